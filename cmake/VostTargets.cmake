@@ -1,0 +1,34 @@
+# Helpers that keep every subsystem folder's build file to one line.
+#
+# A subsystem library is every .cpp/.h file directly in its folder; headers are
+# included by folder name ("foundation/String.h") from the engine root.
+
+function(vost_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(vost_${name} STATIC ${sources})
+  target_include_directories(vost_${name} PUBLIC "${PROJECT_SOURCE_DIR}/engine")
+  target_link_libraries(vost_${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  add_library(vost::${name} ALIAS vost_${name})
+endfunction()
+
+# One test program per folder under tests/, named after the folder.
+function(vost_add_test_suite name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name}_tests ${sources})
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name}_tests PRIVATE
+    VOST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+    VOST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endfunction()
+
+function(vost_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  add_executable(${name}_bench ${sources})
+  target_link_libraries(${name}_bench PRIVATE ${ARG_DEPENDS} benchmark::benchmark)
+endfunction()

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Builds and runs the program (./dev.sh run) or builds and runs every test
+# (./dev.sh test). Installs the Debian packages it needs when they are missing.
+set -euo pipefail
+
+cd "$(dirname "$0")"
+
+PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev
+          zlib1g-dev libpng-dev libjpeg-dev)
+
+ensure_packages() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      # A python3 that is not Debian's (pyenv and the like) is good enough.
+      if [[ "$p" == python3 ]] && command -v python3 >/dev/null; then continue; fi
+      missing+=("$p")
+    fi
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  if [[ $(id -u) -eq 0 ]]; then
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  else
+    echo "Missing packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+}
+
+configure() {
+  local dir=$1
+  shift
+  local launcher=()
+  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
+  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "$@"
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+case "${1:-}" in
+  run)
+    ensure_packages
+    configure build/release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build/release -j "$(jobs)"
+    echo "Built everything under build/release. There is no game program yet to run."
+    ;;
+  test)
+    ensure_packages
+    configure build/test -DCMAKE_BUILD_TYPE=Debug -DVOST_SANITIZE=ON
+    cmake --build build/test -j "$(jobs)"
+    ctest --test-dir build/test --output-on-failure -j "$(jobs)"
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,217 @@
+#pragma once
+
+// TString: the engine's string, in a narrow form (vost::String, 8-bit units)
+// and a wide form (vost::StringW, 16-bit units stored as char16_t on every
+// platform).
+//
+// Up to 32 units (terminator included) live inside the object; longer text
+// lives in a counted heap block that copies share until one of them writes.
+// Capacity grows exactly to what is asked, never past 32766 units, and shrinks
+// only while m_bSlimFit is set. A write that would pass 32765 characters is cut
+// there and still terminated. The object holds no pointer into itself, so
+// TArray may move it bitwise. Not locked: one thread at a time.
+
+#include "foundation/Array.h"
+#include "foundation/Memory.h"
+#include "foundation/Types.h"
+
+#include <concepts>
+#include <cstdarg>
+#include <cstring>
+#include <utility>
+
+namespace vost {
+
+// Unit traits of the two forms; the names double as the forms' tags.
+struct string {
+  using Unit = char;
+};
+struct stringW {
+  using Unit = char16_t;
+};
+
+template <typename T, typename Traits>
+class TString {
+ public:
+  using Unit = T;
+
+  static constexpr i32 kInlineUnits = 32;
+  static constexpr i32 kMaxCapacity = 32766;
+  static constexpr i32 kMaxLength = kMaxCapacity - 1;
+
+  TString() { m_aData[0] = 0; }
+  TString(const T* text) : TString() { AssignCStr(text); }
+  TString(const T* text, i32 length) : TString() { Assign(text, length); }
+  TString(const TString& other);
+  TString(TString&& other) noexcept;
+  ~TString() { ReleaseBlock(); }
+
+  TString& operator=(const TString& other);
+  TString& operator=(TString&& other) noexcept;
+  TString& operator=(const T* text) {
+    AssignCStr(text);
+    return *this;
+  }
+
+  // --- Reading -------------------------------------------------------------
+
+  i32 GetLength() const { return static_cast<i32>(m_iLength); }
+  bool IsEmpty() const { return m_iLength == 0; }
+  /// Capacity in units; 32 or less means the inline buffer is in use.
+  i32 GetAllocated() const { return m_nAllocated; }
+  bool IsSlimFit() const { return m_bSlimFit != 0; }
+  void SetSlimFit(bool slim) { m_bSlimFit = slim ? 1u : 0u; }
+
+  /// The terminated characters; valid until the next change of this string.
+  const T* GetCStr() const { return Chars(); }
+  const T* c_str() const { return Chars(); }
+  T operator[](i32 index) const { return Chars()[index]; }
+
+  /// Number of strings sharing the heap block (0 for an inline string).
+  u32 GetShareCount() const { return IsInline() ? 0 : m_pData->m_uiRefCnt; }
+
+  // --- Changing ------------------------------------------------------------
+
+  /// Sets the capacity to `capacity` units (clamped to 32766). Shrinks only
+  /// with m_bSlimFit set; a shrink below the length cuts the text. With `keep`
+  /// clear the characters are undefined afterwards until written.
+  void Resize(i32 capacity, bool keep);
+
+  /// A writable pointer to the characters, after making the block private.
+  T* GetBuffer();
+
+  /// Replaces the text by `length` units of `text` (null empties the string).
+  void Assign(const T* text, i32 length);
+  void AssignCStr(const T* text) { Assign(text, text ? UnitLength(text) : 0); }
+  /// AssignCStr, then every backslash becomes "/".
+  void AssignPath(const T* text)
+    requires std::same_as<T, char>;
+
+  /// Empties the text; a private heap block is kept.
+  void Clear();
+
+  /// Writes `count` units at `position` (0 to the length; the length appends).
+  /// Returns false, writing nothing, for a position outside that range; also
+  /// false when the text had to be cut at 32765 characters (what fits is
+  /// written).
+  bool WriteAt(const T* text, i32 position, i32 count);
+
+  bool Append(const T* text, i32 count) { return WriteAt(text, GetLength(), count); }
+  bool Append(const T* text) { return text ? Append(text, UnitLength(text)) : true; }
+  bool Append(const TString& text) { return WriteAt(text.Chars(), GetLength(), text.GetLength()); }
+  bool AppendChar(T unit) { return WriteAt(&unit, GetLength(), 1); }
+  TString& operator+=(const TString& text) {
+    Append(text);
+    return *this;
+  }
+  TString& operator+=(const T* text) {
+    Append(text);
+    return *this;
+  }
+
+  /// Removes up to `count` units at `position`; false for a position outside
+  /// [0, length).
+  bool Erase(i32 position, i32 count);
+
+  /// The units from `position`, at most `count` of them; a negative count
+  /// means up to the end.
+  TString Mid(i32 position, i32 count) const;
+
+  /// Lowers "A" to "Z" in place; other bytes are left alone.
+  void ToLower()
+    requires std::same_as<T, char>;
+
+  /// printf into a 1024-byte buffer; longer output is cut to 1023 characters.
+  void Format(const char* format, ...)
+    requires std::same_as<T, char>
+  __attribute__((format(printf, 2, 3)));
+  void FormatV(const char* format, va_list args)
+    requires std::same_as<T, char>;
+
+  /// Appends a decimal integer, with "+" before non-negative values when
+  /// `showPlus` is set.
+  void AppendInt(i64 value, bool showPlus)
+    requires std::same_as<T, char>;
+
+  // --- Comparing -----------------------------------------------------------
+
+  bool operator==(const TString& other) const;
+  bool operator==(const T* text) const;
+
+  /// The empty string of this form, for functions that must return a reference.
+  static const TString& GetEmpty();
+
+  /// Units before the terminator; 0 for null.
+  static i32 UnitLength(const T* text);
+
+ private:
+  // Heap block: a u32 share count followed by the characters, allocated as
+  // capacity + 8 units.
+  struct TStringData {
+    u32 m_uiRefCnt;
+  };
+
+  static constexpr size_t kCharOffset = 4;
+
+  bool IsInline() const { return m_nAllocated <= kInlineUnits; }
+  /// Units the current storage can hold, terminator included.
+  i32 Room() const { return IsInline() ? kInlineUnits : m_nAllocated; }
+  static T* BlockChars(TStringData* block) {
+    return reinterpret_cast<T*>(reinterpret_cast<u8*>(block) + kCharOffset);
+  }
+  T* Chars() { return IsInline() ? m_aData : BlockChars(m_pData); }
+  const T* Chars() const { return IsInline() ? m_aData : BlockChars(m_pData); }
+
+  static TStringData* NewBlock(i32 capacity);
+  static void ReleaseBlock(TStringData* block);
+  void ReleaseBlock() {
+    if (!IsInline()) ReleaseBlock(m_pData);
+  }
+  void Unshare();
+  void SetLength(i32 length) { m_iLength = static_cast<u32>(length) & 0x7FFFFFFFu; }
+  void Terminate() { Chars()[GetLength()] = 0; }
+  void CopyStorageFrom(const TString& other);
+
+  i32 m_nAllocated = kInlineUnits;
+  u32 m_iLength : 31 = 0;
+  u32 m_bSlimFit : 1 = 0;
+  union {
+    T m_aData[kInlineUnits];
+    TStringData* m_pData;
+  };
+};
+
+using String = TString<char, string>;
+using StringW = TString<char16_t, stringW>;
+
+static_assert(sizeof(String) == 40, "narrow string layout");
+static_assert(sizeof(StringW) == 72, "wide string layout");
+
+/// Splits at every `delimiter`; empty pieces count ("a,,b" gives a, "", b).
+/// With `ignoreCase` "A" to "Z" match their lower-case forms.
+template <typename S>
+TArray<S> SplitString(const S& source, typename S::Unit delimiter, bool ignoreCase);
+
+/// Splits at every occurrence of `separator` (several units allowed) and
+/// drops empty pieces ("a,,b" gives a, b). A source without the separator
+/// gives one element, itself.
+template <typename S>
+TArray<S> Tokenize(const S& source, const typename S::Unit* separator, bool ignoreCase);
+
+template <typename T, typename Traits>
+TString<T, Traits> operator+(const TString<T, Traits>& left, const TString<T, Traits>& right) {
+  TString<T, Traits> result(left);
+  result.Append(right);
+  return result;
+}
+
+template <typename T, typename Traits>
+TString<T, Traits> operator+(const TString<T, Traits>& left, const T* right) {
+  TString<T, Traits> result(left);
+  result.Append(right);
+  return result;
+}
+
+}  // namespace vost
+
+#include "foundation/String.inl"

@@ -1,0 +1,389 @@
+// Implementation of TString; included by String.h only.
+
+#include <cstdio>
+
+namespace vost {
+
+template <typename T, typename Traits>
+i32 TString<T, Traits>::UnitLength(const T* text) {
+  if (!text) return 0;
+  i32 n = 0;
+  while (text[n] != 0) ++n;
+  return n;
+}
+
+template <typename T, typename Traits>
+typename TString<T, Traits>::TStringData* TString<T, Traits>::NewBlock(i32 capacity) {
+  auto* block = static_cast<TStringData*>(Alloc(sizeof(T) * static_cast<size_t>(capacity + 8)));
+  if (block) block->m_uiRefCnt = 1;
+  return block;
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::ReleaseBlock(TStringData* block) {
+  if (!block) return;
+  if (block->m_uiRefCnt <= 1) {
+    Free(block);
+  } else {
+    --block->m_uiRefCnt;
+  }
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::CopyStorageFrom(const TString& other) {
+  m_nAllocated = other.m_nAllocated;
+  SetLength(other.GetLength());
+  if (other.IsInline()) {
+    std::memcpy(m_aData, other.m_aData, sizeof(T) * static_cast<size_t>(other.GetLength() + 1));
+  } else {
+    m_pData = other.m_pData;
+    ++m_pData->m_uiRefCnt;
+  }
+}
+
+template <typename T, typename Traits>
+TString<T, Traits>::TString(const TString& other) {
+  CopyStorageFrom(other);
+}
+
+template <typename T, typename Traits>
+TString<T, Traits>::TString(TString&& other) noexcept {
+  m_nAllocated = other.m_nAllocated;
+  SetLength(other.GetLength());
+  if (other.IsInline()) {
+    std::memcpy(m_aData, other.m_aData, sizeof(T) * static_cast<size_t>(other.GetLength() + 1));
+  } else {
+    m_pData = other.m_pData;
+    other.m_nAllocated = kInlineUnits;
+  }
+  other.SetLength(0);
+  other.m_aData[0] = 0;
+}
+
+template <typename T, typename Traits>
+TString<T, Traits>& TString<T, Traits>::operator=(const TString& other) {
+  if (&other == this || Chars() == other.Chars()) return *this;
+  ReleaseBlock();
+  CopyStorageFrom(other);  // keeps this string's own m_bSlimFit
+  return *this;
+}
+
+template <typename T, typename Traits>
+TString<T, Traits>& TString<T, Traits>::operator=(TString&& other) noexcept {
+  if (&other == this) return *this;
+  if (Chars() == other.Chars()) return *this;
+  ReleaseBlock();
+  m_nAllocated = other.m_nAllocated;
+  SetLength(other.GetLength());
+  if (other.IsInline()) {
+    std::memcpy(m_aData, other.m_aData, sizeof(T) * static_cast<size_t>(other.GetLength() + 1));
+  } else {
+    m_pData = other.m_pData;
+    other.m_nAllocated = kInlineUnits;
+  }
+  other.SetLength(0);
+  other.m_aData[0] = 0;
+  return *this;
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::Unshare() {
+  if (IsInline() || m_pData->m_uiRefCnt <= 1) return;
+  TStringData* block = NewBlock(m_nAllocated);
+  if (!block) return;  // keeps sharing; writers re-check before writing
+  std::memcpy(BlockChars(block), BlockChars(m_pData), sizeof(T) * static_cast<size_t>(GetLength() + 1));
+  ReleaseBlock(m_pData);
+  m_pData = block;
+}
+
+template <typename T, typename Traits>
+T* TString<T, Traits>::GetBuffer() {
+  Unshare();
+  return Chars();
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::Resize(i32 capacity, bool keep) {
+  i32 c = capacity < kMaxCapacity ? capacity : kMaxCapacity;
+  if (c == m_nAllocated) return;
+  if (!m_bSlimFit && c < m_nAllocated) return;
+  if (GetLength() > c - 1) {
+    SetLength(c > 0 ? c - 1 : 0);
+    Unshare();
+    Terminate();
+  }
+  if (c <= kInlineUnits) {
+    if (IsInline()) {
+      m_nAllocated = kInlineUnits;
+      return;
+    }
+    TStringData* block = m_pData;
+    if (keep) std::memcpy(m_aData, BlockChars(block), sizeof(T) * static_cast<size_t>(GetLength() + 1));
+    ReleaseBlock(block);
+    m_nAllocated = c;
+    return;
+  }
+  TStringData* block = NewBlock(c);
+  if (!block) return;  // capacity unchanged; writers clamp to Room()
+  if (keep) std::memcpy(BlockChars(block), Chars(), sizeof(T) * static_cast<size_t>(GetLength() + 1));
+  ReleaseBlock();
+  m_pData = block;
+  m_nAllocated = c;
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::Assign(const T* text, i32 length) {
+  if (!text || length <= 0) {
+    SetLength(0);
+    Resize(0, false);
+    Unshare();
+    if (!IsInline() && m_pData->m_uiRefCnt > 1) {
+      // Could not get a private block: let go of the shared one instead.
+      ReleaseBlock();
+      m_nAllocated = kInlineUnits;
+    }
+    Chars()[0] = 0;
+    return;
+  }
+  if (length == GetLength() && text == Chars()) return;
+  if (length > kMaxLength) length = kMaxLength;
+  SetLength(length);
+  Resize(length + 1, false);
+  Unshare();
+  if (length > Room() - 1 || (!IsInline() && m_pData->m_uiRefCnt > 1)) {
+    // Out of memory: keep what fits in storage we own.
+    ReleaseBlock();
+    m_nAllocated = kInlineUnits;
+    length = length < kInlineUnits - 1 ? length : kInlineUnits - 1;
+    SetLength(length);
+  }
+  std::memmove(Chars(), text, sizeof(T) * static_cast<size_t>(length));
+  Terminate();
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::AssignPath(const T* text)
+  requires std::same_as<T, char>
+{
+  AssignCStr(text);
+  T* chars = GetBuffer();
+  for (i32 i = 0; i < GetLength(); ++i) {
+    if (chars[i] == '\\') chars[i] = '/';
+  }
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::Clear() {
+  Resize(0, false);
+  SetLength(0);
+  Unshare();
+  if (!IsInline() && m_pData->m_uiRefCnt > 1) {
+    ReleaseBlock();
+    m_nAllocated = kInlineUnits;
+  }
+  Chars()[0] = 0;
+}
+
+template <typename T, typename Traits>
+bool TString<T, Traits>::WriteAt(const T* text, i32 position, i32 count) {
+  const i32 length = GetLength();
+  if (position < 0 || position > length) return false;
+  if (count < 0 || !text) count = 0;
+  bool cut = false;
+  if (count > kMaxLength - position) {
+    count = kMaxLength - position;
+    cut = true;
+  }
+  // A source inside this string's own storage would move under the resize:
+  // copy it out first.
+  const auto at = reinterpret_cast<uintptr_t>(text);
+  const auto own = reinterpret_cast<uintptr_t>(Chars());
+  if (count > 0 && at >= own && at < own + sizeof(T) * static_cast<size_t>(Room())) {
+    TString copy(text, count);
+    return WriteAt(copy.Chars(), position, copy.GetLength()) && !cut;
+  }
+  const i32 end = position + count > length ? position + count : length;
+  Resize(end + 1, true);
+  Unshare();
+  if (!IsInline() && m_pData->m_uiRefCnt > 1) return false;  // no private block to be had
+  if (end > Room() - 1) {
+    // The block could not grow: write what fits.
+    count = Room() - 1 - position;
+    cut = true;
+  }
+  std::memmove(Chars() + position, text, sizeof(T) * static_cast<size_t>(count));
+  if (position + count > length) SetLength(position + count);
+  Terminate();
+  return !cut;
+}
+
+template <typename T, typename Traits>
+bool TString<T, Traits>::Erase(i32 position, i32 count) {
+  const i32 length = GetLength();
+  if (position < 0 || position >= length) return false;
+  if (count < 0) count = 0;
+  if (count > length - position) count = length - position;
+  Unshare();
+  T* chars = Chars();
+  std::memmove(chars + position, chars + position + count,
+               sizeof(T) * static_cast<size_t>(length - position - count));
+  SetLength(length - count);
+  Terminate();
+  Resize(GetLength() + 1, true);
+  return true;
+}
+
+template <typename T, typename Traits>
+TString<T, Traits> TString<T, Traits>::Mid(i32 position, i32 count) const {
+  TString result;
+  if (position < 0) return result;
+  const i32 available = GetLength() - position;
+  if (available < 1) return result;
+  if (count < 0 || count > available) count = available;
+  result.Assign(Chars() + position, count);
+  return result;
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::ToLower()
+  requires std::same_as<T, char>
+{
+  T* chars = GetBuffer();
+  for (i32 i = 0; i < GetLength(); ++i) {
+    if (chars[i] >= 'A' && chars[i] <= 'Z') chars[i] = static_cast<T>(chars[i] + ('a' - 'A'));
+  }
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::Format(const char* format, ...)
+  requires std::same_as<T, char>
+{
+  va_list args;
+  va_start(args, format);
+  FormatV(format, args);
+  va_end(args);
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::FormatV(const char* format, va_list args)
+  requires std::same_as<T, char>
+{
+  char buffer[1024];
+  buffer[0] = 0;
+  int n = std::vsnprintf(buffer, sizeof(buffer), format, args);
+  if (n < 0) n = static_cast<int>(std::strlen(buffer));
+  if (n > 1023) n = 1023;
+  Assign(buffer, n);
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::AppendInt(i64 value, bool showPlus)
+  requires std::same_as<T, char>
+{
+  // Work on the magnitude in unsigned arithmetic so the most negative value
+  // does not overflow.
+  u64 magnitude = static_cast<u64>(value);
+  if (value < 0) {
+    AppendChar('-');
+    magnitude = 0 - magnitude;
+  } else if (showPlus) {
+    AppendChar('+');
+  }
+  char digits[20];
+  i32 n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 && n < 20);
+  m_bSlimFit = 0;
+  Resize(GetLength() + n + 1, true);
+  while (n > 0) AppendChar(digits[--n]);
+}
+
+template <typename T, typename Traits>
+bool TString<T, Traits>::operator==(const TString& other) const {
+  if (GetLength() != other.GetLength()) return false;
+  const T* a = Chars();
+  const T* b = other.Chars();
+  return a == b || std::memcmp(a, b, sizeof(T) * static_cast<size_t>(GetLength())) == 0;
+}
+
+template <typename T, typename Traits>
+bool TString<T, Traits>::operator==(const T* text) const {
+  if (!text) return false;
+  const i32 n = UnitLength(text);
+  return n == GetLength() && std::memcmp(Chars(), text, sizeof(T) * static_cast<size_t>(n)) == 0;
+}
+
+template <typename T, typename Traits>
+const TString<T, Traits>& TString<T, Traits>::GetEmpty() {
+  static const TString empty;
+  return empty;
+}
+
+namespace detail {
+
+template <typename U>
+inline U FoldUnit(U c, bool ignoreCase) {
+  return (ignoreCase && c >= 'A' && c <= 'Z') ? static_cast<U>(c + ('a' - 'A')) : c;
+}
+
+// First position at or after `from` where `needle` (n units) starts, or -1.
+template <typename U>
+i32 FindUnits(const U* text, i32 length, i32 from, const U* needle, i32 n, bool ignoreCase) {
+  for (i32 i = from; i + n <= length; ++i) {
+    i32 k = 0;
+    while (k < n && FoldUnit(text[i + k], ignoreCase) == FoldUnit(needle[k], ignoreCase)) ++k;
+    if (k == n) return i;
+  }
+  return -1;
+}
+
+}  // namespace detail
+
+template <typename S>
+TArray<S> SplitString(const S& source, typename S::Unit delimiter, bool ignoreCase) {
+  TArray<S> result;
+  const auto* text = source.GetCStr();
+  const i32 length = source.GetLength();
+  i32 at = detail::FindUnits(text, length, 0, &delimiter, 1, ignoreCase);
+  if (at < 0) {
+    result.Append(source);
+    return result;
+  }
+  i32 start = 0;
+  while (at >= 0) {
+    result.Append(S(text + start, at - start));
+    start = at + 1;
+    at = detail::FindUnits(text, length, start, &delimiter, 1, ignoreCase);
+  }
+  result.Append(S(text + start, length - start));
+  return result;
+}
+
+template <typename S>
+TArray<S> Tokenize(const S& source, const typename S::Unit* separator, bool ignoreCase) {
+  TArray<S> result;
+  const auto* text = source.GetCStr();
+  const i32 length = source.GetLength();
+  const i32 n = S::UnitLength(separator);
+  i32 at = n > 0 ? detail::FindUnits(text, length, 0, separator, n, ignoreCase) : -1;
+  if (at < 0) {
+    result.Append(source);
+    return result;
+  }
+  i32 start = 0;
+  while (true) {
+    const i32 end = at < 0 ? length : at;
+    if (end > start) result.Append(S(text + start, end - start));
+    if (at < 0) break;
+    start = at + n;
+    at = detail::FindUnits(text, length, start, separator, n, ignoreCase);
+  }
+  return result;
+}
+
+extern template class TString<char, string>;
+extern template class TString<char16_t, stringW>;
+
+}  // namespace vost

@@ -1,0 +1,196 @@
+#include "foundation/String.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace vost;
+
+namespace {
+
+String Repeat(char c, int n) { return String(std::string(n, c).c_str()); }
+
+std::string Str(const String& s) { return std::string(s.GetCStr(), s.GetLength()); }
+
+}  // namespace
+
+TEST(String, InlineUpTo31UnitsAndHeapFrom32WithExactCapacity) {
+  String s31 = Repeat('a', 31);
+  EXPECT_EQ(s31.GetLength(), 31);
+  EXPECT_EQ(s31.GetAllocated(), 32);
+  EXPECT_EQ(s31.GetShareCount(), 0u);
+
+  String s32 = Repeat('a', 32);
+  EXPECT_EQ(s32.GetLength(), 32);
+  EXPECT_EQ(s32.GetAllocated(), 33);
+  EXPECT_EQ(s32.GetShareCount(), 1u);
+  EXPECT_EQ(s32.GetCStr()[32], 0);
+}
+
+TEST(String, WideFormUses16BitUnits) {
+  StringW w(u"h\u00e9llo");
+  EXPECT_EQ(w.GetLength(), 5);
+  EXPECT_EQ(w[1], u'\u00e9');
+  EXPECT_TRUE(w == u"h\u00e9llo");
+  w.Append(u"!");
+  EXPECT_TRUE(w == u"h\u00e9llo!");
+}
+
+TEST(String, CopiesShareTheBlockUntilOneWrites) {
+  String a = Repeat('x', 40);
+  String b = a;
+  EXPECT_EQ(a.GetShareCount(), 2u);
+  EXPECT_EQ(a.GetCStr(), b.GetCStr());
+  EXPECT_FALSE(b.IsSlimFit());
+
+  b.WriteAt("y", 0, 1);
+  EXPECT_EQ(a.GetShareCount(), 1u);
+  EXPECT_EQ(b.GetShareCount(), 1u);
+  EXPECT_EQ(a[0], 'x');
+  EXPECT_EQ(b[0], 'y');
+}
+
+TEST(String, CopyStartsWithoutSlimFitWhileAssignmentKeepsTheTargetsFlag) {
+  String source("abc");
+  source.SetSlimFit(true);
+  String copy(source);
+  EXPECT_FALSE(copy.IsSlimFit());
+
+  String target;
+  target.SetSlimFit(true);
+  target = String("zz");
+  EXPECT_TRUE(target.IsSlimFit());
+}
+
+TEST(String, ResizeClampsAndShrinksOnlyWithSlimFit) {
+  String s;
+  s.Resize(40000, true);
+  EXPECT_EQ(s.GetAllocated(), 32766);
+
+  String t = Repeat('q', 20);
+  t.Resize(100, true);
+  t.Resize(50, true);
+  EXPECT_EQ(t.GetAllocated(), 100);  // no slim fit: never shrinks
+
+  t.SetSlimFit(true);
+  t.Resize(10, true);
+  EXPECT_EQ(t.GetAllocated(), 10);  // moved inline
+  EXPECT_EQ(t.GetShareCount(), 0u);
+  EXPECT_EQ(Str(t), std::string(9, 'q'));
+}
+
+TEST(String, WritesAreCutAtTheCeiling) {
+  String s;
+  std::string big(40000, 'z');
+  s.Assign(big.c_str(), 40000);
+  EXPECT_EQ(s.GetLength(), 32765);
+  EXPECT_EQ(s.GetAllocated(), 32766);
+  EXPECT_EQ(s.GetCStr()[32765], 0);
+
+  String t = Repeat('a', 32760);
+  EXPECT_FALSE(t.Append("0123456789"));  // cut: reports it
+  EXPECT_EQ(t.GetLength(), 32765);
+  EXPECT_EQ(Str(t).substr(32760), "01234");
+  EXPECT_FALSE(t.Append("x"));
+  EXPECT_EQ(t.GetLength(), 32765);
+}
+
+TEST(String, WriteAtEraseAndMid) {
+  String s("abc");
+  EXPECT_TRUE(s.WriteAt("de", 3, 2));  // at the length: appends
+  EXPECT_EQ(Str(s), "abcde");
+  EXPECT_FALSE(s.WriteAt("z", 7, 1));  // past the length
+  EXPECT_TRUE(s.WriteAt("XY", 1, 2));
+  EXPECT_EQ(Str(s), "aXYde");
+
+  struct EraseCase {
+    int position, count;
+    bool ok;
+    const char* left;
+  } erase[] = {{2, 100, true, "ab"}, {6, 1, false, "abcdef"}, {0, 1, true, "bcdef"}, {-1, 1, false, "abcdef"}};
+  for (const auto& c : erase) {
+    String e("abcdef");
+    EXPECT_EQ(e.Erase(c.position, c.count), c.ok);
+    EXPECT_EQ(Str(e), c.left);
+  }
+
+  String m("abcdef");
+  EXPECT_EQ(Str(m.Mid(2, -1)), "cdef");
+  EXPECT_EQ(Str(m.Mid(6, 1)), "");
+  EXPECT_EQ(Str(m.Mid(1, 2)), "bc");
+  EXPECT_EQ(Str(m.Mid(4, 10)), "ef");
+}
+
+TEST(String, AppendingItsOwnTextIsSafe) {
+  String s = Repeat('k', 30);
+  s.Append(s);
+  EXPECT_EQ(Str(s), std::string(60, 'k'));
+  s.Append(s.GetCStr() + 50, 10);
+  EXPECT_EQ(s.GetLength(), 70);
+}
+
+TEST(String, AppendIntFormatAndHelpers) {
+  struct Case {
+    i64 value;
+    bool plus;
+    const char* expected;
+  } cases[] = {{-45, false, "x-45"}, {7, true, "x+7"}, {0, false, "x0"},
+               {-2147483648LL, false, "x-2147483648"}, {INT64_MIN, false, "x-9223372036854775808"}};
+  for (const auto& c : cases) {
+    String s("x");
+    s.AppendInt(c.value, c.plus);
+    EXPECT_EQ(Str(s), c.expected);
+  }
+
+  String f;
+  f.Format("%s=%d", "n", 42);
+  EXPECT_EQ(Str(f), "n=42");
+  std::string long_text(2000, 'w');
+  f.Format("%s", long_text.c_str());
+  EXPECT_EQ(f.GetLength(), 1023);
+
+  String p;
+  p.AssignPath("data\\db\\A.qvc");
+  EXPECT_EQ(Str(p), "data/db/A.qvc");
+  p.ToLower();
+  EXPECT_EQ(Str(p), "data/db/a.qvc");
+
+  EXPECT_EQ(Str(String("ab") + String("cd")), "abcd");
+}
+
+TEST(String, AssignNullAndClearKeepTheInvariant) {
+  String s = Repeat('r', 50);
+  String shared = s;
+  s.Clear();
+  EXPECT_EQ(s.GetLength(), 0);
+  EXPECT_EQ(s.GetCStr()[0], 0);
+  EXPECT_EQ(Str(shared), std::string(50, 'r'));  // the other holder is untouched
+
+  s.Assign(nullptr, 5);
+  EXPECT_TRUE(s.IsEmpty());
+}
+
+TEST(String, SplitStringKeepsEmptyPiecesTokenizeDropsThem) {
+  struct Case {
+    const char* source;
+    bool tokenize;
+    std::vector<std::string> pieces;
+  } cases[] = {
+      {"a,,b", false, {"a", "", "b"}}, {"a,,b", true, {"a", "b"}},  {"a,b,", false, {"a", "b", ""}},
+      {",a", false, {"", "a"}},        {"abc", false, {"abc"}},     {"abc", true, {"abc"}},
+      {"", false, {""}},               {"", true, {""}},            {",a,", true, {"a"}},
+  };
+  for (const auto& c : cases) {
+    TArray<String> parts = c.tokenize ? Tokenize(String(c.source), ",", false) : SplitString(String(c.source), ',', false);
+    ASSERT_EQ(parts.GetCount(), c.pieces.size()) << c.source;
+    for (u32 i = 0; i < parts.GetCount(); ++i) EXPECT_EQ(Str(parts[i]), c.pieces[i]) << c.source;
+  }
+
+  TArray<String> blind = SplitString(String("aXbxc"), 'X', true);
+  ASSERT_EQ(blind.GetCount(), 3u);
+  EXPECT_EQ(Str(blind[2]), "c");
+
+  TArray<String> multi = Tokenize(String("one::two::::three"), "::", false);
+  ASSERT_EQ(multi.GetCount(), 3u);
+  EXPECT_EQ(Str(multi[2]), "three");
+}
