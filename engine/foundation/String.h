@@ -42,6 +42,21 @@ class TString {
   TString() { m_aData[0] = 0; }
   TString(const T* text) : TString() { AssignCStr(text); }
   TString(const T* text, i32 length) : TString() { Assign(text, length); }
+  /// A wide string from narrow text, each byte widened as a signed value
+  /// (0x80 to 0xFF become 0xFF80 to 0xFFFF). A negative length means up to
+  /// the terminator; null gives an empty string.
+  TString(const char* text, i32 length)
+    requires std::same_as<T, char16_t>
+  : TString() {
+    AssignConverted(text, length);
+  }
+  /// A narrow string from wide text, each unit cut to its low 8 bits. A
+  /// negative length means up to the terminator; null gives an empty string.
+  TString(const char16_t* text, i32 length)
+    requires std::same_as<T, char>
+  : TString() {
+    AssignConverted(text, length);
+  }
   TString(const TString& other);
   TString(TString&& other) noexcept;
   ~TString() { ReleaseBlock(); }
@@ -85,6 +100,17 @@ class TString {
   void AssignCStr(const T* text) { Assign(text, text ? UnitLength(text) : 0); }
   /// AssignCStr, then every backslash becomes "/".
   void AssignPath(const T* text)
+    requires std::same_as<T, char>;
+  /// Replaces the text by the wide string's units, each cut to 8 bits.
+  void AssignFromWide(const TString<char16_t, stringW>& wide)
+    requires std::same_as<T, char>
+  {
+    AssignConverted(wide.GetCStr(), wide.GetLength());
+  }
+
+  /// The four bytes of `code`, most significant first: 0x44424E4F gives
+  /// "DBNO". Zero bytes are kept, so the result always has four units.
+  static TString FromFourCC(u32 code)
     requires std::same_as<T, char>;
 
   /// Empties the text; a private heap block is kept.
@@ -171,6 +197,14 @@ class TString {
   void SetLength(i32 length) { m_iLength = static_cast<u32>(length) & 0x7FFFFFFFu; }
   void Terminate() { Chars()[GetLength()] = 0; }
   void CopyStorageFrom(const TString& other);
+  /// Sets the length to `length` (1 to kMaxLength) in storage this string owns
+  /// and returns the characters to fill; the caller writes `length` units and
+  /// terminates. Out of memory, the length shrinks to what the inline buffer
+  /// holds.
+  T* PrepareOverwrite(i32 length);
+  /// Assign from the other unit width, through NarrowToWide or WideToNarrow.
+  template <typename From>
+  void AssignConverted(const From* text, i32 length);
 
   i32 m_nAllocated = kInlineUnits;
   u32 m_iLength : 31 = 0;

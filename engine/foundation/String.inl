@@ -1,5 +1,7 @@
 // Implementation of TString; included by String.h only.
 
+#include "foundation/TextEncoding.h"
+
 #include <cstdio>
 
 namespace vost {
@@ -146,6 +148,13 @@ void TString<T, Traits>::Assign(const T* text, i32 length) {
     return;
   }
   if (length == GetLength() && text == Chars()) return;
+  T* chars = PrepareOverwrite(length);
+  std::memmove(chars, text, sizeof(T) * static_cast<size_t>(GetLength()));
+  Terminate();
+}
+
+template <typename T, typename Traits>
+T* TString<T, Traits>::PrepareOverwrite(i32 length) {
   if (length > kMaxLength) length = kMaxLength;
   SetLength(length);
   Resize(length + 1, false);
@@ -154,10 +163,29 @@ void TString<T, Traits>::Assign(const T* text, i32 length) {
     // Out of memory: keep what fits in storage we own.
     ReleaseBlock();
     m_nAllocated = kInlineUnits;
-    length = length < kInlineUnits - 1 ? length : kInlineUnits - 1;
-    SetLength(length);
+    SetLength(length < kInlineUnits - 1 ? length : kInlineUnits - 1);
   }
-  std::memmove(Chars(), text, sizeof(T) * static_cast<size_t>(length));
+  return Chars();
+}
+
+template <typename T, typename Traits>
+template <typename From>
+void TString<T, Traits>::AssignConverted(const From* text, i32 length) {
+  if (length < 0) {
+    // Up to the terminator; what lies past the longest string is cut anyway.
+    length = 0;
+    while (text && length < kMaxLength && text[length] != 0) ++length;
+  }
+  if (!text || length == 0) {
+    Assign(nullptr, 0);
+    return;
+  }
+  T* chars = PrepareOverwrite(length);
+  if constexpr (std::same_as<T, char16_t>) {
+    NarrowToWide(chars, GetLength(), text);
+  } else {
+    WideToNarrow(chars, GetLength(), text);
+  }
   Terminate();
 }
 
@@ -170,6 +198,15 @@ void TString<T, Traits>::AssignPath(const T* text)
   for (i32 i = 0; i < GetLength(); ++i) {
     if (chars[i] == '\\') chars[i] = '/';
   }
+}
+
+template <typename T, typename Traits>
+TString<T, Traits> TString<T, Traits>::FromFourCC(u32 code)
+  requires std::same_as<T, char>
+{
+  const char bytes[4] = {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
+                         static_cast<char>(code)};
+  return TString(bytes, 4);
 }
 
 template <typename T, typename Traits>
