@@ -420,7 +420,4 @@ TArray<S> Tokenize(const S& source, const typename S::Unit* separator, bool igno
   return result;
 }
 
-extern template class TString<char, string>;
-extern template class TString<char16_t, stringW>;
-
 }  // namespace vost
