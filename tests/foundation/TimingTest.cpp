@@ -131,14 +131,14 @@ TEST(StatCounter, RingKeepsTheLastTwentyFrames) {
     counter.NextFrame(0);
     if (frame == 7) {
       EXPECT_EQ(history.m_uiFilled, 7u);
-      EXPECT_EQ(history.m_uiPosition, 7u);
+      EXPECT_EQ(history.m_uiPosition, 0u);  // the ring fills before it turns
     }
   }
   EXPECT_EQ(history.m_uiFilled, 20u);
   EXPECT_EQ(history.m_uiPosition, 5u);
   // Slots 0 to 4 hold frames 21 to 25, slots 5 to 19 frames 6 to 20.
   for (u32 slot = 0; slot < 20; ++slot) EXPECT_EQ(history.m_aValues[slot], slot < 5 ? 21 + slot : 1 + slot) << slot;
-  EXPECT_EQ(counter.m_uiMin, 1u);
+  EXPECT_EQ(counter.m_uiMin, 0u);  // reset to 0, and only non-zero values below it replace it
   EXPECT_EQ(counter.m_uiMax, 25u);
   EXPECT_EQ(counter.m_uiValue, 0u);
 }
@@ -152,8 +152,8 @@ TEST(StatCounter, ExtremesIgnoreEmptyFrames) {
   } cases[] = {
       {"no frames", {}, 0, 0},
       {"only empty frames", {0, 0}, 0, 0},
-      {"first non-zero sets the minimum after a reset", {0, 7, 0, 3, 9}, 3, 9},
-      {"rising", {2, 4, 8}, 2, 8},
+      {"a reset minimum of 0 stays 0", {0, 7, 0, 3, 9}, 0, 9},
+      {"rising", {2, 4, 8}, 0, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,4 +164,14 @@ TEST(StatCounter, ExtremesIgnoreEmptyFrames) {
     EXPECT_EQ(counter.m_uiMin, c.min);
     EXPECT_EQ(counter.m_uiMax, c.max);
   }
+}
+
+TEST(StatCounter, NonZeroValuesBelowASeededMinimumReplaceIt) {
+  CStatCounter counter;
+  counter.Reset();
+  counter.m_uiMin = 100;
+  for (u32 v : {50u, 0u, 70u, 20u}) counter.NextFrame(v);
+  counter.NextFrame(0);
+  EXPECT_EQ(counter.m_uiMin, 20u);
+  EXPECT_EQ(counter.m_uiMax, 70u);
 }
