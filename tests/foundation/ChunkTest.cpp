@@ -70,7 +70,7 @@ TEST(ChunkWriter, RecordsKeepTheirFieldOrder) {
   EXPECT_EQ(rect, (Bytes{0, 0x40, 0, 0, 0, 0x80, 0, 0, 0, 0xC0, 0, 0, 0, 0, 1, 0}));
 
   Matrix43 m;
-  for (int i = 0; i < 12; ++i) (&m.rows[i / 3].x)[i % 3] = static_cast<float>(i);
+  for (int r = 0; r < 4; ++r) m.rows[r] = Vec3{r * 3.0f, r * 3.0f + 1, r * 3.0f + 2};
   const Bytes matrix = Write([&](CChunkWriter& w) { return w.WriteMatrix43(m); });
   ASSERT_EQ(matrix.size(), 48u);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(matrix[i * 4 + 2], i) << "word " << i;  // the integer part
