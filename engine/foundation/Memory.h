@@ -22,4 +22,8 @@ void Free(void* block);
 /// whole process. Tests read it before and after a piece of work to find leaks.
 i64 GetLiveBlockCount();
 
+/// Test hook for out-of-memory paths: the `n`-th Alloc or Realloc from now on
+/// (1: the next one) returns null as a failed allocation would; 0 disarms it.
+void FailNthAllocation(u32 n);
+
 }  // namespace vost

@@ -1,0 +1,126 @@
+#include "foundation/ChunkReader.h"
+
+#include "foundation/Assert.h"
+
+namespace vost {
+
+void CChunkReader::Begin(IStream* stream, bool headerless) {
+  m_pStream = stream;
+  m_bFailed = false;
+  m_uObjectVersion = 0;
+  if (headerless) {
+    m_uTag = 0;
+    m_uVersion = 0;
+    return;
+  }
+  if (!stream) return;
+  u32 word;
+  if (!stream->IsEOF() && stream->ReadAll(&word, 4)) m_uTag = word;
+  if (!stream->IsEOF() && stream->ReadAll(&word, 4)) m_uVersion = word;
+}
+
+void CChunkReader::SetFailed(const char* place, const char* condition) {
+  (void)place;
+  (void)condition;
+  m_bFailed = true;
+}
+
+bool CChunkReader::Read(void* buffer, u32 n) {
+  if (n == 0) return true;
+  return CanTake() && m_pStream->ReadAll(buffer, n);
+}
+
+bool CChunkReader::Skip(u32 n) {
+  if (n == 0) return true;
+  return CanTake() && n <= IStream::kMaxTransfer && m_pStream->Seek(static_cast<i32>(n), IStream::kSeekCurrent);
+}
+
+template <typename S>
+bool CChunkReader::ReadStringUnits(S& text) {
+  using Unit = typename S::Unit;
+  u16 count;
+  if (!Read(&count, 2)) return false;
+  if (count == 0) {
+    text.Clear();
+    return true;
+  }
+  if (count >= kStringCountLimit) {
+    text.Clear();
+    return false;
+  }
+  // Read straight into the string's own storage, sized to the count.
+  text.Resize(count, false);
+  Unit* units = text.GetBuffer();
+  // Out of memory leaves the storage too small or still shared with a copy.
+  if (text.GetAllocated() < count || text.GetShareCount() > 1) {
+    text.Clear();
+    return false;
+  }
+  if (!Read(units, count * static_cast<u32>(sizeof(Unit)))) {
+    text.Clear();
+    return false;
+  }
+  // Whatever the file held in the last unit, the text ends there. The source
+  // of Assign is the string's own storage, already large enough, so nothing
+  // moves under it.
+  units[count - 1] = 0;
+  text.Assign(units, count - 1);
+  return true;
+}
+
+bool CChunkReader::ReadString(String& text) { return ReadStringUnits(text); }
+bool CChunkReader::ReadString(StringW& text) { return ReadStringUnits(text); }
+
+bool CChunkReader::ReadReals(float* values, u32 count) {
+  VOST_ASSERT(count <= 12);
+  i32 words[12];
+  if (!Read(words, count * 4)) return false;
+  for (u32 i = 0; i < count; ++i) values[i] = FixedToFloat(words[i]);
+  return true;
+}
+
+bool CChunkReader::ReadReal(float& value) { return ReadReals(&value, 1); }
+
+bool CChunkReader::ReadVec2(Vec2& v) {
+  float f[2];
+  if (!ReadReals(f, 2)) return false;
+  v = Vec2{f[0], f[1]};
+  return true;
+}
+
+bool CChunkReader::ReadVec3(Vec3& v) {
+  float f[3];
+  if (!ReadReals(f, 3)) return false;
+  v = Vec3{f[0], f[1], f[2]};
+  return true;
+}
+
+bool CChunkReader::ReadRect(Rect& r) {
+  float f[4];
+  if (!ReadReals(f, 4)) return false;
+  r = Rect{f[0], f[1], f[2], f[3]};
+  return true;
+}
+
+bool CChunkReader::ReadColor4(Color4& c) {
+  float f[4];
+  if (!ReadReals(f, 4)) return false;
+  c = Color4{f[0], f[1], f[2], f[3]};
+  return true;
+}
+
+bool CChunkReader::ReadMatrix33(Matrix33& m) {
+  float f[9];
+  if (!ReadReals(f, 9)) return false;
+  for (int r = 0; r < 3; ++r) m.rows[r] = Vec3{f[r * 3], f[r * 3 + 1], f[r * 3 + 2]};
+  return true;
+}
+
+bool CChunkReader::ReadMatrix43(Matrix43& m) {
+  float f[12];
+  if (!ReadReals(f, 12)) return false;
+  for (int r = 0; r < 4; ++r) m.rows[r] = Vec3{f[r * 3], f[r * 3 + 1], f[r * 3 + 2]};
+  return true;
+}
+
+}  // namespace vost

@@ -1,0 +1,116 @@
+#pragma once
+
+// CChunkReader: takes typed values off a byte stream in the encoding that
+// CChunkWriter describes.
+//
+// Every read first fails when there is no stream or the stream is at its end,
+// then fails when the value's bytes are not all there; a failed read returns
+// false and leaves its target unchanged, except strings, which become empty.
+// A failed read never sets the failure flag: only SetFailed does, called by
+// object readers that reject what they read (the whole read then fails).
+// Strings are limited to a count of 32766 (32765 characters), the most an
+// engine string holds.
+//
+// The reader owns nothing: the stream and the object registry belong to the
+// caller and must outlive it. One thread at a time.
+
+#include "foundation/Color.h"
+#include "foundation/Fixed.h"
+#include "foundation/IStream.h"
+#include "foundation/Matrix.h"
+#include "foundation/Rect.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "foundation/Vector.h"
+
+#include <bit>
+
+namespace vost {
+
+static_assert(std::endian::native == std::endian::little, "stored words are copied as the machine holds them");
+
+class CObjectRegistry;
+
+class CChunkReader {
+ public:
+  /// Strings with a count at or above this are rejected.
+  static constexpr u32 kStringCountLimit = 32767;
+
+  CChunkReader() = default;
+  CChunkReader(const CChunkReader&) = delete;
+  CChunkReader& operator=(const CChunkReader&) = delete;
+
+  /// Attaches `stream`, clears the failure flag and the object version (the
+  /// versioned flag stays). Unless `headerless`, reads the tag and then the
+  /// version, each only while the stream is not at its end; a word that was
+  /// not read keeps its previous value. Callers check GetTag and GetVersion.
+  /// With `headerless` both become 0.
+  void Begin(IStream* stream, bool headerless);
+  void End() { m_pStream = nullptr; }
+  IStream* GetStream() const { return m_pStream; }
+  u32 GetTag() const { return m_uTag; }
+  u32 GetVersion() const { return m_uVersion; }
+
+  void SetRegistry(CObjectRegistry* registry) { m_pRegistry = registry; }
+  CObjectRegistry* GetRegistry() const { return m_pRegistry; }
+
+  bool IsVersioned() const { return m_bVersioned; }
+  void SetVersioned() { m_bVersioned = true; }
+  /// The version of the object being read; the object stream sets and
+  /// restores it around each object.
+  void SetObjectVersion(u32 version) { m_uObjectVersion = version; }
+  u32 GetObjectVersion() const { return m_uObjectVersion; }
+
+  bool HasFailed() const { return m_bFailed; }
+  /// Marks the read as failed. `place` and `condition` name the rejecting
+  /// reader and its test for whoever reads the call site; they are not kept.
+  void SetFailed(const char* place, const char* condition);
+
+  /// True without a stream, else the stream's IsEOF.
+  bool IsEnd() const { return !m_pStream || m_pStream->IsEOF(); }
+  /// The stream's; 0 without a stream.
+  u32 Tell() const { return m_pStream ? m_pStream->Tell() : 0; }
+  u32 GetLength() const { return m_pStream ? m_pStream->GetLength() : 0; }
+
+  /// n raw bytes. True at once for n = 0.
+  bool Read(void* buffer, u32 n);
+  /// Moves n bytes on. True at once for n = 0.
+  bool Skip(u32 n);
+
+  bool ReadString(String& text);
+  bool ReadString(StringW& text);
+
+  bool ReadU32(u32& value) { return Read(&value, 4); }
+  bool ReadReal(float& value);
+  bool ReadVec2(Vec2& v);
+  bool ReadVec3(Vec3& v);
+  bool ReadRect(Rect& r);
+  bool ReadColor4(Color4& c);
+  bool ReadMatrix33(Matrix33& m);
+  bool ReadMatrix43(Matrix43& m);
+
+  bool ReadFixed(Fixed& value) { return Read(&value, sizeof value); }
+  bool ReadVec2x(Vec2x& v) { return Read(&v, sizeof v); }
+  bool ReadVec3x(Vec3x& v) { return Read(&v, sizeof v); }
+  bool ReadMatrix33x(Matrix33x& m) { return Read(&m, sizeof m); }
+  bool ReadMatrix43x(Matrix43x& m) { return Read(&m, sizeof m); }
+
+ private:
+  /// False without a stream or at its end.
+  bool CanTake() const { return !IsEnd(); }
+  /// Reads `count` 16.16 words (at most 12) and converts them; `values` is
+  /// written only when all of them were there.
+  bool ReadReals(float* values, u32 count);
+  template <typename S>
+  bool ReadStringUnits(S& text);
+
+  u32 m_uTag = 0;
+  u32 m_uVersion = 0;
+  u32 m_uObjectVersion = 0;
+  bool m_bFailed = false;
+  bool m_bVersioned = false;
+  IStream* m_pStream = nullptr;
+  CObjectRegistry* m_pRegistry = nullptr;
+};
+
+}  // namespace vost

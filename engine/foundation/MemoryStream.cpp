@@ -1,0 +1,96 @@
+#include "foundation/MemoryStream.h"
+
+#include "foundation/Memory.h"
+
+#include <cstring>
+
+namespace vost {
+
+CMemoryStream::CMemoryStream(u32 size, bool growable, u32 growStep) { Reset(size, growable, growStep); }
+
+CMemoryStream::~CMemoryStream() { FreeBuffer(); }
+
+void CMemoryStream::FreeBuffer() {
+  Free(m_pData);
+  m_pData = nullptr;
+  m_nCapacity = 0;
+}
+
+void CMemoryStream::Reset(u32 size, bool growable, u32 growStep) {
+  FreeBuffer();
+  m_bGrowable = growable;
+  m_nGrowStep = growStep;
+  m_nLength = 0;
+  m_nPosition = 0;
+  if (size == 0) return;
+  m_pData = static_cast<u8*>(Alloc(size));
+  if (m_pData) m_nCapacity = size;
+}
+
+bool CMemoryStream::Resize(u32 size) {
+  if (!m_bGrowable) return false;
+  if (m_nCapacity >= size) return true;
+  void* block = Realloc(m_pData, size);
+  if (!block) return false;
+  m_pData = static_cast<u8*>(block);
+  m_nCapacity = size;
+  return true;
+}
+
+bool CMemoryStream::EnsureCapacity(u64 need, u64 request) {
+  if (need <= m_nCapacity) return true;
+  if (need > 0xFFFFFFFFu) return false;
+  if (request > 0xFFFFFFFFu) request = 0xFFFFFFFFu;
+  return Resize(static_cast<u32>(request)) && need <= m_nCapacity;
+}
+
+i32 CMemoryStream::Write(const void* data, u32 n) {
+  if (n > kMaxTransfer) return -1;
+  // A write asks for room past the capacity, an advance past its own end.
+  const u64 need = static_cast<u64>(m_nPosition) + n;
+  if (!EnsureCapacity(need, static_cast<u64>(m_nCapacity) + n + m_nGrowStep)) return -1;
+  return CStream::Write(data, n);
+}
+
+bool CMemoryStream::Advance(u32 n) {
+  const u64 need = static_cast<u64>(m_nPosition) + n;
+  if (!EnsureCapacity(need, need + m_nGrowStep)) return false;
+  return CStream::Advance(n);
+}
+
+bool CMemoryStream::ReadFrom(IStream* source) {
+  if (!source) return false;
+  const u32 length = source->GetLength();
+  if (length == 0) {
+    m_nLength = 0;
+    m_nPosition = 0;
+    return true;
+  }
+  if (m_nCapacity < length && !Resize(length)) return false;
+  return CStream::ReadFrom(source);
+}
+
+bool CMemoryStream::CopyFrom(const CStream& other) {
+  if (&other == this) return true;
+  const u32 capacity = other.GetCapacity();
+  u8* block = nullptr;
+  if (capacity > 0) {
+    block = static_cast<u8*>(Alloc(capacity));
+    if (!block) return false;
+    std::memcpy(block, other.GetData(), capacity);
+  }
+  FreeBuffer();
+  m_pData = block;
+  m_nCapacity = capacity;
+  m_nLength = other.GetLength();
+  m_nPosition = other.Tell();
+  return true;
+}
+
+bool CMemoryStream::CopyFrom(const CMemoryStream& other) {
+  if (!CopyFrom(static_cast<const CStream&>(other))) return false;
+  m_bGrowable = other.m_bGrowable;
+  return true;
+}
+
+}  // namespace vost

@@ -1,0 +1,64 @@
+#pragma once
+
+// CStream: a byte stream over memory that the caller owns. It never allocates
+// or frees; the memory must outlive the view. A view built "empty" is a buffer
+// to be written (length 0); otherwise all of it is there to be read.
+//
+// Invariant: position <= length <= capacity. Writes and advances stop at the
+// capacity; reads stop at the length. Bounds are checked in 64-bit arithmetic,
+// so no position + count can wrap. One thread at a time.
+
+#include "foundation/IStream.h"
+#include "foundation/Types.h"
+
+namespace vost {
+
+class CStream : public IStream {
+ public:
+  /// A view of nothing: every write fails and every read is empty.
+  CStream() = default;
+  /// A view of `capacity` bytes at `data`; length 0 when `empty`, else
+  /// `capacity`. Position 0.
+  CStream(void* data, u32 capacity, bool empty);
+
+  /// -1, changing nothing, when the bytes do not fit below the capacity.
+  i32 Write(const void* data, u32 n) override;
+  /// min(n, length - position) bytes; never -1.
+  i32 Read(void* buffer, u32 n) override;
+  u32 GetLength() const override { return m_nLength; }
+  bool CanRead() const override { return true; }
+  bool CanWrite() const override { return true; }
+  /// Moves forward by n without writing; the skipped bytes join the stream
+  /// (the length rises to the position). False when that passes the capacity.
+  bool Advance(u32 n) override;
+  /// Target: offset (kSeekStart), position + offset (kSeekCurrent), or
+  /// length - offset (kSeekEnd: counted backwards); any other origin keeps the
+  /// position. A target outside [0, length] fails.
+  bool Seek(i32 offset, u32 origin) override;
+  u32 Tell() const override { return m_nPosition; }
+
+  /// Replaces the contents with the whole of `source`, read from its current
+  /// position with ReadAll; position 0 afterwards. False for null, for a source
+  /// longer than the capacity, and for a short read (the view is then empty).
+  virtual bool ReadFrom(IStream* source);
+  u8* GetData() { return m_pData; }
+  const u8* GetData() const { return m_pData; }
+  /// Makes this view an alias of `other` (pointer, capacity, length, position);
+  /// no bytes move.
+  virtual bool CopyFrom(const CStream& other);
+
+  /// Length 0; the position is left alone.
+  void Clear() { m_nLength = 0; }
+  u32 GetCapacity() const { return m_nCapacity; }
+
+ protected:
+  /// What Read may hand out: the length, but never past the capacity.
+  u32 ReadableEnd() const { return m_nLength < m_nCapacity ? m_nLength : m_nCapacity; }
+
+  u8* m_pData = nullptr;
+  u32 m_nCapacity = 0;
+  u32 m_nLength = 0;
+  u32 m_nPosition = 0;
+};
+
+}  // namespace vost
