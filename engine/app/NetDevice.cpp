@@ -1,0 +1,13 @@
+#include "app/NetDevice.h"
+
+namespace vost {
+
+CNetDevice::~CNetDevice() = default;
+
+void CNetDevice::Open(i32, INetDeviceListener*) {}
+
+String CNetDevice::GetLobbyName(i32) { return String(); }
+
+TSmartPtr<INetLobby> CNetDevice::JoinLobby(const char*, const char*) { return nullptr; }
+
+}  // namespace vost
