@@ -17,7 +17,7 @@
 // Main thread only (a platform's deactivation may run elsewhere; see the
 // shell); nothing locked. The application pointer is not owned here.
 
-#include "app/NetDevice.h"
+#include "app/net/NetDevice.h"
 #include "audio/AudioDevice.h"
 #include "foundation/Array.h"
 #include "foundation/Clock.h"

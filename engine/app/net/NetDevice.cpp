@@ -1,4 +1,4 @@
-#include "app/NetDevice.h"
+#include "app/net/NetDevice.h"
 
 namespace vost {
 
