@@ -16,6 +16,9 @@ namespace vost {
 class IStream {
  public:
   static constexpr u32 kMaxTransfer = 0x7FFFFFFF;
+  /// What GetLength answers while a stream cannot know its length yet (a
+  /// compressed stream without a size claim, before its end is reached).
+  static constexpr u32 kUnknownLength = 0xFFFFFFFF;
 
   /// Origins of Seek. What kSeekEnd means is up to each stream: a memory view
   /// counts the offset backwards from its length.

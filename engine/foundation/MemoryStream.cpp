@@ -1,5 +1,6 @@
 #include "foundation/MemoryStream.h"
 
+#include "foundation/Assert.h"
 #include "foundation/Memory.h"
 
 #include <cstring>
@@ -58,16 +59,52 @@ bool CMemoryStream::Advance(u32 n) {
   return CStream::Advance(n);
 }
 
+bool CMemoryStream::ReadInto(IStream* source, u32 end) {
+  while (m_nLength < end) {
+    u32 want = end - m_nLength;
+    if (want > kMaxTransfer) want = kMaxTransfer;
+    const i32 got = source->Read(m_pData + m_nLength, want);
+    if (got < 0) return false;
+    if (got == 0) return true;
+    m_nLength += static_cast<u32>(got);
+  }
+  return true;
+}
+
+bool CMemoryStream::ReadUnknownLength(IStream* source) {
+  // Nothing says how much will come: grow by half again (at least 4 KiB) so
+  // that a long source is not copied over once per piece.
+  constexpr u64 kMinPiece = 4096;
+  m_nLength = 0;
+  m_nPosition = 0;
+  for (;;) {
+    if (m_nLength == m_nCapacity) {
+      const u64 extra = m_nCapacity / 2 > kMinPiece ? m_nCapacity / 2 : kMinPiece;
+      if (!EnsureCapacity(static_cast<u64>(m_nCapacity) + 1, m_nCapacity + extra)) {
+        // Full and unable to grow: a success only when the source has ended.
+        u8 probe;
+        return source->Read(&probe, 1) == 0;
+      }
+    }
+    if (!ReadInto(source, m_nCapacity)) return false;
+    if (m_nLength < m_nCapacity) return true;  // the source stopped short: its end
+  }
+}
+
 bool CMemoryStream::ReadFrom(IStream* source) {
+  VOST_ASSERT(source != this);
   if (!source) return false;
   const u32 length = source->GetLength();
-  if (length == 0) {
-    m_nLength = 0;
-    m_nPosition = 0;
-    return true;
-  }
+  if (length == kUnknownLength) return ReadUnknownLength(source);
   if (m_nCapacity < length && !Resize(length)) return false;
-  return CStream::ReadFrom(source);
+  m_nLength = 0;
+  m_nPosition = 0;
+  if (!ReadInto(source, length) || m_nLength != length) return false;
+  // A source may learn of a failure only after its last byte went out (a
+  // compressed stream whose data runs on past its stated size): a read of
+  // nothing asks for its state.
+  u8 probe;
+  return source->Read(&probe, 0) >= 0;
 }
 
 bool CMemoryStream::CopyFrom(const CStream& other) {

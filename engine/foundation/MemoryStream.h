@@ -43,8 +43,11 @@ class CMemoryStream : public CStream {
 
   /// Replaces the contents with the whole of `source` (from its current
   /// position), growing to its length when needed; position 0 afterwards. An
-  /// empty source empties this stream. False for null, when the buffer cannot
-  /// grow, and for a short read (the stream is then empty).
+  /// empty source empties this stream. A source of kUnknownLength is read in
+  /// pieces until it ends, the buffer growing as the bytes come. False for
+  /// null, when the buffer cannot grow, for a short read and for a source that
+  /// reports a failure (-1) once its bytes are taken; the bytes really read
+  /// stay, and the length says how many they are.
   bool ReadFrom(IStream* source) override;
 
   /// Deep copies: a new buffer of the other's capacity holding all of its
@@ -61,6 +64,10 @@ class CMemoryStream : public CStream {
  private:
   /// Makes room for `need` bytes by a Resize to `request` (capped at 4 GiB).
   bool EnsureCapacity(u64 need, u64 request);
+  /// Reads into [m_nLength, end) until that is full or the source stops;
+  /// false when a read fails (-1).
+  bool ReadInto(IStream* source, u32 end);
+  bool ReadUnknownLength(IStream* source);
   void FreeBuffer();
 
   bool m_bGrowable = true;

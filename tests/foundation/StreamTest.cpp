@@ -152,11 +152,17 @@ TEST(Stream, ReadFromAShortSourceKeepsNoStaleBytes) {
   CStream view(bytes, 8, false);
   EXPECT_FALSE(view.ReadFrom(&in));
   EXPECT_EQ(view.GetLength(), 0u);
+}
 
+TEST(MemoryStream, ReadFromAShortSourceKeepsWhatItRead) {
+  u8 source[4] = {'a', 'b', 'c', 'd'};
+  CStream in(source, 4, false);
+  ASSERT_TRUE(in.Seek(2, IStream::kSeekStart));  // only 2 of its 4 bytes remain
   CMemoryStream memory;
-  ASSERT_TRUE(in.Seek(2, IStream::kSeekStart));
+  ASSERT_EQ(memory.Write("xxxxxx", 6), 6);
   EXPECT_FALSE(memory.ReadFrom(&in));
-  EXPECT_EQ(memory.GetLength(), 0u);
+  EXPECT_EQ(Contents(memory), "cd");
+  EXPECT_EQ(memory.Tell(), 0u);
 }
 
 TEST(Stream, CopyFromAliasesTheMemory) {
