@@ -80,6 +80,7 @@ class TArray {
       if (m_nAllocated > 0xFFFFFFFFu - kGrow) return nullptr;
       if (!Grow(m_nAllocated + kGrow)) return nullptr;
     }
+    if (!m_pEntries) return nullptr;  // unreachable after a successful growth; tells the optimiser so
     if (index > m_nEntries) index = m_nEntries;
     if (index < m_nEntries) {
       std::memmove(static_cast<void*>(m_pEntries + index + 1), static_cast<const void*>(m_pEntries + index),
