@@ -73,8 +73,8 @@ class CObjectRegistry {
 
  private:
   using TagIndex = TMap<u32, const CClassRecord*, TStdHash<8, u32>, TStdAllocator<256, 64>>;
-  using NameIndex = TMap<String, const CClassRecord*, TStdHash<8, String>, TStdAllocator<256, 64>,
-                         TCaseBlindCompare<String>>;
+  using NameIndex =
+      TMap<String, const CClassRecord*, TStdHash<8, String>, TStdAllocator<256, 64>, TCaseBlindCompare<String>>;
 
   TagIndex m_tagIndex;
   NameIndex m_nameIndex;

@@ -64,13 +64,13 @@ struct TClassCreators {
 
 /// In a class body: gives the class its own class record and answers
 /// GetClassRecord with it.
-#define VOST_DECLARE_CLASS_RECORD()                                                        \
- public:                                                                                   \
-  static ::vost::CClassRecord ms_ClassRecord;                                              \
+#define VOST_DECLARE_CLASS_RECORD()           \
+ public:                                      \
+  static ::vost::CClassRecord ms_ClassRecord; \
   const ::vost::CClassRecord* GetClassRecord() const override { return &ms_ClassRecord; }
 
 /// In one source file: the record of `Class` with the four-character `tag`,
 /// the kind name `kindName` (a literal or nullptr) and versions 0 to 0.
-#define VOST_DEFINE_CLASS_RECORD(Class, tag, kindName)                                           \
-  ::vost::CClassRecord Class::ms_ClassRecord = {&::vost::TClassCreators<Class>::kTable, 0, 0, \
-                                                ::vost::FourCC(tag), kindName, 0}
+#define VOST_DEFINE_CLASS_RECORD(Class, tag, kindName) \
+  ::vost::CClassRecord Class::ms_ClassRecord = {       \
+      &::vost::TClassCreators<Class>::kTable, 0, 0, ::vost::FourCC(tag), kindName, 0}

@@ -41,9 +41,9 @@ namespace vost {
 template <typename T>
 struct TVariantArrayName;
 
-#define VOST_VARIANT_ARRAY_NAME(Type, name)                          \
-  template <>                                                        \
-  struct TVariantArrayName<Type> {                                   \
+#define VOST_VARIANT_ARRAY_NAME(Type, name)                         \
+  template <>                                                       \
+  struct TVariantArrayName<Type> {                                  \
     static constexpr const char* kName = "TVariantArray<" name ">"; \
   }
 VOST_VARIANT_ARRAY_NAME(i32, "I32");
@@ -59,9 +59,9 @@ namespace detail {
 /// Units of text a string record carries (the inline capacity less the zero).
 inline constexpr i32 kStringRecordText = 31;
 
-#define VOST_VARIANT_ARRAY_ELEMENT(Type, size)                    \
+#define VOST_VARIANT_ARRAY_ELEMENT(Type, size)                         \
   inline constexpr u32 StoredElementSize(const Type*) { return size; } \
-  bool ReadArrayElement(CChunkReader& reader, Type& element);     \
+  bool ReadArrayElement(CChunkReader& reader, Type& element);          \
   bool WriteArrayElement(CChunkWriter& writer, const Type& element)
 VOST_VARIANT_ARRAY_ELEMENT(i32, 4);
 VOST_VARIANT_ARRAY_ELEMENT(u32, 4);
@@ -194,10 +194,10 @@ class TVArrayKind : public TVariantArray<T> {
   TSmartPtr<CVariant> Clone() const override { return TSmartPtr<CVariant>(new (std::nothrow) Derived()); }
 };
 
-#define VOST_VARIANT_ARRAY_KIND(Class, Type)          \
+#define VOST_VARIANT_ARRAY_KIND(Class, Type)            \
   class Class final : public TVArrayKind<Class, Type> { \
-    VOST_DECLARE_RTTI()                               \
-    VOST_DECLARE_CLASS_RECORD()                       \
+    VOST_DECLARE_RTTI()                                 \
+    VOST_DECLARE_CLASS_RECORD()                         \
   }
 
 VOST_VARIANT_ARRAY_KIND(CVArrayI32, i32);

@@ -2,8 +2,8 @@
 
 namespace vost {
 
-#define VOST_DEFINE_VARIANT_KIND(Class, Type, tag, kindName)  \
-  VOST_DEFINE_RTTI(Class, #Class, TVariant<Type>);            \
+#define VOST_DEFINE_VARIANT_KIND(Class, Type, tag, kindName) \
+  VOST_DEFINE_RTTI(Class, #Class, TVariant<Type>);           \
   VOST_DEFINE_CLASS_RECORD(Class, tag, kindName)
 
 VOST_DEFINE_VARIANT_KIND(CVariantI8, i8, "_SI8", "byte");

@@ -71,13 +71,13 @@ class TVariantKind : public TVariant<T> {
   i32 AsInt() const override { return detail::VariantAsInt(*this->m_pValue); }
 };
 
-#define VOST_VARIANT_KIND(Class, Type)                            \
-  class Class final : public TVariantKind<Class, Type> {          \
-    VOST_DECLARE_RTTI()                                           \
-    VOST_DECLARE_CLASS_RECORD()                                   \
-                                                                  \
-   public:                                                        \
-    Class() = default;                                            \
+#define VOST_VARIANT_KIND(Class, Type)                                            \
+  class Class final : public TVariantKind<Class, Type> {                          \
+    VOST_DECLARE_RTTI()                                                           \
+    VOST_DECLARE_CLASS_RECORD()                                                   \
+                                                                                  \
+   public:                                                                        \
+    Class() = default;                                                            \
     Class(const Type& initial, Type* storage) : TVariantKind(initial, storage) {} \
   }
 

@@ -35,9 +35,9 @@ namespace vost {
 template <typename T>
 struct TVariantValueName;
 
-#define VOST_VARIANT_VALUE_NAME(Type, name)               \
-  template <>                                             \
-  struct TVariantValueName<Type> {                        \
+#define VOST_VARIANT_VALUE_NAME(Type, name)                    \
+  template <>                                                  \
+  struct TVariantValueName<Type> {                             \
     static constexpr const char* kName = "TVariant<" name ">"; \
   }
 VOST_VARIANT_VALUE_NAME(i8, "I8");
@@ -81,7 +81,7 @@ bool WriteVariantValue(CChunkWriter& writer, const I& value) {
 bool ReadVariantValue(CChunkReader& reader, bool& value);
 bool WriteVariantValue(CChunkWriter& writer, const bool& value);
 
-#define VOST_VARIANT_STORED_FORM(Type)                    \
+#define VOST_VARIANT_STORED_FORM(Type)                      \
   bool ReadVariantValue(CChunkReader& reader, Type& value); \
   bool WriteVariantValue(CChunkWriter& writer, const Type& value)
 VOST_VARIANT_STORED_FORM(Real32);
@@ -112,8 +112,8 @@ i32 TruncateToInt(float value);
 i32 FixedIntegerPart(Fixed value);
 
 template <typename T>
-inline constexpr bool kIsOrderedValue = std::is_arithmetic_v<T> || std::same_as<T, Fixed> ||
-                                        std::same_as<T, String> || std::same_as<T, StringW>;
+inline constexpr bool kIsOrderedValue =
+    std::is_arithmetic_v<T> || std::same_as<T, Fixed> || std::same_as<T, String> || std::same_as<T, StringW>;
 
 template <typename T>
 bool VariantLess(const T& a, const T& b) {
@@ -156,6 +156,10 @@ i32 VariantAsInt(const T& value) {
   }
 }
 
+/// 8- and 16-bit integers print as their 32-bit forms ("%d" or "%u").
+template <typename T>
+using TPromoted = std::conditional_t<std::is_signed_v<T>, i32, u32>;
+
 template <typename T>
 String VariantText(const T& value) {
   if constexpr (std::same_as<T, String>) {
@@ -165,8 +169,7 @@ String VariantText(const T& value) {
   } else if constexpr (std::same_as<T, Fixed>) {
     return ToString(value.value);  // the raw word, not converted
   } else if constexpr (std::integral<T> && !std::same_as<T, bool> && sizeof(T) < 4) {
-    if constexpr (std::is_signed_v<T>) return ToString(static_cast<i32>(value));
-    else return ToString(static_cast<u32>(value));
+    return ToString(static_cast<TPromoted<T>>(value));
   } else {
     return ToString(value);
   }
@@ -181,8 +184,7 @@ StringW VariantTextW(const T& value) {
   } else if constexpr (std::same_as<T, Fixed>) {
     return ToStringW(value.value);
   } else if constexpr (std::integral<T> && !std::same_as<T, bool> && sizeof(T) < 4) {
-    if constexpr (std::is_signed_v<T>) return ToStringW(static_cast<i32>(value));
-    else return ToStringW(static_cast<u32>(value));
+    return ToStringW(static_cast<TPromoted<T>>(value));
   } else {
     return ToStringW(value);
   }
