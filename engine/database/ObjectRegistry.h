@@ -1,0 +1,88 @@
+#pragma once
+
+// CObjectRegistry: the table of stored classes. It finds a class record by its
+// four-character tag (how object files name a class) and by its kind name (how
+// text sources and code name it; "A" to "Z" match their lower-case forms, every
+// other byte must be equal). It also carries the identity of the object files
+// it reads and writes (file tag and accepted versions), an optional adopt hook
+// that sees every object the registry makes, and a context pointer for the
+// resource readers of other subsystems.
+//
+// Neither index tests for duplicates: of two records with the same tag or kind
+// name the later one is found until it is removed. The registry keeps pointers
+// to class records, which are static and outlive it; it never copies, frees or
+// changes them. Hook and context are not owned. Each index allocates one store
+// of 256 entries up front and grows it by 64. Main thread only.
+
+#include "foundation/ClassRecord.h"
+#include "foundation/Map.h"
+#include "foundation/MapPolicies.h"
+#include "foundation/RefObject.h"
+#include "foundation/Serializable.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+
+namespace vost {
+
+/// Sees every object a registry makes, by kind name or from a file.
+class IRegistryHook {
+ public:
+  /// Takes the new object (counted once by the caller while this runs).
+  /// False rejects it: the object is destroyed and the creation gives null.
+  virtual bool Adopt(CSerializable* object) = 0;
+  virtual ~IRegistryHook() = default;
+};
+
+class CObjectRegistry {
+ public:
+  CObjectRegistry(u32 fileTag, u32 maxVersion, u32 minVersion);
+  CObjectRegistry(const CObjectRegistry& other);
+  virtual ~CObjectRegistry() = default;
+
+  /// Copies the file words, hook, context and both indexes (the entries, not
+  /// the records).
+  CObjectRegistry& operator=(const CObjectRegistry& other);
+
+  void SetFileInfo(u32 fileTag, u32 maxVersion, u32 minVersion);
+  u32 GetFileTag() const { return m_uFileTag; }
+  /// The version written into a file's header and the highest accepted.
+  u32 GetMaxVersion() const { return m_uMaxVersion; }
+  u32 GetMinVersion() const { return m_uMinVersion; }
+
+  /// Adds `record` by its tag (unless 0) and by its kind name (unless null).
+  /// An index whose store cannot grow does not receive it.
+  void Insert(const CClassRecord* record);
+  /// Removes this record's entries; other records with the same tag or name
+  /// stay. A record that is not here changes nothing.
+  void Remove(const CClassRecord* record);
+
+  /// The newest record with this tag, or null.
+  const CClassRecord* FindByTag(u32 tag) const;
+  /// The newest record with this kind name (null text: the empty name), or
+  /// null.
+  const CClassRecord* FindByName(const char* kindName) const;
+
+  /// A new empty object of the named kind, offered to the hook; null when the
+  /// name is unknown, the allocation fails or the hook rejects the object.
+  TSmartPtr<CSerializable> CreateByName(const char* kindName) const;
+
+  void SetPostLoadHook(IRegistryHook* hook) { m_pHook = hook; }
+  IRegistryHook* GetPostLoadHook() const { return m_pHook; }
+  void SetContext(void* context) { m_pContext = context; }
+  void* GetContext() const { return m_pContext; }
+
+ private:
+  using TagIndex = TMap<u32, const CClassRecord*, TStdHash<8, u32>, TStdAllocator<256, 64>>;
+  using NameIndex =
+      TMap<String, const CClassRecord*, TStdHash<8, String>, TStdAllocator<256, 64>, TCaseBlindCompare<String>>;
+
+  TagIndex m_tagIndex;
+  NameIndex m_nameIndex;
+  u32 m_uFileTag;
+  u32 m_uMaxVersion;
+  u32 m_uMinVersion;
+  void* m_pContext = nullptr;
+  IRegistryHook* m_pHook = nullptr;
+};
+
+}  // namespace vost

@@ -1,0 +1,124 @@
+#include "database/ObjectStream.h"
+
+#include "foundation/Assert.h"
+
+namespace vost {
+
+namespace {
+
+/// Moves the reader over the `n` bytes left in a record; when they are not all
+/// there, to the end of the stream.
+void SkipRest(CChunkReader& reader, u32 n) {
+  if (reader.Skip(n)) return;
+  const u32 length = reader.GetLength();
+  const u32 at = reader.Tell();
+  if (length > at) reader.Skip(length - at);
+}
+
+/// Returns the writer to the start of a record it could not finish.
+bool Abandon(CChunkWriter& writer, u32 recordStart) {
+  writer.Seek(static_cast<i32>(recordStart), IStream::kSeekStart);
+  return false;
+}
+
+}  // namespace
+
+CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* stream) {
+  VOST_ASSERT(registry);
+  if (!registry) return nullptr;
+  CChunkReader reader;
+  reader.SetRegistry(registry);
+  reader.Begin(stream, false);
+  const u32 version = reader.GetVersion();
+  CSerializable* object = nullptr;
+  if (reader.GetTag() == registry->GetFileTag() && version >= registry->GetMinVersion() &&
+      version <= registry->GetMaxVersion()) {
+    object = ReadObject(registry, reader);
+  }
+  reader.End();
+  return object;
+}
+
+CSerializable* CObjectStream::ReadObject(CObjectRegistry* registry, CChunkReader& reader) {
+  u32 tag;
+  u32 size;
+  if (!reader.ReadU32(tag)) return nullptr;
+  for (;;) {
+    if (!reader.ReadU32(size)) return nullptr;
+    if (tag != kVersionMarker || size != 0) break;
+    reader.SetVersioned();
+    if (!reader.ReadU32(tag)) return nullptr;
+  }
+
+  const CClassRecord* record = registry ? registry->FindByTag(tag) : nullptr;
+  if (!record) {
+    SkipRest(reader, size);
+    return nullptr;
+  }
+
+  u32 version = 0;
+  if (reader.IsVersioned()) {
+    if (!reader.ReadU32(version)) return nullptr;
+    if (version < record->m_uMinVersion || version > record->m_uMaxVersion) {
+      // Skipped whole, so that the reader stays on the record boundaries.
+      SkipRest(reader, size >= 4 ? size - 4 : 0);
+      return nullptr;
+    }
+  }
+
+  const u32 outerVersion = reader.GetObjectVersion();
+  reader.SetObjectVersion(version);
+  CSerializable* object = record->CreateFromStream(reader);
+  reader.SetObjectVersion(outerVersion);
+  if (!object) return nullptr;
+
+  IRegistryHook* hook = registry->GetPostLoadHook();
+  if (hook) {
+    object->AddRef();
+    if (!hook->Adopt(object)) {
+      object->Release();
+      return nullptr;
+    }
+    // Handed back uncounted: the caller takes the object over.
+    --object->m_uiRefCnt;
+  }
+  return object;
+}
+
+bool CObjectStream::WriteRoot(CObjectRegistry* registry, const CSerializable* object, IStream* stream) {
+  VOST_ASSERT(registry);
+  if (!registry) return false;
+  CChunkWriter writer;
+  writer.SetRegistry(registry);
+  writer.Begin(stream, registry->GetFileTag(), registry->GetMaxVersion());
+  const bool written = WriteObject(registry, object, writer);
+  writer.End();
+  return written;
+}
+
+bool CObjectStream::WriteObject(CObjectRegistry*, const CSerializable* object, CChunkWriter& writer) {
+  const u32 start = writer.Tell();
+  if (!object) {
+    const u32 nullRecord[2] = {0, 0};
+    return writer.Write(nullRecord, sizeof nullRecord) || Abandon(writer, start);
+  }
+
+  const CClassRecord* record = object->GetClassRecord();
+  if (record->m_uMaxVersion != 0 && !writer.IsVersioned()) {
+    const u32 marker[2] = {kVersionMarker, 0};
+    if (!writer.Write(marker, sizeof marker)) return Abandon(writer, start);
+    writer.SetVersioned();
+  }
+
+  const u32 recordStart = writer.Tell();
+  u32 sizeAt = 0;
+  if (!writer.WriteU32(record->m_uTag) || !writer.Reserve(4, &sizeAt)) return Abandon(writer, recordStart);
+  const u32 bodyStart = writer.Tell();
+  if (writer.IsVersioned() && !writer.WriteU32(record->m_uMaxVersion)) return Abandon(writer, recordStart);
+  if (!object->Write(writer)) return Abandon(writer, recordStart);
+  const u32 size = writer.Tell() - bodyStart;
+  if (!writer.WriteAt(sizeAt, &size, 4)) return Abandon(writer, recordStart);
+  return true;
+}
+
+}  // namespace vost

@@ -1,0 +1,77 @@
+#include "foundation/ChunkReader.h"
+#include "foundation/Serializable.h"
+#include "foundation/Stream.h"
+
+#include <gtest/gtest.h>
+
+using namespace vost;
+
+namespace {
+
+int g_alive = 0;
+
+// Reads one u32 and refuses the value 0.
+class CPicky : public CSerializable {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  CPicky() { ++g_alive; }
+  ~CPicky() override { --g_alive; }
+  bool Read(CChunkReader& reader) override { return reader.ReadU32(m_value) && m_value != 0; }
+  u32 m_value = 0;
+};
+VOST_DEFINE_RTTI(CPicky, "CPicky", CSerializable);
+VOST_DEFINE_CLASS_RECORD(CPicky, "PICK", nullptr);
+
+CSerializable* FromBytes(const CClassRecord& record, std::initializer_list<u8> bytes) {
+  std::vector<u8> data(bytes);
+  CStream s(data.data(), u32(data.size()), false);
+  CChunkReader r;
+  r.Begin(&s, true);
+  return record.CreateFromStream(r);
+}
+
+}  // namespace
+
+TEST(Serializable, RecordCreatorsMakeObjectsThatAnswerWithTheirRecords) {
+  CSerializable* made = CPicky::ms_ClassRecord.Create();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->m_uiRefCnt, 0u);
+  EXPECT_EQ(made->GetClassRecord(), &CPicky::ms_ClassRecord);
+  EXPECT_EQ(made->GetRTTI(), &CPicky::ms_RTTI);
+  delete made;
+
+  CSerializable* read = FromBytes(CPicky::ms_ClassRecord, {7, 0, 0, 0});
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(static_cast<CPicky*>(read)->m_value, 7u);
+  EXPECT_EQ(read->GetClassRecord(), &CPicky::ms_ClassRecord);
+  delete read;
+  EXPECT_EQ(g_alive, 0);
+}
+
+TEST(Serializable, AFailedReadDestroysTheHalfMadeObject) {
+  EXPECT_EQ(FromBytes(CPicky::ms_ClassRecord, {0, 0, 0, 0}), nullptr);  // refused value
+  EXPECT_EQ(FromBytes(CPicky::ms_ClassRecord, {7, 0}), nullptr);        // short input
+  EXPECT_EQ(g_alive, 0);
+}
+
+TEST(Serializable, TheBaseRecordMakesEmptyObjectsWithoutReading) {
+  const CClassRecord& base = CSerializable::ms_ClassRecord;
+  EXPECT_EQ(base.m_uTag, FourCC("BASE"));
+  EXPECT_EQ(base.m_pszKindName, nullptr);
+  EXPECT_EQ(base.m_uMaxVersion, 0u);
+
+  std::vector<u8> data = {1, 2, 3, 4};
+  CStream s(data.data(), 4, false);
+  CChunkReader r;
+  r.Begin(&s, true);
+  CSerializable* object = base.CreateFromStream(r);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(r.Tell(), 0u);
+  EXPECT_EQ(object->GetClassRecord(), &base);
+  EXPECT_STREQ(object->GetRTTI()->m_pszName, "CSerializable");
+  EXPECT_STREQ(object->GetRTTI()->m_pParent->m_pszName, "vost::IObject");
+  delete object;
+  EXPECT_STREQ(CAutoSerializable::ms_RTTI.m_pParent->m_pszName, "CSerializable");
+}
