@@ -66,6 +66,7 @@ bool CArchive::ReadRecords(IStream* stream, u32 indexOffset, ILog* listing) {
     if (static_cast<u64>(offset) + size > indexOffset) continue;
     if (!AddEntry(name, offset, size | (compressed ? kCompressedBit : 0))) continue;
     if (listing) {
+      // "File: " and the name together fill the padded width.
       listing->Log("File: %-*sOffset: %u, Size: %u, Compressed: %s\n", kListingNameWidth - 6, name.GetCStr(), offset,
                    size, compressed ? "YES" : "NO");
     }
