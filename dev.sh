@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the program (./dev.sh run) or builds and runs every test
-# (./dev.sh test). Installs the Debian packages it needs when they are missing.
+# Builds and runs the program (./dev.sh run; it also packs the game's data
+# folder) or builds and runs every test (./dev.sh test). Installs the Debian
+# packages it needs when they are missing.
 set -euo pipefail
 
 cd "$(dirname "$0")"
@@ -38,12 +39,33 @@ configure() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
+# The game's data folder: each folder under data/archives/ packed into the
+# archive of the same name, in the order the game mounts them. Files matching
+# COMPRESS are stored compressed.
+ARCHIVES=(data shaders frontend missions)
+COMPRESS=('*.txt')
+
+make_gamedata() {
+  local build=$1
+  local out=$build/gamedata
+  local packer=$build/tools/pack/barpack
+  local options=()
+  for pattern in "${COMPRESS[@]}"; do options+=(--compress "$pattern"); done
+  mkdir -p "$out"
+  for name in "${ARCHIVES[@]}"; do
+    "$packer" pack "data/archives/$name" "$out/$name.bar" "${options[@]}"
+    "$packer" list "$out/$name.bar"
+  done
+}
+
 case "${1:-}" in
   run)
     ensure_packages
     configure build/release -DCMAKE_BUILD_TYPE=Release
     cmake --build build/release -j "$(jobs)"
-    echo "Built everything under build/release. There is no game program yet to run."
+    make_gamedata build/release
+    echo "Built everything under build/release and packed the game's data folder build/release/gamedata."
+    echo "There is no game program yet to run."
     ;;
   test)
     ensure_packages

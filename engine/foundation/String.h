@@ -147,6 +147,11 @@ class TString {
   void ToLower()
     requires std::same_as<T, char>;
 
+  /// Replaces every byte equal to `from` by `to`, in a private copy of a
+  /// shared block.
+  void ReplaceChar(T from, T to)
+    requires std::same_as<T, char>;
+
   /// printf into a 1024-byte buffer; longer output is cut to 1023 characters.
   void Format(const char* format, ...)
     requires std::same_as<T, char>

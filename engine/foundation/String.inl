@@ -292,6 +292,17 @@ void TString<T, Traits>::ToLower()
 }
 
 template <typename T, typename Traits>
+void TString<T, Traits>::ReplaceChar(T from, T to)
+  requires std::same_as<T, char>
+{
+  if (IsEmpty()) return;
+  T* chars = GetBuffer();
+  for (i32 i = 0; i < GetLength(); ++i) {
+    if (chars[i] == from) chars[i] = to;
+  }
+}
+
+template <typename T, typename Traits>
 void TString<T, Traits>::Format(const char* format, ...)
   requires std::same_as<T, char>
 {

@@ -53,6 +53,8 @@ class ScratchDir {
     return path;
   }
 
+  const std::filesystem::path& GetPath() const { return m_Path; }
+
  private:
   std::filesystem::path m_Path;
 };

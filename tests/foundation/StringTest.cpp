@@ -155,6 +155,12 @@ TEST(String, AppendIntFormatAndHelpers) {
   p.ToLower();
   EXPECT_EQ(Str(p), "data/db/a.qvc");
 
+  String root = Repeat('\\', 40);
+  const String before = root;
+  root.ReplaceChar('\\', '/');
+  EXPECT_EQ(Str(root), std::string(40, '/'));
+  EXPECT_EQ(Str(before), std::string(40, '\\'));  // the shared block was copied first
+
   EXPECT_EQ(Str(String("ab") + String("cd")), "abcd");
 }
 

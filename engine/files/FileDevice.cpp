@@ -1,0 +1,159 @@
+#include "files/FileDevice.h"
+
+#include "files/StdFile.h"
+#include "foundation/Assert.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace vost {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void AppendSorted(std::vector<std::string>& names, TArray<String>& list) {
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) list.Append(String(name.c_str()));
+}
+
+}  // namespace
+
+CFileDevice::CFileDevice() : CFileDevice(nullptr, nullptr) {}
+
+CFileDevice::CFileDevice(const char* resourceRoot, const char* documentsRoot)
+    : m_ResourceRoot(NormaliseRoot(resourceRoot)), m_DocumentsRoot(NormaliseRoot(documentsRoot)) {}
+
+String CFileDevice::NormaliseRoot(const char* root) {
+  String result(root);
+  result.ReplaceChar('\\', '/');
+  if (result.IsEmpty() || result[result.GetLength() - 1] != '/') result.AppendChar('/');
+  return result;
+}
+
+void CFileDevice::SetResourceRoot(const char* root) { m_ResourceRoot = NormaliseRoot(root); }
+
+void CFileDevice::SetDocumentsRoot(const char* root) { m_DocumentsRoot = NormaliseRoot(root); }
+
+void CFileDevice::SetRootKind(u32 kind) {
+  VOST_ASSERT(kind == kRootResource || kind == kRootDocuments);
+  m_uRootKind = kind;
+}
+
+String CFileDevice::ResolvePath(const char* path) const {
+  String resolved(m_uRootKind == kRootDocuments ? m_DocumentsRoot : m_ResourceRoot);
+  String relative(path);
+  relative.ReplaceChar('\\', '/');
+  resolved.Append(relative);
+  return resolved;
+}
+
+void CFileDevice::LogLine(const char* format, ...) const {
+  va_list args;
+  va_start(args, format);
+  if (m_pLog) {
+    m_pLog->Write(format, args);
+  } else {
+    std::vfprintf(stderr, format, args);
+  }
+  va_end(args);
+}
+
+TSmartPtr<IFile> CFileDevice::OpenFile(const char* path, const char* mode, bool compressed) const {
+  if (!path) return {};
+  const String resolved = ResolvePath(path);
+  FILE* handle = std::fopen(resolved.GetCStr(), mode);
+  if (!handle) return {};
+  // The C library opens a folder for reading; it is not a file.
+  struct stat info;
+  if (fstat(fileno(handle), &info) != 0 || S_ISDIR(info.st_mode)) {
+    std::fclose(handle);
+    return {};
+  }
+  const bool write = mode[0] == 'w';
+  if (compressed) return TSmartPtr<IFile>(new CStdZFile(handle, write));
+  const bool plus = std::strchr(mode, '+') != nullptr;
+  return TSmartPtr<IFile>(new CStdFile(handle, !write || plus, write || plus));
+}
+
+u32 CFileDevice::FindFiles(const char*, TArray<String>& list) { return list.GetCount(); }
+
+u32 CFileDevice::ListDirectories(const char* path, TArray<String>& list) {
+  std::error_code error;
+  fs::directory_iterator it(ResolvePath(path).GetCStr(), error);
+  std::vector<std::string> names;
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    std::error_code statusError;
+    // The entry itself: a link to a folder is not a folder here.
+    const fs::file_status status = it->symlink_status(statusError);
+    if (!statusError && fs::is_directory(status)) names.push_back(it->path().filename().string());
+  }
+  AppendSorted(names, list);
+  return list.GetCount();
+}
+
+u32 CFileDevice::ScanDirectory(const char* path, TArray<String>& list) {
+  list.Clear();
+  const fs::path base(ResolvePath(path).GetCStr());
+  std::error_code error;
+  fs::recursive_directory_iterator it(base, error);
+  std::vector<std::string> names;
+  for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    names.push_back(it->path().lexically_relative(base).generic_string());
+  }
+  if (error) {
+    LogLine("ScanDirectory failed: '%s'\n", error.message().c_str());
+    return 0;
+  }
+  AppendSorted(names, list);
+  return list.GetCount();
+}
+
+TSmartPtr<IFile> CFileDevice::DeviceOpenRead(const char* path, bool compressed) {
+  return OpenFile(path, "rb", compressed);
+}
+
+bool CFileDevice::DeviceExists(const char* path) { return OpenFile(path, "rb", false) != nullptr; }
+
+u64 CFileDevice::GetFileSize(const char* path) {
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(ResolvePath(path).GetCStr(), error);
+  return error ? 0 : size;
+}
+
+TSmartPtr<IFile> CFileDevice::DeviceOpenDB(const char* path) { return OpenFile(path, "rb", IsCompressedDBPath(path)); }
+
+TSmartPtr<IFile> CFileDevice::DeviceOpenWrite(const char* path) {
+  return IsWritable() ? OpenFile(path, "wb", false) : TSmartPtr<IFile>();
+}
+
+TSmartPtr<IFile> CFileDevice::DeviceOpenReadWrite(const char* path) {
+  return IsWritable() ? OpenFile(path, "wb+", false) : TSmartPtr<IFile>();
+}
+
+bool CFileDevice::DeviceRemove(const char* path) {
+  if (!IsWritable() || !path) return false;
+  std::error_code error;
+  const std::uintmax_t removed = fs::remove_all(ResolvePath(path).GetCStr(), error);
+  return !error && removed > 0;
+}
+
+bool CFileDevice::DeviceRename(const char* from, const char* to) {
+  if (!IsWritable() || !from || !to) return false;
+  return std::rename(ResolvePath(from).GetCStr(), ResolvePath(to).GetCStr()) == 0;
+}
+
+TSmartPtr<IFile> CFileDevice::DeviceOpenDBWrite(const char* path) {
+  return IsWritable() ? OpenFile(path, "wb", IsCompressedDBPath(path)) : TSmartPtr<IFile>();
+}
+
+}  // namespace vost

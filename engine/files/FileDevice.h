@@ -1,0 +1,83 @@
+#pragma once
+
+// CFileDevice: the file system over a folder of the machine's disk. A device
+// has two roots and a root kind that picks the one it works under:
+//   - kRootResource (0, the default): the game's data folder, the read-only
+//     "bundle" on which the archives are mounted. Nothing opens there for
+//     writing, and nothing is removed or renamed.
+//   - kRootDocuments (1): the player's own data folder (saves, the content
+//     registry), where everything is allowed.
+// A path resolves to the root followed by the path with every "\\" turned
+// into "/"; nothing else is examined, so ".." and absolute-looking paths
+// reach the operating system as they are.
+//
+// Roots are normalised when set: "\\" becomes "/" and a "/" is added unless
+// the root ends with one (an empty root is "/"). Directory listings come from
+// std::filesystem, sorted by name. A failed scan is reported to the device's
+// log, or to stderr when it has none; the log is not owned.
+//
+// Allocates the roots, each resolved path and the file objects it opens. Main
+// thread only.
+
+#include "files/FileSystem.h"
+#include "foundation/Log.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+
+namespace vost {
+
+class CFileDevice : public CFileSystem {
+ public:
+  static constexpr u32 kRootResource = 0;
+  static constexpr u32 kRootDocuments = 1;
+
+  /// Both roots "/", root kind kRootResource.
+  CFileDevice();
+  CFileDevice(const char* resourceRoot, const char* documentsRoot);
+
+  void SetResourceRoot(const char* root);
+  void SetDocumentsRoot(const char* root);
+  const String& GetResourceRoot() const { return m_ResourceRoot; }
+  const String& GetDocumentsRoot() const { return m_DocumentsRoot; }
+  /// kRootResource or kRootDocuments.
+  void SetRootKind(u32 kind);
+  u32 GetRootKind() const { return m_uRootKind; }
+  bool IsWritable() const { return m_uRootKind == kRootDocuments; }
+
+  void SetLog(ILog* log) { m_pLog = log; }
+
+  /// The selected root followed by `path`, with "\\" turned into "/".
+  String ResolvePath(const char* path) const;
+
+  /// Adds nothing (the device has no pattern search): the list's count.
+  u32 FindFiles(const char* pattern, TArray<String>& list) override;
+  /// The list is not emptied first; entries that cannot be examined are left
+  /// out; an unreadable folder adds nothing.
+  u32 ListDirectories(const char* path, TArray<String>& list) override;
+  /// A folder that cannot be read (or walked to the end) is logged as
+  /// "ScanDirectory failed: '<reason>'" and leaves the list empty.
+  u32 ScanDirectory(const char* path, TArray<String>& list) override;
+  TSmartPtr<IFile> DeviceOpenRead(const char* path, bool compressed) override;
+  bool DeviceExists(const char* path) override;
+  u64 GetFileSize(const char* path) override;
+  TSmartPtr<IFile> DeviceOpenDB(const char* path) override;
+  TSmartPtr<IFile> DeviceOpenWrite(const char* path) override;
+  TSmartPtr<IFile> DeviceOpenReadWrite(const char* path) override;
+  bool DeviceRemove(const char* path) override;
+  bool DeviceRename(const char* from, const char* to) override;
+  TSmartPtr<IFile> DeviceOpenDBWrite(const char* path) override;
+
+ private:
+  static String NormaliseRoot(const char* root);
+  /// fopen of the resolved path with `mode`; plain or through the compressed
+  /// stream. Null when fopen fails.
+  TSmartPtr<IFile> OpenFile(const char* path, const char* mode, bool compressed) const;
+  void LogLine(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+  String m_ResourceRoot;
+  String m_DocumentsRoot;
+  u32 m_uRootKind = kRootResource;
+  ILog* m_pLog = nullptr;
+};
+
+}  // namespace vost

@@ -1,0 +1,83 @@
+#include "files/FileSystem.h"
+
+#include <cstring>
+
+namespace vost {
+
+u32 CFileSystem::FindFiles(const char*, TArray<String>&) { return 0; }
+
+u32 CFileSystem::ListDirectories(const char*, TArray<String>&) { return 0; }
+
+u32 CFileSystem::ScanDirectory(const char*, TArray<String>&) { return 0; }
+
+TSmartPtr<IFile> CFileSystem::DeviceOpenRead(const char*, bool) { return {}; }
+
+bool CFileSystem::DeviceExists(const char*) { return false; }
+
+u64 CFileSystem::GetFileSize(const char* path) {
+  TSmartPtr<IFile> file = DeviceOpenRead(path, false);
+  return file ? file->GetSize() : 0;
+}
+
+TSmartPtr<IFile> CFileSystem::DeviceOpenDB(const char*) { return {}; }
+
+TSmartPtr<IFile> CFileSystem::DeviceOpenWrite(const char*) { return {}; }
+
+TSmartPtr<IFile> CFileSystem::DeviceOpenReadWrite(const char*) { return {}; }
+
+bool CFileSystem::DeviceRemove(const char*) { return false; }
+
+bool CFileSystem::DeviceRename(const char*, const char*) { return false; }
+
+TSmartPtr<IFile> CFileSystem::DeviceOpenDBWrite(const char*) { return {}; }
+
+bool CFileSystem::IsCompressedDBPath(const char* path) { return path && std::strstr(path, ".qvc") != nullptr; }
+
+CArchive* CFileSystem::FindArchiveHolding(const char* path) const {
+  for (const TSmartPtr<CArchive>& archive : m_aArchives) {
+    if (archive->GetFile() && archive->GetEntryCount() > 0 && archive->HasEntry(path)) return archive.Get();
+  }
+  return nullptr;
+}
+
+TSmartPtr<IFile> CFileSystem::Open(const char* path, bool compressed) {
+  if (!path) return {};
+  TSmartPtr<IFile> file = DeviceOpenRead(path, compressed);
+  if (file) return file;
+  CArchive* archive = FindArchiveHolding(path);
+  return archive ? archive->OpenEntry(path, false) : TSmartPtr<IFile>();
+}
+
+TSmartPtr<IFile> CFileSystem::OpenDB(const char* path) {
+  if (!path) return {};
+  TSmartPtr<IFile> file = DeviceOpenDB(path);
+  if (file) return file;
+  CArchive* archive = FindArchiveHolding(path);
+  return archive ? archive->OpenEntry(path, IsCompressedDBPath(path)) : TSmartPtr<IFile>();
+}
+
+bool CFileSystem::Exists(const char* path, bool) {
+  if (!path) return false;
+  return DeviceExists(path) || FindArchiveHolding(path) != nullptr;
+}
+
+bool CFileSystem::MountArchive(const char* name, bool compressed) {
+  if (!Exists(name, compressed) || FindArchive(name)) return false;
+  TSmartPtr<IFile> file = Open(name, compressed);
+  if (!file) return false;
+  TSmartPtr<CArchive> archive(new CArchive(name));
+  // A refused archive is dropped here with its file and whatever it gathered.
+  if (!archive->ReadIndex(file.Get(), nullptr)) return false;
+  return m_aArchives.Append(archive) != nullptr;
+}
+
+CArchive* CFileSystem::FindArchive(const char* name) const {
+  if (!name) return nullptr;
+  const String wanted = CArchive::MakeName(name);
+  for (const TSmartPtr<CArchive>& archive : m_aArchives) {
+    if (archive->GetName() == wanted) return archive.Get();
+  }
+  return nullptr;
+}
+
+}  // namespace vost

@@ -1,0 +1,145 @@
+#include "FileTestSupport.h"
+#include "files/FileDevice.h"
+#include "foundation/Sha256.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+
+using namespace vost;
+using vost::test::Bytes;
+using vost::test::ReadAll;
+using vost::test::RunTool;
+using vost::test::ScratchDir;
+using vost::test::ToBytes;
+using vost::test::WriteFile;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPythonPacker = std::string(VOST_TEST_DATA_DIR) + "/bar_pack.py";
+
+std::string Sha256Hex(const Bytes& bytes) {
+  CSha256 sha;
+  sha.Update(bytes.data(), bytes.size());
+  u8 digest[CSha256::kDigestSize];
+  sha.Final(digest);
+  return vost::test::ToHex(digest, sizeof(digest));
+}
+
+// name -> SHA-256 of the file's bytes, from python's hashlib.
+std::map<std::string, std::string> PythonDigests(const fs::path& folder) {
+  const std::string out = RunTool(
+      "python3 -c \"import sys, os, hashlib; r = sys.argv[1]; "
+      "[print(os.path.relpath(os.path.join(d, f), r), hashlib.sha256(open(os.path.join(d, f), "
+      "'rb').read()).hexdigest()) "
+      "for d, _, fs in os.walk(r) for f in fs]\" " +
+      folder.string());
+  std::map<std::string, std::string> digests;
+  std::istringstream lines(out);
+  std::string name, digest;
+  while (lines >> name >> digest) digests[name] = digest;
+  return digests;
+}
+
+// A content folder like the game's: text, binary, an empty file, nested
+// folders, mixed-case names and a database file compressed already.
+void MakeContent(const fs::path& root) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i)
+    text += "node item_" + std::to_string(i % 97) + " { value = " + std::to_string(i) + "; }\n";
+  WriteFile(root, "data/db/templates.txt", ToBytes(text));
+  WriteFile(root, "data/Readme.TXT", ToBytes("short\n"));
+  WriteFile(root, "data/empty.txt", {});
+  WriteFile(root, "models/hero.bin", vost::test::RandomBytes(70000, 11));
+  WriteFile(root, "models/deep/er/crate.bin", vost::test::RandomBytes(513, 12));
+  WriteFile(root, "sounds/shot.wav", vost::test::RandomBytes(4096, 13));
+  // Compressed by python's zlib in the engine's header form.
+  RunTool(
+      "python3 -c \"import sys, zlib, struct; d = b'compiled database ' * 500; c = zlib.compress(d); "
+      "open(sys.argv[1], 'wb').write(b'QvZP' + struct.pack('<II', len(d), len(c)) + c)\" " +
+      (root / "data/db/game.qvc").string());
+}
+
+// Mounts `archive` and checks every file of `content` against python's digest.
+void ExpectEntriesMatch(const fs::path& bundleRoot, const char* archive, const fs::path& content) {
+  CFileDevice device(bundleRoot.c_str(), "/nowhere");
+  ASSERT_TRUE(device.MountArchive(archive, false));
+  const std::map<std::string, std::string> digests = PythonDigests(content);
+  ASSERT_EQ(digests.size(), 7u);
+  EXPECT_EQ(device.GetArchive(0)->GetEntryCount(), 7u);
+  for (const auto& [name, digest] : digests) {
+    TSmartPtr<IFile> file = device.Open(name.c_str(), false);
+    ASSERT_TRUE(file) << name;
+    const Bytes bytes = ReadAll(file.Get());
+    EXPECT_EQ(file->GetSize(), bytes.size()) << name;
+    EXPECT_EQ(Sha256Hex(bytes), digest) << name;
+  }
+  // The database reads its compiled file inflated.
+  EXPECT_EQ(ReadAll(device.OpenDB("Data\\DB\\game.qvc").Get()), ToBytes([] {
+              std::string s;
+              for (int i = 0; i < 500; ++i) s += "compiled database ";
+              return s;
+            }()));
+}
+
+}  // namespace
+
+TEST(PackerInterop, ArchiveFromAnIndependentPackerReadsBackExactly) {
+  ScratchDir dir;
+  MakeContent(dir.GetPath() / "content");
+  fs::create_directories(dir.GetPath() / "bundle");
+  RunTool("python3 " + kPythonPacker + " " + (dir.GetPath() / "content").string() + " " +
+          (dir.GetPath() / "bundle/py.bar").string() + " --qvzp '*.txt' --zlib 'models/*'");
+  ExpectEntriesMatch(dir.GetPath() / "bundle", "py.bar", dir.GetPath() / "content");
+}
+
+TEST(PackerInterop, ArchiveFromTheProjectPackerReadsBackExactly) {
+  ScratchDir dir;
+  MakeContent(dir.GetPath() / "content");
+  fs::create_directories(dir.GetPath() / "bundle");
+  const std::string archive = (dir.GetPath() / "bundle/tool.bar").string();
+  // "*.qvc" asks for the database file too, which stays as it is.
+  const std::string summary = RunTool(std::string(VOST_BARPACK) + " pack " + (dir.GetPath() / "content").string() +
+                                      " " + archive + " --compress '*.txt' --compress '*.TXT' --compress '*.qvc'");
+  EXPECT_EQ(summary, archive + ": 7 files (3 compressed), " + std::to_string(fs::file_size(archive)) + " bytes\n");
+  EXPECT_FALSE(fs::exists(archive + ".tmp"));
+  ExpectEntriesMatch(dir.GetPath() / "bundle", "tool.bar", dir.GetPath() / "content");
+
+  // The listing is the engine's own reading of the index.
+  const std::string listing = RunTool(std::string(VOST_BARPACK) + " list " + archive);
+  for (const char* line : {"File: data/db/templates.txt ", "File: data/Readme.TXT ", "File: data/empty.txt "}) {
+    const size_t at = listing.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_NE(listing.substr(at, listing.find('\n', at) - at).find("Compressed: YES"), std::string::npos) << line;
+  }
+  const size_t qvc = listing.find("File: data/db/game.qvc ");
+  ASSERT_NE(qvc, std::string::npos);
+  EXPECT_NE(listing.substr(qvc, listing.find('\n', qvc) - qvc).find("Compressed: NO"), std::string::npos);
+  EXPECT_NE(listing.find(archive + ": 7 entries\n"), std::string::npos);
+
+  // Python reads the tool's archive by the format alone.
+  const std::string python = RunTool(
+      "python3 -c \"import sys, struct; b = open(sys.argv[1], 'rb').read(); "
+      "print(b[:8].hex(), b[-4:].hex(), struct.unpack('<I', b[struct.unpack('<I', b[-8:-4])[0]:][:4])[0])\" " +
+      archive);
+  EXPECT_EQ(python, "4352414201000000 43414f45 7\n");
+}
+
+TEST(PackerInterop, ProjectPackerRefusesNamesTheReaderWouldConfuse) {
+  ScratchDir dir;
+  WriteFile(dir.GetPath() / "content", "Data/a.txt", ToBytes("one"));
+  WriteFile(dir.GetPath() / "content", "data/A.txt", ToBytes("two"));
+  const std::string archive = (dir.GetPath() / "out.bar").string();
+  const std::string command =
+      std::string(VOST_BARPACK) + " pack " + (dir.GetPath() / "content").string() + " " + archive + " 2>/dev/null";
+  EXPECT_NE(std::system(command.c_str()), 0);
+  EXPECT_FALSE(fs::exists(archive));
+  EXPECT_FALSE(fs::exists(archive + ".tmp"));
+  EXPECT_NE(std::system((std::string(VOST_BARPACK) + " list " + archive + " 2>/dev/null").c_str()), 0);
+}

@@ -1,0 +1,174 @@
+#include "ArchivePacker.h"
+
+#include "files/Archive.h"
+#include "files/StdFile.h"
+#include "foundation/ChunkWriter.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/String.h"
+#include "foundation/ZStream.h"
+
+#include <fnmatch.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <system_error>
+
+namespace vost::tools {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The form under which the reader compares names.
+std::string FoldName(const std::string& name) {
+  String folded = CArchive::MakeName(name.c_str());
+  return folded.GetCStr();
+}
+
+bool ReadWhole(const fs::path& path, std::vector<u8>& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// The "QvZP" form of `bytes`, as the engine's compressed stream writes it.
+bool Compress(const std::vector<u8>& bytes, CMemoryStream& out) {
+  CZStream z(&out, true, 0, 0);
+  if (!bytes.empty() && z.Write(bytes.data(), static_cast<u32>(bytes.size())) != static_cast<i32>(bytes.size())) {
+    return false;
+  }
+  return z.Close();
+}
+
+}  // namespace
+
+bool CArchivePacker::ShouldCompress(const std::string& name) const {
+  if (name.find(".qvc") != std::string::npos) return false;
+  return std::any_of(m_Patterns.begin(), m_Patterns.end(),
+                     [&](const std::string& pattern) { return fnmatch(pattern.c_str(), name.c_str(), 0) == 0; });
+}
+
+bool CArchivePacker::CollectNames(const std::string& folder, std::vector<std::string>& names) const {
+  std::error_code error;
+  const fs::path base(folder);
+  fs::recursive_directory_iterator it(base, error);
+  for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+    std::error_code typeError;
+    if (it->is_regular_file(typeError)) names.push_back(it->path().lexically_relative(base).generic_string());
+  }
+  if (error) {
+    std::fprintf(stderr, "barpack: cannot read the folder '%s': %s\n", folder.c_str(), error.message().c_str());
+    return false;
+  }
+  std::sort(names.begin(), names.end());
+  if (names.size() > CArchive::kMaxEntries) {
+    std::fprintf(stderr, "barpack: %zu files; an archive holds at most %u\n", names.size(), CArchive::kMaxEntries);
+    return false;
+  }
+  std::map<std::string, std::string> seen;
+  for (const std::string& name : names) {
+    if (name.size() > static_cast<size_t>(String::kMaxLength)) {
+      std::fprintf(stderr, "barpack: the name '%.60s...' is longer than %d bytes\n", name.c_str(), String::kMaxLength);
+      return false;
+    }
+    const auto [at, added] = seen.emplace(FoldName(name), name);
+    if (!added) {
+      std::fprintf(stderr, "barpack: '%s' and '%s' differ only in letter case or separators\n", at->second.c_str(),
+                   name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool CArchivePacker::Pack(const std::string& folder, const std::string& archive) {
+  m_uEntries = m_uCompressed = 0;
+  m_uArchiveSize = 0;
+  std::vector<std::string> names;
+  if (!CollectNames(folder, names)) return false;
+  const std::string temporary = archive + ".tmp";
+  const bool written = Write(folder, names, temporary);
+  std::error_code error;
+  if (written) fs::rename(temporary, archive, error);
+  if (!written || error) {
+    if (error) std::fprintf(stderr, "barpack: cannot rename to '%s': %s\n", archive.c_str(), error.message().c_str());
+    fs::remove(temporary, error);
+    return false;
+  }
+  return true;
+}
+
+bool CArchivePacker::Write(const std::string& folder, const std::vector<std::string>& names, const std::string& path) {
+  FILE* handle = std::fopen(path.c_str(), "wb");
+  if (!handle) {
+    std::fprintf(stderr, "barpack: cannot create '%s'\n", path.c_str());
+    return false;
+  }
+  TSmartPtr<IFile> file(new CStdFile(handle, false, true));
+  CChunkWriter writer;
+  bool ok = writer.Begin(file->GetStream(), CArchive::kTag, CArchive::kVersion);
+
+  std::vector<SRecord> records;
+  std::vector<u8> bytes;
+  for (const std::string& name : names) {
+    if (!ok) break;
+    // The reader refuses larger entries, and larger compressed data as well.
+    std::error_code error;
+    const std::uintmax_t length = fs::file_size(fs::path(folder) / name, error);
+    if (!error && length > CArchive::kMaxEntrySize) {
+      std::fprintf(stderr, "barpack: '%s' is larger than 256 MiB\n", name.c_str());
+      return false;
+    }
+    if (error || !ReadWhole(fs::path(folder) / name, bytes)) {
+      std::fprintf(stderr, "barpack: cannot read '%s'\n", name.c_str());
+      return false;
+    }
+    SRecord record{name, writer.Tell(), 0, ShouldCompress(name)};
+    CMemoryStream compressed;
+    if (record.m_bCompressed && !Compress(bytes, compressed)) {
+      std::fprintf(stderr, "barpack: cannot compress '%s'\n", name.c_str());
+      return false;
+    }
+    const u8* stored = record.m_bCompressed ? compressed.GetData() : bytes.data();
+    const u64 size = record.m_bCompressed ? compressed.GetLength() : bytes.size();
+    if (size > CArchive::kMaxEntrySize || record.m_uOffset + size > CArchive::kMaxArchiveSize) {
+      std::fprintf(stderr, "barpack: '%s' does not fit (an entry holds 256 MiB, an archive 1 GiB)\n", name.c_str());
+      return false;
+    }
+    record.m_uSize = static_cast<u32>(size);
+    ok = size == 0 || writer.Write(stored, record.m_uSize);
+    records.push_back(record);
+  }
+
+  const u32 indexOffset = writer.Tell();
+  ok = ok && writer.WriteU32(static_cast<u32>(records.size()));
+  for (const SRecord& record : records) {
+    const u8 flag = record.m_bCompressed ? 1 : 0;
+    ok = ok && writer.WriteU32(record.m_uOffset) && writer.WriteU32(record.m_uSize) && writer.Write(&flag, 1) &&
+         writer.WriteString(String(record.m_Name.c_str())) && writer.WriteU32(0);
+    if (record.m_bCompressed) ++m_uCompressed;
+  }
+  ok = ok && writer.WriteU32(indexOffset) && writer.WriteU32(CArchive::kTrailer);
+  if (!ok) {
+    std::fprintf(stderr, "barpack: cannot write '%s'\n", path.c_str());
+    return false;
+  }
+  m_uArchiveSize = writer.Tell();
+  if (m_uArchiveSize > CArchive::kMaxArchiveSize) {
+    std::fprintf(stderr, "barpack: the archive would pass 1 GiB\n");
+    return false;
+  }
+  m_uEntries = static_cast<u32>(records.size());
+  // Closing flushes the last bytes; a failure there shows in the file's state.
+  const bool flushed = std::fflush(handle) == 0 && !std::ferror(handle);
+  if (!flushed) std::fprintf(stderr, "barpack: cannot write '%s'\n", path.c_str());
+  return flushed;
+}
+
+}  // namespace vost::tools

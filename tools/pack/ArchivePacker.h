@@ -1,0 +1,58 @@
+#pragma once
+
+// CArchivePacker: writes a folder's files into one ".bar" archive in the
+// layout CArchive reads. Entries are named by their path below the folder
+// with "/" separators and stored in name order; files matching one of the
+// compress patterns are stored through CZStream (the "QvZP" header and zlib
+// data) and flagged compressed, except ".qvc" files, which are compressed
+// already and which the database reads decompressing whatever the flag says.
+//
+// The archive is written to "<archive>.tmp" and renamed into place only when
+// complete, so a failed pack leaves no archive. Every limit the reader
+// enforces is checked: at most 8192 entries, 256 MiB per stored entry, 1 GiB
+// in all, names of at most 32765 bytes that differ by more than letter case
+// and separator kind. Each file is read whole into memory while it is stored.
+// Problems go to stderr.
+
+#include "foundation/Types.h"
+
+#include <string>
+#include <vector>
+
+namespace vost::tools {
+
+class CArchivePacker {
+ public:
+  /// Adds a shell-style pattern (fnmatch, "*" also crossing "/") matched
+  /// against each entry name.
+  void AddCompressPattern(const std::string& pattern) { m_Patterns.push_back(pattern); }
+
+  /// Packs every regular file below `folder` into `archive`. False, with a
+  /// message on stderr and no archive written, on any failure.
+  bool Pack(const std::string& folder, const std::string& archive);
+
+  /// Whether the entry `name` is stored compressed.
+  bool ShouldCompress(const std::string& name) const;
+
+  u32 GetEntryCount() const { return m_uEntries; }
+  u32 GetCompressedCount() const { return m_uCompressed; }
+  u64 GetArchiveSize() const { return m_uArchiveSize; }
+
+ private:
+  struct SRecord {
+    std::string m_Name;
+    u32 m_uOffset;
+    u32 m_uSize;
+    bool m_bCompressed;
+  };
+
+  bool CollectNames(const std::string& folder, std::vector<std::string>& names) const;
+  bool Write(const std::string& folder, const std::vector<std::string>& names, const std::string& path);
+
+  std::vector<std::string> m_Patterns;
+  u32 m_uEntries = 0;
+  u32 m_uCompressed = 0;
+  u64 m_uArchiveSize = 0;
+};
+
+}  // namespace vost::tools
