@@ -1,0 +1,168 @@
+// CDBNode: its record, the stored form and the child list.
+
+#include "database/DBNode.h"
+
+#include "database/ObjectStream.h"
+#include "foundation/Assert.h"
+#include "foundation/ChunkReader.h"
+#include "foundation/ChunkWriter.h"
+
+#include <algorithm>
+
+namespace vost {
+
+VOST_DEFINE_RTTI(CDBNode, "CDBNode", CMetaData);
+VOST_DEFINE_CLASS_RECORD(CDBNode, "DBNO", "node");
+
+i32 CDBNode::ms_iRecursionCounter = 0;
+
+namespace {
+
+/// Equal up to and including the first zero, "A" to "Z" folded.
+bool FoldedTextEquals(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const char x = detail::FoldUnit(*a, true);
+    if (x != detail::FoldUnit(*b, true)) return false;
+    if (x == 0) return true;
+  }
+}
+
+/// Counts one node read in progress for as long as it lives.
+class CRecursionScope {
+ public:
+  CRecursionScope() { ++CDBNode::ms_iRecursionCounter; }
+  ~CRecursionScope() { --CDBNode::ms_iRecursionCounter; }
+  CRecursionScope(const CRecursionScope&) = delete;
+  CRecursionScope& operator=(const CRecursionScope&) = delete;
+};
+
+}  // namespace
+
+CDBNode::~CDBNode() {
+  while (ChildCount() > 0) RemoveChildAt(ChildCount() - 1);
+}
+
+bool CDBNode::Read(CChunkReader& reader) {
+  // Checked before anything is read: a parameter value may itself be a node,
+  // whose read then nests inside this one.
+  if (ms_iRecursionCounter > kMaxRecursion) {
+    reader.SetFailed("CDBNode::Read", "ms_iRecursionCounter > DBNODE_MAX_RECURSION");
+    return false;
+  }
+  CRecursionScope scope;
+
+  u32 count = 0;
+  if (!reader.ReadString(m_strName) || !ReadEntries(reader, true) || !reader.ReadU32(count)) return false;
+  if (count > kMaxChildren) {
+    reader.SetFailed("CDBNode::Read", "nChildren > MAX_CHILDREN");
+    return false;
+  }
+  if (!reader.GetRegistry()) return false;
+  return ReadChildren(reader, count);
+}
+
+bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
+  CObjectRegistry* registry = reader.GetRegistry();
+  // Room for the announced children at once, as far as the bytes left can
+  // hold them (a record takes 8 at least): growing by 8 at a time would copy
+  // a long list over and over. Without the room the list just grows later.
+  const u32 left = reader.GetLength() > reader.Tell() ? reader.GetLength() - reader.Tell() : 0;
+  m_Children.Reserve(ChildCount() + std::min(count, left / 8));
+  for (u32 i = 0; i < count; ++i) {
+    // Anything read that is not a node is destroyed with `object`.
+    TSmartPtr<CSerializable> object(CObjectStream::ReadObject(registry, reader));
+    if (CDBNode* child = KindCast<CDBNode>(object.Get())) {
+      if (!m_Children.Append(TSmartPtr<CDBNode>(child))) return false;
+      child->m_pParent = this;
+      continue;
+    }
+    // A stream cut off inside the last announced child still gives the
+    // children before it; cut off earlier, the node is incomplete.
+    if (reader.IsEnd() || reader.HasFailed()) return i + 1 == count;
+  }
+  if (count > 0) Touch();
+  return true;
+}
+
+bool CDBNode::Write(CChunkWriter& writer) const {
+  if (!IsSerializable()) return false;
+  if (!writer.WriteString(m_strName) || !WriteEntries(writer)) return false;
+  u32 count = 0;
+  for (const TSmartPtr<CDBNode>& child : m_Children) count += child->IsSerializable() ? 1 : 0;
+  if (!writer.WriteU32(count)) return false;
+  CObjectRegistry* registry = writer.GetRegistry();
+  if (!registry) return false;
+  for (const TSmartPtr<CDBNode>& child : m_Children) {
+    if (child->IsSerializable() && !CObjectStream::WriteObject(registry, child.Get(), writer)) return false;
+  }
+  return true;
+}
+
+void CDBNode::SetDatabase(CDBManager* database) {
+  if (m_pDatabase == database) return;  // its subtree is taken to have it too
+  m_pDatabase = database;
+  for (const TSmartPtr<CDBNode>& child : m_Children) child->SetDatabase(database);
+}
+
+CDBNode* CDBNode::FindChildByName(const char* name) const {
+  // Every engine string has character storage, so a null text (which would
+  // match only a name without any) matches nothing.
+  if (!name) return nullptr;
+  for (const TSmartPtr<CDBNode>& child : m_Children) {
+    if (FoldedTextEquals(child->m_strName.GetCStr(), name)) return child.Get();
+  }
+  return nullptr;
+}
+
+bool CDBNode::IsSelfOrAncestor(const CDBNode* node) const {
+  for (const CDBNode* at = this; at; at = at->m_pParent) {
+    if (at == node) return true;
+  }
+  return false;
+}
+
+void CDBNode::Detach(CDBNode* child) {
+  CDBNode* parent = child->m_pParent;
+  const u32 index = parent->m_Children.Find(child);
+  VOST_ASSERT(index != TArray<TSmartPtr<CDBNode>>::kNotFound);
+  parent->m_Children.RemoveAt(index);
+  parent->Touch();
+  child->m_pParent = nullptr;
+}
+
+bool CDBNode::Link(u32 index, const TSmartPtr<CDBNode>& child) {
+  if (!m_Children.InsertAt(index, child)) return false;
+  Touch();
+  child->m_pParent = this;
+  child->SetDatabase(m_pDatabase);
+  return true;
+}
+
+void CDBNode::AttachChild(const TSmartPtr<CDBNode>& child) { InsertChildAt(0xFFFFFFFFu, child); }
+
+bool CDBNode::InsertChildAt(u32 index, const TSmartPtr<CDBNode>& child) {
+  // Held here: `child` may be a reference into the old parent's list.
+  TSmartPtr<CDBNode> node(child);
+  if (!node || node->m_pParent == this) return false;
+  // Taking in this node or an ancestor would make the tree a cycle.
+  if (IsSelfOrAncestor(node.Get())) return false;
+  if (node->m_pParent) Detach(node.Get());
+  return Link(index, node);
+}
+
+void CDBNode::RemoveChild(const TSmartPtr<CDBNode>& child) {
+  TSmartPtr<CDBNode> node(child);
+  if (!node || node->m_pParent != this) return;
+  Detach(node.Get());
+}
+
+void CDBNode::RemoveChildAt(u32 index) {
+  VOST_ASSERT(index < ChildCount());
+  if (index >= ChildCount()) return;
+  TSmartPtr<CDBNode> node(m_Children[index]);
+  m_Children.RemoveAt(index);
+  Touch();
+  node->m_pParent = nullptr;
+}
+
+}  // namespace vost

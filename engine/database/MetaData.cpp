@@ -1,0 +1,163 @@
+#include "database/MetaData.h"
+
+#include "database/ObjectStream.h"
+#include "foundation/ChunkReader.h"
+#include "foundation/ChunkWriter.h"
+
+#include <utility>
+
+namespace vost {
+
+VOST_DEFINE_RTTI(CMetaData, "CMetaData", CSerializable);
+// Never handed to a registry: bags are read as parts of their owners.
+VOST_DEFINE_CLASS_RECORD(CMetaData, "META", nullptr);
+
+namespace {
+
+bool IsRemoval(const String& name) { return name.GetLength() >= 2 && name[0] == '~'; }
+
+/// `length` bytes equal with "A" to "Z" folded (and nothing else).
+bool NameBytesEqual(const char* a, const char* b, i32 length) {
+  for (i32 i = 0; i < length; ++i) {
+    if (detail::FoldUnit(a[i], true) != detail::FoldUnit(b[i], true)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CMetaData::~CMetaData() { RemoveAt(0, Count()); }
+
+u32 CMetaData::IndexOf(const char* name, i32 length) const {
+  for (u32 i = 0; i < Count(); ++i) {
+    const String& entryName = m_Entries[i].m_strName;
+    if (entryName.GetLength() == length && NameBytesEqual(entryName.GetCStr(), name, length)) return i;
+  }
+  return kNotFound;
+}
+
+const CVariant* CMetaData::Find(const char* name) const {
+  if (!name) return nullptr;  // the empty name, which no entry has
+  const u32 index = IndexOf(name, String::UnitLength(name));
+  return index == kNotFound ? nullptr : m_Entries[index].m_spVariant.Get();
+}
+
+CVariant* CMetaData::Find(const char* name) { return const_cast<CVariant*>(std::as_const(*this).Find(name)); }
+
+const String& CMetaData::GetTypeName() const { return GetString("type", String::GetEmpty()); }
+
+void CMetaData::MergeEntry(const SMetaEntry& entry, bool replace, bool deep, u32 rule) {
+  if (entry.m_strName.IsEmpty()) return;
+  // Own copies first: `entry` may lie in this bag's storage, which an append
+  // moves.
+  const String name(entry.m_strName);
+  TSmartPtr<CVariant> incoming(entry.m_spVariant);
+  if (deep && incoming) {
+    TSmartPtr<CVariant> copy = incoming->Clone();
+    if (!copy) return;  // a shared value would not be a copy; leave the bag as it was
+    copy->Assign(incoming.Get());
+    incoming = copy;
+  }
+
+  const u32 index = name[0] == '?' ? kNotFound : IndexOf(name.GetCStr(), name.GetLength());
+  if (index != kNotFound) {
+    if (!replace) return;
+    Touch();
+    TSmartPtr<CVariant>& present = m_Entries[index].m_spVariant;
+    if (!present) {
+      present = incoming;
+      return;
+    }
+    if (!present->Compare(incoming.Get(), rule)) return;
+    if (present->TryAssign(incoming.Get())) return;
+    present = incoming;  // another kind: the entry changes kind, a binding is lost
+    return;
+  }
+
+  if (!m_Entries.Append(SMetaEntry{name, incoming})) return;
+  Touch();
+}
+
+void CMetaData::CopyEntries(const CMetaData& other, bool deep) {
+  // Counted once: merging a bag into itself appends its "?" entries again.
+  const u32 n = other.Count();
+  for (u32 i = 0; i < n && i < other.Count(); ++i) {
+    const SMetaEntry& entry = other.m_Entries[i];
+    MergeEntry(entry, true, deep && entry.m_spVariant, kRuleReplace);
+  }
+}
+
+bool CMetaData::CopyFrom(const CMetaData& other, u32 rule) {
+  const u32 n = other.Count();
+  for (u32 i = 0; i < n && i < other.Count(); ++i) {
+    const SMetaEntry& entry = other.m_Entries[i];
+    if (IsRemoval(entry.m_strName)) {
+      Remove(entry.m_strName.GetCStr() + 1);
+    } else {
+      MergeEntry(entry, true, false, rule);
+    }
+  }
+  Touch();
+  return true;
+}
+
+void CMetaData::ConformTo(const CMetaData& other) {
+  Touch();
+  for (u32 i = 0; i < Count();) {
+    const SMetaEntry& entry = m_Entries[i];
+    const CVariant* counterpart = other.Find(entry.m_strName.GetCStr());
+    // Exactly the same class: a kind descending from the other's does not do.
+    if (counterpart && entry.m_spVariant && counterpart->GetRTTI() == entry.m_spVariant->GetRTTI()) {
+      ++i;
+    } else {
+      RemoveAt(i, 1);
+    }
+  }
+  const u32 n = other.Count();
+  for (u32 i = 0; i < n && i < other.Count(); ++i) MergeEntry(other.m_Entries[i], false, true, kRuleReplace);
+}
+
+void CMetaData::Remove(const char* name) {
+  if (!name) return;
+  const u32 index = IndexOf(name, String::UnitLength(name));
+  if (index != kNotFound) RemoveAt(index, 1);
+}
+
+void CMetaData::RemoveAt(u32 index, u32 n) { m_Entries.RemoveAt(index, n); }
+
+SMetaEntry* CMetaData::InsertValue(u32 index, const SMetaEntry& entry) {
+  if (entry.m_strName.IsEmpty()) return nullptr;
+  return m_Entries.InsertAt(index, entry);
+}
+
+bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
+  CObjectRegistry* registry = reader.GetRegistry();
+  if (!registry) return false;
+  u32 n = 0;
+  if (!reader.ReadU32(n) || n > kMaxStoredEntries) return false;
+  Touch();
+  for (u32 i = 0; i < n; ++i) {
+    SMetaEntry entry;
+    reader.ReadString(entry.m_strName);  // a failed read leaves the name empty: the entry is dropped
+    TSmartPtr<CSerializable> object(CObjectStream::ReadObject(registry, reader));
+    entry.m_spVariant = KindCast<CVariant>(object.Get());
+    if (!entry.m_spVariant) continue;  // no value, or not a value: `object` destroys it
+    MergeEntry(entry, replace, false, kRuleReplace);
+  }
+  return true;
+}
+
+bool CMetaData::WriteEntries(CChunkWriter& writer) const {
+  CObjectRegistry* registry = writer.GetRegistry();
+  // A block no reader takes would turn a good write into a file that cannot
+  // be loaded.
+  if (!registry || Count() > kMaxStoredEntries) return false;
+  if (!writer.WriteU32(Count())) return false;
+  for (const SMetaEntry& entry : m_Entries) {
+    if (!writer.WriteString(entry.m_strName)) return false;
+    if (!CObjectStream::WriteObject(registry, entry.m_spVariant.Get(), writer)) return false;
+  }
+  return true;
+}
+
+}  // namespace vost

@@ -1,0 +1,86 @@
+#pragma once
+
+// Byte builders for hand-made object records and a registry with the
+// database's file identity, the node kinds and the basic value kinds, for the
+// property-bag and node tests.
+
+#include "database/DBNode.h"
+#include "database/DBNodeKinds.h"
+#include "database/ObjectRegistry.h"
+#include "database/ObjectStream.h"
+#include "database/VariantFactory.h"
+#include "foundation/ChunkReader.h"
+#include "foundation/ChunkWriter.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/Stream.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace vost::test {
+
+using Bytes = std::vector<u8>;
+
+inline Bytes Le32(u32 v) { return {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)}; }
+
+inline Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+/// An object record: tag, size, body.
+inline Bytes Record(const char* tag, const Bytes& body) {
+  const u32 code = u32(u8(tag[0])) | u32(u8(tag[1])) << 8 | u32(u8(tag[2])) << 16 | u32(u8(tag[3])) << 24;
+  return Cat({Le32(code), Le32(u32(body.size())), body});
+}
+
+/// A counted string: u16 length + 1, the bytes, a zero.
+inline Bytes Str(const std::string& text) {
+  Bytes b = {u8(text.size() + 1), u8((text.size() + 1) >> 8)};
+  b.insert(b.end(), text.begin(), text.end());
+  b.push_back(0);
+  return b;
+}
+
+/// A node body: name, an empty parameter block, the child count and the
+/// given child records.
+inline Bytes NodeBody(const std::string& name, u32 childCount, const Bytes& children = {}) {
+  return Cat({Str(name), Le32(0), Le32(childCount), children});
+}
+
+inline Bytes Contents(const CStream& s) { return Bytes(s.GetData(), s.GetData() + s.GetLength()); }
+
+struct DatabaseRegistry : CObjectRegistry {
+  DatabaseRegistry() : CObjectRegistry(0xDA7ABA5E, 0x10000, 0x10000) {
+    Insert(&CDBNode::ms_ClassRecord);
+    Insert(&CDBGreaterNode::ms_ClassRecord);
+    Insert(&CDBLesserNode::ms_ClassRecord);
+    CVariantFactory::RegisterBasicTypes(*this);
+  }
+};
+
+/// A headerless reader over a copy of `bytes`, with a registry attached.
+struct ByteReader {
+  ByteReader(CObjectRegistry& registry, Bytes b) : bytes(std::move(b)), stream(bytes.data(), u32(bytes.size()), false) {
+    reader.SetRegistry(&registry);
+    reader.Begin(&stream, true);
+  }
+  Bytes bytes;
+  CStream stream;
+  CChunkReader reader;
+};
+
+/// A headerless writer over a growing memory stream, with a registry attached.
+struct ByteWriter {
+  explicit ByteWriter(CObjectRegistry* registry) {
+    writer.SetRegistry(registry);
+    writer.Attach(&stream);
+  }
+  Bytes Written() const { return Contents(stream); }
+  CMemoryStream stream;
+  CChunkWriter writer;
+};
+
+}  // namespace vost::test

@@ -1,0 +1,195 @@
+// The node record: exact bytes, the read limits and partial reads.
+
+#include "database/DBNode.h"
+#include "database/DBNodeKinds.h"
+#include "foundation/VariantKinds.h"
+
+#include <gtest/gtest.h>
+
+#include "DBFixtures.h"
+
+using namespace vost;
+using namespace vost::test;
+
+namespace {
+
+class CUnstored : public CDBNode {
+ public:
+  bool IsSerializable() const override { return false; }
+};
+
+TSmartPtr<CDBNode> ReadNode(CObjectRegistry& registry, const Bytes& record, bool* failed = nullptr) {
+  ByteReader in(registry, record);
+  TSmartPtr<CSerializable> object(CObjectStream::ReadObject(&registry, in.reader));
+  if (failed) *failed = in.reader.HasFailed();
+  return TSmartPtr<CDBNode>(KindCast<CDBNode>(object.Get()));
+}
+
+/// A chain in which the deepest node ("leaf") has `ancestors` ancestors.
+Bytes Chain(u32 ancestors) {
+  Bytes record = Record("DBNO", NodeBody("leaf", 0));
+  for (u32 i = 0; i < ancestors; ++i) record = Record("DBNO", NodeBody("n", 1, record));
+  return record;
+}
+
+u32 Depth(const CDBNode* node) {
+  u32 depth = 0;
+  while (node->ChildCount() > 0) {
+    node = node->ChildAt(0);
+    ++depth;
+  }
+  return depth;
+}
+
+}  // namespace
+
+TEST(DBNodeReadWriteTest, EmptyRootFileIs27Bytes) {
+  DatabaseRegistry registry;
+  TSmartPtr<CDBNode> root(new CDBNode());
+  CMemoryStream file;
+  ASSERT_TRUE(CObjectStream::WriteRoot(&registry, root.Get(), &file));
+  const Bytes expected = {0x5E, 0xBA, 0x7A, 0xDA, 0x00, 0x00, 0x01, 0x00, 0x44, 0x42, 0x4E, 0x4F, 0x0B, 0x00,
+                          0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(Contents(file), expected);
+
+  Bytes bytes = expected;
+  CStream in(bytes.data(), u32(bytes.size()), false);
+  TSmartPtr<CSerializable> back(CObjectStream::ReadRoot(&registry, &in));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetRTTI(), &CDBNode::ms_RTTI);
+  const CDBNode* node = static_cast<CDBNode*>(back.Get());
+  EXPECT_TRUE(node->GetName().IsEmpty());
+  EXPECT_EQ(node->Count(), 0u);
+  EXPECT_EQ(node->ChildCount(), 0u);
+  EXPECT_EQ(in.Tell(), 27u);
+}
+
+TEST(DBNodeReadWriteTest, TreeRecordBytesAndKindsRoundTrip) {
+  DatabaseRegistry registry;
+  TSmartPtr<CDBNode> root(new CDBGreaterNode());
+  root->SetName("r");
+  root->SetI32("x", 1);
+  TSmartPtr<CDBNode> plain(new CDBNode()), lesser(new CDBLesserNode()), unstored(new CUnstored());
+  plain->SetName("c");
+  lesser->SetName("l");
+  unstored->SetName("f");
+  root->AttachChild(plain);
+  root->AttachChild(unstored);
+  root->AttachChild(lesser);
+
+  ByteWriter out(&registry);
+  ASSERT_TRUE(CObjectStream::WriteObject(&registry, root.Get(), out.writer));
+  const Bytes expected = Record("DBNG", Cat({Str("r"), Le32(1), Str("x"), Record("SI32", Le32(1)), Le32(2),
+                                             Record("DBNO", NodeBody("c", 0)), Record("DBNL", NodeBody("l", 0))}));
+  EXPECT_EQ(out.Written(), expected);
+
+  TSmartPtr<CDBNode> back = ReadNode(registry, expected);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->GetRTTI(), &CDBGreaterNode::ms_RTTI);
+  EXPECT_EQ(back->GetInt("x", 0), 1);
+  ASSERT_EQ(back->ChildCount(), 2u);
+  EXPECT_EQ(back->ChildAt(0)->GetRTTI(), &CDBNode::ms_RTTI);
+  EXPECT_EQ(back->ChildAt(1)->GetRTTI(), &CDBLesserNode::ms_RTTI);
+  EXPECT_EQ(back->ChildAt(1)->GetName(), "l");
+  EXPECT_EQ(back->ChildAt(1)->Parent(), back.Get());
+}
+
+TEST(DBNodeReadWriteTest, WriteFailuresAreReported) {
+  DatabaseRegistry registry;
+  TSmartPtr<CDBNode> unstored(new CUnstored());
+  ByteWriter out(&registry);
+  EXPECT_FALSE(unstored->Write(out.writer));
+  EXPECT_TRUE(out.Written().empty());
+
+  TSmartPtr<CDBNode> node(new CDBNode());
+  node->SetName("a name that does not fit in the buffer");
+  u8 small[16];
+  CStream tight(small, sizeof small, true);
+  CChunkWriter writer;
+  writer.SetRegistry(&registry);
+  writer.Attach(&tight);
+  EXPECT_FALSE(node->Write(writer));
+}
+
+TEST(DBNodeReadWriteTest, ChildLimitIs150000) {
+  DatabaseRegistry registry;
+  const Bytes child = Record("DBNO", NodeBody("", 0));
+  Bytes children;
+  children.reserve(child.size() * CDBNode::kMaxChildren);
+  for (u32 i = 0; i < CDBNode::kMaxChildren; ++i) children.insert(children.end(), child.begin(), child.end());
+
+  bool failed = true;
+  TSmartPtr<CDBNode> full = ReadNode(registry, Record("DBNO", NodeBody("root", 150000, children)), &failed);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->ChildCount(), 150000u);
+  EXPECT_FALSE(failed);
+
+  ByteReader in(registry, Record("DBNO", NodeBody("root", 150001, children)));
+  EXPECT_EQ(CObjectStream::ReadObject(&registry, in.reader), nullptr);
+  EXPECT_TRUE(in.reader.HasFailed());
+  EXPECT_EQ(in.reader.Tell(), 8u + 7u + 4u + 4u);  // stopped right after the count
+}
+
+TEST(DBNodeReadWriteTest, NestingLimitIs256AncestorsAndTheCounterRecovers) {
+  DatabaseRegistry registry;
+  bool failed = true;
+  TSmartPtr<CDBNode> deep = ReadNode(registry, Chain(256), &failed);
+  ASSERT_TRUE(deep);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(Depth(deep.Get()), 256u);
+
+  // The deepest node is refused; each enclosing read stops at its last child.
+  TSmartPtr<CDBNode> tooDeep = ReadNode(registry, Chain(257), &failed);
+  EXPECT_TRUE(failed);
+  ASSERT_TRUE(tooDeep);
+  EXPECT_EQ(Depth(tooDeep.Get()), 256u);
+  EXPECT_EQ(CDBNode::ms_iRecursionCounter, 0);
+
+  deep = ReadNode(registry, Chain(256), &failed);
+  ASSERT_TRUE(deep);
+  EXPECT_FALSE(failed);
+  EXPECT_EQ(Depth(deep.Get()), 256u);
+}
+
+TEST(DBNodeReadWriteTest, NodesNestedThroughParameterValuesAreCounted) {
+  DatabaseRegistry registry;
+  Bytes record = Record("DBNO", NodeBody("inner", 0));
+  for (int i = 0; i < 300; ++i) record = Record("DBNO", Cat({Str("p"), Le32(1), Str("v"), record, Le32(0)}));
+  bool failed = false;
+  ReadNode(registry, record, &failed);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(CDBNode::ms_iRecursionCounter, 0);
+
+  // Within the limit such a value is read and then dropped: a node is not a value.
+  TSmartPtr<CDBNode> node = ReadNode(
+      registry, Record("DBNO", Cat({Str("p"), Le32(1), Str("v"), Record("DBNO", NodeBody("inner", 0)), Le32(0)})));
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->Count(), 0u);
+}
+
+TEST(DBNodeReadWriteTest, CutOffLastChildStillReads) {
+  DatabaseRegistry registry;
+  const Bytes whole = Record("DBNO", NodeBody("a", 0));
+  const Bytes cut = Cat({Le32(FourCC("DBNO")), Le32(11)});  // the stream ends after the record head
+
+  TSmartPtr<CDBNode> complete = ReadNode(registry, Record("DBNO", NodeBody("p", 2, Cat({whole, whole}))));
+  ASSERT_TRUE(complete);
+  EXPECT_EQ(complete->GetChangeCounter(), 2u);  // the parameter read, then once after the children
+
+  TSmartPtr<CDBNode> lastCut = ReadNode(registry, Record("DBNO", NodeBody("p", 2, Cat({whole, cut}))));
+  ASSERT_TRUE(lastCut);
+  EXPECT_EQ(lastCut->ChildCount(), 1u);
+  EXPECT_EQ(lastCut->GetChangeCounter(), 1u);  // no final touch
+
+  EXPECT_FALSE(ReadNode(registry, Record("DBNO", NodeBody("p", 3, Cat({whole, cut})))));
+}
+
+TEST(DBNodeReadWriteTest, ChildrenOfOtherKindsAreSkippedOrDropped) {
+  DatabaseRegistry registry;
+  const Bytes children =
+      Cat({Record("ZZZZ", Le32(1)), Record("SI32", Le32(2)), Bytes(8, 0), Record("DBNO", NodeBody("k", 0))});
+  TSmartPtr<CDBNode> node = ReadNode(registry, Record("DBNO", NodeBody("p", 4, children)));
+  ASSERT_TRUE(node);
+  ASSERT_EQ(node->ChildCount(), 1u);
+  EXPECT_EQ(node->ChildAt(0)->GetName(), "k");
+}
