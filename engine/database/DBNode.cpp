@@ -138,10 +138,8 @@ bool CDBNode::Link(u32 index, const TSmartPtr<CDBNode>& child) {
   return true;
 }
 
-void CDBNode::AttachChild(const TSmartPtr<CDBNode>& child) { InsertChildAt(0xFFFFFFFFu, child); }
-
-bool CDBNode::InsertChildAt(u32 index, const TSmartPtr<CDBNode>& child) {
-  // Held here: `child` may be a reference into the old parent's list.
+bool CDBNode::InsertNode(u32 index, CDBNode* child) {
+  // Held here: the caller's reference may be one in the old parent's list.
   TSmartPtr<CDBNode> node(child);
   if (!node || node->m_pParent == this) return false;
   // Taking in this node or an ancestor would make the tree a cycle.
@@ -150,7 +148,7 @@ bool CDBNode::InsertChildAt(u32 index, const TSmartPtr<CDBNode>& child) {
   return Link(index, node);
 }
 
-void CDBNode::RemoveChild(const TSmartPtr<CDBNode>& child) {
+void CDBNode::RemoveNode(CDBNode* child) {
   TSmartPtr<CDBNode> node(child);
   if (!node || node->m_pParent != this) return;
   Detach(node.Get());

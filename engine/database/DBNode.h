@@ -19,10 +19,12 @@
 // reads below the outermost one; the count of reads in progress is one
 // process-wide counter.
 //
-// Child references are TSmartPtr<CDBNode>: a caller's reference keeps a
-// removed child alive. Allocates the child list (grown by 8), the name's text
-// block and, when copying, new nodes and values. Main thread only.
+// Children are held by TSmartPtr<CDBNode>; callers pass and hold them as
+// CDBNodePtr, whose count keeps a removed child alive. Allocates the child
+// list (grown by 8), the name's text block and, when copying, new nodes and
+// values. Main thread only.
 
+#include "database/DBNodePtr.h"
 #include "database/MetaData.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
@@ -106,15 +108,16 @@ class CDBNode : public CMetaData {
   // --- Child list ------------------------------------------------------------
 
   /// Appends `child` as the last child, moving it from its previous parent,
-  /// and gives it this node's database. Nothing for null, for a child of this
-  /// node already (it keeps its place), or for this node or an ancestor.
-  void AttachChild(const TSmartPtr<CDBNode>& child);
+  /// and gives it this node's database. Nothing for null (or a bag that is
+  /// not a node), for a child of this node already (it keeps its place), or
+  /// for this node or an ancestor.
+  void AttachChild(const CDBNodePtr& child) { InsertNode(kAppend, child.GetNode()); }
   /// As AttachChild, at min(index, count). False for null, for a child of
   /// this node already, for this node or an ancestor, and when the list cannot
   /// grow (the child has then left its old parent).
-  bool InsertChildAt(u32 index, const TSmartPtr<CDBNode>& child);
+  bool InsertChildAt(u32 index, const CDBNodePtr& child) { return InsertNode(index, child.GetNode()); }
   /// Takes `child` out of the list when it is this node's child.
-  void RemoveChild(const TSmartPtr<CDBNode>& child);
+  void RemoveChild(const CDBNodePtr& child) { RemoveNode(child.GetNode()); }
   /// Takes the child at `index` (below the count) out of the list.
   void RemoveChildAt(u32 index);
 
@@ -135,6 +138,11 @@ class CDBNode : public CMetaData {
   u32 MergeWithRule(CDBNode* other, u32 rule);
 
  private:
+  static constexpr u32 kAppend = 0xFFFFFFFFu;
+
+  /// The steps of InsertChildAt and RemoveChild, on the node itself.
+  bool InsertNode(u32 index, CDBNode* child);
+  void RemoveNode(CDBNode* child);
   /// True when `node` is this node or one of its ancestors.
   bool IsSelfOrAncestor(const CDBNode* node) const;
   /// Takes `child` out of its parent's list, touching that parent.

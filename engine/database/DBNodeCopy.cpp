@@ -29,7 +29,7 @@ void CDBNode::Assign(const CDBNode* other) {
   const u32 n = other->ChildCount();
   for (u32 i = 0; i < n && i < other->ChildCount(); ++i) {
     TSmartPtr<CDBNode> copy = other->m_Children[i]->Clone();
-    if (copy) AttachChild(copy);
+    if (copy) InsertNode(kAppend, copy.Get());
   }
   CopyEntries(*other, true);
 }
@@ -41,7 +41,7 @@ void CDBNode::TakeOver(CDBNode* other, bool copyName) {
   m_pDatabase = other->m_pDatabase;
   while (ChildCount() > 0) RemoveChildAt(ChildCount() - 1);
   const NodeList moving(other->m_Children);
-  for (const TSmartPtr<CDBNode>& child : moving) AttachChild(child);
+  for (const TSmartPtr<CDBNode>& child : moving) InsertNode(kAppend, child.Get());
   CopyEntries(*other, false);
 }
 
@@ -85,9 +85,9 @@ u32 CDBNode::CopyFrom(CMetaData* other) {
     if (!list->Append(entry)) return kMergeFailed;
   }
 
-  for (const TSmartPtr<CDBNode>& child : moves) AttachChild(child);
+  for (const TSmartPtr<CDBNode>& child : moves) InsertNode(kAppend, child.Get());
   // Only children this node had before: RemoveChild ignores any other.
-  for (const TSmartPtr<CDBNode>& child : removals) RemoveChild(child);
+  for (const TSmartPtr<CDBNode>& child : removals) RemoveNode(child.Get());
   return kMergeDone;
 }
 
@@ -119,7 +119,7 @@ void CDBNode::ConformTo(const CDBNode* other) {
     if (CDBNode* mine = FindChildByName(theirs->m_strName.GetCStr())) {
       mine->ConformTo(theirs.Get());
     } else if (TSmartPtr<CDBNode> copy = theirs->Clone()) {
-      AttachChild(copy);
+      InsertNode(kAppend, copy.Get());
     }
   }
 }

@@ -62,6 +62,13 @@ class CObjectRegistry {
   /// null.
   const CClassRecord* FindByName(const char* kindName) const;
 
+  /// Calls `visit(record)` for each entry of the tag index in store order;
+  /// `visit` must not change the registry.
+  template <typename F>
+  void ForEachByTag(F&& visit) const {
+    for (const auto& link : m_tagIndex) visit(link.m_value);
+  }
+
   /// A new empty object of the named kind, offered to the hook; null when the
   /// name is unknown, the allocation fails or the hook rejects the object.
   TSmartPtr<CSerializable> CreateByName(const char* kindName) const;

@@ -1,8 +1,8 @@
 #pragma once
 
-// Byte builders for hand-made object records and a registry with the
-// database's file identity, the node kinds and the basic value kinds, for the
-// property-bag and node tests.
+// Byte builders for hand-made object records, a registry with the database's
+// file identity, the node kinds and the basic value kinds, and a tree builder,
+// for the property-bag, node and database tests.
 
 #include "database/DBNode.h"
 #include "database/DBNodeKinds.h"
@@ -48,6 +48,15 @@ inline Bytes Str(const std::string& text) {
 /// given child records.
 inline Bytes NodeBody(const std::string& name, u32 childCount, const Bytes& children = {}) {
   return Cat({Str(name), Le32(0), Le32(childCount), children});
+}
+
+/// Attaches `node` (a new plain node when null), named `name`, as the last
+/// child of `parent` and returns it.
+inline CDBNodePtr AddChild(const CDBNodePtr& parent, const char* name, CDBNode* node = nullptr) {
+  CDBNodePtr child(node ? node : new CDBNode());
+  child.GetNode()->SetName(name);
+  parent.GetNode()->AttachChild(child);
+  return child;
 }
 
 inline Bytes Contents(const CStream& s) { return Bytes(s.GetData(), s.GetData() + s.GetLength()); }

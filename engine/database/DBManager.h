@@ -1,0 +1,114 @@
+#pragma once
+
+// CDBManager: the database. It owns the root of the node tree, the class
+// registry that names every node kind, value kind and game kind (file tag
+// 0xDA7ABA5E, version 0x10000), and the console command table through which
+// command lines reach the subsystems that registered them. The application
+// owns one for its whole life.
+//
+// Construction registers, in order: the engine's node kinds with registry id
+// 1 (its own and, through CDBKindRegistry, those of the libraries above it),
+// then itself as the registry's adopt hook, then the 24 basic value kinds
+// (which keep id 0). Every class registered afterwards (the game's kinds) is
+// stamped with id 2.
+//
+// As adopt hook it links every node its registry makes (by kind name or from
+// a file) to itself, and makes every template it meets a kind. It never
+// rejects an object.
+//
+// Nodes keep an uncounted link to their database; a node that outlives it must
+// not follow that link. Templates registered as kinds here are told when the
+// database goes, so that their destruction leaves the freed registry alone.
+// Class records are static and never touched at destruction. Counted (root
+// type record only); main thread only.
+
+#include "database/DBNode.h"
+#include "database/DBNodePtr.h"
+#include "database/NamedTable.h"
+#include "database/ObjectRegistry.h"
+#include "database/Tokenizer.h"
+#include "foundation/Array.h"
+#include "foundation/IStream.h"
+#include "foundation/RefObject.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+
+namespace vost {
+
+class CDBManager : public IRegistryHook, public CRefObject {
+ public:
+  static constexpr u32 kFileTag = 0xDA7ABA5Eu;
+  static constexpr u32 kFileVersion = 0x10000u;
+  /// Registry ids: engine kinds, then everything registered after
+  /// construction. Value kinds keep 0.
+  static constexpr u32 kEngineRegistryId = 1;
+  static constexpr u32 kGameRegistryId = 2;
+
+  CDBManager();
+  /// Releases the root first (the tree goes unless held elsewhere), then the
+  /// command table and the registry.
+  ~CDBManager() override;
+  CDBManager(const CDBManager&) = delete;
+  CDBManager& operator=(const CDBManager&) = delete;
+
+  CDBNodePtr GetRoot() const { return CDBNodePtr(m_spRoot); }
+  CDBNode* GetRootNode() const { return m_spRoot.Get(); }
+
+  // --- Class registry -------------------------------------------------------
+
+  CObjectRegistry& GetRegistry() { return m_Registry; }
+  const CObjectRegistry& GetRegistry() const { return m_Registry; }
+  /// The id RegisterClass stamps into records now.
+  u32 GetRegistryId() const { return m_uRegistryId; }
+  /// Stamps the current registry id into `record` and adds it by tag and kind
+  /// name (a later record of the same tag or name is found first).
+  void RegisterClass(CClassRecord* record);
+  void UnregisterClass(const CClassRecord* record);
+  /// A new node of the named kind, linked to this database; null when the kind
+  /// is unknown or makes something that is not a node. With `useDefaultKind`
+  /// a miss is retried with the default kind name, when one is set.
+  TSmartPtr<CDBNode> CreateNode(const char* kindName, bool useDefaultKind);
+  /// The kind CreateNode falls back to; empty (the default) means none.
+  void SetDefaultKindName(const char* kindName) { m_strDefaultKind = kindName; }
+  const String& GetDefaultKindName() const { return m_strDefaultKind; }
+
+  /// The adopt hook: links a node (and its subtree) to this database and makes
+  /// a template a kind of this registry (a template that cannot be one yet
+  /// stays as it is). Always true.
+  bool Adopt(CSerializable* object) override;
+  /// Called when database text closes the block of `node`: a template becomes
+  /// a kind now that its parameters are set. Anything else: nothing.
+  void OnScopeClosed(const CDBNodePtr& node);
+
+  // --- Console commands -------------------------------------------------------
+
+  CNamedTable& GetCommands() { return m_Commands; }
+  /// Runs a command statement: calls every listener of the command named by
+  /// token 0 (exactly) with the node, the command's id and the tokens. False
+  /// for no tokens, an unknown command or one without an id; true otherwise,
+  /// whatever the handlers did. The handlers may change the table or destroy
+  /// listeners meanwhile.
+  bool RunCommand(const CDBNodePtr& node, const TArray<SToken>& tokens);
+
+  // --- Object files (DBManagerIO.cpp) ------------------------------------------
+
+  /// Reads an object file (header included) from `stream` with this registry;
+  /// null when its root is missing or not a node.
+  TSmartPtr<CDBNode> ReadNode(IStream* stream);
+  /// Reads a node and lets `target` take it over (CDBNode::TakeOver). False,
+  /// leaving the target alone, when the target is no node or nothing is read.
+  bool ReadInto(IStream* stream, const CDBNodePtr& target, bool copyName);
+  /// Writes `node` as an object file; false for no node or a failed write.
+  bool WriteNode(IStream* stream, const CDBNodePtr& node);
+
+ private:
+  void RegisterEngineKinds();
+
+  TSmartPtr<CDBNode> m_spRoot;
+  u32 m_uRegistryId = 0;
+  CObjectRegistry m_Registry;
+  CNamedTable m_Commands;
+  String m_strDefaultKind;
+};
+
+}  // namespace vost

@@ -1,0 +1,218 @@
+// The database: its registry after construction, the order of the engine's
+// kinds, creating nodes by kind name, the adopt hook and object files on
+// streams.
+
+#include "DBFixtures.h"
+#include "database/DBKindRegistry.h"
+#include "database/DBManager.h"
+#include "database/DBTemplate.h"
+#include "foundation/VariantArray.h"
+#include "foundation/VariantKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace vost;
+using namespace vost::test;
+
+namespace {
+
+CClassRecord g_gameKind = {&TClassCreators<CDBNode>::kTable, 0, 0, FourCC("gmK1"), "game_kind", 0};
+CClassRecord g_valueKind = {&TClassCreators<CVariantI32>::kTable, 0, 0, FourCC("gmV1"), "game_value", 0};
+
+/// What each filled slot saw when the database called it.
+std::vector<std::string> g_slotLog;
+
+template <EDBKindSlot kSlot>
+void LogSlot(CDBManager& db) {
+  const CObjectRegistry& r = db.GetRegistry();
+  std::string line = std::to_string(static_cast<u32>(kSlot)) + " id" + std::to_string(db.GetRegistryId());
+  line += r.FindByName("node_lesser") ? " +lesser" : "";
+  line += r.FindByName("template") ? " +template" : "";
+  line += r.FindByName("int") ? " +int" : "";
+  line += r.GetPostLoadHook() ? " +hook" : "";
+  g_slotLog.push_back(line);
+}
+
+/// Fills every slot for one test and empties them again.
+struct SSlotScope {
+  SSlotScope() {
+    g_slotLog.clear();
+    CDBKindRegistry::Set(EDBKindSlot::Resources, &LogSlot<EDBKindSlot::Resources>);
+    CDBKindRegistry::Set(EDBKindSlot::DrawPlates, &LogSlot<EDBKindSlot::DrawPlates>);
+    CDBKindRegistry::Set(EDBKindSlot::Particles, &LogSlot<EDBKindSlot::Particles>);
+    CDBKindRegistry::Set(EDBKindSlot::Box, &LogSlot<EDBKindSlot::Box>);
+    CDBKindRegistry::Set(EDBKindSlot::BlendTree, &LogSlot<EDBKindSlot::BlendTree>);
+    CDBKindRegistry::Set(EDBKindSlot::Blob, &LogSlot<EDBKindSlot::Blob>);
+    CDBKindRegistry::Set(EDBKindSlot::MenuTransitions, &LogSlot<EDBKindSlot::MenuTransitions>);
+  }
+  ~SSlotScope() { CDBKindRegistry::Clear(); }
+};
+
+Bytes Written(CDBManager& db, const CDBNodePtr& node) {
+  CMemoryStream stream;
+  EXPECT_TRUE(db.WriteNode(&stream, node));
+  return Contents(stream);
+}
+
+TSmartPtr<CDBNode> ReadBytes(CDBManager& db, Bytes bytes) {
+  CStream stream(bytes.data(), u32(bytes.size()), false);
+  return db.ReadNode(&stream);
+}
+
+}  // namespace
+
+TEST(DBManagerTest, RegistryAfterConstruction) {
+  CDBManager db;
+  const CObjectRegistry& r = db.GetRegistry();
+  EXPECT_EQ(r.GetFileTag(), 0xDA7ABA5Eu);
+  EXPECT_EQ(r.GetMaxVersion(), 0x10000u);
+  EXPECT_EQ(r.GetMinVersion(), 0x10000u);
+  EXPECT_EQ(r.GetPostLoadHook(), &db);
+
+  struct SKind {
+    const char* name;
+    const CClassRecord* record;
+    u32 registryId;
+  };
+  const SKind kinds[] = {
+      {"node", &CDBNode::ms_ClassRecord, 1},
+      {"NODE_GREATER", &CDBGreaterNode::ms_ClassRecord, 1},
+      {"node_lesser", &CDBLesserNode::ms_ClassRecord, 1},
+      {"template", &CDBTemplate::ms_ClassRecord, 1},
+      {"int", &CVariantI32::ms_ClassRecord, 0},
+      {"vec3", &CVariantVec3::ms_ClassRecord, 0},
+      {"stringw_array", &CVArrayStringW::ms_ClassRecord, 0},
+  };
+  for (const SKind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(r.FindByName(k.name), k.record);
+    EXPECT_EQ(r.FindByTag(k.record->m_uTag), k.record);
+    EXPECT_EQ(k.record->m_uRegistryId, k.registryId);
+  }
+  // Resource-file value kinds are not database kinds.
+  EXPECT_EQ(r.FindByName("fixed"), nullptr);
+
+  db.RegisterClass(&g_gameKind);
+  EXPECT_EQ(g_gameKind.m_uRegistryId, 2u);
+  EXPECT_EQ(r.FindByName("game_kind"), &g_gameKind);
+  db.UnregisterClass(&g_gameKind);
+  EXPECT_EQ(r.FindByName("game_kind"), nullptr);
+
+  const CDBNodePtr root = db.GetRoot();
+  EXPECT_EQ(root.GetNode()->GetRTTI(), &CDBNode::ms_RTTI);
+  EXPECT_TRUE(root.GetName().IsEmpty());
+  EXPECT_EQ(root.GetDatabase(), &db);
+  EXPECT_EQ(CDBNodePtr(&db), root);
+}
+
+TEST(DBManagerTest, RegistersTheFilledSlotsInOrderWithIdOne) {
+  SSlotScope slots;
+  CDBManager db;
+  // Own kinds first, "template" between the blobs and the menu transitions,
+  // the hook and the value kinds after every slot.
+  const std::vector<std::string> expected = {
+      "0 id1 +lesser", "1 id1 +lesser", "2 id1 +lesser",           "3 id1 +lesser",
+      "4 id1 +lesser", "5 id1 +lesser", "6 id1 +lesser +template",
+  };
+  EXPECT_EQ(g_slotLog, expected);
+  EXPECT_EQ(db.GetRegistryId(), 2u);
+}
+
+TEST(DBManagerTest, CreatesNodesByKindName) {
+  CDBManager db;
+  TSmartPtr<CDBNode> node = db.CreateNode("Node_Greater", false);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->GetRTTI(), &CDBGreaterNode::ms_RTTI);
+  EXPECT_EQ(node->GetDatabase(), &db);
+
+  // A value kind is made, found not to be a node and destroyed.
+  db.RegisterClass(&g_valueKind);
+  EXPECT_FALSE(db.CreateNode("game_value", true));
+  EXPECT_FALSE(db.CreateNode("int", false));
+  EXPECT_FALSE(db.CreateNode("nope", true));
+
+  db.SetDefaultKindName("node_lesser");
+  EXPECT_FALSE(db.CreateNode("nope", false));
+  node = db.CreateNode("nope", true);
+  ASSERT_TRUE(node);
+  EXPECT_EQ(node->GetRTTI(), &CDBLesserNode::ms_RTTI);
+  EXPECT_EQ(node->GetDatabase(), &db);
+  db.UnregisterClass(&g_valueKind);
+}
+
+TEST(DBManagerTest, WritesTheSmallestDatabaseFile) {
+  CDBManager db;
+  const Bytes expected = {0x5E, 0xBA, 0x7A, 0xDA, 0x00, 0x00, 0x01, 0x00, 0x44, 0x42, 0x4E, 0x4F, 0x0B, 0x00,
+                          0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(Written(db, db.GetRoot()), expected);
+  CMemoryStream stream;
+  EXPECT_FALSE(db.WriteNode(&stream, CDBNodePtr()));
+  EXPECT_FALSE(db.WriteNode(&stream, CDBNodePtr(new CMetaData())));
+  EXPECT_EQ(stream.GetLength(), 0u);
+}
+
+TEST(DBManagerTest, ReadingLinksNodesAndMakesTemplatesKinds) {
+  CDBManager db;
+  // A node and its child, then the same bytes with the outer record made a
+  // template: a template read with its serial becomes a kind.
+  CDBNodePtr source(new CDBNode());
+  source.GetNode()->SetName("weapon");
+  source->SetString("serial_id", "WpNx");
+  source->SetI32("damage", 5);
+  AddChild(source, "inner");
+  Bytes bytes = Written(db, source);
+
+  TSmartPtr<CDBNode> read = ReadBytes(db, bytes);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetDatabase(), &db);
+  ASSERT_EQ(read->ChildCount(), 1u);
+  EXPECT_EQ(read->ChildAt(0)->GetDatabase(), &db);
+
+  ASSERT_EQ(Bytes(bytes.begin() + 8, bytes.begin() + 12), (Bytes{'D', 'B', 'N', 'O'}));
+  bytes[10] = 'T';
+  bytes[11] = 'E';
+  read = ReadBytes(db, bytes);
+  ASSERT_TRUE(KindCast<CDBTemplate>(read.Get()));
+  EXPECT_EQ(db.GetRegistry().FindByName("weapon"), read->GetClassRecord());
+  TSmartPtr<CDBNode> instance = db.CreateNode("weapon", false);
+  ASSERT_TRUE(instance);
+  EXPECT_EQ(instance->GetInt("damage", 0), 5);
+
+  // A root that is not a node, and bytes that are no object file.
+  CMemoryStream valueFile;
+  TSmartPtr<CVariantI32> value(new CVariantI32());
+  CObjectStream::WriteRoot(&db.GetRegistry(), value.Get(), &valueFile);
+  EXPECT_FALSE(ReadBytes(db, Contents(valueFile)));
+  EXPECT_FALSE(ReadBytes(db, Bytes{1, 2, 3}));
+}
+
+TEST(DBManagerTest, ReadIntoTakesOverTheTarget) {
+  CDBManager db;
+  CDBNodePtr source(new CDBNode());
+  source.GetNode()->SetName("saved");
+  source->SetI32("level", 4);
+  AddChild(source, "slot");
+  const Bytes bytes = Written(db, source);
+
+  CDBNodePtr target = AddChild(db.GetRoot(), "savegame");
+  AddChild(target, "old");
+  for (bool copyName : {false, true}) {
+    CStream stream(const_cast<u8*>(bytes.data()), u32(bytes.size()), false);
+    EXPECT_TRUE(db.ReadInto(&stream, target, copyName));
+    EXPECT_STREQ(target.GetName().GetCStr(), copyName ? "saved" : "savegame");
+    ASSERT_EQ(target.GetChildCount(), 1u);
+    EXPECT_STREQ(target.GetChild(0).GetName().GetCStr(), "slot");
+    EXPECT_EQ(target->GetInt("level", 0), 4);
+  }
+
+  // Nothing read, or no target: false, and the target stays.
+  u8 junk[4] = {1, 2, 3, 4};
+  CStream stream(junk, 4, false);
+  EXPECT_FALSE(db.ReadInto(&stream, target, true));
+  EXPECT_EQ(target.GetChildCount(), 1u);
+  CStream good(const_cast<u8*>(bytes.data()), u32(bytes.size()), false);
+  EXPECT_FALSE(db.ReadInto(&good, CDBNodePtr(), true));
+}
