@@ -7,6 +7,7 @@
 #include "database/DBNodeKinds.h"
 #include "database/DBTemplate.h"
 #include "database/VariantFactory.h"
+#include "foundation/Assert.h"
 
 #include <new>
 
