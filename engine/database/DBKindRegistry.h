@@ -21,9 +21,8 @@ namespace vost {
 class CDBManager;
 
 /// The slots, in registration order. The database's own kinds stand before
-/// the first ("node", "node_greater", "node_lesser"), between Blob and
-/// MenuTransitions ("template"), and, once named factories exist, between
-/// BlendTree and Blob ("dbfactory").
+/// the first ("node", "node_greater", "node_lesser"), between BlendTree and
+/// Blob ("dbfactory") and between Blob and MenuTransitions ("template").
 enum class EDBKindSlot : u32 {
   Resources,        // "res", "tex", "sample"
   DrawPlates,       // "plate", "atlas"

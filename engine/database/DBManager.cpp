@@ -3,6 +3,7 @@
 
 #include "database/DBManager.h"
 
+#include "database/DBFactory.h"
 #include "database/DBKindRegistry.h"
 #include "database/DBNodeKinds.h"
 #include "database/DBTemplate.h"
@@ -35,6 +36,7 @@ void CDBManager::RegisterEngineKinds() {
   CDBKindRegistry::Run(EDBKindSlot::Particles, *this);
   CDBKindRegistry::Run(EDBKindSlot::Box, *this);
   CDBKindRegistry::Run(EDBKindSlot::BlendTree, *this);
+  CDBFactory::Register(*this);
   CDBKindRegistry::Run(EDBKindSlot::Blob, *this);
   CDBTemplate::Register(*this);
   CDBKindRegistry::Run(EDBKindSlot::MenuTransitions, *this);

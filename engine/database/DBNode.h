@@ -25,6 +25,7 @@
 // values. Main thread only.
 
 #include "database/DBNodePtr.h"
+#include "database/DBURL.h"
 #include "database/MetaData.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
@@ -132,6 +133,112 @@ class CDBNode : public CMetaData {
   /// kMergeFailed when `other` is not a node or a child merge fails (nothing
   /// is then moved or removed), else kMergeDone.
   u32 CopyFrom(CMetaData* other);
+
+  // --- Typed access by URL (DBNodeAccess.cpp) ---------------------------------
+  // `url` names a parameter: its node segments are resolved from `start` and
+  // its last segment is the parameter's name. Each of these marks that last
+  // segment as the leaf in the caller's URL (CDBURL::SetParamLeaf), which stays
+  // marked. A missing node makes a getter give `def` and a setter do nothing
+  // (nothing is created); otherwise the property bag's getter or setter of the
+  // type does the work, so a setter adds a missing parameter. The CDBURL&&
+  // forms take a temporary (or text) and work the same.
+
+  static const String& GetStringByURL(const CDBNodePtr& start, CDBURL& url, const String& def);
+  static const StringW& GetStringWByURL(const CDBNodePtr& start, CDBURL& url, const StringW& def);
+  /// The narrow string parameter decoded as UTF-8; `def` when the node or the
+  /// text is missing or the text is empty.
+  static StringW GetStringWFromStringByURL(const CDBNodePtr& start, CDBURL& url, const StringW& def);
+  static float GetRealByURL(const CDBNodePtr& start, CDBURL& url, float def);
+  static bool GetBoolByURL(const CDBNodePtr& start, CDBURL& url, bool def);
+  static u32 GetUI32ByURL(const CDBNodePtr& start, CDBURL& url, u32 def);
+  static i32 GetIntByURL(const CDBNodePtr& start, CDBURL& url, i32 def);
+  static i64 GetI64ByURL(const CDBNodePtr& start, CDBURL& url, i64 def);
+  static Vec2 GetVec2ByURL(const CDBNodePtr& start, CDBURL& url, const Vec2& def);
+  static Vec3 GetVec3ByURL(const CDBNodePtr& start, CDBURL& url, const Vec3& def);
+  static Color4 GetColor4ByURL(const CDBNodePtr& start, CDBURL& url, const Color4& def);
+
+  static void SetStringByURL(const CDBNodePtr& start, CDBURL& url, const char* value);
+  static void SetStringByURL(const CDBNodePtr& start, CDBURL& url, const String& value);
+  static void SetStringWByURL(const CDBNodePtr& start, CDBURL& url, const char16_t* value);
+  static void SetStringWByURL(const CDBNodePtr& start, CDBURL& url, const StringW& value);
+  static void SetRealByURL(const CDBNodePtr& start, CDBURL& url, float value);
+  static void SetBoolByURL(const CDBNodePtr& start, CDBURL& url, bool value);
+  static void SetI32ByURL(const CDBNodePtr& start, CDBURL& url, i32 value);
+  static void SetUI32ByURL(const CDBNodePtr& start, CDBURL& url, u32 value);
+  static void SetI64ByURL(const CDBNodePtr& start, CDBURL& url, i64 value);
+  static void SetUI64ByURL(const CDBNodePtr& start, CDBURL& url, u64 value);
+  static void SetVec2ByURL(const CDBNodePtr& start, CDBURL& url, const Vec2& value);
+  static void SetVec3ByURL(const CDBNodePtr& start, CDBURL& url, const Vec3& value);
+  static void SetColor4ByURL(const CDBNodePtr& start, CDBURL& url, const Color4& value);
+  static void SetRectByURL(const CDBNodePtr& start, CDBURL& url, const Rect& value);
+
+  /// True when the node exists and has the parameter, of any type.
+  static bool HasParamByURL(const CDBNodePtr& start, CDBURL& url);
+  /// The parameter's value (owned by the node), or null. Marks nothing: the
+  /// caller marks the leaf first, else every segment is taken as a node and
+  /// the empty leaf name finds nothing.
+  static CVariant* FindParamByURL(const CDBNodePtr& start, const CDBURL& url);
+  /// Marks and looks the parameter up like HasParamByURL and keeps nothing.
+  /// Declarations call it with their source, which the database does not
+  /// store.
+  static void CheckParamByURL(const CDBNodePtr& start, CDBURL& url, const String& source);
+  /// The node named by the URL text in the string parameter at `url` (a
+  /// copy is marked; the caller's URL stays as it is), resolved from `start`:
+  /// `def` when there is no such text or it is empty, but null when the text
+  /// names no node.
+  static CDBNodePtr GetLinkByURL(const CDBNodePtr& start, const CDBURL& url, const CDBNodePtr& def);
+
+  // The same on a temporary URL.
+  static const String& GetStringByURL(const CDBNodePtr& start, CDBURL&& url, const String& def) {
+    return GetStringByURL(start, url, def);
+  }
+  static const StringW& GetStringWByURL(const CDBNodePtr& start, CDBURL&& url, const StringW& def) {
+    return GetStringWByURL(start, url, def);
+  }
+  static StringW GetStringWFromStringByURL(const CDBNodePtr& start, CDBURL&& url, const StringW& def) {
+    return GetStringWFromStringByURL(start, url, def);
+  }
+  static float GetRealByURL(const CDBNodePtr& start, CDBURL&& url, float def) { return GetRealByURL(start, url, def); }
+  static bool GetBoolByURL(const CDBNodePtr& start, CDBURL&& url, bool def) { return GetBoolByURL(start, url, def); }
+  static u32 GetUI32ByURL(const CDBNodePtr& start, CDBURL&& url, u32 def) { return GetUI32ByURL(start, url, def); }
+  static i32 GetIntByURL(const CDBNodePtr& start, CDBURL&& url, i32 def) { return GetIntByURL(start, url, def); }
+  static i64 GetI64ByURL(const CDBNodePtr& start, CDBURL&& url, i64 def) { return GetI64ByURL(start, url, def); }
+  static Vec2 GetVec2ByURL(const CDBNodePtr& start, CDBURL&& url, const Vec2& def) {
+    return GetVec2ByURL(start, url, def);
+  }
+  static Vec3 GetVec3ByURL(const CDBNodePtr& start, CDBURL&& url, const Vec3& def) {
+    return GetVec3ByURL(start, url, def);
+  }
+  static Color4 GetColor4ByURL(const CDBNodePtr& start, CDBURL&& url, const Color4& def) {
+    return GetColor4ByURL(start, url, def);
+  }
+  template <typename T>
+  static void SetStringByURL(const CDBNodePtr& start, CDBURL&& url, const T& value) {
+    SetStringByURL(start, url, value);
+  }
+  template <typename T>
+  static void SetStringWByURL(const CDBNodePtr& start, CDBURL&& url, const T& value) {
+    SetStringWByURL(start, url, value);
+  }
+  static void SetRealByURL(const CDBNodePtr& start, CDBURL&& url, float value) { SetRealByURL(start, url, value); }
+  static void SetBoolByURL(const CDBNodePtr& start, CDBURL&& url, bool value) { SetBoolByURL(start, url, value); }
+  static void SetI32ByURL(const CDBNodePtr& start, CDBURL&& url, i32 value) { SetI32ByURL(start, url, value); }
+  static void SetUI32ByURL(const CDBNodePtr& start, CDBURL&& url, u32 value) { SetUI32ByURL(start, url, value); }
+  static void SetI64ByURL(const CDBNodePtr& start, CDBURL&& url, i64 value) { SetI64ByURL(start, url, value); }
+  static void SetUI64ByURL(const CDBNodePtr& start, CDBURL&& url, u64 value) { SetUI64ByURL(start, url, value); }
+  static void SetVec2ByURL(const CDBNodePtr& start, CDBURL&& url, const Vec2& value) {
+    SetVec2ByURL(start, url, value);
+  }
+  static void SetVec3ByURL(const CDBNodePtr& start, CDBURL&& url, const Vec3& value) {
+    SetVec3ByURL(start, url, value);
+  }
+  static void SetColor4ByURL(const CDBNodePtr& start, CDBURL&& url, const Color4& value) {
+    SetColor4ByURL(start, url, value);
+  }
+  static void SetRectByURL(const CDBNodePtr& start, CDBURL&& url, const Rect& value) {
+    SetRectByURL(start, url, value);
+  }
+  static bool HasParamByURL(const CDBNodePtr& start, CDBURL&& url) { return HasParamByURL(start, url); }
 
  protected:
   /// Merge with parameter rule `rule` (CMetaData::kRule...).

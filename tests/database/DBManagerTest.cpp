@@ -30,6 +30,7 @@ void LogSlot(CDBManager& db) {
   const CObjectRegistry& r = db.GetRegistry();
   std::string line = std::to_string(static_cast<u32>(kSlot)) + " id" + std::to_string(db.GetRegistryId());
   line += r.FindByName("node_lesser") ? " +lesser" : "";
+  line += r.FindByName("dbfactory") ? " +factory" : "";
   line += r.FindByName("template") ? " +template" : "";
   line += r.FindByName("int") ? " +int" : "";
   line += r.GetPostLoadHook() ? " +hook" : "";
@@ -111,11 +112,17 @@ TEST(DBManagerTest, RegistryAfterConstruction) {
 TEST(DBManagerTest, RegistersTheFilledSlotsInOrderWithIdOne) {
   SSlotScope slots;
   CDBManager db;
-  // Own kinds first, "template" between the blobs and the menu transitions,
-  // the hook and the value kinds after every slot.
+  // Own kinds first, "dbfactory" between the blend tree and the blobs,
+  // "template" between the blobs and the menu transitions, the hook and the
+  // value kinds after every slot.
   const std::vector<std::string> expected = {
-      "0 id1 +lesser", "1 id1 +lesser", "2 id1 +lesser",           "3 id1 +lesser",
-      "4 id1 +lesser", "5 id1 +lesser", "6 id1 +lesser +template",
+      "0 id1 +lesser",
+      "1 id1 +lesser",
+      "2 id1 +lesser",
+      "3 id1 +lesser",
+      "4 id1 +lesser",
+      "5 id1 +lesser +factory",
+      "6 id1 +lesser +factory +template",
   };
   EXPECT_EQ(g_slotLog, expected);
   EXPECT_EQ(db.GetRegistryId(), 2u);
