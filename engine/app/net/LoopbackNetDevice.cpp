@@ -58,7 +58,8 @@ class CLoopbackLobby final : public INetLobby {
     device->LeaveRoom();
     CLoopbackNetwork::SRoom* room = m_pNetwork->FindRoom(roomId);
     if (!room) return nullptr;
-    if (room->m_aPlayers.GetCount() >= room->m_uMaxPlayers) return device->StartRoom(0, name.GetCStr(), ROOM_JOIN_FAIL_FULL);
+    if (room->m_aPlayers.GetCount() >= room->m_uMaxPlayers)
+      return device->StartRoom(0, name.GetCStr(), ROOM_JOIN_FAIL_FULL);
     room->m_aPlayers.Append(m_uPlayer);
     TSmartPtr<INetRoom> joined = device->StartRoom(roomId, name.GetCStr(), ROOM_JOIN);
     m_pNetwork->NotifyRoom(*room, ROOM_PLAYERLIST_UPDATE, 0);
@@ -256,8 +257,7 @@ void CLoopbackNetwork::NotifyRoom(const SRoom& room, i32 code, u32 except) {
   }
 }
 
-bool CLoopbackNetwork::IsLoginTaken(const String& lobby, const String& login,
-                                    const CLoopbackNetDevice* asker) const {
+bool CLoopbackNetwork::IsLoginTaken(const String& lobby, const String& login, const CLoopbackNetDevice* asker) const {
   for (const CLoopbackNetDevice* device : m_aDevices) {
     if (device != asker && device->GetLobbySerial() != 0 && device->GetLobby() == lobby &&
         device->GetLogin() == login) {
@@ -308,9 +308,7 @@ void CLoopbackNetDevice::Close() {
   m_iState = 2;
 }
 
-i32 CLoopbackNetDevice::GetLobbyCount() {
-  return m_iState == 1 ? static_cast<i32>(m_pNetwork->GetLobbyCount()) : 0;
-}
+i32 CLoopbackNetDevice::GetLobbyCount() { return m_iState == 1 ? static_cast<i32>(m_pNetwork->GetLobbyCount()) : 0; }
 
 String CLoopbackNetDevice::GetLobbyName(i32 index) {
   if (m_iState != 1 || index < 0 || static_cast<u32>(index) >= m_pNetwork->GetLobbyCount()) return String();
@@ -403,7 +401,7 @@ void CLoopbackNetDevice::Send(u32 target, u32 player, const void* data, u32 size
   const CLoopbackNetwork::SRoom* room = m_pNetwork->FindRoom(m_uRoomId);
   if (!room) return;
   for (const u32 member : room->m_aPlayers) {
-    const bool wanted = target == kSendAll ? member != m_uPlayerId
+    const bool wanted = target == kSendAll      ? member != m_uPlayerId
                         : target == kSendPlayer ? member == player
                                                 : member == room->m_uHost;
     CLoopbackNetDevice* receiver = wanted ? m_pNetwork->FindDevice(member) : nullptr;
@@ -430,7 +428,9 @@ void CLoopbackNetDevice::DeliverEvent(const SInbound& item) {
   const bool lobbyNow = item.m_uSerial != 0 && item.m_uSerial == m_uLobbySerial;
   const bool roomNow = item.m_uSerial != 0 && item.m_uSerial == m_uRoomSerial;
   switch (item.m_iCode) {
-    case NET_CONNECT: m_iState = 1; break;
+    case NET_CONNECT:
+      m_iState = 1;
+      break;
     case LOBBY_CONNECT:
       if (lobbyNow) m_iLobbyStatus = 1;
       break;
@@ -446,7 +446,8 @@ void CLoopbackNetDevice::DeliverEvent(const SInbound& item) {
     case ROOM_DISCONNECT_CLOSED:
       if (roomNow) m_iRoomStatus = 2;
       break;
-    default: break;
+    default:
+      break;
   }
   m_pListener->OnNetEvent(item.m_iCode, nullptr);
 }
@@ -464,9 +465,10 @@ void CLoopbackNetDevice::DeliverBytes(const SInbound& item) {
     }
   }
   const u32 sender = item.m_uSender;
-  const bool framed = assembler->Feed(item.m_aBytes.GetData(), item.m_aBytes.GetCount(), [&](const u8* packet, u32 length) {
-    if (m_pListener) m_pListener->OnNetPacket(sender, packet, length);
-  });
+  const bool framed =
+      assembler->Feed(item.m_aBytes.GetData(), item.m_aBytes.GetCount(), [&](const u8* packet, u32 length) {
+        if (m_pListener) m_pListener->OnNetPacket(sender, packet, length);
+      });
   if (!framed && GetLog()) GetLog()->Log("loopback : broken packet stream from 0x%08x.\r\n", sender);
 }
 

@@ -127,9 +127,7 @@ u32 CNetManager::GetHostPlayerId() {
   return kNetNoPlayer;
 }
 
-bool CNetManager::IsHost() const {
-  return m_spRoom && m_spRoom->GetMyPlayerId() == m_spRoom->GetHostPlayerId();
-}
+bool CNetManager::IsHost() const { return m_spRoom && m_spRoom->GetMyPlayerId() == m_spRoom->GetHostPlayerId(); }
 
 CDBNodePtr CNetManager::GetPlayerList() {
   if (m_spRoom) return m_PlayerList;
@@ -199,9 +197,15 @@ bool CNetManager::SendPacket(ETarget target, u32 player, const SNetMailboxKey& k
     const u32 piece = chunk == 0 || chunk > left ? left : chunk;
     const u8* bytes = m_aSendBuffer + sent;
     switch (target) {
-      case ETarget::All: room->SendToAll(bytes, piece); break;
-      case ETarget::Player: room->SendTo(player, bytes, piece); break;
-      case ETarget::Host: room->SendToHost(bytes, piece); break;
+      case ETarget::All:
+        room->SendToAll(bytes, piece);
+        break;
+      case ETarget::Player:
+        room->SendTo(player, bytes, piece);
+        break;
+      case ETarget::Host:
+        room->SendToHost(bytes, piece);
+        break;
     }
     sent += piece;
   }
@@ -241,22 +245,29 @@ void CNetManager::OnNetPacket(u32 sender, const void* packet, u32 length) {
 void CNetManager::OnNetEvent(i32 code, void* data) {
   m_iLastStatus = code < 0 ? code : 0;
   switch (code) {
-    case NET_CONNECT: NetNodes::RemoveChildren(m_LobbyList); break;
+    case NET_CONNECT:
+      NetNodes::RemoveChildren(m_LobbyList);
+      break;
     case LOBBY_CONNECT:
-    case LOBBY_DISCONNECT: NetNodes::RemoveChildren(m_RoomList); break;
+    case LOBBY_DISCONNECT:
+      NetNodes::RemoveChildren(m_RoomList);
+      break;
     case ROOM_JOIN:
       ResetRoomState();
       NetNodes::Empty(m_RoomInfo);
       NetNodes::RemoveChildren(m_PlayerList);
       break;
-    case ROOM_CREATE: ResetRoomFlags(); break;
+    case ROOM_CREATE:
+      ResetRoomFlags();
+      break;
     case ROOM_DISCONNECT:
     case ROOM_DISCONNECT_CLOSED:
     case ROOM_DISCONNECT_KICKED:
       NetNodes::Empty(m_RoomInfo);
       NetNodes::RemoveChildren(m_PlayerList);
       break;
-    default: break;
+    default:
+      break;
   }
   m_NetEvent.Fire(SNetEvent{code, data}, nullptr);
 }

@@ -51,8 +51,11 @@ void CNetManager::HandleManagerMessage(const SNetMessage& message) {
         Print("netman : Rogue clock request msg from 0x%08x.\r\n", message.m_uSender);
       }
       break;
-    case kNetIdKeepAlive: break;
-    case kNetIdPayload: Print("netman : Payload recieved : %d bytes.\r\n", static_cast<i32>(message.m_uSize)); break;
+    case kNetIdKeepAlive:
+      break;
+    case kNetIdPayload:
+      Print("netman : Payload recieved : %d bytes.\r\n", static_cast<i32>(message.m_uSize));
+      break;
     default:
       if (isHost) {
         Print("netman : Rogue \"netm\"-msg from 0x%08x.\r\n", message.m_uSender);
