@@ -22,6 +22,10 @@ function(vost_add_test_suite name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # GCC 12 reports false overlaps and bounds inside libstdc++'s string and
+  # vector code once tests are inlined at -O2; the engine itself keeps them on.
+  target_compile_options(${name}_tests PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow>)
   target_compile_definitions(${name}_tests PRIVATE
     VOST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     VOST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
