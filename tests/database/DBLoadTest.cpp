@@ -184,7 +184,7 @@ TEST(DBLoadTest, LoadFileChoosesTheTextPathByTheNamesEnding) {
     bool text;
   };
   const Case cases[] = {
-      {"data/db/a.hxx", true}, {"A.HXX", true}, {"x.Inl", true}, {".hxx", true},
+      {"data/db/a.hxx", true}, {"A.HXX", true}, {"x.Inl", true},      {".hxx", true},
       {"a.hx", false},         {"hxx", false},  {"a.hxx.qvb", false},
   };
   SDataFolder f;

@@ -261,8 +261,8 @@ TEST(FileDevice, ListDirectoriesAppendsFoldersOnly) {
 TEST(FileDevice, FindFilesListsTheMatchingFilesOfThePatternsFolder) {
   Devices d;
   const fs::path root = d.resourceDir.GetPath();
-  for (const char* name : {"db/b.hxx", "db/a.hxx", "db/fx1.hxx", "db/c.HXX", "db/.hidden.hxx", "db/a.qvb",
-                           "db/deeper/d.hxx", "top.hxx"}) {
+  for (const char* name :
+       {"db/b.hxx", "db/a.hxx", "db/fx1.hxx", "db/c.HXX", "db/.hidden.hxx", "db/a.qvb", "db/deeper/d.hxx", "top.hxx"}) {
     WriteFile(root, name, ToBytes("x"));
   }
   fs::create_directories(root / "db/folder.hxx");
