@@ -274,6 +274,8 @@ class CNetManager : public INetDeviceListener {
   void ResetRoomState();
 
   TEventHandler<SNetEvent> m_NetEvent;
+  // Set once a lobby join has been retried under a new name; the count of
+  // retries of the current join.
   u8 m_bNameRetry = 0;
   u32 m_uNameRetries = 0;
   String m_sLobbyName;

@@ -80,8 +80,7 @@ void CNetManager::StartLobbyJoin(const char* lobby, const char* player, i32 inde
   if (index < 0) {
     Print("netman : Joining lobby \"%s\" as \"%s\".\r\n", m_sLobbyName.GetCStr(), m_sLoginName.GetCStr());
   } else {
-    Print("netman : Joining lobby #%d \"%s\" as \"%s\".\r\n", index, m_sLobbyName.GetCStr(),
-          m_sLoginName.GetCStr());
+    Print("netman : Joining lobby #%d \"%s\" as \"%s\".\r\n", index, m_sLobbyName.GetCStr(), m_sLoginName.GetCStr());
   }
   m_spLobby = m_pDevice->JoinLobby(m_sLobbyName.GetCStr(), m_sLoginName.GetCStr());
 }

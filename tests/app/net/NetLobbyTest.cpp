@@ -183,9 +183,9 @@ TEST(NetLobby, RoomListHoldsTheRoomsOfAnAcceptedVersion) {
   s.m_Manager.JoinLobby("main", "bob");
   s.m_Log.Take();
   CScriptedLobby& lobby = *s.m_Device.m_spLobby;
-  lobby.m_aRooms = {{"Arena|3", 2, 8}, {"Arena", 1, 4},  {"Arena|9", 0, 2},  {"Arena|0x4", 3, 3},
-                    {"Arena|-1", 0, 2}, {"", 0, 2},      {"x|6", 0, 2},      {"x|7", 0, 2},
-                    {"x|8", 0, 2},     {"x|10", 0, 2},   {"Far|5|beta", 1, 2}};
+  lobby.m_aRooms = {{"Arena|3", 2, 8},  {"Arena", 1, 4}, {"Arena|9", 0, 2},   {"Arena|0x4", 3, 3},
+                    {"Arena|-1", 0, 2}, {"", 0, 2},      {"x|6", 0, 2},       {"x|7", 0, 2},
+                    {"x|8", 0, 2},      {"x|10", 0, 2},  {"Far|5|beta", 1, 2}};
   s.m_Manager.SetVersion(0, 0, 5);
   s.m_Manager.OnNetEvent(LOBBY_ROOMLIST_UPDATE, nullptr);
   const CDBNodePtr list = s.m_Manager.GetRoomList();
@@ -316,9 +316,10 @@ TEST(NetLobby, FourNameClashesAreRetriedAndTheFifthIsReported) {
   for (const char* suffix : suffixes) {
     s.m_Manager.GetRoomList().GetNode()->AttachChild(CDBNodePtr(new CDBNode()));
     s.m_Manager.OnNetEvent(LOBBY_CONNECT_FAIL_NAMETAKEN, nullptr);
-    EXPECT_EQ(s.m_Log.Take(), "netman : LOBBY_CONNECT_FAIL_NAMETAKEN - retrying with new random index suffix.\r\n"
-                              "netman : Joining lobby \"main\" as \"bob@" +
-                                  std::string(suffix) + "\".\r\n");
+    EXPECT_EQ(s.m_Log.Take(),
+              "netman : LOBBY_CONNECT_FAIL_NAMETAKEN - retrying with new random index suffix.\r\n"
+              "netman : Joining lobby \"main\" as \"bob@" +
+                  std::string(suffix) + "\".\r\n");
     EXPECT_STREQ(s.m_Manager.GetLastErrorText(), "OK");
     EXPECT_EQ(s.m_Manager.GetRoomList().GetChildCount(), 0u);
   }
