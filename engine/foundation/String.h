@@ -164,6 +164,16 @@ class TString {
   void AppendInt(i64 value, bool showPlus)
     requires std::same_as<T, char>;
 
+  /// The text read as an integer. When the second unit is "x" or "X", the
+  /// hexadecimal digits from the third unit on (whatever the first unit is);
+  /// otherwise one optional "-" or "+", then decimal digits. Reading stops at
+  /// the first other unit; no digit (or an empty text) gives 0. The range is
+  /// not checked: the value wraps modulo 2^32.
+  i32 ToInt() const { return static_cast<i32>(ParseDigits(true)); }
+  /// As ToInt, but without a sign: a text that begins with anything but a
+  /// digit (a sign included), and is not hexadecimal, gives 0.
+  u32 ToUInt() const { return ParseDigits(false); }
+
   // --- Comparing -----------------------------------------------------------
 
   bool operator==(const TString& other) const;
@@ -207,6 +217,8 @@ class TString {
   /// terminates. Out of memory, the length shrinks to what the inline buffer
   /// holds.
   T* PrepareOverwrite(i32 length);
+  /// The digits ToInt and ToUInt read, in wrapping 32-bit arithmetic.
+  u32 ParseDigits(bool signAllowed) const;
   /// Assign from the other unit width, through NarrowToWide or WideToNarrow.
   template <typename From>
   void AssignConverted(const From* text, i32 length);

@@ -349,6 +349,38 @@ void TString<T, Traits>::AppendInt(i64 value, bool showPlus)
 }
 
 template <typename T, typename Traits>
+u32 TString<T, Traits>::ParseDigits(bool signAllowed) const {
+  const T* text = Chars();
+  const i32 length = GetLength();
+  u32 value = 0;
+  if (length >= 2 && (text[1] == 'x' || text[1] == 'X')) {
+    for (i32 i = 2; i < length; ++i) {
+      const T c = text[i];
+      u32 digit;
+      if (c >= '0' && c <= '9') {
+        digit = static_cast<u32>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        digit = static_cast<u32>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        digit = static_cast<u32>(c - 'A' + 10);
+      } else {
+        break;
+      }
+      value = value * 16u + digit;
+    }
+    return value;
+  }
+  i32 i = 0;
+  bool negative = false;
+  if (signAllowed && length > 0 && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i) value = value * 10u + static_cast<u32>(text[i] - '0');
+  return negative ? 0u - value : value;
+}
+
+template <typename T, typename Traits>
 bool TString<T, Traits>::operator==(const TString& other) const {
   if (GetLength() != other.GetLength()) return false;
   const T* a = Chars();

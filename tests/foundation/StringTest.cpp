@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 using namespace vost;
@@ -162,6 +163,36 @@ TEST(String, AppendIntFormatAndHelpers) {
   EXPECT_EQ(Str(before), std::string(40, '\\'));  // the shared block was copied first
 
   EXPECT_EQ(Str(String("ab") + String("cd")), "abcd");
+}
+
+TEST(String, ToIntAndToUIntReadDecimalOrHexadecimal) {
+  struct Case {
+    const char* text;
+    i32 asInt;
+    u32 asUInt;
+  } cases[] = {
+      {"", 0, 0},
+      {"42", 42, 42},
+      {"-7", -7, 0},
+      {"+7", 7, 0},
+      {"12ab", 12, 12},
+      {"abc", 0, 0},
+      {"--5", 0, 0},
+      {" 5", 0, 0},
+      {"x", 0, 0},
+      {"0x10", 16, 16},
+      {"0X1fG", 31, 31},
+      {"-x10", 16, 16},  // the second unit decides, whatever the first is
+      {"1x5", 5, 5},
+      {"0x", 0, 0},
+      {"0xffffffff", -1, 0xffffffffu},
+      {"4294967297", 1, 1},  // wraps, unchecked
+      {"-2147483648", INT32_MIN, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(String(c.text).ToInt(), c.asInt) << c.text;
+    EXPECT_EQ(String(c.text).ToUInt(), c.asUInt) << c.text;
+  }
 }
 
 TEST(String, AssignNullAndClearKeepTheInvariant) {

@@ -113,38 +113,6 @@ i32 CNetManager::GetNetworkStatus() { return m_pDevice ? m_pDevice->GetState() :
 
 const char* CNetManager::GetNetworkName() const { return m_pDevice ? m_pDevice->GetName().GetCStr() : ""; }
 
-// --- The room ----------------------------------------------------------------
-
-u32 CNetManager::GetMyPlayerId() {
-  if (m_spRoom) return m_spRoom->GetMyPlayerId();
-  Print("netman : get my playerid : not connected to a room.\r\n");
-  return kNetNoPlayer;
-}
-
-u32 CNetManager::GetHostPlayerId() {
-  if (m_spRoom) return m_spRoom->GetHostPlayerId();
-  Print("netman : get host playerid : not connected to a room.\r\n");
-  return kNetNoPlayer;
-}
-
-bool CNetManager::IsHost() const { return m_spRoom && m_spRoom->GetMyPlayerId() == m_spRoom->GetHostPlayerId(); }
-
-CDBNodePtr CNetManager::GetPlayerList() {
-  if (m_spRoom) return m_PlayerList;
-  Print("netman : list players : not connected to a room.\r\n");
-  return nullptr;
-}
-
-CDBNodePtr CNetManager::GetPlayerInfoNode(u32 id) {
-  CDBNode* list = m_PlayerList.GetNode();
-  if (!list) return nullptr;
-  char name[16];
-  SNPrintf(name, sizeof name, "0x%08x", id);
-  CDBNode* player = list->FindChildByName(name);
-  if (!player) return nullptr;
-  return NetNodes::FindOrAdd(CDBNodePtr(player), "info");
-}
-
 // --- Mailboxes and packets ---------------------------------------------------
 
 void CNetManager::RegisterMailbox(CNetMailbox* mailbox) {
@@ -247,6 +215,18 @@ void CNetManager::OnNetEvent(i32 code, void* data) {
   switch (code) {
     case NET_CONNECT:
       NetNodes::RemoveChildren(m_LobbyList);
+      break;
+    case NET_LOBBYLIST_UPDATE:
+      UpdateLobbyList();
+      break;
+    case LOBBY_ROOMLIST_UPDATE:
+      UpdateRoomList();
+      break;
+    case ROOM_PLAYERLIST_UPDATE:
+      UpdatePlayerList();
+      break;
+    case LOBBY_CONNECT_FAIL_NAMETAKEN:
+      if (OnLoginNameTaken()) return;
       break;
     case LOBBY_CONNECT:
     case LOBBY_DISCONNECT:

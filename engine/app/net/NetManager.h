@@ -14,6 +14,17 @@
 // pieces of at most the device's chunk size (0 means no limit). Packets come
 // back through OnNetPacket, from the device, already reassembled.
 //
+// Lobbies, rooms and players (NetManagerLobby.cpp, NetManagerPlayers.cpp):
+// the manager joins a lobby under a login name (the player name, '@' and a
+// random number below 9999 drawn from the shared generator that Open seeds
+// from the clock), lists its rooms whose version lies in the accepted range
+// (a room's full name is "name|version"), joins or hosts one, and keeps the
+// room's players in "player_list" under display names ("bob", "bob(2)") in
+// the order they were first seen. The host sends a joining player the room
+// info, its own info, the other players' infos and the lock state. A lobby
+// join that the device turns away because the login name is taken is retried
+// at once with a new suffix, four times; the fifth refusal is reported.
+//
 // Trust: the host takes the manager's messages from every player, every other
 // player only from the host; the host takes a player's info package only from
 // that player. Info packages from peers are read as plain nodes with the
@@ -92,16 +103,86 @@ class CNetManager : public INetDeviceListener {
   const char* GetLastErrorText() const { return GetNetStatusName(m_iLastStatus); }
   const SNetStats* GetStats() const { return &m_Stats; }
 
-  // --- The room --------------------------------------------------------------
+  // --- Lobbies (NetManagerLobby.cpp) -------------------------------------------
+  // The operations that cannot proceed print their line and change nothing.
+
+  /// The version rooms hosted here carry, and the range of room versions the
+  /// room list accepts (bounds included). All 0 at first.
+  void SetVersion(i32 own, i32 lowest, i32 highest);
+  i32 GetOwnVersion() const { return m_iOwnVersion; }
+  i32 GetLowestVersion() const { return m_iLowestVersion; }
+  i32 GetHighestVersion() const { return m_iHighestVersion; }
+  /// Starts joining the lobby named `lobby` as `player` plus a fresh suffix;
+  /// the previous lobby is let go. A device that declines leaves no lobby.
+  void JoinLobby(const char* lobby, const char* player);
+  /// JoinLobby of the lobby at position `index` of "lobby_list".
+  void JoinLobbyByIndex(i32 index, const char* player);
+  /// Lets the lobby go; the room stays.
+  void LeaveLobby();
+  /// "lobby_list"; null without an open device.
+  CDBNodePtr GetLobbyList() const { return m_pDevice ? m_LobbyList : nullptr; }
+  /// -1 without a lobby (a lobby that reports itself invalid is dropped);
+  /// else the lobby's status (0 logging in, 1 connected).
+  i32 GetLobbyStatus();
+  /// The current lobby's name, "" without one.
+  const char* GetLobbyName() const;
+  /// "" without a lobby; else the player name asked for, or, once the room
+  /// has named the local player, its display name.
+  const char* GetPlayerName() const;
+  /// The player name asked for, and the login name: that name, '@' and a
+  /// new random number below 9999.
+  void SetPlayerName(const char* name);
+
+  // --- Rooms ---------------------------------------------------------------------
+
+  /// "room_list"; null and a line without a lobby.
+  CDBNodePtr GetRoomList();
+  /// Joins the first listed room whose "name" is `name` (with case).
+  void JoinRoom(const char* name);
+  /// Joins the room at position `index` of "room_list".
+  void JoinRoomByIndex(i32 index);
+  /// Creates the room "name|own version" with this player as its host.
+  void HostRoom(const char* name, u32 maxPlayers);
+  /// Lets the room go; its nodes keep their content until the device
+  /// reports the disconnection.
+  void LeaveRoom();
+  /// As GetLobbyStatus, for the room (0 connecting, 1 connected).
+  i32 GetRoomStatus();
+  /// The current room's name up to its first '|'; "" without a room.
+  String GetRoomName() const;
+
+  // --- Players and infos (NetManagerPlayers.cpp) -----------------------------
 
   /// The current room's ids; 0xffffffff and a line without a room.
   u32 GetMyPlayerId();
   u32 GetHostPlayerId();
   /// "player_list"; null and a line without a room.
   CDBNodePtr GetPlayerList();
+  /// The display name of the player in "player_list"; "" when not listed.
+  String GetPlayerNameById(u32 id) const;
   /// The child "info" of the player's node in "player_list" (made when
   /// missing); null when the player is not listed.
   CDBNodePtr GetPlayerInfoNode(u32 id);
+  /// "playerinfo", for the game to fill; marks it to be announced.
+  CDBNodePtr WritePlayerInfo();
+  /// On the host "roominfo", marked to be announced; elsewhere null and a
+  /// line.
+  CDBNodePtr WriteRoomInfo();
+  /// On the host, holds off (or lets through) the players' info packages;
+  /// elsewhere nothing.
+  void LockRoom();
+  void UnlockRoom();
+  /// Sends the room info, the own info and, with `full`, the other players'
+  /// infos, then the lock state, to `target` or with `wholeRoom` to the whole
+  /// room (nothing to the local player itself). Without `full` only what
+  /// changed since the last announcement to the whole room goes. The room
+  /// info and the lock go only from the host.
+  void SyncRoomState(bool full, bool wholeRoom, u32 target);
+
+  /// The list updates the device's events run.
+  void UpdateLobbyList();
+  void UpdateRoomList();
+  void UpdatePlayerList();
 
   // --- Mailboxes and packets -------------------------------------------------
 
@@ -131,7 +212,8 @@ class CNetManager : public INetDeviceListener {
 
   // --- Device callbacks ------------------------------------------------------
 
-  /// Records the status, reacts to the code and tells the listeners.
+  /// Records the status, reacts to the code and tells the listeners (a
+  /// name clash that is retried is not told).
   void OnNetEvent(i32 code, void* data) override;
   /// Counts the packet in and dispatches it; a packet whose length word does
   /// not match is dropped with a line.
@@ -145,14 +227,6 @@ class CNetManager : public INetDeviceListener {
   /// decimal digit is among them, as "%08x:". A static buffer that the next
   /// call overwrites.
   static const char* KeyToText(const SNetMailboxKey& key);
-
- protected:
-  // The lobby and room layer sets these; each replaces (and releases) the
-  // previous reference.
-  void SetCurrentLobby(INetLobby* lobby) { m_spLobby = lobby; }
-  void SetCurrentRoom(INetRoom* room) { m_spRoom = room; }
-  INetLobby* GetCurrentLobby() const { return m_spLobby.Get(); }
-  INetRoom* GetCurrentRoom() const { return m_spRoom.Get(); }
 
  private:
   friend class CNetMailbox;
@@ -168,6 +242,18 @@ class CNetManager : public INetDeviceListener {
   /// A room is current and the local player is its host.
   bool IsHost() const;
   void RebuildNodes();
+
+  // Lobbies and players (NetManagerLobby.cpp, NetManagerPlayers.cpp).
+  void StartLobbyJoin(const char* lobby, const char* player, i32 index);
+  void StartRoomJoin(const CDBNodePtr& room, i32 index);
+  /// True when the clash was retried and the event is to be kept from the
+  /// listeners.
+  bool OnLoginNameTaken();
+  /// The room's node named "0x%08x" of `id` in "player_list", or null.
+  CDBNode* FindPlayerNode(u32 id) const;
+  void GiveDisplayNames(u32 myId);
+  /// Writes `node` into the payload area; the size, or 0 when it does not fit.
+  u32 WritePackage(const CDBNodePtr& node);
 
   // Manager messages (NetManagerMessages.cpp).
   void HandleManagerMessage(const SNetMessage& message);
@@ -188,6 +274,13 @@ class CNetManager : public INetDeviceListener {
   void ResetRoomState();
 
   TEventHandler<SNetEvent> m_NetEvent;
+  // Set once a lobby join has been retried under a new name; the count of
+  // retries of the current join.
+  u8 m_bNameRetry = 0;
+  u32 m_uNameRetries = 0;
+  String m_sLobbyName;
+  String m_sRequestedName;
+  String m_sLoginName;
   CDBManager* m_pDatabase;
   IClock* m_pClock;
   ILog* m_pLog;
@@ -215,6 +308,9 @@ class CNetManager : public INetDeviceListener {
   u32 m_uLastRequestStamp = 0;
   u8 m_bAnswerClock = 1;
   float m_fClockReset = 0.0f;
+  i32 m_iOwnVersion = 0;
+  i32 m_iLowestVersion = 0;
+  i32 m_iHighestVersion = 0;
   // Plain nodes and the basic value kinds: all a peer's package may hold.
   CObjectRegistry m_PayloadRegistry;
   u8 m_aSendBuffer[kNetMaxPacket] = {};

@@ -165,6 +165,11 @@ TEST(NetManager, PayloadOf4096IsOnePacketOf4108And4097IsDropped) {
   f.m_Host.m_Manager.RegisterMailbox(&inbox);
   SMessageSink received(inbox.GetReceiveEvent());
   const std::vector<u8> payload = Pattern(4097);
+  // What the joining already counted (the host's room and player infos).
+  const SNetStats client = *f.m_Client.m_Manager.GetStats();
+  const SNetStats host = *f.m_Host.m_Manager.GetStats();
+  ASSERT_EQ(client.m_uPacketsOut, 0u);
+  ASSERT_LT(host.m_uLargestOut, 4108u);
 
   f.m_Client.m_Manager.SendRaw(kChatKey, payload.data(), 4096);
   const auto& sends = f.m_Client.m_Device.GetSendLog();
@@ -175,7 +180,7 @@ TEST(NetManager, PayloadOf4096IsOnePacketOf4108And4097IsDropped) {
   const std::vector<u8> header = {0x0c, 0x10, 0x00, 0x00, 'V', 'O', 'S', 'T', 'C', 'H', 'A', 'T'};
   EXPECT_EQ(std::vector<u8>(packet.begin(), packet.begin() + 12), header);
   EXPECT_TRUE(std::equal(packet.begin() + 12, packet.end(), payload.begin()));
-  const SNetStats out{0, 0, 0, 1, 4108, 4108};
+  const SNetStats out{client.m_uPacketsIn, client.m_uBytesIn, client.m_uLargestIn, 1, 4108, 4108};
   EXPECT_TRUE(StatsEqual(*f.m_Client.m_Manager.GetStats(), out));
 
   f.m_Client.m_Manager.SendRaw(kChatKey, payload.data(), 4097);
@@ -186,7 +191,7 @@ TEST(NetManager, PayloadOf4096IsOnePacketOf4108And4097IsDropped) {
   ASSERT_EQ(received.m_aPayloads.size(), 1u);
   EXPECT_EQ(received.m_aSenders[0], f.m_Client.Id());
   EXPECT_EQ(received.m_aPayloads[0], std::vector<u8>(payload.begin(), payload.begin() + 4096));
-  const SNetStats in{1, 4108, 4108, 0, 0, 0};
+  const SNetStats in{1, 4108, 4108, host.m_uPacketsOut, host.m_uBytesOut, host.m_uLargestOut};
   EXPECT_TRUE(StatsEqual(*f.m_Host.m_Manager.GetStats(), in));
   const SNetStats boxIn{1, 4096, 4096, 0, 0, 0};
   EXPECT_TRUE(StatsEqual(inbox.GetStats(), boxIn));

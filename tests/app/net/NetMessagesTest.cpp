@@ -187,7 +187,7 @@ TEST(NetMessages, PlayersTakeManagerMessagesOnlyFromTheHost) {
   SNetSide third(f.m_Network, 1024);
   third.m_Manager.Open("lan");
   f.m_Network.Pump();
-  f.Enter(third, "third", [](INetLobby* lobby) { return lobby->JoinRoom(0); });
+  f.Enter(third, "third", [](CNetManager& manager) { manager.JoinRoom("duel"); });
   f.m_Client.m_Log.Take();
   f.m_Host.m_Log.Take();
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // Helpers for the network tests: a log that keeps its text, a clock whose
-// time the test sets, a manager that lets the test hand it a lobby and a room,
-// and one player's side (database, log, clock, loopback device, manager).
+// time the test sets, and one player's side (database, log, clock, loopback
+// device, manager).
 
 #include "app/net/LoopbackNetDevice.h"
 #include "app/net/NetManager.h"
@@ -59,14 +59,6 @@ class CFakeClock : public IClock {
   std::vector<TSmartPtr<ITimer>> m_aTimers;
 };
 
-class CTestNetManager : public CNetManager {
- public:
-  using CNetManager::CNetManager;
-  using CNetManager::GetCurrentRoom;
-  using CNetManager::SetCurrentLobby;
-  using CNetManager::SetCurrentRoom;
-};
-
 /// One player: a loopback device named "lan" registered with its manager.
 struct SNetSide {
   SNetSide(CLoopbackNetwork& network, u32 chunkSize)
@@ -78,50 +70,36 @@ struct SNetSide {
   ITimer* RoomClock() { return m_Clock.m_aTimers.at(1).Get(); }
   u32 Id() const { return m_Device.GetPlayerId(); }
 
-  /// Adds the node "net/player_list/0x%08x" for `id`.
-  CDBNodePtr ListPlayer(u32 id) {
-    char name[16];
-    SNPrintf(name, sizeof name, "0x%08x", id);
-    CDBNodePtr player(new CDBNode());
-    player.GetNode()->SetName(name);
-    player->SetUI32("id", id);
-    CDBNodePtr(&m_Database).ResolveChild("net").ResolveChild("player_list").GetNode()->AttachChild(player);
-    return player;
-  }
-
   CDBManager m_Database;
   CRecordingLog m_Log;
   CFakeClock m_Clock;
   CLoopbackNetDevice m_Device;
-  CTestNetManager m_Manager;
+  CNetManager m_Manager;
 };
 
 /// A host and a client opened on one network, in the room "duel" of the
-/// lobby "main", with both players listed in each side's "player_list".
+/// lobby "main", which the host made: each side's "player_list" holds both.
 struct SNetRoomFixture {
   explicit SNetRoomFixture(u32 chunkSize = 1024) : m_Host(m_Network, chunkSize), m_Client(m_Network, chunkSize) {
     m_Network.AddLobby("main");
     m_Host.m_Manager.Open("lan");
     m_Client.m_Manager.Open("lan");
     m_Network.Pump();
-    Enter(m_Host, "hosty", [](INetLobby* lobby) { return lobby->CreateRoom("duel|0", 4); });
-    Enter(m_Client, "visitor", [](INetLobby* lobby) { return lobby->JoinRoom(0); });
+    Enter(m_Host, "hosty", [](CNetManager& manager) { manager.HostRoom("duel", 4); });
+    Enter(m_Client, "visitor", [](CNetManager& manager) { manager.JoinRoom("duel"); });
     for (SNetSide* side : {&m_Host, &m_Client}) {
-      side->ListPlayer(m_Host.Id());
-      side->ListPlayer(m_Client.Id());
       side->m_Log.Take();
       side->m_Device.ClearSendLog();
     }
   }
 
+  /// Joins the lobby "main" as `player`, then lets `start` take a room.
   template <typename Start>
-  void Enter(SNetSide& side, const char* login, Start start) {
-    TSmartPtr<INetLobby> lobby = side.m_Device.JoinLobby("main", login);
+  void Enter(SNetSide& side, const char* player, Start start) {
+    side.m_Manager.JoinLobby("main", player);
     m_Network.Pump();
-    TSmartPtr<INetRoom> room = start(lobby.Get());
+    start(side.m_Manager);
     m_Network.Pump();
-    side.m_Manager.SetCurrentLobby(lobby.Get());
-    side.m_Manager.SetCurrentRoom(room.Get());
   }
 
   CLoopbackNetwork m_Network;  // outlives the sides
