@@ -1,15 +1,17 @@
 # Helpers that keep every subsystem folder's build file to one line.
 #
 # A subsystem library is every .cpp/.h file directly in its folder; headers are
-# included by folder name ("foundation/String.h") from the engine root.
+# included by folder name ("foundation/String.h") from the engine root. A
+# library outside engine/ (the platform layer, the game) names its own include
+# root with ROOT, searched besides the engine root.
 
 function(vost_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "ROOT" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
   add_library(vost_${name} STATIC ${sources})
-  target_include_directories(vost_${name} PUBLIC "${PROJECT_SOURCE_DIR}/engine")
+  target_include_directories(vost_${name} PUBLIC "${PROJECT_SOURCE_DIR}/engine" ${ARG_ROOT})
   target_link_libraries(vost_${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
   add_library(vost::${name} ALIAS vost_${name})
 endfunction()
@@ -20,6 +22,10 @@ function(vost_add_test_suite name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # GCC 12 reports false overlaps and bounds inside libstdc++'s string and
+  # vector code once tests are inlined at -O2; the engine itself keeps them on.
+  target_compile_options(${name}_tests PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow>)
   target_compile_definitions(${name}_tests PRIVATE
     VOST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     VOST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -4,7 +4,8 @@
 // through its CStdFileStream, and CStdZFile, a compressed file read or written
 // through a CZStream over that stream.
 //
-// Each owns its FILE handle and closes it when the last reference goes. A
+// Each owns its FILE handle and closes it when the last reference goes, or at
+// Close, which reports whether everything reached the disk. A
 // compressed file being written keeps everything in memory (4096 bytes at
 // first, grown by 4096) and compresses it into the file only then, so the file
 // on disk is complete once the object is gone. One thread at a time.
@@ -27,6 +28,9 @@ class CStdFile : public IFile {
   IStream* GetStream() override { return &m_Stream; }
   /// The stream's length.
   u32 GetSize() override { return m_Stream.GetLength(); }
+  /// Flushes the C library's buffer and, for a file that was written, the
+  /// system's (fsync), then closes the handle.
+  bool Close() override;
 
  private:
   CStdFileStream m_Stream;
@@ -47,6 +51,9 @@ class CStdZFile : public IFile {
   /// The compressed stream's length: the uncompressed size its header claims
   /// when reading, the bytes buffered so far when writing.
   u32 GetSize() override { return m_ZStream.GetLength(); }
+  /// Compresses what was written into the file, then closes it as CStdFile
+  /// does.
+  bool Close() override;
 
  private:
   CZStream m_ZStream;

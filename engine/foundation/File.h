@@ -20,6 +20,11 @@ class IFile : public CRefObject {
   /// Bytes the stream gives (for a compressed file, the uncompressed size its
   /// header records).
   virtual u32 GetSize() = 0;
+  /// Finishes the file now instead of when the last reference goes: what was
+  /// written reaches the storage and the file closes. False when any of that
+  /// failed, so a writer can tell a complete file from a lost one. Afterwards
+  /// the stream moves no bytes. A file that holds nothing pending answers true.
+  virtual bool Close() { return true; }
 };
 
 }  // namespace vost

@@ -10,7 +10,9 @@
 // do-nothing instance of every service it hands out. Its virtual operations
 // give each question a neutral answer, so a platform without a given service
 // still works, and a derived platform overrides what it has. The service
-// getters never answer null: callers do not test for it.
+// getters never answer null, except those of the file layer (the two file
+// devices and the content registry), which lives above this library: the base
+// has none of them, and their callers test for null.
 //
 // Not counted: its owner deletes it. Allocation: the device table and the
 // services' own storage at construction, the touch list as fingers arrive.
@@ -44,7 +46,9 @@
 
 namespace vost {
 
+class CContentManager;
 class CEngineGameApp;
+class CFileSystem;
 class IRenderTarget;
 
 /// A mouse-like pointer: position and three buttons. Nothing here sets one.
@@ -176,6 +180,12 @@ class CPlatform : public IObject {
   virtual CStoreDevice* GetStoreDevice() { return &m_DefaultStoreDevice; }
   virtual CCloudStorage* GetCloudStorage() { return &m_CloudStorage; }
   virtual CNetDevice* GetNetDevice() { return &m_NetDevice; }
+  /// The game's read-only data, with the archives mounted on it; null here.
+  virtual CFileSystem* GetFileDevice() { return nullptr; }
+  /// The player's own data folder: saves and the content registry; null here.
+  virtual CFileSystem* GetSaveFileDevice() { return nullptr; }
+  /// The content registry over the save-file device; null here.
+  virtual CContentManager* GetContentManager() { return nullptr; }
 
   /// The context passed with the platform's events.
   virtual void SetEngineContext(CContext* context);

@@ -259,3 +259,23 @@ TEST(FileDevice, ListDirectoriesAppendsFoldersOnlyAndFindFilesAddsNothing) {
   EXPECT_EQ(d.resource.FindFiles("paths/*.hxx", list), 3u);
   EXPECT_EQ(list.GetCount(), 3u);
 }
+
+TEST(FileDevice, CloseFinishesAFileWhileReferencesRemain) {
+  Devices d;
+  const std::string text(5000, 'z');
+  TSmartPtr<IFile> plain = d.documents.DeviceOpen("plain.bin");
+  TSmartPtr<IFile> packed = d.documents.OpenDBWrite("packed.qvc");
+  ASSERT_TRUE(plain && packed);
+  EXPECT_TRUE(plain->GetStream()->WriteAll(text.data(), u32(text.size())));
+  EXPECT_TRUE(packed->GetStream()->WriteAll(text.data(), u32(text.size())));
+  EXPECT_TRUE(plain->Close());
+  EXPECT_TRUE(packed->Close());
+
+  // Complete on disk already; the streams move nothing any more.
+  EXPECT_EQ(ReadFile(d.documentsDir.GetPath() / "plain.bin"), ToBytes(text));
+  TSmartPtr<IFile> back = d.documents.OpenDB("packed.qvc");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(vost::test::ReadAll(back.Get()), ToBytes(text));
+  EXPECT_EQ(plain->GetStream()->Write("x", 1), 0);
+  EXPECT_TRUE(plain->Close());
+}

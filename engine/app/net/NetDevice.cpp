@@ -2,6 +2,9 @@
 
 namespace vost {
 
+VOST_DEFINE_RTTI(INetRoom, "INetRoom", CRefObject);
+VOST_DEFINE_RTTI(INetLobby, "INetLobby", CRefObject);
+
 CNetDevice::~CNetDevice() = default;
 
 void CNetDevice::Open(i32, INetDeviceListener*) {}

@@ -1,0 +1,67 @@
+#include "platform/linux/DeviceIdentifier.h"
+
+#include "files/FileSystem.h"
+#include "files/ReplaceFile.h"
+
+#include <cstdio>
+#include <random>
+
+namespace vost {
+
+namespace {
+
+constexpr i32 kLength = 36;
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+void RandomBytes(u8* bytes, u32 n) {
+  if (FILE* source = std::fopen("/dev/urandom", "rb")) {
+    const size_t got = std::fread(bytes, 1, n, source);
+    std::fclose(source);
+    if (got == n) return;
+  }
+  std::random_device device;
+  for (u32 i = 0; i < n; ++i) bytes[i] = static_cast<u8>(device());
+}
+
+}  // namespace
+
+bool IsDeviceIdentifier(const String& text) {
+  if (text.GetLength() != kLength) return false;
+  for (i32 i = 0; i < kLength; ++i) {
+    const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+    if (dash ? text[i] != '-' : !IsHexDigit(text[i])) return false;
+  }
+  return true;
+}
+
+String MakeDeviceIdentifier() {
+  u8 b[16];
+  RandomBytes(b, sizeof b);
+  b[6] = static_cast<u8>((b[6] & 0x0F) | 0x40);  // version 4: random
+  b[8] = static_cast<u8>((b[8] & 0x3F) | 0x80);  // the standard variant
+  String text;
+  text.Format("%02X%02X%02X%02X-%02X%02X-%02X%02X-%02X%02X-%02X%02X%02X%02X%02X%02X", b[0], b[1], b[2], b[3], b[4],
+              b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  return text;
+}
+
+String LoadOrMakeDeviceIdentifier(CFileSystem& device) {
+  if (TSmartPtr<IFile> file = device.DeviceOpenRead(kDeviceIdFileName, false)) {
+    char buffer[kLength + 2] = {};
+    const i32 got = file->GetStream()->Read(buffer, sizeof buffer);
+    // The text alone, or followed by one line end.
+    if (got == kLength || (got == kLength + 1 && buffer[kLength] == '\n')) {
+      const String text(buffer, kLength);
+      if (IsDeviceIdentifier(text)) return text;
+    }
+  }
+  const String made = MakeDeviceIdentifier();
+  String stored(made);
+  stored.AppendChar('\n');
+  ReplaceFile(device, String(kDeviceIdFileName), reinterpret_cast<const u8*>(stored.GetCStr()),
+              static_cast<u32>(stored.GetLength()));
+  return made;
+}
+
+}  // namespace vost

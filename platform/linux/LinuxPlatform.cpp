@@ -1,0 +1,47 @@
+#include "platform/linux/LinuxPlatform.h"
+
+#include "foundation/TextEncoding.h"
+#include "foundation/Version.h"
+#include "platform/linux/DeviceIdentifier.h"
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace vost {
+
+VOST_DEFINE_RTTI(CLinuxPlatform, "CLinuxPlatform", CPlatform);
+
+namespace {
+
+bool MakeFolder(const String& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path.GetCStr(), error);
+  return std::filesystem::is_directory(path.GetCStr(), error);
+}
+
+StringW FromUtf8(const String& text) {
+  // A UTF-8 text never has more units than bytes.
+  std::vector<char16_t> units(static_cast<size_t>(text.GetLength()) + 1);
+  const i32 count = StrToWide(units.data(), static_cast<i32>(units.size()), text.GetCStr(), text.GetLength());
+  return StringW(units.data(), count);
+}
+
+}  // namespace
+
+CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
+    : m_Settings(settings),
+      m_bUserFolder(MakeFolder(settings.m_sUserFolder)),
+      m_ResourceDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
+      m_DocumentsDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
+      m_ContentManager(&m_DocumentsDevice),
+      m_sDeviceName(FromUtf8(settings.m_sDeviceName)) {
+  m_DocumentsDevice.SetRootKind(CFileDevice::kRootDocuments);
+  GetProjectInfo().m_Version = CVersion(settings.m_sClientVersion);
+  m_sDeviceId = LoadOrMakeDeviceIdentifier(m_DocumentsDevice);
+  SetInstance(this);
+}
+
+CLinuxPlatform::~CLinuxPlatform() = default;
+
+}  // namespace vost

@@ -1,0 +1,57 @@
+#pragma once
+
+// CLinuxPlatform: the platform on a Linux desktop, standing in for the phone's
+// platform services that the game needs: the game's data folder and the
+// player's own folder as the two file devices, the content registry over the
+// player's folder, the device identifier, model and name, and the client
+// version, all taken from its settings (SLinuxSettings).
+//
+// Constructing it makes it the process's platform (CPlatform::Get); the
+// player's folder is created when missing, and the device identifier is read
+// from it or made and stored there. Owns its file devices and the content
+// registry; allocates them, the settings' texts and the identifier at
+// construction. Main thread only.
+
+#include "files/ContentManager.h"
+#include "files/FileDevice.h"
+#include "files/SaveKey.h"
+#include "foundation/String.h"
+#include "platform/Platform.h"
+#include "platform/linux/LinuxSettings.h"
+
+namespace vost {
+
+class CLinuxPlatform : public CPlatform {
+  VOST_DECLARE_RTTI()
+
+ public:
+  explicit CLinuxPlatform(const SLinuxSettings& settings);
+  ~CLinuxPlatform() override;
+
+  String GetDeviceUniqueId() override { return m_sDeviceId; }
+  bool HasDeviceUniqueId() override { return !m_sDeviceId.IsEmpty(); }
+  String GetMachineName() override { return m_Settings.m_sDeviceModel; }
+  StringW GetDeviceName() override { return m_sDeviceName; }
+  /// The data folder, read-only.
+  CFileSystem* GetFileDevice() override { return &m_ResourceDevice; }
+  /// The player's folder.
+  CFileSystem* GetSaveFileDevice() override { return &m_DocumentsDevice; }
+  CContentManager* GetContentManager() override { return &m_ContentManager; }
+
+  const SLinuxSettings& GetSettings() const { return m_Settings; }
+  /// The constants of the save files' digest key.
+  const SSaveKeyConstants& GetSaveKeyConstants() const { return m_Settings.m_SaveKey; }
+  /// Whether the player's folder exists (it could not be created otherwise).
+  bool HasUserFolder() const { return m_bUserFolder; }
+
+ private:
+  SLinuxSettings m_Settings;
+  bool m_bUserFolder = false;
+  CFileDevice m_ResourceDevice;
+  CFileDevice m_DocumentsDevice;
+  CContentManager m_ContentManager;
+  String m_sDeviceId;
+  StringW m_sDeviceName;
+};
+
+}  // namespace vost

@@ -1,0 +1,44 @@
+#pragma once
+
+// SLinuxSettings: what the Linux platform is told rather than finds out. The
+// run command (or a test) starts from FromEnvironment and changes what it
+// needs before the platform is built; the platform copies the record.
+//
+// A plain value; FromEnvironment reads the environment and the host name.
+
+#include "files/SaveKey.h"
+#include "foundation/String.h"
+
+namespace vost {
+
+struct SLinuxSettings {
+  static constexpr const char* kDefaultDataFolder = "gamedata";
+  static constexpr const char* kDefaultDeviceModel = "x86_64";
+  static constexpr const char* kDefaultClientVersion = "1.0.0";
+  /// The user's data folder is this folder inside the system's per-user data
+  /// folder.
+  static constexpr const char* kUserFolderName = "vost";
+
+  /// The game's read-only data (the archives); not created.
+  String m_sDataFolder;
+  /// The player's own data (saves, the device identifier); created when
+  /// missing.
+  String m_sUserFolder;
+  /// The hardware model text the game stores with its saves.
+  String m_sDeviceModel;
+  /// The device's user-visible name, UTF-8.
+  String m_sDeviceName;
+  /// The client version, as text ("1.2.3"); save files are named after it.
+  String m_sClientVersion;
+  SSaveKeyConstants m_SaveKey;
+
+  /// The defaults: the data folder "gamedata", the user folder
+  /// "$XDG_DATA_HOME/vost" (an absolute XDG_DATA_HOME only) else
+  /// "$HOME/.local/share/vost", the model "x86_64", the host name, the client
+  /// version "1.0.0" and the default key constants.
+  static SLinuxSettings FromEnvironment();
+  /// The user folder the environment points at, as FromEnvironment picks it.
+  static String DefaultUserFolder();
+};
+
+}  // namespace vost

@@ -1,0 +1,160 @@
+#include "../foundation/ExternalTool.h"
+#include "files/ContentManager.h"
+#include "files/FileSystem.h"
+#include "platform/linux/DeviceIdentifier.h"
+#include "platform/linux/LinuxPlatform.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using namespace vost;
+using vost::test::ScratchDir;
+
+namespace {
+
+SLinuxSettings SettingsIn(const ScratchDir& dir) {
+  SLinuxSettings settings = SLinuxSettings::FromEnvironment();
+  settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
+  settings.m_sUserFolder = (dir.GetPath() / "user" / "vost").c_str();
+  return settings;
+}
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Sets an environment variable (or removes it, for null) for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : m_Name(name) {
+    if (const char* old = std::getenv(name)) m_Old = old, m_bHad = true;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { m_bHad ? setenv(m_Name.c_str(), m_Old.c_str(), 1) : unsetenv(m_Name.c_str()); }
+
+ private:
+  std::string m_Name;
+  std::string m_Old;
+  bool m_bHad = false;
+};
+
+}  // namespace
+
+TEST(LinuxPlatform, TheDeviceIdentifierIsMadeOnceAndKept) {
+  ScratchDir dir;
+  String first;
+  {
+    CLinuxPlatform platform(SettingsIn(dir));
+    EXPECT_TRUE(platform.HasUserFolder());
+    first = platform.GetDeviceUniqueId();
+    EXPECT_TRUE(platform.HasDeviceUniqueId());
+    ASSERT_TRUE(IsDeviceIdentifier(first)) << first.GetCStr();
+    // A random (version 4) UUID of the standard variant.
+    EXPECT_EQ(first[14], '4');
+    EXPECT_NE(std::string("89AB").find(first[19]), std::string::npos);
+  }
+  const std::filesystem::path kept = dir.GetPath() / "user" / "vost" / kDeviceIdFileName;
+  EXPECT_EQ(ReadText(kept), std::string(first.GetCStr()) + "\n");
+  EXPECT_FALSE(std::filesystem::exists(kept.string() + ".tmp"));
+
+  CLinuxPlatform again(SettingsIn(dir));
+  EXPECT_EQ(again.GetDeviceUniqueId(), first);
+
+  ScratchDir other;
+  CLinuxPlatform elsewhere(SettingsIn(other));
+  EXPECT_NE(elsewhere.GetDeviceUniqueId(), first);
+}
+
+TEST(LinuxPlatform, ADamagedIdentifierFileIsReplaced) {
+  const char* damaged[] = {"", "not a uuid", "0123456789ABCDEF0123456789ABCDEF0123",
+                           "01234567-89AB-CDEF-0123-456789ABCDEF-"};
+  for (const char* text : damaged) {
+    SCOPED_TRACE(text);
+    ScratchDir dir;
+    const std::filesystem::path folder = dir.GetPath() / "user" / "vost";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / kDeviceIdFileName) << text;
+    CLinuxPlatform platform(SettingsIn(dir));
+    EXPECT_TRUE(IsDeviceIdentifier(platform.GetDeviceUniqueId()));
+    EXPECT_EQ(ReadText(folder / kDeviceIdFileName), std::string(platform.GetDeviceUniqueId().GetCStr()) + "\n");
+  }
+}
+
+TEST(LinuxPlatform, IsTheCurrentPlatformWhileItLives) {
+  ScratchDir dir;
+  {
+    CLinuxPlatform platform(SettingsIn(dir));
+    EXPECT_EQ(CPlatform::Get(), &platform);
+  }
+  EXPECT_EQ(CPlatform::Get(), nullptr);
+}
+
+TEST(LinuxPlatform, FileDevicesReadTheDataFolderAndWriteTheUserFolder) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.GetPath() / "data");
+  std::ofstream(dir.GetPath() / "data" / "game.txt") << "data";
+  CLinuxPlatform platform(SettingsIn(dir));
+
+  CFileSystem* data = platform.GetFileDevice();
+  CFileSystem* saves = platform.GetSaveFileDevice();
+  ASSERT_NE(data, nullptr);
+  ASSERT_NE(saves, nullptr);
+  EXPECT_TRUE(data->Exists("game.txt", false));
+  EXPECT_FALSE(saves->Exists("game.txt", false));
+  // The game's data is never written.
+  EXPECT_EQ(data->DeviceOpen("new.txt"), nullptr);
+
+  TSmartPtr<IFile> file = saves->DeviceOpen("save.bin");
+  ASSERT_NE(file, nullptr);
+  EXPECT_TRUE(file->GetStream()->WriteAll("abc", 3));
+  EXPECT_TRUE(file->Close());
+  EXPECT_EQ(ReadText(dir.GetPath() / "user" / "vost" / "save.bin"), "abc");
+
+  ASSERT_NE(platform.GetContentManager(), nullptr);
+  platform.GetContentManager()->AddItem(String("item"), 1, 2, 3, 0);
+  platform.GetContentManager()->SetChanged(true);
+  EXPECT_TRUE(platform.GetContentManager()->Save());
+  EXPECT_TRUE(std::filesystem::exists(dir.GetPath() / "user" / "vost" / "content.sav"));
+}
+
+TEST(LinuxPlatform, DeviceFactsComeFromTheSettings) {
+  ScratchDir dir;
+  SLinuxSettings settings = SettingsIn(dir);
+  settings.m_sClientVersion = "1.2.3";
+  settings.m_sDeviceModel = "testbox";
+  settings.m_sDeviceName = "K\xC3\xBC\x63he \xE2\x98\x83";  // "Küche ☃" in UTF-8
+  CLinuxPlatform platform(settings);
+
+  EXPECT_EQ(platform.GetVersion().ToString(), "1.2.3");
+  EXPECT_EQ(platform.GetVersion().ToInt(), 123u);
+  EXPECT_EQ(platform.GetAppVersion(), "1.2.3");
+  EXPECT_EQ(platform.GetMachineName(), "testbox");
+  const char16_t expected[] = u"K\u00FCche \u2603";
+  EXPECT_EQ(platform.GetDeviceName(), StringW(expected, 7));
+}
+
+TEST(LinuxPlatform, DefaultsFollowTheEnvironment) {
+  {
+    ScopedEnv xdg("XDG_DATA_HOME", "/somewhere/data");
+    EXPECT_EQ(SLinuxSettings::DefaultUserFolder(), "/somewhere/data/vost");
+  }
+  {
+    // A relative XDG_DATA_HOME is not to be used.
+    ScopedEnv xdg("XDG_DATA_HOME", "relative");
+    ScopedEnv home("HOME", "/home/player");
+    EXPECT_EQ(SLinuxSettings::DefaultUserFolder(), "/home/player/.local/share/vost");
+  }
+  const SLinuxSettings settings = SLinuxSettings::FromEnvironment();
+  EXPECT_EQ(settings.m_sDataFolder, "gamedata");
+  EXPECT_EQ(settings.m_sDeviceModel, "x86_64");
+  EXPECT_EQ(settings.m_sClientVersion, "1.0.0");
+  char host[256] = {};
+  ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);
+  EXPECT_EQ(settings.m_sDeviceName, host);
+}
