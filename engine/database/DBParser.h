@@ -45,6 +45,7 @@
 namespace vost {
 
 class CDBManager;
+class CDBURL;
 class CVariant;
 
 class CDBParser : public ITokenSink, public ILog {
@@ -205,7 +206,16 @@ class CDBParser : public ITokenSink, public ILog {
   void HashCommand();
   void CloneStatement();
   void Declaration();
+  void SetDefault(u32 code, CDBURL& url);
+  void SetDeclared(u32 code, CDBURL& url);
   void SetStatement();
+  /// Expect for `count` tokens from `position`.
+  bool ExpectValues(u32 position, u32 count, const STokenSet& set);
+  /// Reads `count` value tokens with `read` and assigns, adds or subtracts.
+  template <typename T, typename Read>
+  bool Combine(T& present, u32& position, u32 op, u32 count, const STokenSet& set, Read read);
+  bool AssignListValue(TArray<u32, 0, 8>& list, u32& position, u32 op);
+  bool AssignText(String& text, u32& position, u32 op);
 
   /// Prints `message` at token `index`'s line (token 0 when missing).
   void ErrorAt(u32 index, const String& message);

@@ -89,6 +89,9 @@ const SDeclaration kDeclarations[] = {
     {4, SDeclaration::kNumber},  // byte_argb
 };
 // clang-format on
+Color4 operator+(const Color4& x, const Color4& y) { return Color4{x.a + y.a, x.r + y.r, x.g + y.g, x.b + y.b}; }
+Color4 operator-(const Color4& x, const Color4& y) { return Color4{x.a - y.a, x.r - y.r, x.g - y.g, x.b - y.b}; }
+
 static_assert(sizeof(kDeclarations) / sizeof(kDeclarations[0]) == TOKEN_TYPE_BYTE_ARGB - TOKEN_TYPE_STRING + 1);
 
 }  // namespace
@@ -134,110 +137,86 @@ void CDBParser::Declaration() {
   if (!Expect(1, SetOf(TOKEN_NAME))) return;
   const u32 code = Token(0).code;
   CDBURL url(Token(1).text);
-  const CDBNodePtr& node = m_CurrentNode;
-
   if (TokenCount() < 3) {
-    switch (code) {
-      case TOKEN_TYPE_STRING:
-        CDBNode::SetStringByURL(node, url, "");
-        break;
-      case TOKEN_TYPE_STRINGW:
-        CDBNode::SetStringWByURL(node, url, u"");
-        break;
-      case TOKEN_TYPE_INT:
-        CDBNode::SetI32ByURL(node, url, 0);
-        break;
-      case TOKEN_TYPE_UINT:
-        CDBNode::SetUI32ByURL(node, url, 0);
-        break;
-      case TOKEN_TYPE_INT64:
-        CDBNode::SetI64ByURL(node, url, 0);
-        break;
-      case TOKEN_TYPE_UINT64:
-        CDBNode::SetUI64ByURL(node, url, 0);
-        break;
-      case TOKEN_TYPE_REAL:
-        CDBNode::SetRealByURL(node, url, 0.0f);
-        break;
-      case TOKEN_TYPE_VEC3:
-        CDBNode::SetVec3ByURL(node, url, kVec3Zero);
-        break;
-      case TOKEN_TYPE_VEC2:
-        CDBNode::SetVec2ByURL(node, url, kVec2Zero);
-        break;
-      case TOKEN_TYPE_BOOL:
-        CDBNode::SetBoolByURL(node, url, false);
-        break;
-      case TOKEN_TYPE_RECT:
-        CDBNode::SetRectByURL(node, url, kRectZero);
-        break;
-      default:
-        CDBNode::SetColor4ByURL(node, url, kColorWhite);
-        break;  // the four colour keywords
-    }
+    SetDefault(code, url);
     return;
   }
-
   const SDeclaration& kind = kDeclarations[code - TOKEN_TYPE_STRING];
   if (!Expect(2, SetOf(TOKEN_ASSIGN))) return;
-  const STokenSet& set = kind.m_eSet == SDeclaration::kText     ? TOKENSET_TEXT
-                         : kind.m_eSet == SDeclaration::kNumber ? TOKENSET_NUMBER
-                                                                : SetOf(TOKEN_INT);
-  // Every value is checked before anything is set.
-  for (u32 i = 0; i < kind.m_uValues; ++i) {
-    if (!Expect(3 + i, set)) return;
-  }
+  const STokenSet set = kind.m_eSet == SDeclaration::kText     ? TOKENSET_TEXT
+                        : kind.m_eSet == SDeclaration::kNumber ? TOKENSET_NUMBER
+                                                               : SetOf(TOKEN_INT);
+  if (ExpectValues(3, kind.m_uValues, set)) SetDeclared(code, url);
+}
 
+void CDBParser::SetDefault(u32 code, CDBURL& url) {
+  const CDBNodePtr& node = m_CurrentNode;
+  switch (code) {
+    case TOKEN_TYPE_STRING:
+      return CDBNode::SetStringByURL(node, url, "");
+    case TOKEN_TYPE_STRINGW:
+      return CDBNode::SetStringWByURL(node, url, u"");
+    case TOKEN_TYPE_INT:
+      return CDBNode::SetI32ByURL(node, url, 0);
+    case TOKEN_TYPE_UINT:
+      return CDBNode::SetUI32ByURL(node, url, 0);
+    case TOKEN_TYPE_INT64:
+      return CDBNode::SetI64ByURL(node, url, 0);
+    case TOKEN_TYPE_UINT64:
+      return CDBNode::SetUI64ByURL(node, url, 0);
+    case TOKEN_TYPE_REAL:
+      return CDBNode::SetRealByURL(node, url, 0.0f);
+    case TOKEN_TYPE_VEC3:
+      return CDBNode::SetVec3ByURL(node, url, kVec3Zero);
+    case TOKEN_TYPE_VEC2:
+      return CDBNode::SetVec2ByURL(node, url, kVec2Zero);
+    case TOKEN_TYPE_BOOL:
+      return CDBNode::SetBoolByURL(node, url, false);
+    case TOKEN_TYPE_RECT:
+      return CDBNode::SetRectByURL(node, url, kRectZero);
+    default:
+      return CDBNode::SetColor4ByURL(node, url, kColorWhite);  // the four colour keywords
+  }
+}
+
+void CDBParser::SetDeclared(u32 code, CDBURL& url) {
+  const CDBNodePtr& node = m_CurrentNode;
+  const String& first = Token(3).text;
   auto text = [this](u32 i) { return Token(3 + i).text.GetCStr(); };
   auto real = [&text](u32 i) { return ReadReal(text(i)); };
   auto byte = [&text](u32 i) { return ReadByte(text(i)); };
   switch (code) {
     case TOKEN_TYPE_STRING:
-      CDBNode::SetStringByURL(node, url, Token(3).text);
-      break;
+      return CDBNode::SetStringByURL(node, url, first);
+    // Each byte becomes one unit, sign-extended.
     case TOKEN_TYPE_STRINGW:
-      // Each byte becomes one unit, sign-extended.
-      CDBNode::SetStringWByURL(node, url, StringW(Token(3).text.GetCStr(), Token(3).text.GetLength()));
-      break;
+      return CDBNode::SetStringWByURL(node, url, StringW(first.GetCStr(), first.GetLength()));
     case TOKEN_TYPE_INT:
-      CDBNode::SetI32ByURL(node, url, static_cast<i32>(ReadSigned32(text(0))));
-      break;
+      return CDBNode::SetI32ByURL(node, url, static_cast<i32>(ReadSigned32(text(0))));
     case TOKEN_TYPE_UINT:
-      CDBNode::SetUI32ByURL(node, url, ReadUnsigned32(text(0)));
-      break;
+      return CDBNode::SetUI32ByURL(node, url, ReadUnsigned32(text(0)));
     case TOKEN_TYPE_INT64:
-      CDBNode::SetI64ByURL(node, url, static_cast<i64>(ReadSigned64(text(0))));
-      break;
+      return CDBNode::SetI64ByURL(node, url, static_cast<i64>(ReadSigned64(text(0))));
     case TOKEN_TYPE_UINT64:
-      CDBNode::SetUI64ByURL(node, url, ReadUnsigned64(text(0)));
-      break;
+      return CDBNode::SetUI64ByURL(node, url, ReadUnsigned64(text(0)));
     case TOKEN_TYPE_REAL:
-      CDBNode::SetRealByURL(node, url, real(0));
-      break;
+      return CDBNode::SetRealByURL(node, url, real(0));
     case TOKEN_TYPE_VEC3:
-      CDBNode::SetVec3ByURL(node, url, Vec3{real(0), real(1), real(2)});
-      break;
+      return CDBNode::SetVec3ByURL(node, url, Vec3{real(0), real(1), real(2)});
     case TOKEN_TYPE_VEC2:
-      CDBNode::SetVec2ByURL(node, url, Vec2{real(0), real(1)});
-      break;
+      return CDBNode::SetVec2ByURL(node, url, Vec2{real(0), real(1)});
     case TOKEN_TYPE_BOOL:
-      CDBNode::SetBoolByURL(node, url, ReadSigned32(text(0)) != 0);
-      break;
+      return CDBNode::SetBoolByURL(node, url, ReadSigned32(text(0)) != 0);
     case TOKEN_TYPE_RECT:
-      CDBNode::SetRectByURL(node, url, Rect{real(0), real(1), real(2), real(3)});
-      break;
+      return CDBNode::SetRectByURL(node, url, Rect{real(0), real(1), real(2), real(3)});
     case TOKEN_TYPE_RGB:
-      CDBNode::SetColor4ByURL(node, url, Color4{1.0f, real(0), real(1), real(2)});
-      break;
+      return CDBNode::SetColor4ByURL(node, url, Color4{1.0f, real(0), real(1), real(2)});
     case TOKEN_TYPE_ARGB:
-      CDBNode::SetColor4ByURL(node, url, Color4{real(0), real(1), real(2), real(3)});
-      break;
+      return CDBNode::SetColor4ByURL(node, url, Color4{real(0), real(1), real(2), real(3)});
     case TOKEN_TYPE_BYTE_RGB:
-      CDBNode::SetColor4ByURL(node, url, Color4{1.0f, byte(0), byte(1), byte(2)});
-      break;
+      return CDBNode::SetColor4ByURL(node, url, Color4{1.0f, byte(0), byte(1), byte(2)});
     default:
-      CDBNode::SetColor4ByURL(node, url, Color4{byte(0), byte(1), byte(2), byte(3)});
-      break;  // byte_argb
+      return CDBNode::SetColor4ByURL(node, url, Color4{byte(0), byte(1), byte(2), byte(3)});  // byte_argb
   }
 }
 
@@ -284,108 +263,96 @@ void CDBParser::ApplyValues(u32 index) {
   node->Touch();
 }
 
+bool CDBParser::ExpectValues(u32 position, u32 count, const STokenSet& set) {
+  for (u32 i = 0; i < count; ++i) {
+    if (!Expect(position + i, set)) return false;
+  }
+  return true;
+}
+
+template <typename T, typename Read>
+bool CDBParser::Combine(T& present, u32& position, u32 op, u32 count, const STokenSet& set, Read read) {
+  // Every value token is checked before anything changes.
+  if (!ExpectValues(position, count, set)) return false;
+  const T value = read(position);
+  if (op == TOKEN_ADD_ASSIGN) {
+    present = present + value;
+  } else if (op == TOKEN_SUB_ASSIGN) {
+    present = present - value;
+  } else {
+    present = value;
+  }
+  position += count;
+  return true;
+}
+
 bool CDBParser::AssignValue(CVariant* variant, u32& position, u32 op) {
   if (!variant) return false;
-  const bool add = op == TOKEN_ADD_ASSIGN;
-  const bool sub = op == TOKEN_SUB_ASSIGN;
-  const u32 p = position;
-  // Checks `count` value tokens of `set` before anything changes.
-  auto expect = [this, p](u32 count, const STokenSet& set) {
-    for (u32 i = 0; i < count; ++i) {
-      if (!Expect(p + i, set)) return false;
-    }
-    return true;
-  };
-  auto text = [this, p](u32 i) { return Token(p + i).text.GetCStr(); };
-  auto real = [&text](u32 i) { return ReadReal(text(i)); };
+  const STokenSet ints = SetOf(TOKEN_INT);
+  auto real = [this](u32 at) { return ReadReal(Token(at).text.GetCStr()); };
+  auto integer = [this](u32 at) { return ReadSigned32(Token(at).text.GetCStr()); };
 
-  if (auto* v = KindCast<CVArrayUI32>(variant)) {
-    if (!expect(1, SetOf(TOKEN_INT))) return false;
-    const u32 value = ReadSigned32(text(0));
-    TArray<u32, 0, 8>& array = *v->m_pValue;
-    if (add) {
-      array.Append(value);
-    } else if (sub) {
-      const u32 at = array.Find(value);
-      if (at != TArray<u32, 0, 8>::kNotFound) array.RemoveAt(at);
-    } else {
-      array.Clear();
-      array.Append(value);
-    }
-    position = p + 1;
-    return true;
-  }
+  if (auto* v = KindCast<CVArrayUI32>(variant)) return AssignListValue(*v->m_pValue, position, op);
   if (auto* v = KindCast<TVariant<i32>>(variant)) {
-    if (!expect(1, SetOf(TOKEN_INT))) return false;
-    const u32 value = ReadSigned32(text(0));
-    const u32 present = static_cast<u32>(*v->m_pValue);
-    *v->m_pValue = static_cast<i32>(add ? present + value : sub ? present - value : value);
-    position = p + 1;
+    // Computed unsigned, so that the sum wraps instead of overflowing.
+    u32 bits = static_cast<u32>(*v->m_pValue);
+    if (!Combine(bits, position, op, 1, ints, integer)) return false;
+    *v->m_pValue = static_cast<i32>(bits);
     return true;
   }
-  if (auto* v = KindCast<TVariant<u32>>(variant)) {
-    if (!expect(1, SetOf(TOKEN_INT))) return false;
-    const u32 value = ReadSigned32(text(0));  // "-1" gives the two's complement
-    u32& present = *v->m_pValue;
-    present = add ? present + value : sub ? present - value : value;
-    position = p + 1;
-    return true;
-  }
+  // "-1" gives the two's complement.
+  if (auto* v = KindCast<TVariant<u32>>(variant)) return Combine(*v->m_pValue, position, op, 1, ints, integer);
   if (auto* v = KindCast<TVariant<Real32>>(variant)) {
-    if (!expect(1, TOKENSET_NUMBER)) return false;
-    const float value = real(0);
-    float& present = *v->m_pValue;
-    present = add ? present + value : sub ? present - value : value;
-    position = p + 1;
-    return true;
+    return Combine(*v->m_pValue, position, op, 1, TOKENSET_NUMBER, real);
   }
-  if (auto* v = KindCast<TVariant<String>>(variant)) {
-    if (!expect(1, TOKENSET_TEXT) || sub) return false;
-    if (add) {
-      v->m_pValue->Append(Token(p).text);
-    } else {
-      *v->m_pValue = Token(p).text;
-    }
-    position = p + 1;
-    return true;
-  }
+  if (auto* v = KindCast<TVariant<String>>(variant)) return AssignText(*v->m_pValue, position, op);
   if (auto* v = KindCast<TVariant<bool>>(variant)) {
-    if (!expect(1, SetOf(TOKEN_INT)) || add || sub) return false;
-    *v->m_pValue = ReadSigned32(text(0)) != 0;
-    position = p + 1;
+    // The token is checked even though only "=" is taken.
+    if (!ExpectValues(position, 1, ints) || op != TOKEN_ASSIGN) return false;
+    *v->m_pValue = integer(position++) != 0;
     return true;
   }
   if (auto* v = KindCast<TVariant<Vec3>>(variant)) {
-    if (!expect(3, TOKENSET_NUMBER)) return false;
-    const Vec3 value{real(0), real(1), real(2)};
-    Vec3& present = *v->m_pValue;
-    present = add ? present + value : sub ? present - value : value;
-    position = p + 3;
-    return true;
+    auto read = [&real](u32 at) { return Vec3{real(at), real(at + 1), real(at + 2)}; };
+    return Combine(*v->m_pValue, position, op, 3, TOKENSET_NUMBER, read);
   }
   if (auto* v = KindCast<TVariant<Vec2>>(variant)) {
-    if (!expect(2, TOKENSET_NUMBER)) return false;
-    const Vec2 value{real(0), real(1)};
-    Vec2& present = *v->m_pValue;
-    present = add ? present + value : sub ? present - value : value;
-    position = p + 2;
-    return true;
+    auto read = [&real](u32 at) { return Vec2{real(at), real(at + 1)}; };
+    return Combine(*v->m_pValue, position, op, 2, TOKENSET_NUMBER, read);
   }
   if (auto* v = KindCast<TVariant<Color4>>(variant)) {
-    if (!expect(4, TOKENSET_NUMBER)) return false;
-    const Color4 value{real(0), real(1), real(2), real(3)};
-    Color4& c = *v->m_pValue;
-    if (add) {
-      c = Color4{c.a + value.a, c.r + value.r, c.g + value.g, c.b + value.b};
-    } else if (sub) {
-      c = Color4{c.a - value.a, c.r - value.r, c.g - value.g, c.b - value.b};
-    } else {
-      c = value;
-    }
-    position = p + 4;
-    return true;
+    auto read = [&real](u32 at) { return Color4{real(at), real(at + 1), real(at + 2), real(at + 3)}; };
+    return Combine(*v->m_pValue, position, op, 4, TOKENSET_NUMBER, read);
   }
   return false;
+}
+
+bool CDBParser::AssignListValue(TArray<u32, 0, 8>& list, u32& position, u32 op) {
+  if (!ExpectValues(position, 1, SetOf(TOKEN_INT))) return false;
+  const u32 value = ReadSigned32(Token(position).text.GetCStr());
+  if (op == TOKEN_ADD_ASSIGN) {
+    list.Append(value);
+  } else if (op == TOKEN_SUB_ASSIGN) {
+    const u32 at = list.Find(value);
+    if (at != TArray<u32, 0, 8>::kNotFound) list.RemoveAt(at);
+  } else {
+    list.Clear();
+    list.Append(value);
+  }
+  ++position;
+  return true;
+}
+
+bool CDBParser::AssignText(String& text, u32& position, u32 op) {
+  // The token is checked even though "-=" is refused.
+  if (!ExpectValues(position, 1, TOKENSET_TEXT) || op == TOKEN_SUB_ASSIGN) return false;
+  if (op == TOKEN_ADD_ASSIGN) {
+    text.Append(Token(position).text);
+  } else {
+    text = Token(position).text;
+  }
+  ++position;
+  return true;
 }
 
 }  // namespace vost
