@@ -25,7 +25,7 @@ function(vost_add_test_suite name)
   # GCC 12 reports false overlaps and bounds inside libstdc++'s string and
   # vector code once tests are inlined at -O2; the engine itself keeps them on.
   target_compile_options(${name}_tests PRIVATE
-    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow>)
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
   target_compile_definitions(${name}_tests PRIVATE
     VOST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     VOST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

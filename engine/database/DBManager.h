@@ -14,7 +14,13 @@
 //
 // As adopt hook it links every node its registry makes (by kind name or from
 // a file) to itself, and makes every template it meets a kind. It never
-// rejects an object.
+// rejects an object. Outside input (saves, network payloads) is read with
+// another hook that refuses templates instead (ReadNodeUntrusted).
+//
+// It loads database files (compiled object files and text sources) through a
+// file system it is given and writes exports through another, writable one;
+// neither is owned, nor is the text listener it connects to the parsers of
+// text sources.
 //
 // Nodes keep an uncounted link to their database; a node that outlives it must
 // not follow that link. Templates registered as kinds here are told when the
@@ -28,12 +34,16 @@
 #include "database/ObjectRegistry.h"
 #include "database/Tokenizer.h"
 #include "foundation/Array.h"
+#include "foundation/Event.h"
 #include "foundation/IStream.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 
 namespace vost {
+
+class IFileSystem;
+class ILog;
 
 class CDBManager : public IRegistryHook, public CRefObject {
  public:
@@ -93,22 +103,95 @@ class CDBManager : public IRegistryHook, public CRefObject {
   // --- Object files (DBManagerIO.cpp) ------------------------------------------
 
   /// Reads an object file (header included) from `stream` with this registry;
-  /// null when its root is missing or not a node.
+  /// null when its root is missing or not a node. For the game's own files:
+  /// every template read becomes a kind.
   TSmartPtr<CDBNode> ReadNode(IStream* stream);
   /// Reads a node and lets `target` take it over (CDBNode::TakeOver). False,
   /// leaving the target alone, when the target is no node or nothing is read.
   bool ReadInto(IStream* stream, const CDBNodePtr& target, bool copyName);
+  /// ReadNode for outside input (saves, network payloads): nodes are linked to
+  /// this database as usual, but a template record is refused (a template
+  /// root gives null, a template child is left out with its subtree), so such
+  /// input can never add or shadow a kind.
+  TSmartPtr<CDBNode> ReadNodeUntrusted(IStream* stream);
+  /// ReadInto through ReadNodeUntrusted.
+  bool ReadIntoUntrusted(IStream* stream, const CDBNodePtr& target, bool copyName);
   /// Writes `node` as an object file; false for no node or a failed write.
   bool WriteNode(IStream* stream, const CDBNodePtr& node);
 
+  // --- Loading (DBManagerLoad.cpp) ------------------------------------------------
+  // Files are read through the file system given here. Loading prints
+  // nothing: a missing or refused file shows only in the result.
+
+  /// The file system database files are read from; not owned, null for none
+  /// (then nothing loads).
+  void SetFileSystem(IFileSystem* fileSystem) { m_pFileSystem = fileSystem; }
+  IFileSystem* GetFileSystem() const { return m_pFileSystem; }
+  /// The writable file system that exports (the node templates file) go to;
+  /// not owned. Without one nothing is exported: the data folder that
+  /// database files are read from is never written.
+  void SetExportFileSystem(IFileSystem* fileSystem) { m_pExportFileSystem = fileSystem; }
+  IFileSystem* GetExportFileSystem() const { return m_pExportFileSystem; }
+  /// The listener connected to the output of the parsers made for text
+  /// sources (the platform's text listener); not owned, null for none.
+  void SetTextListener(TEventListener<String>* listener) { m_pTextListener = listener; }
+  TEventListener<String>* GetTextListener() const { return m_pTextListener; }
+
+  /// The root node of the object file `path` (".qvc" in the path: read
+  /// decompressing); null when there is no file, its header is another's or
+  /// its root is not a node.
+  TSmartPtr<CDBNode> LoadBinary(const char* path);
+  /// Loads one file into `target`. A name ending in ".hxx" or ".inl" (any
+  /// letter case) is a text source, parsed into the target; the answer is then
+  /// true whatever the parse met. Any other name is an object file whose root
+  /// is merged into the target (CDBNode::Merge); false when it does not load.
+  /// False for a target that holds no node.
+  bool LoadFile(const char* path, const CDBNodePtr& target);
+  /// LoadFile into the root.
+  bool Load(const char* path);
+  /// Loads a database by folder name ("data/db") or by a pattern with "*"
+  /// ("data/db/fx*.hxx"): the text sources the file system finds for the
+  /// pattern (a folder name looks for its "*.hxx"), true; without any, the
+  /// first that loads of name + ".qvc", name + ".qvb" and, when the name has
+  /// a ".", the name itself, merged into the root; false when none loads.
+  bool LoadDatabase(const char* name);
+
+  // --- Export (DBNodeText.cpp, DBTemplateHeader.cpp) ---------------------------
+
+  /// CDBNode::WriteText of `node` at indent 0.
+  void ExportText(const CDBNodePtr& node, ILog* log, bool recurse, bool useURL);
+  /// Writes the "node templates" text: one template declaration per game
+  /// kind (every class registered after construction that makes a named
+  /// node), with its tag and the parameters a new node of it starts with.
+  /// Written to `path` on the export file system (created or truncated);
+  /// false when there is none or the file cannot be opened there.
+  bool WriteTemplateHeader(const char* path);
+
  private:
+  /// The adopt hook of outside input: links nodes, refuses templates.
+  class COutsideInputHook : public IRegistryHook {
+   public:
+    explicit COutsideInputHook(CDBManager& database) : m_Database(database) {}
+    bool Adopt(CSerializable* object) override;
+
+   private:
+    CDBManager& m_Database;
+  };
+
   void RegisterEngineKinds();
+  /// The text-source half of LoadFile and LoadDatabase; see DBManagerLoad.cpp.
+  bool LoadTextFile(const char* path, const CDBNodePtr& target);
+  bool LoadTextSources(const String& folder, const TArray<String>& names);
 
   TSmartPtr<CDBNode> m_spRoot;
   u32 m_uRegistryId = 0;
   CObjectRegistry m_Registry;
   CNamedTable m_Commands;
   String m_strDefaultKind;
+  COutsideInputHook m_OutsideHook{*this};
+  IFileSystem* m_pFileSystem = nullptr;
+  IFileSystem* m_pExportFileSystem = nullptr;
+  TEventListener<String>* m_pTextListener = nullptr;
 };
 
 }  // namespace vost

@@ -1,7 +1,9 @@
-// CDBManager: nodes to and from object files on open streams.
+// CDBManager: nodes to and from object files on open streams, for the game's
+// own files and for outside input.
 
 #include "database/DBManager.h"
 
+#include "database/DBTemplate.h"
 #include "database/ObjectStream.h"
 
 namespace vost {
@@ -17,6 +19,34 @@ bool CDBManager::ReadInto(IStream* stream, const CDBNodePtr& target, bool copyNa
   CDBNode* node = target.GetNode();
   if (!node) return false;
   TSmartPtr<CDBNode> read = ReadNode(stream);
+  if (!read) return false;
+  node->TakeOver(read.Get(), copyName);
+  return true;
+}
+
+bool CDBManager::COutsideInputHook::Adopt(CSerializable* object) {
+  if (!object) return true;
+  // A template would become a kind, and a kind name from outside could shadow
+  // one of the game's.
+  if (KindCast<CDBTemplate>(object)) return false;
+  if (CDBNode* node = KindCast<CDBNode>(object)) node->SetDatabase(&m_Database);
+  return true;
+}
+
+TSmartPtr<CDBNode> CDBManager::ReadNodeUntrusted(IStream* stream) {
+  // The registry is this database's alone and a read runs to its end on this
+  // thread, so its hook can be swapped for the read.
+  IRegistryHook* const hook = m_Registry.GetPostLoadHook();
+  m_Registry.SetPostLoadHook(&m_OutsideHook);
+  TSmartPtr<CDBNode> node = ReadNode(stream);
+  m_Registry.SetPostLoadHook(hook);
+  return node;
+}
+
+bool CDBManager::ReadIntoUntrusted(IStream* stream, const CDBNodePtr& target, bool copyName) {
+  CDBNode* node = target.GetNode();
+  if (!node) return false;
+  TSmartPtr<CDBNode> read = ReadNodeUntrusted(stream);
   if (!read) return false;
   node->TakeOver(read.Get(), copyName);
   return true;

@@ -34,6 +34,7 @@
 namespace vost {
 
 class CDBManager;
+class ILog;
 
 class CDBNode : public CMetaData {
   VOST_DECLARE_RTTI()
@@ -133,6 +134,23 @@ class CDBNode : public CMetaData {
   /// kMergeFailed when `other` is not a node or a child merge fails (nothing
   /// is then moved or removed), else kMergeDone.
   u32 CopyFrom(CMetaData* other);
+
+  // --- Database text (DBNodeText.cpp) ----------------------------------------
+
+  /// Writes `node` (any property bag of the tree) to `log` as database text,
+  /// each line ended by "\r\n" and indented by `indent` times three spaces: a
+  /// header line (kind word, a space, the name; "template" or
+  /// "/*dormant*/template" for a template that is or is not a registered
+  /// kind), then the parameters in braces, narrow strings quoted and escaped.
+  /// With `recurse` the children follow in full, else only their header lines.
+  /// With `useURL` the header names the node by its absolute URL (a bag that is
+  /// no node by the empty text). Nothing for a null node or a null log.
+  static void WriteText(const CDBNodePtr& node, ILog* log, bool recurse, u32 indent, bool useURL);
+  /// `text` with tab, line feed, carriage return and double quote written as
+  /// a backslash and "t", "n", "r" or the quote. A backslash stays single, so
+  /// that the text grammar reads the string back unchanged (unless the
+  /// backslash comes before r, n, t or a quote).
+  static String EscapeString(const String& text);
 
   // --- Typed access by URL (DBNodeAccess.cpp) ---------------------------------
   // `url` names a parameter: its node segments are resolved from `start` and

@@ -3,6 +3,7 @@
 #include "files/StdFile.h"
 #include "foundation/Assert.h"
 
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -85,7 +86,27 @@ TSmartPtr<IFile> CFileDevice::OpenFile(const char* path, const char* mode, bool 
   return TSmartPtr<IFile>(new CStdFile(handle, !write || plus, write || plus));
 }
 
-u32 CFileDevice::FindFiles(const char*, TArray<String>& list) { return list.GetCount(); }
+u32 CFileDevice::FindFiles(const char* pattern, TArray<String>& list) {
+  if (!pattern) return list.GetCount();
+  String normal(pattern);
+  normal.ReplaceChar('\\', '/');
+  const char* text = normal.GetCStr();
+  const char* slash = std::strrchr(text, '/');
+  const String folder(text, slash ? static_cast<i32>(slash - text + 1) : 0);
+  const char* wildcard = slash ? slash + 1 : text;
+
+  std::error_code error;
+  fs::directory_iterator it(ResolvePath(folder.GetCStr()).GetCStr(), error);
+  std::vector<std::string> names;
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    std::error_code statusError;
+    if (!it->is_regular_file(statusError) || statusError) continue;
+    const std::string name = it->path().filename().string();
+    if (fnmatch(wildcard, name.c_str(), FNM_PERIOD) == 0) names.push_back(name);
+  }
+  AppendSorted(names, list);
+  return list.GetCount();
+}
 
 u32 CFileDevice::ListDirectories(const char* path, TArray<String>& list) {
   std::error_code error;

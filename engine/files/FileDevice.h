@@ -12,8 +12,8 @@
 // reach the operating system as they are.
 //
 // Roots are normalised when set: "\\" becomes "/" and a "/" is added unless
-// the root ends with one (an empty root is "/"). Directory listings come from
-// std::filesystem, sorted by name. A failed scan is reported to the device's
+// the root ends with one (an empty root is "/"). Directory listings and the
+// pattern search come from std::filesystem, sorted by name. A failed scan is reported to the device's
 // log, or to stderr when it has none; the log is not owned.
 //
 // Allocates the roots, each resolved path and the file objects it opens. Main
@@ -49,7 +49,11 @@ class CFileDevice : public CFileSystem {
   /// The selected root followed by `path`, with "\\" turned into "/".
   String ResolvePath(const char* path) const;
 
-  /// Adds nothing (the device has no pattern search): the list's count.
+  /// Appends the names of the files in the pattern's folder (the part up to
+  /// its last "/" or "\\"; the root when it has none) that match its last
+  /// part, a shell wildcard ("*", "?", "[...]"; a leading "." must be written),
+  /// sorted by name, relative to that folder; answers the list's count.
+  /// Folders do not match; a missing folder adds nothing.
   u32 FindFiles(const char* pattern, TArray<String>& list) override;
   /// The list is not emptied first; entries that cannot be examined are left
   /// out; an unreadable folder adds nothing.

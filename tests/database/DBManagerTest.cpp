@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -222,4 +223,58 @@ TEST(DBManagerTest, ReadIntoTakesOverTheTarget) {
   EXPECT_EQ(target.GetChildCount(), 1u);
   CStream good(const_cast<u8*>(bytes.data()), u32(bytes.size()), false);
   EXPECT_FALSE(db.ReadInto(&good, CDBNodePtr(), true));
+}
+
+TEST(DBManagerTest, OutsideInputNeverMakesTemplatesKinds) {
+  CDBManager db;
+  // A payload whose child "node" is a template record with a serial: read as
+  // the game's own file it would shadow the plain node kind.
+  CDBNodePtr source(new CDBNode());
+  source.GetNode()->SetName("payload");
+  AddChild(source, "a");
+  CDBNodePtr evil = AddChild(source, "node");
+  evil->SetString("serial_id", "EvL1");
+  AddChild(evil, "inside");
+  AddChild(source, "b");
+  Bytes bytes = Written(db, source);
+  const Bytes name = Str("node");
+  const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+  ASSERT_NE(at, bytes.end());
+  const size_t tagAt = size_t(at - bytes.begin()) - 8;
+  ASSERT_EQ(Bytes(bytes.begin() + tagAt, bytes.begin() + tagAt + 4), (Bytes{'D', 'B', 'N', 'O'}));
+  bytes[tagAt + 2] = 'T';
+  bytes[tagAt + 3] = 'E';
+
+  CStream stream(bytes.data(), u32(bytes.size()), false);
+  TSmartPtr<CDBNode> read = db.ReadNodeUntrusted(&stream);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->GetDatabase(), &db);
+  ASSERT_EQ(read->ChildCount(), 2u);
+  EXPECT_STREQ(read->ChildAt(0)->GetName().GetCStr(), "a");
+  EXPECT_STREQ(read->ChildAt(1)->GetName().GetCStr(), "b");
+  EXPECT_EQ(read->ChildAt(1)->GetDatabase(), &db);
+  EXPECT_EQ(db.GetRegistry().FindByName("node"), &CDBNode::ms_ClassRecord);
+  EXPECT_FALSE(db.GetRegistry().FindByTag(FourCC("EvL1")));
+
+  // ReadIntoUntrusted: a template root is refused and the target stays.
+  CDBNodePtr target = AddChild(db.GetRoot(), "net");
+  Bytes root = Bytes(bytes.begin(), bytes.begin() + 8);
+  const Bytes rootNode =
+      Cat({Record("DBTE", Cat({Str("node"), Le32(1), Str("serial_id"), Record("STRI", Str("EvL2")), Le32(0)}))});
+  root.insert(root.end(), rootNode.begin(), rootNode.end());
+  CStream rootStream(root.data(), u32(root.size()), false);
+  EXPECT_FALSE(db.ReadIntoUntrusted(&rootStream, target, true));
+  EXPECT_STREQ(target.GetName().GetCStr(), "net");
+  EXPECT_FALSE(db.GetRegistry().FindByTag(FourCC("EvL2")));
+  CStream payload(bytes.data(), u32(bytes.size()), false);
+  EXPECT_TRUE(db.ReadIntoUntrusted(&payload, target, false));
+  EXPECT_EQ(target.GetChildCount(), 2u);
+
+  // The game's own files still make their templates kinds, and the hook is
+  // back in place.
+  EXPECT_EQ(db.GetRegistry().GetPostLoadHook(), &db);
+  rootStream.Seek(0, IStream::kSeekStart);
+  TSmartPtr<CDBNode> trusted = db.ReadNode(&rootStream);
+  EXPECT_TRUE(KindCast<CDBTemplate>(trusted.Get()));
+  EXPECT_TRUE(db.GetRegistry().FindByTag(FourCC("EvL2")));
 }

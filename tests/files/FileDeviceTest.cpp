@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 using namespace vost;
 using vost::test::Bytes;
@@ -239,7 +240,7 @@ TEST(FileDevice, ScanDirectoryListsEverythingBelowAndReportsAFailure) {
   EXPECT_EQ(log.m_Text.rfind("ScanDirectory failed: '", 0), 0u) << log.m_Text;
 }
 
-TEST(FileDevice, ListDirectoriesAppendsFoldersOnlyAndFindFilesAddsNothing) {
+TEST(FileDevice, ListDirectoriesAppendsFoldersOnly) {
   Devices d;
   const fs::path root = d.resourceDir.GetPath();
   WriteFile(root, "paths/one/x.txt", ToBytes("x"));
@@ -255,9 +256,43 @@ TEST(FileDevice, ListDirectoriesAppendsFoldersOnlyAndFindFilesAddsNothing) {
   EXPECT_EQ(Str(list[1]), "one");
   EXPECT_EQ(Str(list[2]), "two");
   EXPECT_EQ(d.resource.ListDirectories("nowhere", list), 3u);
+}
 
-  EXPECT_EQ(d.resource.FindFiles("paths/*.hxx", list), 3u);
-  EXPECT_EQ(list.GetCount(), 3u);
+TEST(FileDevice, FindFilesListsTheMatchingFilesOfThePatternsFolder) {
+  Devices d;
+  const fs::path root = d.resourceDir.GetPath();
+  for (const char* name :
+       {"db/b.hxx", "db/a.hxx", "db/fx1.hxx", "db/c.HXX", "db/.hidden.hxx", "db/a.qvb", "db/deeper/d.hxx", "top.hxx"}) {
+    WriteFile(root, name, ToBytes("x"));
+  }
+  fs::create_directories(root / "db/folder.hxx");
+
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      // Files only, one level, sorted, letter case and a leading dot count.
+      {"db/*.hxx", {"a.hxx", "b.hxx", "fx1.hxx"}},
+      {"db\\fx*.hxx", {"fx1.hxx"}},
+      {"db/?.*", {"a.hxx", "a.qvb", "b.hxx", "c.HXX"}},
+      {"db/.*.hxx", {".hidden.hxx"}},
+      {"*.hxx", {"top.hxx"}},
+      {"db/a.hxx", {"a.hxx"}},
+      {"db/", {}},
+      {"missing/*.hxx", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    TArray<String> list;
+    list.Append(String("kept"));
+    EXPECT_EQ(d.resource.FindFiles(c.pattern, list), c.names.size() + 1);
+    ASSERT_EQ(list.GetCount(), c.names.size() + 1);
+    EXPECT_EQ(Str(list[0]), "kept");
+    for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(Str(list[u32(i + 1)]), c.names[i]);
+  }
+  TArray<String> list;
+  EXPECT_EQ(d.resource.FindFiles(nullptr, list), 0u);
 }
 
 TEST(FileDevice, CloseFinishesAFileWhileReferencesRemain) {

@@ -1,0 +1,122 @@
+// CDBNode: a node written as database text, and the string escape it uses.
+
+#include "database/DBNode.h"
+
+#include "database/DBManager.h"
+#include "database/DBTemplate.h"
+#include "database/DBTextOut.h"
+#include "database/DBURL.h"
+#include "foundation/Log.h"
+
+namespace vost {
+
+namespace {
+
+/// The word before a node's name: its kind name; for a template whether it
+/// is a registered kind. Null when the class has no kind name.
+const char* KindWordOf(const CMetaData& bag) {
+  if (const CDBTemplate* tmpl = KindCast<CDBTemplate>(&bag)) {
+    return tmpl->GetKindRecord().m_uTag != 0 ? "template" : "/*dormant*/template";
+  }
+  const CClassRecord* record = bag.GetClassRecord();
+  return record ? record->m_pszKindName : nullptr;
+}
+
+/// The absolute URL (or, for a bag that is no node, nothing) with `useURL`;
+/// otherwise, and when no URL can be made, the name.
+String DisplayNameOf(CMetaData& bag, bool useURL) {
+  if (useURL) {
+    CDBNode* node = KindCast<CDBNode>(&bag);
+    if (!node) return String();
+    CDBURL url;
+    if (url.SetFromNode(CDBNodePtr(node))) return url.ToString();
+  }
+  return bag.GetName();
+}
+
+void WriteParameters(CDBTextOut& out, const CMetaData& bag, u32 indent) {
+  for (u32 i = 0; i < bag.Count(); ++i) {
+    const CVariant* value = bag.GetValueAt(i);
+    if (!value) continue;
+    out.PutIndent(indent);
+    const CClassRecord* record = value->GetClassRecord();
+    if (record && record->m_pszKindName) {
+      out.Put(record->m_pszKindName);
+      out.PutChar(' ');
+    }
+    out.Put(bag.GetNameAt(i));
+    out.Put(" = ");
+    if (value->IsString()) {
+      out.PutChar('"');
+      out.PutEscaped(value->ToString().GetCStr());
+      out.PutChar('"');
+    } else {
+      // Wide strings too go out unquoted.
+      out.Put(value->ToString());
+    }
+    out.EndLine();
+  }
+}
+
+void WriteNode(CDBTextOut& out, CMetaData& bag, bool recurse, u32 indent, bool useURL) {
+  out.PutIndent(indent);
+  if (const char* kind = KindWordOf(bag)) {
+    out.Put(kind);
+    out.PutChar(' ');
+  }
+  out.Put(DisplayNameOf(bag, useURL));
+  out.EndLine();
+  out.PutIndent(indent);
+  out.Put("{");
+  out.EndLine();
+
+  WriteParameters(out, bag, indent + 1);
+
+  for (u32 i = 0; i < bag.GetChildCount(); ++i) {
+    CMetaData* child = bag.GetChild(i);
+    if (!child) continue;
+    if (recurse) {
+      out.EndLine();
+      WriteNode(out, *child, true, indent + 1, false);
+      continue;
+    }
+    out.PutIndent(indent + 1);
+    const char* kind = KindWordOf(*child);
+    out.Put(kind);
+    out.PutChar(' ');
+    out.Put(child->GetName());
+    out.EndLine();
+  }
+
+  out.PutIndent(indent);
+  out.Put("}");
+  out.EndLine();
+}
+
+}  // namespace
+
+void CDBNode::WriteText(const CDBNodePtr& node, ILog* log, bool recurse, u32 indent, bool useURL) {
+  // Without a log nothing would be kept anyway.
+  if (!node || !log) return;
+  CDBTextOut out(*log);
+  WriteNode(out, *node.Get(), recurse, indent, useURL);
+}
+
+String CDBNode::EscapeString(const String& text) {
+  String escaped;
+  for (i32 i = 0; i < text.GetLength(); ++i) {
+    const char* escape = CDBTextOut::GetEscape(text[i]);
+    if (escape) {
+      escaped.Append(escape);
+    } else {
+      escaped.AppendChar(text[i]);
+    }
+  }
+  return escaped;
+}
+
+void CDBManager::ExportText(const CDBNodePtr& node, ILog* log, bool recurse, bool useURL) {
+  CDBNode::WriteText(node, log, recurse, 0, useURL);
+}
+
+}  // namespace vost

@@ -1,0 +1,59 @@
+#include "database/DBTextOut.h"
+
+namespace vost {
+
+void CDBTextOut::PutChar(char c) {
+  if (c == 0) return;
+  if (m_uUsed == kPiece) Flush();
+  m_aBuffer[m_uUsed++] = c;
+}
+
+void CDBTextOut::Put(const char* text) {
+  if (!text) return;
+  for (; *text; ++text) PutChar(*text);
+}
+
+void CDBTextOut::PutIndent(u32 count) {
+  for (u32 i = 0; i < count; ++i) Put("   ");
+}
+
+const char* CDBTextOut::GetEscape(char c) {
+  switch (c) {
+    case '\t':
+      return "\\t";
+    case '\n':
+      return "\\n";
+    case '\r':
+      return "\\r";
+    case '"':
+      return "\\\"";
+    default:
+      return nullptr;
+  }
+}
+
+void CDBTextOut::PutEscaped(const char* text) {
+  if (!text) return;
+  for (; *text; ++text) {
+    const char* escape = GetEscape(*text);
+    if (escape) {
+      Put(escape);
+    } else {
+      PutChar(*text);
+    }
+  }
+}
+
+void CDBTextOut::EndLine() {
+  Put("\r\n");
+  Flush();
+}
+
+void CDBTextOut::Flush() {
+  if (m_uUsed == 0) return;
+  m_aBuffer[m_uUsed] = 0;
+  m_Log.Log("%s", m_aBuffer);
+  m_uUsed = 0;
+}
+
+}  // namespace vost
