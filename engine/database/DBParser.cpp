@@ -91,15 +91,18 @@ void CDBParser::ImportFile(const String& name, u8 echo) {
   if (EndsWith(name, ".qvc") || EndsWith(name, ".qvb")) {
     if (!m_pDatabase) return;
     const TArray<String> parts = SplitString(name, '|', false);
-    // >>> Compiled imports: CDBManager::Load / LoadFile are not on this branch
-    // yet. One part loads into the root, two load parts[1] into the node that
-    // parts[0] names from the root.
-    (void)parts;
-    // <<<
+    if (parts.GetCount() < 2) {
+      m_pDatabase->Load(name.GetCStr());
+    } else {
+      // "node|file": the node is named from the root; later parts are ignored.
+      const CDBNodePtr target = CDBNodePtr(m_pDatabase).ResolveURL(CDBURL(parts[0]));
+      m_pDatabase->LoadFile(parts[1].GetCStr(), target);
+    }
     return;
   }
-  if (!TrackImport(name) || !m_pFileSystem) return;
-  TSmartPtr<IFile> file = m_pFileSystem->Open(name.GetCStr(), false);
+  IFileSystem* fileSystem = GetFileSystem();
+  if (!TrackImport(name) || !fileSystem) return;
+  TSmartPtr<IFile> file = fileSystem->Open(name.GetCStr(), false);
   if (!file) return;
   ParseStream(file->GetStream(), echo, name);
 }
@@ -112,7 +115,8 @@ void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
   m_aStatement.Clear();
 
   const String outerName = m_sFileName;
-  m_sFileName = m_pFileSystem ? m_pFileSystem->GetFilePath(name.GetCStr()) : name;
+  IFileSystem* fileSystem = GetFileSystem();
+  m_sFileName = fileSystem ? fileSystem->GetFilePath(name.GetCStr()) : name;
 
   CTokenizer tokenizer;
   tokenizer.Begin(GetDBGrammar(), this);
@@ -130,6 +134,11 @@ void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
   tokenizer.Run("\n");
   tokenizer.End();
   m_sFileName = outerName;
+}
+
+IFileSystem* CDBParser::GetFileSystem() const {
+  if (m_pFileSystem) return m_pFileSystem;
+  return m_pDatabase ? m_pDatabase->GetFileSystem() : nullptr;
 }
 
 // --- Imports --------------------------------------------------------------------

@@ -21,9 +21,10 @@
 // touching the statement that called it.
 //
 // Ownership: the parser owns its fields and the node references it holds; it
-// owns neither the database nor the file system, which must outlive it. Files
-// are opened through the file system its creator gives (none: text imports do
-// nothing). Allocates the statement tokens, the scope stack, the import list
+// owns neither the database nor the file system, which must outlive it. Text
+// files are opened through the file system its creator gives, else through
+// the database's (none: text imports do nothing); compiled files are the
+// database's to load. Allocates the statement tokens, the scope stack, the import list
 // and the output texts as it goes. Main thread only; the shared grammar is
 // built lazily without locking.
 
@@ -55,8 +56,9 @@ class CDBParser : public ITokenSink, public ILog {
   /// Characters the line buffer of ParseStream holds before it grows.
   static constexpr i32 kLineBuffer = 512;
 
-  /// Current and last node start at the root of `database`. The grammar is not
-  /// built here.
+  /// Current and last node start at the root of `database`. Text imports are
+  /// opened through `fileSystem`, or the database's when it is null. The
+  /// grammar is not built here.
   explicit CDBParser(CDBManager* database, IFileSystem* fileSystem = nullptr);
   ~CDBParser() override;
   CDBParser(const CDBParser&) = delete;
@@ -124,7 +126,9 @@ class CDBParser : public ITokenSink, public ILog {
   // --- State ------------------------------------------------------------------
 
   CDBManager* GetDatabase() const { return m_pDatabase; }
-  IFileSystem* GetFileSystem() const { return m_pFileSystem; }
+  /// The file system text imports are opened through: the one given, else
+  /// the database's.
+  IFileSystem* GetFileSystem() const;
   void SetFileSystem(IFileSystem* fileSystem) { m_pFileSystem = fileSystem; }
   const CDBNodePtr& GetCurrentNode() const { return m_CurrentNode; }
   void SetCurrentNode(const CDBNodePtr& node) { m_CurrentNode = node; }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vost::test {
 
@@ -35,63 +36,6 @@ using namespace vost::test;
 
 namespace {
 
-// The node text writer's format: three spaces per level, the kind word and
-// name, the parameters with their value kinds, narrow strings escaped and
-// quoted, children after an empty line.
-std::string Escape(const char* text) {
-  std::string out;
-  for (; *text; ++text) {
-    switch (*text) {
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      default:
-        out += *text;
-    }
-  }
-  return out;
-}
-
-void WriteNode(std::string& out, const CDBNode* node, u32 indent) {
-  const std::string pad(indent * 3, ' ');
-  const char* kind = node->GetClassRecord()->m_pszKindName;
-  if (const auto* tmpl = KindCast<CDBTemplate>(node)) kind = tmpl->IsRegistered() ? "template" : "/*dormant*/template";
-  out += pad + (kind ? std::string(kind) + " " : "") + node->GetName().GetCStr() + "\r\n";
-  out += pad + "{\r\n";
-  for (u32 i = 0; i < node->Count(); ++i) {
-    const CVariant* value = node->GetValueAt(i);
-    if (!value) continue;
-    const char* valueKind = value->GetClassRecord()->m_pszKindName;
-    out += pad + "   " + (valueKind ? std::string(valueKind) + " " : "") + node->GetNameAt(i) + " = ";
-    const String text = value->ToString();
-    out += value->IsString() ? "\"" + Escape(text.GetCStr()) + "\"" : std::string(text.GetCStr());
-    out += "\r\n";
-  }
-  for (u32 i = 0; i < node->ChildCount(); ++i) {
-    out += "\r\n";
-    WriteNode(out, node->ChildAt(i), indent + 1);
-  }
-  out += pad + "}\r\n";
-}
-
-std::string Export(const CDBNodePtr& node) {
-  std::string out;
-  WriteNode(out, node.GetNode(), 0);
-  return out;
-}
-
 /// Compares with the committed text; with VOST_WRITE_GOLDEN set, writes the
 /// actual text next to it for review instead of failing silently on a diff.
 void ExpectGolden(const std::string& actual, const char* name) {
@@ -104,6 +48,7 @@ void ExpectGolden(const std::string& actual, const char* name) {
 struct GoldenFixture : ParserFixture {
   GoldenFixture() {
     db.RegisterClass(&CListNode::ms_ClassRecord);
+    PutCompiledFiles();
     note.Bind(this, &GoldenFixture::OnNote);
     db.GetCommands().Register(0, "note", "", note);
     for (const char* name : {"main.hxx", "kinds.hxx", "errors.hxx"}) {
@@ -117,23 +62,39 @@ struct GoldenFixture : ParserFixture {
     call.m_node->SetString("noted", (*call.m_pTokens)[1].text.GetCStr());
   }
 
+  // Compiled files the fixture imports: one merged into /game, one into the
+  // root.
+  void PutCompiledFiles() {
+    CDBManager source;
+    const CDBNodePtr level = source.GetRoot().GetOrAddChild("level");
+    level->SetI32("from_level", 1);
+    level.GetOrAddChild("loaded")->SetString("src", "qvb");
+    PutCompiled("parser/level.qvb", level);
+    const CDBNodePtr world = source.GetRoot().GetOrAddChild("world");
+    world.GetOrAddChild("world_part")->SetI32("n", 2);
+    PutCompiled("parser/world.qvb", world);
+  }
+
   CDBCommandListener note;
 };
 
 }  // namespace
 
 TEST(DBParserGoldenTest, EveryStatementForm) {
+  // Loaded as the database loads a text source: a parser of its own, imports
+  // relative to the source's folder and tracked, messages to its listener.
   GoldenFixture f;
-  f.parser.EnableImportTracking(String("parser/"));
-  f.parser.ImportList(String("parser/main.hxx"), 0);
+  f.db.SetTextListener(&f.out.listener);
+  EXPECT_TRUE(f.db.Load("parser/main.hxx"));
   EXPECT_EQ(f.out.Take(), "");
   EXPECT_EQ(f.fs.opened, (std::vector<std::string>{"parser/main.hxx", "parser/kinds.hxx"}));
-  ExpectGolden(Export(f.db.GetRoot()), "parser/main.txt");
+  EXPECT_EQ(f.fs.openedDB, (std::vector<std::string>{"parser/level.qvb", "parser/world.qvb"}));
+  ExpectGolden(ExportOf(f.db.GetRoot()), "parser/main.txt");
 }
 
 TEST(DBParserGoldenTest, ErrorMessagesAndTheirLines) {
   GoldenFixture f;
   f.parser.ImportList(String("parser/errors.hxx"), 0);
   ExpectGolden(f.out.Take(), "parser/errors.txt");
-  ExpectGolden(Export(f.db.GetRoot()), "parser/errors_tree.txt");
+  ExpectGolden(ExportOf(f.db.GetRoot()), "parser/errors_tree.txt");
 }

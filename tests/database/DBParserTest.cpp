@@ -159,11 +159,62 @@ TEST(DBParserTest, TrackingImportsEachFileOnceWhateverItsCaseAndSlashes) {
   EXPECT_TRUE(f.parser.TrackImport(String("missing.hxx")));
 }
 
-TEST(DBParserTest, OnlyLowerCaseCompiledEndingsAreCompiledImports) {
+TEST(DBParserTest, CompiledImportsGoToTheDatabaseAndAreNotTracked) {
   ParserFixture f;
+  const CDBNodePtr level = f.db.GetRoot().GetOrAddChild("game").GetOrAddChild("level");
+  CDBManager source;
+  source.GetRoot()->SetI32("loaded", 1);
+  f.PutCompiled("world.qvb", source.GetRoot());
+  f.parser.EnableImportTracking(String());
+
+  f.parser.ImportList(String("world.qvb"), 0);
+  f.parser.ImportList(String("world.qvb"), 0);
+  EXPECT_EQ(f.db.GetRoot()->GetInt("loaded", 0), 1);
+  f.parser.ImportList(String("/game.level|world.qvb|ignored.qvb"), 0);
+  EXPECT_EQ(level->GetInt("loaded", 0), 1);
+  f.parser.ImportList(String("/nowhere|world.qvb"), 0);  // no target: nothing
+  f.parser.ImportList(String("world.qvc"), 0);
+  EXPECT_EQ(f.fs.openedDB, (std::vector<std::string>{"world.qvb", "world.qvb", "world.qvb", "world.qvc"}));
+  EXPECT_EQ(f.parser.GetImportedFiles().GetCount(), 0u);
+
+  // Only the lower-case endings are compiled; anything else is text.
   f.parser.ImportList(String("LEVEL.QVC"), 0);
   f.parser.ImportList(String("a.qvc.hxx"), 0);
   EXPECT_EQ(f.fs.opened, (std::vector<std::string>{"LEVEL.QVC", "a.qvc.hxx"}));
+  EXPECT_EQ(f.out.Take(), "");
+}
+
+TEST(DBParserTest, TextImportsUseTheGivenFileSystemElseTheDatabases) {
+  ParserFixture f;
+  CMemoryFileSystem own;
+  own.files["x.hxx"] = "int own = 1";
+  f.fs.files["x.hxx"] = "int shared = 1";
+  CDBParser parser(&f.db, &own);
+  parser.ImportList(String("x.hxx"), 0);
+  f.parser.ImportList(String("x.hxx"), 0);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "own"), 1);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "shared"), 1);
+  // Without either, text imports do nothing.
+  CDBManager bare;
+  CDBParser none(&bare);
+  none.ImportList(String("x.hxx"), 0);
+  EXPECT_EQ(bare.GetRoot().GetParamCount(), 0u);
+}
+
+TEST(DBParserTest, TheDatabaseLoadsItsTextSourcesThroughOneTrackingParser) {
+  ParserFixture f;
+  f.db.SetTextListener(&f.out.listener);
+  f.fs.found = {"a.hxx", "b.hxx"};
+  f.fs.files["data/db/a.hxx"] = "#import \"b.hxx\"\nint a = 1\n";
+  f.fs.files["data/db/b.hxx"] = "counter { int n += 1 }\n}\n";
+  EXPECT_TRUE(f.db.LoadDatabase("data/db"));
+  // b.hxx was read once, through a.hxx's import; its error reached the
+  // listener under its own name.
+  EXPECT_EQ(f.fs.opened, (std::vector<std::string>{"data/db/a.hxx", "data/db/b.hxx"}));
+  EXPECT_EQ(f.out.Take(),
+            "data/db/b.hxx(1) : error DBCONSOLE: syntax error : += found after n but was expecting a =.\r\n"
+            "data/db/b.hxx(2) : error DBCONSOLE: Node has no parent - Scope mismatch!\r\n");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
 }
 
 TEST(DBParserTest, ImportsStartAtTheirTargetNode) {

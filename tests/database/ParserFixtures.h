@@ -7,8 +7,13 @@
 #include "database/DBNode.h"
 #include "database/DBParser.h"
 #include "foundation/FileSystem.h"
+#include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -38,13 +43,24 @@ class CMemoryFileSystem : public IFileSystem {
     auto it = files.find(path);
     return it == files.end() ? TSmartPtr<IFile>() : TSmartPtr<IFile>(new CTextFile(it->second));
   }
-  TSmartPtr<IFile> OpenDB(const char* path) override { return Open(path, false); }
+  /// Compiled files are stored plain here, ".qvc" ones too.
+  TSmartPtr<IFile> OpenDB(const char* path) override {
+    openedDB.push_back(path);
+    auto it = files.find(path);
+    return it == files.end() ? TSmartPtr<IFile>() : TSmartPtr<IFile>(new CTextFile(it->second));
+  }
   TSmartPtr<IFile> DeviceOpen(const char*) override { return TSmartPtr<IFile>(); }
-  u32 FindFiles(const char*, TArray<String>& list) override { return list.GetCount(); }
+  /// Lists `found`, whatever the pattern.
+  u32 FindFiles(const char*, TArray<String>& list) override {
+    for (const std::string& name : found) list.Append(String(name.c_str()));
+    return list.GetCount();
+  }
   String GetFilePath(const char* path) override { return String(path); }
 
   std::map<std::string, std::string> files;
+  std::vector<std::string> found;
   std::vector<std::string> opened;
+  std::vector<std::string> openedDB;
 };
 
 /// Keeps every text the parser prints.
@@ -68,10 +84,35 @@ struct COutput {
   TEventListener<String> listener;
 };
 
-/// A database with a parser, its file system and its output.
-struct ParserFixture {
-  ParserFixture() : parser(&db, &fs), out(parser) {}
+/// Collects what is logged into one text.
+class CStringLog : public ILog {
+ public:
+  void Write(const char* format, va_list args) override {
+    char buffer[8192];
+    vsnprintf(buffer, sizeof buffer, format, args);
+    text += buffer;
+  }
+  std::string text;
+};
 
+/// The node text export of `node`.
+inline std::string ExportOf(const CDBNodePtr& node) {
+  CStringLog log;
+  node.GetDatabase()->ExportText(node, &log, true, false);
+  return log.text;
+}
+
+/// A database reading from an in-memory file system, with a parser that
+/// opens files through the database's file system, and its output.
+struct ParserFixture {
+  ParserFixture() : parser(&db), out(parser) { db.SetFileSystem(&fs); }
+
+  /// Stores `node` as the compiled file `name`.
+  void PutCompiled(const char* name, const CDBNodePtr& node) {
+    CMemoryStream stream;
+    ASSERT_TRUE(db.WriteNode(&stream, node));
+    fs.files[name] = std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetLength());
+  }
   /// Parses `text` as the file `name`, from the root; returns what it printed.
   std::string Parse(const std::string& text, const char* name = "t.hxx") {
     fs.files[name] = text;
@@ -85,8 +126,8 @@ struct ParserFixture {
   }
   CDBNodePtr Node(const char* url) const { return db.GetRoot().ResolveString(String(url)); }
 
-  CDBManager db;
   CMemoryFileSystem fs;
+  CDBManager db;
   CDBParser parser;
   COutput out;
 };

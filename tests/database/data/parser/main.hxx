@@ -29,6 +29,9 @@ game
 	# note game_seen
 }
 
+#import "/game|level.qvb"	// compiled, merged into /game
+#import "world.qvb"	// compiled, merged into the root
+
 node_lesser /game.limits { int cap = 9 }
 set /game.limits.cap -= 1
 
