@@ -24,9 +24,9 @@
 // owns neither the database nor the file system, which must outlive it. Text
 // files are opened through the file system its creator gives, else through
 // the database's (none: text imports do nothing); compiled files are the
-// database's to load. Allocates the statement tokens, the scope stack, the import list
-// and the output texts as it goes. Main thread only; the shared grammar is
-// built lazily without locking.
+// database's to load. Allocates the statement tokens, the scope stack, the
+// import list and the output texts as it goes. Main thread only; the shared
+// grammar is built lazily without locking.
 
 #include "database/DBGrammar.h"
 #include "database/DBNodePtr.h"
