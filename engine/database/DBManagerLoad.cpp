@@ -3,6 +3,7 @@
 
 #include "database/DBManager.h"
 
+#include "database/DBParser.h"
 #include "database/DBPath.h"
 #include "foundation/FileSystem.h"
 
@@ -86,32 +87,32 @@ bool CDBManager::LoadDatabase(const char* name) {
 }
 
 // --- Text sources --------------------------------------------------------------
-// TEXT PATH: parsing needs the parser object (CDBParser), which these two
-// functions make once it exists. Until then they parse nothing and answer what
-// the text path answers: true, whatever the sources hold.
-//
-// What they are to do with it:
-//  - LoadTextFile: folder = Path_GetFolder(Path_Normalize(path), true); a
-//    CDBParser on this database; when the folder is not empty,
-//    EnableImportTracking(folder); connect m_pTextListener (when set and not
-//    connected already) to the parser's output event; ImportInto(path,
-//    target, echo off); destroy the parser; true.
-//  - LoadTextSources: a CDBParser on this database; EnableImportTracking
-//    (folder), also when empty; connect m_pTextListener as above; for each
-//    name in list order ImportList(folder + name, echo off); destroy the
-//    parser; true.
-// The parser opens text imports through GetFileSystem() and hands compiled
-// imports back to Load and LoadFile.
+// A short-lived parser per call. Its messages go to the text listener; the
+// answer is true whatever the sources hold.
+
+namespace {
+
+void ConnectListener(CDBParser& parser, TEventListener<String>* listener) {
+  if (listener) parser.GetOutputEvent().Connect(*listener);  // a second connect is ignored
+}
+
+}  // namespace
 
 bool CDBManager::LoadTextFile(const char* path, const CDBNodePtr& target) {
-  (void)path;
-  (void)target;
+  // Imports of the source are relative to its folder and read once.
+  const String folder = Path_GetFolder(Path_Normalize(path), true);
+  CDBParser parser(this);
+  if (!folder.IsEmpty()) parser.EnableImportTracking(folder);
+  ConnectListener(parser, m_pTextListener);
+  parser.ImportInto(String(path), target, 0);
   return true;
 }
 
 bool CDBManager::LoadTextSources(const String& folder, const TArray<String>& names) {
-  (void)folder;
-  (void)names;
+  CDBParser parser(this);
+  parser.EnableImportTracking(folder);
+  ConnectListener(parser, m_pTextListener);
+  for (const String& name : names) parser.ImportList(folder + name, 0);
   return true;
 }
 

@@ -1,0 +1,218 @@
+// CDBParser: construction, the tokenizing entry points, imports and output.
+
+#include "database/DBParser.h"
+
+#include "database/DBManager.h"
+#include "database/DBURL.h"
+#include "foundation/MapPolicies.h"
+#include "foundation/Runtime.h"
+#include "foundation/TextReader.h"
+
+namespace vost {
+
+namespace {
+
+const char* const kUnableToParse = "Unable to parse line!";
+
+char FoldAZ(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// True when `needle` (not empty) occurs in `text` with "A" to "Z" folded.
+bool ContainsFolded(const char* text, const String& needle) {
+  const i32 n = needle.GetLength();
+  for (; *text; ++text) {
+    i32 i = 0;
+    while (i < n && text[i] && FoldAZ(text[i]) == FoldAZ(needle[i])) ++i;
+    if (i == n) return true;
+  }
+  return false;
+}
+
+bool EndsWith(const String& text, const char* suffix) {
+  const i32 n = String::UnitLength(suffix);
+  return text.GetLength() >= n && StrCmp(text.GetCStr() + text.GetLength() - n, suffix) == 0;
+}
+
+}  // namespace
+
+CDBParser::CDBParser(CDBManager* database, IFileSystem* fileSystem)
+    : m_pDatabase(database),
+      m_pFileSystem(fileSystem),
+      m_LastNode(CDBNodePtr(database)),
+      m_CurrentNode(CDBNodePtr(database)) {
+  m_ConsoleListener.Bind(this, &CDBParser::OnConsoleLine);
+}
+
+CDBParser::~CDBParser() = default;
+
+// --- Text in ------------------------------------------------------------------
+
+void CDBParser::ParseLine(const String& line) {
+  BuildGrammar();
+  m_aStatement.Clear();
+  m_sReturnText.Clear();
+  CTokenizer tokenizer;
+  tokenizer.Begin(GetDBGrammar(), this);
+  if (!tokenizer.Run(line.GetCStr())) {
+    Error(tokenizer.GetLine(), String(kUnableToParse));
+    m_aStatement.Clear();
+  }
+  tokenizer.End();
+  if (!m_aStatement.IsEmpty()) {
+    SToken end;
+    end.code = TOKEN_END;
+    end.line = tokenizer.GetLine();
+    Execute(end);
+  }
+}
+
+void CDBParser::OnConsoleLine(const String& line, CContext*) {
+  BuildGrammar();
+  if (m_ConsoleTokenizer.Feed(line.GetCStr(), GetDBGrammar(), this)) return;
+  Error(m_ConsoleTokenizer.GetLine(), String(kUnableToParse));
+  m_ConsoleTokenizer.End();
+  m_aStatement.Clear();
+}
+
+void CDBParser::ImportList(const String& name, u8 echo) {
+  m_CurrentNode = CDBNodePtr(m_pDatabase);
+  m_LastNode = m_CurrentNode;
+  ImportFile(name, echo);
+}
+
+void CDBParser::ImportInto(const String& name, const CDBNodePtr& node, u8 echo) {
+  m_CurrentNode = node;
+  m_LastNode = node;
+  ImportFile(name, echo);
+}
+
+void CDBParser::ImportFile(const String& name, u8 echo) {
+  BuildGrammar();
+  // Compiled files are named in lower case only; "LEVEL.QVC" is text.
+  if (EndsWith(name, ".qvc") || EndsWith(name, ".qvb")) {
+    if (!m_pDatabase) return;
+    const TArray<String> parts = SplitString(name, '|', false);
+    if (parts.GetCount() < 2) {
+      m_pDatabase->Load(name.GetCStr());
+    } else {
+      // "node|file": the node is named from the root; later parts are ignored.
+      const CDBNodePtr target = CDBNodePtr(m_pDatabase).ResolveURL(CDBURL(parts[0]));
+      m_pDatabase->LoadFile(parts[1].GetCStr(), target);
+    }
+    return;
+  }
+  IFileSystem* fileSystem = GetFileSystem();
+  if (!TrackImport(name) || !fileSystem) return;
+  TSmartPtr<IFile> file = fileSystem->Open(name.GetCStr(), false);
+  if (!file) return;
+  ParseStream(file->GetStream(), echo, name);
+}
+
+void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
+  BuildGrammar();
+  m_uEcho = echo;
+  if (!stream) return;
+  CTextReader reader(stream, false);
+  m_aStatement.Clear();
+
+  const String outerName = m_sFileName;
+  IFileSystem* fileSystem = GetFileSystem();
+  m_sFileName = fileSystem ? fileSystem->GetFilePath(name.GetCStr()) : name;
+
+  CTokenizer tokenizer;
+  tokenizer.Begin(GetDBGrammar(), this);
+  String line;
+  line.Resize(kLineBuffer + 1, true);  // reused for every line
+  while (reader.ReadLine(line) & CTextReader::kLineRead) {
+    line.AppendChar('\n');
+    if (m_uEcho) Log("%s", line.GetCStr());
+    if (!tokenizer.Run(line.GetCStr())) {
+      Error(tokenizer.GetLine(), String(kUnableToParse));
+      break;
+    }
+  }
+  // Ends the statement still pending, also one cut short by a bad character.
+  tokenizer.Run("\n");
+  tokenizer.End();
+  m_sFileName = outerName;
+}
+
+IFileSystem* CDBParser::GetFileSystem() const {
+  if (m_pFileSystem) return m_pFileSystem;
+  return m_pDatabase ? m_pDatabase->GetFileSystem() : nullptr;
+}
+
+// --- Imports --------------------------------------------------------------------
+
+void CDBParser::EnableImportTracking(const String& basePath) {
+  m_uImportTracking = 1;
+  m_aImported.Clear();
+  m_sImportBase = basePath;
+}
+
+bool CDBParser::TrackImport(const String& name) {
+  if (!m_uImportTracking) return true;
+  String normal(name);
+  normal.ReplaceChar('\\', '/');
+  for (const String& seen : m_aImported) {
+    if (TCaseBlindCompare<String>::Equal(seen, normal)) return false;
+  }
+  m_aImported.Append(normal);
+  return true;
+}
+
+// --- Output ------------------------------------------------------------------------
+
+void CDBParser::PrintMessage(u32 line, const char* kind, const String& message) {
+  String text;
+  if (!m_sFileName.IsEmpty()) {
+    text = m_sFileName;
+    text.AppendChar('(');
+    text.AppendInt(line, false);
+    text.Append(") :");
+  }
+  text.Append(kind);
+  text.Append(message);
+  text.Append("\r\n");
+  Log("%s", text.GetCStr());
+}
+
+void CDBParser::Error(u32 line, const String& message) { PrintMessage(line, " error DBCONSOLE: ", message); }
+
+void CDBParser::Warning(u32 line, const String& message) { PrintMessage(line, " warning DBCONSOLE: ", message); }
+
+void CDBParser::Printf(const char* format, va_list args) {
+  char buffer[kMaxOutput + 2];
+  VSNPrintf(buffer, kMaxOutput + 1, format, args);
+  if (!m_sWatchText.IsEmpty() && ContainsFolded(buffer, m_sWatchText)) ++m_uWatchCount;
+  m_OutputEvent.Fire(String(buffer));
+}
+
+String CDBParser::Compose(std::initializer_list<const char*> pieces) {
+  String text;
+  for (const char* piece : pieces) text.Append(piece);
+  return text;
+}
+
+// --- Statement checks ------------------------------------------------------------------
+
+bool CDBParser::Expect(u32 index, const STokenSet& set, u32 optional) {
+  SSyntaxError error;
+  if (ExpectToken(*m_pStatement, index, set, optional, error)) return true;
+  if (error.m_bRaised) Error(error.m_uiLine, error.m_sMessage);
+  return false;
+}
+
+STokenSet CDBParser::SetOf(u32 code) {
+  STokenSet set;
+  set.Add(code);
+  return set;
+}
+
+u32 CDBParser::GetConstKind(const CDBCommandCall& call, u32 index) {
+  const TArray<SToken>* tokens = call.m_pTokens;
+  if (!tokens || tokens->GetCount() < index + 2) return 0;
+  const u32 code = (*tokens)[index + 1].code;
+  return code == TOKEN_INT ? 1 : code == TOKEN_REAL ? 2 : 0;
+}
+
+}  // namespace vost

@@ -1,0 +1,270 @@
+// CDBParser: the statement interpreter. Tokens are gathered into statements;
+// each statement is run by the code of its first token: console commands,
+// conditional sections, scopes, node statements, anonymous strings, imports,
+// "#" commands and clones. Value statements are in DBParserValues.cpp.
+
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "database/DBParser.h"
+#include "database/DBURL.h"
+
+#include <utility>
+
+namespace vost {
+
+// --- Gathering ------------------------------------------------------------------
+
+void CDBParser::Execute(SToken& token) {
+  switch (token.code) {
+    case TOKEN_OPEN:
+    case TOKEN_CLOSE:
+      // A brace is always a statement of its own: "a {" is "a", then "{".
+      if (!m_aStatement.IsEmpty()) {
+        SToken end;
+        end.code = TOKEN_END;
+        end.line = token.line;
+        Execute(end);
+      }
+      m_aStatement.Append(token);
+      RunStatement();
+      return;
+    case TOKEN_END:
+      RunStatement();
+      return;
+    default:
+      m_aStatement.Append(token);
+      return;
+  }
+}
+
+void CDBParser::RunStatement() {
+  if (m_aStatement.IsEmpty()) return;
+  // Text parsed by a command of this statement gathers into the emptied list
+  // and runs from lists of its own; this statement stays as it was.
+  TArray<SToken> statement(std::move(m_aStatement));
+  TArray<SToken>* outer = m_pStatement;
+  m_pStatement = &statement;
+  Interpret();
+  m_pStatement = outer;
+}
+
+u32 CDBParser::TokenLine(u32 index) const {
+  if (index < TokenCount()) return Token(index).line;
+  return TokenCount() ? Token(0).line : 0;
+}
+
+void CDBParser::ErrorAt(u32 index, const String& message) { Error(TokenLine(index), message); }
+
+void CDBParser::Interpret() {
+  if (RunConsole()) return;
+  if (UpdateSections()) return;
+  Dispatch();
+}
+
+// --- Console mode ------------------------------------------------------------------
+
+bool CDBParser::RunConsole() {
+  if (!m_uConsoleMode) return false;
+  CDBManager* database = m_CurrentNode.GetDatabase();
+  if (!database) return false;
+  TArray<SToken>& statement = *m_pStatement;
+
+  if (Token(0).code == TOKEN_TEXT_DATA) {
+    if (TokenCount() < 2) {
+      Warning(TokenLine(0), String("Text data ignored! - No directions specified."));
+      return true;
+    }
+    // The command named after the text gets the text as its first argument.
+    std::swap(statement[0], statement[1]);
+    database->RunCommand(m_CurrentNode, statement);
+    return true;
+  }
+
+  m_sReturnText.Clear();
+  if (database->RunCommand(m_CurrentNode, statement)) {
+    if (!m_sReturnText.IsEmpty()) Log("RETURN=\"%s\"\r\n", m_sReturnText.GetCStr());
+    return true;
+  }
+  if (Token(0).code == TOKEN_SET) return false;
+  ErrorAt(0, String("Invalid command."));
+  return true;
+}
+
+// --- Conditional sections --------------------------------------------------------------
+
+bool CDBParser::UpdateSections() {
+  const u32 code = Token(0).code;
+  if (code == TOKEN_IFDEF || code == TOKEN_IFNDEF) {
+    if (Expect(1, TOKENSET_NAME, 1)) {
+      if (m_iSkipDepth > 0) {
+        ++m_iSkipDepth;
+      } else {
+        const bool wanted = code == TOKEN_IFDEF;
+        bool value = false;
+        if (m_CurrentNode.GetDatabase()) value = CDBNode::GetBoolByURL(m_CurrentNode, CDBURL(Token(1).text), false);
+        if (value == wanted) {
+          ++m_iOpenSections;
+        } else {
+          ++m_iSkipDepth;
+        }
+      }
+    }
+  } else if (code == TOKEN_ENDIF) {
+    if (m_iSkipDepth > 0) {
+      --m_iSkipDepth;
+    } else if (m_iOpenSections > 0) {
+      --m_iOpenSections;
+    } else {
+      ErrorAt(0, String("Mismatched @endif"));
+    }
+  }
+  return m_iSkipDepth > 0;
+}
+
+// --- Dispatch ---------------------------------------------------------------------------
+
+void CDBParser::Dispatch() {
+  const u32 code = Token(0).code;
+  if (code >= TOKEN_TYPE_STRING && code <= TOKEN_TYPE_BYTE_ARGB) {
+    Declaration();
+    return;
+  }
+  switch (code) {
+    case TOKEN_OPEN:
+      OpenScope();
+      return;
+    case TOKEN_CLOSE:
+      CloseScope();
+      return;
+    case TOKEN_NAME:
+      NodeStatement();
+      return;
+    case TOKEN_STRING:
+      AnonymousString();
+      return;
+    case TOKEN_IMPORT:
+      ImportStatement();
+      return;
+    case TOKEN_SET:
+      SetStatement();
+      return;
+    case TOKEN_HASH:
+      HashCommand();
+      return;
+    case TOKEN_URL:
+      CloneStatement();
+      return;
+    default:
+      return;  // numbers, operators, user tags, text data, conditionals
+  }
+}
+
+void CDBParser::OpenScope() {
+  if (!m_LastNode.IsValid()) {
+    ErrorAt(0, String("No target node!"));
+    return;
+  }
+  m_aScopes.Append(m_CurrentNode);
+  m_CurrentNode = m_LastNode;
+}
+
+void CDBParser::CloseScope() {
+  if (!m_CurrentNode.GetParent().IsValid()) {
+    ErrorAt(0, String("Node has no parent - Scope mismatch!"));
+    return;
+  }
+  // A template closed here becomes a kind for the statements that follow.
+  if (m_pDatabase) m_pDatabase->OnScopeClosed(m_CurrentNode);
+  m_LastNode = m_CurrentNode;
+  if (m_aScopes.IsEmpty()) return;
+  const u32 top = m_aScopes.GetCount() - 1;
+  m_CurrentNode = m_aScopes[top];
+  m_aScopes.RemoveAt(top);
+}
+
+void CDBParser::NodeStatement() {
+  const String& first = Token(0).text;
+  if (TokenCount() == 1 || Token(1).code == TOKEN_ASSIGN) {
+    m_LastNode = m_CurrentNode.GetOrAddChild(first.GetCStr());
+    if (!m_LastNode.IsValid()) {
+      ErrorAt(0, Compose({"Failed to create node ", first.GetCStr(), "."}));
+      return;
+    }
+    if (TokenCount() > 1) ApplyValues(1);
+    return;
+  }
+
+  if (Token(1).code == TOKEN_URL) {
+    Expect(1, SetOf(TOKEN_URL));
+    CDBURL url(Token(1).text);
+    url.SetParamLeaf(true);
+    const CDBNodePtr parent = m_CurrentNode.ResolveURL(url);
+    if (!parent.IsValid()) {
+      ErrorAt(0, Compose({"Failed to find parent node for ", Token(1).text.GetCStr(), "."}));
+      return;
+    }
+    m_LastNode = parent.FindOrCreateChild(first.GetCStr(), url.GetLeafName().GetCStr());
+  } else {
+    if (!Expect(1, SetOf(TOKEN_NAME))) return;
+    m_LastNode = m_CurrentNode.FindOrCreateChild(first.GetCStr(), Token(1).text.GetCStr());
+  }
+  if (!m_LastNode.IsValid()) {
+    ErrorAt(0, Compose({"Failed to create node (", first.GetCStr(), ") ", Token(1).text.GetCStr(), "."}));
+    return;
+  }
+  ApplyValues(2);
+}
+
+void CDBParser::AnonymousString() {
+  if (TokenCount() > 1) {
+    ErrorAt(0, Compose({"Failed to create anonymous string ", Token(0).text.GetCStr(), " - too many paramters."}));
+    return;
+  }
+  // Names beginning with "?" are appended, never replaced.
+  CDBNode::SetStringByURL(m_CurrentNode, CDBURL("?"), Token(0).text);
+}
+
+void CDBParser::ImportStatement() {
+  if (!m_uImportTracking) {
+    Warning(TokenLine(0), String("Import ignored! - Import tracking is not enabled."));
+    return;
+  }
+  if (!Expect(1, TOKENSET_TEXT)) return;
+  const TArray<String> pieces = SplitString(Token(1).text, '|', false);
+  String path;
+  if (pieces.GetCount() < 2) {
+    path = m_sImportBase + Token(1).text;
+  } else {
+    // The node part stays as written; only the file is relative to the base.
+    path = pieces[0] + "|" + m_sImportBase + pieces[1];
+  }
+  const CDBNodePtr current = m_CurrentNode;
+  const CDBNodePtr last = m_LastNode;
+  ImportList(path, m_uEcho);
+  m_CurrentNode = current;
+  m_LastNode = last;
+}
+
+void CDBParser::HashCommand() {
+  CDBManager* database = m_CurrentNode.GetDatabase();
+  if (!database) return;
+  m_pStatement->RemoveAt(0);
+  database->RunCommand(m_CurrentNode, *m_pStatement);
+}
+
+void CDBParser::CloneStatement() {
+  const bool named = Expect(1, SetOf(TOKEN_NAME), 1);
+  const String& url = Token(0).text;
+  m_LastNode = m_CurrentNode.InstantiateFromURL(url.GetCStr(), named ? Token(1).text.GetCStr() : nullptr);
+  if (!m_LastNode.IsValid()) {
+    if (TokenCount() < 2) {
+      ErrorAt(0, Compose({"Failed to create template (", url.GetCStr(), ")."}));
+    } else {
+      ErrorAt(0, Compose({"Failed to create template (", url.GetCStr(), ") ", Token(1).text.GetCStr(), "."}));
+    }
+    return;
+  }
+  ApplyValues(named ? 2 : 1);
+}
+
+}  // namespace vost

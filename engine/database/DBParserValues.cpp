@@ -1,0 +1,358 @@
+// CDBParser: the statements that give parameters their values (typed
+// declarations, "set", the values after a node statement) and the literal
+// rules that turn token texts into numbers. These rules are the text
+// language's own, not the variants' text forms: integers wrap at the target's
+// width (computed unsigned), reals accumulate digit by digit in single
+// precision.
+
+#include "database/DBNode.h"
+#include "database/DBParser.h"
+#include "database/DBURL.h"
+#include "foundation/MathConstants.h"
+#include "foundation/VariantArray.h"
+#include "foundation/VariantKinds.h"
+
+namespace vost {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// The hexadecimal digit's value, or -1.
+i32 HexDigit(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+template <typename U>
+U ReadHex(const char* p) {
+  U value = 0;
+  for (i32 d; (d = HexDigit(*p)) >= 0; ++p) value = value * 16u + static_cast<U>(d);
+  return value;
+}
+
+template <typename U>
+U ReadDecimal(const char* p) {
+  U value = 0;
+  for (; IsDigit(*p); ++p) value = value * 10u + static_cast<U>(*p - '0');
+  return value;
+}
+
+bool IsHexText(const char* text) { return text[0] != 0 && (text[1] == 'x' || text[1] == 'X'); }
+
+template <typename U>
+U SignedRule(const char* text) {
+  if (!text || !text[0]) return 0;
+  if (IsHexText(text)) return ReadHex<U>(text + 2);
+  bool negative = false;
+  if (*text == '-') {
+    negative = true;
+    ++text;
+  } else if (*text == '+') {
+    ++text;
+  }
+  const U value = ReadDecimal<U>(text);
+  return negative ? static_cast<U>(U(0) - value) : value;
+}
+
+template <typename U>
+U UnsignedRule(const char* text) {
+  if (!text || !text[0]) return 0;
+  if (IsHexText(text)) return ReadHex<U>(text + 2);
+  return IsDigit(text[0]) ? ReadDecimal<U>(text) : U(0);
+}
+
+/// Value tokens of each declaration keyword, indexed from TOKEN_TYPE_STRING.
+struct SDeclaration {
+  u32 m_uValues;
+  enum ESet : u8 { kText, kNumber, kInt } m_eSet;
+};
+
+// clang-format off
+const SDeclaration kDeclarations[] = {
+    {1, SDeclaration::kText},    // string
+    {1, SDeclaration::kText},    // stringw
+    {1, SDeclaration::kNumber},  // int
+    {1, SDeclaration::kInt},     // uint
+    {1, SDeclaration::kInt},     // int64
+    {1, SDeclaration::kInt},     // uint64
+    {1, SDeclaration::kNumber},  // real
+    {3, SDeclaration::kNumber},  // vec3
+    {2, SDeclaration::kNumber},  // vec2
+    {1, SDeclaration::kInt},     // bool
+    {4, SDeclaration::kNumber},  // rect
+    {3, SDeclaration::kNumber},  // rgb
+    {4, SDeclaration::kNumber},  // argb
+    {3, SDeclaration::kNumber},  // byte_rgb
+    {4, SDeclaration::kNumber},  // byte_argb
+};
+// clang-format on
+Color4 operator+(const Color4& x, const Color4& y) { return Color4{x.a + y.a, x.r + y.r, x.g + y.g, x.b + y.b}; }
+Color4 operator-(const Color4& x, const Color4& y) { return Color4{x.a - y.a, x.r - y.r, x.g - y.g, x.b - y.b}; }
+
+static_assert(sizeof(kDeclarations) / sizeof(kDeclarations[0]) == TOKEN_TYPE_BYTE_ARGB - TOKEN_TYPE_STRING + 1);
+
+}  // namespace
+
+// --- Literal rules ---------------------------------------------------------------
+
+u32 CDBParser::ReadSigned32(const char* text) { return SignedRule<u32>(text); }
+u64 CDBParser::ReadSigned64(const char* text) { return SignedRule<u64>(text); }
+u32 CDBParser::ReadUnsigned32(const char* text) { return UnsignedRule<u32>(text); }
+u64 CDBParser::ReadUnsigned64(const char* text) { return UnsignedRule<u64>(text); }
+
+float CDBParser::ReadReal(const char* text) {
+  if (!text) return 0.0f;
+  float sign = 1.0f;
+  if (*text == '-') {
+    sign = -1.0f;
+    ++text;
+  } else if (*text == '+') {
+    ++text;
+  }
+  float value = 0.0f;
+  for (; IsDigit(*text); ++text) value = value * 10.0f + static_cast<float>(*text - '0');
+  if (text[0] == '.' && IsDigit(text[1])) {
+    ++text;
+    float scale = 1.0f;
+    for (; IsDigit(*text); ++text) {
+      scale = scale * 0.1f;
+      value = value + scale * static_cast<float>(*text - '0');
+    }
+  }
+  if (*text == '%') value = value * 0.01f;
+  return sign * value;
+}
+
+float CDBParser::ReadByte(const char* text) {
+  const u8 byte = static_cast<u8>(ReadSigned32(text) & 0xFFu);
+  return static_cast<float>(byte) * (1.0f / 255.0f);
+}
+
+// --- Typed declarations -------------------------------------------------------------
+
+void CDBParser::Declaration() {
+  if (!Expect(1, SetOf(TOKEN_NAME))) return;
+  const u32 code = Token(0).code;
+  CDBURL url(Token(1).text);
+  if (TokenCount() < 3) {
+    SetDefault(code, url);
+    return;
+  }
+  const SDeclaration& kind = kDeclarations[code - TOKEN_TYPE_STRING];
+  if (!Expect(2, SetOf(TOKEN_ASSIGN))) return;
+  const STokenSet set = kind.m_eSet == SDeclaration::kText     ? TOKENSET_TEXT
+                        : kind.m_eSet == SDeclaration::kNumber ? TOKENSET_NUMBER
+                                                               : SetOf(TOKEN_INT);
+  if (ExpectValues(3, kind.m_uValues, set)) SetDeclared(code, url);
+}
+
+void CDBParser::SetDefault(u32 code, CDBURL& url) {
+  const CDBNodePtr& node = m_CurrentNode;
+  switch (code) {
+    case TOKEN_TYPE_STRING:
+      return CDBNode::SetStringByURL(node, url, "");
+    case TOKEN_TYPE_STRINGW:
+      return CDBNode::SetStringWByURL(node, url, u"");
+    case TOKEN_TYPE_INT:
+      return CDBNode::SetI32ByURL(node, url, 0);
+    case TOKEN_TYPE_UINT:
+      return CDBNode::SetUI32ByURL(node, url, 0);
+    case TOKEN_TYPE_INT64:
+      return CDBNode::SetI64ByURL(node, url, 0);
+    case TOKEN_TYPE_UINT64:
+      return CDBNode::SetUI64ByURL(node, url, 0);
+    case TOKEN_TYPE_REAL:
+      return CDBNode::SetRealByURL(node, url, 0.0f);
+    case TOKEN_TYPE_VEC3:
+      return CDBNode::SetVec3ByURL(node, url, kVec3Zero);
+    case TOKEN_TYPE_VEC2:
+      return CDBNode::SetVec2ByURL(node, url, kVec2Zero);
+    case TOKEN_TYPE_BOOL:
+      return CDBNode::SetBoolByURL(node, url, false);
+    case TOKEN_TYPE_RECT:
+      return CDBNode::SetRectByURL(node, url, kRectZero);
+    default:
+      return CDBNode::SetColor4ByURL(node, url, kColorWhite);  // the four colour keywords
+  }
+}
+
+void CDBParser::SetDeclared(u32 code, CDBURL& url) {
+  const CDBNodePtr& node = m_CurrentNode;
+  const String& first = Token(3).text;
+  auto text = [this](u32 i) { return Token(3 + i).text.GetCStr(); };
+  auto real = [&text](u32 i) { return ReadReal(text(i)); };
+  auto byte = [&text](u32 i) { return ReadByte(text(i)); };
+  switch (code) {
+    case TOKEN_TYPE_STRING:
+      return CDBNode::SetStringByURL(node, url, first);
+    // Each byte becomes one unit, sign-extended.
+    case TOKEN_TYPE_STRINGW:
+      return CDBNode::SetStringWByURL(node, url, StringW(first.GetCStr(), first.GetLength()));
+    case TOKEN_TYPE_INT:
+      return CDBNode::SetI32ByURL(node, url, static_cast<i32>(ReadSigned32(text(0))));
+    case TOKEN_TYPE_UINT:
+      return CDBNode::SetUI32ByURL(node, url, ReadUnsigned32(text(0)));
+    case TOKEN_TYPE_INT64:
+      return CDBNode::SetI64ByURL(node, url, static_cast<i64>(ReadSigned64(text(0))));
+    case TOKEN_TYPE_UINT64:
+      return CDBNode::SetUI64ByURL(node, url, ReadUnsigned64(text(0)));
+    case TOKEN_TYPE_REAL:
+      return CDBNode::SetRealByURL(node, url, real(0));
+    case TOKEN_TYPE_VEC3:
+      return CDBNode::SetVec3ByURL(node, url, Vec3{real(0), real(1), real(2)});
+    case TOKEN_TYPE_VEC2:
+      return CDBNode::SetVec2ByURL(node, url, Vec2{real(0), real(1)});
+    case TOKEN_TYPE_BOOL:
+      return CDBNode::SetBoolByURL(node, url, ReadSigned32(text(0)) != 0);
+    case TOKEN_TYPE_RECT:
+      return CDBNode::SetRectByURL(node, url, Rect{real(0), real(1), real(2), real(3)});
+    case TOKEN_TYPE_RGB:
+      return CDBNode::SetColor4ByURL(node, url, Color4{1.0f, real(0), real(1), real(2)});
+    case TOKEN_TYPE_ARGB:
+      return CDBNode::SetColor4ByURL(node, url, Color4{real(0), real(1), real(2), real(3)});
+    case TOKEN_TYPE_BYTE_RGB:
+      return CDBNode::SetColor4ByURL(node, url, Color4{1.0f, byte(0), byte(1), byte(2)});
+    default:
+      return CDBNode::SetColor4ByURL(node, url, Color4{byte(0), byte(1), byte(2), byte(3)});  // byte_argb
+  }
+}
+
+// --- "set" -----------------------------------------------------------------------------
+
+void CDBParser::SetStatement() {
+  if (!m_CurrentNode.IsValid()) {
+    ErrorAt(0, String("set : Current node is invalid."));
+    return;
+  }
+  if (!Expect(1, TOKENSET_NAME) || !Expect(2, TOKENSET_ASSIGN)) return;
+  if (TokenCount() >= 4 && Token(3).code == TOKEN_USERTAG) return;
+
+  const String& target = Token(1).text;
+  CDBURL url(target);
+  url.SetParamLeaf(true);
+  const CDBNodePtr node = m_CurrentNode.ResolveURL(url);
+  if (!node.IsValid()) {
+    ErrorAt(1, Compose({"set : Target node is invalid '", target.GetCStr(), "'."}));
+    return;
+  }
+  // "set" changes parameters; it never makes one.
+  CVariant* variant = node->Find(url.GetLeafName().GetCStr());
+  if (!variant) {
+    ErrorAt(1, Compose({"set : No parameter with name '", target.GetCStr(), "'."}));
+    return;
+  }
+  u32 position = 3;
+  AssignValue(variant, position, Token(2).code);
+  node->Touch();
+}
+
+// --- Values after node statements ---------------------------------------------------------
+
+void CDBParser::ApplyValues(u32 index) {
+  if (!m_LastNode.IsValid() || TokenCount() <= index) return;
+  if (!Expect(index, TOKENSET_ASSIGN)) return;
+  const u32 op = Token(index).code;
+  const CDBNodePtr node = m_LastNode;
+  u32 position = index + 1;
+  for (u32 i = 0; i < node->Count() && position < TokenCount(); ++i) {
+    if (!AssignValue(node->GetValueAt(i), position, op)) break;
+  }
+  node->Touch();
+}
+
+bool CDBParser::ExpectValues(u32 position, u32 count, const STokenSet& set) {
+  for (u32 i = 0; i < count; ++i) {
+    if (!Expect(position + i, set)) return false;
+  }
+  return true;
+}
+
+template <typename T, typename Read>
+bool CDBParser::Combine(T& present, u32& position, u32 op, u32 count, const STokenSet& set, Read read) {
+  // Every value token is checked before anything changes.
+  if (!ExpectValues(position, count, set)) return false;
+  const T value = read(position);
+  if (op == TOKEN_ADD_ASSIGN) {
+    present = present + value;
+  } else if (op == TOKEN_SUB_ASSIGN) {
+    present = present - value;
+  } else {
+    present = value;
+  }
+  position += count;
+  return true;
+}
+
+bool CDBParser::AssignValue(CVariant* variant, u32& position, u32 op) {
+  if (!variant) return false;
+  const STokenSet ints = SetOf(TOKEN_INT);
+  auto real = [this](u32 at) { return ReadReal(Token(at).text.GetCStr()); };
+  auto integer = [this](u32 at) { return ReadSigned32(Token(at).text.GetCStr()); };
+
+  if (auto* v = KindCast<CVArrayUI32>(variant)) return AssignListValue(*v->m_pValue, position, op);
+  if (auto* v = KindCast<TVariant<i32>>(variant)) {
+    // Computed unsigned, so that the sum wraps instead of overflowing.
+    u32 bits = static_cast<u32>(*v->m_pValue);
+    if (!Combine(bits, position, op, 1, ints, integer)) return false;
+    *v->m_pValue = static_cast<i32>(bits);
+    return true;
+  }
+  // "-1" gives the two's complement.
+  if (auto* v = KindCast<TVariant<u32>>(variant)) return Combine(*v->m_pValue, position, op, 1, ints, integer);
+  if (auto* v = KindCast<TVariant<Real32>>(variant)) {
+    return Combine(*v->m_pValue, position, op, 1, TOKENSET_NUMBER, real);
+  }
+  if (auto* v = KindCast<TVariant<String>>(variant)) return AssignText(*v->m_pValue, position, op);
+  if (auto* v = KindCast<TVariant<bool>>(variant)) {
+    // The token is checked even though only "=" is taken.
+    if (!ExpectValues(position, 1, ints) || op != TOKEN_ASSIGN) return false;
+    *v->m_pValue = integer(position++) != 0;
+    return true;
+  }
+  if (auto* v = KindCast<TVariant<Vec3>>(variant)) {
+    auto read = [&real](u32 at) { return Vec3{real(at), real(at + 1), real(at + 2)}; };
+    return Combine(*v->m_pValue, position, op, 3, TOKENSET_NUMBER, read);
+  }
+  if (auto* v = KindCast<TVariant<Vec2>>(variant)) {
+    auto read = [&real](u32 at) { return Vec2{real(at), real(at + 1)}; };
+    return Combine(*v->m_pValue, position, op, 2, TOKENSET_NUMBER, read);
+  }
+  if (auto* v = KindCast<TVariant<Color4>>(variant)) {
+    auto read = [&real](u32 at) { return Color4{real(at), real(at + 1), real(at + 2), real(at + 3)}; };
+    return Combine(*v->m_pValue, position, op, 4, TOKENSET_NUMBER, read);
+  }
+  return false;
+}
+
+bool CDBParser::AssignListValue(TArray<u32, 0, 8>& list, u32& position, u32 op) {
+  if (!ExpectValues(position, 1, SetOf(TOKEN_INT))) return false;
+  const u32 value = ReadSigned32(Token(position).text.GetCStr());
+  if (op == TOKEN_ADD_ASSIGN) {
+    list.Append(value);
+  } else if (op == TOKEN_SUB_ASSIGN) {
+    const u32 at = list.Find(value);
+    if (at != TArray<u32, 0, 8>::kNotFound) list.RemoveAt(at);
+  } else {
+    list.Clear();
+    list.Append(value);
+  }
+  ++position;
+  return true;
+}
+
+bool CDBParser::AssignText(String& text, u32& position, u32 op) {
+  // The token is checked even though "-=" is refused.
+  if (!ExpectValues(position, 1, TOKENSET_TEXT) || op == TOKEN_SUB_ASSIGN) return false;
+  if (op == TOKEN_ADD_ASSIGN) {
+    text.Append(Token(position).text);
+  } else {
+    text = Token(position).text;
+  }
+  ++position;
+  return true;
+}
+
+}  // namespace vost

@@ -1,0 +1,292 @@
+// The parser object: command lines, console lines, streams, imports and their
+// tracking, the message format and the output with its watch count.
+
+#include "ParserFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace vost;
+using namespace vost::test;
+
+namespace {
+
+i32 IntAt(const CDBNodePtr& node, const char* name) { return node.IsValid() ? node->GetInt(name, -999) : -999; }
+
+/// A command registered on the database that runs `action` with the call.
+struct SCommand {
+  SCommand(CDBManager& db, const char* name) {
+    listener.Bind(this, &SCommand::OnCall);
+    db.GetCommands().Register(1, name, "", listener);
+  }
+  void OnCall(const CDBCommandCall& call, CContext*) {
+    std::string args;
+    for (u32 i = 0; i < call.m_pTokens->GetCount(); ++i) args += std::string((*call.m_pTokens)[i].text.GetCStr()) + ";";
+    calls.push_back(args);
+    if (action) action(call);
+  }
+  std::vector<std::string> calls;
+  std::function<void(const CDBCommandCall&)> action;
+  CDBCommandListener listener;
+};
+
+}  // namespace
+
+TEST(DBParserTest, CommandLinesNeedNoLineEndAndDropAStatementCutByABadCharacter) {
+  ParserFixture f;
+  EXPECT_EQ(f.Line("int a = 1"), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
+
+  // The tokens before "+" reached the statement list and are dropped unrun;
+  // a command line has no file part and no line number.
+  EXPECT_EQ(f.Line("b = 1 + 2"), " error DBCONSOLE: Unable to parse line!\r\n");
+  EXPECT_FALSE(f.Node("b").IsValid());
+  // The next line starts clean.
+  EXPECT_EQ(f.Line("int c = 3; int d = 4"), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "d"), 4);
+}
+
+TEST(DBParserTest, ABadCharacterEndsTheFileAfterItsStatementRuns) {
+  ParserFixture f;
+  const std::string out = f.Parse("int a = 1\nint b = 2\nint c = 3 & 9\nint d = 4\n");
+  EXPECT_EQ(out, "t.hxx(3) : error DBCONSOLE: Unable to parse line!\r\n");
+  const CDBNodePtr root = f.db.GetRoot();
+  EXPECT_EQ(IntAt(root, "a"), 1);
+  EXPECT_EQ(IntAt(root, "b"), 2);
+  EXPECT_EQ(IntAt(root, "c"), 3);  // begun on line 3 before the "&"
+  EXPECT_EQ(IntAt(root, "d"), -999);
+}
+
+TEST(DBParserTest, FilesEndWithoutLineFeedAndSkipAByteOrderMark) {
+  ParserFixture f;
+  EXPECT_EQ(f.Parse("\xEF\xBB\xBFint a = 1\r\nint b = 2"), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "b"), 2);
+  // A string left open at the end of the file is dropped with its statement.
+  EXPECT_EQ(f.Parse("string s = \"open"), "");
+  EXPECT_EQ(f.db.GetRoot()->Find("s"), nullptr);
+}
+
+TEST(DBParserTest, EchoPrintsEachLineAsText) {
+  ParserFixture f;
+  f.fs.files["e.hxx"] = "string s = \"%s%n\"\nint x = 1";
+  f.parser.ImportList(String("e.hxx"), 1);
+  EXPECT_EQ(f.out.Take(), "string s = \"%s%n\"\nint x = 1\n");
+  EXPECT_TRUE(f.parser.GetEcho());
+}
+
+TEST(DBParserTest, MessagesNameTheFileBeingParsedAndThenTheOuterOne) {
+  ParserFixture f;
+  f.parser.EnableImportTracking(String("inc/"));
+  f.fs.files["inc/inner.hxx"] = "\n@endif\n";
+  const std::string out = f.Parse("#import \"inner.hxx\"\n}\n");
+  EXPECT_EQ(out,
+            "inc/inner.hxx(2) : error DBCONSOLE: Mismatched @endif\r\n"
+            "t.hxx(2) : error DBCONSOLE: Node has no parent - Scope mismatch!\r\n");
+  EXPECT_TRUE(f.parser.GetFileName().IsEmpty());
+  EXPECT_EQ(f.Line("}"), " error DBCONSOLE: Node has no parent - Scope mismatch!\r\n");
+}
+
+TEST(DBParserTest, WarningsUseTheirOwnWord) {
+  ParserFixture f;
+  EXPECT_EQ(f.Parse("\n#import \"x.hxx\"\n"),
+            "t.hxx(2) : warning DBCONSOLE: Import ignored! - Import tracking is not enabled.\r\n");
+}
+
+TEST(DBParserTest, WatchCountsPrintedTextsThatContainTheWatchText) {
+  ParserFixture f;
+  f.parser.SetWatchText(String(": error"));
+  f.Parse("}\n");  // "t.hxx(1) : error ..."
+  EXPECT_EQ(f.parser.GetWatchCount(), 1u);
+  f.parser.Log("T.HXX(1) : ERROR DBCONSOLE: X");
+  EXPECT_EQ(f.parser.GetWatchCount(), 2u);
+  f.parser.Log("a: error and b: error");  // once per text
+  EXPECT_EQ(f.parser.GetWatchCount(), 3u);
+  f.Line("}");  // " error DBCONSOLE: ..." has no colon before "error"
+  EXPECT_EQ(f.parser.GetWatchCount(), 3u);
+  f.parser.SetWatchText(String());
+  f.Parse("}\n");
+  EXPECT_EQ(f.parser.GetWatchCount(), 3u);
+}
+
+TEST(DBParserTest, OutputIsCutAt4094Characters) {
+  ParserFixture f;
+  const std::string longText(5000, 'x');
+  f.parser.Log("%s", longText.c_str());
+  ASSERT_EQ(f.out.texts.size(), 1u);
+  EXPECT_EQ(f.out.texts[0], longText.substr(0, 4094));
+}
+
+TEST(DBParserTest, ConsoleLinesContinueOnePassUntilAFailure) {
+  ParserFixture f;
+  f.parser.OnConsoleLine(String("string s = \"ab\n"));
+  f.parser.OnConsoleLine(String("cd\"\n"));
+  EXPECT_STREQ(f.db.GetRoot()->GetString("s", String()).GetCStr(), "ab\ncd");
+
+  // Through the listener, as an event source of console lines would call it.
+  TEventHandler<String> lines;
+  lines.Connect(f.parser.GetConsoleListener());
+  lines.Fire(String("int a = 1 + 2\n"));
+  EXPECT_EQ(f.out.Take(), " error DBCONSOLE: Unable to parse line!\r\n");
+  EXPECT_EQ(f.db.GetRoot()->Find("a"), nullptr);
+  // The failed pass is over: a new one starts in plain text.
+  lines.Fire(String("int b = 2\n"));
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "b"), 2);
+}
+
+TEST(DBParserTest, TrackingImportsEachFileOnceWhateverItsCaseAndSlashes) {
+  ParserFixture f;
+  f.fs.files["data/db/x.hxx"] = "counter\n{\nint n = 1\n}\n";
+  f.parser.ImportList(String("data/db/x.hxx"), 0);
+  f.parser.ImportList(String("data/db/x.hxx"), 0);
+  EXPECT_EQ(f.fs.opened.size(), 2u);  // tracking off: every import is tried
+
+  f.parser.EnableImportTracking(String("data/db/"));
+  f.parser.ImportList(String("data/db/x.hxx"), 0);
+  f.parser.ImportList(String("DATA\\DB\\X.HXX"), 0);
+  EXPECT_EQ(f.fs.opened.size(), 3u);
+  ASSERT_EQ(f.parser.GetImportedFiles().GetCount(), 1u);
+  EXPECT_STREQ(f.parser.GetImportedFiles()[0].GetCStr(), "data/db/x.hxx");
+
+  // A name that did not open stays recorded.
+  EXPECT_TRUE(f.parser.TrackImport(String("missing.hxx")));
+  EXPECT_FALSE(f.parser.TrackImport(String("Missing.hxx")));
+  // Enabling again starts a new list.
+  f.parser.EnableImportTracking(String());
+  EXPECT_TRUE(f.parser.TrackImport(String("missing.hxx")));
+}
+
+TEST(DBParserTest, CompiledImportsGoToTheDatabaseAndAreNotTracked) {
+  ParserFixture f;
+  const CDBNodePtr level = f.db.GetRoot().GetOrAddChild("game").GetOrAddChild("level");
+  CDBManager source;
+  source.GetRoot()->SetI32("loaded", 1);
+  f.PutCompiled("world.qvb", source.GetRoot());
+  f.parser.EnableImportTracking(String());
+
+  f.parser.ImportList(String("world.qvb"), 0);
+  f.parser.ImportList(String("world.qvb"), 0);
+  EXPECT_EQ(f.db.GetRoot()->GetInt("loaded", 0), 1);
+  f.parser.ImportList(String("/game.level|world.qvb|ignored.qvb"), 0);
+  EXPECT_EQ(level->GetInt("loaded", 0), 1);
+  f.parser.ImportList(String("/nowhere|world.qvb"), 0);  // no target: nothing
+  f.parser.ImportList(String("world.qvc"), 0);
+  EXPECT_EQ(f.fs.openedDB, (std::vector<std::string>{"world.qvb", "world.qvb", "world.qvb", "world.qvc"}));
+  EXPECT_EQ(f.parser.GetImportedFiles().GetCount(), 0u);
+
+  // Only the lower-case endings are compiled; anything else is text.
+  f.parser.ImportList(String("LEVEL.QVC"), 0);
+  f.parser.ImportList(String("a.qvc.hxx"), 0);
+  EXPECT_EQ(f.fs.opened, (std::vector<std::string>{"LEVEL.QVC", "a.qvc.hxx"}));
+  EXPECT_EQ(f.out.Take(), "");
+}
+
+TEST(DBParserTest, TextImportsUseTheGivenFileSystemElseTheDatabases) {
+  ParserFixture f;
+  CMemoryFileSystem own;
+  own.files["x.hxx"] = "int own = 1";
+  f.fs.files["x.hxx"] = "int shared = 1";
+  CDBParser parser(&f.db, &own);
+  parser.ImportList(String("x.hxx"), 0);
+  f.parser.ImportList(String("x.hxx"), 0);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "own"), 1);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "shared"), 1);
+  // Without either, text imports do nothing.
+  CDBManager bare;
+  CDBParser none(&bare);
+  none.ImportList(String("x.hxx"), 0);
+  EXPECT_EQ(bare.GetRoot().GetParamCount(), 0u);
+}
+
+TEST(DBParserTest, TheDatabaseLoadsItsTextSourcesThroughOneTrackingParser) {
+  ParserFixture f;
+  f.db.SetTextListener(&f.out.listener);
+  f.fs.found = {"a.hxx", "b.hxx"};
+  f.fs.files["data/db/a.hxx"] = "#import \"b.hxx\"\nint a = 1\n";
+  f.fs.files["data/db/b.hxx"] = "counter { int n += 1 }\n}\n";
+  EXPECT_TRUE(f.db.LoadDatabase("data/db"));
+  // b.hxx was read once, through a.hxx's import; its error reached the
+  // listener under its own name.
+  EXPECT_EQ(f.fs.opened, (std::vector<std::string>{"data/db/a.hxx", "data/db/b.hxx"}));
+  EXPECT_EQ(f.out.Take(),
+            "data/db/b.hxx(1) : error DBCONSOLE: syntax error : += found after n but was expecting a =.\r\n"
+            "data/db/b.hxx(2) : error DBCONSOLE: Node has no parent - Scope mismatch!\r\n");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
+}
+
+TEST(DBParserTest, ImportsStartAtTheirTargetNode) {
+  ParserFixture f;
+  const CDBNodePtr target = f.db.GetRoot().GetOrAddChild("target");
+  f.fs.files["in.hxx"] = "int n = 5\nchild\n";
+  f.parser.ImportInto(String("in.hxx"), target, 0);
+  EXPECT_EQ(IntAt(target, "n"), 5);
+  EXPECT_TRUE(target.ResolveChild("child").IsValid());
+  // Nothing restores them afterwards.
+  EXPECT_EQ(f.parser.GetCurrentNode(), target);
+  f.parser.ImportList(String("in.hxx"), 0);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "n"), 5);
+  EXPECT_EQ(f.parser.GetCurrentNode(), f.db.GetRoot());
+}
+
+TEST(DBParserTest, ConstKindOfCommandArguments) {
+  TArray<SToken> tokens;
+  for (u32 code : {TOKEN_NAME, TOKEN_INT, TOKEN_REAL, TOKEN_STRING}) tokens.AppendNew()->code = code;
+  CDBCommandCall call;
+  call.Init(0, CDBNodePtr(), &tokens);
+  EXPECT_EQ(CDBParser::GetConstKind(call, 0), 1u);
+  EXPECT_EQ(CDBParser::GetConstKind(call, 1), 2u);
+  EXPECT_EQ(CDBParser::GetConstKind(call, 2), 0u);
+  EXPECT_EQ(CDBParser::GetConstKind(call, 3), 0u);  // past the arguments
+}
+
+TEST(DBParserTest, ConsoleModeRunsCommandsAndPrintsTheirReturnText) {
+  ParserFixture f;
+  f.parser.SetConsoleMode(true);
+  SCommand echo(f.db, "echo");
+  echo.action = [&f](const CDBCommandCall& call) { f.parser.SetReturnText((*call.m_pTokens)[1].text); };
+  EXPECT_EQ(f.Line("echo \"100%\""), "RETURN=\"100%\"\r\n");
+  EXPECT_EQ(echo.calls, (std::vector<std::string>{"echo;100%;"}));
+
+  SCommand quiet(f.db, "quiet");
+  EXPECT_EQ(f.Line("quiet 1"), "");  // the return text was emptied first
+  EXPECT_TRUE(f.parser.GetReturnText().IsEmpty());
+
+  EXPECT_EQ(f.Line("{"), " error DBCONSOLE: Invalid command.\r\n");
+  EXPECT_EQ(f.Line("node x"), " error DBCONSOLE: Invalid command.\r\n");
+  EXPECT_FALSE(f.Node("x").IsValid());
+  // "set" falls through to the value statement when no command has the name.
+  EXPECT_EQ(f.Line("int v = 1"), " error DBCONSOLE: Invalid command.\r\n");
+  f.db.GetRoot()->SetI32("v", 1);
+  EXPECT_EQ(f.Line("set v = 7"), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "v"), 7);
+}
+
+TEST(DBParserTest, ConsoleTextDataGoesToTheCommandNamedAfterIt) {
+  ParserFixture f;
+  f.parser.SetConsoleMode(true);
+  SCommand show(f.db, "show");
+  f.parser.OnConsoleLine(String("//@line one\nline two//@ show\n"));
+  EXPECT_EQ(show.calls, (std::vector<std::string>{"show;line one\nline two;"}));
+  f.parser.OnConsoleLine(String("//@alone//@\n"));
+  EXPECT_EQ(f.out.Take(), " warning DBCONSOLE: Text data ignored! - No directions specified.\r\n");
+}
+
+TEST(DBParserTest, ACommandMayParseMoreTextThroughTheSameParser) {
+  // The console's "exec": its handler imports a file through the parser that
+  // is running the command's own statement.
+  ParserFixture f;
+  f.parser.SetConsoleMode(true);
+  f.fs.files["script.txt"] = "mark first\nmark second\n";
+  SCommand mark(f.db, "mark");
+  SCommand exec(f.db, "exec");
+  exec.action = [&f](const CDBCommandCall& call) {
+    f.parser.ImportList((*call.m_pTokens)[1].text, 1);
+    f.parser.SetReturnText(String("done"));
+  };
+  EXPECT_EQ(f.Line("exec \"script.txt\"; mark third"), "mark first\nmark second\nRETURN=\"done\"\r\n");
+  EXPECT_EQ(mark.calls, (std::vector<std::string>{"mark;first;", "mark;second;", "mark;third;"}));
+  EXPECT_EQ(exec.calls, (std::vector<std::string>{"exec;script.txt;"}));
+}
