@@ -48,10 +48,17 @@ TEST(PlatformClock, ReferenceDateIsTheFirstOf2001InUtc) {
   reference.tm_mday = 1;
   EXPECT_EQ(static_cast<u64>(timegm(&reference)), CTimer::kReferenceDateUnix);
 
+  // Read the same clock as the timer: time() is a coarser clock that can still
+  // show the previous second when the fine one has turned over.
+  auto realSeconds = [] {
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<u64>(now.tv_sec) - CTimer::kReferenceDateUnix;
+  };
   CTimer clock;
-  u64 before = static_cast<u64>(time(nullptr)) - CTimer::kReferenceDateUnix;
+  u64 before = realSeconds();
   u64 seconds = clock.GetTimeSinceReferenceDate();
-  u64 after = static_cast<u64>(time(nullptr)) - CTimer::kReferenceDateUnix;
+  u64 after = realSeconds();
   EXPECT_GE(seconds, before);
   EXPECT_LE(seconds, after);
 }
