@@ -20,8 +20,8 @@ u64 RevisionOf(const CSaveDocument& document) {
 
 /// `name` (lower case), or the merge's removal form "~" + `name`, in any case.
 bool IsChildName(const String& childName, const char* name) {
-  String bare = childName.GetLength() > 0 && childName[0] == '~' ? childName.Mid(1, childName.GetLength() - 1)
-                                                                  : childName;
+  String bare =
+      childName.GetLength() > 0 && childName[0] == '~' ? childName.Mid(1, childName.GetLength() - 1) : childName;
   bare.ToLower();
   return bare == name;
 }
@@ -157,8 +157,12 @@ bool CAppSave::ApplyDocument(CSaveDocument& document) {
   CDBNode* node = document.m_spNode.GetNode();
   if (!node) return false;
   if (!document.m_bDigestValid) DropChild(*node, "protected");
+  // The merge moves children and shares values: it takes a copy, so that the
+  // document stays as it was read and later changes to "/savegame" (this
+  // device's name and model, just below) do not reach it.
+  const TSmartPtr<CDBNode> copy = node->Clone();
   const CDBNodePtr target = GetSaveNode();
-  if (!target || target.GetNode()->Merge(node) == CDBNode::kMergeFailed) return false;
+  if (!copy || !target || target.GetNode()->Merge(copy.Get()) == CDBNode::kMergeFailed) return false;
   m_uiRevision = node->GetUI64("revision", 0);
   WriteDeviceInfo(target);
   return true;
