@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -164,4 +165,36 @@ TEST(AppSaveCloud, TheCloudCopyIsExactlyTheSlotPayload) {
   EXPECT_EQ(save->Save(0), CSaveManagerBase::kResultWriteFailed);
   EXPECT_FALSE(save->IsCloudBusy());
   EXPECT_EQ(vost::test::ReadFile(world.CloudPath()), copy);
+}
+
+TEST(AppSaveCloud, ACloudCopyIsReadAsOutsideInput) {
+  SaveWorld world;
+  // A copy whose child "node" is a template record with a serial: taken as
+  // the game's own data it would become a kind of the database.
+  TSmartPtr<CDBManager> source = SaveWorld::MakeDatabase("cloud");
+  CDBNodePtr evil(new CDBNode());
+  evil.GetNode()->SetName("node");
+  evil->SetString("serial_id", "EvL1");
+  SaveWorld::SaveNode(*source).GetNode()->AttachChild(evil);
+  CMemoryStream payload;
+  CChunkWriter writer;
+  ASSERT_TRUE(writer.Begin(&payload, CAppSave::kTag, CAppSave::kVersion));
+  ASSERT_TRUE(source->WriteNode(&payload, SaveWorld::SaveNode(*source)));
+  writer.End();
+  Bytes bytes(payload.GetData(), payload.GetData() + payload.GetLength());
+  const Bytes name = {5, 0, 'n', 'o', 'd', 'e', 0};
+  const auto at = std::search(bytes.begin(), bytes.end(), name.begin(), name.end());
+  ASSERT_NE(at, bytes.end());
+  const size_t tagAt = size_t(at - bytes.begin()) - 8;
+  ASSERT_EQ(Bytes(bytes.begin() + tagAt, bytes.begin() + tagAt + 4), (Bytes{'D', 'B', 'N', 'O'}));
+  bytes[tagAt + 2] = 'T';
+  bytes[tagAt + 3] = 'E';
+  vost::test::WriteFile(world.CloudFolder(), CAppSave::kCloudFileName, bytes);
+  world.SetUpCloud(true);
+
+  TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh", 5, 10);
+  TSmartPtr<CAppSave> save = world.NewSave(*db);
+  world.StartUp(*save);
+  EXPECT_FALSE(db->GetRegistry().FindByTag(FourCC("EvL1")));
+  EXPECT_FALSE(SaveWorld::Child(*db, "node").IsValid());
 }
