@@ -18,7 +18,10 @@ namespace vost {
 
 VOST_DEFINE_RTTI(CAppSave, "CAppSave", CSaveManagerBase);
 
-CAppSave::CAppSave(CDBManager* database) : CSaveManagerBase(kLegacyFileName, kTag, kVersion), m_pDBManager(database) {}
+CAppSave::CAppSave(CDBManager* database) : CSaveManagerBase(kLegacyFileName, kTag, kVersion), m_pDBManager(database) {
+  m_CloudReadListener.Bind(this, &CAppSave::OnCloudRead);
+  m_CloudWriteListener.Bind(this, &CAppSave::OnCloudWrite);
+}
 
 void CAppSave::SetIntegrityKey(const String& text, const SSaveKeyConstants& constants) {
   const u32 n = static_cast<u32>(text.GetLength());
@@ -95,8 +98,8 @@ u32 CAppSave::WriteBody(CChunkWriter& writer, u32) {
   return m_pDBManager->WriteNode(writer.GetStream(), node) ? kResultOk : kResultWriteFailed;
 }
 
-bool CAppSave::BuildCompressed(CMemoryStream& compressed, u32 arg, u32* bodyResult) {
-  CMemoryStream payload(GetMaxSize() - kFrameSize, true, 64);
+bool CAppSave::BuildPayload(CMemoryStream& payload, CMemoryStream& compressed, u32 arg, u32* bodyResult) {
+  payload.Reset(GetMaxSize() - kFrameSize, true, 64);
   CChunkWriter writer;
   *bodyResult = writer.Begin(&payload, m_uiMagic, m_uiVersion) ? WriteBody(writer, arg) : kResultWriteFailed;
   writer.End();
@@ -124,9 +127,10 @@ u32 CAppSave::Save(u32 arg) {
   ++m_uiRevision;
   m_uiSlot = m_uiSlot == 0 ? 1 : 0;
 
+  CMemoryStream payload;
   CMemoryStream compressed;
   u32 bodyResult = kResultOk;
-  if (!BuildCompressed(compressed, arg, &bodyResult)) {
+  if (!BuildPayload(payload, compressed, arg, &bodyResult)) {
     return bodyResult != kResultOk ? bodyResult : kResultWriteFailed;
   }
   CMemoryStream file(kSignedHeaderSize + compressed.GetLength(), true, 64);
@@ -138,6 +142,8 @@ u32 CAppSave::Save(u32 arg) {
   if (!device) return kResultNoFile;
   switch (ReplaceFile(*device, name, file.GetData(), file.GetLength())) {
     case EReplaceResult::kReplaced:
+      // Only a save that reached the slot is copied to the cloud.
+      WriteCloudCopy(payload);
       return kResultOk;
     case EReplaceResult::kOpenFailed:
       return kResultNoFile;

@@ -18,10 +18,20 @@
 // revision and alternates the slot (the first save of a run writes ".bin"),
 // and replaces the slot file only once the new one is completely written.
 //
+// The cloud copy: after each local save the uncompressed payload goes to the
+// platform's cloud storage as "gorranc.dat" (with the user's permission).
+// StartLoad asks for it together with the local load; it arrives as an event
+// and is read, as outside input, into a second document. Resolve applies the
+// local and the cloud document in the order of their revisions, the higher
+// last, so a stale cloud copy never takes progress back; the cloud copy never
+// brings "protected", nor "settings" when a local file is applied. A copy
+// from a newer client version is dropped and stops cloud writes for the run.
+//
 // Counted. The database manager and the platform are not owned. Allocates
 // the key, the documents and the payload buffers. Main thread only, except a
 // save made while the application is inactive, which runs on a worker while
-// no frame runs.
+// no frame runs (its cloud write is only handed to the storage there); the
+// cloud storage's events arrive on the main thread.
 
 #include "SaveDocument.h"
 #include "database/DBNodePtr.h"
@@ -29,6 +39,7 @@
 #include "files/SaveManagerBase.h"
 #include "foundation/Array.h"
 #include "foundation/ByteBuffer.h"
+#include "foundation/Event.h"
 #include "foundation/File.h"
 #include "foundation/FourCC.h"
 #include "foundation/MemoryStream.h"
@@ -37,9 +48,11 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/Version.h"
+#include "online/CloudStorage.h"
 
 namespace vost {
 
+class CContext;
 class CDBManager;
 class IStream;
 
@@ -50,6 +63,7 @@ class CAppSave : public CSaveManagerBase {
   static constexpr u32 kTag = FourCC("GORR");
   static constexpr u32 kVersion = 1;
   static constexpr const char* kLegacyFileName = "gorran.dat";
+  static constexpr const char* kCloudFileName = "gorranc.dat";
   static constexpr u32 kDigestSize = 32;
   /// Bytes of a slot file before the compressed data.
   static constexpr u32 kSignedHeaderSize = 4 + kDigestSize + 4;
@@ -78,11 +92,29 @@ class CAppSave : public CSaveManagerBase {
   u32 WriteBody(CChunkWriter& writer, u32 arg) override;
   u32 ReadBody(CChunkReader&, u32, u32) override { return kResultOk; }
 
+  /// Registers the cloud listeners with the platform's cloud storage; a
+  /// second call registers nothing twice.
+  void Init() override;
+
   /// Chooses the local document (see the class comment): 0 when one was
   /// chosen, 1 when none.
   u32 LoadLocal();
-  /// Applies the local document, if any, and enables saving; always 1.
+  /// LoadLocal, then, with the user's permission, asks the cloud storage for
+  /// the cloud copy: 1 when a read was started, else 0.
+  u32 StartLoad();
+  /// Applies the local and the cloud document (see the class comment) and
+  /// enables saving; always 1.
   u32 Resolve();
+  /// Whether the cloud storage still has work in flight (Resolve waits).
+  bool IsCloudBusy() const;
+
+  /// Takes the bytes of an arrived cloud copy as the cloud document, or
+  /// drops the cloud document when they are not a readable payload.
+  void OnCloudRead(const Event_CloudFileRead& event, CContext* context);
+  void OnCloudWrite(const Event_CloudFileWritten& event, CContext* context);
+  /// Tells the cloud storage that the copy of `document`'s device was taken
+  /// over.
+  void ReportCloudDevice(const CSaveDocument& document);
 
   /// Lists the slot files to try, starting `steps` versions below the
   /// client's: the existing ".bin" and ".bam" files of the first version
@@ -114,6 +146,8 @@ class CAppSave : public CSaveManagerBase {
   u32 GetSlot() const { return m_uiSlot; }
   u64 GetRevision() const { return m_uiRevision; }
   CSaveDocument* GetLocalDocument() const { return m_spLocal.Get(); }
+  CSaveDocument* GetCloudDocument() const { return m_spCloud.Get(); }
+  bool IsCloudWriteEnabled() const { return m_bCloudWrite; }
 
  private:
   /// One search: loads the files FindSaveFiles lists and picks the newest
@@ -124,14 +158,25 @@ class CAppSave : public CSaveManagerBase {
   /// The client version, model and name of this device on `node`.
   static void WriteDeviceInfo(const CDBNodePtr& node);
   static CVersion GetClientVersion();
-  /// The payload of a save, compressed; false when it could not be made.
-  bool BuildCompressed(CMemoryStream& compressed, u32 arg, u32* bodyResult);
+  /// The payload of a save, plain and compressed; false when it could not be
+  /// made.
+  bool BuildPayload(CMemoryStream& payload, CMemoryStream& compressed, u32 arg, u32* bodyResult);
+  /// Hands the payload of a completed save to the cloud storage.
+  void WriteCloudCopy(CMemoryStream& payload);
+  /// Applies the local document and the cloud document, the lower revision
+  /// first.
+  void ApplyLocalAndCloud();
+  static CCloudStorage* GetCloudStorage();
 
   CDBManager* m_pDBManager;
   CByteBuffer m_Key;
   u32 m_uiSlot = 0;
   u64 m_uiRevision = 0;
   TSmartPtr<CSaveDocument> m_spLocal;
+  TSmartPtr<CSaveDocument> m_spCloud;
+  bool m_bCloudWrite = true;
+  TEventListener<Event_CloudFileRead> m_CloudReadListener;
+  TEventListener<Event_CloudFileWritten> m_CloudWriteListener;
 };
 
 }  // namespace vost

@@ -18,18 +18,19 @@ u64 RevisionOf(const CSaveDocument& document) {
   return document.m_spNode ? document.m_spNode->GetUI64("revision", 0) : 0;
 }
 
-/// "protected", or the merge's removal form "~protected", in any case.
-bool IsProtectedName(const String& name) {
-  String bare = name.GetLength() > 0 && name[0] == '~' ? name.Mid(1, name.GetLength() - 1) : name;
+/// `name` (lower case), or the merge's removal form "~" + `name`, in any case.
+bool IsChildName(const String& childName, const char* name) {
+  String bare =
+      childName.GetLength() > 0 && childName[0] == '~' ? childName.Mid(1, childName.GetLength() - 1) : childName;
   bare.ToLower();
-  return bare == "protected";
+  return bare == name;
 }
 
-/// Takes every child out of `node` through which a merge could change
-/// "/savegame.protected".
-void DropProtected(CDBNode& node) {
+/// Takes every child out of `node` through which a merge could change the
+/// child `name` of "/savegame".
+void DropChild(CDBNode& node, const char* name) {
   for (u32 i = node.ChildCount(); i-- > 0;) {
-    if (IsProtectedName(node.ChildAt(i)->GetName())) node.RemoveChildAt(i);
+    if (IsChildName(node.ChildAt(i)->GetName(), name)) node.RemoveChildAt(i);
   }
 }
 
@@ -121,8 +122,12 @@ u32 CAppSave::ParseFile(CStream& stream, bool verify, bool compressed, CSaveDocu
   if (reader.GetTag() != m_uiMagic || !IsVersionSupported(reader.GetVersion(), m_uiVersion)) {
     return kResultBadVersion;
   }
-  const bool read = document.Read(reader, m_pDBManager);
+  const bool read = document.Read(reader, m_pDBManager) && !reader.HasFailed();
   reader.End();
+  if (!read) {
+    document.m_spNode.Reset();
+    document.m_bLoaded = false;
+  }
   return read ? kResultOk : kResultBadData;
 }
 
@@ -151,16 +156,43 @@ bool CAppSave::IsClientVersionAccepted(const CSaveDocument* document) const {
 bool CAppSave::ApplyDocument(CSaveDocument& document) {
   CDBNode* node = document.m_spNode.GetNode();
   if (!node) return false;
-  if (!document.m_bDigestValid) DropProtected(*node);
+  if (!document.m_bDigestValid) DropChild(*node, "protected");
+  // The merge moves children and shares values: it takes a copy, so that the
+  // document stays as it was read and later changes to "/savegame" (this
+  // device's name and model, just below) do not reach it.
+  const TSmartPtr<CDBNode> copy = node->Clone();
   const CDBNodePtr target = GetSaveNode();
-  if (!target || target.GetNode()->Merge(node) == CDBNode::kMergeFailed) return false;
+  if (!copy || !target || target.GetNode()->Merge(copy.Get()) == CDBNode::kMergeFailed) return false;
   m_uiRevision = node->GetUI64("revision", 0);
   WriteDeviceInfo(target);
   return true;
 }
 
+void CAppSave::ApplyLocalAndCloud() {
+  CSaveDocument* local = m_spLocal && m_spLocal->m_spNode ? m_spLocal.Get() : nullptr;
+  CSaveDocument* cloud = m_spCloud && m_spCloud->m_spNode ? m_spCloud.Get() : nullptr;
+  // This device keeps its own settings whenever it has a save of its own.
+  if (local && cloud) DropChild(*cloud->m_spNode.GetNode(), "settings");
+  // The higher revision is merged last, so its values win and its revision
+  // is the one the next save counts on from; on equal revisions the cloud
+  // copy goes last.
+  const bool cloudFirst = local && cloud && RevisionOf(*cloud) < RevisionOf(*local);
+  CSaveDocument* order[2] = {cloudFirst ? cloud : local, cloudFirst ? local : cloud};
+  for (CSaveDocument* document : order) {
+    if (!document || !ApplyDocument(*document)) continue;
+    if (document == cloud) ReportCloudDevice(*document);
+  }
+}
+
 u32 CAppSave::Resolve() {
-  if (m_spLocal && m_spLocal->m_spNode) ApplyDocument(*m_spLocal);
+  // A copy from a newer client may hold what this client cannot keep; it is
+  // not taken, and not overwritten by this older client either.
+  if (m_spCloud && m_spCloud->m_spNode &&
+      m_spCloud->m_spNode->GetUI32("client_version", 0) > GetClientVersion().ToInt()) {
+    m_bCloudWrite = false;
+    m_spCloud.Reset();
+  }
+  ApplyLocalAndCloud();
   // Saving is enabled whether or not anything was found: a first run saves
   // over nothing.
   m_bLoaded = true;

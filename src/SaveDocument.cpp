@@ -6,7 +6,7 @@
 namespace vost {
 
 bool CSaveDocument::Read(CChunkReader& reader, CDBManager* database) {
-  m_spNode = database ? CDBNodePtr(database->ReadNode(reader.GetStream())) : CDBNodePtr();
+  m_spNode = database ? CDBNodePtr(database->ReadNodeUntrusted(reader.GetStream())) : CDBNodePtr();
   m_bLoaded = m_spNode.IsValid();
   return m_bLoaded;
 }

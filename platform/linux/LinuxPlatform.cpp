@@ -35,13 +35,26 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
       m_ResourceDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
       m_DocumentsDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
       m_ContentManager(&m_DocumentsDevice),
-      m_sDeviceName(FromUtf8(settings.m_sDeviceName)) {
+      m_sDeviceName(FromUtf8(settings.m_sDeviceName)),
+      m_Preferences(&m_DocumentsDevice) {
   m_DocumentsDevice.SetRootKind(CFileDevice::kRootDocuments);
   GetProjectInfo().m_Version = CVersion(settings.m_sClientVersion);
   m_sDeviceId = LoadOrMakeDeviceIdentifier(m_DocumentsDevice);
+  m_Preferences.Load();
+  if (!settings.m_sCloudFolder.IsEmpty()) {
+    m_spCloudStorage = std::make_unique<CLinuxCloudStorage>(settings.m_sCloudFolder, m_Preferences);
+  }
   SetInstance(this);
 }
 
 CLinuxPlatform::~CLinuxPlatform() = default;
+
+CCloudStorage* CLinuxPlatform::GetCloudStorage() {
+  return m_spCloudStorage ? m_spCloudStorage.get() : CPlatform::GetCloudStorage();
+}
+
+void CLinuxPlatform::UpdateServices() {
+  if (m_spCloudStorage) m_spCloudStorage->Update();
+}
 
 }  // namespace vost

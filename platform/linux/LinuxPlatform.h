@@ -4,12 +4,16 @@
 // platform services that the game needs: the game's data folder and the
 // player's own folder as the two file devices, the content registry over the
 // player's folder, the device identifier, model and name, and the client
-// version, all taken from its settings (SLinuxSettings).
+// version, all taken from its settings (SLinuxSettings); the preferences
+// file (the phone's user defaults); and, when the settings name a cloud
+// folder, the cloud storage over it (CLinuxCloudStorage), whose events the
+// frame delivers with UpdateServices.
 //
 // Constructing it makes it the process's platform (CPlatform::Get); the
-// player's folder is created when missing, and the device identifier is read
-// from it or made and stored there. Owns its file devices and the content
-// registry; allocates them, the settings' texts and the identifier at
+// player's folder is created when missing, the device identifier is read
+// from it or made and stored there, and the preferences are read from it.
+// Owns its file devices, the content registry, the preferences and the cloud
+// storage; allocates them, the settings' texts and the identifier at
 // construction. Main thread only.
 
 #include "files/ContentManager.h"
@@ -17,7 +21,11 @@
 #include "files/SaveKey.h"
 #include "foundation/String.h"
 #include "platform/Platform.h"
+#include "platform/linux/LinuxCloudStorage.h"
+#include "platform/linux/LinuxPreferences.h"
 #include "platform/linux/LinuxSettings.h"
+
+#include <memory>
 
 namespace vost {
 
@@ -37,6 +45,16 @@ class CLinuxPlatform : public CPlatform {
   /// The player's folder.
   CFileSystem* GetSaveFileDevice() override { return &m_DocumentsDevice; }
   CContentManager* GetContentManager() override { return &m_ContentManager; }
+  /// The folder-backed storage when the settings name a cloud folder, else
+  /// the base's do-nothing one.
+  CCloudStorage* GetCloudStorage() override;
+
+  /// Called by the frame once per frame, on the main thread: fires the
+  /// events of the cloud operations completed since the last call.
+  void UpdateServices();
+  /// Null without a cloud folder.
+  CLinuxCloudStorage* GetLinuxCloudStorage() { return m_spCloudStorage.get(); }
+  CLinuxPreferences& GetPreferences() { return m_Preferences; }
 
   const SLinuxSettings& GetSettings() const { return m_Settings; }
   /// The constants of the save files' digest key.
@@ -52,6 +70,8 @@ class CLinuxPlatform : public CPlatform {
   CContentManager m_ContentManager;
   String m_sDeviceId;
   StringW m_sDeviceName;
+  CLinuxPreferences m_Preferences;
+  std::unique_ptr<CLinuxCloudStorage> m_spCloudStorage;
 };
 
 }  // namespace vost

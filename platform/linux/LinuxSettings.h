@@ -30,12 +30,15 @@ struct SLinuxSettings {
   String m_sDeviceName;
   /// The client version, as text ("1.2.3"); save files are named after it.
   String m_sClientVersion;
+  /// The folder that stands in for the cloud container (created when
+  /// missing); empty, the default: the platform has no cloud storage.
+  String m_sCloudFolder;
   SSaveKeyConstants m_SaveKey;
 
   /// The defaults: the data folder "gamedata", the user folder
   /// "$XDG_DATA_HOME/vost" (an absolute XDG_DATA_HOME only) else
   /// "$HOME/.local/share/vost", the model "x86_64", the host name, the client
-  /// version "1.0.0" and the default key constants.
+  /// version "1.0.0", no cloud folder and the default key constants.
   static SLinuxSettings FromEnvironment();
   /// The user folder the environment points at, as FromEnvironment picks it.
   static String DefaultUserFolder();

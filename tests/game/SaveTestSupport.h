@@ -1,15 +1,18 @@
 #pragma once
 
 // The world of the save tests: a Linux platform over a scratch folder whose
-// save-file device can be made to fail, a database with a "savegame" subtree,
-// save objects keyed like the game's, and slot files written at a chosen
-// client version and revision.
+// save-file device can be made to fail, with a cloud folder beside it, a
+// database with a "savegame" subtree, save objects keyed like the game's, and
+// slot files and cloud copies written at a chosen client version and
+// revision.
 
 #include "../files/FailingFileDevice.h"
 #include "../files/FileTestSupport.h"
 #include "AppSave.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
+#include "foundation/Base64.h"
+#include "foundation/ChunkWriter.h"
 #include "platform/linux/DeviceIdentifier.h"
 #include "platform/linux/LinuxPlatform.h"
 
@@ -44,7 +47,54 @@ struct SaveWorld {
     settings.m_sUserFolder = UserFolder().c_str();
     settings.m_sClientVersion = version;
     settings.m_sDeviceName = kDeviceName;
+    settings.m_sCloudFolder = CloudFolder().c_str();
     platform = std::make_unique<CTestLinuxPlatform>(settings);
+  }
+
+  std::filesystem::path CloudFolder() const { return dir.GetPath() / "cloud"; }
+  std::filesystem::path CloudPath() const { return CloudFolder() / CAppSave::kCloudFileName; }
+  CLinuxCloudStorage& Cloud() const { return *platform->GetLinuxCloudStorage(); }
+  /// Sets the cloud storage up and answers its permission question.
+  void SetUpCloud(bool allowed) const {
+    ASSERT_TRUE(Cloud().Setup());
+    Cloud().AnswerPermission(allowed);
+  }
+  /// What the main loop does until the cloud storage is idle.
+  void PumpCloud(CAppSave& save) const {
+    for (int frame = 0; frame < 100 && save.IsCloudBusy(); ++frame) platform->UpdateServices();
+    EXPECT_FALSE(save.IsCloudBusy());
+  }
+  /// Start-up as the game runs it: listeners, the loads, frames until the
+  /// cloud is idle, the resolution.
+  void StartUp(CAppSave& save) const {
+    save.Init();
+    save.StartLoad();
+    PumpCloud(save);
+    save.Resolve();
+  }
+
+  /// A cloud copy as another device of model "otherbox" named "Pad" writes
+  /// it: `tag` and `version`, then "/savegame" of MakeDatabase(marker, gems,
+  /// volume) with `revision` and `clientVersion`; zeros follow the node up to
+  /// `size` bytes when that is larger.
+  void WriteCloudCopy(u64 revision, const char* marker, u32 clientVersion = 123, u32 size = 0, u32 tag = CAppSave::kTag,
+                      u32 version = CAppSave::kVersion, i32 gems = 99, i32 volume = 80) const {
+    TSmartPtr<CDBManager> db = MakeDatabase(marker, gems, volume);
+    CDBNodePtr node = SaveNode(*db);
+    node->SetUI64("revision", revision);
+    node->SetUI32("client_version", clientVersion);
+    node->SetString("device_model", "otherbox");
+    const u8 name[] = {'P', 0, 'a', 0, 'd', 0};
+    node->SetString("device_name", Base64::Encode(name, 6).GetCStr());
+    CMemoryStream payload;
+    CChunkWriter writer;
+    ASSERT_TRUE(writer.Begin(&payload, tag, version));
+    ASSERT_TRUE(db->WriteNode(&payload, node));
+    writer.End();
+    Bytes bytes(payload.GetData(), payload.GetData() + payload.GetLength());
+    if (bytes.size() < size) bytes.resize(size, 0);
+    std::filesystem::create_directories(CloudFolder());
+    WriteFile(CloudFolder(), CAppSave::kCloudFileName, bytes);
   }
 
   std::filesystem::path UserFolder() const { return dir.GetPath() / "user"; }

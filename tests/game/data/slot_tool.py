@@ -16,6 +16,10 @@ The key is made from the device identifier t with two constants:
   slot_tool.py resize FILE OUT SIZE ID ADDEND SEED
       writes OUT: FILE's payload padded with zeros after the node and stored
       uncompressed (zlib level 0) so that OUT is exactly SIZE bytes.
+  slot_tool.py cloud FILE CLOUD ID ADDEND SEED
+      checks that the cloud copy CLOUD is exactly the payload of the slot
+      file FILE: 'GORR', u32 1 and the node, with no frame, digest or
+      compression around it; prints "ok".
 """
 import base64
 import hashlib
@@ -99,12 +103,24 @@ def resize(path, out, size, ident, addend, seed):
     fail('no padding gives %d bytes' % size)
 
 
+def cloud(path, cloud_path, ident, addend, seed):
+    payload = read_slot(path, make_key(ident, addend, seed))
+    copy = open(cloud_path, 'rb').read()
+    if copy[:8] != b'GORR' + struct.pack('<I', 1):
+        fail('cloud copy header %r' % copy[:8])
+    if copy != payload:
+        fail('cloud copy of %d bytes is not the slot payload of %d bytes' % (len(copy), len(payload)))
+    print('ok')
+
+
 def main():
     command, args = sys.argv[1], sys.argv[2:]
     if command == 'verify':
         verify(args[0], args[1], int(args[2]), int(args[3]), args[4])
     elif command == 'resize':
         resize(args[0], args[1], int(args[2]), args[3], int(args[4]), int(args[5]))
+    elif command == 'cloud':
+        cloud(args[0], args[1], args[2], int(args[3]), int(args[4]))
     else:
         fail('unknown command')
 
