@@ -160,9 +160,32 @@ class TString {
     requires std::same_as<T, char>;
 
   /// Appends a decimal integer, with "+" before non-negative values when
-  /// `showPlus` is set.
-  void AppendInt(i64 value, bool showPlus)
-    requires std::same_as<T, char>;
+  /// `showPlus` is set. No grouping, no leading zeros.
+  void AppendInt(i64 value, bool showPlus);
+
+  // --- Number and time texts of the wide form (String.inl) ------------------
+  // Each appends to the string and returns it. A time whose count does not
+  // fit 32 bits is clamped to the nearest limit (NaN counts as 0) rather than
+  // converted with undefined results.
+
+  /// The digits of `value`, after (width - digits) `fill` units when that is
+  /// positive; a longer number is not cut.
+  TString& AppendPaddedUInt(u32 value, u32 width, T fill)
+    requires std::same_as<T, char16_t>;
+  /// "hh:mm:ss" of the seconds rounded to the nearest whole second: at least
+  /// two hour digits, more when needed. Negative times show as 00:00:00.
+  TString& AppendTimeHMS(float seconds)
+    requires std::same_as<T, char16_t>;
+  /// "mm:ss.hh" (hundredths), truncated toward zero; "-" before a negative
+  /// time, else "+" when `showPlus` is set.
+  TString& AppendTimeMSh(bool showPlus, float seconds)
+    requires std::same_as<T, char16_t>;
+  /// `value` with `decimals` places (at most 7; 0 or less gives a whole
+  /// number), rounded half up on the magnitude, "-" kept before a negative
+  /// value that rounds to zero. A magnitude of 1e9 or more (or NaN) gives
+  /// "---".
+  TString& AppendDecimal(i32 decimals, float value)
+    requires std::same_as<T, char16_t>;
 
   /// The text read as an integer. When the second unit is "x" or "X", the
   /// hexadecimal digits from the third unit on (whatever the first unit is);

@@ -325,9 +325,7 @@ void TString<T, Traits>::FormatV(const char* format, va_list args)
 }
 
 template <typename T, typename Traits>
-void TString<T, Traits>::AppendInt(i64 value, bool showPlus)
-  requires std::same_as<T, char>
-{
+void TString<T, Traits>::AppendInt(i64 value, bool showPlus) {
   // Work on the magnitude in unsigned arithmetic so the most negative value
   // does not overflow.
   u64 magnitude = static_cast<u64>(value);
@@ -345,7 +343,135 @@ void TString<T, Traits>::AppendInt(i64 value, bool showPlus)
   } while (magnitude != 0 && n < 20);
   m_bSlimFit = 0;
   Resize(GetLength() + n + 1, true);
-  while (n > 0) AppendChar(digits[--n]);
+  while (n > 0) AppendChar(static_cast<T>(digits[--n]));
+}
+
+namespace detail {
+
+/// `value` truncated toward zero, clamped to the i32 range; NaN gives 0.
+/// (The same rule as TruncateToInt of the variants, which this header cannot
+/// reach; kept apart so that String.h brings no such name into every file.)
+inline i32 TruncateClamped(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 2147483648.0f) return 2147483647;
+  if (value <= -2147483648.0f) return -2147483647 - 1;
+  return static_cast<i32>(value);
+}
+
+/// Writes the decimal digits of `value` to `out`, zero-padded to `width`;
+/// returns the units written (at most 10 beyond the padding, which the caller
+/// bounds).
+template <typename U>
+i32 PutDigits(U* out, u32 value, i32 width) {
+  U digits[10];
+  i32 n = 0;
+  do {
+    digits[n++] = static_cast<U>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  i32 written = 0;
+  for (i32 pad = width - n; pad > 0; --pad) out[written++] = static_cast<U>('0');
+  while (n > 0) out[written++] = digits[--n];
+  return written;
+}
+
+inline u32 UnsignedMagnitude(i32 value) { return value < 0 ? 0u - static_cast<u32>(value) : static_cast<u32>(value); }
+
+}  // namespace detail
+
+template <typename T, typename Traits>
+TString<T, Traits>& TString<T, Traits>::AppendPaddedUInt(u32 value, u32 width, T fill)
+  requires std::same_as<T, char16_t>
+{
+  T digits[10];
+  const i32 n = detail::PutDigits(digits, value, 0);
+  // Padding past the capacity would be cut anyway; don't loop over it.
+  u32 pad = width > static_cast<u32>(n) ? width - static_cast<u32>(n) : 0;
+  const u32 room = static_cast<u32>(kMaxLength - GetLength());
+  if (pad > room) pad = room;
+  T fills[kInlineUnits];
+  for (T& unit : fills) unit = fill;
+  while (pad > 0) {
+    const u32 step = pad < kInlineUnits ? pad : kInlineUnits;
+    Append(fills, static_cast<i32>(step));
+    pad -= step;
+  }
+  Append(digits, n);
+  return *this;
+}
+
+template <typename T, typename Traits>
+TString<T, Traits>& TString<T, Traits>::AppendTimeHMS(float seconds)
+  requires std::same_as<T, char16_t>
+{
+  i32 t = detail::TruncateClamped(seconds + 0.5f);
+  if (t < 0) t = 0;
+  T text[24];
+  i32 n = 0;
+  if (t < 36000) text[n++] = '0';
+  n += detail::PutDigits(text + n, static_cast<u32>(t / 3600), 1);
+  text[n++] = ':';
+  n += detail::PutDigits(text + n, static_cast<u32>((t / 60) % 60), 2);
+  text[n++] = ':';
+  n += detail::PutDigits(text + n, static_cast<u32>(t % 60), 2);
+  Append(text, n);
+  return *this;
+}
+
+template <typename T, typename Traits>
+TString<T, Traits>& TString<T, Traits>::AppendTimeMSh(bool showPlus, float seconds)
+  requires std::same_as<T, char16_t>
+{
+  const i32 ms = detail::TruncateClamped(seconds * 1000.0f);
+  T text[24];
+  i32 n = 0;
+  if (seconds < 0.0f) {
+    text[n++] = '-';
+  } else if (showPlus) {
+    text[n++] = '+';
+  }
+  n += detail::PutDigits(text + n, detail::UnsignedMagnitude(ms / 60000), 2);
+  text[n++] = ':';
+  n += detail::PutDigits(text + n, detail::UnsignedMagnitude((ms / 1000) % 60), 2);
+  text[n++] = '.';
+  n += detail::PutDigits(text + n, detail::UnsignedMagnitude((ms / 10) % 100), 2);
+  Append(text, n);
+  return *this;
+}
+
+template <typename T, typename Traits>
+TString<T, Traits>& TString<T, Traits>::AppendDecimal(i32 decimals, float value)
+  requires std::same_as<T, char16_t>
+{
+  // Also catches NaN. Beyond this the whole part would not fit 32 bits.
+  if (!(value < 1e9f && value > -1e9f)) {
+    const T dashes[3] = {'-', '-', '-'};
+    Append(dashes, 3);
+    return *this;
+  }
+  T text[32];
+  i32 n = 0;
+  if (value < 0.0f) {
+    text[n++] = '-';
+    value = -value;
+  }
+  if (decimals > 7) decimals = 7;
+  if (decimals <= 0) {
+    n += detail::PutDigits(text + n, static_cast<u32>(value + 0.5f), 1);
+    Append(text, n);
+    return *this;
+  }
+  static constexpr i32 kScales[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
+  const i32 whole = static_cast<i32>(value);
+  const float scale = static_cast<float>(kScales[decimals]);
+  const i32 fraction = static_cast<i32>((value - static_cast<float>(whole)) * scale + 0.5f);
+  // Rounding the fraction up to a whole unit carries into the whole part.
+  const i32 carry = static_cast<i32>(static_cast<float>(fraction) / scale);
+  n += detail::PutDigits(text + n, static_cast<u32>(whole + carry), 1);
+  text[n++] = '.';
+  n += detail::PutDigits(text + n, static_cast<u32>(fraction - carry * kScales[decimals]), decimals);
+  Append(text, n);
+  return *this;
 }
 
 template <typename T, typename Traits>
