@@ -156,3 +156,15 @@ TEST(DBToolTest, ProblemsFailWithTheirFileAndLineAndWriteNothing) {
   // Templates are fine in text.
   EXPECT_EQ(Tool(out, "export kinds", out).status, 0);
 }
+
+TEST(DBToolTest, TheGamesOwnSourcesCompileCleanly) {
+  // The build compiles them the same way; an error there stops the run command.
+  ScratchDir scratch;
+  const fs::path out = scratch.GetPath();
+  const SRun run = Tool(VOST_SOURCE_DIR, "compile data/db -o '" + (out / "db.qvc").string() + "'", out);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const SRun text = Tool(out, "export db.qvc", out);
+  EXPECT_NE(text.out.find("\r\n   node savegame\r\n   {\r\n\r\n      node settings\r\n"), std::string::npos)
+      << text.out;
+}

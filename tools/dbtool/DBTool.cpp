@@ -74,11 +74,11 @@ std::string CDBTool::ToDevicePath(const std::string& path, bool file) {
     const fs::path here = fs::current_path(error);
     if (!error) result = result.lexically_relative(here);
   }
-  std::string text = result.generic_string();
-  if (text.empty()) text = ".";
+  const std::string text = result.generic_string();
+  if (text.empty()) return std::string(".");
   // A file's imports are resolved against its folder, and one without a
   // folder would have its imports ignored.
-  if (file && text.find('/') == std::string::npos) text = "./" + text;
+  if (file && text.find('/') == std::string::npos) return "./" + text;
   return text;
 }
 
