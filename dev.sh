@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs the program (./dev.sh run; it also packs the game's data
+# Builds and runs the program (./dev.sh run; it also builds the game's data
 # folder) or builds and runs every test (./dev.sh test). Installs the Debian
 # packages it needs when they are missing.
 set -euo pipefail
@@ -41,21 +41,42 @@ jobs() { nproc 2>/dev/null || echo 2; }
 
 # The game's data folder: each folder under data/archives/ packed into the
 # archive of the same name, in the order the game mounts them. Files matching
-# COMPRESS are stored compressed.
+# COMPRESS are stored compressed. The database sources of DATABASES are
+# compiled into "<folder>.qvc" inside data.bar, staged in the build tree; the
+# sources themselves never ship, since the game would read them instead of
+# the compiled file.
 ARCHIVES=(data shaders frontend missions)
 COMPRESS=('*.txt')
+DATABASES=(data/db)
 
 make_gamedata() {
   local build=$1
   local out=$build/gamedata
+  local stage=$build/stage
   local packer=$build/tools/pack/barpack
+  local dbtool=$build/tools/dbtool/dbtool
   local options=()
   for pattern in "${COMPRESS[@]}"; do options+=(--compress "$pattern"); done
-  mkdir -p "$out"
+  rm -rf "$stage"
+  mkdir -p "$out" "$stage"
+  cp -R data/archives/data "$stage/data"
+  for db in "${DATABASES[@]}"; do
+    mkdir -p "$stage/data/$(dirname "$db")"
+    "$dbtool" compile "$db" -o "$stage/data/$db.qvc"
+  done
   for name in "${ARCHIVES[@]}"; do
-    "$packer" pack "data/archives/$name" "$out/$name.bar" "${options[@]}"
+    local folder=data/archives/$name
+    [[ $name == data ]] && folder=$stage/data
+    "$packer" pack "$folder" "$out/$name.bar" "${options[@]}"
     "$packer" list "$out/$name.bar"
   done
+  local loose
+  loose=$(find "$out" "$stage" -name '*.hxx')
+  if [[ -n $loose ]]; then
+    echo "Database sources in the game's data would be read instead of the compiled databases:" >&2
+    echo "$loose" >&2
+    exit 1
+  fi
 }
 
 case "${1:-}" in
@@ -65,7 +86,7 @@ case "${1:-}" in
     cmake --build build/release -j "$(jobs)"
     make_gamedata build/release
     echo "Built everything under build/release and packed the game's data folder build/release/gamedata."
-    echo "There is no game program yet to run."
+    build/release/src/main/game --data build/release/gamedata
     ;;
   test)
     ensure_packages

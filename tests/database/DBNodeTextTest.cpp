@@ -3,6 +3,7 @@
 
 #include "../foundation/ExternalTool.h"
 #include "DBFixtures.h"
+#include "ParserFixtures.h"
 #include "database/DBManager.h"
 #include "database/DBTemplate.h"
 #include "files/FileDevice.h"
@@ -39,6 +40,24 @@ class CSlabDef : public CDBNode {
   }
 };
 VOST_DEFINE_CLASS_RECORD(CSlabDef, "dbSL", "game_slab_def");
+
+/// A game kind with a default of every scalar kind the text declares.
+class CScalarsDef : public CDBNode {
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  CScalarsDef() {
+    SetBool("on", true);
+    SetBool("off", false);
+    SetUI32("mask", 0xFFFFFFFFu);
+    SetI64("big", -9000000000LL);
+    SetUI64("huge", 18446744073709551615ULL);
+    SetReal("drop", -3.25f);
+    SetString("path", "c:\\data\\db");
+    SetString("none", "");
+  }
+};
+VOST_DEFINE_CLASS_RECORD(CScalarsDef, "dbSC", "game_scalars_def");
 
 /// Game kinds that the templates file leaves out: one makes no node, one has
 /// no kind name.
@@ -184,4 +203,36 @@ TEST(DBNodeTextTest, TemplateHeaderListsTheGameKindsWithTheirDefaults) {
             "\t\treal scale = 0.50;\r\n"
             "\t}\r\n"
             "}\r\n");
+}
+
+TEST(DBNodeTextTest, TemplateHeaderParsesBackIntoTheSameKinds) {
+  // Scalar and narrow-string defaults survive the text: a fresh database that
+  // reads the file makes nodes of each kind equal to the compiled kind's.
+  ScratchDir exports;
+  CFileDevice exportDevice(nullptr, exports.GetPath().c_str());
+  exportDevice.SetRootKind(CFileDevice::kRootDocuments);
+  CDBManager db;
+  db.SetExportFileSystem(&exportDevice);
+  db.RegisterClass(&CSlabDef::ms_ClassRecord);
+  db.RegisterClass(&CScalarsDef::ms_ClassRecord);
+  ASSERT_TRUE(db.WriteTemplateHeader("templates.inl"));
+
+  CFileDevice readDevice(exports.GetPath().c_str(), nullptr);
+  CDBManager fresh;
+  fresh.SetFileSystem(&readDevice);
+  CDBParser parser(&fresh);
+  COutput out(parser);
+  parser.ImportList(String("templates.inl"), 0);
+  EXPECT_EQ(out.Take(), "");
+
+  for (const char* kind : {"game_slab_def", "game_scalars_def"}) {
+    SCOPED_TRACE(kind);
+    const CDBNodePtr tmpl = fresh.GetRoot().ResolveString(String("templates")).ResolveChild(kind);
+    ASSERT_TRUE(tmpl.IsValid());
+    EXPECT_TRUE(static_cast<CDBTemplate*>(tmpl.GetNode())->IsRegistered());
+    const CDBNodePtr original(db.CreateNode(kind, false));
+    const CDBNodePtr parsed(fresh.CreateNode(kind, false));
+    ASSERT_TRUE(parsed.IsValid());
+    EXPECT_EQ(TextOf(parsed, true, 0, false), TextOf(original, true, 0, false));
+  }
 }

@@ -217,6 +217,28 @@ TEST(DBParserTest, TheDatabaseLoadsItsTextSourcesThroughOneTrackingParser) {
   EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
 }
 
+TEST(DBParserTest, APatternsSourcesAndImportsLieInItsFolderWrittenWithSlashes) {
+  struct Case {
+    const char* pattern;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {"data/db/fx*.hxx", {"data/db/fx1.hxx", "data/db/more.hxx"}},
+      {"data\\db\\fx*.hxx", {"data/db/fx1.hxx", "data/db/more.hxx"}},
+      {"fx*.hxx", {"fx1.hxx", "more.hxx"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    ParserFixture f;
+    f.fs.found = {"fx1.hxx"};
+    for (const std::string& name : c.opened) f.fs.files[name] = "";
+    f.fs.files[c.opened[0]] = "#import \"more.hxx\"\n";
+    EXPECT_TRUE(f.db.LoadDatabase(c.pattern));
+    EXPECT_EQ(f.fs.opened, c.opened);
+    EXPECT_TRUE(f.fs.openedDB.empty());
+  }
+}
+
 TEST(DBParserTest, ImportsStartAtTheirTargetNode) {
   ParserFixture f;
   const CDBNodePtr target = f.db.GetRoot().GetOrAddChild("target");

@@ -1,0 +1,45 @@
+// Configuration the game starts from: the defaults new player data is made
+// from, the platform's data, and the player's settings before a save exists.
+// A loaded save replaces "/savegame" with the player's own.
+
+// Templates of player data; a new profile is a copy of "profile".
+defaults
+{
+	profile
+	{
+		chapter_stats { }
+		floor_stats { }
+		inventory { }
+		new_unlock_flags { }
+		loadouts { }
+	}
+}
+
+platform
+{
+	// The languages offered, in menu order.
+	language
+	{
+		en
+		{
+			string name = "English"
+			string ascii_name = "English"
+		}
+	}
+	// Web addresses the game opens.
+	url
+	{
+		string rategame = ""
+	}
+}
+
+savegame
+{
+	settings
+	{
+		bool sound = true
+		real sfx_volume = 1.0
+		real music_volume = 1.0
+		string language = "en"
+	}
+}

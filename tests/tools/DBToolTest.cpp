@@ -1,0 +1,170 @@
+// The database tool run as authors and the build run it: a fixture folder
+// compiled to both forms, the exports of the compiled files against that of
+// the sources, python's zlib on the compressed form, and the failures that
+// must stop a build.
+
+#include "../foundation/ExternalTool.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using vost::test::RunTool;
+using vost::test::ScratchDir;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kFixture = std::string(VOST_TEST_DATA_DIR) + "/dbtool";
+
+struct SRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+/// Runs dbtool with `args` in the folder `cwd`; its exit status, stdout and
+/// stderr.
+SRun Tool(const fs::path& cwd, const std::string& args, const fs::path& scratch) {
+  const fs::path err = scratch / "stderr.txt";
+  const std::string command = "cd '" + cwd.string() + "' && '" VOST_DBTOOL "' " + args + " 2>'" + err.string() + "'";
+  SRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) run.out.append(buffer, got);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.err = ReadText(err);
+  return run;
+}
+
+}  // namespace
+
+TEST(DBToolTest, CompiledFilesExportAsTheirSources) {
+  ScratchDir scratch;
+  const fs::path out = scratch.GetPath();
+  for (const char* name : {"db.qvc", "db.qvb"}) {
+    const SRun run = Tool(kFixture, "compile db -o '" + (out / name).string() + "'", out);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+  }
+
+  const SRun sources = Tool(kFixture, "export db", out);
+  ASSERT_EQ(sources.status, 0) << sources.err;
+  // The fixture's import and conditional sections were read, once.
+  EXPECT_NE(sources.out.find("      node second\r\n"), std::string::npos);
+  EXPECT_NE(sources.out.find("      real speed = 2.00\r\n"), std::string::npos);
+  EXPECT_EQ(sources.out.find("hidden"), std::string::npos);
+
+  for (const char* name : {"db.qvc", "db.qvb"}) {
+    SCOPED_TRACE(name);
+    const SRun compiled = Tool(out, std::string("export ") + name, out);
+    EXPECT_EQ(compiled.status, 0) << compiled.err;
+    EXPECT_EQ(compiled.out, sources.out);
+  }
+  const SRun toFile = Tool(out, "export db.qvc -o text/db.txt", out);
+  EXPECT_NE(toFile.status, 0);  // the folder is not made
+  fs::create_directories(out / "text");
+  EXPECT_EQ(Tool(out, "export db.qvc -o text/db.txt", out).status, 0);
+  EXPECT_EQ(ReadText(out / "text/db.txt"), sources.out);
+
+  // python's zlib inflates the compressed body (after the 12-byte "QvZP"
+  // header) into the plain file, which starts with the database's header.
+  const std::string inflated = RunTool(
+      "python3 -c \"import sys, zlib, struct; d = open(sys.argv[1], 'rb').read(); "
+      "assert d[:4] == b'QvZP'; n, c = struct.unpack('<II', d[4:12]); b = zlib.decompress(d[12:12 + c]); "
+      "assert len(b) == n; assert b == open(sys.argv[2], 'rb').read(); print(b[:8].hex())\" '" +
+      (out / "db.qvc").string() + "' '" + (out / "db.qvb").string() + "'");
+  EXPECT_EQ(inflated, "5eba7ada00000100\n");
+}
+
+TEST(DBToolTest, FilesAreReadWithTheirImportsWhereverTheyAre) {
+  // A bare file name still has its imports resolved next to it; several
+  // files load in order, absolute paths too.
+  ScratchDir scratch;
+  const fs::path out = scratch.GetPath();
+  const SRun folder = Tool(kFixture, "export db", out);
+  const SRun bare = Tool(kFixture + "/db", "export settings.hxx", out);
+  EXPECT_EQ(bare.status, 0) << bare.err;
+  EXPECT_EQ(bare.err, "");
+  EXPECT_EQ(bare.out, folder.out);
+
+  WriteText(out / "extra.hxx", "game { int extra = 1 }\n");
+  const SRun both = Tool(kFixture, "export db/main.hxx '" + (out / "extra.hxx").string() + "'", out);
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_NE(both.out.find("      int extra = 1\r\n"), std::string::npos);
+}
+
+TEST(DBToolTest, ProblemsFailWithTheirFileAndLineAndWriteNothing) {
+  ScratchDir scratch;
+  const fs::path out = scratch.GetPath();
+  WriteText(out / "broken/a.hxx", "good { int n = 1 }\nint = 2\n");
+  WriteText(out / "missing/a.hxx", "#import \"gone.hxx\"\n");
+  WriteText(out / "kinds/a.hxx",
+            "template weapon_def = \"WPDF\"\n{\n\tint damage = 1\n}\narmory { weapon_def pistol = 10 }\n");
+  WriteText(out / "plain/readme.txt", "");
+
+  struct Case {
+    const char* args;
+    int status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"compile broken -o out.qvc", 1,
+       "broken/a.hxx(2) : error DBCONSOLE: syntax error : = found after int but was expecting a user name.\n"},
+      {"export broken", 1, "broken/a.hxx(2) : error DBCONSOLE:"},
+      {"compile missing -o out.qvc", 1, "cannot open 'missing/gone.hxx'"},
+      {"compile plain -o out.qvc", 1, "no *.hxx sources in 'plain'"},
+      {"compile nothing.hxx -o out.qvc", 1, "no such file or folder 'nothing.hxx'"},
+      {"export plain/readme.txt", 1, "'plain/readme.txt' is not a compiled database file"},
+      // Their kind exists only while the text is read: a database reading
+      // the compiled file would skip them.
+      {"compile kinds -o out.qvb", 1, "'/armory.pistol' is an instance of a template"},
+      {"compile broken -o out.bin", 2, "must end in .qvc"},
+      {"compile broken", 2, "usage"},
+      {"export", 2, "usage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const SRun run = Tool(out, c.args, out);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(out / "out.qvc"));
+    EXPECT_FALSE(fs::exists(out / "out.qvc.tmp"));
+    EXPECT_FALSE(fs::exists(out / "out.qvb"));
+  }
+  // Templates are fine in text.
+  EXPECT_EQ(Tool(out, "export kinds", out).status, 0);
+}
+
+TEST(DBToolTest, TheGamesOwnSourcesCompileCleanly) {
+  // The build compiles them the same way; an error there stops the run command.
+  ScratchDir scratch;
+  const fs::path out = scratch.GetPath();
+  const SRun run = Tool(VOST_SOURCE_DIR, "compile data/db -o '" + (out / "db.qvc").string() + "'", out);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const SRun text = Tool(out, "export db.qvc", out);
+  EXPECT_NE(text.out.find("\r\n   node savegame\r\n   {\r\n\r\n      node settings\r\n"), std::string::npos)
+      << text.out;
+}

@@ -1,0 +1,5 @@
+levels
+{
+	first { string name = "Entry" }
+	second { string name = "Below" }
+}
