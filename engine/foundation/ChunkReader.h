@@ -80,7 +80,7 @@ class CChunkReader {
   bool ReadString(String& text);
   bool ReadString(StringW& text);
 
-  bool ReadU32(u32& value) { return Read(&value, 4); }
+  bool ReadU32(u32& value) { return ReadWhole(value); }
   bool ReadReal(float& value);
   bool ReadVec2(Vec2& v);
   bool ReadVec3(Vec3& v);
@@ -89,15 +89,24 @@ class CChunkReader {
   bool ReadMatrix33(Matrix33& m);
   bool ReadMatrix43(Matrix43& m);
 
-  bool ReadFixed(Fixed& value) { return Read(&value, sizeof value); }
-  bool ReadVec2x(Vec2x& v) { return Read(&v, sizeof v); }
-  bool ReadVec3x(Vec3x& v) { return Read(&v, sizeof v); }
-  bool ReadMatrix33x(Matrix33x& m) { return Read(&m, sizeof m); }
-  bool ReadMatrix43x(Matrix43x& m) { return Read(&m, sizeof m); }
+  bool ReadFixed(Fixed& value) { return ReadWhole(value); }
+  bool ReadVec2x(Vec2x& v) { return ReadWhole(v); }
+  bool ReadVec3x(Vec3x& v) { return ReadWhole(v); }
+  bool ReadMatrix33x(Matrix33x& m) { return ReadWhole(m); }
+  bool ReadMatrix43x(Matrix43x& m) { return ReadWhole(m); }
 
  private:
   /// False without a stream or at its end.
   bool CanTake() const { return !IsEnd(); }
+  /// A raw value, stored only when all of its bytes came: a short read hands
+  /// over the bytes that were there, which must not reach the target.
+  template <typename T>
+  bool ReadWhole(T& value) {
+    T read;
+    if (!Read(&read, sizeof read)) return false;
+    value = read;
+    return true;
+  }
   /// Reads `count` 16.16 words (at most 12) and converts them; `values` is
   /// written only when all of them were there.
   bool ReadReals(float* values, u32 count);
