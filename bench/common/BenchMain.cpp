@@ -31,11 +31,15 @@ class CRatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
+      if (run.error_occurred) continue;
+      // With repetitions the median stands for the run; without, the run.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
       const std::string& function = run.run_name.function_name;
       // Runs pair up by what follows the function name (arguments, options).
-      m_Times[function][name.substr(function.size())] = run.GetAdjustedRealTime();
+      const std::string suffix = run.run_name.str().substr(function.size());
+      STime& time = m_Times[function][suffix];
+      if (median || !time.median) time = STime{run.GetAdjustedCPUTime(), median};
     }
   }
 
@@ -47,12 +51,12 @@ class CRatioReporter : public benchmark::ConsoleReporter {
       if (subject == m_Times.end() || reference == m_Times.end()) continue;
       for (const auto& [suffix, time] : subject->second) {
         const auto match = reference->second.find(suffix);
-        if (match == reference->second.end() || time <= 0) continue;
+        if (match == reference->second.end() || time.cpu <= 0) continue;
         if (!header) {
           std::printf("\n%-50s %-40s %8s  %s\n", "Benchmark", "Reference", "Ratio", "Goal");
           header = true;
         }
-        const double value = match->second / time;
+        const double value = match->second.cpu / time.cpu;
         char goal[48] = "";
         if (ratio.goal > 0) {
           std::snprintf(goal, sizeof goal, ">= %.2fx %s", ratio.goal, value >= ratio.goal ? "met" : "MISSED");
@@ -64,7 +68,11 @@ class CRatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::map<std::string, std::map<std::string, double>> m_Times;
+  struct STime {
+    double cpu = 0;       // CPU time per iteration
+    bool median = false;  // the median of repetitions
+  };
+  std::map<std::string, std::map<std::string, STime>> m_Times;
 };
 
 }  // namespace

@@ -3,9 +3,10 @@
 // Comparisons of a benchmark with its reference in the same run. A benchmark
 // file names a pair with VOST_BENCH_RATIO; the benchmark programs' main (see
 // BenchMain.cpp) prints, after all runs, for every run of the subject the
-// reference's time divided by the subject's (above 1: the subject is faster)
-// against the reference run with the same arguments, and the goal when there
-// is one. Registration happens during static initialisation, before main.
+// reference's CPU time divided by the subject's (above 1: the subject is
+// faster) against the reference run with the same arguments, and the goal
+// when there is one. CPU time, since a busy machine stretches wall time; with
+// --benchmark_repetitions the medians are compared. Registration happens during static initialisation, before main.
 
 namespace vost::bench {
 
