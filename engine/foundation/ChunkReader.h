@@ -4,8 +4,10 @@
 // CChunkWriter describes.
 //
 // Every read first fails when there is no stream or the stream is at its end,
-// then fails when the value's bytes are not all there; a failed read returns
-// false and leaves its target unchanged, except strings, which become empty.
+// then fails when the value's bytes are not all there; a failed typed read
+// returns false and leaves its target unchanged, except strings, which become
+// empty once their count was read. A failed raw Read may have filled the
+// start of its buffer.
 // A failed read never sets the failure flag: only SetFailed does, called by
 // object readers that reject what they read (the whole read then fails).
 // Strings are limited to a count of 32766 (32765 characters), the most an
@@ -72,7 +74,8 @@ class CChunkReader {
   u32 Tell() const { return m_pStream ? m_pStream->Tell() : 0; }
   u32 GetLength() const { return m_pStream ? m_pStream->GetLength() : 0; }
 
-  /// n raw bytes. True at once for n = 0.
+  /// n raw bytes, the stream's ReadAll. True at once for n = 0. On failure
+  /// the bytes that were there may be in the buffer.
   bool Read(void* buffer, u32 n);
   /// Moves n bytes on. True at once for n = 0.
   bool Skip(u32 n);
