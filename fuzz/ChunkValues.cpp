@@ -5,8 +5,8 @@
 // chunk header; after that each step reads one operation byte off the stream
 // and then that operation's value, so the input decides both what is read and
 // the bytes it is read from. Beyond not crashing, it checks that a failed read
-// leaves its target untouched (a string: untouched or empty), that the position never passes
-// the end, and that nothing allocated is kept.
+// leaves its target untouched (a string: untouched or empty), that the
+// position never passes the end, and that nothing allocated is kept.
 
 #include "foundation/ChunkReader.h"
 #include "foundation/Memory.h"
