@@ -1,6 +1,7 @@
 // Lookup cost of the engine's hash map against std::unordered_map on the same
 // keys: integer tags, and case-blind names probed in another letter case. The
 // map's bucket count is fixed, so larger maps show its chains lengthening.
+#include "BenchRatio.h"
 #include "foundation/Map.h"
 #include "foundation/String.h"
 
@@ -127,3 +128,6 @@ static void BM_StdUnorderedMapFindCaseBlindName(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_StdUnorderedMapFindCaseBlindName)->Arg(64)->Arg(256)->Arg(2048);
+
+VOST_BENCH_RATIO(BM_TMapFindTag, BM_StdUnorderedMapFindTag, 0);
+VOST_BENCH_RATIO(BM_TMapFindCaseBlindName, BM_StdUnorderedMapFindCaseBlindName, 0);

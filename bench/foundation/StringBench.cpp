@@ -34,4 +34,3 @@ static void BM_ArrayAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrayAppend);
 
-BENCHMARK_MAIN();

@@ -4,8 +4,10 @@
 // CChunkWriter describes.
 //
 // Every read first fails when there is no stream or the stream is at its end,
-// then fails when the value's bytes are not all there; a failed read returns
-// false and leaves its target unchanged, except strings, which become empty.
+// then fails when the value's bytes are not all there; a failed typed read
+// returns false and leaves its target unchanged, except strings, which become
+// empty once their count was read. A failed raw Read may have filled the
+// start of its buffer.
 // A failed read never sets the failure flag: only SetFailed does, called by
 // object readers that reject what they read (the whole read then fails).
 // Strings are limited to a count of 32766 (32765 characters), the most an
@@ -72,7 +74,8 @@ class CChunkReader {
   u32 Tell() const { return m_pStream ? m_pStream->Tell() : 0; }
   u32 GetLength() const { return m_pStream ? m_pStream->GetLength() : 0; }
 
-  /// n raw bytes. True at once for n = 0.
+  /// n raw bytes, the stream's ReadAll. True at once for n = 0. On failure
+  /// the bytes that were there may be in the buffer.
   bool Read(void* buffer, u32 n);
   /// Moves n bytes on. True at once for n = 0.
   bool Skip(u32 n);
@@ -80,7 +83,7 @@ class CChunkReader {
   bool ReadString(String& text);
   bool ReadString(StringW& text);
 
-  bool ReadU32(u32& value) { return Read(&value, 4); }
+  bool ReadU32(u32& value) { return ReadWhole(value); }
   bool ReadReal(float& value);
   bool ReadVec2(Vec2& v);
   bool ReadVec3(Vec3& v);
@@ -89,15 +92,24 @@ class CChunkReader {
   bool ReadMatrix33(Matrix33& m);
   bool ReadMatrix43(Matrix43& m);
 
-  bool ReadFixed(Fixed& value) { return Read(&value, sizeof value); }
-  bool ReadVec2x(Vec2x& v) { return Read(&v, sizeof v); }
-  bool ReadVec3x(Vec3x& v) { return Read(&v, sizeof v); }
-  bool ReadMatrix33x(Matrix33x& m) { return Read(&m, sizeof m); }
-  bool ReadMatrix43x(Matrix43x& m) { return Read(&m, sizeof m); }
+  bool ReadFixed(Fixed& value) { return ReadWhole(value); }
+  bool ReadVec2x(Vec2x& v) { return ReadWhole(v); }
+  bool ReadVec3x(Vec3x& v) { return ReadWhole(v); }
+  bool ReadMatrix33x(Matrix33x& m) { return ReadWhole(m); }
+  bool ReadMatrix43x(Matrix43x& m) { return ReadWhole(m); }
 
  private:
   /// False without a stream or at its end.
   bool CanTake() const { return !IsEnd(); }
+  /// A raw value, stored only when all of its bytes came: a short read hands
+  /// over the bytes that were there, which must not reach the target.
+  template <typename T>
+  bool ReadWhole(T& value) {
+    T read;
+    if (!Read(&read, sizeof read)) return false;
+    value = read;
+    return true;
+  }
   /// Reads `count` 16.16 words (at most 12) and converts them; `values` is
   /// written only when all of them were there.
   bool ReadReals(float* values, u32 count);

@@ -315,6 +315,42 @@ TEST(ChunkReader, AtTheEndEveryReadFailsButAnEmptyOne) {
   EXPECT_EQ(detached.GetLength(), 0u);
 }
 
+TEST(ChunkReader, ARawValueCutShortLeavesItsTargetAlone) {
+  // One byte short of each value: the bytes that are there must not land.
+  const Bytes ones(48, 0x11);
+  const auto shortOf = [&](u32 size, auto read) {
+    Bytes bytes(ones.begin(), ones.begin() + (size - 1));
+    CStream s(bytes.data(), static_cast<u32>(bytes.size()), false);
+    CChunkReader r;
+    r.Begin(&s, true);
+    return read(r);
+  };
+  EXPECT_TRUE(shortOf(4, [](CChunkReader& r) {
+    u32 word = 77;
+    return !r.ReadU32(word) && word == 77;
+  }));
+  EXPECT_TRUE(shortOf(4, [](CChunkReader& r) {
+    Fixed f{5};
+    return !r.ReadFixed(f) && f == Fixed{5};
+  }));
+  EXPECT_TRUE(shortOf(8, [](CChunkReader& r) {
+    Vec2x v{};
+    return !r.ReadVec2x(v) && v == Vec2x{};
+  }));
+  EXPECT_TRUE(shortOf(12, [](CChunkReader& r) {
+    Vec3x v{};
+    return !r.ReadVec3x(v) && v == Vec3x{};
+  }));
+  EXPECT_TRUE(shortOf(36, [](CChunkReader& r) {
+    Matrix33x m{};
+    return !r.ReadMatrix33x(m) && m == Matrix33x{};
+  }));
+  EXPECT_TRUE(shortOf(48, [](CChunkReader& r) {
+    Matrix43x m{};
+    return !r.ReadMatrix43x(m) && m == Matrix43x{};
+  }));
+}
+
 TEST(ChunkReader, BeginReadsWhatHeaderThereIs) {
   CChunkReader r;
   u8 none[1];
