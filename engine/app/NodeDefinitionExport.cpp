@@ -1,0 +1,44 @@
+#include "app/NodeDefinitionExport.h"
+
+#include "app/NodeClassExporter.h"
+#include "foundation/ChunkWriter.h"
+#include "foundation/TextWriter.h"
+
+namespace vost {
+
+SNodeDefinitionNames MakeNodeDefinitionNames(const String& name, const char* className) {
+  SNodeDefinitionNames names;
+  names.m_sFileName = String("DBNODE_") + name + ".txt";
+  names.m_sClassName = (className && *className) ? String(className) : String("CDB_") + name;
+  names.m_sSerialId = String(name.GetCStr(), name.GetLength() < 4 ? name.GetLength() : 4);
+  names.m_sKindName = String("dbdef_") + name;
+  return names;
+}
+
+bool ExportNodeDefinition(const CDBNodePtr& root, const char* url, const char* className, IFileSystem* output,
+                          ILog* log) {
+  const CDBNodePtr node = root.ResolveString(String(url));
+  if (node.IsNull()) {
+    if (log) log->Log("Failed to export db-node, invalid url.\r\n");
+    return false;
+  }
+  const SNodeDefinitionNames names = MakeNodeDefinitionNames(node.GetName(), className);
+  TSmartPtr<IFile> file = output ? output->DeviceOpen(names.m_sFileName.GetCStr()) : TSmartPtr<IFile>();
+  if (!file) {
+    if (log) log->Log("Failed to create file '%s'.\r\n", names.m_sFileName.GetCStr());
+    return false;
+  }
+
+  CChunkWriter writer;
+  writer.Attach(file->GetStream());
+  {
+    CTextWriter text(&writer, false);
+    WriteClassDeclaration(text, node, names.m_sClassName.GetCStr());
+    WriteClassImplementation(text, node, names.m_sClassName.GetCStr(), names.m_sSerialId.GetCStr(),
+                             names.m_sKindName.GetCStr());
+  }
+  writer.End();
+  return file->Close();
+}
+
+}  // namespace vost
