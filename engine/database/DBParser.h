@@ -141,6 +141,11 @@ class CDBParser : public ITokenSink, public ILog {
   void SetReturnText(const String& text) { m_sReturnText = text; }
   bool IsConsoleMode() const { return m_uConsoleMode != 0; }
   void SetConsoleMode(bool on) { m_uConsoleMode = on ? 1 : 0; }
+  /// For text from outside (off by default): "#import" statements and
+  /// commands ("#" statements, console lines) are refused with a message, so
+  /// the text opens no file and runs nothing; everything else runs as usual.
+  bool IsUntrustedText() const { return m_uUntrustedText != 0; }
+  void SetUntrustedText(bool on) { m_uUntrustedText = on ? 1 : 0; }
   bool GetEcho() const { return m_uEcho != 0; }
   i32 GetSkipDepth() const { return m_iSkipDepth; }
   i32 GetOpenSections() const { return m_iOpenSections; }
@@ -199,6 +204,9 @@ class CDBParser : public ITokenSink, public ILog {
   void Interpret();
   /// Console mode's part: true when the statement was handled there.
   bool RunConsole();
+  /// CDBManager::RunCommand on the current node, unless the text is
+  /// untrusted or has no database (false then).
+  bool RunCommand(TArray<SToken>& statement);
   /// @ifdef, @ifndef, @endif; true when the statement is to be dropped.
   bool UpdateSections();
   void Dispatch();
@@ -244,6 +252,7 @@ class CDBParser : public ITokenSink, public ILog {
   TArray<SToken> m_aStatement;
   TArray<SToken>* m_pStatement = &m_aStatement;
   u8 m_uConsoleMode = 0;
+  u8 m_uUntrustedText = 0;
   u8 m_uEcho = 0;
   i32 m_iSkipDepth = 0;
   i32 m_iOpenSections = 0;

@@ -65,8 +65,7 @@ void CDBParser::Interpret() {
 
 bool CDBParser::RunConsole() {
   if (!m_uConsoleMode) return false;
-  CDBManager* database = m_CurrentNode.GetDatabase();
-  if (!database) return false;
+  if (!m_CurrentNode.GetDatabase()) return false;
   TArray<SToken>& statement = *m_pStatement;
 
   if (Token(0).code == TOKEN_TEXT_DATA) {
@@ -76,18 +75,24 @@ bool CDBParser::RunConsole() {
     }
     // The command named after the text gets the text as its first argument.
     std::swap(statement[0], statement[1]);
-    database->RunCommand(m_CurrentNode, statement);
+    RunCommand(statement);
     return true;
   }
 
   m_sReturnText.Clear();
-  if (database->RunCommand(m_CurrentNode, statement)) {
+  if (RunCommand(statement)) {
     if (!m_sReturnText.IsEmpty()) Log("RETURN=\"%s\"\r\n", m_sReturnText.GetCStr());
     return true;
   }
   if (Token(0).code == TOKEN_SET) return false;
   ErrorAt(0, String("Invalid command."));
   return true;
+}
+
+bool CDBParser::RunCommand(TArray<SToken>& statement) {
+  if (m_uUntrustedText) return false;
+  CDBManager* database = m_CurrentNode.GetDatabase();
+  return database && database->RunCommand(m_CurrentNode, statement);
 }
 
 // --- Conditional sections --------------------------------------------------------------
@@ -225,6 +230,10 @@ void CDBParser::AnonymousString() {
 }
 
 void CDBParser::ImportStatement() {
+  if (m_uUntrustedText) {
+    Warning(TokenLine(0), String("Import ignored! - Imports are not enabled for this text."));
+    return;
+  }
   if (!m_uImportTracking) {
     Warning(TokenLine(0), String("Import ignored! - Import tracking is not enabled."));
     return;
@@ -246,10 +255,13 @@ void CDBParser::ImportStatement() {
 }
 
 void CDBParser::HashCommand() {
-  CDBManager* database = m_CurrentNode.GetDatabase();
-  if (!database) return;
+  if (m_uUntrustedText) {
+    Warning(TokenLine(0), String("Command ignored! - Commands are not enabled for this text."));
+    return;
+  }
+  if (!m_CurrentNode.GetDatabase()) return;
   m_pStatement->RemoveAt(0);
-  database->RunCommand(m_CurrentNode, *m_pStatement);
+  RunCommand(*m_pStatement);
 }
 
 void CDBParser::CloneStatement() {

@@ -312,3 +312,39 @@ TEST(DBParserTest, ACommandMayParseMoreTextThroughTheSameParser) {
   EXPECT_EQ(mark.calls, (std::vector<std::string>{"mark;first;", "mark;second;", "mark;third;"}));
   EXPECT_EQ(exec.calls, (std::vector<std::string>{"exec;script.txt;"}));
 }
+
+TEST(DBParserTest, UntrustedTextOpensNoFileAndRunsNoCommand) {
+  ParserFixture f;
+  f.parser.EnableImportTracking(String());
+  f.fs.files["inner.hxx"] = "int inner = 1\n";
+  f.fs.files["world.qvb"] = "";
+  SCommand note(f.db, "note");
+  f.parser.SetUntrustedText(true);
+  const std::string text = "#import \"inner.hxx\"\n#import \"world.qvb\"\n# note x\nint kept = 2\n";
+  f.fs.files["u.hxx"] = text;
+  CStream stream(f.fs.files["u.hxx"].data(), static_cast<u32>(text.size()), false);
+  f.parser.ParseStream(&stream, 0, String("u.hxx"));
+  EXPECT_EQ(f.out.Take(),
+            "u.hxx(1) : warning DBCONSOLE: Import ignored! - Imports are not enabled for this text.\r\n"
+            "u.hxx(2) : warning DBCONSOLE: Import ignored! - Imports are not enabled for this text.\r\n"
+            "u.hxx(3) : warning DBCONSOLE: Command ignored! - Commands are not enabled for this text.\r\n");
+  EXPECT_TRUE(f.fs.opened.empty());
+  EXPECT_TRUE(f.fs.openedDB.empty());
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "kept"), 2);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "inner"), -999);
+
+  // Console lines are commands: none runs; "set" still assigns.
+  f.parser.SetConsoleMode(true);
+  EXPECT_EQ(f.Line("note y"), " error DBCONSOLE: Invalid command.\r\n");
+  f.parser.OnConsoleLine(String("//@text//@ note\n"));
+  EXPECT_EQ(f.Line("set kept = 5"), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "kept"), 5);
+  EXPECT_TRUE(note.calls.empty());
+
+  // Switched off again, the same text imports and runs.
+  f.parser.SetUntrustedText(false);
+  f.parser.SetConsoleMode(false);
+  f.Parse(text, "again.hxx");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "inner"), 1);
+  EXPECT_EQ(note.calls, (std::vector<std::string>{"note;x;"}));
+}
