@@ -18,12 +18,18 @@ u64 RevisionOf(const CSaveDocument& document) {
   return document.m_spNode ? document.m_spNode->GetUI64("revision", 0) : 0;
 }
 
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 /// `name` (lower case), or the merge's removal form "~" + `name`, in any case.
+/// Compared as the merge finds children (CDBNode::FindChildByName): as C text,
+/// up to the first zero, so that bytes a stored name holds after a zero do not
+/// hide it here and then match there.
 bool IsChildName(const String& childName, const char* name) {
-  String bare =
-      childName.GetLength() > 0 && childName[0] == '~' ? childName.Mid(1, childName.GetLength() - 1) : childName;
-  bare.ToLower();
-  return bare == name;
+  const char* text = childName.GetCStr();
+  if (*text == '~') ++text;
+  for (; *text && Folded(*text) == *name; ++text, ++name) {
+  }
+  return *text == 0 && *name == 0;
 }
 
 /// Takes every child out of `node` through which a merge could change the

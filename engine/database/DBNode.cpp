@@ -2,6 +2,7 @@
 
 #include "database/DBNode.h"
 
+#include "database/DBTemplate.h"
 #include "database/ObjectStream.h"
 #include "foundation/Assert.h"
 #include "foundation/ChunkReader.h"
@@ -121,6 +122,21 @@ bool CDBNode::IsSelfOrAncestor(const CDBNode* node) const {
   return false;
 }
 
+bool CDBNode::WouldHold(const CDBNode* node, TArray<const CDBNode*>& followed) const {
+  if (IsSelfOrAncestor(node)) return true;
+  if (const CDBTemplateInstance* instance = KindCast<CDBTemplateInstance>(node)) {
+    const CDBNode* held = instance->GetTemplate();
+    if (held && followed.Find(held) == TArray<const CDBNode*>::kNotFound) {
+      followed.Append(held);
+      if (WouldHold(held, followed)) return true;
+    }
+  }
+  for (const TSmartPtr<CDBNode>& child : node->m_Children) {
+    if (WouldHold(child.Get(), followed)) return true;
+  }
+  return false;
+}
+
 void CDBNode::Detach(CDBNode* child) {
   CDBNode* parent = child->m_pParent;
   const u32 index = parent->m_Children.Find(child);
@@ -142,8 +158,11 @@ bool CDBNode::InsertNode(u32 index, CDBNode* child) {
   // Held here: the caller's reference may be one in the old parent's list.
   TSmartPtr<CDBNode> node(child);
   if (!node || node->m_pParent == this) return false;
-  // Taking in this node or an ancestor would make the tree a cycle.
-  if (IsSelfOrAncestor(node.Get())) return false;
+  // Taking in this node or an ancestor would make the tree a cycle, and an
+  // instance of this node (a template) or of an ancestor would keep its own
+  // template alive: either would never be freed.
+  TArray<const CDBNode*> followed;
+  if (WouldHold(node.Get(), followed)) return false;
   if (node->m_pParent) Detach(node.Get());
   return Link(index, node);
 }

@@ -111,12 +111,14 @@ class CDBNode : public CMetaData {
 
   /// Appends `child` as the last child, moving it from its previous parent,
   /// and gives it this node's database. Nothing for null (or a bag that is
-  /// not a node), for a child of this node already (it keeps its place), or
-  /// for this node or an ancestor.
+  /// not a node), for a child of this node already (it keeps its place), and
+  /// for a child that would keep this node alive: this node or an ancestor,
+  /// or a subtree holding an instance of this node or an ancestor (a
+  /// template), directly or through the templates its instances hold.
   void AttachChild(const CDBNodePtr& child) { InsertNode(kAppend, child.GetNode()); }
   /// As AttachChild, at min(index, count). False for null, for a child of
-  /// this node already, for this node or an ancestor, and when the list cannot
-  /// grow (the child has then left its old parent).
+  /// this node already, for a child that would keep this node alive, and
+  /// when the list cannot grow (the child has then left its old parent).
   bool InsertChildAt(u32 index, const CDBNodePtr& child) { return InsertNode(index, child.GetNode()); }
   /// Takes `child` out of the list when it is this node's child.
   void RemoveChild(const CDBNodePtr& child) { RemoveNode(child.GetNode()); }
@@ -270,6 +272,11 @@ class CDBNode : public CMetaData {
   void RemoveNode(CDBNode* child);
   /// True when `node` is this node or one of its ancestors.
   bool IsSelfOrAncestor(const CDBNode* node) const;
+  /// True when this node or an ancestor would be kept alive by `node`: it is
+  /// `node`, lies below it, or is reached through the template an instance
+  /// there holds (and on through that template's own nodes). `followed`
+  /// lists the templates walked already.
+  bool WouldHold(const CDBNode* node, TArray<const CDBNode*>& followed) const;
   /// Takes `child` out of its parent's list, touching that parent.
   static void Detach(CDBNode* child);
   /// Puts `child` (which has no parent) at `index`, touches this node and

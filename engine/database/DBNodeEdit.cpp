@@ -14,12 +14,19 @@ u32 CDBNodePtr::ms_uNewChildCounter = 0;
 
 namespace {
 
-/// Names `node` and makes it `parent`'s last child.
+/// Makes `node` `parent`'s last child; null when `parent` does not take it
+/// (an instance of a template placed inside that template).
+CDBNodePtr Attach(CDBNode* parent, const TSmartPtr<CDBNode>& node) {
+  if (!node) return CDBNodePtr();
+  parent->AttachChild(CDBNodePtr(node));
+  return node->Parent() == parent ? CDBNodePtr(node) : CDBNodePtr();
+}
+
+/// Names `node` and makes it `parent`'s last child, as Attach.
 CDBNodePtr AttachNamed(CDBNode* parent, const TSmartPtr<CDBNode>& node, const char* name) {
   if (!node) return CDBNodePtr();
   node->SetName(name);
-  parent->AttachChild(CDBNodePtr(node));
-  return CDBNodePtr(node);
+  return Attach(parent, node);
 }
 
 /// `name` without its trailing decimal digits.
@@ -52,10 +59,7 @@ CDBNodePtr CDBNodePtr::GetOrAddChild(const char* name) const {
   CDBManager* database = parent ? parent->GetDatabase() : nullptr;
   if (!database) return CDBNodePtr();
   // A kind name always makes a new node: text that names a kind adds one.
-  if (TSmartPtr<CDBNode> made = database->CreateNode(name, false)) {
-    parent->AttachChild(CDBNodePtr(made));
-    return CDBNodePtr(made);
-  }
+  if (TSmartPtr<CDBNode> made = database->CreateNode(name, false)) return Attach(parent, made);
   if (CDBNodePtr child = ResolveChild(name)) return child;
   return AttachNamed(parent, database->CreateNode("node", false), name);
 }
@@ -71,8 +75,7 @@ CDBNodePtr CDBNodePtr::InstantiateFromURL(const char* url, const char* name) con
   TSmartPtr<CDBNode> copy = node ? node->Clone() : TSmartPtr<CDBNode>();
   if (!copy) return CDBNodePtr();
   if (name) copy->SetName(name);
-  parent->AttachChild(CDBNodePtr(copy));
-  return CDBNodePtr(copy);
+  return Attach(parent, copy);
 }
 
 CDBNodePtr CDBNodePtr::AddIndexedChild(const char* kindName, const String& name) const {

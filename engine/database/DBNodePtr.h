@@ -103,6 +103,8 @@ class CDBNodePtr {
   // "Has a child of a name" means one ResolveChild step throughout: letter
   // case is ignored and ".." finds the parent. Operations that need nodes
   // answer null, false or 0 for a null reference or a bag that is no node.
+  // A new node that the parent does not take (CDBNode::AttachChild: an
+  // instance of a template made inside that template) is dropped: null.
 
   /// Numbers appended by SetUniqueName and by AddIndexedChild. Both start at
   /// 0, only grow and are shared by every database of the process.

@@ -4,7 +4,13 @@
 // other names (inputs that fuzzing found) are left alone. The output depends
 // only on this program and on zlib's level-1 output.
 
+#include "AppSave.h"
 #include "ArchivePacker.h"
+#include "common/FuzzPlatform.h"
+#include "common/NetRoom.h"
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "database/DBParser.h"
 #include "database/ObjectRegistry.h"
 #include "database/ObjectStream.h"
 #include "database/VariantFactory.h"
@@ -15,6 +21,8 @@
 #include "foundation/VariantValue.h"
 #include "foundation/ZStream.h"
 
+#include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +282,246 @@ void MakeArchiveSeeds() {
   fs::remove_all(scratch);
 }
 
+// --- Database files and text ---------------------------------------------------------
+
+/// Every statement form of database text, in one source that needs no file.
+const char* const kTextTour = R"(// A tour of the database text.
+#import "kinds.hxx"
+#import "/game|level.qvb"
+template weapon_def = "WPDF"
+{
+	int damage = 1
+	real rate = 1.0
+	string label = "none"
+}
+game
+{
+	int lives = 3
+	uint flags = 0x10
+	int64 big = -9000000000
+	uint64 huge = 18446744073709551615
+	real speed = 2.5
+	float ratio = 50%
+	bool on = true
+	string title = "Say \"hi\"\tnow"
+	stringw wide = "w"
+	vec3 pos = 1, 2, 3
+	vec2 size (4, 5)
+	rect box = 0 0 10 20
+	rgb tint = 0.5 0.25 1
+	argb shade = 0.5, 1, 0, 0
+	byte_rgb paint = 255, 128, 0
+	byte_argb ghost = 128 255 255 255
+	int tagged = 4 $(editor)
+	"first"
+	"second"
+	set lives += 2; set speed -= 0.5
+	/* a comment that
+	   spans lines */
+	# note game_seen
+	~gone
+}
+node_lesser /game.limits { int cap = 9 }
+node_greater /game.best { int score = 4 }
+set /game.limits.cap -= 1
+weapons
+{
+	weapon_def pistol = 10, 2.5
+	weapon_def rifle = 30
+	weapon_def pistol += 1
+	node plain = 5
+}
+<weapons.pistol> pistol_copy = 20
+armory
+{
+	</weapons.rifle>
+	set rifle.damage = 31
+	rifle { int ammo = 12 }
+}
+@ifdef game.on
+	shown
+	@ifndef game.on
+		hidden
+	@endif
+@endif
+//@ text data //@
+}
+)";
+
+/// Runs database text through a parser of `database`, as the game's own.
+void Parse(CDBManager& database, const char* text) {
+  CDBParser parser(&database);
+  CStream stream(const_cast<char*>(text), static_cast<u32>(std::strlen(text)), false);
+  parser.ParseStream(&stream, 0, String("tour.hxx"));
+}
+
+/// Keeps what is logged.
+class CTextLog : public ILog {
+ public:
+  void Write(const char* format, va_list args) override {
+    char buffer[2048];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    m_Text += buffer;
+  }
+  std::string m_Text;
+};
+
+Bytes Prefixed(u8 first, const std::string& text) { return Prefixed(first, Bytes(text.begin(), text.end())); }
+
+/// The record tag of the first record tagged `from` becomes `to`.
+void PatchTag(Bytes& bytes, u32 from, u32 to) {
+  const u8 pattern[4] = {u8(from), u8(from >> 8), u8(from >> 16), u8(from >> 24)};
+  const auto at = std::search(bytes.begin(), bytes.end(), pattern, pattern + 4);
+  if (at == bytes.end()) return;
+  for (int i = 0; i < 4; ++i) at[i] = u8(to >> (8 * i));
+}
+
+void MakeDatabaseSeeds() {
+  CDBManager database;
+  Parse(database, kTextTour);
+  const CDBNodePtr root = database.GetRoot();
+
+  // A compiled file cannot carry a template: one is made here by giving the
+  // template's record (the first "WPDF" one; its instances follow) the
+  // template tag, with its serial, so that reading it makes the kind again.
+  if (CDBNode* tmpl = root.GetNode()->FindChildByName("weapon_def")) tmpl->SetString("serial_id", "WPDF");
+  CMemoryStream tree;
+  database.WriteNode(&tree, root);
+  Bytes withTemplate = Contents(tree);
+  PatchTag(withTemplate, FourCC("WPDF"), FourCC("DBTE"));
+  // Mode bit 0: outside input; bit 1: export with URLs; bit 2 unused here.
+  Save("DatabaseFile", "tree", Prefixed(0x00, withTemplate));
+  Save("DatabaseFile", "tree-outside", Prefixed(0x03, withTemplate));
+
+  // Every record versioned, after the marker.
+  CMemoryStream versioned;
+  CChunkWriter writer;
+  writer.SetRegistry(&database.GetRegistry());
+  writer.Begin(&versioned, CDBManager::kFileTag, CDBManager::kFileVersion);
+  writer.WriteU32(CObjectStream::kVersionMarker);
+  writer.WriteU32(0);
+  writer.SetVersioned();
+  CObjectStream::WriteObject(&database.GetRegistry(), root.ResolveChild("game").GetNode(), writer);
+  Save("DatabaseFile", "versioned-game", Prefixed(0x01, Contents(versioned)));
+
+  // The text seeds. Mode bit 0: console mode; bit 1: echo; bit 2: fed as
+  // console lines; bit 3: the export names nodes by URL.
+  Save("TextParser", "tour", Prefixed(0x00, std::string(kTextTour)));
+  Save("TextParser", "tour-echo", Prefixed(0x0A, std::string(kTextTour)));
+  CTextLog exported;
+  database.ExportText(root, &exported, true, false);
+  Save("TextParser", "export", Prefixed(0x00, exported.m_Text));
+  const std::string console = "set game.lives = 1\nnote \"x\"\n//@line one\nline two//@ show\nint v = 2\n{\n";
+  Save("TextParser", "console", Prefixed(0x01, console));
+  Save("TextParser", "console-lines", Prefixed(0x05, console));
+}
+
+// --- Saves ------------------------------------------------------------------------------
+
+CDBNodePtr AddChild(const CDBNodePtr& parent, const char* name) {
+  CDBNodePtr child(new CDBNode());
+  child.GetNode()->SetName(name);
+  parent.GetNode()->AttachChild(child);
+  return child;
+}
+
+/// The save payload (tag, version, "/savegame") of a database whose
+/// "/savegame" holds settings, a profile and a "protected" child, with
+/// "client_version" `clientVersion` (0: the platform's).
+Bytes SavePayload(u32 clientVersion) {
+  CDBManager database;
+  const CDBNodePtr saved = AddChild(database.GetRoot(), "savegame");
+  AddChild(saved, "settings")->SetReal("music_volume", 0.5f);
+  AddChild(saved, "protected")->SetI32("gems", 500);
+  const CDBNodePtr profile = AddChild(saved, "profile");
+  profile->SetString("name", "Ada");
+  profile->SetUI32("chapter", 4);
+  AddChild(profile, "inventory")->SetI32("potions", 3);
+  TSmartPtr<CAppSave> save(new CAppSave(&database));
+  CMemoryStream payload;
+  CChunkWriter writer;
+  writer.Begin(&payload, CAppSave::kTag, CAppSave::kVersion);
+  if (clientVersion == 0) {
+    save->WriteBody(writer, 0);
+  } else {
+    saved->SetUI32("client_version", clientVersion);
+    database.WriteNode(&payload, saved);
+  }
+  writer.End();
+  return Contents(payload);
+}
+
+Bytes Signed(const Bytes& data, const char* keyText) {
+  TSmartPtr<CAppSave> save(new CAppSave(nullptr));
+  save->SetIntegrityKey(String(keyText));
+  CMemoryStream out;
+  const CStream body(const_cast<u8*>(data.data()), static_cast<u32>(data.size()), false);
+  CAppSave::WriteSignedFile(out, body, save->GetIntegrityKey());
+  return Contents(out);
+}
+
+void MakeSaveSeeds() {
+  const Bytes payload = SavePayload(0);
+  const Bytes compressed = Compress(payload);
+  // Mode bits: 0 framed and verified, 1 compressed, 2 framed and signed by
+  // the target, 3 read through LoadFile.
+  Save("SaveSlot", "slot", Prefixed(0x0B, Signed(compressed, fuzz::kDeviceKeyText)));
+  Save("SaveSlot", "slot-other-device", Prefixed(0x03, Signed(compressed, "another device")));
+  Save("SaveSlot", "compressed-signed-here", Prefixed(0x07, compressed));
+  Save("SaveSlot", "payload", Prefixed(0x00, payload));
+  // Mode bit 0: "/savegame" holds this device's data; bit 1: a failed read.
+  Save("CloudCopy", "copy", Prefixed(0x00, payload));
+  Save("CloudCopy", "copy-over-local", Prefixed(0x01, payload));
+  Save("CloudCopy", "copy-newer-client", Prefixed(0x01, SavePayload(124)));
+  Save("CloudCopy", "copy-failed-read", Prefixed(0x02, payload));
+}
+
+// --- Network packets --------------------------------------------------------------------
+
+/// Everything `player`'s device sent since its log was last cleared, in order.
+Bytes SentBy(fuzz::SNetPlayer& player) {
+  Bytes bytes;
+  for (const CLoopbackNetDevice::SSend& send : player.m_Device.GetSendLog()) {
+    bytes.insert(bytes.end(), send.m_aBytes.begin(), send.m_aBytes.end());
+  }
+  player.m_Device.ClearSendLog();
+  return bytes;
+}
+
+void MakeNetSeeds() {
+  fuzz::SNetRoom room;
+  CNetManager& host = room.m_Host.m_Manager;
+  CNetManager& second = room.m_Second.m_Manager;
+  host.WriteRoomInfo()->SetString("map", "harbour");
+  host.WritePlayerInfo()->SetString("class", "medic");
+  AddChild(second.WritePlayerInfo(), "gear")->SetI32("level", 3);
+  room.m_Network.Pump();
+  for (fuzz::SNetPlayer* player : room.m_aPlayers) player->m_Device.ClearSendLog();
+
+  // Mode bits 0-1: the receiver (host, 2, 3); 2-3: the sender (1, 2, 3,
+  // none); 4-6: the piece size (1, 2, 7, 12, 13, 512, 4108, whole); 7: the
+  // room locked first.
+  host.SyncRoomState(true, false, room.m_Second.m_Device.GetPlayerId());
+  Save("NetPacket", "host-to-player", Prefixed(0x71, SentBy(room.m_Host)));
+
+  second.RequestClockSync();
+  second.SyncRoomState(true, true, 0);
+  const u8 move[6] = {1, 0, 2, 0, 3, 0};
+  room.m_Second.m_Mailbox.Send(move, sizeof move);
+  const Bytes fromPlayer = SentBy(room.m_Second);
+  Save("NetPacket", "player-to-host", Prefixed(0x44, fromPlayer));
+  Save("NetPacket", "player-to-locked-host", Prefixed(0xC4, fromPlayer));
+  Save("NetPacket", "player-to-player", Prefixed(0x56, fromPlayer));
+
+  const u8 words[8] = {0x10, 0, 0, 0, 0x20, 0, 0, 0};
+  for (const u32 id : {FourCC("cloc"), FourCC("clof"), FourCC("clrs"), FourCC("keal"), FourCC("lock"),
+                       FourCC("unlo"), FourCC("what")}) {
+    host.SendRaw(SNetMailboxKey{kNetTagManager, id}, words, sizeof words);
+  }
+  host.SendPayload(64);
+  Save("NetPacket", "host-messages-bytewise", Prefixed(0x02, SentBy(room.m_Host)));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -286,5 +534,9 @@ int main(int argc, char** argv) {
   MakeChunkSeeds();
   MakeObjectSeeds();
   MakeArchiveSeeds();
+  fuzz::CFuzzPlatform::Get();
+  MakeDatabaseSeeds();
+  MakeSaveSeeds();
+  MakeNetSeeds();
   return 0;
 }

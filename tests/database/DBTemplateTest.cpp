@@ -2,9 +2,14 @@
 
 #include "DBFixtures.h"
 #include "database/DBManager.h"
+#include "database/DBParser.h"
 #include "database/DBTemplate.h"
+#include "foundation/Memory.h"
+#include "foundation/Stream.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace vost;
 using namespace vost::test;
@@ -172,4 +177,66 @@ TEST(DBTemplateTest, AKindOutlivingItsDatabaseLeavesTheRegistryAlone) {
   EXPECT_FALSE(tmpl->IsRegistered());
   tmpl.Reset();
   instance.Reset();  // the template goes here, after its registry
+}
+
+TEST(DBTemplateTest, AnInstanceIsNeverPlacedWhereItWouldKeepItsOwnTemplateAlive) {
+  const i64 blocks = GetLiveBlockCount();
+  {
+    CDBManager db;
+    TSmartPtr<CDBTemplate> outer = MakeTemplate(db, "outer", "OUTR");
+    const CDBNodePtr part = AddChild(CDBNodePtr(outer), "part");
+    TSmartPtr<CDBTemplate> inner = MakeTemplate(db, "inner", "INNR");
+    ASSERT_TRUE(outer->RegisterKind(db.GetRegistry()));
+    ASSERT_TRUE(inner->RegisterKind(db.GetRegistry()));
+
+    // Inside the template or below it: refused, and the new node is dropped.
+    EXPECT_FALSE(CDBNodePtr(outer).GetOrAddChild("outer").IsValid());
+    EXPECT_FALSE(part.FindOrCreateChild("outer", "x").IsValid());
+    EXPECT_EQ(outer->ChildCount(), 1u);
+    EXPECT_EQ(part->GetChildCount(), 0u);
+    // Through another template: an instance of "inner" inside "outer" is fine,
+    // and then no instance of "outer" may go into "inner".
+    ASSERT_TRUE(part.GetOrAddChild("inner").IsValid());
+    TSmartPtr<CDBNode> loop = db.CreateNode("outer", false);
+    CDBNodePtr(inner).GetNode()->AttachChild(CDBNodePtr(loop));
+    EXPECT_EQ(loop->Parent(), nullptr);
+    EXPECT_FALSE(inner->InsertChildAt(0, CDBNodePtr(loop)));
+    // A subtree carrying such an instance is refused whole, and stays where
+    // it was.
+    const CDBNodePtr holder = AddChild(db.GetRoot(), "holder");
+    holder.GetNode()->AttachChild(CDBNodePtr(loop));
+    outer->AttachChild(holder);
+    EXPECT_EQ(holder->GetParent(), db.GetRootNode());
+    // Anywhere else an instance goes in as before.
+    EXPECT_TRUE(db.GetRoot().GetOrAddChild("outer").IsValid());
+  }
+  // Nothing kept itself alive.
+  EXPECT_EQ(GetLiveBlockCount(), blocks);
+}
+
+TEST(DBTemplateTest, TextPlacingAnInstanceInsideItsTemplateFailsThatStatement) {
+  CDBParser::BuildGrammar();  // shared and kept: made before counting
+  const i64 blocks = GetLiveBlockCount();
+  {
+    // What the parser fuzz target found: the second "{" reopens the template,
+    // whose block closing makes it a kind; "w" then names that kind inside it.
+    CDBManager db;
+    CDBParser parser(&db);
+    std::string said;
+    TEventListener<String> listener;
+    struct SSink {
+      std::string* text;
+      void On(const String& line, CContext*) { *text += line.GetCStr(); }
+    } sink{&said};
+    listener.Bind(&sink, &SSink::On);
+    parser.GetOutputEvent().Connect(listener);
+    const char text[] = "template w=\"WPDF\"{{}w";
+    CStream stream(const_cast<char*>(text), sizeof text - 1, false);
+    parser.ParseStream(&stream, 0, String("t.hxx"));
+    EXPECT_EQ(said, "t.hxx(1) : error DBCONSOLE: Failed to create node w.\r\n");
+    const CDBNodePtr tmpl = db.GetRoot().ResolveChild("w");
+    ASSERT_TRUE(KindCast<CDBTemplate>(tmpl.GetNode()));
+    EXPECT_EQ(tmpl->GetChildCount(), 0u);
+  }
+  EXPECT_EQ(GetLiveBlockCount(), blocks);
 }

@@ -198,3 +198,35 @@ TEST(AppSaveCloud, ACloudCopyIsReadAsOutsideInput) {
   EXPECT_FALSE(db->GetRegistry().FindByTag(FourCC("EvL1")));
   EXPECT_FALSE(SaveWorld::Child(*db, "node").IsValid());
 }
+
+TEST(AppSaveCloud, ANameThatReadsAsProtectedUpToAZeroByteNeverReachesProtected) {
+  // The merge finds children by their names as text up to the first zero; a
+  // stored name may go on after one. Found by the cloud copy fuzz target.
+  SaveWorld world;
+  TSmartPtr<CDBManager> source = SaveWorld::MakeDatabase("cloud", 99, 80);
+  const CDBNodePtr node = SaveWorld::SaveNode(*source);
+  for (const char* name : {"protected#x", "~protected#y"}) {
+    CDBNodePtr extra(new CDBNode());
+    extra.GetNode()->SetName(name);
+    extra->SetI32("gems", 99);
+    node.GetNode()->AttachChild(extra);
+  }
+  CMemoryStream payload;
+  CChunkWriter writer;
+  ASSERT_TRUE(writer.Begin(&payload, CAppSave::kTag, CAppSave::kVersion));
+  ASSERT_TRUE(source->WriteNode(&payload, node));
+  Bytes bytes(payload.GetData(), payload.GetData() + payload.GetLength());
+  std::replace(bytes.begin(), bytes.end(), u8('#'), u8(0));
+
+  TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh", 5, 50);
+  TSmartPtr<CAppSave> save = world.NewSave(*db);
+  Event_CloudFileRead event;
+  event.m_pData = bytes.data();
+  event.m_uiSize = u32(bytes.size());
+  save->OnCloudRead(event, nullptr);
+  ASSERT_TRUE(save->GetCloudDocument());
+  save->Resolve();
+  EXPECT_EQ(MarkerOf(*db), "cloud");
+  EXPECT_EQ(ChildValue(*db, "protected", "gems"), 5);
+  EXPECT_EQ(SaveWorld::SaveNode(*db)->GetChildCount(), 2u);  // "protected" and "settings"
+}
