@@ -65,7 +65,8 @@ u32 CountKinds(const CDBManager& database) {
 }
 
 std::vector<u8> Written(CDBManager& database, const CDBNodePtr& node, bool* written) {
-  CMemoryStream out;
+  // Grown in large steps: a sanitizer's realloc copies every time.
+  CMemoryStream out(0, true, 1u << 16);
   *written = database.WriteNode(&out, node);
   return std::vector<u8>(out.GetData(), out.GetData() + out.GetLength());
 }

@@ -109,7 +109,9 @@ void Run(const u8* data, u32 size, u8 mode) {
   }
   CFormattingLog log;
   database.ExportText(database.GetRoot(), &log, true, (mode & 8) != 0);
-  CMemoryStream written;
+  // Grown in large steps: the tree may be large, and a sanitizer's realloc
+  // copies every time.
+  CMemoryStream written(0, true, 1u << 16);
   database.WriteNode(&written, database.GetRoot());
 }
 

@@ -55,6 +55,8 @@ class CDBParser : public ITokenSink, public ILog {
   static constexpr u32 kMaxOutput = 4094;
   /// Characters the line buffer of ParseStream holds before it grows.
   static constexpr i32 kLineBuffer = 512;
+  /// Nodes the clone statements of untrusted text may copy, in all.
+  static constexpr u32 kUntrustedCloneLimit = 100000;
 
   /// Current and last node start at the root of `database`. Text imports are
   /// opened through `fileSystem`, or the database's when it is null. The
@@ -143,7 +145,10 @@ class CDBParser : public ITokenSink, public ILog {
   void SetConsoleMode(bool on) { m_uConsoleMode = on ? 1 : 0; }
   /// For text from outside (off by default): "#import" statements and
   /// commands ("#" statements, console lines) are refused with a message, so
-  /// the text opens no file and runs nothing; everything else runs as usual.
+  /// the text opens no file and runs nothing; and clone statements copy at
+  /// most kUntrustedCloneLimit nodes in all, since each may double the tree
+  /// and a short text would otherwise make more nodes than memory holds.
+  /// Everything else runs as usual.
   bool IsUntrustedText() const { return m_uUntrustedText != 0; }
   void SetUntrustedText(bool on) { m_uUntrustedText = on ? 1 : 0; }
   bool GetEcho() const { return m_uEcho != 0; }
@@ -217,6 +222,9 @@ class CDBParser : public ITokenSink, public ILog {
   void ImportStatement();
   void HashCommand();
   void CloneStatement();
+  /// For untrusted text: counts the nodes a clone of `source` copies against
+  /// the limit; false, counting nothing, when they would pass it.
+  bool TakeCloneBudget(const CDBNodePtr& source);
   void Declaration();
   void SetDefault(u32 code, CDBURL& url);
   void SetDeclared(u32 code, CDBURL& url);
@@ -253,6 +261,8 @@ class CDBParser : public ITokenSink, public ILog {
   TArray<SToken>* m_pStatement = &m_aStatement;
   u8 m_uConsoleMode = 0;
   u8 m_uUntrustedText = 0;
+  /// Nodes the clone statements copied while the text was untrusted.
+  u32 m_uClonedNodes = 0;
   u8 m_uEcho = 0;
   i32 m_iSkipDepth = 0;
   i32 m_iOpenSections = 0;

@@ -267,6 +267,12 @@ void CDBParser::HashCommand() {
 void CDBParser::CloneStatement() {
   const bool named = Expect(1, SetOf(TOKEN_NAME), 1);
   const String& url = Token(0).text;
+  // A child of the name is taken as it is; only a copy counts.
+  if (m_uUntrustedText && !(named && m_CurrentNode.ResolveChild(Token(1).text.GetCStr())) &&
+      !TakeCloneBudget(m_CurrentNode.ResolveString(url))) {
+    ErrorAt(0, Compose({"Clone of ", url.GetCStr(), " refused! - Untrusted text has copied too many nodes."}));
+    return;
+  }
   m_LastNode = m_CurrentNode.InstantiateFromURL(url.GetCStr(), named ? Token(1).text.GetCStr() : nullptr);
   if (!m_LastNode.IsValid()) {
     if (TokenCount() < 2) {
@@ -277,6 +283,25 @@ void CDBParser::CloneStatement() {
     return;
   }
   ApplyValues(named ? 2 : 1);
+}
+
+bool CDBParser::TakeCloneBudget(const CDBNodePtr& source) {
+  const CDBNode* root = source.GetNode();
+  if (!root) return true;  // nothing is copied
+  const u32 left = kUntrustedCloneLimit - m_uClonedNodes;
+  u32 count = 0;
+  // Depth first, stopping as soon as the count passes what is left; the
+  // stack grows in large steps, as it may come to hold many nodes.
+  TArray<const CDBNode*, 0, 1024> pending;
+  pending.Append(root);
+  while (!pending.IsEmpty()) {
+    const CDBNode* node = pending[pending.GetCount() - 1];
+    pending.RemoveAt(pending.GetCount() - 1);
+    if (++count > left) return false;
+    for (u32 i = 0; i < node->ChildCount(); ++i) pending.Append(node->ChildAt(i));
+  }
+  m_uClonedNodes += count;
+  return true;
 }
 
 }  // namespace vost

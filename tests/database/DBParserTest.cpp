@@ -348,3 +348,29 @@ TEST(DBParserTest, UntrustedTextOpensNoFileAndRunsNoCommand) {
   EXPECT_EQ(IntAt(f.db.GetRoot(), "inner"), 1);
   EXPECT_EQ(note.calls, (std::vector<std::string>{"note;x;"}));
 }
+
+TEST(DBParserTest, UntrustedTextCopiesALimitedNumberOfNodes) {
+  // Each clone statement may double the tree ("/" copies the root into it),
+  // so a short text could otherwise make more nodes than memory holds.
+  for (const bool untrusted : {true, false}) {
+    SCOPED_TRACE(untrusted);
+    ParserFixture f;
+    f.parser.SetUntrustedText(untrusted);
+    // 40001 nodes: "big", 200 children, 199 leaves under each.
+    CDBNode* big = f.db.GetRoot().GetOrAddChild("big").GetNode();
+    for (u32 i = 0; i < 200; ++i) {
+      CDBNodePtr child(new CDBNode());
+      big->AttachChild(child);
+      for (u32 j = 0; j < 199; ++j) child.GetNode()->AttachChild(CDBNodePtr(new CDBNode()));
+    }
+    const std::string out = f.Parse("</big> c1\n</big> c2\n</big> c1\n</big> c3\n");
+    EXPECT_TRUE(f.Node("c1").IsValid());
+    EXPECT_TRUE(f.Node("c2").IsValid());
+    EXPECT_EQ(f.Node("c2").GetChildCount(), 200u);
+    // The third copy would pass 100000 nodes; naming c1 again copies nothing.
+    EXPECT_EQ(f.Node("c3").IsValid(), !untrusted);
+    EXPECT_EQ(out, untrusted ? "t.hxx(4) : error DBCONSOLE: Clone of /big refused! - Untrusted text has copied too many "
+                               "nodes.\r\n"
+                             : "");
+  }
+}
