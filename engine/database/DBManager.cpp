@@ -71,10 +71,13 @@ TSmartPtr<CDBNode> CDBManager::CreateNode(const char* kindName, bool useDefaultK
 }
 
 bool CDBManager::Adopt(CSerializable* object) {
-  if (!object) return true;
-  if (CDBNode* node = KindCast<CDBNode>(object)) node->SetDatabase(this);
+  // Most objects a file holds are values, which need nothing: one type test
+  // tells them apart.
+  CDBNode* node = KindCast<CDBNode>(object);
+  if (!node) return true;
+  node->SetDatabase(this);
   // Its serial may not be set yet; then the closing of its block retries.
-  if (CDBTemplate* tmpl = KindCast<CDBTemplate>(object)) tmpl->RegisterKind(m_Registry);
+  if (CDBTemplate* tmpl = KindCast<CDBTemplate>(node)) tmpl->RegisterKind(m_Registry);
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "database/DBParser.h"
 #include "database/DBPath.h"
 #include "foundation/FileSystem.h"
+#include "foundation/MemoryStream.h"
 
 #include <cstring>
 
@@ -31,9 +32,17 @@ bool IsTextSourceName(const char* path) {
 TSmartPtr<CDBNode> CDBManager::LoadBinary(const char* path) {
   if (!path || !m_pFileSystem) return TSmartPtr<CDBNode>();
   TSmartPtr<IFile> file = m_pFileSystem->OpenDB(path);
-  if (!file) return TSmartPtr<CDBNode>();
+  if (!file || !file->GetStream()) return TSmartPtr<CDBNode>();
+  // An object file is read a few bytes at a time, and each read of a
+  // compressed file would be a call into zlib: the file is taken into memory
+  // in one read first. A read that fails part way keeps the bytes before the
+  // failure, which the reader then takes as the end of the file, as it would
+  // have met it reading the file itself.
+  CMemoryStream bytes;
+  bytes.ReadFrom(file->GetStream());
+  bytes.Seek(0, IStream::kSeekStart);
   // The file closes when `file` goes; the node does not need it.
-  return ReadNode(file->GetStream());
+  return ReadNode(&bytes);
 }
 
 bool CDBManager::LoadFile(const char* path, const CDBNodePtr& target) {

@@ -160,9 +160,13 @@ bool CDBNode::InsertNode(u32 index, CDBNode* child) {
   if (!node || node->m_pParent == this) return false;
   // Taking in this node or an ancestor would make the tree a cycle, and an
   // instance of this node (a template) or of an ancestor would keep its own
-  // template alive: either would never be freed.
-  TArray<const CDBNode*> followed;
-  if (WouldHold(node.Get(), followed)) return false;
+  // template alive: either would never be freed. The second needs an
+  // instance somewhere, and only then is the child's subtree walked.
+  if (IsSelfOrAncestor(node.Get())) return false;
+  if (CDBTemplateInstance::GetLiveCount() > 0) {
+    TArray<const CDBNode*> followed;
+    if (WouldHold(node.Get(), followed)) return false;
+  }
   if (node->m_pParent) Detach(node.Get());
   return Link(index, node);
 }

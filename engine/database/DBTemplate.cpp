@@ -99,9 +99,14 @@ void CDBTemplate::ForgetKinds(CObjectRegistry& registry) {
 
 TSmartPtr<CDBNode> CDBTemplate::Allocate() const { return TSmartPtr<CDBNode>(new (std::nothrow) CDBTemplate()); }
 
+u32 CDBTemplateInstance::ms_uLiveCount = 0;
+
 CDBTemplateInstance::CDBTemplateInstance(CDBTemplate* tmpl) : m_spTemplate(tmpl) {
+  ++ms_uLiveCount;
   if (tmpl) CopyEntries(*tmpl, true);
 }
+
+CDBTemplateInstance::~CDBTemplateInstance() { --ms_uLiveCount; }
 
 const CClassRecord* CDBTemplateInstance::GetClassRecord() const {
   return m_spTemplate ? m_spTemplate->GetClassRecord() : &CDBNode::ms_ClassRecord;

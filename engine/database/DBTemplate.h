@@ -89,8 +89,11 @@ class CDBTemplateInstance : public CDBNode {
   /// An unnamed node with deep copies of `tmpl`'s parameters, holding `tmpl`
   /// (which may be null: then a plain empty node).
   explicit CDBTemplateInstance(CDBTemplate* tmpl);
+  ~CDBTemplateInstance() override;
 
   CDBTemplate* GetTemplate() const { return m_spTemplate.Get(); }
+  /// Instances alive in the process (main thread only, like the tree).
+  static u32 GetLiveCount() { return ms_uLiveCount; }
 
   /// The template's kind record (the plain node's without a template).
   const CClassRecord* GetClassRecord() const override;
@@ -99,6 +102,7 @@ class CDBTemplateInstance : public CDBNode {
 
  private:
   TSmartPtr<CDBTemplate> m_spTemplate;
+  static u32 ms_uLiveCount;
 };
 
 }  // namespace vost

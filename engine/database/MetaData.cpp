@@ -142,6 +142,16 @@ bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
     TSmartPtr<CSerializable> object(CObjectStream::ReadObject(registry, reader));
     entry.m_spVariant = KindCast<CVariant>(object.Get());
     if (!entry.m_spVariant) continue;  // no value, or not a value: `object` destroys it
+    // A name not in the bag yet (nearly every one of a file) is moved in as
+    // it is: MergeEntry would copy it twice.
+    const String& name = entry.m_strName;
+    if (!name.IsEmpty() && name[0] != '?' && IndexOf(name.GetCStr(), name.GetLength()) == kNotFound) {
+      if (SMetaEntry* slot = m_Entries.AppendNew()) {
+        *slot = std::move(entry);
+        Touch();
+      }
+      continue;
+    }
     MergeEntry(entry, replace, false, kRuleReplace);
   }
   return true;

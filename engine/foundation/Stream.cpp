@@ -26,7 +26,15 @@ i32 CStream::Read(void* buffer, u32 n) {
   u32 count = end - m_nPosition;
   if (count > n) count = n;
   if (count > kMaxTransfer) count = kMaxTransfer;
-  std::memcpy(buffer, m_pData + m_nPosition, count);
+  const u8* from = m_pData + m_nPosition;
+  if (count <= 8) {
+    // Object files are read a word or a few bytes at a time, for which a
+    // call of memcpy costs more than the copy.
+    u8* to = static_cast<u8*>(buffer);
+    for (u32 i = 0; i < count; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(buffer, from, count);
+  }
   m_nPosition += count;
   return static_cast<i32>(count);
 }

@@ -25,6 +25,8 @@ class CStream : public IStream {
   i32 Write(const void* data, u32 n) override;
   /// min(n, length - position) bytes; never -1.
   i32 Read(void* buffer, u32 n) override;
+  /// Read, called directly: object readers take a few bytes at a time.
+  bool ReadAll(void* buffer, u32 n) override { return CStream::Read(buffer, n) == static_cast<i32>(n); }
   u32 GetLength() const override { return m_nLength; }
   bool CanRead() const override { return true; }
   bool CanWrite() const override { return true; }
@@ -36,6 +38,9 @@ class CStream : public IStream {
   /// position. A target outside [0, length] fails.
   bool Seek(i32 offset, u32 origin) override;
   u32 Tell() const override { return m_nPosition; }
+  /// Tell() >= GetLength(), without the two calls: object readers ask before
+  /// every value.
+  bool IsEOF() const override { return m_nPosition >= m_nLength; }
 
   /// Replaces the contents with the whole of `source`, read from its current
   /// position with ReadAll; position 0 afterwards. False for null, for a source

@@ -149,7 +149,9 @@ void TString<T, Traits>::Assign(const T* text, i32 length) {
   }
   if (length == GetLength() && text == Chars()) return;
   T* chars = PrepareOverwrite(length);
-  std::memmove(chars, text, sizeof(T) * static_cast<size_t>(GetLength()));
+  // Text already in place (a reader that filled the buffer) only needs its
+  // length and terminator.
+  if (chars != text) std::memmove(chars, text, sizeof(T) * static_cast<size_t>(GetLength()));
   Terminate();
 }
 

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -191,5 +192,29 @@ TEST(DBLoadTest, LoadFileChoosesTheTextPathByTheNamesEnding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(f.db.LoadFile(c.name, f.db.GetRoot()), c.text);
+  }
+}
+
+TEST(DBLoadTest, AFileCutShortInsideItsLastChildStillGivesTheChildrenBefore) {
+  // The file is taken into memory before it is read: what came before the
+  // cut is read as it would be from the file itself.
+  for (const char* name : {"cut.qvb", "cut.qvc"}) {
+    SCOPED_TRACE(name);
+    SDataFolder f;
+    CDBNodePtr file(new CDBNode());
+    AddChild(file, "a")->SetI32("x", 1);
+    AddChild(file, "b")->SetI32("x", 2);
+    const CDBNodePtr last = AddChild(file, "c");
+    for (int i = 0; i < 400; ++i) last->SetString(("p" + std::to_string(i)).c_str(), "a text that takes room");
+    f.Put(name, file);
+    std::ifstream in(f.dir.GetPath() / name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    f.PutBytes(name, bytes.substr(0, bytes.size() / 2));
+
+    const TSmartPtr<CDBNode> loaded = f.db.LoadBinary(name);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(ChildNames(CDBNodePtr(loaded)), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(CDBNodePtr(loaded).GetChild(1)->GetInt("x", 0), 2);
   }
 }
