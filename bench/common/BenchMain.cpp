@@ -1,11 +1,13 @@
 // The main of every benchmark program: Google Benchmark's own run, reported
-// on the console, followed by the ratios that VOST_BENCH_RATIO registered.
+// on the console, followed by the ratios that VOST_BENCH_RATIO registered and
+// the time goals of VOST_BENCH_TIME_GOAL.
 
 #include "BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +27,29 @@ std::vector<SRatio>& Ratios() {
   return ratios;
 }
 
+struct STimeGoal {
+  std::string subject;
+  double seconds;
+};
+
+std::vector<STimeGoal>& TimeGoals() {
+  static std::vector<STimeGoal> goals;
+  return goals;
+}
+
+/// "850 ns", "1.20 us" and so on.
+std::string FormatTime(double seconds) {
+  static const struct {
+    double scale;
+    const char* unit;
+  } kUnits[] = {{1e-9, "ns"}, {1e-6, "us"}, {1e-3, "ms"}, {1.0, "s"}};
+  size_t i = 0;
+  while (i + 1 < std::size(kUnits) && seconds >= kUnits[i + 1].scale) ++i;
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3g %s", seconds / kUnits[i].scale, kUnits[i].unit);
+  return text;
+}
+
 /// The console report, keeping each run's real time per iteration by name.
 class CRatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -39,7 +64,25 @@ class CRatioReporter : public benchmark::ConsoleReporter {
       // Runs pair up by what follows the function name (arguments, options).
       const std::string suffix = run.run_name.str().substr(function.size());
       STime& time = m_Times[function][suffix];
-      if (median || !time.median) time = STime{run.GetAdjustedCPUTime(), median};
+      // Seconds, whatever unit the benchmark reports in.
+      const double cpu = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (median || !time.median) time = STime{cpu, median};
+    }
+  }
+
+  void PrintTimeGoals() const {
+    bool header = false;
+    for (const STimeGoal& goal : TimeGoals()) {
+      const auto subject = m_Times.find(goal.subject);
+      if (subject == m_Times.end()) continue;
+      for (const auto& [suffix, time] : subject->second) {
+        if (!header) {
+          std::printf("\n%-50s %12s  %s\n", "Benchmark", "CPU time", "Goal");
+          header = true;
+        }
+        std::printf("%-50s %12s  <= %s %s\n", (goal.subject + suffix).c_str(), FormatTime(time.cpu).c_str(),
+                    FormatTime(goal.seconds).c_str(), time.cpu <= goal.seconds ? "met" : "MISSED");
+      }
     }
   }
 
@@ -69,7 +112,7 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 
  private:
   struct STime {
-    double cpu = 0;       // CPU time per iteration
+    double cpu = 0;       // CPU seconds per iteration
     bool median = false;  // the median of repetitions
   };
   std::map<std::string, std::map<std::string, STime>> m_Times;
@@ -82,6 +125,11 @@ bool AddRatio(const char* subject, const char* reference, double goal) {
   return true;
 }
 
+bool AddTimeGoal(const char* subject, double seconds) {
+  TimeGoals().push_back(STimeGoal{subject, seconds});
+  return true;
+}
+
 }  // namespace vost::bench
 
 int main(int argc, char** argv) {
@@ -90,6 +138,7 @@ int main(int argc, char** argv) {
   vost::bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
+  reporter.PrintTimeGoals();
   benchmark::Shutdown();
   return 0;
 }

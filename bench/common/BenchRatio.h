@@ -6,12 +6,16 @@
 // reference's CPU time divided by the subject's (above 1: the subject is
 // faster) against the reference run with the same arguments, and the goal
 // when there is one. CPU time, since a busy machine stretches wall time; with
-// --benchmark_repetitions the medians are compared. Registration happens during static initialisation, before main.
+// --benchmark_repetitions the medians are compared. A goal that is a time of
+// its own (no reference) is named with VOST_BENCH_TIME_GOAL and printed the
+// same way. Registration happens during static initialisation, before main.
 
 namespace vost::bench {
 
 /// `goal` is the least acceptable ratio; 0 for none.
 bool AddRatio(const char* subject, const char* reference, double goal);
+/// A goal on the subject's own CPU time per iteration: at most `seconds`.
+bool AddTimeGoal(const char* subject, double seconds);
 
 }  // namespace vost::bench
 
@@ -20,3 +24,7 @@ bool AddRatio(const char* subject, const char* reference, double goal);
 #define VOST_BENCH_RATIO(subject, reference, goal)                               \
   [[maybe_unused]] static const bool VOST_BENCH_RATIO_JOIN(g_bRatio, __LINE__) = \
       ::vost::bench::AddRatio(#subject, #reference, goal)
+
+#define VOST_BENCH_TIME_GOAL(subject, seconds)                                  \
+  [[maybe_unused]] static const bool VOST_BENCH_RATIO_JOIN(g_bGoal, __LINE__) = \
+      ::vost::bench::AddTimeGoal(#subject, seconds)
