@@ -28,9 +28,8 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-/// The kinds the registry knows: every value kind. Kinds whose records nest
-/// other records (database nodes) are registered here as well once they
-/// exist, so that the reader follows their children and parameters.
+/// The kinds the registry knows: every value kind. Database nodes, whose
+/// records nest others, are read in a real database by DatabaseFile.cpp.
 void RegisterKinds(CObjectRegistry& registry) { CVariantFactory::RegisterAllTypes(registry); }
 
 void Exercise(const CSerializable* object) {

@@ -27,7 +27,9 @@ void CChunkReader::SetFailed(const char* place, const char* condition) {
 
 bool CChunkReader::Read(void* buffer, u32 n) {
   if (n == 0) return true;
-  return CanTake() && m_pStream->ReadAll(buffer, n);
+  // A stream at its end hands out nothing, so the short read fails there
+  // without asking IsEOF first (object readers read a few bytes at a time).
+  return m_pStream && m_pStream->ReadAll(buffer, n);
 }
 
 bool CChunkReader::Skip(u32 n) {
