@@ -79,7 +79,8 @@ inline std::string TreeText(const STreeShape& shape) {
     text += "group_" + std::to_string(g) + "\n{\n\tint index = " + std::to_string(g) + "\n\tstring title = \"Group " +
             std::to_string(g) + "\"\n";
     for (u32 s = 0; s < shape.sets; ++s) {
-      text += "\tset_" + std::to_string(s) + "\n\t{\n\t\tint index = " + std::to_string(s) + "\n\t\treal weight = 1.5\n";
+      text +=
+          "\tset_" + std::to_string(s) + "\n\t{\n\t\tint index = " + std::to_string(s) + "\n\t\treal weight = 1.5\n";
       for (u32 i = 0; i < shape.items; ++i, ++item) {
         const SItem v(item);
         std::snprintf(line, sizeof line,
@@ -104,7 +105,8 @@ inline std::string TreeJson(const STreeShape& shape) {
     text += "\"group_" + std::to_string(g) + "\": {\n\t\"index\": " + std::to_string(g) + ",\n\t\"title\": \"Group " +
             std::to_string(g) + "\"";
     for (u32 s = 0; s < shape.sets; ++s) {
-      text += ",\n\t\"set_" + std::to_string(s) + "\": {\n\t\t\"index\": " + std::to_string(s) + ",\n\t\t\"weight\": 1.5";
+      text +=
+          ",\n\t\"set_" + std::to_string(s) + "\": {\n\t\t\"index\": " + std::to_string(s) + ",\n\t\t\"weight\": 1.5";
       for (u32 i = 0; i < shape.items; ++i, ++item) {
         const SItem v(item);
         std::snprintf(line, sizeof line,

@@ -23,8 +23,8 @@ using namespace vost::bench;
 
 namespace {
 
-// 20 x 10 x 50 items: about 1.05 MB of text.
-constexpr STreeShape kShape{20, 10, 50};
+// 20 x 10 x 40 items: about 1.04 MB of text (0.93 MB as JSON).
+constexpr STreeShape kShape{20, 10, 40};
 
 const std::string& Text() {
   static const std::string text = TreeText(kShape);

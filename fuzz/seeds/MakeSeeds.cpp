@@ -514,8 +514,8 @@ void MakeNetSeeds() {
   Save("NetPacket", "player-to-player", Prefixed(0x56, fromPlayer));
 
   const u8 words[8] = {0x10, 0, 0, 0, 0x20, 0, 0, 0};
-  for (const u32 id : {FourCC("cloc"), FourCC("clof"), FourCC("clrs"), FourCC("keal"), FourCC("lock"),
-                       FourCC("unlo"), FourCC("what")}) {
+  for (const u32 id : {FourCC("cloc"), FourCC("clof"), FourCC("clrs"), FourCC("keal"), FourCC("lock"), FourCC("unlo"),
+                       FourCC("what")}) {
     host.SendRaw(SNetMailboxKey{kNetTagManager, id}, words, sizeof words);
   }
   host.SendPayload(64);
