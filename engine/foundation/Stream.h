@@ -26,7 +26,7 @@ class CStream : public IStream {
   /// min(n, length - position) bytes; never -1.
   i32 Read(void* buffer, u32 n) override;
   /// Read, called directly: object readers take a few bytes at a time.
-  bool ReadAll(void* buffer, u32 n) override { return CStream::Read(buffer, n) == static_cast<i32>(n); }
+  bool ReadAll(void* buffer, u32 n) override { return static_cast<u32>(CStream::Read(buffer, n)) == n; }
   u32 GetLength() const override { return m_nLength; }
   bool CanRead() const override { return true; }
   bool CanWrite() const override { return true; }
