@@ -96,6 +96,7 @@ class TString {
   T* GetBuffer();
 
   /// Replaces the text by `length` units of `text` (null empties the string).
+  /// `text` may be a part of this string's own text.
   void Assign(const T* text, i32 length);
   void AssignCStr(const T* text) { Assign(text, text ? UnitLength(text) : 0); }
   /// AssignCStr, then every backslash becomes "/".

@@ -148,6 +148,18 @@ void TString<T, Traits>::Assign(const T* text, i32 length) {
     return;
   }
   if (length == GetLength() && text == Chars()) return;
+  const auto at = reinterpret_cast<uintptr_t>(text);
+  const auto own = reinterpret_cast<uintptr_t>(Chars());
+  if (IsSlimFit() && at >= own && at < own + sizeof(T) * static_cast<size_t>(Room())) {
+    // Text of this very string: the shrink slim fit allows would free it
+    // before it moved. Without the flag the storage stays put (the text fits
+    // in it); the shrink follows once the text is in place.
+    SetSlimFit(false);
+    Assign(text, length);
+    SetSlimFit(true);
+    Resize(GetLength() + 1, true);
+    return;
+  }
   T* chars = PrepareOverwrite(length);
   // Text already in place (a reader that filled the buffer) only needs its
   // length and terminator.

@@ -130,6 +130,40 @@ TEST(String, AppendingItsOwnTextIsSafe) {
   EXPECT_EQ(s.GetLength(), 70);
 }
 
+TEST(String, AssigningItsOwnTextWhileSlimIsSafe) {
+  // With slim fit the assignment shrinks the storage to the new text, which
+  // must not free the text before it has been moved.
+  struct Case {
+    i32 from;
+    i32 count;
+    i32 allocated;
+  };
+  const Case cases[] = {
+      {0, 5, 6},    // the same characters, shorter: back inline
+      {3, 10, 11},  // a middle part: inline
+      {2, 40, 41},  // a middle part that stays on the heap
+      {0, 59, 60},  // the same characters, one shorter, on the heap
+  };
+  std::string text;
+  for (int i = 0; i < 60; ++i) text.push_back(static_cast<char>('A' + i % 26));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.from);
+    String s(text.c_str());
+    s.SetSlimFit(true);
+    s.Assign(s.GetCStr() + c.from, c.count);
+    EXPECT_EQ(Str(s), text.substr(c.from, c.count));
+    EXPECT_EQ(s.GetAllocated(), c.allocated);
+    EXPECT_TRUE(s.IsSlimFit());
+
+    String shared(text.c_str());
+    String other(shared);
+    shared.SetSlimFit(true);
+    shared = shared.GetCStr() + c.from + c.count;  // up to the terminator
+    EXPECT_EQ(Str(shared), text.substr(c.from + c.count));
+    EXPECT_EQ(Str(other), text);
+  }
+}
+
 TEST(String, AppendIntFormatAndHelpers) {
   struct Case {
     i64 value;
