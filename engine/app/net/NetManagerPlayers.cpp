@@ -124,7 +124,10 @@ void CNetManager::UpdatePlayerList() {
 }
 
 void CNetManager::GiveDisplayNames(u32 myId) {
-  CDBNode* list = m_PlayerList.GetNode();
+  // Held for the walk: a listener told of a leave may rebuild the "net" nodes,
+  // which lets go of this list.
+  const CDBNodePtr heldList = m_PlayerList;
+  CDBNode* list = heldList.GetNode();
   for (u32 p = 0; list && p < list->ChildCount();) {
     const CDBNodePtr held(list->ChildAt(p));
     if (!held->GetBool("active", false)) {

@@ -463,4 +463,25 @@ TEST(NetLobby, InfosThatDoNotFitInAPacketAreNotSent) {
   EXPECT_EQ(Messages(f.m_Host.m_Device, 3), std::vector<std::string>{"unlo"});
 }
 
+TEST(NetLobby, ALeaveListenerMayRebuildTheNetNodes) {
+  SScripted s;
+  SEventSink sink(s.m_Manager);
+  s.m_Manager.JoinLobby("main", "bob");
+  CScriptedRoom& room = *s.m_Device.m_spLobby->m_spRoom;
+  room.m_aPlayers = {{1, "ann@1"}, {2, "bob@2"}, {3, "cat@3"}};
+  room.m_uMe = 2;
+  room.m_uHost = 1;
+  s.m_Manager.HostRoom("any", 4);
+  s.m_Manager.UpdatePlayerList();
+  // A listener hearing that a player left reopens the device, which replaces
+  // "player_list" while the update is still walking it.
+  sink.m_fnOnEvent = [&](const SNetEvent& event) {
+    if (event.m_iCode == ROOM_PLAYER_LEFT) s.m_Manager.Open("inet");
+  };
+  room.m_aPlayers.erase(room.m_aPlayers.begin());
+  s.m_Manager.UpdatePlayerList();
+  EXPECT_EQ(sink.m_aNodes, std::vector<std::string>{"0x00000001"});
+  EXPECT_EQ(s.Net("player_list").GetChildCount(), 0u);
+}
+
 }  // namespace
