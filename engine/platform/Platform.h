@@ -180,6 +180,8 @@ class CPlatform : public IObject {
   virtual CStoreDevice* GetStoreDevice() { return &m_DefaultStoreDevice; }
   virtual CCloudStorage* GetCloudStorage() { return &m_CloudStorage; }
   virtual CNetDevice* GetNetDevice() { return &m_NetDevice; }
+  /// A second network device, for platforms that have two; none here.
+  virtual CNetDevice* GetNetDevice2() { return nullptr; }
   /// The game's read-only data, with the archives mounted on it; null here.
   virtual CFileSystem* GetFileDevice() { return nullptr; }
   /// The player's own data folder: saves and the content registry; null here.
