@@ -95,7 +95,8 @@ bool CLinuxPreferences::ParseLine(const char* line, i32 length) {
   const void* found = std::memchr(line, '=', static_cast<size_t>(length));
   if (!found) return false;
   const i32 keyLength = static_cast<i32>(static_cast<const char*>(found) - line);
-  if (keyLength == 0) return false;
+  // Keys never hold a line break; one that does is not a line Save wrote.
+  if (keyLength == 0 || std::memchr(line, '\r', static_cast<size_t>(keyLength))) return false;
   String value;
   if (!Unescape(line + keyLength + 1, length - keyLength - 1, value)) return false;
   Set(String(line, keyLength).GetCStr(), value);

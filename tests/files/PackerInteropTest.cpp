@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace vost;
 using vost::test::Bytes;
@@ -132,14 +133,19 @@ TEST(PackerInterop, ArchiveFromTheProjectPackerReadsBackExactly) {
 }
 
 TEST(PackerInterop, ProjectPackerRefusesNamesTheReaderWouldConfuse) {
-  ScratchDir dir;
-  WriteFile(dir.GetPath() / "content", "Data/a.txt", ToBytes("one"));
-  WriteFile(dir.GetPath() / "content", "data/A.txt", ToBytes("two"));
-  const std::string archive = (dir.GetPath() / "out.bar").string();
-  const std::string command =
-      std::string(VOST_BARPACK) + " pack " + (dir.GetPath() / "content").string() + " " + archive + " 2>/dev/null";
-  EXPECT_NE(std::system(command.c_str()), 0);
-  EXPECT_FALSE(fs::exists(archive));
-  EXPECT_FALSE(fs::exists(archive + ".tmp"));
-  EXPECT_NE(std::system((std::string(VOST_BARPACK) + " list " + archive + " 2>/dev/null").c_str()), 0);
+  // Names that differ only in case, and a folder with nothing to pack (the
+  // reader refuses an archive without entries).
+  const std::vector<std::vector<const char*>> cases = {{"Data/a.txt", "data/A.txt"}, {}};
+  for (const std::vector<const char*>& names : cases) {
+    ScratchDir dir;
+    fs::create_directories(dir.GetPath() / "content" / "empty");
+    for (const char* name : names) WriteFile(dir.GetPath() / "content", name, ToBytes(name));
+    const std::string archive = (dir.GetPath() / "out.bar").string();
+    const std::string command =
+        std::string(VOST_BARPACK) + " pack " + (dir.GetPath() / "content").string() + " " + archive + " 2>/dev/null";
+    EXPECT_NE(std::system(command.c_str()), 0) << names.size();
+    EXPECT_FALSE(fs::exists(archive));
+    EXPECT_FALSE(fs::exists(archive + ".tmp"));
+    EXPECT_NE(std::system((std::string(VOST_BARPACK) + " list " + archive + " 2>/dev/null").c_str()), 0);
+  }
 }

@@ -387,8 +387,9 @@ TEST(LinuxPreferences, ValuesSurviveTheFileAndBadLinesAreSkipped) {
   EXPECT_TRUE(flag);
   EXPECT_FALSE(read.GetBool("text", &flag));
 
-  // Lines of someone else's making: only the sound ones count.
-  const char lines[] = "no equals sign\n=no key\nbad=escape\\q\nzero=a\0b\nkept=yes\nkept=twice";
+  // Lines of someone else's making (a carriage return in a key among them):
+  // only the sound ones count.
+  const char lines[] = "no equals sign\n=no key\nbad=escape\\q\nzero=a\0b\ncr\rkey=1\r\n\r=2\nkept=yes\nkept=twice";
   dir.Write(CLinuxPreferences::kFileName, ToBytes(std::string(lines, sizeof lines - 1)));
   read.Load();
   EXPECT_EQ(read.GetCount(), 1u);

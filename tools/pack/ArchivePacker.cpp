@@ -67,6 +67,11 @@ bool CArchivePacker::CollectNames(const std::string& folder, std::vector<std::st
     return false;
   }
   std::sort(names.begin(), names.end());
+  if (names.empty()) {
+    // The reader refuses an archive without entries.
+    std::fprintf(stderr, "barpack: no files below '%s'\n", folder.c_str());
+    return false;
+  }
   if (names.size() > CArchive::kMaxEntries) {
     std::fprintf(stderr, "barpack: %zu files; an archive holds at most %u\n", names.size(), CArchive::kMaxEntries);
     return false;

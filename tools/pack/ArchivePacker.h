@@ -9,7 +9,7 @@
 //
 // The archive is written to "<archive>.tmp" and renamed into place only when
 // complete, so a failed pack leaves no archive. Every limit the reader
-// enforces is checked: at most 8192 entries, 256 MiB per stored entry, 1 GiB
+// enforces is checked: at least one and at most 8192 entries, 256 MiB per stored entry, 1 GiB
 // in all, names of at most 32765 bytes that differ by more than letter case
 // and separator kind. Each file is read whole into memory while it is stored.
 // Problems go to stderr.
