@@ -90,7 +90,8 @@ class CDBParser : public ITokenSink, public ILog {
   void ImportFile(const String& name, u8 echo);
   /// Parses a text stream line by line. `name` names it in messages. A line
   /// that cannot be tokenized ends the reading; the statement begun before the
-  /// failing character still runs.
+  /// failing character still runs. One left open at the end (inside a string)
+  /// is dropped.
   void ParseStream(IStream* stream, u8 echo, const String& name);
 
   // --- Imports ----------------------------------------------------------------

@@ -70,6 +70,25 @@ TEST(DBParserTest, FilesEndWithoutLineFeedAndSkipAByteOrderMark) {
   EXPECT_EQ(f.db.GetRoot()->Find("s"), nullptr);
 }
 
+TEST(DBParserTest, AnImportEndingInsideAStringLeavesNoTokensToTheOuterFile) {
+  // The imported file's open statement goes with it; the outer file's next
+  // statement starts clean. The same holds for a file the console's "exec"
+  // runs between console lines.
+  ParserFixture f;
+  f.parser.EnableImportTracking(String());
+  f.fs.files["open.hxx"] = "int x = 1\nnode a \"open";
+  EXPECT_EQ(f.Parse("#import \"open.hxx\"\nint y = 2\n"), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "x"), 1);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "y"), 2);
+  EXPECT_FALSE(f.Node("a").IsValid());
+
+  f.fs.files["open2.hxx"] = "node b \"open";
+  f.parser.ImportList(String("open2.hxx"), 0);
+  f.parser.OnConsoleLine(String("int z = 3\n"));
+  EXPECT_EQ(f.out.Take(), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "z"), 3);
+}
+
 TEST(DBParserTest, EchoPrintsEachLineAsText) {
   ParserFixture f;
   f.fs.files["e.hxx"] = "string s = \"%s%n\"\nint x = 1";
