@@ -307,6 +307,7 @@ void CDBParser::CloneStatement() {
     const CDBNodePtr source = m_CurrentNode.ResolveString(url);
     if (!HasRoomBelow(m_CurrentNode, HeightOf(source.GetNode(), kMaxNodeDepth), "Clone of ", url)) return;
     if (m_uUntrustedText && !TakeCloneBudget(source)) {
+      m_LastNode = CDBNodePtr();
       ErrorAt(0, Compose({"Clone of ", url.GetCStr(), " refused! - Untrusted text has copied too many nodes."}));
       return;
     }

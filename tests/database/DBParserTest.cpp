@@ -388,6 +388,8 @@ TEST(DBParserTest, UntrustedTextCopiesALimitedNumberOfNodes) {
     EXPECT_EQ(f.Node("c2").GetChildCount(), 200u);
     // The third copy would pass 100000 nodes; naming c1 again copies nothing.
     EXPECT_EQ(f.Node("c3").IsValid(), !untrusted);
+    // As after any failed creation, a block that follows enters no node.
+    EXPECT_EQ(f.parser.GetLastNode().IsValid(), !untrusted);
     EXPECT_EQ(out, untrusted
                        ? "t.hxx(4) : error DBCONSOLE: Clone of /big refused! - Untrusted text has copied too many "
                          "nodes.\r\n"
