@@ -133,6 +133,10 @@ void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
   // Ends the statement still pending, also one cut short by a bad character.
   tokenizer.Run("\n");
   tokenizer.End();
+  // A statement left open inside a string, text block or tag goes with the
+  // file: the text that goes on (the importing file, the next console line)
+  // must not continue it.
+  m_aStatement.Clear();
   m_sFileName = outerName;
 }
 

@@ -57,6 +57,12 @@ class CDBParser : public ITokenSink, public ILog {
   static constexpr i32 kLineBuffer = 512;
   /// Nodes the clone statements of untrusted text may copy, in all.
   static constexpr u32 kUntrustedCloneLimit = 100000;
+  /// Levels below the top of its tree at which text may reach or make a node
+  /// (node and clone statements beyond it are refused): as deep as the
+  /// object file reader reads. Each level costs the tree's walks a recursion
+  /// and each insertion a step up to the root, so unbounded nesting would
+  /// overflow the stack and take time growing with the square of the text.
+  static constexpr u32 kMaxNodeDepth = 256;
 
   /// Current and last node start at the root of `database`. Text imports are
   /// opened through `fileSystem`, or the database's when it is null. The
@@ -84,7 +90,8 @@ class CDBParser : public ITokenSink, public ILog {
   void ImportFile(const String& name, u8 echo);
   /// Parses a text stream line by line. `name` names it in messages. A line
   /// that cannot be tokenized ends the reading; the statement begun before the
-  /// failing character still runs.
+  /// failing character still runs. One left open at the end (inside a string)
+  /// is dropped.
   void ParseStream(IStream* stream, u8 echo, const String& name);
 
   // --- Imports ----------------------------------------------------------------
@@ -222,6 +229,9 @@ class CDBParser : public ITokenSink, public ILog {
   void ImportStatement();
   void HashCommand();
   void CloneStatement();
+  /// False, with the error "<what> refused! ..." and the last node emptied,
+  /// when `levels` more levels below `parent` pass kMaxNodeDepth.
+  bool HasRoomBelow(const CDBNodePtr& parent, u32 levels, const char* what, const String& name);
   /// For untrusted text: counts the nodes a clone of `source` copies against
   /// the limit; false, counting nothing, when they would pass it.
   bool TakeCloneBudget(const CDBNodePtr& source);

@@ -12,6 +12,38 @@
 
 namespace vost {
 
+static_assert(CDBParser::kMaxNodeDepth == CDBNode::kMaxRecursion, "text nests as deep as files are read");
+
+namespace {
+
+/// Levels of `node` below the top of its tree, counted up to `limit` + 1.
+u32 DepthOf(const CDBNode* node, u32 limit) {
+  u32 depth = 0;
+  for (; node && node->Parent() && depth <= limit; node = node->Parent()) ++depth;
+  return depth;
+}
+
+/// Levels of the subtree at `node` (1 for a leaf), counted up to `limit` + 1.
+u32 HeightOf(const CDBNode* node, u32 limit) {
+  struct SLevel {
+    const CDBNode* node;
+    u32 level;
+  };
+  // A walk of its own: the tree's recursive walks are what the limit guards.
+  TArray<SLevel, 0, 64> pending;
+  if (node) pending.Append(SLevel{node, 1});
+  u32 height = 0;
+  while (!pending.IsEmpty() && height <= limit) {
+    const SLevel top = pending[pending.GetCount() - 1];
+    pending.RemoveAt(pending.GetCount() - 1);
+    if (top.level > height) height = top.level;
+    for (u32 i = 0; i < top.node->ChildCount(); ++i) pending.Append(SLevel{top.node->ChildAt(i), top.level + 1});
+  }
+  return height;
+}
+
+}  // namespace
+
 // --- Gathering ------------------------------------------------------------------
 
 void CDBParser::Execute(SToken& token) {
@@ -190,6 +222,7 @@ void CDBParser::CloseScope() {
 void CDBParser::NodeStatement() {
   const String& first = Token(0).text;
   if (TokenCount() == 1 || Token(1).code == TOKEN_ASSIGN) {
+    if (!HasRoomBelow(m_CurrentNode, 1, "Node ", first)) return;
     m_LastNode = m_CurrentNode.GetOrAddChild(first.GetCStr());
     if (!m_LastNode.IsValid()) {
       ErrorAt(0, Compose({"Failed to create node ", first.GetCStr(), "."}));
@@ -208,9 +241,11 @@ void CDBParser::NodeStatement() {
       ErrorAt(0, Compose({"Failed to find parent node for ", Token(1).text.GetCStr(), "."}));
       return;
     }
+    if (!HasRoomBelow(parent, 1, "Node ", Token(1).text)) return;
     m_LastNode = parent.FindOrCreateChild(first.GetCStr(), url.GetLeafName().GetCStr());
   } else {
     if (!Expect(1, SetOf(TOKEN_NAME))) return;
+    if (!HasRoomBelow(m_CurrentNode, 1, "Node ", Token(1).text)) return;
     m_LastNode = m_CurrentNode.FindOrCreateChild(first.GetCStr(), Token(1).text.GetCStr());
   }
   if (!m_LastNode.IsValid()) {
@@ -268,10 +303,14 @@ void CDBParser::CloneStatement() {
   const bool named = Expect(1, SetOf(TOKEN_NAME), 1);
   const String& url = Token(0).text;
   // A child of the name is taken as it is; only a copy counts.
-  if (m_uUntrustedText && !(named && m_CurrentNode.ResolveChild(Token(1).text.GetCStr())) &&
-      !TakeCloneBudget(m_CurrentNode.ResolveString(url))) {
-    ErrorAt(0, Compose({"Clone of ", url.GetCStr(), " refused! - Untrusted text has copied too many nodes."}));
-    return;
+  if (!(named && m_CurrentNode.ResolveChild(Token(1).text.GetCStr()))) {
+    const CDBNodePtr source = m_CurrentNode.ResolveString(url);
+    if (!HasRoomBelow(m_CurrentNode, HeightOf(source.GetNode(), kMaxNodeDepth), "Clone of ", url)) return;
+    if (m_uUntrustedText && !TakeCloneBudget(source)) {
+      m_LastNode = CDBNodePtr();
+      ErrorAt(0, Compose({"Clone of ", url.GetCStr(), " refused! - Untrusted text has copied too many nodes."}));
+      return;
+    }
   }
   m_LastNode = m_CurrentNode.InstantiateFromURL(url.GetCStr(), named ? Token(1).text.GetCStr() : nullptr);
   if (!m_LastNode.IsValid()) {
@@ -283,6 +322,14 @@ void CDBParser::CloneStatement() {
     return;
   }
   ApplyValues(named ? 2 : 1);
+}
+
+bool CDBParser::HasRoomBelow(const CDBNodePtr& parent, u32 levels, const char* what, const String& name) {
+  if (DepthOf(parent.GetNode(), kMaxNodeDepth) + levels <= kMaxNodeDepth) return true;
+  // As after a failed creation: a "{" that follows finds no node to enter.
+  m_LastNode = CDBNodePtr();
+  ErrorAt(0, Compose({what, name.GetCStr(), " refused! - Nodes nest at most 256 levels deep."}));
+  return false;
 }
 
 bool CDBParser::TakeCloneBudget(const CDBNodePtr& source) {

@@ -224,3 +224,41 @@ TEST(DBParserExecuteTest, ClosingATemplateMakesItAKind) {
   EXPECT_EQ(IntAt(root.GetChild(1), "hp"), 3);
   EXPECT_EQ(IntAt(f.Node("boss"), "hp"), 7);
 }
+
+TEST(DBParserExecuteTest, TextNestsNodesAtMost256LevelsDeep) {
+  // Each level costs the tree's walks (export, copy, destruction) a recursion
+  // and each insertion a walk up to the root: text nesting without end would
+  // overflow the stack, and take time growing with the square of its length.
+  // 256 levels below the root is as deep as the object file reader reads.
+  std::string nest;
+  std::string url = "/a";
+  for (int i = 0; i < 256; ++i) nest += "a {\n";
+  for (int i = 1; i < 256; ++i) url += ".a";
+  const std::string nodeRefused = " refused! - Nodes nest at most 256 levels deep.";
+  const struct Case {
+    std::string statement;
+    std::string message;
+  } cases[] = {
+      {"b", "Node b" + nodeRefused},
+      {"b = 1", "Node b" + nodeRefused},
+      {"node b", "Node b" + nodeRefused},
+      {"node " + url + ".b", "Node " + url + ".b" + nodeRefused},
+      {"</a> b", "Clone of /a" + nodeRefused},
+      {"<.>", "Clone of ." + nodeRefused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.statement);
+    ParserFixture f;
+    EXPECT_EQ(f.Parse(nest + c.statement + "\n{\nint x = 1\n"),
+              "t.hxx(257) : error DBCONSOLE: " + c.message +
+                  "\r\n"
+                  "t.hxx(258) : error DBCONSOLE: No target node!\r\n");
+    // The 256th "a" was made, nothing below it; the block's statements ran
+    // where they stood.
+    u32 depth = 0;
+    CDBNodePtr node = f.db.GetRoot();
+    for (; node.GetChildCount() > 0; node = node.GetChild(0)) ++depth;
+    EXPECT_EQ(depth, 256u);
+    EXPECT_EQ(IntAt(node, "x"), 1);
+  }
+}

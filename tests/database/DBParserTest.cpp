@@ -70,6 +70,25 @@ TEST(DBParserTest, FilesEndWithoutLineFeedAndSkipAByteOrderMark) {
   EXPECT_EQ(f.db.GetRoot()->Find("s"), nullptr);
 }
 
+TEST(DBParserTest, AnImportEndingInsideAStringLeavesNoTokensToTheOuterFile) {
+  // The imported file's open statement goes with it; the outer file's next
+  // statement starts clean. The same holds for a file the console's "exec"
+  // runs between console lines.
+  ParserFixture f;
+  f.parser.EnableImportTracking(String());
+  f.fs.files["open.hxx"] = "int x = 1\nnode a \"open";
+  EXPECT_EQ(f.Parse("#import \"open.hxx\"\nint y = 2\n"), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "x"), 1);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "y"), 2);
+  EXPECT_FALSE(f.Node("a").IsValid());
+
+  f.fs.files["open2.hxx"] = "node b \"open";
+  f.parser.ImportList(String("open2.hxx"), 0);
+  f.parser.OnConsoleLine(String("int z = 3\n"));
+  EXPECT_EQ(f.out.Take(), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "z"), 3);
+}
+
 TEST(DBParserTest, EchoPrintsEachLineAsText) {
   ParserFixture f;
   f.fs.files["e.hxx"] = "string s = \"%s%n\"\nint x = 1";
@@ -369,6 +388,8 @@ TEST(DBParserTest, UntrustedTextCopiesALimitedNumberOfNodes) {
     EXPECT_EQ(f.Node("c2").GetChildCount(), 200u);
     // The third copy would pass 100000 nodes; naming c1 again copies nothing.
     EXPECT_EQ(f.Node("c3").IsValid(), !untrusted);
+    // As after any failed creation, a block that follows enters no node.
+    EXPECT_EQ(f.parser.GetLastNode().IsValid(), !untrusted);
     EXPECT_EQ(out, untrusted
                        ? "t.hxx(4) : error DBCONSOLE: Clone of /big refused! - Untrusted text has copied too many "
                          "nodes.\r\n"
