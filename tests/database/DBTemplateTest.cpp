@@ -226,6 +226,8 @@ TEST(DBTemplateTest, AnInstanceIsNeverPlacedWhereItWouldKeepItsOwnTemplateAlive)
     holder.GetNode()->AttachChild(CDBNodePtr(loop));
     outer->AttachChild(holder);
     EXPECT_EQ(holder->GetParent(), db.GetRootNode());
+    EXPECT_FALSE(CDBNodePtr::MoveInto(CDBNodePtr(outer), holder, false));
+    EXPECT_EQ(holder->GetParent(), db.GetRootNode());
     // Anywhere else an instance goes in as before.
     EXPECT_TRUE(db.GetRoot().GetOrAddChild("outer").IsValid());
   }
