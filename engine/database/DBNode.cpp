@@ -64,15 +64,11 @@ bool CDBNode::Read(CChunkReader& reader) {
 
 bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
   CObjectRegistry* registry = reader.GetRegistry();
-  // Room for the announced children at once, as far as the bytes left can
-  // hold them (a record takes 8 at least): growing by 8 at a time would copy
-  // a long list over and over. Without the room the list just grows later.
-  const u32 left = reader.GetLength() > reader.Tell() ? reader.GetLength() - reader.Tell() : 0;
-  m_Children.Reserve(ChildCount() + std::min(count, left / 8));
   for (u32 i = 0; i < count; ++i) {
     // Anything read that is not a node is destroyed with `object`.
     TSmartPtr<CSerializable> object(CObjectStream::ReadObject(registry, reader));
     if (CDBNode* child = KindCast<CDBNode>(object.Get())) {
+      MakeRoomForChild(count - i);
       if (!m_Children.Append(TSmartPtr<CDBNode>(child))) return false;
       child->m_pParent = this;
       continue;
@@ -83,6 +79,18 @@ bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
   }
   if (count > 0) Touch();
   return true;
+}
+
+void CDBNode::MakeRoomForChild(u32 announced) {
+  // The room doubles as children arrive, up to what is still announced: a
+  // long list is not copied over and over (the list alone grows by 8), and a
+  // count that the input does not back takes no room. Reserving the whole
+  // count up front would let each of the nested reads in progress hold room
+  // for 150000 children at once, whatever the input holds.
+  const u32 room = m_Children.GetAllocated();
+  if (ChildCount() < room) return;
+  const u32 doubled = room < 8 ? 8 : room * 2;
+  m_Children.Reserve(std::min(doubled, ChildCount() + announced));  // without it, Append grows by 8
 }
 
 bool CDBNode::Write(CChunkWriter& writer) const {

@@ -21,8 +21,8 @@
 //
 // Children are held by TSmartPtr<CDBNode>; callers pass and hold them as
 // CDBNodePtr, whose count keeps a removed child alive. Allocates the child
-// list (grown by 8), the name's text block and, when copying, new nodes and
-// values. Main thread only.
+// list (grown by 8, and by doubling while children are read), the name's text
+// block and, when copying, new nodes and values. Main thread only.
 
 #include "database/DBNodePtr.h"
 #include "database/DBURL.h"
@@ -284,6 +284,9 @@ class CDBNode : public CMetaData {
   bool Link(u32 index, const TSmartPtr<CDBNode>& child);
   /// Reads the announced children; the result of Read from its step on.
   bool ReadChildren(CChunkReader& reader, u32 count);
+  /// Grows the child list ahead of a child read, when it is full, for at most
+  /// `announced` more children.
+  void MakeRoomForChild(u32 announced);
 
   CDBManager* m_pDatabase = nullptr;
   CDBNode* m_pParent = nullptr;

@@ -164,7 +164,9 @@ bool CDBNodePtr::MoveInto(const CDBNodePtr& destination, const CDBNodePtr& sourc
   const CDBNodePtr held(source);
   target->RemoveChild(held);
   target->AttachChild(held);
-  return true;
+  // The destination may refuse it (an instance of a template going into that
+  // template): then nothing moved.
+  return node->Parent() == target;
 }
 
 bool CDBNodePtr::Rename(const char* name) const {

@@ -142,8 +142,9 @@ class CDBNodePtr {
   u32 RemoveChildren(bool (*accept)(const CDBNodePtr& child)) const;
   /// Makes `source` the last child of `destination`, or with `merge` merges it
   /// into the destination's child of the same name (the source then stays
-  /// where it is). False, changing nothing, when either is no node or the
-  /// destination lies in the source's subtree; with a merge, its result.
+  /// where it is). False, changing nothing, when either is no node, the
+  /// destination lies in the source's subtree or does not take the source
+  /// (CDBNode::AttachChild); with a merge, its result.
   static bool MoveInto(const CDBNodePtr& destination, const CDBNodePtr& source, bool merge);
   /// False when the parent has a child `name` already (the node itself
   /// included, in any letter case); a node without a parent always takes it.

@@ -69,6 +69,10 @@ bool CDBTemplate::RegisterKind(CObjectRegistry& registry) {
   if (serial.GetLength() < 4) return false;
 
   const u32 tag = TagOf(serial);
+  // Tag 0 is what marks a template as unregistered: a kind under it would be
+  // found by name only, could be registered again and again, and would be
+  // missed when its registry goes (ForgetKinds walks the tags).
+  if (tag == 0) return false;
   m_strKindName = GetName();
   m_KindRecord.m_pszKindName = m_strKindName.GetCStr();
   m_KindRecord.m_uTag = tag;

@@ -59,8 +59,9 @@ class CDBTemplate : public CDBNode {
   /// Makes the template's name a kind of `registry`, under the tag spelt by
   /// the first four characters of "serial_id". False, leaving the template
   /// unregistered, when it is registered already, when the serial has fewer
-  /// than four characters, or when the registry has a class with that tag
-  /// (the serial stays, for a later try). On success "serial_id" is removed.
+  /// than four characters or its first four are zero bytes (tag 0, the mark
+  /// of no kind), or when the registry has a class with that tag (the serial
+  /// stays, for a later try). On success "serial_id" is removed.
   bool RegisterKind(CObjectRegistry& registry);
   bool IsRegistered() const { return m_pRegistry != nullptr; }
   /// The embedded kind record (tag 0 while unregistered).

@@ -8,10 +8,33 @@
 
 #include "DBFixtures.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 using namespace vost;
 using namespace vost::test;
 
 namespace {
+
+/// A node kind that notes the bytes the process has allocated when its read
+/// begins (known only under the address sanitizer).
+class CAllocationProbe : public CDBNode {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  bool Read(CChunkReader& reader) override {
+#if defined(__SANITIZE_ADDRESS__)
+    ms_uBytesAtRead = __sanitizer_get_current_allocated_bytes();
+#endif
+    return CDBNode::Read(reader);
+  }
+  static size_t ms_uBytesAtRead;
+};
+VOST_DEFINE_RTTI(CAllocationProbe, "CAllocationProbe", CDBNode);
+VOST_DEFINE_CLASS_RECORD(CAllocationProbe, "PROB", nullptr);
+size_t CAllocationProbe::ms_uBytesAtRead = 0;
 
 class CUnstored : public CDBNode {
  public:
@@ -192,4 +215,28 @@ TEST(DBNodeReadWriteTest, ChildrenOfOtherKindsAreSkippedOrDropped) {
   ASSERT_TRUE(node);
   ASSERT_EQ(node->ChildCount(), 1u);
   EXPECT_EQ(node->ChildAt(0)->GetName(), "k");
+}
+
+TEST(DBNodeReadWriteTest, AnnouncedChildrenTakeRoomOnlyAsTheyAreRead) {
+#if !defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the allocated bytes are known under the address sanitizer only";
+#else
+  // 200 nested nodes each announce 150000 children, and a record of 1.2 MB
+  // that nothing knows follows the deepest: every level sees the bytes left
+  // and, reserving for its count, would hold room for 150000 children while
+  // the levels below it are read (about 240 MB at the deepest).
+  DatabaseRegistry registry;
+  registry.Insert(&CAllocationProbe::ms_ClassRecord);
+  Bytes record = Record("PROB", NodeBody("deepest", 0));
+  for (int i = 0; i < 200; ++i) record = Record("DBNO", NodeBody("n", CDBNode::kMaxChildren, record));
+  record = Cat({record, Le32(FourCC("ZZZZ")), Le32(1200000), Bytes(1200000, 0)});
+
+  ByteReader in(registry, record);
+  const size_t before = __sanitizer_get_current_allocated_bytes();
+  CAllocationProbe::ms_uBytesAtRead = 0;
+  TSmartPtr<CSerializable> object(CObjectStream::ReadObject(&registry, in.reader));
+  EXPECT_FALSE(object);  // the counts are not met
+  ASSERT_GT(CAllocationProbe::ms_uBytesAtRead, 0u);
+  EXPECT_LT(CAllocationProbe::ms_uBytesAtRead - before, size_t(4) << 20);
+#endif
 }

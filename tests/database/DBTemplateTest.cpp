@@ -59,6 +59,25 @@ TEST(DBTemplateTest, RegistersUnderTheFirstFourCharactersOfItsSerial) {
   }
 }
 
+TEST(DBTemplateTest, ASerialOfFourZeroBytesMakesNoKind) {
+  // A compiled file can carry any bytes in "serial_id". Tag 0 marks a template
+  // that is no kind: registered under it, the kind would be found by name only,
+  // could go in twice, and would be missed when its database goes.
+  TSmartPtr<CDBTemplate> tmpl(new CDBTemplate());
+  {
+    CDBManager db;
+    AddChild(db.GetRoot(), "zero", tmpl.Get());
+    const String serial("\0\0\0\0x", 5);
+    tmpl->SetString(String(CDBTemplate::kSerialParam), serial, nullptr, true);
+    EXPECT_FALSE(tmpl->RegisterKind(db.GetRegistry()));
+    EXPECT_FALSE(tmpl->RegisterKind(db.GetRegistry()));
+    EXPECT_FALSE(tmpl->IsRegistered());
+    EXPECT_EQ(db.GetRegistry().FindByName("zero"), nullptr);
+    EXPECT_EQ(tmpl->GetString(CDBTemplate::kSerialParam, String()).GetLength(), 5);
+  }
+  tmpl.Reset();  // after its database: nothing of the registry is touched
+}
+
 TEST(DBTemplateTest, RefusesATakenTagUntilItIsFree) {
   CDBManager db;
   TSmartPtr<CDBTemplate> first = MakeTemplate(db, "first", "SAME");
@@ -206,6 +225,8 @@ TEST(DBTemplateTest, AnInstanceIsNeverPlacedWhereItWouldKeepItsOwnTemplateAlive)
     const CDBNodePtr holder = AddChild(db.GetRoot(), "holder");
     holder.GetNode()->AttachChild(CDBNodePtr(loop));
     outer->AttachChild(holder);
+    EXPECT_EQ(holder->GetParent(), db.GetRootNode());
+    EXPECT_FALSE(CDBNodePtr::MoveInto(CDBNodePtr(outer), holder, false));
     EXPECT_EQ(holder->GetParent(), db.GetRootNode());
     // Anywhere else an instance goes in as before.
     EXPECT_TRUE(db.GetRoot().GetOrAddChild("outer").IsValid());
