@@ -30,11 +30,10 @@ class CAllocationProbe : public CDBNode {
 #endif
     return CDBNode::Read(reader);
   }
-  static size_t ms_uBytesAtRead;
+  [[maybe_unused]] static inline size_t ms_uBytesAtRead = 0;
 };
 VOST_DEFINE_RTTI(CAllocationProbe, "CAllocationProbe", CDBNode);
 VOST_DEFINE_CLASS_RECORD(CAllocationProbe, "PROB", nullptr);
-size_t CAllocationProbe::ms_uBytesAtRead = 0;
 
 class CUnstored : public CDBNode {
  public:
