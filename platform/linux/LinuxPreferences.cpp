@@ -6,22 +6,23 @@
 #include "foundation/MemoryStream.h"
 
 #include <cstring>
+#include <string>
 
 namespace vost {
 
 namespace {
 
-void AppendEscaped(String& out, const String& value) {
+void AppendEscaped(std::string& out, const String& value) {
   for (i32 i = 0; i < value.GetLength(); ++i) {
     const char c = value[i];
     if (c == '\\') {
-      out.Append("\\\\");
+      out += "\\\\";
     } else if (c == '\n') {
-      out.Append("\\n");
+      out += "\\n";
     } else if (c == '\r') {
-      out.Append("\\r");
+      out += "\\r";
     } else {
-      out.AppendChar(c);
+      out += c;
     }
   }
 }
@@ -127,15 +128,20 @@ void CLinuxPreferences::Load() {
 
 bool CLinuxPreferences::Save() {
   if (!m_pDevice) return false;
-  String text;
+  // Built outside an engine string, whose capacity would cut the file short
+  // while Save reported success.
+  std::string text;
   for (u32 i = 0; i < m_aKeys.GetCount(); ++i) {
-    text.Append(m_aKeys[i]);
-    text.AppendChar('=');
+    text.append(m_aKeys[i].GetCStr(), static_cast<size_t>(m_aKeys[i].GetLength()));
+    text += '=';
     AppendEscaped(text, m_aValues[i]);
-    text.AppendChar('\n');
+    text += '\n';
   }
-  return ReplaceFile(*m_pDevice, String(kFileName), reinterpret_cast<const u8*>(text.GetCStr()),
-                     static_cast<u32>(text.GetLength())) == EReplaceResult::kReplaced;
+  // Load passes over a larger file whole, which would lose every key: the
+  // file keeps what it has instead.
+  if (text.size() > kMaxFileSize) return false;
+  return ReplaceFile(*m_pDevice, String(kFileName), reinterpret_cast<const u8*>(text.data()),
+                     static_cast<u32>(text.size())) == EReplaceResult::kReplaced;
 }
 
 }  // namespace vost

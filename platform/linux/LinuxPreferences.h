@@ -34,7 +34,8 @@ class CLinuxPreferences {
   /// Replaces what is held by the file's contents; a missing, unreadable or
   /// oversized file leaves nothing held.
   void Load();
-  /// Writes what is held; false when the file could not be replaced.
+  /// Writes what is held; false, the file as it was, when it could not be
+  /// replaced or would be larger than kMaxFileSize (which Load passes over).
   bool Save();
 
   bool Has(const char* key) const { return Find(key) != kNotFound; }

@@ -401,3 +401,34 @@ TEST(LinuxPreferences, ValuesSurviveTheFileAndBadLinesAreSkipped) {
   read.Load();
   EXPECT_EQ(read.GetCount(), 0u);
 }
+
+TEST(LinuxPreferences, LongValuesAreWrittenWholeOrNotAtAll) {
+  ScratchDir dir;
+  CFileDevice device(dir.GetPath().c_str(), dir.GetPath().c_str());
+  device.SetRootKind(CFileDevice::kRootDocuments);
+  // Two values that each fit an engine string but together do not, as a
+  // cloud copy's device texts may be.
+  const String longA(std::string(20000, 'a').c_str());
+  const String longB(std::string(20000, 'b').c_str());
+  {
+    CLinuxPreferences preferences(&device);
+    preferences.SetBool(CLinuxCloudStorage::kKeyUserAllowed, true);
+    preferences.Set(CLinuxCloudStorage::kKeyLastModel, longA);
+    preferences.Set(CLinuxCloudStorage::kKeyLastSave, longB);
+    ASSERT_TRUE(preferences.Save());
+  }
+  CLinuxPreferences read(&device);
+  read.Load();
+  ASSERT_NE(read.Get(CLinuxCloudStorage::kKeyLastModel), nullptr);
+  EXPECT_EQ(*read.Get(CLinuxCloudStorage::kKeyLastModel), longA);
+  ASSERT_NE(read.Get(CLinuxCloudStorage::kKeyLastSave), nullptr);
+  EXPECT_EQ(*read.Get(CLinuxCloudStorage::kKeyLastSave), longB);
+
+  // A file Load would pass over whole (every key lost) is not written: the
+  // previous one stays and Save says so.
+  const Bytes before = ReadFile(dir.GetPath() / CLinuxPreferences::kFileName);
+  read.Set(CLinuxCloudStorage::kKeyLastDevice, String(std::string(30000, '\n').c_str()));
+  EXPECT_FALSE(read.Save());
+  EXPECT_EQ(ReadFile(dir.GetPath() / CLinuxPreferences::kFileName), before);
+  EXPECT_FALSE(std::filesystem::exists(dir.GetPath() / (std::string(CLinuxPreferences::kFileName) + ".tmp")));
+}
