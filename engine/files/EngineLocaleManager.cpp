@@ -6,6 +6,23 @@
 
 namespace vost {
 
+namespace {
+
+/// Some step of the '/'-separated `path` is "..": the file devices pass it on
+/// as it is, so it would climb out of the export folder.
+bool ClimbsOut(const String& path) {
+  const char* text = path.GetCStr();
+  for (const char* step = text; *step;) {
+    const char* end = step;
+    while (*end && *end != '/') ++end;
+    if (end - step == 2 && step[0] == '.' && step[1] == '.') return true;
+    step = *end ? end + 1 : end;
+  }
+  return false;
+}
+
+}  // namespace
+
 CEngineLocaleManager::~CEngineLocaleManager() {
   delete m_pTable;
   for (SEngineLanguage* language : m_Languages) delete language;
@@ -100,7 +117,8 @@ void CEngineLocaleManager::ExportCharmap(const char* directory, u32 mode, bool f
 
 void CEngineLocaleManager::WriteCharmap(const String& path) const {
   CFileSystem* fileSystem = m_pExportFileSystem;
-  if (!fileSystem) return;
+  // Exports stay inside the export folder, never reaching the data beside it.
+  if (!fileSystem || ClimbsOut(path)) return;
   // Only a file is cleared out of the way: removing a folder of that name
   // would take everything in it, and the open below fails on it anyway.
   if (fileSystem->DeviceExists(path.GetCStr())) fileSystem->Remove(path.GetCStr());

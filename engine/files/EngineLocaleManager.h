@@ -98,7 +98,8 @@ class CEngineLocaleManager {
   /// file system: the UTF-8 byte-order mark, then per unit its own UTF-8
   /// encoding (1 to 3 bytes) and CR LF. Any file already there is replaced.
   /// `mode` and `flag` are the console's and change nothing written. Reports
-  /// nothing; when the file cannot be opened nothing is written.
+  /// nothing; when the file cannot be opened, or the directory has a ".."
+  /// step that would leave the export folder, nothing is written.
   void ExportCharmap(const char* directory, u32 mode, bool flag);
   /// The character set of the last export, in order of first appearance.
   const TArray<u16>& GetCharacterSet() const { return m_CharacterSet; }

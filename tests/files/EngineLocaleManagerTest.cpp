@@ -212,3 +212,23 @@ TEST(EngineLocaleManagerTest, CharmapThatCannotBeWrittenStillRebuildsTheSet) {
   EXPECT_EQ(f.engine.GetCharacterSet().GetCount(), 1u);
   EXPECT_FALSE(std::filesystem::exists(f.dir.GetPath() / "charmap.txt"));
 }
+
+TEST(EngineLocaleManagerTest, CharmapStaysInsideTheExportFolder) {
+  SEngineLocaleFixture f;
+  f.PutLocale("en.qvb", {{"a", "ab"}});
+  f.engine.AddLanguage("en", "en.qvb");
+  std::filesystem::create_directories(f.OutPath("sub"));
+  // The export folder is "out" inside the scratch folder, beside the data the
+  // locale files are read from: a step up from it reaches that data.
+  for (const char* directory : {"..", "../", "sub/../..", "..\\", "/../"}) {
+    f.engine.ExportCharmap(directory, 1, false);
+    EXPECT_FALSE(std::filesystem::exists(f.dir.GetPath() / "charmap.txt")) << directory;
+    EXPECT_EQ(f.engine.GetCharacterSet().GetCount(), 2u) << directory;  // rebuilt all the same
+  }
+  // Names that only contain dots are names.
+  for (const char* directory : {"..sub", "sub..", "sub/..."}) {
+    std::filesystem::create_directories(f.OutPath(directory));
+    f.engine.ExportCharmap(directory, 1, false);
+    EXPECT_TRUE(std::filesystem::exists(f.OutPath(std::string(directory) + "/charmap.txt"))) << directory;
+  }
+}
