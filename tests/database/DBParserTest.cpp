@@ -80,6 +80,19 @@ TEST(DBParserTest, ALineLongerThanAStringHoldsEndsTheFileLikeABadCharacter) {
   EXPECT_EQ(IntAt(root, "d"), 4);
 }
 
+TEST(DBParserTest, AStringRunOverLinesPastWhatAStringHoldsEndsTheFile) {
+  ParserFixture f;
+  // Line 2 opens the string; each line after it adds 100 characters, so the
+  // string outgrows a string on line 330.
+  std::string text = "int a = 1\nstring s = \"\n";
+  for (int i = 0; i < 400; ++i) text += std::string(99, 'x') + "\n";
+  text += "\"\nint c = 3\n";
+  EXPECT_EQ(f.Parse(text), "t.hxx(330) : error DBCONSOLE: Unable to parse line!\r\n");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
+  EXPECT_EQ(f.db.GetRoot()->Find("s"), nullptr);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "c"), -999);
+}
+
 TEST(DBParserTest, FilesEndWithoutLineFeedAndSkipAByteOrderMark) {
   ParserFixture f;
   EXPECT_EQ(f.Parse("\xEF\xBB\xBFint a = 1\r\nint b = 2"), "");
