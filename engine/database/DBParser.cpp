@@ -123,7 +123,13 @@ void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
   String line;
   line.Resize(kLineBuffer + 1, true);  // reused for every line
   while (reader.ReadLine(line) & CTextReader::kLineRead) {
-    line.AppendChar('\n');
+    // The reader cuts a line at the most a string holds, and such a line has
+    // no room for its line feed: run, its cut-off rest would be lost unseen
+    // and the next lines taken as its continuation.
+    if (!line.AppendChar('\n')) {
+      Error(tokenizer.GetLine(), String(kUnableToParse));
+      break;
+    }
     if (m_uEcho) Log("%s", line.GetCStr());
     if (!tokenizer.Run(line.GetCStr())) {
       Error(tokenizer.GetLine(), String(kUnableToParse));

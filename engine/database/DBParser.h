@@ -89,7 +89,8 @@ class CDBParser : public ITokenSink, public ILog {
   /// a text file, parsed when import tracking lets it and it opens.
   void ImportFile(const String& name, u8 echo);
   /// Parses a text stream line by line. `name` names it in messages. A line
-  /// that cannot be tokenized ends the reading; the statement begun before the
+  /// that cannot be tokenized, or is too long for a string (String::kMaxLength
+  /// characters and more), ends the reading; the statement begun before the
   /// failing character still runs. One left open at the end (inside a string)
   /// is dropped.
   void ParseStream(IStream* stream, u8 echo, const String& name);

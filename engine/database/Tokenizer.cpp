@@ -70,11 +70,10 @@ i32 CTokenizer::NextToken(SToken& token) {
       if (*m_pRead == 0) return AtTextEnd();
       continue;
     }
-    if (rule->m_uiFlags & STokenRule::kHasText) {
-      m_sPending.Append(rule->m_sText);
-    } else {
-      m_sPending.Append(start, static_cast<i32>(m_pRead - start));
-    }
+    const bool whole = (rule->m_uiFlags & STokenRule::kHasText)
+                           ? m_sPending.Append(rule->m_sText)
+                           : m_sPending.Append(start, static_cast<i32>(m_pRead - start));
+    if (!whole) return kTokenTooLong;
     if (!(rule->m_uiFlags & STokenRule::kContinue)) return Emit(token, *rule);
     if (*m_pRead != 0) continue;
     if (m_pCurrentGroup == m_pMainGroup) return Emit(token, *rule);

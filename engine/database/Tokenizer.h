@@ -46,6 +46,9 @@ class CTokenizer {
   static constexpr i32 kNoGroup = -2;
   static constexpr i32 kNoMatch = -3;
   static constexpr i32 kTextEndedInGroup = -4;  // the construct goes on in the next text
+  /// The token being built outgrew what a string holds (a string or text
+  /// block run over many lines): it fails rather than go on cut short.
+  static constexpr i32 kTokenTooLong = -5;
 
   CTokenizer() = default;
   CTokenizer(const CTokenizer&) = delete;
@@ -65,7 +68,8 @@ class CTokenizer {
 
   /// Tokenizes `text` to its end. True when the text is used up (also inside
   /// an unfinished string or comment); false when no sink, grammar or group is
-  /// set or no rule matches, with the read position left at the failure.
+  /// set, no rule matches or a token grows too long, with the read position
+  /// left at the failure.
   bool Run(const char* text);
 
   /// One token into `token` (kToken), or one of the other results above.

@@ -60,6 +60,39 @@ TEST(DBParserTest, ABadCharacterEndsTheFileAfterItsStatementRuns) {
   EXPECT_EQ(IntAt(root, "d"), -999);
 }
 
+TEST(DBParserTest, ALineLongerThanAStringHoldsEndsTheFileLikeABadCharacter) {
+  ParserFixture f;
+  // The reader cuts such a line; what was cut off must not be read as if the
+  // line ended there, nor the next lines as the rest of its string.
+  const std::string longLine = "string s = \"" + std::string(40000, 'x') + "\"";
+  const std::string out = f.Parse("int a = 1\n" + longLine + "\nint c = 3\n");
+  EXPECT_EQ(out, "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n");
+  const CDBNodePtr root = f.db.GetRoot();
+  EXPECT_EQ(IntAt(root, "a"), 1);
+  EXPECT_EQ(f.db.GetRoot()->Find("s"), nullptr);
+  EXPECT_EQ(IntAt(root, "c"), -999);
+
+  // A line that just fits still reads, line feed and all.
+  const std::string fits = "string t = \"" + std::string(String::kMaxLength - 14, 'y') + "\"";
+  ASSERT_EQ(fits.size(), static_cast<size_t>(String::kMaxLength - 1));
+  EXPECT_EQ(f.Parse(fits + "\nint d = 4\n"), "");
+  EXPECT_EQ(root->GetString("t", "").GetLength(), String::kMaxLength - 14);
+  EXPECT_EQ(IntAt(root, "d"), 4);
+}
+
+TEST(DBParserTest, AStringRunOverLinesPastWhatAStringHoldsEndsTheFile) {
+  ParserFixture f;
+  // Line 2 opens the string; each line after it adds 100 characters, so the
+  // string outgrows a string on line 330.
+  std::string text = "int a = 1\nstring s = \"\n";
+  for (int i = 0; i < 400; ++i) text += std::string(99, 'x') + "\n";
+  text += "\"\nint c = 3\n";
+  EXPECT_EQ(f.Parse(text), "t.hxx(330) : error DBCONSOLE: Unable to parse line!\r\n");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
+  EXPECT_EQ(f.db.GetRoot()->Find("s"), nullptr);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "c"), -999);
+}
+
 TEST(DBParserTest, FilesEndWithoutLineFeedAndSkipAByteOrderMark) {
   ParserFixture f;
   EXPECT_EQ(f.Parse("\xEF\xBB\xBFint a = 1\r\nint b = 2"), "");

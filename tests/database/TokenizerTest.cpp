@@ -122,6 +122,27 @@ TEST(Tokenizer, FailuresLeaveTheReadPositionAtTheBadCharacter) {
   EXPECT_EQ(unset.NextToken(token), CTokenizer::kNoGroup);
 }
 
+TEST(Tokenizer, ATokenOutgrowingAStringFailsInsteadOfBeingCut) {
+  CGrammar g;
+  BuildSmallGrammar(g);
+  CTokenizer tokenizer;
+  CRecorder sink;
+  // A string run over texts, one character short of the most a string holds.
+  const std::string piece(1000, 'x');
+  EXPECT_TRUE(tokenizer.Feed("\"", &g, &sink));
+  for (i32 left = String::kMaxLength - 1; left > 0; left -= 1000) {
+    ASSERT_TRUE(tokenizer.Feed(piece.substr(0, left < 1000 ? left : 1000).c_str(), &g, &sink));
+  }
+  EXPECT_EQ(tokenizer.GetPendingText().GetLength(), String::kMaxLength - 1);
+  EXPECT_TRUE(tokenizer.Feed("y", &g, &sink));  // the last character that fits
+  // The next one fails where it stands, and no cut token is handed on.
+
+  const char* text = "zz\" w";
+  EXPECT_FALSE(tokenizer.Feed(text, &g, &sink));
+  EXPECT_EQ(tokenizer.GetReadPosition(), text + 1);
+  EXPECT_TRUE(sink.tokens.empty());
+}
+
 TEST(Grammar, GroupsAreDeclaredOnceAndTargetsMustExistFirst) {
   CGrammar g;
   EXPECT_EQ(g.FindGroup("main"), nullptr);
