@@ -19,7 +19,8 @@ class CProxyObject {
   static constexpr u32 kPoolCapacity = 1024;
 
   /// The object's proxy, made on first use. Adds only the object's own hold;
-  /// a caller that keeps the proxy adds its own with AddHolder.
+  /// a caller that keeps the proxy adds its own with AddHolder. Null when a
+  /// proxy past the pool cannot be allocated.
   static CProxyObject* Get(CRefObject* object);
 
   /// Drops one holder; the last one returns a pool proxy to the free list or

@@ -93,6 +93,8 @@ class TString {
   void Resize(i32 capacity, bool keep);
 
   /// A writable pointer to the characters, after making the block private.
+  /// When no private copy can be allocated, the text is cut to the 31 units
+  /// the inline buffer holds: a shared block is never handed out.
   T* GetBuffer();
 
   /// Replaces the text by `length` units of `text` (null empties the string).
@@ -137,7 +139,7 @@ class TString {
   }
 
   /// Removes up to `count` units at `position`; false for a position outside
-  /// [0, length).
+  /// [0, length), and when a shared block cannot be copied (nothing changes).
   bool Erase(i32 position, i32 count);
 
   /// The units from `position`, at most `count` of them; a negative count
@@ -233,6 +235,9 @@ class TString {
     if (!IsInline()) ReleaseBlock(m_pData);
   }
   void Unshare();
+  /// Moves the first (up to 31) units of a shared block into the inline
+  /// buffer and lets go of the block.
+  void DetachToInline();
   void SetLength(i32 length) { m_iLength = static_cast<u32>(length) & 0x7FFFFFFFu; }
   void Terminate() { Chars()[GetLength()] = 0; }
   void CopyStorageFrom(const TString& other);

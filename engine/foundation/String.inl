@@ -99,8 +99,22 @@ void TString<T, Traits>::Unshare() {
 }
 
 template <typename T, typename Traits>
+void TString<T, Traits>::DetachToInline() {
+  TStringData* block = m_pData;
+  const i32 length = GetLength() < kInlineUnits - 1 ? GetLength() : kInlineUnits - 1;
+  std::memcpy(m_aData, BlockChars(block), sizeof(T) * static_cast<size_t>(length));
+  ReleaseBlock(block);
+  m_nAllocated = kInlineUnits;
+  SetLength(length);
+  Terminate();
+}
+
+template <typename T, typename Traits>
 T* TString<T, Traits>::GetBuffer() {
   Unshare();
+  // No private copy to be had: the other strings still read this block, so
+  // keep what fits in storage of our own rather than hand the block out.
+  if (!IsInline() && m_pData->m_uiRefCnt > 1) DetachToInline();
   return Chars();
 }
 
@@ -111,7 +125,7 @@ void TString<T, Traits>::Resize(i32 capacity, bool keep) {
   if (!m_bSlimFit && c < m_nAllocated) return;
   if (GetLength() > c - 1) {
     SetLength(c > 0 ? c - 1 : 0);
-    Unshare();
+    GetBuffer();
     Terminate();
   }
   if (c <= kInlineUnits) {
@@ -275,6 +289,7 @@ bool TString<T, Traits>::Erase(i32 position, i32 count) {
   if (count < 0) count = 0;
   if (count > length - position) count = length - position;
   Unshare();
+  if (!IsInline() && m_pData->m_uiRefCnt > 1) return false;  // no private block to be had: nothing changes
   T* chars = Chars();
   std::memmove(chars + position, chars + position + count,
                sizeof(T) * static_cast<size_t>(length - position - count));

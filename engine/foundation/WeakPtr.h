@@ -50,6 +50,8 @@ class TWeakPtr {
     CProxyObject* proxy = CProxyObject::Get(object);
     if (proxy == m_pProxy) return;
     Reset();
+    // Out of memory no proxy could be made: the reference stays empty.
+    if (!proxy) return;
     m_pProxy = proxy;
     m_pProxy->AddHolder();
   }

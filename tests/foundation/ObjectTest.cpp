@@ -1,3 +1,4 @@
+#include "foundation/Memory.h"
 #include "foundation/RefObject.h"
 #include "foundation/WeakPtr.h"
 
@@ -155,4 +156,29 @@ TEST(WeakPtr, SameObjectKeepsOneProxy) {
   EXPECT_EQ(a.GetProxy()->GetCount(), 3u);
   a = &object;
   EXPECT_EQ(a.GetProxy()->GetCount(), 3u);
+}
+
+TEST(WeakPtr, AProxyThatCannotBeMadeLeavesTheReferenceEmpty) {
+  // Past the pool each proxy is allocated on its own; make that allocation fail
+  // while the weak reference holds another object's proxy.
+  const u32 poolLeft = CProxyObject::kPoolCapacity - CProxyObject::GetPoolUsed();
+  std::vector<std::unique_ptr<CBase>> filler;
+  std::vector<TWeakPtr<CBase>> fillerWeak(poolLeft);
+  for (u32 i = 0; i < poolLeft; ++i) {
+    filler.push_back(std::make_unique<CBase>());
+    fillerWeak[i] = filler.back().get();
+  }
+  CBase first;
+  CBase second;
+  TWeakPtr<CBase> weak(&first);
+  ASSERT_EQ(weak.Get(), &first);
+  FailNthAllocation(1);
+  weak = &second;
+  FailNthAllocation(0);
+  EXPECT_EQ(weak.Get(), nullptr);
+  EXPECT_EQ(weak.GetProxy(), nullptr);
+  EXPECT_EQ(second.m_pProxy, nullptr);
+  // The later try succeeds.
+  weak = &second;
+  EXPECT_EQ(weak.Get(), &second);
 }

@@ -1,8 +1,10 @@
+#include "foundation/Memory.h"
 #include "foundation/String.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 using namespace vost;
@@ -264,4 +266,35 @@ TEST(String, SplitStringKeepsEmptyPiecesTokenizeDropsThem) {
   TArray<String> multi = Tokenize(String("one::two::::three"), "::", false);
   ASSERT_EQ(multi.GetCount(), 3u);
   EXPECT_EQ(Str(multi[2]), "three");
+}
+
+TEST(String, WritesNeverReachABlockStillSharedWhenNoCopyCanBeMade) {
+  // Each change needs a private copy of the shared block first; the first
+  // allocation fails. The other string must keep its text, and the changed
+  // one must stay terminated at its length.
+  const std::string text = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789ABCD";  // 40 units: on the heap
+  struct Case {
+    const char* name;
+    std::function<void(String&)> change;
+  } cases[] = {
+      {"ToLower", [](String& s) { s.ToLower(); }},
+      {"ReplaceChar", [](String& s) { s.ReplaceChar('A', 'z'); }},
+      {"Erase", [](String& s) { s.Erase(0, 5); }},
+      {"GetBuffer", [](String& s) { s.GetBuffer()[0] = 'z'; }},
+      {"slim Resize", [](String& s) {
+         s.SetSlimFit(true);
+         s.Resize(35, true);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const String original(text.c_str());
+    String copy(original);
+    ASSERT_EQ(copy.GetShareCount(), 2u);
+    FailNthAllocation(1);
+    c.change(copy);
+    FailNthAllocation(0);
+    EXPECT_EQ(Str(original), text);
+    EXPECT_EQ(copy.GetCStr()[copy.GetLength()], 0);
+  }
 }
