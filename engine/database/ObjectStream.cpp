@@ -11,8 +11,14 @@ namespace {
 void SkipRest(CChunkReader& reader, u32 n) {
   if (reader.Skip(n)) return;
   const u32 length = reader.GetLength();
-  const u32 at = reader.Tell();
-  if (length > at) reader.Skip(length - at);
+  if (length != IStream::kUnknownLength) {
+    const u32 at = reader.Tell();
+    if (length > at) reader.Skip(length - at);
+    return;
+  }
+  // Bare compressed data has no length until its end was read, so the rest
+  // cannot be counted out: the stream reads on to its end instead.
+  if (IStream* stream = reader.GetStream()) stream->Seek(0, IStream::kSeekEnd);
 }
 
 /// Returns the writer to the start of a record it could not finish.

@@ -66,9 +66,12 @@ bool StringLess(const String& a, const String& b) {
     const auto q = static_cast<signed char>(y[i]);
     if (p != q) return p < q;
   }
-  // One text has ended: its end weighs 0 against the other's next byte.
+  // One text has ended: it comes first unless the other goes on with a
+  // negative byte. A zero byte (a stored text may hold one) is not negative,
+  // so the shorter text still comes first and the two never both sort after
+  // each other.
   if (a.GetLength() == b.GetLength()) return false;
-  if (a.GetLength() < b.GetLength()) return 0 < static_cast<signed char>(y[n]);
+  if (a.GetLength() < b.GetLength()) return static_cast<signed char>(y[n]) >= 0;
   return static_cast<signed char>(x[n]) < 0;
 }
 

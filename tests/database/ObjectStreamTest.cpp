@@ -2,6 +2,7 @@
 #include "database/VariantFactory.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
+#include "foundation/ZStream.h"
 #include "foundation/VariantKinds.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +175,29 @@ TEST_F(ObjectStreamTest, UnknownTagsAreSkippedBySize) {
   EXPECT_FALSE(past.Next());
   EXPECT_EQ(past.reader.Tell(), 14u);
   EXPECT_FALSE(past.Next());
+}
+
+TEST_F(ObjectStreamTest, AnUnknownRecordTooLongToSkipLeavesAStreamOfUnknownLengthAtItsEnd) {
+  // A bare zlib stream (the compressed stream without its header) has no
+  // length until its end was read, so the rest cannot be counted out.
+  const Bytes plain = Cat({Le32(FourCC("ZZZZ")), Le32(0x80000000u), Record(FourCC("SI32"), Le32(5))});
+  CMemoryStream packed;
+  {
+    CZStream z(&packed, true, 0, 0);
+    ASSERT_EQ(z.Write(plain.data(), u32(plain.size())), i32(plain.size()));
+    ASSERT_TRUE(z.Close());
+  }
+  Bytes bare(packed.GetData() + CZStream::kHeaderSize, packed.GetData() + packed.GetLength());
+  CStream source(bare.data(), u32(bare.size()), false);
+  CZStream unpacked(&source, false, 0, 0);
+  ASSERT_EQ(unpacked.GetLength(), IStream::kUnknownLength);
+  CChunkReader reader;
+  reader.SetRegistry(&m_registry);
+  reader.Begin(&unpacked, true);
+  EXPECT_EQ(CObjectStream::ReadObject(&m_registry, reader), nullptr);
+  EXPECT_EQ(reader.Tell(), plain.size());
+  EXPECT_TRUE(reader.IsEnd());
+  EXPECT_EQ(CObjectStream::ReadObject(&m_registry, reader), nullptr);
 }
 
 TEST_F(ObjectStreamTest, TheVersionMarkerMakesEveryLaterRecordCarryAVersion) {

@@ -183,12 +183,22 @@ TEST(Variant, StringOrder) {
     EXPECT_EQ(a.Compare(&b, kGreater), c.bBeforeA) << c.a << " / " << c.b;
   }
 
-  CVariantStringW ab(StringW(u"ab"), nullptr);
+  // A text read from a file may go on with a zero byte: the shorter text still
+  // comes first, and only one of the two is the greater.
+  CVariantString ab(String("ab"), nullptr);
+  CVariantString abZero(String("ab\0", 3), nullptr);
+  ASSERT_EQ(abZero.m_pValue->GetLength(), 3);
+  EXPECT_TRUE(ab.Compare(&abZero, kLess));
+  EXPECT_FALSE(ab.Compare(&abZero, kGreater));
+  EXPECT_FALSE(abZero.Compare(&ab, kLess));
+  EXPECT_TRUE(abZero.Compare(&ab, kGreater));
+
+  CVariantStringW abW(StringW(u"ab"), nullptr);
   CVariantStringW aB(StringW(u"aB"), nullptr);
   CVariantStringW high(StringW(u"\xE9"), nullptr);
   CVariantStringW empty;
-  EXPECT_FALSE(ab.Equals(&aB));
-  EXPECT_TRUE(ab.Compare(&aB, kGreater));
+  EXPECT_FALSE(abW.Equals(&aB));
+  EXPECT_TRUE(abW.Compare(&aB, kGreater));
   EXPECT_TRUE(empty.Less(&high));  // wide units are unsigned: the end comes first
   EXPECT_FALSE(high.Less(&empty));
 }
