@@ -19,7 +19,8 @@
 // and replaces the slot file only once the new one is completely written.
 //
 // The cloud copy: after each local save the uncompressed payload goes to the
-// platform's cloud storage as "gorranc.dat" (with the user's permission).
+// platform's cloud storage as "gorranc.dat" (with the user's permission,
+// and only when it is below the size the cloud read takes).
 // StartLoad asks for it together with the local load; it arrives as an event
 // and is read, as outside input, into a second document. Resolve applies the
 // local and the cloud document in the order of their revisions, the higher
@@ -161,7 +162,8 @@ class CAppSave : public CSaveManagerBase {
   /// The payload of a save, plain and compressed; false when it could not be
   /// made.
   bool BuildPayload(CMemoryStream& payload, CMemoryStream& compressed, u32 arg, u32* bodyResult);
-  /// Hands the payload of a completed save to the cloud storage.
+  /// Hands the payload of a completed save to the cloud storage, unless it
+  /// is too large for OnCloudRead to take (the previous copy stays).
   void WriteCloudCopy(CMemoryStream& payload);
   /// Applies the local document and the cloud document, the lower revision
   /// first.

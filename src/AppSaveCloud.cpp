@@ -76,6 +76,9 @@ void CAppSave::ReportCloudDevice(const CSaveDocument& document) {
 void CAppSave::WriteCloudCopy(CMemoryStream& payload) {
   CCloudStorage* cloud = GetCloudStorage();
   if (!cloud || !m_bCloudWrite || !cloud->IsAllowed()) return;
+  // The cloud read ignores a copy this large: writing it would replace the
+  // last copy a new device could take over by one nothing ever reads.
+  if (payload.GetLength() >= GetMaxSize()) return;
   // The result arrives as an event, which nothing waits for.
   cloud->Write(String(kCloudFileName), 0, payload);
 }

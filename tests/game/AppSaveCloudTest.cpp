@@ -230,3 +230,27 @@ TEST(AppSaveCloud, ANameThatReadsAsProtectedUpToAZeroByteNeverReachesProtected) 
   EXPECT_EQ(ChildValue(*db, "protected", "gems"), 5);
   EXPECT_EQ(SaveWorld::SaveNode(*db)->GetChildCount(), 2u);  // "protected" and "settings"
 }
+
+TEST(AppSaveCloud, APayloadTheCloudReadWouldIgnoreKeepsThePreviousCopy) {
+  SaveWorld world;
+  world.SetUpCloud(true);
+  TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("small");
+  TSmartPtr<CAppSave> save = world.NewSave(*db);
+  world.StartUp(*save);
+  ASSERT_EQ(save->Save(0), 0u);
+  world.PumpCloud(*save);
+  const Bytes copy = vost::test::ReadFile(world.CloudPath());
+  ASSERT_EQ(RevisionInCloud(world), 1u);
+
+  // Text that compresses well: the slot file stays small while the payload
+  // the cloud would hold reaches the size the cloud read ignores.
+  String filler;
+  for (i32 i = 0; i < 2500; ++i) filler.Append("progress ");
+  ASSERT_EQ(filler.GetLength(), 22500);
+  SaveWorld::SaveNode(*db)->SetString("filler1", filler.GetCStr());
+  SaveWorld::SaveNode(*db)->SetString("filler2", filler.GetCStr());
+  ASSERT_EQ(save->Save(0), 0u);
+  EXPECT_LT(std::filesystem::file_size(world.Path("gorran1.2.3.bam")), 40960u);
+  world.PumpCloud(*save);
+  EXPECT_EQ(vost::test::ReadFile(world.CloudPath()), copy);
+}
