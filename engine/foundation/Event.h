@@ -122,11 +122,16 @@ class TEventListener {
     if (index != TArray<TEventHandler<E>*>::kNotFound) m_aSources.RemoveAt(index);
   }
 
+  // Firings of one event type nest like calls, and no two at the same depth
+  // run at once; deeper than this they share the last slot.
+  static constexpr u32 kTrackedDepths = 8;
+
   TSmartPtr<TEventCallback<E>> m_spCallback;
   TArray<TEventHandler<E>*> m_aSources;
-  // Serial of the last firing that reached this listener, so that a listener
-  // reconnected mid-firing is not called a second time by that firing.
-  u64 m_uiLastFiring = 0;
+  // Serial of the last firing that reached this listener, one per nesting
+  // depth, so that a listener reconnected mid-firing is not called a second
+  // time by that firing, even after a nested firing has reached it too.
+  u64 m_auiReached[kTrackedDepths] = {};
 };
 
 template <typename E>
@@ -169,19 +174,24 @@ class TEventHandler {
   /// Calls every bound listener with (event, extra) in connection order.
   /// Listeners connected by a handler during the firing are called in it too.
   void Fire(const E& event, CContext* extra = nullptr) {
+    constexpr u32 kLastDepth = TEventListener<E>::kTrackedDepths - 1;
+    const u32 depth = ms_uiFiringDepth < kLastDepth ? ms_uiFiringDepth : kLastDepth;
+    ++ms_uiFiringDepth;
     SFiring firing{0, NextFiringSerial(), m_pFirings, false};
     m_pFirings = &firing;
     while (firing.m_uiNext < m_aListeners.GetCount()) {
       TEventListener<E>* listener = m_aListeners[firing.m_uiNext++];
-      if (listener->m_uiLastFiring == firing.m_uiSerial) continue;
-      listener->m_uiLastFiring = firing.m_uiSerial;
+      u64& reached = listener->m_auiReached[depth];
+      if (reached == firing.m_uiSerial) continue;
+      reached = firing.m_uiSerial;
       // Held for the call: the handler may rebind or destroy its listener.
       TSmartPtr<TEventCallback<E>> callback = listener->m_spCallback;
       if (!callback) continue;
       callback->Invoke(event, extra);
-      if (firing.m_bSourceGone) return;  // nothing of this source may be touched
+      if (firing.m_bSourceGone) break;  // nothing of this source may be touched
     }
-    m_pFirings = firing.m_pOuter;
+    if (!firing.m_bSourceGone) m_pFirings = firing.m_pOuter;
+    --ms_uiFiringDepth;
   }
 
   u32 GetListenerCount() const { return m_aListeners.GetCount(); }
@@ -218,6 +228,8 @@ class TEventHandler {
   TArray<TEventListener<E>*> m_aListeners;
   SFiring* m_pFirings = nullptr;
   inline static std::atomic<u64> ms_uiFiringSerial{0};
+  // Firings of this event type running on this thread.
+  inline static thread_local u32 ms_uiFiringDepth = 0;
 };
 
 }  // namespace vost

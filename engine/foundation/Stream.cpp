@@ -97,7 +97,12 @@ bool CStream::ReadFrom(IStream* source) {
   // A short read would leave stale bytes counted as data: keep none of them.
   m_nLength = complete ? length : 0;
   m_nPosition = 0;
-  return complete;
+  if (!complete) return false;
+  // A source may learn of a failure only after its last byte went out (a
+  // compressed stream whose data runs on past its stated size): a read of
+  // nothing asks for its state.
+  u8 probe;
+  return source->Read(&probe, 0) >= 0;
 }
 
 bool CStream::CopyFrom(const CStream& other) {

@@ -44,7 +44,9 @@ class CStream : public IStream {
 
   /// Replaces the contents with the whole of `source`, read from its current
   /// position with ReadAll; position 0 afterwards. False for null, for a source
-  /// longer than the capacity, and for a short read (the view is then empty).
+  /// longer than the capacity, for a short read (the view is then empty), and
+  /// for a source that reports a failure (-1) once its bytes are taken (they
+  /// stay).
   virtual bool ReadFrom(IStream* source);
   u8* GetData() { return m_pData; }
   const u8* GetData() const { return m_pData; }

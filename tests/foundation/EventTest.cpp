@@ -112,6 +112,13 @@ TEST(Event, ChangesMadeByHandlersDuringAFiring) {
       {"B unbinds itself", [](SScene& s) { s.P('B').m_Listener.Unbind(); }, "ABCD"},
       {"B destroys the source", [](SScene& s) { s.m_pSource.reset(); }, "AB"},
       {"B fires again", [](SScene& s) { s.m_pSource->Fire(SPing{2}, nullptr); }, "ABABCDCD"},
+      {"B fires again, then reconnects itself",
+       [](SScene& s) {
+         s.m_pSource->Fire(SPing{2}, nullptr);
+         s.m_pSource->Disconnect(s.P('B').m_Listener);
+         s.m_pSource->Connect(s.P('B').m_Listener);
+       },
+       "ABABCDCD"},
       {"B fires again, C destroys the source inside",
        [](SScene& s) {
          s.P('C').m_Action = [&s] { s.m_pSource.reset(); };

@@ -283,6 +283,18 @@ TEST(ZStream, SizeClaimsAreChecked) {
   }
 }
 
+TEST(ZStream, AViewLoadingDataLongerThanItsClaimFails) {
+  Bytes stored = WriteDirect({'a', 'b', 'c'});
+  stored[4] = 2;  // the header claims 2 of the 3 bytes
+  CStream source(stored.data(), static_cast<u32>(stored.size()), false);
+  CZStream z(&source, false, 0, 0);
+  u8 room[16];
+  CStream view(room, sizeof room, true);
+  EXPECT_FALSE(view.ReadFrom(&z));
+  EXPECT_EQ(view.GetLength(), 2u);  // the bytes it took are the data's
+  EXPECT_EQ(std::memcmp(room, "ab", 2), 0);
+}
+
 TEST(ZStream, EmptyDataAndEmptySource) {
   const Bytes stored = WriteDirect({});
   ASSERT_EQ(stored.size(), 20u);  // header + the 8-byte zlib stream of nothing
