@@ -6,6 +6,8 @@
 namespace vost {
 
 i32 CTextVariable::ms_iNesting = 0;
+i32 CTextVariable::ms_iNestedRenders = 0;
+i32 CTextVariable::ms_iOpenScopes = 0;
 
 namespace {
 
@@ -69,7 +71,10 @@ void CTextVariable::AppendCurrency(StringW& out, i32 value, u32 flags) {
 }
 
 void CTextVariable::AppendLocalised(StringW& out, const String& key) {
-  if (ms_iNesting >= kMaxNesting) return;
+  // A variable rendered on its own, outside any text, opens its own allowance.
+  CRenderScope scope;
+  if (ms_iNesting >= kMaxNesting || ms_iNestedRenders >= kMaxNestedRenders) return;
+  ++ms_iNestedRenders;
   ++ms_iNesting;
   CLocString text(key);
   out.Append(text.ToString());

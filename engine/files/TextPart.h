@@ -71,6 +71,22 @@ class CTextVariable : public CTextPart {
   /// Kept small: in a cycle each level multiplies the work by the number of
   /// such placeholders in the text, and real texts nest one or two deep.
   static constexpr i32 kMaxNesting = 4;
+  /// "LOCSTRING" values one outermost text may render in all, at any depth;
+  /// past it a further one renders nothing. The depth limit alone still lets
+  /// a text that names itself k times render about k^4 texts.
+  static constexpr i32 kMaxNestedRenders = 256;
+
+  /// Held while a text renders: the outermost one opens a fresh allowance of
+  /// kMaxNestedRenders for everything rendered inside it.
+  class CRenderScope {
+   public:
+    CRenderScope() {
+      if (ms_iOpenScopes++ == 0) ms_iNestedRenders = 0;
+    }
+    ~CRenderScope() { --ms_iOpenScopes; }
+    CRenderScope(const CRenderScope&) = delete;
+    CRenderScope& operator=(const CRenderScope&) = delete;
+  };
 
   /// Follows `value` (not owned) and shows it as `kind` (an ETextFormat; any
   /// other number shows the plain text).
@@ -96,8 +112,11 @@ class CTextVariable : public CTextPart {
   TWeakPtr<CVariant> m_Value;
   u32 m_uKind;
 
-  /// "LOCSTRING" renderings in progress (main thread only).
+  /// "LOCSTRING" renderings in progress, those made under the outermost
+  /// open text, and the texts rendering (main thread only).
   static i32 ms_iNesting;
+  static i32 ms_iNestedRenders;
+  static i32 ms_iOpenScopes;
 };
 
 }  // namespace vost

@@ -7,6 +7,7 @@ namespace vost {
 CTextTemplate::CTextTemplate(const StringW& text, const CTextVariableTable& variables) { Parse(text, variables); }
 
 void CTextTemplate::Render(StringW& out) const {
+  const CTextVariable::CRenderScope scope;
   for (const TSmartPtr<CTextPart>& part : m_Parts) part->Render(out);
 }
 

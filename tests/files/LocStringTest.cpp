@@ -119,6 +119,26 @@ TEST(LocStringTest, TextsThatNameThemselvesStopAtAFixedDepth) {
   EXPECT_EQ(Wide(CLocString("loop").c_str()).size(), 2 * levels);
 }
 
+TEST(LocStringTest, ATextNamingItselfManyTimesRendersABoundedNumberOfTexts) {
+  SLocaleFixture f;
+  f.values->SetString("self", "fan");
+  f.AddEntry("self", "self", "LOCSTRING");
+  // Each level names the text 12 times: through the depth limit alone that is
+  // 12 + 12^2 + 12^3 + 12^4 nested texts, and 100 names would never finish.
+  std::string fan = "x";
+  for (int i = 0; i < 12; ++i) fan += "{self}";
+  f.SetUpTwoLanguages({{"fan", fan}}, {});
+  ASSERT_TRUE(f.locale.SetLanguage(String("en"), false));
+
+  // Every rendered text shows one "x": the outer one, then each nested one.
+  const size_t texts = 1 + CTextVariable::kMaxNestedRenders;
+  const std::u16string text = Wide(CLocString("fan").c_str());
+  EXPECT_EQ(text.size(), texts);
+  EXPECT_EQ(text.find_first_not_of(u'x'), std::u16string::npos);
+  // The next text starts with the whole allowance again.
+  EXPECT_EQ(Wide(CLocString("fan").c_str()).size(), texts);
+}
+
 TEST(LocStringTest, GetLocStringByURLTakesTheKeyFromAStringParameter) {
   SLocaleFixture f;
   f.SetUpTwoLanguages({{"ui_ok", "OK"}}, {});
