@@ -474,6 +474,9 @@ void CLoopbackNetDevice::DeliverBytes(const SInbound& item) {
       assembler->Feed(item.m_aBytes.GetData(), item.m_aBytes.GetCount(), [&](const u8* packet, u32 length) {
         if (m_pListener && m_uSession == session) m_pListener->OnNetPacket(sender, packet, length);
       });
+  // The feed went on past a close: what it left in the assembler belongs to
+  // the old session and must not start the new one's stream.
+  if (m_uSession != session) assembler->Reset();
   if (!framed && GetLog()) GetLog()->Log("loopback : broken packet stream from 0x%08x.\r\n", sender);
 }
 

@@ -206,3 +206,34 @@ TEST(LoopbackNetDevice, AListenerThatReopensHearsNothingQueuedBeforeIt) {
   EXPECT_TRUE(lb.m_aPackets.empty());
   EXPECT_EQ(lb.Take(), (std::vector<i32>{NET_LOBBYLIST_UPDATE, NET_CONNECT, NET_LOBBYLIST_UPDATE}));
 }
+
+TEST(LoopbackNetDevice, AReopenedDeviceStartsEverySendersStreamAfresh) {
+  CLoopbackNetwork network;
+  CLoopbackNetDevice device(&network, "lan", 0);
+  // Reopens on the first packet, in the middle of a piece that goes on with
+  // half of another packet.
+  struct SReopener : SListener {
+    void OnNetPacket(u32 sender, const void* packet, u32 length) override {
+      SListener::OnNetPacket(sender, packet, length);
+      if (m_aPackets.size() == 1) {
+        m_pDevice->Close();
+        m_pDevice->Open(0, this);
+      }
+    }
+    CLoopbackNetDevice* m_pDevice = nullptr;
+  } listener;
+  listener.m_pDevice = &device;
+  device.Open(0, &listener);
+  network.Pump();
+
+  const std::vector<u8> first = Words({12, FourCC("VOST"), FourCC("CHAT")});
+  std::vector<u8> piece = first;
+  const std::vector<u8> cut = Words({16, FourCC("netm"), FourCC("clrq")});
+  piece.insert(piece.end(), cut.begin(), cut.end());
+  device.Receive(7, piece.data(), static_cast<u32>(piece.size()));
+  network.Pump();
+  const std::vector<u8> fresh = Words({12, FourCC("netm"), FourCC("keal")});
+  device.Receive(7, fresh.data(), static_cast<u32>(fresh.size()));
+  network.Pump();
+  EXPECT_EQ(listener.m_aPackets, (std::vector<std::vector<u8>>{first, fresh}));
+}
