@@ -306,6 +306,7 @@ void CLoopbackNetDevice::Close() {
   for (SStream& stream : m_aStreams) stream.m_pAssembler->Reset();
   m_pListener = nullptr;
   m_iState = 2;
+  ++m_uSession;
 }
 
 i32 CLoopbackNetDevice::GetLobbyCount() { return m_iState == 1 ? static_cast<i32>(m_pNetwork->GetLobbyCount()) : 0; }
@@ -413,8 +414,11 @@ u32 CLoopbackNetDevice::Deliver() {
   if (m_aInbox.IsEmpty()) return 0;
   // Taken out first: what the listener sends meanwhile waits for the next round.
   const TArray<SInbound> items(std::move(m_aInbox));
+  // A listener that closes the device (and perhaps opens it again) hears
+  // nothing more of what arrived before.
+  const u32 session = m_uSession;
   for (const SInbound& item : items) {
-    if (!m_pListener) break;
+    if (!m_pListener || m_uSession != session) break;
     if (item.m_bBytes) {
       DeliverBytes(item);
     } else {
@@ -465,10 +469,14 @@ void CLoopbackNetDevice::DeliverBytes(const SInbound& item) {
     }
   }
   const u32 sender = item.m_uSender;
+  const u32 session = m_uSession;
   const bool framed =
       assembler->Feed(item.m_aBytes.GetData(), item.m_aBytes.GetCount(), [&](const u8* packet, u32 length) {
-        if (m_pListener) m_pListener->OnNetPacket(sender, packet, length);
+        if (m_pListener && m_uSession == session) m_pListener->OnNetPacket(sender, packet, length);
       });
+  // The feed went on past a close: what it left in the assembler belongs to
+  // the old session and must not start the new one's stream.
+  if (m_uSession != session) assembler->Reset();
   if (!framed && GetLog()) GetLog()->Log("loopback : broken packet stream from 0x%08x.\r\n", sender);
 }
 

@@ -13,7 +13,8 @@
 // and delivers it on the main thread. Bytes are handed over in the pieces they
 // were sent in and cut back into packets by their length word. Statuses move
 // when their event is delivered: a lobby is "logging in" (0) until its
-// LOBBY_CONNECT arrives.
+// LOBBY_CONNECT arrives. Closing the device drops whatever waits, also when a
+// listener closes (and reopens) it in the middle of a delivery.
 //
 // Rules of the service: a lobby join needs an open device and a listed lobby;
 // a login name already connected in that lobby fails with
@@ -180,6 +181,8 @@ class CLoopbackNetDevice : public CNetDevice {
   u32 m_uRoomSerial = 0;
   i32 m_iRoomStatus = 2;
   u32 m_uNextSerial = 1;
+  // Counts the closes: a delivery stops once its session is over.
+  u32 m_uSession = 0;
   TArray<SInbound> m_aInbox;
   TArray<SStream> m_aStreams;
   TArray<SSend> m_aSendLog;

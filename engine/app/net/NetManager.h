@@ -245,6 +245,9 @@ class CNetManager : public INetDeviceListener {
 
   // Lobbies and players (NetManagerLobby.cpp, NetManagerPlayers.cpp).
   void StartLobbyJoin(const char* lobby, const char* player, i32 index);
+  /// Asks the open device to join the lobby under the login name; the lobby
+  /// it gives becomes the current one unless a later join started meanwhile.
+  void ConnectLobby();
   void StartRoomJoin(const CDBNodePtr& room, i32 index);
   /// True when the clash was retried and the event is to be kept from the
   /// listeners.
@@ -278,6 +281,9 @@ class CNetManager : public INetDeviceListener {
   // retries of the current join.
   u8 m_bNameRetry = 0;
   u32 m_uNameRetries = 0;
+  // Counts the device's lobby joins, so that a join started inside another
+  // (a retry the device's answer set off) is not overwritten by it.
+  u32 m_uLobbyJoins = 0;
   String m_sLobbyName;
   String m_sRequestedName;
   String m_sLoginName;

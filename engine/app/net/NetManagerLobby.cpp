@@ -82,7 +82,18 @@ void CNetManager::StartLobbyJoin(const char* lobby, const char* player, i32 inde
   } else {
     Print("netman : Joining lobby #%d \"%s\" as \"%s\".\r\n", index, m_sLobbyName.GetCStr(), m_sLoginName.GetCStr());
   }
-  m_spLobby = m_pDevice->JoinLobby(m_sLobbyName.GetCStr(), m_sLoginName.GetCStr());
+  ConnectLobby();
+}
+
+void CNetManager::ConnectLobby() {
+  // A device may answer inside the call: a name clash then starts the retry
+  // at once, and the retry's lobby is the one to keep. The device gets texts
+  // that such a retry cannot change under it.
+  const u32 join = ++m_uLobbyJoins;
+  const String lobbyName = m_sLobbyName;
+  const String login = m_sLoginName;
+  TSmartPtr<INetLobby> lobby = m_pDevice->JoinLobby(lobbyName.GetCStr(), login.GetCStr());
+  if (join == m_uLobbyJoins) m_spLobby = lobby;
 }
 
 bool CNetManager::OnLoginNameTaken() {
@@ -102,7 +113,7 @@ bool CNetManager::OnLoginNameTaken() {
     // next event.
     SetPlayerName(nullptr);
     Print("netman : Joining lobby \"%s\" as \"%s\".\r\n", m_sLobbyName.GetCStr(), m_sLoginName.GetCStr());
-    m_spLobby = m_pDevice->JoinLobby(m_sLobbyName.GetCStr(), m_sLoginName.GetCStr());
+    ConnectLobby();
   }
   return true;
 }

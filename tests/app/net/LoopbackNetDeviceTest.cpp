@@ -162,3 +162,78 @@ TEST(LoopbackNetDevice, ConnectsLobbiesRoomsAndBytesBetweenDevices) {
 }
 
 }  // namespace
+
+TEST(LoopbackNetDevice, AListenerThatReopensHearsNothingQueuedBeforeIt) {
+  CLoopbackNetwork network;
+  network.AddLobby("main");
+  CLoopbackNetDevice a(&network, "lan", 0);
+  CLoopbackNetDevice b(&network, "lan", 0);
+  SListener la;
+  // Reopens on the first lobby list update, as a manager's Open does.
+  struct SReopener : SListener {
+    void OnNetEvent(i32 code, void* data) override {
+      SListener::OnNetEvent(code, data);
+      if (code == NET_LOBBYLIST_UPDATE && !m_bReopened) {
+        m_bReopened = true;
+        m_pDevice->Close();
+        m_pDevice->Open(0, this);
+      }
+    }
+    CLoopbackNetDevice* m_pDevice = nullptr;
+    bool m_bReopened = false;
+  } lb;
+  lb.m_pDevice = &b;
+  a.Open(0, &la);
+  b.Open(0, &lb);
+  network.Pump();
+  TSmartPtr<INetLobby> lobbyA = a.JoinLobby("main", "ann");
+  TSmartPtr<INetLobby> lobbyB = b.JoinLobby("main", "bob");
+  network.Pump();
+  TSmartPtr<INetRoom> roomA = lobbyA->CreateRoom("duel|0", 2);
+  network.Pump();
+  TSmartPtr<INetRoom> roomB = lobbyB->JoinRoom(0);
+  network.Pump();
+  lb.Take();
+  lb.m_bReopened = false;
+
+  // b's inbox: a lobby list update, then a packet and an event of the room
+  // it is about to lose.
+  network.AddLobby("spare");
+  const std::vector<u8> packet = Words({12, FourCC("VOST"), FourCC("CHAT")});
+  roomA->SendToAll(packet.data(), static_cast<u32>(packet.size()));
+  roomA.Reset();
+  network.Pump();
+  EXPECT_TRUE(lb.m_aPackets.empty());
+  EXPECT_EQ(lb.Take(), (std::vector<i32>{NET_LOBBYLIST_UPDATE, NET_CONNECT, NET_LOBBYLIST_UPDATE}));
+}
+
+TEST(LoopbackNetDevice, AReopenedDeviceStartsEverySendersStreamAfresh) {
+  CLoopbackNetwork network;
+  CLoopbackNetDevice device(&network, "lan", 0);
+  // Reopens on the first packet, in the middle of a piece that goes on with
+  // half of another packet.
+  struct SReopener : SListener {
+    void OnNetPacket(u32 sender, const void* packet, u32 length) override {
+      SListener::OnNetPacket(sender, packet, length);
+      if (m_aPackets.size() == 1) {
+        m_pDevice->Close();
+        m_pDevice->Open(0, this);
+      }
+    }
+    CLoopbackNetDevice* m_pDevice = nullptr;
+  } listener;
+  listener.m_pDevice = &device;
+  device.Open(0, &listener);
+  network.Pump();
+
+  const std::vector<u8> first = Words({12, FourCC("VOST"), FourCC("CHAT")});
+  std::vector<u8> piece = first;
+  const std::vector<u8> cut = Words({16, FourCC("netm"), FourCC("clrq")});
+  piece.insert(piece.end(), cut.begin(), cut.end());
+  device.Receive(7, piece.data(), static_cast<u32>(piece.size()));
+  network.Pump();
+  const std::vector<u8> fresh = Words({12, FourCC("netm"), FourCC("keal")});
+  device.Receive(7, fresh.data(), static_cast<u32>(fresh.size()));
+  network.Pump();
+  EXPECT_EQ(listener.m_aPackets, (std::vector<std::vector<u8>>{first, fresh}));
+}

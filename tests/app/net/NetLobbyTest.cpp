@@ -333,6 +333,32 @@ TEST(NetLobby, FourNameClashesAreRetriedAndTheFifthIsReported) {
   EXPECT_EQ(s.m_Device.m_aLogins.size(), 5u);
 }
 
+TEST(NetLobby, ANameClashReportedInsideTheJoinKeepsTheRetriedLobby) {
+  // A device that answers a join at once: the first login clashes, the
+  // retry inside that answer is taken. Each lobby is named after its login.
+  class CHastyDevice : public CScriptedDevice {
+   public:
+    void Open(i32, INetDeviceListener* listener) override { m_pListener = listener; }
+    TSmartPtr<INetLobby> JoinLobby(const char* lobby, const char* login) override {
+      (void)lobby;
+      m_aLogins.push_back(login);
+      TSmartPtr<INetLobby> joined(new CScriptedLobby(login));
+      if (m_aLogins.size() == 1) m_pListener->OnNetEvent(LOBBY_CONNECT_FAIL_NAMETAKEN, nullptr);
+      return joined;
+    }
+    INetDeviceListener* m_pListener = nullptr;
+  } device;
+  CDBManager db;
+  CRecordingLog log;
+  CNetManager manager(&db, nullptr, &log);
+  manager.RegisterDevice(&device);
+  manager.Open("inet");
+  manager.JoinLobby("main", "bob");
+  ASSERT_EQ(device.m_aLogins.size(), 2u);
+  EXPECT_EQ(manager.GetLobbyName(), device.m_aLogins[1]);
+  EXPECT_EQ(manager.GetLobbyStatus(), 1);
+}
+
 TEST(NetLobby, ALoginNameTakenAtTheLobbyIsRetriedWithANewSuffix) {
   CLoopbackNetwork network;
   network.AddLobby("main");
