@@ -24,7 +24,10 @@ void CDBFactory::Assign(const CDBNode* other) {
 
 CObjectRegistry* CDBFactory::GetRegistry(CDBManager& database, const char* name) {
   VOST_ASSERT(name);
-  const CDBNodePtr folder = database.GetRoot().GetOrAddChild(kFolderName);
+  // Looked up by name first: content may declare a kind named "factory",
+  // and a new node of that kind on every call would hand out a new, empty
+  // registry each time.
+  const CDBNodePtr folder = database.GetRoot().FindOrCreateChild("node", kFolderName);
   CDBNode* folderNode = folder.GetNode();
   if (!folderNode) return nullptr;
 

@@ -151,7 +151,9 @@ class CDBNode : public CMetaData {
   /// `text` with tab, line feed, carriage return and double quote written as
   /// a backslash and "t", "n", "r" or the quote. A backslash stays single, so
   /// that the text grammar reads the string back unchanged (unless the
-  /// backslash comes before r, n, t or a quote).
+  /// backslash comes before r, n, t or a quote). Backslashes at the end are
+  /// left out: before the closing quote the grammar would read an escaped
+  /// quote, and the string would swallow the text after it.
   static String EscapeString(const String& text);
 
   // --- Typed access by URL (DBNodeAccess.cpp) ---------------------------------

@@ -36,10 +36,15 @@ String WithoutTrailingDigits(const String& name) {
   return name.Mid(0, length);
 }
 
-/// `base` followed by `number` in decimal.
+/// `base` followed by `number` in decimal. A base too long to take the
+/// number gives way at its end: a string holds no more, and a candidate that
+/// stayed the taken base would keep the search for a free name going forever.
 String Numbered(const String& base, u32 number) {
-  String name(base);
-  name.AppendInt(number, false);
+  String digits;
+  digits.AppendInt(number, false);
+  const i32 room = String::kMaxLength - digits.GetLength();
+  String name = base.GetLength() > room ? base.Mid(0, room) : base;
+  name.Append(digits);
   return name;
 }
 

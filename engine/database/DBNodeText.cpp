@@ -104,7 +104,8 @@ void CDBNode::WriteText(const CDBNodePtr& node, ILog* log, bool recurse, u32 ind
 
 String CDBNode::EscapeString(const String& text) {
   String escaped;
-  for (i32 i = 0; i < text.GetLength(); ++i) {
+  const i32 length = static_cast<i32>(CDBTextOut::GetQuotableLength(text.GetCStr(), text.GetLength()));
+  for (i32 i = 0; i < length; ++i) {
     const char* escape = CDBTextOut::GetEscape(text[i]);
     if (escape) {
       escaped.Append(escape);

@@ -1,5 +1,7 @@
 #include "database/DBTextOut.h"
 
+#include <cstring>
+
 namespace vost {
 
 void CDBTextOut::PutChar(char c) {
@@ -32,14 +34,20 @@ const char* CDBTextOut::GetEscape(char c) {
   }
 }
 
+size_t CDBTextOut::GetQuotableLength(const char* text, size_t length) {
+  while (length > 0 && text[length - 1] == '\\') --length;
+  return length;
+}
+
 void CDBTextOut::PutEscaped(const char* text) {
   if (!text) return;
-  for (; *text; ++text) {
-    const char* escape = GetEscape(*text);
+  const size_t length = GetQuotableLength(text, std::strlen(text));
+  for (size_t i = 0; i < length; ++i) {
+    const char* escape = GetEscape(text[i]);
     if (escape) {
       Put(escape);
     } else {
-      PutChar(*text);
+      PutChar(text[i]);
     }
   }
 }

@@ -17,6 +17,8 @@
 #include "foundation/TextWriter.h"
 #include "foundation/Types.h"
 
+#include <cstddef>
+
 namespace vost {
 
 class CDBTextOut {
@@ -36,8 +38,14 @@ class CDBTextOut {
   /// `count` times the three-space indent unit.
   void PutIndent(u32 count);
   /// `text` with tab, line feed, carriage return and double quote escaped
-  /// (CDBNode::EscapeString).
+  /// (CDBNode::EscapeString), without the backslashes it ends with.
   void PutEscaped(const char* text);
+  /// The part of the first `length` bytes of `text` that can stand between
+  /// double quotes: without its trailing backslashes. The grammar reads a
+  /// backslash before the closing quote as an escaped quote, so the string
+  /// would run on and take the lines after it (every parameter and node that
+  /// follows) for its text.
+  static size_t GetQuotableLength(const char* text, size_t length);
   /// The escape written for `c` (backslash and one character), or null for a
   /// byte copied as it is. A backslash is copied: the text grammar keeps a
   /// backslash that is not followed by r, n, t or a quote, so doubling it

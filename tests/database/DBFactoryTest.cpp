@@ -4,6 +4,7 @@
 #include "DBFixtures.h"
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
+#include "database/DBTemplate.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,25 @@ TEST(DBFactoryTest, ANodeInTheWayIsRenamed) {
   ASSERT_TRUE(odd);
   EXPECT_EQ(&FactoryOf(db, "__invalid__")->Registry(), odd);
   EXPECT_EQ(plain.GetName().GetCStr(), "__invalid__" + std::to_string(next));
+}
+
+TEST(DBFactoryTest, AKindNamedFactoryDoesNotHideTheFolder) {
+  // Content may declare a template named "factory": the folder is still the
+  // child of that name, not a new unnamed node of the kind on every call.
+  CDBManager db;
+  CObjectRegistry* registry = CDBFactory::GetRegistry(db, "worldobject");
+  ASSERT_TRUE(registry);
+  registry->Insert(&g_crate);
+
+  const CDBNodePtr building = AddChild(AddChild(db.GetRoot(), "templates"), "factory", new CDBTemplate());
+  building->SetString(CDBTemplate::kSerialParam, "gFAC");
+  ASSERT_TRUE(static_cast<CDBTemplate*>(building.GetNode())->RegisterKind(db.GetRegistry()));
+  ASSERT_TRUE(db.CreateNode("factory", false));
+
+  const u32 children = db.GetRoot().GetChildCount();
+  EXPECT_EQ(CDBFactory::GetRegistry(db, "worldobject"), registry);
+  EXPECT_EQ(CDBFactory::GetRegistry(db, "worldobject")->FindByName("crate"), &g_crate);
+  EXPECT_EQ(db.GetRoot().GetChildCount(), children);
 }
 
 TEST(DBFactoryTest, AssignCopiesTheRegistryOnlyFromAFactory) {

@@ -207,6 +207,34 @@ TEST(DBNodeEditTest, SetUniqueNameAvoidsEverySiblingsName) {
   EXPECT_STREQ(loose.GetName().GetCStr(), "a1");
 }
 
+TEST(DBNodeEditTest, ANameWithNoRoomForANumberStillBecomesUnique) {
+  // A name as long as a string holds (a save may carry one) cannot take the
+  // number after it: its end gives way, instead of the same taken name being
+  // tried without end.
+  String longest;
+  while (longest.GetLength() < String::kMaxLength) ASSERT_TRUE(longest.AppendChar('w'));
+  CDBManager db;
+  const CDBNodePtr parent = AddChild(db.GetRoot(), "parent");
+  AddChild(parent, longest.GetCStr());
+
+  const u32 counter = CDBNodePtr::ms_uRenameCounter;
+  const CDBNodePtr node = AddChild(parent, "x");
+  node.SetUniqueName(longest, false);
+  const std::string digits = std::to_string(counter);
+  const std::string expected = std::string(longest.GetCStr()).substr(0, longest.GetLength() - digits.size()) + digits;
+  EXPECT_EQ(node.GetName().GetCStr(), expected);
+
+  const CDBNodePtr list = AddChild(db.GetRoot(), "list");
+  AddChild(list, longest.GetCStr());
+  const u32 added = CDBNodePtr::ms_uNewChildCounter;
+  const CDBNodePtr indexed = list.AddIndexedChild("node", longest);
+  ASSERT_TRUE(indexed);
+  const std::string suffix = std::to_string(added);
+  EXPECT_EQ(indexed.GetName().GetCStr(),
+            std::string(longest.GetCStr()).substr(0, longest.GetLength() - suffix.size()) + suffix);
+  EXPECT_EQ(list.GetChildCount(), 2u);
+}
+
 TEST(DBNodeEditTest, RenameFailsOnANameTheParentHas) {
   CDBManager db;
   const CDBNodePtr a = AddChild(db.GetRoot(), "a");

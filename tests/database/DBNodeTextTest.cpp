@@ -107,8 +107,11 @@ TEST(DBNodeTextTest, QuotesAndEscapesNarrowStringsOnly) {
       {"", ""},
       {"plain", "plain"},
       {"\t\n\r\"", "\\t\\n\\r\\\""},
-      // A backslash stays single, as the text grammar reads it back.
-      {"c:\\dir\\", "c:\\dir\\"},
+      // A backslash stays single, as the text grammar reads it back; those at
+      // the end are left out, since the closing quote would read as escaped.
+      {"c:\\dir\\", "c:\\dir"},
+      {"c:\\dir", "c:\\dir"},
+      {"\\\\", ""},
   };
   for (const Case& c : cases) EXPECT_STREQ(CDBNode::EscapeString(c.text).GetCStr(), c.escaped) << c.text;
 }
@@ -167,6 +170,37 @@ TEST(DBNodeTextTest, LongStringsReachATextWriterWhole) {
   const std::string value(3000, 'v');
   node->SetString("s", (value + "\t").c_str());
   EXPECT_EQ(TextOf(node, true, 0, false), "node long\r\n{\r\n   string s = \"" + value + "\\t\"\r\n}\r\n");
+}
+
+TEST(DBNodeTextTest, AStringEndingInABackslashKeepsTheTextAfterItWhenReadBack) {
+  // Written as it is, its last backslash would escape the closing quote and
+  // the string would take in every line up to the next quote, without a
+  // word from the parser.
+  CDBManager db;
+  CDBNodePtr node = AddChild(db.GetRoot(), "paths");
+  node->SetString("dir", "c:\\data\\");
+  node->SetString("quoted", "say \\\"hi\\\"");
+  node->SetI32("after", 1);
+  AddChild(node, "child")->SetString("name", "x");
+
+  CMemoryFileSystem files;
+  files.files["paths.hxx"] = TextOf(node, true, 0, false);
+  CDBManager fresh;
+  fresh.SetFileSystem(&files);
+  CDBParser parser(&fresh);
+  COutput out(parser);
+  parser.ImportList(String("paths.hxx"), 0);
+  EXPECT_EQ(out.Take(), "");
+
+  const CDBNodePtr back = fresh.GetRoot().ResolveChild("paths");
+  ASSERT_TRUE(back.IsValid()) << files.files["paths.hxx"];
+  EXPECT_STREQ(back->GetString("dir", String("missing")).GetCStr(), "c:\\data");
+  // A backslash before an escaped quote comes back too.
+  EXPECT_STREQ(back->GetString("quoted", String("missing")).GetCStr(), "say \\\"hi\\\"");
+  EXPECT_EQ(back->GetInt("after", 0), 1);
+  const CDBNodePtr child = back.ResolveChild("child");
+  ASSERT_TRUE(child.IsValid());
+  EXPECT_STREQ(child->GetString("name", String()).GetCStr(), "x");
 }
 
 TEST(DBNodeTextTest, TemplateHeaderListsTheGameKindsWithTheirDefaults) {
