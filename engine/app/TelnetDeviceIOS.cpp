@@ -78,6 +78,7 @@ void CTelnetDeviceIOS::Close() {
   if (m_iListenSocket >= 0) close(m_iListenSocket);
   m_iListenSocket = -1;
   m_sPendingLine.Clear();
+  ++m_uiSession;
 }
 
 void CTelnetDeviceIOS::CloseClient() {
@@ -147,6 +148,7 @@ i32 CTelnetDeviceIOS::ReadInput(u8* buffer, bool* peerGone) {
 }
 
 void CTelnetDeviceIOS::AssembleLines(const u8* bytes, i32 count) {
+  const u32 session = m_uiSession;
   i32 start = 0;
   for (i32 i = 0; i < count; ++i) {
     const u8 byte = bytes[i];
@@ -161,6 +163,9 @@ void CTelnetDeviceIOS::AssembleLines(const u8* bytes, i32 count) {
         Write(String("\n"), nullptr);
       }
       FireLine();
+      // The rest came from a connection that is gone now: it must neither
+      // fire on a closed device nor open the next client's first line.
+      if (m_uiSession != session) return;
       start = i + 1;
     }
   }

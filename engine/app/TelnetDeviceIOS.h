@@ -72,6 +72,9 @@ class CTelnetDeviceIOS : public CEventReceiver {
   int m_iClientSocket = -1;
   String m_sPendingLine;
   u32 m_uiPort = 0;
+  // Counts the closes: a line handler that closes (or reopens) the device
+  // ends the reading of the input that was taken in before.
+  u32 m_uiSession = 0;
 };
 
 }  // namespace vost

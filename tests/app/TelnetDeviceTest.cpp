@@ -401,6 +401,30 @@ TEST_F(TelnetDevice, AHandlerThatClosesTheDeviceDoesNotChangeTheLineForLaterHand
   EXPECT_EQ(later.m_aLines, std::vector<std::string>{"ab\r\n"});
 }
 
+TEST_F(TelnetDevice, InputAfterALineWhoseHandlerClosedTheDeviceIsDropped) {
+  m_Sink.m_Action = [this] { m_Device.Close(); };
+  m_pClient->Send("stop\rnext\rtail");
+  m_Device.Update();
+  EXPECT_EQ(m_Sink.m_aLines, std::vector<std::string>{"stop\r\n"});
+
+  // Reopened by the handler: the old client's unfinished input does not open
+  // the next client's first line.
+  const u32 port = FreePort();
+  m_Sink.m_Action = [this, port] { m_Device.Open(port); };
+  ASSERT_TRUE(m_Device.Open(0));
+  CClient old(m_Device.GetPort());
+  m_Device.Update();
+  old.Send("restart\rabc");
+  m_Device.Update();
+  m_Sink.m_Action = nullptr;
+  ASSERT_EQ(m_Device.GetPort(), port);
+  CClient next(port);
+  m_Device.Update();
+  next.Send("x\r");
+  m_Device.Update();
+  EXPECT_EQ(m_Sink.m_aLines, (std::vector<std::string>{"stop\r\n", "restart\r\n", "x\r\n"}));
+}
+
 TEST(NetworkHelper, AnswersTheInterfacesIPv4AddressOrTheNotFoundText) {
   EXPECT_EQ(VOSTNetworkHelper::GetInterfaceAddress("lo"), "127.0.0.1");
   EXPECT_EQ(VOSTNetworkHelper::GetInterfaceAddress("no-such-if"), "*** No WIFI address found ***");
