@@ -93,6 +93,29 @@ TEST(DBParserTest, AStringRunOverLinesPastWhatAStringHoldsEndsTheFile) {
   EXPECT_EQ(IntAt(f.db.GetRoot(), "c"), -999);
 }
 
+TEST(DBParserTest, AZeroByteInALineIsACharacterNoRuleTakes) {
+  // The tokenizer stops at a zero byte: the rest of the line, its line feed
+  // included, went unseen, and the statement ran on into the next line
+  // without a word.
+  using namespace std::string_literals;
+  ParserFixture f;
+  EXPECT_EQ(f.Parse("int a = 1\nint b = 2\0junk\nint c = 3\n"s),
+            "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "b"), 2);  // begun before the zero byte
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "c"), -999);
+
+  // Command and console lines drop the statement, as at any bad character.
+  f.parser.ParseLine(String("int e = 5\0 9", 12));
+  EXPECT_EQ(f.out.Take(), " error DBCONSOLE: Unable to parse line!\r\n");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "e"), -999);
+  f.parser.OnConsoleLine(String("int g = 6\0\n", 11));
+  EXPECT_EQ(f.out.Take(), " error DBCONSOLE: Unable to parse line!\r\n");
+  f.parser.OnConsoleLine(String("int h = 7\n"));
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "g"), -999);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "h"), 7);
+}
+
 TEST(DBParserTest, FilesEndWithoutLineFeedAndSkipAByteOrderMark) {
   ParserFixture f;
   EXPECT_EQ(f.Parse("\xEF\xBB\xBFint a = 1\r\nint b = 2"), "");
