@@ -72,6 +72,13 @@ void CDBParser::ParseLine(const String& line) {
 
 void CDBParser::OnConsoleLine(const String& line, CContext*) {
   BuildGrammar();
+  // A pass begun before the grammar was freed points into its groups: it
+  // ends, and the statement it left open goes with it, as after a failure.
+  if (m_uConsoleGrammar != GetDBGrammarGeneration() && m_ConsoleTokenizer.IsStarted()) {
+    m_ConsoleTokenizer.End();
+    m_aStatement.Clear();
+  }
+  m_uConsoleGrammar = GetDBGrammarGeneration();
   if (m_ConsoleTokenizer.Feed(line.GetCStr(), GetDBGrammar(), this) && !HoldsZero(line)) return;
   Error(m_ConsoleTokenizer.GetLine(), String(kUnableToParse));
   m_ConsoleTokenizer.End();

@@ -212,6 +212,18 @@ TEST(DBParserTest, ConsoleLinesContinueOnePassUntilAFailure) {
   EXPECT_EQ(IntAt(f.db.GetRoot(), "b"), 2);
 }
 
+TEST(DBParserTest, AConsolePassDoesNotOutliveTheGrammarItBeganOn) {
+  // The pass kept pointers into the freed grammar's groups and read them on
+  // the next line.
+  ParserFixture f;
+  f.parser.OnConsoleLine(String("string s = \"open\n"));
+  CDBParser::FreeGrammar();
+  f.parser.OnConsoleLine(String("int a = 1\n"));
+  EXPECT_EQ(f.out.Take(), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
+  EXPECT_EQ(f.db.GetRoot()->Find("s"), nullptr);  // left open with the old pass
+}
+
 TEST(DBParserTest, TrackingImportsEachFileOnceWhateverItsCaseAndSlashes) {
   ParserFixture f;
   f.fs.files["data/db/x.hxx"] = "counter\n{\nint n = 1\n}\n";
