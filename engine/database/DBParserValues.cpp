@@ -347,7 +347,11 @@ bool CDBParser::AssignText(String& text, u32& position, u32 op) {
   // The token is checked even though "-=" is refused.
   if (!ExpectValues(position, 1, TOKENSET_TEXT) || op == TOKEN_SUB_ASSIGN) return false;
   if (op == TOKEN_ADD_ASSIGN) {
-    text.Append(Token(position).text);
+    // A sum longer than a string holds would be stored cut short: it fails
+    // like any value the parameter cannot take, and the text stays.
+    const String& tail = Token(position).text;
+    if (tail.GetLength() > String::kMaxLength - text.GetLength()) return false;
+    text.Append(tail);
   } else {
     text = Token(position).text;
   }
