@@ -307,8 +307,9 @@ bool CDBParser::AssignValue(CVariant* variant, u32& position, u32 op) {
   }
   if (auto* v = KindCast<TVariant<String>>(variant)) return AssignText(*v->m_pValue, position, op);
   if (auto* v = KindCast<TVariant<bool>>(variant)) {
-    // The token is checked even though only "=" is taken.
-    if (!ExpectValues(position, 1, ints) || op != TOKEN_ASSIGN) return false;
+    // The token is checked even though "+=" and "-=" are refused; any other
+    // operator assigns, as for every kind.
+    if (!ExpectValues(position, 1, ints) || op == TOKEN_ADD_ASSIGN || op == TOKEN_SUB_ASSIGN) return false;
     *v->m_pValue = integer(position++) != 0;
     return true;
   }

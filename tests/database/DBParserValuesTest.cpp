@@ -211,6 +211,33 @@ TEST(DBParserValuesTest, SetChangesExistingParametersOnly) {
   EXPECT_EQ(holder->Find("none"), nullptr);
 }
 
+TEST(DBParserValuesTest, AnyOperatorButAddAndSubtractAssigns) {
+  // Called directly, with the gathered statement's tokens as the values (the
+  // token sets are filled with the grammar).
+  CDBParser::BuildGrammar();
+  ParserFixture f;
+  SToken one;
+  one.code = TOKEN_INT;
+  one.text = "1";
+  f.parser.Execute(one);
+  struct Case {
+    TSmartPtr<CVariant> variant;
+    const char* after;  // the value after AssignValue with TOKEN_NONE
+  } cases[] = {
+      {TSmartPtr<CVariant>(new CVariantBool()), "true"},
+      {TSmartPtr<CVariant>(new CVariantI32()), "1"},
+      {TSmartPtr<CVariant>(new CVariantReal()), "1.00"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    u32 position = 0;
+    EXPECT_TRUE(f.parser.AssignValue(c.variant.Get(), position, TOKEN_NONE));
+    EXPECT_EQ(position, 1u);
+    EXPECT_STREQ(c.variant->ToString().GetCStr(), c.after);
+  }
+  EXPECT_EQ(f.out.Take(), "");
+}
+
 TEST(DBParserValuesTest, AnAppendPastWhatAStringHoldsFailsAndKeepsTheText) {
   // It was stored cut short at the string's limit and counted as taken.
   ParserFixture f;
