@@ -400,6 +400,21 @@ TEST(DBParserTest, ACommandMayParseMoreTextThroughTheSameParser) {
   EXPECT_EQ(exec.calls, (std::vector<std::string>{"exec;script.txt;"}));
 }
 
+TEST(DBParserTest, ACommandMayFeedAConsoleLineToTheParserRunningIt) {
+  // The console pass read on from the end of the fed line, a text the caller
+  // had freed by then, and the rest of its own line was lost.
+  ParserFixture f;
+  f.parser.SetConsoleMode(true);
+  SCommand mark(f.db, "mark");
+  SCommand feed(f.db, "feed");
+  feed.action = [&f](const CDBCommandCall&) {
+    f.parser.OnConsoleLine(String(("mark \"" + std::string(100, 'x') + "\"\n").c_str()));
+  };
+  f.parser.OnConsoleLine(String("feed; mark after\n"));
+  EXPECT_EQ(f.out.Take(), "");
+  EXPECT_EQ(mark.calls, (std::vector<std::string>{"mark;" + std::string(100, 'x') + ";", "mark;after;"}));
+}
+
 TEST(DBParserTest, UntrustedTextOpensNoFileAndRunsNoCommand) {
   ParserFixture f;
   f.parser.EnableImportTracking(String());
