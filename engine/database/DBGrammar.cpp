@@ -10,6 +10,7 @@ STokenSet TOKENSET_ASSIGN;
 namespace {
 
 CGrammar* s_pGrammar = nullptr;
+u32 s_uGeneration = 0;
 
 constexpr u32 kSkip = kTokenSkip;
 constexpr u32 kCont = kTokenContinue;
@@ -201,6 +202,7 @@ void BuildDBGrammar() {
   DeclareGroup(*grammar, "group_ccomment", kCComment);
   DeclareGroup(*grammar, "main", kMain);
   s_pGrammar = grammar;
+  ++s_uGeneration;
 }
 
 void FreeDBGrammar() {
@@ -209,6 +211,8 @@ void FreeDBGrammar() {
 }
 
 CGrammar* GetDBGrammar() { return s_pGrammar; }
+
+u32 GetDBGrammarGeneration() { return s_uGeneration; }
 
 bool ExpectToken(const TArray<SToken>& statement, u32 index, const STokenSet& set, u32 optional, SSyntaxError& error) {
   error.m_bRaised = false;

@@ -75,6 +75,10 @@ void BuildDBGrammar();
 void FreeDBGrammar();
 /// The shared grammar, or null before BuildDBGrammar.
 CGrammar* GetDBGrammar();
+/// Rises each time BuildDBGrammar makes the shared grammar anew, so that a
+/// tokenizer pass kept across calls can tell that the groups it points into
+/// were freed with an earlier grammar.
+u32 GetDBGrammarGeneration();
 
 /// A syntax error found by ExpectToken, for the caller to report.
 struct SSyntaxError {

@@ -27,6 +27,11 @@ bool ContainsFolded(const char* text, const String& needle) {
   return false;
 }
 
+/// True when `text` holds a zero byte. The tokenizer stops there as at its
+/// end, so the rest of the line, line end included, would go unseen: no rule
+/// takes the byte, and it fails the line like any such character.
+bool HoldsZero(const String& text) { return StrLen(text.GetCStr()) != static_cast<size_t>(text.GetLength()); }
+
 bool EndsWith(const String& text, const char* suffix) {
   const i32 n = String::UnitLength(suffix);
   return text.GetLength() >= n && StrCmp(text.GetCStr() + text.GetLength() - n, suffix) == 0;
@@ -52,7 +57,7 @@ void CDBParser::ParseLine(const String& line) {
   m_sReturnText.Clear();
   CTokenizer tokenizer;
   tokenizer.Begin(GetDBGrammar(), this);
-  if (!tokenizer.Run(line.GetCStr())) {
+  if (!tokenizer.Run(line.GetCStr()) || HoldsZero(line)) {
     Error(tokenizer.GetLine(), String(kUnableToParse));
     m_aStatement.Clear();
   }
@@ -67,7 +72,14 @@ void CDBParser::ParseLine(const String& line) {
 
 void CDBParser::OnConsoleLine(const String& line, CContext*) {
   BuildGrammar();
-  if (m_ConsoleTokenizer.Feed(line.GetCStr(), GetDBGrammar(), this)) return;
+  // A pass begun before the grammar was freed points into its groups: it
+  // ends, and the statement it left open goes with it, as after a failure.
+  if (m_uConsoleGrammar != GetDBGrammarGeneration() && m_ConsoleTokenizer.IsStarted()) {
+    m_ConsoleTokenizer.End();
+    m_aStatement.Clear();
+  }
+  m_uConsoleGrammar = GetDBGrammarGeneration();
+  if (m_ConsoleTokenizer.Feed(line.GetCStr(), GetDBGrammar(), this) && !HoldsZero(line)) return;
   Error(m_ConsoleTokenizer.GetLine(), String(kUnableToParse));
   m_ConsoleTokenizer.End();
   m_aStatement.Clear();
@@ -131,7 +143,8 @@ void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
       break;
     }
     if (m_uEcho) Log("%s", line.GetCStr());
-    if (!tokenizer.Run(line.GetCStr())) {
+    // The text before a zero byte runs; the byte ends the reading.
+    if (!tokenizer.Run(line.GetCStr()) || HoldsZero(line)) {
       Error(tokenizer.GetLine(), String(kUnableToParse));
       break;
     }

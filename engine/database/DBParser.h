@@ -262,6 +262,8 @@ class CDBParser : public ITokenSink, public ILog {
   TEventListener<String> m_ConsoleListener;
   TEventHandler<String> m_OutputEvent;
   CTokenizer m_ConsoleTokenizer;
+  /// Generation of the shared grammar the console pass runs on.
+  u32 m_uConsoleGrammar = 0;
   CDBManager* m_pDatabase;
   IFileSystem* m_pFileSystem;
   CDBNodePtr m_LastNode;

@@ -307,8 +307,9 @@ bool CDBParser::AssignValue(CVariant* variant, u32& position, u32 op) {
   }
   if (auto* v = KindCast<TVariant<String>>(variant)) return AssignText(*v->m_pValue, position, op);
   if (auto* v = KindCast<TVariant<bool>>(variant)) {
-    // The token is checked even though only "=" is taken.
-    if (!ExpectValues(position, 1, ints) || op != TOKEN_ASSIGN) return false;
+    // The token is checked even though "+=" and "-=" are refused; any other
+    // operator assigns, as for every kind.
+    if (!ExpectValues(position, 1, ints) || op == TOKEN_ADD_ASSIGN || op == TOKEN_SUB_ASSIGN) return false;
     *v->m_pValue = integer(position++) != 0;
     return true;
   }
@@ -347,7 +348,11 @@ bool CDBParser::AssignText(String& text, u32& position, u32 op) {
   // The token is checked even though "-=" is refused.
   if (!ExpectValues(position, 1, TOKENSET_TEXT) || op == TOKEN_SUB_ASSIGN) return false;
   if (op == TOKEN_ADD_ASSIGN) {
-    text.Append(Token(position).text);
+    // A sum longer than a string holds would be stored cut short: it fails
+    // like any value the parameter cannot take, and the text stays.
+    const String& tail = Token(position).text;
+    if (tail.GetLength() > String::kMaxLength - text.GetLength()) return false;
+    text.Append(tail);
   } else {
     text = Token(position).text;
   }

@@ -33,7 +33,12 @@ bool CTokenizer::Run(const char* text) {
   for (;;) {
     const i32 result = NextToken(token);
     if (result == kToken) {
+      // The sink may run more text through this tokenizer (a command that
+      // feeds the console a line): this text goes on where it stood, not
+      // from the end of that one, which may be gone by then.
+      const char* resume = m_pRead;
       m_pSink->OnToken(token);
+      m_pRead = resume;
       continue;
     }
     return result == kDone || result == kTextEndedInGroup;

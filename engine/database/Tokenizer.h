@@ -69,7 +69,8 @@ class CTokenizer {
   /// Tokenizes `text` to its end. True when the text is used up (also inside
   /// an unfinished string or comment); false when no sink, grammar or group is
   /// set, no rule matches or a token grows too long, with the read position
-  /// left at the failure.
+  /// left at the failure. The sink may run more text through this tokenizer
+  /// while it handles a token; `text` then goes on where it stood.
   bool Run(const char* text);
 
   /// One token into `token` (kToken), or one of the other results above.

@@ -93,6 +93,29 @@ TEST(DBParserTest, AStringRunOverLinesPastWhatAStringHoldsEndsTheFile) {
   EXPECT_EQ(IntAt(f.db.GetRoot(), "c"), -999);
 }
 
+TEST(DBParserTest, AZeroByteInALineIsACharacterNoRuleTakes) {
+  // The tokenizer stops at a zero byte: the rest of the line, its line feed
+  // included, went unseen, and the statement ran on into the next line
+  // without a word.
+  using namespace std::string_literals;
+  ParserFixture f;
+  EXPECT_EQ(f.Parse("int a = 1\nint b = 2\0junk\nint c = 3\n"s),
+            "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "b"), 2);  // begun before the zero byte
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "c"), -999);
+
+  // Command and console lines drop the statement, as at any bad character.
+  f.parser.ParseLine(String("int e = 5\0 9", 12));
+  EXPECT_EQ(f.out.Take(), " error DBCONSOLE: Unable to parse line!\r\n");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "e"), -999);
+  f.parser.OnConsoleLine(String("int g = 6\0\n", 11));
+  EXPECT_EQ(f.out.Take(), " error DBCONSOLE: Unable to parse line!\r\n");
+  f.parser.OnConsoleLine(String("int h = 7\n"));
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "g"), -999);
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "h"), 7);
+}
+
 TEST(DBParserTest, FilesEndWithoutLineFeedAndSkipAByteOrderMark) {
   ParserFixture f;
   EXPECT_EQ(f.Parse("\xEF\xBB\xBFint a = 1\r\nint b = 2"), "");
@@ -187,6 +210,18 @@ TEST(DBParserTest, ConsoleLinesContinueOnePassUntilAFailure) {
   // The failed pass is over: a new one starts in plain text.
   lines.Fire(String("int b = 2\n"));
   EXPECT_EQ(IntAt(f.db.GetRoot(), "b"), 2);
+}
+
+TEST(DBParserTest, AConsolePassDoesNotOutliveTheGrammarItBeganOn) {
+  // The pass kept pointers into the freed grammar's groups and read them on
+  // the next line.
+  ParserFixture f;
+  f.parser.OnConsoleLine(String("string s = \"open\n"));
+  CDBParser::FreeGrammar();
+  f.parser.OnConsoleLine(String("int a = 1\n"));
+  EXPECT_EQ(f.out.Take(), "");
+  EXPECT_EQ(IntAt(f.db.GetRoot(), "a"), 1);
+  EXPECT_EQ(f.db.GetRoot()->Find("s"), nullptr);  // left open with the old pass
 }
 
 TEST(DBParserTest, TrackingImportsEachFileOnceWhateverItsCaseAndSlashes) {
@@ -363,6 +398,21 @@ TEST(DBParserTest, ACommandMayParseMoreTextThroughTheSameParser) {
   EXPECT_EQ(f.Line("exec \"script.txt\"; mark third"), "mark first\nmark second\nRETURN=\"done\"\r\n");
   EXPECT_EQ(mark.calls, (std::vector<std::string>{"mark;first;", "mark;second;", "mark;third;"}));
   EXPECT_EQ(exec.calls, (std::vector<std::string>{"exec;script.txt;"}));
+}
+
+TEST(DBParserTest, ACommandMayFeedAConsoleLineToTheParserRunningIt) {
+  // The console pass read on from the end of the fed line, a text the caller
+  // had freed by then, and the rest of its own line was lost.
+  ParserFixture f;
+  f.parser.SetConsoleMode(true);
+  SCommand mark(f.db, "mark");
+  SCommand feed(f.db, "feed");
+  feed.action = [&f](const CDBCommandCall&) {
+    f.parser.OnConsoleLine(String(("mark \"" + std::string(100, 'x') + "\"\n").c_str()));
+  };
+  f.parser.OnConsoleLine(String("feed; mark after\n"));
+  EXPECT_EQ(f.out.Take(), "");
+  EXPECT_EQ(mark.calls, (std::vector<std::string>{"mark;" + std::string(100, 'x') + ";", "mark;after;"}));
 }
 
 TEST(DBParserTest, UntrustedTextOpensNoFileAndRunsNoCommand) {

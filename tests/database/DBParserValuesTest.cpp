@@ -211,6 +211,52 @@ TEST(DBParserValuesTest, SetChangesExistingParametersOnly) {
   EXPECT_EQ(holder->Find("none"), nullptr);
 }
 
+TEST(DBParserValuesTest, AnyOperatorButAddAndSubtractAssigns) {
+  // Called directly, with the gathered statement's tokens as the values (the
+  // token sets are filled with the grammar).
+  CDBParser::BuildGrammar();
+  ParserFixture f;
+  SToken one;
+  one.code = TOKEN_INT;
+  one.text = "1";
+  f.parser.Execute(one);
+  struct Case {
+    TSmartPtr<CVariant> variant;
+    const char* after;  // the value after AssignValue with TOKEN_NONE
+  } cases[] = {
+      {TSmartPtr<CVariant>(new CVariantBool()), "true"},
+      {TSmartPtr<CVariant>(new CVariantI32()), "1"},
+      {TSmartPtr<CVariant>(new CVariantReal()), "1.00"},
+  };
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.after);
+    u32 position = 0;
+    EXPECT_TRUE(f.parser.AssignValue(c.variant.Get(), position, TOKEN_NONE));
+    EXPECT_EQ(position, 1u);
+    EXPECT_STREQ(c.variant->ToString().GetCStr(), c.after);
+  }
+  EXPECT_EQ(f.out.Take(), "");
+}
+
+TEST(DBParserValuesTest, AnAppendPastWhatAStringHoldsFailsAndKeepsTheText) {
+  // It was stored cut short at the string's limit and counted as taken.
+  ParserFixture f;
+  const std::string half(String::kMaxLength / 2 + 1, 'y');
+  f.Line("string s = \"a\"");
+  EXPECT_EQ(f.Line(("set s += \"" + half + "\"").c_str()), "");
+  const i32 before = f.db.GetRoot()->GetString("s", String()).GetLength();
+  ASSERT_EQ(before, static_cast<i32>(half.size()) + 1);
+  EXPECT_EQ(f.Line(("set s += \"" + half + "\"").c_str()), "");
+  EXPECT_EQ(f.db.GetRoot()->GetString("s", String()).GetLength(), before);
+
+  // As a positional value it stops the values after it.
+  f.Line("holder { string t = \"b\"\nint n = 0 }");
+  f.Line(("set holder.t = \"" + half + "\"").c_str());
+  EXPECT_EQ(f.Line(("node holder += \"" + half + "\" 5").c_str()), "");
+  EXPECT_EQ(f.Node("holder")->GetString("t", String()).GetLength(), static_cast<i32>(half.size()));
+  EXPECT_EQ(f.Node("holder")->GetInt("n", -1), 0);
+}
+
 TEST(DBParserValuesTest, ValuesAfterANodeStatementFillItsParametersInOrder) {
   ParserFixture f;
   EXPECT_EQ(f.Parse("template t_kind = \"TKND\" { int hp = 0\nreal speed = 1\nstring tag = \"none\" }\n"

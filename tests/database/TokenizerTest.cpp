@@ -122,6 +122,32 @@ TEST(Tokenizer, FailuresLeaveTheReadPositionAtTheBadCharacter) {
   EXPECT_EQ(unset.NextToken(token), CTokenizer::kNoGroup);
 }
 
+TEST(Tokenizer, ASinkMayRunMoreTextThroughTheTokenizerHandingItTokens) {
+  // The outer text goes on where it stood once the sink returns: it used to
+  // go on from the end of the sink's text, which may be freed by then.
+  struct SFeedingSink : CRecorder {
+    void OnToken(SToken& token) override {
+      CRecorder::OnToken(token);
+      if (tokens.size() != 1) return;
+      std::string inner = "inner words\n";
+      EXPECT_TRUE(tokenizer->Run(inner.c_str()));
+    }
+    CTokenizer* tokenizer = nullptr;
+  };
+  CGrammar g;
+  BuildSmallGrammar(g);
+  CTokenizer tokenizer;
+  SFeedingSink sink;
+  sink.tokenizer = &tokenizer;
+  EXPECT_TRUE(tokenizer.Feed("ab cd\n", &g, &sink));
+  EXPECT_EQ(sink.tokens, (std::vector<Tok>{{kWord, "ab", 1},
+                                           {kWord, "inner", 1},
+                                           {kWord, "words", 1},
+                                           {kEnd, "\n", 2},
+                                           {kWord, "cd", 2},
+                                           {kEnd, "\n", 3}}));
+}
+
 TEST(Tokenizer, ATokenOutgrowingAStringFailsInsteadOfBeingCut) {
   CGrammar g;
   BuildSmallGrammar(g);
