@@ -186,7 +186,9 @@ T* TString<T, Traits>::PrepareOverwrite(i32 length) {
   if (length > kMaxLength) length = kMaxLength;
   SetLength(length);
   Resize(length + 1, false);
-  Unshare();
+  // A block that could not grow is not unshared: the copy would carry the
+  // new length's worth of units out of the smaller block.
+  if (length <= Room() - 1) Unshare();
   if (length > Room() - 1 || (!IsInline() && m_pData->m_uiRefCnt > 1)) {
     // Out of memory: keep what fits in storage we own.
     ReleaseBlock();

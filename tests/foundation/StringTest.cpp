@@ -285,6 +285,12 @@ TEST(String, WritesNeverReachABlockStillSharedWhenNoCopyCanBeMade) {
          s.SetSlimFit(true);
          s.Resize(35, true);
        }},
+      // The larger block fails; the private copy that follows must not carry
+      // the new length's worth of units out of the smaller shared block.
+      {"Assign a longer text", [](String& s) {
+         const std::string longer(200, 'q');
+         s.Assign(longer.c_str(), 200);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
