@@ -98,7 +98,9 @@ bool CDBNode::Write(CChunkWriter& writer) const {
   if (!writer.WriteString(m_strName) || !WriteEntries(writer)) return false;
   u32 count = 0;
   for (const TSmartPtr<CDBNode>& child : m_Children) count += child->IsSerializable() ? 1 : 0;
-  if (!writer.WriteU32(count)) return false;
+  // A count no reader takes would turn a good write into a file whose node
+  // (and, unless it is the last child, its parent) cannot be loaded.
+  if (count > kMaxChildren || !writer.WriteU32(count)) return false;
   CObjectRegistry* registry = writer.GetRegistry();
   if (!registry) return false;
   for (const TSmartPtr<CDBNode>& child : m_Children) {

@@ -61,7 +61,8 @@ class CDBNode : public CMetaData {
 
   bool Read(CChunkReader& reader) override;
   /// False, writing nothing, when IsSerializable is false; children that are
-  /// not serialisable are left out.
+  /// not serialisable are left out. False for more than 150000 stored
+  /// children (no reader would take them).
   bool Write(CChunkWriter& writer) const override;
   void Touch() override { ++m_uChangeCounter; }
   const String& GetName() const override { return m_strName; }

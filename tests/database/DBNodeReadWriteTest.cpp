@@ -152,6 +152,32 @@ TEST(DBNodeReadWriteTest, ChildLimitIs150000) {
   EXPECT_EQ(in.reader.Tell(), 8u + 7u + 4u + 4u);  // stopped right after the count
 }
 
+TEST(DBNodeReadWriteTest, ChildrenAboveTheReadLimitAreNotWritten) {
+  DatabaseRegistry registry;
+  // Read, since the list grows by 8 at a time when attached to one by one.
+  const Bytes child = Record("DBNO", NodeBody("", 0));
+  Bytes children;
+  children.reserve(child.size() * CDBNode::kMaxChildren);
+  for (u32 i = 0; i < CDBNode::kMaxChildren; ++i) children.insert(children.end(), child.begin(), child.end());
+  TSmartPtr<CDBNode> root = ReadNode(registry, Record("DBNO", NodeBody("", CDBNode::kMaxChildren, children)));
+  ASSERT_TRUE(root);
+  root->AttachChild(CDBNodePtr(new CDBNode()));
+  // A buffer of its own: the memory stream would grow by 64 bytes at a time.
+  Bytes buffer(children.size() + 64);
+  CStream out(buffer.data(), u32(buffer.size()), true);
+  CChunkWriter writer;
+  writer.SetRegistry(&registry);
+  writer.Attach(&out);
+  EXPECT_FALSE(root->Write(writer));
+
+  // Children that are not stored do not count.
+  root->RemoveChildAt(0);
+  root->AttachChild(CDBNodePtr(new CUnstored()));
+  out.Seek(0, IStream::kSeekStart);
+  ASSERT_TRUE(root->Write(writer));
+  EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + out.Tell()), NodeBody("", CDBNode::kMaxChildren, children));
+}
+
 TEST(DBNodeReadWriteTest, NestingLimitIs256AncestorsAndTheCounterRecovers) {
   DatabaseRegistry registry;
   bool failed = true;
