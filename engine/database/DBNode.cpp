@@ -95,6 +95,10 @@ void CDBNode::MakeRoomForChild(u32 announced) {
 
 bool CDBNode::Write(CChunkWriter& writer) const {
   if (!IsSerializable()) return false;
+  // The same nesting limit as the read: a deeper tree would write as a file
+  // whose deepest nodes (and everything after them) never load.
+  if (ms_iRecursionCounter > kMaxRecursion) return false;
+  CRecursionScope scope;
   if (!writer.WriteString(m_strName) || !WriteEntries(writer)) return false;
   u32 count = 0;
   for (const TSmartPtr<CDBNode>& child : m_Children) count += child->IsSerializable() ? 1 : 0;

@@ -42,9 +42,9 @@ class CDBNode : public CMetaData {
 
  public:
   static constexpr u32 kMaxChildren = 150000;
-  /// Node reads in progress at which a further nested read is refused.
+  /// Node reads (or writes) in progress at which a further nested one is refused.
   static constexpr i32 kMaxRecursion = 256;
-  /// Node reads in progress, over every reader of the process.
+  /// Node reads or writes in progress, over every reader and writer of the process.
   static i32 ms_iRecursionCounter;
 
   /// Merge results.
@@ -62,7 +62,8 @@ class CDBNode : public CMetaData {
   bool Read(CChunkReader& reader) override;
   /// False, writing nothing, when IsSerializable is false; children that are
   /// not serialisable are left out. False for more than 150000 stored
-  /// children (no reader would take them).
+  /// children, and for a node nested deeper than kMaxRecursion (no reader
+  /// would take them).
   bool Write(CChunkWriter& writer) const override;
   void Touch() override { ++m_uChangeCounter; }
   const String& GetName() const override { return m_strName; }

@@ -199,6 +199,33 @@ TEST(DBNodeReadWriteTest, NestingLimitIs256AncestorsAndTheCounterRecovers) {
   EXPECT_EQ(Depth(deep.Get()), 256u);
 }
 
+TEST(DBNodeReadWriteTest, TreesDeeperThanTheReadLimitAreNotWritten) {
+  DatabaseRegistry registry;
+  for (u32 ancestors : {256u, 257u}) {
+    SCOPED_TRACE(ancestors);
+    TSmartPtr<CDBNode> root(new CDBNode());
+    CDBNode* at = root.Get();
+    for (u32 i = 0; i < ancestors; ++i) {
+      CDBNode* child = new CDBNode();
+      at->AttachChild(CDBNodePtr(child));
+      at = child;
+    }
+    ByteWriter out(&registry);
+    const bool written = CObjectStream::WriteObject(&registry, root.Get(), out.writer);
+    EXPECT_EQ(CDBNode::ms_iRecursionCounter, 0);
+    if (ancestors == 257u) {
+      EXPECT_FALSE(written);
+      continue;
+    }
+    ASSERT_TRUE(written);
+    bool failed = true;
+    TSmartPtr<CDBNode> back = ReadNode(registry, out.Written(), &failed);
+    EXPECT_FALSE(failed);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Depth(back.Get()), 256u);
+  }
+}
+
 TEST(DBNodeReadWriteTest, NodesNestedThroughParameterValuesAreCounted) {
   DatabaseRegistry registry;
   Bytes record = Record("DBNO", NodeBody("inner", 0));
