@@ -7,6 +7,7 @@
 // its record points at, whichever entry moved the shared stream last, and
 // that nothing allocated is kept once the archive is gone.
 
+#include "common/FuzzCheck.h"
 #include "files/Archive.h"
 #include "files/ArchiveFile.h"
 #include "foundation/File.h"
@@ -25,26 +26,13 @@
 #include <vector>
 
 using namespace vost;
+using vost::fuzz::Check;
+using vost::fuzz::CMemoryFile;
 
 namespace {
 
 // Decompressed entries can be large; the ones read in pieces stop here.
 constexpr u32 kPieceReadLimit = 1u << 16;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-/// The archive file, from memory.
-class CMemoryFile : public IFile {
- public:
-  CMemoryFile(const u8* data, u32 size) : m_Stream(const_cast<u8*>(data), size, false) {}
-  IStream* GetStream() override { return &m_Stream; }
-  u32 GetSize() override { return m_Stream.GetLength(); }
-
- private:
-  CStream m_Stream;
-};
 
 /// Keeps the entry names the index listing names ("File: <name padded>Offset: ...").
 class CNameLog : public ILog {

@@ -8,6 +8,7 @@
 // leaves its target untouched (a string: untouched or empty), that the
 // position never passes the end, and that nothing allocated is kept.
 
+#include "common/FuzzCheck.h"
 #include "foundation/ChunkReader.h"
 #include "foundation/Memory.h"
 #include "foundation/Stream.h"
@@ -18,12 +19,9 @@
 #include <type_traits>
 
 using namespace vost;
+using vost::fuzz::Check;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 /// Reads a value of type T with `read`; a failed read must leave the value
 /// as it was (filled with a marker byte beforehand).

@@ -15,6 +15,7 @@
 // - nothing allocated is kept once the database is gone.
 
 #include "AppSave.h"
+#include "common/FuzzCheck.h"
 #include "common/FuzzPlatform.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
@@ -25,14 +26,11 @@
 #include <cstdlib>
 
 using namespace vost;
+using vost::fuzz::Check;
 
 namespace {
 
 constexpr i32 kGems = 77;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 CDBNodePtr AddChild(const CDBNodePtr& parent, const char* name) {
   CDBNodePtr child(new CDBNode());

@@ -17,6 +17,7 @@
 //   such as factories; after that nothing may change);
 // - nothing allocated is kept once the database is gone.
 
+#include "common/FuzzCheck.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "database/DBNodePtr.h"
@@ -34,12 +35,9 @@
 #include <vector>
 
 using namespace vost;
+using vost::fuzz::Check;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 /// Keeps the text logged.
 class CTextLog : public ILog {

@@ -18,6 +18,7 @@
 // at most 4096 bytes whose bytes can all be read, and that nothing allocated
 // is kept once the players are gone.
 
+#include "common/FuzzCheck.h"
 #include "common/NetRoom.h"
 #include "foundation/Memory.h"
 
@@ -25,6 +26,7 @@
 #include <cstdlib>
 
 using namespace vost;
+using vost::fuzz::Check;
 
 namespace {
 
@@ -32,10 +34,6 @@ using fuzz::SNetPlayer;
 using fuzz::SNetRoom;
 
 constexpr u32 kPieces[8] = {1, 2, 7, 12, 13, 512, kNetMaxPacket, 0xffffffffu};
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 void Run(const u8* data, u32 size, u8 mode) {
   SNetRoom room;

@@ -6,6 +6,7 @@
 // are also printed, which walks their text forms. Nothing allocated may be
 // kept once the objects are gone.
 
+#include "common/FuzzCheck.h"
 #include "database/ObjectRegistry.h"
 #include "database/ObjectStream.h"
 #include "database/VariantFactory.h"
@@ -18,15 +19,12 @@
 #include <cstdlib>
 
 using namespace vost;
+using vost::fuzz::Check;
 
 namespace {
 
 constexpr u32 kDatabaseFileTag = 0xDA7ABA5E;
 constexpr u32 kDatabaseVersion = 0x10000;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 /// The kinds the registry knows: every value kind. Database nodes, whose
 /// records nest others, are read in a real database by DatabaseFile.cpp.

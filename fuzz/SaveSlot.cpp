@@ -18,6 +18,7 @@
 // - nothing allocated is kept once the database is gone.
 
 #include "AppSave.h"
+#include "common/FuzzCheck.h"
 #include "common/FuzzPlatform.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
@@ -31,23 +32,10 @@
 #include <cstdlib>
 
 using namespace vost;
+using vost::fuzz::Check;
+using vost::fuzz::CMemoryFile;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-/// The slot file, from memory.
-class CMemoryFile : public IFile {
- public:
-  CMemoryFile(const u8* data, u32 size) : m_Stream(const_cast<u8*>(data), size, false) {}
-  IStream* GetStream() override { return &m_Stream; }
-  u32 GetSize() override { return m_Stream.GetLength(); }
-
- private:
-  CStream m_Stream;
-};
 
 /// Reads the file as the mode says; the result code of LoadFile/ParseFile.
 u32 ReadDocument(CAppSave& save, const u8* data, u32 size, u8 mode, CSaveDocument& document) {

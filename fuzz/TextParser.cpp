@@ -12,6 +12,7 @@
 // - nothing allocated is kept once the database is gone (the shared grammar,
 //   built once, is made before counting).
 
+#include "common/FuzzCheck.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "database/DBParser.h"
@@ -28,12 +29,9 @@
 #include <cstdlib>
 
 using namespace vost;
+using vost::fuzz::Check;
 
 namespace {
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 /// A file system that fails the run when the parser reaches it.
 class CTrapFileSystem : public IFileSystem {

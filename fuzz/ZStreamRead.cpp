@@ -9,6 +9,7 @@
 // - a rewound stream gives the same bytes again;
 // - the stream never allocates memory it does not give back.
 
+#include "common/FuzzCheck.h"
 #include "foundation/Memory.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
@@ -22,6 +23,7 @@
 #include <vector>
 
 using namespace vost;
+using vost::fuzz::Check;
 
 namespace {
 
@@ -29,10 +31,6 @@ constexpr u32 kPieces[4] = {1, 13, 512, CZStream::kWorkSize + 7};
 // Small pieces are slow over megabytes of output; past this, stop reading.
 constexpr u32 kPieceReadLimit = 1u << 16;
 constexpr u32 kSmallLimit = 3000;
-
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
 
 u32 LoadU32(const u8* bytes) { return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<u32>(bytes[3]) << 24; }
 
