@@ -234,7 +234,9 @@ class TString {
   void ReleaseBlock() {
     if (!IsInline()) ReleaseBlock(m_pData);
   }
-  void Unshare();
+  /// Gives the string a block of its own if it shares one; false when no
+  /// copy could be allocated (the block is still shared and must not be written).
+  bool Unshare();
   /// Moves the first (up to 31) units of a shared block into the inline
   /// buffer and lets go of the block.
   void DetachToInline();

@@ -89,13 +89,14 @@ TString<T, Traits>& TString<T, Traits>::operator=(TString&& other) noexcept {
 }
 
 template <typename T, typename Traits>
-void TString<T, Traits>::Unshare() {
-  if (IsInline() || m_pData->m_uiRefCnt <= 1) return;
+bool TString<T, Traits>::Unshare() {
+  if (IsInline() || m_pData->m_uiRefCnt <= 1) return true;
   TStringData* block = NewBlock(m_nAllocated);
-  if (!block) return;  // keeps sharing; writers re-check before writing
+  if (!block) return false;  // keeps sharing: the caller must not write
   std::memcpy(BlockChars(block), BlockChars(m_pData), sizeof(T) * static_cast<size_t>(GetLength() + 1));
   ReleaseBlock(m_pData);
   m_pData = block;
+  return true;
 }
 
 template <typename T, typename Traits>
@@ -111,10 +112,9 @@ void TString<T, Traits>::DetachToInline() {
 
 template <typename T, typename Traits>
 T* TString<T, Traits>::GetBuffer() {
-  Unshare();
   // No private copy to be had: the other strings still read this block, so
   // keep what fits in storage of our own rather than hand the block out.
-  if (!IsInline() && m_pData->m_uiRefCnt > 1) DetachToInline();
+  if (!Unshare()) DetachToInline();
   return Chars();
 }
 
@@ -152,8 +152,7 @@ void TString<T, Traits>::Assign(const T* text, i32 length) {
   if (!text || length <= 0) {
     SetLength(0);
     Resize(0, false);
-    Unshare();
-    if (!IsInline() && m_pData->m_uiRefCnt > 1) {
+    if (!Unshare()) {
       // Could not get a private block: let go of the shared one instead.
       ReleaseBlock();
       m_nAllocated = kInlineUnits;
@@ -188,8 +187,7 @@ T* TString<T, Traits>::PrepareOverwrite(i32 length) {
   Resize(length + 1, false);
   // A block that could not grow is not unshared: the copy would carry the
   // new length's worth of units out of the smaller block.
-  if (length <= Room() - 1) Unshare();
-  if (length > Room() - 1 || (!IsInline() && m_pData->m_uiRefCnt > 1)) {
+  if (length > Room() - 1 || !Unshare()) {
     // Out of memory: keep what fits in storage we own.
     ReleaseBlock();
     m_nAllocated = kInlineUnits;
@@ -243,8 +241,7 @@ template <typename T, typename Traits>
 void TString<T, Traits>::Clear() {
   Resize(0, false);
   SetLength(0);
-  Unshare();
-  if (!IsInline() && m_pData->m_uiRefCnt > 1) {
+  if (!Unshare()) {
     ReleaseBlock();
     m_nAllocated = kInlineUnits;
   }
@@ -271,8 +268,7 @@ bool TString<T, Traits>::WriteAt(const T* text, i32 position, i32 count) {
   }
   const i32 end = position + count > length ? position + count : length;
   Resize(end + 1, true);
-  Unshare();
-  if (!IsInline() && m_pData->m_uiRefCnt > 1) return false;  // no private block to be had
+  if (!Unshare()) return false;  // no private block to be had
   if (end > Room() - 1) {
     // The block could not grow: write what fits.
     count = Room() - 1 - position;
@@ -290,8 +286,7 @@ bool TString<T, Traits>::Erase(i32 position, i32 count) {
   if (position < 0 || position >= length) return false;
   if (count < 0) count = 0;
   if (count > length - position) count = length - position;
-  Unshare();
-  if (!IsInline() && m_pData->m_uiRefCnt > 1) return false;  // no private block to be had: nothing changes
+  if (!Unshare()) return false;  // no private block to be had: nothing changes
   T* chars = Chars();
   std::memmove(chars + position, chars + position + count,
                sizeof(T) * static_cast<size_t>(length - position - count));
