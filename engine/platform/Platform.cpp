@@ -34,7 +34,7 @@ void CPlatform::SetInstance(CPlatform* platform) {
   IOnlineHost::Set(&g_OnlineHost);
 }
 
-CPlatform::CPlatform() : m_spDeviceTable(new CDeviceTable) {}
+CPlatform::CPlatform() = default;
 
 CPlatform::~CPlatform() {
   // A platform that is gone must not be found any more.
