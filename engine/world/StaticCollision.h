@@ -190,7 +190,7 @@ class CStaticCollision : public CCollisionResource {
   bool CheckRuns() const;
   bool CheckIndices() const;
   /// Bucket table and cells, read after the counts and the grid.
-  bool ReadCells(CChunkReader& reader, u32 storedBuckets);
+  bool ReadCells(CChunkReader& reader, u32 count, u32 storedBuckets);
   bool ReadIndices(CChunkReader& reader);
   bool WriteCells(CChunkWriter& writer) const;
   /// A plain triangle array of `count` triangles read from its bodies.

@@ -56,12 +56,10 @@ struct SCounts {
 
 // --- Shared parts ----------------------------------------------------------------
 
-bool CStaticCollision::ReadCells(CChunkReader& reader, u32 storedBuckets) {
+bool CStaticCollision::ReadCells(CChunkReader& reader, u32 count, u32 storedBuckets) {
   // The stored chain lengths only describe the writer's table.
   if (!reader.Skip(storedBuckets * 4)) return false;
   if (!AllocateBuckets(SmallestPowerOfTwoNotBelow(storedBuckets))) return false;
-  const u32 count = m_uCellCount;
-  m_uCellCount = 0;
   if (count == 0) return true;
   m_pCells = new (std::nothrow) SStaticCell[count];
   if (!m_pCells) return false;
@@ -143,9 +141,8 @@ bool CStaticCollision::Read(CChunkReader& reader) {
     if (ok) SetCellSize(Vec3{size, size, size});
   }
   if (ok) {
-    m_uCellCount = counts.m_uCells;
     m_uIndexCount = counts.m_uIndices;
-    ok = ReadCells(reader, counts.m_uBuckets);
+    ok = ReadCells(reader, counts.m_uCells, counts.m_uBuckets);
   }
   if (ok && version >= kTriangleObjectVersion) {
     CSerializable* object = CObjectStream::ReadObject(reader.GetRegistry(), reader);
@@ -197,9 +194,8 @@ bool CStaticCollision::ReadRaw(CChunkReader& reader) {
   if (ok) {
     m_vOffset = offset;
     SetCellSize(size);
-    m_uCellCount = counts.m_uCells;
     m_uIndexCount = counts.m_uIndices;
-    ok = ReadCells(reader, counts.m_uBuckets);
+    ok = ReadCells(reader, counts.m_uCells, counts.m_uBuckets);
   }
   ok = ok && ReadInlineTriangles(reader, 0, 0, true) && ReadIndices(reader);
   ok = ok && ReadFloatVec3(reader, m_vBoundsMin) && ReadFloatVec3(reader, m_vBoundsMax);
