@@ -78,8 +78,8 @@ void CCollisionWorld::RecordCells(const Vec3& centre, float radius, bool createC
     for (u32 y = range[2]; y <= range[3]; ++y) {
       for (u32 z = range[4]; z <= range[5]; ++z) {
         if (m_iCellCount >= static_cast<i32>(kMaxResults)) return;
-        SStaticCell* cell = createCells ? collision->GetOrCreateCell(x, y, z)
-                                        : collision->FindCell(collision->ComposeKey(x, y, z));
+        SStaticCell* cell =
+            createCells ? collision->GetOrCreateCell(x, y, z) : collision->FindCell(collision->ComposeKey(x, y, z));
         if (cell) m_pCellResults[m_iCellCount++] = cell;
         if (z == range[5]) break;
       }

@@ -41,14 +41,14 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
   };
 
   /// Flag bits.
-  static constexpr u32 kFlagOverlapOnly = 0x01;   ///< pairs get an overlap test and no contact data
-  static constexpr u32 kFlagTestGround = 0x02;    ///< a moved node tests the cells' first triangle group
-  static constexpr u32 kFlagCollected = 0x08;     ///< held by a query; never set by owners
-  static constexpr u32 kFlagTestWalls = 0x10;     ///< a moved node tests the second triangle group
-  static constexpr u32 kFlagDisabled = 0x20;      ///< only re-inserted when moved; skipped by others
-  static constexpr u32 kFlagTestNodes = 0x40;     ///< takes part in node-against-node tests
-  static constexpr u32 kFlagStatic = 0x80;        ///< never tested against another static node
-  static constexpr u32 kFlagContactEvent = 0x100; ///< a node contact is preceded by an event without data
+  static constexpr u32 kFlagOverlapOnly = 0x01;    ///< pairs get an overlap test and no contact data
+  static constexpr u32 kFlagTestGround = 0x02;     ///< a moved node tests the cells' first triangle group
+  static constexpr u32 kFlagCollected = 0x08;      ///< held by a query; never set by owners
+  static constexpr u32 kFlagTestWalls = 0x10;      ///< a moved node tests the second triangle group
+  static constexpr u32 kFlagDisabled = 0x20;       ///< only re-inserted when moved; skipped by others
+  static constexpr u32 kFlagTestNodes = 0x40;      ///< takes part in node-against-node tests
+  static constexpr u32 kFlagStatic = 0x80;         ///< never tested against another static node
+  static constexpr u32 kFlagContactEvent = 0x100;  ///< a node contact is preceded by an event without data
   static constexpr u32 kDefaultFlags = kFlagTestNodes | kFlagTestWalls;
 
   CPhysicsNode(const CPhysicsNode&) = delete;

@@ -96,9 +96,11 @@ class CStaticCollision : public CCollisionResource {
   virtual bool WriteRaw(CChunkWriter& writer) const;
 
   /// Lays out an empty grid over the box `lo`..`hi`, starting from cell size
-  /// `cellSize` and growing it by 1.5 until the key bits fit into 32. False
-  /// (nothing changed) for a cell size that is not above 0 or a bucket table
-  /// that cannot be allocated.
+  /// `cellSize` and growing it by 1.5 until the key bits fit into 32; the
+  /// bucket table holds at most 32768 chains, as a stored one does. False,
+  /// with nothing changed, for a cell size that is not above 0 or a box that
+  /// is not finite; false with the collision emptied when the bucket table
+  /// cannot be allocated.
   bool Setup(const Vec3& cellSize, const Vec3& lo, const Vec3& hi);
   /// Sets the cell size and the centres and factors derived from it.
   void SetCellSize(const Vec3& size);

@@ -155,8 +155,7 @@ bool CTriangleArray::WriteBody(CChunkWriter& writer, const CTriangle& triangle, 
   } else {
     if (!writer.WriteVec3(triangle.m_vNormal) || !writer.WriteReal(triangle.m_fOffset)) return false;
   }
-  return writer.WriteU32(triangle.m_uValue) && writer.WriteU32(triangle.m_uId) &&
-         WriteTriangleExtra(writer, triangle);
+  return writer.WriteU32(triangle.m_uValue) && writer.WriteU32(triangle.m_uId) && WriteTriangleExtra(writer, triangle);
 }
 
 }  // namespace vost

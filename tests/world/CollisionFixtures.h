@@ -52,6 +52,20 @@ inline Bytes WriteWithPython(const std::string& spec) {
   return ReadFile(out);
 }
 
+/// The bytes the Python writer makes of each spec, in one run.
+inline std::vector<Bytes> WriteManyWithPython(const std::vector<std::string>& specs) {
+  ScratchDir dir;
+  const std::string specPath = (dir.GetPath() / "specs.json").string();
+  std::string list = "[";
+  for (const std::string& spec : specs) list += (list.size() > 1 ? "," : "") + spec;
+  std::ofstream(specPath) << list << "]";
+  const std::string out = (dir.GetPath() / "out.bin").string();
+  RunTool(kStcoTool + " write " + specPath + " " + out);
+  std::vector<Bytes> files;
+  for (size_t i = 0; i < specs.size(); ++i) files.push_back(ReadFile(out + "." + std::to_string(i)));
+  return files;
+}
+
 /// What the Python reader finds in `bytes`.
 inline std::string ReadWithPython(const Bytes& bytes, bool raw) {
   ScratchDir dir;
@@ -121,11 +135,11 @@ inline std::string Dump(CStaticCollision& c, bool grid, bool bounds) {
   line("stride " + std::to_string(triangles.GetStride()));
   for (u32 i = 0; i < triangles.GetCount(); ++i) {
     const CTriangle& t = triangles[i];
-    line("triangle " + std::to_string(i) + " flags " + std::to_string(t.m_uFlags) + " v " +
-         Numbers(t.m_vVertices[0]) + " " + Numbers(t.m_vVertices[1]) + " " + Numbers(t.m_vVertices[2]) + " n " +
-         Numbers({double(t.m_iNeighbours[0]), double(t.m_iNeighbours[1]), double(t.m_iNeighbours[2])}) +
-         " plane " + Numbers(t.m_vNormal) + " " + Numbers({t.m_fOffset}) + " value " + std::to_string(t.m_uValue) +
-         " id " + std::to_string(t.m_uId));
+    line("triangle " + std::to_string(i) + " flags " + std::to_string(t.m_uFlags) + " v " + Numbers(t.m_vVertices[0]) +
+         " " + Numbers(t.m_vVertices[1]) + " " + Numbers(t.m_vVertices[2]) + " n " +
+         Numbers({double(t.m_iNeighbours[0]), double(t.m_iNeighbours[1]), double(t.m_iNeighbours[2])}) + " plane " +
+         Numbers(t.m_vNormal) + " " + Numbers({t.m_fOffset}) + " value " + std::to_string(t.m_uValue) + " id " +
+         std::to_string(t.m_uId));
   }
   std::string indices;
   for (u32 i = 0; i < c.GetIndexCount(); ++i) indices += (i ? " " : "") + std::to_string(c.GetIndices()[i]);

@@ -15,7 +15,9 @@ using test::MakeNode;
 using test::NodePtr;
 using test::Placement;
 
-float Angle(const Vec3& a, const Vec3& b) { return std::acos(std::clamp(Dot(Normalise(a), Normalise(b)), -1.0f, 1.0f)); }
+float Angle(const Vec3& a, const Vec3& b) {
+  return std::acos(std::clamp(Dot(Normalise(a), Normalise(b)), -1.0f, 1.0f));
+}
 
 TEST(Mpr, UnitSpheresOnTheirCentreLine) {
   auto a = MakeNode<CPhysicsSphere>(1.0f);
@@ -96,10 +98,10 @@ TEST(Mpr, VerdictsAgreeWithLibccd) {
     b->SetTransform(test::RandomPlacement(random, Vec3{}));
     const Vec3 axis = Normalise(a->GetPosition() - b->GetPosition());
     SMprResult result;
-    const i32 ours = MprCollide(result, a.get(), b.get(), axis, test::SupportOf(a->m_uShapeKind),
-                                test::SupportOf(b->m_uShapeKind));
-    const i32 overlap = MprOverlap(result, a.get(), b.get(), axis, test::SupportOf(a->m_uShapeKind),
-                                   test::SupportOf(b->m_uShapeKind));
+    const i32 ours =
+        MprCollide(result, a.get(), b.get(), axis, test::SupportOf(a->m_uShapeKind), test::SupportOf(b->m_uShapeKind));
+    const i32 overlap =
+        MprOverlap(result, a.get(), b.get(), axis, test::SupportOf(a->m_uShapeKind), test::SupportOf(b->m_uShapeKind));
     const CcdShape ca{a.get()};
     const CcdShape cb{b.get()};
     const int theirs = ccdMPRIntersect(&ca, &cb, &ccd);
@@ -143,7 +145,8 @@ float BoxDistance(const Matrix43& m, const Vec3& centre, const Vec3& e, const Ve
   const Vec3 local{Dot(v, m.rows[0]), Dot(v, m.rows[1]), Dot(v, m.rows[2])};
   const Vec3 outside{std::max(std::fabs(local.x) - e.x, 0.0f), std::max(std::fabs(local.y) - e.y, 0.0f),
                      std::max(std::fabs(local.z) - e.z, 0.0f)};
-  const float inside = std::min(std::max({std::fabs(local.x) - e.x, std::fabs(local.y) - e.y, std::fabs(local.z) - e.z}), 0.0f);
+  const float inside =
+      std::min(std::max({std::fabs(local.x) - e.x, std::fabs(local.y) - e.y, std::fabs(local.z) - e.z}), 0.0f);
   return outside.Length() + inside;
 }
 
@@ -161,8 +164,9 @@ TEST(Mpr, DepthAndNormalMeetTheExactDifference) {
     const float ra = size(random);
     auto sphere = MakeNode<CPhysicsSphere>(ra);
     const bool box = trial % 2 == 0;
-    NodePtr<CPhysicsNode> other = box ? NodePtr<CPhysicsNode>(MakeNode<CPhysicsBox>(Vec3{size(random), size(random), size(random)}))
-                                      : NodePtr<CPhysicsNode>(MakeNode<CPhysicsCapsule>(size(random), size(random)));
+    NodePtr<CPhysicsNode> other =
+        box ? NodePtr<CPhysicsNode>(MakeNode<CPhysicsBox>(Vec3{size(random), size(random), size(random)}))
+            : NodePtr<CPhysicsNode>(MakeNode<CPhysicsCapsule>(size(random), size(random)));
     sphere->SetTransform(Placement(test::RandomDirection(random) * distance(random)));
     other->SetTransform(test::RandomPlacement(random, Vec3{}));
     const Vec3 axis = Normalise(sphere->GetPosition() - other->GetPosition());
@@ -186,8 +190,8 @@ TEST(Mpr, DepthAndNormalMeetTheExactDifference) {
       return Dot(centre, n) + capsule->m_fHalfLength * std::fabs(Dot(n, m.rows[1])) + capsule->m_fRadius + ra;
     };
     SMprResult result;
-    const i32 verdict = MprCollide(result, sphere.get(), other.get(), axis, &SupportSphere,
-                                   box ? &SupportBox : &SupportCapsule);
+    const i32 verdict =
+        MprCollide(result, sphere.get(), other.get(), axis, &SupportSphere, box ? &SupportBox : &SupportCapsule);
     if (verdict != 1) continue;
     ++checked;
     // The depth is the difference's reach along the contact normal, to the
@@ -217,19 +221,17 @@ TEST(Mpr, SweptSphereAgainstATriangle) {
     Vec3 from, to;
     i32 verdict;
   } cases[] = {
-      {{0, 2, 0}, {0, 0.4f, 0}, 1},     // ends touching the floor
-      {{0, 2, 0}, {0, 0.7f, 0}, 0},     // stops above it
-      {{0, 2, 0}, {0, -3, 0}, 1},       // passes through it
-      {{0, 2, 0}, {0, 1, 0}, 0},
-      {{20, 0.2f, 0}, {20, 0.2f, 0}, 0},  // beside it
+      {{0, 2, 0}, {0, 0.4f, 0}, 1},                                     // ends touching the floor
+      {{0, 2, 0}, {0, 0.7f, 0}, 0},                                     // stops above it
+      {{0, 2, 0}, {0, -3, 0}, 1},                                       // passes through it
+      {{0, 2, 0}, {0, 1, 0}, 0},    {{20, 0.2f, 0}, {20, 0.2f, 0}, 0},  // beside it
   };
   for (const Case& c : cases) {
     sphere->SetTransform(Placement(c.from));
     sphere->m_vInsertedPosition = c.from;
     sphere->SetTransform(Placement(c.to));
     SMprResult result;
-    EXPECT_EQ(MprSweptSphereTriangle(result, *sphere, floor, floor.m_vNormal), c.verdict)
-        << c.to.x << ", " << c.to.y;
+    EXPECT_EQ(MprSweptSphereTriangle(result, *sphere, floor, floor.m_vNormal), c.verdict) << c.to.x << ", " << c.to.y;
   }
 }
 

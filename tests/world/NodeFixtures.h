@@ -26,9 +26,7 @@ NodePtr<T> MakeNode(Args... args) {
   return NodePtr<T>(new T(args...));
 }
 
-inline Matrix43 Placement(const Vec3& position) {
-  return Matrix43{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, position}};
-}
+inline Matrix43 Placement(const Vec3& position) { return Matrix43{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, position}}; }
 
 /// A uniformly random rotation (from a random unit quaternion) at `position`.
 inline Matrix43 RandomPlacement(std::mt19937& random, const Vec3& position) {

@@ -61,7 +61,8 @@ TEST(PhysicsNode, PointInsideEachShape) {
       {capsule.get(), {0.9f, 2.5f, 0}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(c.node->PointInside(c.q), c.inside) << "kind " << c.node->m_uShapeKind << " at " << c.q.x << ", " << c.q.y;
+    EXPECT_EQ(c.node->PointInside(c.q), c.inside)
+        << "kind " << c.node->m_uShapeKind << " at " << c.q.x << ", " << c.q.y;
   }
   // Lying on its side (local Y along world X) at (5, 0, 0).
   capsule->SetTransform(Matrix43{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {5, 0, 0}}});

@@ -128,7 +128,8 @@ TEST(StaticCollisionGrid, GatheringStopsAtExactly1024AndLeavesNoMarks) {
   // One cell alone: every triangle reaching x, z in 0 .. 7 once.
   ASSERT_TRUE(collision->GatherTriangles(Vec3{3, 0, 3}, true, false, 0.5f));
   u32 expected = 0;
-  for (u32 t = 0; t < triangles.GetCount(); ++t) expected += triangles[t].m_vVertices[0].x < 7 && triangles[t].m_vVertices[0].z < 7;
+  for (u32 t = 0; t < triangles.GetCount(); ++t)
+    expected += triangles[t].m_vVertices[0].x < 7 && triangles[t].m_vVertices[0].z < 7;
   EXPECT_EQ(collision->GetCandidateCount(), expected);
   EXPECT_FALSE(collision->GatherTriangles(Vec3{3, 0, 3}, false, true, 0.5f));  // no walls there
   EXPECT_FALSE(collision->GatherTriangles(Vec3{50, 0, 50}, true, true, 1));

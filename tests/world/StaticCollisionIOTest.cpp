@@ -17,9 +17,7 @@ void ExpectNear(const Vec3& a, const Vec3& b) {
   EXPECT_NEAR(a.z, b.z, 1e-3);
 }
 
-std::string Spec(const std::string& fields) {
-  return std::string("{") + test::kFloorAndWall + ", " + fields + "}";
-}
+std::string Spec(const std::string& fields) { return std::string("{") + test::kFloorAndWall + ", " + fields + "}"; }
 
 u32 WordAt(const Bytes& b, size_t at) {
   u32 w;
@@ -129,14 +127,24 @@ TEST(StaticCollisionIO, BrokenFilesAreRefusedWhole) {
       R"("size": [0, 7, 7])",
       R"("bits": [20, 11, 10])",
   };
+  std::vector<std::string> specs;
   for (const char* fields : cases) {
-    SCOPED_TRACE(fields);
-    std::string spec = Spec(grid + fields);
-    EXPECT_FALSE(LoadCollision(WriteWithPython(spec)));
+    specs.push_back(Spec(grid + fields));
+    specs.push_back(Spec(grid + fields + R"(, "raw": true)"));
+  }
+  specs.push_back(Spec(grid + test::kFloorAndWallNeighbours));
+  const std::vector<Bytes> files = test::WriteManyWithPython(specs);
+  for (size_t i = 0; i + 1 < files.size(); i += 2) {
+    SCOPED_TRACE(cases[i / 2]);
+    EXPECT_FALSE(LoadCollision(files[i]));
+    CStaticCollision raw;
+    EXPECT_FALSE(test::LoadRaw(raw, files[i + 1]));
+    EXPECT_EQ(raw.GetCellCount(), 0u);
+    EXPECT_EQ(raw.GetTriangles(), nullptr);
   }
 
   // Every cut of a good file fails cleanly, wherever it falls.
-  const Bytes good = WriteWithPython(Spec(grid + test::kFloorAndWallNeighbours));
+  const Bytes& good = files.back();
   for (size_t length = 8; length < good.size(); length += 3) {
     Bytes cut(good.begin(), good.begin() + length);
     EXPECT_FALSE(LoadCollision(cut)) << length;

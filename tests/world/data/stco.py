@@ -3,6 +3,7 @@
 independently of the engine.
 
   stco.py write SPEC.json OUT      write the collision that SPEC describes
+                                   (a list of SPECs: OUT.0, OUT.1, ...)
   stco.py read FILE [--raw]        print what FILE holds, one fact a line
 
 A SPEC gives "version" (the file version; 0 with "raw": true for the raw
@@ -267,11 +268,14 @@ def read(data, raw):
 def main():
     if sys.argv[1] == "write":
         with open(sys.argv[2]) as f:
-            spec = json.load(f)
-        # Plane arithmetic in floats, signed zeros included, as the engine's.
-        spec["triangles"] = [[[float(c) for c in v] for v in t] for t in spec["triangles"]]
-        with open(sys.argv[3], "wb") as f:
-            f.write(write(spec))
+            specs = json.load(f)
+        # A list of specs writes OUT.0, OUT.1, ... in one run.
+        many = isinstance(specs, list)
+        for n, spec in enumerate(specs if many else [specs]):
+            # Plane arithmetic in floats, signed zeros included, as the engine's.
+            spec["triangles"] = [[[float(c) for c in v] for v in t] for t in spec["triangles"]]
+            with open(sys.argv[3] + (".%d" % n if many else ""), "wb") as f:
+                f.write(write(spec))
     elif sys.argv[1] == "read":
         with open(sys.argv[2], "rb") as f:
             data = f.read()
