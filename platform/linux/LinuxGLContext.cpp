@@ -1,6 +1,7 @@
 #include "platform/linux/LinuxGLContext.h"
 
 #include <cstdio>
+#include <new>
 #include <unistd.h>
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
@@ -50,9 +51,11 @@ EGLint RenderableBit(i64 level) {
 }  // namespace
 
 CLinuxGLContext& CLinuxGLContext::GetShared() {
-  // Never destroyed: the contexts stay valid until the process ends, and no
-  // EGL call runs while the libraries shut down.
-  static CLinuxGLContext* shared = new CLinuxGLContext();
+  // Built in static storage and never destroyed: the contexts stay valid
+  // until the process ends, and no EGL call runs while the libraries shut
+  // down. Nothing is allocated, so nothing can fail.
+  alignas(CLinuxGLContext) static unsigned char storage[sizeof(CLinuxGLContext)];
+  static CLinuxGLContext* shared = new (storage) CLinuxGLContext();
   return *shared;
 }
 
