@@ -26,16 +26,15 @@ namespace vost {
 /// Decodes DXT1, DXT3 or DXT5 (`code`). For DXT3 and DXT5 `alpha` is set to
 /// true; for DXT1 it is left as the caller set it. False for another code or
 /// when a side above 4 is no multiple of 4.
-bool DecompressDXT(u8* destination, const u8* source, u32 code, u32 width, u32 height,
-                   bool& alpha);
+bool DecompressDXT(u8* destination, const u8* source, u32 code, u32 width, u32 height, bool& alpha);
 
 /// Decodes PVRTC version 1: 2-bit mode for PixelFormat::PVRTC2, 4-bit mode
 /// for PVRTC4. `alpha` is set to `alphaRequested` (the data is not looked
 /// at). False for another family, for the PVRTC-II codes (their blocks are
 /// not version 1's) and for a block grid that is not a power of two on each
 /// side.
-bool DecompressPVRTCToRGBA(u8* destination, const u8* source, u32 code, u32 width, u32 height,
-                           bool alphaRequested, bool& alpha);
+bool DecompressPVRTCToRGBA(u8* destination, const u8* source, u32 code, u32 width, u32 height, bool alphaRequested,
+                           bool& alpha);
 
 /// Decodes ETC1 (`code` must be PixelFormat::ETC1); every pixel gets alpha 255.
 bool DecompressETC1ToRGBA(u8* destination, const u8* source, u32 code, u32 width, u32 height);
@@ -76,8 +75,7 @@ bool CompressDXT5(u8* destination, const u8* source, u32 sourceCode, u32 width, 
 bool CompressATC(u8* destination, const u8* source, u32 sourceCode, u32 width, u32 height);
 /// ATC interpolated alpha: each block compressed as DXT5, its colour half
 /// then transcoded.
-bool CompressATCInterpolated(u8* destination, const u8* source, u32 sourceCode, u32 width,
-                             u32 height);
+bool CompressATCInterpolated(u8* destination, const u8* source, u32 sourceCode, u32 width, u32 height);
 /// ETC1 at low quality without dithering; source alpha is ignored.
 bool CompressETC1(u8* destination, const u8* source, u32 sourceCode, u32 width, u32 height);
 

@@ -47,8 +47,8 @@ void EncodeETC1(u8* out, u8* block) {
 
 using BlockEncoder = void (*)(u8* out, u8* block);
 
-bool CompressBlocks(u8* destination, const u8* source, u32 sourceCode, u32 width, u32 height,
-                    u32 blockSize, BlockEncoder encode) {
+bool CompressBlocks(u8* destination, const u8* source, u32 sourceCode, u32 width, u32 height, u32 blockSize,
+                    BlockEncoder encode) {
   if (!destination || !source || sourceCode != PixelFormat::RGBA8888) return false;
   if ((width > 4 && width % 4) || (height > 4 && height % 4)) return false;
   // No pixels to gather: nothing is written.
@@ -80,10 +80,8 @@ bool CompressATC(u8* destination, const u8* source, u32 sourceCode, u32 width, u
   return CompressBlocks(destination, source, sourceCode, width, height, 8, EncodeATC);
 }
 
-bool CompressATCInterpolated(u8* destination, const u8* source, u32 sourceCode, u32 width,
-                             u32 height) {
-  return CompressBlocks(destination, source, sourceCode, width, height, 16,
-                        EncodeATCInterpolated);
+bool CompressATCInterpolated(u8* destination, const u8* source, u32 sourceCode, u32 width, u32 height) {
+  return CompressBlocks(destination, source, sourceCode, width, height, 16, EncodeATCInterpolated);
 }
 
 bool CompressETC1(u8* destination, const u8* source, u32 sourceCode, u32 width, u32 height) {

@@ -92,8 +92,7 @@ using BlockDecoder = void (*)(const u8* block, u8* out);
 
 }  // namespace
 
-bool DecompressDXT(u8* destination, const u8* source, u32 code, u32 width, u32 height,
-                   bool& alpha) {
+bool DecompressDXT(u8* destination, const u8* source, u32 code, u32 width, u32 height, bool& alpha) {
   if (!destination || !source) return false;
   BlockDecoder decode = nullptr;
   u32 blockSize = 16;
@@ -126,8 +125,7 @@ bool DecompressDXT(u8* destination, const u8* source, u32 code, u32 width, u32 h
       const u32 visibleColumns = std::min(4u, width - std::min(width, bx * 4));
       const u32 visibleRows = std::min(4u, height - std::min(height, by * 4));
       for (u32 y = 0; y < visibleRows; ++y) {
-        std::memcpy(destination + ((u64(by) * 4 + y) * width + bx * 4) * 4, block + y * 16,
-                    visibleColumns * 4);
+        std::memcpy(destination + ((u64(by) * 4 + y) * width + bx * 4) * 4, block + y * 16, visibleColumns * 4);
       }
     }
   }

@@ -11,8 +11,7 @@ namespace vost {
 namespace {
 
 // Row t holds the two magnitudes a, b; pixel codes 0-3 give +a, +b, -a, -b.
-constexpr i32 kIntensity[8][2] = {{2, 8},   {5, 17},  {9, 29},  {13, 42},
-                                  {18, 60}, {24, 80}, {33, 106}, {47, 183}};
+constexpr i32 kIntensity[8][2] = {{2, 8}, {5, 17}, {9, 29}, {13, 42}, {18, 60}, {24, 80}, {33, 106}, {47, 183}};
 
 i32 Expand4(u32 c) { return i32(c | (c << 4)); }
 i32 Expand5(u32 c) { return i32((c << 3) | (c >> 2)); }
@@ -70,8 +69,7 @@ u32 DecompressETC1(const u8* source, u32 width, u32 height, u8* destination) {
       const u32 visibleColumns = std::min(4u, width - std::min(width, bx * 4));
       const u32 visibleRows = std::min(4u, height - std::min(height, by * 4));
       for (u32 y = 0; y < visibleRows; ++y) {
-        std::memcpy(destination + ((u64(by) * 4 + y) * width + u64(bx) * 4) * 4, block + y * 16,
-                    visibleColumns * 4);
+        std::memcpy(destination + ((u64(by) * 4 + y) * width + u64(bx) * 4) * 4, block + y * 16, visibleColumns * 4);
       }
     }
   }

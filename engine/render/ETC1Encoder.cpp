@@ -11,8 +11,8 @@ namespace vost {
 namespace ETC1Encoder {
 
 const i32 kModifiers[8][4] = {
-    {-8, -2, 2, 8},      {-17, -5, 5, 17},    {-29, -9, 9, 29},     {-42, -13, 13, 42},
-    {-60, -18, 18, 60},  {-80, -24, 24, 80},  {-106, -33, 33, 106}, {-183, -47, 47, 183},
+    {-8, -2, 2, 8},     {-17, -5, 5, 17},   {-29, -9, 9, 29},     {-42, -13, 13, 42},
+    {-60, -18, 18, 60}, {-80, -24, 24, 80}, {-106, -33, 33, 106}, {-183, -47, 47, 183},
 };
 
 // The block stores +a, +b, -a, -b as 0, 1, 2, 3; selectors run -b, -a, +a, +b.
@@ -63,8 +63,7 @@ struct STables {
             u32 bestPacked = 0;
             u32 bestError = 256;
             for (u32 packed = 0; packed <= limit && bestError; ++packed) {
-              const i32 decoded =
-                  Clamp255(i32(ExpandComponent(packed, mode)) + kModifiers[table][selector]);
+              const i32 decoded = Clamp255(i32(ExpandComponent(packed, mode)) + kModifiers[table][selector]);
               const u32 error = u32(std::abs(decoded - i32(value)));
               if (error < bestError) {
                 bestError = error;
@@ -103,8 +102,7 @@ struct STables {
           } else {
             for (u32 packed = 0; packed <= limit; ++packed) {
               for (u32 selector = 0; selector < 4; ++selector) {
-                const i32 decoded =
-                    Clamp255(i32(ExpandComponent(packed, mode)) + kModifiers[table][selector]);
+                const i32 decoded = Clamp255(i32(ExpandComponent(packed, mode)) + kModifiers[table][selector]);
                 if (decoded == i32(value) && count + 1 < kListCapacity) {
                   list[count++] = SolidEntry(mode, table, selector, packed);
                 }
@@ -168,8 +166,7 @@ bool PackSolid(u8* destination, const u8* colour, u32& result) {
         const u16 first = tables.inverse[row][colour[kNext[i]]];
         const u16 second = tables.inverse[row][colour[kNext[i + 1]]];
         const i64 own = value - i32(colour[i]);
-        const u64 error = u64(own * own) + u64(first >> 8) * (first >> 8) +
-                          u64(second >> 8) * (second >> 8);
+        const u64 error = u64(own * own) + u64(first >> 8) * (first >> 8) + u64(second >> 8) * (second >> 8);
         if (error < bestError) {
           bestError = error;
           bestEntry = *entry;
@@ -220,11 +217,10 @@ void WriteTrial(u8* destination, const STrial& trial) {
   const u32* c0 = trial.halves[0].coordinate;
   const u32* c1 = trial.halves[1].coordinate;
   for (u32 c = 0; c < 3; ++c) {
-    destination[c] = trial.bDifferential ? u8((c0[c] << 3) | ((c1[c] - c0[c]) & 7))
-                                         : u8((c0[c] << 4) | c1[c]);
+    destination[c] = trial.bDifferential ? u8((c0[c] << 3) | ((c1[c] - c0[c]) & 7)) : u8((c0[c] << 4) | c1[c]);
   }
-  destination[3] = u8((trial.halves[0].table << 5) | (trial.halves[1].table << 2) |
-                      (trial.bDifferential ? 2 : 0) | trial.flip);
+  destination[3] =
+      u8((trial.halves[0].table << 5) | (trial.halves[1].table << 2) | (trial.bDifferential ? 2 : 0) | trial.flip);
   u8 codes[4][4] = {};
   for (u32 half = 0; half < 2; ++half) {
     for (u32 k = 0; k < 8; ++k) {

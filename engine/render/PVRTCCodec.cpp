@@ -28,9 +28,7 @@ struct SColour {
   i32 r, g, b, a;  // 5-bit colour, 4-bit alpha
 };
 
-u32 ReadU32(const u8* p) {
-  return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24);
-}
+u32 ReadU32(const u8* p) { return u32(p[0]) | (u32(p[1]) << 8) | (u32(p[2]) << 16) | (u32(p[3]) << 24); }
 
 i32 Widen4To5(u32 x) { return i32((x << 1) | (x >> 3)); }
 i32 Widen3To5(u32 x) { return i32((x << 2) | (x >> 1)); }
@@ -89,9 +87,7 @@ class CPVRTCImage {
   }
 
  private:
-  const u8* Block(u32 column, u32 row) const {
-    return m_source + u64(Twiddle(column, row, m_columns, m_rows)) * 8;
-  }
+  const u8* Block(u32 column, u32 row) const { return m_source + u64(Twiddle(column, row, m_columns, m_rows)) * 8; }
   u32 ModulationWord(u32 column, u32 row) const { return ReadU32(Block(column, row)); }
   u32 ColourWord(u32 column, u32 row) const { return ReadU32(Block(column, row) + 4); }
 
@@ -220,15 +216,14 @@ u32 DecompressPVRTC(const u8* source, bool twoBitMode, u32 width, u32 height, u8
   if (!temporary) return 0;
   image.Decode(temporary);
   for (u32 y = 0; y < height; ++y) {
-    std::memcpy(destination + u64(y) * width * 4, temporary + u64(y) * gridWidth * 4,
-                size_t(width) * 4);
+    std::memcpy(destination + u64(y) * width * 4, temporary + u64(y) * gridWidth * 4, size_t(width) * 4);
   }
   Free(temporary);
   return u32(used);
 }
 
-bool DecompressPVRTCToRGBA(u8* destination, const u8* source, u32 code, u32 width, u32 height,
-                           bool alphaRequested, bool& alpha) {
+bool DecompressPVRTCToRGBA(u8* destination, const u8* source, u32 code, u32 width, u32 height, bool alphaRequested,
+                           bool& alpha) {
   if (!destination || !source || !PixelFormat::IsPVRTC(code)) return false;
   // Version 2 blocks are laid out differently; decoding them as version 1
   // would report garbage as a picture.

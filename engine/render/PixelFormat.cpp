@@ -93,13 +93,11 @@ u32 UnpackPixel(u32 code, const u8* pixel) {
     }
     case RGBA5551: {
       const u32 w = ReadWord(pixel);
-      return Rgba(Expand5(w >> 11), Expand5((w >> 6) & 31), Expand5((w >> 1) & 31),
-                  (w & 1) ? 255 : 0);
+      return Rgba(Expand5(w >> 11), Expand5((w >> 6) & 31), Expand5((w >> 1) & 31), (w & 1) ? 255 : 0);
     }
     case RGBA4444: {
       const u32 w = ReadWord(pixel);
-      return Rgba(Expand4(w >> 12), Expand4((w >> 8) & 15), Expand4((w >> 4) & 15),
-                  Expand4(w & 15));
+      return Rgba(Expand4(w >> 12), Expand4((w >> 8) & 15), Expand4((w >> 4) & 15), Expand4(w & 15));
     }
     default:
       return 0;
@@ -147,8 +145,7 @@ void PackPixel(u32 code, u32 rgba, u8* pixel) {
   }
 }
 
-bool ConvertPixels(u8* destination, u32 destinationCode, const u8* source, u32 sourceCode,
-                   u32 width, u32 height) {
+bool ConvertPixels(u8* destination, u32 destinationCode, const u8* source, u32 sourceCode, u32 width, u32 height) {
   if (!destination || !source || IsCompressed(sourceCode)) return false;
   const u32 sourceStep = BytesPerPixel(sourceCode);
   const u32 destinationStep = BytesPerPixel(destinationCode);
@@ -161,9 +158,8 @@ bool ConvertPixels(u8* destination, u32 destinationCode, const u8* source, u32 s
   return true;
 }
 
-void ResamplePixels(u8* destination, u32 destinationCode, u32 destinationWidth,
-                    u32 destinationHeight, const u8* source, u32 sourceCode, u32 sourceWidth,
-                    u32 sourceHeight) {
+void ResamplePixels(u8* destination, u32 destinationCode, u32 destinationWidth, u32 destinationHeight, const u8* source,
+                    u32 sourceCode, u32 sourceWidth, u32 sourceHeight) {
   if (!destination || !source) return;
   if (destinationWidth == 0 || destinationHeight == 0 || sourceWidth == 0 || sourceHeight == 0) {
     return;
@@ -200,15 +196,13 @@ void ResamplePixels(u8* destination, u32 destinationCode, u32 destinationWidth,
         const float value = std::clamp(top + (bottom - top) * ty, 0.0f, 1.0f);
         rgba |= u32(value * 255.0f) << shift;
       }
-      PackPixel(destinationCode, rgba,
-                destination + (u64(j) * destinationWidth + i) * destinationStep);
+      PackPixel(destinationCode, rgba, destination + (u64(j) * destinationWidth + i) * destinationStep);
     }
   }
 }
 
-void CopyPixels(u8* destination, u32 destinationCode, u32 destinationWidth,
-                u32 destinationHeight, const u8* source, u32 sourceCode, u32 sourceWidth,
-                u32 sourceHeight) {
+void CopyPixels(u8* destination, u32 destinationCode, u32 destinationWidth, u32 destinationHeight, const u8* source,
+                u32 sourceCode, u32 sourceWidth, u32 sourceHeight) {
   if (!destination || !source || IsCompressed(sourceCode)) return;
   const u32 sourceStep = BytesPerPixel(sourceCode);
   const u32 destinationStep = BytesPerPixel(destinationCode);

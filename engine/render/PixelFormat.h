@@ -36,20 +36,20 @@ constexpr u32 RGBA5551 = 0x05211001;  // R 11-15, G 6-10, B 1-5, A 0
 constexpr u32 RGBA4444 = 0x05241002;  // R 12-15, G 8-11, B 4-7, A 0-3
 
 // Block-compressed formats.
-constexpr u32 PVRTC2 = 0x11010202;    // PVRTC version 1, 2 bits per pixel
-constexpr u32 PVRTC4 = 0x11040404;    // PVRTC version 1, 4 bits per pixel
-constexpr u32 PVRTCII2 = 0x11010208;  // PVRTC version 2, 2 bits per pixel
-constexpr u32 PVRTCII4 = 0x11040410;  // PVRTC version 2, 4 bits per pixel
-constexpr u32 DXT1 = 0x12000401;      // S3TC BC1, 8-byte blocks
-constexpr u32 DXT3 = 0x12040803;      // S3TC BC2, 16-byte blocks
-constexpr u32 DXT5 = 0x12040805;      // S3TC BC3, 16-byte blocks
-constexpr u32 ATC_RGB = 0x13000401;   // 8-byte blocks
+constexpr u32 PVRTC2 = 0x11010202;                  // PVRTC version 1, 2 bits per pixel
+constexpr u32 PVRTC4 = 0x11040404;                  // PVRTC version 1, 4 bits per pixel
+constexpr u32 PVRTCII2 = 0x11010208;                // PVRTC version 2, 2 bits per pixel
+constexpr u32 PVRTCII4 = 0x11040410;                // PVRTC version 2, 4 bits per pixel
+constexpr u32 DXT1 = 0x12000401;                    // S3TC BC1, 8-byte blocks
+constexpr u32 DXT3 = 0x12040803;                    // S3TC BC2, 16-byte blocks
+constexpr u32 DXT5 = 0x12040805;                    // S3TC BC3, 16-byte blocks
+constexpr u32 ATC_RGB = 0x13000401;                 // 8-byte blocks
 constexpr u32 ATC_EXPLICIT_ALPHA = 0x13040803;      // 16-byte blocks
 constexpr u32 ATC_INTERPOLATED_ALPHA = 0x13040805;  // 16-byte blocks
-constexpr u32 ETC1 = 0x14000401;        // 8-byte blocks
-constexpr u32 ETC2_RGB8 = 0x15000402;   // 8-byte blocks
-constexpr u32 ETC2_RGB8A1 = 0x15010401; // 8-byte blocks, punch-through alpha
-constexpr u32 ETC2_RGBA8 = 0x15040801;  // 16-byte blocks
+constexpr u32 ETC1 = 0x14000401;                    // 8-byte blocks
+constexpr u32 ETC2_RGB8 = 0x15000402;               // 8-byte blocks
+constexpr u32 ETC2_RGB8A1 = 0x15010401;             // 8-byte blocks, punch-through alpha
+constexpr u32 ETC2_RGBA8 = 0x15040801;              // 16-byte blocks
 
 // Group codes used as conversion requests.
 constexpr u32 FAMILY_PLAIN = 0x05000000;
@@ -97,22 +97,19 @@ void PackPixel(u32 code, u32 rgba, u8* pixel);
 /// Converts width x height pixels, in order, from `sourceCode` to
 /// `destinationCode`. False for a null buffer or a compressed source code
 /// (nothing written); true otherwise, also for 0 pixels.
-bool ConvertPixels(u8* destination, u32 destinationCode, const u8* source, u32 sourceCode,
-                   u32 width, u32 height);
+bool ConvertPixels(u8* destination, u32 destinationCode, const u8* source, u32 sourceCode, u32 width, u32 height);
 
 /// Bilinear resampling of a plain image into another size (and plain format):
 /// destination pixel (i, j) samples the source at (i x sw / dw, j x sh / dh)
 /// with clamped neighbours. Does nothing for a zero-sized source or
 /// destination or a null buffer.
-void ResamplePixels(u8* destination, u32 destinationCode, u32 destinationWidth,
-                    u32 destinationHeight, const u8* source, u32 sourceCode, u32 sourceWidth,
-                    u32 sourceHeight);
+void ResamplePixels(u8* destination, u32 destinationCode, u32 destinationWidth, u32 destinationHeight, const u8* source,
+                    u32 sourceCode, u32 sourceWidth, u32 sourceHeight);
 
 /// Copies the source image, converted pixel by pixel, into the top-left
 /// corner of the destination; rows and columns that fall outside the
 /// destination are left out. Nothing else of the destination is written.
-void CopyPixels(u8* destination, u32 destinationCode, u32 destinationWidth,
-                u32 destinationHeight, const u8* source, u32 sourceCode, u32 sourceWidth,
-                u32 sourceHeight);
+void CopyPixels(u8* destination, u32 destinationCode, u32 destinationWidth, u32 destinationHeight, const u8* source,
+                u32 sourceCode, u32 sourceWidth, u32 sourceHeight);
 
 }  // namespace vost::PixelFormat

@@ -19,9 +19,7 @@
 
 namespace vost::test {
 
-inline std::string CodecDataPath(const std::string& name) {
-  return std::string(VOST_TEST_DATA_DIR) + "/" + name;
-}
+inline std::string CodecDataPath(const std::string& name) { return std::string(VOST_TEST_DATA_DIR) + "/" + name; }
 
 inline std::vector<u8> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -49,8 +49,7 @@ void PaletteByDefinition(const u8* colourBlock, bool dxt1, u32 palette[4][3]) {
   }
 }
 
-std::vector<u8> DecodeByDefinition(const std::vector<u8>& blocks, u32 code, u32 width,
-                                   u32 height) {
+std::vector<u8> DecodeByDefinition(const std::vector<u8>& blocks, u32 code, u32 width, u32 height) {
   const u32 blockSize = code == PF::DXT1 ? 8 : 16;
   std::vector<u8> out(size_t(width) * height * 4);
   for (u32 by = 0; by < height / 4; ++by) {
@@ -146,8 +145,7 @@ TEST(DXTCodec, MatchesNvdecompressWithinOne) {
     const std::string dds = scratch.Write(f.file, ReadBytes(CodecDataPath(f.file)));
     RunTool("cd '" + scratch.GetPath().string() + "' && nvdecompress '" + dds + "' >/dev/null 2>&1");
     u32 width = 0, height = 0;
-    const std::vector<u8> reference =
-        ReadTGA32(dds.substr(0, dds.size() - 4) + ".tga", width, height);
+    const std::vector<u8> reference = ReadTGA32(dds.substr(0, dds.size() - 4) + ".tga", width, height);
     ASSERT_EQ(width, 16u);
     ASSERT_EQ(height, 16u);
     std::vector<u8> decoded(16 * 16 * 4);
@@ -251,9 +249,8 @@ TEST(DXTCodec, TranscodeImagesChangeTheCodeAndOnlyColourHalves) {
   struct Case {
     u32 from, to, blockSize;
   };
-  const Case cases[] = {{PF::DXT1, PF::ATC_RGB, 8},
-                        {PF::DXT3, PF::ATC_EXPLICIT_ALPHA, 16},
-                        {PF::DXT5, PF::ATC_INTERPOLATED_ALPHA, 16}};
+  const Case cases[] = {
+      {PF::DXT1, PF::ATC_RGB, 8}, {PF::DXT3, PF::ATC_EXPLICIT_ALPHA, 16}, {PF::DXT5, PF::ATC_INTERPOLATED_ALPHA, 16}};
   for (const Case& c : cases) {
     // 8 x 4 counts two blocks; a 6 x 4 image also has two (rounded up).
     for (const u32 width : {8u, 6u}) {
@@ -263,11 +260,9 @@ TEST(DXTCodec, TranscodeImagesChangeTheCodeAndOnlyColourHalves) {
       ASSERT_TRUE(TranscodeDXTToATC(data.data(), code, width, 4));
       EXPECT_EQ(code, c.to);
       for (u32 b = 0; b < 2; ++b) {
-        std::vector<u8> expected(before.begin() + b * c.blockSize,
-                                 before.begin() + (b + 1) * c.blockSize);
+        std::vector<u8> expected(before.begin() + b * c.blockSize, before.begin() + (b + 1) * c.blockSize);
         TranscodeDXTBlockToATC(expected.data() + c.blockSize - 8);
-        EXPECT_EQ(std::vector<u8>(data.begin() + b * c.blockSize, data.begin() + (b + 1) * c.blockSize),
-                  expected);
+        EXPECT_EQ(std::vector<u8>(data.begin() + b * c.blockSize, data.begin() + (b + 1) * c.blockSize), expected);
       }
       EXPECT_TRUE(std::equal(data.end() - 4, data.end(), before.end() - 4)) << "past the blocks";
     }
@@ -333,7 +328,8 @@ TEST(DXTCodec, EncodersRepeatEdgesOfSmallImagesAndRefusePartialBlocks) {
   const std::vector<u8> image = MakeTestImage(3, 2, 9, 60);
   u8 padded[64];
   for (u32 y = 0; y < 4; ++y) {
-    for (u32 x = 0; x < 4; ++x) std::memcpy(padded + (y * 4 + x) * 4, &image[(std::min(y, 1u) * 3 + std::min(x, 2u)) * 4], 4);
+    for (u32 x = 0; x < 4; ++x)
+      std::memcpy(padded + (y * 4 + x) * 4, &image[(std::min(y, 1u) * 3 + std::min(x, 2u)) * 4], 4);
   }
   u8 expected[16];
   stb_compress_dxt_block(expected, padded, 1, STB_DXT_NORMAL);

@@ -58,12 +58,9 @@ TEST(PixelFormat, IsCompatibleTable) {
       {0x05241002, 0x05200000, true},   // its class
       {0x05241002, 0x05100000, false},  // another class
       {0x05241002, 0x05201001, false},  // another code of the class
-      {0x05241002, 0x05241002, true},
-      {0x12000401, 0x12000000, true},
-      {0x12000000, 0x12040805, true},
-      {0x12000401, 0x13000000, false},  // another family
-      {0x05200000, 0x05200000, true},
-      {0x05000000, 0x05200000, true},   // a family code is also a class code
+      {0x05241002, 0x05241002, true},  {0x12000401, 0x12000000, true},
+      {0x12000000, 0x12040805, true},  {0x12000401, 0x13000000, false},  // another family
+      {0x05200000, 0x05200000, true},  {0x05000000, 0x05200000, true},   // a family code is also a class code
       {0x05100000, 0x05200000, false},
   };
   for (const Case& c : cases) {
@@ -139,7 +136,7 @@ TEST(PixelFormat, PackTable) {
   const Case cases[] = {
       {PF::RGB888, 0x44332211, {0x11, 0x22, 0x33}},
       {PF::RGBA8888, 0x44332211, {0x11, 0x22, 0x33, 0x44}},
-      {PF::L8, 0xFF0A141E, {20}},          // (30 + 20 + 10) / 3
+      {PF::L8, 0xFF0A141E, {20}},  // (30 + 20 + 10) / 3
       {PF::LA88, 0x800A141E, {20, 0x80}},
       {PF::RGB565, 0xFFFFFFFF, {0xFF, 0xFF}},
       {PF::RGB565, 0xFF0C0408, {0x21, 0x08}},  // R 8 >> 3, G 4 >> 2, B 12 >> 3
@@ -198,10 +195,10 @@ TEST(PixelFormat, ResampleTwoToFourColumns) {
   const u8 source[] = {0, 100, 200, 255, 200, 0, 100, 51};
   u8 out[16] = {};
   PF::ResamplePixels(out, PF::RGBA8888, 4, 1, source, PF::RGBA8888, 2, 1);
-  const u8 expected[] = {0, 100, 200, 255,   // x = 0: the left pixel
-                         100, 50, 150, 153,  // x = 0.5: the mean
-                         200, 0, 100, 51,    // x = 1 and 1.5: the right pixel
-                         200, 0, 100, 51};
+  const u8 expected[] = {0,   100, 200, 255,  // x = 0: the left pixel
+                         100, 50,  150, 153,  // x = 0.5: the mean
+                         200, 0,   100, 51,   // x = 1 and 1.5: the right pixel
+                         200, 0,   100, 51};
   EXPECT_EQ(std::vector<u8>(out, out + 16), std::vector<u8>(expected, expected + 16));
 }
 
