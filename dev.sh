@@ -9,7 +9,9 @@ cd "$(dirname "$0")"
 PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libpng-dev libjpeg-dev nlohmann-json3-dev libstb-dev
           # Reference tools and decoders the texture codec tests compare with.
-          libnvtt-bin etc1tool android-libetc1-dev python3-pil python3-numpy)
+          libnvtt-bin etc1tool android-libetc1-dev python3-pil python3-numpy
+          # ... and the image file tests (djpeg, ImageMagick for the fixtures).
+          libjpeg-turbo-progs imagemagick)
 
 ensure_packages() {
   local missing=()
