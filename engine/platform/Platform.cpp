@@ -8,7 +8,7 @@ VOST_DEFINE_RTTI(CPlatform, "CPlatform", IObject);
 
 CPlatform* CPlatform::ms_pInstance = nullptr;
 
-CPlatform::CPlatform() : m_spDeviceTable(new CDeviceTable) {}
+CPlatform::CPlatform() = default;
 
 CPlatform::~CPlatform() {
   // A platform that is gone must not be found any more.

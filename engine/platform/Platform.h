@@ -19,7 +19,6 @@
 // Main thread only (a platform's deactivation may run elsewhere; see the
 // shell); nothing locked. The application pointer is not owned here.
 
-#include "app/net/NetDevice.h"
 #include "audio/AudioDevice.h"
 #include "foundation/Array.h"
 #include "foundation/Clock.h"
@@ -34,6 +33,7 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/Version.h"
+#include "net/NetDevice.h"
 #include "online/CloudStorage.h"
 #include "online/IAPDevice.h"
 #include "online/Leaderboards.h"
@@ -214,7 +214,7 @@ class CPlatform : public IObject {
 
   CProjectInfo& GetProjectInfo() { return m_ProjectInfo; }
   CPlatformTouches& GetTouches() { return m_Touches; }
-  CDeviceTable& GetDeviceTable() { return *m_spDeviceTable; }
+  CDeviceTable& GetDeviceTable() { return m_DeviceTable; }
   /// The application object; the shell's platform makes and deletes it.
   CEngineGameApp* GetApp() const { return m_pApp; }
   void SetApp(CEngineGameApp* app) { m_pApp = app; }
@@ -255,7 +255,7 @@ class CPlatform : public IObject {
   CProjectInfo m_ProjectInfo;
   CEngineGameApp* m_pApp = nullptr;
   CPlatformTouches m_Touches;
-  TSmartPtr<CDeviceTable> m_spDeviceTable;
+  CDeviceTable m_DeviceTable;
   CStoreDevice m_DefaultStoreDevice;
 
   // The do-nothing services the getters hand out.
