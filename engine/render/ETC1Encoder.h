@@ -12,6 +12,9 @@
 //
 // Only the low quality setting without dithering is built: it is the only one
 // the engine asks for.
+//
+// Internal to the render library: images reach the encoder through
+// CompressETC1 (render/BlockCodecs.h).
 
 #include "foundation/Types.h"
 

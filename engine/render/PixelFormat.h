@@ -16,9 +16,7 @@
 //
 // A plain pixel unpacks into an RGBA word: R in bits 0-7, G 8-15, B 16-23,
 // A 24-31. 16-bit pixels are little-endian words. Everything here is a pure
-// function of its arguments and allocates nothing.
-//
-// Public face of the library's pixel handling; the block codecs are in
+// function of its arguments and allocates nothing. The block codecs are in
 // render/BlockCodecs.h.
 
 #include "foundation/Types.h"
