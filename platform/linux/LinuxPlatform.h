@@ -14,7 +14,8 @@
 // from it or made and stored there, and the preferences are read from it.
 // Owns its file devices, the content registry, the preferences and the cloud
 // storage; allocates them, the settings' texts and the identifier at
-// construction. Main thread only.
+// construction. It also hands the resource factory its texture hooks
+// (Platform::InstallFactoryHooks). Main thread only.
 
 #include "files/ContentManager.h"
 #include "files/FileDevice.h"
@@ -45,6 +46,12 @@ class CLinuxPlatform : public CPlatform {
   /// The player's folder.
   CFileSystem* GetSaveFileDevice() override { return &m_DocumentsDevice; }
   CContentManager* GetContentManager() override { return &m_ContentManager; }
+  /// The texture-compression bits of the GL extension string, read once a
+  /// GL context is current on the calling thread; 0 before that. A word set
+  /// with SetCapabilities answers instead.
+  u32 GetCapabilities() override;
+  /// Makes the platform answer `bits`, as another device would.
+  void SetCapabilities(u32 bits);
   /// The folder-backed storage when the settings name a cloud folder, else
   /// the base's do-nothing one.
   CCloudStorage* GetCloudStorage() override;
@@ -65,6 +72,8 @@ class CLinuxPlatform : public CPlatform {
  private:
   SLinuxSettings m_Settings;
   bool m_bUserFolder = false;
+  bool m_bCapabilitiesKnown = false;
+  u32 m_uCapabilities = 0;
   CFileDevice m_ResourceDevice;
   CFileDevice m_DocumentsDevice;
   CContentManager m_ContentManager;
