@@ -37,6 +37,7 @@ void CMusicPlayer::DropTrack() {
   m_pDevice->Stop(m_pVoice);
   delete m_pVoice;
   m_pVoice = nullptr;
+  m_spSample.Reset();
   m_sTrack.Clear();
 }
 
@@ -55,12 +56,13 @@ bool CMusicPlayer::PlayTrack(const String& name, float* duration) {
     }
     m_pVoice = m_pDevice->CreateVoice(sample.Get());
     if (!m_pVoice) return false;
+    m_spSample = sample;
     m_sTrack = name;
     m_pDevice->SetLoop(m_pVoice, true);
     SetVolume(m_fVolume);
   }
   m_pDevice->Play(m_pVoice, false);
-  if (duration && m_pVoice->GetSample()) *duration = m_pVoice->GetSample()->GetDuration();
+  if (duration) *duration = m_spSample->GetDuration();
   return true;
 }
 

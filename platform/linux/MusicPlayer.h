@@ -65,6 +65,7 @@ class CMusicPlayer : public IMusicDevice {
 
   CAudioDevice* m_pDevice;
   CAudioVoiceBase* m_pVoice = nullptr;
+  TSmartPtr<CSample> m_spSample;
   String m_sTrack;
   float m_fVolume = 1.0f;
 };

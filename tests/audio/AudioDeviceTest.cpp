@@ -1,6 +1,7 @@
 // The device base: the shared sample list and the silent defaults.
 
 #include "audio/AudioDevice.h"
+#include "audio/AudioSession.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +115,10 @@ TEST(AudioDevice, TheBaseIsSilentAndVoiceQueriesTakeNull) {
   CAudioVoiceBase voice;
   EXPECT_EQ(CAudioDevice::GetSamplePitch(&voice), 0.0f);
   EXPECT_EQ(CAudioDevice::GetSampleRange(&voice), 0.0f);
+}
+
+TEST(AudioSession, BeforeAnySessionTheDeviceMixes4096FramesAt22050Hz) {
+  // No test of this suite starts a session.
+  EXPECT_EQ(AudioSession_GetSampleRate(), 22050u);
+  EXPECT_EQ(AudioSession_GetBufferFrames(), 4096u);
 }
