@@ -197,7 +197,9 @@ void CAudioChannelAL::SetSuspended(bool suspended) {
   }
 }
 
-float CAudioChannelAL::PitchFactor(float pitch) { return Clamp((pitch < 0.0f ? pitch * 0.5f : pitch) + 1.0f, 0.5f, 2.0f); }
+float CAudioChannelAL::PitchFactor(float pitch) {
+  return Clamp((pitch < 0.0f ? pitch * 0.5f : pitch) + 1.0f, 0.5f, 2.0f);
+}
 
 void CAudioChannelAL::SetPitch(float pitch) {
   CScopedLock lock(m_Lock);

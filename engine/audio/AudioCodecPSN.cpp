@@ -14,13 +14,13 @@ VOST_DEFINE_RTTI(CAudioCodecPSN, "CAudioCodecPSN", CAudioCodec);
 namespace {
 
 // The IMA (DVI) ADPCM tables.
-constexpr i16 kStepSizes[] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+constexpr i16 kStepSizes[] = {7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+                              25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+                              88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+                              307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+                              1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+                              3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
+                              12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 static_assert(sizeof(kStepSizes) / sizeof(kStepSizes[0]) == 89, "89 step sizes");
 constexpr i32 kMaxStepIndex = 88;
 
@@ -66,7 +66,8 @@ void ReadOptionalFields(SSoundFileInfo& info, u16 flags, CHeaderCursor& in) {
     info.m_uLoopStart = in.U32();
     info.m_uLoopEnd = in.U32();
   }
-  info.m_uLoopFlag = (flags & CAudioCodecPSN::kFieldLoopFlag) ? in.U8() : (flags & CAudioCodecPSN::kFieldLoopPoints) != 0;
+  info.m_uLoopFlag =
+      (flags & CAudioCodecPSN::kFieldLoopFlag) ? in.U8() : (flags & CAudioCodecPSN::kFieldLoopPoints) != 0;
   if (flags & CAudioCodecPSN::kFieldB) info.m_uFieldB = in.U8();
   if (flags & CAudioCodecPSN::kFieldC) info.m_uFieldC = in.U8();
   info.m_uCompressed = (flags & CAudioCodecPSN::kFieldCompressed) ? in.U8() : info.m_uBitsPerSample == 4;

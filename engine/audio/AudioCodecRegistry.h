@@ -58,8 +58,8 @@ class CAudioCodecRegistry {
       return a.GetProxy() == b.GetProxy();
     }
   };
-  using CacheMap = TMap<String, TWeakPtr<CAudioData>, TStdHashString<7>, TStdAllocator<256, 64>, TPathCompare<String>,
-                        SWeakCompare>;
+  using CacheMap =
+      TMap<String, TWeakPtr<CAudioData>, TStdHashString<7>, TStdAllocator<256, 64>, TPathCompare<String>, SWeakCompare>;
   using CodecMap = TMap<String, TSmartPtr<CAudioCodec>, TStdHash<8, String>, TStdAllocator<256, 64>>;
 
   IFileSystem* m_pFiles;

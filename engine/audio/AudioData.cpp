@@ -35,9 +35,7 @@ u32 CAudioData::Read(SAudioReadRequest& request, u32& consumed) const {
 
 u32 CAudioData::ReadMono16(SAudioReadRequest& request, u32& consumed) const { return ReadPCM<1>(request, consumed); }
 
-u32 CAudioData::ReadStereo16(SAudioReadRequest& request, u32& consumed) const {
-  return ReadPCM<2>(request, consumed);
-}
+u32 CAudioData::ReadStereo16(SAudioReadRequest& request, u32& consumed) const { return ReadPCM<2>(request, consumed); }
 
 u32 CAudioData::GetStep(u32 rate, u32 outputRate, float pitch) {
   if (outputRate == 0) return 0;

@@ -40,8 +40,8 @@ TEST(AudioData, NearestSampleStepsFollowRateAndPitch) {
     u32 step;
   };
   const std::vector<i16> source = Ramp(100);
-  for (const SCase& c : {SCase{22050, 1.0f, 256}, SCase{11025, 1.0f, 128}, SCase{22050, 2.0f, 512},
-                         SCase{22050, 1.5f, 384}}) {
+  for (const SCase& c :
+       {SCase{22050, 1.0f, 256}, SCase{11025, 1.0f, 128}, SCase{22050, 2.0f, 512}, SCase{22050, 1.5f, 384}}) {
     SCOPED_TRACE(c.step);
     EXPECT_EQ(CAudioData::GetStep(c.rate, 22050, c.pitch), c.step);
     TSmartPtr<CAudioData> data = MakePCM(source, c.rate, kAudioFormatMono16);
@@ -82,8 +82,7 @@ TEST(AudioData, AReadGoesOnFromThePositionAndEndsAtTheData) {
 }
 
 TEST(AudioData, ChannelsAreCopiedDuplicatedOrMixed) {
-  TSmartPtr<CAudioData> stereo = MakePCM({100, -100, 7, 8, -32768, -32768, 32767, 32767}, 22050,
-                                         kAudioFormatStereo16);
+  TSmartPtr<CAudioData> stereo = MakePCM({100, -100, 7, 8, -32768, -32768, 32767, 32767}, 22050, kAudioFormatStereo16);
   TSmartPtr<CAudioData> mono = MakePCM({5, -6}, 22050, kAudioFormatMono16);
   SAudioReadRequest request;
   i16 out[8];
@@ -150,8 +149,10 @@ TEST(AudioCodecRegistry, AFailedFactoryOrAKindThatTakesNoBlockLeavesNothing) {
   files.files["a.psn"] = MakePSND(HeaderOf(0, 22050), {0x70, 0x07});
   CAudioCodecRegistry registry(&files);
   const i64 blocks = GetLiveBlockCount();
-  EXPECT_FALSE(registry.Load("a.psn", [] { return static_cast<CAudioData*>(nullptr); }, false));
-  EXPECT_FALSE(registry.Load("a.psn", [] { return new CAudioData(); }, false));
+  EXPECT_FALSE(registry.Load(
+      "a.psn", [] { return static_cast<CAudioData*>(nullptr); }, false));
+  EXPECT_FALSE(registry.Load(
+      "a.psn", [] { return new CAudioData(); }, false));
   EXPECT_EQ(GetLiveBlockCount(), blocks);
   EXPECT_EQ(registry.GetCachedCount(), 0u);
 }

@@ -50,8 +50,8 @@ class OpenALDeviceTest : public ::testing::Test {
   void SetUp() override {
     // A second of sound, and a twentieth of one.
     files.files["long.psn"] = MakePSND(HeaderOf(0, 22050), Bytes(11025, 0x19));
-    files.files["short.psn"] =
-        MakePSND(HeaderOf(CAudioCodecPSN::kFieldBitsPerSample, 22050) + Bytes{16}, PCMBytes(std::vector<short>(1102, 900)));
+    files.files["short.psn"] = MakePSND(HeaderOf(CAudioCodecPSN::kFieldBitsPerSample, 22050) + Bytes{16},
+                                        PCMBytes(std::vector<short>(1102, 900)));
     device = std::make_unique<COpenALDevice>(&files, &clock, &session);
     device->Init();
     ASSERT_TRUE(device->IsOpen()) << "no OpenAL output (ALSOFT_DRIVERS=null expected)";
@@ -124,8 +124,8 @@ TEST_F(OpenALDeviceTest, SettingsReachTheSource) {
     float pitch;
     float factor;
   };
-  for (const SPitch& p : {SPitch{-1.0f, 0.5f}, SPitch{0.5f, 1.5f}, SPitch{3.0f, 2.0f}, SPitch{-3.0f, 0.5f},
-                          SPitch{0.0f, 1.0f}}) {
+  for (const SPitch& p :
+       {SPitch{-1.0f, 0.5f}, SPitch{0.5f, 1.5f}, SPitch{3.0f, 2.0f}, SPitch{-3.0f, 0.5f}, SPitch{0.0f, 1.0f}}) {
     device->SetPitch(voice, p.pitch);
     EXPECT_FLOAT_EQ(voice->GetChannel()->GetPitchFactor(), p.factor) << p.pitch;
   }

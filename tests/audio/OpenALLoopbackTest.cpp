@@ -52,7 +52,8 @@ class OpenALLoopbackTest : public ::testing::Test {
   void SetUp() override {
     if (!COpenALLoopbackOutput::IsAvailable()) GTEST_SKIP() << "OpenAL has no loopback device";
     AudioSession_SetSampleRate(kRate);
-    for (const char* name : {"tone_1khz.psn", "alarm_loop.psn"}) files.files[std::string("sounds/") + name] = GameSound(name);
+    for (const char* name : {"tone_1khz.psn", "alarm_loop.psn"})
+      files.files[std::string("sounds/") + name] = GameSound(name);
     device = std::make_unique<COpenALDevice>(&files, &clock, nullptr, &output);
     device->Init();
     ASSERT_TRUE(device->IsOpen());

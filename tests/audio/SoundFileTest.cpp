@@ -236,24 +236,19 @@ TEST(SoundFile, TheGameSoundsLoad) {
     float seconds;
   };
   const SCase cases[] = {
-      {"ui_click.psn", kAudioFormatADPCM, false, 0.03f},
-      {"ui_back.psn", kAudioFormatADPCM, false, 0.05f},
-      {"tone_1khz.psn", kAudioFormatADPCM, false, 0.5f},
-      {"impact.psn", kAudioFormatADPCM, false, 0.25f},
-      {"explosion.psn", kAudioFormatADPCM, false, 1.2f},
-      {"fire_loop.psn", kAudioFormatADPCM, true, 2.0f},
-      {"music_left.psn", kAudioFormatADPCM, true, 4.0f},
-      {"music_right.psn", kAudioFormatADPCM, true, 4.0f},
-      {"pickup.psn", kAudioFormatMono16, false, 0.15f},
-      {"alarm_loop.psn", kAudioFormatADPCM, true, 1.2f},
+      {"ui_click.psn", kAudioFormatADPCM, false, 0.03f}, {"ui_back.psn", kAudioFormatADPCM, false, 0.05f},
+      {"tone_1khz.psn", kAudioFormatADPCM, false, 0.5f}, {"impact.psn", kAudioFormatADPCM, false, 0.25f},
+      {"explosion.psn", kAudioFormatADPCM, false, 1.2f}, {"fire_loop.psn", kAudioFormatADPCM, true, 2.0f},
+      {"music_left.psn", kAudioFormatADPCM, true, 4.0f}, {"music_right.psn", kAudioFormatADPCM, true, 4.0f},
+      {"pickup.psn", kAudioFormatMono16, false, 0.15f},  {"alarm_loop.psn", kAudioFormatADPCM, true, 1.2f},
   };
   CMemoryFileSystem files;
   for (const SCase& c : cases) files.files[std::string("sounds/") + c.name] = GameSound(c.name);
   CAudioCodecRegistry registry(&files);
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    TSmartPtr<CAudioData> data = registry.Load((std::string("sounds/") + c.name).c_str(), COpenALDevice::CreateAudioData,
-                                               false);
+    TSmartPtr<CAudioData> data =
+        registry.Load((std::string("sounds/") + c.name).c_str(), COpenALDevice::CreateAudioData, false);
     ASSERT_TRUE(data);
     EXPECT_EQ(data->m_uFormat, c.format);
     EXPECT_EQ(data->m_uRate, 22050u);
