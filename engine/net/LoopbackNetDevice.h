@@ -12,7 +12,7 @@
 // the caller's thread, the way a real device queues what its transport brings
 // and delivers it on the main thread. Bytes are handed over in the pieces they
 // were sent in and cut back into packets by their length word. Statuses move
-// when their event is delivered: a lobby is "logging in" (0) until its
+// when their event is delivered: a lobby is "logging in" until its
 // LOBBY_CONNECT arrives. Closing the device drops whatever waits, also when a
 // listener closes (and reopens) it in the middle of a delivery.
 //
@@ -30,11 +30,11 @@
 // Allocation: inboxes, send logs, one packet assembler per sender, the room
 // table. Main thread only.
 
-#include "app/net/NetDevice.h"
-#include "app/net/NetPacketAssembler.h"
 #include "foundation/Array.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
+#include "net/NetDevice.h"
+#include "net/NetPacketAssembler.h"
 
 namespace vost {
 
@@ -110,7 +110,7 @@ class CLoopbackNetDevice : public CNetDevice {
 
   void Open(i32 gameId, INetDeviceListener* listener) override;
   void Close() override;
-  i32 GetState() override { return m_iState; }
+  i32 GetState() override { return m_eState; }
   i32 GetLobbyCount() override;
   String GetLobbyName(i32 index) override;
   TSmartPtr<INetLobby> JoinLobby(const char* lobby, const char* login) override;
@@ -129,12 +129,12 @@ class CLoopbackNetDevice : public CNetDevice {
   const String& GetLobby() const { return m_sLobby; }
   const String& GetLogin() const { return m_sLogin; }
   u32 GetLobbySerial() const { return m_uLobbySerial; }
-  i32 GetLobbyStatus() const { return m_iLobbyStatus; }
+  ENetStatus GetLobbyStatus() const { return m_eLobbyStatus; }
   /// The room membership: room id (0: none), serial of the current room
   /// object (0: none) and its status.
   u32 GetRoomId() const { return m_uRoomId; }
   u32 GetRoomSerial() const { return m_uRoomSerial; }
-  i32 GetRoomStatus() const { return m_iRoomStatus; }
+  ENetStatus GetRoomStatus() const { return m_eRoomStatus; }
 
   void LeaveLobby();
   void LeaveRoom();
@@ -172,14 +172,14 @@ class CLoopbackNetDevice : public CNetDevice {
   INetDeviceListener* m_pListener = nullptr;
   u32 m_uPlayerId = 0;
   u32 m_uMaxChunkSize;
-  i32 m_iState = 2;
+  ENetStatus m_eState = kNetStatusClosed;
   String m_sLobby;
   String m_sLogin;
   u32 m_uLobbySerial = 0;
-  i32 m_iLobbyStatus = 2;
+  ENetStatus m_eLobbyStatus = kNetStatusClosed;
   u32 m_uRoomId = 0;
   u32 m_uRoomSerial = 0;
-  i32 m_iRoomStatus = 2;
+  ENetStatus m_eRoomStatus = kNetStatusClosed;
   u32 m_uNextSerial = 1;
   // Counts the closes: a delivery stops once its session is over.
   u32 m_uSession = 0;

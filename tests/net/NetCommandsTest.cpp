@@ -1,7 +1,7 @@
 #include "NetTestSupport.h"
 
-#include "app/net/NetCommands.h"
-#include "database/DBGrammar.h"
+#include "database/DBTokens.h"
+#include "net/NetCommands.h"
 
 #include <gtest/gtest.h>
 

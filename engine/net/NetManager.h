@@ -45,10 +45,6 @@
 // OnNetPacket on the main thread. Devices and mailboxes are not owned; the
 // destructor closes the open device and unregisters every mailbox.
 
-#include "app/net/NetDevice.h"
-#include "app/net/NetEvents.h"
-#include "app/net/NetMailbox.h"
-#include "app/net/NetTypes.h"
 #include "database/DBNodePtr.h"
 #include "database/ObjectRegistry.h"
 #include "foundation/Clock.h"
@@ -60,6 +56,10 @@
 #include "foundation/String.h"
 #include "foundation/Timer.h"
 #include "foundation/Types.h"
+#include "net/NetDevice.h"
+#include "net/NetEvents.h"
+#include "net/NetMailbox.h"
+#include "net/NetTypes.h"
 
 namespace vost {
 
@@ -95,7 +95,7 @@ class CNetManager : public INetDeviceListener {
   /// Closes the open device; nothing without one. The lobby and room
   /// references stay until they are next found invalid or replaced.
   void Close();
-  /// -1 without an open device, else its state (0 opening, 1 open).
+  /// kNetStatusNone without an open device, else its state (an ENetStatus).
   i32 GetNetworkStatus();
   /// The open device's name, "" without one.
   const char* GetNetworkName() const;
@@ -121,8 +121,8 @@ class CNetManager : public INetDeviceListener {
   void LeaveLobby();
   /// "lobby_list"; null without an open device.
   CDBNodePtr GetLobbyList() const { return m_pDevice ? m_LobbyList : nullptr; }
-  /// -1 without a lobby (a lobby that reports itself invalid is dropped);
-  /// else the lobby's status (0 logging in, 1 connected).
+  /// kNetStatusNone without a lobby (a lobby that reports itself invalid is
+  /// dropped); else the lobby's status (an ENetStatus).
   i32 GetLobbyStatus();
   /// The current lobby's name, "" without one.
   const char* GetLobbyName() const;
@@ -146,7 +146,7 @@ class CNetManager : public INetDeviceListener {
   /// Lets the room go; its nodes keep their content until the device
   /// reports the disconnection.
   void LeaveRoom();
-  /// As GetLobbyStatus, for the room (0 connecting, 1 connected).
+  /// As GetLobbyStatus, for the room.
   i32 GetRoomStatus();
   /// The current room's name up to its first '|'; "" without a room.
   String GetRoomName() const;

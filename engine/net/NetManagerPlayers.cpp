@@ -3,13 +3,13 @@
 // id, with the display name that takes the login suffix off again; the host
 // brings every player it sees join up to date.
 
-#include "app/net/NetManager.h"
+#include "net/NetManager.h"
 
-#include "app/net/NetManagerNodes.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "foundation/Runtime.h"
 #include "foundation/Stream.h"
+#include "net/NetManagerNodes.h"
 
 namespace vost {
 

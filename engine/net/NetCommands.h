@@ -23,14 +23,14 @@
 // may be null. Allocates the listener's callback at construction. Main thread
 // only.
 
-#include "app/net/NetMailbox.h"
-#include "app/net/NetManager.h"
 #include "database/NamedTable.h"
 #include "database/Tokenizer.h"
 #include "foundation/Array.h"
 #include "foundation/Log.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
+#include "net/NetMailbox.h"
+#include "net/NetManager.h"
 
 namespace vost {
 

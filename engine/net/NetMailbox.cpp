@@ -1,6 +1,6 @@
-#include "app/net/NetMailbox.h"
+#include "net/NetMailbox.h"
 
-#include "app/net/NetManager.h"
+#include "net/NetManager.h"
 
 namespace vost {
 

@@ -2,12 +2,12 @@
 // lobbies, the room list the current lobby's rooms of an accepted version;
 // the joins hand the device a login name and full room names ("name|version").
 
-#include "app/net/NetManager.h"
+#include "net/NetManager.h"
 
-#include "app/net/NetManagerNodes.h"
 #include "database/DBNode.h"
 #include "foundation/QuickRand.h"
 #include "foundation/Runtime.h"
+#include "net/NetManagerNodes.h"
 
 namespace vost {
 
@@ -133,10 +133,10 @@ void CNetManager::LeaveLobby() {
 }
 
 i32 CNetManager::GetLobbyStatus() {
-  if (!m_spLobby) return -1;
+  if (!m_spLobby) return kNetStatusNone;
   if (!m_spLobby->IsValid()) {
     m_spLobby.Reset();
-    return -1;
+    return kNetStatusNone;
   }
   return m_spLobby->GetStatus();
 }
@@ -271,10 +271,10 @@ void CNetManager::LeaveRoom() {
 }
 
 i32 CNetManager::GetRoomStatus() {
-  if (!m_spRoom) return -1;
+  if (!m_spRoom) return kNetStatusNone;
   if (!m_spRoom->IsValid()) {
     m_spRoom.Reset();
-    return -1;
+    return kNetStatusNone;
   }
   return m_spRoom->GetStatus();
 }

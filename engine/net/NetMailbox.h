@@ -15,8 +15,8 @@
 // and a mailbox going removes itself from its manager and disconnects its
 // listeners. Allocates only through its events. Main thread only.
 
-#include "app/net/NetTypes.h"
 #include "foundation/Event.h"
+#include "net/NetTypes.h"
 
 namespace vost {
 

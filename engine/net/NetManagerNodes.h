@@ -4,6 +4,8 @@
 // operation takes a null reference and then does nothing (or gives null).
 // New children are plain nodes, linked to the parent's database. Main thread
 // only, like the tree.
+//
+// Internal to the net library: the manager's own helpers.
 
 #include "database/DBNodePtr.h"
 

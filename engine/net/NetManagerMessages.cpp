@@ -1,7 +1,7 @@
 // CNetManager: the manager's own messages ("netm" and "netp") as they arrive,
 // and the test payload.
 
-#include "app/net/NetManager.h"
+#include "net/NetManager.h"
 
 #include "database/DBNode.h"
 #include "database/ObjectStream.h"

@@ -4,7 +4,7 @@
 // 1/n in a running mean of the host's clock plus half the round trip, laid
 // over the room clock as it has run on meanwhile.
 
-#include "app/net/NetManager.h"
+#include "net/NetManager.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/net/NetDevice.h"
+#include "net/NetDevice.h"
 
 namespace vost {
 

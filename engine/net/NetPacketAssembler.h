@@ -12,8 +12,8 @@
 //
 // Holds one packet's bytes inline; no allocation. One thread at a time.
 
-#include "app/net/NetTypes.h"
 #include "foundation/Types.h"
+#include "net/NetTypes.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "app/net/NetEvents.h"
+#include "net/NetEvents.h"
 
 namespace vost {
 

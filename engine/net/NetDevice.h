@@ -8,8 +8,9 @@
 // come back through INetDeviceListener as the codes of NetEvents.h.
 //
 // This class is also the stub of a platform without a network: it opens
-// nothing, lists no lobby and joins none, raises no event and reports state 0
-// ("opening") for good, so the game runs as without a network.
+// nothing, lists no lobby and joins none, raises no event and reports
+// kNetStatusConnecting ("opening") for good, so the game runs as without a
+// network.
 //
 // What a device with rooms must do besides: deliver each sender's bytes to
 // each receiver in order, cut back into packets by their length word
@@ -30,6 +31,17 @@
 
 namespace vost {
 
+/// The state of a device and the status of a lobby or a room, as GetState
+/// and GetStatus answer them (an i32 on the interface); the network manager
+/// answers kNetStatusNone when it has no device, lobby or room. The values
+/// are fixed: scripts and the console read them as numbers.
+enum ENetStatus : i32 {
+  kNetStatusNone = -1,
+  kNetStatusConnecting = 0,  // a device opening, a lobby logging in, a room connecting
+  kNetStatusConnected = 1,   // open, logged in, in the room
+  kNetStatusClosed = 2,      // any other value means the same: closed, logged out, not in a room
+};
+
 /// A joined (or joining) room. Counted.
 class INetRoom : public CRefObject {
   VOST_DECLARE_RTTI()
@@ -38,7 +50,7 @@ class INetRoom : public CRefObject {
 
   /// False once the room is gone; its holder then drops it.
   virtual bool IsValid() = 0;
-  /// 0 while connecting, 1 when connected, anything else not connected.
+  /// An ENetStatus: connecting, connected, anything else not connected.
   virtual i32 GetStatus() = 0;
   /// Places of the player table.
   virtual i32 GetPlayerCount() = 0;
@@ -67,7 +79,7 @@ class INetLobby : public CRefObject {
 
   /// False once the lobby is gone; its holder then drops it.
   virtual bool IsValid() = 0;
-  /// 0 while logging in, 1 when connected, anything else logged out.
+  /// An ENetStatus: logging in, connected, anything else logged out.
   virtual i32 GetStatus() = 0;
   /// The rooms listed now, in a fixed order that the indices below follow.
   virtual i32 GetRoomCount() = 0;
@@ -115,8 +127,8 @@ class CNetDevice {
   virtual void Open(i32 gameId, INetDeviceListener* listener);
   /// Disconnects; the listener is not called afterwards.
   virtual void Close() {}
-  /// 0 while opening, 1 when open, anything else closed.
-  virtual i32 GetState() { return 0; }
+  /// An ENetStatus: opening, open, anything else closed.
+  virtual i32 GetState() { return kNetStatusConnecting; }
   virtual i32 GetLobbyCount() { return 0; }
   virtual String GetLobbyName(i32 index);
   /// Starts joining `lobby` as `login`; null when that cannot even start.

@@ -1,8 +1,8 @@
-#include "app/net/NetCommands.h"
+#include "net/NetCommands.h"
 
-#include "database/DBGrammar.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
+#include "database/DBTokens.h"
 #include "foundation/Assert.h"
 
 #include <cstdarg>
@@ -313,10 +313,10 @@ void CNetCommands::PrintStatus() {
   CNetManager& manager = *m_pManager;
   Print("Network...........: ");
   switch (manager.GetNetworkStatus()) {
-    case 0:
+    case kNetStatusConnecting:
       Print("Opening %s...\r\n", manager.GetNetworkName());
       return;
-    case 1:
+    case kNetStatusConnected:
       Print("%s\r\n", manager.GetNetworkName());
       break;
     default:
@@ -326,10 +326,10 @@ void CNetCommands::PrintStatus() {
 
   Print("Lobby.............: ");
   switch (manager.GetLobbyStatus()) {
-    case 0:
+    case kNetStatusConnecting:
       Print("Logging in %s @ %s ...\r\n", manager.GetPlayerName(), manager.GetLobbyName());
       return;
-    case 1:
+    case kNetStatusConnected:
       Print("%s\r\n", manager.GetLobbyName());
       break;
     default:
@@ -340,10 +340,10 @@ void CNetCommands::PrintStatus() {
   Print("Player............: %s\r\n", manager.GetPlayerName());
   Print("Room..............: ");
   switch (manager.GetRoomStatus()) {
-    case 0:
+    case kNetStatusConnecting:
       Print("Connecting to %s...\r\n", manager.GetRoomName().GetCStr());
       break;
-    case 1:
+    case kNetStatusConnected:
       Print("%s\r\n", manager.GetRoomName().GetCStr());
       break;
     default:

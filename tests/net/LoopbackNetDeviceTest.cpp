@@ -1,6 +1,6 @@
-#include "app/net/LoopbackNetDevice.h"
-#include "app/net/NetEvents.h"
-#include "app/net/NetPacketAssembler.h"
+#include "net/LoopbackNetDevice.h"
+#include "net/NetEvents.h"
+#include "net/NetPacketAssembler.h"
 
 #include <gtest/gtest.h>
 

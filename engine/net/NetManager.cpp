@@ -1,14 +1,14 @@
 // CNetManager: devices, the "net" nodes, mailboxes, packets out and in, and
 // device events.
 
-#include "app/net/NetManager.h"
+#include "net/NetManager.h"
 
-#include "app/net/NetManagerNodes.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "database/VariantFactory.h"
 #include "foundation/QuickRand.h"
 #include "foundation/Runtime.h"
+#include "net/NetManagerNodes.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -109,7 +109,7 @@ void CNetManager::Close() {
   Print("done.\r\n");
 }
 
-i32 CNetManager::GetNetworkStatus() { return m_pDevice ? m_pDevice->GetState() : -1; }
+i32 CNetManager::GetNetworkStatus() { return m_pDevice ? m_pDevice->GetState() : kNetStatusNone; }
 
 const char* CNetManager::GetNetworkName() const { return m_pDevice ? m_pDevice->GetName().GetCStr() : ""; }
 

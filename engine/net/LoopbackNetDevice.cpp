@@ -1,8 +1,8 @@
-#include "app/net/LoopbackNetDevice.h"
+#include "net/LoopbackNetDevice.h"
 
-#include "app/net/NetEvents.h"
-#include "app/net/NetTypes.h"
 #include "foundation/Assert.h"
+#include "net/NetEvents.h"
+#include "net/NetTypes.h"
 
 #include <new>
 #include <utility>
@@ -32,7 +32,7 @@ class CLoopbackLobby final : public INetLobby {
   bool IsValid() override { return Device() != nullptr; }
   i32 GetStatus() override {
     CLoopbackNetDevice* device = Device();
-    return device ? device->GetLobbyStatus() : 2;
+    return device ? device->GetLobbyStatus() : kNetStatusClosed;
   }
   i32 GetRoomCount() override { return Device() ? m_pNetwork->CountRooms(m_sName) : 0; }
   String GetRoomName(i32 index) override {
@@ -90,7 +90,7 @@ class CLoopbackLobby final : public INetLobby {
   }
   CLoopbackNetDevice* Connected() const {
     CLoopbackNetDevice* device = Device();
-    return device && device->GetLobbyStatus() == 1 ? device : nullptr;
+    return device && device->GetLobbyStatus() == kNetStatusConnected ? device : nullptr;
   }
   const CLoopbackNetwork::SRoom* Room(i32 index) const {
     return Device() ? m_pNetwork->FindRoomAt(m_sName, index) : nullptr;
@@ -115,11 +115,11 @@ class CLoopbackRoom final : public INetRoom {
 
   bool IsValid() override {
     CLoopbackNetDevice* device = Device();
-    return device && (device->GetRoomId() != 0 || device->GetRoomStatus() == 0);
+    return device && (device->GetRoomId() != 0 || device->GetRoomStatus() == kNetStatusConnecting);
   }
   i32 GetStatus() override {
     CLoopbackNetDevice* device = Device();
-    return device ? device->GetRoomStatus() : 2;
+    return device ? device->GetRoomStatus() : kNetStatusClosed;
   }
   i32 GetPlayerCount() override {
     const CLoopbackNetwork::SRoom* room = Room();
@@ -172,7 +172,7 @@ CLoopbackNetwork::~CLoopbackNetwork() { VOST_ASSERT(m_aDevices.IsEmpty()); }
 void CLoopbackNetwork::AddLobby(const char* name) {
   m_aLobbies.Append(String(name));
   for (CLoopbackNetDevice* device : m_aDevices) {
-    if (device->GetState() != 2) device->Notify(NET_LOBBYLIST_UPDATE, 0);
+    if (device->GetState() != kNetStatusClosed) device->Notify(NET_LOBBYLIST_UPDATE, 0);
   }
 }
 
@@ -290,9 +290,9 @@ CLoopbackNetDevice::~CLoopbackNetDevice() {
 }
 
 void CLoopbackNetDevice::Open(i32, INetDeviceListener* listener) {
-  if (m_iState != 2) Close();
+  if (m_eState != kNetStatusClosed) Close();
   m_pListener = listener;
-  m_iState = 0;
+  m_eState = kNetStatusConnecting;
   Notify(NET_CONNECT, 0);
   Notify(NET_LOBBYLIST_UPDATE, 0);
 }
@@ -305,19 +305,23 @@ void CLoopbackNetDevice::Close() {
   // of these assemblers is being delivered.
   for (SStream& stream : m_aStreams) stream.m_pAssembler->Reset();
   m_pListener = nullptr;
-  m_iState = 2;
+  m_eState = kNetStatusClosed;
   ++m_uSession;
 }
 
-i32 CLoopbackNetDevice::GetLobbyCount() { return m_iState == 1 ? static_cast<i32>(m_pNetwork->GetLobbyCount()) : 0; }
+i32 CLoopbackNetDevice::GetLobbyCount() {
+  return m_eState == kNetStatusConnected ? static_cast<i32>(m_pNetwork->GetLobbyCount()) : 0;
+}
 
 String CLoopbackNetDevice::GetLobbyName(i32 index) {
-  if (m_iState != 1 || index < 0 || static_cast<u32>(index) >= m_pNetwork->GetLobbyCount()) return String();
+  if (m_eState != kNetStatusConnected || index < 0 || static_cast<u32>(index) >= m_pNetwork->GetLobbyCount()) {
+    return String();
+  }
   return m_pNetwork->GetLobbyName(static_cast<u32>(index));
 }
 
 TSmartPtr<INetLobby> CLoopbackNetDevice::JoinLobby(const char* lobby, const char* login) {
-  if (m_iState != 1 || !lobby || !login) return nullptr;
+  if (m_eState != kNetStatusConnected || !lobby || !login) return nullptr;
   bool listed = false;
   for (u32 i = 0; i < m_pNetwork->GetLobbyCount(); ++i) listed = listed || m_pNetwork->GetLobbyName(i) == lobby;
   if (!listed) return nullptr;
@@ -325,7 +329,7 @@ TSmartPtr<INetLobby> CLoopbackNetDevice::JoinLobby(const char* lobby, const char
   LeaveLobby();
   m_sLobby = lobby;
   m_uLobbySerial = m_uNextSerial++;
-  m_iLobbyStatus = 0;
+  m_eLobbyStatus = kNetStatusConnecting;
   if (m_pNetwork->IsLoginTaken(m_sLobby, String(login), this)) {
     Notify(LOBBY_CONNECT_FAIL_NAMETAKEN, m_uLobbySerial);
   } else {
@@ -340,14 +344,14 @@ void CLoopbackNetDevice::LeaveLobby() {
   m_sLobby.Clear();
   m_sLogin.Clear();
   m_uLobbySerial = 0;
-  m_iLobbyStatus = 2;
+  m_eLobbyStatus = kNetStatusClosed;
 }
 
 void CLoopbackNetDevice::LeaveRoom() {
   CLoopbackNetwork::SRoom* room = m_pNetwork->FindRoom(m_uRoomId);
   m_uRoomId = 0;
   m_uRoomSerial = 0;
-  m_iRoomStatus = 2;
+  m_eRoomStatus = kNetStatusClosed;
   if (!room) return;
 
   const u32 index = room->m_aPlayers.Find(m_uPlayerId);
@@ -371,7 +375,7 @@ void CLoopbackNetDevice::LeaveRoom() {
 TSmartPtr<INetRoom> CLoopbackNetDevice::StartRoom(u32 roomId, const char* fullName, i32 code) {
   m_uRoomId = roomId;
   m_uRoomSerial = m_uNextSerial++;
-  m_iRoomStatus = 0;
+  m_eRoomStatus = kNetStatusConnecting;
   Notify(code, m_uRoomSerial);
   return TSmartPtr<INetRoom>(new (std::nothrow) CLoopbackRoom(m_pNetwork, m_uPlayerId, m_uRoomSerial, fullName));
 }
@@ -433,22 +437,22 @@ void CLoopbackNetDevice::DeliverEvent(const SInbound& item) {
   const bool roomNow = item.m_uSerial != 0 && item.m_uSerial == m_uRoomSerial;
   switch (item.m_iCode) {
     case NET_CONNECT:
-      m_iState = 1;
+      m_eState = kNetStatusConnected;
       break;
     case LOBBY_CONNECT:
-      if (lobbyNow) m_iLobbyStatus = 1;
+      if (lobbyNow) m_eLobbyStatus = kNetStatusConnected;
       break;
     case LOBBY_CONNECT_FAIL_NAMETAKEN:
-      if (lobbyNow) m_iLobbyStatus = 2;
+      if (lobbyNow) m_eLobbyStatus = kNetStatusClosed;
       break;
     case ROOM_JOIN:
     case ROOM_CREATE:
-      if (roomNow) m_iRoomStatus = 1;
+      if (roomNow) m_eRoomStatus = kNetStatusConnected;
       break;
     case ROOM_JOIN_FAIL_FULL:
     case ROOM_CREATE_FAIL_NAMETAKEN:
     case ROOM_DISCONNECT_CLOSED:
-      if (roomNow) m_iRoomStatus = 2;
+      if (roomNow) m_eRoomStatus = kNetStatusClosed;
       break;
     default:
       break;

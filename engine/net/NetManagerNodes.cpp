@@ -1,4 +1,4 @@
-#include "app/net/NetManagerNodes.h"
+#include "net/NetManagerNodes.h"
 
 #include "database/DBNode.h"
 

@@ -4,13 +4,13 @@
 // time the test sets, and one player's side (database, log, clock, loopback
 // device, manager).
 
-#include "app/net/LoopbackNetDevice.h"
-#include "app/net/NetManager.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "foundation/Clock.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Runtime.h"
+#include "net/LoopbackNetDevice.h"
+#include "net/NetManager.h"
 
 #include <gtest/gtest.h>
 
