@@ -33,7 +33,7 @@ namespace vost {
 class CAudioVoice;
 class COpenALDevice;
 
-class CAudioChannelAL : public TLinkedListNode {
+class CAudioChannelAL : public TLinkedListNode<CAudioChannelAL> {
  public:
   // Bits of the flag word.
   static constexpr u32 kFinished = 1u << 0;

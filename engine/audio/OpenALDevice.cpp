@@ -89,7 +89,7 @@ void COpenALDevice::Init() {
     CAudioChannelAL* channel = new (std::nothrow) CAudioChannelAL();
     if (!channel) break;
     channel->Init(this);
-    m_FreeChannels.PushBack(channel);
+    m_FreeChannels.Append(channel);
   }
   const ALfloat orientation[6] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, 0.0f};
   alListenerfv(AL_ORIENTATION, orientation);
@@ -199,7 +199,7 @@ CAudioVoiceBase* COpenALDevice::CreateVoice(CSample* sample) {
 }
 
 void COpenALDevice::FreeChannel(CAudioChannelAL* channel) {
-  if (channel) m_FreeChannels.PushBack(channel);
+  if (channel) m_FreeChannels.Append(channel);
 }
 
 bool COpenALDevice::IsPlaying(CAudioVoiceBase* voice) {
@@ -257,7 +257,7 @@ void COpenALDevice::Play(CAudioVoiceBase* voice, bool restart) {
   }
   CAudioChannelAL* channel = m_FreeChannels.GetFirst();
   if (!channel) return;
-  m_ActiveChannels.PushBack(channel);
+  m_ActiveChannels.Append(channel);
   channel->Play(v);
 }
 
@@ -275,7 +275,7 @@ void COpenALDevice::Suspend() {
   if (m_bSuspended) return;
   CDeviceLock lock(m_Lock);
   m_bSuspended = true;
-  for (CAudioChannelAL* c = m_ActiveChannels.GetFirst(); c; c = TLinkedList<CAudioChannelAL>::GetNext(c)) {
+  for (CAudioChannelAL* c = m_ActiveChannels.GetFirst(); c; c = c->GetNext()) {
     c->SetSuspended(true);
   }
   alcMakeContextCurrent(nullptr);
@@ -290,7 +290,7 @@ void COpenALDevice::Resume() {
     alcMakeContextCurrent(m_pContext);
     alcProcessContext(m_pContext);
   }
-  for (CAudioChannelAL* c = m_ActiveChannels.GetFirst(); c; c = TLinkedList<CAudioChannelAL>::GetNext(c)) {
+  for (CAudioChannelAL* c = m_ActiveChannels.GetFirst(); c; c = c->GetNext()) {
     c->SetSuspended(false);
   }
 }
@@ -300,7 +300,7 @@ bool COpenALDevice::IsOtherAudioPlaying() { return m_pSession && m_pSession->IsO
 void COpenALDevice::Update() {
   CAudioChannelAL* channel = m_ActiveChannels.GetFirst();
   while (channel) {
-    CAudioChannelAL* next = TLinkedList<CAudioChannelAL>::GetNext(channel);
+    CAudioChannelAL* next = channel->GetNext();
     if (channel->IsFinished()) channel->Release();
     channel = next;
   }

@@ -1,112 +1,114 @@
 #pragma once
 
-// TLinkedList: the engine's intrusive doubly linked list. An item derives from
-// TLinkedListNode, which carries its owning list and its two neighbours, so an
-// item is in at most one list at a time and linking or unlinking never
-// allocates. Destroying an item unlinks it; a list holds no references and
-// owns nothing, so destroying a list only forgets its items (their links are
-// cleared).
+// TLinkedList and TLinkedListNode: the engine's intrusive doubly linked list.
 //
-// Not locked: one thread at a time.
+// An item derives from TLinkedListNode<T> and carries its own links {owning
+// list, previous item, next item}, so linking and unlinking allocate nothing
+// and an item can leave its list in constant time without knowing which list
+// it is in. An item is in at most one list; appending it to another list
+// first unlinks it from the one it is in. Unlinking fixes the list's ends and
+// count and clears the item's links; an item's destructor unlinks it, and a
+// list's destructor unlinks every item it still holds.
+//
+// Lists hold no references: the items belong to whoever made them and must
+// leave (or outlive) the list before they are freed. Not locked.
 
-#include "foundation/Assert.h"
 #include "foundation/Types.h"
 
 namespace vost {
 
-class TLinkedListBase;
+template <typename T>
+class TLinkedList;
 
+template <typename T>
 class TLinkedListNode {
  public:
   TLinkedListNode() = default;
   TLinkedListNode(const TLinkedListNode&) = delete;
   TLinkedListNode& operator=(const TLinkedListNode&) = delete;
-  /// Unlinks the item from its list.
-  virtual ~TLinkedListNode();
+  virtual ~TLinkedListNode() { Unlink(); }
 
-  TLinkedListBase* GetList() const { return m_pList; }
-  TLinkedListNode* GetPrevNode() const { return m_pPrev; }
-  TLinkedListNode* GetNextNode() const { return m_pNext; }
+  /// The list the item is in, or null.
+  TLinkedList<T>* GetList() const { return m_pList; }
+  T* GetPrev() const { return m_pPrev; }
+  T* GetNext() const { return m_pNext; }
+
+  /// Leaves the list the item is in; nothing when it is in none.
+  void Unlink();
 
  private:
-  friend class TLinkedListBase;
-  TLinkedListBase* m_pList = nullptr;
-  TLinkedListNode* m_pPrev = nullptr;
-  TLinkedListNode* m_pNext = nullptr;
+  friend class TLinkedList<T>;
+
+  TLinkedList<T>* m_pList = nullptr;
+  T* m_pPrev = nullptr;
+  T* m_pNext = nullptr;
 };
 
-/// The untyped list: {count, first, last}.
-class TLinkedListBase {
+template <typename T>
+class TLinkedList {
  public:
-  TLinkedListBase() = default;
-  TLinkedListBase(const TLinkedListBase&) = delete;
-  TLinkedListBase& operator=(const TLinkedListBase&) = delete;
-  ~TLinkedListBase() { Clear(); }
+  TLinkedList() = default;
+  TLinkedList(const TLinkedList&) = delete;
+  TLinkedList& operator=(const TLinkedList&) = delete;
+  ~TLinkedList() { UnlinkAll(); }
 
   u32 GetCount() const { return m_uCount; }
   bool IsEmpty() const { return m_uCount == 0; }
+  T* GetFirst() const { return m_pFirst; }
+  T* GetLast() const { return m_pLast; }
 
-  /// Links `node` at the end; a node in another list (or this one) is
-  /// unlinked from there first.
-  void PushBackNode(TLinkedListNode* node) { InsertNodeAfter(node, m_pLast); }
-  /// Links `node` at the front, unlinking it first as PushBackNode does.
-  void PushFrontNode(TLinkedListNode* node) { InsertNodeAfter(node, nullptr); }
-  /// Unlinks `node` when it is in this list; otherwise does nothing.
-  void RemoveNode(TLinkedListNode* node) {
-    if (!node || node->m_pList != this) return;
-    (node->m_pPrev ? node->m_pPrev->m_pNext : m_pFirst) = node->m_pNext;
-    (node->m_pNext ? node->m_pNext->m_pPrev : m_pLast) = node->m_pPrev;
-    node->m_pList = nullptr;
-    node->m_pPrev = nullptr;
-    node->m_pNext = nullptr;
-    --m_uCount;
-  }
-  /// Unlinks every item.
-  void Clear() {
-    while (m_pFirst) RemoveNode(m_pFirst);
-  }
-
- protected:
-  TLinkedListNode* GetFirstNode() const { return m_pFirst; }
-  TLinkedListNode* GetLastNode() const { return m_pLast; }
-
- private:
-  /// After `previous` (a node of this list), or at the front for null.
-  void InsertNodeAfter(TLinkedListNode* node, TLinkedListNode* previous) {
-    VOST_ASSERT(node && node != previous);
-    if (!node || node == previous) return;
-    if (node->m_pList) node->m_pList->RemoveNode(node);
-    TLinkedListNode* next = previous ? previous->m_pNext : m_pFirst;
+  /// Puts `item` at the end, taking it out of any list it is in first.
+  void Append(T* item) {
+    TLinkedListNode<T>* node = item;
+    node->Unlink();
     node->m_pList = this;
-    node->m_pPrev = previous;
-    node->m_pNext = next;
-    (previous ? previous->m_pNext : m_pFirst) = node;
-    (next ? next->m_pPrev : m_pLast) = node;
+    node->m_pPrev = m_pLast;
+    node->m_pNext = nullptr;
+    if (m_pLast) {
+      static_cast<TLinkedListNode<T>*>(m_pLast)->m_pNext = item;
+    } else {
+      m_pFirst = item;
+    }
+    m_pLast = item;
     ++m_uCount;
   }
 
+  /// Takes `item` out when it is in this list; any other item is left alone.
+  void Remove(T* item) {
+    if (static_cast<TLinkedListNode<T>*>(item)->m_pList == this) item->Unlink();
+  }
+
+  /// Unlinks every item, first to last.
+  void UnlinkAll() {
+    while (m_pFirst) static_cast<TLinkedListNode<T>*>(m_pFirst)->Unlink();
+  }
+
+ private:
+  friend class TLinkedListNode<T>;
+
   u32 m_uCount = 0;
-  TLinkedListNode* m_pFirst = nullptr;
-  TLinkedListNode* m_pLast = nullptr;
+  T* m_pFirst = nullptr;
+  T* m_pLast = nullptr;
 };
 
-inline TLinkedListNode::~TLinkedListNode() {
-  if (m_pList) m_pList->RemoveNode(this);
-}
-
-/// A list of T, where T derives from TLinkedListNode.
 template <typename T>
-class TLinkedList : public TLinkedListBase {
- public:
-  T* GetFirst() const { return static_cast<T*>(GetFirstNode()); }
-  T* GetLast() const { return static_cast<T*>(GetLastNode()); }
-  /// The item after `item` in its list, or null.
-  static T* GetNext(const T* item) { return static_cast<T*>(item->GetNextNode()); }
-
-  void PushBack(T* item) { PushBackNode(item); }
-  void PushFront(T* item) { PushFrontNode(item); }
-  void Remove(T* item) { RemoveNode(item); }
-  bool Contains(const T* item) const { return item && item->GetList() == this; }
-};
+void TLinkedListNode<T>::Unlink() {
+  TLinkedList<T>* list = m_pList;
+  if (!list) return;
+  if (m_pPrev) {
+    static_cast<TLinkedListNode<T>*>(m_pPrev)->m_pNext = m_pNext;
+  } else {
+    list->m_pFirst = m_pNext;
+  }
+  if (m_pNext) {
+    static_cast<TLinkedListNode<T>*>(m_pNext)->m_pPrev = m_pPrev;
+  } else {
+    list->m_pLast = m_pPrev;
+  }
+  --list->m_uCount;
+  m_pList = nullptr;
+  m_pPrev = nullptr;
+  m_pNext = nullptr;
+}
 
 }  // namespace vost
