@@ -37,6 +37,7 @@
 #include "online/CloudStorage.h"
 #include "online/IAPDevice.h"
 #include "online/Leaderboards.h"
+#include "online/SocialSharing.h"
 #include "online/StoreDevice.h"
 #include "platform/DeviceTable.h"
 #include "platform/EventParam.h"
@@ -180,6 +181,10 @@ class CPlatform : public IObject {
   virtual CStoreDevice* GetStoreDevice() { return &m_DefaultStoreDevice; }
   virtual CCloudStorage* GetCloudStorage() { return &m_CloudStorage; }
   virtual CNetDevice* GetNetDevice() { return &m_NetDevice; }
+  /// The general poster, without a network of its own.
+  virtual CSocialSharing* GetSocialSharing() { return &m_SocialSharing; }
+  /// The poster of short messages to the platform's message network.
+  virtual CSocialSharing* GetTweetSharing() { return &m_TweetSharing; }
   /// A second network device, for platforms that have two; none here.
   virtual CNetDevice* GetNetDevice2() { return nullptr; }
   /// The game's read-only data, with the archives mounted on it; null here.
@@ -235,8 +240,8 @@ class CPlatform : public IObject {
 
  protected:
   /// Makes `platform` the one Get answers (the shell's platform does so as
-  /// it is constructed).
-  static void SetInstance(CPlatform* platform) { ms_pInstance = platform; }
+  /// it is constructed), and the one the online services reach.
+  static void SetInstance(CPlatform* platform);
 
  private:
   static CPlatform* ms_pInstance;
@@ -269,6 +274,8 @@ class CPlatform : public IObject {
   IPlatformListener m_Listener;
   CCloudStorage m_CloudStorage;
   CNetDevice m_NetDevice{nullptr};
+  CSocialSharing m_SocialSharing;
+  CSocialSharing m_TweetSharing;
 };
 
 }  // namespace vost
