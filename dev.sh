@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libpng-dev libjpeg-dev nlohmann-json3-dev libstb-dev libccd-dev
+          zlib1g-dev libpng-dev libjpeg-dev nlohmann-json3-dev libccd-dev libstb-dev
           # Reference tools and decoders the texture codec tests compare with.
           libnvtt-bin etc1tool android-libetc1-dev python3-pil python3-numpy
           # ... and the image file tests (djpeg, ImageMagick for the fixtures).
