@@ -87,7 +87,7 @@ SQuat Slerp(const SQuat& q0, SQuat q1, float t) {
 
 bool CSGCamera::Read(CChunkReader& reader) {
   if (!CSGSpatial::Read(reader)) return false;
-  // An older writer may stop after the spatial part: the defaults stand.
+  // A record that ends after the spatial part keeps the defaults.
   reader.ReadReal(m_fAspect);
   reader.ReadReal(m_fFov);
   reader.ReadReal(m_fNear);

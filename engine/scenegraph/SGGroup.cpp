@@ -1,6 +1,7 @@
 #include "scenegraph/SGGroup.h"
 
 #include "database/ObjectStream.h"
+#include "foundation/Assert.h"
 #include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"
 #include "scenegraph/SGCullContext.h"
@@ -36,12 +37,15 @@ CSGGroup::~CSGGroup() {
 // --- Children ---------------------------------------------------------------------
 
 bool CSGGroup::AddChild(CSGObject* child) {
-  if (!AcceptChild(child)) return false;
+  VOST_ASSERT(child);
+  if (!child || !AcceptChild(child)) return false;
   child->SetParent(this);
   return m_aChildren.Append(TSmartPtr<CSGObject>(child)) != nullptr;
 }
 
 void CSGGroup::RemoveChild(CSGObject* child) {
+  VOST_ASSERT(child);
+  if (!child) return;
   // Held across the removal so that OnChildRemoved still sees a live child.
   TSmartPtr<CSGObject> hold(child);
   for (u32 i = 0; i < m_aChildren.GetCount(); ++i) {
@@ -55,6 +59,8 @@ void CSGGroup::RemoveChild(CSGObject* child) {
 }
 
 void CSGGroup::RemoveChildAt(u32 index) {
+  VOST_ASSERT(index < m_aChildren.GetCount());
+  if (index >= m_aChildren.GetCount()) return;
   TSmartPtr<CSGObject> hold = m_aChildren[index];
   m_aChildren.RemoveAt(index);
   if (CSGObject* child = hold.Get()) {

@@ -70,16 +70,17 @@ class CSGGroup : public CSGObject {
   /// Called after a child was let go (its parent link already cleared).
   virtual void OnChildRemoved(CSGObject* /*child*/) {}
 
-  /// Appends `child` (not null) with a counted reference and this group as
-  /// its parent, unless AcceptChild declines. False when declined or when
-  /// the list cannot grow (the parent link is then already set). No check
-  /// is made that the child belongs nowhere else.
+  /// Appends `child` with a counted reference and this group as its parent,
+  /// unless AcceptChild declines. False when declined, for null, or when the
+  /// list cannot grow (the parent link is then already set). No check is
+  /// made that the child belongs nowhere else.
   bool AddChild(CSGObject* child);
-  /// Removes the first entry that is `child` (not null); whether or not it
-  /// was there, clears the child's parent link and calls OnChildRemoved. The
-  /// child goes at the end if the group held its last reference.
+  /// Removes the first entry that is `child`; whether or not it was there,
+  /// clears the child's parent link and calls OnChildRemoved. The child goes
+  /// at the end if the group held its last reference. Null is a misuse.
   void RemoveChild(CSGObject* child);
-  /// Removes entry `index`, which must be below the child count.
+  /// Removes entry `index` as RemoveChild does; an index at or past the
+  /// child count is a misuse and changes nothing.
   void RemoveChildAt(u32 index);
   /// The child at `index`, or null past the end.
   CSGObject* GetChildObject(u32 index) const {
