@@ -12,6 +12,18 @@ TSmartPtr<CTokenGroup> NewGroup(TMap<String, TSmartPtr<CTokenGroup>>& groups, co
 
 }  // namespace
 
+void CTokenGroup::IndexLastRule() {
+  const u32 index = m_aRules.GetCount() - 1;
+  const STokenRule& rule = m_aRules[index];
+  if (rule.m_aElements.IsEmpty() || index > 0xFFFF) return;  // a rule without elements never matches
+  const SPatternElement& first = rule.m_aElements[0];
+  const bool any = (first.m_uiFlags & SPatternElement::kSkipAhead) != 0;
+  // The terminating zero ends every match before it begins.
+  for (u32 c = 1; c < 256; ++c) {
+    if (any || first.m_set.Contains(c)) m_aByFirst[c].Append(static_cast<u16>(index));
+  }
+}
+
 void CGrammar::BeginGroup(const char* name) {
   VOST_ASSERT(name);
   if (!m_pCurrent) m_pCurrent = NewGroup(m_groups, "main");
@@ -41,6 +53,7 @@ void CGrammar::AddRule(u32 code, const char* pattern, const char* text, u32 opti
   if (options & kTokenContinue) rule->m_uiFlags |= STokenRule::kContinue;
   rule->m_uiCode = code;
   if (target) rule->m_pTarget = FindGroup(target);
+  m_pCurrent->IndexLastRule();
 }
 
 CTokenGroup* CGrammar::FindGroup(const char* name) const {

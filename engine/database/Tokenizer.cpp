@@ -89,7 +89,10 @@ i32 CTokenizer::NextToken(SToken& token) {
 const STokenRule* CTokenizer::Match() {
   const STokenRule* best = nullptr;
   const char* bestEnd = m_pRead;
-  for (const STokenRule& rule : m_pCurrentGroup->m_aRules) {
+  // Only the rules that can begin with this byte, in their order.
+  const STokenRule* rules = m_pCurrentGroup->m_aRules.GetData();
+  for (const u16 index : m_pCurrentGroup->m_aByFirst[static_cast<u8>(*m_pRead)]) {
+    const STokenRule& rule = rules[index];
     const char* end = rule.MatchAt(m_pRead);
     if (!end) continue;
     if (end > bestEnd || (end == bestEnd && rule.IsFixed())) {
