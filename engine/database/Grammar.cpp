@@ -15,12 +15,13 @@ TSmartPtr<CTokenGroup> NewGroup(TMap<String, TSmartPtr<CTokenGroup>>& groups, co
 void CTokenGroup::IndexLastRule() {
   const u32 index = m_aRules.GetCount() - 1;
   const STokenRule& rule = m_aRules[index];
-  if (rule.m_aElements.IsEmpty() || index > 0xFFFF) return;  // a rule without elements never matches
+  if (rule.m_aElements.IsEmpty() || index > kRuleIndex) return;  // a rule without elements never matches
   const SPatternElement& first = rule.m_aElements[0];
   const bool any = (first.m_uiFlags & SPatternElement::kSkipAhead) != 0;
+  const u16 entry = static_cast<u16>(index | (rule.m_aElements.GetCount() == 1 && first.m_uiFlags == 0 ? kSingle : 0));
   // The terminating zero ends every match before it begins.
   for (u32 c = 1; c < 256; ++c) {
-    if (any || first.m_set.Contains(c)) m_aByFirst[c].Append(static_cast<u16>(index));
+    if (any || first.m_set.Contains(c)) m_aByFirst[c].Append(entry);
   }
 }
 

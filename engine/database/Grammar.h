@@ -31,6 +31,11 @@ namespace vost {
 /// trying them all would make.
 class CTokenGroup : public CRefObject {
  public:
+  /// In an entry of m_aByFirst: the rule is one character of a set, which
+  /// the byte it is listed under matches; the rest is the rule's index.
+  static constexpr u16 kSingle = 0x8000;
+  static constexpr u16 kRuleIndex = 0x7FFF;
+
   TArray<STokenRule> m_aRules;
   TArray<u16> m_aByFirst[256];
 

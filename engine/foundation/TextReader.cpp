@@ -40,10 +40,10 @@ u32 CTextReader::ReadAhead(String& line) {
     const u32 count = feed ? static_cast<u32>(feed - from) : left;
     // Carriage returns are dropped wherever they stand.
     for (u32 i = 0; i < count;) {
-      u32 run = i;
-      while (run < count && from[run] != '\r') ++run;
+      const char* mark = static_cast<const char*>(std::memchr(from + i, '\r', count - i));
+      const u32 run = mark ? static_cast<u32>(mark - from) : count;
       line.Append(from + i, static_cast<i32>(run - i));
-      i = run + (run < count ? 1 : 0);
+      i = run + (mark ? 1 : 0);
     }
     m_uNext += count;
     if (feed) {
