@@ -1,8 +1,9 @@
 // The heap a loaded database holds: BM_HeapAfterLoad/10 loads the compiled
-// file of about 10 MB (BenchFiles.h) as the load benchmark does and reports
-// what the C library's allocator hands out more while the database lives
-// (mallinfo2: blocks in use, mapped blocks included), in MB; the goal is at
-// most 45 MB. Beside it: what a node costs (the node, its place in its
+// file of about 10 MB (BenchFiles.h) as the load benchmark does, in a fresh
+// process (a child of this program), and reports what the C library's
+// allocator hands out more while the database lives (mallinfo2: blocks in
+// use, mapped blocks included; the slabs of the object slots among them), in
+// MB; the goal is at most 45 MB. Beside it: what a node costs (the node, its place in its
 // parent's list and an empty bag, measured by loading the same tree with no
 // parameters) and what a parameter costs (the rest, shared out over the
 // parameters: its entry in the bag, its value object and the bag's room).
@@ -12,8 +13,13 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 using namespace vost;
 using namespace vost::bench;
@@ -46,16 +52,37 @@ struct SHeld {
   u32 parameters = 0;
 };
 
-/// What loading `file` adds to the heap while the database lives.
-SHeld Load(const std::vector<u8>& file) {
+/// The child's work: what loading the ".qvc" file named by `path` adds to the
+/// heap while the database lives, printed with the nodes and parameters.
+int HeapChild(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<u8> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (file.empty()) return 1;
   CDatabaseFiles files(file);
   TSmartPtr<CDBManager> database(new CDBManager());
   database->SetFileSystem(&files);
   const double before = HeapInUse();
-  if (!database->LoadDatabase("data/db")) return {};
+  if (!database->LoadDatabase("data/db")) return 1;
+  const double bytes = HeapInUse() - before;
+  u32 nodes = 0;
+  u32 parameters = 0;
+  Count(database->GetRootNode(), nodes, parameters);
+  std::printf("%.0f %u %u\n", bytes, nodes, parameters);
+  return 0;
+}
+VOST_BENCH_CHILD("heap_load", HeapChild);
+
+/// What loading `file` in a fresh process adds to the heap.
+SHeld Load(const std::vector<u8>& file) {
+  const std::string path = "/tmp/vost_bench_heap_" + std::to_string(getpid()) + ".qvc";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  }
+  const std::string line = RunChild("heap_load", path.c_str());
+  std::remove(path.c_str());
   SHeld held;
-  held.bytes = HeapInUse() - before;
-  Count(database->GetRootNode(), held.nodes, held.parameters);
+  if (std::sscanf(line.c_str(), "%lf %u %u", &held.bytes, &held.nodes, &held.parameters) != 3) return {};
   return held;
 }
 

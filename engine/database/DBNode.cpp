@@ -83,6 +83,8 @@ bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
     if (reader.IsEnd() || reader.HasFailed()) return i + 1 == count;
   }
   if (count > 0) Touch();
+  // The list doubled as children came; what is left over is given back.
+  m_Children.Trim();
   return true;
 }
 

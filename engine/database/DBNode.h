@@ -30,6 +30,7 @@
 #include "database/DBURL.h"
 #include "database/MetaData.h"
 #include "foundation/Array.h"
+#include "foundation/Memory.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 
@@ -43,6 +44,9 @@ class CDBNode : public CMetaData {
   VOST_DECLARE_CLASS_RECORD()
 
  public:
+  // Nodes come by the ten thousand: slots of their exact size.
+  VOST_OBJECT_SLOTS()
+
   static constexpr u32 kMaxChildren = 150000;
   /// Node reads (or writes) in progress at which a further nested one is refused.
   static constexpr i32 kMaxRecursion = 256;
