@@ -18,7 +18,11 @@ void CTokenGroup::IndexLastRule() {
   if (rule.m_aElements.IsEmpty() || index > kRuleIndex) return;  // a rule without elements never matches
   const SPatternElement& first = rule.m_aElements[0];
   const bool any = (first.m_uiFlags & SPatternElement::kSkipAhead) != 0;
-  const u16 entry = static_cast<u16>(index | (rule.m_aElements.GetCount() == 1 && first.m_uiFlags == 0 ? kSingle : 0));
+  u16 entry = static_cast<u16>(index | (rule.m_aElements.GetCount() == 1 && first.m_uiFlags == 0 ? kSingle : 0));
+  // A skip-ahead element passes over characters of any kind.
+  for (const SPatternElement& element : rule.m_aElements) {
+    if (element.m_set.Contains('\n') || (element.m_uiFlags & SPatternElement::kSkipAhead)) entry |= kLineFeed;
+  }
   // The terminating zero ends every match before it begins.
   for (u32 c = 1; c < 256; ++c) {
     if (any || first.m_set.Contains(c)) m_aByFirst[c].Append(entry);

@@ -34,7 +34,10 @@ class CTokenGroup : public CRefObject {
   /// In an entry of m_aByFirst: the rule is one character of a set, which
   /// the byte it is listed under matches; the rest is the rule's index.
   static constexpr u16 kSingle = 0x8000;
-  static constexpr u16 kRuleIndex = 0x7FFF;
+  /// In an entry: the rule can pass a line feed (an element takes one, or
+  /// skips ahead over anything).
+  static constexpr u16 kLineFeed = 0x4000;
+  static constexpr u16 kRuleIndex = 0x3FFF;
 
   TArray<STokenRule> m_aRules;
   TArray<u16> m_aByFirst[256];

@@ -114,6 +114,7 @@ const STokenRule* CTokenizer::Match() {
   const char* bestEnd = m_pRead;
   // Only the rules that can begin with this byte, in their order.
   const STokenRule* rules = m_pCurrentGroup->m_aRules.GetData();
+  u16 bestEntry = 0;
   for (const u16 entry : m_pCurrentGroup->m_aByFirst[static_cast<u8>(*m_pRead)]) {
     const STokenRule& rule = rules[entry & CTokenGroup::kRuleIndex];
     // A fixed rule matches exactly one character per element: one that
@@ -124,13 +125,16 @@ const STokenRule* CTokenizer::Match() {
     if (end > bestEnd || (end == bestEnd && rule.IsFixed())) {
       best = &rule;
       bestEnd = end;
+      bestEntry = entry;
       if (rule.IsFixed()) break;
     }
   }
   if (!best) return nullptr;
-  for (; m_pRead != bestEnd; ++m_pRead) {
-    if (*m_pRead == '\n') ++m_uiLine;
+  // Only a rule that takes a line feed can have passed one.
+  if (bestEntry & CTokenGroup::kLineFeed) {
+    for (const char* c = m_pRead; c != bestEnd; ++c) m_uiLine += *c == '\n' ? 1u : 0u;
   }
+  m_pRead = bestEnd;
   return best;
 }
 
