@@ -6,9 +6,9 @@
 // The file lies in memory behind a CZStream, the layer an archive entry read
 // decompressing has too. Making and destroying the database are not timed.
 //
-// BM_LoadCompiledDatabase/<MB> repeats the load in one process, whose heap
-// has room from the loads before; it takes at most 2.5 times the inflate (a
-// ratio of at least 0.4). BM_LoadCompiledDatabaseFresh/<MB> reports the first
+// BM_LoadCompiledDatabase/<MB> repeats the load in one process, after one
+// load that is not timed, so that the heap has room from the loads before; it
+// takes at most 2.5 times the inflate (a ratio of at least 0.4). BM_LoadCompiledDatabaseFresh/<MB> reports the first
 // load of a fresh process (a child of this program, given the file), whose
 // heap grows page by page: its time is the child's CPU time for the load, and
 // its counter x_inflate that time over the repeated inflate's.
@@ -22,6 +22,7 @@
 #include "foundation/ZStream.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <unistd.h>
@@ -83,6 +84,22 @@ double InflateOnce(const SCompiled& compiled, std::vector<u8>& out) {
 static void BM_LoadCompiledDatabase(benchmark::State& state) {
   const SCompiled& compiled = Compiled(state.range(0));  // made before the timing starts
   CDatabaseFiles files(compiled.file);
+  // The C library keeps what is freed instead of handing it back to the
+  // system at once: a process that loads again finds its heap where it was.
+  // Without this the system's page faults on a heap given back and taken
+  // anew (tens of microseconds each on this machine's virtual memory) are
+  // timed with every load larger than the library's own thresholds, and a
+  // 50 MB load is mostly faults; the fresh load below shows what they cost.
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  {
+    // One load first, not timed: the repeated load is that of a process that
+    // has loaded before (a 50 MB load is timed only once or twice, and would
+    // otherwise be timed as the first).
+    TSmartPtr<CDBManager> database(new CDBManager());
+    database->SetFileSystem(&files);
+    database->LoadDatabase("data/db");
+  }
   for (auto _ : state) {
     state.PauseTiming();
     TSmartPtr<CDBManager> database(new CDBManager());
