@@ -165,14 +165,17 @@ void RestoreBase(const CRenderCall& record) {
   if ((record.m_uFlags & RCF_TRANSPARENT) && record.m_eBlendMode == 2) GLState::SetDepthMask(1);
 }
 
-bool UseNamed(u32 id, const char* vertexFile, const char* fragmentFile, u8& programChanged) {
+template <typename Set>
+bool UseNamed(u32 id, const char* vertexFile, const char* fragmentFile, Set& set) {
   CProgramCacheGLES* cache = Cache();
   if (!cache) return false;
   if (cache->UseById(id) != -1) {
-    programChanged = 0;
+    set.m_bProgramChanged = set.m_bStale;
+    set.m_bStale = 0;
     return true;
   }
-  programChanged = 1;
+  set.m_bProgramChanged = 1;
+  set.m_bStale = 0;
   cache->Load(id, vertexFile, fragmentFile);
   if (cache->UseById(id) != -1) return true;
   static u32 s_uReported = 0;  // one bit per named program
@@ -261,6 +264,11 @@ CShaderBackEndGLES& CShaderBackEndGLES::Get() {
 }
 
 void CShaderBackEndGLES::BuildPrograms(CShader& shader) {
+  // A device's build may load a named program into a new cache (the blur's
+  // does): the sets must not trust locations and values of an earlier one.
+  GetBlurUniformsGLES().m_bStale = 1;
+  GetCopyUniformsGLES().m_bStale = 1;
+  GetEnvMapUniformsGLES().m_bStale = 1;
   if (IsKindOf<CShaderGaussianBlur>(&shader)) {
     // Held by the cache from now on; after a release of the named programs
     // the blur's first use loads it again.
@@ -364,15 +372,15 @@ bool CShaderBackEndGLES::ApplyDefault(u32 index, const CRenderCall& record) {
 }
 
 bool CShaderBackEndGLES::UseCopyProgram() {
-  return UseNamed(kProgramCopy, "copy.vsh", "copy.fsh", GetCopyUniformsGLES().m_bProgramChanged);
+  return UseNamed(kProgramCopy, "copy.vsh", "copy.fsh", GetCopyUniformsGLES());
 }
 
 bool CShaderBackEndGLES::UseBlurProgram() {
-  return UseNamed(kProgramBlur, "copy.vsh", "gaussian_blur.fsh", GetBlurUniformsGLES().m_bProgramChanged);
+  return UseNamed(kProgramBlur, "copy.vsh", "gaussian_blur.fsh", GetBlurUniformsGLES());
 }
 
 bool CShaderBackEndGLES::UseEnvMapProgram() {
-  return UseNamed(kProgramEnvMap, "envmap.vsh", "envmap_modulate.fsh", GetEnvMapUniformsGLES().m_bProgramChanged);
+  return UseNamed(kProgramEnvMap, "envmap.vsh", "envmap_modulate.fsh", GetEnvMapUniformsGLES());
 }
 
 CProgramBinderGLES* CShaderBackEndGLES::GetDefaultBinder(u32 index) {

@@ -125,6 +125,9 @@ class CShaderAttrib {
 /// 'GAUS'.
 struct SBlurUniformsGLES {
   u8 m_bProgramChanged = 0;
+  /// Set when a program of this id may have been built behind the set's
+  /// back (a device's build); its next use then counts as a change.
+  u8 m_bStale = 1;
   CShaderUniformSampler m_Texture0{"u_texture0", &m_bProgramChanged};
   CShaderUniformInt m_Radius{"u_radius", &m_bProgramChanged};
   CShaderUniformVec2 m_InvTextureDims{"u_vecInvTextureDims", &m_bProgramChanged};
@@ -134,12 +137,18 @@ struct SBlurUniformsGLES {
 /// 'COPY'.
 struct SCopyUniformsGLES {
   u8 m_bProgramChanged = 0;
+  /// Set when a program of this id may have been built behind the set's
+  /// back (a device's build); its next use then counts as a change.
+  u8 m_bStale = 1;
   CShaderUniformSampler m_Texture0{"u_texture0", &m_bProgramChanged};
 };
 
 /// 'EMRP'.
 struct SEnvMapUniformsGLES {
   u8 m_bProgramChanged = 0;
+  /// Set when a program of this id may have been built behind the set's
+  /// back (a device's build); its next use then counts as a change.
+  u8 m_bStale = 1;
   CShaderUniformMatrix m_ModelViewProjection{"u_ModelViewProjection", &m_bProgramChanged};
   CShaderUniformSampler m_Texture0{"u_texture0", &m_bProgramChanged};
   CShaderUniformSampler m_Texture1{"u_texture1", &m_bProgramChanged};
