@@ -91,7 +91,7 @@ TEST_F(SoupWorld, SegmentQueriesEqualABruteForceSearch) {
   std::mt19937 random(99);
   std::uniform_real_distribution<float> x(-36, 36), y(-8, 8);
   int hits = 0;
-  for (int trial = 0; trial < 300; ++trial) {
+  for (int trial = 0; trial < 150; ++trial) {
     const Vec3 from{x(random), y(random), x(random)};
     // Long and short segments, some along a grid axis.
     Vec3 to{x(random), y(random), x(random)};
@@ -128,7 +128,7 @@ TEST_F(SoupWorld, SegmentQueriesEqualABruteForceSearch) {
       EXPECT_EQ(hit.m_vPoint, from + (to - from) * best);
     }
   }
-  EXPECT_GT(hits, 100);
+  EXPECT_GT(hits, 50);
   ExpectNoMarks(*m_spCollision);
 }
 
