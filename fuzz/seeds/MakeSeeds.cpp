@@ -20,6 +20,10 @@
 #include "foundation/VariantArray.h"
 #include "foundation/VariantValue.h"
 #include "foundation/ZStream.h"
+#include "render/IndexStream.h"
+#include "render/RenderDevice.h"
+#include "render/RenderTypes.h"
+#include "render/VertexStream.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -522,6 +526,64 @@ void MakeNetSeeds() {
   Save("NetPacket", "host-messages-bytewise", Prefixed(0x02, SentBy(room.m_Host)));
 }
 
+void Put(Bytes& out, const void* data, size_t n) {
+  const u8* bytes = static_cast<const u8*>(data);
+  out.insert(out.end(), bytes, bytes + n);
+}
+
+// A stream record's header as stored.
+Bytes StreamHeader(u32 formatOrType, u32 count, u16 primitive, u16 usage) {
+  Bytes out;
+  Put(out, &formatOrType, 4);
+  Put(out, &count, 4);
+  Put(out, &primitive, 2);
+  Put(out, &usage, 2);
+  return out;
+}
+
+void MakeStreamSeeds() {
+  CRenderDevice device;
+  CRenderDevice::Set(&device);
+  {
+    // The particles' format and a triangle's indices, as the engine writes them.
+    CVertexStream vertices;
+    vertices.Create(0x2121, 3, kPrimitiveTriangles, kUsageStatic);
+    auto* v = static_cast<float*>(vertices.Lock(0, 3));
+    for (u32 i = 0; i < 3 * 9; ++i) v[i] = static_cast<float>(i) * 0.5f;
+    vertices.Unlock();
+    CIndexStream indices;
+    indices.Create(kDataUInt16, 3, kPrimitiveTriangles, 6);
+    auto* n = static_cast<u16*>(indices.Lock(0, 3));
+    n[0] = 0, n[1] = 1, n[2] = 2;
+    indices.Unlock();
+    CMemoryStream out;
+    CChunkWriter writer;
+    writer.Attach(&out);
+    vertices.Write(writer);
+    indices.Write(writer);
+    Save("MeshStreams", "float-streams", Contents(out));
+  }
+
+  // Fixed-point position, normal and both UV sets (converted but the
+  // second), with usage bits that do not survive; 8-bit indices.
+  Bytes fixed = StreamHeader(0x5010, 2, kPrimitiveLines, 7);
+  for (i32 word = 0; word < 2 * 10; ++word) {
+    const i32 w = (word - 5) * 40000;
+    Put(fixed, &w, 4);
+  }
+  const Bytes bytes = StreamHeader(kDataUInt8, 4, kPrimitiveLineStrip, 1);
+  fixed.insert(fixed.end(), bytes.begin(), bytes.end());
+  for (u8 i = 0; i < 4; ++i) fixed.push_back(i);
+  Save("MeshStreams", "fixed-point", fixed);
+
+  // A vertex count past the limit, and an index type without a size.
+  Bytes refused = StreamHeader(0x3, 300001, 1, 0);
+  const Bytes sizeless = StreamHeader(9, 100, 5, 0);
+  refused.insert(refused.end(), sizeless.begin(), sizeless.end());
+  Save("MeshStreams", "refused-count", refused);
+  CRenderDevice::Set(nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -538,5 +600,6 @@ int main(int argc, char** argv) {
   MakeDatabaseSeeds();
   MakeSaveSeeds();
   MakeNetSeeds();
+  MakeStreamSeeds();
   return 0;
 }
