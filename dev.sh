@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 # GLM is the tests' reference for the matrix operations.
 PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libpng-dev libjpeg-dev nlohmann-json3-dev libccd-dev
-          libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglm-dev)
+          libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglm-dev libopenal-dev)
 
 ensure_packages() {
   local missing=()

@@ -526,6 +526,43 @@ void MakeNetSeeds() {
   Save("NetPacket", "host-messages-bytewise", Prefixed(0x02, SentBy(room.m_Host)));
 }
 
+/// Little-endian bytes of `value`, `count` of them.
+void PutLE(Bytes& out, u32 value, u32 count) {
+  for (u32 i = 0; i < count; ++i) out.push_back(static_cast<u8>(value >> (8 * i)));
+}
+
+/// A sound file: "PSND", size, header length, the header block (flag word,
+/// rate, `fields`) and `data`; prefixed with the target's mode byte.
+Bytes SoundFile(u8 mode, u16 flags, u16 rate, const Bytes& fields, const Bytes& data) {
+  Bytes header;
+  PutLE(header, flags, 2);
+  PutLE(header, rate, 2);
+  header.insert(header.end(), fields.begin(), fields.end());
+  Bytes out = {mode, 'P', 'S', 'N', 'D'};
+  PutLE(out, static_cast<u32>(2 + header.size() + data.size()), 4);
+  PutLE(out, static_cast<u32>(header.size()), 2);
+  out.insert(out.end(), header.begin(), header.end());
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+void MakeSoundSeeds() {
+  // Mode bit 0: decode at load; 1: two output channels; 2-3: the pitch (1,
+  // 0.5, 1.5, 2); 4: the output rate (22050, 44100).
+  Bytes data(1500);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<u8>(i * 37 + 11);
+  Save("SoundFile", "adpcm-defaults", SoundFile(0x00, 0, 22050, {}, data));
+  Save("SoundFile", "adpcm-decoded-odd-count",
+       SoundFile(0x01, 0x0100, 11025, {31, 0, 0, 0}, Bytes(data.begin(), data.begin() + 64)));
+  Save("SoundFile", "adpcm-looping-fast", SoundFile(0x0C, 0x0018, 22050, {4, 0, 0, 0, 60, 0, 0, 0, 1}, data));
+  Save("SoundFile", "pcm16-mono", SoundFile(0x12, 0x0002, 8000, {16}, data));
+  Save("SoundFile", "pcm16-stereo-to-mono", SoundFile(0x04, 0x0003, 44100, {2, 16}, data));
+  // Every optional field, and a header block past the 48 bytes read.
+  Bytes fields = {1, 4, 0, 1, 0, 0, 0, 0, 0xE8, 3, 0, 0, 1, 128, 1, 1, 0xE8, 3, 0, 0, 128, 0, 0xFF, 0xFF, 0x80};
+  fields.resize(fields.size() + 40, 0);
+  Save("SoundFile", "every-field-long-header", SoundFile(0x08, 0x0FFF, 22050, fields, data));
+}
+
 void Put(Bytes& out, const void* data, size_t n) {
   const u8* bytes = static_cast<const u8*>(data);
   out.insert(out.end(), bytes, bytes + n);
@@ -600,6 +637,7 @@ int main(int argc, char** argv) {
   MakeDatabaseSeeds();
   MakeSaveSeeds();
   MakeNetSeeds();
+  MakeSoundSeeds();
   MakeStreamSeeds();
   return 0;
 }
