@@ -129,7 +129,9 @@ TEST_F(PhysicsWorldTest, TheGroundProbeMeasuresFromTheBodysPosition) {
     m_pPhysics->Step(1.0f / 30);
     EXPECT_EQ(m_pPhysics->IsActive(&body), c.active) << c.height;
     EXPECT_EQ((body.m_uFlags & CRigidbody::kFlagNoGround) != 0, c.height < 0) << c.height;
-    if (c.height >= 0) EXPECT_NEAR(body.m_fGroundDistance, c.distance, 1e-5) << c.height;
+    if (c.height >= 0) {
+      EXPECT_NEAR(body.m_fGroundDistance, c.distance, 1e-5) << c.height;
+    }
   }
 }
 
