@@ -10,6 +10,7 @@
 // error.
 
 #include "database/DBManager.h"
+#include "files/EngineDBKinds.h"
 #include "files/FileSystem.h"
 #include "foundation/Event.h"
 #include "foundation/String.h"
@@ -110,6 +111,8 @@ int main(int argc, char** argv) {
   CFileSystem* files = platform.GetFileDevice();
   if (!MountArchives(*files, settings.m_sDataFolder)) return 1;
 
+  // Before the first database: it registers the kinds it finds filled in.
+  RegisterEngineDBKinds();
   CTextReport report;
   CDBManager database;
   database.SetFileSystem(files);
