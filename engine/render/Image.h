@@ -41,8 +41,8 @@ class CImage : public CRefObject {
  public:
   /// The longest side an image may have.
   static constexpr u32 kMaxSide = 16384;
-  /// The most pixels an image may have (8192 x 8192; 256 MiB as RGBA8888).
-  static constexpr u64 kMaxPixels = u64(1) << 26;
+  /// The most pixels an image may have (4096 x 4096; 64 MiB as RGBA8888).
+  static constexpr u64 kMaxPixels = u64(1) << 24;
 
   /// Format 0, size 0 x 0, alpha unknown, no pixels, no mips, ready.
   explicit CImage(const String& name);

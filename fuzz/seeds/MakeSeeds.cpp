@@ -20,9 +20,13 @@
 #include "foundation/VariantArray.h"
 #include "foundation/VariantValue.h"
 #include "foundation/ZStream.h"
+#include "render/DDSLoader.h"
 #include "render/IndexStream.h"
+#include "render/PVRLoader.h"
+#include "render/PixelFormat.h"
 #include "render/RenderDevice.h"
 #include "render/RenderTypes.h"
+#include "render/TGALoader.h"
 #include "render/VertexStream.h"
 
 #include <algorithm>
@@ -526,6 +530,41 @@ void MakeNetSeeds() {
   Save("NetPacket", "host-messages-bytewise", Prefixed(0x02, SentBy(room.m_Host)));
 }
 
+// An image of the format with every byte counting up from `start`, and mips
+// down to 1 x 1 when asked.
+TSmartPtr<CImage> CountingImage(u32 width, u32 height, u32 format, bool mips, u8 start) {
+  TSmartPtr<CImage> image = new CImage(width, height, format, String("seed"));
+  for (u32 i = 0; i < image->GetDataSize(); ++i) image->GetPixels()[i] = u8(start + i);
+  while (mips && (width > 1 || height > 1)) {
+    width = width > 1 ? width / 2 : 1;
+    height = height > 1 ? height / 2 : 1;
+    image->AddMip(CountingImage(width, height, format, false, u8(start + width)));
+  }
+  return image;
+}
+
+Bytes Written(IImageLoader& loader, const TSmartPtr<CImage>& image) {
+  CMemoryStream out;
+  loader.Save(&out, image);
+  return Contents(out);
+}
+
+// The loader is the mode byte's low bits: 0 PVR, 1 TGA, 2 DDS. PNG and JPEG
+// have no writer here: their inputs are copies of the image tests' fixtures
+// (fixture-* files).
+void MakeImageSeeds() {
+  CPVRLoader pvr;
+  CTGALoader tga;
+  CDDSLoader dds;
+  Save("ImageFile", "pvr-rgba-mips", Prefixed(0, Written(pvr, CountingImage(8, 4, PixelFormat::RGBA8888, true, 0))));
+  Save("ImageFile", "pvr-pvrtc4", Prefixed(0, Written(pvr, CountingImage(8, 8, PixelFormat::PVRTC4, false, 9))));
+  Save("ImageFile", "pvr-dxt1-mips", Prefixed(0, Written(pvr, CountingImage(8, 8, PixelFormat::DXT1, true, 3))));
+  Save("ImageFile", "tga-rgb", Prefixed(1, Written(tga, CountingImage(5, 3, PixelFormat::RGB888, false, 0))));
+  Save("ImageFile", "tga-la", Prefixed(1, Written(tga, CountingImage(3, 2, PixelFormat::LA88, false, 7))));
+  Save("ImageFile", "dds-dxt5", Prefixed(2, Written(dds, CountingImage(8, 8, PixelFormat::DXT5, false, 1))));
+  Save("ImageFile", "dds-rgb565", Prefixed(2, Written(dds, CountingImage(6, 2, PixelFormat::RGB565, false, 5))));
+}
+
 /// Little-endian bytes of `value`, `count` of them.
 void PutLE(Bytes& out, u32 value, u32 count) {
   for (u32 i = 0; i < count; ++i) out.push_back(static_cast<u8>(value >> (8 * i)));
@@ -639,5 +678,6 @@ int main(int argc, char** argv) {
   MakeNetSeeds();
   MakeSoundSeeds();
   MakeStreamSeeds();
+  MakeImageSeeds();
   return 0;
 }

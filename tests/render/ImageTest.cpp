@@ -47,7 +47,7 @@ TEST(Image, ResetSizesThePixelsAndSetsAlphaFromTheFormat) {
       {4, 4, PixelFormat::FAMILY_S3TC, 0, kImageAlphaNone},  // a request, not a format
       {0, 4, PixelFormat::L8, 0, kImageAlphaNone},
       {16385, 1, PixelFormat::L8, 0, kImageAlphaNone},    // a side past the limit
-      {8193, 8193, PixelFormat::L8, 0, kImageAlphaNone},  // too many pixels
+      {4097, 4097, PixelFormat::L8, 0, kImageAlphaNone},  // too many pixels
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " " << std::hex << c.format);
@@ -59,8 +59,8 @@ TEST(Image, ResetSizesThePixelsAndSetsAlphaFromTheFormat) {
     EXPECT_EQ(image.GetAlphaMode(), c.alpha);
     EXPECT_TRUE(image.IsReady());
   }
-  EXPECT_TRUE(CImage::IsSizeAccepted(16384, 4096));
-  EXPECT_FALSE(CImage::IsSizeAccepted(16384, 4097));
+  EXPECT_TRUE(CImage::IsSizeAccepted(16384, 1024));
+  EXPECT_FALSE(CImage::IsSizeAccepted(16384, 1025));
   EXPECT_EQ(CImage::GetMaxLevelCount(64, 16), 7u);
   EXPECT_EQ(CImage::GetMaxLevelCount(1, 1), 1u);
 }
