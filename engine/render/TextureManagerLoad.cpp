@@ -109,7 +109,8 @@ CTextureData* CTextureManager::LoadTexture(const char* path, u32 flags) {
   CTextureData* data = CreateTextureData(image.Get(), name, uvRect);
   if (!data) return nullptr;
   data->AddRef();
-  data->Upload(this, flags);
+  // An image whose conversion failed is never sent; its first use skips it.
+  if (image->IsReady()) data->Upload(this, flags);
   m_mapCache.Add(name, data);
   return data;
 }
