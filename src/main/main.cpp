@@ -16,6 +16,7 @@
 #include "foundation/String.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LinuxSettings.h"
+#include "scenegraph/SGResourceFinder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
 
   // Before the first database: it registers the kinds it finds filled in.
   RegisterEngineDBKinds();
+  RegisterSceneGraphResourceFinder();
   CTextReport report;
   CDBManager database;
   database.SetFileSystem(files);
