@@ -13,7 +13,8 @@ MetalHandle CRecordingMetal::NewSamplerState(const SMetalSamplerDesc& desc) {
 }
 
 MetalHandle CRecordingMetal::NewRenderPipelineState(const SMetalPipelineDesc& desc) {
-  return m_Pipelines.Append(desc) ? m_Pipelines.GetCount() : 0;
+  if (!m_Pipelines.Append(desc)) return 0;
+  return m_bRefusePipelines ? 0 : m_Pipelines.GetCount();
 }
 
 void CRecordingMetal::Record(EMetalCommand kind, u64 a, u64 b, u64 c, u64 d, u64 e) {

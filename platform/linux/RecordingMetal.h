@@ -48,9 +48,7 @@ class CRecordingMetal final : public IMetalDevice, public IMetalEncoder {
     Record(kCmdScissorRect, rect.x, rect.y, rect.width, rect.height);
   }
   void SetFragmentTexture(MetalHandle texture, u32 index) override { Record(kCmdFragmentTexture, texture, index); }
-  void SetFragmentSamplerState(MetalHandle sampler, u32 index) override {
-    Record(kCmdFragmentSampler, sampler, index);
-  }
+  void SetFragmentSamplerState(MetalHandle sampler, u32 index) override { Record(kCmdFragmentSampler, sampler, index); }
   void SetVertexBuffer(MetalHandle buffer, u32 offset, u32 index) override {
     Record(kCmdVertexBuffer, buffer, offset, index);
   }
@@ -70,6 +68,9 @@ class CRecordingMetal final : public IMetalDevice, public IMetalEncoder {
   const TArray<SMetalDepthStencilDesc>& GetDepthStencilDescs() const { return m_DepthStencil; }
   const TArray<SMetalSamplerDesc>& GetSamplerDescs() const { return m_Samplers; }
   const TArray<SMetalPipelineDesc>& GetPipelineDescs() const { return m_Pipelines; }
+  /// Makes NewRenderPipelineState fail (nil), as Metal does for a pipeline
+  /// it rejects; the description is still recorded.
+  void SetRefusePipelines(bool refuse) { m_bRefusePipelines = refuse; }
 
  private:
   void Record(EMetalCommand kind, u64 a = 0, u64 b = 0, u64 c = 0, u64 d = 0, u64 e = 0);
@@ -78,6 +79,7 @@ class CRecordingMetal final : public IMetalDevice, public IMetalEncoder {
   TArray<SMetalDepthStencilDesc> m_DepthStencil;
   TArray<SMetalSamplerDesc> m_Samplers;
   TArray<SMetalPipelineDesc> m_Pipelines;
+  bool m_bRefusePipelines = false;
 };
 
 }  // namespace vost

@@ -12,20 +12,18 @@ struct SLayoutRow {
   u32 m_uSize;
 };
 
-constexpr const char* kFloat3Names[] = {"position",   "normal",       "tangent",       "binormal",
-                                        "attribPos",  "attribNormal", "attribTangent", "attribBinormal",
-                                        nullptr};
+constexpr const char* kFloat3Names[] = {"position",     "normal",        "tangent",        "binormal", "attribPos",
+                                        "attribNormal", "attribTangent", "attribBinormal", nullptr};
 constexpr const char* kFloat2Names[] = {"uv",        "uv0",       "uv1",       "uv2",       "uv3",
                                         "attribUV0", "attribUV1", "attribUV2", "attribUV3", nullptr};
-constexpr const char* kColorNames[] = {"color",       "color0",       "color1",
-                                       "attribColor", "attribColor0", "attribColor1",
-                                       nullptr};
+constexpr const char* kColorNames[] = {"color",        "color0",       "color1", "attribColor",
+                                       "attribColor0", "attribColor1", nullptr};
 constexpr const char* kWeightNames[] = {"weight", "attribWeight", nullptr};
 constexpr const char* kIndexNames[] = {"index", "attribIndex", nullptr};
 
 constexpr SLayoutRow kLayoutRows[] = {
-    {kFloat3Names, kMTLVertexFloat3, 12},           {kFloat2Names, kMTLVertexFloat2, 8},
-    {kColorNames, kMTLVertexUChar4Normalized, 4},   {kWeightNames, kMTLVertexUChar4Normalized, 4},
+    {kFloat3Names, kMTLVertexFloat3, 12},         {kFloat2Names, kMTLVertexFloat2, 8},
+    {kColorNames, kMTLVertexUChar4Normalized, 4}, {kWeightNames, kMTLVertexUChar4Normalized, 4},
     {kIndexNames, kMTLVertexUChar4, 4},
 };
 

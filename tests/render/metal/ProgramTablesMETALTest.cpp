@@ -1,12 +1,12 @@
 // The default program table as the shaders index it: the variant a record
 // computes picks the Metal functions it draws with.
 
+#include "render/PixelFormat.h"
 #include "render/RenderCall.h"
 #include "render/Shader.h"
 #include "render/VertexStream.h"
 #include "render/metal/ProgramTablesMETAL.h"
 #include "render/metal/TextureFormatsMETAL.h"
-#include "render/PixelFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +81,9 @@ TEST(TextureFormatsMETAL, UploadFormatsAndRowPitch) {
     u32 engine, metal, pitchOf256;
   };
   const Case cases[] = {
-      {PixelFormat::RGBA8888, 70, 1024}, {PixelFormat::L8, 10, 256},      {PixelFormat::LA88, 30, 512},
-      {PixelFormat::RGB565, 40, 512},    {PixelFormat::RGB555, 41, 512},  {PixelFormat::RGBA5551, 41, 512},
-      {PixelFormat::RGBA4444, 42, 512},  {PixelFormat::PVRTC2, 164, 0},   {PixelFormat::PVRTC4, 166, 0},
+      {PixelFormat::RGBA8888, 70, 1024}, {PixelFormat::L8, 10, 256},     {PixelFormat::LA88, 30, 512},
+      {PixelFormat::RGB565, 40, 512},    {PixelFormat::RGB555, 41, 512}, {PixelFormat::RGBA5551, 41, 512},
+      {PixelFormat::RGBA4444, 42, 512},  {PixelFormat::PVRTC2, 164, 0},  {PixelFormat::PVRTC4, 166, 0},
   };
   for (const Case& c : cases) {
     const SMetalTextureFormat* format = FindMetalTextureFormat(c.engine);

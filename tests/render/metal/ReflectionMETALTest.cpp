@@ -28,9 +28,16 @@ TEST(ReflectionMETAL, LayoutTable) {
     u32 size;
   };
   const Case cases[] = {
-      {"attribBinormal", 30, 12}, {"uv", 29, 8},    {"attribUV3", 29, 8}, {"color1", 9, 4},
-      {"attribWeight", 9, 4},     {"index", 3, 4},  {"attribIndex", 3, 4}, {"Position", 0, 0},
-      {"uv4", 0, 0},              {"", 0, 0},
+      {"attribBinormal", 30, 12},
+      {"uv", 29, 8},
+      {"attribUV3", 29, 8},
+      {"color1", 9, 4},
+      {"attribWeight", 9, 4},
+      {"index", 3, 4},
+      {"attribIndex", 3, 4},
+      {"Position", 0, 0},
+      {"uv4", 0, 0},
+      {"", 0, 0},
   };
   for (const Case& c : cases) {
     u64 format = 99;

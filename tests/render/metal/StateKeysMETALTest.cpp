@@ -157,8 +157,8 @@ TEST(StateKeysMETAL, SamplerIndexAndDescription) {
     u64 filter, mip, s, t;
   };
   const Case cases[] = {
-      {0x00, 0, 0, 0, 2, 2},  {0x01, 1, 0, 0, 0, 2},  {0x02, 2, 0, 0, 2, 0},  {0x10, 4, 0, 1, 2, 2},
-      {0x04, 8, 1, 0, 2, 2},  {0x14, 12, 1, 2, 2, 2}, {0x17, 15, 1, 2, 0, 0}, {0x08 | 0x20, 0, 0, 0, 2, 2},
+      {0x00, 0, 0, 0, 2, 2}, {0x01, 1, 0, 0, 0, 2},  {0x02, 2, 0, 0, 2, 0},  {0x10, 4, 0, 1, 2, 2},
+      {0x04, 8, 1, 0, 2, 2}, {0x14, 12, 1, 2, 2, 2}, {0x17, 15, 1, 2, 0, 0}, {0x08 | 0x20, 0, 0, 0, 2, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SamplerIndex(c.flags), c.index) << "flags " << c.flags;
@@ -171,8 +171,11 @@ TEST(StateKeysMETAL, SamplerIndexAndDescription) {
 }
 
 TEST(StateKeysMETAL, PrimitivesAndIndexTypes) {
-  const u32 drawable[][2] = {{kPrimitivePoints, 0}, {kPrimitiveLines, 1}, {kPrimitiveLineStrip, 2},
-                             {kPrimitiveTriangles, 3}, {kPrimitiveTriangleStrip, 4}};
+  const u32 drawable[][2] = {{kPrimitivePoints, 0},
+                             {kPrimitiveLines, 1},
+                             {kPrimitiveLineStrip, 2},
+                             {kPrimitiveTriangles, 3},
+                             {kPrimitiveTriangleStrip, 4}};
   for (const auto& p : drawable) {
     u32 metal = 99;
     EXPECT_TRUE(MapPrimitive(p[0], metal));
