@@ -1,12 +1,20 @@
 // CAnimationData: the stored form at both versions, the limits on frames,
 // tracks and targets, unknown track types and a values block that the
-// stream cannot hold.
+// stream cannot hold; and the game's first animation, anims/slide.anim
+// under data/archives/data/: five keys at rate 10 moving "bone" along x, as
+// the engine's own writers make it (VOST_UPDATE_CONTENT=1 writes it again).
 
 #include "AnimTestSupport.h"
 #include "SGTestSupport.h"
 
+#include "foundation/MemoryStream.h"
+#include "scenegraph/SGAnimation.h"
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace vost {
 namespace {
@@ -132,6 +140,34 @@ TEST_F(AnimationDataTest, AValuesBlockLongerThanTheStreamFailsBeforeReading) {
   // Refused before a single value was read (and so before allocating).
   EXPECT_EQ(reader.Tell(), 16 + valuesAt);
   EXPECT_TRUE(data.m_aTracks.IsEmpty());
+}
+
+TEST_F(AnimationDataTest, TheSlideAnimationIsWhatTheWritersMakeAndPlays) {
+  const std::string path = std::string(VOST_SOURCE_DIR) + "/data/archives/data/anims/slide.anim";
+  CMemoryStream written(256);
+  ASSERT_TRUE(CObjectStream::WriteRoot(&m_pFactory->m_Registry, test::FiveKeys().Get(), &written));
+  const Bytes bytes(written.GetData(), written.GetData() + written.GetLength());
+  if (std::getenv("VOST_UPDATE_CONTENT")) {
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  std::ifstream in(path, std::ios::binary);
+  Bytes file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(file, bytes) << path << " is not what the writers make; VOST_UPDATE_CONTENT=1 rewrites it";
+
+  CStream stream(file.data(), static_cast<u32>(file.size()), false);
+  TSmartPtr<CAnimationData> data(
+      KindCast<CAnimationData>(CObjectStream::ReadRoot(&m_pFactory->m_Registry, &stream)));
+  ASSERT_TRUE(data);
+  TSmartPtr<CSGAnimation> node(new CSGAnimation());
+  TSmartPtr<CSGSpatial> bone = test::MakeSpatial("bone", {});
+  node->AddChild(bone.Get());
+  CSGAnimClip* clip = new CSGAnimClip();
+  clip->m_spData = data;
+  clip->Bind(node.Get());
+  clip->SetState(ANIMCLIP_PLAYING);
+  node->m_apClips.Append(clip);
+  node->Animate(0.25f);
+  EXPECT_FLOAT_EQ(bone->m_Spatial.m_Local.m_Transform.Translation().x, 2.5f);
 }
 
 }  // namespace
