@@ -154,6 +154,19 @@ TEST_F(SGAnimationTest, OppositeQuaternionSignsDoNotCancel) {
   ExpectVec(m_spBone->m_Spatial.m_Local.m_Transform[0], {0, 1, 0});
 }
 
+TEST_F(SGAnimationTest, HalfARotationBlendsWithTheRestRotation) {
+  // Rest: a quarter turn about z; the key: no turn, at weight 0.5.
+  Matrix43 rest = kMatrix43Identity;
+  rest[0] = {0, 1, 0};
+  rest[1] = {-1, 0, 0};
+  m_spBone->m_Spatial.SetLocalTransform(rest);  // taken as the rest when the clip binds
+  Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {0, 0, 0, 1}), 0.5f);
+  m_spNode->Animate(0.0f);
+  const float h = std::sqrt(0.5f);
+  ExpectVec(m_spBone->m_Spatial.m_Local.m_Transform[0], {h, h, 0});
+  ExpectVec(m_spBone->m_Spatial.m_Local.m_Transform[1], {-h, h, 0});
+}
+
 TEST_F(SGAnimationTest, ASecondLayerRotationFollowsTheFirst) {
   const float h = std::sqrt(0.5f);
   Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {0, 0, h, h}));
