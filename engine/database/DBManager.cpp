@@ -72,13 +72,31 @@ TSmartPtr<CDBNode> CDBManager::CreateNode(const char* kindName, bool useDefaultK
 
 bool CDBManager::Adopt(CSerializable* object) {
   // Most objects a file holds are values, which need nothing: one type test
-  // tells them apart.
+  // tells them apart, and a kind known to be no node needs none.
+  const CRTTI* type = object->GetRTTI();
+  if (IsKnownNotNode(type)) return true;
   CDBNode* node = KindCast<CDBNode>(object);
-  if (!node) return true;
+  if (!node) {
+    RememberNotNode(type);
+    return true;
+  }
   node->SetDatabase(this);
   // Its serial may not be set yet; then the closing of its block retries.
   if (CDBTemplate* tmpl = KindCast<CDBTemplate>(node)) tmpl->RegisterKind(m_Registry);
   return true;
+}
+
+bool CDBManager::IsKnownNotNode(const CRTTI* type) const {
+  // A record's chain never changes: what the type test said of it holds.
+  for (const CRTTI* known : m_aKnownNotNodes) {
+    if (known == type) return true;
+  }
+  return false;
+}
+
+void CDBManager::RememberNotNode(const CRTTI* type) {
+  m_aKnownNotNodes[m_uNextNotNode] = type;
+  m_uNextNotNode = (m_uNextNotNode + 1) % kKnownNotNodes;
 }
 
 void CDBManager::OnScopeClosed(const CDBNodePtr& node) {

@@ -179,6 +179,11 @@ class CDBManager : public IRegistryHook, public CRefObject {
   };
 
   void RegisterEngineKinds();
+  /// True when objects of type record `type` are no nodes: remembered, as a
+  /// file holds values of a few kinds by the hundred thousand and the type
+  /// test walks the record chain.
+  bool IsKnownNotNode(const CRTTI* type) const;
+  void RememberNotNode(const CRTTI* type);
   /// The text-source half of LoadFile and LoadDatabase; see DBManagerLoad.cpp.
   bool LoadTextFile(const char* path, const CDBNodePtr& target);
   bool LoadTextSources(const String& folder, const TArray<String>& names);
@@ -192,6 +197,9 @@ class CDBManager : public IRegistryHook, public CRefObject {
   IFileSystem* m_pFileSystem = nullptr;
   IFileSystem* m_pExportFileSystem = nullptr;
   TEventListener<String>* m_pTextListener = nullptr;
+  static constexpr u32 kKnownNotNodes = 8;
+  const CRTTI* m_aKnownNotNodes[kKnownNotNodes] = {};
+  u32 m_uNextNotNode = 0;
 };
 
 }  // namespace vost

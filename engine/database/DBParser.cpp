@@ -218,7 +218,7 @@ String CDBParser::Compose(std::initializer_list<const char*> pieces) {
 
 // --- Statement checks ------------------------------------------------------------------
 
-bool CDBParser::Expect(u32 index, const STokenSet& set, u32 optional) {
+bool CDBParser::ExpectFailed(u32 index, const STokenSet& set, u32 optional) {
   SSyntaxError error;
   if (ExpectToken(*m_pStatement, index, set, optional, error)) return true;
   if (error.m_bRaised) Error(error.m_uiLine, error.m_sMessage);

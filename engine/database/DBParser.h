@@ -177,7 +177,12 @@ class CDBParser : public ITokenSink, public ILog {
   /// True when token `index` of the statement is in `set`; otherwise prints
   /// the syntax error (none for an empty statement or set, nor for a missing
   /// token when bit 0 of `optional` is set) and answers false.
-  bool Expect(u32 index, const STokenSet& set, u32 optional = 0);
+  bool Expect(u32 index, const STokenSet& set, u32 optional = 0) {
+    // A token of the set where one is expected, the common case, needs none
+    // of the message's making.
+    if (index < m_pStatement->GetCount() && set.Contains((*m_pStatement)[index].code)) return true;
+    return ExpectFailed(index, set, optional);
+  }
 
   /// 1 when argument `index` of a command (token index + 1) is an int
   /// constant, 2 when a real constant, 0 otherwise or when it is missing.
@@ -212,6 +217,8 @@ class CDBParser : public ITokenSink, public ILog {
   static float ReadByte(const char* text);
 
  private:
+  /// Expect's answer past the common case: ExpectToken, printing its error.
+  bool ExpectFailed(u32 index, const STokenSet& set, u32 optional);
   /// Runs the gathered statement from a list of its own, then drops it.
   void RunStatement();
   void Interpret();

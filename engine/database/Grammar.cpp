@@ -27,7 +27,10 @@ void CTokenGroup::IndexLastRule() {
   }
   // The terminating zero ends every match before it begins.
   for (u32 c = 1; c < 256; ++c) {
-    if (any || first.m_set.Contains(c)) m_aByFirst[c].Append(entry);
+    if (!any && !first.m_set.Contains(c)) continue;
+    TArray<u16>& list = m_aByFirst[c];
+    list.Append(entry);
+    m_aDecided[c] = !list.IsEmpty() && (list[0] & kSingle) ? list[0] : 0;
   }
 }
 
@@ -60,6 +63,7 @@ void CGrammar::AddRule(u32 code, const char* pattern, const char* text, u32 opti
   if (options & kTokenSkip) rule->m_uiFlags |= STokenRule::kSkip;
   if (options & kTokenContinue) rule->m_uiFlags |= STokenRule::kContinue;
   rule->m_uiCode = code;
+  rule->PrepareSecond();
   if (target) rule->m_pTarget = FindGroup(target);
   m_pCurrent->IndexLastRule();
 }

@@ -43,6 +43,10 @@ class CTokenGroup : public CRefObject {
 
   TArray<STokenRule> m_aRules;
   TArray<u16> m_aByFirst[256];
+  /// Per byte, the first entry of its list when that is a one-character rule
+  /// (kSingle), else 0. Such a rule matches the byte and, being fixed, ends
+  /// the search at once: the match at that byte is decided without a search.
+  u16 m_aDecided[256] = {};
 
   /// Adds the last rule to the lists of the bytes it can begin with.
   void IndexLastRule();

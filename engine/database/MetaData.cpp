@@ -3,6 +3,7 @@
 #include "database/ObjectStream.h"
 #include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"
+#include "foundation/Memory.h"
 
 #include <utility>
 
@@ -14,7 +15,7 @@ VOST_DEFINE_CLASS_RECORD(CMetaData, "META", nullptr);
 
 namespace {
 
-bool IsRemoval(const String& name) { return name.GetLength() >= 2 && name[0] == '~'; }
+bool IsRemoval(const CMetaName& name) { return name.GetLength() >= 2 && name[0] == '~'; }
 
 /// `length` bytes equal with "A" to "Z" folded (and nothing else).
 bool NameBytesEqual(const char* a, const char* b, i32 length) {
@@ -24,14 +25,59 @@ bool NameBytesEqual(const char* a, const char* b, i32 length) {
   return true;
 }
 
+/// A counted string, as CChunkReader::ReadString reads it, into `name`
+/// (through `names` when given, for entry `place` of its block). False, the name left empty, when the count
+/// or the bytes cannot be read or the count is too large.
+bool ReadName(CChunkReader& reader, CMetaNameTable* names, u32 place, CMetaName& name) {
+  u16 count = 0;
+  if (!reader.Read(&count, 2)) return false;
+  if (count == 0) return true;
+  if (count >= CChunkReader::kStringCountLimit) return false;
+  const i32 length = count - 1;  // the last byte ends the text, whatever it holds
+  auto make = [names, length, place](const char* text) {
+    return names ? names->Get(text, length, place) : CMetaName(text, length);
+  };
+  if (const u8* bytes = reader.TakeFromView(count)) {
+    name = make(reinterpret_cast<const char*>(bytes));
+    return true;
+  }
+  // Not a memory view, or short: through a buffer, as a string is read.
+  char local[64];
+  char* buffer = count <= sizeof local ? local : static_cast<char*>(Alloc(count));
+  if (!buffer) return false;
+  const bool read = reader.Read(buffer, count);
+  if (read) name = make(buffer);
+  if (buffer != local) Free(buffer);
+  return read;
+}
+
+/// The name as a counted string, as CChunkWriter::WriteString writes one.
+bool WriteName(CChunkWriter& writer, const CMetaName& name) {
+  const u16 count = static_cast<u16>(name.GetLength() + 1);
+  return writer.Write(&count, 2) && writer.Write(name.GetCStr(), count);
+}
+
 }  // namespace
 
 CMetaData::~CMetaData() { RemoveAt(0, Count()); }
 
 u32 CMetaData::IndexOf(const char* name, i32 length) const {
+  // No entry's name is longer, and the key holds only 16 bits of a length.
+  if (Count() == 0 || length > CMetaName::kMaxLength) return kNotFound;
+  const u32 key = CMetaName::KeyOf(name, length);
   for (u32 i = 0; i < Count(); ++i) {
-    const String& entryName = m_Entries[i].m_strName;
-    if (entryName.GetLength() == length && NameBytesEqual(entryName.GetCStr(), name, length)) return i;
+    const CMetaName& entryName = m_Entries[i].m_Name;
+    if (entryName.GetKey() == key && NameBytesEqual(entryName.GetCStr(), name, length)) return i;
+  }
+  return kNotFound;
+}
+
+u32 CMetaData::IndexOf(const CMetaName& name) const {
+  const u32 key = name.GetKey();
+  for (u32 i = 0; i < Count(); ++i) {
+    const CMetaName& entryName = m_Entries[i].m_Name;
+    if (entryName.GetKey() != key) continue;
+    if (entryName.SharesText(name) || NameBytesEqual(entryName.GetCStr(), name.GetCStr(), name.GetLength())) return i;
   }
   return kNotFound;
 }
@@ -47,10 +93,10 @@ CVariant* CMetaData::Find(const char* name) { return const_cast<CVariant*>(std::
 const String& CMetaData::GetTypeName() const { return GetString("type", String::GetEmpty()); }
 
 void CMetaData::MergeEntry(const SMetaEntry& entry, bool replace, bool deep, u32 rule) {
-  if (entry.m_strName.IsEmpty()) return;
+  if (entry.m_Name.IsEmpty()) return;
   // Own copies first: `entry` may lie in this bag's storage, which an append
   // moves.
-  const String name(entry.m_strName);
+  const CMetaName name(entry.m_Name);
   TSmartPtr<CVariant> incoming(entry.m_spVariant);
   if (deep && incoming) {
     TSmartPtr<CVariant> copy = incoming->Clone();
@@ -59,7 +105,7 @@ void CMetaData::MergeEntry(const SMetaEntry& entry, bool replace, bool deep, u32
     incoming = copy;
   }
 
-  const u32 index = name[0] == '?' ? kNotFound : IndexOf(name.GetCStr(), name.GetLength());
+  const u32 index = name[0] == '?' ? kNotFound : IndexOf(name);
   if (index != kNotFound) {
     if (!replace) return;
     Touch();
@@ -91,8 +137,8 @@ bool CMetaData::CopyFrom(const CMetaData& other, u32 rule) {
   const u32 n = other.Count();
   for (u32 i = 0; i < n && i < other.Count(); ++i) {
     const SMetaEntry& entry = other.m_Entries[i];
-    if (IsRemoval(entry.m_strName)) {
-      Remove(entry.m_strName.GetCStr() + 1);
+    if (IsRemoval(entry.m_Name)) {
+      Remove(entry.m_Name.GetCStr() + 1);
     } else {
       MergeEntry(entry, true, false, rule);
     }
@@ -105,7 +151,7 @@ void CMetaData::ConformTo(const CMetaData& other) {
   Touch();
   for (u32 i = 0; i < Count();) {
     const SMetaEntry& entry = m_Entries[i];
-    const CVariant* counterpart = other.Find(entry.m_strName.GetCStr());
+    const CVariant* counterpart = other.Find(entry.m_Name.GetCStr());
     // Exactly the same class: a kind descending from the other's does not do.
     if (counterpart && entry.m_spVariant && counterpart->GetRTTI() == entry.m_spVariant->GetRTTI()) {
       ++i;
@@ -126,7 +172,7 @@ void CMetaData::Remove(const char* name) {
 void CMetaData::RemoveAt(u32 index, u32 n) { m_Entries.RemoveAt(index, n); }
 
 SMetaEntry* CMetaData::InsertValue(u32 index, const SMetaEntry& entry) {
-  if (entry.m_strName.IsEmpty()) return nullptr;
+  if (entry.m_Name.IsEmpty()) return nullptr;
   return m_Entries.InsertAt(index, entry);
 }
 
@@ -137,25 +183,27 @@ bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
   if (!reader.ReadU32(n) || n > kMaxStoredEntries) return false;
   Touch();
   ReserveForRead(reader, n);
+  CMetaNameTable* names = reader.GetNameTable();
   for (u32 i = 0; i < n; ++i) {
-    SMetaEntry entry;
-    reader.ReadString(entry.m_strName);  // a failed read leaves the name empty: the entry is dropped
+    CMetaName name;
+    ReadName(reader, names, i, name);  // a failed read leaves the name empty: the entry is dropped
     TSmartPtr<CSerializable> object(CObjectStream::ReadObject(registry, reader));
-    entry.m_spVariant = KindCast<CVariant>(object.Get());
-    if (!entry.m_spVariant) continue;  // no value, or not a value: `object` destroys it
-    // A name not in the bag yet (nearly every one of a file) is moved in as
-    // it is: MergeEntry would copy it twice.
-    const String& name = entry.m_strName;
-    if (!name.IsEmpty() && name[0] != '?' && IndexOf(name.GetCStr(), name.GetLength()) == kNotFound) {
-      if (SMetaEntry* slot = m_Entries.AppendNew()) {
-        *slot = std::move(entry);
-        Touch();
-      }
-      continue;
-    }
-    MergeEntry(entry, replace, false, kRuleReplace);
+    // No value, or not a value: `object` destroys it.
+    if (CVariant* variant = KindCast<CVariant>(object.Get())) TakeStoredEntry(std::move(name), variant, replace);
   }
   return true;
+}
+
+void CMetaData::TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace) {
+  if (!name.IsEmpty() && name[0] != '?' && IndexOf(name) == kNotFound) {
+    if (SMetaEntry* slot = m_Entries.AppendNew()) {
+      slot->m_Name = std::move(name);
+      slot->m_spVariant = variant;
+      Touch();
+    }
+    return;
+  }
+  MergeEntry(SMetaEntry(std::move(name), TSmartPtr<CVariant>(variant)), replace, false, kRuleReplace);
 }
 
 void CMetaData::ReserveForRead(CChunkReader& reader, u32 n) {
@@ -177,7 +225,7 @@ bool CMetaData::WriteEntries(CChunkWriter& writer) const {
   if (!registry || Count() > kMaxStoredEntries) return false;
   if (!writer.WriteU32(Count())) return false;
   for (const SMetaEntry& entry : m_Entries) {
-    if (!writer.WriteString(entry.m_strName)) return false;
+    if (!WriteName(writer, entry.m_Name)) return false;
     if (!CObjectStream::WriteObject(registry, entry.m_spVariant.Get(), writer)) return false;
   }
   return true;

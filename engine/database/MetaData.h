@@ -21,9 +21,10 @@
 // without the deep flag leaves both bags holding the same variant object.
 //
 // Allocates the entry storage (grown by 8 entries, never shrunk while the bag
-// lives), the names' text blocks and new variants. Not locked: one thread at a
-// time.
+// lives), the names' text blocks (shared by copies of a name, CMetaName) and
+// new variants. Not locked: one thread at a time.
 
+#include "database/MetaName.h"
 #include "foundation/Array.h"
 #include "foundation/Color.h"
 #include "foundation/Rect.h"
@@ -37,8 +38,16 @@ namespace vost {
 class CChunkReader;
 class CChunkWriter;
 
+/// An entry: its name and one counted reference to its value (may be null).
+/// Sixteen bytes: a bag of a loaded database holds hundreds of thousands.
 struct SMetaEntry {
-  String m_strName;
+  SMetaEntry() = default;
+  SMetaEntry(const String& name, TSmartPtr<CVariant> variant)
+      : m_Name(name.GetCStr(), name.GetLength()), m_spVariant(std::move(variant)) {}
+  SMetaEntry(CMetaName name, TSmartPtr<CVariant> variant)
+      : m_Name(std::move(name)), m_spVariant(std::move(variant)) {}
+
+  CMetaName m_Name;
   TSmartPtr<CVariant> m_spVariant;
 };
 
@@ -80,7 +89,7 @@ class CMetaData : public CSerializable {
 
   u32 Count() const { return m_Entries.GetCount(); }
   /// The name of entry `index`, which must be below Count().
-  const char* GetNameAt(u32 index) const { return m_Entries[index].m_strName.GetCStr(); }
+  const char* GetNameAt(u32 index) const { return m_Entries[index].m_Name.GetCStr(); }
   /// The variant of entry `index`; null past the end or for an entry without one.
   CVariant* GetValueAt(u32 index) const { return index < Count() ? m_Entries[index].m_spVariant.Get() : nullptr; }
   /// The variant of the first entry named `name` (null text: the empty name),
@@ -196,10 +205,14 @@ class CMetaData : public CSerializable {
   void ReserveForRead(CChunkReader& reader, u32 n);
   /// Index of the first entry named `name` (`length` bytes), or kNotFound.
   u32 IndexOf(const char* name, i32 length) const;
+  u32 IndexOf(const CMetaName& name) const;
+  /// One entry of a stored block: appended as it is when its name is new to
+  /// the bag (nearly every name of a file), else merged (rule 0, `replace`).
+  void TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace);
 
   /// The setters' common steps; `Kind` is the variant class a new entry gets.
   template <typename Kind, typename T>
-  void SetTyped(const String& name, const T& value, T* bound, bool replace);
+  void SetTyped(const char* name, i32 length, const T& value, T* bound, bool replace);
 
   TArray<SMetaEntry, 0, 8> m_Entries;
 };

@@ -90,9 +90,9 @@ bool CMetaData::GetBool(const char* name, bool def) const {
 }
 
 template <typename Kind, typename T>
-void CMetaData::SetTyped(const String& name, const T& value, T* bound, bool replace) {
-  if (name.IsEmpty()) return;
-  const u32 index = name[0] == '?' ? kNotFound : IndexOf(name.GetCStr(), name.GetLength());
+void CMetaData::SetTyped(const char* name, i32 length, const T& value, T* bound, bool replace) {
+  if (length <= 0) return;
+  const u32 index = name[0] == '?' ? kNotFound : IndexOf(name, length);
   if (index != kNotFound) {
     if (!replace) return;
     if (TVariant<T>* present = KindCast<TVariant<T>>(m_Entries[index].m_spVariant.Get())) {
@@ -104,17 +104,30 @@ void CMetaData::SetTyped(const String& name, const T& value, T* bound, bool repl
   if (!variant) return;
   if (index != kNotFound) {
     m_Entries[index].m_spVariant = variant;
-  } else {
-    m_Entries.Append(SMetaEntry{name, variant});
+    return;
   }
+  CMetaName entryName(name, length);
+  if (entryName.IsEmpty()) return;  // out of memory: a nameless entry would be dropped
+  m_Entries.Append(SMetaEntry(std::move(entryName), variant));
 }
 
-#define VOST_META_SETTER(Setter, Kind, Type, ValueParam)                                    \
-  void CMetaData::Setter(const char* name, ValueParam value, Type* bound) {                 \
-    SetTyped<Kind, Type>(String(name), value, bound, true);                                 \
-  }                                                                                         \
-  void CMetaData::Setter(const String& name, ValueParam value, Type* bound, bool replace) { \
-    SetTyped<Kind, Type>(name, value, bound, replace);                                      \
+namespace {
+
+/// The C-text forms' name: null is the empty name, and a text is cut where
+/// a string would cut it.
+i32 NameLength(const char* name) {
+  const i32 length = String::UnitLength(name);
+  return length < String::kMaxLength ? length : String::kMaxLength;
+}
+
+}  // namespace
+
+#define VOST_META_SETTER(Setter, Kind, Type, ValueParam)                                         \
+  void CMetaData::Setter(const char* name, ValueParam value, Type* bound) {                      \
+    SetTyped<Kind, Type>(name, NameLength(name), value, bound, true);                            \
+  }                                                                                              \
+  void CMetaData::Setter(const String& name, ValueParam value, Type* bound, bool replace) {      \
+    SetTyped<Kind, Type>(name.GetCStr(), name.GetLength(), value, bound, replace);               \
   }
 VOST_META_SETTER(SetReal, CVariantReal, Real32, float)
 VOST_META_SETTER(SetUI32, CVariantUI32, u32, u32)
@@ -129,19 +142,19 @@ VOST_META_SETTER(SetBool, CVariantBool, bool, bool)
 #undef VOST_META_SETTER
 
 void CMetaData::SetString(const char* name, const char* value, String* bound) {
-  SetTyped<CVariantString, String>(String(name), String(value), bound, true);
+  SetTyped<CVariantString, String>(name, NameLength(name), String(value), bound, true);
 }
 
 void CMetaData::SetString(const String& name, const String& value, String* bound, bool replace) {
-  SetTyped<CVariantString, String>(name, value, bound, replace);
+  SetTyped<CVariantString, String>(name.GetCStr(), name.GetLength(), value, bound, replace);
 }
 
 void CMetaData::SetStringW(const char* name, const char16_t* value, StringW* bound) {
-  SetTyped<CVariantStringW, StringW>(String(name), StringW(value), bound, true);
+  SetTyped<CVariantStringW, StringW>(name, NameLength(name), StringW(value), bound, true);
 }
 
 void CMetaData::SetStringW(const String& name, const StringW& value, StringW* bound, bool replace) {
-  SetTyped<CVariantStringW, StringW>(name, value, bound, replace);
+  SetTyped<CVariantStringW, StringW>(name.GetCStr(), name.GetLength(), value, bound, replace);
 }
 
 }  // namespace vost

@@ -1,5 +1,6 @@
 #include "database/ObjectStream.h"
 
+#include "database/MetaName.h"
 #include "foundation/Assert.h"
 
 namespace vost {
@@ -34,6 +35,9 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
   if (!registry) return nullptr;
   CChunkReader reader;
   reader.SetRegistry(registry);
+  // The bags of one file mostly repeat a few parameter names: they share them.
+  CMetaNameTable names;
+  reader.SetNameTable(&names);
   reader.Begin(stream, false);
   const u32 version = reader.GetVersion();
   CSerializable* object = nullptr;

@@ -96,6 +96,24 @@ void CompilePattern(const char* pattern, TArray<SPatternElement>& elements) {
   }
 }
 
+void STokenRule::PrepareSecond() {
+  m_bSecond = false;
+  m_second = SBitSet256{};
+  // A rule of one element may match one character; a skip-ahead element
+  // takes any character at its place.
+  if (m_aElements.GetCount() < 2) return;
+  const SPatternElement& first = m_aElements[0];
+  const SPatternElement& second = m_aElements[1];
+  if ((first.m_uiFlags | second.m_uiFlags) & SPatternElement::kSkipAhead) return;
+  // The second character is the first element's repeated, or the second's.
+  for (u32 c = 1; c < 256; ++c) {
+    if (second.m_set.Contains(c) || ((first.m_uiFlags & SPatternElement::kRepeat) && first.m_set.Contains(c))) {
+      m_second.Add(c);
+    }
+  }
+  m_bSecond = true;
+}
+
 const char* STokenRule::MatchAt(const char* text) const {
   const u32 count = m_aElements.GetCount();
   if (count == 0) return nullptr;

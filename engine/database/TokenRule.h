@@ -54,11 +54,23 @@ struct STokenRule {
   u32 m_uiCode = 0;
   CTokenGroup* m_pTarget = nullptr;
   String m_sText;
+  /// The characters a match can have second, when every match has at least
+  /// two and they are so limited (m_bSecond): a text whose second character
+  /// is not among them cannot match, which is told without trying the rule.
+  SBitSet256 m_second;
+  bool m_bSecond = false;
 
   /// Tries the rule at `text` (zero-terminated). Returns the end of the match
   /// (at least one character past `text`), or null when the rule does not
   /// match there or has no elements.
   const char* MatchAt(const char* text) const;
+  /// False when the rule cannot match at `text` (its first character not the
+  /// terminator) for its second character; true when it may.
+  bool MayMatchAt(const char* text) const {
+    return !m_bSecond || m_second.Contains(static_cast<u8>(text[1]));
+  }
+  /// Works out m_second from the elements.
+  void PrepareSecond();
 
   bool IsFixed() const { return (m_uiFlags & kFixed) != 0; }
 };

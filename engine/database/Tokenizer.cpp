@@ -86,11 +86,18 @@ i32 CTokenizer::NextToken(SToken& token) {
   };
   for (;;) {
     const char* start = m_pRead;
-    const STokenRule* rule = Match();
+    // A byte whose match is decided (a one-character rule, see CTokenGroup)
+    // needs no search; the runs below take successive bytes of the same rule.
+    const u16 decided = m_pCurrentGroup->m_aDecided[static_cast<u8>(*start)];
+    const STokenRule* rule = decided ? TakeDecided(decided) : Match();
     if (!rule) return flush() ? kNoMatch : kTokenTooLong;
+    // A rule that stays in the group and adds nothing of its own is taken
+    // again at once for every following byte decided for it.
+    const bool repeats = decided && !rule->m_pTarget && !(rule->m_uiFlags & STokenRule::kHasText);
     if (rule->m_pTarget) m_pCurrentGroup = rule->m_pTarget;
     if (rule->m_uiFlags & STokenRule::kSkip) {
       if (!flush()) return kTokenTooLong;
+      if (repeats) TakeDecidedRun(decided, nullptr);
       if (*m_pRead == 0) return AtTextEnd();
       continue;
     }
@@ -98,15 +105,51 @@ i32 CTokenizer::NextToken(SToken& token) {
       if (!flush() || !m_sPending.Append(rule->m_sText)) return kTokenTooLong;
     } else {
       if (!run) run = start;
+      // Up to what a string holds, so that the check below sees the piece
+      // that passes it, as it would one piece at a time.
+      if (repeats && (rule->m_uiFlags & STokenRule::kContinue)) {
+        TakeDecidedRun(decided, run + (String::kMaxLength - m_sPending.GetLength()));
+      }
       runEnd = m_pRead;
       if (runEnd - run > String::kMaxLength - m_sPending.GetLength() && !flush()) return kTokenTooLong;
     }
-    if (!(rule->m_uiFlags & STokenRule::kContinue)) return flush() ? Emit(token, *rule) : kTokenTooLong;
+    if (!(rule->m_uiFlags & STokenRule::kContinue)) {
+      // A token that is one run of the text goes straight into the record.
+      if (run && m_sPending.IsEmpty()) {
+        token.text.Clear();
+        token.text.Append(run, static_cast<i32>(runEnd - run));
+        token.code = rule->m_uiCode;
+        token.line = m_uiLine;
+        return kToken;
+      }
+      return flush() ? Emit(token, *rule) : kTokenTooLong;
+    }
     if (*m_pRead != 0) continue;
     if (!flush()) return kTokenTooLong;
     if (m_pCurrentGroup == m_pMainGroup) return Emit(token, *rule);
     return kTextEndedInGroup;
   }
+}
+
+const STokenRule* CTokenizer::TakeDecided(u16 entry) {
+  if ((entry & CTokenGroup::kLineFeed) && *m_pRead == '\n') ++m_uiLine;
+  ++m_pRead;
+  return &m_pCurrentGroup->m_aRules[entry & CTokenGroup::kRuleIndex];
+}
+
+void CTokenizer::TakeDecidedRun(u16 entry, const char* limit) {
+  const u16* decided = m_pCurrentGroup->m_aDecided;
+  const char* p = m_pRead;
+  // The read position may already stand past the limit (a string that was
+  // full before this byte): then nothing more is taken.
+  auto within = [limit](const char* at) { return !limit || at < limit; };
+  if (entry & CTokenGroup::kLineFeed) {
+    for (; within(p) && decided[static_cast<u8>(*p)] == entry; ++p) m_uiLine += *p == '\n' ? 1u : 0u;
+  } else {
+    for (; within(p) && decided[static_cast<u8>(*p)] == entry; ++p) {
+    }
+  }
+  m_pRead = p;
 }
 
 const STokenRule* CTokenizer::Match() {
@@ -120,6 +163,7 @@ const STokenRule* CTokenizer::Match() {
     // A fixed rule matches exactly one character per element: one that
     // cannot reach the best end cannot win.
     if (best && rule.IsFixed() && m_pRead + rule.m_aElements.GetCount() < bestEnd) continue;
+    if (!rule.MayMatchAt(m_pRead)) continue;
     const char* end = (entry & CTokenGroup::kSingle) ? m_pRead + 1 : rule.MatchAt(m_pRead);
     if (!end) continue;
     if (end > bestEnd || (end == bestEnd && rule.IsFixed())) {

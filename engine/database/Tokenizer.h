@@ -89,7 +89,13 @@ class CTokenizer {
 
  private:
   i32 AtTextEnd();
+  /// Ends the token: the pending text, the rule's code and the line.
   i32 Emit(SToken& token, const STokenRule& rule);
+  /// Takes the byte at the read position by its decided rule `entry`.
+  const STokenRule* TakeDecided(u16 entry);
+  /// Takes the following bytes decided for the same rule `entry`, up to
+  /// `limit` (null: no limit), counting their line feeds.
+  void TakeDecidedRun(u16 entry, const char* limit);
 
   CGrammar* m_pGrammar = nullptr;
   CTokenGroup* m_pCurrentGroup = nullptr;

@@ -26,11 +26,10 @@ void CChunkReader::SetFailed(const char* place, const char* condition) {
   m_bFailed = true;
 }
 
-bool CChunkReader::Read(void* buffer, u32 n) {
+bool CChunkReader::ReadFromStream(void* buffer, u32 n) {
   if (n == 0) return true;
   // A stream at its end hands out nothing, so the short read fails there
-  // without asking IsEOF first (object readers read a few bytes at a time).
-  if (m_pView) return m_pView->ReadAllDirect(buffer, n);
+  // without asking IsEOF first.
   return m_pStream && m_pStream->ReadAll(buffer, n);
 }
 
@@ -83,16 +82,6 @@ bool CChunkReader::ReadStringUnits(S& text) {
 
 bool CChunkReader::ReadString(String& text) { return ReadStringUnits(text); }
 bool CChunkReader::ReadString(StringW& text) { return ReadStringUnits(text); }
-
-bool CChunkReader::ReadReals(float* values, u32 count) {
-  VOST_ASSERT(count <= 12);
-  i32 words[12];
-  if (!Read(words, count * 4)) return false;
-  for (u32 i = 0; i < count; ++i) values[i] = FixedToFloat(words[i]);
-  return true;
-}
-
-bool CChunkReader::ReadReal(float& value) { return ReadReals(&value, 1); }
 
 bool CChunkReader::ReadVec2(Vec2& v) {
   float f[2];

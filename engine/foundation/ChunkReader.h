@@ -33,6 +33,7 @@ namespace vost {
 static_assert(std::endian::native == std::endian::little, "stored words are copied as the machine holds them");
 
 class CObjectRegistry;
+class CMetaNameTable;
 
 class CChunkReader {
  public:
@@ -59,6 +60,10 @@ class CChunkReader {
 
   void SetRegistry(CObjectRegistry* registry) { m_pRegistry = registry; }
   CObjectRegistry* GetRegistry() const { return m_pRegistry; }
+  /// Shares the names that the property bags of this read take (null: each
+  /// name is made on its own). The table belongs to the caller.
+  void SetNameTable(CMetaNameTable* names) { m_pNames = names; }
+  CMetaNameTable* GetNameTable() const { return m_pNames; }
 
   bool IsVersioned() const { return m_bVersioned; }
   void SetVersioned() { m_bVersioned = true; }
@@ -80,7 +85,15 @@ class CChunkReader {
 
   /// n raw bytes, the stream's ReadAll. True at once for n = 0. On failure
   /// the bytes that were there may be in the buffer.
-  bool Read(void* buffer, u32 n);
+  bool Read(void* buffer, u32 n) {
+    // Object readers take a few bytes at a time, mostly from a memory view.
+    if (m_pView) return m_pView->ReadAllDirect(buffer, n);
+    return ReadFromStream(buffer, n);
+  }
+  /// The next n bytes where a memory view holds them, moving past them;
+  /// null, moving nothing, for any other stream or when fewer are left.
+  /// Valid while the view's memory is.
+  const u8* TakeFromView(u32 n) { return m_pView ? m_pView->TakeDirect(n) : nullptr; }
   /// Moves n bytes on. True at once for n = 0.
   bool Skip(u32 n);
 
@@ -88,7 +101,7 @@ class CChunkReader {
   bool ReadString(StringW& text);
 
   bool ReadU32(u32& value) { return ReadWhole(value); }
-  bool ReadReal(float& value);
+  bool ReadReal(float& value) { return ReadReals(&value, 1); }
   bool ReadVec2(Vec2& v);
   bool ReadVec3(Vec3& v);
   bool ReadRect(Rect& r);
@@ -114,9 +127,16 @@ class CChunkReader {
     value = read;
     return true;
   }
+  /// Read without a memory view.
+  bool ReadFromStream(void* buffer, u32 n);
   /// Reads `count` 16.16 words (at most 12) and converts them; `values` is
   /// written only when all of them were there.
-  bool ReadReals(float* values, u32 count);
+  bool ReadReals(float* values, u32 count) {
+    i32 words[12];
+    if (count > 12 || !Read(words, count * 4)) return false;
+    for (u32 i = 0; i < count; ++i) values[i] = FixedToFloat(words[i]);
+    return true;
+  }
   template <typename S>
   bool ReadStringUnits(S& text);
 
@@ -130,6 +150,7 @@ class CChunkReader {
   /// interface; null for any other stream.
   CStream* m_pView = nullptr;
   CObjectRegistry* m_pRegistry = nullptr;
+  CMetaNameTable* m_pNames = nullptr;
 };
 
 }  // namespace vost

@@ -26,7 +26,9 @@ void Free(void* block);
 /// kLargestObject come from the C library. These blocks are neither counted
 /// in GetLiveBlockCount nor failed by FailNthAllocation, as the language's
 /// own allocation was not. Under the address sanitizer every object is a
-/// block of its own, so that misuse is still caught. Any thread may call.
+/// block of its own, so that misuse is still caught. Any thread may call:
+/// each keeps a few freed slots per size to itself (up to 128, handed back
+/// when it ends), so that most calls take no lock.
 void* AllocObject(size_t size);
 /// Gives back a block of AllocObject; `size` is the size it was asked with.
 void FreeObject(void* block, size_t size);

@@ -70,6 +70,16 @@ class CStream : public IStream {
     }
     return static_cast<u32>(CStream::Read(buffer, n)) == n;
   }
+  /// The next n bytes in place, the position moved past them; null, moving
+  /// nothing, when fewer than n are left to read. Readers that keep what they
+  /// read (a name) copy it once from here instead of through a buffer.
+  const u8* TakeDirect(u32 n) {
+    const u32 end = ReadableEnd();
+    if (n > kMaxTransfer || m_nPosition > end || end - m_nPosition < n) return nullptr;
+    const u8* bytes = m_pData + m_nPosition;
+    m_nPosition += n;
+    return bytes;
+  }
   CStream* GetMemoryView() override { return this; }
   u32 GetLength() const override { return m_nLength; }
   bool CanRead() const override { return true; }

@@ -393,3 +393,27 @@ TEST(MetaDataTest, LinkReadsWhileTheBagLives) {
   EXPECT_EQ(link.GetUI32("n", 3), 3u);
   EXPECT_EQ(link.GetVec2("v", Vec2{5, 5}), (Vec2{5, 5}));
 }
+
+// Names read through one name table share their text across bags, yet each
+// entry keeps its bytes exactly: a name differing in case is its own.
+TEST(MetaDataTest, BagsReadWithANameTableShareNamesAndKeepTheirBytes) {
+  DatabaseRegistry registry;
+  const std::string longName(100, 'n');
+  const Bytes first = Cat({Le32(3), Str("speed"), Record("SI32", Le32(1)), Str("colour"), Record("SI32", Le32(2)),
+                           Str(longName), Record("SI32", Le32(3))});
+  const Bytes second = Cat({Le32(3), Str("colour"), Record("SI32", Le32(4)), Str("Speed"), Record("SI32", Le32(5)),
+                            Str(longName), Record("SI32", Le32(6))});
+  ByteReader in(registry, Cat({first, second}));
+  CMetaNameTable names;
+  in.reader.SetNameTable(&names);
+  CMetaData a, b;
+  ASSERT_TRUE(a.ReadEntries(in.reader, true));
+  ASSERT_TRUE(b.ReadEntries(in.reader, true));
+  EXPECT_EQ(Names(a), "speed,colour," + longName);
+  EXPECT_EQ(Names(b), "colour,Speed," + longName);
+  EXPECT_EQ(a.GetNameAt(1), b.GetNameAt(0));  // one text for both
+  EXPECT_EQ(a.GetNameAt(2), b.GetNameAt(2));
+  EXPECT_NE(a.GetNameAt(0), b.GetNameAt(1));
+  EXPECT_EQ(b.GetInt("SPEED", 0), 5);
+  EXPECT_EQ(b.GetInt(longName.c_str(), 0), 6);
+}
