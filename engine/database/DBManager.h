@@ -100,6 +100,15 @@ class CDBManager : public IRegistryHook, public CRefObject {
   /// listeners meanwhile.
   bool RunCommand(const CDBNodePtr& node, const TArray<SToken>& tokens);
 
+  // --- Limits -------------------------------------------------------------------
+
+  /// Nodes in existence past which a clone statement refuses to copy (whoever
+  /// wrote the text: each clone may double the tree, and a short text would
+  /// otherwise make more nodes than memory holds).
+  static constexpr u32 kDefaultNodeLimit = 4000000;
+  void SetNodeLimit(u32 limit) { m_uNodeLimit = limit; }
+  u32 GetNodeLimit() const { return m_uNodeLimit; }
+
   // --- Object files (DBManagerIO.cpp) ------------------------------------------
 
   /// Reads an object file (header included) from `stream` with this registry;
@@ -163,8 +172,9 @@ class CDBManager : public IRegistryHook, public CRefObject {
   /// Writes the "node templates" text: one template declaration per game
   /// kind (every class registered after construction that makes a named
   /// node), with its tag and the parameters a new node of it starts with.
-  /// Written to `path` on the export file system (created or truncated);
-  /// false when there is none or the file cannot be opened there.
+  /// Written to `path` on the export file system, replacing the file there
+  /// only once the new one is whole (IFileSystem::DeviceReplace); false when
+  /// there is none or the replacement failed.
   bool WriteTemplateHeader(const char* path);
 
  private:
@@ -189,6 +199,7 @@ class CDBManager : public IRegistryHook, public CRefObject {
   CNamedTable m_Commands;
   String m_strDefaultKind;
   COutsideInputHook m_OutsideHook{*this};
+  u32 m_uNodeLimit = kDefaultNodeLimit;
   IFileSystem* m_pFileSystem = nullptr;
   IFileSystem* m_pExportFileSystem = nullptr;
   TEventListener<String>* m_pTextListener = nullptr;

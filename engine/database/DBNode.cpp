@@ -16,6 +16,7 @@ VOST_DEFINE_RTTI(CDBNode, "CDBNode", CMetaData);
 VOST_DEFINE_CLASS_RECORD(CDBNode, "DBNO", "node");
 
 i32 CDBNode::ms_iRecursionCounter = 0;
+std::atomic<u32> CDBNode::ms_uLiveNodes{0};
 
 namespace {
 
@@ -41,6 +42,7 @@ class CRecursionScope {
 
 CDBNode::~CDBNode() {
   while (ChildCount() > 0) RemoveChildAt(ChildCount() - 1);
+  ms_uLiveNodes.fetch_sub(1, std::memory_order_relaxed);
 }
 
 bool CDBNode::Read(CChunkReader& reader) {
@@ -73,9 +75,12 @@ bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
       child->m_pParent = this;
       continue;
     }
-    // A stream cut off inside the last announced child still gives the
-    // children before it; cut off earlier, the node is incomplete.
-    if (reader.IsEnd() || reader.HasFailed()) return i + 1 == count;
+    // A child past the depth or child-count limit fails the whole read: the
+    // rest of the file would otherwise be dropped without a word. A stream
+    // cut off inside the last announced child still gives the children
+    // before it; cut off earlier, the node is incomplete.
+    if (reader.HasFailed()) return false;
+    if (reader.IsEnd()) return i + 1 == count;
   }
   if (count > 0) Touch();
   return true;

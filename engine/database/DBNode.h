@@ -31,6 +31,8 @@
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 
+#include <atomic>
+
 namespace vost {
 
 class CDBManager;
@@ -52,10 +54,14 @@ class CDBNode : public CMetaData {
   static constexpr u32 kMergeDone = 1;
   static constexpr u32 kMergeNothing = 2;
 
-  CDBNode() = default;
+  CDBNode() { ms_uLiveNodes.fetch_add(1, std::memory_order_relaxed); }
   /// Removes the children from the last to the first; a child held elsewhere
   /// survives without a parent.
   ~CDBNode() override;
+
+  /// Nodes in existence, over the whole process, whatever tree they are in:
+  /// what the clone statements weigh their node limit against.
+  static u32 GetLiveCount() { return ms_uLiveNodes.load(std::memory_order_relaxed); }
 
   // --- Virtual operations ----------------------------------------------------
 
@@ -269,6 +275,7 @@ class CDBNode : public CMetaData {
   u32 MergeWithRule(CDBNode* other, u32 rule);
 
  private:
+  static std::atomic<u32> ms_uLiveNodes;
   static constexpr u32 kAppend = 0xFFFFFFFFu;
 
   /// The steps of InsertChildAt and RemoveChild, on the node itself.
