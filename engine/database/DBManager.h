@@ -45,6 +45,26 @@ namespace vost {
 class IFileSystem;
 class ILog;
 
+/// Told of each import that database text names and that does not load. The
+/// parser passes over such an import in silence, as the game wants; a tool
+/// that must report it (dbtool) listens here.
+class IImportWatcher {
+ public:
+  enum class EProblem {
+    /// A text file that does not open.
+    kTextNotOpened,
+    /// A compiled file that does not load (missing, not a database file, or
+    /// refused while read).
+    kCompiledNotLoaded,
+    /// The node named before a compiled file's "|" does not exist.
+    kNoTargetNode,
+  };
+  virtual ~IImportWatcher() = default;
+  /// `file` and `line` name the importing statement (empty and 0 for an
+  /// import that no statement made); `name` is the import as resolved.
+  virtual void OnImportFailed(const String& file, u32 line, const String& name, EProblem problem) = 0;
+};
+
 class CDBManager : public IRegistryHook, public CRefObject {
  public:
   static constexpr u32 kFileTag = 0xDA7ABA5Eu;
@@ -145,6 +165,10 @@ class CDBManager : public IRegistryHook, public CRefObject {
   /// sources (the platform's text listener); not owned, null for none.
   void SetTextListener(TEventListener<String>* listener) { m_pTextListener = listener; }
   TEventListener<String>* GetTextListener() const { return m_pTextListener; }
+  /// Told of imports that do not load; not owned, null (the default) for
+  /// none.
+  void SetImportWatcher(IImportWatcher* watcher) { m_pImportWatcher = watcher; }
+  IImportWatcher* GetImportWatcher() const { return m_pImportWatcher; }
 
   /// The root node of the object file `path` (".qvc" in the path: read
   /// decompressing); null when there is no file, its header is another's or
@@ -203,6 +227,7 @@ class CDBManager : public IRegistryHook, public CRefObject {
   IFileSystem* m_pFileSystem = nullptr;
   IFileSystem* m_pExportFileSystem = nullptr;
   TEventListener<String>* m_pTextListener = nullptr;
+  IImportWatcher* m_pImportWatcher = nullptr;
 };
 
 }  // namespace vost

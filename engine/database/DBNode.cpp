@@ -49,7 +49,7 @@ bool CDBNode::Read(CChunkReader& reader) {
   // Checked before anything is read: a parameter value may itself be a node,
   // whose read then nests inside this one.
   if (ms_iRecursionCounter > kMaxRecursion) {
-    reader.SetFailed("CDBNode::Read", "ms_iRecursionCounter > DBNODE_MAX_RECURSION");
+    reader.SetFailed("CDBNode::Read", kTooDeep);
     return false;
   }
   CRecursionScope scope;
@@ -57,7 +57,7 @@ bool CDBNode::Read(CChunkReader& reader) {
   u32 count = 0;
   if (!reader.ReadString(m_strName) || !ReadEntries(reader, true) || !reader.ReadU32(count)) return false;
   if (count > kMaxChildren) {
-    reader.SetFailed("CDBNode::Read", "nChildren > MAX_CHILDREN");
+    reader.SetFailed("CDBNode::Read", kTooManyChildren);
     return false;
   }
   if (!reader.GetRegistry()) return false;

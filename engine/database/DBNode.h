@@ -48,6 +48,9 @@ class CDBNode : public CMetaData {
   static constexpr i32 kMaxRecursion = 256;
   /// Node reads or writes in progress, over every reader and writer of the process.
   static i32 ms_iRecursionCounter;
+  /// The conditions a refused read leaves in the reader (GetFailedCondition).
+  static constexpr const char* kTooDeep = "ms_iRecursionCounter > DBNODE_MAX_RECURSION";
+  static constexpr const char* kTooManyChildren = "nChildren > MAX_CHILDREN";
 
   /// Merge results.
   static constexpr u32 kMergeFailed = 0;

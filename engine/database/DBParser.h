@@ -29,6 +29,7 @@
 // grammar is built lazily without locking.
 
 #include "database/DBGrammar.h"
+#include "database/DBManager.h"
 #include "database/DBNodePtr.h"
 #include "database/NamedTable.h"
 #include "database/Tokenizer.h"
@@ -230,6 +231,9 @@ class CDBParser : public ITokenSink, public ILog {
   void ImportStatement();
   void HashCommand();
   void CloneStatement();
+  /// Tells the database's import watcher, if any, of an import that did not
+  /// load.
+  void ImportFailed(const String& name, IImportWatcher::EProblem problem);
   /// False, with the error "<what> refused! ..." and the last node emptied,
   /// when `levels` more levels below `parent` pass kMaxNodeDepth.
   bool HasRoomBelow(const CDBNodePtr& parent, u32 levels, const char* what, const String& name);
