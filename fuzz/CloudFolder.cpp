@@ -116,6 +116,15 @@ void Make(const fs::path& folder, SEntry& entry) {
   entry.made = ::close(fd) == 0 && ok;
 }
 
+/// The entry that made the file or folder `name`; null when none did (a
+/// name given twice is made by its first entry).
+const SEntry* MadeBy(const std::vector<SEntry>& entries, const std::string& name) {
+  for (const SEntry& entry : entries) {
+    if (entry.made && entry.name == name) return &entry;
+  }
+  return nullptr;
+}
+
 struct SReads {
   std::vector<Event_CloudFileRead> events;
   std::vector<std::vector<u8>> bytes;
@@ -146,7 +155,8 @@ void Run(const u8* data, size_t size) {
     const String name(entry.name.data(), static_cast<i32>(entry.name.size()));
     const bool plain = CLinuxCloudStorage::IsPlainFileName(name) && name.GetLength() == i32(entry.name.size());
     const bool queried = cloud.QueryFile(name, 1, 2);
-    Check(!queried || (plain && entry.made && entry.kind != EKind::kFolder));
+    const SEntry* made = MadeBy(entries, entry.name);
+    Check(queried == (plain && made && made->kind != EKind::kFolder));
     const bool reading = cloud.Read(name, 3);
     Check(reading == plain);
     if (reading) asked.push_back(&entry);
@@ -154,12 +164,8 @@ void Run(const u8* data, size_t size) {
   cloud.Update();
   Check(reads.events.size() == asked.size());
   for (size_t i = 0; i < asked.size(); ++i) {
-    // A name given twice was made by its first entry.
-    const SEntry* made = asked[i];
-    for (const SEntry& other : entries) {
-      if (other.made && other.name == asked[i]->name) made = &other;
-    }
-    const SEntry& entry = *made;
+    const SEntry* made = MadeBy(entries, asked[i]->name);
+    const SEntry& entry = made ? *made : *asked[i];
     const bool readable = entry.made && (entry.kind == EKind::kFile || (entry.kind == EKind::kSparse &&
                                                                          entry.size <= CLinuxCloudStorage::kMaxReadSize));
     const std::vector<u8> expected =

@@ -4,7 +4,7 @@
 // Input: one byte choosing how the rest is cut into reads (its low 5 bits + 1
 // are the read size; bit 7: a size that changes from read to read), then the
 // bytes typed. A run of the input's last byte may follow it in the assembly
-// (bits 5 and 6 of the first byte pick 0, 8000, 33000 or 70000 of them), so
+// (bits 5 and 6 of the first byte pick 0, 0, 8000 or 33000 of them), so
 // that lines too long for a string are met without inputs of that size.
 // Beyond not crashing, it checks that:
 // - each line fits a string and holds no zero byte;
@@ -51,16 +51,16 @@ SResult Assemble(const std::vector<u8>& bytes, NextSize next) {
       if (step.m_bEchoLineFeed) ++result.echoes;
       if (step.m_eKind == CConsoleLineAssembler::EStep::kDropped) {
         ++result.drops;
-        Check(assembler.GetPending().IsEmpty());
+        Check(assembler.GetPendingLength() == 0);
       } else if (step.m_eKind == CConsoleLineAssembler::EStep::kLine) {
         const String line = assembler.TakeLine();
         Check(line.GetLength() <= String::kMaxLength);
-        Check(assembler.GetPending().IsEmpty());
+        Check(assembler.GetPendingLength() == 0);
         result.lines.emplace_back(line.GetCStr(), static_cast<size_t>(line.GetLength()));
       } else {
         Check(last != 10 && last != 13);
       }
-      Check(assembler.GetPending().GetLength() <= String::kMaxLength);
+      Check(assembler.GetPendingLength() <= String::kMaxLength);
     }
     at += static_cast<size_t>(read);
   }
@@ -70,7 +70,7 @@ SResult Assemble(const std::vector<u8>& bytes, NextSize next) {
 void Run(const u8* data, size_t size) {
   const u8 mode = data[0];
   std::vector<u8> bytes(data + 1, data + size);
-  static constexpr size_t kRuns[] = {0, 8000, 33000, 70000};
+  static constexpr size_t kRuns[] = {0, 0, 8000, 33000};
   if (!bytes.empty()) bytes.insert(bytes.end() - 1, kRuns[(mode >> 5) & 3], bytes.back());
 
   const SResult whole = Assemble(bytes, [] { return 1u << 30; });

@@ -1,7 +1,5 @@
 #include "app/ConsoleLineAssembler.h"
 
-#include <utility>
-
 namespace vost {
 
 namespace {
@@ -19,7 +17,7 @@ CConsoleLineAssembler::SStep CConsoleLineAssembler::Take(const u8* bytes, i32 co
     const u8 byte = bytes[i];
     if (byte == kBackspace) {
       AppendSegment(bytes + start, i - start);
-      if (!m_sPending.IsEmpty()) m_sPending.Erase(m_sPending.GetLength() - 1, 1);
+      if (!m_Pending.empty()) m_Pending.pop_back();
       start = i + 1;
     } else if (byte == kLineFeed || byte == kCarriageReturn) {
       AppendSegment(bytes + start, i + 1 - start);
@@ -39,10 +37,14 @@ CConsoleLineAssembler::SStep CConsoleLineAssembler::Take(const u8* bytes, i32 co
   return step;
 }
 
-String CConsoleLineAssembler::TakeLine() { return String(std::move(m_sPending)); }
+String CConsoleLineAssembler::TakeLine() {
+  const String line = GetPending();
+  m_Pending.clear();
+  return line;
+}
 
 void CConsoleLineAssembler::Clear() {
-  m_sPending.Clear();
+  std::string().swap(m_Pending);
   m_bOverlong = false;
 }
 
@@ -50,12 +52,13 @@ void CConsoleLineAssembler::AppendSegment(const u8* bytes, i32 count) {
   if (m_bOverlong) return;
   i32 length = 0;
   while (length < count && bytes[length] != 0) ++length;
-  if (length > String::kMaxLength - m_sPending.GetLength() ||
-      !m_sPending.Append(reinterpret_cast<const char*>(bytes), length)) {
+  if (static_cast<size_t>(length) > static_cast<size_t>(String::kMaxLength) - m_Pending.size()) {
     // Cut short, the line would run as another command than the one typed.
     m_bOverlong = true;
-    m_sPending = String();
+    std::string().swap(m_Pending);
+    return;
   }
+  m_Pending.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
 }
 
 }  // namespace vost

@@ -14,10 +14,15 @@
 // end completes nothing but reports the drop, so that the next line starts
 // clean.
 //
-// Allocates the pending line as it grows. A plain value; one thread.
+// The pending line is kept in a buffer that grows by doubling, not in an
+// engine string (which grows to the exact length on every append): a client
+// sending a long line a few bytes at a time would otherwise cost time
+// growing with the square of the line. A plain value; one thread.
 
 #include "foundation/String.h"
 #include "foundation/Types.h"
+
+#include <string>
 
 namespace vost {
 
@@ -46,7 +51,8 @@ class CConsoleLineAssembler {
   String TakeLine();
   /// The input received since the last line end (empty while a line too long
   /// to keep is being passed over).
-  const String& GetPending() const { return m_sPending; }
+  String GetPending() const { return String(m_Pending.data(), static_cast<i32>(m_Pending.size())); }
+  i32 GetPendingLength() const { return static_cast<i32>(m_Pending.size()); }
   /// Forgets the pending line, a too-long one included.
   void Clear();
 
@@ -54,7 +60,7 @@ class CConsoleLineAssembler {
   /// Appends `count` bytes, stopping early at a zero byte.
   void AppendSegment(const u8* bytes, i32 count);
 
-  String m_sPending;
+  std::string m_Pending;
   bool m_bOverlong = false;
 };
 

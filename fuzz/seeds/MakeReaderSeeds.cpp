@@ -95,7 +95,7 @@ void MakeConsoleSeeds() {
   // last byte that makes a line too long to keep.
   SaveSeed("ConsoleLines", "typed", Cat({{0x06}, Of(typed)}));
   SaveSeed("ConsoleLines", "typed-varied", Cat({{0x8B}, Of(typed)}));
-  SaveSeed("ConsoleLines", "overlong", Cat({{0x5F}, Of("set a = 1\nset b = \"xx")}));
+  SaveSeed("ConsoleLines", "overlong", Cat({{0x7F}, Of("set a = 1\nset b = \"xx")}));
 }
 
 void MakeLanguageSeeds() {
