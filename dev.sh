@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libpng-dev libjpeg-dev nlohmann-json3-dev)
+          zlib1g-dev libpng-dev libjpeg-dev nlohmann-json3-dev libccd-dev)
 
 ensure_packages() {
   local missing=()

@@ -12,6 +12,7 @@
 #include "foundation/ZStream.h"
 #include "platform/Platform.h"
 
+#include <new>
 #include <vector>
 
 namespace vost {
@@ -58,7 +59,8 @@ CDBNodePtr CAppSave::GetSaveNode() const {
   CDBNode* root = m_pDBManager ? m_pDBManager->GetRootNode() : nullptr;
   if (!root) return CDBNodePtr();
   if (CDBNode* node = root->FindChildByName("savegame")) return CDBNodePtr(node);
-  CDBNodePtr node(new CDBNode());
+  CDBNodePtr node(new (std::nothrow) CDBNode());
+  if (!node) return node;
   node.GetNode()->SetName("savegame");
   root->AttachChild(node);
   return node;

@@ -6,16 +6,21 @@
 #include "database/DBNode.h"
 #include "platform/Platform.h"
 
+#include <new>
+
 namespace vost {
 
 namespace {
 
-/// The child `name` of `parent`, made as a plain node when missing.
-CDBNode* ChildOf(CDBNode& parent, const char* name) {
-  if (CDBNode* child = parent.FindChildByName(name)) return child;
-  CDBNodePtr child(new CDBNode());
+/// The child `name` of `parent`, made as a plain node when missing; null
+/// when it cannot be made or `parent` is null.
+CDBNode* ChildOf(CDBNode* parent, const char* name) {
+  if (!parent) return nullptr;
+  if (CDBNode* child = parent->FindChildByName(name)) return child;
+  CDBNodePtr child(new (std::nothrow) CDBNode());
+  if (!child) return nullptr;
   child.GetNode()->SetName(name);
-  parent.AttachChild(child);
+  parent->AttachChild(child);
   return child.GetNode();
 }
 
@@ -50,15 +55,16 @@ void CAppSave::OnCloudRead(const Event_CloudFileRead& event, CContext*) {
   if (event.m_iResult != 0 || !event.m_pData || event.m_uiSize >= GetMaxSize()) return;
 
   // A fresh "temp.cloud_tmp.save" node; nothing is read into it.
-  if (CDBNode* root = m_pDBManager ? m_pDBManager->GetRootNode() : nullptr) {
-    CDBNode* holder = ChildOf(*ChildOf(*root, "temp"), "cloud_tmp");
+  CDBNode* root = m_pDBManager ? m_pDBManager->GetRootNode() : nullptr;
+  if (CDBNode* holder = ChildOf(ChildOf(root, "temp"), "cloud_tmp")) {
     if (CDBNode* old = holder->FindChildByName("save")) holder->RemoveChild(CDBNodePtr(old));
-    ChildOf(*holder, "save");
+    ChildOf(holder, "save");
   }
 
   // The event's bytes are freed once it has fired: the document is read
   // from a copy, and read completely here.
-  m_spCloud = new CSaveDocument("Cloud");
+  m_spCloud = new (std::nothrow) CSaveDocument("Cloud");
+  if (!m_spCloud) return;
   CMemoryStream bytes(event.m_uiSize, false);
   const bool copied = bytes.WriteAll(event.m_pData, event.m_uiSize) && bytes.Seek(0, CStream::kSeekStart);
   // No digest: the copy's "protected" child never applies.

@@ -10,6 +10,8 @@
 #include "foundation/Digest.h"
 #include "foundation/ZStream.h"
 
+#include <new>
+
 namespace vost {
 
 namespace {
@@ -64,7 +66,9 @@ TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack) {
   TArray<String> names;
   *fellBack = !FindSaveFiles(steps, names);
   CFileSystem* device = GetSaveDevice();
-  const TSmartPtr<CSaveDocument> documents[2] = {new CSaveDocument("SaveDataA"), new CSaveDocument("SaveDataB")};
+  const TSmartPtr<CSaveDocument> documents[2] = {new (std::nothrow) CSaveDocument("SaveDataA"),
+                                                 new (std::nothrow) CSaveDocument("SaveDataB")};
+  if (!documents[0] || !documents[1]) return TSmartPtr<CSaveDocument>();
   bool loaded[2] = {false, false};
   for (u32 i = 0; i < 2 && i < names.GetCount(); ++i) {
     TSmartPtr<IFile> file = device ? device->Open(names[i].GetCStr(), false) : TSmartPtr<IFile>();

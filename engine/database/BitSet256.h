@@ -5,6 +5,8 @@
 // character taken as an unsigned byte) and the database grammar its sets of
 // token codes, so that every membership test is a single bit test. Plain data:
 // no allocation, copied by value.
+//
+// Internal to the database library: the parser's character and token sets.
 
 #include "foundation/Types.h"
 

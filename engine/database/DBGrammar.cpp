@@ -1,5 +1,7 @@
 #include "database/DBGrammar.h"
 
+#include <new>
+
 namespace vost {
 
 STokenSet TOKENSET_NUMBER;
@@ -193,7 +195,8 @@ const char* GetTokenName(u32 code) {
 void BuildDBGrammar() {
   if (s_pGrammar) return;
   AddSetMembers();
-  CGrammar* grammar = new CGrammar;
+  CGrammar* grammar = new (std::nothrow) CGrammar;
+  if (!grammar) return;
   DeclareGroup(*grammar, "group_text_data", kTextData);
   DeclareGroup(*grammar, "group_string", kString);
   DeclareGroup(*grammar, "group_templurl", kTemplUrl);

@@ -2,9 +2,6 @@
 
 #include "database/DBNode.h"
 
-#include "foundation/Memory.h"
-#include "foundation/TextEncoding.h"
-
 namespace vost {
 
 namespace {
@@ -15,20 +12,6 @@ namespace {
 CDBNodePtr ResolveHolder(const CDBNodePtr& start, CDBURL& url) {
   url.SetParamLeaf(true);
   return start.ResolveURL(url);
-}
-
-/// `text` decoded from UTF-8. A narrow string never has more characters than
-/// a wide one holds; the bound stands should that change.
-StringW WideFromUtf8(const String& text) {
-  i32 count = Utf8Length(text.GetCStr());
-  if (count > StringW::kMaxLength) count = StringW::kMaxLength;
-  const i32 capacity = count + 1;
-  auto* units = static_cast<char16_t*>(Alloc(sizeof(char16_t) * static_cast<size_t>(capacity)));
-  if (!units) return StringW();
-  const i32 written = StrToWide(units, capacity, text.GetCStr(), -1);
-  StringW result(units, written);
-  Free(units);
-  return result;
 }
 
 }  // namespace
@@ -49,7 +32,10 @@ StringW CDBNode::GetStringWFromStringByURL(const CDBNodePtr& start, CDBURL& url,
   const CDBNodePtr holder = ResolveHolder(start, url);
   if (!holder) return def;
   const String& text = holder->GetString(url.GetLeafName().GetCStr(), String::GetEmpty());
-  return text.IsEmpty() ? def : WideFromUtf8(text);
+  if (text.IsEmpty()) return def;
+  StringW wide;
+  wide.AssignWideFromUtf8(text.GetCStr());
+  return wide;
 }
 
 // The getters that pass their default through the bag's getter of one type.

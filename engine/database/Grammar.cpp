@@ -1,12 +1,14 @@
 #include "database/Grammar.h"
 
+#include <new>
+
 namespace vost {
 
 namespace {
 
 TSmartPtr<CTokenGroup> NewGroup(TMap<String, TSmartPtr<CTokenGroup>>& groups, const String& name) {
-  TSmartPtr<CTokenGroup> group(new CTokenGroup);
-  groups.Insert(name, group);
+  TSmartPtr<CTokenGroup> group(new (std::nothrow) CTokenGroup);
+  if (group) groups.Insert(name, group);
   return group;
 }
 
@@ -24,6 +26,7 @@ void CGrammar::BeginGroup(const char* name) {
 void CGrammar::AddRule(u32 code, const char* pattern, const char* text, u32 options, const char* target) {
   if (!pattern) return;
   if (!m_pCurrent) BeginGroup("main");
+  if (!m_pCurrent) return;
   STokenRule* rule = m_pCurrent->m_aRules.AppendNew();
   if (!rule) return;
   CompilePattern(pattern, rule->m_aElements);

@@ -10,6 +10,8 @@
 // are valid exactly as long as the grammar. A grammar is built once (groups
 // and rules allocate as they are declared) and is read-only afterwards, when
 // any number of tokenizers may share it. Building is not locked.
+//
+// Internal to the database library: the parser's tokenizer is its one user.
 
 #include "database/TokenRule.h"
 #include "foundation/Array.h"

@@ -17,6 +17,8 @@
 // STokenRule owns its element array and replacement text; the target group is
 // a plain pointer into the grammar that owns the rule. Rules are built once
 // and then only read; any thread may read them while nobody builds.
+//
+// Internal to the database library: the parser's tokenizer is its one user.
 
 #include "database/BitSet256.h"
 #include "foundation/Array.h"

@@ -3,6 +3,8 @@
 #include "files/ArchiveFile.h"
 #include "foundation/ChunkReader.h"
 
+#include <new>
+
 namespace vost {
 
 VOST_DEFINE_RTTI(CArchive, "CArchive", IObject);
@@ -98,8 +100,11 @@ TSmartPtr<IFile> CArchive::OpenEntry(const char* name, bool force) {
   u32 sizeWord;
   if (!m_pFile || m_Entries.IsEmpty() || !FindEntry(name, offset, sizeWord)) return {};
   const u32 size = sizeWord & kSizeMask;
-  if (!force && (sizeWord & kCompressedBit) == 0) return TSmartPtr<IFile>(new CArchiveFile(this, offset, size));
-  return TSmartPtr<IFile>(new CArchiveZFile(this, offset, size));
+  // Null when the file object cannot be allocated, as for a missing entry.
+  if (!force && (sizeWord & kCompressedBit) == 0) {
+    return TSmartPtr<IFile>(new (std::nothrow) CArchiveFile(this, offset, size));
+  }
+  return TSmartPtr<IFile>(new (std::nothrow) CArchiveZFile(this, offset, size));
 }
 
 }  // namespace vost

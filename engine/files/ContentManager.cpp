@@ -4,6 +4,8 @@
 #include "foundation/FourCC.h"
 #include "foundation/MemoryStream.h"
 
+#include <new>
+
 namespace vost {
 
 namespace {
@@ -37,7 +39,8 @@ bool CContentManager::IsAvailable(const String&) { return false; }
 bool CContentManager::HasContent(u32, String&, u8&) { return false; }
 
 CContentItem* CContentManager::AddItem(const String& name, u32 first, u32 second, u32 id, u8 flag) {
-  TSmartPtr<CContentItem> item(new CContentItem());
+  TSmartPtr<CContentItem> item(new (std::nothrow) CContentItem());
+  if (!item) return nullptr;
   item->m_sName = name;
   item->m_uFirst = first;
   item->m_uSecond = second;

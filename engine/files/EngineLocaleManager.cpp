@@ -6,6 +6,8 @@
 #include "foundation/TextEncoding.h"
 #include "platform/Platform.h"
 
+#include <new>
+
 namespace vost {
 
 namespace {
@@ -33,7 +35,8 @@ CEngineLocaleManager::~CEngineLocaleManager() {
 // --- Set-up --------------------------------------------------------------------
 
 void CEngineLocaleManager::AddLanguage(const char* name, const char* file) {
-  m_Languages.Append(new SEngineLanguage{String(name), String(file)});
+  SEngineLanguage* language = new (std::nothrow) SEngineLanguage{String(name), String(file)};
+  if (language && !m_Languages.Append(language)) delete language;
 }
 
 const SEngineLanguage* CEngineLocaleManager::GetLanguage(u32 index) const {
@@ -60,7 +63,8 @@ bool CEngineLocaleManager::SelectLanguage(const char* name, bool force) {
   if (!force && m_pCurrentLanguage && m_pCurrentLanguage->m_sName == String(name)) return true;
   SEngineLanguage* language = FindLanguage(name);
   if (!language) return false;
-  TPlainStringTable* table = new TPlainStringTable();
+  TPlainStringTable* table = new (std::nothrow) TPlainStringTable();
+  if (!table) return false;
   LoadStrings(*language, *table);
   delete m_pTable;
   m_pTable = table;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -83,9 +84,12 @@ TSmartPtr<IFile> CFileDevice::OpenFile(const char* path, const char* mode, bool 
     return {};
   }
   const bool write = mode[0] == 'w';
-  if (compressed) return TSmartPtr<IFile>(new CStdZFile(handle, write));
   const bool plus = std::strchr(mode, '+') != nullptr;
-  return TSmartPtr<IFile>(new CStdFile(handle, !write || plus, write || plus));
+  IFile* file = compressed ? static_cast<IFile*>(new (std::nothrow) CStdZFile(handle, write))
+                           : new (std::nothrow) CStdFile(handle, !write || plus, write || plus);
+  // The file object owns the handle; without one it is closed here.
+  if (!file) std::fclose(handle);
+  return TSmartPtr<IFile>(file);
 }
 
 u32 CFileDevice::FindFiles(const char* pattern, TArray<String>& list) {

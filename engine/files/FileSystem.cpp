@@ -3,6 +3,7 @@
 #include "files/ReplaceFile.h"
 
 #include <cstring>
+#include <new>
 
 namespace vost {
 
@@ -74,7 +75,8 @@ bool CFileSystem::MountArchive(const char* name, bool compressed) {
   if (!Exists(name, compressed) || FindArchive(name)) return false;
   TSmartPtr<IFile> file = Open(name, compressed);
   if (!file) return false;
-  TSmartPtr<CArchive> archive(new CArchive(name));
+  TSmartPtr<CArchive> archive(new (std::nothrow) CArchive(name));
+  if (!archive) return false;
   // A refused archive is dropped here with its file and whatever it gathered.
   if (!archive->ReadIndex(file.Get(), nullptr)) return false;
   return m_aArchives.Append(archive) != nullptr;

@@ -3,13 +3,16 @@
 #include "database/DBNode.h"
 #include "database/DBURL.h"
 
+#include <new>
+
 namespace vost {
 
 bool CLocaleFile::Load(IFileSystem* fileSystem, const char* path) {
   m_Strings.Reset();
   m_spDatabase.Reset();
   if (!fileSystem || !path) return false;
-  TSmartPtr<CDBManager> database(new CDBManager());
+  TSmartPtr<CDBManager> database(new (std::nothrow) CDBManager());
+  if (!database) return false;
   database->SetFileSystem(fileSystem);
   database->GetRootNode()->SetName(kRootName);
   if (!database->Load(path)) return false;

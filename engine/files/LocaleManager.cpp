@@ -4,6 +4,8 @@
 #include "files/LocaleFile.h"
 #include "platform/Platform.h"
 
+#include <new>
+
 namespace vost {
 
 CLocaleManager* CLocaleManager::ms_pInstance = nullptr;
@@ -16,8 +18,8 @@ CLocaleManager::~CLocaleManager() {
 
 bool CLocaleManager::Init(const CDBNodePtr& languages, const CDBNodePtr& lexicon) {
   for (u32 i = 0; i < languages.GetChildCount(); ++i) {
-    TSmartPtr<CLocaleLanguage> language(new CLocaleLanguage(languages.GetChild(i)));
-    if (!FindLanguage(language->GetName())) m_Languages.Append(language);
+    TSmartPtr<CLocaleLanguage> language(new (std::nothrow) CLocaleLanguage(languages.GetChild(i)));
+    if (language && !FindLanguage(language->GetName())) m_Languages.Append(language);
   }
 
   CDBManager* database = lexicon.GetDatabase();
@@ -83,11 +85,13 @@ bool CLocaleManager::SetLanguage(const String& name, bool force) {
 TSmartPtr<CStringTable> CLocaleManager::LoadStringTable(const String& path) {
   CLocaleFile file;
   if (!file.Load(GetFileSystem(), path.GetCStr())) return TSmartPtr<CStringTable>();
-  TSmartPtr<CStringTable> table(new CStringTable());
+  TSmartPtr<CStringTable> table(new (std::nothrow) CStringTable());
+  if (!table) return table;
   for (u32 i = 0; i < file.GetCount(); ++i) {
     const String& id = file.GetId(i);
     if (table->Has(id)) continue;
-    table->Add(id, new CTextTemplate(file.GetText(i), *this));
+    // Add refuses a null template.
+    table->Add(id, new (std::nothrow) CTextTemplate(file.GetText(i), *this));
   }
   return table;
 }

@@ -2,6 +2,8 @@
 
 #include "files/TextVariableTable.h"
 
+#include <new>
+
 namespace vost {
 
 CTextTemplate::CTextTemplate(const StringW& text, const CTextVariableTable& variables) { Parse(text, variables); }
@@ -11,7 +13,10 @@ void CTextTemplate::Render(StringW& out) const {
   for (const TSmartPtr<CTextPart>& part : m_Parts) part->Render(out);
 }
 
-void CTextTemplate::AddLiteral(const StringW& text) { m_Parts.Append(TSmartPtr<CTextPart>(new CTextLiteral(text))); }
+void CTextTemplate::AddLiteral(const StringW& text) {
+  TSmartPtr<CTextPart> literal(new (std::nothrow) CTextLiteral(text));
+  if (literal) m_Parts.Append(literal);
+}
 
 void CTextTemplate::AddPlaceholder(const String& name, const CTextVariableTable& variables) {
   TSmartPtr<CTextVariable> variable = variables.GetVariable(name);

@@ -3,6 +3,8 @@
 #include "database/DBNode.h"
 #include "database/DBURL.h"
 
+#include <new>
+
 namespace vost {
 
 bool CTextVariableTable::AddVariable(const char* name, const char* url, u32 kind) {
@@ -13,7 +15,8 @@ bool CTextVariableTable::AddVariable(const char* name, const char* url, u32 kind
   address.SetParamLeaf(true);
   CVariant* value = CDBNode::FindParamByURL(m_Root, address);
   if (!value) return false;
-  TSmartPtr<CTextVariable> variable(new CTextVariable(value, kind));
+  TSmartPtr<CTextVariable> variable(new (std::nothrow) CTextVariable(value, kind));
+  if (!variable) return false;
   return m_Variables.Insert(key, variable);
 }
 

@@ -32,6 +32,7 @@
 #include "foundation/Types.h"
 
 #include <atomic>
+#include <new>
 #include <type_traits>
 
 namespace vost {
@@ -86,11 +87,14 @@ class TEventListener {
   /// Makes a new callback that calls `member` on `target` and replaces the
   /// previous callback, which is released (a call of it already running
   /// finishes safely). `member` may belong to a base class of the target.
+  /// False when the callback cannot be allocated: the listener is then
+  /// unbound and hears nothing.
   template <typename Target, typename Owner, typename R>
-  void Bind(Target* target, R (Owner::*member)(const E&, CContext*)) {
+  bool Bind(Target* target, R (Owner::*member)(const E&, CContext*)) {
     static_assert(std::is_base_of_v<Owner, Target>, "the member must belong to the target's class");
     VOST_ASSERT(target && member);
-    SetCallback(new TMemberCallback<E, Owner, R>(target, member));
+    SetCallback(new (std::nothrow) TMemberCallback<E, Owner, R>(target, member));
+    return IsBound();
   }
 
   /// Replaces the callback with `callback` (null unbinds).

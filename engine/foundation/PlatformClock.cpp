@@ -2,6 +2,8 @@
 
 #include <time.h>
 
+#include <new>
+
 namespace vost {
 
 namespace {
@@ -65,8 +67,8 @@ u64 CTimer::GetTimeSinceReferenceDate() {
 }
 
 TSmartPtr<ITimer> CTimer::CreateTimer() {
-  TSmartPtr<ITimer> timer = new CPlatformTimer(m_dSecondsPerTick);
-  timer->Update(true);  // records the first reading, adds nothing
+  TSmartPtr<ITimer> timer = new (std::nothrow) CPlatformTimer(m_dSecondsPerTick);
+  if (timer) timer->Update(true);  // records the first reading, adds nothing
   return timer;
 }
 

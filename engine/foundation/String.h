@@ -110,6 +110,15 @@ class TString {
   {
     AssignConverted(wide.GetCStr(), wide.GetLength());
   }
+  /// Replaces the text by the UTF-8 encoding of `wide`. An encoding longer
+  /// than the longest string is cut before the first character that does not
+  /// fit whole.
+  void AssignUtf8FromWide(const TString<char16_t, stringW>& wide)
+    requires std::same_as<T, char>;
+  /// Replaces the text by `utf8` decoded to 16-bit units (TextEncoding.h
+  /// says how lenient the decoder is); null gives the empty string.
+  void AssignWideFromUtf8(const char* utf8)
+    requires std::same_as<T, char16_t>;
 
   /// The four bytes of `code`, most significant first: 0x44424E4F gives
   /// "DBNO". Zero bytes are kept, so the result always has four units.

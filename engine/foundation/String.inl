@@ -218,6 +218,46 @@ void TString<T, Traits>::AssignConverted(const From* text, i32 length) {
 }
 
 template <typename T, typename Traits>
+void TString<T, Traits>::AssignUtf8FromWide(const TString<char16_t, stringW>& wide)
+  requires std::same_as<T, char>
+{
+  const char16_t* units = wide.GetCStr();
+  i32 count = 0;
+  i32 bytes = 0;
+  while (count < wide.GetLength()) {
+    const i32 size = Utf16ToUtf8Length(units + count, 1);
+    if (bytes + size > kMaxLength) break;
+    bytes += size;
+    ++count;
+  }
+  if (bytes == 0) {
+    Assign(nullptr, 0);
+    return;
+  }
+  T* chars = PrepareOverwrite(bytes);
+  // Out of memory the length may have shrunk; the encoder stops there.
+  Utf16ToUtf8(chars, GetLength(), units, count);
+  Terminate();
+}
+
+template <typename T, typename Traits>
+void TString<T, Traits>::AssignWideFromUtf8(const char* utf8)
+  requires std::same_as<T, char16_t>
+{
+  i32 count = Utf8Length(utf8);
+  if (count > kMaxLength) count = kMaxLength;
+  if (count == 0) {
+    Assign(nullptr, 0);
+    return;
+  }
+  T* chars = PrepareOverwrite(count);
+  // A sequence cut off by the end of the text is dropped, so fewer units
+  // than counted may come out.
+  SetLength(StrToWide(chars, GetLength() + 1, utf8, -1));
+  Terminate();
+}
+
+template <typename T, typename Traits>
 void TString<T, Traits>::AssignPath(const T* text)
   requires std::same_as<T, char>
 {

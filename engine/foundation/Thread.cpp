@@ -7,6 +7,8 @@
 #include <pthread.h>
 #include <sched.h>
 
+#include <new>
+
 namespace vost {
 
 // The thread's lock and handle, counted so the lock lives until the last
@@ -18,11 +20,12 @@ class CThreadImpl : public CRefObject {
   bool m_bStarted = false;
 };
 
-CThread::CThread() : m_pImpl(new CThreadImpl) {}
+CThread::CThread() : m_pImpl(new (std::nothrow) CThreadImpl) {}
 
 CThread::~CThread() { Cancel(); }
 
 bool CThread::Start(Routine routine, void* argument, i32 priority) {
+  if (!m_pImpl) return false;
   CThreadImpl& impl = *m_pImpl;
   VOST_ASSERT(routine && !impl.m_bStarted);
   if (!routine || impl.m_bStarted) return false;
@@ -43,8 +46,8 @@ bool CThread::Start(Routine routine, void* argument, i32 priority) {
 }
 
 void CThread::Cancel() {
+  if (!m_pImpl || !m_pImpl->m_bStarted) return;
   CThreadImpl& impl = *m_pImpl;
-  if (!impl.m_bStarted) return;
   const bool self = pthread_equal(impl.m_Thread, pthread_self()) != 0;
   VOST_ASSERT(!self);  // a thread cannot wait for its own end
   if (self) return;
@@ -52,9 +55,15 @@ void CThread::Cancel() {
   impl.m_bStarted = false;
 }
 
-void CThread::Lock() { m_pImpl->m_Mutex.Lock(); }
+// Without its lock the thread never started, so nothing shares what the lock
+// would guard.
+void CThread::Lock() {
+  if (m_pImpl) m_pImpl->m_Mutex.Lock();
+}
 
-void CThread::Unlock() { m_pImpl->m_Mutex.Unlock(); }
+void CThread::Unlock() {
+  if (m_pImpl) m_pImpl->m_Mutex.Unlock();
+}
 
 void CThread::Exit() { pthread_exit(nullptr); }
 

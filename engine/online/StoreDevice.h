@@ -15,6 +15,7 @@
 // counted reference per offer; an event payload holds its own for the
 // delivery.
 
+#include "database/MetaDataLink.h"
 #include "foundation/Array.h"
 #include "foundation/Event.h"
 #include "foundation/RefObject.h"
@@ -24,8 +25,14 @@
 namespace vost {
 
 /// One product the store offers. Counted; answers the root type record.
+/// Its link to the product's catalogue node is weak: the game sets it and
+/// reads the node's parameters through it, and it reads nothing once the
+/// node is gone.
 class IStoreOffer : public CRefObject {
  public:
+  CMetaDataLink& GetNodeLink() { return m_NodeLink; }
+  const CMetaDataLink& GetNodeLink() const { return m_NodeLink; }
+
   virtual StringW GetTitle() = 0;
   virtual StringW GetDescription() = 0;
   /// The formatted price, currency symbol included.
@@ -34,6 +41,9 @@ class IStoreOffer : public CRefObject {
   /// Starts the payment; true when it could be handed to the platform. The
   /// result arrives as Event_StorePurchaseCompleted.
   virtual bool Purchase() = 0;
+
+ private:
+  CMetaDataLink m_NodeLink;
 };
 
 /// The offers in the order added, and a revision that screens compare to

@@ -6,7 +6,7 @@
 // class and the table's device id. The table is built once, by the platform's
 // constructor, and also holds one default record.
 //
-// Counted (the platform holds it through a TSmartPtr); answers the root type
+// Counted, though the platform holds its own as a member; answers the root type
 // record. Allocation: the two maps' entry stores, at construction. Lookups
 // copy the record out. Not locked; it is not changed after construction.
 

@@ -1,6 +1,7 @@
 #include "platform/Platform.h"
 
 #include "foundation/ProxyObject.h"
+#include "online/OnlineHost.h"
 
 namespace vost {
 
@@ -8,7 +9,32 @@ VOST_DEFINE_RTTI(CPlatform, "CPlatform", IObject);
 
 CPlatform* CPlatform::ms_pInstance = nullptr;
 
-CPlatform::CPlatform() : m_spDeviceTable(new CDeviceTable) {}
+namespace {
+
+// The online services' view of whichever platform is current; with none
+// they get no context and no service.
+class CPlatformOnlineHost final : public IOnlineHost {
+ public:
+  CContext* GetEngineContext() override {
+    CPlatform* platform = CPlatform::Get();
+    return platform ? platform->GetEngineContext() : nullptr;
+  }
+  CLeaderboards* GetLeaderboards() override {
+    CPlatform* platform = CPlatform::Get();
+    return platform ? platform->GetLeaderboards() : nullptr;
+  }
+};
+
+CPlatformOnlineHost g_OnlineHost;
+
+}  // namespace
+
+void CPlatform::SetInstance(CPlatform* platform) {
+  ms_pInstance = platform;
+  IOnlineHost::Set(&g_OnlineHost);
+}
+
+CPlatform::CPlatform() = default;
 
 CPlatform::~CPlatform() {
   // A platform that is gone must not be found any more.

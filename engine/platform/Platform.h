@@ -19,7 +19,6 @@
 // Main thread only (a platform's deactivation may run elsewhere; see the
 // shell); nothing locked. The application pointer is not owned here.
 
-#include "app/net/NetDevice.h"
 #include "audio/AudioDevice.h"
 #include "foundation/Array.h"
 #include "foundation/Clock.h"
@@ -34,9 +33,11 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/Version.h"
+#include "net/NetDevice.h"
 #include "online/CloudStorage.h"
 #include "online/IAPDevice.h"
 #include "online/Leaderboards.h"
+#include "online/SocialSharing.h"
 #include "online/StoreDevice.h"
 #include "platform/DeviceTable.h"
 #include "platform/EventParam.h"
@@ -180,6 +181,10 @@ class CPlatform : public IObject {
   virtual CStoreDevice* GetStoreDevice() { return &m_DefaultStoreDevice; }
   virtual CCloudStorage* GetCloudStorage() { return &m_CloudStorage; }
   virtual CNetDevice* GetNetDevice() { return &m_NetDevice; }
+  /// The general poster, without a network of its own.
+  virtual CSocialSharing* GetSocialSharing() { return &m_SocialSharing; }
+  /// The poster of short messages to the platform's message network.
+  virtual CSocialSharing* GetTweetSharing() { return &m_TweetSharing; }
   /// A second network device, for platforms that have two; none here.
   virtual CNetDevice* GetNetDevice2() { return nullptr; }
   /// The game's read-only data, with the archives mounted on it; null here.
@@ -214,7 +219,7 @@ class CPlatform : public IObject {
 
   CProjectInfo& GetProjectInfo() { return m_ProjectInfo; }
   CPlatformTouches& GetTouches() { return m_Touches; }
-  CDeviceTable& GetDeviceTable() { return *m_spDeviceTable; }
+  CDeviceTable& GetDeviceTable() { return m_DeviceTable; }
   /// The application object; the shell's platform makes and deletes it.
   CEngineGameApp* GetApp() const { return m_pApp; }
   void SetApp(CEngineGameApp* app) { m_pApp = app; }
@@ -235,8 +240,8 @@ class CPlatform : public IObject {
 
  protected:
   /// Makes `platform` the one Get answers (the shell's platform does so as
-  /// it is constructed).
-  static void SetInstance(CPlatform* platform) { ms_pInstance = platform; }
+  /// it is constructed), and the one the online services reach.
+  static void SetInstance(CPlatform* platform);
 
  private:
   static CPlatform* ms_pInstance;
@@ -255,7 +260,7 @@ class CPlatform : public IObject {
   CProjectInfo m_ProjectInfo;
   CEngineGameApp* m_pApp = nullptr;
   CPlatformTouches m_Touches;
-  TSmartPtr<CDeviceTable> m_spDeviceTable;
+  CDeviceTable m_DeviceTable;
   CStoreDevice m_DefaultStoreDevice;
 
   // The do-nothing services the getters hand out.
@@ -269,6 +274,8 @@ class CPlatform : public IObject {
   IPlatformListener m_Listener;
   CCloudStorage m_CloudStorage;
   CNetDevice m_NetDevice{nullptr};
+  CSocialSharing m_SocialSharing;
+  CSocialSharing m_TweetSharing;
 };
 
 }  // namespace vost

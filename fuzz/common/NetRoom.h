@@ -6,14 +6,14 @@
 // joined it. Every player has the game mailbox kGameKey open, whose listener
 // reads every byte it is handed (and aborts on a payload over 4096 bytes).
 
-#include "app/net/LoopbackNetDevice.h"
-#include "app/net/NetMailbox.h"
-#include "app/net/NetManager.h"
 #include "database/DBManager.h"
 #include "foundation/Clock.h"
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"
 #include "foundation/Timer.h"
+#include "net/LoopbackNetDevice.h"
+#include "net/NetMailbox.h"
+#include "net/NetManager.h"
 
 #include <cstdarg>
 #include <cstdlib>

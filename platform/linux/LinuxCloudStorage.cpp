@@ -3,7 +3,6 @@
 #include "files/ReplaceFile.h"
 #include "foundation/File.h"
 #include "foundation/Stream.h"
-#include "foundation/TextEncoding.h"
 #include "platform/linux/LinuxPreferences.h"
 
 #include <sys/stat.h>
@@ -14,17 +13,6 @@
 #include <utility>
 
 namespace vost {
-
-namespace {
-
-String ToUtf8(const StringW& text) {
-  const i32 n = Utf16ToUtf8Length(text.GetCStr(), text.GetLength());
-  std::vector<char> bytes(static_cast<size_t>(n) + 1);
-  Utf16ToUtf8(bytes.data(), n, text.GetCStr(), text.GetLength());
-  return String(bytes.data(), n);
-}
-
-}  // namespace
 
 CLinuxCloudStorage::CLinuxCloudStorage(const String& folder, CLinuxPreferences& preferences)
     : m_sFolder(folder), m_Device(folder.GetCStr(), folder.GetCStr()), m_Preferences(preferences) {
@@ -182,7 +170,9 @@ bool CLinuxCloudStorage::QueryFile(const String& fileName, u32 userTag, u64 user
 
 void CLinuxCloudStorage::SetSyncInfo(const String& deviceModel, const StringW& deviceName) {
   m_Preferences.Set(kKeyLastSync, DateNow());
-  m_Preferences.Set(kKeyLastDevice, ToUtf8(deviceName));
+  String device;
+  device.AssignUtf8FromWide(deviceName);
+  m_Preferences.Set(kKeyLastDevice, device);
   m_Preferences.Set(kKeyLastModel, deviceModel);
   m_Preferences.Save();
 }

@@ -1,12 +1,10 @@
 #include "platform/linux/LinuxPlatform.h"
 
-#include "foundation/TextEncoding.h"
 #include "foundation/Version.h"
 #include "platform/linux/DeviceIdentifier.h"
 
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 namespace vost {
 
@@ -20,13 +18,6 @@ bool MakeFolder(const String& path) {
   return std::filesystem::is_directory(path.GetCStr(), error);
 }
 
-StringW FromUtf8(const String& text) {
-  // A UTF-8 text never has more units than bytes.
-  std::vector<char16_t> units(static_cast<size_t>(text.GetLength()) + 1);
-  const i32 count = StrToWide(units.data(), static_cast<i32>(units.size()), text.GetCStr(), text.GetLength());
-  return StringW(units.data(), count);
-}
-
 }  // namespace
 
 CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
@@ -35,9 +26,9 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
       m_ResourceDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
       m_DocumentsDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
       m_ContentManager(&m_DocumentsDevice),
-      m_sDeviceName(FromUtf8(settings.m_sDeviceName)),
       m_Preferences(&m_DocumentsDevice) {
   m_DocumentsDevice.SetRootKind(CFileDevice::kRootDocuments);
+  m_sDeviceName.AssignWideFromUtf8(settings.m_sDeviceName.GetCStr());
   GetProjectInfo().m_Version = CVersion(settings.m_sClientVersion);
   m_sDeviceId = LoadOrMakeDeviceIdentifier(m_DocumentsDevice);
   m_Preferences.Load();

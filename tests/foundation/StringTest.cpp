@@ -304,3 +304,35 @@ TEST(String, WritesNeverReachABlockStillSharedWhenNoCopyCanBeMade) {
     EXPECT_EQ(copy.GetCStr()[copy.GetLength()], 0);
   }
 }
+
+TEST(String, Utf8ConversionsMatchTheStandardEncoding) {
+  // "Aé€" is 41, C3 A9, E2 82 AC in UTF-8 (one, two and three bytes).
+  const char16_t wide[] = {u'A', 0x00E9, 0x20AC, 0};
+  const char utf8[] = "A\xC3\xA9\xE2\x82\xAC";
+
+  String narrow("old text");
+  narrow.AssignUtf8FromWide(StringW(wide));
+  EXPECT_EQ(Str(narrow), std::string(utf8));
+
+  StringW back(u"old text");
+  back.AssignWideFromUtf8(utf8);
+  EXPECT_EQ(back, StringW(wide));
+
+  back.AssignWideFromUtf8(nullptr);
+  EXPECT_TRUE(back.IsEmpty());
+  narrow.AssignUtf8FromWide(StringW());
+  EXPECT_TRUE(narrow.IsEmpty());
+}
+
+TEST(String, Utf8FromWideIsCutBeforeACharacterThatDoesNotFitWhole) {
+  // 32764 ASCII units and one three-byte character: 32767 bytes, past the
+  // 32765 a string holds, so the character is left out rather than cut.
+  std::u16string units(32764, u'a');
+  units.push_back(0x20AC);
+  StringW wide;
+  wide.Assign(units.data(), 32765);
+  String narrow;
+  narrow.AssignUtf8FromWide(wide);
+  EXPECT_EQ(narrow.GetLength(), 32764);
+  EXPECT_EQ(narrow[32763], 'a');
+}

@@ -1,20 +1,16 @@
+#include "OnlineTestSupport.h"
+#include "database/MetaData.h"
 #include "foundation/MemoryStream.h"
 #include "online/CloudStorage.h"
+#include "online/SocialSharing.h"
 #include "online/StoreDevice.h"
 
 #include <gtest/gtest.h>
 
 using namespace vost;
+using namespace vost::test;
 
 namespace {
-
-template <typename E>
-struct TCounter {
-  TCounter() { m_Listener.Bind(this, &TCounter::On); }
-  void On(const E&, CContext*) { ++m_iCalls; }
-  int m_iCalls = 0;
-  TEventListener<E> m_Listener;
-};
 
 class CDisabledCloud : public CCloudStorage {
  public:
@@ -112,4 +108,29 @@ TEST(StoreDevice, FindOfferTakesTheFirstExactMatch) {
   EXPECT_FALSE(offers.FindOffer(String("CREDITS_100")));
   EXPECT_FALSE(offers.FindOffer(String("credits_1000")));
   EXPECT_EQ(first->m_uiRefCnt, 2u) << "the container holds one reference";
+}
+
+TEST(StoreDevice, AnOfferReadsItsCatalogueNodeWhileTheNodeLives) {
+  TSmartPtr<IStoreOffer> offer = new COffer("credits_100");
+  EXPECT_EQ(offer->GetNodeLink().GetTarget(), nullptr);
+  EXPECT_EQ(offer->GetRTTI(), &IObject::ms_RTTI);
+  {
+    TSmartPtr<CMetaData> node(new CMetaData());
+    node->SetUI32("credits", 100);
+    offer->GetNodeLink().SetTarget(node.Get());
+    EXPECT_EQ(offer->GetNodeLink().GetUI32("credits", 0), 100u);
+    EXPECT_EQ(node->m_uiRefCnt, 1u) << "the link does not keep the node";
+  }
+  EXPECT_EQ(offer->GetNodeLink().GetUI32("credits", 0), 0u);
+}
+
+TEST(SocialSharing, TheBasePosterOffersNothing) {
+  CSocialSharing poster;
+  TCounter<Event_SharingResult> results;
+  poster.GetResultEvent().Connect(results.m_Listener);
+  EXPECT_FALSE(poster.CanPost());
+  EXPECT_FALSE(poster.IsTooLong(StringW(std::u16string(500, u'x').c_str())));
+  EXPECT_EQ(poster.Post(StringW(u"Floor 3 cleared")), kSharingPostNotOffered);
+  EXPECT_EQ(results.m_iCalls, 0);
+  EXPECT_FALSE(CSocialSharing::OnOpenURL(String("vost://open")));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 
 using namespace vost;
 using vost::test::CTestPlatform;
@@ -158,6 +159,64 @@ TEST(Platform, ServicesAreNeverNullAndAnswerNothingHere) {
   EXPECT_EQ(net->GetState(), 0);
   EXPECT_TRUE(net->GetName().IsEmpty());
   EXPECT_FALSE(net->JoinLobby("lobby", "me"));
+
+  for (CSocialSharing* poster : {platform.GetSocialSharing(), platform.GetTweetSharing()}) {
+    ASSERT_NE(poster, nullptr);
+    EXPECT_FALSE(poster->CanPost());
+    EXPECT_EQ(poster->Post(StringW(u"hello")), kSharingPostNotOffered);
+  }
+  EXPECT_NE(platform.GetSocialSharing(), platform.GetTweetSharing());
+}
+
+namespace {
+
+class CPagedLeaderboards : public CLeaderboards {
+ public:
+  bool GetScores(const SLeaderboardDesc&, i32, i32, i32 start, i32) override {
+    m_iAsked = start;
+    return true;
+  }
+  i32 m_iAsked = -1;
+};
+
+class CServicePlatform : public CTestPlatform {
+ public:
+  CContext* GetEngineContext() override { return m_pContext; }
+  CLeaderboards* GetLeaderboards() override { return &m_Leaderboards; }
+
+  CContext* m_pContext = reinterpret_cast<CContext*>(0x50);
+  CPagedLeaderboards m_Leaderboards;
+};
+
+struct SAwardWatch {
+  void On(const Event_AchievementAwarded&, CContext* context) { m_pContext = context; }
+  CContext* m_pContext = nullptr;
+};
+
+}  // namespace
+
+TEST(Platform, OnlineServicesReachTheCurrentPlatform) {
+  auto platform = std::make_unique<CServicePlatform>();
+  platform->MakeCurrent();
+  CLeaderboards& leaderboards = platform->m_Leaderboards;
+
+  SAwardWatch watch;
+  TEventListener<Event_AchievementAwarded> listener;
+  listener.Bind(&watch, &SAwardWatch::On);
+  leaderboards.GetAchievementAwardedEvent().Connect(listener);
+  leaderboards.OnAchievementAwarded(0, "first_blood");
+  EXPECT_EQ(watch.m_pContext, platform->m_pContext) << "the platform's engine context";
+
+  TSmartPtr<CLeaderboardReader> reader = new (std::nothrow) CLeaderboardReader(SLeaderboardDesc());
+  SLeaderboardPage* page = new (std::nothrow) SLeaderboardPage;
+  page->m_uiStart = 1;
+  page->m_uiPageSize = 25;
+  reader->SetPage(page);
+  reader->ReadNext();
+  EXPECT_EQ(platform->m_Leaderboards.m_iAsked, 26);
+
+  platform.reset();
+  reader->ReadNext();  // no platform: nobody to ask, nothing happens
 }
 
 TEST(Platform, TouchOperationsReachTheTouchList) {

@@ -95,6 +95,21 @@ TEST(LinuxPlatform, IsTheCurrentPlatformWhileItLives) {
   EXPECT_EQ(CPlatform::Get(), nullptr);
 }
 
+TEST(LinuxPlatform, HandsOutEveryOnlineServiceOffline) {
+  ScratchDir dir;
+  CLinuxPlatform platform(SettingsIn(dir));
+  CLeaderboards* leaderboards = platform.GetLeaderboards();
+  ASSERT_NE(leaderboards, nullptr);
+  EXPECT_TRUE(leaderboards->IsLoggedIn());
+  EXPECT_FALSE(leaderboards->IsOnline());
+  ASSERT_NE(platform.GetIAPDevice(), nullptr);
+  ASSERT_NE(platform.GetStoreDevice(), nullptr);
+  EXPECT_FALSE(platform.GetStoreDevice()->CanMakePayments());
+  ASSERT_NE(platform.GetSocialSharing(), nullptr);
+  ASSERT_NE(platform.GetTweetSharing(), nullptr);
+  EXPECT_FALSE(platform.GetTweetSharing()->CanPost());
+}
+
 TEST(LinuxPlatform, FileDevicesReadTheDataFolderAndWriteTheUserFolder) {
   ScratchDir dir;
   std::filesystem::create_directories(dir.GetPath() / "data");

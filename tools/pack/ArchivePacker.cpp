@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <new>
 #include <system_error>
 
 namespace vost::tools {
@@ -187,7 +188,12 @@ bool CArchivePacker::Write(const std::string& folder, const std::vector<std::str
     std::fprintf(stderr, "barpack: cannot create '%s'\n", path.c_str());
     return false;
   }
-  TSmartPtr<IFile> file(new CStdFile(handle, false, true));
+  TSmartPtr<IFile> file(new (std::nothrow) CStdFile(handle, false, true));
+  if (!file) {
+    std::fclose(handle);
+    std::fprintf(stderr, "barpack: out of memory\n");
+    return false;
+  }
   CChunkWriter writer;
   bool ok = writer.Begin(file->GetStream(), CArchive::kTag, CArchive::kVersion);
 

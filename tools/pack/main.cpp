@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -127,8 +128,13 @@ int List(const std::string& path) {
     std::fprintf(stderr, "barpack: cannot open '%s'\n", path.c_str());
     return 1;
   }
-  TSmartPtr<IFile> file(new CStdFile(handle, true, false));
-  TSmartPtr<CArchive> archive(new CArchive(path.c_str()));
+  TSmartPtr<IFile> file(new (std::nothrow) CStdFile(handle, true, false));
+  if (!file) std::fclose(handle);
+  TSmartPtr<CArchive> archive(new (std::nothrow) CArchive(path.c_str()));
+  if (!file || !archive) {
+    std::fprintf(stderr, "barpack: out of memory\n");
+    return 1;
+  }
   CStdoutLog log;
   if (!archive->ReadIndex(file.Get(), &log)) {
     std::fprintf(stderr, "barpack: '%s' is not an archive the engine mounts: %s\n", path.c_str(),

@@ -1,0 +1,167 @@
+#include "world/CollisionWorld.h"
+
+namespace vost {
+
+CCollisionWorld::CCollisionWorld() = default;
+
+CCollisionWorld::~CCollisionWorld() {
+  m_uPoolSize = 0;
+  delete[] m_pPoolBlock;
+  m_pPoolBlock = nullptr;
+  delete[] m_ppFreeStack;
+  m_ppFreeStack = nullptr;
+  m_MovedList.UnlinkAll();
+  m_spStaticCollision.Reset();
+  // A world released without Clear would otherwise lose its scratch and
+  // probes.
+  FreeScratch();
+}
+
+void CCollisionWorld::FreeScratch() {
+  delete m_pPortalScratch;
+  m_pPortalScratch = nullptr;
+  if (m_pProbeSphere) m_pProbeSphere->Destroy();
+  m_pProbeSphere = nullptr;
+  if (m_pProbeBox) m_pProbeBox->Destroy();
+  m_pProbeBox = nullptr;
+}
+
+bool CCollisionWorld::SetStaticCollision(CStaticCollision* collision) {
+  m_spStaticCollision = collision;
+  m_pfnSupport[CPhysicsNode::kShapeSphere] = &SupportSphere;
+  m_pfnSupport[CPhysicsNode::kShapeBox] = &SupportBox;
+  m_pfnSupport[CPhysicsNode::kShapeRoundedBox] = &SupportRoundedBox;
+  m_pfnSupport[CPhysicsNode::kShapeCylinder] = &SupportCylinder;
+  m_pfnSupport[CPhysicsNode::kShapeCapsule] = &SupportCapsule;
+  m_pfnSupport[CPhysicsNode::kShapeSegment] = &SupportSegment;
+
+  delete[] m_pPoolBlock;
+  delete[] m_ppFreeStack;
+  FreeScratch();
+  m_pPoolBlock = new (std::nothrow) SNodeLink[kPoolSize]();
+  m_ppFreeStack = new (std::nothrow) SNodeLink*[kPoolSize];
+  m_pPortalScratch = new (std::nothrow) SMprResult();
+  m_pProbeSphere = new (std::nothrow) CPhysicsSphere(0);
+  m_pProbeBox = new (std::nothrow) CPhysicsBox(Vec3{});
+  if (!m_pPoolBlock || !m_ppFreeStack || !m_pPortalScratch || !m_pProbeSphere || !m_pProbeBox) {
+    Clear();
+    return false;
+  }
+  for (u32 i = 0; i < kPoolSize; ++i) m_ppFreeStack[i] = &m_pPoolBlock[i];
+  m_uPoolSize = kPoolSize;
+  m_uPoolUsed = 0;
+  return true;
+}
+
+void CCollisionWorld::Clear() {
+  if (m_spStaticCollision) {
+    m_spStaticCollision->ReleaseLinks();
+    m_spStaticCollision.Reset();
+  }
+  m_MovedList.UnlinkAll();
+  m_uPoolSize = 0;
+  m_uPoolUsed = 0;
+  delete[] m_pPoolBlock;
+  m_pPoolBlock = nullptr;
+  delete[] m_ppFreeStack;
+  m_ppFreeStack = nullptr;
+  FreeScratch();
+}
+
+void CCollisionWorld::RecordCells(const Vec3& centre, float radius, bool createCells) {
+  m_iCellCount = 0;
+  CStaticCollision* collision = m_spStaticCollision.Get();
+  if (!collision) return;
+  u32 range[6];
+  collision->GetCellRange(centre, radius, range);
+  for (u32 x = range[0]; x <= range[1]; ++x) {
+    for (u32 y = range[2]; y <= range[3]; ++y) {
+      for (u32 z = range[4]; z <= range[5]; ++z) {
+        if (m_iCellCount >= static_cast<i32>(kMaxResults)) return;
+        SStaticCell* cell =
+            createCells ? collision->GetOrCreateCell(x, y, z) : collision->FindCell(collision->ComposeKey(x, y, z));
+        if (cell) m_pCellResults[m_iCellCount++] = cell;
+        if (z == range[5]) break;
+      }
+      if (y == range[3]) break;
+    }
+    if (x == range[1]) break;
+  }
+}
+
+SNodeLink* CCollisionWorld::TakeLink() {
+  if (m_uPoolUsed >= m_uPoolSize) return nullptr;
+  return m_ppFreeStack[m_uPoolUsed++];
+}
+
+void CCollisionWorld::GiveBackLink(SNodeLink* link) {
+  if (m_pPoolBlock && link >= m_pPoolBlock && link < m_pPoolBlock + kPoolSize && m_uPoolUsed > 0) {
+    m_ppFreeStack[--m_uPoolUsed] = link;
+  }
+}
+
+bool CCollisionWorld::TestNodeOverlap(const CPhysicsNode& a, const CPhysicsNode& b) {
+  if (&a == &b || (a.m_pOwner && a.m_pOwner == b.m_pOwner)) return false;
+  const Vec3 between = a.GetPosition() - b.GetPosition();
+  const float distance = between.Length();
+  if (!(distance < a.m_fBoundingRadius + b.m_fBoundingRadius)) return false;
+  if (distance <= 0.0001f) return true;
+  SMprResult local;
+  SMprResult& scratch = m_pPortalScratch ? *m_pPortalScratch : local;
+  return MprOverlap(scratch, &a, &b, between * (1 / distance), GetSupport(a.m_uShapeKind),
+                    GetSupport(b.m_uShapeKind)) != 0;
+}
+
+void CCollisionWorld::AddNode(CPhysicsNode* node, bool createCells) {
+  node->RemoveFromWorld();
+  node->m_pWorld = this;
+  node->m_vInsertedPosition = node->GetPosition();
+  RecordCells(node->m_vInsertedPosition, node->m_fBoundingRadius, createCells);
+  CStaticCollision* collision = m_spStaticCollision.Get();
+  for (i32 i = 0; i < m_iCellCount; ++i) {
+    SStaticCell* cell = m_pCellResults[i];
+    if (m_iCellCount > static_cast<i32>(kCellTestThreshold) && m_pProbeBox) {
+      Vec3 centre;
+      collision->GetCellBox(*cell, centre, m_pProbeBox->m_vHalfExtents);
+      m_pProbeBox->m_Transform.rows[3] = centre;
+      m_pProbeBox->m_vInsertedPosition = centre;
+      m_pProbeBox->m_fBoundingRadius = collision->GetHalfCellSize().Length();
+      if (!TestNodeOverlap(*node, *m_pProbeBox)) continue;
+    }
+    SNodeLink* link = TakeLink();
+    if (!link) continue;
+    link->m_pNext = cell->m_pLinks;
+    link->m_pNode = node;
+    cell->m_pLinks = link;
+  }
+  if (node->m_pChain) AddNode(node->m_pChain, false);
+}
+
+void CCollisionWorld::UnlinkNode(CPhysicsNode* node) {
+  RecordCells(node->m_vInsertedPosition, node->m_fBoundingRadius, false);
+  for (i32 i = 0; i < m_iCellCount; ++i) {
+    for (SNodeLink** at = &m_pCellResults[i]->m_pLinks; *at; at = &(*at)->m_pNext) {
+      SNodeLink* link = *at;
+      if (link->m_pNode != node) continue;
+      *at = link->m_pNext;
+      link->m_pNext = nullptr;
+      link->m_pNode = nullptr;
+      GiveBackLink(link);
+      break;
+    }
+  }
+}
+
+void CCollisionWorld::RemoveNode(CPhysicsNode* node) {
+  UnlinkNode(node);
+  m_MovedList.Remove(node);
+  node->m_pWorld = nullptr;
+  if (node->m_pChain) node->m_pChain->RemoveFromWorld();
+}
+
+void CCollisionWorld::MarkMoved(CPhysicsNode* node) {
+  if (m_bProcessing) return;
+  m_MovedList.Append(node);
+}
+
+}  // namespace vost

@@ -1,0 +1,227 @@
+#include "NodeFixtures.h"
+
+#include "world/CollisionWorld.h"
+
+#include <gtest/gtest.h>
+
+namespace vost {
+namespace {
+
+using test::MakeNode;
+using test::Placement;
+
+TEST(PhysicsNode, ShapesStartWithTheirKindsAndBoundingRadii) {
+  struct Case {
+    test::NodePtr<CPhysicsNode> node;
+    u32 kind;
+    float radius;
+  } cases[] = {
+      {MakeNode<CPhysicsSphere>(2.0f), 0, 2},
+      {MakeNode<CPhysicsBox>(Vec3{1, 2, 2}), 1, 3},
+      {MakeNode<CPhysicsRoundedBox>(Vec3{1, 2, 2}, 0.5f), 2, 3.5f},
+      {MakeNode<CPhysicsCylinder>(3.0f, 4.0f), 3, 5},
+      {MakeNode<CPhysicsCapsule>(1.0f, 2.0f), 4, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.node->m_uShapeKind, c.kind);
+    EXPECT_FLOAT_EQ(c.node->m_fBoundingRadius, c.radius);
+    EXPECT_EQ(c.node->m_uFlags, 0x50u);
+    EXPECT_EQ(c.node->m_uCollisionMask, 1u);
+    EXPECT_EQ(c.node->m_Transform, Placement(Vec3{}));
+  }
+  EXPECT_EQ(static_cast<CPhysicsRoundedBox*>(cases[2].node.get())->m_vHalfExtents, (Vec3{0.5f, 1.5f, 1.5f}));
+  EXPECT_EQ(CPhysicsNode::GetOwnerObject(nullptr), nullptr);
+}
+
+TEST(PhysicsNode, PointInsideEachShape) {
+  auto sphere = MakeNode<CPhysicsSphere>(1.0f);
+  auto box = MakeNode<CPhysicsBox>(Vec3{1, 2, 3});
+  auto rounded = MakeNode<CPhysicsRoundedBox>(Vec3{2, 2, 2}, 0.5f);
+  auto cylinder = MakeNode<CPhysicsCylinder>(1.0f, 2.0f);
+  auto capsule = MakeNode<CPhysicsCapsule>(1.0f, 2.0f);
+  struct Case {
+    const CPhysicsNode* node;
+    Vec3 q;
+    bool inside;
+  } cases[] = {
+      {sphere.get(), {0, 0.99f, 0}, true},
+      {sphere.get(), {0, 1, 0}, false},
+      {box.get(), {0.99f, 1.99f, 2.99f}, true},
+      {box.get(), {1, 0, 0}, false},  // on a face: strict
+      {rounded.get(), {1.8f, 1.8f, 0}, true},
+      {rounded.get(), {1.9f, 1.9f, 0}, false},  // in the outer box, outside the rounding
+      {rounded.get(), {1.99f, 0, 0}, true},
+      {cylinder.get(), {0, 2, 0}, true},  // exactly at the cap
+      {cylinder.get(), {0.5f, 2, 0.5f}, true},
+      {cylinder.get(), {0, 2.01f, 0}, false},
+      {cylinder.get(), {1, 0, 0}, false},
+      {capsule.get(), {0, 1.5f, 0}, true},
+      {capsule.get(), {0, -2.5f, 0}, true},
+      {capsule.get(), {0, 3.5f, 0}, false},
+      {capsule.get(), {0.9f, 2.5f, 0}, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.node->PointInside(c.q), c.inside)
+        << "kind " << c.node->m_uShapeKind << " at " << c.q.x << ", " << c.q.y;
+  }
+  // Lying on its side (local Y along world X) at (5, 0, 0).
+  capsule->SetTransform(Matrix43{{{0, -1, 0}, {1, 0, 0}, {0, 0, 1}, {5, 0, 0}}});
+  EXPECT_TRUE(capsule->PointInside(Vec3{7.5f, 0, 0}));
+  EXPECT_FALSE(capsule->PointInside(Vec3{5, 1.5f, 0}));
+}
+
+TEST(PhysicsNode, SupportPointsMeetTheAnalyticSupport) {
+  std::mt19937 random(7);
+  auto sphere = MakeNode<CPhysicsSphere>(1.5f);
+  auto box = MakeNode<CPhysicsBox>(Vec3{1, 2, 3});
+  auto rounded = MakeNode<CPhysicsRoundedBox>(Vec3{2, 1.5f, 1}, 0.25f);
+  auto cylinder = MakeNode<CPhysicsCylinder>(1.25f, 2.0f);
+  auto capsule = MakeNode<CPhysicsCapsule>(0.75f, 1.5f);
+  CPhysicsNode* nodes[] = {sphere.get(), box.get(), rounded.get(), cylinder.get(), capsule.get()};
+  for (int trial = 0; trial < 200; ++trial) {
+    for (CPhysicsNode* node : nodes) node->SetTransform(test::RandomPlacement(random, Vec3{1, -2, 3}));
+    const Vec3 d = test::RandomDirection(random);
+    const Vec3& p = sphere->GetPosition();
+    auto along = [&](const CPhysicsNode& n, int axis) { return std::fabs(Dot(d, n.m_Transform.rows[axis])); };
+    const float dy = Dot(d, cylinder->m_Transform.rows[1]);
+    const float expected[] = {
+        Dot(d, p) + 1.5f,
+        Dot(d, p) + along(*box, 0) * 1 + along(*box, 1) * 2 + along(*box, 2) * 3,
+        Dot(d, p) + along(*rounded, 0) * 1.75f + along(*rounded, 1) * 1.25f + along(*rounded, 2) * 0.75f + 0.25f,
+        Dot(d, p) + std::fabs(dy) * 2 + 1.25f * std::sqrt(std::max(0.0f, 1 - dy * dy)),
+        Dot(d, p) + along(*capsule, 1) * 1.5f + 0.75f,
+    };
+    for (int k = 0; k < 5; ++k) {
+      Vec3 support;
+      test::SupportOf(k)(nodes[k], d, support);
+      EXPECT_NEAR(Dot(d, support), expected[k], 1e-4) << k;
+    }
+  }
+  // Straight along a cylinder's axis only the cap centre is reached.
+  cylinder->SetTransform(Placement(Vec3{0, 1, 0}));
+  Vec3 cap;
+  SupportCylinder(cylinder.get(), Vec3{0, 1, 0}, cap);
+  EXPECT_EQ(cap, (Vec3{0, 3, 0}));
+  SupportCylinder(cylinder.get(), Vec3{0, -1, 0}, cap);
+  EXPECT_EQ(cap, (Vec3{0, -1, 0}));
+}
+
+TEST(PhysicsNode, OverrideAppliesBeforeEveryTransform) {
+  auto node = MakeNode<CPhysicsCylinder>(0.5f, 1.0f);
+  ASSERT_TRUE(node->SetTransformOverride(Placement(Vec3{0, 1, 0})));
+  const Matrix43 m{{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {5, 0, 0}}};
+  node->SetTransform(m);
+  EXPECT_EQ(node->GetPosition(), (Vec3{5, 0, 1}));
+  EXPECT_EQ(node->m_Transform.rows[1], (Vec3{0, 0, 1}));
+  EXPECT_EQ(node->m_vPreviousPosition, (Vec3{5, 0, 1}));
+
+  // A rotated override turns the node's axes before the transform's.
+  ASSERT_TRUE(node->SetTransformOverride(Matrix43{{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, 0}}}));
+  node->MoveTo(m);
+  EXPECT_EQ(node->m_vPreviousPosition, (Vec3{5, 0, 1}));
+  EXPECT_EQ(node->GetPosition(), (Vec3{5, 0, 0}));
+  EXPECT_EQ(node->m_Transform.rows[0], (Vec3{0, 0, 1}));
+  EXPECT_EQ(node->m_Transform.rows[1], (Vec3{-1, 0, 0}));
+}
+
+TEST(PhysicsNode, ChainsFollowEveryTransform) {
+  auto node = MakeNode<CPhysicsSphere>(1.0f);
+  CPhysicsBox* chained = new CPhysicsBox(Vec3{1, 1, 1});
+  node->m_pChain = chained;
+  ASSERT_TRUE(chained->SetTransformOverride(Placement(Vec3{0, 2, 0})));
+  node->SetTransform(Placement(Vec3{1, 0, 0}));
+  EXPECT_EQ(chained->GetPosition(), (Vec3{1, 2, 0}));
+  node->MoveTo(Placement(Vec3{3, 0, 0}));
+  EXPECT_EQ(chained->m_vPreviousPosition, (Vec3{1, 2, 0}));
+  EXPECT_EQ(chained->GetPosition(), (Vec3{3, 2, 0}));
+  node->Reinsert(Placement(Vec3{4, 0, 0}));  // no world: the transform only
+  EXPECT_EQ(chained->m_vPreviousPosition, (Vec3{4, 2, 0}));
+  // Destroying the node ends the chain too (the leak check would see it).
+}
+
+class NodeWorldTest : public ::testing::Test {
+ protected:
+  NodeWorldTest() {
+    m_pCollision = new CStaticCollision();
+    m_spHeld = m_pCollision;
+    EXPECT_TRUE(m_pCollision->Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
+    m_pWorld = new CCollisionWorld();
+    EXPECT_TRUE(m_pWorld->SetStaticCollision(m_pCollision));
+  }
+  ~NodeWorldTest() override { m_pWorld->Clear(); }
+
+  /// How many cells hold a link to `node`.
+  u32 LinkedCells(const CPhysicsNode* node) {
+    u32 count = 0;
+    for (u32 x = 1020; x < 1030; ++x) {
+      for (u32 y = 1020; y < 1030; ++y) {
+        for (u32 z = 508; z < 518; ++z) {
+          SStaticCell* cell = m_pCollision->FindCell(m_pCollision->ComposeKey(x, y, z));
+          for (SNodeLink* link = cell ? cell->m_pLinks : nullptr; link; link = link->m_pNext) {
+            count += link->m_pNode == node;
+          }
+        }
+      }
+    }
+    return count;
+  }
+
+  CStaticCollision* m_pCollision;
+  TSmartPtr<CStaticCollision> m_spHeld;
+  TSmartPtr<CCollisionWorld> m_pWorld;
+};
+
+TEST_F(NodeWorldTest, NodesEnterMoveAndLeaveTheirWorld) {
+  auto node = MakeNode<CPhysicsSphere>(1.0f);
+  CPhysicsSphere* chained = new CPhysicsSphere(0.5f);
+  node->m_pChain = chained;
+  node->SetTransform(Placement(Vec3{3.5f, 3.5f, 3.5f}));
+  m_pWorld->AddNode(node.get(), true);
+  EXPECT_EQ(node->m_pWorld, m_pWorld.Get());
+  EXPECT_EQ(chained->m_pWorld, m_pWorld.Get());
+  EXPECT_EQ(LinkedCells(node.get()), 1u);  // inside one cell of size 7
+  EXPECT_EQ(m_pWorld->GetPoolUsed(), 2u);
+
+  node->MoveTo(Placement(Vec3{7, 3.5f, 3.5f}));
+  EXPECT_EQ(m_pWorld->GetMovedList().GetCount(), 2u);
+  EXPECT_EQ(m_pWorld->GetMovedList().GetLast(), node.get());
+  EXPECT_EQ(node->m_vInsertedPosition, (Vec3{3.5f, 3.5f, 3.5f}));  // cells follow at the next processing
+
+  node->Reinsert(Placement(Vec3{7, 3.5f, 3.5f}));
+  EXPECT_EQ(LinkedCells(node.get()), 2u);  // now across the border at x = 7
+  EXPECT_EQ(node->m_vPreviousPosition, node->GetPosition());
+  EXPECT_EQ(m_pWorld->GetMovedList().GetCount(), 0u);
+
+  node->RemoveFromWorld();
+  EXPECT_EQ(node->m_pWorld, nullptr);
+  EXPECT_EQ(chained->m_pWorld, nullptr);
+  EXPECT_EQ(LinkedCells(node.get()), 0u);
+  EXPECT_EQ(m_pWorld->GetPoolUsed(), 0u);
+}
+
+TEST_F(NodeWorldTest, ClearingTheWorldDestroysTheNodesStillLinked) {
+  CPhysicsCapsule* left = new CPhysicsCapsule(0.5f, 1.0f);
+  left->Reinsert(Placement(Vec3{1, 1, 1}));
+  m_pWorld->AddNode(left, true);
+  EXPECT_GT(m_pWorld->GetPoolUsed(), 0u);
+  m_pWorld->Clear();  // the leak check sees the capsule if it stays
+  EXPECT_EQ(m_pWorld->GetPoolSize(), 0u);
+  EXPECT_EQ(m_pCollision->GetRunTimeCellCount(), 0u);
+}
+
+TEST_F(NodeWorldTest, OverlapTestSkipsOneOwnerAndUsesThePortalTest) {
+  auto a = MakeNode<CPhysicsBox>(Vec3{1, 1, 1});
+  auto b = MakeNode<CPhysicsSphere>(1.0f);
+  a->SetTransform(Placement(Vec3{0, 0, 0}));
+  b->SetTransform(Placement(Vec3{1.9f, 1.9f, 0}));  // bounding spheres meet, shapes do not
+  EXPECT_FALSE(m_pWorld->TestNodeOverlap(*a, *b));
+  b->SetTransform(Placement(Vec3{1.5f, 1.5f, 0}));
+  EXPECT_TRUE(m_pWorld->TestNodeOverlap(*a, *b));
+  EXPECT_FALSE(m_pWorld->TestNodeOverlap(*a, *a));
+  IObject owner;
+  a->m_pOwner = b->m_pOwner = &owner;
+  EXPECT_FALSE(m_pWorld->TestNodeOverlap(*a, *b));
+}
+
+}  // namespace
+}  // namespace vost
