@@ -68,7 +68,10 @@ TEST(DBParserTest, ALineLongerThanAStringHoldsEndsTheFileLikeABadCharacter) {
   // line ended there, nor the next lines as the rest of its string.
   const std::string longLine = "string s = \"" + std::string(40000, 'x') + "\"";
   const std::string out = f.Parse("int a = 1\n" + longLine + "\nint c = 3\n");
-  EXPECT_EQ(out, "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n");
+  // The second line names the limit: the first alone does not say why.
+  EXPECT_EQ(out,
+            "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n"
+            "t.hxx(2) : error DBCONSOLE: Line longer than 32764 characters - the reading stops here.\r\n");
   const CDBNodePtr root = f.db.GetRoot();
   EXPECT_EQ(IntAt(root, "a"), 1);
   EXPECT_EQ(f.db.GetRoot()->Find("s"), nullptr);
