@@ -6,8 +6,16 @@ set -euo pipefail
 
 cd "$(dirname "$0")"
 
+# OpenGL ES runs headless through EGL on Mesa's surfaceless platform
+# (libegl-mesa0 is the EGL driver, libgl1-mesa-dri the llvmpipe renderer);
+# GLM is the tests' reference for the matrix operations.
 PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev
-          zlib1g-dev libpng-dev libjpeg-dev nlohmann-json3-dev libccd-dev)
+          zlib1g-dev libpng-dev libjpeg-dev nlohmann-json3-dev libccd-dev libstb-dev
+          libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglm-dev libopenal-dev
+          # Reference tools and decoders the texture codec tests compare with.
+          libnvtt-bin etc1tool android-libetc1-dev python3-pil python3-numpy
+          # ... and the image file tests (djpeg, ImageMagick for the fixtures).
+          libjpeg-turbo-progs imagemagick)
 
 ensure_packages() {
   local missing=()

@@ -29,7 +29,9 @@ function(vost_add_test_suite name)
   target_compile_definitions(${name}_tests PRIVATE
     VOST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     VOST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  # Whatever opens OpenAL (the Linux platform does) plays on its null driver:
+  # tests never reach the machine's sound output.
+  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null")
 endfunction()
 
 function(vost_add_benchmark name)

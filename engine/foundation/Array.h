@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 #include <utility>
 
 namespace vost {
@@ -127,6 +128,26 @@ class TArray {
   bool Reserve(u32 capacity) {
     if (capacity <= m_nAllocated) return true;
     return Grow(capacity);
+  }
+
+  /// Makes the count `count`: new elements are value-initialised (zero for
+  /// plain types), elements past it released. Growing takes exactly the block
+  /// it needs, in one step. False (array unchanged) when the block cannot grow.
+  bool SetCount(u32 count) {
+    if (count > m_nAllocated && !Grow(count)) return false;
+    if (count < m_nEntries) {
+      RemoveAt(count, m_nEntries - count);
+      return true;
+    }
+    if constexpr (std::is_trivially_default_constructible_v<T>) {
+      if (count > m_nEntries) {
+        std::memset(static_cast<void*>(m_pEntries + m_nEntries), 0, sizeof(T) * (count - m_nEntries));
+      }
+    } else {
+      for (u32 i = m_nEntries; i < count; ++i) new (static_cast<void*>(m_pEntries + i)) T();
+    }
+    m_nEntries = count;
+    return true;
   }
 
   /// Releases every element and frees the block.

@@ -39,4 +39,73 @@ void Matrix43::LookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
   rows[3] = eye;
 }
 
+// --- Mat44 -------------------------------------------------------------------
+
+Mat44 Mat44::FromMatrix43(const Matrix43& source) {
+  Mat44 out;
+  for (int r = 0; r < 4; ++r) {
+    out.m[r][0] = source.rows[r].x;
+    out.m[r][1] = source.rows[r].y;
+    out.m[r][2] = source.rows[r].z;
+  }
+  out.m[3][3] = 1.0f;
+  return out;
+}
+
+void Mat44::Multiply(Mat44& out, const Mat44& a, const Mat44& b) {
+  // Built aside: `out` may be one of the inputs.
+  Mat44 product;
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      product.m[r][c] = a.m[r][0] * b.m[0][c] + a.m[r][1] * b.m[1][c] + a.m[r][2] * b.m[2][c] + a.m[r][3] * b.m[3][c];
+    }
+  }
+  out = product;
+}
+
+Mat44 Mat44::Perspective(float a0, float a1, float a2, float a3, float a4, float a5) {
+  Mat44 out;
+  out.m[0][0] = a0;
+  out.m[1][1] = a1;
+  out.m[2][0] = a4;
+  out.m[2][1] = a5;
+  out.m[2][2] = a2;
+  out.m[2][3] = -1.0f;
+  out.m[3][2] = a3;
+  return out;
+}
+
+Mat44 Mat44::Ortho(float a0, float a1, float a2, float a3) {
+  Mat44 out;
+  out.m[0][0] = a0;
+  out.m[1][1] = a1;
+  out.m[2][2] = a2;
+  out.m[3][2] = a3;
+  out.m[3][3] = 1.0f;
+  return out;
+}
+
+namespace {
+
+// 1 / |row|^2 of one axis row, 0 for an axis too short to undo.
+float InverseSquaredLength(const float* row) {
+  const float lengthSquared = row[0] * row[0] + row[1] * row[1] + row[2] * row[2];
+  return lengthSquared < 0.0001f ? 0.0f : 1.0f / lengthSquared;
+}
+
+}  // namespace
+
+Vec3 Mat44::InverseTransformVector(const Vec3& v) const {
+  float out[3];
+  for (int k = 0; k < 3; ++k) {
+    const float* row = m[k];
+    out[k] = (v.x * row[0] + v.y * row[1] + v.z * row[2]) * InverseSquaredLength(row);
+  }
+  return Vec3{out[0], out[1], out[2]};
+}
+
+Vec3 Mat44::InverseTransformPoint(const Vec3& p) const {
+  return InverseTransformVector(p - Vec3{m[3][0], m[3][1], m[3][2]});
+}
+
 }  // namespace vost

@@ -60,10 +60,39 @@ struct Matrix43 {
   void LookAt(const Vec3& eye, const Vec3& target, const Vec3& up);
 };
 
-/// A 4x4 float matrix in rows. Only the storage and its identity constant
-/// live here; the renderer owns its operations.
+/// A 4x4 float matrix in rows, 64 bytes in the order the render back ends
+/// upload (m[0][0], m[0][1], ... m[3][3]). Row vectors as everywhere: a point
+/// is (x, y, z, 1) times the matrix.
 struct Mat44 {
   float m[4][4] = {};
+
+  constexpr bool operator==(const Mat44& o) const = default;
+
+  /// The 4x3 matrix widened with the column (0, 0, 0, 1): its axes get 0 as
+  /// fourth element, its translation 1.
+  static Mat44 FromMatrix43(const Matrix43& source);
+
+  /// out = a * b: out[r][c] is the sum over k of a[r][k] * b[k][c]. In row
+  /// vector order `a` applies first (world * view * projection). `out` may be
+  /// `a` or `b`.
+  static void Multiply(Mat44& out, const Mat44& a, const Mat44& b);
+
+  /// The perspective projection from a camera's six terms: m0 = a0 (x scale),
+  /// m5 = a1 (y scale), m10 = a2 and m14 = a3 (depth scale and offset), m8 =
+  /// a4 and m9 = a5 (the x and y offsets of an off-centre volume), m11 = -1,
+  /// everything else 0 (m0 to m15 in memory order).
+  static Mat44 Perspective(float a0, float a1, float a2, float a3, float a4, float a5);
+  /// The orthographic projection of a volume centred on the view axis: m0 =
+  /// a0, m5 = a1, m10 = a2, m14 = a3, m15 = 1, everything else 0.
+  static Mat44 Ortho(float a0, float a1, float a2, float a3);
+
+  /// Undoes a rotation with per-axis scale and a translation without a
+  /// general inverse: for each axis k, ((p - t) . rk) / |rk|^2, where rk is
+  /// row k's first three elements and t row 3's. An axis whose squared
+  /// length is below 0.0001 gives 0.
+  Vec3 InverseTransformPoint(const Vec3& p) const;
+  /// The same for a direction: no translation is taken off.
+  Vec3 InverseTransformVector(const Vec3& v) const;
 };
 
 }  // namespace vost

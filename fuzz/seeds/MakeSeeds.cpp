@@ -21,6 +21,14 @@
 #include "foundation/VariantArray.h"
 #include "foundation/VariantValue.h"
 #include "foundation/ZStream.h"
+#include "render/DDSLoader.h"
+#include "render/IndexStream.h"
+#include "render/PVRLoader.h"
+#include "render/PixelFormat.h"
+#include "render/RenderDevice.h"
+#include "render/RenderTypes.h"
+#include "render/TGALoader.h"
+#include "render/VertexStream.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -523,6 +531,136 @@ void MakeNetSeeds() {
   Save("NetPacket", "host-messages-bytewise", Prefixed(0x02, SentBy(room.m_Host)));
 }
 
+// An image of the format with every byte counting up from `start`, and mips
+// down to 1 x 1 when asked.
+TSmartPtr<CImage> CountingImage(u32 width, u32 height, u32 format, bool mips, u8 start) {
+  TSmartPtr<CImage> image = new CImage(width, height, format, String("seed"));
+  for (u32 i = 0; i < image->GetDataSize(); ++i) image->GetPixels()[i] = u8(start + i);
+  while (mips && (width > 1 || height > 1)) {
+    width = width > 1 ? width / 2 : 1;
+    height = height > 1 ? height / 2 : 1;
+    image->AddMip(CountingImage(width, height, format, false, u8(start + width)));
+  }
+  return image;
+}
+
+Bytes Written(IImageLoader& loader, const TSmartPtr<CImage>& image) {
+  CMemoryStream out;
+  loader.Save(&out, image);
+  return Contents(out);
+}
+
+// The loader is the mode byte's low bits: 0 PVR, 1 TGA, 2 DDS. PNG and JPEG
+// have no writer here: their inputs are copies of the image tests' fixtures
+// (fixture-* files).
+void MakeImageSeeds() {
+  CPVRLoader pvr;
+  CTGALoader tga;
+  CDDSLoader dds;
+  Save("ImageFile", "pvr-rgba-mips", Prefixed(0, Written(pvr, CountingImage(8, 4, PixelFormat::RGBA8888, true, 0))));
+  Save("ImageFile", "pvr-pvrtc4", Prefixed(0, Written(pvr, CountingImage(8, 8, PixelFormat::PVRTC4, false, 9))));
+  Save("ImageFile", "pvr-dxt1-mips", Prefixed(0, Written(pvr, CountingImage(8, 8, PixelFormat::DXT1, true, 3))));
+  Save("ImageFile", "tga-rgb", Prefixed(1, Written(tga, CountingImage(5, 3, PixelFormat::RGB888, false, 0))));
+  Save("ImageFile", "tga-la", Prefixed(1, Written(tga, CountingImage(3, 2, PixelFormat::LA88, false, 7))));
+  Save("ImageFile", "dds-dxt5", Prefixed(2, Written(dds, CountingImage(8, 8, PixelFormat::DXT5, false, 1))));
+  Save("ImageFile", "dds-rgb565", Prefixed(2, Written(dds, CountingImage(6, 2, PixelFormat::RGB565, false, 5))));
+}
+
+/// Little-endian bytes of `value`, `count` of them.
+void PutLE(Bytes& out, u32 value, u32 count) {
+  for (u32 i = 0; i < count; ++i) out.push_back(static_cast<u8>(value >> (8 * i)));
+}
+
+/// A sound file: "PSND", size, header length, the header block (flag word,
+/// rate, `fields`) and `data`; prefixed with the target's mode byte.
+Bytes SoundFile(u8 mode, u16 flags, u16 rate, const Bytes& fields, const Bytes& data) {
+  Bytes header;
+  PutLE(header, flags, 2);
+  PutLE(header, rate, 2);
+  header.insert(header.end(), fields.begin(), fields.end());
+  Bytes out = {mode, 'P', 'S', 'N', 'D'};
+  PutLE(out, static_cast<u32>(2 + header.size() + data.size()), 4);
+  PutLE(out, static_cast<u32>(header.size()), 2);
+  out.insert(out.end(), header.begin(), header.end());
+  out.insert(out.end(), data.begin(), data.end());
+  return out;
+}
+
+void MakeSoundSeeds() {
+  // Mode bit 0: decode at load; 1: two output channels; 2-3: the pitch (1,
+  // 0.5, 1.5, 2); 4: the output rate (22050, 44100).
+  Bytes data(1500);
+  for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<u8>(i * 37 + 11);
+  Save("SoundFile", "adpcm-defaults", SoundFile(0x00, 0, 22050, {}, data));
+  Save("SoundFile", "adpcm-decoded-odd-count",
+       SoundFile(0x01, 0x0100, 11025, {31, 0, 0, 0}, Bytes(data.begin(), data.begin() + 64)));
+  Save("SoundFile", "adpcm-looping-fast", SoundFile(0x0C, 0x0018, 22050, {4, 0, 0, 0, 60, 0, 0, 0, 1}, data));
+  Save("SoundFile", "pcm16-mono", SoundFile(0x12, 0x0002, 8000, {16}, data));
+  Save("SoundFile", "pcm16-stereo-to-mono", SoundFile(0x04, 0x0003, 44100, {2, 16}, data));
+  // Every optional field, and a header block past the 48 bytes read.
+  Bytes fields = {1, 4, 0, 1, 0, 0, 0, 0, 0xE8, 3, 0, 0, 1, 128, 1, 1, 0xE8, 3, 0, 0, 128, 0, 0xFF, 0xFF, 0x80};
+  fields.resize(fields.size() + 40, 0);
+  Save("SoundFile", "every-field-long-header", SoundFile(0x08, 0x0FFF, 22050, fields, data));
+}
+
+void Put(Bytes& out, const void* data, size_t n) {
+  const u8* bytes = static_cast<const u8*>(data);
+  out.insert(out.end(), bytes, bytes + n);
+}
+
+// A stream record's header as stored.
+Bytes StreamHeader(u32 formatOrType, u32 count, u16 primitive, u16 usage) {
+  Bytes out;
+  Put(out, &formatOrType, 4);
+  Put(out, &count, 4);
+  Put(out, &primitive, 2);
+  Put(out, &usage, 2);
+  return out;
+}
+
+void MakeStreamSeeds() {
+  CRenderDevice device;
+  CRenderDevice::Set(&device);
+  {
+    // The particles' format and a triangle's indices, as the engine writes them.
+    CVertexStream vertices;
+    vertices.Create(0x2121, 3, kPrimitiveTriangles, kUsageStatic);
+    auto* v = static_cast<float*>(vertices.Lock(0, 3));
+    for (u32 i = 0; i < 3 * 9; ++i) v[i] = static_cast<float>(i) * 0.5f;
+    vertices.Unlock();
+    CIndexStream indices;
+    indices.Create(kDataUInt16, 3, kPrimitiveTriangles, 6);
+    auto* n = static_cast<u16*>(indices.Lock(0, 3));
+    n[0] = 0, n[1] = 1, n[2] = 2;
+    indices.Unlock();
+    CMemoryStream out;
+    CChunkWriter writer;
+    writer.Attach(&out);
+    vertices.Write(writer);
+    indices.Write(writer);
+    Save("MeshStreams", "float-streams", Contents(out));
+  }
+
+  // Fixed-point position, normal and both UV sets (converted but the
+  // second), with usage bits that do not survive; 8-bit indices.
+  Bytes fixed = StreamHeader(0x5010, 2, kPrimitiveLines, 7);
+  for (i32 word = 0; word < 2 * 10; ++word) {
+    const i32 w = (word - 5) * 40000;
+    Put(fixed, &w, 4);
+  }
+  const Bytes bytes = StreamHeader(kDataUInt8, 4, kPrimitiveLineStrip, 1);
+  fixed.insert(fixed.end(), bytes.begin(), bytes.end());
+  for (u8 i = 0; i < 4; ++i) fixed.push_back(i);
+  Save("MeshStreams", "fixed-point", fixed);
+
+  // A vertex count past the limit, and an index type without a size.
+  Bytes refused = StreamHeader(0x3, 300001, 1, 0);
+  const Bytes sizeless = StreamHeader(9, 100, 5, 0);
+  refused.insert(refused.end(), sizeless.begin(), sizeless.end());
+  Save("MeshStreams", "refused-count", refused);
+  CRenderDevice::Set(nullptr);
+}
+
 }  // namespace
 
 void fuzz::SaveSeed(const char* target, const std::string& what, const std::vector<u8>& bytes) {
@@ -545,6 +683,9 @@ int main(int argc, char** argv) {
   MakeDatabaseSeeds();
   MakeSaveSeeds();
   MakeNetSeeds();
+  MakeSoundSeeds();
+  MakeStreamSeeds();
+  MakeImageSeeds();
   fuzz::MakeReaderSeeds();
   return 0;
 }

@@ -26,7 +26,9 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
       m_ResourceDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
       m_DocumentsDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
       m_ContentManager(&m_DocumentsDevice),
-      m_Preferences(&m_DocumentsDevice) {
+      m_Preferences(&m_DocumentsDevice),
+      m_AudioDevice(&m_ResourceDevice, &m_Clock, &m_AudioSession),
+      m_MusicPlayer(&m_AudioDevice) {
   m_DocumentsDevice.SetRootKind(CFileDevice::kRootDocuments);
   m_sDeviceName.AssignWideFromUtf8(settings.m_sDeviceName.GetCStr());
   GetProjectInfo().m_Version = CVersion(settings.m_sClientVersion);
@@ -36,6 +38,8 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
     m_spCloudStorage = std::make_unique<CLinuxCloudStorage>(settings.m_sCloudFolder, m_Preferences);
   }
   SetInstance(this);
+  m_AudioSession.SetAudioDevice(&m_AudioDevice);
+  m_AudioDevice.Init();
 }
 
 CLinuxPlatform::~CLinuxPlatform() = default;

@@ -9,21 +9,31 @@
 // folder, the cloud storage over it (CLinuxCloudStorage), whose events the
 // frame delivers with UpdateServices.
 //
+// Sound plays through OpenAL (COpenALDevice) reading the data folder and its
+// archives, with the audio-session stand-in (CLinuxAudioSession) and the
+// music player (CMusicPlayer) over it; the clock is the system's monotonic
+// one (CTimer).
+//
 // Constructing it makes it the process's platform (CPlatform::Get); the
 // player's folder is created when missing, the device identifier is read
-// from it or made and stored there, and the preferences are read from it.
-// Owns its file devices, the content registry, the preferences and the cloud
-// storage; allocates them, the settings' texts and the identifier at
-// construction. Main thread only.
+// from it or made and stored there, the preferences are read from it, and
+// the audio device opens the default output (silent when there is none).
+// Owns its file devices, the content registry, the preferences, the cloud
+// storage, the clock and the audio services; allocates them, the settings'
+// texts and the identifier at construction. Main thread only.
 
+#include "audio/OpenALDevice.h"
 #include "files/ContentManager.h"
 #include "files/FileDevice.h"
 #include "files/SaveKey.h"
+#include "foundation/PlatformClock.h"
 #include "foundation/String.h"
 #include "platform/Platform.h"
+#include "platform/linux/LinuxAudioSession.h"
 #include "platform/linux/LinuxCloudStorage.h"
 #include "platform/linux/LinuxPreferences.h"
 #include "platform/linux/LinuxSettings.h"
+#include "platform/linux/MusicPlayer.h"
 
 #include <memory>
 
@@ -45,6 +55,10 @@ class CLinuxPlatform : public CPlatform {
   /// The player's folder.
   CFileSystem* GetSaveFileDevice() override { return &m_DocumentsDevice; }
   CContentManager* GetContentManager() override { return &m_ContentManager; }
+  IClock* GetTimer() override { return &m_Clock; }
+  /// The OpenAL device.
+  CAudioDevice* GetAudioDevice() override { return &m_AudioDevice; }
+  IMusicDevice* GetMusicPlayer() override { return &m_MusicPlayer; }
   /// The folder-backed storage when the settings name a cloud folder, else
   /// the base's do-nothing one.
   CCloudStorage* GetCloudStorage() override;
@@ -55,6 +69,8 @@ class CLinuxPlatform : public CPlatform {
   /// Null without a cloud folder.
   CLinuxCloudStorage* GetLinuxCloudStorage() { return m_spCloudStorage.get(); }
   CLinuxPreferences& GetPreferences() { return m_Preferences; }
+  CLinuxAudioSession& GetAudioSession() { return m_AudioSession; }
+  COpenALDevice& GetOpenALDevice() { return m_AudioDevice; }
 
   const SLinuxSettings& GetSettings() const { return m_Settings; }
   /// The constants of the save files' digest key.
@@ -72,6 +88,10 @@ class CLinuxPlatform : public CPlatform {
   StringW m_sDeviceName;
   CLinuxPreferences m_Preferences;
   std::unique_ptr<CLinuxCloudStorage> m_spCloudStorage;
+  CTimer m_Clock;
+  CLinuxAudioSession m_AudioSession;
+  COpenALDevice m_AudioDevice;
+  CMusicPlayer m_MusicPlayer;
 };
 
 }  // namespace vost

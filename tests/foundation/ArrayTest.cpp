@@ -98,3 +98,27 @@ TEST(Array, ClearingFreesEverything) {
   }
   EXPECT_EQ(GetLiveBlockCount(), before);
 }
+
+TEST(Array, SetCountZeroesNewElementsReleasesDroppedOnesAndFailsWhole) {
+  TArray<u8> bytes;
+  ASSERT_TRUE(bytes.SetCount(5));
+  EXPECT_EQ(bytes.GetAllocated(), 5u);
+  for (u8 b : bytes) EXPECT_EQ(b, 0);
+  bytes[4] = 9;
+  ASSERT_TRUE(bytes.SetCount(2));
+  ASSERT_TRUE(bytes.SetCount(5));  // the dropped tail comes back as zeros
+  EXPECT_EQ(bytes[4], 0);
+
+  int destroyed = 0;
+  TArray<TSmartPtr<CCounted>> a;
+  ASSERT_TRUE(a.SetCount(3));
+  EXPECT_EQ(a[2], nullptr);
+  a[2] = new CCounted(&destroyed);
+  ASSERT_TRUE(a.SetCount(1));
+  EXPECT_EQ(destroyed, 1);
+
+  FailNthAllocation(1);
+  EXPECT_FALSE(bytes.SetCount(100));
+  FailNthAllocation(0);
+  EXPECT_EQ(bytes.GetCount(), 5u);
+}

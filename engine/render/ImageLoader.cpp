@@ -1,0 +1,9 @@
+// The image loader interface's type record.
+
+#include "render/ImageLoader.h"
+
+namespace vost {
+
+VOST_DEFINE_RTTI(IImageLoader, "IImageLoader", IObject);
+
+}  // namespace vost

@@ -1,0 +1,50 @@
+// CPNGLoader: PNG decoding through libpng's simplified API.
+
+#include "render/PNGLoader.h"
+
+#include "render/ImageFileIO.h"
+#include "render/PixelFormat.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <new>
+
+namespace vost {
+
+VOST_DEFINE_RTTI(CPNGLoader, "CPNGLoader", IImageLoader);
+
+TSmartPtr<CImage> CPNGLoader::Load(IStream* stream, const String& name) {
+  if (!stream) return nullptr;
+  TArray<u8> file;
+  if (!ImageFileIO::ReadWhole(*stream, kMaxFileSize, file)) return nullptr;
+
+  png_image png;
+  std::memset(&png, 0, sizeof(png));
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&png, file.GetData(), file.GetCount())) {
+    png_image_free(&png);  // a no-op once libpng has cleaned up itself
+    return nullptr;
+  }
+  // From here libpng holds memory of its own until a finish read, or the free.
+  png.format = PNG_FORMAT_RGBA;
+  if (!CImage::IsSizeAccepted(png.width, png.height)) {
+    png_image_free(&png);
+    return nullptr;
+  }
+  TSmartPtr<CImage> image = new (std::nothrow) CImage(png.width, png.height, PixelFormat::RGBA8888, name);
+  // Within the limits the size cannot overflow libpng's 32-bit arithmetic.
+  if (!image || !image->GetPixels() || image->GetDataSize() != PNG_IMAGE_SIZE(png)) {
+    png_image_free(&png);
+    return nullptr;
+  }
+  if (!png_image_finish_read(&png, nullptr, image->GetPixels(), 0, nullptr)) {
+    png_image_free(&png);
+    return nullptr;
+  }
+  return image;
+}
+
+bool CPNGLoader::Save(IStream*, const TSmartPtr<CImage>&) { return false; }
+
+}  // namespace vost

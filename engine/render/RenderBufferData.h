@@ -1,0 +1,42 @@
+#pragma once
+
+// The device's buffer objects behind vertex and index streams.
+//
+// IRenderBufferData is what a stream holds (counted): every device makes its
+// own kind. CRenderBufferData is the base device's kind, a block of system
+// memory of the stream's count x stride bytes, and the base class of the
+// back ends' buffer classes, which keep their system-memory copy in it. The
+// block is allocated at construction and freed by the destructor; whoever
+// holds the last counted reference ends it. One thread at a time.
+
+#include "foundation/RefObject.h"
+#include "foundation/Types.h"
+
+namespace vost {
+
+class IRenderBufferData : public CRefObject {
+  VOST_DECLARE_RTTI()
+};
+
+class CRenderBufferData : public IRenderBufferData {
+  VOST_DECLARE_RTTI()
+
+ public:
+  /// A block of `size` bytes, zero-filled. A block that cannot be had leaves
+  /// the data null (HasData answers false). A size of 0 still gets a block,
+  /// so an empty stream locks to a valid address.
+  explicit CRenderBufferData(u32 size);
+  ~CRenderBufferData() override;
+  CRenderBufferData(const CRenderBufferData&) = delete;
+  CRenderBufferData& operator=(const CRenderBufferData&) = delete;
+
+  bool HasData() const { return m_pData != nullptr; }
+  u8* GetData() const { return m_pData; }
+  /// Bytes the buffer holds (the size asked at construction).
+  u32 GetSize() const { return m_uSize; }
+
+  u8* m_pData = nullptr;
+  u32 m_uSize = 0;
+};
+
+}  // namespace vost

@@ -1,0 +1,46 @@
+#include "render/Shader.h"
+
+#include "foundation/MathConstants.h"
+#include "render/RenderCall.h"
+#include "render/VertexStream.h"
+
+namespace vost {
+
+VOST_DEFINE_RTTI(CShader, "CShader", IObject);
+
+CShader::CShader() { m_aeTextureSemantic[0] = 2; }
+
+bool CShader::BeginGL(CRenderCall& record) { return UseProgramGL(GetProgramIndex(record), record); }
+
+bool CShader::BeginMetal(CRenderCall& record) { return UseProgramMetal(GetProgramIndex(record), record); }
+
+u32 CShader::GetProgramIndex(const CRenderCall& record) {
+  const bool normals = record.m_pVertexStream && (record.m_pVertexStream->m_uFormat & 0xF0) != 0;
+  u32 base;
+  if ((record.m_uFlags & RCF_LIT) && record.m_bContextColors && normals) {
+    base = 1;
+  } else if (record.m_eColorMode == 1) {
+    base = 3;
+  } else if (record.m_eColorMode == 0) {
+    base = 2;
+  } else {
+    base = 0;
+  }
+  if (!record.m_apTextures[0]) return base + 16;
+  return (record.m_uFlags & RCF_UVANIM) ? base + 8 : base;
+}
+
+bool CShader::GetDrawWorld(const CRenderCall& record, Matrix43& out) {
+  if (!(record.m_uFlags & (RCF_SCALED | RCF_BEND))) return false;
+  out = record.m_pWorld ? *record.m_pWorld : kMatrix43Identity;
+  if (record.m_uFlags & RCF_SCALED) {
+    for (int axis = 0; axis < 3; ++axis) out.rows[axis] *= record.m_fScale;
+  }
+  if (record.m_uFlags & RCF_BEND) {
+    out.rows[1].x += record.m_vBend.x;
+    out.rows[1].z += record.m_vBend.y;
+  }
+  return true;
+}
+
+}  // namespace vost

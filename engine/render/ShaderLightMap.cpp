@@ -1,0 +1,7 @@
+#include "render/ShaderLightMap.h"
+
+namespace vost {
+
+VOST_DEFINE_RTTI(CShaderLightMap, "CShaderLightMap", CShader);
+
+}  // namespace vost

@@ -1,0 +1,148 @@
+#include "platform/linux/LinuxGLContext.h"
+
+#include <cstdio>
+#include <new>
+#include <unistd.h>
+
+#ifndef EGL_PLATFORM_SURFACELESS_MESA
+#define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
+#endif
+#ifndef EGL_OPENGL_ES3_BIT
+#define EGL_OPENGL_ES3_BIT 0x00000040
+#endif
+#ifndef EGL_NO_CONFIG_KHR
+#define EGL_NO_CONFIG_KHR ((EGLConfig)0)
+#endif
+
+namespace vost {
+
+namespace {
+
+// The one display of the process, initialised on first use (EGL displays are
+// process-wide, so every holder shares it).
+EGLDisplay s_Display = EGL_NO_DISPLAY;
+bool s_bDisplayTried = false;
+CMutex s_DisplayLock;
+
+class CLocked {
+ public:
+  explicit CLocked(CMutex& mutex) : m_Mutex(mutex) { m_Mutex.Lock(); }
+  ~CLocked() { m_Mutex.Unlock(); }
+  CLocked(const CLocked&) = delete;
+  CLocked& operator=(const CLocked&) = delete;
+
+ private:
+  CMutex& m_Mutex;
+};
+
+EGLint RenderableBit(i64 level) {
+  switch (level) {
+    case 1:
+      return EGL_OPENGL_ES_BIT;
+    case 2:
+      return EGL_OPENGL_ES2_BIT;
+    case 3:
+      return EGL_OPENGL_ES3_BIT;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+CLinuxGLContext& CLinuxGLContext::GetShared() {
+  // Built in static storage and never destroyed: the contexts stay valid
+  // until the process ends, and no EGL call runs while the libraries shut
+  // down. Nothing is allocated, so nothing can fail.
+  alignas(CLinuxGLContext) static unsigned char storage[sizeof(CLinuxGLContext)];
+  static CLinuxGLContext* shared = new (storage) CLinuxGLContext();
+  return *shared;
+}
+
+CLinuxGLContext::~CLinuxGLContext() {
+  if (s_Display == EGL_NO_DISPLAY) return;
+  const EGLContext current = eglGetCurrentContext();
+  if (current != EGL_NO_CONTEXT && current == (IsMainThread() ? m_MainContext : m_SecondaryContext)) {
+    eglMakeCurrent(s_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  if (m_SecondaryContext != EGL_NO_CONTEXT) eglDestroyContext(s_Display, m_SecondaryContext);
+  if (m_MainContext != EGL_NO_CONTEXT) eglDestroyContext(s_Display, m_MainContext);
+}
+
+bool CLinuxGLContext::IsMainThread() { return gettid() == getpid(); }
+
+void CLinuxGLContext::Fail(const char* what, EGLint error) {
+  std::snprintf(m_acFailure, sizeof m_acFailure, "%s (EGL error 0x%04X)", what, static_cast<unsigned>(error));
+}
+
+EGLDisplay CLinuxGLContext::GetDisplay() {
+  CLocked lock(s_DisplayLock);
+  if (s_bDisplayTried) return s_Display;
+  s_bDisplayTried = true;
+  EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY) return EGL_NO_DISPLAY;
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(display, &major, &minor)) return EGL_NO_DISPLAY;
+  s_Display = display;
+  return s_Display;
+}
+
+EGLContext CLinuxGLContext::MakeContext(EGLContext shareWith) {
+  const EGLDisplay display = GetDisplay();
+  if (display == EGL_NO_DISPLAY) {
+    Fail("no EGL display on Mesa's surfaceless platform", eglGetError());
+    return EGL_NO_CONTEXT;
+  }
+  const EGLint renderable = RenderableBit(m_iAPI);
+  if (renderable == 0) {
+    Fail("no such OpenGL ES level", EGL_BAD_ATTRIBUTE);
+    return EGL_NO_CONTEXT;
+  }
+  // The API is chosen per thread.
+  if (!eglBindAPI(EGL_OPENGL_ES_API)) {
+    Fail("no OpenGL ES in this EGL", eglGetError());
+    return EGL_NO_CONTEXT;
+  }
+  // Any configuration that renders the level will do: nothing draws to an
+  // EGL surface.
+  const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, renderable, EGL_SURFACE_TYPE, 0, EGL_NONE};
+  EGLConfig config = EGL_NO_CONFIG_KHR;
+  EGLint configs = 0;
+  if (!eglChooseConfig(display, configAttributes, &config, 1, &configs) || configs < 1) {
+    Fail("no EGL configuration renders this OpenGL ES level", eglGetError());
+    return EGL_NO_CONTEXT;
+  }
+  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, static_cast<EGLint>(m_iAPI), EGL_NONE};
+  const EGLContext context = eglCreateContext(display, config, shareWith, contextAttributes);
+  if (context == EGL_NO_CONTEXT) Fail("the OpenGL ES context could not be made", eglGetError());
+  return context;
+}
+
+EGLContext CLinuxGLContext::GetMainContext() {
+  CLocked lock(m_Lock);
+  if (m_MainContext == EGL_NO_CONTEXT) m_MainContext = MakeContext(EGL_NO_CONTEXT);
+  return m_MainContext;
+}
+
+EGLContext CLinuxGLContext::GetSecondaryContext() {
+  const EGLContext main = GetMainContext();
+  if (main == EGL_NO_CONTEXT) return EGL_NO_CONTEXT;
+  CLocked lock(m_Lock);
+  if (m_SecondaryContext == EGL_NO_CONTEXT) m_SecondaryContext = MakeContext(main);
+  return m_SecondaryContext;
+}
+
+EGLContext CLinuxGLContext::GetContext() { return IsMainThread() ? GetMainContext() : GetSecondaryContext(); }
+
+EGLContext CLinuxGLContext::SetCurrentContext() {
+  const EGLContext context = GetContext();
+  if (context == EGL_NO_CONTEXT) return EGL_NO_CONTEXT;
+  if (eglGetCurrentContext() == context) return context;
+  if (!eglMakeCurrent(GetDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+    Fail("the OpenGL ES context could not be made current", eglGetError());
+    return EGL_NO_CONTEXT;
+  }
+  return context;
+}
+
+}  // namespace vost

@@ -1,0 +1,74 @@
+#pragma once
+
+// CLinuxGLContext: the process's OpenGL ES contexts on Linux, through EGL on
+// Mesa's surfaceless platform, so that drawing needs no window, no display
+// server and no GPU (llvmpipe renders in software). It stands in for the
+// phone's shared context holder: one context for the main thread and, made
+// on first use, a second one in the first one's share group for any other
+// thread (textures, buffers and programs made in one are seen by the other).
+//
+// Drawing goes to framebuffer objects (CLinuxGLSurface): contexts are made
+// current without a surface.
+//
+// The shared holder (GetShared) is made once, thread-safely, and lives for
+// the whole process; other holders may be made, and each destroys only its
+// own contexts. The EGL display is initialised once and left to the process.
+// Contexts are made under a lock, so both threads may ask at once.
+
+#include "foundation/Mutex.h"
+#include "foundation/Types.h"
+
+#include <EGL/egl.h>
+
+namespace vost {
+
+class CLinuxGLContext {
+ public:
+  /// Interface level 2 (OpenGL ES 2.0; Mesa answers with a 3.2 context,
+  /// which runs ES 2.0 programs unchanged).
+  CLinuxGLContext() = default;
+  /// Clears the calling thread's current context when it is this holder's
+  /// GetContext, then destroys both contexts.
+  ~CLinuxGLContext();
+  CLinuxGLContext(const CLinuxGLContext&) = delete;
+  CLinuxGLContext& operator=(const CLinuxGLContext&) = delete;
+
+  /// The process's holder.
+  static CLinuxGLContext& GetShared();
+
+  /// The OpenGL ES level contexts are asked for: 1, 2 or 3. A context made
+  /// already keeps its level.
+  void SetAPI(i64 level) { m_iAPI = level; }
+  i64 GetAPI() const { return m_iAPI; }
+
+  /// The main thread's context, made on first use; EGL_NO_CONTEXT when the
+  /// level cannot be had (tried again on the next call; GetFailure says why).
+  EGLContext GetMainContext();
+  /// The other threads' context, sharing the main one's objects.
+  EGLContext GetSecondaryContext();
+  /// The main context on the main thread, the secondary one elsewhere.
+  EGLContext GetContext();
+  /// Makes GetContext current on the calling thread unless it already is;
+  /// returns it, or EGL_NO_CONTEXT when it could not be made or made current.
+  EGLContext SetCurrentContext();
+
+  /// Mesa's surfaceless display, initialised; EGL_NO_DISPLAY without one.
+  EGLDisplay GetDisplay();
+  /// Why the last context could not be had ("" when nothing failed).
+  const char* GetFailure() const { return m_acFailure; }
+
+  /// Whether the caller runs on the process's main thread.
+  static bool IsMainThread();
+
+ private:
+  EGLContext MakeContext(EGLContext shareWith);
+  void Fail(const char* what, EGLint error);
+
+  i64 m_iAPI = 2;
+  EGLContext m_MainContext = EGL_NO_CONTEXT;
+  EGLContext m_SecondaryContext = EGL_NO_CONTEXT;
+  CMutex m_Lock;
+  char m_acFailure[256] = {};
+};
+
+}  // namespace vost

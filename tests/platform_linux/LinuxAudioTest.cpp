@@ -1,0 +1,198 @@
+// The Linux audio services: the audio-session stand-in, the music player,
+// and what the Linux platform hands out.
+
+#include "../audio/AudioTestSupport.h"
+#include "../foundation/ExternalTool.h"
+#include "foundation/Event.h"
+#include "platform/linux/LinuxAudioSession.h"
+#include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/MusicPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace vost;
+using namespace vost::test;
+
+namespace {
+
+/// Records what the session and the music player ask of a device; every
+/// sample loads with data except "missing.psn".
+class CRecordingDevice : public CAudioDevice {
+ public:
+  TSmartPtr<CSample> LoadSample(const String& name, const CSample&) override {
+    ++loads;
+    TSmartPtr<CSample> sample = new CSample();
+    if (!(name == "missing.psn")) {
+      sample->m_spAudioData = new CAudioData();
+      sample->m_spAudioData->m_fDuration = 4.0f;
+    }
+    return sample;
+  }
+  CAudioVoiceBase* CreateVoice(CSample*) override { return new CAudioVoiceBase(); }
+  void Play(CAudioVoiceBase*, bool restart) override { calls.push_back(restart ? "play restart" : "play"); }
+  void Pause(CAudioVoiceBase*) override { calls.push_back("pause"); }
+  void Stop(CAudioVoiceBase*) override { calls.push_back("stop"); }
+  void SetLoop(CAudioVoiceBase*, bool loop) override { calls.push_back(loop ? "loop" : "no loop"); }
+  void SetVolume(CAudioVoiceBase*, float volume) override { calls.push_back("volume " + std::to_string(volume)); }
+  void Suspend() override { calls.push_back("suspend"); }
+  void Resume() override { calls.push_back("resume"); }
+
+  std::vector<std::string> Take() {
+    std::vector<std::string> taken;
+    taken.swap(calls);
+    return taken;
+  }
+
+  std::vector<std::string> calls;
+  int loads = 0;
+};
+
+struct SStateSink {
+  SStateSink() { listener.Bind(this, &SStateSink::OnState); }
+  void OnState(const Event_MusicState& event, CContext*) { states.push_back(event.m_iState); }
+  TEventListener<Event_MusicState> listener;
+  std::vector<int> states;
+};
+
+using Calls = std::vector<std::string>;
+
+}  // namespace
+
+TEST(LinuxAudioSession, BufferFramesRoundToAPowerOfTwo) {
+  struct SCase {
+    u32 frames;
+    u32 rounded;
+  };
+  for (const SCase& c : {SCase{512, 512}, SCase{662, 1024}, SCase{4410, 4096}, SCase{88, 88}, SCase{0, 0},
+                         SCase{300, 512}, SCase{129, 256}, SCase{2049, 4096}, SCase{9000, 4096}, SCase{128, 128}}) {
+    EXPECT_EQ(CLinuxAudioSession::RoundBufferFrames(c.frames), c.rounded) << c.frames;
+  }
+}
+
+TEST(LinuxAudioSession, StartingPublishesTheGrantedRateAndFrames) {
+  AudioSession_SetSampleRate(44100);
+  AudioSession_SetBufferFrames(333);
+  CLinuxAudioSession session;
+  session.StartSession();
+  EXPECT_TRUE(session.IsActive());
+  EXPECT_EQ(AudioSession_GetSampleRate(), 22050u);
+  EXPECT_EQ(AudioSession_GetBufferFrames(), 512u);
+  session.EndSession();
+  EXPECT_FALSE(session.IsActive());
+  AudioSession_SetBufferFrames(333);
+  session.HandleMediaServiceReset();
+  EXPECT_EQ(AudioSession_GetBufferFrames(), 512u);
+}
+
+TEST(LinuxAudioSession, TheSystemIsAskedAboutOtherAudioEverySixtiethCall) {
+  CLinuxAudioSession session;
+  session.StartSession();
+  session.SetSystemOtherAudioPlaying(true);
+  for (int i = 1; i < 60; ++i) ASSERT_FALSE(session.IsOtherMusicPlaying()) << i;
+  EXPECT_TRUE(session.IsOtherMusicPlaying());
+  session.SetSystemOtherAudioPlaying(false);
+  session.HandleSecondaryAudioHint();
+  EXPECT_FALSE(session.IsOtherMusicPlaying());
+}
+
+TEST(LinuxAudioSession, AnInterruptionSuspendsTheDeviceAndItsEndResumesIt) {
+  CRecordingDevice device;
+  CLinuxAudioSession session;
+  session.SetAudioDevice(&device);
+  session.StartSession();
+  session.OnInterruption(CLinuxAudioSession::kInterruptionBegan);
+  EXPECT_FALSE(session.IsActive());
+  EXPECT_EQ(device.Take(), Calls{"suspend"});
+  session.SetSystemOtherAudioPlaying(true);
+  session.OnInterruption(CLinuxAudioSession::kInterruptionEnded);
+  EXPECT_TRUE(session.IsActive());
+  EXPECT_TRUE(session.IsOtherMusicPlaying());
+  EXPECT_EQ(device.Take(), Calls{"resume"});
+  session.OnInterruption(7);
+  EXPECT_TRUE(device.Take().empty());
+}
+
+TEST(MusicPlayer, ATrackLoopsAndTheSameNameOnlyPlaysOn) {
+  CRecordingDevice device;
+  CMusicPlayer player(&device);
+  float duration = -1.0f;
+  EXPECT_EQ(player.GetVolume(), 0.0f);
+  ASSERT_TRUE(player.PlayTrack(String("music/a.psn"), &duration));
+  EXPECT_FLOAT_EQ(duration, 4.0f);
+  EXPECT_EQ(device.Take(), (Calls{"loop", "volume 0.500000", "play"}));
+  EXPECT_FLOAT_EQ(player.GetVolume(), 1.0f);
+
+  ASSERT_TRUE(player.PlayTrack(String("MUSIC/A.PSN"), nullptr));
+  EXPECT_EQ(device.Take(), Calls{"play"});
+  EXPECT_EQ(player.GetTrack(), "music/a.psn");
+
+  ASSERT_TRUE(player.PlayTrack(String("music/b.psn"), nullptr));
+  EXPECT_EQ(device.Take(), (Calls{"stop", "loop", "volume 0.500000", "play"}));
+  EXPECT_EQ(player.GetTrack(), "music/b.psn");
+
+  player.Pause();
+  player.Resume();
+  player.Stop();
+  EXPECT_TRUE(player.SetVolume(0.4f));
+  EXPECT_EQ(device.Take(), (Calls{"pause", "play", "stop", "volume 0.200000"}));
+
+  EXPECT_FALSE(player.PlayTrack(String("missing.psn"), &duration));
+  EXPECT_EQ(duration, 0.0f);
+  EXPECT_FALSE(player.HasTrack());
+  EXPECT_EQ(player.GetVolume(), 0.0f);
+  EXPECT_EQ(device.GetSampleCount(), 2u);
+}
+
+TEST(MusicPlayer, TheUsersMusicStopsTheTrackAndFiresTheStateEvent) {
+  CRecordingDevice device;
+  SStateSink sink;
+  {
+    CMusicPlayer player(&device);
+    EXPECT_EQ(CMusicPlayer::GetCurrent(), &player);
+    EXPECT_FALSE(player.IsUserMusicPlaying());
+    player.GetStateEvent().Connect(sink.listener);
+    ASSERT_TRUE(player.PlayTrack(String("music/a.psn"), nullptr));
+    device.Take();
+
+    CMusicPlayer::SetUserMusicState(CMusicPlayer::kMusicPlaying);
+    EXPECT_TRUE(player.IsUserMusicPlaying());
+    EXPECT_EQ(device.Take(), Calls{"stop"});
+    player.PauseUserMusic();
+    EXPECT_FALSE(player.IsUserMusicPlaying());
+    // Pausing the user's music does not bring the game's track back.
+    EXPECT_TRUE(device.Take().empty());
+    player.PauseUserMusic();
+    EXPECT_EQ(sink.states, (std::vector<int>{1, 0}));
+  }
+  // A late notification reaches no destroyed player.
+  EXPECT_EQ(CMusicPlayer::GetCurrent(), nullptr);
+  CMusicPlayer::SetUserMusicState(CMusicPlayer::kMusicPlaying);
+  CMusicPlayer::SetUserMusicState(CMusicPlayer::kMusicStopped);
+  EXPECT_EQ(sink.states.size(), 2u);
+}
+
+TEST(LinuxPlatformAudio, ThePlatformPlaysTheDataFoldersSoundsThroughOpenAL) {
+  ScratchDir dir;
+  SLinuxSettings settings = SLinuxSettings::FromEnvironment();
+  settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
+  settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
+  std::filesystem::create_directories(dir.GetPath() / "data" / "sounds");
+  dir.Write("data/sounds/tone_1khz.psn", GameSound("tone_1khz.psn"));
+
+  CLinuxPlatform platform(settings);
+  EXPECT_EQ(platform.GetAudioDevice(), &platform.GetOpenALDevice());
+  ASSERT_TRUE(platform.GetOpenALDevice().IsOpen());
+  EXPECT_EQ(AudioSession_GetBufferFrames(), 512u);
+  EXPECT_GT(platform.GetTimer()->GetSeconds(), 0.0);
+
+  ASSERT_TRUE(platform.GetMusicPlayer()->PlayTrack(String("sounds/tone_1khz.psn"), nullptr));
+  EXPECT_EQ(platform.GetAudioDevice()->GetActiveChannelCount(), 1u);
+  platform.GetAudioSession().OnInterruption(CLinuxAudioSession::kInterruptionBegan);
+  EXPECT_TRUE(platform.GetOpenALDevice().IsSuspended());
+  platform.GetAudioSession().OnInterruption(CLinuxAudioSession::kInterruptionEnded);
+  EXPECT_FALSE(platform.GetOpenALDevice().IsSuspended());
+}

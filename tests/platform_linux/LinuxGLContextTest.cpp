@@ -1,0 +1,88 @@
+#include "GLTestSupport.h"
+#include "render/gles/GLES.h"
+#include "render/gles/GLState.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+
+using namespace vost;
+using vost::test::CGLTest;
+
+using LinuxGLContext = CGLTest;
+
+TEST_F(LinuxGLContext, TheMainThreadGetsAnOpenGLESContext) {
+  CLinuxGLContext& shared = CLinuxGLContext::GetShared();
+  EXPECT_TRUE(CLinuxGLContext::IsMainThread());
+  EXPECT_EQ(eglGetCurrentContext(), shared.GetMainContext());
+  EXPECT_EQ(shared.GetContext(), shared.GetMainContext());
+  EXPECT_EQ(shared.SetCurrentContext(), shared.GetMainContext()) << "already current: the same context";
+  const char* version = reinterpret_cast<const char*>(GLES::GetString(GL_VERSION));
+  ASSERT_NE(version, nullptr);
+  // Level 2 asked; Mesa answers with a later ES version, which runs ES 2.
+  EXPECT_EQ(std::string(version).rfind("OpenGL ES ", 0), 0u) << version;
+}
+
+TEST_F(LinuxGLContext, AClearReadsBackAsTheClearColour) {
+  GLES::ClearColor(1.0f, 0.2f, 0.0f, 0.6f);
+  GLState::Clear(GL_COLOR_BUFFER_BIT);
+  const std::vector<u8> pixels = ReadSurface();
+  for (size_t i = 0; i < pixels.size(); i += 4) {
+    ASSERT_EQ(pixels[i + 0], 255) << i;
+    ASSERT_EQ(pixels[i + 1], 51) << i;
+    ASSERT_EQ(pixels[i + 2], 0) << i;
+    ASSERT_EQ(pixels[i + 3], 153) << i;
+  }
+}
+
+TEST_F(LinuxGLContext, AnotherThreadGetsTheSecondContextWhichSharesObjects) {
+  CLinuxGLContext& shared = CLinuxGLContext::GetShared();
+  u32 buffer = 0;
+  GLES::GenBuffers(1, &buffer);
+  GLState::BindBuffer(GL_ARRAY_BUFFER, buffer);
+  GLState::BindBuffer(GL_ARRAY_BUFFER, 0);
+  ASSERT_TRUE(GLES::IsBuffer(buffer));
+
+  EGLContext seen = EGL_NO_CONTEXT;
+  bool mainThread = true, sharesBuffer = false;
+  std::thread worker([&] {
+    mainThread = CLinuxGLContext::IsMainThread();
+    seen = shared.SetCurrentContext();
+    // Straight to GL: the state layer's shadow belongs to the main context.
+    sharesBuffer = glIsBuffer(buffer) == GL_TRUE;
+    eglMakeCurrent(shared.GetDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglReleaseThread();
+  });
+  worker.join();
+  EXPECT_FALSE(mainThread);
+  EXPECT_NE(seen, EGL_NO_CONTEXT) << shared.GetFailure();
+  EXPECT_EQ(seen, shared.GetSecondaryContext());
+  EXPECT_NE(seen, shared.GetMainContext());
+  EXPECT_TRUE(sharesBuffer);
+  EXPECT_EQ(eglGetCurrentContext(), shared.GetMainContext()) << "the main thread keeps its context";
+  GLES::DeleteBuffers(1, &buffer);
+}
+
+TEST(LinuxGLContextLevels, ALevelThatCannotBeHadGivesNoContext) {
+  CLinuxGLContext holder;
+  holder.SetAPI(4);
+  EXPECT_EQ(holder.GetMainContext(), EGL_NO_CONTEXT);
+  EXPECT_EQ(holder.SetCurrentContext(), EGL_NO_CONTEXT);
+  EXPECT_NE(std::strlen(holder.GetFailure()), 0u);
+  // Asked again at the next call, with the level set then.
+  holder.SetAPI(3);
+  EXPECT_NE(holder.GetMainContext(), EGL_NO_CONTEXT) << holder.GetFailure();
+}
+
+TEST(LinuxGLContextLevels, AHolderLetsGoOfItsContextWhenItEnds) {
+  {
+    CLinuxGLContext holder;
+    ASSERT_NE(holder.SetCurrentContext(), EGL_NO_CONTEXT) << holder.GetFailure();
+    EXPECT_EQ(eglGetCurrentContext(), holder.GetMainContext());
+  }
+  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  // The shared holder makes its own current again.
+  EXPECT_EQ(CLinuxGLContext::GetShared().SetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext());
+}

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Makes the game's sound files under data/archives/data/sounds/ (the archive
+# path "sounds/<name>.psn"): each sound is synthesised with sox and written
+# with psnd.py. The results are committed; run this again only to change them
+# (sox and Debian's /usr/bin/python3 are needed then, not by the build).
+set -euo pipefail
+
+cd "$(dirname "$0")/../.."
+out=data/archives/data/sounds
+psnd=tools/psnd/psnd.py
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$out"
+
+# Every source: mono, 16-bit, 22050 Hz (the mixer's rate).
+synth() {
+  local name=$1
+  shift
+  sox -q -n -r 22050 -c 1 -b 16 "$work/$name.wav" "$@"
+}
+
+synth ui_click synth 0.03 sine 2200 fade t 0 0.03 0.025 vol 0.6
+synth ui_back synth 0.05 square 900 fade t 0 0.05 0.04 vol 0.4
+synth tone_1khz synth 0.5 sine 1000 vol 0.5
+synth impact synth 0.25 brownnoise lowpass 900 fade q 0.002 0.25 0.22 vol 0.9
+synth explosion synth 1.2 brownnoise lowpass 500 overdrive 10 fade q 0.01 1.2 1.1 vol 0.9
+synth fire_loop synth 2.0 pinknoise lowpass 1800 tremolo 7 50 vol 0.5
+synth pickup synth 0.15 sine 880-1760 fade t 0 0.15 0.05 vol 0.5
+synth alarm synth 0.6 square 660 : synth 0.6 square 880
+sox -q "$work/alarm.wav" "$work/alarm_loop.wav" vol 0.3
+
+# The music pair: a bass line on the left, a pad on the right, one bar of
+# four notes each, looping.
+notes_left=(A2 F2 C3 G2)
+notes_right=("A3 C4 E4" "F3 A3 C4" "C4 E4 G4" "G3 B3 D4")
+for i in 0 1 2 3; do
+  synth "left$i" synth 1 pluck "${notes_left[$i]}" fade t 0 1 0.2 vol 0.7
+  read -r -a chord <<<"${notes_right[$i]}"
+  sox -q -n -r 22050 -c 3 -b 16 "$work/chord$i.wav" synth 1 sine "${chord[0]}" sine "${chord[1]}" sine "${chord[2]}" \
+    fade t 0.05 1 0.1
+  sox -q "$work/chord$i.wav" -c 1 "$work/right$i.wav" remix 1-3 vol 0.25
+done
+sox -q "$work"/left{0,1,2,3}.wav "$work/music_left.wav"
+sox -q "$work"/right{0,1,2,3}.wav "$work/music_right.wav"
+
+for name in ui_click ui_back tone_1khz impact explosion; do
+  "$psnd" "$work/$name.wav" "$out/$name.psn"
+done
+"$psnd" "$work/fire_loop.wav" "$out/fire_loop.psn" --loop
+"$psnd" "$work/music_left.wav" "$out/music_left.psn" --loop
+"$psnd" "$work/music_right.wav" "$out/music_right.psn" --loop
+# 16-bit PCM.
+"$psnd" "$work/pickup.wav" "$out/pickup.psn" --pcm
+# Every optional field written out, loop points announcing the loop, and a
+# header block longer than the 48 bytes the reader looks at.
+frames=$(soxi -s "$work/alarm_loop.wav")
+"$psnd" "$work/alarm_loop.wav" "$out/alarm_loop.psn" --pad 30 \
+  --field channels=1 --field bits=4 --field field_a=256 --field loop_start=0 --field loop_end="$frames" \
+  --field field_b=128 --field field_c=1 --field compressed=1 --field count="$frames" --field field_d=128 \
+  --field field_e=0 --field field_f=0
+ls -l "$out"
