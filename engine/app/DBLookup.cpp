@@ -1,0 +1,16 @@
+#include "app/DBLookup.h"
+
+#include "app/EngineGameApp.h"
+#include "database/DBManager.h"
+#include "database/DBURL.h"
+
+namespace vost {
+
+CDBNodePtr GetDBNode(CEngineGameApp* app, const char* path) {
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  if (!database) return CDBNodePtr();
+  // Relative paths start at the root too: the root is the base.
+  return database->GetRoot().Resolve(CDBURL(path));
+}
+
+}  // namespace vost
