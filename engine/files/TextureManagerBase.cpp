@@ -33,9 +33,7 @@ i32 FindLastSlash(const String& text) {
 
 }  // namespace
 
-// ---------------------------------------------------------------------------
-// CTextureManagerBase
-// ---------------------------------------------------------------------------
+VOST_DEFINE_RTTI(CTextureManagerBase, "CTextureManagerBase", IObject);
 
 CTextureManagerBase::CTextureManagerBase(u32 mode) : m_uMode(mode), m_bEtc1Only((mode & ~0x10u) == 2 ? 1 : 0) {}
 

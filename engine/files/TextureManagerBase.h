@@ -16,9 +16,11 @@
 //
 // Search paths are stored with "/" as separator and a trailing "/"; folders on
 // the directory stack have no trailing "/". Allocates its path strings. The
-// current resource list is not owned. Main thread only.
+// current resource list is not owned. Carries a type record, so that code
+// holding the base can tell the renderer's manager. Main thread only.
 
 #include "foundation/Array.h"
+#include "foundation/Object.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
@@ -31,7 +33,9 @@ class CResourceList;
 class CTextureData;
 struct Rect;
 
-class CTextureManagerBase {
+class CTextureManagerBase : public IObject {
+  VOST_DECLARE_RTTI()
+
  public:
   /// AddSearchPath's index that appends (and skips a path already present).
   static constexpr u32 kAppend = 0xFFFFFFFFu;
@@ -43,7 +47,7 @@ class CTextureManagerBase {
   explicit CTextureManagerBase(u32 mode);
   CTextureManagerBase(const CTextureManagerBase&) = delete;
   CTextureManagerBase& operator=(const CTextureManagerBase&) = delete;
-  virtual ~CTextureManagerBase();
+  ~CTextureManagerBase() override;
 
   // --- The texture manager's operations; the base answers neutrally ---------
 

@@ -15,6 +15,8 @@
 #include "database/ObjectRegistry.h"
 #include "database/ObjectStream.h"
 #include "database/VariantFactory.h"
+#include "files/CollisionResource.h"
+#include "files/FactoryContext.h"
 #include "foundation/ChunkWriter.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Variant.h"
@@ -28,6 +30,7 @@
 #include "render/RenderDevice.h"
 #include "render/RenderTypes.h"
 #include "render/TGALoader.h"
+#include "render/Texture.h"
 #include "render/VertexStream.h"
 
 #include <algorithm>
@@ -661,6 +664,38 @@ void MakeStreamSeeds() {
   CRenderDevice::Set(nullptr);
 }
 
+void MakeResourceSeeds() {
+  CFactoryContext context;
+  context.m_Registry.Insert(&CTexture::ms_ClassRecord);
+  // A texture read back from an old stream gets the mip-filter flag.
+  for (const u32 version : {CFactoryContext::kVersion, 0x10011u}) {
+    CMemoryStream out;
+    CChunkWriter writer;
+    writer.SetRegistry(&context.m_Registry);
+    writer.Begin(&out, CFactoryContext::kFileTag, version);
+    CMemoryStream body;
+    CChunkWriter bodyWriter;
+    bodyWriter.Attach(&body);
+    bodyWriter.WriteU32(0x5);
+    bodyWriter.WriteString(String("textures/a.png"));
+    writer.WriteU32(FourCC("TEXT"));
+    writer.WriteU32(body.GetLength());
+    writer.Write(body.GetData(), body.GetLength());
+    Save("ResourceFile", version == CFactoryContext::kVersion ? "texture" : "texture-old", Contents(out));
+  }
+  CMemoryStream collision;
+  CCollisionResource core;
+  CObjectStream::WriteRoot(&context.m_Registry, &core, &collision);
+  Save("ResourceFile", "collision", Contents(collision));
+  // A null reference: "#RES", skipped by its size.
+  CMemoryStream null;
+  CChunkWriter writer;
+  writer.SetRegistry(&context.m_Registry);
+  writer.Begin(&null, CFactoryContext::kFileTag, CFactoryContext::kVersion);
+  context.WriteObject(nullptr, writer);
+  Save("ResourceFile", "null", Contents(null));
+}
+
 }  // namespace
 
 void fuzz::SaveSeed(const char* target, const std::string& what, const std::vector<u8>& bytes) {
@@ -686,6 +721,7 @@ int main(int argc, char** argv) {
   MakeSoundSeeds();
   MakeStreamSeeds();
   MakeImageSeeds();
+  MakeResourceSeeds();
   fuzz::MakeReaderSeeds();
   return 0;
 }
