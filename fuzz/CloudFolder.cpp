@@ -4,7 +4,8 @@
 //
 // Input: one mode byte, then records: a kind byte (modulo 3: a file with the
 // bytes that follow a length byte; a sparse file of the little-endian u32
-// size that follows; a folder), a name length byte and the name. A name that
+// size that follows, of which only the first between 64 KiB and the read
+// limit keeps its size; a folder), a name length byte and the name. A name that
 // a folder cannot hold (empty, ".", "..", with "/" or a zero byte, or longer
 // than 255 bytes) is not made, but still asked for. Each name is queried and
 // read; with bit 0 of the mode it is then deleted; with bit 1 the first name
@@ -65,6 +66,9 @@ const fs::path& Scratch() {
   return root;
 }
 
+/// Sparse files above this size that the storage still reads: at most one.
+constexpr u32 kLargeFile = 64 * 1024;
+
 bool Storable(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.size() <= 255 && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
@@ -73,6 +77,7 @@ bool Storable(const std::string& name) {
 std::vector<SEntry> ParseEntries(const u8* data, size_t size) {
   std::vector<SEntry> entries;
   size_t at = 0;
+  bool largeFile = false;
   auto take = [&](size_t n) {
     const size_t got = n < size - at ? n : size - at;
     at += got;
@@ -90,8 +95,16 @@ std::vector<SEntry> ParseEntries(const u8* data, size_t size) {
       const size_t from = at;
       entry.bytes.assign(data + from, data + from + take(length));
     } else if (entry.kind == EKind::kSparse && at + 4 <= size) {
-      std::memcpy(&entry.size, data + at, 4);
+      u32 stored;
+      std::memcpy(&stored, data + at, 4);
       at += 4;
+      // One large file that still reads shows the limit; sixteen of them
+      // would only spend the time limit reading zeros.
+      if (stored > kLargeFile && stored <= CLinuxCloudStorage::kMaxReadSize) {
+        if (largeFile) stored %= kLargeFile;
+        largeFile = true;
+      }
+      entry.size = stored;
     }
     entries.push_back(std::move(entry));
   }
@@ -157,6 +170,8 @@ void Run(const u8* data, size_t size) {
     const bool queried = cloud.QueryFile(name, 1, 2);
     const SEntry* made = MadeBy(entries, entry.name);
     Check(queried == (plain && made && made->kind != EKind::kFolder));
+    // The large file is read once, under the name that made it.
+    if (made && made != &entry && made->kind == EKind::kSparse && made->size > kLargeFile) continue;
     const bool reading = cloud.Read(name, 3);
     Check(reading == plain);
     if (reading) asked.push_back(&entry);
