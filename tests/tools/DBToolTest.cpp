@@ -183,6 +183,8 @@ TEST(DBToolTest, EveryProblemNamesWhatRefusedItAndCountsAsAnError) {
   const Bytes whole = vost::test::Cat({header, vost::test::DeepChainRoot(3)});
   put("cut.qvb", Bytes(whole.begin(), whole.begin() + 30));
   put("nodes/f.qvb", whole);
+  // The reader refuses the count before it reads a child.
+  put("wide.qvb", vost::test::Cat({header, vost::test::Record("DBNO", vost::test::NodeBody("", 150001))}));
   put("newer.qvb", vost::test::Cat({vost::test::Le32(0xDA7ABA5E), vost::test::Le32(0x20000), Bytes(20, 0)}));
   WriteText(out / "nodes/a.hxx", "game { }\n#import \"/x|f.qvb\"\n#import \"/game|gone.qvb\"\n");
   std::string many = "big\n{\n";
@@ -199,6 +201,7 @@ TEST(DBToolTest, EveryProblemNamesWhatRefusedItAndCountsAsAnError) {
       // It loaded before, showing "BEFORE" and a cut chain without "AFTER".
       {"export deep.qvb", {"dbtool: 'deep.qvb' is refused: its nodes nest deeper than 256 levels\n"}, 1},
       {"export cut.qvb", {"dbtool: 'cut.qvb' is damaged: its nodes are cut short"}, 1},
+      {"export wide.qvb", {"dbtool: 'wide.qvb' is refused: a node holds more than 150000 children\n"}, 1},
       {"export newer.qvb", {"dbtool: 'newer.qvb' is a database file of version 0x20000; this tool reads 0x10000\n"}, 1},
       // A compiled import into a node that does not exist was dropped without
       // a word, and the output written.
