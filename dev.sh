@@ -15,7 +15,9 @@ PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbench
           # Reference tools and decoders the texture codec tests compare with.
           libnvtt-bin etc1tool android-libetc1-dev python3-pil python3-numpy
           # ... and the image file tests (djpeg, ImageMagick for the fixtures).
-          libjpeg-turbo-progs imagemagick)
+          libjpeg-turbo-progs imagemagick
+          # The reference GLSL ES front end the engine's shader sources pass.
+          glslang-tools)
 
 ensure_packages() {
   local missing=()

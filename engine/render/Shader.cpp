@@ -2,6 +2,7 @@
 
 #include "foundation/MathConstants.h"
 #include "render/RenderCall.h"
+#include "render/ShaderBackEnd.h"
 #include "render/VertexStream.h"
 
 namespace vost {
@@ -10,7 +11,31 @@ VOST_DEFINE_RTTI(CShader, "CShader", IObject);
 
 CShader::CShader() { m_aeTextureSemantic[0] = 2; }
 
-bool CShader::BeginGL(CRenderCall& record) { return UseProgramGL(GetProgramIndex(record), record); }
+IShaderBackEnd* CShader::ms_pBackEndGL = nullptr;
+
+void CShader::BuildProgramsGL() {
+  if (ms_pBackEndGL) ms_pBackEndGL->BuildPrograms(*this);
+}
+
+void CShader::ReleaseProgramsGL() {
+  if (ms_pBackEndGL) ms_pBackEndGL->ReleasePrograms(*this);
+}
+
+bool CShader::BeginGL(CRenderCall& record) { return ms_pBackEndGL && ms_pBackEndGL->Begin(*this, record); }
+
+void CShader::EndGL(CRenderCall& record) {
+  if (ms_pBackEndGL) ms_pBackEndGL->End(*this, record);
+}
+
+bool CShader::BeginCopyGL() { return ms_pBackEndGL && ms_pBackEndGL->BeginCopy(*this); }
+
+void CShader::EndCopyGL() {
+  if (ms_pBackEndGL) ms_pBackEndGL->EndCopy(*this);
+}
+
+bool CShader::UseProgramGL(u32 variant, CRenderCall& record) {
+  return ms_pBackEndGL && ms_pBackEndGL->UseProgram(*this, variant, record);
+}
 
 bool CShader::BeginMetal(CRenderCall& record) { return UseProgramMetal(GetProgramIndex(record), record); }
 

@@ -6,11 +6,11 @@
 // record needs while it is drawn. The same shader objects serve both back
 // ends: the OpenGL ES device calls only the GL group of virtual operations
 // and the Metal device only the Metal group; each group builds, uses and
-// releases the programs of its own back end. The groups' bodies belong to
-// their back ends; here they have no programs to use, so nothing is built and
-// no variant exists to draw with. The back-end-neutral parts of Begin, the
-// program variant and the bent or scaled model matrix, are the shared helpers
-// below.
+// releases the programs of its own back end. The GL group's bodies belong to
+// the OpenGL ES back end, which installs them (SetBackEndGL); until then, and
+// in the Metal group here, nothing is built and no variant exists to draw
+// with. The back-end-neutral parts of Begin, the program variant and the bent
+// or scaled model matrix, are the shared helpers below.
 //
 // Texture-slot semantics: 0 nothing; 1 to 10 whatever the record's owner
 // puts there (1 the pass texture at the material's index, 2 the material's
@@ -28,6 +28,7 @@
 namespace vost {
 
 class CRenderCall;
+class IShaderBackEnd;
 
 class CShader : public CRefObject {
   VOST_DECLARE_RTTI()
@@ -43,21 +44,24 @@ class CShader : public CRefObject {
   /// The semantic of `slot`; 0 for a slot above 7.
   virtual u32 GetTextureSemantic(u32 slot) const { return slot < kTextureSlots ? m_aeTextureSemantic[slot] : 0; }
 
-  // --- OpenGL ES group -------------------------------------------------------
-  virtual void BuildProgramsGL() {}
-  virtual void ReleaseProgramsGL() {}
+  // --- OpenGL ES group (forwarded to the installed bodies) -------------------
+  virtual void BuildProgramsGL();
+  virtual void ReleaseProgramsGL();
   /// Sets the record's state, picks its variant and uses that program;
-  /// false: do not draw. The base body does the neutral half: it uses the
-  /// variant GetProgramIndex picks; a back end's body sets the state first.
+  /// false: do not draw.
   virtual bool BeginGL(CRenderCall& record);
   /// Undoes the record's state exceptions after the draw.
-  virtual void EndGL(CRenderCall& /*record*/) {}
+  virtual void EndGL(CRenderCall& record);
   /// Prepares a full-screen copy (copy shaders); false for other classes.
-  virtual bool BeginCopyGL() { return false; }
-  virtual void EndCopyGL() {}
+  virtual bool BeginCopyGL();
+  virtual void EndCopyGL();
   /// Uses program `variant` (below kProgramVariants) with the record; false
   /// when the variant is out of range or has no program.
-  virtual bool UseProgramGL(u32 /*variant*/, CRenderCall& /*record*/) { return false; }
+  virtual bool UseProgramGL(u32 variant, CRenderCall& record);
+
+  /// Installs the OpenGL ES bodies (not owned; null removes them).
+  static void SetBackEndGL(IShaderBackEnd* backEnd) { ms_pBackEndGL = backEnd; }
+  static IShaderBackEnd* GetBackEndGL() { return ms_pBackEndGL; }
 
   // --- Metal group -------------------------------------------------------------
   virtual void BuildProgramsMetal() {}
@@ -82,6 +86,9 @@ class CShader : public CRefObject {
   static bool GetDrawWorld(const CRenderCall& record, Matrix43& out);
 
   u32 m_aeTextureSemantic[kTextureSlots] = {};
+
+ private:
+  static IShaderBackEnd* ms_pBackEndGL;
 };
 
 }  // namespace vost

@@ -1,6 +1,9 @@
 #include "render/gles/GLES.h"
 
 #include "render/gles/GLState.h"
+#include "render/gles/RenderGLES.h"
+
+#include <cstring>
 
 namespace vost::GLES {
 
@@ -49,6 +52,44 @@ void StencilOp(u32 fail, u32 depthFail, u32 pass) {
   s_auStencilOp[1] = depthFail;
   s_auStencilOp[2] = pass;
   GL().glStencilOp(fail, depthFail, pass);
+}
+
+// --- Uniform upload ---------------------------------------------------------------------
+
+namespace {
+
+const Mat44& CurrentWorld() {
+  static const Mat44 kIdentity = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
+  CRenderGLES* device = CRenderGLES::Get();
+  return device ? device->GetWorldMatrix() : kIdentity;
+}
+
+}  // namespace
+
+void Uniform3fIfChanged(i32 location, const Vec3& value, float* cache) {
+  if (cache) {
+    if (cache[0] == value.x && cache[1] == value.y && cache[2] == value.z) return;
+    cache[0] = value.x;
+    cache[1] = value.y;
+    cache[2] = value.z;
+  }
+  GL().glUniform3f(location, value.x, value.y, value.z);
+}
+
+void Uniform3fCached(i32 location, const Vec3& point, float* cache) {
+  Uniform3fIfChanged(location, CurrentWorld().InverseTransformPoint(point), cache);
+}
+
+void Uniform3fDirCached(i32 location, const Vec3& direction, float* cache) {
+  Uniform3fIfChanged(location, CurrentWorld().InverseTransformVector(direction), cache);
+}
+
+void UniformMatrix4fvCached(i32 location, const float* matrix, float* cache) {
+  if (cache) {
+    if (std::memcmp(cache, matrix, 16 * sizeof(float)) == 0) return;
+    std::memcpy(cache, matrix, 16 * sizeof(float));
+  }
+  GL().glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
 }
 
 }  // namespace vost::GLES

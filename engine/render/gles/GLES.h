@@ -6,7 +6,9 @@
 // function of the same name through the installed entry-point table. Same
 // thread and ownership rules as GLState.
 
+#include "foundation/Color.h"
 #include "foundation/Types.h"
+#include "foundation/Vector.h"
 #include "render/gles/GLFunctions.h"
 
 namespace vost::GLES {
@@ -117,5 +119,42 @@ inline void UseProgram(u32 program) { GL().glUseProgram(program); }
 inline void VertexAttribPointer(u32 index, i32 size, u32 type, bool normalised, i32 stride, const void* pointer) {
   GL().glVertexAttribPointer(index, size, type, normalised ? GL_TRUE : GL_FALSE, stride, pointer);
 }
+
+// --- Uniform upload ----------------------------------------------------------------------
+// Plain forwarders (no cache); GL ignores location -1.
+
+inline void Uniform1i(i32 location, i32 value) { GL().glUniform1i(location, value); }
+inline void Uniform1iv(i32 location, const i32* value) { GL().glUniform1i(location, *value); }
+inline void Uniform1f(i32 location, const float* value) { GL().glUniform1f(location, *value); }
+inline void Uniform1fv(i32 location, const u32* count, const float* values) {
+  GL().glUniform1fv(location, i32(*count), values);
+}
+inline void Uniform2f(i32 location, const Vec2* value) { GL().glUniform2f(location, value->x, value->y); }
+inline void Uniform3f(i32 location, const Vec3* value) { GL().glUniform3f(location, value->x, value->y, value->z); }
+/// The engine colour (alpha, red, green, blue) as GL's red, green, blue, alpha.
+inline void Uniform4f(i32 location, const Color4* color) {
+  GL().glUniform4f(location, color->r, color->g, color->b, color->a);
+}
+inline void Uniform4fv(i32 location, const u32* count, const float* values) {
+  GL().glUniform4fv(location, i32(*count), values);
+}
+/// Sixteen floats in the engine's row-vector order, sent untransposed: GLSL
+/// sees the transpose, so shaders compute matrix * vector.
+inline void UniformMatrix4fv(i32 location, const float* matrix) {
+  GL().glUniformMatrix4fv(location, 1, GL_FALSE, matrix);
+}
+
+/// A world-space point carried into the current world matrix's object space
+/// (Mat44::InverseTransformPoint), sent with glUniform3f unless `cache` (3
+/// floats, may be null) already holds it; the cache then takes the value.
+void Uniform3fCached(i32 location, const Vec3& point, float* cache);
+/// The same for a direction (no translation is taken off).
+void Uniform3fDirCached(i32 location, const Vec3& direction, float* cache);
+/// glUniform3f unless `cache` (may be null) equals `value`; the cache then
+/// takes the value.
+void Uniform3fIfChanged(i32 location, const Vec3& value, float* cache);
+/// glUniformMatrix4fv unless `cache` (16 floats, may be null) equals the
+/// matrix; the cache then takes it.
+void UniformMatrix4fvCached(i32 location, const float* matrix, float* cache);
 
 }  // namespace vost::GLES

@@ -12,6 +12,7 @@
 #include "render/gles/GLES20_RenderTarget.h"
 #include "render/gles/GLState.h"
 #include "render/gles/ProgramCacheGLES.h"
+#include "render/gles/ShaderGLES.h"
 
 #include <new>
 
@@ -65,6 +66,7 @@ CRenderGLES::~CRenderGLES() {
     DeleteMultisampleObjects();
   }
   ForEachEngineShader([](CShader& shader) { shader.ReleaseProgramsGL(); });
+  if (CShader::GetBackEndGL() == &CShaderBackEndGLES::Get()) CShader::SetBackEndGL(nullptr);
   delete m_pProgramCache;
   m_pProgramCache = nullptr;
   if (ms_pInstance == this) ms_pInstance = nullptr;
@@ -130,6 +132,7 @@ void CRenderGLES::MakeQuadBuffer() {
 }
 
 void CRenderGLES::BuildShaderPrograms() {
+  CShader::SetBackEndGL(&CShaderBackEndGLES::Get());
   ForEachEngineShader([](CShader& shader) { shader.BuildProgramsGL(); });
 }
 
@@ -238,6 +241,58 @@ const Mat44& CRenderGLES::GetModelViewProjection() {
     m_bModelViewProjectionDirty = false;
   }
   return m_ModelViewProjection;
+}
+
+// --- Uniform upload ------------------------------------------------------------------------
+
+void CRenderGLES::UpdateMatrices(i32 location, float* cache) {
+  GLES::UniformMatrix4fvCached(location, &GetViewProjection().m[0][0], cache);
+}
+
+void CRenderGLES::SetMatrixUniform(i32 location, float* cache) {
+  GLES::UniformMatrix4fvCached(location, &GetModelViewProjection().m[0][0], cache);
+}
+
+void CRenderGLES::SetTextureMatrixUniform(i32 location, u32 /*index*/, float* cache) {
+  GLES::UniformMatrix4fvCached(location, &kIdentity44.m[0][0], cache);
+}
+
+void CRenderGLES::SetLightPositionUniform(i32 location, u32 index, float* cache) {
+  const SRenderLight& light = GetLight(index);
+  Vec3 v;
+  float w;
+  if (light.m_uKind != 0) {
+    v = m_World.InverseTransformPoint(light.m_vPosition);
+    w = 1.0f;
+  } else {
+    v = m_World.InverseTransformVector(light.m_vPosition * -1.0f);
+    w = 0.0f;
+  }
+  if (cache) {
+    if (cache[0] == v.x && cache[1] == v.y && cache[2] == v.z) return;
+    cache[0] = v.x;
+    cache[1] = v.y;
+    cache[2] = v.z;
+  }
+  GL().glUniform4f(location, v.x, v.y, v.z, w);
+}
+
+namespace {
+
+// The red, green and blue of light colour times material colour.
+Vec3 Lit(const Color4& light, const Color4& material) {
+  return {light.r * material.r, light.g * material.g, light.b * material.b};
+}
+
+}  // namespace
+
+void CRenderGLES::SetLightUniforms(SLightUniformsGLES& block, u32 index) {
+  const SRenderLight& light = GetLight(index);
+  SetLightPositionUniform(block.m_iPoint, index, block.m_afPointCache);
+  GLES::Uniform3fIfChanged(block.m_iAttenuation, light.m_vAttenuation, block.m_afAttenuationCache);
+  GLES::Uniform3fIfChanged(block.m_iSpecular, Lit(light.m_Specular, block.m_SpecularMaterial), block.m_afSpecularCache);
+  GLES::Uniform3fIfChanged(block.m_iDiffuse, Lit(light.m_Diffuse, block.m_DiffuseMaterial), block.m_afDiffuseCache);
+  GLES::Uniform3fIfChanged(block.m_iAmbient, Lit(light.m_Ambient, block.m_AmbientMaterial), block.m_afAmbientCache);
 }
 
 void CRenderGLES::SetLight(u32 index, const SRenderLight* light) {

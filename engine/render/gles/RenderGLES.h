@@ -26,6 +26,25 @@ namespace vost {
 class CProgramCacheGLES;
 class GLES20_RenderTarget;
 
+/// The uniforms of one light and the record's material colours, with the
+/// values last sent for them (SetLightUniforms). Filled by the program
+/// binders; a location of -1 is sent anyway (GL ignores it).
+struct SLightUniformsGLES {
+  i32 m_iPoint = -1;        // "u_v4Point"
+  i32 m_iAttenuation = -1;  // "u_v3Attenuation"
+  i32 m_iSpecular = -1;     // "u_v3Specular"
+  i32 m_iDiffuse = -1;      // "u_v3Diffuse"
+  i32 m_iAmbient = -1;      // "u_v3Ambient"
+  Color4 m_DiffuseMaterial;
+  Color4 m_AmbientMaterial;
+  Color4 m_SpecularMaterial;
+  float m_afPointCache[3] = {};
+  float m_afAttenuationCache[3] = {};
+  float m_afSpecularCache[3] = {};
+  float m_afDiffuseCache[3] = {};
+  float m_afAmbientCache[3] = {};
+};
+
 class CRenderGLES : public CRenderDevice {
   VOST_DECLARE_RTTI()
 
@@ -95,6 +114,26 @@ class CRenderGLES : public CRenderDevice {
   /// its name is sent again before the next draw (GL hands the name out
   /// again).
   static void ForgetBuffer(u32 buffer);
+
+  // --- Uniform upload from the device's state -------------------------------------
+  // Each cache belongs to the caller's program (16 floats for matrices, 3
+  // for vectors); a null cache sends every time.
+
+  /// view x projection.
+  void UpdateMatrices(i32 location, float* cache);
+  /// world x view x projection.
+  void SetMatrixUniform(i32 location, float* cache);
+  /// The texture matrix of projector `index` (0 to 3): the identity while no
+  /// projector is set.
+  void SetTextureMatrixUniform(i32 location, u32 index, float* cache);
+  /// Light `index`'s vector in object space: a point light's position with
+  /// w 1, a directional light's negated direction with w 0; the cache holds
+  /// x, y and z.
+  void SetLightPositionUniform(i32 location, u32 index, float* cache);
+  /// Light `index`'s vector, attenuation and its specular, diffuse and
+  /// ambient colours times the block's material colours, each sent when it
+  /// differs from the block's cache.
+  void SetLightUniforms(SLightUniformsGLES& block, u32 index);
 
   /// The framebuffer binding Init found.
   u32 GetDefaultFramebuffer() const { return m_uInitialFramebuffer; }

@@ -1,0 +1,8 @@
+precision mediump float;
+uniform sampler2D u_texture0;
+uniform vec4 u_color;
+varying vec2 v_uv0;
+
+void main() {
+  gl_FragColor = texture2D(u_texture0, v_uv0) * u_color;
+}

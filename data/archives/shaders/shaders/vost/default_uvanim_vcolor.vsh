@@ -1,0 +1,15 @@
+uniform mat4 u_ModelViewProjection;
+attribute vec4 attribPos;
+uniform vec2 u_v2TranslateUV0;
+uniform vec2 u_v2ScaleUV0;
+uniform vec4 u_color;
+attribute vec4 attribColor;
+attribute vec2 attribUV0;
+varying vec4 v_color;
+varying vec2 v_uv0;
+
+void main() {
+  v_color = attribColor * u_color;
+  v_uv0 = attribUV0 * u_v2ScaleUV0 + u_v2TranslateUV0;
+  gl_Position = u_ModelViewProjection * attribPos;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+// The blend modes of transparent records: a record's blend word 1 to 9 picks
+// a source and destination factor (and for word 2 no depth writes); any other
+// word draws without blending. The factors are named neutrally so that every
+// back end maps this one table to its own enumerations.
+
+#include "foundation/Types.h"
+
+namespace vost {
+
+enum EBlendFactor : u8 {
+  kBlendZero,
+  kBlendOne,
+  kBlendSrcColor,
+  kBlendOneMinusSrcColor,
+  kBlendSrcAlpha,
+  kBlendOneMinusSrcAlpha,
+  kBlendDstColor,
+};
+
+struct SBlendMode {
+  EBlendFactor m_eSource;
+  EBlendFactor m_eDestination;
+  /// Depth writes go off while the record is drawn.
+  bool m_bNoDepthWrite;
+};
+
+/// The mode of blend word `word`; null for a word outside 1..9 (no blending).
+const SBlendMode* GetBlendMode(u32 word);
+
+}  // namespace vost
