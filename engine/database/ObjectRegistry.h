@@ -17,6 +17,7 @@
 #include "foundation/ClassRecord.h"
 #include "foundation/Map.h"
 #include "foundation/MapPolicies.h"
+#include "foundation/Object.h"
 #include "foundation/RefObject.h"
 #include "foundation/Serializable.h"
 #include "foundation/String.h"
@@ -75,8 +76,10 @@ class CObjectRegistry {
 
   void SetPostLoadHook(IRegistryHook* hook) { m_pHook = hook; }
   IRegistryHook* GetPostLoadHook() const { return m_pHook; }
-  void SetContext(void* context) { m_pContext = context; }
-  void* GetContext() const { return m_pContext; }
+  /// The object that readers of this registry's files reach (the resource
+  /// factory for resource files); readers type-test it before use.
+  void SetContext(IObject* context) { m_pContext = context; }
+  IObject* GetContext() const { return m_pContext; }
 
  private:
   using TagIndex = TMap<u32, const CClassRecord*, TStdHash<8, u32>, TStdAllocator<256, 64>>;
@@ -88,7 +91,7 @@ class CObjectRegistry {
   u32 m_uFileTag;
   u32 m_uMaxVersion;
   u32 m_uMinVersion;
-  void* m_pContext = nullptr;
+  IObject* m_pContext = nullptr;
   IRegistryHook* m_pHook = nullptr;
 };
 

@@ -14,6 +14,8 @@
 #include "database/ObjectRegistry.h"
 #include "database/ObjectStream.h"
 #include "database/VariantFactory.h"
+#include "files/CollisionResource.h"
+#include "files/FactoryContext.h"
 #include "foundation/ChunkWriter.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Variant.h"
@@ -27,6 +29,7 @@
 #include "render/RenderDevice.h"
 #include "render/RenderTypes.h"
 #include "render/TGALoader.h"
+#include "render/Texture.h"
 #include "render/VertexStream.h"
 
 #include <algorithm>
@@ -660,6 +663,38 @@ void MakeStreamSeeds() {
   CRenderDevice::Set(nullptr);
 }
 
+void MakeResourceSeeds() {
+  CFactoryContext context;
+  context.m_Registry.Insert(&CTexture::ms_ClassRecord);
+  // A texture read back from an old stream gets the mip-filter flag.
+  for (const u32 version : {CFactoryContext::kVersion, 0x10011u}) {
+    CMemoryStream out;
+    CChunkWriter writer;
+    writer.SetRegistry(&context.m_Registry);
+    writer.Begin(&out, CFactoryContext::kFileTag, version);
+    CMemoryStream body;
+    CChunkWriter bodyWriter;
+    bodyWriter.Attach(&body);
+    bodyWriter.WriteU32(0x5);
+    bodyWriter.WriteString(String("textures/a.png"));
+    writer.WriteU32(FourCC("TEXT"));
+    writer.WriteU32(body.GetLength());
+    writer.Write(body.GetData(), body.GetLength());
+    Save("ResourceFile", version == CFactoryContext::kVersion ? "texture" : "texture-old", Contents(out));
+  }
+  CMemoryStream collision;
+  CCollisionResource core;
+  CObjectStream::WriteRoot(&context.m_Registry, &core, &collision);
+  Save("ResourceFile", "collision", Contents(collision));
+  // A null reference: "#RES", skipped by its size.
+  CMemoryStream null;
+  CChunkWriter writer;
+  writer.SetRegistry(&context.m_Registry);
+  writer.Begin(&null, CFactoryContext::kFileTag, CFactoryContext::kVersion);
+  context.WriteObject(nullptr, writer);
+  Save("ResourceFile", "null", Contents(null));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -679,5 +714,6 @@ int main(int argc, char** argv) {
   MakeSoundSeeds();
   MakeStreamSeeds();
   MakeImageSeeds();
+  MakeResourceSeeds();
   return 0;
 }

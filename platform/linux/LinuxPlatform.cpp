@@ -2,6 +2,10 @@
 
 #include "foundation/Version.h"
 #include "platform/linux/DeviceIdentifier.h"
+#include "platform/linux/PlatformTextures.h"
+#include "render/gles/GLES.h"
+
+#include <EGL/egl.h>
 
 #include <filesystem>
 #include <system_error>
@@ -37,6 +41,7 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
   if (!settings.m_sCloudFolder.IsEmpty()) {
     m_spCloudStorage = std::make_unique<CLinuxCloudStorage>(settings.m_sCloudFolder, m_Preferences);
   }
+  Platform::InstallFactoryHooks();
   SetInstance(this);
   m_AudioSession.SetAudioDevice(&m_AudioDevice);
   m_AudioDevice.Init();
@@ -46,6 +51,20 @@ CLinuxPlatform::~CLinuxPlatform() = default;
 
 CCloudStorage* CLinuxPlatform::GetCloudStorage() {
   return m_spCloudStorage ? m_spCloudStorage.get() : CPlatform::GetCloudStorage();
+}
+
+u32 CLinuxPlatform::GetCapabilities() {
+  if (!m_bCapabilitiesKnown && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+    const u8* extensions = GLES::GetString(GL_EXTENSIONS);
+    m_uCapabilities = Platform::CapabilitiesFromExtensions(reinterpret_cast<const char*>(extensions));
+    m_bCapabilitiesKnown = true;
+  }
+  return m_uCapabilities;
+}
+
+void CLinuxPlatform::SetCapabilities(u32 bits) {
+  m_uCapabilities = bits;
+  m_bCapabilitiesKnown = true;
 }
 
 void CLinuxPlatform::UpdateServices() {

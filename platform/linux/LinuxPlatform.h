@@ -20,7 +20,9 @@
 // the audio device opens the default output (silent when there is none).
 // Owns its file devices, the content registry, the preferences, the cloud
 // storage, the clock and the audio services; allocates them, the settings'
-// texts and the identifier at construction. Main thread only.
+// texts and the identifier at construction. It also hands the resource
+// factory its texture hooks (Platform::InstallFactoryHooks). Main thread
+// only.
 
 #include "audio/OpenALDevice.h"
 #include "files/ContentManager.h"
@@ -55,6 +57,12 @@ class CLinuxPlatform : public CPlatform {
   /// The player's folder.
   CFileSystem* GetSaveFileDevice() override { return &m_DocumentsDevice; }
   CContentManager* GetContentManager() override { return &m_ContentManager; }
+  /// The texture-compression bits of the GL extension string, read once a
+  /// GL context is current on the calling thread; 0 before that. A word set
+  /// with SetCapabilities answers instead.
+  u32 GetCapabilities() override;
+  /// Makes the platform answer `bits`, as another device would.
+  void SetCapabilities(u32 bits);
   IClock* GetTimer() override { return &m_Clock; }
   /// The OpenAL device.
   CAudioDevice* GetAudioDevice() override { return &m_AudioDevice; }
@@ -81,6 +89,8 @@ class CLinuxPlatform : public CPlatform {
  private:
   SLinuxSettings m_Settings;
   bool m_bUserFolder = false;
+  bool m_bCapabilitiesKnown = false;
+  u32 m_uCapabilities = 0;
   CFileDevice m_ResourceDevice;
   CFileDevice m_DocumentsDevice;
   CContentManager m_ContentManager;

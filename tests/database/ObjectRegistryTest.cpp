@@ -126,7 +126,7 @@ TEST(ObjectRegistry, CopyAssignmentTakesEntriesHookAndContext) {
   CObjectRegistry source(0xDA7ABA5E, 0x10000, 0x10000);
   CVariantFactory::RegisterAllTypes(source);
   CCountingHook hook(true);
-  int context = 0;
+  IObject context;
   source.SetPostLoadHook(&hook);
   source.SetContext(&context);
 

@@ -88,6 +88,7 @@ inline i32 GetUniformLocation(u32 program, const char* name) { return GL().glGet
 inline bool IsBuffer(u32 buffer) { return GL().glIsBuffer(buffer) != GL_FALSE; }
 inline bool IsTexture(u32 texture) { return GL().glIsTexture(texture) != GL_FALSE; }
 inline void LinkProgram(u32 program) { GL().glLinkProgram(program); }
+inline void PixelStorei(u32 name, i32 value) { GL().glPixelStorei(name, value); }
 inline void ReadPixels(i32 x, i32 y, i32 width, i32 height, u32 format, u32 type, void* pixels) {
   GL().glReadPixels(x, y, width, height, format, type, pixels);
 }

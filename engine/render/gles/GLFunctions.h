@@ -70,6 +70,7 @@
   X(glIsBuffer, PFNGLISBUFFERPROC)                                   \
   X(glIsTexture, PFNGLISTEXTUREPROC)                                 \
   X(glLinkProgram, PFNGLLINKPROGRAMPROC)                             \
+  X(glPixelStorei, PFNGLPIXELSTOREIPROC)                             \
   X(glReadPixels, PFNGLREADPIXELSPROC)                               \
   X(glRenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)             \
   X(glScissor, PFNGLSCISSORPROC)                                     \
