@@ -1,0 +1,15 @@
+#include "platform/linux/PlatformServices.h"
+
+#include "particles/ParticleManager.h"
+#include "render/RenderDeviceServices.h"
+#include "world/World.h"
+
+namespace vost::Platform {
+
+void InstallEngineServices() {
+  RegisterRenderDeviceServices();
+  RegisterParticleManagerCreator();
+  CWorld::RegisterStartupHook();
+}
+
+}  // namespace vost::Platform
