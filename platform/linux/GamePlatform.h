@@ -19,9 +19,9 @@
 // process-wide pointer (Get) holds the one platform's.
 //
 // Owns the context, the application, the engine context and the display.
-// Allocates them, and the key events' and the frame's records live on the
-// stack: nothing is allocated per frame. Main thread only, except
-// SetActive(false), which may run on another thread while no frame runs.
+// Allocates them at start-up; the frame's records live on the stack, so
+// nothing is allocated per frame. Main thread only, the deactivation
+// (SetActive(false)) included.
 
 #include "foundation/Clock.h"
 #include "foundation/String.h"

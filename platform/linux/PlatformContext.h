@@ -9,10 +9,8 @@
 // through which the direction pad and the stick become repeating key events.
 //
 // Made with the game platform and destroyed after its application. Owns all
-// its members; an input device set with SetInputDevice is not owned. The
-// drawing-enabled byte is the only member written off the main thread (by
-// the platform's deactivation), so it is atomic; the rest is main thread
-// only.
+// its members; an input device set with SetInputDevice is not owned. Main
+// thread only (the platform's deactivation runs there too).
 
 #include "app/TelnetDeviceIOS.h"
 #include "foundation/PlatformListener.h"
@@ -26,8 +24,6 @@
 #include "online/StoreDevice.h"
 #include "platform/DeviceTable.h"
 #include "platform/InputDevice.h"
-
-#include <atomic>
 
 namespace vost {
 
@@ -63,7 +59,7 @@ class CPlatformContext {
   CLeaderboards m_Leaderboards;
   CRandomDrand48 m_Random;
   /// Cleared while the application is inactive: frames tick but do not draw.
-  std::atomic<u8> m_uiDrawingEnabled{1};
+  u8 m_uiDrawingEnabled = 1;
   u8 m_uiPlatformFlag = 0;
   u32 m_uiSizeClass = SDeviceInfo::kSizeClassUnset;
   /// Nothing sets it.

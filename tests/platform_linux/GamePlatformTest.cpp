@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -108,12 +109,14 @@ CProjectInfo Config60() {
 
 /// A started game platform over a scratch folder and a manual clock.
 struct SGame {
-  explicit SGame(const CProjectInfo& config, const char* model = "x86_64", const char* version = "1.0.0") {
+  explicit SGame(const CProjectInfo& config, const char* model = "x86_64", const char* version = "1.0.0",
+                 const std::function<void(SLinuxSettings&)>& adjust = {}) {
     SLinuxSettings settings = SLinuxSettings::FromEnvironment();
     settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
     settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
     settings.m_sDeviceModel = model;
     settings.m_sClientVersion = version;
+    if (adjust) adjust(settings);
     platform = new CGamePlatform(
         settings, [this, config](CPlatform* p) { return app = new CTestApp(p, config); }, &clock);
   }
@@ -421,4 +424,123 @@ TEST(GamePlatform, BootsDrawsSixtyFramesAndShutsDown) {
   EXPECT_EQ(shutdowns, 1);
   EXPECT_EQ(game.app->GetNetManager(), nullptr);
   EXPECT_FALSE(game.platform->GetOpenALDevice().IsOpen());
+}
+
+namespace {
+
+/// Every touch event the platform fires, with its context.
+struct STouches {
+  void On(const STouchEvent& event, CContext* context) {
+    events.push_back(event);
+    contexts.push_back(context);
+  }
+  std::vector<STouchEvent> events;
+  std::vector<CContext*> contexts;
+};
+
+}  // namespace
+
+TEST(GamePlatform, TouchesAreScaledToRenderUnitsAndSentAtOnce) {
+  CProjectInfo config = Config60();
+  config.m_iRenderWidth = 512;
+  config.m_iRenderHeight = 384;
+  SGame game(config);
+  ASSERT_TRUE(game.platform->Init());
+  ASSERT_EQ(game.platform->GetInputScaleX(), 2.0f);
+  STouches touches;
+  TEventListener<STouchEvent> listener;
+  listener.Bind(&touches, &STouches::On);
+  game.platform->GetTouchEvent().Connect(listener);
+
+  // Begins and ends between two frames: both reported at once, never again.
+  game.platform->OnTouch(1 | (7u << 16), 101.9f, 51.7f);
+  game.platform->OnTouch(0 | (7u << 16), 101.9f, 51.7f);
+  ASSERT_EQ(touches.events.size(), 2u);
+  EXPECT_EQ(touches.events[0].m_iX, 50) << "trunc(trunc(101.9) / 2)";
+  EXPECT_EQ(touches.events[0].m_iY, 25);
+  EXPECT_EQ(touches.events[0].m_uiId, 7u);
+  EXPECT_EQ(touches.events[0].m_uiState, 0u);
+  EXPECT_EQ(touches.events[1].m_uiState, 3u);
+  EXPECT_EQ(touches.contexts[0], game.platform->GetEngineContext());
+  game.FrameAfter(kRefresh);
+  game.FrameAfter(kRefresh);
+  EXPECT_EQ(touches.events.size(), 2u);
+  EXPECT_EQ(game.platform->GetTouchCount(), 0u);
+
+  // Far outside any screen: held at the ends of the range, never undefined.
+  game.platform->OnTouch(1 | (8u << 16), 1e30f, -1e30f);
+  ASSERT_EQ(touches.events.size(), 3u);
+  EXPECT_GT(touches.events[2].m_iX, 1000000);
+  EXPECT_LT(touches.events[2].m_iY, -1000000);
+}
+
+TEST(GamePlatform, OrientationChangesOnlyToAnAllowedNewBit) {
+  SGame game(Config60());
+  ASSERT_TRUE(game.platform->Init());
+  int fired = 0;
+  struct SCount {
+    int* count;
+    void On(const Event_Orientation&, CContext*) { ++*count; }
+  } counter{&fired};
+  TEventListener<Event_Orientation> listener;
+  listener.Bind(&counter, &SCount::On);
+  game.platform->GetOrientationEvent().Connect(listener);
+  ASSERT_EQ(game.platform->GetOrientation(), u32{kOrientationLandscapeLeft});
+  game.platform->SetOrientation(kOrientationLandscapeLeft);
+  game.platform->SetOrientation(kOrientationPortrait);
+  game.platform->SetOrientation(kOrientationFaceUp);
+  EXPECT_EQ(fired, 0) << "the current bit and bits outside the allowed mask";
+  game.platform->SetOrientation(kOrientationLandscapeRight);
+  EXPECT_EQ(fired, 1);
+  EXPECT_TRUE(game.platform->IsOrientation(kOrientationLandscapeRight | kOrientationPortrait));
+  EXPECT_FALSE(game.platform->IsOrientationAllowed(kOrientationUnknown));
+}
+
+TEST(GamePlatform, ATimedStepCatchesUpWholeTicks) {
+  SGame game(Config60());
+  ASSERT_TRUE(game.platform->Init());
+  std::vector<Event_TimedStep> steps;
+  struct SRecord {
+    std::vector<Event_TimedStep>* steps;
+    void On(const Event_TimedStep& event, CContext*) { steps->push_back(event); }
+  } recorder{&steps};
+  TEventListener<Event_TimedStep> listener;
+  listener.Bind(&recorder, &SRecord::On);
+  game.platform->GetTimedStepEvent().Connect(listener);
+
+  game.clock.m_dSeconds = 0.0;
+  game.app->OnLoadProgress(0.25f);  // due at 0 ms: one tick, next due 16
+  game.clock.m_dSeconds = 0.010;
+  game.app->OnLoadProgress(0.5f);  // not due yet
+  game.clock.m_dSeconds = 0.050;
+  game.app->OnLoadProgress(0.75f);  // (50 - 16) / 16 + 1 = 3 ticks
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_FLOAT_EQ(steps[0].m_fTime, 1.0f / 60.0f);
+  EXPECT_EQ(steps[0].m_fValue, 0.25f);
+  EXPECT_FLOAT_EQ(steps[1].m_fTime, 3.0f / 60.0f);
+  EXPECT_EQ(steps[1].m_fValue, 0.75f);
+  EXPECT_EQ(game.app->m_Events.draws, 2);
+}
+
+TEST(GamePlatform, TheFrameAnswersTheCloudQuestionAndReadsTheLanguage) {
+  for (const bool allowed : {true, false}) {
+    SGame game(Config60(), "x86_64", "1.0.0", [&](SLinuxSettings& settings) {
+      settings.m_sCloudFolder = (std::string(settings.m_sUserFolder.GetCStr()) + "_cloud").c_str();
+      settings.m_bCloudAllowed = allowed;
+    });
+    ASSERT_TRUE(game.platform->Init());
+    CLinuxCloudStorage* cloud = game.platform->GetLinuxCloudStorage();
+    ASSERT_NE(cloud, nullptr);
+    ASSERT_TRUE(cloud->Setup());
+    ASSERT_TRUE(cloud->IsAsking());
+    game.FrameAfter(kRefresh);
+    EXPECT_FALSE(cloud->IsAsking());
+    EXPECT_EQ(cloud->IsAllowed(), allowed);
+  }
+  SGame game(Config60());
+  ScopedEnv lcAll("LC_ALL", nullptr);
+  ScopedEnv lang("LANG", "de_AT.UTF-8");
+  String language;
+  EXPECT_TRUE(game.platform->GetLanguage(language));
+  EXPECT_EQ(language, "de");
 }
