@@ -6,7 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <string>
@@ -37,6 +40,24 @@ std::vector<STimeGoal>& TimeGoals() {
   return goals;
 }
 
+struct SCounterGoal {
+  std::string subject;
+  std::string counter;
+  double most;
+};
+
+std::vector<SCounterGoal>& CounterGoals() {
+  static std::vector<SCounterGoal> goals;
+  return goals;
+}
+
+std::map<std::string, ChildFunction>& Children() {
+  static std::map<std::string, ChildFunction> children;
+  return children;
+}
+
+constexpr const char* kChildOption = "--vost_child=";
+
 /// "850 ns", "1.20 us" and so on.
 std::string FormatTime(double seconds) {
   static const struct {
@@ -63,6 +84,9 @@ class CRatioReporter : public benchmark::ConsoleReporter {
       const std::string& function = run.run_name.function_name;
       // Runs pair up by what follows the function name (arguments, options).
       const std::string suffix = run.run_name.str().substr(function.size());
+      for (const auto& [name, counter] : run.counters) {
+        if (median || !m_Counters[function][suffix].count(name)) m_Counters[function][suffix][name] = counter.value;
+      }
       STime& time = m_Times[function][suffix];
       // Seconds, whatever unit the benchmark reports in.
       const double cpu = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
@@ -82,6 +106,24 @@ class CRatioReporter : public benchmark::ConsoleReporter {
         }
         std::printf("%-50s %12s  <= %s %s\n", (goal.subject + suffix).c_str(), FormatTime(time.cpu).c_str(),
                     FormatTime(goal.seconds).c_str(), time.cpu <= goal.seconds ? "met" : "MISSED");
+      }
+    }
+  }
+
+  void PrintCounterGoals() const {
+    bool header = false;
+    for (const SCounterGoal& goal : CounterGoals()) {
+      const auto subject = m_Counters.find(goal.subject);
+      if (subject == m_Counters.end()) continue;
+      for (const auto& [suffix, counters] : subject->second) {
+        const auto value = counters.find(goal.counter);
+        if (value == counters.end()) continue;
+        if (!header) {
+          std::printf("\n%-50s %-16s %12s  %s\n", "Benchmark", "Counter", "Value", "Goal");
+          header = true;
+        }
+        std::printf("%-50s %-16s %12.4g  <= %g %s\n", (goal.subject + suffix).c_str(), goal.counter.c_str(),
+                    value->second, goal.most, value->second <= goal.most ? "met" : "MISSED");
       }
     }
   }
@@ -116,9 +158,36 @@ class CRatioReporter : public benchmark::ConsoleReporter {
     bool median = false;  // the median of repetitions
   };
   std::map<std::string, std::map<std::string, STime>> m_Times;
+  std::map<std::string, std::map<std::string, std::map<std::string, double>>> m_Counters;
 };
 
 }  // namespace
+
+bool AddCounterGoal(const char* subject, const char* counter, double most) {
+  CounterGoals().push_back(SCounterGoal{subject, counter, most});
+  return true;
+}
+
+bool AddChild(const char* name, ChildFunction function) {
+  Children()[name] = function;
+  return true;
+}
+
+std::string RunChild(const char* name, const char* argument) {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return {};
+  self[length] = 0;
+  const std::string command = std::string("'") + self + "' " + kChildOption + name + " '" + argument + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return {};
+  char line[256] = "";
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  const int status = pclose(pipe);
+  if (!read || status != 0) return {};
+  line[std::strcspn(line, "\n")] = 0;
+  return line;
+}
 
 bool AddRatio(const char* subject, const char* reference, double goal) {
   Ratios().push_back(SRatio{subject, reference, goal});
@@ -133,12 +202,18 @@ bool AddTimeGoal(const char* subject, double seconds) {
 }  // namespace vost::bench
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::strncmp(argv[1], vost::bench::kChildOption, std::strlen(vost::bench::kChildOption)) == 0) {
+    const auto child = vost::bench::Children().find(argv[1] + std::strlen(vost::bench::kChildOption));
+    if (child == vost::bench::Children().end()) return 2;
+    return child->second(argc >= 3 ? argv[2] : "");
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   vost::bench::CRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
   reporter.PrintTimeGoals();
+  reporter.PrintCounterGoals();
   benchmark::Shutdown();
   return 0;
 }

@@ -10,12 +10,26 @@
 // its own (no reference) is named with VOST_BENCH_TIME_GOAL and printed the
 // same way. Registration happens during static initialisation, before main.
 
+#include <string>
+
 namespace vost::bench {
 
 /// `goal` is the least acceptable ratio; 0 for none.
 bool AddRatio(const char* subject, const char* reference, double goal);
 /// A goal on the subject's own CPU time per iteration: at most `seconds`.
 bool AddTimeGoal(const char* subject, double seconds);
+/// A goal on a counter the subject reports: at most `most`.
+bool AddCounterGoal(const char* subject, const char* counter, double most);
+
+/// Work a benchmark runs in a fresh process of the same program (the first
+/// load of a process, say): `main` runs it instead of the benchmarks when the
+/// program is started as `<program> --vost_child=<name> <argument>`, and the
+/// program exits with its result.
+using ChildFunction = int (*)(const char* argument);
+bool AddChild(const char* name, ChildFunction function);
+/// Starts this program as the child `name` with `argument` and returns the
+/// first line it prints; empty when it could not be started or failed.
+std::string RunChild(const char* name, const char* argument);
 
 }  // namespace vost::bench
 
@@ -28,3 +42,11 @@ bool AddTimeGoal(const char* subject, double seconds);
 #define VOST_BENCH_TIME_GOAL(subject, seconds)                                  \
   [[maybe_unused]] static const bool VOST_BENCH_RATIO_JOIN(g_bGoal, __LINE__) = \
       ::vost::bench::AddTimeGoal(#subject, seconds)
+
+#define VOST_BENCH_COUNTER_GOAL(subject, counter, most)                             \
+  [[maybe_unused]] static const bool VOST_BENCH_RATIO_JOIN(g_bCounter, __LINE__) = \
+      ::vost::bench::AddCounterGoal(#subject, counter, most)
+
+#define VOST_BENCH_CHILD(name, function)                                          \
+  [[maybe_unused]] static const bool VOST_BENCH_RATIO_JOIN(g_bChild, __LINE__) = \
+      ::vost::bench::AddChild(name, function)

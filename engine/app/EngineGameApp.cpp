@@ -1,6 +1,6 @@
 #include "app/EngineGameApp.h"
 
-#include "app/DBNodeLookup.h"
+#include "app/DBLookup.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
 #include "files/EngineLocaleManager.h"

@@ -40,6 +40,7 @@ class CRecursionScope {
 }  // namespace
 
 CDBNode::~CDBNode() {
+  DropChildIndex();  // no lookup can come any more: the removals need not keep it
   while (ChildCount() > 0) RemoveChildAt(ChildCount() - 1);
 }
 
@@ -53,7 +54,10 @@ bool CDBNode::Read(CChunkReader& reader) {
   CRecursionScope scope;
 
   u32 count = 0;
-  if (!reader.ReadString(m_strName) || !ReadEntries(reader, true) || !reader.ReadU32(count)) return false;
+  String name;
+  const bool named = reader.ReadString(name);
+  Rename(name);
+  if (!named || !ReadEntries(reader, true) || !reader.ReadU32(count)) return false;
   if (count > kMaxChildren) {
     reader.SetFailed("CDBNode::Read", "nChildren > MAX_CHILDREN");
     return false;
@@ -71,6 +75,7 @@ bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
       MakeRoomForChild(count - i);
       if (!m_Children.Append(TSmartPtr<CDBNode>(child))) return false;
       child->m_pParent = this;
+      IndexAdded(ChildCount() - 1);
       continue;
     }
     // A stream cut off inside the last announced child still gives the
@@ -78,6 +83,8 @@ bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
     if (reader.IsEnd() || reader.HasFailed()) return i + 1 == count;
   }
   if (count > 0) Touch();
+  // The list doubled as children came; what is left over is given back.
+  m_Children.Trim();
   return true;
 }
 
@@ -123,6 +130,7 @@ CDBNode* CDBNode::FindChildByName(const char* name) const {
   // Every engine string has character storage, so a null text (which would
   // match only a name without any) matches nothing.
   if (!name) return nullptr;
+  if (m_pChildIndex || (ChildCount() >= kIndexFrom && BuildChildIndex())) return m_pChildIndex->Find(name);
   for (const TSmartPtr<CDBNode>& child : m_Children) {
     if (FoldedTextEquals(child->m_strName.GetCStr(), name)) return child.Get();
   }
@@ -156,12 +164,14 @@ void CDBNode::Detach(CDBNode* child) {
   const u32 index = parent->m_Children.Find(child);
   VOST_ASSERT(index != TArray<TSmartPtr<CDBNode>>::kNotFound);
   parent->m_Children.RemoveAt(index);
+  parent->IndexRemoved(child, index);
   parent->Touch();
   child->m_pParent = nullptr;
 }
 
 bool CDBNode::Link(u32 index, const TSmartPtr<CDBNode>& child) {
   if (!m_Children.InsertAt(index, child)) return false;
+  IndexAdded(index < ChildCount() ? index : ChildCount() - 1);
   Touch();
   child->m_pParent = this;
   child->SetDatabase(m_pDatabase);
@@ -196,8 +206,61 @@ void CDBNode::RemoveChildAt(u32 index) {
   if (index >= ChildCount()) return;
   TSmartPtr<CDBNode> node(m_Children[index]);
   m_Children.RemoveAt(index);
+  IndexRemoved(node.Get(), index);
   Touch();
   node->m_pParent = nullptr;
+}
+
+// --- The name index -------------------------------------------------------------------
+
+void CDBNode::SetName(const char* name) { Rename(name); }
+
+template <typename Name>
+void CDBNode::Rename(const Name& name) {
+  CDBChildIndex* index = m_pParent ? m_pParent->m_pChildIndex : nullptr;
+  if (!index) {
+    m_strName = name;
+    return;
+  }
+  // Out under the old name, in under the new one: the node keeps its place,
+  // and the index finds the first bearer of either name by it. The slot of
+  // the old name is found through the names of its bearers, this node's
+  // among them, so it goes before the name changes.
+  const TArray<TSmartPtr<CDBNode>, 0, 8>& siblings = m_pParent->m_Children;
+  index->Remove(this, m_strName.GetCStr(), siblings.GetData(), siblings.GetCount(), 0);
+  m_strName = name;
+  if (!index->Add(this, siblings.GetData(), siblings.GetCount(), false)) m_pParent->DropChildIndex();
+}
+
+template void CDBNode::Rename<String>(const String& name);
+
+bool CDBNode::BuildChildIndex() const {
+  CDBChildIndex* index = new (std::nothrow) CDBChildIndex();
+  if (!index) return false;
+  if (!index->Build(m_Children.GetData(), ChildCount())) {
+    delete index;
+    return false;
+  }
+  m_pChildIndex = index;
+  return true;
+}
+
+void CDBNode::DropChildIndex() const {
+  delete m_pChildIndex;
+  m_pChildIndex = nullptr;
+}
+
+void CDBNode::IndexAdded(u32 index) {
+  if (!m_pChildIndex) return;
+  const bool last = index + 1 == ChildCount();
+  // Without room for the name the index would answer wrongly: it goes, and
+  // the next lookup makes it anew.
+  if (!m_pChildIndex->Add(m_Children[index].Get(), m_Children.GetData(), ChildCount(), last)) DropChildIndex();
+}
+
+void CDBNode::IndexRemoved(const CDBNode* child, u32 index) {
+  if (!m_pChildIndex) return;
+  m_pChildIndex->Remove(child, child->m_strName.GetCStr(), m_Children.GetData(), ChildCount(), index);
 }
 
 }  // namespace vost

@@ -22,12 +22,15 @@
 // Children are held by TSmartPtr<CDBNode>; callers pass and hold them as
 // CDBNodePtr, whose count keeps a removed child alive. Allocates the child
 // list (grown by 8, and by doubling while children are read), the name's text
-// block and, when copying, new nodes and values. Main thread only.
+// block, an index of the children's names once a long list is looked up by
+// name and, when copying, new nodes and values. Main thread only.
 
+#include "database/DBChildIndex.h"
 #include "database/DBNodePtr.h"
 #include "database/DBURL.h"
 #include "database/MetaData.h"
 #include "foundation/Array.h"
+#include "foundation/Memory.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 
@@ -41,6 +44,9 @@ class CDBNode : public CMetaData {
   VOST_DECLARE_CLASS_RECORD()
 
  public:
+  // Nodes come by the ten thousand: slots of their exact size.
+  VOST_OBJECT_SLOTS()
+
   static constexpr u32 kMaxChildren = 150000;
   /// Node reads (or writes) in progress at which a further nested one is refused.
   static constexpr i32 kMaxRecursion = 256;
@@ -94,7 +100,7 @@ class CDBNode : public CMetaData {
   // --- Plain accessors -------------------------------------------------------
 
   /// The name becomes `name` (null: empty). No Touch.
-  void SetName(const char* name) { m_strName = name; }
+  void SetName(const char* name);
   CDBManager* GetDatabase() const { return m_pDatabase; }
   CDBNode* Parent() const { return m_pParent; }
   u32 ChildCount() const { return m_Children.GetCount(); }
@@ -106,7 +112,9 @@ class CDBNode : public CMetaData {
   /// it already.
   void SetDatabase(CDBManager* database);
   /// The first child whose name equals `name` with "A" to "Z" folded; null
-  /// for none or a null text.
+  /// for none or a null text. A node with many children answers from an
+  /// index of its children's names, made at the first such lookup and kept
+  /// through every change of the list and every rename of a child.
   CDBNode* FindChildByName(const char* name) const;
 
   // --- Child list ------------------------------------------------------------
@@ -270,6 +278,9 @@ class CDBNode : public CMetaData {
 
  private:
   static constexpr u32 kAppend = 0xFFFFFFFFu;
+  /// Children from which a lookup by name makes an index rather than walk
+  /// the list.
+  static constexpr u32 kIndexFrom = 12;
 
   /// The steps of InsertChildAt and RemoveChild, on the node itself.
   bool InsertNode(u32 index, CDBNode* child);
@@ -292,11 +303,25 @@ class CDBNode : public CMetaData {
   /// `announced` more children.
   void MakeRoomForChild(u32 announced);
 
+  // --- The name index (DBNode.cpp) -----------------------------------------------
+  /// Makes the index of the children; false (no index) when it cannot be had.
+  bool BuildChildIndex() const;
+  void DropChildIndex() const;
+  /// The child at `index` joined the list; it is indexed when there is an index.
+  void IndexAdded(u32 index);
+  /// `child` left the list from `index`; it leaves the index.
+  void IndexRemoved(const CDBNode* child, u32 index);
+  /// The name becomes `name`, the parent's index following it.
+  template <typename Name>
+  void Rename(const Name& name);
+
   CDBManager* m_pDatabase = nullptr;
   CDBNode* m_pParent = nullptr;
   String m_strName;
   TArray<TSmartPtr<CDBNode>, 0, 8> m_Children;
   u32 m_uChangeCounter = 0;
+  /// The children by name; null until a lookup in a long list makes it.
+  mutable CDBChildIndex* m_pChildIndex = nullptr;
 };
 
 }  // namespace vost

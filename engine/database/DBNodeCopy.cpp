@@ -24,7 +24,7 @@ TSmartPtr<CDBNode> CDBNode::Clone() const {
 
 void CDBNode::Assign(const CDBNode* other) {
   if (!other || other == this) return;
-  m_strName = other->m_strName;
+  Rename(other->m_strName);
   m_pDatabase = other->m_pDatabase;
   const u32 n = other->ChildCount();
   for (u32 i = 0; i < n && i < other->ChildCount(); ++i) {
@@ -37,7 +37,7 @@ void CDBNode::Assign(const CDBNode* other) {
 void CDBNode::TakeOver(CDBNode* other, bool copyName) {
   if (!other || other == this) return;
   TSmartPtr<CDBNode> hold(other);  // it may live only in the subtree dropped below
-  if (copyName) m_strName = other->m_strName;
+  if (copyName) Rename(other->m_strName);
   m_pDatabase = other->m_pDatabase;
   while (ChildCount() > 0) RemoveChildAt(ChildCount() - 1);
   const NodeList moving(other->m_Children);

@@ -123,7 +123,7 @@ void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
   BuildGrammar();
   m_uEcho = echo;
   if (!stream) return;
-  CTextReader reader(stream, false);
+  CTextReader reader(stream, false, true);
   m_aStatement.Clear();
 
   const String outerName = m_sFileName;

@@ -237,8 +237,10 @@ class CDBParser : public ITokenSink, public ILog {
   /// the limit; false, counting nothing, when they would pass it.
   bool TakeCloneBudget(const CDBNodePtr& source);
   void Declaration();
-  void SetDefault(u32 code, CDBURL& url);
-  void SetDeclared(u32 code, CDBURL& url);
+  /// The declared parameter `name` of the current node, set to its kind's
+  /// default or to the statement's values.
+  void SetDefault(u32 code, const String& name);
+  void SetDeclared(u32 code, const String& name);
   void SetStatement();
   /// Expect for `count` tokens from `position`.
   bool ExpectValues(u32 position, u32 count, const STokenSet& set);

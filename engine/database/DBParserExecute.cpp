@@ -78,6 +78,13 @@ void CDBParser::RunStatement() {
   m_pStatement = &statement;
   Interpret();
   m_pStatement = outer;
+  // The storage goes back for the next statement, unless one was gathered
+  // meanwhile: a statement a line allocating afresh was a fifth of a parse's
+  // allocations.
+  if (m_aStatement.GetAllocated() == 0) {
+    statement.RemoveAt(0, statement.GetCount());
+    m_aStatement = std::move(statement);
+  }
 }
 
 u32 CDBParser::TokenLine(u32 index) const {

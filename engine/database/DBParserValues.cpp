@@ -136,9 +136,12 @@ float CDBParser::ReadByte(const char* text) {
 void CDBParser::Declaration() {
   if (!Expect(1, SetOf(TOKEN_NAME))) return;
   const u32 code = Token(0).code;
-  CDBURL url(Token(1).text);
+  // A name token has no "." or "/": as a URL it is one relative segment, the
+  // parameter leaf, which names a parameter of the current node itself. The
+  // parameter is set there directly, as the setters by URL would set it.
+  const String& name = Token(1).text;
   if (TokenCount() < 3) {
-    SetDefault(code, url);
+    SetDefault(code, name);
     return;
   }
   const SDeclaration& kind = kDeclarations[code - TOKEN_TYPE_STRING];
@@ -146,40 +149,52 @@ void CDBParser::Declaration() {
   const STokenSet set = kind.m_eSet == SDeclaration::kText     ? TOKENSET_TEXT
                         : kind.m_eSet == SDeclaration::kNumber ? TOKENSET_NUMBER
                                                                : SetOf(TOKEN_INT);
-  if (ExpectValues(3, kind.m_uValues, set)) SetDeclared(code, url);
+  if (ExpectValues(3, kind.m_uValues, set)) SetDeclared(code, name);
 }
 
-void CDBParser::SetDefault(u32 code, CDBURL& url) {
+namespace {
+
+/// What CDBNode's setter by URL does for a URL that is the parameter leaf
+/// alone: the bag's setter on the start node, nothing without one.
+template <typename Value, typename Field>
+void SetOnNode(const CDBNodePtr& node, const String& name, void (CMetaData::*set)(const char*, Value, Field*),
+               Value value) {
+  if (CMetaData* bag = node.Get()) (bag->*set)(name.GetCStr(), value, nullptr);
+}
+
+}  // namespace
+
+void CDBParser::SetDefault(u32 code, const String& name) {
   const CDBNodePtr& node = m_CurrentNode;
   switch (code) {
     case TOKEN_TYPE_STRING:
-      return CDBNode::SetStringByURL(node, url, "");
+      return SetOnNode<const char*>(node, name, &CMetaData::SetString, "");
     case TOKEN_TYPE_STRINGW:
-      return CDBNode::SetStringWByURL(node, url, u"");
+      return SetOnNode<const char16_t*>(node, name, &CMetaData::SetStringW, u"");
     case TOKEN_TYPE_INT:
-      return CDBNode::SetI32ByURL(node, url, 0);
+      return SetOnNode<i32>(node, name, &CMetaData::SetI32, 0);
     case TOKEN_TYPE_UINT:
-      return CDBNode::SetUI32ByURL(node, url, 0);
+      return SetOnNode<u32>(node, name, &CMetaData::SetUI32, 0);
     case TOKEN_TYPE_INT64:
-      return CDBNode::SetI64ByURL(node, url, 0);
+      return SetOnNode<i64>(node, name, &CMetaData::SetI64, 0);
     case TOKEN_TYPE_UINT64:
-      return CDBNode::SetUI64ByURL(node, url, 0);
+      return SetOnNode<u64>(node, name, &CMetaData::SetUI64, 0);
     case TOKEN_TYPE_REAL:
-      return CDBNode::SetRealByURL(node, url, 0.0f);
+      return SetOnNode<float>(node, name, &CMetaData::SetReal, 0.0f);
     case TOKEN_TYPE_VEC3:
-      return CDBNode::SetVec3ByURL(node, url, kVec3Zero);
+      return SetOnNode<const Vec3&>(node, name, &CMetaData::SetVec3, kVec3Zero);
     case TOKEN_TYPE_VEC2:
-      return CDBNode::SetVec2ByURL(node, url, kVec2Zero);
+      return SetOnNode<const Vec2&>(node, name, &CMetaData::SetVec2, kVec2Zero);
     case TOKEN_TYPE_BOOL:
-      return CDBNode::SetBoolByURL(node, url, false);
+      return SetOnNode<bool>(node, name, &CMetaData::SetBool, false);
     case TOKEN_TYPE_RECT:
-      return CDBNode::SetRectByURL(node, url, kRectZero);
+      return SetOnNode<const Rect&>(node, name, &CMetaData::SetRect, kRectZero);
     default:
-      return CDBNode::SetColor4ByURL(node, url, kColorWhite);  // the four colour keywords
+      return SetOnNode<const Color4&>(node, name, &CMetaData::SetColor4, kColorWhite);  // the four colour keywords
   }
 }
 
-void CDBParser::SetDeclared(u32 code, CDBURL& url) {
+void CDBParser::SetDeclared(u32 code, const String& name) {
   const CDBNodePtr& node = m_CurrentNode;
   const String& first = Token(3).text;
   auto text = [this](u32 i) { return Token(3 + i).text.GetCStr(); };
@@ -187,36 +202,38 @@ void CDBParser::SetDeclared(u32 code, CDBURL& url) {
   auto byte = [&text](u32 i) { return ReadByte(text(i)); };
   switch (code) {
     case TOKEN_TYPE_STRING:
-      return CDBNode::SetStringByURL(node, url, first);
+      return SetOnNode<const char*>(node, name, &CMetaData::SetString, first.GetCStr());
     // Each byte becomes one unit, sign-extended.
-    case TOKEN_TYPE_STRINGW:
-      return CDBNode::SetStringWByURL(node, url, StringW(first.GetCStr(), first.GetLength()));
+    case TOKEN_TYPE_STRINGW: {
+      const StringW wide(first.GetCStr(), first.GetLength());
+      return SetOnNode<const char16_t*>(node, name, &CMetaData::SetStringW, wide.GetCStr());
+    }
     case TOKEN_TYPE_INT:
-      return CDBNode::SetI32ByURL(node, url, static_cast<i32>(ReadSigned32(text(0))));
+      return SetOnNode<i32>(node, name, &CMetaData::SetI32, static_cast<i32>(ReadSigned32(text(0))));
     case TOKEN_TYPE_UINT:
-      return CDBNode::SetUI32ByURL(node, url, ReadUnsigned32(text(0)));
+      return SetOnNode<u32>(node, name, &CMetaData::SetUI32, ReadUnsigned32(text(0)));
     case TOKEN_TYPE_INT64:
-      return CDBNode::SetI64ByURL(node, url, static_cast<i64>(ReadSigned64(text(0))));
+      return SetOnNode<i64>(node, name, &CMetaData::SetI64, static_cast<i64>(ReadSigned64(text(0))));
     case TOKEN_TYPE_UINT64:
-      return CDBNode::SetUI64ByURL(node, url, ReadUnsigned64(text(0)));
+      return SetOnNode<u64>(node, name, &CMetaData::SetUI64, ReadUnsigned64(text(0)));
     case TOKEN_TYPE_REAL:
-      return CDBNode::SetRealByURL(node, url, real(0));
+      return SetOnNode<float>(node, name, &CMetaData::SetReal, real(0));
     case TOKEN_TYPE_VEC3:
-      return CDBNode::SetVec3ByURL(node, url, Vec3{real(0), real(1), real(2)});
+      return SetOnNode<const Vec3&>(node, name, &CMetaData::SetVec3, Vec3{real(0), real(1), real(2)});
     case TOKEN_TYPE_VEC2:
-      return CDBNode::SetVec2ByURL(node, url, Vec2{real(0), real(1)});
+      return SetOnNode<const Vec2&>(node, name, &CMetaData::SetVec2, Vec2{real(0), real(1)});
     case TOKEN_TYPE_BOOL:
-      return CDBNode::SetBoolByURL(node, url, ReadSigned32(text(0)) != 0);
+      return SetOnNode<bool>(node, name, &CMetaData::SetBool, ReadSigned32(text(0)) != 0);
     case TOKEN_TYPE_RECT:
-      return CDBNode::SetRectByURL(node, url, Rect{real(0), real(1), real(2), real(3)});
+      return SetOnNode<const Rect&>(node, name, &CMetaData::SetRect, Rect{real(0), real(1), real(2), real(3)});
     case TOKEN_TYPE_RGB:
-      return CDBNode::SetColor4ByURL(node, url, Color4{1.0f, real(0), real(1), real(2)});
+      return SetOnNode<const Color4&>(node, name, &CMetaData::SetColor4, Color4{1.0f, real(0), real(1), real(2)});
     case TOKEN_TYPE_ARGB:
-      return CDBNode::SetColor4ByURL(node, url, Color4{real(0), real(1), real(2), real(3)});
+      return SetOnNode<const Color4&>(node, name, &CMetaData::SetColor4, Color4{real(0), real(1), real(2), real(3)});
     case TOKEN_TYPE_BYTE_RGB:
-      return CDBNode::SetColor4ByURL(node, url, Color4{1.0f, byte(0), byte(1), byte(2)});
-    default:
-      return CDBNode::SetColor4ByURL(node, url, Color4{byte(0), byte(1), byte(2), byte(3)});  // byte_argb
+      return SetOnNode<const Color4&>(node, name, &CMetaData::SetColor4, Color4{1.0f, byte(0), byte(1), byte(2)});
+    default:  // byte_argb
+      return SetOnNode<const Color4&>(node, name, &CMetaData::SetColor4, Color4{byte(0), byte(1), byte(2), byte(3)});
   }
 }
 

@@ -24,9 +24,28 @@ namespace vost {
 
 /// An ordered list of rules; declaration order decides ties between matches
 /// of equal length. Destroying a group frees its rules.
+///
+/// Beside the rules, for each byte, the rules (as indexes, in declaration
+/// order) whose pattern can begin with it: those whose first element's set
+/// holds it, and every rule whose first element skips ahead. A rule outside a
+/// byte's list cannot match text that begins with that byte, so the tokenizer
+/// tries only the list, and the choice among the rules tried is the one that
+/// trying them all would make.
 class CTokenGroup : public CRefObject {
  public:
+  /// In an entry of m_aByFirst: the rule is one character of a set, which
+  /// the byte it is listed under matches; the rest is the rule's index.
+  static constexpr u16 kSingle = 0x8000;
+  /// In an entry: the rule can pass a line feed (an element takes one, or
+  /// skips ahead over anything).
+  static constexpr u16 kLineFeed = 0x4000;
+  static constexpr u16 kRuleIndex = 0x3FFF;
+
   TArray<STokenRule> m_aRules;
+  TArray<u16> m_aByFirst[256];
+
+  /// Adds the last rule to the lists of the bytes it can begin with.
+  void IndexLastRule();
 };
 
 /// Options of CGrammar::AddRule.

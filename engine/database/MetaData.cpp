@@ -136,6 +136,7 @@ bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
   u32 n = 0;
   if (!reader.ReadU32(n) || n > kMaxStoredEntries) return false;
   Touch();
+  ReserveForRead(reader, n);
   for (u32 i = 0; i < n; ++i) {
     SMetaEntry entry;
     reader.ReadString(entry.m_strName);  // a failed read leaves the name empty: the entry is dropped
@@ -155,6 +156,18 @@ bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
     MergeEntry(entry, replace, false, kRuleReplace);
   }
   return true;
+}
+
+void CMetaData::ReserveForRead(CChunkReader& reader, u32 n) {
+  // Room for exactly the entries announced, as far as the bytes left can
+  // hold them (each takes at least kLeastStoredEntry): a bag grown by 8 kept
+  // a third of its room empty, and a count the input does not back takes
+  // none. Without a known length the bag grows as it goes.
+  const u32 length = reader.GetLength();
+  const u32 at = reader.Tell();
+  if (n == 0 || length == IStream::kUnknownLength || length <= at) return;
+  const u32 backed = (length - at) / kLeastStoredEntry;
+  m_Entries.Reserve(Count() + (n < backed ? n : backed));
 }
 
 bool CMetaData::WriteEntries(CChunkWriter& writer) const {

@@ -188,6 +188,12 @@ class CMetaData : public CSerializable {
  private:
   static constexpr u32 kNotFound = 0xFFFFFFFFu;
 
+  /// The fewest bytes an entry of a stored block takes: an empty name (2 + 1
+  /// bytes) and a null value (8 bytes).
+  static constexpr u32 kLeastStoredEntry = 11;
+
+  /// Makes room for the `n` entries a stored block announces.
+  void ReserveForRead(CChunkReader& reader, u32 n);
   /// Index of the first entry named `name` (`length` bytes), or kNotFound.
   u32 IndexOf(const char* name, i32 length) const;
 

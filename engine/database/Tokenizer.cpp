@@ -53,9 +53,14 @@ i32 CTokenizer::AtTextEnd() {
 }
 
 i32 CTokenizer::Emit(SToken& token, const STokenRule& rule) {
-  // The swap hands the pending text over without a copy and gives the pending
-  // side the record's old buffer to fill next.
-  std::swap(token.text, m_sPending);
+  if (m_sPending.GetAllocated() <= String::kInlineUnits) {
+    // A short token is copied: cheaper than a swap.
+    token.text = m_sPending;
+  } else {
+    // The swap hands a long text over without a copy and gives the pending
+    // side the record's old buffer to fill next.
+    std::swap(token.text, m_sPending);
+  }
   m_sPending.Clear();
   token.code = rule.m_uiCode;
   token.line = m_uiLine;
@@ -66,21 +71,39 @@ i32 CTokenizer::NextToken(SToken& token) {
   if (!m_pGrammar) return kNoGrammar;
   if (!m_pCurrentGroup) return kNoGroup;
   if (*m_pRead == 0) return AtTextEnd();
+  // Matched characters that go into the token as they stand are gathered as
+  // one run (successive pieces lie side by side in the text) and join the
+  // pending text in one append: before a piece of another sort, when the
+  // token ends, and as soon as the run would pass what a string holds, so
+  // that a token too long fails at the piece it always failed at.
+  const char* run = nullptr;
+  const char* runEnd = nullptr;
+  auto flush = [&]() {
+    if (!run) return true;
+    const bool whole = m_sPending.Append(run, static_cast<i32>(runEnd - run));
+    run = nullptr;
+    return whole;
+  };
   for (;;) {
     const char* start = m_pRead;
     const STokenRule* rule = Match();
-    if (!rule) return kNoMatch;
+    if (!rule) return flush() ? kNoMatch : kTokenTooLong;
     if (rule->m_pTarget) m_pCurrentGroup = rule->m_pTarget;
     if (rule->m_uiFlags & STokenRule::kSkip) {
+      if (!flush()) return kTokenTooLong;
       if (*m_pRead == 0) return AtTextEnd();
       continue;
     }
-    const bool whole = (rule->m_uiFlags & STokenRule::kHasText)
-                           ? m_sPending.Append(rule->m_sText)
-                           : m_sPending.Append(start, static_cast<i32>(m_pRead - start));
-    if (!whole) return kTokenTooLong;
-    if (!(rule->m_uiFlags & STokenRule::kContinue)) return Emit(token, *rule);
+    if (rule->m_uiFlags & STokenRule::kHasText) {
+      if (!flush() || !m_sPending.Append(rule->m_sText)) return kTokenTooLong;
+    } else {
+      if (!run) run = start;
+      runEnd = m_pRead;
+      if (runEnd - run > String::kMaxLength - m_sPending.GetLength() && !flush()) return kTokenTooLong;
+    }
+    if (!(rule->m_uiFlags & STokenRule::kContinue)) return flush() ? Emit(token, *rule) : kTokenTooLong;
     if (*m_pRead != 0) continue;
+    if (!flush()) return kTokenTooLong;
     if (m_pCurrentGroup == m_pMainGroup) return Emit(token, *rule);
     return kTextEndedInGroup;
   }
@@ -89,19 +112,29 @@ i32 CTokenizer::NextToken(SToken& token) {
 const STokenRule* CTokenizer::Match() {
   const STokenRule* best = nullptr;
   const char* bestEnd = m_pRead;
-  for (const STokenRule& rule : m_pCurrentGroup->m_aRules) {
-    const char* end = rule.MatchAt(m_pRead);
+  // Only the rules that can begin with this byte, in their order.
+  const STokenRule* rules = m_pCurrentGroup->m_aRules.GetData();
+  u16 bestEntry = 0;
+  for (const u16 entry : m_pCurrentGroup->m_aByFirst[static_cast<u8>(*m_pRead)]) {
+    const STokenRule& rule = rules[entry & CTokenGroup::kRuleIndex];
+    // A fixed rule matches exactly one character per element: one that
+    // cannot reach the best end cannot win.
+    if (best && rule.IsFixed() && m_pRead + rule.m_aElements.GetCount() < bestEnd) continue;
+    const char* end = (entry & CTokenGroup::kSingle) ? m_pRead + 1 : rule.MatchAt(m_pRead);
     if (!end) continue;
     if (end > bestEnd || (end == bestEnd && rule.IsFixed())) {
       best = &rule;
       bestEnd = end;
+      bestEntry = entry;
       if (rule.IsFixed()) break;
     }
   }
   if (!best) return nullptr;
-  for (; m_pRead != bestEnd; ++m_pRead) {
-    if (*m_pRead == '\n') ++m_uiLine;
+  // Only a rule that takes a line feed can have passed one.
+  if (bestEntry & CTokenGroup::kLineFeed) {
+    for (const char* c = m_pRead; c != bestEnd; ++c) m_uiLine += *c == '\n' ? 1u : 0u;
   }
+  m_pRead = bestEnd;
   return best;
 }
 

@@ -150,6 +150,19 @@ class TArray {
     return true;
   }
 
+  /// Lowers the capacity to the count (an empty array frees its block), for
+  /// a list that is complete. Nothing changes when the block cannot shrink.
+  void Trim() {
+    if (m_nAllocated == m_nEntries) return;
+    if (m_nEntries == 0) {
+      Free(m_pEntries);
+      m_pEntries = nullptr;
+      m_nAllocated = 0;
+      return;
+    }
+    Grow(m_nEntries);
+  }
+
   /// Releases every element and frees the block.
   void Clear() {
     for (u32 i = 0; i < m_nEntries; ++i) m_pEntries[i].~T();

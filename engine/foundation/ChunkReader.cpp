@@ -6,6 +6,7 @@ namespace vost {
 
 void CChunkReader::Begin(IStream* stream, bool headerless) {
   m_pStream = stream;
+  m_pView = stream ? stream->GetMemoryView() : nullptr;
   m_bFailed = false;
   m_uObjectVersion = 0;
   if (headerless) {
@@ -29,6 +30,7 @@ bool CChunkReader::Read(void* buffer, u32 n) {
   if (n == 0) return true;
   // A stream at its end hands out nothing, so the short read fails there
   // without asking IsEOF first (object readers read a few bytes at a time).
+  if (m_pView) return m_pView->ReadAllDirect(buffer, n);
   return m_pStream && m_pStream->ReadAll(buffer, n);
 }
 
@@ -49,6 +51,15 @@ bool CChunkReader::ReadStringUnits(S& text) {
   if (count >= kStringCountLimit) {
     text.Clear();
     return false;
+  }
+  if (count <= S::kInlineUnits && text.GetAllocated() == S::kInlineUnits && !text.IsSlimFit()) {
+    // A short text into a string that holds it inline: no storage changes
+    // hands, and the steps below come to this.
+    Unit units[S::kInlineUnits];
+    text.Clear();
+    if (!Read(units, count * static_cast<u32>(sizeof(Unit)))) return false;
+    text.Append(units, count - 1);
+    return true;
   }
   // Read straight into the string's own storage, sized to the count.
   text.Resize(count, false);

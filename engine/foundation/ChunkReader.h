@@ -21,6 +21,7 @@
 #include "foundation/IStream.h"
 #include "foundation/Matrix.h"
 #include "foundation/Rect.h"
+#include "foundation/Stream.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
@@ -48,7 +49,10 @@ class CChunkReader {
   /// not read keeps its previous value. Callers check GetTag and GetVersion.
   /// With `headerless` both become 0.
   void Begin(IStream* stream, bool headerless);
-  void End() { m_pStream = nullptr; }
+  void End() {
+    m_pStream = nullptr;
+    m_pView = nullptr;
+  }
   IStream* GetStream() const { return m_pStream; }
   u32 GetTag() const { return m_uTag; }
   u32 GetVersion() const { return m_uVersion; }
@@ -122,6 +126,9 @@ class CChunkReader {
   bool m_bFailed = false;
   bool m_bVersioned = false;
   IStream* m_pStream = nullptr;
+  /// The stream as a memory view, read without a call through the
+  /// interface; null for any other stream.
+  CStream* m_pView = nullptr;
   CObjectRegistry* m_pRegistry = nullptr;
 };
 

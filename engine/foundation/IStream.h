@@ -13,6 +13,8 @@
 
 namespace vost {
 
+class CStream;
+
 class IStream {
  public:
   static constexpr u32 kMaxTransfer = 0x7FFFFFFF;
@@ -55,6 +57,11 @@ class IStream {
   /// False, with the position unchanged, when the target is out of range.
   virtual bool Seek(i32 offset, u32 origin) = 0;
   virtual u32 Tell() const = 0;
+
+  /// The stream as a memory view (CStream) when it is one, else null: readers
+  /// that take many small values read a view without a call through this
+  /// interface for each.
+  virtual CStream* GetMemoryView() { return nullptr; }
 };
 
 }  // namespace vost

@@ -18,6 +18,44 @@ void* Realloc(void* block, size_t size);
 /// free; null is allowed.
 void Free(void* block);
 
+/// Small engine objects that programs hold by the hundred thousand (values,
+/// database nodes): a block of `size` bytes from slots of one size, carved
+/// from large slabs, instead of a block of the C library's with its header
+/// and rounding. Null when no slab can be had. A freed slot serves the next
+/// object of its size; slabs stay for the program's life. Sizes above
+/// kLargestObject come from the C library. These blocks are neither counted
+/// in GetLiveBlockCount nor failed by FailNthAllocation, as the language's
+/// own allocation was not. Under the address sanitizer every object is a
+/// block of its own, so that misuse is still caught. Any thread may call.
+void* AllocObject(size_t size);
+/// Gives back a block of AllocObject; `size` is the size it was asked with.
+void FreeObject(void* block, size_t size);
+inline constexpr size_t kLargestObject = 256;
+
+}  // namespace vost
+
+#include <new>
+
+namespace vost {
+
+/// In a class body: objects of the class and of every class derived from it
+/// come from AllocObject. Their alignment must not pass 8 bytes. The plain
+/// form throws std::bad_alloc as the language's does; the nothrow form gives
+/// null.
+#define VOST_OBJECT_SLOTS()                                                                       \
+  static void* operator new(size_t size) {                                                       \
+    void* block = ::vost::AllocObject(size);                                                      \
+    if (!block) throw std::bad_alloc();                                                           \
+    return block;                                                                                 \
+  }                                                                                               \
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept {                       \
+    return ::vost::AllocObject(size);                                                             \
+  }                                                                                               \
+  static void operator delete(void* block, size_t size) noexcept { ::vost::FreeObject(block, size); } \
+  static void operator delete(void* block, size_t size, const std::nothrow_t&) noexcept {        \
+    ::vost::FreeObject(block, size);                                                              \
+  }
+
 /// Number of blocks handed out by Alloc/Realloc and not yet freed, over the
 /// whole process. Tests read it before and after a piece of work to find leaks.
 i64 GetLiveBlockCount();

@@ -6,34 +6,6 @@
 
 namespace vost {
 
-namespace {
-
-/// memcpy for any size, without the call for the few bytes object readers
-/// take at a time (a word, a count, a short name): those are copied as two
-/// overlapping fixed-size moves, which compile to plain loads and stores.
-template <typename Word>
-inline void CopyHeadAndTail(u8* to, const u8* from, u32 count) {
-  Word head;
-  Word tail;
-  std::memcpy(&head, from, sizeof head);
-  std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
-  std::memcpy(to, &head, sizeof head);
-  std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
-}
-
-inline void CopyBytes(u8* to, const u8* from, u32 count) {
-  if (count > 16) {
-    std::memcpy(to, from, count);
-  } else if (count >= 8) {
-    CopyHeadAndTail<u64>(to, from, count);
-  } else if (count >= 4) {
-    CopyHeadAndTail<u32>(to, from, count);
-  } else {
-    for (u32 i = 0; i < count; ++i) to[i] = from[i];
-  }
-}
-
-}  // namespace
 
 CStream::CStream(void* data, u32 capacity, bool empty)
     : m_pData(static_cast<u8*>(data)), m_nCapacity(capacity), m_nLength(empty ? 0 : capacity) {
@@ -55,7 +27,7 @@ i32 CStream::Read(void* buffer, u32 n) {
   u32 count = end - m_nPosition;
   if (count > n) count = n;
   if (count > kMaxTransfer) count = kMaxTransfer;
-  CopyBytes(static_cast<u8*>(buffer), m_pData + m_nPosition, count);
+  detail::CopyBytes(static_cast<u8*>(buffer), m_pData + m_nPosition, count);
   m_nPosition += count;
   return static_cast<i32>(count);
 }

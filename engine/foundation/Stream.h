@@ -9,9 +9,40 @@
 // so no position + count can wrap. One thread at a time.
 
 #include "foundation/IStream.h"
+
+#include <cstring>
 #include "foundation/Types.h"
 
 namespace vost {
+
+namespace detail {
+
+/// memcpy for any size, without the call for the few bytes object readers
+/// take at a time (a word, a count, a short name): those are copied as two
+/// overlapping fixed-size moves, which compile to plain loads and stores.
+template <typename Word>
+inline void CopyHeadAndTail(u8* to, const u8* from, u32 count) {
+  Word head;
+  Word tail;
+  std::memcpy(&head, from, sizeof head);
+  std::memcpy(&tail, from + count - sizeof tail, sizeof tail);
+  std::memcpy(to, &head, sizeof head);
+  std::memcpy(to + count - sizeof tail, &tail, sizeof tail);
+}
+
+inline void CopyBytes(u8* to, const u8* from, u32 count) {
+  if (count > 16) {
+    std::memcpy(to, from, count);
+  } else if (count >= 8) {
+    CopyHeadAndTail<u64>(to, from, count);
+  } else if (count >= 4) {
+    CopyHeadAndTail<u32>(to, from, count);
+  } else {
+    for (u32 i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
+
+}  // namespace detail
 
 class CStream : public IStream {
  public:
@@ -26,7 +57,20 @@ class CStream : public IStream {
   /// min(n, length - position) bytes; never -1.
   i32 Read(void* buffer, u32 n) override;
   /// Read, called directly: object readers take a few bytes at a time.
-  bool ReadAll(void* buffer, u32 n) override { return static_cast<u32>(CStream::Read(buffer, n)) == n; }
+  bool ReadAll(void* buffer, u32 n) override { return ReadAllDirect(buffer, n); }
+  /// ReadAll without the call through the interface. All n bytes there (the
+  /// object readers' case) are copied here without the partial read's steps,
+  /// to the same effect.
+  bool ReadAllDirect(void* buffer, u32 n) {
+    const u32 end = ReadableEnd();
+    if (n <= kMaxTransfer && m_nPosition <= end && end - m_nPosition >= n) {
+      detail::CopyBytes(static_cast<u8*>(buffer), m_pData + m_nPosition, n);
+      m_nPosition += n;
+      return true;
+    }
+    return static_cast<u32>(CStream::Read(buffer, n)) == n;
+  }
+  CStream* GetMemoryView() override { return this; }
   u32 GetLength() const override { return m_nLength; }
   bool CanRead() const override { return true; }
   bool CanWrite() const override { return true; }

@@ -134,7 +134,19 @@ class TString {
   /// written).
   bool WriteAt(const T* text, i32 position, i32 count);
 
-  bool Append(const T* text, i32 count) { return WriteAt(text, GetLength(), count); }
+  bool Append(const T* text, i32 count) {
+    // A short text onto a short string, inline here; everything else (and
+    // the checks that go with it) in WriteAt.
+    const i32 length = GetLength();
+    if (m_nAllocated == kInlineUnits && text && count > 0 && count < kInlineUnits - length &&
+        (text + count <= m_aData || text >= m_aData + kInlineUnits)) {
+      std::memcpy(m_aData + length, text, sizeof(T) * static_cast<size_t>(count));
+      SetLength(length + count);
+      m_aData[length + count] = 0;
+      return true;
+    }
+    return WriteAt(text, length, count);
+  }
   bool Append(const T* text) { return text ? Append(text, UnitLength(text)) : true; }
   bool Append(const TString& text) { return WriteAt(text.Chars(), GetLength(), text.GetLength()); }
   bool AppendChar(T unit) { return WriteAt(&unit, GetLength(), 1); }

@@ -36,7 +36,8 @@ void TString<T, Traits>::CopyStorageFrom(const TString& other) {
   m_nAllocated = other.m_nAllocated;
   SetLength(other.GetLength());
   if (other.IsInline()) {
-    std::memcpy(m_aData, other.m_aData, sizeof(T) * static_cast<size_t>(other.GetLength() + 1));
+    // The whole buffer: a copy of fixed size is a few moves, not a call.
+    std::memcpy(m_aData, other.m_aData, sizeof m_aData);
   } else {
     m_pData = other.m_pData;
     ++m_pData->m_uiRefCnt;
@@ -53,7 +54,7 @@ TString<T, Traits>::TString(TString&& other) noexcept {
   m_nAllocated = other.m_nAllocated;
   SetLength(other.GetLength());
   if (other.IsInline()) {
-    std::memcpy(m_aData, other.m_aData, sizeof(T) * static_cast<size_t>(other.GetLength() + 1));
+    std::memcpy(m_aData, other.m_aData, sizeof m_aData);
   } else {
     m_pData = other.m_pData;
     other.m_nAllocated = kInlineUnits;
@@ -78,7 +79,7 @@ TString<T, Traits>& TString<T, Traits>::operator=(TString&& other) noexcept {
   m_nAllocated = other.m_nAllocated;
   SetLength(other.GetLength());
   if (other.IsInline()) {
-    std::memcpy(m_aData, other.m_aData, sizeof(T) * static_cast<size_t>(other.GetLength() + 1));
+    std::memcpy(m_aData, other.m_aData, sizeof m_aData);
   } else {
     m_pData = other.m_pData;
     other.m_nAllocated = kInlineUnits;
@@ -279,6 +280,11 @@ TString<T, Traits> TString<T, Traits>::FromFourCC(u32 code)
 
 template <typename T, typename Traits>
 void TString<T, Traits>::Clear() {
+  if (m_nAllocated == kInlineUnits) {  // nothing to free or unshare: the steps below come to this
+    SetLength(0);
+    m_aData[0] = 0;
+    return;
+  }
   Resize(0, false);
   SetLength(0);
   if (!Unshare()) {
@@ -293,6 +299,17 @@ bool TString<T, Traits>::WriteAt(const T* text, i32 position, i32 count) {
   const i32 length = GetLength();
   if (position < 0 || position > length) return false;
   if (count < 0 || !text) count = 0;
+  // Short text written into the inline buffer, from outside it: no storage
+  // to grow or unshare, and nothing to cut.
+  const auto from = reinterpret_cast<uintptr_t>(text);
+  const auto inlineStart = reinterpret_cast<uintptr_t>(m_aData);
+  if (m_nAllocated == kInlineUnits && count < kInlineUnits - position &&
+      (from + sizeof(T) * static_cast<size_t>(count) <= inlineStart || from >= inlineStart + sizeof m_aData)) {
+    if (count > 0) std::memcpy(m_aData + position, text, sizeof(T) * static_cast<size_t>(count));
+    if (position + count > length) SetLength(position + count);
+    m_aData[GetLength()] = 0;
+    return true;
+  }
   bool cut = false;
   if (count > kMaxLength - position) {
     count = kMaxLength - position;

@@ -6,9 +6,13 @@
 // carriage returns are dropped wherever they stand. A line longer than an
 // engine string holds is cut there and the rest of it skipped.
 //
-// Reads byte by byte (unit by unit) through the stream; allocates only the
-// line's own storage. The stream belongs to the caller and must outlive the
-// reader. One thread at a time.
+// Reads byte by byte (unit by unit) through the stream, or, for a reader made
+// to read ahead, narrow lines a block at a time: such a reader takes up to
+// kReadAhead bytes past the line from the stream, keeps them for the next
+// lines, and gives back what it did not use when it goes (it seeks the stream
+// back over them, where the stream can seek). Allocates only the line's own
+// storage. The stream belongs to the caller and must outlive the reader. One
+// thread at a time.
 
 #include "foundation/IStream.h"
 #include "foundation/String.h"
@@ -23,9 +27,17 @@ class CTextReader {
   static constexpr u32 kStreamEnded = 1;
   static constexpr u32 kLineRead = 2;
 
+  /// Bytes a reader that reads ahead takes from the stream at a time.
+  static constexpr u32 kReadAhead = 4096;
+
   /// Unless `noByteOrderMark` is set or the stream holds fewer than 4 bytes,
-  /// skips EF BB BF at the stream's position.
-  CTextReader(IStream* stream, bool noByteOrderMark);
+  /// skips EF BB BF at the stream's position. With `readAhead` narrow lines
+  /// are read a block at a time (the lines are the same).
+  CTextReader(IStream* stream, bool noByteOrderMark, bool readAhead = false);
+  /// A reader that read ahead gives back the bytes it did not use.
+  ~CTextReader();
+  CTextReader(const CTextReader&) = delete;
+  CTextReader& operator=(const CTextReader&) = delete;
 
   /// The next line, without its line end; see the result bits. A read that
   /// fails counts as the end of the stream.
@@ -36,8 +48,14 @@ class CTextReader {
  private:
   template <typename S>
   u32 ReadUnits(S& line);
+  /// ReadLine of a reader that reads ahead.
+  u32 ReadAhead(String& line);
 
   IStream* m_pStream;
+  bool m_bReadAhead;
+  u32 m_uNext = 0;  // the first unused byte of m_aBlock
+  u32 m_uEnd = 0;   // the end of what m_aBlock holds
+  char m_aBlock[kReadAhead];
 };
 
 }  // namespace vost

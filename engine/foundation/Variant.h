@@ -16,6 +16,7 @@
 // A kind never changes; a copy is Clone (a new default variant of the same
 // kind) followed by Assign. Counted like every CRefObject; one thread at a time.
 
+#include "foundation/Memory.h"
 #include "foundation/Serializable.h"
 #include "foundation/String.h"
 
@@ -26,6 +27,10 @@ class CVariant : public CSerializable {
   VOST_DECLARE_CLASS_RECORD()
 
  public:
+  // A database holds one value object per parameter: slots of their exact
+  // size spare the C library's header and rounding.
+  VOST_OBJECT_SLOTS()
+
   /// Relations of Compare.
   static constexpr u32 kRelationAny = 0;
   static constexpr u32 kRelationLess = 1;

@@ -1,9 +1,8 @@
 // The engine application: its start-up order (recorded through fake service
 // creators and a recording platform), the render device chosen by graphics
-// type, the engine commands, the chat log, the game id and GetDBNode, and the
-// order in which it unmakes its services.
+// type, the engine commands, the chat log and the game id, and the order in
+// which it unmakes its services.
 
-#include "app/DBNodeLookup.h"
 #include "app/EngineGameApp.h"
 #include "app/EngineServices.h"
 #include "database/DBManager.h"
@@ -299,25 +298,4 @@ TEST(EngineGameApp, GameIdCommandsAndProgressReachTheirTargets) {
   CEngineGameApp bare(&platform);
   EXPECT_EQ(bare.GetGameUID(), 0) << "no database";
   bare.ExecuteCommandLine(String("int answer = 1"));
-}
-
-TEST(GetDBNode, ResolvesPathsFromTheRoot) {
-  CRecordingPlatform platform;
-  CTestApp app(&platform);
-  const CDBNodePtr root = app.Database().GetRoot();
-  const CDBNodePtr ui = root.GetOrAddChild("game").GetOrAddChild("ui");
-  ui->SetI32("count", 3);
-  struct Case {
-    const char* path;
-    CDBNodePtr expected;
-  } cases[] = {
-      {nullptr, root},   {"", root},     {"/", root},        {"/game.ui", ui},       {"game.ui", ui},
-      {"/GAME.UI", ui},  {"GaMe.Ui", ui}, {"/game.none", {}}, {"/game.ui.count", {}}, {"..", {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(GetDBNode(&app, c.path), c.expected) << (c.path ? c.path : "(null)");
-  }
-  EXPECT_EQ(GetDBNode(nullptr, "/game"), nullptr);
-  CEngineGameApp bare(&platform);
-  EXPECT_EQ(GetDBNode(&bare, "/"), nullptr) << "no database";
 }

@@ -190,3 +190,44 @@ TEST(Grammar, GroupsAreDeclaredOnceAndTargetsMustExistFirst) {
   EXPECT_EQ(a->m_aRules[1].m_pTarget, main);
   EXPECT_EQ(main->m_uiRefCnt, 2u);  // the map and the current-group reference
 }
+
+// The tokenizer tries only the rules that can begin with the byte at hand;
+// the tokens it makes must be those that trying every rule in order makes.
+TEST(Tokenizer, PicksTheRuleThatTryingEveryRuleInOrderPicks) {
+  CGrammar g;
+  g.BeginGroup("main");
+  // Skip-ahead, complement and "?" first elements, ties of every kind.
+  const char* const kPatterns[] = {"*ab",    "!a+",    "?",       "[a-z]+", "set",  "settle",   "[0-9]+.[0-9]+",
+                                   "-[0-9]+", "[0-9]", "\\n",      "\\r\\n", "//",   "/\\*",     "!![xyz]",
+                                   "[]",     "x*yz",   "[A-Z_]",  "[!-/]+", "\\*/", "[\\x-z]+"};
+  for (u32 i = 0; i < sizeof kPatterns / sizeof kPatterns[0]; ++i) g.AddToken(i + 1, kPatterns[i], 0, nullptr);
+  const CTokenGroup* main = g.FindGroup("main");
+
+  const std::string text = "set settle 12.5x 1..5 -42 xab xaab a bca Zq_ !-/ // /* */ \\ \r\n\tsetx 0 ab*ab xyz \x80\xff y";
+  for (size_t from = 0; from < text.size(); ++from) {
+    // Every rule tried in order, token by token, to the first byte none takes.
+    std::vector<Tok> expected;
+    u32 line = 1;
+    for (const char* at = text.c_str() + from; *at;) {
+      const STokenRule* best = nullptr;
+      const char* bestEnd = at;
+      for (const STokenRule& rule : main->m_aRules) {
+        const char* end = rule.MatchAt(at);
+        if (end && (end > bestEnd || (end == bestEnd && rule.IsFixed()))) {
+          best = &rule;
+          bestEnd = end;
+          if (rule.IsFixed()) break;
+        }
+      }
+      if (!best) break;
+      for (const char* c = at; c < bestEnd; ++c) line += *c == '\n';
+      expected.push_back({best->m_uiCode, std::string(at, bestEnd), line});
+      at = bestEnd;
+    }
+    CRecorder sink;
+    CTokenizer tokenizer;
+    tokenizer.Begin(&g, &sink);
+    tokenizer.Run(text.c_str() + from);
+    ASSERT_EQ(sink.tokens, expected) << "from " << from;
+  }
+}

@@ -1,9 +1,11 @@
 #include "foundation/Array.h"
+#include "foundation/Memory.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 using namespace vost;
@@ -121,4 +123,60 @@ TEST(Array, SetCountZeroesNewElementsReleasesDroppedOnesAndFailsWhole) {
   EXPECT_FALSE(bytes.SetCount(100));
   FailNthAllocation(0);
   EXPECT_EQ(bytes.GetCount(), 5u);
+}
+
+TEST(Array, TrimLowersTheCapacityToTheCountAndFreesAnEmptyBlock) {
+  TArray<u32> a;
+  for (u32 i = 0; i < 11; ++i) a.Append(i);
+  ASSERT_EQ(a.GetAllocated(), 16u);
+  a.Trim();
+  EXPECT_EQ(a.GetAllocated(), 11u);
+  ASSERT_EQ(a.GetCount(), 11u);
+  EXPECT_EQ(a[10], 10u);
+  a.Append(11);  // grows by 8 from the trimmed capacity
+  EXPECT_EQ(a.GetAllocated(), 19u);
+  const i64 blocks = GetLiveBlockCount();
+  a.RemoveAt(0, a.GetCount());
+  a.Trim();
+  EXPECT_EQ(a.GetAllocated(), 0u);
+  EXPECT_EQ(a.GetData(), nullptr);
+  EXPECT_EQ(GetLiveBlockCount(), blocks - 1);
+}
+
+// Objects of many sizes at once, freed in another order and made again: each
+// block is aligned for the engine's objects, holds its bytes while it lives
+// and is never handed out twice.
+TEST(ObjectSlots, BlocksAreAlignedDistinctAndKeepTheirBytes) {
+  struct SBlock {
+    u8* block;
+    size_t size;
+    u8 mark;
+  };
+  std::vector<SBlock> live;
+  u8 mark = 0;
+  for (u32 round = 0; round < 3; ++round) {
+    for (size_t size = 1; size <= kLargestObject + 16; size += 7) {
+      for (u32 i = 0; i < 40; ++i) {
+        auto* block = static_cast<u8*>(AllocObject(size));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 8, 0u);
+        std::memset(block, ++mark, size);
+        live.push_back({block, size, mark});
+      }
+    }
+    for (const SBlock& b : live) {
+      for (size_t k = 0; k < b.size; ++k) ASSERT_EQ(b.block[k], b.mark) << b.size;
+    }
+    // Every other block goes, then the rest next round.
+    std::vector<SBlock> kept;
+    for (size_t i = 0; i < live.size(); ++i) {
+      if ((i + round) % 2) {
+        FreeObject(live[i].block, live[i].size);
+      } else {
+        kept.push_back(live[i]);
+      }
+    }
+    live.swap(kept);
+  }
+  for (const SBlock& b : live) FreeObject(b.block, b.size);
 }

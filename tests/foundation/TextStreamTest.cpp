@@ -26,9 +26,9 @@ std::string Written(const std::function<void(CTextWriter&)>& write, bool byteOrd
 
 using Lines = std::vector<std::pair<std::string, u32>>;
 
-Lines ReadAllLines(const std::string& bytes, bool noByteOrderMark) {
+Lines ReadAllLines(const std::string& bytes, bool noByteOrderMark, bool readAhead = false) {
   CStream stream(const_cast<char*>(bytes.data()), static_cast<u32>(bytes.size()), false);
-  CTextReader reader(&stream, noByteOrderMark);
+  CTextReader reader(&stream, noByteOrderMark, readAhead);
   Lines lines;
   for (;;) {
     String line("stale");
@@ -134,6 +134,7 @@ TEST(TextReader, LinesAndResults) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ReadAllLines(c.bytes, c.noByteOrderMark), c.lines) << c.name;
+    EXPECT_EQ(ReadAllLines(c.bytes, c.noByteOrderMark, true), c.lines) << c.name << ", reading ahead";
   }
 }
 
@@ -146,6 +147,34 @@ TEST(TextReader, LongLinesAreCutAndTheNextLineStillReads) {
 
   const std::string medium(1000, 'm');  // spans many of the reader's pieces
   EXPECT_EQ(ReadAllLines(medium, false)[0].first, medium);
+  EXPECT_EQ(ReadAllLines(longLine + "\nnext\n", false, true), lines);
+}
+
+TEST(TextReader, ReadingAheadGivesTheSameLinesAcrossBlocksAndGivesBackWhatItDidNotUse) {
+  // Line ends and carriage returns on both sides of the reader's block edge.
+  std::string text;
+  for (u32 i = 0; text.size() < 3 * CTextReader::kReadAhead; ++i) {
+    text += std::string(i % 97, static_cast<char>('a' + i % 26));
+    text += i % 3 ? "\r\n" : "\n";
+    if (i % 5 == 0) text += "\r";
+  }
+  EXPECT_EQ(ReadAllLines(text, true, true), ReadAllLines(text, true, false));
+  const std::string edge = std::string(CTextReader::kReadAhead - 1, 'e') + "\r\nafter\n";
+  EXPECT_EQ(ReadAllLines(edge, true, true), ReadAllLines(edge, true, false));
+
+  // Two lines read, then the reader goes: the stream stands after them.
+  CStream stream(const_cast<char*>(text.data()), static_cast<u32>(text.size()), false);
+  u32 expected = 0;
+  {
+    CTextReader reader(&stream, true, true);
+    String line;
+    for (int i = 0; i < 2; ++i) {
+      reader.ReadLine(line);
+      expected = static_cast<u32>(text.find('\n', expected)) + 1;
+    }
+    EXPECT_GT(stream.Tell(), expected);
+  }
+  EXPECT_EQ(stream.Tell(), expected);
 }
 
 TEST(TextReader, WideLines) {

@@ -20,12 +20,17 @@ namespace {
 /// What the parser prints ahead of an error's text.
 constexpr const char* kErrorMark = " error DBCONSOLE: ";
 
-/// Each text the parser prints ends in "\r\n"; the console wants "\n".
+/// Each text the parser prints ends in "\r\n"; the console wants "\n". The
+/// text goes out in runs between the dropped carriage returns.
 void PrintToStderr(const char* text) {
+  const char* run = text;
   for (const char* c = text; *c; ++c) {
-    if (*c == '\r' && c[1] == '\n') continue;
-    std::fputc(*c, stderr);
+    if (*c == '\r' && c[1] == '\n') {
+      std::fwrite(run, 1, static_cast<size_t>(c - run), stderr);
+      run = c + 1;
+    }
   }
+  std::fputs(run, stderr);
 }
 
 void CountSubtree(const CDBNode* node, u32& nodes, u32& parameters) {

@@ -52,6 +52,7 @@ int Compile(const std::vector<std::string>& args) {
     return 1;
   }
   if (!tool.WriteCompiled(output)) return 1;
+  std::fflush(stderr);  // the messages stand before the summary, as they did unbuffered
   std::printf("%s: %u nodes, %u parameters\n", output.c_str(), tool.GetNodeCount(), tool.GetParameterCount());
   return 0;
 }
@@ -66,6 +67,7 @@ int Export(const std::vector<std::string>& args) {
     return 1;
   }
   const std::string text = tool.ExportText();
+  std::fflush(stderr);  // the messages stand before the text, as they did unbuffered
   if (output.empty()) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
@@ -78,6 +80,10 @@ int Export(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Messages go out in large writes, not one write per character as an
+  // unbuffered stderr would make them; what is left goes out at exit.
+  static char messages[64 * 1024];
+  std::setvbuf(stderr, messages, _IOFBF, sizeof messages);
   if (argc < 3) return Usage();
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (std::strcmp(argv[1], "compile") == 0) return Compile(args);

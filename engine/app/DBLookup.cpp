@@ -1,4 +1,4 @@
-#include "app/DBNodeLookup.h"
+#include "app/DBLookup.h"
 
 #include "app/EngineGameApp.h"
 #include "database/DBManager.h"
@@ -8,9 +8,9 @@ namespace vost {
 
 CDBNodePtr GetDBNode(CEngineGameApp* app, const char* path) {
   CDBManager* database = app ? app->GetDBManager() : nullptr;
-  if (!database) return nullptr;
-  const CDBNodePtr root(database);
-  return root.ResolveURL(CDBURL(path));
+  if (!database) return CDBNodePtr();
+  // Relative paths start at the root too: the root is the base.
+  return database->GetRoot().Resolve(CDBURL(path));
 }
 
 }  // namespace vost

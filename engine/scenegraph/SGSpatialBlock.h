@@ -1,0 +1,56 @@
+#pragma once
+
+// CSGSpatialBlock: the transform block of the scene graph's spatial kinds
+// (CSGSpatial and CSGNode, which hand it out through GetSpatial): a local
+// transform relative to the parent, the world transform that the transform
+// update keeps current, bounds in both spaces, a dirty byte and a billboard
+// mode.
+//
+// Matrices hold rows right, up, forward and translation; points are row
+// vectors (p' = p * R + t), so a world transform is the local one times the
+// parent's. Whoever changes m_Local's matrix calls SetLocalTransform (or sets
+// the dirty byte and clears the identity flag itself); the next update
+// recomputes m_World. A plain value: allocates nothing, main thread only.
+
+#include "foundation/Bounds.h"
+#include "foundation/Matrix.h"
+#include "foundation/Types.h"
+
+namespace vost {
+
+struct CSGSpatialBlock {
+  /// m_uiBillboard: the world orientation faces the camera. Any other value
+  /// but 0 is re-evaluated every update like it, without facing.
+  static constexpr u32 kBillboardFacing = 1;
+
+  /// The local transform becomes `transform`: dirty, identity flag cleared.
+  void SetLocalTransform(const Matrix43& transform) {
+    m_Local.m_Transform = transform;
+    m_Local.m_bIdentity = false;
+    m_bDirty = 1;
+  }
+  const Vec3& GetWorldPosition() const { return m_World.m_Transform.Translation(); }
+
+  /// Recomputes m_World's transform from the parent's world volume and
+  /// m_Local. A facing billboard with a camera looks at the camera from its
+  /// world position, and m_Local's axes are rewritten to match relative to
+  /// the parent. Clears the dirty byte; the sphere is left alone.
+  void ComposeWorld(const CBoundVolume& parent, const SBillboardCamera* camera);
+  /// m_World's sphere: m_Local's centre through the world matrix (copied
+  /// while the world is the identity), and m_Local's radius, which scale in
+  /// the matrices does not change.
+  void UpdateWorldSphere();
+
+  /// The box bound: m_vMin holds its centre (set equal to the local sphere's
+  /// centre when read), m_vMax its half extents.
+  CBoundBox m_Box;
+  /// Object-space sphere, the local transform and its identity flag.
+  CBoundVolume m_Local;
+  /// World-space sphere, the world transform and its identity flag.
+  CBoundVolume m_World;
+  /// The local transform changed; the world transform is stale.
+  u8 m_bDirty = 0;
+  u32 m_uiBillboard = 0;
+};
+
+}  // namespace vost
