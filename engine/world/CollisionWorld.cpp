@@ -68,27 +68,6 @@ void CCollisionWorld::Clear() {
   FreeScratch();
 }
 
-void CCollisionWorld::RecordCells(const Vec3& centre, float radius, bool createCells) {
-  m_iCellCount = 0;
-  CStaticCollision* collision = m_spStaticCollision.Get();
-  if (!collision) return;
-  u32 range[6];
-  collision->GetCellRange(centre, radius, range);
-  for (u32 x = range[0]; x <= range[1]; ++x) {
-    for (u32 y = range[2]; y <= range[3]; ++y) {
-      for (u32 z = range[4]; z <= range[5]; ++z) {
-        if (m_iCellCount >= static_cast<i32>(kMaxResults)) return;
-        SStaticCell* cell =
-            createCells ? collision->GetOrCreateCell(x, y, z) : collision->FindCell(collision->ComposeKey(x, y, z));
-        if (cell) m_pCellResults[m_iCellCount++] = cell;
-        if (z == range[5]) break;
-      }
-      if (y == range[3]) break;
-    }
-    if (x == range[1]) break;
-  }
-}
-
 SNodeLink* CCollisionWorld::TakeLink() {
   if (m_uPoolUsed >= m_uPoolSize) return nullptr;
   return m_ppFreeStack[m_uPoolUsed++];
@@ -116,11 +95,18 @@ void CCollisionWorld::AddNode(CPhysicsNode* node, bool createCells) {
   node->RemoveFromWorld();
   node->m_pWorld = this;
   node->m_vInsertedPosition = node->GetPosition();
-  RecordCells(node->m_vInsertedPosition, node->m_fBoundingRadius, createCells);
+  VolumeQuery(node->m_vInsertedPosition, false, false, false, 0, createCells, true, node->m_fBoundingRadius);
+  LinkIntoRecordedCells(node);
+  if (node->m_pChain) AddNode(node->m_pChain, false);
+}
+
+void CCollisionWorld::LinkIntoRecordedCells(CPhysicsNode* node) {
   CStaticCollision* collision = m_spStaticCollision.Get();
+  if (!collision) return;
+  const bool testCells = m_iCellCount > static_cast<i32>(kCellTestThreshold) && m_pProbeBox;
   for (i32 i = 0; i < m_iCellCount; ++i) {
     SStaticCell* cell = m_pCellResults[i];
-    if (m_iCellCount > static_cast<i32>(kCellTestThreshold) && m_pProbeBox) {
+    if (testCells) {
       Vec3 centre;
       collision->GetCellBox(*cell, centre, m_pProbeBox->m_vHalfExtents);
       m_pProbeBox->m_Transform.rows[3] = centre;
@@ -132,23 +118,23 @@ void CCollisionWorld::AddNode(CPhysicsNode* node, bool createCells) {
     if (!link) continue;
     link->m_pNext = cell->m_pLinks;
     link->m_pNode = node;
+    link->m_pCell = cell;
+    link->m_pNodeNext = node->m_pLinks;
     cell->m_pLinks = link;
+    node->m_pLinks = link;
   }
-  if (node->m_pChain) AddNode(node->m_pChain, false);
 }
 
 void CCollisionWorld::UnlinkNode(CPhysicsNode* node) {
-  RecordCells(node->m_vInsertedPosition, node->m_fBoundingRadius, false);
-  for (i32 i = 0; i < m_iCellCount; ++i) {
-    for (SNodeLink** at = &m_pCellResults[i]->m_pLinks; *at; at = &(*at)->m_pNext) {
-      SNodeLink* link = *at;
-      if (link->m_pNode != node) continue;
+  while (SNodeLink* link = node->m_pLinks) {
+    node->m_pLinks = link->m_pNodeNext;
+    for (SNodeLink** at = link->m_pCell ? &link->m_pCell->m_pLinks : nullptr; at && *at; at = &(*at)->m_pNext) {
+      if (*at != link) continue;
       *at = link->m_pNext;
-      link->m_pNext = nullptr;
-      link->m_pNode = nullptr;
-      GiveBackLink(link);
       break;
     }
+    *link = SNodeLink{};
+    GiveBackLink(link);
   }
 }
 

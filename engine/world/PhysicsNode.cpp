@@ -1,6 +1,7 @@
 #include "world/PhysicsNode.h"
 
 #include "world/CollisionWorld.h"
+#include "world/Rigidbody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,11 @@ void CPhysicsNode::Destroy() {
   delete this;
 }
 
-IObject* CPhysicsNode::GetOwnerObject(const CPhysicsNode* node) { return node ? node->m_pOwner : nullptr; }
+IObject* CPhysicsNode::GetOwnerObject(const CPhysicsNode* node) {
+  if (!node) return nullptr;
+  if (const CRigidbody* body = KindCast<CRigidbody>(node->m_pOwner)) return body->m_pObject;
+  return node->m_pOwner;
+}
 
 bool CPhysicsNode::PointInside(const Vec3& q) const {
   const Vec3 v = q - GetPosition();

@@ -28,6 +28,7 @@
 namespace vost {
 
 class CCollisionWorld;
+struct SNodeLink;
 
 class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
  public:
@@ -74,7 +75,8 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
   /// override and deletes the node.
   void Destroy();
 
-  /// The node's owner; null for a null node.
+  /// The object the node belongs to: its owner, or for a node owned by a
+  /// rigid body the body's world object. Null for a null node.
   static IObject* GetOwnerObject(const CPhysicsNode* node);
   /// Whether `q` lies inside the shape (strictly, except a cylinder's caps).
   bool PointInside(const Vec3& q) const;
@@ -98,6 +100,8 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
   /// Nodes with the same non-null owner never collide with each other.
   IObject* m_pOwner = nullptr;
   u32 m_uCollisionMask = 1;
+  /// The node's links into cells, newest first (kept by its world).
+  SNodeLink* m_pLinks = nullptr;
 
  protected:
   explicit CPhysicsNode(u32 kind) : m_uShapeKind(kind) {}

@@ -38,11 +38,18 @@ namespace vost {
 
 class CPhysicsNode;
 
+struct SStaticCell;
+
 /// One entry of a cell's node list: the collision world links a node into
-/// every cell its bounding sphere reaches, newest first.
+/// every cell its bounding sphere reaches, newest first. The links of one node
+/// are chained as well, so that the node leaves exactly the cells it entered.
 struct SNodeLink {
   SNodeLink* m_pNext = nullptr;
   CPhysicsNode* m_pNode = nullptr;
+  /// The cell whose list holds this link.
+  SStaticCell* m_pCell = nullptr;
+  /// The node's next link.
+  SNodeLink* m_pNodeNext = nullptr;
 };
 
 struct SStaticCell {

@@ -213,7 +213,9 @@ TEST(ETC1Encoder, DifferentialSecondHalfStaysWithinMinusFourToThree) {
     optimizer.Init(halfOf(c.coordinate).data(), true, constraint);
     CETC1Optimizer::SSolution solution;
     EXPECT_EQ(optimizer.Compute(solution), c.accepted) << c.coordinate;
-    if (c.accepted) EXPECT_EQ(solution.coordinate[0], c.coordinate);
+    if (c.accepted) {
+      EXPECT_EQ(solution.coordinate[0], c.coordinate);
+    }
   }
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+// Quat: a rotation as a quaternion (x, y, z, w), w the real part. A plain
+// value, the identity when default-constructed. Its matrix follows the row
+// vector convention of Matrix.h: the rows are the rotated X, Y and Z axes.
+
+#include "foundation/Matrix.h"
+#include "foundation/Vector.h"
+
+#include <cmath>
+
+namespace vost {
+
+struct Quat {
+  float x = 0, y = 0, z = 0, w = 1;
+
+  constexpr bool operator==(const Quat& o) const = default;
+
+  float LengthSquared() const { return x * x + y * y + z * z + w * w; }
+
+  /// The rotation's axes as matrix rows.
+  Matrix33 ToAxes() const {
+    return {{{1 - 2 * y * y - 2 * z * z, 2 * x * y + 2 * w * z, 2 * x * z - 2 * w * y},
+             {2 * x * y - 2 * w * z, 1 - 2 * x * x - 2 * z * z, 2 * y * z + 2 * w * x},
+             {2 * x * z + 2 * w * y, 2 * y * z - 2 * w * x, 1 - 2 * x * x - 2 * y * y}}};
+  }
+};
+
+/// The sum of the squared differences of the four components.
+inline float DistanceSquared(const Quat& a, const Quat& b) {
+  const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z, dw = a.w - b.w;
+  return dx * dx + dy * dy + dz * dz + dw * dw;
+}
+
+/// `q` scaled to length 1; one too short to have a direction (length below
+/// 1e-12) gives the identity.
+inline Quat Normalise(const Quat& q) {
+  const float length = std::sqrt(q.LengthSquared());
+  if (!(length > 1e-12f)) return Quat{};
+  const float s = 1.0f / length;
+  return {q.x * s, q.y * s, q.z * s, q.w * s};
+}
+
+}  // namespace vost
