@@ -8,6 +8,8 @@
 #include "platform/linux/PlatformSystem.h"
 #include "platform/linux/PlatformTextures.h"
 #include "render/gles/GLES.h"
+#include "scenegraph/SGHolders.h"
+#include "world/WorldHolders.h"
 
 #include <EGL/egl.h>
 
@@ -94,6 +96,11 @@ bool CGamePlatform::Init() {
     Log("start-up: the display could not be made");
     return false;
   }
+  // The resource factory the application makes next takes the scene
+  // graph's and the world's classes from the holder list; they go in with
+  // the GL context current.
+  RegisterSceneGraphFactoryHolders();
+  RegisterWorldFactoryHolders();
   ReadGraphicsCapabilities();
   FitRenderSize();
   m_Context.m_Random.Seed(config.m_uiRandomSeed);

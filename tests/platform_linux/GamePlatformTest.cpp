@@ -9,6 +9,10 @@
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
+#include "scenegraph/SGCamera.h"
+#include "scenegraph/SGObject.h"
+#include "world/StaticCollision.h"
+#include "world/Triangle.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +240,14 @@ TEST(GamePlatform, StartUpClassifiesSizesAndEquipsTheDevice) {
   EXPECT_EQ(game.platform->GetAppVersion(), "1.0.0");
   EXPECT_EQ(game.platform->GetVersion().ToString(), "1.0.0");
   EXPECT_TRUE(IsKindOf<CEngineContext>(game.platform->GetEngineContext()));
+  // The application's resource factory reads the scene graph's and the
+  // world's classes.
+  const CFactoryContext* factory = game.app->GetFactoryContext();
+  ASSERT_NE(factory, nullptr);
+  for (const CClassRecord* record : {&CSGObject::ms_ClassRecord, &CSGCamera::ms_ClassRecord,
+                                     &CStaticCollision::ms_ClassRecord, &CTriangleArray::ms_ClassRecord}) {
+    EXPECT_EQ(factory->m_Registry.FindByTag(record->m_uTag), record) << record->m_pszKindName;
+  }
 
   // With online services off, still never null.
   EXPECT_NE(game.platform->GetMusicPlayer(), nullptr);
