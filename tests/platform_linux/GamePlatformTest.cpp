@@ -115,6 +115,8 @@ CProjectInfo Config60() {
 struct SGame {
   explicit SGame(const CProjectInfo& config, const char* model = "x86_64", const char* version = "1.0.0",
                  const std::function<void(SLinuxSettings&)>& adjust = {}) {
+    // openal-soft's silent output, unless the environment picks another.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     SLinuxSettings settings = SLinuxSettings::FromEnvironment();
     settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
     settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
