@@ -77,7 +77,7 @@ class CEngineGameApp : public IObject, public IFactoryProgressListener {
 
   /// Stores the platform (not owned) and becomes the process's application;
   /// creates and installs the number formatter. No service exists yet.
-  explicit CEngineGameApp(CPlatform* platform);
+  explicit CEngineGameApp(CPlatform* platform = nullptr);
   CEngineGameApp(const CEngineGameApp&) = delete;
   CEngineGameApp& operator=(const CEngineGameApp&) = delete;
   /// Destroys the services in a fixed order (particles, resource factory,
@@ -136,10 +136,18 @@ class CEngineGameApp : public IObject, public IFactoryProgressListener {
   /// The engine context made by Init (owned by the platform); null before.
   CEngineContext* GetEngineContext() const { return m_pEngineContext; }
   CRenderDevice* GetRenderDevice() const { return m_pRenderDevice; }
+  /// The resource factory; null before Init.
   CFactoryContext* GetFactoryContext() const { return m_pFactoryContext; }
   CEngineLocaleManager* GetEngineLocaleManager() const { return m_pEngineLocale; }
   CNetManager* GetNetManager() const { return m_pNetManager; }
+  /// The sound manager; null before Init and without a sound library.
   CSoundManager* GetSoundManager() const { return m_pSoundManager; }
+  /// Put a resource factory or a sound manager in place of the one held
+  /// (which is not destroyed), for code that runs without Init. What is set
+  /// is destroyed with the application like one Init made, so a caller that
+  /// keeps it sets null before the application goes.
+  void SetFactoryContext(CFactoryContext* context) { m_pFactoryContext = context; }
+  void SetSoundManager(CSoundManager* manager) { m_pSoundManager = manager; }
   CParticleManager* GetParticleManager() const { return m_pParticleManager; }
   CNumberFormat* GetNumberFormat() const { return m_spNumberFormat.Get(); }
   CNetMailbox& GetChatMailbox() { return m_ChatMailbox; }

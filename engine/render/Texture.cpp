@@ -7,7 +7,7 @@
 
 namespace vost {
 
-VOST_DEFINE_RTTI(CTexture, "CTexture", CSerializable);
+VOST_DEFINE_RTTI(CTexture, "CTexture", IResourceReadiness);
 VOST_DEFINE_CLASS_RECORD(CTexture, "TEXT", nullptr);
 
 bool CTexture::Read(CChunkReader& reader) {

@@ -12,11 +12,12 @@
 // The base holds what is common; the back ends (CTextureGLES) add the texture
 // data, or the render target whose image the texture shows, and the binding.
 // The manager is not owned and must outlive the texture; the render target is
-// held weakly (the target owns the texture that shows it). Counted like every
-// CSerializable; main thread only.
+// held weakly (the target owns the texture that shows it). A resource node
+// that recorded the texture while it loaded asks it whether it is ready
+// (IResourceReadiness). Counted like every CSerializable; main thread only.
 
+#include "files/ResourceReadiness.h"
 #include "foundation/Rect.h"
-#include "foundation/Serializable.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/WeakPtr.h"
@@ -53,7 +54,7 @@ struct STextureSize {
   u32 m_uFlags = 0;
 };
 
-class CTexture : public CSerializable {
+class CTexture : public IResourceReadiness {
   VOST_DECLARE_RTTI()
   VOST_DECLARE_CLASS_RECORD()
 
@@ -85,6 +86,8 @@ class CTexture : public CSerializable {
   /// base.
   virtual bool IsValid() { return true; }
   virtual bool IsSpecial() const { return false; }
+  /// Whether the image is there to be drawn; always true in the base.
+  bool IsReady() override { return true; }
 
   const STextureSize& GetSize() const { return m_Size; }
   u32 GetWidth() const { return m_Size.m_width; }

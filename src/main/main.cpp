@@ -10,11 +10,13 @@
 // error.
 
 #include "database/DBManager.h"
+#include "files/EngineDBKinds.h"
 #include "files/FileSystem.h"
 #include "foundation/Event.h"
 #include "foundation/String.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LinuxSettings.h"
+#include "scenegraph/SGResourceFinder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -110,6 +112,9 @@ int main(int argc, char** argv) {
   CFileSystem* files = platform.GetFileDevice();
   if (!MountArchives(*files, settings.m_sDataFolder)) return 1;
 
+  // Before the first database: it registers the kinds it finds filled in.
+  RegisterEngineDBKinds();
+  RegisterSceneGraphResourceFinder();
   CTextReport report;
   CDBManager database;
   database.SetFileSystem(files);

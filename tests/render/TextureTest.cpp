@@ -1,5 +1,5 @@
 // CTexture's stored form: flags and file name, the mip-filter flag of old
-// streams, and the need for a resource factory to read one.
+// streams, the need for a resource factory to read one, and its readiness.
 
 #include "database/ObjectStream.h"
 #include "files/FactoryContext.h"
@@ -75,6 +75,14 @@ TEST(Texture, SameObjectIsTheSame) {
   EXPECT_TRUE(a->IsSame(a.Get()));
   EXPECT_FALSE(a->IsSame(b.Get()));
   EXPECT_FALSE(a->IsSame(nullptr));
+}
+
+TEST(Texture, AResourceNodeFindsTheBaseTextureReady) {
+  // Resource nodes see the textures they recorded only through this face.
+  TSmartPtr<CTexture> texture(new CTexture);
+  IResourceReadiness* asked = KindCast<IResourceReadiness>(static_cast<CSerializable*>(texture.Get()));
+  ASSERT_EQ(asked, texture.Get());
+  EXPECT_TRUE(asked->IsReady());
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "SGTestSupport.h"
 #include "database/DBManager.h"
 #include "database/DBResourceNode.h"
+#include "files/DBResource.h"
 #include "scenegraph/SGLookup.h"
+#include "scenegraph/SGResourceFinder.h"
 
 namespace vost {
 namespace {
@@ -63,6 +65,35 @@ TEST_F(GetDBObjectTest, NoGroupNoCopy) {
   EXPECT_FALSE(GetDBObject<CSGGroup>(root, CDBURL("controller")));
   EXPECT_FALSE(GetDBObject<CSGGroup>(root, CDBURL("missing")));
   EXPECT_FALSE(GetDBObject<CSGGroup>(CDBNodePtr(), CDBURL("level")));
+}
+
+TEST(SGResourceFinderTest, AResourceNodeNamesAPartOfItsTree) {
+  // level { door, "" { Lid } }
+  TSmartPtr<CSGGroup> level(new CSGGroup());
+  level->SetNameFromCString("level");
+  TSmartPtr<CSGObject> door(new CSGObject());
+  door->SetNameFromCString("door");
+  TSmartPtr<CSGGroup> unnamed(new CSGGroup());
+  TSmartPtr<CSGObject> lid(new CSGObject());
+  lid->SetNameFromCString("Lid");
+  level->AddChild(door.Get());
+  level->AddChild(unnamed.Get());
+  unnamed->AddChild(lid.Get());
+
+  RegisterSceneGraphResourceFinder();
+  TSmartPtr<CDBResource> node(new CDBResource());
+  node->SetObject(level.Get());
+  const std::pair<const char*, IObject*> cases[] = {
+      {"", level.Get()}, {"LEVEL", level.Get()}, {"lid", lid.Get()}, {"door", door.Get()}, {"hinge", nullptr}};
+  for (const auto& [name, part] : cases) {
+    node->SetString("nodename", name);
+    EXPECT_EQ(node->GetObject(), part) << name;
+  }
+  // Objects of other kinds have no parts.
+  node->SetObject(new CAnimation());
+  node->SetString("nodename", "lid");
+  EXPECT_EQ(node->GetObject(), nullptr);
+  CDBResource::SetNodeFinder(nullptr);
 }
 
 }  // namespace

@@ -168,3 +168,25 @@ TEST(DBToolTest, TheGamesOwnSourcesCompileCleanly) {
   EXPECT_NE(text.out.find("\r\n   node savegame\r\n   {\r\n\r\n      node settings\r\n"), std::string::npos)
       << text.out;
 }
+
+TEST(DBToolTest, SampleAndGroupNodesCompileAndKindsNotBuiltAreRefused) {
+  ScratchDir scratch;
+  const fs::path out = scratch.GetPath();
+  // The sound tests' database: samples, groups of samples, music halves.
+  const std::string sounds = std::string(VOST_SOURCE_DIR) + "/tests/audio/sound/data";
+  const SRun run = Tool(out, "compile '" + sounds + "' -o sounds.qvb", out);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const SRun text = Tool(out, "export sounds.qvb", out);
+  EXPECT_NE(text.out.find("      sample click\r\n"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("            string url = \"file:sounds/impact.psn\"\r\n"), std::string::npos);
+
+  WriteText(out / "resources/a.hxx", "models { res crate { string url = \"file:models/crate.res\" } }\n");
+  EXPECT_EQ(Tool(out, "compile resources -o resources.qvb", out).status, 0);
+  WriteText(out / "later/a.hxx", "walls { tex stone { string url = \"file:textures/stone.png\" } }\n");
+  const SRun refused = Tool(out, "compile later -o later.qvb", out);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("later/a.hxx(1) : error DBCONSOLE: Failed to create node (tex) stone."), std::string::npos)
+      << refused.err;
+  EXPECT_FALSE(fs::exists(out / "later.qvb"));
+}

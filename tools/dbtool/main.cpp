@@ -2,6 +2,7 @@
 // exports compiled files or text sources as node text. See README.md.
 
 #include "DBTool.h"
+#include "files/EngineDBKinds.h"
 
 #include <cstdio>
 #include <cstring>
@@ -85,6 +86,9 @@ int main(int argc, char** argv) {
   static char messages[64 * 1024];
   std::setvbuf(stderr, messages, _IOFBF, sizeof messages);
   if (argc < 3) return Usage();
+  // The tool accepts exactly the engine's kinds: each database it makes
+  // registers them.
+  vost::RegisterEngineDBKinds();
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (std::strcmp(argv[1], "compile") == 0) return Compile(args);
   if (std::strcmp(argv[1], "export") == 0) return Export(args);

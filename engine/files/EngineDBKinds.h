@@ -1,0 +1,24 @@
+#pragma once
+
+// The start-up registration of the engine's node kinds: one function that
+// fills the slots of CDBKindRegistry with every kind the engine has, so that
+// each database made afterwards knows them by tag and by kind name. dbtool,
+// the game and the tests call it once, before they make a database; content
+// that uses a kind compiles as soon as the kind joins it here.
+//
+// It lives in the lowest library that sees every library with node kinds
+// (today the file layer alone) and moves up as kinds arrive from higher ones.
+// Nothing here allocates; main thread only, like the registry.
+
+namespace vost {
+
+class CDBManager;
+
+/// The "Resources" slot: "res", then "sample" (the renderer's "tex", once it
+/// exists, between the two).
+void RegisterResourceKinds(CDBManager& database);
+
+/// Fills every slot whose kinds exist; the others stay empty.
+void RegisterEngineDBKinds();
+
+}  // namespace vost

@@ -1,0 +1,7 @@
+#include "files/ResourceReadiness.h"
+
+namespace vost {
+
+VOST_DEFINE_RTTI(IResourceReadiness, "IResourceReadiness", CSerializable);
+
+}  // namespace vost
