@@ -1,5 +1,6 @@
 #include "platform/linux/PlatformServices.h"
 
+#include "audio/sound/SoundServices.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDeviceServices.h"
 #include "world/World.h"
@@ -8,6 +9,7 @@ namespace vost::Platform {
 
 void InstallEngineServices() {
   RegisterRenderDeviceServices();
+  RegisterSoundManagerCreator();
   RegisterParticleManagerCreator();
   CWorld::RegisterStartupHook();
 }

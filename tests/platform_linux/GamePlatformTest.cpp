@@ -418,6 +418,8 @@ TEST(GamePlatform, BootsDrawsSixtyFramesAndShutsDown) {
   SGame game(Config60());
   ASSERT_TRUE(game.platform->Init());
   EXPECT_TRUE(game.platform->GetOpenALDevice().IsOpen()) << "openal-soft's null device";
+  EXPECT_NE(game.app->GetSoundManager(), nullptr);
+  EXPECT_NE(game.app->GetParticleManager(), nullptr);
   EXPECT_EQ(game.platform->GetCapabilities(), 0xAu);
   ASSERT_NE(Platform::GetDisplaySurface(), nullptr);
   EXPECT_EQ(Platform::GetDisplaySurface()->GetWidth(), 1024u);
