@@ -105,12 +105,11 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   bool IsOrientation(u32 mask) override { return (m_uiOrientation & mask) != 0; }
   bool IsOrientationAllowed(u32 bit) override;
   void SetAllowedOrientations(u32 mask) override { GetProjectInfo().m_uiAllowedOrientations = mask; }
-  void EnablePresent() override { m_uiDisplayReady = 1; }
+  /// Presents as PresentIfReady does (the Linux platform's Present, while
+  /// drawing is enabled).
   void Present() override { PresentIfReady(); }
   /// The first two letters of the user's language; always true.
   bool GetLanguage(String& out) override;
-  IRenderTarget* GetDefaultRenderTarget() override { return m_pDefaultRenderTarget; }
-  void SetDefaultRenderTarget(IRenderTarget* target) override { m_pDefaultRenderTarget = target; }
   String GetGpuVendor() override { return m_Context.m_sGpuVendor; }
   String GetGpuRenderer() override { return m_Context.m_sGpuRenderer; }
   float GetScaleX() override { return m_fScaleX; }
@@ -163,7 +162,6 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   u32 GetMsPerTick() const { return m_uiMsPerTick; }
   float GetInputScaleX() const { return m_fInputScaleX; }
   float GetInputScaleY() const { return m_fInputScaleY; }
-  bool IsDisplayReady() const { return m_uiDisplayReady != 0; }
   float GetShutdownCountdown() const { return m_fShutdownCountdown; }
 
  private:
@@ -196,8 +194,6 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   float m_fInputScaleY = 1.0f;
   u32 m_uiOrientation = kOrientationUnknown;
   float m_fShutdownCountdown = 0.0f;
-  u8 m_uiDisplayReady = 0;
-  IRenderTarget* m_pDefaultRenderTarget = nullptr;
 };
 
 }  // namespace vost

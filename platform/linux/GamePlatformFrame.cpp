@@ -87,7 +87,7 @@ void CGamePlatform::Frame() {
 void CGamePlatform::DrawAndPresent() {
   if (!m_Context.m_uiDrawingEnabled) return;
   GetDrawEvent().Fire(Event_Draw{}, m_pEngineContext);
-  if (m_uiDisplayReady) Platform::PresentDisplay();
+  PresentIfReady();
 }
 
 void CGamePlatform::UpdateFrameServices() {
@@ -97,7 +97,8 @@ void CGamePlatform::UpdateFrameServices() {
 }
 
 void CGamePlatform::PresentIfReady() {
-  if (m_Context.m_uiDrawingEnabled && m_uiDisplayReady) Platform::PresentDisplay();
+  // The Linux platform presents once the display is ready (EnablePresent).
+  if (m_Context.m_uiDrawingEnabled) CLinuxPlatform::Present();
 }
 
 // --- Game controller ----------------------------------------------------------------------

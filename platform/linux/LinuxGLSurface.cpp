@@ -5,6 +5,7 @@
 #include "render/gles/GLState.h"
 
 #include <cstdio>
+#include <new>
 
 namespace vost {
 
@@ -14,35 +15,46 @@ namespace {
 // OES_rgb8_rgba8 and OES_packed_depth_stencil, with the same numbers).
 constexpr u32 kRGBA8 = 0x8058;
 constexpr u32 kDepth24Stencil8 = 0x88F0;
+constexpr u32 kColorBits = 32;
 
 }  // namespace
 
 bool CLinuxGLSurface::Create(u32 width, u32 height) {
   Destroy();
-  GLES::GenFramebuffers(1, &m_uFramebuffer);
-  GLES::GenRenderbuffers(1, &m_uColorBuffer);
-  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
-  GLState::BindRenderbuffer(GL_RENDERBUFFER, m_uColorBuffer);
+  if (!m_spTarget) m_spTarget = new (std::nothrow) GLES20_RenderTarget();
+  if (!m_spTarget) return false;
+  u32 framebuffer = 0, color = 0, depth = 0;
+  GLES::GenFramebuffers(1, &framebuffer);
+  GLES::GenRenderbuffers(1, &color);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  GLState::BindRenderbuffer(GL_RENDERBUFFER, color);
   GLES::RenderbufferStorage(GL_RENDERBUFFER, kRGBA8, static_cast<i32>(width), static_cast<i32>(height));
-  GLES::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uColorBuffer);
+  GLES::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
 
-  GLES::GenRenderbuffers(1, &m_uDepthBuffer);
-  GLState::BindRenderbuffer(GL_RENDERBUFFER, m_uDepthBuffer);
+  GLES::GenRenderbuffers(1, &depth);
+  GLState::BindRenderbuffer(GL_RENDERBUFFER, depth);
   GLES::RenderbufferStorage(GL_RENDERBUFFER, kDepth24Stencil8, static_cast<i32>(width), static_cast<i32>(height));
-  GLES::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uDepthBuffer);
-  GLES::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_uDepthBuffer);
+  GLES::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+  GLES::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
 
+  // From here on the target owns the three objects and deletes them.
+  m_spTarget->CreateFromLayer(width, height, framebuffer, color, depth, 1, kColorBits);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   const u32 status = GLES::CheckFramebufferStatus(GL_FRAMEBUFFER);
+  CPlatform* platform = CPlatform::Get();
   if (status != GL_FRAMEBUFFER_COMPLETE) {
     char line[64];
     std::snprintf(line, sizeof line, "failed to make complete framebuffer object %x", status);
-    if (CPlatform* platform = CPlatform::Get()) platform->Log(line);
+    if (platform) platform->Log(line);
+    m_uFramebuffer = framebuffer;
     Destroy();
     return false;
   }
+  m_uFramebuffer = framebuffer;
   m_uWidth = width;
   m_uHeight = height;
-  if (CPlatform* platform = CPlatform::Get()) {
+  if (platform) {
+    platform->SetDefaultRenderTarget(m_spTarget.Get());
     platform->SetScreenWidth(static_cast<i32>(width));
     platform->SetScreenHeight(static_cast<i32>(height));
   }
@@ -52,13 +64,16 @@ bool CLinuxGLSurface::Create(u32 width, u32 height) {
 }
 
 void CLinuxGLSurface::Destroy() {
-  if (m_uFramebuffer == 0 && m_uColorBuffer == 0 && m_uDepthBuffer == 0) return;
+  if (m_uFramebuffer == 0) return;
+  if (CPlatform* platform = CPlatform::Get()) {
+    if (platform->GetDefaultRenderTarget() == m_spTarget.Get()) platform->SetDefaultRenderTarget(nullptr);
+  }
+  // Unbound first, so that the state layer's cache does not keep names GL
+  // will hand out again.
   GLState::BindFramebuffer(GL_FRAMEBUFFER, 0);
   GLState::BindRenderbuffer(GL_RENDERBUFFER, 0);
-  if (m_uFramebuffer) GLES::DeleteFramebuffers(1, &m_uFramebuffer);
-  if (m_uColorBuffer) GLES::DeleteRenderbuffers(1, &m_uColorBuffer);
-  if (m_uDepthBuffer) GLES::DeleteRenderbuffers(1, &m_uDepthBuffer);
-  m_uFramebuffer = m_uColorBuffer = m_uDepthBuffer = 0;
+  m_spTarget->Destroy();
+  m_uFramebuffer = 0;
   m_uWidth = m_uHeight = 0;
 }
 

@@ -1,16 +1,27 @@
 #pragma once
 
-// CLinuxGLSurface: an offscreen framebuffer that stands in for the phone
-// view's on-screen one: an RGBA8 colour renderbuffer and one depth-and-
-// stencil renderbuffer (24-bit depth, 8-bit stencil) attached as both. It is
-// what headless runs and the GL tests draw into and read back.
+// CLinuxGLSurface: the view's framebuffer on Linux, where the phone's view
+// has an on-screen one: an offscreen RGBA8 colour renderbuffer and one
+// depth-and-stencil renderbuffer (24-bit depth, 8-bit stencil) attached as
+// both, made at the size asked (the render size). It is what headless runs
+// and the GL tests draw into and read back.
+//
+// The render back end sees it as the view's render target: the GL objects
+// are handed to a GLES20_RenderTarget (CreateFromLayer, 32 colour bits,
+// stencil on), which the surface registers as the platform's default target
+// and reports the size of to the platform, when there is a platform. The
+// target owns the GL objects; the surface owns the target (counted, so the
+// platform's reference keeps it alive after the surface ends) and takes the
+// registration back when it destroys its framebuffer.
 //
 // Made and used on a thread whose current context is the one it was made in
 // (CLinuxGLContext::SetCurrentContext first). Binds go through the GL state
-// layer, so its cached bindings stay true. Owns its GL objects; Destroy (or
-// the destructor, with the context still current) deletes them.
+// layer, so its cached bindings stay true. Destroy (or the destructor, with
+// the context still current) deletes the GL objects.
 
+#include "foundation/RefObject.h"
 #include "foundation/Types.h"
+#include "render/gles/GLES20_RenderTarget.h"
 
 namespace vost {
 
@@ -23,10 +34,12 @@ class CLinuxGLSurface {
 
   /// Makes the framebuffer (after destroying one made before), leaves it
   /// bound with the wanted viewport covering it, clears its colour and depth,
-  /// and reports its size to the platform when there is one. False, with the
-  /// reason written to the platform's log, when it is not complete.
+  /// registers its target as the platform's default one and reports its
+  /// size to the platform, when there is one. False, with the reason written
+  /// to the platform's log, when it is not complete.
   bool Create(u32 width, u32 height);
-  /// Deletes the GL objects and binds framebuffer 0.
+  /// Deletes the GL objects, binds framebuffer 0 and renderbuffer 0, and
+  /// unregisters the target if the platform still has it.
   void Destroy();
 
   /// Binds the framebuffer and sets the wanted viewport to cover it.
@@ -39,12 +52,14 @@ class CLinuxGLSurface {
   bool IsValid() const { return m_uFramebuffer != 0; }
   u32 GetWidth() const { return m_uWidth; }
   u32 GetHeight() const { return m_uHeight; }
+  /// 0 when there is none.
   u32 GetFramebuffer() const { return m_uFramebuffer; }
+  /// The view's render target; null before the first Create.
+  GLES20_RenderTarget* GetRenderTarget() const { return m_spTarget.Get(); }
 
  private:
+  TSmartPtr<GLES20_RenderTarget> m_spTarget;
   u32 m_uFramebuffer = 0;
-  u32 m_uColorBuffer = 0;
-  u32 m_uDepthBuffer = 0;
   u32 m_uWidth = 0;
   u32 m_uHeight = 0;
 };

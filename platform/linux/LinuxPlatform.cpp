@@ -2,8 +2,11 @@
 
 #include "foundation/Version.h"
 #include "platform/linux/DeviceIdentifier.h"
+#include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/PlatformTextures.h"
 #include "render/gles/GLES.h"
+#include "render/gles/GLES20_RenderTarget.h"
+#include "render/gles/GLState.h"
 
 #include <EGL/egl.h>
 
@@ -65,6 +68,21 @@ u32 CLinuxPlatform::GetCapabilities() {
 void CLinuxPlatform::SetCapabilities(u32 bits) {
   m_uCapabilities = bits;
   m_bCapabilitiesKnown = true;
+}
+
+void CLinuxPlatform::SetDefaultRenderTarget(IRenderTarget* target) { m_spDefaultTarget = target; }
+
+void CLinuxPlatform::Present() {
+  if (!m_bDisplayReady) return;
+  auto* view = KindCast<GLES20_RenderTarget>(m_spDefaultTarget.Get());
+  if (!view || !view->IsValid()) return;
+  if (CLinuxGLContext::GetShared().SetCurrentContext() == EGL_NO_CONTEXT) return;
+  const u32 framebuffer = view->GetOverloadFramebuffer() != GLES20_RenderTarget::kNone ? view->GetOverloadFramebuffer()
+                                                                                        : view->GetFramebuffer();
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  // The next frame clears depth and stencil before it reads them.
+  static const u32 kAttachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
+  GLES::InvalidateFramebuffer(GL_FRAMEBUFFER, view->HasStencil() ? 2 : 1, kAttachments);
 }
 
 void CLinuxPlatform::UpdateServices() {

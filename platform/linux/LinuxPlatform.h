@@ -36,6 +36,7 @@
 #include "platform/linux/LinuxPreferences.h"
 #include "platform/linux/LinuxSettings.h"
 #include "platform/linux/MusicPlayer.h"
+#include "render/RenderTarget.h"
 
 #include <memory>
 
@@ -71,6 +72,18 @@ class CLinuxPlatform : public CPlatform {
   /// the base's do-nothing one.
   CCloudStorage* GetCloudStorage() override;
 
+  /// The view's render target (CLinuxGLSurface registers it); counted, so a
+  /// target given here outlives its maker while registered.
+  IRenderTarget* GetDefaultRenderTarget() override { return m_spDefaultTarget.Get(); }
+  void SetDefaultRenderTarget(IRenderTarget* target) override;
+  /// The display is ready: Present presents from now on.
+  void EnablePresent() override { m_bDisplayReady = true; }
+  /// Once the display is ready: makes the shared context current, binds the
+  /// view's framebuffer and lets GL discard its depth and stencil. Headless,
+  /// nothing is shown; the colour stays for reading back.
+  void Present() override;
+  bool IsDisplayReady() const { return m_bDisplayReady; }
+
   /// Called by the frame once per frame, on the main thread: fires the
   /// events of the cloud operations completed since the last call.
   void UpdateServices();
@@ -90,6 +103,8 @@ class CLinuxPlatform : public CPlatform {
   SLinuxSettings m_Settings;
   bool m_bUserFolder = false;
   bool m_bCapabilitiesKnown = false;
+  bool m_bDisplayReady = false;
+  TSmartPtr<IRenderTarget> m_spDefaultTarget;
   u32 m_uCapabilities = 0;
   CFileDevice m_ResourceDevice;
   CFileDevice m_DocumentsDevice;

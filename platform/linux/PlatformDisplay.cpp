@@ -66,8 +66,6 @@ bool CreateDisplay(const CProjectInfo& config) {
   return true;
 }
 
-void PresentDisplay() {}
-
 void DestroyDisplay() {
   delete g_pDisplay;
   g_pDisplay = nullptr;

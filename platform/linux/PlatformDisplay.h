@@ -4,12 +4,13 @@
 // services around it: alerts, the busy indicator and the orientation.
 //
 // Headless, the display is an offscreen framebuffer of the configured size
-// in the shared OpenGL ES context (CLinuxGLContext, CLinuxGLSurface): it is
-// the render-size target the frames draw into and the tests read back;
-// presenting it does nothing. The screen is landscape and never turns: the
-// first busy indicator's creation tells the platform so, as the phone's
-// callback hub reports the status bar's orientation. Alerts are written to
-// the log, and the busy indicator is a flag that the frame keeps up.
+// in the shared OpenGL ES context (CLinuxGLContext, CLinuxGLSurface), which
+// registers itself as the platform's view target: the frames draw into it,
+// the Linux platform's Present ends the frame on it, and the tests read it
+// back. The screen is landscape and never turns: the first busy indicator's
+// creation tells the platform so, as the phone's callback hub reports the
+// status bar's orientation. Alerts are written to the log, and the busy
+// indicator is a flag that the frame keeps up.
 //
 // Module state, one per process (the display, the indicator, the hub flag);
 // main thread only. DestroyDisplay frees the display's GL objects and must
@@ -32,8 +33,6 @@ namespace Platform {
 /// true), so presenting does nothing. A second call replaces the first
 /// display.
 bool CreateDisplay(const CProjectInfo& config);
-/// Presents the finished frame: nothing to do headless.
-void PresentDisplay();
 /// Frees the display; nothing when there is none.
 void DestroyDisplay();
 /// The headless display's framebuffer, or null.

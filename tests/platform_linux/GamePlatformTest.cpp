@@ -9,6 +9,8 @@
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
+#include "render/RenderDevice.h"
+#include "render/gles/RenderGLES.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGObject.h"
 #include "world/StaticCollision.h"
@@ -54,7 +56,17 @@ struct SEvents {
   void OnTick(const Event_Tick& e, CContext* c) { ticks.push_back(e), tickContext = c; }
   void OnPreUpdate(const Event_PreUpdate&, CContext*) { ++preUpdates; }
   void OnRender(const Event_Render&, CContext*) { ++renders; }
-  void OnDraw(const Event_Draw&, CContext*) { ++draws; }
+  void OnDraw(const Event_Draw&, CContext*) {
+    ++draws;
+    // A frame as the game draws one, through the render device: cleared to
+    // a red that counts the frames, so the view shows which frame was last.
+    if (CRenderDevice* device = CRenderDevice::Get()) {
+      device->BeginFrame();
+      device->SetClearColor(Color4{1.0f, static_cast<float>(draws) / 255.0f, 0.0f, 1.0f});
+      device->Clear(true, true);
+      device->EndFrame();
+    }
+  }
   void OnKey(const Event_Key& e, CContext*) { keys.push_back(e); }
   void OnActive(const Event_Active& e, CContext*) { actives.push_back(e); }
   void Clear() { *this = SEvents(); }
@@ -423,10 +435,19 @@ TEST(GamePlatform, BootsDrawsSixtyFramesAndShutsDown) {
   EXPECT_EQ(game.platform->GetCapabilities(), 0xAu);
   ASSERT_NE(Platform::GetDisplaySurface(), nullptr);
   EXPECT_EQ(Platform::GetDisplaySurface()->GetWidth(), 1024u);
+  ASSERT_TRUE(IsKindOf<CRenderGLES>(CRenderDevice::Get())) << "graphics type 1 draws with OpenGL ES";
+  EXPECT_EQ(game.app->GetRenderDevice(), CRenderDevice::Get());
   game.platform->EnablePresent();
   for (int frame = 0; frame < 60; ++frame) game.FrameAfter(kRefresh);
   EXPECT_EQ(game.app->m_Events.draws, 60);
   EXPECT_EQ(game.app->m_Events.ticks.size(), 60u);
+  // GL's readback of the view: the sixtieth frame's clear colour.
+  u8 pixel[4] = {};
+  ASSERT_TRUE(Platform::GetDisplaySurface()->ReadPixels(512, 384, 1, 1, pixel));
+  EXPECT_EQ(pixel[0], 60);
+  EXPECT_EQ(pixel[1], 0);
+  EXPECT_EQ(pixel[2], 255);
+  EXPECT_EQ(pixel[3], 255);
 
   int shutdowns = 0;
   struct SShutdown {

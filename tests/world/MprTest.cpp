@@ -110,7 +110,9 @@ TEST(Mpr, VerdictsAgreeWithLibccd) {
       overlaps += ours;
       EXPECT_EQ(ours, theirs) << "trial " << trial << " kinds " << a->m_uShapeKind << ", " << b->m_uShapeKind;
     }
-    if (overlap != -1) EXPECT_EQ(overlap, theirs) << "overlap trial " << trial;
+    if (overlap != -1) {
+      EXPECT_EQ(overlap, theirs) << "overlap trial " << trial;
+    }
   }
   // Both verdicts are well represented.
   EXPECT_GT(decided, 2500);

@@ -30,6 +30,10 @@ inline void CheckError(u32 /*value*/) {}
 // --- Plain forwarders ------------------------------------------------------------------
 
 inline void AttachShader(u32 program, u32 shader) { GL().glAttachShader(program, shader); }
+inline void BlitFramebuffer(i32 srcX0, i32 srcY0, i32 srcX1, i32 srcY1, i32 dstX0, i32 dstY0, i32 dstX1, i32 dstY1,
+                            u32 mask, u32 filter) {
+  GL().glBlitFramebuffer(srcX0, srcY0, srcX1, srcY1, dstX0, dstY0, dstX1, dstY1, mask, filter);
+}
 inline void BufferData(u32 target, GLsizeiptr size, const void* data, u32 usage) {
   GL().glBufferData(target, size, data, usage);
 }
@@ -85,6 +89,9 @@ inline void GetShaderInfoLog(u32 shader, i32 size, i32* length, char* log) {
 inline void GetShaderiv(u32 shader, u32 name, i32* value) { GL().glGetShaderiv(shader, name, value); }
 inline const u8* GetString(u32 name) { return GL().glGetString(name); }
 inline i32 GetUniformLocation(u32 program, const char* name) { return GL().glGetUniformLocation(program, name); }
+inline void InvalidateFramebuffer(u32 target, i32 count, const u32* attachments) {
+  GL().glInvalidateFramebuffer(target, count, attachments);
+}
 inline bool IsBuffer(u32 buffer) { return GL().glIsBuffer(buffer) != GL_FALSE; }
 inline bool IsTexture(u32 texture) { return GL().glIsTexture(texture) != GL_FALSE; }
 inline void LinkProgram(u32 program) { GL().glLinkProgram(program); }
@@ -94,6 +101,9 @@ inline void ReadPixels(i32 x, i32 y, i32 width, i32 height, u32 format, u32 type
 }
 inline void RenderbufferStorage(u32 target, u32 format, i32 width, i32 height) {
   GL().glRenderbufferStorage(target, format, width, height);
+}
+inline void RenderbufferStorageMultisample(u32 target, i32 samples, u32 format, i32 width, i32 height) {
+  GL().glRenderbufferStorageMultisample(target, samples, format, width, height);
 }
 inline void ShaderSource(u32 shader, i32 count, const char* const* sources, const i32* lengths) {
   GL().glShaderSource(shader, count, sources, lengths);

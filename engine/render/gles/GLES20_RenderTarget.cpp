@@ -9,6 +9,9 @@
 
 namespace vost {
 
+// Recognised by the device and the platform among the targets handed to them.
+VOST_DEFINE_RTTI(GLES20_RenderTarget, "GLES20_RenderTarget", IObject);
+
 namespace {
 
 void DropStaleErrors() {
@@ -31,11 +34,13 @@ GLES20_RenderTarget::~GLES20_RenderTarget() {
 }
 
 void GLES20_RenderTarget::Destroy() {
-  DeleteName(m_idFramebuffer, [](u32 n) { GLES::DeleteFramebuffers(1, &n); });
-  DeleteName(m_idRenderBuffer, [](u32 n) { GLES::DeleteRenderbuffers(1, &n); });
+  // Through the state layer: a deleted object that was bound leaves GL bound
+  // to none, and a new target may get the same name back.
+  DeleteName(m_idFramebuffer, [](u32 n) { GLState::DeleteFramebuffers(1, &n); });
+  DeleteName(m_idRenderBuffer, [](u32 n) { GLState::DeleteRenderbuffers(1, &n); });
   DeleteName(m_idTexture, [](u32 n) { GLState::DeleteTextures(1, &n); });
   // A depth renderbuffer of another target stays that target's.
-  if (m_bOwnsDepthBuffer) DeleteName(m_idDepthbuffer, [](u32 n) { GLES::DeleteRenderbuffers(1, &n); });
+  if (m_bOwnsDepthBuffer) DeleteName(m_idDepthbuffer, [](u32 n) { GLState::DeleteRenderbuffers(1, &n); });
   m_idDepthbuffer = kNone;
   m_bOwnsDepthBuffer = false;
   m_idOverloadFrameBuffer = kNone;

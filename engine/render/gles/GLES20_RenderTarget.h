@@ -22,6 +22,8 @@
 namespace vost {
 
 class GLES20_RenderTarget : public IRenderTarget {
+  VOST_DECLARE_RTTI()
+
  public:
   static constexpr u32 kNone = 0xFFFFFFFF;
 

@@ -4,13 +4,16 @@
 // pointers. Every GL call of the state layer (GLState, GLES) and of the code
 // above it goes through the installed table, so a test can count calls or
 // stand a fake in for the driver by installing a table of its own. The
-// default table holds the functions of the linked OpenGL ES 2.0 library.
+// default table holds the functions of the linked OpenGL ES library: the
+// ES 2.0 entry points, and the three ES 3.0 ones the multisampled frame
+// needs (storage, resolve and discard).
 //
 // The table is process-wide, like the one GL context it serves; install and
 // restore it on the thread that owns the context, never while a call is
 // under way. The installed table is not copied: it must outlive its use.
 
 #include <GLES2/gl2.h>
+#include <GLES3/gl3.h>
 
 // X(name, pointer type) for every entry point, in alphabetical order.
 #define VOST_GL_ENTRY_POINTS(X)                                      \
@@ -21,6 +24,7 @@
   X(glBindRenderbuffer, PFNGLBINDRENDERBUFFERPROC)                   \
   X(glBindTexture, PFNGLBINDTEXTUREPROC)                             \
   X(glBlendFunc, PFNGLBLENDFUNCPROC)                                 \
+  X(glBlitFramebuffer, PFNGLBLITFRAMEBUFFERPROC)                     \
   X(glBufferData, PFNGLBUFFERDATAPROC)                               \
   X(glBufferSubData, PFNGLBUFFERSUBDATAPROC)                         \
   X(glCheckFramebufferStatus, PFNGLCHECKFRAMEBUFFERSTATUSPROC)       \
@@ -67,12 +71,14 @@
   X(glGetShaderiv, PFNGLGETSHADERIVPROC)                             \
   X(glGetString, PFNGLGETSTRINGPROC)                                 \
   X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)               \
+  X(glInvalidateFramebuffer, PFNGLINVALIDATEFRAMEBUFFERPROC)         \
   X(glIsBuffer, PFNGLISBUFFERPROC)                                   \
   X(glIsTexture, PFNGLISTEXTUREPROC)                                 \
   X(glLinkProgram, PFNGLLINKPROGRAMPROC)                             \
   X(glPixelStorei, PFNGLPIXELSTOREIPROC)                             \
   X(glReadPixels, PFNGLREADPIXELSPROC)                               \
   X(glRenderbufferStorage, PFNGLRENDERBUFFERSTORAGEPROC)             \
+  X(glRenderbufferStorageMultisample, PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC) \
   X(glScissor, PFNGLSCISSORPROC)                                     \
   X(glShaderSource, PFNGLSHADERSOURCEPROC)                           \
   X(glStencilFunc, PFNGLSTENCILFUNCPROC)                             \

@@ -245,4 +245,27 @@ void DeleteTextures(i32 count, const u32* textures) {
   GL().glDeleteTextures(count, textures);
 }
 
+void DeleteBuffers(i32 count, const u32* buffers) {
+  for (i32 i = 0; i < count; ++i) {
+    if (buffers[i] == 0) continue;
+    if (s_Shadow.m_uArrayBuffer == buffers[i]) s_Shadow.m_uArrayBuffer = 0;
+    if (s_Shadow.m_uElementBuffer == buffers[i]) s_Shadow.m_uElementBuffer = 0;
+  }
+  GL().glDeleteBuffers(count, buffers);
+}
+
+void DeleteFramebuffers(i32 count, const u32* framebuffers) {
+  for (i32 i = 0; i < count; ++i) {
+    if (s_Shadow.m_uFramebuffer == framebuffers[i]) s_Shadow.m_uFramebuffer = 0;
+  }
+  GL().glDeleteFramebuffers(count, framebuffers);
+}
+
+void DeleteRenderbuffers(i32 count, const u32* renderbuffers) {
+  for (i32 i = 0; i < count; ++i) {
+    if (s_Shadow.m_uRenderbuffer == renderbuffers[i]) s_Shadow.m_uRenderbuffer = 0;
+  }
+  GL().glDeleteRenderbuffers(count, renderbuffers);
+}
+
 }  // namespace vost::GLState

@@ -81,5 +81,13 @@ void ClearDepth(float depth);
 /// Forgets the 2D binding of every unit, then glDeleteTextures: any bind
 /// afterwards reaches GL.
 void DeleteTextures(i32 count, const u32* textures);
+/// Forgets the array and element bindings of the deleted names, then
+/// glDeleteBuffers: GL hands deleted names out again, and a new buffer under
+/// an old name must still reach GL when it is bound.
+void DeleteBuffers(i32 count, const u32* buffers);
+/// The same for framebuffers and renderbuffers: a deleted object that was
+/// bound leaves GL bound to 0, and so the cache.
+void DeleteFramebuffers(i32 count, const u32* framebuffers);
+void DeleteRenderbuffers(i32 count, const u32* renderbuffers);
 
 }  // namespace vost::GLState

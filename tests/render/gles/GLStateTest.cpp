@@ -133,7 +133,43 @@ T Pick(std::mt19937& random, const T (&values)[N]) {
   return values[std::uniform_int_distribution<size_t>(0, N - 1)(random)];
 }
 
-using GLState_ = CGLTest;
+// The context is shared by every test of the process: each test here ends
+// by putting GL back as it was made, through the layer so that its shadow
+// agrees, or the tests after it would draw with its scissor, stencil and
+// coverage settings.
+class GLState_ : public CGLTest {
+ protected:
+  void TearDown() override {
+    const u32 capabilities[] = {GL_CULL_FACE,          GL_BLEND,        GL_STENCIL_TEST,
+                                GL_DEPTH_TEST,         GL_SCISSOR_TEST, GL_POLYGON_OFFSET_FILL,
+                                GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_COVERAGE};
+    for (u32 capability : capabilities) GLState::Disable(capability);
+    GLState::Enable(GL_DITHER);
+    GLState::SetBlendFuncCached(GL_ONE, GL_ZERO);
+    GLState::SetFrontFace(GL_CCW);
+    GLState::SetCullFace(GL_BACK);
+    GLState::SetDepthFunc(GL_LESS);
+    GLState::SetDepthMask(1);
+    GLState::SetColorMask(1, 1, 1, 1);
+    GLState::SetViewport(0, 0, kWidth, kHeight);
+    GLState::Commit();
+    GLES::Scissor(0, 0, kWidth, kHeight);
+    GLES::StencilFunc(GL_ALWAYS, 0, 0xFFFFFFFF);
+    GLES::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    GLState::ClearDepth(1.0f);
+    for (u32 unit = 0; unit < 4; ++unit) {
+      GLState::ActiveTexture(GL_TEXTURE0 + unit);
+      GLState::BindTexture(GL_TEXTURE_2D, 0);
+    }
+    GLState::ActiveTexture(GL_TEXTURE0);
+    for (u32 index = 0; index < 8; ++index) GLState::DisableVertexAttribArray(index);
+    GLState::BindBuffer(GL_ARRAY_BUFFER, 0);
+    GLState::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    GLState::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    CGLTest::TearDown();
+  }
+};
 
 }  // namespace
 
