@@ -227,6 +227,8 @@ TEST(GamePlatform, StartUpClassifiesSizesAndEquipsTheDevice) {
   config.m_iScreenHeight = 640;
   config.m_iMaxRenderHeight = 768;
   config.m_uiOnlineServices = 0;
+  config.m_iMultisampleCount = 4;
+  config.m_uiDiscard = 1;
   SGame game(config, "iPad4,7");
   EXPECT_EQ(game.platform->GetPlatformId(), 7u);
   EXPECT_EQ(CPlatform::Get(), game.platform);
@@ -254,6 +256,12 @@ TEST(GamePlatform, StartUpClassifiesSizesAndEquipsTheDevice) {
   EXPECT_EQ(game.platform->GetAppVersion(), "1.0.0");
   EXPECT_EQ(game.platform->GetVersion().ToString(), "1.0.0");
   EXPECT_TRUE(IsKindOf<CEngineContext>(game.platform->GetEngineContext()));
+  // The GL ES device takes the configuration's multisampling and discard.
+  const CRenderGLES* device = KindCast<CRenderGLES>(game.app->GetRenderDevice());
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(device->IsMultisampled());
+  EXPECT_EQ(device->GetMultisampleCount(), 4);
+  EXPECT_TRUE(device->IsDiscardEnabled());
   // The application's resource factory reads the scene graph's and the
   // world's classes.
   const CFactoryContext* factory = game.app->GetFactoryContext();
