@@ -20,6 +20,7 @@
 
 namespace vost {
 
+class CRenderMaterial;
 class CSGObject;
 class CSGSpatial;
 class ILog;
@@ -47,6 +48,12 @@ Vec3 GetSpatialPosition(const TWeakPtr<CSGSpatial>& reference);
 using Visitor = void (*)(CSGObject* object, void* user);
 /// Calls `visitor` on every object of the tree.
 void ForEach(CSGObject* node, Visitor visitor, void* user);
+
+using MaterialVisitor = void (*)(CRenderMaterial* material, void* user);
+/// Calls `visitor` once for each entry of the material array of every poly
+/// shape with a mesh in the tree (null for an entry the array no longer
+/// holds; nothing for a mesh without materials).
+void ForEachMaterial(CSGObject* node, MaterialVisitor visitor, void* user);
 
 /// Hides the node; whether it was hidden before.
 bool SetHidden(CSGObject* node);
