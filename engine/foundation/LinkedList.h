@@ -73,6 +73,22 @@ class TLinkedList {
     ++m_uCount;
   }
 
+  /// Puts `item` at the front, taking it out of any list it is in first.
+  void Prepend(T* item) {
+    TLinkedListNode<T>* node = item;
+    node->Unlink();
+    node->m_pList = this;
+    node->m_pPrev = nullptr;
+    node->m_pNext = m_pFirst;
+    if (m_pFirst) {
+      static_cast<TLinkedListNode<T>*>(m_pFirst)->m_pPrev = item;
+    } else {
+      m_pLast = item;
+    }
+    m_pFirst = item;
+    ++m_uCount;
+  }
+
   /// Takes `item` out when it is in this list; any other item is left alone.
   void Remove(T* item) {
     if (static_cast<TLinkedListNode<T>*>(item)->m_pList == this) item->Unlink();

@@ -18,6 +18,10 @@ struct Quat {
 
   float LengthSquared() const { return x * x + y * y + z * z + w * w; }
 
+  /// The rotation whose axes are the rows of `axes` (orthonormal), with a
+  /// non-negative w where the trace allows.
+  static Quat FromMatrix(const Matrix33& axes);
+
   /// The rotation's axes as matrix rows.
   Matrix33 ToAxes() const {
     return {{{1 - 2 * y * y - 2 * z * z, 2 * x * y + 2 * w * z, 2 * x * z - 2 * w * y},
@@ -25,6 +29,30 @@ struct Quat {
              {2 * x * z + 2 * w * y, 2 * y * z - 2 * w * x, 1 - 2 * x * x - 2 * y * y}}};
   }
 };
+
+inline Quat Quat::FromMatrix(const Matrix33& axes) {
+  // m(i, j) of the column-vector form of the same rotation is row j's i.
+  auto m = [&axes](int i, int j) {
+    const Vec3& row = axes.rows[j];
+    return i == 0 ? row.x : (i == 1 ? row.y : row.z);
+  };
+  Quat q;
+  const float trace = m(0, 0) + m(1, 1) + m(2, 2);
+  if (trace > 0) {
+    const float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q = {(m(2, 1) - m(1, 2)) / s, (m(0, 2) - m(2, 0)) / s, (m(1, 0) - m(0, 1)) / s, 0.25f * s};
+  } else if (m(0, 0) > m(1, 1) && m(0, 0) > m(2, 2)) {
+    const float s = std::sqrt(1.0f + m(0, 0) - m(1, 1) - m(2, 2)) * 2.0f;
+    q = {0.25f * s, (m(0, 1) + m(1, 0)) / s, (m(0, 2) + m(2, 0)) / s, (m(2, 1) - m(1, 2)) / s};
+  } else if (m(1, 1) > m(2, 2)) {
+    const float s = std::sqrt(1.0f + m(1, 1) - m(0, 0) - m(2, 2)) * 2.0f;
+    q = {(m(0, 1) + m(1, 0)) / s, 0.25f * s, (m(1, 2) + m(2, 1)) / s, (m(0, 2) - m(2, 0)) / s};
+  } else {
+    const float s = std::sqrt(1.0f + m(2, 2) - m(0, 0) - m(1, 1)) * 2.0f;
+    q = {(m(0, 2) + m(2, 0)) / s, (m(1, 2) + m(2, 1)) / s, 0.25f * s, (m(1, 0) - m(0, 1)) / s};
+  }
+  return q;
+}
 
 /// The sum of the squared differences of the four components.
 inline float DistanceSquared(const Quat& a, const Quat& b) {

@@ -3,6 +3,7 @@
 #include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"
 #include "foundation/MathConstants.h"
+#include "foundation/Quaternion.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/AnimCurve.h"
 
@@ -19,65 +20,24 @@ namespace {
 
 // --- Rotations as quaternions, for the blend -------------------------------------
 
-struct SQuat {
-  float x = 0, y = 0, z = 0, w = 1;
-};
-
-float Dot(const SQuat& a, const SQuat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-SQuat Add(const SQuat& a, const SQuat& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
-SQuat Scale(const SQuat& q, float s) { return {q.x * s, q.y * s, q.z * s, q.w * s}; }
-
-SQuat Normalised(const SQuat& q) {
-  const float length = std::sqrt(Dot(q, q));
-  return length > 1e-12f ? Scale(q, 1.0f / length) : SQuat{};
-}
+float Dot(const Quat& a, const Quat& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+Quat Add(const Quat& a, const Quat& b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
+Quat Scale(const Quat& q, float s) { return {q.x * s, q.y * s, q.z * s, q.w * s}; }
 
 /// The rotation whose axis rows are `axes` (points as row vectors).
-SQuat FromAxes(const Matrix33& axes) {
-  // m(i, j) in the column-vector form of the same rotation is row j's i.
-  auto m = [&axes](int i, int j) {
-    const Vec3& row = axes.rows[j];
-    return i == 0 ? row.x : (i == 1 ? row.y : row.z);
-  };
-  SQuat q;
-  const float trace = m(0, 0) + m(1, 1) + m(2, 2);
-  if (trace > 0) {
-    const float s = std::sqrt(trace + 1.0f) * 2.0f;
-    q = {(m(2, 1) - m(1, 2)) / s, (m(0, 2) - m(2, 0)) / s, (m(1, 0) - m(0, 1)) / s, 0.25f * s};
-  } else if (m(0, 0) > m(1, 1) && m(0, 0) > m(2, 2)) {
-    const float s = std::sqrt(1.0f + m(0, 0) - m(1, 1) - m(2, 2)) * 2.0f;
-    q = {0.25f * s, (m(0, 1) + m(1, 0)) / s, (m(0, 2) + m(2, 0)) / s, (m(2, 1) - m(1, 2)) / s};
-  } else if (m(1, 1) > m(2, 2)) {
-    const float s = std::sqrt(1.0f + m(1, 1) - m(0, 0) - m(2, 2)) * 2.0f;
-    q = {(m(0, 1) + m(1, 0)) / s, 0.25f * s, (m(1, 2) + m(2, 1)) / s, (m(0, 2) - m(2, 0)) / s};
-  } else {
-    const float s = std::sqrt(1.0f + m(2, 2) - m(0, 0) - m(1, 1)) * 2.0f;
-    q = {(m(0, 2) + m(2, 0)) / s, (m(1, 2) + m(2, 1)) / s, 0.25f * s, (m(1, 0) - m(0, 1)) / s};
-  }
-  return Normalised(q);
-}
-
-Matrix33 ToAxes(const SQuat& q) {
-  const float xx = q.x * q.x, yy = q.y * q.y, zz = q.z * q.z;
-  const float xy = q.x * q.y, xz = q.x * q.z, yz = q.y * q.z;
-  const float wx = q.w * q.x, wy = q.w * q.y, wz = q.w * q.z;
-  // Row j holds column j of the column-vector matrix.
-  return {{{1 - 2 * (yy + zz), 2 * (xy + wz), 2 * (xz - wy)},
-           {2 * (xy - wz), 1 - 2 * (xx + zz), 2 * (yz + wx)},
-           {2 * (xz + wy), 2 * (yz - wx), 1 - 2 * (xx + yy)}}};
-}
+Quat FromAxes(const Matrix33& axes) { return Normalise(Quat::FromMatrix(axes)); }
 
 /// Close rotations blend linearly (normalised), where the angle's sine would
 /// be too small to divide by.
-SQuat Slerp(const SQuat& q0, SQuat q1, float t) {
+Quat Slerp(const Quat& q0, Quat q1, float t) {
   float d = Dot(q0, q1);
   if (d < 0) {
     q1 = Scale(q1, -1.0f);
     d = -d;
   }
-  if (d > 1.0f - 0.001f) return Normalised(Add(q0, Scale(Add(q1, Scale(q0, -1.0f)), t)));
+  if (d > 1.0f - 0.001f) return Normalise(Add(q0, Scale(Add(q1, Scale(q0, -1.0f)), t)));
   const float theta = std::acos(std::clamp(d, -1.0f, 1.0f)) * t;
-  const SQuat q2 = Normalised(Add(q1, Scale(q0, -d)));
+  const Quat q2 = Normalise(Add(q1, Scale(q0, -d)));
   return Add(Scale(q0, std::cos(theta)), Scale(q2, std::sin(theta)));
 }
 
@@ -206,9 +166,9 @@ void CSGCamera::BlendCameras(const CSGCamera& a, const CSGCamera& b, const CAnim
   world.m_Transform.Translation() = {easing.Interpolate(from.x, to.x, t), easing.Interpolate(from.y, to.y, t),
                                      easing.Interpolate(from.z, to.z, t)};
   world.m_bIdentity = false;
-  const SQuat rotation = Slerp(FromAxes(a.m_Spatial.m_World.m_Transform.GetAxes()),
+  const Quat rotation = Slerp(FromAxes(a.m_Spatial.m_World.m_Transform.GetAxes()),
                                FromAxes(b.m_Spatial.m_World.m_Transform.GetAxes()), easing.Curve(t));
-  world.m_Transform.SetAxes(ToAxes(rotation));
+  world.m_Transform.SetAxes(rotation.ToAxes());
 
   // The projection first: the frustum's side planes read its tangents, which
   // must already be the blended ones.

@@ -2,9 +2,11 @@
 
 #include "files/FactoryHolders.h"
 #include "scenegraph/Animation.h"
+#include "scenegraph/AnimationData.h"
 #include "scenegraph/LinearCullMesh.h"
 #include "scenegraph/PolyMesh.h"
 #include "scenegraph/RenderMaterialArray.h"
+#include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGCollision.h"
 #include "scenegraph/SGCurve.h"
@@ -36,6 +38,8 @@ void RegisterSceneGraphFactoryHolders() {
   CFactoryHolders::Set(EFactoryHolder::SGMetaRef, &CSGMetaRef::ms_ClassRecord);
   CFactoryHolders::Set(EFactoryHolder::Animation, &CAnimation::ms_ClassRecord);
   CFactoryHolders::Set(EFactoryHolder::SimpleAnim, &CSimpleAnim::ms_ClassRecord);
+  CFactoryHolders::Set(EFactoryHolder::SGAnimation, &CSGAnimation::ms_ClassRecord);
+  CFactoryHolders::Set(EFactoryHolder::AnimationData, &CAnimationData::ms_ClassRecord);
   CFactoryHolders::Set(EFactoryHolder::SGText, &CSGText::ms_ClassRecord);
   CFactoryHolders::Set(EFactoryHolder::RenderMaterialArray, &CRenderMaterialArray::ms_ClassRecord);
   CFactoryHolders::Set(EFactoryHolder::LegacyMaterialArray, &CLegacyMaterialArray::ms_ClassRecord);

@@ -59,3 +59,19 @@ TEST(LinkedList, ItemsMoveBetweenListsAndUnlinkThemselves) {
   EXPECT_EQ(b.GetList(), nullptr);
   EXPECT_EQ(c.GetPrev(), nullptr);
 }
+
+TEST(LinkedList, PrependPutsItemsAtTheFront) {
+  TLinkedList<SItem> list;
+  TLinkedList<SItem> other;
+  SItem a(1), b(2), c(3);
+  list.Prepend(&a);
+  list.Prepend(&b);
+  EXPECT_EQ(Values(list), (std::vector<int>{2, 1}));
+  // An item of the list moves to the front; one of another list changes lists.
+  list.Prepend(&a);
+  EXPECT_EQ(Values(list), (std::vector<int>{1, 2}));
+  other.Append(&c);
+  list.Prepend(&c);
+  EXPECT_EQ(Values(list), (std::vector<int>{3, 1, 2}));
+  EXPECT_EQ(other.GetCount(), 0u);
+}

@@ -1,0 +1,411 @@
+#include "scenegraph/SGAnimClip.h"
+
+#include "foundation/ChunkReader.h"
+#include "foundation/ChunkWriter.h"
+#include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGGroup.h"
+#include "scenegraph/SGObject.h"
+#include "scenegraph/SGStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace vost {
+
+namespace {
+
+/// The stream version from which clips store their events.
+constexpr u32 kEventsVersion = 0x10042;
+/// Weights and squared lengths below this count as nothing.
+constexpr float kEpsilon = 0.0001f;
+
+i32 ClampIndex(i32 value, i32 low, i32 high) { return std::max(low, std::min(value, high)); }
+
+}  // namespace
+
+CSGAnimClip::~CSGAnimClip() { ClearEvents(); }
+
+void CSGAnimClip::ClearEvents() {
+  for (SAnimEvent* event : m_apEvents) delete event;
+  m_apEvents.Clear();
+}
+
+// --- Position ----------------------------------------------------------------------
+
+u32 CSGAnimClip::GetFrameCount() const {
+  if (!m_spData) return 0;
+  const u32 count = m_spData->m_uFrameCount;
+  const bool dropLast = m_uMode != ANIMCLIP_LOOP && (m_uFlags & ANIMCLIP_LOOPDATA) && count > 0;
+  return dropLast ? count - 1 : count;
+}
+
+void CSGAnimClip::Rewind() {
+  if (m_spData) m_iFrame = IsReversed() ? static_cast<i32>(GetFrameCount()) - 1 : 0;
+  m_fFraction = 0;
+  m_uEventCursor = 0;
+  if (m_uState == ANIMCLIP_FINISHED) m_uState = ANIMCLIP_STOPPED;
+}
+
+void CSGAnimClip::SetFrame(float t) {
+  if (!m_spData) return;
+  const float m = static_cast<float>(GetFrameCount()) - 1.0f;
+  t = std::min(std::max(t, 0.0f), m - kEpsilon);
+  if (!(t >= 0.0f) || std::trunc(t) >= m) return;
+  m_iFrame = static_cast<i32>(t);
+  m_fFraction = t - static_cast<float>(m_iFrame);
+}
+
+void CSGAnimClip::ClampFrame() {
+  const i32 n = static_cast<i32>(GetFrameCount());
+  if (n < 2) {
+    m_iFrame = 0;
+  } else if (IsReversed()) {
+    m_iFrame = ClampIndex(m_iFrame, 1, n - 1);
+  } else {
+    m_iFrame = ClampIndex(m_iFrame, 0, n - 2);
+  }
+}
+
+// --- Notifications -----------------------------------------------------------------
+
+void CSGAnimClip::SetListener(IAnimClipListener* listener) {
+  // The weak reference needs the counted object behind the interface.
+  CRefObject* object = dynamic_cast<CRefObject*>(listener);
+  m_wpListener = object;
+  m_pListener = m_wpListener ? listener : nullptr;
+}
+
+IAnimClipListener* CSGAnimClip::GetListener() const { return m_wpListener ? m_pListener : nullptr; }
+
+void CSGAnimClip::NotifyFinished() {
+  if (IAnimClipListener* listener = GetListener()) listener->OnClipFinished(this);
+}
+
+void CSGAnimClip::NotifyLooped() {
+  if (CSGAnimation* owner = m_wpOwner.Get()) owner->OnClipLooped(this);
+}
+
+void CSGAnimClip::Finish() {
+  m_fFraction = 0;
+  m_uEventCursor = 0;
+  m_uState = ANIMCLIP_FINISHED;
+  NotifyFinished();
+}
+
+// --- Advancing ---------------------------------------------------------------------
+
+void CSGAnimClip::Advance(float dt) {
+  if (!m_spData) {
+    if (m_uMode == ANIMCLIP_HOLD) {
+      m_uState = ANIMCLIP_HELD;
+      NotifyFinished();
+    } else if (m_uMode == ANIMCLIP_PINGPONG) {
+      m_uFlags ^= ANIMCLIP_REVERSE;
+    } else if (m_uMode == ANIMCLIP_LOOP) {
+      NotifyLooped();
+    } else {
+      Finish();
+    }
+    return;
+  }
+  // One key (or none) has nowhere to go.
+  const i32 n = static_cast<i32>(GetFrameCount());
+  if (m_spData->m_fRate == 0.0f || m_uState != ANIMCLIP_PLAYING || n < 2) return;
+  m_fFraction += dt * m_fSpeed * m_fTimeScale * m_spData->m_fRate;
+  float steps = std::floor(m_fFraction);
+  if (!(steps >= 1.0f)) return;
+  m_fFraction -= steps;
+  const i32 last = n - 1;
+  for (; steps >= 1.0f; steps -= 1.0f) {
+    if (!IsReversed()) {
+      if (++m_iFrame < last) continue;
+      switch (m_uMode) {
+        case ANIMCLIP_HOLD:
+          m_iFrame = n - 2;
+          m_fFraction = 0.999f;
+          m_uState = ANIMCLIP_HELD;
+          NotifyFinished();
+          return;
+        case ANIMCLIP_PINGPONG:
+          m_uFlags |= ANIMCLIP_REVERSE;
+          m_iFrame = 2 * last - m_iFrame;
+          m_uEventCursor = 0;
+          continue;
+        case ANIMCLIP_LOOP:
+          m_iFrame -= last;
+          m_uEventCursor = 0;
+          NotifyLooped();
+          continue;
+        default:
+          m_iFrame = 0;
+          Finish();
+          return;
+      }
+    }
+    const i32 before = m_iFrame;
+    if (--m_iFrame > 0) continue;
+    switch (m_uMode) {
+      case ANIMCLIP_HOLD:
+        m_iFrame = 1;
+        m_fFraction = 0.999f;
+        m_uState = ANIMCLIP_HELD;
+        NotifyFinished();
+        return;
+      case ANIMCLIP_PINGPONG:
+        m_uFlags &= ~ANIMCLIP_REVERSE;
+        m_iFrame = 1 - before;
+        m_uEventCursor = 0;
+        continue;
+      case ANIMCLIP_LOOP:
+        m_iFrame += last;
+        m_uEventCursor = 0;
+        NotifyLooped();
+        continue;
+      default:
+        m_iFrame = last;
+        Finish();
+        return;
+    }
+  }
+}
+
+// --- Sampling ----------------------------------------------------------------------
+
+bool CSGAnimClip::Sample(const SAnimTrack& track, u32 target, float out[4]) const {
+  const u32 frames = m_spData->m_uFrameCount;
+  const u32 width = track.GetWidth();
+  if (frames == 0 || width == 0 || track.m_uType == ANIMTRACK_U32 || target >= track.m_aTargets.GetCount()) return false;
+  if (track.m_afValues.GetCount() < frames * track.m_aTargets.GetCount() * width) return false;
+  if (frames == 1) {
+    std::copy_n(track.Key(0, target), width, out);
+    return true;
+  }
+  const bool quat = (track.m_uFlags & ANIMTRACK_QUATLERP) != 0;
+  if (quat ? track.m_uType != ANIMTRACK_QUAT : !(track.m_uFlags & ANIMTRACK_LERP) || track.m_uType == ANIMTRACK_QUAT) {
+    return false;
+  }
+  // Both keys kept inside the data, whatever the position says.
+  const i32 lastKey = static_cast<i32>(frames) - 1;
+  const i32 from = ClampIndex(m_iFrame, 0, lastKey);
+  const i32 to = ClampIndex(m_iFrame + (IsReversed() ? -1 : 1), 0, lastKey);
+  const float* a = track.Key(static_cast<u32>(from), target);
+  const float* b = track.Key(static_cast<u32>(to), target);
+  float lengthSquared = 0;
+  for (u32 c = 0; c < width; ++c) {
+    out[c] = a[c] + (b[c] - a[c]) * m_fFraction;
+    lengthSquared += out[c] * out[c];
+  }
+  if (!quat) return true;
+  if (lengthSquared >= kEpsilon) {
+    const float scale = 1.0f / std::sqrt(lengthSquared);
+    for (u32 c = 0; c < 4; ++c) out[c] *= scale;
+  } else {
+    std::copy_n(b, 4, out);
+  }
+  return true;
+}
+
+Vec3 CSGAnimClip::SampleVec3(u32 target, u32 track) const {
+  if (!m_spData || track >= m_spData->m_aTracks.GetCount()) return Vec3{};
+  const SAnimTrack& data = m_spData->m_aTracks[track];
+  const u32 frames = m_spData->m_uFrameCount;
+  if (data.m_uType != ANIMTRACK_VEC3 || frames == 0 || target >= data.m_aTargets.GetCount() ||
+      data.m_afValues.GetCount() < frames * data.m_aTargets.GetCount() * 3) {
+    return Vec3{};
+  }
+  const i32 lastKey = static_cast<i32>(frames) - 1;
+  const i32 from = ClampIndex(m_iFrame, 0, lastKey);
+  const i32 to = ClampIndex(m_iFrame + (IsReversed() ? -1 : 1), 0, lastKey);
+  const float* a = data.Key(static_cast<u32>(from), target);
+  const float* b = data.Key(static_cast<u32>(to), target);
+  const float f = frames == 1 ? 0.0f : m_fFraction;
+  return {a[0] + (b[0] - a[0]) * f, a[1] + (b[1] - a[1]) * f, a[2] + (b[2] - a[2]) * f};
+}
+
+void CSGAnimClip::Apply() {
+  if (!m_spData || m_spData->m_fRate == 0.0f) return;
+  if (m_uState != ANIMCLIP_PLAYING && m_uState != ANIMCLIP_HELD && m_uState != ANIMCLIP_POSED) return;
+  const u32 layer = (m_uFlags & ANIMCLIP_LAYER2) ? 1 : 0;
+  const u32 tracks = std::min(m_spData->m_aTracks.GetCount(), m_aBindings.GetCount());
+  for (u32 i = 0; i < tracks; ++i) {
+    const SAnimTrack& track = m_spData->m_aTracks[i];
+    const u32 width = track.GetWidth();
+    for (u32 j = 0; j < m_aBindings[i].GetCount(); ++j) {
+      const SAnimBinding& binding = m_aBindings[i][j];
+      SAnimAccumulator* accumulator = binding.m_pAccumulator;
+      if (!accumulator || binding.m_fWeight < kEpsilon) continue;
+      float value[4] = {};
+      if (!Sample(track, j, value)) continue;
+      float* sum = accumulator->m_afSum[layer];
+      if (track.m_uType == ANIMTRACK_QUAT) {
+        // Opposite signs are the same rotation; summing them would cancel.
+        const float dot = sum[0] * value[0] + sum[1] * value[1] + sum[2] * value[2] + sum[3] * value[3];
+        if (dot < 0.0f) {
+          for (u32 c = 0; c < 4; ++c) sum[c] = -sum[c];
+        }
+      }
+      for (u32 c = 0; c < width; ++c) sum[c] += binding.m_fWeight * value[c];
+      accumulator->m_afApplied[layer] += binding.m_fWeight;
+    }
+  }
+}
+
+// --- Events ------------------------------------------------------------------------
+
+bool CSGAnimClip::AddEvent(const String& name, CSGObject* source, float time) {
+  SAnimEvent* event = new (std::nothrow) SAnimEvent();
+  if (!event) return false;
+  event->m_fTime = time;
+  event->m_strName = name;
+  event->m_pSource = source;
+  u32 at = 0;
+  while (at < m_apEvents.GetCount() && !(m_apEvents[at]->m_fTime > time)) ++at;
+  if (!m_apEvents.InsertAt(at, event)) {
+    delete event;
+    return false;
+  }
+  return true;
+}
+
+void CSGAnimClip::Fire(SAnimEvent* event) {
+  if (IAnimClipListener* listener = GetListener()) listener->OnClipEvent(event);
+  TArray<CAnimEventListener*>& listeners = CSGAnimation::ms_aEventListeners;
+  // By index: a callback may drop its own listener from the list.
+  for (u32 i = 0; i < listeners.GetCount(); ++i) {
+    if (TEventCallback<SAnimEvent>* callback = listeners[i]->GetCallback()) callback->Invoke(*event, nullptr);
+  }
+  ++event->m_iFireCount;
+}
+
+void CSGAnimClip::FireEvents(float dt) {
+  if (m_apEvents.IsEmpty() || !m_spData) return;
+  // The window ignores the time scale, as the events' authors expect.
+  const float step = dt * m_fSpeed * m_spData->m_fRate;
+  const float at = GetTime();
+  const u32 count = m_apEvents.GetCount();
+  if (!IsReversed()) {
+    while (m_uEventCursor < count && m_apEvents[m_uEventCursor]->m_fTime < at + step) {
+      Fire(m_apEvents[m_uEventCursor++]);
+    }
+    return;
+  }
+  const float back = static_cast<float>(m_iFrame) - (m_fFraction + step);
+  while (m_uEventCursor < count && m_apEvents[count - 1 - m_uEventCursor]->m_fTime > back) {
+    Fire(m_apEvents[count - 1 - m_uEventCursor++]);
+  }
+}
+
+void CSGAnimClip::CollectEventNodes(CSGObject* root, const char* property, TArray<CSGObject*>& list) {
+  if (!root) return;
+  if (root->Find(property)) list.Append(root);
+  if (const CSGGroup* group = KindCast<CSGGroup>(root)) {
+    for (u32 i = 0; i < group->GetChildCount(); ++i) CollectEventNodes(group->GetChildObject(i), property, list);
+  }
+}
+
+// --- Binding and copies ------------------------------------------------------------
+
+bool CSGAnimClip::Bind(CSGAnimation* owner) {
+  m_aBindings.Clear();
+  if (!m_spData || !owner) return false;
+  const CAnimationData& data = *m_spData;
+  if (!m_aBindings.SetCount(data.m_aTracks.GetCount())) return false;
+  for (u32 i = 0; i < data.m_aTracks.GetCount(); ++i) {
+    const SAnimTrack& track = data.m_aTracks[i];
+    TArray<SAnimBinding>& list = m_aBindings[i];
+    if (!list.SetCount(track.m_aTargets.GetCount())) return false;
+    for (u32 j = 0; j < track.m_aTargets.GetCount(); ++j) {
+      list[j].m_pAccumulator = owner->GetAccumulator(track, track.m_aTargets[j]);
+    }
+  }
+  TArray<CSGObject*> nodes;
+  CollectEventNodes(owner, "animevent_frame", nodes);
+  const i64 first = data.m_uFirstFrame;
+  for (CSGObject* node : nodes) {
+    const i64 frame = node->GetInt("animevent_frame", 0);
+    if (frame < first || frame > first + data.m_uFrameCount) continue;
+    AddEvent(node->GetString("animevent_name", String::GetEmpty()), node, static_cast<float>(frame - first));
+  }
+  return true;
+}
+
+void CSGAnimClip::CopyFrom(const CSGAnimClip& source, CSGAnimation* owner) {
+  m_wpOwner = owner;
+  m_strName = source.m_strName;
+  m_spData = source.m_spData;
+  m_uState = source.m_uState;
+  m_uMode = source.m_uMode;
+  m_uFlags = source.m_uFlags;
+  m_iFrame = source.m_iFrame;
+  m_fFraction = source.m_fFraction;
+  m_fWeight = source.m_fWeight;
+  m_fSpeed = source.m_fSpeed;
+  m_fTimeScale = source.m_fTimeScale;
+  Bind(owner);
+  for (const SAnimEvent* event : source.m_apEvents) {
+    bool known = false;
+    for (const SAnimEvent* mine : m_apEvents) known = known || mine->m_strName == event->m_strName;
+    if (!known) AddEvent(event->m_strName, nullptr, event->m_fTime);
+  }
+}
+
+// --- Stored form -------------------------------------------------------------------
+
+bool CSGAnimClip::Read(CChunkReader& reader, CSGAnimation* owner) {
+  m_wpOwner = owner;
+  u32 frame = 0;
+  if (!reader.ReadString(m_strName) || !sgstream::ReadObjectRef(reader, m_spData)) return false;
+  if (!reader.ReadU32(m_uState) || !reader.ReadU32(m_uMode) || !reader.ReadU32(m_uFlags)) return false;
+  if (m_uMode == ANIMCLIP_LOOP) {
+    m_uFlags |= ANIMCLIP_LOOPDATA;
+  } else {
+    m_uFlags &= ~ANIMCLIP_LOOPDATA;
+  }
+  if (!reader.ReadU32(frame) || !reader.ReadReal(m_fFraction) || !reader.ReadReal(m_fWeight) ||
+      !reader.ReadReal(m_fSpeed)) {
+    return false;
+  }
+  m_iFrame = static_cast<i32>(frame);
+  if (m_spData) {
+    Bind(owner);
+    const i32 last = static_cast<i32>(m_spData->m_uFrameCount) - 1;
+    if (IsReversed() && m_iFrame == 0) {
+      m_iFrame = last;
+    } else if (!IsReversed() && m_iFrame == last) {
+      m_iFrame = 0;
+    }
+  }
+  ClampFrame();
+  if (m_uFlags & ANIMCLIP_AUTOPLAY) m_uState = ANIMCLIP_PLAYING;
+  if (reader.GetVersion() < kEventsVersion) return true;
+  u32 count = 0;
+  if (!reader.ReadU32(count) || count > MAX_CLIP_EVENTS) return false;
+  for (u32 i = 0; i < count; ++i) {
+    u32 eventFrame = 0;
+    String name;
+    if (!reader.ReadU32(eventFrame) || !reader.ReadString(name)) return false;
+    if (!m_spData) continue;
+    const u64 first = m_spData->m_uFirstFrame;
+    if (eventFrame < first || eventFrame > first + m_spData->m_uFrameCount) continue;
+    AddEvent(name, nullptr, static_cast<float>(eventFrame - first));
+  }
+  return true;
+}
+
+bool CSGAnimClip::Write(CChunkWriter& writer) const {
+  const u32 first = m_spData ? m_spData->m_uFirstFrame : 0;
+  if (!writer.WriteString(m_strName) || !sgstream::WriteObjectRef(writer, m_spData.Get()) ||
+      !writer.WriteU32(m_uState) || !writer.WriteU32(m_uMode) || !writer.WriteU32(m_uFlags) ||
+      !writer.WriteU32(static_cast<u32>(m_iFrame)) || !writer.WriteReal(m_fFraction) ||
+      !writer.WriteReal(m_fWeight) || !writer.WriteReal(m_fSpeed) || !writer.WriteU32(m_apEvents.GetCount())) {
+    return false;
+  }
+  for (const SAnimEvent* event : m_apEvents) {
+    const u32 frame = static_cast<u32>(static_cast<i64>(std::trunc(event->m_fTime))) + first;
+    if (!writer.WriteU32(frame) || !writer.WriteString(event->m_strName)) return false;
+  }
+  return true;
+}
+
+}  // namespace vost

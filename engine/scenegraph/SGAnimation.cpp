@@ -1,0 +1,532 @@
+#include "scenegraph/SGAnimation.h"
+
+#include "foundation/ChunkReader.h"
+#include "foundation/ChunkWriter.h"
+#include "foundation/Quaternion.h"
+#include "scenegraph/SGCamera.h"
+#include "scenegraph/SGUtil.h"
+
+#include <cmath>
+#include <new>
+
+namespace vost {
+
+VOST_DEFINE_RTTI(CSGAnimation, "CSGAnimation", CSGNode);
+VOST_DEFINE_CLASS_RECORD(CSGAnimation, "SGAN", nullptr);
+
+TArray<CAnimEventListener*> CSGAnimation::ms_aEventListeners;
+
+namespace {
+
+constexpr float kEpsilon = 0.0001f;
+
+bool IsApplied(u32 state) { return state == ANIMCLIP_PLAYING || state == ANIMCLIP_HELD || state == ANIMCLIP_POSED; }
+
+char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsFolded(const String& name, const char* text) {
+  const i32 length = name.GetLength();
+  const char* chars = name.GetCStr();
+  for (i32 i = 0; i < length; ++i) {
+    if (text[i] == 0 || FoldAscii(chars[i]) != FoldAscii(text[i])) return false;
+  }
+  return text[length] == 0;
+}
+
+Quat AsQuat(const float* v) { return {v[0], v[1], v[2], v[3]}; }
+void Store(const Quat& q, float* v) {
+  v[0] = q.x;
+  v[1] = q.y;
+  v[2] = q.z;
+  v[3] = q.w;
+}
+
+float Dot4(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3]; }
+
+/// sum += weight x base; a quaternion sum is first turned to base's side.
+void AddBase(float* sum, const float* base, float weight, u32 width, bool quat) {
+  if (quat && Dot4(sum, base) < 0.0f) {
+    for (u32 c = 0; c < 4; ++c) sum[c] = -sum[c];
+  }
+  for (u32 c = 0; c < width; ++c) sum[c] += weight * base[c];
+}
+
+/// The Hamilton product a x b.
+Quat Multiply(const Quat& a, const Quat& b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+/// Key `frame` of one target of a Vec3 track; false when it is not there.
+bool Vec3Key(const SAnimTrack& track, u32 frames, u32 frame, u32 target, Vec3& out) {
+  if (track.m_uType != ANIMTRACK_VEC3 || frame >= frames || target >= track.m_aTargets.GetCount() ||
+      track.m_afValues.GetCount() < frames * track.m_aTargets.GetCount() * 3) {
+    return false;
+  }
+  const float* key = track.Key(frame, target);
+  out = {key[0], key[1], key[2]};
+  return true;
+}
+
+}  // namespace
+
+CSGAnimation::~CSGAnimation() { Clear(); }
+
+// --- Stored form and copies ----------------------------------------------------------
+
+bool CSGAnimation::Read(CChunkReader& reader) {
+  if (!CSGNode::Read(reader)) return false;
+  u32 count = 0;
+  if (!reader.ReadU32(count) || count > MAX_CLIPS) return false;
+  for (u32 i = 0; i < count; ++i) {
+    CSGAnimClip* clip = new (std::nothrow) CSGAnimClip();
+    if (!clip) return false;
+    if (!clip->Read(reader, this) || !m_apClips.Append(clip)) {
+      delete clip;
+      return false;
+    }
+  }
+  if (reader.GetVersion() < kAutoHideVersion) return true;
+  u8 autoHide = 0;
+  if (!reader.Read(&autoHide, 1)) return false;
+  m_bAutoHide = autoHide != 0;
+  return true;
+}
+
+bool CSGAnimation::Write(CChunkWriter& writer) const {
+  if (!CSGNode::Write(writer) || !writer.WriteU32(m_apClips.GetCount())) return false;
+  for (const CSGAnimClip* clip : m_apClips) {
+    if (!clip->Write(writer)) return false;
+  }
+  const u8 autoHide = m_bAutoHide ? 1 : 0;
+  return writer.Write(&autoHide, 1);
+}
+
+TSmartPtr<CSGObject> CSGAnimation::CreateInstance() const {
+  return TSmartPtr<CSGObject>(new (std::nothrow) CSGAnimation());
+}
+
+void CSGAnimation::CopyFrom(const CSGObject& source, bool deep) {
+  CSGNode::CopyFrom(source, deep);
+  if (const CSGAnimation* animation = KindCast<CSGAnimation>(&source)) CopyClipsFrom(*animation);
+}
+
+void CSGAnimation::CopyClipsFrom(const CSGAnimation& source) {
+  if (&source == this) return;
+  Clear();
+  for (const CSGAnimClip* from : source.m_apClips) {
+    CSGAnimClip* clip = new (std::nothrow) CSGAnimClip();
+    if (!clip) continue;
+    clip->CopyFrom(*from, this);
+    if (!m_apClips.Append(clip)) delete clip;
+  }
+  m_iPositionSlot = source.m_iPositionSlot;
+  m_iRotationSlot = source.m_iRotationSlot;
+  m_iScaleSlot = source.m_iScaleSlot;
+  m_bAutoHide = source.m_bAutoHide;
+}
+
+void CSGAnimation::Clear() {
+  for (SAnimTarget* target : m_apTargets) delete target;
+  m_apTargets.Clear();
+  for (SAnimChannel& channel : m_aChannels) {
+    for (SAnimAccumulator* accumulator : channel.m_apAccumulators) delete accumulator;
+  }
+  m_aChannels.Clear();
+  for (CSGAnimClip* clip : m_apClips) delete clip;
+  m_apClips.Clear();
+  // The entries point at the clips just deleted.
+  for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->m_aEntries.Clear();
+}
+
+const String& CSGAnimation::GetTypeName() const {
+  static const String kDefault("animation");
+  const String& type = CSGNode::GetTypeName();
+  return type.IsEmpty() ? kDefault : type;
+}
+
+// --- Binding -------------------------------------------------------------------------
+
+SAnimTarget* CSGAnimation::FindOrAddTarget(const String& name) {
+  for (SAnimTarget* target : m_apTargets) {
+    const CSGObject* node = target->m_wpNode.Get();
+    if (node && node->m_strName == name) return target;
+  }
+  CSGObject* node = SG::FindByName(this, name.GetCStr());
+  if (!node) return nullptr;
+  SAnimTarget* target = new (std::nothrow) SAnimTarget();
+  if (!target) return nullptr;
+  target->m_wpNode = node;
+  if (const CSGSpatialBlock* spatial = node->GetSpatial()) target->m_Rest = spatial->m_Local.m_Transform;
+  if (!m_apTargets.Append(target)) {
+    delete target;
+    return nullptr;
+  }
+  return target;
+}
+
+SAnimAccumulator* CSGAnimation::MakeAccumulator(const SAnimChannel& channel, SAnimTarget* target) {
+  SAnimAccumulator* accumulator = new (std::nothrow) SAnimAccumulator();
+  if (!accumulator) return nullptr;
+  accumulator->m_pTarget = target;
+  float* base = accumulator->m_afBase;
+  // Channels that drive nothing start from zero, rotations from the identity.
+  if (channel.m_uType == ANIMTRACK_QUAT) base[3] = 1.0f;
+  const CSGObject* node = target->m_wpNode.Get();
+  if (node && node->GetSpatial()) {
+    const Matrix43& rest = target->m_Rest;
+    Vec3 value;
+    bool vector = false;
+    if (channel.m_uType == ANIMTRACK_VEC3 && channel.m_strName == "POSITION") {
+      value = rest.Translation();
+      vector = true;
+    } else if (channel.m_uType == ANIMTRACK_VEC3 && channel.m_strName == "SCALE") {
+      value = {rest[0].Length(), rest[1].Length(), rest[2].Length()};
+      vector = true;
+    } else if (channel.m_uType == ANIMTRACK_QUAT && channel.m_strName == "ROTATION") {
+      Store(Quat::FromMatrix(rest.GetAxes()), base);
+    }
+    if (vector) {
+      base[0] = value.x;
+      base[1] = value.y;
+      base[2] = value.z;
+    }
+  }
+  // A result is read before the first resolve only for unresolved channels.
+  for (u32 c = 0; c < 4; ++c) accumulator->m_afResult[c] = base[c];
+  return accumulator;
+}
+
+SAnimAccumulator* CSGAnimation::GetAccumulator(const SAnimTrack& track, const SAnimTrackTarget& trackTarget) {
+  u32 index = 0;
+  while (index < m_aChannels.GetCount() && !(m_aChannels[index].m_strName == track.m_strName)) ++index;
+  if (index == m_aChannels.GetCount()) {
+    SAnimChannel* channel = m_aChannels.AppendNew();
+    if (!channel) return nullptr;
+    channel->m_strName = track.m_strName;
+    channel->m_uFlags = track.m_uFlags;
+    channel->m_uType = track.m_uType;
+    if (track.m_strName == "POSITION") m_iPositionSlot = static_cast<i32>(index);
+    if (track.m_strName == "ROTATION") m_iRotationSlot = static_cast<i32>(index);
+    if (track.m_strName == "SCALE") m_iScaleSlot = static_cast<i32>(index);
+  } else if (m_aChannels[index].m_uType != track.m_uType) {
+    // Accumulators are sized by the channel's type: another type cannot add.
+    return nullptr;
+  }
+  SAnimTarget* target = FindOrAddTarget(trackTarget.m_strNode);
+  if (!target) return nullptr;
+  if (target->m_apAccumulators.GetCount() <= index && !target->m_apAccumulators.SetCount(index + 1)) return nullptr;
+  if (SAnimAccumulator* existing = target->m_apAccumulators[index]) return existing;
+  SAnimChannel& channel = m_aChannels[index];
+  SAnimAccumulator* accumulator = MakeAccumulator(channel, target);
+  if (!accumulator) return nullptr;
+  if (!channel.m_apAccumulators.Append(accumulator)) {
+    delete accumulator;
+    return nullptr;
+  }
+  target->m_apAccumulators[index] = accumulator;
+  return accumulator;
+}
+
+// --- Playback ------------------------------------------------------------------------
+
+void CSGAnimation::Animate(float dt) {
+  CSGNode::Animate(dt);
+  if (IsHidden() && !m_bAutoHide) return;
+  bool evaluate = false;
+  for (CSGAnimClip* clip : m_apClips) {
+    const u32 entry = clip->GetState();
+    evaluate = evaluate || entry == ANIMCLIP_PLAYING || (entry == ANIMCLIP_POSED && IsVisible());
+    if (entry == ANIMCLIP_FINISHED || entry == ANIMCLIP_POSED) continue;
+    if (clip->m_uFlags & ANIMCLIP_VISIBLEONLY) {
+      if (IsVisible()) {
+        if (clip->GetState() != ANIMCLIP_PLAYING) clip->SetState(ANIMCLIP_PLAYING);
+      } else if (clip->GetState() != ANIMCLIP_STOPPED) {
+        clip->SetState(ANIMCLIP_STOPPED);
+      }
+    }
+    if (clip->GetState() == ANIMCLIP_PLAYING || entry == ANIMCLIP_PLAYING) clip->FireEvents(dt);
+  }
+  if (evaluate) {
+    for (SAnimChannel& channel : m_aChannels) {
+      for (SAnimAccumulator* accumulator : channel.m_apAccumulators) {
+        accumulator->m_afApplied[0] = accumulator->m_afApplied[1] = 0;
+        accumulator->m_afTotal[0] = accumulator->m_afTotal[1] = 0;
+        for (u32 c = 0; c < 4; ++c) accumulator->m_afSum[0][c] = accumulator->m_afSum[1][c] = 0;
+      }
+    }
+    for (CSGAnimClip* clip : m_apClips) {
+      if (clip->GetState() == ANIMCLIP_STOPPED) continue;
+      clip->Advance(dt);
+      UpdateClipWeights(clip);
+      clip->Apply();
+    }
+    for (const SAnimChannel& channel : m_aChannels) ResolveChannel(channel);
+    for (SAnimTarget* target : m_apTargets) WriteTarget(target);
+    for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->Update();
+    for (CSGAnimClip* clip : m_apClips) {
+      if (clip->GetState() != ANIMCLIP_STOPPED) clip->PostApply();
+    }
+  }
+  if (m_bAutoHide && IsHidden() == evaluate) SetHidden(!evaluate);
+}
+
+void CSGAnimation::UpdateClipWeights(CSGAnimClip* clip) {
+  if (!IsApplied(clip->GetState())) return;
+  const u32 layer = (clip->m_uFlags & ANIMCLIP_LAYER2) ? 1 : 0;
+  for (TArray<SAnimBinding>& list : clip->m_aBindings) {
+    for (SAnimBinding& binding : list) {
+      if (!binding.m_pAccumulator) continue;
+      binding.m_fWeight = clip->m_fWeight;
+      binding.m_pAccumulator->m_afTotal[layer] += clip->m_fWeight;
+    }
+  }
+}
+
+void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
+  const bool quat = (channel.m_uFlags & ANIMTRACK_QUATLERP) != 0;
+  if (quat ? channel.m_uType != ANIMTRACK_QUAT
+           : !(channel.m_uFlags & ANIMTRACK_LERP) || channel.m_uType == ANIMTRACK_U32 ||
+                 channel.m_uType == ANIMTRACK_QUAT || channel.m_uType > ANIMTRACK_COLOR4) {
+    return;
+  }
+  const u32 width = AnimTrackWidth(channel.m_uType);
+  for (SAnimAccumulator* a : channel.m_apAccumulators) {
+    const float* base = a->m_afBase;
+    float* sum0 = a->m_afSum[0];
+    float* sum1 = a->m_afSum[1];
+    const float w0 = a->m_afTotal[0];
+    const float w1 = a->m_afTotal[1];
+    if (w0 - a->m_afApplied[0] > kEpsilon) AddBase(sum0, base, w0 - a->m_afApplied[0], width, quat);
+    if (quat) {
+      if (w0 < 1.0f) AddBase(sum0, base, 1.0f - w0, width, true);
+      Quat result = Normalise(AsQuat(sum0));
+      if (w1 > kEpsilon) {
+        if (w1 - a->m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a->m_afApplied[1], width, true);
+        result = Normalise(Multiply(result, Normalise(AsQuat(sum1))));
+      }
+      Store(result, a->m_afResult);
+      continue;
+    }
+    if (w0 >= 1.0f) {
+      for (u32 c = 0; c < width; ++c) sum0[c] /= w0;
+    } else {
+      AddBase(sum0, base, 1.0f - w0, width, false);
+    }
+    for (u32 c = 0; c < width; ++c) a->m_afResult[c] = sum0[c];
+    if (!(w1 > kEpsilon)) continue;
+    if (w1 - a->m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a->m_afApplied[1], width, false);
+    for (u32 c = 0; c < width; ++c) a->m_afResult[c] += w1 > 1.0f ? sum1[c] / w1 : sum1[c];
+  }
+}
+
+void CSGAnimation::WriteTarget(SAnimTarget* target) {
+  CSGObject* node = target->m_wpNode.Get();
+  CSGSpatialBlock* spatial = node ? node->GetSpatial() : nullptr;
+  if (!spatial) return;
+  Matrix43 transform = target->m_Rest;
+  for (u32 index = 0; index < target->m_apAccumulators.GetCount(); ++index) {
+    const SAnimAccumulator* accumulator = target->m_apAccumulators[index];
+    if (!accumulator) continue;
+    const float* result = accumulator->m_afResult;
+    const i32 slot = static_cast<i32>(index);
+    if (slot == m_iPositionSlot) {
+      transform.Translation() = {result[0], result[1], result[2]};
+    } else if (slot == m_iRotationSlot) {
+      transform.SetAxes(AsQuat(result).ToAxes());
+      // Cameras look down their negative forward axis.
+      if (KindCast<CSGCamera>(node)) {
+        transform[0] = -transform[0];
+        transform[2] = -transform[2];
+      }
+    } else if (slot == m_iScaleSlot) {
+      transform[0] *= result[0];
+      transform[1] *= result[1];
+      transform[2] *= result[2];
+    }
+  }
+  spatial->SetLocalTransform(transform);
+}
+
+void CSGAnimation::Render() {
+  if (m_Spatial.m_bDirty) UpdateTransformRoot(nullptr, 0);
+}
+
+// --- Motion trackers -----------------------------------------------------------------
+
+i32 CSGAnimation::AddMotionTracker(const String& name, bool normalise) {
+  TSmartPtr<CAnimMotionTracker> tracker(new (std::nothrow) CAnimMotionTracker());
+  if (!tracker) return -1;
+  tracker->m_pOwner = this;
+  tracker->m_strTarget = name;
+  tracker->m_bNormalise = normalise;
+  for (CSGAnimClip* clip : m_apClips) {
+    if (!clip->m_spData) continue;
+    const CAnimationData& data = *clip->m_spData;
+    u32 t = 0;
+    while (t < data.m_aTracks.GetCount() && !(data.m_aTracks[t].m_strName == "POSITION")) ++t;
+    if (t == data.m_aTracks.GetCount()) continue;
+    const SAnimTrack& track = data.m_aTracks[t];
+    u32 j = 0;
+    while (j < track.m_aTargets.GetCount() && !(track.m_aTargets[j].m_strNode == name)) ++j;
+    const u32 n = clip->GetFrameCount();
+    Vec3 first, last;
+    // Data without keys has nothing to follow.
+    if (j == track.m_aTargets.GetCount() || n == 0 || !Vec3Key(track, data.m_uFrameCount, 0, j, first) ||
+        !Vec3Key(track, data.m_uFrameCount, n - 1, j, last)) {
+      continue;
+    }
+    SAnimMotionEntry entry;
+    entry.m_vCorrection = first - last;
+    entry.m_bMoving = (last - first).LengthSquared() > kEpsilon;
+    entry.m_pClip = clip;
+    entry.m_uTrack = t;
+    entry.m_uTarget = j;
+    if (!tracker->m_aEntries.Append(entry)) return -1;
+  }
+  if (tracker->m_aEntries.IsEmpty() || !m_aTrackers.Append(tracker)) return -1;
+  return static_cast<i32>(m_aTrackers.GetCount() - 1);
+}
+
+const Vec3& CSGAnimation::GetMotion(i32 i) const {
+  static const Vec3 kZero;
+  if (i < 0 || static_cast<u32>(i) >= m_aTrackers.GetCount()) return kZero;
+  return m_aTrackers[static_cast<u32>(i)]->m_vMotion;
+}
+
+void CSGAnimation::OnClipLooped(CSGAnimClip* clip) {
+  for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) {
+    for (SAnimMotionEntry& entry : tracker->m_aEntries) {
+      if (entry.m_pClip != clip || !entry.m_bMoving) continue;
+      if (clip->IsReversed()) {
+        entry.m_vLast -= entry.m_vCorrection;
+      } else {
+        entry.m_vLast += entry.m_vCorrection;
+      }
+    }
+  }
+}
+
+void CAnimMotionTracker::Update() {
+  m_vMotion = Vec3{};
+  Vec3 sum;
+  float length = 0;
+  bool still = false;
+  bool moved = false;
+  for (SAnimMotionEntry& entry : m_aEntries) {
+    const CSGAnimClip* clip = entry.m_pClip;
+    if (!IsApplied(clip->GetState()) || clip->GetFrameCount() == 0) {
+      entry.m_vLast = Vec3{};
+      continue;
+    }
+    const float weight = clip->m_fWeight;
+    const Vec3 position = clip->SampleVec3(entry.m_uTarget, entry.m_uTrack);
+    if (entry.m_bMoving) {
+      const Vec3 step = (position - entry.m_vLast) * weight;
+      entry.m_vLast = position;
+      m_vMotion += step;
+      length += step.Length();
+      moved = true;
+    } else {
+      sum += position * weight;
+      still = true;
+    }
+  }
+  if (still) {
+    if (!m_bMovedLastFrame) {
+      const Vec3 step = sum - m_vPreviousSum;
+      m_vMotion += step;
+      length += step.Length();
+    }
+    m_bMovedLastFrame = false;
+  } else {
+    m_bMovedLastFrame = moved;
+  }
+  m_vPreviousSum = sum;
+  if (!m_bNormalise) return;
+  m_vMotion *= 100.0f;
+  const float squared = m_vMotion.LengthSquared();
+  m_vMotion = squared > kEpsilon ? m_vMotion * (length / std::sqrt(squared)) : Vec3{};
+}
+
+// --- The clip API --------------------------------------------------------------------
+
+void CSGAnimation::PlayClip(u32 i) {
+  if (CSGAnimClip* clip = GetClip(i)) clip->SetState(ANIMCLIP_PLAYING);
+}
+
+void CSGAnimation::StopClip(u32 i) {
+  if (CSGAnimClip* clip = GetClip(i)) {
+    clip->SetState(ANIMCLIP_STOPPED);
+    clip->Rewind();
+  }
+}
+
+void CSGAnimation::StopAll() {
+  for (u32 i = 0; i < m_apClips.GetCount(); ++i) StopClip(i);
+}
+
+void CSGAnimation::RewindClip(u32 i) {
+  if (CSGAnimClip* clip = GetClip(i)) clip->Rewind();
+}
+
+void CSGAnimation::HoldClip(u32 i) {
+  if (CSGAnimClip* clip = GetClip(i)) clip->SetState(ANIMCLIP_HELD);
+}
+
+void CSGAnimation::SetClipFrame(u32 i, float t) {
+  if (CSGAnimClip* clip = GetClip(i)) clip->SetFrame(t);
+}
+
+float CSGAnimation::GetClipTime(u32 i) const {
+  const CSGAnimClip* clip = GetClip(i);
+  return clip ? clip->GetTime() : 0.0f;
+}
+
+void CSGAnimation::SetClipWeight(u32 i, float w) {
+  if (CSGAnimClip* clip = GetClip(i)) clip->m_fWeight = w;
+}
+
+void CSGAnimation::SetClipTimeScale(u32 i, float s) {
+  if (CSGAnimClip* clip = GetClip(i)) clip->m_fTimeScale = s;
+}
+
+void CSGAnimation::SetClipMode(u32 i, u32 mode) {
+  if (CSGAnimClip* clip = GetClip(i)) clip->m_uMode = mode;
+}
+
+void CSGAnimation::SetClipListener(u32 i, IAnimClipListener* listener) {
+  if (CSGAnimClip* clip = GetClip(i)) clip->SetListener(listener);
+}
+
+bool CSGAnimation::AddClipEvent(u32 i, const String& name, float time) {
+  CSGAnimClip* clip = GetClip(i);
+  return clip && clip->AddEvent(name, nullptr, time);
+}
+
+i32 CSGAnimation::FindClip(const char* name) const {
+  if (!name) return -1;
+  for (u32 i = 0; i < m_apClips.GetCount(); ++i) {
+    if (EqualsFolded(m_apClips[i]->m_strName, name)) return static_cast<i32>(i);
+  }
+  return -1;
+}
+
+bool CSGAnimation::IsClipPlaying(i32 i) const {
+  const CSGAnimClip* clip = i >= 0 ? GetClip(static_cast<u32>(i)) : nullptr;
+  return clip && clip->IsValid() && clip->GetState() == ANIMCLIP_PLAYING;
+}
+
+bool CSGAnimation::IsClipDone(i32 i) const {
+  const CSGAnimClip* clip = i >= 0 ? GetClip(static_cast<u32>(i)) : nullptr;
+  return clip && clip->IsValid() && clip->GetState() == ANIMCLIP_HELD;
+}
+
+bool CSGAnimation::IsAnyPlaying() const {
+  for (const CSGAnimClip* clip : m_apClips) {
+    if (clip->GetState() == ANIMCLIP_PLAYING) return true;
+  }
+  return false;
+}
+
+}  // namespace vost

@@ -1,0 +1,169 @@
+#pragma once
+
+// CSGAnimation: the scene-graph node that plays keyframe clips on the nodes
+// below it ("SGAN"). Each frame it advances its clips, lets them add their
+// weighted samples into per-channel, per-target accumulators, blends those
+// with the targets' rest pose (plus an additive second layer) and writes the
+// "POSITION", "ROTATION" and "SCALE" channels into the bound nodes' local
+// transforms. It also extracts root motion (motion trackers), relays clip
+// events to a process-wide listener list and offers the clip API that the
+// game uses to play, stop and query clips by index or name.
+//
+// Stored form after the node part (SGNode.h):
+//   u32 clip count (at most 10000), the clip records (SGAnimClip.h)
+//   u8 autoHide                                   (version 0x10034 and later)
+//
+// Ownership: the node owns its clips, channels, targets and accumulators;
+// targets hold their nodes by weak reference; trackers are counted. Names
+// are bound once, so playback compares no strings. Main thread only.
+
+#include "foundation/Array.h"
+#include "foundation/Matrix.h"
+#include "foundation/RefObject.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
+#include "scenegraph/SGAnimClip.h"
+#include "scenegraph/SGNode.h"
+
+namespace vost {
+
+struct SAnimTarget;
+
+/// One channel's blend state for one target. Values of every type use the
+/// first AnimTrackWidth(type) floats.
+struct SAnimAccumulator {
+  float m_afApplied[2] = {};
+  float m_afTotal[2] = {};
+  SAnimTarget* m_pTarget = nullptr;
+  float m_afSum[2][4] = {};
+  float m_afResult[4] = {};
+  /// The target's rest value.
+  float m_afBase[4] = {};
+};
+
+struct SAnimChannel {
+  String m_strName;
+  u32 m_uFlags = 0;
+  u32 m_uType = 0;
+  TArray<SAnimAccumulator*> m_apAccumulators;
+};
+
+struct SAnimTarget {
+  TWeakPtr<CSGObject> m_wpNode;
+  /// By channel index; null where no track of that channel drives the target.
+  TArray<SAnimAccumulator*> m_apAccumulators;
+  Matrix43 m_Rest = kMatrix43Identity;
+};
+
+struct SAnimMotionEntry {
+  Vec3 m_vLast;
+  /// Key 0 minus the clip's last key.
+  Vec3 m_vCorrection;
+  CSGAnimClip* m_pClip = nullptr;
+  bool m_bMoving = false;
+  u32 m_uTrack = 0;
+  u32 m_uTarget = 0;
+};
+
+/// Per-frame displacement of one named "POSITION" target across the clips.
+class CAnimMotionTracker : public CRefObject {
+ public:
+  /// Recomputes m_vMotion from the entries' clips.
+  void Update();
+
+  CSGAnimation* m_pOwner = nullptr;
+  String m_strTarget;
+  Vec3 m_vMotion;
+  Vec3 m_vPreviousSum;
+  bool m_bNormalise = false;
+  bool m_bMovedLastFrame = false;
+  TArray<SAnimMotionEntry> m_aEntries;
+};
+
+class CSGAnimation : public CSGNode {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  static constexpr u32 MAX_CLIPS = 10000;
+  static constexpr u32 kAutoHideVersion = 0x10034;
+
+  CSGAnimation() = default;
+  ~CSGAnimation() override;
+
+  bool Read(CChunkReader& reader) override;
+  bool Write(CChunkWriter& writer) const override;
+  TSmartPtr<CSGObject> CreateInstance() const override;
+  /// The node part, then CopyClipsFrom.
+  void CopyFrom(const CSGObject& source, bool deep) override;
+  void Animate(float dt) override;
+  /// Brings a dirty node's transforms up to date; draws nothing.
+  void Render() override;
+  /// The property block's type name, or "animation".
+  const String& GetTypeName() const override;
+  /// Deletes clips, channels, targets and accumulators; empties the motion
+  /// trackers' entries, which pointed at the deleted clips.
+  virtual void Clear();
+
+  // --- The clip API: indices past the end are ignored ---------------------------
+
+  void PlayClip(u32 i);
+  void StopClip(u32 i);
+  void StopAll();
+  void RewindClip(u32 i);
+  void HoldClip(u32 i);
+  void SetClipFrame(u32 i, float t);
+  float GetClipTime(u32 i) const;
+  void SetClipWeight(u32 i, float w);
+  void SetClipTimeScale(u32 i, float s);
+  void SetClipMode(u32 i, u32 mode);
+  void SetClipListener(u32 i, IAnimClipListener* listener);
+  bool AddClipEvent(u32 i, const String& name, float time);
+  /// The first clip named `name` with ASCII letters folded; -1 for none.
+  i32 FindClip(const char* name) const;
+  bool IsClipPlaying(i32 i) const;
+  bool IsClipDone(i32 i) const;
+  bool IsAnyPlaying() const;
+  /// Index of a new tracker of the "POSITION" target `name`; -1 when no
+  /// clip drives such a target.
+  i32 AddMotionTracker(const String& name, bool normalise);
+  const Vec3& GetMotion(i32 i) const;
+  /// Clear, then copies of the source's clips bound to this subtree.
+  void CopyClipsFrom(const CSGAnimation& source);
+  void Prepare() {}
+
+  u32 GetClipCount() const { return m_apClips.GetCount(); }
+  CSGAnimClip* GetClip(u32 i) const { return i < m_apClips.GetCount() ? m_apClips[i] : nullptr; }
+
+  // --- Used by the clips ----------------------------------------------------------
+
+  /// The accumulator of the track's channel for the node the target names;
+  /// null when no node below has that name.
+  SAnimAccumulator* GetAccumulator(const SAnimTrack& track, const SAnimTrackTarget& target);
+  /// Carries the motion trackers across the clip's wrap.
+  void OnClipLooped(CSGAnimClip* clip);
+
+  /// Listeners told of every fired clip event, process-wide.
+  static TArray<CAnimEventListener*> ms_aEventListeners;
+
+  TArray<CSGAnimClip*> m_apClips;
+  TArray<SAnimChannel> m_aChannels;
+  TArray<SAnimTarget*> m_apTargets;
+  TArray<TSmartPtr<CAnimMotionTracker>> m_aTrackers;
+  i32 m_iPositionSlot = -1;
+  i32 m_iRotationSlot = -1;
+  i32 m_iScaleSlot = -1;
+  bool m_bAutoHide = false;
+
+ private:
+  /// Each binding of a clip that counts this frame takes its weight.
+  void UpdateClipWeights(CSGAnimClip* clip);
+  void ResolveChannel(const SAnimChannel& channel);
+  void WriteTarget(SAnimTarget* target);
+  SAnimTarget* FindOrAddTarget(const String& name);
+  SAnimAccumulator* MakeAccumulator(const SAnimChannel& channel, SAnimTarget* target);
+};
+
+}  // namespace vost

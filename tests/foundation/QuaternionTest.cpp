@@ -1,0 +1,36 @@
+// Quat: its axes and the rotation read back from axes, against GLM's
+// quaternion conversions (columns of GLM's matrices are our rows).
+
+#include "foundation/Quaternion.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+
+using namespace vost;
+
+TEST(Quaternion, AxesAndFromMatrixAgreeWithGlm) {
+  // Cases that take each branch of the conversion: positive trace, then the
+  // largest diagonal element x, y and z.
+  const glm::quat cases[] = {
+      glm::normalize(glm::quat(0.8f, 0.1f, -0.4f, 0.3f)), glm::normalize(glm::quat(0.1f, 0.9f, 0.2f, -0.3f)),
+      glm::normalize(glm::quat(0.05f, -0.2f, 0.95f, 0.1f)), glm::normalize(glm::quat(0.0f, 0.1f, 0.2f, -0.9f))};
+  for (const glm::quat& reference : cases) {
+    SCOPED_TRACE(reference.w);
+    const Quat q{reference.x, reference.y, reference.z, reference.w};
+    const Matrix33 axes = q.ToAxes();
+    const glm::mat3 m = glm::mat3_cast(reference);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(axes[i].x, m[i][0], 1e-5f);
+      EXPECT_NEAR(axes[i].y, m[i][1], 1e-5f);
+      EXPECT_NEAR(axes[i].z, m[i][2], 1e-5f);
+    }
+    // The same rotation comes back (up to the sign, which GLM picks alike).
+    Quat back = Quat::FromMatrix(axes);
+    glm::quat expected = glm::quat_cast(m);
+    if (back.w * expected.w + back.x * expected.x + back.y * expected.y + back.z * expected.z < 0) expected = -expected;
+    EXPECT_NEAR(back.x, expected.x, 1e-5f);
+    EXPECT_NEAR(back.y, expected.y, 1e-5f);
+    EXPECT_NEAR(back.z, expected.z, 1e-5f);
+    EXPECT_NEAR(back.w, expected.w, 1e-5f);
+  }
+}

@@ -1,0 +1,388 @@
+// CSGAnimation: the two-layer blend with the rest pose, rotations against
+// GLM, cameras, the clip API, auto-hide, motion trackers, copies and the
+// stored form with its clip records.
+
+#include "AnimTestSupport.h"
+#include "SGTestSupport.h"
+#include "scenegraph/SGAnimation.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include <climits>
+#include <cmath>
+#include <functional>
+
+namespace vost {
+namespace {
+
+using test::Bytes;
+using test::CBytes;
+
+/// An animation node over a spatial "bone" at (10, 0, 0) and a camera.
+class SGAnimationTest : public test::SceneGraphTest {
+ protected:
+  void SetUp() override {
+    SceneGraphTest::SetUp();
+    MakeRig();
+  }
+
+  void MakeRig() {
+    m_spNode = new CSGAnimation();
+    m_spNode->SetNameFromCString("anim");
+    m_spBone = test::MakeSpatial("bone", {10, 0, 0});
+    m_spCamera = new CSGCamera();
+    m_spCamera->SetNameFromCString("cam");
+    m_spNode->AddChild(m_spBone.Get());
+    m_spNode->AddChild(m_spCamera.Get());
+  }
+
+  /// A playing clip of `data` bound to the node.
+  CSGAnimClip* Add(TSmartPtr<CAnimationData> data, float weight = 1.0f, u32 flags = 0, const char* name = "clip") {
+    CSGAnimClip* clip = new CSGAnimClip();
+    clip->m_strName = name;
+    clip->m_spData = data;
+    clip->m_uFlags = flags;
+    clip->m_fWeight = weight;
+    clip->m_wpOwner = m_spNode.Get();
+    clip->Bind(m_spNode.Get());
+    clip->SetState(ANIMCLIP_PLAYING);
+    m_spNode->m_apClips.Append(clip);
+    return clip;
+  }
+
+  /// One key of `value` for "bone" on a track `name` of `type`.
+  static TSmartPtr<CAnimationData> Pose(const char* name, u32 type, u32 flags, const std::vector<float>& value,
+                                        const char* target = "bone") {
+    TSmartPtr<CAnimationData> data = test::MakeData(1);
+    test::AddTrack(*data, name, type, flags, {target}, value);
+    return data;
+  }
+  static TSmartPtr<CAnimationData> Position(float x, float y, float z) {
+    return Pose("POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {x, y, z});
+  }
+
+  /// A node record over a "bone" with one clip of five keys; `clip` appends
+  /// the clip's fields after its data.
+  CBytes NodeWithClip(const std::function<void(CBytes&)>& clip, u32 firstFrame = 0) {
+    CBytes data;
+    data.Real(10).U32(firstFrame).U32(5).U32(1).Str("POSITION").U32(ANIMTRACK_LERP).U32(ANIMTRACK_VEC3).U32(1);
+    data.Str("bone").Real(0);
+    for (int i = 0; i < 5; ++i) data.Vec(static_cast<float>(i), 0, 0);
+    // The node part as the engine writes it, without its record header.
+    TSmartPtr<CSGNode> node(new CSGNode());
+    node->AddChild(test::MakeSpatial("bone", {}).Get());
+    const Bytes written = Write(node.Get());
+    CBytes body;
+    body.Append(Bytes(written.begin() + 16, written.end()));
+    body.U32(1).Str("walk").Record("ANDA", data);
+    clip(body);
+    body.U8(0);
+    CBytes file;
+    file.Record("SGAN", body);
+    return file;
+  }
+
+  const Vec3& BonePosition() const { return m_spBone->m_Spatial.m_Local.m_Transform.Translation(); }
+
+  TSmartPtr<CSGAnimation> m_spNode;
+  TSmartPtr<CSGSpatial> m_spBone;
+  TSmartPtr<CSGCamera> m_spCamera;
+};
+
+void ExpectVec(const Vec3& v, const Vec3& expected, float tolerance = 1e-4f) {
+  EXPECT_NEAR(v.x, expected.x, tolerance);
+  EXPECT_NEAR(v.y, expected.y, tolerance);
+  EXPECT_NEAR(v.z, expected.z, tolerance);
+}
+
+TEST_F(SGAnimationTest, WeightedPositionsBlendWithTheRestPose) {
+  struct SCase {
+    const char* name;
+    std::vector<std::pair<float, u32>> clips;  // weight, flags
+    Vec3 expected;
+  };
+  // Clip i holds the key (2 + i, 4, 0); the rest is (10, 0, 0).
+  const SCase cases[] = {
+      {"one of weight 1 gives its key", {{1, 0}}, {2, 4, 0}},
+      {"half weight: half key, half rest", {{0.5f, 0}}, {6, 2, 0}},
+      {"two of weight 1 average", {{1, 0}, {1, 0}}, {2.5f, 4, 0}},
+      {"a second layer adds on top", {{1, 0}, {1, ANIMCLIP_LAYER2}}, {5, 8, 0}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeRig();
+    float x = 2;
+    for (const auto& [weight, flags] : c.clips) Add(Position(x++, 4, 0), weight, flags);
+    m_spNode->Animate(0.0f);
+    ExpectVec(BonePosition(), c.expected);
+    EXPECT_TRUE(m_spBone->m_Spatial.m_bDirty);
+  }
+}
+
+TEST_F(SGAnimationTest, KeysAreInterpolatedAsTheClipPlays) {
+  CSGAnimClip* clip = Add(test::FiveKeys());
+  m_spNode->Animate(0.125f);
+  EXPECT_EQ(clip->m_iFrame, 1);
+  ExpectVec(BonePosition(), {1.25f, 0, 0});
+}
+
+TEST_F(SGAnimationTest, RotationsMatchGlmAndCamerasTurnTheirAxes) {
+  const glm::quat reference = glm::normalize(glm::quat(0.8f, 0.1f, -0.4f, 0.3f));  // w, x, y, z
+  const std::vector<float> key = {reference.x, reference.y, reference.z, reference.w};
+  Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, key));
+  Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, key, "cam"));
+  m_spNode->Animate(0.0f);
+  // Row i of the axes is column i of GLM's rotation matrix.
+  const glm::mat3 m = glm::mat3_cast(reference);
+  const Matrix43& bone = m_spBone->m_Spatial.m_Local.m_Transform;
+  const Matrix43& camera = m_spCamera->m_Spatial.m_Local.m_Transform;
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ExpectVec(bone[i], {m[i][0], m[i][1], m[i][2]});
+    const float sign = i == 1 ? 1.0f : -1.0f;
+    ExpectVec(camera[i], Vec3{m[i][0], m[i][1], m[i][2]} * sign);
+  }
+  ExpectVec(bone.Translation(), {10, 0, 0});
+}
+
+TEST_F(SGAnimationTest, OppositeQuaternionSignsDoNotCancel) {
+  const float h = std::sqrt(0.5f);
+  Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {0, 0, h, h}));
+  Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {0, 0, -h, -h}));
+  m_spNode->Animate(0.0f);
+  // A quarter turn about z: x goes to y.
+  ExpectVec(m_spBone->m_Spatial.m_Local.m_Transform[0], {0, 1, 0});
+}
+
+TEST_F(SGAnimationTest, HalfARotationBlendsWithTheRestRotation) {
+  // Rest: a quarter turn about z; the key: no turn, at weight 0.5.
+  Matrix43 rest = kMatrix43Identity;
+  rest[0] = {0, 1, 0};
+  rest[1] = {-1, 0, 0};
+  m_spBone->m_Spatial.SetLocalTransform(rest);  // taken as the rest when the clip binds
+  Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {0, 0, 0, 1}), 0.5f);
+  m_spNode->Animate(0.0f);
+  const float h = std::sqrt(0.5f);
+  ExpectVec(m_spBone->m_Spatial.m_Local.m_Transform[0], {h, h, 0});
+  ExpectVec(m_spBone->m_Spatial.m_Local.m_Transform[1], {-h, h, 0});
+}
+
+TEST_F(SGAnimationTest, ASecondLayerRotationFollowsTheFirst) {
+  const float h = std::sqrt(0.5f);
+  Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {0, 0, h, h}));
+  Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {h, 0, 0, h}), 1.0f, ANIMCLIP_LAYER2);
+  m_spNode->Animate(0.0f);
+  const glm::mat3 m = glm::mat3_cast(glm::quat(h, 0, 0, h) * glm::quat(h, h, 0, 0));
+  for (int i = 0; i < 3; ++i) ExpectVec(m_spBone->m_Spatial.m_Local.m_Transform[i], {m[i][0], m[i][1], m[i][2]});
+}
+
+TEST_F(SGAnimationTest, ScaleMultipliesTheRestAxes) {
+  Add(Pose("SCALE", ANIMTRACK_VEC3, ANIMTRACK_LERP, {2, 3, 4}));
+  m_spNode->Animate(0.0f);
+  const Matrix43& t = m_spBone->m_Spatial.m_Local.m_Transform;
+  ExpectVec(t[0], {2, 0, 0});
+  ExpectVec(t[1], {0, 3, 0});
+  ExpectVec(t[2], {0, 0, 4});
+}
+
+TEST_F(SGAnimationTest, TracksThatCannotBindAddNothing) {
+  // No node of that name; then a ROTATION track of another type than the
+  // channel's first.
+  CSGAnimClip* missing = Add(Pose("POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {1, 1, 1}, "nobody"));
+  EXPECT_EQ(missing->m_aBindings[0][0].m_pAccumulator, nullptr);
+  Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {0, 0, 0, 1}));
+  CSGAnimClip* wrongType = Add(Pose("ROTATION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {1, 2, 3}));
+  EXPECT_EQ(wrongType->m_aBindings[0][0].m_pAccumulator, nullptr);
+  m_spNode->Animate(0.0f);
+  ExpectVec(BonePosition(), {10, 0, 0});
+}
+
+TEST_F(SGAnimationTest, StoppedClipsLeaveTheTargetsAlone) {
+  CSGAnimClip* clip = Add(Position(1, 2, 3));
+  clip->SetState(ANIMCLIP_STOPPED);
+  m_spBone->m_Spatial.m_bDirty = 0;
+  m_spNode->Animate(0.1f);
+  ExpectVec(BonePosition(), {10, 0, 0});
+  EXPECT_FALSE(m_spBone->m_Spatial.m_bDirty);
+}
+
+TEST_F(SGAnimationTest, TheClipApiByIndexAndName) {
+  Add(test::FiveKeys(), 1.0f, 0, "Walk");
+  CSGAnimClip* run = Add(test::FiveKeys(), 1.0f, 0, "run");
+  run->m_uMode = ANIMCLIP_ONCE;
+  EXPECT_EQ(m_spNode->FindClip("walk"), 0);
+  EXPECT_EQ(m_spNode->FindClip("RUN"), 1);
+  EXPECT_EQ(m_spNode->FindClip("wal"), -1);
+  EXPECT_EQ(m_spNode->FindClip(nullptr), -1);
+  EXPECT_FALSE(m_spNode->IsClipPlaying(-1));
+  EXPECT_FALSE(m_spNode->IsClipDone(2));
+  m_spNode->PlayClip(UINT_MAX);
+  EXPECT_EQ(m_spNode->GetClipTime(UINT_MAX), 0.0f);
+  EXPECT_FALSE(m_spNode->AddClipEvent(5, "x", 1));
+
+  // A finished clip resumes from its rewound position; StopClip rewinds.
+  m_spNode->Animate(0.45f);
+  EXPECT_EQ(run->GetState(), ANIMCLIP_FINISHED);
+  m_spNode->PlayClip(1);
+  EXPECT_TRUE(m_spNode->IsClipPlaying(1));
+  EXPECT_EQ(m_spNode->GetClipTime(1), 0.0f);
+  m_spNode->SetClipFrame(0, 2.5f);
+  EXPECT_FLOAT_EQ(m_spNode->GetClipTime(0), 2.5f);
+  m_spNode->StopClip(0);
+  EXPECT_EQ(m_spNode->GetClipTime(0), 0.0f);
+  EXPECT_FALSE(m_spNode->IsClipPlaying(0));
+  m_spNode->HoldClip(1);
+  EXPECT_TRUE(m_spNode->IsClipDone(1));
+  EXPECT_FALSE(m_spNode->IsAnyPlaying());
+  m_spNode->SetClipMode(1, ANIMCLIP_HOLD);
+  m_spNode->SetClipWeight(1, 0.5f);
+  m_spNode->SetClipTimeScale(1, 3.0f);
+  EXPECT_EQ(run->m_uMode, ANIMCLIP_HOLD);
+  EXPECT_EQ(run->m_fWeight, 0.5f);
+  EXPECT_EQ(run->m_fTimeScale, 3.0f);
+}
+
+TEST_F(SGAnimationTest, AutoHideFollowsPlayingClips) {
+  m_spNode->m_bAutoHide = true;
+  CSGAnimClip* clip = Add(test::FiveKeys());
+  clip->m_uMode = ANIMCLIP_ONCE;
+  m_spNode->Animate(0.2f);
+  EXPECT_FALSE(m_spNode->IsHidden());
+  m_spNode->Animate(0.2f);  // finishes during this frame, which still evaluated
+  EXPECT_EQ(clip->GetState(), ANIMCLIP_FINISHED);
+  EXPECT_FALSE(m_spNode->IsHidden());
+  m_spNode->Animate(0.1f);
+  EXPECT_TRUE(m_spNode->IsHidden());
+  m_spNode->PlayClip(0);
+  m_spNode->Animate(0.1f);
+  EXPECT_FALSE(m_spNode->IsHidden());
+
+  // Without auto-hide a hidden node does not play.
+  m_spNode->m_bAutoHide = false;
+  m_spNode->SetHidden(true);
+  const float before = clip->GetTime();
+  m_spNode->Animate(0.1f);
+  EXPECT_EQ(clip->GetTime(), before);
+}
+
+TEST_F(SGAnimationTest, VisibleOnlyClipsFollowTheLastCull) {
+  CSGAnimClip* clip = Add(test::FiveKeys(), 1.0f, ANIMCLIP_VISIBLEONLY);
+  m_spNode->Animate(0.0f);
+  EXPECT_EQ(clip->GetState(), ANIMCLIP_STOPPED);
+  m_spNode->m_uiFlags |= CSGObject::kFlagVisible;
+  m_spNode->Animate(0.0f);
+  EXPECT_EQ(clip->GetState(), ANIMCLIP_PLAYING);
+}
+
+TEST_F(SGAnimationTest, MotionTrackersFollowTheRootAcrossWraps) {
+  EXPECT_EQ(m_spNode->AddMotionTracker("bone", false), -1);
+  EXPECT_EQ(m_spNode->GetMotion(-1), Vec3{});
+  Add(test::FiveKeys());
+  EXPECT_EQ(m_spNode->AddMotionTracker("nobody", false), -1);
+  const i32 tracker = m_spNode->AddMotionTracker("bone", false);
+  ASSERT_EQ(tracker, 0);
+  // Normalised: the direction scaled by the distance covered.
+  const i32 normalised = m_spNode->AddMotionTracker("bone", true);
+  ASSERT_EQ(normalised, 1);
+  // Half a key per frame, also in the frame that wraps from key 4 to key 0.
+  for (int frame = 0; frame < 12; ++frame) {
+    SCOPED_TRACE(frame);
+    m_spNode->Animate(0.05f);
+    ExpectVec(m_spNode->GetMotion(tracker), {0.5f, 0, 0});
+    ExpectVec(m_spNode->GetMotion(normalised), {0.5f, 0, 0});
+  }
+}
+
+TEST_F(SGAnimationTest, CopiesBindToTheirOwnSubtreeAndDropTrackerEntries) {
+  Add(test::FiveKeys(), 1.0f, 0, "walk");
+  m_spNode->m_apClips[0]->AddEvent("step", nullptr, 2);
+  m_spNode->m_bAutoHide = true;
+  ASSERT_EQ(m_spNode->AddMotionTracker("bone", false), 0);
+  TSmartPtr<CSGObject> clone = m_spNode->Clone();
+  CSGAnimation* copy = KindCast<CSGAnimation>(clone.Get());
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->GetClipCount(), 1u);
+  EXPECT_TRUE(copy->m_bAutoHide);
+  EXPECT_EQ(copy->GetClip(0)->m_apEvents.GetCount(), 1u);
+  copy->SetClipFrame(0, 1.0f);
+  copy->Animate(0.0f);
+  const CSGSpatial* copiedBone = KindCast<CSGSpatial>(copy->GetChildObject(0));
+  ExpectVec(copiedBone->m_Spatial.m_Local.m_Transform.Translation(), {1, 0, 0});
+  ExpectVec(BonePosition(), {10, 0, 0});
+
+  m_spNode->CopyClipsFrom(*copy);
+  EXPECT_TRUE(m_spNode->m_aTrackers[0]->m_aEntries.IsEmpty());
+  m_spNode->Animate(0.05f);
+  EXPECT_EQ(m_spNode->GetMotion(0), Vec3{});
+}
+
+TEST_F(SGAnimationTest, WriteThenReadKeepsTheClips) {
+  CSGAnimClip* clip = Add(test::FiveKeys(), 0.75f, ANIMCLIP_LAYER2, "walk");
+  clip->m_uMode = ANIMCLIP_PINGPONG;
+  clip->SetFrame(2.5f);
+  clip->m_fSpeed = 2.0f;
+  clip->m_spData->m_uFirstFrame = 100;
+  clip->AddEvent("step", nullptr, 3.0f);
+  m_spNode->m_bAutoHide = true;
+  TSmartPtr<CSGAnimation> back(KindCast<CSGAnimation>(Read(Write(m_spNode.Get())).Get()));
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->m_bAutoHide);
+  ASSERT_EQ(back->GetClipCount(), 1u);
+  const CSGAnimClip* read = back->GetClip(0);
+  EXPECT_TRUE(read->m_strName == "walk");
+  EXPECT_EQ(read->GetState(), ANIMCLIP_PLAYING);
+  EXPECT_EQ(read->m_uMode, ANIMCLIP_PINGPONG);
+  EXPECT_EQ(read->m_uFlags, ANIMCLIP_LAYER2);
+  EXPECT_FLOAT_EQ(read->GetTime(), 2.5f);
+  EXPECT_FLOAT_EQ(read->m_fWeight, 0.75f);
+  EXPECT_FLOAT_EQ(read->m_fSpeed, 2.0f);
+  ASSERT_EQ(read->m_apEvents.GetCount(), 1u);
+  EXPECT_FLOAT_EQ(read->m_apEvents[0]->m_fTime, 3.0f);
+  ASSERT_TRUE(read->m_spData);
+  EXPECT_EQ(read->m_spData->m_uFirstFrame, 100u);
+  ASSERT_EQ(read->m_aBindings.GetCount(), 1u);
+  EXPECT_NE(read->m_aBindings[0][0].m_pAccumulator, nullptr);
+}
+
+TEST_F(SGAnimationTest, StoredClipFramesAndEventsAreKeptInRange) {
+  struct SCase {
+    u32 flags, frame;
+    i32 expected;
+  };
+  // Forward the last key wraps to 0 and later keys clamp to 3; reversed,
+  // key 0 moves to the last one.
+  const SCase cases[] = {{0, 4, 0}, {0, 99, 3}, {0, 2, 2}, {ANIMCLIP_REVERSE, 0, 4}, {ANIMCLIP_REVERSE, 4, 4}};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.flags << " " << c.frame);
+    CBytes file = NodeWithClip([&c](CBytes& b) {
+      b.U32(0).U32(ANIMCLIP_LOOP).U32(c.flags).U32(c.frame).Real(0).Real(1).Real(1).U32(0);
+    });
+    TSmartPtr<CSGAnimation> node(KindCast<CSGAnimation>(Read(File(0x10045, file)).Get()));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->GetClip(0)->m_iFrame, c.expected);
+    EXPECT_TRUE(node->GetClip(0)->m_uFlags & ANIMCLIP_LOOPDATA);
+  }
+
+  // Events of frames firstFrame to firstFrame + frameCount inclusive stay.
+  CBytes file = NodeWithClip(
+      [](CBytes& b) {
+        b.U32(0).U32(ANIMCLIP_ONCE).U32(ANIMCLIP_AUTOPLAY | ANIMCLIP_LOOPDATA).U32(0).Real(0).Real(1).Real(1);
+        b.U32(4).U32(99).Str("before").U32(100).Str("first").U32(105).Str("end").U32(106).Str("after");
+      },
+      100);
+  TSmartPtr<CSGAnimation> node(KindCast<CSGAnimation>(Read(File(0x10045, file)).Get()));
+  ASSERT_TRUE(node);
+  const CSGAnimClip* clip = node->GetClip(0);
+  EXPECT_EQ(clip->GetState(), ANIMCLIP_PLAYING);
+  EXPECT_FALSE(clip->m_uFlags & ANIMCLIP_LOOPDATA);
+  ASSERT_EQ(clip->m_apEvents.GetCount(), 2u);
+  EXPECT_TRUE(clip->m_apEvents[0]->m_strName == "first");
+  EXPECT_FLOAT_EQ(clip->m_apEvents[1]->m_fTime, 5.0f);
+
+  // More than 1000 events fail the clip and the node.
+  file = NodeWithClip([](CBytes& b) { b.U32(0).U32(0).U32(0).U32(0).Real(0).Real(1).Real(1).U32(1001); });
+  EXPECT_FALSE(Read(File(0x10045, file)));
+}
+
+}  // namespace
+}  // namespace vost
