@@ -2,6 +2,7 @@
 
 #include "app/NodeClassExporter.h"
 #include "foundation/ChunkWriter.h"
+#include "foundation/MemoryStream.h"
 #include "foundation/TextWriter.h"
 
 namespace vost {
@@ -23,14 +24,11 @@ bool ExportNodeDefinition(const CDBNodePtr& root, const char* url, const char* c
     return false;
   }
   const SNodeDefinitionNames names = MakeNodeDefinitionNames(node.GetName(), className);
-  TSmartPtr<IFile> file = output ? output->DeviceOpen(names.m_sFileName.GetCStr()) : TSmartPtr<IFile>();
-  if (!file) {
-    if (log) log->Log("Failed to create file '%s'.\r\n", names.m_sFileName.GetCStr());
-    return false;
-  }
-
+  // Built in memory and put in place whole: a failed export leaves the file
+  // that was there.
+  CMemoryStream content;
   CChunkWriter writer;
-  writer.Attach(file->GetStream());
+  writer.Attach(&content);
   {
     CTextWriter text(&writer, false);
     WriteClassDeclaration(text, node, names.m_sClassName.GetCStr());
@@ -38,7 +36,11 @@ bool ExportNodeDefinition(const CDBNodePtr& root, const char* url, const char* c
                              names.m_sKindName.GetCStr());
   }
   writer.End();
-  return file->Close();
+  if (!output || !output->DeviceReplace(names.m_sFileName.GetCStr(), content.GetData(), content.GetLength())) {
+    if (log) log->Log("Failed to create file '%s'.\r\n", names.m_sFileName.GetCStr());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace vost

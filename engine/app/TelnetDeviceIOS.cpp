@@ -77,7 +77,7 @@ void CTelnetDeviceIOS::Close() {
   m_uiPort = 0;
   if (m_iListenSocket >= 0) close(m_iListenSocket);
   m_iListenSocket = -1;
-  m_sPendingLine.Clear();
+  m_Assembler.Clear();
   ++m_uiSession;
 }
 
@@ -97,7 +97,7 @@ void CTelnetDeviceIOS::Update() {
   // echoed to it any more, and its unfinished line goes with it.
   if (peerGone) CloseClient();
   if (count >= 1 && count <= kLargestInput) AssembleLines(buffer, count);
-  if (peerGone) m_sPendingLine.Clear();
+  if (peerGone) m_Assembler.Clear();
 }
 
 void CTelnetDeviceIOS::AcceptClients() {
@@ -118,7 +118,7 @@ void CTelnetDeviceIOS::AttachClient(int socket) {
     send(m_iClientSocket, kReplaceNotice, sizeof(kReplaceNotice) - 1, MSG_NOSIGNAL);
     if (m_pLog) m_pLog->Log("CTelnetDeviceIOS: %s\r\n", kReplaceNotice);
     CloseClient();
-    m_sPendingLine.Clear();
+    m_Assembler.Clear();
   }
   m_iClientSocket = socket;
   if (m_pLog) m_pLog->Log("CTelnetDeviceIOS: New Connection!\r\n");
@@ -149,39 +149,27 @@ i32 CTelnetDeviceIOS::ReadInput(u8* buffer, bool* peerGone) {
 
 void CTelnetDeviceIOS::AssembleLines(const u8* bytes, i32 count) {
   const u32 session = m_uiSession;
-  i32 start = 0;
-  for (i32 i = 0; i < count; ++i) {
-    const u8 byte = bytes[i];
-    if (byte == 8) {
-      AppendSegment(bytes + start, i - start);
-      if (!m_sPendingLine.IsEmpty()) m_sPendingLine.Erase(m_sPendingLine.GetLength() - 1, 1);
-      start = i + 1;
-    } else if (byte == 10 || byte == 13) {
-      AppendSegment(bytes + start, i + 1 - start);
-      if (byte == 13) {
-        m_sPendingLine.AppendChar('\n');
-        Write(String("\n"), nullptr);
-      }
+  for (i32 at = 0; at < count;) {
+    const CConsoleLineAssembler::SStep step = m_Assembler.Take(bytes + at, count - at);
+    at += step.m_iTaken;
+    if (step.m_bEchoLineFeed) Write(String("\n"), nullptr);
+    // A failed echo closes the device, and what follows came from a
+    // connection that is gone: it must neither fire on a closed device nor
+    // open the next client's first line. So must a handler that closed it.
+    if (m_uiSession != session) return;
+    if (step.m_eKind == CConsoleLineAssembler::EStep::kDropped) {
+      if (m_pLog) m_pLog->Log("CTelnetDeviceIOS: Line longer than %d characters dropped!\r\n", String::kMaxLength);
+    } else if (step.m_eKind == CConsoleLineAssembler::EStep::kLine) {
       FireLine();
-      // The rest came from a connection that is gone now: it must neither
-      // fire on a closed device nor open the next client's first line.
       if (m_uiSession != session) return;
-      start = i + 1;
     }
   }
-  AppendSegment(bytes + start, count - start);
-}
-
-void CTelnetDeviceIOS::AppendSegment(const u8* bytes, i32 count) {
-  i32 length = 0;
-  while (length < count && bytes[length] != 0) ++length;
-  m_sPendingLine.Append(reinterpret_cast<const char*>(bytes), length);
 }
 
 void CTelnetDeviceIOS::FireLine() {
   // Taken out before firing: a handler that closes the device (which clears
   // the pending line) must not change the line the later handlers receive.
-  String line(std::move(m_sPendingLine));
+  const String line = m_Assembler.TakeLine();
   GetLineEvent().Fire(line, nullptr);
 }
 
@@ -192,6 +180,6 @@ void CTelnetDeviceIOS::Write(const String& text, CContext*) {
   if (sent < 0 || static_cast<size_t>(sent) < length) Close();
 }
 
-void CTelnetDeviceIOS::WritePendingLine() { Write(m_sPendingLine, nullptr); }
+void CTelnetDeviceIOS::WritePendingLine() { Write(m_Assembler.GetPending(), nullptr); }
 
 }  // namespace vost

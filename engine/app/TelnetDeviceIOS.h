@@ -3,8 +3,10 @@
 // CTelnetDeviceIOS: the text console device. It lets one remote terminal talk
 // to the running game over TCP: once opened it listens on a loopback port,
 // accepts one client at a time (a newer client replaces the older one), greets
-// it, assembles the bytes the client sends into lines and fires every complete
-// line through the line event; text written to the device goes to the client.
+// it, assembles the bytes the client sends into lines (CConsoleLineAssembler)
+// and fires every complete line through the line event; a line too long for
+// a string is dropped whole with one line in the log. Text written to the
+// device goes to the client.
 //
 // Nothing happens between polls: accepting, reading and firing all run inside
 // Update, which the frame calls once and which never blocks (every socket is
@@ -14,6 +16,7 @@
 // 8 KB stack buffer. Main thread only, no lock. The log is not owned and must
 // outlive the device.
 
+#include "app/ConsoleLineAssembler.h"
 #include "foundation/EventReceiver.h"
 #include "foundation/Log.h"
 #include "foundation/String.h"
@@ -63,14 +66,12 @@ class CTelnetDeviceIOS : public CEventReceiver {
   /// `peerGone` is set when the client closed its side or the connection broke.
   i32 ReadInput(u8* buffer, bool* peerGone);
   void AssembleLines(const u8* bytes, i32 count);
-  /// Appends `count` bytes, stopping early at a zero byte.
-  void AppendSegment(const u8* bytes, i32 count);
   void FireLine();
 
   ILog* m_pLog;
   int m_iListenSocket = -1;
   int m_iClientSocket = -1;
-  String m_sPendingLine;
+  CConsoleLineAssembler m_Assembler;
   u32 m_uiPort = 0;
   // Counts the closes: a line handler that closes (or reopens) the device
   // ends the reading of the input that was taken in before.

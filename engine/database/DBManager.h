@@ -45,6 +45,26 @@ namespace vost {
 class IFileSystem;
 class ILog;
 
+/// Told of each import that database text names and that does not load. The
+/// parser passes over such an import in silence, as the game wants; a tool
+/// that must report it (dbtool) listens here.
+class IImportWatcher {
+ public:
+  enum class EProblem {
+    /// A text file that does not open.
+    kTextNotOpened,
+    /// A compiled file that does not load (missing, not a database file, or
+    /// refused while read).
+    kCompiledNotLoaded,
+    /// The node named before a compiled file's "|" does not exist.
+    kNoTargetNode,
+  };
+  virtual ~IImportWatcher() = default;
+  /// `file` and `line` name the importing statement (empty and 0 for an
+  /// import that no statement made); `name` is the import as resolved.
+  virtual void OnImportFailed(const String& file, u32 line, const String& name, EProblem problem) = 0;
+};
+
 class CDBManager : public IRegistryHook, public CRefObject {
  public:
   static constexpr u32 kFileTag = 0xDA7ABA5Eu;
@@ -100,6 +120,15 @@ class CDBManager : public IRegistryHook, public CRefObject {
   /// listeners meanwhile.
   bool RunCommand(const CDBNodePtr& node, const TArray<SToken>& tokens);
 
+  // --- Limits -------------------------------------------------------------------
+
+  /// Nodes in existence past which a clone statement refuses to copy (whoever
+  /// wrote the text: each clone may double the tree, and a short text would
+  /// otherwise make more nodes than memory holds).
+  static constexpr u32 kDefaultNodeLimit = 4000000;
+  void SetNodeLimit(u32 limit) { m_uNodeLimit = limit; }
+  u32 GetNodeLimit() const { return m_uNodeLimit; }
+
   // --- Object files (DBManagerIO.cpp) ------------------------------------------
 
   /// Reads an object file (header included) from `stream` with this registry;
@@ -136,6 +165,10 @@ class CDBManager : public IRegistryHook, public CRefObject {
   /// sources (the platform's text listener); not owned, null for none.
   void SetTextListener(TEventListener<String>* listener) { m_pTextListener = listener; }
   TEventListener<String>* GetTextListener() const { return m_pTextListener; }
+  /// Told of imports that do not load; not owned, null (the default) for
+  /// none.
+  void SetImportWatcher(IImportWatcher* watcher) { m_pImportWatcher = watcher; }
+  IImportWatcher* GetImportWatcher() const { return m_pImportWatcher; }
 
   /// The root node of the object file `path` (".qvc" in the path: read
   /// decompressing); null when there is no file, its header is another's or
@@ -163,8 +196,9 @@ class CDBManager : public IRegistryHook, public CRefObject {
   /// Writes the "node templates" text: one template declaration per game
   /// kind (every class registered after construction that makes a named
   /// node), with its tag and the parameters a new node of it starts with.
-  /// Written to `path` on the export file system (created or truncated);
-  /// false when there is none or the file cannot be opened there.
+  /// Written to `path` on the export file system, replacing the file there
+  /// only once the new one is whole (IFileSystem::DeviceReplace); false when
+  /// there is none or the replacement failed.
   bool WriteTemplateHeader(const char* path);
 
  private:
@@ -194,12 +228,14 @@ class CDBManager : public IRegistryHook, public CRefObject {
   CNamedTable m_Commands;
   String m_strDefaultKind;
   COutsideInputHook m_OutsideHook{*this};
+  u32 m_uNodeLimit = kDefaultNodeLimit;
   IFileSystem* m_pFileSystem = nullptr;
   IFileSystem* m_pExportFileSystem = nullptr;
   TEventListener<String>* m_pTextListener = nullptr;
   static constexpr u32 kKnownNotNodes = 8;
   const CRTTI* m_aKnownNotNodes[kKnownNotNodes] = {};
   u32 m_uNextNotNode = 0;
+  IImportWatcher* m_pImportWatcher = nullptr;
 };
 
 }  // namespace vost

@@ -16,6 +16,7 @@ VOST_DEFINE_RTTI(CDBNode, "CDBNode", CMetaData);
 VOST_DEFINE_CLASS_RECORD(CDBNode, "DBNO", "node");
 
 i32 CDBNode::ms_iRecursionCounter = 0;
+std::atomic<u32> CDBNode::ms_uLiveNodes{0};
 
 namespace {
 
@@ -42,13 +43,14 @@ class CRecursionScope {
 CDBNode::~CDBNode() {
   DropChildIndex();  // no lookup can come any more: the removals need not keep it
   while (ChildCount() > 0) RemoveChildAt(ChildCount() - 1);
+  ms_uLiveNodes.fetch_sub(1, std::memory_order_relaxed);
 }
 
 bool CDBNode::Read(CChunkReader& reader) {
   // Checked before anything is read: a parameter value may itself be a node,
   // whose read then nests inside this one.
   if (ms_iRecursionCounter > kMaxRecursion) {
-    reader.SetFailed("CDBNode::Read", "ms_iRecursionCounter > DBNODE_MAX_RECURSION");
+    reader.SetFailed("CDBNode::Read", kTooDeep);
     return false;
   }
   CRecursionScope scope;
@@ -59,7 +61,7 @@ bool CDBNode::Read(CChunkReader& reader) {
   Rename(name);
   if (!named || !ReadEntries(reader, true) || !reader.ReadU32(count)) return false;
   if (count > kMaxChildren) {
-    reader.SetFailed("CDBNode::Read", "nChildren > MAX_CHILDREN");
+    reader.SetFailed("CDBNode::Read", kTooManyChildren);
     return false;
   }
   if (!reader.GetRegistry()) return false;
@@ -78,9 +80,12 @@ bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
       IndexAdded(ChildCount() - 1);
       continue;
     }
-    // A stream cut off inside the last announced child still gives the
-    // children before it; cut off earlier, the node is incomplete.
-    if (reader.IsEnd() || reader.HasFailed()) return i + 1 == count;
+    // A child past the depth or child-count limit fails the whole read: the
+    // rest of the file would otherwise be dropped without a word. A stream
+    // cut off inside the last announced child still gives the children
+    // before it; cut off earlier, the node is incomplete.
+    if (reader.HasFailed()) return false;
+    if (reader.IsEnd()) return i + 1 == count;
   }
   if (count > 0) Touch();
   // The list doubled as children came; what is left over is given back.

@@ -34,6 +34,8 @@
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 
+#include <atomic>
+
 namespace vost {
 
 class CDBManager;
@@ -52,16 +54,23 @@ class CDBNode : public CMetaData {
   static constexpr i32 kMaxRecursion = 256;
   /// Node reads or writes in progress, over every reader and writer of the process.
   static i32 ms_iRecursionCounter;
+  /// The conditions a refused read leaves in the reader (GetFailedCondition).
+  static constexpr const char* kTooDeep = "ms_iRecursionCounter > DBNODE_MAX_RECURSION";
+  static constexpr const char* kTooManyChildren = "nChildren > MAX_CHILDREN";
 
   /// Merge results.
   static constexpr u32 kMergeFailed = 0;
   static constexpr u32 kMergeDone = 1;
   static constexpr u32 kMergeNothing = 2;
 
-  CDBNode() = default;
+  CDBNode() { ms_uLiveNodes.fetch_add(1, std::memory_order_relaxed); }
   /// Removes the children from the last to the first; a child held elsewhere
   /// survives without a parent.
   ~CDBNode() override;
+
+  /// Nodes in existence, over the whole process, whatever tree they are in:
+  /// what the clone statements weigh their node limit against.
+  static u32 GetLiveCount() { return ms_uLiveNodes.load(std::memory_order_relaxed); }
 
   // --- Virtual operations ----------------------------------------------------
 
@@ -277,6 +286,7 @@ class CDBNode : public CMetaData {
   u32 MergeWithRule(CDBNode* other, u32 rule);
 
  private:
+  static std::atomic<u32> ms_uLiveNodes;
   static constexpr u32 kAppend = 0xFFFFFFFFu;
   /// Children from which a lookup by name makes an index rather than walk
   /// the list.

@@ -104,19 +104,32 @@ void CDBParser::ImportFile(const String& name, u8 echo) {
     if (!m_pDatabase) return;
     const TArray<String> parts = SplitString(name, '|', false);
     if (parts.GetCount() < 2) {
-      m_pDatabase->Load(name.GetCStr());
+      if (!m_pDatabase->Load(name.GetCStr())) ImportFailed(name, IImportWatcher::EProblem::kCompiledNotLoaded);
     } else {
       // "node|file": the node is named from the root; later parts are ignored.
       const CDBNodePtr target = CDBNodePtr(m_pDatabase).ResolveURL(CDBURL(parts[0]));
-      m_pDatabase->LoadFile(parts[1].GetCStr(), target);
+      if (!target.IsValid()) {
+        ImportFailed(name, IImportWatcher::EProblem::kNoTargetNode);
+      } else if (!m_pDatabase->LoadFile(parts[1].GetCStr(), target)) {
+        ImportFailed(name, IImportWatcher::EProblem::kCompiledNotLoaded);
+      }
     }
     return;
   }
   IFileSystem* fileSystem = GetFileSystem();
   if (!TrackImport(name) || !fileSystem) return;
   TSmartPtr<IFile> file = fileSystem->Open(name.GetCStr(), false);
-  if (!file) return;
+  if (!file) {
+    ImportFailed(name, IImportWatcher::EProblem::kTextNotOpened);
+    return;
+  }
   ParseStream(file->GetStream(), echo, name);
+}
+
+void CDBParser::ImportFailed(const String& name, IImportWatcher::EProblem problem) {
+  IImportWatcher* watcher = m_pDatabase ? m_pDatabase->GetImportWatcher() : nullptr;
+  // The statement running is the "#import"; none for a file imported directly.
+  if (watcher) watcher->OnImportFailed(m_sFileName, TokenCount() > 0 ? TokenLine(0) : 0, name, problem);
 }
 
 void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
@@ -140,6 +153,9 @@ void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
     // and the next lines taken as its continuation.
     if (!line.AppendChar('\n')) {
       Error(tokenizer.GetLine(), String(kUnableToParse));
+      String limit;
+      limit.Format("Line longer than %d characters - the reading stops here.", String::kMaxLength - 1);
+      Error(tokenizer.GetLine(), limit);
       break;
     }
     if (m_uEcho) Log("%s", line.GetCStr());

@@ -29,6 +29,7 @@
 // grammar is built lazily without locking.
 
 #include "database/DBGrammar.h"
+#include "database/DBManager.h"
 #include "database/DBNodePtr.h"
 #include "database/NamedTable.h"
 #include "database/Tokenizer.h"
@@ -154,9 +155,9 @@ class CDBParser : public ITokenSink, public ILog {
   /// For text from outside (off by default): "#import" statements and
   /// commands ("#" statements, console lines) are refused with a message, so
   /// the text opens no file and runs nothing; and clone statements copy at
-  /// most kUntrustedCloneLimit nodes in all, since each may double the tree
-  /// and a short text would otherwise make more nodes than memory holds.
-  /// Everything else runs as usual.
+  /// most kUntrustedCloneLimit nodes in all, a budget tighter than the
+  /// database's node limit that every text keeps to. Everything else runs as
+  /// usual.
   bool IsUntrustedText() const { return m_uUntrustedText != 0; }
   void SetUntrustedText(bool on) { m_uUntrustedText = on ? 1 : 0; }
   bool GetEcho() const { return m_uEcho != 0; }
@@ -237,12 +238,23 @@ class CDBParser : public ITokenSink, public ILog {
   void ImportStatement();
   void HashCommand();
   void CloneStatement();
+  /// Tells the database's import watcher, if any, of an import that did not
+  /// load.
+  void ImportFailed(const String& name, IImportWatcher::EProblem problem);
   /// False, with the error "<what> refused! ..." and the last node emptied,
   /// when `levels` more levels below `parent` pass kMaxNodeDepth.
   bool HasRoomBelow(const CDBNodePtr& parent, u32 levels, const char* what, const String& name);
+  /// False, with the error "Failed to create template ..." and a line naming
+  /// the limit, when a copy of `source` would take the nodes in existence
+  /// past the database's node limit.
+  bool HasRoomForClone(const CDBNodePtr& source);
   /// For untrusted text: counts the nodes a clone of `source` copies against
   /// the limit; false, counting nothing, when they would pass it.
   bool TakeCloneBudget(const CDBNodePtr& source);
+  /// The nodes of the subtree at `root`, counted up to `most` + 1 at the most.
+  static u32 CountNodes(const CDBNode* root, u32 most);
+  /// The clone statement's failure message, in its one- or two-token form.
+  void CloneFailed(const String& url);
   void Declaration();
   /// The declared parameter `name` of the current node, set to its kind's
   /// default or to the statement's values.

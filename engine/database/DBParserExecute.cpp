@@ -313,6 +313,7 @@ void CDBParser::CloneStatement() {
   if (!(named && m_CurrentNode.ResolveChild(Token(1).text.GetCStr()))) {
     const CDBNodePtr source = m_CurrentNode.ResolveString(url);
     if (!HasRoomBelow(m_CurrentNode, HeightOf(source.GetNode(), kMaxNodeDepth), "Clone of ", url)) return;
+    if (!HasRoomForClone(source)) return;
     if (m_uUntrustedText && !TakeCloneBudget(source)) {
       m_LastNode = CDBNodePtr();
       ErrorAt(0, Compose({"Clone of ", url.GetCStr(), " refused! - Untrusted text has copied too many nodes."}));
@@ -321,14 +322,18 @@ void CDBParser::CloneStatement() {
   }
   m_LastNode = m_CurrentNode.InstantiateFromURL(url.GetCStr(), named ? Token(1).text.GetCStr() : nullptr);
   if (!m_LastNode.IsValid()) {
-    if (TokenCount() < 2) {
-      ErrorAt(0, Compose({"Failed to create template (", url.GetCStr(), ")."}));
-    } else {
-      ErrorAt(0, Compose({"Failed to create template (", url.GetCStr(), ") ", Token(1).text.GetCStr(), "."}));
-    }
+    CloneFailed(url);
     return;
   }
   ApplyValues(named ? 2 : 1);
+}
+
+void CDBParser::CloneFailed(const String& url) {
+  if (TokenCount() < 2) {
+    ErrorAt(0, Compose({"Failed to create template (", url.GetCStr(), ")."}));
+  } else {
+    ErrorAt(0, Compose({"Failed to create template (", url.GetCStr(), ") ", Token(1).text.GetCStr(), "."}));
+  }
 }
 
 bool CDBParser::HasRoomBelow(const CDBNodePtr& parent, u32 levels, const char* what, const String& name) {
@@ -339,23 +344,43 @@ bool CDBParser::HasRoomBelow(const CDBNodePtr& parent, u32 levels, const char* w
   return false;
 }
 
+bool CDBParser::HasRoomForClone(const CDBNodePtr& source) {
+  const u32 limit = m_pDatabase ? m_pDatabase->GetNodeLimit() : CDBManager::kDefaultNodeLimit;
+  const u32 live = CDBNode::GetLiveCount();
+  const u32 left = live < limit ? limit - live : 0;
+  const u32 count = CountNodes(source.GetNode(), left);
+  if (count <= left) return true;
+  // As after a failed creation: a "{" that follows finds no node to enter.
+  m_LastNode = CDBNodePtr();
+  CloneFailed(Token(0).text);
+  String message;
+  message.Format("Clone refused! - It would take the database past its limit of %u nodes.", limit);
+  ErrorAt(0, message);
+  return false;
+}
+
 bool CDBParser::TakeCloneBudget(const CDBNodePtr& source) {
-  const CDBNode* root = source.GetNode();
-  if (!root) return true;  // nothing is copied
   const u32 left = kUntrustedCloneLimit - m_uClonedNodes;
+  const u32 count = CountNodes(source.GetNode(), left);
+  if (count > left) return false;
+  m_uClonedNodes += count;
+  return true;
+}
+
+u32 CDBParser::CountNodes(const CDBNode* root, u32 most) {
+  if (!root) return 0;  // nothing is copied
   u32 count = 0;
-  // Depth first, stopping as soon as the count passes what is left; the
-  // stack grows in large steps, as it may come to hold many nodes.
+  // Depth first, stopping as soon as the count passes `most`; the stack
+  // grows in large steps, as it may come to hold many nodes.
   TArray<const CDBNode*, 0, 1024> pending;
   pending.Append(root);
   while (!pending.IsEmpty()) {
     const CDBNode* node = pending[pending.GetCount() - 1];
     pending.RemoveAt(pending.GetCount() - 1);
-    if (++count > left) return false;
+    if (++count > most) return count;
     for (u32 i = 0; i < node->ChildCount(); ++i) pending.Append(node->ChildAt(i));
   }
-  m_uClonedNodes += count;
-  return true;
+  return count;
 }
 
 }  // namespace vost

@@ -7,6 +7,7 @@
 #include "database/DBTextOut.h"
 #include "foundation/ChunkWriter.h"
 #include "foundation/FileSystem.h"
+#include "foundation/MemoryStream.h"
 #include "foundation/TextWriter.h"
 
 namespace vost {
@@ -67,8 +68,6 @@ void WriteTemplate(CDBTextOut& out, const CClassRecord& record) {
 
 bool CDBManager::WriteTemplateHeader(const char* path) {
   if (!path || !m_pExportFileSystem) return false;
-  TSmartPtr<IFile> file = m_pExportFileSystem->DeviceOpen(path);
-  if (!file) return false;
 
   // Gathered first: making the objects must not run inside the registry walk.
   TArray<const CClassRecord*> kinds;
@@ -76,8 +75,11 @@ bool CDBManager::WriteTemplateHeader(const char* path) {
     if (record->m_uRegistryId == kGameRegistryId) kinds.Append(record);
   });
 
+  // Built in memory and put in place whole: a failed export leaves the file
+  // that was there.
+  CMemoryStream content;
   CChunkWriter writer;
-  writer.Attach(file->GetStream());
+  writer.Attach(&content);
   {
     CTextWriter text(&writer, false);
     CDBTextOut out(text);
@@ -90,7 +92,7 @@ bool CDBManager::WriteTemplateHeader(const char* path) {
     out.EndLine();
   }
   writer.End();
-  return true;
+  return m_pExportFileSystem->DeviceReplace(path, content.GetData(), content.GetLength());
 }
 
 }  // namespace vost

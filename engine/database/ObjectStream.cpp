@@ -45,6 +45,13 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
       version <= registry->GetMaxVersion()) {
     object = ReadObject(registry, reader);
   }
+  // A record that set the failure flag (a node past the depth or child-count
+  // limit) may have left its parents whole-looking; the file is not.
+  if (object && reader.HasFailed()) {
+    object->AddRef();
+    object->Release();
+    object = nullptr;
+  }
   reader.End();
   return object;
 }

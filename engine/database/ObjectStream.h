@@ -36,7 +36,8 @@ class CObjectStream {
   static constexpr u32 kVersionMarker = FourCC("NFO0");
 
   /// Checks the header against the registry's file tag and version range and
-  /// reads the root object; null for a wrong header or when no object is read.
+  /// reads the root object; null for a wrong header, when no object is read,
+  /// or when the read set the reader's failure flag (the object is dropped).
   static CSerializable* ReadRoot(CObjectRegistry* registry, IStream* stream);
   /// Reads one object record. Null for the null object, an unknown tag, a
   /// version out of range, a failed read or a hook that rejects the object.

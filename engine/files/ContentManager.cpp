@@ -56,9 +56,6 @@ CContentItem* CContentManager::AddItem(const String& name, u32 first, u32 second
 
 bool CContentManager::Save() {
   if (!m_uChanged || !m_pDocuments) return false;
-  TSmartPtr<IFile> file = m_pDocuments->DeviceOpen(kFileName);
-  if (!file) return false;
-
   CMemoryStream content(2048, true, 64);
   CChunkWriter writer;
   bool ok = writer.Begin(&content, kContentTag, kFileVersion) && writer.WriteU32(m_Items.GetCount());
@@ -69,7 +66,9 @@ bool CContentManager::Save() {
          writer.WriteU32(link.m_value->m_uSecond);
   }
   writer.End();
-  return ok && file->GetStream()->WriteAll(content.GetData(), content.GetLength());
+  // Written whole or not at all: the registry on disk stays as it was when
+  // anything fails.
+  return ok && m_pDocuments->DeviceReplace(kFileName, content.GetData(), content.GetLength());
 }
 
 }  // namespace vost

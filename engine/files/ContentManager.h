@@ -46,9 +46,10 @@ class CContentManager {
   /// The name and flag of the first listed item with `id`, when HasContent
   /// says the content exists.
   virtual bool GetContentInfo(u32 id, String& name, u8& flag);
-  /// Writes "content.sav" when the registry changed. True when the whole file
-  /// was written; false when nothing changed, no file could be made or the
-  /// write came up short. The changed flag is left as it was.
+  /// Writes "content.sav" when the registry changed, replacing the old file
+  /// only once the new one is whole on the device (IFileSystem::DeviceReplace).
+  /// True when it was; false when nothing changed or the replacement failed,
+  /// which leaves the old file as it was. The changed flag is left as it was.
   virtual bool Save();
   virtual bool IsAvailable(const String& name);
   virtual bool HasContent(u32 id, String& name, u8& flag);

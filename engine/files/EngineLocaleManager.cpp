@@ -1,6 +1,8 @@
 #include "files/EngineLocaleManager.h"
 
 #include "files/LocaleFile.h"
+#include "files/ReplaceFile.h"
+#include "foundation/MemoryStream.h"
 #include "foundation/TextEncoding.h"
 #include "platform/Platform.h"
 
@@ -123,13 +125,8 @@ void CEngineLocaleManager::WriteCharmap(const String& path) const {
   CFileSystem* fileSystem = m_pExportFileSystem;
   // Exports stay inside the export folder, never reaching the data beside it.
   if (!fileSystem || ClimbsOut(path)) return;
-  // Only a file is cleared out of the way: removing a folder of that name
-  // would take everything in it, and the open below fails on it anyway.
-  if (fileSystem->DeviceExists(path.GetCStr())) fileSystem->Remove(path.GetCStr());
-  TSmartPtr<IFile> file = fileSystem->DeviceOpen(path.GetCStr());
-  if (!file) return;
-  IStream* stream = file->GetStream();
-  stream->WriteAll("\xEF\xBB\xBF", 3);
+  CMemoryStream content;
+  content.WriteAll("\xEF\xBB\xBF", 3);
   for (const u16 unit : m_CharacterSet) {
     // Each unit on its own, so a surrogate is written as a 3-byte sequence.
     const char16_t wide = static_cast<char16_t>(unit);
@@ -138,9 +135,11 @@ void CEngineLocaleManager::WriteCharmap(const String& path) const {
     Utf16ToUtf8(line, length, &wide, 1);
     line[length] = '\r';
     line[length + 1] = '\n';
-    stream->WriteAll(line, static_cast<u32>(length + 2));
+    content.WriteAll(line, static_cast<u32>(length + 2));
   }
-  file->Close();
+  // Put in place whole; a folder of that name is left alone, as the rename
+  // over it fails.
+  ReplaceFile(*fileSystem, path, content.GetData(), content.GetLength());
 }
 
 }  // namespace vost

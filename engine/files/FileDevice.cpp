@@ -3,8 +3,10 @@
 #include "files/StdFile.h"
 #include "foundation/Assert.h"
 
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
@@ -175,6 +177,14 @@ bool CFileDevice::DeviceRemove(const char* path) {
 bool CFileDevice::DeviceRename(const char* from, const char* to) {
   if (!IsWritable() || !from || !to) return false;
   return std::rename(ResolvePath(from).GetCStr(), ResolvePath(to).GetCStr()) == 0;
+}
+
+bool CFileDevice::DeviceSyncFolder(const char* path) {
+  if (!IsWritable() || !path) return false;
+  const int folder = ::open(ResolvePath(path).GetCStr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  const bool synced = ::fsync(folder) == 0;
+  return ::close(folder) == 0 && synced;
 }
 
 TSmartPtr<IFile> CFileDevice::DeviceOpenDBWrite(const char* path) {

@@ -69,6 +69,8 @@ class CFileDevice : public CFileSystem {
   TSmartPtr<IFile> DeviceOpenReadWrite(const char* path) override;
   bool DeviceRemove(const char* path) override;
   bool DeviceRename(const char* from, const char* to) override;
+  /// fsync of the folder itself; writable devices only.
+  bool DeviceSyncFolder(const char* path) override;
   TSmartPtr<IFile> DeviceOpenDBWrite(const char* path) override;
 
  private:

@@ -1,5 +1,7 @@
 #include "files/FileSystem.h"
 
+#include "files/ReplaceFile.h"
+
 #include <cstring>
 #include <new>
 
@@ -29,6 +31,13 @@ TSmartPtr<IFile> CFileSystem::DeviceOpenReadWrite(const char*) { return {}; }
 bool CFileSystem::DeviceRemove(const char*) { return false; }
 
 bool CFileSystem::DeviceRename(const char*, const char*) { return false; }
+
+bool CFileSystem::DeviceSyncFolder(const char*) { return false; }
+
+bool CFileSystem::DeviceReplace(const char* path, const void* data, u32 n) {
+  if (!path) return false;
+  return ReplaceFile(*this, String(path), static_cast<const u8*>(data), n) == EReplaceResult::kReplaced;
+}
 
 TSmartPtr<IFile> CFileSystem::DeviceOpenDBWrite(const char*) { return {}; }
 

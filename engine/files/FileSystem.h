@@ -57,6 +57,10 @@ class CFileSystem : public IFileSystem {
   /// Removes the file or the folder with its contents; true when it went.
   virtual bool DeviceRemove(const char* path);
   virtual bool DeviceRename(const char* from, const char* to);
+  /// Makes the entries of the folder `path` ("" for the root) reach the
+  /// device, so that a file renamed there keeps its new name through a power
+  /// cut; true when they did.
+  virtual bool DeviceSyncFolder(const char* path);
   /// DeviceOpenWrite, but written through the compressed stream when the path
   /// contains ".qvc"; such a file reaches the disk when its last reference
   /// goes.
@@ -66,6 +70,9 @@ class CFileSystem : public IFileSystem {
   bool Rename(const char* from, const char* to) { return DeviceRename(from, to); }
   /// DeviceOpenReadWrite.
   TSmartPtr<IFile> DeviceOpen(const char* path) override { return DeviceOpenReadWrite(path); }
+  /// ReplaceFile (files/ReplaceFile.h) on this device; true when the file was
+  /// replaced and its folder synced.
+  bool DeviceReplace(const char* path, const void* data, u32 n) override;
 
   // --- Device and archives -----------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "files/ReplaceFile.h"
 
+#include "database/DBPath.h"
 #include "files/FileSystem.h"
 
 namespace vost {
@@ -16,6 +17,11 @@ EReplaceResult ReplaceFile(CFileSystem& device, const String& name, const u8* da
   if (!ok) {
     device.Remove(temp.GetCStr());
     return EReplaceResult::kWriteFailed;
+  }
+  // The rename is an entry of the folder: until the folder reaches the
+  // device, a power cut may bring back the old name, or none.
+  if (!device.DeviceSyncFolder(Path_GetFolder(Path_Normalize(name.GetCStr()), false).GetCStr())) {
+    return EReplaceResult::kSyncFailed;
   }
   return EReplaceResult::kReplaced;
 }

@@ -8,6 +8,7 @@ void CChunkReader::Begin(IStream* stream, bool headerless) {
   m_pStream = stream;
   m_pView = stream ? stream->GetMemoryView() : nullptr;
   m_bFailed = false;
+  m_pFailedCondition = nullptr;
   m_uObjectVersion = 0;
   if (headerless) {
     m_uTag = 0;
@@ -22,7 +23,7 @@ void CChunkReader::Begin(IStream* stream, bool headerless) {
 
 void CChunkReader::SetFailed(const char* place, const char* condition) {
   (void)place;
-  (void)condition;
+  if (!m_bFailed) m_pFailedCondition = condition;
   m_bFailed = true;
 }
 

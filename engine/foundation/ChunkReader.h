@@ -74,8 +74,11 @@ class CChunkReader {
 
   bool HasFailed() const { return m_bFailed; }
   /// Marks the read as failed. `place` and `condition` name the rejecting
-  /// reader and its test for whoever reads the call site; they are not kept.
+  /// reader and its test; they must be texts that live as long as the
+  /// program (literals). The first failure's are kept.
   void SetFailed(const char* place, const char* condition);
+  /// The condition of the first failure; null while none.
+  const char* GetFailedCondition() const { return m_pFailedCondition; }
 
   /// True without a stream, else the stream's IsEOF.
   bool IsEnd() const { return !m_pStream || m_pStream->IsEOF(); }
@@ -145,6 +148,7 @@ class CChunkReader {
   u32 m_uObjectVersion = 0;
   bool m_bFailed = false;
   bool m_bVersioned = false;
+  const char* m_pFailedCondition = nullptr;
   IStream* m_pStream = nullptr;
   /// The stream as a memory view, read without a call through the
   /// interface; null for any other stream.

@@ -34,6 +34,16 @@ class IFileSystem {
   /// The device's file, created or truncated, for reading and writing; null
   /// when the device cannot write there.
   virtual TSmartPtr<IFile> DeviceOpen(const char* path) = 0;
+  /// Replaces the device's file `path` with the `n` bytes at `data` so that a
+  /// failure or a power cut part-way leaves the old file whole (a temporary
+  /// file, synced, renamed over it, the folder synced); true when it was.
+  /// A file system that cannot do that answers false, writing nothing.
+  virtual bool DeviceReplace(const char* path, const void* data, u32 n) {
+    (void)path;
+    (void)data;
+    (void)n;
+    return false;
+  }
   /// Adds the names matching the wildcard `pattern` to `list` (relative to
   /// the pattern's folder) and answers the list's count.
   virtual u32 FindFiles(const char* pattern, TArray<String>& list) = 0;

@@ -41,6 +41,7 @@
 #include "online/StoreDevice.h"
 #include "platform/DeviceTable.h"
 #include "platform/EventParam.h"
+#include "platform/InputDevice.h"
 #include "platform/PlatformEvents.h"
 #include "platform/PlatformTouches.h"
 #include "platform/ProjectInfo.h"
@@ -175,6 +176,8 @@ class CPlatform : public IObject {
   virtual CLeaderboards* GetLeaderboards() { return &m_Leaderboards; }
   virtual CEventReceiver* GetConsoleDevice() { return &m_ConsoleDevice; }
   virtual CAudioDevice* GetAudioDevice() { return &m_AudioDevice; }
+  /// The game controllers; the base has none.
+  virtual CInputDevice* GetInputDevice() { return &m_InputDevice; }
   virtual IRandom* GetRandom() { return &m_Random; }
   virtual CIAPDevice* GetIAPDevice() { return &m_IAPDevice; }
   virtual IPlatformListener* GetListener() { return &m_Listener; }
@@ -269,6 +272,7 @@ class CPlatform : public IObject {
   CLeaderboards m_Leaderboards;
   CEventReceiver m_ConsoleDevice;
   CAudioDevice m_AudioDevice;
+  CInputDevice m_InputDevice;
   CRandomDrand48 m_Random;
   CIAPDevice m_IAPDevice;
   IPlatformListener m_Listener;

@@ -77,6 +77,18 @@ struct Event_PlatformFlag {
   u8 m_uiValue = 0;
 };
 
+/// The platform's general event. Nothing on this platform raises it; kind 8
+/// with the flag set is a request to leave the application.
+struct Event_Platform {
+  static constexpr u32 kKindLeave = 8;
+
+  u32 m_uiValue = 0;
+  u32 m_uiKind = 0;
+  u8 m_auiData[8] = {};
+  u8 m_uiFlag = 0;
+  u8 m_auiFiller[3] = {};
+};
+
 /// A key of the game controller.
 struct Event_Key {
   static constexpr u16 kFlagDown = 1;
@@ -89,7 +101,7 @@ struct Event_Key {
 };
 
 static_assert(sizeof(Event_Tick) == 16 && sizeof(Event_Render) == 20 && sizeof(Event_Orientation) == 8 &&
-                  sizeof(Event_Active) == 2 && sizeof(Event_Key) == 8,
+                  sizeof(Event_Active) == 2 && sizeof(Event_Key) == 8 && sizeof(Event_Platform) == 20,
               "every byte of a platform event is a field");
 
 }  // namespace vost

@@ -18,6 +18,9 @@ enum EGraphicsType : u32 {
   kGraphicsGLES2 = 1,
   kGraphicsGLES3 = 2,
   kGraphicsMetal = 3,
+  /// The base render device, which draws nothing: what start-up falls back
+  /// to when Metal was asked for and is not there.
+  kGraphicsBaseDevice = 5,
 };
 
 struct CProjectInfo {
@@ -43,6 +46,11 @@ struct CProjectInfo {
   i32 m_iDragThresholdY = 30;
   /// An ended touch reports no movement.
   u8 m_uiClearDeltaOnEnd = 1;
+  /// Above 0: the OpenGL ES device is asked for multisampling with this
+  /// many samples.
+  i32 m_iMultisampleCount = 0;
+  /// Set: the OpenGL ES device enables its discard extension.
+  u8 m_uiDiscard = 0;
   /// Start-up exchanges screen width and height, and render width and height.
   u8 m_uiSwapSize = 0;
   /// Replaced at start-up by the installed application's version.

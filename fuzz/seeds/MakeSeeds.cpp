@@ -6,6 +6,7 @@
 
 #include "AppSave.h"
 #include "ArchivePacker.h"
+#include "Seeds.h"
 #include "common/FuzzPlatform.h"
 #include "common/NetRoom.h"
 #include "database/DBManager.h"
@@ -697,6 +698,12 @@ void MakeResourceSeeds() {
 
 }  // namespace
 
+void fuzz::SaveSeed(const char* target, const std::string& what, const std::vector<u8>& bytes) {
+  Save(target, what, bytes);
+}
+
+const char* fuzz::TextTourSeed() { return kTextTour; }
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s <corpus folder>\n", argv[0]);
@@ -715,5 +722,6 @@ int main(int argc, char** argv) {
   MakeStreamSeeds();
   MakeImageSeeds();
   MakeResourceSeeds();
+  fuzz::MakeReaderSeeds();
   return 0;
 }

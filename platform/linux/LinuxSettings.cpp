@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxSettings.h"
 
+#include "platform/linux/PlatformSystem.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -44,7 +46,8 @@ SLinuxSettings SLinuxSettings::FromEnvironment() {
   SLinuxSettings settings;
   settings.m_sDataFolder = kDefaultDataFolder;
   settings.m_sUserFolder = DefaultUserFolder();
-  settings.m_sDeviceModel = kDefaultDeviceModel;
+  settings.m_sDeviceModel = Platform::GetHardwareModel();
+  if (settings.m_sDeviceModel.IsEmpty()) settings.m_sDeviceModel = kDefaultDeviceModel;
   settings.m_sDeviceName = HostName();
   settings.m_sClientVersion = kDefaultClientVersion;
   return settings;

@@ -13,6 +13,7 @@ namespace vost {
 
 struct SLinuxSettings {
   static constexpr const char* kDefaultDataFolder = "gamedata";
+  /// The model when the system does not tell its hardware name.
   static constexpr const char* kDefaultDeviceModel = "x86_64";
   static constexpr const char* kDefaultClientVersion = "1.0.0";
   /// The user's data folder is this folder inside the system's per-user data
@@ -24,7 +25,8 @@ struct SLinuxSettings {
   /// The player's own data (saves, the device identifier); created when
   /// missing.
   String m_sUserFolder;
-  /// The hardware model text the game stores with its saves.
+  /// The hardware model text: the platform classifies the device by it and
+  /// the game stores it with its saves.
   String m_sDeviceModel;
   /// The device's user-visible name, UTF-8.
   String m_sDeviceName;
@@ -33,12 +35,17 @@ struct SLinuxSettings {
   /// The folder that stands in for the cloud container (created when
   /// missing); empty, the default: the platform has no cloud storage.
   String m_sCloudFolder;
+  /// The desktop's answer to the cloud permission question, which it asks
+  /// once: naming a cloud folder is already the player's choice.
+  bool m_bCloudAllowed = true;
   SSaveKeyConstants m_SaveKey;
 
   /// The defaults: the data folder "gamedata", the user folder
   /// "$XDG_DATA_HOME/vost" (an absolute XDG_DATA_HOME only) else
-  /// "$HOME/.local/share/vost", the model "x86_64", the host name, the client
-  /// version "1.0.0", no cloud folder and the default key constants.
+  /// "$HOME/.local/share/vost", the model the machine's hardware name (uname;
+  /// "x86_64" when it cannot tell), the host name, the client version
+  /// "1.0.0", no cloud folder (allowed once named) and the default key
+  /// constants.
   static SLinuxSettings FromEnvironment();
   /// The user folder the environment points at, as FromEnvironment picks it.
   static String DefaultUserFolder();

@@ -12,6 +12,7 @@ namespace {
 
 class CTestApp : public CEngineGameApp {
  public:
+  CTestApp() : CEngineGameApp(nullptr) {}
   CDBManager* GetDBManager() override { return &m_Database; }
   CDBManager m_Database;
 };
@@ -34,7 +35,7 @@ TEST(GetDBNode, PathsResolveFromTheRoot) {
 TEST(GetDBNode, NothingWithoutADatabase) {
   EXPECT_TRUE(GetDBNode(nullptr, "/").IsNull());
   {
-    CEngineGameApp app;
+    CEngineGameApp app(nullptr);
     EXPECT_TRUE(GetDBNode(&app, "/").IsNull());
   }
   EXPECT_EQ(CEngineGameApp::Get(), nullptr);

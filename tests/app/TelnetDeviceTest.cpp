@@ -328,6 +328,28 @@ TEST_F(TelnetDevice, InputLimitsOfOnePoll) {
   }
 }
 
+TEST_F(TelnetDevice, ALineTooLongForAStringIsDroppedWholeAndTheConnectionGoesOn) {
+  // It used to be cut to what a string holds and fired without its line end.
+  for (const size_t length : {size_t(String::kMaxLength - 2), size_t(String::kMaxLength - 1)}) {
+    SCOPED_TRACE(length);
+    const std::string line(length, 'x');
+    for (size_t at = 0; at < line.size(); at += 8000) {
+      m_pClient->Send(std::string_view(line).substr(at, 8000));
+      m_Device.Update();
+    }
+    m_pClient->Send("\rok\n");
+    m_Device.Update();
+    const bool fits = length + 2 <= size_t(String::kMaxLength);  // with "\r\n"
+    const std::vector<std::string> expected =
+        fits ? std::vector<std::string>{line + "\r\n", "ok\n"} : std::vector<std::string>{"ok\n"};
+    EXPECT_EQ(m_Sink.m_aLines, expected);
+    EXPECT_EQ(m_Log.m_sText, fits ? "" : "CTelnetDeviceIOS: Line longer than 32765 characters dropped!\r\n");
+    EXPECT_EQ(m_pClient->Unread(), "\n");
+    m_Sink.m_aLines.clear();
+    m_Log.m_sText.clear();
+  }
+}
+
 TEST_F(TelnetDevice, ASecondClientReplacesTheFirst) {
   m_pClient->Send("ab");
   m_Device.Update();

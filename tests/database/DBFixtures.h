@@ -50,6 +50,19 @@ inline Bytes NodeBody(const std::string& name, u32 childCount, const Bytes& chil
   return Cat({Str(name), Le32(0), Le32(childCount), children});
 }
 
+/// A root holding "BEFORE", a chain of `depth` nested nodes, then "AFTER":
+/// past the read limit, the chain must fail the whole read rather than drop
+/// its deepest part and everything after it.
+inline Bytes DeepChainRoot(u32 depth) {
+  Bytes chain = Record("DBNO", NodeBody("leaf", 0));
+  for (u32 i = 0; i < depth; ++i) chain = Record("DBNO", NodeBody("n", 1, chain));
+  return Record("DBNO", NodeBody("", 3, Cat({Record("DBNO", NodeBody("BEFORE", 0)), chain,
+                                             Record("DBNO", NodeBody("AFTER", 0))})));
+}
+
+/// The database file header: its tag and version.
+inline Bytes DatabaseHeader() { return Cat({Le32(0xDA7ABA5E), Le32(0x10000)}); }
+
 /// Attaches `node` (a new plain node when null), named `name`, as the last
 /// child of `parent` and returns it.
 inline CDBNodePtr AddChild(const CDBNodePtr& parent, const char* name, CDBNode* node = nullptr) {

@@ -218,3 +218,19 @@ TEST(DBLoadTest, AFileCutShortInsideItsLastChildStillGivesTheChildrenBefore) {
     EXPECT_EQ(CDBNodePtr(loaded).GetChild(1)->GetInt("x", 0), 2);
   }
 }
+
+TEST(DBLoadTest, AChainDeeperThanTheReadLimitFailsTheWholeFile) {
+  // 300 levels: the read stops at 256, and a file that loaded would show
+  // "BEFORE" and a cut chain, with "AFTER" silently gone.
+  for (const u32 depth : {200u, 300u}) {
+    SCOPED_TRACE(depth);
+    SDataFolder f;
+    const Bytes bytes = Cat({DatabaseHeader(), DeepChainRoot(depth)});
+    f.PutBytes("deep.qvb", std::string(bytes.begin(), bytes.end()));
+    const TSmartPtr<CDBNode> loaded = f.db.LoadBinary("deep.qvb");
+    EXPECT_EQ(loaded.Get() != nullptr, depth == 200u);
+    EXPECT_EQ(f.db.Load("deep.qvb"), depth == 200u);
+    EXPECT_EQ(f.db.GetRoot().GetChildCount(), depth == 200u ? 3u : 0u);
+    EXPECT_EQ(CDBNode::ms_iRecursionCounter, 0);
+  }
+}

@@ -186,11 +186,11 @@ TEST(DBNodeReadWriteTest, NestingLimitIs256AncestorsAndTheCounterRecovers) {
   EXPECT_FALSE(failed);
   EXPECT_EQ(Depth(deep.Get()), 256u);
 
-  // The deepest node is refused; each enclosing read stops at its last child.
+  // The deepest node is refused, and with it every read around it: a chain
+  // that stopped there would pass for the whole file.
   TSmartPtr<CDBNode> tooDeep = ReadNode(registry, Chain(257), &failed);
   EXPECT_TRUE(failed);
-  ASSERT_TRUE(tooDeep);
-  EXPECT_EQ(Depth(tooDeep.Get()), 256u);
+  EXPECT_FALSE(tooDeep);
   EXPECT_EQ(CDBNode::ms_iRecursionCounter, 0);
 
   deep = ReadNode(registry, Chain(256), &failed);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,7 +68,10 @@ TEST(DBParserTest, ALineLongerThanAStringHoldsEndsTheFileLikeABadCharacter) {
   // line ended there, nor the next lines as the rest of its string.
   const std::string longLine = "string s = \"" + std::string(40000, 'x') + "\"";
   const std::string out = f.Parse("int a = 1\n" + longLine + "\nint c = 3\n");
-  EXPECT_EQ(out, "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n");
+  // The second line names the limit: the first alone does not say why.
+  EXPECT_EQ(out,
+            "t.hxx(2) : error DBCONSOLE: Unable to parse line!\r\n"
+            "t.hxx(2) : error DBCONSOLE: Line longer than 32764 characters - the reading stops here.\r\n");
   const CDBNodePtr root = f.db.GetRoot();
   EXPECT_EQ(IntAt(root, "a"), 1);
   EXPECT_EQ(f.db.GetRoot()->Find("s"), nullptr);
@@ -449,6 +454,45 @@ TEST(DBParserTest, UntrustedTextOpensNoFileAndRunsNoCommand) {
   f.Parse(text, "again.hxx");
   EXPECT_EQ(IntAt(f.db.GetRoot(), "inner"), 1);
   EXPECT_EQ(note.calls, (std::vector<std::string>{"note;x;"}));
+}
+
+TEST(DBParserTest, ClonesStopAtTheDatabasesNodeLimitInEveryText) {
+  // 30 levels, each cloning the one before twice: a few hundred bytes of
+  // trusted text that would otherwise grow to billions of nodes.
+  std::string text = "n0\n";
+  for (int i = 1; i < 30; ++i) {
+    const std::string prior = "</n" + std::to_string(i - 1) + ">";
+    text += "n" + std::to_string(i) + " {\n" + prior + " a\n" + prior + " b\n}\n";
+  }
+  ParserFixture f;
+  f.db.SetNodeLimit(100000);
+  const std::string out = f.Parse(text);
+  EXPECT_LE(CDBNode::GetLiveCount(), 100000u);
+
+  // The first refusal names the statement, then the limit, at its line.
+  const std::regex first(
+      "t\\.hxx\\((\\d+)\\) : error DBCONSOLE: Failed to create template \\(/n(\\d+)\\) [ab]\\.\r\n"
+      "t\\.hxx\\(\\1\\) : error DBCONSOLE: Clone refused! - It would take the database past its limit of 100000 "
+      "nodes\\.\r\n[^]*");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(out, match, first)) << out.substr(0, 400);
+  const int refused = std::stoi(match[2]);
+  EXPECT_GT(refused, 10);
+  // What was made before stays whole: each level holds two full copies.
+  const CDBNodePtr whole = f.Node(("n" + std::to_string(refused)).c_str());
+  ASSERT_TRUE(whole.IsValid());
+  EXPECT_EQ(whole.GetChildCount(), 2u);
+  EXPECT_EQ(f.Node(("n" + std::to_string(refused) + ".b.b").c_str()).GetChildCount(), 2u);
+  // Later clones of the cut-short levels are small and go through; every
+  // refusal comes as the same pair of lines, and nothing else goes wrong.
+  const auto count = [&out](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+    return n;
+  };
+  const size_t refusals = count("Clone refused!");
+  EXPECT_EQ(count("Failed to create template"), refusals);
+  EXPECT_EQ(count("error"), 2 * refusals);
 }
 
 TEST(DBParserTest, UntrustedTextCopiesALimitedNumberOfNodes) {

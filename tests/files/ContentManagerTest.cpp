@@ -1,3 +1,4 @@
+#include "FailingFileDevice.h"
 #include "FileTestSupport.h"
 #include "files/ContentManager.h"
 #include "files/FileDevice.h"
@@ -81,4 +82,19 @@ TEST(ContentManager, ASaveThatCannotCreateItsFileReportsIt) {
   CContentManager registry(&docs.device);
   registry.SetChanged(true);
   EXPECT_FALSE(registry.Save());
+}
+
+TEST(ContentManager, AFailedSaveKeepsThePreviousFileWhole) {
+  // It used to be truncated and written in place: a write that failed left
+  // it empty or cut short.
+  ScratchDir dir;
+  vost::test::WriteFile(dir.GetPath(), "content.sav", vost::test::ToBytes("the previous registry"));
+  vost::test::CFailingFileDevice device(dir.GetPath().string());
+  device.m_Faults = {.write = true};
+  CContentManager registry(&device);
+  registry.AddItem(String("abc"), 5, 7, 1, 0);
+  registry.SetChanged(true);
+  EXPECT_FALSE(registry.Save());
+  EXPECT_EQ(ReadFile(dir.GetPath() / "content.sav"), vost::test::ToBytes("the previous registry"));
+  EXPECT_FALSE(std::filesystem::exists(dir.GetPath() / "content.sav.tmp"));
 }

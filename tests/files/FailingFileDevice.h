@@ -1,9 +1,10 @@
 #pragma once
 
-// A documents device whose writes, closes, renames or openings for writing
-// can be made to fail, for the tests of code that must survive them; and a
-// platform that hands it out as its save-file device and makes itself the
-// current platform while it lives.
+// A documents device whose writes, closes, renames, folder syncs or openings
+// for writing can be made to fail, for the tests of code that must survive
+// them, and that notes each of those calls in order; and a platform that
+// hands it out as its save-file device and makes itself the current platform
+// while it lives.
 
 #include "files/FileDevice.h"
 #include "foundation/File.h"
@@ -11,6 +12,7 @@
 #include "platform/Platform.h"
 
 #include <string>
+#include <vector>
 
 namespace vost::test {
 
@@ -19,14 +21,24 @@ struct SFaults {
   bool write = false;   // every write takes half its bytes
   bool close = false;   // Close reports a failure (after closing)
   bool rename = false;  // every rename fails
+  bool sync = false;    // every folder sync fails
 };
+
+/// The device's calls, in order: "open <path>", "write", "close",
+/// "rename <from> <to>", "sync <folder>", "remove <path>" (a run of writes is
+/// noted once).
+using CallLog = std::vector<std::string>;
 
 /// Passes everything through to the inner stream, except that writes come up
 /// short when asked to.
 class CFaultyStream : public IStream {
  public:
-  CFaultyStream(IStream* inner, bool failWrite) : m_pInner(inner), m_bFailWrite(failWrite) {}
-  i32 Write(const void* data, u32 n) override { return m_pInner->Write(data, m_bFailWrite ? n / 2 : n); }
+  CFaultyStream(IStream* inner, bool failWrite, CallLog* calls = nullptr)
+      : m_pInner(inner), m_bFailWrite(failWrite), m_pCalls(calls) {}
+  i32 Write(const void* data, u32 n) override {
+    if (m_pCalls && (m_pCalls->empty() || m_pCalls->back() != "write")) m_pCalls->push_back("write");
+    return m_pInner->Write(data, m_bFailWrite ? n / 2 : n);
+  }
   i32 Read(void* buffer, u32 n) override { return m_pInner->Read(buffer, n); }
   u32 GetLength() const override { return m_pInner->GetLength(); }
   bool CanRead() const override { return m_pInner->CanRead(); }
@@ -38,20 +50,25 @@ class CFaultyStream : public IStream {
  private:
   IStream* m_pInner;
   bool m_bFailWrite;
+  CallLog* m_pCalls;
 };
 
 class CFaultyFile : public IFile {
  public:
-  CFaultyFile(const TSmartPtr<IFile>& inner, const SFaults& faults)
-      : m_spInner(inner), m_Stream(inner->GetStream(), faults.write), m_bFailClose(faults.close) {}
+  CFaultyFile(const TSmartPtr<IFile>& inner, const SFaults& faults, CallLog* calls = nullptr)
+      : m_spInner(inner), m_Stream(inner->GetStream(), faults.write, calls), m_bFailClose(faults.close), m_pCalls(calls) {}
   IStream* GetStream() override { return &m_Stream; }
   u32 GetSize() override { return m_spInner->GetSize(); }
-  bool Close() override { return m_spInner->Close() && !m_bFailClose; }
+  bool Close() override {
+    if (m_pCalls) m_pCalls->push_back("close");
+    return m_spInner->Close() && !m_bFailClose;
+  }
 
  private:
   TSmartPtr<IFile> m_spInner;
   CFaultyStream m_Stream;
   bool m_bFailClose;
+  CallLog* m_pCalls;
 };
 
 class CFailingFileDevice : public CFileDevice {
@@ -60,16 +77,27 @@ class CFailingFileDevice : public CFileDevice {
     SetRootKind(kRootDocuments);
   }
   TSmartPtr<IFile> DeviceOpenReadWrite(const char* path) override {
+    m_Calls.push_back(std::string("open ") + path);
     if (m_Faults.open) return {};
     TSmartPtr<IFile> file = CFileDevice::DeviceOpenReadWrite(path);
-    if (!file || (!m_Faults.write && !m_Faults.close)) return file;
-    return TSmartPtr<IFile>(new CFaultyFile(file, m_Faults));
+    if (!file) return file;
+    return TSmartPtr<IFile>(new CFaultyFile(file, m_Faults, &m_Calls));
   }
   bool DeviceRename(const char* from, const char* to) override {
+    m_Calls.push_back(std::string("rename ") + from + " " + to);
     return !m_Faults.rename && CFileDevice::DeviceRename(from, to);
+  }
+  bool DeviceSyncFolder(const char* path) override {
+    m_Calls.push_back(std::string("sync ") + path);
+    return !m_Faults.sync && CFileDevice::DeviceSyncFolder(path);
+  }
+  bool DeviceRemove(const char* path) override {
+    m_Calls.push_back(std::string("remove ") + path);
+    return CFileDevice::DeviceRemove(path);
   }
 
   SFaults m_Faults;
+  CallLog m_Calls;
 };
 
 /// The current platform while it lives; its save-file device works in `root`.

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -148,4 +151,121 @@ TEST(PackerInterop, ProjectPackerRefusesNamesTheReaderWouldConfuse) {
     EXPECT_FALSE(fs::exists(archive + ".tmp"));
     EXPECT_NE(std::system((std::string(VOST_BARPACK) + " list " + archive + " 2>/dev/null").c_str()), 0);
   }
+}
+
+namespace {
+
+struct SToolRun {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+SToolRun Barpack(const std::string& args) {
+  SToolRun run;
+  FILE* pipe = popen((std::string(VOST_BARPACK) + " " + args + " 2>&1").c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) run.output.append(buffer, got);
+  const int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+}  // namespace
+
+TEST(PackerInterop, ListingEscapesControlCharactersInNames) {
+  // A name with a line feed and a terminal escape printed raw could forge a
+  // listing line or drive the terminal.
+  ScratchDir dir;
+  vost::test::SRawArchive raw;
+  raw.data = ToBytes("ab");
+  raw.records = {{8, 1, 0, "a\nFile: forged"}, {9, 1, 0, "\x1b[31mred\\x"}};
+  raw.Write(dir.GetPath() / "odd.bar");
+  const SToolRun run = Barpack("list " + Quoted(dir.GetPath() / "odd.bar"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("File: a\\x0AFile: forged "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("File: \\x1B[31mred\\\\x "), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find('\x1b'), std::string::npos);
+  EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 3);
+}
+
+TEST(PackerInterop, PackingRefusesControlCharactersAndFollowsLinksOnlyWhenAsked) {
+  ScratchDir dir;
+  const fs::path content = dir.GetPath() / "content";
+  const fs::path archive = dir.GetPath() / "out.bar";
+  WriteFile(content, "plain.txt", ToBytes("plain"));
+  WriteFile(dir.GetPath(), "elsewhere/secret.txt", ToBytes("outside"));
+  fs::create_symlink(dir.GetPath() / "elsewhere/secret.txt", content / "linked.txt");
+
+  // A link is refused, naming it and the option.
+  SToolRun run = Barpack("pack " + Quoted(content) + " " + Quoted(archive));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("'linked.txt' is a symbolic link (to '" + (dir.GetPath() / "elsewhere/secret.txt").string() +
+                            "'); pack with --follow-links"),
+            std::string::npos)
+      << run.output;
+  EXPECT_FALSE(fs::exists(archive));
+
+  // Asked to, it packs the target under the link's name and says so.
+  run = Barpack("pack " + Quoted(content) + " " + Quoted(archive) + " --follow-links");
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("barpack: following 'linked.txt' -> '"), std::string::npos) << run.output;
+  EXPECT_NE(Barpack("list " + Quoted(archive)).output.find("File: linked.txt "), std::string::npos);
+
+  // A folder link back to a folder that holds it would never end.
+  fs::create_directory_symlink(content, content / "loop");
+  run = Barpack("pack " + Quoted(content) + " " + Quoted(dir.GetPath() / "loop.bar") + " --follow-links");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("'loop' links to a folder that holds it"), std::string::npos) << run.output;
+  fs::remove(content / "loop");
+
+  WriteFile(content, "bad\nname.txt", ToBytes("x"));
+  run = Barpack("pack " + Quoted(content) + " " + Quoted(dir.GetPath() / "bad.bar") + " --follow-links");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.output.find("the name 'bad\\x0Aname.txt' holds a control character"), std::string::npos)
+      << run.output;
+  EXPECT_FALSE(fs::exists(dir.GetPath() / "bad.bar"));
+}
+
+TEST(PackerInterop, ARefusedArchiveIsListedWithTheFieldThatIsWrong) {
+  using vost::test::SRawArchive;
+  struct Case {
+    const char* what;
+    SRawArchive raw;
+    const char* reason;
+  };
+  const auto with = [](auto change) {
+    SRawArchive raw;
+    raw.data = ToBytes("ab");
+    raw.records = {{8, 2, 0, "a.txt"}};
+    change(raw);
+    return raw;
+  };
+  const Case cases[] = {
+      {"tag", with([](SRawArchive& r) { r.tag = 0x12345678; }), "the header's tag is not \"BARC\""},
+      {"version", with([](SRawArchive& r) { r.version = 2; }), "the header's version is 2, not 1"},
+      {"trailer", with([](SRawArchive& r) { r.trailer = 0; }), "the trailer's mark is not \"EOAC\""},
+      {"index offset", with([](SRawArchive& r) { r.indexOffset = 4; }), "the trailer's index offset 4 lies outside"},
+      {"count", with([](SRawArchive& r) { r.records.assign(8193, {8, 2, 0, "a"}); }),
+       "the index lists 8193 entries; an archive holds at most 8192"},
+      {"cut index", with([](SRawArchive& r) { r.truncateIndexBy = 15; }), "the index is cut short"},
+      {"no usable record", with([](SRawArchive& r) { r.records = {{8, 100, 0, "far.txt"}}; }),
+       "none of its 1 records is usable"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    c.raw.Write(dir.GetPath() / "bad.bar");
+    const SToolRun run = Barpack("list " + Quoted(dir.GetPath() / "bad.bar"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.output.find(std::string("is not an archive the engine mounts: ") + c.reason), std::string::npos)
+        << run.output;
+  }
+  ScratchDir dir;
+  WriteFile(dir.GetPath(), "short.bar", ToBytes("BARC"));
+  EXPECT_NE(Barpack("list " + Quoted(dir.GetPath() / "short.bar")).output.find("the file is 4 bytes, too short"),
+            std::string::npos);
 }

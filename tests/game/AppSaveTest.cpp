@@ -1,3 +1,4 @@
+#include "../database/DBFixtures.h"
 #include "SaveTestSupport.h"
 #include "foundation/ZStream.h"
 
@@ -310,6 +311,12 @@ TEST(AppSave, ParseFileNamesWhatIsWrongWithAPayload) {
   };
   Bytes cut = good;
   cut.resize(8 + 20);
+  // A node chain deeper than a read takes: it used to load cut short, with
+  // what followed it gone, and be applied as a good save.
+  Bytes deep(good.begin(), good.begin() + 8);
+  for (const Bytes& part : {vost::test::DatabaseHeader(), vost::test::DeepChainRoot(300)}) {
+    deep.insert(deep.end(), part.begin(), part.end());
+  }
   struct Case {
     const char* what;
     Bytes payload;
@@ -319,6 +326,7 @@ TEST(AppSave, ParseFileNamesWhatIsWrongWithAPayload) {
       {"another tag", patched(0, FourCC("GORX")), CSaveManagerBase::kResultBadVersion},
       {"version 2", patched(4, 2), CSaveManagerBase::kResultBadVersion},
       {"no readable node", cut, CSaveManagerBase::kResultBadData},
+      {"a chain past the read limit", deep, CSaveManagerBase::kResultBadData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

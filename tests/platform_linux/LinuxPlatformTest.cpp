@@ -5,6 +5,7 @@
 #include "platform/linux/LinuxPlatform.h"
 
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -167,7 +168,9 @@ TEST(LinuxPlatform, DefaultsFollowTheEnvironment) {
   }
   const SLinuxSettings settings = SLinuxSettings::FromEnvironment();
   EXPECT_EQ(settings.m_sDataFolder, "gamedata");
-  EXPECT_EQ(settings.m_sDeviceModel, "x86_64");
+  utsname names{};
+  ASSERT_EQ(uname(&names), 0);
+  EXPECT_EQ(settings.m_sDeviceModel, names.machine) << "the machine's hardware name";
   EXPECT_EQ(settings.m_sClientVersion, "1.0.0");
   char host[256] = {};
   ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);

@@ -3,6 +3,7 @@
 // the sources, python's zlib on the compressed form, and the failures that
 // must stop a build.
 
+#include "../database/DBFixtures.h"
 #include "../foundation/ExternalTool.h"
 
 #include <gtest/gtest.h>
@@ -132,13 +133,13 @@ TEST(DBToolTest, ProblemsFailWithTheirFileAndLineAndWriteNothing) {
       {"compile broken -o out.qvc", 1,
        "broken/a.hxx(2) : error DBCONSOLE: syntax error : = found after int but was expecting a user name.\n"},
       {"export broken", 1, "broken/a.hxx(2) : error DBCONSOLE:"},
-      {"compile missing -o out.qvc", 1, "cannot open 'missing/gone.hxx'"},
+      {"compile missing -o out.qvc", 1, "missing/a.hxx(1): cannot open 'missing/gone.hxx'"},
       {"compile plain -o out.qvc", 1, "no *.hxx sources in 'plain'"},
       {"compile nothing.hxx -o out.qvc", 1, "no such file or folder 'nothing.hxx'"},
-      {"export plain/readme.txt", 1, "'plain/readme.txt' is not a compiled database file"},
+      {"export plain/readme.txt", 1, "'plain/readme.txt' is not a compiled database file (its first bytes"},
       // Their kind exists only while the text is read: a database reading
       // the compiled file would skip them.
-      {"compile kinds -o out.qvb", 1, "'/armory.pistol' is an instance of a template"},
+      {"compile kinds -o out.qvb", 1, "'/armory.pistol' is an instance of a template, which a compiled file"},
       {"compile broken -o out.bin", 2, "must end in .qvc"},
       {"compile broken", 2, "usage"},
       {"export", 2, "usage"},
@@ -167,6 +168,63 @@ TEST(DBToolTest, TheGamesOwnSourcesCompileCleanly) {
   const SRun text = Tool(out, "export db.qvc", out);
   EXPECT_NE(text.out.find("\r\n   node savegame\r\n   {\r\n\r\n      node settings\r\n"), std::string::npos)
       << text.out;
+}
+
+TEST(DBToolTest, EveryProblemNamesWhatRefusedItAndCountsAsAnError) {
+  ScratchDir scratch;
+  const fs::path out = scratch.GetPath();
+  using vost::test::Bytes;
+  auto put = [&out](const std::string& name, const Bytes& bytes) {
+    fs::create_directories((out / name).parent_path());
+    std::ofstream(out / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  };
+  const Bytes header = vost::test::DatabaseHeader();
+  put("deep.qvb", vost::test::Cat({header, vost::test::DeepChainRoot(300)}));
+  const Bytes whole = vost::test::Cat({header, vost::test::DeepChainRoot(3)});
+  put("cut.qvb", Bytes(whole.begin(), whole.begin() + 30));
+  put("nodes/f.qvb", whole);
+  // The reader refuses the count before it reads a child.
+  put("wide.qvb", vost::test::Cat({header, vost::test::Record("DBNO", vost::test::NodeBody("", 150001))}));
+  put("newer.qvb", vost::test::Cat({vost::test::Le32(0xDA7ABA5E), vost::test::Le32(0x20000), Bytes(20, 0)}));
+  WriteText(out / "nodes/a.hxx", "game { }\n#import \"/x|f.qvb\"\n#import \"/game|gone.qvb\"\n");
+  std::string many = "big\n{\n";
+  for (int i = 0; i <= 2048; ++i) many += "int p" + std::to_string(i) + " = 1\n";
+  WriteText(out / "params/a.hxx", many + "}\n");
+  WriteText(out / "long/a.hxx", "a\n" + std::string(40000, 'x') + "\n");
+
+  struct Case {
+    const char* args;
+    std::vector<std::string> messages;
+    unsigned errors;
+  };
+  const Case cases[] = {
+      // It loaded before, showing "BEFORE" and a cut chain without "AFTER".
+      {"export deep.qvb", {"dbtool: 'deep.qvb' is refused: its nodes nest deeper than 256 levels\n"}, 1},
+      {"export cut.qvb", {"dbtool: 'cut.qvb' is damaged: its nodes are cut short"}, 1},
+      {"export wide.qvb", {"dbtool: 'wide.qvb' is refused: a node holds more than 150000 children\n"}, 1},
+      {"export newer.qvb", {"dbtool: 'newer.qvb' is a database file of version 0x20000; this tool reads 0x10000\n"}, 1},
+      // A compiled import into a node that does not exist was dropped without
+      // a word, and the output written.
+      {"compile nodes -o out.qvb",
+       {"dbtool: nodes/a.hxx(2): no node '/x' to import 'nodes/f.qvb' into\n",
+        "dbtool: nodes/a.hxx(3): 'nodes/gone.qvb' (named in an import) cannot be opened\n"},
+       2},
+      {"compile params -o out.qvb",
+       {"dbtool: '/big' has 2049 parameters; a compiled file holds at most 2048 a node\n"}, 1},
+      {"export long",
+       {"long/a.hxx(2) : error DBCONSOLE: Unable to parse line!\n",
+        "long/a.hxx(2) : error DBCONSOLE: Line longer than 32764 characters - the reading stops here.\n"},
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    const SRun run = Tool(out, c.args, out);
+    EXPECT_EQ(run.status, 1);
+    for (const std::string& message : c.messages) EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("dbtool: " + std::to_string(c.errors) + " error(s)"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(out / "out.qvb"));
+  }
 }
 
 TEST(DBToolTest, SampleAndGroupNodesCompileAndKindsNotBuiltAreRefused) {

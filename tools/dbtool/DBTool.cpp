@@ -2,10 +2,13 @@
 
 #include "database/DBTemplate.h"
 #include "database/DBURL.h"
+#include "database/ObjectStream.h"
+#include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/TextWriter.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +36,13 @@ void PrintToStderr(const char* text) {
   std::fputs(run, stderr);
 }
 
+/// The node's URL from the root, or its name when it has none.
+std::string PathOf(CDBNode* node) {
+  CDBURL url;
+  const String name = url.SetFromNode(CDBNodePtr(node)) ? url.ToString() : node->GetName();
+  return name.GetCStr();
+}
+
 void CountSubtree(const CDBNode* node, u32& nodes, u32& parameters) {
   if (!node) return;
   ++nodes;
@@ -42,32 +52,14 @@ void CountSubtree(const CDBNode* node, u32& nodes, u32& parameters) {
 
 }  // namespace
 
-// --- The watched device ------------------------------------------------------------
-
-TSmartPtr<IFile> CDBTool::CWatchedFileSystem::Note(TSmartPtr<IFile> file, const char* path) {
-  if (!file) m_Missing.push_back(path ? path : "");
-  return file;
-}
-
-TSmartPtr<IFile> CDBTool::CWatchedFileSystem::Open(const char* path, bool compressed) {
-  return Note(m_Device.Open(path, compressed), path);
-}
-
-TSmartPtr<IFile> CDBTool::CWatchedFileSystem::OpenDB(const char* path) { return Note(m_Device.OpenDB(path), path); }
-
-std::vector<std::string> CDBTool::CWatchedFileSystem::TakeMissing() {
-  std::vector<std::string> missing;
-  missing.swap(m_Missing);
-  return missing;
-}
-
 // --- The tool ---------------------------------------------------------------------------
 
-CDBTool::CDBTool() : m_Reader(".", "."), m_Writer(".", "."), m_Watched(m_Reader) {
+CDBTool::CDBTool() : m_Reader(".", "."), m_Writer(".", ".") {
   m_Writer.SetRootKind(CFileDevice::kRootDocuments);
   m_Listener.Bind(this, &CDBTool::OnText);
-  m_Database.SetFileSystem(&m_Watched);
+  m_Database.SetFileSystem(&m_Reader);
   m_Database.SetTextListener(&m_Listener);
+  m_Database.SetImportWatcher(this);
 }
 
 CDBTool::~CDBTool() = default;
@@ -92,15 +84,74 @@ void CDBTool::OnText(const String& text, CContext*) {
   PrintToStderr(text.GetCStr());
 }
 
+void CDBTool::Problem(const char* format, ...) {
+  ++m_uErrors;
+  std::fputs("dbtool: ", stderr);
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
+
+void CDBTool::OnImportFailed(const String& file, u32 line, const String& name, EProblem problem) {
+  std::string where;
+  if (!file.IsEmpty()) where = std::string(file.GetCStr()) + "(" + std::to_string(line) + "): ";
+  const std::string text = name.GetCStr();
+  const size_t bar = text.find('|');
+  switch (problem) {
+    case EProblem::kTextNotOpened:
+      Problem("%scannot open '%s' (named in an import)", where.c_str(), text.c_str());
+      break;
+    case EProblem::kNoTargetNode:
+      Problem("%sno node '%s' to import '%s' into", where.c_str(), text.substr(0, bar).c_str(),
+              text.substr(bar + 1).c_str());
+      break;
+    case EProblem::kCompiledNotLoaded: {
+      const std::string path = bar == std::string::npos ? text : text.substr(bar + 1);
+      Problem("%s'%s' (named in an import) %s", where.c_str(), path.c_str(), WhyNotLoaded(path).c_str());
+      break;
+    }
+  }
+}
+
+std::string CDBTool::WhyNotLoaded(const std::string& path) {
+  TSmartPtr<IFile> file = m_Reader.OpenDB(path.c_str());
+  if (!file) return "cannot be opened";
+  CMemoryStream bytes;
+  bytes.ReadFrom(file->GetStream());
+  bytes.Seek(0, IStream::kSeekStart);
+  const bool compressed = CFileSystem::IsCompressedDBPath(path.c_str());
+  CChunkReader reader;
+  reader.SetRegistry(&m_Database.GetRegistry());
+  reader.Begin(&bytes, false);
+  if (bytes.GetLength() < 8 || reader.GetTag() != CDBManager::kFileTag) {
+    return compressed ? "is not a compiled database file (no database header once inflated; the compressed data may "
+                        "be damaged)"
+                      : "is not a compiled database file (its first bytes are not a database header)";
+  }
+  if (reader.GetVersion() != CDBManager::kFileVersion) {
+    char version[64];
+    std::snprintf(version, sizeof version, "is a database file of version 0x%X; this tool reads 0x%X",
+                  reader.GetVersion(), CDBManager::kFileVersion);
+    return version;
+  }
+  const TSmartPtr<CSerializable> root(CObjectStream::ReadObject(&m_Database.GetRegistry(), reader));
+  const char* condition = reader.GetFailedCondition();
+  if (condition && std::strcmp(condition, CDBNode::kTooDeep) == 0) {
+    return "is refused: its nodes nest deeper than 256 levels";
+  }
+  if (condition && std::strcmp(condition, CDBNode::kTooManyChildren) == 0) {
+    return "is refused: a node holds more than 150000 children";
+  }
+  if (root && !KindCast<CDBNode>(root.Get())) return "is no database: its root is not a node";
+  return "is damaged: its nodes are cut short or hold counts past their limits";
+}
+
 bool CDBTool::Load(const std::vector<std::string>& inputs) {
   const u32 errorsBefore = m_uErrors;
-  bool ok = true;
-  for (const std::string& input : inputs) ok = LoadInput(input) && ok;
-  for (const std::string& missing : m_Watched.TakeMissing()) {
-    std::fprintf(stderr, "dbtool: cannot open '%s' (named in an import)\n", missing.c_str());
-    ok = false;
-  }
-  return ok && m_uErrors == errorsBefore;
+  for (const std::string& input : inputs) LoadInput(input);
+  return m_uErrors == errorsBefore;
 }
 
 bool CDBTool::LoadInput(const std::string& input) {
@@ -108,12 +159,12 @@ bool CDBTool::LoadInput(const std::string& input) {
   const fs::file_status status = fs::status(input, error);
   if (fs::is_directory(status)) return LoadFolder(input);
   if (!fs::is_regular_file(status)) {
-    std::fprintf(stderr, "dbtool: no such file or folder '%s'\n", input.c_str());
+    Problem("no such file or folder '%s'", input.c_str());
     return false;
   }
   const std::string path = ToDevicePath(input, true);
   if (!m_Database.LoadFile(path.c_str(), m_Database.GetRoot())) {
-    std::fprintf(stderr, "dbtool: '%s' is not a compiled database file\n", input.c_str());
+    Problem("'%s' %s", input.c_str(), WhyNotLoaded(path).c_str());
     return false;
   }
   return true;
@@ -126,7 +177,7 @@ bool CDBTool::LoadFolder(const std::string& folder) {
   // the folder instead; a folder given to the tool is a source folder.
   TArray<String> sources;
   if (m_Reader.FindFiles((path + "/*.hxx").c_str(), sources) == 0) {
-    std::fprintf(stderr, "dbtool: no *.hxx sources in '%s'\n", folder.c_str());
+    Problem("no *.hxx sources in '%s'", folder.c_str());
     return false;
   }
   return m_Database.LoadDatabase(path.c_str());
@@ -158,7 +209,7 @@ bool CDBTool::WriteFile(const std::string& path, bool compressed, Write write) {
     TSmartPtr<IFile> file =
         compressed ? m_Writer.DeviceOpenDBWrite(temporary.c_str()) : m_Writer.DeviceOpenWrite(temporary.c_str());
     if (!file) {
-      std::fprintf(stderr, "dbtool: cannot write '%s'\n", (path + ".tmp").c_str());
+      Problem("cannot write '%s'", (path + ".tmp").c_str());
       return false;
     }
     ok = write(file->GetStream());
@@ -167,22 +218,25 @@ bool CDBTool::WriteFile(const std::string& path, bool compressed, Write write) {
   if (ok) ok = m_Writer.DeviceRename(temporary.c_str(), devicePath.c_str());
   if (!ok) {
     m_Writer.DeviceRemove(temporary.c_str());
-    std::fprintf(stderr, "dbtool: writing '%s' failed\n", path.c_str());
+    Problem("writing '%s' failed", path.c_str());
+    return false;
   }
-  return ok;
+  // The new name reaches the disk only with its folder.
+  const std::string folder = fs::path(devicePath).parent_path().generic_string();
+  if (!m_Writer.DeviceSyncFolder(folder.c_str())) {
+    Problem("'%s' was written, but its folder could not be synced", path.c_str());
+    return false;
+  }
+  return true;
 }
 
 bool CDBTool::WriteCompiled(const std::string& path) {
-  if (!CheckStorable(m_Database.GetRootNode())) {
-    std::fprintf(stderr, "dbtool: '%s' not written: a compiled file cannot carry templates or their instances\n",
-                 path.c_str());
-    return false;
-  }
+  if (!CheckStorable(m_Database.GetRootNode(), 0)) return false;
   return WriteFile(path, CFileSystem::IsCompressedDBPath(path.c_str()),
                    [this](IStream* stream) { return m_Database.WriteNode(stream, m_Database.GetRoot()); });
 }
 
-bool CDBTool::CheckStorable(CDBNode* node) {
+bool CDBTool::CheckStorable(CDBNode* node, u32 depth) {
   if (!node) return true;
   // A template and its instances are stored under the template's own tag, a
   // kind that exists only while the text that declared it is read; a
@@ -190,14 +244,32 @@ bool CDBTool::CheckStorable(CDBNode* node) {
   const char* what = KindCast<CDBTemplate>(node)           ? "a template"
                      : KindCast<CDBTemplateInstance>(node) ? "an instance of a template"
                                                            : nullptr;
+  bool ok = true;
   if (what) {
-    CDBURL url;
-    const String name = url.SetFromNode(CDBNodePtr(node)) ? url.ToString() : node->GetName();
-    std::fprintf(stderr, "dbtool: '%s' is %s\n", name.GetCStr(), what);
+    Problem("'%s' is %s, which a compiled file cannot carry", PathOf(node).c_str(), what);
+    ok = false;
+  }
+  // The limits a reader keeps to: past them it refuses the node, and with it
+  // the whole file.
+  if (node->Count() > CMetaData::kMaxStoredEntries) {
+    Problem("'%s' has %u parameters; a compiled file holds at most %u a node", PathOf(node).c_str(), node->Count(),
+            CMetaData::kMaxStoredEntries);
+    ok = false;
+  }
+  u32 stored = 0;
+  for (u32 i = 0; i < node->ChildCount(); ++i) stored += node->ChildAt(i)->IsSerializable() ? 1 : 0;
+  if (stored > CDBNode::kMaxChildren) {
+    Problem("'%s' has %u children; a compiled file holds at most %u a node", PathOf(node).c_str(), stored,
+            CDBNode::kMaxChildren);
+    ok = false;
+  }
+  if (depth > static_cast<u32>(CDBNode::kMaxRecursion)) {
+    // Named once, at the first level past the limit.
+    Problem("'%s' lies %u levels deep; a compiled file holds nodes at most %d levels deep", PathOf(node).c_str(),
+            depth, CDBNode::kMaxRecursion);
     return false;
   }
-  bool ok = true;
-  for (u32 i = 0; i < node->ChildCount(); ++i) ok = CheckStorable(node->ChildAt(i)) && ok;
+  for (u32 i = 0; i < node->ChildCount(); ++i) ok = CheckStorable(node->ChildAt(i), depth + 1) && ok;
   return ok;
 }
 

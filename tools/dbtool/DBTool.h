@@ -11,9 +11,11 @@
 // Paths are taken as the command line gives them and read through a disk
 // device rooted at the current folder; an absolute path is made relative to
 // it, so that the parser's messages name files as the author wrote them.
-// Problems and every text the parser prints go to stderr. Outputs are
-// written next to their final name as "<name>.tmp" and renamed when
-// complete, so a failure leaves no output behind.
+// Problems and every text the parser prints go to stderr; each problem the
+// tool reports names its file (and, for an import, the importing file and
+// line) and what refused it, and counts as an error like the parser's own.
+// Outputs are written next to their final name as "<name>.tmp" and renamed
+// when complete, so a failure leaves no output behind.
 //
 // Allocates the database and what it reads. Not copyable; one thread.
 
@@ -29,7 +31,7 @@
 
 namespace vost::tools {
 
-class CDBTool {
+class CDBTool : private IImportWatcher {
  public:
   CDBTool();
   ~CDBTool();
@@ -45,9 +47,10 @@ class CDBTool {
   bool Load(const std::vector<std::string>& inputs);
 
   /// Writes the database's root as a compiled file, compressed when the
-  /// name contains ".qvc". A tree holding templates or their instances is
-  /// refused: a database reading the file would skip them. False, with a
-  /// message and nothing written, on failure.
+  /// name contains ".qvc". A tree holding templates or their instances, a
+  /// node with more parameters or stored children than a reader takes, or
+  /// nodes nested deeper than it reads, is refused, naming each such node.
+  /// False, with a message and nothing written, on failure.
   bool WriteCompiled(const std::string& path);
   /// The node text export of the whole database (lines end in "\r\n").
   std::string ExportText() { return ExportText(m_Database); }
@@ -60,7 +63,7 @@ class CDBTool {
   /// Nodes (the root included) and parameters of the database's tree.
   u32 GetNodeCount() const;
   u32 GetParameterCount() const;
-  /// Errors the parser reported so far.
+  /// Errors reported so far, the parser's and the tool's.
   u32 GetErrorCount() const { return m_uErrors; }
 
   /// The path by which the device opens `path` (relative to the current
@@ -69,41 +72,26 @@ class CDBTool {
   static std::string ToDevicePath(const std::string& path, bool file);
 
  private:
-  /// The disk device with every failed open recorded, so that an import
-  /// that names a missing file is reported.
-  class CWatchedFileSystem : public IFileSystem {
-   public:
-    explicit CWatchedFileSystem(CFileSystem& device) : m_Device(device) {}
-    TSmartPtr<IFile> Open(const char* path, bool compressed) override;
-    TSmartPtr<IFile> OpenDB(const char* path) override;
-    TSmartPtr<IFile> DeviceOpen(const char* path) override { return m_Device.DeviceOpen(path); }
-    u32 FindFiles(const char* pattern, TArray<String>& list) override { return m_Device.FindFiles(pattern, list); }
-    String GetFilePath(const char* path) override { return m_Device.GetFilePath(path); }
-
-    /// The paths that failed to open since the last call, emptied.
-    std::vector<std::string> TakeMissing();
-
-   private:
-    TSmartPtr<IFile> Note(TSmartPtr<IFile> file, const char* path);
-
-    CFileSystem& m_Device;
-    std::vector<std::string> m_Missing;
-  };
-
+  /// Prints "dbtool: " and the message to stderr, and counts an error.
+  void Problem(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  /// The import watcher's call: an import the parser passed over.
+  void OnImportFailed(const String& file, u32 line, const String& name, EProblem problem) override;
+  /// Why the compiled file at `path` (a device path) does not load.
+  std::string WhyNotLoaded(const std::string& path);
   bool LoadInput(const std::string& input);
   bool LoadFolder(const std::string& folder);
   void OnText(const String& text, CContext* context);
   /// Writes through `write` into "<path>.tmp", closes it and renames it.
   template <typename Write>
   bool WriteFile(const std::string& path, bool compressed, Write write);
-  /// False, naming each, when the subtree holds templates or instances.
-  static bool CheckStorable(CDBNode* node);
+  /// False, naming each, when the subtree at `node` (`depth` levels below
+  /// the root) holds what a compiled file cannot carry.
+  bool CheckStorable(CDBNode* node, u32 depth);
 
   CFileDevice m_Reader;
   CFileDevice m_Writer;
-  CWatchedFileSystem m_Watched;
   TEventListener<String> m_Listener;
-  /// Goes first: it holds the listener and the watched device.
+  /// Goes first: it holds the listener and the device.
   CDBManager m_Database;
   u32 m_uErrors = 0;
 };

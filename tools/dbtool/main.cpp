@@ -52,7 +52,10 @@ int Compile(const std::vector<std::string>& args) {
     std::fprintf(stderr, "dbtool: %u error(s); '%s' not written\n", tool.GetErrorCount(), output.c_str());
     return 1;
   }
-  if (!tool.WriteCompiled(output)) return 1;
+  if (!tool.WriteCompiled(output)) {
+    std::fprintf(stderr, "dbtool: %u error(s); '%s' not written\n", tool.GetErrorCount(), output.c_str());
+    return 1;
+  }
   std::fflush(stderr);  // the messages stand before the summary, as they did unbuffered
   std::printf("%s: %u nodes, %u parameters\n", output.c_str(), tool.GetNodeCount(), tool.GetParameterCount());
   return 0;
@@ -73,7 +76,10 @@ int Export(const std::vector<std::string>& args) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  if (!tool.WriteBytes(output, text)) return 1;
+  if (!tool.WriteBytes(output, text)) {
+    std::fprintf(stderr, "dbtool: %u error(s); '%s' not written\n", tool.GetErrorCount(), output.c_str());
+    return 1;
+  }
   std::printf("%s: %u nodes, %u parameters\n", output.c_str(), tool.GetNodeCount(), tool.GetParameterCount());
   return 0;
 }

@@ -55,18 +55,85 @@ bool CArchivePacker::ShouldCompress(const std::string& name) const {
                      [&](const std::string& pattern) { return fnmatch(pattern.c_str(), name.c_str(), 0) == 0; });
 }
 
-bool CArchivePacker::CollectNames(const std::string& folder, std::vector<std::string>& names) const {
-  std::error_code error;
-  const fs::path base(folder);
-  fs::recursive_directory_iterator it(base, error);
-  for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-    std::error_code typeError;
-    if (it->is_regular_file(typeError)) names.push_back(it->path().lexically_relative(base).generic_string());
+std::string CArchivePacker::EscapeName(const std::string& name) {
+  std::string out;
+  for (const char c : name) {
+    const u8 byte = static_cast<u8>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      char escape[5];
+      std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+      out += escape;
+    } else if (c == '\\') {
+      out += "\\\\";
+    } else {
+      out += c;
+    }
   }
-  if (error) {
-    std::fprintf(stderr, "barpack: cannot read the folder '%s': %s\n", folder.c_str(), error.message().c_str());
+  return out;
+}
+
+bool CArchivePacker::AddLink(const fs::path& path, const std::string& name, std::vector<std::string>& names) const {
+  std::error_code error;
+  const fs::path target = fs::read_symlink(path, error);
+  if (!m_bFollowLinks) {
+    std::fprintf(stderr, "barpack: '%s' is a symbolic link (to '%s'); pack with --follow-links to store what it points at\n",
+                 EscapeName(name).c_str(), EscapeName(target.string()).c_str());
     return false;
   }
+  const fs::file_status status = fs::status(path, error);
+  if (error || !(fs::is_regular_file(status) || fs::is_directory(status))) {
+    std::fprintf(stderr, "barpack: '%s' is a symbolic link to '%s', which is neither a file nor a folder\n",
+                 EscapeName(name).c_str(), EscapeName(target.string()).c_str());
+    return false;
+  }
+  std::printf("barpack: following '%s' -> '%s'\n", EscapeName(name).c_str(), EscapeName(target.string()).c_str());
+  if (fs::is_regular_file(status)) {
+    names.push_back(name);
+    return true;
+  }
+  // A folder reached through a link: a link back to one of its own folders
+  // would be walked without end.
+  const fs::path real = fs::canonical(path, error);
+  for (fs::path above = fs::canonical(path.parent_path(), error); !error; above = above.parent_path()) {
+    if (above == real) {
+      std::fprintf(stderr, "barpack: '%s' links to a folder that holds it ('%s')\n", EscapeName(name).c_str(),
+                   EscapeName(target.string()).c_str());
+      return false;
+    }
+    if (above == above.parent_path()) break;
+  }
+  std::vector<std::string> inner;
+  if (!CollectFolder(path, name + "/", inner)) return false;
+  names.insert(names.end(), inner.begin(), inner.end());
+  return true;
+}
+
+bool CArchivePacker::CollectFolder(const fs::path& folder, const std::string& prefix,
+                                   std::vector<std::string>& names) const {
+  std::error_code error;
+  fs::directory_iterator it(folder, error);
+  for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+    const std::string name = prefix + it->path().filename().string();
+    std::error_code typeError;
+    const fs::file_status status = it->symlink_status(typeError);
+    if (fs::is_symlink(status)) {
+      if (!AddLink(it->path(), name, names)) return false;
+    } else if (fs::is_directory(status)) {
+      if (!CollectFolder(it->path(), name + "/", names)) return false;
+    } else if (fs::is_regular_file(status)) {
+      names.push_back(name);
+    }
+  }
+  if (error) {
+    std::fprintf(stderr, "barpack: cannot read the folder '%s': %s\n", EscapeName(folder.string()).c_str(),
+                 error.message().c_str());
+    return false;
+  }
+  return true;
+}
+
+bool CArchivePacker::CollectNames(const std::string& folder, std::vector<std::string>& names) const {
+  if (!CollectFolder(fs::path(folder), std::string(), names)) return false;
   std::sort(names.begin(), names.end());
   if (names.empty()) {
     // The reader refuses an archive without entries.
@@ -79,6 +146,11 @@ bool CArchivePacker::CollectNames(const std::string& folder, std::vector<std::st
   }
   std::map<std::string, std::string> seen;
   for (const std::string& name : names) {
+    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<u8>(c) < 0x20 || c == 0x7F; })) {
+      std::fprintf(stderr, "barpack: the name '%s' holds a control character; a listing would print it as another\n",
+                   EscapeName(name).c_str());
+      return false;
+    }
     if (name.size() > static_cast<size_t>(String::kMaxLength)) {
       std::fprintf(stderr, "barpack: the name '%.60s...' is longer than %d bytes\n", name.c_str(), String::kMaxLength);
       return false;

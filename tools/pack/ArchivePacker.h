@@ -11,11 +11,16 @@
 // complete, so a failed pack leaves no archive. Every limit the reader
 // enforces is checked: at least one and at most 8192 entries, 256 MiB per stored entry, 1 GiB
 // in all, names of at most 32765 bytes that differ by more than letter case
-// and separator kind. Each file is read whole into memory while it is stored.
-// Problems go to stderr.
+// and separator kind. A name holding a control character is refused: a
+// listing would print it as something else. A symbolic link is refused
+// unless links are to be followed; then the file (or the folder's files) it
+// points at is packed under the link's name, and each followed link is
+// reported, as is a folder link that would loop. Each file is read whole into
+// memory while it is stored. Problems go to stderr, followed links to stdout.
 
 #include "foundation/Types.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,13 @@ class CArchivePacker {
   /// Adds a shell-style pattern (fnmatch, "*" also crossing "/") matched
   /// against each entry name.
   void AddCompressPattern(const std::string& pattern) { m_Patterns.push_back(pattern); }
+  /// Packs what symbolic links point at instead of refusing them.
+  void SetFollowLinks(bool follow) { m_bFollowLinks = follow; }
+
+  /// `name` with every control character (below 0x20, and 0x7F) written
+  /// "\xNN" and every backslash doubled, so that it prints as one line that
+  /// says what the name holds.
+  static std::string EscapeName(const std::string& name);
 
   /// Packs every regular file below `folder` into `archive`. False, with a
   /// message on stderr and no archive written, on any failure.
@@ -47,9 +59,17 @@ class CArchivePacker {
   };
 
   bool CollectNames(const std::string& folder, std::vector<std::string>& names) const;
+  /// Appends the files below `folder`, each named `prefix` and its path.
+  bool CollectFolder(const std::filesystem::path& folder, const std::string& prefix,
+                     std::vector<std::string>& names) const;
   bool Write(const std::string& folder, const std::vector<std::string>& names, const std::string& path);
 
+  /// Adds what the link `path` (named `name` below the folder) points at;
+  /// false, with a message, for a link that is refused.
+  bool AddLink(const std::filesystem::path& path, const std::string& name, std::vector<std::string>& names) const;
+
   std::vector<std::string> m_Patterns;
+  bool m_bFollowLinks = false;
   u32 m_uEntries = 0;
   u32 m_uCompressed = 0;
   u64 m_uArchiveSize = 0;

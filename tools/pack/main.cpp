@@ -8,8 +8,11 @@
 #include "foundation/Log.h"
 #include "foundation/RefObject.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -18,17 +21,85 @@ namespace {
 
 using namespace vost;
 
-// Listing lines go to stdout as they are.
+// Listing lines go to stdout, each one line: a name's control characters
+// are escaped, so that no name can break a line or reach the terminal as a
+// command.
 class CStdoutLog : public ILog {
  public:
-  void Write(const char* format, va_list args) override { std::vprintf(format, args); }
+  void Write(const char* format, va_list args) override {
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length <= 0) return;
+    std::string line(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(line.data(), line.size(), format, args);
+    line.resize(static_cast<size_t>(length));
+    const bool ended = !line.empty() && line.back() == '\n';
+    if (ended) line.pop_back();
+    std::fputs(tools::CArchivePacker::EscapeName(line).c_str(), stdout);
+    if (ended) std::fputc('\n', stdout);
+  }
 };
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: barpack pack <folder> <archive.bar> [--compress PATTERN]...\n"
+               "usage: barpack pack <folder> <archive.bar> [--compress PATTERN]... [--follow-links]\n"
                "       barpack list <archive.bar>\n");
   return 2;
+}
+
+u32 ReadU32(const std::vector<u8>& bytes, size_t at) {
+  u32 value = 0;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+/// Which field of the archive file the engine's reader refuses, checked in
+/// the reader's order.
+std::string WhyRefused(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  char text[160];
+  const size_t size = bytes.size();
+  if (size > CArchive::kMaxArchiveSize) return "the file is larger than 1 GiB";
+  if (size < CArchive::kHeaderSize + 4 + CArchive::kTrailerSize) {
+    std::snprintf(text, sizeof text, "the file is %zu bytes, too short for a header, an index and a trailer", size);
+    return text;
+  }
+  if (ReadU32(bytes, 0) != CArchive::kTag) return "the header's tag is not \"BARC\"";
+  if (ReadU32(bytes, 4) != CArchive::kVersion) {
+    std::snprintf(text, sizeof text, "the header's version is %u, not %u", ReadU32(bytes, 4), CArchive::kVersion);
+    return text;
+  }
+  if (ReadU32(bytes, size - 4) != CArchive::kTrailer) return "the trailer's mark is not \"EOAC\"";
+  const u32 index = ReadU32(bytes, size - 8);
+  if (index < CArchive::kHeaderSize || static_cast<u64>(index) + 4 > size - CArchive::kTrailerSize) {
+    std::snprintf(text, sizeof text, "the trailer's index offset %u lies outside the file", index);
+    return text;
+  }
+  const u32 count = ReadU32(bytes, index);
+  if (count > CArchive::kMaxEntries) {
+    std::snprintf(text, sizeof text, "the index lists %u entries; an archive holds at most %u", count,
+                  CArchive::kMaxEntries);
+    return text;
+  }
+  size_t at = index + 4;
+  for (u32 i = 0; i < count; ++i) {
+    if (at + 11 > size) {
+      std::snprintf(text, sizeof text, "the index is cut short in record %u of %u", i + 1, count);
+      return text;
+    }
+    at += 11 + (bytes[at + 9] | (static_cast<size_t>(bytes[at + 10]) << 8)) + 4;
+  }
+  if (at > size) {
+    std::snprintf(text, sizeof text, "the index is cut short in its last record");
+    return text;
+  }
+  std::snprintf(text, sizeof text,
+                "none of its %u records is usable (each above 256 MiB, reaching past the index, or named twice)",
+                count);
+  return text;
 }
 
 int Pack(const std::vector<std::string>& args) {
@@ -38,6 +109,8 @@ int Pack(const std::vector<std::string>& args) {
     if (args[i] == "--compress") {
       if (i + 1 == args.size()) return Usage();
       packer.AddCompressPattern(args[++i]);
+    } else if (args[i] == "--follow-links") {
+      packer.SetFollowLinks(true);
     } else {
       positional.push_back(args[i]);
     }
@@ -64,7 +137,8 @@ int List(const std::string& path) {
   }
   CStdoutLog log;
   if (!archive->ReadIndex(file.Get(), &log)) {
-    std::fprintf(stderr, "barpack: '%s' is not an archive the engine mounts\n", path.c_str());
+    std::fprintf(stderr, "barpack: '%s' is not an archive the engine mounts: %s\n", path.c_str(),
+                 WhyRefused(path).c_str());
     return 1;
   }
   std::printf("%s: %u entries\n", path.c_str(), archive->GetEntryCount());

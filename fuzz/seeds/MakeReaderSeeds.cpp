@@ -1,0 +1,218 @@
+// Seeds of the targets that read the small files and texts around the
+// database: preferences, cloud folder, device identifier, console lines,
+// language files and text templates, trusted database loading, versions and
+// wide text. Each is made with the engine's own writer of that input.
+
+#include "AppSave.h"
+#include "Seeds.h"
+#include "common/FuzzPlatform.h"
+#include "common/MemoryDevice.h"
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "database/DBParser.h"
+#include "foundation/Log.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/TextEncoding.h"
+#include "foundation/Version.h"
+#include "platform/linux/LinuxPreferences.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace vost::fuzz {
+
+namespace {
+
+using Bytes = std::vector<u8>;
+
+Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+Bytes Contents(const CMemoryStream& stream) { return Bytes(stream.GetData(), stream.GetData() + stream.GetLength()); }
+
+/// Keeps what is logged.
+class CTextLog : public ILog {
+ public:
+  void Write(const char* format, va_list args) override {
+    char buffer[4096];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    m_Text += buffer;
+  }
+  std::string m_Text;
+};
+
+CDBNodePtr AddNode(const CDBNodePtr& parent, const char* name) {
+  CDBNodePtr child(new CDBNode());
+  child.GetNode()->SetName(name);
+  parent.GetNode()->AttachChild(child);
+  return child;
+}
+
+Bytes Compiled(CDBManager& database, const CDBNodePtr& node) {
+  CMemoryStream stream;
+  database.WriteNode(&stream, node);
+  return Contents(stream);
+}
+
+void MakePreferenceSeeds() {
+  CMemoryDevice device;
+  CLinuxPreferences preferences(&device);
+  preferences.SetBool("ostrel.icloud.askuser", false);
+  preferences.SetBool("ostrel.icloud.userallowed", true);
+  preferences.Set("ostrel.icloud.lastsave", String("2024-05-01 10:00:00 UTC"));
+  preferences.Set("ostrel.icloud.lastdevice", String("K\xC3\xBC\x63he"));
+  preferences.Set("escapes", String("a\\b\nc\rd"));
+  preferences.Set("empty", String());
+  preferences.Save();
+  SaveSeed("PreferencesFile", "written", device.m_Files[CLinuxPreferences::kFileName]);
+}
+
+void MakeDeviceIdSeeds() {
+  // What the identifier's writer stores: the text and a line feed.
+  const std::string id = kDeviceKeyText;
+  SaveSeed("DeviceIdFile", "stored", Of(id + "\n"));
+  SaveSeed("DeviceIdFile", "bare", Of(id));
+  std::string lower = id;
+  for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+  SaveSeed("DeviceIdFile", "lower-case", Of(lower + "\n"));
+}
+
+/// Database text, as a console user types it: the tour's lines, each ended
+/// by a carriage return, with a typing slip mended by backspaces.
+void MakeConsoleSeeds() {
+  std::string typed;
+  for (const char* c = TextTourSeed(); *c; ++c) typed += *c == '\n' ? '\r' : *c;
+  typed += "print gamx\b\be\r";
+  // Mode byte: reads of 7 bytes; reads of changing size; a long run of the
+  // last byte that makes a line too long to keep.
+  SaveSeed("ConsoleLines", "typed", Cat({{0x06}, Of(typed)}));
+  SaveSeed("ConsoleLines", "typed-varied", Cat({{0x8B}, Of(typed)}));
+  SaveSeed("ConsoleLines", "overlong", Cat({{0x7F}, Of("set a = 1\nset b = \"xx")}));
+}
+
+void MakeLanguageSeeds() {
+  CDBManager database;
+  CDBNodePtr root(new CDBNode());
+  root.GetNode()->SetName("locale");
+  const CDBNodePtr strings = AddNode(root, "strings");
+  static constexpr const char* kTexts[][2] = {
+      {"title", "Gorran"},
+      {"score", "Score: {count} ({money}, {cash})"},
+      {"times", "{clock} / {lap} at {d0} or {d2}"},
+      {"nested", "[{nested}] {name}"},
+      {"self", "again {nested}"},
+      {"open", "left open {count"},
+      {"braces", "no placeholders } here"},
+      {"wide", "K\xC3\xBC\x63he \xE2\x98\x83 {unknown}{}"},
+  };
+  u32 n = 0;
+  for (const auto& text : kTexts) {
+    const CDBNodePtr node = AddNode(strings, ("s" + std::to_string(n++)).c_str());
+    node->SetString("id", text[0]);
+    node->SetString("data", text[1]);
+  }
+  SaveSeed("LanguageFile", "locale", Cat({{0x00}, Compiled(database, root)}));
+  // Mode 1: the integer and real values, then one text.
+  const Bytes values = {0x39, 0x30, 0x00, 0x00, 0x00, 0x00, 0x20, 0x40};  // 12345, 2.5
+  SaveSeed("LanguageFile", "template", Cat({{0x01}, values, Of("{count}: {nested} {money} {clock} {lap} {d2}")}));
+  const Bytes negative = {0xFF, 0xFF, 0xFF, 0x7F, 0x00, 0x00, 0xC0, 0xFF};  // INT_MAX, -NaN
+  SaveSeed("LanguageFile", "template-extremes", Cat({{0x01}, negative, Of("{money}{cash}{clock}{lap}{d0}")}));
+}
+
+/// One record of the database-load target: the name's index, the length.
+Bytes FileRecord(u8 index, const Bytes& bytes) {
+  return Cat({{index, static_cast<u8>(bytes.size()), static_cast<u8>(bytes.size() >> 8)}, bytes});
+}
+
+void MakeDatabaseLoadSeeds() {
+  CDBManager database;
+  {
+    CDBParser parser(&database);
+    CStream stream(const_cast<char*>(TextTourSeed()), static_cast<u32>(std::strlen(TextTourSeed())), false);
+    parser.ParseStream(&stream, 0, String("tour.hxx"));
+  }
+  CDBNodePtr data(new CDBNode());
+  AddNode(data, "level")->SetI32("size", 3);
+  AddNode(data, "music")->SetString("track", "theme");
+  const Bytes compiled = Compiled(database, data);
+  CTextLog exported;
+  database.ExportText(database.GetRoot().ResolveChild("game"), &exported, true, false);
+
+  // Names: 0 db/main.hxx, 1 db/more.hxx, 2 db/part.inl, 3 db/data.qvb,
+  // 4 db/sub/deep.hxx. Mode bit 0 loads the folder.
+  const std::string main =
+      "#import \"part.inl\"\n#import \"data.qvb\"\n#import \"/game|data.qvb\"\n#import \"sub/deep.hxx\"\n"
+      "game { int lives = 3 }\n";
+  const std::string doubling =
+      "n0 { a { b } }\nn1 { </n0> a\n</n0> b }\nn2 { </n1> a\n</n1> b }\nn3 { </n2> a\n</n2> b }\n"
+      "n4 { </n3> a\n</n3> b }\nn5 { </n4> a\n</n4> b }\n";
+  SaveSeed("DatabaseLoad", "folder",
+           Cat({{0x01}, FileRecord(0, Of(main)), FileRecord(1, Of(TextTourSeed())), FileRecord(2, Of(exported.m_Text)),
+                FileRecord(3, compiled), FileRecord(4, Of("deep { #import \"main.hxx\" }\n"))}));
+  SaveSeed("DatabaseLoad", "one-file", Cat({{0x02}, FileRecord(0, Of(main)), FileRecord(3, compiled)}));
+  SaveSeed("DatabaseLoad", "clones", Cat({{0x01}, FileRecord(0, Of(doubling))}));
+}
+
+void MakeVersionSeeds() {
+  CVersion version;
+  version.Set(1, 2, 3, CVersion::kAbsent);
+  SaveSeed("VersionText", "three", Of(version.ToString().GetCStr()));
+  version.Set(10, 0, 65534, 7);
+  SaveSeed("VersionText", "four", Of(version.ToString().GetCStr()));
+  SaveSeed("VersionText", "hex-and-signs", Of("0x1F.-2.+3.0X"));
+  SaveSeed("VersionText", "client-default", Of("1.0.0"));
+}
+
+void MakeWideTextSeeds() {
+  // UTF-8 as the engine's encoder writes it: one, two and three bytes a unit.
+  const char16_t wide[] = u"Gorran K\u00FCche \u2603 \U0001F600 \u07FF\u0800\uFFFF";
+  const i32 count = static_cast<i32>(std::char_traits<char16_t>::length(wide));
+  std::vector<char> utf8(static_cast<size_t>(Utf16ToUtf8Length(wide, count)));
+  Utf16ToUtf8(utf8.data(), static_cast<i32>(utf8.size()), wide, count);
+  const Bytes text(utf8.begin(), utf8.end());
+  // Size byte: low nibble the decoder's capacity (0: enough), high the
+  // printer's size in steps of 9 units.
+  SaveSeed("WideText", "encoded", Cat({{0xF0}, text}));
+  SaveSeed("WideText", "encoded-tight", Cat({{0x35}, text}));
+  SaveSeed("WideText", "cut-sequence", Cat({{0x80}, Bytes(text.begin(), text.end() - 1)}));
+}
+
+void MakeCloudSeeds() {
+  // The cloud copy's own name with a payload the database writes, a large
+  // sparse file, a folder, and names the storage refuses.
+  CDBManager database;
+  CDBNodePtr save(new CDBNode());
+  save.GetNode()->SetName("savegame");
+  save->SetI32("revision", 4);
+  const Bytes payload = Compiled(database, save);
+  const std::string name = CAppSave::kCloudFileName;
+  const Bytes file = Cat({{0x00, static_cast<u8>(name.size())}, Of(name), {static_cast<u8>(payload.size())}, payload});
+  const Bytes sparse = Cat({{0x01, 7}, Of("big.dat"), {0x01, 0x00, 0x00, 0x01}});  // 16 MiB + 1
+  const Bytes folder = Cat({{0x02, 6}, Of("folder")});
+  const Bytes refused = Cat({{0x00, 2}, Of(".."), {1, 'x'}, {0x00, 9}, Of("../escape"), {1, 'x'}});
+  SaveSeed("CloudFolder", "read", Cat({{0x00}, file, sparse, folder}));
+  SaveSeed("CloudFolder", "delete-write", Cat({{0x03}, file, folder, refused}));
+}
+
+}  // namespace
+
+void MakeReaderSeeds() {
+  MakePreferenceSeeds();
+  MakeDeviceIdSeeds();
+  MakeConsoleSeeds();
+  MakeLanguageSeeds();
+  MakeDatabaseLoadSeeds();
+  MakeVersionSeeds();
+  MakeWideTextSeeds();
+  MakeCloudSeeds();
+}
+
+}  // namespace vost::fuzz

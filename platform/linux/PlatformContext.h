@@ -1,0 +1,78 @@
+#pragma once
+
+// CPlatformContext: the game platform's devices and services besides those
+// the Linux platform already owns (the file devices, content registry,
+// preferences, cloud folder, clock, audio device and music player), and the
+// device facts found at start-up. What the desktop has no back end for is
+// the online services' base (leaderboards, store, purchases, posting), so no
+// getter ever answers null. It also keeps the eight key-repeat records
+// through which the direction pad and the stick become repeating key events.
+//
+// Made with the game platform and destroyed after its application. Owns all
+// its members; an input device set with SetInputDevice is not owned. Main
+// thread only (the platform's deactivation runs there too).
+
+#include "app/TelnetDeviceIOS.h"
+#include "foundation/PlatformListener.h"
+#include "foundation/Random.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "net/NetDevice.h"
+#include "online/IAPDevice.h"
+#include "online/Leaderboards.h"
+#include "online/SocialSharing.h"
+#include "online/StoreDevice.h"
+#include "platform/DeviceTable.h"
+#include "platform/InputDevice.h"
+
+namespace vost {
+
+class CPlatformContext {
+ public:
+  static constexpr u32 kKeyRepeatCount = 8;
+
+  /// The eight key-repeat records: stick left, right, up, down (codes 1, 2,
+  /// 4, 8, following the stick), then the direction pad's four.
+  CPlatformContext();
+  CPlatformContext(const CPlatformContext&) = delete;
+  CPlatformContext& operator=(const CPlatformContext&) = delete;
+
+  CInputDevice* GetInputDevice() const { return m_pInputDevice; }
+  /// Puts `device` (not owned) in place of the base input device; null puts
+  /// the base one back.
+  void SetInputDevice(CInputDevice* device) { m_pInputDevice = device ? device : &m_BaseInputDevice; }
+
+  /// Key-repeat record `index`, in the order above.
+  SKeyRepeat& GetKeyRepeat(u32 index) { return m_aKeyRepeats[index < kKeyRepeatCount ? index : 0]; }
+  /// The record of the stick or the pad for direction key `code` (1, 2, 4 or
+  /// 8); null for any other code.
+  SKeyRepeat* FindKeyRepeat(u32 code, bool stick);
+
+  CIAPDevice m_IAPDevice;
+  IPlatformListener m_Listener;
+  CTelnetDeviceIOS m_ConsoleDevice;
+  CSocialSharing m_SocialSharing;
+  CSocialSharing m_TweetSharing;
+  /// No name; nothing on this platform opens it.
+  CNetDevice m_NetDevice{nullptr};
+  CStoreDevice m_StoreDevice;
+  CLeaderboards m_Leaderboards;
+  CRandomDrand48 m_Random;
+  /// Cleared while the application is inactive: frames tick but do not draw.
+  u8 m_uiDrawingEnabled = 1;
+  u8 m_uiPlatformFlag = 0;
+  u32 m_uiSizeClass = SDeviceInfo::kSizeClassUnset;
+  /// Nothing sets it.
+  u8 m_uiFeatureFlag = 0;
+  /// The GL driver can hand out program binaries.
+  u8 m_uiProgramBinary = 0;
+  String m_sGpuVendor;
+  String m_sGpuRenderer;
+
+ private:
+  CInputDevice m_BaseInputDevice;
+  CInputDevice* m_pInputDevice = &m_BaseInputDevice;
+  SKeyRepeat m_aKeyRepeats[kKeyRepeatCount];
+};
+
+}  // namespace vost

@@ -1,0 +1,120 @@
+#include "platform/linux/PlatformDisplay.h"
+
+#include "foundation/String.h"
+#include "platform/Platform.h"
+#include "platform/ProjectInfo.h"
+#include "platform/linux/LinuxGLContext.h"
+#include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/PlatformSystem.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vost::Platform {
+
+namespace {
+
+CLinuxGLSurface* g_pDisplay = nullptr;
+bool g_bHub = false;
+bool g_bIndicator = false;
+bool g_bIndicatorShown = false;
+
+/// The OpenGL ES level of a graphics type; 0 for a type without GL.
+i64 InterfaceLevel(u32 graphicsType) {
+  switch (graphicsType) {
+    case kGraphicsGLES1:
+      return 1;
+    case kGraphicsGLES2:
+      return 2;
+    case kGraphicsGLES3:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool CreateDisplay(const CProjectInfo& config) {
+  if (config.m_uiGraphicsType > kGraphicsMetal) return false;
+  i32 width = config.m_iScreenWidth;
+  i32 height = config.m_iScreenHeight;
+  if (width < 1 || height < 1) {
+    width = config.m_iRenderWidth;
+    height = config.m_iRenderHeight;
+  }
+  const i32 longSide = std::max(width, height);
+  const i32 shortSide = std::min(width, height);
+  DestroyDisplay();
+  const i64 level = InterfaceLevel(config.m_uiGraphicsType);
+  if (level == 0 || shortSide < 1) return true;
+
+  CLinuxGLContext& context = CLinuxGLContext::GetShared();
+  context.SetAPI(level);
+  if (context.SetCurrentContext() == EGL_NO_CONTEXT) {
+    String line;
+    line.Format("display: no OpenGL ES %d context: %s", static_cast<i32>(level), context.GetFailure());
+    Log(line.GetCStr());
+    return true;
+  }
+  CLinuxGLSurface* surface = new (std::nothrow) CLinuxGLSurface();
+  if (surface && surface->Create(static_cast<u32>(longSide), static_cast<u32>(shortSide))) {
+    g_pDisplay = surface;
+  } else {
+    delete surface;
+  }
+  return true;
+}
+
+void DestroyDisplay() {
+  delete g_pDisplay;
+  g_pDisplay = nullptr;
+}
+
+CLinuxGLSurface* GetDisplaySurface() { return g_pDisplay; }
+
+void ShowAlert(const char* title, const char* message) {
+  if (!message) return;
+  String line;
+  line.Format("alert: %s: %s", title ? title : "", message);
+  Log(line.GetCStr());
+}
+
+void CreateBusyIndicator(bool, u32) {
+  if (!g_bHub) {
+    g_bHub = true;
+    // The screen is landscape (left) for good; the platform hears it when
+    // it accepts that orientation.
+    CPlatform* platform = CPlatform::Get();
+    if (platform && platform->IsOrientationAllowed(kOrientationLandscapeLeft)) {
+      platform->SetOrientation(kOrientationLandscapeLeft);
+    }
+  }
+  g_bIndicator = true;
+  g_bIndicatorShown = false;
+}
+
+void DestroyBusyIndicator() {
+  g_bIndicatorShown = false;
+  g_bIndicator = false;
+  g_bHub = false;
+}
+
+void UpdateBusyIndicator() {
+  if (g_bIndicator) return;
+  CPlatform* platform = CPlatform::Get();
+  CreateBusyIndicator(platform && CPlatform::IsPadDevice(platform->GetDeviceId()), 2);
+}
+
+void ShowBusyIndicator() {
+  UpdateBusyIndicator();
+  g_bIndicatorShown = true;
+}
+
+void HideBusyIndicator() { g_bIndicatorShown = false; }
+
+bool HasBusyIndicator() { return g_bIndicator; }
+
+bool IsBusyIndicatorShown() { return g_bIndicatorShown; }
+
+}  // namespace vost::Platform

@@ -1,0 +1,19 @@
+#include "platform/linux/PlatformServices.h"
+
+#include "audio/sound/SoundServices.h"
+#include "particles/ParticleManager.h"
+#include "render/RenderDeviceServices.h"
+#include "render/gles/RenderGLESServices.h"
+#include "world/World.h"
+
+namespace vost::Platform {
+
+void InstallEngineServices() {
+  RegisterRenderDeviceServices();
+  RegisterGLESRenderDeviceCreator();
+  RegisterSoundManagerCreator();
+  RegisterParticleManagerCreator();
+  CWorld::RegisterStartupHook();
+}
+
+}  // namespace vost::Platform

@@ -1,0 +1,13 @@
+#pragma once
+
+// Start-up's one place where every library above the engine application
+// hands in how its services are made (CEngineServices): the renderer's base
+// device and the OpenGL ES one, the sound manager, the particle manager and
+// the world's start-up hook. The game platform calls it when it is made;
+// calling it again changes nothing.
+
+namespace vost::Platform {
+
+void InstallEngineServices();
+
+}  // namespace vost::Platform

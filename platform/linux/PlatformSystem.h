@@ -1,0 +1,58 @@
+#pragma once
+
+// The system queries and services the game platform asks of Linux: the
+// hardware model, the user's language, the installed version, the system
+// log, addresses and the in-app browser, the screen reader and the
+// usage-analytics client.
+//
+// What the desktop has not got is answered plainly: there is no screen
+// reader and no analytics client (no key, so no session is started and
+// events go nowhere); addresses and the in-app browser are only written to
+// the log, since nothing here may hand outside text to a shell or browser.
+//
+// Stateless; the texts are copied into the caller's buffers. Any thread.
+
+#include "foundation/Array.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "platform/EventParam.h"
+
+namespace vost::Platform {
+
+/// The machine's hardware name as uname gives it ("x86_64", "aarch64");
+/// empty when the system cannot tell.
+String GetHardwareModel();
+
+/// Copies `value` with its terminator into `buffer` when it fits within
+/// `capacity` bytes and is plain ASCII; otherwise `buffer` is left empty.
+/// Nothing happens for a null buffer or a capacity below 1; a null value
+/// leaves the buffer empty.
+void CopySystemText(const char* value, char* buffer, i32 capacity);
+
+/// The user's language from LC_ALL, else LANG (the first one that is set and
+/// not empty), as "en", "de-DE": the codeset and modifier are dropped and "_"
+/// becomes "-". The C and POSIX locales, and no locale at all, give "en".
+/// Copied as CopySystemText does.
+void GetPreferredLanguage(char* buffer, i32 capacity);
+
+/// The installed application's version text: the client-version setting of
+/// the current Linux platform (none without one). Copied as CopySystemText
+/// does, so a text that does not fit leaves the buffer empty.
+void GetBundleVersion(char* buffer, i32 capacity);
+
+/// Always false on the desktop.
+bool IsScreenReaderActive();
+
+/// Writes `text` and a line end to the standard error stream.
+void Log(const char* text);
+
+/// Logs the address; opens nothing and answers false.
+bool OpenExternalURL(const char* url);
+/// Logs the page; answers true, as the phone's browser does once shown.
+bool OpenInAppBrowser(const char* text, bool isAddress);
+
+/// The usage-analytics client: off here (no application key).
+void StartAnalytics();
+void SendAnalyticsEvent(const String& name, const TArray<CEventParam>& params);
+
+}  // namespace vost::Platform
