@@ -189,14 +189,22 @@ TEST_F(SoupWorld, VolumeQueriesEqualABruteForceSearch) {
     for (i32 i = 0; i < m_spWorld->GetNodeResultCount(); ++i) foundNodes.insert(m_spWorld->GetNodeResult(i));
     for (const CTriangle* t : coarse) {
       const float d = DistanceToTriangle(centre, t->m_vVertices[0], t->m_vVertices[1], t->m_vVertices[2]);
-      if (d < r - 0.001f) EXPECT_TRUE(found.count(t)) << trial << " at " << d << " of " << r;
-      if (d > r + 0.001f) EXPECT_FALSE(found.count(t)) << trial << " at " << d << " of " << r;
+      if (d < r - 0.001f) {
+        EXPECT_TRUE(found.count(t)) << trial << " at " << d << " of " << r;
+      }
+      if (d > r + 0.001f) {
+        EXPECT_FALSE(found.count(t)) << trial << " at " << d << " of " << r;
+      }
     }
     for (const CTriangle* t : found) EXPECT_TRUE(coarse.count(t));
     for (CPhysicsNode* node : nodes) {
       const float d = Distance(node->GetPosition(), centre) - static_cast<CPhysicsSphere*>(node)->m_fRadius;
-      if (d < r - 0.001f) EXPECT_TRUE(foundNodes.count(node)) << trial;
-      if (d > r + 0.001f) EXPECT_FALSE(foundNodes.count(node)) << trial;
+      if (d < r - 0.001f) {
+        EXPECT_TRUE(foundNodes.count(node)) << trial;
+      }
+      if (d > r + 0.001f) {
+        EXPECT_FALSE(foundNodes.count(node)) << trial;
+      }
     }
     EXPECT_EQ(hit, !found.empty() || !foundNodes.empty());
     ASSERT_NO_FATAL_FAILURE(ExpectNoMarks(*m_spCollision, nodes));
@@ -310,7 +318,9 @@ TEST_F(CastWorld, CastsFindNodesAheadAndNodesAroundTheStart) {
     cast.m_vFrom.y = cast.m_vTo.y = 0.5f + offset;
     m_spWorld->DirectionalCast(cast);
     EXPECT_EQ(cast.m_pNode != nullptr, offset < 1) << offset;
-    if (offset < 1) EXPECT_FLOAT_EQ(cast.m_fFraction, 0.1f);
+    if (offset < 1) {
+      EXPECT_FLOAT_EQ(cast.m_fFraction, 0.1f);
+    }
   }
   cast.m_vFrom.y = cast.m_vTo.y = 0.5f;
 

@@ -102,7 +102,7 @@ TEST_F(ShaderGLES, EachDefaultEntryDrawsWhatItsSourcesCompute) {
     CRenderCall call;
     call.m_pVertexStream = &quad;
     call.m_pShader = &shader;
-    call.m_uFlags = RCF_TWO_SIDED | (animated ? RCF_UVANIM : 0);
+    call.m_uFlags = RCF_TWO_SIDED | (animated ? static_cast<u32>(RCF_UVANIM) : 0u);
     call.m_vUVOffset = {0.5f, 0.0f};
     call.m_Color = kRecord;
     call.m_aContextColors[0] = {1, 1, 1, 1};      // ambient material
