@@ -16,6 +16,8 @@
 #include "world/StaticCollision.h"
 #include "world/Triangle.h"
 
+#include "ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include <vector>
 
 using namespace vost;
+using vost::test::ScopedEnv;
 using vost::test::ScratchDir;
 
 namespace {
@@ -157,21 +160,6 @@ constexpr double kStep = 1.0 / 60.0;
 /// sums never leaves a frame just short of its step; a hundred of them add
 /// up to one extra step.
 constexpr double kRefresh = kStep * 1.01;
-
-/// Sets an environment variable (or removes it, for null) for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_Name(name) {
-    if (const char* old = std::getenv(name)) m_Old = old, m_bHad = true;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { m_bHad ? setenv(m_Name.c_str(), m_Old.c_str(), 1) : unsetenv(m_Name.c_str()); }
-
- private:
-  std::string m_Name;
-  std::string m_Old;
-  bool m_bHad = false;
-};
 
 }  // namespace
 

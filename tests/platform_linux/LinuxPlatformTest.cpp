@@ -4,6 +4,8 @@
 #include "platform/linux/DeviceIdentifier.h"
 #include "platform/linux/LinuxPlatform.h"
 
+#include "ScopedEnv.h"
+
 #include <gtest/gtest.h>
 #include <sys/utsname.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <string>
 
 using namespace vost;
+using vost::test::ScopedEnv;
 using vost::test::ScratchDir;
 
 namespace {
@@ -29,21 +32,6 @@ std::string ReadText(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-/// Sets an environment variable (or removes it, for null) for one scope.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : m_Name(name) {
-    if (const char* old = std::getenv(name)) m_Old = old, m_bHad = true;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { m_bHad ? setenv(m_Name.c_str(), m_Old.c_str(), 1) : unsetenv(m_Name.c_str()); }
-
- private:
-  std::string m_Name;
-  std::string m_Old;
-  bool m_bHad = false;
-};
 
 }  // namespace
 
