@@ -66,10 +66,10 @@ TEST_F(DrawFixture, TheMatricesMapTheDrawingAreaOntoClipSpace) {
 // --- Batches ----------------------------------------------------------------------------------
 
 TEST_F(DrawFixture, ABatchIsRecordedWithTheDrawersStateAndPlayedAtTheEnd) {
-  CTexture texture;
+  TSmartPtr<CTexture> texture = new CTexture();
   Begin();
-  Draw().DrawTextureUV(Rect{0, 0, 10, 10}, Rect{0, 0, 1, 1}, &texture, 0);
-  Draw().DrawTextureUV(Rect{20, 0, 10, 10}, Rect{0, 0, 1, 1}, &texture, 0);
+  Draw().DrawTextureUV(Rect{0, 0, 10, 10}, Rect{0, 0, 1, 1}, texture.Get(), 0);
+  Draw().DrawTextureUV(Rect{20, 0, 10, 10}, Rect{0, 0, 1, 1}, texture.Get(), 0);
   EXPECT_TRUE(Device().m_aDraws.empty());
   End();
   ASSERT_EQ(Device().m_aDraws.size(), 1u);
@@ -81,7 +81,7 @@ TEST_F(DrawFixture, ABatchIsRecordedWithTheDrawersStateAndPlayedAtTheEnd) {
   EXPECT_EQ(draw.m_uBlendWord, 1u);
   // Vertex colours, not the record's colour.
   EXPECT_EQ(draw.m_uColorMode, 0u);
-  EXPECT_EQ(draw.m_pTexture, &texture);
+  EXPECT_EQ(draw.m_pTexture, texture.Get());
   EXPECT_TRUE(draw.m_aScissor.empty());
   EXPECT_EQ(Device().m_uMatrixSets, 1u);
   EXPECT_FALSE(Draw().m_bDrawing);
@@ -110,35 +110,35 @@ TEST_F(DrawFixture, FlushesWithoutNewQuadsRecordEmptyBatchesThatAreSkipped) {
 }
 
 TEST_F(DrawFixture, ATextureChangeClosesTheBatch) {
-  CTexture a, b;
+  TSmartPtr<CTexture> a = new CTexture(), b = new CTexture();
   Begin();
-  Draw().DrawTextureRect(Rect{0, 0, 10, 10}, &a, 0);
-  Draw().DrawTextureRect(Rect{0, 0, 10, 10}, &b, 0);
-  Draw().DrawTextureRect(Rect{0, 0, 10, 10}, &b, 0);
+  Draw().DrawTextureRect(Rect{0, 0, 10, 10}, a.Get(), 0);
+  Draw().DrawTextureRect(Rect{0, 0, 10, 10}, b.Get(), 0);
+  Draw().DrawTextureRect(Rect{0, 0, 10, 10}, b.Get(), 0);
   End();
   ASSERT_EQ(Device().m_aDraws.size(), 2u);
-  EXPECT_EQ(Device().m_aDraws[0].m_pTexture, &a);
-  EXPECT_EQ(Device().m_aDraws[1].m_pTexture, &b);
+  EXPECT_EQ(Device().m_aDraws[0].m_pTexture, a.Get());
+  EXPECT_EQ(Device().m_aDraws[1].m_pTexture, b.Get());
   EXPECT_EQ(Device().m_aDraws[1].m_uFirst, 6u);
   EXPECT_EQ(Device().m_aDraws[1].m_uCount, 12u);
 }
 
 TEST_F(DrawFixture, TheQuadPastTheCapacityDrawsTheBufferAndStartsAgainWithTheSameTexture) {
-  CTexture texture;
+  TSmartPtr<CTexture> texture = new CTexture();
   Begin();
-  for (u32 i = 0; i < 2048; ++i) Draw().DrawTextureUV(Rect{0, 0, 1, 1}, Rect{}, &texture, 0);
+  for (u32 i = 0; i < 2048; ++i) Draw().DrawTextureUV(Rect{0, 0, 1, 1}, Rect{}, texture.Get(), 0);
   EXPECT_TRUE(Device().m_aDraws.empty());
-  Draw().DrawTextureUV(Rect{5, 6, 1, 1}, Rect{}, &texture, 0);
+  Draw().DrawTextureUV(Rect{5, 6, 1, 1}, Rect{}, texture.Get(), 0);
   ASSERT_EQ(Device().m_aDraws.size(), 1u);
   EXPECT_EQ(Device().m_aDraws[0].m_uCount, 2048u * 6);
   EXPECT_EQ(Draw().m_uQuadCount, 1u);
-  EXPECT_EQ(Draw().m_spTexture.Get(), &texture);
+  EXPECT_EQ(Draw().m_spTexture.Get(), texture.Get());
   End();
   ASSERT_EQ(Device().m_aDraws.size(), 2u);
   const SRecordedDraw& rest = Device().m_aDraws[1];
   EXPECT_EQ(rest.m_uFirst, 0u);
   EXPECT_EQ(rest.m_uCount, 6u);
-  EXPECT_EQ(rest.m_pTexture, &texture);
+  EXPECT_EQ(rest.m_pTexture, texture.Get());
   EXPECT_EQ(rest.m_aQuads[0][0].x, 5.0f);
 }
 
@@ -157,7 +157,7 @@ TEST_F(DrawFixture, WithoutTilesNothingDrawsButTheBracketIsRecorded) {
   TSmartPtr<CTileMap> empty = new CTileMap(true);
   Draw().Init(nullptr, empty.Get(), false);
   EXPECT_FALSE(Draw().CanDraw());
-  Begin();
+  Draw_Begin(m_spDraw.Get());
   EXPECT_TRUE(Draw().m_bDrawing);
   EXPECT_EQ(Draw().m_iNesting, 1);
   EXPECT_EQ(Draw().DrawTile(Rect{0, 0, 10, 10}, m_pPlain, 0, 0), 0.0f);

@@ -47,12 +47,12 @@ TEST_F(DrawShapes, ATexturedQuadAddressesItsTileFromZeroToOne) {
 }
 
 TEST_F(DrawShapes, TheDiscTakesOneSegmentPerEightUnitsOfRimAndAtLeastEight) {
-  CTexture texture;
+  TSmartPtr<CTexture> texture = new CTexture();
   const std::pair<float, size_t> table[] = {{10, 7}, {100, 77}, {0, 7}};
   for (const auto& [radius, quads] : table) {
     float result = -1;
     const std::vector<Quad> q =
-        Quads([&] { result = Draw().DrawTexturedCircle(&texture, 0, 50, 50, radius, 4); });
+        Quads([&] { result = Draw().DrawTexturedCircle(texture.Get(), 0, 50, 50, radius, 4); });
     EXPECT_EQ(q.size(), quads) << radius;
     EXPECT_EQ(result, radius);
   }
@@ -60,8 +60,8 @@ TEST_F(DrawShapes, TheDiscTakesOneSegmentPerEightUnitsOfRimAndAtLeastEight) {
 }
 
 TEST_F(DrawShapes, DiscQuadsAreFanTrianglesFromTheCentre) {
-  CTexture texture;
-  const std::vector<Quad> q = Quads([&] { Draw().DrawTexturedCircle(&texture, 0, 50, 60, 10, 4); });
+  TSmartPtr<CTexture> texture = new CTexture();
+  const std::vector<Quad> q = Quads([&] { Draw().DrawTexturedCircle(texture.Get(), 0, 50, 60, 10, 4); });
   ASSERT_FALSE(q.empty());
   for (const Quad& quad : q) {
     EXPECT_EQ(quad[0].x, 50.0f);

@@ -8,6 +8,7 @@
 // the recorded draws show as a null texture).
 
 #include "draw2d/DrawBase.h"
+#include "draw2d/DrawPlate.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
 #include "render/IndexStream.h"

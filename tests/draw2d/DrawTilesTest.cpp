@@ -203,8 +203,8 @@ TEST_F(DrawTiles, TheVirtualTileOperationsStoreTheirScales) {
 }
 
 TEST_F(DrawTiles, TexturesDrawTheirImageAreaAndNullTexturesOnlyByUV) {
-  CTexture texture;
-  texture.SetUVRect(Rect{0, 0, 0.5f, 0.25f});
+  TSmartPtr<CTexture> texture = new CTexture();
+  texture->SetUVRect(Rect{0, 0, 0.5f, 0.25f});
   Begin();
   EXPECT_EQ(Draw().DrawTexture(Vec2{0, 0}, nullptr, 0), 0.0f);
   EXPECT_EQ(Draw().DrawTextureRect(Rect{0, 0, 5, 5}, nullptr, 0), 0.0f);
