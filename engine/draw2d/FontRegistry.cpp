@@ -31,9 +31,8 @@ CFontRegistry::~CFontRegistry() { m_Names.Clear(); }
 
 i32 CFontRegistry::AddFont(const String& name, CGlyphFont* font, i32 spacing, u32 debug) {
   if (!font) return -1;
-  // Hold the font first: if the list cannot grow nothing has changed, and a
-  // font nobody else held is freed here rather than lost.
-  TSmartPtr<CGlyphFont> held(font);
+  // Room first: when the list cannot grow nothing has changed and the
+  // caller still owns the font.
   if (!m_aFonts.Reserve(m_aFonts.GetCount() + 1)) return -1;
   const i32 index = static_cast<i32>(m_aFonts.GetCount());
   font->m_fSpacing = static_cast<float>(spacing);
@@ -41,7 +40,7 @@ i32 CFontRegistry::AddFont(const String& name, CGlyphFont* font, i32 spacing, u3
   font->m_iIndex = index;
   font->SetName(name);
   if (debug != 0) m_iDebugFont = index;
-  m_aFonts.Append(held);
+  m_aFonts.Append(TSmartPtr<CGlyphFont>(font));
   // The first font of a name keeps it; a name that cannot be stored stays
   // unmapped, the font still reachable by index.
   m_Names.Insert(CFontNameKey(name), font);

@@ -72,8 +72,9 @@ class CFontRegistry : public CRefObject {
   /// Adds `font` (counted) under `name`: sets its spacing, its digit width
   /// and baseline, its index and name; `debug` non-zero makes it the debug
   /// font. Returns the new index, or -1 (nothing changed) for a null font or
-  /// when the list cannot grow. A name already present keeps naming the
-  /// first font; the new one is reached by index.
+  /// when the list cannot grow (the caller then still owns the font). A name
+  /// already present keeps naming the first font; the new one is reached by
+  /// index.
   i32 AddFont(const String& name, CGlyphFont* font, i32 spacing, u32 debug);
 
   /// The font of that name (letter case aside), or null.

@@ -9,6 +9,7 @@
 #include "draw2d/fonts/ALDRICH_SMALL_40.h"
 #include "draw2d/fonts/ARIAL_RUSSIA_47.h"
 #include "draw2d/fonts/DEBUG_FONT_34.h"
+#include "foundation/Memory.h"
 
 #include <gtest/gtest.h>
 
@@ -243,4 +244,21 @@ TEST(FontFaces, ARussianWordThroughTheFallbackTakesItsGlyphsAndNoKerning) {
   EXPECT_TRUE(latin->IsAllFallbackW(word));
   // Used directly, the fallback face shows a Latin letter as its glyph 0.
   EXPECT_EQ(cyrillic->ResolveGlyph('A'), &cyrillic->GetGlyph(0));
+}
+
+TEST(FontFaces, OutOfMemoryLeavesAnEmptyFaceAndTheSetUnchanged) {
+  FailNthAllocation(1);  // the glyph table
+  ARIAL_RUSSIA_47 face(nullptr);
+  FailNthAllocation(0);
+  EXPECT_EQ(face.GetGlyphCount(), 0u);
+  EXPECT_FLOAT_EQ(face.GetTextWidthW(u"\u0410\u0411"), 0.0f);
+
+  CFontRegistry set;
+  std::unique_ptr<CGlyphFont> font(new DEBUG_FONT_34(nullptr));
+  FailNthAllocation(1);  // the font list
+  EXPECT_EQ(set.AddFont(String("debug"), font.get(), 0, 1), -1);
+  FailNthAllocation(0);
+  EXPECT_EQ(font->m_uiRefCnt, 0u);
+  EXPECT_EQ(set.GetFontCount(), 0u);
+  EXPECT_EQ(set.GetDebugFontIndex(), 0);
 }
