@@ -3,7 +3,6 @@
 #include "draw2d/fonts/GlyphRows.h"
 #include "draw2d/fonts/KerningTable.h"
 
-#include <array>
 #include <new>
 
 namespace vost {
@@ -14,15 +13,8 @@ const SGlyphRow kRows[DEBUG_FONT_34::kGlyphCount] = {
 #include "draw2d/fonts/DEBUG_FONT_34_Rows.inc"
 };
 
-// Glyph of each code point from 32 to 255; 127 to 159 have none.
-constexpr std::array<i32, 224> MakeCodeMap() {
-  std::array<i32, 224> map{};
-  for (i32 code = 32; code <= 255; ++code) {
-    map[static_cast<size_t>(code - 32)] = code <= 126 ? code - 32 : (code < 160 ? -1 : code - 65);
-  }
-  return map;
-}
-constexpr std::array<i32, 224> kCodeMap = MakeCodeMap();
+// Basic Latin and all of Latin-1; 127 to 159 have no glyph.
+const SCodeRange kRanges[] = {{32, 126, 0}, {160, 255, 95}};
 
 constexpr SKernRule kRules[] = {
     {u" ", u"AY", -1},
@@ -57,8 +49,7 @@ TSmartPtr<CGlyphFont> DEBUG_FONT_34::Clone(CTileMap* map) const {
 i32 DEBUG_FONT_34::GetKerning(u32 pairKey) const { return FindKerning(kPairs, pairKey); }
 
 i32 DEBUG_FONT_34::GetGlyphIndex(i32 code) const {
-  if (code < 32 || code > 255) return -1;
-  return kCodeMap[static_cast<size_t>(code - 32)];
+  return MapCodeRanges(kRanges, sizeof kRanges / sizeof kRanges[0], code);
 }
 
 }  // namespace vost

@@ -19,7 +19,7 @@ class DEBUG_FONT_34 : public CGlyphFont {
 
   TSmartPtr<CGlyphFont> Clone(CTileMap* map) const override;
   i32 GetKerning(u32 pairKey) const override;
-  /// From a table of the code points 32 to 255; -1 outside it.
+  /// By ranges: 32 to 126 and 160 to 255; -1 outside them.
   i32 GetGlyphIndex(i32 code) const override;
 };
 
