@@ -3,6 +3,8 @@
 #include "database/DBNode.h"
 #include "database/DBURL.h"
 #include "draw2d/DrawPlate.h"
+#include "draw2d/FontRegistry.h"
+#include "draw2d/GlyphFont.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
 #include "platform/Platform.h"
@@ -91,7 +93,8 @@ CDrawBase::~CDrawBase() {
 
 // --- Set-up --------------------------------------------------------------------------------------
 
-void CDrawBase::Init(CFontRegistry* /*fonts*/, CTileMap* tiles, bool notify) {
+void CDrawBase::Init(CFontRegistry* fonts, CTileMap* tiles, bool notify) {
+  m_spFontSet = fonts;
   m_spTileMap = tiles;
   if (m_bInitialised) return;
 
@@ -186,7 +189,11 @@ void CDrawBase::DrawBegin(const char* file, const char* function, int line) {
   m_bClip = false;
   m_pfnVertexCallback = nullptr;
   m_pVertices = static_cast<u8*>(m_VertexStream.Lock(0, m_uVertexCapacity));
-  if (m_bFontSetInvalid) m_bFontSetInvalid = false;
+  if (m_bFontSetInvalid) {
+    m_pFont = nullptr;
+    m_spScaledFontSet.Reset();
+    m_bFontSetInvalid = false;
+  }
 }
 
 void CDrawBase::DrawEnd(const char* file, const char* function, int line, u32 flags) {
@@ -389,6 +396,37 @@ void CDrawBase::SetShaderParam(const CDBNodePtr& node) { m_ShaderParam = node; }
 void CDrawBase::SetShaderValue(const char* name, const Vec2& value) {
   if (!name || !m_ShaderParam.IsValid()) return;
   CDBNode::SetVec2ByURL(m_ShaderParam, CDBURL(name), value);
+}
+
+// --- Fonts ---------------------------------------------------------------------------------------
+
+CFontRegistry* CDrawBase::GetFontSet() {
+  if (m_spScaledFontSet && !UseGlobalFontSet()) return m_spScaledFontSet.Get();
+  return m_spFontSet.Get();
+}
+
+void CDrawBase::SetFont(i32 index) {
+  if (CanScaleFontSet() && !m_spScaledFontSet && m_spFontSet && m_spFontSet->GetFontCount() > 0 && m_spTileMap &&
+      m_spTileMap->GetTileCount() > 0) {
+    m_spScaledFontSet = m_spFontSet->BuildScaled(m_spTileMap.Get(), GetFontSetScale());
+  }
+  CFontRegistry* set = GetFontSet();
+  if (set && index >= 0 && static_cast<u32>(index) < set->GetFontCount()) m_pFont = set->GetFont(u32(index));
+}
+
+void CDrawBase::SetDefaultFont() {
+  if (CFontRegistry* set = GetFontSet()) SetFont(set->GetDebugFontIndex());
+}
+
+void CDrawBase::SetFontByName(const char* name) {
+  CFontRegistry* set = GetFontSet();
+  if (!set || !name) return;
+  if (CGlyphFont* font = set->FindFont(name)) m_pFont = font;
+}
+
+u32 CDrawBase::GetFontIndex(const char* name) {
+  CFontRegistry* set = GetFontSet();
+  return set && name ? set->GetFontIndex(name) : 0;
 }
 
 // --- Colours and tiles ---------------------------------------------------------------------------

@@ -44,6 +44,7 @@ namespace vost {
 
 class CDrawPlate;
 class CFontRegistry;
+class CGlyphFont;
 class CPlateTile;
 class CTexture;
 class CTileMap;
@@ -66,7 +67,7 @@ class CDrawBase : public CRefObject {
 
   // --- Set-up ------------------------------------------------------------------------------
 
-  /// Takes the font set and the tile map (null clears). The first call also
+  /// Takes the font set and the tile map (null clears either). The first call also
   /// creates the buffers, joins the platform's display event and reads the
   /// screen from the device; later calls only swap the two references.
   void Init(CFontRegistry* fonts, CTileMap* tiles, bool notify);
@@ -128,6 +129,30 @@ class CDrawBase : public CRefObject {
   static u32 GetBlendWord(i32 blendMode);
   /// The blend code of a name, or -1 when the name is not in the table.
   static i32 FindBlendMode(const char* name);
+
+  // --- Fonts -------------------------------------------------------------------------------
+  // The set in use is the scaled copy when one exists and UseGlobalFontSet
+  // is false, else the global set given to Init. The base drawer always uses
+  // the global set; a UI-scaled drawer builds and uses a scaled one.
+
+  /// Builds the scaled set first when the drawer scales fonts and has none
+  /// yet. An index outside the set in use changes nothing.
+  void SetFont(i32 index);
+  /// The set's debug font.
+  void SetDefaultFont();
+  /// A name missing from the set changes nothing; builds no scaled set.
+  void SetFontByName(const char* name);
+  /// 0 when the name is not in the set.
+  u32 GetFontIndex(const char* name);
+  /// Null before the first selection and after an invalidation took effect.
+  CGlyphFont* GetCurrentFont() const { return m_pFont; }
+  /// The next Draw_Begin drops the scaled set and the current font.
+  void InvalidateFontSet() { m_bFontSetInvalid = true; }
+  /// The font set text is drawn from; null without one.
+  CFontRegistry* GetFontSet();
+  virtual bool UseGlobalFontSet() { return true; }
+  virtual bool CanScaleFontSet() { return false; }
+  virtual float GetFontSetScale() { return 0.5f; }
 
   // --- Colours, tiles, snap ----------------------------------------------------------------
 
@@ -253,6 +278,8 @@ class CDrawBase : public CRefObject {
   Vec2 m_vScalePair{1.0f, 1.0f};
   SDrawIntRect m_rcScreen{0, 0, 640, 480};
   Rect m_rcView;
+  TSmartPtr<CFontRegistry> m_spFontSet;
+  TSmartPtr<CFontRegistry> m_spScaledFontSet;
   TSmartPtr<CTileMap> m_spTileMap;
   bool m_bInitialised = false;
   i32 m_iBlendMode = 0;
@@ -270,6 +297,8 @@ class CDrawBase : public CRefObject {
   u8* m_pVertices = nullptr;
   Mat44 m_Projection;
   Matrix43 m_View;
+  /// Valid while its font set lives.
+  CGlyphFont* m_pFont = nullptr;
   i32 m_iAlign = 0;
   u32 m_uTextFlags = 0;
   u32 m_uSavedTextFlags = 0;

@@ -2,6 +2,8 @@
 // through a device that records what reaches its back end.
 
 #include "DrawTestSupport.h"
+#include "draw2d/FontRegistry.h"
+#include "draw2d/GlyphFont.h"
 
 #include <cmath>
 
@@ -280,6 +282,75 @@ TEST(DrawColor, FractionsClampAndTruncate) {
   EXPECT_EQ(LerpDrawColor(0x00000000u, 0xffffffffu, 0.0f), 0u);
   EXPECT_EQ(LerpDrawColor(0x12345678u, 0x9abcdef0u, 1.0f), 0x9abcdef0u);
   EXPECT_EQ(LerpDrawColor(0x00000000u, 0xff00ff00u, 0.5f), 0x7f007f00u);
+}
+
+// --- Fonts ------------------------------------------------------------------------------------
+
+class DrawFonts : public DrawFixture {
+ protected:
+  void SetUp() override {
+    DrawFixture::SetUp();
+    m_spFonts = new CFontRegistry();
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+      CGlyphFont* font = CreateGlyphFont(String("debug_font"), m_spTiles.Get());
+      ASSERT_NE(font, nullptr);
+      m_apFonts.push_back(font);
+      ASSERT_GE(m_spFonts->AddFont(String(name), font, 0, std::string(name) == "Beta" ? 1 : 0), 0);
+    }
+    Draw().Init(m_spFonts.Get(), m_spTiles.Get(), false);
+  }
+  TSmartPtr<CFontRegistry> m_spFonts;
+  std::vector<CGlyphFont*> m_apFonts;
+};
+
+TEST_F(DrawFonts, SelectionByIndexAndNameKeepsTheFontOnAMiss) {
+  EXPECT_EQ(Draw().GetCurrentFont(), nullptr);
+  Draw().SetFont(2);
+  EXPECT_EQ(Draw().GetCurrentFont(), m_apFonts[2]);
+  Draw().SetFont(-1);
+  Draw().SetFont(3);
+  EXPECT_EQ(Draw().GetCurrentFont(), m_apFonts[2]);
+  Draw().SetFontByName("ALPHA");
+  EXPECT_EQ(Draw().GetCurrentFont(), m_apFonts[0]);
+  Draw().SetFontByName("Delta");
+  EXPECT_EQ(Draw().GetCurrentFont(), m_apFonts[0]);
+  EXPECT_EQ(Draw().GetFontIndex("gamma"), 2u);
+  EXPECT_EQ(Draw().GetFontIndex("Delta"), 0u);
+  Draw().SetDefaultFont();
+  EXPECT_EQ(Draw().GetCurrentFont(), m_apFonts[1]);
+}
+
+TEST_F(DrawFonts, AnInvalidatedSetDropsTheFontAtTheNextBegin) {
+  Draw().SetFont(1);
+  Draw().InvalidateFontSet();
+  EXPECT_EQ(Draw().GetCurrentFont(), m_apFonts[1]);
+  Begin();
+  EXPECT_EQ(Draw().GetCurrentFont(), nullptr);
+  End();
+}
+
+class CScalingDrawer : public CDrawBase {
+ public:
+  using CDrawBase::CDrawBase;
+  bool UseGlobalFontSet() override { return false; }
+  bool CanScaleFontSet() override { return true; }
+};
+
+TEST_F(DrawFonts, AScalingDrawerBuildsItsOwnSetOnceAndDropsItOnInvalidation) {
+  TSmartPtr<CScalingDrawer> draw = new CScalingDrawer(16, true, 1.0f, 1.0f);
+  draw->Init(m_spFonts.Get(), m_spTiles.Get(), false);
+  draw->SetFont(0);
+  CFontRegistry* scaled = draw->m_spScaledFontSet.Get();
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(scaled->GetFontCount(), 3u);
+  EXPECT_EQ(draw->GetCurrentFont(), scaled->GetFont(0));
+  EXPECT_NE(draw->GetCurrentFont(), m_apFonts[0]);
+  draw->SetFont(1);
+  EXPECT_EQ(draw->m_spScaledFontSet.Get(), scaled);
+  draw->InvalidateFontSet();
+  Draw_Begin(draw.Get());
+  EXPECT_EQ(draw->m_spScaledFontSet.Get(), nullptr);
+  Draw_End(draw.Get(), 0);
 }
 
 }  // namespace
