@@ -204,5 +204,38 @@ TEST_F(DrawGLES, BlendModesMatchTheBlendFormula) {
   }
 }
 
+TEST_F(DrawGLES, TheFrontEndPlateDrawsItsBarsAndFrames) {
+  const std::filesystem::path data = m_Scratch.GetPath() / "data";
+  for (const char* name : {"ui.plate", "ui.png"}) {
+    WriteFile(data, std::string("ui/") + name,
+              ReadFile(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/frontend/ui" / name));
+  }
+  TSmartPtr<CDrawPlate> plate = new CDrawPlate();
+  ASSERT_TRUE(plate->ReadPlateFile(m_pContext, String("ui/ui.plate"), String("ui/ui.png"), 0));
+  ASSERT_NE(plate->GetTexture(), nullptr);
+  ASSERT_NE(plate->GetFlatTile(), nullptr);
+  CPlateTile* parts[7];
+  const char* names[7] = {"bar_left",     "bar_middle",   "bar_right",   "frame_corner",
+                          "frame_edge_h", "frame_edge_v", "frame_centre"};
+  for (int i = 0; i < 7; ++i) {
+    parts[i] = m_spTiles->FindTile(names[i]);
+    ASSERT_NE(parts[i], nullptr) << names[i];
+  }
+  float barWidth = 0;
+  const std::vector<u8> rows = Render([&](CDrawBase& draw) {
+    barWidth = draw.DrawTiledBar(parts[0], parts[1], parts[2], 0, 0, 0, 10, 10, 100);
+    draw.DrawFrame(Rect{10, 50, 120, 80}, parts[3], parts[4], parts[5], parts[6], 0, 15, 0);
+  });
+  // 8 + 21 x 4 + 8: the bar lights its row from 10 to 110 and no further.
+  EXPECT_EQ(barWidth, 100.0f);
+  EXPECT_GT(At(rows, 60, 18)[2], 40);
+  EXPECT_EQ(At(rows, 112, 18)[2], 0);
+  // The frame's body shows through its middle and at each corner's inside.
+  for (const auto& [x, y] : {std::pair{70u, 90u}, std::pair{20u, 60u}, std::pair{120u, 120u}}) {
+    EXPECT_GT(At(rows, x, y)[2], 40) << x << "," << y;
+  }
+  EXPECT_EQ(At(rows, 70, 135)[2], 0);
+}
+
 }  // namespace
 }  // namespace vost::test
