@@ -2,6 +2,8 @@
 // through a device that records what reaches its back end.
 
 #include "DrawTestSupport.h"
+#include "database/DBNode.h"
+#include "database/DBURL.h"
 #include "draw2d/FontRegistry.h"
 #include "draw2d/GlyphFont.h"
 
@@ -144,6 +146,13 @@ TEST_F(DrawFixture, TheQuadPastTheCapacityDrawsTheBufferAndStartsAgainWithTheSam
   EXPECT_EQ(rest.m_aQuads[0][0].x, 5.0f);
 }
 
+TEST_F(DrawFixture, TheCapacityStaysWithinTheSixteenBitIndexFields) {
+  TSmartPtr<CDrawBase> draw = new CDrawBase(20000, true, 1.0f, 1.0f);
+  EXPECT_EQ(draw->m_uQuadCapacity, 10922u);
+  EXPECT_EQ(draw->m_uIndexCapacity, 65532u);
+  EXPECT_EQ(draw->m_uVertexCapacity, 43688u);
+}
+
 TEST_F(DrawFixture, WithoutRestartingQuadsPastTheCapacityAreDropped) {
   MakeDrawer(4);
   Draw().m_bRestartAllowed = false;
@@ -201,6 +210,20 @@ TEST_F(DrawFixture, BlendNamesIgnoreCaseAndAnUnknownNameSelectsNormal) {
   Draw().SetBlendModeByName(String("no such mode"));
   EXPECT_EQ(Draw().m_iBlendMode, 0);
   EXPECT_EQ(Draw().m_iShaderType, 0);
+}
+
+TEST_F(DrawFixture, ShaderValuesGoToTheParameterNodeThatEveryBatchCarries) {
+  CDBNodePtr node(new CDBNode());
+  Draw().SetShaderValue("mmap_origin", Vec2{1, 2});
+  Draw().SetShaderParam(node);
+  Begin();
+  Draw().DrawTile(Rect{0, 0, 1, 1}, m_pPlain, 0, 0);
+  Draw().SetShaderValue("mmap_origin", Vec2{3, 4});
+  Draw().DrawTile(Rect{0, 0, 1, 1}, m_pPlain, 0, 0);
+  End();
+  ASSERT_EQ(Device().m_aDraws.size(), 1u);
+  EXPECT_EQ(Device().m_aDraws[0].m_pParams, node.Get());
+  EXPECT_EQ(CDBNode::GetVec2ByURL(node, CDBURL("mmap_origin"), Vec2{}), (Vec2{3, 4}));
 }
 
 // --- Clip rectangle ---------------------------------------------------------------------------

@@ -53,6 +53,14 @@ class DrawFlat : public PlateFixture {
   CPlateTile* m_pCorner = nullptr;
 };
 
+TEST_F(DrawFlat, ThePlatformsDisplayEventRereadsTheTargetSize) {
+  m_spDevice->m_uWidth = 300;
+  m_spDevice->m_uHeight = 200;
+  m_Platform.GetOrientationEvent().Fire(Event_Orientation{});
+  EXPECT_EQ(Draw().m_rcView, (Rect{0, 0, 300, 200}));
+  EXPECT_EQ(Draw().m_rcFullScreen, (SDrawIntRect{0, 0, 301, 201}));
+}
+
 TEST_F(DrawFlat, AnOutlineDrawsItsSidesInsideTheRectangle) {
   const std::vector<Quad> q = Quads([&] { Draw().DrawRectOutline(Rect{0, 0, 100, 50}, 15, 2); });
   ASSERT_EQ(q.size(), 4u);
