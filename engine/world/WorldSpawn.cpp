@@ -130,10 +130,11 @@ void CWorld::RemoveAllOfType(const CRTTI* type, u32 /*extra*/) {
     TSmartPtr<CWorldObject> object(list->GetFirst());
     while (object) {
       // Counted, so a destroy hook that removes the successor leaves it
-      // alive; once out of this list it ends the walk of this list.
+      // alive; once it is out of this list the walk starts over from the
+      // first, where only objects of other kinds remain before it.
       TSmartPtr<CWorldObject> next(object->CWorldObjectLink::GetNext());
       if (IsKindOf(object.Get(), type)) Remove(object);
-      if (next && next->GetList() != list) break;
+      if (next && next->GetList() != list) next = list->GetFirst();
       object = next;
     }
   }
