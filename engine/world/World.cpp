@@ -89,6 +89,11 @@ CWorld::~CWorld() {
   }
   delete m_pPhysicsWorld;
   m_pPhysicsWorld = nullptr;
+  // Entities may outlive the world; they must not ask it to let them go later.
+  for (auto& entry : m_IdMap) {
+    CWorldEntity* entity = KindCast<CWorldEntity>(entry.m_value.Get());
+    if (entity && entity->GetWorld() == this) entity->ClearWorld();
+  }
   m_IdMap.Clear();
 
   m_ContactListener.DisconnectAll();

@@ -35,7 +35,6 @@ void CWorld::AttachObject(CWorldObject* object) {
   // The walk in progress (if any) reaches the object after the others; a
   // walk that already handled its last object has a null cursor and takes
   // it up from here.
-  if (m_pObjectCursor == object) m_pObjectCursor = object->CWorldObjectLink::GetNext();
   m_ActiveObjects.Append(object);
   if (!m_pObjectCursor) m_pObjectCursor = object;
 }

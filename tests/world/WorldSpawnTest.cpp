@@ -249,4 +249,13 @@ TEST_F(WorldSpawnTest, EntitiesBelongToOneWorldAtATime) {
   other.RemoveEntity(entity.Get());
   EXPECT_EQ(other.GetIdMap().GetCount(), 0u);
   EXPECT_EQ(entity->GetWorld(), nullptr);
+
+  // An entity that outlives its world no longer points at it.
+  {
+    CTestWorld shortLived(db);
+    shortLived.AddEntity(entity.Get());
+  }
+  EXPECT_EQ(entity->GetWorld(), nullptr);
+  world.AddEntity(entity.Get());
+  EXPECT_EQ(world.FindObjectById(40), entity.Get());
 }
