@@ -39,7 +39,8 @@ bool CDBDrawPlate::Load(CFactoryContext* context, u32 option) {
 
   const CDBNodePtr target = ResolveLink(url);
   if (target.IsNull() || target.Get() == this) return false;
-  return LoadLinkTarget(target, context);
+  // The link's target loads with this load's flag.
+  return LoadLinkTarget(target, context, option);
 }
 
 TSmartPtr<CDBNode> CDBTextureAtlas::Allocate() const {

@@ -33,8 +33,8 @@ class CDBDrawPlate : public CDBResource {
   /// True at once when the node has a plate. A file url: a new plate
   /// (CreatePlate) reads the file, bit 0 of `option` going to the texture
   /// manager; false when that fails. A link: the target's subtree is loaded
-  /// and its object taken, true even when that is null; false when the link
-  /// is unresolved, leads to this node or goes round.
+  /// with the same option and its object taken, true even when that is null;
+  /// false when the link is unresolved, leads to this node or goes round.
   bool Load(CFactoryContext* context, u32 option) override;
   /// A new, empty plate of the node's kind; null when it cannot be made.
   virtual TSmartPtr<CDrawPlate> CreatePlate() const;

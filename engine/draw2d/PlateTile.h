@@ -15,6 +15,7 @@
 // no longer than the map's plate list keeps its plate, and an atlas' tiles die
 // with the atlas. Main thread only.
 
+#include "foundation/Object.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 
@@ -23,6 +24,10 @@ namespace vost {
 class CDrawPlate;
 
 class CPlateTile : public CRefObject {
+  // A type record of its own, so that holders of an IObject (box nodes hand
+  // their tile out as one) can test it.
+  VOST_DECLARE_RTTI()
+
  public:
   /// The flag bits of a tile turned by a quarter turn in the texture.
   static constexpr u32 kRotatedMask = 0xC000;

@@ -48,7 +48,7 @@ TEST_F(DBBoxTest, NothingBeforeThePlateRegistryIsSet) {
   EXPECT_EQ(Box()->GetObject(), nullptr);
   m_App.SetPlateRegistry(m_spMap.Get());
   EXPECT_EQ(Box()->GetObject(), m_spTile.Get());
-  EXPECT_EQ(m_Icons.GetBoxObject("icon", nullptr), m_spTile.Get());
+  EXPECT_EQ(KindCast<CPlateTile>(m_Icons.GetBoxObject("icon", nullptr)), m_spTile.Get());
 }
 
 TEST_F(DBBoxTest, TheKeptTileIsWeakAndLookedUpAgainOnceGone) {

@@ -316,10 +316,15 @@ TEST_F(DBDrawPlateTest, UrlsThatDoNotLoad) {
 
 TEST_F(DBDrawPlateTest, ALinkSharesTheTargetsPlate) {
   CDBDrawPlate* target = Add("plate", "hud", "file:ui/hud.plate");
+  target->SetString("texture", "ui/hud.png");
+  WriteTexture("ui/hud.png");
   CDBDrawPlate* link = Add("plate", "alias", "hud");
-  ASSERT_TRUE(link->Load(m_pContext, 0));
+  // The target loads with the link's flag.
+  ASSERT_TRUE(link->Load(m_pContext, 1));
   ASSERT_NE(target->GetObject(), nullptr);
   EXPECT_EQ(link->GetObject(), target->GetObject());
+  ASSERT_EQ(m_BackEnd.m_aFlags.size(), 1u);
+  EXPECT_EQ(m_BackEnd.m_aFlags[0], 0x423u);
   // Linked to a node without a plate: still true.
   Add("plate", "blank", "");
   EXPECT_TRUE(Add("plate", "to_blank", "blank")->Load(m_pContext, 0));
