@@ -8,9 +8,7 @@
 
 namespace vost {
 
-// ============================================================================
-// CFontDefinition
-// ============================================================================
+// --- CFontDefinition -------------------------------------------------------------
 
 void CFontDefinition::Read(const CDBNodePtr& node) {
   m_sName = node.GetName();
@@ -21,9 +19,7 @@ void CFontDefinition::Read(const CDBNodePtr& node) {
   m_fScaleTo = CDBNode::GetRealByURL(node, "ScaleTo", 0.0f);
 }
 
-// ============================================================================
-// Construction and the base class's answers
-// ============================================================================
+// --- Construction and the base class's answers -----------------------------------
 
 CGlyphFont::CGlyphFont(u32 glyphCount, i32 size)
     : m_fLineHeight(static_cast<float>(size)), m_fWrapLineSpacing(static_cast<float>(size)) {
@@ -40,9 +36,7 @@ i32 CGlyphFont::GetKerning(u32) const { return 0; }
 
 i32 CGlyphFont::GetGlyphIndex(i32 code) const { return code; }
 
-// ============================================================================
-// Filling
-// ============================================================================
+// --- Filling ---------------------------------------------------------------------
 
 bool CGlyphFont::SetGlyph(u32 index, CPlateTile* tile, i32 width, i32 height, i32 offsetX, i32 offsetY,
                           i32 advance, u16 flags) {
@@ -77,9 +71,7 @@ bool CGlyphFont::SetIconGlyph(u32 index, CPlateTile* tile, i32 offsetX, i32 offs
   return true;
 }
 
-// ============================================================================
-// Adjustments
-// ============================================================================
+// --- Adjustments -----------------------------------------------------------------
 
 namespace {
 
@@ -176,9 +168,7 @@ void CGlyphFont::UpdateMetrics() {
   if (a) m_fBaseline = a->m_fOffsetY + a->m_fHeight;
 }
 
-// ============================================================================
-// Scaled copies
-// ============================================================================
+// --- Scaled copies ---------------------------------------------------------------
 
 TSmartPtr<CGlyphFont> CGlyphFont::CreateScaledCopy(CTileMap* map, float factor) const {
   TSmartPtr<CGlyphFont> copy = Clone(map);

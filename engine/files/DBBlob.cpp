@@ -27,6 +27,8 @@ bool CDBBlob::Read(CChunkReader& reader) {
   if (!CDBNode::Read(reader)) return false;
   u32 count = 0;
   if (!reader.ReadU32(count) || count > kMaxBytes) return false;
+  // Whatever the payload held before goes: its length becomes the count.
+  m_Payload.Clear();
   m_Payload.Seek(0, IStream::kSeekStart);
   if (!m_Payload.Advance(count)) return false;
   const bool read = reader.Read(m_Payload.GetData(), count);
