@@ -107,10 +107,10 @@ CDBNodePtr CDBResource::ResolveLink(const String& url) const {
   return parent.Resolve(CDBURL(url));
 }
 
-bool CDBResource::LoadLinkTarget(const CDBNodePtr& target, CFactoryContext* context) {
+bool CDBResource::LoadLinkTarget(const CDBNodePtr& target, CFactoryContext* context, u32 option) {
   CLinkScope scope;
   if (!scope.IsWithinLimit()) return false;
-  target.LoadResources(context, 0);
+  target.LoadResources(context, option);
   if (CLinkScope::IsSpent()) return false;
   // Every resource object is counted (its holder keeps it in a TSmartPtr).
   m_spObject = static_cast<CRefObject*>(target.GetResource());

@@ -104,10 +104,11 @@ class CDBResource : public CDBResourceNode {
   /// The node a link url names, resolved from the parent; null when nothing
   /// is found.
   CDBNodePtr ResolveLink(const String& url) const;
-  /// Loads the subtree of `target` with `context` and option 0 and takes the
-  /// target's object; false when the link depth is spent on the way (the
-  /// links go round). The result of the target's loads is not reported.
-  bool LoadLinkTarget(const CDBNodePtr& target, CFactoryContext* context);
+  /// Loads the subtree of `target` with `context` and `option` (0 unless a
+  /// kind passes its own on) and takes the target's object; false when the
+  /// link depth is spent on the way (the links go round). The result of the
+  /// target's loads is not reported.
+  bool LoadLinkTarget(const CDBNodePtr& target, CFactoryContext* context, u32 option = 0);
 
   TSmartPtr<CRefObject> m_spObject;
   CResourceList m_Dependencies;
