@@ -1,0 +1,79 @@
+#pragma once
+
+// The particle tests' world: an application whose database holds
+// data/particles.hxx (two materials, a handful of emitters), a manager that
+// loaded those materials, and a camera at (0, 0, -10) looking down +z. The
+// particle generator starts from 0 in every test.
+
+#include "app/EngineGameApp.h"
+#include "database/DBKindRegistry.h"
+#include "database/DBManager.h"
+#include "files/EngineDBKinds.h"
+#include "files/FileDevice.h"
+#include "particles/DBParticleEmitter.h"
+#include "particles/ParticleManager.h"
+#include "scenegraph/SGCamera.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace vost::test {
+
+class CParticleTestApp : public CEngineGameApp {
+ public:
+  CDBManager* GetDBManager() override { return m_pDatabase; }
+  CDBManager* m_pDatabase = nullptr;
+};
+
+class ParticleTest : public ::testing::Test {
+ protected:
+  static constexpr float kStep = 1.0f / 30.0f;
+
+  void SetUp() override {
+    RegisterEngineDBKinds();
+    CDBKindRegistry::Set(EDBKindSlot::Particles, &RegisterDBParticleEmitter);
+    m_spDatabase = std::make_unique<CDBManager>();
+    m_spDatabase->SetFileSystem(&m_Files);
+    ASSERT_TRUE(m_spDatabase->LoadFile("particles.hxx", m_spDatabase->GetRoot()));
+    m_App.m_pDatabase = m_spDatabase.get();
+    CParticleManager::ResetRandom();
+    m_spManager = std::make_unique<CParticleManager>();
+    m_spManager->LoadMaterials();
+    m_spCamera = new CSGCamera();
+    m_spCamera->LookAt({0, 0, -10}, {0, 0, 0});
+    m_spCamera->Apply();
+    m_spManager->SetCamera(m_spCamera.Get());
+  }
+  void TearDown() override {
+    m_Instances.clear();
+    m_spManager.reset();
+    m_App.m_pDatabase = nullptr;
+    m_spDatabase.reset();
+    CDBKindRegistry::Clear();
+  }
+
+  CDBNodePtr Emitter(const char* name) const {
+    return m_spDatabase->GetRoot().ResolveString(String("emitters.") + name);
+  }
+  /// An instance of emitter `name`, held by the test.
+  CParticleEmitterInstance* Make(const char* name, bool byRef = false) {
+    CParticleEmitterInstance* instance =
+        byRef ? m_spManager->CreateEmitterByRef(Emitter(name), nullptr) : m_spManager->CreateEmitter(Emitter(name), nullptr);
+    if (instance) m_Instances.emplace_back(instance);
+    return instance;
+  }
+  void Step(int steps = 1, float dt = kStep) {
+    for (int i = 0; i < steps; ++i) m_spManager->Update(dt);
+  }
+  CParticleManager& Manager() { return *m_spManager; }
+
+  CFileDevice m_Files{VOST_TEST_DATA_DIR, VOST_TEST_DATA_DIR};
+  std::unique_ptr<CDBManager> m_spDatabase;
+  CParticleTestApp m_App;
+  std::unique_ptr<CParticleManager> m_spManager;
+  TSmartPtr<CSGCamera> m_spCamera;
+  std::vector<TSmartPtr<CParticleEmitterInstance>> m_Instances;
+};
+
+}  // namespace vost::test
