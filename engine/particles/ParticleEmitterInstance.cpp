@@ -1,5 +1,9 @@
 #include "particles/ParticleEmitterInstance.h"
 
+#include "app/EngineGameApp.h"
+#include "draw2d/DrawPlate.h"
+#include "draw2d/PlateTile.h"
+#include "draw2d/TileMap.h"
 #include "foundation/Bounds.h"
 #include "particles/DBParticleEmitter.h"
 #include "particles/ParticleManager.h"
@@ -187,6 +191,24 @@ void CParticleEmitterInstance::EmitAt(const Vec3& position, const Vec3& velocity
   particle->m_fSpin = Uniform(m_fMinAngleVelocity, m_fMaxAngleVelocity);
 }
 
-void CParticleEmitterInstance::InitTiles(const CDBParticleEmitter&) { m_uTileCount = 0; }
+void CParticleEmitterInstance::InitTiles(const CDBParticleEmitter& emitter) {
+  m_uTileCount = 0;
+  CEngineGameApp* app = CEngineGameApp::Get();
+  const CTileMap* tiles = app ? app->GetPlateRegistry() : nullptr;
+  if (!tiles || !m_pManager) return;
+  for (const String& name : emitter.m_astrBox) {
+    const CPlateTile* tile = tiles->FindTile(name.GetCStr());
+    if (!tile) break;
+    CParticleMaterial* material = m_pManager->FindMaterial(tile->GetPlate(), emitter.m_strMaterial);
+    // A tile no material draws is skipped; the names after it still count.
+    if (!material) continue;
+    SParticleTile& entry = m_aTiles[m_uTileCount++];
+    entry.m_afRect[0] = tile->m_fU;
+    entry.m_afRect[1] = tile->m_fV;
+    entry.m_afRect[2] = tile->m_fU + tile->m_fDU;
+    entry.m_afRect[3] = tile->m_fV + tile->m_fDV;
+    entry.m_pMaterial = material;
+  }
+}
 
 }  // namespace vost

@@ -4,6 +4,7 @@
 #include "app/EngineGameApp.h"
 #include "app/EngineServices.h"
 #include "database/DBURL.h"
+#include "draw2d/DrawPlate.h"
 #include "foundation/QuickRand.h"
 #include "platform/Platform.h"
 #include "render/RenderTypes.h"
@@ -141,8 +142,14 @@ void CParticleManager::AddMaterial(const CDBNodePtr& node) {
   record.m_uFlags |= kMaterialFlags;
   record.m_eColorMode = 0;
 
-  CTexture* texture =
-      KindCast<CTexture>(node.GetResourceByURL(CDBURL(node->GetString("plate", String::GetEmpty()))));
+  CTexture* texture = nullptr;
+  const CDrawPlate* plate = KindCast<CDrawPlate>(
+      node.Resolve(CDBURL(node->GetString("plate_ref", String::GetEmpty()))).GetResource());
+  if (plate) {
+    texture = plate->GetTexture();
+  } else {
+    texture = KindCast<CTexture>(node.GetResourceByURL(CDBURL(node->GetString("plate", String::GetEmpty()))));
+  }
   material->m_spTexture = texture;
   record.m_apTextures[0] = texture;
 
@@ -164,12 +171,13 @@ void CParticleManager::AddMaterial(const CDBNodePtr& node) {
   m_aMaterials.Append(material);
 }
 
-CParticleMaterial* CParticleManager::FindMaterial(const CTexture* texture, const String& name) const {
+CParticleMaterial* CParticleManager::FindMaterial(const CDrawPlate* plate, const String& name) const {
   if (!name.IsEmpty()) {
     for (const TSmartPtr<CParticleMaterial>& material : m_aMaterials) {
       if (EqualsFolded(material->m_Node.GetName(), name)) return material.Get();
     }
   }
+  const CTexture* texture = plate ? plate->GetTexture() : nullptr;
   if (!texture) return nullptr;
   for (const TSmartPtr<CParticleMaterial>& material : m_aMaterials) {
     if (material->m_spTexture && texture->IsSame(material->m_spTexture.Get())) return material.Get();

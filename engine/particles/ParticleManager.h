@@ -38,6 +38,7 @@
 
 namespace vost {
 
+class CDrawPlate;
 class CSGCamera;
 class CSGCullContext;
 class CSGCuller;
@@ -132,8 +133,8 @@ class CParticleManager {
   /// "shader" or "lightmap".
   void AddMaterial(const CDBNodePtr& node);
   /// The first material whose node is named `name` (ignoring case); failing
-  /// that, the first whose texture is the same as `texture`; else null.
-  CParticleMaterial* FindMaterial(const CTexture* texture, const String& name) const;
+  /// that, the first whose texture is the same as `plate`'s; else null.
+  CParticleMaterial* FindMaterial(const CDrawPlate* plate, const String& name) const;
   u32 GetMaterialCount() const { return m_aMaterials.GetCount(); }
   CParticleMaterial* GetMaterial(u32 index) const {
     return index < m_aMaterials.GetCount() ? m_aMaterials[index].Get() : nullptr;

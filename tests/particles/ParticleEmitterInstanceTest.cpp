@@ -115,5 +115,15 @@ TEST_F(ParticleEmitterInstanceTest, ADestroyedInstanceLeavesTheListAndItsParticl
   EXPECT_EQ(Manager().GetLiveCount(), 1);
 }
 
+TEST_F(ParticleEmitterInstanceTest, TheTileListEndsAtTheFirstMissingNameAndSkipsUnmatchedMaterials) {
+  CParticleEmitterInstance* instance = Make("broken_list");
+  ASSERT_EQ(instance->GetTileCount(), 1u);
+  EXPECT_EQ(instance->GetTile(0).m_pMaterial, Manager().GetMaterial(1));
+  EXPECT_EQ(instance->GetTile(0).m_afRect[0], 0.0f);
+  EXPECT_EQ(instance->GetTile(0).m_afRect[3], 0.5f);
+  // No material of that name and a plate without texture: no tile.
+  EXPECT_EQ(Make("unmatched")->GetTileCount(), 0u);
+}
+
 }  // namespace
 }  // namespace vost

@@ -191,5 +191,45 @@ TEST_F(ParticleManagerSim, ABouncingParticleComesToRestAboveTheGround) {
   }
 }
 
+TEST_F(ParticleManagerSim, RateTenAndLifeTwoEmitEveryTenthOfASecond) {
+  CParticleEmitterInstance* instance = Make("steady");
+  ASSERT_EQ(instance->GetTileCount(), 1u);
+  // A step that never lands exactly on the interval.
+  const float dt = 0.033f;
+  Step(1, dt);
+  // The accumulator starts at 0: one particle in the first step.
+  EXPECT_EQ(Manager().GetLiveCount(), 1);
+  EXPECT_FLOAT_EQ(instance->m_fAccumulator, 0.1f - dt);
+  EXPECT_FLOAT_EQ(Manager().GetEmissionLoad(), 20.0f);
+  EXPECT_FLOAT_EQ(Manager().GetEffectiveLoad(), 20.0f);
+  Step(29, dt);
+  EXPECT_EQ(Manager().GetLiveCount(), 10);
+  const CParticle& particle = Manager().GetParticle(0);
+  EXPECT_EQ(particle.m_pMaterial, Manager().GetMaterial(0));
+  EXPECT_EQ(Manager().GetMaterial(0)->m_uiLiveCount, 10u);
+  EXPECT_EQ(particle.m_afRect[2], 0.5f);
+}
+
+TEST_F(ParticleManagerSim, AnOversubscribedPoolSlowsDistantEmittersOnly) {
+  CParticleEmitterInstance* near = Make("steady");
+  CParticleEmitterInstance* far = Make("steady");
+  near->m_Transform.Translation() = {0, 0, -10};  // at the camera
+  near->m_uFlags |= CParticleEmitterInstance::kNeverCulled;
+  far->m_Transform.Translation() = {0, 0, 190};
+  Manager().SetParticleLimit(10);
+  Step(1, 0.033f);
+  // Loads of 40 against a limit of 10 throttle the next step.
+  EXPECT_FLOAT_EQ(Manager().GetEmissionLoad(), 40.0f);
+  for (int i = 0; i < 20; ++i) {
+    const float e = Manager().GetEmissionLoad() / 10.0f;
+    const float t = std::fmax(1.0f, e * (Manager().GetEffectiveLoad() / 10.0f));
+    Step(1, 0.033f);
+    const float farInterval = 0.1f * t * (1.0f - (1.0f - 1.0f / t) / (1.0f + 0.02f * 200.0f));
+    ASSERT_GT(t, 1.5f);
+    // The emitter at the camera keeps its full rate; the far one slows.
+    EXPECT_NEAR(Manager().GetEffectiveLoad(), 20.0f + 2.0f / farInterval, 0.01f) << i;
+  }
+}
+
 }  // namespace
 }  // namespace vost

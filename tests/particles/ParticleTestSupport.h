@@ -1,17 +1,23 @@
 #pragma once
 
-// The particle tests' world: an application whose database holds
-// data/particles.hxx (two materials, a handful of emitters), a manager that
-// loaded those materials, and a camera at (0, 0, -10) looking down +z. The
-// particle generator starts from 0 in every test.
+// The particle tests' world: an output-less render device (its buffers live
+// in memory), an application whose database holds data/particles.hxx (two
+// materials, a handful of emitters) and whose tile map holds "dot" and
+// "spark" of a plate, a manager that loaded those materials, and a camera at
+// (0, 0, -10) looking down +z. The particle generator starts from 0 in every
+// test.
 
 #include "app/EngineGameApp.h"
+#include "draw2d/DrawPlate.h"
+#include "draw2d/PlateTile.h"
+#include "draw2d/TileMap.h"
 #include "database/DBKindRegistry.h"
 #include "database/DBManager.h"
 #include "files/EngineDBKinds.h"
 #include "files/FileDevice.h"
 #include "particles/DBParticleEmitter.h"
 #include "particles/ParticleManager.h"
+#include "render/RenderDevice.h"
 #include "scenegraph/SGCamera.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +37,12 @@ class ParticleTest : public ::testing::Test {
   static constexpr float kStep = 1.0f / 30.0f;
 
   void SetUp() override {
+    CRenderDevice::Set(&m_Device);
+    m_spTiles = new CTileMap(true);
+    m_spPlate = new CDrawPlate();
+    AddTile("dot", 0.0f, 0.0f);
+    AddTile("spark", 0.5f, 0.0f);
+    m_App.SetPlateRegistry(m_spTiles.Get());
     RegisterEngineDBKinds();
     CDBKindRegistry::Set(EDBKindSlot::Particles, &RegisterDBParticleEmitter);
     m_spDatabase = std::make_unique<CDBManager>();
@@ -49,8 +61,22 @@ class ParticleTest : public ::testing::Test {
     m_Instances.clear();
     m_spManager.reset();
     m_App.m_pDatabase = nullptr;
+    m_App.SetPlateRegistry(nullptr);
+    m_spTiles.Reset();
+    m_spPlate.Reset();
     m_spDatabase.reset();
     CDBKindRegistry::Clear();
+    CRenderDevice::Set(nullptr);
+  }
+
+  /// A half-by-half tile of the plate at (u, v).
+  void AddTile(const char* name, float u, float v) {
+    TSmartPtr<CPlateTile> tile = new CPlateTile();
+    tile->m_fU = u;
+    tile->m_fV = v;
+    tile->m_fDU = tile->m_fDV = 0.5f;
+    tile->m_pPlate = m_spPlate.Get();
+    m_spTiles->AddTile(String(name), tile.Get());
   }
 
   CDBNodePtr Emitter(const char* name) const {
@@ -68,6 +94,9 @@ class ParticleTest : public ::testing::Test {
   }
   CParticleManager& Manager() { return *m_spManager; }
 
+  CRenderDevice m_Device;
+  TSmartPtr<CTileMap> m_spTiles;
+  TSmartPtr<CDrawPlate> m_spPlate;
   CFileDevice m_Files{VOST_TEST_DATA_DIR, VOST_TEST_DATA_DIR};
   std::unique_ptr<CDBManager> m_spDatabase;
   CParticleTestApp m_App;

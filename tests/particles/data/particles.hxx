@@ -50,5 +50,27 @@ emitters
 		real duration = 2
 		real radius = 1
 	}
+	emitter steady
+	{
+		real emit_rate = 10
+		real life_time = 2
+		real width = 0.5
+		real height = 0.5
+		bool active_when_visible = true
+		string material = "mat0"
+		string box0 = "dot"
+	}
+	emitter broken_list
+	{
+		string material = "mat1"
+		string box0 = "dot"
+		string box1 = "nope"
+		string box2 = "spark"
+	}
+	emitter unmatched
+	{
+		string material = "mat9"
+		string box0 = "dot"
+	}
 	node other { real emit_rate = 10 }
 }
