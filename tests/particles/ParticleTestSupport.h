@@ -23,8 +23,23 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace vost::test {
+
+/// An output-less device that notes each draw it is asked for.
+class CDrawNotingDevice : public CRenderDevice {
+ public:
+  struct SDraw {
+    u32 m_uFirst;
+    u32 m_uCount;
+    u32 m_uBlend;
+  };
+  void DrawEntry(const CRenderCall& record, u32 first, u32 count, u32) override {
+    m_aDraws.push_back({first, count, record.m_eBlendMode});
+  }
+  std::vector<SDraw> m_aDraws;
+};
 
 class CParticleTestApp : public CEngineGameApp {
  public:
@@ -94,7 +109,7 @@ class ParticleTest : public ::testing::Test {
   }
   CParticleManager& Manager() { return *m_spManager; }
 
-  CRenderDevice m_Device;
+  CDrawNotingDevice m_Device;
   TSmartPtr<CTileMap> m_spTiles;
   TSmartPtr<CDrawPlate> m_spPlate;
   CFileDevice m_Files{VOST_TEST_DATA_DIR, VOST_TEST_DATA_DIR};
