@@ -20,6 +20,8 @@ bool EqualsCString(const String& stored, const char* name) {
 
 }  // namespace
 
+CTileMap::CTileMap(bool keepPlates) : m_bKeepPlates(keepPlates) {}
+
 CTileMap::~CTileMap() {
   // The plates go before the tiles that point back at them.
   m_aPlates.Clear();

@@ -32,7 +32,9 @@ class CTileMap : public CRefObject {
   static constexpr u32 kBucketCount = Map::kBucketCount;
 
   /// An empty map; `keepPlates` makes AddPlate list the plates.
-  explicit CTileMap(bool keepPlates = true) : m_bKeepPlates(keepPlates) {}
+  explicit CTileMap(bool keepPlates = true);
+  CTileMap(const CTileMap&) = delete;
+  CTileMap& operator=(const CTileMap&) = delete;
   /// Releases the plate list, then the tiles.
   ~CTileMap() override;
 

@@ -1,22 +1,13 @@
 #pragma once
 
-// Helpers of the plate tests: plate files written field by field, a texture
-// back end that records what the texture manager asks of it, and a fixture
-// with a platform over a scratch data folder, an engine application holding
-// a shared tile map, and a resource factory whose texture manager uses that
-// back end.
+// Helpers of the plate tests: plate files written field by field, and a
+// fixture with a platform over a scratch data folder, an engine application
+// holding a shared tile map, and a resource factory whose texture manager
+// makes recorded textures.
 
-#include "../files/FileTestSupport.h"
+#include "../render/TextureTestSupport.h"
 #include "app/EngineGameApp.h"
 #include "draw2d/TileMap.h"
-#include "files/FactoryContext.h"
-#include "files/FactoryHolders.h"
-#include "files/FileDevice.h"
-#include "platform/Platform.h"
-#include "render/Texture.h"
-#include "render/TextureBackEnd.h"
-#include "render/TextureData.h"
-#include "render/TextureManager.h"
 
 #include <gtest/gtest.h>
 
@@ -73,52 +64,10 @@ struct SRawPlate {
   }
 };
 
-/// A texture over test data; gives its data back to the manager.
-class CRecordedTexture : public CTexture {
- public:
-  CRecordedTexture(CTextureManager* manager, CTextureData* data, u32 flags) : m_pData(data) {
-    m_pManager = manager;
-    m_Size.m_uFlags = flags;
-    if (data) m_sFileName = data->m_sName;
-  }
-  ~CRecordedTexture() override {
-    if (m_pManager && m_pData) m_pManager->ReleaseTextureData(m_pData);
-  }
-  CTextureData* m_pData;
-};
-
-/// Makes plain texture data and recorded textures, noting each texture's
-/// flags.
-class CRecordingTextureBackEnd : public ITextureBackEnd {
- public:
-  CTextureData* CreateTextureData() override { return new (std::nothrow) CTextureData(); }
-  CTexture* CreateTexture(CTextureManager* manager, CTextureData* data, u32 flags) override {
-    m_aFlags.push_back(flags);
-    return new (std::nothrow) CRecordedTexture(manager, data, flags);
-  }
-  std::vector<u32> m_aFlags;
-};
-
-/// A platform over a scratch folder, with the high-resolution switch.
-class CPlatePlatform : public CPlatform {
- public:
-  explicit CPlatePlatform(const std::string& root) : m_Files(root.c_str(), root.c_str()) { SetInstance(this); }
-  CFileSystem* GetFileDevice() override { return &m_Files; }
-  bool UseHighResAssets() override { return m_bHighRes; }
-  CFileDevice m_Files;
-  bool m_bHighRes = false;
-};
-
-class PlateFixture : public ::testing::Test {
+class PlateFixture : public TextureFixture {
  protected:
-  static CRecordingTextureBackEnd* ms_pBackEnd;
-
-  static CTextureManagerBase* MakeManager() { return new (std::nothrow) CTextureManager(0, ms_pBackEnd); }
-
   void SetUp() override {
-    ms_pBackEnd = &m_BackEnd;
-    CFactoryHolders::SetTextureManagerCreator(&MakeManager);
-    m_pContext = new CFactoryContext();
+    TextureFixture::SetUp();
     m_spShared = new CTileMap(true);
     m_App.SetPlateRegistry(m_spShared.Get());
   }
@@ -127,27 +76,14 @@ class PlateFixture : public ::testing::Test {
   void TearDown() override {
     m_App.SetPlateRegistry(nullptr);
     m_spShared.Reset();
-    delete m_pContext;
-    CFactoryHolders::Clear();
-    ms_pBackEnd = nullptr;
+    TextureFixture::TearDown();
   }
 
-  /// Writes a file into the data folder.
-  void Write(const std::string& name, const Bytes& bytes) { WriteFile(m_Dir.GetPath(), name, bytes); }
+  using TextureFixture::Write;
   void Write(const std::string& name, const SRawPlate& plate) { Write(name, plate.ToBytes()); }
-  /// A 4 x 4 PNG from the test data at `name`.
-  void WriteTexture(const std::string& name) {
-    Write(name, ReadFile(std::filesystem::path(VOST_TEST_DATA_DIR) / "red4.png"));
-  }
 
-  ScratchDir m_Dir;
-  CPlatePlatform m_Platform{m_Dir.GetPath().string()};
   CEngineGameApp m_App{nullptr};
-  CRecordingTextureBackEnd m_BackEnd;
-  CFactoryContext* m_pContext = nullptr;
   TSmartPtr<CTileMap> m_spShared;
 };
-
-inline CRecordingTextureBackEnd* PlateFixture::ms_pBackEnd = nullptr;
 
 }  // namespace vost::test
