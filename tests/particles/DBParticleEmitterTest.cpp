@@ -40,6 +40,14 @@ TEST_F(DBParticleEmitter, AKeylessNodeHasTheDefaultsAndItsInstanceNeverEmits) {
   EXPECT_EQ(Manager().GetLiveCount(), 0);
 }
 
+TEST_F(DBParticleEmitter, TheStartUpKindTableRegistersTheKindAndItsTag) {
+  const CDBNodePtr node = m_spDatabase->GetRoot().FindOrCreateChild("emitter", "made");
+  ASSERT_NE(KindCast<CDBParticleEmitter>(node.Get()), nullptr);
+  // "DBEM" in reading order: the bytes 44 42 45 4D.
+  EXPECT_EQ(node.GetNode()->GetClassRecord()->m_uTag, 0x4D454244u);
+  EXPECT_STREQ(node.GetNode()->GetClassRecord()->m_pszKindName, "emitter");
+}
+
 TEST_F(DBParticleEmitter, TheFirstColourComponentIsAlpha) {
   CParticleEmitterInstance* instance = Make("tinted");
   ASSERT_NE(instance, nullptr);

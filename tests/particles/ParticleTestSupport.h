@@ -13,7 +13,7 @@
 #include "draw2d/TileMap.h"
 #include "database/DBKindRegistry.h"
 #include "database/DBManager.h"
-#include "files/EngineDBKinds.h"
+#include "particles/EngineDBKinds.h"
 #include "files/FileDevice.h"
 #include "particles/DBParticleEmitter.h"
 #include "particles/ParticleManager.h"
@@ -59,7 +59,6 @@ class ParticleTest : public ::testing::Test {
     AddTile("spark", 0.5f, 0.0f);
     m_App.SetPlateRegistry(m_spTiles.Get());
     RegisterEngineDBKinds();
-    CDBKindRegistry::Set(EDBKindSlot::Particles, &RegisterDBParticleEmitter);
     m_spDatabase = std::make_unique<CDBManager>();
     m_spDatabase->SetFileSystem(&m_Files);
     ASSERT_TRUE(m_spDatabase->LoadFile("particles.hxx", m_spDatabase->GetRoot()));
