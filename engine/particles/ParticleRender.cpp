@@ -271,6 +271,12 @@ void CParticleManager::SubmitQuads(const CSGCullContext* params) {
   for (TSmartPtr<CParticleMaterial>& material : m_aMaterials) {
     if (material->m_uiQuads == 0) continue;
     CRenderCall& record = material->m_RenderCall;
+    // The binding multiplies the block's tint into the record's colour and
+    // adds its projector: start each frame from the material's own state, or
+    // a dimmed pass would darken the particles a little more every frame.
+    record.m_Color = Color4{1.0f, 1.0f, 1.0f, 1.0f};
+    record.m_wpProjector[0].Reset();
+    record.m_wpProjector[1].Reset();
     record.SetShader(record.m_pShader, block);
     record.m_wpContextObject = block->m_SubmitRef;
     device->Submit(record, material->m_uiFirstIndex, 6 * material->m_uiQuads, kPrimitiveFromStream, RQ_IMMEDIATE);

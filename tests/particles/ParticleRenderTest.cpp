@@ -3,6 +3,7 @@
 // material in material order.
 
 #include "ParticleTestSupport.h"
+#include "scenegraph/SGCullContext.h"
 
 #include <cmath>
 
@@ -175,6 +176,21 @@ TEST_F(ParticleRenderTest, WithoutACameraNothingIsDrawnNotEvenLastFramesQuads) {
   Manager().Render(nullptr);
   EXPECT_EQ(Manager().GetMaterial(0)->m_uiQuads, 0u);
   EXPECT_EQ(m_Device.m_aDraws.size(), 1u);
+}
+
+TEST_F(ParticleRenderTest, APassTintAppliesOnceAFrameAndItsObjectIsAttached) {
+  Emit(m_pMat0, {0, 0, 0});
+  CSGCullContext pass;
+  pass.m_Tint = {1, 0.5f, 0.5f, 0.5f};
+  TSmartPtr<CSGCamera> object = new CSGCamera();
+  pass.m_SubmitRef = object.Get();
+  for (int frame = 0; frame < 3; ++frame) Manager().Render(&pass);
+  const CRenderCall& record = Manager().GetMaterial(0)->m_RenderCall;
+  EXPECT_EQ(record.m_Color.r, 0.5f);
+  EXPECT_EQ(record.m_wpContextObject.Get(), object.Get());
+  Manager().Render(nullptr);
+  EXPECT_EQ(record.m_Color.r, 1.0f);
+  EXPECT_EQ(record.m_wpContextObject.Get(), nullptr);
 }
 
 TEST_F(ParticleRenderTest, ASparkReachesBackAlongItsAxisAndAFlatOneLiesInXZ) {
