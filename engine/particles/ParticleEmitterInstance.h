@@ -91,6 +91,7 @@ class CParticleEmitterInstance : public CParticleEmitterLink, public CRefObject 
   /// Stops the countdown.
   void ResetLifeTime() { m_fCountdown = 0.0f; }
 
+  /// Null once the manager is gone.
   CParticleManager* GetManager() const { return m_pManager; }
   /// The node this instance was made from, or null for an inert one.
   const CDBParticleEmitter* GetDefinition() const { return m_pDefinition; }
@@ -149,6 +150,9 @@ class CParticleEmitterInstance : public CParticleEmitterLink, public CRefObject 
   float m_fRadius = 0.0f;
 
  private:
+  // The manager forgets itself in its instances when it goes.
+  friend class CParticleManager;
+
   /// Looks the tile keys up in the application's tile map.
   void InitTiles(const CDBParticleEmitter& emitter);
   /// A uniform value in [lo, hi) from the particle generator.

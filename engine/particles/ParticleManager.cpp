@@ -87,7 +87,13 @@ CParticleManager::CParticleManager() = default;
 CParticleManager::~CParticleManager() {
   m_iLiveCount = 0;
   m_iWriteIndex = 0;
-  m_Emitters.UnlinkAll();
+  // The instances outlive the manager in their creators' hands: inert, and
+  // without a pointer to a manager that is gone.
+  while (CParticleEmitterInstance* instance = m_Emitters.GetFirst()) {
+    instance->m_pManager = nullptr;
+    instance->m_uTileCount = 0;
+    instance->Unlink();
+  }
   for (CParticle& particle : m_aPool) {
     particle.m_pMaterial = nullptr;
     particle.m_wpEmitter.Reset();

@@ -125,5 +125,15 @@ TEST_F(ParticleEmitterInstanceTest, TheTileListEndsAtTheFirstMissingNameAndSkips
   EXPECT_EQ(Make("unmatched")->GetTileCount(), 0u);
 }
 
+TEST_F(ParticleEmitterInstanceTest, AnInstanceOutlivingItsManagerIsInert) {
+  CParticleEmitterInstance* instance = Make("steady");
+  m_spManager.reset();
+  EXPECT_EQ(instance->GetManager(), nullptr);
+  EXPECT_EQ(instance->GetList(), nullptr);
+  instance->EmitAt({}, {}, 0.0f);
+  instance->EmitOne();
+  m_Instances.clear();
+}
+
 }  // namespace
 }  // namespace vost
