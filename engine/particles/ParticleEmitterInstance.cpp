@@ -136,9 +136,14 @@ void CParticleEmitterInstance::Update(float dt, CSGCamera* camera, CSGCuller* cu
   if (m_uFlags & kFollowOwner) {
     if (const Matrix43* transform = OwnerTransform(m_pOwner)) m_Transform = *transform;
   }
-  if ((m_uFlags & kEmit) && (m_uFlags & kWorldSpace)) {
-    m_Transform.Translation() += m_Transform.TransformVector(m_vLocalOffset);
-  }
+  // The local offset moves where world-space particles start (see
+  // GetEmissionPoint), not the transform: added to the transform every
+  // emitting step, it would carry an emitter without owner away by the
+  // offset each step until its creator placed it again.
+}
+
+Vec3 CParticleEmitterInstance::GetEmissionPoint() const {
+  return m_Transform.Translation() + m_Transform.TransformVector(m_vLocalOffset);
 }
 
 void CParticleEmitterInstance::EmitOne() {

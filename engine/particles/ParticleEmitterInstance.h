@@ -99,6 +99,9 @@ class CParticleEmitterInstance : public CParticleEmitterLink, public CRefObject 
   const SParticleTile& GetTile(u32 index) const { return m_aTiles[index < kMaxTiles ? index : 0]; }
   /// The transform's translation.
   const Vec3& GetWorldPosition() const { return m_Transform.Translation(); }
+  /// Where world-space particles start: the local offset carried by the
+  /// transform.
+  Vec3 GetEmissionPoint() const;
 
   const CDBParticleEmitter* m_pDefinition = nullptr;
   u32 m_uFlags = kFollowOwner;

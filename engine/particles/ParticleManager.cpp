@@ -230,9 +230,14 @@ void CParticleManager::ReleaseMaterialOf(CParticle& particle) {
 }
 
 CParticle* CParticleManager::AllocParticle(CParticleEmitterInstance& instance) {
-  const i32 k = m_iWriteIndex;
+  // Only a full pool replaces records at the write index. Below the limit the
+  // next free record is taken: after the limit was raised the write index may
+  // still point into the live records, and writing there would drop a live
+  // particle's material count and bring a dead record back.
+  const bool full = m_iLiveCount >= m_iParticleLimit;
+  const i32 k = full ? m_iWriteIndex : m_iLiveCount;
   CParticle& particle = m_aPool[k];
-  if (m_iLiveCount >= m_iParticleLimit) ReleaseMaterialOf(particle);
+  if (full) ReleaseMaterialOf(particle);
   particle.m_wpEmitter = &instance;
   particle.m_fWidth = instance.m_fWidth;
   particle.m_fHeight = instance.m_fHeight;
@@ -264,7 +269,7 @@ CParticle* CParticleManager::AllocParticle(CParticleEmitterInstance& instance) {
   if (particle.m_pMaterial) ++particle.m_pMaterial->m_uiLiveCount;
 
   if (instance.m_uFlags & CParticleEmitterInstance::kWorldSpace) {
-    particle.m_vPosition = instance.GetWorldPosition();
+    particle.m_vPosition = instance.GetEmissionPoint();
     particle.m_vVelocity = instance.m_vVelocity;
   } else {
     particle.m_vPosition = instance.m_vLocalOffset;

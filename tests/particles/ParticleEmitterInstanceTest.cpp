@@ -125,6 +125,16 @@ TEST_F(ParticleEmitterInstanceTest, TheTileListEndsAtTheFirstMissingNameAndSkips
   EXPECT_EQ(Make("unmatched")->GetTileCount(), 0u);
 }
 
+TEST_F(ParticleEmitterInstanceTest, AWorldEmitterStartsParticlesAtItsOffsetWithoutDrifting) {
+  CParticleEmitterInstance* instance = Make("steady");
+  instance->m_vLocalOffset = {0, 1, 0};
+  instance->m_Transform = {{{0, 0, 1}, {1, 0, 0}, {0, 1, 0}, {3, 0, 0}}};  // y carried to x
+  Step(30, 0.033f);
+  EXPECT_EQ(instance->GetWorldPosition(), (Vec3{3, 0, 0}));
+  ASSERT_GT(Manager().GetLiveCount(), 5);
+  for (i32 i = 0; i < Manager().GetLiveCount(); ++i) EXPECT_EQ(Manager().GetParticle(u32(i)).m_vPosition, (Vec3{4, 0, 0}));
+}
+
 TEST_F(ParticleEmitterInstanceTest, AnInstanceOutlivingItsManagerIsInert) {
   CParticleEmitterInstance* instance = Make("steady");
   m_spManager.reset();

@@ -96,6 +96,19 @@ TEST_F(ParticleManagerSim, AFullPoolReplacesTheRecordAtTheWriteIndex) {
   EXPECT_EQ(Manager().GetParticle(0).m_vPosition.x, -1.0f);
 }
 
+TEST_F(ParticleManagerSim, RaisingTheLimitAfterTheWriteIndexWrappedTakesFreeRecords) {
+  CParticleEmitterInstance* instance = Make("steady");
+  Manager().SetParticleLimit(3);
+  for (int i = 0; i < 4; ++i) instance->EmitAt({float(i), 0, 0}, {}, 0.0f);
+  EXPECT_EQ(Manager().GetWriteIndex(), 1);
+  Manager().SetParticleLimit(10);
+  instance->EmitAt({7, 0, 0}, {}, 0.0f);
+  ASSERT_EQ(Manager().GetLiveCount(), 4);
+  const float expected[4] = {3, 1, 2, 7};
+  for (u32 i = 0; i < 4; ++i) EXPECT_EQ(Manager().GetParticle(i).m_vPosition.x, expected[i]) << i;
+  EXPECT_EQ(Manager().GetMaterial(0)->m_uiLiveCount, 4u);
+}
+
 TEST_F(ParticleManagerSim, WithoutACameraNothingAgesOrMoves) {
   CParticleEmitterInstance* instance = Make("plain", true);
   instance->m_fLifeTime = 1.0f;
