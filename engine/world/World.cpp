@@ -8,6 +8,7 @@
 #include "world/CollisionWorld.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldEntity.h"
+#include "world/WorldMsg.h"
 
 #include <new>
 
@@ -151,7 +152,10 @@ CWorldPlayer* CWorld::FindPlayerById(u32 id) const { return KindCast<CWorldPlaye
 // Registration
 // ---------------------------------------------------------------------------
 
-void CWorld::RegisterFactories(CDBManager* database) { RegisterWorldObjects(database); }
+void CWorld::RegisterFactories(CDBManager* database) {
+  RegisterWorldObjects(database);
+  RegisterWorldMessages(database);
+}
 
 bool CWorld::InitHook() { return true; }
 

@@ -8,13 +8,20 @@
 namespace vost {
 
 VOST_DEFINE_RTTI(CWorldMsg, "CWorldMsg", CAutoSerializable);
+VOST_DEFINE_RTTI(WMsg_Spawn, "WMsg_Spawn", CWorldMsg);
 VOST_DEFINE_RTTI(WMsg_Stream, "WMsg_Stream", CWorldMsg);
 
 // The tags are most-significant-first words: "WMSG" is 0x574D5347.
 ::vost::CClassRecord CWorldMsg::ms_ClassRecord = {
     &TClassCreators<CWorldMsg>::kTable, 0, 0, FourCCMsbFirst("WMSG"), nullptr, 0};
+::vost::CClassRecord WMsg_Spawn::ms_ClassRecord = {
+    &TClassCreators<WMsg_Spawn>::kTable, 0, 0, FourCCMsbFirst("WSpa"), nullptr, 0};
 ::vost::CClassRecord WMsg_Stream::ms_ClassRecord = {
     &TClassCreators<WMsg_Stream>::kTable, 0, 0, FourCCMsbFirst("WStr"), nullptr, 0};
+
+bool ReadAutoMember(CChunkReader& reader, CWorldLocator& locator) { return locator.Read(reader); }
+
+bool WriteAutoMember(CChunkWriter& writer, const CWorldLocator& locator) { return locator.Write(writer); }
 
 // --- WMsg_Stream -----------------------------------------------------------------------
 
@@ -59,6 +66,7 @@ void RegisterWorldMessages(CDBManager* database) {
   CObjectRegistry* registry = CDBFactory::GetRegistry(*database, "worldmsg");
   if (!registry) return;
   registry->Insert(&CWorldMsg::ms_ClassRecord);
+  registry->Insert(&WMsg_Spawn::ms_ClassRecord);
   registry->Insert(&WMsg_Stream::ms_ClassRecord);
 }
 

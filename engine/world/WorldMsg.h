@@ -24,6 +24,7 @@
 #include "foundation/MemoryStream.h"
 #include "foundation/Serializable.h"
 #include "foundation/Types.h"
+#include "world/WorldLocator.h"
 
 namespace vost {
 
@@ -54,6 +55,26 @@ class CWorldMsg : public CAutoSerializable {
  private:
   TAutoMember<u32> m_Sender{*this};
   TAutoMember<u32> m_Target{*this};
+};
+
+/// The stream form of a locator member: the locator's own (WorldLocator.h).
+bool ReadAutoMember(CChunkReader& reader, CWorldLocator& locator);
+bool WriteAutoMember(CChunkWriter& writer, const CWorldLocator& locator);
+
+/// Carries a spawn instance (name, transform, instance flags); the target
+/// object applies it (CWorldObject::OnMessage).
+class WMsg_Spawn : public CWorldMsg {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  WMsg_Spawn() = default;
+
+  CWorldLocator& GetInstance() { return m_Instance.m_Value; }
+  const CWorldLocator& GetInstance() const { return m_Instance.m_Value; }
+
+ private:
+  TAutoMember<CWorldLocator> m_Instance{*this};
 };
 
 class WMsg_Stream : public CWorldMsg {
