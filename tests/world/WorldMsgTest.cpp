@@ -74,6 +74,32 @@ TEST_F(WorldMsgTest, BaseMessageIsTargetThenSenderUnderItsReversedTag) {
   EXPECT_EQ(copy->GetFlags(), CWorldMsg::kDeliver);
 }
 
+TEST_F(WorldMsgTest, SpawnIsTheLocatorThenTheIds) {
+  WMsg_Spawn message;
+  message.SetSender(0x01020304);
+  message.SetTarget(0x0A0B0C0D);
+  CWorldLocator& instance = message.GetInstance();
+  instance.m_strName = "door";
+  instance.m_Transform = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {2.5f, -1, 0}}};
+  instance.m_uiInstanceFlags = 0x11;
+  Bytes locator = {5, 0, 'd', 'o', 'o', 'r', 0};
+  for (u32 word : {0x10000u, 0u, 0u, 0u, 0x10000u, 0u, 0u, 0u, 0x10000u, 0x28000u, 0xFFFF0000u, 0u, 1u, 0x11u}) {
+    locator.insert(locator.end(), {u8(word), u8(word >> 8), u8(word >> 16), u8(word >> 24)});
+  }
+  const Bytes body = locator + Bytes{0x0D, 0x0C, 0x0B, 0x0A, 0x04, 0x03, 0x02, 0x01};
+  const Bytes expected = Header('a', 'p', 'S', 'W', static_cast<u32>(body.size())) + body;
+  EXPECT_EQ(Record(message), expected);
+
+  TSmartPtr<CSerializable> read = ReadBack(expected);
+  WMsg_Spawn* copy = KindCast<WMsg_Spawn>(read.Get());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_STREQ(copy->GetInstance().m_strName.GetCStr(), "door");
+  EXPECT_EQ(copy->GetInstance().m_Transform.Translation(), (Vec3{2.5f, -1, 0}));
+  EXPECT_EQ(copy->GetInstance().m_uiInstanceFlags, 0x11u);
+  EXPECT_EQ(copy->GetTarget(), 0x0A0B0C0Du);
+  EXPECT_EQ(copy->GetFlags(), CWorldMsg::kDeliver);
+}
+
 TEST_F(WorldMsgTest, StreamCarriesUpTo1024Bytes) {
   for (u32 size : {0u, 1u, 1024u}) {
     WMsg_Stream message(0x30002);
@@ -132,6 +158,7 @@ TEST_F(WorldMsgTest, StreamRefusesMoreThan1024Bytes) {
 TEST_F(WorldMsgTest, RegistersTheKindsInTheWorldMessageFactory) {
   EXPECT_EQ(m_pRegistry->FindByTag(0x574D5347u), &CWorldMsg::ms_ClassRecord);
   EXPECT_EQ(m_pRegistry->FindByTag(0x57537472u), &WMsg_Stream::ms_ClassRecord);
+  EXPECT_EQ(m_pRegistry->FindByTag(0x57537061u), &WMsg_Spawn::ms_ClassRecord);
   RegisterWorldMessages(nullptr);
 }
 
