@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -589,6 +590,50 @@ Bytes SoundFile(u8 mode, u16 flags, u16 rate, const Bytes& fields, const Bytes& 
   return out;
 }
 
+/// A plate file of `version` with the given tiles {u, v, du, dv, flags,
+/// name}; prefixed with the target's mode byte.
+struct SPlateTileSeed {
+  u32 u, v, du, dv, flags;
+  const char* name;
+};
+
+Bytes PlateFile(u8 mode, u32 version, u32 options3, const std::vector<SPlateTileSeed>& tiles) {
+  Bytes out = {mode, 0x54, 0x4C, 0x50, 0x42};  // 'BPLT', the top byte first
+  PutLE(out, version, 4);
+  PutLE(out, 256, 4);
+  PutLE(out, 128, 4);
+  for (u32 option : {0u, 1u, options3, 1u}) PutLE(out, option, 4);
+  if (version >= 4) PutLE(out, 1, 4);
+  PutLE(out, static_cast<u32>(tiles.size()), 4);
+  PutLE(out, 0, 4);
+  for (const SPlateTileSeed& t : tiles) {
+    for (u32 word : {t.u, t.v, t.du, t.dv}) PutLE(out, word, 4);
+    PutLE(out, 0, 4);
+    PutLE(out, t.flags, 4);
+    const size_t n = std::strlen(t.name);
+    PutLE(out, static_cast<u32>(n ? n + 1 : 0), 2);
+    out.insert(out.end(), t.name, t.name + n);
+    if (n) out.push_back(0);
+  }
+  return out;
+}
+
+void MakePlateSeeds() {
+  // Mode bit 0: an atlas; bit 1: the high-resolution files; bit 2: the load
+  // flag.
+  const std::vector<SPlateTileSeed> tiles = {{0, 0, 0x4000, 0x2000, 0, "a"},
+                                             {0x4000, 0, 0x8000, 0x8000, 0x4000, "icon"},
+                                             {0x8000, 0x8000, 0x800, 0x800, 0, "flatbox"},
+                                             {0, 0x8000, 0x1000, 0x1000, 0, "ICON"},
+                                             {0, 0, 0, 0, 0, ""}};
+  Save("PlateFile", "v4-shared", PlateFile(0x00, 4, 1, tiles));
+  Save("PlateFile", "v4-atlas-load-flag", PlateFile(0x05, 4, 0, tiles));
+  Save("PlateFile", "v3-high-res", PlateFile(0x02, 3, 1, tiles));
+  Bytes cut = PlateFile(0x00, 4, 1, tiles);
+  cut.resize(cut.size() - 3);
+  Save("PlateFile", "v4-cut-in-last-name", cut);
+}
+
 void MakeSoundSeeds() {
   // Mode bit 0: decode at load; 1: two output channels; 2-3: the pitch (1,
   // 0.5, 1.5, 2); 4: the output rate (22050, 44100).
@@ -719,6 +764,7 @@ int main(int argc, char** argv) {
   MakeSaveSeeds();
   MakeNetSeeds();
   MakeSoundSeeds();
+  MakePlateSeeds();
   MakeStreamSeeds();
   MakeImageSeeds();
   MakeResourceSeeds();

@@ -10,7 +10,6 @@
 #include "database/DBManager.h"
 #include "files/DBResource.h"
 #include "files/DBSample.h"
-#include "files/EngineDBKinds.h"
 #include "files/FactoryContext.h"
 #include "files/FactoryHolders.h"
 #include "files/FileDevice.h"
@@ -83,10 +82,17 @@ Bytes TextureFile() {
   return bytes;
 }
 
+/// The file layer's part of the start-up kind table (the whole table lives
+/// above the renderer).
+void RegisterFileResourceKinds(CDBManager& database) {
+  RegisterDBResource(database);
+  RegisterDBSample(database);
+}
+
 class DBResourceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterEngineDBKinds();
+    CDBKindRegistry::Set(EDBKindSlot::Resources, &RegisterFileResourceKinds);
     CFactoryHolders::SetTextureManagerCreator(&MakeBaseManager);
     m_pContext = new CFactoryContext();
     m_pContext->m_Registry.Insert(&CFakeTexture::ms_ClassRecord);
@@ -325,7 +331,7 @@ TEST_F(DBResourceTest, ASampleWithoutSoundFailsAndALinkedSampleIsShared) {
 
 // --- Kinds -------------------------------------------------------------------------------
 
-TEST_F(DBResourceTest, EveryDatabaseMadeAfterStartUpKnowsTheKinds) {
+TEST_F(DBResourceTest, EveryDatabaseMadeAfterRegistrationKnowsTheKinds) {
   const std::pair<const char*, const CRTTI*> kinds[] = {{"res", &CDBResource::ms_RTTI},
                                                         {"sample", &CDBSample::ms_RTTI}};
   for (const auto& [kind, type] : kinds) {

@@ -227,7 +227,7 @@ TEST(DBToolTest, EveryProblemNamesWhatRefusedItAndCountsAsAnError) {
   }
 }
 
-TEST(DBToolTest, SampleAndGroupNodesCompileAndKindsNotBuiltAreRefused) {
+TEST(DBToolTest, ResourceNodesCompileAndUnknownKindsAreRefused) {
   ScratchDir scratch;
   const fs::path out = scratch.GetPath();
   // The sound tests' database: samples, groups of samples, music halves.
@@ -239,12 +239,25 @@ TEST(DBToolTest, SampleAndGroupNodesCompileAndKindsNotBuiltAreRefused) {
   EXPECT_NE(text.out.find("      sample click\r\n"), std::string::npos) << text.out;
   EXPECT_NE(text.out.find("            string url = \"file:sounds/impact.psn\"\r\n"), std::string::npos);
 
-  WriteText(out / "resources/a.hxx", "models { res crate { string url = \"file:models/crate.res\" } }\n");
-  EXPECT_EQ(Tool(out, "compile resources -o resources.qvb", out).status, 0);
-  WriteText(out / "later/a.hxx", "walls { tex stone { string url = \"file:textures/stone.png\" } }\n");
+  WriteText(out / "resources/a.hxx",
+            "models { res crate { string url = \"file:models/crate.res\" }\n"
+            "  tex stone { string url = \"file:textures/stone.png\" bool mipmap = false }\n"
+            "  plate hud { string url = \"file:ui/hud.plate\" string texture = \"ui/hud.png\" }\n"
+            "  atlas glyphs { string url = \"file:ui/glyphs.plate\" }\n"
+            "  box icon { string box = \"medkit\" }\n"
+            "  blob data { } }\n");
+  const SRun resources = Tool(out, "compile resources -o resources.qvb", out);
+  ASSERT_EQ(resources.status, 0) << resources.err;
+  const SRun exported = Tool(out, "export resources.qvb", out);
+  for (const char* line : {"      tex stone\r\n", "      plate hud\r\n", "      atlas glyphs\r\n", "      box icon\r\n",
+                           "         string box = \"medkit\"\r\n", "      blob data\r\n"}) {
+    EXPECT_NE(exported.out.find(line), std::string::npos) << line << exported.out;
+  }
+  WriteText(out / "later/a.hxx", "walls { gadget stone { string url = \"file:textures/stone.png\" } }\n");
   const SRun refused = Tool(out, "compile later -o later.qvb", out);
   EXPECT_EQ(refused.status, 1);
-  EXPECT_NE(refused.err.find("later/a.hxx(1) : error DBCONSOLE: Failed to create node (tex) stone."), std::string::npos)
+  EXPECT_NE(refused.err.find("later/a.hxx(1) : error DBCONSOLE: Failed to create node (gadget) stone."),
+            std::string::npos)
       << refused.err;
   EXPECT_FALSE(fs::exists(out / "later.qvb"));
 }

@@ -12,7 +12,7 @@
 #include "audio/sound/SoundManager.h"
 #include "audio/sound/SoundSource.h"
 #include "database/DBManager.h"
-#include "files/EngineDBKinds.h"
+#include "particles/EngineDBKinds.h"
 #include "files/FileDevice.h"
 #include "foundation/Event.h"
 #include "foundation/Random.h"
@@ -151,6 +151,13 @@ class CSoundPlatform : public CPlatform {
   CScriptedRandom m_Random;
 };
 
+/// The engine application with the tests' database.
+class CSoundApp : public CEngineGameApp {
+ public:
+  CDBManager* GetDBManager() override { return m_pDatabase; }
+  CDBManager* m_pDatabase = nullptr;
+};
+
 /// The platform, the application with its sound manager, and the sounds'
 /// database loaded: every test starts here.
 class SoundTest : public ::testing::Test {
@@ -169,8 +176,10 @@ class SoundTest : public ::testing::Test {
     ASSERT_TRUE(m_Sounds.IsValid());
     m_Sounds.LoadResources(nullptr, 0);
     m_App.SetSoundManager(m_pManager);
+    m_App.m_pDatabase = m_pDatabase;
   }
   void TearDown() override {
+    m_App.m_pDatabase = nullptr;
     m_App.SetSoundManager(nullptr);
     delete m_pManager;
     m_Sounds.Reset();
@@ -190,7 +199,7 @@ class SoundTest : public ::testing::Test {
   CFileDevice m_Files{VOST_TEST_DATA_DIR, VOST_TEST_DATA_DIR};
   CDBManager* m_pDatabase = nullptr;
   CDBNodePtr m_Sounds;
-  CEngineGameApp m_App;
+  CSoundApp m_App;
   CSoundManager* m_pManager = new CSoundManager();
 
  private:

@@ -7,18 +7,21 @@
 // that uses a kind compiles as soon as the kind joins it here.
 //
 // It lives in the lowest library that sees every library with node kinds
-// (today the file layer alone) and moves up as kinds arrive from higher ones.
-// Nothing here allocates; main thread only, like the registry.
+// (the particle library today, above the file layer, the renderer and the
+// 2D library) and moves up as kinds arrive from higher ones. Nothing here allocates; main thread only,
+// like the registry.
 
 namespace vost {
 
 class CDBManager;
 
-/// The "Resources" slot: "res", then "sample" (the renderer's "tex", once it
-/// exists, between the two).
+/// The "Resources" slot: "res", "tex", "sample".
 void RegisterResourceKinds(CDBManager& database);
+/// The "DrawPlates" slot: "plate", "atlas".
+void RegisterDrawPlateKinds(CDBManager& database);
 
-/// Fills every slot whose kinds exist; the others stay empty.
+/// Fills every slot whose kinds exist ("res", "tex", "sample", "plate",
+/// "atlas", "emitter", "box", "blob"); the others stay empty.
 void RegisterEngineDBKinds();
 
 }  // namespace vost

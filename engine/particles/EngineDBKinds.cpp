@@ -1,0 +1,33 @@
+#include "particles/EngineDBKinds.h"
+
+#include "database/DBKindRegistry.h"
+#include "draw2d/DBBox.h"
+#include "draw2d/DBDrawPlate.h"
+#include "files/DBBlob.h"
+#include "files/DBResource.h"
+#include "files/DBSample.h"
+#include "particles/DBParticleEmitter.h"
+#include "render/DBTexture.h"
+
+namespace vost {
+
+void RegisterResourceKinds(CDBManager& database) {
+  RegisterDBResource(database);
+  RegisterDBTexture(database);
+  RegisterDBSample(database);
+}
+
+void RegisterDrawPlateKinds(CDBManager& database) {
+  CDBDrawPlate::RegisterKind(database);
+  CDBTextureAtlas::RegisterKind(database);
+}
+
+void RegisterEngineDBKinds() {
+  CDBKindRegistry::Set(EDBKindSlot::Resources, &RegisterResourceKinds);
+  CDBKindRegistry::Set(EDBKindSlot::DrawPlates, &RegisterDrawPlateKinds);
+  CDBKindRegistry::Set(EDBKindSlot::Particles, &RegisterDBParticleEmitter);
+  CDBKindRegistry::Set(EDBKindSlot::Box, &RegisterDBBox);
+  CDBKindRegistry::Set(EDBKindSlot::Blob, &RegisterDBBlob);
+}
+
+}  // namespace vost
