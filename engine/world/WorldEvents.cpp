@@ -12,6 +12,7 @@
 #include "audio/sound/SoundSource.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
+#include "particles/ParticleManager.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
@@ -48,6 +49,11 @@ i32 ActionKind(const String& name) {
 CSoundManager* SoundManager() {
   CEngineGameApp* app = CEngineGameApp::Get();
   return app ? app->GetSoundManager() : nullptr;
+}
+
+CParticleManager* ParticleManager() {
+  CEngineGameApp* app = CEngineGameApp::Get();
+  return app ? app->GetParticleManager() : nullptr;
 }
 
 }  // namespace
@@ -124,8 +130,9 @@ bool CWorld::RunEvent(const SAnimEvent& event, const CWorldEvent& worldEvent) {
         }
         break;
       case CWorldEvent::kParticle:
-        // Emitters need the particle manager, which this build does not
-        // have yet: the action is built and skipped.
+        // An emitter that never ends starts only on the first firing.
+        if (again && (!target || target->GetReal("duration", 0.0f) == 0.0f)) break;
+        if (CParticleManager* particles = ParticleManager()) particles->CreateEmitterByRef(target, source);
         break;
       case CWorldEvent::kHide:
       case CWorldEvent::kShow:

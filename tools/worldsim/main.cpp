@@ -15,7 +15,7 @@
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
 #include "database/ObjectRegistry.h"
-#include "files/EngineDBKinds.h"
+#include "particles/EngineDBKinds.h"
 #include "files/FactoryContext.h"
 #include "files/FileDevice.h"
 #include "platform/Platform.h"
