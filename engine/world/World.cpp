@@ -3,6 +3,7 @@
 #include "app/EngineGameApp.h"
 #include "app/EngineServices.h"
 #include "net/NetManager.h"
+#include "particles/ParticleEmitterInstance.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGGroup.h"
 #include "world/CollisionWorld.h"
@@ -66,6 +67,7 @@ CWorld::CWorld(CNetManager* netManager) : m_Mailbox(SNetMailboxKey{kMailboxTag, 
 }
 
 CWorld::~CWorld() {
+  m_aEventEmitters.Clear();
   m_aLocators.Clear();
   // Removals deferred by the last physics step still get their hook, and the
   // objects below get theirs at once.

@@ -42,6 +42,7 @@ class CCollisionWorld;
 class CDBManager;
 class CNetManager;
 class CObjectRegistry;
+class CParticleEmitterInstance;
 class CPhysicsNode;
 class CPhysicsWorld;
 class CSGCamera;
@@ -268,6 +269,8 @@ class CWorld : public CRefObject {
   /// The physics world's current sub-step length.
   float GetSubStepLength() const;
 
+  /// Lets go of the event emitters whose duration has run out.
+  void ReleaseFinishedEmitters();
   /// Each parameter of `script` as a console line on the definition's
   /// database.
   void RunScript(const CDBNodePtr& script);
@@ -326,6 +329,9 @@ class CWorld : public CRefObject {
   /// False: physics steps before the player and object walks; true: after.
   u8 m_bPhysicsAfterObjects = 0;
   TEventListener<SCollisionEvent> m_ContactListener;
+  /// Emitters that game events started: the world holds them until their
+  /// duration has run out (those without one until the world ends).
+  TArray<TSmartPtr<CParticleEmitterInstance>> m_aEventEmitters;
 };
 
 template <typename F>

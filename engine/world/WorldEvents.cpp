@@ -12,6 +12,7 @@
 #include "audio/sound/SoundSource.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
+#include "particles/ParticleEmitterInstance.h"
 #include "particles/ParticleManager.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
@@ -132,7 +133,11 @@ bool CWorld::RunEvent(const SAnimEvent& event, const CWorldEvent& worldEvent) {
       case CWorldEvent::kParticle:
         // An emitter that never ends starts only on the first firing.
         if (again && (!target || target->GetReal("duration", 0.0f) == 0.0f)) break;
-        if (CParticleManager* particles = ParticleManager()) particles->CreateEmitterByRef(target, source);
+        if (CParticleManager* particles = ParticleManager()) {
+          // Held here: an emitter nobody holds would never end.
+          TSmartPtr<CParticleEmitterInstance> emitter(particles->CreateEmitterByRef(target, source));
+          if (emitter) m_aEventEmitters.Append(emitter);
+        }
         break;
       case CWorldEvent::kHide:
       case CWorldEvent::kShow:
@@ -157,6 +162,13 @@ bool CWorld::RunEvent(const SAnimEvent& event, const CWorldEvent& worldEvent) {
     }
   }
   return true;
+}
+
+void CWorld::ReleaseFinishedEmitters() {
+  for (u32 i = m_aEventEmitters.GetCount(); i > 0; --i) {
+    const CParticleEmitterInstance* emitter = m_aEventEmitters[i - 1].Get();
+    if (!emitter || (emitter->m_fDuration > 0.0f && emitter->m_fCountdown <= 0.0f)) m_aEventEmitters.RemoveAt(i - 1);
+  }
 }
 
 void CWorld::RunScript(const CDBNodePtr& script) {

@@ -16,6 +16,7 @@ void CWorld::Update(float dt) {
   m_Stats.NextFrame();
   if (!m_spSceneRoot) return;
   RunDeferredRemovals();
+  ReleaseFinishedEmitters();
   if (!m_bPhysicsAfterObjects && m_pPhysicsWorld) m_pPhysicsWorld->Step(dt);
   WalkPlayers([this, dt](CWorldPlayer* player) {
     m_Stats.CountPlayer(player);
