@@ -278,6 +278,8 @@ class CWorld : public CRefObject {
   bool LoadScene();
   /// The static collision, the collision world and its listeners.
   bool SetUpCollision();
+  /// Appends a locator named after `source`; with `needsDef`, only when
+  /// `def` is valid.
   void AppendLocator(CSGObject& source, const Matrix43& transform, const CDBNodePtr& def, bool needsDef);
 
   /// Whether this peer handles `message` by its scope bits (always when not
@@ -285,7 +287,7 @@ class CWorld : public CRefObject {
   bool IsInScope(const CWorldMsg& message) const;
   /// Whether a message received from `record`'s player may be delivered:
   /// networked, sent by the owner of its sender id or by the host, in scope.
-  bool MaySend(const SNetMessage& record, const CWorldMsg& message);
+  bool MayDeliverReceived(const SNetMessage& record, const CWorldMsg& message);
 
   /// Moves `object` to the end of the inactive list; the cursor skips it
   /// when it was next.

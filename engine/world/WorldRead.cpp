@@ -130,7 +130,6 @@ bool CWorld::Read(CDBNodePtr& def) {
   if (!def || !database) return false;
   m_Def = def;
   m_GameEvents = ResolveFromRoot(database, "game_events");
-  RegisterFactories(database);
   m_pMessageRegistry = CDBFactory::GetRegistry(*database, "worldmsg");
   m_pPlayerRegistry = CDBFactory::GetRegistry(*database, "worldplayer");
   m_pObjectRegistry = CDBFactory::GetRegistry(*database, "worldobject");

@@ -72,7 +72,7 @@ void CWorld::DeliverMessage(CWorldMsg* message) {
   }
 }
 
-bool CWorld::MaySend(const SNetMessage& record, const CWorldMsg& message) {
+bool CWorld::MayDeliverReceived(const SNetMessage& record, const CWorldMsg& message) {
   if (!m_bNetworked) return false;
   CNetManager* manager = m_Mailbox.GetManager();
   const bool fromHost = manager && record.m_uSender == manager->GetHostPlayerId();
@@ -88,7 +88,7 @@ void CWorld::OnNetMessage(const SNetMessage& record, CContext* /*extra*/) {
   TSmartPtr<CSerializable> object(CObjectStream::ReadObject(m_pMessageRegistry, reader));
   reader.End();
   CWorldMsg* message = KindCast<CWorldMsg>(object.Get());
-  if (message && MaySend(record, *message)) DeliverMessage(message);
+  if (message && MayDeliverReceived(record, *message)) DeliverMessage(message);
 }
 
 // --- The base object's side ------------------------------------------------------------
