@@ -4,7 +4,6 @@
 #include "foundation/ChunkWriter.h"
 #include "scenegraph/LinearCullMesh.h"
 #include "scenegraph/SGSpatialBlock.h"
-#include "scenegraph/SGStream.h"
 
 #include <cmath>
 #include <new>
@@ -80,6 +79,15 @@ struct SEdge {
 /// truncated toward zero, so larger keys first and keys less than 1 apart
 /// equal.
 bool ComesBefore(const SEdge& first, const SEdge& second) { return second.m_fKey - first.m_fKey <= -1.0f; }
+
+bool ReadU16(CChunkReader& reader, u16& value) {
+  u16 read;
+  if (!reader.Read(&read, 2)) return false;
+  value = read;
+  return true;
+}
+
+bool WriteU16(CChunkWriter& writer, u16 value) { return writer.Write(&value, 2); }
 
 template <typename T>
 void RemoveFrom(TArray<T*>& list, const T* item) {
@@ -323,14 +331,14 @@ bool CSGPortalCuller::ReadTables(CChunkReader& reader) {
     return false;
   }
   for (SPortalRecord& record : m_aRecords) {
-    if (!sgstream::ReadU16(reader, record.m_uFirstLink) || !sgstream::ReadU16(reader, record.m_uLinkCount) ||
-        !sgstream::ReadU16(reader, record.m_uPlaneCount) || !sgstream::ReadU16(reader, record.m_uFirstPlane) ||
+    if (!ReadU16(reader, record.m_uFirstLink) || !ReadU16(reader, record.m_uLinkCount) ||
+        !ReadU16(reader, record.m_uPlaneCount) || !ReadU16(reader, record.m_uFirstPlane) ||
         !reader.ReadU32(record.m_uFlags)) {
       return false;
     }
   }
   for (u16& link : m_auLinks) {
-    if (!sgstream::ReadU16(reader, link)) return false;
+    if (!ReadU16(reader, link)) return false;
   }
   for (SPlane& plane : m_aPlanes) {
     if (!reader.ReadVec3(plane.m_vNormal) || !reader.ReadReal(plane.m_fD)) return false;
@@ -370,14 +378,14 @@ bool CSGPortalCuller::Write(CChunkWriter& writer) const {
     if (!writer.WriteU32(count)) return false;
   }
   for (const SPortalRecord& record : m_aRecords) {
-    if (!sgstream::WriteU16(writer, record.m_uFirstLink) || !sgstream::WriteU16(writer, record.m_uLinkCount) ||
-        !sgstream::WriteU16(writer, record.m_uPlaneCount) || !sgstream::WriteU16(writer, record.m_uFirstPlane) ||
+    if (!WriteU16(writer, record.m_uFirstLink) || !WriteU16(writer, record.m_uLinkCount) ||
+        !WriteU16(writer, record.m_uPlaneCount) || !WriteU16(writer, record.m_uFirstPlane) ||
         !writer.WriteU32(record.m_uFlags)) {
       return false;
     }
   }
   for (u16 link : m_auLinks) {
-    if (!sgstream::WriteU16(writer, link)) return false;
+    if (!WriteU16(writer, link)) return false;
   }
   for (const SPlane& plane : m_aPlanes) {
     if (!writer.WriteVec3(plane.m_vNormal) || !writer.WriteReal(plane.m_fD)) return false;
