@@ -20,6 +20,7 @@
 
 #include "database/DBNodePtr.h"
 #include "database/MetaData.h"
+#include "foundation/MathConstants.h"
 #include "foundation/Matrix.h"
 #include "foundation/String.h"
 #include "foundation/WeakPtr.h"
@@ -53,7 +54,7 @@ class CWorldLocator : public CMetaData {
   const String& GetName() const override { return m_strName; }
 
   String m_strName;
-  Matrix43 m_Transform{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}}};
+  Matrix43 m_Transform = kMatrix43Identity;
   CDBNodePtr m_Def;
   /// The scene-graph object the locator was collected from.
   TWeakPtr<CSGObject> m_Source;

@@ -5,6 +5,7 @@
 #include "files/DBResource.h"
 #include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"
+#include "foundation/MathConstants.h"
 #include "foundation/MemoryStream.h"
 #include "scenegraph/SGAnimation.h"
 #include "world/PhysicsNode.h"
@@ -212,4 +213,41 @@ TEST_F(WorldLocatorTest, TriggerNodesAreDroppedAndTheOthersKeptStatic) {
   EXPECT_EQ(kept[1]->m_pOwner, owners[2].Get());
   object->OnDestroy();
   EXPECT_EQ(object->GetCollisionNodes().GetCount(), 0u);
+}
+
+TEST_F(WorldLocatorTest, CollisionNodesFollowTheirPartsOnlyWhileAClipPlays) {
+  TSmartPtr<CSGAnimation> animation(new CSGAnimation());
+  TSmartPtr<CWorldAnimation> object(new CWorldAnimation());
+  ASSERT_TRUE(object->Setup(CDBNodePtr(static_cast<CMetaData*>(animation.Get())), 1, nullptr));
+  // One part moves 4.9 units, the other 5.1.
+  const float moves[] = {4.9f, 5.1f};
+  CPhysicsNode* chain = nullptr;
+  for (float x : moves) {
+    TSmartPtr<CSGNode> part(new CSGNode());
+    animation->AddChild(part.Get());
+    Matrix43 to = kMatrix43Identity;
+    to.rows[3] = Vec3{x, 0, 0};
+    part->m_Spatial.SetLocalTransform(to);
+    CPhysicsNode* node = new CPhysicsSphere(0.5f);
+    node->m_pOwner = part.Get();
+    node->m_pChain = chain;
+    chain = node;
+  }
+  object->TakeCollisionNodes(chain);
+  CPhysicsNode* far = object->GetCollisionNodes()[0];
+  CPhysicsNode* near = object->GetCollisionNodes()[1];
+
+  object->Update(0.1f);
+  EXPECT_EQ(near->GetPosition(), Vec3{});
+
+  CSGAnimClip* clip = new CSGAnimClip();
+  clip->SetState(ANIMCLIP_PLAYING);
+  animation->m_apClips.Append(clip);
+  object->Update(0.1f);
+  // Swept: the move starts where the node was. Placed: no sweep at all.
+  EXPECT_EQ(near->GetPosition(), (Vec3{4.9f, 0, 0}));
+  EXPECT_EQ(near->m_vPreviousPosition, Vec3{});
+  EXPECT_EQ(far->GetPosition(), (Vec3{5.1f, 0, 0}));
+  EXPECT_EQ(far->m_vPreviousPosition, (Vec3{5.1f, 0, 0}));
+  object->OnDestroy();
 }
