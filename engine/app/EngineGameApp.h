@@ -149,6 +149,9 @@ class CEngineGameApp : public IObject, public IFactoryProgressListener {
   void SetFactoryContext(CFactoryContext* context) { m_pFactoryContext = context; }
   void SetSoundManager(CSoundManager* manager) { m_pSoundManager = manager; }
   CParticleManager* GetParticleManager() const { return m_pParticleManager; }
+  /// As SetSoundManager, for the particle manager: a caller that keeps the
+  /// manager sets null before the application goes.
+  void SetParticleManager(CParticleManager* manager) { m_pParticleManager = manager; }
   CNumberFormat* GetNumberFormat() const { return m_spNumberFormat.Get(); }
   CNetMailbox& GetChatMailbox() { return m_ChatMailbox; }
   CDBCommandListener& GetConsoleListener() { return m_ConsoleListener; }
