@@ -17,7 +17,9 @@ PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbench
           # ... and the image file tests (djpeg, ImageMagick for the fixtures).
           libjpeg-turbo-progs imagemagick
           # The reference GLSL ES front end the engine's shader sources pass.
-          glslang-tools)
+          glslang-tools
+          # FreeType, which the glyph-font generator tools/fontgen rasterises with.
+          libfreetype-dev)
 
 ensure_packages() {
   local missing=()
