@@ -46,6 +46,7 @@ SLinuxSettings SLinuxSettings::FromEnvironment() {
   SLinuxSettings settings;
   settings.m_sDataFolder = kDefaultDataFolder;
   settings.m_sUserFolder = DefaultUserFolder();
+  settings.m_sExportFolder = settings.m_sUserFolder + "/" + kExportFolderName;
   settings.m_sDeviceModel = Platform::GetHardwareModel();
   if (settings.m_sDeviceModel.IsEmpty()) settings.m_sDeviceModel = kDefaultDeviceModel;
   settings.m_sDeviceName = HostName();

@@ -19,6 +19,8 @@ struct SLinuxSettings {
   /// The user's data folder is this folder inside the system's per-user data
   /// folder.
   static constexpr const char* kUserFolderName = "vost";
+  /// The export folder's name inside the user folder.
+  static constexpr const char* kExportFolderName = "exports";
 
   /// The game's read-only data (the archives); not created.
   String m_sDataFolder;
@@ -32,6 +34,9 @@ struct SLinuxSettings {
   String m_sDeviceName;
   /// The client version, as text ("1.2.3"); save files are named after it.
   String m_sClientVersion;
+  /// Where the developer exports of the console ("dbdef", "charmap") are
+  /// written (created when missing); never inside the data folder.
+  String m_sExportFolder;
   /// The folder that stands in for the cloud container (created when
   /// missing); empty, the default: the platform has no cloud storage.
   String m_sCloudFolder;
@@ -42,7 +47,8 @@ struct SLinuxSettings {
 
   /// The defaults: the data folder "gamedata", the user folder
   /// "$XDG_DATA_HOME/vost" (an absolute XDG_DATA_HOME only) else
-  /// "$HOME/.local/share/vost", the model the machine's hardware name (uname;
+  /// "$HOME/.local/share/vost", the export folder "exports" inside the user
+  /// folder, the model the machine's hardware name (uname;
   /// "x86_64" when it cannot tell), the host name, the client version
   /// "1.0.0", no cloud folder (allowed once named) and the default key
   /// constants.
