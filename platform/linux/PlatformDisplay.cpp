@@ -8,6 +8,7 @@
 #include "platform/linux/PlatformSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace vost::Platform {
@@ -33,7 +34,42 @@ i64 InterfaceLevel(u32 graphicsType) {
   }
 }
 
+struct SSplashRow {
+  const char* m_pszFile;
+  float m_fLongSide;
+  float m_fShortSide;
+};
+
+// In the phone's order; the 1330 row is its own (a 1334-pixel screen still
+// finds it nearest).
+constexpr SSplashRow kSplashRows[] = {
+    {"Default.png", 480.0f, 320.0f},
+    {"Default@2x.png", 960.0f, 640.0f},
+    {"Default-568h@2x.png", 1136.0f, 640.0f},
+    {"Default-667h@2x.png", 1330.0f, 750.0f},
+    {"Default-736h@3x.png", 2208.0f, 1242.0f},
+    {"Default-Landscape~ipad.png", 1024.0f, 768.0f},
+    {"Default-Landscape@2x~ipad.png", 2048.0f, 1536.0f},
+};
+
 }  // namespace
+
+const char* GetSplashScreenFileName(float pixels) {
+  const char* chosen = nullptr;
+  i64 best = 2147483647;
+  for (const SSplashRow& row : kSplashRows) {
+    const float gap = std::fabs(row.m_fLongSide - pixels);
+    // NaN and distances beyond any screen are never nearer.
+    if (!(gap < 2147483647.0f)) continue;
+    const i64 distance = static_cast<i64>(gap);
+    if (distance == 0) return row.m_pszFile;
+    if (distance < best) {
+      best = distance;
+      chosen = row.m_pszFile;
+    }
+  }
+  return chosen;
+}
 
 bool CreateDisplay(const CProjectInfo& config) {
   if (config.m_uiGraphicsType > kGraphicsMetal) return false;

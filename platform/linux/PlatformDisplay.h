@@ -38,6 +38,12 @@ void DestroyDisplay();
 /// The headless display's framebuffer, or null.
 CLinuxGLSurface* GetDisplaySurface();
 
+/// The launch picture for a screen whose long side is `pixels`: the row of
+/// the launch-picture table whose long side is nearest (a distance truncated
+/// to whole pixels; a tie keeps the earlier row, an exact match wins at
+/// once). Null only when no row is nearer than 2^31 - 1 pixels.
+const char* GetSplashScreenFileName(float pixels);
+
 /// Writes "alert: <title>: <message>" to the log; nothing without a message.
 void ShowAlert(const char* title, const char* message);
 
