@@ -32,15 +32,15 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
       m_bUserFolder(MakeFolder(settings.m_sUserFolder)),
       m_ResourceDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
       m_DocumentsDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
-      m_sExportRoot(settings.m_sExportFolder),
-      m_ExportDevice(settings.m_sDataFolder.GetCStr(), settings.m_sExportFolder.GetCStr()),
+      m_sExportRoot(settings.GetExportFolder()),
+      m_ExportDevice(settings.m_sDataFolder.GetCStr(), m_sExportRoot.GetCStr()),
       m_ContentManager(&m_DocumentsDevice),
       m_Preferences(&m_DocumentsDevice),
       m_AudioDevice(&m_ResourceDevice, &m_Clock, &m_AudioSession),
       m_MusicPlayer(&m_AudioDevice) {
   m_DocumentsDevice.SetRootKind(CFileDevice::kRootDocuments);
   m_ExportDevice.SetRootKind(CFileDevice::kRootDocuments);
-  if (!m_sExportRoot.IsEmpty()) MakeFolder(m_sExportRoot);
+  MakeFolder(m_sExportRoot);
   m_sDeviceName.AssignWideFromUtf8(settings.m_sDeviceName.GetCStr());
   GetProjectInfo().m_Version = CVersion(settings.m_sClientVersion);
   m_sDeviceId = LoadOrMakeDeviceIdentifier(m_DocumentsDevice);
