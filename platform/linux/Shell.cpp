@@ -1,5 +1,6 @@
 #include "platform/linux/Shell.h"
 
+#include "online/SocialSharing.h"
 #include "platform/linux/DesktopBindings.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/InputDeviceSDL.h"
@@ -25,6 +26,12 @@ u32 g_uiPresented = 0;
 
 /// The headless display refreshes this often.
 constexpr std::chrono::nanoseconds kRefresh{1000000000 / 60};
+
+/// The end of the process's game, in the phone's order.
+void TerminateGame() {
+  CSocialSharing::OnAppTerminate();
+  AppTerminate();
+}
 
 /// The bindings file of the settings, or the defaults when there is none or
 /// it cannot be used (the reason goes to the log).
@@ -99,6 +106,7 @@ class CWindowEvents {
         AppSetActive(false);
         break;
       case SDL_WINDOWEVENT_FOCUS_GAINED:
+        CSocialSharing::OnAppBecomeActive();
         AppSetActive(true);
         break;
       case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -183,7 +191,7 @@ i32 RunWindow(SDL_Window* window, CWindowPresenter& presenter, const SLinuxSetti
     }
     return open && (options.m_uiFrameLimit == 0 || frame < options.m_uiFrameLimit);
   });
-  AppTerminate();
+  TerminateGame();
   platform.GetContext().SetInputDevice(nullptr);
   return result;
 }
@@ -213,6 +221,7 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
     CWindowPresenter presenter;
     const char* error = "";
     if (window && presenter.Create(window, error)) {
+      CSocialSharing::OnAppStart();
       result = RunWindow(window, presenter, settings, options);
     } else {
       String line;
@@ -270,8 +279,9 @@ i32 RunShell(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, 
     AppEndGame();
     return kShellStartFailed;
   }
+  CSocialSharing::OnAppStart();
   const i32 result = RunHeadless(options);
-  AppTerminate();
+  TerminateGame();
   AppEndGame();
   return result;
 }

@@ -115,16 +115,19 @@ void CWindowPresenter::Destroy() {
 }
 
 bool CWindowPresenter::Present(CLinuxGLSurface& surface) {
+  const bool drawn = Draw(surface);
+  Finish();
+  return drawn;
+}
+
+bool CWindowPresenter::Draw(CLinuxGLSurface& surface) {
+  m_bDrawn = false;
   if (!m_Context || !surface.IsValid()) return false;
   const u32 width = surface.GetWidth();
   const u32 height = surface.GetHeight();
   m_aPixels.resize(static_cast<size_t>(width) * height * 4);
   if (CLinuxGLContext::GetShared().SetCurrentContext() == EGL_NO_CONTEXT ||
-      !surface.ReadPixels(0, 0, width, height, m_aPixels.data())) {
-    return false;
-  }
-  if (!MakeWindowCurrent()) {
-    CLinuxGLContext::GetShared().SetCurrentContext();
+      !surface.ReadPixels(0, 0, width, height, m_aPixels.data()) || !MakeWindowCurrent()) {
     return false;
   }
   int drawableWidth = 0, drawableHeight = 0;
@@ -147,11 +150,23 @@ bool CWindowPresenter::Present(CLinuxGLSurface& surface) {
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  const bool drawn = glGetError() == GL_NO_ERROR;
-  SDL_GL_SwapWindow(m_pWindow);
+  m_bDrawn = glGetError() == GL_NO_ERROR;
+  return m_bDrawn;
+}
+
+bool CWindowPresenter::ReadDrawn(i32 x, i32 y, u8 rgba[4]) {
+  if (!m_bDrawn) return false;
+  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  return glGetError() == GL_NO_ERROR;
+}
+
+void CWindowPresenter::Finish() {
+  if (m_bDrawn) {
+    SDL_GL_SwapWindow(m_pWindow);
+    ++m_uiPresented;
+  }
+  m_bDrawn = false;
   CLinuxGLContext::GetShared().SetCurrentContext();
-  if (drawn) ++m_uiPresented;
-  return drawn;
 }
 
 }  // namespace vost

@@ -40,6 +40,13 @@ class CWindowPresenter {
   /// picture could not be read or drawn. The game's context is current
   /// afterwards.
   bool Present(CLinuxGLSurface& surface);
+  /// Present in two halves: Draw leaves the picture in the window's back
+  /// buffer with the window's context current, where ReadDrawn reads it
+  /// (x, y from the bottom left, RGBA); Finish swaps and makes the game's
+  /// context current again.
+  bool Draw(CLinuxGLSurface& surface);
+  bool ReadDrawn(i32 x, i32 y, u8 rgba[4]);
+  void Finish();
   /// Frames presented.
   u32 GetPresentCount() const { return m_uiPresented; }
 
@@ -55,6 +62,7 @@ class CWindowPresenter {
   u32 m_uiTextureWidth = 0;
   u32 m_uiTextureHeight = 0;
   u32 m_uiPresented = 0;
+  bool m_bDrawn = false;
   std::vector<u8> m_aPixels;
 };
 

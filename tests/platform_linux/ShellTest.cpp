@@ -4,11 +4,16 @@
 
 #include "../foundation/ExternalTool.h"
 #include "app/EngineGameApp.h"
+#include "database/NamedTable.h"
 #include "platform/linux/DesktopBindings.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/InputDeviceSDL.h"
+#include "platform/linux/LinuxGLContext.h"
+#include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/Shell.h"
+#include "platform/linux/WindowPresenter.h"
 
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -29,15 +34,19 @@ class CShellApp : public CEngineGameApp {
     m_Touch.Bind(this, &CShellApp::OnTouch);
     m_Draw.Bind(this, &CShellApp::OnDraw);
     m_Shutdown.Bind(this, &CShellApp::OnShutdown);
+    m_Active.Bind(this, &CShellApp::OnActive);
   }
   CProjectInfo GetStartupConfig(u32, u32, SDeviceInfo*) override { return m_Config; }
   void InitGame(CEngineContext*) override {
     GetPlatform()->GetTouchEvent().Connect(m_Touch);
     GetPlatform()->GetDrawEvent().Connect(m_Draw);
     GetPlatform()->GetShutdownEvent().Connect(m_Shutdown);
+    GetPlatform()->GetActiveEvent().Connect(m_Active);
   }
 
   std::vector<STouchEvent> m_aTouches;
+  /// Each active event's inactive byte.
+  std::vector<int> m_aInactive;
   int m_iDraws = 0;
   /// Counts shutdowns beyond the application's life, when given.
   int* m_pShutdowns = nullptr;
@@ -45,6 +54,7 @@ class CShellApp : public CEngineGameApp {
  private:
   void OnTouch(const STouchEvent& event, CContext*) { m_aTouches.push_back(event); }
   void OnDraw(const Event_Draw&, CContext*) { ++m_iDraws; }
+  void OnActive(const Event_Active& event, CContext*) { m_aInactive.push_back(event.m_uiInactive); }
   void OnShutdown(const Event_Shutdown&, CContext*) {
     if (m_pShutdowns) ++*m_pShutdowns;
   }
@@ -53,6 +63,7 @@ class CShellApp : public CEngineGameApp {
   TEventListener<STouchEvent> m_Touch;
   TEventListener<Event_Draw> m_Draw;
   TEventListener<Event_Shutdown> m_Shutdown;
+  TEventListener<Event_Active> m_Active;
 };
 
 CProjectInfo Config(i32 renderWidth, i32 renderHeight) {
@@ -397,6 +408,8 @@ TEST(Shell, TheHeadlessLoopEndsAfterTheFrameThatAskedToExit) {
     platform.EnablePresent();
     if (frame == 3) platform.RequestExit(5);
   };
+  Platform::AppSetActive(false);  // before a start: nothing to tell
+  Platform::AppRunFrame();
   const i32 result = Platform::RunShell(
       Settings(dir),
       [&](CPlatform* p) {
@@ -409,6 +422,21 @@ TEST(Shell, TheHeadlessLoopEndsAfterTheFrameThatAskedToExit) {
   EXPECT_EQ(frames, (std::vector<u32>{1, 2, 3}));
   EXPECT_EQ(shutdowns, 1);
   EXPECT_EQ(Platform::GetShellPlatform(), nullptr) << "deleted, with its application";
+
+  // The console's "exit" ends the loop after its frame, with code 0.
+  frames.clear();
+  options.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    frames.push_back(frame);
+    if (frame == 2) {
+      CDBCommandCall call;
+      call.Init(kEngineCommandExit, CDBNodePtr(), nullptr);
+      platform.GetApp()->OnConsoleCommand(call, nullptr);
+    }
+  };
+  EXPECT_EQ(Platform::RunShell(Settings(dir), [](CPlatform* p) { return new CShellApp(p, Config(1024, 768)); },
+                               options),
+            0);
+  EXPECT_EQ(frames, (std::vector<u32>{1, 2}));
 
   options.m_AfterFrame = nullptr;
   options.m_uiFrameLimit = 2;
@@ -424,7 +452,9 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
   int shutdowns = 0;
   CShellApp* app = nullptr;
   std::vector<STouchEvent> touches;
+  std::vector<int> inactive;
   int draws = 0;
+  int drawsBeforeFocus = 0;
   u32 windowId = 0;
   Platform::SShellOptions options;
   options.m_bWindowed = true;
@@ -448,9 +478,17 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
       event.button.y = 480;
       SDL_PushEvent(&event);
     }
+    if (frame == 4 || frame == 5) {
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = frame == 4 ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+      event.window.windowID = windowId;
+      SDL_PushEvent(&event);
+    }
+    if (frame == 5) drawsBeforeFocus = app->m_iDraws;
     if (frame == 6) {
       touches = app->m_aTouches;
       draws = app->m_iDraws;
+      inactive = app->m_aInactive;
       event.type = SDL_WINDOWEVENT;
       event.window.event = SDL_WINDOWEVENT_CLOSE;
       event.window.windowID = windowId;
@@ -469,9 +507,61 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(shutdowns, 1);
   EXPECT_GE(draws, 5);
+  EXPECT_EQ(draws, drawsBeforeFocus + 1) << "frame 5 ran without focus and did not draw";
+  ASSERT_GE(inactive.size(), 2u);
+  EXPECT_EQ(inactive[inactive.size() - 2], 1) << "focus lost";
+  EXPECT_EQ(inactive.back(), 0) << "focus back";
   ASSERT_EQ(touches.size(), 2u);
   EXPECT_EQ(touches[0].m_iX, 512);
   EXPECT_EQ(touches[0].m_iY, 384);
   EXPECT_EQ(touches[1].m_uiState, u32{kTouchEnded});
   EXPECT_GE(Platform::GetPresentedFrameCount(), 6u) << "every frame reached the window";
+}
+
+TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  ASSERT_NE(CLinuxGLContext::GetShared().SetCurrentContext(), EGL_NO_CONTEXT);
+  // A 64 x 32 frame: green below, red above, and a blue right half on top.
+  CLinuxGLSurface surface;
+  ASSERT_TRUE(surface.Create(64, 32));
+  surface.Bind();
+  glEnable(GL_SCISSOR_TEST);
+  struct Box {
+    GLint x, y;
+    GLsizei w, h;
+    GLfloat r, g, b;
+  } boxes[] = {{0, 0, 64, 16, 0, 1, 0}, {0, 16, 32, 16, 1, 0, 0}, {32, 16, 32, 16, 0, 0, 1}};
+  for (const Box& box : boxes) {
+    glScissor(box.x, box.y, box.w, box.h);
+    glClearColor(box.r, box.g, box.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+
+  SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 256, 128, SDL_WINDOW_OPENGL);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    CWindowPresenter presenter;
+    const char* error = "";
+    ASSERT_TRUE(presenter.Create(window, error)) << error;
+    ASSERT_TRUE(presenter.Draw(surface));
+    struct Probe {
+      i32 x, y;
+      u8 r, g, b;
+    } probes[] = {{10, 10, 0, 255, 0}, {250, 60, 0, 255, 0}, {10, 120, 255, 0, 0}, {250, 120, 0, 0, 255}};
+    for (const Probe& probe : probes) {
+      u8 pixel[4] = {};
+      ASSERT_TRUE(presenter.ReadDrawn(probe.x, probe.y, pixel));
+      EXPECT_EQ(pixel[0], probe.r) << probe.x << "," << probe.y;
+      EXPECT_EQ(pixel[1], probe.g) << probe.x << "," << probe.y;
+      EXPECT_EQ(pixel[2], probe.b) << probe.x << "," << probe.y;
+    }
+    presenter.Finish();
+    EXPECT_EQ(presenter.GetPresentCount(), 1u);
+    EXPECT_EQ(eglGetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext()) << "the game's context is back";
+  }
+  SDL_DestroyWindow(window);
+  surface.Destroy();
+  SDL_Quit();
 }
