@@ -519,6 +519,7 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
 }
 
 TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
   ASSERT_NE(CLinuxGLContext::GetShared().SetCurrentContext(), EGL_NO_CONTEXT);
