@@ -3,6 +3,7 @@
 #include "foundation/Version.h"
 #include "platform/linux/DeviceIdentifier.h"
 #include "platform/linux/LinuxGLContext.h"
+#include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformTextures.h"
 #include "render/gles/GLES.h"
 #include "render/gles/GLES20_RenderTarget.h"
@@ -87,6 +88,7 @@ void CLinuxPlatform::Present() {
   // The next frame clears depth and stencil before it reads them.
   static const u32 kAttachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
   GLES::InvalidateFramebuffer(GL_FRAMEBUFFER, view->HasStencil() ? 2 : 1, kAttachments);
+  Platform::PresentDisplay();
 }
 
 void CLinuxPlatform::UpdateServices() {

@@ -82,8 +82,9 @@ class CLinuxPlatform : public CPlatform {
   /// The display is ready: Present presents from now on.
   void EnablePresent() override { m_bDisplayReady = true; }
   /// Once the display is ready: makes the shared context current, binds the
-  /// view's framebuffer and lets GL discard its depth and stencil. Headless,
-  /// nothing is shown; the colour stays for reading back.
+  /// view's framebuffer, lets GL discard its depth and stencil and shows the
+  /// frame (Platform::PresentDisplay: in the window, when there is one).
+  /// Headless, nothing is shown; the colour stays for reading back.
   void Present() override;
   bool IsDisplayReady() const { return m_bDisplayReady; }
 

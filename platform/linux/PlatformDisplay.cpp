@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformSystem.h"
+#include "platform/linux/WindowPresenter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,6 +17,8 @@ namespace vost::Platform {
 namespace {
 
 CLinuxGLSurface* g_pDisplay = nullptr;
+CWindowPresenter* g_pWindow = nullptr;
+u32 g_uiWindowFrames = 0;
 bool g_bHub = false;
 bool g_bIndicator = false;
 bool g_bIndicatorShown = false;
@@ -108,6 +111,17 @@ void DestroyDisplay() {
 }
 
 CLinuxGLSurface* GetDisplaySurface() { return g_pDisplay; }
+
+void PresentDisplay() {
+  if (g_pDisplay && g_pWindow && g_pWindow->Present(*g_pDisplay)) ++g_uiWindowFrames;
+}
+
+void AttachWindow(CWindowPresenter* presenter) {
+  g_pWindow = presenter;
+  g_uiWindowFrames = 0;
+}
+
+u32 GetPresentedFrameCount() { return g_uiWindowFrames; }
 
 void ShowAlert(const char* title, const char* message) {
   if (!message) return;

@@ -22,7 +22,6 @@ namespace vost::Platform {
 namespace {
 
 CGamePlatform* g_pPlatform = nullptr;
-u32 g_uiPresented = 0;
 
 /// The headless display refreshes this often.
 constexpr std::chrono::nanoseconds kRefresh{1000000000 / 60};
@@ -178,12 +177,12 @@ i32 RunWindow(SDL_Window* window, CWindowPresenter& presenter, const SLinuxSetti
   const u32 targetHeight = display ? display->GetHeight() : static_cast<u32>(platform.GetScreenHeight());
   CGameView view(targetWidth, targetHeight, static_cast<u32>(width), static_cast<u32>(height), &platform);
   CWindowEvents events(window, view, input);
+  // The platform's presents now reach the window.
+  AttachWindow(&presenter);
   i32 result = 0;
   PaceFrames([&](u32 frame) {
     const bool open = events.Pump();
     AppRunFrame();
-    if (CLinuxGLSurface* surface = GetDisplaySurface()) presenter.Present(*surface);
-    g_uiPresented = presenter.GetPresentCount();
     if (options.m_AfterFrame) options.m_AfterFrame(platform, frame);
     if (platform.IsExitRequested()) {
       result = platform.GetExitCode();
@@ -192,6 +191,7 @@ i32 RunWindow(SDL_Window* window, CWindowPresenter& presenter, const SLinuxSetti
     return open && (options.m_uiFrameLimit == 0 || frame < options.m_uiFrameLimit);
   });
   TerminateGame();
+  AttachWindow(nullptr);
   platform.GetContext().SetInputDevice(nullptr);
   return result;
 }
@@ -268,10 +268,8 @@ void AppEndGame() {
 
 CGamePlatform* GetShellPlatform() { return g_pPlatform; }
 
-u32 GetPresentedFrameCount() { return g_uiPresented; }
 
 i32 RunShell(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
-  g_uiPresented = 0;
   if (options.m_bWindowed) {
     return RunWindowed(settings, std::move(factory), options);
   }

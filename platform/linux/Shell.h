@@ -8,8 +8,9 @@
 // Two loops: headless, a plain 60 Hz sleep with no window (the display is
 // the offscreen framebuffer); windowed, an SDL window whose events become
 // touches (CGameView), controller and key input (CInputDeviceSDL), focus
-// changes and the close, and into which every frame's picture is drawn,
-// scaled, through an OpenGL ES context of SDL's EGL (CWindowPresenter).
+// changes and the close, and into which every presented frame's picture is
+// drawn, scaled, through an OpenGL ES context of SDL's EGL (CWindowPresenter,
+// attached to the display: Platform::PresentDisplay).
 //
 // The four engine-side functions link a loop to the one game platform
 // through its callback interface (IPlatformCallback::Get, null before a
@@ -75,8 +76,7 @@ void AppTerminate();
 void AppEndGame();
 /// The platform AppStartGame made; null before and after.
 CGamePlatform* GetShellPlatform();
-/// Frames the last windowed RunShell drew into its window (0 headless).
-u32 GetPresentedFrameCount();
+
 
 }  // namespace Platform
 }  // namespace vost

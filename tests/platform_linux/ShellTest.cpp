@@ -10,6 +10,7 @@
 #include "platform/linux/InputDeviceSDL.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/Shell.h"
 #include "platform/linux/WindowPresenter.h"
 
@@ -100,6 +101,16 @@ struct SStarted {
   ScratchDir dir;
   CGamePlatform* platform = nullptr;
   CShellApp* app = nullptr;
+};
+
+/// A clock that moves only when the test says so.
+class CStepClock : public IClock {
+ public:
+  u32 GetElapsedMs() override { return static_cast<u32>(m_dSeconds * 1000.0); }
+  double GetSeconds() override { return m_dSeconds; }
+  u32 Stop() override { return GetElapsedMs(); }
+  void Resume() override {}
+  double m_dSeconds = 0.0;
 };
 
 /// Records the touch codes a view hands over.
@@ -455,11 +466,16 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
   std::vector<int> inactive;
   int draws = 0;
   int drawsBeforeFocus = 0;
+  u32 presented = 0;
   u32 windowId = 0;
+  // One fixed step per frame, however long the machine takes.
+  CStepClock clock;
   Platform::SShellOptions options;
   options.m_bWindowed = true;
+  options.m_pClock = &clock;
   options.m_uiFrameLimit = 600;  // a close that never comes fails, not hangs
   options.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    clock.m_dSeconds += 1.01 / 60.0;
     SDL_Window* window = SDL_GetWindowFromID(windowId);
     if (frame == 1) {
       platform.EnablePresent();
@@ -488,6 +504,7 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
     if (frame == 6) {
       touches = app->m_aTouches;
       draws = app->m_iDraws;
+      presented = Platform::GetPresentedFrameCount();
       inactive = app->m_aInactive;
       event.type = SDL_WINDOWEVENT;
       event.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -506,7 +523,7 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
   if (result == Platform::kShellNoWindow) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
   EXPECT_EQ(result, 0);
   EXPECT_EQ(shutdowns, 1);
-  EXPECT_GE(draws, 5);
+  EXPECT_EQ(draws, 4) << "frames 2, 3, 4 and 6: the first had no whole step, the fifth no focus";
   EXPECT_EQ(draws, drawsBeforeFocus + 1) << "frame 5 ran without focus and did not draw";
   ASSERT_GE(inactive.size(), 2u);
   EXPECT_EQ(inactive[inactive.size() - 2], 1) << "focus lost";
@@ -515,7 +532,7 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
   EXPECT_EQ(touches[0].m_iX, 512);
   EXPECT_EQ(touches[0].m_iY, 384);
   EXPECT_EQ(touches[1].m_uiState, u32{kTouchEnded});
-  EXPECT_GE(Platform::GetPresentedFrameCount(), 6u) << "every frame reached the window";
+  EXPECT_EQ(presented, 4u) << "every frame drawn (after EnablePresent) reached the window";
 }
 
 TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
