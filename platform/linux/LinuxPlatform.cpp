@@ -41,7 +41,6 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
       m_MusicPlayer(&m_AudioDevice) {
   m_DocumentsDevice.SetRootKind(CFileDevice::kRootDocuments);
   m_ExportDevice.SetRootKind(CFileDevice::kRootDocuments);
-  MakeFolder(m_sExportRoot);
   m_sDeviceName.AssignWideFromUtf8(settings.m_sDeviceName.GetCStr());
   GetProjectInfo().m_Version = CVersion(settings.m_sClientVersion);
   m_sDeviceId = LoadOrMakeDeviceIdentifier(m_DocumentsDevice);
@@ -59,6 +58,11 @@ CLinuxPlatform::~CLinuxPlatform() = default;
 
 CCloudStorage* CLinuxPlatform::GetCloudStorage() {
   return m_spCloudStorage ? m_spCloudStorage.get() : CPlatform::GetCloudStorage();
+}
+
+CFileSystem* CLinuxPlatform::GetExportFileDevice() {
+  MakeFolder(m_sExportRoot);
+  return &m_ExportDevice;
 }
 
 u32 CLinuxPlatform::GetCapabilities() {

@@ -18,7 +18,7 @@
 // player's folder is created when missing, the device identifier is read
 // from it or made and stored there, the preferences are read from it, and
 // the audio device opens the default output (silent when there is none).
-// The export folder is created too.
+// The export folder is created when an export first asks for it.
 // Owns its file devices, the content registry, the preferences, the cloud
 // storage, the clock and the audio services; allocates them, the settings'
 // texts and the identifier at construction. It also hands the resource
@@ -59,8 +59,9 @@ class CLinuxPlatform : public CPlatform {
   /// The player's folder.
   CFileSystem* GetSaveFileDevice() override { return &m_DocumentsDevice; }
   CContentManager* GetContentManager() override { return &m_ContentManager; }
-  /// The export folder of the settings, writable.
-  CFileSystem* GetExportFileDevice() override { return &m_ExportDevice; }
+  /// The export folder of the settings, writable; made when first asked
+  /// for, so a run that exports nothing leaves none behind.
+  CFileSystem* GetExportFileDevice() override;
   /// The texture-compression bits of the GL extension string, read once a
   /// GL context is current on the calling thread; 0 before that. A word set
   /// with SetCapabilities answers instead.

@@ -198,7 +198,9 @@ i32 RunWindow(SDL_Window* window, CWindowPresenter& presenter, const SLinuxSetti
 
 i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
   // The environment's SDL_VIDEODRIVER wins over the setting.
-  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, settings.m_sVideoDriver.GetCStr(), SDL_HINT_DEFAULT);
+  if (!settings.m_sVideoDriver.IsEmpty()) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, settings.m_sVideoDriver.GetCStr(), SDL_HINT_DEFAULT);
+  }
   // OpenGL ES through EGL, as everywhere in this shell.
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
@@ -268,8 +270,9 @@ void AppEndGame() {
 
 CGamePlatform* GetShellPlatform() { return g_pPlatform; }
 
-
 i32 RunShell(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
+  // One game a process: a second run must not end the first one's platform.
+  if (g_pPlatform) return kShellStartFailed;
   if (options.m_bWindowed) {
     return RunWindowed(settings, std::move(factory), options);
   }

@@ -86,23 +86,6 @@ SLinuxSettings Settings(const ScratchDir& dir) {
   return settings;
 }
 
-/// A started game platform, for the view's tests.
-struct SStarted {
-  explicit SStarted(const CProjectInfo& config) {
-    const bool started = Platform::AppStartGame(
-        Settings(dir), [this, config](CPlatform* p) { return app = new CShellApp(p, config); }, nullptr);
-    EXPECT_TRUE(started);
-    platform = Platform::GetShellPlatform();
-  }
-  ~SStarted() {
-    Platform::AppTerminate();
-    Platform::AppEndGame();
-  }
-  ScratchDir dir;
-  CGamePlatform* platform = nullptr;
-  CShellApp* app = nullptr;
-};
-
 /// A clock that moves only when the test says so.
 class CStepClock : public IClock {
  public:
@@ -111,6 +94,30 @@ class CStepClock : public IClock {
   u32 Stop() override { return GetElapsedMs(); }
   void Resume() override {}
   double m_dSeconds = 0.0;
+};
+
+/// A started game platform on a clock of its own, for the view's tests.
+struct SStarted {
+  explicit SStarted(const CProjectInfo& config) {
+    const bool started = Platform::AppStartGame(
+        Settings(dir), [this, config](CPlatform* p) { return app = new CShellApp(p, config); }, &clock);
+    EXPECT_TRUE(started);
+    platform = Platform::GetShellPlatform();
+  }
+  ~SStarted() {
+    Platform::AppTerminate();
+    Platform::AppEndGame();
+  }
+  /// One frame, one fixed step.
+  void Frame() {
+    clock.m_dSeconds += 1.01 / 60.0;
+    Platform::AppRunFrame();
+  }
+
+  ScratchDir dir;
+  CStepClock clock;
+  CGamePlatform* platform = nullptr;
+  CShellApp* app = nullptr;
 };
 
 /// Records the touch codes a view hands over.
@@ -144,7 +151,7 @@ TEST(GameView, AClickReachesThePlatformInRenderUnitsOnce) {
     EXPECT_EQ(game.app->m_aTouches[0].m_uiState, u32{kTouchBegan});
     EXPECT_EQ(game.app->m_aTouches[1].m_uiState, u32{kTouchEnded});
     // Begun and ended between two frames: never sent again.
-    for (int frame = 0; frame < 3; ++frame) Platform::AppRunFrame();
+    for (int frame = 0; frame < 3; ++frame) game.Frame();
     EXPECT_EQ(game.app->m_aTouches.size(), 2u);
   }
 }
@@ -407,6 +414,45 @@ TEST_F(InputDeviceSDLTest, TheKeyboardIsOneMoreControllerWithTheBindingsSource) 
   EXPECT_TRUE(keyboard.IsButtonDown(0, kKeyPause));
   keyboard.UpdateControllers();
   EXPECT_FALSE(keyboard.IsButtonDown(0, kKeyPause)) << "held, pause still counts once";
+}
+
+TEST(Shell, KeyboardKeysBecomeKeyEventsWithTheBindingsSource) {
+  SStarted game(Config(1024, 768));
+  ASSERT_NE(game.platform, nullptr);
+  SDesktopBindings bindings = SDesktopBindings::Defaults();
+  bindings.m_uiKeySource = 2;
+  CInputDeviceSDL input(bindings);
+  game.platform->GetContext().SetInputDevice(&input);
+  std::vector<Event_Key> keys;
+  struct SRecord {
+    std::vector<Event_Key>* keys;
+    void On(const Event_Key& event, CContext*) { keys->push_back(event); }
+  } recorder{&keys};
+  TEventListener<Event_Key> listener;
+  listener.Bind(&recorder, &SRecord::On);
+  game.platform->GetKeyEvent().Connect(listener);
+
+  SDL_Event event;
+  SDL_zero(event);
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = SDLK_ESCAPE;
+  input.HandleEvent(event);
+  event.key.keysym.sym = SDLK_UP;
+  input.HandleEvent(event);
+  game.Frame();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].m_uiCode, SDesktopBindings::kKeyBack2);
+  EXPECT_EQ(keys[0].m_uiFlags, Event_Key::kFlagDown);
+  EXPECT_EQ(keys[0].m_uiSource, 2u) << "touch prompts";
+  EXPECT_EQ(keys[1].m_uiCode, kKeyUp) << "a direction, through its key-repeat record";
+  EXPECT_EQ(keys[1].m_uiSource, 2u);
+  event.type = SDL_KEYUP;
+  input.HandleEvent(event);
+  game.Frame();
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[2].m_uiCode, kKeyUp);
+  EXPECT_EQ(keys[2].m_uiFlags, 0) << "released";
+  game.platform->GetContext().SetInputDevice(nullptr);
 }
 
 TEST(Shell, TheHeadlessLoopEndsAfterTheFrameThatAskedToExit) {
