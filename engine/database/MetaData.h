@@ -208,7 +208,8 @@ class CMetaData : public CSerializable {
   u32 IndexOf(const CMetaName& name) const;
   /// One entry of a stored block: appended as it is when its name is new to
   /// the bag (nearly every name of a file), else merged (rule 0, `replace`).
-  void TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace);
+  /// With `surelyNew` the caller knows that no entry has the name.
+  void TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace, bool surelyNew);
 
   /// The setters' common steps; `Kind` is the variant class a new entry gets.
   template <typename Kind, typename T>

@@ -38,6 +38,8 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
   // The bags of one file mostly repeat a few parameter names: they share them.
   CMetaNameTable names;
   reader.SetNameTable(&names);
+  CRecordCache records;
+  reader.SetRecordCache(&records);
   reader.Begin(stream, false);
   const u32 version = reader.GetVersion();
   CSerializable* object = nullptr;
@@ -67,7 +69,9 @@ CSerializable* CObjectStream::ReadObject(CObjectRegistry* registry, CChunkReader
     if (!reader.ReadU32(tag)) return nullptr;
   }
 
-  const CClassRecord* record = registry ? registry->FindByTag(tag) : nullptr;
+  CRecordCache* records = reader.GetRecordCache();
+  const CClassRecord* record = nullptr;
+  if (registry) record = records ? records->FindByTag(*registry, tag) : registry->FindByTag(tag);
   if (!record) {
     SkipRest(reader, size);
     return nullptr;

@@ -34,6 +34,7 @@ static_assert(std::endian::native == std::endian::little, "stored words are copi
 
 class CObjectRegistry;
 class CMetaNameTable;
+class CRecordCache;
 
 class CChunkReader {
  public:
@@ -64,6 +65,10 @@ class CChunkReader {
   /// name is made on its own). The table belongs to the caller.
   void SetNameTable(CMetaNameTable* names) { m_pNames = names; }
   CMetaNameTable* GetNameTable() const { return m_pNames; }
+  /// Remembers the class records this read finds by tag (null: the registry
+  /// is asked each time). The cache belongs to the caller.
+  void SetRecordCache(CRecordCache* records) { m_pRecords = records; }
+  CRecordCache* GetRecordCache() const { return m_pRecords; }
 
   bool IsVersioned() const { return m_bVersioned; }
   void SetVersioned() { m_bVersioned = true; }
@@ -155,6 +160,7 @@ class CChunkReader {
   CStream* m_pView = nullptr;
   CObjectRegistry* m_pRegistry = nullptr;
   CMetaNameTable* m_pNames = nullptr;
+  CRecordCache* m_pRecords = nullptr;
 };
 
 }  // namespace vost

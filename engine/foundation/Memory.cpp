@@ -115,7 +115,11 @@ u32 TakeBatch(size_t index, size_t slot, void** out, u32 most) {
     out[n] = c.m_pOverflow;
     c.m_pOverflow = c.m_pOverflow->m_pNext;
   }
-  if (n > 0) return n;
+  if (n > 0) {
+    // The addresses of the next batch, read when this one is used up.
+    for (u32 i = 0; i < kBatch && i < c.m_uFree; i += 8) __builtin_prefetch(&c.m_ppFree[c.m_uFree - 1 - i]);
+    return n;
+  }
   // Carved in reverse, so that the slab is handed out from its start.
   const size_t left = static_cast<size_t>(c.m_pCarveEnd - c.m_pCarve) / slot;
   if (left == 0) {
