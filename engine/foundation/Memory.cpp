@@ -175,60 +175,61 @@ void GiveBatch(size_t index, void* const* slots, u32 n) {
 // more than the rest of a small allocation). A slot freed on another thread
 // than the one that made it joins that thread's slots. What a thread keeps
 // goes back to the shared lists when it ends.
+//
+// The kept slots are plain thread data, which needs no first-use test; the
+// object that hands them back at the thread's end is made on the slow paths,
+// which every thread takes before it keeps a slot (a list that is empty is
+// always taken slowly). Once it is gone every list stays empty, so that
+// later calls (from the destructors of statics) use the shared lists.
 struct SLocalClass {
-  u32 m_uCount = 0;
+  u32 m_uCount;
   void* m_apSlots[kMostKept];  // handed out from the end
 };
 
 struct SLocalSlots {
   SLocalClass m_aClasses[kClasses];
-  ~SLocalSlots();
+  bool m_bRegistered;
+  bool m_bGone;
 };
 
 thread_local SLocalSlots t_localSlots;
-// Set once the thread's own slots are gone (at its end): frees that come
-// later, from the destructors of statics, use the shared lists.
-thread_local bool t_bLocalSlotsGone = false;
 
-SLocalSlots::~SLocalSlots() {
-  t_bLocalSlotsGone = true;
-  for (size_t i = 0; i < kClasses; ++i) {
-    SLocalClass& local = m_aClasses[i];
-    GiveBatch(i, local.m_apSlots, local.m_uCount);
-    local.m_uCount = 0;
+struct SLocalSlotsOwner {
+  SLocalSlotsOwner() { t_localSlots.m_bRegistered = true; }
+  ~SLocalSlotsOwner() {
+    t_localSlots.m_bGone = true;
+    for (size_t i = 0; i < kClasses; ++i) {
+      SLocalClass& local = t_localSlots.m_aClasses[i];
+      GiveBatch(i, local.m_apSlots, local.m_uCount);
+      local.m_uCount = 0;
+    }
   }
+};
+
+/// False once the thread's slots were handed back: the caller uses the
+/// shared lists.
+bool UseLocalSlots() {
+  if (t_localSlots.m_bGone) return false;
+  if (!t_localSlots.m_bRegistered) {
+    thread_local SLocalSlotsOwner owner;
+    (void)owner;
+  }
+  return true;
 }
 
-}  // namespace
-
-void* AllocObject(size_t size) {
-  if (!kPooled || size == 0 || size > kLargestObject) return std::malloc(size ? size : 1);
-  const size_t slot = (size + kGrain - 1) / kGrain * kGrain;
-  const size_t index = slot / kGrain - 1;
-  if (t_bLocalSlotsGone) {
+[[gnu::noinline]] void* AllocObjectSlow(size_t index, size_t slot) {
+  if (!UseLocalSlots()) {
     void* block = nullptr;
     return TakeBatch(index, slot, &block, 1) ? block : nullptr;
   }
   SLocalClass& local = t_localSlots.m_aClasses[index];
-  if (local.m_uCount == 0) {
-    local.m_uCount = TakeBatch(index, slot, local.m_apSlots, kBatch);
-    if (local.m_uCount == 0) return nullptr;
-  }
-  void* block = local.m_apSlots[--local.m_uCount];
-  // The next slot of this size is most likely cold: it is fetched while the
-  // caller fills this one.
-  if (local.m_uCount > 0) __builtin_prefetch(local.m_apSlots[local.m_uCount - 1], 1);
-  return block;
+  local.m_uCount = TakeBatch(index, slot, local.m_apSlots, kBatch);
+  if (local.m_uCount == 0) return nullptr;
+  return local.m_apSlots[--local.m_uCount];
 }
 
-void FreeObject(void* block, size_t size) {
-  if (!block) return;
-  if (!kPooled || size == 0 || size > kLargestObject) {
-    std::free(block);
-    return;
-  }
-  const size_t index = (size + kGrain - 1) / kGrain - 1;
-  if (t_bLocalSlotsGone) {
+[[gnu::noinline]] void FreeObjectSlow(void* block, size_t index) {
+  if (!UseLocalSlots()) {
     GiveBatch(index, &block, 1);
     return;
   }
@@ -241,6 +242,43 @@ void FreeObject(void* block, size_t size) {
     local.m_uCount = kBatch;
   }
   local.m_apSlots[local.m_uCount++] = block;
+}
+
+}  // namespace
+
+void* AllocObject(size_t size) {
+  if (!kPooled || size == 0 || size > kLargestObject) return std::malloc(size ? size : 1);
+  const size_t index = (size - 1) / kGrain;
+  SLocalClass& local = t_localSlots.m_aClasses[index];
+  u32 count = local.m_uCount;
+  if (count == 0) return AllocObjectSlow(index, (index + 1) * kGrain);
+  void* block = local.m_apSlots[--count];
+  local.m_uCount = count;
+  // The next slot of this size is most likely cold: it is fetched while the
+  // caller fills this one.
+  if (count > 0) {
+    const auto* next = static_cast<const u8*>(local.m_apSlots[count - 1]);
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(next + (index + 1) * kGrain - 1, 1);
+  }
+  return block;
+}
+
+void FreeObject(void* block, size_t size) {
+  if (!block) return;
+  if (!kPooled || size == 0 || size > kLargestObject) {
+    std::free(block);
+    return;
+  }
+  const size_t index = (size - 1) / kGrain;
+  SLocalClass& local = t_localSlots.m_aClasses[index];
+  const u32 count = local.m_uCount;
+  if (count == 0 || count == kMostKept) {
+    FreeObjectSlow(block, index);
+    return;
+  }
+  local.m_apSlots[count] = block;
+  local.m_uCount = count + 1;
 }
 
 void FailNthAllocation(u32 n) { g_failCountdown.store(n, std::memory_order_relaxed); }
