@@ -215,7 +215,8 @@ class CMetaData : public CSerializable {
   template <typename Kind, typename T>
   void SetTyped(const char* name, i32 length, const T& value, T* bound, bool replace);
 
-  TArray<SMetaEntry, 0, 8> m_Entries;
+  // From object slots: a loaded database holds one short list per node.
+  TArray<SMetaEntry, 0, 8, SSlotStorage> m_Entries;
 };
 
 }  // namespace vost

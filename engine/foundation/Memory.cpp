@@ -281,6 +281,23 @@ void FreeObject(void* block, size_t size) {
   local.m_uCount = count + 1;
 }
 
+void* ReallocObject(void* block, size_t oldSize, size_t size) {
+  if (!block) return AllocObject(size);
+  if (size == 0) {
+    FreeObject(block, oldSize);
+    return nullptr;
+  }
+  if (!kPooled || (oldSize > kLargestObject && size > kLargestObject)) return std::realloc(block, size);
+  if (oldSize <= kLargestObject && size <= kLargestObject && (oldSize - 1) / kGrain == (size - 1) / kGrain) {
+    return block;  // the same slot size
+  }
+  void* moved = AllocObject(size);
+  if (!moved) return nullptr;
+  std::memcpy(moved, block, oldSize < size ? oldSize : size);
+  FreeObject(block, oldSize);
+  return moved;
+}
+
 void FailNthAllocation(u32 n) { g_failCountdown.store(n, std::memory_order_relaxed); }
 
 i64 GetLiveBlockCount() { return g_liveBlocks.load(std::memory_order_relaxed); }
