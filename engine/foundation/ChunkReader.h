@@ -95,11 +95,19 @@ class CChunkReader {
   /// the bytes that were there may be in the buffer.
   bool Read(void* buffer, u32 n) {
     // Object readers take a few bytes at a time, mostly from a memory view.
-    if (m_pView) return m_pView->ReadAllDirect(buffer, n);
+    // A view may hold only the part of the stream read ahead: when it has
+    // too few bytes, the stream itself is read.
+    if (m_pView) {
+      if (const u8* bytes = m_pView->TakeDirect(n)) {
+        detail::CopyBytes(static_cast<u8*>(buffer), bytes, n);
+        return true;
+      }
+    }
     return ReadFromStream(buffer, n);
   }
   /// The next n bytes where a memory view holds them, moving past them;
-  /// null, moving nothing, for any other stream or when fewer are left.
+  /// null, moving nothing, for any other stream or when the view holds fewer
+  /// (Read then takes them).
   /// Valid while the view's memory is.
   const u8* TakeFromView(u32 n) { return m_pView ? m_pView->TakeDirect(n) : nullptr; }
   /// Moves n bytes on. True at once for n = 0.
