@@ -3,6 +3,8 @@
 #include "database/MetaName.h"
 #include "foundation/Assert.h"
 
+#include <cstring>
+
 namespace vost {
 
 namespace {
@@ -20,6 +22,17 @@ void SkipRest(CChunkReader& reader, u32 n) {
   // Bare compressed data has no length until its end was read, so the rest
   // cannot be counted out: the stream reads on to its end instead.
   if (IStream* stream = reader.GetStream()) stream->Seek(0, IStream::kSeekEnd);
+}
+
+/// A record's tag and size words.
+bool ReadRecordHead(CChunkReader& reader, u32& tag, u32& size) {
+  // Both at once where a memory view holds them.
+  if (const u8* bytes = reader.TakeFromView(8)) {
+    std::memcpy(&tag, bytes, 4);
+    std::memcpy(&size, bytes + 4, 4);
+    return true;
+  }
+  return reader.ReadU32(tag) && reader.ReadU32(size);
 }
 
 /// Returns the writer to the start of a record it could not finish.
@@ -61,12 +74,10 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
 CSerializable* CObjectStream::ReadObject(CObjectRegistry* registry, CChunkReader& reader) {
   u32 tag;
   u32 size;
-  if (!reader.ReadU32(tag)) return nullptr;
-  for (;;) {
-    if (!reader.ReadU32(size)) return nullptr;
-    if (tag != kVersionMarker || size != 0) break;
+  if (!ReadRecordHead(reader, tag, size)) return nullptr;
+  while (tag == kVersionMarker && size == 0) {
     reader.SetVersioned();
-    if (!reader.ReadU32(tag)) return nullptr;
+    if (!ReadRecordHead(reader, tag, size)) return nullptr;
   }
 
   CRecordCache* records = reader.GetRecordCache();
