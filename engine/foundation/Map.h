@@ -112,6 +112,13 @@ class TMap {
     return link ? link->m_value : fallback;
   }
 
+  /// The value of the newest entry with an equal key, in place, or null. Valid
+  /// until the store next grows.
+  V* FindValue(const K& key) {
+    const Link* link = FindLink(key);
+    return link ? &const_cast<Link*>(link)->m_value : nullptr;
+  }
+
   /// Removes the newest entry whose key and value both match; false when there
   /// is none. The entry's key and value are released once the map is
   /// consistent again, so their destructors may use the map.

@@ -1,17 +1,264 @@
 #pragma once
 
-// CWorld: the container of a running level. So far only its module's
-// start-up hook exists: the engine application calls it first in its
-// initialisation, through the slot RegisterStartupHook fills.
+// CWorld: the container of a running level. It owns the level's scene tree,
+// every world object, player and entity of the level (through its id map),
+// the collision world and the rigid-body physics world, the spawn points read
+// from the scene, a network mailbox for world messages and the per-frame
+// bookkeeping. The game's world derives from it.
+//
+// Objects live in exactly one of two intrusive lists: active (updated and
+// pre-rendered every frame) or inactive. The lists hold no references; the id
+// map holds one per entry. A cursor per list keeps the walks valid while
+// hooks spawn, attach, detach and remove objects: a walk always continues
+// with the successor of the object it handles, objects removed or detached
+// are skipped when they were next, and attached ones are appended and so
+// reached in the same walk.
+//
+// Removal inside a physics callback (world flags bit 1) is deferred: the
+// object is marked removed and leaves the lists and the id map at once, and
+// its destroy hook runs at the start of the next update.
+//
+// Allocation: the id map's store (256 entries, then 64 more at a time) and
+// the statistics tables at construction; arrays grow by 8. Destruction
+// destroys every object still held, each with its OnDestroy, then clears
+// weak references to the world. Main thread only; hooks may re-enter.
+
+#include "database/DBNodePtr.h"
+#include "foundation/Array.h"
+#include "foundation/Event.h"
+#include "foundation/Map.h"
+#include "foundation/RefObject.h"
+#include "net/NetMailbox.h"
+#include "render/RenderStats.h"
+#include "scenegraph/SGCullContext.h"
+#include "world/WorldLocator.h"
+#include "world/WorldObject.h"
+#include "world/WorldPlayer.h"
+#include "world/WorldStats.h"
 
 namespace vost {
 
-class CWorld {
+class CCollisionWorld;
+class CDBManager;
+class CNetManager;
+class CObjectRegistry;
+class CPhysicsWorld;
+class CSGGroup;
+class CWorldEntity;
+struct SAnimEvent;
+struct SCollisionEvent;
+struct SNetMessage;
+
+class CWorld : public CRefObject {
+  VOST_DECLARE_RTTI()
+
  public:
+  /// World flag bits.
+  static constexpr u32 kFlagRendering = 0x1;         ///< inside Render: nothing may be created
+  static constexpr u32 kFlagPhysicsCallbacks = 0x2;  ///< inside a contact hook: removals wait
+  /// Asks the spawning operations to draw an id.
+  static constexpr u32 kNewId = 0xFFFFFFFF;
+  /// The mailbox's key words.
+  static constexpr u32 kMailboxTag = 0x796A3394;
+  static constexpr u32 kMailboxId = 0x51391C14;
+
+  using IdMap = TMap<u32, TSmartPtr<CRefObject>>;
+
+  /// Registers the mailbox with `netManager`, or with the engine
+  /// application's network manager when that is null (no registration
+  /// without either). A later world's mailbox takes the key over.
+  explicit CWorld(CNetManager* netManager = nullptr);
+  ~CWorld() override;
+  CWorld(const CWorld&) = delete;
+  CWorld& operator=(const CWorld&) = delete;
+
+  // --- Players and entities ----------------------------------------------------
+
+  /// Adds the entity to the id map and makes it belong to this world (it
+  /// leaves its previous world first). Nothing for null or id 0.
+  virtual void AddEntity(CWorldEntity* entity);
+  /// The entity leaves the id map and belongs to no world.
+  virtual void RemoveEntity(CWorldEntity* entity);
+  /// A player of the kind the definition's "type" names, from the
+  /// "worldplayer" registry; `id` kNewId draws one. Null while rendering, for
+  /// an unknown kind, a kind that is no player or a failing Setup.
+  virtual CWorldPlayer* SpawnPlayer(CDBNodePtr& def, u32 id);
+  virtual void DestroyPlayerById(u32 id);
+  /// The destroy hook now, or inside a physics callback at the next update;
+  /// out of the list and the id map at once. A player is destroyed once.
+  virtual void DestroyPlayer(TSmartPtr<CWorldPlayer>& player);
+  /// The player after `after`, the first for null, null at the end.
+  virtual CWorldPlayer* NextPlayer(CWorldPlayer* after);
+
+  // --- Objects -------------------------------------------------------------------
+
+  /// Creates, sets up and registers an object (inactive), applies the
+  /// instance and hangs it under the scene group when it is spatial. Null
+  /// while rendering, without a scene, or when CreateObjectImpl fails. `extra`
+  /// goes to overrides; the base ignores it.
+  virtual CWorldObject* CreateObject(CDBNodePtr& def, const CWorldLocator* instance, u32 id, u32 extra);
+  /// CreateObject with an id of the network scheme.
+  virtual CWorldObject* Spawn(CDBNodePtr& def, const CWorldLocator* instance, u32 extra);
+  /// CreateObject with an id of the local scheme.
+  virtual CWorldObject* SpawnLocal(CDBNodePtr& def, const CWorldLocator* instance, u32 extra);
+  /// Removes the world object the id names; other kinds and unknown ids are
+  /// ignored.
+  virtual void RemoveById(u32 id, u32 extra);
+  /// Out of the scene group, then UnlinkObject.
+  virtual void Remove(TSmartPtr<CWorldObject>& object);
+  /// Removes every object whose kind is `type`'s or derives from it, active
+  /// ones first.
+  virtual void RemoveAllOfType(const CRTTI* type, u32 extra);
+
+  /// Into the active list (appended; reached by a walk in progress).
+  void AttachObject(CWorldObject* object);
+  /// Into the inactive list.
+  void DetachObject(CWorldObject* object);
+  bool IsActiveObject(const CWorldObject* object) const;
+  /// The common removal step: destroy hook (now or deferred), out of every
+  /// list and out of the id map. Nothing for null or an object already
+  /// marked removed.
+  void UnlinkObject(TSmartPtr<CWorldObject>& object);
+  /// Makes and sets up an object of the definition's kind and registers it
+  /// (inactive list, id map); kNewId draws a local-scheme id. Null without a
+  /// scene or on failure, with nothing left behind.
+  TSmartPtr<CWorldObject> CreateObjectImpl(CDBNodePtr& def, u32 id);
+  /// Runs the destroy hook of every deferred object and player in order,
+  /// then empties the deferred array (its storage is kept). The update runs
+  /// it first.
+  void RunDeferredRemovals();
+
+  // --- Ids -------------------------------------------------------------------------
+
+  /// The newest id-map entry for `id` (object, player or entity), or null.
+  /// The map keeps its reference.
+  CRefObject* FindObjectById(u32 id) const;
+  CWorldObject* FindWorldObjectById(u32 id) const;
+  CWorldPlayer* FindPlayerById(u32 id) const;
+  /// Peer number in bits 16 to 23 over a 16-bit counter when networked,
+  /// else the local counter.
+  u32 DrawNetworkId();
+  /// The local counter, cut to 16 bits when networked.
+  u32 DrawLocalId();
+
+  // --- Walks -------------------------------------------------------------------------
+
+  /// Calls `visit(object)` for each active object in list order through the
+  /// object cursor, holding a reference across each call.
+  template <typename F>
+  void WalkObjects(F&& visit);
+  /// The same over the players through the player cursor.
+  template <typename F>
+  void WalkPlayers(F&& visit);
+
+  // --- Registration ------------------------------------------------------------------
+
+  /// Enters the engine's world-object kinds in the database's factories.
+  static void RegisterFactories(CDBManager* database);
   /// Does nothing and answers true; the application ignores the answer.
   static bool InitHook();
   /// Hands InitHook to the engine application's service slots.
   static void RegisterStartupHook();
+
+  // --- State ---------------------------------------------------------------------------
+
+  u32 GetFlags() const { return m_uiFlags; }
+  void SetFlags(u32 flags) { m_uiFlags = flags; }
+  bool IsNetworked() const { return m_bNetworked != 0; }
+  bool IsHost() const { return m_bHost != 0; }
+  u32 GetPeerNumber() const { return m_uiPeerNumber; }
+  /// What sets these when peers connect is the caller's business.
+  void SetNetworked(bool networked, bool host, u32 peerNumber);
+  CSGGroup* GetSceneRoot() const { return m_spSceneRoot.Get(); }
+  CSGGroup* GetSceneGroup() const { return m_pSceneGroup; }
+  CCollisionWorld* GetCollisionWorld() const { return m_spCollisionWorld.Get(); }
+  CPhysicsWorld* GetPhysicsWorld() const { return m_pPhysicsWorld; }
+  const IdMap& GetIdMap() const { return m_IdMap; }
+  const CWorldObjectList& GetActiveObjects() const { return m_ActiveObjects; }
+  const CWorldObjectList& GetInactiveObjects() const { return m_InactiveObjects; }
+  const TLinkedList<CWorldPlayer>& GetPlayers() const { return m_Players; }
+  const TArray<TSmartPtr<CRefObject>>& GetDeferredRemovals() const { return m_aDeferred; }
+  const TArray<CWorldLocator>& GetLocators() const { return m_aLocators; }
+  CWorldStats& GetStats() { return m_Stats; }
+  SRenderStats& GetRenderStats() { return m_RenderStats; }
+  CSGCullContext& GetCullContext() { return m_CullContext; }
+  CNetMailbox& GetMailbox() { return m_Mailbox; }
+
+ protected:
+  // --- Callback targets ----------------------------------------------------------------
+
+  /// A clip passed an event key: runs the matching world event.
+  void OnAnimationEvent(const SAnimEvent& event, CContext* extra);
+  /// A world message arrived through the mailbox.
+  void OnNetMessage(const SNetMessage& message, CContext* extra);
+  /// The collision world reported an overlap or a contact.
+  void OnCollisionEvent(const SCollisionEvent& event, CContext* extra);
+
+  /// Moves `object` to the end of the inactive list; the cursor skips it
+  /// when it was next.
+  void MoveToInactive(CWorldObject* object);
+  /// Destroys the object when it is not already removed: OnDestroy now, or
+  /// inside a physics callback MarkRemoved now and OnDestroy deferred.
+  void DestroyObjectHook(CWorldObject* object);
+
+  CDBNodePtr m_Def;
+  TSmartPtr<CSGGroup> m_spSceneRoot;
+  /// Where spatial objects hang: the first culler below the root, or the
+  /// root. Not counted.
+  CSGGroup* m_pSceneGroup = nullptr;
+  CSGCullContext m_CullContext;
+  CDBNodePtr m_GameEvents;
+  CObjectRegistry* m_pPlayerRegistry = nullptr;
+  CObjectRegistry* m_pObjectRegistry = nullptr;
+  CObjectRegistry* m_pMessageRegistry = nullptr;
+  IdMap m_IdMap;
+  TArray<TSmartPtr<CRefObject>> m_aDeferred;
+  CWorldObject* m_pObjectCursor = nullptr;
+  CWorldObjectList m_ActiveObjects;
+  CWorldObjectList m_InactiveObjects;
+  CWorldPlayer* m_pPlayerCursor = nullptr;
+  TLinkedList<CWorldPlayer> m_Players;
+  TSmartPtr<CCollisionWorld> m_spCollisionWorld;
+  TArray<CDBNodePtr> m_aSpawnSearchPath;
+  TArray<CWorldLocator> m_aLocators;
+  u32 m_uiNextLocalId = 1;
+  u32 m_uiNextNetworkId = 1;
+  u32 m_uiPeerNumber = 0;
+  u8 m_bNetworked = 0;
+  u8 m_bHost = 0;
+  u32 m_uiFlags = 0;
+  SRenderStats m_RenderStats;
+  CWorldStats m_Stats;
+  TEventListener<SAnimEvent> m_AnimEventListener;
+  CNetMailbox m_Mailbox;
+  TEventListener<SNetMessage> m_NetListener;
+  CPhysicsWorld* m_pPhysicsWorld = nullptr;
+  /// False: physics steps before the player and object walks; true: after.
+  u8 m_bPhysicsAfterObjects = 0;
+  TEventListener<SCollisionEvent> m_ContactListener;
 };
+
+template <typename F>
+void CWorld::WalkObjects(F&& visit) {
+  m_pObjectCursor = m_ActiveObjects.GetFirst();
+  while (CWorldObject* object = m_pObjectCursor) {
+    // The successor is taken before the call; the list operations move the
+    // cursor on when they take that successor away, and an object attached
+    // at the end sets it when the walk is past the last object.
+    m_pObjectCursor = object->CWorldObjectLink::GetNext();
+    TSmartPtr<CWorldObject> hold(object);
+    visit(object);
+  }
+}
+
+template <typename F>
+void CWorld::WalkPlayers(F&& visit) {
+  m_pPlayerCursor = m_Players.GetFirst();
+  while (CWorldPlayer* player = m_pPlayerCursor) {
+    m_pPlayerCursor = player->TLinkedListNode<CWorldPlayer>::GetNext();
+    TSmartPtr<CWorldPlayer> hold(player);
+    visit(player);
+  }
+}
 
 }  // namespace vost

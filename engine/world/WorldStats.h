@@ -1,0 +1,49 @@
+#pragma once
+
+// CWorldStats: per-class counts of the world's work, one CStatCounter per
+// type-record name in each of three tables: object updates, player updates
+// and character steps (the game's character class counts its full per-frame
+// step). Counters are made on first use and kept until the world goes;
+// nothing in the world reads them back. Names compare by exact bytes, so
+// names that differ in letter case count apart.
+//
+// Allocates each table's store of 256 entries at construction, then 64 more
+// at a time. Main thread only.
+
+#include "foundation/Map.h"
+#include "foundation/StatCounter.h"
+#include "foundation/String.h"
+
+namespace vost {
+
+class IObject;
+
+class CWorldStats {
+ public:
+  using CounterMap = TMap<String, CStatCounter>;
+
+  CWorldStats();
+
+  void CountObject(const IObject* object) { Count(m_Objects, object); }
+  void CountPlayer(const IObject* object) { Count(m_Players, object); }
+  void CountCharacter(const IObject* object) { Count(m_Characters, object); }
+  /// Closes the frame of every counter of the three tables.
+  void NextFrame();
+
+  /// The counter for `name`, made from `initial` when there is none; null
+  /// only when the table cannot grow.
+  static CStatCounter* FindOrAdd(CounterMap& map, const String& name, const CStatCounter& initial);
+
+  const CounterMap& GetObjects() const { return m_Objects; }
+  const CounterMap& GetPlayers() const { return m_Players; }
+  const CounterMap& GetCharacters() const { return m_Characters; }
+
+ private:
+  static void Count(CounterMap& map, const IObject* object);
+
+  CounterMap m_Objects;
+  CounterMap m_Players;
+  CounterMap m_Characters;
+};
+
+}  // namespace vost
