@@ -19,7 +19,10 @@ PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbench
           # The reference GLSL ES front end the engine's shader sources pass.
           glslang-tools
           # FreeType, which the glyph-font generator tools/fontgen rasterises with.
-          libfreetype-dev)
+          libfreetype-dev
+          # The windowed shell (SDL2: window, events, game controllers), and the
+          # virtual X server its windowed test runs on.
+          libsdl2-dev xvfb xauth)
 
 ensure_packages() {
   local missing=()
@@ -104,7 +107,11 @@ case "${1:-}" in
     ensure_packages
     configure build/test -DCMAKE_BUILD_TYPE=Debug -DVOST_SANITIZE=ON
     cmake --build build/test -j "$(jobs)"
-    ctest --test-dir build/test --output-on-failure -j "$(jobs)"
+    # Under a virtual X server the windowed shell's test opens its window;
+    # without one it is skipped.
+    xvfb=()
+    if command -v xvfb-run >/dev/null; then xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi
+    "${xvfb[@]}" ctest --test-dir build/test --output-on-failure -j "$(jobs)"
     ;;
   *)
     echo "usage: $0 run|test" >&2

@@ -1,10 +1,12 @@
 #include "app/EngineGameApp.h"
 
 #include "app/DBLookup.h"
+#include "app/NodeDefinitionExport.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
 #include "files/EngineLocaleManager.h"
 #include "foundation/FourCC.h"
+#include "net/NetCommands.h"
 #include "net/NetManager.h"
 #include "platform/Platform.h"
 
@@ -59,6 +61,8 @@ CEngineGameApp::~CEngineGameApp() {
     if (SoundManagerDestroyer destroy = CEngineServices::GetSoundManagerDestroyer()) destroy(m_pSoundManager);
     m_pSoundManager = nullptr;
   }
+  delete m_pNetCommands;
+  m_pNetCommands = nullptr;
   delete m_pNetManager;
   m_pNetManager = nullptr;
   if (CNumberFormat::Instance() == m_spNumberFormat.Get()) CNumberFormat::SetInstance(nullptr);
@@ -104,6 +108,7 @@ void CEngineGameApp::Init(CContext* platformContext, CProjectInfo& config) {
       m_pNetManager->RegisterDevice(m_pPlatform->GetNetDevice2());
     }
     m_pNetManager->RegisterMailbox(&m_ChatMailbox);
+    m_pNetCommands = new (std::nothrow) CNetCommands(m_pNetManager, &m_ChatMailbox, GetParser());
   }
   // Both sides of the conversation: what this player sent, then the others.
   m_ChatMailbox.GetEchoEvent().Connect(m_ChatListener);
@@ -148,6 +153,9 @@ void CEngineGameApp::CreateRenderDevice(ERenderDeviceKind kind, const CProjectIn
 }
 
 void CEngineGameApp::Shutdown() {
+  // The "net" command works on the manager: it goes first.
+  delete m_pNetCommands;
+  m_pNetCommands = nullptr;
   delete m_pNetManager;
   m_pNetManager = nullptr;
 }
@@ -200,9 +208,86 @@ void CEngineGameApp::StoreChatMessage(const char* name, const char* text) {
   }
 }
 
-void CEngineGameApp::OnConsoleCommand(const CDBCommandCall&, CContext*) {
-  // The names are registered (and listed by the console) under this owner;
-  // the commands themselves do nothing yet.
+namespace {
+
+/// Token `index` of a command line; the empty text past its end.
+const char* TokenText(const TArray<SToken>* tokens, u32 index) {
+  return tokens && index < tokens->GetCount() ? (*tokens)[index].text.GetCStr() : "";
+}
+
+}  // namespace
+
+void CEngineGameApp::OnConsoleCommand(const CDBCommandCall& call, CContext*) {
+  const TArray<SToken>* tokens = call.m_pTokens;
+  const u32 count = tokens ? tokens->GetCount() : 0;
+  switch (call.m_uId) {
+    case kEngineCommandNet:
+      if (m_pNetCommands && tokens) m_pNetCommands->Run(*tokens);
+      break;
+    case kEngineCommandLocDef:
+      if (count < 2) {
+        Print("Not enough arguments: path missing.\n");
+        Print("Usage: locdef [absolute_path]\n");
+      } else if (m_pEngineLocale) {
+        m_pEngineLocale->ExportDefinitionHeader(TokenText(tokens, 1));
+      }
+      break;
+    case kEngineCommandCharmap:
+      RunCharmap(tokens, count);
+      break;
+    case kEngineCommandDBDef:
+      if (count < 2) {
+        Print("Not enough arguments: db-url missing.\n");
+        Print("Usage: dbdef [db-url]\n");
+      } else {
+        ExportNodeDefinition(TokenText(tokens, 1), count >= 3 ? TokenText(tokens, 2) : "");
+      }
+      break;
+    case kEngineCommandEcho:
+      if (count < 2) {
+        Print("echo : Too few arguments.\r\n");
+      } else if (m_pPlatform) {
+        m_pPlatform->ShowMessage(0u, count >= 3 ? TokenText(tokens, 2) : "", "%s", TokenText(tokens, 1));
+      }
+      break;
+    case kEngineCommandExit:
+      if (m_pPlatform) m_pPlatform->RequestExit(0);
+      break;
+    default:
+      break;
+  }
+}
+
+void CEngineGameApp::RunCharmap(const TArray<SToken>* tokens, u32 count) {
+  if (count < 2) {
+    Print("Not enough arguments: path missing.\n");
+    Print("Usage: charmap [absolute_path]\n");
+    return;
+  }
+  // Only the exact text "1" asks for the flag; "1.0" and "yes" do not.
+  const bool flag = count >= 3 && std::strcmp(TokenText(tokens, 2), "1") == 0;
+  if (!m_pEngineLocale) return;
+  // Written only into the platform's export folder; without one nothing is.
+  m_pEngineLocale->SetExportFileSystem(m_pPlatform ? m_pPlatform->GetExportFileDevice() : nullptr);
+  m_pEngineLocale->ExportCharmap(TokenText(tokens, 1), 1, flag);
+}
+
+void CEngineGameApp::ExportNodeDefinition(const char* url, const char* className) {
+  const CDBNodePtr node = GetDBNode(this, url);
+  if (node.IsNull()) {
+    Print("Failed to export db-node, invalid url.\r\n");
+    return;
+  }
+  CFileSystem* output = m_pPlatform ? m_pPlatform->GetExportFileDevice() : nullptr;
+  WriteNodeDefinition(node, className, output, GetParser());
+}
+
+void CEngineGameApp::PrintNetUsage() {
+  if (m_pNetCommands) m_pNetCommands->PrintUsage();
+}
+
+void CEngineGameApp::Print(const char* text) {
+  if (CDBParser* parser = GetParser()) parser->Log("%s", text);
 }
 
 }  // namespace vost

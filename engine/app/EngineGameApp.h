@@ -28,6 +28,7 @@
 #include "app/EngineServices.h"
 #include "database/DBNodePtr.h"
 #include "database/NamedTable.h"
+#include "database/Tokenizer.h"
 #include "files/FactoryContext.h"
 #include "foundation/Event.h"
 #include "foundation/NumberFormat.h"
@@ -45,6 +46,7 @@ class CDBManager;
 class CDBParser;
 class CEngineLocaleManager;
 class CFileSystem;
+class CNetCommands;
 class CNetManager;
 class CParticleManager;
 class CPlatform;
@@ -118,8 +120,20 @@ class CEngineGameApp : public IObject, public IFactoryProgressListener {
   virtual void OnCoreServicesCreated() {}
   /// A message of the chat mailbox.
   virtual void OnChatMessage(const SNetMessage& message, CContext* context);
-  /// The engine's console commands.
+  /// The engine's console commands: "net" goes to the network commands;
+  /// "locdef" and "charmap" to the engine locale manager's exports; "dbdef"
+  /// to ExportNodeDefinition; "echo" shows its message through the
+  /// platform's ShowMessage (style 0, the second argument as title); "exit"
+  /// asks the platform to end (RequestExit with 0). A line without the
+  /// arguments a command needs prints its usage lines on the parser.
   virtual void OnConsoleCommand(const CDBCommandCall& call, CContext* context);
+  /// "dbdef": the node `url` names (GetDBNode) as a node class in
+  /// "DBNODE_<name>.txt" in the platform's export folder. Prints
+  /// "Failed to export db-node, invalid url.\r\n" or "Failed to create file
+  /// '<name>'.\r\n" on the parser; nothing on success.
+  void ExportNodeDefinition(const char* url, const char* className);
+  /// The "net" syntax text; nothing before Init made the network manager.
+  void PrintNetUsage();
 
   /// The resource factory's progress, handed on to OnLoadProgress.
   void OnProgress(float fraction) override { OnLoadProgress(fraction); }
@@ -149,12 +163,18 @@ class CEngineGameApp : public IObject, public IFactoryProgressListener {
   void SetFactoryContext(CFactoryContext* context) { m_pFactoryContext = context; }
   void SetSoundManager(CSoundManager* manager) { m_pSoundManager = manager; }
   CParticleManager* GetParticleManager() const { return m_pParticleManager; }
+  /// As SetSoundManager, for the particle manager: a caller that keeps the
+  /// manager sets null before the application goes.
+  void SetParticleManager(CParticleManager* manager) { m_pParticleManager = manager; }
   CNumberFormat* GetNumberFormat() const { return m_spNumberFormat.Get(); }
   CNetMailbox& GetChatMailbox() { return m_ChatMailbox; }
   CDBCommandListener& GetConsoleListener() { return m_ConsoleListener; }
 
  private:
   void RegisterCommands();
+  void RunCharmap(const TArray<SToken>* tokens, u32 count);
+  /// `text` on the parser's console, as it is.
+  void Print(const char* text);
   void CreateRenderDevice(CProjectInfo& config);
   void CreateRenderDevice(ERenderDeviceKind kind, const CProjectInfo& config);
   void StoreChatMessage(const char* name, const char* text);
@@ -173,6 +193,7 @@ class CEngineGameApp : public IObject, public IFactoryProgressListener {
   CSoundManager* m_pSoundManager = nullptr;
   CTileMap* m_pPlateRegistry = nullptr;
   CNetManager* m_pNetManager = nullptr;
+  CNetCommands* m_pNetCommands = nullptr;
   TSmartPtr<CNumberFormat> m_spNumberFormat;
   CRenderDevice* m_pRenderDevice = nullptr;
   CEngineContext* m_pEngineContext = nullptr;

@@ -23,6 +23,10 @@ bool ExportNodeDefinition(const CDBNodePtr& root, const char* url, const char* c
     if (log) log->Log("Failed to export db-node, invalid url.\r\n");
     return false;
   }
+  return WriteNodeDefinition(node, className, output, log);
+}
+
+bool WriteNodeDefinition(const CDBNodePtr& node, const char* className, IFileSystem* output, ILog* log) {
   const SNodeDefinitionNames names = MakeNodeDefinitionNames(node.GetName(), className);
   // Built in memory and put in place whole: a failed export leaves the file
   // that was there.

@@ -35,5 +35,7 @@ SNodeDefinitionNames MakeNodeDefinitionNames(const String& name, const char* cla
 /// created. True when the file was written and closed.
 bool ExportNodeDefinition(const CDBNodePtr& root, const char* url, const char* className, IFileSystem* output,
                           ILog* log);
+/// The same for a node already resolved (not null): only the file can fail.
+bool WriteNodeDefinition(const CDBNodePtr& node, const char* className, IFileSystem* output, ILog* log);
 
 }  // namespace vost

@@ -86,18 +86,19 @@ bool CDBManager::Adopt(CSerializable* object) {
   return true;
 }
 
-bool CDBManager::IsKnownNotNode(const CRTTI* type) const {
-  // A record's chain never changes: what the type test said of it holds.
-  for (const CRTTI* known : m_aKnownNotNodes) {
-    if (known == type) return true;
-  }
-  return false;
+u32 CDBManager::NotNodeSlot(const CRTTI* type) {
+  // Type records are static objects a few words apart: their addresses,
+  // mixed, spread over the table.
+  const u64 address = reinterpret_cast<uintptr_t>(type);
+  return static_cast<u32>(((address >> 3) * 0x9E3779B97F4A7C15ull) >> (64 - kNotNodeSlotBits));
 }
 
-void CDBManager::RememberNotNode(const CRTTI* type) {
-  m_aKnownNotNodes[m_uNextNotNode] = type;
-  m_uNextNotNode = (m_uNextNotNode + 1) % kKnownNotNodes;
+bool CDBManager::IsKnownNotNode(const CRTTI* type) const {
+  // A record's chain never changes: what the type test said of it holds.
+  return m_aKnownNotNodes[NotNodeSlot(type)] == type;
 }
+
+void CDBManager::RememberNotNode(const CRTTI* type) { m_aKnownNotNodes[NotNodeSlot(type)] = type; }
 
 void CDBManager::OnScopeClosed(const CDBNodePtr& node) {
   if (CDBTemplate* tmpl = KindCast<CDBTemplate>(node.Get())) tmpl->RegisterKind(m_Registry);

@@ -218,6 +218,7 @@ class CDBManager : public IRegistryHook, public CRefObject {
   /// test walks the record chain.
   bool IsKnownNotNode(const CRTTI* type) const;
   void RememberNotNode(const CRTTI* type);
+  static u32 NotNodeSlot(const CRTTI* type);
   /// The text-source half of LoadFile and LoadDatabase; see DBManagerLoad.cpp.
   bool LoadTextFile(const char* path, const CDBNodePtr& target);
   bool LoadTextSources(const String& folder, const TArray<String>& names);
@@ -232,9 +233,10 @@ class CDBManager : public IRegistryHook, public CRefObject {
   IFileSystem* m_pFileSystem = nullptr;
   IFileSystem* m_pExportFileSystem = nullptr;
   TEventListener<String>* m_pTextListener = nullptr;
-  static constexpr u32 kKnownNotNodes = 8;
-  const CRTTI* m_aKnownNotNodes[kKnownNotNodes] = {};
-  u32 m_uNextNotNode = 0;
+  /// Value kinds known to be no nodes, each in the slot its record's address
+  /// picks (another kind in the same slot takes its place).
+  static constexpr u32 kNotNodeSlotBits = 5;
+  const CRTTI* m_aKnownNotNodes[1u << kNotNodeSlotBits] = {};
   IImportWatcher* m_pImportWatcher = nullptr;
 };
 

@@ -6,7 +6,7 @@
 #include "database/DBParser.h"
 #include "database/DBPath.h"
 #include "foundation/FileSystem.h"
-#include "foundation/MemoryStream.h"
+#include "foundation/ReadAheadStream.h"
 
 #include <cstring>
 
@@ -34,13 +34,12 @@ TSmartPtr<CDBNode> CDBManager::LoadBinary(const char* path) {
   TSmartPtr<IFile> file = m_pFileSystem->OpenDB(path);
   if (!file || !file->GetStream()) return TSmartPtr<CDBNode>();
   // An object file is read a few bytes at a time, and each read of a
-  // compressed file would be a call into zlib: the file is taken into memory
-  // in one read first. A read that fails part way keeps the bytes before the
-  // failure, which the reader then takes as the end of the file, as it would
-  // have met it reading the file itself.
-  CMemoryStream bytes;
-  bytes.ReadFrom(file->GetStream());
-  bytes.Seek(0, IStream::kSeekStart);
+  // compressed file would be a call into zlib: the file is read a window at
+  // a time, each window read while it is still in the cache (a whole large
+  // file taken into memory first cost a block of its size and a second pass
+  // over memory). A read that fails part way ends the file there, as it
+  // would reading the file itself.
+  CReadAheadStream bytes(file->GetStream());
   // The file closes when `file` goes; the node does not need it.
   return ReadNode(&bytes);
 }

@@ -231,7 +231,7 @@ void CDBNode::Rename(const Name& name) {
   // and the index finds the first bearer of either name by it. The slot of
   // the old name is found through the names of its bearers, this node's
   // among them, so it goes before the name changes.
-  const TArray<TSmartPtr<CDBNode>, 0, 8>& siblings = m_pParent->m_Children;
+  const TArray<TSmartPtr<CDBNode>, 0, 8, SSlotStorage>& siblings = m_pParent->m_Children;
   index->Remove(this, m_strName.GetCStr(), siblings.GetData(), siblings.GetCount(), 0);
   m_strName = name;
   if (!index->Add(this, siblings.GetData(), siblings.GetCount(), false)) m_pParent->DropChildIndex();

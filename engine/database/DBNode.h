@@ -328,7 +328,7 @@ class CDBNode : public CMetaData {
   CDBManager* m_pDatabase = nullptr;
   CDBNode* m_pParent = nullptr;
   String m_strName;
-  TArray<TSmartPtr<CDBNode>, 0, 8> m_Children;
+  TArray<TSmartPtr<CDBNode>, 0, 8, SSlotStorage> m_Children;
   u32 m_uChangeCounter = 0;
   /// The children by name; null until a lookup in a long list makes it.
   mutable CDBChildIndex* m_pChildIndex = nullptr;

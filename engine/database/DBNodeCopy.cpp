@@ -9,7 +9,7 @@ namespace {
 
 bool IsRemoval(const String& name) { return name.GetLength() >= 2 && name[0] == '~'; }
 
-using NodeList = TArray<TSmartPtr<CDBNode>>;
+using NodeList = TArray<TSmartPtr<CDBNode>, 0, 8, SSlotStorage>;
 
 }  // namespace
 

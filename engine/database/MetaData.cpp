@@ -15,6 +15,9 @@ VOST_DEFINE_CLASS_RECORD(CMetaData, "META", nullptr);
 
 namespace {
 
+/// The bit of a 64-bit set that stands for names with this name's key.
+u64 KeyBit(const CMetaName& name) { return u64{1} << ((name.GetKey() >> 16) & 63); }
+
 bool IsRemoval(const CMetaName& name) { return name.GetLength() >= 2 && name[0] == '~'; }
 
 /// `length` bytes equal with "A" to "Z" folded (and nothing else).
@@ -184,18 +187,26 @@ bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
   Touch();
   ReserveForRead(reader, n);
   CMetaNameTable* names = reader.GetNameTable();
+  // One bit per name held, picked by its key: a name whose bit is clear is
+  // new to the bag without a search (nearly every name of a file).
+  u64 held = 0;
+  for (const SMetaEntry& entry : m_Entries) held |= KeyBit(entry.m_Name);
   for (u32 i = 0; i < n; ++i) {
     CMetaName name;
     ReadName(reader, names, i, name);  // a failed read leaves the name empty: the entry is dropped
     TSmartPtr<CSerializable> object(CObjectStream::ReadObject(registry, reader));
     // No value, or not a value: `object` destroys it.
-    if (CVariant* variant = KindCast<CVariant>(object.Get())) TakeStoredEntry(std::move(name), variant, replace);
+    CVariant* variant = KindCast<CVariant>(object.Get());
+    if (!variant) continue;
+    const u64 bit = KeyBit(name);
+    TakeStoredEntry(std::move(name), variant, replace, (held & bit) == 0);
+    held |= bit;
   }
   return true;
 }
 
-void CMetaData::TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace) {
-  if (!name.IsEmpty() && name[0] != '?' && IndexOf(name) == kNotFound) {
+void CMetaData::TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace, bool surelyNew) {
+  if (!name.IsEmpty() && name[0] != '?' && (surelyNew || IndexOf(name) == kNotFound)) {
     if (SMetaEntry* slot = m_Entries.AppendNew()) {
       slot->m_Name = std::move(name);
       slot->m_spVariant = variant;

@@ -208,13 +208,15 @@ class CMetaData : public CSerializable {
   u32 IndexOf(const CMetaName& name) const;
   /// One entry of a stored block: appended as it is when its name is new to
   /// the bag (nearly every name of a file), else merged (rule 0, `replace`).
-  void TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace);
+  /// With `surelyNew` the caller knows that no entry has the name.
+  void TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace, bool surelyNew);
 
   /// The setters' common steps; `Kind` is the variant class a new entry gets.
   template <typename Kind, typename T>
   void SetTyped(const char* name, i32 length, const T& value, T* bound, bool replace);
 
-  TArray<SMetaEntry, 0, 8> m_Entries;
+  // From object slots: a loaded database holds one short list per node.
+  TArray<SMetaEntry, 0, 8, SSlotStorage> m_Entries;
 };
 
 }  // namespace vost

@@ -56,6 +56,28 @@ bool SameBytes(const char* a, const char* b, u32 n) {
   return std::memcmp(a, b, n) == 0;
 }
 
+/// Picks a table slot from the first and last bytes and the length: cheaper
+/// than the folded hash, which only a new name needs. Names that differ only
+/// in their middle share a slot, where the later replaces the earlier.
+u32 SlotHash(const char* text, u32 n) {
+  u64 head = 0;
+  u64 tail = 0;
+  if (n >= 8) {
+    std::memcpy(&head, text, 8);
+    std::memcpy(&tail, text + n - 8, 8);
+  } else if (n >= 4) {
+    u32 a, b;
+    std::memcpy(&a, text, 4);
+    std::memcpy(&b, text + n - 4, 4);
+    head = a;
+    tail = b;
+  } else {
+    for (u32 i = 0; i < n; ++i) head = head << 8 | static_cast<u8>(text[i]);
+  }
+  const u64 mixed = (head * 0x9E3779B97F4A7C15ull) ^ (tail * 0xC2B2AE3D27D4EB4Full) ^ n;
+  return static_cast<u32>(mixed >> 32);
+}
+
 /// The same bytes exactly: a name differing in case only is a name of its own.
 bool Holds(const CMetaName& name, const char* text, i32 length) {
   return name.GetLength() == length && SameBytes(name.GetCStr(), text, static_cast<u32>(length));
@@ -67,9 +89,8 @@ CMetaName CMetaNameTable::Get(const char* text, i32 length, u32 place) {
   if (!text || length <= 0) return CMetaName();
   CMetaName* byPlace = place < kPlaces ? &m_aByPlace[place] : nullptr;
   if (byPlace && Holds(*byPlace, text, length)) return *byPlace;
-  const u32 hash = CMetaName::FoldedHash(text, length);
-  CMetaName& slot = m_aSlots[(hash ^ (hash >> 8)) & (kSlots - 1)];
-  if (!Holds(slot, text, length)) slot = CMetaName(text, length, hash);
+  CMetaName& slot = m_aSlots[SlotHash(text, static_cast<u32>(length)) & (kSlots - 1)];
+  if (!Holds(slot, text, length)) slot = CMetaName(text, length);
   if (byPlace) *byPlace = slot;
   return slot;
 }

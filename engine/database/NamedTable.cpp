@@ -28,8 +28,16 @@ CNamedTable::~CNamedTable() {
   for (SEntry* entry : doomed) delete entry;
 }
 
+CNamedTable::SEntry* CNamedTable::Find(const String& name) const {
+  // Command words are typed in any case: "LOCDEF" runs "locdef".
+  String key(name);
+  key.ToLower();
+  return m_Entries.Find(key, nullptr);
+}
+
 bool CNamedTable::Register(u32 id, const char* name, const char* help, CDBCommandListener& listener) {
-  const String key(name);
+  String key(name);
+  key.ToLower();
   SEntry* entry = Find(key);
   const bool made = entry == nullptr;
   if (made) {

@@ -61,7 +61,8 @@ class CNamedTable {
   CNamedTable(const CNamedTable&) = delete;
   CNamedTable& operator=(const CNamedTable&) = delete;
 
-  /// Adds `listener` to the command `name` (made when missing) and sets the
+  /// Adds `listener` to the command `name`, stored lower-cased (made when
+  /// missing), and sets the
   /// command's id and help, replacing those of an earlier registration. A
   /// listener registered twice is listed once. False, with nothing changed,
   /// when the table or the entry's list cannot grow.
@@ -70,8 +71,8 @@ class CNamedTable {
   /// is removed.
   void RemoveOwner(CDBCommandListener& listener);
 
-  /// The entry of `name` (exact), or null.
-  SEntry* Find(const String& name) const { return m_Entries.Find(name, nullptr); }
+  /// The entry of `name`, letter case ignored ("A" to "Z"), or null.
+  SEntry* Find(const String& name) const;
   u32 GetCount() const { return m_Entries.GetCount(); }
 
   /// Calls `visit(name, entry)` for every entry in store order; `visit` must

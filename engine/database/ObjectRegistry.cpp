@@ -30,6 +30,7 @@ CObjectRegistry& CObjectRegistry::operator=(const CObjectRegistry& other) {
   m_uMinVersion = other.m_uMinVersion;
   m_pContext = other.m_pContext;
   m_pHook = other.m_pHook;
+  ++m_uChanges;
   return *this;
 }
 
@@ -42,17 +43,31 @@ void CObjectRegistry::SetFileInfo(u32 fileTag, u32 maxVersion, u32 minVersion) {
 void CObjectRegistry::Insert(const CClassRecord* record) {
   VOST_ASSERT(record);
   if (!record) return;
+  ++m_uChanges;
   if (record->m_uTag != 0) m_tagIndex.Add(record->m_uTag, record);
   if (record->m_pszKindName) m_nameIndex.Add(String(record->m_pszKindName), record);
 }
 
 void CObjectRegistry::Remove(const CClassRecord* record) {
   if (!record) return;
+  ++m_uChanges;
   m_tagIndex.Remove(record->m_uTag, record);
   if (record->m_pszKindName) m_nameIndex.Remove(String(record->m_pszKindName), record);
 }
 
 const CClassRecord* CObjectRegistry::FindByTag(u32 tag) const { return m_tagIndex.Find(tag, nullptr); }
+
+const CClassRecord* CRecordCache::Fill(const CObjectRegistry& registry, u32 tag, SSlot& slot) {
+  if (m_pRegistry != &registry || m_uChanges != registry.GetChangeCount()) {
+    // Another registry, or this one changed: nothing remembered holds.
+    for (SSlot& each : m_aSlots) each = SSlot{};
+    m_pRegistry = &registry;
+    m_uChanges = registry.GetChangeCount();
+  }
+  const CClassRecord* record = registry.FindByTag(tag);
+  if (tag != 0) slot = SSlot{tag, record};
+  return record;
+}
 
 const CClassRecord* CObjectRegistry::FindByName(const char* kindName) const {
   return m_nameIndex.Find(String(kindName ? kindName : ""), nullptr);

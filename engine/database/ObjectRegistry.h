@@ -59,6 +59,9 @@ class CObjectRegistry {
 
   /// The newest record with this tag, or null.
   const CClassRecord* FindByTag(u32 tag) const;
+  /// Counts the changes to the indexes, so that what was found in them can
+  /// be known to hold still.
+  u32 GetChangeCount() const { return m_uChanges; }
   /// The newest record with this kind name (null text: the empty name), or
   /// null.
   const CClassRecord* FindByName(const char* kindName) const;
@@ -93,6 +96,37 @@ class CObjectRegistry {
   u32 m_uMinVersion;
   IObject* m_pContext = nullptr;
   IRegistryHook* m_pHook = nullptr;
+  u32 m_uChanges = 0;
+};
+
+/// The records one read of an object file finds by tag, remembered in a
+/// small table indexed by the tag: a file names a handful of classes
+/// hundreds of thousands of times, and each lookup in the registry's index
+/// follows a chain. Answers as the registry does, a change to the registry
+/// included. Belongs to one read; not locked.
+class CRecordCache {
+ public:
+  /// The registry's FindByTag.
+  const CClassRecord* FindByTag(const CObjectRegistry& registry, u32 tag) {
+    SSlot& slot = m_aSlots[(tag * 0x9E3779B1u) >> (32 - kSlotBits)];
+    if (slot.m_uTag == tag && tag != 0 && m_pRegistry == &registry && m_uChanges == registry.GetChangeCount()) {
+      return slot.m_pRecord;
+    }
+    return Fill(registry, tag, slot);
+  }
+
+ private:
+  static constexpr u32 kSlotBits = 5;
+  struct SSlot {
+    u32 m_uTag = 0;  // 0: empty
+    const CClassRecord* m_pRecord = nullptr;
+  };
+
+  const CClassRecord* Fill(const CObjectRegistry& registry, u32 tag, SSlot& slot);
+
+  const CObjectRegistry* m_pRegistry = nullptr;
+  u32 m_uChanges = 0;
+  SSlot m_aSlots[1u << kSlotBits];
 };
 
 }  // namespace vost

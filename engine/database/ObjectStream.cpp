@@ -3,6 +3,8 @@
 #include "database/MetaName.h"
 #include "foundation/Assert.h"
 
+#include <cstring>
+
 namespace vost {
 
 namespace {
@@ -22,6 +24,17 @@ void SkipRest(CChunkReader& reader, u32 n) {
   if (IStream* stream = reader.GetStream()) stream->Seek(0, IStream::kSeekEnd);
 }
 
+/// A record's tag and size words.
+bool ReadRecordHead(CChunkReader& reader, u32& tag, u32& size) {
+  // Both at once where a memory view holds them.
+  if (const u8* bytes = reader.TakeFromView(8)) {
+    std::memcpy(&tag, bytes, 4);
+    std::memcpy(&size, bytes + 4, 4);
+    return true;
+  }
+  return reader.ReadU32(tag) && reader.ReadU32(size);
+}
+
 /// Returns the writer to the start of a record it could not finish.
 bool Abandon(CChunkWriter& writer, u32 recordStart) {
   writer.Seek(static_cast<i32>(recordStart), IStream::kSeekStart);
@@ -38,6 +51,8 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
   // The bags of one file mostly repeat a few parameter names: they share them.
   CMetaNameTable names;
   reader.SetNameTable(&names);
+  CRecordCache records;
+  reader.SetRecordCache(&records);
   reader.Begin(stream, false);
   const u32 version = reader.GetVersion();
   CSerializable* object = nullptr;
@@ -59,15 +74,15 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
 CSerializable* CObjectStream::ReadObject(CObjectRegistry* registry, CChunkReader& reader) {
   u32 tag;
   u32 size;
-  if (!reader.ReadU32(tag)) return nullptr;
-  for (;;) {
-    if (!reader.ReadU32(size)) return nullptr;
-    if (tag != kVersionMarker || size != 0) break;
+  if (!ReadRecordHead(reader, tag, size)) return nullptr;
+  while (tag == kVersionMarker && size == 0) {
     reader.SetVersioned();
-    if (!reader.ReadU32(tag)) return nullptr;
+    if (!ReadRecordHead(reader, tag, size)) return nullptr;
   }
 
-  const CClassRecord* record = registry ? registry->FindByTag(tag) : nullptr;
+  CRecordCache* records = reader.GetRecordCache();
+  const CClassRecord* record = nullptr;
+  if (registry) record = records ? records->FindByTag(*registry, tag) : registry->FindByTag(tag);
   if (!record) {
     SkipRest(reader, size);
     return nullptr;

@@ -110,9 +110,10 @@ String CEngineLocaleManager::MakeCharmapPath(const char* directory) {
 }
 
 void CEngineLocaleManager::ExportCharmap(const char* directory, u32 mode, bool flag) {
-  // The console's mode and flag once chose other outputs; this one has none.
-  (void)mode;
-  (void)flag;
+  // The console's mode and flag once chose other outputs; this one has none
+  // and only keeps what was asked.
+  m_uLastExportMode = mode;
+  m_bLastExportFlag = flag;
   const String path = MakeCharmapPath(directory);
   m_CharacterSet.Clear();
   for (const SEngineLanguage* language : m_Languages) {

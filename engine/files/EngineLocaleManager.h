@@ -101,6 +101,9 @@ class CEngineLocaleManager {
   /// nothing; when the file cannot be opened, or the directory has a ".."
   /// step that would leave the export folder, nothing is written.
   void ExportCharmap(const char* directory, u32 mode, bool flag);
+  /// The mode and flag the last ExportCharmap was given (0 and false before).
+  u32 GetLastExportMode() const { return m_uLastExportMode; }
+  bool GetLastExportFlag() const { return m_bLastExportFlag; }
   /// The character set of the last export, in order of first appearance.
   const TArray<u16>& GetCharacterSet() const { return m_CharacterSet; }
   /// "directory/charmap.txt": every "\\" turned into "/", one "/" between
@@ -122,6 +125,8 @@ class CEngineLocaleManager {
   TArray<u16> m_CharacterSet;
   IFileSystem* m_pFileSystem = nullptr;
   CFileSystem* m_pExportFileSystem = nullptr;
+  u32 m_uLastExportMode = 0;
+  bool m_bLastExportFlag = false;
 };
 
 }  // namespace vost

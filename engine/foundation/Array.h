@@ -2,12 +2,13 @@
 
 // TArray: the engine's growable sequence.
 //
-// Owns one block from vost::Alloc, empty (null) until the first insert, grown
-// by kGrow elements at a time with a reallocation. Elements are moved by
-// copying their bytes, so T must be trivially relocatable: no pointers into
-// itself (the engine's strings, smart pointers and node references qualify;
-// standard-library types with self-pointers do not). Copies allocate exactly
-// the source's count. Not locked: one thread at a time.
+// Owns one block from vost::Alloc (or from object slots, SSlotStorage), empty
+// (null) until the first insert, grown by kGrow elements at a time with a
+// reallocation. Elements are moved by copying their bytes, so T must be
+// trivially relocatable: no pointers into itself (the engine's strings, smart
+// pointers and node references qualify; standard-library types with
+// self-pointers do not). Copies allocate exactly the source's count. Not
+// locked: one thread at a time.
 
 #include "foundation/Assert.h"
 #include "foundation/Memory.h"
@@ -20,7 +21,23 @@
 
 namespace vost {
 
-template <typename T, u32 kInitial = 0, u32 kGrow = 8>
+/// Where an array's block comes from: vost::Alloc, counted as a block.
+struct SBlockStorage {
+  static void* Allocate(size_t bytes) { return Alloc(bytes); }
+  static void* Resize(void* block, size_t, size_t bytes) { return Realloc(block, bytes); }
+  static void Release(void* block, size_t) { Free(block); }
+};
+
+/// Object slots (AllocObject) for the short lists that programs hold by the
+/// hundred thousand, such as the entries of database nodes; long ones still
+/// come from the C library.
+struct SSlotStorage {
+  static void* Allocate(size_t bytes) { return AllocObject(bytes); }
+  static void* Resize(void* block, size_t oldBytes, size_t bytes) { return ReallocObject(block, oldBytes, bytes); }
+  static void Release(void* block, size_t bytes) { FreeObject(block, bytes); }
+};
+
+template <typename T, u32 kInitial = 0, u32 kGrow = 8, typename Storage = SBlockStorage>
 class TArray {
   static_assert(kGrow > 0, "an array must be able to grow");
 
@@ -155,7 +172,7 @@ class TArray {
   void Trim() {
     if (m_nAllocated == m_nEntries) return;
     if (m_nEntries == 0) {
-      Free(m_pEntries);
+      Storage::Release(m_pEntries, BlockBytes());
       m_pEntries = nullptr;
       m_nAllocated = 0;
       return;
@@ -166,7 +183,7 @@ class TArray {
   /// Releases every element and frees the block.
   void Clear() {
     for (u32 i = 0; i < m_nEntries; ++i) m_pEntries[i].~T();
-    Free(m_pEntries);
+    if (m_pEntries) Storage::Release(m_pEntries, BlockBytes());
     m_pEntries = nullptr;
     m_nEntries = 0;
     m_nAllocated = 0;
@@ -193,7 +210,7 @@ class TArray {
  private:
   bool Grow(u32 capacity) {
     if (static_cast<u64>(capacity) * sizeof(T) > static_cast<u64>(SIZE_MAX)) return false;
-    void* block = Realloc(m_pEntries, sizeof(T) * static_cast<size_t>(capacity));
+    void* block = Storage::Resize(m_pEntries, BlockBytes(), sizeof(T) * static_cast<size_t>(capacity));
     if (!block) return false;
     m_pEntries = static_cast<T*>(block);
     m_nAllocated = capacity;
@@ -202,7 +219,7 @@ class TArray {
 
   void CopyFrom(const TArray& other) {
     if (other.m_nEntries == 0) return;
-    m_pEntries = static_cast<T*>(Alloc(sizeof(T) * static_cast<size_t>(other.m_nEntries)));
+    m_pEntries = static_cast<T*>(Storage::Allocate(sizeof(T) * static_cast<size_t>(other.m_nEntries)));
     if (!m_pEntries) return;
     m_nAllocated = other.m_nEntries;
     for (u32 i = 0; i < other.m_nEntries; ++i) {
@@ -210,6 +227,8 @@ class TArray {
       ++m_nEntries;
     }
   }
+
+  size_t BlockBytes() const { return sizeof(T) * static_cast<size_t>(m_nAllocated); }
 
   u32 IndexOf(const T* p) const {
     // Compared as addresses: `p` usually points somewhere else entirely.

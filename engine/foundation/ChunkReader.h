@@ -34,6 +34,7 @@ static_assert(std::endian::native == std::endian::little, "stored words are copi
 
 class CObjectRegistry;
 class CMetaNameTable;
+class CRecordCache;
 
 class CChunkReader {
  public:
@@ -64,6 +65,10 @@ class CChunkReader {
   /// name is made on its own). The table belongs to the caller.
   void SetNameTable(CMetaNameTable* names) { m_pNames = names; }
   CMetaNameTable* GetNameTable() const { return m_pNames; }
+  /// Remembers the class records this read finds by tag (null: the registry
+  /// is asked each time). The cache belongs to the caller.
+  void SetRecordCache(CRecordCache* records) { m_pRecords = records; }
+  CRecordCache* GetRecordCache() const { return m_pRecords; }
 
   bool IsVersioned() const { return m_bVersioned; }
   void SetVersioned() { m_bVersioned = true; }
@@ -90,11 +95,19 @@ class CChunkReader {
   /// the bytes that were there may be in the buffer.
   bool Read(void* buffer, u32 n) {
     // Object readers take a few bytes at a time, mostly from a memory view.
-    if (m_pView) return m_pView->ReadAllDirect(buffer, n);
+    // A view may hold only the part of the stream read ahead: when it has
+    // too few bytes, the stream itself is read.
+    if (m_pView) {
+      if (const u8* bytes = m_pView->TakeDirect(n)) {
+        detail::CopyBytes(static_cast<u8*>(buffer), bytes, n);
+        return true;
+      }
+    }
     return ReadFromStream(buffer, n);
   }
   /// The next n bytes where a memory view holds them, moving past them;
-  /// null, moving nothing, for any other stream or when fewer are left.
+  /// null, moving nothing, for any other stream or when the view holds fewer
+  /// (Read then takes them).
   /// Valid while the view's memory is.
   const u8* TakeFromView(u32 n) { return m_pView ? m_pView->TakeDirect(n) : nullptr; }
   /// Moves n bytes on. True at once for n = 0.
@@ -155,6 +168,7 @@ class CChunkReader {
   CStream* m_pView = nullptr;
   CObjectRegistry* m_pRegistry = nullptr;
   CMetaNameTable* m_pNames = nullptr;
+  CRecordCache* m_pRecords = nullptr;
 };
 
 }  // namespace vost

@@ -58,9 +58,12 @@ class IStream {
   virtual bool Seek(i32 offset, u32 origin) = 0;
   virtual u32 Tell() const = 0;
 
-  /// The stream as a memory view (CStream) when it is one, else null: readers
-  /// that take many small values read a view without a call through this
-  /// interface for each.
+  /// The stream's bytes from its position as a memory view (CStream) when it
+  /// holds them in memory, else null: readers that take many small values
+  /// read a view without a call through this interface for each. The view is
+  /// the stream itself for a memory view, and the bytes read ahead for a
+  /// read-ahead stream, whose stream goes on past the view's end: a reader
+  /// that finds too few bytes in a view reads the stream.
   virtual CStream* GetMemoryView() { return nullptr; }
 };
 

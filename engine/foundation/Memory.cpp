@@ -1,7 +1,9 @@
 #include "foundation/Memory.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 
 namespace vost {
 
@@ -61,7 +63,15 @@ constexpr size_t kSlabBytes = 64 * 1024;
 /// freed before it hands a batch back.
 constexpr u32 kBatch = 32;
 constexpr u32 kMostKept = 4 * kBatch;
+/// The first room of a shared list of freed slots.
+constexpr u32 kFirstListRoom = 1024;
 
+// A freed slot is remembered by its address in a list, not linked through its
+// own bytes: handing out a batch then reads one run of addresses instead of
+// following a chain through slots scattered over the heap, each a cache miss
+// that must end before the next can start (a database load makes half a
+// million objects from the slots its last one freed). Only when a list cannot
+// grow are slots linked through themselves, so that none is lost.
 struct SFreeSlot {
   SFreeSlot* m_pNext;
 };
@@ -69,7 +79,10 @@ struct SFreeSlot {
 // One list of freed slots and one slab being carved per size class, shared
 // by every thread under the lock.
 struct SSlotClass {
-  SFreeSlot* m_pFree = nullptr;
+  void** m_ppFree = nullptr;
+  u32 m_uFree = 0;
+  u32 m_uRoom = 0;
+  SFreeSlot* m_pOverflow = nullptr;
   u8* m_pCarve = nullptr;
   u8* m_pCarveEnd = nullptr;
 };
@@ -88,48 +101,73 @@ class CSlotLock {
   CSlotLock& operator=(const CSlotLock&) = delete;
 };
 
-/// Takes up to kBatch slots of class `index` (`slot` bytes each) off the
-/// shared lists, carving a new slab when they are empty; the number taken
-/// (0 when no slab can be had), linked from `*first`.
-u32 TakeBatch(size_t index, size_t slot, SFreeSlot** first) {
+/// Takes up to `most` slots of class `index` (`slot` bytes each) off the
+/// shared lists into `out`, carving a new slab when they are empty; the
+/// number taken (0 when no slab can be had). The slot handed out first is
+/// the last of `out`.
+u32 TakeBatch(size_t index, size_t slot, void** out, u32 most) {
   SSlotClass& c = g_slotClasses[index];
   CSlotLock lock;
-  SFreeSlot* head = nullptr;
-  u32 n = 0;
-  for (; n < kBatch && c.m_pFree; ++n) {
-    SFreeSlot* free = c.m_pFree;
-    c.m_pFree = free->m_pNext;
-    free->m_pNext = head;
-    head = free;
+  u32 n = c.m_uFree < most ? c.m_uFree : most;
+  c.m_uFree -= n;
+  for (u32 i = 0; i < n; ++i) out[i] = c.m_ppFree[c.m_uFree + i];
+  for (; n < most && c.m_pOverflow; ++n) {
+    out[n] = c.m_pOverflow;
+    c.m_pOverflow = c.m_pOverflow->m_pNext;
   }
-  for (; n < kBatch; ++n) {
-    if (static_cast<size_t>(c.m_pCarveEnd - c.m_pCarve) < slot) {
-      // The slab's last few bytes, less than a slot, stay unused.
-      if (n > 0) break;
-      auto* slab = static_cast<u8*>(std::malloc(kSlabBytes));
-      if (!slab) break;
-      c.m_pCarve = slab;
-      c.m_pCarveEnd = slab + kSlabBytes;
-    }
-    auto* carved = reinterpret_cast<SFreeSlot*>(c.m_pCarve);
+  if (n > 0) {
+    // The addresses of the next batch, read when this one is used up.
+    for (u32 i = 0; i < kBatch && i < c.m_uFree; i += 8) __builtin_prefetch(&c.m_ppFree[c.m_uFree - 1 - i]);
+    return n;
+  }
+  // Carved in reverse, so that the slab is handed out from its start.
+  const size_t left = static_cast<size_t>(c.m_pCarveEnd - c.m_pCarve) / slot;
+  if (left == 0) {
+    // The slab's last few bytes, less than a slot, stay unused.
+    auto* slab = static_cast<u8*>(std::malloc(kSlabBytes));
+    if (!slab) return 0;
+    c.m_pCarve = slab;
+    c.m_pCarveEnd = slab + kSlabBytes;
+  }
+  n = static_cast<u32>(std::min<size_t>(most, static_cast<size_t>(c.m_pCarveEnd - c.m_pCarve) / slot));
+  for (u32 i = n; i-- > 0;) {
+    out[i] = c.m_pCarve;
     c.m_pCarve += slot;
-    carved->m_pNext = head;
-    head = carved;
   }
-  *first = head;
   return n;
 }
 
-/// Puts the `n` slots linked from `first` (the last one's link is replaced)
-/// back on the shared list of class `index`.
-void GiveBatch(size_t index, SFreeSlot* first, u32 n) {
+/// Makes room for `n` more addresses in a shared list; false when it cannot.
+bool GrowList(SSlotClass& c, u32 n) {
+  if (c.m_uRoom - c.m_uFree >= n) return true;
+  u32 room = c.m_uRoom < kFirstListRoom ? kFirstListRoom : c.m_uRoom;
+  while (room - c.m_uFree < n) {
+    if (room > 0x7FFFFFFFu) return false;
+    room *= 2;
+  }
+  auto* grown = static_cast<void**>(std::realloc(c.m_ppFree, room * sizeof(void*)));
+  if (!grown) return false;
+  c.m_ppFree = grown;
+  c.m_uRoom = room;
+  return true;
+}
+
+/// Puts the `n` slots in `slots` back on the shared list of class `index`;
+/// the first of them is handed out last.
+void GiveBatch(size_t index, void* const* slots, u32 n) {
   if (n == 0) return;
-  SFreeSlot* last = first;
-  for (u32 i = 1; i < n; ++i) last = last->m_pNext;
   SSlotClass& c = g_slotClasses[index];
   CSlotLock lock;
-  last->m_pNext = c.m_pFree;
-  c.m_pFree = first;
+  if (GrowList(c, n)) {
+    for (u32 i = 0; i < n; ++i) c.m_ppFree[c.m_uFree + i] = slots[i];
+    c.m_uFree += n;
+    return;
+  }
+  for (u32 i = 0; i < n; ++i) {
+    auto* free = static_cast<SFreeSlot*>(slots[i]);
+    free->m_pNext = c.m_pOverflow;
+    c.m_pOverflow = free;
+  }
 }
 
 // Each thread keeps a few freed slots of each class to itself, so that most
@@ -137,50 +175,92 @@ void GiveBatch(size_t index, SFreeSlot* first, u32 n) {
 // more than the rest of a small allocation). A slot freed on another thread
 // than the one that made it joins that thread's slots. What a thread keeps
 // goes back to the shared lists when it ends.
+//
+// The kept slots are plain thread data, which needs no first-use test; the
+// object that hands them back at the thread's end is made on the slow paths,
+// which every thread takes before it keeps a slot (a list that is empty is
+// always taken slowly). Once it is gone every list stays empty, so that
+// later calls (from the destructors of statics) use the shared lists.
 struct SLocalClass {
-  SFreeSlot* m_pFree = nullptr;
-  u32 m_uCount = 0;
+  u32 m_uCount;
+  void* m_apSlots[kMostKept];  // handed out from the end
 };
 
 struct SLocalSlots {
   SLocalClass m_aClasses[kClasses];
-  ~SLocalSlots();
+  bool m_bRegistered;
+  bool m_bGone;
 };
 
 thread_local SLocalSlots t_localSlots;
-// Set once the thread's own slots are gone (at its end): frees that come
-// later, from the destructors of statics, use the shared lists.
-thread_local bool t_bLocalSlotsGone = false;
 
-SLocalSlots::~SLocalSlots() {
-  t_bLocalSlotsGone = true;
-  for (size_t i = 0; i < kClasses; ++i) {
-    SLocalClass& local = m_aClasses[i];
-    GiveBatch(i, local.m_pFree, local.m_uCount);
-    local = SLocalClass{};
+struct SLocalSlotsOwner {
+  SLocalSlotsOwner() { t_localSlots.m_bRegistered = true; }
+  ~SLocalSlotsOwner() {
+    t_localSlots.m_bGone = true;
+    for (size_t i = 0; i < kClasses; ++i) {
+      SLocalClass& local = t_localSlots.m_aClasses[i];
+      GiveBatch(i, local.m_apSlots, local.m_uCount);
+      local.m_uCount = 0;
+    }
   }
+};
+
+/// False once the thread's slots were handed back: the caller uses the
+/// shared lists.
+bool UseLocalSlots() {
+  if (t_localSlots.m_bGone) return false;
+  if (!t_localSlots.m_bRegistered) {
+    thread_local SLocalSlotsOwner owner;
+    (void)owner;
+  }
+  return true;
+}
+
+[[gnu::noinline]] void* AllocObjectSlow(size_t index, size_t slot) {
+  if (!UseLocalSlots()) {
+    void* block = nullptr;
+    return TakeBatch(index, slot, &block, 1) ? block : nullptr;
+  }
+  SLocalClass& local = t_localSlots.m_aClasses[index];
+  local.m_uCount = TakeBatch(index, slot, local.m_apSlots, kBatch);
+  if (local.m_uCount == 0) return nullptr;
+  return local.m_apSlots[--local.m_uCount];
+}
+
+[[gnu::noinline]] void FreeObjectSlow(void* block, size_t index) {
+  if (!UseLocalSlots()) {
+    GiveBatch(index, &block, 1);
+    return;
+  }
+  SLocalClass& local = t_localSlots.m_aClasses[index];
+  if (local.m_uCount == kMostKept) {
+    // Too many kept: the oldest ones, below the newest batch, go back.
+    constexpr u32 kGiven = kMostKept - kBatch;
+    GiveBatch(index, local.m_apSlots, kGiven);
+    std::memmove(local.m_apSlots, local.m_apSlots + kGiven, kBatch * sizeof(void*));
+    local.m_uCount = kBatch;
+  }
+  local.m_apSlots[local.m_uCount++] = block;
 }
 
 }  // namespace
 
 void* AllocObject(size_t size) {
   if (!kPooled || size == 0 || size > kLargestObject) return std::malloc(size ? size : 1);
-  const size_t slot = (size + kGrain - 1) / kGrain * kGrain;
-  const size_t index = slot / kGrain - 1;
-  if (t_bLocalSlotsGone) {
-    SFreeSlot* block = nullptr;
-    const u32 n = TakeBatch(index, slot, &block);
-    if (n > 1) GiveBatch(index, block->m_pNext, n - 1);
-    return block;
-  }
+  const size_t index = (size - 1) / kGrain;
   SLocalClass& local = t_localSlots.m_aClasses[index];
-  if (!local.m_pFree) {
-    local.m_uCount = TakeBatch(index, slot, &local.m_pFree);
-    if (!local.m_pFree) return nullptr;
+  u32 count = local.m_uCount;
+  if (count == 0) return AllocObjectSlow(index, (index + 1) * kGrain);
+  void* block = local.m_apSlots[--count];
+  local.m_uCount = count;
+  // The next slot of this size is most likely cold: it is fetched while the
+  // caller fills this one.
+  if (count > 0) {
+    const auto* next = static_cast<const u8*>(local.m_apSlots[count - 1]);
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(next + (index + 1) * kGrain - 1, 1);
   }
-  SFreeSlot* block = local.m_pFree;
-  local.m_pFree = block->m_pNext;
-  --local.m_uCount;
   return block;
 }
 
@@ -190,22 +270,32 @@ void FreeObject(void* block, size_t size) {
     std::free(block);
     return;
   }
-  const size_t index = (size + kGrain - 1) / kGrain - 1;
-  auto* free = static_cast<SFreeSlot*>(block);
-  if (t_bLocalSlotsGone) {
-    GiveBatch(index, free, 1);
+  const size_t index = (size - 1) / kGrain;
+  SLocalClass& local = t_localSlots.m_aClasses[index];
+  const u32 count = local.m_uCount;
+  if (count == 0 || count == kMostKept) {
+    FreeObjectSlow(block, index);
     return;
   }
-  SLocalClass& local = t_localSlots.m_aClasses[index];
-  free->m_pNext = local.m_pFree;
-  local.m_pFree = free;
-  if (++local.m_uCount < kMostKept) return;
-  // Too many kept: the oldest ones, behind the newest batch, go back.
-  SFreeSlot* keepLast = local.m_pFree;
-  for (u32 i = 1; i < kBatch; ++i) keepLast = keepLast->m_pNext;
-  GiveBatch(index, keepLast->m_pNext, local.m_uCount - kBatch);
-  keepLast->m_pNext = nullptr;
-  local.m_uCount = kBatch;
+  local.m_apSlots[count] = block;
+  local.m_uCount = count + 1;
+}
+
+void* ReallocObject(void* block, size_t oldSize, size_t size) {
+  if (!block) return AllocObject(size);
+  if (size == 0) {
+    FreeObject(block, oldSize);
+    return nullptr;
+  }
+  if (!kPooled || (oldSize > kLargestObject && size > kLargestObject)) return std::realloc(block, size);
+  if (oldSize <= kLargestObject && size <= kLargestObject && (oldSize - 1) / kGrain == (size - 1) / kGrain) {
+    return block;  // the same slot size
+  }
+  void* moved = AllocObject(size);
+  if (!moved) return nullptr;
+  std::memcpy(moved, block, oldSize < size ? oldSize : size);
+  FreeObject(block, oldSize);
+  return moved;
 }
 
 void FailNthAllocation(u32 n) { g_failCountdown.store(n, std::memory_order_relaxed); }

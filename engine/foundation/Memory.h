@@ -33,6 +33,10 @@ void* AllocObject(size_t size);
 /// Gives back a block of AllocObject; `size` is the size it was asked with.
 void FreeObject(void* block, size_t size);
 inline constexpr size_t kLargestObject = 256;
+/// A block of AllocObject (null: none yet) of `oldSize` bytes made `size`
+/// bytes, its first bytes kept; null on failure, the old block still valid.
+/// A size of 0 frees the block and gives null.
+void* ReallocObject(void* block, size_t oldSize, size_t size);
 
 }  // namespace vost
 

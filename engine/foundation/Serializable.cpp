@@ -1,5 +1,8 @@
 #include "foundation/Serializable.h"
 
+#include "foundation/ChunkReader.h"
+#include "foundation/ChunkWriter.h"
+
 namespace vost {
 
 VOST_DEFINE_RTTI(CSerializable, "CSerializable", IObject);
@@ -10,5 +13,23 @@ VOST_DEFINE_RTTI(CAutoSerializable, "CAutoSerializable", CSerializable);
 bool CSerializable::Read(CChunkReader&) { return true; }
 
 bool CSerializable::Write(CChunkWriter&) const { return true; }
+
+bool CAutoSerializable::Read(CChunkReader& reader) {
+  for (CAutoMember* member = m_pMembers; member; member = member->m_pNext) {
+    if (!member->Read(reader)) return false;
+  }
+  return true;
+}
+
+bool CAutoSerializable::Write(CChunkWriter& writer) const {
+  for (const CAutoMember* member = m_pMembers; member; member = member->m_pNext) {
+    if (!member->Write(writer)) return false;
+  }
+  return true;
+}
+
+bool ReadAutoMember(CChunkReader& reader, u32& value) { return reader.ReadU32(value); }
+
+bool WriteAutoMember(CChunkWriter& writer, const u32& value) { return writer.WriteU32(value); }
 
 }  // namespace vost

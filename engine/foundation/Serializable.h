@@ -34,9 +34,65 @@ class CSerializable : public CRefObject {
   virtual bool Write(CChunkWriter& writer) const;
 };
 
-/// A type record only: the parent that world messages name.
+/// One stored field of a CAutoSerializable, embedded in the object that owns
+/// it (see TAutoMember).
+class CAutoMember {
+ public:
+  CAutoMember(const CAutoMember&) = delete;
+  CAutoMember& operator=(const CAutoMember&) = delete;
+
+  virtual bool Read(CChunkReader& reader) = 0;
+  virtual bool Write(CChunkWriter& writer) const = 0;
+
+  /// The member declared before this one; null for the first.
+  CAutoMember* m_pNext = nullptr;
+
+ protected:
+  CAutoMember() = default;
+  ~CAutoMember() = default;
+};
+
+/// A CSerializable whose stored form is its list of members: each member
+/// links itself in when the owner is constructed, so the list, and the
+/// stream, run from the member declared last to the one declared first. A
+/// class declares its fields as TAutoMember and keeps Read and Write.
+/// Neither copied nor moved: the list points into the object.
 class CAutoSerializable : public CSerializable {
   VOST_DECLARE_RTTI()
+
+ public:
+  CAutoSerializable() = default;
+  CAutoSerializable(const CAutoSerializable&) = delete;
+  CAutoSerializable& operator=(const CAutoSerializable&) = delete;
+
+  /// Each member's Read from the head; false at the first that fails.
+  bool Read(CChunkReader& reader) override;
+  /// Each member's Write from the head; false at the first that fails.
+  bool Write(CChunkWriter& writer) const override;
+
+  /// The member declared last; null without members.
+  CAutoMember* m_pMembers = nullptr;
+};
+
+/// The u32 member form: 4 bytes, little-endian.
+bool ReadAutoMember(CChunkReader& reader, u32& value);
+bool WriteAutoMember(CChunkWriter& writer, const u32& value);
+
+/// A stored field of type T. Its stream form comes from the overloads
+/// ReadAutoMember (reader, T&) and WriteAutoMember (writer, const T&), found
+/// beside T (declared before this template for plain types).
+template <typename T>
+class TAutoMember final : public CAutoMember {
+ public:
+  explicit TAutoMember(CAutoSerializable& owner, const T& value = T()) : m_Value(value) {
+    m_pNext = owner.m_pMembers;
+    owner.m_pMembers = this;
+  }
+
+  bool Read(CChunkReader& reader) override { return ReadAutoMember(reader, m_Value); }
+  bool Write(CChunkWriter& writer) const override { return WriteAutoMember(writer, m_Value); }
+
+  T m_Value;
 };
 
 template <typename T>

@@ -107,6 +107,8 @@ class CInputDevice {
   virtual void UpdateControllers() {}
   /// Stick `stick` as raw integers; false with zeros when there is none.
   virtual bool ReadStickRaw(u32 player, i32& x, i32& y, i32& z, u32 stick);
+  /// The source word of the key events the frame makes of these keys.
+  virtual u32 GetKeySource() { return Event_Key::kSourceGameController; }
   /// Timed entries are never started by this device.
   virtual bool StartTimedEntry() { return false; }
   /// Called when entry `id` has run out.

@@ -168,6 +168,9 @@ class CPlatform : public IObject {
   /// less), until Resume.
   virtual void StopAfter(float seconds);
   virtual void Resume() {}
+  /// Asks the shell to end the process with `code` once the current frame
+  /// is done; the base (and the phone) ignore it.
+  virtual void RequestExit(i32 code) { (void)code; }
 
   // Services. Each getter hands out the platform's device, or this base's
   // do-nothing one.
@@ -196,6 +199,9 @@ class CPlatform : public IObject {
   virtual CFileSystem* GetSaveFileDevice() { return nullptr; }
   /// The content registry over the save-file device; null here.
   virtual CContentManager* GetContentManager() { return nullptr; }
+  /// Where the developer exports ("dbdef", "charmap") are written, never the
+  /// read-only data tree; null here: nothing is written.
+  virtual CFileSystem* GetExportFileDevice() { return nullptr; }
 
   /// The context passed with the platform's events.
   virtual void SetEngineContext(CContext* context);

@@ -3,11 +3,13 @@
 #include "app/EngineGameApp.h"
 #include "app/EngineServices.h"
 #include "net/NetManager.h"
+#include "particles/ParticleEmitterInstance.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGGroup.h"
 #include "world/CollisionWorld.h"
 #include "world/PhysicsWorld.h"
 #include "world/WorldEntity.h"
+#include "world/WorldMsg.h"
 
 #include <new>
 
@@ -65,6 +67,7 @@ CWorld::CWorld(CNetManager* netManager) : m_Mailbox(SNetMailboxKey{kMailboxTag, 
 }
 
 CWorld::~CWorld() {
+  m_aEventEmitters.Clear();
   m_aLocators.Clear();
   // Removals deferred by the last physics step still get their hook, and the
   // objects below get theirs at once.
@@ -151,7 +154,10 @@ CWorldPlayer* CWorld::FindPlayerById(u32 id) const { return KindCast<CWorldPlaye
 // Registration
 // ---------------------------------------------------------------------------
 
-void CWorld::RegisterFactories(CDBManager* database) { RegisterWorldObjects(database); }
+void CWorld::RegisterFactories(CDBManager* database) {
+  RegisterWorldObjects(database);
+  RegisterWorldMessages(database);
+}
 
 bool CWorld::InitHook() { return true; }
 

@@ -42,10 +42,16 @@ class CCollisionWorld;
 class CDBManager;
 class CNetManager;
 class CObjectRegistry;
+class CParticleEmitterInstance;
+class CPhysicsNode;
 class CPhysicsWorld;
+class CSGCamera;
 class CSGGroup;
 class CWorldEntity;
+class CWorldEvent;
+class CWorldMsg;
 struct SAnimEvent;
+struct SCollisionContact;
 struct SCollisionEvent;
 struct SNetMessage;
 
@@ -141,6 +147,65 @@ class CWorld : public CRefObject {
   /// The local counter, cut to 16 bits when networked.
   u32 DrawLocalId();
 
+  // --- The world file (WorldRead.cpp) ---------------------------------------------
+
+  /// Brings the world to life from its definition: registries, the clone of
+  /// the "scene" resource's group (the first culler in it becomes the scene
+  /// group), the static collision (an empty one without a CSGCollision), the
+  /// collision world, the spawn search path, and an object spawned at every
+  /// locator. False for a definition outside a database, a missing or
+  /// failing "scene", or a scene that is no group.
+  virtual bool Read(CDBNodePtr& def);
+  /// A new plain collision world; the game's world makes a larger one.
+  virtual TSmartPtr<CCollisionWorld> CreateCollisionWorld();
+  /// Collects the scene's locators and spawns an object at each one.
+  virtual void BuildLocators(const TSmartPtr<CSGGroup>& scene, bool dontSpawnHidden);
+  /// Appends the locators of `group`'s subtree: meta references whose
+  /// definition the spawn search path finds (hidden ones only when
+  /// `dontSpawnHidden` is 0, and then as typed objects), and spatial meta or
+  /// typed objects with themselves as definition. World objects are skipped.
+  void CollectLocators(const TSmartPtr<CSGGroup>& group, u32 dontSpawnHidden);
+  /// The first node of the spawn search path under which `name` resolves.
+  CDBNodePtr FindSpawnDef(const String& name) const;
+  /// Makes the collision nodes of `object`'s subtree from its
+  /// "vost_eCollisionType" properties, adds them to the collision world and
+  /// pushes them onto the chain at `head`. Objects named "...collision..."
+  /// are hidden and placed at their local offset from `parent`.
+  void BuildCollisionNodes(CSGObject* object, CPhysicsNode** head, CSGObject* parent, bool createCells,
+                           u32 ownerIsObject);
+
+  // --- World events (WorldEvents.cpp) ------------------------------------------------
+
+  /// Appends the actions of the "game_events" child named like the event;
+  /// false without such a child (names with ".." are refused).
+  bool BuildEvent(const SAnimEvent& event, CWorldEvent& out);
+  /// Runs the actions in order; always true.
+  bool RunEvent(const SAnimEvent& event, const CWorldEvent& worldEvent);
+
+  // --- Tick and render (WorldFrame.cpp) -------------------------------------------
+
+  /// One tick: deferred removals, physics (before or after the walks), the
+  /// player and object walks, the scene's animation. Without a scene only
+  /// the class statistics advance.
+  virtual void Update(float dt);
+  /// One render pass: players' Render and objects' PreRender (nothing may be
+  /// created meanwhile), the camera applied, the scene culled into the
+  /// render device's queues with the world's statistics record current
+  /// (flushed when `flush`). Nothing without a scene; `camera` may be null.
+  virtual void Render(CSGCamera* camera, u32 flush);
+
+  // --- Messages (WorldRouting.cpp) ------------------------------------------------
+
+  /// Routes one message by its flags (WorldMsg.h): in a networked world the
+  /// scope may drop it, and kSend posts its record through the mailbox while
+  /// the room is connected (a record that does not fit 1024 bytes drops the
+  /// message, also here); kDeliver then hands it to DeliverMessage. The
+  /// caller keeps the message.
+  virtual void DispatchMessage(CWorldMsg* message);
+  /// Hands the message to the newest id-map entry of its target (entity,
+  /// object or player), holding it for the call; unknown targets drop it.
+  void DeliverMessage(CWorldMsg* message);
+
   // --- Walks -------------------------------------------------------------------------
 
   /// Calls `visit(object)` for each active object in list order through the
@@ -191,8 +256,38 @@ class CWorld : public CRefObject {
   void OnAnimationEvent(const SAnimEvent& event, CContext* extra);
   /// A world message arrived through the mailbox.
   void OnNetMessage(const SNetMessage& message, CContext* extra);
-  /// The collision world reported an overlap or a contact.
+  /// The collision world reported an overlap or a contact (WorldContacts.cpp).
   void OnCollisionEvent(const SCollisionEvent& event, CContext* extra);
+  /// Two nodes overlap: OnTouch on both world objects (B's first), or
+  /// OnBodyContact between a world object and a rigid body.
+  void OnNodeTouch(CPhysicsNode* a, CPhysicsNode* b);
+  /// A node touched static geometry: OnContact on its object.
+  void OnStaticContact(SCollisionContact* contact, CPhysicsNode* a);
+  /// Two nodes in contact: OnContact on A's object, then on B's with the
+  /// normal, displacement and velocity negated.
+  void OnNodeContact(SCollisionContact* contact, CPhysicsNode* a, CPhysicsNode* b);
+  /// The physics world's current sub-step length.
+  float GetSubStepLength() const;
+
+  /// Lets go of the event emitters whose duration has run out.
+  void ReleaseFinishedEmitters();
+  /// Each parameter of `script` as a console line on the definition's
+  /// database.
+  void RunScript(const CDBNodePtr& script);
+  /// The clone of the definition's scene and the scene group.
+  bool LoadScene();
+  /// The static collision, the collision world and its listeners.
+  bool SetUpCollision();
+  /// Appends a locator named after `source`; with `needsDef`, only when
+  /// `def` is valid.
+  void AppendLocator(CSGObject& source, const Matrix43& transform, const CDBNodePtr& def, bool needsDef);
+
+  /// Whether this peer handles `message` by its scope bits (always when not
+  /// networked).
+  bool IsInScope(const CWorldMsg& message) const;
+  /// Whether a message received from `record`'s player may be delivered:
+  /// networked, sent by the owner of its sender id or by the host, in scope.
+  bool MayDeliverReceived(const SNetMessage& record, const CWorldMsg& message);
 
   /// Moves `object` to the end of the inactive list; the cursor skips it
   /// when it was next.
@@ -236,6 +331,9 @@ class CWorld : public CRefObject {
   /// False: physics steps before the player and object walks; true: after.
   u8 m_bPhysicsAfterObjects = 0;
   TEventListener<SCollisionEvent> m_ContactListener;
+  /// Emitters that game events started: the world holds them until their
+  /// duration has run out (those without one until the world ends).
+  TArray<TSmartPtr<CParticleEmitterInstance>> m_aEventEmitters;
 };
 
 template <typename F>

@@ -51,6 +51,11 @@ bool CWorldAnimation::InitFromDef() {
 
 void CWorldAnimation::ApplyInstance(const CWorldLocator* instance) {
   CWorldObject::ApplyInstance(instance);
+  if (m_pWorld && m_spSceneNode) {
+    CPhysicsNode* chain = nullptr;
+    m_pWorld->BuildCollisionNodes(m_spSceneNode.Get(), &chain, nullptr, false, 0);
+    TakeCollisionNodes(chain);
+  }
   if (m_pWorld) m_pWorld->AttachObject(this);
 }
 

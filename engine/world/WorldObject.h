@@ -106,6 +106,10 @@ class CWorldObject : public CSGObject, public CWorldObjectLink {
   u32 GetId() const { return m_uiId; }
   CWorld* GetWorld() const { return m_pWorld; }
   bool IsRemoved() const { return (m_uiWorldFlags & kFlagRemoved) != 0; }
+  /// Stamps this object's id as the sender and `target` as the target, then
+  /// hands the message to the world's DispatchMessage; nothing without a
+  /// world. The caller keeps the message.
+  void SendMessage(CWorldMsg* message, u32 target);
   /// Whether the world holds the object in its active list.
   bool IsActive() const;
   /// The node `url` names, resolved from the definition; empty when the

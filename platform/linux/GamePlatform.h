@@ -130,6 +130,8 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   /// The installed version text, at most 9 characters (else empty).
   String GetAppVersion() override;
   void StopAfter(float seconds) override;
+  /// Marks the exit asked for; the shell ends its loop after the frame.
+  void RequestExit(i32 code) override;
 
   IClock* GetTimer() override;
   CLeaderboards* GetLeaderboards() override { return &m_Context.m_Leaderboards; }
@@ -163,6 +165,8 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   float GetInputScaleX() const { return m_fInputScaleX; }
   float GetInputScaleY() const { return m_fInputScaleY; }
   float GetShutdownCountdown() const { return m_fShutdownCountdown; }
+  bool IsExitRequested() const { return m_bExitRequested; }
+  i32 GetExitCode() const { return m_iExitCode; }
 
  private:
   void ReadGraphicsCapabilities();
@@ -194,6 +198,8 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   float m_fInputScaleY = 1.0f;
   u32 m_uiOrientation = kOrientationUnknown;
   float m_fShutdownCountdown = 0.0f;
+  bool m_bExitRequested = false;
+  i32 m_iExitCode = 0;
 };
 
 }  // namespace vost

@@ -106,13 +106,15 @@ void CGamePlatform::PresentIfReady() {
 void CGamePlatform::PollGamepad(float step) {
   CInputDevice* input = GetInputDevice();
   TEventHandler<Event_Key>& keys = GetKeyEvent();
+  // The keyboard's keys may stand for touch play: their events say so.
+  const u32 source = input->GetKeySource();
   for (u32 i = 0; i < 12; ++i) {
     const u32 key = 1u << i;
     if (key & (kKeyLeft | kKeyRight | kKeyUp | kKeyDown)) continue;
     if (input->WasButtonPressed(0, key)) {
-      keys.Fire(Event_Key{static_cast<u16>(key), Event_Key::kFlagDown, Event_Key::kSourceGameController}, nullptr);
+      keys.Fire(Event_Key{static_cast<u16>(key), Event_Key::kFlagDown, source}, nullptr);
     } else if (input->WasButtonReleased(0, key)) {
-      keys.Fire(Event_Key{static_cast<u16>(key), 0, Event_Key::kSourceGameController}, nullptr);
+      keys.Fire(Event_Key{static_cast<u16>(key), 0, source}, nullptr);
     }
   }
   for (u32 direction : {kKeyLeft, kKeyRight, kKeyUp, kKeyDown}) {
@@ -127,7 +129,9 @@ void CGamePlatform::PollGamepad(float step) {
   }
   for (u32 i = 0; i < CPlatformContext::kKeyRepeatCount; ++i) {
     Event_Key event;
-    if (m_Context.GetKeyRepeat(i).Update(event, step)) keys.Fire(event, nullptr);
+    SKeyRepeat& record = m_Context.GetKeyRepeat(i);
+    record.m_uiSource = static_cast<u8>(source);
+    if (record.Update(event, step)) keys.Fire(event, nullptr);
   }
 }
 
@@ -179,6 +183,11 @@ void CGamePlatform::StopAfter(float seconds) {
     GetTimer()->Stop();
     m_uiRunning = 0;
   }
+}
+
+void CGamePlatform::RequestExit(i32 code) {
+  m_bExitRequested = true;
+  m_iExitCode = code;
 }
 
 void CGamePlatform::Resume() {

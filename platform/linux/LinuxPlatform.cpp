@@ -3,6 +3,7 @@
 #include "foundation/Version.h"
 #include "platform/linux/DeviceIdentifier.h"
 #include "platform/linux/LinuxGLContext.h"
+#include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformTextures.h"
 #include "render/gles/GLES.h"
 #include "render/gles/GLES20_RenderTarget.h"
@@ -32,11 +33,14 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
       m_bUserFolder(MakeFolder(settings.m_sUserFolder)),
       m_ResourceDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
       m_DocumentsDevice(settings.m_sDataFolder.GetCStr(), settings.m_sUserFolder.GetCStr()),
+      m_sExportRoot(settings.GetExportFolder()),
+      m_ExportDevice(settings.m_sDataFolder.GetCStr(), m_sExportRoot.GetCStr()),
       m_ContentManager(&m_DocumentsDevice),
       m_Preferences(&m_DocumentsDevice),
       m_AudioDevice(&m_ResourceDevice, &m_Clock, &m_AudioSession),
       m_MusicPlayer(&m_AudioDevice) {
   m_DocumentsDevice.SetRootKind(CFileDevice::kRootDocuments);
+  m_ExportDevice.SetRootKind(CFileDevice::kRootDocuments);
   m_sDeviceName.AssignWideFromUtf8(settings.m_sDeviceName.GetCStr());
   GetProjectInfo().m_Version = CVersion(settings.m_sClientVersion);
   m_sDeviceId = LoadOrMakeDeviceIdentifier(m_DocumentsDevice);
@@ -54,6 +58,11 @@ CLinuxPlatform::~CLinuxPlatform() = default;
 
 CCloudStorage* CLinuxPlatform::GetCloudStorage() {
   return m_spCloudStorage ? m_spCloudStorage.get() : CPlatform::GetCloudStorage();
+}
+
+CFileSystem* CLinuxPlatform::GetExportFileDevice() {
+  MakeFolder(m_sExportRoot);
+  return &m_ExportDevice;
 }
 
 u32 CLinuxPlatform::GetCapabilities() {
@@ -83,6 +92,7 @@ void CLinuxPlatform::Present() {
   // The next frame clears depth and stencil before it reads them.
   static const u32 kAttachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
   GLES::InvalidateFramebuffer(GL_FRAMEBUFFER, view->HasStencil() ? 2 : 1, kAttachments);
+  Platform::PresentDisplay();
 }
 
 void CLinuxPlatform::UpdateServices() {

@@ -18,6 +18,7 @@
 // player's folder is created when missing, the device identifier is read
 // from it or made and stored there, the preferences are read from it, and
 // the audio device opens the default output (silent when there is none).
+// The export folder is created when an export first asks for it.
 // Owns its file devices, the content registry, the preferences, the cloud
 // storage, the clock and the audio services; allocates them, the settings'
 // texts and the identifier at construction. It also hands the resource
@@ -58,6 +59,9 @@ class CLinuxPlatform : public CPlatform {
   /// The player's folder.
   CFileSystem* GetSaveFileDevice() override { return &m_DocumentsDevice; }
   CContentManager* GetContentManager() override { return &m_ContentManager; }
+  /// The export folder of the settings, writable; made when first asked
+  /// for, so a run that exports nothing leaves none behind.
+  CFileSystem* GetExportFileDevice() override;
   /// The texture-compression bits of the GL extension string, read once a
   /// GL context is current on the calling thread; 0 before that. A word set
   /// with SetCapabilities answers instead.
@@ -79,8 +83,9 @@ class CLinuxPlatform : public CPlatform {
   /// The display is ready: Present presents from now on.
   void EnablePresent() override { m_bDisplayReady = true; }
   /// Once the display is ready: makes the shared context current, binds the
-  /// view's framebuffer and lets GL discard its depth and stencil. Headless,
-  /// nothing is shown; the colour stays for reading back.
+  /// view's framebuffer, lets GL discard its depth and stencil and shows the
+  /// frame (Platform::PresentDisplay: in the window, when there is one).
+  /// Headless, nothing is shown; the colour stays for reading back.
   void Present() override;
   bool IsDisplayReady() const { return m_bDisplayReady; }
 
@@ -108,6 +113,8 @@ class CLinuxPlatform : public CPlatform {
   u32 m_uCapabilities = 0;
   CFileDevice m_ResourceDevice;
   CFileDevice m_DocumentsDevice;
+  String m_sExportRoot;
+  CFileDevice m_ExportDevice;
   CContentManager m_ContentManager;
   String m_sDeviceId;
   StringW m_sDeviceName;

@@ -42,10 +42,19 @@ String SLinuxSettings::DefaultUserFolder() {
   return folder;
 }
 
+String SLinuxSettings::GetExportFolder() const {
+  return m_sExportFolder.IsEmpty() ? m_sUserFolder + "/" + kExportFolderName : m_sExportFolder;
+}
+
+String SLinuxSettings::GetBindingsFile() const {
+  return m_sBindingsFile.IsEmpty() ? m_sUserFolder + "/" + kBindingsFileName : m_sBindingsFile;
+}
+
 SLinuxSettings SLinuxSettings::FromEnvironment() {
   SLinuxSettings settings;
   settings.m_sDataFolder = kDefaultDataFolder;
   settings.m_sUserFolder = DefaultUserFolder();
+  settings.m_sVideoDriver = kDefaultVideoDriver;
   settings.m_sDeviceModel = Platform::GetHardwareModel();
   if (settings.m_sDeviceModel.IsEmpty()) settings.m_sDeviceModel = kDefaultDeviceModel;
   settings.m_sDeviceName = HostName();

@@ -19,6 +19,10 @@ struct SLinuxSettings {
   /// The user's data folder is this folder inside the system's per-user data
   /// folder.
   static constexpr const char* kUserFolderName = "vost";
+  /// The export folder's name inside the user folder.
+  static constexpr const char* kExportFolderName = "exports";
+  static constexpr const char* kDefaultVideoDriver = "x11";
+  static constexpr const char* kBindingsFileName = "bindings.txt";
 
   /// The game's read-only data (the archives); not created.
   String m_sDataFolder;
@@ -32,6 +36,21 @@ struct SLinuxSettings {
   String m_sDeviceName;
   /// The client version, as text ("1.2.3"); save files are named after it.
   String m_sClientVersion;
+  /// Where the developer exports of the console ("dbdef", "charmap") are
+  /// written (created when missing); never inside the data folder. Empty:
+  /// "exports" inside the user folder.
+  String m_sExportFolder;
+  /// The window of the windowed shell, in pixels; 0 x 0 (the default) takes
+  /// the display's size.
+  u32 m_uiWindowWidth = 0;
+  u32 m_uiWindowHeight = 0;
+  /// SDL's video driver for the window ("x11"); the SDL_VIDEODRIVER
+  /// environment variable, when set, wins.
+  String m_sVideoDriver;
+  /// The keyboard and controller bindings of desktop play
+  /// (SDesktopBindings); a missing file leaves the defaults. Empty:
+  /// "bindings.txt" inside the user folder.
+  String m_sBindingsFile;
   /// The folder that stands in for the cloud container (created when
   /// missing); empty, the default: the platform has no cloud storage.
   String m_sCloudFolder;
@@ -42,11 +61,17 @@ struct SLinuxSettings {
 
   /// The defaults: the data folder "gamedata", the user folder
   /// "$XDG_DATA_HOME/vost" (an absolute XDG_DATA_HOME only) else
-  /// "$HOME/.local/share/vost", the model the machine's hardware name (uname;
+  /// "$HOME/.local/share/vost" (with the export folder and the bindings
+  /// file inside it), the window at the display's size through SDL's "x11"
+  /// driver, the model the machine's hardware name (uname;
   /// "x86_64" when it cannot tell), the host name, the client version
   /// "1.0.0", no cloud folder (allowed once named) and the default key
   /// constants.
   static SLinuxSettings FromEnvironment();
+  /// The export folder, as the empty setting means it.
+  String GetExportFolder() const;
+  /// The bindings file, as the empty setting means it.
+  String GetBindingsFile() const;
   /// The user folder the environment points at, as FromEnvironment picks it.
   static String DefaultUserFolder();
 };

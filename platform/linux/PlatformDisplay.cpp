@@ -6,8 +6,10 @@
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformSystem.h"
+#include "platform/linux/WindowPresenter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace vost::Platform {
@@ -15,6 +17,8 @@ namespace vost::Platform {
 namespace {
 
 CLinuxGLSurface* g_pDisplay = nullptr;
+CWindowPresenter* g_pWindow = nullptr;
+u32 g_uiWindowFrames = 0;
 bool g_bHub = false;
 bool g_bIndicator = false;
 bool g_bIndicatorShown = false;
@@ -33,7 +37,42 @@ i64 InterfaceLevel(u32 graphicsType) {
   }
 }
 
+struct SSplashRow {
+  const char* m_pszFile;
+  float m_fLongSide;
+  float m_fShortSide;
+};
+
+// In the phone's order; the 1330 row is its own (a 1334-pixel screen still
+// finds it nearest).
+constexpr SSplashRow kSplashRows[] = {
+    {"Default.png", 480.0f, 320.0f},
+    {"Default@2x.png", 960.0f, 640.0f},
+    {"Default-568h@2x.png", 1136.0f, 640.0f},
+    {"Default-667h@2x.png", 1330.0f, 750.0f},
+    {"Default-736h@3x.png", 2208.0f, 1242.0f},
+    {"Default-Landscape~ipad.png", 1024.0f, 768.0f},
+    {"Default-Landscape@2x~ipad.png", 2048.0f, 1536.0f},
+};
+
 }  // namespace
+
+const char* GetSplashScreenFileName(float pixels) {
+  const char* chosen = nullptr;
+  i64 best = 2147483647;
+  for (const SSplashRow& row : kSplashRows) {
+    const float gap = std::fabs(row.m_fLongSide - pixels);
+    // NaN and distances beyond any screen are never nearer.
+    if (!(gap < 2147483647.0f)) continue;
+    const i64 distance = static_cast<i64>(gap);
+    if (distance == 0) return row.m_pszFile;
+    if (distance < best) {
+      best = distance;
+      chosen = row.m_pszFile;
+    }
+  }
+  return chosen;
+}
 
 bool CreateDisplay(const CProjectInfo& config) {
   if (config.m_uiGraphicsType > kGraphicsMetal) return false;
@@ -72,6 +111,17 @@ void DestroyDisplay() {
 }
 
 CLinuxGLSurface* GetDisplaySurface() { return g_pDisplay; }
+
+void PresentDisplay() {
+  if (g_pDisplay && g_pWindow && g_pWindow->Present(*g_pDisplay)) ++g_uiWindowFrames;
+}
+
+void AttachWindow(CWindowPresenter* presenter) {
+  g_pWindow = presenter;
+  g_uiWindowFrames = 0;
+}
+
+u32 GetPresentedFrameCount() { return g_uiWindowFrames; }
 
 void ShowAlert(const char* title, const char* message) {
   if (!message) return;

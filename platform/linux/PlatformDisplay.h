@@ -7,7 +7,8 @@
 // in the shared OpenGL ES context (CLinuxGLContext, CLinuxGLSurface), which
 // registers itself as the platform's view target: the frames draw into it,
 // the Linux platform's Present ends the frame on it, and the tests read it
-// back. The screen is landscape and never turns: the first busy indicator's
+// back; with a window attached (the windowed shell), PresentDisplay also
+// draws each presented frame into it. The screen is landscape and never turns: the first busy indicator's
 // creation tells the platform so, as the phone's callback hub reports the
 // status bar's orientation. Alerts are written to the log, and the busy
 // indicator is a flag that the frame keeps up.
@@ -21,6 +22,7 @@
 namespace vost {
 
 class CLinuxGLSurface;
+class CWindowPresenter;
 struct CProjectInfo;
 
 namespace Platform {
@@ -35,8 +37,23 @@ namespace Platform {
 bool CreateDisplay(const CProjectInfo& config);
 /// Frees the display; nothing when there is none.
 void DestroyDisplay();
+/// Shows the finished frame: into the window when one is attached (the
+/// display's picture drawn over it), else nothing beyond what the Linux
+/// platform's Present did. Nothing without a display.
+void PresentDisplay();
+/// The window the display is shown in, or null (headless). Not owned; the
+/// caller detaches it before it goes. Resets the presented-frame count.
+void AttachWindow(CWindowPresenter* presenter);
+/// Frames PresentDisplay put into the window since it was attached.
+u32 GetPresentedFrameCount();
 /// The headless display's framebuffer, or null.
 CLinuxGLSurface* GetDisplaySurface();
+
+/// The launch picture for a screen whose long side is `pixels`: the row of
+/// the launch-picture table whose long side is nearest (a distance truncated
+/// to whole pixels; a tie keeps the earlier row, an exact match wins at
+/// once). Null only when no row is nearer than 2^31 - 1 pixels.
+const char* GetSplashScreenFileName(float pixels);
 
 /// Writes "alert: <title>: <message>" to the log; nothing without a message.
 void ShowAlert(const char* title, const char* message);

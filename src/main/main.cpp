@@ -10,7 +10,7 @@
 // error.
 
 #include "database/DBManager.h"
-#include "draw2d/EngineDBKinds.h"
+#include "particles/EngineDBKinds.h"
 #include "files/FileSystem.h"
 #include "foundation/Event.h"
 #include "foundation/String.h"

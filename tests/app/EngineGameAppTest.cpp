@@ -3,11 +3,14 @@
 // type, the engine commands, the chat log and the game id, and the order in
 // which it unmakes its services.
 
+#include "../foundation/ExternalTool.h"
 #include "app/EngineGameApp.h"
 #include "app/EngineServices.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "database/DBParser.h"
+#include "files/EngineLocaleManager.h"
+#include "files/FileDevice.h"
 #include "files/FactoryHolders.h"
 #include "net/NetManager.h"
 #include "platform/Platform.h"
@@ -15,6 +18,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -78,8 +86,20 @@ class CRecordingPlatform : public CPlatform {
     m_pContext = context;
   }
   CContext* GetEngineContext() override { return m_pContext; }
+  CFileSystem* GetExportFileDevice() override { return m_pExport; }
+  i32 ShowMessage(u32 style, const char* title, const char* format, ...) override {
+    va_list args;
+    va_start(args, format);
+    char text[256];
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    Note("ShowMessage " + std::to_string(style) + " [" + title + "] [" + text + "]");
+    return 0;
+  }
+  void RequestExit(i32 code) override { Note("RequestExit " + std::to_string(code)); }
 
   u32 m_uiSupported = 0;
+  CFileSystem* m_pExport = nullptr;
   CContext* m_pContext = nullptr;
 };
 
@@ -120,6 +140,11 @@ struct SOutput {
   std::string m_sText;
   TEventListener<String> m_Listener;
 };
+
+std::string ReadText(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 SNetMessage Chat(const std::string& text) {
   SNetMessage message;
@@ -298,4 +323,76 @@ TEST(EngineGameApp, GameIdCommandsAndProgressReachTheirTargets) {
   CEngineGameApp bare(&platform);
   EXPECT_EQ(bare.GetGameUID(), 0) << "no database";
   bare.ExecuteCommandLine(String("int answer = 1"));
+}
+
+TEST(EngineGameApp, EngineCommandsPrintTheirUsageAndReachTheirTargets) {
+  SRecordingServices services;
+  CRecordingPlatform platform;
+  vost::test::ScratchDir dir;
+  CFileDevice exports{nullptr, dir.GetPath().c_str()};
+  exports.SetRootKind(CFileDevice::kRootDocuments);
+  platform.m_pExport = &exports;
+  CTestApp app(&platform);
+  CProjectInfo config;
+  CContext startup(&platform);
+  app.Init(&startup, config);
+  app.Database().GetRoot().GetOrAddChild("game").GetOrAddChild("ui")->SetI32("size", 3);
+  app.Parser().SetConsoleMode(true);
+  SOutput output(app.Parser());
+
+  struct Case {
+    const char* line;
+    const char* printed;
+  } cases[] = {
+      {"locdef", "Not enough arguments: path missing.\nUsage: locdef [absolute_path]\n"},
+      {"LOCDEF", "Not enough arguments: path missing.\nUsage: locdef [absolute_path]\n"},
+      {"locdef /any/path", ""},
+      {"charmap", "Not enough arguments: path missing.\nUsage: charmap [absolute_path]\n"},
+      {"dbdef", "Not enough arguments: db-url missing.\nUsage: dbdef [db-url]\n"},
+      {"dbdef /no.such.node", "Failed to export db-node, invalid url.\r\n"},
+      {"echo", "echo : Too few arguments.\r\n"},
+      {"exit", ""},
+  };
+  for (const Case& c : cases) {
+    output.m_sText.clear();
+    g_Journal.clear();
+    app.ExecuteCommandLine(String(c.line));
+    EXPECT_EQ(output.m_sText, c.printed) << c.line;
+  }
+  EXPECT_EQ(g_Journal, (std::vector<std::string>{"RequestExit 0"})) << "the last line, exit";
+  EXPECT_TRUE(std::filesystem::is_empty(dir.GetPath())) << "no failed command wrote a file";
+
+  // charmap's flag is the exact text "1".
+  CEngineLocaleManager* locale = app.GetEngineLocaleManager();
+  ASSERT_NE(locale, nullptr);
+  for (const auto& [line, flag] : {std::pair{"charmap out 1", true}, {"charmap out 1.0", false},
+                                   {"charmap out yes", false}, {"charmap out", false}}) {
+    app.ExecuteCommandLine(String(line));
+    EXPECT_EQ(locale->GetLastExportFlag(), flag) << line;
+    EXPECT_EQ(locale->GetLastExportMode(), 1u) << line;
+  }
+  EXPECT_EQ(locale->GetExportFileSystem(), &exports) << "written only into the export folder";
+
+  g_Journal.clear();
+  app.ExecuteCommandLine(String("echo hello"));
+  app.ExecuteCommandLine(String("echo hello there extra"));
+  EXPECT_EQ(g_Journal, (std::vector<std::string>{"ShowMessage 0 [] [hello]", "ShowMessage 0 [there] [hello]"}));
+
+  output.m_sText.clear();
+  app.ExecuteCommandLine(String("dbdef /game.ui"));
+  app.ExecuteCommandLine(String("dbdef game.UI MyUi"));
+  EXPECT_EQ(output.m_sText, "");
+  const std::string text = ReadText(dir.GetPath() / "DBNODE_ui.txt");
+  EXPECT_NE(text.find("MyUi"), std::string::npos) << "the second export replaced the first";
+  EXPECT_EQ(text.find("CDB_ui"), std::string::npos);
+
+  // Without an export folder the file cannot be made.
+  platform.m_pExport = nullptr;
+  app.ExecuteCommandLine(String("dbdef /game.ui"));
+  EXPECT_EQ(output.m_sText, "Failed to create file 'DBNODE_ui.txt'.\r\n");
+
+  // "net" alone prints the network commands' syntax.
+  output.m_sText.clear();
+  app.ExecuteCommandLine(String("net"));
+  EXPECT_EQ(output.m_sText.rfind("net : Syntax: net <command> [arguments]\r\n", 0), 0u) << output.m_sText;
 }

@@ -2,6 +2,7 @@
 
 #include "database/DBNode.h"
 #include "database/DBNodeKinds.h"
+#include "foundation/ReadAheadStream.h"
 #include "foundation/VariantKinds.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,40 @@ TEST(DBNodeReadWriteTest, TreeRecordBytesAndKindsRoundTrip) {
   EXPECT_EQ(back->ChildAt(1)->GetRTTI(), &CDBLesserNode::ms_RTTI);
   EXPECT_EQ(back->ChildAt(1)->GetName(), "l");
   EXPECT_EQ(back->ChildAt(1)->Parent(), back.Get());
+}
+
+// Read through a read-ahead window of any size, a file gives the tree read
+// from memory: records, names and values that straddle the window's edge
+// are read whole.
+TEST(DBNodeReadWriteTest, AFileReadThroughAnyReadAheadWindowGivesTheSameTree) {
+  DatabaseRegistry registry;
+  TSmartPtr<CDBNode> root(new CDBGreaterNode());
+  root->SetName("root");
+  for (int i = 0; i < 30; ++i) {
+    TSmartPtr<CDBNode> child(new CDBNode());
+    child->SetName(("child_with_a_longer_name_" + std::to_string(i)).c_str());
+    child->SetI32("count", i);
+    child->SetString("text", std::string(size_t(i * 3), 'x').c_str());
+    child->SetVec3("at", Vec3{1.0f * i, 2.0f, -3.5f});
+    child->SetBool("on", i % 2 == 0);
+    root->AttachChild(child);
+  }
+  CMemoryStream file;
+  ASSERT_TRUE(CObjectStream::WriteRoot(&registry, root.Get(), &file));
+  const Bytes written = Contents(file);
+
+  for (const u32 window : {1u, 2u, 5u, 13u, 64u, 4096u}) {
+    SCOPED_TRACE(window);
+    Bytes bytes = written;
+    CStream in(bytes.data(), u32(bytes.size()), false);
+    CReadAheadStream ahead(&in, window);
+    TSmartPtr<CSerializable> back(CObjectStream::ReadRoot(&registry, &ahead));
+    ASSERT_TRUE(back);
+    CMemoryStream again;
+    ASSERT_TRUE(CObjectStream::WriteRoot(&registry, back.Get(), &again));
+    EXPECT_EQ(Contents(again), written);
+    EXPECT_EQ(ahead.Tell(), u32(written.size()));
+  }
 }
 
 TEST(DBNodeReadWriteTest, WriteFailuresAreReported) {

@@ -59,9 +59,14 @@ TEST(NamedTableTest, CallsEachListenerOnceInRegistrationOrder) {
   EXPECT_EQ(log, (Log{"a:9:2", "b:9:2"}));
   EXPECT_EQ(seen, node);
 
-  // Names are exact; nothing runs for a miss or an empty statement.
+  // The command word is looked up lower-cased, whatever case the name was
+  // registered in; nothing runs for a miss or an empty statement.
   log.clear();
-  EXPECT_FALSE(db.RunCommand(node, Tokens({"Help"})));
+  EXPECT_TRUE(db.RunCommand(node, Tokens({"HeLP"})));
+  EXPECT_EQ(log, (Log{"a:9:0", "b:9:0"}));
+  EXPECT_TRUE(table.Register(10, "Shout", "", a.listener));
+  EXPECT_NE(table.Find(String("shout")), nullptr);
+  log.clear();
   EXPECT_FALSE(db.RunCommand(node, Tokens({"nope"})));
   EXPECT_FALSE(db.RunCommand(node, TArray<SToken>()));
   EXPECT_TRUE(log.empty());

@@ -147,3 +147,30 @@ TEST(ObjectRegistry, CopyAssignmentTakesEntriesHookAndContext) {
   EXPECT_EQ(copy.GetMaxVersion(), 3u);
   EXPECT_EQ(copy.GetMinVersion(), 2u);
 }
+
+// A read's table of records by tag answers as the registry does at each
+// lookup: what it remembered gives way when the registry changes, unknown
+// tags included, and another registry is asked anew.
+TEST(ObjectRegistry, ARecordCacheFollowsTheRegistry) {
+  CClassRecord first = MakeRecord("SAME", "same");
+  CClassRecord second = MakeRecord("SAME", "SAME");
+  CClassRecord other = MakeRecord("OTHR", "other");
+  CObjectRegistry registry(0, 0, 0);
+  CObjectRegistry elsewhere(0, 0, 0);
+  elsewhere.Insert(&other);
+  CRecordCache cache;
+
+  EXPECT_EQ(cache.FindByTag(registry, FourCC("SAME")), nullptr);
+  registry.Insert(&first);
+  EXPECT_EQ(cache.FindByTag(registry, FourCC("SAME")), &first);
+  EXPECT_EQ(cache.FindByTag(registry, FourCC("SAME")), &first);
+  registry.Insert(&second);
+  EXPECT_EQ(cache.FindByTag(registry, FourCC("SAME")), &second);
+  registry.Remove(&second);
+  EXPECT_EQ(cache.FindByTag(registry, FourCC("SAME")), &first);
+  EXPECT_EQ(cache.FindByTag(registry, FourCC("OTHR")), nullptr);
+  EXPECT_EQ(cache.FindByTag(elsewhere, FourCC("OTHR")), &other);
+  EXPECT_EQ(cache.FindByTag(elsewhere, FourCC("SAME")), nullptr);
+  EXPECT_EQ(cache.FindByTag(registry, FourCC("SAME")), &first);
+  EXPECT_EQ(cache.FindByTag(registry, 0), nullptr);
+}

@@ -145,3 +145,12 @@ TEST(QuickRand, FollowsTheLinearCongruentialRecurrence) {
   EXPECT_EQ(QuickRand::Next(), 38u);
   EXPECT_EQ(QuickRand::NextFloat(), 7719.0f / 32768.0f);
 }
+
+TEST(QuickRand, StepsACallersStateWithoutTheSharedOne) {
+  QuickRand::Seed(0);
+  u32 own = 0;
+  // rand() after srand(0) in the classic C runtime.
+  for (u32 expected : {38u, 7719u, 21238u, 2437u}) EXPECT_EQ(QuickRand::Next(own), expected);
+  EXPECT_EQ(QuickRand::NextFloat(own), 8855.0f / 32768.0f);
+  EXPECT_EQ(QuickRand::Next(), 38u);
+}

@@ -1,4 +1,6 @@
 #include "foundation/ChunkReader.h"
+#include "foundation/ChunkWriter.h"
+#include "foundation/MemoryStream.h"
 #include "foundation/Serializable.h"
 #include "foundation/Stream.h"
 
@@ -74,4 +76,57 @@ TEST(Serializable, TheBaseRecordMakesEmptyObjectsWithoutReading) {
   EXPECT_STREQ(object->GetRTTI()->m_pParent->m_pszName, "vost::IObject");
   delete object;
   EXPECT_STREQ(CAutoSerializable::ms_RTTI.m_pParent->m_pszName, "CSerializable");
+}
+
+namespace {
+
+// Members a, b, c declared in that order; b refuses to read or write when
+// asked to.
+class CThreeMembers : public CAutoSerializable {
+ public:
+  TAutoMember<u32> m_A{*this, 0xA};
+  TAutoMember<u32> m_B{*this, 0xB};
+  TAutoMember<u32> m_C{*this, 0xC};
+};
+
+class CNoMembers : public CAutoSerializable {};
+
+std::vector<u8> Written(const CSerializable& object, bool* ok = nullptr) {
+  CMemoryStream stream(64);
+  CChunkWriter writer;
+  writer.Attach(&stream);
+  const bool written = object.Write(writer);
+  if (ok) *ok = written;
+  return std::vector<u8>(stream.GetData(), stream.GetData() + stream.GetLength());
+}
+
+}  // namespace
+
+TEST(AutoSerializable, MembersStreamFromTheLastDeclaredToTheFirst) {
+  CThreeMembers object;
+  EXPECT_EQ(Written(object), (std::vector<u8>{0xC, 0, 0, 0, 0xB, 0, 0, 0, 0xA, 0, 0, 0}));
+
+  std::vector<u8> data = {1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0};
+  CStream s(data.data(), u32(data.size()), false);
+  CChunkReader r;
+  r.Begin(&s, true);
+  CThreeMembers read;
+  ASSERT_TRUE(read.Read(r));
+  EXPECT_EQ(read.m_C.m_Value, 1u);
+  EXPECT_EQ(read.m_B.m_Value, 2u);
+  EXPECT_EQ(read.m_A.m_Value, 3u);
+
+  // Cut inside the second member: the walk stops there.
+  CStream cut(data.data(), 6, false);
+  r.Begin(&cut, true);
+  CThreeMembers partial;
+  EXPECT_FALSE(partial.Read(r));
+  EXPECT_EQ(partial.m_C.m_Value, 1u);
+  EXPECT_EQ(partial.m_A.m_Value, 0xAu);
+
+  bool ok = false;
+  EXPECT_TRUE(Written(CNoMembers(), &ok).empty());
+  EXPECT_TRUE(ok);
+  r.Begin(&cut, true);
+  EXPECT_TRUE(CNoMembers().Read(r));
 }

@@ -125,6 +125,17 @@ TEST(LinuxPlatform, FileDevicesReadTheDataFolderAndWriteTheUserFolder) {
   platform.GetContentManager()->SetChanged(true);
   EXPECT_TRUE(platform.GetContentManager()->Save());
   EXPECT_TRUE(std::filesystem::exists(dir.GetPath() / "user" / "vost" / "content.sav"));
+
+  // Exports go to "exports" in the user folder unless the settings say where.
+  CFileSystem* exports = platform.GetExportFileDevice();
+  ASSERT_NE(exports, nullptr);
+  EXPECT_TRUE(exports->DeviceReplace("DBNODE_ui.txt", "x", 1));
+  EXPECT_EQ(ReadText(dir.GetPath() / "user" / "vost" / "exports" / "DBNODE_ui.txt"), "x");
+  SLinuxSettings elsewhere = SettingsIn(dir);
+  elsewhere.m_sExportFolder = (dir.GetPath() / "out").c_str();
+  CLinuxPlatform second(elsewhere);
+  EXPECT_TRUE(second.GetExportFileDevice()->DeviceReplace("charmap.txt", "y", 1));
+  EXPECT_EQ(ReadText(dir.GetPath() / "out" / "charmap.txt"), "y");
 }
 
 TEST(LinuxPlatform, DeviceFactsComeFromTheSettings) {
@@ -160,6 +171,9 @@ TEST(LinuxPlatform, DefaultsFollowTheEnvironment) {
   ASSERT_EQ(uname(&names), 0);
   EXPECT_EQ(settings.m_sDeviceModel, names.machine) << "the machine's hardware name";
   EXPECT_EQ(settings.m_sClientVersion, "1.0.0");
+  EXPECT_EQ(settings.m_sVideoDriver, "x11");
+  EXPECT_EQ(settings.GetExportFolder(), settings.m_sUserFolder + "/exports");
+  EXPECT_EQ(settings.GetBindingsFile(), settings.m_sUserFolder + "/bindings.txt");
   char host[256] = {};
   ASSERT_EQ(gethostname(host, sizeof(host) - 1), 0);
   EXPECT_EQ(settings.m_sDeviceName, host);

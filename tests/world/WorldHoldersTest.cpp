@@ -19,10 +19,13 @@ TEST(WorldHolders, CollisionClassesFollowTheCollisionBase) {
   std::vector<u32> tags;
   context.m_Registry.ForEachByTag([&](const CClassRecord* r) { tags.push_back(r->m_uTag); });
   CFactoryHolders::Clear();
-  ASSERT_GE(tags.size(), 3u);
+  // The cullers sit between them in the holder order.
+  ASSERT_GE(tags.size(), 5u);
   EXPECT_EQ(tags[0], FourCC("CORE"));
   EXPECT_EQ(tags[1], FourCC("STCO"));
-  EXPECT_EQ(tags[2], FourCC("TRAR"));
+  EXPECT_EQ(tags[2], FourCC("SGPC"));
+  EXPECT_EQ(tags[3], FourCC("SGG2"));
+  EXPECT_EQ(tags[4], FourCC("TRAR"));
 }
 
 }  // namespace

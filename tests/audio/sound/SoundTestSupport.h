@@ -12,7 +12,7 @@
 #include "audio/sound/SoundManager.h"
 #include "audio/sound/SoundSource.h"
 #include "database/DBManager.h"
-#include "draw2d/EngineDBKinds.h"
+#include "particles/EngineDBKinds.h"
 #include "files/FileDevice.h"
 #include "foundation/Event.h"
 #include "foundation/Random.h"

@@ -7,8 +7,8 @@
 // that uses a kind compiles as soon as the kind joins it here.
 //
 // It lives in the lowest library that sees every library with node kinds
-// (the file layer, the renderer and the 2D library today) and moves up as
-// kinds arrive from higher ones. Nothing here allocates; main thread only,
+// (the particle library today, above the file layer, the renderer and the
+// 2D library) and moves up as kinds arrive from higher ones. Nothing here allocates; main thread only,
 // like the registry.
 
 namespace vost {
@@ -21,7 +21,7 @@ void RegisterResourceKinds(CDBManager& database);
 void RegisterDrawPlateKinds(CDBManager& database);
 
 /// Fills every slot whose kinds exist ("res", "tex", "sample", "plate",
-/// "atlas", "box", "blob"); the others stay empty.
+/// "atlas", "emitter", "box", "blob"); the others stay empty.
 void RegisterEngineDBKinds();
 
 }  // namespace vost

@@ -1,4 +1,4 @@
-#include "draw2d/EngineDBKinds.h"
+#include "particles/EngineDBKinds.h"
 
 #include "database/DBKindRegistry.h"
 #include "draw2d/DBBox.h"
@@ -6,6 +6,7 @@
 #include "files/DBBlob.h"
 #include "files/DBResource.h"
 #include "files/DBSample.h"
+#include "particles/DBParticleEmitter.h"
 #include "render/DBTexture.h"
 
 namespace vost {
@@ -24,6 +25,7 @@ void RegisterDrawPlateKinds(CDBManager& database) {
 void RegisterEngineDBKinds() {
   CDBKindRegistry::Set(EDBKindSlot::Resources, &RegisterResourceKinds);
   CDBKindRegistry::Set(EDBKindSlot::DrawPlates, &RegisterDrawPlateKinds);
+  CDBKindRegistry::Set(EDBKindSlot::Particles, &RegisterDBParticleEmitter);
   CDBKindRegistry::Set(EDBKindSlot::Box, &RegisterDBBox);
   CDBKindRegistry::Set(EDBKindSlot::Blob, &RegisterDBBlob);
 }

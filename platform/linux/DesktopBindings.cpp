@@ -1,0 +1,194 @@
+#include "platform/linux/DesktopBindings.h"
+
+#include "platform/InputDevice.h"
+#include "platform/PlatformEvents.h"
+
+#include <SDL2/SDL.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace vost {
+
+namespace {
+
+struct SCodeName {
+  const char* m_pszName;
+  u32 m_uiCode;
+};
+
+constexpr SCodeName kCodeNames[] = {
+    {"left", kKeyLeft},   {"right", kKeyRight},
+    {"up", kKeyUp},       {"down", kKeyDown},
+    {"a", kKeyA},         {"b", kKeyB},
+    {"back2", SDesktopBindings::kKeyBack2},
+    {"x", kKeyX},         {"y", kKeyY},
+    {"l1", kKeyLeftShoulder},  {"r1", kKeyRightShoulder},
+    {"pause", kKeyPause}, {"l2", kKeyLeftTrigger},
+    {"r2", kKeyRightTrigger},
+};
+
+/// The source words of the keyboard's key events.
+constexpr u32 kSourceTouch = 2;
+
+struct SDefault {
+  SDL_Keycode m_Key;
+  u32 m_uiCode;
+};
+
+constexpr SDefault kDefaultKeys[] = {
+    {SDLK_LEFT, kKeyLeft},        {SDLK_RIGHT, kKeyRight},       {SDLK_UP, kKeyUp},
+    {SDLK_DOWN, kKeyDown},        {SDLK_a, kKeyLeft},            {SDLK_d, kKeyRight},
+    {SDLK_w, kKeyUp},             {SDLK_s, kKeyDown},            {SDLK_RETURN, kKeyA},
+    {SDLK_SPACE, kKeyA},          {SDLK_BACKSPACE, kKeyB},       {SDLK_ESCAPE, SDesktopBindings::kKeyBack2},
+    {SDLK_e, kKeyX},              {SDLK_r, kKeyY},               {SDLK_q, kKeyLeftShoulder},
+    {SDLK_f, kKeyRightShoulder},  {SDLK_LSHIFT, kKeyLeftTrigger}, {SDLK_LCTRL, kKeyRightTrigger},
+    {SDLK_p, kKeyPause},
+};
+
+struct SDefaultButton {
+  SDL_GameControllerButton m_Button;
+  u32 m_uiCode;
+};
+
+constexpr SDefaultButton kDefaultButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, kKeyA},
+    {SDL_CONTROLLER_BUTTON_B, kKeyB},
+    {SDL_CONTROLLER_BUTTON_X, kKeyX},
+    {SDL_CONTROLLER_BUTTON_Y, kKeyY},
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kKeyLeftShoulder},
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kKeyRightShoulder},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kKeyLeft},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kKeyRight},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, kKeyUp},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kKeyDown},
+    {SDL_CONTROLLER_BUTTON_START, kKeyPause},
+};
+
+std::string Trim(const std::string& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+  return text.substr(begin, end - begin);
+}
+
+/// A code name or one of the code numbers; 0 for anything else.
+u32 ParseCode(const std::string& text) {
+  for (const SCodeName& name : kCodeNames) {
+    if (text == name.m_pszName) return name.m_uiCode;
+  }
+  for (const SCodeName& name : kCodeNames) {
+    if (text == std::to_string(name.m_uiCode)) return name.m_uiCode;
+  }
+  return 0;
+}
+
+u32 Find(const TArray<SDesktopBindings::SBinding>& list, i32 input) {
+  for (const SDesktopBindings::SBinding& binding : list) {
+    if (binding.m_iInput == input) return binding.m_uiCode;
+  }
+  return 0;
+}
+
+/// Adds or replaces the binding of `input` (a later line wins).
+bool Bind(TArray<SDesktopBindings::SBinding>& list, i32 input, u32 code) {
+  for (SDesktopBindings::SBinding& binding : list) {
+    if (binding.m_iInput == input) {
+      binding.m_uiCode = code;
+      return true;
+    }
+  }
+  return list.Append(SDesktopBindings::SBinding{input, code}) != nullptr;
+}
+
+/// Reads one line into `into`; false with the reason in `why`.
+bool ParseLine(const std::string& line, SDesktopBindings& into, std::string& why) {
+  const size_t equals = line.rfind('=');
+  if (equals == std::string::npos) return why = "no '='", false;
+  const std::string left = Trim(line.substr(0, equals));
+  const std::string right = Trim(line.substr(equals + 1));
+  if (left == "source") {
+    if (right == "controller") return into.m_uiKeySource = Event_Key::kSourceGameController, true;
+    if (right == "touch") return into.m_uiKeySource = kSourceTouch, true;
+    return why = "the source is 'controller' or 'touch', not '" + right + "'", false;
+  }
+  const u32 code = ParseCode(right);
+  if (code == 0) return why = "unknown code '" + right + "'", false;
+  if (left.rfind("key ", 0) == 0) {
+    const std::string name = Trim(left.substr(4));
+    const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
+    if (key == SDLK_UNKNOWN) return why = "unknown key '" + name + "'", false;
+    return Bind(into.m_aKeys, key, code) || (why = "out of memory", false);
+  }
+  if (left.rfind("pad ", 0) == 0) {
+    const std::string name = Trim(left.substr(4));
+    const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) return why = "unknown button '" + name + "'", false;
+    return Bind(into.m_aButtons, button, code) || (why = "out of memory", false);
+  }
+  return why = "a line begins with 'key', 'pad' or 'source'", false;
+}
+
+}  // namespace
+
+SDesktopBindings SDesktopBindings::Defaults() {
+  SDesktopBindings bindings;
+  for (const SDefault& key : kDefaultKeys) bindings.m_aKeys.Append(SBinding{key.m_Key, key.m_uiCode});
+  for (const SDefaultButton& button : kDefaultButtons) {
+    bindings.m_aButtons.Append(SBinding{button.m_Button, button.m_uiCode});
+  }
+  return bindings;
+}
+
+bool SDesktopBindings::Parse(const char* text, String& error) {
+  SDesktopBindings parsed;
+  u32 number = 0;
+  const char* line = text ? text : "";
+  while (*line) {
+    const char* end = std::strchr(line, '\n');
+    const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+    ++number;
+    const std::string content = Trim(std::string(line, length));
+    std::string why;
+    if (!content.empty() && content[0] != '#' && !ParseLine(content, parsed, why)) {
+      error.Format("line %u: %s", number, why.c_str());
+      return false;
+    }
+    line += length + (end ? 1 : 0);
+  }
+  *this = parsed;
+  return true;
+}
+
+bool SDesktopBindings::Load(const char* path, String& error) {
+  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) {
+    error.Format("cannot read %s", path ? path : "(no path)");
+    return false;
+  }
+  // A settings file is small; anything longer is not one.
+  constexpr size_t kLimit = 1 << 16;
+  std::string text(kLimit, '\0');
+  const size_t read = std::fread(text.data(), 1, kLimit, file);
+  const bool tooLong = read == kLimit && std::fgetc(file) != EOF;
+  std::fclose(file);
+  if (tooLong) {
+    error.Format("%s is longer than %u bytes", path, static_cast<u32>(kLimit));
+    return false;
+  }
+  text.resize(read);
+  if (text.find('\0') != std::string::npos) {
+    error.Format("%s is not text", path);
+    return false;
+  }
+  return Parse(text.c_str(), error);
+}
+
+u32 SDesktopBindings::FindKey(i32 key) const { return Find(m_aKeys, key); }
+
+u32 SDesktopBindings::FindButton(i32 button) const { return Find(m_aButtons, button); }
+
+}  // namespace vost

@@ -1,0 +1,69 @@
+#include "platform/linux/GameView.h"
+
+#include "platform/Platform.h"
+#include "platform/TouchEvent.h"
+
+#include <algorithm>
+
+namespace vost {
+
+namespace {
+
+/// The next touch id; never reset while the process runs.
+u32 g_uiNextTouchId = 0;
+
+}  // namespace
+
+CGameView::CGameView(u32 targetWidth, u32 targetHeight, u32 windowWidth, u32 windowHeight, CPlatform* platform)
+    : m_uiTargetWidth(targetWidth), m_uiTargetHeight(targetHeight), m_pPlatform(platform) {
+  Resize(windowWidth, windowHeight);
+}
+
+void CGameView::Resize(u32 windowWidth, u32 windowHeight) {
+  if (windowWidth == 0 || windowHeight == 0) return;
+  // The same scales whichever way round the window stands.
+  const double landscapeWidth = std::max(windowWidth, windowHeight);
+  const double landscapeHeight = std::min(windowWidth, windowHeight);
+  m_dScaleInputX = m_uiTargetWidth / landscapeWidth;
+  m_dScaleInputY = m_uiTargetHeight / landscapeHeight;
+}
+
+bool CGameView::IsPointerLive(u64 key) const {
+  for (const SPointer& pointer : m_aPointers) {
+    if (pointer.m_uiKey == key) return true;
+  }
+  return false;
+}
+
+u32 CGameView::GetNextTouchId() { return g_uiNextTouchId; }
+
+u32 CGameView::FindOrAddPointer(u64 key) {
+  for (const SPointer& pointer : m_aPointers) {
+    if (pointer.m_uiKey == key) return pointer.m_uiId;
+  }
+  const u32 id = g_uiNextTouchId;
+  if (!m_aPointers.Append(SPointer{key, id})) return kNoId;
+  g_uiNextTouchId = (id + 1) & 0xFFFF;
+  return id;
+}
+
+void CGameView::RemovePointer(u64 key) {
+  for (u32 i = 0; i < m_aPointers.GetCount(); ++i) {
+    if (m_aPointers[i].m_uiKey == key) {
+      m_aPointers.RemoveAt(i);
+      return;
+    }
+  }
+}
+
+void CGameView::Report(u64 key, u32 mode, float x, float y) {
+  const u32 id = FindOrAddPointer(key);
+  if (id == kNoId) return;
+  const float gameX = static_cast<float>(x * m_dScaleInputX);
+  const float gameY = static_cast<float>(y * m_dScaleInputY);
+  CPlatform* platform = m_pPlatform ? m_pPlatform : CPlatform::Get();
+  if (platform) platform->OnTouch(MakeTouchCode(mode, id), gameX, gameY);
+  if (mode == kTouchPhaseEnded) RemovePointer(key);
+}
+
+}  // namespace vost

@@ -1,0 +1,290 @@
+#include "platform/linux/Shell.h"
+
+#include "online/SocialSharing.h"
+#include "platform/linux/DesktopBindings.h"
+#include "platform/linux/GameView.h"
+#include "platform/linux/InputDeviceSDL.h"
+#include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/PlatformDisplay.h"
+#include "platform/linux/PlatformSystem.h"
+#include "platform/linux/WindowPresenter.h"
+
+#include <SDL2/SDL.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <new>
+#include <thread>
+
+namespace vost::Platform {
+
+namespace {
+
+CGamePlatform* g_pPlatform = nullptr;
+
+/// The headless display refreshes this often.
+constexpr std::chrono::nanoseconds kRefresh{1000000000 / 60};
+
+/// The end of the process's game, in the phone's order.
+void TerminateGame() {
+  CSocialSharing::OnAppTerminate();
+  AppTerminate();
+}
+
+/// The bindings file of the settings, or the defaults when there is none or
+/// it cannot be used (the reason goes to the log).
+SDesktopBindings LoadBindings(const SLinuxSettings& settings) {
+  SDesktopBindings bindings = SDesktopBindings::Defaults();
+  const String path = settings.GetBindingsFile();
+  struct stat info {};
+  if (stat(path.GetCStr(), &info) != 0) return bindings;
+  String error;
+  if (!bindings.Load(path.GetCStr(), error)) {
+    String line;
+    line.Format("shell: %s: %s; the default bindings hold", path.GetCStr(), error.GetCStr());
+    Log(line.GetCStr());
+  }
+  return bindings;
+}
+
+/// The window's events during the windowed loop.
+class CWindowEvents {
+ public:
+  CWindowEvents(SDL_Window* window, CGameView& view, CInputDeviceSDL& input)
+      : m_pWindow(window), m_View(view), m_Input(input) {}
+
+  /// Handles every event waiting; false once the window was closed.
+  bool Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    return !m_bClosed;
+  }
+
+ private:
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        m_bClosed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        OnWindow(event.window);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // Touch screens make mouse events of their fingers too; the fingers
+        // are taken as themselves.
+        if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+          m_View.PointerDown(CGameView::kMouseKey, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        } else {
+          m_View.PointerUp(CGameView::kMouseKey, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+        }
+        break;
+      case SDL_MOUSEMOTION:
+        if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK)) break;
+        m_View.PointerMoved(CGameView::kMouseKey, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP:
+        OnFinger(event.tfinger, event.type);
+        break;
+      default:
+        m_Input.HandleEvent(event);
+        break;
+    }
+  }
+
+  void OnWindow(const SDL_WindowEvent& event) {
+    switch (event.event) {
+      case SDL_WINDOWEVENT_CLOSE:
+        m_bClosed = true;
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        AppSetActive(false);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        CSocialSharing::OnAppBecomeActive();
+        AppSetActive(true);
+        break;
+      case SDL_WINDOWEVENT_SIZE_CHANGED:
+        m_View.Resize(static_cast<u32>(event.data1), static_cast<u32>(event.data2));
+        break;
+      default:
+        break;
+    }
+  }
+
+  void OnFinger(const SDL_TouchFingerEvent& finger, u32 type) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(m_pWindow, &width, &height);
+    // SDL gives finger positions as fractions of the window.
+    const float x = finger.x * static_cast<float>(width);
+    const float y = finger.y * static_cast<float>(height);
+    u64 key = (static_cast<u64>(finger.touchId) << 32) ^ static_cast<u64>(finger.fingerId);
+    // The mouse's key is all ones; no finger may take it.
+    if (key == CGameView::kMouseKey) key = 0;
+    if (type == SDL_FINGERDOWN) {
+      m_View.PointerDown(key, x, y);
+    } else if (type == SDL_FINGERMOTION) {
+      m_View.PointerMoved(key, x, y);
+    } else {
+      m_View.PointerUp(key, x, y);
+    }
+  }
+
+  SDL_Window* m_pWindow;
+  CGameView& m_View;
+  CInputDeviceSDL& m_Input;
+  bool m_bClosed = false;
+};
+
+/// Runs frames at the display's rate until `frame` says stop.
+template <typename F>
+void PaceFrames(F&& frame) {
+  auto due = std::chrono::steady_clock::now();
+  for (u32 count = 1; frame(count); ++count) {
+    due += kRefresh;
+    std::this_thread::sleep_until(due);
+  }
+}
+
+i32 RunHeadless(const SShellOptions& options) {
+  i32 result = 0;
+  PaceFrames([&](u32 frame) {
+    AppRunFrame();
+    if (options.m_AfterFrame) options.m_AfterFrame(*g_pPlatform, frame);
+    if (g_pPlatform->IsExitRequested()) {
+      result = g_pPlatform->GetExitCode();
+      return false;
+    }
+    return options.m_uiFrameLimit == 0 || frame < options.m_uiFrameLimit;
+  });
+  return result;
+}
+
+/// The windowed loop once the game and SDL's video are up.
+i32 RunWindow(SDL_Window* window, CWindowPresenter& presenter, const SLinuxSettings& settings,
+              const SShellOptions& options) {
+  CGamePlatform& platform = *g_pPlatform;
+  CInputDeviceSDL input(LoadBindings(settings));
+  platform.GetContext().SetInputDevice(&input);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  CLinuxGLSurface* display = GetDisplaySurface();
+  const u32 targetWidth = display ? display->GetWidth() : static_cast<u32>(platform.GetScreenWidth());
+  const u32 targetHeight = display ? display->GetHeight() : static_cast<u32>(platform.GetScreenHeight());
+  CGameView view(targetWidth, targetHeight, static_cast<u32>(width), static_cast<u32>(height), &platform);
+  CWindowEvents events(window, view, input);
+  // The platform's presents now reach the window.
+  AttachWindow(&presenter);
+  i32 result = 0;
+  PaceFrames([&](u32 frame) {
+    const bool open = events.Pump();
+    AppRunFrame();
+    if (options.m_AfterFrame) options.m_AfterFrame(platform, frame);
+    if (platform.IsExitRequested()) {
+      result = platform.GetExitCode();
+      return false;
+    }
+    return open && (options.m_uiFrameLimit == 0 || frame < options.m_uiFrameLimit);
+  });
+  TerminateGame();
+  AttachWindow(nullptr);
+  platform.GetContext().SetInputDevice(nullptr);
+  return result;
+}
+
+i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
+  // The environment's SDL_VIDEODRIVER wins over the setting.
+  if (!settings.m_sVideoDriver.IsEmpty()) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, settings.m_sVideoDriver.GetCStr(), SDL_HINT_DEFAULT);
+  }
+  // OpenGL ES through EGL, as everywhere in this shell.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+    String line;
+    line.Format("shell: no window: %s", SDL_GetError());
+    Log(line.GetCStr());
+    return kShellNoWindow;
+  }
+  i32 result = kShellStartFailed;
+  if (AppStartGame(settings, std::move(factory), options.m_pClock)) {
+    CGamePlatform& platform = *g_pPlatform;
+    CLinuxGLSurface* display = GetDisplaySurface();
+    const i32 width = settings.m_uiWindowWidth ? static_cast<i32>(settings.m_uiWindowWidth)
+                                                : static_cast<i32>(display ? display->GetWidth() : 1024);
+    const i32 height = settings.m_uiWindowHeight ? static_cast<i32>(settings.m_uiWindowHeight)
+                                                  : static_cast<i32>(display ? display->GetHeight() : 768);
+    const String title = platform.GetProjectInfo().m_sProjectName;
+    SDL_Window* window = SDL_CreateWindow(title.GetCStr(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+    CWindowPresenter presenter;
+    const char* error = "";
+    if (window && presenter.Create(window, error)) {
+      CSocialSharing::OnAppStart();
+      result = RunWindow(window, presenter, settings, options);
+    } else {
+      String line;
+      line.Format("shell: no window: %s", window ? error : SDL_GetError());
+      Log(line.GetCStr());
+      AppTerminate();
+      result = kShellNoWindow;
+    }
+    presenter.Destroy();
+    if (window) SDL_DestroyWindow(window);
+  }
+  AppEndGame();
+  SDL_Quit();
+  return result;
+}
+
+}  // namespace
+
+bool AppStartGame(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, IClock* clock) {
+  if (g_pPlatform) return false;
+  g_pPlatform = new (std::nothrow) CGamePlatform(settings, std::move(factory), clock);
+  if (!g_pPlatform) return false;
+  IPlatformCallback::Set(g_pPlatform);
+  return g_pPlatform->Init();
+}
+
+void AppRunFrame() {
+  IPlatformCallback* callback = IPlatformCallback::Get();
+  if (callback && callback->IsRunning()) callback->Frame();
+}
+
+void AppSetActive(bool active) {
+  if (IPlatformCallback* callback = IPlatformCallback::Get()) callback->SetActive(active);
+}
+
+void AppTerminate() {
+  if (IPlatformCallback* callback = IPlatformCallback::Get()) callback->Shutdown();
+}
+
+void AppEndGame() {
+  delete g_pPlatform;
+  g_pPlatform = nullptr;
+}
+
+CGamePlatform* GetShellPlatform() { return g_pPlatform; }
+
+i32 RunShell(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
+  // One game a process: a second run must not end the first one's platform.
+  if (g_pPlatform) return kShellStartFailed;
+  if (options.m_bWindowed) {
+    return RunWindowed(settings, std::move(factory), options);
+  }
+  if (!AppStartGame(settings, std::move(factory), options.m_pClock)) {
+    AppEndGame();
+    return kShellStartFailed;
+  }
+  CSocialSharing::OnAppStart();
+  const i32 result = RunHeadless(options);
+  TerminateGame();
+  AppEndGame();
+  return result;
+}
+
+}  // namespace vost::Platform

@@ -1,0 +1,82 @@
+#pragma once
+
+// The process entry of the Linux shell. A program's main hands RunShell its
+// settings and the factory of its application; the shell makes the game
+// platform, starts it and drives its frames until it is asked to end, then
+// shuts it down and deletes it.
+//
+// Two loops: headless, a plain 60 Hz sleep with no window (the display is
+// the offscreen framebuffer); windowed, an SDL window whose events become
+// touches (CGameView), controller and key input (CInputDeviceSDL), focus
+// changes and the close, and into which every presented frame's picture is
+// drawn, scaled, through an OpenGL ES context of SDL's EGL (CWindowPresenter,
+// attached to the display: Platform::PresentDisplay).
+//
+// The four engine-side functions link a loop to the one game platform
+// through its callback interface (IPlatformCallback::Get, null before a
+// start): AppStartGame makes and starts it, AppRunFrame runs a frame while
+// the platform runs, AppSetActive passes focus changes on, AppTerminate
+// shuts it down. A loop ends after the frame in which the window was closed
+// or the platform's RequestExit was called; focus lost makes the platform
+// inactive (SetActive(false), on the main thread), focus regained active.
+//
+// Module state: the one platform, owned between AppStartGame and the end of
+// RunShell. Main thread only.
+
+#include "foundation/Types.h"
+#include "platform/linux/GamePlatform.h"
+#include "platform/linux/LinuxSettings.h"
+
+#include <functional>
+
+namespace vost {
+
+class IClock;
+
+namespace Platform {
+
+/// RunShell's results besides the platform's exit code.
+enum EShellResult : i32 {
+  /// The application or its display could not be started.
+  kShellStartFailed = 1,
+  /// The windowed loop could not open SDL's video or make its window or
+  /// context (no display server, say).
+  kShellNoWindow = 3,
+};
+
+struct SShellOptions {
+  /// The SDL loop (else the headless one).
+  bool m_bWindowed = false;
+  /// Frames to run before the loop ends by itself; 0 for no limit.
+  u32 m_uiFrameLimit = 0;
+  /// Replaces the platform's clock when given (not owned).
+  IClock* m_pClock = nullptr;
+  /// Called after each frame with the platform and the frames run so far
+  /// (a tool's or a test's hook, for input scripts and captures).
+  std::function<void(CGamePlatform& platform, u32 frame)> m_AfterFrame;
+};
+
+/// Runs the game: makes the platform with `settings` and `factory`, starts
+/// it and drives it with the loop `options` choose. Answers the code given
+/// to RequestExit, 0 when the window was closed or the frame limit reached,
+/// or an EShellResult.
+i32 RunShell(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options);
+
+/// Makes the game platform and runs its start-up. False when a platform
+/// exists already or the start-up fails (the platform stays, as on the
+/// phone, until RunShell ends it).
+bool AppStartGame(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, IClock* clock);
+/// One frame, while the platform runs.
+void AppRunFrame();
+void AppSetActive(bool active);
+/// Shuts the platform down (its shutdown event, the application's Shutdown).
+void AppTerminate();
+/// Deletes the platform (with its application); the phone never does, the
+/// process ending first.
+void AppEndGame();
+/// The platform AppStartGame made; null before and after.
+CGamePlatform* GetShellPlatform();
+
+
+}  // namespace Platform
+}  // namespace vost

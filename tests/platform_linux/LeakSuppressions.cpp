@@ -1,0 +1,9 @@
+// What the leak check of this test program skips. SDL starts D-Bus when it
+// opens its video or controller part and, rightly, never shuts the
+// process-wide connection down: what D-Bus keeps for the process is its own.
+// LeakSanitizer asks for this list when it starts; other builds never call
+// it.
+
+extern "C" const char* __lsan_default_suppressions();
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }

@@ -1,0 +1,631 @@
+// The shell: touch capture from window pixels to render units, the desktop
+// bindings, the SDL input device over SDL's virtual controllers, and both
+// loops (headless, and windowed under an X server; skipped without one).
+
+#include "../foundation/ExternalTool.h"
+#include "app/EngineGameApp.h"
+#include "database/NamedTable.h"
+#include "platform/linux/DesktopBindings.h"
+#include "platform/linux/GameView.h"
+#include "platform/linux/InputDeviceSDL.h"
+#include "platform/linux/LinuxGLContext.h"
+#include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/PlatformDisplay.h"
+#include "platform/linux/Shell.h"
+#include "platform/linux/WindowPresenter.h"
+
+#include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace vost;
+using vost::test::ScratchDir;
+
+namespace {
+
+/// Records what the platform fires and lets the test draw.
+class CShellApp : public CEngineGameApp {
+ public:
+  CShellApp(CPlatform* platform, const CProjectInfo& config) : CEngineGameApp(platform), m_Config(config) {
+    m_Touch.Bind(this, &CShellApp::OnTouch);
+    m_Draw.Bind(this, &CShellApp::OnDraw);
+    m_Shutdown.Bind(this, &CShellApp::OnShutdown);
+    m_Active.Bind(this, &CShellApp::OnActive);
+  }
+  CProjectInfo GetStartupConfig(u32, u32, SDeviceInfo*) override { return m_Config; }
+  void InitGame(CEngineContext*) override {
+    GetPlatform()->GetTouchEvent().Connect(m_Touch);
+    GetPlatform()->GetDrawEvent().Connect(m_Draw);
+    GetPlatform()->GetShutdownEvent().Connect(m_Shutdown);
+    GetPlatform()->GetActiveEvent().Connect(m_Active);
+  }
+
+  std::vector<STouchEvent> m_aTouches;
+  /// Each active event's inactive byte.
+  std::vector<int> m_aInactive;
+  int m_iDraws = 0;
+  /// Counts shutdowns beyond the application's life, when given.
+  int* m_pShutdowns = nullptr;
+
+ private:
+  void OnTouch(const STouchEvent& event, CContext*) { m_aTouches.push_back(event); }
+  void OnDraw(const Event_Draw&, CContext*) { ++m_iDraws; }
+  void OnActive(const Event_Active& event, CContext*) { m_aInactive.push_back(event.m_uiInactive); }
+  void OnShutdown(const Event_Shutdown&, CContext*) {
+    if (m_pShutdowns) ++*m_pShutdowns;
+  }
+
+  CProjectInfo m_Config;
+  TEventListener<STouchEvent> m_Touch;
+  TEventListener<Event_Draw> m_Draw;
+  TEventListener<Event_Shutdown> m_Shutdown;
+  TEventListener<Event_Active> m_Active;
+};
+
+CProjectInfo Config(i32 renderWidth, i32 renderHeight) {
+  CProjectInfo config;
+  config.m_uiTickRate = 60;
+  config.m_uiGraphicsType = kGraphicsGLES2;
+  config.m_iScreenWidth = 1024;
+  config.m_iScreenHeight = 768;
+  config.m_iRenderWidth = renderWidth;
+  config.m_iRenderHeight = renderHeight;
+  return config;
+}
+
+SLinuxSettings Settings(const ScratchDir& dir) {
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  SLinuxSettings settings = SLinuxSettings::FromEnvironment();
+  settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
+  settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
+  return settings;
+}
+
+/// A clock that moves only when the test says so.
+class CStepClock : public IClock {
+ public:
+  u32 GetElapsedMs() override { return static_cast<u32>(m_dSeconds * 1000.0); }
+  double GetSeconds() override { return m_dSeconds; }
+  u32 Stop() override { return GetElapsedMs(); }
+  void Resume() override {}
+  double m_dSeconds = 0.0;
+};
+
+/// A started game platform on a clock of its own, for the view's tests.
+struct SStarted {
+  explicit SStarted(const CProjectInfo& config) {
+    const bool started = Platform::AppStartGame(
+        Settings(dir), [this, config](CPlatform* p) { return app = new CShellApp(p, config); }, &clock);
+    EXPECT_TRUE(started);
+    platform = Platform::GetShellPlatform();
+  }
+  ~SStarted() {
+    Platform::AppTerminate();
+    Platform::AppEndGame();
+  }
+  /// One frame, one fixed step.
+  void Frame() {
+    clock.m_dSeconds += 1.01 / 60.0;
+    Platform::AppRunFrame();
+  }
+
+  ScratchDir dir;
+  CStepClock clock;
+  CGamePlatform* platform = nullptr;
+  CShellApp* app = nullptr;
+};
+
+/// Records the touch codes a view hands over.
+class CCodePlatform : public CPlatform {
+ public:
+  void OnTouch(u32 code, float x, float y) override {
+    codes.push_back(code);
+    xs.push_back(x);
+    ys.push_back(y);
+  }
+  std::vector<u32> codes;
+  std::vector<float> xs, ys;
+};
+
+}  // namespace
+
+TEST(GameView, AClickReachesThePlatformInRenderUnitsOnce) {
+  struct Case {
+    i32 renderWidth, renderHeight;
+    i32 x, y;
+  } cases[] = {{1024, 768, 512, 384}, {512, 384, 256, 192}};
+  for (const Case& c : cases) {
+    SStarted game(Config(c.renderWidth, c.renderHeight));
+    ASSERT_NE(game.platform, nullptr);
+    CGameView view(1024, 768, 1280, 960, game.platform);
+    view.PointerDown(CGameView::kMouseKey, 640.0f, 480.0f);
+    view.PointerUp(CGameView::kMouseKey, 640.0f, 480.0f);
+    ASSERT_EQ(game.app->m_aTouches.size(), 2u);
+    EXPECT_EQ(game.app->m_aTouches[0].m_iX, c.x) << c.renderWidth;
+    EXPECT_EQ(game.app->m_aTouches[0].m_iY, c.y) << c.renderWidth;
+    EXPECT_EQ(game.app->m_aTouches[0].m_uiState, u32{kTouchBegan});
+    EXPECT_EQ(game.app->m_aTouches[1].m_uiState, u32{kTouchEnded});
+    // Begun and ended between two frames: never sent again.
+    for (int frame = 0; frame < 3; ++frame) game.Frame();
+    EXPECT_EQ(game.app->m_aTouches.size(), 2u);
+  }
+}
+
+TEST(GameView, PointersKeepTheirIdsAndTheCounterWraps) {
+  CCodePlatform platform;
+  CGameView view(1024, 768, 768, 1024, &platform);
+  EXPECT_DOUBLE_EQ(view.GetInputScaleX(), 1.0) << "the long side is the width whichever way the window stands";
+  const u32 first = CGameView::GetNextTouchId();
+  view.PointerDown(CGameView::kMouseKey, 10.0f, 20.0f);
+  view.PointerDown(7, 30.0f, 40.0f);
+  view.PointerMoved(CGameView::kMouseKey, 11.0f, 21.0f);
+  view.PointerUp(CGameView::kMouseKey, 12.0f, 22.0f);
+  view.PointerMoved(9, 1.0f, 1.0f);  // never seen down: a fresh id
+  view.PointerUp(7, 30.0f, 40.0f);
+  view.PointerUp(9, 1.0f, 1.0f);
+  const u32 mouse = first, finger = (first + 1) & 0xFFFF, late = (first + 2) & 0xFFFF;
+  EXPECT_EQ(platform.codes, (std::vector<u32>{MakeTouchCode(1, mouse), MakeTouchCode(1, finger),
+                                              MakeTouchCode(2, mouse), MakeTouchCode(0, mouse),
+                                              MakeTouchCode(2, late), MakeTouchCode(0, finger),
+                                              MakeTouchCode(0, late)}));
+  EXPECT_EQ(view.GetPointerCount(), 0u);
+
+  // A long-held pointer keeps its id while 65536 others come and go.
+  view.PointerDown(CGameView::kMouseKey, 0.0f, 0.0f);
+  const u32 held = CGameView::GetNextTouchId() == 0 ? 0xFFFF : CGameView::GetNextTouchId() - 1;
+  for (u32 i = 0; i < 65535; ++i) {
+    view.PointerDown(1, 0.0f, 0.0f);
+    view.PointerUp(1, 0.0f, 0.0f);
+  }
+  EXPECT_EQ(CGameView::GetNextTouchId(), held) << "wrapped round to the held pointer's id";
+  view.PointerDown(2, 0.0f, 0.0f);
+  EXPECT_EQ(GetTouchId(platform.codes.back()), held) << "an id still held is given again";
+  view.PointerUp(CGameView::kMouseKey, 0.0f, 0.0f);
+  EXPECT_EQ(GetTouchId(platform.codes.back()), held);
+}
+
+TEST(DesktopBindings, TheContentFileHoldsTheDefaults) {
+  std::ifstream in(VOST_SOURCE_DIR "/data/linux/bindings.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  SDesktopBindings read;
+  read.m_uiKeySource = 0;
+  String error;
+  ASSERT_TRUE(read.Parse(text.str().c_str(), error)) << error.GetCStr();
+  const SDesktopBindings defaults = SDesktopBindings::Defaults();
+  EXPECT_EQ(read.m_uiKeySource, defaults.m_uiKeySource);
+  ASSERT_EQ(read.m_aKeys.GetCount(), defaults.m_aKeys.GetCount());
+  ASSERT_EQ(read.m_aButtons.GetCount(), defaults.m_aButtons.GetCount());
+  for (const SDesktopBindings::SBinding& key : defaults.m_aKeys) {
+    EXPECT_EQ(read.FindKey(key.m_iInput), key.m_uiCode) << SDL_GetKeyName(key.m_iInput);
+  }
+  for (const SDesktopBindings::SBinding& button : defaults.m_aButtons) {
+    EXPECT_EQ(read.FindButton(button.m_iInput), button.m_uiCode);
+  }
+  EXPECT_EQ(defaults.FindKey(SDLK_ESCAPE), 64u) << "the second back key";
+  EXPECT_EQ(defaults.FindButton(SDL_CONTROLLER_BUTTON_BACK), 0u) << "no controller gives 64";
+}
+
+TEST(DesktopBindings, ABadLineKeepsTheBindingsAndSaysWhere) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"key Left = left\nkey Nonsense Key = a\n", "line 2: unknown key 'Nonsense Key'"},
+      {"# c\n\npad start = jump\n", "line 3: unknown code 'jump'"},
+      {"pad turbo = a", "line 1: unknown button 'turbo'"},
+      {"source = mouse", "line 1: the source is 'controller' or 'touch', not 'mouse'"},
+      {"key Left left", "line 1: no '='"},
+      {"button a = a", "line 1: a line begins with 'key', 'pad' or 'source'"},
+  };
+  for (const Case& c : cases) {
+    SDesktopBindings bindings = SDesktopBindings::Defaults();
+    String error;
+    EXPECT_FALSE(bindings.Parse(c.text, error));
+    EXPECT_STREQ(error.GetCStr(), c.error);
+    EXPECT_EQ(bindings.m_aKeys.GetCount(), SDesktopBindings::Defaults().m_aKeys.GetCount()) << "nothing changed";
+  }
+  SDesktopBindings bindings;
+  String error;
+  ASSERT_TRUE(bindings.Parse("source = touch\nkey Left Shift = 1\nkey left shift = 4096\npad a = b\n", error));
+  EXPECT_EQ(bindings.m_uiKeySource, 2u);
+  EXPECT_EQ(bindings.FindKey(SDLK_LSHIFT), 4096u) << "a later line wins";
+  EXPECT_EQ(bindings.m_aKeys.GetCount(), 1u);
+  EXPECT_EQ(bindings.FindButton(SDL_CONTROLLER_BUTTON_A), 32u);
+  EXPECT_FALSE(bindings.Load("/no/such/bindings.txt", error));
+  EXPECT_STREQ(error.GetCStr(), "cannot read /no/such/bindings.txt");
+}
+
+namespace {
+
+/// SDL's game-controller part for one test, with virtual controllers.
+class InputDeviceSDLTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    Pump();
+  }
+  void TearDown() override {
+    for (SDL_Joystick* joystick : m_aJoysticks) SDL_JoystickClose(joystick);
+    for (int index : m_aVirtual) SDL_JoystickDetachVirtual(index);
+    SDL_Quit();
+  }
+
+  /// A virtual pad: extended (both sticks and triggers) or basic (buttons
+  /// only). Answers its SDL joystick, for setting its state.
+  SDL_Joystick* Attach(bool extended) {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = extended ? 6 : 0;
+    desc.nbuttons = 15;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    EXPECT_GE(index, 0) << SDL_GetError();
+    m_aVirtual.push_back(index);
+    SDL_Joystick* joystick = SDL_JoystickOpen(index);
+    m_aJoysticks.push_back(joystick);
+    Pump();
+    return joystick;
+  }
+  void Pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) device.HandleEvent(event);
+  }
+  /// The state set on the virtual pads, then one fixed step's update.
+  void Step() {
+    SDL_GameControllerUpdate();
+    Pump();
+    device.UpdateControllers();
+  }
+  void Send(u32 type, SDL_Keycode key) {
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = type;
+    event.key.keysym.sym = key;
+    device.HandleEvent(event);
+  }
+
+  CInputDeviceSDL device{SDesktopBindings::Defaults()};
+  std::vector<int> m_aVirtual;
+  std::vector<SDL_Joystick*> m_aJoysticks;
+};
+
+}  // namespace
+
+TEST_F(InputDeviceSDLTest, AButtonHeldOnOneOfTwoPadsIsDownAndReleasedOnce) {
+  Attach(true);
+  SDL_Joystick* second = Attach(true);
+  ASSERT_EQ(device.GetControllerCount(), 2u);
+  SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_A, 1);
+  Step();
+  EXPECT_TRUE(device.IsButtonDown(0, kKeyA));
+  EXPECT_TRUE(device.WasButtonPressed(0, kKeyA));
+  EXPECT_FALSE(device.IsButtonDown(0, kKeyA | kKeyB)) << "all the bits asked for";
+  Step();
+  EXPECT_TRUE(device.IsButtonDown(0, kKeyA));
+  EXPECT_FALSE(device.WasButtonPressed(0, kKeyA));
+  SDL_JoystickSetVirtualButton(second, SDL_CONTROLLER_BUTTON_A, 0);
+  Step();
+  EXPECT_TRUE(device.WasButtonReleased(0, kKeyA));
+  Step();
+  EXPECT_FALSE(device.WasButtonReleased(0, kKeyA)) << "seen once";
+  EXPECT_EQ(device.GetKeySource(), u32{Event_Key::kSourceGameController});
+
+  // Unplugged: gone from the list.
+  SDL_JoystickDetachVirtual(m_aVirtual.back());
+  m_aVirtual.pop_back();
+  Pump();
+  EXPECT_EQ(device.GetControllerCount(), 1u);
+}
+
+TEST_F(InputDeviceSDLTest, PauseCountsOncePerPressAndNeverTwoUpdatesInARow) {
+  Attach(true);
+  CGameControllerSDL* pad = device.GetController(0);
+  ASSERT_NE(pad, nullptr);
+  SDL_Event press;
+  SDL_zero(press);
+  press.type = SDL_CONTROLLERBUTTONDOWN;
+  press.cbutton.which = pad->GetInstance();
+  press.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+  device.HandleEvent(press);
+  Step();
+  EXPECT_TRUE(device.IsButtonDown(0, kKeyPause));
+  device.HandleEvent(press);
+  Step();
+  EXPECT_FALSE(device.IsButtonDown(0, kKeyPause)) << "pressed again at once: not in two updates in a row";
+  Step();
+  device.HandleEvent(press);
+  Step();
+  EXPECT_TRUE(device.WasButtonPressed(0, kKeyPause));
+}
+
+TEST_F(InputDeviceSDLTest, SticksAreScaledAndFlippedAndABasicPadHasNone) {
+  SDL_Joystick* pad = Attach(true);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);  // down in SDL
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX, -32768);
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  Step();
+  i32 rx = 0, ry = 0, rz = 0;
+  ASSERT_TRUE(device.ReadStickRaw(0, rx, ry, rz, 0));
+  EXPECT_EQ(rx, 32767);
+  EXPECT_EQ(ry, -32767) << "y grows upwards";
+  float x = 0, y = 0, z = 1;
+  ASSERT_TRUE(device.ReadStick(0, x, y, z, 1));
+  EXPECT_EQ(x, -1.0f) << "-32768 is held at -1";
+  EXPECT_EQ(z, 0.0f);
+  ASSERT_TRUE(device.ReadStick(0, x, y, z, 0));
+  EXPECT_EQ(x, 1.0f);
+  EXPECT_EQ(y, -1.0f);
+  float trigger = 0.0f;
+  EXPECT_TRUE(device.ReadTrigger(0, trigger, 1));
+  EXPECT_EQ(trigger, 1.0f);
+  EXPECT_TRUE(device.IsButtonDown(0, kKeyRightTrigger));
+
+  SDL_JoystickDetachVirtual(m_aVirtual.back());
+  m_aVirtual.pop_back();
+  Pump();
+  SDL_Joystick* basic = Attach(false);
+  ASSERT_EQ(device.GetControllerCount(), 1u);
+  EXPECT_FALSE(device.GetController(0)->IsExtended());
+  SDL_JoystickSetVirtualButton(basic, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
+  Step();
+  EXPECT_TRUE(device.IsButtonDown(0, kKeyLeft));
+  EXPECT_FALSE(device.ReadTrigger(0, trigger, 1));
+  EXPECT_EQ(trigger, 0.0f);
+  EXPECT_FALSE(device.IsButtonDown(0, kKeyRightTrigger));
+  EXPECT_FALSE(device.ReadStick(0, x, y, z, 0)) << "no sticks on a basic pad";
+  EXPECT_EQ(x, 0.0f);
+}
+
+TEST_F(InputDeviceSDLTest, TheKeyboardIsOneMoreControllerWithTheBindingsSource) {
+  Send(SDL_KEYDOWN, SDLK_ESCAPE);
+  Send(SDL_KEYDOWN, SDLK_LEFT);
+  Send(SDL_KEYDOWN, SDLK_a);
+  Step();
+  EXPECT_TRUE(device.WasButtonPressed(0, SDesktopBindings::kKeyBack2));
+  EXPECT_TRUE(device.IsButtonDown(0, kKeyLeft));
+  Send(SDL_KEYUP, SDLK_LEFT);
+  Step();
+  EXPECT_TRUE(device.IsButtonDown(0, kKeyLeft)) << "A still holds left";
+  Send(SDL_KEYUP, SDLK_a);
+  Step();
+  EXPECT_TRUE(device.WasButtonReleased(0, kKeyLeft));
+  Send(SDL_KEYDOWN, SDLK_F12);  // bound to nothing
+  Step();
+  EXPECT_FALSE(device.WasButtonPressed(0, 0xFFFF));
+
+  SDesktopBindings touch = SDesktopBindings::Defaults();
+  touch.m_uiKeySource = 2;
+  CInputDeviceSDL keyboard(touch);
+  SDL_Event event;
+  SDL_zero(event);
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = SDLK_p;
+  keyboard.HandleEvent(event);
+  keyboard.UpdateControllers();
+  EXPECT_EQ(keyboard.GetKeySource(), 2u) << "touch prompts";
+  EXPECT_TRUE(keyboard.IsButtonDown(0, kKeyPause));
+  keyboard.UpdateControllers();
+  EXPECT_FALSE(keyboard.IsButtonDown(0, kKeyPause)) << "held, pause still counts once";
+}
+
+TEST(Shell, KeyboardKeysBecomeKeyEventsWithTheBindingsSource) {
+  SStarted game(Config(1024, 768));
+  ASSERT_NE(game.platform, nullptr);
+  SDesktopBindings bindings = SDesktopBindings::Defaults();
+  bindings.m_uiKeySource = 2;
+  CInputDeviceSDL input(bindings);
+  game.platform->GetContext().SetInputDevice(&input);
+  std::vector<Event_Key> keys;
+  struct SRecord {
+    std::vector<Event_Key>* keys;
+    void On(const Event_Key& event, CContext*) { keys->push_back(event); }
+  } recorder{&keys};
+  TEventListener<Event_Key> listener;
+  listener.Bind(&recorder, &SRecord::On);
+  game.platform->GetKeyEvent().Connect(listener);
+
+  SDL_Event event;
+  SDL_zero(event);
+  event.type = SDL_KEYDOWN;
+  event.key.keysym.sym = SDLK_ESCAPE;
+  input.HandleEvent(event);
+  event.key.keysym.sym = SDLK_UP;
+  input.HandleEvent(event);
+  game.Frame();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].m_uiCode, SDesktopBindings::kKeyBack2);
+  EXPECT_EQ(keys[0].m_uiFlags, Event_Key::kFlagDown);
+  EXPECT_EQ(keys[0].m_uiSource, 2u) << "touch prompts";
+  EXPECT_EQ(keys[1].m_uiCode, kKeyUp) << "a direction, through its key-repeat record";
+  EXPECT_EQ(keys[1].m_uiSource, 2u);
+  event.type = SDL_KEYUP;
+  input.HandleEvent(event);
+  game.Frame();
+  ASSERT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[2].m_uiCode, kKeyUp);
+  EXPECT_EQ(keys[2].m_uiFlags, 0) << "released";
+  game.platform->GetContext().SetInputDevice(nullptr);
+}
+
+TEST(Shell, TheHeadlessLoopEndsAfterTheFrameThatAskedToExit) {
+  ScratchDir dir;
+  int shutdowns = 0;
+  std::vector<u32> frames;
+  Platform::SShellOptions options;
+  options.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    frames.push_back(frame);
+    platform.EnablePresent();
+    if (frame == 3) platform.RequestExit(5);
+  };
+  Platform::AppSetActive(false);  // before a start: nothing to tell
+  Platform::AppRunFrame();
+  const i32 result = Platform::RunShell(
+      Settings(dir),
+      [&](CPlatform* p) {
+        CShellApp* app = new CShellApp(p, Config(1024, 768));
+        app->m_pShutdowns = &shutdowns;
+        return app;
+      },
+      options);
+  EXPECT_EQ(result, 5);
+  EXPECT_EQ(frames, (std::vector<u32>{1, 2, 3}));
+  EXPECT_EQ(shutdowns, 1);
+  EXPECT_EQ(Platform::GetShellPlatform(), nullptr) << "deleted, with its application";
+
+  // The console's "exit" ends the loop after its frame, with code 0.
+  frames.clear();
+  options.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    frames.push_back(frame);
+    if (frame == 2) {
+      CDBCommandCall call;
+      call.Init(kEngineCommandExit, CDBNodePtr(), nullptr);
+      platform.GetApp()->OnConsoleCommand(call, nullptr);
+    }
+  };
+  EXPECT_EQ(Platform::RunShell(Settings(dir), [](CPlatform* p) { return new CShellApp(p, Config(1024, 768)); },
+                               options),
+            0);
+  EXPECT_EQ(frames, (std::vector<u32>{1, 2}));
+
+  options.m_AfterFrame = nullptr;
+  options.m_uiFrameLimit = 2;
+  EXPECT_EQ(Platform::RunShell(Settings(dir), [](CPlatform*) { return nullptr; }, options),
+            i32{Platform::kShellStartFailed});
+}
+
+TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
+  ScratchDir dir;
+  SLinuxSettings settings = Settings(dir);
+  settings.m_uiWindowWidth = 1280;
+  settings.m_uiWindowHeight = 960;
+  int shutdowns = 0;
+  CShellApp* app = nullptr;
+  std::vector<STouchEvent> touches;
+  std::vector<int> inactive;
+  int draws = 0;
+  int drawsBeforeFocus = 0;
+  u32 presented = 0;
+  u32 windowId = 0;
+  // One fixed step per frame, however long the machine takes.
+  CStepClock clock;
+  Platform::SShellOptions options;
+  options.m_bWindowed = true;
+  options.m_pClock = &clock;
+  options.m_uiFrameLimit = 600;  // a close that never comes fails, not hangs
+  options.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    clock.m_dSeconds += 1.01 / 60.0;
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (frame == 1) {
+      platform.EnablePresent();
+      window = SDL_GL_GetCurrentWindow();
+      ASSERT_NE(window, nullptr);
+      windowId = SDL_GetWindowID(window);
+    }
+    SDL_Event event;
+    SDL_zero(event);
+    if (frame == 2 || frame == 3) {
+      // A click at the window's (640, 480).
+      event.type = frame == 2 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+      event.button.windowID = windowId;
+      event.button.button = SDL_BUTTON_LEFT;
+      event.button.x = 640;
+      event.button.y = 480;
+      SDL_PushEvent(&event);
+    }
+    if (frame == 4 || frame == 5) {
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = frame == 4 ? SDL_WINDOWEVENT_FOCUS_LOST : SDL_WINDOWEVENT_FOCUS_GAINED;
+      event.window.windowID = windowId;
+      SDL_PushEvent(&event);
+    }
+    if (frame == 5) drawsBeforeFocus = app->m_iDraws;
+    if (frame == 6) {
+      touches = app->m_aTouches;
+      draws = app->m_iDraws;
+      presented = Platform::GetPresentedFrameCount();
+      inactive = app->m_aInactive;
+      event.type = SDL_WINDOWEVENT;
+      event.window.event = SDL_WINDOWEVENT_CLOSE;
+      event.window.windowID = windowId;
+      SDL_PushEvent(&event);
+    }
+  };
+  const i32 result = Platform::RunShell(
+      settings,
+      [&](CPlatform* p) {
+        app = new CShellApp(p, Config(1024, 768));
+        app->m_pShutdowns = &shutdowns;
+        return app;
+      },
+      options);
+  if (result == Platform::kShellNoWindow) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(shutdowns, 1);
+  EXPECT_EQ(draws, 4) << "frames 2, 3, 4 and 6: the first had no whole step, the fifth no focus";
+  EXPECT_EQ(draws, drawsBeforeFocus + 1) << "frame 5 ran without focus and did not draw";
+  ASSERT_GE(inactive.size(), 2u);
+  EXPECT_EQ(inactive[inactive.size() - 2], 1) << "focus lost";
+  EXPECT_EQ(inactive.back(), 0) << "focus back";
+  ASSERT_EQ(touches.size(), 2u);
+  EXPECT_EQ(touches[0].m_iX, 512);
+  EXPECT_EQ(touches[0].m_iY, 384);
+  EXPECT_EQ(touches[1].m_uiState, u32{kTouchEnded});
+  EXPECT_EQ(presented, 4u) << "every frame drawn (after EnablePresent) reached the window";
+}
+
+TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  ASSERT_NE(CLinuxGLContext::GetShared().SetCurrentContext(), EGL_NO_CONTEXT);
+  // A 64 x 32 frame: green below, red above, and a blue right half on top.
+  CLinuxGLSurface surface;
+  ASSERT_TRUE(surface.Create(64, 32));
+  surface.Bind();
+  glEnable(GL_SCISSOR_TEST);
+  struct Box {
+    GLint x, y;
+    GLsizei w, h;
+    GLfloat r, g, b;
+  } boxes[] = {{0, 0, 64, 16, 0, 1, 0}, {0, 16, 32, 16, 1, 0, 0}, {32, 16, 32, 16, 0, 0, 1}};
+  for (const Box& box : boxes) {
+    glScissor(box.x, box.y, box.w, box.h);
+    glClearColor(box.r, box.g, box.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+
+  SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 256, 128, SDL_WINDOW_OPENGL);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    CWindowPresenter presenter;
+    const char* error = "";
+    ASSERT_TRUE(presenter.Create(window, error)) << error;
+    ASSERT_TRUE(presenter.Draw(surface));
+    struct Probe {
+      i32 x, y;
+      u8 r, g, b;
+    } probes[] = {{10, 10, 0, 255, 0}, {250, 60, 0, 255, 0}, {10, 120, 255, 0, 0}, {250, 120, 0, 0, 255}};
+    for (const Probe& probe : probes) {
+      u8 pixel[4] = {};
+      ASSERT_TRUE(presenter.ReadDrawn(probe.x, probe.y, pixel));
+      EXPECT_EQ(pixel[0], probe.r) << probe.x << "," << probe.y;
+      EXPECT_EQ(pixel[1], probe.g) << probe.x << "," << probe.y;
+      EXPECT_EQ(pixel[2], probe.b) << probe.x << "," << probe.y;
+    }
+    presenter.Finish();
+    EXPECT_EQ(presenter.GetPresentCount(), 1u);
+    EXPECT_EQ(eglGetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext()) << "the game's context is back";
+  }
+  SDL_DestroyWindow(window);
+  surface.Destroy();
+  SDL_Quit();
+}
