@@ -78,6 +78,7 @@ CDrawBase::CDrawBase(u32 quads, bool yDown, float pixelScaleX, float pixelScaleY
       m_vInvPixelScale{pixelScaleX != 0.0f ? 1.0f / pixelScaleX : 0.0f,
                        pixelScaleY != 0.0f ? 1.0f / pixelScaleY : 0.0f} {
   m_aDrawCalls.Reserve(kInitialDrawCalls);
+  m_TextBuilder.SetDrawer(this);
 }
 
 CDrawBase::~CDrawBase() {

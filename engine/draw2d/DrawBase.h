@@ -28,6 +28,7 @@
 
 #include "database/DBNodePtr.h"
 #include "draw2d/DrawTypes.h"
+#include "draw2d/TextBuilder.h"
 #include "foundation/Array.h"
 #include "foundation/Event.h"
 #include "foundation/Matrix.h"
@@ -40,11 +41,14 @@
 #include "render/IndexStream.h"
 #include "render/VertexStream.h"
 
+#include <cstdarg>
+
 namespace vost {
 
 class CDrawPlate;
 class CFontRegistry;
 class CGlyphFont;
+struct SGlyph;
 class CPlateTile;
 class CTexture;
 class CTileMap;
@@ -258,6 +262,72 @@ class CDrawBase : public CRefObject {
                         u32 cornerOptions, u32 flags);
   Rect DrawRoundedBox(const Rect& rect, CPlateTile* corner, u32 cornerMask);
 
+  // --- Text (DrawBaseText.cpp) ------------------------------------------------------------
+  // Text is drawn in the current font, one glyph quad per character, with
+  // the text flags (m_uTextFlags) as the quads' tile flags. The printf-style
+  // entry points format into two buffers shared by every drawer, valid until
+  // the next text call; they never take data or translated text as the
+  // format (pass "%s"). Results are the width drawn, 0 when nothing is.
+
+  /// Units of each shared format buffer, terminator included.
+  static constexpr i32 kTextBufferSize = 2048;
+
+  /// Unscaled width in the current font, masked when the text flags say so.
+  float GetTextWidthW(const char16_t* text);
+  /// Formats, then measures as GetTextWidthW; a whole number.
+  float GetTextWidthfW(const char16_t* format, ...);
+  /// Masking from `flags`; with kTileScaled times the uniform scale.
+  float GetTextWidthFlagsfW(u32 flags, const char16_t* format, ...);
+  /// Line height of the current font, rounded (scaled with kTileScaled).
+  float GetFontHeight(u32 flags);
+  float GetWrappedTextHeight(const char16_t* text, float width);
+  /// Height the wrapped layout of `text` in `width` needs.
+  float MeasureWrappedHeight(u32 flags, const char16_t* text, float width);
+
+  float DrawTextf(float x, float y, const char* format, ...);
+  float DrawTextf(const Vec2& pos, const char* format, ...);
+  float DrawTextFlagsf(const Vec2& pos, u32 flags, const char* format, ...);
+  float DrawTextf(float x, float y, const char16_t* format, ...);
+  float DrawTextFlagsf(float x, float y, u32 flags, const char16_t* format, ...);
+  float DrawTextf(const Vec2& pos, const char16_t* format, ...);
+  float DrawTextFlagsf(const Vec2& pos, u32 flags, const char16_t* format, ...);
+  /// Returns the wrapped height.
+  float DrawTextWrappedf(float x, float y, float width, const char16_t* format, ...);
+  /// Nothing below a width of 1.
+  float DrawTextWrappedFlagsf(float x, float y, float width, u32 flags, const char16_t* format, ...);
+  /// Shrinks text wider than maxWidth to fit; leaves the uniform scale at 1.
+  float DrawTextFittedf(float x, float y, float maxWidth, const char16_t* format, ...);
+  /// As DrawTextFittedf; a uniform scale already asked for (kTileScaled in
+  /// `flags`) is kept.
+  float DrawTextFittedFlagsf(float x, float y, float maxWidth, u32 flags, const char16_t* format, ...);
+  float DrawTextFittedf(const Vec2& pos, float maxWidth, const char16_t* format, ...);
+  /// Text wider than maxWidth is cut and ends in three `mark`s.
+  float DrawTextTruncatedf(float x, float y, float maxWidth, char16_t mark, u32 flags, const char16_t* format, ...);
+
+  float DrawTextCoreA(float x, float y, const char* format, va_list args);
+  float DrawTextCoreW(float x, float y, const char16_t* format, va_list args);
+  float DrawTextWrappedCore(float x, float y, float width, const char16_t* format, va_list args);
+  float DrawTextFitted(float x, float y, float maxWidth, const char16_t* format, va_list args);
+  float DrawTextTruncatedCore(float x, float y, float maxWidth, char16_t mark, const char16_t* format, va_list args);
+
+  /// One line of `count` characters; bytes are codes 0 to 255.
+  float DrawStringW(float x, float y, const char16_t* text, i32 count);
+  float DrawStringA(float x, float y, const char* text, i32 count);
+  /// Returns the measured height.
+  float DrawStringWrapped(float x, float y, float width, const char16_t* text);
+  /// Characters [start, end) as one wrapped line; 1 when the range is not
+  /// empty (drawn or off screen), else 0.
+  float DrawStringLine(float x, float y, float lineWidth, const char16_t* text, i32 start, i32 end, float lineStep);
+  float DrawStringTruncated(float x, float y, float maxWidth, char16_t mark, const char16_t* text);
+  /// One glyph quad; the width emitted, 0 without a tile.
+  float EmitGlyph(const Vec2& pos, const SGlyph& glyph, u32 flags, u32 mask);
+
+  /// The shared 16-bit buffer: the last formatted (or truncated) text.
+  static const char16_t* GetFormattedTextW();
+
+  /// The drawer's own text builder, pointing back at the drawer.
+  CTextBuilder& GetTextBuilder() { return m_TextBuilder; }
+
   // --- Hooks -------------------------------------------------------------------------------
 
   virtual bool CreateVertexStream(u32 count);
@@ -325,6 +395,7 @@ class CDrawBase : public CRefObject {
   String m_sBeginSite;
   String m_sEndSite;
   bool m_bFontSetInvalid = false;
+  CTextBuilder m_TextBuilder;
 
  protected:
   /// Steps 2 to 5 of the screen set-up for a W by H drawing area.
@@ -347,6 +418,15 @@ class CDrawBase : public CRefObject {
   void MoveForQuarterTurn(Rect& rect, bool plus) const;
   /// Adds the four vertices of one quad with its colours.
   void WriteQuad(const Vec2 (&points)[4], const Vec2 (&uvs)[4], const u32 (&colors)[4]);
+
+ private:
+  /// The shadow pass (text flag kTextShadow), then `draw` at (x, y).
+  template <typename DrawAt>
+  float DrawWithShadow(float x, float y, DrawAt draw);
+  template <typename Unit>
+  float DrawLine(float x, float y, const Unit* text, i32 count);
+  /// The wrapped walk; draws when `draw`, returns the line count.
+  i32 WalkWrapped(u32 flags, float x, float y, float width, const char16_t* text, bool draw);
 };
 
 /// The drawing bracket with the caller's source position.

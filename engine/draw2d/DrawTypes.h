@@ -61,6 +61,17 @@ enum ETileFlags : u32 {
   kTileDefaults = kTileAligned | kTileCulled,
 };
 
+/// Bits of the text flag word that text itself reads; the word is also the
+/// tile flag word of every glyph quad.
+enum ETextFlags : u32 {
+  /// Drawn twice, first as a darker shadow at the font's shadow offset.
+  kTextShadow = 0x0004,
+  /// With kTextMasked: the last character shows as itself.
+  kTextShowLast = 0x0800,
+  /// Every character drawn as the font's '*'.
+  kTextMasked = 0x1000,
+};
+
 // --- Colours -----------------------------------------------------------------------------------
 
 /// A fraction as a colour byte: clamped to 0..1, times 255, truncated.

@@ -20,6 +20,7 @@
 
 namespace vost {
 
+class CDBNodePtr;
 class CTileMap;
 
 /// A font name as the set's map keys it: a stored copy, or (for lookups)
@@ -86,6 +87,13 @@ class CFontRegistry : public CRefObject {
   /// with the same names and their fallbacks linked inside the new set. A
   /// font that cannot be copied is left out. Null when out of memory.
   TSmartPtr<CFontRegistry> BuildScaled(CTileMap* map, float scale) const;
+
+  /// Fills `set` from the font definitions, the children of `node`
+  /// ("/game.fonts"): each builds its face ("Fontdef") against `map`,
+  /// adjusts it and joins the set under the child's name; a second pass links
+  /// the "fallback"s. Definitions naming no known face are skipped. Reads the
+  /// UI scale (Draw2D.h) as it stands.
+  static void ReadFontDefs(CFontRegistry* set, const CDBNodePtr& node, CTileMap* map);
 
   /// Points each font's fallback at the font its definition names: cleared
   /// when the set has none of that name, untouched when the name is empty.

@@ -3,7 +3,8 @@
 // The UI's table of named images: tiles that screens and fonts take by a
 // fixed name from the shared tile map, looked up once during loading and
 // kept for the rest of the run. The glyph fonts' icon glyphs show the four
-// controller-button images from here.
+// controller-button images from here; the UI-scaled drawer (CDraw2D) draws
+// its glow bar, frames, dialog box and spinner from the rest.
 //
 // Entries are weak: a tile whose map has gone reads null, as does an image
 // the map lacks. Process-wide; main thread only.
@@ -21,6 +22,18 @@ enum class EUIImage : u32 {
   IOS_B,
   IOS_X,
   IOS_Y,
+  // The pieces of the UI-scaled drawer's composites.
+  GLOW_LEFT,
+  GLOW_MID,
+  DS_CORNER,
+  DS_UP,
+  DS_LEFT,
+  DS_FILL,
+  POPUP_CORNER,
+  POPUP_UP,
+  POPUP_LEFT,
+  DIRTBLOTCH_A,
+  BIOHAZARD_SPINNER,
   Count
 };
 

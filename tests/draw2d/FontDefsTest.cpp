@@ -1,0 +1,127 @@
+// CFontRegistry::ReadFontDefs over a small definition source, and the game's
+// own "/game.fonts".
+
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "database/DBNodePtr.h"
+#include "draw2d/FontRegistry.h"
+#include "draw2d/TileMap.h"
+#include "files/FileDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+
+namespace vost {
+namespace {
+
+const char kDefinitions[] = R"(fonts
+{
+	Debug_font_alt
+	{
+		string Fontdef = "Debug_font"
+	}
+	scaled
+	{
+		string Fontdef = "aldrich_small"
+		real Scaling = 3.0
+		real ScaleTo = 24
+		string fallback = "cjk"
+	}
+	narrow
+	{
+		string Fontdef = "aldrich_small"
+		int WrapSpaceChange = -100
+		int MaxDigitWidthChange = -50
+		int DropshadowOffsetX = -3
+	}
+	wide
+	{
+		string Fontdef = "aldrich_small"
+		int WrapSpaceChange = 300
+		bool DebugFont = true
+	}
+	cjk
+	{
+		string Fontdef = "arial_RUSSIA"
+		string fallback = "scaled"
+	}
+}
+)";
+
+class FontDefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_Dir = std::filesystem::temp_directory_path() / ("vost_fontdefs_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(m_Dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(m_Dir); }
+
+  /// The fonts read from `file` in `folder`.
+  TSmartPtr<CFontRegistry> Read(const std::string& folder, const char* file, const char* path) {
+    CFileDevice files(folder.c_str(), folder.c_str());
+    CDBManager database;
+    database.SetFileSystem(&files);
+    EXPECT_TRUE(database.LoadFile(file, database.GetRoot()));
+    TSmartPtr<CFontRegistry> set(new CFontRegistry());
+    CFontRegistry::ReadFontDefs(set.Get(), database.GetRoot().ResolveString(String(path)), m_spTiles.Get());
+    return set;
+  }
+
+  std::filesystem::path m_Dir;
+  TSmartPtr<CTileMap> m_spTiles{new CTileMap(false)};
+};
+
+TEST_F(FontDefsTest, AdjustmentsFollowTheDefinitions) {
+  std::ofstream(m_Dir / "fonts.hxx") << kDefinitions;
+  TSmartPtr<CFontRegistry> set = Read(m_Dir.string(), "fonts.hxx", "fonts");
+  // The face name is compared exactly: "Debug_font" builds nothing.
+  ASSERT_EQ(set->GetFontCount(), 4u);
+  EXPECT_EQ(set->FindFont("Debug_font_alt"), nullptr);
+
+  CGlyphFont* scaled = set->FindFont("scaled");
+  ASSERT_NE(scaled, nullptr);
+  EXPECT_EQ(scaled->m_iIndex, 0);
+  EXPECT_FLOAT_EQ(scaled->m_fLineHeight, 24.0f);  // ScaleTo over Scaling: 36 * 24 / 36
+  EXPECT_FLOAT_EQ(scaled->m_fShadowOffsetX, 2.0f * 24.0f / 36.0f);
+
+  CGlyphFont* narrow = set->FindFont("narrow");
+  EXPECT_FLOAT_EQ(narrow->m_fWrapLineSpacing, 0.0f);
+  EXPECT_FLOAT_EQ(narrow->m_fDigitWidth, 1.0f);
+  EXPECT_FLOAT_EQ(narrow->m_fShadowOffsetX, -3.0f);
+  EXPECT_FLOAT_EQ(set->FindFont("wide")->m_fWrapLineSpacing, 256.0f);
+  EXPECT_EQ(set->GetDebugFontIndex(), 2);
+
+  // Fallbacks that name each other link both ways.
+  EXPECT_EQ(scaled->GetFallback(), set->FindFont("cjk"));
+  EXPECT_EQ(set->FindFont("cjk")->GetFallback(), scaled);
+  EXPECT_EQ(narrow->GetFallback(), nullptr);
+}
+
+TEST_F(FontDefsTest, MissingNodeLeavesTheSetEmpty) {
+  std::ofstream(m_Dir / "fonts.hxx") << kDefinitions;
+  EXPECT_EQ(Read(m_Dir.string(), "fonts.hxx", "nothing")->GetFontCount(), 0u);
+}
+
+TEST_F(FontDefsTest, GameFontsCoverTheFourFaces) {
+  TSmartPtr<CFontRegistry> set = Read(std::string(VOST_SOURCE_DIR) + "/data/db", "fonts.hxx", "game.fonts");
+  ASSERT_GE(set->GetFontCount(), 13u);
+  CGlyphFont* debug = set->GetFont(static_cast<u32>(set->GetDebugFontIndex()));
+  ASSERT_NE(debug, nullptr);
+  EXPECT_EQ(debug->GetName(), String("Debug_font"));
+  ASSERT_NE(set->FindFont("arial_RUSSIA"), nullptr);
+  for (u32 i = 0; i < set->GetFontCount(); ++i) {
+    const CGlyphFont* font = set->GetFont(i);
+    const String& fallback = font->GetDefinition().m_sFallback;
+    if (fallback.GetLength() > 0) {
+      EXPECT_NE(font->GetFallback(), nullptr) << font->GetName().GetCStr();
+    }
+  }
+  EXPECT_EQ(set->FindFont("Body")->GetFallback(), set->FindFont("arial_RUSSIA"));
+}
+
+}  // namespace
+}  // namespace vost
