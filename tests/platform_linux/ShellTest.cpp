@@ -18,6 +18,13 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,6 +34,29 @@ using namespace vost;
 using vost::test::ScratchDir;
 
 namespace {
+
+/// Windows on one X server take each other's focus, and a focus change makes
+/// the shell inactive: the windowed tests, which ctest runs side by side,
+/// take turns on the display through a lock file named after it.
+class CDisplayLock {
+ public:
+  CDisplayLock() {
+    std::string name = "vost-display";
+    const char* display = std::getenv("DISPLAY");
+    for (const char* c = display ? display : ""; *c; ++c) name += std::isalnum(u8(*c)) ? *c : '_';
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / (name + ".lock");
+    m_iFd = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
+    if (m_iFd >= 0) flock(m_iFd, LOCK_EX);
+  }
+  ~CDisplayLock() {
+    if (m_iFd >= 0) close(m_iFd);
+  }
+  CDisplayLock(const CDisplayLock&) = delete;
+  CDisplayLock& operator=(const CDisplayLock&) = delete;
+
+ private:
+  int m_iFd = -1;
+};
 
 /// Records what the platform fires and lets the test draw.
 class CShellApp : public CEngineGameApp {
@@ -502,6 +532,7 @@ TEST(Shell, TheHeadlessLoopEndsAfterTheFrameThatAskedToExit) {
 }
 
 TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
+  CDisplayLock display;
   ScratchDir dir;
   SLinuxSettings settings = Settings(dir);
   settings.m_uiWindowWidth = 1280;
@@ -582,6 +613,7 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
 }
 
 TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
+  CDisplayLock display;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
