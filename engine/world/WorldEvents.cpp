@@ -85,7 +85,7 @@ bool CWorld::BuildEvent(const SAnimEvent& event, CWorldEvent& out) {
     }
     for (u32 p = 0; p < child.GetParamCount(); ++p) {
       const String text = child.GetParamTextAt(p, String::GetEmpty());
-      if (kind <= CWorldEvent::kParticle) {
+      if (kind <= static_cast<i32>(CWorldEvent::kParticle)) {
         out.m_aActions.Append({static_cast<u32>(kind), CDBNodePtr(database).ResolveString(text), 0});
         continue;
       }

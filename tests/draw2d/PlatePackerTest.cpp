@@ -101,7 +101,9 @@ TEST_F(PlatePackerTest, TheAtlasHoldsEachImageWhereItsTileSays) {
       }
     }
     // The padding beside it is empty.
-    if (x0 + s.width < width) EXPECT_EQ(pixel(x0 + s.width, y0)[3], 0) << s.name;
+    if (x0 + s.width < width) {
+      EXPECT_EQ(pixel(x0 + s.width, y0)[3], 0) << s.name;
+    }
   }
 
   CPlateTile* flat = m_spPlate->GetFlatTile();
