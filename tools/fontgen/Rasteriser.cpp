@@ -39,12 +39,12 @@ FT_Face OpenFace(FT_Library library, const SSource& source) {
 
 }  // namespace
 
-bool CRasteriser::Open(const SFaceSpec& spec, std::string& error) {
+bool CRasteriser::Open(const SFaceLayout& layout, std::string& error) {
   if (FT_Init_FreeType(&m_state->library) != 0) {
     error = "FreeType cannot start";
     return false;
   }
-  for (const SSource& source : spec.sources) {
+  for (const SSource& source : layout.sources) {
     FT_Face face = OpenFace(m_state->library, source);
     if (!face) {
       error = "cannot open " + source.path + (source.family.empty() ? "" : " (" + source.family + ")") +
@@ -54,7 +54,7 @@ bool CRasteriser::Open(const SFaceSpec& spec, std::string& error) {
     FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(source.pixelSize));
     m_state->faces.push_back(face);
   }
-  m_baseline = spec.baseline;
+  m_baseline = layout.baseline;
   return true;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-// FreeType behind a small face: load the typefaces a face spec names and
+// FreeType behind a small face: load the typefaces a face layout names and
 // render one code point into an 8-bit coverage image with its metrics.
 
-#include "FaceSpec.h"
+#include "FaceLayout.h"
 
 #include <memory>
 #include <string>
@@ -30,12 +30,12 @@ class CRasteriser {
   CRasteriser(const CRasteriser&) = delete;
   CRasteriser& operator=(const CRasteriser&) = delete;
 
-  /// Opens the spec's typefaces at their sizes; false with `error` set when
+  /// Opens the layout's typefaces at their sizes; false with `error` set when
   /// one cannot be opened.
-  bool Open(const SFaceSpec& spec, std::string& error);
+  bool Open(const SFaceLayout& layout, std::string& error);
 
   /// Renders `code` with the first typeface that has it: the row holds the
-  /// typeface's own metrics placed on the spec's baseline. False when no
+  /// typeface's own metrics placed on the layout's baseline. False when no
   /// typeface has the code point.
   bool Render(int code, SGlyphImage& out);
 

@@ -12,10 +12,10 @@ std::string RowTablePath(const std::string& dir, const std::string& className) {
   return dir + "/" + className + "_Rows.inc";
 }
 
-bool WriteRowTable(const std::string& path, const SFaceSpec& spec, const std::vector<SRow>& rows) {
+bool WriteRowTable(const std::string& path, const SFaceLayout& layout, const std::vector<SRow>& rows) {
   std::ofstream out(path);
   if (!out) return false;
-  out << "// Glyph rows of " << spec.className << ", written by tools/fontgen; do not edit.\n"
+  out << "// Glyph rows of " << layout.className << ", written by tools/fontgen; do not edit.\n"
       << "// code point, width, height, x-offset, y-offset, advance (pixels)\n";
   char line[96];
   for (const SRow& row : rows) {

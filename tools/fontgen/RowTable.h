@@ -3,7 +3,7 @@
 // The row tables the engine's face classes include: one brace-enclosed row
 // per glyph, in glyph order, written here and read back by the check.
 
-#include "FaceSpec.h"
+#include "FaceLayout.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ namespace fontgen {
 /// "<dir>/<CLASS>_Rows.inc".
 std::string RowTablePath(const std::string& dir, const std::string& className);
 
-bool WriteRowTable(const std::string& path, const SFaceSpec& spec, const std::vector<SRow>& rows);
+bool WriteRowTable(const std::string& path, const SFaceLayout& layout, const std::vector<SRow>& rows);
 
 /// Reads the rows back; false when the file cannot be read or a row is cut.
 bool ReadRowTable(const std::string& path, std::vector<SRow>& rows);

@@ -1,4 +1,4 @@
-#include "FaceSpec.h"
+#include "FaceLayout.h"
 
 namespace fontgen {
 
@@ -7,10 +7,10 @@ namespace {
 const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kNotoCJK = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
 
-std::vector<SFaceSpec> MakeSpecs() {
-  std::vector<SFaceSpec> specs;
+std::vector<SFaceLayout> MakeLayouts() {
+  std::vector<SFaceLayout> layouts;
 
-  SFaceSpec debug;
+  SFaceLayout debug;
   debug.className = "DEBUG_FONT_34";
   debug.baseline = 28;
   debug.sources = {{kDejaVu, "", 31}};
@@ -25,9 +25,9 @@ std::vector<SFaceSpec> MakeSpecs() {
   debug.advances = {{0x30, 0x39, 16}};
   debug.maxDigitWidth = 17;
   debug.capitalsOnBaseline = true;
-  specs.push_back(debug);
+  layouts.push_back(debug);
 
-  SFaceSpec large;
+  SFaceLayout large;
   large.className = "ALDRICH_48_93";
   large.baseline = 63;
   large.sources = {{kDejaVu, "", 67}};
@@ -41,9 +41,9 @@ std::vector<SFaceSpec> MakeSpecs() {
   large.maxDigitWidth = 44;
   large.capitalsOnBaseline = true;
   large.hasIcons = true;
-  specs.push_back(large);
+  layouts.push_back(large);
 
-  SFaceSpec small;
+  SFaceLayout small;
   small.className = "ALDRICH_SMALL_40";
   small.baseline = 27;
   small.sources = {{kDejaVu, "", 29}};
@@ -57,9 +57,9 @@ std::vector<SFaceSpec> MakeSpecs() {
   small.maxDigitWidth = 19;
   small.capitalsOnBaseline = true;
   small.hasIcons = true;
-  specs.push_back(small);
+  layouts.push_back(small);
 
-  SFaceSpec fallback;
+  SFaceLayout fallback;
   fallback.className = "ARIAL_RUSSIA_47";
   fallback.baseline = 34;
   // Latin-script marks and Cyrillic from DejaVu; kana, ideographs, Hangul and
@@ -76,22 +76,22 @@ std::vector<SFaceSpec> MakeSpecs() {
       {0x2014, 0x2014, 35}, {0x201C, 0x201D, 11}, {0x2460, 0x2463, 35}, {0x3000, 0x30FF, 35},
       {0x4E00, 0x9FFF, 35}, {0xAC00, 0xD7A3, 35}, {0xFF00, 0xFFEF, 35},
   };
-  specs.push_back(fallback);
-  return specs;
+  layouts.push_back(fallback);
+  return layouts;
 }
 
 }  // namespace
 
-const std::vector<SFaceSpec>& GetFaceSpecs() {
-  static const std::vector<SFaceSpec> specs = MakeSpecs();
-  return specs;
+const std::vector<SFaceLayout>& GetFaceLayouts() {
+  static const std::vector<SFaceLayout> layouts = MakeLayouts();
+  return layouts;
 }
 
-bool IsFixedAdvance(const SFaceSpec& spec, int code) {
-  for (const SRow& row : spec.tellingRows) {
+bool IsFixedAdvance(const SFaceLayout& layout, int code) {
+  for (const SRow& row : layout.tellingRows) {
     if (row.code == code) return true;
   }
-  for (const SAdvanceRule& rule : spec.advances) {
+  for (const SAdvanceRule& rule : layout.advances) {
     if (code >= rule.first && code <= rule.last) return true;
   }
   return false;

@@ -33,7 +33,7 @@ struct SAdvanceRule {
   int advance = 0;
 };
 
-struct SFaceSpec {
+struct SFaceLayout {
   std::string className;
   int baseline = 0;                 // top of the line to the capitals' foot
   std::vector<SSource> sources;     // asked in order; the first that has a glyph draws it
@@ -45,10 +45,10 @@ struct SFaceSpec {
 };
 
 /// The four faces, in the order the font factory knows them.
-const std::vector<SFaceSpec>& GetFaceSpecs();
+const std::vector<SFaceLayout>& GetFaceLayouts();
 
-/// True when the row's metrics are fixed by the spec rather than taken from
-/// the typeface (telling rows and advance rules).
-bool IsFixedAdvance(const SFaceSpec& spec, int code);
+/// True when the row's metrics are fixed by the face's layout (telling rows
+/// and advance rules) rather than taken from the typeface.
+bool IsFixedAdvance(const SFaceLayout& layout, int code);
 
 }  // namespace fontgen
