@@ -3,15 +3,10 @@
 // plate is read from a plate file (a 4 x 4 red 24-bit TGA under a header that calls
 // it 16 x 16), so tiles reach GL through their plate's texture.
 
-#include "../../render/gles/ShaderSupportGLES.h"
 #include "../PlateTestSupport.h"
-#include "app/EngineGameApp.h"
-#include "draw2d/DrawBase.h"
+#include "DrawSupportGLES.h"
 #include "draw2d/DrawPlate.h"
 #include "draw2d/PlateTile.h"
-#include "draw2d/TileMap.h"
-#include "files/FactoryContext.h"
-#include "files/FactoryHolders.h"
 
 #include <gtest/gtest.h>
 
@@ -38,20 +33,11 @@ Bytes SolidTGA(u32 width, u32 height, const u8 (&rgb)[3]) {
   return out;
 }
 
-class DrawGLES : public CEngineShaderTest {
+class DrawGLES : public CDrawGLESTest {
  protected:
-  static CTextureManagerBase* MakeManager() {
-    return new (std::nothrow) CTextureManager(0, &CTextureBackEndGLES::Get());
-  }
-
   void SetUp() override {
-    CEngineShaderTest::SetUp();
+    CDrawGLESTest::SetUp();
     if (HasFatalFailure()) return;
-    CFactoryHolders::SetTextureManagerCreator(&MakeManager);
-    m_pContext = new CFactoryContext();
-    m_spTiles = new CTileMap(true);
-    m_App.SetPlateRegistry(m_spTiles.Get());
-
     const std::filesystem::path data = m_Scratch.GetPath() / "data";
     WriteFile(data, "ui/red.tga", SolidTGA(4, 4, {255, 0, 0}));
     SRawPlate plate;
@@ -63,45 +49,13 @@ class DrawGLES : public CEngineShaderTest {
     ASSERT_NE(m_spPlate->GetTexture(), nullptr);
     m_pRed = m_spTiles->FindTile("red");
     ASSERT_NE(m_pRed, nullptr);
-
-    SRenderTargetDesc desc;
-    desc.m_uFlags = IRenderTarget::kFlagAlpha | IRenderTarget::kFlag8Bit;
-    desc.m_uWidth = desc.m_uHeight = kSize;
-    m_spTarget = Device().CreateRenderTarget(desc);
-    ASSERT_TRUE(m_spTarget);
-    m_spDraw = new CDrawBase(2048, true, 1.0f, 1.0f);
-    m_spDraw->Init(nullptr, m_spTiles.Get(), false);
-    m_spDraw->SetScreenSize(Rect{0, 0, float(kSize), float(kSize)}, false);
+    MakeTargetAndDrawer(kSize, kSize, nullptr);
   }
   void TearDown() override {
     m_spDraw.Reset();
-    m_spTarget.Reset();
     m_spWhite.Reset();
     m_spPlate.Reset();
-    m_App.SetPlateRegistry(nullptr);
-    m_spTiles.Reset();
-    delete m_pContext;
-    CFactoryHolders::Clear();
-    CEngineShaderTest::TearDown();
-  }
-
-  /// Clears the target to opaque black and runs `draw` inside a bracket;
-  /// returns the target's pixels, RGBA rows from the top.
-  template <typename F>
-  std::vector<u8> Render(F&& draw) {
-    Device().SetClearColor({1, 0, 0, 0});
-    Device().SetRenderTarget(m_spTarget.Get(), true, true);
-    Draw_Begin(m_spDraw.Get());
-    draw(*m_spDraw);
-    Draw_End(m_spDraw.Get(), 0);
-    std::vector<u8> bottomUp(kSize * kSize * 4);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    Device().SetRenderTarget(nullptr, false, false);
-    std::vector<u8> rows(bottomUp.size());
-    for (u32 y = 0; y < kSize; ++y) {
-      std::memcpy(&rows[y * kSize * 4], &bottomUp[(kSize - 1 - y) * kSize * 4], kSize * 4);
-    }
-    return rows;
+    CDrawGLESTest::TearDown();
   }
 
   static const u8* At(const std::vector<u8>& rows, u32 x, u32 y) { return &rows[(y * kSize + x) * 4]; }
@@ -115,12 +69,7 @@ class DrawGLES : public CEngineShaderTest {
     return m_spWhite.Get();
   }
 
-  CEngineGameApp m_App{nullptr};
-  CFactoryContext* m_pContext = nullptr;
-  TSmartPtr<CTileMap> m_spTiles;
   TSmartPtr<CDrawPlate> m_spPlate;
-  TSmartPtr<IRenderTarget> m_spTarget;
-  TSmartPtr<CDrawBase> m_spDraw;
   TSmartPtr<CTexture> m_spWhite;
   CPlateTile* m_pRed = nullptr;
 };

@@ -3,14 +3,9 @@
 // is also written as a PNG (draw2d_text_<face>.png in the test's working
 // folder) for a person to look at.
 
-#include "../../render/gles/ShaderSupportGLES.h"
-#include "app/EngineGameApp.h"
-#include "draw2d/DrawBase.h"
+#include "DrawSupportGLES.h"
 #include "draw2d/DrawPlate.h"
 #include "draw2d/FontRegistry.h"
-#include "draw2d/TileMap.h"
-#include "files/FactoryContext.h"
-#include "files/FactoryHolders.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -23,19 +18,11 @@ namespace {
 constexpr u32 kLineWidth = 512;
 constexpr u32 kLineHeight = 64;
 
-class DrawTextGLES : public CEngineShaderTest {
+class DrawTextGLES : public CDrawGLESTest {
  protected:
-  static CTextureManagerBase* MakeManager() {
-    return new (std::nothrow) CTextureManager(0, &CTextureBackEndGLES::Get());
-  }
-
   void SetUp() override {
-    CEngineShaderTest::SetUp();
+    CDrawGLESTest::SetUp();
     if (HasFatalFailure()) return;
-    CFactoryHolders::SetTextureManagerCreator(&MakeManager);
-    m_pContext = new CFactoryContext();
-    m_spTiles = new CTileMap(true);
-    m_App.SetPlateRegistry(m_spTiles.Get());
     const std::filesystem::path fonts = std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts";
     std::filesystem::copy(fonts, m_Scratch.GetPath() / "data" / "fonts", std::filesystem::copy_options::recursive);
     for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93"}) {
@@ -48,55 +35,27 @@ class DrawTextGLES : public CEngineShaderTest {
     for (const char* face : {"debug_font", "aldrich_small", "aldrich_48"}) {
       ASSERT_GE(m_spFonts->AddFont(String(face), CreateGlyphFont(String(face), m_spTiles.Get()), 0, 0), 0);
     }
-    SRenderTargetDesc desc;
-    desc.m_uFlags = IRenderTarget::kFlagAlpha | IRenderTarget::kFlag8Bit;
-    desc.m_uWidth = kLineWidth;
-    desc.m_uHeight = kLineHeight;
-    m_spTarget = Device().CreateRenderTarget(desc);
-    ASSERT_TRUE(m_spTarget);
-    m_spDraw = new CDrawBase(2048, true, 1.0f, 1.0f);
-    m_spDraw->Init(m_spFonts.Get(), m_spTiles.Get(), false);
-    m_spDraw->SetScreenSize(Rect{0, 0, float(kLineWidth), float(kLineHeight)}, false);
+    MakeTargetAndDrawer(kLineWidth, kLineHeight, m_spFonts.Get());
   }
   void TearDown() override {
     m_spDraw.Reset();
-    m_spTarget.Reset();
     m_spFonts.Reset();
     m_aPlates.clear();
-    m_App.SetPlateRegistry(nullptr);
-    m_spTiles.Reset();
-    delete m_pContext;
-    CFactoryHolders::Clear();
-    CEngineShaderTest::TearDown();
+    CDrawGLESTest::TearDown();
   }
 
   /// The line in font `index` and colour `color` on black; RGBA rows from the top.
   std::vector<u8> RenderLine(i32 index, u32 color, const char16_t* text) {
-    Device().SetClearColor({1, 0, 0, 0});
-    Device().SetRenderTarget(m_spTarget.Get(), true, true);
-    Draw_Begin(m_spDraw.Get());
-    m_spDraw->SetFont(index);
-    m_spDraw->m_uColor0 = color;
-    m_spDraw->m_iAlign = kAlignCentreY;
-    m_spDraw->DrawTextFittedf(4.0f, kLineHeight / 2.0f, kLineWidth - 8.0f, u"%s", text);
-    Draw_End(m_spDraw.Get(), 0);
-    std::vector<u8> bottomUp(kLineWidth * kLineHeight * 4);
-    glReadPixels(0, 0, kLineWidth, kLineHeight, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
-    Device().SetRenderTarget(nullptr, false, false);
-    std::vector<u8> rows(bottomUp.size());
-    for (u32 y = 0; y < kLineHeight; ++y) {
-      std::memcpy(&rows[y * kLineWidth * 4], &bottomUp[(kLineHeight - 1 - y) * kLineWidth * 4], kLineWidth * 4);
-    }
-    return rows;
+    return Render([&](CDrawBase& draw) {
+      draw.SetFont(index);
+      draw.m_uColor0 = color;
+      draw.m_iAlign = kAlignCentreY;
+      draw.DrawTextFittedf(4.0f, kLineHeight / 2.0f, kLineWidth - 8.0f, u"%s", text);
+    });
   }
 
-  CEngineGameApp m_App{nullptr};
-  CFactoryContext* m_pContext = nullptr;
-  TSmartPtr<CTileMap> m_spTiles;
   std::vector<TSmartPtr<CDrawPlate>> m_aPlates;
   TSmartPtr<CFontRegistry> m_spFonts;
-  TSmartPtr<IRenderTarget> m_spTarget;
-  TSmartPtr<CDrawBase> m_spDraw;
 };
 
 TEST_F(DrawTextGLES, RedTextReadsRedInEveryFace) {
