@@ -122,6 +122,8 @@ CDBBlendTreeNode* CDBBlendTreeNode::GetRoot() const {
   return root ? root : const_cast<CDBBlendTreeNode*>(this);
 }
 
+CSGAnimation* CDBBlendTreeNode::GetAnimation() const { return m_wpAnimation.Get(); }
+
 SBlendInput* CDBBlendTreeNode::InputAt(i32 index) const {
   CDBBlendTreeNode* root = GetRoot();
   if (index < 0 || static_cast<u32>(index) >= root->m_aInputs.GetCount()) return nullptr;

@@ -150,7 +150,7 @@ class CDBBlendTreeNode : public CDBNode {
 
   /// The root of the tree: the root link, or this node when it has none.
   CDBBlendTreeNode* GetRoot() const;
-  CSGAnimation* GetAnimation() const { return m_wpAnimation.Get(); }
+  CSGAnimation* GetAnimation() const;
   CDBNode* GetDefinition() const { return m_wpDefinition.Get(); }
   const SBlendContext& GetContext() const { return m_Context; }
   bool IgnoresTime() const { return m_bIgnoreTime; }
