@@ -245,6 +245,19 @@ TEST_F(DBBlendTreeTest, PlayNodesOnOneClipShareItsSlotAndSumTheirWeights) {
   ExpectWeights(Weights(), {0, 0, 0, 0, 0});
 }
 
+TEST_F(DBBlendTreeTest, PruningRemovesEveryFinishedBranch) {
+  // Play nodes without a clip are finished; so is a parent whose children
+  // all are, once they are gone.
+  TSmartPtr<CDBBlendTreeNode> tree = Bind(
+      "bt_node tree {\n bt_play gone { string anim = \"jump\" }\n bt_play kept { string anim = \"walk\" }"
+      "\n bt_play parent {\n bt_play gone2 { string anim = \"hop\" } }\n bt_play last { string anim = \"duck\" } }");
+  ASSERT_TRUE(tree);
+  EXPECT_FALSE(tree->IsFinished());
+  tree->RemoveFinished();
+  ASSERT_EQ(tree->ChildCount(), 1u);
+  EXPECT_STREQ(tree->ChildAt(0)->GetName().GetCStr(), "kept");
+}
+
 TEST_F(DBBlendTreeTest, AnimloopSetsTheClipsEndMode) {
   struct SCase {
     const char* text;
