@@ -5,6 +5,7 @@
 #include "AnimTestSupport.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
+#include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGAnimation.h"
@@ -102,6 +103,29 @@ TEST_F(DBBlendTreeTest, KindsAreKnownByNameAndTagWithTheirDefaults) {
   ASSERT_TRUE(impulse);
   EXPECT_STREQ(impulse->GetNameAt(0), "anim");
   EXPECT_STREQ(impulse->GetNameAt(impulse->Count() - 1), "sticky");
+}
+
+TEST_F(DBBlendTreeTest, AStoredTreeReadsBackIntoItsBoundFields) {
+  Parse(
+      "bt_blend stored { string param = \"speed\"\nbool snap = true\n bt_play a { string anim = \"idle\" }"
+      "\n bt_play b { string anim = \"walk\" }\n bt_impulse c { string anim = \"run\"\nbool sticky = true } }");
+  CMemoryStream stream(256);
+  ASSERT_TRUE(m_Db.WriteNode(&stream, m_Db.GetRoot().ResolveChild("stored")));
+  const std::string bytes(reinterpret_cast<const char*>(stream.GetData()), stream.GetLength());
+  // Tags are stored in reading order.
+  for (const char* tag : {"DbTB", "DbTP", "DbTI"}) EXPECT_NE(bytes.find(tag), std::string::npos) << tag;
+
+  stream.Seek(0, IStream::kSeekStart);
+  TSmartPtr<CDBNode> read = m_Db.ReadNode(&stream);
+  auto* tree = KindCast<CDBBlendTreeBlend>(read.Get());
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(KindCast<CDBBlendTreeImpulse>(tree->ChildAt(2)));
+  EXPECT_TRUE(tree->ChildAt(2)->GetBool("sticky", false));
+  tree->Bind(Hero(), m_spAnimation.Get());
+  // f = 0.51 between a and b: the snap read back sends everything to b.
+  SetSpeed(0.255f);
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {0, 1, 0, 0, 0});
 }
 
 TEST_F(DBBlendTreeTest, ABlendSplitsItsWeightByTheDefinitionsParameter) {
