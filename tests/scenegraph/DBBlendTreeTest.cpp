@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -141,6 +142,8 @@ TEST_F(DBBlendTreeTest, ABlendSplitsItsWeightByTheDefinitionsParameter) {
       {"below the minimum clamps", "", -3.0f, {1, 0, 0, 0, 0}},
       {"1.25 wraps to 0.25, s = 0.75", "bool speed_wrap = true", 1.25f, {0.25f, 0.75f, 0, 0, 0}},
       {"0.9 wraps: s = 2.7, the last child and the first", "bool speed_wrap = true", 0.9f, {0.7f, 0, 0.3f, 0, 0}},
+      {"far past the range, wrapping", "bool speed_wrap = true", 1e30f, {1, 0, 0, 0, 0}},
+      {"not a number", "", std::nanf(""), {1, 0, 0, 0, 0}},
       {"snap with f = 0.5 keeps the nearer lower child", "bool snap = true", 0.25f, {1, 0, 0, 0, 0}},
       {"snap with f = 0.51 takes the upper child", "bool snap = true", 0.255f, {0, 1, 0, 0, 0}},
       {"a range of its own", "real speed_min = 2\nreal speed_max = 6", 3.0f, {0.5f, 0.5f, 0, 0, 0}},
