@@ -22,7 +22,10 @@ PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbench
           libfreetype-dev
           # The windowed shell (SDL2: window, events, game controllers), and the
           # virtual X server its windowed test runs on.
-          libsdl2-dev xvfb xauth)
+          libsdl2-dev xvfb xauth
+          # References of the media benchmarks (bench/render, bench/audio,
+          # bench/draw2d): DXT, IMA ADPCM and text shaping, and its typefaces.
+          libsquish-dev libsndfile1-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei)
 
 ensure_packages() {
   local missing=()

@@ -182,6 +182,9 @@ bool CDrawPlate::ReadPlateFile(CFactoryContext* context, const String& path, con
 
   // The whole file is read: only now do its tiles become visible.
   if (flatTile) m_spFlatTile = flatTile;
+  // Growing once for the plate; a store that cannot grow still takes what
+  // fits, tile by tile, as without it.
+  map->Reserve(map->GetTileCount() + tiles.GetCount());
   for (const SReadTile& read : tiles) map->AddTile(read.m_sName, read.m_spTile.Get());
 
   CTextureManager* textures = context ? KindCast<CTextureManager>(context->m_pTextureManager) : nullptr;

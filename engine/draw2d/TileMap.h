@@ -46,6 +46,9 @@ class CTileMap : public CRefObject {
   /// none or `name` is null.
   CPlateTile* FindTile(const char* name) const;
   u32 GetTileCount() const { return m_Map.GetCount(); }
+  /// Makes room for `count` tiles in all, so that adding a plate's tiles
+  /// grows the store once; false (nothing changed) when it cannot grow.
+  bool Reserve(u32 count) { return m_Map.Reserve(count); }
 
   /// Lists `plate` (counted) when the map keeps plates; nothing otherwise.
   void AddPlate(CDrawPlate* plate);

@@ -2,6 +2,7 @@
 
 #include "render/ImageFileIO.h"
 
+#include "foundation/Stream.h"
 #include "render/PixelFormat.h"
 
 #include <new>
@@ -21,6 +22,26 @@ TSmartPtr<CImage> ReadLevel(IStream& stream, const String& name, u32 width, u32 
   TSmartPtr<CImage> image = new (std::nothrow) CImage(width, height, format, name);
   if (!image || !image->GetPixels()) return nullptr;
   if (!stream.ReadAll(image->GetPixels(), image->GetDataSize())) return nullptr;
+  return image;
+}
+
+TSmartPtr<CImage> ReadLevel(IStream& stream, const String& name, u32 width, u32 height, u32 format,
+                            PixelTransform transform) {
+  if (!CImage::IsSizeAccepted(width, height)) return nullptr;
+  if (!HasBytesLeft(stream, PixelFormat::GetDataSize(format, width, height))) return nullptr;
+  TSmartPtr<CImage> image = new (std::nothrow) CImage(width, height, format, name);
+  if (!image || !image->GetPixels()) return nullptr;
+  u8* pixels = image->GetPixels();
+  CStream* view = stream.GetMemoryView();
+  for (u32 done = 0, size = image->GetDataSize(); done < size; done += kTransformPiece) {
+    const u32 piece = size - done < kTransformPiece ? size - done : kTransformPiece;
+    if (const u8* bytes = view ? view->TakeDirect(piece) : nullptr) {
+      transform(pixels + done, bytes, piece);
+    } else {
+      if (!stream.ReadAll(pixels + done, piece)) return nullptr;
+      transform(pixels + done, pixels + done, piece);
+    }
+  }
   return image;
 }
 

@@ -36,6 +36,19 @@ bool HasBytesLeft(const IStream& stream, u64 bytes);
 /// read falls short.
 TSmartPtr<CImage> ReadLevel(IStream& stream, const String& name, u32 width, u32 height, u32 format);
 
+/// Writes `count` bytes of whole pixels at `to`, transformed from those at
+/// `from`; the two are the same block or do not overlap.
+using PixelTransform = void (*)(u8* to, const u8* from, u32 count);
+/// The most bytes of a level ReadLevel hands to its transform at once: whole
+/// pixels of every size up to 4 bytes (a multiple of 48).
+constexpr u32 kTransformPiece = 48 * 1024;
+/// As ReadLevel, the bytes passing through `transform` piece by piece: from
+/// a memory stream straight into the image (one pass over the pixels), from
+/// any other stream in place as soon as a piece is read, while it is still
+/// in the cache.
+TSmartPtr<CImage> ReadLevel(IStream& stream, const String& name, u32 width, u32 height, u32 format,
+                            PixelTransform transform);
+
 /// Reads the rest of the stream into `bytes`; false when it is longer than
 /// `limit` (nothing large is allocated then), when the buffer cannot be had
 /// or a read fails.

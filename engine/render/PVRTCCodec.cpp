@@ -13,6 +13,7 @@
 #include "foundation/Memory.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace vost {
@@ -55,16 +56,23 @@ SColour ColourB(u32 word) {
 
 bool IsPowerOfTwo(u32 v) { return v && !(v & (v - 1)); }
 
+// The bits of the low 16 bits of v moved to the even positions.
+u32 SpreadBits(u32 v) {
+  v &= 0xFFFF;
+  v = (v | (v << 8)) & 0x00FF00FFu;
+  v = (v | (v << 4)) & 0x0F0F0F0Fu;
+  v = (v | (v << 2)) & 0x33333333u;
+  return (v | (v << 1)) & 0x55555555u;
+}
+
 // Morton order over a power-of-two grid: y takes the lower bit of each pair;
-// the longer side's remaining high bits follow.
+// the longer side's remaining high bits follow. Sides are at most 16384 / 4,
+// so the interleaved part has at most 12 bits a side.
 u32 Twiddle(u32 x, u32 y, u32 columns, u32 rows) {
   const u32 shortest = std::min(columns, rows);
-  u32 result = 0;
-  u32 shift = 0;
-  for (u32 bit = 1; bit < shortest; bit <<= 1, ++shift) {
-    if (y & bit) result |= 1u << (2 * shift);
-    if (x & bit) result |= 2u << (2 * shift);
-  }
+  const u32 shift = u32(std::countr_zero(shortest));
+  const u32 low = shortest - 1;
+  const u32 result = SpreadBits(y & low) | (SpreadBits(x & low) << 1);
   const u32 rest = (rows < columns ? x : y) >> shift;
   return result | (rest << (2 * shift));
 }
@@ -75,6 +83,7 @@ class CPVRTCImage {
       : m_source(source),
         m_bTwoBit(twoBitMode),
         m_blockWidth(twoBitMode ? 8 : 4),
+        m_blockShift(twoBitMode ? 3 : 2),
         m_columns(width / m_blockWidth),
         m_rows(height / 4),
         m_width(width),
@@ -96,14 +105,15 @@ class CPVRTCImage {
   void Neighbourhood(u32 x, u32 y, u32 columns[2], u32 rows[2], i32& fx, i32& fy) const {
     // Shifted by a whole image so the left and top edges wrap without going
     // negative; the sides are multiples of the block size.
+    // The grid's sides are powers of two: shifts and masks divide.
     const u32 px = x + m_width - m_blockWidth / 2;
     const u32 py = y + m_height - 2;
-    columns[0] = (px / m_blockWidth) % m_columns;
-    rows[0] = (py / 4) % m_rows;
-    columns[1] = (columns[0] + 1) % m_columns;
-    rows[1] = (rows[0] + 1) % m_rows;
-    fx = i32(px % m_blockWidth);
-    fy = i32(py % 4);
+    columns[0] = (px >> m_blockShift) & (m_columns - 1);
+    rows[0] = (py >> 2) & (m_rows - 1);
+    columns[1] = (columns[0] + 1) & (m_columns - 1);
+    rows[1] = (rows[0] + 1) & (m_rows - 1);
+    fx = i32(px & (m_blockWidth - 1));
+    fy = i32(py & 3);
   }
 
   void DecodePixel(u32 x, u32 y, u8* out) const {
@@ -141,10 +151,10 @@ class CPVRTCImage {
   }
 
   u32 ModulationWeight(u32 x, u32 y, bool& punchThrough) const {
-    const u32 column = x / m_blockWidth;
-    const u32 row = y / 4;
-    const u32 lx = x % m_blockWidth;
-    const u32 ly = y % 4;
+    const u32 column = x >> m_blockShift;
+    const u32 row = y >> 2;
+    const u32 lx = x & (m_blockWidth - 1);
+    const u32 ly = y & 3;
     const bool modeBit = ColourWord(column, row) & 1;
     const u32 bits = ModulationWord(column, row);
     if (!m_bTwoBit) {
@@ -170,10 +180,10 @@ class CPVRTCImage {
   // The weight stored for pixel (x, y) of a 2-bit block: one bit per pixel in
   // the direct mode, two bits for every other pixel in the interpolated mode.
   u32 StoredWeight(u32 x, u32 y) const {
-    const u32 column = x / m_blockWidth;
-    const u32 row = y / 4;
-    const u32 lx = x % m_blockWidth;
-    const u32 ly = y % 4;
+    const u32 column = x >> m_blockShift;
+    const u32 row = y >> 2;
+    const u32 lx = x & (m_blockWidth - 1);
+    const u32 ly = y & 3;
     u32 bits = ModulationWord(column, row);
     if (!(ColourWord(column, row) & 1)) return ((bits >> (ly * 8 + lx)) & 1) ? 8 : 0;
     // Bit 0 (and, in the one-direction modes, bit 20) tells the mode, so the
@@ -186,6 +196,7 @@ class CPVRTCImage {
   const u8* m_source;
   bool m_bTwoBit;
   u32 m_blockWidth;
+  u32 m_blockShift;
   u32 m_columns;
   u32 m_rows;
   u32 m_width;

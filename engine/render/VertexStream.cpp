@@ -49,8 +49,8 @@ u32 AttributeSize(u32 format, u32 attribute) {
 }
 
 // Turns `words` 16.16 words at `at` into floats, in place.
-void FixedToFloat(u8* at, u32 words) {
-  for (u32 i = 0; i < words; ++i) {
+void FixedToFloat(u8* at, size_t words) {
+  for (size_t i = 0; i < words; ++i) {
     i32 word;
     std::memcpy(&word, at + 4 * i, 4);
     const float value = static_cast<float>(word) * (1.0f / 65536.0f);
@@ -198,6 +198,13 @@ bool CVertexStream::Read(CChunkReader& reader, u16 setUsage, u16 clearUsage) {
   const bool uv0 = UVKind(storedFormat, 0) == 1;
   const u32 normalOffset = GetAttributeOffset(1);
   const u32 uvOffset = GetAttributeOffset(3);
+  // A vertex of nothing but converted attributes (the exporter's fixed-point
+  // meshes) is converted as one run of words, which the compiler vectorises.
+  if ((position ? 12u : 0u) + (normal ? 12u : 0u) + (uv0 ? 8u : 0u) == m_uStride) {
+    FixedToFloat(data, static_cast<size_t>(count) * m_uStride / 4);
+    Unlock();
+    return true;
+  }
   for (u32 i = 0; i < count; ++i) {
     u8* vertex = data + static_cast<size_t>(i) * m_uStride;
     if (position) FixedToFloat(vertex, 3);

@@ -9,11 +9,14 @@
 #include "draw2d/fonts/ALDRICH_SMALL_40.h"
 #include "draw2d/fonts/ARIAL_RUSSIA_47.h"
 #include "draw2d/fonts/DEBUG_FONT_34.h"
+#include "draw2d/fonts/GlyphRows.h"
 #include "foundation/Memory.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace vost;
 using namespace vost::test;
@@ -261,4 +264,19 @@ TEST(FontFaces, OutOfMemoryLeavesAnEmptyFaceAndTheSetUnchanged) {
   EXPECT_EQ(font->m_uiRefCnt, 0u);
   EXPECT_EQ(set.GetFontCount(), 0u);
   EXPECT_EQ(set.GetDebugFontIndex(), 0);
+}
+
+TEST(FontFaces, RowIndexAnswersAsHalvingDoes) {
+  // Rows at both ends of pages and words, a full run across a page boundary,
+  // a page's last code point and code points past the indexed pages.
+  std::vector<SGlyphRow> rows;
+  for (i32 code : {0, 1, 63, 64, 127, 255, 256, 0x3FF, 0x4E00, 0xFFFF, 0x10000, 0x1F600}) rows.push_back({code});
+  for (i32 code = 0x5000 - 70; code < 0x5000 + 70; ++code) rows.push_back({code});
+  std::sort(rows.begin(), rows.end(), [](const SGlyphRow& a, const SGlyphRow& b) { return a.m_iCode < b.m_iCode; });
+  const CGlyphRowIndex index(rows.data(), u32(rows.size()));
+  std::vector<i32> codes = {0x1F5FF, 0x1F600, 0x1F601, 0x7FFFFFFF};
+  for (i32 code = -2; code < 0x10100; ++code) codes.push_back(code);
+  for (i32 code : codes) {
+    ASSERT_EQ(index.Find(code), FindGlyphRow(rows.data(), u32(rows.size()), code)) << std::hex << code;
+  }
 }

@@ -134,6 +134,23 @@ TEST_F(StreamTest, FixedPointPositionsAreReadAsFloats) {
   s.Unlock();
 }
 
+TEST_F(StreamTest, VerticesOfFixedPositionNormalAndUVAreConvertedWordForWord) {
+  // The exporter's layout, every word fixed-point (converted as one run):
+  // 13 vertices, so that the run does not end on a whole vector.
+  Bytes data;
+  std::vector<i32> words;
+  for (i32 i = 0; i < 13 * 8; ++i) words.push_back((i - 50) * 40961);
+  for (i32 w : words) Put32(data, static_cast<u32>(w));
+  CVertexStream s;
+  ASSERT_TRUE(ReadRecord(s, StreamRecord(0x1010, 13, kPrimitiveTriangles, 0, data)));
+  EXPECT_EQ(s.m_uFormat, 0x2021u);
+  ASSERT_EQ(s.m_uStride, 32u);
+  const void* v = s.Lock(0, 13);
+  ASSERT_NE(v, nullptr);
+  for (u32 i = 0; i < words.size(); ++i) EXPECT_EQ(FloatAt(v, 4 * i), float(words[i]) / 65536.0f) << i;
+  s.Unlock();
+}
+
 TEST_F(StreamTest, NormalAndFirstUVSetAreConvertedButOtherSetsStayFixed) {
   // Two-fixed position (stays), fixed normal, colour, fixed UV 0 and fixed
   // UV 1: 8 + 12 + 4 + 8 + 8 = 40 bytes.

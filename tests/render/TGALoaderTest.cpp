@@ -2,10 +2,13 @@
 
 #include "ImageTestSupport.h"
 
+#include "files/StdFileStream.h"
 #include "render/BlockCodecs.h"
 #include "render/ImageFileIO.h"
 #include "render/PixelFormat.h"
 #include "render/TGALoader.h"
+
+#include <cstdio>
 
 using namespace vost;
 using namespace vost::test;
@@ -135,4 +138,37 @@ TEST(TGALoader, OtherFormatsAreConvertedBeforeSaving) {
 
   EXPECT_TRUE(SaveWith(loader, nullptr).empty());
   EXPECT_TRUE(SaveWith(loader, new CImage(String("no pixels"))).empty());
+}
+
+TEST(TGALoader, Swaps24BitPixelsOverSeveralReadPiecesFromMemoryAndFromAFile) {
+  // 151 x 119 pixels: 53907 bytes, more than one piece of the swapping read,
+  // the last piece ending inside a run of 16 pixels.
+  const u32 width = 151, height = 119;
+  std::vector<u8> file(18, 0);
+  file[2] = 2;
+  file[12] = u8(width);
+  file[14] = u8(height);
+  file[16] = 24;
+  std::vector<u8> expected;
+  for (u32 i = 0; i < width * height; ++i) {
+    const u8 b = u8(i * 7), g = u8(i * 3 + 1), r = u8(i * 5 + 2);
+    file.insert(file.end(), {b, g, r});
+    expected.insert(expected.end(), {r, g, b});
+  }
+  ASSERT_GT(expected.size(), ImageFileIO::kTransformPiece);
+
+  TSmartPtr<CImage> fromMemory = LoadTGA(file);
+  ASSERT_TRUE(fromMemory);
+  EXPECT_TRUE(Pixels(*fromMemory) == expected);
+
+  ScratchDir scratch;
+  FILE* handle = std::fopen(scratch.Write("a.tga", file).c_str(), "rb");
+  ASSERT_TRUE(handle);
+  CStdFileStream stream;
+  stream.Attach(handle, true, false);
+  CTGALoader loader;
+  TSmartPtr<CImage> fromFile = loader.Load(&stream, String("a.tga"));
+  std::fclose(handle);
+  ASSERT_TRUE(fromFile);
+  EXPECT_TRUE(Pixels(*fromFile) == expected);
 }

@@ -24,6 +24,11 @@ TSmartPtr<CGlyphFont> ARIAL_RUSSIA_47::Clone(CTileMap* map) const {
 
 i32 ARIAL_RUSSIA_47::GetKerning(u32) const { return 0; }
 
-i32 ARIAL_RUSSIA_47::GetGlyphIndex(i32 code) const { return FindGlyphRow(kRows, kGlyphCount, code); }
+// Text in this face looks up each character several times a line (width,
+// fallback test, drawing): the index answers without halving 2847 rows.
+i32 ARIAL_RUSSIA_47::GetGlyphIndex(i32 code) const {
+  static const CGlyphRowIndex index(kRows, kGlyphCount);
+  return index.Find(code);
+}
 
 }  // namespace vost

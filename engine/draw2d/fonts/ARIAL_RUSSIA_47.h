@@ -21,7 +21,7 @@ class ARIAL_RUSSIA_47 : public CGlyphFont {
   TSmartPtr<CGlyphFont> Clone(CTileMap* map) const override;
   /// 0: the face kerns nothing.
   i32 GetKerning(u32 pairKey) const override;
-  /// The row of the code point, found by halving; -1 when there is none.
+  /// The row of the code point (CGlyphRowIndex); -1 when there is none.
   i32 GetGlyphIndex(i32 code) const override;
 };
 

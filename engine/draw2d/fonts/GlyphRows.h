@@ -37,6 +37,25 @@ void FillGlyphRows(CGlyphFont& font, const char* prefix, const SGlyphRow* rows, 
 /// The glyph index of `code` in rows sorted by code point (halving), or -1.
 i32 FindGlyphRow(const SGlyphRow* rows, u32 count, i32 code);
 
+/// FindGlyphRow's answers in constant time for the code points below
+/// 0x10000: per page of 256 code points one bit per code point that has a
+/// row and the index of the page's first row, so that a glyph's index is
+/// that index plus the bits set before its own. Other code points are found
+/// by halving. Built once from rows sorted by code point without repeats
+/// (the generated tables); about 9 KiB; the rows must outlive it.
+class CGlyphRowIndex {
+ public:
+  CGlyphRowIndex(const SGlyphRow* rows, u32 count);
+  i32 Find(i32 code) const;
+
+ private:
+  static constexpr u32 kPages = 256;
+  u64 m_auBits[kPages][4] = {};
+  u32 m_auFirst[kPages] = {};
+  const SGlyphRow* m_pRows;
+  u32 m_uCount;
+};
+
 /// The glyph index of `code` by the ranges, or -1 outside them all.
 i32 MapCodeRanges(const SCodeRange* ranges, u32 count, i32 code);
 
