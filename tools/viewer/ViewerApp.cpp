@@ -25,6 +25,7 @@
 #include "scenegraph/SGUtil.h"
 #include "world/World.h"
 
+#include <AL/alc.h>
 #include <GLES2/gl2.h>
 
 #include <chrono>
@@ -142,6 +143,9 @@ void CViewerApp::InitGame(CEngineContext*) {
   CLinuxPlatform* desktop = KindCast<CLinuxPlatform>(platform);
   if (desktop && !desktop->GetOpenALDevice().IsOpen()) {
     Log("viewer: no audio device (OpenAL opened none); the viewer runs silent");
+  } else if (ALCcontext* sound = alcGetCurrentContext()) {
+    const ALCchar* name = alcGetString(alcGetContextsDevice(sound), ALC_DEVICE_SPECIFIER);
+    Log("viewer: sound on the audio device '%s'", name ? name : "");
   }
   if (m_bReady) m_bReady = LoadContent();
   platform->GetPreUpdateEvent().Connect(m_PreUpdateListener);
@@ -240,6 +244,7 @@ bool CViewerApp::BuildWorld() {
 }
 
 void CViewerApp::Shutdown() {
+  if (m_ShutdownHook) m_ShutdownHook();
   CEngineGameApp::Shutdown();
 }
 

@@ -27,6 +27,9 @@
 #include "foundation/String.h"
 #include "platform/PlatformEvents.h"
 
+#include <functional>
+#include <utility>
+
 namespace vost {
 
 class CDBManager;
@@ -69,7 +72,12 @@ class CViewerApp : public CEngineGameApp {
   CDBParser* GetParser() override { return m_pParser; }
   void MountArchives(CFileSystem* files, CPlatform* platform, CProjectInfo& config) override;
   void InitGame(CEngineContext* context) override;
+  /// Runs the shutdown hook first, with the last frame still on the display.
   void Shutdown() override;
+
+  /// Called at shutdown (the owner's last look at the frame); none when
+  /// empty.
+  void SetShutdownHook(std::function<void()> hook) { m_ShutdownHook = std::move(hook); }
 
   /// Whether every start-up step the viewer needs succeeded (the archives,
   /// the database, the world); the reason of a failure went to the log.
@@ -111,6 +119,7 @@ class CViewerApp : public CEngineGameApp {
   TEventListener<Event_Tick> m_TickListener;
   TEventListener<Event_Draw> m_DrawListener;
   TEventListener<String> m_TextListener;
+  std::function<void()> m_ShutdownHook;
   bool m_bReady = false;
   u32 m_uiDatabaseErrors = 0;
   u32 m_uiFrames = 0;
