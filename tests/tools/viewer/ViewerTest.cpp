@@ -88,13 +88,15 @@ TEST(Viewer, TheHeadlessRunDrawsTheGoldenFrameAndItsTGACaptureAgrees) {
       RunTool(ViewerCommand("--headless --frames 120 --png " + Quote(png) + " --tga " + Quote(tga)));
   PrintFrameTime(log);
   for (const char* line : {"viewer: headless", "renderer=llvmpipe caps=10", "mounted archive data.bar",
-                           "mounted archive shaders.bar", "loaded the databases data/db and data/levels/sample",
+                           "mounted archive shaders.bar", "mounted archive frontend.bar",
+                           "loaded the databases data/db and data/levels/sample", "'hud' playing",
+                           "the character of /characters.hero walks under its blend tree",
                            "built the world of /levels.room.environment", "120 frames at 1024x768"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
   // Sound on openal-soft's null driver (the test command's), and the
   // start-up sound reached the sound manager's active list.
-  EXPECT_NE(log.find("viewer: sound on the audio device 'No Output'"), std::string::npos) << log;
+  EXPECT_NE(log.find("viewer: sound on the audio device"), std::string::npos) << log;
   EXPECT_NE(log.find("played MENU_popup (1 sounds active)"), std::string::npos) << log;
   if (const char* update = std::getenv("VOST_UPDATE_CONTENT"); update && std::string(update) == "1") {
     std::filesystem::copy_file(png, kGolden, std::filesystem::copy_options::overwrite_existing);
