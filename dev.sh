@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the program (./dev.sh run; it also builds the game's data
-# folder) or builds and runs every test (./dev.sh test). Installs the Debian
-# packages it needs when they are missing.
+# Builds and runs the engine viewer (./dev.sh run [viewer options]; it also
+# builds the game's data folder) or builds and runs every test (./dev.sh
+# test). Installs the Debian packages it needs when they are missing.
 set -euo pipefail
 
 cd "$(dirname "$0")"
@@ -54,54 +54,15 @@ configure() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
-# The game's data folder: each folder under data/archives/ packed into the
-# archive of the same name, in the order the game mounts them. Files matching
-# COMPRESS are stored compressed. The database sources of DATABASES are
-# compiled into "<folder>.qvc" inside data.bar, staged in the build tree; the
-# sources themselves never ship, since the game would read them instead of
-# the compiled file.
-ARCHIVES=(data shaders frontend missions)
-COMPRESS=('*.txt')
-DATABASES=(data/db)
-
-make_gamedata() {
-  local build=$1
-  local out=$build/gamedata
-  local stage=$build/stage
-  local packer=$build/tools/pack/barpack
-  local dbtool=$build/tools/dbtool/dbtool
-  local options=()
-  for pattern in "${COMPRESS[@]}"; do options+=(--compress "$pattern"); done
-  rm -rf "$stage"
-  mkdir -p "$out" "$stage"
-  cp -R data/archives/data "$stage/data"
-  for db in "${DATABASES[@]}"; do
-    mkdir -p "$stage/data/$(dirname "$db")"
-    "$dbtool" compile "$db" -o "$stage/data/$db.qvc"
-  done
-  for name in "${ARCHIVES[@]}"; do
-    local folder=data/archives/$name
-    [[ $name == data ]] && folder=$stage/data
-    "$packer" pack "$folder" "$out/$name.bar" "${options[@]}"
-    "$packer" list "$out/$name.bar"
-  done
-  local loose
-  loose=$(find "$out" "$stage" -name '*.hxx')
-  if [[ -n $loose ]]; then
-    echo "Database sources in the game's data would be read instead of the compiled databases:" >&2
-    echo "$loose" >&2
-    exit 1
-  fi
-}
-
 case "${1:-}" in
   run)
     ensure_packages
     configure build/release -DCMAKE_BUILD_TYPE=Release
     cmake --build build/release -j "$(jobs)"
-    make_gamedata build/release
+    tools/gamedata/gamedata.sh build/release build/release/gamedata
     echo "Built everything under build/release and packed the game's data folder build/release/gamedata."
-    build/release/src/main/game --data build/release/gamedata
+    # In a window when a display is there, else headless (until stopped).
+    build/release/tools/viewer/viewer --data build/release/gamedata "${@:2}"
     ;;
   test)
     ensure_packages

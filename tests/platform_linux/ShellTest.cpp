@@ -3,6 +3,7 @@
 // loops (headless, and windowed under an X server; skipped without one).
 
 #include "../foundation/ExternalTool.h"
+#include "DisplayLock.h"
 #include "app/EngineGameApp.h"
 #include "database/NamedTable.h"
 #include "platform/linux/DesktopBindings.h"
@@ -31,32 +32,10 @@
 #include <vector>
 
 using namespace vost;
+using vost::test::CDisplayLock;
 using vost::test::ScratchDir;
 
 namespace {
-
-/// Windows on one X server take each other's focus, and a focus change makes
-/// the shell inactive: the windowed tests, which ctest runs side by side,
-/// take turns on the display through a lock file named after it.
-class CDisplayLock {
- public:
-  CDisplayLock() {
-    std::string name = "vost-display";
-    const char* display = std::getenv("DISPLAY");
-    for (const char* c = display ? display : ""; *c; ++c) name += std::isalnum(u8(*c)) ? *c : '_';
-    const std::filesystem::path path = std::filesystem::temp_directory_path() / (name + ".lock");
-    m_iFd = open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-    if (m_iFd >= 0) flock(m_iFd, LOCK_EX);
-  }
-  ~CDisplayLock() {
-    if (m_iFd >= 0) close(m_iFd);
-  }
-  CDisplayLock(const CDisplayLock&) = delete;
-  CDisplayLock& operator=(const CDisplayLock&) = delete;
-
- private:
-  int m_iFd = -1;
-};
 
 /// Records what the platform fires and lets the test draw.
 class CShellApp : public CEngineGameApp {

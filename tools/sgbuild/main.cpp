@@ -294,7 +294,12 @@ game_events
 {
 	door_open
 	{
-		sound { "/sounds.creak" "/sounds.latch" "/sounds.thud" }
+		sound
+		{
+			"/sounds.creak"
+			"/sounds.latch"
+			"/sounds.thud"
+		}
 		particle { "/particles.dust" }
 		toggle { "lamp" }
 		script { "set /level_state.door_opened += 1" }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the game's data folder with the project's own tools.
+#
+#   gamedata.sh BUILD_DIR OUT_DIR
+#
+# BUILD_DIR is a build tree holding the tools (barpack, dbtool, sgbuild);
+# OUT_DIR receives one ".bar" archive per folder under data/archives/, packed
+# in the order the game mounts them. The database sources of DATABASES are
+# compiled into "<folder>.qvc" inside data.bar, and the sample level that
+# sgbuild writes goes in beside them (its scenes at the archive's root, its
+# database compiled into "data/levels/sample.qvc"). Everything is staged in
+# OUT_DIR.stage; nothing is written into data/. The sources themselves never
+# ship, since the game would read them instead of the compiled files.
+set -euo pipefail
+
+if [[ $# -ne 2 ]]; then
+  echo "usage: $0 BUILD_DIR OUT_DIR" >&2
+  exit 2
+fi
+build=$(cd "$1" && pwd)
+out=$2
+cd "$(dirname "$0")/../.."
+
+# Files matching COMPRESS are stored compressed.
+ARCHIVES=(data shaders frontend missions)
+COMPRESS=('*.txt')
+DATABASES=(data/db)
+
+stage=$out.stage
+packer=$build/tools/pack/barpack
+dbtool=$build/tools/dbtool/dbtool
+sgbuild=$build/tools/sgbuild/sgbuild
+options=()
+for pattern in "${COMPRESS[@]}"; do options+=(--compress "$pattern"); done
+rm -rf "$stage"
+mkdir -p "$out" "$stage"
+cp -R data/archives/data "$stage/data"
+for db in "${DATABASES[@]}"; do
+  mkdir -p "$stage/data/$(dirname "$db")"
+  "$dbtool" compile "$db" -o "$stage/data/$db.qvc"
+done
+mkdir -p "$stage/level" "$stage/data/data/levels"
+"$sgbuild" "$stage/level"
+cp "$stage/level/"*.sg "$stage/data/"
+"$dbtool" compile "$stage/level/sample_level.hxx" -o "$stage/data/data/levels/sample.qvc"
+for name in "${ARCHIVES[@]}"; do
+  folder=data/archives/$name
+  [[ $name == data ]] && folder=$stage/data
+  "$packer" pack "$folder" "$out/$name.bar" "${options[@]}"
+  "$packer" list "$out/$name.bar"
+done
+loose=$(find "$out" "$stage/data" -name '*.hxx')
+if [[ -n $loose ]]; then
+  echo "Database sources in the game's data would be read instead of the compiled databases:" >&2
+  echo "$loose" >&2
+  exit 1
+fi

@@ -1,0 +1,223 @@
+#include "ViewerRun.h"
+
+#include "files/StdFileStream.h"
+#include "foundation/Clock.h"
+#include "platform/linux/GamePlatform.h"
+#include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/LinuxSettings.h"
+#include "platform/linux/PlatformDisplay.h"
+#include "render/RenderDevice.h"
+
+#include <SDL2/SDL.h>
+#include <png.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace vost {
+
+namespace {
+
+/// The viewer's time: one fixed step of the tick rate per frame, however
+/// long the machine takes, so every run draws the same frames. The reading
+/// sits a quarter step past each step's start, so rounding never takes a
+/// step from one frame and gives it to the next.
+class CFrameStepClock : public IClock {
+ public:
+  explicit CFrameStepClock(double step) : m_dStep(step) {}
+  double GetSeconds() override { return (m_uiFrames + 1.25) * m_dStep; }
+  u32 GetElapsedMs() override { return static_cast<u32>(GetSeconds() * 1000.0); }
+  void NextFrame() { ++m_uiFrames; }
+  void Restart() { m_uiFrames = 0; }
+
+ private:
+  double m_dStep;
+  u32 m_uiFrames = 0;
+};
+
+constexpr double kStep = 1.0 / 60.0;
+
+bool ParseCount(const char* text, u32& out) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (!*text || *end || text[0] == '-' || value > 1000000ul) return false;
+  out = static_cast<u32>(value);
+  return true;
+}
+
+bool ParseSize(const char* text, SViewerConfig& config) {
+  unsigned width = 0, height = 0;
+  char tail = 0;
+  if (std::sscanf(text, "%ux%u%c", &width, &height, &tail) != 2) return false;
+  if (width < 16 || height < 16 || width > 8192 || height > 8192) return false;
+  config.m_uiWidth = width;
+  config.m_uiHeight = height;
+  return true;
+}
+
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Report(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
+
+}  // namespace
+
+const char* GetViewerUsage() {
+  return "usage: viewer [--headless] [--frames N] [--png PATH] [--tga PATH] [--data FOLDER] [--size WIDTHxHEIGHT]";
+}
+
+bool ParseViewerOptions(int argc, const char* const* argv, SViewerOptions& options, String& error) {
+  for (int i = 0; i < argc; ++i) {
+    const char* option = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (std::strcmp(option, "--headless") == 0) {
+      options.m_bHeadless = true;
+      continue;
+    }
+    const bool known = std::strcmp(option, "--frames") == 0 || std::strcmp(option, "--png") == 0 ||
+                       std::strcmp(option, "--tga") == 0 || std::strcmp(option, "--data") == 0 ||
+                       std::strcmp(option, "--size") == 0;
+    if (!known) {
+      error.Format("unknown option '%s'", option);
+      return false;
+    }
+    if (!hasValue) {
+      error.Format("%s needs a value", option);
+      return false;
+    }
+    const char* value = argv[++i];
+    bool good = true;
+    if (std::strcmp(option, "--frames") == 0) {
+      good = ParseCount(value, options.m_uiFrames);
+    } else if (std::strcmp(option, "--png") == 0) {
+      options.m_sPngPath = value;
+    } else if (std::strcmp(option, "--tga") == 0) {
+      options.m_sTgaPath = value;
+    } else if (std::strcmp(option, "--data") == 0) {
+      options.m_sDataFolder = value;
+    } else {
+      good = ParseSize(value, options.m_Config);
+    }
+    if (!good || !*value) {
+      error.Format("bad value '%s' for %s", value, option);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool WriteFramePNG(const char* path) {
+  CLinuxGLSurface* view = Platform::GetDisplaySurface();
+  if (!view || !view->IsValid()) return false;
+  const u32 width = view->GetWidth(), height = view->GetHeight();
+  std::vector<u8> rgba(size_t(width) * height * 4);
+  if (!view->ReadPixels(0, 0, width, height, rgba.data())) return false;
+  // GL's rows go bottom-up; an image file's top-down.
+  std::vector<u8> rgb;
+  rgb.reserve(size_t(width) * height * 3);
+  for (u32 y = height; y-- > 0;) {
+    for (u32 x = 0; x < width; ++x) {
+      const u8* p = &rgba[(size_t(y) * width + x) * 4];
+      rgb.insert(rgb.end(), p, p + 3);
+    }
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB;
+  const bool written = png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
+  if (!written) Report("viewer: libpng: %s", image.message);
+  png_image_free(&image);
+  return written;
+}
+
+bool WriteFrameTGA(const char* path) {
+  CRenderDevice* device = CRenderDevice::Get();
+  if (!device) return false;
+  FILE* file = std::fopen(path, "wb");
+  if (!file) return false;
+  CStdFileStream stream;
+  stream.Attach(file, false, true);
+  const bool captured = device->CaptureToStream(nullptr, &stream);
+  return (std::fclose(file) == 0) && captured;
+}
+
+int RunViewer(const SViewerOptions& options, const std::function<void(CGamePlatform& platform, u32 frame)>& afterFrame) {
+  SLinuxSettings settings = SLinuxSettings::FromEnvironment();
+  if (!options.m_sDataFolder.IsEmpty()) settings.m_sDataFolder = options.m_sDataFolder;
+  settings.m_uiWindowWidth = options.m_Config.m_uiWidth;
+  settings.m_uiWindowHeight = options.m_Config.m_uiHeight;
+
+  CFrameStepClock clock(kStep);
+  bool ready = true;
+  bool captured = true;
+  CViewerApp* app = nullptr;
+  u32 drawn = 0;
+  double meanMs = 0.0, worstMs = 0.0;
+  Platform::SShellOptions shell;
+  shell.m_bWindowed = !options.m_bHeadless && HasDisplay();
+  shell.m_uiFrameLimit = options.m_uiFrames;
+  shell.m_pClock = &clock;
+  shell.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    clock.NextFrame();
+    if (frame == 1) {
+      ready = app && app->IsReady();
+      if (!ready) {
+        platform.RequestExit(kViewerFailed);
+        return;
+      }
+      if (SDL_Window* window = shell.m_bWindowed ? SDL_GL_GetCurrentWindow() : nullptr) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        Report("viewer: window %dx%d", width, height);
+      }
+    }
+    if (afterFrame) afterFrame(platform, frame);
+    if (frame == options.m_uiFrames) {
+      if (!options.m_sPngPath.IsEmpty()) captured = WriteFramePNG(options.m_sPngPath.GetCStr()) && captured;
+      if (!options.m_sTgaPath.IsEmpty()) captured = WriteFrameTGA(options.m_sTgaPath.GetCStr()) && captured;
+      if (!captured) Report("viewer: the last frame could not be written");
+    }
+    if (app) {
+      drawn = app->GetFrameCount();
+      meanMs = app->GetMeanFrameMs();
+      worstMs = app->GetWorstFrameMs();
+    }
+  };
+  const auto factory = [&](CPlatform* platform) -> CEngineGameApp* {
+    app = new (std::nothrow) CViewerApp(platform, options.m_Config);
+    return app;
+  };
+  Report("viewer: %s, data folder %s", shell.m_bWindowed ? "windowed" : "headless", settings.m_sDataFolder.GetCStr());
+  i32 result = Platform::RunShell(settings, factory, shell);
+  if (result == Platform::kShellNoWindow) {
+    Report("viewer: no window could be opened; running headless");
+    shell.m_bWindowed = false;
+    app = nullptr;
+    clock.Restart();
+    result = Platform::RunShell(settings, factory, shell);
+  }
+  if (drawn > 0) {
+    Report("viewer: %u frames at %ux%u, frame time %.2f ms on average, %.2f ms at worst (goal 16.7 ms)", drawn,
+           options.m_Config.m_uiWidth, options.m_Config.m_uiHeight, meanMs, worstMs);
+  }
+  if (result != 0) return result == Platform::kShellStartFailed ? kViewerFailed : result;
+  return ready && captured ? 0 : kViewerFailed;
+}
+
+}  // namespace vost
