@@ -8,6 +8,7 @@
 #include "files/DBSample.h"
 #include "particles/DBParticleEmitter.h"
 #include "render/DBTexture.h"
+#include "scenegraph/DBBlendTree.h"
 
 namespace vost {
 
@@ -27,6 +28,7 @@ void RegisterEngineDBKinds() {
   CDBKindRegistry::Set(EDBKindSlot::DrawPlates, &RegisterDrawPlateKinds);
   CDBKindRegistry::Set(EDBKindSlot::Particles, &RegisterDBParticleEmitter);
   CDBKindRegistry::Set(EDBKindSlot::Box, &RegisterDBBox);
+  CDBKindRegistry::Set(EDBKindSlot::BlendTree, &RegisterBlendTreeKinds);
   CDBKindRegistry::Set(EDBKindSlot::Blob, &RegisterDBBlob);
 }
 

@@ -21,7 +21,8 @@ void RegisterResourceKinds(CDBManager& database);
 void RegisterDrawPlateKinds(CDBManager& database);
 
 /// Fills every slot whose kinds exist ("res", "tex", "sample", "plate",
-/// "atlas", "emitter", "box", "blob"); the others stay empty.
+/// "atlas", "emitter", "box", the five "bt_" kinds, "blob"); the others stay
+/// empty.
 void RegisterEngineDBKinds();
 
 }  // namespace vost

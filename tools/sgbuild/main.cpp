@@ -5,9 +5,11 @@
 // Into FOLDER go "sample_level.sg" (the room: a floor and four walls drawn
 // under a grid culler, its static collision, three spawn markers, a light, a
 // lamp and a camera), "sample_door.sg" (the door: an animation node with the
-// clips "open" and "close" moving a panel whose collision child follows it)
-// and "sample_level.hxx", the database source with the world definition,
-// the spawn definitions and the "game_events". Exit status: 0 written, 1 a
+// clips "open" and "close" moving a panel whose collision child follows it),
+// "sample_character.sg" (a character of two bones with the clips "idle",
+// "walk" and "fire") and "sample_level.hxx", the database source with the
+// world definition, the spawn definitions, the character's definition with
+// its blend tree and the "game_events". Exit status: 0 written, 1 a
 // file could not be built or written, 2 usage.
 
 #include "CollisionBuilder.h"
@@ -30,6 +32,7 @@
 #include "world/SGGrid2Culler.h"
 #include "world/WorldHolders.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -222,6 +225,73 @@ TSmartPtr<CSGObject> BuildDoor() {
   return TSmartPtr<CSGObject>(door.Get());
 }
 
+/// The character's two bones, hips above the ground and an arm at the hips'
+/// right side.
+constexpr Vec3 kHipsRest{0, 1, 0};
+constexpr Vec3 kArmRest{0.5f, 0.5f, 0};
+
+/// A clip of `frames` keys at rate 10 moving "hips" and "arm": key k of each
+/// bone is its rest position plus `offset(bone, phase)`, phase running from 0
+/// at the first key to 1 at the last.
+template <typename Offset>
+CSGAnimClip* CharacterClip(CSGAnimation& owner, const char* name, u32 frames, u32 mode, Offset offset) {
+  TSmartPtr<CAnimationData> data(new CAnimationData());
+  data->m_fRate = 10.0f;
+  data->m_uFrameCount = frames;
+  SAnimTrack& track = *data->m_aTracks.AppendNew();
+  track.m_strName = "POSITION";
+  track.m_uType = ANIMTRACK_VEC3;
+  track.m_uFlags = ANIMTRACK_LERP;
+  track.m_aTargets.AppendNew()->m_strNode = "hips";
+  track.m_aTargets.AppendNew()->m_strNode = "arm";
+  // Frame-major: every target's key of one frame before the next frame.
+  for (u32 k = 0; k < frames; ++k) {
+    const float phase = static_cast<float>(k) / static_cast<float>(frames - 1);
+    for (u32 bone = 0; bone < 2; ++bone) {
+      const Vec3 key = (bone == 0 ? kHipsRest : kArmRest) + offset(bone, phase);
+      for (float value : {key.x, key.y, key.z}) track.m_afValues.Append(value);
+    }
+  }
+  CSGAnimClip* clip = new CSGAnimClip();
+  clip->m_strName = name;
+  clip->m_spData = data;
+  clip->m_fWeight = 1.0f;
+  clip->m_uMode = mode;
+  clip->m_wpOwner = &owner;
+  owner.m_apClips.Append(clip);
+  return clip;
+}
+
+/// The sample character: an animation node over two bones, each drawn as a
+/// quad, with the clips "idle" (the hips bob), "walk" (the hips bob harder
+/// and the arm swings) and "fire" (the arm thrusts forward once). The two
+/// loops end on their first key.
+TSmartPtr<CSGObject> BuildCharacter() {
+  TSmartPtr<CSGAnimation> character(new CSGAnimation());
+  character->SetNameFromCString("character");
+  TSmartPtr<CSGNode> hips = Named<CSGNode>("hips", kHipsRest);
+  hips->AddChild(
+      Shape("body_mesh", kWallLayer, QuadMesh({-0.3f, -0.5f, 0}, {-0.3f, 0.5f, 0}, {0.3f, 0.5f, 0}, {0.3f, -0.5f, 0}))
+          .Get());
+  TSmartPtr<CSGNode> arm = Named<CSGNode>("arm", kArmRest);
+  arm->AddChild(
+      Shape("arm_mesh", kWallLayer, QuadMesh({0, -0.4f, 0}, {0, 0.1f, 0}, {0.15f, 0.1f, 0}, {0.15f, -0.4f, 0})).Get());
+  hips->AddChild(arm.Get());
+  character->AddChild(hips.Get());
+  constexpr float kTurn = 6.2831853f;
+  CharacterClip(*character, "idle", 10, ANIMCLIP_LOOP, [&](u32 bone, float phase) {
+    return bone == 0 ? Vec3{0, 0.05f * std::sin(kTurn * phase), 0} : Vec3{};
+  });
+  CharacterClip(*character, "walk", 10, ANIMCLIP_LOOP, [&](u32 bone, float phase) {
+    return bone == 0 ? Vec3{0, 0.1f * std::fabs(std::sin(kTurn * phase)), 0}
+                     : Vec3{0, 0, 0.3f * std::sin(kTurn * phase)};
+  });
+  CharacterClip(*character, "fire", 4, ANIMCLIP_ONCE, [&](u32 bone, float phase) {
+    return bone == 1 && phase > 0.0f && phase < 1.0f ? Vec3{0, 0.2f, 0.6f} : Vec3{};
+  });
+  return TSmartPtr<CSGObject>(character.Get());
+}
+
 bool WriteFile(const std::string& path, const void* data, size_t size) {
   FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
@@ -285,6 +355,34 @@ particles
 	dust { real duration = 2.5 }
 }
 
+characters
+{
+	// The sample character: its scene file, the parameter its blend tree
+	// reads and the tree, which a puppet copies and binds to its own
+	// animation node. The tree's root has no parameter: the impulse "fire"
+	// takes the weight its input asks for and the locomotion blend the rest,
+	// split between "idle" and "walk" by "speed" (0 to 1).
+	hero
+	{
+		res model { string url = "file:sample_character.sg" }
+		real speed = 0
+		bt_blend blend_tree
+		{
+			bt_blend locomotion
+			{
+				string param = "speed"
+				bt_play idle { string anim = "idle" }
+				bt_play walk { string anim = "walk" }
+			}
+			bt_impulse fire
+			{
+				string anim = "fire"
+				string animloop = "stop"
+			}
+		}
+	}
+}
+
 level_state
 {
 	int door_opened = 0
@@ -324,6 +422,7 @@ int main(int argc, char** argv) {
   CFactoryContext factory;
   if (!WriteScene(factory, BuildRoom().Get(), folder + "/sample_level.sg") ||
       !WriteScene(factory, BuildDoor().Get(), folder + "/sample_door.sg") ||
+      !WriteScene(factory, BuildCharacter().Get(), folder + "/sample_character.sg") ||
       !WriteFile(folder + "/sample_level.hxx", kDatabase, sizeof kDatabase - 1)) {
     std::fprintf(stderr, "sgbuild: could not write the sample level into %s\n", folder.c_str());
     CRenderDevice::Set(nullptr);

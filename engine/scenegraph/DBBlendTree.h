@@ -1,0 +1,332 @@
+#pragma once
+
+// Blend trees: database nodes that decide, every tick, which clips of a
+// scene-graph animation node play, with which weight, at which speed and from
+// which position.
+//
+//   "bt_node"    "DbTN"  CDBBlendTreeNode     the base: passes nothing down
+//   "bt_blend"   "DbTB"  CDBBlendTreeBlend    splits its weight between children
+//   "bt_play"    "DbTP"  CDBBlendTreePlay     adds its weight to a clip
+//   "bt_select"  "DbTS"  CDBBlendTreeSelect   a play node that keeps one child
+//   "bt_impulse" "DbTI"  CDBBlendTreeImpulse  a play node weighted by an input
+//
+// A tree is authored once in the database; each puppet clones it (Clone:
+// Allocate and Assign), binds the clone to its animation node and to its
+// definition node (Bind), sets named inputs, reads named signals and calls
+// Update once per tick. Weights flow from the root down; play nodes sum their
+// weight into clip slots, which the root applies to the animation node after
+// the walk. Inputs, signals and clip slots live on the root: every call on
+// them walks up to the root first. Indexes are signed; a negative index or one
+// at or past the count is ignored or gives the neutral answer.
+//
+// Every parameter is bound to a member: the member starts at the default and
+// follows the parameter whenever the database sets it. The animation node,
+// the definition node, the root and the real parameters read each tick are
+// held by weak reference, so a destroyed animation or definition node makes
+// Update do nothing rather than dangle.
+//
+// Selecting and pruning change only the node they run on (the puppet's copy).
+// Main thread only, like the tree.
+
+#include "database/DBNode.h"
+#include "foundation/Array.h"
+#include "foundation/String.h"
+#include "foundation/VariantValue.h"
+#include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
+
+namespace vost {
+
+class CDBManager;
+class CSGAnimation;
+
+/// What a node hands its children: weight, time scale and sync position
+/// (valid when the flag is set).
+struct SBlendContext {
+  float m_fWeight = 0.0f;
+  float m_fTimeScale = 0.0f;
+  u8 m_uSync = 0;
+  float m_fSyncPosition = 0.0f;
+};
+
+/// One clip of the animation node, with what the play nodes summed into it
+/// during a tick. Several play nodes on one clip share its slot.
+struct SBlendClipSlot {
+  i32 m_iClip = -1;
+  float m_fWeight = 0.0f;
+  float m_fTimeScale = 0.0f;
+  u8 m_uSync = 0;
+  float m_fSyncPosition = 0.0f;
+};
+
+/// A named input: current moves towards target at speed (units per second).
+/// A target is kept only for the tick it was set in unless some impulse
+/// node holds it; a positive duration lets it decay once elapsed.
+struct SBlendInput {
+  String m_strName;
+  u32 m_uIndex = 0;
+  float m_fCurrent = 0.0f;
+  float m_fTarget = 0.0f;
+  float m_fSpeed = 0.0f;
+  u32 m_uHoldCount = 0;
+  float m_fElapsed = 0.0f;
+  /// Seconds; -1: no limit.
+  float m_fDuration = -1.0f;
+};
+
+/// The weight of the nodes that feed the signal during the last tick.
+struct SBlendSignal {
+  float m_fPeak = 0.0f;
+  float m_fSum = 0.0f;
+  String m_strName;
+  u32 m_uIndex = 0;
+};
+
+class CDBBlendTreeNode : public CDBNode {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  /// Weights at or below this count as none.
+  static constexpr float kEpsilon = 0.0001f;
+
+  /// Declares "time_scale", "time_scale_const", "time_sync", "ignore_time"
+  /// and "signal".
+  CDBBlendTreeNode();
+  ~CDBBlendTreeNode() override;
+
+  static void RegisterKind(CDBManager& database);
+  TSmartPtr<CDBNode> Allocate() const override;
+
+  // --- Inputs and signals (on the root) ----------------------------------------
+
+  /// The input named `name` (ASCII case folded, equal length), or -1.
+  i32 FindInput(const char* name) const;
+  /// The input named `name`, appended when missing; null when the list
+  /// cannot grow.
+  SBlendInput* AddInput(const char* name);
+  /// Target = `weight` limited to [0, 1]; duration and speed as given;
+  /// elapsed 0. The current value is left alone.
+  void SetInput(i32 index, float weight, float duration, float speed);
+  /// Target 0, and current 0 with `alsoCurrent`.
+  void ResetInput(i32 index, bool alsoCurrent);
+  /// Every input back to rest: current, target, hold count and elapsed 0,
+  /// duration -1.
+  void ResetInputs();
+  /// False once a positive duration has run out; else whether current or
+  /// target is above kEpsilon.
+  bool IsInputActive(i32 index) const;
+  float GetInputCurrent(i32 index) const;
+  i32 FindSignal(const char* name) const;
+  SBlendSignal* AddSignal(const char* name);
+  /// The signal record, or null.
+  const SBlendSignal* GetSignal(i32 index) const;
+
+  // --- Binding and running -----------------------------------------------------
+
+  /// Makes this node a root bound to `animation` and to the definition node
+  /// `definition` refers to, and sets the subtree up. Nothing for a null
+  /// animation node or a null reference.
+  void Bind(const CDBNodePtr& definition, CSGAnimation* animation);
+  /// One tick of `dt` seconds on a bound root; nothing once the animation or
+  /// the definition node is gone.
+  void Update(float dt);
+  /// Evaluates this node, and through Propagate its subtree, with `context`.
+  void Evaluate(const SBlendContext& context);
+
+  // --- Per kind ------------------------------------------------------------------
+
+  /// The position others sync to; false when this node has none.
+  virtual bool GetSyncTime(float& out);
+  /// Removes, depth first, every child that is finished.
+  virtual void RemoveFinished();
+  virtual bool IsFinished();
+  /// Rows a debug listing of the subtree at `position` from `row` takes; 0
+  /// for a node without weight. Nothing is drawn.
+  virtual i32 DebugList(const Vec2& position, i32 row);
+  virtual bool IsPlaying();
+
+  // --- Read-outs -------------------------------------------------------------------
+
+  /// The root of the tree: the root link, or this node when it has none.
+  CDBBlendTreeNode* GetRoot() const;
+  CSGAnimation* GetAnimation() const;
+  CDBNode* GetDefinition() const { return m_wpDefinition.Get(); }
+  const SBlendContext& GetContext() const { return m_Context; }
+  bool IgnoresTime() const { return m_bIgnoreTime; }
+  u32 GetInputCount() const { return GetRoot()->m_aInputs.GetCount(); }
+  u32 GetSignalCount() const { return GetRoot()->m_aSignals.GetCount(); }
+  const TArray<SBlendClipSlot>& GetClipSlots() const { return GetRoot()->m_aClipSlots; }
+
+ protected:
+  struct SNoDeclare {};
+  /// For the kinds that declare their own parameters first.
+  explicit CDBBlendTreeNode(SNoDeclare) {}
+  void DeclareNodeParams();
+
+  /// Binds the subtree below `root` to `definition` (recursive).
+  void Setup(const CDBNodePtr& definition, CDBBlendTreeNode* root);
+  /// Takes what the node needs from the definition node.
+  virtual void Resolve(CDBNode* definition, CDBBlendTreeNode* root);
+  /// Shapes the children before they are set up.
+  virtual void Prepare(CDBNode* definition, CDBBlendTreeNode* root);
+  /// Turns the node's context into its children's, or into clip weight.
+  virtual void Propagate() {}
+
+  /// Child `index` as a blend-tree node, or null.
+  CDBBlendTreeNode* TreeChild(u32 index) const;
+  /// Evaluates every blend-tree child with `context`.
+  void EvaluateChildren(const SBlendContext& context);
+  bool AnyChildPlaying();
+  bool AllChildrenFinished();
+  /// The first blend-tree child that has a sync position.
+  bool ChildSyncTime(float& out);
+  SBlendInput* InputAt(i32 index) const;
+  /// The root's clip slot `index`, or null.
+  SBlendClipSlot* SlotAt(i32 index) const;
+  /// The root's slot of clip `clip`, appended when missing; -1 when the list
+  /// cannot grow.
+  i32 SlotForClip(i32 clip);
+
+  String m_strAnim;
+  String m_strAnimLoop;
+  String m_strTimeScale;
+  String m_strParam;
+  String m_strSignal;
+  bool m_bTimeSync = false;
+  bool m_bIgnoreTime = false;
+  TWeakPtr<TVariant<Real32>> m_wpTimeScaleSource;
+  float m_fTimeScaleConst = 1.0f;
+  TWeakPtr<CDBBlendTreeNode> m_wpRoot;
+  TWeakPtr<CDBNode> m_wpDefinition;
+  TWeakPtr<CSGAnimation> m_wpAnimation;
+  TArray<SBlendClipSlot> m_aClipSlots;
+  TArray<SBlendInput> m_aInputs;
+  TArray<SBlendSignal> m_aSignals;
+  i32 m_iSignal = -1;
+  SBlendContext m_Context;
+};
+
+class CDBBlendTreeBlend : public CDBBlendTreeNode {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  /// Declares "param" and "snap", then the base's.
+  CDBBlendTreeBlend();
+
+  static void RegisterKind(CDBManager& database);
+  TSmartPtr<CDBNode> Allocate() const override;
+
+  bool GetSyncTime(float& out) override;
+
+  float GetInverseRange() const { return m_fInverseRange; }
+  bool IsWrapping() const { return m_bWrap; }
+  i32 GetDominantChild() const { return m_iDominantChild; }
+
+ protected:
+  void Resolve(CDBNode* definition, CDBBlendTreeNode* root) override;
+  void Propagate() override;
+
+ private:
+  /// Splits the weight by the bound parameter's value.
+  void PropagateByParameter(float weight);
+  /// Without a parameter: the impulse children take what their inputs ask.
+  void PropagateByImpulses(float weight);
+  /// Evaluates child `index` with `weight` and the node's timing.
+  void EvaluateChildWith(u32 index, float weight);
+
+  TWeakPtr<TVariant<Real32>> m_wpParamSource;
+  float m_fMinimum = 0.0f;
+  float m_fMaximum = 1.0f;
+  float m_fInverseRange = 0.0f;
+  float m_fNegatedMinimum = 0.0f;
+  bool m_bSnap = false;
+  bool m_bWrap = false;
+  i32 m_iDominantChild = -1;
+};
+
+class CDBBlendTreePlay : public CDBBlendTreeNode {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  /// Declares "anim", "animloop" and "dominant", then the base's.
+  CDBBlendTreePlay();
+
+  static void RegisterKind(CDBManager& database);
+  TSmartPtr<CDBNode> Allocate() const override;
+
+  bool GetSyncTime(float& out) override;
+  bool IsFinished() override;
+  bool IsPlaying() override;
+
+  /// The root's clip slot this node plays, or -1.
+  i32 GetClipSlot() const { return m_iClipSlot; }
+  /// The animation node's clip index of the slot, or -1.
+  i32 GetClipIndex() const;
+
+  /// The end mode an "animloop" text names ("pause", "stop", "ping_pong",
+  /// "loop", any case); 0 for any other text.
+  static u32 EndModeFromText(const String& text);
+
+ protected:
+  struct SNoDeclarePlay {};
+  explicit CDBBlendTreePlay(SNoDeclarePlay) : CDBBlendTreeNode(SNoDeclare{}) {}
+  void DeclarePlayParams();
+
+  void Resolve(CDBNode* definition, CDBBlendTreeNode* root) override;
+  void Propagate() override;
+
+  i32 m_iClipSlot = -1;
+  bool m_bDominant = false;
+};
+
+class CDBBlendTreeSelect : public CDBBlendTreePlay {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  /// Declares "select", then the play node's.
+  CDBBlendTreeSelect();
+
+  static void RegisterKind(CDBManager& database);
+  TSmartPtr<CDBNode> Allocate() const override;
+
+ protected:
+  void Prepare(CDBNode* definition, CDBBlendTreeNode* root) override;
+
+ private:
+  String m_strSelect;
+};
+
+class CDBBlendTreeImpulse : public CDBBlendTreePlay {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  /// Declares the play node's parameters, then "sticky".
+  CDBBlendTreeImpulse();
+
+  static void RegisterKind(CDBManager& database);
+  TSmartPtr<CDBNode> Allocate() const override;
+
+  /// The root's input named like this node, or -1 before the tree is bound.
+  i32 GetInputIndex() const { return m_iInput; }
+  bool IsStarted() const { return m_bStarted; }
+
+ protected:
+  void Resolve(CDBNode* definition, CDBBlendTreeNode* root) override;
+  void Propagate() override;
+
+ private:
+  i32 m_iInput = -1;
+  bool m_bStarted = false;
+  bool m_bSticky = false;
+};
+
+/// Registers the five kinds with `database`, in the order node, play,
+/// select, blend, impulse.
+void RegisterBlendTreeKinds(CDBManager& database);
+
+}  // namespace vost

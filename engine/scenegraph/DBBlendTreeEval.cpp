@@ -1,0 +1,335 @@
+// Blend trees: one tick. The inputs move towards their targets, the root
+// hands a context down, each kind turns what it receives into its children's
+// contexts or into weight on a clip slot, and the root applies the slots to
+// its animation node. Also the questions the puppets ask: is it playing, is it
+// finished, where to sync from.
+
+#include "scenegraph/DBBlendTree.h"
+
+#include "scenegraph/SGAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vost {
+
+namespace {
+
+constexpr SBlendContext kZeroContext{};
+
+}  // namespace
+
+// --- The tick ----------------------------------------------------------------------
+
+void CDBBlendTreeNode::Update(float dt) {
+  CSGAnimation* animation = m_wpAnimation.Get();
+  if (!animation || !m_wpDefinition.Get()) return;
+
+  for (SBlendSignal& signal : m_aSignals) signal.m_fPeak = signal.m_fSum = 0.0f;
+
+  for (SBlendInput& input : m_aInputs) {
+    if (input.m_fDuration > 0.0f) {
+      if (input.m_fElapsed <= input.m_fDuration) input.m_fElapsed += dt;
+      // Past its duration a held input fades by a tenth of its target a tick.
+      if (input.m_fElapsed > input.m_fDuration) {
+        input.m_fTarget = std::clamp(input.m_fTarget - 0.1f * input.m_fTarget, 0.0f, 1.0f);
+      }
+    }
+    const float step = input.m_fSpeed * dt;
+    if (input.m_fCurrent < input.m_fTarget) {
+      input.m_fCurrent = std::min(input.m_fCurrent + step, input.m_fTarget);
+    } else if (input.m_fCurrent > input.m_fTarget) {
+      input.m_fCurrent = std::max(input.m_fCurrent - step, input.m_fTarget);
+    }
+  }
+
+  Evaluate({1.0f, 1.0f, 0, 0.0f});
+
+  for (SBlendClipSlot& slot : m_aClipSlots) {
+    if (slot.m_iClip >= 0) {
+      const u32 clip = static_cast<u32>(slot.m_iClip);
+      if (slot.m_fWeight <= 0.0f) {
+        animation->StopClip(clip);
+      } else {
+        animation->SetClipWeight(clip, slot.m_fWeight);
+        animation->SetClipTimeScale(clip, slot.m_fTimeScale);
+        if (slot.m_uSync) animation->SetClipFrame(clip, slot.m_fSyncPosition);
+        animation->PlayClip(clip);
+      }
+    }
+    slot.m_fWeight = 0.0f;
+  }
+
+  for (SBlendInput& input : m_aInputs) {
+    if (input.m_uHoldCount == 0) input.m_fTarget = 0.0f;
+    input.m_uHoldCount = 0;
+  }
+}
+
+void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
+  if (!m_wpAnimation.Get() && !m_wpRoot.Get()) return;
+  if (!m_wpDefinition.Get()) return;
+  // A node that had no weight and gets none again is skipped with its subtree.
+  if (!(m_Context.m_fWeight > 0.0f) && !(context.m_fWeight > 0.0f)) return;
+
+  m_Context = context;
+  if (m_bIgnoreTime) {
+    m_Context.m_fTimeScale = 1.0f;
+    m_Context.m_uSync = 0;
+    m_Context.m_fSyncPosition = 0.0f;
+  }
+  if (const TVariant<Real32>* source = m_wpTimeScaleSource.Get()) m_Context.m_fTimeScale *= *source->m_pValue;
+  m_Context.m_fTimeScale *= m_fTimeScaleConst;
+  if (m_bTimeSync) {
+    m_Context.m_uSync = 1;
+    m_Context.m_fSyncPosition = 0.0f;
+    ChildSyncTime(m_Context.m_fSyncPosition);
+  }
+
+  Propagate();
+
+  if (m_iSignal >= 0) {
+    TArray<SBlendSignal>& signals = GetRoot()->m_aSignals;
+    if (static_cast<u32>(m_iSignal) < signals.GetCount()) {
+      SBlendSignal& signal = signals[static_cast<u32>(m_iSignal)];
+      signal.m_fPeak = std::max(signal.m_fPeak, m_Context.m_fWeight);
+      signal.m_fSum += m_Context.m_fWeight;
+    }
+  }
+}
+
+void CDBBlendTreeNode::EvaluateChildren(const SBlendContext& context) {
+  // Evaluating never changes the child list (selecting and pruning happen
+  // outside the tick), so the count holds for the loop.
+  for (u32 i = 0; i < ChildCount(); ++i) {
+    if (CDBBlendTreeNode* child = TreeChild(i)) child->Evaluate(context);
+  }
+}
+
+// --- Play kinds --------------------------------------------------------------------
+
+void CDBBlendTreePlay::Propagate() {
+  SBlendClipSlot* slot = SlotAt(m_iClipSlot);
+  if (slot && m_Context.m_fWeight > 0.0f) {
+    slot->m_fWeight += m_Context.m_fWeight;
+    slot->m_fTimeScale = m_Context.m_fTimeScale;
+    if (m_Context.m_uSync) {
+      slot->m_fSyncPosition = m_Context.m_fSyncPosition;
+      slot->m_uSync = 1;
+    }
+  }
+  EvaluateChildren(m_Context);
+}
+
+void CDBBlendTreeImpulse::Propagate() {
+  // An impulse runs at its own pace: from its second evaluation on it neither
+  // inherits time nor offers a sync position.
+  m_bTimeSync = false;
+  m_bIgnoreTime = true;
+  SBlendInput* input = InputAt(m_iInput);
+  if (!input) return;
+  m_Context.m_fWeight *= input->m_fCurrent;
+  if (input->m_fTarget > kEpsilon && input->m_fCurrent < 0.9999f) m_Context.m_fSyncPosition = 0.0f;
+  if (m_Context.m_fWeight < kEpsilon) m_Context.m_fWeight = 0.0f;
+
+  CDBBlendTreePlay::Propagate();
+
+  if (m_Context.m_fWeight <= kEpsilon) {
+    m_bStarted = false;
+    return;
+  }
+  if (!(m_bStarted && !m_bSticky && !IsPlaying())) ++input->m_uHoldCount;
+  m_bStarted = true;
+}
+
+// --- Blend -------------------------------------------------------------------------
+
+void CDBBlendTreeBlend::Propagate() {
+  const float weight = m_Context.m_fWeight;
+  if (weight <= kEpsilon) {
+    EvaluateChildren(kZeroContext);
+    return;
+  }
+  if (m_wpParamSource.Get()) {
+    PropagateByParameter(weight);
+  } else {
+    PropagateByImpulses(weight);
+  }
+}
+
+void CDBBlendTreeBlend::EvaluateChildWith(u32 index, float weight) {
+  CDBBlendTreeNode* child = TreeChild(index);
+  if (!child) return;
+  SBlendContext context = m_Context;
+  context.m_fWeight = weight;
+  child->Evaluate(context);
+  if (weight > kEpsilon && !child->IgnoresTime()) m_iDominantChild = static_cast<i32>(index);
+}
+
+void CDBBlendTreeBlend::PropagateByParameter(float weight) {
+  float t = (*m_wpParamSource.Get()->m_pValue + m_fNegatedMinimum) * m_fInverseRange;
+  if (m_bWrap) {
+    if (t < 0.0f) {
+      t += 1.0f;
+    } else if (t > 1.0f) {
+      t -= 1.0f;
+    }
+  } else {
+    t = std::clamp(t, 0.0f, 1.0f);
+  }
+  // Every child counts here, blend-tree node or not, as the authors number them.
+  const i32 n = static_cast<i32>(ChildCount());
+  const float s = t * static_cast<float>(m_bWrap ? n : n - 1);
+  const i32 i = static_cast<i32>(s);
+  const float f = std::clamp(s - static_cast<float>(i), 0.0f, 1.0f);
+  i32 a = i;
+  i32 b = i + 1 < n ? i + 1 : i;
+  if (m_bWrap) {
+    a = i < n ? i : 0;
+    b = i < n ? i + 1 : 1;
+    if (b >= n) b = 0;
+  }
+  float weightA = 1.0f - f;
+  float weightB = f;
+  if (m_bSnap) {
+    const bool nearerB = weightA < weightB;
+    weightA = nearerB ? 0.0f : 1.0f;
+    weightB = nearerB ? 1.0f : 0.0f;
+  }
+  m_iDominantChild = -1;
+  for (i32 c = 0; c < n; ++c) {
+    const float share = c == a ? weightA : c == b ? weightB : 0.0f;
+    if (c == a || c == b) {
+      EvaluateChildWith(static_cast<u32>(c), share * weight);
+    } else if (CDBBlendTreeNode* child = TreeChild(static_cast<u32>(c))) {
+      child->Evaluate(kZeroContext);
+    }
+  }
+}
+
+void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
+  float sum = 0.0f;
+  for (u32 i = 0; i < ChildCount(); ++i) {
+    if (const CDBBlendTreeImpulse* impulse = KindCast<CDBBlendTreeImpulse>(ChildAt(i))) {
+      const float current = GetInputCurrent(impulse->GetInputIndex());
+      if (current >= kEpsilon) sum += current;
+    }
+  }
+  // Impulses asking for more than the whole share it; what they leave goes to
+  // the other children.
+  const float k = sum > 1.0f ? 1.0f / sum : 1.0f;
+  sum = std::clamp(sum, 0.0f, 1.0f);
+  m_iDominantChild = -1;
+  for (u32 i = 0; i < ChildCount(); ++i) {
+    const bool impulse = KindCast<CDBBlendTreeImpulse>(ChildAt(i)) != nullptr;
+    EvaluateChildWith(i, impulse ? k * weight : (1.0f - sum) * weight);
+  }
+}
+
+// --- Questions ---------------------------------------------------------------------
+
+bool CDBBlendTreeNode::ChildSyncTime(float& out) {
+  for (u32 i = 0; i < ChildCount(); ++i) {
+    CDBBlendTreeNode* child = TreeChild(i);
+    if (child && child->GetSyncTime(out)) return true;
+  }
+  return false;
+}
+
+bool CDBBlendTreeNode::GetSyncTime(float& out) {
+  if (m_bIgnoreTime || !(m_Context.m_fWeight > 0.0f)) return false;
+  return ChildSyncTime(out);
+}
+
+bool CDBBlendTreeBlend::GetSyncTime(float& out) {
+  CDBBlendTreeNode* dominant = m_iDominantChild >= 0 ? TreeChild(static_cast<u32>(m_iDominantChild)) : nullptr;
+  return dominant && dominant->GetSyncTime(out);
+}
+
+bool CDBBlendTreePlay::GetSyncTime(float& out) {
+  if (m_bIgnoreTime || !(m_Context.m_fWeight > 0.0f)) return false;
+  if (m_iClipSlot < 0) return ChildSyncTime(out);
+  const CSGAnimation* animation = GetRoot()->GetAnimation();
+  const i32 clip = GetClipIndex();
+  out = animation && clip >= 0 ? animation->GetClipTime(static_cast<u32>(clip)) : 0.0f;
+  return true;
+}
+
+bool CDBBlendTreeNode::AnyChildPlaying() {
+  for (u32 i = 0; i < ChildCount(); ++i) {
+    CDBBlendTreeNode* child = TreeChild(i);
+    if (child && child->IsPlaying()) return true;
+  }
+  return false;
+}
+
+bool CDBBlendTreeNode::IsPlaying() { return AnyChildPlaying(); }
+
+bool CDBBlendTreePlay::IsPlaying() {
+  if (m_iClipSlot >= 0 && m_Context.m_fWeight > kEpsilon) {
+    const CSGAnimation* animation = GetRoot()->GetAnimation();
+    if (animation && animation->IsClipPlaying(GetClipIndex())) return true;
+    if (m_bDominant) return false;
+  }
+  return AnyChildPlaying();
+}
+
+bool CDBBlendTreeNode::AllChildrenFinished() {
+  for (u32 i = 0; i < ChildCount(); ++i) {
+    CDBBlendTreeNode* child = TreeChild(i);
+    if (child && !child->IsFinished()) return false;
+  }
+  return true;
+}
+
+bool CDBBlendTreeNode::IsFinished() { return AllChildrenFinished(); }
+
+bool CDBBlendTreePlay::IsFinished() {
+  bool hasChildren = false;
+  for (u32 i = 0; i < ChildCount() && !hasChildren; ++i) hasChildren = TreeChild(i) != nullptr;
+  if (!hasChildren) return m_iClipSlot < 0;
+  if (m_bDominant && m_iClipSlot < 0) return true;
+  return AllChildrenFinished();
+}
+
+void CDBBlendTreeNode::RemoveFinished() {
+  u32 i = 0;
+  while (i < ChildCount()) {
+    CDBBlendTreeNode* child = TreeChild(i);
+    if (!child) {
+      ++i;
+      continue;
+    }
+    child->RemoveFinished();
+    if (child->IsFinished()) {
+      RemoveChildAt(i);
+    } else {
+      ++i;
+    }
+  }
+}
+
+i32 CDBBlendTreeNode::DebugList(const Vec2& position, i32 row) {
+  if (!(m_Context.m_fWeight > 0.0f)) return 0;
+  // The listing only lays the rows out: nothing is drawn.
+  Vec2 at{position.x + 12.0f, position.y};
+  bool nested = false;
+  for (u32 i = 0; i < ChildCount() && !nested; ++i) {
+    const CDBBlendTreeNode* child = TreeChild(i);
+    nested = child && (child->ChildCount() > 0 || !(child->GetName() == "unknown"));
+  }
+  if (nested) {
+    i32 rows = 0;
+    for (u32 i = 0; i < ChildCount(); ++i) {
+      if (CDBBlendTreeNode* child = TreeChild(i)) rows += child->DebugList(at, row + 1 + rows);
+    }
+    return 1 + rows;
+  }
+  for (u32 i = 0; i < ChildCount(); ++i) {
+    at.x += 100.0f;
+    if (CDBBlendTreeNode* child = TreeChild(i)) child->DebugList(at, row);
+  }
+  return 1;
+}
+
+}  // namespace vost

@@ -1,0 +1,403 @@
+// Blend trees over a real animation node: the blend's split (clamped,
+// wrapped, snapped, the impulse override), the inputs' holding and decay,
+// shared clip slots, end modes, select nodes and unbinding.
+
+#include "AnimTestSupport.h"
+#include "database/DBManager.h"
+#include "database/DBParser.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/Stream.h"
+#include "scenegraph/DBBlendTree.h"
+#include "scenegraph/SGAnimation.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace vost {
+namespace {
+
+constexpr const char* kClipNames[] = {"idle", "walk", "run", "fire", "die"};
+constexpr u32 kClips = 5;
+
+/// A database holding the blend-tree kinds, one definition node "/hero" and
+/// an animation node with the clips of kClipNames (ten keys each, looping).
+class DBBlendTreeTest : public ::testing::Test {
+ protected:
+  DBBlendTreeTest() {
+    RegisterBlendTreeKinds(m_Db);
+    Parse("hero { real speed = 0 }");
+    m_spAnimation = new CSGAnimation();
+    for (const char* name : kClipNames) {
+      CSGAnimClip* clip = new CSGAnimClip();
+      clip->m_strName = name;
+      clip->m_spData = test::FiveKeys();
+      clip->m_wpOwner = m_spAnimation.Get();
+      clip->Bind(m_spAnimation.Get());
+      m_spAnimation->m_apClips.Append(clip);
+    }
+  }
+
+  void Parse(const std::string& text) {
+    std::string copy = text;
+    CStream stream(copy.data(), static_cast<u32>(copy.size()), false);
+    CDBParser parser(&m_Db);
+    parser.ParseStream(&stream, 0, String("test"));
+  }
+
+  CDBNodePtr Hero() const { return m_Db.GetRoot().ResolveChild("hero"); }
+
+  /// Parses `text`, whose first node is named "tree", and binds a copy of it.
+  TSmartPtr<CDBBlendTreeNode> Bind(const std::string& text) {
+    Parse(text);
+    CDBNodePtr authored = m_Db.GetRoot().ResolveChild("tree");
+    EXPECT_TRUE(authored.IsValid());
+    TSmartPtr<CDBNode> copy = authored.GetNode() ? authored.GetNode()->Clone() : TSmartPtr<CDBNode>();
+    TSmartPtr<CDBBlendTreeNode> tree(KindCast<CDBBlendTreeNode>(copy.Get()));
+    EXPECT_TRUE(tree);
+    if (tree) tree->Bind(Hero(), m_spAnimation.Get());
+    return tree;
+  }
+
+  void SetSpeed(float value) { Hero().Get()->SetReal("speed", value); }
+
+  /// The weight of every clip that plays, 0 for the others.
+  std::vector<float> Weights() const {
+    std::vector<float> weights;
+    for (u32 i = 0; i < kClips; ++i) {
+      const CSGAnimClip* clip = m_spAnimation->GetClip(i);
+      weights.push_back(clip->GetState() == ANIMCLIP_PLAYING ? clip->m_fWeight : 0.0f);
+    }
+    return weights;
+  }
+
+  static void ExpectWeights(const std::vector<float>& actual, const std::vector<float>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-5f) << kClipNames[i];
+  }
+
+  CDBManager m_Db;
+  TSmartPtr<CSGAnimation> m_spAnimation;
+};
+
+TEST_F(DBBlendTreeTest, KindsAreKnownByNameAndTagWithTheirDefaults) {
+  struct SCase {
+    const char* kind;
+    const char* className;
+  };
+  for (const SCase& c : {SCase{"bt_node", "CDBBlendTreeNode"}, SCase{"bt_blend", "CDBBlendTreeBlend"},
+                         SCase{"bt_play", "CDBBlendTreePlay"}, SCase{"bt_select", "CDBBlendTreeSelect"},
+                         SCase{"bt_impulse", "CDBBlendTreeImpulse"}}) {
+    SCOPED_TRACE(c.kind);
+    TSmartPtr<CDBNode> node = m_Db.CreateNode(c.kind, false);
+    ASSERT_TRUE(node);
+    EXPECT_STREQ(node->GetRTTI()->m_pszName, c.className);
+    EXPECT_EQ(node->GetReal("time_scale_const", 0.0f), 1.0f);
+    EXPECT_FALSE(node->GetBool("ignore_time", true));
+  }
+  // Each kind declares its own parameters ahead of the base's, the impulse
+  // its "sticky" last.
+  TSmartPtr<CDBNode> impulse = m_Db.CreateNode("bt_impulse", false);
+  ASSERT_TRUE(impulse);
+  EXPECT_STREQ(impulse->GetNameAt(0), "anim");
+  EXPECT_STREQ(impulse->GetNameAt(impulse->Count() - 1), "sticky");
+}
+
+TEST_F(DBBlendTreeTest, AStoredTreeReadsBackIntoItsBoundFields) {
+  Parse(
+      "bt_blend stored { string param = \"speed\"\nbool snap = true\n bt_play a { string anim = \"idle\" }"
+      "\n bt_play b { string anim = \"walk\" }\n bt_impulse c { string anim = \"run\"\nbool sticky = true } }");
+  CMemoryStream stream(256);
+  ASSERT_TRUE(m_Db.WriteNode(&stream, m_Db.GetRoot().ResolveChild("stored")));
+  const std::string bytes(reinterpret_cast<const char*>(stream.GetData()), stream.GetLength());
+  // Tags are stored in reading order.
+  for (const char* tag : {"DbTB", "DbTP", "DbTI"}) EXPECT_NE(bytes.find(tag), std::string::npos) << tag;
+
+  stream.Seek(0, IStream::kSeekStart);
+  TSmartPtr<CDBNode> read = m_Db.ReadNode(&stream);
+  auto* tree = KindCast<CDBBlendTreeBlend>(read.Get());
+  ASSERT_TRUE(tree);
+  ASSERT_TRUE(KindCast<CDBBlendTreeImpulse>(tree->ChildAt(2)));
+  EXPECT_TRUE(tree->ChildAt(2)->GetBool("sticky", false));
+  tree->Bind(Hero(), m_spAnimation.Get());
+  // f = 0.51 between a and b: the snap read back sends everything to b.
+  SetSpeed(0.255f);
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {0, 1, 0, 0, 0});
+}
+
+TEST_F(DBBlendTreeTest, ABlendSplitsItsWeightByTheDefinitionsParameter) {
+  struct SCase {
+    const char* name;
+    const char* extra;  // more parameters of the blend and of "/hero"
+    float speed;
+    std::vector<float> weights;  // idle, walk, run, fire, die
+  };
+  const SCase cases[] = {
+      {"a quarter of three children", "", 0.25f, {0.5f, 0.5f, 0, 0, 0}},
+      {"the top end plays the last child", "", 1.0f, {0, 0, 1, 0, 0}},
+      {"below the minimum clamps", "", -3.0f, {1, 0, 0, 0, 0}},
+      {"1.25 wraps to 0.25, s = 0.75", "bool speed_wrap = true", 1.25f, {0.25f, 0.75f, 0, 0, 0}},
+      {"0.9 wraps: s = 2.7, the last child and the first", "bool speed_wrap = true", 0.9f, {0.7f, 0, 0.3f, 0, 0}},
+      {"snap with f = 0.5 keeps the nearer lower child", "bool snap = true", 0.25f, {1, 0, 0, 0, 0}},
+      {"snap with f = 0.51 takes the upper child", "bool snap = true", 0.255f, {0, 1, 0, 0, 0}},
+      {"a range of its own", "real speed_min = 2\nreal speed_max = 6", 3.0f, {0.5f, 0.5f, 0, 0, 0}},
+      {"an empty range makes t 0", "real speed_min = 2\nreal speed_max = 2", 5.0f, {1, 0, 0, 0, 0}},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_Db.GetRoot().DetachChild("tree");
+    m_Db.GetRoot().DetachChild("hero");
+    const std::string extra = c.extra;
+    const bool onHero = extra.find("speed_") != std::string::npos;
+    Parse("hero { real speed = 0\n" + (onHero ? extra : "") + "\n}");
+    TSmartPtr<CDBBlendTreeNode> tree =
+        Bind("bt_blend tree { string param = \"speed\"\n" + (onHero ? "" : extra) +
+             "\n bt_play a { string anim = \"idle\" }\n bt_play b { string anim = \"walk\" }"
+             "\n bt_play c { string anim = \"run\" } }");
+    ASSERT_TRUE(tree);
+    SetSpeed(c.speed);
+    tree->Update(0.1f);
+    ExpectWeights(Weights(), c.weights);
+  }
+}
+
+TEST_F(DBBlendTreeTest, ImpulsesTakeTheirShareAndScaleDownPastTheWhole) {
+  TSmartPtr<CDBBlendTreeNode> tree = Bind(
+      "bt_blend tree {\n bt_play idle { string anim = \"idle\" }"
+      "\n bt_impulse fire { string anim = \"fire\" }\n bt_impulse die { string anim = \"die\" } }");
+  ASSERT_TRUE(tree);
+  const i32 fire = tree->FindInput("FIRE");
+  const i32 die = tree->FindInput("die");
+  ASSERT_GE(fire, 0);
+  ASSERT_GE(die, 0);
+  EXPECT_EQ(tree->FindInput("fir"), -1);
+
+  // Nothing asked: the other children take the whole weight.
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {1, 0, 0, 0, 0});
+
+  // S = 1.4: k = 1 / 1.4 for the impulses, S limited to 1 leaves the idle
+  // clip nothing.
+  tree->SetInput(fire, 0.8f, -1.0f, 100.0f);
+  tree->SetInput(die, 0.6f, -1.0f, 100.0f);
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {0, 0, 0, 0.8f / 1.4f, 0.6f / 1.4f});
+  EXPECT_TRUE(tree->IsInputActive(fire));
+
+  // One impulse at 0.3 leaves 0.7 to the rest.
+  tree->ResetInput(die, true);
+  tree->SetInput(fire, 0.3f, -1.0f, 100.0f);
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {0.7f, 0, 0, 0.3f, 0});
+  EXPECT_FALSE(tree->IsInputActive(die));
+}
+
+TEST_F(DBBlendTreeTest, InputsAreHeldWhileTheirImpulsePlaysAndDecayPastTheirDuration) {
+  TSmartPtr<CDBBlendTreeNode> tree = Bind("bt_blend tree {\n bt_impulse fire { string anim = \"fire\" } }");
+  ASSERT_TRUE(tree);
+  const i32 fire = tree->FindInput("fire");
+  ASSERT_EQ(fire, 0);
+  const SBlendInput* added = tree->AddInput("loose");
+  ASSERT_TRUE(added);
+  const i32 loose = static_cast<i32>(added->m_uIndex);
+  ASSERT_EQ(loose, 1);
+
+  // Targets are clamped on the way in.
+  tree->SetInput(loose, -1.0f, -1.0f, 5.0f);
+  EXPECT_EQ(tree->AddInput("loose")->m_fTarget, 0.0f);
+  tree->SetInput(loose, 1.5f, -1.0f, 5.0f);
+  EXPECT_EQ(tree->AddInput("loose")->m_fTarget, 1.0f);
+  tree->SetInput(fire, 1.0f, 0.1f, 100.0f);
+
+  // "loose" has no impulse to hold it: its target lasts one tick and its
+  // current falls at its speed. "fire" is held while its clip plays, and past
+  // its 0.1 s loses a tenth of its target a tick.
+  struct STick {
+    float looseTarget, looseCurrent, fireTarget;
+    bool fireActive;
+  };
+  const STick ticks[] = {
+      {0, 0.25f, 1, true}, {0, 0, 1, true}, {0, 0, 0.9f, false}, {0, 0, 0.81f, false}, {0, 0, 0.729f, false},
+  };
+  for (size_t tick = 0; tick < std::size(ticks); ++tick) {
+    SCOPED_TRACE(tick);
+    tree->Update(0.05f);
+    const SBlendInput* in = tree->AddInput("loose");
+    EXPECT_NEAR(in->m_fTarget, ticks[tick].looseTarget, 1e-6f);
+    EXPECT_NEAR(in->m_fCurrent, ticks[tick].looseCurrent, 1e-6f);
+    EXPECT_NEAR(tree->AddInput("fire")->m_fTarget, ticks[tick].fireTarget, 1e-5f);
+    EXPECT_EQ(tree->IsInputActive(fire), ticks[tick].fireActive);
+  }
+  EXPECT_NEAR(tree->GetInputCurrent(fire), 0.729f, 1e-5f);
+  EXPECT_EQ(tree->GetInputCurrent(99), 0.0f);
+  EXPECT_FALSE(tree->IsInputActive(-1));
+  EXPECT_EQ(tree->GetInputCount(), 2u);
+
+  tree->ResetInputs();
+  EXPECT_EQ(tree->AddInput("fire")->m_fDuration, -1.0f);
+  EXPECT_EQ(tree->GetInputCurrent(fire), 0.0f);
+}
+
+TEST_F(DBBlendTreeTest, PlayNodesOnOneClipShareItsSlotAndSumTheirWeights) {
+  TSmartPtr<CDBBlendTreeNode> tree = Bind(
+      "bt_node tree {\n bt_play first { string anim = \"jump|walk\" }"
+      "\n bt_play second { string anim = \"walk\" }\n bt_play missing { string anim = \"jump\" } }");
+  ASSERT_TRUE(tree);
+  auto* first = KindCast<CDBBlendTreePlay>(tree->ChildAt(0));
+  auto* second = KindCast<CDBBlendTreePlay>(tree->ChildAt(1));
+  auto* missing = KindCast<CDBBlendTreePlay>(tree->ChildAt(2));
+  ASSERT_TRUE(first && second && missing);
+  EXPECT_EQ(first->GetClipIndex(), 1);
+  EXPECT_EQ(first->GetClipSlot(), second->GetClipSlot());
+  EXPECT_EQ(missing->GetClipSlot(), -1);
+  ASSERT_EQ(tree->GetClipSlots().GetCount(), 1u);
+
+  first->Evaluate({0.3f, 1.0f, 0, 0.0f});
+  second->Evaluate({0.5f, 1.0f, 0, 0.0f});
+  missing->Evaluate({0.5f, 1.0f, 0, 0.0f});
+  EXPECT_NEAR(tree->GetClipSlots()[0].m_fWeight, 0.8f, 1e-6f);
+
+  // The tick applies the sum and clears the slot; a root of the base kind
+  // passes nothing down, so the next tick stops the clip.
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {0, 0.8f, 0, 0, 0});
+  EXPECT_EQ(tree->GetClipSlots()[0].m_fWeight, 0.0f);
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {0, 0, 0, 0, 0});
+}
+
+TEST_F(DBBlendTreeTest, PruningRemovesEveryFinishedBranch) {
+  // Play nodes without a clip are finished; so is a parent whose children
+  // all are, once they are gone.
+  TSmartPtr<CDBBlendTreeNode> tree = Bind(
+      "bt_node tree {\n bt_play gone { string anim = \"jump\" }\n bt_play kept { string anim = \"walk\" }"
+      "\n bt_play parent {\n bt_play gone2 { string anim = \"hop\" } }\n bt_play last { string anim = \"duck\" } }");
+  ASSERT_TRUE(tree);
+  EXPECT_FALSE(tree->IsFinished());
+  tree->RemoveFinished();
+  ASSERT_EQ(tree->ChildCount(), 1u);
+  EXPECT_STREQ(tree->ChildAt(0)->GetName().GetCStr(), "kept");
+}
+
+TEST_F(DBBlendTreeTest, AnimloopSetsTheClipsEndMode) {
+  struct SCase {
+    const char* text;
+    u32 mode;
+  };
+  for (const SCase& c : {SCase{"PAUSE", ANIMCLIP_HOLD}, SCase{"stop", ANIMCLIP_ONCE},
+                         SCase{"Ping_Pong", ANIMCLIP_PINGPONG}, SCase{"loop", ANIMCLIP_LOOP},
+                         SCase{"forever", ANIMCLIP_LOOP}, SCase{"", 7u}}) {
+    SCOPED_TRACE(c.text);
+    m_Db.GetRoot().DetachChild("tree");
+    m_spAnimation->SetClipMode(0, 7);
+    Bind(std::string("bt_play tree { string anim = \"idle\"\nstring animloop = \"") + c.text + "\" }");
+    EXPECT_EQ(m_spAnimation->GetClip(0)->m_uMode, c.mode);
+  }
+}
+
+TEST_F(DBBlendTreeTest, ASelectNodeKeepsTheChildItsPathNames) {
+  struct SCase {
+    i32 pick;
+    u32 children;
+    const char* kept;
+  };
+  for (const SCase& c : {SCase{1, 1, "b"}, SCase{0, 1, "a"}, SCase{2, 0, ""}, SCase{-1, 0, ""}}) {
+    SCOPED_TRACE(c.pick);
+    m_Db.GetRoot().DetachChild("tree");
+    Parse("hero { loadout { int weapon = " + std::to_string(c.pick) + " } }");
+    TSmartPtr<CDBBlendTreeNode> tree =
+        Bind("bt_select tree { string select = \"loadout.weapon\"\n bt_play a { string anim = \"idle\" }"
+             "\n bt_play b { string anim = \"walk\" } }");
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(tree->ChildCount(), c.children);
+    if (c.children) EXPECT_STREQ(tree->ChildAt(0)->GetName().GetCStr(), c.kept);
+    // The authored tree keeps both.
+    EXPECT_EQ(m_Db.GetRoot().ResolveChild("tree").GetChildCount(), 2u);
+  }
+}
+
+TEST_F(DBBlendTreeTest, SignalsSumTheWeightOfTheirNodes) {
+  TSmartPtr<CDBBlendTreeNode> tree = Bind(
+      "bt_blend tree { string param = \"speed\"\n bt_play a { string anim = \"idle\"\nstring signal = \"sig_aiming\" }"
+      "\n bt_play b { string anim = \"walk\"\nstring signal = \"SIG_AIMING\" }\n bt_play c { string anim = \"run\" } }");
+  ASSERT_TRUE(tree);
+  const i32 aiming = tree->FindSignal("sig_aiming");
+  ASSERT_EQ(aiming, 0);
+  SetSpeed(0.3f);
+  tree->Update(0.1f);
+  const SBlendSignal* signal = tree->GetSignal(aiming);
+  ASSERT_TRUE(signal);
+  EXPECT_NEAR(signal->m_fSum, 1.0f, 1e-5f);
+  EXPECT_NEAR(signal->m_fPeak, 0.6f, 1e-5f);
+  EXPECT_EQ(tree->GetSignal(1), nullptr);
+}
+
+TEST_F(DBBlendTreeTest, AWeightlessSubtreeIsSkippedAfterOneZeroPass) {
+  TSmartPtr<CDBBlendTreeNode> tree = Bind(
+      "bt_blend tree { string param = \"speed\"\n bt_play a { string anim = \"idle\" }"
+      "\n bt_blend b { string param = \"speed\"\n bt_play b1 { string anim = \"walk\" }\n bt_play b2 { string anim = \"run\" } } }");
+  ASSERT_TRUE(tree);
+  CDBBlendTreeNode* b = KindCast<CDBBlendTreeNode>(tree->ChildAt(1));
+  CDBBlendTreeNode* b2 = KindCast<CDBBlendTreeNode>(b->ChildAt(1));
+  SetSpeed(1.0f);
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {0, 0, 1, 0, 0});
+  EXPECT_FLOAT_EQ(b2->GetContext().m_fWeight, 1.0f);
+
+  // Back to child a: b passes zero contexts down once ...
+  SetSpeed(0.0f);
+  tree->Update(0.1f);
+  EXPECT_EQ(b2->GetContext().m_fWeight, 0.0f);
+  ExpectWeights(Weights(), {1, 0, 0, 0, 0});
+  // ... and is then left alone: a context planted below is not overwritten.
+  const_cast<SBlendContext&>(b2->GetContext()).m_fTimeScale = 42.0f;
+  tree->Update(0.1f);
+  EXPECT_EQ(b2->GetContext().m_fTimeScale, 42.0f);
+}
+
+TEST_F(DBBlendTreeTest, TimeScalesMultiplyAndSyncFollowsTheDominantChild) {
+  Parse("hero { real pace = 2 }");
+  TSmartPtr<CDBBlendTreeNode> tree = Bind(
+      "bt_blend tree { bool time_sync = true\nstring time_scale = \"pace\""
+      "\n bt_blend legs { string param = \"speed\""
+      "\n bt_play a { string anim = \"idle\"\nreal time_scale_const = 0.5 }"
+      "\n bt_play b { string anim = \"walk\" } } }");
+  ASSERT_TRUE(tree);
+  SetSpeed(0.75f);
+  tree->Update(0.1f);
+  EXPECT_FLOAT_EQ(m_spAnimation->GetClip(0)->m_fTimeScale, 1.0f);
+  EXPECT_FLOAT_EQ(m_spAnimation->GetClip(1)->m_fTimeScale, 2.0f);
+  auto* legs = KindCast<CDBBlendTreeBlend>(tree->ChildAt(0));
+  ASSERT_TRUE(legs);
+  EXPECT_EQ(legs->GetDominantChild(), 1);
+
+  // The heavier, later child leads: both clips take its position.
+  m_spAnimation->SetClipFrame(0, 1.0f);
+  m_spAnimation->SetClipFrame(1, 2.5f);
+  tree->Update(0.1f);
+  EXPECT_FLOAT_EQ(m_spAnimation->GetClipTime(0), 2.5f);
+  EXPECT_FLOAT_EQ(m_spAnimation->GetClipTime(1), 2.5f);
+}
+
+TEST_F(DBBlendTreeTest, ATreeWhoseAnimationNodeIsGoneDoesNothing) {
+  TSmartPtr<CDBBlendTreeNode> tree = Bind("bt_play tree { string anim = \"idle\" }");
+  ASSERT_TRUE(tree);
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {1, 0, 0, 0, 0});
+  m_spAnimation.Reset();
+  tree->Update(0.1f);
+  EXPECT_EQ(tree->GetAnimation(), nullptr);
+  // Unbound copies and null arguments are refused quietly.
+  TSmartPtr<CDBNode> copy = tree->Clone();
+  auto* unbound = KindCast<CDBBlendTreeNode>(copy.Get());
+  ASSERT_TRUE(unbound);
+  unbound->Bind(Hero(), nullptr);
+  unbound->Update(0.1f);
+  EXPECT_EQ(unbound->GetDefinition(), nullptr);
+}
+
+}  // namespace
+}  // namespace vost
