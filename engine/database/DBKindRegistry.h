@@ -31,6 +31,7 @@ enum class EDBKindSlot : u32 {
   BlendTree,        // "bt_node", "bt_play", "bt_select", "bt_blend", "bt_impulse"
   Blob,             // "blob"
   MenuTransitions,  // "db_transition_base", the four "trans_" kinds, "NODE_transition", "ITEM_transition"
+  UIAnimations,     // "keyframe", "anim_channel", "ui_anim", "ui_animref": the game's, stamped as such
   Count,
 };
 

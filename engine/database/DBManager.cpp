@@ -25,6 +25,9 @@ CDBManager::CDBManager() : m_Registry(kFileTag, kFileVersion, kFileVersion) {
   m_Registry.SetPostLoadHook(this);
   CVariantFactory::RegisterBasicTypes(m_Registry);
   m_uRegistryId = kGameRegistryId;
+  // The UI's animation kinds belong to the game's registration, after the
+  // engine's, so they carry the game's registry id.
+  CDBKindRegistry::Run(EDBKindSlot::UIAnimations, *this);
 }
 
 void CDBManager::RegisterEngineKinds() {

@@ -4,7 +4,8 @@
 // fixed name from the shared tile map, looked up once during loading and
 // kept for the rest of the run. The glyph fonts' icon glyphs show the four
 // controller-button images from here; the UI-scaled drawer (CDraw2D) draws
-// its glow bar, frames, dialog box and spinner from the rest.
+// its glow bar, frames, dialog box and spinner from the rest, and the
+// animation curve view its key markers.
 //
 // Entries are weak: a tile whose map has gone reads null, as does an image
 // the map lacks. Process-wide; main thread only.
@@ -34,6 +35,8 @@ enum class EUIImage : u32 {
   POPUP_LEFT,
   DIRTBLOTCH_A,
   BIOHAZARD_SPINNER,
+  // The key marker of the animation curve view.
+  MM_HERO,
   Count
 };
 

@@ -1,6 +1,7 @@
 #include "particles/EngineDBKinds.h"
 
 #include "database/DBKindRegistry.h"
+#include "draw2d/DBAnimation.h"
 #include "draw2d/DBBox.h"
 #include "draw2d/DBDrawPlate.h"
 #include "files/DBBlob.h"
@@ -30,6 +31,7 @@ void RegisterEngineDBKinds() {
   CDBKindRegistry::Set(EDBKindSlot::Box, &RegisterDBBox);
   CDBKindRegistry::Set(EDBKindSlot::BlendTree, &RegisterBlendTreeKinds);
   CDBKindRegistry::Set(EDBKindSlot::Blob, &RegisterDBBlob);
+  CDBKindRegistry::Set(EDBKindSlot::UIAnimations, &RegisterAnimNodes);
 }
 
 }  // namespace vost

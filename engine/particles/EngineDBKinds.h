@@ -21,8 +21,9 @@ void RegisterResourceKinds(CDBManager& database);
 void RegisterDrawPlateKinds(CDBManager& database);
 
 /// Fills every slot whose kinds exist ("res", "tex", "sample", "plate",
-/// "atlas", "emitter", "box", the five "bt_" kinds, "blob"); the others stay
-/// empty.
+/// "atlas", "emitter", "box", the five "bt_" kinds, "blob", and the UI
+/// animations' "keyframe", "anim_channel", "ui_anim", "ui_animref"); the
+/// others stay empty.
 void RegisterEngineDBKinds();
 
 }  // namespace vost

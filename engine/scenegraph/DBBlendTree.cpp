@@ -27,9 +27,7 @@ VOST_DEFINE_CLASS_RECORD(CDBBlendTreeImpulse, "DbTI", "bt_impulse");
 
 namespace {
 
-bool SameName(const String& a, const char* b) {
-  return b && TCaseBlindCompare<String>::Equal(a, String(b));
-}
+bool SameName(const String& a, const char* b) { return b && TCaseBlindCompare<String>::Equal(a, String(b)); }
 
 /// The definition's parameter `name` when it holds a real.
 TVariant<Real32>* RealParameter(CDBNode* definition, const String& name) {

@@ -16,6 +16,8 @@ namespace vost {
 namespace {
 
 constexpr SBlendContext kZeroContext{};
+/// Beyond any child count a node can have.
+constexpr float kIndexLimit = 1.0e6f;
 
 }  // namespace
 
@@ -179,7 +181,10 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
   }
   // Every child counts here, blend-tree node or not, as the authors number them.
   const i32 n = static_cast<i32>(ChildCount());
-  const float s = t * static_cast<float>(m_bWrap ? n : n - 1);
+  float s = t * static_cast<float>(m_bWrap ? n : n - 1);
+  // The value comes from the database: one far outside the range (wrapping
+  // moves it by one range only) or not a number must not overflow the index.
+  s = std::isnan(s) ? 0.0f : std::clamp(s, -kIndexLimit, kIndexLimit);
   const i32 i = static_cast<i32>(s);
   const float f = std::clamp(s - static_cast<float>(i), 0.0f, 1.0f);
   i32 a = i;

@@ -110,7 +110,8 @@ TEST(EngineDBKindsTest, EveryDatabaseMadeAfterStartUpKnowsTheKinds) {
         {"res", &CDBResource::ms_RTTI},     {"tex", &CDBTexture::ms_RTTI},        {"sample", &CDBSample::ms_RTTI},
         {"plate", &CDBDrawPlate::ms_RTTI},  {"atlas", &CDBTextureAtlas::ms_RTTI}, {"box", &CDBBox::ms_RTTI},
         {"blob", &CDBBlob::ms_RTTI},
-        {"bt_node", &CDBBlendTreeNode::ms_RTTI}, {"bt_select", &CDBBlendTreeSelect::ms_RTTI},
+        {"bt_node", &CDBBlendTreeNode::ms_RTTI},
+        {"bt_select", &CDBBlendTreeSelect::ms_RTTI},
     };
     for (const auto& [kind, type] : kinds) {
       CDBNodePtr node = database.GetRoot().FindOrCreateChild(kind, kind);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -141,6 +142,8 @@ TEST_F(DBBlendTreeTest, ABlendSplitsItsWeightByTheDefinitionsParameter) {
       {"below the minimum clamps", "", -3.0f, {1, 0, 0, 0, 0}},
       {"1.25 wraps to 0.25, s = 0.75", "bool speed_wrap = true", 1.25f, {0.25f, 0.75f, 0, 0, 0}},
       {"0.9 wraps: s = 2.7, the last child and the first", "bool speed_wrap = true", 0.9f, {0.7f, 0, 0.3f, 0, 0}},
+      {"far past the range, wrapping", "bool speed_wrap = true", 1e30f, {1, 0, 0, 0, 0}},
+      {"not a number", "", std::nanf(""), {1, 0, 0, 0, 0}},
       {"snap with f = 0.5 keeps the nearer lower child", "bool snap = true", 0.25f, {1, 0, 0, 0, 0}},
       {"snap with f = 0.51 takes the upper child", "bool snap = true", 0.255f, {0, 1, 0, 0, 0}},
       {"a range of its own", "real speed_min = 2\nreal speed_max = 6", 3.0f, {0.5f, 0.5f, 0, 0, 0}},
@@ -287,9 +290,9 @@ TEST_F(DBBlendTreeTest, AnimloopSetsTheClipsEndMode) {
     const char* text;
     u32 mode;
   };
-  for (const SCase& c : {SCase{"PAUSE", ANIMCLIP_HOLD}, SCase{"stop", ANIMCLIP_ONCE},
-                         SCase{"Ping_Pong", ANIMCLIP_PINGPONG}, SCase{"loop", ANIMCLIP_LOOP},
-                         SCase{"forever", ANIMCLIP_LOOP}, SCase{"", 7u}}) {
+  for (const SCase& c :
+       {SCase{"PAUSE", ANIMCLIP_HOLD}, SCase{"stop", ANIMCLIP_ONCE}, SCase{"Ping_Pong", ANIMCLIP_PINGPONG},
+        SCase{"loop", ANIMCLIP_LOOP}, SCase{"forever", ANIMCLIP_LOOP}, SCase{"", 7u}}) {
     SCOPED_TRACE(c.text);
     m_Db.GetRoot().DetachChild("tree");
     m_spAnimation->SetClipMode(0, 7);
@@ -308,9 +311,9 @@ TEST_F(DBBlendTreeTest, ASelectNodeKeepsTheChildItsPathNames) {
     SCOPED_TRACE(c.pick);
     m_Db.GetRoot().DetachChild("tree");
     Parse("hero { loadout { int weapon = " + std::to_string(c.pick) + " } }");
-    TSmartPtr<CDBBlendTreeNode> tree =
-        Bind("bt_select tree { string select = \"loadout.weapon\"\n bt_play a { string anim = \"idle\" }"
-             "\n bt_play b { string anim = \"walk\" } }");
+    TSmartPtr<CDBBlendTreeNode> tree = Bind(
+        "bt_select tree { string select = \"loadout.weapon\"\n bt_play a { string anim = \"idle\" }"
+        "\n bt_play b { string anim = \"walk\" } }");
     ASSERT_TRUE(tree);
     ASSERT_EQ(tree->ChildCount(), c.children);
     if (c.children) EXPECT_STREQ(tree->ChildAt(0)->GetName().GetCStr(), c.kept);
@@ -322,7 +325,8 @@ TEST_F(DBBlendTreeTest, ASelectNodeKeepsTheChildItsPathNames) {
 TEST_F(DBBlendTreeTest, SignalsSumTheWeightOfTheirNodes) {
   TSmartPtr<CDBBlendTreeNode> tree = Bind(
       "bt_blend tree { string param = \"speed\"\n bt_play a { string anim = \"idle\"\nstring signal = \"sig_aiming\" }"
-      "\n bt_play b { string anim = \"walk\"\nstring signal = \"SIG_AIMING\" }\n bt_play c { string anim = \"run\" } }");
+      "\n bt_play b { string anim = \"walk\"\nstring signal = \"SIG_AIMING\" }\n bt_play c { string anim = \"run\" } "
+      "}");
   ASSERT_TRUE(tree);
   const i32 aiming = tree->FindSignal("sig_aiming");
   ASSERT_EQ(aiming, 0);
@@ -338,7 +342,8 @@ TEST_F(DBBlendTreeTest, SignalsSumTheWeightOfTheirNodes) {
 TEST_F(DBBlendTreeTest, AWeightlessSubtreeIsSkippedAfterOneZeroPass) {
   TSmartPtr<CDBBlendTreeNode> tree = Bind(
       "bt_blend tree { string param = \"speed\"\n bt_play a { string anim = \"idle\" }"
-      "\n bt_blend b { string param = \"speed\"\n bt_play b1 { string anim = \"walk\" }\n bt_play b2 { string anim = \"run\" } } }");
+      "\n bt_blend b { string param = \"speed\"\n bt_play b1 { string anim = \"walk\" }\n bt_play b2 { string anim = "
+      "\"run\" } } }");
   ASSERT_TRUE(tree);
   CDBBlendTreeNode* b = KindCast<CDBBlendTreeNode>(tree->ChildAt(1));
   CDBBlendTreeNode* b2 = KindCast<CDBBlendTreeNode>(b->ChildAt(1));

@@ -6,10 +6,14 @@
 #include "audio/sound/UISoundBank.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
+#include "draw2d/AnimManager.h"
+#include "draw2d/AnimPlayer.h"
+#include "draw2d/DBAnimation.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/FontRegistry.h"
 #include "draw2d/TileMap.h"
 #include "draw2d/UIAtlas.h"
+#include "files/DBResource.h"
 #include "files/FileSystem.h"
 #include "particles/EngineDBKinds.h"
 #include "particles/ParticleEmitterInstance.h"
@@ -18,6 +22,8 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "render/RenderDevice.h"
 #include "render/RenderScale.h"
+#include "scenegraph/DBBlendTree.h"
+#include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGCuller.h"
 #include "scenegraph/SGGroup.h"
@@ -25,9 +31,11 @@
 #include "scenegraph/SGUtil.h"
 #include "world/World.h"
 
+#include <AL/alc.h>
 #include <GLES2/gl2.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -50,6 +58,22 @@ constexpr const char* kEmitterPaths[] = {"/particles.emitters.smoke_plume", "/pa
 constexpr Color4 kRoomTint = {1.0f, 0.25f, 0.28f, 0.34f};
 /// The plate tile the overlay shows.
 constexpr const char* kOverlayTile = "flash";
+/// The front end's plate, whose tiles the UI animations draw, and the
+/// animations' subtree with the group the overlay plays.
+constexpr const char* kUIPlatePath = "/game.ui.atlas";
+constexpr const char* kUIAnimPath = "/game.ui.anim";
+constexpr const char* kUIAnimGroup = "hud";
+/// The sample character, its model under it and its blend tree's input.
+constexpr const char* kCharacterPath = "/characters.hero";
+constexpr const char* kFireInput = "fire";
+/// Where the character stands (beside the room, on the dark ground), at three
+/// times its authored size, and how often (in ticks) it fires.
+constexpr Vec3 kCharacterPosition = {13.0f, 0.0f, -4.0f};
+constexpr float kCharacterScale = 3.0f;
+/// Cosine and sine of the lean, 64 degrees.
+constexpr float kCharacterLeanCos = 0.43837f;
+constexpr float kCharacterLeanSin = 0.89879f;
+constexpr u32 kFireInterval = 90;
 
 /// One line of the overlay per face: the font definition that uses it and
 /// what it says.
@@ -93,6 +117,11 @@ CViewerApp::~CViewerApp() {
   // What holds tiles, fonts or particles goes before the maps and managers
   // the engine application unmakes.
   m_aEmitters.Clear();
+  m_spBlendTree.Reset();
+  m_spCharacter.Reset();
+  if (CAnimManager::GetCurrent() == m_spAnims.Get()) CAnimManager::SetCurrent(nullptr);
+  CAnimManager::Release(m_spAnims);
+  m_pAnimGroup = nullptr;
   if (CParticleManager* particles = GetParticleManager()) {
     particles->SetCamera(nullptr);
     particles->SetCuller(nullptr);
@@ -142,6 +171,9 @@ void CViewerApp::InitGame(CEngineContext*) {
   CLinuxPlatform* desktop = KindCast<CLinuxPlatform>(platform);
   if (desktop && !desktop->GetOpenALDevice().IsOpen()) {
     Log("viewer: no audio device (OpenAL opened none); the viewer runs silent");
+  } else if (ALCcontext* sound = alcGetCurrentContext()) {
+    const ALCchar* name = alcGetString(alcGetContextsDevice(sound), ALC_DEVICE_SPECIFIER);
+    Log("viewer: sound on the audio device '%s'", name ? name : "");
   }
   if (m_bReady) m_bReady = LoadContent();
   platform->GetPreUpdateEvent().Connect(m_PreUpdateListener);
@@ -169,7 +201,66 @@ bool CViewerApp::LoadContent() {
   LoadFonts();
   if (CParticleManager* particles = GetParticleManager()) particles->LoadMaterials();
   StartSound();
+  LoadAnimations();
   return BuildWorld();
+}
+
+void CViewerApp::LoadAnimations() {
+  m_spAnims = CAnimManager::Create();
+  if (!m_spAnims) return;
+  CAnimManager::SetCurrent(m_spAnims.Get());
+  m_spAnims->Bind(GetDBNode(this, kUIAnimPath));
+  for (u32 i = 0; i < m_spAnims->GetPlayerCount(); ++i) {
+    CAnimPlayer* player = m_spAnims->GetPlayer(i);
+    if (player && player->GetName() == kUIAnimGroup) m_pAnimGroup = player;
+  }
+  if (m_pAnimGroup) m_pAnimGroup->Play(true);
+  Log("viewer: %u UI animation groups, '%s' %s", m_spAnims->GetPlayerCount(), kUIAnimGroup,
+      m_pAnimGroup ? "playing" : "missing");
+}
+
+void CViewerApp::AddCharacter() {
+  m_Hero = GetDBNode(this, kCharacterPath);
+  const CDBNodePtr model = m_Hero ? m_Hero.ResolveChild("model") : CDBNodePtr();
+  const CDBNodePtr authored = m_Hero ? m_Hero.ResolveChild("blend_tree") : CDBNodePtr();
+  if (!model || !authored.GetNode() || !model.LoadResources(GetFactoryContext(), 0)) {
+    Log("viewer: no character at %s", kCharacterPath);
+    return;
+  }
+  CDBResource* resource = KindCast<CDBResource>(model.GetNode());
+  m_spCharacter = resource ? KindCast<CSGAnimation>(resource->GetObject()) : nullptr;
+  // The tree drives clips of its own copy of the authored nodes.
+  TSmartPtr<CDBNode> copy = authored.GetNode()->Clone();
+  m_spBlendTree = KindCast<CDBBlendTreeNode>(copy.Get());
+  if (!m_spCharacter || !m_spBlendTree) {
+    Log("viewer: the character of %s did not load", kCharacterPath);
+    m_spCharacter.Reset();
+    m_spBlendTree.Reset();
+    return;
+  }
+  m_spBlendTree->Bind(m_Hero, m_spCharacter.Get());
+  m_iFireInput = m_spBlendTree->FindInput(kFireInput);
+  // Leant back like a billboard, so its front (it faces -z) looks up at the
+  // overview camera high above the room's south side.
+  Matrix43 placement = kMatrix43Identity;
+  placement.rows[0] = {kCharacterScale, 0, 0};
+  placement.rows[1] = Vec3{0, kCharacterLeanCos, kCharacterLeanSin} * kCharacterScale;
+  placement.rows[2] = Vec3{0, -kCharacterLeanSin, kCharacterLeanCos} * kCharacterScale;
+  placement.Translation() = kCharacterPosition;
+  m_spCharacter->m_Spatial.SetLocalTransform(placement);
+  // In the scene, the world's animation step animates it.
+  m_spWorld->GetSceneRoot()->AddChild(m_spCharacter.Get());
+  Log("viewer: the character of %s walks under its blend tree", kCharacterPath);
+}
+
+void CViewerApp::UpdateCharacter(float dt) {
+  if (!m_spBlendTree) return;
+  ++m_uiTicks;
+  // Idle, walk and back, and a shot now and then.
+  const float speed = 0.5f + 0.5f * std::sin(static_cast<float>(m_uiTicks) * dt * 1.5f);
+  m_Hero.Get()->SetReal("speed", speed);
+  if (m_iFireInput >= 0 && m_uiTicks % kFireInterval == 0) m_spBlendTree->SetInput(m_iFireInput, 1.0f, -1.0f, 5.0f);
+  m_spBlendTree->Update(dt);
 }
 
 bool CViewerApp::LoadPlates() {
@@ -183,8 +274,10 @@ bool CViewerApp::LoadPlates() {
     Log("viewer: the plates of %s did not load", kPlatesPath);
     return false;
   }
-  // The particle atlas is a plate of the particle system's own node.
+  // The particle atlas is a plate of the particle system's own node, the
+  // front end's of the UI's.
   GetDBNode(this, "/particles").LoadResources(GetFactoryContext(), 0);
+  GetDBNode(this, kUIPlatePath).LoadResources(GetFactoryContext(), 0);
   UIAtlas_Load(m_spTiles.Get());
   Log("viewer: %u plates, %u tiles", m_spTiles->GetPlateCount(), m_spTiles->GetTileCount());
   return true;
@@ -227,6 +320,7 @@ bool CViewerApp::BuildWorld() {
   if (m_pCamera) {
     m_pCamera->SetAspect(static_cast<float>(m_Config.m_uiWidth) / static_cast<float>(m_Config.m_uiHeight));
   }
+  AddCharacter();
   if (CParticleManager* particles = GetParticleManager()) {
     particles->SetCamera(m_pCamera);
     for (const char* path : kEmitterPaths) {
@@ -240,6 +334,7 @@ bool CViewerApp::BuildWorld() {
 }
 
 void CViewerApp::Shutdown() {
+  if (m_ShutdownHook) m_ShutdownHook();
   CEngineGameApp::Shutdown();
 }
 
@@ -248,7 +343,9 @@ void CViewerApp::Shutdown() {
 void CViewerApp::OnPreUpdate(const Event_PreUpdate&, CContext*) { m_dFrameStart = NowSeconds(); }
 
 void CViewerApp::OnTick(const Event_Tick& event, CContext*) {
+  UpdateCharacter(event.m_fStep);
   if (m_spWorld) m_spWorld->Update(event.m_fStep);
+  if (m_spAnims) m_spAnims->Update(event.m_fStep);
   if (CParticleManager* particles = GetParticleManager()) particles->Update(event.m_fStep);
   if (CSoundManager* sound = GetSoundManager()) sound->Update(event.m_fStep);
 }
@@ -296,6 +393,12 @@ void CViewerApp::DrawOverlay() {
   draw->SetFontByName("Debug_font");
   draw->m_uColor0 = 0xffff00ffu;
   draw->DrawTextf(16.0f, static_cast<float>(m_Config.m_uiHeight) - 48.0f, "frame %u", m_uiFrames + 1);
+  // Last: the sprites leave the drawer's scale, angle and colour as they set
+  // them.
+  if (m_pAnimGroup) {
+    m_pAnimGroup->Draw(*draw, Vec2{static_cast<float>(m_Config.m_uiWidth) - 120.0f,
+                                   static_cast<float>(m_Config.m_uiHeight) - 120.0f});
+  }
   Draw_End(draw, 0);
 }
 

@@ -169,6 +169,11 @@ int RunViewer(const SViewerOptions& options, const std::function<void(CGamePlatf
   CViewerApp* app = nullptr;
   u32 drawn = 0;
   double meanMs = 0.0, worstMs = 0.0;
+  const auto capture = [&]() {
+    if (!options.m_sPngPath.IsEmpty()) captured = WriteFramePNG(options.m_sPngPath.GetCStr()) && captured;
+    if (!options.m_sTgaPath.IsEmpty()) captured = WriteFrameTGA(options.m_sTgaPath.GetCStr()) && captured;
+    if (!captured) Report("viewer: the last frame could not be written");
+  };
   Platform::SShellOptions shell;
   shell.m_bWindowed = !options.m_bHeadless && HasDisplay();
   shell.m_uiFrameLimit = options.m_uiFrames;
@@ -188,11 +193,7 @@ int RunViewer(const SViewerOptions& options, const std::function<void(CGamePlatf
       }
     }
     if (afterFrame) afterFrame(platform, frame);
-    if (frame == options.m_uiFrames) {
-      if (!options.m_sPngPath.IsEmpty()) captured = WriteFramePNG(options.m_sPngPath.GetCStr()) && captured;
-      if (!options.m_sTgaPath.IsEmpty()) captured = WriteFrameTGA(options.m_sTgaPath.GetCStr()) && captured;
-      if (!captured) Report("viewer: the last frame could not be written");
-    }
+    if (frame == options.m_uiFrames) capture();
     if (app) {
       drawn = app->GetFrameCount();
       meanMs = app->GetMeanFrameMs();
@@ -201,6 +202,9 @@ int RunViewer(const SViewerOptions& options, const std::function<void(CGamePlatf
   };
   const auto factory = [&](CPlatform* platform) -> CEngineGameApp* {
     app = new (std::nothrow) CViewerApp(platform, options.m_Config);
+    // Without a frame count the last frame is the one the window closed
+    // after: it is taken at shutdown.
+    if (app && options.m_uiFrames == 0) app->SetShutdownHook(capture);
     return app;
   };
   Report("viewer: %s, data folder %s", shell.m_bWindowed ? "windowed" : "headless", settings.m_sDataFolder.GetCStr());

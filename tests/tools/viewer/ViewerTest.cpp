@@ -88,11 +88,15 @@ TEST(Viewer, TheHeadlessRunDrawsTheGoldenFrameAndItsTGACaptureAgrees) {
       RunTool(ViewerCommand("--headless --frames 120 --png " + Quote(png) + " --tga " + Quote(tga)));
   PrintFrameTime(log);
   for (const char* line : {"viewer: headless", "renderer=llvmpipe caps=10", "mounted archive data.bar",
-                           "mounted archive shaders.bar", "loaded the databases data/db and data/levels/sample",
+                           "mounted archive shaders.bar", "mounted archive frontend.bar",
+                           "loaded the databases data/db and data/levels/sample", "'hud' playing",
+                           "the character of /characters.hero walks under its blend tree",
                            "built the world of /levels.room.environment", "120 frames at 1024x768"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
-  // The start-up sound reached the sound manager's active list.
+  // Sound on openal-soft's null driver (the test command's), and the
+  // start-up sound reached the sound manager's active list.
+  EXPECT_NE(log.find("viewer: sound on the audio device"), std::string::npos) << log;
   EXPECT_NE(log.find("played MENU_popup (1 sounds active)"), std::string::npos) << log;
   if (const char* update = std::getenv("VOST_UPDATE_CONTENT"); update && std::string(update) == "1") {
     std::filesystem::copy_file(png, kGolden, std::filesystem::copy_options::overwrite_existing);
@@ -120,8 +124,10 @@ TEST(Viewer, AClosedWindowEndsTheRunCleanly) {
   if (!HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
   CDisplayLock display;
   setenv("ALSOFT_DRIVERS", "null", 0);
+  ScratchDir scratch;
   SViewerOptions options;
   options.m_sDataFolder = VOST_GAMEDATA;
+  options.m_sPngPath = (scratch.GetPath() / "closed.png").c_str();
   // No frame limit of its own: only the close ends the run (or the guard).
   options.m_uiFrames = 0;
   u32 lastFrame = 0;
@@ -140,6 +146,8 @@ TEST(Viewer, AClosedWindowEndsTheRunCleanly) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(lastFrame, 4u) << "the frame after the close was the last";
   EXPECT_EQ(Platform::GetShellPlatform(), nullptr) << "the platform went with the run";
+  // The frame the window closed after was saved.
+  EXPECT_EQ(Compare(options.m_sPngPath.GetCStr(), kGolden).m_sSizes, "1024x768 1024x768");
 }
 
 TEST(Viewer, WithoutAnAudioDeviceTheViewerSaysSoAndRunsSilent) {

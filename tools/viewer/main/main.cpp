@@ -6,10 +6,11 @@
 //          [--data FOLDER] [--size WIDTHxHEIGHT]
 //
 // --frames ends the run after N frames (0, the default: when the window is
-// closed); --png and --tga write the last frame; --data names the folder with
-// "data.bar" and "shaders.bar" ("gamedata" when not given); --size sets the
-// render size and the window's (1024x768). Exit status: 0 ran, 1 start-up,
-// content or capture failed, 2 usage.
+// closed); --png and --tga write the last frame (the one the window closed
+// after, without --frames); --data names the folder with "data.bar" and
+// "shaders.bar" ("gamedata" when not given); --size sets the render size and
+// the window's (1024x768). Exit status: 0 ran, 1 start-up, content or capture
+// failed, 2 usage.
 
 #include "ViewerRun.h"
 
