@@ -18,7 +18,8 @@ if [[ $# -ne 2 ]]; then
   exit 2
 fi
 build=$(cd "$1" && pwd)
-out=$2
+mkdir -p "$2"
+out=$(cd "$2" && pwd)
 cd "$(dirname "$0")/../.."
 
 # Files matching COMPRESS are stored compressed.

@@ -219,50 +219,6 @@ void CViewerApp::LoadAnimations() {
       m_pAnimGroup ? "playing" : "missing");
 }
 
-void CViewerApp::AddCharacter() {
-  m_Hero = GetDBNode(this, kCharacterPath);
-  const CDBNodePtr model = m_Hero ? m_Hero.ResolveChild("model") : CDBNodePtr();
-  const CDBNodePtr authored = m_Hero ? m_Hero.ResolveChild("blend_tree") : CDBNodePtr();
-  if (!model || !authored.GetNode() || !model.LoadResources(GetFactoryContext(), 0)) {
-    Log("viewer: no character at %s", kCharacterPath);
-    return;
-  }
-  CDBResource* resource = KindCast<CDBResource>(model.GetNode());
-  m_spCharacter = resource ? KindCast<CSGAnimation>(resource->GetObject()) : nullptr;
-  // The tree drives clips of its own copy of the authored nodes.
-  TSmartPtr<CDBNode> copy = authored.GetNode()->Clone();
-  m_spBlendTree = KindCast<CDBBlendTreeNode>(copy.Get());
-  if (!m_spCharacter || !m_spBlendTree) {
-    Log("viewer: the character of %s did not load", kCharacterPath);
-    m_spCharacter.Reset();
-    m_spBlendTree.Reset();
-    return;
-  }
-  m_spBlendTree->Bind(m_Hero, m_spCharacter.Get());
-  m_iFireInput = m_spBlendTree->FindInput(kFireInput);
-  // Leant back like a billboard, so its front (it faces -z) looks up at the
-  // overview camera high above the room's south side.
-  Matrix43 placement = kMatrix43Identity;
-  placement.rows[0] = {kCharacterScale, 0, 0};
-  placement.rows[1] = Vec3{0, kCharacterLeanCos, kCharacterLeanSin} * kCharacterScale;
-  placement.rows[2] = Vec3{0, -kCharacterLeanSin, kCharacterLeanCos} * kCharacterScale;
-  placement.Translation() = kCharacterPosition;
-  m_spCharacter->m_Spatial.SetLocalTransform(placement);
-  // In the scene, the world's animation step animates it.
-  m_spWorld->GetSceneRoot()->AddChild(m_spCharacter.Get());
-  Log("viewer: the character of %s walks under its blend tree", kCharacterPath);
-}
-
-void CViewerApp::UpdateCharacter(float dt) {
-  if (!m_spBlendTree) return;
-  ++m_uiTicks;
-  // Idle, walk and back, and a shot now and then.
-  const float speed = 0.5f + 0.5f * std::sin(static_cast<float>(m_uiTicks) * dt * 1.5f);
-  m_Hero.Get()->SetReal("speed", speed);
-  if (m_iFireInput >= 0 && m_uiTicks % kFireInterval == 0) m_spBlendTree->SetInput(m_iFireInput, 1.0f, -1.0f, 5.0f);
-  m_spBlendTree->Update(dt);
-}
-
 bool CViewerApp::LoadPlates() {
   // The shared map exists before the plate nodes load: they add their tiles
   // to the engine's plate registry.
@@ -331,6 +287,51 @@ bool CViewerApp::BuildWorld() {
   Log("viewer: built the world of %s: %u locators, camera '%s'", kLevelPath, m_spWorld->GetLocators().GetCount(),
       m_pCamera ? kCameraName : "none");
   return true;
+}
+
+void CViewerApp::AddCharacter() {
+  m_Hero = GetDBNode(this, kCharacterPath);
+  const CDBNodePtr model = m_Hero ? m_Hero.ResolveChild("model") : CDBNodePtr();
+  const CDBNodePtr authored = m_Hero ? m_Hero.ResolveChild("blend_tree") : CDBNodePtr();
+  if (!model || !authored.GetNode() || !model.LoadResources(GetFactoryContext(), 0)) {
+    Log("viewer: no character at %s", kCharacterPath);
+    return;
+  }
+  CDBResource* resource = KindCast<CDBResource>(model.GetNode());
+  m_spCharacter = resource ? KindCast<CSGAnimation>(resource->GetObject()) : nullptr;
+  // The tree drives clips of its own copy of the authored nodes.
+  TSmartPtr<CDBNode> copy = authored.GetNode()->Clone();
+  m_spBlendTree = KindCast<CDBBlendTreeNode>(copy.Get());
+  if (!m_spCharacter || !m_spBlendTree) {
+    Log("viewer: the character of %s did not load", kCharacterPath);
+    m_spCharacter.Reset();
+    m_spBlendTree.Reset();
+    return;
+  }
+  m_spBlendTree->Bind(m_Hero, m_spCharacter.Get());
+  m_iFireInput = m_spBlendTree->FindInput(kFireInput);
+  // Leant back like a billboard, so its front (it faces -z) looks up at the
+  // overview camera high above the room's south side.
+  Matrix43 placement = kMatrix43Identity;
+  placement.rows[0] = {kCharacterScale, 0, 0};
+  placement.rows[1] = Vec3{0, kCharacterLeanCos, kCharacterLeanSin} * kCharacterScale;
+  placement.rows[2] = Vec3{0, -kCharacterLeanSin, kCharacterLeanCos} * kCharacterScale;
+  placement.Translation() = kCharacterPosition;
+  m_spCharacter->m_Spatial.SetLocalTransform(placement);
+  // In the scene, the world's animation step animates it (Read made sure
+  // there is a scene).
+  m_spWorld->GetSceneRoot()->AddChild(m_spCharacter.Get());
+  Log("viewer: the character of %s walks under its blend tree", kCharacterPath);
+}
+
+void CViewerApp::UpdateCharacter(float dt) {
+  if (!m_spBlendTree) return;
+  ++m_uiTicks;
+  // Idle, walk and back, and a shot now and then.
+  const float speed = 0.5f + 0.5f * std::sin(static_cast<float>(m_uiTicks) * dt * 1.5f);
+  m_Hero.Get()->SetReal("speed", speed);
+  if (m_iFireInput >= 0 && m_uiTicks % kFireInterval == 0) m_spBlendTree->SetInput(m_iFireInput, 1.0f, -1.0f, 5.0f);
+  m_spBlendTree->Update(dt);
 }
 
 void CViewerApp::Shutdown() {
