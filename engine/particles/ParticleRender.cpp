@@ -2,7 +2,6 @@
 // oriented quads, sorted back to front, written into the shared vertex
 // stream in each material's range, and drawn with one call per material.
 
-#include "foundation/Runtime.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDevice.h"
 #include "render/RenderTypes.h"
@@ -10,6 +9,7 @@
 #include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGSpatialBlock.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vost {
@@ -41,10 +41,21 @@ struct SSortEntry {
 constexpr float kPlaneMargin = -0.5f;
 constexpr float kTiny = 0.0001f;
 
-int CompareParticleDepth(const void* a, const void* b) {
-  const float da = static_cast<const SSortEntry*>(a)->m_fDepth;
-  const float db = static_cast<const SSortEntry*>(b)->m_fDepth;
-  return da < db ? 1 : (da > db ? -1 : 0);
+/// The depth's bits as a key in the order of the depths, total even for a
+/// NaN (which sorts to one end instead of breaking the sort's ordering).
+u32 DepthKey(float depth) {
+  u32 bits;
+  std::memcpy(&bits, &depth, sizeof bits);
+  return (bits & 0x80000000u) ? ~bits : bits | 0x80000000u;
+}
+
+/// Farther first; records at one depth keep their pool order, as the stable
+/// sort this replaces left them. An in-place sort: the C library's stable
+/// qsort takes a heap buffer for a list of this size every frame.
+bool DrawsBefore(const SSortEntry& a, const SSortEntry& b) {
+  const u32 ka = DepthKey(a.m_fDepth);
+  const u32 kb = DepthKey(b.m_fDepth);
+  return ka != kb ? ka > kb : a.m_pParticle < b.m_pParticle;
 }
 
 /// v scaled by the fast inverse square root of its squared length; a zero
@@ -246,7 +257,7 @@ void CParticleManager::BuildQuads() {
     if (depth < view.m_fNear || depth > view.m_fFar || !InsideSides(view, p)) continue;
     entries.Append({&particle, p, depth});
   }
-  if (entries.GetCount() > 1) QSort(entries.begin(), entries.GetCount(), sizeof(SSortEntry), &CompareParticleDepth);
+  std::sort(entries.begin(), entries.end(), &DrawsBefore);
 
   for (const SSortEntry& entry : entries) {
     CParticleMaterial& material = *entry.m_pParticle->m_pMaterial;

@@ -22,6 +22,34 @@ constexpr float kEpsilon = 0.0001f;
 
 i32 ClampIndex(i32 value, i32 low, i32 high) { return std::max(low, std::min(value, high)); }
 
+/// Whether a clip of `frames` keys can sample `track` at all: the checks
+/// that hold for every target of the track.
+bool IsSampledTrack(const SAnimTrack& track, u32 frames) {
+  const u32 width = track.GetWidth();
+  if (frames == 0 || width == 0 || track.m_uType == ANIMTRACK_U32) return false;
+  if (track.m_afValues.GetCount() < frames * track.m_aTargets.GetCount() * width) return false;
+  if (frames == 1) return true;
+  const bool quat = (track.m_uFlags & ANIMTRACK_QUATLERP) != 0;
+  return quat ? track.m_uType == ANIMTRACK_QUAT : (track.m_uFlags & ANIMTRACK_LERP) && track.m_uType != ANIMTRACK_QUAT;
+}
+
+/// The value `fraction` of the way from key `a` to key `b`; a quaternion is
+/// normalised, or is `b` when the blend is too short to normalise.
+inline void Interpolate(const float* a, const float* b, float fraction, u32 width, bool quat, float out[4]) {
+  float lengthSquared = 0;
+  for (u32 c = 0; c < width; ++c) {
+    out[c] = a[c] + (b[c] - a[c]) * fraction;
+    lengthSquared += out[c] * out[c];
+  }
+  if (!quat) return;
+  if (lengthSquared >= kEpsilon) {
+    const float scale = 1.0f / std::sqrt(lengthSquared);
+    for (u32 c = 0; c < 4; ++c) out[c] *= scale;
+  } else {
+    std::copy_n(b, 4, out);
+  }
+}
+
 }  // namespace
 
 CSGAnimClip::~CSGAnimClip() { ClearEvents(); }
@@ -172,40 +200,6 @@ void CSGAnimClip::Advance(float dt) {
 
 // --- Sampling ----------------------------------------------------------------------
 
-bool CSGAnimClip::Sample(const SAnimTrack& track, u32 target, float out[4]) const {
-  const u32 frames = m_spData->m_uFrameCount;
-  const u32 width = track.GetWidth();
-  if (frames == 0 || width == 0 || track.m_uType == ANIMTRACK_U32 || target >= track.m_aTargets.GetCount()) return false;
-  if (track.m_afValues.GetCount() < frames * track.m_aTargets.GetCount() * width) return false;
-  if (frames == 1) {
-    std::copy_n(track.Key(0, target), width, out);
-    return true;
-  }
-  const bool quat = (track.m_uFlags & ANIMTRACK_QUATLERP) != 0;
-  if (quat ? track.m_uType != ANIMTRACK_QUAT : !(track.m_uFlags & ANIMTRACK_LERP) || track.m_uType == ANIMTRACK_QUAT) {
-    return false;
-  }
-  // Both keys kept inside the data, whatever the position says.
-  const i32 lastKey = static_cast<i32>(frames) - 1;
-  const i32 from = ClampIndex(m_iFrame, 0, lastKey);
-  const i32 to = ClampIndex(m_iFrame + (IsReversed() ? -1 : 1), 0, lastKey);
-  const float* a = track.Key(static_cast<u32>(from), target);
-  const float* b = track.Key(static_cast<u32>(to), target);
-  float lengthSquared = 0;
-  for (u32 c = 0; c < width; ++c) {
-    out[c] = a[c] + (b[c] - a[c]) * m_fFraction;
-    lengthSquared += out[c] * out[c];
-  }
-  if (!quat) return true;
-  if (lengthSquared >= kEpsilon) {
-    const float scale = 1.0f / std::sqrt(lengthSquared);
-    for (u32 c = 0; c < 4; ++c) out[c] *= scale;
-  } else {
-    std::copy_n(b, 4, out);
-  }
-  return true;
-}
-
 Vec3 CSGAnimClip::SampleVec3(u32 target, u32 track) const {
   if (!m_spData || track >= m_spData->m_aTracks.GetCount()) return Vec3{};
   const SAnimTrack& data = m_spData->m_aTracks[track];
@@ -227,16 +221,36 @@ void CSGAnimClip::Apply() {
   if (!m_spData || m_spData->m_fRate == 0.0f) return;
   if (m_uState != ANIMCLIP_PLAYING && m_uState != ANIMCLIP_HELD && m_uState != ANIMCLIP_POSED) return;
   const u32 layer = (m_uFlags & ANIMCLIP_LAYER2) ? 1 : 0;
+  const u32 frames = m_spData->m_uFrameCount;
+  // What Sample works out for every binding, once for the clip and once per
+  // track: the two keys of the position, the track's checks, its width and
+  // where its keys start. A skeleton's track drives dozens of targets.
+  const i32 lastKey = static_cast<i32>(frames) - 1;
+  const u32 from = frames > 1 ? static_cast<u32>(ClampIndex(m_iFrame, 0, lastKey)) : 0;
+  const u32 to = frames > 1 ? static_cast<u32>(ClampIndex(m_iFrame + (IsReversed() ? -1 : 1), 0, lastKey)) : 0;
   const u32 tracks = std::min(m_spData->m_aTracks.GetCount(), m_aBindings.GetCount());
   for (u32 i = 0; i < tracks; ++i) {
     const SAnimTrack& track = m_spData->m_aTracks[i];
+    if (!IsSampledTrack(track, frames)) continue;
     const u32 width = track.GetWidth();
-    for (u32 j = 0; j < m_aBindings[i].GetCount(); ++j) {
-      const SAnimBinding& binding = m_aBindings[i][j];
+    const bool quat = (track.m_uFlags & ANIMTRACK_QUATLERP) != 0;
+    const u32 targets = track.m_aTargets.GetCount();
+    const float* fromKeys = track.Key(from, 0);
+    const float* toKeys = track.Key(to, 0);
+    const TArray<SAnimBinding>& bindings = m_aBindings[i];
+    const u32 count = std::min(bindings.GetCount(), targets);
+    for (u32 j = 0; j < count; ++j) {
+      const SAnimBinding& binding = bindings[j];
       SAnimAccumulator* accumulator = binding.m_pAccumulator;
       if (!accumulator || binding.m_fWeight < kEpsilon) continue;
       float value[4] = {};
-      if (!Sample(track, j, value)) continue;
+      if (frames == 1) {
+        std::copy_n(fromKeys + j * width, width, value);
+      } else if (width == 4) {
+        Interpolate(fromKeys + j * 4, toKeys + j * 4, m_fFraction, 4, quat, value);
+      } else {
+        Interpolate(fromKeys + j * width, toKeys + j * width, m_fFraction, width, quat, value);
+      }
       float* sum = accumulator->m_afSum[layer];
       if (track.m_uType == ANIMTRACK_QUAT) {
         // Opposite signs are the same rotation; summing them would cancel.

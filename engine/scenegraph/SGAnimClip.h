@@ -170,9 +170,6 @@ class CSGAnimClip : public IObject {
   /// Keeps the frame inside the range the direction samples.
   void ClampFrame();
   void ClearEvents();
-  /// The value of `track` for binding `target` at the position into `out`;
-  /// false when this track adds nothing.
-  bool Sample(const SAnimTrack& track, u32 target, float out[4]) const;
 };
 
 }  // namespace vost

@@ -118,6 +118,24 @@ TEST_F(ParticleRenderTest, QuadsAreBackToFrontWithinAMaterialAndMaterialsDrawInO
   EXPECT_EQ(m_Device.m_aDraws[1].m_uBlend, 3u);
 }
 
+TEST_F(ParticleRenderTest, QuadsAtOneDepthKeepTheirPoolOrder) {
+  // Enough records for the sort to leave small-list shortcuts behind, at
+  // three depths, each told apart by x.
+  constexpr int kCount = 90;
+  for (int i = 0; i < kCount; ++i) Emit(m_pMat0, {float(i) * 0.01f, 0, float(i % 3) * 2.0f});
+  Manager().BuildQuads();
+  ASSERT_EQ(Manager().GetMaterial(0)->m_uiQuads, u32(kCount));
+  const std::vector<SParticleVertex> v = Vertices(kCount * 4);
+  int q = 0;
+  for (int depth = 2; depth >= 0; --depth) {
+    for (int i = depth; i < kCount; i += 3, ++q) {
+      const Vec3 centre = Centre(&v[size_t(q) * 4]);
+      ASSERT_NEAR(centre.z, float(depth) * 2.0f, 1e-4f) << q;
+      ASSERT_NEAR(centre.x, float(i) * 0.01f, 1e-4f) << q;
+    }
+  }
+}
+
 TEST_F(ParticleRenderTest, TheSideAndTopPlanesAllowHalfAUnitAndTheBottomIsNotTested) {
   const CSGCamera::SPlane* planes = m_spCamera->m_Planes;
   // From the origin (depth 10) along the plane's normal to `outside` beyond it.

@@ -170,8 +170,12 @@ void Clear(u32 mask) {
 }
 
 void SetDepthMaskNow(u32 flag) {
-  s_Shadow.m_Wanted.m_bDepthWrite = s_Shadow.m_Applied.m_bDepthWrite = flag != 0;
-  GL().glDepthMask(flag ? GL_TRUE : GL_FALSE);
+  const bool on = flag != 0;
+  s_Shadow.m_Wanted.m_bDepthWrite = on;
+  // Every clear of a frame asks for depth writes; most find them on already.
+  if (s_Shadow.m_Applied.m_bDepthWrite == on) return;
+  s_Shadow.m_Applied.m_bDepthWrite = on;
+  GL().glDepthMask(on ? GL_TRUE : GL_FALSE);
 }
 
 // --- Filtered immediate calls -----------------------------------------------------------

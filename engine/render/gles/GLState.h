@@ -58,7 +58,8 @@ void Commit();
 /// CommitFramebufferState, then glClear(mask). Capabilities are not sent: a
 /// scissor test enabled since the last draw does not limit the clear.
 void Clear(u32 mask);
-/// Wanted and applied depth-write flag at once, and glDepthMask now.
+/// Wanted and applied depth-write flag at once, and glDepthMask now when
+/// the applied flag differs.
 void SetDepthMaskNow(u32 flag);
 
 // --- Filtered immediate calls ----------------------------------------------------
