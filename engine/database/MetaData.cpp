@@ -214,6 +214,10 @@ void CMetaData::TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replac
     }
     return;
   }
+  MergeStoredEntry(std::move(name), variant, replace);
+}
+
+[[gnu::noinline]] void CMetaData::MergeStoredEntry(CMetaName&& name, CVariant* variant, bool replace) {
   MergeEntry(SMetaEntry(std::move(name), TSmartPtr<CVariant>(variant)), replace, false, kRuleReplace);
 }
 
@@ -222,6 +226,12 @@ void CMetaData::ReserveForRead(CChunkReader& reader, u32 n) {
   // hold them (each takes at least kLeastStoredEntry): a bag grown by 8 kept
   // a third of its room empty, and a count the input does not back takes
   // none. Without a known length the bag grows as it goes.
+  if (n == 0) return;
+  if (static_cast<u64>(n) * kLeastStoredEntry <= reader.GetViewLeft()) {
+    // Backed by the bytes read ahead: the stream need not be asked.
+    m_Entries.Reserve(Count() + n);
+    return;
+  }
   const u32 length = reader.GetLength();
   const u32 at = reader.Tell();
   if (n == 0 || length == IStream::kUnknownLength || length <= at) return;

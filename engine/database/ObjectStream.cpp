@@ -82,7 +82,8 @@ CSerializable* CObjectStream::ReadObject(CObjectRegistry* registry, CChunkReader
 
   CRecordCache* records = reader.GetRecordCache();
   const CClassRecord* record = nullptr;
-  if (registry) record = records ? records->FindByTag(*registry, tag) : registry->FindByTag(tag);
+  bool hookPasses = false;
+  if (registry) record = records ? records->FindByTag(*registry, tag, hookPasses) : registry->FindByTag(tag);
   if (!record) {
     SkipRest(reader, size);
     return nullptr;
@@ -105,7 +106,7 @@ CSerializable* CObjectStream::ReadObject(CObjectRegistry* registry, CChunkReader
   if (!object) return nullptr;
 
   IRegistryHook* hook = registry->GetPostLoadHook();
-  if (hook) {
+  if (hook && !hookPasses) {
     object->AddRef();
     if (!hook->Adopt(object)) {
       object->Release();

@@ -110,6 +110,9 @@ class CChunkReader {
   /// (Read then takes them).
   /// Valid while the view's memory is.
   const u8* TakeFromView(u32 n) { return m_pView ? m_pView->TakeDirect(n) : nullptr; }
+  /// The bytes a memory view holds from the position (0 without one): all
+  /// of them are still to be read from the stream.
+  u32 GetViewLeft() const { return m_pView ? m_pView->GetDirectLeft() : 0; }
   /// Moves n bytes on. True at once for n = 0.
   bool Skip(u32 n);
 

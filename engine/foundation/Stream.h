@@ -81,6 +81,11 @@ class CStream : public IStream {
     return bytes;
   }
   CStream* GetMemoryView() override { return this; }
+  /// The bytes TakeDirect can hand out from the position.
+  u32 GetDirectLeft() const {
+    const u32 end = ReadableEnd();
+    return m_nPosition < end ? end - m_nPosition : 0;
+  }
   u32 GetLength() const override { return m_nLength; }
   bool CanRead() const override { return true; }
   bool CanWrite() const override { return true; }
