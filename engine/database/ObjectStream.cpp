@@ -75,6 +75,10 @@ CSerializable* CObjectStream::ReadObject(CObjectRegistry* registry, CChunkReader
   u32 tag;
   u32 size;
   if (!ReadRecordHead(reader, tag, size)) return nullptr;
+  return ReadObjectAfterHead(registry, reader, tag, size);
+}
+
+CSerializable* CObjectStream::ReadObjectAfterHead(CObjectRegistry* registry, CChunkReader& reader, u32 tag, u32 size) {
   while (tag == kVersionMarker && size == 0) {
     reader.SetVersioned();
     if (!ReadRecordHead(reader, tag, size)) return nullptr;
