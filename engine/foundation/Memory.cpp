@@ -262,10 +262,9 @@ void* AllocObject(size_t size) {
   if (count == 0) return AllocObjectSlow(index, (index + 1) * kGrain);
   void* block = local.m_apSlots[--count];
   local.m_uCount = count;
-  // The next slot of this size is most likely cold: it is fetched while the
-  // caller fills this one.
-  // Two ahead: a load makes objects of several sizes in turn, and the
-  // next of this size is asked for soon after this one.
+  // The next slots of this size are most likely cold: the one two ahead is
+  // fetched while the caller fills this one (a load makes objects of several
+  // sizes in turn, and the next of this size is asked for soon after).
   if (count > 0) {
     const auto* next = static_cast<const u8*>(local.m_apSlots[count > 1 ? count - 2 : count - 1]);
     __builtin_prefetch(next, 1);
