@@ -89,6 +89,8 @@ bool CDBManager::Adopt(CSerializable* object) {
   return true;
 }
 
+bool CDBManager::PassesOver(const CRTTI* type) const { return !IsTypeKindOf(type, &CDBNode::ms_RTTI); }
+
 u32 CDBManager::NotNodeSlot(const CRTTI* type) {
   // Type records are static objects a few words apart: their addresses,
   // mixed, spread over the table.

@@ -106,6 +106,8 @@ class CDBManager : public IRegistryHook, public CRefObject {
   /// a template a kind of this registry (a template that cannot be one yet
   /// stays as it is). Always true.
   bool Adopt(CSerializable* object) override;
+  /// Every kind but the nodes (values among them) is taken as it is.
+  bool PassesOver(const CRTTI* type) const override;
   /// Called when database text closes the block of `node`: a template becomes
   /// a kind now that its parameters are set. Anything else: nothing.
   void OnScopeClosed(const CDBNodePtr& node);
@@ -207,6 +209,7 @@ class CDBManager : public IRegistryHook, public CRefObject {
    public:
     explicit COutsideInputHook(CDBManager& database) : m_Database(database) {}
     bool Adopt(CSerializable* object) override;
+    bool PassesOver(const CRTTI* type) const override;
 
    private:
     CDBManager& m_Database;

@@ -33,6 +33,11 @@ bool CDBManager::COutsideInputHook::Adopt(CSerializable* object) {
   return true;
 }
 
+bool CDBManager::COutsideInputHook::PassesOver(const CRTTI* type) const {
+  // Templates are nodes too.
+  return !IsTypeKindOf(type, &CDBNode::ms_RTTI);
+}
+
 TSmartPtr<CDBNode> CDBManager::ReadNodeUntrusted(IStream* stream) {
   // The registry is this database's alone and a read runs to its end on this
   // thread, so its hook can be swapped for the read.

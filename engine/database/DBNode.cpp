@@ -56,9 +56,17 @@ bool CDBNode::Read(CChunkReader& reader) {
   CRecursionScope scope;
 
   u32 count = 0;
-  String name;
-  const bool named = reader.ReadString(name);
-  Rename(name);
+  bool named;
+  if (!m_pParent || !m_pParent->m_pChildIndex) {
+    // No index follows the name (a node being read has no parent yet): it is
+    // read in place. A failed read leaves it empty, as a rename would.
+    named = reader.ReadString(m_strName);
+    if (!named) m_strName.Clear();
+  } else {
+    String name;
+    named = reader.ReadString(name);
+    Rename(name);
+  }
   if (!named || !ReadEntries(reader, true) || !reader.ReadU32(count)) return false;
   if (count > kMaxChildren) {
     reader.SetFailed("CDBNode::Read", kTooManyChildren);

@@ -30,7 +30,8 @@ CSerializable* CreateInstanceFromStream(const CClassRecord& record, CChunkReader
   return instance;
 }
 
-constexpr SClassCreators kInstanceCreators = {&CreateInstanceFromStream, &CreateInstance};
+// Instances are of the template's kind, not of one class: no type record.
+constexpr SClassCreators kInstanceCreators = {&CreateInstanceFromStream, &CreateInstance, nullptr};
 
 /// The tag spelt by the first four characters, first in the lowest byte.
 u32 TagOf(const String& serial) {

@@ -5,6 +5,7 @@
 #include "foundation/ChunkWriter.h"
 #include "foundation/Memory.h"
 
+#include <cstring>
 #include <utility>
 
 namespace vost {
@@ -52,6 +53,27 @@ bool ReadName(CChunkReader& reader, CMetaNameTable* names, u32 place, CMetaName&
   if (read) name = make(buffer);
   if (buffer != local) Free(buffer);
   return read;
+}
+
+/// The name of an entry and the head of its value's record, taken in one
+/// step where the memory view holds all of them (nearly every entry of a
+/// file): one bounds check instead of three. False, nothing taken, when the
+/// view does not hold them or the name is empty or too long; ReadName and
+/// the object stream then take them one by one.
+bool TakeNameAndHead(CChunkReader& reader, CMetaNameTable* names, u32 place, CMetaName& name, u32& tag, u32& size) {
+  u32 left;
+  const u8* at = reader.PeekView(left);
+  if (left < 2) return false;
+  u16 count;
+  std::memcpy(&count, at, 2);
+  if (count == 0 || count >= CChunkReader::kStringCountLimit || left - 2 < count + 8u) return false;
+  const char* text = reinterpret_cast<const char*>(at + 2);
+  const i32 length = count - 1;  // the last byte ends the text, whatever it holds
+  name = names ? names->Get(text, length, place) : CMetaName(text, length);
+  std::memcpy(&tag, at + 2 + count, 4);
+  std::memcpy(&size, at + 2 + count + 4, 4);
+  reader.SkipInView(2 + count + 8);
+  return true;
 }
 
 /// The name as a counted string, as CChunkWriter::WriteString writes one.
@@ -193,8 +215,16 @@ bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
   for (const SMetaEntry& entry : m_Entries) held |= KeyBit(entry.m_Name);
   for (u32 i = 0; i < n; ++i) {
     CMetaName name;
-    ReadName(reader, names, i, name);  // a failed read leaves the name empty: the entry is dropped
-    TSmartPtr<CSerializable> object(CObjectStream::ReadObject(registry, reader));
+    CSerializable* read;
+    u32 tag;
+    u32 size;
+    if (TakeNameAndHead(reader, names, i, name, tag, size)) {
+      read = CObjectStream::ReadObjectAfterHead(registry, reader, tag, size);
+    } else {
+      ReadName(reader, names, i, name);  // a failed read leaves the name empty: the entry is dropped
+      read = CObjectStream::ReadObject(registry, reader);
+    }
+    TSmartPtr<CSerializable> object(read);
     // No value, or not a value: `object` destroys it.
     CVariant* variant = KindCast<CVariant>(object.Get());
     if (!variant) continue;
@@ -214,6 +244,10 @@ void CMetaData::TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replac
     }
     return;
   }
+  MergeStoredEntry(std::move(name), variant, replace);
+}
+
+[[gnu::noinline]] void CMetaData::MergeStoredEntry(CMetaName&& name, CVariant* variant, bool replace) {
   MergeEntry(SMetaEntry(std::move(name), TSmartPtr<CVariant>(variant)), replace, false, kRuleReplace);
 }
 
@@ -222,6 +256,12 @@ void CMetaData::ReserveForRead(CChunkReader& reader, u32 n) {
   // hold them (each takes at least kLeastStoredEntry): a bag grown by 8 kept
   // a third of its room empty, and a count the input does not back takes
   // none. Without a known length the bag grows as it goes.
+  if (n == 0) return;
+  if (static_cast<u64>(n) * kLeastStoredEntry <= reader.GetViewLeft()) {
+    // Backed by the bytes read ahead: the stream need not be asked.
+    m_Entries.Reserve(Count() + n);
+    return;
+  }
   const u32 length = reader.GetLength();
   const u32 at = reader.Tell();
   if (n == 0 || length == IStream::kUnknownLength || length <= at) return;

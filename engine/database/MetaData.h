@@ -210,6 +210,8 @@ class CMetaData : public CSerializable {
   /// the bag (nearly every name of a file), else merged (rule 0, `replace`).
   /// With `surelyNew` the caller knows that no entry has the name.
   void TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace, bool surelyNew);
+  /// TakeStoredEntry's rare case, a merge: kept out of the read's loop.
+  void MergeStoredEntry(CMetaName&& name, CVariant* variant, bool replace);
 
   /// The setters' common steps; `Kind` is the variant class a new entry gets.
   template <typename Kind, typename T>

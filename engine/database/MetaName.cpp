@@ -28,34 +28,6 @@ void CMetaName::Release() {
 
 namespace {
 
-/// `n` bytes of `a` and `b` equal; both hold at least n bytes.
-bool SameBytes(const char* a, const char* b, u32 n) {
-  // Names are short: two overlapping word compares instead of a call.
-  if (n >= 8 && n <= 16) {
-    u64 a0, a1, b0, b1;
-    std::memcpy(&a0, a, 8);
-    std::memcpy(&b0, b, 8);
-    std::memcpy(&a1, a + n - 8, 8);
-    std::memcpy(&b1, b + n - 8, 8);
-    return a0 == b0 && a1 == b1;
-  }
-  if (n >= 4 && n < 8) {
-    u32 a0, a1, b0, b1;
-    std::memcpy(&a0, a, 4);
-    std::memcpy(&b0, b, 4);
-    std::memcpy(&a1, a + n - 4, 4);
-    std::memcpy(&b1, b + n - 4, 4);
-    return a0 == b0 && a1 == b1;
-  }
-  if (n < 4) {
-    for (u32 i = 0; i < n; ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
-  }
-  return std::memcmp(a, b, n) == 0;
-}
-
 /// Picks a table slot from the first and last bytes and the length: cheaper
 /// than the folded hash, which only a new name needs. Names that differ only
 /// in their middle share a slot, where the later replaces the earlier.
@@ -78,19 +50,13 @@ u32 SlotHash(const char* text, u32 n) {
   return static_cast<u32>(mixed >> 32);
 }
 
-/// The same bytes exactly: a name differing in case only is a name of its own.
-bool Holds(const CMetaName& name, const char* text, i32 length) {
-  return name.GetLength() == length && SameBytes(name.GetCStr(), text, static_cast<u32>(length));
-}
-
 }  // namespace
 
-CMetaName CMetaNameTable::Get(const char* text, i32 length, u32 place) {
+CMetaName CMetaNameTable::GetOther(const char* text, i32 length, u32 place) {
   if (!text || length <= 0) return CMetaName();
   CMetaName* byPlace = place < kPlaces ? &m_aByPlace[place] : nullptr;
-  if (byPlace && Holds(*byPlace, text, length)) return *byPlace;
   CMetaName& slot = m_aSlots[SlotHash(text, static_cast<u32>(length)) & (kSlots - 1)];
-  if (!Holds(slot, text, length)) slot = CMetaName(text, length);
+  if (!slot.HasBytes(text, length)) slot = CMetaName(text, length);
   if (byPlace) *byPlace = slot;
   return slot;
 }

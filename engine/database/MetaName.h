@@ -17,6 +17,7 @@
 
 #include "foundation/Types.h"
 
+#include <cstring>
 #include <utility>
 
 namespace vost {
@@ -34,7 +35,10 @@ class CMetaName {
     if (m_pBlock) ++m_pBlock->m_uRefs;
   }
   CMetaName(CMetaName&& other) noexcept : m_pBlock(std::exchange(other.m_pBlock, nullptr)) {}
-  ~CMetaName() { Release(); }
+  ~CMetaName() {
+    // Most names that end were moved from: no call for them.
+    if (m_pBlock) Release();
+  }
   CMetaName& operator=(const CMetaName& other) {
     CMetaName copy(other);
     std::swap(m_pBlock, copy.m_pBlock);
@@ -52,6 +56,11 @@ class CMetaName {
   char operator[](i32 index) const { return GetCStr()[index]; }
   /// True when both are copies of one made name (their texts are then equal).
   bool SharesText(const CMetaName& other) const { return m_pBlock == other.m_pBlock; }
+  /// Exactly `length` bytes, the same as `text`'s (no folding): a name
+  /// differing in case only is not this one. `text` holds `length` bytes.
+  bool HasBytes(const char* text, i32 length) const {
+    return GetLength() == length && SameBytes(GetCStr(), text, static_cast<u32>(length));
+  }
   /// Copies of this name alive; 0 for the empty name.
   u32 GetShareCount() const { return m_pBlock ? m_pBlock->m_uRefs : 0; }
 
@@ -72,6 +81,33 @@ class CMetaName {
     u32 m_uKey;  // the text follows, terminated
   };
   CMetaName(const char* text, i32 length, u32 hash);
+  /// `n` bytes of `a` and `b` equal; both hold at least n bytes.
+  static bool SameBytes(const char* a, const char* b, u32 n) {
+    // Names are short: two overlapping word compares instead of a call.
+    if (n >= 8 && n <= 16) {
+      u64 a0, a1, b0, b1;
+      std::memcpy(&a0, a, 8);
+      std::memcpy(&b0, b, 8);
+      std::memcpy(&a1, a + n - 8, 8);
+      std::memcpy(&b1, b + n - 8, 8);
+      return a0 == b0 && a1 == b1;
+    }
+    if (n >= 4 && n < 8) {
+      u32 a0, a1, b0, b1;
+      std::memcpy(&a0, a, 4);
+      std::memcpy(&b0, b, 4);
+      std::memcpy(&a1, a + n - 4, 4);
+      std::memcpy(&b1, b + n - 4, 4);
+      return a0 == b0 && a1 == b1;
+    }
+    if (n < 4) {
+      for (u32 i = 0; i < n; ++i) {
+        if (a[i] != b[i]) return false;
+      }
+      return true;
+    }
+    return std::memcmp(a, b, n) == 0;
+  }
   static char* Text(SBlock* block) { return reinterpret_cast<char*>(block + 1); }
   static size_t BlockSize(u32 length) { return sizeof(SBlock) + length + 1; }
   /// FNV-1a over the bytes, "A" to "Z" folded.
@@ -104,9 +140,16 @@ class CMetaNameTable {
   /// `place` is where the name stands in its bag: the bags of a file mostly
   /// list the same names in the same order, so the name given last for that
   /// place is tried first.
-  CMetaName Get(const char* text, i32 length, u32 place);
+  CMetaName Get(const char* text, i32 length, u32 place) {
+    // Inline: the name given last for the place is nearly always the one.
+    if (text && place < kPlaces && m_aByPlace[place].HasBytes(text, length)) return m_aByPlace[place];
+    return GetOther(text, length, place);
+  }
 
  private:
+  /// Get, where the name given last for `place` is not the one.
+  CMetaName GetOther(const char* text, i32 length, u32 place);
+
   static constexpr u32 kSlots = 256;
   static constexpr u32 kPlaces = 16;
 

@@ -57,15 +57,20 @@ void CObjectRegistry::Remove(const CClassRecord* record) {
 
 const CClassRecord* CObjectRegistry::FindByTag(u32 tag) const { return m_tagIndex.Find(tag, nullptr); }
 
-const CClassRecord* CRecordCache::Fill(const CObjectRegistry& registry, u32 tag, SSlot& slot) {
-  if (m_pRegistry != &registry || m_uChanges != registry.GetChangeCount()) {
-    // Another registry, or this one changed: nothing remembered holds.
+const CClassRecord* CRecordCache::Fill(const CObjectRegistry& registry, u32 tag, SSlot& slot, bool& hookPasses) {
+  const IRegistryHook* hook = registry.GetPostLoadHook();
+  if (m_pRegistry != &registry || m_uChanges != registry.GetChangeCount() || m_pHook != hook) {
+    // Another registry, or this one or its hook changed: nothing remembered
+    // holds.
     for (SSlot& each : m_aSlots) each = SSlot{};
     m_pRegistry = &registry;
     m_uChanges = registry.GetChangeCount();
+    m_pHook = hook;
   }
   const CClassRecord* record = registry.FindByTag(tag);
-  if (tag != 0) slot = SSlot{tag, record};
+  const CRTTI* type = record ? record->GetType() : nullptr;
+  hookPasses = hook && type && hook->PassesOver(type);
+  if (tag != 0) slot = SSlot{tag, hookPasses, record};
   return record;
 }
 

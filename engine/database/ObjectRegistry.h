@@ -31,6 +31,11 @@ class IRegistryHook {
   /// Takes the new object (counted once by the caller while this runs).
   /// False rejects it: the object is destroyed and the creation gives null.
   virtual bool Adopt(CSerializable* object) = 0;
+  /// True when Adopt takes every object of exactly this type as it is and
+  /// does nothing with it: a reader that knows an object's type before it
+  /// makes it may then leave the call out (a file holds values by the
+  /// hundred thousand). False by default.
+  virtual bool PassesOver(const CRTTI* /*type*/) const { return false; }
   virtual ~IRegistryHook() = default;
 };
 
@@ -103,28 +108,40 @@ class CObjectRegistry {
 /// small table indexed by the tag: a file names a handful of classes
 /// hundreds of thousands of times, and each lookup in the registry's index
 /// follows a chain. Answers as the registry does, a change to the registry
-/// included. Belongs to one read; not locked.
+/// included. With each record it remembers whether the registry's hook passes
+/// over the objects the record makes (IRegistryHook::PassesOver). Belongs to
+/// one read; not locked.
 class CRecordCache {
  public:
   /// The registry's FindByTag.
   const CClassRecord* FindByTag(const CObjectRegistry& registry, u32 tag) {
+    bool hookPasses;
+    return FindByTag(registry, tag, hookPasses);
+  }
+  /// The registry's FindByTag; `hookPasses` is set when the registry has a
+  /// hook and it passes over every object of the record's type.
+  const CClassRecord* FindByTag(const CObjectRegistry& registry, u32 tag, bool& hookPasses) {
     SSlot& slot = m_aSlots[(tag * 0x9E3779B1u) >> (32 - kSlotBits)];
-    if (slot.m_uTag == tag && tag != 0 && m_pRegistry == &registry && m_uChanges == registry.GetChangeCount()) {
+    if (slot.m_uTag == tag && tag != 0 && m_pRegistry == &registry && m_uChanges == registry.GetChangeCount() &&
+        m_pHook == registry.GetPostLoadHook()) {
+      hookPasses = slot.m_bHookPasses;
       return slot.m_pRecord;
     }
-    return Fill(registry, tag, slot);
+    return Fill(registry, tag, slot, hookPasses);
   }
 
  private:
   static constexpr u32 kSlotBits = 5;
   struct SSlot {
     u32 m_uTag = 0;  // 0: empty
+    bool m_bHookPasses = false;
     const CClassRecord* m_pRecord = nullptr;
   };
 
-  const CClassRecord* Fill(const CObjectRegistry& registry, u32 tag, SSlot& slot);
+  const CClassRecord* Fill(const CObjectRegistry& registry, u32 tag, SSlot& slot, bool& hookPasses);
 
   const CObjectRegistry* m_pRegistry = nullptr;
+  const IRegistryHook* m_pHook = nullptr;
   u32 m_uChanges = 0;
   SSlot m_aSlots[1u << kSlotBits];
 };

@@ -75,6 +75,10 @@ CSerializable* CObjectStream::ReadObject(CObjectRegistry* registry, CChunkReader
   u32 tag;
   u32 size;
   if (!ReadRecordHead(reader, tag, size)) return nullptr;
+  return ReadObjectAfterHead(registry, reader, tag, size);
+}
+
+CSerializable* CObjectStream::ReadObjectAfterHead(CObjectRegistry* registry, CChunkReader& reader, u32 tag, u32 size) {
   while (tag == kVersionMarker && size == 0) {
     reader.SetVersioned();
     if (!ReadRecordHead(reader, tag, size)) return nullptr;
@@ -82,7 +86,8 @@ CSerializable* CObjectStream::ReadObject(CObjectRegistry* registry, CChunkReader
 
   CRecordCache* records = reader.GetRecordCache();
   const CClassRecord* record = nullptr;
-  if (registry) record = records ? records->FindByTag(*registry, tag) : registry->FindByTag(tag);
+  bool hookPasses = false;
+  if (registry) record = records ? records->FindByTag(*registry, tag, hookPasses) : registry->FindByTag(tag);
   if (!record) {
     SkipRest(reader, size);
     return nullptr;
@@ -105,7 +110,7 @@ CSerializable* CObjectStream::ReadObject(CObjectRegistry* registry, CChunkReader
   if (!object) return nullptr;
 
   IRegistryHook* hook = registry->GetPostLoadHook();
-  if (hook) {
+  if (hook && !hookPasses) {
     object->AddRef();
     if (!hook->Adopt(object)) {
       object->Release();

@@ -42,6 +42,9 @@ class CObjectStream {
   /// Reads one object record. Null for the null object, an unknown tag, a
   /// version out of range, a failed read or a hook that rejects the object.
   static CSerializable* ReadObject(CObjectRegistry* registry, CChunkReader& reader);
+  /// ReadObject once the record's tag and size words were taken (by a
+  /// reader that took them with other fields).
+  static CSerializable* ReadObjectAfterHead(CObjectRegistry* registry, CChunkReader& reader, u32 tag, u32 size);
 
   /// Writes the header (the registry's file tag and max version) and the
   /// object. The header's result is not checked: a stream that takes no header

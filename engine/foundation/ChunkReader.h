@@ -110,6 +110,22 @@ class CChunkReader {
   /// (Read then takes them).
   /// Valid while the view's memory is.
   const u8* TakeFromView(u32 n) { return m_pView ? m_pView->TakeDirect(n) : nullptr; }
+  /// The bytes a memory view holds from the position (0 without one): all
+  /// of them are still to be read from the stream.
+  u32 GetViewLeft() const { return m_pView ? m_pView->GetDirectLeft() : 0; }
+  /// The bytes a memory view holds from the position, in place and without
+  /// moving; `left` gets their number (0, and null, without a view). A
+  /// reader that takes several small fields at once checks their bounds
+  /// once, then moves past them with SkipInView.
+  const u8* PeekView(u32& left) const {
+    if (!m_pView) {
+      left = 0;
+      return nullptr;
+    }
+    return m_pView->PeekDirect(left);
+  }
+  /// Moves past `n` of the bytes PeekView showed (at most its `left`).
+  void SkipInView(u32 n) { m_pView->SkipDirect(n); }
   /// Moves n bytes on. True at once for n = 0.
   bool Skip(u32 n);
 

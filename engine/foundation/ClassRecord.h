@@ -24,6 +24,7 @@ namespace vost {
 class CChunkReader;
 class CSerializable;
 struct CClassRecord;
+struct CRTTI;
 
 /// The creators of a record, in table order.
 struct SClassCreators {
@@ -31,6 +32,9 @@ struct SClassCreators {
   CSerializable* (*m_pfnCreateFromStream)(const CClassRecord& record, CChunkReader& reader);
   /// A new empty object, or null when the allocation fails.
   CSerializable* (*m_pfnCreate)(const CClassRecord& record);
+  /// The type record of every object both creators make; null when it may
+  /// differ from object to object.
+  const CRTTI* m_pType = nullptr;
 };
 
 struct CClassRecord {
@@ -48,6 +52,9 @@ struct CClassRecord {
   }
   /// Makes an empty object (count 0); null when the allocation fails.
   CSerializable* Create() const { return m_pCreators->m_pfnCreate(*this); }
+  /// The type record of every object the record makes, or null when it may
+  /// differ: a reader can then know what it makes before it makes it.
+  const CRTTI* GetType() const { return m_pCreators->m_pType; }
 };
 
 /// The creators of a default-constructible class T derived from CSerializable.
@@ -57,7 +64,7 @@ struct TClassCreators {
   static CSerializable* CreateFromStream(const CClassRecord& record, CChunkReader& reader);
   static CSerializable* Create(const CClassRecord&) { return new (std::nothrow) T(); }
 
-  static constexpr SClassCreators kTable = {&CreateFromStream, &Create};
+  static constexpr SClassCreators kTable = {&CreateFromStream, &Create, &T::ms_RTTI};
 };
 
 }  // namespace vost

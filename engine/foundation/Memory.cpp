@@ -117,7 +117,9 @@ u32 TakeBatch(size_t index, size_t slot, void** out, u32 most) {
   }
   if (n > 0) {
     // The addresses of the next batch, read when this one is used up.
-    for (u32 i = 0; i < kBatch && i < c.m_uFree; i += 8) __builtin_prefetch(&c.m_ppFree[c.m_uFree - 1 - i]);
+    // One address a line, a line more than a batch spans: the batch need
+    // not start on a line.
+    for (u32 i = 0; i <= kBatch && i < c.m_uFree; i += 8) __builtin_prefetch(&c.m_ppFree[c.m_uFree - 1 - i]);
     return n;
   }
   // Carved in reverse, so that the slab is handed out from its start.
@@ -225,6 +227,12 @@ bool UseLocalSlots() {
   SLocalClass& local = t_localSlots.m_aClasses[index];
   local.m_uCount = TakeBatch(index, slot, local.m_apSlots, kBatch);
   if (local.m_uCount == 0) return nullptr;
+  // The fast path fetches two ahead: the one after this is fetched here.
+  if (local.m_uCount > 1) {
+    const auto* next = static_cast<const u8*>(local.m_apSlots[local.m_uCount - 2]);
+    __builtin_prefetch(next, 1);
+    __builtin_prefetch(next + slot - 1, 1);
+  }
   return local.m_apSlots[--local.m_uCount];
 }
 
@@ -254,10 +262,11 @@ void* AllocObject(size_t size) {
   if (count == 0) return AllocObjectSlow(index, (index + 1) * kGrain);
   void* block = local.m_apSlots[--count];
   local.m_uCount = count;
-  // The next slot of this size is most likely cold: it is fetched while the
-  // caller fills this one.
+  // The next slots of this size are most likely cold: the one two ahead is
+  // fetched while the caller fills this one (a load makes objects of several
+  // sizes in turn, and the next of this size is asked for soon after).
   if (count > 0) {
-    const auto* next = static_cast<const u8*>(local.m_apSlots[count - 1]);
+    const auto* next = static_cast<const u8*>(local.m_apSlots[count > 1 ? count - 2 : count - 1]);
     __builtin_prefetch(next, 1);
     __builtin_prefetch(next + (index + 1) * kGrain - 1, 1);
   }

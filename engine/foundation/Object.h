@@ -41,6 +41,14 @@ inline bool IsKindOf(const IObject* object, const CRTTI* wanted) {
   return false;
 }
 
+/// The type test on a type record: `type` is `wanted` or descends from it.
+inline bool IsTypeKindOf(const CRTTI* type, const CRTTI* wanted) {
+  for (const CRTTI* r = type; r; r = r->m_pParent) {
+    if (r == wanted) return true;
+  }
+  return false;
+}
+
 template <typename T>
 inline bool IsKindOf(const IObject* object) {
   return IsKindOf(object, &T::ms_RTTI);

@@ -81,6 +81,20 @@ class CStream : public IStream {
     return bytes;
   }
   CStream* GetMemoryView() override { return this; }
+  /// The bytes TakeDirect can hand out from the position.
+  u32 GetDirectLeft() const {
+    const u32 end = ReadableEnd();
+    return m_nPosition < end ? end - m_nPosition : 0;
+  }
+  /// The bytes from the position in place, without moving; `left` gets the
+  /// number TakeDirect can hand out (the pointer is then valid for them).
+  const u8* PeekDirect(u32& left) const {
+    left = GetDirectLeft();
+    return m_pData + m_nPosition;
+  }
+  /// Moves past `n` of the bytes PeekDirect showed; n must not exceed its
+  /// `left`.
+  void SkipDirect(u32 n) { m_nPosition += n; }
   u32 GetLength() const override { return m_nLength; }
   bool CanRead() const override { return true; }
   bool CanWrite() const override { return true; }

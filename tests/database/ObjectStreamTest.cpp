@@ -75,6 +75,17 @@ class CHook : public IRegistryHook {
   bool m_bAccept;
 };
 
+// Counts the objects it adopts; passes over the 32-bit integers.
+class CPassingHook : public IRegistryHook {
+ public:
+  bool Adopt(CSerializable*) override {
+    ++m_iAdopted;
+    return true;
+  }
+  bool PassesOver(const CRTTI* type) const override { return type == &CVariantI32::ms_RTTI; }
+  int m_iAdopted = 0;
+};
+
 Bytes Le32(u32 v) { return {u8(v), u8(v >> 8), u8(v >> 16), u8(v >> 24)}; }
 Bytes Cat(std::initializer_list<Bytes> parts) {
   Bytes all;
@@ -288,4 +299,22 @@ TEST_F(ObjectStreamTest, TheHookDecidesWhetherAReadObjectIsKept) {
   EXPECT_EQ(object->m_uiRefCnt, 0u);  // the caller takes it over
   delete object;
   EXPECT_EQ(g_alive, 0);
+}
+
+TEST_F(ObjectStreamTest, AFileReadLeavesTheHookOutOnlyForTheKindsItPassesOver) {
+  // A box in a box around an integer: both boxes reach the hook, the
+  // integer is read without it.
+  Bytes file = Cat({kDatabaseHeader,
+                    Record(FourCC("BOXX"), Record(FourCC("BOXX"), Record(FourCC("SI32"), Le32(7))))});
+  CPassingHook hook;
+  m_registry.SetPostLoadHook(&hook);
+  CStream stream(file.data(), u32(file.size()), false);
+  TSmartPtr<CSerializable> outer(CObjectStream::ReadRoot(&m_registry, &stream));
+  ASSERT_TRUE(outer);
+  EXPECT_EQ(hook.m_iAdopted, 2);
+  auto* inner = KindCast<CBox>(KindCast<CBox>(outer.Get())->m_child.Get());
+  ASSERT_TRUE(inner);
+  auto* value = KindCast<CVariantI32>(inner->m_child.Get());
+  ASSERT_TRUE(value);
+  EXPECT_EQ(*value->m_pValue, 7);
 }
