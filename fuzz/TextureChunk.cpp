@@ -130,13 +130,14 @@ void CheckData(const CLoadingTexture& texture) {
   if (const CImage* image = data->m_spImage.Get()) Check(image->GetDataSize() > 0);
 }
 
-void ReadOnce(CFactoryContext& context, const u8* data, u32 size) {
+TSmartPtr<CSerializable> ReadOnce(CFactoryContext& context, const u8* data, u32 size) {
   CStream stream(const_cast<u8*>(data), size, false);
   // As LoadFile does: ".." search paths resolve against the file's folder.
   context.m_pTextureManager->PushDirectory("levels/one/level.res");
   TSmartPtr<CSerializable> object(CObjectStream::ReadRoot(&context.m_Registry, &stream));
   context.m_pTextureManager->PopDirectory();
   if (const CLoadingTexture* texture = KindCast<CLoadingTexture>(object.Get())) CheckData(*texture);
+  return object;
 }
 
 }  // namespace
@@ -155,8 +156,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CFactoryContext context;
     Check(context.m_pTextureManager != nullptr);
     context.m_Registry.Insert(&CLoadingTexture::ms_ClassRecord);
-    ReadOnce(context, data + 1, static_cast<u32>(size - 1));
-    ReadOnce(context, data + 1, static_cast<u32>(size - 1));
+    // The first stays held, so the second finds its data in the cache.
+    TSmartPtr<CSerializable> first = ReadOnce(context, data + 1, static_cast<u32>(size - 1));
+    TSmartPtr<CSerializable> second = ReadOnce(context, data + 1, static_cast<u32>(size - 1));
+    const CLoadingTexture* a = KindCast<CLoadingTexture>(first.Get());
+    const CLoadingTexture* b = KindCast<CLoadingTexture>(second.Get());
+    if (a && b) Check(a->m_pData == b->m_pData);
   }
   Check(GetLiveBlockCount() == blocks);
   return 0;
