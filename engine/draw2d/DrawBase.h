@@ -373,6 +373,10 @@ class CDrawBase : public CRefObject {
   u32 m_uTextFlags = 0;
   u32 m_uSavedTextFlags = 0;
   bool m_bPixelSnap = false;
+  /// 0 turns off the shapes that are not plain tile quads (textured
+  /// circles, rings, quads with a colour per corner): the 3D drawer has no
+  /// plane for them.
+  u8 m_uShapeOption = 1;
   u32 m_uColor0 = 0xffffffffu;
   u32 m_uColor1 = 0xffccccccu;
   u32 m_auSavedColors[2] = {0xffffffffu, 0xffccccccu};

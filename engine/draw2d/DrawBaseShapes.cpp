@@ -54,7 +54,7 @@ void CDrawBase::DrawRectOutline(const Rect& rect, u32 sides, float t) {
 }
 
 void CDrawBase::DrawColoredQuadTile(const SColoredVertex (&corners)[4], CPlateTile* tile) {
-  if (!tile || !CheckBatch()) return;
+  if (!tile || !m_uShapeOption || !CheckBatch()) return;
   BindPlate(tile->GetPlate());
   const float u = tile->m_fU, v = tile->m_fV, du = tile->m_fDU, dv = tile->m_fDV;
   const Vec2 uvs[4] = {{u, v}, {u + du, v}, {u + du, v + dv}, {u, v + dv}};
@@ -124,7 +124,7 @@ float CDrawBase::DrawVignette(u32 color, u32 flags, float innerAlpha, float oute
 // --- The textured disc ---------------------------------------------------------------------------
 
 float CDrawBase::DrawTexturedCircle(CTexture* texture, u32 flags, float cx, float cy, float r, float tr) {
-  if (!CanDraw() || !texture || r < 0.0f || tr < 0.0f) return 0.0f;
+  if (!CanDraw() || !m_uShapeOption || !texture || r < 0.0f || tr < 0.0f) return 0.0f;
   if (flags & kTileScaled) r *= m_fUniformScale;
 
   // One segment per 8 units of circumference, at least 8.
@@ -201,7 +201,7 @@ struct SRingFrame {
 }  // namespace
 
 float CDrawBase::DrawRingSolid(u32 flags, float x, float y, float inner, float outer, float sweep, float squash) {
-  if (!CanDraw() || !(sweep > 0.0f) || inner < 0.0f || outer < 0.0f || inner > outer) return 0.0f;
+  if (!CanDraw() || !m_uShapeOption || !(sweep > 0.0f) || inner < 0.0f || outer < 0.0f || inner > outer) return 0.0f;
   if (flags & kTileScaled) {
     inner *= m_fUniformScale;
     outer *= m_fUniformScale;
@@ -242,7 +242,9 @@ float CDrawBase::DrawRingSolid(u32 flags, float x, float y, float inner, float o
 
 float CDrawBase::DrawRingTiled(const Vec2& position, CPlateTile* tile, u32 flags, float inner, float outer,
                                float sweep, float squash) {
-  if (!CanDraw() || !tile || !(sweep > 0.0f) || inner < 0.0f || outer < 0.0f || inner > outer) return 0.0f;
+  if (!CanDraw() || !m_uShapeOption || !tile || !(sweep > 0.0f) || inner < 0.0f || outer < 0.0f || inner > outer) {
+    return 0.0f;
+  }
   if (flags & kTileScaled) {
     inner *= m_fUniformScale;
     outer *= m_fUniformScale;
@@ -323,8 +325,8 @@ float CDrawBase::DrawRingTiled(const Vec2& position, CPlateTile* tile, u32 flags
 
 float CDrawBase::DrawSegmentedRing(u32 count, u32 flags, float x, float y, float inner, float outer, float segment,
                                    float detail) {
-  if (!CanDraw() || count == 0 || inner < 0.0f || outer < 0.0f || inner > outer || !(segment > 0.0f) ||
-      segment > kDrawFullTurn) {
+  if (!CanDraw() || !m_uShapeOption || count == 0 || inner < 0.0f || outer < 0.0f || inner > outer ||
+      !(segment > 0.0f) || segment > kDrawFullTurn) {
     return 0.0f;
   }
   if (flags & kTileScaled) {

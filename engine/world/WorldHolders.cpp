@@ -3,6 +3,7 @@
 #include "files/FactoryHolders.h"
 #include "world/SGGrid2Culler.h"
 #include "world/SGPortalCuller.h"
+#include "world/SGProjector.h"
 #include "world/StaticCollision.h"
 #include "world/Triangle.h"
 
@@ -11,6 +12,7 @@ namespace vost {
 void RegisterWorldFactoryHolders() {
   CFactoryHolders::Set(EFactoryHolder::StaticCollision, &CStaticCollision::ms_ClassRecord);
   CFactoryHolders::Set(EFactoryHolder::TriangleArray, &CTriangleArray::ms_ClassRecord);
+  CFactoryHolders::Set(EFactoryHolder::SGProjector, &CSGProjector::ms_ClassRecord);
   CFactoryHolders::Set(EFactoryHolder::SGPortalCuller, &CSGPortalCuller::ms_ClassRecord);
   CFactoryHolders::Set(EFactoryHolder::SGGrid2Culler, &CSGGrid2Culler::ms_ClassRecord);
 }

@@ -6,6 +6,7 @@
 
 #include "foundation/MathConstants.h"
 #include "platform/Platform.h"
+#include "render/RenderProjector.h"
 #include "render/ShaderManager.h"
 #include "render/Texture.h"
 #include "render/gles/GLES.h"
@@ -253,8 +254,19 @@ void CRenderGLES::SetMatrixUniform(i32 location, float* cache) {
   GLES::UniformMatrix4fvCached(location, &GetModelViewProjection().m[0][0], cache);
 }
 
-void CRenderGLES::SetTextureMatrixUniform(i32 location, u32 /*index*/, float* cache) {
-  GLES::UniformMatrix4fvCached(location, &kIdentity44.m[0][0], cache);
+void CRenderGLES::SetTextureMatrixUniform(i32 location, u32 index, float* cache) {
+  const IRenderProjector* projector = GetProjector(index);
+  if (!projector) {
+    GLES::UniformMatrix4fvCached(location, &kIdentity44.m[0][0], cache);
+    return;
+  }
+  Mat44 matrix = Mat44::FromMatrix43(projector->GetTextureMatrix());
+  if (projector->GetMatrixMode() == 0) Mat44::Multiply(matrix, m_World, matrix);
+  GLES::UniformMatrix4fvCached(location, &matrix.m[0][0], cache);
+}
+
+void CRenderGLES::SetProjector(u32 index, const IRenderProjector* projector) {
+  if (index < kProjectors) m_apProjectors[index] = projector;
 }
 
 void CRenderGLES::SetLightPositionUniform(i32 location, u32 index, float* cache) {

@@ -24,6 +24,7 @@
 namespace vost {
 
 class CProgramCacheGLES;
+class IRenderProjector;
 class GLES20_RenderTarget;
 
 /// The uniforms of one light and the record's material colours, with the
@@ -52,6 +53,7 @@ class CRenderGLES : public CRenderDevice {
   static constexpr u32 kMaxAttributes = 16;
   static constexpr u32 kTextureUnits = 8;
   static constexpr u32 kLights = 4;
+  static constexpr u32 kProjectors = 4;
   /// The most vertices or indices one GL draw call is given.
   static constexpr u32 kDrawCallLimit = 1000000;
   /// A GL framebuffer or renderbuffer name that is none.
@@ -124,8 +126,13 @@ class CRenderGLES : public CRenderDevice {
   /// world x view x projection.
   void SetMatrixUniform(i32 location, float* cache);
   /// The texture matrix of projector `index` (0 to 3): the identity while no
-  /// projector is set.
+  /// projector is set; world x matrix for a projector of matrix mode 0.
   void SetTextureMatrixUniform(i32 location, u32 index, float* cache);
+  /// The projector whose matrix the texture-matrix uniforms of `index`
+  /// (0 to 3; others are ignored) send; null for none. Not counted: the
+  /// light-map shader sets it for one draw and clears it after.
+  void SetProjector(u32 index, const IRenderProjector* projector);
+  const IRenderProjector* GetProjector(u32 index) const { return index < kProjectors ? m_apProjectors[index] : nullptr; }
   /// Light `index`'s vector in object space: a point light's position with
   /// w 1, a directional light's negated direction with w 0; the cache holds
   /// x, y and z.
@@ -268,6 +275,7 @@ class CRenderGLES : public CRenderDevice {
   bool m_bModelViewProjectionDirty = false;
   Color4 m_ClearColor{1.0f, 1.0f, 0.5f, 0.0f};
   SRenderLight m_aLights[kLights];
+  const IRenderProjector* m_apProjectors[kProjectors] = {};
   CTexture* m_apTextures[kTextureUnits] = {};
   /// A bit per unit whose GL binding is the one m_apTextures names; clear
   /// bits always bind (at start, after a state reset and after a copy).

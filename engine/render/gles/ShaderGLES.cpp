@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "render/BlendModes.h"
 #include "render/RenderCall.h"
+#include "render/RenderProjector.h"
 #include "render/Shader.h"
 #include "render/ShaderCopy.h"
 #include "render/ShaderDepth.h"
@@ -221,10 +222,35 @@ bool EnvMapApply(const CShaderEnvMap& shader, u32 variant, const CRenderCall& re
   return true;
 }
 
+// The record's first projector decides: none draws as the default table
+// would; a light map takes the light-map entry of the variant (lit and
+// vertex-coloured records only) with its texture on unit 1; a drop shadow
+// draws its own geometry, under a second projector's light map when the
+// record names one. The projected textures replace what the binder bound.
 bool LightMapApply(u32 variant, const CRenderCall& record) {
-  // Projectors reach the GL programs once the scene graph's projector
-  // exists; until then every record draws as it would without one.
-  return CShaderBackEndGLES::ApplyDefault(variant, record);
+  const IRenderProjector* first = IRenderProjector::From(record.m_wpProjector[0].Get());
+  CRenderGLES* device = CRenderGLES::Get();
+  if (!first || !device) return CShaderBackEndGLES::ApplyDefault(variant, record);
+  if (!first->IsDropShadow()) {
+    CProgramBinderGLES* binder = CShaderBackEndGLES::GetLightMapBinder(variant);
+    if (!binder) return CShaderBackEndGLES::ApplyDefault(variant, record);
+    device->SetProjector(0, first);
+    if (!ApplyBinder(binder, record)) return false;
+    device->SetTexture(1, first->GetProjectedTexture());
+    return true;
+  }
+  const IRenderProjector* second = IRenderProjector::From(record.m_wpProjector[1].Get());
+  device->SetProjector(0, first);
+  if (!second) {
+    if (!ApplyBinder(s_pDropShadowBinder, record)) return false;
+    device->SetTexture(0, first->GetProjectedTexture());
+    return true;
+  }
+  device->SetProjector(1, second);
+  if (!ApplyBinder(s_pLightMapDropShadowBinder, record)) return false;
+  device->SetTexture(0, first->GetProjectedTexture());
+  device->SetTexture(1, second->GetProjectedTexture());
+  return true;
 }
 
 bool CopyBegin(CShaderCopy& shader) {
@@ -307,7 +333,11 @@ void CShaderBackEndGLES::End(CShader& shader, CRenderCall& record) {
   if (IsKindOf<CShaderDepth>(&shader)) GLState::SetColorMask(1, 1, 1, 1);
   RestoreBase(record);
   if (IsKindOf<CShaderEnvMap>(&shader) || IsKindOf<CShaderLightMap>(&shader)) {
-    if (CRenderGLES* device = CRenderGLES::Get()) device->SetTexture(1, nullptr);
+    if (CRenderGLES* device = CRenderGLES::Get()) {
+      device->SetTexture(1, nullptr);
+      // The projectors were set for this record only and may not outlive it.
+      for (u32 i = 0; i < CRenderGLES::kProjectors; ++i) device->SetProjector(i, nullptr);
+    }
   }
 }
 
