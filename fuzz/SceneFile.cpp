@@ -1,16 +1,20 @@
 // Fuzz target: a scene-graph, mesh or collision file through the resource
 // factory with every kind the scene graph and the world register (meshes,
 // material arrays, poly shapes, markers, lights, text, curves, collision
-// holders, controllers, animations, the grid and portal cullers, the static
-// collision and the triangle array) and the stored texture.
+// holders, controllers, animations, the grid and portal cullers, the
+// projector, the static collision and the triangle array) and the stored
+// texture.
 //
 // Input: the whole file. The base render device holds the streams. What is
 // read is culled and drawn (every mesh below a poly shape submits its parts
-// or draw lists, animation ticks once, a culler gathers from two cameras), a
-// static collision is queried through a collision world, then it is written
-// and read again: the same class must come back. Nothing allocated may be
-// kept once the objects are gone.
+// or draw lists, animation ticks once, a culler gathers from two cameras, a
+// ground-anchored projector builds its shadow from a 20 x 20 floor in the
+// cull context's collision world), a static collision read is queried
+// through a collision world of its own, then it is written and read again:
+// the same class must come back. Nothing allocated may be kept once the
+// objects are gone.
 
+#include "CollisionBuilder.h"
 #include "common/FuzzCheck.h"
 #include "database/ObjectStream.h"
 #include "files/FactoryContext.h"
@@ -33,6 +37,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 using namespace vost;
 using vost::fuzz::Check;
@@ -67,8 +72,22 @@ void Query(CStaticCollision* collision) {
   world->Clear();
 }
 
+/// The ground projectors find: two triangles over [-10, 10] in x and z.
+CCollisionWorld& Ground() {
+  static CCollisionWorld* world = [] {
+    auto* made = new CCollisionWorld();
+    const std::vector<sgbuild::STriangle> floor = {{{{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}}},
+                                                   {{{-10, 0, -10}, {10, 0, 10}, {10, 0, -10}}}};
+    Check(made->SetStaticCollision(
+        sgbuild::BuildStaticCollision(floor, {5, 5, 5}, {-10, -1, -10}, {10, 5, 10}).Get()));
+    return made;
+  }();
+  return *world;
+}
+
 void Exercise(CSerializable* object) {
   CSGCullContext context;
+  context.m_pCollisionWorld = &Ground();
   if (CSGCuller* culler = KindCast<CSGCuller>(object)) {
     for (const TSmartPtr<CSGCamera>& camera : {MakeCamera({0, 1, -20}, {0, 0, 0}), MakeCamera({3, 0, 19}, {3, 0, 8})}) {
       culler->GatherVisible(camera.Get(), &context);
@@ -107,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool prepared = [] {
     RegisterSceneGraphFactoryHolders();
     RegisterWorldFactoryHolders();
+    Ground();
     CSGObject probe;
     TWeakPtr<CSGObject> weak(&probe);
     return true;

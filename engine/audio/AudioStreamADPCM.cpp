@@ -51,7 +51,8 @@ u32 CAudioStreamADPCM::Read(i16* destination, u32 channels, u32 count, u32 outpu
 
   u32 written = 0;
   u64 advanced = 0;
-  if (count > 0 && limit > 0 && destination) {
+  // As for PCM (AudioData.cpp), a step of 0 never advances: nothing plays.
+  if (count > 0 && limit > 0 && step > 0 && destination) {
     u64 acc = 0;
     for (;;) {
       const u64 s = (m_uPosition + acc) >> 8;

@@ -26,6 +26,7 @@
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatial.h"
 #include "world/SGPortalCuller.h"
+#include "world/SGProjector.h"
 #include "world/WorldHolders.h"
 #include "world/WorldMsg.h"
 
@@ -127,11 +128,31 @@ TSmartPtr<CSGGroup> Tree() {
   return root;
 }
 
+/// A ground-anchored drop shadow 2 above the floor, and a plain light-map
+/// projector, both with a texture.
+TSmartPtr<CSGGroup> Projectors(CFactoryContext& context) {
+  TSmartPtr<CSGGroup> root(new CSGGroup());
+  root->SetNameFromCString("shadows");
+  for (const u32 mode : {CSGProjector::kGroundAnchored, 0u}) {
+    TSmartPtr<CSGProjector> projector(new CSGProjector());
+    projector->SetNameFromCString(mode ? "blob" : "lightmap");
+    projector->SetProjectionMode(mode);
+    projector->m_spTextures[0] = Texture(context, "textures/shadow.png");
+    projector->m_Spatial.m_Box.m_vMax = {1.5f, 1, 1.5f};
+    Matrix43 transform = kMatrix43Identity;
+    transform.Translation() = {1, 2, mode ? 1.0f : -3.0f};
+    projector->m_Spatial.SetLocalTransform(transform);
+    root->AddChild(projector.Get());
+  }
+  return root;
+}
+
 void MakeSceneFileSeeds(CFactoryContext& context) {
   SaveSeed("SceneFile", "sample-level", ResourceFile(context, *sgbuild::BuildRoom()));
   SaveSeed("SceneFile", "sample-door", ResourceFile(context, *sgbuild::BuildDoor()));
   SaveSeed("SceneFile", "portal-rooms", ResourceFile(context, *PortalRooms()));
   SaveSeed("SceneFile", "tree", ResourceFile(context, *Tree()));
+  SaveSeed("SceneFile", "projectors", ResourceFile(context, *Projectors(context)));
   // A ground triangle and a wall, in cells of 2 units.
   const std::vector<sgbuild::STriangle> triangles = {{{{0, 0, 0}, {0, 0, 4}, {4, 0, 0}}},
                                                      {{{0, 0, 0}, {4, 0, 0}, {4, 3, 0}}}};
