@@ -2,9 +2,9 @@
 // geometry it builds from a real collision world (a flat grid of ground
 // triangles at height 0) and submits to a recording device.
 
-#include "../render/RenderTestSupport.h"
 #include "CullerFixtures.h"
 #include "SoupFixtures.h"
+#include "render/RenderDevice.h"
 #include "render/VertexStream.h"
 #include "world/CollisionWorld.h"
 #include "world/SGProjector.h"
@@ -13,10 +13,20 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace vost::test {
 namespace {
+
+/// Keeps the vertex count of every draw that reaches its back end.
+class CCountingDevice : public CRenderDevice {
+ public:
+  void DrawEntry(const CRenderCall& /*record*/, u32 /*first*/, u32 count, u32 /*primitive*/) override {
+    m_aCounts.push_back(count);
+  }
+  std::vector<u32> m_aCounts;
+};
 
 /// Counts the volume queries that reach it.
 class CCountingWorld : public CCollisionWorld {
@@ -46,7 +56,7 @@ class SGProjectorTest : public CullerTest {
  protected:
   void SetUp() override {
     CullerTest::SetUp();
-    m_spDevice = std::make_unique<CRecordingDevice>();
+    m_spDevice = std::make_unique<CCountingDevice>();
     CRenderDevice::Set(m_spDevice.get());
     m_Context.m_pCollisionWorld = &m_World;
   }
@@ -79,11 +89,11 @@ class SGProjectorTest : public CullerTest {
 
   /// Culls, then plays the queues: the vertex count drawn (0 for no draw).
   u32 CullAndDraw(CSGProjector& projector) {
-    m_spDevice->m_aDrawn.clear();
+    m_spDevice->m_aCounts.clear();
     projector.Cull(nullptr, &m_Context);
     m_spDevice->FlushQueues(0);
     u32 count = 0;
-    for (const SDrawn& d : m_spDevice->m_aDrawn) count += d.m_uCount;
+    for (u32 n : m_spDevice->m_aCounts) count += n;
     return count;
   }
 
@@ -101,7 +111,7 @@ class SGProjectorTest : public CullerTest {
     return out;
   }
 
-  std::unique_ptr<CRecordingDevice> m_spDevice;
+  std::unique_ptr<CCountingDevice> m_spDevice;
   CCountingWorld m_World;
   CSGCullContext m_Context;
 };
