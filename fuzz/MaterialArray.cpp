@@ -14,11 +14,13 @@
 #include "foundation/Memory.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
+#include "foundation/WeakPtr.h"
 #include "render/RenderCall.h"
 #include "render/Texture.h"
 #include "scenegraph/RenderMaterialArray.h"
 #include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGHolders.h"
+#include "scenegraph/SGObject.h"
 
 #include <cstdint>
 
@@ -54,8 +56,13 @@ void CheckRewrite(CFactoryContext& context, const CRenderMaterialArray& material
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > (1u << 20)) return 0;
+  // Once: the holders (every scene-graph kind can hold an array), and the
+  // weak-reference proxy pool that some of those kinds make on first use and
+  // keep.
   static const bool prepared = [] {
     RegisterSceneGraphFactoryHolders();
+    CSGObject probe;
+    TWeakPtr<CSGObject> weak(&probe);
     return true;
   }();
   (void)prepared;
