@@ -99,9 +99,8 @@ bool CSGProjector::Write(CChunkWriter& writer) const {
   CFactoryContext* context = registry ? KindCast<CFactoryContext>(registry->GetContext()) : nullptr;
   if (!context || !context->WriteObject(m_spTextures[0].Get(), writer)) return false;
   if (!writer.WriteU32(IsGroundAnchored() ? kGroundAnchored : 0)) return false;
-  writer.WriteReal(m_fRange);
-  writer.WriteReal(m_fFalloff);
-  return true;
+  // A file cut short here would lose the ranges: that is a failed write.
+  return writer.WriteReal(m_fRange) && writer.WriteReal(m_fFalloff);
 }
 
 TSmartPtr<CSGObject> CSGProjector::CreateInstance() const {
@@ -190,10 +189,9 @@ void CSGProjector::Cull(CSGCamera* camera, CSGCullContext* context) {
   if (!device) return;
 
   CRenderCall& record = m_RenderCall;
-  if (camera) {
-    record.m_pAuxMatrix0 = &camera->GetViewMatrix();
-    record.m_pAuxMatrix1 = &camera->m_Spatial.m_World.m_Transform;
-  }
+  // No camera this time: no pointer into an earlier frame's camera either.
+  record.m_pAuxMatrix0 = camera ? &camera->GetViewMatrix() : nullptr;
+  record.m_pAuxMatrix1 = camera ? &camera->m_Spatial.m_World.m_Transform : &kMatrix43Identity;
   record.m_pWorld = &m_ModelMatrix;
   record.m_pVertexStream = m_pVertexStream;
   record.m_pIndexStream = nullptr;

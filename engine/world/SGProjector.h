@@ -21,7 +21,8 @@
 // Stored form after the spatial part (SGSpatial.h):
 //   the texture, one tagged object ("#RES" for none; anything but a texture
 //                is dropped)
-//   u32 projection mode (1: ground-anchored; written back as read)
+//   u32 projection mode (1: ground-anchored; any other value reads, and is
+//       written back, as 0)
 //   real range, real falloff (16.16 fixed)      (version 0x10015 and later)
 //
 // Ownership: the projector counts its four textures and owns its vertex
