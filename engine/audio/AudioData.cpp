@@ -59,7 +59,9 @@ u32 CAudioData::ReadPCM(SAudioReadRequest& request, u32& consumed) const {
 
   u32 written = 0;
   u64 acc = 0;
-  if (count > 0 && limit > 0 && out) {
+  // A step of 0 (a rate far below the output's, a pitch of 0) would repeat
+  // one frame for ever: such a sound plays nothing.
+  if (count > 0 && limit > 0 && step > 0 && out) {
     do {
       const u32 s = start + static_cast<u32>(acc >> 8);
       i16* frame = out + static_cast<size_t>(written) * outChannels;

@@ -84,7 +84,8 @@ class CAudioData : public CRefObject {
   u32 ReadStereo16(SAudioReadRequest& request, u32& consumed) const;
 
   /// The fixed-point source step per output frame: rate / outputRate × 256 ×
-  /// pitch + 0.5, truncated; 0 when the output rate is 0.
+  /// pitch + 0.5, truncated; 0 when the output rate is 0. The readers play
+  /// nothing at a step of 0, which could never advance.
   static u32 GetStep(u32 rate, u32 outputRate, float pitch);
 
   const void* GetSamples() const { return m_pSamples; }

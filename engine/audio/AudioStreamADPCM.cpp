@@ -45,21 +45,27 @@ bool CAudioStreamADPCM::DecodeNextWindow() {
 u32 CAudioStreamADPCM::Read(i16* destination, u32 channels, u32 count, u32 outputRate, u32& consumed, float pitch) {
   if (!m_pData || m_uTotal <= (m_uPosition >> 8)) return 0;
   const u32 outChannels = channels == 2 ? 2 : 1;
-  const u64 remaining = m_uTotal - (m_uPosition >> 8);
   const u64 step = CAudioData::GetStep(m_pData->m_uRate, outputRate, pitch);
-  const u64 limit = remaining * 256;
+  // In 1/256 samples from the position, fraction included: a limit of whole
+  // samples let the last frames step past the data.
+  const u64 limit = static_cast<u64>(m_uTotal) * 256 - m_uPosition;
 
   u32 written = 0;
   u64 advanced = 0;
-  if (count > 0 && limit > 0 && destination) {
+  // As for PCM (AudioData.cpp), a step of 0 never advances: nothing plays.
+  if (count > 0 && limit > 0 && step > 0 && destination) {
     u64 acc = 0;
     for (;;) {
       const u64 s = (m_uPosition + acc) >> 8;
       while (s >= static_cast<u64>(m_uWindowStart) + m_uWindowLength) {
         if (!DecodeNextWindow()) break;
       }
-      // Only reachable past the data's end, which the limit rules out.
-      if (s < m_uWindowStart || s >= static_cast<u64>(m_uWindowStart) + m_uWindowLength) break;
+      // Only reachable past the data's end, which the limit rules out; were it
+      // reached, the stream ends rather than being read from here again.
+      if (s < m_uWindowStart || s >= static_cast<u64>(m_uWindowStart) + m_uWindowLength) {
+        advanced = limit;
+        break;
+      }
       const i16 sample = m_aiWindow[s - m_uWindowStart];
       i16* frame = destination + static_cast<size_t>(written) * outChannels;
       frame[0] = sample;

@@ -20,9 +20,11 @@ CRenderMaterial* CLegacyMaterialArray::NewEntry() const { return new (std::nothr
 
 bool CLegacyMaterialArray::Read(CChunkReader& reader) {
   if (!ReadList(reader)) return false;
-  // A second list follows and replaces the first.
+  // A second list follows and replaces the first. It is held to the first
+  // list's limits: an empty array would be written as a file that fails to
+  // read.
   u32 count = 0;
-  if (!reader.ReadU32(count) || count > kMaxCount || !Resize(count)) return false;
+  if (!reader.ReadU32(count) || count < 1 || count > kMaxCount || !Resize(count)) return false;
   for (u32 i = 0; i < count; ++i) {
     if (!ReadEntry(reader, *m_aEntries[i])) return false;
   }

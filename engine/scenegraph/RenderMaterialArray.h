@@ -114,7 +114,7 @@ class CRenderMaterialArray : public CSerializable {
 
 /// The older inline form ("LMAR") with scrolling and bending UVs. Stored
 /// form: u32 count, u32 entry size (written 232) and the entries as above,
-/// then a second u32 count (at most 512) and its entries, which replace the
+/// then a second u32 count (1 to 512, as the first) and its entries, which replace the
 /// first list. An entry: texture, u16 context texture, u16 flags, u32 colour,
 /// 3 x u32 values, u32 shader type, u32 blend mode, 2 fixed UV speeds, 2
 /// fixed bend amplitudes (0x10013 and later), u32 colour mode, u16 pass mask

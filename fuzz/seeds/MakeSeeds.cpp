@@ -769,5 +769,6 @@ int main(int argc, char** argv) {
   MakeImageSeeds();
   MakeResourceSeeds();
   fuzz::MakeReaderSeeds();
+  fuzz::MakeSceneSeeds();
   return 0;
 }

@@ -17,5 +17,8 @@ const char* TextTourSeed();
 /// The seeds of the preferences, cloud folder, device identifier, console
 /// line, language file, database load, version and wide-text targets.
 void MakeReaderSeeds();
+/// The seeds of the scene file, material array, stored texture, font
+/// definition and world message targets.
+void MakeSceneSeeds();
 
 }  // namespace vost::fuzz

@@ -166,6 +166,28 @@ TEST(ADPCM, PitchScalesTheSamplesConsumedPerFrame) {
   for (u32 k = 0; k < 200; ++k) EXPECT_EQ(frames[k], expected[k * 3 / 2]) << k;
 }
 
+TEST(ADPCM, AStepWithAFractionStopsAtTheEndOfTheData) {
+  // 8704 Hz at pitch 2 into 22050: step 202/256, so reads of 301 frames end
+  // between samples; the last read must still end at the data, not step past
+  // it and start over from the same place.
+  const Bytes bytes = RandomBytes(1500, 5);
+  const std::vector<i16> expected = DecodeAll(bytes);
+  CADPCMData data(bytes, 8704);
+  CAudioStreamADPCM reader;
+  ASSERT_TRUE(reader.Open(&data));
+  std::vector<i16> got;
+  i16 frames[301];
+  for (int reads = 0; reads < 100; ++reads) {
+    u32 consumed = 0;
+    const u32 written = reader.Read(frames, 1, 301, 22050, consumed, 2.0f);
+    if (written == 0) break;
+    got.insert(got.end(), frames, frames + written);
+  }
+  // Frame k is sample floor(202 k / 256) while that lies inside the 3000.
+  ASSERT_EQ(got.size(), 3802u);
+  for (size_t k = 0; k < got.size(); ++k) ASSERT_EQ(got[k], expected[k * 202 / 256]) << k;
+}
+
 TEST(ADPCM, AReadReachingTheEndZeroesTheRestAndTheNextReadGivesNothing) {
   const Bytes bytes = RandomBytes(50, 3);
   const std::vector<i16> expected = DecodeAll(bytes);

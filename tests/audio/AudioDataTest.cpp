@@ -81,6 +81,26 @@ TEST(AudioData, AReadGoesOnFromThePositionAndEndsAtTheData) {
   EXPECT_EQ(data->Read(request, consumed), 0u);
 }
 
+TEST(AudioData, ARateTooLowToStepPlaysNothing) {
+  // 20 Hz against 44100: the step rounds to 0, and a read that never advanced
+  // would hand out the first frame for ever.
+  EXPECT_EQ(CAudioData::GetStep(20, 44100, 1.0f), 0u);
+  for (const u32 format : {kAudioFormatMono16, kAudioFormatADPCM}) {
+    SCOPED_TRACE(format);
+    TSmartPtr<CAudioData> data = MakePCM(Ramp(100), 20, format);
+    SAudioReadRequest request;
+    i16 out[64];
+    request.m_pDestination = out;
+    request.m_uCount = 64;
+    request.m_uRate = 44100;
+    ASSERT_EQ(request.m_ADPCM.Open(data.Get()), format == kAudioFormatADPCM);
+    u32 consumed = 7;
+    EXPECT_EQ(data->Read(request, consumed), 0u);
+    EXPECT_EQ(consumed, 0u);
+    for (const i16 sample : out) ASSERT_EQ(sample, 0);
+  }
+}
+
 TEST(AudioData, ChannelsAreCopiedDuplicatedOrMixed) {
   TSmartPtr<CAudioData> stereo = MakePCM({100, -100, 7, 8, -32768, -32768, 32767, 32767}, 22050, kAudioFormatStereo16);
   TSmartPtr<CAudioData> mono = MakePCM({5, -6}, 22050, kAudioFormatMono16);

@@ -183,6 +183,11 @@ TEST_F(MaterialArrayTest, TheSecondLegacyListReplacesTheFirst) {
   CBytes tooMany;
   tooMany.U32(1).U32(232).Append(test::LegacyEntry(0x10020, 0).Get()).U32(513);
   EXPECT_FALSE(ReadArray(0x10020, "LMAR", tooMany));
+  // An empty second list is refused as an empty first one is: the array it
+  // left would be written as a file no reader takes.
+  CBytes empty;
+  empty.U32(1).U32(232).Append(test::LegacyEntry(0x10020, 0).Get()).U32(0);
+  EXPECT_FALSE(ReadArray(0x10020, "LMAR", empty));
 }
 
 TEST(MaterialScroll, LegacyOffsetsWrapAtTwo) {
