@@ -4,8 +4,12 @@
 #include "render/gles/GLES.h"
 #include "render/gles/GLState.h"
 
+#include <png.h>
+
 #include <cstdio>
+#include <cstring>
 #include <new>
+#include <vector>
 
 namespace vost {
 
@@ -95,6 +99,34 @@ bool CLinuxGLSurface::ReadPixels(u32 x, u32 y, u32 w, u32 h, u8* rgba) {
   GLES::ReadPixels(static_cast<i32>(x), static_cast<i32>(y), static_cast<i32>(w), static_cast<i32>(h), GL_RGBA,
                    GL_UNSIGNED_BYTE, rgba);
   return GLES::GetError() == GL_NO_ERROR;
+}
+
+bool CLinuxGLSurface::WritePNG(const char* path, std::string* error) {
+  const u32 width = m_uWidth, height = m_uHeight;
+  std::vector<u8> rgba(size_t(width) * height * 4);
+  if (!ReadPixels(0, 0, width, height, rgba.data())) {
+    if (error) *error = "the view's pixels could not be read";
+    return false;
+  }
+  // GL's rows go bottom-up; an image file's top-down.
+  std::vector<u8> rgb;
+  rgb.reserve(size_t(width) * height * 3);
+  for (u32 y = height; y-- > 0;) {
+    for (u32 x = 0; x < width; ++x) {
+      const u8* p = &rgba[(size_t(y) * width + x) * 4];
+      rgb.insert(rgb.end(), p, p + 3);
+    }
+  }
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = width;
+  image.height = height;
+  image.format = PNG_FORMAT_RGB;
+  const bool written = png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
+  if (!written && error) *error = std::string("libpng: ") + image.message;
+  png_image_free(&image);
+  return written;
 }
 
 }  // namespace vost

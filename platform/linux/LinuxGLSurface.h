@@ -23,6 +23,8 @@
 #include "foundation/Types.h"
 #include "render/gles/GLES20_RenderTarget.h"
 
+#include <string>
+
 namespace vost {
 
 class CLinuxGLSurface {
@@ -48,6 +50,9 @@ class CLinuxGLSurface {
   /// bytes with rows bottom-up into `rgba` (w x h x 4 bytes). False without a
   /// framebuffer or when GL reports an error.
   bool ReadPixels(u32 x, u32 y, u32 w, u32 h, u8* rgba);
+  /// Writes the whole view to `path` as an RGB PNG, top row first as image
+  /// files keep them. On failure `error` (when given) says why.
+  bool WritePNG(const char* path, std::string* error = nullptr);
 
   bool IsValid() const { return m_uFramebuffer != 0; }
   u32 GetWidth() const { return m_uWidth; }

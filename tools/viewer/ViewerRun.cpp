@@ -9,13 +9,12 @@
 #include "render/RenderDevice.h"
 
 #include <SDL2/SDL.h>
-#include <png.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <string>
 
 namespace vost {
 
@@ -122,28 +121,10 @@ bool HasDisplay() {
 bool WriteFramePNG(const char* path) {
   CLinuxGLSurface* view = Platform::GetDisplaySurface();
   if (!view || !view->IsValid()) return false;
-  const u32 width = view->GetWidth(), height = view->GetHeight();
-  std::vector<u8> rgba(size_t(width) * height * 4);
-  if (!view->ReadPixels(0, 0, width, height, rgba.data())) return false;
-  // GL's rows go bottom-up; an image file's top-down.
-  std::vector<u8> rgb;
-  rgb.reserve(size_t(width) * height * 3);
-  for (u32 y = height; y-- > 0;) {
-    for (u32 x = 0; x < width; ++x) {
-      const u8* p = &rgba[(size_t(y) * width + x) * 4];
-      rgb.insert(rgb.end(), p, p + 3);
-    }
-  }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
-  if (!written) Report("viewer: libpng: %s", image.message);
-  png_image_free(&image);
-  return written;
+  std::string error;
+  if (view->WritePNG(path, &error)) return true;
+  Report("viewer: %s", error.c_str());
+  return false;
 }
 
 bool WriteFrameTGA(const char* path) {

@@ -16,8 +16,6 @@
 #include "render/IndexStream.h"
 #include "render/RenderTypes.h"
 
-#include <png.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -117,29 +115,11 @@ bool DrawFrame(CRenderGLES& device, test::CTestShaderGLES& shader) {
   return true;
 }
 
-/// The view's pixels, top row first as image files keep them, as RGB.
 bool WritePNG(CLinuxGLSurface& view, const char* path) {
-  const u32 width = view.GetWidth(), height = view.GetHeight();
-  std::vector<u8> rgba(size_t(width) * height * 4);
-  if (!view.ReadPixels(0, 0, width, height, rgba.data())) return false;
-  std::vector<u8> rgb;
-  rgb.reserve(size_t(width) * height * 3);
-  for (u32 y = height; y-- > 0;) {
-    for (u32 x = 0; x < width; ++x) {
-      const u8* p = &rgba[(size_t(y) * width + x) * 4];
-      rgb.insert(rgb.end(), p, p + 3);
-    }
-  }
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
-  image.format = PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_file(&image, path, 0, rgb.data(), 0, nullptr) != 0;
-  if (!written) std::fprintf(stderr, "libpng: %s\n", image.message);
-  png_image_free(&image);
-  return written;
+  std::string error;
+  if (view.WritePNG(path, &error)) return true;
+  std::fprintf(stderr, "%s\n", error.c_str());
+  return false;
 }
 
 }  // namespace
