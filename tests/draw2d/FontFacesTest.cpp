@@ -270,8 +270,8 @@ TEST(FontFaces, RowIndexAnswersAsHalvingDoes) {
   // Rows at both ends of pages and words, a full run across a page boundary,
   // a page's last code point and code points past the indexed pages.
   std::vector<SGlyphRow> rows;
-  for (i32 code : {0, 1, 63, 64, 127, 255, 256, 0x3FF, 0x4E00, 0xFFFF, 0x10000, 0x1F600}) rows.push_back({code});
-  for (i32 code = 0x5000 - 70; code < 0x5000 + 70; ++code) rows.push_back({code});
+  for (i32 code : {0, 1, 63, 64, 127, 255, 256, 0x3FF, 0x4E00, 0xFFFF, 0x10000, 0x1F600}) rows.push_back({code, 0, 0, 0, 0, 0});
+  for (i32 code = 0x5000 - 70; code < 0x5000 + 70; ++code) rows.push_back({code, 0, 0, 0, 0, 0});
   std::sort(rows.begin(), rows.end(), [](const SGlyphRow& a, const SGlyphRow& b) { return a.m_iCode < b.m_iCode; });
   const CGlyphRowIndex index(rows.data(), u32(rows.size()));
   std::vector<i32> codes = {0x1F5FF, 0x1F600, 0x1F601, 0x7FFFFFFF};

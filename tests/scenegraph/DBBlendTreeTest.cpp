@@ -316,7 +316,9 @@ TEST_F(DBBlendTreeTest, ASelectNodeKeepsTheChildItsPathNames) {
         "\n bt_play b { string anim = \"walk\" } }");
     ASSERT_TRUE(tree);
     ASSERT_EQ(tree->ChildCount(), c.children);
-    if (c.children) EXPECT_STREQ(tree->ChildAt(0)->GetName().GetCStr(), c.kept);
+    if (c.children) {
+      EXPECT_STREQ(tree->ChildAt(0)->GetName().GetCStr(), c.kept);
+    }
     // The authored tree keeps both.
     EXPECT_EQ(m_Db.GetRoot().ResolveChild("tree").GetChildCount(), 2u);
   }

@@ -125,7 +125,9 @@ TEST_F(SampleCharacterTest, APuppetWalksFiresOnceAndStops) {
     transcript += line;
     m_spCharacter->Animate(0.1f);
     // Alone at full weight, the thrust's middle key holds the arm forward.
-    if (tick == 4) EXPECT_NEAR(arm->m_Local.m_Transform.Translation().z, 0.6f, 1e-4f);
+    if (tick == 4) {
+      EXPECT_NEAR(arm->m_Local.m_Transform.Translation().z, 0.6f, 1e-4f);
+    }
   }
   // Ticks of 0.1 s: the locomotion blend follows "speed"; "fire" fades in at
   // 5 a second, its input held while the clip of 0.3 s plays (it ended in
