@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 # OpenGL ES runs headless through EGL on Mesa's surfaceless platform
 # (libegl-mesa0 is the EGL driver, libgl1-mesa-dri the llvmpipe renderer);
 # GLM is the tests' reference for the matrix operations.
-PACKAGES=(g++ clang cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES=(g++ clang clang-format cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libpng-dev libjpeg-dev nlohmann-json3-dev libccd-dev libstb-dev
           libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglm-dev libopenal-dev
           # Reference tools and decoders the texture codec tests compare with.
@@ -69,7 +69,7 @@ case "${1:-}" in
     ;;
   test)
     ensure_packages
-    configure build/test -DCMAKE_BUILD_TYPE=Debug -DVOST_SANITIZE=ON
+    configure build/test -DCMAKE_BUILD_TYPE=Debug -DVOST_SANITIZE=ON -DVOST_WERROR=ON
     cmake --build build/test -j "$(jobs)"
     # Under a virtual X server the windowed shell's test opens its window;
     # without one it is skipped.

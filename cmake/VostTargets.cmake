@@ -5,11 +5,27 @@
 # library outside engine/ (the platform layer, the game) names its own include
 # root with ROOT, searched besides the engine root.
 
+# The .cpp/.h files of the current folder; with RECURSE also those of its
+# sub-folders, except a sub-folder with a build file of its own (a program, a
+# nested target) and everything below it.
+function(vost_collect_sources out recurse)
+  if(NOT recurse)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+    set(${out} ${found} PARENT_SCOPE)
+    return()
+  endif()
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  file(GLOB_RECURSE builds CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(build ${builds})
+    get_filename_component(nested "${build}" DIRECTORY)
+    list(FILTER found EXCLUDE REGEX "^${nested}/")
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 function(vost_add_library name)
-  cmake_parse_arguments(ARG "" "ROOT" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
-    "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  cmake_parse_arguments(ARG "RECURSE" "ROOT" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  vost_collect_sources(sources "${ARG_RECURSE}")
   add_library(vost_${name} STATIC ${sources})
   target_include_directories(vost_${name} PUBLIC "${PROJECT_SOURCE_DIR}/engine" ${ARG_ROOT})
   target_link_libraries(vost_${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
@@ -18,8 +34,9 @@ endfunction()
 
 # One test program per folder under tests/, named after the folder.
 function(vost_add_test_suite name)
-  cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPENDS" ${ARGN})
+  vost_collect_sources(sources "${ARG_RECURSE}")
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
   add_executable(${name}_tests ${sources})
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
   # GCC 12 reports false overlaps and bounds inside libstdc++'s string and

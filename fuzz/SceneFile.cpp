@@ -23,17 +23,16 @@
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
 #include "foundation/WeakPtr.h"
+#include "kinds/EngineDBKinds.h"
 #include "render/RenderDevice.h"
 #include "render/Texture.h"
 #include "scenegraph/PolyMesh.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGCuller.h"
 #include "scenegraph/SGCullContext.h"
-#include "scenegraph/SGHolders.h"
 #include "scenegraph/SGObject.h"
 #include "world/CollisionWorld.h"
 #include "world/StaticCollision.h"
-#include "world/WorldHolders.h"
 
 #include <cstdint>
 #include <memory>
@@ -124,8 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Once: the holders, and the weak-reference proxy pool that bone bindings
   // and draw records make on first use and keep.
   static const bool prepared = [] {
-    RegisterSceneGraphFactoryHolders();
-    RegisterWorldFactoryHolders();
+    RegisterEngineFactoryHolders();
     Ground();
     CSGObject probe;
     TWeakPtr<CSGObject> weak(&probe);

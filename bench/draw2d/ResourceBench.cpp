@@ -18,18 +18,17 @@
 #include "files/FactoryContext.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
+#include "kinds/EngineDBKinds.h"
 #include "render/RenderDevice.h"
 #include "render/RenderTypes.h"
 #include "scenegraph/PolyMesh.h"
 #include "scenegraph/RenderMaterialArray.h"
 #include "scenegraph/SGCollision.h"
 #include "scenegraph/SGGroup.h"
-#include "scenegraph/SGHolders.h"
 #include "scenegraph/SGLight.h"
 #include "scenegraph/SGMeta.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGPolyShape.h"
-#include "world/WorldHolders.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,8 +167,7 @@ TSmartPtr<CSGObject> BuildMeshes() {
 /// three files it wrote.
 struct SResources {
   SResources() {
-    RegisterSceneGraphFactoryHolders();
-    RegisterWorldFactoryHolders();
+    RegisterEngineFactoryHolders();
     CRenderDevice::Set(&device);
     factory = new CFactoryContext();
     files[0] = Write(BuildLevel());

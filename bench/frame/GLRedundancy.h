@@ -11,7 +11,7 @@
 // as redundant. Installed over the current table for its life; the calls go
 // on to the table that was installed before.
 
-#include "render/gles/GLFunctions.h"
+#include "gles/GLFunctions.h"
 
 #include <array>
 #include <cstddef>

@@ -32,8 +32,8 @@
 #include "render/Texture.h"
 #include "render/TextureManager.h"
 #include "render/VertexStream.h"
-#include "render/gles/RenderGLES.h"
-#include "render/gles/TextureGLES.h"
+#include "gles/RenderGLES.h"
+#include "gles/TextureGLES.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>

@@ -25,7 +25,7 @@
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
 #include "foundation/Stream.h"
-#include "particles/EngineDBKinds.h"
+#include "kinds/EngineDBKinds.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGCamera.h"

@@ -8,8 +8,8 @@
 // run console lines from the game's own database.
 
 #include "app/EngineGameApp.h"
-#include "audio/sound/SoundManager.h"
-#include "audio/sound/SoundSource.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSource.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
 #include "particles/ParticleEmitterInstance.h"

@@ -17,17 +17,16 @@
 #include "foundation/FourCC.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
+#include "kinds/EngineDBKinds.h"
 #include "render/RenderDevice.h"
 #include "render/Texture.h"
 #include "scenegraph/RenderMaterial.h"
 #include "scenegraph/RenderMaterialArray.h"
 #include "scenegraph/SGGroup.h"
-#include "scenegraph/SGHolders.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatial.h"
 #include "world/SGPortalCuller.h"
 #include "world/SGProjector.h"
-#include "world/WorldHolders.h"
 #include "world/WorldMsg.h"
 
 #include <string>
@@ -314,8 +313,7 @@ void MakeWorldMessageSeeds() {
 }  // namespace
 
 void MakeSceneSeeds() {
-  RegisterSceneGraphFactoryHolders();
-  RegisterWorldFactoryHolders();
+  RegisterEngineFactoryHolders();
   // The base device keeps vertex and index data in memory, all a writer needs.
   CRenderDevice device;
   CRenderDevice::Set(&device);

@@ -1,3 +1,4 @@
+#include "kinds/EngineDBKinds.h"
 #include "platform/linux/GamePlatform.h"
 
 #include "app/EngineContext.h"
@@ -7,9 +8,7 @@
 #include "platform/linux/PlatformServices.h"
 #include "platform/linux/PlatformSystem.h"
 #include "platform/linux/PlatformTextures.h"
-#include "render/gles/GLES.h"
-#include "scenegraph/SGHolders.h"
-#include "world/WorldHolders.h"
+#include "gles/GLES.h"
 
 #include <EGL/egl.h>
 
@@ -99,8 +98,7 @@ bool CGamePlatform::Init() {
   // The resource factory the application makes next takes the scene
   // graph's and the world's classes from the holder list; they go in with
   // the GL context current.
-  RegisterSceneGraphFactoryHolders();
-  RegisterWorldFactoryHolders();
+  RegisterEngineFactoryHolders();
   ReadGraphicsCapabilities();
   FitRenderSize();
   m_Context.m_Random.Seed(config.m_uiRandomSeed);

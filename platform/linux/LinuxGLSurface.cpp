@@ -1,8 +1,8 @@
 #include "platform/linux/LinuxGLSurface.h"
 
 #include "platform/Platform.h"
-#include "render/gles/GLES.h"
-#include "render/gles/GLState.h"
+#include "gles/GLES.h"
+#include "gles/GLState.h"
 
 #include <png.h>
 

@@ -21,7 +21,7 @@
 
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
-#include "render/gles/GLES20_RenderTarget.h"
+#include "gles/GLES20_RenderTarget.h"
 
 #include <string>
 

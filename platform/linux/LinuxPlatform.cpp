@@ -5,9 +5,9 @@
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformTextures.h"
-#include "render/gles/GLES.h"
-#include "render/gles/GLES20_RenderTarget.h"
-#include "render/gles/GLState.h"
+#include "gles/GLES.h"
+#include "gles/GLES20_RenderTarget.h"
+#include "gles/GLState.h"
 
 #include <EGL/egl.h>
 

@@ -1,9 +1,9 @@
 #include "platform/linux/PlatformServices.h"
 
-#include "audio/sound/SoundServices.h"
+#include "sound/SoundServices.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDeviceServices.h"
-#include "render/gles/RenderGLESServices.h"
+#include "gles/RenderGLESServices.h"
 #include "world/World.h"
 
 namespace vost::Platform {

@@ -4,7 +4,7 @@
 #include "files/FactoryHolders.h"
 #include "platform/Platform.h"
 #include "render/TextureManager.h"
-#include "render/gles/TextureGLES.h"
+#include "gles/TextureGLES.h"
 
 #include <cstring>
 #include <new>

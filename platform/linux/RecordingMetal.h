@@ -7,7 +7,7 @@
 // Nothing is drawn. Main thread only.
 
 #include "foundation/Array.h"
-#include "render/metal/MetalInterface.h"
+#include "metal/MetalInterface.h"
 
 namespace vost {
 

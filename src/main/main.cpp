@@ -10,7 +10,7 @@
 // error.
 
 #include "database/DBManager.h"
-#include "particles/EngineDBKinds.h"
+#include "kinds/EngineDBKinds.h"
 #include "files/FileSystem.h"
 #include "foundation/Event.h"
 #include "foundation/String.h"

@@ -5,7 +5,7 @@
 #include "database/DBKindRegistry.h"
 #include "draw2d/Draw2D.h"
 #include "foundation/MemoryStream.h"
-#include "particles/EngineDBKinds.h"
+#include "kinds/EngineDBKinds.h"
 
 #include <cmath>
 

@@ -7,7 +7,7 @@
 #include "database/DBManager.h"
 #include "draw2d/DBBox.h"
 #include "draw2d/DBDrawPlate.h"
-#include "particles/EngineDBKinds.h"
+#include "kinds/EngineDBKinds.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
 #include "files/DBBlob.h"

@@ -8,7 +8,7 @@
 #include "draw2d/DrawPlate.h"
 #include "draw2d/PlateTile.h"
 #include "particles/DBParticleEmitter.h"
-#include "particles/EngineDBKinds.h"
+#include "kinds/EngineDBKinds.h"
 #include "particles/ParticleManager.h"
 
 #include <gtest/gtest.h>

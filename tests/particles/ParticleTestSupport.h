@@ -13,7 +13,7 @@
 #include "draw2d/TileMap.h"
 #include "database/DBKindRegistry.h"
 #include "database/DBManager.h"
-#include "particles/EngineDBKinds.h"
+#include "kinds/EngineDBKinds.h"
 #include "files/FileDevice.h"
 #include "particles/DBParticleEmitter.h"
 #include "particles/ParticleManager.h"

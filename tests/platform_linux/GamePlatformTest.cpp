@@ -10,7 +10,7 @@
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
 #include "render/RenderDevice.h"
-#include "render/gles/RenderGLES.h"
+#include "gles/RenderGLES.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGObject.h"
 #include "world/StaticCollision.h"

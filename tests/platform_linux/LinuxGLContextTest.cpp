@@ -1,6 +1,6 @@
 #include "GLTestSupport.h"
-#include "render/gles/GLES.h"
-#include "render/gles/GLState.h"
+#include "gles/GLES.h"
+#include "gles/GLState.h"
 
 #include <gtest/gtest.h>
 

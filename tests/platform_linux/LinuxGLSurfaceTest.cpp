@@ -2,12 +2,12 @@
 // presented once the display is ready.
 
 #include "../foundation/ExternalTool.h"
-#include "../render/gles/GLCallCounter.h"
+#include "../gles/GLCallCounter.h"
 #include "GLTestSupport.h"
 #include "platform/linux/LinuxPlatform.h"
-#include "render/gles/GLES.h"
-#include "render/gles/GLES20_RenderTarget.h"
-#include "render/gles/GLState.h"
+#include "gles/GLES.h"
+#include "gles/GLES20_RenderTarget.h"
+#include "gles/GLState.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/PlatformTextures.h"
 #include "render/TextureManager.h"
-#include "render/gles/TextureGLES.h"
+#include "gles/TextureGLES.h"
 
 #include <gtest/gtest.h>
 

@@ -231,7 +231,7 @@ TEST(DBToolTest, ResourceNodesCompileAndUnknownKindsAreRefused) {
   ScratchDir scratch;
   const fs::path out = scratch.GetPath();
   // The sound tests' database: samples, groups of samples, music halves.
-  const std::string sounds = std::string(VOST_SOURCE_DIR) + "/tests/audio/sound/data";
+  const std::string sounds = std::string(VOST_SOURCE_DIR) + "/tests/sound/data";
   const SRun run = Tool(out, "compile '" + sounds + "' -o sounds.qvb", out);
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");

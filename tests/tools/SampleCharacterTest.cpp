@@ -9,7 +9,7 @@
 #include "files/FactoryContext.h"
 #include "files/FactoryHolders.h"
 #include "foundation/Stream.h"
-#include "particles/EngineDBKinds.h"
+#include "kinds/EngineDBKinds.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGAnimation.h"

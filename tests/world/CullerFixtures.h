@@ -4,16 +4,15 @@
 // the scene graph's and the world's kinds, and cameras placed by look-at.
 
 #include "../scenegraph/SGTestSupport.h"
+#include "kinds/EngineDBKinds.h"
 #include "scenegraph/SGCamera.h"
-#include "world/WorldHolders.h"
 
 namespace vost::test {
 
 class CullerTest : public SceneGraphTest {
  protected:
   void SetUp() override {
-    RegisterSceneGraphFactoryHolders();
-    RegisterWorldFactoryHolders();
+    RegisterEngineFactoryHolders();
     m_pFactory = new CFactoryContext();
   }
 

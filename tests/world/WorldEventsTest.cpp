@@ -3,7 +3,7 @@
 // only on the first firing, toggles, animation texts, scripts, action names
 // in any letter case and event names that would leave "game_events".
 
-#include "../audio/sound/SoundTestSupport.h"
+#include "../sound/SoundTestSupport.h"
 #include "../scenegraph/AnimTestSupport.h"
 #include "../scenegraph/SGTestSupport.h"
 #include "WorldFixtures.h"

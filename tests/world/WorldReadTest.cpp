@@ -6,7 +6,7 @@
 #include "../scenegraph/SGTestSupport.h"
 #include "WorldFixtures.h"
 #include "files/DBResource.h"
-#include "particles/EngineDBKinds.h"
+#include "kinds/EngineDBKinds.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCuller.h"
 #include "scenegraph/SGMeta.h"

@@ -2,7 +2,7 @@
 // exports compiled files or text sources as node text. See README.md.
 
 #include "DBTool.h"
-#include "particles/EngineDBKinds.h"
+#include "kinds/EngineDBKinds.h"
 
 #include <cstdio>
 #include <cstring>

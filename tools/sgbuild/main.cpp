@@ -17,9 +17,8 @@
 #include "database/ObjectStream.h"
 #include "files/FactoryContext.h"
 #include "foundation/MemoryStream.h"
+#include "kinds/EngineDBKinds.h"
 #include "render/RenderDevice.h"
-#include "scenegraph/SGHolders.h"
-#include "world/WorldHolders.h"
 
 #include <cstdio>
 #include <string>
@@ -149,8 +148,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  RegisterSceneGraphFactoryHolders();
-  RegisterWorldFactoryHolders();
+  RegisterEngineFactoryHolders();
   // The base device keeps vertex and index data in memory, which is all a
   // writer needs.
   CRenderDevice device;

@@ -15,7 +15,7 @@
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
 #include "database/ObjectRegistry.h"
-#include "particles/EngineDBKinds.h"
+#include "kinds/EngineDBKinds.h"
 #include "files/FactoryContext.h"
 #include "files/FileDevice.h"
 #include "platform/Platform.h"
@@ -23,14 +23,12 @@
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGGroup.h"
-#include "scenegraph/SGHolders.h"
 #include "scenegraph/SGUtil.h"
 #include "world/CollisionWorld.h"
 #include "world/PhysicsNode.h"
 #include "world/World.h"
 #include "world/WorldAnimation.h"
 #include "world/WorldContact.h"
-#include "world/WorldHolders.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -235,8 +233,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const u32 ticks = argc == 3 ? static_cast<u32>(std::strtoul(argv[2], nullptr, 10)) : 600;
-  RegisterSceneGraphFactoryHolders();
-  RegisterWorldFactoryHolders();
+  RegisterEngineFactoryHolders();
   RegisterEngineDBKinds();
   CSimPlatform platform(argv[1]);
   CCountingDevice device;

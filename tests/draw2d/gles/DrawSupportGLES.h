@@ -4,7 +4,7 @@
 // manager uploads to GL, a tile map set as the application's plate registry,
 // and a render target with a drawer over it, read back with rows from the top.
 
-#include "../../render/gles/ShaderSupportGLES.h"
+#include "../../gles/ShaderSupportGLES.h"
 #include "app/EngineGameApp.h"
 #include "draw2d/DrawBase.h"
 #include "draw2d/DrawPlate.h"

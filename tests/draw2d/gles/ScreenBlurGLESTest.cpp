@@ -3,7 +3,7 @@
 // with numpy's separable convolution (clamped edges, 8-bit rounding after
 // each pass).
 
-#include "../../render/gles/ShaderSupportGLES.h"
+#include "../../gles/ShaderSupportGLES.h"
 #include "draw2d/ScreenBlur.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // an additive material land on the pixels the camera projects them to, each
 // material in one draw, and the quads of a material blend back to front.
 
-#include "../../render/gles/ShaderSupportGLES.h"
+#include "../../gles/ShaderSupportGLES.h"
 #include "app/EngineGameApp.h"
 #include "database/DBNode.h"
 #include "draw2d/DrawPlate.h"

@@ -3,7 +3,7 @@
 // engine's own programs: the face turned to the viewer shows its colour at
 // the centre of the view.
 
-#include "../../render/gles/ShaderSupportGLES.h"
+#include "../../gles/ShaderSupportGLES.h"
 #include "files/FactoryContext.h"
 #include "files/FactoryHolders.h"
 #include "scenegraph/PolyMesh.h"

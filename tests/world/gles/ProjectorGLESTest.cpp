@@ -4,7 +4,7 @@
 // word 6: the destination times one minus the decal), left texel on the
 // projector's left, right texel on its right, nothing past its ground.
 
-#include "../../render/gles/ShaderSupportGLES.h"
+#include "../../gles/ShaderSupportGLES.h"
 #include "../SoupFixtures.h"
 #include "render/ShaderManager.h"
 #include "scenegraph/SGCullContext.h"

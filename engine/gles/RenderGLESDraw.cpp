@@ -1,0 +1,228 @@
+// CRenderGLES: vertex and index buffers, vertex attributes and the draw of
+// one record.
+
+#include "platform/Platform.h"
+#include "render/IndexStream.h"
+#include "render/RenderTypes.h"
+#include "render/Shader.h"
+#include "render/VertexStream.h"
+#include "gles/BufferDataGLES20.h"
+#include "gles/GLES.h"
+#include "gles/GLState.h"
+#include "gles/RenderGLES.h"
+
+#include <cstdio>
+#include <new>
+
+namespace vost {
+
+namespace {
+
+// A buffer of count x stride bytes; null when the size passes 32 bits or
+// the client copy cannot be had.
+CBufferData_GLES20* NewBuffer(u32 target, u32 count, u32 stride, u32 flags) {
+  const u64 size = u64(count) * stride;
+  if (size > 0xFFFFFFFFull) return nullptr;
+  auto* buffer = new (std::nothrow) CBufferData_GLES20(target, u32(size), flags);
+  if (buffer && !buffer->HasData()) {
+    delete buffer;
+    return nullptr;
+  }
+  return buffer;
+}
+
+CBufferData_GLES20* GLBuffer(IRenderBufferData* buffer) { return KindCast<CBufferData_GLES20>(buffer); }
+
+u32 PrimitiveMode(u32 kind) {
+  switch (kind) {
+    case kPrimitiveLines:
+      return GL_LINES;
+    case kPrimitiveLineStrip:
+      return GL_LINE_STRIP;
+    case kPrimitiveLineLoop:
+      return GL_LINE_LOOP;
+    case kPrimitiveTriangles:
+      return GL_TRIANGLES;
+    case kPrimitiveTriangleStrip:
+      return GL_TRIANGLE_STRIP;
+    case kPrimitiveTriangleFan:
+      return GL_TRIANGLE_FAN;
+    default:
+      return GL_POINTS;
+  }
+}
+
+// The part of [first, first + count) that lies inside `available` elements.
+u32 ClampCount(u32 first, u32 count, u32 available) {
+  if (first >= available) return 0;
+  return count < available - first ? count : available - first;
+}
+
+}  // namespace
+
+// --- Buffers ----------------------------------------------------------------------------
+
+bool CRenderGLES::CreateVertexBuffer(CVertexStream& stream) {
+  ReleaseVertexBuffer(stream);
+  stream.m_spBuffer = NewBuffer(GL_ARRAY_BUFFER, stream.m_uCount, stream.m_uStride, stream.m_uUsage & 7u);
+  return stream.m_spBuffer.Get() != nullptr;
+}
+
+void CRenderGLES::ReleaseVertexBuffer(CVertexStream& stream) { stream.m_spBuffer.Reset(); }
+
+void* CRenderGLES::LockVertexBuffer(CVertexStream& stream, u32 first, u32 count) {
+  CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get());
+  return buffer ? buffer->Lock(stream.m_uStride, first, count) : nullptr;
+}
+
+void CRenderGLES::UnlockVertexBuffer(CVertexStream& stream, u32 count) {
+  CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get());
+  if (!buffer) return;
+  const u64 length = u64(stream.m_uStride) * count;
+  buffer->Unlock(0, length > 0xFFFFFFFFull ? 0xFFFFFFFFu : u32(length));
+}
+
+bool CRenderGLES::CreateIndexBuffer(CIndexStream& stream) {
+  ReleaseIndexBuffer(stream);
+  stream.m_spBuffer = NewBuffer(GL_ELEMENT_ARRAY_BUFFER, stream.m_uCount, stream.m_uStride, stream.m_uUsage & 1u);
+  return stream.m_spBuffer.Get() != nullptr;
+}
+
+void CRenderGLES::ReleaseIndexBuffer(CIndexStream& stream) { stream.m_spBuffer.Reset(); }
+
+void* CRenderGLES::LockIndexBuffer(CIndexStream& stream, u32 first, u32 count) {
+  CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get());
+  return buffer ? buffer->Lock(stream.m_uStride, first, count) : nullptr;
+}
+
+void CRenderGLES::UnlockIndexBuffer(CIndexStream& stream, u32) {
+  if (CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get())) buffer->Unlock(0, 0);
+}
+
+// --- Vertex attributes ------------------------------------------------------------------------
+
+void CRenderGLES::BindVertexAttrib(const CVertexStream& stream, u32 attribute, u32 location, bool normalised) {
+  if (location >= m_uAttributeLimit) return;
+  CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get());
+  if (!buffer || !buffer->IsUploaded()) return;
+  SVertexAttrib& wanted = m_aWanted[location];
+  wanted.m_bEnabled = true;
+  wanted.m_uType = u16(stream.GetAttributeType(attribute));
+  wanted.m_uCount = stream.GetAttributeComponents(attribute);
+  wanted.m_uBuffer = buffer->GetGLName();
+  const uintptr_t offset = stream.GetAttributeOffset(attribute);
+  if (wanted.m_uBuffer != 0) {
+    wanted.m_pPointer = reinterpret_cast<const void*>(offset);
+  } else {
+    wanted.m_pPointer = buffer->GetData() ? buffer->GetData() + offset : nullptr;
+  }
+  wanted.m_uStride = stream.m_uStride;
+  wanted.m_bNormalised = normalised;
+}
+
+void CRenderGLES::ForgetBuffer(u32 buffer) {
+  CRenderGLES* device = ms_pInstance;
+  if (!device || buffer == 0) return;
+  for (u32 i = 0; i < device->m_uAttributeLimit; ++i) {
+    if (device->m_aApplied[i].m_uBuffer == buffer) device->InvalidateAppliedAttributes();
+  }
+}
+
+void CRenderGLES::ApplyAttributes() {
+  for (u32 i = 0; i < m_uAttributeLimit; ++i) {
+    const SVertexAttrib& wanted = m_aWanted[i];
+    if (m_bAppliedValid && wanted == m_aApplied[i]) continue;
+    if (wanted.m_bEnabled) {
+      GLState::BindBuffer(GL_ARRAY_BUFFER, wanted.m_uBuffer);
+      GLState::EnableVertexAttribArray(i);
+      GLES::VertexAttribPointer(i, i32(wanted.m_uCount), wanted.m_uType, wanted.m_bNormalised, i32(wanted.m_uStride),
+                                wanted.m_pPointer);
+    } else {
+      GLState::DisableVertexAttribArray(i);
+    }
+    m_aApplied[i] = wanted;
+  }
+  m_bAppliedValid = true;
+}
+
+// --- Drawing ------------------------------------------------------------------------------------
+
+u32 CRenderGLES::GetIndexType(u32 code) {
+  switch (code) {
+    case kDataInt8:
+    case kDataUInt8:
+      return GL_UNSIGNED_BYTE;
+    case kDataInt16:
+    case kDataUInt16:
+      return GL_UNSIGNED_SHORT;
+    case kDataInt32:
+    case kDataUInt32:
+      return GL_UNSIGNED_INT;
+    default:
+      break;
+  }
+  // GL ES has no signed, fixed-point or float indices. Reported once per
+  // code, since the record comes back every frame.
+  const u32 bit = 1u << (code < 31 ? code : 31);
+  if (!(m_uReportedIndexTypes & bit)) {
+    m_uReportedIndexTypes |= bit;
+    char line[96];
+    std::snprintf(line, sizeof line, "index element type %u cannot be drawn", code);
+    if (CPlatform* platform = CPlatform::Get()) platform->Log(line);
+  }
+  return 0;
+}
+
+void CRenderGLES::DrawEntry(const CRenderCall& record, u32 first, u32 count, u32 primitive) {
+  const CVertexStream* vertices = record.m_pVertexStream;
+  if (!vertices || !GLBuffer(vertices->m_spBuffer.Get())) return;
+  const CIndexStream* indices = record.m_pIndexStream;
+  CBufferData_GLES20* indexBuffer = nullptr;
+  u32 indexType = 0;
+  if (indices) {
+    indexBuffer = GLBuffer(indices->m_spBuffer.Get());
+    if (!indexBuffer) return;
+    indexType = GetIndexType(indices->m_uType);
+    if (indexType == 0) return;
+  }
+  CShader* shader = m_pShaderOverride ? m_pShaderOverride : record.m_pShader;
+  if (!shader) return;
+  if (record.m_pWorld != m_pWorldSource) SetModelMatrixFrom(record);
+
+  for (u32 i = 0; i < m_uAttributeLimit; ++i) m_aWanted[i].m_bEnabled = false;
+  // The shaders take the record as theirs to note per-draw state in; the
+  // device only lends it for the draw.
+  CRenderCall& lent = const_cast<CRenderCall&>(record);
+  if (!shader->BeginGL(lent)) return;
+  ApplyAttributes();
+
+  const u32 mode = PrimitiveMode(primitive != 0 ? primitive : indices ? indices->m_uPrimitive : vertices->m_uPrimitive);
+  if (indices) {
+    // A buffer GL never received, or a client copy that is gone, holds no
+    // indices to read.
+    const bool inGL = indexBuffer->GetGLName() != 0;
+    if (!indexBuffer->IsUploaded() || (!inGL && !indexBuffer->GetData())) count = 0;
+    count = ClampCount(first, count, indices->m_uCount);
+    GLState::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer->GetGLName());
+    while (count > 0) {
+      const u32 n = count < m_uIndicesPerCall ? count : m_uIndicesPerCall;
+      const uintptr_t offset = uintptr_t(first) * indices->m_uStride;
+      const void* pointer =
+          inGL ? reinterpret_cast<const void*>(offset) : static_cast<const void*>(indexBuffer->GetData() + offset);
+      GLES::DrawElements(mode, i32(n), indexType, pointer);
+      first += n;
+      count -= n;
+    }
+  } else {
+    count = ClampCount(first, count, vertices->m_uCount);
+    while (count > 0) {
+      const u32 n = count < m_uVerticesPerCall ? count : m_uVerticesPerCall;
+      GLES::DrawArrays(mode, i32(first), i32(n));
+      first += n;
+      count -= n;
+    }
+  }
+  shader->EndGL(lent);
+}
+
+}  // namespace vost

@@ -1,0 +1,260 @@
+// CRenderGLES: render targets, clears, full-screen copies, screen capture and
+// the multisample framebuffer.
+
+#include "foundation/ChunkWriter.h"
+#include "foundation/Memory.h"
+#include "platform/Platform.h"
+#include "render/ShaderCopy.h"
+#include "gles/GLES.h"
+#include "gles/GLES20_RenderTarget.h"
+#include "gles/GLState.h"
+#include "gles/RenderGLES.h"
+
+#include <new>
+
+namespace vost {
+
+namespace {
+
+constexpr u32 kTGAHeaderSize = 18;
+constexpr Color4 kOpaqueBlack{1.0f, 0.0f, 0.0f, 0.0f};
+
+void DropStaleErrors() {
+  for (int i = 0; i < 16 && GLES::GetError() != GL_NO_ERROR; ++i) {
+  }
+}
+
+}  // namespace
+
+// --- Targets -----------------------------------------------------------------------------
+
+TSmartPtr<IRenderTarget> CRenderGLES::CreateRenderTarget(const SRenderTargetDesc& desc) {
+  TSmartPtr<IRenderTarget> target = new (std::nothrow) GLES20_RenderTarget();
+  if (!target || !target->Create(desc)) return TSmartPtr<IRenderTarget>();
+  return target;
+}
+
+IRenderTarget* CRenderGLES::SetRenderTarget(IRenderTarget* target, bool clearColor, bool clearDepth) {
+  IRenderTarget* previous = m_pCurrentTarget;
+  m_pCurrentTarget = target;
+  if (target) {
+    CountTargetSwitch();
+    target->Bind();
+  } else if (IsFrameMultisampled()) {
+    BindFramebuffer(m_uMultisampleFramebuffer, GetWidth(), GetHeight());
+  } else {
+    CountTargetSwitch();
+    IRenderTarget* view = CPlatform::Get() ? CPlatform::Get()->GetDefaultRenderTarget() : nullptr;
+    const u32 framebuffer = GetViewFramebuffer(view);
+    if (framebuffer != kNone) {
+      BindFramebuffer(framebuffer, view->GetWidth(), view->GetHeight());
+    } else {
+      BindFramebuffer(m_uBackBuffer, GetWidth(), GetHeight());
+    }
+  }
+  if (clearColor || clearDepth) Clear(clearColor, clearDepth);
+  return previous;
+}
+
+void CRenderGLES::Clear(bool color, bool depth) {
+  IRenderTarget* target = m_pCurrentTarget;
+  u32 mask = 0;
+  bool hasDepth = !target || target->HasDepth();
+  if (target && target->GetType() == IRenderTarget::kTypeDepth) {
+    // A depth target has no colour: its colour writes stay off until the
+    // next clear or shader state.
+    GLState::SetColorMask(0, 0, 0, 0);
+    hasDepth = true;
+  } else {
+    GLState::SetColorMask(1, 1, 1, 1);
+    if (color) mask |= GL_COLOR_BUFFER_BIT;
+  }
+  if (depth && hasDepth) {
+    mask |= GL_DEPTH_BUFFER_BIT;
+    GLState::SetDepthMaskNow(1);
+  }
+  if (target && target->HasStencil()) mask |= GL_STENCIL_BUFFER_BIT;
+  if (mask == 0) return;
+  CountClear();
+  GLState::Clear(mask);
+}
+
+// --- Full-screen copies -------------------------------------------------------------------
+
+void CRenderGLES::DrawFullScreenQuad() {
+  InvalidateAppliedAttributes();
+  // Arrays the last record left on would be read for the quad's four
+  // vertices too, from memory that may be gone.
+  for (u32 i = 1; i < m_uAttributeLimit; ++i) GLState::DisableVertexAttribArray(i);
+  GLState::BindBuffer(GL_ARRAY_BUFFER, m_uQuadBuffer);
+  GLState::EnableVertexAttribArray(0);
+  GLES::VertexAttribPointer(0, 2, GL_FLOAT, false, 8, nullptr);
+  GLES::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  GLState::BindBuffer(GL_ARRAY_BUFFER, 0);
+  // The copies bind their source on unit 0 behind SetTexture's back.
+  m_uKnownUnits &= ~1u;
+}
+
+void CRenderGLES::CopyTarget(IRenderTarget* source, IRenderTarget* destination, CShader* shader) {
+  if (!source || source == destination) return;
+  CShaderCopy fallback(0);
+  CShader* copy = shader ? shader : &fallback;
+  if (!copy->BeginCopyGL()) return;
+  IRenderTarget* previous = SetRenderTarget(destination, false, false);
+  source->Finish();
+  DrawFullScreenQuad();
+  copy->EndCopyGL();
+  CountCopy();
+  SetRenderTarget(previous, false, false);
+}
+
+void CRenderGLES::DrawTarget(IRenderTarget* source, CShader* shader) {
+  if (!source) return;
+  CShaderCopy fallback(0);
+  CShader* copy = shader ? shader : &fallback;
+  if (!copy->BeginCopyGL()) return;
+  source->Finish();
+  DrawFullScreenQuad();
+  CountCopy();
+  copy->EndCopyGL();
+}
+
+void CRenderGLES::CopyToTarget(IRenderTarget* destination, CShader* shader) {
+  CShaderCopy fallback(0);
+  CShader* copy = shader ? shader : &fallback;
+  if (!copy->BeginCopyGL()) return;
+  SetClearColor(kOpaqueBlack);
+  IRenderTarget* previous = SetRenderTarget(destination, true, true);
+  DrawFullScreenQuad();
+  copy->EndCopyGL();
+  CountCopy();
+  SetRenderTarget(previous, false, false);
+}
+
+// --- Capture ------------------------------------------------------------------------------
+
+bool CRenderGLES::CaptureToStream(IRenderTarget* target, IStream* stream) {
+  if (!stream) return false;
+  FlushQueues(0);
+  GLES::Flush();
+  IRenderTarget* previous = SetRenderTarget(target, false, false);
+  const u32 width = target ? target->GetWidth() : GetWidth();
+  const u32 height = target ? target->GetHeight() : GetHeight();
+  // A multisample framebuffer cannot be read: during a frame, the frame so
+  // far is copied into the back buffer and read there; after one, the back
+  // buffer holds it already.
+  if (!target && IsFrameMultisampled()) {
+    if (m_bFrameOpen) {
+      BlitMultisampleFrame(false);
+    } else {
+      BindFramebuffer(m_uBackBuffer, width, height);
+    }
+  }
+  const bool written = ReadPixelsToTGA(width, height, stream);
+  SetRenderTarget(previous, false, false);
+  return written;
+}
+
+bool CRenderGLES::ReadPixelsToTGA(u32 width, u32 height, IStream* stream) {
+  if (width == 0 || height == 0 || width > 0xFFFF || height > 0xFFFF) return false;
+  const size_t pixels = size_t(width) * height;
+  auto* rgba = static_cast<u8*>(Alloc(pixels * 4));
+  if (!rgba) return false;
+  // RGBA is what GL reads from every colour buffer; rows tightly packed.
+  GLES::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  DropStaleErrors();
+  GLES::ReadPixels(0, 0, i32(width), i32(height), GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  if (GLES::GetError() != GL_NO_ERROR) {
+    Free(rgba);
+    return false;
+  }
+  u8 header[kTGAHeaderSize] = {};
+  header[2] = 2;  // uncompressed true colour
+  header[12] = u8(width);
+  header[13] = u8(width >> 8);
+  header[14] = u8(height);
+  header[15] = u8(height >> 8);
+  header[16] = 24;
+  header[17] = 0;  // first row at the bottom, as GL reads them
+  // B, G, R in place: pixel i's three bytes end before pixel i + 1's four
+  // begin.
+  for (size_t i = 0; i < pixels; ++i) {
+    const u8 r = rgba[i * 4], g = rgba[i * 4 + 1], b = rgba[i * 4 + 2];
+    rgba[i * 3] = b;
+    rgba[i * 3 + 1] = g;
+    rgba[i * 3 + 2] = r;
+  }
+  CChunkWriter writer;
+  writer.Attach(stream);
+  bool written = writer.Write(header, kTGAHeaderSize);
+  const u32 row = width * 3;
+  for (u32 y = 0; written && y < height; ++y) written = writer.Write(rgba + size_t(y) * row, row);
+  writer.End();
+  Free(rgba);
+  return written;
+}
+
+// --- Multisampling ------------------------------------------------------------------------
+
+void CRenderGLES::SetMultisample(bool on, i32 samples) {
+  m_iSampleCount = samples < 2 ? 2 : samples > 16 ? 16 : samples;
+  if (on == m_bMultisample) return;
+  m_bMultisample = on;
+  if (!on) {
+    DeleteMultisampleObjects();
+    return;
+  }
+  const i32 width = i32(GetWidth()), height = i32(GetHeight());
+  GLES::GenFramebuffers(1, &m_uMultisampleFramebuffer);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uMultisampleFramebuffer);
+  GLES::GenRenderbuffers(1, &m_uMultisampleColor);
+  GLState::BindRenderbuffer(GL_RENDERBUFFER, m_uMultisampleColor);
+  // The view's own colour format: a resolve converts nothing.
+  GLES::RenderbufferStorageMultisample(GL_RENDERBUFFER, m_iSampleCount, GL_RGBA8, width, height);
+  GLES::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_uMultisampleColor);
+  GLES::GenRenderbuffers(1, &m_uMultisampleDepth);
+  GLState::BindRenderbuffer(GL_RENDERBUFFER, m_uMultisampleDepth);
+  GLES::RenderbufferStorageMultisample(GL_RENDERBUFFER, m_iSampleCount, GL_DEPTH_COMPONENT16, width, height);
+  GLES::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uMultisampleDepth);
+  if (GLES::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    DropStaleErrors();
+    m_iSampleCount = 2;
+    m_bMultisample = false;
+    DeleteMultisampleObjects();
+  }
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uBackBuffer);
+}
+
+void CRenderGLES::DeleteMultisampleObjects() {
+  // Deleting bound objects leaves GL bound to none; the state layer is told.
+  if (m_uMultisampleFramebuffer != kNone) GLState::DeleteFramebuffers(1, &m_uMultisampleFramebuffer);
+  if (m_uMultisampleColor != kNone) GLState::DeleteRenderbuffers(1, &m_uMultisampleColor);
+  if (m_uMultisampleDepth != kNone) GLState::DeleteRenderbuffers(1, &m_uMultisampleDepth);
+  m_uMultisampleFramebuffer = m_uMultisampleColor = m_uMultisampleDepth = kNone;
+}
+
+void CRenderGLES::BlitMultisampleFrame(bool discard) {
+  const i32 width = i32(GetWidth()), height = i32(GetHeight());
+  // The scissor test limits a blit: the whole frame is copied.
+  GLState::Disable(GL_SCISSOR_TEST);
+  GLState::Commit();
+  GLState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uBackBuffer);
+  GLState::BindFramebuffer(GL_READ_FRAMEBUFFER, m_uMultisampleFramebuffer);
+  GLES::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (discard) {
+    static const u32 kAttachments[2] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    GLES::InvalidateFramebuffer(GL_READ_FRAMEBUFFER, 2, kAttachments);
+  }
+  // The read binding goes back first: the state layer's cache of the
+  // framebuffer binding may already name the back buffer and filter the
+  // bind that would otherwise restore it.
+  GLState::BindFramebuffer(GL_READ_FRAMEBUFFER, m_uBackBuffer);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uBackBuffer);
+}
+
+void CRenderGLES::Resolve() {
+  BlitMultisampleFrame(true);
+  GLState::SetViewport(0, 0, i32(GetWidth()), i32(GetHeight()));
+}
+
+}  // namespace vost

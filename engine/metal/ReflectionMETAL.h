@@ -1,0 +1,57 @@
+#pragma once
+
+// What a Metal program learns about itself by reflection, in plain data:
+//
+// - the vertex layout of the reflection pipeline: the vertex function's
+//   attributes in the order Metal reports them, each given a format and
+//   size by its name and packed one after another into buffer 0;
+// - the uniform block's struct, whose members (possibly nested structs) are
+//   searched by name for a byte offset.
+//
+// Names are compared exactly. Pure functions.
+
+#include "foundation/Types.h"
+#include "metal/MetalInterface.h"
+
+namespace vost {
+
+/// One attribute of the reflection pipeline's vertex descriptor.
+struct SReflectedAttribute {
+  u64 m_uFormat = kMTLVertexInvalid;
+  u32 m_uOffset = 0;
+  u32 m_uBufferIndex = 0;
+};
+
+/// The Metal vertex format and byte size that an attribute of this name gets
+/// ("position" float3, "uv0" float2, "color" four normalised bytes, ...); an
+/// unknown name gets no format and size 0.
+void GetAttributeLayout(const char* name, u64& format, u32& size);
+
+/// Fills `out[0..count)` for attributes named `names` in reported order and
+/// returns the stride (the final running offset).
+u32 BuildReflectionLayout(const char* const* names, u32 count, SReflectedAttribute* out);
+
+/// Metal data types the member search cares about.
+enum EMetalDataType : u32 { kMTLDataTypeNone = 0, kMTLDataTypeStruct = 1, kMTLDataTypeArray = 2 };
+
+struct SMetalStructType;
+
+/// One member of a reflected struct; `m_pStruct` is set for struct members.
+struct SMetalStructMember {
+  const char* m_pName = nullptr;
+  u32 m_uOffset = 0;
+  u32 m_uDataType = kMTLDataTypeNone;
+  const SMetalStructType* m_pStruct = nullptr;
+};
+
+struct SMetalStructType {
+  const SMetalStructMember* m_pMembers = nullptr;
+  u32 m_uCount = 0;
+};
+
+/// The byte offset of member `name`, searched in member order: a name match
+/// gives base + its offset; a struct member is searched into with base + its
+/// offset; arrays are not. -1 when absent, for a null struct or name.
+i32 FindMemberOffset(const SMetalStructType* type, const char* name, i32 base = 0);
+
+}  // namespace vost
