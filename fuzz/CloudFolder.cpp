@@ -181,8 +181,9 @@ void Run(const u8* data, size_t size) {
   for (size_t i = 0; i < asked.size(); ++i) {
     const SEntry* made = MadeBy(entries, asked[i]->name);
     const SEntry& entry = made ? *made : *asked[i];
-    const bool readable = entry.made && (entry.kind == EKind::kFile || (entry.kind == EKind::kSparse &&
-                                                                         entry.size <= CLinuxCloudStorage::kMaxReadSize));
+    const bool readable =
+        entry.made && (entry.kind == EKind::kFile ||
+                       (entry.kind == EKind::kSparse && entry.size <= CLinuxCloudStorage::kMaxReadSize));
     const std::vector<u8> expected =
         entry.kind == EKind::kFile ? entry.bytes : std::vector<u8>(readable ? entry.size : 0, 0);
     if (readable && !expected.empty()) {

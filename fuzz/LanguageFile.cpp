@@ -61,9 +61,15 @@ struct SWorld {
     values->SetString("nested", "title");
     values->SetString("name", "Gorran");
     static constexpr const char* kEntries[][3] = {
-        {"count", "count", ""},          {"money", "count", "CURRENCY"}, {"cash", "count", "CURRENCY_NOPREFIX"},
-        {"clock", "count", "TIME_HHMMSS"}, {"lap", "ratio", "TIME_MMSSMS"}, {"d0", "ratio", "DECIMAL_0"},
-        {"d2", "ratio", "DECIMAL_2"},    {"nested", "nested", "LOCSTRING"}, {"name", "name", ""},
+        {"count", "count", ""},
+        {"money", "count", "CURRENCY"},
+        {"cash", "count", "CURRENCY_NOPREFIX"},
+        {"clock", "count", "TIME_HHMMSS"},
+        {"lap", "ratio", "TIME_MMSSMS"},
+        {"d0", "ratio", "DECIMAL_0"},
+        {"d2", "ratio", "DECIMAL_2"},
+        {"nested", "nested", "LOCSTRING"},
+        {"name", "name", ""},
     };
     for (const auto& entry : kEntries) {
       const CDBNodePtr node = AddNode(lexicon, entry[0]);

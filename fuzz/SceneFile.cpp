@@ -28,8 +28,8 @@
 #include "render/Texture.h"
 #include "scenegraph/PolyMesh.h"
 #include "scenegraph/SGCamera.h"
-#include "scenegraph/SGCuller.h"
 #include "scenegraph/SGCullContext.h"
+#include "scenegraph/SGCuller.h"
 #include "scenegraph/SGObject.h"
 #include "world/CollisionWorld.h"
 #include "world/StaticCollision.h"
@@ -77,8 +77,7 @@ CCollisionWorld& Ground() {
     auto* made = new CCollisionWorld();
     const std::vector<sgbuild::STriangle> floor = {{{{-10, 0, -10}, {-10, 0, 10}, {10, 0, 10}}},
                                                    {{{-10, 0, -10}, {10, 0, 10}, {10, 0, -10}}}};
-    Check(made->SetStaticCollision(
-        sgbuild::BuildStaticCollision(floor, {5, 5, 5}, {-10, -1, -10}, {10, 5, 10}).Get()));
+    Check(made->SetStaticCollision(sgbuild::BuildStaticCollision(floor, {5, 5, 5}, {-10, -1, -10}, {10, 5, 10}).Get()));
     return made;
   }();
   return *world;

@@ -43,10 +43,9 @@ std::string RunChild(const char* name, const char* argument);
   [[maybe_unused]] static const bool VOST_BENCH_RATIO_JOIN(g_bGoal, __LINE__) = \
       ::vost::bench::AddTimeGoal(#subject, seconds)
 
-#define VOST_BENCH_COUNTER_GOAL(subject, counter, most)                             \
+#define VOST_BENCH_COUNTER_GOAL(subject, counter, most)                            \
   [[maybe_unused]] static const bool VOST_BENCH_RATIO_JOIN(g_bCounter, __LINE__) = \
       ::vost::bench::AddCounterGoal(#subject, counter, most)
 
-#define VOST_BENCH_CHILD(name, function)                                          \
-  [[maybe_unused]] static const bool VOST_BENCH_RATIO_JOIN(g_bChild, __LINE__) = \
-      ::vost::bench::AddChild(name, function)
+#define VOST_BENCH_CHILD(name, function) \
+  [[maybe_unused]] static const bool VOST_BENCH_RATIO_JOIN(g_bChild, __LINE__) = ::vost::bench::AddChild(name, function)

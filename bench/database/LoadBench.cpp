@@ -12,8 +12,8 @@
 // load of a fresh process (a child of this program, given the file), whose
 // heap grows page by page: its time is the child's CPU time for the load, and
 // its counter x_inflate that time over the repeated inflate's.
-#include "BenchRatio.h"
 #include "BenchFiles.h"
+#include "BenchRatio.h"
 #include "database/DBManager.h"
 #include "foundation/File.h"
 #include "foundation/FileSystem.h"

@@ -118,7 +118,8 @@ TSmartPtr<CSGObject> BuildCollision() {
 /// One mesh: a strip of rows of 25 vertices, fixed-point words throughout.
 TSmartPtr<CPolyMesh> BuildMesh(u32 seed) {
   TSmartPtr<CPolyMesh> mesh(new CPolyMesh());
-  if (!mesh->CreateStreams(1, 1) || !mesh->GetVertexStream(0)->Create(kFixedFormat, kMeshVertices, kPrimitiveTriangles, 0) ||
+  if (!mesh->CreateStreams(1, 1) ||
+      !mesh->GetVertexStream(0)->Create(kFixedFormat, kMeshVertices, kPrimitiveTriangles, 0) ||
       !mesh->GetIndexStream(0)->Create(kDataUInt16, kMeshTriangles * 3, kPrimitiveTriangles, 0)) {
     return {};
   }

@@ -33,10 +33,10 @@ constexpr u32 kLines = 200;
 
 /// 200 lines of 48 to 72 Latin characters.
 std::vector<std::u16string> LatinLines() {
-  static const char16_t* const kWords[] = {u"the",     u"door",  u"opens",  u"slowly", u"and",    u"a",
-                                           u"cold",    u"wind",  u"fills",  u"Harbor", u"Tower",  u"quest",
-                                           u"reward:", u"250",   u"gold",   u"Wave",   u"AVATAR", u"jump!",
-                                           u"Yellow",  u"keys,", u"fight",  u"tired",  u"vault",  u"\u00e9t\u00e9"};
+  static const char16_t* const kWords[] = {u"the",     u"door",  u"opens", u"slowly", u"and",    u"a",
+                                           u"cold",    u"wind",  u"fills", u"Harbor", u"Tower",  u"quest",
+                                           u"reward:", u"250",   u"gold",  u"Wave",   u"AVATAR", u"jump!",
+                                           u"Yellow",  u"keys,", u"fight", u"tired",  u"vault",  u"\u00e9t\u00e9"};
   std::vector<std::u16string> lines;
   u32 seed = 17;
   for (u32 i = 0; i < kLines; ++i) {

@@ -33,4 +33,3 @@ static void BM_ArrayAppend(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ArrayAppend);
-

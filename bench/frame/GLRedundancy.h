@@ -76,9 +76,27 @@ class CGLRedundancyCheck {
   };
 
   enum EKind : unsigned {
-    kCap, kBlend, kDepthFunc, kDepthMask, kCullFace, kFrontFace, kColorMask, kActiveTexture, kTexture,
-    kProgram, kBuffer, kAttribEnabled, kAttribPointer, kScissor, kViewport, kClearColor, kUniform, kFramebuffer,
-    kStencilFunc, kStencilOp, kPixelStore,
+    kCap,
+    kBlend,
+    kDepthFunc,
+    kDepthMask,
+    kCullFace,
+    kFrontFace,
+    kColorMask,
+    kActiveTexture,
+    kTexture,
+    kProgram,
+    kBuffer,
+    kAttribEnabled,
+    kAttribPointer,
+    kScissor,
+    kViewport,
+    kClearColor,
+    kUniform,
+    kFramebuffer,
+    kStencilFunc,
+    kStencilOp,
+    kPixelStore,
   };
 
   static SState& State() {

@@ -79,8 +79,8 @@ void BM_DrawQuads(benchmark::State& state) {
         if (i % 1000 == 0) draw->m_uColor0 = colors[(i / 1000) % 4];
         const float x = float(i % 160) * 6.0f;
         const float y = float((i / 160) % 120) * 6.0f;
-        draw->DrawTextureUV(Rect{x, y, 5.5f, 5.5f}, Rect{0.25f, 0.25f, 0.125f, 0.125f},
-                            textures[(i / 250) % 4].Get(), 0);
+        draw->DrawTextureUV(Rect{x, y, 5.5f, 5.5f}, Rect{0.25f, 0.25f, 0.125f, 0.125f}, textures[(i / 250) % 4].Get(),
+                            0);
       }
       Draw_End(draw.Get(), 0);
     };

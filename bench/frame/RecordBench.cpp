@@ -21,6 +21,8 @@
 #include "GLRedundancy.h"
 #include "foundation/MathConstants.h"
 #include "foundation/Matrix.h"
+#include "gles/RenderGLES.h"
+#include "gles/TextureGLES.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/LinuxPlatform.h"
@@ -32,8 +34,6 @@
 #include "render/Texture.h"
 #include "render/TextureManager.h"
 #include "render/VertexStream.h"
-#include "gles/RenderGLES.h"
-#include "gles/TextureGLES.h"
 
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
@@ -202,7 +202,8 @@ void BM_RecordCycle(benchmark::State& state) {
   state.counters["calls"] = double(check.GetCalls()) / kRecords;
   state.counters["redundant"] = double(check.GetRedundant());
   state.counters["every_draw"] = double(check.GetEveryDrawUploads()) / kRecords;
-  for (const auto& [call, count] : check.GetRedundantByCall()) std::printf("redundant: %s x %zu\n", call.c_str(), count);
+  for (const auto& [call, count] : check.GetRedundantByCall())
+    std::printf("redundant: %s x %zu\n", call.c_str(), count);
 }
 BENCHMARK(BM_RecordCycle)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

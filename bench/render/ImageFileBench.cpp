@@ -22,9 +22,9 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 // jpeglib.h needs size_t and FILE declared before it.
+#include <jpeglib.h>
 #include <cstddef>
 #include <cstdio>
-#include <jpeglib.h>
 
 #include <algorithm>
 #include <cstring>

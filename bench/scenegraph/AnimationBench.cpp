@@ -43,8 +43,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -301,8 +301,8 @@ void TickGlm(SGlmCharacter& character, u32 index, u64 tick) {
       if (b == 0) {
         const float* p0 = &set.positions[c][size_t(from[c]) * 3];
         const float* p1 = &set.positions[c][size_t(to[c]) * 3];
-        translation += glm::mix(glm::vec3(p0[0], p0[1], p0[2]), glm::vec3(p1[0], p1[1], p1[2]), fraction[c]) *
-                       weights[c];
+        translation +=
+            glm::mix(glm::vec3(p0[0], p0[1], p0[2]), glm::vec3(p1[0], p1[1], p1[2]), fraction[c]) * weights[c];
       }
     }
     // The rest rotation (none) takes what the clips leave.

@@ -28,9 +28,9 @@
 // libccd stops refining at the same 0.001 as MprCollide. Goal: at most 1.5
 // times libccd's time.
 
-#include "BenchRatio.h"
 #include "../../tests/world/NodeFixtures.h"
 #include "../../tools/sgbuild/CollisionBuilder.h"
+#include "BenchRatio.h"
 #include "world/CollisionWorld.h"
 #include "world/Mpr.h"
 #include "world/Triangle.h"
@@ -50,7 +50,9 @@ namespace {
 
 constexpr u32 kQueries = 10000;
 
-float Height(float x, float z) { return 2.5f * std::sin(x * 0.07f) * std::cos(z * 0.05f) + 0.8f * std::sin(x * 0.31f + z * 0.23f); }
+float Height(float x, float z) {
+  return 2.5f * std::sin(x * 0.07f) * std::cos(z * 0.05f) + 0.8f * std::sin(x * 0.31f + z * 0.23f);
+}
 
 std::vector<sgbuild::STriangle> LevelTriangles() {
   std::vector<sgbuild::STriangle> triangles;
@@ -90,8 +92,8 @@ std::vector<sgbuild::STriangle> LevelTriangles() {
 /// The level, its nodes and the queries, made at the first use.
 struct SLevel {
   SLevel() {
-    collision = sgbuild::BuildStaticCollision(LevelTriangles(), Vec3{4, 4, 4}, Vec3{-230, -12, -210},
-                                              Vec3{230, 12, 210});
+    collision =
+        sgbuild::BuildStaticCollision(LevelTriangles(), Vec3{4, 4, 4}, Vec3{-230, -12, -210}, Vec3{230, 12, 210});
     world = new CCollisionWorld();
     if (!collision || !world->SetStaticCollision(collision.Get())) return;
     std::mt19937 random(7);
@@ -311,8 +313,8 @@ void BM_VolumeQuery(benchmark::State& state) {
   for (auto _ : state) {
     hits = 0;
     for (const SLevel::SSphere& s : level->spheres) {
-      hits += level->world->VolumeQuery(s.centre, true, true, true, CCollisionWorld::kQueryExact, false, false,
-                                        s.radius);
+      hits +=
+          level->world->VolumeQuery(s.centre, true, true, true, CCollisionWorld::kQueryExact, false, false, s.radius);
     }
   }
   state.counters["hits"] = hits;

@@ -91,8 +91,8 @@ void CEngineGameApp::Init(CContext* platformContext, CProjectInfo& config) {
   m_pEngineLocale = new (std::nothrow) CEngineLocaleManager();
   OnCoreServicesCreated();
 
-  m_pNetManager = new (std::nothrow)
-      CNetManager(GetDBManager(), m_pPlatform ? m_pPlatform->GetTimer() : nullptr, GetParser());
+  m_pNetManager =
+      new (std::nothrow) CNetManager(GetDBManager(), m_pPlatform ? m_pPlatform->GetTimer() : nullptr, GetParser());
   if (SoundManagerCreator create = CEngineServices::GetSoundManagerCreator()) m_pSoundManager = create();
   if (ParticleManagerCreator create = CEngineServices::GetParticleManagerCreator()) m_pParticleManager = create();
 

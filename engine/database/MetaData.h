@@ -44,8 +44,7 @@ struct SMetaEntry {
   SMetaEntry() = default;
   SMetaEntry(const String& name, TSmartPtr<CVariant> variant)
       : m_Name(name.GetCStr(), name.GetLength()), m_spVariant(std::move(variant)) {}
-  SMetaEntry(CMetaName name, TSmartPtr<CVariant> variant)
-      : m_Name(std::move(name)), m_spVariant(std::move(variant)) {}
+  SMetaEntry(CMetaName name, TSmartPtr<CVariant> variant) : m_Name(std::move(name)), m_spVariant(std::move(variant)) {}
 
   CMetaName m_Name;
   TSmartPtr<CVariant> m_spVariant;

@@ -122,12 +122,12 @@ i32 NameLength(const char* name) {
 
 }  // namespace
 
-#define VOST_META_SETTER(Setter, Kind, Type, ValueParam)                                         \
-  void CMetaData::Setter(const char* name, ValueParam value, Type* bound) {                      \
-    SetTyped<Kind, Type>(name, NameLength(name), value, bound, true);                            \
-  }                                                                                              \
-  void CMetaData::Setter(const String& name, ValueParam value, Type* bound, bool replace) {      \
-    SetTyped<Kind, Type>(name.GetCStr(), name.GetLength(), value, bound, replace);               \
+#define VOST_META_SETTER(Setter, Kind, Type, ValueParam)                                    \
+  void CMetaData::Setter(const char* name, ValueParam value, Type* bound) {                 \
+    SetTyped<Kind, Type>(name, NameLength(name), value, bound, true);                       \
+  }                                                                                         \
+  void CMetaData::Setter(const String& name, ValueParam value, Type* bound, bool replace) { \
+    SetTyped<Kind, Type>(name.GetCStr(), name.GetLength(), value, bound, replace);          \
   }
 VOST_META_SETTER(SetReal, CVariantReal, Real32, float)
 VOST_META_SETTER(SetUI32, CVariantUI32, u32, u32)

@@ -66,9 +66,7 @@ struct STokenRule {
   const char* MatchAt(const char* text) const;
   /// False when the rule cannot match at `text` (its first character not the
   /// terminator) for its second character; true when it may.
-  bool MayMatchAt(const char* text) const {
-    return !m_bSecond || m_second.Contains(static_cast<u8>(text[1]));
-  }
+  bool MayMatchAt(const char* text) const { return !m_bSecond || m_second.Contains(static_cast<u8>(text[1])); }
   /// Works out m_second from the elements.
   void PrepareSecond();
 

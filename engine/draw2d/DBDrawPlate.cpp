@@ -14,15 +14,15 @@ VOST_DEFINE_CLASS_RECORD(CDBTextureAtlas, "DBTA", "atlas");
 
 void CDBDrawPlate::RegisterKind(CDBManager& database) { database.RegisterClass(&CDBDrawPlate::ms_ClassRecord); }
 
-void CDBTextureAtlas::RegisterKind(CDBManager& database) {
-  database.RegisterClass(&CDBTextureAtlas::ms_ClassRecord);
-}
+void CDBTextureAtlas::RegisterKind(CDBManager& database) { database.RegisterClass(&CDBTextureAtlas::ms_ClassRecord); }
 
 CDBDrawPlate::CDBDrawPlate() : CDBResource(true, false) { SetString("texture", ""); }
 
 TSmartPtr<CDBNode> CDBDrawPlate::Allocate() const { return TSmartPtr<CDBNode>(new (std::nothrow) CDBDrawPlate()); }
 
-TSmartPtr<CDrawPlate> CDBDrawPlate::CreatePlate() const { return TSmartPtr<CDrawPlate>(new (std::nothrow) CDrawPlate()); }
+TSmartPtr<CDrawPlate> CDBDrawPlate::CreatePlate() const {
+  return TSmartPtr<CDrawPlate>(new (std::nothrow) CDrawPlate());
+}
 
 bool CDBDrawPlate::Load(CFactoryContext* context, u32 option) {
   if (m_spObject) return true;

@@ -72,7 +72,8 @@ Vec2 CDraw2D::GetTileSize(CPlateTile* tile) {
 
 void CDraw2D::OnScreenSize(const Vec2& size) {
   if (size.x < 0.0001f || size.y < 0.0001f) return;
-  g_fUIScale = std::min(std::max(size.x / kReferenceWidth, kMinUIScale), std::max(size.y / kReferenceHeight, kMinUIScale));
+  g_fUIScale =
+      std::min(std::max(size.x / kReferenceWidth, kMinUIScale), std::max(size.y / kReferenceHeight, kMinUIScale));
   InvalidateFontSet();
 }
 
@@ -129,9 +130,8 @@ void CDraw2D::DrawThreePartBar(const Rect& rect) {
 void CDraw2D::DrawPanelFrame(const Rect& rect, float alpha) {
   const float s = g_fUIScale;
   m_uColor0 = AlphaWord(alpha) | 0x00ffffffu;
-  DrawFrame(Rect{rect.x - 3.0f * s, rect.y, rect.width + 6.0f * s, rect.height + 12.0f * s},
-            Image(EUIImage::DS_CORNER), Image(EUIImage::DS_UP), Image(EUIImage::DS_LEFT), Image(EUIImage::DS_FILL), 1,
-            0xF, 0);
+  DrawFrame(Rect{rect.x - 3.0f * s, rect.y, rect.width + 6.0f * s, rect.height + 12.0f * s}, Image(EUIImage::DS_CORNER),
+            Image(EUIImage::DS_UP), Image(EUIImage::DS_LEFT), Image(EUIImage::DS_FILL), 1, 0xF, 0);
 }
 
 void CDraw2D::DrawDialogBox(const Rect& rect, float headerHeight, float alpha) {
@@ -155,8 +155,8 @@ void CDraw2D::DrawDialogBox(const Rect& rect, float headerHeight, float alpha) {
   SetClipRect(rect);
   m_uColor0 = AlphaWord(alpha * 0.1f);
   m_iAlign = kAlignCentre;
-  DrawTileScaled(2.0f, Vec2{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f}, Image(EUIImage::DIRTBLOTCH_A),
-                 0, 0);
+  DrawTileScaled(2.0f, Vec2{rect.x + rect.width * 0.5f, rect.y + rect.height * 0.5f}, Image(EUIImage::DIRTBLOTCH_A), 0,
+                 0);
   ResetClipRect();
 }
 
@@ -199,7 +199,8 @@ void CDraw2D::DrawTileClockWipe(const Rect& rect, CPlateTile* tile, float fracti
   const float fb = static_cast<float>((col >> 16) & 0xffu) / 255.0f;
   // Texture coordinates follow the position, (0, 0) at TL to (1, 1) at BR.
   auto vertex = [&](const Vec2& p) {
-    return STexturedVertex{p.x, p.y, fa, fr, fg, fb, w != 0.0f ? (p.x - x) / w : 0.0f, h != 0.0f ? (p.y - y) / h : 0.0f};
+    return STexturedVertex{
+        p.x, p.y, fa, fr, fg, fb, w != 0.0f ? (p.x - x) / w : 0.0f, h != 0.0f ? (p.y - y) / h : 0.0f};
   };
   auto quad = [&](const Vec2& a, const Vec2& b, const Vec2& d, const Vec2& e) {
     const STexturedVertex corners[4] = {vertex(a), vertex(b), vertex(d), vertex(e)};

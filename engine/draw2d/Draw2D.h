@@ -73,10 +73,10 @@ class CDraw2D : public CDrawBase {
   void DrawElementFadeScaled(CScreenBlur* effect, u32 flags, float t);
   /// The blurred picture in `color` with its alpha times t.
   void DrawElementFaded(CScreenBlur* effect, const Color4& color, u32 flags, float t);
-  float DrawBarUIScaled(const Vec2& position, CPlateTile* left, CPlateTile* middle, CPlateTile* right,
-                        u32 leftFlags, u32 middleFlags, u32 rightFlags, float width);
-  float DrawFrameUIScaled(const Vec2& position, CPlateTile* left, CPlateTile* middle, CPlateTile* right,
-                          u32 leftFlags, u32 middleFlags, u32 rightFlags, float width);
+  float DrawBarUIScaled(const Vec2& position, CPlateTile* left, CPlateTile* middle, CPlateTile* right, u32 leftFlags,
+                        u32 middleFlags, u32 rightFlags, float width);
+  float DrawFrameUIScaled(const Vec2& position, CPlateTile* left, CPlateTile* middle, CPlateTile* right, u32 leftFlags,
+                          u32 middleFlags, u32 rightFlags, float width);
   /// Glow caps of 35% of the width each side of a stretched middle.
   void DrawThreePartBar(const Rect& rect);
   /// A drop shadow reaching 3S past the sides and 12S below.

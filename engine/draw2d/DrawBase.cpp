@@ -37,8 +37,7 @@ struct SBlendName {
 };
 
 constexpr SBlendName kBlendNames[] = {
-    {"normal", 0}, {"default", 0}, {"add", 1},      {"replace", 2},
-    {"sub", 3},    {"multiply", 4}, {"mul", 4},      {"mod", 5},
+    {"normal", 0}, {"default", 0}, {"add", 1}, {"replace", 2}, {"sub", 3}, {"multiply", 4}, {"mul", 4}, {"mod", 5},
 };
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
@@ -457,9 +456,7 @@ CPlateTile* CDrawBase::GetFlatTile() {
   return nullptr;
 }
 
-CPlateTile* CDrawBase::FindTile(const char* name) const {
-  return m_spTileMap ? m_spTileMap->FindTile(name) : nullptr;
-}
+CPlateTile* CDrawBase::FindTile(const char* name) const { return m_spTileMap ? m_spTileMap->FindTile(name) : nullptr; }
 
 void CDrawBase::DrawLineGraph(const Rect& area, const TArray<float>& values, float thickness) {
   const u32 n = values.GetCount();

@@ -249,8 +249,8 @@ class CDrawBase : public CRefObject {
 
   float DrawStretchBar(CPlateTile* left, CPlateTile* middle, CPlateTile* right, u32 leftFlags, u32 middleFlags,
                        u32 rightFlags, float x, float y, float width);
-  float DrawStretchBarAt(const Vec2& position, CPlateTile* left, CPlateTile* middle, CPlateTile* right,
-                         u32 leftFlags, u32 middleFlags, u32 rightFlags, float width);
+  float DrawStretchBarAt(const Vec2& position, CPlateTile* left, CPlateTile* middle, CPlateTile* right, u32 leftFlags,
+                         u32 middleFlags, u32 rightFlags, float width);
   float DrawTiledBar(CPlateTile* left, CPlateTile* middle, CPlateTile* right, u32 leftFlags, u32 middleFlags,
                      u32 rightFlags, float x, float y, float width);
   float DrawTiledBarAt(const Vec2& position, CPlateTile* left, CPlateTile* middle, CPlateTile* right, u32 leftFlags,

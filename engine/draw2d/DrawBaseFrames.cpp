@@ -21,8 +21,8 @@ float Height(const CPlateTile* tile) { return static_cast<float>(tile->GetHeight
 
 // --- Bars ----------------------------------------------------------------------------------------
 
-float CDrawBase::DrawStretchBar(CPlateTile* left, CPlateTile* middle, CPlateTile* right, u32 leftFlags,
-                                u32 middleFlags, u32 rightFlags, float x, float y, float width) {
+float CDrawBase::DrawStretchBar(CPlateTile* left, CPlateTile* middle, CPlateTile* right, u32 leftFlags, u32 middleFlags,
+                                u32 rightFlags, float x, float y, float width) {
   if (!left || !middle || !right) return 0.0f;
   const u32 c0 = m_uColor0;
   const u32 c1 = m_uColor1;
@@ -82,8 +82,8 @@ Vec2 CDrawBase::GetThreePartSize(float width, CPlateTile* left, CPlateTile* midd
   return {capL + capR + static_cast<float>(count) * piece, s * Height(left)};
 }
 
-float CDrawBase::DrawTiledBar(CPlateTile* left, CPlateTile* middle, CPlateTile* right, u32 leftFlags,
-                              u32 middleFlags, u32 rightFlags, float x, float y, float width) {
+float CDrawBase::DrawTiledBar(CPlateTile* left, CPlateTile* middle, CPlateTile* right, u32 leftFlags, u32 middleFlags,
+                              u32 rightFlags, float x, float y, float width) {
   if (!left || !middle || !right) return 0.0f;
   const float s = (leftFlags & kTileScaled) ? m_fUniformScale : 1.0f;
   const float capL = s * Width(left);

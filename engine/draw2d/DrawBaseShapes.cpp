@@ -29,9 +29,7 @@ float NextAngle(float a, float step) {
   return a > kDrawFullTurn ? a - kDrawFullTurn : a;
 }
 
-Rect FlatUV(const CPlateTile* flat) {
-  return flat ? Rect{flat->m_fU, flat->m_fV, flat->m_fDU, flat->m_fDV} : Rect{};
-}
+Rect FlatUV(const CPlateTile* flat) { return flat ? Rect{flat->m_fU, flat->m_fV, flat->m_fDU, flat->m_fDV} : Rect{}; }
 
 }  // namespace
 
@@ -178,8 +176,7 @@ void CDrawBase::EmitQuadPointsUV(const Vec2 (&points)[4], const Vec2 (&uvs)[4], 
   WriteQuad(points, uvs, colors);
 }
 
-void CDrawBase::EmitQuadPoints(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Rect& uv,
-                               u32 flags) {
+void CDrawBase::EmitQuadPoints(const Vec2& a, const Vec2& b, const Vec2& c, const Vec2& d, const Rect& uv, u32 flags) {
   const Vec2 points[4] = {a, b, c, d};
   const Vec2 uvs[4] = {
       {uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height}, {uv.x, uv.y + uv.height}};
@@ -240,8 +237,8 @@ float CDrawBase::DrawRingSolid(u32 flags, float x, float y, float inner, float o
   return diameter;
 }
 
-float CDrawBase::DrawRingTiled(const Vec2& position, CPlateTile* tile, u32 flags, float inner, float outer,
-                               float sweep, float squash) {
+float CDrawBase::DrawRingTiled(const Vec2& position, CPlateTile* tile, u32 flags, float inner, float outer, float sweep,
+                               float squash) {
   if (!CanDraw() || !m_uShapeOption || !tile || !(sweep > 0.0f) || inner < 0.0f || outer < 0.0f || inner > outer) {
     return 0.0f;
   }

@@ -103,13 +103,13 @@ float CDrawBase::MeasureWrappedHeight(u32 flags, const char16_t* text, float wid
 
 // --- Entry points --------------------------------------------------------------------------------
 
-#define VOST_TEXT_ENTRY(flagsValue, call)      \
-  if (!CanDraw() || !m_pFont) return 0.0f;     \
-  m_uTextFlags = (flagsValue);                 \
-  va_list args;                                \
-  va_start(args, format);                      \
-  const float result = (call);                 \
-  va_end(args);                                \
+#define VOST_TEXT_ENTRY(flagsValue, call)  \
+  if (!CanDraw() || !m_pFont) return 0.0f; \
+  m_uTextFlags = (flagsValue);             \
+  va_list args;                            \
+  va_start(args, format);                  \
+  const float result = (call);             \
+  va_end(args);                            \
   return result
 
 float CDrawBase::DrawTextf(float x, float y, const char* format, ...) {
@@ -164,8 +164,8 @@ float CDrawBase::DrawTextFittedf(const Vec2& pos, float maxWidth, const char16_t
   VOST_TEXT_ENTRY(kTileScaled, DrawTextFitted(pos.x, pos.y, maxWidth, format, args));
 }
 
-float CDrawBase::DrawTextTruncatedf(float x, float y, float maxWidth, char16_t mark, u32 flags,
-                                    const char16_t* format, ...) {
+float CDrawBase::DrawTextTruncatedf(float x, float y, float maxWidth, char16_t mark, u32 flags, const char16_t* format,
+                                    ...) {
   VOST_TEXT_ENTRY(flags, DrawTextTruncatedCore(x, y, maxWidth, mark, format, args));
 }
 

@@ -104,8 +104,8 @@ void CDrawBase::ApplyQuarterTurns(Rect& rect, u32& flags, bool turnMoves) {
   }
 }
 
-float CDrawBase::PlaceQuad(Rect rect, const Rect& uv, u32 flags, bool turnMoves, CDrawPlate* plate,
-                           CTexture* texture, bool bare) {
+float CDrawBase::PlaceQuad(Rect rect, const Rect& uv, u32 flags, bool turnMoves, CDrawPlate* plate, CTexture* texture,
+                           bool bare) {
   ApplyQuarterTurns(rect, flags, turnMoves);
   auto bind = [&] {
     if (plate) {
@@ -387,8 +387,8 @@ i32 CDrawBase::GetAnchorCode(const char* name) {
   static constexpr struct {
     const char* m_pName;
     i32 m_iCode;
-  } kAnchors[] = {{"topright", 2},     {"bottomright", 3},  {"bottomleft", 1}, {"center_x", 4},
-                  {"center_y", 5},     {"bottomcenter", 7}, {"center", 6}};
+  } kAnchors[] = {{"topright", 2}, {"bottomright", 3},  {"bottomleft", 1}, {"center_x", 4},
+                  {"center_y", 5}, {"bottomcenter", 7}, {"center", 6}};
   for (const auto& anchor : kAnchors) {
     if (DrawNameEquals(anchor.m_pName, name)) return anchor.m_iCode;
   }

@@ -190,7 +190,8 @@ bool CDrawPlate::ReadPlateFile(CFactoryContext* context, const String& path, con
   CTextureManager* textures = context ? KindCast<CTextureManager>(context->m_pTextureManager) : nullptr;
   if (textures && !texturePath.IsEmpty()) {
     m_spTexture = textures->CreateTexture(
-        texturePath.GetCStr(), MakeTextureFlags(header.m_auOptions[1], header.m_auOptions[2], header.m_auOptions[4], flag));
+        texturePath.GetCStr(),
+        MakeTextureFlags(header.m_auOptions[1], header.m_auOptions[2], header.m_auOptions[4], flag));
   }
   m_iTextureWidth = header.m_iWidth;
   m_iTextureHeight = header.m_iHeight;

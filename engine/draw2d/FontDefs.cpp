@@ -72,7 +72,8 @@ void ReadOne(CFontRegistry& set, const CDBNodePtr& node, CTileMap* map) {
   if (def.m_bUppercase) {
     font->MakeUppercase();
   } else if (def.m_bSmallcaps) {
-    const float k = def.m_fSmallcapsScale <= 0.1f ? 0.1f : (def.m_fSmallcapsScale >= 10.0f ? 10.0f : def.m_fSmallcapsScale);
+    const float k =
+        def.m_fSmallcapsScale <= 0.1f ? 0.1f : (def.m_fSmallcapsScale >= 10.0f ? 10.0f : def.m_fSmallcapsScale);
     font->MakeSmallcaps(def.m_iSmallcapsOffsetY, k);
   }
   if (set.AddFont(node.GetName(), font, def.m_iSpacing, def.m_bDebug ? 1u : 0u) < 0) return;

@@ -13,7 +13,8 @@ inline char Lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(
 u32 SFontNameHash::BucketOf(const char* text) {
   if (!text || !*text) return 0;
   u32 h = 5381;
-  for (const char* p = text; *p; ++p) h = h * 33 + static_cast<u32>(static_cast<i32>(static_cast<signed char>(Lowered(*p))));
+  for (const char* p = text; *p; ++p)
+    h = h * 33 + static_cast<u32>(static_cast<i32>(static_cast<signed char>(Lowered(*p))));
   const u32 x = FoldHash(h) & 63;
   return x ^ (x >> 2);
 }

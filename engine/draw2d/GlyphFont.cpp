@@ -38,8 +38,8 @@ i32 CGlyphFont::GetGlyphIndex(i32 code) const { return code; }
 
 // --- Filling ---------------------------------------------------------------------
 
-bool CGlyphFont::SetGlyph(u32 index, CPlateTile* tile, i32 width, i32 height, i32 offsetX, i32 offsetY,
-                          i32 advance, u16 flags) {
+bool CGlyphFont::SetGlyph(u32 index, CPlateTile* tile, i32 width, i32 height, i32 offsetX, i32 offsetY, i32 advance,
+                          u16 flags) {
   if (index >= m_aGlyphs.GetCount()) return false;
   SGlyph& g = m_aGlyphs[index];
   g.m_pTile = tile;
@@ -108,7 +108,8 @@ void CGlyphFont::ForEachLetterPair(Change change) {
   auto pair = [&](i32 lower) {
     const i32 l = GetGlyphIndex(lower);
     const i32 c = GetGlyphIndex(lower - 32);
-    if (l >= 0 && l < count && c >= 0 && c < count) change(m_aGlyphs[static_cast<u32>(l)], m_aGlyphs[static_cast<u32>(c)]);
+    if (l >= 0 && l < count && c >= 0 && c < count)
+      change(m_aGlyphs[static_cast<u32>(l)], m_aGlyphs[static_cast<u32>(c)]);
   };
   for (i32 code = 'a'; code <= 'z'; ++code) pair(code);
   // Latin-1 pairs by position, as the letters lie: 247 takes 215 and 255

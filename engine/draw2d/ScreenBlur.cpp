@@ -75,8 +75,7 @@ void CScreenBlur::Draw(CDrawBase* drawer, const Color4& tint, float radius, bool
   CRenderDevice* device = CRenderDevice::Get();
   IRenderTarget* source = CPlatform::Get() ? CPlatform::Get()->GetDefaultRenderTarget() : nullptr;
   const i32 taps = static_cast<i32>(radius + 0.5f);
-  if (device && m_spTargetA && m_spTargetB &&
-      (taps != static_cast<i32>(m_Blur.m_uTaps) || force || m_bDirty)) {
+  if (device && m_spTargetA && m_spTargetB && (taps != static_cast<i32>(m_Blur.m_uTaps) || force || m_bDirty)) {
     m_bDirty = 0;
     m_Blur.SetTaps(taps < 0 ? 0u : static_cast<u32>(taps));
     m_Blur.m_vStep = {1.0f / static_cast<float>(m_spTargetA->GetWidth()), 0.0f};
@@ -93,7 +92,8 @@ void CScreenBlur::Draw(CDrawBase* drawer, const Color4& tint, float radius, bool
   const bool flip = device && device->IsTargetOriginBottomLeft();
   drawer->DrawTextureUV(Rect{static_cast<float>(full.x), static_cast<float>(full.y), static_cast<float>(full.w),
                              static_cast<float>(full.h)},
-                        Rect{0.0f, 0.0f, 1.0f, 1.0f}, m_spTargetB->GetAsTexture(), flip ? static_cast<u32>(kTileMirrorY) : 0u);
+                        Rect{0.0f, 0.0f, 1.0f, 1.0f}, m_spTargetB->GetAsTexture(),
+                        flip ? static_cast<u32>(kTileMirrorY) : 0u);
 }
 
 }  // namespace vost

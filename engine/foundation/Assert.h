@@ -8,12 +8,12 @@
 #include <cstdlib>
 
 #ifndef NDEBUG
-#define VOST_ASSERT(cond)                                                                 \
-  do {                                                                                    \
-    if (!(cond)) {                                                                        \
+#define VOST_ASSERT(cond)                                                                \
+  do {                                                                                   \
+    if (!(cond)) {                                                                       \
       std::fprintf(stderr, "%s(%d): assertion failed: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                                       \
-    }                                                                                     \
+      std::abort();                                                                      \
+    }                                                                                    \
   } while (0)
 #else
 #define VOST_ASSERT(cond) ((void)0)

@@ -48,18 +48,16 @@ namespace vost {
 /// come from AllocObject. Their alignment must not pass 8 bytes. The plain
 /// form throws std::bad_alloc as the language's does; the nothrow form gives
 /// null.
-#define VOST_OBJECT_SLOTS()                                                                       \
-  static void* operator new(size_t size) {                                                       \
-    void* block = ::vost::AllocObject(size);                                                      \
-    if (!block) throw std::bad_alloc();                                                           \
-    return block;                                                                                 \
-  }                                                                                               \
-  static void* operator new(size_t size, const std::nothrow_t&) noexcept {                       \
-    return ::vost::AllocObject(size);                                                             \
-  }                                                                                               \
-  static void operator delete(void* block, size_t size) noexcept { ::vost::FreeObject(block, size); } \
-  static void operator delete(void* block, size_t size, const std::nothrow_t&) noexcept {        \
-    ::vost::FreeObject(block, size);                                                              \
+#define VOST_OBJECT_SLOTS()                                                                                    \
+  static void* operator new(size_t size) {                                                                     \
+    void* block = ::vost::AllocObject(size);                                                                   \
+    if (!block) throw std::bad_alloc();                                                                        \
+    return block;                                                                                              \
+  }                                                                                                            \
+  static void* operator new(size_t size, const std::nothrow_t&) noexcept { return ::vost::AllocObject(size); } \
+  static void operator delete(void* block, size_t size) noexcept { ::vost::FreeObject(block, size); }          \
+  static void operator delete(void* block, size_t size, const std::nothrow_t&) noexcept {                      \
+    ::vost::FreeObject(block, size);                                                                           \
   }
 
 /// Number of blocks handed out by Alloc/Realloc and not yet freed, over the

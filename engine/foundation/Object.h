@@ -69,18 +69,17 @@ inline const T* KindCast(const IObject* object) {
 }  // namespace vost
 
 /// In a class body: gives the class its own type record.
-#define VOST_DECLARE_RTTI()                                                   \
- public:                                                                      \
-  static const ::vost::CRTTI ms_RTTI;                                         \
+#define VOST_DECLARE_RTTI()           \
+ public:                              \
+  static const ::vost::CRTTI ms_RTTI; \
   const ::vost::CRTTI* GetRTTI() const override { return &ms_RTTI; }
 
 /// In one source file: defines the record of `Class`, displayed as `name`,
 /// whose parent is the record of `Parent`.
-#define VOST_DEFINE_RTTI(Class, name, Parent) \
-  const ::vost::CRTTI Class::ms_RTTI = {name, &Parent::ms_RTTI}
+#define VOST_DEFINE_RTTI(Class, name, Parent) const ::vost::CRTTI Class::ms_RTTI = {name, &Parent::ms_RTTI}
 
 /// For class templates and header-only classes: declares and defines at once.
-#define VOST_INLINE_RTTI(name, Parent)                                       \
- public:                                                                      \
-  static constexpr ::vost::CRTTI ms_RTTI = {name, &Parent::ms_RTTI};          \
+#define VOST_INLINE_RTTI(name, Parent)                               \
+ public:                                                             \
+  static constexpr ::vost::CRTTI ms_RTTI = {name, &Parent::ms_RTTI}; \
   const ::vost::CRTTI* GetRTTI() const override { return &ms_RTTI; }

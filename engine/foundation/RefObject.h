@@ -45,7 +45,9 @@ class TSmartPtr {
   TSmartPtr(T* object) : m_pObject(object) { AddRef(); }
   TSmartPtr(const TSmartPtr& other) : m_pObject(other.m_pObject) { AddRef(); }
   template <typename U>
-  TSmartPtr(const TSmartPtr<U>& other) : m_pObject(other.Get()) { AddRef(); }
+  TSmartPtr(const TSmartPtr<U>& other) : m_pObject(other.Get()) {
+    AddRef();
+  }
   ~TSmartPtr() { ReleaseHeld(); }
 
   TSmartPtr& operator=(T* object) {

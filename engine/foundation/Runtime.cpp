@@ -18,9 +18,7 @@ void* MemCopy(void* destination, size_t destinationSize, const void* source, siz
   return std::memcpy(destination, source, count < destinationSize ? count : destinationSize);
 }
 
-void* MemSet(void* destination, int value, size_t count) {
-  return std::memset(destination, value & 0xFF, count);
-}
+void* MemSet(void* destination, int value, size_t count) { return std::memset(destination, value & 0xFF, count); }
 
 int MemCmp(const void* a, const void* b, size_t count) { return std::memcmp(a, b, count); }
 

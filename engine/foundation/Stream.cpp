@@ -6,7 +6,6 @@
 
 namespace vost {
 
-
 CStream::CStream(void* data, u32 capacity, bool empty)
     : m_pData(static_cast<u8*>(data)), m_nCapacity(capacity), m_nLength(empty ? 0 : capacity) {
   VOST_ASSERT(data || capacity == 0);

@@ -45,16 +45,12 @@ class TString {
   /// A wide string from narrow text, each byte widened as a signed value
   /// (0x80 to 0xFF become 0xFF80 to 0xFFFF). A negative length means up to
   /// the terminator; null gives an empty string.
-  TString(const char* text, i32 length)
-    requires std::same_as<T, char16_t>
-  : TString() {
+  TString(const char* text, i32 length) requires std::same_as<T, char16_t> : TString() {
     AssignConverted(text, length);
   }
   /// A narrow string from wide text, each unit cut to its low 8 bits. A
   /// negative length means up to the terminator; null gives an empty string.
-  TString(const char16_t* text, i32 length)
-    requires std::same_as<T, char>
-  : TString() {
+  TString(const char16_t* text, i32 length) requires std::same_as<T, char> : TString() {
     AssignConverted(text, length);
   }
   TString(const TString& other);
@@ -102,28 +98,22 @@ class TString {
   void Assign(const T* text, i32 length);
   void AssignCStr(const T* text) { Assign(text, text ? UnitLength(text) : 0); }
   /// AssignCStr, then every backslash becomes "/".
-  void AssignPath(const T* text)
-    requires std::same_as<T, char>;
+  void AssignPath(const T* text) requires std::same_as<T, char>;
   /// Replaces the text by the wide string's units, each cut to 8 bits.
-  void AssignFromWide(const TString<char16_t, stringW>& wide)
-    requires std::same_as<T, char>
-  {
+  void AssignFromWide(const TString<char16_t, stringW>& wide) requires std::same_as<T, char> {
     AssignConverted(wide.GetCStr(), wide.GetLength());
   }
   /// Replaces the text by the UTF-8 encoding of `wide`. An encoding longer
   /// than the longest string is cut before the first character that does not
   /// fit whole.
-  void AssignUtf8FromWide(const TString<char16_t, stringW>& wide)
-    requires std::same_as<T, char>;
+  void AssignUtf8FromWide(const TString<char16_t, stringW>& wide) requires std::same_as<T, char>;
   /// Replaces the text by `utf8` decoded to 16-bit units (TextEncoding.h
   /// says how lenient the decoder is); null gives the empty string.
-  void AssignWideFromUtf8(const char* utf8)
-    requires std::same_as<T, char16_t>;
+  void AssignWideFromUtf8(const char* utf8) requires std::same_as<T, char16_t>;
 
   /// The four bytes of `code`, most significant first: 0x44424E4F gives
   /// "DBNO". Zero bytes are kept, so the result always has four units.
-  static TString FromFourCC(u32 code)
-    requires std::same_as<T, char>;
+  static TString FromFourCC(u32 code) requires std::same_as<T, char>;
 
   /// Empties the text; a private heap block is kept.
   void Clear();
@@ -168,20 +158,16 @@ class TString {
   TString Mid(i32 position, i32 count) const;
 
   /// Lowers "A" to "Z" in place; other bytes are left alone.
-  void ToLower()
-    requires std::same_as<T, char>;
+  void ToLower() requires std::same_as<T, char>;
 
   /// Replaces every byte equal to `from` by `to`, in a private copy of a
   /// shared block.
-  void ReplaceChar(T from, T to)
-    requires std::same_as<T, char>;
+  void ReplaceChar(T from, T to) requires std::same_as<T, char>;
 
   /// printf into a 1024-byte buffer; longer output is cut to 1023 characters.
-  void Format(const char* format, ...)
-    requires std::same_as<T, char>
+  void Format(const char* format, ...) requires std::same_as<T, char>
   __attribute__((format(printf, 2, 3)));
-  void FormatV(const char* format, va_list args)
-    requires std::same_as<T, char>;
+  void FormatV(const char* format, va_list args) requires std::same_as<T, char>;
 
   /// Appends a decimal integer, with "+" before non-negative values when
   /// `showPlus` is set. No grouping, no leading zeros.
@@ -194,22 +180,18 @@ class TString {
 
   /// The digits of `value`, after (width - digits) `fill` units when that is
   /// positive; a longer number is not cut.
-  TString& AppendPaddedUInt(u32 value, u32 width, T fill)
-    requires std::same_as<T, char16_t>;
+  TString& AppendPaddedUInt(u32 value, u32 width, T fill) requires std::same_as<T, char16_t>;
   /// "hh:mm:ss" of the seconds rounded to the nearest whole second: at least
   /// two hour digits, more when needed. Negative times show as 00:00:00.
-  TString& AppendTimeHMS(float seconds)
-    requires std::same_as<T, char16_t>;
+  TString& AppendTimeHMS(float seconds) requires std::same_as<T, char16_t>;
   /// "mm:ss.hh" (hundredths), truncated toward zero; "-" before a negative
   /// time, else "+" when `showPlus` is set.
-  TString& AppendTimeMSh(bool showPlus, float seconds)
-    requires std::same_as<T, char16_t>;
+  TString& AppendTimeMSh(bool showPlus, float seconds) requires std::same_as<T, char16_t>;
   /// `value` with `decimals` places (at most 7; 0 or less gives a whole
   /// number), rounded half up on the magnitude, "-" kept before a negative
   /// value that rounds to zero. A magnitude of 1e9 or more (or NaN) gives
   /// "---".
-  TString& AppendDecimal(i32 decimals, float value)
-    requires std::same_as<T, char16_t>;
+  TString& AppendDecimal(i32 decimals, float value) requires std::same_as<T, char16_t>;
 
   /// The text read as an integer. When the second unit is "x" or "X", the
   /// hexadecimal digits from the third unit on (whatever the first unit is);
@@ -244,9 +226,7 @@ class TString {
   bool IsInline() const { return m_nAllocated <= kInlineUnits; }
   /// Units the current storage can hold, terminator included.
   i32 Room() const { return IsInline() ? kInlineUnits : m_nAllocated; }
-  static T* BlockChars(TStringData* block) {
-    return reinterpret_cast<T*>(reinterpret_cast<u8*>(block) + kCharOffset);
-  }
+  static T* BlockChars(TStringData* block) { return reinterpret_cast<T*>(reinterpret_cast<u8*>(block) + kCharOffset); }
   T* Chars() { return IsInline() ? m_aData : BlockChars(m_pData); }
   const T* Chars() const { return IsInline() ? m_aData : BlockChars(m_pData); }
 

@@ -124,9 +124,9 @@ bool GLES20_RenderTarget::Create(const SRenderTargetDesc& desc) {
   i32 wrap = (flags & kFlagClamp) ? GL_CLAMP_TO_EDGE : GL_REPEAT;
   if (m_eType == kTypeColor) {
     const u32 format = (flags & kFlagAlpha) ? GL_RGBA : GL_RGB;
-    const u32 type = (flags & kFlag8Bit) ? GL_UNSIGNED_BYTE
+    const u32 type = (flags & kFlag8Bit)    ? GL_UNSIGNED_BYTE
                      : (flags & kFlagAlpha) ? GL_UNSIGNED_SHORT_5_5_5_1
-                                             : GL_UNSIGNED_SHORT_5_6_5;
+                                            : GL_UNSIGNED_SHORT_5_6_5;
     m_iInternalFormat = format;
     GLES::TexImage2D(GL_TEXTURE_2D, 0, static_cast<i32>(format), width, height, 0, format, type, nullptr);
   } else {
@@ -198,8 +198,8 @@ void GLES20_RenderTarget::Finish() {
   GLES::GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
   const bool other = static_cast<u32>(bound) != m_idFramebuffer;
   if (other) GLState::BindFramebuffer(GL_FRAMEBUFFER, m_idFramebuffer);
-  GLES::CopyTexImage2D(GL_TEXTURE_2D, 0, m_iInternalFormat, 0, 0, static_cast<i32>(m_width),
-                       static_cast<i32>(m_height), 0);
+  GLES::CopyTexImage2D(GL_TEXTURE_2D, 0, m_iInternalFormat, 0, 0, static_cast<i32>(m_width), static_cast<i32>(m_height),
+                       0);
   if (other) GLState::BindFramebuffer(GL_FRAMEBUFFER, static_cast<u32>(bound));
 }
 

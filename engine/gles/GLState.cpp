@@ -10,9 +10,9 @@ namespace {
 
 constexpr u32 kCapabilityCount = 16;
 // The capabilities the layer knows, by table index; 10 to 15 stay unused.
-constexpr u32 kCapabilities[] = {GL_TEXTURE_2D,  GL_CULL_FACE,           GL_BLEND,
-                                 GL_DITHER,      GL_STENCIL_TEST,        GL_DEPTH_TEST,
-                                 GL_SCISSOR_TEST, GL_POLYGON_OFFSET_FILL, GL_SAMPLE_ALPHA_TO_COVERAGE,
+constexpr u32 kCapabilities[] = {GL_TEXTURE_2D,     GL_CULL_FACE,           GL_BLEND,
+                                 GL_DITHER,         GL_STENCIL_TEST,        GL_DEPTH_TEST,
+                                 GL_SCISSOR_TEST,   GL_POLYGON_OFFSET_FILL, GL_SAMPLE_ALPHA_TO_COVERAGE,
                                  GL_SAMPLE_COVERAGE};
 constexpr u32 kKnownCapabilities = sizeof kCapabilities / sizeof kCapabilities[0];
 
@@ -33,7 +33,7 @@ struct SDeferred {
   bool m_abColorMask[4];
 };
 
-constexpr SDeferred kDeferredStart = {{-1, -1, -1, -1}, {}, kUnset, kUnset, kUnset, kUnset, kUnset, true,
+constexpr SDeferred kDeferredStart = {{-1, -1, -1, -1},        {}, kUnset, kUnset, kUnset, kUnset, kUnset, true,
                                       {true, true, true, true}};
 
 struct SShadow {

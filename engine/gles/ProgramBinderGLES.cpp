@@ -1,9 +1,9 @@
 #include "gles/ProgramBinderGLES.h"
 
-#include "render/RenderCall.h"
-#include "render/VertexStream.h"
 #include "gles/GLES.h"
 #include "gles/ProgramCacheGLES.h"
+#include "render/RenderCall.h"
+#include "render/VertexStream.h"
 
 namespace vost {
 
@@ -223,8 +223,7 @@ bool CProgramBinderGLES_DynLight::Apply(const CRenderCall& record) {
   return true;
 }
 
-CProgramBinderGLES_UVAnimDynLight::CProgramBinderGLES_UVAnimDynLight(const char* vertexFile,
-                                                                     const char* fragmentFile)
+CProgramBinderGLES_UVAnimDynLight::CProgramBinderGLES_UVAnimDynLight(const char* vertexFile, const char* fragmentFile)
     : CProgramBinderGLES(vertexFile, fragmentFile) {
   if (!m_pProgram) return;
   m_Block.Init(m_pProgram, true);
@@ -305,8 +304,7 @@ bool CProgramBinderGLES_Pos::Apply(const CRenderCall& record) {
 
 // --- Projected textures -------------------------------------------------------------------------
 
-CProgramBinderGLES_LightMapVColor::CProgramBinderGLES_LightMapVColor(const char* vertexFile,
-                                                                     const char* fragmentFile)
+CProgramBinderGLES_LightMapVColor::CProgramBinderGLES_LightMapVColor(const char* vertexFile, const char* fragmentFile)
     : CProgramBinderGLES(vertexFile, fragmentFile) {
   if (!m_pProgram) return;
   m_iModelViewProjection = Uniform("u_ModelViewProjection");

@@ -6,8 +6,8 @@
 #include "foundation/FileSystem.h"
 #include "foundation/Log.h"
 #include "foundation/Memory.h"
-#include "platform/Platform.h"
 #include "gles/GLES.h"
+#include "platform/Platform.h"
 
 #include <cstdio>
 #include <new>

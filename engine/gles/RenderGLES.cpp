@@ -5,15 +5,15 @@
 #include "gles/RenderGLES.h"
 
 #include "foundation/MathConstants.h"
-#include "platform/Platform.h"
-#include "render/RenderProjector.h"
-#include "render/ShaderManager.h"
-#include "render/Texture.h"
 #include "gles/GLES.h"
 #include "gles/GLES20_RenderTarget.h"
 #include "gles/GLState.h"
 #include "gles/ProgramCacheGLES.h"
 #include "gles/ShaderGLES.h"
+#include "platform/Platform.h"
+#include "render/RenderProjector.h"
+#include "render/ShaderManager.h"
+#include "render/Texture.h"
 
 #include <new>
 

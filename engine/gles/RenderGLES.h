@@ -132,7 +132,9 @@ class CRenderGLES : public CRenderDevice {
   /// (0 to 3; others are ignored) send; null for none. Not counted: the
   /// light-map shader sets it for one draw and clears it after.
   void SetProjector(u32 index, const IRenderProjector* projector);
-  const IRenderProjector* GetProjector(u32 index) const { return index < kProjectors ? m_apProjectors[index] : nullptr; }
+  const IRenderProjector* GetProjector(u32 index) const {
+    return index < kProjectors ? m_apProjectors[index] : nullptr;
+  }
   /// Light `index`'s vector in object space: a point light's position with
   /// w 1, a directional light's negated direction with w 0; the cache holds
   /// x, y and z.

@@ -1,15 +1,15 @@
 // CRenderGLES: vertex and index buffers, vertex attributes and the draw of
 // one record.
 
+#include "gles/BufferDataGLES20.h"
+#include "gles/GLES.h"
+#include "gles/GLState.h"
+#include "gles/RenderGLES.h"
 #include "platform/Platform.h"
 #include "render/IndexStream.h"
 #include "render/RenderTypes.h"
 #include "render/Shader.h"
 #include "render/VertexStream.h"
-#include "gles/BufferDataGLES20.h"
-#include "gles/GLES.h"
-#include "gles/GLState.h"
-#include "gles/RenderGLES.h"
 
 #include <cstdio>
 #include <new>

@@ -1,8 +1,8 @@
 #include "gles/RenderGLESServices.h"
 
 #include "app/EngineServices.h"
-#include "platform/ProjectInfo.h"
 #include "gles/RenderGLES.h"
+#include "platform/ProjectInfo.h"
 
 #include <new>
 

@@ -3,12 +3,12 @@
 
 #include "foundation/ChunkWriter.h"
 #include "foundation/Memory.h"
-#include "platform/Platform.h"
-#include "render/ShaderCopy.h"
 #include "gles/GLES.h"
 #include "gles/GLES20_RenderTarget.h"
 #include "gles/GLState.h"
 #include "gles/RenderGLES.h"
+#include "platform/Platform.h"
+#include "render/ShaderCopy.h"
 
 #include <new>
 

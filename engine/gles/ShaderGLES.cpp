@@ -1,6 +1,12 @@
 #include "gles/ShaderGLES.h"
 
 #include "foundation/MathConstants.h"
+#include "gles/GLES.h"
+#include "gles/GLState.h"
+#include "gles/ProgramBinderGLES.h"
+#include "gles/ProgramCacheGLES.h"
+#include "gles/RenderGLES.h"
+#include "gles/ShaderUniformGLES.h"
 #include "platform/Platform.h"
 #include "render/BlendModes.h"
 #include "render/RenderCall.h"
@@ -11,12 +17,6 @@
 #include "render/ShaderEnvMap.h"
 #include "render/ShaderGaussianBlur.h"
 #include "render/ShaderLightMap.h"
-#include "gles/GLES.h"
-#include "gles/GLState.h"
-#include "gles/ProgramBinderGLES.h"
-#include "gles/ProgramCacheGLES.h"
-#include "gles/RenderGLES.h"
-#include "gles/ShaderUniformGLES.h"
 
 #include <cstdio>
 #include <new>
@@ -97,10 +97,12 @@ void BuildDefaultTable() {
 void BuildLightMapTable() {
   if (!s_LightMap.m_bBuilt) {
     s_LightMap.m_bBuilt = true;
-    s_LightMap.m_apBinders[1] = Make<CProgramBinderGLES_LightMapDynLight>("lightmap_dynlight.vsh", "lightmap_vcolor.fsh");
+    s_LightMap.m_apBinders[1] =
+        Make<CProgramBinderGLES_LightMapDynLight>("lightmap_dynlight.vsh", "lightmap_vcolor.fsh");
     s_LightMap.m_apBinders[2] = Make<CProgramBinderGLES_LightMapVColor>("lightmap_vcolor.vsh", "lightmap_vcolor.fsh");
   }
-  if (!s_pDropShadowBinder) s_pDropShadowBinder = Make<CProgramBinderGLES_DropShadow>("dropshadow.vsh", "dropshadow.fsh");
+  if (!s_pDropShadowBinder)
+    s_pDropShadowBinder = Make<CProgramBinderGLES_DropShadow>("dropshadow.vsh", "dropshadow.fsh");
   if (!s_pLightMapDropShadowBinder) {
     s_pLightMapDropShadowBinder =
         Make<CProgramBinderGLES_LightMapDropShadow>("lightmap_dropshadow.vsh", "lightmap_dropshadow.fsh");

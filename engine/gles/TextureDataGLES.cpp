@@ -1,9 +1,9 @@
 #include "gles/TextureDataGLES.h"
 
-#include "render/PixelFormat.h"
-#include "render/TextureManager.h"
 #include "gles/GLES.h"
 #include "gles/GLState.h"
+#include "render/PixelFormat.h"
+#include "render/TextureManager.h"
 
 #include <GLES2/gl2ext.h>
 
@@ -85,13 +85,12 @@ bool CTextureDataGLES::UploadLevel(i32 level, const CImage& image, u32 topFormat
   const i32 width = static_cast<i32>(image.GetWidth());
   const i32 height = static_cast<i32>(image.GetHeight());
   if (PixelFormat::IsCompressed(code)) {
-    GLES::CompressedTexImage2D(GL_TEXTURE_2D, level, topFormat, width, height, 0,
-                               static_cast<i32>(image.GetDataSize()), image.GetPixels());
+    GLES::CompressedTexImage2D(GL_TEXTURE_2D, level, topFormat, width, height, 0, static_cast<i32>(image.GetDataSize()),
+                               image.GetPixels());
   } else {
     u32 format, type;
     GetGLFormat(code, format, type);
-    GLES::TexImage2D(GL_TEXTURE_2D, level, static_cast<i32>(format), width, height, 0, format, type,
-                     image.GetPixels());
+    GLES::TexImage2D(GL_TEXTURE_2D, level, static_cast<i32>(format), width, height, 0, format, type, image.GetPixels());
   }
   return !HasError();
 }
@@ -116,8 +115,8 @@ bool CTextureDataGLES::Upload(CTextureManager* loader, u32 flags) {
   if (ok) {
     const bool linear = (flags & kTextureLinear) != 0;
     const bool mips = image.GetMipCount() > 0;
-    const i32 minFilter = linear ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
-                                 : (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
+    const i32 minFilter =
+        linear ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR) : (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
     GLES::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & kTextureClampU) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
     GLES::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & kTextureClampV) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
     GLES::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);

@@ -1,8 +1,8 @@
 #include "gles/TextureGLES.h"
 
 #include "files/ResourceList.h"
-#include "render/TextureManager.h"
 #include "gles/GLState.h"
+#include "render/TextureManager.h"
 
 #include <GLES2/gl2.h>
 #include <new>

@@ -12,9 +12,9 @@
 // current.
 
 #include "foundation/Types.h"
+#include "gles/TextureDataGLES.h"
 #include "render/Texture.h"
 #include "render/TextureBackEnd.h"
-#include "gles/TextureDataGLES.h"
 
 namespace vost {
 

@@ -1,7 +1,7 @@
 #include "metal/TextureFormatsMETAL.h"
 
-#include "render/PixelFormat.h"
 #include "metal/MetalInterface.h"
+#include "render/PixelFormat.h"
 
 namespace vost {
 

@@ -1,7 +1,7 @@
 #include "metal/VertexAttributesMETAL.h"
 
-#include "render/VertexStream.h"
 #include "metal/MetalInterface.h"
+#include "render/VertexStream.h"
 
 namespace vost {
 

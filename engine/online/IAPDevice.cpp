@@ -63,8 +63,7 @@ bool CIAPDevice::InsertOffer(const SOfferData& offer) {
   return m_aOffers.Append(offer) != nullptr;
 }
 
-bool CIAPDevice::AddOfferText(const char* productId, const char* title, const char* description,
-                              const char* price) {
+bool CIAPDevice::AddOfferText(const char* productId, const char* title, const char* description, const char* price) {
   SOfferData offer;
   offer.m_sId = productId;
   offer.m_sTitle.AssignWideFromUtf8(title);

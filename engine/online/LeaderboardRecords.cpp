@@ -95,8 +95,8 @@ void CLeaderboardUser::GetScore(i64& score, u32& rank, u64& userData) const {
 namespace {
 
 // The fields every form of entry shares; the caller sets the value.
-void FillEntry(SLeaderboardScore& entry, u32 rank, const char* player, const char* displayName, u32 flags,
-               u32 format, u64 context, bool real) {
+void FillEntry(SLeaderboardScore& entry, u32 rank, const char* player, const char* displayName, u32 flags, u32 format,
+               u64 context, bool real) {
   entry = SLeaderboardScore();
   entry.m_sPlayer = player;
   entry.m_uiRank = rank;
@@ -117,8 +117,8 @@ void FillEntry(SLeaderboardScore& entry, u32 rank, const char* player, const cha
 
 }  // namespace
 
-bool SLeaderboardPage::AddScore(i64 value, u32 rank, const char* player, const char* displayName, u32 flags,
-                                u32 format, u64 context) {
+bool SLeaderboardPage::AddScore(i64 value, u32 rank, const char* player, const char* displayName, u32 flags, u32 format,
+                                u64 context) {
   SLeaderboardScore* entry = m_aScores.AppendNew();
   if (!entry) return false;
   FillEntry(*entry, rank, player, displayName, flags, format, context, false);
@@ -141,8 +141,8 @@ void SLeaderboardPage::SetLocalScore(i64 value, u32 rank, const char* player, co
   m_LocalScore.m_iValue = value;
 }
 
-void SLeaderboardPage::SetLocalRealScore(float value, u32 rank, const char* player, const char* displayName,
-                                         u32 flags, u32 format, u64 context) {
+void SLeaderboardPage::SetLocalRealScore(float value, u32 rank, const char* player, const char* displayName, u32 flags,
+                                         u32 format, u64 context) {
   FillEntry(m_LocalScore, rank, player, displayName, flags, format, context, true);
   m_LocalScore.m_fRealValue = value;
 }

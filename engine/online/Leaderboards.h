@@ -216,9 +216,7 @@ class CLeaderboards : public IObject {
   TEventHandler<Event_Competitions>& GetCompetitionsEvent() { return m_CompetitionsEvent; }
   TEventHandler<Event_FriendsListLoaded>& GetFriendsListLoadedEvent() { return m_FriendsListLoadedEvent; }
   TEventHandler<Event_ChallengeListLoaded>& GetChallengeListLoadedEvent() { return m_ChallengeListLoadedEvent; }
-  TEventHandler<Event_ChallengeNotification>& GetChallengeNotificationEvent() {
-    return m_ChallengeNotificationEvent;
-  }
+  TEventHandler<Event_ChallengeNotification>& GetChallengeNotificationEvent() { return m_ChallengeNotificationEvent; }
   TEventHandler<Event_LeaderboardUserPhoto>& GetUserPhotoEvent() { return m_UserPhotoEvent; }
   TEventHandler<Event_LeaderboardFriendsFilter>& GetFriendsFilterEvent() { return m_FriendsFilterEvent; }
   TEventHandler<Event_BestScoreLoaded>& GetBestScoreLoadedEvent() { return m_BestScoreLoadedEvent; }

@@ -45,9 +45,7 @@ u32 PackParticleColor(float a, float r, float g, float b) {
   return ToByte(a) << 24 | ToByte(b) << 16 | ToByte(g) << 8 | ToByte(r);
 }
 
-float CParticleEmitterInstance::Uniform(float lo, float hi) {
-  return lo + (hi - lo) * CParticleManager::NextUniform();
-}
+float CParticleEmitterInstance::Uniform(float lo, float hi) { return lo + (hi - lo) * CParticleManager::NextUniform(); }
 
 // --- Initialisation ------------------------------------------------------------
 

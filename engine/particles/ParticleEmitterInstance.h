@@ -47,23 +47,23 @@ class CParticleEmitterInstance : public CParticleEmitterLink, public CRefObject 
   /// The flag word. Each particle copies it at emission; the bits marked
   /// "particle" act on the particle, the others on the instance.
   enum EFlags : u32 {
-    kHidden = 0x1,              // the owner's hidden bit, refreshed by Update
-    kEmit = 0x2,                // emit in this step
-    kActiveWhenVisible = 0x4,   // emits continuously while visible
-    kFollowOwner = 0x8,         // the transform is copied from the owner
-    kWorldSpace = 0x10,         // particle: lives in world coordinates
-    kSpark = 0x40,              // particle
-    kSpark2 = 0x80,             // particle
-    kSizeFromObject = 0x100,    // stored only
+    kHidden = 0x1,             // the owner's hidden bit, refreshed by Update
+    kEmit = 0x2,               // emit in this step
+    kActiveWhenVisible = 0x4,  // emits continuously while visible
+    kFollowOwner = 0x8,        // the transform is copied from the owner
+    kWorldSpace = 0x10,        // particle: lives in world coordinates
+    kSpark = 0x40,             // particle
+    kSpark2 = 0x80,            // particle
+    kSizeFromObject = 0x100,   // stored only
     kRotationFromVelocity = 0x400,
-    kNeverCulled = 0x800,       // set by a creator: always visible
+    kNeverCulled = 0x800,  // set by a creator: always visible
     kAlignUp = 0x1000,
     kDisableWhenCulled = 0x2000,
-    kCulled = 0x4000,           // result of the visibility test
-    kSpark3 = 0x8000,           // particle
-    kBounce = 0x10000,          // particle
-    kNormalUp = 0x20000,        // particle
-    kAlignUpWorld = 0x40000,    // particle
+    kCulled = 0x4000,         // result of the visibility test
+    kSpark3 = 0x8000,         // particle
+    kBounce = 0x10000,        // particle
+    kNormalUp = 0x20000,      // particle
+    kAlignUpWorld = 0x40000,  // particle
   };
   static constexpr u32 kMaxTiles = 4;
 

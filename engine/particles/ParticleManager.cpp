@@ -6,13 +6,13 @@
 #include "database/DBURL.h"
 #include "draw2d/DrawPlate.h"
 #include "foundation/QuickRand.h"
+#include "particles/DBParticleEmitter.h"
 #include "platform/Platform.h"
 #include "render/RenderTypes.h"
 #include "render/ShaderManager.h"
 #include "render/Texture.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGCuller.h"
-#include "particles/DBParticleEmitter.h"
 
 #include <cmath>
 #include <cstdio>
@@ -119,7 +119,7 @@ void CParticleManager::LoadMaterials() {
     if (auto* indices = static_cast<u16*>(m_IndexStream.Lock(0, u32(kMaxParticles * kQuadIndices)))) {
       for (u32 quad = 0; quad < u32(kMaxParticles); ++quad) {
         const u16 first = u16(quad * kQuadVertices);
-        const u16 pattern[kQuadIndices] = {first, u16(first + 1), u16(first + 2),
+        const u16 pattern[kQuadIndices] = {first,          u16(first + 1), u16(first + 2),
                                            u16(first + 2), u16(first + 1), u16(first + 3)};
         std::memcpy(indices + quad * kQuadIndices, pattern, sizeof(pattern));
       }
@@ -149,8 +149,8 @@ void CParticleManager::AddMaterial(const CDBNodePtr& node) {
   record.m_eColorMode = 0;
 
   CTexture* texture = nullptr;
-  const CDrawPlate* plate = KindCast<CDrawPlate>(
-      node.Resolve(CDBURL(node->GetString("plate_ref", String::GetEmpty()))).GetResource());
+  const CDrawPlate* plate =
+      KindCast<CDrawPlate>(node.Resolve(CDBURL(node->GetString("plate_ref", String::GetEmpty()))).GetResource());
   if (plate) {
     texture = plate->GetTexture();
   } else {
@@ -170,9 +170,8 @@ void CParticleManager::AddMaterial(const CDBNodePtr& node) {
   if (IsKnownShader(id)) {
     record.SetShaderFromMaterial(id, nullptr);
   } else {
-    record.SetShaderFromMaterial(node->GetBool("lightmap", false) ? CShaderManager::kTypeLightMap
-                                                                  : CShaderManager::kTypeDefault,
-                                 nullptr);
+    record.SetShaderFromMaterial(
+        node->GetBool("lightmap", false) ? CShaderManager::kTypeLightMap : CShaderManager::kTypeDefault, nullptr);
   }
   m_aMaterials.Append(material);
 }
@@ -253,9 +252,9 @@ CParticle* CParticleManager::AllocParticle(CParticleEmitterInstance& instance) {
   particle.m_fBounciness = instance.m_fBounciness;
 
   const u32 color = instance.m_uColor;
-  particle.m_uiColor = PackParticleColor(float(color >> 24) / 255.0f * instance.m_fAlphaFactor,
-                                         float(color & 0xFF) / 255.0f, float((color >> 8) & 0xFF) / 255.0f,
-                                         float((color >> 16) & 0xFF) / 255.0f);
+  particle.m_uiColor =
+      PackParticleColor(float(color >> 24) / 255.0f * instance.m_fAlphaFactor, float(color & 0xFF) / 255.0f,
+                        float((color >> 8) & 0xFF) / 255.0f, float((color >> 16) & 0xFF) / 255.0f);
 
   // A record of an instance without tiles (EmitAt) takes no material: it is
   // simulated but not drawn, rather than drawn with whatever tile the slot's

@@ -67,8 +67,7 @@ Vec3 FastNormalise(const Vec3& v) {
 
 SParticleView MakeView(CSGCamera& camera) {
   const Matrix43& world = camera.GetSpatial()->m_World.m_Transform;
-  return {world.rows[0], world.rows[1], world.rows[2], world.rows[3], camera.m_fNear, camera.m_fFar,
-          camera.m_Planes};
+  return {world.rows[0], world.rows[1], world.rows[2], world.rows[3], camera.m_fNear, camera.m_fFar, camera.m_Planes};
 }
 
 bool InsideSides(const SParticleView& view, const Vec3& p) {
@@ -270,7 +269,6 @@ void CParticleManager::BuildQuads() {
   }
   m_VertexStream.Unlock();
 }
-
 
 // --- Submission ---------------------------------------------------------------
 

@@ -118,7 +118,8 @@ TSmartPtr<CImage> CTGALoader::Load(IStream* stream, const String& name) {
   const u32 format = FormatOfDepth(header[16]);
   if (width == 0 || height == 0 || format == 0) return nullptr;
   // 24-bit pixels are swapped piece by piece as they arrive.
-  if (format == PixelFormat::RGB888) return ImageFileIO::ReadLevel(*stream, name, width, height, format, SwapRedAndBlue);
+  if (format == PixelFormat::RGB888)
+    return ImageFileIO::ReadLevel(*stream, name, width, height, format, SwapRedAndBlue);
   return ImageFileIO::ReadLevel(*stream, name, width, height, format);
 }
 

@@ -77,8 +77,8 @@ bool CAnimationData::Write(CChunkWriter& writer) const {
     return false;
   }
   for (const SAnimTrack& track : m_aTracks) {
-    if (!writer.WriteString(track.m_strName) || !writer.WriteU32(track.m_uFlags) ||
-        !writer.WriteU32(track.m_uType) || !writer.WriteU32(track.m_aTargets.GetCount())) {
+    if (!writer.WriteString(track.m_strName) || !writer.WriteU32(track.m_uFlags) || !writer.WriteU32(track.m_uType) ||
+        !writer.WriteU32(track.m_aTargets.GetCount())) {
       return false;
     }
     for (const SAnimTrackTarget& target : track.m_aTargets) {

@@ -95,7 +95,8 @@ bool CLinearCullMesh::ReadRanges(CChunkReader& reader) {
 
 bool CLinearCullMesh::Write(CChunkWriter& writer) const {
   if (!CPolyMesh::Write(writer)) return false;
-  if (!writer.WriteU32(m_uLayer) || !writer.WriteU32(m_aSections.GetCount()) || !writer.WriteU32(m_aRanges.GetCount())) {
+  if (!writer.WriteU32(m_uLayer) || !writer.WriteU32(m_aSections.GetCount()) ||
+      !writer.WriteU32(m_aRanges.GetCount())) {
     return false;
   }
   for (const SCullSection& section : m_aSections) {

@@ -146,7 +146,8 @@ bool CPolyMesh::ReadBones(CChunkReader& reader) {
 }
 
 bool CPolyMesh::Write(CChunkWriter& writer) const {
-  if (!writer.WriteReal(m_Sphere.m_fRadius) || !writer.WriteVec3(m_Sphere.m_vCentre) || !writer.WriteVec3(m_Box.m_vMax)) {
+  if (!writer.WriteReal(m_Sphere.m_fRadius) || !writer.WriteVec3(m_Sphere.m_vCentre) ||
+      !writer.WriteVec3(m_Box.m_vMax)) {
     return false;
   }
   if (!writer.WriteU32(m_uVertexStreamCount) || !writer.WriteU32(m_uIndexStreamCount)) return false;
@@ -166,7 +167,8 @@ bool CPolyMesh::Write(CChunkWriter& writer) const {
   if (writer.GetVersion() < kBonesVersion) return true;
   if (!writer.WriteU32(m_aBones.GetCount())) return false;
   for (const SMeshBone& bone : m_aBones) {
-    if (!writer.WriteU32(bone.m_uValue) || !writer.WriteString(bone.m_strName) || !writer.WriteMatrix43(bone.m_Offset)) {
+    if (!writer.WriteU32(bone.m_uValue) || !writer.WriteString(bone.m_strName) ||
+        !writer.WriteMatrix43(bone.m_Offset)) {
       return false;
     }
   }

@@ -411,8 +411,8 @@ bool CSGAnimClip::Write(CChunkWriter& writer) const {
   const u32 first = m_spData ? m_spData->m_uFirstFrame : 0;
   if (!writer.WriteString(m_strName) || !sgstream::WriteObjectRef(writer, m_spData.Get()) ||
       !writer.WriteU32(m_uState) || !writer.WriteU32(m_uMode) || !writer.WriteU32(m_uFlags) ||
-      !writer.WriteU32(static_cast<u32>(m_iFrame)) || !writer.WriteReal(m_fFraction) ||
-      !writer.WriteReal(m_fWeight) || !writer.WriteReal(m_fSpeed) || !writer.WriteU32(m_apEvents.GetCount())) {
+      !writer.WriteU32(static_cast<u32>(m_iFrame)) || !writer.WriteReal(m_fFraction) || !writer.WriteReal(m_fWeight) ||
+      !writer.WriteReal(m_fSpeed) || !writer.WriteU32(m_apEvents.GetCount())) {
     return false;
   }
   for (const SAnimEvent* event : m_apEvents) {

@@ -167,7 +167,7 @@ void CSGCamera::BlendCameras(const CSGCamera& a, const CSGCamera& b, const CAnim
                                      easing.Interpolate(from.z, to.z, t)};
   world.m_bIdentity = false;
   const Quat rotation = Slerp(FromAxes(a.m_Spatial.m_World.m_Transform.GetAxes()),
-                               FromAxes(b.m_Spatial.m_World.m_Transform.GetAxes()), easing.Curve(t));
+                              FromAxes(b.m_Spatial.m_World.m_Transform.GetAxes()), easing.Curve(t));
   world.m_Transform.SetAxes(rotation.ToAxes());
 
   // The projection first: the frustum's side planes read its tangents, which

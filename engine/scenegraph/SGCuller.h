@@ -73,8 +73,8 @@ class CSGCuller : public CSGGroup {
   /// Nor a centre change whose coordinate differences add up to this.
   static constexpr float kMoveCentre = 0.01f;
 
-  using LightMap = TMap<u32, TWeakPtr<CSGObject>, TStdHash<8, u32>, TStdAllocator<256, 64>, TValueCompare<u32>,
-                        SWeakRefCompare>;
+  using LightMap =
+      TMap<u32, TWeakPtr<CSGObject>, TStdHash<8, u32>, TStdAllocator<256, 64>, TValueCompare<u32>, SWeakRefCompare>;
 
   CSGCuller();
   /// Returns every entry and releases the lights before the group's part.

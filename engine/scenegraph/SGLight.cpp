@@ -24,9 +24,9 @@ bool CSGLight::Read(CChunkReader& reader) {
 
 bool CSGLight::Write(CChunkWriter& writer) const {
   return CSGSpatial::Write(writer) && writer.WriteU32(m_uiType) && writer.WriteU32(m_uiSecondWord) &&
-         writer.WriteColor4(m_FirstColour) && writer.WriteColor4(m_SecondColour) &&
-         writer.WriteColor4(m_ThirdColour) && writer.WriteReal(m_fFirstReal) && writer.Write(&m_bFlag, 1) &&
-         writer.WriteReal(m_fSecondReal) && writer.WriteReal(m_fThirdReal) && writer.WriteU32(m_uiLastWord);
+         writer.WriteColor4(m_FirstColour) && writer.WriteColor4(m_SecondColour) && writer.WriteColor4(m_ThirdColour) &&
+         writer.WriteReal(m_fFirstReal) && writer.Write(&m_bFlag, 1) && writer.WriteReal(m_fSecondReal) &&
+         writer.WriteReal(m_fThirdReal) && writer.WriteU32(m_uiLastWord);
 }
 
 TSmartPtr<CSGObject> CSGLight::CreateInstance() const { return TSmartPtr<CSGObject>(new (std::nothrow) CSGLight()); }

@@ -34,9 +34,7 @@ bool CSGMetaRef::Read(CChunkReader& reader) {
   return true;
 }
 
-bool CSGMetaRef::Write(CChunkWriter& writer) const {
-  return CSGSpatial::Write(writer) && writer.WriteString(m_strRef);
-}
+bool CSGMetaRef::Write(CChunkWriter& writer) const { return CSGSpatial::Write(writer) && writer.WriteString(m_strRef); }
 
 TSmartPtr<CSGObject> CSGMetaRef::CreateInstance() const {
   return TSmartPtr<CSGObject>(new (std::nothrow) CSGMetaRef());

@@ -1,10 +1,10 @@
 #include "sound/SoundHandle.h"
 
 #include "app/EngineGameApp.h"
+#include "scenegraph/SGObject.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
 #include "sound/SoundSource3D.h"
-#include "scenegraph/SGObject.h"
 
 #include <algorithm>
 

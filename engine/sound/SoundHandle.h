@@ -44,8 +44,7 @@ class CSoundHandle {
   void PlayAttached(const CDBNodePtr& sound, CSGObject* object, bool oneShot, const CDBNodePtr& endSound,
                     float holdTime);
   /// As PlayAttached, at `position` (null: the origin) and without an object.
-  void Play3D(const CDBNodePtr& sound, const Vec3* position, bool oneShot, const CDBNodePtr& endSound,
-              float holdTime);
+  void Play3D(const CDBNodePtr& sound, const Vec3* position, bool oneShot, const CDBNodePtr& endSound, float holdTime);
   /// Held mode: keeps the sound for `time` seconds (below 0: the hold time)
   /// or what is left of an earlier Play, if longer, at `volume` and `pitch`.
   /// One-shot mode: fires the sound (following the object while it lives).

@@ -2,10 +2,10 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/Sample.h"
-#include "sound/SoundSource.h"
-#include "sound/SoundSource3D.h"
 #include "foundation/Random.h"
 #include "platform/Platform.h"
+#include "sound/SoundSource.h"
+#include "sound/SoundSource3D.h"
 
 #include <algorithm>
 #include <new>

@@ -21,7 +21,6 @@
 // group-table entry at a group's first pick, and at a music switch its two
 // sources; Update allocates nothing else. Main thread only, no locks.
 
-#include "sound/SoundSourceList.h"
 #include "database/DBNodePtr.h"
 #include "foundation/Map.h"
 #include "foundation/Matrix.h"
@@ -29,6 +28,7 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
+#include "sound/SoundSourceList.h"
 
 namespace vost {
 

@@ -2,9 +2,9 @@
 
 #include "app/EngineGameApp.h"
 #include "audio/AudioDevice.h"
+#include "platform/Platform.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
-#include "platform/Platform.h"
 
 #include <algorithm>
 

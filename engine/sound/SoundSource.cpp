@@ -2,10 +2,10 @@
 
 #include "audio/AudioDevice.h"
 #include "audio/Sample.h"
-#include "sound/SoundManager.h"
 #include "database/DBNodePtr.h"
 #include "files/DBSample.h"
 #include "platform/Platform.h"
+#include "sound/SoundManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -19,8 +19,8 @@
 // counted; the manager outlives its sources' use of it. Main thread only; an
 // update allocates nothing.
 
-#include "sound/SoundSourceList.h"
 #include "foundation/Types.h"
+#include "sound/SoundSourceList.h"
 
 namespace vost {
 

@@ -1,8 +1,8 @@
 #include "sound/SoundSource3D.h"
 
-#include "sound/SoundManager.h"
 #include "scenegraph/SGObject.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "sound/SoundManager.h"
 
 #include <algorithm>
 #include <cmath>

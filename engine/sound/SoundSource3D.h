@@ -20,10 +20,10 @@
 // Same ownership and thread rules as CSoundSource; nothing allocates after
 // construction.
 
-#include "sound/SoundSource.h"
 #include "foundation/Matrix.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
+#include "sound/SoundSource.h"
 
 namespace vost {
 

@@ -1,7 +1,7 @@
 #include "sound/SoundSourceList.h"
 
-#include "sound/SoundSource.h"
 #include "foundation/Assert.h"
+#include "sound/SoundSource.h"
 
 namespace vost {
 

@@ -2,10 +2,10 @@
 
 #include "app/DBLookup.h"
 #include "app/EngineGameApp.h"
-#include "sound/SoundManager.h"
-#include "sound/SoundSource.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSource.h"
 
 #include <new>
 

@@ -105,7 +105,8 @@ void CCollisionWorld::ClearMarks() {
   for (i32 c = 0; c < m_iCellCount; ++c) {
     SStaticCell& cell = *m_pCellResults[c];
     const u32 end = cell.m_uFirst + cell.m_uFirstCount + cell.m_uSecondCount;
-    for (u32 i = cell.m_uFirst; triangles && i < end; ++i) (*triangles)[indices[i]].m_uFlags &= ~CTriangle::kGatheredBit;
+    for (u32 i = cell.m_uFirst; triangles && i < end; ++i)
+      (*triangles)[indices[i]].m_uFlags &= ~CTriangle::kGatheredBit;
     for (CTriangle* triangle : cell.m_ExtraTriangles) triangle->m_uFlags &= ~CTriangle::kGatheredBit;
     for (SNodeLink* link = cell.m_pLinks; link; link = link->m_pNext) {
       link->m_pNode->m_uFlags &= ~CPhysicsNode::kFlagCollected;
@@ -116,8 +117,8 @@ void CCollisionWorld::ClearMarks() {
 
 // --- Sphere query ----------------------------------------------------------------
 
-bool CCollisionWorld::VolumeQuery(const Vec3& centre, bool groupA, bool groupB, bool nodes, u32 mode,
-                                  bool createCells, bool recordCells, float radius) {
+bool CCollisionWorld::VolumeQuery(const Vec3& centre, bool groupA, bool groupB, bool nodes, u32 mode, bool createCells,
+                                  bool recordCells, float radius) {
   m_iTriangleCount = 0;
   m_iNodeCount = 0;
   m_iCellCount = 0;

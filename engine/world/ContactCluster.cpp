@@ -30,9 +30,7 @@ Vec3 DirectionToLocal(const Matrix43& transform, const Vec3& v) {
   return {Dot(v, transform.rows[0]), Dot(v, transform.rows[1]), Dot(v, transform.rows[2])};
 }
 
-bool IsActive(const CRigidbody* body) {
-  return body && body->m_pPhysicsWorld && body->m_pPhysicsWorld->IsActive(body);
-}
+bool IsActive(const CRigidbody* body) { return body && body->m_pPhysicsWorld && body->m_pPhysicsWorld->IsActive(body); }
 
 /// The rotation response, zero when the body cannot be turned that way.
 Vec3 Response(const CRigidbody& body, const Vec3& point, const Vec3& direction, float amount) {
@@ -117,9 +115,9 @@ void CContactCluster::AddContact(const SCollisionContact& contact) {
                           (record.m_vWorldB - slot.m_vWorldB).LengthSquared());
     } else {
       const Vec3 mid = (slot.m_vWorldA + slot.m_vWorldB) * 0.5f;
-      distance = std::min(WithoutPart(p - mid, n).LengthSquared(),
-                          (record.m_vLocalA - slot.m_vLocalA).LengthSquared() +
-                              (record.m_vLocalB - slot.m_vLocalB).LengthSquared());
+      distance =
+          std::min(WithoutPart(p - mid, n).LengthSquared(), (record.m_vLocalA - slot.m_vLocalA).LengthSquared() +
+                                                                (record.m_vLocalB - slot.m_vLocalB).LengthSquared());
     }
     if (distance < nearest) {
       nearest = distance;
@@ -219,7 +217,8 @@ bool CContactCluster::UpdateWorldSlot(SContactSlot& slot) {
     const Vec3 p = slot.m_vWorldA + slot.m_vNormal * slot.m_fDepth;
     const Vec3 from = p + slot.m_vNormal * 0.1f;
     const Vec3 to = p - slot.m_vNormal * 0.1f;
-    const bool onTriangle = !(slot.m_pTriangle->m_uFlags & 0x8) && world->SegmentVsTriangle(from, to, *slot.m_pTriangle);
+    const bool onTriangle =
+        !(slot.m_pTriangle->m_uFlags & 0x8) && world->SegmentVsTriangle(from, to, *slot.m_pTriangle);
     if (!onTriangle) {
       if (!world->SegmentCast(from, to, true, true)) return false;
       if (Dot(world->GetHitRecord().m_pTriangle->m_vNormal, slot.m_vNormal) < 0) return false;
@@ -311,8 +310,8 @@ void CContactCluster::SolveWorldRotation() {
     const float a = std::max(0.0f, -Dot(sliding, slot.m_vNormal));
     const float length = t.Length();
     if (length > 0.0001f) {
-      sum += Response(body, slot.m_vWorldA, t * (-1 / length),
-                      std::min(length, a) * body.GetFriction(slot.m_pTriangle));
+      sum +=
+          Response(body, slot.m_vWorldA, t * (-1 / length), std::min(length, a) * body.GetFriction(slot.m_pTriangle));
     }
     counted = true;
   }
@@ -336,8 +335,7 @@ void CContactCluster::SolvePairRotation() {
     ages += slot.m_uAge;
     sumA += Response(a, slot.m_vWorldA, slot.m_vNormal, e * m_fShareA);
     sumB += Response(b, slot.m_vWorldB, -slot.m_vNormal, e * m_fShareB);
-    const Vec3 t =
-        WithoutPart((slot.m_vWorldA - slot.m_vAnchorA) - (slot.m_vWorldB - slot.m_vAnchorB), slot.m_vNormal);
+    const Vec3 t = WithoutPart((slot.m_vWorldA - slot.m_vAnchorA) - (slot.m_vWorldB - slot.m_vAnchorB), slot.m_vNormal);
     const float length = t.Length();
     if (length > 0.0001f) {
       const float m = f * std::min(length, std::max(limit, e));

@@ -96,8 +96,8 @@ bool CCollisionWorld::ComputeNodeContact(const CPhysicsNode& a, const CPhysicsNo
   if (!m_pPortalScratch || !supportA || !supportB) return false;
   const SMprResult& scratch = *m_pPortalScratch;
   if (MprCollide(*m_pPortalScratch, &a, &b, between * (1 / distance), supportA, supportB) == 0) return false;
-  m_HitRecord = SCollisionContact{(scratch.m_vPointA + scratch.m_vPointB) * 0.5f, scratch.m_vNormal,
-                                  scratch.m_fDepth, 0, nullptr};
+  m_HitRecord = SCollisionContact{(scratch.m_vPointA + scratch.m_vPointB) * 0.5f, scratch.m_vNormal, scratch.m_fDepth,
+                                  0, nullptr};
   return true;
 }
 
@@ -105,8 +105,8 @@ bool CCollisionWorld::ComputeNodeContact(const CPhysicsNode& a, const CPhysicsNo
 
 i32 CCollisionWorld::TestAlong(CPhysicsNode& node, CTriangle& triangle, const Vec3& axis, SCollisionContact& out) {
   const SMprResult& scratch = *m_pPortalScratch;
-  const i32 result = MprCollide(*m_pPortalScratch, &node, &triangle, axis, GetSupport(node.m_uShapeKind),
-                                &SupportTriangle);
+  const i32 result =
+      MprCollide(*m_pPortalScratch, &node, &triangle, axis, GetSupport(node.m_uShapeKind), &SupportTriangle);
   out.m_vPoint = scratch.m_vPointB;
   out.m_vNormal = scratch.m_vNormal;
   out.m_fDepth = scratch.m_fDepth;

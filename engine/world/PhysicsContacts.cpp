@@ -38,8 +38,7 @@ CPhysicsContacts::~CPhysicsContacts() {
 bool CPhysicsContacts::Connect() {
   if (!m_ContactListener.IsBound() && !m_ContactListener.Bind(this, &CPhysicsContacts::OnContact)) return false;
   if (!m_NodeListener.IsBound() && !m_NodeListener.Bind(this, &CPhysicsContacts::OnNodeRemoved)) return false;
-  if (!m_DeactivationListener.IsBound() &&
-      !m_DeactivationListener.Bind(this, &CPhysicsContacts::OnBodyDeactivated)) {
+  if (!m_DeactivationListener.IsBound() && !m_DeactivationListener.Bind(this, &CPhysicsContacts::OnBodyDeactivated)) {
     return false;
   }
   bool ok = true;

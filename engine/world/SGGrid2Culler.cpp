@@ -84,9 +84,9 @@ void CSGGrid2Culler::FileEntry(CCullerEntry* entry, i32 cell) {
 }
 
 void CSGGrid2Culler::UnfileEntry(CCullerEntry* entry, i32 cell) {
-  TArray<CCullerEntry*>& list =
-      cell >= 0 && static_cast<u32>(cell) < m_aCells.GetCount() ? m_aCells[static_cast<u32>(cell)].m_apEntries
-                                                                : m_apOutside;
+  TArray<CCullerEntry*>& list = cell >= 0 && static_cast<u32>(cell) < m_aCells.GetCount()
+                                    ? m_aCells[static_cast<u32>(cell)].m_apEntries
+                                    : m_apOutside;
   const u32 index = list.Find(entry);
   if (index != TArray<CCullerEntry*>::kNotFound) list.RemoveAt(index);
 }

@@ -418,8 +418,9 @@ void CSGPortalCuller::CopyFrom(const CSGObject& source, bool deep) {
     m_aPlanes = portal->m_aPlanes;
     m_aQuads = portal->m_aQuads;
     // A copy cut short by memory holds nothing rather than unchecked links.
-    if (m_aRecords.GetCount() != portal->m_aRecords.GetCount() || m_auLinks.GetCount() != portal->m_auLinks.GetCount() ||
-        m_aPlanes.GetCount() != portal->m_aPlanes.GetCount() || m_aQuads.GetCount() != portal->m_aQuads.GetCount()) {
+    if (m_aRecords.GetCount() != portal->m_aRecords.GetCount() ||
+        m_auLinks.GetCount() != portal->m_auLinks.GetCount() || m_aPlanes.GetCount() != portal->m_aPlanes.GetCount() ||
+        m_aQuads.GetCount() != portal->m_aQuads.GetCount()) {
       FreeTables();
     }
   }

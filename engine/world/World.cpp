@@ -24,9 +24,9 @@ constexpr u32 kDeferredRoom = 8;
 
 /// Every counter reset and advanced once to a new frame; the draw window open.
 void ResetRenderStats(SRenderStats& stats) {
-  for (CStatCounter* c : {&stats.m_Clears, &stats.m_TargetSwitches, &stats.m_TargetsDrawn, &stats.m_Copies,
-                          &stats.m_ImmediateDraws, &stats.m_ImmediatePrimitives, &stats.m_QueuedDraws,
-                          &stats.m_QueuedPrimitives}) {
+  for (CStatCounter* c :
+       {&stats.m_Clears, &stats.m_TargetSwitches, &stats.m_TargetsDrawn, &stats.m_Copies, &stats.m_ImmediateDraws,
+        &stats.m_ImmediatePrimitives, &stats.m_QueuedDraws, &stats.m_QueuedPrimitives}) {
     c->Reset();
     c->NextFrame(0);
   }

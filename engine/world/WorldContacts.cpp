@@ -40,9 +40,7 @@ SWorldContactParty FormParty(CPhysicsNode* node) {
   return party;
 }
 
-Vec3 Movement(const CPhysicsNode* node) {
-  return node ? node->GetPosition() - node->m_vPreviousPosition : Vec3{};
-}
+Vec3 Movement(const CPhysicsNode* node) { return node ? node->GetPosition() - node->m_vPreviousPosition : Vec3{}; }
 
 }  // namespace
 

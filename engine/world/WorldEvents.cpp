@@ -8,8 +8,6 @@
 // run console lines from the game's own database.
 
 #include "app/EngineGameApp.h"
-#include "sound/SoundManager.h"
-#include "sound/SoundSource.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
 #include "particles/ParticleEmitterInstance.h"
@@ -17,6 +15,8 @@
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSource.h"
 #include "world/World.h"
 #include "world/WorldEvent.h"
 
@@ -101,8 +101,8 @@ bool CWorld::BuildEvent(const SAnimEvent& event, CWorldEvent& out) {
       CSGAnimation* animation = KindCast<CSGAnimation>(SG::FindByName(m_spSceneRoot.Get(), nodeName.GetCStr()));
       if (!animation) continue;
       const i32 clip = animation->FindClip(dotAt + 1);
-      out.m_aActions.Append({CWorldEvent::kAnimation, CDBNodePtr(static_cast<CMetaData*>(animation)),
-                             static_cast<u32>(clip)});
+      out.m_aActions.Append(
+          {CWorldEvent::kAnimation, CDBNodePtr(static_cast<CMetaData*>(animation)), static_cast<u32>(clip)});
     }
   }
   return true;
@@ -143,8 +143,8 @@ bool CWorld::RunEvent(const SAnimEvent& event, const CWorldEvent& worldEvent) {
       case CWorldEvent::kShow:
       case CWorldEvent::kToggle:
         if (CSGObject* object = KindCast<CSGObject>(target.Get())) {
-          const bool hide = action.m_uKind == CWorldEvent::kHide ||
-                            (action.m_uKind == CWorldEvent::kToggle && !object->IsHidden());
+          const bool hide =
+              action.m_uKind == CWorldEvent::kHide || (action.m_uKind == CWorldEvent::kToggle && !object->IsHidden());
           object->SetHidden(hide);
         }
         break;

@@ -39,10 +39,10 @@ void CWorld::Render(CSGCamera* camera, u32 flush) {
   WalkPlayers([](CWorldPlayer* player) { player->Render(); });
   WalkObjects([](CWorldObject* object) { object->PreRender(); });
   if (camera) camera->Apply();
-  for (CStatCounter* c : {&m_RenderStats.m_Clears, &m_RenderStats.m_TargetSwitches, &m_RenderStats.m_TargetsDrawn,
-                          &m_RenderStats.m_Copies, &m_RenderStats.m_ImmediateDraws,
-                          &m_RenderStats.m_ImmediatePrimitives, &m_RenderStats.m_QueuedDraws,
-                          &m_RenderStats.m_QueuedPrimitives}) {
+  for (CStatCounter* c :
+       {&m_RenderStats.m_Clears, &m_RenderStats.m_TargetSwitches, &m_RenderStats.m_TargetsDrawn,
+        &m_RenderStats.m_Copies, &m_RenderStats.m_ImmediateDraws, &m_RenderStats.m_ImmediatePrimitives,
+        &m_RenderStats.m_QueuedDraws, &m_RenderStats.m_QueuedPrimitives}) {
     c->NextFrame(0);
   }
   m_RenderStats.m_bTargetPending = 0;

@@ -107,7 +107,8 @@ bool CWorld::LoadScene() {
 
 bool CWorld::SetUpCollision() {
   TSmartPtr<CStaticCollision> collision;
-  if (const CSGCollision* holder = KindCast<CSGCollision>(SG::FindByType(m_spSceneRoot.Get(), &CSGCollision::ms_RTTI))) {
+  if (const CSGCollision* holder =
+          KindCast<CSGCollision>(SG::FindByType(m_spSceneRoot.Get(), &CSGCollision::ms_RTTI))) {
     collision = KindCast<CStaticCollision>(holder->m_spCollision.Get());
   }
   if (!collision) {
@@ -176,8 +177,7 @@ void CWorld::CollectLocators(const TSmartPtr<CSGGroup>& group, u32 dontSpawnHidd
         collectAsObject = false;
       }
     }
-    if (collectAsObject && child->GetSpatial() &&
-        (KindCast<CSGMeta>(child) || !child->GetTypeName().IsEmpty())) {
+    if (collectAsObject && child->GetSpatial() && (KindCast<CSGMeta>(child) || !child->GetTypeName().IsEmpty())) {
       AppendLocator(*child, kMatrix43Identity, CDBNodePtr(static_cast<CMetaData*>(child)), false);
     }
     if (CSGGroup* inner = KindCast<CSGGroup>(child)) CollectLocators(TSmartPtr<CSGGroup>(inner), dontSpawnHidden);

@@ -155,8 +155,12 @@ void MakeDatabaseLoadSeeds() {
       "n0 { a { b } }\nn1 { </n0> a\n</n0> b }\nn2 { </n1> a\n</n1> b }\nn3 { </n2> a\n</n2> b }\n"
       "n4 { </n3> a\n</n3> b }\nn5 { </n4> a\n</n4> b }\n";
   SaveSeed("DatabaseLoad", "folder",
-           Cat({{0x01}, FileRecord(0, Of(main)), FileRecord(1, Of(TextTourSeed())), FileRecord(2, Of(exported.m_Text)),
-                FileRecord(3, compiled), FileRecord(4, Of("deep { #import \"main.hxx\" }\n"))}));
+           Cat({{0x01},
+                FileRecord(0, Of(main)),
+                FileRecord(1, Of(TextTourSeed())),
+                FileRecord(2, Of(exported.m_Text)),
+                FileRecord(3, compiled),
+                FileRecord(4, Of("deep { #import \"main.hxx\" }\n"))}));
   SaveSeed("DatabaseLoad", "one-file", Cat({{0x02}, FileRecord(0, Of(main)), FileRecord(3, compiled)}));
   SaveSeed("DatabaseLoad", "clones", Cat({{0x01}, FileRecord(0, Of(doubling))}));
 }

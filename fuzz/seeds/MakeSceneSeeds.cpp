@@ -4,10 +4,10 @@
 // texture manager loads, font definitions and world messages from peers.
 // Each is made with the engine's own writer of that input.
 
+#include "AppRenderMaterialArray.h"
 #include "CollisionBuilder.h"
 #include "SampleLevel.h"
 #include "Seeds.h"
-#include "AppRenderMaterialArray.h"
 #include "common/NetRoom.h"
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
@@ -93,7 +93,7 @@ TSmartPtr<CSGPortalCuller> PortalRooms() {
     SPortalRecord& record = *culler->m_aRecords.AppendNew();
     record.m_uFirstPlane = static_cast<u16>(culler->m_aPlanes.GetCount());
     record.m_uPlaneCount = 6;
-    const CSGPortalCuller::SPlane planes[6] = {{{1, 0, 0}, 5},  {{-1, 0, 0}, 5}, {{0, 1, 0}, 5},
+    const CSGPortalCuller::SPlane planes[6] = {{{1, 0, 0}, 5},  {{-1, 0, 0}, 5},  {{0, 1, 0}, 5},
                                                {{0, -1, 0}, 5}, {{0, 0, 1}, -z0}, {{0, 0, -1}, z1}};
     for (const CSGPortalCuller::SPlane& plane : planes) culler->m_aPlanes.Append(plane);
   };
@@ -192,7 +192,8 @@ void MakeMaterialSeeds(CFactoryContext& context) {
   stepped->m_vUVSpeed = {0.25f, 0.25f};
   stepped->m_fStepInterval = 0.5f;
   SaveSeed("MaterialArray", "game", ResourceFile(context, game));
-  SaveSeed("MaterialArray", "game-before-steps", ResourceFile(context, game, CAppRenderMaterialArray::kStepVersion - 1));
+  SaveSeed("MaterialArray", "game-before-steps",
+           ResourceFile(context, game, CAppRenderMaterialArray::kStepVersion - 1));
 }
 
 Bytes Prefixed(u8 first, const Bytes& rest) {

@@ -21,13 +21,19 @@ struct SCodeName {
 };
 
 constexpr SCodeName kCodeNames[] = {
-    {"left", kKeyLeft},   {"right", kKeyRight},
-    {"up", kKeyUp},       {"down", kKeyDown},
-    {"a", kKeyA},         {"b", kKeyB},
+    {"left", kKeyLeft},
+    {"right", kKeyRight},
+    {"up", kKeyUp},
+    {"down", kKeyDown},
+    {"a", kKeyA},
+    {"b", kKeyB},
     {"back2", SDesktopBindings::kKeyBack2},
-    {"x", kKeyX},         {"y", kKeyY},
-    {"l1", kKeyLeftShoulder},  {"r1", kKeyRightShoulder},
-    {"pause", kKeyPause}, {"l2", kKeyLeftTrigger},
+    {"x", kKeyX},
+    {"y", kKeyY},
+    {"l1", kKeyLeftShoulder},
+    {"r1", kKeyRightShoulder},
+    {"pause", kKeyPause},
+    {"l2", kKeyLeftTrigger},
     {"r2", kKeyRightTrigger},
 };
 
@@ -40,12 +46,24 @@ struct SDefault {
 };
 
 constexpr SDefault kDefaultKeys[] = {
-    {SDLK_LEFT, kKeyLeft},        {SDLK_RIGHT, kKeyRight},       {SDLK_UP, kKeyUp},
-    {SDLK_DOWN, kKeyDown},        {SDLK_a, kKeyLeft},            {SDLK_d, kKeyRight},
-    {SDLK_w, kKeyUp},             {SDLK_s, kKeyDown},            {SDLK_RETURN, kKeyA},
-    {SDLK_SPACE, kKeyA},          {SDLK_BACKSPACE, kKeyB},       {SDLK_ESCAPE, SDesktopBindings::kKeyBack2},
-    {SDLK_e, kKeyX},              {SDLK_r, kKeyY},               {SDLK_q, kKeyLeftShoulder},
-    {SDLK_f, kKeyRightShoulder},  {SDLK_LSHIFT, kKeyLeftTrigger}, {SDLK_LCTRL, kKeyRightTrigger},
+    {SDLK_LEFT, kKeyLeft},
+    {SDLK_RIGHT, kKeyRight},
+    {SDLK_UP, kKeyUp},
+    {SDLK_DOWN, kKeyDown},
+    {SDLK_a, kKeyLeft},
+    {SDLK_d, kKeyRight},
+    {SDLK_w, kKeyUp},
+    {SDLK_s, kKeyDown},
+    {SDLK_RETURN, kKeyA},
+    {SDLK_SPACE, kKeyA},
+    {SDLK_BACKSPACE, kKeyB},
+    {SDLK_ESCAPE, SDesktopBindings::kKeyBack2},
+    {SDLK_e, kKeyX},
+    {SDLK_r, kKeyY},
+    {SDLK_q, kKeyLeftShoulder},
+    {SDLK_f, kKeyRightShoulder},
+    {SDLK_LSHIFT, kKeyLeftTrigger},
+    {SDLK_LCTRL, kKeyRightTrigger},
     {SDLK_p, kKeyPause},
 };
 

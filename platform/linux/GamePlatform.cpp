@@ -1,14 +1,14 @@
-#include "kinds/EngineDBKinds.h"
 #include "platform/linux/GamePlatform.h"
+#include "kinds/EngineDBKinds.h"
 
 #include "app/EngineContext.h"
 #include "app/EngineGameApp.h"
+#include "gles/GLES.h"
 #include "platform/linux/DeviceClass.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformServices.h"
 #include "platform/linux/PlatformSystem.h"
 #include "platform/linux/PlatformTextures.h"
-#include "gles/GLES.h"
 
 #include <EGL/egl.h>
 
@@ -139,8 +139,7 @@ void CGamePlatform::FitRenderSize() {
   m_uiNextDue = 0;
   if (config.m_iScreenWidth < config.m_iScreenHeight) std::swap(config.m_iScreenWidth, config.m_iScreenHeight);
   m_fScaleX = m_fInputScaleX = static_cast<float>(config.m_iScreenWidth) / static_cast<float>(config.m_iRenderWidth);
-  m_fScaleY = m_fInputScaleY =
-      static_cast<float>(config.m_iScreenHeight) / static_cast<float>(config.m_iRenderHeight);
+  m_fScaleY = m_fInputScaleY = static_cast<float>(config.m_iScreenHeight) / static_cast<float>(config.m_iRenderHeight);
 }
 
 // --- Device information ---------------------------------------------------------------

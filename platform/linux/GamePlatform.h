@@ -120,8 +120,7 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   u8 GetPlatformFlag() override { return m_Context.m_uiPlatformFlag; }
   void SetPlatformFlag(u8 value) override;
   i32 ShowMessage(const char* title, const char* format, ...) override __attribute__((format(printf, 3, 4)));
-  i32 ShowMessage(u32 extra, const char* title, const char* format, ...) override
-      __attribute__((format(printf, 4, 5)));
+  i32 ShowMessage(u32 extra, const char* title, const char* format, ...) override __attribute__((format(printf, 4, 5)));
   /// Metal only where there is a Metal device: never here.
   bool IsGfxApiSupported(u32 type) override;
   void StepTimed(float value) override;

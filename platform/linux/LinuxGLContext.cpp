@@ -1,8 +1,8 @@
 #include "platform/linux/LinuxGLContext.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <new>
-#include <unistd.h>
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD

@@ -1,8 +1,8 @@
 #include "platform/linux/LinuxGLSurface.h"
 
-#include "platform/Platform.h"
 #include "gles/GLES.h"
 #include "gles/GLState.h"
+#include "platform/Platform.h"
 
 #include <png.h>
 

@@ -1,13 +1,13 @@
 #include "platform/linux/LinuxPlatform.h"
 
 #include "foundation/Version.h"
+#include "gles/GLES.h"
+#include "gles/GLES20_RenderTarget.h"
+#include "gles/GLState.h"
 #include "platform/linux/DeviceIdentifier.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformTextures.h"
-#include "gles/GLES.h"
-#include "gles/GLES20_RenderTarget.h"
-#include "gles/GLState.h"
 
 #include <EGL/egl.h>
 
@@ -87,7 +87,7 @@ void CLinuxPlatform::Present() {
   if (!view || !view->IsValid()) return;
   if (CLinuxGLContext::GetShared().SetCurrentContext() == EGL_NO_CONTEXT) return;
   const u32 framebuffer = view->GetOverloadFramebuffer() != GLES20_RenderTarget::kNone ? view->GetOverloadFramebuffer()
-                                                                                        : view->GetFramebuffer();
+                                                                                       : view->GetFramebuffer();
   GLState::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   // The next frame clears depth and stencil before it reads them.
   static const u32 kAttachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};

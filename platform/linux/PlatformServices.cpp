@@ -1,9 +1,9 @@
 #include "platform/linux/PlatformServices.h"
 
-#include "sound/SoundServices.h"
+#include "gles/RenderGLESServices.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDeviceServices.h"
-#include "gles/RenderGLESServices.h"
+#include "sound/SoundServices.h"
 #include "world/World.h"
 
 namespace vost::Platform {

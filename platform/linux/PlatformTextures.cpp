@@ -2,9 +2,9 @@
 
 #include "database/ObjectRegistry.h"
 #include "files/FactoryHolders.h"
+#include "gles/TextureGLES.h"
 #include "platform/Platform.h"
 #include "render/TextureManager.h"
-#include "gles/TextureGLES.h"
 
 #include <cstring>
 #include <new>

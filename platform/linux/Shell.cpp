@@ -76,14 +76,17 @@ class CWindowEvents {
         // are taken as themselves.
         if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
         if (event.type == SDL_MOUSEBUTTONDOWN) {
-          m_View.PointerDown(CGameView::kMouseKey, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+          m_View.PointerDown(CGameView::kMouseKey, static_cast<float>(event.button.x),
+                             static_cast<float>(event.button.y));
         } else {
-          m_View.PointerUp(CGameView::kMouseKey, static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+          m_View.PointerUp(CGameView::kMouseKey, static_cast<float>(event.button.x),
+                           static_cast<float>(event.button.y));
         }
         break;
       case SDL_MOUSEMOTION:
         if (event.motion.which == SDL_TOUCH_MOUSEID || !(event.motion.state & SDL_BUTTON_LMASK)) break;
-        m_View.PointerMoved(CGameView::kMouseKey, static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+        m_View.PointerMoved(CGameView::kMouseKey, static_cast<float>(event.motion.x),
+                            static_cast<float>(event.motion.y));
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERMOTION:
@@ -214,9 +217,9 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
     CGamePlatform& platform = *g_pPlatform;
     CLinuxGLSurface* display = GetDisplaySurface();
     const i32 width = settings.m_uiWindowWidth ? static_cast<i32>(settings.m_uiWindowWidth)
-                                                : static_cast<i32>(display ? display->GetWidth() : 1024);
+                                               : static_cast<i32>(display ? display->GetWidth() : 1024);
     const i32 height = settings.m_uiWindowHeight ? static_cast<i32>(settings.m_uiWindowHeight)
-                                                  : static_cast<i32>(display ? display->GetHeight() : 768);
+                                                 : static_cast<i32>(display ? display->GetHeight() : 768);
     const String title = platform.GetProjectInfo().m_sProjectName;
     SDL_Window* window = SDL_CreateWindow(title.GetCStr(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);

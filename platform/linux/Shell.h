@@ -77,6 +77,5 @@ void AppEndGame();
 /// The platform AppStartGame made; null before and after.
 CGamePlatform* GetShellPlatform();
 
-
 }  // namespace Platform
 }  // namespace vost

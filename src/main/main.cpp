@@ -10,10 +10,10 @@
 // error.
 
 #include "database/DBManager.h"
-#include "kinds/EngineDBKinds.h"
 #include "files/FileSystem.h"
 #include "foundation/Event.h"
 #include "foundation/String.h"
+#include "kinds/EngineDBKinds.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/LinuxSettings.h"
 #include "scenegraph/SGResourceFinder.h"

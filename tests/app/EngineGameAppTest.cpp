@@ -10,8 +10,8 @@
 #include "database/DBNode.h"
 #include "database/DBParser.h"
 #include "files/EngineLocaleManager.h"
-#include "files/FileDevice.h"
 #include "files/FactoryHolders.h"
+#include "files/FileDevice.h"
 #include "net/NetManager.h"
 #include "platform/Platform.h"
 
@@ -45,21 +45,19 @@ struct SRecordingServices {
   SRecordingServices() {
     g_Journal.clear();
     CEngineServices::SetWorldInitHook([] { return Note("world hook"), true; });
-    CEngineServices::SetRenderDeviceCreator(ERenderDeviceKind::GLES, [](const CProjectInfo&) {
-      return Note("GLES device"), kDevice;
-    });
-    CEngineServices::SetRenderDeviceCreator(ERenderDeviceKind::Metal, [](const CProjectInfo&) {
-      return Note("Metal device"), kDevice;
-    });
-    CEngineServices::SetRenderDeviceCreator(ERenderDeviceKind::Base, [](const CProjectInfo&) {
-      return Note("base device"), kDevice;
-    });
+    CEngineServices::SetRenderDeviceCreator(ERenderDeviceKind::GLES,
+                                            [](const CProjectInfo&) { return Note("GLES device"), kDevice; });
+    CEngineServices::SetRenderDeviceCreator(ERenderDeviceKind::Metal,
+                                            [](const CProjectInfo&) { return Note("Metal device"), kDevice; });
+    CEngineServices::SetRenderDeviceCreator(ERenderDeviceKind::Base,
+                                            [](const CProjectInfo&) { return Note("base device"), kDevice; });
     CEngineServices::SetRenderDeviceDestroyer([](CRenderDevice* d) { Note(d == kDevice ? "~device" : "~?"); });
     CEngineServices::SetSoundManager([] { return Note("sound manager"), kSound; },
                                      [](CSoundManager* s) { Note(s == kSound ? "~sound" : "~?"); });
     CEngineServices::SetParticleManager([] { return Note("particle manager"), kParticles; },
                                         [](CParticleManager* p) { Note(p == kParticles ? "~particles" : "~?"); });
-    CFactoryHolders::SetTextureManagerCreator([]() -> CTextureManagerBase* { return Note("resource factory"), nullptr; });
+    CFactoryHolders::SetTextureManagerCreator(
+        []() -> CTextureManagerBase* { return Note("resource factory"), nullptr; });
   }
   ~SRecordingServices() {
     CEngineServices::Clear();
@@ -171,10 +169,10 @@ TEST(EngineGameApp, InitRunsItsSixteenStepsInOrder) {
   CContext startup(&platform);
   g_Journal.clear();
   app.Init(&startup, config);
-  EXPECT_EQ(g_Journal, (std::vector<std::string>{"world hook", "GetFileDevice", "MountArchives", "GLES device",
-                                                 "resource factory", "OnCoreServicesCreated", "GetTimer",
-                                                 "sound manager", "particle manager", "SetEngineContext",
-                                                 "GetNetDevice", "GetNetDevice2", "InitGame"}));
+  EXPECT_EQ(g_Journal,
+            (std::vector<std::string>{"world hook", "GetFileDevice", "MountArchives", "GLES device", "resource factory",
+                                      "OnCoreServicesCreated", "GetTimer", "sound manager", "particle manager",
+                                      "SetEngineContext", "GetNetDevice", "GetNetDevice2", "InitGame"}));
 
   // The context handed over (steps 12 and 16).
   EXPECT_TRUE(IsKindOf<CEngineContext>(platform.GetEngineContext()));
@@ -365,8 +363,10 @@ TEST(EngineGameApp, EngineCommandsPrintTheirUsageAndReachTheirTargets) {
   // charmap's flag is the exact text "1".
   CEngineLocaleManager* locale = app.GetEngineLocaleManager();
   ASSERT_NE(locale, nullptr);
-  for (const auto& [line, flag] : {std::pair{"charmap out 1", true}, {"charmap out 1.0", false},
-                                   {"charmap out yes", false}, {"charmap out", false}}) {
+  for (const auto& [line, flag] : {std::pair{"charmap out 1", true},
+                                   {"charmap out 1.0", false},
+                                   {"charmap out yes", false},
+                                   {"charmap out", false}}) {
     app.ExecuteCommandLine(String(line));
     EXPECT_EQ(locale->GetLastExportFlag(), flag) << line;
     EXPECT_EQ(locale->GetLastExportMode(), 1u) << line;

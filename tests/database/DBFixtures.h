@@ -56,8 +56,9 @@ inline Bytes NodeBody(const std::string& name, u32 childCount, const Bytes& chil
 inline Bytes DeepChainRoot(u32 depth) {
   Bytes chain = Record("DBNO", NodeBody("leaf", 0));
   for (u32 i = 0; i < depth; ++i) chain = Record("DBNO", NodeBody("n", 1, chain));
-  return Record("DBNO", NodeBody("", 3, Cat({Record("DBNO", NodeBody("BEFORE", 0)), chain,
-                                             Record("DBNO", NodeBody("AFTER", 0))})));
+  return Record(
+      "DBNO",
+      NodeBody("", 3, Cat({Record("DBNO", NodeBody("BEFORE", 0)), chain, Record("DBNO", NodeBody("AFTER", 0))})));
 }
 
 /// The database file header: its tag and version.

@@ -239,12 +239,9 @@ TEST(DBParserExecuteTest, TextNestsNodesAtMost256LevelsDeep) {
     std::string statement;
     std::string message;
   } cases[] = {
-      {"b", "Node b" + nodeRefused},
-      {"b = 1", "Node b" + nodeRefused},
-      {"node b", "Node b" + nodeRefused},
-      {"node " + url + ".b", "Node " + url + ".b" + nodeRefused},
-      {"</a> b", "Clone of /a" + nodeRefused},
-      {"<.>", "Clone of ." + nodeRefused},
+      {"b", "Node b" + nodeRefused},           {"b = 1", "Node b" + nodeRefused},
+      {"node b", "Node b" + nodeRefused},      {"node " + url + ".b", "Node " + url + ".b" + nodeRefused},
+      {"</a> b", "Clone of /a" + nodeRefused}, {"<.>", "Clone of ." + nodeRefused},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.statement);

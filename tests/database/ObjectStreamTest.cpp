@@ -2,8 +2,8 @@
 #include "database/VariantFactory.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
-#include "foundation/ZStream.h"
 #include "foundation/VariantKinds.h"
+#include "foundation/ZStream.h"
 
 #include <gtest/gtest.h>
 
@@ -304,8 +304,7 @@ TEST_F(ObjectStreamTest, TheHookDecidesWhetherAReadObjectIsKept) {
 TEST_F(ObjectStreamTest, AFileReadLeavesTheHookOutOnlyForTheKindsItPassesOver) {
   // A box in a box around an integer: both boxes reach the hook, the
   // integer is read without it.
-  Bytes file = Cat({kDatabaseHeader,
-                    Record(FourCC("BOXX"), Record(FourCC("BOXX"), Record(FourCC("SI32"), Le32(7))))});
+  Bytes file = Cat({kDatabaseHeader, Record(FourCC("BOXX"), Record(FourCC("BOXX"), Record(FourCC("SI32"), Le32(7))))});
   CPassingHook hook;
   m_registry.SetPostLoadHook(&hook);
   CStream stream(file.data(), u32(file.size()), false);

@@ -197,13 +197,14 @@ TEST(Tokenizer, PicksTheRuleThatTryingEveryRuleInOrderPicks) {
   CGrammar g;
   g.BeginGroup("main");
   // Skip-ahead, complement and "?" first elements, ties of every kind.
-  const char* const kPatterns[] = {"*ab",    "!a+",    "?",       "[a-z]+", "set",  "settle",   "[0-9]+.[0-9]+",
-                                   "-[0-9]+", "[0-9]", "\\n",      "\\r\\n", "//",   "/\\*",     "!![xyz]",
-                                   "[]",     "x*yz",   "[A-Z_]",  "[!-/]+", "\\*/", "[\\x-z]+"};
+  const char* const kPatterns[] = {"*ab",     "!a+",   "?",      "[a-z]+", "set",  "settle",  "[0-9]+.[0-9]+",
+                                   "-[0-9]+", "[0-9]", "\\n",    "\\r\\n", "//",   "/\\*",    "!![xyz]",
+                                   "[]",      "x*yz",  "[A-Z_]", "[!-/]+", "\\*/", "[\\x-z]+"};
   for (u32 i = 0; i < sizeof kPatterns / sizeof kPatterns[0]; ++i) g.AddToken(i + 1, kPatterns[i], 0, nullptr);
   const CTokenGroup* main = g.FindGroup("main");
 
-  const std::string text = "set settle 12.5x 1..5 -42 xab xaab a bca Zq_ !-/ // /* */ \\ \r\n\tsetx 0 ab*ab xyz \x80\xff y";
+  const std::string text =
+      "set settle 12.5x 1..5 -42 xab xaab a bca Zq_ !-/ // /* */ \\ \r\n\tsetx 0 ab*ab xyz \x80\xff y";
   for (size_t from = 0; from < text.size(); ++from) {
     // Every rule tried in order, token by token, to the first byte none takes.
     std::vector<Tok> expected;

@@ -7,13 +7,13 @@
 #include "database/DBManager.h"
 #include "draw2d/DBBox.h"
 #include "draw2d/DBDrawPlate.h"
-#include "kinds/EngineDBKinds.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
 #include "files/DBBlob.h"
 #include "files/DBResource.h"
 #include "files/DBSample.h"
 #include "foundation/MemoryStream.h"
+#include "kinds/EngineDBKinds.h"
 #include "render/DBTexture.h"
 #include "scenegraph/DBBlendTree.h"
 
@@ -107,8 +107,12 @@ TEST(EngineDBKindsTest, EveryDatabaseMadeAfterStartUpKnowsTheKinds) {
   {
     CDBManager database;
     const std::pair<const char*, const CRTTI*> kinds[] = {
-        {"res", &CDBResource::ms_RTTI},     {"tex", &CDBTexture::ms_RTTI},        {"sample", &CDBSample::ms_RTTI},
-        {"plate", &CDBDrawPlate::ms_RTTI},  {"atlas", &CDBTextureAtlas::ms_RTTI}, {"box", &CDBBox::ms_RTTI},
+        {"res", &CDBResource::ms_RTTI},
+        {"tex", &CDBTexture::ms_RTTI},
+        {"sample", &CDBSample::ms_RTTI},
+        {"plate", &CDBDrawPlate::ms_RTTI},
+        {"atlas", &CDBTextureAtlas::ms_RTTI},
+        {"box", &CDBBox::ms_RTTI},
         {"blob", &CDBBlob::ms_RTTI},
         {"bt_node", &CDBBlendTreeNode::ms_RTTI},
         {"bt_select", &CDBBlendTreeSelect::ms_RTTI},
@@ -118,8 +122,8 @@ TEST(EngineDBKindsTest, EveryDatabaseMadeAfterStartUpKnowsTheKinds) {
       EXPECT_TRUE(node.Get() && node->GetRTTI() == type) << kind;
     }
     // Tags in reading order: "DBTX" is stored as the bytes 44 42 54 58.
-    const std::pair<const char*, u32> tags[] = {{"tex", 0x58544244},   {"plate", 0x50444244}, {"atlas", 0x41544244},
-                                                {"box", 0x58424244},   {"blob", 0x424C4244}};
+    const std::pair<const char*, u32> tags[] = {
+        {"tex", 0x58544244}, {"plate", 0x50444244}, {"atlas", 0x41544244}, {"box", 0x58424244}, {"blob", 0x424C4244}};
     for (const auto& [kind, tag] : tags) {
       const CDBNodePtr node = database.GetRoot().ResolveChild(kind);
       EXPECT_EQ(node->GetClassRecord()->m_uTag, tag) << kind;

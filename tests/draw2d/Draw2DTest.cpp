@@ -53,8 +53,11 @@ TEST_F(Draw2DTest, ScreenQuestions) {
     float w, h;
     bool small, wide;
   };
-  const Case cases[] = {{1024, 748, true, false}, {1024, 749, false, false}, {1024, 640, true, false},
-                        {1136, 640, true, true}, {1024, 768, false, false}};
+  const Case cases[] = {{1024, 748, true, false},
+                        {1024, 749, false, false},
+                        {1024, 640, true, false},
+                        {1136, 640, true, true},
+                        {1024, 768, false, false}};
   for (const Case& c : cases) {
     Draw().m_rcView = Rect{0.0f, 0.0f, c.w, c.h};
     EXPECT_EQ(Ui().IsSmallScreen(), c.small) << c.w << "x" << c.h;
@@ -133,8 +136,7 @@ TEST_F(Draw2DTest, ClockWipeRevealsClockwise) {
   const Case cases[] = {
       {0.125f, {{{50, 50}, {50, 0}, {100, 0}, {100, 0}}}},
       {0.25f, {{{50, 0}, {100, 0}, {100, 50}, {50, 50}}, {{50, 50}, {100, 50}, {100, 50}, {100, 50}}}},
-      {0.625f,
-       {{{50, 0}, {100, 0}, {100, 100}, {50, 100}}, {{50, 50}, {50, 100}, {0, 100}, {0, 100}}}},
+      {0.625f, {{{50, 0}, {100, 0}, {100, 100}, {50, 100}}, {{50, 50}, {50, 100}, {0, 100}, {0, 100}}}},
   };
   for (const Case& c : cases) {
     m_spDevice->m_aDraws.clear();

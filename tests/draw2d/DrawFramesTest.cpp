@@ -40,9 +40,8 @@ TEST_F(DrawFrames, ATiledBarSnapsToWholeMiddlePieces) {
   const std::pair<float, float> table[] = {{45, 44}, {47, 44}, {48, 52}, {10, 20}};
   for (const auto& [width, drawn] : table) {
     float result = 0;
-    const std::vector<Quad> q = Quads([&, w = width] {
-      result = Draw().DrawTiledBar(m_pCap, m_pMiddle, m_pCap, 0, 0, 0, 0, 0, w);
-    });
+    const std::vector<Quad> q =
+        Quads([&, w = width] { result = Draw().DrawTiledBar(m_pCap, m_pMiddle, m_pCap, 0, 0, 0, 0, 0, w); });
     EXPECT_EQ(result, drawn) << width;
     EXPECT_EQ(Draw().GetThreePartSize(width, m_pCap, m_pMiddle, m_pCap, 0), (Vec2{drawn, 12})) << width;
     EXPECT_EQ(q.size(), size_t(2 + (drawn - 20) / 8)) << width;
@@ -111,9 +110,8 @@ TEST_F(DrawFrames, AScaledFrameTilesItsRectangleWithoutGapsOrOverlaps) {
   for (const float scale : {1.0f, 2.0f}) {
     Draw().m_fUniformScale = scale;
     const Rect area{10, 20, 100, 60};
-    const std::vector<Quad> q = Quads([&] {
-      Draw().DrawFrame(area, m_pCorner, m_pEdgeH, m_pEdgeV, m_pCentre, 0, 15, kTileScaled);
-    });
+    const std::vector<Quad> q =
+        Quads([&] { Draw().DrawFrame(area, m_pCorner, m_pEdgeH, m_pEdgeV, m_pCentre, 0, 15, kTileScaled); });
     ASSERT_EQ(q.size(), 9u);
     bool outside = false;
     const std::vector<int> cells = Coverage(q, area, outside);

@@ -46,7 +46,7 @@ TEST_F(DrawPlateTest, TilesJoinTheSharedMapWithTheirGeometry) {
 
   CPlateTile* button = m_spShared->FindTile("button");
   ASSERT_NE(button, nullptr);
-  EXPECT_EQ(button->m_uWidth, 25);  // 0.25 of 100 pixels
+  EXPECT_EQ(button->m_uWidth, 25);   // 0.25 of 100 pixels
   EXPECT_EQ(button->m_uHeight, 13);  // 12.5 rounds up
   EXPECT_FLOAT_EQ(button->m_fU, 0.0f);
   EXPECT_FLOAT_EQ(button->m_fV, 0.5f);
@@ -71,9 +71,8 @@ TEST_F(DrawPlateTest, TextureFlagsFollowTheOptions) {
   struct SCase {
     u32 version, option2, option3, option5, flag, expected;
   } cases[] = {
-      {4, 0, 1, 0, 0, 0x23},  {4, 0, 0, 0, 0, 0x2B},  {4, 1, 0, 0, 0, 0x2F},
-      {4, 1, 1, 1, 0, 0x37},  {3, 1, 1, 1, 0, 0x27},  {4, 0, 1, 0, 1, 0x423},
-      {3, 0, 1, 0, 3, 0x423},
+      {4, 0, 1, 0, 0, 0x23}, {4, 0, 0, 0, 0, 0x2B},  {4, 1, 0, 0, 0, 0x2F},  {4, 1, 1, 1, 0, 0x37},
+      {3, 1, 1, 1, 0, 0x27}, {4, 0, 1, 0, 1, 0x423}, {3, 0, 1, 0, 3, 0x423},
   };
   for (const SCase& c : cases) {
     SRawPlate plate;
@@ -129,7 +128,8 @@ TEST_F(DrawPlateTest, HeadersThatAreRefused) {
 
 TEST_F(DrawPlateTest, TheMostTilesLoadAndOneMoreIsRefused) {
   SRawPlate plate;
-  for (u32 i = 0; i < CDrawPlate::kMaxTiles; ++i) plate.tiles.push_back({0, 0, 0x100, 0x100, 0, "t" + std::to_string(i)});
+  for (u32 i = 0; i < CDrawPlate::kMaxTiles; ++i)
+    plate.tiles.push_back({0, 0, 0x100, 0x100, 0, "t" + std::to_string(i)});
   Write("ui/most.plate", plate);
   ASSERT_TRUE(Read("ui/most.plate"));
   EXPECT_EQ(m_spShared->GetTileCount(), CDrawPlate::kMaxTiles);
@@ -169,7 +169,8 @@ TEST_F(DrawPlateTest, SizesThatWouldWrapAreRefused) {
 
 TEST_F(DrawPlateTest, TheLastFlatboxIsTheFlatTileAndNeitherIsInTheMap) {
   SRawPlate plate;
-  plate.tiles = {{0, 0, 0x1000, 0x1000, 0, "flatbox"}, {0, 0, 0x2000, 0x2000, 0, "FlatBox"}, {0, 0, 0x1000, 0x1000, 0, "x"}};
+  plate.tiles = {
+      {0, 0, 0x1000, 0x1000, 0, "flatbox"}, {0, 0, 0x2000, 0x2000, 0, "FlatBox"}, {0, 0, 0x1000, 0x1000, 0, "x"}};
   Write("ui/flat.plate", plate);
   ASSERT_TRUE(Read("ui/flat.plate"));
   ASSERT_NE(m_spPlate->GetFlatTile(), nullptr);

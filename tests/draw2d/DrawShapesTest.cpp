@@ -51,8 +51,7 @@ TEST_F(DrawShapes, TheDiscTakesOneSegmentPerEightUnitsOfRimAndAtLeastEight) {
   const std::pair<float, size_t> table[] = {{10, 7}, {100, 77}, {0, 7}};
   for (const auto& [radius, quads] : table) {
     float result = -1;
-    const std::vector<Quad> q =
-        Quads([&] { result = Draw().DrawTexturedCircle(texture.Get(), 0, 50, 50, radius, 4); });
+    const std::vector<Quad> q = Quads([&] { result = Draw().DrawTexturedCircle(texture.Get(), 0, 50, 50, radius, 4); });
     EXPECT_EQ(q.size(), quads) << radius;
     EXPECT_EQ(result, radius);
   }
@@ -89,8 +88,7 @@ TEST_F(DrawShapes, ARingHas29QuadsAndACloseOnlyAtAFullTurn) {
 TEST_F(DrawShapes, RingGradientFlagsShadeInnerToOuterOrAlongTheSweep) {
   Draw().m_uColor0 = 0xff000001u;
   Draw().m_uColor1 = 0xff000002u;
-  const std::pair<u32, std::array<u32, 4>> table[] = {
-      {0x00, {1, 1, 1, 1}}, {0x40, {1, 2, 2, 1}}, {0xc0, {1, 1, 2, 2}}};
+  const std::pair<u32, std::array<u32, 4>> table[] = {{0x00, {1, 1, 1, 1}}, {0x40, {1, 2, 2, 1}}, {0xc0, {1, 1, 2, 2}}};
   for (const auto& [flags, colors] : table) {
     const std::vector<Quad> q = Quads([&, f = flags] { Draw().DrawRingSolid(f, 0, 0, 5, 10, 1, 1); });
     ASSERT_FALSE(q.empty());

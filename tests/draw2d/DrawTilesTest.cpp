@@ -51,16 +51,13 @@ TEST_F(DrawTiles, FlagsMirrorGradeAndSkewTheQuad) {
   const u32 c0 = 0xff0000ffu, c1 = 0xffff0000u;
   struct SCase {
     u32 flags;
-    float lu, tv;           // top-left UV
-    u32 colors[4];          // TL, TR, BR, BL
+    float lu, tv;   // top-left UV
+    u32 colors[4];  // TL, TR, BR, BL
     float topShift;
   } const cases[] = {
-      {0x0001, 0.75f, 0.5f, {c0, c0, c0, c0}, 0},
-      {0x0002, 0.25f, 0.75f, {c0, c0, c0, c0}, 0},
-      {0x0003, 0.75f, 0.75f, {c0, c0, c0, c0}, 0},
-      {0x0040, 0.25f, 0.5f, {c0, c0, c1, c1}, 0},
-      {0x0080, 0.25f, 0.5f, {c0, c1, c1, c0}, 0},
-      {0x00c0, 0.25f, 0.5f, {c0, c1, c1, c0}, 0},
+      {0x0001, 0.75f, 0.5f, {c0, c0, c0, c0}, 0},  {0x0002, 0.25f, 0.75f, {c0, c0, c0, c0}, 0},
+      {0x0003, 0.75f, 0.75f, {c0, c0, c0, c0}, 0}, {0x0040, 0.25f, 0.5f, {c0, c0, c1, c1}, 0},
+      {0x0080, 0.25f, 0.5f, {c0, c1, c1, c0}, 0},  {0x00c0, 0.25f, 0.5f, {c0, c1, c1, c0}, 0},
       {0x0400, 0.25f, 0.5f, {c0, c0, c0, c0}, 3},
   };
   for (const SCase& c : cases) {
@@ -232,7 +229,7 @@ TEST_F(DrawTiles, AnchorsRewriteTheRectangleFromTheView) {
   EXPECT_EQ(CDrawBase::GetAnchorCode("middle"), 0);
   Draw().m_rcView = {10, 20, 640, 480};
   const std::pair<i32, Rect> table[] = {
-      {0, {5, 6, 100, 50}},   {1, {5, 424, 100, 50}}, {2, {535, 6, 100, 50}},  {3, {535, 424, 100, 50}},
+      {0, {5, 6, 100, 50}},   {1, {5, 424, 100, 50}}, {2, {535, 6, 100, 50}},   {3, {535, 424, 100, 50}},
       {4, {285, 6, 100, 50}}, {5, {5, 241, 100, 50}}, {6, {285, 241, 100, 50}}, {7, {285, 424, 100, 50}},
   };
   for (const auto& [code, want] : table) {

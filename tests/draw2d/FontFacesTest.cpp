@@ -41,22 +41,21 @@ TEST(FontFaces, CodeMapsAnswerTheGlyphIndex) {
     i32 code;
     i32 index;
   } cases[] = {
-      {&f.small, 0x20, 0},     {&f.small, 0x7E, 94},     {&f.small, 0x7F, -1},     {&f.small, 0xA0, 95},
-      {&f.small, 0xAC, 107},   {&f.small, 0xAD, -1},     {&f.small, 0xAE, 108},    {&f.small, 0xFF, 189},
-      {&f.small, 0x100, -1},   {&f.small, 0x2460, 190},  {&f.small, 0x2463, 193},  {&f.small, 0x2464, -1},
-      {&f.large, 0xEF, 173},   {&f.large, 0x245F, -1},   {&f.large, -5, -1},
-      {&f.debug, 31, -1},      {&f.debug, 32, 0},        {&f.debug, 126, 94},      {&f.debug, 127, -1},
-      {&f.debug, 159, -1},     {&f.debug, 160, 95},      {&f.debug, 173, 108},     {&f.debug, 255, 190},
-      {&f.debug, 256, -1},     {&f.debug, -1, -1},
-      {&f.fallback, 0x0301, 0}, {&f.fallback, 0x0410, 1}, {&f.fallback, 0x042A, -1}, {&f.fallback, 0x042F, 31},
-      {&f.fallback, 0x044F, 63}, {&f.fallback, 0x0401, -1}, {&f.fallback, 0x0041, -1}, {&f.fallback, 0x20, -1},
-      {&f.fallback, 0x2460, 68}, {&f.fallback, 0x3001, 72}, {&f.fallback, 0x3042, 77}, {&f.fallback, 0x30A1, 148},
-      {&f.fallback, 0x4E00, 227}, {&f.fallback, 0xAC00, 2065}, {&f.fallback, 0xFF01, 2837},
+      {&f.small, 0x20, 0},         {&f.small, 0x7E, 94},       {&f.small, 0x7F, -1},        {&f.small, 0xA0, 95},
+      {&f.small, 0xAC, 107},       {&f.small, 0xAD, -1},       {&f.small, 0xAE, 108},       {&f.small, 0xFF, 189},
+      {&f.small, 0x100, -1},       {&f.small, 0x2460, 190},    {&f.small, 0x2463, 193},     {&f.small, 0x2464, -1},
+      {&f.large, 0xEF, 173},       {&f.large, 0x245F, -1},     {&f.large, -5, -1},          {&f.debug, 31, -1},
+      {&f.debug, 32, 0},           {&f.debug, 126, 94},        {&f.debug, 127, -1},         {&f.debug, 159, -1},
+      {&f.debug, 160, 95},         {&f.debug, 173, 108},       {&f.debug, 255, 190},        {&f.debug, 256, -1},
+      {&f.debug, -1, -1},          {&f.fallback, 0x0301, 0},   {&f.fallback, 0x0410, 1},    {&f.fallback, 0x042A, -1},
+      {&f.fallback, 0x042F, 31},   {&f.fallback, 0x044F, 63},  {&f.fallback, 0x0401, -1},   {&f.fallback, 0x0041, -1},
+      {&f.fallback, 0x20, -1},     {&f.fallback, 0x2460, 68},  {&f.fallback, 0x3001, 72},   {&f.fallback, 0x3042, 77},
+      {&f.fallback, 0x30A1, 148},  {&f.fallback, 0x4E00, 227}, {&f.fallback, 0xAC00, 2065}, {&f.fallback, 0xFF01, 2837},
       {&f.fallback, 0xFF1F, 2846}, {&f.fallback, 0xFF20, -1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(c.font->GetGlyphIndex(c.code), c.index) << std::hex << c.code << " in a face of " << std::dec
-                                                      << c.font->GetGlyphCount();
+    EXPECT_EQ(c.font->GetGlyphIndex(c.code), c.index)
+        << std::hex << c.code << " in a face of " << std::dec << c.font->GetGlyphCount();
   }
 }
 
@@ -67,15 +66,14 @@ TEST(FontFaces, KerningTablesListTheirPairsWithTheLetterGroups) {
     u32 key;
     i32 value;
   } cases[] = {
-      {&f.small, Pair('T', 0xEF), 1},   {&f.large, Pair('T', 0xEF), 3},   {&f.small, Pair('T', 'i'), 0},
-      {&f.small, Pair(0xC0, 'Y'), -2},  {&f.small, Pair('A', 'Y'), -2},   {&f.large, Pair(0xC0, 'Y'), -6},
-      {&f.large, Pair(0xC5, 0xDD), -6}, {&f.small, Pair('L', 'T'), -4},   {&f.small, Pair('T', 'L'), 0},
-      {&f.small, Pair('V', 'c'), -1},   {&f.small, Pair('V', 0xE7), 0},   {&f.small, Pair('F', 'J'), -9},
-      {&f.large, Pair('F', 'J'), -21},  {&f.small, Pair(0xDD, 'z'), -1},  {&f.large, Pair('Y', 'v'), -2},
-      {&f.small, Pair('W', 't'), -1},   {&f.small, Pair('"', 'A'), 0},
-      {&f.debug, Pair(' ', 'A'), -1},   {&f.debug, Pair('A', ' '), -1},   {&f.debug, Pair('1', '1'), -2},
-      {&f.debug, Pair('T', 'O'), -1},   {&f.debug, Pair('T', 'o'), -2},   {&f.debug, Pair('Y', 'q'), -2},
-      {&f.debug, Pair(0xC0, 'Y'), 0},
+      {&f.small, Pair('T', 0xEF), 1},       {&f.large, Pair('T', 0xEF), 3},  {&f.small, Pair('T', 'i'), 0},
+      {&f.small, Pair(0xC0, 'Y'), -2},      {&f.small, Pair('A', 'Y'), -2},  {&f.large, Pair(0xC0, 'Y'), -6},
+      {&f.large, Pair(0xC5, 0xDD), -6},     {&f.small, Pair('L', 'T'), -4},  {&f.small, Pair('T', 'L'), 0},
+      {&f.small, Pair('V', 'c'), -1},       {&f.small, Pair('V', 0xE7), 0},  {&f.small, Pair('F', 'J'), -9},
+      {&f.large, Pair('F', 'J'), -21},      {&f.small, Pair(0xDD, 'z'), -1}, {&f.large, Pair('Y', 'v'), -2},
+      {&f.small, Pair('W', 't'), -1},       {&f.small, Pair('"', 'A'), 0},   {&f.debug, Pair(' ', 'A'), -1},
+      {&f.debug, Pair('A', ' '), -1},       {&f.debug, Pair('1', '1'), -2},  {&f.debug, Pair('T', 'O'), -1},
+      {&f.debug, Pair('T', 'o'), -2},       {&f.debug, Pair('Y', 'q'), -2},  {&f.debug, Pair(0xC0, 'Y'), 0},
       {&f.fallback, Pair(0x410, 0x414), 0},
   };
   for (const auto& c : cases) {
@@ -90,15 +88,17 @@ TEST(FontFaces, TellingRowsAreExact) {
     i32 code;
     float w, h, x, y, advance;
   } rows[] = {
-      {&f.small, 0x20, 1, 1, 0, 27, 10},     {&f.small, 0x30, 19, 21, 3, 6, 24},   {&f.small, 0x41, 22, 21, 1, 6, 23},
-      {&f.small, 0x6A, 6, 29, 0, 5, 8},      {&f.small, 0xEF, 11, 22, 0, 5, 8},    {&f.small, 0xFF, 18, 29, 0, 5, 18},
-      {&f.large, 0x21, 12, 49, 5, 14, 22},   {&f.large, 0x57, 72, 49, 2, 14, 76},  {&f.large, 0xEF, 24, 50, -1, 13, 20},
-      {&f.large, 0x67, 36, 51, 6, 27, 48},   {&f.debug, 0x20, 3, 3, -1, 26, 8},    {&f.debug, 0x41, 21, 23, -1, 5, 19},
-      {&f.debug, 0x6A, 9, 29, -2, 5, 8},     {&f.debug, 0xFF, 19, 29, -1, 5, 16},
-      {&f.fallback, 0x0301, 7, 5, -12, 10, 0}, {&f.fallback, 0x0410, 24, 23, 0, 11, 23},
+      {&f.small, 0x20, 1, 1, 0, 27, 10},        {&f.small, 0x30, 19, 21, 3, 6, 24},
+      {&f.small, 0x41, 22, 21, 1, 6, 23},       {&f.small, 0x6A, 6, 29, 0, 5, 8},
+      {&f.small, 0xEF, 11, 22, 0, 5, 8},        {&f.small, 0xFF, 18, 29, 0, 5, 18},
+      {&f.large, 0x21, 12, 49, 5, 14, 22},      {&f.large, 0x57, 72, 49, 2, 14, 76},
+      {&f.large, 0xEF, 24, 50, -1, 13, 20},     {&f.large, 0x67, 36, 51, 6, 27, 48},
+      {&f.debug, 0x20, 3, 3, -1, 26, 8},        {&f.debug, 0x41, 21, 23, -1, 5, 19},
+      {&f.debug, 0x6A, 9, 29, -2, 5, 8},        {&f.debug, 0xFF, 19, 29, -1, 5, 16},
+      {&f.fallback, 0x0301, 7, 5, -12, 10, 0},  {&f.fallback, 0x0410, 24, 23, 0, 11, 23},
       {&f.fallback, 0x0430, 17, 18, 1, 16, 19}, {&f.fallback, 0x2014, 36, 3, 0, 24, 35},
       {&f.fallback, 0x2116, 34, 23, 2, 11, 37}, {&f.fallback, 0x3001, 9, 9, 3, 28, 35},
-      {&f.fallback, 0x4E00, 27, 4, 4, 19, 35}, {&f.fallback, 0xAC00, 30, 29, 3, 7, 35},
+      {&f.fallback, 0x4E00, 27, 4, 4, 19, 35},  {&f.fallback, 0xAC00, 30, 29, 3, 7, 35},
       {&f.fallback, 0xFF1F, 17, 24, 9, 10, 35},
   };
   for (const auto& r : rows) {
@@ -207,7 +207,10 @@ TEST(FontFaces, TheFactoryBuildsFacesByTheirExactNames) {
     u32 glyphs;
     float size;
   } cases[] = {
-      {"debug_font", 191, 34}, {"aldrich_48", 194, 83}, {"aldrich_small", 194, 36}, {"arial_RUSSIA", 2847, 42},
+      {"debug_font", 191, 34},
+      {"aldrich_48", 194, 83},
+      {"aldrich_small", 194, 36},
+      {"arial_RUSSIA", 2847, 42},
   };
   for (const auto& c : cases) {
     std::unique_ptr<CGlyphFont> font(CreateGlyphFont(String(c.name), nullptr));
@@ -270,7 +273,8 @@ TEST(FontFaces, RowIndexAnswersAsHalvingDoes) {
   // Rows at both ends of pages and words, a full run across a page boundary,
   // a page's last code point and code points past the indexed pages.
   std::vector<SGlyphRow> rows;
-  for (i32 code : {0, 1, 63, 64, 127, 255, 256, 0x3FF, 0x4E00, 0xFFFF, 0x10000, 0x1F600}) rows.push_back({code, 0, 0, 0, 0, 0});
+  for (i32 code : {0, 1, 63, 64, 127, 255, 256, 0x3FF, 0x4E00, 0xFFFF, 0x10000, 0x1F600})
+    rows.push_back({code, 0, 0, 0, 0, 0});
   for (i32 code = 0x5000 - 70; code < 0x5000 + 70; ++code) rows.push_back({code, 0, 0, 0, 0, 0});
   std::sort(rows.begin(), rows.end(), [](const SGlyphRow& a, const SGlyphRow& b) { return a.m_iCode < b.m_iCode; });
   const CGlyphRowIndex index(rows.data(), u32(rows.size()));

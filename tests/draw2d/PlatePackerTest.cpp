@@ -53,8 +53,9 @@ class PlatePackerTest : public test::PlateFixture {
 
   /// Runs the packer; its exit status.
   int Pack(const std::string& arguments) {
-    const std::string command = std::string(VOST_REFERENCE_PYTHON) + " " + VOST_SOURCE_DIR + "/tools/plates/plates.py " +
-                                Path("ui/atlas.plate") + " " + Path("ui/atlas.png") + " " + arguments + " >/dev/null 2>&1";
+    const std::string command = std::string(VOST_REFERENCE_PYTHON) + " " + VOST_SOURCE_DIR +
+                                "/tools/plates/plates.py " + Path("ui/atlas.plate") + " " + Path("ui/atlas.png") + " " +
+                                arguments + " >/dev/null 2>&1";
     return WEXITSTATUS(std::system(command.c_str()));
   }
 
@@ -112,13 +113,14 @@ TEST_F(PlatePackerTest, TheAtlasHoldsEachImageWhereItsTileSays) {
   const u32 fx = u32(flat->m_fU * float(width));
   const u32 fy = u32(flat->m_fV * float(atlas->GetHeight()));
   for (u32 y = fy - 1; y < fy + flat->GetHeight() + 1; ++y) {
-    for (u32 x = fx - 1; x < fx + flat->GetWidth() + 1; ++x) EXPECT_EQ(pixel(x, y), (std::vector<u8>{255, 255, 255, 255}));
+    for (u32 x = fx - 1; x < fx + flat->GetWidth() + 1; ++x)
+      EXPECT_EQ(pixel(x, y), (std::vector<u8>{255, 255, 255, 255}));
   }
 }
 
 TEST_F(PlatePackerTest, OptionsReachTheTextureAndTheTiles) {
-  ASSERT_EQ(Pack("--nearest --ignore-alpha --mipmap --no-flat --flags 0x3 " + Path("in/dot.png") + " icon=" +
-                 Path("in/bar.png")),
+  ASSERT_EQ(Pack("--nearest --ignore-alpha --mipmap --no-flat --flags 0x3 " + Path("in/dot.png") +
+                 " icon=" + Path("in/bar.png")),
             0);
   ASSERT_TRUE(Load());
   ASSERT_EQ(m_BackEnd.m_aFlags.size(), 1u);

@@ -59,10 +59,8 @@ TEST(ContentManager, FileBytes) {
     Bytes expected;
   } cases[] = {
       {"empty", false, {0x54, 0x4E, 0x4F, 0x43, 2, 0, 0, 0, 0, 0, 0, 0}},
-      {"one item",
-       true,
-       {0x54, 0x4E, 0x4F, 0x43, 2, 0, 0, 0, 1, 0, 0, 0,               // header, count
-        0x04, 0x00, 0x61, 0x62, 0x63, 0x00, 5, 0, 0, 0, 7, 0, 0, 0}},  // "abc", 5, 7
+      {"one item", true, {0x54, 0x4E, 0x4F, 0x43, 2,    0,    0, 0, 1, 0, 0, 0,          // header, count
+                          0x04, 0x00, 0x61, 0x62, 0x63, 0x00, 5, 0, 0, 0, 7, 0, 0, 0}},  // "abc", 5, 7
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -127,8 +127,8 @@ class DBResourceTest : public ::testing::Test {
 // --- Urls and links -------------------------------------------------------------------
 
 TEST_F(DBResourceTest, OnlyFileAndAColonInLowerCaseNameAFile) {
-  const std::pair<const char*, bool> cases[] = {
-      {"file:a", true}, {"file:", true}, {"File:a", false}, {"file", false}, {"fil:a", false}, {"", false}};
+  const std::pair<const char*, bool> cases[] = {{"file:a", true}, {"file:", true},  {"File:a", false},
+                                                {"file", false},  {"fil:a", false}, {"", false}};
   for (const auto& [url, isFile] : cases) EXPECT_EQ(CDBResource::IsFileURL(String(url)), isFile) << url;
 
   // "file:" is a file with an empty path, which the file layer cannot open.
@@ -246,8 +246,10 @@ TEST_F(DBResourceTest, AFileNeedsAFactory) {
 
 TEST_F(DBResourceTest, TheRootFolderIsTheFirstFolderOfAFilePath) {
   const std::pair<const char*, const char*> cases[] = {
-      {"file:models\\props\\crate.res", "models"}, {"file:models/crate.res", "models"},
-      {"file:crate.res", nullptr},                 {"crate", nullptr},
+      {"file:models\\props\\crate.res", "models"},
+      {"file:models/crate.res", "models"},
+      {"file:crate.res", nullptr},
+      {"crate", nullptr},
   };
   for (const auto& [url, folder] : cases) {
     SCOPED_TRACE(url);

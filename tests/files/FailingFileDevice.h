@@ -56,7 +56,10 @@ class CFaultyStream : public IStream {
 class CFaultyFile : public IFile {
  public:
   CFaultyFile(const TSmartPtr<IFile>& inner, const SFaults& faults, CallLog* calls = nullptr)
-      : m_spInner(inner), m_Stream(inner->GetStream(), faults.write, calls), m_bFailClose(faults.close), m_pCalls(calls) {}
+      : m_spInner(inner),
+        m_Stream(inner->GetStream(), faults.write, calls),
+        m_bFailClose(faults.close),
+        m_pCalls(calls) {}
   IStream* GetStream() override { return &m_Stream; }
   u32 GetSize() override { return m_spInner->GetSize(); }
   bool Close() override {

@@ -203,8 +203,8 @@ TEST(PackerInterop, PackingRefusesControlCharactersAndFollowsLinksOnlyWhenAsked)
   // A link is refused, naming it and the option.
   SToolRun run = Barpack("pack " + Quoted(content) + " " + Quoted(archive));
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("'linked.txt' is a symbolic link (to '" + (dir.GetPath() / "elsewhere/secret.txt").string() +
-                            "'); pack with --follow-links"),
+  EXPECT_NE(run.output.find("'linked.txt' is a symbolic link (to '" +
+                            (dir.GetPath() / "elsewhere/secret.txt").string() + "'); pack with --follow-links"),
             std::string::npos)
       << run.output;
   EXPECT_FALSE(fs::exists(archive));
@@ -225,8 +225,7 @@ TEST(PackerInterop, PackingRefusesControlCharactersAndFollowsLinksOnlyWhenAsked)
   WriteFile(content, "bad\nname.txt", ToBytes("x"));
   run = Barpack("pack " + Quoted(content) + " " + Quoted(dir.GetPath() / "bad.bar") + " --follow-links");
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.output.find("the name 'bad\\x0Aname.txt' holds a control character"), std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find("the name 'bad\\x0Aname.txt' holds a control character"), std::string::npos) << run.output;
   EXPECT_FALSE(fs::exists(dir.GetPath() / "bad.bar"));
 }
 
@@ -249,10 +248,14 @@ TEST(PackerInterop, ARefusedArchiveIsListedWithTheFieldThatIsWrong) {
       {"version", with([](SRawArchive& r) { r.version = 2; }), "the header's version is 2, not 1"},
       {"trailer", with([](SRawArchive& r) { r.trailer = 0; }), "the trailer's mark is not \"EOAC\""},
       {"index offset", with([](SRawArchive& r) { r.indexOffset = 4; }), "the trailer's index offset 4 lies outside"},
-      {"count", with([](SRawArchive& r) { r.records.assign(8193, {8, 2, 0, "a"}); }),
+      {"count", with([](SRawArchive& r) {
+         r.records.assign(8193, {8, 2, 0, "a"});
+       }),
        "the index lists 8193 entries; an archive holds at most 8192"},
       {"cut index", with([](SRawArchive& r) { r.truncateIndexBy = 15; }), "the index is cut short"},
-      {"no usable record", with([](SRawArchive& r) { r.records = {{8, 100, 0, "far.txt"}}; }),
+      {"no usable record", with([](SRawArchive& r) {
+         r.records = {{8, 100, 0, "far.txt"}};
+       }),
        "none of its 1 records is usable"},
   };
   for (const Case& c : cases) {

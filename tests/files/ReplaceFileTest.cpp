@@ -48,9 +48,9 @@ TEST(ReplaceFileTest, WritesSyncsRenamesThenSyncsTheFolderAndAFailedStepKeepsThe
     device.m_Faults = c.faults;
 
     const std::string fresh = "the new contents";
-    EXPECT_EQ(ReplaceFile(device, String("saves/slot.sav"), reinterpret_cast<const u8*>(fresh.data()),
-                          u32(fresh.size())),
-              c.result);
+    EXPECT_EQ(
+        ReplaceFile(device, String("saves/slot.sav"), reinterpret_cast<const u8*>(fresh.data()), u32(fresh.size())),
+        c.result);
 
     std::vector<std::string> expected(kAllSteps.begin(), kAllSteps.begin() + c.stepsTaken);
     // A temporary file that was made and not renamed is removed.

@@ -7,10 +7,10 @@
 #include "foundation/MathConstants.h"
 #include "foundation/Matrix.h"
 
+#include <gtest/gtest.h>
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>

@@ -3,8 +3,8 @@
 
 #include "foundation/Quaternion.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 using namespace vost;
 

@@ -171,8 +171,11 @@ TEST(String, AppendIntFormatAndHelpers) {
     i64 value;
     bool plus;
     const char* expected;
-  } cases[] = {{-45, false, "x-45"}, {7, true, "x+7"}, {0, false, "x0"},
-               {-2147483648LL, false, "x-2147483648"}, {INT64_MIN, false, "x-9223372036854775808"}};
+  } cases[] = {{-45, false, "x-45"},
+               {7, true, "x+7"},
+               {0, false, "x0"},
+               {-2147483648LL, false, "x-2147483648"},
+               {INT64_MIN, false, "x-9223372036854775808"}};
   for (const auto& c : cases) {
     String s("x");
     s.AppendInt(c.value, c.plus);
@@ -249,12 +252,19 @@ TEST(String, SplitStringKeepsEmptyPiecesTokenizeDropsThem) {
     bool tokenize;
     std::vector<std::string> pieces;
   } cases[] = {
-      {"a,,b", false, {"a", "", "b"}}, {"a,,b", true, {"a", "b"}},  {"a,b,", false, {"a", "b", ""}},
-      {",a", false, {"", "a"}},        {"abc", false, {"abc"}},     {"abc", true, {"abc"}},
-      {"", false, {""}},               {"", true, {""}},            {",a,", true, {"a"}},
+      {"a,,b", false, {"a", "", "b"}},
+      {"a,,b", true, {"a", "b"}},
+      {"a,b,", false, {"a", "b", ""}},
+      {",a", false, {"", "a"}},
+      {"abc", false, {"abc"}},
+      {"abc", true, {"abc"}},
+      {"", false, {""}},
+      {"", true, {""}},
+      {",a,", true, {"a"}},
   };
   for (const auto& c : cases) {
-    TArray<String> parts = c.tokenize ? Tokenize(String(c.source), ",", false) : SplitString(String(c.source), ',', false);
+    TArray<String> parts =
+        c.tokenize ? Tokenize(String(c.source), ",", false) : SplitString(String(c.source), ',', false);
     ASSERT_EQ(parts.GetCount(), c.pieces.size()) << c.source;
     for (u32 i = 0; i < parts.GetCount(); ++i) EXPECT_EQ(Str(parts[i]), c.pieces[i]) << c.source;
   }
@@ -281,13 +291,15 @@ TEST(String, WritesNeverReachABlockStillSharedWhenNoCopyCanBeMade) {
       {"ReplaceChar", [](String& s) { s.ReplaceChar('A', 'z'); }},
       {"Erase", [](String& s) { s.Erase(0, 5); }},
       {"GetBuffer", [](String& s) { s.GetBuffer()[0] = 'z'; }},
-      {"slim Resize", [](String& s) {
+      {"slim Resize",
+       [](String& s) {
          s.SetSlimFit(true);
          s.Resize(35, true);
        }},
       // The larger block fails; the private copy that follows must not carry
       // the new length's worth of units out of the smaller shared block.
-      {"Assign a longer text", [](String& s) {
+      {"Assign a longer text",
+       [](String& s) {
          const std::string longer(200, 'q');
          s.Assign(longer.c_str(), 200);
        }},

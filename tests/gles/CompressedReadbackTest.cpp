@@ -4,10 +4,10 @@
 
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/GLTestSupport.h"
-#include "render/BlockCodecs.h"
-#include "render/PixelFormat.h"
 #include "gles/GLES.h"
 #include "gles/GLState.h"
+#include "render/BlockCodecs.h"
+#include "render/PixelFormat.h"
 
 #include <GLES2/gl2ext.h>
 #include <gtest/gtest.h>

@@ -140,9 +140,14 @@ T Pick(std::mt19937& random, const T (&values)[N]) {
 class GLState_ : public CGLTest {
  protected:
   void TearDown() override {
-    const u32 capabilities[] = {GL_CULL_FACE,          GL_BLEND,        GL_STENCIL_TEST,
-                                GL_DEPTH_TEST,         GL_SCISSOR_TEST, GL_POLYGON_OFFSET_FILL,
-                                GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_COVERAGE};
+    const u32 capabilities[] = {GL_CULL_FACE,
+                                GL_BLEND,
+                                GL_STENCIL_TEST,
+                                GL_DEPTH_TEST,
+                                GL_SCISSOR_TEST,
+                                GL_POLYGON_OFFSET_FILL,
+                                GL_SAMPLE_ALPHA_TO_COVERAGE,
+                                GL_SAMPLE_COVERAGE};
     for (u32 capability : capabilities) GLState::Disable(capability);
     GLState::Enable(GL_DITHER);
     GLState::SetBlendFuncCached(GL_ONE, GL_ZERO);
@@ -175,9 +180,15 @@ class GLState_ : public CGLTest {
 
 TEST_F(GLState_, EverythingSentMatchesGLAfterEachCommit) {
   // GL_TEXTURE_2D is in the layer's table but is no capability of ES.
-  const u32 capabilities[] = {GL_CULL_FACE,         GL_BLEND,          GL_DITHER,
-                              GL_STENCIL_TEST,      GL_DEPTH_TEST,     GL_SCISSOR_TEST,
-                              GL_POLYGON_OFFSET_FILL, GL_SAMPLE_ALPHA_TO_COVERAGE, GL_SAMPLE_COVERAGE};
+  const u32 capabilities[] = {GL_CULL_FACE,
+                              GL_BLEND,
+                              GL_DITHER,
+                              GL_STENCIL_TEST,
+                              GL_DEPTH_TEST,
+                              GL_SCISSOR_TEST,
+                              GL_POLYGON_OFFSET_FILL,
+                              GL_SAMPLE_ALPHA_TO_COVERAGE,
+                              GL_SAMPLE_COVERAGE};
   const u32 factors[] = {GL_ZERO, GL_ONE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_COLOR, GL_SRC_COLOR};
   const u32 windings[] = {GL_CW, GL_CCW};
   const u32 faces[] = {GL_FRONT, GL_BACK, GL_FRONT_AND_BACK};

@@ -236,8 +236,9 @@ TEST_F(ProgramCacheGLES, ReleasingNamedProgramsKeepsAnonymousOnes) {
 TEST_F(ProgramCacheGLES, FailuresDeleteWhatTheyMadeAndReportTheInfoLog) {
   Write("shaders/broken.fsh", "precision mediump float;\nvoid main() { gl_FragColor = undeclared_thing; }\n");
   // The fragment shader reads a varying the vertex shader never declares.
-  Write("shaders/unlinked.fsh", "precision mediump float;\nvarying vec4 v_colour;\n"
-                                "void main() { gl_FragColor = v_colour; }\n");
+  Write("shaders/unlinked.fsh",
+        "precision mediump float;\nvarying vec4 v_colour;\n"
+        "void main() { gl_FragColor = v_colour; }\n");
   CGLCallCounter calls;
   EXPECT_EQ(m_spCache->Load(kCopy, "pos.vsh", "broken.fsh"), nullptr);
   EXPECT_EQ(calls[kGL_glCreateShader], 2u);

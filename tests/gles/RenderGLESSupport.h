@@ -10,15 +10,15 @@
 #include "../platform_linux/GLTestSupport.h"
 #include "TestShaderGLES.h"
 #include "foundation/Matrix.h"
+#include "gles/GLES.h"
+#include "gles/GLState.h"
+#include "gles/ProgramCacheGLES.h"
+#include "gles/RenderGLES.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "render/IndexStream.h"
 #include "render/RenderTypes.h"
 #include "render/Shader.h"
 #include "render/VertexStream.h"
-#include "gles/GLES.h"
-#include "gles/GLState.h"
-#include "gles/ProgramCacheGLES.h"
-#include "gles/RenderGLES.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 #include "RenderGLESSupport.h"
 #include "foundation/MathConstants.h"
 #include "foundation/MemoryStream.h"
-#include "render/ShaderManager.h"
 #include "gles/GLES20_RenderTarget.h"
+#include "render/ShaderManager.h"
 
 #include <gtest/gtest.h>
 

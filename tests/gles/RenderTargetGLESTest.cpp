@@ -59,9 +59,9 @@ TEST_F(RenderTargetGLES, DescriptionFlagsMakeTheirBuffers) {
     std::vector<GLint> bits;  // red, green, alpha, depth, stencil
     bool depth, stencil;
   } cases[] = {
-      {0x41, {8, 8, 8, 0, 0}, false, false},  {0x40, {8, 8, 0, 0, 0}, false, false},
-      {0x01, {5, 5, 1, 0, 0}, false, false},  {0x00, {5, 6, 0, 0, 0}, false, false},
-      {0x61, {8, 8, 8, 24, 0}, true, false},  {0x80, {5, 6, 0, 24, 8}, true, true},
+      {0x41, {8, 8, 8, 0, 0}, false, false}, {0x40, {8, 8, 0, 0, 0}, false, false},
+      {0x01, {5, 5, 1, 0, 0}, false, false}, {0x00, {5, 6, 0, 0, 0}, false, false},
+      {0x61, {8, 8, 8, 24, 0}, true, false}, {0x80, {5, 6, 0, 24, 8}, true, true},
       {0xC1, {8, 8, 8, 24, 8}, true, true},
   };
   for (const auto& c : cases) {

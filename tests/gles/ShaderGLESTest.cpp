@@ -89,13 +89,19 @@ TEST_F(ShaderGLES, EachDefaultEntryDrawsWhatItsSourcesCompute) {
       expected = index == 16 ? record : index == 18 ? vertex * record : lit;
     } else {
       switch (index & 3) {
-        case 0: expected = texel * record; break;
-        case 1: expected = texel * lit; break;
-        case 2: expected = texel * vertex * record; break;
+        case 0:
+          expected = texel * record;
+          break;
+        case 1:
+          expected = texel * lit;
+          break;
+        case 2:
+          expected = texel * vertex * record;
+          break;
         default: {
           const SColor v = vertex * record;
-          expected = {std::fmin(texel.r + v.r, 1.0f), std::fmin(texel.g + v.g, 1.0f),
-                      std::fmin(texel.b + v.b, 1.0f), texel.a * v.a};
+          expected = {std::fmin(texel.r + v.r, 1.0f), std::fmin(texel.g + v.g, 1.0f), std::fmin(texel.b + v.b, 1.0f),
+                      texel.a * v.a};
         }
       }
     }
@@ -105,8 +111,8 @@ TEST_F(ShaderGLES, EachDefaultEntryDrawsWhatItsSourcesCompute) {
     call.m_uFlags = RCF_TWO_SIDED | (animated ? static_cast<u32>(RCF_UVANIM) : 0u);
     call.m_vUVOffset = {0.5f, 0.0f};
     call.m_Color = kRecord;
-    call.m_aContextColors[0] = {1, 1, 1, 1};      // ambient material
-    call.m_aContextColors[1] = {1, 1, 0.5f, 1};   // diffuse material
+    call.m_aContextColors[0] = {1, 1, 1, 1};     // ambient material
+    call.m_aContextColors[1] = {1, 1, 0.5f, 1};  // diffuse material
     call.m_apTextures[0] = index < 16 ? texture : nullptr;
     shader.m_uIndex = index;
     ClearView();

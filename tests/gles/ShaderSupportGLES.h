@@ -7,13 +7,13 @@
 // which uv was sampled.
 
 #include "RenderGLESSupport.h"
+#include "gles/ShaderGLES.h"
+#include "gles/TextureGLES.h"
 #include "render/Image.h"
 #include "render/PixelFormat.h"
 #include "render/ShaderManager.h"
 #include "render/Texture.h"
 #include "render/TextureManager.h"
-#include "gles/ShaderGLES.h"
-#include "gles/TextureGLES.h"
 
 #include <cmath>
 #include <filesystem>

@@ -5,11 +5,11 @@
 // into a data folder, and the CShader that uses them through the device.
 // Never shipped.
 
-#include "render/Shader.h"
-#include "render/VertexStream.h"
 #include "gles/GLState.h"
 #include "gles/ProgramCacheGLES.h"
 #include "gles/RenderGLES.h"
+#include "render/Shader.h"
+#include "render/VertexStream.h"
 
 #include <GLES3/gl3.h>
 

@@ -7,9 +7,9 @@
 // texture's own row order.
 
 #include "../platform_linux/GLTestSupport.h"
-#include "render/Texture.h"
 #include "gles/GLES.h"
 #include "gles/GLState.h"
+#include "render/Texture.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -64,10 +64,11 @@ class CTextureGLTest : public CGLTest {
   }
 
   static u32 BuildProgram() {
-    const u32 vertex = Compile(GL_VERTEX_SHADER,
-                               "attribute vec2 a_position;\n"
-                               "varying highp vec2 v_uv;\n"
-                               "void main() { v_uv = a_position * 0.5 + 0.5; gl_Position = vec4(a_position, 0.0, 1.0); }\n");
+    const u32 vertex =
+        Compile(GL_VERTEX_SHADER,
+                "attribute vec2 a_position;\n"
+                "varying highp vec2 v_uv;\n"
+                "void main() { v_uv = a_position * 0.5 + 0.5; gl_Position = vec4(a_position, 0.0, 1.0); }\n");
     const u32 fragment = Compile(GL_FRAGMENT_SHADER,
                                  "precision highp float;\n"
                                  "uniform sampler2D u_texture;\n"

@@ -5,11 +5,11 @@
 #include "../render/CodecTestSupport.h"
 #include "TextureDrawSupport.h"
 #include "foundation/Stream.h"
+#include "gles/TextureGLES.h"
 #include "render/DDSLoader.h"
 #include "render/PNGLoader.h"
 #include "render/PixelFormat.h"
 #include "render/TextureManager.h"
-#include "gles/TextureGLES.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -52,8 +52,8 @@ void ExpectPixels(const std::vector<u8>& drawn, const std::vector<u8>& expected,
     const int d = std::abs(int(drawn[i]) - int(expected[i]));
     if (d > worst) worst = d, at = i;
   }
-  EXPECT_LE(worst, tolerance) << what << ": pixel " << at / 4 << " channel " << at % 4 << " drew "
-                              << int(drawn[at]) << ", expected " << int(expected[at]);
+  EXPECT_LE(worst, tolerance) << what << ": pixel " << at / 4 << " channel " << at % 4 << " drew " << int(drawn[at])
+                              << ", expected " << int(expected[at]);
 }
 
 class TextureGLES : public test::CTextureGLTest {
@@ -75,10 +75,14 @@ TEST_F(TextureGLES, PlainFormatsDrawAsTheirSource) {
     u32 width, height;
     int tolerance;
   } cases[] = {
-      {"RGB 5 wide", PF::RGB888, 5, 3, 0},   {"RGB 7 wide", PF::RGB888, 7, 5, 0},
-      {"RGBA", PF::RGBA8888, 6, 4, 0},       {"L 5 wide", PF::L8, 5, 3, 0},
-      {"LA 3 wide", PF::LA88, 3, 5, 0},      {"RGB565 odd", PF::RGB565, 5, 3, 1},
-      {"RGBA5551 odd", PF::RGBA5551, 5, 3, 1}, {"RGBA4444 odd", PF::RGBA4444, 5, 3, 1},
+      {"RGB 5 wide", PF::RGB888, 5, 3, 0},
+      {"RGB 7 wide", PF::RGB888, 7, 5, 0},
+      {"RGBA", PF::RGBA8888, 6, 4, 0},
+      {"L 5 wide", PF::L8, 5, 3, 0},
+      {"LA 3 wide", PF::LA88, 3, 5, 0},
+      {"RGB565 odd", PF::RGB565, 5, 3, 1},
+      {"RGBA5551 odd", PF::RGBA5551, 5, 3, 1},
+      {"RGBA4444 odd", PF::RGBA4444, 5, 3, 1},
       {"RGB555 through RGBA5551", PF::RGB555, 5, 3, 1},
   };
   unsigned seed = 1;

@@ -9,11 +9,11 @@
 #include "files/FactoryContext.h"
 #include "files/ResourceList.h"
 #include "foundation/MemoryStream.h"
+#include "gles/TextureGLES.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "render/PVRLoader.h"
 #include "render/PixelFormat.h"
 #include "render/TextureManager.h"
-#include "gles/TextureGLES.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

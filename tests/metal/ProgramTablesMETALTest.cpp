@@ -1,12 +1,12 @@
 // The default program table as the shaders index it: the variant a record
 // computes picks the Metal functions it draws with.
 
+#include "metal/ProgramTablesMETAL.h"
+#include "metal/TextureFormatsMETAL.h"
 #include "render/PixelFormat.h"
 #include "render/RenderCall.h"
 #include "render/Shader.h"
 #include "render/VertexStream.h"
-#include "metal/ProgramTablesMETAL.h"
-#include "metal/TextureFormatsMETAL.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // State objects are made once per key and then found again; a pipeline that
 // Metal refused is remembered as nil and not built again.
 
-#include "platform/linux/RecordingMetal.h"
 #include "metal/StateCacheMETAL.h"
+#include "platform/linux/RecordingMetal.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The pipeline key, depth-stencil key and sampler index bit by bit, and what
 // a pipeline key decodes to, blend factors from the shared table included.
 
+#include "metal/StateKeysMETAL.h"
 #include "render/BlendModes.h"
 #include "render/RenderTypes.h"
-#include "metal/StateKeysMETAL.h"
 
 #include <gtest/gtest.h>
 

@@ -117,12 +117,11 @@ TEST(LeaderboardPage, EntriesCarryTheirKindAndDisplayName) {
   SLeaderboardPage page;
   ASSERT_TRUE(page.AddScore(900, 1, "G:1", "Ann", SLeaderboardScore::kFlagFromPage, 4, 77));
   ASSERT_TRUE(page.AddRealScore(1.25f, 2, nullptr, "", SLeaderboardScore::kFlagReal, 0, 0));
-  page.SetLocalScore(10, 40, "G:9", nullptr, SLeaderboardScore::kFlagReal | SLeaderboardScore::kFlagLocalPlayer,
-                     4, 5);
+  page.SetLocalScore(10, 40, "G:9", nullptr, SLeaderboardScore::kFlagReal | SLeaderboardScore::kFlagLocalPlayer, 4, 5);
 
   const SLeaderboardScore& first = page.m_aScores[0];
-  EXPECT_EQ(first.m_uiFlags, SLeaderboardScore::kFlagDisplayName | SLeaderboardScore::kFlagFromPage |
-                                 SLeaderboardScore::kFlagScoreSet);
+  EXPECT_EQ(first.m_uiFlags,
+            SLeaderboardScore::kFlagDisplayName | SLeaderboardScore::kFlagFromPage | SLeaderboardScore::kFlagScoreSet);
   EXPECT_EQ(first.m_sDisplayName, "Ann");
   EXPECT_EQ(first.m_iValue, 900);
   EXPECT_EQ(first.m_uiContext, 77u);

@@ -127,7 +127,7 @@ TEST(Leaderboards, PostScoreKeepsToTheLimitsInclusively) {
     bool m_bPasses;
   };
   const SCase cases[] = {
-      {false, 9, false}, {false, 10, true}, {false, 20, true}, {false, 21, false},
+      {false, 9, false},   {false, 10, true}, {false, 20, true}, {false, 21, false},
       {true, 0.49, false}, {true, 0.5, true}, {true, 1.5, true}, {true, 1.51, false},
   };
   for (const SCase& c : cases) {
@@ -135,7 +135,8 @@ TEST(Leaderboards, PostScoreKeepsToTheLimitsInclusively) {
     lb.m_bQueue = false;
     lb.SetScoreLimits(10, 20);
     lb.SetRealScoreLimits(0.5f, 1.5f);
-    const SLeaderboardScore score = c.m_bReal ? RealScore(static_cast<float>(c.m_dValue)) : IntScore(static_cast<i64>(c.m_dValue));
+    const SLeaderboardScore score =
+        c.m_bReal ? RealScore(static_cast<float>(c.m_dValue)) : IntScore(static_cast<i64>(c.m_dValue));
     EXPECT_EQ(lb.PostScore(Board("chapter_1"), score), c.m_bPasses) << c.m_dValue;
     EXPECT_EQ(lb.m_aReported.size(), c.m_bPasses ? 1u : 0u);
   }

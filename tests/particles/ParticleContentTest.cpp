@@ -7,8 +7,8 @@
 #include "database/DBManager.h"
 #include "draw2d/DrawPlate.h"
 #include "draw2d/PlateTile.h"
-#include "particles/DBParticleEmitter.h"
 #include "kinds/EngineDBKinds.h"
+#include "particles/DBParticleEmitter.h"
 #include "particles/ParticleManager.h"
 
 #include <gtest/gtest.h>
@@ -64,7 +64,8 @@ TEST_F(ParticleContent, TheAtlasHoldsTheFiveImagesAndTheSolidTile) {
 TEST_F(ParticleContent, EveryEmitterFindsItsTilesAndMaterial) {
   ASSERT_TRUE(m_Particles.LoadResources(m_pContext, 0));
   CParticleManager manager;
-  for (const char* name : {"mat0", "mat1", "mat2"}) manager.AddMaterial(m_Particles.ResolveString(String("materials.") + name));
+  for (const char* name : {"mat0", "mat1", "mat2"})
+    manager.AddMaterial(m_Particles.ResolveString(String("materials.") + name));
   ASSERT_EQ(manager.GetMaterialCount(), 3u);
   const CTexture* atlas = KindCast<CDrawPlate>(m_Particles.ResolveChild("atlas").GetResource())->GetTexture();
   for (u32 i = 0; i < 3; ++i) EXPECT_EQ(manager.GetMaterial(i)->m_RenderCall.m_apTextures[0], atlas) << i;

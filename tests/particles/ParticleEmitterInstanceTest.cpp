@@ -132,7 +132,8 @@ TEST_F(ParticleEmitterInstanceTest, AWorldEmitterStartsParticlesAtItsOffsetWitho
   Step(30, 0.033f);
   EXPECT_EQ(instance->GetWorldPosition(), (Vec3{3, 0, 0}));
   ASSERT_GT(Manager().GetLiveCount(), 5);
-  for (i32 i = 0; i < Manager().GetLiveCount(); ++i) EXPECT_EQ(Manager().GetParticle(u32(i)).m_vPosition, (Vec3{4, 0, 0}));
+  for (i32 i = 0; i < Manager().GetLiveCount(); ++i)
+    EXPECT_EQ(Manager().GetParticle(u32(i)).m_vPosition, (Vec3{4, 0, 0}));
 }
 
 TEST_F(ParticleEmitterInstanceTest, AnInstanceOutlivingItsManagerIsInert) {

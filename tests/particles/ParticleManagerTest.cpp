@@ -68,9 +68,7 @@ TEST_F(ParticleManagerSim, MaterialsAreReadUpToTheFirstMissingNumber) {
 }
 
 TEST_F(ParticleManagerSim, TheLimitIsClampedAndDiscardsRecordsPastIt) {
-  const struct {
-    i32 asked, limit;
-  } kCases[] = {{0, 1}, {-4, 1}, {5000, 1500}, {700, 700}, {1500, 1500}};
+  const struct { i32 asked, limit; } kCases[] = {{0, 1}, {-4, 1}, {5000, 1500}, {700, 700}, {1500, 1500}};
   for (const auto& c : kCases) {
     Manager().SetParticleLimit(c.asked);
     EXPECT_EQ(Manager().GetParticleLimit(), c.limit) << c.asked;
@@ -150,9 +148,7 @@ TEST_F(ParticleManagerSim, SpinTurnsByThirtiethsAndWrapsOnce) {
   CParticleEmitterInstance* instance = Make("plain");
   instance->m_fLifeTime = 10.0f;
   instance->m_fMinAngleVelocity = instance->m_fMaxAngleVelocity = 12.0f;
-  const struct {
-    float start, after;
-  } kCases[] = {{0, 6}, {359, 5}, {354, 360}, {-3, 3}};
+  const struct { float start, after; } kCases[] = {{0, 6}, {359, 5}, {354, 360}, {-3, 3}};
   for (const auto& c : kCases) {
     instance->EmitAt({}, {}, 0.0f);
     CParticle& particle = Manager().GetParticle(u32(Manager().GetLiveCount() - 1));

@@ -147,9 +147,9 @@ TEST_F(ParticleRenderTest, TheSideAndTopPlanesAllowHalfAUnitAndTheBottomIsNotTes
     Vec3 position;
     bool drawn;
   } kCases[] = {
-      {{0, 0, 390}, true},                           // exactly at the far distance
-      {{0, 0, 391}, false},                          // past it
-      {{0, 0, -9.5f}, false},                        // nearer than the near distance
+      {{0, 0, 390}, true},     // exactly at the far distance
+      {{0, 0, 391}, false},    // past it
+      {{0, 0, -9.5f}, false},  // nearer than the near distance
       {beyond(CSGCamera::kPlaneSide0, 0.4f), true},
       {beyond(CSGCamera::kPlaneSide0, 0.6f), false},
       {beyond(CSGCamera::kPlaneSide1, 0.6f), false},

@@ -8,13 +8,13 @@
 // test.
 
 #include "app/EngineGameApp.h"
+#include "database/DBKindRegistry.h"
+#include "database/DBManager.h"
 #include "draw2d/DrawPlate.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
-#include "database/DBKindRegistry.h"
-#include "database/DBManager.h"
-#include "kinds/EngineDBKinds.h"
 #include "files/FileDevice.h"
+#include "kinds/EngineDBKinds.h"
 #include "particles/DBParticleEmitter.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDevice.h"
@@ -98,8 +98,8 @@ class ParticleTest : public ::testing::Test {
   }
   /// An instance of emitter `name`, held by the test.
   CParticleEmitterInstance* Make(const char* name, bool byRef = false) {
-    CParticleEmitterInstance* instance =
-        byRef ? m_spManager->CreateEmitterByRef(Emitter(name), nullptr) : m_spManager->CreateEmitter(Emitter(name), nullptr);
+    CParticleEmitterInstance* instance = byRef ? m_spManager->CreateEmitterByRef(Emitter(name), nullptr)
+                                               : m_spManager->CreateEmitter(Emitter(name), nullptr);
     if (instance) m_Instances.emplace_back(instance);
     return instance;
   }

@@ -20,9 +20,17 @@ TEST(PlatformConversions, DottedVersionsCompareByNumberPerPart) {
     const char* b;
     i32 sign;
   } cases[] = {
-      {"6.0", "6.0", 0},   {"6.1.3", "6.0", 1},  {"7.0", "6.0", 1},      {"5.1.1", "6.0", -1},
-      {"10.2", "9.3", 1},  {"6", "6.0.0", 0},     {"6.1", "6.1.3", -1},   {"6.1.0-13-amd64", "6.1", 0},
-      {"", "0", 0},        {nullptr, "1", -1},    {"99999999999999999999", "1", 1},
+      {"6.0", "6.0", 0},
+      {"6.1.3", "6.0", 1},
+      {"7.0", "6.0", 1},
+      {"5.1.1", "6.0", -1},
+      {"10.2", "9.3", 1},
+      {"6", "6.0.0", 0},
+      {"6.1", "6.1.3", -1},
+      {"6.1.0-13-amd64", "6.1", 0},
+      {"", "0", 0},
+      {nullptr, "1", -1},
+      {"99999999999999999999", "1", 1},
   };
   for (const Case& c : cases) {
     const i32 result = Platform::CompareDottedVersions(c.a, c.b);
@@ -94,10 +102,10 @@ TEST(PlatformDisplay, TheSplashIsTheRowNearestTheLongSide) {
     float pixels;
     const char* file;
   } cases[] = {
-      {1334.0f, "Default-667h@2x.png"},  {2208.0f, "Default-736h@3x.png"},
-      {2732.0f, "Default-736h@3x.png"},  {1920.0f, "Default-Landscape@2x~ipad.png"},
-      {480.0f, "Default.png"},           {1024.0f, "Default-Landscape~ipad.png"},
-      {1080.0f, "Default-568h@2x.png"},  {0.0f, "Default.png"},
+      {1334.0f, "Default-667h@2x.png"}, {2208.0f, "Default-736h@3x.png"},
+      {2732.0f, "Default-736h@3x.png"}, {1920.0f, "Default-Landscape@2x~ipad.png"},
+      {480.0f, "Default.png"},          {1024.0f, "Default-Landscape~ipad.png"},
+      {1080.0f, "Default-568h@2x.png"}, {0.0f, "Default.png"},
   };
   for (const Case& c : cases) EXPECT_STREQ(Platform::GetSplashScreenFileName(c.pixels), c.file) << c.pixels;
   // A tie (720 is 240 from both 480 and 960) keeps the earlier row.

@@ -4,13 +4,13 @@
 
 #include "../foundation/ExternalTool.h"
 #include "app/EngineGameApp.h"
+#include "gles/RenderGLES.h"
 #include "platform/linux/DeviceClass.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
 #include "render/RenderDevice.h"
-#include "gles/RenderGLES.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGObject.h"
 #include "world/StaticCollision.h"
@@ -169,11 +169,10 @@ TEST(DeviceClass, ModelTextsGiveDeviceIdAndSizeClass) {
     u32 id;
     u32 sizeClass;
   } cases[] = {
-      {"iPhone5,3", 7, 0},  {"iPhone5,2", 5, 0}, {"iPhone7,1", 9, 1},  {"iPhone7,2", 8, 1},
-      {"iPhone1,1", 0, 0},  {"iPhone4,2", 10, 0}, {"iPad4,7", 15, 1}, {"iPad4,2", 15, 2},
-      {"iPad2,5", 12, 1},   {"iPad3,4", 14, 2},  {"iPad3,1", 13, 2},  {"iPad6,8", 17, 2},
-      {"iPod5,1", 22, 0},   {"iPod7,1", 23, 0},  {"x86_64", 8, 1},    {"iPad1,1 x86_64", 8, 1},
-      {"aarch64", 3, 2},    {"", 3, 2},
+      {"iPhone5,3", 7, 0},      {"iPhone5,2", 5, 0}, {"iPhone7,1", 9, 1}, {"iPhone7,2", 8, 1}, {"iPhone1,1", 0, 0},
+      {"iPhone4,2", 10, 0},     {"iPad4,7", 15, 1},  {"iPad4,2", 15, 2},  {"iPad2,5", 12, 1},  {"iPad3,4", 14, 2},
+      {"iPad3,1", 13, 2},       {"iPad6,8", 17, 2},  {"iPod5,1", 22, 0},  {"iPod7,1", 23, 0},  {"x86_64", 8, 1},
+      {"iPad1,1 x86_64", 8, 1}, {"aarch64", 3, 2},   {"", 3, 2},
   };
   for (const Case& c : cases) {
     const SDeviceClass device = ClassifyDevice(c.model);
@@ -189,8 +188,12 @@ TEST(PlatformSystem, LanguageAndVersionTextsFollowTheirRules) {
     const char* lang;
     const char* language;
   } cases[] = {
-      {nullptr, "de_DE.UTF-8", "de-DE"}, {"fr_FR@euro", "de_DE", "fr-FR"}, {"", "pt_BR", "pt-BR"},
-      {nullptr, "C", "en"},              {nullptr, "C.UTF-8", "en"},         {nullptr, "POSIX", "en"},
+      {nullptr, "de_DE.UTF-8", "de-DE"},
+      {"fr_FR@euro", "de_DE", "fr-FR"},
+      {"", "pt_BR", "pt-BR"},
+      {nullptr, "C", "en"},
+      {nullptr, "C.UTF-8", "en"},
+      {nullptr, "POSIX", "en"},
       {nullptr, nullptr, "en"},
   };
   for (const Case& c : cases) {

@@ -4,10 +4,10 @@
 #include "../foundation/ExternalTool.h"
 #include "../gles/GLCallCounter.h"
 #include "GLTestSupport.h"
-#include "platform/linux/LinuxPlatform.h"
 #include "gles/GLES.h"
 #include "gles/GLES20_RenderTarget.h"
 #include "gles/GLState.h"
+#include "platform/linux/LinuxPlatform.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "../foundation/ExternalTool.h"
 #include "GLTestSupport.h"
 #include "files/FactoryContext.h"
+#include "gles/TextureGLES.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/PlatformTextures.h"
 #include "render/TextureManager.h"
-#include "gles/TextureGLES.h"
 
 #include <gtest/gtest.h>
 

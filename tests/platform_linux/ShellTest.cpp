@@ -179,9 +179,8 @@ TEST(GameView, PointersKeepTheirIdsAndTheCounterWraps) {
   view.PointerUp(9, 1.0f, 1.0f);
   const u32 mouse = first, finger = (first + 1) & 0xFFFF, late = (first + 2) & 0xFFFF;
   EXPECT_EQ(platform.codes, (std::vector<u32>{MakeTouchCode(1, mouse), MakeTouchCode(1, finger),
-                                              MakeTouchCode(2, mouse), MakeTouchCode(0, mouse),
-                                              MakeTouchCode(2, late), MakeTouchCode(0, finger),
-                                              MakeTouchCode(0, late)}));
+                                              MakeTouchCode(2, mouse), MakeTouchCode(0, mouse), MakeTouchCode(2, late),
+                                              MakeTouchCode(0, finger), MakeTouchCode(0, late)}));
   EXPECT_EQ(view.GetPointerCount(), 0u);
 
   // A long-held pointer keeps its id while 65536 others come and go.
@@ -499,14 +498,15 @@ TEST(Shell, TheHeadlessLoopEndsAfterTheFrameThatAskedToExit) {
       platform.GetApp()->OnConsoleCommand(call, nullptr);
     }
   };
-  EXPECT_EQ(Platform::RunShell(Settings(dir), [](CPlatform* p) { return new CShellApp(p, Config(1024, 768)); },
-                               options),
+  EXPECT_EQ(Platform::RunShell(
+                Settings(dir), [](CPlatform* p) { return new CShellApp(p, Config(1024, 768)); }, options),
             0);
   EXPECT_EQ(frames, (std::vector<u32>{1, 2}));
 
   options.m_AfterFrame = nullptr;
   options.m_uiFrameLimit = 2;
-  EXPECT_EQ(Platform::RunShell(Settings(dir), [](CPlatform*) { return nullptr; }, options),
+  EXPECT_EQ(Platform::RunShell(
+                Settings(dir), [](CPlatform*) { return nullptr; }, options),
             i32{Platform::kShellStartFailed});
 }
 

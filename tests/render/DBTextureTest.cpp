@@ -42,9 +42,9 @@ TEST_F(DBTextureTest, ParametersBecomeTextureFlags) {
     u32 expected;
   } cases[] = {
       {"linear", true, 0, 0x17},  // the defaults: clamped, linear, mipmaps
-      {"clampu", false, 0, 0x16},  {"clampv", false, 0, 0x15},      {"linear", false, 0, 0x13},
+      {"clampu", false, 0, 0x16},      {"clampv", false, 0, 0x15}, {"linear", false, 0, 0x13},
       {"ignore_alpha", true, 0, 0x1F}, {"mipmap", false, 0, 0x07}, {"full_color", true, 0, 0x37},
-      {"linear", true, 1, 0x417},  {"linear", true, 2, 0x17},
+      {"linear", true, 1, 0x417},      {"linear", true, 2, 0x17},
   };
   for (const SCase& c : cases) {
     CDBTexture* node = Add(c.name, "file:textures/stone.png");

@@ -170,8 +170,8 @@ TEST_F(RenderCallTest, ContextColourAndOpacity) {
     record.SetShader(&CShaderManager::Get()->m_Default, &context);
     EXPECT_EQ(record.m_uFlags, c.wantFlags);
     EXPECT_EQ(record.m_eBlendMode, c.wantBlend);
-    EXPECT_EQ(record.m_Color, c.want) << record.m_Color.a << " " << record.m_Color.r << " " << record.m_Color.g
-                                      << " " << record.m_Color.b;
+    EXPECT_EQ(record.m_Color, c.want) << record.m_Color.a << " " << record.m_Color.r << " " << record.m_Color.g << " "
+                                      << record.m_Color.b;
   }
 }
 

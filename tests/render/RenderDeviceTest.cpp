@@ -64,10 +64,17 @@ TEST(RenderTypes, PrimitiveCounts) {
     u32 kind, n, primitives;
   };
   const Case cases[] = {
-      {kPrimitivePoints, 7, 7},        {kPrimitiveLines, 7, 3},         {kPrimitiveLineStrip, 7, 6},
-      {kPrimitiveLineLoop, 7, 7},      {kPrimitiveTriangles, 7, 2},     {kPrimitiveTriangleStrip, 7, 5},
-      {kPrimitiveTriangleFan, 7, 5},   {0, 7, 0},                       {8, 7, 0},
-      {kPrimitiveLineStrip, 0, 0},     {kPrimitiveTriangleStrip, 1, 0},
+      {kPrimitivePoints, 7, 7},
+      {kPrimitiveLines, 7, 3},
+      {kPrimitiveLineStrip, 7, 6},
+      {kPrimitiveLineLoop, 7, 7},
+      {kPrimitiveTriangles, 7, 2},
+      {kPrimitiveTriangleStrip, 7, 5},
+      {kPrimitiveTriangleFan, 7, 5},
+      {0, 7, 0},
+      {8, 7, 0},
+      {kPrimitiveLineStrip, 0, 0},
+      {kPrimitiveTriangleStrip, 1, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(GetPrimitiveCount(c.kind, c.n), c.primitives) << c.kind << " " << c.n;
 }

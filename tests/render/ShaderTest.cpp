@@ -87,8 +87,8 @@ TEST(Shader, TextureSemanticsOfTheEngineShaders) {
     u32 slot0, slot1;
   };
   const Case cases[] = {
-      {&m->m_Default, 2, 0},         {&m->m_aReskinnable[0], 22, 0}, {&m->m_aReskinnable[3], 25, 0},
-      {&m->m_EnvMap, 2, 1},          {&m->m_LightMap, 2, 0},         {&m->m_Depth, 0, 0},
+      {&m->m_Default, 2, 0}, {&m->m_aReskinnable[0], 22, 0}, {&m->m_aReskinnable[3], 25, 0},
+      {&m->m_EnvMap, 2, 1},  {&m->m_LightMap, 2, 0},         {&m->m_Depth, 0, 0},
       {&m->m_Blur, 2, 0},
   };
   for (const Case& c : cases) {

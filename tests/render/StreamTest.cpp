@@ -71,17 +71,17 @@ TEST(VertexFormat, StridesAndOffsets) {
     u32 format, stride, normal, colour, uv0, a10, a12;
   };
   const Case cases[] = {
-      {0x2103, 20, 8, 8, 12, 20, 20},    // two-float position, colour, UV 0
-      {0x2101, 24, 12, 12, 16, 24, 24},  // three-float position, colour, UV 0
-      {0x2121, 36, 12, 24, 28, 36, 36},  // plus a float normal
-      {0x0, 12, 12, 12, 12, 12, 12},     // three fixed-point words
-      {0x2, 8, 8, 8, 8, 8, 8},           // two fixed-point words
-      {0xF, 12, 12, 12, 12, 12, 12},     // position values above 3 act as 0
-      {0x2211, 32, 12, 24, 24, 32, 32},  // fixed normal; colour value 2 is no colour
-      {0xAA101, 48, 12, 12, 16, 48, 48},  // UV sets 0 to 3
-      {0xBA101, 40, 12, 12, 16, 40, 40},  // set 2 value 3 is absent
-      {0x8AA101, 52, 12, 12, 16, 48, 48},   // sets 0 to 3 and bit 23: attribute 12 after all four sets
-      {0x1AA101, 60, 12, 12, 16, 48, 60},   // attribute 10 after the sets
+      {0x2103, 20, 8, 8, 12, 20, 20},      // two-float position, colour, UV 0
+      {0x2101, 24, 12, 12, 16, 24, 24},    // three-float position, colour, UV 0
+      {0x2121, 36, 12, 24, 28, 36, 36},    // plus a float normal
+      {0x0, 12, 12, 12, 12, 12, 12},       // three fixed-point words
+      {0x2, 8, 8, 8, 8, 8, 8},             // two fixed-point words
+      {0xF, 12, 12, 12, 12, 12, 12},       // position values above 3 act as 0
+      {0x2211, 32, 12, 24, 24, 32, 32},    // fixed normal; colour value 2 is no colour
+      {0xAA101, 48, 12, 12, 16, 48, 48},   // UV sets 0 to 3
+      {0xBA101, 40, 12, 12, 16, 40, 40},   // set 2 value 3 is absent
+      {0x8AA101, 52, 12, 12, 16, 48, 48},  // sets 0 to 3 and bit 23: attribute 12 after all four sets
+      {0x1AA101, 60, 12, 12, 16, 48, 60},  // attribute 10 after the sets
       {0x600001, 12, 12, 12, 12, 12, 12},  // bits 21-22 value 3: absent
       {0x200001, 16, 12, 12, 12, 12, 16},
   };
@@ -104,12 +104,24 @@ TEST(VertexFormat, AttributeTypesAndComponents) {
     u32 format, attribute, type, components;
   };
   const Case cases[] = {
-      {0x0, 0, kGLFixed, 3},          {0x1, 0, kGLFloat, 3},          {0x2, 0, kGLFixed, 2},
-      {0x3, 0, kGLFloat, 2},          {0x9, 0, kGLFixed, 3},          {0x11, 1, kGLFixed, 3},
-      {0x21, 1, kGLFloat, 3},         {0x31, 1, 0, 3},                {0x101, 2, kGLUnsignedByte, 4},
-      {0x1, 2, 0, 4},                 {0x1001, 3, kGLFixed, 2},       {0x8001, 4, kGLFloat, 2},
-      {0x3001, 3, 0, 2},              {0x100001, 10, kGLFloat, 3},    {0x1, 10, 0, 3},
-      {0x1, 11, kGLUnsignedByte, 4},  {0x1, 12, kGLUnsignedByte, 4},  {0x3, 8, 0, 2},
+      {0x0, 0, kGLFixed, 3},
+      {0x1, 0, kGLFloat, 3},
+      {0x2, 0, kGLFixed, 2},
+      {0x3, 0, kGLFloat, 2},
+      {0x9, 0, kGLFixed, 3},
+      {0x11, 1, kGLFixed, 3},
+      {0x21, 1, kGLFloat, 3},
+      {0x31, 1, 0, 3},
+      {0x101, 2, kGLUnsignedByte, 4},
+      {0x1, 2, 0, 4},
+      {0x1001, 3, kGLFixed, 2},
+      {0x8001, 4, kGLFloat, 2},
+      {0x3001, 3, 0, 2},
+      {0x100001, 10, kGLFloat, 3},
+      {0x1, 10, 0, 3},
+      {0x1, 11, kGLUnsignedByte, 4},
+      {0x1, 12, kGLUnsignedByte, 4},
+      {0x3, 8, 0, 2},
   };
   for (const Case& c : cases) {
     s.m_uFormat = c.format;
@@ -156,8 +168,8 @@ TEST_F(StreamTest, NormalAndFirstUVSetAreConvertedButOtherSetsStayFixed) {
   // UV 1: 8 + 12 + 4 + 8 + 8 = 40 bytes.
   const u32 format = 0x5112;
   Bytes data;
-  for (i32 w : {65536, 2 * 65536}) Put32(data, static_cast<u32>(w));   // position
-  for (i32 w : {32768, -65536, 0}) Put32(data, static_cast<u32>(w));   // normal
+  for (i32 w : {65536, 2 * 65536}) Put32(data, static_cast<u32>(w));  // position
+  for (i32 w : {32768, -65536, 0}) Put32(data, static_cast<u32>(w));  // normal
   Put32(data, 0x11223344);                                            // colour
   for (i32 w : {16384, 65536 * 4}) Put32(data, static_cast<u32>(w));  // UV 0
   for (i32 w : {7, 8}) Put32(data, static_cast<u32>(w));              // UV 1

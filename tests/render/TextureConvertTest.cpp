@@ -46,8 +46,7 @@ TSmartPtr<CImage> Etc1SixBySix() {
   const std::vector<u8> blocks = test::ReadBytes(test::CodecDataPath("etc1_6x6.etc1"));
   TSmartPtr<CImage> image = new CImage(6, 6, PF::ETC1, String("t"));
   EXPECT_EQ(blocks.size(), image->GetDataSize());
-  std::copy(blocks.begin(), blocks.begin() + std::min<size_t>(blocks.size(), image->GetDataSize()),
-            image->GetPixels());
+  std::copy(blocks.begin(), blocks.begin() + std::min<size_t>(blocks.size(), image->GetDataSize()), image->GetPixels());
   TSmartPtr<CImage> mip = new CImage(3, 3, PF::ETC1, String("t"));
   const std::vector<u8> rgba = test::MakeTestImage(3, 3, 3, 20);
   EXPECT_TRUE(CompressETC1(mip->GetPixels(), rgba.data(), PF::RGBA8888, 3, 3));

@@ -41,8 +41,7 @@ inline TSmartPtr<CAnimationData> MakeData(u32 frames, float rate = 10.0f) {
 /// Five keys at rate 10: "bone" moves along x by 1 per key.
 inline TSmartPtr<CAnimationData> FiveKeys() {
   TSmartPtr<CAnimationData> data = MakeData(5);
-  AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {"bone"},
-           {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0});
+  AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {"bone"}, {0, 0, 0, 1, 0, 0, 2, 0, 0, 3, 0, 0, 4, 0, 0});
   return data;
 }
 

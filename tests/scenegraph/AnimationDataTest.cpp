@@ -103,7 +103,7 @@ TEST_F(AnimationDataTest, CountsAtAndPastTheirLimits) {
     bool ok;
   };
   // Tracks of type 9 carry no values, so the counts alone decide.
-  const SCase cases[] = {{18000, 0, 0, true},   {18001, 0, 0, false}, {1, 1000, 0, true},
+  const SCase cases[] = {{18000, 0, 0, true}, {18001, 0, 0, false}, {1, 1000, 0, true},
                          {1, 1001, 0, false}, {1, 1, 1000, true},   {1, 1, 1001, false}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.frames << " " << c.tracks << " " << c.targets);
@@ -155,8 +155,7 @@ TEST_F(AnimationDataTest, TheSlideAnimationIsWhatTheWritersMakeAndPlays) {
   ASSERT_EQ(file, bytes) << path << " is not what the writers make; VOST_UPDATE_CONTENT=1 rewrites it";
 
   CStream stream(file.data(), static_cast<u32>(file.size()), false);
-  TSmartPtr<CAnimationData> data(
-      KindCast<CAnimationData>(CObjectStream::ReadRoot(&m_pFactory->m_Registry, &stream)));
+  TSmartPtr<CAnimationData> data(KindCast<CAnimationData>(CObjectStream::ReadRoot(&m_pFactory->m_Registry, &stream)));
   ASSERT_TRUE(data);
   TSmartPtr<CSGAnimation> node(new CSGAnimation());
   TSmartPtr<CSGSpatial> bone = test::MakeSpatial("bone", {});

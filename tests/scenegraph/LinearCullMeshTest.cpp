@@ -60,13 +60,13 @@ TEST_F(LinearCullMeshTest, RangesOfOneKeyMerge) {
     Draws drawn;
   };
   const SCase cases[] = {
-      {{{0, 3}, {3, 3}}, {{0, 6}}},                  // 0-2 and 3-5 meet
-      {{{0, 3}, {4, 3}}, {{0, 7}}},                  // a gap of one index is bridged
-      {{{0, 3}, {5, 3}}, {{0, 3}, {5, 3}}},          // a wider gap stays
-      {{{5, 3}, {0, 3}}, {{0, 3}, {5, 3}}},          // ... in index order
-      {{{3, 3}, {0, 3}}, {{0, 6}}},                  // merged from below
-      {{{0, 6}, {2, 2}}, {{0, 6}}},                  // inside
-      {{{0, 3}, {6, 3}, {3, 3}}, {{0, 9}}},          // the middle joins both
+      {{{0, 3}, {3, 3}}, {{0, 6}}},          // 0-2 and 3-5 meet
+      {{{0, 3}, {4, 3}}, {{0, 7}}},          // a gap of one index is bridged
+      {{{0, 3}, {5, 3}}, {{0, 3}, {5, 3}}},  // a wider gap stays
+      {{{5, 3}, {0, 3}}, {{0, 3}, {5, 3}}},  // ... in index order
+      {{{3, 3}, {0, 3}}, {{0, 6}}},          // merged from below
+      {{{0, 6}, {2, 2}}, {{0, 6}}},          // inside
+      {{{0, 3}, {6, 3}, {3, 3}}, {{0, 9}}},  // the middle joins both
       {{{0, 3}, {10, 2}, {20, 1}}, {{0, 3}, {10, 2}, {20, 1}}},
   };
   for (const SCase& c : cases) {
@@ -84,12 +84,12 @@ TEST_F(LinearCullMeshTest, ListsDrawByMaterialThenKeyAsMergedRanges) {
   AddRange(*mesh, 30, 3, 1, 0);
   AddRange(*mesh, 20, 3, 0, 1);
   AddRange(*mesh, 10, 3, 0, 0);
-  AddRange(*mesh, 0, 3, 7, 0);  // no such material: never listed
+  AddRange(*mesh, 0, 3, 7, 0);        // no such material: never listed
   mesh->m_aSections[0].m_uState = 1;  // skipped until the next reset
   mesh->ResetDrawLists();
   EXPECT_EQ(mesh->m_aLists.GetCount(), 2u);
   for (u32 i = 0; i < 6; ++i) mesh->AddSection(i);  // 4 and 5 do not exist
-  mesh->AddSection(1);  // a second time changes nothing
+  mesh->AddSection(1);                              // a second time changes nothing
   Matrix43 world = kMatrix43Identity;
   mesh->DrawLists(nullptr, world, nullptr);
   EXPECT_EQ(Drawn(), (Draws{{10, 3}, {20, 3}, {30, 3}}));
@@ -134,11 +134,11 @@ CBytes MeshRecord(u32 version) {
 
 TEST_F(LinearCullMeshTest, ReadsTheOldestFormWithItsSkippedLists) {
   CBytes b = MeshRecord(0x10016);
-  b.U32(1).U32(2).U32(2).U32(1).U32(1);  // sections, A, ranges, B, C
-  b.U16(0).U16(2);                         // section: first range, count
+  b.U32(1).U32(2).U32(2).U32(1).U32(1);     // sections, A, ranges, B, C
+  b.U16(0).U16(2);                          // section: first range, count
   for (int i = 0; i < 36; ++i) b.U8(0xEE);  // its skipped tail
-  b.U16(0xAAAA).U16(0xAAAA);               // A values
-  b.U16(5).U16(0).U16(3).U16(0);           // primitive, first, count, material
+  b.U16(0xAAAA).U16(0xAAAA);                // A values
+  b.U16(5).U16(0).U16(3).U16(0);            // primitive, first, count, material
   b.U16(5).U16(3).U16(6).U16(0);
   for (int i = 0; i < 16 + 48; ++i) b.U8(0xBB);  // B and C records
   TSmartPtr<CLinearCullMesh> mesh = ReadCull(0x10016, b);
@@ -201,9 +201,9 @@ TEST_F(LinearCullMeshTest, SectionsAndRangesMustLieInsideTheirTables) {
     return b;
   };
   EXPECT_TRUE(ReadCull(0x10045, mesh(0, 1, 3, 6)));
-  EXPECT_FALSE(ReadCull(0x10045, mesh(0, 2, 3, 6)));    // runs past the range table
+  EXPECT_FALSE(ReadCull(0x10045, mesh(0, 2, 3, 6)));  // runs past the range table
   EXPECT_FALSE(ReadCull(0x10045, mesh(1, 1, 3, 6)));
-  EXPECT_FALSE(ReadCull(0x10045, mesh(0, 1, 4, 6)));    // past the nine indices
+  EXPECT_FALSE(ReadCull(0x10045, mesh(0, 1, 4, 6)));  // past the nine indices
   EXPECT_FALSE(ReadCull(0x10045, mesh(0, 1, 0xFFFFFFFF, 2)));
   EXPECT_FALSE(ReadCull(0x10045, mesh(0, 1, 0, 1, 64001)));
 }

@@ -148,8 +148,8 @@ TEST_F(MaterialArrayTest, LegacyEntriesAroundTheirGates) {
     float bendY;
     u16 passMask;
   };
-  for (const SCase& c : {SCase{0x10012, 0, 0}, SCase{0x10013, 0.0625f, 0}, SCase{0x10017, 0.0625f, 0},
-                         SCase{0x10018, 0.0625f, 6}}) {
+  for (const SCase& c :
+       {SCase{0x10012, 0, 0}, SCase{0x10013, 0.0625f, 0}, SCase{0x10017, 0.0625f, 0}, SCase{0x10018, 0.0625f, 6}}) {
     SCOPED_TRACE(c.version);
     CBytes body;
     body.U32(1).U32(232).Append(test::LegacyEntry(c.version, 0, 6).Get());

@@ -248,7 +248,8 @@ TEST_F(PolyMeshTest, OneDrawSubmitsEachDrawablePartInOrder) {
   EXPECT_EQ(first.m_Call.m_pOwner, &submitter);
   EXPECT_EQ(first.m_Call.m_wpContextObject.Get(), &submitter);
   EXPECT_FLOAT_EQ(first.m_Call.m_fFactor, 0.5f);
-  EXPECT_EQ(first.m_Call.m_uFlags & (static_cast<u32>(RCF_UVANIM) | static_cast<u32>(kRecordMaterialMark)), static_cast<u32>(RCF_UVANIM));
+  EXPECT_EQ(first.m_Call.m_uFlags & (static_cast<u32>(RCF_UVANIM) | static_cast<u32>(kRecordMaterialMark)),
+            static_cast<u32>(RCF_UVANIM));
   EXPECT_EQ(first.m_Call.m_vUVOffset, (Vec2{0.25f, 0}));
   EXPECT_EQ(first.m_Call.m_vUVScale, (Vec2{1, 2}));
 

@@ -354,9 +354,8 @@ TEST_F(SGAnimationTest, StoredClipFramesAndEventsAreKeptInRange) {
   const SCase cases[] = {{0, 4, 0}, {0, 99, 3}, {0, 2, 2}, {ANIMCLIP_REVERSE, 0, 4}, {ANIMCLIP_REVERSE, 4, 4}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.flags << " " << c.frame);
-    CBytes file = NodeWithClip([&c](CBytes& b) {
-      b.U32(0).U32(ANIMCLIP_LOOP).U32(c.flags).U32(c.frame).Real(0).Real(1).Real(1).U32(0);
-    });
+    CBytes file = NodeWithClip(
+        [&c](CBytes& b) { b.U32(0).U32(ANIMCLIP_LOOP).U32(c.flags).U32(c.frame).Real(0).Real(1).Real(1).U32(0); });
     TSmartPtr<CSGAnimation> node(KindCast<CSGAnimation>(Read(File(0x10045, file)).Get()));
     ASSERT_TRUE(node);
     EXPECT_EQ(node->GetClip(0)->m_iFrame, c.expected);

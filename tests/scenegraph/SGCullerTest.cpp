@@ -18,9 +18,7 @@ namespace {
 class CTestCuller : public CSGCuller {
  public:
   void OnEntryAdded(CCullerEntry* entry) override { m_Cell.m_apEntries.Append(entry); }
-  void OnEntryRemoved(CCullerEntry* entry) override {
-    m_Cell.m_apEntries.RemoveAt(m_Cell.m_apEntries.Find(entry));
-  }
+  void OnEntryRemoved(CCullerEntry* entry) override { m_Cell.m_apEntries.RemoveAt(m_Cell.m_apEntries.Find(entry)); }
   void OnEntryMoved(CCullerEntry*) override { ++m_iMoved; }
   void GatherVisible(CSGCamera* camera, CSGCullContext*) override {
     ++m_iGathered;
@@ -181,11 +179,9 @@ TEST(SGCuller, MovesAreChangesBeyondTheTolerances) {
     bool moved;
   };
   const SCase cases[] = {
-      {1, 1, {0, 0, 0}, false},
-      {0, 0.1f, {0, 0, 0}, false},       // exactly 0.1 is not a move
-      {1.0f, 1.1f, {0, 0, 0}, true},     // 1.1f - 1.0f is just above 0.1f
-      {1, 1, {0.005f, 0.004f, 0}, false},
-      {1, 1, {0.006f, 0, -0.006f}, true},
+      {1, 1, {0, 0, 0}, false},           {0, 0.1f, {0, 0, 0}, false},  // exactly 0.1 is not a move
+      {1.0f, 1.1f, {0, 0, 0}, true},                                    // 1.1f - 1.0f is just above 0.1f
+      {1, 1, {0.005f, 0.004f, 0}, false}, {1, 1, {0.006f, 0, -0.006f}, true},
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.radius0 << " " << c.radius1 << " " << c.shift.x);

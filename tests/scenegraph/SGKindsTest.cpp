@@ -65,8 +65,8 @@ TEST_F(SGKindsTest, ZeroLengthSegmentsHaveNoInverse) {
   EXPECT_FLOAT_EQ(curve->m_aSections[1]->m_fSecondValue, 1.0f);
 
   // Written as read; a copy appends copies of the sections.
-  EXPECT_EQ(Write(curve.Get()), File(0x10045, CBytes().Record("SGCU", CurveBody(
-                                                          {{0, 0, 0}, {30, 0, 0}, {30, 0, 0}, {30, 40, 0}}, 2))));
+  EXPECT_EQ(Write(curve.Get()),
+            File(0x10045, CBytes().Record("SGCU", CurveBody({{0, 0, 0}, {30, 0, 0}, {30, 0, 0}, {30, 40, 0}}, 2))));
   TSmartPtr<CSGCurve> copy(new CSGCurve());
   copy->CopyFrom(*curve, true);
   copy->CopyFrom(*curve, true);

@@ -60,8 +60,8 @@ TEST_F(SGPolyShapeTest, DistanceBandsHaveHysteresis) {
     float distance;
     bool staysIn;
   };
-  const SCase cases[] = {{true, 5, true},   {false, 5, false}, {false, 11, true},
-                         {true, 25, true},  {false, 25, false}, {true, 31, false}};
+  const SCase cases[] = {{true, 5, true},  {false, 5, false},  {false, 11, true},
+                         {true, 25, true}, {false, 25, false}, {true, 31, false}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.distance * (c.inBand ? 1 : -1));
     TSmartPtr<CSGPolyShape> shape = MakeShape({0, 0, c.distance}, MakeDrawableMesh());
@@ -146,9 +146,9 @@ TEST_F(SGPolyShapeTest, OldFilesRescaleTheirBands) {
   CBytes body;
   body.Common("old", 0x2C01 | 0x1000, 0x10010);
   body.Real(0).Vec(0, 0, 0).Vec(0, 0, 0).Identity().U32(0).U32(0);  // spatial part, no controller
-  body.U32(0).U32(0);                                                  // no mesh
-  body.Real(1).Real(0.5f).Real(0.25f).Real(0.75f);                     // r, g, b, a
-  body.Real(5).Real(16384).Real(256).Real(512).Real(0.5f);             // bands, fade
+  body.U32(0).U32(0);                                               // no mesh
+  body.Real(1).Real(0.5f).Real(0.25f).Real(0.75f);                  // r, g, b, a
+  body.Real(5).Real(16384).Real(256).Real(512).Real(0.5f);          // bands, fade
   CBytes file;
   file.Record("SGPS", body);
   TSmartPtr<CSGPolyShape> shape(KindCast<CSGPolyShape>(Read(File(0x10010, file)).Get()));
@@ -298,12 +298,13 @@ TEST_F(SGPolyShapeTest, ForEachMaterialVisitsEveryEntryOfEveryShape) {
   root->AddChild(MakeShape({}, TSmartPtr<CPolyMesh>(new CPolyMesh())).Get());  // no materials
   std::vector<CRenderMaterial*> seen;
   SG::ForEachMaterial(
-      root.Get(), [](CRenderMaterial* m, void* user) { static_cast<std::vector<CRenderMaterial*>*>(user)->push_back(m); },
-      &seen);
+      root.Get(),
+      [](CRenderMaterial* m, void* user) { static_cast<std::vector<CRenderMaterial*>*>(user)->push_back(m); }, &seen);
   ASSERT_EQ(seen.size(), 4u);
   EXPECT_EQ(seen[0], shared->m_spMaterials->GetEntry(0));
   EXPECT_EQ(seen[3], shared->m_spMaterials->GetEntry(1));
-  SG::ForEachMaterial(nullptr, [](CRenderMaterial*, void*) { FAIL(); }, nullptr);
+  SG::ForEachMaterial(
+      nullptr, [](CRenderMaterial*, void*) { FAIL(); }, nullptr);
 }
 
 }  // namespace

@@ -116,8 +116,8 @@ TEST(SimpleAnim, PathPositionsByModeAndTime) {
     Vec3 position;
   };
   const SCase cases[] = {
-      {0, 0, 1.0f, {11, 2, 3}},                           // on point 1, relative to the rest
-      {0, CSimpleAnim::kAbsolutePath, 0.5f, {5, 0, 0}},   // halfway to point 1
+      {0, 0, 1.0f, {11, 2, 3}},                            // on point 1, relative to the rest
+      {0, CSimpleAnim::kAbsolutePath, 0.5f, {5, 0, 0}},    // halfway to point 1
       {0, CSimpleAnim::kAbsolutePath, 3.0f, {10, 10, 0}},  // t reaches 1: the last point
       {1, CSimpleAnim::kAbsolutePath, 2.5f, {5, 5, 0}},    // the last segment leads back to point 0
   };

@@ -3,9 +3,9 @@
 // positions, one-shot sounds.
 
 #include "SoundTestSupport.h"
+#include "scenegraph/SGSpatial.h"
 #include "sound/SoundHandle.h"
 #include "sound/SoundSource3D.h"
-#include "scenegraph/SGSpatial.h"
 
 namespace vost::test {
 namespace {

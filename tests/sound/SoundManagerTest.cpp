@@ -215,8 +215,8 @@ TEST_F(SoundManagerTest, PositionedSoundsFallOffAndPanFromTheListener) {
     float pan;
   };
   const Case cases[] = {
-      {{0.0f, 0.0f, 0.0f}, 0.8f, 0.0f},   {{0.0f, 5.0f, 0.0f}, 0.6f, 0.0f},  // half the range: d2 = r2 / 4
-      {{0.0f, 0.0f, 3.0f}, 0.728f, -1.0f},                                  // along the right axis
+      {{0.0f, 0.0f, 0.0f}, 0.8f, 0.0f},    {{0.0f, 5.0f, 0.0f}, 0.6f, 0.0f},  // half the range: d2 = r2 / 4
+      {{0.0f, 0.0f, 3.0f}, 0.728f, -1.0f},                                    // along the right axis
       {{0.0f, 0.0f, -3.0f}, 0.728f, 1.0f}, {{0.0f, 0.0f, 1.5f}, 0.782f, 0.0f},
   };
   for (const Case& c : cases) {

@@ -9,14 +9,14 @@
 #include "app/EngineGameApp.h"
 #include "audio/AudioDevice.h"
 #include "audio/Sample.h"
-#include "sound/SoundManager.h"
-#include "sound/SoundSource.h"
 #include "database/DBManager.h"
-#include "kinds/EngineDBKinds.h"
 #include "files/FileDevice.h"
 #include "foundation/Event.h"
 #include "foundation/Random.h"
+#include "kinds/EngineDBKinds.h"
 #include "platform/Platform.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSource.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ class CRecordingDevice : public CAudioDevice {
   u32 GetActiveChannelCount() override {
     u32 busy = m_uOtherBusy;
     for (CRecordedVoice* voice : m_Voices) {
-      if (voice->m_eState == CRecordedVoice::EState::Playing || voice->m_eState == CRecordedVoice::EState::Paused) ++busy;
+      if (voice->m_eState == CRecordedVoice::EState::Playing || voice->m_eState == CRecordedVoice::EState::Paused)
+        ++busy;
     }
     return busy;
   }
@@ -75,8 +76,7 @@ class CRecordingDevice : public CAudioDevice {
   void Play(CAudioVoiceBase* voice, bool restart) override {
     CRecordedVoice* v = Voice(voice);
     v->m_bLastRestart = restart;
-    if (v->m_eState != CRecordedVoice::EState::Paused &&
-        (!v->GetSample() || GetActiveChannelCount() >= kChannels)) {
+    if (v->m_eState != CRecordedVoice::EState::Paused && (!v->GetSample() || GetActiveChannelCount() >= kChannels)) {
       v->m_eState = CRecordedVoice::EState::Stopped;
       return;
     }

@@ -4,10 +4,10 @@
 // exists.
 
 #include "SoundTestSupport.h"
-#include "sound/SoundSource3D.h"
-#include "sound/UISoundBank.h"
 #include "database/DBKindRegistry.h"
 #include "files/DBResource.h"
+#include "sound/SoundSource3D.h"
+#include "sound/UISoundBank.h"
 
 #include <filesystem>
 
@@ -87,7 +87,10 @@ TEST_F(UISoundBankTest, ABankWithoutItsNodeStaysSilent) {
   EXPECT_FALSE(missing.HasNode());
   missing.Play("MENU_back");
   // Made later, the node does not wake the bank up.
-  m_pDatabase->GetRoot().ResolveChild("ui").FindOrCreateChild("node", "nothing")->SetString("MENU_back", "/sounds.back");
+  m_pDatabase->GetRoot()
+      .ResolveChild("ui")
+      .FindOrCreateChild("node", "nothing")
+      ->SetString("MENU_back", "/sounds.back");
   missing.Play("MENU_back");
   EXPECT_TRUE(Active().IsEmpty());
 }

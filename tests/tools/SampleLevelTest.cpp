@@ -38,8 +38,7 @@ TEST_F(SampleLevelTest, AReaderWrittenFromTheFormatsReadsTheScene) {
                            "SGCA 'overview'", "  SGCO 'collision'"}) {
     EXPECT_NE(out.find(name), std::string::npos) << name;
   }
-  EXPECT_NE(out.find("grid room: 2 x 2 from (-10, -10) scale 0.1000 x 0.1000, height 0..4, 4 cells"),
-            std::string::npos)
+  EXPECT_NE(out.find("grid room: 2 x 2 from (-10, -10) scale 0.1000 x 0.1000, height 0..4, 4 cells"), std::string::npos)
       << out;
   EXPECT_NE(out.find("cell 3: flags 0x100 box (0, 0, 0)..(10, 4, 10)"), std::string::npos);
   EXPECT_NE(out.find("map 0 1 2 3"), std::string::npos);

@@ -42,7 +42,8 @@ float DistanceToTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3
   const float vb = d5 * d2 - d1 * d6;
   if (vb <= 0 && d2 >= 0 && d6 <= 0) return Distance(p, a + ac * (d2 / (d2 - d6)));
   const float va = d3 * d6 - d5 * d4;
-  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return Distance(p, b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6))));
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+    return Distance(p, b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6))));
   const float denom = 1 / (va + vb + vc);
   return Distance(p, a + ab * (vb * denom) + ac * (vc * denom));
 }
@@ -163,8 +164,10 @@ TEST_F(SoupWorld, VolumeQueriesEqualABruteForceSearch) {
     for (const auto& [key, groups] : cells) {
       const u32 at[3] = {key >> 21, (key >> 11) & 1023, key & 2047};
       if (at[0] < lo[0] || at[0] > hi[0] || at[1] < lo[1] || at[1] > hi[1] || at[2] < lo[2] || at[2] > hi[2]) continue;
-      if (groupA) for (u32 t : groups.first) coarse.insert(&Triangle(t));
-      if (groupB) for (u32 t : groups.second) coarse.insert(&Triangle(t));
+      if (groupA)
+        for (u32 t : groups.first) coarse.insert(&Triangle(t));
+      if (groupB)
+        for (u32 t : groups.second) coarse.insert(&Triangle(t));
     }
     std::set<const CPhysicsNode*> near;
     for (CPhysicsNode* node : nodes) {
@@ -182,7 +185,8 @@ TEST_F(SoupWorld, VolumeQueriesEqualABruteForceSearch) {
 
     // Exact: the shapes meet the sphere. Within 0.001 of touching either
     // answer is right.
-    const bool hit = m_spWorld->VolumeQuery(centre, groupA, groupB, true, CCollisionWorld::kQueryExact, false, false, r);
+    const bool hit =
+        m_spWorld->VolumeQuery(centre, groupA, groupB, true, CCollisionWorld::kQueryExact, false, false, r);
     found.clear();
     for (i32 i = 0; i < m_spWorld->GetTriangleResultCount(); ++i) found.insert(m_spWorld->GetTriangleResult(i));
     foundNodes.clear();
@@ -504,7 +508,8 @@ TEST(CollisionWorldLinks, ANodeOverElevenCellsIsLinkedOnlyWhereItsShapeReaches) 
     u32 count = 0;
     for (u32 x = 1010; x < 1040; ++x) {
       SStaticCell* cell = collision->FindCell(collision->ComposeKey(x, 0, 1024));
-      for (SNodeLink* link = cell ? cell->m_pLinks : nullptr; link; link = link->m_pNext) count += link->m_pNode == node;
+      for (SNodeLink* link = cell ? cell->m_pLinks : nullptr; link; link = link->m_pNext)
+        count += link->m_pNode == node;
     }
     return count;
   };

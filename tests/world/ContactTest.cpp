@@ -15,8 +15,8 @@ class ContactWorld : public ::testing::Test {
     test::SoupGrid grid;
     grid.size = Vec3{2, 2, 2};
     grid.offset = Vec3{2048, 1024, 2048};
-    m_spCollision = test::BuildSoup(grid, {SoupTriangle{{{-5, 0, -5}, {-5, 0, 5}, {5, 0, -5}}},
-                                           SoupTriangle{{{5, 0, -5}, {-5, 0, 5}, {5, 0, 5}}}});
+    m_spCollision = test::BuildSoup(
+        grid, {SoupTriangle{{{-5, 0, -5}, {-5, 0, 5}, {5, 0, -5}}}, SoupTriangle{{{5, 0, -5}, {-5, 0, 5}, {5, 0, 5}}}});
     m_spCollision->BuildNeighbours();
     m_spWorld = new CCollisionWorld();
     EXPECT_TRUE(m_spWorld->SetStaticCollision(m_spCollision.Get()));

@@ -117,9 +117,9 @@ TEST_F(PhysicsWorldTest, TheGroundProbeMeasuresFromTheBodysPosition) {
     float distance;
     bool active;
   } cases[] = {
-      {0.0f, false, 0.0f, true},   // hit at 1/21 of the probe
+      {0.0f, false, 0.0f, true},  // hit at 1/21 of the probe
       {3.0f, false, 3.0f, true},
-      {-5.0f, false, 0, false},    // below the floor: nothing ahead
+      {-5.0f, false, 0, false},  // below the floor: nothing ahead
       {-5.0f, true, 0, true},
   };
   for (const Case& c : cases) {
@@ -242,8 +242,8 @@ TEST_F(PhysicsWorldTest, NearContactsBlendAndFarOnesTakeNewSlots) {
     u32 count;
     Vec3 slot0;  // world B of slot 0
   } cases[] = {
-      {{0.05f, 0, 0}, 0.2f, 1, {0.025f, 0, 0}},  // 0.0025 away: blended half and half
-      {{0.2f, 0, 0}, 0.05f, 2, {0.025f, 0, 0}},  // 0.04 away: a slot of its own
+      {{0.05f, 0, 0}, 0.2f, 1, {0.025f, 0, 0}},     // 0.0025 away: blended half and half
+      {{0.2f, 0, 0}, 0.05f, 2, {0.025f, 0, 0}},     // 0.04 away: a slot of its own
       {{0.2f, 0, 0.2f}, 0.3f, 3, {0.2f, 0, 0.2f}},  // deeper: slot 0
   };
   for (const Case& c : cases) {

@@ -51,8 +51,7 @@ TEST_F(GridTest, PlacesPointsAtTheEdgesAndThroughTheMap) {
   } cases[] = {
       {{-1.0f, 0, 1.0f}, 0},   // half a cell before the origin: column 0
       {{-3.0f, 0, 1.0f}, -1},  // one and a half cells before: outside
-      {{7.9f, 0, 5.9f}, 11},   {{8.0f, 0, 0}, -1}, {{0, 0, 6.0f}, -1},
-      {{nan, 0, 0}, -1},       {{1e30f, 0, 1e30f}, -1},
+      {{7.9f, 0, 5.9f}, 11},  {{8.0f, 0, 0}, -1}, {{0, 0, 6.0f}, -1}, {{nan, 0, 0}, -1}, {{1e30f, 0, 1e30f}, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(grid->PlacePoint(c.point), c.cell) << c.point.x << "," << c.point.z;
 
@@ -114,10 +113,9 @@ TEST_F(GridTest, GathersNineByNineAroundTheFocusWithinTheGrid) {
     float focusX;
     std::vector<u32> cells;
   } cases[] = {
-      {0.5f, Range(0, 4)}, {10.5f, Range(6, 14)}, {19.5f, Range(15, 19)},
-      {-2.5f, Range(0, 2)},  // truncated toward zero: focus column -2
-      {-3.5f, Range(0, 1)},
-      {24.5f, {}},           // more than four columns past the last
+      {0.5f, Range(0, 4)},    {10.5f, Range(6, 14)},
+      {19.5f, Range(15, 19)}, {-2.5f, Range(0, 2)},  // truncated toward zero: focus column -2
+      {-3.5f, Range(0, 1)},   {24.5f, {}},           // more than four columns past the last
   };
   for (const Case& c : cases) {
     TSmartPtr<CSGCamera> camera = MakeCamera({c.focusX, 30, 0.5f}, {c.focusX, 0, 0.5f}, {0, 0, 1});

@@ -125,8 +125,7 @@ TEST_F(PortalTest, ClipKeepsCornersWithinTheToleranceAndCutsOthers) {
   for (const Case& c : cases) {
     const SPlane planes[6] = {c.plane, kOpen, kOpen, kOpen, kOpen, kOpen};
     Vec3 polygon[CSGPortalCuller::kMaxPolygon];
-    EXPECT_EQ(CSGPortalCuller::ClipQuad(polygon, kDoor.m_avCorners, planes, nullptr), c.vertices)
-        << c.plane.m_fD;
+    EXPECT_EQ(CSGPortalCuller::ClipQuad(polygon, kDoor.m_avCorners, planes, nullptr), c.vertices) << c.plane.m_fD;
   }
   // The tolerance keeps the corner itself, not a crossing near it.
   const SPlane touching[6] = {{{1, 0, 0}, 0.99995f}, kOpen, kOpen, kOpen, kOpen, kOpen};

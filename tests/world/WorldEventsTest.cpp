@@ -3,9 +3,9 @@
 // only on the first firing, toggles, animation texts, scripts, action names
 // in any letter case and event names that would leave "game_events".
 
-#include "../sound/SoundTestSupport.h"
 #include "../scenegraph/AnimTestSupport.h"
 #include "../scenegraph/SGTestSupport.h"
+#include "../sound/SoundTestSupport.h"
 #include "WorldFixtures.h"
 #include "database/DBParser.h"
 #include "foundation/Stream.h"
@@ -181,8 +181,8 @@ TEST_F(WorldEventsTest, SoundsPlayInParameterOrder) {
   CEventWorld world(m_Db);
   world.Fire("clicks");
   world.Fire("CLICKS", 1);
-  EXPECT_EQ(m_Voices.m_Played, (std::vector<std::string>{"creak.psn", "latch.psn", "thud.psn", "creak.psn",
-                                                         "latch.psn", "thud.psn"}));
+  EXPECT_EQ(m_Voices.m_Played,
+            (std::vector<std::string>{"creak.psn", "latch.psn", "thud.psn", "creak.psn", "latch.psn", "thud.psn"}));
 }
 
 TEST_F(WorldEventsTest, LoopingSoundsStartOnlyOnTheFirstFiringAndActorSoundsNeedASource) {

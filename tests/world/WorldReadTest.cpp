@@ -181,7 +181,8 @@ TEST_F(CollisionNodesTest, ANamedCollisionObjectIsHiddenAndPlacedFromItsParent) 
   EXPECT_EQ(head->m_uShapeKind, CPhysicsNode::kShapeBox);
   EXPECT_EQ(head->GetPosition(), (Vec3{10, 1, 2}));  // the parent's place, the local offset, the centre
   EXPECT_EQ(head->m_pOwner, parent.Get());
-  EXPECT_EQ(head->m_uFlags & (CPhysicsNode::kFlagTestGround | CPhysicsNode::kFlagTestWalls), CPhysicsNode::kFlagTestGround);
+  EXPECT_EQ(head->m_uFlags & (CPhysicsNode::kFlagTestGround | CPhysicsNode::kFlagTestWalls),
+            CPhysicsNode::kFlagTestGround);
   EXPECT_EQ(head->m_pWorld, world.GetCollisionWorld());
 }
 
@@ -201,8 +202,10 @@ TEST_F(CollisionNodesTest, ShapesFollowTheTypeAndUnknownTypesStillVisitChildren)
     Vec3 e;
     u32 kind;
     float rounding;
-  } cases[] = {{0, {2, 0, 0}, CPhysicsNode::kShapeSphere, 0},       {2, {1, 0.3f, 2}, CPhysicsNode::kShapeRoundedBox, 0.2f},
-               {2, {3, 3, 3}, CPhysicsNode::kShapeRoundedBox, 0.35f}, {3, {1, 2, 0}, CPhysicsNode::kShapeCylinder, 0},
+  } cases[] = {{0, {2, 0, 0}, CPhysicsNode::kShapeSphere, 0},
+               {2, {1, 0.3f, 2}, CPhysicsNode::kShapeRoundedBox, 0.2f},
+               {2, {3, 3, 3}, CPhysicsNode::kShapeRoundedBox, 0.35f},
+               {3, {1, 2, 0}, CPhysicsNode::kShapeCylinder, 0},
                {4, {1, 2, 0}, CPhysicsNode::kShapeCapsule, 0}};
   TSmartPtr<CSGNode> group(new CSGNode());
   group->SetI32("vost_eCollisionType", 9);  // no node, but its children

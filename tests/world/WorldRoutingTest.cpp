@@ -98,8 +98,8 @@ TEST_F(WorldRoutingTest, ScopeDecidesWhichPeerHandlesAMessage) {
     u32 sender;
     bool handled;
   } cases[] = {
-      {false, 2, CWorldMsg::kScopeHost, 0x020001, false}, {true, 1, CWorldMsg::kScopeHost, 0x020001, true},
-      {false, 2, CWorldMsg::kScopeOwner, 0x020001, true}, {false, 2, CWorldMsg::kScopeOwner, 0x030001, false},
+      {false, 2, CWorldMsg::kScopeHost, 0x020001, false},  {true, 1, CWorldMsg::kScopeHost, 0x020001, true},
+      {false, 2, CWorldMsg::kScopeOwner, 0x020001, true},  {false, 2, CWorldMsg::kScopeOwner, 0x030001, false},
       {false, 2, CWorldMsg::kScopeOwner, 0x000001, false}, {true, 1, CWorldMsg::kScopeOwner, 0x000001, true},
       {false, 2, CWorldMsg::kScopeAny, 0x030001, true},
   };
@@ -118,8 +118,7 @@ TEST_F(WorldRoutingTest, ScopeDecidesWhichPeerHandlesAMessage) {
 
 /// Two worlds, each on its own side of a loopback room.
 struct TwoWorlds {
-  explicit TwoWorlds(CDBManager& db)
-      : m_Host(db, &m_Room.m_Host.m_Manager), m_Client(db, &m_Room.m_Client.m_Manager) {
+  explicit TwoWorlds(CDBManager& db) : m_Host(db, &m_Room.m_Host.m_Manager), m_Client(db, &m_Room.m_Client.m_Manager) {
     m_Host.SetNetworked(true, true, m_Room.m_Host.Id() & 0xFF);
     m_Client.SetNetworked(true, false, m_Room.m_Client.Id() & 0xFF);
   }

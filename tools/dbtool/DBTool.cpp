@@ -265,8 +265,8 @@ bool CDBTool::CheckStorable(CDBNode* node, u32 depth) {
   }
   if (depth > static_cast<u32>(CDBNode::kMaxRecursion)) {
     // Named once, at the first level past the limit.
-    Problem("'%s' lies %u levels deep; a compiled file holds nodes at most %d levels deep", PathOf(node).c_str(),
-            depth, CDBNode::kMaxRecursion);
+    Problem("'%s' lies %u levels deep; a compiled file holds nodes at most %d levels deep", PathOf(node).c_str(), depth,
+            CDBNode::kMaxRecursion);
     return false;
   }
   for (u32 i = 0; i < node->ChildCount(); ++i) ok = CheckStorable(node->ChildAt(i), depth + 1) && ok;

@@ -35,13 +35,13 @@ struct SAdvanceRule {
 
 struct SFaceLayout {
   std::string className;
-  int baseline = 0;                 // top of the line to the capitals' foot
-  std::vector<SSource> sources;     // asked in order; the first that has a glyph draws it
-  std::vector<SRow> tellingRows;    // rows kept exactly as given
+  int baseline = 0;                    // top of the line to the capitals' foot
+  std::vector<SSource> sources;        // asked in order; the first that has a glyph draws it
+  std::vector<SRow> tellingRows;       // rows kept exactly as given
   std::vector<SAdvanceRule> advances;  // advances fixed by code point range
-  int maxDigitWidth = 0;            // 0: the digits keep their own widths
-  bool capitalsOnBaseline = false;  // A to Z but Q end exactly on the baseline
-  bool hasIcons = false;            // U+2460 to U+2463 are icon glyphs, not rows
+  int maxDigitWidth = 0;               // 0: the digits keep their own widths
+  bool capitalsOnBaseline = false;     // A to Z but Q end exactly on the baseline
+  bool hasIcons = false;               // U+2460 to U+2463 are icon glyphs, not rows
 };
 
 /// The four faces, in the order the font factory knows them.

@@ -111,11 +111,13 @@ SImage Resample(const SImage& image, int width, int height) {
     return image.alpha[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
   };
   for (int y = 0; y < out.height; ++y) {
-    const float sy = (static_cast<float>(y) + 0.5f) * static_cast<float>(image.height) / static_cast<float>(out.height) - 0.5f;
+    const float sy =
+        (static_cast<float>(y) + 0.5f) * static_cast<float>(image.height) / static_cast<float>(out.height) - 0.5f;
     const int y0 = static_cast<int>(std::floor(sy));
     const float fy = sy - static_cast<float>(y0);
     for (int x = 0; x < out.width; ++x) {
-      const float sx = (static_cast<float>(x) + 0.5f) * static_cast<float>(image.width) / static_cast<float>(out.width) - 0.5f;
+      const float sx =
+          (static_cast<float>(x) + 0.5f) * static_cast<float>(image.width) / static_cast<float>(out.width) - 0.5f;
       const int x0 = static_cast<int>(std::floor(sx));
       const float fx = sx - static_cast<float>(x0);
       const float top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx;

@@ -19,8 +19,8 @@ bool WriteRowTable(const std::string& path, const SFaceLayout& layout, const std
       << "// code point, width, height, x-offset, y-offset, advance (pixels)\n";
   char line[96];
   for (const SRow& row : rows) {
-    std::snprintf(line, sizeof line, "{0x%04X, %d, %d, %d, %d, %d},\n", row.code, row.width, row.height,
-                  row.offsetX, row.offsetY, row.advance);
+    std::snprintf(line, sizeof line, "{0x%04X, %d, %d, %d, %d, %d},\n", row.code, row.width, row.height, row.offsetX,
+                  row.offsetY, row.advance);
     out << line;
   }
   return static_cast<bool>(out);

@@ -180,20 +180,28 @@ int main(int argc, char** argv) {
   SOptions options;
   for (int i = 2; i + 1 < argc; i += 2) {
     const std::string key = argv[i];
-    if (key == "--coverage") options.coverage = argv[i + 1];
-    else if (key == "--tables") options.tables = argv[i + 1];
-    else if (key == "--tiles") options.tiles = argv[i + 1];
-    else if (key == "--face") options.face = argv[i + 1];
-    else return Usage();
+    if (key == "--coverage")
+      options.coverage = argv[i + 1];
+    else if (key == "--tables")
+      options.tables = argv[i + 1];
+    else if (key == "--tiles")
+      options.tiles = argv[i + 1];
+    else if (key == "--face")
+      options.face = argv[i + 1];
+    else
+      return Usage();
   }
   if (options.coverage.empty() || options.tables.empty()) return Usage();
   if (mode == "generate" && options.tiles.empty()) return Usage();
   int failures = 0;
   for (const SFaceLayout& layout : GetFaceLayouts()) {
     if (!options.face.empty() && options.face != layout.className) continue;
-    if (mode == "generate") failures += Generate(options, layout);
-    else if (mode == "check") failures += Check(options, layout);
-    else return Usage();
+    if (mode == "generate")
+      failures += Generate(options, layout);
+    else if (mode == "check")
+      failures += Check(options, layout);
+    else
+      return Usage();
   }
   return failures ? 1 : 0;
 }

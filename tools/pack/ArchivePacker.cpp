@@ -76,7 +76,8 @@ bool CArchivePacker::AddLink(const fs::path& path, const std::string& name, std:
   std::error_code error;
   const fs::path target = fs::read_symlink(path, error);
   if (!m_bFollowLinks) {
-    std::fprintf(stderr, "barpack: '%s' is a symbolic link (to '%s'); pack with --follow-links to store what it points at\n",
+    std::fprintf(stderr,
+                 "barpack: '%s' is a symbolic link (to '%s'); pack with --follow-links to store what it points at\n",
                  EscapeName(name).c_str(), EscapeName(target.string()).c_str());
     return false;
   }

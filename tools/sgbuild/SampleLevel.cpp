@@ -170,7 +170,8 @@ TSmartPtr<CSGObject> BuildRoom() {
     const char* name;
     const char* ref;
     Vec3 position;
-  } markers[] = {{"door_marker", "door", {0, 0, 9}}, {"ball_marker", "ball", {2, 6, 2}},
+  } markers[] = {{"door_marker", "door", {0, 0, 9}},
+                 {"ball_marker", "ball", {2, 6, 2}},
                  {"trigger_marker", "trigger", {2, 2.5f, 2}}};
   for (const SMarker& m : markers) {
     TSmartPtr<CSGMetaRef> marker = Named<CSGMetaRef>(m.name, m.position);

@@ -1,9 +1,6 @@
 #include "ViewerApp.h"
 
 #include "app/DBLookup.h"
-#include "sound/SoundManager.h"
-#include "sound/SoundSource.h"
-#include "sound/UISoundBank.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
 #include "draw2d/AnimManager.h"
@@ -29,6 +26,9 @@
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGResourceFinder.h"
 #include "scenegraph/SGUtil.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSource.h"
+#include "sound/UISoundBank.h"
 #include "world/World.h"
 
 #include <AL/alc.h>
@@ -95,8 +95,7 @@ double NowSeconds() {
 
 }  // namespace
 
-CViewerApp::CViewerApp(CPlatform* platform, const SViewerConfig& config)
-    : CEngineGameApp(platform), m_Config(config) {
+CViewerApp::CViewerApp(CPlatform* platform, const SViewerConfig& config) : CEngineGameApp(platform), m_Config(config) {
   // Every kind a database may hold must be known before the database.
   RegisterEngineDBKinds();
   RegisterSceneGraphResourceFinder();
@@ -248,8 +247,8 @@ void CViewerApp::LoadFonts() {
   m_spDraw = new (std::nothrow) CDraw2D(platform->GetScaleX(), platform->GetScaleY());
   if (!m_spDraw) return;
   m_spDraw->Init(m_spFonts.Get(), m_spTiles.Get(), false);
-  m_spDraw->SetScreenSize(
-      Rect{0, 0, static_cast<float>(m_Config.m_uiWidth), static_cast<float>(m_Config.m_uiHeight)}, true);
+  m_spDraw->SetScreenSize(Rect{0, 0, static_cast<float>(m_Config.m_uiWidth), static_cast<float>(m_Config.m_uiHeight)},
+                          true);
 }
 
 void CViewerApp::StartSound() {
@@ -397,8 +396,8 @@ void CViewerApp::DrawOverlay() {
   // Last: the sprites leave the drawer's scale, angle and colour as they set
   // them.
   if (m_pAnimGroup) {
-    m_pAnimGroup->Draw(*draw, Vec2{static_cast<float>(m_Config.m_uiWidth) - 120.0f,
-                                   static_cast<float>(m_Config.m_uiHeight) - 120.0f});
+    m_pAnimGroup->Draw(
+        *draw, Vec2{static_cast<float>(m_Config.m_uiWidth) - 120.0f, static_cast<float>(m_Config.m_uiHeight) - 120.0f});
   }
   Draw_End(draw, 0);
 }

@@ -138,7 +138,8 @@ bool WriteFrameTGA(const char* path) {
   return (std::fclose(file) == 0) && captured;
 }
 
-int RunViewer(const SViewerOptions& options, const std::function<void(CGamePlatform& platform, u32 frame)>& afterFrame) {
+int RunViewer(const SViewerOptions& options,
+              const std::function<void(CGamePlatform& platform, u32 frame)>& afterFrame) {
   SLinuxSettings settings = SLinuxSettings::FromEnvironment();
   if (!options.m_sDataFolder.IsEmpty()) settings.m_sDataFolder = options.m_sDataFolder;
   settings.m_uiWindowWidth = options.m_Config.m_uiWidth;

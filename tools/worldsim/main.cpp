@@ -15,9 +15,9 @@
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
 #include "database/ObjectRegistry.h"
-#include "kinds/EngineDBKinds.h"
 #include "files/FactoryContext.h"
 #include "files/FileDevice.h"
+#include "kinds/EngineDBKinds.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGAnimation.h"
@@ -264,8 +264,7 @@ int main(int argc, char** argv) {
       status = 1;
     }
     if (status == 0) {
-      Line("level read: %u locators, scene group '%s'", world.GetLocators().GetCount(),
-           NameOf(world.GetSceneGroup()));
+      Line("level read: %u locators, scene group '%s'", world.GetLocators().GetCount(), NameOf(world.GetSceneGroup()));
       ListObjects(world);
       CSGCamera* camera = KindCast<CSGCamera>(SG::FindByName(world.GetSceneRoot(), "overview"));
       CWorldAnimation* door = FindDoor(world);

@@ -21,14 +21,18 @@ const SGlyphRow kRows[kAldrichRowCount] = {
 
 constexpr SKernRule kRules[] = {
     {A_, u"\"'TV" Y_, -2}, {A_, u"W", -1},
-    {u"F", u"J", -9}, {u"F", u",.", -4}, {u"F", A_, -1},
-    {u"L", u"\"'", -6}, {u"L", u"T" Y_, -4}, {u"L", u"V", -3}, {u"L", u"W", -2},
-    {u"P", u"J", -5}, {u"P", u",.", -3}, {u"P", A_, -2},
-    {u"R", u"J", -2},
-    {u"T", u"J", -5}, {u"T", u",.", -3}, {u"T", A_ a_ e_ o_ u"rs" u_ u"wy", -2}, {u"T", u"\u00EF", 1},
-    {u"V", u"J", -3}, {u"V", u",." A_, -2}, {u"V", a_ u"c" e_ o_ u"rs" u_, -1},
-    {u"W", u"J", -2}, {u"W", u",." A_ a_ e_ u"m" o_ u"rst" u_, -1},
-    {Y_, u",.J", -4}, {Y_, A_ a_ u"d" e_ o_ u"prs" u_, -2}, {Y_, u"vz", -1},
+    {u"F", u"J", -9},      {u"F", u",.", -4},
+    {u"F", A_, -1},        {u"L", u"\"'", -6},
+    {u"L", u"T" Y_, -4},   {u"L", u"V", -3},
+    {u"L", u"W", -2},      {u"P", u"J", -5},
+    {u"P", u",.", -3},     {u"P", A_, -2},
+    {u"R", u"J", -2},      {u"T", u"J", -5},
+    {u"T", u",.", -3},     {u"T", A_ a_ e_ o_ u"rs" u_ u"wy", -2},
+    {u"T", u"\u00EF", 1},  {u"V", u"J", -3},
+    {u"V", u",." A_, -2},  {u"V", a_ u"c" e_ o_ u"rs" u_, -1},
+    {u"W", u"J", -2},      {u"W", u",." A_ a_ e_ u"m" o_ u"rst" u_, -1},
+    {Y_, u",.J", -4},      {Y_, A_ a_ u"d" e_ o_ u"prs" u_, -2},
+    {Y_, u"vz", -1},
 };
 
 #undef A_

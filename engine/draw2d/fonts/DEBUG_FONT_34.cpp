@@ -17,18 +17,14 @@ const SGlyphRow kRows[DEBUG_FONT_34::kGlyphCount] = {
 const SCodeRange kRanges[] = {{32, 126, 0}, {160, 255, 95}};
 
 constexpr SKernRule kRules[] = {
-    {u" ", u"AY", -1},
-    {u"1", u"1", -2},
-    {u"A", u"Y", -3}, {u"A", u"TVW", -2}, {u"A", u" vwy", -1},
-    {u"F", u",.", -3}, {u"F", u"A", -2},
-    {u"L", u"Y", -3}, {u"L", u"TVW", -2}, {u"L", u" y", -1},
-    {u"P", u",.", -4}, {u"P", u"A", -2}, {u"P", u" ", -1},
-    {u"R", u"VWY", -1},
-    {u"T", u",.:", -3}, {u"T", u"-Aacerosuwy", -2}, {u"T", u"Oi", -1},
-    {u"V", u",.", -3}, {u"V", u"-:Aaeor", -2}, {u"V", u"iuy", -1},
-    {u"W", u",.A", -2}, {u"W", u"-:aeoruy", -1},
-    {u"Y", u",.A", -3}, {u"Y", u"-:aeopquv", -2}, {u"Y", u" i", -1},
-    {u"r", u",.", -2}, {u"v", u",.", -2}, {u"w", u",.", -1}, {u"y", u",.", -2},
+    {u" ", u"AY", -1},   {u"1", u"1", -2},        {u"A", u"Y", -3},       {u"A", u"TVW", -2},
+    {u"A", u" vwy", -1}, {u"F", u",.", -3},       {u"F", u"A", -2},       {u"L", u"Y", -3},
+    {u"L", u"TVW", -2},  {u"L", u" y", -1},       {u"P", u",.", -4},      {u"P", u"A", -2},
+    {u"P", u" ", -1},    {u"R", u"VWY", -1},      {u"T", u",.:", -3},     {u"T", u"-Aacerosuwy", -2},
+    {u"T", u"Oi", -1},   {u"V", u",.", -3},       {u"V", u"-:Aaeor", -2}, {u"V", u"iuy", -1},
+    {u"W", u",.A", -2},  {u"W", u"-:aeoruy", -1}, {u"Y", u",.A", -3},     {u"Y", u"-:aeopquv", -2},
+    {u"Y", u" i", -1},   {u"r", u",.", -2},       {u"v", u",.", -2},      {u"w", u",.", -1},
+    {u"y", u",.", -2},
 };
 
 constexpr size_t kPairCount = CountKernPairs(kRules);

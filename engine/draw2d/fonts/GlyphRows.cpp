@@ -1,7 +1,7 @@
 #include "draw2d/fonts/GlyphRows.h"
 
-#include "draw2d/GlyphFont.h"
 #include "draw2d/DrawPlate.h"
+#include "draw2d/GlyphFont.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
 
@@ -62,7 +62,8 @@ i32 CGlyphRowIndex::Find(i32 code) const {
 
 i32 MapCodeRanges(const SCodeRange* ranges, u32 count, i32 code) {
   for (u32 i = 0; i < count; ++i) {
-    if (code >= ranges[i].m_iFirst && code <= ranges[i].m_iLast) return ranges[i].m_iIndex + (code - ranges[i].m_iFirst);
+    if (code >= ranges[i].m_iFirst && code <= ranges[i].m_iLast)
+      return ranges[i].m_iIndex + (code - ranges[i].m_iFirst);
   }
   return -1;
 }

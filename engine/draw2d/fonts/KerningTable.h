@@ -71,8 +71,8 @@ constexpr bool HasUniqueKeys(const std::array<SKernPair, N>& pairs) {
 /// The value of `key` in sorted pairs, or 0.
 template <size_t N>
 i32 FindKerning(const std::array<SKernPair, N>& pairs, u32 key) {
-  const auto at = std::lower_bound(pairs.begin(), pairs.end(), key,
-                                   [](const SKernPair& pair, u32 k) { return pair.m_uKey < k; });
+  const auto at =
+      std::lower_bound(pairs.begin(), pairs.end(), key, [](const SKernPair& pair, u32 k) { return pair.m_uKey < k; });
   return (at != pairs.end() && at->m_uKey == key) ? at->m_iValue : 0;
 }
 

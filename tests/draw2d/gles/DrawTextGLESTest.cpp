@@ -28,7 +28,8 @@ class DrawTextGLES : public CDrawGLESTest {
     for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93"}) {
       TSmartPtr<CDrawPlate> plate = new CDrawPlate();
       const std::string base = std::string("fonts/") + face;
-      ASSERT_TRUE(plate->ReadPlateFile(m_pContext, String((base + ".plate").c_str()), String((base + ".png").c_str()), 0));
+      ASSERT_TRUE(
+          plate->ReadPlateFile(m_pContext, String((base + ".plate").c_str()), String((base + ".png").c_str()), 0));
       m_aPlates.push_back(plate);
     }
     m_spFonts = new CFontRegistry();

@@ -75,8 +75,8 @@ TEST_F(ScreenBlurGLES, CheckerboardMatchesNumpysSeparableConvolution) {
 
   const std::filesystem::path dir = m_Scratch.GetPath();
   std::ofstream(dir / "reference.py") << kReference;
-  std::ofstream(dir / "source.raw", std::ios::binary).write(reinterpret_cast<const char*>(source.data()),
-                                                              std::streamsize(source.size()));
+  std::ofstream(dir / "source.raw", std::ios::binary)
+      .write(reinterpret_cast<const char*>(source.data()), std::streamsize(source.size()));
   std::ostringstream command;
   command << "'" << VOST_REFERENCE_PYTHON << "' '" << (dir / "reference.py").string() << "' '"
           << (dir / "source.raw").string() << "' " << w << " " << h;

@@ -105,7 +105,7 @@ void ExpectColor(const std::array<u8, 4>& got, int r, int g, int b, const char* 
 TEST_F(ParticleReadback, AnAlphaAndAnAdditiveBillboardLandWhereTheCameraSeesThem) {
   const Vec3 left{-5, 0, 0};
   const Vec3 right{5, 0, 0};
-  Emit(m_spAlpha.Get(), left, 0x800000FFu);     // red, half transparent
+  Emit(m_spAlpha.Get(), left, 0x800000FFu);      // red, half transparent
   Emit(m_spAdditive.Get(), right, 0xFF00FF00u);  // green, added
   ClearView({1, 0, 0, 0.25f});                   // blue 64
   CGLRecorder recorder;

@@ -70,7 +70,8 @@ TEST_F(MeshGLES, TheCubeShowsTheColourOfTheFaceTurnedToTheViewer) {
   const struct {
     int quarters;
     std::array<bool, 3> lit;
-  } kCases[] = {{0, {true, true, true}}, {-1, {true, false, false}}, {2, {true, false, true}}, {1, {false, true, false}}};
+  } kCases[] = {
+      {0, {true, true, true}}, {-1, {true, false, false}}, {2, {true, false, true}}, {1, {false, true, false}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.quarters);
     TSmartPtr<CSGPolyShape> shape(new CSGPolyShape());

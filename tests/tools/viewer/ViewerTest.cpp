@@ -87,11 +87,11 @@ TEST(Viewer, TheHeadlessRunDrawsTheGoldenFrameAndItsTGACaptureAgrees) {
   const std::string log =
       RunTool(ViewerCommand("--headless --frames 120 --png " + Quote(png) + " --tga " + Quote(tga)));
   PrintFrameTime(log);
-  for (const char* line : {"viewer: headless", "renderer=llvmpipe caps=10", "mounted archive data.bar",
-                           "mounted archive shaders.bar", "mounted archive frontend.bar",
-                           "loaded the databases data/db and data/levels/sample", "'hud' playing",
-                           "the character of /characters.hero walks under its blend tree",
-                           "built the world of /levels.room.environment", "120 frames at 1024x768"}) {
+  for (const char* line :
+       {"viewer: headless", "renderer=llvmpipe caps=10", "mounted archive data.bar", "mounted archive shaders.bar",
+        "mounted archive frontend.bar", "loaded the databases data/db and data/levels/sample", "'hud' playing",
+        "the character of /characters.hero walks under its blend tree", "built the world of /levels.room.environment",
+        "120 frames at 1024x768"}) {
     EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
   }
   // Sound on openal-soft's null driver (the test command's), and the
@@ -158,8 +158,8 @@ TEST(Viewer, WithoutAnAudioDeviceTheViewerSaysSoAndRunsSilent) {
 
 TEST(Viewer, AMissingDataFolderFailsWithTheReason) {
   ScratchDir scratch;
-  const std::string command = Quote(VOST_VIEWER) + " --headless --frames 2 --data " +
-                              Quote((scratch.GetPath() / "none").string()) + " 2>&1";
+  const std::string command =
+      Quote(VOST_VIEWER) + " --headless --frames 2 --data " + Quote((scratch.GetPath() / "none").string()) + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string log;
@@ -172,8 +172,8 @@ TEST(Viewer, AMissingDataFolderFailsWithTheReason) {
 }
 
 TEST(ViewerOptions, TheCommandLineIsReadOrRefusedWithTheReason) {
-  const char* good[] = {"--headless", "--frames", "120", "--png", "a.png", "--tga", "a.tga",
-                        "--data",     "folder",   "--size", "640x480"};
+  const char* good[] = {"--headless", "--frames", "120",    "--png",  "a.png",  "--tga",
+                        "a.tga",      "--data",   "folder", "--size", "640x480"};
   SViewerOptions options;
   String error;
   ASSERT_TRUE(ParseViewerOptions(int(std::size(good)), good, options, error)) << error.GetCStr();
@@ -189,12 +189,9 @@ TEST(ViewerOptions, TheCommandLineIsReadOrRefusedWithTheReason) {
     std::vector<const char*> args;
     const char* error;
   } kBad[] = {
-      {{"--window"}, "unknown option '--window'"},
-      {{"--frames"}, "--frames needs a value"},
-      {{"--frames", "-1"}, "bad value '-1' for --frames"},
-      {{"--frames", "12x"}, "bad value '12x' for --frames"},
-      {{"--size", "1024"}, "bad value '1024' for --size"},
-      {{"--size", "8x8"}, "bad value '8x8' for --size"},
+      {{"--window"}, "unknown option '--window'"},         {{"--frames"}, "--frames needs a value"},
+      {{"--frames", "-1"}, "bad value '-1' for --frames"}, {{"--frames", "12x"}, "bad value '12x' for --frames"},
+      {{"--size", "1024"}, "bad value '1024' for --size"}, {{"--size", "8x8"}, "bad value '8x8' for --size"},
       {{"--png", ""}, "bad value '' for --png"},
   };
   for (const auto& c : kBad) {
