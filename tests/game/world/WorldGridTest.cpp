@@ -155,7 +155,13 @@ TEST(WorldGridFixtureTest, TheCommittedFixturesAreWhatTheScriptWrites) {
   u32 files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.GetPath())) {
     const std::string name = entry.path().filename().string();
-    EXPECT_EQ(ReadTileFile(entry.path().string()), TileFixture(name)) << name << " drifted: run make_tiles.py";
+    const std::string written = ReadTileFile(entry.path().string());
+    EXPECT_EQ(written, TileFixture(name)) << name << " drifted: run make_tiles.py";
+    // The fuzz target's corpus holds copies of the tile data.
+    if (entry.path().extension() == ".tiles") {
+      const std::string copy = std::string(VOST_SOURCE_DIR) + "/fuzz/corpus/SlabTiles/fixture-" + name;
+      EXPECT_EQ(written, ReadTileFile(copy)) << copy << " differs from " << name;
+    }
     ++files;
   }
   EXPECT_EQ(files, 10u);
