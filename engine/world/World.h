@@ -184,8 +184,8 @@ class CWorld : public CRefObject {
 
   // --- Tick and render (WorldFrame.cpp) -------------------------------------------
 
-  /// One tick: deferred removals, physics (before or after the walks), the
-  /// player and object walks, the scene's animation. Without a scene only
+  /// One tick: deferred removals, physics (before or after the walks, unless
+  /// the world skips it), the player and object walks, the scene's animation. Without a scene only
   /// the class statistics advance.
   virtual void Update(float dt);
   /// One render pass: players' Render and objects' PreRender (nothing may be
@@ -238,6 +238,10 @@ class CWorld : public CRefObject {
   CSGGroup* GetSceneGroup() const { return m_pSceneGroup; }
   CCollisionWorld* GetCollisionWorld() const { return m_spCollisionWorld.Get(); }
   CPhysicsWorld* GetPhysicsWorld() const { return m_pPhysicsWorld; }
+  /// While set, Update never steps the physics world (a world whose objects
+  /// use no rigid bodies sets it once).
+  void SetSkipPhysics(bool skip) { m_bSkipPhysics = skip ? 1 : 0; }
+  bool GetSkipPhysics() const { return m_bSkipPhysics != 0; }
   const IdMap& GetIdMap() const { return m_IdMap; }
   const CWorldObjectList& GetActiveObjects() const { return m_ActiveObjects; }
   const CWorldObjectList& GetInactiveObjects() const { return m_InactiveObjects; }
@@ -330,6 +334,8 @@ class CWorld : public CRefObject {
   CPhysicsWorld* m_pPhysicsWorld = nullptr;
   /// False: physics steps before the player and object walks; true: after.
   u8 m_bPhysicsAfterObjects = 0;
+  /// Set: the update leaves the physics world alone.
+  u8 m_bSkipPhysics = 0;
   TEventListener<SCollisionEvent> m_ContactListener;
   /// Emitters that game events started: the world holds them until their
   /// duration has run out (those without one until the world ends).

@@ -1,8 +1,8 @@
 // The world's tick and its render pass: removals deferred by the last
-// physics step, the physics step before or after the walks, the player and
-// object walks, the scene's animation; and the render walks, the camera and
-// the cull of the scene into the render device's queues with the world's
-// statistics record current.
+// physics step, the physics step before or after the walks (or none), the
+// player and object walks, the scene's animation; and the render walks, the
+// camera and the cull of the scene into the render device's queues with the
+// world's statistics record current.
 
 #include "render/RenderDevice.h"
 #include "scenegraph/SGCamera.h"
@@ -17,7 +17,8 @@ void CWorld::Update(float dt) {
   if (!m_spSceneRoot) return;
   RunDeferredRemovals();
   ReleaseFinishedEmitters();
-  if (!m_bPhysicsAfterObjects && m_pPhysicsWorld) m_pPhysicsWorld->Step(dt);
+  const bool stepPhysics = !m_bSkipPhysics && m_pPhysicsWorld;
+  if (stepPhysics && !m_bPhysicsAfterObjects) m_pPhysicsWorld->Step(dt);
   WalkPlayers([this, dt](CWorldPlayer* player) {
     m_Stats.CountPlayer(player);
     player->Update(dt);
@@ -29,7 +30,7 @@ void CWorld::Update(float dt) {
   // Held: an animation hook may end the world's hold on the scene.
   TSmartPtr<CSGGroup> root = m_spSceneRoot;
   root->Animate(dt);
-  if (m_bPhysicsAfterObjects && m_pPhysicsWorld) m_pPhysicsWorld->Step(dt);
+  if (stepPhysics && m_bPhysicsAfterObjects) m_pPhysicsWorld->Step(dt);
 }
 
 void CWorld::Render(CSGCamera* camera, u32 flush) {

@@ -1,0 +1,80 @@
+#include "gameworld/GameWorld.h"
+
+#include <new>
+
+namespace vost {
+
+VOST_DEFINE_RTTI(CGameWorld, "CGameWorld", CWorld);
+
+CGameWorld::CGameWorld() {
+  // The chase camera first, then the free and the scene-graph camera.
+  m_spChaseCamera = new (std::nothrow) CUICameraChase();
+  if (m_spChaseCamera) m_spChaseCamera->SetFov(kChaseFov, 1.0f);
+  m_spFreeCamera = new (std::nothrow) CUICameraFree();
+  m_spSGCamera = new (std::nothrow) CUICameraSG();
+
+  m_spRenderEnv = new (std::nothrow) CWorldRenderEnv();
+
+  SetDefaultFactionRelations();
+  SetSkipPhysics(true);
+}
+
+CGameWorld::~CGameWorld() {
+  // Every object leaves while what it may reach (cameras, grid, lists) is
+  // still there, those whose removal waits included.
+  SetFlags(GetFlags() & ~kFlagPhysicsCallbacks);
+  RunDeferredRemovals();
+  for (CWorldObjectList* list : {&m_ActiveObjects, &m_InactiveObjects}) {
+    while (CWorldObject* first = list->GetFirst()) {
+      TSmartPtr<CWorldObject> hold(first);
+      UnlinkObject(hold);
+      // An object already marked removed is left alone by UnlinkObject.
+      if (list->GetFirst() == first) first->Unlink();
+    }
+  }
+  if (m_spRenderEnv) {
+    m_spRenderEnv->m_spShadowCamera.Reset();
+    m_spRenderEnv->m_spShadowTarget.Reset();
+    m_spRenderEnv->m_spLightMapTarget.Reset();
+  }
+  m_FocusObject.Reset();
+  m_aContainers.Clear();
+  m_aInteractionCandidates.Clear();
+  m_ThunderSound.Reset();
+  m_aThunderDelays.Clear();
+  m_aLightning.Clear();
+  m_aKeyframes.Clear();
+  m_spBackdrop.Reset();
+  m_CurrentSlab.Reset();
+  m_LocalPlayer.Reset();
+  m_spLightMapCamera.Reset();
+  m_spSGCamera.Reset();
+  m_spChaseCamera.Reset();
+  m_spFreeCamera.Reset();
+  m_Grid.Clear();
+  m_spLightMapDrawer.Reset();
+  m_spRenderEnv.Reset();
+  m_WorldNode.Reset();
+  m_aSceneAnimations.Clear();
+}
+
+void CGameWorld::RenderWithListener(CSGCamera* camera, IWorldRenderListener* listener, u32 flag) {
+  m_pRenderListener = listener;
+  Render(camera, flag);
+  m_pRenderListener = nullptr;
+}
+
+void CGameWorld::SetDefaultFactionRelations() {
+  for (i32 a = 0; a < kFactionCount; ++a) {
+    for (i32 b = 0; b < kFactionCount; ++b) m_aaiRelations[a][b] = a == b ? kRelationNotHostile : kRelationHostile;
+  }
+  for (i32 other = 0; other < kFactionCount; ++other) {
+    m_aaiRelations[kFactionNeutral][other] = kRelationNotHostile;
+    m_aaiRelations[other][kFactionNeutral] = kRelationNotHostile;
+  }
+  m_aaiRelations[kFactionArtemis][kFactionRanger] = kRelationNotHostile;
+  m_aaiRelations[kFactionRanger][kFactionArtemis] = kRelationNotHostile;
+  m_aaiRelations[kFactionInsane][kFactionInsane] = kRelationHostile;
+}
+
+}  // namespace vost

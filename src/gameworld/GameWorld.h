@@ -1,0 +1,254 @@
+#pragma once
+
+// CGameWorld: the game's world, the one object that holds a playable floor
+// (or the menu's backdrop) with everything placed in it; the whole game
+// reaches its members directly. On top of the engine world (scene, ids,
+// objects, spawning, messages, the object update and render) it owns the
+// world grid, the instance containers, the scripts, dialogue and objectives,
+// three game cameras, the render environment of the shadow and light-map
+// passes, the lighting environment (time of day and lightning), the faction
+// relations, 255 script channels, the counters and the player's combo and
+// stage statistics. Its physics step never runs: nothing in play uses rigid
+// bodies.
+//
+// The members of classes that the world does not hold yet stay null: the
+// light object, the shader instance environment, the instance containers
+// (and so the container list), the combo state, the stage statistics and the
+// objective tracker. They become counted references as their classes arrive.
+//
+// Made empty by its constructor, filled once from a world node when it is
+// loaded, ticked and drawn every frame while its owner holds it (a counted
+// reference), destroyed when the last reference goes. Destruction first
+// removes every object still in the world, while the cameras, containers and
+// grid the objects may reach still exist. Allocates its cameras and render
+// environment at construction, the grid's ring and chunk map with the grid.
+// Main thread only; no member is locked.
+
+#include "database/DBNodePtr.h"
+#include "draw2d/Draw2D.h"
+#include "foundation/Array.h"
+#include "foundation/RefObject.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
+#include "gameworld/Lighting.h"
+#include "gameworld/WorldGrid.h"
+#include "gameworld/WorldRenderEnv.h"
+#include "hud/UICameraChase.h"
+#include "hud/UICameraFree.h"
+#include "hud/UICameraSG.h"
+#include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGCamera.h"
+#include "scenegraph/SGObject.h"
+#include "sound/SoundHandle.h"
+#include "world/World.h"
+#include "world/WorldObject.h"
+
+namespace vost {
+
+class CASInstanceEnv;
+class CComboState;
+class CDBGameInstanceContainer;
+class CDBGameLocatorContainer;
+class CGameCharacter;
+class CGameEffects;
+class CGameLights;
+class CGamePaths;
+class CGameSlab;
+class CGameTriggers;
+class CLaserSightRenderer;
+class CObjectiveTracker;
+class CStageStats;
+
+/// Told about the world's main pass: each interaction candidate drawn, then
+/// the end of the pass. The in-game screen supplies one for each render; the
+/// world itself stands in, doing nothing, when none is given.
+class IWorldRenderListener {
+ public:
+  /// Once per main pass, after the objects are drawn.
+  virtual void OnWorldRendered() = 0;
+  /// A drawn world object (may be null).
+  virtual void OnObjectRendered(CWorldObject* object) = 0;
+
+ protected:
+  ~IWorldRenderListener() = default;
+};
+
+/// The factions, indices of the relation table.
+enum EFaction : i32 {
+  kFactionArtemis,
+  kFactionNeutral,
+  kFactionBandit,
+  kFactionGraywater,
+  kFactionRanger,
+  kFactionAlien,
+  kFactionInsane,
+  kFactionCount
+};
+
+/// Entries of the faction relation table.
+enum EFactionRelation : i32 { kRelationNotHostile = 0, kRelationHostile = 2 };
+
+/// The named surface materials of grid cells and characters. Every other code
+/// is plain and has no name; 99 marks a cell without a tile.
+enum ESurfaceMaterial : i32 {
+  kMaterialDirt = 0,
+  kMaterialWood = 1,
+  kMaterialMetal = 2,
+  kMaterialStone = 3,
+  kMaterialWater = 4,
+  kMaterialDeath = 66,
+  kMaterialFlesh = 77,
+  kMaterialGorran = 88
+};
+
+class CGameWorld : public CWorld, public IWorldRenderListener {
+  VOST_DECLARE_RTTI()
+
+ public:
+  static constexpr u32 kChannelCount = 255;
+  static constexpr u32 kTierCount = 3;
+  static constexpr u32 kItemKinds = 2;
+  /// The chase camera's field of view, degrees.
+  static constexpr float kChaseFov = 80.0f;
+
+  /// A complete, empty world.
+  CGameWorld();
+  ~CGameWorld() override;
+
+  /// The node the world was loaded from (null before).
+  CDBNodePtr GetWorldNode() const { return m_WorldNode; }
+  /// Renders with `listener` told about the main pass; the world keeps the
+  /// listener for this call only.
+  void RenderWithListener(CSGCamera* camera, IWorldRenderListener* listener, u32 flag);
+  /// The listener of the render in progress, or the world's own.
+  IWorldRenderListener& GetRenderListener() {
+    return m_pRenderListener ? *m_pRenderListener : static_cast<IWorldRenderListener&>(*this);
+  }
+  /// Every pair of factions hostile, each faction not hostile to itself,
+  /// except: no one is hostile to "Neutral" nor it to anyone, "Artemis" and
+  /// "Ranger" are not hostile to each other, and "Insane" is hostile even to
+  /// itself.
+  void SetDefaultFactionRelations();
+
+  // --- Names of factions and materials (Factions.cpp) --------------------------
+  // Names compare with only the ASCII capitals folded, as strcasecmp does in
+  // the C locale.
+
+  /// The faction index of the name; kFactionNeutral for any other name.
+  static i32 FactionFromName(const String& name);
+  /// The material code of the name; `fallback` for any other name.
+  static i32 MaterialFromName(const String& name, i32 fallback);
+  /// The material's name; "dirt" for a code without one.
+  static String MaterialName(i32 code);
+  /// False for the codes 1 to 4, 66 and 77; true for every other.
+  static bool IsPlainMaterial(u32 code);
+
+  // --- The world's own render listener: nothing happens ------------------------
+
+  void OnWorldRendered() override {}
+  void OnObjectRendered(CWorldObject*) override {}
+
+  // --- Members, in their order ---------------------------------------------------
+
+  /// Every scene-graph animation of the level's scene.
+  TArray<TWeakPtr<CSGAnimation>> m_aSceneAnimations;
+  /// The light object; null until the world holds one.
+  CLaserSightRenderer* m_pLightObject = nullptr;
+  /// While set, or while the count is above 0, the update does nothing.
+  bool m_bUpdateSuspended = false;
+  i32 m_iUpdateSuspendCount = 0;
+  CDBNodePtr m_WorldNode;
+  /// The listener during one render, else null.
+  IWorldRenderListener* m_pRenderListener = nullptr;
+  TSmartPtr<CWorldRenderEnv> m_spRenderEnv;
+  /// The shader instance environment; null until the world holds one.
+  CASInstanceEnv* m_pShaderEnv = nullptr;
+  /// Paints light blobs into the light map; made by the first light-map pass.
+  TSmartPtr<CDraw2D> m_spLightMapDrawer;
+  /// Set by the in-game screen before each draw; characters read it while
+  /// culled.
+  bool m_bHighlightCharacters = true;
+  CWorldGrid m_Grid;
+  /// The instance containers; null until the world holds them.
+  CGameTriggers* m_pTriggers = nullptr;
+  CGameLights* m_pLights = nullptr;
+  CDBGameLocatorContainer* m_pLocators = nullptr;
+  CGamePaths* m_pPaths = nullptr;
+  CGameEffects* m_pEffects = nullptr;
+  /// The current ambient noise relaxes towards the base level.
+  float m_fAmbientNoise = 0;
+  float m_fBaseAmbientNoise = 0;
+  TSmartPtr<CUICameraFree> m_spFreeCamera;
+  TSmartPtr<CUICameraChase> m_spChaseCamera;
+  TSmartPtr<CUICameraSG> m_spSGCamera;
+  /// The light-map pass's top-down camera; made by its first pass.
+  TSmartPtr<CSGCamera> m_spLightMapCamera;
+  TWeakPtr<CGameCharacter> m_LocalPlayer;
+  /// The slab under the local player.
+  TWeakPtr<CGameSlab> m_CurrentSlab;
+  TSmartPtr<CSGObject> m_spBackdrop;
+  /// Seconds spent in the current time-of-day keyframe.
+  float m_fTimeOfDayClock = 0;
+  /// 0 to 1: the blend from the previous to the current zone.
+  float m_fZoneBlend = 0;
+  i32 m_iKeyframe = 0;
+  bool m_bLoopTimeOfDay = true;
+  /// The focus point lies in front of the camera instead of at the player.
+  bool m_bFocusOnCamera = false;
+  float m_fShadowMin = -15.0f;
+  float m_fShadowMax = 28.0f;
+  /// ELightingZone values.
+  u32 m_uPreviousZone = kZoneIndoors;
+  u32 m_uCurrentZone = kZoneOutdoors;
+  /// The lighting in effect this frame.
+  SLightingRecord m_Lighting;
+  TArray<STimeOfDayKeyframe> m_aKeyframes;
+  /// The lightings of a flash.
+  TArray<SLightingRecord> m_aLightning;
+  /// Seconds: the random wait between flashes, the time to the next one, the
+  /// time left of the current one.
+  float m_fLightningMin = 0;
+  float m_fLightningMax = 0;
+  float m_fLightningCountdown = 0;
+  float m_fFlashTime = 0;
+  /// 0 to 1.
+  float m_fFlashIntensity = 0;
+  /// The lightning record in use.
+  u32 m_uFlashRecord = 0;
+  /// Added to the ambient noise by each thunder.
+  float m_fThunderNoise = 0;
+  /// Seconds from the start of a flash to its thunder, and until each
+  /// pending thunder.
+  float m_fThunderDelay = 0;
+  TArray<float> m_aThunderDelays;
+  CSoundHandle m_ThunderSound;
+  /// The point on the ground the view is centred on.
+  Vec3 m_vFocusPoint;
+  /// Objects near the player this frame.
+  TArray<TSmartPtr<CWorldObject>> m_aInteractionCandidates;
+  /// Lights, locators, paths, triggers and effects, in that order, once the
+  /// world holds them.
+  TArray<CDBGameInstanceContainer*> m_aContainers;
+  /// The object the HUD has focused.
+  TWeakPtr<CWorldObject> m_FocusObject;
+  /// Living characters per faction and per tier, killed characters per
+  /// faction and per tier.
+  u32 m_auLivingByFaction[kFactionCount] = {};
+  u32 m_auLivingByTier[kTierCount] = {};
+  u32 m_auKilledByFaction[kFactionCount] = {};
+  u32 m_auKilledByTier[kTierCount] = {};
+  /// Living items by kind.
+  u32 m_auItems[kItemKinds] = {};
+  /// [A][B]: how faction A treats faction B (EFactionRelation).
+  i32 m_aaiRelations[kFactionCount][kFactionCount] = {};
+  /// Script channels 1 to 255.
+  float m_afChannels[kChannelCount] = {};
+  /// Null until the world holds them.
+  CComboState* m_pComboState = nullptr;
+  CStageStats* m_pStageStats = nullptr;
+  CObjectiveTracker* m_pObjectiveTracker = nullptr;
+};
+
+}  // namespace vost

@@ -1,0 +1,227 @@
+#include "gameworld/WorldGrid.h"
+
+#include "files/DBBlob.h"
+#include "foundation/ChunkReader.h"
+#include "foundation/IStream.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace vost {
+
+namespace {
+
+constexpr u32 kChunkMapEntries = 256;
+
+/// One coordinate's half of a cell key: floor(c) + 32767 modulo 65536.
+u32 KeyHalf(float c) {
+  if (!std::isfinite(c)) c = 0;
+  // Only the value modulo 65536 counts; fmod keeps huge coordinates exact.
+  const double wrapped = std::fmod(std::floor(static_cast<double>(c)), 65536.0) + 32767.0;
+  return static_cast<u32>(static_cast<i64>(wrapped) + 65536) & 0xFFFFu;
+}
+
+i16 LowHalf(u32 word) { return static_cast<i16>(static_cast<u16>(word)); }
+i16 HighHalf(u32 word) { return static_cast<i16>(static_cast<u16>(word >> 16)); }
+
+i16 StoredEdgeHeight(float height) {
+  if (std::isnan(height)) height = 0;
+  if (height >= 127.0f) return CWorldGrid::kMaxEdgeHeight;
+  height = std::max(height, -128.0f);
+  return static_cast<i16>(std::trunc(height * 256.0f));
+}
+
+/// The cell that owns the edge of `key` in `direction`, and whether that is
+/// its +x edge (else its +z edge); false for a direction that has no edge.
+bool FindEdgeOwner(u32 key, CWorldGrid::SStep direction, u32& owner, bool& xEdge) {
+  const i32 dx = direction.m_iX;
+  const i32 dz = direction.m_iZ;
+  if (dx == -1 && dz == 0) {
+    owner = CWorldGrid::StepKey(key, -1, 0);
+    xEdge = true;
+  } else if (dx == 0 && dz == -1) {
+    owner = CWorldGrid::StepKey(key, 0, -1);
+    xEdge = false;
+  } else if (dx == 1 && dz == 0) {
+    owner = key;
+    xEdge = true;
+  } else if (dx == 0 && dz == 1) {
+    owner = key;
+    xEdge = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CWorldGrid::CWorldGrid() { m_Chunks.Reserve(kChunkMapEntries); }
+
+CWorldGrid::~CWorldGrid() { Clear(); }
+
+u32 CWorldGrid::KeyFromPoint(float x, float z) { return KeyHalf(z) << 16 | KeyHalf(x); }
+
+// ---------------------------------------------------------------------------
+// Cells
+// ---------------------------------------------------------------------------
+
+CWorldGrid::SGridChunk* CWorldGrid::FindChunkCached(u32 chunkKey) const {
+  if (chunkKey == m_uLastChunkKey && m_pLastChunk) return m_pLastChunk;
+  SGridChunk* chunk = nullptr;
+  if (!m_Chunks.Find(chunkKey, chunk)) return nullptr;
+  m_uLastChunkKey = chunkKey;
+  m_pLastChunk = chunk;
+  return chunk;
+}
+
+CWorldGrid::SGridChunk* CWorldGrid::FindChunk(u32 chunkKey) const { return m_Chunks.Find(chunkKey, nullptr); }
+
+const CWorldGrid::SGridCell& CWorldGrid::FindCell(u32 key) const {
+  SGridChunk* chunk = FindChunkCached(ChunkKey(key));
+  return chunk ? chunk->m_aCells[ChunkIndex(key)] : m_DefaultCell;
+}
+
+CWorldGrid::SGridCell* CWorldGrid::FindCellToWrite(u32 key) {
+  SGridChunk* chunk = FindChunkCached(ChunkKey(key));
+  return chunk ? &chunk->m_aCells[ChunkIndex(key)] : nullptr;
+}
+
+CWorldGrid::SGridCell* CWorldGrid::GetCell(u32 key) {
+  const u32 chunkKey = ChunkKey(key);
+  SGridChunk* chunk = FindChunkCached(chunkKey);
+  if (!chunk) {
+    chunk = new (std::nothrow) SGridChunk();
+    if (!chunk) return nullptr;
+    if (!m_Chunks.Add(chunkKey, chunk)) {
+      delete chunk;
+      return nullptr;
+    }
+    m_uLastChunkKey = chunkKey;
+    m_pLastChunk = chunk;
+  }
+  chunk->m_uFlags |= SGridChunk::kWritten;
+  // Every face list that looks at this cell is stale now.
+  for (i32 dz = -1; dz <= 1; ++dz) {
+    for (i32 dx = -1; dx <= 1; ++dx) InvalidateCell(FindAnyCell(StepKey(key, dx, dz)));
+  }
+  return &chunk->m_aCells[ChunkIndex(key)];
+}
+
+void CWorldGrid::ResetCell(SGridCell& cell) {
+  SGridFaceList* faces = cell.m_pFaces;
+  cell.m_iFloor = 0;
+  cell.m_iOccupantHeight = 0;
+  cell.m_iEdgeZ = 0;
+  cell.m_iEdgeX = 0;
+  cell.m_uSurface = kNoTile;
+  cell.m_uOccupantSurface = 0;
+  cell.m_uEdgeZCode = 0;
+  cell.m_uEdgeXCode = 0;
+  cell.m_uFlags = 0;
+  cell.m_aTriggers.Clear();
+  cell.m_Occupant.Reset();
+  cell.m_Character.Reset();
+  if (faces) faces->m_uCount = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Edges
+// ---------------------------------------------------------------------------
+
+void CWorldGrid::SetEdge(u32 key, SStep direction, bool setHeight, bool setCode, u8 code, float height) {
+  u32 ownerKey = 0;
+  bool xEdge = false;
+  if (!FindEdgeOwner(key, direction, ownerKey, xEdge)) return;
+  SGridCell* cell = GetCell(ownerKey);
+  if (!cell) return;
+  if (setHeight) (xEdge ? cell->m_iEdgeX : cell->m_iEdgeZ) = StoredEdgeHeight(height);
+  if (setCode) (xEdge ? cell->m_uEdgeXCode : cell->m_uEdgeZCode) = code;
+}
+
+float CWorldGrid::GetEdgeHeight(u32 key, SStep direction) const {
+  u32 ownerKey = 0;
+  bool xEdge = false;
+  if (!FindEdgeOwner(key, direction, ownerKey, xEdge)) return 0;
+  const SGridCell& cell = FindCell(ownerKey);
+  return static_cast<float>(xEdge ? cell.m_iEdgeX : cell.m_iEdgeZ) / 256.0f;
+}
+
+// ---------------------------------------------------------------------------
+// Tile data
+// ---------------------------------------------------------------------------
+
+void CWorldGrid::ReadTiles(const CDBNodePtr& tiles, u32 originKey, u32 size, SStep xAxis, SStep zAxis) {
+  if (!tiles.GetNode()) return;
+  ResetCell(m_DefaultCell);
+  if (tiles->GetInt("version", 0) != kTileVersion) return;
+  const CDBNodePtr data = tiles.ResolveChild("data");
+  CDBBlob* blob = KindCast<CDBBlob>(data.Get());
+  if (!blob) return;
+  blob->m_Payload.Seek(0, IStream::kSeekStart);
+  CChunkReader reader;
+  reader.Begin(&blob->m_Payload, false);
+  if (reader.GetTag() != kTileTag || reader.GetVersion() != kTileChunkVersion) return;
+
+  for (u32 i = 0; i < size; ++i) {
+    for (u32 j = 0; j < size; ++j) {
+      // Floor and occupant, the +z and +x edge heights, the four codes, flags.
+      u32 words[4];
+      for (u32& word : words) {
+        if (!reader.ReadU32(word)) return;
+      }
+      const u32 dx = i * static_cast<u32>(xAxis.m_iX) + j * static_cast<u32>(zAxis.m_iX);
+      const u32 dz = i * static_cast<u32>(xAxis.m_iZ) + j * static_cast<u32>(zAxis.m_iZ);
+      const u32 key = StepKey(originKey, static_cast<i32>(dx), static_cast<i32>(dz));
+      SGridCell* cell = GetCell(key);
+      if (!cell) return;
+      // The record's own edges are local: they reach the cells that own them
+      // in world terms through the axes.
+      SetEdge(key, xAxis, true, true, static_cast<u8>(words[2] >> 24), HighHalf(words[1]) / 256.0f);
+      SetEdge(key, zAxis, true, true, static_cast<u8>(words[2] >> 16), LowHalf(words[1]) / 256.0f);
+      cell->m_iFloor = LowHalf(words[0]);
+      cell->m_iOccupantHeight = HighHalf(words[0]);
+      cell->m_uSurface = static_cast<u8>(words[2]);
+      cell->m_uOccupantSurface = static_cast<u8>(words[2] >> 8);
+      cell->m_uFlags = words[3];
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Chunks and extent
+// ---------------------------------------------------------------------------
+
+TArray<u32> CWorldGrid::GetChunkKeys() const {
+  TArray<u32> keys;
+  keys.Reserve(m_Chunks.GetCount());
+  for (const auto& entry : m_Chunks) keys.Append(entry.m_key);
+  return keys;
+}
+
+void CWorldGrid::UpdateBounds() {
+  const TArray<u32> keys = GetChunkKeys();
+  if (keys.IsEmpty()) return;
+  i32 minX = 0, minZ = 0, maxX = 0, maxZ = 0;
+  for (u32 n = 0; n < keys.GetCount(); ++n) {
+    const i32 x = static_cast<i32>(keys[n] & 0xFFFu) * 16 - 32767;
+    const i32 z = static_cast<i32>((keys[n] >> 12) & 0xFFFu) * 16 - 32767;
+    minX = n == 0 ? x : std::min(minX, x);
+    minZ = n == 0 ? z : std::min(minZ, z);
+    maxX = n == 0 ? x : std::max(maxX, x);
+    maxZ = n == 0 ? z : std::max(maxZ, z);
+  }
+  m_Bounds = SBounds{minX, minZ, maxX - minX + 16, maxZ - minZ + 16};
+}
+
+void CWorldGrid::Clear() {
+  m_uLastChunkKey = 0xFFFFFFFFu;
+  m_pLastChunk = nullptr;
+  // The ring lets go of the cells' lists before the cells go.
+  m_Ring.Clear();
+  for (auto& entry : m_Chunks) delete entry.m_value;
+  m_Chunks.Clear();
+}
+
+}  // namespace vost
