@@ -143,9 +143,7 @@ bool CStaticCollision::Setup(const Vec3& cellSize, const Vec3& lo, const Vec3& h
   return true;
 }
 
-u32 CStaticCollision::BucketCountFor(u64 cells) {
-  return std::min(SmallestPowerOfTwoNotBelow(cells), kMaxBuckets);
-}
+u32 CStaticCollision::BucketCountFor(u64 cells) { return std::min(SmallestPowerOfTwoNotBelow(cells), kMaxBuckets); }
 
 // --- Keys and cells ------------------------------------------------------------
 
