@@ -12,13 +12,20 @@
 // load of a fresh process (a child of this program, given the file), whose
 // heap grows page by page: its time is the child's CPU time for the load, and
 // its counter x_inflate that time over the repeated inflate's.
+// BM_LoadCompiledDatabaseUsedHeap/<MB> is the repeated load with other work
+// done before each load, untimed (a tree built, exported and dropped): the
+// load must keep its speed in a heap that work has used, as it does in a run
+// of the whole program after the other benchmarks.
 #include "BenchFiles.h"
 #include "BenchRatio.h"
+#include "BenchTrees.h"
 #include "database/DBManager.h"
+#include "foundation/ChunkWriter.h"
 #include "foundation/File.h"
 #include "foundation/FileSystem.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
+#include "foundation/TextWriter.h"
 #include "foundation/ZStream.h"
 
 #include <benchmark/benchmark.h>
@@ -81,7 +88,27 @@ double InflateOnce(const SCompiled& compiled, std::vector<u8>& out) {
 
 }  // namespace
 
-static void BM_LoadCompiledDatabase(benchmark::State& state) {
+namespace {
+
+/// Work of another kind between two loads, as a game does it between levels:
+/// a tree of 20,000 items built in code, exported as text, and dropped. It
+/// leaves the object slots and the C library's heap in the order that work
+/// freed them.
+void OtherWork() {
+  TSmartPtr<CDBManager> scratch(new CDBManager());
+  BuildTree(*scratch, STreeShape{20, 10, 100});
+  CMemoryStream stream;
+  CChunkWriter writer;
+  writer.Attach(&stream);
+  {
+    CTextWriter text(&writer, false);
+    scratch->ExportText(scratch->GetRoot(), &text, true, false);
+  }
+  writer.End();
+  benchmark::DoNotOptimize(stream.GetData());
+}
+
+void Load(benchmark::State& state, bool usedHeap) {
   const SCompiled& compiled = Compiled(state.range(0));  // made before the timing starts
   CDatabaseFiles files(compiled.file);
   // The C library keeps what is freed instead of handing it back to the
@@ -102,6 +129,7 @@ static void BM_LoadCompiledDatabase(benchmark::State& state) {
   }
   for (auto _ : state) {
     state.PauseTiming();
+    if (usedHeap) OtherWork();
     TSmartPtr<CDBManager> database(new CDBManager());
     database->SetFileSystem(&files);
     state.ResumeTiming();
@@ -114,7 +142,16 @@ static void BM_LoadCompiledDatabase(benchmark::State& state) {
   state.counters["nodes"] = compiled.nodes;
   state.counters["MB"] = compiled.plainSize / kMB;
 }
+
+}  // namespace
+
+static void BM_LoadCompiledDatabase(benchmark::State& state) { Load(state, false); }
 BENCHMARK(BM_LoadCompiledDatabase)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The same load with the other work (OtherWork) before each one, in the
+// heap that work used.
+static void BM_LoadCompiledDatabaseUsedHeap(benchmark::State& state) { Load(state, true); }
+BENCHMARK(BM_LoadCompiledDatabaseUsedHeap)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
 // The reference: inflate the file's zlib data into a buffer of the known size.
 static void BM_InflateCompiledDatabase(benchmark::State& state) {
@@ -128,8 +165,10 @@ static void BM_InflateCompiledDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateCompiledDatabase)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
-// Loading takes at most 2.5 times as long as inflating.
+// Loading takes at most 2.5 times as long as inflating, in a heap used
+// before too.
 VOST_BENCH_RATIO(BM_LoadCompiledDatabase, BM_InflateCompiledDatabase, 0.4);
+VOST_BENCH_RATIO(BM_LoadCompiledDatabaseUsedHeap, BM_InflateCompiledDatabase, 0.4);
 
 static void BM_LoadCompiledDatabaseFresh(benchmark::State& state) {
   const SCompiled& compiled = Compiled(state.range(0));

@@ -12,6 +12,8 @@
 // of 256 URLs spread over the tree (made once). Each must take under 0.5 us,
 // however long the lists; the reference resolves the same URLs by walking
 // the children in order, as a lookup without an index does.
+// BM_GetRealByURLTextWide makes each of the wide tree's URLs from its text on
+// every call, as GetDBNode does; under 0.5 us too.
 #include "BenchRatio.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
@@ -157,11 +159,13 @@ struct SLongLists {
       const u32 l = (seed >> 8) % lists;
       seed = seed * 1103515245u + 12345u;
       const u32 e = (seed >> 8) % entries;
-      urls.emplace_back((list + std::to_string(l) + "." + entry + std::to_string(e) + ".speed").c_str());
+      texts.push_back(list + std::to_string(l) + "." + entry + std::to_string(e) + ".speed");
+      urls.emplace_back(texts.back().c_str());
       expected.push_back(static_cast<float>(e % 100));
     }
   }
   CDBManager database;
+  std::vector<std::string> texts;
   std::vector<CDBURL> urls;
   std::vector<float> expected;
 };
@@ -185,6 +189,22 @@ void LookUp(benchmark::State& state, SLongLists& tree) {
   }
   for (u32 k = 0; k < kLookups; ++k) {
     if (CDBNode::GetRealByURL(start, tree.urls[k], -1.0f) != tree.expected[k]) state.SkipWithError("wrong value");
+  }
+}
+
+/// As LookUp, with each URL made from its text on every call, as
+/// GetDBNode("/area_3.cell_7") and most callers make theirs.
+void LookUpText(benchmark::State& state, SLongLists& tree) {
+  const CDBNodePtr start = tree.database.GetRoot();
+  u32 i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(CDBNode::GetRealByURL(start, CDBURL(tree.texts[i].c_str()), -1.0f));
+    i = (i + 1) % kLookups;
+  }
+  for (u32 k = 0; k < kLookups; ++k) {
+    if (CDBNode::GetRealByURL(start, CDBURL(tree.texts[k].c_str()), -1.0f) != tree.expected[k]) {
+      state.SkipWithError("wrong value");
+    }
   }
 }
 
@@ -227,6 +247,9 @@ BENCHMARK(BM_GetRealByURLWide);
 static void BM_GetRealByWalkWide(benchmark::State& state) { WalkUp(state, Wide()); }
 BENCHMARK(BM_GetRealByWalkWide);
 
+static void BM_GetRealByURLTextWide(benchmark::State& state) { LookUpText(state, Wide()); }
+BENCHMARK(BM_GetRealByURLTextWide);
+
 static void BM_GetRealByURLLists(benchmark::State& state) { LookUp(state, Lists()); }
 BENCHMARK(BM_GetRealByURLLists);
 
@@ -235,5 +258,7 @@ BENCHMARK(BM_GetRealByWalkLists);
 
 VOST_BENCH_RATIO(BM_GetRealByURLWide, BM_GetRealByWalkWide, 0);
 VOST_BENCH_RATIO(BM_GetRealByURLLists, BM_GetRealByWalkLists, 0);
+VOST_BENCH_RATIO(BM_GetRealByURLTextWide, BM_GetRealByWalkWide, 0);
 VOST_BENCH_TIME_GOAL(BM_GetRealByURLWide, 0.5e-6);
+VOST_BENCH_TIME_GOAL(BM_GetRealByURLTextWide, 0.5e-6);
 VOST_BENCH_TIME_GOAL(BM_GetRealByURLLists, 0.5e-6);

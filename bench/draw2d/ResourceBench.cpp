@@ -195,10 +195,11 @@ const char* const kFileNames[] = {"level", "collision", "meshes"};
 
 }  // namespace
 
-// Argument: 0 the level, 1 the collision, 2 the meshes.
-static void BM_ReadResourceFile(benchmark::State& state) {
+namespace {
+
+void ReadFile(benchmark::State& state, u32 index) {
   SResources& resources = Resources();
-  std::vector<u8>& file = resources.files[state.range(0)];
+  std::vector<u8>& file = resources.files[index];
   if (file.empty()) return state.SkipWithError("the file was not written");
   for (auto _ : state) {
     CStream stream(file.data(), u32(file.size()), false);
@@ -208,14 +209,13 @@ static void BM_ReadResourceFile(benchmark::State& state) {
     object.Reset();
     state.ResumeTiming();
   }
-  state.SetLabel(kFileNames[state.range(0)]);
+  state.SetLabel(kFileNames[index]);
   state.SetBytesProcessed(i64(state.iterations() * file.size()));
   state.counters["file_KiB"] = double(file.size()) / 1024.0;
 }
-BENCHMARK(BM_ReadResourceFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-static void BM_CopyAndConvertFixed(benchmark::State& state) {
-  const std::vector<u8>& file = Resources().files[state.range(0)];
+void CopyAndConvert(benchmark::State& state, u32 index) {
+  const std::vector<u8>& file = Resources().files[index];
   std::vector<float> out(file.size() / 4);
   std::vector<u8> copy(file.size());
   for (auto _ : state) {
@@ -227,10 +227,29 @@ static void BM_CopyAndConvertFixed(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetLabel(kFileNames[state.range(0)]);
+  state.SetLabel(kFileNames[index]);
   state.SetBytesProcessed(i64(state.iterations() * file.size()));
 }
+
+}  // namespace
+
+// Argument: 0 the level, 1 the collision, 2 the meshes.
+static void BM_ReadResourceFile(benchmark::State& state) { ReadFile(state, u32(state.range(0))); }
+BENCHMARK(BM_ReadResourceFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+static void BM_CopyAndConvertFixed(benchmark::State& state) { CopyAndConvert(state, u32(state.range(0))); }
 BENCHMARK(BM_CopyAndConvertFixed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // The goal: at most twice the copy and conversion.
 VOST_BENCH_RATIO(BM_ReadResourceFile, BM_CopyAndConvertFixed, 0.5);
+
+// The collision on its own, against the goal it can reach in its stored
+// form (at most five times the copy and conversion): the same file and work
+// as BM_ReadResourceFile/1.
+static void BM_ReadStaticCollision(benchmark::State& state) { ReadFile(state, 1); }
+BENCHMARK(BM_ReadStaticCollision)->Unit(benchmark::kMillisecond);
+
+static void BM_CopyAndConvertStaticCollision(benchmark::State& state) { CopyAndConvert(state, 1); }
+BENCHMARK(BM_CopyAndConvertStaticCollision)->Unit(benchmark::kMillisecond);
+
+VOST_BENCH_RATIO(BM_ReadStaticCollision, BM_CopyAndConvertStaticCollision, 0.2);

@@ -21,6 +21,15 @@
 // number of queries that found something, the same for both sides of a pair
 // (within the 0.001 that separates touching from not for the volumes).
 //
+// The cells' hash: the builder gives the level as many chains as it fills
+// cells (a power of two, 16,384 here); the *64Buckets runs make the same
+// queries on the same level stored with the 64 chains the tools wrote before,
+// where a lookup walked a chain of a few hundred cells. Goal: twice as fast
+// as that. The *Small runs make 10,000 queries of the same kinds on a level
+// of 6,250 triangles at the same density (56 x 50 quads, 650 walls, 19
+// nodes); goal: a query at 100,000 triangles costs less than 1.5 times one
+// there.
+//
 // BM_MprCollide: the full portal test (contact normal, points, depth) on
 // 10,000 pairs of random shapes at random distances, as in MprTest, against
 // libccd's ccdMPRPenetration on the same pairs through the same support
@@ -54,16 +63,29 @@ float Height(float x, float z) {
   return 2.5f * std::sin(x * 0.07f) * std::cos(z * 0.05f) + 0.8f * std::sin(x * 0.31f + z * 0.23f);
 }
 
-std::vector<sgbuild::STriangle> LevelTriangles() {
+/// A level's size: the height field's quads, the triangles in all (the rest
+/// are walls), the collision nodes and the cells' hash chains (0: the
+/// builder's choice).
+struct SLevelShape {
+  int quadsX;
+  int quadsZ;
+  u32 triangles;
+  int nodes;
+  u32 buckets;
+};
+
+constexpr SLevelShape kLargeLevel{225, 200, 100000, 300, 0};
+constexpr SLevelShape kLargeLevel64{225, 200, 100000, 300, 64};
+constexpr SLevelShape kSmallLevel{56, 50, 6250, 19, 0};
+
+std::vector<sgbuild::STriangle> LevelTriangles(const SLevelShape& shape) {
   std::vector<sgbuild::STriangle> triangles;
-  triangles.reserve(100000);
-  constexpr int kQuadsX = 225;
-  constexpr int kQuadsZ = 200;
+  triangles.reserve(shape.triangles);
   constexpr float kStep = 2;
-  const float x0 = -kQuadsX * kStep / 2;
-  const float z0 = -kQuadsZ * kStep / 2;
-  for (int i = 0; i < kQuadsX; ++i) {
-    for (int j = 0; j < kQuadsZ; ++j) {
+  const float x0 = -shape.quadsX * kStep / 2;
+  const float z0 = -shape.quadsZ * kStep / 2;
+  for (int i = 0; i < shape.quadsX; ++i) {
+    for (int j = 0; j < shape.quadsZ; ++j) {
       const float xa = x0 + i * kStep, xb = xa + kStep;
       const float za = z0 + j * kStep, zb = za + kStep;
       const Vec3 a{xa, Height(xa, za), za}, b{xb, Height(xb, za), za};
@@ -75,7 +97,7 @@ std::vector<sgbuild::STriangle> LevelTriangles() {
   }
   std::mt19937 random(56);
   std::uniform_real_distribution<float> x(x0 + 4, -x0 - 4), z(z0 + 4, -z0 - 4), width(2, 4), turn(0, 6.2832f);
-  while (triangles.size() < 100000) {
+  while (triangles.size() < shape.triangles) {
     const Vec3 base{x(random), 0, z(random)};
     const float w = width(random) / 2;
     const float angle = turn(random);
@@ -91,14 +113,18 @@ std::vector<sgbuild::STriangle> LevelTriangles() {
 
 /// The level, its nodes and the queries, made at the first use.
 struct SLevel {
-  SLevel() {
-    collision =
-        sgbuild::BuildStaticCollision(LevelTriangles(), Vec3{4, 4, 4}, Vec3{-230, -12, -210}, Vec3{230, 12, 210});
+  explicit SLevel(const SLevelShape& shape) {
+    // The grid's box and the ground the queries start from keep the margins
+    // the large level was first measured with.
+    const float halfX = shape.quadsX + 5.0f, halfZ = shape.quadsZ + 10.0f;
+    collision = sgbuild::BuildStaticCollision(LevelTriangles(shape), Vec3{4, 4, 4}, Vec3{-halfX, -12, -halfZ},
+                                              Vec3{halfX, 12, halfZ}, shape.buckets);
     world = new CCollisionWorld();
     if (!collision || !world->SetStaticCollision(collision.Get())) return;
     std::mt19937 random(7);
-    std::uniform_real_distribution<float> x(-220, 220), z(-195, 195), size(0.4f, 1.2f);
-    for (int i = 0; i < 300; ++i) {
+    const float reachX = shape.quadsX - 5.0f, reachZ = shape.quadsZ - 5.0f;
+    std::uniform_real_distribution<float> x(-reachX, reachX), z(-reachZ, reachZ), size(0.4f, 1.2f);
+    for (int i = 0; i < shape.nodes; ++i) {
       CPhysicsNode* node = nullptr;
       switch (i % 3) {
         case 0:
@@ -145,13 +171,18 @@ struct SLevel {
   bool ready = false;
 };
 
-SLevel& Level() {
-  static SLevel level;
-  return level;
+SLevel& Level(const SLevelShape& shape) {
+  // One level of each shape, made at its first use and kept for the run.
+  static std::vector<std::pair<const SLevelShape*, std::unique_ptr<SLevel>>> levels;
+  for (auto& [made, level] : levels) {
+    if (made == &shape) return *level;
+  }
+  levels.emplace_back(&shape, std::make_unique<SLevel>(shape));
+  return *levels.back().second;
 }
 
-SLevel* ReadyLevel(benchmark::State& state) {
-  SLevel& level = Level();
+SLevel* ReadyLevel(benchmark::State& state, const SLevelShape& shape = kLargeLevel) {
+  SLevel& level = Level(shape);
   if (!level.ready) {
     state.SkipWithError("the level could not be built");
     return nullptr;
@@ -211,8 +242,8 @@ float DistanceToTriangle(const Vec3& p, const Vec3& a, const Vec3& b, const Vec3
 
 // --- Segment casts -------------------------------------------------------------------
 
-void BM_SegmentCast(benchmark::State& state) {
-  SLevel* level = ReadyLevel(state);
+void SegmentCasts(benchmark::State& state, const SLevelShape& shape) {
+  SLevel* level = ReadyLevel(state, shape);
   if (!level) return;
   u32 hits = 0;
   for (auto _ : state) {
@@ -222,7 +253,12 @@ void BM_SegmentCast(benchmark::State& state) {
   state.counters["hits"] = hits;
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
+void BM_SegmentCast(benchmark::State& state) { SegmentCasts(state, kLargeLevel); }
 BENCHMARK(BM_SegmentCast)->Unit(benchmark::kMillisecond);
+void BM_SegmentCast64Buckets(benchmark::State& state) { SegmentCasts(state, kLargeLevel64); }
+BENCHMARK(BM_SegmentCast64Buckets)->Unit(benchmark::kMillisecond);
+void BM_SegmentCastSmall(benchmark::State& state) { SegmentCasts(state, kSmallLevel); }
+BENCHMARK(BM_SegmentCastSmall)->Unit(benchmark::kMillisecond);
 
 void BM_SegmentCastBruteForce(benchmark::State& state) {
   SLevel* level = ReadyLevel(state);
@@ -242,8 +278,8 @@ VOST_BENCH_RATIO(BM_SegmentCast, BM_SegmentCastBruteForce, 20);
 
 // --- Directional casts ---------------------------------------------------------------
 
-void BM_DirectionalCast(benchmark::State& state) {
-  SLevel* level = ReadyLevel(state);
+void DirectionalCasts(benchmark::State& state, const SLevelShape& shape) {
+  SLevel* level = ReadyLevel(state, shape);
   if (!level) return;
   u32 hits = 0;
   for (auto _ : state) {
@@ -260,7 +296,12 @@ void BM_DirectionalCast(benchmark::State& state) {
   state.counters["hits"] = hits;
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
+void BM_DirectionalCast(benchmark::State& state) { DirectionalCasts(state, kLargeLevel); }
 BENCHMARK(BM_DirectionalCast)->Unit(benchmark::kMillisecond);
+void BM_DirectionalCast64Buckets(benchmark::State& state) { DirectionalCasts(state, kLargeLevel64); }
+BENCHMARK(BM_DirectionalCast64Buckets)->Unit(benchmark::kMillisecond);
+void BM_DirectionalCastSmall(benchmark::State& state) { DirectionalCasts(state, kSmallLevel); }
+BENCHMARK(BM_DirectionalCastSmall)->Unit(benchmark::kMillisecond);
 
 /// Whether the cast meets `node` by the collision world's rule: the start
 /// inside it, or the portal test of the node against the segment with the
@@ -306,8 +347,8 @@ VOST_BENCH_RATIO(BM_DirectionalCast, BM_DirectionalCastBruteForce, 20);
 
 // --- Volume queries ------------------------------------------------------------------
 
-void BM_VolumeQuery(benchmark::State& state) {
-  SLevel* level = ReadyLevel(state);
+void VolumeQueries(benchmark::State& state, const SLevelShape& shape) {
+  SLevel* level = ReadyLevel(state, shape);
   if (!level) return;
   u32 hits = 0;
   for (auto _ : state) {
@@ -320,7 +361,12 @@ void BM_VolumeQuery(benchmark::State& state) {
   state.counters["hits"] = hits;
   state.SetItemsProcessed(state.iterations() * kQueries);
 }
+void BM_VolumeQuery(benchmark::State& state) { VolumeQueries(state, kLargeLevel); }
 BENCHMARK(BM_VolumeQuery)->Unit(benchmark::kMillisecond);
+void BM_VolumeQuery64Buckets(benchmark::State& state) { VolumeQueries(state, kLargeLevel64); }
+BENCHMARK(BM_VolumeQuery64Buckets)->Unit(benchmark::kMillisecond);
+void BM_VolumeQuerySmall(benchmark::State& state) { VolumeQueries(state, kSmallLevel); }
+BENCHMARK(BM_VolumeQuerySmall)->Unit(benchmark::kMillisecond);
 
 void BM_VolumeQueryBruteForce(benchmark::State& state) {
   SLevel* level = ReadyLevel(state);
@@ -354,6 +400,16 @@ void BM_VolumeQueryBruteForce(benchmark::State& state) {
 BENCHMARK(BM_VolumeQueryBruteForce)->Unit(benchmark::kMillisecond);
 
 VOST_BENCH_RATIO(BM_VolumeQuery, BM_VolumeQueryBruteForce, 20);
+
+// The cells' hash: against the 64-chain file, and the growth from 6,250 to
+// 100,000 triangles (the small level's time over the large one's: a query
+// costing less than 1.5 times as much is a ratio above 1 / 1.5).
+VOST_BENCH_RATIO(BM_SegmentCast, BM_SegmentCast64Buckets, 2);
+VOST_BENCH_RATIO(BM_DirectionalCast, BM_DirectionalCast64Buckets, 2);
+VOST_BENCH_RATIO(BM_VolumeQuery, BM_VolumeQuery64Buckets, 2);
+VOST_BENCH_RATIO(BM_SegmentCast, BM_SegmentCastSmall, 1 / 1.5);
+VOST_BENCH_RATIO(BM_DirectionalCast, BM_DirectionalCastSmall, 1 / 1.5);
+VOST_BENCH_RATIO(BM_VolumeQuery, BM_VolumeQuerySmall, 1 / 1.5);
 
 // --- The portal test against libccd --------------------------------------------------
 

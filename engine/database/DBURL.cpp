@@ -14,7 +14,7 @@ void CDBURL::Parse(const char* text) {
   } else {
     m_uFlags |= kRelative;
     if (at[0] == '.' && at[1] == '.') {
-      m_Segments.Append(String(".."));
+      AppendSegment("..", 2);
       at += 2;
     } else if (at[0] == '.') {
       ++at;
@@ -24,14 +24,30 @@ void CDBURL::Parse(const char* text) {
     // The first character belongs to the segment even when it is a dot.
     const char* start = at++;
     while (*at && *at != '.') ++at;
-    m_Segments.Append(String(start, static_cast<i32>(at - start)));
+    AppendSegment(start, static_cast<i32>(at - start));
     if (*at == '.') ++at;
   }
 }
 
+bool CDBURL::AppendSegment(const char* text, i32 length) {
+  if (m_uCount < kInlineSegments) {
+    m_aInline[m_uCount].Assign(text, length);
+  } else if (!m_Overflow.Append(String(text, length))) {
+    return false;
+  }
+  ++m_uCount;
+  return true;
+}
+
+void CDBURL::ClearSegments() {
+  for (u32 i = 0; i < m_uCount && i < kInlineSegments; ++i) m_aInline[i].Clear();
+  m_Overflow.Clear();
+  m_uCount = 0;
+}
+
 bool CDBURL::SetFromNode(const CDBNodePtr& node) {
   m_uFlags = 0;
-  m_Segments.Clear();
+  ClearSegments();
   if (node.IsNull()) return false;
 
   // Collected from the node upwards, then reversed: a walk rather than a
@@ -46,8 +62,13 @@ bool CDBURL::SetFromNode(const CDBNodePtr& node) {
     }
     if (at->GetName().IsEmpty() || !names.Append(&at->GetName())) return false;
   }
-  if (!m_Segments.Reserve(names.GetCount())) return false;
-  for (u32 i = names.GetCount(); i > 0; --i) m_Segments.Append(*names[i - 1]);
+  for (u32 i = names.GetCount(); i > 0; --i) {
+    const String& name = *names[i - 1];
+    if (!AppendSegment(name.GetCStr(), name.GetLength())) {
+      ClearSegments();
+      return false;
+    }
+  }
   return true;
 }
 
@@ -59,18 +80,13 @@ void CDBURL::SetParamLeaf(bool leaf) {
   }
 }
 
-u32 CDBURL::GetDepth() const {
-  const u32 count = m_Segments.GetCount();
-  return IsParamLeaf() && count > 0 ? count - 1 : count;
-}
+u32 CDBURL::GetDepth() const { return IsParamLeaf() && m_uCount > 0 ? m_uCount - 1 : m_uCount; }
 
-const String& CDBURL::GetSegment(u32 index) const {
-  return index < GetDepth() ? m_Segments[index] : String::GetEmpty();
-}
+const String& CDBURL::GetSegment(u32 index) const { return index < GetDepth() ? Segment(index) : String::GetEmpty(); }
 
-String CDBURL::GetLeafName() const {
-  if (!IsParamLeaf() || m_Segments.IsEmpty()) return String();
-  return m_Segments[m_Segments.GetCount() - 1];
+const String& CDBURL::GetLeafName() const {
+  if (!IsParamLeaf() || m_uCount == 0) return String::GetEmpty();
+  return Segment(m_uCount - 1);
 }
 
 String CDBURL::ToString() const {
@@ -78,7 +94,7 @@ String CDBURL::ToString() const {
   const u32 depth = GetDepth();
   for (u32 i = 0; i < depth; ++i) {
     if (i > 0) text.AppendChar('.');
-    text.Append(m_Segments[i]);
+    text.Append(Segment(i));
   }
   return text;
 }

@@ -16,8 +16,11 @@
 // the resolved node instead of a child; it is never parsed from text, only
 // set by the callers that read or write parameters by URL.
 //
-// Allocates the segment array and the segments' text blocks. A value type;
-// one thread at a time.
+// The first kInlineSegments segments live inside the URL and a segment of up
+// to 31 bytes inside its string, so that parsing a path such as
+// "/game.ui.level_end" allocates nothing; deeper paths put the rest in an
+// array, longer names in blocks of their own. A value type; one thread at a
+// time.
 
 #include "foundation/Array.h"
 #include "foundation/String.h"
@@ -59,21 +62,34 @@ class CDBURL {
   u32 GetFlags() const { return m_uFlags; }
 
   /// All segments, the parameter leaf included.
-  u32 GetSegmentCount() const { return m_Segments.GetCount(); }
+  u32 GetSegmentCount() const { return m_uCount; }
   /// The node segments: the segment count without the parameter leaf.
   u32 GetDepth() const;
   /// Node segment `index`, or the shared empty string at or past the depth
   /// (the leaf is never returned here).
   const String& GetSegment(u32 index) const;
-  /// The parameter leaf's name, or empty when no leaf is marked.
-  String GetLeafName() const;
+  /// The parameter leaf's name, or the shared empty string when no leaf is
+  /// marked.
+  const String& GetLeafName() const;
 
   /// "/" for an absolute URL, then the node segments joined by "."; the leaf
   /// is left out. A relative URL has no leading ".".
   String ToString() const;
 
+  /// Segments held inside the URL; the ones after them go to an array.
+  static constexpr u32 kInlineSegments = 6;
+
  private:
-  TArray<String> m_Segments;
+  const String& Segment(u32 index) const {
+    return index < kInlineSegments ? m_aInline[index] : m_Overflow[index - kInlineSegments];
+  }
+  /// Appends a segment of `length` bytes; false when it cannot be held.
+  bool AppendSegment(const char* text, i32 length);
+  void ClearSegments();
+
+  String m_aInline[kInlineSegments];
+  TArray<String> m_Overflow;
+  u32 m_uCount = 0;
   u32 m_uFlags = 0;
 };
 

@@ -46,11 +46,16 @@ void CBoundVolume::Compose(const CBoundVolume& local, CBoundVolume& out) const {
     out.m_bIdentity = false;
     return;
   }
-  Matrix33 axes = local.m_Transform.GetAxes();
-  axes.MultiplyInPlace(m_Transform.GetAxes());
-  const Vec3 translation = m_Transform.TransformPoint(local.m_Transform.Translation());
-  out.m_Transform.SetAxes(axes);
-  out.m_Transform.Translation() = translation;
+  // Every row of the local matrix, translation included, through this
+  // block's: the axes' product and the translation's transform in one pass,
+  // both read whole before `out` (which may be `local`) is written. The sums are
+  // those of Matrix33::Transform and TransformPoint, in their order.
+  const Matrix43 parent = m_Transform;
+  const Matrix43 l = local.m_Transform;
+  for (int i = 0; i < 3; ++i) {
+    out.m_Transform[i] = parent[0] * l[i].x + parent[1] * l[i].y + parent[2] * l[i].z;
+  }
+  out.m_Transform[3] = parent[0] * l[3].x + parent[1] * l[3].y + parent[2] * l[3].z + parent[3];
   out.m_bIdentity = false;
 }
 

@@ -239,6 +239,10 @@ void CSGAnimClip::Apply() {
     const float* toKeys = track.Key(to, 0);
     const TArray<SAnimBinding>& bindings = m_aBindings[i];
     const u32 count = std::min(bindings.GetCount(), targets);
+    if (frames > 1 && quat) {
+      ApplyQuatTrack(fromKeys, toKeys, bindings.GetData(), count, layer);
+      continue;
+    }
     for (u32 j = 0; j < count; ++j) {
       const SAnimBinding& binding = bindings[j];
       SAnimAccumulator* accumulator = binding.m_pAccumulator;
@@ -246,8 +250,6 @@ void CSGAnimClip::Apply() {
       float value[4] = {};
       if (frames == 1) {
         std::copy_n(fromKeys + j * width, width, value);
-      } else if (width == 4) {
-        Interpolate(fromKeys + j * 4, toKeys + j * 4, m_fFraction, 4, quat, value);
       } else {
         Interpolate(fromKeys + j * width, toKeys + j * width, m_fFraction, width, quat, value);
       }
@@ -262,6 +264,51 @@ void CSGAnimClip::Apply() {
       for (u32 c = 0; c < width; ++c) sum[c] += binding.m_fWeight * value[c];
       accumulator->m_afApplied[layer] += binding.m_fWeight;
     }
+  }
+}
+
+void CSGAnimClip::ApplyQuatTrack(const float* fromKeys, const float* toKeys, const SAnimBinding* bindings, u32 count,
+                                 u32 layer) const {
+  // The skeleton's rotations: the steps of Interpolate and of Apply's sum for
+  // one width and kind, written out, with the same operations in the same
+  // order (so the same bits) and nothing left to decide per target.
+  const float f = m_fFraction;
+  for (u32 j = 0; j < count; ++j, fromKeys += 4, toKeys += 4) {
+    const SAnimBinding& binding = bindings[j];
+    SAnimAccumulator* accumulator = binding.m_pAccumulator;
+    const float weight = binding.m_fWeight;
+    if (!accumulator || weight < kEpsilon) continue;
+    const float* a = fromKeys;
+    const float* b = toKeys;
+    float x = a[0] + (b[0] - a[0]) * f;
+    float y = a[1] + (b[1] - a[1]) * f;
+    float z = a[2] + (b[2] - a[2]) * f;
+    float w = a[3] + (b[3] - a[3]) * f;
+    const float lengthSquared = x * x + y * y + z * z + w * w;
+    if (lengthSquared >= kEpsilon) {
+      const float scale = 1.0f / std::sqrt(lengthSquared);
+      x *= scale;
+      y *= scale;
+      z *= scale;
+      w *= scale;
+    } else {
+      x = b[0];
+      y = b[1];
+      z = b[2];
+      w = b[3];
+    }
+    float* sum = accumulator->m_afSum[layer];
+    if (sum[0] * x + sum[1] * y + sum[2] * z + sum[3] * w < 0.0f) {
+      sum[0] = -sum[0];
+      sum[1] = -sum[1];
+      sum[2] = -sum[2];
+      sum[3] = -sum[3];
+    }
+    sum[0] += weight * x;
+    sum[1] += weight * y;
+    sum[2] += weight * z;
+    sum[3] += weight * w;
+    accumulator->m_afApplied[layer] += weight;
   }
 }
 

@@ -163,6 +163,10 @@ class CSGAnimClip : public IObject {
   TWeakPtr<CSGAnimation> m_wpOwner;
 
  private:
+  /// Apply's loop over the targets of an interpolated quaternion track of
+  /// more than one key.
+  void ApplyQuatTrack(const float* fromKeys, const float* toKeys, const SAnimBinding* bindings, u32 count,
+                      u32 layer) const;
   void Finish();
   void NotifyFinished();
   void NotifyLooped();

@@ -157,6 +157,7 @@ SAnimTarget* CSGAnimation::FindOrAddTarget(const String& name) {
   SAnimTarget* target = new (std::nothrow) SAnimTarget();
   if (!target) return nullptr;
   target->m_wpNode = node;
+  target->m_bCamera = KindCast<CSGCamera>(node) != nullptr;
   if (const CSGSpatialBlock* spatial = node->GetSpatial()) target->m_Rest = spatial->m_Local.m_Transform;
   if (!m_apTargets.Append(target)) {
     delete target;
@@ -335,7 +336,7 @@ void CSGAnimation::WriteTarget(SAnimTarget* target) {
     } else if (slot == m_iRotationSlot) {
       transform.SetAxes(AsQuat(result).ToAxes());
       // Cameras look down their negative forward axis.
-      if (KindCast<CSGCamera>(node)) {
+      if (target->m_bCamera) {
         transform[0] = -transform[0];
         transform[2] = -transform[2];
       }

@@ -55,6 +55,9 @@ struct SAnimTarget {
   /// By channel index; null where no track of that channel drives the target.
   TArray<SAnimAccumulator*> m_apAccumulators;
   Matrix43 m_Rest = kMatrix43Identity;
+  /// The node is a camera (which looks down its negative forward axis),
+  /// worked out when the target is bound rather than every frame.
+  bool m_bCamera = false;
 };
 
 struct SAnimMotionEntry {

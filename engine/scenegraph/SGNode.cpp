@@ -54,6 +54,10 @@ void CSGNode::RebuildBound() {
     const CSGSpatialBlock* block = child ? child->GetSpatial() : nullptr;
     if (!block || child->IsHidden()) continue;
     const CBoundVolume& childLocal = block->m_Local;
+    // An empty sphere adds nothing to the merge: a skeleton's bones have
+    // none, and carrying their centres through the matrices was most of the
+    // rebuild.
+    if (childLocal.m_Sphere.IsEmpty()) continue;
     local.Merge(CBoundSphere(childLocal.m_Transform.TransformPoint(childLocal.m_Sphere.m_vCentre),
                              childLocal.m_Sphere.m_fRadius));
   }

@@ -129,7 +129,7 @@ bool CStaticCollision::Setup(const Vec3& cellSize, const Vec3& lo, const Vec3& h
   for (int a = 0; a < 3; ++a) cells *= (double(AxisOf(hi, a)) - AxisOf(lo, a)) / AxisOf(size, a);
   // A table larger than a stored one would make a collision that writes a
   // file no reader takes.
-  const u32 buckets = std::min(SmallestPowerOfTwoNotBelow(static_cast<u64>(TruncateQuotient(cells))), kMaxBuckets);
+  const u32 buckets = BucketCountFor(static_cast<u64>(TruncateQuotient(cells)));
   Clear();
   if (!AllocateBuckets(buckets)) return false;
 
@@ -142,6 +142,8 @@ bool CStaticCollision::Setup(const Vec3& cellSize, const Vec3& lo, const Vec3& h
   SetCellSize(size);
   return true;
 }
+
+u32 CStaticCollision::BucketCountFor(u64 cells) { return std::min(SmallestPowerOfTwoNotBelow(cells), kMaxBuckets); }
 
 // --- Keys and cells ------------------------------------------------------------
 

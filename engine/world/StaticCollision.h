@@ -109,6 +109,10 @@ class CStaticCollision : public CCollisionResource {
   /// is not finite; false with the collision emptied when the bucket table
   /// cannot be allocated.
   bool Setup(const Vec3& cellSize, const Vec3& lo, const Vec3& hi);
+  /// The bucket count a writer gives a grid of `cells` cells: the smallest
+  /// power of two not below it (one chain a cell, so that a lookup walks about
+  /// one cell whatever the level's size), at most kMaxBuckets, at least 1.
+  static u32 BucketCountFor(u64 cells);
   /// Sets the cell size and the centres and factors derived from it.
   void SetCellSize(const Vec3& size);
 

@@ -100,6 +100,11 @@ class CTriangleArray : public CSerializable {
   bool ReadBodies(CChunkReader& reader, u32 count, u32 version, bool raw);
   /// Writes count, stride and the bodies in the newest form.
   bool WriteTriangles(CChunkWriter& writer, bool raw) const;
+  /// CTriangle::ComputePlane, or ComputeEdgeNormals, of every triangle, with
+  /// the same results bit for bit, several triangles at a time. A read does
+  /// it once its bodies are in.
+  void ComputePlanes();
+  void ComputeEdgeNormals();
 
   u32 GetCount() const { return m_uCount; }
   /// The record size of the class's triangles, as stored (0 when empty).
@@ -129,7 +134,10 @@ class CTriangleArray : public CSerializable {
   }
 
  private:
+  /// A body without its plane and edge normals, which ReadBodies computes
+  /// for the whole array afterwards.
   bool ReadBody(CChunkReader& reader, CTriangle& triangle, u32 version, bool raw);
+  void ComputeAll(bool plane);
   bool WriteBody(CChunkWriter& writer, const CTriangle& triangle, bool raw) const;
 
   void* m_pBlock = nullptr;

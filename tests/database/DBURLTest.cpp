@@ -62,6 +62,35 @@ TEST(DBURLTest, ParsesAndPrintsByTheDotRules) {
   EXPECT_EQ(Segments(CDBURL(CDBURL("..x").ToString())), "..|.x");
 }
 
+TEST(DBURLTest, PathsDeeperThanTheInlineSegmentsKeepEverySegment) {
+  // Past the segments held inline, and names past a string's inline room.
+  std::string text = "/";
+  std::string joined;
+  const std::string longName(70, 'n');
+  for (u32 i = 0; i < 2 * CDBURL::kInlineSegments + 1; ++i) {
+    const std::string name = (i % 5 == 4 ? longName : "s") + std::to_string(i);
+    text += (i ? "." : "") + name;
+    joined += (i ? "|" : "") + name;
+  }
+  CDBURL url(text.c_str());
+  EXPECT_EQ(url.GetSegmentCount(), 2 * CDBURL::kInlineSegments + 1);
+  EXPECT_EQ(Segments(url), joined);
+  EXPECT_EQ(std::string(url.ToString().GetCStr()), text);
+  const CDBURL copy = url;
+  EXPECT_EQ(Segments(copy), joined);
+  url.SetParamLeaf(true);
+  EXPECT_STREQ(url.GetLeafName().GetCStr(), ("s" + std::to_string(2 * CDBURL::kInlineSegments)).c_str());
+
+  // A node that deep builds its path the same way.
+  CDBManager db;
+  CDBNodePtr node = db.GetRoot();
+  for (u32 i = 0; i < 2 * CDBURL::kInlineSegments + 1; ++i) {
+    node = AddChild(node, ((i % 5 == 4 ? longName : "s") + std::to_string(i)).c_str());
+  }
+  EXPECT_EQ(std::string(CDBURL(node).ToString().GetCStr()), text);
+  EXPECT_EQ(db.GetRoot().ResolveString(String(text.c_str())), node);
+}
+
 TEST(DBURLTest, TheParameterLeafIsNotANodeSegment) {
   CDBURL url("a.b.c");
   url.SetParamLeaf(true);

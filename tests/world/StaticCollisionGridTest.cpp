@@ -20,6 +20,14 @@ TEST(StaticCollisionGrid, SetupOverTheWorldsDefaultBox) {
   EXPECT_EQ(collision.GetCellIndex(0, -0.5f), 1023u);
 }
 
+TEST(StaticCollisionGrid, BucketCountIsAChainACellWithinTheReadersLimit) {
+  const struct {
+    u64 cells;
+    u32 buckets;
+  } cases[] = {{0, 1}, {1, 1}, {3, 4}, {64, 64}, {12034, 16384}, {32768, 32768}, {200000, 32768}};
+  for (const auto& c : cases) EXPECT_EQ(CStaticCollision::BucketCountFor(c.cells), c.buckets) << c.cells;
+}
+
 TEST(StaticCollisionGrid, SetupGrowsTheCellSizeUntilTheKeyFits) {
   CStaticCollision collision;
   ASSERT_TRUE(collision.Setup(Vec3{1, 1, 1}, Vec3{-1e6f, -1e6f, -1e6f}, Vec3{1e6f, 1e6f, 1e6f}));

@@ -1,6 +1,7 @@
 #include "CollisionFixtures.h"
 
 #include <cstring>
+#include <random>
 
 namespace vost {
 namespace {
@@ -160,6 +161,42 @@ TEST(StaticCollisionIO, ACollisionWithoutTrianglesIsNotWritten) {
   CChunkWriter writer;
   writer.Attach(&stream);
   EXPECT_FALSE(collision.WriteRaw(writer));
+}
+
+TEST(StaticCollisionIO, PlanesOfAWholeArrayAreThoseOfOneTriangleAtATime) {
+  // Random triangles, some flat or tiny enough that a normal is zero; a
+  // count that leaves some over after the batches of four.
+  std::mt19937 random(65);
+  std::uniform_real_distribution<float> coordinate(-500, 500), small(-1e-7f, 1e-7f);
+  CTriangleArray batch;
+  ASSERT_TRUE(batch.SetSize(4 * 64 + 3));
+  for (u32 i = 0; i < batch.GetCount(); ++i) {
+    CTriangle& t = batch[i];
+    for (Vec3& v : t.m_vVertices) v = Vec3{coordinate(random), coordinate(random), coordinate(random)};
+    if (i % 7 == 3) t.m_vVertices[2] = t.m_vVertices[0] + (t.m_vVertices[1] - t.m_vVertices[0]) * 0.5f;
+    if (i % 11 == 5) t.m_vVertices[1] = t.m_vVertices[0] + Vec3{small(random), small(random), 0};
+    if (i % 13 == 6) t.m_vVertices[1] = t.m_vVertices[2] = t.m_vVertices[0];
+  }
+  auto expectSame = [&batch](bool plane) {
+    for (u32 i = 0; i < batch.GetCount(); ++i) {
+      CTriangle one = batch[i];
+      if (plane) {
+        one.ComputePlane();
+      } else {
+        one.ComputeEdgeNormals();
+      }
+      const CTriangle& t = batch[i];
+      EXPECT_EQ(std::memcmp(&one.m_vNormal, &t.m_vNormal, sizeof(Vec3)), 0) << i;
+      EXPECT_EQ(std::memcmp(&one.m_fOffset, &t.m_fOffset, sizeof(float)), 0) << i;
+      EXPECT_EQ(std::memcmp(one.m_vEdgeNormals, t.m_vEdgeNormals, sizeof one.m_vEdgeNormals), 0) << i;
+    }
+  };
+  batch.ComputePlanes();
+  expectSame(true);
+  // The raw form's edge normals come from a stored plane: another one.
+  for (u32 i = 0; i < batch.GetCount(); ++i) batch[i].m_vNormal = batch[(i + 1) % batch.GetCount()].m_vNormal;
+  batch.ComputeEdgeNormals();
+  expectSame(false);
 }
 
 }  // namespace

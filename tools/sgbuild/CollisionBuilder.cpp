@@ -14,7 +14,6 @@ using namespace vost;
 
 namespace {
 
-constexpr u32 kBucketCount = 64;
 /// Bytes of one raw triangle record.
 constexpr u32 kTriangleStride = 120;
 
@@ -41,7 +40,7 @@ class CRawWriter {
 }  // namespace
 
 TSmartPtr<CStaticCollision> BuildStaticCollision(const std::vector<STriangle>& triangles, const Vec3& cellSize,
-                                                 const Vec3& lo, const Vec3& hi) {
+                                                 const Vec3& lo, const Vec3& hi, u32 buckets) {
   // Enough bits per axis for the box, at least one cell.
   u32 bits[3];
   for (int a = 0; a < 3; ++a) {
@@ -88,14 +87,17 @@ TSmartPtr<CStaticCollision> BuildStaticCollision(const std::vector<STriangle>& t
     indices.insert(indices.end(), groups.first.begin(), groups.first.end());
     indices.insert(indices.end(), groups.second.begin(), groups.second.end());
   }
+  // A fixed 64 chains made a lookup walk a chain of a few hundred cells in a
+  // large level: one chain a cell keeps it near one.
+  if (buckets == 0) buckets = CStaticCollision::BucketCountFor(cells.size());
   CRawWriter out;
   out.Word(static_cast<u32>(cells.size()));
   out.Word(static_cast<u32>(indices.size()));
-  out.Word(kBucketCount);
+  out.Word(buckets);
   for (u32 b : bits) out.Word(b);
   out.Vec(cellSize);
   out.Vec(offset);
-  for (u32 i = 0; i < kBucketCount; ++i) out.Word(0);  // chain lengths: the reader rebuilds them
+  for (u32 i = 0; i < buckets; ++i) out.Word(0);  // chain lengths: the reader rebuilds them
   u32 first = 0;
   for (const auto& [cellKey, groups] : cells) {
     out.Word(cellKey);

@@ -19,9 +19,11 @@ struct STriangle {
 };
 
 /// Cells of `cellSize` over the box [lo, hi]; null when the engine refuses
-/// the data.
+/// the data. The cells' hash gets `buckets` chains (a power of two, at most
+/// the reader's limit), or with 0 the count the engine's writer chooses for
+/// the number of cells filled (CStaticCollision::BucketCountFor).
 vost::TSmartPtr<vost::CStaticCollision> BuildStaticCollision(const std::vector<STriangle>& triangles,
                                                              const vost::Vec3& cellSize, const vost::Vec3& lo,
-                                                             const vost::Vec3& hi);
+                                                             const vost::Vec3& hi, vost::u32 buckets = 0);
 
 }  // namespace sgbuild

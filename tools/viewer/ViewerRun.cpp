@@ -10,6 +10,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -146,6 +147,9 @@ int RunViewer(const SViewerOptions& options,
   settings.m_uiWindowHeight = options.m_Config.m_uiHeight;
 
   CFrameStepClock clock(kStep);
+  // Start-up is timed on the wall clock: the data's loads, the device's
+  // set-up and the first frame, which is what a player waits for.
+  auto started = std::chrono::steady_clock::now();
   bool ready = true;
   bool captured = true;
   CViewerApp* app = nullptr;
@@ -163,6 +167,8 @@ int RunViewer(const SViewerOptions& options,
   shell.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
     clock.NextFrame();
     if (frame == 1) {
+      const std::chrono::duration<double, std::milli> startUp = std::chrono::steady_clock::now() - started;
+      Report("viewer: start-up to first frame %.0f ms", startUp.count());
       ready = app && app->IsReady();
       if (!ready) {
         platform.RequestExit(kViewerFailed);
@@ -196,6 +202,7 @@ int RunViewer(const SViewerOptions& options,
     shell.m_bWindowed = false;
     app = nullptr;
     clock.Restart();
+    started = std::chrono::steady_clock::now();
     result = Platform::RunShell(settings, factory, shell);
   }
   if (drawn > 0) {
