@@ -8,6 +8,7 @@
 // which every recording fake notes what happened, in order.
 
 #include "../../files/FileTestSupport.h"
+#include "../../sound/SoundTestSupport.h"
 #include "app/EngineServices.h"
 #include "database/DBKindRegistry.h"
 #include "database/DBManager.h"
@@ -121,10 +122,10 @@ class CRecordingStore : public CStoreDevice {
   }
 };
 
-/// Notes every call the sound manager makes of the device that the tests
-/// look for: suspend, resume and the update (which first asks whether other
-/// audio plays).
-class CLoggingAudioDevice : public CAudioDevice {
+/// The sound tests' recording device, noting the calls of the sound manager
+/// that the tests look for: suspend, resume and the update (which first asks
+/// whether other audio plays).
+class CLoggingAudioDevice : public CRecordingAudioDevice {
  public:
   void Suspend() override { Note("audio suspend"); }
   void Resume() override { Note("audio resume"); }
@@ -223,14 +224,15 @@ struct SAppWorld {
   std::filesystem::path DataFolder() const { return dir.GetPath() / "data"; }
   std::filesystem::path ExportFolder() const { return dir.GetPath() / "user" / "exports"; }
 
-  CApp& Make() {
-    app = CApp::Create(platform.get());
+  /// The application `make` makes (CApp::Create when not given).
+  CApp& Make(CApp* (*make)(CPlatform* platform) = &CApp::Create) {
+    app = make(platform.get());
     EXPECT_NE(app, nullptr);
     return *app;
   }
   /// Made and initialised the way the platform's start-up does it.
-  CApp& Start() {
-    Make();
+  CApp& Start(CApp* (*make)(CPlatform* platform) = &CApp::Create) {
+    Make(make);
     CProjectInfo config = app->GetStartupConfig(1, 8, nullptr);
     app->Init(nullptr, config);
     return *app;
