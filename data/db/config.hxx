@@ -24,6 +24,8 @@ platform
 		{
 			string name = "English"
 			string ascii_name = "English"
+			// The icon of its entry in the language menu.
+			string box = "FLAG_EN"
 		}
 	}
 	// Web addresses the game opens.

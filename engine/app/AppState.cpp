@@ -24,9 +24,17 @@ void CAppState::OnTick(const Event_Tick&, CContext*) {}
 
 void CAppState::OnPlatformEvent(const Event_Platform&, CContext*) {}
 
+void CAppState::OnEventA(const Event_PlatformA&, CContext*) {}
+
+void CAppState::OnEventB(const Event_PlatformB&, CContext*) {}
+
 void CAppState::OnTouch(const STouchEvent&, CContext*) {}
 
 void CAppState::OnKey(const Event_Key&, CContext*) {}
+
+void CAppState::OnEventC(const Event_PlatformC&, CContext*) {}
+
+void CAppState::OnEventD(const Event_PlatformD&, CContext*) {}
 
 void CAppState::OnActiveChanged(const Event_Active&, CContext*) {}
 

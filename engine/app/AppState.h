@@ -72,8 +72,14 @@ class CAppState : public CNamedState {
   virtual void OnTick(const Event_Tick& event, CContext* context);
   /// The platform's general event (kind 8 with the flag: leave request).
   virtual void OnPlatformEvent(const Event_Platform& event, CContext* context);
+  /// The four further platform events, passed on as they come; D arrives
+  /// without a context.
+  virtual void OnEventA(const Event_PlatformA& event, CContext* context);
+  virtual void OnEventB(const Event_PlatformB& event, CContext* context);
   virtual void OnTouch(const STouchEvent& event, CContext* context);
   virtual void OnKey(const Event_Key& event, CContext* context);
+  virtual void OnEventC(const Event_PlatformC& event, CContext* context);
+  virtual void OnEventD(const Event_PlatformD& event, CContext* context);
   virtual void OnActiveChanged(const Event_Active& event, CContext* context);
   /// The application lost activity; `event` reads 1.
   virtual void OnSuspend(const Event_Active& event, CContext* context);

@@ -4,8 +4,9 @@
 // fixed name from the shared tile map, looked up once during loading and
 // kept for the rest of the run. The glyph fonts' icon glyphs show the four
 // controller-button images from here; the UI-scaled drawer (CDraw2D) draws
-// its glow bar, frames, dialog box and spinner from the rest, and the
-// animation curve view its key markers.
+// its glow bar, frames, dialog box and spinner from the rest, the animation
+// curve view its key markers, and the game's controller prompts take their
+// button images from it.
 //
 // Entries are weak: a tile whose map has gone reads null, as does an image
 // the map lacks. Process-wide; main thread only.
@@ -37,6 +38,13 @@ enum class EUIImage : u32 {
   BIOHAZARD_SPINNER,
   // The key marker of the animation curve view.
   MM_HERO,
+  // The game's controller prompts, beside IOS_A to IOS_Y.
+  IOS_L1,
+  IOS_R1,
+  IOS_R2,
+  IOS_PAUSE,
+  IOS_LSTICK,
+  IOS_DPAD,
   Count
 };
 

@@ -111,6 +111,11 @@ bool CPlatform::OpenURL(const String&, bool) { return false; }
 
 void CPlatform::LogAnalyticsEvent(const String&, const TArray<CEventParam>&) {}
 
+bool CPlatform::IsTallScreen() {
+  SDeviceInfo device;
+  return m_DeviceTable.FindModel(GetMachineName(), device) && (device.m_uiFlags & SDeviceInfo::kFlagTall) != 0;
+}
+
 Vec2 CPlatform::GetRenderSize() {
   return Vec2{static_cast<float>(GetRenderWidth()), static_cast<float>(GetRenderHeight())};
 }

@@ -210,6 +210,9 @@ class CPlatform : public IObject {
   virtual void BroadcastTouch(const STouchEvent& event);
   /// The hardware model text, e.g. "iPad3,4".
   virtual String GetMachineName() { return String(); }
+  /// Whether the device-model table lists the machine's model with the tall
+  /// (16:9) telephone screen.
+  virtual bool IsTallScreen();
   /// The device's user-visible name.
   virtual StringW GetDeviceName() { return StringW(); }
   /// Writes `text` to the system log.
@@ -246,6 +249,12 @@ class CPlatform : public IObject {
   TEventHandler<Event_TimedStep>& GetTimedStepEvent() { return m_TimedStepEvent; }
   TEventHandler<Event_PlatformFlag>& GetPlatformFlagEvent() { return m_PlatformFlagEvent; }
   TEventHandler<Event_Key>& GetKeyEvent() { return m_KeyEvent; }
+  /// The general event and the four further ones; nothing here fires them.
+  TEventHandler<Event_Platform>& GetPlatformEvent() { return m_PlatformEvent; }
+  TEventHandler<Event_PlatformA>& GetPlatformEventA() { return m_PlatformEventA; }
+  TEventHandler<Event_PlatformB>& GetPlatformEventB() { return m_PlatformEventB; }
+  TEventHandler<Event_PlatformC>& GetPlatformEventC() { return m_PlatformEventC; }
+  TEventHandler<Event_PlatformD>& GetPlatformEventD() { return m_PlatformEventD; }
 
  protected:
   /// Makes `platform` the one Get answers (the shell's platform does so as
@@ -266,6 +275,11 @@ class CPlatform : public IObject {
   TEventHandler<Event_TimedStep> m_TimedStepEvent;
   TEventHandler<Event_PlatformFlag> m_PlatformFlagEvent;
   TEventHandler<Event_Key> m_KeyEvent;
+  TEventHandler<Event_Platform> m_PlatformEvent;
+  TEventHandler<Event_PlatformA> m_PlatformEventA;
+  TEventHandler<Event_PlatformB> m_PlatformEventB;
+  TEventHandler<Event_PlatformC> m_PlatformEventC;
+  TEventHandler<Event_PlatformD> m_PlatformEventD;
   CProjectInfo m_ProjectInfo;
   CEngineGameApp* m_pApp = nullptr;
   CPlatformTouches m_Touches;

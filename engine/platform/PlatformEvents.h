@@ -89,6 +89,14 @@ struct Event_Platform {
   u8 m_auiFiller[3] = {};
 };
 
+/// Four further platform events, passed on to the current app state as they
+/// are. Nothing on this platform raises them, and what they carry is open:
+/// their records are empty.
+struct Event_PlatformA {};
+struct Event_PlatformB {};
+struct Event_PlatformC {};
+struct Event_PlatformD {};
+
 /// A key of the game controller.
 struct Event_Key {
   static constexpr u16 kFlagDown = 1;

@@ -162,7 +162,7 @@ TEST_F(SoundManagerTest, FinishedSoundsRetireAndLeave) {
   Step();
   ASSERT_EQ(VoiceOf(click)->m_eState, EState::Playing);
   const TSmartPtr<CSoundSource> watch(click);
-  CRecordingDevice::Finish(click);
+  CRecordingAudioDevice::Finish(click);
   Step();
   EXPECT_EQ(click->GetOwnerList(), nullptr);  // retired and stopped: dropped at once
   EXPECT_EQ(watch->m_uiRefCnt, 1u);

@@ -27,17 +27,17 @@
 
 namespace vost::test {
 
-class CRecordingDevice;
+class CRecordingAudioDevice;
 
 /// A voice of the recording device: what was last handed to it.
 class CRecordedVoice : public CAudioVoiceBase {
  public:
   enum class EState { Idle, Playing, Paused, Stopped };
 
-  CRecordedVoice(CRecordingDevice& device, CSample* sample);
+  CRecordedVoice(CRecordingAudioDevice& device, CSample* sample);
   ~CRecordedVoice() override;
 
-  CRecordingDevice& m_Device;
+  CRecordingAudioDevice& m_Device;
   EState m_eState = EState::Idle;
   float m_fVolume = -1.0f;
   float m_fPan = 0.0f;
@@ -47,7 +47,7 @@ class CRecordedVoice : public CAudioVoiceBase {
   bool m_bLastRestart = false;
 };
 
-class CRecordingDevice : public CAudioDevice {
+class CRecordingAudioDevice : public CAudioDevice {
  public:
   static constexpr u32 kChannels = 32;
 
@@ -114,7 +114,7 @@ class CRecordingDevice : public CAudioDevice {
   int m_iSuspends = 0;
 };
 
-inline CRecordedVoice::CRecordedVoice(CRecordingDevice& device, CSample* sample) : m_Device(device) {
+inline CRecordedVoice::CRecordedVoice(CRecordingAudioDevice& device, CSample* sample) : m_Device(device) {
   m_spSample = sample;
   m_Device.m_Voices.insert(this);
 }
@@ -146,7 +146,7 @@ class CSoundPlatform : public CPlatform {
   CAudioDevice* GetAudioDevice() override { return m_pDevice; }
   IRandom* GetRandom() override { return &m_Random; }
 
-  CRecordingDevice m_Recorder;
+  CRecordingAudioDevice m_Recorder;
   CAudioDevice* m_pDevice = &m_Recorder;
   CScriptedRandom m_Random;
 };
@@ -192,8 +192,8 @@ class SoundTest : public ::testing::Test {
   void Step(int updates = 1) {
     for (int i = 0; i < updates; ++i) m_pManager->Update(kStep);
   }
-  CRecordingDevice& Device() { return m_Platform.m_Recorder; }
-  static CRecordedVoice* VoiceOf(CSoundSource* source) { return CRecordingDevice::Voice(source->GetVoice()); }
+  CRecordingAudioDevice& Device() { return m_Platform.m_Recorder; }
+  static CRecordedVoice* VoiceOf(CSoundSource* source) { return CRecordingAudioDevice::Voice(source->GetVoice()); }
 
   CSoundPlatform m_Platform;
   CFileDevice m_Files{VOST_TEST_DATA_DIR, VOST_TEST_DATA_DIR};

@@ -262,3 +262,22 @@ TEST(DBToolTest, ResourceNodesCompileAndUnknownKindsAreRefused) {
       << refused.err;
   EXPECT_FALSE(fs::exists(out / "later.qvb"));
 }
+
+TEST(DBToolTest, TheGamesKindsCompile) {
+  // The game's profiling window beside the engine's UI animation keyframe,
+  // which its slot registers once.
+  ScratchDir scratch;
+  const fs::path out = scratch.GetPath();
+  WriteText(out / "game/a.hxx",
+            "debug {\n profiling_window perf {\n  string title = \"frame\"\n  bool hidden = true\n }\n"
+            " keyframe first {\n  int frame = 3\n }\n}\n");
+  const SRun run = Tool(out, "compile game -o game.qvb", out);
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const SRun text = Tool(out, "export game.qvb", out);
+  for (const char* line :
+       {"      profiling_window perf\r\n", "         string title = \"frame\"\r\n", "         bool hidden = true\r\n",
+        "      keyframe first\r\n", "         int frame = 3\r\n"}) {
+    EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
+  }
+}

@@ -19,16 +19,16 @@ namespace vost::test {
 namespace {
 
 /// Remembers which sample every voice was made for, in order.
-class CVoiceLog : public CRecordingDevice {
+class CVoiceLog : public CRecordingAudioDevice {
  public:
   TSmartPtr<CSample> LoadSample(const String& name, const CSample& like) override {
-    TSmartPtr<CSample> sample = CRecordingDevice::LoadSample(name, like);
+    TSmartPtr<CSample> sample = CRecordingAudioDevice::LoadSample(name, like);
     m_Names[sample.Get()] = name.GetCStr();
     return sample;
   }
   CAudioVoiceBase* CreateVoice(CSample* sample) override {
     m_Played.push_back(m_Names[sample]);
-    return CRecordingDevice::CreateVoice(sample);
+    return CRecordingAudioDevice::CreateVoice(sample);
   }
   std::map<const CSample*, std::string> m_Names;
   std::vector<std::string> m_Played;

@@ -2,6 +2,7 @@
 // exports compiled files or text sources as node text. See README.md.
 
 #include "DBTool.h"
+#include "gameapp/GameKinds.h"
 #include "kinds/EngineDBKinds.h"
 
 #include <cstdio>
@@ -48,6 +49,7 @@ int Compile(const std::vector<std::string>& args) {
     return 2;
   }
   CDBTool tool;
+  vost::RegisterGameKinds(tool.GetDatabase());
   if (!tool.Load(inputs)) {
     std::fprintf(stderr, "dbtool: %u error(s); '%s' not written\n", tool.GetErrorCount(), output.c_str());
     return 1;
@@ -66,6 +68,7 @@ int Export(const std::vector<std::string>& args) {
   std::string output;
   if (!ParseArguments(args, inputs, output)) return Usage();
   CDBTool tool;
+  vost::RegisterGameKinds(tool.GetDatabase());
   if (!tool.Load(inputs)) {
     std::fprintf(stderr, "dbtool: %u error(s); nothing exported\n", tool.GetErrorCount());
     return 1;
@@ -92,8 +95,9 @@ int main(int argc, char** argv) {
   static char messages[64 * 1024];
   std::setvbuf(stderr, messages, _IOFBF, sizeof messages);
   if (argc < 3) return Usage();
-  // The tool accepts exactly the engine's kinds: each database it makes
-  // registers them.
+  // The tool accepts exactly the engine's kinds and the game's: each
+  // database it makes registers the engine's, and its one database is given
+  // the game's.
   vost::RegisterEngineDBKinds();
   const std::vector<std::string> args(argv + 2, argv + argc);
   if (std::strcmp(argv[1], "compile") == 0) return Compile(args);

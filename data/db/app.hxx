@@ -1,0 +1,103 @@
+// What the game's application reads as it starts: the texture search paths,
+// the text values that localised texts embed and the lexicon that names
+// them, the language menu, the store's products, the achievements and the
+// developer switches.
+
+// Folders the texture manager searches for a texture named without one, in
+// order.
+texture_paths
+{
+	textures
+	{
+		string path = "textures/"
+	}
+}
+
+game
+{
+	ui
+	{
+		// Placeholders of the localised texts: each names the value it
+		// shows ("url"), shown plain (no "format").
+		lexicon
+		{
+			cost
+			{
+				string url = "/game.ui.locvalues.cost"
+			}
+			credits
+			{
+				string url = "/game.ui.locvalues.credits"
+			}
+			credits_iap
+			{
+				string url = "/game.ui.locvalues.credits_iap"
+			}
+			item_name
+			{
+				string url = "/game.ui.locvalues.item_name"
+			}
+			stars
+			{
+				string url = "/game.ui.locvalues.stars"
+			}
+			kills
+			{
+				string url = "/game.ui.locvalues.kills"
+			}
+			bonus
+			{
+				string url = "/game.ui.locvalues.bonus"
+			}
+			floor
+			{
+				string url = "/game.ui.locvalues.floor"
+			}
+		}
+		// The values themselves; the screens set them before they show a
+		// text that uses them.
+		locvalues
+		{
+			int cost = 0
+			int credits = 0
+			int credits_iap = 0
+			stringw item_name = "error"
+			int stars = 0
+			int kills = 0
+			int bonus = 0
+			int floor = 0
+		}
+		options
+		{
+			// One entry per language the game offers, named after it;
+			// missing entries are copies of "language_entry_def".
+			language
+			{
+			}
+			language_entry_def
+			{
+				string title = ""
+				stringw desc = ""
+				string icon = ""
+			}
+		}
+	}
+	// The store's products, one child per product identifier.
+	store
+	{
+	}
+}
+
+// The game network's achievements, one child per achievement.
+achievements
+{
+}
+
+// Switches for development, changed from the console.
+dev
+{
+	bool hide_hud = false
+	bool cheat_stages = false
+	bool cheat_gear = false
+	bool cheat_godmode = false
+}

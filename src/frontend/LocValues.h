@@ -1,0 +1,27 @@
+#pragma once
+
+// LocValues: the current values of the named placeholders that the game's
+// localised texts embed (the floor number, an item's price and name, ...).
+// Each value is a parameter of the node "/game.ui.locvalues", which the
+// lexicon's entries point at; the locale manager reads them when it formats
+// a text. The values live as long as the node, for the whole run, and are
+// not saved.
+//
+// Main thread only, like the database.
+
+#include "database/DBNodePtr.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+
+namespace vost::LocValues {
+
+/// The values node: the child "locvalues" of "/game.ui", made when missing;
+/// null when the application's database has no "/game.ui".
+CDBNodePtr GetNode();
+/// Sets (or makes) the wide-string value `name`; nothing without the node.
+/// `name` is a relative URL: segments before its last name child nodes.
+void SetString(const char* name, const StringW& value);
+/// Sets (or makes) the 32-bit integer value `name`.
+void SetInt(const char* name, i32 value);
+
+}  // namespace vost::LocValues

@@ -1,0 +1,223 @@
+#pragma once
+
+// CApp: the game's application object, the one concrete application. The
+// platform's start-up makes it through its application factory (CApp::Create),
+// asks it for the start-up configuration and runs the engine application's
+// Init, which mounts the game's archives (MountArchives) and ends in the
+// game's initialisation (InitGame, AppInit.cpp). Nearly every part of the
+// game reaches it through CApp::Get.
+//
+// Construction makes the application context, the database (its root named
+// "SG", every kind of the game registered: RegisterGameKinds) with its
+// command parser, the analytics reporter and the save object keyed by the
+// device identifier, binds the event listeners and writes the database's
+// template header "templates.inl" into the platform's export folder (never
+// into the data folder, which is read-only at run time).
+//
+// The listeners are connected in two steps: the game's initialisation
+// connects the tick, draw, shutdown, purchase and pass-through D listeners;
+// FinishStartup, which the "INIT" state calls when its loading is done,
+// connects touches, keys, activity and the other platform events, so that
+// "INIT" runs without them. The handlers (AppHandlers.cpp) forward every
+// event to the current app state of the context's state manager; each state
+// call is skipped while no state is current.
+//
+// Owns the context, the database and parser, the save object, the drawers,
+// the font set and the plate registry (the shared tile map, handed to the
+// engine application) and the analytics reporter; the platform owns the
+// application. Main thread only; the save made on losing activity runs there
+// too, between frames.
+
+#include "AppSave.h"
+#include "app/EngineGameApp.h"
+#include "database/DBNodePtr.h"
+#include "foundation/Event.h"
+#include "foundation/RefObject.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "gameapp/AppContext.h"
+#include "online/StoreDevice.h"
+#include "platform/PlatformEvents.h"
+
+namespace vost {
+
+class CAnalyticsReporter;
+class CDBParser;
+class CDraw2D;
+class CDraw3D;
+class CFontRegistry;
+class CTileMap;
+
+class CApp : public CEngineGameApp {
+  VOST_DECLARE_RTTI()
+
+ public:
+  /// The four 3D drawers of the game world and the in-game screen.
+  static constexpr u32 kDraw3DCount = 4;
+  /// The archives, in mount order.
+  static constexpr const char* kArchives[] = {"data.bar", "shaders.bar", "frontend.bar", "missions.bar"};
+  /// The template header, in the export folder.
+  static constexpr const char* kTemplateHeader = "templates.inl";
+  /// How long the frames run on after the application loses activity.
+  static constexpr float kStopDelay = 0.05f;
+  /// Drawn frames over which the frame rate is measured.
+  static constexpr i32 kFrameWindow = 30;
+
+  /// Makes the one application for `platform`; null when it cannot.
+  static CApp* Create(CPlatform* platform);
+  /// The application; null before one is made and after it is gone.
+  static CApp* Get() { return ms_pInstance; }
+
+  explicit CApp(CPlatform* platform);
+  /// Unloads the resources under "current_game", releases the drawers, the
+  /// plate registry, the font set and the context (the states leave and go),
+  /// shuts the engine's network side, then releases the parser before the
+  /// database, the reporter, the listeners and the rest.
+  ~CApp() override;
+
+  // --- The engine application's operations ------------------------------------------
+
+  /// The configuration of a device of class `deviceClass` (the platform's
+  /// device-model table's numbering): size and tick rate by class, version
+  /// 1.2.1, seed 1, graphics type 1 (3 with Metal), orientations 10.
+  CProjectInfo GetStartupConfig(u32 platformId, u32 deviceClass, SDeviceInfo* device) override;
+  /// Mounts kArchives in order; an archive that is missing is logged and
+  /// passed over.
+  void MountArchives(CFileSystem* files, CPlatform* platform, CProjectInfo& config) override;
+  CDBManager* GetDBManager() override { return m_spDatabase.Get(); }
+  CDBParser* GetParser() override { return m_pParser; }
+  /// The game's initialisation (AppInit.cpp).
+  void InitGame(CEngineContext* context) override;
+
+  // --- Start-up -------------------------------------------------------------------------
+
+  /// Loads "data/db", then "data/db/ios", into `database` (null: the
+  /// application's own).
+  virtual void LoadDatabase(CDBManager* database);
+  /// The end of start-up, called once by the "INIT" state: binds the UI
+  /// animations, the key bindings and the UI sounds, chooses the language,
+  /// connects the remaining listeners, readies the game network, tells every
+  /// state the application is ready and asks the store for the offers of
+  /// "/game.store".
+  void FinishStartup();
+  /// Points the parser's current and last node at `node`.
+  static void SetParserNode(CDBParser* parser, const CDBNodePtr& node);
+
+  // --- Services ---------------------------------------------------------------------------
+
+  /// Shows the popup at `popup` on the current state with `argument`; false,
+  /// showing nothing, for a null popup or without a current state.
+  bool ShowPopup(const CDBNodePtr& popup, i32 argument);
+
+  // --- Accessors ----------------------------------------------------------------------------
+
+  CAppContext& GetContext() { return *m_spContext; }
+  CGameInput& GetGameInput() { return m_spContext->m_GameInput; }
+  CAnimManager* GetUIAnimations() const { return m_spContext->m_spAnimations.Get(); }
+  CUISoundBank* GetUISoundEvents() const { return m_spContext->m_spUISounds.Get(); }
+  CSocial* GetSocial() const { return m_spContext->m_pSocial; }
+  UINotifications* GetNotifications() const { return m_spContext->m_spNotifications.Get(); }
+  /// "/savegame.settings"; null when missing.
+  CDBNodePtr GetSettingsNode();
+  CAppStateManager& GetStates() { return m_spContext->m_States; }
+  CAppState* GetCurrentState() const { return m_spContext->m_States.GetCurrent(); }
+  CAppSave* GetSave() const { return m_spSave.Get(); }
+  CAnalyticsReporter* GetAnalytics() const { return m_pAnalytics; }
+  CDraw2D* GetDraw2D() const { return m_spDraw2D.Get(); }
+  CDraw3D* GetDraw3D(u32 index) const { return index < kDraw3DCount ? m_aspDraw3D[index].Get() : nullptr; }
+  CFontRegistry* GetFontSet() const { return m_spFonts.Get(); }
+  CTileMap* GetPlates() const { return m_spPlates.Get(); }
+  /// Over the last window of 30 drawn frames; 0 until the 31st.
+  float GetFramesPerSecond() const { return m_fFramesPerSecond; }
+
+  // --- Feature switches, read by the screens --------------------------------------------------
+
+  virtual bool GetOnlineMode() { return true; }
+  /// False: the social pages offer no challenges.
+  virtual bool AreChallengesEnabled() { return true; }
+  /// False: the application opens no web address.
+  virtual bool CanOpenURL() { return true; }
+  virtual bool CanChallenge() { return true; }
+
+ protected:
+  // --- Hooks; nothing here ------------------------------------------------------------------
+
+  /// Last in FinishStartup.
+  virtual void OnStartupFinished() {}
+  /// In the game's initialisation, before it connects its listeners.
+  virtual void OnConnectingListeners() {}
+  /// In every draw, after the state's.
+  virtual void OnDrawHook(const Event_Draw&, CContext*) {}
+  /// Last in every tick.
+  virtual void OnTickHook(const Event_Tick&, CContext*) {}
+
+  /// The platform's general event (kind 8 with the flag: a request to
+  /// leave): without a current state, or when the state does not take the
+  /// back request, the platform is asked to exit; then the state hears it.
+  virtual void OnPlatformEvent(const Event_Platform& event, CContext* context);
+
+ private:
+  // --- Game initialisation steps (AppInit.cpp) -------------------------------------------------
+  void CreateDrawers();
+  void SetUpCloud();
+  void RegisterResourceClasses();
+  void AddTextureSearchPaths();
+  void CreateStates();
+  void SetUpTextValues();
+  void SetUpLanguages();
+  void BuildLanguageMenu();
+  void ChooseLanguage();
+  void RequestStoreOffers();
+
+  // --- Handlers (AppHandlers.cpp) --------------------------------------------------------------
+  void BindListeners();
+  void OnTick(const Event_Tick& event, CContext* context);
+  void OnDraw(const Event_Draw& event, CContext* context);
+  void OnTouch(const STouchEvent& event, CContext* context);
+  void OnKey(const Event_Key& event, CContext* context);
+  void OnActiveChanged(const Event_Active& event, CContext* context);
+  void OnShutdown(const Event_Shutdown& event, CContext* context);
+  void OnPurchaseResult(const Event_StorePurchaseCompleted& event, CContext* context);
+  void OnEventA(const Event_PlatformA& event, CContext* context);
+  void OnEventB(const Event_PlatformB& event, CContext* context);
+  void OnEventC(const Event_PlatformC& event, CContext* context);
+  void OnEventD(const Event_PlatformD& event, CContext* context);
+  void UpdateFrameRate();
+  /// The save object's save, argument 0; its result is the save's business.
+  void Save();
+  void OnDatabaseText(const String& text, CContext* context);
+
+  static CApp* ms_pInstance;
+
+  TSmartPtr<CDraw2D> m_spDraw2D;
+  TSmartPtr<CDraw3D> m_aspDraw3D[kDraw3DCount];
+  TSmartPtr<CFontRegistry> m_spFonts;
+  TSmartPtr<CTileMap> m_spPlates;
+  TSmartPtr<CAppSave> m_spSave;
+  TSmartPtr<CDBManager> m_spDatabase;
+  CDBParser* m_pParser = nullptr;
+  float m_fFramesPerSecond = 0.0f;
+  // The draw handler's measurement: when the window began, the frames drawn
+  // in it, and the last window's length (milliseconds).
+  bool m_bFrameClockStarted = false;
+  u32 m_uiWindowStart = 0;
+  i32 m_iWindowFrames = 0;
+  u32 m_uiWindowLength = 0;
+  TEventListener<String> m_TextListener;
+  TEventListener<Event_Tick> m_TickListener;
+  TEventListener<Event_Draw> m_DrawListener;
+  TEventListener<STouchEvent> m_TouchListener;
+  TEventListener<Event_Platform> m_PlatformListener;
+  TEventListener<Event_PlatformA> m_EventAListener;
+  TEventListener<Event_PlatformB> m_EventBListener;
+  TEventListener<Event_Key> m_KeyListener;
+  TEventListener<Event_PlatformC> m_EventCListener;
+  TEventListener<Event_Shutdown> m_ShutdownListener;
+  TEventListener<Event_Active> m_ActiveListener;
+  TEventListener<Event_PlatformD> m_EventDListener;
+  TEventListener<Event_StorePurchaseCompleted> m_PurchaseListener;
+  CAnalyticsReporter* m_pAnalytics = nullptr;
+  TSmartPtr<CAppContext> m_spContext;
+};
+
+}  // namespace vost

@@ -1,0 +1,68 @@
+#pragma once
+
+// CAppContext: the game-wide objects that belong to the application rather
+// than to one app state: the app-state manager with the game's states, the
+// locale manager, the input state, the UI animations and sounds, the
+// notification queue, and the start time and rate-prompt countdown. The
+// application (CApp) makes exactly one at its construction and fills it in
+// three waves: its constructor, its initialisation (CApp::InitGame) and the
+// end of start-up (CApp::FinishStartup). The members are read and written
+// directly by the application and its accessors.
+//
+// The UI animation manager is made here and made the current one; the other
+// counted members stay null until their creator runs. The social manager's
+// entry stays null: there is no social manager on this platform.
+//
+// Destruction takes the states first (the current one leaves with null
+// arguments, then every state is deleted), while the objects they may still
+// use exist, then the members. Counted; main thread only.
+
+#include "app/AppState.h"
+#include "draw2d/AnimManager.h"
+#include "files/LocaleManager.h"
+#include "foundation/RefObject.h"
+#include "foundation/Types.h"
+#include "hud/UINotifications.h"
+#include "input/GameInput.h"
+#include "sound/UISoundBank.h"
+
+namespace vost {
+
+class CSocial;
+
+class CAppContext : public CRefObject {
+ public:
+  /// Seconds from start-up before the rate prompt may appear.
+  static constexpr float kRatePromptDelay = 30.0f;
+
+  /// An empty state manager; the UI animation manager made and current;
+  /// the countdown at 30 seconds.
+  CAppContext();
+  CAppContext(const CAppContext&) = delete;
+  CAppContext& operator=(const CAppContext&) = delete;
+
+  /// The result of the save's start-up resolution.
+  u8 m_uiSaveResolved = 0;
+  /// The platform clock's milliseconds when the application was built.
+  u32 m_uiStartTime = 0;
+  CLocaleManager m_Locale;
+  /// Lowered by the step every tick while above 0; may end slightly below.
+  float m_fRatePromptCountdown = kRatePromptDelay;
+  CGameInput m_GameInput;
+  /// "/game.ui.sounds"; made at the end of start-up.
+  TSmartPtr<CUISoundBank> m_spUISounds;
+  /// Not owned; always null here.
+  CSocial* m_pSocial = nullptr;
+  TSmartPtr<UINotifications> m_spNotifications;
+  /// Bound to "/game.ui.anim" at the end of start-up; updated every tick.
+  TSmartPtr<CAnimManager> m_spAnimations;
+  /// Last, so that the states go first.
+  CAppStateManager m_States;
+
+ protected:
+  /// Stops being the current animation manager; the members go in reverse
+  /// order, the states first.
+  ~CAppContext() override;
+};
+
+}  // namespace vost

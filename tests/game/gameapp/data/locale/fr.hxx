@@ -1,0 +1,8 @@
+strings
+{
+	s0
+	{
+		string id = "ui_back"
+		string data = "Retour"
+	}
+}
