@@ -11,6 +11,9 @@
 // Texts are handed on verbatim (logged through "%s"); a zero byte ends a
 // piece of text, as it would end a "%s" argument. Allocates nothing; the log
 // is the caller's and must outlive the object. One thread at a time.
+//
+// Internal to the database library: the node text and template exports write
+// through it.
 
 #include "foundation/Log.h"
 #include "foundation/String.h"

@@ -14,6 +14,9 @@
 //
 // Allocates nothing. Main thread only. Destroying a list removes every
 // source; a listed source is counted by its list and so outlives its place.
+//
+// Internal to the sound library: the sound manager's lists, and the links each
+// source carries for them.
 
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
