@@ -24,6 +24,8 @@
 
 namespace vost {
 
+class CMetaData;
+
 class CDBTextOut {
  public:
   /// The most bytes handed to the log in one text.
@@ -54,6 +56,13 @@ class CDBTextOut {
   /// backslash that is not followed by r, n, t or a quote, so doubling it
   /// would change the string on its way back in.
   static const char* GetEscape(char c);
+  /// Every parameter of `bag` that has a value, one line each in stored
+  /// order: `indent` indent units and `lead`, the value's kind name and a
+  /// space when its class has one, the name, " = ", the value, `end`. String
+  /// values are quoted and escaped (PutEscaped), so the text reads back as
+  /// written; every other value, wide strings too, goes out unquoted as its
+  /// text.
+  void PutParameters(const CMetaData& bag, u32 indent, const char* lead, const char* end);
   /// "\r\n", and the line goes to the log.
   void EndLine();
   /// Hands the gathered bytes to the log now.
