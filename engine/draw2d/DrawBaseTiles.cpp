@@ -4,6 +4,7 @@
 #include "draw2d/DrawBase.h"
 #include "draw2d/DrawPlate.h"
 #include "draw2d/PlateTile.h"
+#include "foundation/Runtime.h"
 #include "render/Texture.h"
 
 #include <cmath>
@@ -398,7 +399,7 @@ EDrawAnchor CDrawBase::GetAnchorCode(const char* name) {
                   {"center_y", kAnchorCentreY},      {"bottomcenter", kAnchorBottomCentre},
                   {"center", kAnchorCentre}};
   for (const auto& anchor : kAnchors) {
-    if (DrawNameEquals(anchor.m_pName, name)) return anchor.m_eCode;
+    if (EqualsFoldedAscii(anchor.m_pName, name)) return anchor.m_eCode;
   }
   return kAnchorTopLeft;
 }

@@ -115,10 +115,6 @@ inline u32 MakeDrawColor(float a, float r, float g, float b) {
 /// fractions; t not above 0 gives `c0` and t of 1 or more gives `c1` exactly.
 u32 LerpDrawColor(u32 c0, u32 c1, float t);
 
-/// Names of blend modes, anchors and tiles compare with only "A" to "Z"
-/// folded to lower case.
-bool DrawNameEquals(const char* a, const char* b);
-
 // --- Records -----------------------------------------------------------------------------------
 
 /// One vertex as the drawer writes it (vertex format 0x2103).
