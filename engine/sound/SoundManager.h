@@ -28,13 +28,13 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
+#include "sound/SoundSource.h"
 #include "sound/SoundSourceList.h"
 
 namespace vost {
 
 class CSample;
 class CSGObject;
-class CSoundSource;
 
 /// A music pair: the left and right sample nodes (samples or groups) and,
 /// for the current pair, the sources that play them.

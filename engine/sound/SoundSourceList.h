@@ -55,7 +55,8 @@ class CSoundSourceList {
   CSoundSourceList() = default;
   CSoundSourceList(const CSoundSourceList&) = delete;
   CSoundSourceList& operator=(const CSoundSourceList&) = delete;
-  ~CSoundSourceList() { Clear(); }
+  /// Removes every source (Clear).
+  ~CSoundSourceList();
 
   /// Makes `source` the newest, taking it out of the list it was in.
   void Append(CSoundSource* source);
