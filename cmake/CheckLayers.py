@@ -50,6 +50,10 @@ DIRECTIVE = re.compile(r"^\s*#\s*include\b\s*(.*)")
 INCLUDE = re.compile(r'^([<"])([^>"]+)[>"]')
 DEFINE = re.compile(r'^\s*#\s*define\s+(\w+)\s+([<"])([^>"]+)[>"]')
 INTERNAL = re.compile(r"Internal to the [\w/]+ library")
+# The CMake target each helper makes of its first argument: draw2d becomes
+# vost_draw2d, draw2d_tests or draw2d_bench.
+NAMING = {"vost_add_library": ("vost_", ""), "vost_add_test_suite": ("", "_tests"),
+          "vost_add_benchmark": ("", "_bench")}
 # Which kind of target owns a folder when several are made there.
 PRECEDENCE = {"library": 0, "tests": 1, "program": 2, "helper": 3}
 
@@ -125,9 +129,8 @@ def read_targets(root):
                     continue
                 kind = {"vost_add_library": "library", "vost_add_test_suite": "tests",
                         "add_library": "helper"}.get(command, "program")
-                name = {"vost_add_library": "vost_", "vost_add_test_suite": "", "vost_add_benchmark": ""}.get(
-                    command, "") + name + {"vost_add_test_suite": "_tests", "vost_add_benchmark": "_bench"}.get(
-                    command, "")
+                prefix, suffix = NAMING.get(command, ("", ""))
+                name = prefix + name + suffix
                 target = Target(name, kind, rel, line)
                 read_arguments(target, command, rest, root, rel)
                 if command == "vost_add_benchmark":
