@@ -20,17 +20,23 @@ SUFFIXES = (".cpp", ".h")
 BATCH = 200
 
 
+def git(root, *args):
+    return subprocess.run(["git", "-C", root, *args], capture_output=True, check=True).stdout.decode("utf-8")
+
+
 def tracked(root):
     try:
-        listed = subprocess.run(["git", "-C", root, "ls-files", "-z", "--", "*.cpp", "*.h"], capture_output=True,
-                                check=True).stdout.decode("utf-8")
-        return sorted(name for name in listed.split("\0") if name)
+        # Only a checkout of its own: a copy of the tree inside another
+        # checkout's ignored folders tracks nothing.
+        if os.path.realpath(git(root, "rev-parse", "--show-toplevel").strip()) == os.path.realpath(root):
+            return sorted(name for name in git(root, "ls-files", "-z", "--", "*.cpp", "*.h").split("\0") if name)
     except (OSError, subprocess.CalledProcessError):
-        found = []
-        for top in FOLDERS:
-            for folder, _, files in os.walk(os.path.join(root, top)):
-                found += [os.path.relpath(os.path.join(folder, f), root) for f in files if f.endswith(SUFFIXES)]
-        return sorted(found)
+        pass
+    found = []
+    for top in FOLDERS:
+        for folder, _, files in os.walk(os.path.join(root, top)):
+            found += [os.path.relpath(os.path.join(folder, f), root) for f in files if f.endswith(SUFFIXES)]
+    return sorted(found)
 
 
 def main():
