@@ -1,24 +1,37 @@
 #!/usr/bin/python3
-"""Checks that every #include between the project's libraries follows the links.
+"""Checks the order of the project's libraries, from the build files.
 
-A library is a folder whose CMakeLists.txt calls vost_add_library; its files
-are those in the folder and in subfolders that are no target of their own, so
-a nested library folder (engine/render/gles) belongs to itself. Programs
-(add_executable) and test suites (vost_add_test_suite) own their folders the
-same way. What each target links comes from the same build files: DEPENDS and
-PRIVATE_DEPENDS, and target_link_libraries.
+Layers. Every library's build file states its layer:
+vost_add_library(draw2d LAYER 10 DEPENDS ...). A library may depend only on
+libraries of lower layers: a dependency (DEPENDS, PRIVATE_DEPENDS or
+target_link_libraries) on a library of the same or a higher layer is a fault,
+named with the build file's line and both libraries, whether or not it closes
+a cycle. The README's layout table has a "Layer" column that must give every
+library, lowest first, the layer of its build file; where the architecture
+notes lie beside the source root (../shared/architecture.md), the libraries
+their table lists must have its numbers too (a library is matched by the last
+component of its folder, so their "audio/sound" is our engine/sound).
 
-An include is resolved as the compiler does: the including file's folder,
-then the engine root, then the ROOT folders of the target and of the
-libraries it links. One that resolves to no file of the tree (the C and C++
-libraries, the OS, zlib and the like) is outside and not checked. One that
-resolves into a library must name a library the including target links,
-directly or through what that links. A header whose banner says "Internal to
-the <name> library" is that library's own: only its files and its test suite
-(the suite of the same name) include it. A library that links itself through
-its dependencies is reported too.
+Includes. A library is a folder whose CMakeLists.txt calls vost_add_library;
+its files are those in the folder and in subfolders that own no target of
+their own. Programs (add_executable), benchmarks (vost_add_benchmark), test
+suites (vost_add_test_suite) and helper libraries (add_library) own their
+folders the same way; where a folder makes several targets, a library owns it
+before a test suite, a test suite before a program, a program before a helper. Every .h, .cpp and .inc
+file under engine/, platform/, src/, tools/, tests/, fuzz/ and bench/ is read.
+An include names a quoted or bracketed path; one through a macro is a fault.
+It is resolved as the compiler does: the including file's folder, then the
+engine root, then the include folders of the target and of the libraries it
+links. One that resolves to no file of the tree (the C and C++ libraries, the
+OS, zlib and the like) is outside and not checked. One that resolves into a
+library must name a library the including target links, directly or through
+what that links. A header whose banner says "Internal to the <name> library"
+is that library's own: only its files and its test suites (those under
+tests/<name>/) include it; fuzz targets, benchmarks and tools use faces only.
 
-Usage: CheckLayers.py [source root]   (default: the folder above this one)
+Usage: CheckLayers.py [source root] [--architecture FILE]
+  (default root: the folder above this one; default notes:
+  <root>/../shared/architecture.md, compared only when the file exists)
 Prints one line per fault, "file:line: ...", and exits 1 when there is any.
 """
 
@@ -26,25 +39,40 @@ import os
 import re
 import sys
 
-SCANNED = ("engine", "platform", "src", "tools", "tests")
-SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".c", ".cc", ".cpp")
-LINK_KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "DEPENDS", "PRIVATE_DEPENDS", "ROOT"}
+SCANNED = ("engine", "platform", "src", "tools", "tests", "fuzz", "bench")
+SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".inc", ".c", ".cc", ".cpp")
+KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "DEPENDS", "PRIVATE_DEPENDS", "ROOT", "LAYER", "RECURSE",
+            "STATIC", "SHARED", "OBJECT", "SYSTEM", "BEFORE", "AFTER"}
 
-COMMAND = re.compile(r"\b(vost_add_library|vost_add_test_suite|add_executable|target_link_libraries)\s*\(")
-INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+COMMAND = re.compile(r"\b(vost_add_library|vost_add_test_suite|vost_add_benchmark|add_executable|add_library|"
+                     r"target_link_libraries|target_include_directories|set)\s*\(")
+DIRECTIVE = re.compile(r"^\s*#\s*include\b\s*(.*)")
+INCLUDE = re.compile(r'^([<"])([^>"]+)[>"]')
+DEFINE = re.compile(r'^\s*#\s*define\s+(\w+)\s+([<"])([^>"]+)[>"]')
 INTERNAL = re.compile(r"Internal to the [\w/]+ library")
+# The CMake target each helper makes of its first argument: draw2d becomes
+# vost_draw2d, draw2d_tests or draw2d_bench.
+NAMING = {"vost_add_library": ("vost_", ""), "vost_add_test_suite": ("", "_tests"),
+          "vost_add_benchmark": ("", "_bench")}
+# Which kind of target owns a folder when several are made there.
+PRECEDENCE = {"library": 0, "tests": 1, "program": 2, "helper": 3}
 
 
 class Target:
-    def __init__(self, name, kind, folder):
+    def __init__(self, name, kind, folder, line):
         self.name = name  # the CMake target: vost_files, files_tests, dbtool
-        self.kind = kind  # "library", "program" or "tests"
+        self.kind = kind  # "library", "tests", "program" or "helper"
         self.folder = folder  # relative to the source root
-        self.links = []  # CMake names as written
-        self.roots = []  # extra include roots, absolute
+        self.build = f"{folder}/CMakeLists.txt"
+        self.line = line  # of the command that makes it
+        self.layer = None
+        self.links = []  # (CMake name as written, build file, line)
+        self.roots = []  # extra include folders, absolute
 
     def label(self):
-        return self.name[len("vost_"):] if self.kind == "library" else self.name
+        if self.kind == "library":
+            return self.name[len("vost_"):]
+        return re.sub(r"_?\$\{[^}]*\}", "", self.name) or self.name
 
 
 def strip_comments(text):
@@ -52,54 +80,86 @@ def strip_comments(text):
 
 
 def commands(text):
-    """(command, arguments) for each command of interest, arguments split as CMake does."""
+    """(command, [(argument, line)]) for each command of interest, arguments split as CMake does."""
     text = strip_comments(text)
     for match in COMMAND.finditer(text):
         depth, end = 1, match.end()
         while end < len(text) and depth:
             depth += {"(": 1, ")": -1}.get(text[end], 0)
             end += 1
-        body = text[match.end():end - 1]
-        yield match.group(1), [a.strip('"') for a in re.findall(r'"[^"]*"|[^\s"]+', body)]
+        words = [(m.group().strip('"'), text.count("\n", 0, match.end() + m.start()) + 1)
+                 for m in re.finditer(r'"[^"]*"|[^\s"]+', text[match.end():end - 1])]
+        yield match.group(1), words
 
 
-def expand(word, root, folder):
-    return word.replace("${PROJECT_SOURCE_DIR}", root).replace("${CMAKE_CURRENT_SOURCE_DIR}", os.path.join(root, folder))
+def expand(word, root, folder, variables):
+    """The words a CMake argument stands for: a list variable of the same file becomes its words."""
+    whole = re.fullmatch(r"\$\{(\w+)\}", word)
+    if whole and whole.group(1) in variables:
+        return list(variables[whole.group(1)])
+    return [word.replace("${PROJECT_SOURCE_DIR}", root).replace("${CMAKE_CURRENT_SOURCE_DIR}",
+                                                                os.path.join(root, folder))]
 
 
 def read_targets(root):
     """Targets by CMake name, and the target owning each folder that has one."""
-    targets, owners, links = {}, {}, []
+    targets, owners, extra = {}, {}, []
     for top in SCANNED:
-        for folder, _, files in os.walk(os.path.join(root, top)):
+        for folder, dirs, files in os.walk(os.path.join(root, top)):
+            dirs.sort()
             if "CMakeLists.txt" not in files:
                 continue
             rel = os.path.relpath(folder, root)
             with open(os.path.join(folder, "CMakeLists.txt"), encoding="utf-8") as f:
-                for command, args in commands(f.read()):
-                    if not args:
-                        continue
-                    if command == "target_link_libraries":
-                        links.append((args[0], args[1:]))
-                        continue
-                    if command == "vost_add_library":
-                        target = Target("vost_" + args[0], "library", rel)
-                    elif command == "vost_add_test_suite":
-                        target = Target(args[0] + "_tests", "tests", rel)
-                    else:
-                        target = Target(args[0], "program", rel)
-                    words = args[1:]
-                    for i, word in enumerate(words):
-                        if i and words[i - 1] == "ROOT":
-                            target.roots.append(os.path.normpath(expand(word, root, rel)))
-                        elif command != "add_executable" and word not in LINK_KEYWORDS:
-                            target.links.append(word)
-                    targets[target.name] = target
-                    owners.setdefault(rel, target)
-    for name, words in links:
-        if name in targets:
-            targets[name].links += [w for w in words if w not in LINK_KEYWORDS]
+                text = f.read()
+            variables = {}
+            for command, args in commands(text):
+                words = [(w, line) for word, line in args for w in expand(word, root, rel, variables)]
+                if not words:
+                    continue
+                name, line = words[0]
+                rest = words[1:]
+                if command == "set":
+                    variables[name] = [w for w, _ in rest]
+                    continue
+                if command in ("target_link_libraries", "target_include_directories"):
+                    extra.append((command, name, rel, rest))
+                    continue
+                if command == "add_library" and rest and rest[0][0] in ("ALIAS", "IMPORTED"):
+                    continue
+                kind = {"vost_add_library": "library", "vost_add_test_suite": "tests",
+                        "add_library": "helper"}.get(command, "program")
+                prefix, suffix = NAMING.get(command, ("", ""))
+                name = prefix + name + suffix
+                target = Target(name, kind, rel, line)
+                read_arguments(target, command, rest, root, rel)
+                if command == "vost_add_benchmark":
+                    target.links.append(("vost_bench_main", target.build, line))
+                targets[name] = target
+                current = owners.get(rel)
+                if current is None or PRECEDENCE[kind] < PRECEDENCE[current.kind]:
+                    owners[rel] = target
+    for command, name, rel, words in extra:
+        if name not in targets:
+            continue
+        if command == "target_link_libraries":
+            targets[name].links += [(w, f"{rel}/CMakeLists.txt", line) for w, line in words if w not in KEYWORDS]
+        else:
+            targets[name].roots += [os.path.normpath(os.path.join(root, rel, w)) for w, _ in words
+                                    if w not in KEYWORDS and "$" not in w]
     return targets, owners
+
+
+def read_arguments(target, command, words, root, rel):
+    """Links, include roots and the layer of one target-making command."""
+    for i, (word, line) in enumerate(words):
+        previous = words[i - 1][0] if i else None
+        if previous == "ROOT":
+            target.roots.append(os.path.normpath(os.path.join(root, rel, word)))
+        elif previous == "LAYER":
+            target.layer = int(word) if word.isdigit() else None
+        elif word not in KEYWORDS and command not in ("add_executable", "add_library"):
+            target.links.append((word, target.build, line))
 
 
 def link_name(word):
@@ -109,12 +169,12 @@ def link_name(word):
 
 def closure(targets, name):
     """Every target `name` links, directly or through what those link."""
-    seen, stack = set(), list(targets[name].links)
+    seen, stack = set(), [w for w, _, _ in targets[name].links]
     while stack:
         linked = link_name(stack.pop())
         if linked in targets and linked not in seen:
             seen.add(linked)
-            stack += targets[linked].links
+            stack += [w for w, _, _ in targets[linked].links]
     return seen
 
 
@@ -141,18 +201,43 @@ def is_internal(path):
     return False
 
 
-def check(root):
-    root = os.path.abspath(root)
-    targets, owners = read_targets(root)
+def may_include_internal(target, library):
+    """A library's own files, and its test suites, reach its internal headers."""
+    if target is library:
+        return True
+    own = f"tests/{library.label()}"
+    return target.kind == "tests" and (target.folder == own or target.folder.startswith(own + "/"))
+
+
+def check_layers(targets):
+    faults = []
+    for name, target in sorted(targets.items()):
+        if target.kind != "library":
+            continue
+        if target.layer is None:
+            faults.append(f"{target.build}:{target.line}: {target.label()} states no layer (LAYER n)")
+            continue
+        for word, build, line in target.links:
+            used = targets.get(link_name(word))
+            if used is None or used.kind != "library" or used.layer is None:
+                continue
+            if used.layer >= target.layer:
+                faults.append(f"{build}:{line}: {target.label()} (layer {target.layer}) depends on "
+                              f"{used.label()} (layer {used.layer}), which is not below it")
+    return faults
+
+
+def check_includes(root, targets, owners):
     linked = {name: closure(targets, name) for name in targets}
     faults = []
     for name, target in sorted(targets.items()):
         if target.kind == "library" and name in linked[name]:
-            faults.append(f"{target.folder}/CMakeLists.txt: {target.label()} links itself through its dependencies")
+            faults.append(f"{target.build}: {target.label()} links itself through its dependencies")
 
     internal = {}
     for top in SCANNED:
-        for folder, _, files in os.walk(os.path.join(root, top)):
+        for folder, dirs, files in os.walk(os.path.join(root, top)):
+            dirs.sort()
             for file in sorted(files):
                 if not file.endswith(SOURCE_SUFFIXES):
                     continue
@@ -165,39 +250,132 @@ def check(root):
                     roots += targets[other].roots
                 with open(path, encoding="utf-8", errors="replace") as f:
                     lines = f.read().split("\n")
+                macros = {m.group(1): (m.group(2), m.group(3)) for m in map(DEFINE.match, lines) if m}
                 for number, line in enumerate(lines, 1):
-                    match = INCLUDE.match(line)
-                    if not match:
+                    directive = DIRECTIVE.match(line)
+                    if not directive:
                         continue
-                    bracket, name = match.groups()
+                    where = f"{os.path.relpath(path, root)}:{number}"
+                    match = INCLUDE.match(directive.group(1))
+                    macro = None
+                    if not match:
+                        macro = directive.group(1).split()[0] if directive.group(1).split() else ""
+                        if macro not in macros:
+                            faults.append(f"{where}: {target.label()} includes through the macro {macro}, "
+                                          "which the check cannot follow; include a quoted or bracketed path")
+                            continue
+                    bracket, name = match.groups() if match else macros[macro]
                     places = ([folder] if bracket == '"' else []) + roots
                     found = next((os.path.normpath(os.path.join(p, name)) for p in places
                                   if os.path.isfile(os.path.join(p, name))), None)
-                    if found is None:
-                        continue  # outside the tree
-                    included = owner_of(found, owners, root)
+                    included = owner_of(found, owners, root) if found else None
+                    label = f" of {included.label()}" if included and included.kind == "library" else ""
+                    if macro is not None:
+                        faults.append(f'{where}: {target.label()} includes "{name}"{label} through the macro '
+                                      f"{macro}; include a quoted or bracketed path")
+                        continue
                     if included is None or included is target or included.kind != "library":
                         continue
-                    where = f"{os.path.relpath(path, root)}:{number}"
                     if included.name not in linked[target.name]:
                         faults.append(f'{where}: {target.label()} includes "{name}" of {included.label()}, '
                                       f"which {target.label()} does not link")
                         continue
                     if found not in internal:
                         internal[found] = is_internal(found)
-                    if internal[found] and target.name != included.label() + "_tests":
+                    if internal[found] and not may_include_internal(target, included):
                         faults.append(f'{where}: {target.label()} includes "{name}", which is internal to '
                                       f"{included.label()}")
     return faults
 
 
+def table_rows(path, first, second):
+    """(line, first cell, second cell) of the Markdown table whose header starts with `first | second`."""
+    rows, inside = [], False
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            cells = [c.strip() for c in line.strip().strip("|").split("|")] if line.startswith("|") else []
+            if len(cells) < 2:
+                inside = False
+            elif cells[0].lower() == first and cells[1].lower() == second:
+                inside = True
+            elif inside and not set(cells[0]) <= set("-: "):
+                rows.append((number, cells[0], cells[1]))
+    return rows
+
+
+def check_readme(root, libraries):
+    """The README's layout table gives every library its build file's layer, lowest first."""
+    path = os.path.join(root, "README.md")
+    if not os.path.isfile(path):
+        return ["README.md: missing; its layout table lists the libraries' layers"]
+    by_folder = {lib.folder: lib for lib in libraries}
+    faults, seen, last = [], set(), 0
+    rows = table_rows(path, "layer", "folder")
+    if not rows:
+        return ["README.md: no layout table with a Layer column (| Layer | Folder | ...)"]
+    for number, layer, cell in rows:
+        folder = cell.strip("`").rstrip("/")
+        lib = by_folder.get(folder)
+        if lib is None:
+            if layer.isdigit():
+                faults.append(f"README.md:{number}: the layout table gives {cell} layer {layer}, "
+                              "but no library is built there")
+            continue
+        seen.add(lib.name)
+        if layer != str(lib.layer):
+            faults.append(f"README.md:{number}: the layout table puts {lib.label()} at layer {layer}, "
+                          f"{lib.build} at layer {lib.layer}")
+        elif lib.layer < last:
+            faults.append(f"README.md:{number}: the layout table lists {lib.label()} (layer {lib.layer}) after "
+                          f"layer {last}; it lists the libraries lowest first")
+        last = max(last, lib.layer or 0)
+    for lib in libraries:
+        if lib.name not in seen:
+            faults.append(f"README.md: the layout table has no row for {lib.label()} "
+                          f"(`{lib.folder}/`, layer {lib.layer} in {lib.build})")
+    return faults
+
+
+def check_architecture(path, libraries):
+    """The architecture notes' numbers for the libraries they list, matched by their folders' last names."""
+    by_name = {os.path.basename(lib.folder): lib for lib in libraries}
+    faults = []
+    for number, layer, cell in table_rows(path, "layer", "library (folder)"):
+        if not layer.isdigit():
+            continue
+        for listed in re.findall(r"`([^`]+)`", cell):
+            lib = by_name.get(os.path.basename(listed.rstrip("/")))
+            if lib is not None and lib.layer != int(layer):
+                faults.append(f"{path}:{number}: the architecture table puts {listed} at layer {layer}, "
+                              f"{lib.build} puts {lib.label()} at layer {lib.layer}")
+    return faults
+
+
+def check(root, architecture=None):
+    root = os.path.abspath(root)
+    targets, owners = read_targets(root)
+    libraries = sorted((t for t in targets.values() if t.kind == "library"), key=lambda t: t.folder)
+    faults = check_layers(targets) + check_includes(root, targets, owners) + check_readme(root, libraries)
+    if architecture is None:
+        architecture = os.path.join(root, "..", "shared", "architecture.md")
+    if os.path.isfile(architecture):
+        faults += check_architecture(os.path.normpath(architecture), libraries)
+    return faults
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
-    faults = check(root)
+    args = sys.argv[1:]
+    architecture = None
+    if "--architecture" in args:
+        at = args.index("--architecture")
+        architecture = args[at + 1]
+        del args[at:at + 2]
+    root = args[0] if args else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    faults = check(root, architecture)
     for fault in faults:
         print(fault)
     if faults:
-        print(f"{len(faults)} include(s) break the library order", file=sys.stderr)
+        print(f"{len(faults)} fault(s) in the library order", file=sys.stderr)
         return 1
     return 0
 

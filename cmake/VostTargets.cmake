@@ -4,6 +4,11 @@
 # included by folder name ("foundation/String.h") from the engine root. A
 # library outside engine/ (the platform layer, the game) names its own include
 # root with ROOT, searched besides the engine root.
+#
+# Every library states its layer (LAYER n): it may depend only on libraries of
+# lower layers. The test command's layering check (cmake/CheckLayers.py) reads
+# the layers and DEPENDS lists from the build files and compares them with the
+# README's layout table.
 
 # The .cpp/.h files of the current folder; with RECURSE also those of its
 # sub-folders, except a sub-folder with a build file of its own (a program, a
@@ -24,7 +29,10 @@ function(vost_collect_sources out recurse)
 endfunction()
 
 function(vost_add_library name)
-  cmake_parse_arguments(ARG "RECURSE" "ROOT" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "ROOT;LAYER" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  if(NOT ARG_LAYER MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "vost_add_library(${name}): state the library's layer, LAYER n")
+  endif()
   vost_collect_sources(sources "${ARG_RECURSE}")
   add_library(vost_${name} STATIC ${sources})
   target_include_directories(vost_${name} PUBLIC "${PROJECT_SOURCE_DIR}/engine" ${ARG_ROOT})

@@ -49,7 +49,7 @@ constexpr u32 kMeshes = 200;
 constexpr u32 kMeshVertices = 1000;
 constexpr u32 kMeshTriangles = 1800;
 /// Fixed-point position, normal (kind 1) and first UV set (kind 1): 32 bytes.
-constexpr u32 kFixedFormat = 0x1010;
+constexpr u32 kFixedFormat = kVertexPosition3Fixed | kVertexNormalFixed | kVertexUV0Fixed;
 
 template <typename T>
 TSmartPtr<T> Named(const char* name, const Vec3& position) {

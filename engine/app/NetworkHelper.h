@@ -2,6 +2,9 @@
 
 // VOSTNetworkHelper: the device's own network address, for showing where the
 // text console can be reached. Stateless; allocates only the answer.
+//
+// Internal to the app library: the text console device asks it where it can be
+// reached.
 
 #include "foundation/String.h"
 

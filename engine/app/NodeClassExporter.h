@@ -15,6 +15,8 @@
 // formatted lines cut after 510 characters), whose indentation should start
 // at 0. Writing errors are the writer's. Allocates only temporary strings;
 // formats through the text writers' shared buffer, so one thread at a time.
+//
+// Internal to the app library: the "dbdef" export writes through it.
 
 #include "database/DBNodePtr.h"
 #include "foundation/String.h"

@@ -10,6 +10,9 @@
 // caller gives (an output folder, never the read-only data tree). Failures
 // are printed to the caller's log, which may be null; success prints
 // nothing. Allocates the names and the open file. Main thread only.
+//
+// Internal to the app library: the engine console's "dbdef" command is its
+// caller.
 
 #include "database/DBNodePtr.h"
 #include "foundation/FileSystem.h"

@@ -19,6 +19,8 @@
 // Allocation: the 4 blocks, at Init; playing allocates nothing. The device
 // owns its channels; a channel's list (free or active) is the device's
 // business, main thread only.
+//
+// Internal to the audio library: the OpenAL device's own channels.
 
 #include "audio/AudioData.h"
 #include "foundation/LinkedList.h"

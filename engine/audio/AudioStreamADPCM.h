@@ -11,6 +11,9 @@
 // Allocates nothing (the window is part of the object). The audio data is
 // not held: whoever opens the reader keeps the data alive while it is open.
 // One thread at a time (a channel's refill, under that channel's lock).
+//
+// Internal to the audio library: the audio data opens it for a channel's
+// refill.
 
 #include "foundation/Types.h"
 

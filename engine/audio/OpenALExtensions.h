@@ -9,6 +9,9 @@
 // mixer-rate request.
 //
 // Safe from any thread (the lookups are made once, thread-safely).
+//
+// Internal to the audio library: the OpenAL device and its channels call OpenAL
+// through it.
 
 #include "foundation/Types.h"
 

@@ -17,6 +17,8 @@
 // counting them. Allocates its slot block from vost::Alloc; when the block
 // cannot grow, the operation answers false and the owner drops the index
 // (lookups then walk the list). Main thread only, like the node.
+//
+// Internal to the database library: nodes keep it for their child lookups.
 
 #include "foundation/RefObject.h"
 #include "foundation/String.h"

@@ -34,30 +34,6 @@ String DisplayNameOf(CMetaData& bag, bool useURL) {
   return bag.GetName();
 }
 
-void WriteParameters(CDBTextOut& out, const CMetaData& bag, u32 indent) {
-  for (u32 i = 0; i < bag.Count(); ++i) {
-    const CVariant* value = bag.GetValueAt(i);
-    if (!value) continue;
-    out.PutIndent(indent);
-    const CClassRecord* record = value->GetClassRecord();
-    if (record && record->m_pszKindName) {
-      out.Put(record->m_pszKindName);
-      out.PutChar(' ');
-    }
-    out.Put(bag.GetNameAt(i));
-    out.Put(" = ");
-    if (value->IsString()) {
-      out.PutChar('"');
-      out.PutEscaped(value->ToString().GetCStr());
-      out.PutChar('"');
-    } else {
-      // Wide strings too go out unquoted.
-      out.Put(value->ToString());
-    }
-    out.EndLine();
-  }
-}
-
 void WriteNode(CDBTextOut& out, CMetaData& bag, bool recurse, u32 indent, bool useURL) {
   out.PutIndent(indent);
   if (const char* kind = KindWordOf(bag)) {
@@ -70,7 +46,7 @@ void WriteNode(CDBTextOut& out, CMetaData& bag, bool recurse, u32 indent, bool u
   out.Put("{");
   out.EndLine();
 
-  WriteParameters(out, bag, indent + 1);
+  out.PutParameters(bag, indent + 1, "", "");
 
   for (u32 i = 0; i < bag.GetChildCount(); ++i) {
     CMetaData* child = bag.GetChild(i);

@@ -14,31 +14,6 @@ namespace vost {
 
 namespace {
 
-void WriteDefaults(CDBTextOut& out, const CDBNode& node) {
-  for (u32 i = 0; i < node.Count(); ++i) {
-    const CVariant* value = node.GetValueAt(i);
-    if (!value) continue;
-    out.Put("\t\t");
-    const CClassRecord* record = value->GetClassRecord();
-    if (record && record->m_pszKindName) {
-      out.Put(record->m_pszKindName);
-      out.PutChar(' ');
-    }
-    out.Put(node.GetNameAt(i));
-    out.Put(" = ");
-    if (value->IsString()) {
-      // Escaped as in node text, so that the file reads back as written.
-      out.PutChar('"');
-      out.PutEscaped(value->ToString().GetCStr());
-      out.PutChar('"');
-    } else {
-      out.Put(value->ToString());
-    }
-    out.PutChar(';');
-    out.EndLine();
-  }
-}
-
 /// One declaration; nothing for a kind that makes no node or has no name.
 void WriteTemplate(CDBTextOut& out, const CClassRecord& record) {
   if (!record.m_pszKindName) return;
@@ -59,7 +34,7 @@ void WriteTemplate(CDBTextOut& out, const CClassRecord& record) {
   out.EndLine();
   out.Put("\t{");
   out.EndLine();
-  WriteDefaults(out, *node);
+  out.PutParameters(*node, 0, "\t\t", ";");
   out.Put("\t}");
   out.EndLine();
 }

@@ -1,5 +1,7 @@
 #include "database/DBTextOut.h"
 
+#include "database/MetaData.h"
+
 #include <cstring>
 
 namespace vost {
@@ -17,6 +19,31 @@ void CDBTextOut::Put(const char* text) {
 
 void CDBTextOut::PutIndent(u32 count) {
   for (u32 i = 0; i < count; ++i) Put("   ");
+}
+
+void CDBTextOut::PutParameters(const CMetaData& bag, u32 indent, const char* lead, const char* end) {
+  for (u32 i = 0; i < bag.Count(); ++i) {
+    const CVariant* value = bag.GetValueAt(i);
+    if (!value) continue;
+    PutIndent(indent);
+    Put(lead);
+    const CClassRecord* record = value->GetClassRecord();
+    if (record && record->m_pszKindName) {
+      Put(record->m_pszKindName);
+      PutChar(' ');
+    }
+    Put(bag.GetNameAt(i));
+    Put(" = ");
+    if (value->IsString()) {
+      PutChar('"');
+      PutEscaped(value->ToString().GetCStr());
+      PutChar('"');
+    } else {
+      Put(value->ToString());
+    }
+    Put(end);
+    EndLine();
+  }
 }
 
 const char* CDBTextOut::GetEscape(char c) {

@@ -11,6 +11,9 @@
 // Texts are handed on verbatim (logged through "%s"); a zero byte ends a
 // piece of text, as it would end a "%s" argument. Allocates nothing; the log
 // is the caller's and must outlive the object. One thread at a time.
+//
+// Internal to the database library: the node text and template exports write
+// through it.
 
 #include "foundation/Log.h"
 #include "foundation/String.h"
@@ -20,6 +23,8 @@
 #include <cstddef>
 
 namespace vost {
+
+class CMetaData;
 
 class CDBTextOut {
  public:
@@ -51,6 +56,13 @@ class CDBTextOut {
   /// backslash that is not followed by r, n, t or a quote, so doubling it
   /// would change the string on its way back in.
   static const char* GetEscape(char c);
+  /// Every parameter of `bag` that has a value, one line each in stored
+  /// order: `indent` indent units and `lead`, the value's kind name and a
+  /// space when its class has one, the name, " = ", the value, `end`. String
+  /// values are quoted and escaped (PutEscaped), so the text reads back as
+  /// written; every other value, wide strings too, goes out unquoted as its
+  /// text.
+  void PutParameters(const CMetaData& bag, u32 indent, const char* lead, const char* end);
   /// "\r\n", and the line goes to the log.
   void EndLine();
   /// Hands the gathered bytes to the log now.

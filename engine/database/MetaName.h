@@ -14,6 +14,9 @@
 // cannot be allocated is empty (bags drop entries without a name). Counts are
 // plain: names, like the bags that hold them, are used by one thread at a
 // time.
+//
+// Internal to the database library: property bags and the object stream share
+// names through it; callers see names as text.
 
 #include "foundation/Types.h"
 

@@ -74,7 +74,7 @@ void CDB_animchannel::DebugDraw(CDrawBase& draw, const Rect& rect, i32 frame, i3
   draw.m_uColor0 = HalfAlpha(kind.m_uColor);
   draw.DrawRect(rect, 0, 0);
   draw.m_uColor0 = 0xff000000u;
-  draw.DrawRectOutline(rect, 15, UIScale::Float(2.0f));
+  draw.DrawRectOutline(rect, kSidesAll, UIScale::Float(2.0f));
 
   TArray<Vec3> samples;
   samples.Reserve(static_cast<u32>(n));

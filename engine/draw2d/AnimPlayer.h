@@ -18,6 +18,7 @@
 // (the tile map the drawers draw from). Counted. Main thread only.
 
 #include "database/DBNodePtr.h"
+#include "draw2d/DBAnimation.h"
 #include "foundation/Array.h"
 #include "foundation/Rect.h"
 #include "foundation/RefObject.h"
@@ -27,7 +28,6 @@
 
 namespace vost {
 
-class CDB_animation;
 class CDrawBase;
 class CPlateTile;
 

@@ -112,11 +112,9 @@ float CDraw2D::DrawFrameUIScaled(const Vec2& position, CPlateTile* left, CPlateT
 }
 
 void CDraw2D::DrawThreePartBar(const Rect& rect) {
-  m_iSavedAlign = m_iAlign;
   float x = rect.x;
   float y = rect.y;
-  AlignBox(x, y, rect.width, rect.height);
-  m_iAlign = 0;
+  AlignFigure(x, y, rect.width, rect.height, 0);
   const float cap = 0.35f * rect.width;
   const float h = rect.height;
   CDrawBase::DrawTile(Rect{x, y, cap, h}, Image(EUIImage::GLOW_LEFT), 0, 0);

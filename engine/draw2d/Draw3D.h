@@ -28,6 +28,7 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "render/RenderCall.h"
+#include "render/RenderTypes.h"
 
 namespace vost {
 
@@ -40,7 +41,7 @@ class CDraw3D : public CDraw2D {
   static constexpr u32 kSlots = 8;
   static constexpr u32 kQuads = 1024;
   /// Position as three floats, colour bytes, one float uv set.
-  static constexpr u32 kVertexFormat = 0x2101;
+  static constexpr u32 kVertexFormat = kVertexPosition3Float | kVertexColor | kVertexUV0Float;  // 0x2101
   /// Blended, no depth test or writes, no face culling.
   static constexpr u32 kDefaultRenderFlags = RCF_TWO_SIDED | RCF_NO_DEPTH_WRITE | RCF_NO_DEPTH_TEST | RCF_TRANSPARENT;
   /// How far past the screen the clip reaches inside a block, in units.

@@ -7,6 +7,7 @@
 #include "draw2d/GlyphFont.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
+#include "foundation/Runtime.h"
 #include "platform/Platform.h"
 #include "render/RenderCall.h"
 #include "render/RenderDevice.h"
@@ -40,17 +41,7 @@ constexpr SBlendName kBlendNames[] = {
     {"normal", 0}, {"default", 0}, {"add", 1}, {"replace", 2}, {"sub", 3}, {"multiply", 4}, {"mul", 4}, {"mod", 5},
 };
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 }  // namespace
-
-bool DrawNameEquals(const char* a, const char* b) {
-  while (*a && FoldAscii(*a) == FoldAscii(*b)) {
-    ++a;
-    ++b;
-  }
-  return FoldAscii(*a) == FoldAscii(*b);
-}
 
 // --- Colours -------------------------------------------------------------------------------------
 
@@ -358,7 +349,7 @@ u32 CDrawBase::GetBlendWord(i32 blendMode) {
 i32 CDrawBase::FindBlendMode(const char* name) {
   if (!name) return -1;
   for (const SBlendName& entry : kBlendNames) {
-    if (DrawNameEquals(entry.m_pName, name)) return entry.m_iCode;
+    if (EqualsFoldedAscii(entry.m_pName, name)) return entry.m_iCode;
   }
   return -1;
 }

@@ -39,6 +39,7 @@
 #include "foundation/Vector.h"
 #include "platform/PlatformEvents.h"
 #include "render/IndexStream.h"
+#include "render/RenderTypes.h"
 #include "render/VertexStream.h"
 
 #include <cstdarg>
@@ -60,7 +61,7 @@ class CDrawBase : public CRefObject {
   /// The most quads whose indices the u16 fields of SDrawCall can address.
   static constexpr u32 kMaxQuadCapacity = 10922;
   /// Vertex format: 2D float position, colour bytes, one float UV set.
-  static constexpr u32 kVertexFormat = 0x2103;
+  static constexpr u32 kVertexFormat = kVertexPosition2Float | kVertexColor | kVertexUV0Float;  // 0x2103
 
   /// `quads` above kMaxQuadCapacity is lowered to it. Creates no device
   /// object; Init does.
@@ -207,8 +208,10 @@ class CDrawBase : public CRefObject {
   void ResetClipRect();
   i32 GetTileWidth(const CPlateTile* tile) const;
   i32 GetTileHeight(const CPlateTile* tile) const;
-  static i32 GetAnchorCode(const char* name);
-  void AnchorRect(Rect& rect, i32 code) const;
+  /// The anchor a name gives (letter case ignored), kAnchorTopLeft for null
+  /// or an unknown name.
+  static EDrawAnchor GetAnchorCode(const char* name);
+  void AnchorRect(Rect& rect, EDrawAnchor code) const;
   void AnchorRectByName(Rect& rect, const char* name) const;
 
   /// The tile at its pixel size at `position`.
@@ -221,7 +224,7 @@ class CDrawBase : public CRefObject {
 
   // --- Shapes (DrawBaseShapes.cpp) ---------------------------------------------------------
 
-  /// Sides inside the rectangle: mask 2 top, 8 bottom, 1 left, 4 right.
+  /// The `sides` (ERectSides) inside the rectangle.
   void DrawRectOutline(const Rect& rect, u32 sides, float thickness);
   void DrawColoredQuad(const SColoredVertex (&corners)[4]);
   void DrawColoredQuadTile(const SColoredVertex (&corners)[4], CPlateTile* tile);
@@ -411,6 +414,11 @@ class CDrawBase : public CRefObject {
   static u32 EffectiveFlags(u32 flags, u32 mask, const CPlateTile* tile);
   /// Moves (x, y) of a w by h box by the alignment word.
   void AlignBox(float& x, float& y, float w, float h) const;
+  /// What the figures drawn from parts begin with: moves (x, y) of the whole
+  /// w by h figure by the alignment word (AlignBox), parks the word in
+  /// m_iSavedAlign and sets `parts`, the word the parts are drawn with. The
+  /// figure restores the word from m_iSavedAlign when done.
+  void AlignFigure(float& x, float& y, float w, float h, i32 parts);
   /// Steps 4 to 8 shared by the single-quad draws: quarter turns (moving by
   /// the table when `turnMoves`), rotated or aligned and culled emission.
   /// Binds `plate` when given, else `texture` as a bare texture when `bare`.

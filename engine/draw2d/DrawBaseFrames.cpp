@@ -28,9 +28,7 @@ float CDrawBase::DrawStretchBar(CPlateTile* left, CPlateTile* middle, CPlateTile
   const u32 c1 = m_uColor1;
 
   const float s = (leftFlags & kTileScaled) ? m_fUniformScale : 1.0f;
-  AlignBox(x, y, s * width, s * left->m_fPixelHeight);
-  m_iSavedAlign = m_iAlign;
-  m_iAlign = 0;
+  AlignFigure(x, y, s * width, s * left->m_fPixelHeight, 0);
 
   // The caps keep their pixel widths; the middle takes what is left, in
   // unscaled units.
@@ -92,9 +90,7 @@ float CDrawBase::DrawTiledBar(CPlateTile* left, CPlateTile* middle, CPlateTile* 
   const i32 count = room > 0.0f && piece > 0.0f ? static_cast<i32>(room / piece + 0.5f) : 0;
   const Vec2 size = GetThreePartSize(width, left, middle, right, leftFlags);
 
-  AlignBox(x, y, size.x, size.y);
-  m_iSavedAlign = m_iAlign;
-  m_iAlign = 0;
+  AlignFigure(x, y, size.x, size.y, 0);
   DrawTileScaled(left, leftFlags, 0, x, y);
   float pen = x + capL;
   for (i32 i = 0; i < count; ++i) {
@@ -125,9 +121,7 @@ Rect CDrawBase::DrawFrame(const Rect& rect, CPlateTile* corner, CPlateTile* edge
   float y = rect.y;
   const float w = rect.width;
   const float h = rect.height;
-  AlignBox(x, y, w, h);
-  m_iSavedAlign = m_iAlign;
-  m_iAlign = 0;
+  AlignFigure(x, y, w, h, 0);
 
   const float cw = s * Width(corner);
   const float ch = s * Height(corner);
@@ -180,9 +174,7 @@ Rect CDrawBase::DrawRoundedBox(const Rect& rect, CPlateTile* corner, u32 cornerM
   float y = rect.y;
   const float w = rect.width;
   const float h = rect.height;
-  AlignBox(x, y, w, h);
-  m_iSavedAlign = m_iAlign;
-  m_iAlign = 0;
+  AlignFigure(x, y, w, h, 0);
 
   const float cw = corner ? Width(corner) : 0.0f;
   const float ch = corner ? Height(corner) : 0.0f;

@@ -40,14 +40,12 @@ void CDrawBase::DrawRectOutline(const Rect& rect, u32 sides, float t) {
   float y = rect.y;
   const float w = rect.width;
   const float h = rect.height;
-  AlignBox(x, y, w, h);
-  m_iSavedAlign = m_iAlign;
   // A word with no offset bit: the sides are placed as they are.
-  m_iAlign = 1;
-  if (sides & 2) DrawTile(Rect{x, y, w, t}, GetFlatTile(), 0, 0);
-  if (sides & 8) DrawTile(Rect{x, y + h - t, w, t}, GetFlatTile(), 0, 0);
-  if (sides & 1) DrawTile(Rect{x, y + t, t, h - 2.0f * t}, GetFlatTile(), 0, 0);
-  if (sides & 4) DrawTile(Rect{x + w - t, y + t, t, h - 2.0f * t}, GetFlatTile(), 0, 0);
+  AlignFigure(x, y, w, h, 1);
+  if (sides & kSideTop) DrawTile(Rect{x, y, w, t}, GetFlatTile(), 0, 0);
+  if (sides & kSideBottom) DrawTile(Rect{x, y + h - t, w, t}, GetFlatTile(), 0, 0);
+  if (sides & kSideLeft) DrawTile(Rect{x, y + t, t, h - 2.0f * t}, GetFlatTile(), 0, 0);
+  if (sides & kSideRight) DrawTile(Rect{x + w - t, y + t, t, h - 2.0f * t}, GetFlatTile(), 0, 0);
   m_iAlign = m_iSavedAlign;
 }
 

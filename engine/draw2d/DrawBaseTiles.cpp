@@ -4,6 +4,7 @@
 #include "draw2d/DrawBase.h"
 #include "draw2d/DrawPlate.h"
 #include "draw2d/PlateTile.h"
+#include "foundation/Runtime.h"
 #include "render/Texture.h"
 
 #include <cmath>
@@ -33,6 +34,12 @@ void CDrawBase::AlignBox(float& x, float& y, float w, float h) const {
   } else if (m_iAlign & kAlignCentreY) {
     y -= h * 0.5f;
   }
+}
+
+void CDrawBase::AlignFigure(float& x, float& y, float w, float h, i32 parts) {
+  AlignBox(x, y, w, h);
+  m_iSavedAlign = m_iAlign;
+  m_iAlign = parts;
 }
 
 void CDrawBase::GetAlignPivot(float w, float h, Vec2& pivot) const {
@@ -382,50 +389,53 @@ void CDrawBase::ResetClipRect() {
 
 // --- Screen anchors ------------------------------------------------------------------------------
 
-i32 CDrawBase::GetAnchorCode(const char* name) {
-  if (!name) return 0;
+EDrawAnchor CDrawBase::GetAnchorCode(const char* name) {
+  if (!name) return kAnchorTopLeft;
   static constexpr struct {
     const char* m_pName;
-    i32 m_iCode;
-  } kAnchors[] = {{"topright", 2}, {"bottomright", 3},  {"bottomleft", 1}, {"center_x", 4},
-                  {"center_y", 5}, {"bottomcenter", 7}, {"center", 6}};
+    EDrawAnchor m_eCode;
+  } kAnchors[] = {{"topright", kAnchorTopRight},     {"bottomright", kAnchorBottomRight},
+                  {"bottomleft", kAnchorBottomLeft}, {"center_x", kAnchorCentreX},
+                  {"center_y", kAnchorCentreY},      {"bottomcenter", kAnchorBottomCentre},
+                  {"center", kAnchorCentre}};
   for (const auto& anchor : kAnchors) {
-    if (DrawNameEquals(anchor.m_pName, name)) return anchor.m_iCode;
+    if (EqualsFoldedAscii(anchor.m_pName, name)) return anchor.m_eCode;
   }
-  return 0;
+  return kAnchorTopLeft;
 }
 
-void CDrawBase::AnchorRect(Rect& rect, i32 code) const {
+void CDrawBase::AnchorRect(Rect& rect, EDrawAnchor code) const {
   const Rect& v = m_rcView;
   const float centreX = rect.x + v.x + v.width * 0.5f - rect.width * 0.5f;
   const float centreY = rect.y + v.y + v.height * 0.5f - rect.height * 0.5f;
   const float right = v.width - (rect.x + rect.width);
   const float bottom = v.height - (rect.y + rect.height);
   switch (code) {
-    case 1:
+    case kAnchorBottomLeft:
       rect.y = bottom;
       break;
-    case 2:
+    case kAnchorTopRight:
       rect.x = right;
       break;
-    case 3:
+    case kAnchorBottomRight:
       rect.x = right;
       rect.y = bottom;
       break;
-    case 4:
+    case kAnchorCentreX:
       rect.x = centreX;
       break;
-    case 5:
+    case kAnchorCentreY:
       rect.y = centreY;
       break;
-    case 6:
+    case kAnchorCentre:
       rect.x = centreX;
       rect.y = centreY;
       break;
-    case 7:
+    case kAnchorBottomCentre:
       rect.x = centreX;
       rect.y = bottom;
       break;
+    case kAnchorTopLeft:
     default:
       break;
   }

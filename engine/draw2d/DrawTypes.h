@@ -36,6 +36,30 @@ enum EDrawAlign : i32 {
   kAlignCentre = kAlignCentreX | kAlignCentreY,
 };
 
+/// Where CDrawBase::AnchorRect moves a rectangle in the view (i32), by the
+/// names GetAnchorCode takes. The rectangle's position is its margin from the
+/// view's edge it is anchored to; a centred axis takes it as an offset from
+/// the view's centre.
+enum EDrawAnchor : i32 {
+  kAnchorTopLeft = 0,       // unmoved
+  kAnchorBottomLeft = 1,    // "bottomleft"
+  kAnchorTopRight = 2,      // "topright"
+  kAnchorBottomRight = 3,   // "bottomright"
+  kAnchorCentreX = 4,       // "center_x"
+  kAnchorCentreY = 5,       // "center_y"
+  kAnchorCentre = 6,        // "center"
+  kAnchorBottomCentre = 7,  // "bottomcenter"
+};
+
+/// The sides of a rectangle outline (CDrawBase::DrawRectOutline), a mask.
+enum ERectSides : u32 {
+  kSideLeft = 0x1,
+  kSideTop = 0x2,
+  kSideRight = 0x4,
+  kSideBottom = 0x8,
+  kSidesAll = kSideLeft | kSideTop | kSideRight | kSideBottom,
+};
+
 // --- The tile flag word ------------------------------------------------------------------------
 
 enum ETileFlags : u32 {
@@ -90,10 +114,6 @@ inline u32 MakeDrawColor(float a, float r, float g, float b) {
 /// The colour at `t` between two colour words, channel by channel as
 /// fractions; t not above 0 gives `c0` and t of 1 or more gives `c1` exactly.
 u32 LerpDrawColor(u32 c0, u32 c1, float t);
-
-/// Names of blend modes, anchors and tiles compare with only "A" to "Z"
-/// folded to lower case.
-bool DrawNameEquals(const char* a, const char* b);
 
 // --- Records -----------------------------------------------------------------------------------
 

@@ -1,31 +1,22 @@
 #include "draw2d/FontRegistry.h"
 
+#include "foundation/Runtime.h"
+
 #include <new>
 
 namespace vost {
-
-namespace {
-
-inline char Lowered(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-}  // namespace
 
 u32 SFontNameHash::BucketOf(const char* text) {
   if (!text || !*text) return 0;
   u32 h = 5381;
   for (const char* p = text; *p; ++p)
-    h = h * 33 + static_cast<u32>(static_cast<i32>(static_cast<signed char>(Lowered(*p))));
+    h = h * 33 + static_cast<u32>(static_cast<i32>(static_cast<signed char>(FoldAscii(*p))));
   const u32 x = FoldHash(h) & 63;
   return x ^ (x >> 2);
 }
 
 bool SFontNameCompare::Equal(const CFontNameKey& stored, const CFontNameKey& probe) {
-  const char* a = stored.GetText();
-  const char* b = probe.GetText();
-  for (; *a && *b; ++a, ++b) {
-    if (Lowered(*a) != Lowered(*b)) return false;
-  }
-  return *a == *b;
+  return EqualsFoldedAscii(stored.GetText(), probe.GetText());
 }
 
 CFontRegistry::~CFontRegistry() { m_Names.Clear(); }

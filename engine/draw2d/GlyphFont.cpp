@@ -39,7 +39,7 @@ i32 CGlyphFont::GetGlyphIndex(i32 code) const { return code; }
 // --- Filling ---------------------------------------------------------------------
 
 bool CGlyphFont::SetGlyph(u32 index, CPlateTile* tile, i32 width, i32 height, i32 offsetX, i32 offsetY, i32 advance,
-                          u16 flags) {
+                          u32 flags) {
   if (index >= m_aGlyphs.GetCount()) return false;
   SGlyph& g = m_aGlyphs[index];
   g.m_pTile = tile;
@@ -54,21 +54,11 @@ bool CGlyphFont::SetGlyph(u32 index, CPlateTile* tile, i32 width, i32 height, i3
 }
 
 bool CGlyphFont::SetIconGlyph(u32 index, CPlateTile* tile, i32 offsetX, i32 offsetY, i32 extraAdvance, i32 flags) {
-  if (index >= m_aGlyphs.GetCount()) return false;
   // A missing picture still takes a small square, so the text around it
   // keeps its place.
-  const u32 width = tile ? tile->GetWidth() : 10u;
-  const u32 height = tile ? tile->GetHeight() : 10u;
-  SGlyph& g = m_aGlyphs[index];
-  g.m_pTile = tile;
-  g.m_fWidth = static_cast<float>(width);
-  g.m_fHeight = static_cast<float>(height);
-  g.m_fOffsetX = static_cast<float>(offsetX);
-  g.m_fOffsetY = static_cast<float>(offsetY);
-  g.m_fAdvance = static_cast<float>(extraAdvance + static_cast<i32>(width));
-  g.m_uFlags = static_cast<u32>(flags);
-  g.m_pFont = this;
-  return true;
+  const i32 width = tile ? static_cast<i32>(tile->GetWidth()) : 10;
+  const i32 height = tile ? static_cast<i32>(tile->GetHeight()) : 10;
+  return SetGlyph(index, tile, width, height, offsetX, offsetY, extraAdvance + width, static_cast<u32>(flags));
 }
 
 // --- Adjustments -----------------------------------------------------------------

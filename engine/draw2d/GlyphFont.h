@@ -100,7 +100,7 @@ class CGlyphFont : public CRefObject {
 
   /// Fills record `index` (owner: this font). False, changing nothing, when
   /// the index is outside the table.
-  bool SetGlyph(u32 index, CPlateTile* tile, i32 width, i32 height, i32 offsetX, i32 offsetY, i32 advance, u16 flags);
+  bool SetGlyph(u32 index, CPlateTile* tile, i32 width, i32 height, i32 offsetX, i32 offsetY, i32 advance, u32 flags);
   /// Fills record `index` as an icon: its size is the tile's (10 x 10 for a
   /// null tile) and its advance that width plus `extraAdvance`; the icon
   /// scale stays as it was. False, changing nothing, outside the table.

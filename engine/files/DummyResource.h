@@ -7,6 +7,9 @@
 //
 // Read and Write succeed without touching the stream. Counted like every
 // CSerializable; allocates nothing. One thread at a time.
+//
+// Internal to the files library: the resource factory writes it for a null
+// reference.
 
 #include "foundation/Serializable.h"
 

@@ -2,6 +2,7 @@
 
 #include "database/DBPath.h"
 #include "files/FileSystem.h"
+#include "foundation/Runtime.h"
 
 namespace vost {
 
@@ -12,16 +13,6 @@ String NormaliseSearchPath(const char* path) {
   String result = Path_Normalize(path);
   if (!result.IsEmpty() && result[result.GetLength() - 1] != '/') result.AppendChar('/');
   return result;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(const String& a, const String& b) {
-  if (a.GetLength() != b.GetLength()) return false;
-  for (i32 i = 0; i < a.GetLength(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
 }
 
 i32 FindLastSlash(const String& text) {
@@ -51,7 +42,7 @@ bool CTextureManagerBase::HasSearchPath(const char* path) const {
   const String wanted = NormaliseSearchPath(path);
   if (wanted.IsEmpty()) return false;
   for (const String& stored : m_aSearchPaths) {
-    if (EqualIgnoringCase(stored, wanted)) return true;
+    if (EqualsFoldedAscii(stored.GetCStr(), stored.GetLength(), wanted.GetCStr(), wanted.GetLength())) return true;
   }
   return false;
 }

@@ -54,6 +54,12 @@ inline Quat Quat::FromMatrix(const Matrix33& axes) {
   return q;
 }
 
+/// The Hamilton product a b (w the real part).
+inline Quat operator*(const Quat& a, const Quat& b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
 /// The sum of the squared differences of the four components.
 inline float DistanceSquared(const Quat& a, const Quat& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z, dw = a.w - b.w;

@@ -73,6 +73,20 @@ int StrCmp(const char* a, const char* b) { return std::strcmp(a, b); }
 int StrCaseCmp(const char* a, const char* b) { return strcasecmp(a, b); }
 size_t StrLen(const char* text) { return std::strlen(text); }
 
+bool EqualsFoldedAscii(const char* a, size_t aLength, const char* b, size_t bLength) {
+  if (aLength != bLength) return false;
+  for (size_t i = 0; i < aLength; ++i) {
+    if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+  }
+  return true;
+}
+
+bool EqualsFoldedAscii(const char* a, const char* b) {
+  for (; *a && FoldAscii(*a) == FoldAscii(*b); ++a, ++b) {
+  }
+  return FoldAscii(*a) == FoldAscii(*b);
+}
+
 void ToLowerN(char* text, size_t count) {
   for (size_t i = 0; i < count && text[i] != 0; ++i) {
     text[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));

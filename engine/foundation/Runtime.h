@@ -38,6 +38,14 @@ char* StrStr(char* text, const char* needle);
 const char* StrChr(const char* text, int c);
 int StrCmp(const char* a, const char* b);
 int StrCaseCmp(const char* a, const char* b);
+/// `c` with only the ASCII letters A to Z lowered, whatever the locale.
+constexpr char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+/// Whether the byte runs are equal with only A to Z folded (FoldAscii): same
+/// lengths, and zero bytes compare like any other. The engine's names compare
+/// this way, never by the locale.
+bool EqualsFoldedAscii(const char* a, size_t aLength, const char* b, size_t bLength);
+/// The same for two terminated texts; neither may be null.
+bool EqualsFoldedAscii(const char* a, const char* b);
 size_t StrLen(const char* text);
 /// Lowers in place up to `count` characters or the terminator.
 void ToLowerN(char* text, size_t count);

@@ -14,6 +14,8 @@
 // Counted through the streams that hold it. Owns its client copy and its GL
 // buffer, which it deletes when destroyed (with the context current). Main
 // thread only.
+//
+// Internal to the gles library: the device makes it behind its streams.
 
 #include "foundation/Types.h"
 #include "render/RenderBufferData.h"

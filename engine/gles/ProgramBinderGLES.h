@@ -13,6 +13,8 @@
 // A binder owns nothing: its program stays with the cache when the binder is
 // deleted. The device must exist when one is made or applied. Main thread
 // only.
+//
+// Internal to the gles library: the built-in program tables' binders.
 
 #include "foundation/Types.h"
 #include "foundation/Vector.h"

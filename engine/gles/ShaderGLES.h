@@ -16,6 +16,8 @@
 // Owns the binders of its tables (made by the build operations, deleted by
 // the release operations); the programs stay with the device's cache. Main
 // thread only.
+//
+// Internal to the gles library: the device's Init installs the back end.
 
 #include "foundation/Types.h"
 #include "render/ShaderBackEnd.h"

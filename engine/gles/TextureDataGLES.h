@@ -9,6 +9,8 @@
 //
 // Made and used on the thread whose context is current (CLinuxGLContext);
 // binds go through the GL state layer.
+//
+// Internal to the gles library: the device's textures hold it.
 
 #include "foundation/Types.h"
 #include "render/TextureData.h"

@@ -11,6 +11,8 @@
 // bound values were cleared.
 //
 // Main thread only, like all of the device.
+//
+// Internal to the metal library: the Metal device's own state filter.
 
 #include "foundation/Types.h"
 #include "metal/MetalInterface.h"

@@ -7,6 +7,8 @@
 // Only names live here: the functions are in the application's shader
 // library, and a program whose function is missing stays empty and draws
 // nothing.
+//
+// Internal to the metal library: the Metal device's program tables.
 
 #include "foundation/FourCC.h"
 #include "foundation/Types.h"

@@ -9,6 +9,8 @@
 //   searched by name for a byte offset.
 //
 // Names are compared exactly. Pure functions.
+//
+// Internal to the metal library: the Metal program cache's reflection.
 
 #include "foundation/Types.h"
 #include "metal/MetalInterface.h"

@@ -11,6 +11,8 @@
 //   Metal refused is kept with a nil state, so it is not built again.
 //
 // Main thread only.
+//
+// Internal to the metal library: the Metal device's state-object caches.
 
 #include "foundation/Array.h"
 #include "foundation/Types.h"

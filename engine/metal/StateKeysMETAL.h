@@ -12,6 +12,8 @@
 //
 // Also the engine's primitive and index codes in Metal's terms. Pure
 // functions; blending comes from the blend table both back ends share.
+//
+// Internal to the metal library: the Metal device's state-object keys.
 
 #include "foundation/Types.h"
 #include "metal/MetalInterface.h"

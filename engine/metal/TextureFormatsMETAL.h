@@ -4,6 +4,8 @@
 // format each becomes and the row pitch of a level. Compressed PVRTC levels
 // are uploaded with row pitch 0; every other format (24-bit RGB, S3TC, ATC,
 // ETC and the other PVRTC variants) is not uploaded and binds as white.
+//
+// Internal to the metal library: the Metal texture upload's table.
 
 #include "foundation/Types.h"
 

@@ -5,6 +5,9 @@
 // aligned; a block that does not fit before the end starts again at offset
 // 0. Nothing waits for the GPU before a wrapped block is reused: the ring
 // must hold the blocks of all frames in flight. Main thread only.
+//
+// Internal to the metal library: the Metal device's uniform ring and lock
+// ranges.
 
 #include "foundation/Types.h"
 

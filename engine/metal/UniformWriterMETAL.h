@@ -11,6 +11,8 @@
 // cannot write past the block. Colours are {a, r, g, b} and are written
 // r, g, b(, a). The products view x projection and world x view x projection
 // are kept lazily behind two dirty flags. Main thread only.
+//
+// Internal to the metal library: the Metal device's uniform writers.
 
 #include "foundation/Color.h"
 #include "foundation/Matrix.h"

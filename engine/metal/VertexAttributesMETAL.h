@@ -5,6 +5,8 @@
 // made: pipelines and draws read them to build the vertex descriptor. A slot
 // the format lacks has format 0 and offset 0xFFFFFFFF, so a shader's request
 // to bind it is ignored.
+//
+// Internal to the metal library: the Metal vertex buffers' attribute records.
 
 #include "foundation/Types.h"
 

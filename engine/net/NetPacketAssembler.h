@@ -11,6 +11,8 @@
 // next feed starts a new packet.
 //
 // Holds one packet's bytes inline; no allocation. One thread at a time.
+//
+// Internal to the net library: network devices cut their streams with it.
 
 #include "foundation/Types.h"
 #include "net/NetTypes.h"

@@ -9,6 +9,22 @@ namespace vost {
 VOST_DEFINE_RTTI(CDBParticleEmitter, "CDBParticleEmitter", CDBNode);
 VOST_DEFINE_CLASS_RECORD(CDBParticleEmitter, "DBEM", "emitter");
 
+void SParticleEmission::CopyEmission(const SParticleEmission& from) {
+  const SParticleEmission held = *this;
+  *this = from;
+  if (m_bSpherical) {
+    m_vMinPosition = held.m_vMinPosition;
+    m_vMaxPosition = held.m_vMaxPosition;
+    m_vMinVelocity = held.m_vMinVelocity;
+    m_vMaxVelocity = held.m_vMaxVelocity;
+  } else {
+    m_vMinYawPitchRadius = held.m_vMinYawPitchRadius;
+    m_vMaxYawPitchRadius = held.m_vMaxYawPitchRadius;
+    m_vMinYawPitchSpeed = held.m_vMinYawPitchSpeed;
+    m_vMaxYawPitchSpeed = held.m_vMaxYawPitchSpeed;
+  }
+}
+
 void RegisterDBParticleEmitter(CDBManager& database) { database.RegisterClass(&CDBParticleEmitter::ms_ClassRecord); }
 
 // The declaration order is the order a written node lists its keys in.

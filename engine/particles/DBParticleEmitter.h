@@ -4,11 +4,11 @@
 // one particle emitter: how fast and how long it emits, how its particles
 // are placed, move, grow, fade and spin, their material and the atlas tiles
 // they show. The node never emits; CParticleManager makes emitter instances
-// from it, which copy these fields.
+// from it, which copy its emission parameters (SParticleEmission).
 //
-// Every key is bound to a field below: declaring it in the constructor writes
-// the default into the field, and loading, cloning or setting the key by name
-// writes the field. A node whose source sets no key is a box emitter at the
+// Every key is bound to a field, of the node or of its emission parameters:
+// declaring it in the constructor writes the default into the field, and
+// loading, cloning or setting the key by name writes the field. A node whose source sets no key is a box emitter at the
 // origin with rate 0, drag 1, bounciness 1 and opaque white particles.
 //
 // Owns its five strings; nothing else. Main thread only, like every node.
@@ -22,21 +22,10 @@ namespace vost {
 
 class CDBManager;
 
-class CDBParticleEmitter : public CDBNode {
-  VOST_DECLARE_RTTI()
-  VOST_DECLARE_CLASS_RECORD()
-
- public:
-  /// The tile keys, in the order instances look them up.
-  static constexpr u32 kTileKeys = 4;
-
-  /// Declares the 49 keys with their defaults.
-  CDBParticleEmitter();
-
-  TSmartPtr<CDBNode> Allocate() const override;
-
-  // Seconds and units as the keys' names say; angles in degrees, spin in
-  // degrees per 1/30 s.
+/// The emission parameters an emitter node holds and each instance made from
+/// it copies (CParticleEmitterInstance). Seconds and units as the keys' names
+/// say; angles in degrees, spin in degrees per 1/30 s. Plain values.
+struct SParticleEmission {
   float m_fEmitRate = 0.0f;
   float m_fDuration = 0.0f;
   float m_fLifeTime = 0.0f;
@@ -44,9 +33,6 @@ class CDBParticleEmitter : public CDBNode {
   float m_fScaleDownTime = 0.0f;
   float m_fFadeInTime = 0.0f;
   float m_fFadeOutTime = 0.0f;
-  /// Stored; nothing in the particle system reads them.
-  float m_fSpinWarmupStartScale = 0.0f;
-  float m_fSpinWarmupSpeedThreshold = 0.0f;
   /// Half-sizes of the quad: scaled by the size curve, then the base added.
   float m_fWidth = 0.0f;
   float m_fHeight = 0.0f;
@@ -76,6 +62,28 @@ class CDBParticleEmitter : public CDBNode {
   float m_fMaxAngle = 0.0f;
   float m_fMinAngleVelocity = 0.0f;
   float m_fMaxAngleVelocity = 0.0f;
+
+  /// Takes every parameter of `from`, but of the two placement sets only the
+  /// one `from` uses (spherical or box); the other keeps what it held.
+  void CopyEmission(const SParticleEmission& from);
+};
+
+class CDBParticleEmitter : public CDBNode, public SParticleEmission {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  /// The tile keys, in the order instances look them up.
+  static constexpr u32 kTileKeys = 4;
+
+  /// Declares the 49 keys with their defaults.
+  CDBParticleEmitter();
+
+  TSmartPtr<CDBNode> Allocate() const override;
+
+  /// Stored; nothing in the particle system reads them.
+  float m_fSpinWarmupStartScale = 0.0f;
+  float m_fSpinWarmupSpeedThreshold = 0.0f;
   /// Alpha first, as every Color4.
   Color4 m_Color;
   bool m_bActiveWhenVisible = false;

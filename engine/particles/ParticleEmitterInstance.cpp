@@ -57,38 +57,7 @@ void CParticleEmitterInstance::Init(const CDBNodePtr& node, CParticleManager* ma
   const CDBParticleEmitter* emitter = KindCast<CDBParticleEmitter>(node.GetNode());
   if (!emitter) return;
   m_pDefinition = emitter;
-  m_fEmitRate = emitter->m_fEmitRate;
-  m_fDuration = emitter->m_fDuration;
-  m_fLifeTime = emitter->m_fLifeTime;
-  m_fScaleUpTime = emitter->m_fScaleUpTime;
-  m_fScaleDownTime = emitter->m_fScaleDownTime;
-  m_fFadeInTime = emitter->m_fFadeInTime;
-  m_fFadeOutTime = emitter->m_fFadeOutTime;
-  m_fWidth = emitter->m_fWidth;
-  m_fHeight = emitter->m_fHeight;
-  m_fBaseWidth = emitter->m_fBaseWidth;
-  m_fBaseHeight = emitter->m_fBaseHeight;
-  m_fGravity = emitter->m_fGravity;
-  m_fDrag = emitter->m_fDrag;
-  m_fBounciness = emitter->m_fBounciness;
-  m_vLocalOffset = emitter->m_vLocalOffset;
-  m_bSpherical = emitter->m_bSpherical;
-  if (m_bSpherical) {
-    m_vMinYawPitchRadius = emitter->m_vMinYawPitchRadius;
-    m_vMaxYawPitchRadius = emitter->m_vMaxYawPitchRadius;
-    m_vMinYawPitchSpeed = emitter->m_vMinYawPitchSpeed;
-    m_vMaxYawPitchSpeed = emitter->m_vMaxYawPitchSpeed;
-  } else {
-    m_vMinPosition = emitter->m_vMinPosition;
-    m_vMaxPosition = emitter->m_vMaxPosition;
-    m_vMinVelocity = emitter->m_vMinVelocity;
-    m_vMaxVelocity = emitter->m_vMaxVelocity;
-  }
-  m_fMinAngle = emitter->m_fMinAngle;
-  m_fMaxAngle = emitter->m_fMaxAngle;
-  m_fMinAngleVelocity = emitter->m_fMinAngleVelocity;
-  m_fMaxAngleVelocity = emitter->m_fMaxAngleVelocity;
-  m_fRadius = emitter->m_fRadius;
+  CopyEmission(*emitter);
 
   const Color4& c = emitter->m_Color;
   m_uColor = PackParticleColor(c.a, c.r, c.g, c.b);

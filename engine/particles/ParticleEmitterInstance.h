@@ -21,10 +21,10 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
+#include "particles/DBParticleEmitter.h"
 
 namespace vost {
 
-class CDBParticleEmitter;
 class CParticleEmitterInstance;
 class CParticleManager;
 class CSGCamera;
@@ -42,7 +42,7 @@ struct SParticleTile {
   CParticleMaterial* m_pMaterial = nullptr;
 };
 
-class CParticleEmitterInstance : public CParticleEmitterLink, public CRefObject {
+class CParticleEmitterInstance : public CParticleEmitterLink, public CRefObject, public SParticleEmission {
  public:
   /// The flag word. Each particle copies it at emission; the bits marked
   /// "particle" act on the particle, the others on the instance.
@@ -105,22 +105,8 @@ class CParticleEmitterInstance : public CParticleEmitterLink, public CRefObject 
 
   const CDBParticleEmitter* m_pDefinition = nullptr;
   u32 m_uFlags = kFollowOwner;
-  float m_fEmitRate = 0.0f;
-  float m_fDuration = 0.0f;
   /// Seconds of emission left.
   float m_fCountdown = 0.0f;
-  float m_fLifeTime = 0.0f;
-  float m_fScaleUpTime = 0.0f;
-  float m_fScaleDownTime = 0.0f;
-  float m_fFadeInTime = 0.0f;
-  float m_fFadeOutTime = 0.0f;
-  float m_fWidth = 0.0f;
-  float m_fHeight = 0.0f;
-  float m_fBaseWidth = 0.0f;
-  float m_fBaseHeight = 0.0f;
-  float m_fGravity = 0.0f;
-  float m_fDrag = 0.0f;
-  float m_fBounciness = 0.0f;
   /// Run down by the manager's update; an emission each time it passes 0.
   float m_fAccumulator = 0.0f;
   /// The emitter's own velocity; a creator may set it.
@@ -128,29 +114,14 @@ class CParticleEmitterInstance : public CParticleEmitterLink, public CRefObject 
   /// The quad axes the renderer works out once per frame.
   Vec3 m_vAxisA;
   Vec3 m_vAxisB;
-  bool m_bSpherical = false;
-  Vec3 m_vMinYawPitchRadius;
-  Vec3 m_vMaxYawPitchRadius;
-  Vec3 m_vMinYawPitchSpeed;
-  Vec3 m_vMaxYawPitchSpeed;
-  Vec3 m_vMinPosition;
-  Vec3 m_vMaxPosition;
-  Vec3 m_vMinVelocity;
-  Vec3 m_vMaxVelocity;
-  float m_fMinAngle = 0.0f;
-  float m_fMaxAngle = 0.0f;
-  float m_fMinAngleVelocity = 0.0f;
-  float m_fMaxAngleVelocity = 0.0f;
   /// Alpha in bits 24..31, blue 16..23, green 8..15, red 0..7.
   u32 m_uColor = 0;
   /// Multiplies the alpha of every emitted particle.
   float m_fAlphaFactor = 1.0f;
-  Vec3 m_vLocalOffset;
   /// Axis rows X, Y, Z and translation; the owner's, or written by the
   /// creator when there is none.
   Matrix43 m_Transform = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}}};
   CSGObject* m_pOwner = nullptr;
-  float m_fRadius = 0.0f;
 
  private:
   // The manager forgets itself in its instances when it goes.

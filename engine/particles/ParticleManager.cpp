@@ -6,6 +6,7 @@
 #include "database/DBURL.h"
 #include "draw2d/DrawPlate.h"
 #include "foundation/QuickRand.h"
+#include "foundation/Runtime.h"
 #include "particles/DBParticleEmitter.h"
 #include "platform/Platform.h"
 #include "render/RenderTypes.h"
@@ -44,18 +45,6 @@ constexpr u32 kBlendAdditive = 3;
 constexpr float kTablePi = 3.1415f;
 // The throttle's falloff with distance from the camera.
 constexpr float kThrottleFalloff = 0.02f;
-
-bool EqualsFolded(const String& a, const String& b) {
-  if (a.GetLength() != b.GetLength()) return false;
-  const char* x = a.GetCStr();
-  const char* y = b.GetCStr();
-  for (i32 i = 0; i < a.GetLength(); ++i) {
-    const char cx = x[i] >= 'A' && x[i] <= 'Z' ? char(x[i] + 32) : x[i];
-    const char cy = y[i] >= 'A' && y[i] <= 'Z' ? char(y[i] + 32) : y[i];
-    if (cx != cy) return false;
-  }
-  return true;
-}
 
 /// Whether the installed shader manager has a shader of its own for `id`
 /// (every number it cannot name falls back to its default shader).
@@ -179,7 +168,10 @@ void CParticleManager::AddMaterial(const CDBNodePtr& node) {
 CParticleMaterial* CParticleManager::FindMaterial(const CDrawPlate* plate, const String& name) const {
   if (!name.IsEmpty()) {
     for (const TSmartPtr<CParticleMaterial>& material : m_aMaterials) {
-      if (EqualsFolded(material->m_Node.GetName(), name)) return material.Get();
+      const String& stored = material->m_Node.GetName();
+      if (EqualsFoldedAscii(stored.GetCStr(), stored.GetLength(), name.GetCStr(), name.GetLength())) {
+        return material.Get();
+      }
     }
   }
   const CTexture* texture = plate ? plate->GetTexture() : nullptr;

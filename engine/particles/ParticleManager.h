@@ -34,6 +34,7 @@
 #include "particles/ParticleEmitterInstance.h"
 #include "render/IndexStream.h"
 #include "render/RenderCall.h"
+#include "render/RenderTypes.h"
 #include "render/VertexStream.h"
 
 namespace vost {
@@ -109,7 +110,8 @@ class CParticleManager {
  public:
   static constexpr i32 kMaxParticles = 1500;
   /// Position 3 floats, normal 3 floats, colour bytes, one float UV pair.
-  static constexpr u32 kVertexFormat = 0x2121;
+  static constexpr u32 kVertexFormat =
+      kVertexPosition3Float | kVertexNormalFloat | kVertexColor | kVertexUV0Float;  // 0x2121
   /// Whole degrees 0..359, then 0..89 again for the cosines.
   static constexpr u32 kSineEntries = 450;
 

@@ -4,6 +4,7 @@
 #include "foundation/ChunkWriter.h"
 #include "render/RenderDevice.h"
 #include "render/RenderTypes.h"
+#include "render/StreamBuffer.h"
 
 namespace vost {
 
@@ -22,31 +23,30 @@ void CIndexStream::Clear() {
   ZeroDescription();
 }
 
+namespace {
+
+constexpr SStreamCalls<CIndexStream> kCalls = {&CRenderDevice::CreateIndexBuffer, &CRenderDevice::ReleaseIndexBuffer,
+                                               &CRenderDevice::LockIndexBuffer, &CRenderDevice::UnlockIndexBuffer};
+
+}  // namespace
+
 bool CIndexStream::Create(u32 type, u32 count, u16 primitive, u16 usage) {
-  CRenderDevice* device = CRenderDevice::Get();
-  if (!device) return false;
-  device->ReleaseIndexBuffer(*this);
-  ZeroDescription();
-  m_uType = type;
-  m_uCount = count;
-  m_uPrimitive = primitive;
-  m_uUsage = usage;
-  m_uStride = GetDataTypeSize(type);
-  return device->CreateIndexBuffer(*this);
+  return CreateStreamBuffer(*this, kCalls, [&] {
+    ZeroDescription();
+    m_uType = type;
+    m_uCount = count;
+    m_uPrimitive = primitive;
+    m_uUsage = usage;
+    m_uStride = GetDataTypeSize(type);
+  });
 }
 
-void* CIndexStream::Lock(u32 first, u32 count) {
-  CRenderDevice* device = CRenderDevice::Get();
-  return device ? device->LockIndexBuffer(*this, first, count) : nullptr;
-}
+void* CIndexStream::Lock(u32 first, u32 count) { return LockStreamBuffer(*this, kCalls, first, count); }
 
-void CIndexStream::Unlock() {
-  if (CRenderDevice* device = CRenderDevice::Get()) device->UnlockIndexBuffer(*this, 0);
-}
+void CIndexStream::Unlock() { UnlockStreamBuffer(*this, kCalls); }
 
 void CIndexStream::Release() {
-  if (CRenderDevice* device = CRenderDevice::Get()) device->ReleaseIndexBuffer(*this);
-  m_spBuffer.Reset();
+  ReleaseStreamBuffer(*this, kCalls);
   ZeroDescription();
 }
 

@@ -75,6 +75,33 @@ enum EStreamUsage : u16 {
   kUsageRespecifyRange = 0x4,
 };
 
+/// The values of a vertex format mask's fields (CVertexStream's table): a
+/// format is the OR of one value per attribute present. The position is
+/// always there; kVertexPosition3Fixed is its field at 0.
+enum EVertexFormat : u32 {
+  kVertexPosition3Fixed = 0x0,
+  kVertexPosition3Float = 0x1,
+  kVertexPosition2Fixed = 0x2,
+  kVertexPosition2Float = 0x3,
+  kVertexNormalFixed = 0x10,
+  kVertexNormalFloat = 0x20,
+  kVertexColor = 0x100,
+  kVertexUV0Fixed = 0x1000,
+  kVertexUV0Float = 0x2000,
+  kVertexUV1Fixed = 0x4000,
+  kVertexUV1Float = 0x8000,
+  kVertexUV2Fixed = 0x10000,
+  kVertexUV2Float = 0x20000,
+  kVertexUV3Fixed = 0x40000,
+  kVertexUV3Float = 0x80000,
+  /// Attribute 10: three floats.
+  kVertexAttribute10 = 0x100000,
+  /// Attribute 11: four unsigned bytes (the field's value 1; 2 means the same).
+  kVertexAttribute11 = 0x200000,
+  /// Attribute 12: four unsigned bytes.
+  kVertexAttribute12 = 0x800000,
+};
+
 /// The OpenGL ES numbers of the component types that vertex formats report
 /// (the renderer itself does not include GL).
 inline constexpr u32 kGLUnsignedByte = 0x1401;

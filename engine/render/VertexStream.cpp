@@ -4,6 +4,7 @@
 #include "foundation/ChunkWriter.h"
 #include "render/RenderDevice.h"
 #include "render/RenderTypes.h"
+#include "render/StreamBuffer.h"
 
 #include <cstring>
 
@@ -19,6 +20,9 @@ bool IsFloatPosition(u32 format) { return PositionKind(format) == 1 || PositionK
 u32 NormalKind(u32 format) { return (format >> 4) & 0xF; }
 u32 UVKind(u32 format, u32 set) { return (format >> (12 + 2 * set)) & 3; }
 bool IsPairKind(u32 kind) { return kind == 1 || kind == 2; }
+
+constexpr SStreamCalls<CVertexStream> kCalls = {&CRenderDevice::CreateVertexBuffer, &CRenderDevice::ReleaseVertexBuffer,
+                                                &CRenderDevice::LockVertexBuffer, &CRenderDevice::UnlockVertexBuffer};
 
 // The attributes in the order a vertex holds them.
 constexpr u32 kAttributeOrder[] = {0, 1, 2, 3, 4, 5, 6, 10, 11, 12};
@@ -145,31 +149,20 @@ void CVertexStream::Clear() {
 }
 
 bool CVertexStream::Create(u32 format, u32 count, u16 primitive, u16 usage) {
-  CRenderDevice* device = CRenderDevice::Get();
-  if (!device) return false;
-  device->ReleaseVertexBuffer(*this);
-  m_uFormat = format;
-  m_uCount = count;
-  m_uPrimitive = primitive;
-  m_uUsage = usage;
-  m_uStride = GetFormatStride(format);
-  return device->CreateVertexBuffer(*this);
+  return CreateStreamBuffer(*this, kCalls, [&] {
+    m_uFormat = format;
+    m_uCount = count;
+    m_uPrimitive = primitive;
+    m_uUsage = usage;
+    m_uStride = GetFormatStride(format);
+  });
 }
 
-void* CVertexStream::Lock(u32 first, u32 count) {
-  CRenderDevice* device = CRenderDevice::Get();
-  return device ? device->LockVertexBuffer(*this, first, count) : nullptr;
-}
+void* CVertexStream::Lock(u32 first, u32 count) { return LockStreamBuffer(*this, kCalls, first, count); }
 
-void CVertexStream::Unlock() {
-  if (CRenderDevice* device = CRenderDevice::Get()) device->UnlockVertexBuffer(*this, 0);
-}
+void CVertexStream::Unlock() { UnlockStreamBuffer(*this, kCalls); }
 
-void CVertexStream::Release() {
-  if (CRenderDevice* device = CRenderDevice::Get()) device->ReleaseVertexBuffer(*this);
-  // Without a device (or with one that kept it) the handle still lets go.
-  m_spBuffer.Reset();
-}
+void CVertexStream::Release() { ReleaseStreamBuffer(*this, kCalls); }
 
 // --- Stored form ------------------------------------------------------------
 

@@ -21,7 +21,8 @@
 //   12              23     four unsigned bytes                       4
 //
 // Other values of a field mean the attribute is absent; the position is
-// always there. Attribute numbers 7 to 9 name nothing.
+// always there. Attribute numbers 7 to 9 name nothing. The fields' values
+// have names (EVertexFormat, render/RenderTypes.h).
 //
 // Not copyable (the buffer would be released twice). Every operation goes to
 // the global render device and does nothing (or fails) without one. Main

@@ -10,6 +10,9 @@
 // records: a list only links them, and the mesh owns both. A range is in at
 // most one list at a time (m_bListed); lists are emptied before each frame's
 // gathering. Main thread only.
+//
+// Internal to the scenegraph library: the linear-cull meshes' and mesh caches'
+// draw lists.
 
 #include "foundation/Types.h"
 #include "scenegraph/PolyMesh.h"

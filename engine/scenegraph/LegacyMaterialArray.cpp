@@ -24,30 +24,17 @@ bool CLegacyMaterialArray::Read(CChunkReader& reader) {
   // list's limits: an empty array would be written as a file that fails to
   // read.
   u32 count = 0;
-  if (!reader.ReadU32(count) || count < 1 || count > kMaxCount || !Resize(count)) return false;
-  for (u32 i = 0; i < count; ++i) {
-    if (!ReadEntry(reader, *m_aEntries[i])) return false;
-  }
-  return true;
+  return reader.ReadU32(count) && count >= 1 && count <= kMaxCount && ReadMaterials(reader, count);
 }
 
 bool CLegacyMaterialArray::Write(CChunkWriter& writer) const {
-  if (!WriteList(writer) || !writer.WriteU32(GetCount())) return false;
-  for (const TSmartPtr<CRenderMaterial>& entry : m_aEntries) {
-    if (!WriteEntry(writer, *entry)) return false;
-  }
-  return true;
+  return WriteList(writer) && writer.WriteU32(GetCount()) && WriteMaterials(writer);
 }
 
 bool CLegacyMaterialArray::ReadEntry(CChunkReader& reader, CRenderMaterial& base) {
   CLegacyMaterial& entry = static_cast<CLegacyMaterial&>(base);
   const u32 version = reader.GetVersion();
-  if (!ReadObjectRef(reader, entry.m_spTexture)) return false;
-  if (!ReadU16(reader, entry.m_uContextTexture) || !ReadU16(reader, entry.m_uFlags)) return false;
-  if (!reader.ReadU32(entry.m_uColor)) return false;
-  for (u32& value : entry.m_auValues) {
-    if (!reader.ReadU32(value)) return false;
-  }
+  if (!ReadEntryHead(reader, entry)) return false;
   if (!reader.ReadU32(entry.m_uShaderType) || !reader.ReadU32(entry.m_eBlendMode)) return false;
   if (!reader.ReadVec2(entry.m_vUVSpeed)) return false;
   if (version >= kBendVersion && !reader.ReadVec2(entry.m_vBendAmplitude)) return false;
@@ -59,12 +46,7 @@ bool CLegacyMaterialArray::ReadEntry(CChunkReader& reader, CRenderMaterial& base
 bool CLegacyMaterialArray::WriteEntry(CChunkWriter& writer, const CRenderMaterial& base) const {
   const CLegacyMaterial& entry = static_cast<const CLegacyMaterial&>(base);
   const u32 version = writer.GetVersion();
-  if (!WriteObjectRef(writer, entry.m_spTexture.Get())) return false;
-  if (!WriteU16(writer, entry.m_uContextTexture) || !WriteU16(writer, entry.m_uFlags)) return false;
-  if (!writer.WriteU32(entry.m_uColor)) return false;
-  for (u32 value : entry.m_auValues) {
-    if (!writer.WriteU32(value)) return false;
-  }
+  if (!WriteEntryHead(writer, entry)) return false;
   if (!writer.WriteU32(entry.m_uShaderType) || !writer.WriteU32(entry.m_eBlendMode)) return false;
   if (!writer.WriteVec2(entry.m_vUVSpeed)) return false;
   if (version >= kBendVersion && !writer.WriteVec2(entry.m_vBendAmplitude)) return false;

@@ -71,24 +71,12 @@ bool CLinearCullMesh::ReadCullData(CChunkReader& reader) {
 }
 
 bool CLinearCullMesh::ReadRanges(CChunkReader& reader) {
-  const u32 version = reader.GetVersion();
-  const bool wide = version >= kWideWordsVersion;
+  static constexpr PartWordOrder kOrder = {&SMeshPart::m_uPrimitive, &SMeshPart::m_uFirstIndex,
+                                           &SMeshPart::m_uIndexCount, &SMeshPart::m_uMaterial};
   for (SCullRange& range : m_aRanges) {
-    SMeshPart& part = range.m_Part;
-    if (!ReadWord(reader, wide, part.m_uPrimitive) || !ReadWord(reader, wide, part.m_uFirstIndex) ||
-        !ReadWord(reader, wide, part.m_uIndexCount) || !ReadWord(reader, wide, part.m_uMaterial)) {
-      return false;
-    }
-    if (version >= kStreamCountVersion &&
-        (!ReadWord(reader, wide, part.m_uVertexStream) || !ReadWord(reader, wide, part.m_uIndexStream))) {
-      return false;
-    }
-    if (version >= kRangeVersion &&
-        (!ReadWord(reader, wide, part.m_uRangeLow) || !ReadWord(reader, wide, part.m_uRangeHigh))) {
-      return false;
-    }
+    if (!ReadPartRecord(reader, range.m_Part, kOrder)) return false;
     // A range past its stream's end would reach the device as it is.
-    if (!IsRangeInside(part)) return false;
+    if (!IsRangeInside(range.m_Part)) return false;
   }
   return true;
 }

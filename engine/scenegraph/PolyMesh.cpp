@@ -105,26 +105,29 @@ bool CPolyMesh::ReadMaterials(CChunkReader& reader) {
   return ReadObjectRef(reader, m_spMaterials);
 }
 
-bool CPolyMesh::ReadParts(CChunkReader& reader) {
+bool CPolyMesh::ReadPartRecord(CChunkReader& reader, SMeshPart& part, const PartWordOrder& order) {
   const u32 version = reader.GetVersion();
   const bool wide = version >= kWideWordsVersion;
+  for (u32 SMeshPart::*word : order) {
+    if (!ReadWord(reader, wide, part.*word)) return false;
+  }
+  // Stored vertex stream first, although the record holds the index stream
+  // first.
+  if (version >= kStreamCountVersion &&
+      (!ReadWord(reader, wide, part.m_uVertexStream) || !ReadWord(reader, wide, part.m_uIndexStream))) {
+    return false;
+  }
+  return version < kRangeVersion ||
+         (ReadWord(reader, wide, part.m_uRangeLow) && ReadWord(reader, wide, part.m_uRangeHigh));
+}
+
+bool CPolyMesh::ReadParts(CChunkReader& reader) {
+  static constexpr PartWordOrder kOrder = {&SMeshPart::m_uPrimitive, &SMeshPart::m_uMaterial, &SMeshPart::m_uIndexCount,
+                                           &SMeshPart::m_uFirstIndex};
   u32 count = 0;
   if (!reader.ReadU32(count) || count > kMaxParts || !SetPartCount(count)) return false;
   for (SMeshPart& part : m_aParts) {
-    if (!ReadWord(reader, wide, part.m_uPrimitive) || !ReadWord(reader, wide, part.m_uMaterial) ||
-        !ReadWord(reader, wide, part.m_uIndexCount) || !ReadWord(reader, wide, part.m_uFirstIndex)) {
-      return false;
-    }
-    // Stored vertex stream first, although the record holds the index stream
-    // first.
-    if (version >= kStreamCountVersion &&
-        (!ReadWord(reader, wide, part.m_uVertexStream) || !ReadWord(reader, wide, part.m_uIndexStream))) {
-      return false;
-    }
-    if (version >= kRangeVersion &&
-        (!ReadWord(reader, wide, part.m_uRangeLow) || !ReadWord(reader, wide, part.m_uRangeHigh))) {
-      return false;
-    }
+    if (!ReadPartRecord(reader, part, kOrder)) return false;
   }
   return true;
 }

@@ -160,6 +160,15 @@ class CPolyMesh : public CSerializable {
   /// vertices. A range whose vertex stream does not exist is never drawn and
   /// passes.
   bool IsRangeInside(const SMeshPart& part) const;
+  /// The order a stored record lists a part's first four words in (parts and
+  /// cull ranges differ).
+  using PartWordOrder = u32 SMeshPart::*const[4];
+  /// Reads one stored part record in the words of the reader's version
+  /// (16-bit before kWideWordsVersion): the four words in `order`, then from
+  /// kStreamCountVersion the vertex and index stream (vertex first), then
+  /// from kRangeVersion the range's low and high. False at the first short
+  /// read.
+  static bool ReadPartRecord(CChunkReader& reader, SMeshPart& part, const PartWordOrder& order);
   /// Draws per-material range lists (CullRange.h) with `world` as the model
   /// matrix: for each list whose material the array accepts, every range
   /// with an existing vertex stream, from its merged first index for its

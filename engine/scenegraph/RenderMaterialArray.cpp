@@ -84,6 +84,14 @@ bool CRenderMaterialArray::ReadList(CChunkReader& reader) {
   u32 entrySize = 0;
   if (!reader.ReadU32(count) || count < 1 || count > kMaxCount) return false;
   if (!reader.ReadU32(entrySize) || entrySize < kMinEntrySize || entrySize > kMaxEntrySize) return false;
+  return ReadMaterials(reader, count);
+}
+
+bool CRenderMaterialArray::WriteList(CChunkWriter& writer) const {
+  return writer.WriteU32(GetCount()) && writer.WriteU32(GetClassEntrySize()) && WriteMaterials(writer);
+}
+
+bool CRenderMaterialArray::ReadMaterials(CChunkReader& reader, u32 count) {
   if (!Resize(count)) return false;
   for (u32 i = 0; i < count; ++i) {
     if (!ReadEntry(reader, *m_aEntries[i])) return false;
@@ -91,10 +99,29 @@ bool CRenderMaterialArray::ReadList(CChunkReader& reader) {
   return true;
 }
 
-bool CRenderMaterialArray::WriteList(CChunkWriter& writer) const {
-  if (!writer.WriteU32(GetCount()) || !writer.WriteU32(GetClassEntrySize())) return false;
+bool CRenderMaterialArray::WriteMaterials(CChunkWriter& writer) const {
   for (const TSmartPtr<CRenderMaterial>& entry : m_aEntries) {
     if (!WriteEntry(writer, *entry)) return false;
+  }
+  return true;
+}
+
+bool CRenderMaterialArray::ReadEntryHead(CChunkReader& reader, CRenderMaterial& entry) {
+  if (!ReadObjectRef(reader, entry.m_spTexture)) return false;
+  if (!ReadU16(reader, entry.m_uContextTexture) || !ReadU16(reader, entry.m_uFlags)) return false;
+  if (!reader.ReadU32(entry.m_uColor)) return false;
+  for (u32& value : entry.m_auValues) {
+    if (!reader.ReadU32(value)) return false;
+  }
+  return true;
+}
+
+bool CRenderMaterialArray::WriteEntryHead(CChunkWriter& writer, const CRenderMaterial& entry) {
+  if (!WriteObjectRef(writer, entry.m_spTexture.Get())) return false;
+  if (!WriteU16(writer, entry.m_uContextTexture) || !WriteU16(writer, entry.m_uFlags)) return false;
+  if (!writer.WriteU32(entry.m_uColor)) return false;
+  for (u32 value : entry.m_auValues) {
+    if (!writer.WriteU32(value)) return false;
   }
   return true;
 }
@@ -109,12 +136,7 @@ bool CRenderMaterialArray::WriteEntry(CChunkWriter& writer, const CRenderMateria
 
 bool CRenderMaterialArray::ReadCurrentEntry(CChunkReader& reader, CRenderMaterial& entry) {
   const u32 version = reader.GetVersion();
-  if (!ReadObjectRef(reader, entry.m_spTexture)) return false;
-  if (!ReadU16(reader, entry.m_uContextTexture) || !ReadU16(reader, entry.m_uFlags)) return false;
-  if (!reader.ReadU32(entry.m_uColor)) return false;
-  for (u32& value : entry.m_auValues) {
-    if (!reader.ReadU32(value)) return false;
-  }
+  if (!ReadEntryHead(reader, entry)) return false;
   if (!reader.ReadReal(entry.m_fValue0)) return false;
   if (!reader.ReadU32(entry.m_uShaderType) || !reader.ReadU32(entry.m_eBlendMode) ||
       !reader.ReadU32(entry.m_eColorMode)) {
@@ -153,12 +175,7 @@ bool CRenderMaterialArray::ReadCurrentEntry(CChunkReader& reader, CRenderMateria
 
 bool CRenderMaterialArray::WriteCurrentEntry(CChunkWriter& writer, const CRenderMaterial& entry) {
   const u32 version = writer.GetVersion();
-  if (!WriteObjectRef(writer, entry.m_spTexture.Get())) return false;
-  if (!WriteU16(writer, entry.m_uContextTexture) || !WriteU16(writer, entry.m_uFlags)) return false;
-  if (!writer.WriteU32(entry.m_uColor)) return false;
-  for (u32 value : entry.m_auValues) {
-    if (!writer.WriteU32(value)) return false;
-  }
+  if (!WriteEntryHead(writer, entry)) return false;
   if (!writer.WriteReal(entry.m_fValue0)) return false;
   if (!writer.WriteU32(entry.m_uShaderType) || !writer.WriteU32(entry.m_eBlendMode) ||
       !writer.WriteU32(entry.m_eColorMode)) {

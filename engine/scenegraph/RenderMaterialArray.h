@@ -97,9 +97,17 @@ class CRenderMaterialArray : public CSerializable {
   /// The count, the entry size and the entries.
   bool ReadList(CChunkReader& reader);
   bool WriteList(CChunkWriter& writer) const;
+  /// `count` new entries (Resize), each read with ReadEntry.
+  bool ReadMaterials(CChunkReader& reader, u32 count);
+  /// Every entry, written with WriteEntry.
+  bool WriteMaterials(CChunkWriter& writer) const;
   /// The fields of the current entry, without the class's own additions.
   static bool ReadCurrentEntry(CChunkReader& reader, CRenderMaterial& entry);
   static bool WriteCurrentEntry(CChunkWriter& writer, const CRenderMaterial& entry);
+  /// What every entry form begins with: the texture reference, the context
+  /// texture index, the flags (u16 each), the colour and the u32 values.
+  static bool ReadEntryHead(CChunkReader& reader, CRenderMaterial& entry);
+  static bool WriteEntryHead(CChunkWriter& writer, const CRenderMaterial& entry);
   /// The flags, colour and blend mode that every array fills alike.
   static void SetupFlagsAndColor(CRenderCall& record, const CRenderMaterial& entry, bool late);
   /// The options and the parameter block.

@@ -3,6 +3,7 @@
 #include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"
 #include "foundation/Quaternion.h"
+#include "foundation/Runtime.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGUtil.h"
 
@@ -22,17 +23,6 @@ constexpr float kEpsilon = 0.0001f;
 
 bool IsApplied(u32 state) { return state == ANIMCLIP_PLAYING || state == ANIMCLIP_HELD || state == ANIMCLIP_POSED; }
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsFolded(const String& name, const char* text) {
-  const i32 length = name.GetLength();
-  const char* chars = name.GetCStr();
-  for (i32 i = 0; i < length; ++i) {
-    if (text[i] == 0 || FoldAscii(chars[i]) != FoldAscii(text[i])) return false;
-  }
-  return text[length] == 0;
-}
-
 Quat AsQuat(const float* v) { return {v[0], v[1], v[2], v[3]}; }
 void Store(const Quat& q, float* v) {
   v[0] = q.x;
@@ -49,12 +39,6 @@ void AddBase(float* sum, const float* base, float weight, u32 width, bool quat) 
     for (u32 c = 0; c < 4; ++c) sum[c] = -sum[c];
   }
   for (u32 c = 0; c < width; ++c) sum[c] += weight * base[c];
-}
-
-/// The Hamilton product a x b.
-Quat Multiply(const Quat& a, const Quat& b) {
-  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 /// Key `frame` of one target of a Vec3 track; false when it is not there.
@@ -304,7 +288,7 @@ void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
       Quat result = Normalise(AsQuat(sum0));
       if (w1 > kEpsilon) {
         if (w1 - a->m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a->m_afApplied[1], width, true);
-        result = Normalise(Multiply(result, Normalise(AsQuat(sum1))));
+        result = Normalise(result * Normalise(AsQuat(sum1)));
       }
       Store(result, a->m_afResult);
       continue;
@@ -507,8 +491,10 @@ bool CSGAnimation::AddClipEvent(u32 i, const String& name, float time) {
 
 i32 CSGAnimation::FindClip(const char* name) const {
   if (!name) return -1;
+  const size_t length = StrLen(name);
   for (u32 i = 0; i < m_apClips.GetCount(); ++i) {
-    if (EqualsFolded(m_apClips[i]->m_strName, name)) return static_cast<i32>(i);
+    const String& clip = m_apClips[i]->m_strName;
+    if (EqualsFoldedAscii(clip.GetCStr(), clip.GetLength(), name, length)) return static_cast<i32>(i);
   }
   return -1;
 }

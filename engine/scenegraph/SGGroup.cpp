@@ -4,6 +4,7 @@
 #include "foundation/Assert.h"
 #include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"
+#include "foundation/Runtime.h"
 #include "scenegraph/SGCullContext.h"
 
 #include <new>
@@ -18,14 +19,7 @@ i32 CSGGroup::ms_iRecursionCounter = 0;
 namespace {
 
 bool NameMatches(const String& name, const char* text) {
-  for (i32 i = 0;; ++i) {
-    char a = i < name.GetLength() ? name[i] : 0;
-    char b = text[i];
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b - 'A' + 'a');
-    if (a != b) return false;
-    if (a == 0) return i == name.GetLength();
-  }
+  return EqualsFoldedAscii(name.GetCStr(), name.GetLength(), text, StrLen(text));
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 namespace vost {
 
@@ -96,42 +98,32 @@ TSmartPtr<CSoundSource> CSoundManager::MakeSource(CSample* sample, Args... args)
   return TSmartPtr<CSoundSource>(source);
 }
 
-CSoundSource* CSoundManager::Play(CDBNodePtr node, float volume, float pitch) {
+template <typename Source, typename... Args>
+CSoundSource* CSoundManager::PlaySource(CDBNodePtr node, float volume, float rangeScale, float pitch, Args... args) {
   CSample* sample = PickSample(node);
   if (!sample) return nullptr;
-  const TSmartPtr<CSoundSource> source = MakeSource<CSoundSource>(sample);
+  const TSmartPtr<CSoundSource> source = MakeSource<Source>(sample, args...);
   if (!source) return nullptr;
   source->SetVolume(volume);
+  if constexpr (std::is_base_of_v<CSoundSource3D, Source>) source->SetRange(sample->m_fRange * rangeScale);
   source->SetPitch(pitch);
   source->RequestStart(false);
   // The active list holds it from here on.
   return source.Get();
 }
 
+CSoundSource* CSoundManager::Play(CDBNodePtr node, float volume, float pitch) {
+  return PlaySource<CSoundSource>(std::move(node), volume, 1.0f, pitch);
+}
+
 CSoundSource* CSoundManager::PlayAt(CDBNodePtr node, const Vec3* position, float volume, float rangeScale,
                                     float pitch) {
-  CSample* sample = PickSample(node);
-  if (!sample) return nullptr;
-  const TSmartPtr<CSoundSource> source = MakeSource<CSoundSource3D>(sample, position);
-  if (!source) return nullptr;
-  source->SetVolume(volume);
-  source->SetRange(sample->m_fRange * rangeScale);
-  source->SetPitch(pitch);
-  source->RequestStart(false);
-  return source.Get();
+  return PlaySource<CSoundSource3D>(std::move(node), volume, rangeScale, pitch, position);
 }
 
 CSoundSource* CSoundManager::PlayAttached(CDBNodePtr node, CSGObject* object, float volume, float rangeScale,
                                           float pitch) {
-  CSample* sample = PickSample(node);
-  if (!sample) return nullptr;
-  const TSmartPtr<CSoundSource> source = MakeSource<CSoundSourceAttached>(sample, object);
-  if (!source) return nullptr;
-  source->SetVolume(volume);
-  source->SetRange(sample->m_fRange * rangeScale);
-  source->SetPitch(pitch);
-  source->RequestStart(false);
-  return source.Get();
+  return PlaySource<CSoundSourceAttached>(std::move(node), volume, rangeScale, pitch, object);
 }
 
 TSmartPtr<CSoundSource> CSoundManager::CreateSource(CDBNodePtr node) {

@@ -28,13 +28,13 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
+#include "sound/SoundSource.h"
 #include "sound/SoundSourceList.h"
 
 namespace vost {
 
 class CSample;
 class CSGObject;
-class CSoundSource;
 
 /// A music pair: the left and right sample nodes (samples or groups) and,
 /// for the current pair, the sources that play them.
@@ -169,6 +169,11 @@ class CSoundManager {
   /// The source of `kind` for a picked sample (null: a voice without one).
   template <typename Source, typename... Args>
   TSmartPtr<CSoundSource> MakeSource(CSample* sample, Args... args);
+  /// What the Play functions share: picks the sample, makes the source of
+  /// `Source`, sets its volume, its range (the sample's times `rangeScale`,
+  /// positioned kinds only) and pitch, and asks it to start.
+  template <typename Source, typename... Args>
+  CSoundSource* PlaySource(CDBNodePtr node, float volume, float rangeScale, float pitch, Args... args);
   void UpdateGroups(float step);
   void UpdateMusic(float step);
   void UpdateActive(float step);

@@ -13,6 +13,8 @@ CSoundListNode::~CSoundListNode() {
   m_spPrevious.Reset();
 }
 
+CSoundSourceList::~CSoundSourceList() { Clear(); }
+
 void CSoundSourceList::Append(CSoundSource* source) {
   if (!source) return;
   // Keeps the source alive while it moves between lists.

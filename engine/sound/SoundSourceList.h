@@ -14,6 +14,9 @@
 //
 // Allocates nothing. Main thread only. Destroying a list removes every
 // source; a listed source is counted by its list and so outlives its place.
+//
+// Internal to the sound library: the sound manager's lists, and the links each
+// source carries for them.
 
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
@@ -52,7 +55,8 @@ class CSoundSourceList {
   CSoundSourceList() = default;
   CSoundSourceList(const CSoundSourceList&) = delete;
   CSoundSourceList& operator=(const CSoundSourceList&) = delete;
-  ~CSoundSourceList() { Clear(); }
+  /// Removes every source (Clear).
+  ~CSoundSourceList();
 
   /// Makes `source` the newest, taking it out of the list it was in.
   void Append(CSoundSource* source);

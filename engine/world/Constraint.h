@@ -10,6 +10,8 @@
 // pair clusters or parked) and is listed in the constraint arrays of its
 // bodies. It is owned by the bookkeeping (PhysicsContacts.h), which deletes
 // it. Main thread only.
+//
+// Internal to the world library: the physics world's solver.
 
 #include "foundation/LinkedList.h"
 #include "foundation/Object.h"

@@ -15,6 +15,9 @@
 //
 // Owned by its bookkeeping (PhysicsContacts.h); a cluster whose last slot
 // goes asks it to destroy the cluster. Main thread only.
+//
+// Internal to the world library: the physics world's contact bookkeeping makes
+// them.
 
 #include "foundation/Types.h"
 #include "foundation/Vector.h"

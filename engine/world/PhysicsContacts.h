@@ -16,6 +16,8 @@
 // and unlinks the constraints still listed (their bodies' arrays are their
 // owners' business). Main thread only; the contact listener runs inside the
 // collision world's ProcessMoved.
+//
+// Internal to the world library: the physics world owns it.
 
 #include "foundation/Event.h"
 #include "foundation/LinkedList.h"

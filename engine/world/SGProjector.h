@@ -36,6 +36,7 @@
 #include "foundation/Vector.h"
 #include "render/RenderCall.h"
 #include "render/RenderProjector.h"
+#include "render/RenderTypes.h"
 #include "scenegraph/SGSpatial.h"
 
 namespace vost {
@@ -51,7 +52,7 @@ class CSGProjector : public CSGSpatial, public IRenderProjector {
   static constexpr u32 kRangeVersion = 0x10015;
   static constexpr u32 kMaxTriangles = 64;
   /// Position and colour: three floats and four bytes.
-  static constexpr u32 kVertexFormat = 0x101;
+  static constexpr u32 kVertexFormat = kVertexPosition3Float | kVertexColor;  // 0x101
   static constexpr u32 kGroundAnchored = 1;
   /// The light-map shader ("Receive LightMap").
   static constexpr u32 kShader = 9;

@@ -5,6 +5,8 @@
 // them. They are plain functions with one signature, so that a collision world
 // can keep a table of them indexed by shape kind (CPhysicsNode::EShapeKind).
 // They allocate nothing and keep no state.
+//
+// Internal to the world library: the collision world's portal tests.
 
 #include "foundation/Vector.h"
 

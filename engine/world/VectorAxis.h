@@ -2,6 +2,8 @@
 
 // Access to a vector's coordinate by axis number (0 X, 1 Y, 2 Z), for the
 // code that treats the three axes alike.
+//
+// Internal to the world library: the static collision code's helper.
 
 #include "foundation/Vector.h"
 

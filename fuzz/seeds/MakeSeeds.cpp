@@ -672,7 +672,8 @@ void MakeStreamSeeds() {
   {
     // The particles' format and a triangle's indices, as the engine writes them.
     CVertexStream vertices;
-    vertices.Create(0x2121, 3, kPrimitiveTriangles, kUsageStatic);
+    vertices.Create(kVertexPosition3Float | kVertexNormalFloat | kVertexColor | kVertexUV0Float, 3, kPrimitiveTriangles,
+                    kUsageStatic);
     auto* v = static_cast<float*>(vertices.Lock(0, 3));
     for (u32 i = 0; i < 3 * 9; ++i) v[i] = static_cast<float>(i) * 0.5f;
     vertices.Unlock();
@@ -691,7 +692,8 @@ void MakeStreamSeeds() {
 
   // Fixed-point position, normal and both UV sets (converted but the
   // second), with usage bits that do not survive; 8-bit indices.
-  Bytes fixed = StreamHeader(0x5010, 2, kPrimitiveLines, 7);
+  Bytes fixed = StreamHeader(kVertexPosition3Fixed | kVertexNormalFixed | kVertexUV0Fixed | kVertexUV1Fixed, 2,
+                             kPrimitiveLines, 7);
   for (i32 word = 0; word < 2 * 10; ++word) {
     const i32 w = (word - 5) * 40000;
     Put(fixed, &w, 4);

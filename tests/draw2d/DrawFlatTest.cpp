@@ -62,7 +62,7 @@ TEST_F(DrawFlat, ThePlatformsDisplayEventRereadsTheTargetSize) {
 }
 
 TEST_F(DrawFlat, AnOutlineDrawsItsSidesInsideTheRectangle) {
-  const std::vector<Quad> q = Quads([&] { Draw().DrawRectOutline(Rect{0, 0, 100, 50}, 15, 2); });
+  const std::vector<Quad> q = Quads([&] { Draw().DrawRectOutline(Rect{0, 0, 100, 50}, kSidesAll, 2); });
   ASSERT_EQ(q.size(), 4u);
   EXPECT_EQ(Bounds(q[0]), (Rect{0, 0, 100, 2}));
   EXPECT_EQ(Bounds(q[1]), (Rect{0, 48, 100, 2}));

@@ -224,13 +224,15 @@ TEST_F(DrawTiles, FittingTakesTheSmallerRatio) {
 }
 
 TEST_F(DrawTiles, AnchorsRewriteTheRectangleFromTheView) {
-  EXPECT_EQ(CDrawBase::GetAnchorCode("BottomRIGHT"), 3);
-  EXPECT_EQ(CDrawBase::GetAnchorCode("center"), 6);
-  EXPECT_EQ(CDrawBase::GetAnchorCode("middle"), 0);
+  EXPECT_EQ(CDrawBase::GetAnchorCode("BottomRIGHT"), kAnchorBottomRight);
+  EXPECT_EQ(CDrawBase::GetAnchorCode("center"), kAnchorCentre);
+  EXPECT_EQ(CDrawBase::GetAnchorCode("middle"), kAnchorTopLeft);
   Draw().m_rcView = {10, 20, 640, 480};
-  const std::pair<i32, Rect> table[] = {
-      {0, {5, 6, 100, 50}},   {1, {5, 424, 100, 50}}, {2, {535, 6, 100, 50}},   {3, {535, 424, 100, 50}},
-      {4, {285, 6, 100, 50}}, {5, {5, 241, 100, 50}}, {6, {285, 241, 100, 50}}, {7, {285, 424, 100, 50}},
+  const std::pair<EDrawAnchor, Rect> table[] = {
+      {kAnchorTopLeft, {5, 6, 100, 50}},    {kAnchorBottomLeft, {5, 424, 100, 50}},
+      {kAnchorTopRight, {535, 6, 100, 50}}, {kAnchorBottomRight, {535, 424, 100, 50}},
+      {kAnchorCentreX, {285, 6, 100, 50}},  {kAnchorCentreY, {5, 241, 100, 50}},
+      {kAnchorCentre, {285, 241, 100, 50}}, {kAnchorBottomCentre, {285, 424, 100, 50}},
   };
   for (const auto& [code, want] : table) {
     Rect r{5, 6, 100, 50};

@@ -1,10 +1,12 @@
-// Quat: its axes and the rotation read back from axes, against GLM's
-// quaternion conversions (columns of GLM's matrices are our rows).
+// Quat: its axes, the rotation read back from axes and the product, against
+// GLM's quaternions (columns of GLM's matrices are our rows).
 
 #include "foundation/Quaternion.h"
 
 #include <gtest/gtest.h>
 #include <glm/gtc/quaternion.hpp>
+
+#include <utility>
 
 using namespace vost;
 
@@ -32,5 +34,18 @@ TEST(Quaternion, AxesAndFromMatrixAgreeWithGlm) {
     EXPECT_NEAR(back.y, expected.y, 1e-5f);
     EXPECT_NEAR(back.z, expected.z, 1e-5f);
     EXPECT_NEAR(back.w, expected.w, 1e-5f);
+  }
+}
+
+TEST(Quaternion, ProductAgreesWithGlm) {
+  const glm::quat a = glm::normalize(glm::quat(0.8f, 0.1f, -0.4f, 0.3f));
+  const glm::quat b = glm::normalize(glm::quat(0.1f, 0.9f, 0.2f, -0.3f));
+  for (const auto& [l, r] : {std::pair{a, b}, std::pair{b, a}, std::pair{a, a}}) {
+    const glm::quat expected = l * r;
+    const Quat product = Quat{l.x, l.y, l.z, l.w} * Quat{r.x, r.y, r.z, r.w};
+    EXPECT_NEAR(product.x, expected.x, 1e-6f);
+    EXPECT_NEAR(product.y, expected.y, 1e-6f);
+    EXPECT_NEAR(product.z, expected.z, 1e-6f);
+    EXPECT_NEAR(product.w, expected.w, 1e-6f);
   }
 }

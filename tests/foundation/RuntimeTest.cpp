@@ -49,3 +49,26 @@ TEST(Runtime, ToLowerNStopsAtCountOrTerminator) {
   ToLowerN(text, 3);
   EXPECT_STREQ(text, "abcDEF");
 }
+
+TEST(Runtime, EqualsFoldedAsciiFoldsOnlyAToZ) {
+  // As byte runs, and as terminated texts (which end at their first zero).
+  struct Case {
+    std::string a, b;
+    bool runs, texts;
+  };
+  const Case cases[] = {
+      {"Center_X", "center_x", true, true},
+      {"abc", "abd", false, false},
+      {"abc", "ab", false, false},
+      {"@[`{", "`{@[", false, false},
+      {"\xC4", "\xE4", false, false},
+      {"", "", true, true},
+      {std::string("a\0B", 3), std::string("A\0b", 3), true, true},
+      {std::string("a\0b", 3), "A", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.a + " / " + c.b);
+    EXPECT_EQ(EqualsFoldedAscii(c.a.data(), c.a.size(), c.b.data(), c.b.size()), c.runs);
+    EXPECT_EQ(EqualsFoldedAscii(c.a.c_str(), c.b.c_str()), c.texts);
+  }
+}

@@ -8,7 +8,6 @@
 #include "foundation/Log.h"
 #include "foundation/RefObject.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -24,17 +23,10 @@ using namespace vost;
 // Listing lines go to stdout, each one line: a name's control characters
 // are escaped, so that no name can break a line or reach the terminal as a
 // command.
-class CStdoutLog : public ILog {
- public:
-  void Write(const char* format, va_list args) override {
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length <= 0) return;
-    std::string line(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(line.data(), line.size(), format, args);
-    line.resize(static_cast<size_t>(length));
+class CListingLog : public CStdoutLog {
+ protected:
+  void Put(const char* text, size_t length) override {
+    std::string line(text, length);
     const bool ended = !line.empty() && line.back() == '\n';
     if (ended) line.pop_back();
     std::fputs(tools::CArchivePacker::EscapeName(line).c_str(), stdout);
@@ -135,7 +127,7 @@ int List(const std::string& path) {
     std::fprintf(stderr, "barpack: out of memory\n");
     return 1;
   }
-  CStdoutLog log;
+  CListingLog log;
   if (!archive->ReadIndex(file.Get(), &log)) {
     std::fprintf(stderr, "barpack: '%s' is not an archive the engine mounts: %s\n", path.c_str(),
                  WhyRefused(path).c_str());

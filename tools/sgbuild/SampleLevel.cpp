@@ -54,7 +54,8 @@ TSmartPtr<T> Named(const char* name, const Vec3& position = {}) {
 /// A quad mesh of two triangles through corners a, b, c, d.
 TSmartPtr<CPolyMesh> QuadMesh(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d) {
   TSmartPtr<CPolyMesh> mesh(new CPolyMesh());
-  if (!mesh->CreateStreams(1, 1) || !mesh->GetVertexStream(0)->Create(0x1, 4, kPrimitiveTriangles, 0) ||
+  if (!mesh->CreateStreams(1, 1) ||
+      !mesh->GetVertexStream(0)->Create(kVertexPosition3Float, 4, kPrimitiveTriangles, 0) ||
       !mesh->GetIndexStream(0)->Create(kDataUInt16, 6, kPrimitiveTriangles, 0)) {
     return TSmartPtr<CPolyMesh>();
   }

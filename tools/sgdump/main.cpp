@@ -17,12 +17,10 @@
 #include "scenegraph/SGObject.h"
 #include "scenegraph/SGUtil.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <string>
 #include <vector>
 
 namespace {
@@ -30,19 +28,11 @@ namespace {
 using namespace vost;
 
 /// Writes to stdout with the debug print's "\r\n" line ends turned into "\n".
-class CStdoutLog : public ILog {
- public:
-  void Write(const char* format, va_list args) override {
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length <= 0) return;
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<size_t>(length));
-    for (char c : text) {
-      if (c != '\r') std::fputc(c, stdout);
+class CDumpLog : public CStdoutLog {
+ protected:
+  void Put(const char* text, size_t length) override {
+    for (size_t i = 0; i < length; ++i) {
+      if (text[i] != '\r') std::fputc(text[i], stdout);
     }
   }
 };
@@ -91,7 +81,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sgdump: %s holds no readable scene-graph object\n", path);
     return 1;
   }
-  CStdoutLog log;
+  CDumpLog log;
   SG::DebugPrint(tree, &log, spatial, properties, 0);
   return 0;
 }

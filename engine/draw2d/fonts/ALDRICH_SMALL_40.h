@@ -4,6 +4,8 @@
 // Latin-1 without the soft hyphen, and four icon glyphs at U+2460 to U+2463
 // that show the controller-button images of the UI image table. Tiles are
 // "ALDRICH_SMALL_40_<code point>". Rows: ALDRICH_SMALL_40_Rows.inc (tools/fontgen).
+//
+// Internal to the draw2d library: the font set makes the face by its name.
 
 #include "draw2d/GlyphFont.h"
 

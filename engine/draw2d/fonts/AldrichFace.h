@@ -1,6 +1,8 @@
 #pragma once
 
 // What the two Aldrich faces share: their code map and their icon glyphs.
+//
+// Internal to the draw2d library: the Aldrich faces' shared tables.
 
 #include "draw2d/fonts/GlyphRows.h"
 #include "draw2d/fonts/KerningTable.h"

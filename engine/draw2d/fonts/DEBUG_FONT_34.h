@@ -4,6 +4,8 @@
 // Latin-1, proportional but with digits of one width, no icon glyphs.
 // Tiles are "DEBUG_FONT_34_<code point>". Rows: DEBUG_FONT_34_Rows.inc
 // (tools/fontgen).
+//
+// Internal to the draw2d library: the font set makes the face by its name.
 
 #include "draw2d/GlyphFont.h"
 

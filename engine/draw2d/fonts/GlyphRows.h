@@ -3,6 +3,8 @@
 // What the generated faces are built from: constant glyph rows (the tables
 // tools/fontgen writes), code-point range tables, and the helpers that fill
 // a font's table from rows and answer a code point's glyph index.
+//
+// Internal to the draw2d library: what the generated faces are built from.
 
 #include "foundation/Types.h"
 

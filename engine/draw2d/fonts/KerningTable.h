@@ -4,6 +4,8 @@
 // list them (a group of first letters, a group of second letters, a value)
 // and expanded at compile time into pairs sorted by key, which GetKerning
 // searches by halving.
+//
+// Internal to the draw2d library: what the generated faces are built from.
 
 #include "foundation/Types.h"
 
