@@ -8,6 +8,13 @@
 // that records uniform uploads by program and name.
 
 #include "../../gles/RenderGLESSupport.h"
+#include "gles/ProgramBinderGLES.h"
+#include "gles/ShaderGLES.h"
+#include "gles/TextureGLES.h"
+#include "render/Image.h"
+#include "render/PixelFormat.h"
+#include "render/Texture.h"
+#include "render/TextureManager.h"
 #include "foundation/FourCC.h"
 #include "foundation/MathConstants.h"
 #include "gameworld/WorldRenderEnv.h"
@@ -138,6 +145,7 @@ class AppShaderGL : public ::testing::Test {
     m_spInstance->m_wpRenderEnv = m_spRenderEnv.Get();
     Device().SetWorldIdentity();
   }
+  void TearDown() override { m_aspTextures.clear(); }
 
   static CRenderGLES& Device() { return *s_pWorld->m_spDevice; }
   static CAppShaderManagerGLES& Manager() { return *s_pWorld->m_spManager; }
@@ -173,6 +181,26 @@ class AppShaderGL : public ::testing::Test {
     return record;
   }
 
+  /// A white texture of `width` x `height` pixels, kept by the test.
+  CTexture* WhiteTexture(u32 width, u32 height) {
+    TSmartPtr<CImage> image = new CImage(width, height, PixelFormat::RGBA8888, String("white"));
+    std::memset(image->GetPixels(), 0xFF, size_t(width) * height * 4);
+    m_aspTextures.push_back(m_Textures.CreateTextureFromImage(image.Get(), String("white"), Rect{0, 0, 1, 1}, 0));
+    return m_aspTextures.back().Get();
+  }
+  /// The GL program of the engine's default table entry.
+  static u32 EngineDefaultProgram(u32 variant) {
+    CProgramBinderGLES* binder = CShaderBackEndGLES::GetDefaultBinder(variant);
+    return binder && binder->GetProgram() ? binder->GetProgram()->m_uProgram : 0;
+  }
+  /// Sends the deferred GL state, so that GL can be asked about it.
+  static void Commit() { GLState::Commit(); }
+  static i32 GetInteger(u32 name) {
+    i32 value = 0;
+    GetLinkedGLFunctions().glGetIntegerv(name, &value);
+    return value;
+  }
+
   /// Begins a record as the device would (its model matrix made current
   /// first); false when the shader refuses it.
   static bool Begin(CRenderCall& record) {
@@ -182,6 +210,8 @@ class AppShaderGL : public ::testing::Test {
 
   TSmartPtr<CWorldRenderEnv> m_spRenderEnv;
   TSmartPtr<CASInstanceEnv> m_spInstance;
+  CTextureManager m_Textures{0xA, &CTextureBackEndGLES::Get()};
+  std::vector<TSmartPtr<CTexture>> m_aspTextures;
 
  private:
   struct SWorld {
