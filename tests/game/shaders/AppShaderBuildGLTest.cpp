@@ -17,6 +17,10 @@ using test::AppShaderGL;
 
 TEST_F(AppShaderGL, BuildLinksEveryProgramAndLeavesTheCircularFadeForItsFirstDraw) {
   for (const std::string& line : BuildLog()) ADD_FAILURE() << line;
+  // Built again from an empty cache: the suite's other tests may have drawn
+  // with any program.
+  Device().ReloadShaders(1);
+  BuildAppShaders();
   for (u32 i = 0; i < kAppProgramCount; ++i) {
     const SAppProgramSource& source = GetAppProgramSource(i);
     EXPECT_NE(Program(source.m_uId), 0u) << String::FromFourCC(source.m_uId).GetCStr();
