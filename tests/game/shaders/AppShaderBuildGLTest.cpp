@@ -3,8 +3,8 @@
 // draw, and a program whose source does not compile is retried on every
 // draw without stopping the draw.
 
-#include "AppShaderTestSupport.h"
 #include "../../gles/GLCallCounter.h"
+#include "AppShaderTestSupport.h"
 #include "shaders/AppProgramSetGLES.h"
 #include "shaders/AppProgramsGLES.h"
 
@@ -23,7 +23,7 @@ TEST_F(AppShaderGL, BuildLinksEveryProgramAndLeavesTheCircularFadeForItsFirstDra
   BuildAppShaders();
   for (u32 i = 0; i < kAppProgramCount; ++i) {
     const SAppProgramSource& source = GetAppProgramSource(i);
-    EXPECT_NE(Program(source.m_uId), 0u) << String::FromFourCC(source.m_uId).GetCStr();
+    EXPECT_NE(Program(source.m_uId), 0u) << test::TagName(source.m_uId);
     const CAppProgramGLES* object = GetAppProgramGLES(source.m_uId);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetId(), source.m_uId);
@@ -31,7 +31,7 @@ TEST_F(AppShaderGL, BuildLinksEveryProgramAndLeavesTheCircularFadeForItsFirstDra
   }
   for (u32 id : {FourCC("aGRO"), FourCC("aDSS"), FourCC("aDSH"), FourCC("aPRO"), FourCC("aFOF"), FourCC("aFLA"),
                  FourCC("aFAD")}) {
-    EXPECT_NE(Program(id), 0u) << String::FromFourCC(id).GetCStr();
+    EXPECT_NE(Program(id), 0u) << test::TagName(id);
   }
   EXPECT_EQ(Program(FourCC("aBCF")), 0u);
 

@@ -95,12 +95,15 @@ TEST_F(AppShaderManagerTest, TextureSemanticsAndTheOtherTables) {
     std::vector<u32> semantics;  // slots 0 to 2
   };
   const SCase cases[] = {
-      {&m.m_Matte, {3, 0, 0}},       {&m.m_MatteReskin, {22, 0, 0}},       {&m.m_ShinyReskin, {22, 0, 0}},
-      {&m.m_Shiny, {3, 0, 0}},       {&m.m_Ground, {3, 4, 0}},             {&m.m_Projectile, {2, 0, 0}},
-      {&m.m_CharMoodGlow, {2, 0, 0}}, {&m.m_ForceField, {3, 4, 0}},        {&m.m_Flare, {3, 0, 0}},
-      {&m.m_BoxCircleFadeout, {3, 0, 0}}, {&m.m_DepthSkinning, {0, 0, 0}}, {&m.m_DefaultSkinning, {2, 0, 0}},
-      {&m.m_Shield, {2, 0, 0}},      {&m.m_Glass, {2, 0, 0}},              {&m.m_WindupScale, {2, 0, 0}},
-      {&m.m_DefaultReskinnable, {22, 0, 0}}, {&m.m_FlashLight, {3, 0, 5}}, {&m.m_BoxFadeout, {3, 0, 0}},
+      {&m.m_Matte, {3, 0, 0}},         {&m.m_MatteReskin, {22, 0, 0}},
+      {&m.m_ShinyReskin, {22, 0, 0}},  {&m.m_Shiny, {3, 0, 0}},
+      {&m.m_Ground, {3, 4, 0}},        {&m.m_Projectile, {2, 0, 0}},
+      {&m.m_CharMoodGlow, {2, 0, 0}},  {&m.m_ForceField, {3, 4, 0}},
+      {&m.m_Flare, {3, 0, 0}},         {&m.m_BoxCircleFadeout, {3, 0, 0}},
+      {&m.m_DepthSkinning, {0, 0, 0}}, {&m.m_DefaultSkinning, {2, 0, 0}},
+      {&m.m_Shield, {2, 0, 0}},        {&m.m_Glass, {2, 0, 0}},
+      {&m.m_WindupScale, {2, 0, 0}},   {&m.m_DefaultReskinnable, {22, 0, 0}},
+      {&m.m_FlashLight, {3, 0, 5}},    {&m.m_BoxFadeout, {3, 0, 0}},
   };
   for (const SCase& c : cases) {
     EXPECT_EQ((std::vector<u32>{c.shader->GetTextureSemantic(0), c.shader->GetTextureSemantic(1),

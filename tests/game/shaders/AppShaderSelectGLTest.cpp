@@ -39,9 +39,9 @@ TEST_F(AppShaderGL, MatteKindsPickTheirProgramByXRayHighlightAndSkinning) {
     CRenderCall record = Record(*c.shader);
     record.m_uFlags = c.flags;
     const bool drawn = Begin(record);
-    EXPECT_EQ(drawn, c.expected != 0) << String::FromFourCC(c.expected).GetCStr();
+    EXPECT_EQ(drawn, c.expected != 0) << test::TagName(c.expected);
     if (!drawn) continue;
-    EXPECT_EQ(CurrentId(), c.expected) << String::FromFourCC(c.expected).GetCStr();
+    EXPECT_EQ(CurrentId(), c.expected) << test::TagName(c.expected);
     c.shader->EndGL(record);
   }
 
@@ -78,8 +78,8 @@ TEST_F(AppShaderGL, SkinnedDefaultsPickByVariantAndRecolouredKindsUseTheEngines)
     u32 flags;
     u32 colorMode;
     bool textured;
-    u32 expectedId;        // a game program, or
-    u32 expectedVariant;   // the engine's default entry
+    u32 expectedId;       // a game program, or
+    u32 expectedVariant;  // the engine's default entry
   };
   const SCase cases[] = {
       {RCF_MATERIAL_OPTION_A, 2, false, 0, 16},  // entry 16 & 11 = 0: empty

@@ -8,19 +8,19 @@
 // that records uniform uploads by program and name.
 
 #include "../../gles/RenderGLESSupport.h"
-#include "gles/ProgramBinderGLES.h"
-#include "gles/ShaderGLES.h"
-#include "gles/TextureGLES.h"
-#include "render/Image.h"
-#include "render/PixelFormat.h"
-#include "render/Texture.h"
-#include "render/TextureManager.h"
 #include "foundation/FourCC.h"
 #include "foundation/MathConstants.h"
 #include "gameworld/WorldRenderEnv.h"
+#include "gles/ProgramBinderGLES.h"
+#include "gles/ShaderGLES.h"
+#include "gles/TextureGLES.h"
 #include "platform/ProjectInfo.h"
+#include "render/Image.h"
+#include "render/PixelFormat.h"
 #include "render/RenderCall.h"
 #include "render/ShaderManager.h"
+#include "render/Texture.h"
+#include "render/TextureManager.h"
 #include "shaders/ASInstanceEnv.h"
 #include "shaders/AppShaderManager.h"
 
@@ -34,6 +34,11 @@
 #include <vector>
 
 namespace vost::test {
+
+/// A tag or program id as its four characters (reading order).
+inline std::string TagName(u32 id) {
+  return {char(id & 0xFF), char((id >> 8) & 0xFF), char((id >> 16) & 0xFF), char(id >> 24)};
+}
 
 // --- Recorded uniform uploads ---------------------------------------------------------------
 

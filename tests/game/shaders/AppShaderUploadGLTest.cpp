@@ -179,12 +179,8 @@ TEST_F(AppShaderGL, SkinnedRecordsUploadTheirBonesFromThePolyShapesPalette) {
     std::vector<u32> bones;
   };
   const SCase cases[] = {
-      {5, 9, {}, 15, {5, 6, 7, 8, 9}},
-      {0, 40, list, 36, list},
-      {9, 5, {}, -1, {}},
-      {0, 40, tooMany, -1, {}},
-      {0, 40, {1, 2, 99}, -1, {}},
-      {10, 14, {}, -1, {}},  // past the palette's 12 bones
+      {5, 9, {}, 15, {5, 6, 7, 8, 9}}, {0, 40, list, 36, list}, {9, 5, {}, -1, {}}, {0, 40, tooMany, -1, {}},
+      {0, 40, {1, 2, 99}, -1, {}},     {10, 14, {}, -1, {}},  // past the palette's 12 bones
   };
   for (const SCase& c : cases) {
     skinned.params.m_uFirst = u32(c.first);

@@ -1,3 +1,6 @@
+// Every program computes the position alike: an x-ray silhouette must meet
+// the depth its instance's own draw left exactly.
+invariant gl_Position;
 uniform mat4 u_ModelViewProjection;
 uniform vec2 u_v2TranslateUV0;
 uniform vec2 u_v2ScaleUV0;

@@ -1,3 +1,6 @@
+// Every program computes the position alike: an x-ray silhouette must meet
+// the depth its instance's own draw left exactly.
+invariant gl_Position;
 uniform mat4 u_ModelViewProjection;
 attribute vec4 attribPos;
 uniform vec4 u_mtx34Skin[90];
