@@ -109,9 +109,8 @@ class CRenderGLES : public CRenderDevice {
   CProgramCacheGLES* GetProgramCache() { return m_pProgramCache; }
   /// Makes attribute `attribute` of `stream` the wanted input at
   /// `location` for the record being drawn (the shaders' binders call it).
-  /// Nothing for location 0xFFFFFFFF or past the attribute limit, for an
-  /// attribute the stream's format lacks, or when the stream's buffer is
-  /// not this device's or was never uploaded.
+  /// Nothing for location 0xFFFFFFFF or past the attribute limit, or when
+  /// the stream's buffer is not this device's or was never uploaded.
   void BindVertexAttrib(const CVertexStream& stream, u32 attribute, u32 location, bool normalised);
   /// Called when a buffer object is deleted: an attribute still pointing at
   /// its name is sent again before the next draw (GL hands the name out

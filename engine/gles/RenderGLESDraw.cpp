@@ -102,9 +102,7 @@ void CRenderGLES::UnlockIndexBuffer(CIndexStream& stream, u32) {
 // --- Vertex attributes ------------------------------------------------------------------------
 
 void CRenderGLES::BindVertexAttrib(const CVertexStream& stream, u32 attribute, u32 location, bool normalised) {
-  // An attribute the stream lacks stays off: GL refuses a pointer of no
-  // components and would keep reading whatever the location pointed at.
-  if (location >= m_uAttributeLimit || stream.GetAttributeType(attribute) == 0) return;
+  if (location >= m_uAttributeLimit) return;
   CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get());
   if (!buffer || !buffer->IsUploaded()) return;
   SVertexAttrib& wanted = m_aWanted[location];

@@ -109,10 +109,10 @@ bool SAppProgramCommonGLES::Apply(CWorldRenderEnv& env, CRenderCall& record) {
   CRenderGLES* device = CRenderGLES::Get();
   if (!record.m_pAuxMatrix1 || !device) return false;
   if (const CVertexStream* stream = record.m_pVertexStream) {
-    m_Pos.Bind(*stream, 0, false);
-    m_Normal.Bind(*stream, 1, false);
-    m_UV0.Bind(*stream, 3, false);
-    m_Color.Bind(*stream, 2, true);
+    BindAttrib(m_Pos, *stream, 0, false);
+    BindAttrib(m_Normal, *stream, 1, false);
+    BindAttrib(m_UV0, *stream, 3, false);
+    BindAttrib(m_Color, *stream, 2, true);
   }
   device->SetTexture(0, record.m_apTextures[0]);
   device->SetTexture(1, ShadowMapTexture(env));

@@ -1,4 +1,5 @@
 #include "shaders/AppProgramsGLES.h"
+#include "shaders/AppShaderSupportGLES.h"
 
 #include "foundation/MathConstants.h"
 #include "gles/GLES.h"
@@ -101,7 +102,7 @@ void CAppProgramXRay::NameBindings(bool named) {
 
 bool CAppProgramXRay::Apply(CASInstanceEnv& instance, CWorldRenderEnv&, CRenderCall& record) {
   m_ColHilight.Set(instance.m_HighlightColour);
-  if (record.m_pVertexStream) m_Pos.Bind(*record.m_pVertexStream, 0, false);
+  if (record.m_pVertexStream) BindAttrib(m_Pos, *record.m_pVertexStream, 0, false);
   // The static silhouette has no bones.
   if (m_Skin.m_Index.Resolve()) m_Skin.Upload(record);
   m_ModelViewProjection.Set();
@@ -135,10 +136,10 @@ void CAppProgramShield::NameBindings(bool named) {
 bool CAppProgramShield::Apply(CASInstanceEnv& instance, CWorldRenderEnv&, CRenderCall& record) {
   if (instance.m_fVisibility <= 0.0f) return false;
   if (const CVertexStream* stream = record.m_pVertexStream) {
-    m_Pos.Bind(*stream, 0, false);
-    m_Normal.Bind(*stream, 1, false);
-    m_UV0.Bind(*stream, 3, false);
-    m_Color.Bind(*stream, 2, true);
+    BindAttrib(m_Pos, *stream, 0, false);
+    BindAttrib(m_Normal, *stream, 1, false);
+    BindAttrib(m_UV0, *stream, 3, false);
+    BindAttrib(m_Color, *stream, 2, true);
   }
   if (CRenderGLES* device = CRenderGLES::Get()) device->SetTexture(0, record.m_apTextures[0]);
   m_ModelViewProjection.Set();
@@ -170,10 +171,10 @@ void CAppProgramUVAnimSkin::NameBindings(bool named) {
 bool CAppProgramUVAnimSkin::Apply(CASInstanceEnv&, CWorldRenderEnv&, CRenderCall& record) {
   if (CRenderGLES* device = CRenderGLES::Get()) device->SetTexture(0, record.m_apTextures[0]);
   if (const CVertexStream* stream = record.m_pVertexStream) {
-    m_Pos.Bind(*stream, 0, false);
+    BindAttrib(m_Pos, *stream, 0, false);
     // The single-colour programs have no vertex colour.
-    if (m_AttribColor.Resolve()) m_AttribColor.Bind(*stream, 2, true);
-    m_UV0.Bind(*stream, 3, false);
+    if (m_AttribColor.Resolve()) BindAttrib(m_AttribColor, *stream, 2, true);
+    BindAttrib(m_UV0, *stream, 3, false);
   }
   m_Skin.Upload(record);
   m_ModelViewProjection.Set();

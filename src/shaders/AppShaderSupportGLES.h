@@ -8,9 +8,11 @@
 #include "gameworld/WorldRenderEnv.h"
 #include "gles/ProgramCacheGLES.h"
 #include "gles/RenderGLES.h"
+#include "gles/ShaderUniformGLES.h"
 #include "platform/Platform.h"
 #include "render/RenderProjector.h"
 #include "render/RenderTarget.h"
+#include "render/VertexStream.h"
 
 namespace vost {
 
@@ -22,6 +24,22 @@ inline CProgramCacheGLES* AppProgramCache() {
 
 inline void AppShaderLog(const char* text) {
   if (CPlatform* platform = CPlatform::Get()) platform->Log(text);
+}
+
+/// Whether the stream's vertices carry element `element` (0 position, 1
+/// normal, 2 colour, 3 and 4 the first two UV sets, 11 bone indices, 12 bone
+/// weights).
+inline bool HasElement(const CVertexStream& stream, u32 element) {
+  if (element == 11) return ((stream.m_uFormat >> 21) & 3) == 1 || ((stream.m_uFormat >> 21) & 3) == 2;
+  if (element == 12) return ((stream.m_uFormat >> 23) & 1) != 0;
+  return stream.GetAttributeType(element) != 0;
+}
+
+/// Binds an attribute to an element the stream has. One it lacks stays off
+/// for the draw (the device turns every location it was not given off)
+/// instead of GL reading whatever an earlier stream left at the location.
+inline void BindAttrib(CShaderAttrib& attribute, const CVertexStream& stream, u32 element, bool normalised) {
+  if (HasElement(stream, element)) attribute.Bind(stream, element, normalised);
 }
 
 /// Component by component.

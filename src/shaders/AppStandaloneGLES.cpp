@@ -210,11 +210,11 @@ bool CAppShader_Ground::UseProgramGL(u32 variant, CRenderCall& record) {
   SGroundSet& set = Sets().m_Ground;
   if (!set.m_Program.Ensure()) return false;
   const CVertexStream& stream = *record.m_pVertexStream;
-  set.m_Pos.Bind(stream, 0, false);
-  set.m_Normal.Bind(stream, 1, false);
-  set.m_UV0.Bind(stream, 3, false);
-  set.m_UV1.Bind(stream, SecondUVElement(record), false);
-  set.m_Color.Bind(stream, 2, true);
+  BindAttrib(set.m_Pos, stream, 0, false);
+  BindAttrib(set.m_Normal, stream, 1, false);
+  BindAttrib(set.m_UV0, stream, 3, false);
+  BindAttrib(set.m_UV1, stream, SecondUVElement(record), false);
+  BindAttrib(set.m_Color, stream, 2, true);
 
   set.m_ModelViewProjection.Set();
   set.m_LightNormal.SetDirection(env->m_vLightDirection);
@@ -256,10 +256,10 @@ bool CAppShader_Projectile::UseProgramGL(u32, CRenderCall& record) {
   SProjectileSet& set = Sets().m_Projectile;
   if (!set.m_Program.Ensure()) return false;
   if (const CVertexStream* stream = record.m_pVertexStream) {
-    set.m_Pos.Bind(*stream, 0, false);
-    set.m_Normal.Bind(*stream, 1, false);
-    set.m_UV0.Bind(*stream, 3, false);
-    set.m_AttribColor.Bind(*stream, 2, true);
+    BindAttrib(set.m_Pos, *stream, 0, false);
+    BindAttrib(set.m_Normal, *stream, 1, false);
+    BindAttrib(set.m_UV0, *stream, 3, false);
+    BindAttrib(set.m_AttribColor, *stream, 2, true);
   }
   set.m_ModelViewProjection.Set();
 
@@ -289,11 +289,11 @@ bool CAppShader_ForceField::UseProgramGL(u32, CRenderCall& record) {
   SForceFieldSet& set = Sets().m_ForceField;
   if (!set.m_Program.Ensure()) return false;
   if (const CVertexStream* stream = record.m_pVertexStream) {
-    set.m_Pos.Bind(*stream, 0, false);
-    set.m_Normal.Bind(*stream, 1, false);
-    set.m_UV0.Bind(*stream, 3, false);
-    set.m_UV1.Bind(*stream, 4, false);
-    set.m_Color.Bind(*stream, 2, true);
+    BindAttrib(set.m_Pos, *stream, 0, false);
+    BindAttrib(set.m_Normal, *stream, 1, false);
+    BindAttrib(set.m_UV0, *stream, 3, false);
+    BindAttrib(set.m_UV1, *stream, 4, false);
+    BindAttrib(set.m_Color, *stream, 2, true);
   }
   // The two layers scroll against each other sideways.
   const Vec2 offset = record.m_vUVOffset;
@@ -314,11 +314,11 @@ bool CAppShader_Flare::UseProgramGL(u32, CRenderCall& record) {
   SFlareSet& set = Sets().m_Flare;
   if (!set.m_Program.Ensure()) return false;
   if (const CVertexStream* stream = record.m_pVertexStream) {
-    set.m_Pos.Bind(*stream, 0, false);
-    set.m_Normal.Bind(*stream, 1, false);
-    set.m_UV0.Bind(*stream, 3, false);
-    set.m_UV1.Bind(*stream, SecondUVElement(record), false);
-    set.m_Color.Bind(*stream, 2, true);
+    BindAttrib(set.m_Pos, *stream, 0, false);
+    BindAttrib(set.m_Normal, *stream, 1, false);
+    BindAttrib(set.m_UV0, *stream, 3, false);
+    BindAttrib(set.m_UV1, *stream, SecondUVElement(record), false);
+    BindAttrib(set.m_Color, *stream, 2, true);
   }
   set.m_ViewPos.SetPoint(record.m_pAuxMatrix1->Translation());
   set.m_UV1Offset.Set(record.m_vUVOffset);
@@ -346,9 +346,9 @@ bool CAppShader_BoxCircleFadeout::UseProgramGL(u32, CRenderCall& record) {
   SCircleFadeSet& set = Sets().m_CircleFade;
   if (!set.m_Program.Ensure()) return false;
   if (const CVertexStream* stream = record.m_pVertexStream) {
-    set.m_Pos.Bind(*stream, 0, false);
-    set.m_UV0.Bind(*stream, 3, false);
-    set.m_Color.Bind(*stream, 2, true);
+    BindAttrib(set.m_Pos, *stream, 0, false);
+    BindAttrib(set.m_UV0, *stream, 3, false);
+    BindAttrib(set.m_Color, *stream, 2, true);
   }
   set.m_InvRadius.Set(radius > 0.0f ? width / radius : 2.0f);
   set.m_Origin.Set(origin);
@@ -370,9 +370,9 @@ bool CAppShader_BoxFadeout::UseProgramGL(u32, CRenderCall& record) {
   SBoxFadeSet& set = Sets().m_BoxFade;
   if (!set.m_Program.Ensure()) return false;
   if (const CVertexStream* stream = record.m_pVertexStream) {
-    set.m_Pos.Bind(*stream, 0, false);
-    set.m_UV0.Bind(*stream, 3, false);
-    set.m_Color.Bind(*stream, 2, true);
+    BindAttrib(set.m_Pos, *stream, 0, false);
+    BindAttrib(set.m_UV0, *stream, 3, false);
+    BindAttrib(set.m_Color, *stream, 2, true);
   }
   set.m_Dims.Set(dims);
   set.m_Origin.Set(origin);
@@ -391,7 +391,7 @@ bool CAppShader_DepthSkinning::UseProgramGL(u32 variant, CRenderCall& record) {
   SDepthSkinningSet& set = soft ? Sets().m_DepthSoft : Sets().m_DepthHard;
   if (!set.m_Program.Ensure()) return false;
   if (set.m_Program.m_bReloaded) set.m_Skin.Name(true);
-  if (record.m_pVertexStream) set.m_Pos.Bind(*record.m_pVertexStream, 0, false);
+  if (record.m_pVertexStream) BindAttrib(set.m_Pos, *record.m_pVertexStream, 0, false);
   set.m_ModelViewProjection.Set();
   return set.m_Skin.Upload(record);
 }

@@ -7,22 +7,18 @@
 #include "render/RenderCall.h"
 #include "scenegraph/RenderMaterial.h"
 #include "scenegraph/SGPolyShape.h"
+#include "shaders/AppShaderSupportGLES.h"
 
 namespace vost {
 
 namespace {
-
-CProgramCacheGLES* Cache() {
-  CRenderGLES* device = CRenderGLES::Get();
-  return device ? device->GetProgramCache() : nullptr;
-}
 
 // Mesh data comes from files: a bone list the palette cannot serve is said
 // once per binding, not once per frame.
 void ReportOnce(u8& reported, const char* text) {
   if (reported) return;
   reported = 1;
-  if (CPlatform* platform = CPlatform::Get()) platform->Log(text);
+  AppShaderLog(text);
 }
 
 }  // namespace
@@ -59,8 +55,8 @@ bool SAppSkinBindingGLES::Upload(const CRenderCall& record) {
   const CSGPolyShape* shape = KindCast<CSGPolyShape>(record.m_pOwner);
   if (!shape) return true;
   if (record.m_pVertexStream) {
-    m_Index.Bind(*record.m_pVertexStream, 11, false);
-    m_Weight.Bind(*record.m_pVertexStream, 12, true);
+    BindAttrib(m_Index, *record.m_pVertexStream, 11, false);
+    BindAttrib(m_Weight, *record.m_pVertexStream, 12, true);
   }
   const auto* bones = static_cast<const SMaterialParams*>(record.m_pMaterialParams);
   if (!bones) return true;
@@ -100,7 +96,7 @@ bool SAppSkinBindingGLES::Upload(const CRenderCall& record) {
 // --- Standalone programs ----------------------------------------------------------------
 
 bool SAppStandaloneProgram::Ensure() {
-  CProgramCacheGLES* cache = Cache();
+  CProgramCacheGLES* cache = AppProgramCache();
   if (!cache) return false;
   if (cache->UseById(m_uId) != -1) {
     m_bReloaded = m_bStale;
@@ -114,7 +110,7 @@ bool SAppStandaloneProgram::Ensure() {
 }
 
 void SAppStandaloneProgram::Load() {
-  CProgramCacheGLES* cache = Cache();
+  CProgramCacheGLES* cache = AppProgramCache();
   if (!cache) return;
   cache->Load(m_uId, m_pszVertex, m_pszFragment, !m_bLoadedOnce);
   m_bLoadedOnce = 1;
