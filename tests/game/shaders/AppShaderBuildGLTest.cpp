@@ -1,7 +1,8 @@
 // Building the game's programs on Mesa: every program object and standalone
 // program links with nothing logged, the circular fade waits for its first
-// draw, and a program whose source does not compile is retried on every
-// draw without stopping the draw.
+// draw; a program whose source does not compile is retried on every draw
+// without stopping the draw, and a file name too long for its field is
+// refused.
 
 #include "../../gles/GLCallCounter.h"
 #include "AppShaderTestSupport.h"
@@ -68,16 +69,15 @@ TEST_F(AppShaderGL, AProgramThatDoesNotCompileIsRetriedAndTheDrawGoesOn) {
     EXPECT_EQ(CurrentGLProgram(), before);
   }
   EXPECT_EQ(Log().size(), 1u) << "later failures are not reported";
-}
 
-TEST_F(AppShaderGL, AFileNameThatDoesNotFitIsRefused) {
+  // A file name longer than its field is refused, with nothing loaded.
   const std::string longName(CAppProgramGLES::kNameSize, 'x');
-  CBrokenProgram program;
-  program.Load(FourCC("tLNG"), longName.c_str(), "Matte.fsh");
-  EXPECT_EQ(program.GetId(), 0u);
-  EXPECT_STREQ(program.GetVertexFile(), "");
-  EXPECT_EQ(Log().size(), 1u);
-  EXPECT_FALSE(program.EnsureLoaded());
+  CBrokenProgram refused;
+  refused.Load(FourCC("tLNG"), longName.c_str(), "Matte.fsh");
+  EXPECT_EQ(refused.GetId(), 0u);
+  EXPECT_STREQ(refused.GetVertexFile(), "");
+  EXPECT_EQ(Log().size(), 2u);
+  EXPECT_FALSE(refused.EnsureLoaded());
 }
 
 }  // namespace
