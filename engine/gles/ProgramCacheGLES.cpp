@@ -59,7 +59,7 @@ void CProgramCacheGLES::Report(const char* format, const char* what, const char*
   }
 }
 
-u32 CProgramCacheGLES::Compile(u32 type, const String& source, const String& path) {
+u32 CProgramCacheGLES::Compile(u32 type, const String& source, const String& path, bool reportErrors) {
   const u32 shader = GLES::CreateShader(type);
   if (shader == 0) return 0;
   const char* text = source.GetCStr();
@@ -71,21 +71,23 @@ u32 CProgramCacheGLES::Compile(u32 type, const String& source, const String& pat
   if (compiled) return shader;
   s_acInfoLog[0] = 0;
   GLES::GetShaderInfoLog(shader, kInfoLogSize, nullptr, s_acInfoLog);
-  Report("%s shader %s does not compile:\n%s", type == GL_VERTEX_SHADER ? "Vertex" : "Fragment", path.GetCStr());
+  if (reportErrors) {
+    Report("%s shader %s does not compile:\n%s", type == GL_VERTEX_SHADER ? "Vertex" : "Fragment", path.GetCStr());
+  }
   GLES::DeleteShader(shader);
   return 0;
 }
 
-CProgramGLES* CProgramCacheGLES::Load(u32 id, const char* vertexFile, const char* fragmentFile) {
+CProgramGLES* CProgramCacheGLES::Load(u32 id, const char* vertexFile, const char* fragmentFile, bool reportErrors) {
   if (id != 0) {
     if (CProgramGLES* held = m_Map.Find(id, nullptr)) return held;
   }
   String vertexPath(vertexFile), fragmentPath(fragmentFile), vertexSource, fragmentSource;
   if (!FindSource(vertexPath, vertexSource) || !FindSource(fragmentPath, fragmentSource)) return nullptr;
 
-  const u32 vertexShader = Compile(GL_VERTEX_SHADER, vertexSource, vertexPath);
+  const u32 vertexShader = Compile(GL_VERTEX_SHADER, vertexSource, vertexPath, reportErrors);
   if (vertexShader == 0) return nullptr;
-  const u32 fragmentShader = Compile(GL_FRAGMENT_SHADER, fragmentSource, fragmentPath);
+  const u32 fragmentShader = Compile(GL_FRAGMENT_SHADER, fragmentSource, fragmentPath, reportErrors);
   if (fragmentShader == 0) {
     GLES::DeleteShader(vertexShader);
     return nullptr;
@@ -102,7 +104,7 @@ CProgramGLES* CProgramCacheGLES::Load(u32 id, const char* vertexFile, const char
     if (!linked) {
       s_acInfoLog[0] = 0;
       GLES::GetProgramInfoLog(name, kInfoLogSize, nullptr, s_acInfoLog);
-      Report("Program of %s and %s does not link:\n%s", vertexPath.GetCStr(), fragmentPath.GetCStr());
+      if (reportErrors) Report("Program of %s and %s does not link:\n%s", vertexPath.GetCStr(), fragmentPath.GetCStr());
     } else {
       program = new (std::nothrow) CProgramGLES(name, id);
     }

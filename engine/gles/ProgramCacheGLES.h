@@ -64,8 +64,10 @@ class CProgramCacheGLES {
   /// then not looked at); else reads, compiles and links the two sources,
   /// keeps the program under `id` and returns it. Null when a source is
   /// missing, empty or too long in both folders (no GL object made), or when
-  /// a compile or link fails. Never makes the program current.
-  CProgramGLES* Load(u32 id, const char* vertexFile, const char* fragmentFile);
+  /// a compile or link fails. Never makes the program current. Failures are
+  /// written to the log only with `reportErrors` (callers that retry a
+  /// program on every draw report its first failure only).
+  CProgramGLES* Load(u32 id, const char* vertexFile, const char* fragmentFile, bool reportErrors = true);
   /// An anonymous program: always built anew.
   CProgramGLES* Load(const char* vertexFile, const char* fragmentFile) { return Load(0, vertexFile, fragmentFile); }
 
@@ -101,7 +103,7 @@ class CProgramCacheGLES {
   u32 GetProgramCount() const { return m_Programs.GetCount(); }
 
  private:
-  u32 Compile(u32 type, const String& source, const String& path);
+  u32 Compile(u32 type, const String& source, const String& path, bool reportErrors);
   void Report(const char* format, const char* what, const char* path);
 
   IFileSystem* m_pFiles;

@@ -30,6 +30,9 @@ void DropStaleErrors() {
 
 TSmartPtr<IRenderTarget> CRenderGLES::CreateRenderTarget(const SRenderTargetDesc& desc) {
   TSmartPtr<IRenderTarget> target = new (std::nothrow) GLES20_RenderTarget();
+  // Making the target binds its texture on whichever unit is active: no
+  // unit's binding is known to be the texture the device set there.
+  m_uKnownUnits = 0;
   if (!target || !target->Create(desc)) return TSmartPtr<IRenderTarget>();
   return target;
 }

@@ -4,6 +4,9 @@
 #include "gles/ProgramCacheGLES.h"
 #include "gles/RenderGLES.h"
 
+#include <cmath>
+#include <cstring>
+
 namespace vost {
 
 namespace {
@@ -35,6 +38,18 @@ void CShaderUniformMatrix::Set() {
   if (Resolve()) CRenderGLES::Get()->SetMatrixUniform(m_iLocation, m_afValue);
 }
 
+void CShaderUniformMatrix::Set(const Mat44& matrix, float tolerance) {
+  if (!Resolve()) return;
+  const float* value = &matrix.m[0][0];
+  if (!ProgramChanged()) {
+    bool moved = false;
+    for (u32 i = 0; i < 16 && !moved; ++i) moved = std::fabs(value[i] - m_afValue[i]) >= tolerance;
+    if (!moved) return;
+  }
+  std::memcpy(m_afValue, value, sizeof m_afValue);
+  GLES::UniformMatrix4fv(m_iLocation, m_afValue);
+}
+
 void CShaderUniformMatrix::Reset() {
   for (float& f : m_afValue) f = 0.0f;
 }
@@ -45,6 +60,10 @@ void CShaderUniformVec3::SetPoint(const Vec3& point) {
 
 void CShaderUniformVec3::SetDirection(const Vec3& direction) {
   if (Resolve()) GLES::Uniform3fDirCached(m_iLocation, direction, m_afValue);
+}
+
+void CShaderUniformVec3::Set(const Vec3& value) {
+  if (Resolve()) GLES::Uniform3fIfChanged(m_iLocation, value, m_afValue);
 }
 
 void CShaderUniformVec3::Reset() { m_afValue[0] = m_afValue[1] = m_afValue[2] = 0.0f; }
@@ -76,15 +95,19 @@ void CShaderUniformFloatArray::Set(u32 count, const float* values) {
 
 // --- Attributes ---------------------------------------------------------------------------
 
-void CShaderAttrib::Bind(const CVertexStream& stream, u32 kind, bool normalised) {
+bool CShaderAttrib::Resolve() {
   if (m_pszName && ((m_pProgramChanged && *m_pProgramChanged) || m_bNeedsLookup)) {
     CProgramCacheGLES* cache = Cache();
     CProgramGLES* current = cache ? cache->GetCurrent() : nullptr;
-    if (!current) return;
+    if (!current) return false;
     m_iLocation = cache->GetAttribLocation(current, m_pszName);
     m_bNeedsLookup = 0;
   }
-  if (m_iLocation >= 0) CRenderGLES::Get()->BindVertexAttrib(stream, kind, u32(m_iLocation), normalised);
+  return m_iLocation >= 0;
+}
+
+void CShaderAttrib::Bind(const CVertexStream& stream, u32 kind, bool normalised) {
+  if (Resolve()) CRenderGLES::Get()->BindVertexAttrib(stream, kind, u32(m_iLocation), normalised);
 }
 
 // --- Sets -----------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 // Objects and flags live for the whole process and own nothing. Main thread
 // only.
 
+#include "foundation/Matrix.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 
@@ -30,6 +31,14 @@ class CShaderUniform {
   /// (nothing while no program is current: it tries again next time).
   virtual bool Resolve();
   i32 GetLocation() const { return m_iLocation; }
+  /// Gives the uniform a name (null: none, nothing resolves): its location
+  /// is looked up and its cached value forgotten at the next use. For
+  /// uniforms named only once their program has loaded.
+  void Rename(const char* name) {
+    m_pszName = name;
+    m_iLocation = -1;
+    m_bNeedsLookup = 1;
+  }
 
  protected:
   virtual void Reset() = 0;
@@ -46,6 +55,10 @@ class CShaderUniformMatrix : public CShaderUniform {
  public:
   using CShaderUniform::CShaderUniform;
   void Set();
+  /// Any other matrix (the engine's row-vector order), sent after a program
+  /// change or when an element moved by `tolerance` or more from the value
+  /// sent last.
+  void Set(const Mat44& matrix, float tolerance);
 
  private:
   void Reset() override;
@@ -58,6 +71,8 @@ class CShaderUniformVec3 : public CShaderUniform {
   using CShaderUniform::CShaderUniform;
   void SetPoint(const Vec3& point);
   void SetDirection(const Vec3& direction);
+  /// The value as it is, sent when it changed.
+  void Set(const Vec3& value);
 
  private:
   void Reset() override;
@@ -111,7 +126,16 @@ class CShaderAttrib {
   /// Makes attribute `kind` of `stream` the input at this attribute's
   /// location on the current program; nothing when the program lacks it.
   void Bind(const CVertexStream& stream, u32 kind, bool normalised);
+  /// Looks the location up on the current program when it must; true when
+  /// the program has the attribute.
+  bool Resolve();
   i32 GetLocation() const { return m_iLocation; }
+  /// As CShaderUniform::Rename.
+  void Rename(const char* name) {
+    m_pszName = name;
+    m_iLocation = -1;
+    m_bNeedsLookup = 1;
+  }
 
  private:
   u8 m_bNeedsLookup = 1;

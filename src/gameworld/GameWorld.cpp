@@ -14,6 +14,8 @@ CGameWorld::CGameWorld() {
   m_spSGCamera = new (std::nothrow) CUICameraSG();
 
   m_spRenderEnv = new (std::nothrow) CWorldRenderEnv();
+  m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
+  if (m_pShaderEnv) m_pShaderEnv->m_wpRenderEnv = m_spRenderEnv.Get();
 
   SetDefaultFactionRelations();
   SetSkipPhysics(true);
@@ -53,6 +55,7 @@ CGameWorld::~CGameWorld() {
   m_spFreeCamera.Reset();
   m_Grid.Clear();
   m_spLightMapDrawer.Reset();
+  m_pShaderEnv.Reset();
   m_spRenderEnv.Reset();
   m_WorldNode.Reset();
   m_aSceneAnimations.Clear();

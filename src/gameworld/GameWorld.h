@@ -41,13 +41,13 @@
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGObject.h"
+#include "shaders/ASInstanceEnv.h"
 #include "sound/SoundHandle.h"
 #include "world/World.h"
 #include "world/WorldObject.h"
 
 namespace vost {
 
-class CASInstanceEnv;
 class CComboState;
 class CDBGameInstanceContainer;
 class CDBGameLocatorContainer;
@@ -163,8 +163,9 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// The listener during one render, else null.
   IWorldRenderListener* m_pRenderListener = nullptr;
   TSmartPtr<CWorldRenderEnv> m_spRenderEnv;
-  /// The shader instance environment; null until the world holds one.
-  CASInstanceEnv* m_pShaderEnv = nullptr;
+  /// The shader instance environment handed to the renderer every frame;
+  /// its weak reference leads to the render environment.
+  TSmartPtr<CASInstanceEnv> m_pShaderEnv;
   /// Paints light blobs into the light map; made by the first light-map pass.
   TSmartPtr<CDraw2D> m_spLightMapDrawer;
   /// Set by the in-game screen before each draw; characters read it while

@@ -23,6 +23,14 @@ namespace vost {
 
 class CWorldRenderEnv : public CMetaData {
  public:
+  /// The shadow camera's view x projection (row-vector order: a world point
+  /// p maps to p x V x P); the identity without a camera. The camera's
+  /// projection terms are brought up to date first.
+  static Mat44 MakeShadowMatrix(CSGCamera* camera);
+  /// m_ShadowMatrix for the shadow camera as it is now; the world's shadow
+  /// pass calls it before the shadow map is drawn.
+  void UpdateShadowMatrix() { m_ShadowMatrix = MakeShadowMatrix(m_spShadowCamera.Get()); }
+
   /// 0 low, 1 normal; -1 until the world loads.
   i32 m_iQualityTier = -1;
   /// Sides of the square shadow and light-map targets, in pixels.

@@ -100,6 +100,8 @@ TEST_F(GameWorldTest, ANewWorldIsEmptyWithItsDefaults) {
   EXPECT_EQ(env.m_spLightProjector.Get(), nullptr);
   EXPECT_EQ(env.m_LightMapTextureMatrix, kMat44Identity);
   EXPECT_EQ(env.m_ShadowMatrix, kMat44Identity);
+  ASSERT_NE(world.m_pShaderEnv.Get(), nullptr);
+  EXPECT_EQ(world.m_pShaderEnv->m_wpRenderEnv.Get(), world.m_spRenderEnv.Get());
 
   ASSERT_NE(world.m_spChaseCamera.Get(), nullptr);
   EXPECT_EQ(world.m_spChaseCamera->m_fFov, 80.0f);

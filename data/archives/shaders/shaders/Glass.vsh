@@ -1,0 +1,36 @@
+// Every program computes the position alike: an x-ray silhouette must meet
+// the depth its instance's own draw left exactly.
+invariant gl_Position;
+uniform mat4 u_ModelViewProjection;
+uniform mat4 u_mtxShadowMap;
+uniform mat4 u_mtxLightMap;
+uniform vec3 u_vecLightNormal;
+uniform vec3 u_vecViewPosL;
+attribute vec4 attribPos;
+attribute vec3 attribNormal;
+attribute vec2 attribUV0;
+attribute vec4 attribColor;
+varying vec2 v_uv0;
+varying vec2 v_lightMapUV;
+varying vec3 v_normal;
+varying vec3 v_lightDir;
+varying vec3 v_viewDir;
+varying vec4 v_shadow;
+uniform vec3 u_vecObjToWorldUp;
+uniform vec3 u_vecObjToWorldLeft;
+varying vec2 v_reflectUV;
+
+void main() {
+  vec4 position = attribPos;
+  v_normal = attribNormal;
+  v_uv0 = attribUV0;
+  v_lightDir = u_vecLightNormal;
+  v_viewDir = u_vecViewPosL - position.xyz;
+  v_shadow = u_mtxShadowMap * position;
+  v_lightMapUV = (u_mtxLightMap * position).xy;
+  // The world's sideways and upward lean of the normal picks the reflected
+  // part of the texture.
+  v_reflectUV = vec2(dot(attribNormal.xy, vec2(u_vecObjToWorldLeft.x, u_vecObjToWorldUp.x)),
+                     dot(attribNormal.xy, vec2(u_vecObjToWorldLeft.y, u_vecObjToWorldUp.y))) * 0.5 + 0.5;
+  gl_Position = u_ModelViewProjection * position;
+}

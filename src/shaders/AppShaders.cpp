@@ -1,0 +1,208 @@
+#include "shaders/AppShaders.h"
+
+#include "gameworld/WorldRenderEnv.h"
+#include "gles/GLES.h"
+#include "gles/GLState.h"
+#include "render/RenderCall.h"
+#include "shaders/ASInstanceEnv.h"
+#include "shaders/ASProjectileProperties.h"
+#include "shaders/AppProgramGLES.h"
+
+namespace vost {
+
+// The type records of the shader classes and of the two blocks of shader
+// inputs, made together.
+VOST_DEFINE_RTTI(CAppShader_Default, "CAppShader_Default", CShader);
+VOST_DEFINE_RTTI(CAppShader_Solids, "CAppShader_Solids", CAppShader_Default);
+VOST_DEFINE_RTTI(CAppShader_Matte, "CAppShader_Matte", CAppShader_Solids);
+VOST_DEFINE_RTTI(CAppShader_Ground, "CAppShader_Ground", CAppShader_Solids);
+VOST_DEFINE_RTTI(CAppShader_Shield, "CAppShader_Shield", CAppShader_Solids);
+VOST_DEFINE_RTTI(CAppShader_Glass, "CAppShader_Glass", CAppShader_Solids);
+VOST_DEFINE_RTTI(CAppShader_FlashLight, "CAppShader_FlashLight", CAppShader_Solids);
+VOST_DEFINE_RTTI(CAppShader_Projectile, "CAppShader_Projectile", CAppShader_Default);
+VOST_DEFINE_RTTI(CAppShader_CharMoodGlow, "CAppShader_CharMoodGlow", CAppShader_Default);
+VOST_DEFINE_RTTI(CAppShader_ForceField, "CAppShader_ForceField", CAppShader_Default);
+VOST_DEFINE_RTTI(CAppShader_Flare, "CAppShader_Flare", CAppShader_Default);
+VOST_DEFINE_RTTI(CAppShader_BoxCircleFadeout, "CAppShader_BoxCircleFadeout", CAppShader_Default);
+VOST_DEFINE_RTTI(CAppShader_BoxFadeout, "CAppShader_BoxFadeout", CAppShader_Default);
+VOST_DEFINE_RTTI(CAppShader_DefaultSkinning, "CAppShader_DefaultSkinning", CAppShader_Default);
+VOST_DEFINE_RTTI(CAppShader_DefaultReskinnable, "CAppShader_DefaultReskinnable", CAppShader_DefaultSkinning);
+VOST_DEFINE_RTTI(CAppShader_Windup, "CAppShader_Windup", CAppShader_Default);
+VOST_DEFINE_RTTI(CAppShader_DepthSkinning, "CAppShader_DepthSkinning", CShaderDepth);
+VOST_DEFINE_RTTI(CASInstanceEnv, "CASInstanceEnv", CMetaData);
+VOST_DEFINE_RTTI(CASProjectile_Properties, "CASProjectile_Properties", CMetaData);
+
+namespace {
+
+constexpr float kVisibleAlpha = 0.0001f;
+
+// The record's instance and its render environment; both null when either
+// is missing.
+struct SInstance {
+  explicit SInstance(const CRenderCall& record) : m_pInstance(CASInstanceEnv::From(record.m_wpContextObject)) {
+    m_pEnv = m_pInstance ? m_pInstance->m_wpRenderEnv.Get() : nullptr;
+    if (!m_pEnv) m_pInstance = nullptr;
+  }
+  explicit operator bool() const { return m_pInstance != nullptr; }
+
+  CASInstanceEnv* m_pInstance;
+  CWorldRenderEnv* m_pEnv;
+};
+
+bool IsXRay(const CRenderCall& record) {
+  const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
+  return instance && instance->m_bXRay;
+}
+
+// Soft 1, hard 2, static 0.
+u32 Skinning(const CRenderCall& record) {
+  if (record.m_uFlags & RCF_MATERIAL_OPTION_A) return 1;
+  return (record.m_uFlags & RCF_MATERIAL_OPTION_B) ? 2 : 0;
+}
+
+void DisableCullAndDepth() {
+  GLState::Disable(GL_CULL_FACE);
+  GLState::Disable(GL_DEPTH_TEST);
+}
+
+// The shield, glass and flashlight: a visible instance that is no x-ray.
+bool ApplyInstanceProgram(IAppProgram* program, CRenderCall& record) {
+  const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
+  if (!instance || instance->m_fVisibility < 0.0f) return false;
+  SInstance found(record);
+  if (!found || found.m_pInstance->m_bXRay || !program) return false;
+  return program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
+}
+
+}  // namespace
+
+CASInstanceEnv* CASInstanceEnv::From(const TWeakPtr<CRefObject>& context) {
+  return KindCast<CASInstanceEnv>(context.Get());
+}
+
+// --- Default ---------------------------------------------------------------------------
+
+bool CAppShader_Default::BeginGL(CRenderCall& record) {
+  if (!CShader::BeginGL(record)) return false;
+  if (record.m_uPassMask & kPassNoCullNoDepth) DisableCullAndDepth();
+  return true;
+}
+
+void CAppShader_Default::EndGL(CRenderCall& record) {
+  if (record.m_uPassMask & kPassNoCullNoDepth) {
+    GLState::Enable(GL_CULL_FACE);
+    GLState::Enable(GL_DEPTH_TEST);
+  }
+  CShader::EndGL(record);
+}
+
+// --- Matte and shiny ---------------------------------------------------------------------
+
+void CAppShader_Matte::SetPrograms(IAppProgram* const (&programs)[kPrograms], u32 semantic) {
+  for (u32 i = 0; i < kPrograms; ++i) m_apPrograms[i] = programs[i];
+  m_aeTextureSemantic[0] = semantic;
+}
+
+void CAppShader_Matte::EndGL(CRenderCall& record) {
+  if (IsXRay(record)) {
+    GLState::Disable(GL_STENCIL_TEST);
+    GLState::SetDepthMask(1);
+    GLState::SetDepthFunc(GL_LEQUAL);
+  }
+  CAppShader_Default::EndGL(record);
+}
+
+bool CAppShader_Matte::UseProgramGL(u32 /*variant*/, CRenderCall& record) {
+  SInstance found(record);
+  if (!found) return false;
+  const CASInstanceEnv& instance = *found.m_pInstance;
+  u32 index = Skinning(record);
+  if (!instance.m_bXRay) index += instance.m_HighlightColour.a > kVisibleAlpha ? kHighlighted : kNormal;
+  IAppProgram* program = m_apPrograms[index];
+  return program && program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
+}
+
+// --- One program per kind -----------------------------------------------------------------
+
+void CAppShader_Shield::EndGL(CRenderCall& record) {
+  if (IsXRay(record)) {
+    GLState::Disable(GL_STENCIL_TEST);
+    GLState::SetDepthMask(1);
+    GLState::SetDepthFunc(GL_LEQUAL);
+  }
+  CAppShader_Default::EndGL(record);
+}
+
+bool CAppShader_Shield::UseProgramGL(u32, CRenderCall& record) { return ApplyInstanceProgram(m_pProgram, record); }
+
+bool CAppShader_Glass::UseProgramGL(u32, CRenderCall& record) { return ApplyInstanceProgram(m_pProgram, record); }
+
+void CAppShader_FlashLight::SetTextureSemantics(u32 semantic) {
+  m_aeTextureSemantic[0] = semantic;
+  m_aeTextureSemantic[2] = 5;
+}
+
+bool CAppShader_FlashLight::UseProgramGL(u32, CRenderCall& record) { return ApplyInstanceProgram(m_pProgram, record); }
+
+// --- Skinned defaults -------------------------------------------------------------------------
+
+void CAppShader_DefaultSkinning::SetPrograms(IAppProgram* const (&programs)[kUVAnimPrograms]) {
+  for (u32 i = 0; i < kUVAnimPrograms; ++i) m_apUVAnim[i] = programs[i];
+  for (u32 i = 0; i < kProgramVariants; ++i) m_apHard[i] = m_apSoft[i] = nullptr;
+  // Variants: 2 vertex colours, 8 record colour with UV animation, 9 lit
+  // and 10 vertex colours with UV animation, 11 vertex colours added.
+  for (u32 variant : {2u, 9u, 10u}) {
+    m_apSoft[variant] = programs[2];
+    m_apHard[variant] = programs[3];
+  }
+  m_apSoft[8] = programs[0];
+  m_apHard[8] = programs[1];
+  m_apSoft[11] = programs[4];
+  m_apHard[11] = programs[5];
+}
+
+bool CAppShader_DefaultSkinning::UseProgramGL(u32 variant, CRenderCall& record) {
+  const u32 skinning = Skinning(record);
+  if (skinning != 0) {
+    // Untextured variants map onto the textured ones.
+    const u32 entry = GetProgramIndex(record) & 0xB;
+    IAppProgram* program = skinning == 1 ? m_apSoft[entry] : m_apHard[entry];
+    if (program) {
+      SInstance found(record);
+      if (!found || found.m_pInstance->m_bXRay) return false;
+      return program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
+    }
+  }
+  if (IsXRay(record)) return false;
+  return CShader::UseProgramGL(variant, record);
+}
+
+CAppShader_DefaultReskinnable::CAppShader_DefaultReskinnable() { m_aeTextureSemantic[0] = 22; }
+
+// --- Recoloured records ------------------------------------------------------------------------
+
+bool CAppShader_CharMoodGlow::UseProgramGL(u32 variant, CRenderCall& record) {
+  const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
+  if (!instance || instance->m_MoodGlowColour.a < kVisibleAlpha) return false;
+  CRenderCall copy(record);
+  copy.m_Color = instance->m_MoodGlowColour;
+  return CShader::UseProgramGL(variant, copy);
+}
+
+bool CAppShader_Windup::BeginGL(CRenderCall& record) {
+  const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
+  if (!instance || instance->m_fWindupScale <= kVisibleAlpha || instance->m_WindupColour.a <= kVisibleAlpha) {
+    return false;
+  }
+  CRenderCall copy(record);
+  copy.m_Color = instance->m_WindupColour;
+  if (m_bScaled) {
+    copy.m_uFlags |= RCF_SCALED;
+    copy.m_fScale = instance->m_fWindupScale;
+  }
+  const bool drawn = CShader::BeginGL(copy);
+  if (drawn && (copy.m_uPassMask & kPassNoCullNoDepth)) DisableCullAndDepth();
+  return drawn;
+}
+
+}  // namespace vost

@@ -1,0 +1,205 @@
+#pragma once
+
+// The game's shader classes: how the materials of the game's kinds are
+// drawn. Each class overrides the OpenGL ES group of the engine's shader
+// (CShader): BeginGL sets a record's state and picks its program, EndGL
+// undoes what the class changed, UseProgramGL runs the program. The matte,
+// shiny, glow, shield, glass, flashlight and skinned kinds draw through the
+// program objects their tables hold (AppProgramGLES.h) and read the
+// instance block of the record (CASInstanceEnv); the ground, projectile,
+// force field, flare, fade-out and depth-skinning kinds run standalone
+// programs of their own; the mood glow and wind-up kinds recolour the
+// record and draw it with the engine's default programs. Operations answer
+// false, and the device skips the record, when an input they need is
+// missing.
+//
+// The Metal group is the engine's. Shader objects are held by value by the
+// shader manager (AppShaderManager.h); the tables point at program objects
+// that live for the process. Main thread only.
+
+#include "foundation/Types.h"
+#include "render/Shader.h"
+#include "render/ShaderDepth.h"
+
+namespace vost {
+
+class IAppProgram;
+
+/// The base of the game's kinds: a record whose pass mask has bit value 4
+/// is drawn without face culling and depth test.
+class CAppShader_Default : public CShader {
+  VOST_DECLARE_RTTI()
+
+ public:
+  static constexpr u32 kPassNoCullNoDepth = 4;
+
+  bool BeginGL(CRenderCall& record) override;
+  void EndGL(CRenderCall& record) override;
+};
+
+/// The lit kinds.
+class CAppShader_Solids : public CAppShader_Default {
+  VOST_DECLARE_RTTI()
+};
+
+/// The eleven matte and shiny kinds: nine programs, indexed by pass (x-ray
+/// 0, normal 3, highlighted 6) plus skinning (static 0, soft 1, hard 2).
+class CAppShader_Matte : public CAppShader_Solids {
+  VOST_DECLARE_RTTI()
+
+ public:
+  static constexpr u32 kPrograms = 9;
+  static constexpr u32 kXRay = 0;
+  static constexpr u32 kNormal = 3;
+  static constexpr u32 kHighlighted = 6;
+
+  /// Stores the nine programs (empty entries allowed) and slot 0's texture
+  /// semantic.
+  void SetPrograms(IAppProgram* const (&programs)[kPrograms], u32 semantic);
+  /// Ends the x-ray state of an x-ray instance, then the default end.
+  void EndGL(CRenderCall& record) override;
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+
+  IAppProgram* m_apPrograms[kPrograms] = {};
+};
+
+class CAppShader_Ground : public CAppShader_Solids {
+  VOST_DECLARE_RTTI()
+
+ public:
+  CAppShader_Ground();
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+};
+
+/// The kinds drawn by one program object, each for a visible instance that
+/// is not an x-ray.
+class CAppShader_Shield : public CAppShader_Solids {
+  VOST_DECLARE_RTTI()
+
+ public:
+  void EndGL(CRenderCall& record) override;
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  IAppProgram* m_pProgram = nullptr;
+};
+
+class CAppShader_Glass : public CAppShader_Solids {
+  VOST_DECLARE_RTTI()
+
+ public:
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  IAppProgram* m_pProgram = nullptr;
+};
+
+class CAppShader_FlashLight : public CAppShader_Solids {
+  VOST_DECLARE_RTTI()
+
+ public:
+  /// Slot 0 takes `semantic`, slot 2 semantic 5.
+  void SetTextureSemantics(u32 semantic);
+  /// The cone leaves the state as its draw set it.
+  void EndGL(CRenderCall&) override {}
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  IAppProgram* m_pProgram = nullptr;
+};
+
+/// A tracer from the projectile's previous position to its current one.
+class CAppShader_Projectile : public CAppShader_Default {
+  VOST_DECLARE_RTTI()
+
+ public:
+  void EndGL(CRenderCall& record) override;
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+};
+
+/// The character's alert glow: the record in the instance's mood colour.
+class CAppShader_CharMoodGlow : public CAppShader_Default {
+  VOST_DECLARE_RTTI()
+
+ public:
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+};
+
+class CAppShader_ForceField : public CAppShader_Default {
+  VOST_DECLARE_RTTI()
+
+ public:
+  CAppShader_ForceField();
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+};
+
+class CAppShader_Flare : public CAppShader_Default {
+  VOST_DECLARE_RTTI()
+
+ public:
+  CAppShader_Flare();
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+};
+
+/// A circular window onto a texture (the owner bag's "mmap_radius" and
+/// "mmap_origin").
+class CAppShader_BoxCircleFadeout : public CAppShader_Default {
+  VOST_DECLARE_RTTI()
+
+ public:
+  CAppShader_BoxCircleFadeout();
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+};
+
+/// A rectangular window onto a texture (the owner bag's "mmap_origin" and
+/// "mmap_dims"): the minimap's map.
+class CAppShader_BoxFadeout : public CAppShader_Default {
+  VOST_DECLARE_RTTI()
+
+ public:
+  CAppShader_BoxFadeout();
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+};
+
+/// The default kind with skinned meshes: a skinned record draws with the
+/// UV-animated skinned program of its variant; anything else with the
+/// engine's default programs.
+class CAppShader_DefaultSkinning : public CAppShader_Default {
+  VOST_DECLARE_RTTI()
+
+ public:
+  static constexpr u32 kUVAnimPrograms = 6;
+
+  /// In the order soft and hard single-colour, soft and hard vertex-colour,
+  /// soft and hard additive vertex-colour; fills both variant tables.
+  void SetPrograms(IAppProgram* const (&programs)[kUVAnimPrograms]);
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+
+  IAppProgram* m_apUVAnim[kUVAnimPrograms] = {};
+  IAppProgram* m_apHard[kProgramVariants] = {};
+  IAppProgram* m_apSoft[kProgramVariants] = {};
+};
+
+/// Slot 0 takes the cull context's first reskin texture.
+class CAppShader_DefaultReskinnable : public CAppShader_DefaultSkinning {
+  VOST_DECLARE_RTTI()
+
+ public:
+  CAppShader_DefaultReskinnable();
+};
+
+/// A weapon's wind-up: the record in the instance's wind-up colour, and
+/// with `scaled` also enlarged by its wind-up scale.
+class CAppShader_Windup : public CAppShader_Default {
+  VOST_DECLARE_RTTI()
+
+ public:
+  explicit CAppShader_Windup(bool scaled) : m_bScaled(scaled ? 1 : 0) {}
+  bool BeginGL(CRenderCall& record) override;
+
+  u8 m_bScaled;
+};
+
+/// The shadow pass's depth-only kind with skinned meshes.
+class CAppShader_DepthSkinning : public CShaderDepth {
+  VOST_DECLARE_RTTI()
+
+ public:
+  bool UseProgramGL(u32 variant, CRenderCall& record) override;
+};
+
+}  // namespace vost
