@@ -22,12 +22,14 @@
 #include "files/LocaleManager.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
+#include "foundation/WeakPtr.h"
 #include "hud/UINotifications.h"
 #include "input/GameInput.h"
 #include "sound/UISoundBank.h"
 
 namespace vost {
 
+class CDBNode;
 class CSocial;
 
 class CAppContext : public CRefObject {
@@ -54,6 +56,9 @@ class CAppContext : public CRefObject {
   /// Not owned; always null here.
   CSocial* m_pSocial = nullptr;
   TSmartPtr<UINotifications> m_spNotifications;
+  /// The definition the purchase confirmation popup is about; set by
+  /// CApp::ConfirmPurchase.
+  TWeakPtr<CDBNode> m_PurchaseItem;
   /// Bound to "/game.ui.anim" at the end of start-up; updated every tick.
   TSmartPtr<CAnimManager> m_spAnimations;
   /// Last, so that the states go first.
