@@ -3,7 +3,8 @@
 // CAppContext: the game-wide objects that belong to the application rather
 // than to one app state: the app-state manager with the game's states, the
 // locale manager, the input state, the UI animations and sounds, the
-// notification queue, and the start time and rate-prompt countdown. The
+// notification queue, the item awaiting purchase (held weakly), and the
+// start time and rate-prompt countdown. The
 // application (CApp) makes exactly one at its construction and fills it in
 // three waves: its constructor, its initialisation (CApp::InitGame) and the
 // end of start-up (CApp::FinishStartup). The members are read and written
