@@ -5,13 +5,20 @@
 // Templates of player data; a new profile is a copy of "profile".
 defaults
 {
-	profile
+	sg_ProfileDef profile
 	{
+		sg_ProfileStats statistics { }
+		// One gr_ChapterStats per chapter of "/game.chapters", named after
+		// it and in the same order: a chapter's lock reads the entry before
+		// its own. The game's chapters come with its floors.
 		chapter_stats { }
 		floor_stats { }
 		inventory { }
 		new_unlock_flags { }
-		loadouts { }
+		loadouts
+		{
+			game_loadout default { }
+		}
 	}
 }
 

@@ -20,7 +20,10 @@ namespace vost {
 
 class CAnalyticsReporter {
  public:
+  static constexpr const char* kWeaponBought = "WEAPON_BOUGHT";
+  static constexpr const char* kArmorBought = "ARMOR_BOUGHT";
   static constexpr const char* kIAPBought = "IAP_BOUGHT";
+  static constexpr const char* kShaftUnlocked = "SHAFT_UNLOCKED";
 
   /// A new reporter; null when it cannot be made.
   static CAnalyticsReporter* Create();
@@ -30,11 +33,19 @@ class CAnalyticsReporter {
   CAnalyticsReporter(const CAnalyticsReporter&) = delete;
   CAnalyticsReporter& operator=(const CAnalyticsReporter&) = delete;
 
+  /// "WEAPON_BOUGHT" with "weapon": a weapon definition bought with credits.
+  virtual void ReportWeaponBought(const String& weapon);
+  /// "ARMOR_BOUGHT" with "armor": any other equipment bought with credits.
+  virtual void ReportArmorBought(const String& armor);
   /// "IAP_BOUGHT" with "item": a purchase of credits completed.
   virtual void ReportIAPBought(const String& item);
+  /// "SHAFT_UNLOCKED" with "shaft": the chapter index that became available.
+  virtual void ReportShaftUnlocked(i32 shaft);
 
   /// Appends {key, value}.
   static void AddParam(TArray<CEventParam>& params, const char* key, const String& value);
+  /// Appends {key, the value in decimal, "-" first when negative}.
+  static void AddIntParam(TArray<CEventParam>& params, const char* key, i32 value);
 
  protected:
   /// Hands the event to the platform; nothing without one.

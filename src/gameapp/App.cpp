@@ -235,13 +235,6 @@ void CApp::SetParserNode(CDBParser* parser, const CDBNodePtr& node) {
 
 // --- Services ------------------------------------------------------------------------------
 
-bool CApp::ShowPopup(const CDBNodePtr& popup, i32 argument) {
-  CAppState* state = GetCurrentState();
-  if (!popup || !state) return false;
-  state->ShowPopup(popup, argument);
-  return true;
-}
-
 CDBNodePtr CApp::GetSettingsNode() { return GetDBNode(this, kSettingsPath); }
 
 void CApp::OnDatabaseText(const String& text, CContext*) {

@@ -42,6 +42,8 @@
 namespace vost {
 
 class CAnalyticsReporter;
+class CDB_chapter_def;
+class CDBNode;
 class CDBParser;
 class CDraw2D;
 class CDraw3D;
@@ -105,9 +107,51 @@ class CApp : public CEngineGameApp {
 
   // --- Services ---------------------------------------------------------------------------
 
+  // The services for moving through the game (AppServices.cpp). Switches by
+  // name never force and pass no context: a name no state has, or the
+  // current state's, changes nothing; with a state current the switch is
+  // applied at the next tick.
+
+  /// Starts `floor` of `chapter`: the current floor and chapter, the
+  /// "level_seed" "base_level_seed" + floor (32 bits, wrapping), then the
+  /// line "start slabs_empty", all within the call. Nothing for no chapter.
+  void StartStage(const CDB_chapter_def* chapter, u32 floor);
+  /// Resets the run (ResetCurrentGame), picks the loading screen
+  /// (PrepareLoadingScreen), then switches to "LOAD".
+  void SwitchToLoad();
+  /// Switches to "MENU" (the end of start-up).
+  void SwitchToMenu();
+  /// Switches to "MENU" (a level that cannot load, the in-game screens).
+  void ReturnToMenu();
   /// Shows the popup at `popup` on the current state with `argument`; false,
   /// showing nothing, for a null popup or without a current state.
   bool ShowPopup(const CDBNodePtr& popup, i32 argument);
+  /// Queues the popup on the state "MENU", whichever state is current, so
+  /// that the front end shows it when it next runs; false, queuing nothing,
+  /// for a null popup or without that state.
+  bool ShowMenuPopup(const CDBNodePtr& popup, i32 argument);
+  /// Sets the text values "cost" and "item_name" from the definition, then
+  /// shows "/game.ui.cant_afford" when the active profile cannot afford it,
+  /// else keeps the definition (weakly) as the item awaiting purchase and
+  /// shows "/game.ui.confirm_purchase"; ShowPopup's answer. False for none.
+  bool ConfirmPurchase(CDBNode* definition);
+  /// True when the active profile has completed at least 5 floors, the
+  /// rate-prompt countdown has run out and "/savegame.settings"
+  /// "rate_game_shown" is not set. Shows nothing itself.
+  bool MaybeShowRateGame();
+  /// The save object's save (argument 0); false always.
+  bool SaveGame();
+  /// The save object's start-up load (CAppSave::StartLoad): whether a cloud
+  /// read was started. False without a save object.
+  bool StartSaveLoad();
+  /// Whether the save object's cloud storage still has work in flight.
+  bool IsCloudBusy();
+  /// The save object's resolution, kept in the context's save-resolved byte,
+  /// then Settings::Load. Nothing without a save object.
+  void ResolveSave();
+  /// Hands `address` to the platform (not in the game's own browser) when
+  /// CanOpenURL allows it.
+  void OpenURL(const String& address);
 
   // --- Accessors ----------------------------------------------------------------------------
 

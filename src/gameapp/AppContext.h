@@ -3,7 +3,8 @@
 // CAppContext: the game-wide objects that belong to the application rather
 // than to one app state: the app-state manager with the game's states, the
 // locale manager, the input state, the UI animations and sounds, the
-// notification queue, and the start time and rate-prompt countdown. The
+// notification queue, the item awaiting purchase (held weakly), and the
+// start time and rate-prompt countdown. The
 // application (CApp) makes exactly one at its construction and fills it in
 // three waves: its constructor, its initialisation (CApp::InitGame) and the
 // end of start-up (CApp::FinishStartup). The members are read and written
@@ -22,12 +23,14 @@
 #include "files/LocaleManager.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
+#include "foundation/WeakPtr.h"
 #include "hud/UINotifications.h"
 #include "input/GameInput.h"
 #include "sound/UISoundBank.h"
 
 namespace vost {
 
+class CDBNode;
 class CSocial;
 
 class CAppContext : public CRefObject {
@@ -54,6 +57,9 @@ class CAppContext : public CRefObject {
   /// Not owned; always null here.
   CSocial* m_pSocial = nullptr;
   TSmartPtr<UINotifications> m_spNotifications;
+  /// The definition the purchase confirmation popup is about; set by
+  /// CApp::ConfirmPurchase.
+  TWeakPtr<CDBNode> m_PurchaseItem;
   /// Bound to "/game.ui.anim" at the end of start-up; updated every tick.
   TSmartPtr<CAnimManager> m_spAnimations;
   /// Last, so that the states go first.

@@ -10,9 +10,12 @@
 #include "frontend/UIStore.h"
 #include "gameapp/App.h"
 #include "platform/Platform.h"
+#include "progress/Profile.h"
 #include "render/RenderDevice.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
+
+#include <algorithm>
 
 namespace vost {
 
@@ -165,7 +168,8 @@ void CApp::OnPurchaseResult(const Event_StorePurchaseCompleted& event, CContext*
   const CMetaDataLink& node = offer->GetNodeLink();
   const u32 credits = node.GetUI32("credits", 0);
   if (credits >= 1) {
-    // The credits reach the active profile's statistics with the profile.
+    // Beyond the statistics' range the credits stop at its top.
+    Stats::AddCredits(GetActiveProfile().Get(), static_cast<i32>(std::min<u32>(credits, 0x7FFFFFFFu)));
     ShowPopup(UIStore::ShowPurchaseComplete(credits, node.GetString("icon", String::GetEmpty())), 0);
     // Paid for with money: kept at once rather than at the next save.
     Save();

@@ -8,6 +8,7 @@
 #include "AppTestSupport.h"
 #include "foundation/WeakPtr.h"
 #include "frontend/LocValues.h"
+#include "progress/Profile.h"
 
 #include <cmath>
 
@@ -244,9 +245,13 @@ TEST_F(AppHandlersTest, PurchaseResults) {
             std::vector<std::string>{"analytics IAP_BOUGHT item=credits_mid"});
 
   App().GetSave()->Resolve();
+  const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(GetActiveProfile().Get());
+  stats->m_iCredits = 20;
   EXPECT_EQ(complete(kStorePurchaseCompleted, "credits_small"),
             (std::vector<std::string>{"INIT popup purchase_complete 0", "analytics IAP_BOUGHT item=credits_small"}));
-  EXPECT_EQ(LocValues::GetNode()->GetInt("credits_iap", 0), 100);
+  EXPECT_EQ(stats->m_iCredits, 520);
+  EXPECT_EQ(CDBNodePtr(stats).GetParent(), m_World.Node("/savegame.current_profile"));
+  EXPECT_EQ(LocValues::GetNode()->GetInt("credits_iap", 0), 500);
   EXPECT_EQ(m_World.Node("/game.ui.store.popups.purchase_complete")->GetString("icon", String()), String("ICON_SMALL"));
   EXPECT_EQ(App().GetSave()->GetRevision(), 1u);
 }

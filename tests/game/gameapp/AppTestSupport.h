@@ -79,6 +79,9 @@ class CRecordingState : public CAppState {
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override {
     Note(Name() + " popup " + popup.GetName().GetCStr() + " " + std::to_string(argument));
   }
+  void QueuePopup(const CDBNodePtr& popup, i32 argument) override {
+    Note(Name() + " queued popup " + popup.GetName().GetCStr() + " " + std::to_string(argument));
+  }
 
   std::string Name() const { return GetName().GetCStr(); }
   static std::string With(CContext* context) { return context ? " with context" : " without context"; }
@@ -159,6 +162,10 @@ class CAppTestPlatform : public CLinuxPlatform {
   void Resume() override { Note("Resume"); }
   void RequestExit(i32 code) override { Note("RequestExit " + std::to_string(code)); }
   void Log(const char* text) override { m_Log.push_back(text); }
+  bool OpenURL(const String& url, bool inApp) override {
+    Note(std::string("OpenURL ") + url.GetCStr() + (inApp ? " in app" : ""));
+    return false;
+  }
   void LogAnalyticsEvent(const String& name, const TArray<CEventParam>& params) override {
     std::string line = std::string("analytics ") + name.GetCStr();
     for (const CEventParam& param : params)
@@ -182,25 +189,33 @@ class CAppTestPlatform : public CLinuxPlatform {
   CContext* m_pContext = nullptr;
 };
 
-/// The platform and the application over a scratch copy of the tests' data.
-/// Every engine service slot, the factory holders and the state factories
-/// start and end empty.
+/// The application tests' data folder.
+inline constexpr const char* kAppTestData = VOST_SOURCE_DIR "/tests/game/gameapp/data";
+
+/// The platform and the application over a scratch copy of the tests' data
+/// (`data`: the application tests' unless given). Every engine service slot,
+/// the factory holders and the state factories start and end empty.
 struct SAppWorld {
   ScratchDir dir;
+  SLinuxSettings settings = SLinuxSettings::FromEnvironment();
   std::unique_ptr<CAppTestPlatform> platform;
   CApp* app = nullptr;
 
-  explicit SAppWorld(const char* model = "x86_64") {
+  explicit SAppWorld(const char* model = "x86_64", const char* data = kAppTestData) {
     Journal().clear();
     ClearSlots();
-    std::filesystem::copy(std::string(VOST_SOURCE_DIR) + "/tests/game/gameapp/data", DataFolder(),
-                          std::filesystem::copy_options::recursive);
-    SLinuxSettings settings = SLinuxSettings::FromEnvironment();
+    std::filesystem::copy(data, DataFolder(), std::filesystem::copy_options::recursive);
     settings.m_sDataFolder = DataFolder().c_str();
     settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
     settings.m_sExportFolder = "";
     settings.m_sCloudFolder = "";
     settings.m_sDeviceModel = model;
+    platform = std::make_unique<CAppTestPlatform>(settings);
+  }
+  /// A new platform whose cloud storage is the folder "cloud" of the
+  /// scratch folder; before Make.
+  void UseCloudFolder() {
+    settings.m_sCloudFolder = (dir.GetPath() / "cloud").c_str();
     platform = std::make_unique<CAppTestPlatform>(settings);
   }
   ~SAppWorld() {

@@ -43,6 +43,15 @@ platform
 	}
 }
 
+// The profile a purchase of credits reaches.
+defaults
+{
+	sg_ProfileDef profile
+	{
+		sg_ProfileStats statistics { }
+	}
+}
+
 savegame
 {
 	settings
@@ -101,7 +110,7 @@ game
 	{
 		credits_small
 		{
-			uint credits = 100
+			uint credits = 500
 			string icon = "ICON_SMALL"
 		}
 		credits_large

@@ -1,0 +1,102 @@
+// The services CApp offers for moving through the game: starting a stage,
+// the switches between the front end, loading and play, popups on the
+// current state or the front end, the purchase confirmation, the rate
+// prompt's moment, the save and the web addresses.
+
+#include "app/DBLookup.h"
+#include "database/DBNode.h"
+#include "database/DBURL.h"
+#include "files/LocString.h"
+#include "frontend/LocValues.h"
+#include "gameapp/App.h"
+#include "platform/Platform.h"
+#include "progress/CurrentGame.h"
+#include "progress/Inventory.h"
+#include "progress/Profile.h"
+#include "states/LoadingScreen.h"
+
+namespace vost {
+
+namespace {
+
+constexpr const char* kStartLine = "start slabs_empty";
+constexpr const char* kCantAffordPath = "/game.ui.cant_afford";
+constexpr const char* kConfirmPurchasePath = "/game.ui.confirm_purchase";
+constexpr const char* kLoadState = "LOAD";
+constexpr const char* kMenuState = "MENU";
+/// Floors a profile completes before the rate prompt may appear.
+constexpr i32 kRatePromptMissions = 5;
+
+}  // namespace
+
+void CApp::StartStage(const CDB_chapter_def* chapter, u32 floor) {
+  if (!chapter) return;
+  SetCurrentFloor(static_cast<i32>(floor));
+  SetCurrentChapter(chapter->GetName());
+  const u32 seed = static_cast<u32>(chapter->m_iBaseLevelSeed) + floor;
+  CDBNode::SetUI32ByURL(GetCurrentGameNode(), CDBURL("level_seed"), seed);
+  ExecuteCommandLine(String(kStartLine));
+}
+
+void CApp::SwitchToLoad() {
+  ResetCurrentGame();
+  PrepareLoadingScreen();
+  GetStates().Switch(kLoadState, nullptr, false);
+}
+
+void CApp::SwitchToMenu() { GetStates().Switch(kMenuState, nullptr, false); }
+
+void CApp::ReturnToMenu() { GetStates().Switch(kMenuState, nullptr, false); }
+
+bool CApp::ShowPopup(const CDBNodePtr& popup, i32 argument) {
+  CAppState* state = GetCurrentState();
+  if (!popup || !state) return false;
+  state->ShowPopup(popup, argument);
+  return true;
+}
+
+bool CApp::ShowMenuPopup(const CDBNodePtr& popup, i32 argument) {
+  CAppState* menu = GetStates().Find(kMenuState);
+  if (!popup || !menu) return false;
+  menu->QueuePopup(popup, argument);
+  return true;
+}
+
+bool CApp::ConfirmPurchase(CDBNode* definition) {
+  if (!definition) return false;
+  LocValues::SetInt("cost", definition->GetInt("cost", 0));
+  LocValues::SetString("item_name", CLocString(definition->GetString("display", String::GetEmpty())).ToString());
+  if (!Stats::CanAfford(GetActiveProfile().Get(), definition)) return ShowPopup(GetDBNode(this, kCantAffordPath), 0);
+  m_spContext->m_PurchaseItem = definition;
+  return ShowPopup(GetDBNode(this, kConfirmPurchasePath), 0);
+}
+
+bool CApp::MaybeShowRateGame() {
+  const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(GetActiveProfile().Get());
+  if (!stats || stats->m_iMissionsComplete < kRatePromptMissions) return false;
+  if (m_spContext->m_fRatePromptCountdown > 0.0f) return false;
+  const CDBNodePtr settings = GetSettingsNode();
+  return !settings || !settings->GetBool("rate_game_shown", false);
+}
+
+bool CApp::SaveGame() {
+  Save();
+  return false;
+}
+
+bool CApp::StartSaveLoad() { return m_spSave && m_spSave->StartLoad() != 0; }
+
+bool CApp::IsCloudBusy() { return m_spSave && m_spSave->IsCloudBusy(); }
+
+void CApp::ResolveSave() {
+  if (!m_spSave) return;
+  m_spContext->m_uiSaveResolved = static_cast<u8>(m_spSave->Resolve());
+  Settings::Load();
+}
+
+void CApp::OpenURL(const String& address) {
+  CPlatform* platform = GetPlatform();
+  if (platform && CanOpenURL()) platform->OpenURL(address, false);
+}
+
+}  // namespace vost

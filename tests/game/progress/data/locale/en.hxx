@@ -1,0 +1,9 @@
+// English texts.
+strings
+{
+	s0
+	{
+		string id = "ui_pistol"
+		string data = "Pistol"
+	}
+}

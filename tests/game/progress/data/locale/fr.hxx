@@ -1,0 +1,9 @@
+// French texts.
+strings
+{
+	s0
+	{
+		string id = "ui_pistol"
+		string data = "Pistolet"
+	}
+}
