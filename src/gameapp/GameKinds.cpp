@@ -1,6 +1,10 @@
 #include "gameapp/GameKinds.h"
 
+#include "flow/FlowInstruction.h"
 #include "frontend/GameUINodes.h"
+#include "gameworld/GameLocator.h"
+#include "gameworld/GamePath.h"
+#include "gameworld/GameTrigger.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/DBGameLoadout.h"
 #include "items/DBGameWeaponDef.h"
@@ -9,9 +13,14 @@
 namespace vost {
 
 void RegisterGameKinds(CDBManager& database) {
+  CDBGameLocator::RegisterKind(database);
+  CDBGamePathNode::RegisterKind(database);
+  CDBGamePath::RegisterKind(database);
+  CDBGameTrigger::RegisterKind(database);
   CDBGameEquipmentDef::Register(database);
   CDBGameWeaponDef::Register(database);
   CDBGameLoadout::Register(database);
+  CDBFlowInstruction::RegisterKind(database);
   RegisterGameUINodes(database);
   CWorld::RegisterFactories(&database);
 }

@@ -13,6 +13,17 @@ CGameWorld::CGameWorld() {
   m_spFreeCamera = new (std::nothrow) CUICameraFree();
   m_spSGCamera = new (std::nothrow) CUICameraSG();
 
+  // The containers in the order of the container list: lights, locators,
+  // paths, triggers, effects.
+  m_spLocators = new (std::nothrow) CDBGameLocatorContainer(this);
+  m_spPaths = new (std::nothrow) CGamePaths();
+  m_spTriggers = new (std::nothrow) CGameTriggers(this);
+  for (CDBGameInstanceContainer* container : {static_cast<CDBGameInstanceContainer*>(m_spLocators.Get()),
+                                              static_cast<CDBGameInstanceContainer*>(m_spPaths.Get()),
+                                              static_cast<CDBGameInstanceContainer*>(m_spTriggers.Get())}) {
+    if (container) m_aContainers.Append(container);
+  }
+
   m_spRenderEnv = new (std::nothrow) CWorldRenderEnv();
   m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
   if (m_pShaderEnv) m_pShaderEnv->m_wpRenderEnv = m_spRenderEnv.Get();
@@ -53,6 +64,11 @@ CGameWorld::~CGameWorld() {
   m_spSGCamera.Reset();
   m_spChaseCamera.Reset();
   m_spFreeCamera.Reset();
+  // Scripts first: a running script may reach the containers.
+  m_ScriptManager.Clear();
+  m_spPaths.Reset();
+  m_spLocators.Reset();
+  m_spTriggers.Reset();
   m_Grid.Clear();
   m_spLightMapDrawer.Reset();
   m_pShaderEnv.Reset();

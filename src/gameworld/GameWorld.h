@@ -12,9 +12,10 @@
 // bodies.
 //
 // The members of classes that the world does not hold yet stay null: the
-// light object, the shader instance environment, the instance containers
-// (and so the container list), the combo state, the stage statistics and the
-// objective tracker. They become counted references as their classes arrive.
+// light object, the shader instance environment, the lights and effects
+// containers (which the container list leaves out until then), the combo
+// state, the stage statistics and the objective tracker. They become counted
+// references as their classes arrive.
 //
 // Made empty by its constructor, filled once from a world node when it is
 // loaded, ticked and drawn every frame while its owner holds it (a counted
@@ -26,13 +27,17 @@
 
 #include "database/DBNodePtr.h"
 #include "draw2d/Draw2D.h"
+#include "flow/ScriptManager.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
+#include "gameworld/GamePaths.h"
+#include "gameworld/GameTriggers.h"
 #include "gameworld/Lighting.h"
+#include "gameworld/LocatorContainer.h"
 #include "gameworld/WorldGrid.h"
 #include "gameworld/WorldRenderEnv.h"
 #include "hud/UICameraChase.h"
@@ -49,14 +54,10 @@
 namespace vost {
 
 class CComboState;
-class CDBGameInstanceContainer;
-class CDBGameLocatorContainer;
 class CGameCharacter;
 class CGameEffects;
 class CGameLights;
-class CGamePaths;
 class CGameSlab;
-class CGameTriggers;
 class CLaserSightRenderer;
 class CObjectiveTracker;
 class CStageStats;
@@ -172,15 +173,18 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// culled.
   bool m_bHighlightCharacters = true;
   CWorldGrid m_Grid;
-  /// The instance containers; null until the world holds them.
-  CGameTriggers* m_pTriggers = nullptr;
+  /// The instance containers, made with the world; lights and effects are
+  /// null until the world holds them.
+  TSmartPtr<CGameTriggers> m_spTriggers;
   CGameLights* m_pLights = nullptr;
-  CDBGameLocatorContainer* m_pLocators = nullptr;
-  CGamePaths* m_pPaths = nullptr;
+  TSmartPtr<CDBGameLocatorContainer> m_spLocators;
+  TSmartPtr<CGamePaths> m_spPaths;
   CGameEffects* m_pEffects = nullptr;
   /// The current ambient noise relaxes towards the base level.
   float m_fAmbientNoise = 0;
   float m_fBaseAmbientNoise = 0;
+  /// Runs the level's mission scripts, with the world as their owner.
+  CScriptManager m_ScriptManager;
   TSmartPtr<CUICameraFree> m_spFreeCamera;
   TSmartPtr<CUICameraChase> m_spChaseCamera;
   TSmartPtr<CUICameraSG> m_spSGCamera;
@@ -229,8 +233,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   Vec3 m_vFocusPoint;
   /// Objects near the player this frame.
   TArray<TSmartPtr<CWorldObject>> m_aInteractionCandidates;
-  /// Lights, locators, paths, triggers and effects, in that order, once the
-  /// world holds them.
+  /// Lights, locators, paths, triggers and effects, in that order: those the
+  /// world holds.
   TArray<CDBGameInstanceContainer*> m_aContainers;
   /// The object the HUD has focused.
   TWeakPtr<CWorldObject> m_FocusObject;

@@ -5,6 +5,7 @@
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
 #include "database/ObjectRegistry.h"
+#include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
 #include "scenegraph/SGGroup.h"
 #include "world/PhysicsWorld.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace vost {
 namespace {
@@ -114,7 +117,16 @@ TEST_F(GameWorldTest, ANewWorldIsEmptyWithItsDefaults) {
   EXPECT_EQ(world.m_fShadowMax, 28.0f);
   EXPECT_TRUE(world.m_bLoopTimeOfDay);
   EXPECT_TRUE(world.m_bHighlightCharacters);
-  EXPECT_TRUE(world.m_aContainers.IsEmpty());
+  // Lights and effects are not held yet: locators, paths, triggers.
+  ASSERT_EQ(world.m_aContainers.GetCount(), 3u);
+  EXPECT_EQ(world.m_aContainers[0], world.m_spLocators.Get());
+  EXPECT_EQ(world.m_aContainers[1], world.m_spPaths.Get());
+  EXPECT_EQ(world.m_aContainers[2], world.m_spTriggers.Get());
+  EXPECT_EQ(world.m_spLocators->GetWorld(), &world);
+  EXPECT_EQ(world.m_spTriggers->GetWorld(), &world);
+  EXPECT_TRUE(world.m_spPaths->GetInstanceRoot().IsNull());
+  EXPECT_TRUE(world.m_ScriptManager.GetRoot().IsNull());
+  EXPECT_EQ(world.m_ScriptManager.GetWorld(), nullptr);
   EXPECT_TRUE(world.m_aInteractionCandidates.IsEmpty());
   EXPECT_TRUE(world.m_Grid.GetChunkKeys().IsEmpty());
   for (float channel : world.m_afChannels) EXPECT_EQ(channel, 0.0f);
@@ -174,6 +186,45 @@ TEST_F(GameWorldTest, ObjectsLeaveBeforeTheCamerasGo) {
   EXPECT_EQ(destroyed, 2);
   EXPECT_EQ(alive, 2);
   EXPECT_EQ(chase.Get(), nullptr);
+}
+
+/// A node that notes, as it goes, what of its world is still there.
+class CNotingNode : public CDBNode {
+ public:
+  CNotingNode(std::vector<std::string>& notes, const char* name, CGameWorld& world)
+      : m_Notes(notes), m_Name(name), m_World(world) {}
+  ~CNotingNode() override {
+    std::string note = m_Name;
+    if (m_World.m_spChaseCamera.Get()) note += " +cameras";
+    if (m_World.m_ScriptManager.GetRoot().IsValid()) note += " +scripts";
+    if (!m_World.m_Grid.GetChunkKeys().IsEmpty()) note += " +grid";
+    m_Notes.push_back(note);
+  }
+  std::vector<std::string>& m_Notes;
+  std::string m_Name;
+  CGameWorld& m_World;
+};
+
+TEST_F(GameWorldTest, ScriptsThenContainersGoAfterTheCamerasAndBeforeTheGrid) {
+  std::vector<std::string> notes;
+  {
+    CTestGameWorld world(db);
+    auto held = [&](const char* name) {
+      CNotingNode* node = new CNotingNode(notes, name, world);
+      node->SetDatabase(&db);
+      return CDBNodePtr(node);
+    };
+    world.m_ScriptManager.Start(&world, held("scripts"), &world);
+    world.m_spLocators->SetSourceNode(held("locators"));
+    world.m_spPaths->SetSourceNode(held("paths"));
+    world.m_spTriggers->SetSourceNode(held("triggers"));
+    TSmartPtr<CDBGameTrigger> trigger(new CDBGameTrigger());
+    world.m_spTriggers->AddInstance(CDBNodePtr(trigger.Get()));
+    ASSERT_TRUE(trigger->AddCell(0x7FFF7FFFu));
+    EXPECT_EQ(world.m_ScriptManager.GetOwner(), &world);
+  }
+  const std::vector<std::string> expected = {"scripts +grid", "paths +grid", "locators +grid", "triggers +grid"};
+  EXPECT_EQ(notes, expected);
 }
 
 class CCountingListener : public IWorldRenderListener {

@@ -1,0 +1,68 @@
+#pragma once
+
+// The instance tests' world: an engine application whose database holds the
+// game's kinds, so that containers and locators resolve definitions by path
+// as they do in the game; the level fixture of data/instances compiled with
+// dbtool and read back; and the rename counter held at a value for a test.
+
+#include "../../foundation/ExternalTool.h"
+#include "app/EngineGameApp.h"
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "database/DBNodePtr.h"
+#include "files/FileDevice.h"
+#include "gameapp/GameKinds.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vost::test {
+
+/// The process's application for the test's length, with its database.
+class CInstanceTestApp : public CEngineGameApp {
+ public:
+  CInstanceTestApp() : CEngineGameApp(nullptr) { RegisterGameKinds(m_Database); }
+  CDBManager* GetDBManager() override { return &m_Database; }
+  CDBNodePtr Root() { return m_Database.GetRoot(); }
+  /// A plain node at the dotted path from the root, made on the way.
+  CDBNodePtr Path(const char* path) {
+    CDBNodePtr node = Root();
+    std::string rest(path);
+    while (!rest.empty()) {
+      const size_t dot = rest.find('.');
+      node = node.GetOrAddChild(rest.substr(0, dot).c_str());
+      rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
+    }
+    return node;
+  }
+
+  CDBManager m_Database;
+};
+
+/// Sets the process-wide rename counter for a test and puts it back after.
+class CRenameCounter {
+ public:
+  explicit CRenameCounter(u32 value) : m_uSaved(CDBNodePtr::ms_uRenameCounter) {
+    CDBNodePtr::ms_uRenameCounter = value;
+  }
+  ~CRenameCounter() { CDBNodePtr::ms_uRenameCounter = m_uSaved; }
+
+ private:
+  u32 m_uSaved;
+};
+
+/// data/instances compiled by dbtool into `scratch`, then read into the
+/// database's root; the world node, or null when something failed.
+inline CDBNodePtr LoadCompiledLevel(CDBManager& database, const ScratchDir& scratch) {
+  const std::string out = (scratch.GetPath() / "level.qvb").string();
+  RunTool("cd '" VOST_SOURCE_DIR "/tests/game/world/data' && '" VOST_DBTOOL "' compile instances -o '" + out + "'");
+  CFileDevice device(scratch.GetPath().c_str(), nullptr);
+  database.SetFileSystem(&device);
+  const bool loaded = database.LoadFile("level.qvb", database.GetRoot());
+  database.SetFileSystem(nullptr);
+  EXPECT_TRUE(loaded);
+  return database.GetRoot().ResolveChild("world");
+}
+
+}  // namespace vost::test
