@@ -2,12 +2,16 @@
 
 #include "database/MetaName.h"
 #include "foundation/Assert.h"
+#include "foundation/MemoryStream.h"
 
 #include <cstring>
 
 namespace vost {
 
 namespace {
+
+/// What a buffered write hands its stream at a time.
+constexpr u32 kWritePiece = 1u << 24;
 
 /// Moves the reader over the `n` bytes left in a record; when they are not all
 /// there, to the end of the stream.
@@ -125,6 +129,19 @@ CSerializable* CObjectStream::ReadObjectAfterHead(CObjectRegistry* registry, CCh
 bool CObjectStream::WriteRoot(CObjectRegistry* registry, const CSerializable* object, IStream* stream) {
   VOST_ASSERT(registry);
   if (!registry) return false;
+  if (stream && !stream->GetMemoryView()) {
+    // A file would take a write and a seek of its own for every size word.
+    CMemoryStream buffer;
+    if (!WriteRoot(registry, object, &buffer)) return false;
+    const u8* bytes = buffer.GetData();
+    for (u32 left = buffer.GetLength(); left > 0;) {
+      const u32 piece = left < kWritePiece ? left : kWritePiece;
+      if (!stream->WriteAll(bytes, piece)) return false;
+      bytes += piece;
+      left -= piece;
+    }
+    return true;
+  }
   CChunkWriter writer;
   writer.SetRegistry(registry);
   writer.Begin(stream, registry->GetFileTag(), registry->GetMaxVersion());

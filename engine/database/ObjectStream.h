@@ -48,7 +48,10 @@ class CObjectStream {
 
   /// Writes the header (the registry's file tag and max version) and the
   /// object. The header's result is not checked: a stream that takes no header
-  /// takes no object either.
+  /// takes no object either. Each record's size is written once its body is,
+  /// a seek back and forth: a stream that is not in memory (a file) gets the
+  /// whole output made in memory first (allocated for the call) and handed on
+  /// in large writes, and gets nothing when the writing fails.
   static bool WriteRoot(CObjectRegistry* registry, const CSerializable* object, IStream* stream);
   /// Writes one object record (null as 8 zero bytes). On failure the writer
   /// is moved back to the record's start, so that the next write overwrites
