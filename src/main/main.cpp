@@ -70,8 +70,10 @@ STreeCount CountTree(const CDBManager& database) {
 
 bool MountArchives(CFileSystem& files, const String& folder) {
   for (const char* name : kArchives) {
-    if (!files.MountArchive(name, false)) {
-      std::fprintf(stderr, "game: cannot mount '%s' from the data folder '%s'\n", name, folder.GetCStr());
+    String why;
+    if (!files.MountArchive(name, false, &why)) {
+      std::fprintf(stderr, "game: cannot mount '%s' from the data folder '%s': %s\n", name, folder.GetCStr(),
+                   why.GetCStr());
       return false;
     }
     const CArchive* archive = files.FindArchive(name);

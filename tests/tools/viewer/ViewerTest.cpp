@@ -193,7 +193,7 @@ TEST(Viewer, AMissingDataFolderFailsWithTheReason) {
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, got);
   const int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kViewerFailed) << log;
-  EXPECT_NE(log.find("cannot mount 'data.bar'"), std::string::npos) << log;
+  EXPECT_NE(log.find("cannot mount 'data.bar' from the data folder: there is no such file"), std::string::npos) << log;
 }
 
 TEST(ViewerOptions, TheCommandLineIsReadOrRefusedWithTheReason) {
