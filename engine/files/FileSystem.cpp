@@ -66,6 +66,18 @@ TSmartPtr<IFile> CFileSystem::OpenDB(const char* path) {
   return archive ? archive->OpenEntry(path, IsCompressedDBPath(path)) : TSmartPtr<IFile>();
 }
 
+String CFileSystem::NameForMessage(const char* path) {
+  String text;
+  text.Format("'%s'", path ? path : "");
+  const CArchive* archive = path && !DeviceExists(path) ? FindArchiveHolding(path) : nullptr;
+  if (archive) {
+    text.Append(" in archive '");
+    text.Append(archive->GetName());
+    text.Append("'");
+  }
+  return text;
+}
+
 bool CFileSystem::Exists(const char* path, bool) {
   if (!path) return false;
   return DeviceExists(path) || FindArchiveHolding(path) != nullptr;

@@ -93,6 +93,10 @@ class CFileSystem : public IFileSystem {
   u32 GetArchiveCount() const { return m_aArchives.GetCount(); }
   CArchive* GetArchive(u32 index) const { return m_aArchives[index].Get(); }
 
+  /// How a message names `path`: "'path'", followed by " in archive 'name'"
+  /// when Open would take it from an archive.
+  String NameForMessage(const char* path);
+
   /// True when `path` contains ".qvc" anywhere (a .qvc.bak file counts).
   static bool IsCompressedDBPath(const char* path);
 
