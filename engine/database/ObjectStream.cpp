@@ -47,7 +47,7 @@ bool Abandon(CChunkWriter& writer, u32 recordStart) {
 
 }  // namespace
 
-CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* stream) {
+CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* stream, const char** why) {
   VOST_ASSERT(registry);
   if (!registry) return nullptr;
   CChunkReader reader;
@@ -60,9 +60,14 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
   reader.Begin(stream, false);
   const u32 version = reader.GetVersion();
   CSerializable* object = nullptr;
-  if (reader.GetTag() == registry->GetFileTag() && version >= registry->GetMinVersion() &&
-      version <= registry->GetMaxVersion()) {
+  const char* refusal = nullptr;
+  if (reader.GetTag() != registry->GetFileTag()) {
+    refusal = "its header's tag is not this kind of file's";
+  } else if (version < registry->GetMinVersion() || version > registry->GetMaxVersion()) {
+    refusal = "its header's version is not one this reader takes";
+  } else {
     object = ReadObject(registry, reader);
+    if (!object) refusal = "its root record cannot be read (a kind not known here, or damage)";
   }
   // A record that set the failure flag (a node past the depth or child-count
   // limit) may have left its parents whole-looking; the file is not.
@@ -70,8 +75,10 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
     object->AddRef();
     object->Release();
     object = nullptr;
+    refusal = "a record in it is damaged or passes a limit";
   }
   reader.End();
+  if (why && refusal) *why = refusal;
   return object;
 }
 

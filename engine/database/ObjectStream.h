@@ -38,7 +38,8 @@ class CObjectStream {
   /// Checks the header against the registry's file tag and version range and
   /// reads the root object; null for a wrong header, when no object is read,
   /// or when the read set the reader's failure flag (the object is dropped).
-  static CSerializable* ReadRoot(CObjectRegistry* registry, IStream* stream);
+  /// `why`, when given, is then pointed at a fixed text saying which.
+  static CSerializable* ReadRoot(CObjectRegistry* registry, IStream* stream, const char** why = nullptr);
   /// Reads one object record. Null for the null object, an unknown tag, a
   /// version out of range, a failed read or a hook that rejects the object.
   static CSerializable* ReadObject(CObjectRegistry* registry, CChunkReader& reader);
