@@ -25,7 +25,9 @@ PACKAGES=(g++ clang clang-format cmake ninja-build python3 libgtest-dev libgmock
           libsdl2-dev xvfb xauth
           # References of the media benchmarks (bench/render, bench/audio,
           # bench/draw2d): DXT, IMA ADPCM and text shaping, and its typefaces.
-          libsquish-dev libsndfile1-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei)
+          libsquish-dev libsndfile1-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei
+          # The system calls of the tools' durable writes, which their tests check.
+          strace)
 
 ensure_packages() {
   local missing=()

@@ -11,9 +11,9 @@
 // draws only when asked to finish). Counters: "frame_ms", the median of
 // those (goal: under 16.7 ms, a 60 Hz frame); "worst_ms"; "frame_cpu_ms", the
 // process's CPU time per paced frame, llvmpipe's rasterising threads
-// included. Each run is a fresh process of this program (RunChild); the time
-// of the run itself (start-up and 70 paced frames) is not a figure of
-// interest.
+// included. Each run is a whole run of the viewer inside this process, as a
+// second run starts as the first did; the time of the run itself (start-up
+// and 70 paced frames) is not a figure of interest.
 
 #include "BenchRatio.h"
 #include "ViewerRun.h"
@@ -21,10 +21,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <string>
 #include <vector>
 
 using namespace vost;
@@ -40,10 +38,16 @@ double Seconds(clockid_t clock) {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-/// The child's work: one run of the viewer on the data folder `data`,
-/// printing the median and worst frame times and the CPU time per frame in
-/// milliseconds.
-int ViewerChild(const char* data) {
+struct SViewerFrames {
+  double m_dMedianMs = 0;
+  double m_dWorstMs = 0;
+  double m_dCpuMs = 0;
+};
+
+/// One run of the viewer on the data folder `data`: the median and worst
+/// frame times and the CPU time per frame in milliseconds; false when the
+/// run failed.
+bool RunViewerFrames(const char* data, SViewerFrames& out) {
   // The viewer runs silent without a sound card.
   setenv("ALSOFT_DRIVERS", "null", 0);
   SViewerOptions options;
@@ -66,32 +70,27 @@ int ViewerChild(const char* data) {
     lastSum = sum;
     lastCpu = nowCpu;
   });
-  if (result != 0 || frames.size() != kTimedFrames) return 1;
+  if (result != 0 || frames.size() != kTimedFrames) return false;
   double cpuSum = 0;
   for (double ms : cpu) cpuSum += ms;
-  const double worst = *std::max_element(frames.begin(), frames.end());
+  out.m_dWorstMs = *std::max_element(frames.begin(), frames.end());
   std::nth_element(frames.begin(), frames.begin() + frames.size() / 2, frames.end());
-  std::printf("%.4f %.4f %.4f\n", frames[frames.size() / 2], worst, cpuSum / double(cpu.size()));
-  return 0;
+  out.m_dMedianMs = frames[frames.size() / 2];
+  out.m_dCpuMs = cpuSum / double(cpu.size());
+  return true;
 }
-VOST_BENCH_CHILD("viewer_frames", ViewerChild);
 
 void BM_ViewerFrame(benchmark::State& state) {
-  double median = 0, worst = 0, cpu = 0;
+  SViewerFrames figures;
   bool ran = true;
-  for (auto _ : state) {
-    // A fresh process for every run: a second viewer run in one process is
-    // not something the viewer offers.
-    const std::string line = bench::RunChild("viewer_frames", VOST_BENCH_GAMEDATA);
-    ran = std::sscanf(line.c_str(), "%lf %lf %lf", &median, &worst, &cpu) == 3 && ran;
-  }
+  for (auto _ : state) ran = RunViewerFrames(VOST_BENCH_GAMEDATA, figures) && ran;
   if (!ran) {
     state.SkipWithError("the viewer did not run its frames (is the data folder built?)");
     return;
   }
-  state.counters["frame_ms"] = median;
-  state.counters["worst_ms"] = worst;
-  state.counters["frame_cpu_ms"] = cpu;
+  state.counters["frame_ms"] = figures.m_dMedianMs;
+  state.counters["worst_ms"] = figures.m_dWorstMs;
+  state.counters["frame_cpu_ms"] = figures.m_dCpuMs;
 }
 BENCHMARK(BM_ViewerFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -29,6 +29,10 @@ class CAudioCodec : public CRefObject {
   /// 16-bit PCM.
   virtual void* Load(CChunkReader& reader, bool decode) = 0;
 
+  /// Why the last Load answered null: a fixed text naming the field that
+  /// was refused; "" after a Load that read the file.
+  const char* m_pszRefusal = "";
+
   /// Samples per channel.
   u32 m_uSampleCount = 0;
   /// Bytes of the block handed back.

@@ -79,28 +79,33 @@ void ReadOptionalFields(SSoundFileInfo& info, u16 flags, CHeaderCursor& in) {
 
 }  // namespace
 
-bool CAudioCodecPSN::ReadHeader(SSoundFileInfo& info, CChunkReader& reader, u32 flags) {
+bool CAudioCodecPSN::ReadHeader(SSoundFileInfo& info, CChunkReader& reader, u32 flags, const char** refusal) {
+  const auto Refuse = [refusal](const char* why) {
+    if (refusal) *refusal = why;
+    return false;
+  };
   if (!(flags & kMagicRead)) {
     u32 magic = 0;
-    if (!reader.ReadU32(magic) || magic != kMagic) return false;
+    if (!reader.ReadU32(magic) || magic != kMagic) return Refuse("its first four bytes are not a PSN sound's mark");
   }
   u32 size = 0;
   u16 headerLength = 0;
-  if (!reader.ReadU32(size) || !reader.Read(&headerLength, 2)) return false;
-  if (headerLength < kMinHeaderLength || size < 2u + headerLength) return false;
+  if (!reader.ReadU32(size) || !reader.Read(&headerLength, 2)) return Refuse("it ends inside its size fields");
+  if (headerLength < kMinHeaderLength) return Refuse("its header length is too short");
+  if (size < 2u + headerLength) return Refuse("its size is smaller than its header");
   info = SSoundFileInfo();
   info.m_uDataBytes = size - 2 - headerLength;
-  if (info.m_uDataBytes > kMaxDataBytes) return false;
+  if (info.m_uDataBytes > kMaxDataBytes) return Refuse("its data size passes the most a sound holds");
   // The data must be there before anything is allocated for it.
   const u32 length = reader.GetLength();
   if (length != IStream::kUnknownLength &&
       static_cast<u64>(reader.Tell()) + headerLength + info.m_uDataBytes > length) {
-    return false;
+    return Refuse("its size reaches past the end of the file");
   }
 
   const u32 read = headerLength < kHeaderReadLimit ? headerLength : kHeaderReadLimit;
   u8 block[kHeaderReadLimit + 4] = {};
-  if (!reader.Read(block, read)) return false;
+  if (!reader.Read(block, read)) return Refuse("it ends inside its header");
   CHeaderCursor in(block);
   const u16 fieldFlags = in.U16();
   info.m_uRate = in.U16();
@@ -108,20 +113,28 @@ bool CAudioCodecPSN::ReadHeader(SSoundFileInfo& info, CChunkReader& reader, u32 
 
   const u32 held = SamplesHeld(info);
   if (info.m_uSampleCount == 0 || info.m_uSampleCount > held) info.m_uSampleCount = held;
-  return reader.Skip(headerLength - read);
+  return reader.Skip(headerLength - read) || Refuse("it ends inside its header");
 }
 
 void* CAudioCodecPSN::Load(CChunkReader& reader, bool decode) {
   SSoundFileInfo info;
-  if (!ReadHeader(info, reader, 0)) return nullptr;
-  if (info.m_uRate == 0 || info.m_uChannels < 1 || info.m_uChannels > 2 || info.m_uDataBytes == 0) return nullptr;
-  if (info.m_uCompressed > 1 || (info.m_uCompressed == 1 && info.m_uChannels != 1)) return nullptr;
+  m_pszRefusal = "";
+  const auto Refused = [this](const char* why) -> void* {
+    m_pszRefusal = why;
+    return nullptr;
+  };
+  if (!ReadHeader(info, reader, 0, &m_pszRefusal)) return nullptr;
+  if (info.m_uRate == 0) return Refused("its sample rate is 0");
+  if (info.m_uChannels < 1 || info.m_uChannels > 2) return Refused("its channel count is neither 1 nor 2");
+  if (info.m_uDataBytes == 0) return Refused("it holds no sample data");
+  if (info.m_uCompressed > 1) return Refused("its compression field names no known kind");
+  if (info.m_uCompressed == 1 && info.m_uChannels != 1) return Refused("its compressed data is not mono");
 
   void* block = Alloc(info.m_uDataBytes);
-  if (!block) return nullptr;
+  if (!block) return Refused("out of memory for its data");
   if (!reader.Read(block, info.m_uDataBytes)) {
     Free(block);
-    return nullptr;
+    return Refused("its data cannot be read whole");
   }
   m_uFlags &= static_cast<u8>(~kFlagCompressed);
   m_uSize = info.m_uDataBytes;
@@ -134,7 +147,7 @@ void* CAudioCodecPSN::Load(CChunkReader& reader, bool decode) {
       i16* pcm = count ? static_cast<i16*>(Alloc(static_cast<size_t>(evenCount) * 2)) : nullptr;
       if (!pcm) {
         Free(block);
-        return nullptr;
+        return Refused("out of memory for its decoded samples");
       }
       // An odd last sample, and anything the data falls short of, stays 0.
       std::memset(pcm, 0, static_cast<size_t>(evenCount) * 2);

@@ -80,8 +80,9 @@ class CAudioCodecPSN : public CAudioCodec {
   /// past the end of the stream or above kMaxDataBytes, or a short read. A
   /// sample count that is absent, 0 or more than the data holds becomes what
   /// the data holds per channel (data bytes × 2 for 4 bits per sample, / 2
-  /// for 16, else the bytes; 0 for 0 channels).
-  static bool ReadHeader(SSoundFileInfo& info, CChunkReader& reader, u32 flags);
+  /// for 16, else the bytes; 0 for 0 channels). `refusal`, when given, is
+  /// pointed at the text naming the refused field.
+  static bool ReadHeader(SSoundFileInfo& info, CChunkReader& reader, u32 flags, const char** refusal = nullptr);
 
   /// Reads a whole file. Null, with nothing allocated, for a bad header, a
   /// rate of 0, a channel count other than 1 or 2, two-channel ADPCM (no

@@ -35,8 +35,12 @@ void CAudioCodecRegistry::RemoveCached(const String& name, bool all) {
   }
 }
 
-TSmartPtr<CAudioData> CAudioCodecRegistry::Load(const char* name, FAudioDataFactory factory, bool decode) {
-  if (!factory || !name) return nullptr;
+TSmartPtr<CAudioData> CAudioCodecRegistry::Load(const char* name, FAudioDataFactory factory, bool decode, String* why) {
+  const auto fail = [why](const char* reason) -> TSmartPtr<CAudioData> {
+    if (why) *why = reason;
+    return nullptr;
+  };
+  if (!factory || !name) return fail("there is no file system or name");
   const String key(name);
   TWeakPtr<CAudioData> cached;
   if (FindCached(key, cached)) {
@@ -44,30 +48,31 @@ TSmartPtr<CAudioData> CAudioCodecRegistry::Load(const char* name, FAudioDataFact
     RemoveCached(key, true);
   }
 
-  if (key.GetLength() < 3) return nullptr;
+  if (key.GetLength() < 3) return fail("no codec reads its extension");
   String extension = key.Mid(key.GetLength() - 3, 3);
   extension.ToLower();
   TSmartPtr<CAudioCodec> codec;
-  if (!FindCodec(extension, codec) || !m_pFiles) return nullptr;
+  if (!FindCodec(extension, codec)) return fail("no codec reads its extension");
+  if (!m_pFiles) return fail("there is no file system");
 
   TSmartPtr<IFile> file = m_pFiles->Open(name, false);
-  if (!file) return nullptr;
+  if (!file) return fail("the file cannot be opened");
   CChunkReader reader;
   reader.Begin(file->GetStream(), true);
   void* block = codec->Load(reader, decode);
-  if (!block) return nullptr;
+  if (!block) return fail(*codec->m_pszRefusal ? codec->m_pszRefusal : "its codec refused it");
 
   TSmartPtr<CAudioData> data = factory();
   if (!data) {
     Free(block);
-    return nullptr;
+    return fail("out of memory");
   }
   u32 format = (codec->m_uFlags & CAudioCodec::kFlagCompressed) ? kAudioFormatADPCM : kAudioFormatMono16;
   if (codec->m_uChannels == 2) format |= 1;
   // A kind of data that does not take the block leaves it with us.
   if (!data->SetData(codec->m_uChannels, block, codec->m_uSize, codec->m_uRate, format)) {
     Free(block);
-    return nullptr;
+    return fail("the audio device does not take its kind of data");
   }
   data->m_fDuration = static_cast<float>(codec->m_uSampleCount) / static_cast<float>(codec->m_uRate);
   data->m_bLoop = (codec->m_uFlags & CAudioCodec::kFlagLoop) != 0;

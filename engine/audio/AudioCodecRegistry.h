@@ -40,8 +40,9 @@ class CAudioCodecRegistry {
   /// file system, for a name shorter than three characters or with an
   /// extension no codec reads, a file that is not there, a codec failure or
   /// a failed allocation; nothing is cached then. `decode` asks the codec
-  /// for PCM instead of compressed data.
-  TSmartPtr<CAudioData> Load(const char* name, FAudioDataFactory factory, bool decode);
+  /// for PCM instead of compressed data. `why`, when given, then says which
+  /// (for a codec's refusal, the field it refused).
+  TSmartPtr<CAudioData> Load(const char* name, FAudioDataFactory factory, bool decode, String* why = nullptr);
 
   void AddCodec(const String& extension, CAudioCodec* codec);
   bool FindCodec(const String& extension, TSmartPtr<CAudioCodec>& codec) const;

@@ -1,6 +1,7 @@
 #include "audio/AudioData.h"
 
 #include "foundation/Memory.h"
+#include "foundation/Saturate.h"
 
 #include <cstring>
 
@@ -41,8 +42,7 @@ u32 CAudioData::GetStep(u32 rate, u32 outputRate, float pitch) {
   if (outputRate == 0) return 0;
   const float step = static_cast<float>(rate) / static_cast<float>(outputRate) * 256.0f * pitch + 0.5f;
   // A pitch outside its range must not turn into an unrepresentable step.
-  if (!(step > 0.0f)) return 0;
-  return step >= 4294967295.0f ? 0xFFFFFFFFu : static_cast<u32>(step);
+  return SaturatingCast<u32>(step);
 }
 
 template <u32 kSourceChannels>

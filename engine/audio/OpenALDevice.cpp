@@ -313,7 +313,7 @@ CAudioData* COpenALDevice::CreateAudioData() { return new (std::nothrow) CAudioD
 TSmartPtr<CSample> COpenALDevice::LoadSample(const String& name, const CSample&) {
   TSmartPtr<CSample> sample = new (std::nothrow) CSample();
   if (!sample) return nullptr;
-  sample->m_spAudioData = m_Registry.Load(name.GetCStr(), &CreateAudioData, false);
+  sample->m_spAudioData = m_Registry.Load(name.GetCStr(), &CreateAudioData, false, &sample->m_sLoadFailure);
   return sample;
 }
 

@@ -41,6 +41,9 @@ class CSample : public CSerializable {
     m_bSmooth = other.m_bSmooth;
   }
 
+  /// Why a load left the sample without data ("" when it has data or no
+  /// reason is known).
+  String m_sLoadFailure;
   bool m_bLoop = false;
   /// Base volume, multiplied into every voice's volume by the sources.
   float m_fVolume = 1.0f;

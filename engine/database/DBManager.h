@@ -58,6 +58,8 @@ class IImportWatcher {
     kCompiledNotLoaded,
     /// The node named before a compiled file's "|" does not exist.
     kNoTargetNode,
+    /// A text file that was read, with errors (each printed where it is).
+    kTextHadErrors,
   };
   virtual ~IImportWatcher() = default;
   /// `file` and `line` name the importing statement (empty and 0 for an

@@ -123,7 +123,15 @@ void CDBParser::ImportFile(const String& name, u8 echo) {
     ImportFailed(name, IImportWatcher::EProblem::kTextNotOpened);
     return;
   }
+  // The statement is read again once the file is done: its errors name the
+  // file they are in, and the watcher hears which statement brought it in.
+  const u32 errors = m_uErrorCount;
+  const u32 line = TokenCount() > 0 ? TokenLine(0) : 0;
+  const String importer = m_sFileName;
   ParseStream(file->GetStream(), echo, name);
+  if (m_uErrorCount == errors) return;
+  IImportWatcher* watcher = m_pDatabase ? m_pDatabase->GetImportWatcher() : nullptr;
+  if (watcher) watcher->OnImportFailed(importer, line, name, IImportWatcher::EProblem::kTextHadErrors);
 }
 
 void CDBParser::ImportFailed(const String& name, IImportWatcher::EProblem problem) {
@@ -215,7 +223,10 @@ void CDBParser::PrintMessage(u32 line, const char* kind, const String& message) 
   Log("%s", text.GetCStr());
 }
 
-void CDBParser::Error(u32 line, const String& message) { PrintMessage(line, " error DBCONSOLE: ", message); }
+void CDBParser::Error(u32 line, const String& message) {
+  ++m_uErrorCount;
+  PrintMessage(line, " error DBCONSOLE: ", message);
+}
 
 void CDBParser::Warning(u32 line, const String& message) { PrintMessage(line, " warning DBCONSOLE: ", message); }
 

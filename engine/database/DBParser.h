@@ -306,6 +306,8 @@ class CDBParser : public ITokenSink, public ILog {
   TArray<CDBNodePtr, 0, 8> m_aScopes;
   String m_sWatchText;
   u32 m_uWatchCount = 0;
+  /// Errors printed so far: an import that added some is reported.
+  u32 m_uErrorCount = 0;
 };
 
 }  // namespace vost

@@ -14,11 +14,29 @@ void CDBTextOut::PutChar(char c) {
 
 void CDBTextOut::Put(const char* text) {
   if (!text) return;
-  for (; *text; ++text) PutChar(*text);
+  PutBytes(text, std::strlen(text));
+}
+
+void CDBTextOut::PutBytes(const char* bytes, size_t length) {
+  while (length > 0) {
+    if (m_uUsed == kPiece) Flush();
+    const size_t n = length < kPiece - m_uUsed ? length : kPiece - m_uUsed;
+    std::memcpy(m_aBuffer + m_uUsed, bytes, n);
+    m_uUsed += static_cast<u32>(n);
+    bytes += n;
+    length -= n;
+  }
 }
 
 void CDBTextOut::PutIndent(u32 count) {
-  for (u32 i = 0; i < count; ++i) Put("   ");
+  // A deep tree indents by thousands of bytes a line: a piece at a time.
+  static const char kSpaces[] = "                                                                ";
+  constexpr size_t kRun = sizeof kSpaces - 1;
+  for (u64 left = static_cast<u64>(count) * 3; left > 0;) {
+    const size_t n = left < kRun ? static_cast<size_t>(left) : kRun;
+    PutBytes(kSpaces, n);
+    left -= n;
+  }
 }
 
 void CDBTextOut::PutParameters(const CMetaData& bag, u32 indent, const char* lead, const char* end) {

@@ -69,6 +69,9 @@ class CDBTextOut {
   void Flush();
 
  private:
+  /// `length` bytes, none of them zero.
+  void PutBytes(const char* bytes, size_t length);
+
   ILog& m_Log;
   char m_aBuffer[kPiece + 1];
   u32 m_uUsed = 0;

@@ -2,12 +2,16 @@
 
 #include "database/MetaName.h"
 #include "foundation/Assert.h"
+#include "foundation/MemoryStream.h"
 
 #include <cstring>
 
 namespace vost {
 
 namespace {
+
+/// What a buffered write hands its stream at a time.
+constexpr u32 kWritePiece = 1u << 24;
 
 /// Moves the reader over the `n` bytes left in a record; when they are not all
 /// there, to the end of the stream.
@@ -43,7 +47,7 @@ bool Abandon(CChunkWriter& writer, u32 recordStart) {
 
 }  // namespace
 
-CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* stream) {
+CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* stream, const char** why) {
   VOST_ASSERT(registry);
   if (!registry) return nullptr;
   CChunkReader reader;
@@ -56,9 +60,14 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
   reader.Begin(stream, false);
   const u32 version = reader.GetVersion();
   CSerializable* object = nullptr;
-  if (reader.GetTag() == registry->GetFileTag() && version >= registry->GetMinVersion() &&
-      version <= registry->GetMaxVersion()) {
+  const char* refusal = nullptr;
+  if (reader.GetTag() != registry->GetFileTag()) {
+    refusal = "its header's tag is not this kind of file's";
+  } else if (version < registry->GetMinVersion() || version > registry->GetMaxVersion()) {
+    refusal = "its header's version is not one this reader takes";
+  } else {
     object = ReadObject(registry, reader);
+    if (!object) refusal = "its root record cannot be read (a kind not known here, or damage)";
   }
   // A record that set the failure flag (a node past the depth or child-count
   // limit) may have left its parents whole-looking; the file is not.
@@ -66,8 +75,10 @@ CSerializable* CObjectStream::ReadRoot(CObjectRegistry* registry, IStream* strea
     object->AddRef();
     object->Release();
     object = nullptr;
+    refusal = "a record in it is damaged or passes a limit";
   }
   reader.End();
+  if (why && refusal) *why = refusal;
   return object;
 }
 
@@ -125,6 +136,19 @@ CSerializable* CObjectStream::ReadObjectAfterHead(CObjectRegistry* registry, CCh
 bool CObjectStream::WriteRoot(CObjectRegistry* registry, const CSerializable* object, IStream* stream) {
   VOST_ASSERT(registry);
   if (!registry) return false;
+  if (stream && !stream->GetMemoryView()) {
+    // A file would take a write and a seek of its own for every size word.
+    CMemoryStream buffer;
+    if (!WriteRoot(registry, object, &buffer)) return false;
+    const u8* bytes = buffer.GetData();
+    for (u32 left = buffer.GetLength(); left > 0;) {
+      const u32 piece = left < kWritePiece ? left : kWritePiece;
+      if (!stream->WriteAll(bytes, piece)) return false;
+      bytes += piece;
+      left -= piece;
+    }
+    return true;
+  }
   CChunkWriter writer;
   writer.SetRegistry(registry);
   writer.Begin(stream, registry->GetFileTag(), registry->GetMaxVersion());

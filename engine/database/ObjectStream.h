@@ -38,7 +38,8 @@ class CObjectStream {
   /// Checks the header against the registry's file tag and version range and
   /// reads the root object; null for a wrong header, when no object is read,
   /// or when the read set the reader's failure flag (the object is dropped).
-  static CSerializable* ReadRoot(CObjectRegistry* registry, IStream* stream);
+  /// `why`, when given, is then pointed at a fixed text saying which.
+  static CSerializable* ReadRoot(CObjectRegistry* registry, IStream* stream, const char** why = nullptr);
   /// Reads one object record. Null for the null object, an unknown tag, a
   /// version out of range, a failed read or a hook that rejects the object.
   static CSerializable* ReadObject(CObjectRegistry* registry, CChunkReader& reader);
@@ -48,7 +49,10 @@ class CObjectStream {
 
   /// Writes the header (the registry's file tag and max version) and the
   /// object. The header's result is not checked: a stream that takes no header
-  /// takes no object either.
+  /// takes no object either. Each record's size is written once its body is,
+  /// a seek back and forth: a stream that is not in memory (a file) gets the
+  /// whole output made in memory first (allocated for the call) and handed on
+  /// in large writes, and gets nothing when the writing fails.
   static bool WriteRoot(CObjectRegistry* registry, const CSerializable* object, IStream* stream);
   /// Writes one object record (null as 8 zero bytes). On failure the writer
   /// is moved back to the record's start, so that the next write overwrites

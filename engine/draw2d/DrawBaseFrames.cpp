@@ -6,6 +6,7 @@
 
 #include "draw2d/DrawBase.h"
 #include "draw2d/PlateTile.h"
+#include "foundation/Saturate.h"
 
 namespace vost {
 
@@ -76,7 +77,7 @@ Vec2 CDrawBase::GetThreePartSize(float width, CPlateTile* left, CPlateTile* midd
   const float capR = s * Width(right);
   const float piece = s * Width(middle);
   const float room = width - (capL + capR);
-  const i32 count = room > 0.0f && piece > 0.0f ? static_cast<i32>(room / piece + 0.5f) : 0;
+  const i32 count = room > 0.0f && piece > 0.0f ? SaturatingCast<i32>(room / piece + 0.5f) : 0;
   return {capL + capR + static_cast<float>(count) * piece, s * Height(left)};
 }
 
@@ -87,7 +88,7 @@ float CDrawBase::DrawTiledBar(CPlateTile* left, CPlateTile* middle, CPlateTile* 
   const float capL = s * Width(left);
   const float piece = s * Width(middle);
   const float room = width - (capL + s * Width(right));
-  const i32 count = room > 0.0f && piece > 0.0f ? static_cast<i32>(room / piece + 0.5f) : 0;
+  const i32 count = room > 0.0f && piece > 0.0f ? SaturatingCast<i32>(room / piece + 0.5f) : 0;
   const Vec2 size = GetThreePartSize(width, left, middle, right, leftFlags);
 
   AlignFigure(x, y, size.x, size.y, 0);

@@ -50,19 +50,20 @@ bool ReadValue(CChunkReader& reader, T& value) {
   return reader.Read(&value, sizeof(T));
 }
 
-/// The header after the tag and version (which Begin read); false when it is
-/// cut short, holds too many tiles or its option 4 is zero.
-bool ReadHeader(CChunkReader& reader, SPlateHeader& header) {
+/// The header after the tag and version (which Begin read); null, or which
+/// field is refused: cut short, too many tiles or option 4 zero.
+const char* ReadHeader(CChunkReader& reader, SPlateHeader& header) {
+  constexpr const char* kCut = "its header is cut short";
   header.m_uVersion = reader.GetVersion();
-  if (!ReadValue(reader, header.m_iWidth) || !ReadValue(reader, header.m_iHeight)) return false;
+  if (!ReadValue(reader, header.m_iWidth) || !ReadValue(reader, header.m_iHeight)) return kCut;
   for (u32 i = 0; i < 4; ++i) {
-    if (!ReadValue(reader, header.m_auOptions[i])) return false;
+    if (!ReadValue(reader, header.m_auOptions[i])) return kCut;
   }
-  if (header.m_uVersion >= 4 && !ReadValue(reader, header.m_auOptions[4])) return false;
+  if (header.m_uVersion >= 4 && !ReadValue(reader, header.m_auOptions[4])) return kCut;
   u32 unused = 0;
-  if (!ReadValue(reader, header.m_uTileCount) || !ReadValue(reader, unused)) return false;
-  if (header.m_uTileCount > CDrawPlate::kMaxTiles) return false;
-  return header.m_auOptions[3] != 0;
+  if (!ReadValue(reader, header.m_uTileCount) || !ReadValue(reader, unused)) return kCut;
+  if (header.m_uTileCount > CDrawPlate::kMaxTiles) return "its tile count passes the most a plate holds";
+  return header.m_auOptions[3] != 0 ? nullptr : "its header's fourth option is 0";
 }
 
 /// A 16.16 extent of `pixels` pixels, at `scale`, rounded to whole pixels:
@@ -76,20 +77,21 @@ bool ToPixels(i32 extent, i32 pixels, float scale, u16& out) {
   return true;
 }
 
-bool ReadTile(CChunkReader& reader, const SPlateHeader& header, float scale, CDrawPlate* plate, SReadTile& out) {
+/// Null, or which field of the tile is refused.
+const char* ReadTile(CChunkReader& reader, const SPlateHeader& header, float scale, CDrawPlate* plate, SReadTile& out) {
   i32 rect[4];
   u16 unused[2];
   u32 flags = 0;
   if (!reader.Read(rect, sizeof(rect)) || !reader.Read(unused, sizeof(unused)) || !ReadValue(reader, flags) ||
       !reader.ReadString(out.m_sName)) {
-    return false;
+    return "is cut short";
   }
   CPlateTile* tile = new (std::nothrow) CPlateTile();
-  if (!tile) return false;
+  if (!tile) return "finds no memory";
   out.m_spTile = tile;
   if (!ToPixels(rect[2], header.m_iWidth, scale, tile->m_uWidth) ||
       !ToPixels(rect[3], header.m_iHeight, scale, tile->m_uHeight)) {
-    return false;
+    return "has a size of no 16-bit pixel count";
   }
   tile->m_fU = static_cast<float>(rect[0]) / 65536.0f;
   tile->m_fV = static_cast<float>(rect[1]) / 65536.0f;
@@ -99,7 +101,7 @@ bool ReadTile(CChunkReader& reader, const SPlateHeader& header, float scale, CDr
   tile->m_fPixelHeight = static_cast<float>(tile->m_uHeight);
   tile->m_uFlags = flags;
   tile->m_pPlate = plate;
-  return true;
+  return nullptr;
 }
 
 }  // namespace
@@ -153,29 +155,43 @@ bool CDrawPlate::ReadPlateFile(CFactoryContext* context, const String& path, con
   }
   m_sFileName = Path_GetFileName(Path_Normalize(platePath.GetCStr()), true);
 
+  // A plate that is refused leaves its tiles out of every screen: one line
+  // says which file and which field.
+  const auto refuse = [&](const char* format, auto... args) {
+    if (platform) {
+      String why, line;
+      why.Format(format, args...);
+      line.Format("plate: cannot read %s: %s", files->NameForMessage(platePath.GetCStr()).GetCStr(), why.GetCStr());
+      platform->Log(line.GetCStr());
+    }
+    return false;
+  };
   const TSmartPtr<IFile> file = files->Open(platePath.GetCStr(), false);
-  if (!file || !file->GetStream()) return false;
+  if (!file || !file->GetStream()) return refuse("it cannot be opened");
   CChunkReader reader;
   reader.Begin(file->GetStream(), false);
   // Versions 0 to 2 have no option 4; they are refused as if it were zero.
-  if (reader.GetTag() != kFileTag || reader.GetVersion() > kMaxVersion || reader.GetVersion() < kMinVersion) {
-    return false;
+  if (reader.GetTag() != kFileTag) return refuse("its tag is not a plate file's");
+  if (reader.GetVersion() > kMaxVersion || reader.GetVersion() < kMinVersion) {
+    return refuse("its version %u is not %u to %u", reader.GetVersion(), kMinVersion, kMaxVersion);
   }
   SPlateHeader header;
-  if (!ReadHeader(reader, header)) return false;
+  if (const char* why = ReadHeader(reader, header)) return refuse("%s", why);
   CTileMap* map = GetTileMap();
-  if (!map) return false;
+  if (!map) return refuse("there is no tile map to fill");
 
   TArray<SReadTile> tiles;
-  if (!tiles.Reserve(header.m_uTileCount)) return false;
+  if (!tiles.Reserve(header.m_uTileCount)) return refuse("no memory for its %u tiles", header.m_uTileCount);
   TSmartPtr<CPlateTile> flatTile;
   for (u32 i = 0; i < header.m_uTileCount; ++i) {
     SReadTile read;
-    if (!ReadTile(reader, header, scale, this, read)) return false;
+    if (const char* why = ReadTile(reader, header, scale, this, read)) {
+      return refuse("tile %u of %u %s", i + 1, header.m_uTileCount, why);
+    }
     if (TCaseBlindCompare<String>::Equal(read.m_sName, String(kFlatTileName))) {
       flatTile = read.m_spTile;
     } else if (!tiles.Append(read)) {
-      return false;
+      return refuse("no memory for its %u tiles", header.m_uTileCount);
     }
   }
   reader.End();

@@ -1,6 +1,7 @@
 #include "draw2d/FontRegistry.h"
 
 #include "foundation/Runtime.h"
+#include "foundation/Saturate.h"
 
 #include <new>
 
@@ -58,8 +59,9 @@ TSmartPtr<CFontRegistry> CFontRegistry::BuildScaled(CTileMap* map, float scale) 
   for (u32 i = 0; i < m_aFonts.GetCount(); ++i) {
     TSmartPtr<CGlyphFont> copy = m_aFonts[i]->CreateScaledCopy(map, scale);
     if (!copy) continue;
-    // The copy's spacing is already scaled; the set keeps whole pixels.
-    scaled->AddFont(copy->GetName(), copy.Get(), static_cast<i32>(copy->m_fSpacing),
+    // The copy's spacing is already scaled; the set keeps whole pixels. The
+    // spacing comes from the font's definition and can be anything.
+    scaled->AddFont(copy->GetName(), copy.Get(), SaturatingCast<i32>(copy->m_fSpacing),
                     static_cast<i32>(i) == m_iDebugFont ? 1u : 0u);
   }
   scaled->LinkFallbacks();

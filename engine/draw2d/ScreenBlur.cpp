@@ -1,6 +1,7 @@
 #include "draw2d/ScreenBlur.h"
 
 #include "draw2d/DrawBase.h"
+#include "foundation/Saturate.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
 
@@ -74,7 +75,7 @@ TSmartPtr<IRenderTarget> CScreenBlur::GetSharedTarget(const SRenderTargetDesc& d
 void CScreenBlur::Draw(CDrawBase* drawer, const Color4& tint, float radius, bool force) {
   CRenderDevice* device = CRenderDevice::Get();
   IRenderTarget* source = CPlatform::Get() ? CPlatform::Get()->GetDefaultRenderTarget() : nullptr;
-  const i32 taps = static_cast<i32>(radius + 0.5f);
+  const i32 taps = SaturatingCast<i32>(radius + 0.5f);
   if (device && m_spTargetA && m_spTargetB && (taps != static_cast<i32>(m_Blur.m_uTaps) || force || m_bDirty)) {
     m_bDirty = 0;
     m_Blur.SetTaps(taps < 0 ? 0u : static_cast<u32>(taps));

@@ -3,6 +3,8 @@
 #include "files/ArchiveFile.h"
 #include "foundation/ChunkReader.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <new>
 
 namespace vost {
@@ -20,39 +22,61 @@ String CArchive::MakeName(const char* name) {
   return result;
 }
 
+bool CArchive::Refuse(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(m_acRefusal, sizeof m_acRefusal, format, args);
+  va_end(args);
+  return false;
+}
+
 bool CArchive::ReadIndex(IFile* file, ILog* listing) {
   // Entries of an earlier file would point into this one.
   m_Entries.Clear();
   m_pFile = file;
   m_pCurrentReader = nullptr;
+  m_acRefusal[0] = 0;
   IStream* stream = GetSharedStream();
-  if (!stream) return false;
+  if (!stream) return Refuse("the file cannot be read");
 
   const u32 size = file->GetSize();
-  if (size > kMaxArchiveSize || size < kHeaderSize + 4 + kTrailerSize) return false;
-  if (!stream->Seek(0, IStream::kSeekStart)) return false;
+  if (size > kMaxArchiveSize) return Refuse("the file is larger than 1 GiB");
+  if (size < kHeaderSize + 4 + kTrailerSize) {
+    return Refuse("the file is %u bytes, too short for a header, an index and a trailer", size);
+  }
+  if (!stream->Seek(0, IStream::kSeekStart)) return Refuse("the file cannot be read");
   CChunkReader reader;
   reader.Begin(stream, false);
-  if (reader.GetVersion() != kVersion || reader.GetTag() != kTag) return false;
+  if (reader.GetTag() != kTag) return Refuse("the header's tag is not \"BARC\"");
+  if (reader.GetVersion() != kVersion) {
+    return Refuse("the header's version is %u, not %u", reader.GetVersion(), kVersion);
+  }
 
   u32 indexOffset = 0;
   u32 trailer = 0;
-  if (!stream->Seek(static_cast<i32>(size - kTrailerSize), IStream::kSeekStart)) return false;
-  if (!reader.ReadU32(indexOffset) || !reader.ReadU32(trailer) || trailer != kTrailer) return false;
+  if (!stream->Seek(static_cast<i32>(size - kTrailerSize), IStream::kSeekStart) || !reader.ReadU32(indexOffset) ||
+      !reader.ReadU32(trailer)) {
+    return Refuse("the file cannot be read");
+  }
+  if (trailer != kTrailer) return Refuse("the trailer's mark is not \"EOAC\"");
   // The index lies between the header and the trailer, with room for its count.
-  if (indexOffset < kHeaderSize || static_cast<u64>(indexOffset) + 4 > size - kTrailerSize) return false;
-
-  const bool read =
-      stream->Seek(static_cast<i32>(indexOffset), IStream::kSeekStart) && ReadRecords(stream, indexOffset, listing);
+  if (indexOffset < kHeaderSize || static_cast<u64>(indexOffset) + 4 > size - kTrailerSize) {
+    return Refuse("the trailer's index offset %u lies outside the file", indexOffset);
+  }
+  if (!stream->Seek(static_cast<i32>(indexOffset), IStream::kSeekStart)) return Refuse("the file cannot be read");
+  const bool read = ReadRecords(stream, indexOffset, listing);
   m_pCurrentReader = nullptr;
-  return read && m_Entries.GetCount() > 0;
+  return read;
 }
 
 bool CArchive::ReadRecords(IStream* stream, u32 indexOffset, ILog* listing) {
   CChunkReader reader;
   reader.Begin(stream, true);
   u32 count = 0;
-  if (!reader.ReadU32(count) || count > kMaxEntries) return false;
+  if (!reader.ReadU32(count)) return Refuse("the index is cut short before its count");
+  if (count > kMaxEntries) {
+    return Refuse("the index lists %u entries; an archive holds at most %u", count, kMaxEntries);
+  }
   String name;
   for (u32 i = 0; i < count; ++i) {
     u32 offset = 0;
@@ -61,7 +85,7 @@ bool CArchive::ReadRecords(IStream* stream, u32 indexOffset, ILog* listing) {
     u32 unused = 0;
     if (!reader.ReadU32(offset) || !reader.ReadU32(size) || !reader.Read(&compressed, 1) || !reader.ReadString(name) ||
         !reader.ReadU32(unused)) {
-      return false;
+      return Refuse("the index is cut short in record %u of %u", i + 1, count);
     }
     size &= kSizeMask;
     if (size > kMaxEntrySize) continue;
@@ -73,7 +97,9 @@ bool CArchive::ReadRecords(IStream* stream, u32 indexOffset, ILog* listing) {
                    size, compressed ? "YES" : "NO");
     }
   }
-  return true;
+  if (m_Entries.GetCount() > 0) return true;
+  return Refuse("none of its %u records is usable (each above 256 MiB, reaching past the index, or named twice)",
+                count);
 }
 
 bool CArchive::HasEntry(const char* name) const {

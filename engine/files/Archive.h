@@ -75,7 +75,11 @@ class CArchive : public CRefObject {
   /// version or trailer, an index outside the file, more than kMaxEntries
   /// records, a short read inside the index, or no usable record at all.
   /// With `listing` each record added is described there, one line each.
+  /// A refusal says which field was wrong (GetRefusal).
   bool ReadIndex(IFile* file, ILog* listing);
+  /// Why the last ReadIndex refused the file ("the header's tag is not
+  /// \"BARC\"", ...); "" after one that read it.
+  const char* GetRefusal() const { return m_acRefusal; }
 
   bool HasEntry(const char* name) const;
   /// False, with the outputs untouched, when there is no such entry.
@@ -102,11 +106,14 @@ class CArchive : public CRefObject {
   using EntryTable = TMap<String, SArchiveEntry, TStdHashString<7>, TStdAllocator<256, 64>, TPathCompare<String>>;
 
   bool ReadRecords(IStream* stream, u32 indexOffset, ILog* listing);
+  /// Notes the reason and answers false.
+  bool Refuse(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
   String m_Name;
   EntryTable m_Entries;
   TSmartPtr<IFile> m_pFile;
   CArchiveStream* m_pCurrentReader = nullptr;
+  char m_acRefusal[128] = {};
 };
 
 }  // namespace vost

@@ -3,6 +3,7 @@
 #include "audio/AudioDevice.h"
 #include "audio/Sample.h"
 #include "database/DBManager.h"
+#include "database/DBURL.h"
 #include "platform/Platform.h"
 
 namespace vost {
@@ -47,8 +48,21 @@ bool CDBSample::Load(CFactoryContext* context, u32) {
     description.m_fPitch = GetReal("pitch", 0.0f);
     description.m_fCooldown = GetReal("cooldown", 0.0f);
     description.m_bSmooth = GetBool("smooth", true);
-    const TSmartPtr<CSample> sample = device->FindSample(String(GetFilePath(url)), description);
-    if (!sample || !sample->HasData()) return false;
+    const String path(GetFilePath(url));
+    const TSmartPtr<CSample> sample = device->FindSample(path, description);
+    if (!sample || !sample->HasData()) {
+      // A sound that does not load is silent: say which and why.
+      if (CPlatform* platform = CPlatform::Get()) {
+        const char* why = sample && !sample->m_sLoadFailure.IsEmpty() ? sample->m_sLoadFailure.GetCStr()
+                                                                      : "the audio device could not load it";
+        CDBURL node;
+        const String name = node.SetFromNode(CDBNodePtr(this)) ? node.ToString() : GetName();
+        String line;
+        line.Format("sound: cannot load '%s' for %s: %s", path.GetCStr(), name.GetCStr(), why);
+        platform->Log(line.GetCStr());
+      }
+      return false;
+    }
     m_spObject = sample.Get();
     return true;
   }

@@ -36,13 +36,21 @@ CSerializable* CFactoryContext::LoadFile(const char* path) {
   CPlatform* platform = CPlatform::Get();
   CFileSystem* fileSystem = platform ? platform->GetFileDevice() : nullptr;
   if (!fileSystem || !path) return nullptr;
-  TSmartPtr<IFile> file = fileSystem->OpenDB(path);
-  if (!file) return nullptr;
-
-  // Search paths that begin with ".." resolve against this file's folder.
-  if (m_pTextureManager) m_pTextureManager->PushDirectory(path);
-  CSerializable* object = CObjectStream::ReadRoot(&m_Registry, file->GetStream());
-  if (m_pTextureManager) m_pTextureManager->PopDirectory();
+  // A scene, a character or any resource file that does not load leaves
+  // its part of the game missing: one line says which file and why.
+  const char* why = "it cannot be opened";
+  CSerializable* object = nullptr;
+  if (TSmartPtr<IFile> file = fileSystem->OpenDB(path)) {
+    // Search paths that begin with ".." resolve against this file's folder.
+    if (m_pTextureManager) m_pTextureManager->PushDirectory(path);
+    object = CObjectStream::ReadRoot(&m_Registry, file->GetStream(), &why);
+    if (m_pTextureManager) m_pTextureManager->PopDirectory();
+  }
+  if (!object) {
+    String line;
+    line.Format("resource: cannot read %s: %s", fileSystem->NameForMessage(path).GetCStr(), why);
+    platform->Log(line.GetCStr());
+  }
   return object;
 }
 

@@ -66,20 +66,38 @@ TSmartPtr<IFile> CFileSystem::OpenDB(const char* path) {
   return archive ? archive->OpenEntry(path, IsCompressedDBPath(path)) : TSmartPtr<IFile>();
 }
 
+String CFileSystem::NameForMessage(const char* path) {
+  String text;
+  text.Format("'%s'", path ? path : "");
+  const CArchive* archive = path && !DeviceExists(path) ? FindArchiveHolding(path) : nullptr;
+  if (archive) {
+    text.Append(" in archive '");
+    text.Append(archive->GetName());
+    text.Append("'");
+  }
+  return text;
+}
+
 bool CFileSystem::Exists(const char* path, bool) {
   if (!path) return false;
   return DeviceExists(path) || FindArchiveHolding(path) != nullptr;
 }
 
-bool CFileSystem::MountArchive(const char* name, bool compressed) {
-  if (!Exists(name, compressed) || FindArchive(name)) return false;
+bool CFileSystem::MountArchive(const char* name, bool compressed, String* why) {
+  const auto refuse = [why](const char* reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (!Exists(name, compressed)) return refuse("there is no such file");
+  if (FindArchive(name)) return refuse("an archive of that name is mounted already");
   TSmartPtr<IFile> file = Open(name, compressed);
-  if (!file) return false;
+  if (!file) return refuse("the file cannot be opened");
   TSmartPtr<CArchive> archive(new (std::nothrow) CArchive(name));
-  if (!archive) return false;
+  if (!archive) return refuse("out of memory");
   // A refused archive is dropped here with its file and whatever it gathered.
-  if (!archive->ReadIndex(file.Get(), nullptr)) return false;
-  return m_aArchives.Append(archive) != nullptr;
+  if (!archive->ReadIndex(file.Get(), nullptr)) return refuse(archive->GetRefusal());
+  if (!m_aArchives.Append(archive)) return refuse("out of memory");
+  return true;
 }
 
 CArchive* CFileSystem::FindArchive(const char* name) const {

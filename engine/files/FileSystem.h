@@ -85,12 +85,17 @@ class CFileSystem : public IFileSystem {
 
   /// Opens the archive `name` (by Open, so it may itself lie in an earlier
   /// archive) and appends it to the mounted archives. False when it cannot be
-  /// found or opened, is mounted already, or its index is refused.
-  bool MountArchive(const char* name, bool compressed);
+  /// found or opened, is mounted already, or its index is refused; `why`,
+  /// when given, then says which (for a refused index, which field).
+  bool MountArchive(const char* name, bool compressed, String* why = nullptr);
   /// The mounted archive of that name (compared as CArchive::MakeName forms).
   CArchive* FindArchive(const char* name) const;
   u32 GetArchiveCount() const { return m_aArchives.GetCount(); }
   CArchive* GetArchive(u32 index) const { return m_aArchives[index].Get(); }
+
+  /// How a message names `path`: "'path'", followed by " in archive 'name'"
+  /// when Open would take it from an archive.
+  String NameForMessage(const char* path);
 
   /// True when `path` contains ".qvc" anywhere (a .qvc.bak file counts).
   static bool IsCompressedDBPath(const char* path);

@@ -11,6 +11,7 @@
 // 256.0 lose low bits to the float's 24-bit mantissa.
 
 #include "foundation/Matrix.h"
+#include "foundation/Saturate.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 
@@ -19,14 +20,7 @@ namespace vost {
 /// A 32-bit float kept as a value kind of its own name (stored as 16.16).
 using Real32 = float;
 
-constexpr i32 FloatToFixed(float value) {
-  const float scaled = value * 65536.0f;
-  if (scaled != scaled) return 0;  // NaN
-  // 2^31 is exact in a float: everything at or past it is out of range.
-  if (scaled >= 2147483648.0f) return 0x7FFFFFFF;
-  if (scaled <= -2147483648.0f) return -0x7FFFFFFF - 1;
-  return static_cast<i32>(scaled);
-}
+constexpr i32 FloatToFixed(float value) { return SaturatingCast<i32>(value * 65536.0f); }
 
 constexpr float FixedToFloat(i32 word) { return static_cast<float>(word) * (1.0f / 65536.0f); }
 

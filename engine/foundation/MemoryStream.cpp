@@ -45,17 +45,22 @@ bool CMemoryStream::EnsureCapacity(u64 need, u64 request) {
   return Resize(static_cast<u32>(request)) && need <= m_nCapacity;
 }
 
+bool CMemoryStream::Grow(u64 need) {
+  if (need <= m_nCapacity) return true;
+  const u64 doubled = static_cast<u64>(m_nCapacity) * 2;
+  const u64 stepped = need + m_nGrowStep;
+  if (doubled > stepped && EnsureCapacity(need, doubled)) return true;
+  return EnsureCapacity(need, stepped);
+}
+
 i32 CMemoryStream::Write(const void* data, u32 n) {
   if (n > kMaxTransfer) return -1;
-  // A write asks for room past the capacity, an advance past its own end.
-  const u64 need = static_cast<u64>(m_nPosition) + n;
-  if (!EnsureCapacity(need, static_cast<u64>(m_nCapacity) + n + m_nGrowStep)) return -1;
+  if (!Grow(static_cast<u64>(m_nPosition) + n)) return -1;
   return CStream::Write(data, n);
 }
 
 bool CMemoryStream::Advance(u32 n) {
-  const u64 need = static_cast<u64>(m_nPosition) + n;
-  if (!EnsureCapacity(need, need + m_nGrowStep)) return false;
+  if (!Grow(static_cast<u64>(m_nPosition) + n)) return false;
   return CStream::Advance(n);
 }
 

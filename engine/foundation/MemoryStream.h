@@ -3,9 +3,11 @@
 // CMemoryStream: a byte stream over a buffer that the stream owns (taken from
 // vost::Alloc, grown with vost::Realloc, freed by the stream).
 //
-// A write or advance that does not fit grows the buffer to exactly what it
-// needs plus the grow step (64 by default): a stream filled by small writes
-// grows by its write size plus the step each time, never by doubling. The
+// A write or advance that does not fit grows the buffer geometrically: to
+// twice its capacity, or to what it needs plus the grow step (64 by default)
+// when that is more, so a stream filled by small writes copies its bytes a
+// logarithmic number of times, not once per step. When the doubled buffer
+// cannot be had, the growth settles for what it needs plus the step. The
 // buffer never shrinks. A stream that is not growable behaves like a view of
 // its capacity. When growth cannot allocate, the old buffer and its bytes stay
 // and the operation fails. One thread at a time; not copyable (CopyFrom makes
@@ -36,9 +38,9 @@ class CMemoryStream : public CStream {
   /// the stream is not growable or the allocation fails (buffer kept).
   virtual bool Resize(u32 size);
 
-  /// Grows to capacity + n + grow step first when the bytes do not fit.
+  /// Grows first when the bytes do not fit (see the banner).
   i32 Write(const void* data, u32 n) override;
-  /// Grows to position + n + grow step first when the advance does not fit.
+  /// Grows first when the advance does not fit (see the banner).
   bool Advance(u32 n) override;
 
   /// Replaces the contents with the whole of `source` (from its current
@@ -64,6 +66,8 @@ class CMemoryStream : public CStream {
  private:
   /// Makes room for `need` bytes by a Resize to `request` (capped at 4 GiB).
   bool EnsureCapacity(u64 need, u64 request);
+  /// Makes room for `need` bytes by the geometric rule of the banner.
+  bool Grow(u64 need);
   /// Reads into [m_nLength, end) until that is full or the source stops;
   /// false when a read fails (-1).
   bool ReadInto(IStream* source, u32 end);

@@ -85,14 +85,6 @@ bool StringLess(const StringW& a, const StringW& b) {
   return a.GetLength() < b.GetLength();
 }
 
-i32 TruncateToInt(float value) {
-  if (value != value) return 0;
-  // 2^31 is exact in a float: everything at or past it is out of range.
-  if (value >= 2147483648.0f) return 0x7FFFFFFF;
-  if (value <= -2147483648.0f) return -0x7FFFFFFF - 1;
-  return static_cast<i32>(value);
-}
-
 i32 FixedIntegerPart(Fixed value) {
   const i32 word = value.value;
   // The magnitude as unsigned, so that the lowest word has one too.

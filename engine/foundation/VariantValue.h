@@ -21,6 +21,7 @@
 #include "foundation/Fixed.h"
 #include "foundation/Matrix.h"
 #include "foundation/Rect.h"
+#include "foundation/Saturate.h"
 #include "foundation/String.h"
 #include "foundation/ValueText.h"
 #include "foundation/Variant.h"
@@ -106,8 +107,6 @@ bool StringLess(const String& a, const String& b);
 /// Wide text: unsigned units; a text that ends first sorts first.
 bool StringLess(const StringW& a, const StringW& b);
 
-/// Float to i32 toward zero; beyond the i32 range the nearest limit, NaN 0.
-i32 TruncateToInt(float value);
 /// The integer part of a 16.16 word toward zero, sign kept: -1.5 gives -1.
 i32 FixedIntegerPart(Fixed value);
 
@@ -148,7 +147,7 @@ i32 VariantAsInt(const T& value) {
     // Wider values keep their low 32 bits; unsigned ones read as signed.
     return static_cast<i32>(static_cast<u32>(value));
   } else if constexpr (std::same_as<T, Real32>) {
-    return TruncateToInt(value);
+    return SaturatingCast<i32>(value);
   } else if constexpr (std::same_as<T, Fixed>) {
     return FixedIntegerPart(value);
   } else {

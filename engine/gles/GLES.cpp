@@ -54,6 +54,14 @@ void StencilOp(u32 fail, u32 depthFail, u32 pass) {
   GL().glStencilOp(fail, depthFail, pass);
 }
 
+void ForgetFilteredState() {
+  std::memset(s_aiScissor, 0, sizeof s_aiScissor);
+  s_uStencilFunction = 0;
+  s_iStencilReference = 0;
+  s_uStencilMask = 0;
+  std::memset(s_auStencilOp, 0, sizeof s_auStencilOp);
+}
+
 // --- Uniform upload ---------------------------------------------------------------------
 
 namespace {

@@ -25,6 +25,9 @@ void Scissor(i32 x, i32 y, i32 width, i32 height);
 void StencilFunc(u32 function, i32 reference, u32 mask);
 /// glStencilOp unless all three equal the last sent (0, 0, 0 at start).
 void StencilOp(u32 fail, u32 depthFail, u32 pass);
+/// Puts the scissor and stencil values back to their start (GLState::Init
+/// calls it for a new context).
+void ForgetFilteredState();
 
 /// An empty hook that render-target creation calls after its GL steps.
 inline void CheckError(u32 /*value*/) {}
@@ -116,6 +119,7 @@ inline void TexImage2D(u32 target, i32 level, i32 internalFormat, i32 width, i32
 }
 inline void TexParameteri(u32 target, u32 name, i32 value) { GL().glTexParameteri(target, name, value); }
 inline void UseProgram(u32 program) { GL().glUseProgram(program); }
+inline void VertexAttrib4f(u32 index, float x, float y, float z, float w) { GL().glVertexAttrib4f(index, x, y, z, w); }
 inline void VertexAttribPointer(u32 index, i32 size, u32 type, bool normalised, i32 stride, const void* pointer) {
   GL().glVertexAttribPointer(index, size, type, normalised ? GL_TRUE : GL_FALSE, stride, pointer);
 }

@@ -94,6 +94,7 @@
   X(glUniform4fv, PFNGLUNIFORM4FVPROC)                                         \
   X(glUniformMatrix4fv, PFNGLUNIFORMMATRIX4FVPROC)                             \
   X(glUseProgram, PFNGLUSEPROGRAMPROC)                                         \
+  X(glVertexAttrib4f, PFNGLVERTEXATTRIB4FPROC)                                 \
   X(glVertexAttribPointer, PFNGLVERTEXATTRIBPOINTERPROC)                       \
   X(glViewport, PFNGLVIEWPORTPROC)
 

@@ -1,5 +1,6 @@
 #include "gles/GLState.h"
 
+#include "gles/GLES.h"
 #include "gles/GLFunctions.h"
 
 namespace vost::GLState {
@@ -66,11 +67,47 @@ void SetCapability(u32 capability, ECapabilityState state) {
 }  // namespace
 
 void Init() {
-  s_Shadow.m_Wanted = kDeferredStart;
-  s_Shadow.m_Applied = kDeferredStart;
-  s_Shadow.m_uArrayBuffer = 0;
-  s_Shadow.m_uElementBuffer = 0;
-  for (bool& enabled : s_Shadow.m_abAttributes) enabled = false;
+  // The context may be one an earlier device drew with (the platform keeps
+  // one for the process): GL is put back to its own start values for what
+  // the shadow tracks, and the shadow to the same, so that nothing one
+  // device (or application run) left is taken for true by the next. Without
+  // a current context the calls do nothing, and neither do the queries.
+  i32 attributes = 0, units = 0;
+  GL().glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+  GL().glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+  for (u32 i = 0; i < kAttributes && i < u32(attributes > 0 ? attributes : 0); ++i) {
+    GL().glDisableVertexAttribArray(i);
+    GL().glVertexAttrib4f(i, 0.0f, 0.0f, 0.0f, 1.0f);
+  }
+  GL().glBindBuffer(GL_ARRAY_BUFFER, 0);
+  GL().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  for (u32 i = 0; i < kTextureUnits && i < u32(units > 0 ? units : 0); ++i) {
+    GL().glActiveTexture(GL_TEXTURE0 + i);
+    GL().glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  GL().glActiveTexture(GL_TEXTURE0);
+  s_Shadow = SShadow{};
+  for (u32& texture : s_Shadow.m_auTextures) texture = 0;
+  // GL_TEXTURE_2D is no capability of OpenGL ES 2: it stays untouched.
+  for (u32 i = 1; i < kKnownCapabilities; ++i) {
+    const bool dither = kCapabilities[i] == GL_DITHER;
+    if (dither) {
+      GL().glEnable(kCapabilities[i]);
+    } else {
+      GL().glDisable(kCapabilities[i]);
+    }
+    s_Shadow.m_Applied.m_aiCapabilities[i] = dither ? kEnabled : kDisabled;
+  }
+  s_Shadow.m_Wanted = s_Shadow.m_Applied;
+  GL().glBlendFunc(GL_ONE, GL_ZERO);
+  GL().glFrontFace(GL_CCW);
+  GL().glCullFace(GL_BACK);
+  GL().glDepthFunc(GL_LESS);
+  GL().glDepthMask(GL_TRUE);
+  GL().glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  GL().glStencilFunc(GL_ALWAYS, 0, 0xFFFFFFFF);
+  GL().glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  GLES::ForgetFilteredState();
 }
 
 // --- Deferred setters ---------------------------------------------------------------

@@ -26,8 +26,15 @@ namespace vost::GLState {
 /// The value a deferred or cached GL name holds before anything was sent.
 inline constexpr u32 kUnset = 0xFFFFFFFF;
 
-/// Start-up values of the deferred state and of the buffer and attribute
-/// caches (the other caches start with theirs when the process does).
+/// Puts GL and the shadow back to GL's start values: attribute arrays
+/// disabled (generic values 0, 0, 0, 1), no array or element buffer, no 2D
+/// texture on any unit, the known capabilities off but dithering, and the
+/// default blend, face, depth, colour-mask and stencil settings; the
+/// viewport, framebuffer, renderbuffer and clear depth become unknown (sent
+/// on their next call), as do the scissor and stencil values GLES filters.
+/// The render device calls it when it starts and when it goes: the platform
+/// may keep one context for the whole process, and nothing one device (or
+/// application run) left in it may be taken for true by the next.
 void Init();
 
 // --- Deferred setters: the wanted value only ------------------------------------

@@ -70,7 +70,12 @@ CRenderGLES::~CRenderGLES() {
   if (CShader::GetBackEndGL() == &CShaderBackEndGLES::Get()) CShader::SetBackEndGL(nullptr);
   delete m_pProgramCache;
   m_pProgramCache = nullptr;
-  if (ms_pInstance == this) ms_pInstance = nullptr;
+  if (ms_pInstance == this) {
+    ms_pInstance = nullptr;
+    // The context goes with the device: what the shadow holds is of no
+    // context the next device will have.
+    GLState::Init();
+  }
 }
 
 // --- Set-up -------------------------------------------------------------------------------
@@ -78,6 +83,7 @@ CRenderGLES::~CRenderGLES() {
 void CRenderGLES::Init() {
   CRenderDevice::Set(this);
   ms_pInstance = this;
+  GLState::Init();
 
   DropStaleErrors();
   i32 attributes = kMaxAttributes;

@@ -60,6 +60,16 @@ class CRenderGLES : public CRenderDevice {
   static constexpr u32 kNone = 0xFFFFFFFF;
 
   /// One vertex attribute as sent to GL (or wanted for the next draw).
+  /// What a program reads from an attribute with no array behind it.
+  enum class EConstantAttrib : u8 {
+    /// Whatever the context holds (nothing was asked for).
+    kNone,
+    /// 0, 0, 0, 1: GL's own start value.
+    kZero,
+    /// 1, 1, 1, 1: a vertex colour that leaves the rest as it is.
+    kWhite,
+  };
+
   struct SVertexAttrib {
     u16 m_uType = 0;
     u32 m_uCount = 0;
@@ -68,12 +78,15 @@ class CRenderGLES : public CRenderDevice {
     /// 0: m_pPointer is a client-memory address.
     u32 m_uBuffer = 0;
     bool m_bEnabled = false;
+    /// For an attribute the stream does not have (array disabled): the
+    /// constant the program reads instead.
+    EConstantAttrib m_eConstant = EConstantAttrib::kNone;
     /// A byte offset into the buffer, or an address in client memory.
     const void* m_pPointer = nullptr;
 
     bool operator==(const SVertexAttrib& o) const {
-      return m_bEnabled == o.m_bEnabled && m_uBuffer == o.m_uBuffer && m_pPointer == o.m_pPointer &&
-             m_uType == o.m_uType && m_uCount == o.m_uCount && m_uStride == o.m_uStride &&
+      return m_bEnabled == o.m_bEnabled && m_eConstant == o.m_eConstant && m_uBuffer == o.m_uBuffer &&
+             m_pPointer == o.m_pPointer && m_uType == o.m_uType && m_uCount == o.m_uCount && m_uStride == o.m_uStride &&
              m_bNormalised == o.m_bNormalised;
     }
   };
@@ -110,7 +123,11 @@ class CRenderGLES : public CRenderDevice {
   /// Makes attribute `attribute` of `stream` the wanted input at
   /// `location` for the record being drawn (the shaders' binders call it).
   /// Nothing for location 0xFFFFFFFF or past the attribute limit, or when
-  /// the stream's buffer is not this device's or was never uploaded.
+  /// the stream's buffer is not this device's or was never uploaded. An
+  /// attribute the stream's format does not have is sent as a constant
+  /// (white for the colour, 0, 0, 0, 1 otherwise) with its array disabled:
+  /// GL refuses an array of no type and would keep the one before, which may
+  /// point into a buffer long deleted.
   void BindVertexAttrib(const CVertexStream& stream, u32 attribute, u32 location, bool normalised);
   /// Called when a buffer object is deleted: an attribute still pointing at
   /// its name is sent again before the next draw (GL hands the name out

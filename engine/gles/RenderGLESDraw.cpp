@@ -18,6 +18,9 @@ namespace vost {
 
 namespace {
 
+// The vertex colour among a stream's attributes (CVertexStream's table).
+constexpr u32 kColorAttribute = 2;
+
 // A buffer of count x stride bytes; null when the size passes 32 bits or
 // the client copy cannot be had.
 CBufferData_GLES20* NewBuffer(u32 target, u32 count, u32 stride, u32 flags) {
@@ -106,8 +109,15 @@ void CRenderGLES::BindVertexAttrib(const CVertexStream& stream, u32 attribute, u
   CBufferData_GLES20* buffer = GLBuffer(stream.m_spBuffer.Get());
   if (!buffer || !buffer->IsUploaded()) return;
   SVertexAttrib& wanted = m_aWanted[location];
+  const u32 type = stream.GetAttributeType(attribute);
+  if (type == 0) {
+    wanted.m_bEnabled = false;
+    wanted.m_eConstant = attribute == kColorAttribute ? EConstantAttrib::kWhite : EConstantAttrib::kZero;
+    return;
+  }
   wanted.m_bEnabled = true;
-  wanted.m_uType = u16(stream.GetAttributeType(attribute));
+  wanted.m_eConstant = EConstantAttrib::kNone;
+  wanted.m_uType = u16(type);
   wanted.m_uCount = stream.GetAttributeComponents(attribute);
   wanted.m_uBuffer = buffer->GetGLName();
   const uintptr_t offset = stream.GetAttributeOffset(attribute);
@@ -139,6 +149,10 @@ void CRenderGLES::ApplyAttributes() {
                                 wanted.m_pPointer);
     } else {
       GLState::DisableVertexAttribArray(i);
+      if (wanted.m_eConstant != EConstantAttrib::kNone) {
+        const float v = wanted.m_eConstant == EConstantAttrib::kWhite ? 1.0f : 0.0f;
+        GLES::VertexAttrib4f(i, v, v, v, 1.0f);
+      }
     }
     m_aApplied[i] = wanted;
   }
@@ -189,7 +203,10 @@ void CRenderGLES::DrawEntry(const CRenderCall& record, u32 first, u32 count, u32
   if (!shader) return;
   if (record.m_pWorld != m_pWorldSource) SetModelMatrixFrom(record);
 
-  for (u32 i = 0; i < m_uAttributeLimit; ++i) m_aWanted[i].m_bEnabled = false;
+  for (u32 i = 0; i < m_uAttributeLimit; ++i) {
+    m_aWanted[i].m_bEnabled = false;
+    m_aWanted[i].m_eConstant = EConstantAttrib::kNone;
+  }
   // The shaders take the record as theirs to note per-draw state in; the
   // device only lends it for the draw.
   CRenderCall& lent = const_cast<CRenderCall&>(record);

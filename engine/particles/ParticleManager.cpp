@@ -28,7 +28,12 @@ namespace {
 
 CParticleManager* CreateParticleManager() { return new (std::nothrow) CParticleManager(); }
 
-void DestroyParticleManager(CParticleManager* manager) { delete manager; }
+// The application's manager goes with its run: the next run's particles
+// start the sequence again, as the first run's did.
+void DestroyParticleManager(CParticleManager* manager) {
+  delete manager;
+  CParticleManager::ResetRandom();
+}
 
 constexpr i32 kQuadIndices = 6;
 constexpr i32 kQuadVertices = 4;

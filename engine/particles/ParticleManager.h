@@ -210,12 +210,13 @@ class CParticleManager {
   // One state for every manager and instance, stepped by QuickRand's
   // recurrence: 0 at start and never reseeded, so a network session's
   // reseed of the shared generator does not change how particles fall.
+  // Back at 0 when the application's manager goes, for the next run.
 
   /// A draw in [0, 32767].
   static u32 NextRandom();
   /// A draw / 32768: in [0, 1).
   static float NextUniform();
-  /// Back to the start state (tests).
+  /// Back to the start state (tests, and the end of a run).
   static void ResetRandom() { ms_uRandomState = 0; }
 
  private:

@@ -2,6 +2,7 @@
 // oriented quads, sorted back to front, written into the shared vertex
 // stream in each material's range, and drawn with one call per material.
 
+#include "foundation/Saturate.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDevice.h"
 #include "render/RenderTypes.h"
@@ -198,7 +199,7 @@ void WriteQuad(const CParticleManager& table, const SParticleView& view, const C
     }
   } else {
     if (particle.m_fAngle != 0.0f) {
-      const i32 degree = i32(particle.m_fAngle);
+      const i32 degree = SaturatingCast<i32>(particle.m_fAngle);
       const float sine = table.Sin(degree);
       const float cosine = table.Cos(degree);
       const Vec3 turnedA = a * cosine + b * sine;

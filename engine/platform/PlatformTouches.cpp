@@ -1,5 +1,6 @@
 #include "platform/PlatformTouches.h"
 
+#include "foundation/Saturate.h"
 #include "platform/Platform.h"
 
 #include <cstdint>
@@ -15,15 +16,6 @@ i32 Diff(i32 a, i32 b) { return static_cast<i32>(static_cast<u32>(a) - static_ca
 u64 AbsDiff(i32 a, i32 b) {
   const i64 d = static_cast<i64>(a) - static_cast<i64>(b);
   return static_cast<u64>(d < 0 ? -d : d);
-}
-
-// A float position truncated toward zero; values beyond the i32 range stop at
-// its ends and a NaN gives 0, where a plain conversion would be undefined.
-i32 TruncateToInt(float v) {
-  if (!(v == v)) return 0;
-  if (v >= 2147483648.0f) return INT32_MAX;
-  if (v <= -2147483648.0f) return INT32_MIN;
-  return static_cast<i32>(v);
 }
 
 STouchEvent MakeEvent(const STouchRecord& r) {
@@ -174,8 +166,8 @@ bool CPlatformTouches::GetAt(u32 index, Vec2* pos, Vec2* start, Vec2* delta, u32
 
 void CPlatformTouches::SetStart(u32 index, const Vec2& pos) {
   if (index >= Count()) return;
-  m_aTouches[index].m_iStartX = TruncateToInt(pos.x);
-  m_aTouches[index].m_iStartY = TruncateToInt(pos.y);
+  m_aTouches[index].m_iStartX = SaturatingCast<i32>(pos.x);
+  m_aTouches[index].m_iStartY = SaturatingCast<i32>(pos.y);
 }
 
 void CPlatformTouches::Age(float step) {

@@ -21,6 +21,7 @@ class CImageCodecSet : public IImageLoader {
   /// position. Null for a stream shorter than 8 bytes or any other start
   /// (the stream is not moved then), or the chosen loader's failure.
   TSmartPtr<CImage> Load(IStream* stream, const String& name) override;
+  TSmartPtr<CImage> LoadExplained(IStream* stream, const String& name, String& why) override;
   /// Always false; nothing is written.
   bool Save(IStream* stream, const TSmartPtr<CImage>& image) override;
 

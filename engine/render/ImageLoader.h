@@ -6,7 +6,8 @@
 // files to), so one loader may serve any number of loads. Counted objects: the
 // texture manager keeps one of each by file extension.
 //
-// Failures are results, never messages: a null image or false. A loader never
+// Failures are results, never messages: a null image or false (LoadExplained
+// also hands back why, for the caller to report). A loader never
 // hands out a partly read image; the stream is left wherever the failed read
 // or write left it.
 
@@ -24,6 +25,10 @@ class IImageLoader : public CRefObject {
   /// The image in the stream, named `name`; null on any failure (also for a
   /// null stream).
   virtual TSmartPtr<CImage> Load(IStream* stream, const String& name) = 0;
+  /// Load, with the reason of a failure in `why`: the decoder's own message
+  /// where the loader has one, else that the bytes are no image of the
+  /// loader's format (or a damaged one).
+  virtual TSmartPtr<CImage> LoadExplained(IStream* stream, const String& name, String& why);
   /// Writes `image` to the stream; false on any failure, and always for the
   /// formats that are only read.
   virtual bool Save(IStream* stream, const TSmartPtr<CImage>& image) = 0;

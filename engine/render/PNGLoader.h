@@ -22,6 +22,8 @@ class CPNGLoader : public IImageLoader {
   /// Null for a file longer than kMaxFileSize, a short read, anything libpng
   /// refuses, or a size past CImage's limits.
   TSmartPtr<CImage> Load(IStream* stream, const String& name) override;
+  /// The reason is libpng's message, or the size or memory that was refused.
+  TSmartPtr<CImage> LoadExplained(IStream* stream, const String& name, String& why) override;
   /// Always false; nothing is written.
   bool Save(IStream* stream, const TSmartPtr<CImage>& image) override;
 };

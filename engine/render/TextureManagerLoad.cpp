@@ -33,11 +33,23 @@ CFileSystem* CTextureManager::ChooseFileSystem(u32 flags) {
 
 TSmartPtr<CImage> CTextureManager::ReadImage(CFileSystem& fileSystem, const String& name,
                                              const String& imageName) const {
-  TSmartPtr<IFile> file = fileSystem.Open(name.GetCStr(), false);
-  if (!file) return {};
-  IImageLoader* loader = FindLoader(GetExtension(name));
-  if (!loader) return {};
-  return loader->Load(file->GetStream(), imageName);
+  // Content that does not load says so once, with the file and the reason:
+  // a texture missing from the screen says nothing itself.
+  String why("it cannot be opened");
+  TSmartPtr<CImage> image;
+  if (TSmartPtr<IFile> file = fileSystem.Open(name.GetCStr(), false)) {
+    IImageLoader* loader = FindLoader(GetExtension(name));
+    why = "no image loader takes its extension";
+    if (loader) image = loader->LoadExplained(file->GetStream(), imageName, why);
+  }
+  if (!image) {
+    if (CPlatform* platform = CPlatform::Get()) {
+      String line;
+      line.Format("texture: cannot load %s: %s", fileSystem.NameForMessage(name.GetCStr()).GetCStr(), why.GetCStr());
+      platform->Log(line.GetCStr());
+    }
+  }
+  return image;
 }
 
 String CTextureManager::PreferEtcVariant(const String& name) const {

@@ -2,6 +2,7 @@
 
 #include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"
+#include "foundation/Saturate.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGObject.h"
@@ -463,7 +464,7 @@ bool CSGAnimClip::Write(CChunkWriter& writer) const {
     return false;
   }
   for (const SAnimEvent* event : m_apEvents) {
-    const u32 frame = static_cast<u32>(static_cast<i64>(std::trunc(event->m_fTime))) + first;
+    const u32 frame = static_cast<u32>(SaturatingCast<i64>(event->m_fTime)) + first;
     if (!writer.WriteU32(frame) || !writer.WriteString(event->m_strName)) return false;
   }
   return true;

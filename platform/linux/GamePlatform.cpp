@@ -59,6 +59,7 @@ CGamePlatform::~CGamePlatform() {
   m_pEngineContext = nullptr;
   Platform::DestroyDisplay();
   if (IPlatformCallback::Get() == this) IPlatformCallback::Set(nullptr);
+  Platform::RemoveEngineServices();
 }
 
 // --- Start-up -----------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/linux/PlatformServices.h"
 
+#include "app/EngineServices.h"
+#include "foundation/QuickRand.h"
 #include "gles/RenderGLESServices.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDeviceServices.h"
@@ -7,6 +9,12 @@
 #include "world/World.h"
 
 namespace vost::Platform {
+
+void RemoveEngineServices() {
+  CEngineServices::Clear();
+  // Effects and wandering draw from it, and a network session reseeds it.
+  QuickRand::Seed(0);
+}
 
 void InstallEngineServices() {
   RegisterRenderDeviceServices();

@@ -162,10 +162,12 @@ CProjectInfo CApp::GetStartupConfig(u32, u32 deviceClass, SDeviceInfo*) {
 
 void CApp::MountArchives(CFileSystem* files, CPlatform* platform, CProjectInfo&) {
   for (const char* name : kArchives) {
-    if (files && files->MountArchive(name, false)) continue;
+    String why;
+    if (files && files->MountArchive(name, false, &why)) continue;
     if (platform) {
       String text;
-      text.Format("game: the archive '%s' is missing; its contents are not there", name);
+      text.Format("game: cannot mount '%s': %s; its contents are not there", name,
+                  why.IsEmpty() ? "no file system" : why.GetCStr());
       platform->Log(text.GetCStr());
     }
   }

@@ -131,6 +131,7 @@ TEST(SoundFile, BadFilesAreRefused) {
   struct SCase {
     const char* what;
     Bytes file;
+    const char* refusal;
   };
   Bytes wrongMagic = MakePSND(HeaderOf(0, 22050), kTenBytes);
   wrongMagic[3] = 'd';
@@ -150,26 +151,31 @@ TEST(SoundFile, BadFilesAreRefused) {
   Bytes compressedTwo = HeaderOf(CAudioCodecPSN::kFieldCompressed, 22050);
   compressedTwo.push_back(2);
   const SCase cases[] = {
-      {"wrong magic", wrongMagic},
-      {"header length 3", MakePSND({0, 0, 0x22}, kTenBytes)},
-      {"size word below 2 + H", shortSize},
-      {"data past the end", pastEnd},
-      {"data above the cap", huge},
-      {"short header block", shortHeader},
-      {"truncated magic", {'P', 'S'}},
-      {"stereo ADPCM", MakePSND(stereoADPCM, kTenBytes)},
-      {"three channels", MakePSND(threeChannels, kTenBytes)},
-      {"compressed flag 2", MakePSND(compressedTwo, kTenBytes)},
-      {"rate 0", MakePSND(HeaderOf(0, 0), kTenBytes)},
-      {"no data", MakePSND(HeaderOf(0, 22050), {})},
+      {"wrong magic", wrongMagic, "its first four bytes are not a PSN sound's mark"},
+      {"header length 3", MakePSND({0, 0, 0x22}, kTenBytes), "its header length is too short"},
+      {"size word below 2 + H", shortSize, "its size is smaller than its header"},
+      {"data past the end", pastEnd, "its size reaches past the end of the file"},
+      {"data above the cap", huge, "its data size passes the most a sound holds"},
+      {"short header block", shortHeader, "its size reaches past the end of the file"},
+      {"truncated magic", {'P', 'S'}, "its first four bytes are not a PSN sound's mark"},
+      {"stereo ADPCM", MakePSND(stereoADPCM, kTenBytes), "its compressed data is not mono"},
+      {"three channels", MakePSND(threeChannels, kTenBytes), "its channel count is neither 1 nor 2"},
+      {"compressed flag 2", MakePSND(compressedTwo, kTenBytes), "its compression field names no known kind"},
+      {"rate 0", MakePSND(HeaderOf(0, 0), kTenBytes), "its sample rate is 0"},
+      {"no data", MakePSND(HeaderOf(0, 22050), {}), "it holds no sample data"},
   };
   CAudioCodecPSN codec;
   for (const SCase& c : cases) {
     const i64 blocks = GetLiveBlockCount();
     EXPECT_EQ(Load(codec, c.file, false), nullptr) << c.what;
+    EXPECT_STREQ(codec.m_pszRefusal, c.refusal) << c.what;
     EXPECT_EQ(Load(codec, c.file, true), nullptr) << c.what;
     EXPECT_EQ(GetLiveBlockCount(), blocks) << c.what;
   }
+  void* good = Load(codec, MakePSND(HeaderOf(0, 22050), kTenBytes), false);
+  EXPECT_NE(good, nullptr);
+  EXPECT_STREQ(codec.m_pszRefusal, "");
+  Free(good);
 }
 
 TEST(SoundFile, RandomDamageNeverReadsOutOfRange) {

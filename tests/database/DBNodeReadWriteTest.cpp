@@ -327,3 +327,60 @@ TEST(DBNodeReadWriteTest, AnnouncedChildrenTakeRoomOnlyAsTheyAreRead) {
   EXPECT_LT(CAllocationProbe::ms_uBytesAtRead - before, size_t(4) << 20);
 #endif
 }
+
+namespace {
+
+/// A stream in no memory the writer can see (as a file is), counting the
+/// calls that reach it.
+class CCountingFile : public IStream {
+ public:
+  i32 Write(const void* data, u32 n) override {
+    ++m_uWrites;
+    return m_Bytes.Write(data, n);
+  }
+  i32 Read(void* buffer, u32 n) override { return m_Bytes.Read(buffer, n); }
+  u32 GetLength() const override { return m_Bytes.GetLength(); }
+  bool CanRead() const override { return true; }
+  bool CanWrite() const override { return true; }
+  bool Advance(u32 n) override {
+    ++m_uMoves;
+    return m_Bytes.Advance(n);
+  }
+  bool Seek(i32 offset, u32 origin) override {
+    ++m_uMoves;
+    return m_Bytes.Seek(offset, origin);
+  }
+  u32 Tell() const override { return m_Bytes.Tell(); }
+
+  CMemoryStream m_Bytes;
+  u32 m_uWrites = 0;
+  u32 m_uMoves = 0;
+};
+
+}  // namespace
+
+TEST(DBNodeReadWriteTest, AFileTakesAHundredThousandNodeTreeInAFewLargeWrites) {
+  // Each record's size is patched in once its body is written: straight
+  // onto a file that was eight writes and eight seeks a node.
+  DatabaseRegistry registry;
+  TSmartPtr<CDBNode> root(new CDBNode());
+  for (int i = 0; i < 1000; ++i) {
+    TSmartPtr<CDBNode> group(new CDBNode());
+    group->SetName(("g" + std::to_string(i)).c_str());
+    for (int j = 0; j < 99; ++j) {
+      TSmartPtr<CDBNode> leaf(new CDBNode());
+      leaf->SetName("n");
+      leaf->SetI32("v", j);
+      group->AttachChild(leaf);
+    }
+    root->AttachChild(group);
+  }
+  CMemoryStream memory;
+  ASSERT_TRUE(CObjectStream::WriteRoot(&registry, root.Get(), &memory));
+  CCountingFile file;
+  ASSERT_TRUE(CObjectStream::WriteRoot(&registry, root.Get(), &file));
+  EXPECT_LT(file.m_uWrites, 100u);
+  EXPECT_EQ(file.m_uMoves, 0u);
+  EXPECT_EQ(Contents(file.m_Bytes), Contents(memory)) << "the same bytes as written in memory";
+  EXPECT_GT(memory.GetLength(), 2000000u);
+}

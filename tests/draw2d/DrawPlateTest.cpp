@@ -105,23 +105,31 @@ TEST_F(DrawPlateTest, EmptyPlateStillLoadsItsTextureAndIsListed) {
 }
 
 TEST_F(DrawPlateTest, HeadersThatAreRefused) {
+  // Each refusal is logged once, with the file and the field.
   struct SCase {
     const char* what;
     void (*change)(SRawPlate&);
+    const char* line;
   } cases[] = {
-      {"wrong tag", [](SRawPlate& p) { p.tag = 0x544C5042; }},
-      {"version 5", [](SRawPlate& p) { p.version = 5; }},
-      {"version 2", [](SRawPlate& p) { p.version = 2; }},
-      {"option 4 zero", [](SRawPlate& p) { p.options[3] = 0; }},
-      {"16385 tiles", [](SRawPlate& p) { p.tileCount = 0x4001; }},
+      {"wrong tag", [](SRawPlate& p) { p.tag = 0x544C5042; }, "its tag is not a plate file's"},
+      {"version 5", [](SRawPlate& p) { p.version = 5; }, "its version 5 is not 3 to 4"},
+      {"version 2", [](SRawPlate& p) { p.version = 2; }, "its version 2 is not 3 to 4"},
+      {"option 4 zero", [](SRawPlate& p) { p.options[3] = 0; }, "its header's fourth option is 0"},
+      {"16385 tiles", [](SRawPlate& p) { p.tileCount = 0x4001; }, "its tile count passes the most a plate holds"},
+      {"a tile too wide", [](SRawPlate& p) { p.width = 200000; }, "tile 2 of 2 has a size of no 16-bit pixel count"},
   };
   for (const SCase& c : cases) {
     SRawPlate plate = TwoTiles();
     c.change(plate);
     Write("ui/bad.plate", plate);
+    m_Platform.m_Lines.clear();
     EXPECT_FALSE(Read("ui/bad.plate")) << c.what;
+    EXPECT_EQ(m_Platform.m_Lines,
+              std::vector<std::string>{std::string("plate: cannot read 'ui/bad.plate': ") + c.line});
   }
+  m_Platform.m_Lines.clear();
   EXPECT_FALSE(Read("ui/missing.plate"));
+  EXPECT_EQ(m_Platform.m_Lines, std::vector<std::string>{"plate: cannot read 'ui/missing.plate': it cannot be opened"});
   EXPECT_EQ(m_spShared->GetTileCount(), 0u);
   EXPECT_EQ(m_spShared->GetPlateCount(), 0u);
 }

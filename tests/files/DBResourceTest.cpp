@@ -21,6 +21,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace vost {
 namespace {
@@ -57,7 +58,11 @@ class CSampleDevice : public CAudioDevice {
   TSmartPtr<CSample> LoadSample(const String& name, const CSample&) override {
     ++m_uLoads;
     TSmartPtr<CSample> sample(new CSample());
-    if (m_Files.count(name.GetCStr())) sample->m_spAudioData = new CAudioData();
+    if (m_Files.count(name.GetCStr())) {
+      sample->m_spAudioData = new CAudioData();
+    } else {
+      sample->m_sLoadFailure = "the file cannot be opened";
+    }
     return sample;
   }
   std::map<std::string, bool> m_Files = {{"sounds/click.psn", true}};
@@ -69,8 +74,10 @@ class CResourcePlatform : public CPlatform {
   explicit CResourcePlatform(const std::string& root) : m_Files(root.c_str(), root.c_str()) { SetInstance(this); }
   CFileSystem* GetFileDevice() override { return &m_Files; }
   CAudioDevice* GetAudioDevice() override { return &m_Audio; }
+  void Log(const char* text) override { m_Lines.push_back(text); }
   CFileDevice m_Files;
   CSampleDevice m_Audio;
+  std::vector<std::string> m_Lines;
 };
 
 /// A resource file whose root object is an empty "TEXR".
@@ -317,6 +324,9 @@ TEST_F(DBResourceTest, SamplesOfOneFileShareTheFirstNodesSettings) {
 
 TEST_F(DBResourceTest, ASampleWithoutSoundFailsAndALinkedSampleIsShared) {
   EXPECT_FALSE(Add<CDBSample>("gone", "file:sounds/gone.psn")->Load(m_pContext, 0));
+  // The silence is named: the file, the node and the reason.
+  EXPECT_EQ(m_Platform.m_Lines,
+            (std::vector<std::string>{"sound: cannot load 'sounds/gone.psn' for /gone: the file cannot be opened"}));
   EXPECT_FALSE(Add<CDBSample>("none", "")->Load(m_pContext, 0));
 
   CDBSample* target = Add<CDBSample>("click", "file:sounds/click.psn");

@@ -94,7 +94,9 @@ class CFilePlatform : public CPlatform {
  public:
   explicit CFilePlatform(const std::string& root) : m_Device(root.c_str(), root.c_str()) { SetInstance(this); }
   CFileSystem* GetFileDevice() override { return &m_Device; }
+  void Log(const char* text) override { m_Lines.push_back(text); }
   CFileDevice m_Device;
+  std::vector<std::string> m_Lines;
 };
 
 class CRecordProgress : public IFactoryProgressListener {
@@ -148,6 +150,13 @@ TEST_F(FactoryContext, HeaderVersionsOutsideTheRangeAreRefused) {
   EXPECT_EQ(m_pContext->LoadFile("other.res"), nullptr);
   EXPECT_EQ(m_pContext->LoadFile("missing.res"), nullptr);
   EXPECT_EQ(m_pContext->LoadFile(nullptr), nullptr);
+  // Each file that did not load is named once, with the reason.
+  EXPECT_EQ(
+      m_Platform.m_Lines,
+      (std::vector<std::string>{"resource: cannot read 'core.res': its header's version is not one this reader takes",
+                                "resource: cannot read 'core.res': its header's version is not one this reader takes",
+                                "resource: cannot read 'other.res': its header's tag is not this kind of file's",
+                                "resource: cannot read 'missing.res': it cannot be opened"}));
 }
 
 TEST_F(FactoryContext, FileFolderIsOnTheDirectoryStackWhileItLoads) {
@@ -162,7 +171,12 @@ TEST_F(FactoryContext, FileFolderIsOnTheDirectoryStackWhileItLoads) {
   EXPECT_EQ(manager.GetDirectoryDepth(), 0u);
 
   g_Probe = SProbeSeen();
+  m_Platform.m_Lines.clear();
   EXPECT_EQ(m_pContext->LoadFile("levels/l1/bad.res"), nullptr);
+  EXPECT_EQ(m_Platform.m_Lines,
+            std::vector<std::string>{
+                "resource: cannot read 'levels/l1/bad.res': its root record cannot be read (a kind not known here, or "
+                "damage)"});
   EXPECT_EQ(g_Probe.folder, "levels/l1");  // it did read, and failed
   EXPECT_EQ(manager.GetDirectoryDepth(), 0u);
 }

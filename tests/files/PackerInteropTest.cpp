@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -271,4 +273,50 @@ TEST(PackerInterop, ARefusedArchiveIsListedWithTheFieldThatIsWrong) {
   WriteFile(dir.GetPath(), "short.bar", ToBytes("BARC"));
   EXPECT_NE(Barpack("list " + Quoted(dir.GetPath() / "short.bar")).output.find("the file is 4 bytes, too short"),
             std::string::npos);
+}
+
+TEST(PackerInterop, TheArchiveReachesTheDiskBeforeItsNameAndItsNameWithTheFolder) {
+  // The system calls as strace sees them: the temporary file flushed to the
+  // device, then renamed, then the folder that holds the new name synced.
+  if (std::system("command -v strace >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed (dev.sh)";
+  ScratchDir dir;
+  WriteFile(dir.GetPath() / "content", "a.txt", ToBytes("some text"));
+  fs::create_directories(dir.GetPath() / "out");
+  const fs::path trace = dir.GetPath() / "trace.log";
+  // The leak check does not run under ptrace.
+  const std::string command =
+      "ASAN_OPTIONS=detect_leaks=0 strace -f -e trace=openat,fsync,fdatasync,rename,renameat,renameat2 -o " +
+      Quoted(trace) + " " + std::string(VOST_BARPACK) + " pack " + Quoted(dir.GetPath() / "content") + " " +
+      Quoted(dir.GetPath() / "out/a.bar") + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream file(trace);
+  const std::string log((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::istringstream lines(log);
+  std::string line, tempFd, folderFd;
+  std::vector<std::string> steps;
+  while (std::getline(lines, line)) {
+    const size_t result = line.rfind("= ");
+    const std::string value = result == std::string::npos ? "" : line.substr(result + 2);
+    if (line.find("openat(") != std::string::npos && line.find("/out/a.bar.tmp\"") != std::string::npos) {
+      tempFd = value;
+      steps.push_back("open temporary");
+    } else if (line.find("openat(") != std::string::npos && line.find("/out/.\"") != std::string::npos &&
+               line.find("O_DIRECTORY") != std::string::npos) {
+      folderFd = value;
+      steps.push_back("open folder");
+    } else if (line.find("fsync(" + tempFd + ")") != std::string::npos && !tempFd.empty()) {
+      steps.push_back("sync temporary");
+      tempFd.clear();
+    } else if (line.find("fsync(" + folderFd + ")") != std::string::npos && !folderFd.empty()) {
+      steps.push_back("sync folder");
+      folderFd.clear();
+    } else if (line.find("rename") != std::string::npos && line.find("/out/a.bar.tmp\"") != std::string::npos &&
+               line.find("/out/a.bar\"") != std::string::npos) {
+      steps.push_back("rename");
+    }
+  }
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"open temporary", "sync temporary", "rename", "open folder", "sync folder"}))
+      << log;
+  EXPECT_FALSE(fs::exists(dir.GetPath() / "out/a.bar.tmp"));
 }

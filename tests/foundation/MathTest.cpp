@@ -2,6 +2,7 @@
 #include "foundation/Fixed.h"
 #include "foundation/MathConstants.h"
 #include "foundation/Matrix.h"
+#include "foundation/Saturate.h"
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,44 @@ TEST(Matrix43, TransformsRowVectors) {
   const Matrix43 m{{{0, 1, 0}, {-1, 0, 0}, {0, 0, 2}, {10, 20, 30}}};
   EXPECT_EQ(m.TransformPoint(Vec3{1, 2, 3}), (Vec3{8, 21, 36}));
   EXPECT_EQ(m.TransformVector(Vec3{1, 2, 3}), (Vec3{-2, 1, 6}));
+}
+
+TEST(SaturatingCast, TruncatesInRangeAndStopsAtTheEndsOutside) {
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  // The largest float below 2^31 converts; 2^31 itself is past the end.
+  static_assert(SaturatingCast<i32>(2147483520.0f) == 2147483520);
+  static_assert(SaturatingCast<i32>(2147483648.0f) == INT32_MAX);
+  static_assert(SaturatingCast<i32>(-2147483648.0f) == INT32_MIN);
+  static_assert(SaturatingCast<i32>(-2.9f) == -2 && SaturatingCast<i32>(2.9f) == 2);
+  static_assert(SaturatingCast<i32>(2147483647.0) == INT32_MAX);  // exact in a double
+  static_assert(SaturatingCast<i32>(2147483647.5) == INT32_MAX);
+  static_assert(SaturatingCast<i32>(-2147483648.5) == INT32_MIN);
+  const struct {
+    float value;
+    i32 i;
+    u32 u;
+    u8 byte;
+    i64 wide;
+  } cases[] = {
+      {0.0f, 0, 0, 0, 0},
+      {-0.5f, 0, 0, 0, 0},
+      {-1.0f, -1, 0, 0, -1},
+      {255.9f, 255, 255, 255, 255},
+      {256.0f, 256, 256, 255, 256},
+      {3.7e34f, INT32_MAX, UINT32_MAX, 255, INT64_MAX},  // a font's scaled spacing
+      {-3.7e34f, INT32_MIN, 0, 0, INT64_MIN},
+      {4294967040.0f, INT32_MAX, 4294967040u, 255, 4294967040},
+      {inf, INT32_MAX, UINT32_MAX, 255, INT64_MAX},
+      {-inf, INT32_MIN, 0, 0, INT64_MIN},
+      {nan, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(SaturatingCast<i32>(c.value), c.i) << c.value;
+    EXPECT_EQ(SaturatingCast<u32>(c.value), c.u) << c.value;
+    EXPECT_EQ(SaturatingCast<u8>(c.value), c.byte) << c.value;
+    EXPECT_EQ(SaturatingCast<i64>(c.value), c.wide) << c.value;
+  }
 }
 
 TEST(Fixed, ConversionsAreDefinedForEveryFloat) {

@@ -189,16 +189,41 @@ TEST(Stream, ClearKeepsThePosition) {
   EXPECT_EQ(s.Read(&b, 1), 0);
 }
 
-TEST(MemoryStream, GrowsByTheWriteSizePlusTheStep) {
+TEST(MemoryStream, GrowsToTwiceItsCapacityOrToItsNeedPlusTheStep) {
   CMemoryStream s;
   EXPECT_EQ(s.GetCapacity(), 0u);
   EXPECT_EQ(s.Write("abc", 3), 3);
-  EXPECT_EQ(s.GetCapacity(), 67u);  // 0 + 3 + 64
+  EXPECT_EQ(s.GetCapacity(), 67u);  // 0 + 3 + 64: more than twice nothing
   std::string big(70, 'q');
   EXPECT_EQ(s.Write(big.data(), 70), 70);
-  EXPECT_EQ(s.GetCapacity(), 201u);  // 67 + 70 + 64, counted from the capacity
-  EXPECT_EQ(s.GetLength(), 73u);
-  EXPECT_EQ(Contents(s), "abc" + big);
+  EXPECT_EQ(s.GetCapacity(), 137u);  // 73 + 64 beats 2 * 67
+  EXPECT_EQ(s.Write(big.data(), 70), 70);
+  EXPECT_EQ(s.GetCapacity(), 274u);  // 2 * 137 beats 143 + 64
+  EXPECT_EQ(s.GetLength(), 143u);
+  EXPECT_EQ(Contents(s), "abc" + big + big);
+}
+
+TEST(MemoryStream, SmallWritesGrowTheBufferALogarithmicNumberOfTimes) {
+  CMemoryStream s;
+  u32 growths = 0, capacity = 0;
+  for (u32 i = 0; i < 1000000; ++i) {
+    ASSERT_EQ(s.Write("x", 1), 1);
+    if (s.GetCapacity() != capacity) ++growths;
+    capacity = s.GetCapacity();
+  }
+  EXPECT_LE(growths, 20u);
+  EXPECT_GE(capacity, 1000000u);
+  EXPECT_LT(capacity, 2000000u);
+}
+
+TEST(MemoryStream, GrowthSettlesForItsNeedWhenTwiceCannotBeHad) {
+  DisarmAllocationFailure disarm;
+  CMemoryStream s(1000, true, 64);
+  ASSERT_EQ(s.Advance(1000), true);
+  FailNthAllocation(1);
+  EXPECT_EQ(s.Write("e", 1), 1);
+  EXPECT_EQ(s.GetCapacity(), 1065u);  // 1001 + 64 after 2000 failed
+  EXPECT_EQ(s.GetLength(), 1001u);
 }
 
 TEST(MemoryStream, AdvanceGrowsToItsEndPlusTheStep) {

@@ -192,13 +192,13 @@ TEST(ZStream, RewindAfterTheEndReadsAgain) {
   EXPECT_EQ(Bytes(buffer.begin(), buffer.begin() + 5000), data);
 }
 
-TEST(ZStream, BufferedWriteGrowsByTheStepAndMatchesADirectWrite) {
+TEST(ZStream, BufferedWriteGrowsItsBufferAndMatchesADirectWrite) {
   const Bytes data = Texty(10000, 6);
   CMemoryStream target;
   CZStream z(&target, true, 4096, 4096);
   EXPECT_TRUE(z.IsBuffered());
   ASSERT_EQ(z.Write(data.data(), 10000), 10000);
-  EXPECT_EQ(z.GetBuffer().GetCapacity(), 18192u);  // capacity + size + step
+  EXPECT_EQ(z.GetBuffer().GetCapacity(), 14096u);  // size + step beats twice the capacity
   EXPECT_EQ(z.GetLength(), 10000u);
   EXPECT_EQ(target.GetLength(), 0u);  // nothing reaches the target before Close
   ASSERT_TRUE(z.Seek(0, IStream::kSeekStart));

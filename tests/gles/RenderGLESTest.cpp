@@ -123,6 +123,36 @@ TEST_F(RenderGLES, LargeRecordsAreSplitAndARepeatedRecordSendsNoAttributes) {
   EXPECT_EQ(gl.Draws()[0].m_iCount, 10);
 }
 
+TEST_F(RenderGLES, AColourTheStreamDoesNotHaveReadsWhiteNotTheArrayBefore) {
+  // First a coloured triangle, whose colour array then goes with its
+  // buffer; then a stream of positions only, drawn by a program that reads
+  // a vertex colour.
+  {
+    CVertexStream coloured;
+    Fill(coloured, {{-1, -1, 0, 1, 0, 1}, {1, -1, 0, 1, 0, 1}, {-1, 1, 0, 1, 0, 1}});
+    ClearView();
+    Device().Submit(Record(coloured), 0, 3, 0, RQ_IMMEDIATE);
+    EXPECT_EQ(Pixel(1, 1), (std::array<u8, 4>{0, 255, 0, 255}));
+  }
+  CVertexStream positions;
+  ASSERT_TRUE(positions.Create(3, 3, kPrimitiveTriangles, 0));  // two floats a vertex
+  auto* xy = static_cast<float*>(positions.Lock(0, 3));
+  ASSERT_NE(xy, nullptr);
+  const float corners[6] = {-1, -1, 1, -1, -1, 1};
+  std::memcpy(xy, corners, sizeof corners);
+  positions.Unlock();
+  m_Shader.m_bBindMissingColor = true;
+  CRenderCall record = Record(positions);
+  record.m_Color = {1, 0, 0, 1};
+  ClearView();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  Device().Submit(record, 0, 3, 0, RQ_IMMEDIATE);
+  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "no array of no type was asked for";
+  EXPECT_EQ(Pixel(1, 1), (std::array<u8, 4>{255, 255, 255, 255}));
+  m_Shader.m_bBindMissingColor = false;
+}
+
 TEST_F(RenderGLES, IndexTypesDrawAsTheirGLTypeOrNotAtAll) {
   CVertexStream triangle;
   Fill(triangle, {{-1, -1, 1, 0, 0, 1}, {1, -1, 1, 0, 0, 1}, {-1, 1, 1, 0, 0, 1}});

@@ -79,7 +79,7 @@ class CTestShaderGLES : public CShader {
     const i32 position = cache->GetAttribLocation(m_pProgram, "a_position");
     const i32 color = cache->GetAttribLocation(m_pProgram, "a_color");
     device->BindVertexAttrib(*record.m_pVertexStream, 0, u32(position), false);
-    if (record.m_pVertexStream->GetAttributeType(2) != 0) {
+    if (record.m_pVertexStream->GetAttributeType(2) != 0 || m_bBindMissingColor) {
       device->BindVertexAttrib(*record.m_pVertexStream, 2, u32(color), true);
     } else {
       glVertexAttrib4f(GLuint(color), record.m_Color.r, record.m_Color.g, record.m_Color.b, record.m_Color.a);
@@ -101,6 +101,9 @@ class CTestShaderGLES : public CShader {
   u32 m_uBegins = 0;
   u32 m_uEnds = 0;
   bool m_bRefuse = false;
+  /// Asks the device for the colour even of a stream without one, as the
+  /// engine's vertex-colour program does.
+  bool m_bBindMissingColor = false;
 
  private:
   // Nothing but the colour written: other tests of the process may have

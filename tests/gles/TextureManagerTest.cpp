@@ -82,6 +82,14 @@ Bytes MakeEtc2Pvr() {
   return file;
 }
 
+/// Keeps the platform's log lines.
+class CLoggingPlatform : public CLinuxPlatform {
+ public:
+  using CLinuxPlatform::CLinuxPlatform;
+  void Log(const char* text) override { m_Lines.push_back(text); }
+  std::vector<std::string> m_Lines;
+};
+
 class TextureManager : public test::CTextureGLTest {
  protected:
   void SetUp() override {
@@ -90,7 +98,7 @@ class TextureManager : public test::CTextureGLTest {
     SLinuxSettings settings = SLinuxSettings::FromEnvironment();
     settings.m_sDataFolder = (m_Dir.GetPath() / "data").string().c_str();
     settings.m_sUserFolder = (m_Dir.GetPath() / "user").string().c_str();
-    m_spPlatform = std::make_unique<CLinuxPlatform>(settings);
+    m_spPlatform = std::make_unique<CLoggingPlatform>(settings);
     Put("textures/foo.png", MakePng(4, 4, 0xFF336699));
   }
   void TearDown() override {
@@ -107,7 +115,7 @@ class TextureManager : public test::CTextureGLTest {
   }
 
   test::ScratchDir m_Dir;
-  std::unique_ptr<CLinuxPlatform> m_spPlatform;
+  std::unique_ptr<CLoggingPlatform> m_spPlatform;
   std::unique_ptr<CTextureManager> m_spManager;
 };
 
@@ -141,6 +149,29 @@ TEST_F(TextureManager, LoaderComesFromTheLastThreeCharacters) {
   manager.ReleaseTextureData(sniffed);
   EXPECT_EQ(manager.LoadTexture("missing.png", 0), nullptr);
   EXPECT_EQ(manager.LoadTexture(nullptr, 0), nullptr);
+}
+
+TEST_F(TextureManager, AnImageThatDoesNotLoadIsLoggedWithItsFileAndTheDecodersReason) {
+  Bytes flipped = MakePng(4, 4, 0xFF336699);
+  flipped[20] ^= 0x40;  // a bit of the width: the header's CRC no longer holds
+  Put("flipped.png", flipped);
+  Put("huge.png", MakePng(20000, 1, 0xFF336699));
+  Put("text.ptx", test::ToBytes("not an image"));
+  CTextureManager& manager = Manager();
+  const struct {
+    const char* path;
+    const char* line;
+  } cases[] = {
+      {"flipped.png", "texture: cannot load 'flipped.png': libpng: IHDR: CRC error"},
+      {"huge.png", "texture: cannot load 'huge.png': its size 20000x1 is refused"},
+      {"text.ptx", "texture: cannot load 'text.ptx': its first bytes are neither a PNG's nor a JPEG's"},
+  };
+  for (const auto& c : cases) {
+    m_spPlatform->m_Lines.clear();
+    EXPECT_EQ(manager.LoadTexture(c.path, 0), nullptr) << c.path;
+    ASSERT_EQ(m_spPlatform->m_Lines.size(), 1u) << c.path;
+    EXPECT_EQ(m_spPlatform->m_Lines[0], c.line);
+  }
 }
 
 TEST_F(TextureManager, FileSystemsAndSearchPaths) {

@@ -55,8 +55,11 @@ class CScratchPlatform : public CPlatform {
   explicit CScratchPlatform(const std::string& root) : m_Files(root.c_str(), root.c_str()) { SetInstance(this); }
   CFileSystem* GetFileDevice() override { return &m_Files; }
   bool UseHighResAssets() override { return m_bHighRes; }
+  /// Kept for the tests, not printed.
+  void Log(const char* text) override { m_Lines.push_back(text); }
   CFileDevice m_Files;
   bool m_bHighRes = false;
+  std::vector<std::string> m_Lines;
 };
 
 class TextureFixture : public ::testing::Test {

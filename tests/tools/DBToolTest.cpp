@@ -191,6 +191,11 @@ TEST(DBToolTest, EveryProblemNamesWhatRefusedItAndCountsAsAnError) {
   for (int i = 0; i <= 2048; ++i) many += "int p" + std::to_string(i) + " = 1\n";
   WriteText(out / "params/a.hxx", many + "}\n");
   WriteText(out / "long/a.hxx", "a\n" + std::string(40000, 'x') + "\n");
+  // An import that climbs out of the sources, into a file that imports a
+  // broken one.
+  WriteText(out / "climb/a.hxx", "game { }\n#import \"../outside/b.inl\"\n");
+  WriteText(out / "outside/b.inl", "x { }\n\n#import \"../outside/c.inl\"\n");
+  WriteText(out / "outside/c.inl", "int = 2\n");
 
   struct Case {
     const char* args;
@@ -216,6 +221,12 @@ TEST(DBToolTest, EveryProblemNamesWhatRefusedItAndCountsAsAnError) {
        {"long/a.hxx(2) : error DBCONSOLE: Unable to parse line!\n",
         "long/a.hxx(2) : error DBCONSOLE: Line longer than 32764 characters - the reading stops here.\n"},
        2},
+      // The error names the file it is in, then each import on the way.
+      {"compile climb -o out.qvb",
+       {"climb/../outside/c.inl(1) : error DBCONSOLE: syntax error : = found after int",
+        "dbtool: climb/../outside/b.inl(3): the errors above are in 'climb/../outside/c.inl' (named in an import)\n"
+        "dbtool: climb/a.hxx(2): the errors above are in 'climb/../outside/b.inl' (named in an import)\n"},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);

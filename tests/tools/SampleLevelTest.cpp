@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <string>
 
 using vost::test::RunTool;
@@ -19,6 +22,17 @@ std::string Quote(const std::string& text) { return "'" + text + "'"; }
 bool InOrder(const std::string& text, const std::string& first, const std::string& second) {
   const size_t at = text.find(first);
   return at != std::string::npos && text.find(second, at + first.size()) != std::string::npos;
+}
+
+/// Runs `command` (stderr joined to stdout): its exit status and output.
+int RunStatus(const std::string& command, std::string& output) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class SampleLevelTest : public ::testing::Test {
@@ -68,6 +82,19 @@ TEST_F(SampleLevelTest, WorldsimRunsTheLevelTheSameWayEveryTime) {
   // it; floor, walls and door in the main pass; the blob in the shadow pass.
   EXPECT_NE(first.find(" 100 draws shadow=1 lightmap=0 main=6\n 100 lamp hidden, door_opened 1\n"), std::string::npos);
   EXPECT_NE(first.find(" 600 object 3 CSimTrigger 'trigger_marker' inactive\n"), std::string::npos);
+}
+
+TEST_F(SampleLevelTest, WorldsimRefusesATickCountThatIsNotAWholeNumberInRange) {
+  for (const char* ticks : {"abc", "-1", "4294967296", "1080001", "12x", " 5", ""}) {
+    std::string out;
+    EXPECT_EQ(RunStatus(Quote(VOST_WORLDSIM) + " " + Quote(Level()) + " " + Quote(ticks), out), 2) << ticks;
+    EXPECT_NE(out.find(std::string("worldsim: bad tick count '") + ticks + "' (a whole number from 0 to 1080000)"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find(" object "), std::string::npos) << "nothing ran";
+  }
+  std::string out;
+  EXPECT_EQ(RunStatus(Quote(VOST_WORLDSIM) + " " + Quote(Level()) + " 0", out), 0) << out;
 }
 
 }  // namespace

@@ -112,6 +112,13 @@ void CDBTool::OnImportFailed(const String& file, u32 line, const String& name, E
       Problem("%s'%s' (named in an import) %s", where.c_str(), path.c_str(), WhyNotLoaded(path).c_str());
       break;
     }
+    case EProblem::kTextHadErrors:
+      // Each error was printed and counted where it is; this line says which
+      // statement brought the file in (a source may import from anywhere).
+      if (!where.empty())
+        std::fprintf(stderr, "dbtool: %sthe errors above are in '%s' (named in an import)\n", where.c_str(),
+                     text.c_str());
+      break;
   }
 }
 

@@ -1,7 +1,7 @@
 #include "ArchivePacker.h"
 
 #include "files/Archive.h"
-#include "files/StdFile.h"
+#include "files/FileDevice.h"
 #include "foundation/ChunkWriter.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/String.h"
@@ -171,32 +171,45 @@ bool CArchivePacker::Pack(const std::string& folder, const std::string& archive)
   m_uArchiveSize = 0;
   std::vector<std::string> names;
   if (!CollectNames(folder, names)) return false;
-  const std::string temporary = archive + ".tmp";
-  const bool written = Write(folder, names, temporary);
-  std::error_code error;
-  if (written) fs::rename(temporary, archive, error);
-  if (!written || error) {
-    if (error) std::fprintf(stderr, "barpack: cannot rename to '%s': %s\n", archive.c_str(), error.message().c_str());
-    fs::remove(temporary, error);
+  // As dbtool writes: the bytes and the file's flush down to the device
+  // first, then the rename, then the folder, which holds the new name, so
+  // that a crash or a power cut leaves the old archive or the whole new one.
+  const fs::path target(archive);
+  const std::string where = target.has_parent_path() ? target.parent_path().string() : std::string(".");
+  const std::string name = target.filename().string();
+  const std::string temporary = name + ".tmp";
+  CFileDevice device(where.c_str(), where.c_str());
+  device.SetRootKind(CFileDevice::kRootDocuments);
+  TSmartPtr<IFile> file = device.DeviceOpenWrite(temporary.c_str());
+  if (!file) {
+    std::fprintf(stderr, "barpack: cannot create '%s.tmp'\n", archive.c_str());
+    return false;
+  }
+  bool written = Write(folder, names, file->GetStream(), archive + ".tmp");
+  if (!file->Close() && written) {
+    std::fprintf(stderr, "barpack: cannot write '%s.tmp'\n", archive.c_str());
+    written = false;
+  }
+  file.Reset();
+  if (written && !device.DeviceRename(temporary.c_str(), name.c_str())) {
+    std::fprintf(stderr, "barpack: cannot rename to '%s'\n", archive.c_str());
+    written = false;
+  }
+  if (!written) {
+    device.DeviceRemove(temporary.c_str());
+    return false;
+  }
+  if (!device.DeviceSyncFolder(".")) {
+    std::fprintf(stderr, "barpack: '%s' was written, but its folder could not be synced\n", archive.c_str());
     return false;
   }
   return true;
 }
 
-bool CArchivePacker::Write(const std::string& folder, const std::vector<std::string>& names, const std::string& path) {
-  FILE* handle = std::fopen(path.c_str(), "wb");
-  if (!handle) {
-    std::fprintf(stderr, "barpack: cannot create '%s'\n", path.c_str());
-    return false;
-  }
-  TSmartPtr<IFile> file(new (std::nothrow) CStdFile(handle, false, true));
-  if (!file) {
-    std::fclose(handle);
-    std::fprintf(stderr, "barpack: out of memory\n");
-    return false;
-  }
+bool CArchivePacker::Write(const std::string& folder, const std::vector<std::string>& names, IStream* stream,
+                           const std::string& path) {
   CChunkWriter writer;
-  bool ok = writer.Begin(file->GetStream(), CArchive::kTag, CArchive::kVersion);
+  bool ok = writer.Begin(stream, CArchive::kTag, CArchive::kVersion);
 
   std::vector<SRecord> records;
   std::vector<u8> bytes;
@@ -249,10 +262,7 @@ bool CArchivePacker::Write(const std::string& folder, const std::vector<std::str
     return false;
   }
   m_uEntries = static_cast<u32>(records.size());
-  // Closing flushes the last bytes; a failure there shows in the file's state.
-  const bool flushed = std::fflush(handle) == 0 && !std::ferror(handle);
-  if (!flushed) std::fprintf(stderr, "barpack: cannot write '%s'\n", path.c_str());
-  return flushed;
+  return true;
 }
 
 }  // namespace vost::tools

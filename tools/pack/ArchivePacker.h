@@ -7,8 +7,9 @@
 // data) and flagged compressed, except ".qvc" files, which are compressed
 // already and which the database reads decompressing whatever the flag says.
 //
-// The archive is written to "<archive>.tmp" and renamed into place only when
-// complete, so a failed pack leaves no archive. Every limit the reader
+// The archive is written to "<archive>.tmp", flushed down to the device,
+// renamed into place only when complete and its folder synced, so a failed
+// pack (or a crash or power cut part-way) leaves no archive or the old one. Every limit the reader
 // enforces is checked: at least one and at most 8192 entries, 256 MiB per stored entry, 1 GiB
 // in all, names of at most 32765 bytes that differ by more than letter case
 // and separator kind. A name holding a control character is refused: a
@@ -18,6 +19,7 @@
 // reported, as is a folder link that would loop. Each file is read whole into
 // memory while it is stored. Problems go to stderr, followed links to stdout.
 
+#include "foundation/IStream.h"
 #include "foundation/Types.h"
 
 #include <filesystem>
@@ -62,7 +64,9 @@ class CArchivePacker {
   /// Appends the files below `folder`, each named `prefix` and its path.
   bool CollectFolder(const std::filesystem::path& folder, const std::string& prefix,
                      std::vector<std::string>& names) const;
-  bool Write(const std::string& folder, const std::vector<std::string>& names, const std::string& path);
+  /// Writes the archive onto `stream`; `path` names it in messages.
+  bool Write(const std::string& folder, const std::vector<std::string>& names, IStream* stream,
+             const std::string& path);
 
   /// Adds what the link `path` (named `name` below the folder) points at;
   /// false, with a message, for a link that is refused.

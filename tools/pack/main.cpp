@@ -10,8 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -39,59 +37,6 @@ int Usage() {
                "usage: barpack pack <folder> <archive.bar> [--compress PATTERN]... [--follow-links]\n"
                "       barpack list <archive.bar>\n");
   return 2;
-}
-
-u32 ReadU32(const std::vector<u8>& bytes, size_t at) {
-  u32 value = 0;
-  std::memcpy(&value, bytes.data() + at, 4);
-  return value;
-}
-
-/// Which field of the archive file the engine's reader refuses, checked in
-/// the reader's order.
-std::string WhyRefused(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<u8> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  char text[160];
-  const size_t size = bytes.size();
-  if (size > CArchive::kMaxArchiveSize) return "the file is larger than 1 GiB";
-  if (size < CArchive::kHeaderSize + 4 + CArchive::kTrailerSize) {
-    std::snprintf(text, sizeof text, "the file is %zu bytes, too short for a header, an index and a trailer", size);
-    return text;
-  }
-  if (ReadU32(bytes, 0) != CArchive::kTag) return "the header's tag is not \"BARC\"";
-  if (ReadU32(bytes, 4) != CArchive::kVersion) {
-    std::snprintf(text, sizeof text, "the header's version is %u, not %u", ReadU32(bytes, 4), CArchive::kVersion);
-    return text;
-  }
-  if (ReadU32(bytes, size - 4) != CArchive::kTrailer) return "the trailer's mark is not \"EOAC\"";
-  const u32 index = ReadU32(bytes, size - 8);
-  if (index < CArchive::kHeaderSize || static_cast<u64>(index) + 4 > size - CArchive::kTrailerSize) {
-    std::snprintf(text, sizeof text, "the trailer's index offset %u lies outside the file", index);
-    return text;
-  }
-  const u32 count = ReadU32(bytes, index);
-  if (count > CArchive::kMaxEntries) {
-    std::snprintf(text, sizeof text, "the index lists %u entries; an archive holds at most %u", count,
-                  CArchive::kMaxEntries);
-    return text;
-  }
-  size_t at = index + 4;
-  for (u32 i = 0; i < count; ++i) {
-    if (at + 11 > size) {
-      std::snprintf(text, sizeof text, "the index is cut short in record %u of %u", i + 1, count);
-      return text;
-    }
-    at += 11 + (bytes[at + 9] | (static_cast<size_t>(bytes[at + 10]) << 8)) + 4;
-  }
-  if (at > size) {
-    std::snprintf(text, sizeof text, "the index is cut short in its last record");
-    return text;
-  }
-  std::snprintf(text, sizeof text,
-                "none of its %u records is usable (each above 256 MiB, reaching past the index, or named twice)",
-                count);
-  return text;
 }
 
 int Pack(const std::vector<std::string>& args) {
@@ -130,7 +75,7 @@ int List(const std::string& path) {
   CListingLog log;
   if (!archive->ReadIndex(file.Get(), &log)) {
     std::fprintf(stderr, "barpack: '%s' is not an archive the engine mounts: %s\n", path.c_str(),
-                 WhyRefused(path).c_str());
+                 archive->GetRefusal());
     return 1;
   }
   std::printf("%s: %u entries\n", path.c_str(), archive->GetEntryCount());

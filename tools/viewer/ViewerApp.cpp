@@ -154,8 +154,9 @@ CProjectInfo CViewerApp::GetStartupConfig(u32, u32, SDeviceInfo*) {
 void CViewerApp::MountArchives(CFileSystem* files, CPlatform*, CProjectInfo&) {
   m_bReady = files != nullptr;
   for (const char* name : kArchives) {
-    if (!files || !files->MountArchive(name, false)) {
-      Log("viewer: cannot mount '%s' from the data folder", name);
+    String why("there is no file system");
+    if (!files || !files->MountArchive(name, false, &why)) {
+      Log("viewer: cannot mount '%s' from the data folder: %s", name, why.GetCStr());
       m_bReady = false;
       continue;
     }

@@ -9,7 +9,8 @@
 // their ids, the ball's fall through the trigger onto the floor, the door's
 // collision node while its clips play, the game events and, every 100 ticks,
 // the draws that reach a recording device in the shadow, light-map and main
-// passes. Exit status: 0 ran, 1 the level could not be read, 2 usage.
+// passes. Exit status: 0 ran, 1 the level could not be read, 2 usage (a
+// tick count must be a whole number from 0 to 1080000, ten hours).
 
 #include "app/EngineGameApp.h"
 #include "database/DBFactory.h"
@@ -225,6 +226,22 @@ void RenderPasses(CSimWorld& world, CCountingDevice& device, CSGCamera* camera) 
   Line("draws%s", text.c_str());
 }
 
+/// Ten hours of ticks; more is a typing error.
+constexpr u32 kMostTicks = 1080000;
+
+/// Digits only (no sign, no space, nothing after), at most kMostTicks.
+bool ParseTicks(const char* text, u32& out) {
+  u64 value = 0;
+  if (!*text) return false;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + static_cast<u64>(*p - '0');
+    if (value > kMostTicks) return false;
+  }
+  out = static_cast<u32>(value);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,7 +249,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: worldsim FOLDER [TICKS]\n");
     return 2;
   }
-  const u32 ticks = argc == 3 ? static_cast<u32>(std::strtoul(argv[2], nullptr, 10)) : 600;
+  u32 ticks = 600;
+  if (argc == 3 && !ParseTicks(argv[2], ticks)) {
+    std::fprintf(stderr, "worldsim: bad tick count '%s' (a whole number from 0 to %u)\n", argv[2], kMostTicks);
+    return 2;
+  }
   RegisterEngineFactoryHolders();
   RegisterEngineDBKinds();
   CSimPlatform platform(argv[1]);

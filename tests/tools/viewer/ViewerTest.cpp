@@ -19,6 +19,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace vost;
 using vost::test::CDisplayLock;
@@ -150,6 +151,30 @@ TEST(Viewer, AClosedWindowEndsTheRunCleanly) {
   EXPECT_EQ(Compare(options.m_sPngPath.GetCStr(), kGolden).m_sSizes, "1024x768 1024x768");
 }
 
+TEST(Viewer, ThreeRunsInOneProcessEndWellAndDrawTheSameFrame) {
+  // What a run leaves behind (GL state the next context does not have,
+  // process-wide tables, registrations) must not reach the next one.
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  ScratchDir scratch;
+  std::vector<std::string> frames;
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    SViewerOptions options;
+    options.m_bHeadless = true;
+    options.m_uiFrames = 30;
+    options.m_sDataFolder = VOST_GAMEDATA;
+    frames.push_back((scratch.GetPath() / ("run" + std::to_string(run) + ".png")).string());
+    options.m_sPngPath = frames.back().c_str();
+    EXPECT_EQ(RunViewer(options), 0);
+    EXPECT_EQ(Platform::GetShellPlatform(), nullptr) << "the platform went with the run";
+  }
+  for (int run = 1; run < 3; ++run) {
+    const SComparison same = Compare(frames[0], frames[size_t(run)]);
+    EXPECT_EQ(same.m_sSizes, "1024x768 1024x768");
+    EXPECT_EQ(same.m_iMaxDiff, 0) << "run " << run << " drew another frame";
+  }
+}
+
 TEST(Viewer, WithoutAnAudioDeviceTheViewerSaysSoAndRunsSilent) {
   const std::string log = RunTool(ViewerCommand("--headless --frames 2", "ALSOFT_DRIVERS=no_such_driver"));
   EXPECT_NE(log.find("no audio device"), std::string::npos) << log;
@@ -168,7 +193,7 @@ TEST(Viewer, AMissingDataFolderFailsWithTheReason) {
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) log.append(buffer, got);
   const int status = pclose(pipe);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kViewerFailed) << log;
-  EXPECT_NE(log.find("cannot mount 'data.bar'"), std::string::npos) << log;
+  EXPECT_NE(log.find("cannot mount 'data.bar' from the data folder: there is no such file"), std::string::npos) << log;
 }
 
 TEST(ViewerOptions, TheCommandLineIsReadOrRefusedWithTheReason) {
