@@ -97,6 +97,7 @@ CApp::~CApp() {
   m_spFonts.Reset();
   // The states leave and go while the database they read still stands.
   m_spContext.Reset();
+  RemoveShaders();
   // The network side holds the database and the parser.
   CEngineGameApp::Shutdown();
   delete m_pParser;

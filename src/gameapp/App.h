@@ -42,6 +42,7 @@
 namespace vost {
 
 class CAnalyticsReporter;
+class CAppShaderManager;
 class CDB_chapter_def;
 class CDBNode;
 class CDBParser;
@@ -202,6 +203,10 @@ class CApp : public CEngineGameApp {
 
  private:
   // --- Game initialisation steps (AppInit.cpp) -------------------------------------------------
+  /// Step 2: the game's shader manager installed for the application's life,
+  /// its programs built; RemoveShaders puts the engine's manager back.
+  void InstallShaders();
+  void RemoveShaders();
   void CreateDrawers();
   void SetUpCloud();
   void RegisterResourceClasses();
@@ -261,6 +266,7 @@ class CApp : public CEngineGameApp {
   TEventListener<Event_PlatformD> m_EventDListener;
   TEventListener<Event_StorePurchaseCompleted> m_PurchaseListener;
   CAnalyticsReporter* m_pAnalytics = nullptr;
+  CAppShaderManager* m_pShaders = nullptr;
   TSmartPtr<CAppContext> m_spContext;
 };
 

@@ -17,6 +17,7 @@
 #include "gameapp/App.h"
 #include "gameapp/AppStateFactories.h"
 #include "platform/Platform.h"
+#include "shaders/AppShaderManager.h"
 
 #include <new>
 
@@ -43,8 +44,7 @@ constexpr const char* kLaterIntValues[] = {"stars", "kills", "bonus", "floor"};
 void CApp::InitGame(CEngineContext* context) {
   CAppContext& app = *m_spContext;
   app.m_GameInput.SetupBindings();
-  // The game's shader manager and its programs join here with the game's
-  // shaders.
+  InstallShaders();
   m_spFonts = new (std::nothrow) CFontRegistry();
   m_spPlates = new (std::nothrow) CTileMap(true);
   CreateDrawers();
@@ -76,6 +76,23 @@ void CApp::InitGame(CEngineContext* context) {
   app.m_States.Switch(kFirstState, context, false);
   // Frames are shown from now on.
   if (CPlatform* platform = GetPlatform()) platform->EnablePresent();
+}
+
+void CApp::InstallShaders() {
+  // Materials resolve their shaders through the installed manager from the
+  // first scene read on, so the game's manager is in before anything loads.
+  m_pShaders = new (std::nothrow) CAppShaderManagerGLES();
+  if (!m_pShaders) return;
+  CShaderManager::Set(m_pShaders);
+  BuildAppShaders();
+}
+
+void CApp::RemoveShaders() {
+  if (!m_pShaders) return;
+  CShaderManager::Set(nullptr);
+  delete m_pShaders;
+  m_pShaders = nullptr;
+  ReleaseAppShaders();
 }
 
 void CApp::CreateDrawers() {
