@@ -14,7 +14,8 @@
 // deleted. The device must exist when one is made or applied. Main thread
 // only.
 //
-// Internal to the gles library: the built-in program tables' binders.
+// The game's shaders fall back to these binders' programs, and its tests
+// look them up to see which program drew.
 
 #include "foundation/Types.h"
 #include "foundation/Vector.h"

@@ -17,7 +17,8 @@
 // the release operations); the programs stay with the device's cache. Main
 // thread only.
 //
-// Internal to the gles library: the device's Init installs the back end.
+// The device's Init installs the back end; the game's tests ask it for the
+// built-in tables' binders.
 
 #include "foundation/Types.h"
 #include "render/ShaderBackEnd.h"
