@@ -97,6 +97,8 @@ class CProgramCache {
 
   IMetalLibrary& GetLibrary() { return m_Library; }
   u32 GetProgramCount() const { return m_Programs.GetCount(); }
+  /// Every program built, in build order.
+  const TArray<CMETALProgram*>& GetPrograms() const { return m_Programs; }
   /// The id the next program built without one gets.
   u32 GetNextId() const { return m_uNextId; }
 

@@ -12,7 +12,7 @@ VOST_DEFINE_RTTI(CRenderMETAL, "CRenderMETAL", CRenderDevice);
 CRenderMETAL* CRenderMETAL::ms_pInstance = nullptr;
 
 CRenderMETAL::CRenderMETAL(IMetalDevice& device, IMetalLibrary& library, u32 ringCapacity)
-    : m_Device(device), m_Cache(library, this), m_Ring(ringCapacity), m_pRing(new (std::nothrow) u8[ringCapacity]) {
+    : m_Device(device), m_Cache(library, this), m_Ring(ringCapacity), m_pRing(new (std::nothrow) u8[ringCapacity]()) {
   if (!m_pRing) m_Ring = CUniformRing(0);
   ms_pInstance = this;
 }

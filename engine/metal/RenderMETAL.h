@@ -49,7 +49,7 @@ class CRenderMETAL : public CRenderDevice {
     u32 m_uSlot = 0;
   };
 
-  /// A ring of `ringCapacity` bytes (none when it cannot be allocated: every
+  /// A ring of `ringCapacity` zeroed bytes (none when it cannot be allocated: every
   /// use then has no block and every uniform write fails).
   CRenderMETAL(IMetalDevice& device, IMetalLibrary& library, u32 ringCapacity = CUniformRing::kCapacity);
   ~CRenderMETAL() override;
