@@ -42,10 +42,11 @@ void SMetalAttrib::Setup(const char* name) {
 
 i32 SMetalAttrib::Resolve() {
   if ((m_bDirty || JustCreated(m_pCreated)) && *m_pszName) {
-    if (CMETALProgram* program = CurrentProgram()) {
-      m_iIndex = program->GetAttributeIndex(m_pszName);
-      m_bDirty = 0;
-    }
+    CMETALProgram* program = CurrentProgram();
+    // An index from before may belong to another program: none for now.
+    if (!program) return -1;
+    m_iIndex = program->GetAttributeIndex(m_pszName);
+    m_bDirty = 0;
   }
   return m_iIndex;
 }

@@ -49,7 +49,8 @@ struct SMetalAttrib {
   /// program at once.
   void Setup(const char* name);
   /// Looks the index up again when the binding is dirty or its program was
-  /// just created (nothing without a name or a current program); the index.
+  /// just created (without a name it stays -1); the index, or -1 when a
+  /// look-up is due and no program is current.
   i32 Resolve();
   /// Binds component `component` of the stream (0 position, 1 normal, 2
   /// colour, 3 and 4 the texture sets, 11 bone indices, 12 bone weights) to
