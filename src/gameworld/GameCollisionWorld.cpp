@@ -39,6 +39,12 @@ Vec3 NormalOf(u32 orientation) {
 
 i32 Sign(i32 v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
+float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
+
+/// The unit vector along a vector that runs along one of the world's axes
+/// (zero for zero).
+Vec3 AxisUnit(const Vec3& v) { return Vec3{Sign(v.x), Sign(v.y), Sign(v.z)}; }
+
 /// The half side, in cells, of the square of cells a volume query visits
 /// around its centre's cell; the grid's keys wrap beyond 65536 cells.
 i32 ReachInCells(float radius) {
@@ -91,24 +97,26 @@ CGameCollisionWorld::CGameCollisionWorld(CGameWorld& world) : m_pWorld(&world) {
 
 CGameCollisionWorld::~CGameCollisionWorld() { m_Pool.Clear(); }
 
-CAppTriangle& CGameCollisionWorld::MakeTriangle(u32 index, const SGridFace& face, u32 c0, u32 c1, u32 c2) {
+CAppTriangle& CGameCollisionWorld::MakeTriangle(u32 index, const SGridFace& face, u32 corner) {
   CAppTriangle& t = m_Pool.At(index);
-  t.m_vVertices[0] = CGameWorld::GetFaceCorner(face, c0);
-  t.m_vVertices[1] = CGameWorld::GetFaceCorner(face, c1);
-  t.m_vVertices[2] = CGameWorld::GetFaceCorner(face, c2);
+  const Vec3 v0 = CGameWorld::GetFaceCorner(face, corner);
+  const Vec3 v1 = CGameWorld::GetFaceCorner(face, (corner + 1) & 3);
+  const Vec3 v2 = CGameWorld::GetFaceCorner(face, (corner + 3) & 3);
+  t.m_vVertices[0] = v0;
+  t.m_vVertices[1] = v1;
+  t.m_vVertices[2] = v2;
   t.m_vNormal = NormalOf(face.m_uOrientation);
   t.m_fOffset = -Dot(t.m_vNormal, face.m_vCentre);
   for (i32& neighbour : t.m_iNeighbours) neighbour = -1;
   // The outward normals of the edges, as the engine's crossing test reads
-  // them: the corners wind against the face's normal, so each cross product
-  // is turned to point away from the triangle.
-  const Vec3 centroid = (t.m_vVertices[0] + t.m_vVertices[1] + t.m_vVertices[2]) * (1.0f / 3.0f);
-  for (u32 j = 0; j < 3; ++j) {
-    const Vec3& v = t.m_vVertices[j];
-    Vec3 e = Normalise(Cross(t.m_vNormal, v - t.m_vVertices[(j + 1) % 3]));
-    if (Dot(e, v - centroid) < 0) e = -e;
-    t.m_vEdgeNormals[j] = e;
-  }
+  // them. The right angle is at v0 and both legs run along the world's axes:
+  // each leg's normal points away from the other leg's end, the hypotenuse's
+  // away from v0.
+  const Vec3 p = v1 - v0;
+  const Vec3 q = v2 - v0;
+  t.m_vEdgeNormals[0] = -AxisUnit(q);
+  t.m_vEdgeNormals[1] = Normalise(p * q.LengthSquared() + q * p.LengthSquared());
+  t.m_vEdgeNormals[2] = -AxisUnit(p);
   return t;
 }
 
@@ -157,12 +165,8 @@ bool CGameCollisionWorld::DirectionalCast(SDirectionalCast& cast) {
     const SGridFace& face = m_GridHit.m_Face;
     const float u = m_GridHit.m_fU;
     const float v = m_GridHit.m_fV;
-    // The corner nearest the hit with its two neighbours.
-    if (u < 0) {
-      MakeTriangle(0, face, v < 0 ? 0 : 1, v < 0 ? 1 : 2, v < 0 ? 3 : 0);
-    } else {
-      MakeTriangle(0, face, v > 0 ? 2 : 3, v > 0 ? 3 : 0, v > 0 ? 1 : 2);
-    }
+    // The corner the hit lies toward, with its two neighbours.
+    MakeTriangle(0, face, u < 0 ? (v < 0 ? 0 : 1) : (v > 0 ? 2 : 3));
     cast.m_pNode = nullptr;
     cast.m_pTriangle = &m_Pool[0];
     cast.m_fFraction = fraction;
@@ -177,7 +181,8 @@ bool CGameCollisionWorld::DirectionalCast(SDirectionalCast& cast) {
 
 bool CGameCollisionWorld::VolumeQuery(const Vec3& centre, bool groupA, bool groupB, bool nodes, u32 mode,
                                       bool createCells, bool recordCells, float radius) {
-  const bool found = CCollisionWorld::VolumeQuery(centre, groupA, groupB, nodes, mode, createCells, recordCells, radius);
+  const bool found =
+      CCollisionWorld::VolumeQuery(centre, groupA, groupB, nodes, mode, createCells, recordCells, radius);
   if (!groupA && !groupB) return found;
   CWorldGrid& grid = m_pWorld->m_Grid;
   const i32 reach = ReachInCells(radius);
@@ -192,8 +197,8 @@ bool CGameCollisionWorld::VolumeQuery(const Vec3& centre, bool groupA, bool grou
         if (next > kLastPair || GetTriangleResultCount() > static_cast<i32>(kLastPair) || next >= m_Pool.GetCount()) {
           return true;
         }
-        AppendTriangleResult(&MakeTriangle(next, face, 0, 1, 3));
-        AppendTriangleResult(&MakeTriangle(next + 1, face, 2, 3, 1));
+        AppendTriangleResult(&MakeTriangle(next, face, 0));
+        AppendTriangleResult(&MakeTriangle(next + 1, face, 2));
         next += 2;
       }
     }

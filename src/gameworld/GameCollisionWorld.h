@@ -94,8 +94,9 @@ class CGameCollisionWorld : public CCollisionWorld {
   const CAppTriangleArray& GetPool() const { return m_Pool; }
 
  private:
-  /// Pool triangle `index` made from three corners of `face`.
-  CAppTriangle& MakeTriangle(u32 index, const SGridFace& face, u32 c0, u32 c1, u32 c2);
+  /// Pool triangle `index` made from `face`'s corner `corner` and the two
+  /// corners beside it, the next and the one before.
+  CAppTriangle& MakeTriangle(u32 index, const SGridFace& face, u32 corner);
 
   CAppTriangleArray m_Pool;
   CGameWorld* m_pWorld;

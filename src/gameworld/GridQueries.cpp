@@ -112,8 +112,7 @@ bool CGameWorld::LineOfSight(const Vec3& from, const Vec3& to, u32 mask) {
 
 // --- Faces ----------------------------------------------------------------------------------
 
-bool CGameWorld::RayHitsFace(const SGridFace& face, const Vec3& origin, const Vec3& dir, float out[4],
-                             float maxT) {
+bool CGameWorld::RayHitsFace(const SGridFace& face, const Vec3& origin, const Vec3& dir, float out[4], float maxT) {
   const SFaceAxes axes = AxesOf(face.m_uOrientation);
   const float ok = AxisOf(origin, axes.k);
   const float fk = AxisOf(face.m_vCentre, axes.k);
@@ -129,8 +128,10 @@ bool CGameWorld::RayHitsFace(const SGridFace& face, const Vec3& origin, const Ve
   // Written so that a NaN anywhere misses.
   const float denominator = std::fabs(dk);
   if (!(distance <= denominator * (maxT + kEpsilon))) return false;
-  const float qa = (AxisOf(origin, axes.a) - AxisOf(face.m_vCentre, axes.a)) * denominator + distance * AxisOf(dir, axes.a);
-  const float qb = (AxisOf(origin, axes.b) - AxisOf(face.m_vCentre, axes.b)) * denominator + distance * AxisOf(dir, axes.b);
+  const float qa =
+      (AxisOf(origin, axes.a) - AxisOf(face.m_vCentre, axes.a)) * denominator + distance * AxisOf(dir, axes.a);
+  const float qb =
+      (AxisOf(origin, axes.b) - AxisOf(face.m_vCentre, axes.b)) * denominator + distance * AxisOf(dir, axes.b);
   if (!(std::fabs(qa) <= denominator * (face.m_fHalfA + kEpsilon))) return false;
   if (!(std::fabs(qb) <= denominator * (face.m_fHalfB + kEpsilon))) return false;
   out[0] = qa;

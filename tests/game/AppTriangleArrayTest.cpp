@@ -109,7 +109,6 @@ TEST_F(AppTriangleArrayTest, AStaticCollisionReadsAndWritesTheGamesTriangles) {
   CMemoryStream written;
   ASSERT_TRUE(CObjectStream::WriteRoot(&m_pFactory->m_Registry, collision, &written));
   EXPECT_EQ(Bytes(written.GetData(), written.GetData() + written.GetLength()), file);
-
 }
 
 TEST_F(AppTriangleArrayTest, AnArrayCutInsideItsLastExtraWordIsRefused) {

@@ -60,9 +60,9 @@ TEST_F(FloorDifficultyTest, TheLayoutAndObjectivesGrowWithTheIndex) {
   struct SCase {
     i32 d, width, height, objectives;
   };
-  const SCase cases[] = {{0, 3, 3, 1},   {6, 3, 3, 1},   {7, 3, 4, 1},   {13, 3, 4, 1},  {14, 4, 4, 1},
-                         {18, 4, 4, 1},  {19, 4, 5, 1},  {33, 4, 5, 1},  {34, 4, 5, 2},  {41, 4, 5, 2},
-                         {42, 5, 5, 2},  {99, 5, 5, 2},  {100, 5, 5, 3}, {166, 5, 5, 3}, {167, 5, 5, 4}};
+  const SCase cases[] = {{0, 3, 3, 1},  {6, 3, 3, 1},  {7, 3, 4, 1},   {13, 3, 4, 1},  {14, 4, 4, 1},
+                         {18, 4, 4, 1}, {19, 4, 5, 1}, {33, 4, 5, 1},  {34, 4, 5, 2},  {41, 4, 5, 2},
+                         {42, 5, 5, 2}, {99, 5, 5, 2}, {100, 5, 5, 3}, {166, 5, 5, 3}, {167, 5, 5, 4}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.d);
     const CFloorDifficulty& values = At("chapter_1", c.d);

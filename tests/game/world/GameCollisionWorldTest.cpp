@@ -147,7 +147,7 @@ TEST_F(GameCollisionWorldTest, TheHitTriangleIsTheCornerNearestTheHitWithItsNeig
     float u, v;
     u32 corners[3];
   } cases[] = {{-0.2f, -0.2f, {0, 1, 3}}, {-0.2f, 0.2f, {1, 2, 0}}, {-0.2f, 0, {1, 2, 0}}, {0.2f, 0.2f, {2, 3, 1}},
-               {0.2f, -0.2f, {3, 0, 2}},  {0, 0, {3, 0, 2}},         {0, 0.2f, {2, 3, 1}}};
+               {0.2f, -0.2f, {3, 0, 2}},  {0, 0, {3, 0, 2}},        {0, 0.2f, {2, 3, 1}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.u << ", " << c.v);
     SDirectionalCast cast;
@@ -191,8 +191,8 @@ TEST_F(GameCollisionWorldTest, VolumeQueriesAddTheGridFacesAroundThePoint) {
   TSmartPtr<CWorldObject> owner(new CWorldObject());
   AddNode(owner.Get(), {11.5f, 0.5f, 3.5f}, 0.3f);
   // No triangles asked for: the engine's lists alone.
-  EXPECT_TRUE(Collision().VolumeQuery({11.5f, 0, 3.5f}, false, false, true, CCollisionWorld::kQueryExact, false,
-                                      false, 0.5f));
+  EXPECT_TRUE(
+      Collision().VolumeQuery({11.5f, 0, 3.5f}, false, false, true, CCollisionWorld::kQueryExact, false, false, 0.5f));
   EXPECT_EQ(Collision().GetTriangleResultCount(), 0);
   EXPECT_EQ(Collision().GetNodeResultCount(), 1);
 
@@ -260,21 +260,27 @@ TEST_F(GameCollisionWorldTest, ObjectsInARadiusAreListedOnce) {
   TSmartPtr<CWorldObject> door(new CWorldObject());
   TSmartPtr<CWorldObject> other(new CWorldObject());
   TSmartPtr<CWorldObject> masked(new CWorldObject());
-  // The door stands on (4, 1) and has two nodes beside it.
+  // The door stands on (4, 1), its side at z 2 is 0.5 from the centre, and
+  // it has two nodes beside it; a node of another mask stands there too.
   Cell(4, 1).m_Occupant = door.Get();
   AddNode(door.Get(), {4.5f, 0.5f, 2.3f}, 0.2f, 2);
   AddNode(door.Get(), {4.6f, 0.5f, 2.4f}, 0.2f, 2);
   AddNode(masked.Get(), {4.4f, 0.5f, 2.5f}, 0.2f, 1);
-  // The block at (5, 3) holds the other object: its corner edge is about
-  // 0.45 away.
+  // The block at (5, 3) holds the other object: its edge is 0.64 away.
   Cell(5, 3).m_Occupant = other.Get();
+  const Vec3 centre{4.6f, 0.5f, 2.5f};
   TArray<CWorldObject*> found;
-  Collision().CollectObjectsInRadius({4.6f, 0.5f, 2.8f}, 2, found, 0.6f);
+  Collision().CollectObjectsInRadius(centre, 2, found, 0.7f);
   ASSERT_EQ(found.GetCount(), 2u);
   EXPECT_EQ(found[0], door.Get());
   EXPECT_EQ(found[1], other.Get());
   found.Clear();
-  Collision().CollectObjectsInRadius({4.6f, 0.5f, 2.8f}, 2, found, 0.3f);
+  Collision().CollectObjectsInRadius(centre, 2, found, 0.3f);
+  ASSERT_EQ(found.GetCount(), 1u);
+  EXPECT_EQ(found[0], door.Get());
+  // By the grid alone: the door's side reaches, the block does not.
+  found.Clear();
+  Collision().CollectObjectsInRadius(centre, 4, found, 0.55f);
   ASSERT_EQ(found.GetCount(), 1u);
   EXPECT_EQ(found[0], door.Get());
 }

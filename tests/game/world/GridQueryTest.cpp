@@ -111,8 +111,8 @@ TEST(GridFaceTest, RayHitsFaceAgreesWithARayRectangleTest) {
   u32 misses = 0;
   for (int i = 0; i < 10000; ++i) {
     const u32 orientation = u32(i % 6);
-    const SGridFace face = Face({unit(random) * 5, unit(random) * 5, unit(random) * 5}, half(random), half(random),
-                                orientation);
+    const SGridFace face =
+        Face({unit(random) * 5, unit(random) * 5, unit(random) * 5}, half(random), half(random), orientation);
     const Vec3 origin = face.m_vCentre + Vec3{unit(random) * 3, unit(random) * 3, unit(random) * 3};
     // Half the rays aim near the face, at a parameter of about 0.5 to 5.
     Vec3 dir{unit(random) * 2, unit(random) * 2, unit(random) * 2};
@@ -135,8 +135,8 @@ TEST(GridFaceTest, RayHitsFaceAgreesWithARayRectangleTest) {
         std::fabs(std::fabs(pb) - face.m_fHalfB) < 1e-3) {
       continue;
     }
-    const bool expected = facing < 0 && height > 0 && t <= maxT && std::fabs(pa) <= face.m_fHalfA &&
-                          std::fabs(pb) <= face.m_fHalfB;
+    const bool expected =
+        facing < 0 && height > 0 && t <= maxT && std::fabs(pa) <= face.m_fHalfA && std::fabs(pb) <= face.m_fHalfB;
     float out[4] = {};
     ASSERT_EQ(CGameWorld::RayHitsFace(face, origin, dir, out, maxT), expected) << i;
     if (!expected) {

@@ -12,9 +12,7 @@ namespace vost::test {
 inline u32 Key(i32 x, i32 z) { return CWorldGrid::MakeKey(x, z); }
 
 struct SQueryWorld : STileDatabase {
-  SQueryWorld() {
-    world.m_Grid.ReadTiles(MakeTiles(TileFixture("queries.tiles")), Key(0, 0), 20, {1, 0}, {0, 1});
-  }
+  SQueryWorld() { world.m_Grid.ReadTiles(MakeTiles(TileFixture("queries.tiles")), Key(0, 0), 20, {1, 0}, {0, 1}); }
   CWorldGrid::SGridCell& Cell(i32 x, i32 z) { return *world.m_Grid.GetCell(Key(x, z)); }
 
   CGameWorld world;

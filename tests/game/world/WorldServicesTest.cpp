@@ -4,8 +4,8 @@
 // candidates.
 
 #include "database/DBNode.h"
-#include "gameworld/GamePath.h"
 #include "gameworld/GameLocator.h"
+#include "gameworld/GamePath.h"
 #include "gameworld/GameWorld.h"
 #include "scenegraph/SGCuller.h"
 
