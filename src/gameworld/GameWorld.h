@@ -9,7 +9,10 @@
 // passes, the lighting environment (time of day and lightning), the faction
 // relations, 255 script channels, the counters and the player's combo and
 // stage statistics. Its physics step never runs: nothing in play uses rigid
-// bodies.
+// bodies. It answers ray casts, lines of sight and step tests against its
+// grid (GridQueries.cpp) and small services to the game (WorldServices.cpp);
+// its collision world, made when it is read, is a CGameCollisionWorld that
+// sees the grid's faces too.
 //
 // The members of classes that the world does not hold yet stay null: the
 // light object, the shader instance environment, the lights and effects

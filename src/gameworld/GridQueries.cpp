@@ -56,9 +56,12 @@ SFaceAxes AxesOf(u32 orientation) {
   }
 }
 
+/// The flag every vertical face carries.
+constexpr u32 kVerticalFace = 0x40;
+
 /// Whether the mask lets the face be tested.
 bool Admits(u32 mask, const SGridFace& face) {
-  if ((mask & kGridVerticalOnly) && !(face.m_uFlags & 0x40)) return false;
+  if ((mask & kGridVerticalOnly) && !(face.m_uFlags & kVerticalFace)) return false;
   return (mask & kGridLedges) || !(face.m_uFlags & SGridFace::kLedge);
 }
 
