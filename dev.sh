@@ -22,8 +22,9 @@ PACKAGES=(g++ clang clang-format cmake ninja-build python3 libgtest-dev libgmock
           # FreeType, which the glyph-font generator tools/fontgen rasterises with.
           libfreetype-dev
           # The windowed shell (SDL2: window, events, game controllers), and the
-          # virtual X server its windowed test runs on.
-          libsdl2-dev xvfb xauth
+          # virtual X server its windowed tests run on (Xlib: the alert test
+          # closes SDL's message box as a window manager would).
+          libsdl2-dev xvfb xauth libx11-dev
           # References of the media benchmarks (bench/render, bench/audio,
           # bench/draw2d): DXT, IMA ADPCM and text shaping, and its typefaces.
           libsquish-dev libsndfile1-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei)
