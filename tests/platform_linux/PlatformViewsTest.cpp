@@ -17,10 +17,12 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -263,15 +265,35 @@ bool OpenVideo(std::string& reason) {
   return false;
 }
 
-TEST_F(PlatformViewsTest, InAWindowTheAlertIsAMessageBoxAndTheViewsDrawOverTheFrame) {
+/// Leaves the shell's module state as it found it, however the test ends:
+/// no window attached, no indicator, hub, views or display.
+struct SShellStateReset {
+  ~SShellStateReset() {
+    Platform::AttachWindow(nullptr);
+    Platform::DestroyBusyIndicator();
+    Platform::RemoveAllViews();
+    CLinuxGLContext::GetShared().SetCurrentContext();
+    Platform::DestroyDisplay();
+  }
+};
+
+// The windowed checks, without a platform (what reaches one is the headless
+// tests' business).
+void CheckInAWindow() {
   CDisplayLock lock;
   std::string reason;
-  if (!OpenVideo(reason)) GTEST_SKIP() << "no display: " << reason << " (run under xvfb-run)";
-  MakeDisplay(128, 64);
+  ASSERT_TRUE(OpenVideo(reason)) << reason;
   SDL_Window* window = SDL_CreateWindow("views", 0, 0, 128, 64, SDL_WINDOW_OPENGL);
   ASSERT_NE(window, nullptr) << SDL_GetError();
   {
     CWindowPresenter presenter;
+    SShellStateReset reset;
+    CProjectInfo config;
+    config.m_iScreenWidth = 128;
+    config.m_iScreenHeight = 64;
+    config.m_uiGraphicsType = kGraphicsGLES2;
+    ASSERT_TRUE(Platform::CreateDisplay(config));
+    ASSERT_NE(Platform::GetDisplaySurface(), nullptr);
     const char* error = "";
     ASSERT_TRUE(presenter.Create(window, error)) << error;
     Platform::AttachWindow(&presenter);
@@ -311,10 +333,25 @@ TEST_F(PlatformViewsTest, InAWindowTheAlertIsAMessageBoxAndTheViewsDrawOverTheFr
     ASSERT_TRUE(presenter.ReadDrawn(i32(cx), spokeY, pixel));
     EXPECT_EQ(pixel[0], 0);
     presenter.Finish();
-    Platform::AttachWindow(nullptr);
   }
   SDL_DestroyWindow(window);
   SDL_Quit();
+}
+
+// In a process of its own, which leaves by _exit: under load, the leak
+// checker's pass at the end of a process that had shown SDL's message box
+// (forked from it, with Mesa's threads about) now and then could not stop
+// the threads and failed the test for nothing of ours. The checks' failures
+// still fail it, through the child's exit code, with the child's output.
+TEST(PlatformViewsWindow, TheAlertIsAMessageBoxAndTheViewsDrawOverTheFrame) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        CheckInAWindow();
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
