@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds and runs the engine viewer (./dev.sh run [viewer options]; it also
-# builds the game's data folder) or builds and runs every test (./dev.sh
-# test). Installs the Debian packages it needs when they are missing.
+# Builds and runs the engine viewer (./dev.sh run [viewer options]; it
+# builds only the viewer and the game's data folder) or builds and runs every
+# test (./dev.sh test). Installs the Debian packages it needs when they are
+# missing.
 set -euo pipefail
 
 cd "$(dirname "$0")"
@@ -21,8 +22,9 @@ PACKAGES=(g++ clang clang-format cmake ninja-build python3 libgtest-dev libgmock
           # FreeType, which the glyph-font generator tools/fontgen rasterises with.
           libfreetype-dev
           # The windowed shell (SDL2: window, events, game controllers), and the
-          # virtual X server its windowed test runs on.
-          libsdl2-dev xvfb xauth
+          # virtual X server its windowed tests run on (Xlib: the alert test
+          # closes SDL's message box as a window manager would).
+          libsdl2-dev xvfb xauth libx11-dev
           # References of the media benchmarks (bench/render, bench/audio,
           # bench/draw2d): DXT, IMA ADPCM and text shaping, and its typefaces.
           libsquish-dev libsndfile1-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei
@@ -63,9 +65,12 @@ case "${1:-}" in
   run)
     ensure_packages
     configure build/release -DCMAKE_BUILD_TYPE=Release
-    cmake --build build/release -j "$(jobs)"
-    tools/gamedata/gamedata.sh build/release build/release/gamedata
-    echo "Built everything under build/release and packed the game's data folder build/release/gamedata."
+    # Only what runs: the viewer, and the data folder with the tools that
+    # build it (the gamedata target); the tests and benchmarks are the test
+    # command's.
+    cmake --build build/release --target viewer gamedata -j "$(jobs)"
+    echo "Built the viewer and packed the game's data folder build/release/gamedata" \
+         "(listing in build/release/gamedata.log)."
     # In a window when a display is there, else headless (until stopped).
     build/release/tools/viewer/viewer --data build/release/gamedata "${@:2}"
     ;;

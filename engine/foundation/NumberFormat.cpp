@@ -2,6 +2,8 @@
 
 namespace vost {
 
+VOST_DEFINE_RTTI(CNumberFormatW, "CNumberFormatW", IObject);
+
 CNumberFormat* CNumberFormat::ms_pInstance = nullptr;
 
 namespace {
@@ -83,5 +85,15 @@ i32 CNumberFormat::FormatInt64(i64 value, String& text, u32 flags) {
 i32 CNumberFormat::FormatInt64W(i64 value, StringW& text, u32 flags) {
   return AppendText(value, text, flags, GetLength64(value, flags));
 }
+
+i32 CNumberFormatW::FormatInt(i32, StringW&, u32) { return 0; }
+
+i32 CNumberFormatW::FormatInt64(i64, StringW&, u32) { return 0; }
+
+i32 CNumberFormatW::SetSeparator(char16_t) { return 0; }
+
+i32 CNumberFormatW::GetLength(i32, u32) { return 0; }
+
+i32 CNumberFormatW::GetLength64(i64, u32) { return 0; }
 
 }  // namespace vost

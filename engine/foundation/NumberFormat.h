@@ -8,12 +8,33 @@
 // builder formats through the instance, or through the instance's replacement
 // when one is set (the formatter holds a counted reference to it). Formatting
 // allocates only when the target string has to grow. Main thread only.
+//
+// CNumberFormatW: the wide half that every formatter carries, a counted object
+// of its own with its own operations. Nothing calls them and each answers 0:
+// wide text is formatted by CNumberFormat::FormatIntW and FormatInt64W. The
+// half lives inside its formatter and ends with it; it is never held by a
+// counted pointer of its own.
 
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 
 namespace vost {
+
+class CNumberFormatW : public CRefObject {
+  VOST_DECLARE_RTTI()
+
+ public:
+  CNumberFormatW() = default;
+  ~CNumberFormatW() override = default;
+
+  /// Each answers 0 and changes nothing.
+  virtual i32 FormatInt(i32 value, StringW& text, u32 flags);
+  virtual i32 FormatInt64(i64 value, StringW& text, u32 flags);
+  virtual i32 SetSeparator(char16_t separator);
+  virtual i32 GetLength(i32 value, u32 flags);
+  virtual i32 GetLength64(i64 value, u32 flags);
+};
 
 class CNumberFormat : public CRefObject {
  public:
@@ -43,6 +64,9 @@ class CNumberFormat : public CRefObject {
   virtual i32 GetLength(i32 value, u32 flags);
   virtual i32 GetLength64(i64 value, u32 flags);
 
+  /// The wide half (see the banner).
+  CNumberFormatW& GetWide() { return m_Wide; }
+
   char GetSeparator() const { return m_cSeparator; }
   bool IsCurrencyFirst() const { return m_bCurrencyFirst; }
 
@@ -69,6 +93,7 @@ class CNumberFormat : public CRefObject {
   char m_cSeparator = ',';
   bool m_bCurrencyFirst = true;
   TSmartPtr<CNumberFormat> m_pReplacement;
+  CNumberFormatW m_Wide;
 
   static CNumberFormat* ms_pInstance;
 };

@@ -6,9 +6,11 @@
 //
 // Up to 32 units (terminator included) live inside the object; longer text
 // lives in a counted heap block that copies share until one of them writes.
-// Capacity grows exactly to what is asked, never past 32766 units, and shrinks
-// only while m_bSlimFit is set. A write that would pass 32765 characters is cut
-// there and still terminated. The object holds no pointer into itself, so
+// Capacity never passes 32766 units and shrinks only while m_bSlimFit is set.
+// Assigning and Resize take exactly what is asked; a write past the end of the
+// storage (an append) at least doubles it, unless m_bSlimFit is set, so a run
+// of appends copies each unit a bounded number of times. A write that would
+// pass 32765 characters is cut there and still terminated. The object holds no pointer into itself, so
 // TArray may move it bitwise. Not locked: one thread at a time.
 
 #include "foundation/Array.h"
@@ -241,6 +243,8 @@ class TString {
   /// Moves the first (up to 31) units of a shared block into the inline
   /// buffer and lets go of the block.
   void DetachToInline();
+  /// The capacity a write that needs `needed` units asks Resize for.
+  i32 GrowthFor(i32 needed) const;
   void SetLength(i32 length) { m_iLength = static_cast<u32>(length) & 0x7FFFFFFFu; }
   void Terminate() { Chars()[GetLength()] = 0; }
   void CopyStorageFrom(const TString& other);

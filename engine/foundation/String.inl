@@ -149,6 +149,13 @@ void TString<T, Traits>::Resize(i32 capacity, bool keep) {
 }
 
 template <typename T, typename Traits>
+i32 TString<T, Traits>::GrowthFor(i32 needed) const {
+  if (needed <= Room() || m_bSlimFit) return needed;
+  const i32 doubled = Room() < kMaxCapacity / 2 ? 2 * Room() : kMaxCapacity;
+  return needed > doubled ? needed : doubled;
+}
+
+template <typename T, typename Traits>
 void TString<T, Traits>::Assign(const T* text, i32 length) {
   if (!text || length <= 0) {
     SetLength(0);
@@ -324,7 +331,9 @@ bool TString<T, Traits>::WriteAt(const T* text, i32 position, i32 count) {
     return WriteAt(copy.Chars(), position, copy.GetLength()) && !cut;
   }
   const i32 end = position + count > length ? position + count : length;
-  Resize(end + 1, true);
+  Resize(GrowthFor(end + 1), true);
+  // The doubled block could not be had: the exact one may be.
+  if (Room() < end + 1) Resize(end + 1, true);
   if (!Unshare()) return false;  // no private block to be had
   if (end > Room() - 1) {
     // The block could not grow: write what fits.

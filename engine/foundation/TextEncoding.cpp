@@ -1,5 +1,7 @@
 #include "foundation/TextEncoding.h"
 
+#include "foundation/Runtime.h"
+
 #include <cstring>
 
 namespace vost {
@@ -139,5 +141,7 @@ size_t StrCopyN(char* destination, size_t size, const char* source) {
   destination[size - 1] = 0;
   return std::strlen(destination);
 }
+
+size_t StrLen2(const char* text) { return text ? StrLen(text) : 0; }
 
 }  // namespace vost

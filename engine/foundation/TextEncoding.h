@@ -53,4 +53,8 @@ i32 NarrowToWide(char16_t* destination, i32 count, const char* source);
 /// the length of the resulting text.
 size_t StrCopyN(char* destination, size_t size, const char* source);
 
+/// Bytes before the terminator of a narrow text (the C library's strlen);
+/// 0 for null, as WStrLen answers for wide text.
+size_t StrLen2(const char* text);
+
 }  // namespace vost

@@ -34,7 +34,11 @@ CBufferData_GLES20::~CBufferData_GLES20() {
 u8* CBufferData_GLES20::Lock(u32 stride, u32 first, u32 count) {
   const u64 start = u64(stride) * first;
   const u64 end = u64(stride) * (u64(first) + count);
-  if (!m_pData || end > m_uSize) return nullptr;
+  if (end > m_uSize) return nullptr;
+  // After the first upload there is nothing to write into and nothing to
+  // send. Before it, the lock counts even without a client copy: the unlock
+  // that ends it gives the GL buffer its storage.
+  if (!m_pData && IsUploaded()) return nullptr;
   if (m_uLockCount == 0) {
     m_uDirtyStart = u32(start);
     m_uDirtyLength = u32(end - start);
@@ -45,15 +49,16 @@ u8* CBufferData_GLES20::Lock(u32 stride, u32 first, u32 count) {
     m_uDirtyStart = newStart;
   }
   ++m_uLockCount;
-  return m_pData + start;
+  return m_pData ? m_pData + start : nullptr;
 }
 
 void CBufferData_GLES20::Unlock(u32 start, u32 length) {
   if (m_uLockCount == 0) return;
   if (--m_uLockCount > 0) return;
-  // Without a GL buffer the client copy is what draws read.
+  // Without a GL buffer the client copy is what draws read; without either
+  // there is nothing to draw from.
   if (m_uGLName == 0) {
-    m_uFlags |= kFlagUploaded;
+    if (m_pData) m_uFlags |= kFlagUploaded;
     return;
   }
   const u32 usage = (m_uFlags & kFlagStatic) ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW;
@@ -78,6 +83,7 @@ void CBufferData_GLES20::FirstUpload(u32 usage) {
 }
 
 void CBufferData_GLES20::LaterUpload(u32 usage, u32 start, u32 length) {
+  // A buffer without a client copy keeps the bytes GL has.
   if (!m_pData) return;
   GLState::BindBuffer(m_uTarget, m_uGLName);
   if (length == 0) {

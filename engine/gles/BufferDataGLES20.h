@@ -43,8 +43,10 @@ class CBufferData_GLES20 : public CRenderBufferData {
 
   /// Opens a lock of `count` elements of `stride` bytes from element
   /// `first` and widens the written range over them. The client copy there,
-  /// or null (and nothing changes) when the range passes the end of the
-  /// buffer or there is no client copy any more.
+  /// or null: without a client copy before the first upload (the lock
+  /// still counts, so its unlock gives GL the buffer's storage from a null
+  /// source), and with nothing changed when the range passes the end of the
+  /// buffer or the client copy is gone after the first upload.
   u8* Lock(u32 stride, u32 first, u32 count);
   /// Ends one lock; the outermost one uploads. `length` 0 uploads the range
   /// written under the locks; otherwise `length` bytes from `start` (cut at

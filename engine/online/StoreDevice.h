@@ -53,9 +53,13 @@ class COfferContainer {
   i32 GetRevision() const { return m_iRevision; }
   void BumpRevision() { ++m_iRevision; }
 
-  /// Appends a counted reference; the caller bumps the revision. False when
-  /// the array cannot grow.
-  bool Append(IStoreOffer* offer) { return m_aOffers.Append(TSmartPtr<IStoreOffer>(offer)) != nullptr; }
+  /// Appends a counted reference and adds one to the revision. False, with
+  /// the revision as it was, when the array cannot grow.
+  bool Append(IStoreOffer* offer) {
+    if (!m_aOffers.Append(TSmartPtr<IStoreOffer>(offer))) return false;
+    BumpRevision();
+    return true;
+  }
   u32 GetCount() const { return m_aOffers.GetCount(); }
   IStoreOffer* GetAt(u32 index) const { return index < m_aOffers.GetCount() ? m_aOffers[index].Get() : nullptr; }
 

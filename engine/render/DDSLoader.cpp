@@ -35,6 +35,10 @@ constexpr SMasks kReadMasks[] = {
     {16, 0x7C00, 0x03E0, 0x001F, 0x8000, PixelFormat::RGBA5551},
     {24, 0x000000FF, 0x0000FF00, 0x00FF0000, 0, PixelFormat::RGB888},
     {32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000, PixelFormat::RGBA8888},
+    // The saver's own 16-bit rows, so every file it writes loads back.
+    {16, 0x7C00, 0x03E0, 0x001F, 0, PixelFormat::RGB555},
+    {16, 0xF800, 0x07C0, 0x003E, 0x0001, PixelFormat::RGBA5551},
+    {16, 0xF000, 0x0F00, 0x00F0, 0x000F, PixelFormat::RGBA4444},
 };
 
 constexpr SMasks kWriteMasks[] = {

@@ -4,10 +4,12 @@
 // codes, read with their mip chains and written without them. No state;
 // counted object.
 //
-// The reader tests the RGB flag before the code flag and takes five mask
-// layouts: RGBA4444, RGB565 and RGBA5551 in 16 bits (the words as they are,
-// so the first and last are read in the engine's own layouts), RGB888 and
-// RGBA8888. Mips carry the image's own name.
+// The reader tests the RGB flag before the code flag and takes the mask
+// layouts of other programs' files: RGBA4444, RGB565 and RGBA5551 in 16 bits
+// (the words as they are, so the first and last are read in the engine's own
+// layouts), RGB888 and RGBA8888; and the saver's own 16-bit layouts (RGB555,
+// RGBA5551, RGBA4444), so a file it writes loads back with the same pixels.
+// Mips carry the image's own name.
 
 #include "render/ImageLoader.h"
 

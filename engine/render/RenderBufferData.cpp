@@ -9,11 +9,9 @@ namespace vost {
 VOST_DEFINE_RTTI(IRenderBufferData, "IRenderBufferData", IObject);
 VOST_DEFINE_RTTI(CRenderBufferData, "CRenderBufferData", IRenderBufferData);
 
-CRenderBufferData::CRenderBufferData(u32 size) {
+CRenderBufferData::CRenderBufferData(u32 size) : m_uSize(size) {
   m_pData = static_cast<u8*>(Alloc(size > 0 ? size : 1));
-  if (!m_pData) return;
-  std::memset(m_pData, 0, size > 0 ? size : 1);
-  m_uSize = size;
+  if (m_pData) std::memset(m_pData, 0, size > 0 ? size : 1);
 }
 
 CRenderBufferData::~CRenderBufferData() { Free(m_pData); }

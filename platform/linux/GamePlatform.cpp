@@ -9,6 +9,7 @@
 #include "platform/linux/PlatformServices.h"
 #include "platform/linux/PlatformSystem.h"
 #include "platform/linux/PlatformTextures.h"
+#include "platform/linux/PlatformViews.h"
 
 #include <EGL/egl.h>
 
@@ -53,6 +54,7 @@ CGamePlatform::CGamePlatform(const SLinuxSettings& settings, AppFactory factory,
 
 CGamePlatform::~CGamePlatform() {
   Platform::DestroyBusyIndicator();
+  Platform::RemoveAllViews();
   delete GetApp();
   SetApp(nullptr);
   delete m_pEngineContext;

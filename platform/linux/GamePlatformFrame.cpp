@@ -4,7 +4,7 @@
 
 #include "app/EngineGameApp.h"
 #include "platform/linux/GamePlatform.h"
-#include "platform/linux/PlatformDisplay.h"
+#include "platform/linux/PlatformViews.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,6 +78,7 @@ void CGamePlatform::Frame() {
   render.m_uiMsPerTick = m_uiMsPerTick;
   render.m_uiClockMs = renderClock;
   m_uiLastRenderClock = renderClock;
+  Platform::AdvanceViews(render.m_fRealSeconds);
   GetRenderEvent().Fire(render, m_pEngineContext);
   DrawAndPresent();
   GetTouches().MarkHeld();

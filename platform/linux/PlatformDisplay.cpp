@@ -5,7 +5,9 @@
 #include "platform/ProjectInfo.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/PlatformCallbackHub.h"
 #include "platform/linux/PlatformSystem.h"
+#include "platform/linux/PlatformViews.h"
 #include "platform/linux/WindowPresenter.h"
 
 #include <algorithm>
@@ -19,9 +21,6 @@ namespace {
 CLinuxGLSurface* g_pDisplay = nullptr;
 CWindowPresenter* g_pWindow = nullptr;
 u32 g_uiWindowFrames = 0;
-bool g_bHub = false;
-bool g_bIndicator = false;
-bool g_bIndicatorShown = false;
 
 /// The OpenGL ES level of a graphics type; 0 for a type without GL.
 i64 InterfaceLevel(u32 graphicsType) {
@@ -123,48 +122,10 @@ void AttachWindow(CWindowPresenter* presenter) {
 
 u32 GetPresentedFrameCount() { return g_uiWindowFrames; }
 
+SDL_Window* GetAttachedWindow() { return g_pWindow ? g_pWindow->GetWindow() : nullptr; }
+
 void ShowAlert(const char* title, const char* message) {
-  if (!message) return;
-  String line;
-  line.Format("alert: %s: %s", title ? title : "", message);
-  Log(line.GetCStr());
+  if (CPlatformCallbackHub* hub = GetCallbackHub()) hub->ShowMessage(message, title);
 }
-
-void CreateBusyIndicator(bool, u32) {
-  if (!g_bHub) {
-    g_bHub = true;
-    // The screen is landscape (left) for good; the platform hears it when
-    // it accepts that orientation.
-    CPlatform* platform = CPlatform::Get();
-    if (platform && platform->IsOrientationAllowed(kOrientationLandscapeLeft)) {
-      platform->SetOrientation(kOrientationLandscapeLeft);
-    }
-  }
-  g_bIndicator = true;
-  g_bIndicatorShown = false;
-}
-
-void DestroyBusyIndicator() {
-  g_bIndicatorShown = false;
-  g_bIndicator = false;
-  g_bHub = false;
-}
-
-void UpdateBusyIndicator() {
-  if (g_bIndicator) return;
-  CPlatform* platform = CPlatform::Get();
-  CreateBusyIndicator(platform && CPlatform::IsPadDevice(platform->GetDeviceId()), 2);
-}
-
-void ShowBusyIndicator() {
-  UpdateBusyIndicator();
-  g_bIndicatorShown = true;
-}
-
-void HideBusyIndicator() { g_bIndicatorShown = false; }
-
-bool HasBusyIndicator() { return g_bIndicator; }
-
-bool IsBusyIndicatorShown() { return g_bIndicatorShown; }
 
 }  // namespace vost::Platform

@@ -1,23 +1,25 @@
 #pragma once
 
-// The display the game platform draws into, headless, and the shell's small
-// services around it: alerts, the busy indicator and the orientation.
+// The display the game platform draws into, headless, and the window it is
+// shown in.
 //
 // Headless, the display is an offscreen framebuffer of the configured size
 // in the shared OpenGL ES context (CLinuxGLContext, CLinuxGLSurface), which
 // registers itself as the platform's view target: the frames draw into it,
 // the Linux platform's Present ends the frame on it, and the tests read it
 // back; with a window attached (the windowed shell), PresentDisplay also
-// draws each presented frame into it. The screen is landscape and never turns: the first busy indicator's
-// creation tells the platform so, as the phone's callback hub reports the
-// status bar's orientation. Alerts are written to the log, and the busy
-// indicator is a flag that the frame keeps up.
+// draws each presented frame into it, with the shell's views over it
+// (PlatformViews.h). Alerts go through the callback hub
+// (PlatformCallbackHub.h): into a message box over the attached window, else
+// into the log.
 //
-// Module state, one per process (the display, the indicator, the hub flag);
-// main thread only. DestroyDisplay frees the display's GL objects and must
-// run with the shared context current.
+// Module state, one per process (the display, the window); main thread only.
+// DestroyDisplay frees the display's GL objects and must run with the shared
+// context current.
 
 #include "foundation/Types.h"
+
+struct SDL_Window;
 
 namespace vost {
 
@@ -48,6 +50,8 @@ void AttachWindow(CWindowPresenter* presenter);
 u32 GetPresentedFrameCount();
 /// The headless display's framebuffer, or null.
 CLinuxGLSurface* GetDisplaySurface();
+/// The SDL window of the attached presenter, or null (headless).
+SDL_Window* GetAttachedWindow();
 
 /// The launch picture for a screen whose long side is `pixels`: the row of
 /// the launch-picture table whose long side is nearest (a distance truncated
@@ -55,22 +59,9 @@ CLinuxGLSurface* GetDisplaySurface();
 /// once). Null only when no row is nearer than 2^31 - 1 pixels.
 const char* GetSplashScreenFileName(float pixels);
 
-/// Writes "alert: <title>: <message>" to the log; nothing without a message.
+/// The callback hub's alert (CPlatformCallbackHub::ShowMessage) with the
+/// title and the message; nothing without a hub.
 void ShowAlert(const char* title, const char* message);
-
-/// Creates the busy indicator (stopped), and on the first call the hub,
-/// which reports the landscape screen to the platform. The arguments only
-/// choose the look on the phone.
-void CreateBusyIndicator(bool tablet, u32 style);
-/// Removes the indicator and the hub.
-void DestroyBusyIndicator();
-/// Once per frame: makes the indicator when there is none.
-void UpdateBusyIndicator();
-void ShowBusyIndicator();
-void HideBusyIndicator();
-bool HasBusyIndicator();
-/// Whether the indicator is shown (spinning).
-bool IsBusyIndicatorShown();
 
 }  // namespace Platform
 }  // namespace vost

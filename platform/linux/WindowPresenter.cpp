@@ -2,6 +2,7 @@
 
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/PlatformViews.h"
 
 #include <GLES2/gl2.h>
 
@@ -130,6 +131,7 @@ bool CWindowPresenter::Draw(CLinuxGLSurface& surface) {
       !surface.ReadPixels(0, 0, width, height, m_aPixels.data()) || !MakeWindowCurrent()) {
     return false;
   }
+  Platform::DrawViews(m_aPixels.data(), width, height);
   int drawableWidth = 0, drawableHeight = 0;
   SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
   glViewport(0, 0, drawableWidth, drawableHeight);

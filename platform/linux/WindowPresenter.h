@@ -5,8 +5,9 @@
 // context (CLinuxGLContext, Mesa's surfaceless EGL), which cannot share
 // objects with a context on the window's EGL display; so the frame is read
 // back from that framebuffer, uploaded into a texture of a second context
-// that SDL makes for the window through its EGL, and drawn over the whole
-// window (stretched, as the touch scales assume), then swapped.
+// that SDL makes for the window through its EGL, with the shell's views
+// painted over that copy (PlatformViews.h), and drawn over the whole window
+// (stretched, as the touch scales assume), then swapped.
 //
 // Both contexts stay with the main thread: Present leaves the game's
 // context current again, so the GL state layer's cached bindings, which
@@ -49,6 +50,7 @@ class CWindowPresenter {
   void Finish();
   /// Frames presented.
   u32 GetPresentCount() const { return m_uiPresented; }
+  SDL_Window* GetWindow() const { return m_pWindow; }
 
  private:
   bool MakeWindowCurrent();

@@ -100,3 +100,21 @@ TEST(NumberFormat, GlobalInstanceAndReplacement) {
   format.Reset();  // the replacement is released with its holder
   EXPECT_EQ(replacement->m_uiRefCnt, 1u);
 }
+
+TEST(NumberFormat, TheWideHalfIsACountedObjectWhoseOperationsAnswerZero) {
+  auto format = MakeFormat(',', true);
+  CNumberFormatW& wide = format->GetWide();
+  EXPECT_STREQ(wide.GetRTTI()->m_pszName, "CNumberFormatW");
+  EXPECT_EQ(wide.m_uiRefCnt, 0u);
+  StringW text(u"w");
+  EXPECT_EQ(wide.FormatInt(1234567, text, 0), 0);
+  EXPECT_EQ(wide.FormatInt64(-5, text, 2), 0);
+  EXPECT_EQ(text, u"w");
+  EXPECT_EQ(wide.SetSeparator(u'.'), 0);
+  EXPECT_EQ(wide.GetLength(1234567, 0), 0);
+  EXPECT_EQ(wide.GetLength64(1234567, 0), 0);
+  // Wide text comes from the formatter itself.
+  StringW formatted;
+  EXPECT_EQ(format->FormatIntW(1234567, formatted, 0), 10);
+  EXPECT_EQ(formatted, u"$1,234,567");
+}

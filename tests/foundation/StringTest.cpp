@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace vost;
 
@@ -28,6 +29,33 @@ TEST(String, InlineUpTo31UnitsAndHeapFrom32WithExactCapacity) {
   EXPECT_EQ(s32.GetAllocated(), 33);
   EXPECT_EQ(s32.GetShareCount(), 1u);
   EXPECT_EQ(s32.GetCStr()[32], 0);
+}
+
+TEST(String, AppendsAtLeastDoubleTheCapacityUnlessSlimFit) {
+  String s;
+  std::string expected;
+  std::vector<i32> capacities;
+  for (int i = 0; i < 20000; ++i) {
+    const char c = static_cast<char>('a' + i % 26);
+    s.AppendChar(c);
+    expected.push_back(c);
+    if (capacities.empty() || capacities.back() != s.GetAllocated()) capacities.push_back(s.GetAllocated());
+  }
+  EXPECT_EQ(Str(s), expected) << "no stored unit changes";
+  EXPECT_EQ(capacities, (std::vector<i32>{32, 64, 128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32766}));
+  EXPECT_FALSE(s.Append(std::string(20000, 'z').c_str()));  // cut at the ceiling, as before
+  EXPECT_EQ(s.GetLength(), String::kMaxLength);
+
+  // A write larger than the doubled capacity takes what it needs.
+  String big = Repeat('b', 40);
+  big.Append(std::string(100, 'c').c_str());
+  EXPECT_EQ(big.GetAllocated(), 141);
+
+  // Slim fit keeps the capacity exact.
+  String slim;
+  slim.SetSlimFit(true);
+  for (int i = 0; i < 40; ++i) slim.AppendChar('s');
+  EXPECT_EQ(slim.GetAllocated(), 41);
 }
 
 TEST(String, WideFormUses16BitUnits) {

@@ -252,6 +252,14 @@ TEST(TextEncoding, StrCopyNAlwaysTerminates) {
   EXPECT_STREQ(out, "abc");
 }
 
+TEST(TextEncoding, StrLen2CountsBytesBeforeTheTerminator) {
+  EXPECT_EQ(StrLen2("abc"), 3u);
+  EXPECT_EQ(StrLen2(""), 0u);
+  EXPECT_EQ(StrLen2("a\xC3\xA9"), 3u) << "bytes, not characters";
+  EXPECT_EQ(StrLen2("ab\0cd"), 2u);
+  EXPECT_EQ(StrLen2(nullptr), 0u);
+}
+
 TEST(TextEncoding, FourCharacterCodesInBothOrders) {
   static_assert(FourCC("DBNO") == 0x4F4E4244u);
   static_assert(FourCCMsbFirst("BARC") == 0x42415243u);

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using namespace vost;
 
@@ -33,6 +36,26 @@ void* CountUntilStopped(void* argument) {
   worker.finished = true;
   return nullptr;
 }
+
+/// A flag one thread sets and another waits for, up to a deadline.
+class CTestEvent {
+ public:
+  void Set() {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_bSet = true;
+    m_Changed.notify_all();
+  }
+  /// True when the flag was set before `deadline` passed.
+  bool WaitFor(std::chrono::milliseconds deadline) {
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    return m_Changed.wait_for(lock, deadline, [this] { return m_bSet; });
+  }
+
+ private:
+  std::mutex m_Mutex;
+  std::condition_variable m_Changed;
+  bool m_bSet = false;
+};
 
 void* ExitEarly(void* argument) {
   SWorker& worker = *static_cast<SWorker*>(argument);
@@ -80,9 +103,11 @@ TEST(Thread, CancelBeforeStartDoesNothingAndExitEndsTheThread) {
 }
 
 TEST(Mutex, RecursiveMutexIsReenteredByItsHolderAndExcludesOthers) {
+  using std::chrono::milliseconds;
   struct SShared {
     CMutex mutex;  // recursive by default
-    std::atomic<bool> entered{false};
+    CTestEvent trying;
+    CTestEvent entered;
   } shared;
 
   shared.mutex.Lock();
@@ -91,20 +116,21 @@ TEST(Mutex, RecursiveMutexIsReenteredByItsHolderAndExcludesOthers) {
   ASSERT_TRUE(other.Start(
       [](void* argument) -> void* {
         auto& s = *static_cast<SShared*>(argument);
+        s.trying.Set();
         s.mutex.Lock();
-        s.entered = true;
+        s.entered.Set();
         s.mutex.Unlock();
         return nullptr;
       },
       &shared, 0));
-  CThread::Sleep(20000);
-  EXPECT_FALSE(shared.entered);
+  // Only once the other thread runs does its not entering say anything.
+  EXPECT_TRUE(shared.trying.WaitFor(milliseconds(10000)));
+  EXPECT_FALSE(shared.entered.WaitFor(milliseconds(50)));
   shared.mutex.Unlock();
-  CThread::Sleep(20000);
-  EXPECT_FALSE(shared.entered);  // still held once
+  EXPECT_FALSE(shared.entered.WaitFor(milliseconds(50))) << "still held once";
   shared.mutex.Unlock();
+  EXPECT_TRUE(shared.entered.WaitFor(milliseconds(10000)));
   other.Cancel();
-  EXPECT_TRUE(shared.entered);
 }
 
 #ifndef NDEBUG

@@ -3,6 +3,7 @@
 // for.
 
 #include "RenderGLESSupport.h"
+#include "foundation/Memory.h"
 #include "gles/BufferDataGLES20.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,38 @@ TEST_F(BufferDataGLES20, AStaticBufferLetsGoOfItsClientCopy) {
   ClearView();
   Device().Submit(Record(vertices), 0, 3, 0, RQ_IMMEDIATE);
   EXPECT_EQ(Pixel(kWidth / 2, kHeight / 2), (std::array<u8, 4>{255, 255, 255, 255}));
+}
+
+TEST_F(BufferDataGLES20, ABufferWithoutAClientCopyGetsGLStorageOfItsSize) {
+  // The client copy cannot be had: the first allocation from here fails.
+  FailNthAllocation(1);
+  TSmartPtr<CBufferData_GLES20> buffer = new CBufferData_GLES20(GL_ARRAY_BUFFER, 96, 0);
+  FailNthAllocation(0);
+  ASSERT_FALSE(buffer->HasData());
+  ASSERT_NE(buffer->GetGLName(), 0u);
+
+  CGLRecorder gl;
+  EXPECT_EQ(buffer->Lock(12, 2, 4), nullptr);
+  EXPECT_EQ(buffer->GetLockCount(), 1u) << "the lock counts, so its unlock uploads";
+  EXPECT_EQ(buffer->Lock(12, 8, 1), nullptr) << "past the end";
+  EXPECT_EQ(buffer->GetLockCount(), 1u);
+  buffer->Unlock(0, 0);
+  ASSERT_EQ(gl.Uploads().size(), 1u);
+  EXPECT_FALSE(gl.Uploads()[0].m_bSub);
+  EXPECT_EQ(gl.Uploads()[0].m_iSize, 96);
+  EXPECT_EQ(gl.Uploads()[0].m_pData, nullptr);
+  EXPECT_TRUE(buffer->IsUploaded());
+
+  GLint size = 0;
+  GLState::BindBuffer(GL_ARRAY_BUFFER, buffer->GetGLName());
+  glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+  EXPECT_EQ(size, 96);
+
+  // Later locks have nothing to write into and nothing to send.
+  EXPECT_EQ(buffer->Lock(12, 0, 1), nullptr);
+  EXPECT_EQ(buffer->GetLockCount(), 0u);
+  buffer->Unlock(0, 0);
+  EXPECT_EQ(gl.Uploads().size(), 1u);
 }
 
 TEST_F(BufferDataGLES20, LocksRefuseRangesPastTheEndAndBuffersOfOtherKinds) {

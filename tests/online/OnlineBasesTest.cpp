@@ -96,11 +96,14 @@ TEST(StoreDevice, FindOfferTakesTheFirstExactMatch) {
   TSmartPtr<IStoreOffer> first = new COffer("credits_100");
   TSmartPtr<IStoreOffer> second = new COffer("credits_500");
   TSmartPtr<IStoreOffer> again = new COffer("credits_100");
+  i32 revision = 0;
   for (IStoreOffer* offer : {first.Get(), second.Get(), again.Get()}) {
     ASSERT_TRUE(offers.Append(offer));
-    offers.BumpRevision();
+    EXPECT_EQ(offers.GetRevision(), ++revision) << "one more for every offer added";
   }
   EXPECT_EQ(offers.GetRevision(), 3);
+  offers.BumpRevision();
+  EXPECT_EQ(offers.GetRevision(), 4);
   EXPECT_EQ(offers.GetAt(1), second.Get());
   EXPECT_EQ(offers.GetAt(3), nullptr);
   EXPECT_EQ(offers.FindOffer(String("credits_100")), first);

@@ -6,6 +6,8 @@
 #include "render/ImageFileIO.h"
 #include "render/PixelFormat.h"
 
+#include <cstring>
+
 using namespace vost;
 using namespace vost::test;
 
@@ -43,7 +45,7 @@ std::vector<u8> MaskedFile(u32 bits, u32 red, u32 green, u32 blue, u32 alpha, u3
 
 }  // namespace
 
-TEST(DDSLoader, MasksChooseTheFormatAndTheWritersRGB555IsNotRead) {
+TEST(DDSLoader, MasksChooseTheFormat) {
   const struct {
     u32 bits, red, green, blue, alpha, format;
   } cases[] = {
@@ -52,8 +54,13 @@ TEST(DDSLoader, MasksChooseTheFormatAndTheWritersRGB555IsNotRead) {
       {16, 0x7C00, 0x03E0, 0x001F, 0x8000, PixelFormat::RGBA5551},
       {24, 0xFF, 0xFF00, 0xFF0000, 0, PixelFormat::RGB888},
       {32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000, PixelFormat::RGBA8888},
-      {16, 0x7C00, 0x03E0, 0x001F, 0, 0},           // RGB555 as the writer writes it
+      // The saver's own rows.
+      {16, 0x7C00, 0x03E0, 0x001F, 0, PixelFormat::RGB555},
+      {16, 0xF800, 0x07C0, 0x003E, 0x0001, PixelFormat::RGBA5551},
+      {16, 0xF000, 0x0F00, 0x00F0, 0x000F, PixelFormat::RGBA4444},
       {32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000, 0},  // BGRA
+      {16, 0x7C00, 0x03E0, 0x001F, 0x0001, 0},      // a mix of two rows
+      {32, 0xF000, 0x0F00, 0x00F0, 0x000F, 0},      // a row at another bit count
   };
   for (const auto& c : cases) {
     std::vector<u8> bytes = MaskedFile(c.bits, c.red, c.green, c.blue, c.alpha, 4 * 4 * c.bits / 8);
@@ -198,5 +205,25 @@ TEST(DDSLoader, WritesEachPlainFormatsMasks) {
     const u32 expected[][2] = {{4, 124},     {8, 0x1007}, {12, 3},       {16, 2},       {76, 32},       {80, 0x40},
                                {88, c.bits}, {92, c.red}, {96, c.green}, {100, c.blue}, {104, c.alpha}, {108, 0x1000}};
     for (const auto& e : expected) EXPECT_EQ(ImageFileIO::LoadU32(&saved[e[0]]), e[1]) << "offset " << e[0];
+  }
+}
+
+TEST(DDSLoader, EveryPlainFormatTheSaverWritesLoadsBackToTheSamePixels) {
+  CDDSLoader loader;
+  for (u32 format : {PixelFormat::RGB888, PixelFormat::RGBA8888, PixelFormat::RGB565, PixelFormat::RGB555,
+                     PixelFormat::RGBA5551, PixelFormat::RGBA4444}) {
+    SCOPED_TRACE(format);
+    TSmartPtr<CImage> image = new CImage(5, 3, format, String("p"));
+    std::vector<u8> pixels(image->GetDataSize());
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<u8>(i * 37 + 11);
+    std::memcpy(image->GetPixels(), pixels.data(), pixels.size());
+    std::vector<u8> saved = SaveWith(loader, image);
+    ASSERT_FALSE(saved.empty());
+    TSmartPtr<CImage> loaded = LoadDDS(saved);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetFormat(), format);
+    EXPECT_EQ(loaded->GetWidth(), 5u);
+    EXPECT_EQ(loaded->GetHeight(), 3u);
+    EXPECT_TRUE(Pixels(*loaded) == pixels);
   }
 }

@@ -1,0 +1,258 @@
+#include "platform/linux/PlatformViews.h"
+
+#include "foundation/Array.h"
+#include "platform/Platform.h"
+#include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/PlatformCallbackHub.h"
+#include "platform/linux/PlatformDisplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <utility>
+
+namespace vost::Platform {
+
+namespace {
+
+/// Longest side of a view's picture.
+constexpr u32 kMaxViewSide = 8192;
+
+struct SView {
+  u32 m_uTag = 0;
+  i32 m_iX = 0;
+  i32 m_iY = 0;
+  u32 m_uWidth = 0;
+  u32 m_uHeight = 0;
+  TArray<u8> m_aPixels;
+  float m_fAlpha = 1.0f;
+  // The fade: from m_fFadeFrom to 0 over m_fFadeSeconds, m_fFadeElapsed in.
+  bool m_bFading = false;
+  float m_fFadeFrom = 1.0f;
+  float m_fFadeSeconds = 0.0f;
+  float m_fFadeElapsed = 0.0f;
+};
+
+struct SBusyIndicator {
+  bool m_bMade = false;
+  bool m_bSpinning = false;
+  u32 m_uStyle = 2;
+  float m_fCentreX = 0.0f;
+  float m_fCentreY = 0.0f;
+  i64 m_iOrientation = kDeviceOrientationLandscapeLeft;
+  /// Turns done, 0 to 1.
+  float m_fPhase = 0.0f;
+};
+
+TArray<SView> g_aViews;
+SBusyIndicator g_Indicator;
+CPlatformCallbackHub* g_pHub = nullptr;
+
+u32 FindView(u32 tag) {
+  for (u32 i = 0; i < g_aViews.GetCount(); ++i) {
+    if (g_aViews[i].m_uTag == tag) return i;
+  }
+  return g_aViews.GetCount();
+}
+
+/// Blends `rgb` with `alpha` over the frame pixel at (x, y) from the top
+/// left; nothing outside the frame.
+void Blend(u8* frame, u32 width, u32 height, i64 x, i64 y, const u8* rgb, float alpha) {
+  if (x < 0 || y < 0 || x >= i64(width) || y >= i64(height) || alpha <= 0.0f) return;
+  u8* pixel = frame + (size_t(height - 1 - u32(y)) * width + size_t(x)) * 4;
+  const float a = std::min(alpha, 1.0f);
+  for (int c = 0; c < 3; ++c) pixel[c] = u8(std::lround(rgb[c] * a + pixel[c] * (1.0f - a)));
+}
+
+void DrawView(const SView& view, u8* frame, u32 width, u32 height) {
+  for (u32 row = 0; row < view.m_uHeight; ++row) {
+    const u8* source = view.m_aPixels.GetData() + size_t(row) * view.m_uWidth * 4;
+    for (u32 column = 0; column < view.m_uWidth; ++column, source += 4) {
+      Blend(frame, width, height, i64(view.m_iX) + column, i64(view.m_iY) + row, source,
+            source[3] / 255.0f * view.m_fAlpha);
+    }
+  }
+}
+
+// The indicator's look: twelve spokes between an inner and an outer radius;
+// the leading spoke is opaque and those behind it fade.
+constexpr int kSpokes = 12;
+constexpr float kTurn = 6.2831853f;
+
+void DrawIndicator(u8* frame, u32 width, u32 height) {
+  const bool large = g_Indicator.m_uStyle > 1;
+  const float outer = large ? 18.0f : 10.0f;
+  const float inner = outer * 0.45f;
+  const float halfWidth = large ? 2.0f : 1.2f;
+  const u8 grey[3] = {128, 128, 128};
+  const u8 white[3] = {255, 255, 255};
+  const u8* colour = g_Indicator.m_uStyle == 0 ? grey : white;
+  const float step = kTurn / kSpokes;
+  const int lead = int(g_Indicator.m_fPhase * kSpokes) % kSpokes;
+  const i64 left = i64(std::floor(g_Indicator.m_fCentreX - outer));
+  const i64 top = i64(std::floor(g_Indicator.m_fCentreY - outer));
+  const i64 side = i64(std::ceil(2.0f * outer)) + 1;
+  for (i64 y = top; y < top + side; ++y) {
+    for (i64 x = left; x < left + side; ++x) {
+      const float dx = float(x) + 0.5f - g_Indicator.m_fCentreX;
+      const float dy = float(y) + 0.5f - g_Indicator.m_fCentreY;
+      const float radius = std::sqrt(dx * dx + dy * dy);
+      if (radius < inner || radius > outer) continue;
+      // Clockwise from twelve o'clock, as the spin goes.
+      float angle = std::atan2(dx, -dy);
+      if (angle < 0.0f) angle += kTurn;
+      const int spoke = int(std::lround(angle / step)) % kSpokes;
+      if (std::fabs(angle - float(spoke) * step) * radius > halfWidth &&
+          std::fabs(angle - kTurn) * radius > halfWidth) {
+        continue;
+      }
+      const int behind = (lead - spoke + kSpokes) % kSpokes;
+      Blend(frame, width, height, x, y, colour, 1.0f - 0.8f * float(behind) / kSpokes);
+    }
+  }
+}
+
+/// The display's size, the indicator's screen; false without a display.
+bool GetRootViewSize(float& width, float& height) {
+  CLinuxGLSurface* display = GetDisplaySurface();
+  if (!display || !display->IsValid()) return false;
+  width = float(display->GetWidth());
+  height = float(display->GetHeight());
+  return true;
+}
+
+}  // namespace
+
+// --- Views -------------------------------------------------------------------------------
+
+bool AddView(u32 tag, i32 x, i32 y, u32 width, u32 height, const u8* rgba) {
+  if (!rgba || width == 0 || height == 0 || width > kMaxViewSide || height > kMaxViewSide) return false;
+  SView view;
+  view.m_uTag = tag;
+  view.m_iX = x;
+  view.m_iY = y;
+  view.m_uWidth = width;
+  view.m_uHeight = height;
+  if (!view.m_aPixels.SetCount(width * height * 4)) return false;
+  std::memcpy(view.m_aPixels.GetData(), rgba, size_t(width) * height * 4);
+  const u32 old = FindView(tag);
+  if (old < g_aViews.GetCount()) {
+    // In the old one's place, so the order above and below stays.
+    std::swap(g_aViews[old], view);
+    return true;
+  }
+  SView* slot = g_aViews.AppendNew();
+  if (!slot) return false;
+  *slot = std::move(view);
+  return true;
+}
+
+void RemoveViewWithTag(u32 tag, float duration) {
+  const u32 index = FindView(tag);
+  if (index == g_aViews.GetCount()) return;
+  if (!(duration > 0.0f)) {
+    g_aViews.RemoveAt(index);
+    return;
+  }
+  SView& view = g_aViews[index];
+  view.m_bFading = true;
+  view.m_fFadeFrom = view.m_fAlpha;
+  view.m_fFadeSeconds = duration;
+  view.m_fFadeElapsed = 0.0f;
+}
+
+float GetViewAlpha(u32 tag) {
+  const u32 index = FindView(tag);
+  return index < g_aViews.GetCount() ? g_aViews[index].m_fAlpha : -1.0f;
+}
+
+void RemoveAllViews() { g_aViews.Clear(); }
+
+void AdvanceViews(float seconds) {
+  if (!(seconds > 0.0f)) return;
+  if (g_Indicator.m_bSpinning) g_Indicator.m_fPhase = std::fmod(g_Indicator.m_fPhase + seconds, 1.0f);
+  for (u32 i = g_aViews.GetCount(); i-- > 0;) {
+    SView& view = g_aViews[i];
+    if (!view.m_bFading) continue;
+    view.m_fFadeElapsed += seconds;
+    if (view.m_fFadeElapsed >= view.m_fFadeSeconds) {
+      g_aViews.RemoveAt(i);
+      continue;
+    }
+    view.m_fAlpha = view.m_fFadeFrom * (1.0f - view.m_fFadeElapsed / view.m_fFadeSeconds);
+  }
+}
+
+void DrawViews(u8* frame, u32 width, u32 height) {
+  if (!frame) return;
+  for (const SView& view : g_aViews) DrawView(view, frame, width, height);
+  if (g_Indicator.m_bMade && g_Indicator.m_bSpinning) DrawIndicator(frame, width, height);
+}
+
+// --- The busy indicator ------------------------------------------------------------------
+
+void CreateBusyIndicator(bool, u32 style) {
+  if (!g_pHub) g_pHub = new (std::nothrow) CPlatformCallbackHub(kDesktopInterfaceOrientation);
+  float width = 0.0f, height = 0.0f;
+  if (!GetRootViewSize(width, height)) return;
+  g_Indicator = SBusyIndicator();
+  g_Indicator.m_bMade = true;
+  g_Indicator.m_uStyle = style;
+  PositionBusyIndicator();
+}
+
+void DestroyBusyIndicator() {
+  g_Indicator = SBusyIndicator();
+  delete g_pHub;
+  g_pHub = nullptr;
+}
+
+void UpdateBusyIndicator() {
+  if (!g_Indicator.m_bMade) {
+    CPlatform* platform = CPlatform::Get();
+    CreateBusyIndicator(platform && CPlatform::IsPadDevice(platform->GetDeviceId()), 2);
+    if (!g_Indicator.m_bMade) return;
+  }
+  if (GetShellOrientation() != g_Indicator.m_iOrientation) PositionBusyIndicator();
+}
+
+void ShowBusyIndicator() {
+  UpdateBusyIndicator();
+  if (g_Indicator.m_bMade) g_Indicator.m_bSpinning = true;
+}
+
+void HideBusyIndicator() { g_Indicator.m_bSpinning = false; }
+
+void PositionBusyIndicator() {
+  float width = 0.0f, height = 0.0f;
+  if (!g_Indicator.m_bMade || !GetRootViewSize(width, height)) return;
+  const i64 orientation = GetShellOrientation();
+  if (orientation == kDeviceOrientationPortrait || orientation == kDeviceOrientationPortraitUpsideDown) {
+    g_Indicator.m_fCentreX = width / 2.0f;
+    g_Indicator.m_fCentreY = height - height / 6.0f;
+  } else {
+    const float longSide = std::max(width, height);
+    const float shortSide = std::min(width, height);
+    g_Indicator.m_fCentreX = longSide / 2.0f;
+    g_Indicator.m_fCentreY = shortSide - shortSide / 6.0f;
+  }
+  g_Indicator.m_iOrientation = orientation;
+}
+
+bool HasBusyIndicator() { return g_Indicator.m_bMade; }
+
+bool IsBusyIndicatorShown() { return g_Indicator.m_bMade && g_Indicator.m_bSpinning; }
+
+bool GetBusyIndicatorCentre(float& x, float& y) {
+  if (!g_Indicator.m_bMade) return false;
+  x = g_Indicator.m_fCentreX;
+  y = g_Indicator.m_fCentreY;
+  return true;
+}
+
+i64 GetBusyIndicatorOrientation() { return g_Indicator.m_iOrientation; }
+
+CPlatformCallbackHub* GetCallbackHub() { return g_pHub; }
+
+}  // namespace vost::Platform

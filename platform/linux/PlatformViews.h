@@ -1,0 +1,84 @@
+#pragma once
+
+// The views the shell lays over the game's picture in the window: pictures
+// with a tag (the phone's launch picture is one), which RemoveViewWithTag
+// fades out and removes, and the busy indicator, a ring of spokes that turns
+// once a second while it is shown (hidden while stopped).
+//
+// The window's picture is the display's frame read back (CWindowPresenter);
+// DrawViews paints the views over that copy in the order they were added,
+// then the spinning indicator over them, so what GL drew is never touched
+// and a headless run, which shows no window, draws none of them. Positions
+// are display pixels from the top left. Fades and the spin move by the real
+// seconds each frame hands AdvanceViews, so a replaced clock makes them
+// repeatable.
+//
+// The busy indicator's root view is the display (PlatformDisplay.h): without
+// one there is no indicator, and every later update and show tries again. It
+// is centred horizontally at five sixths of the screen's height, placed by
+// the shell orientation (PlatformCallbackHub.h) and placed again when that
+// changes. Its first creation makes the callback hub, which tells the
+// platform the desktop's landscape orientation; its destruction deletes the
+// hub. Styles: 0 a small grey ring, 1 a small white one, any other a large
+// white one.
+//
+// Module state, one per process (the views' pixels on the heap); main thread
+// only.
+
+#include "foundation/Types.h"
+
+namespace vost {
+
+class CPlatformCallbackHub;
+
+namespace Platform {
+
+/// Puts a picture of `width` x `height` RGBA pixels (top row first, alpha
+/// not premultiplied) over the game with its top left at (`x`, `y`), above
+/// the views before it; a view with the same tag is replaced. False, adding
+/// nothing, for an empty or oversized picture or when it cannot be stored.
+bool AddView(u32 tag, i32 x, i32 y, u32 width, u32 height, const u8* rgba);
+/// The view with `tag`: nothing when there is none; with a duration above
+/// 0 its alpha falls evenly from where it is to 0 over `duration` seconds,
+/// and then it is removed; otherwise it is removed at once.
+void RemoveViewWithTag(u32 tag, float duration);
+/// The alpha of the view with `tag`, 0 to 1; negative when there is none.
+float GetViewAlpha(u32 tag);
+/// Removes every view at once (the busy indicator stays).
+void RemoveAllViews();
+/// Moves the fades and the indicator's spin on by `seconds` (0 or less
+/// moves nothing); views whose fade has run out are removed.
+void AdvanceViews(float seconds);
+/// Paints the views, then the indicator while it spins, over `frame`:
+/// `width` x `height` RGBA pixels, bottom row first (as GL reads them back).
+void DrawViews(u8* frame, u32 width, u32 height);
+
+/// Creates the busy indicator (stopped) over the display, replacing one made
+/// before, and the callback hub when there is none. The tablet flag does not
+/// change the indicator.
+void CreateBusyIndicator(bool tablet, u32 style);
+/// Stops and removes the indicator and deletes the hub.
+void DestroyBusyIndicator();
+/// Once per frame: creates the indicator when there is none (style 2), and
+/// places it again when the shell orientation has changed since.
+void UpdateBusyIndicator();
+/// UpdateBusyIndicator, then the indicator spins (and so shows).
+void ShowBusyIndicator();
+/// The indicator stops, and so hides.
+void HideBusyIndicator();
+/// Centres the indicator for the display's size and the shell orientation.
+void PositionBusyIndicator();
+bool HasBusyIndicator();
+/// Whether the indicator spins (is shown).
+bool IsBusyIndicatorShown();
+/// The indicator's centre in display pixels from the top left; false
+/// without an indicator.
+bool GetBusyIndicatorCentre(float& x, float& y);
+/// The shell orientation at the indicator's last placing.
+i64 GetBusyIndicatorOrientation();
+/// The hub, from the first indicator's creation to its destruction; null
+/// otherwise.
+CPlatformCallbackHub* GetCallbackHub();
+
+}  // namespace Platform
+}  // namespace vost

@@ -1,0 +1,357 @@
+// The shell's callback hub, busy indicator, views and alerts: the
+// orientation table and what reaches the platform, the indicator's life and
+// look, views fading out by their tag, and alerts in the log (headless) and
+// in SDL's message box over the window (under an X server; skipped without
+// one).
+
+#include "DisplayLock.h"
+#include "platform/Platform.h"
+#include "platform/PlatformEvents.h"
+#include "platform/ProjectInfo.h"
+#include "platform/linux/LinuxGLContext.h"
+#include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/PlatformCallbackHub.h"
+#include "platform/linux/PlatformDisplay.h"
+#include "platform/linux/PlatformViews.h"
+#include "platform/linux/WindowPresenter.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace vost;
+using vost::test::CDisplayLock;
+
+namespace {
+
+constexpr u32 kSplashTag = 0x53504C41;  // 'SPLA'
+
+/// Accepts the bits of its mask (never 64) and records what it is told.
+class COrientationPlatform : public CPlatform {
+ public:
+  COrientationPlatform() { SetInstance(this); }
+  bool IsOrientationAllowed(u32 bit) override { return bit != kOrientationUnknown && (m_uMask & bit) != 0; }
+  void SetOrientation(u32 bit) override { m_aTold.push_back(bit); }
+
+  u32 m_uMask = kOrientationLandscapeLeft | kOrientationLandscapeRight;
+  std::vector<u32> m_aTold;
+};
+
+class PlatformViewsTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    Platform::DestroyBusyIndicator();
+    Platform::RemoveAllViews();
+    Platform::AttachWindow(nullptr);
+    if (Platform::GetDisplaySurface()) {
+      CLinuxGLContext::GetShared().SetCurrentContext();
+      Platform::DestroyDisplay();
+    }
+  }
+
+  /// A landscape display of `width` x `height` drawn with OpenGL ES 2.
+  void MakeDisplay(i32 width, i32 height) {
+    CProjectInfo config;
+    config.m_iScreenWidth = width;
+    config.m_iScreenHeight = height;
+    config.m_uiGraphicsType = kGraphicsGLES2;
+    ASSERT_TRUE(Platform::CreateDisplay(config));
+    ASSERT_NE(Platform::GetDisplaySurface(), nullptr) << CLinuxGLContext::GetShared().GetFailure();
+  }
+
+  COrientationPlatform m_Platform;
+};
+
+/// A black frame of `width` x `height`, RGBA, bottom row first.
+struct SFrame {
+  SFrame(u32 w, u32 h) : width(w), height(h), pixels(size_t(w) * h * 4, 0) {}
+  /// The pixel at (x, y) from the top left.
+  std::array<u8, 3> At(u32 x, u32 y) const {
+    const u8* p = &pixels[(size_t(height - 1 - y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  void Draw() { Platform::DrawViews(pixels.data(), width, height); }
+  u32 width, height;
+  std::vector<u8> pixels;
+};
+
+/// The captured standard error stream, where the shell logs.
+std::string Logged(const std::function<void()>& action) {
+  testing::internal::CaptureStderr();
+  action();
+  return testing::internal::GetCapturedStderr();
+}
+
+TEST(CallbackHub, TranslatesDeviceOrientationsToEngineBits) {
+  const struct {
+    i64 device;
+    u32 bit;
+  } cases[] = {{1, 1}, {2, 4}, {3, 2}, {4, 8}, {5, 16}, {6, 32}, {0, 64}, {7, 64}, {-1, 64}};
+  for (const auto& c : cases) EXPECT_EQ(CPlatformCallbackHub::TranslateOrientation(c.device), c.bit) << c.device;
+  const i64 interfaces[][2] = {{1, 1}, {2, 2}, {3, 4}, {4, 3}, {0, 0}, {5, 0}};
+  for (const auto& c : interfaces) EXPECT_EQ(CPlatformCallbackHub::DeviceOrientationOfInterface(c[0]), c[1]) << c[0];
+}
+
+TEST_F(PlatformViewsTest, OnlyOrientationsThePlatformAllowsReachIt) {
+  // The desktop's landscape screen is told at start-up.
+  CPlatformCallbackHub hub(kDesktopInterfaceOrientation);
+  EXPECT_EQ(m_Platform.m_aTold, std::vector<u32>{kOrientationLandscapeLeft});
+  EXPECT_EQ(Platform::GetShellOrientation(), kDeviceOrientationLandscapeLeft);
+
+  // Face up, portrait and unknown are outside a landscape game's mask.
+  for (i64 device : {kDeviceOrientationFaceUp, kDeviceOrientationPortrait, kDeviceOrientationUnknown}) {
+    hub.DidRotate(device);
+  }
+  EXPECT_EQ(m_Platform.m_aTold.size(), 1u);
+  EXPECT_EQ(Platform::GetShellOrientation(), kDeviceOrientationLandscapeLeft);
+
+  hub.DidRotate(kDeviceOrientationLandscapeRight);
+  EXPECT_EQ(m_Platform.m_aTold.back(), u32{kOrientationLandscapeRight});
+  EXPECT_EQ(Platform::GetShellOrientation(), kDeviceOrientationLandscapeRight);
+
+  m_Platform.m_uMask = 0x7F;  // everything: the bit follows the table
+  for (i64 device = 1; device <= 6; ++device) {
+    hub.DidRotate(device);
+    EXPECT_EQ(m_Platform.m_aTold.back(), CPlatformCallbackHub::TranslateOrientation(device));
+    EXPECT_EQ(Platform::GetShellOrientation(), device);
+  }
+  hub.DidRotate(kDeviceOrientationLandscapeLeft);
+}
+
+TEST_F(PlatformViewsTest, TheBusyIndicatorNeedsTheDisplayAndSitsAtFiveSixthsOfItsHeight) {
+  Platform::CreateBusyIndicator(false, 2);
+  ASSERT_NE(Platform::GetCallbackHub(), nullptr) << "the hub comes first";
+  EXPECT_FALSE(Platform::HasBusyIndicator()) << "no display, no indicator";
+  Platform::ShowBusyIndicator();
+  EXPECT_FALSE(Platform::IsBusyIndicatorShown());
+
+  MakeDisplay(480, 320);
+  Platform::UpdateBusyIndicator();  // tries again
+  ASSERT_TRUE(Platform::HasBusyIndicator());
+  EXPECT_FALSE(Platform::IsBusyIndicatorShown()) << "made stopped";
+  float x = 0, y = 0;
+  ASSERT_TRUE(Platform::GetBusyIndicatorCentre(x, y));
+  EXPECT_FLOAT_EQ(x, 240.0f);
+  EXPECT_FLOAT_EQ(y, 320.0f - 320.0f / 6.0f);
+  EXPECT_EQ(Platform::GetBusyIndicatorOrientation(), kDeviceOrientationLandscapeLeft);
+
+  // Turned to landscape right: the platform hears bit 8, and the next frame
+  // places the indicator again (in the same place: both are landscape).
+  Platform::GetCallbackHub()->DidRotate(kDeviceOrientationLandscapeRight);
+  EXPECT_EQ(m_Platform.m_aTold.back(), u32{kOrientationLandscapeRight});
+  EXPECT_EQ(Platform::GetBusyIndicatorOrientation(), kDeviceOrientationLandscapeLeft);
+  Platform::UpdateBusyIndicator();
+  EXPECT_EQ(Platform::GetBusyIndicatorOrientation(), kDeviceOrientationLandscapeRight);
+  ASSERT_TRUE(Platform::GetBusyIndicatorCentre(x, y));
+  EXPECT_FLOAT_EQ(x, 240.0f);
+  EXPECT_FLOAT_EQ(y, 320.0f - 320.0f / 6.0f);
+  // Face up is not a landscape game's: nothing moves.
+  Platform::GetCallbackHub()->DidRotate(kDeviceOrientationFaceUp);
+  Platform::UpdateBusyIndicator();
+  EXPECT_EQ(Platform::GetBusyIndicatorOrientation(), kDeviceOrientationLandscapeRight);
+
+  Platform::ShowBusyIndicator();
+  EXPECT_TRUE(Platform::IsBusyIndicatorShown());
+  Platform::HideBusyIndicator();
+  EXPECT_FALSE(Platform::IsBusyIndicatorShown());
+  Platform::DestroyBusyIndicator();
+  EXPECT_FALSE(Platform::HasBusyIndicator());
+  EXPECT_EQ(Platform::GetCallbackHub(), nullptr);
+}
+
+TEST_F(PlatformViewsTest, TheIndicatorDrawsOverTheFrameOnlyWhileItSpins) {
+  MakeDisplay(480, 320);
+  SFrame frame(480, 320);
+  for (u32 style : {0u, 1u, 2u}) {
+    SCOPED_TRACE(style);
+    Platform::CreateBusyIndicator(false, style);
+    float cx = 0, cy = 0;
+    ASSERT_TRUE(Platform::GetBusyIndicatorCentre(cx, cy));
+    frame.pixels.assign(frame.pixels.size(), 0);
+    frame.Draw();
+    EXPECT_EQ(frame.pixels, std::vector<u8>(frame.pixels.size(), 0)) << "hidden while stopped";
+
+    Platform::ShowBusyIndicator();
+    frame.Draw();
+    // Every painted pixel lies on the ring, the brightest is the leading
+    // spoke's (twelve o'clock when the spin starts), grey for style 0.
+    const float outer = style == 2 ? 18.0f : 10.0f;
+    u8 brightest = 0;
+    for (u32 y = 0; y < frame.height; ++y) {
+      for (u32 x = 0; x < frame.width; ++x) {
+        const u8 value = frame.At(x, y)[0];
+        if (value == 0) continue;
+        EXPECT_LE(std::hypot(x + 0.5f - cx, y + 0.5f - cy), outer + 0.01f) << x << "," << y;
+        brightest = std::max(brightest, value);
+      }
+    }
+    EXPECT_EQ(brightest, style == 0 ? 128 : 255);
+    const u32 above = u32(cy - 0.75f * outer);
+    const u32 below = u32(cy + 0.75f * outer);
+    EXPECT_EQ(frame.At(u32(cx), above)[0], brightest);
+    EXPECT_LT(frame.At(u32(cx), below)[0], brightest);
+
+    // Half a turn later the leading spoke points down.
+    Platform::AdvanceViews(0.5f);
+    frame.pixels.assign(frame.pixels.size(), 0);
+    frame.Draw();
+    EXPECT_EQ(frame.At(u32(cx), below)[0], brightest);
+    EXPECT_LT(frame.At(u32(cx), above)[0], brightest);
+
+    Platform::HideBusyIndicator();
+    frame.pixels.assign(frame.pixels.size(), 0);
+    frame.Draw();
+    EXPECT_EQ(frame.pixels, std::vector<u8>(frame.pixels.size(), 0));
+  }
+}
+
+TEST_F(PlatformViewsTest, RemovingAViewFadesItOverTheDurationOrAtOnce) {
+  const std::vector<u8> red = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+  const std::vector<u8> blue = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  ASSERT_TRUE(Platform::AddView(kSplashTag, 2, 1, 2, 2, red.data()));
+  ASSERT_TRUE(Platform::AddView(7, 3, 2, 2, 2, blue.data()));  // above the splash
+  EXPECT_FALSE(Platform::AddView(8, 0, 0, 0, 2, blue.data()));
+  EXPECT_FALSE(Platform::AddView(8, 0, 0, 2, 2, nullptr));
+  SFrame frame(8, 4);
+  frame.Draw();
+  EXPECT_EQ(frame.At(2, 1), (std::array<u8, 3>{255, 0, 0}));
+  EXPECT_EQ(frame.At(3, 2), (std::array<u8, 3>{0, 0, 255})) << "the later view on top";
+  EXPECT_EQ(frame.At(1, 1), (std::array<u8, 3>{0, 0, 0}));
+  EXPECT_EQ(frame.At(4, 3), (std::array<u8, 3>{0, 0, 255}));
+
+  Platform::RemoveViewWithTag(kSplashTag, 1.5f);
+  EXPECT_FLOAT_EQ(Platform::GetViewAlpha(kSplashTag), 1.0f) << "the fade moves with the frames";
+  Platform::AdvanceViews(0.75f);
+  EXPECT_FLOAT_EQ(Platform::GetViewAlpha(kSplashTag), 0.5f);
+  frame.pixels.assign(frame.pixels.size(), 0);
+  frame.Draw();
+  EXPECT_EQ(frame.At(2, 1), (std::array<u8, 3>{128, 0, 0}));
+  Platform::AdvanceViews(0.75f);
+  EXPECT_LT(Platform::GetViewAlpha(kSplashTag), 0.0f) << "removed once the fade is over";
+  frame.pixels.assign(frame.pixels.size(), 0);
+  frame.Draw();
+  EXPECT_EQ(frame.At(2, 1), (std::array<u8, 3>{0, 0, 0}));
+  Platform::RemoveViewWithTag(kSplashTag, 1.5f);  // a second removal finds nothing
+
+  Platform::RemoveViewWithTag(7, 0.0f);
+  EXPECT_LT(Platform::GetViewAlpha(7), 0.0f) << "no duration: removed at once";
+}
+
+TEST_F(PlatformViewsTest, HeadlessAlertsAreLoggedThroughTheHub) {
+  EXPECT_EQ(Logged([] { Platform::ShowAlert("Title", "Message"); }), "") << "no hub, nothing shown";
+  Platform::CreateBusyIndicator(false, 2);
+  EXPECT_EQ(Logged([] { Platform::ShowAlert("Title", "Message"); }), "alert: Title: Message\n");
+  EXPECT_EQ(Logged([] { Platform::ShowAlert(nullptr, "Message"); }), "alert: : Message\n");
+  EXPECT_EQ(Logged([] { Platform::ShowAlert("Title", nullptr); }), "");
+  EXPECT_EQ(Logged([] { Platform::ShowAlert("Title", ""); }), "");
+}
+
+// --- In a window --------------------------------------------------------------------------
+
+/// Opens SDL's video on the X server, or says why it cannot.
+bool OpenVideo(std::string& reason) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+  reason = SDL_GetError();
+  return false;
+}
+
+/// Leaves the shell's module state as it found it, however the test ends:
+/// no window attached, no indicator, hub, views or display.
+struct SShellStateReset {
+  ~SShellStateReset() {
+    Platform::AttachWindow(nullptr);
+    Platform::DestroyBusyIndicator();
+    Platform::RemoveAllViews();
+    CLinuxGLContext::GetShared().SetCurrentContext();
+    Platform::DestroyDisplay();
+  }
+};
+
+// The windowed checks, without a platform (what reaches one is the headless
+// tests' business).
+void CheckInAWindow() {
+  CDisplayLock lock;
+  std::string reason;
+  ASSERT_TRUE(OpenVideo(reason)) << reason;
+  SDL_Window* window = SDL_CreateWindow("views", 0, 0, 128, 64, SDL_WINDOW_OPENGL);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    CWindowPresenter presenter;
+    SShellStateReset reset;
+    CProjectInfo config;
+    config.m_iScreenWidth = 128;
+    config.m_iScreenHeight = 64;
+    config.m_uiGraphicsType = kGraphicsGLES2;
+    ASSERT_TRUE(Platform::CreateDisplay(config));
+    ASSERT_NE(Platform::GetDisplaySurface(), nullptr);
+    const char* error = "";
+    ASSERT_TRUE(presenter.Create(window, error)) << error;
+    Platform::AttachWindow(&presenter);
+    EXPECT_EQ(Platform::GetAttachedWindow(), window);
+    Platform::CreateBusyIndicator(false, 1);
+
+    // The alert is a box with the title over the window, not a log line;
+    // it returns once the box is closed.
+    FILE* closer = popen(("'" + std::string(VOST_WINDOW_CLOSER) + "' 'Alert title' 20").c_str(), "r");
+    ASSERT_NE(closer, nullptr);
+    const std::string logged = Logged([] { Platform::ShowAlert("Alert title", "Something to say"); });
+    EXPECT_EQ(pclose(closer), 0) << "no window titled 'Alert title' came up";
+    EXPECT_EQ(logged.find("alert:"), std::string::npos) << logged;
+
+    // A red view at the top left and the spinning indicator over the black
+    // frame; ReadDrawn counts rows from the bottom.
+    std::vector<u8> red(16 * 16 * 4, 0);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = red[i + 3] = 255;
+    ASSERT_TRUE(Platform::AddView(kSplashTag, 0, 0, 16, 16, red.data()));
+    Platform::ShowBusyIndicator();
+    float cx = 0, cy = 0;
+    ASSERT_TRUE(Platform::GetBusyIndicatorCentre(cx, cy));
+    const i32 spokeY = 63 - i32(cy - 7.5f);  // the leading spoke, above the centre
+    u8 pixel[4] = {};
+    ASSERT_TRUE(presenter.Draw(*Platform::GetDisplaySurface()));
+    ASSERT_TRUE(presenter.ReadDrawn(8, 63 - 8, pixel));
+    EXPECT_EQ((std::array<u8, 3>{pixel[0], pixel[1], pixel[2]}), (std::array<u8, 3>{255, 0, 0}));
+    ASSERT_TRUE(presenter.ReadDrawn(i32(cx), spokeY, pixel));
+    EXPECT_GT(pixel[0], 200) << "the indicator's leading spoke";
+    presenter.Finish();
+
+    Platform::HideBusyIndicator();
+    Platform::RemoveViewWithTag(kSplashTag, 0.0f);
+    ASSERT_TRUE(presenter.Draw(*Platform::GetDisplaySurface()));
+    ASSERT_TRUE(presenter.ReadDrawn(8, 63 - 8, pixel));
+    EXPECT_EQ(pixel[0], 0);
+    ASSERT_TRUE(presenter.ReadDrawn(i32(cx), spokeY, pixel));
+    EXPECT_EQ(pixel[0], 0);
+    presenter.Finish();
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+// In a process of its own, which leaves by _exit: under load, the leak
+// checker's pass at the end of a process that had shown SDL's message box
+// (forked from it, with Mesa's threads about) now and then could not stop
+// the threads and failed the test for nothing of ours. The checks' failures
+// still fail it, through the child's exit code, with the child's output.
+TEST(PlatformViewsWindow, TheAlertIsAMessageBoxAndTheViewsDrawOverTheFrame) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        CheckInAWindow();
+        _exit(testing::Test::HasFailure() ? 1 : 0);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
