@@ -103,7 +103,8 @@ u32 CSGNode::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, 
   const bool rebuild = (result & 1) || own;
   if (rebuild) RebuildBound();
   if (rebuild || recompute) {
-    // A skeleton's bones: their world spheres are never culled.
+    // Below another node (a skeleton's bones) nothing culls the world
+    // sphere on the way down: it is worked out when asked.
     if (flags & kUpdateBelowNode) {
       m_Spatial.DeferWorldSphere();
     } else {
