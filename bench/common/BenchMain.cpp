@@ -1,6 +1,7 @@
 // The main of every benchmark program: Google Benchmark's own run, reported
-// on the console, followed by the ratios that VOST_BENCH_RATIO registered and
-// the time goals of VOST_BENCH_TIME_GOAL.
+// on the console, followed by the ratios that VOST_BENCH_RATIO registered
+// (with the "instructions" counters of both runs beside a ratio whose runs
+// report one, InstructionCount.h) and the time goals of VOST_BENCH_TIME_GOAL.
 
 #include "BenchRatio.h"
 
@@ -146,13 +147,31 @@ class CRatioReporter : public benchmark::ConsoleReporter {
         if (ratio.goal > 0) {
           std::snprintf(goal, sizeof goal, ">= %.2fx %s", ratio.goal, value >= ratio.goal ? "met" : "MISSED");
         }
-        std::printf("%-50s %-40s %7.2fx  %s\n", (ratio.subject + suffix).c_str(), (ratio.reference + suffix).c_str(),
-                    value, goal);
+        const double mine = FindCounter(ratio.subject, suffix, kInstructions);
+        const double theirs = FindCounter(ratio.reference, suffix, kInstructions);
+        char counts[64] = "";
+        if (mine > 0 && theirs > 0) {
+          std::snprintf(counts, sizeof counts, "  %.0f against %.0f instructions", mine, theirs);
+        }
+        std::printf("%-50s %-40s %7.2fx  %s%s\n", (ratio.subject + suffix).c_str(), (ratio.reference + suffix).c_str(),
+                    value, goal, counts);
       }
     }
   }
 
  private:
+  static constexpr const char* kInstructions = "instructions";
+
+  /// The counter `name` of the run `function` + `suffix`; 0 when not reported.
+  double FindCounter(const std::string& function, const std::string& suffix, const char* name) const {
+    const auto runs = m_Counters.find(function);
+    if (runs == m_Counters.end()) return 0;
+    const auto run = runs->second.find(suffix);
+    if (run == runs->second.end()) return 0;
+    const auto counter = run->second.find(name);
+    return counter == run->second.end() ? 0 : counter->second;
+  }
+
   struct STime {
     double cpu = 0;       // CPU seconds per iteration
     bool median = false;  // the median of repetitions

@@ -27,8 +27,14 @@
 // its translation and multiplied by the parent's world matrix. It holds no
 // tree, no nodes and no bindings: the engine's figure includes their cost.
 // Goal: the engine at most 1.5 times the GLM loop's time.
+//
+// Both report "instructions", a tick's instruction count, which the load of
+// a shared machine does not move: from the processor's counter around the
+// timed ticks, or, where there is none, from 30 ticks of a child of this
+// program run under callgrind (InstructionCount.h).
 
 #include "BenchRatio.h"
+#include "InstructionCount.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
 #include "foundation/MathConstants.h"
@@ -47,6 +53,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +70,8 @@ constexpr float kRate = 30.0f;
 constexpr float kStep = 1.0f / 30.0f;
 constexpr float kFire = 0.3f;
 constexpr const char* kClipNames[kClips] = {"idle", "walk", "fire"};
+/// The ticks a child counts under callgrind, after one uncounted tick.
+constexpr u32 kCountedTicks = 30;
 
 const char* const kTreeSource = R"(
 bt_blend tree
@@ -245,6 +254,36 @@ class CCharacterScene {
   bool m_bReady = false;
 };
 
+/// The ticks a child counts (callgrind counts this function's calls).
+[[gnu::noinline]] void RunEngineTicks(CCharacterScene& scene, u64 first, u32 count) {
+  for (u32 i = 0; i < count; ++i) scene.Tick(first + i);
+}
+
+/// A tick's instructions by callgrind, from the child `which`; 0 when it
+/// cannot count.
+double ChildTickInstructions(const char* which, const char* function) {
+  const double collected = bench::CountChildInstructions("anim_instructions", which, function);
+  return collected > 0 ? collected / kCountedTicks : 0;
+}
+
+/// Reports "instructions": the processor's count of the timed ticks, else
+/// `child`'s (asked once per program run); nothing when neither can count.
+void ReportInstructions(benchmark::State& state, const bench::CInstructionCounter& counter, u64 counted,
+                        double (*child)()) {
+  double instructions = 0;
+  if (counter.IsAvailable()) {
+    instructions = static_cast<double>(counted) / static_cast<double>(state.iterations());
+  } else {
+    instructions = child();
+  }
+  if (instructions > 0) state.counters["instructions"] = instructions;
+}
+
+double EngineChildInstructions() {
+  static const double instructions = ChildTickInstructions("engine", "*RunEngineTicks*");
+  return instructions;
+}
+
 void BM_AnimateCharacters(benchmark::State& state) {
   CCharacterScene scene;
   if (!scene.IsReady()) {
@@ -253,9 +292,13 @@ void BM_AnimateCharacters(benchmark::State& state) {
   }
   u64 tick = 0;
   scene.Tick(tick++);
+  bench::CInstructionCounter counter;
+  counter.Start();
   for (auto _ : state) scene.Tick(tick++);
+  const u64 counted = counter.Stop();
   benchmark::DoNotOptimize(scene.Checksum());
   state.counters["clips"] = scene.PlayingClips();
+  ReportInstructions(state, counter, counted, EngineChildInstructions);
   state.SetItemsProcessed(state.iterations() * kCharacters * kBones);
 }
 BENCHMARK(BM_AnimateCharacters)->Unit(benchmark::kMicrosecond);
@@ -313,18 +356,52 @@ void TickGlm(SGlmCharacter& character, u32 index, u64 tick) {
   }
 }
 
+[[gnu::noinline]] void RunGlmTicks(std::vector<SGlmCharacter>& characters, u64 first, u32 count) {
+  for (u64 tick = first; tick < first + count; ++tick) {
+    for (u32 i = 0; i < kCharacters; ++i) TickGlm(characters[i], i, tick);
+    benchmark::DoNotOptimize(characters.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+double GlmChildInstructions() {
+  static const double instructions = ChildTickInstructions("glm", "*RunGlmTicks*");
+  return instructions;
+}
+
 void BM_AnimateCharactersGlm(benchmark::State& state) {
   std::vector<SGlmCharacter> characters(kCharacters);
   u64 tick = 0;
+  bench::CInstructionCounter counter;
+  counter.Start();
   for (auto _ : state) {
     for (u32 i = 0; i < kCharacters; ++i) TickGlm(characters[i], i, tick);
     ++tick;
     benchmark::DoNotOptimize(characters.data());
     benchmark::ClobberMemory();
   }
+  const u64 counted = counter.Stop();
+  ReportInstructions(state, counter, counted, GlmChildInstructions);
   state.SetItemsProcessed(state.iterations() * kCharacters * kBones);
 }
 BENCHMARK(BM_AnimateCharactersGlm)->Unit(benchmark::kMicrosecond);
+
+/// Counts kCountedTicks of the engine ("engine") or of the GLM loop ("glm")
+/// after one uncounted tick, for CountChildInstructions.
+int CountTicksChild(const char* which) {
+  if (std::strcmp(which, "glm") == 0) {
+    std::vector<SGlmCharacter> characters(kCharacters);
+    for (u32 i = 0; i < kCharacters; ++i) TickGlm(characters[i], i, 0);
+    RunGlmTicks(characters, 1, kCountedTicks);
+    return 0;
+  }
+  CCharacterScene scene;
+  if (!scene.IsReady()) return 1;
+  scene.Tick(0);
+  RunEngineTicks(scene, 1, kCountedTicks);
+  return 0;
+}
+VOST_BENCH_CHILD("anim_instructions", CountTicksChild);
 
 VOST_BENCH_RATIO(BM_AnimateCharacters, BM_AnimateCharactersGlm, 1 / 1.5);
 

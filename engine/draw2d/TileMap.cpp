@@ -9,13 +9,15 @@ namespace {
 
 using Compare = TCaseBlindCompare<String>;
 
-/// The stored name against a C string, letter case aside.
-bool EqualsCString(const String& stored, const char* name) {
+/// The stored name against a C string of `length` units, letter case aside.
+/// From the last unit: a font's glyph tiles share their first sixteen.
+bool EqualsCString(const String& stored, const char* name, i32 length) {
+  if (stored.GetLength() != length) return false;
   const char* units = stored.GetCStr();
-  for (i32 i = 0; i < stored.GetLength(); ++i) {
-    if (name[i] == '\0' || Compare::FoldUnit(units[i]) != Compare::FoldUnit(name[i])) return false;
+  for (i32 i = length - 1; i >= 0; --i) {
+    if (Compare::FoldUnit(units[i]) != Compare::FoldUnit(name[i])) return false;
   }
-  return name[stored.GetLength()] == '\0';
+  return true;
 }
 
 }  // namespace
@@ -34,19 +36,28 @@ bool CTileMap::AddTile(const String& name, CPlateTile* tile) {
 }
 
 u32 CTileMap::GetBucket(const char* name) {
+  i32 length = 0;
+  return GetBucket(name, length);
+}
+
+u32 CTileMap::GetBucket(const char* name, i32& length) {
   // The C string is hashed up to its terminator, with no special case for an
   // empty one (unlike a String key), so that lookups need no string object.
   u32 h = 5381;
-  for (const char* c = name; *c; ++c) h = h * 33 + detail::HashUnitValue(Compare::FoldUnit(*c));
+  const char* c = name;
+  for (; *c; ++c) h = h * 33 + detail::HashUnitValue(Compare::FoldUnit(*c));
+  length = static_cast<i32>(c - name);
   const u32 x = FoldHash(h) & (kBucketCount - 1);
   return x ^ (x >> 2);
 }
 
 CPlateTile* CTileMap::FindTile(const char* name) const {
   if (!name) return nullptr;
+  i32 length = 0;
+  const u32 bucket = GetBucket(name, length);
   const Map::Link* entries = m_Map.GetEntries();
-  for (u32 i = m_Map.GetBucketHead(GetBucket(name)); i != kMapNoEntry; i = entries[i].m_uiNext) {
-    if (EqualsCString(entries[i].m_key, name)) return entries[i].m_value.Get();
+  for (u32 i = m_Map.GetBucketHead(bucket); i != kMapNoEntry; i = entries[i].m_uiNext) {
+    if (EqualsCString(entries[i].m_key, name, length)) return entries[i].m_value.Get();
   }
   return nullptr;
 }

@@ -62,6 +62,9 @@ class CTileMap : public CRefObject {
   static u32 GetBucket(const String& name) { return Map::GetBucket(name); }
 
  private:
+  /// GetBucket of the C string, and its length.
+  static u32 GetBucket(const char* name, i32& length);
+
   TArray<TSmartPtr<CDrawPlate>> m_aPlates;
   Map m_Map;
   bool m_bKeepPlates;

@@ -167,6 +167,18 @@ class TArray {
     return true;
   }
 
+  /// SetCount for plain types without the zeroing: new elements hold whatever
+  /// the block held, for a caller that writes every one before reading it
+  /// (a decoder filling a pixel block). False (array unchanged) when the
+  /// block cannot grow.
+  bool SetCountForOverwrite(u32 count) {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_default_constructible_v<T>,
+                  "only plain elements may be left unwritten");
+    if (count > m_nAllocated && !Grow(count)) return false;
+    m_nEntries = count;
+    return true;
+  }
+
   /// Lowers the capacity to the count (an empty array frees its block), for
   /// a list that is complete. Nothing changes when the block cannot shrink.
   void Trim() {

@@ -110,7 +110,9 @@ bool EqualFolded(const S& a, const S& b) {
   const auto* x = a.GetCStr();
   const auto* y = b.GetCStr();
   if (x == y) return true;
-  for (i32 i = 0; i < a.GetLength(); ++i) {
+  // From the last unit: keys of one table often share a long prefix (a
+  // font's glyph tiles share their first sixteen).
+  for (i32 i = a.GetLength() - 1; i >= 0; --i) {
     if (Folder::FoldUnit(x[i]) != Folder::FoldUnit(y[i])) return false;
   }
   return true;

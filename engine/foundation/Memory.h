@@ -18,6 +18,12 @@ void* Realloc(void* block, size_t size);
 /// free; null is allowed.
 void Free(void* block);
 
+/// Tells the system that a large block, not yet written, is about to be
+/// written whole (a decoded picture): on Linux its 2 MiB-aligned part is
+/// asked for huge pages, one fault each instead of one a 4 KiB page. A hint:
+/// nothing changes where there are none. Blocks under 4 MiB are left alone.
+void AdviseWholeBlock(void* block, size_t size);
+
 /// Small engine objects that programs hold by the hundred thousand (values,
 /// database nodes): a block of `size` bytes from slots of one size, carved
 /// from large slabs, instead of a block of the C library's with its header

@@ -2,6 +2,7 @@
 
 #include "render/Image.h"
 
+#include "foundation/Memory.h"
 #include "render/PixelFormat.h"
 
 #include <algorithm>
@@ -45,7 +46,11 @@ u32 CImage::GetMaxLevelCount(u32 width, u32 height) {
   return levels;
 }
 
-bool CImage::Reset(u32 width, u32 height, u32 format) {
+bool CImage::Reset(u32 width, u32 height, u32 format) { return Allocate(width, height, format, true); }
+
+bool CImage::ResetForOverwrite(u32 width, u32 height, u32 format) { return Allocate(width, height, format, false); }
+
+bool CImage::Allocate(u32 width, u32 height, u32 format, bool zero) {
   m_aData.Clear();
   m_eFormat = format;
   m_width = width;
@@ -54,7 +59,12 @@ bool CImage::Reset(u32 width, u32 height, u32 format) {
   m_bReady = true;
   if (!IsSizeAccepted(width, height)) return false;
   const u32 size = PixelFormat::GetDataSize(format, width, height);
-  return size != 0 && m_aData.SetCount(size);
+  if (size == 0) return false;
+  if (zero) return m_aData.SetCount(size);
+  // A picture the size of a font atlas: huge pages, not thousands of faults.
+  if (!m_aData.Reserve(size)) return false;
+  AdviseWholeBlock(m_aData.GetData(), size);
+  return m_aData.SetCountForOverwrite(size);
 }
 
 bool CImage::AddMip(const TSmartPtr<CImage>& mip) {

@@ -63,6 +63,9 @@ class CImage : public CRefObject {
   /// accepted, the format has no size (0, group codes) or the allocation
   /// fails.
   bool Reset(u32 width, u32 height, u32 format);
+  /// Reset without zeroing the new pixel block, for a loader that writes
+  /// every byte of it (a 2048 x 2048 atlas is 16 MiB of zeros otherwise).
+  bool ResetForOverwrite(u32 width, u32 height, u32 format);
 
   u32 GetFormat() const { return m_eFormat; }
   u32 GetWidth() const { return m_width; }
@@ -138,6 +141,8 @@ class CImage : public CRefObject {
   /// Shared by Scale and Pad: a new block of width x height, filled by
   /// `resample` or by the corner copy.
   bool Resize(u32 width, u32 height, bool resample);
+  /// Reset's steps; the new block is zeroed when `zero` is set.
+  bool Allocate(u32 width, u32 height, u32 format, bool zero);
 
   u32 m_eFormat = 0;
   u32 m_width = 0;

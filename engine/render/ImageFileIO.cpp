@@ -51,7 +51,8 @@ bool ReadWhole(IStream& stream, u32 limit, TArray<u8>& bytes) {
   if (length != IStream::kUnknownLength) {
     const u32 position = stream.Tell();
     const u32 left = position < length ? length - position : 0;
-    if (left > limit || !bytes.SetCount(left)) return false;
+    // Read over whole: not zeroed first.
+    if (left > limit || !bytes.SetCountForOverwrite(left)) return false;
     return left == 0 || stream.ReadAll(bytes.GetData(), left);
   }
   // A stream that cannot tell its length yet (a compressed one) is read in

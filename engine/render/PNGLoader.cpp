@@ -43,7 +43,9 @@ TSmartPtr<CImage> CPNGLoader::LoadExplained(IStream* stream, const String& name,
     png_image_free(&png);
     return nullptr;
   }
-  TSmartPtr<CImage> image = new (std::nothrow) CImage(png.width, png.height, PixelFormat::RGBA8888, name);
+  TSmartPtr<CImage> image = new (std::nothrow) CImage(name);
+  // libpng writes every byte of every row: the block is not zeroed first.
+  if (image) image->ResetForOverwrite(png.width, png.height, PixelFormat::RGBA8888);
   // Within the limits the size cannot overflow libpng's 32-bit arithmetic.
   if (!image || !image->GetPixels() || image->GetDataSize() != PNG_IMAGE_SIZE(png)) {
     why = "out of memory for its pixels";

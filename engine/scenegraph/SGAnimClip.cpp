@@ -12,6 +12,10 @@
 #include <cmath>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vost {
 
 namespace {
@@ -22,6 +26,16 @@ constexpr u32 kEventsVersion = 0x10042;
 constexpr float kEpsilon = 0.0001f;
 
 i32 ClampIndex(i32 value, i32 low, i32 high) { return std::max(low, std::min(value, high)); }
+
+#if defined(__SSE2__)
+/// ((v0 + v1) + v2) + v3: the order of a sum written out over four floats.
+inline float SumLanes(__m128 v) {
+  __m128 sum = _mm_add_ss(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)));
+  sum = _mm_add_ss(sum, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2)));
+  sum = _mm_add_ss(sum, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
+  return _mm_cvtss_f32(sum);
+}
+#endif
 
 /// Whether a clip of `frames` keys can sample `track` at all: the checks
 /// that hold for every target of the track.
@@ -274,6 +288,33 @@ void CSGAnimClip::ApplyQuatTrack(const float* fromKeys, const float* toKeys, con
   // one width and kind, written out, with the same operations in the same
   // order (so the same bits) and nothing left to decide per target.
   const float f = m_fFraction;
+#if defined(__SSE2__)
+  // Four lanes at a time where every lane does what the scalar steps do; the
+  // sums across lanes are taken one lane after the other, as written there.
+  const __m128 fraction = _mm_set1_ps(f);
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  for (u32 j = 0; j < count; ++j, fromKeys += 4, toKeys += 4) {
+    const SAnimBinding& binding = bindings[j];
+    SAnimAccumulator* accumulator = binding.m_pAccumulator;
+    const float weight = binding.m_fWeight;
+    if (!accumulator || weight < kEpsilon) continue;
+    const __m128 a = _mm_loadu_ps(fromKeys);
+    const __m128 b = _mm_loadu_ps(toKeys);
+    __m128 q = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
+    const float lengthSquared = SumLanes(_mm_mul_ps(q, q));
+    if (lengthSquared >= kEpsilon) {
+      q = _mm_mul_ps(q, _mm_set1_ps(1.0f / std::sqrt(lengthSquared)));
+    } else {
+      q = b;
+    }
+    float* sum = accumulator->m_afSum[layer];
+    __m128 total = _mm_loadu_ps(sum);
+    if (SumLanes(_mm_mul_ps(total, q)) < 0.0f) total = _mm_xor_ps(total, sign);
+    total = _mm_add_ps(total, _mm_mul_ps(_mm_set1_ps(weight), q));
+    _mm_storeu_ps(sum, total);
+    accumulator->m_afApplied[layer] += weight;
+  }
+#else
   for (u32 j = 0; j < count; ++j, fromKeys += 4, toKeys += 4) {
     const SAnimBinding& binding = bindings[j];
     SAnimAccumulator* accumulator = binding.m_pAccumulator;
@@ -311,6 +352,7 @@ void CSGAnimClip::ApplyQuatTrack(const float* fromKeys, const float* toKeys, con
     sum[3] += weight * w;
     accumulator->m_afApplied[layer] += weight;
   }
+#endif
 }
 
 // --- Events ------------------------------------------------------------------------

@@ -259,11 +259,12 @@ void CSGAnimation::Animate(float dt) {
 void CSGAnimation::UpdateClipWeights(CSGAnimClip* clip) {
   if (!IsApplied(clip->GetState())) return;
   const u32 layer = (clip->m_uFlags & ANIMCLIP_LAYER2) ? 1 : 0;
+  const float weight = clip->m_fWeight;
   for (TArray<SAnimBinding>& list : clip->m_aBindings) {
     for (SAnimBinding& binding : list) {
       if (!binding.m_pAccumulator) continue;
-      binding.m_fWeight = clip->m_fWeight;
-      binding.m_pAccumulator->m_afTotal[layer] += clip->m_fWeight;
+      binding.m_fWeight = weight;
+      binding.m_pAccumulator->m_afTotal[layer] += weight;
     }
   }
 }
@@ -275,6 +276,10 @@ void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
                  channel.m_uType == ANIMTRACK_QUAT || channel.m_uType > ANIMTRACK_COLOR4) {
     return;
   }
+  if (quat) {
+    ResolveRotations(channel);
+    return;
+  }
   const u32 width = AnimTrackWidth(channel.m_uType);
   for (SAnimAccumulator* a : channel.m_apAccumulators) {
     const float* base = a->m_afBase;
@@ -282,17 +287,7 @@ void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
     float* sum1 = a->m_afSum[1];
     const float w0 = a->m_afTotal[0];
     const float w1 = a->m_afTotal[1];
-    if (w0 - a->m_afApplied[0] > kEpsilon) AddBase(sum0, base, w0 - a->m_afApplied[0], width, quat);
-    if (quat) {
-      if (w0 < 1.0f) AddBase(sum0, base, 1.0f - w0, width, true);
-      Quat result = Normalise(AsQuat(sum0));
-      if (w1 > kEpsilon) {
-        if (w1 - a->m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a->m_afApplied[1], width, true);
-        result = Normalise(result * Normalise(AsQuat(sum1)));
-      }
-      Store(result, a->m_afResult);
-      continue;
-    }
+    if (w0 - a->m_afApplied[0] > kEpsilon) AddBase(sum0, base, w0 - a->m_afApplied[0], width, false);
     if (w0 >= 1.0f) {
       for (u32 c = 0; c < width; ++c) sum0[c] /= w0;
     } else {
@@ -305,11 +300,33 @@ void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
   }
 }
 
+void CSGAnimation::ResolveRotations(const SAnimChannel& channel) {
+  // ResolveChannel's steps for a quaternion channel, its width known.
+  for (SAnimAccumulator* a : channel.m_apAccumulators) {
+    const float* base = a->m_afBase;
+    float* sum0 = a->m_afSum[0];
+    const float w0 = a->m_afTotal[0];
+    const float w1 = a->m_afTotal[1];
+    if (w0 - a->m_afApplied[0] > kEpsilon) AddBase(sum0, base, w0 - a->m_afApplied[0], 4, true);
+    if (w0 < 1.0f) AddBase(sum0, base, 1.0f - w0, 4, true);
+    Quat result = Normalise(AsQuat(sum0));
+    if (w1 > kEpsilon) {
+      float* sum1 = a->m_afSum[1];
+      if (w1 - a->m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a->m_afApplied[1], 4, true);
+      result = Normalise(result * Normalise(AsQuat(sum1)));
+    }
+    Store(result, a->m_afResult);
+  }
+}
+
 void CSGAnimation::WriteTarget(SAnimTarget* target) {
   CSGObject* node = target->m_wpNode.Get();
   CSGSpatialBlock* spatial = node ? node->GetSpatial() : nullptr;
   if (!spatial) return;
-  Matrix43 transform = target->m_Rest;
+  // Built in place: the steps on a copy of the rest pose that
+  // SetLocalTransform would then store.
+  Matrix43& transform = spatial->m_Local.m_Transform;
+  transform = target->m_Rest;
   for (u32 index = 0; index < target->m_apAccumulators.GetCount(); ++index) {
     const SAnimAccumulator* accumulator = target->m_apAccumulators[index];
     if (!accumulator) continue;
@@ -330,7 +347,8 @@ void CSGAnimation::WriteTarget(SAnimTarget* target) {
       transform[2] *= result[2];
     }
   }
-  spatial->SetLocalTransform(transform);
+  spatial->m_Local.m_bIdentity = false;
+  spatial->m_bDirty = 1;
 }
 
 void CSGAnimation::Render() {

@@ -164,6 +164,7 @@ class CSGAnimation : public CSGNode {
   /// Each binding of a clip that counts this frame takes its weight.
   void UpdateClipWeights(CSGAnimClip* clip);
   void ResolveChannel(const SAnimChannel& channel);
+  void ResolveRotations(const SAnimChannel& channel);
   void WriteTarget(SAnimTarget* target);
   SAnimTarget* FindOrAddTarget(const String& name);
   SAnimAccumulator* MakeAccumulator(const SAnimChannel& channel, SAnimTarget* target);

@@ -116,7 +116,7 @@ CCullerEntry* CSGCuller::MakeEntry(CSGObject* object) {
   if (!entry) return nullptr;
   object->UpdateTransform(nullptr, 0);
   object->GetBound();
-  const CBoundSphere& sphere = object->GetSpatial()->m_World.m_Sphere;
+  const CBoundSphere& sphere = object->GetSpatial()->GetWorldSphere();
   entry->m_uFlags = 0;
   entry->m_spObject = object;
   entry->m_vCentre = sphere.m_vCentre;
@@ -184,7 +184,7 @@ void CSGCuller::Cull(CSGCamera* camera, CSGCullContext* context) {
     CSGObject* object = entry->m_spObject.Get();
     entry->m_uFlags &= ~CCullerEntry::kGathered;
     object->m_uiFlags &= ~kFlagVisible;
-    const CBoundSphere& sphere = object->GetSpatial()->m_World.m_Sphere;
+    const CBoundSphere& sphere = object->GetSpatial()->GetWorldSphere();
     const Vec3 d = sphere.m_vCentre - entry->m_vCentre;
     if (std::fabs(sphere.m_fRadius - entry->m_fRadius) > kMoveRadius ||
         std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z) > kMoveCentre) {

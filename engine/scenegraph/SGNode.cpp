@@ -28,7 +28,11 @@ TSmartPtr<CSGObject> CSGNode::CreateInstance() const { return TSmartPtr<CSGObjec
 
 void CSGNode::CopyFrom(const CSGObject& source, bool deep) {
   CSGGroup::CopyFrom(source, deep);
-  if (const CSGSpatialBlock* block = source.GetSpatial()) m_Spatial = *block;
+  if (const CSGSpatialBlock* block = source.GetSpatial()) {
+    m_Spatial = *block;
+    // The copy's sphere is the one the source would work out.
+    m_Spatial.GetWorldSphere();
+  }
 }
 
 void CSGNode::Animate(float dt) {
@@ -38,6 +42,9 @@ void CSGNode::Animate(float dt) {
 
 CBoundSphere CSGNode::GetBound() {
   if (IsHidden()) return CBoundSphere();
+  // A world sphere left for later comes from the local sphere about to be
+  // replaced.
+  m_Spatial.GetWorldSphere();
   CBoundSphere& local = m_Spatial.m_Local.m_Sphere;
   local.Reset();
   for (const TSmartPtr<CSGObject>& child : m_aChildren) {
@@ -83,16 +90,26 @@ u32 CSGNode::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, 
   u32 childFlags = flags;
   const bool recompute = m_Spatial.m_bDirty || own;
   if (recompute) {
-    const SBillboardCamera eye = CSGCamera::GetBillboardCamera(camera);
-    m_Spatial.ComposeWorld(parent, camera ? &eye : nullptr);
+    // Only a facing billboard looks at the camera.
+    if (camera && m_Spatial.m_uiBillboard == CSGSpatialBlock::kBillboardFacing) {
+      const SBillboardCamera eye = CSGCamera::GetBillboardCamera(camera);
+      m_Spatial.ComposeWorld(parent, &eye);
+    } else {
+      m_Spatial.ComposeWorld(parent, nullptr);
+    }
     childFlags |= kUpdateForce;
   }
-  const u32 result = CSGGroup::UpdateTransformFrom(camera, m_Spatial.m_World, childFlags);
-  if ((result & 1) || own) {
-    RebuildBound();
-    m_Spatial.UpdateWorldSphere();
-  } else if (recompute) {
-    m_Spatial.UpdateWorldSphere();
+  const u32 result = CSGGroup::UpdateTransformFrom(camera, m_Spatial.m_World, childFlags | kUpdateBelowNode);
+  const bool rebuild = (result & 1) || own;
+  if (rebuild) RebuildBound();
+  if (rebuild || recompute) {
+    // Below another node (a skeleton's bones) nothing culls the world
+    // sphere on the way down: it is worked out when asked.
+    if (flags & kUpdateBelowNode) {
+      m_Spatial.DeferWorldSphere();
+    } else {
+      m_Spatial.UpdateWorldSphere();
+    }
   }
   return result | own;
 }

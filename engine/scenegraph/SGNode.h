@@ -50,7 +50,8 @@ class CSGNode : public CSGGroup {
   /// Recomputes the node's world transform when dirty, forced or a visible
   /// billboard and then forces its children; rebuilds its bound when a child
   /// reports a change. A hidden node goes on only under an identity parent
-  /// or when hidden objects are asked for.
+  /// or when hidden objects are asked for. Below another node (flag
+  /// kUpdateBelowNode) the world sphere is left stale for GetWorldSphere.
   u32 UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) override;
 
   /// The local sphere becomes the merge of each shown spatial child's local

@@ -51,6 +51,9 @@ class CSGObject : public CMetaData {
   static constexpr u32 kUpdateClearVisible = 0x2;
   /// Hidden objects are updated too.
   static constexpr u32 kUpdateHidden = 0x4;
+  /// Set by a node for what lies below it: a node there leaves its world
+  /// sphere to be worked out when asked (CSGSpatialBlock::GetWorldSphere).
+  static constexpr u32 kUpdateBelowNode = 0x8;
 
   /// File versions that changed the common stored form.
   static constexpr u32 kPropertiesVersion = 0x10024;

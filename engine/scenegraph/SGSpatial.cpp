@@ -41,6 +41,8 @@ void TickAnimation(const TSmartPtr<CAnimation>& reference, float dt) {
 
 bool CSGSpatial::ReadSpatialPart(CChunkReader& reader, CSGObject& owner, CSGSpatialBlock& block,
                                  TSmartPtr<CAnimation>& animation) {
+  // A world sphere left for later comes from the local sphere read over.
+  block.GetWorldSphere();
   if (!reader.ReadReal(block.m_Local.m_Sphere.m_fRadius)) return false;
   if (!reader.ReadVec3(block.m_Local.m_Sphere.m_vCentre)) return false;
   block.m_Box.m_vMin = block.m_Local.m_Sphere.m_vCentre;
@@ -86,7 +88,11 @@ TSmartPtr<CSGObject> CSGSpatial::CreateInstance() const {
 
 void CSGSpatial::CopyFrom(const CSGObject& source, bool deep) {
   CSGObject::CopyFrom(source, deep);
-  if (const CSGSpatialBlock* block = source.GetSpatial()) m_Spatial = *block;
+  if (const CSGSpatialBlock* block = source.GetSpatial()) {
+    m_Spatial = *block;
+    // The copy's sphere is the one the source would work out.
+    m_Spatial.GetWorldSphere();
+  }
 }
 
 void CSGSpatial::Animate(float dt) {

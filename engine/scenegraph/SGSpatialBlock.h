@@ -11,6 +11,12 @@
 // parent's. Whoever changes m_Local's matrix calls SetLocalTransform (or sets
 // the dirty byte and clears the identity flag itself); the next update
 // recomputes m_World. A plain value: allocates nothing, main thread only.
+//
+// The world sphere of a node below another node has no reader on the way
+// down (the cullers read their own children's, the node bounds merge local
+// spheres): the update leaves it stale, and GetWorldSphere works it out when
+// asked, from the same inputs the update had. Whoever reads m_World.m_Sphere
+// of an object it did not update itself asks through GetWorldSphere.
 
 #include "foundation/Bounds.h"
 #include "foundation/Matrix.h"
@@ -38,8 +44,15 @@ struct CSGSpatialBlock {
   void ComposeWorld(const CBoundVolume& parent, const SBillboardCamera* camera);
   /// m_World's sphere: m_Local's centre through the world matrix (copied
   /// while the world is the identity), and m_Local's radius, which scale in
-  /// the matrices does not change.
+  /// the matrices does not change. Clears the stale byte.
   void UpdateWorldSphere();
+  /// Leaves m_World's sphere to the next GetWorldSphere.
+  void DeferWorldSphere() { m_bSphereStale = 1; }
+  /// m_World's sphere, worked out first when the update left it stale.
+  const CBoundSphere& GetWorldSphere() {
+    if (m_bSphereStale) UpdateWorldSphere();
+    return m_World.m_Sphere;
+  }
 
   /// The box bound: m_vMin holds its centre (set equal to the local sphere's
   /// centre when read), m_vMax its half extents.
@@ -50,6 +63,8 @@ struct CSGSpatialBlock {
   CBoundVolume m_World;
   /// The local transform changed; the world transform is stale.
   u8 m_bDirty = 0;
+  /// m_World's sphere waits for GetWorldSphere.
+  u8 m_bSphereStale = 0;
   u32 m_uiBillboard = 0;
 };
 

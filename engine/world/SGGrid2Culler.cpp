@@ -100,7 +100,7 @@ void CSGGrid2Culler::OnEntryRemoved(CCullerEntry* entry) {
 
 void CSGGrid2Culler::OnEntryMoved(CCullerEntry* entry) {
   if (CSGObject* object = entry->m_spObject.Get(); object && object->GetSpatial()) {
-    const CBoundSphere& sphere = object->GetSpatial()->m_World.m_Sphere;
+    const CBoundSphere& sphere = object->GetSpatial()->GetWorldSphere();
     entry->m_vCentre = sphere.m_vCentre;
     entry->m_fRadius = sphere.m_fRadius;
   }

@@ -153,7 +153,7 @@ void CSGPortalCuller::OnEntryRemoved(CCullerEntry* entry) {
 
 void CSGPortalCuller::OnEntryMoved(CCullerEntry* entry) {
   if (CSGObject* object = entry->m_spObject.Get(); object && object->GetSpatial()) {
-    const CBoundSphere& sphere = object->GetSpatial()->m_World.m_Sphere;
+    const CBoundSphere& sphere = object->GetSpatial()->GetWorldSphere();
     entry->m_vCentre = sphere.m_vCentre;
     entry->m_fRadius = sphere.m_fRadius;
   }

@@ -101,6 +101,23 @@ TEST(Array, ClearingFreesEverything) {
   EXPECT_EQ(GetLiveBlockCount(), before);
 }
 
+TEST(Array, SetCountForOverwriteKeepsWhatIsThereAndFailsWhole) {
+  TArray<u8> bytes;
+  ASSERT_TRUE(bytes.SetCount(3));
+  bytes[2] = 7;
+  ASSERT_TRUE(bytes.SetCountForOverwrite(6));
+  EXPECT_EQ(bytes.GetCount(), 6u);
+  EXPECT_EQ(bytes.GetAllocated(), 6u);
+  EXPECT_EQ(bytes[2], 7);
+  ASSERT_TRUE(bytes.SetCountForOverwrite(1));
+  EXPECT_EQ(bytes.GetCount(), 1u);
+  EXPECT_EQ(bytes.GetAllocated(), 6u);
+  FailNthAllocation(1);
+  EXPECT_FALSE(bytes.SetCountForOverwrite(100));
+  FailNthAllocation(0);
+  EXPECT_EQ(bytes.GetCount(), 1u);
+}
+
 TEST(Array, SetCountZeroesNewElementsReleasesDroppedOnesAndFailsWhole) {
   TArray<u8> bytes;
   ASSERT_TRUE(bytes.SetCount(5));

@@ -1,7 +1,7 @@
 // CSGCuller: registering and unregistering children (entries from the pool
 // and the heap, lights by type, culler meshes), moved entries, gathering a
-// cell against planes, the linear-cull meshes' layer bits and the hidden
-// culler.
+// cell against planes, the linear-cull meshes' layer bits, the hidden
+// culler and an entry whose world sphere its update left for later.
 
 #include "MeshTestSupport.h"
 #include "scenegraph/LinearCullMesh.h"
@@ -9,6 +9,7 @@
 #include "scenegraph/RenderMaterialArray.h"
 #include "scenegraph/SGCuller.h"
 #include "scenegraph/SGLight.h"
+#include "scenegraph/SGNode.h"
 #include "scenegraph/SGPolyShape.h"
 
 namespace vost {
@@ -123,6 +124,31 @@ TEST_F(SGCullerMeshTest, ChildrenAreRegisteredByKind) {
   EXPECT_EQ(EntryCount(*culler), 2u);
   EXPECT_EQ(culler->m_Cell.m_apEntries.GetCount(), 2u);
   EXPECT_EQ(culler->FindObjectEntry(a.Get()), nullptr);
+}
+
+TEST(SGCuller, AnEntryBelowANodeIsCulledWithItsMovedSphere) {
+  TSmartPtr<CSGNode> root(new CSGNode());
+  TSmartPtr<CTestCuller> culler(new CTestCuller());
+  TSmartPtr<CSGNode> inner(new CSGNode());
+  Matrix43 placed = kMatrix43Identity;
+  placed.Translation() = {4, 0, 0};
+  inner->m_Spatial.SetLocalTransform(placed);
+  TSmartPtr<CSGSpatial> leaf = test::MakeSpatial("leaf", {0, 1, 0}, 3);
+  inner->AddChild(leaf.Get());
+  ASSERT_TRUE(culler->AddChild(inner.Get()));
+  const CCullerEntry* entry = culler->FindObjectEntry(inner.Get());
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->m_vCentre, (Vec3{4, 1, 0}));
+  EXPECT_EQ(entry->m_fRadius, 3.0f);
+  root->AddChild(culler.Get());
+
+  // The node's update, from above the culler, leaves the entry's world
+  // sphere for later; the cull still sees where it went.
+  placed.Translation() = {9, 0, 0};
+  inner->m_Spatial.SetLocalTransform(placed);
+  root->UpdateTransform(nullptr, 0);
+  culler->Cull(nullptr, nullptr);
+  EXPECT_EQ(culler->m_iMoved, 1);
 }
 
 TEST(SGCuller, LightsAreFiledByType) {

@@ -51,6 +51,26 @@ TEST(SGSpatial, WorldTransformsAndBoundsComposeDownTheTree) {
   EXPECT_EQ(node->UpdateTransform(nullptr, 0), 0u);
 }
 
+TEST(SGSpatial, ANodeBelowANodeWorksOutItsWorldSphereWhenAsked) {
+  TSmartPtr<CSGNode> root(new CSGNode());
+  Matrix43 raised = kMatrix43Identity;
+  raised.Translation() = {0, 5, 0};
+  root->m_Spatial.SetLocalTransform(raised);
+  TSmartPtr<CSGNode> inner = TurnedNode();
+  TSmartPtr<CSGSpatial> leaf = MakeSpatial("leaf", {1, 0, 0}, 2);
+  inner->AddChild(leaf.Get());
+  root->AddChild(inner.Get());
+  root->UpdateTransform(nullptr, 0);
+
+  // Nothing culls the inner node: the update leaves its sphere for later.
+  EXPECT_EQ(inner->m_Spatial.m_bSphereStale, 1);
+  EXPECT_EQ(root->m_Spatial.m_bSphereStale, 0);
+  const CBoundSphere& sphere = inner->m_Spatial.GetWorldSphere();
+  ExpectNear(sphere.m_vCentre, {10, 5, -1});
+  EXPECT_EQ(sphere.m_fRadius, 2.0f);
+  EXPECT_EQ(inner->m_Spatial.m_bSphereStale, 0);
+}
+
 TEST(SGSpatial, DirtyHiddenLeafWaitsUntilHiddenObjectsAreAskedFor) {
   TSmartPtr<CSGSpatial> leaf = MakeSpatial("a", {5, 0, 0});
   leaf->m_uiFlags = CSGObject::kFlagHidden | CSGObject::kFlagVisible;
