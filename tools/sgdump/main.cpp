@@ -86,7 +86,7 @@ void PrintCollision(const CStaticCollision& collision) {
 
 void Print(CSerializable& root, bool spatial, bool properties) {
   if (CSGObject* tree = KindCast<CSGObject>(&root)) {
-    CStdoutLog log;
+    CDumpLog log;
     SG::DebugPrint(tree, &log, spatial, properties, 0);
   } else if (const CPolyMesh* mesh = KindCast<CPolyMesh>(&root)) {
     PrintMesh(*mesh);
