@@ -5,6 +5,7 @@
 #include "app/EngineServices.h"
 #include "database/DBURL.h"
 #include "draw2d/DrawPlate.h"
+#include "foundation/FastMath.h"
 #include "foundation/QuickRand.h"
 #include "foundation/Runtime.h"
 #include "particles/DBParticleEmitter.h"
@@ -60,15 +61,6 @@ bool IsKnownShader(u32 id) {
 }
 
 }  // namespace
-
-float ParticleRSqrt(float q) {
-  u32 bits = 0;
-  std::memcpy(&bits, &q, sizeof(bits));
-  bits = 0x5f3759dfu - (bits >> 1);
-  float y = 0.0f;
-  std::memcpy(&y, &bits, sizeof(y));
-  return y * (1.5f - 0.5f * q * y * y);
-}
 
 u32 CParticleManager::NextRandom() { return QuickRand::Next(ms_uRandomState); }
 
@@ -361,7 +353,7 @@ void CParticleManager::UpdateEmitters(float dt, CSGCamera& camera) {
       const float rate = instance->m_fEmitRate * m_fRateScale;
       if (instance->GetTileCount() > 0 && rate > 0.0001f) {
         const float q = (instance->GetWorldPosition() - eye).LengthSquared();
-        const float distance = q < 0.0001f ? 0.0f : q * ParticleRSqrt(q);
+        const float distance = q < 0.0001f ? 0.0f : q * FastRSqrt(q);
         const float interval =
             (1.0f / rate) * throttle * (1.0f - (1.0f - 1.0f / throttle) / (1.0f + kThrottleFalloff * distance));
         instance->m_fAccumulator -= dt;

@@ -248,7 +248,4 @@ class CParticleManager {
 /// Hands the application the creator and destroyer of its particle manager.
 void RegisterParticleManagerCreator();
 
-/// 1 / sqrt(q) by the integer estimate and one Newton step.
-float ParticleRSqrt(float q);
-
 }  // namespace vost

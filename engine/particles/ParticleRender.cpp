@@ -2,6 +2,7 @@
 // oriented quads, sorted back to front, written into the shared vertex
 // stream in each material's range, and drawn with one call per material.
 
+#include "foundation/FastMath.h"
 #include "foundation/Saturate.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDevice.h"
@@ -63,7 +64,7 @@ bool DrawsBefore(const SSortEntry& a, const SSortEntry& b) {
 /// vector stays zero.
 Vec3 FastNormalise(const Vec3& v) {
   const float q = v.LengthSquared();
-  return q > 0.0f ? v * ParticleRSqrt(q) : v;
+  return q > 0.0f ? v * FastRSqrt(q) : v;
 }
 
 SParticleView MakeView(CSGCamera& camera) {

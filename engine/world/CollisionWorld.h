@@ -206,6 +206,17 @@ class CCollisionWorld : public CRefObject {
   i32 GetCellResultCount() const { return m_iCellCount; }
   SStaticCell* GetCellResult(i32 i) const { return i >= 0 && i < m_iCellCount ? m_pCellResults[i] : nullptr; }
 
+ protected:
+  /// For the queries of a subclass: the hit record they fill, and a triangle
+  /// of their own appended to the triangle results (false, leaving them as
+  /// they are, once they hold kMaxResults).
+  SCollisionContact& GetHitRecordToWrite() { return m_HitRecord; }
+  bool AppendTriangleResult(CTriangle* triangle) {
+    if (m_iTriangleCount >= static_cast<i32>(kMaxResults)) return false;
+    m_pTriangleResults[m_iTriangleCount++] = triangle;
+    return true;
+  }
+
  private:
   /// Gathers a cell into the lists without emptying them.
   void GatherCell(SStaticCell& cell, bool groupA, bool groupB, bool nodes);

@@ -162,6 +162,7 @@ class CApp : public CEngineGameApp {
   CUISoundBank* GetUISoundEvents() const { return m_spContext->m_spUISounds.Get(); }
   CSocial* GetSocial() const { return m_spContext->m_pSocial; }
   UINotifications* GetNotifications() const { return m_spContext->m_spNotifications.Get(); }
+  CFloorDifficulty* GetFloorDifficulty() const { return m_spContext->m_spFloorDifficulty.Get(); }
   /// "/savegame.settings"; null when missing.
   CDBNodePtr GetSettingsNode();
   CAppStateManager& GetStates() { return m_spContext->m_States; }

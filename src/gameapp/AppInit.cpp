@@ -4,6 +4,7 @@
 // makes its step do nothing.
 
 #include "AppRenderMaterialArray.h"
+#include "AppTriangleArray.h"
 #include "app/DBLookup.h"
 #include "database/DBNode.h"
 #include "database/DBParser.h"
@@ -55,9 +56,10 @@ void CApp::InitGame(CEngineContext* context) {
   AddTextureSearchPaths();
   if (m_spDraw2D) m_spDraw2D->SetShaderParam(GetDBNode(this, kGamePath).GetOrAddChild(kShaderParamName));
 
-  // The per-game services; the social manager, the level generator and the
-  // floor difficulty join with their subsystems.
+  // The per-game services; the social manager and the level generator join
+  // with their subsystems.
   app.m_spNotifications = new (std::nothrow) UINotifications();
+  app.m_spFloorDifficulty = CFloorDifficulty::Create();
   CreateStates();
   CLocaleManager::SetInstance(&app.m_Locale);
   SetUpTextValues();
@@ -119,7 +121,7 @@ void CApp::SetUpCloud() {
 void CApp::RegisterResourceClasses() {
   CFactoryContext* factory = GetFactoryContext();
   if (!factory) return;
-  // The game's triangle array joins here with the game world.
+  CAppTriangleArray::Register(*factory);
   CAppRenderMaterialArray::Register(*factory);
 }
 

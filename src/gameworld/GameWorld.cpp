@@ -1,5 +1,7 @@
 #include "gameworld/GameWorld.h"
 
+#include "gameworld/GameCollisionWorld.h"
+
 #include <new>
 
 namespace vost {
@@ -77,6 +79,15 @@ CGameWorld::~CGameWorld() {
   m_spRenderEnv.Reset();
   m_WorldNode.Reset();
   m_aSceneAnimations.Clear();
+}
+
+TSmartPtr<CCollisionWorld> CGameWorld::CreateCollisionWorld() {
+  return TSmartPtr<CCollisionWorld>(new (std::nothrow) CGameCollisionWorld(*this));
+}
+
+CGameCollisionWorld* CGameWorld::GetCollisionWorld() const {
+  // Every collision world of a game world is made by CreateCollisionWorld.
+  return static_cast<CGameCollisionWorld*>(CWorld::GetCollisionWorld());
 }
 
 void CGameWorld::RenderWithListener(CSGCamera* camera, IWorldRenderListener* listener, u32 flag) {

@@ -9,7 +9,10 @@
 // passes, the lighting environment (time of day and lightning), the faction
 // relations, 255 script channels, the counters and the player's combo and
 // stage statistics. Its physics step never runs: nothing in play uses rigid
-// bodies.
+// bodies. It answers ray casts, lines of sight and step tests against its
+// grid (GridQueries.cpp) and small services to the game (WorldServices.cpp);
+// its collision world, made when it is read, is a CGameCollisionWorld that
+// sees the grid's faces too.
 //
 // The members of classes that the world does not hold yet stay null: the
 // light object, the shader instance environment, the lights and effects
@@ -37,6 +40,7 @@
 #include "foundation/WeakPtr.h"
 #include "gameworld/GamePaths.h"
 #include "gameworld/GameTriggers.h"
+#include "gameworld/GridQuery.h"
 #include "gameworld/Lighting.h"
 #include "gameworld/LocatorContainer.h"
 #include "gameworld/WorldGrid.h"
@@ -54,7 +58,10 @@
 
 namespace vost {
 
+class CCollisionWorld;
 class CComboState;
+class CDBGameInstanceContainer;
+class CGameCollisionWorld;
 class CGameCharacter;
 class CGameEffects;
 class CGameLights;
@@ -146,6 +153,108 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   static String MaterialName(i32 code);
   /// False for the codes 1 to 4, 66 and 77; true for every other.
   static bool IsPlainMaterial(u32 code);
+
+  // --- Grid queries (GridQueries.cpp) ---------------------------------------------
+  // They read the grid without creating cells; a query changes only the
+  // grid's caches. Directions whose squared length is at most 0.0001 make
+  // the step tests false and the obstacle 0.
+
+  /// The first face the ray meets, walking the cells from `from` along the
+  /// unit direction `dir` for `length`, of the faces `mask` admits
+  /// (EGridQueryMask): in each cell the first face of its list that the ray
+  /// crosses within the length wins. `hit` is filled on a hit.
+  bool RayCastGrid(const Vec3& from, const Vec3& dir, SGridHit& hit, u32 mask, float length);
+  /// True when a face `mask` admits blocks the segment, its ends included;
+  /// false when the line is clear. Full face lists always.
+  bool LineOfSight(const Vec3& from, const Vec3& to, u32 mask);
+  /// Whether `walker` (null for none) standing at `from` can step into the
+  /// next cells toward `to`, horizontally: steps up of at most 0.3 above what
+  /// stands on its cell, no edge wall, no drop deeper than 1.0.
+  bool TraceMove(CGameCharacter* walker, const Vec3& from, const Vec3& to);
+  /// As TraceMove, but drops never block and the direction keeps its height.
+  bool TraceMoveAllowDrop(CGameCharacter* walker, const Vec3& from, const Vec3& to);
+  /// The height to climb from the floor of `from`'s cell into the next cell
+  /// toward `to`; 0 when there is none.
+  float GetObstacleHeight(const Vec3& from, const Vec3& to);
+  /// Whether the step between the adjacent cells is blocked (then the test's
+  /// result is cleared); false when it passes.
+  static bool CanStepBetween(SStepTest& test, u32 fromKey, u32 toKey);
+
+  /// Whether the ray from `origin` along `dir` crosses the face from the side
+  /// it faces within `maxT` (with 0.0001 to spare); `out` is then the
+  /// crossing's offsets along the face's a and b axes, the distance to its
+  /// plane along the normal and |dir| along the normal, the offsets and the
+  /// distance multiplied by that last one.
+  static bool RayHitsFace(const SGridFace& face, const Vec3& origin, const Vec3& dir, float out[4], float maxT);
+  /// Corner 0 to 3 of the face, corners running round it the same way seen
+  /// from the side it faces.
+  static Vec3 GetFaceCorner(const SGridFace& face, u32 corner);
+  /// Whether the sphere reaches the face.
+  static bool FaceTouchesSphere(const SGridFace& face, const Vec3& centre, float radius);
+
+  // --- Collision world -----------------------------------------------------------------
+
+  /// A new CGameCollisionWorld over this world.
+  TSmartPtr<CCollisionWorld> CreateCollisionWorld() override;
+  /// The world's collision world; null before one is made.
+  CGameCollisionWorld* GetCollisionWorld() const;
+
+  // --- Services (WorldServices.cpp) ------------------------------------------------------
+
+  /// Appends the object to this frame's candidates (null: nothing).
+  void AddInteractCandidate(CWorldObject* object);
+  const TArray<TSmartPtr<CWorldObject>>& GetInteractCandidates() const { return m_aInteractionCandidates; }
+  /// The container a dotted path names: its first part is the child kind of
+  /// one of the world's containers (letter case ignored), each further part
+  /// an instance of the container so far that is a container itself. Null
+  /// for an empty path or a path that names anything else.
+  CDBGameInstanceContainer* FindContainer(const String& path);
+  /// The object becomes the focus object (held weakly); null clears it.
+  void SetFocusObject(CWorldObject* object);
+  /// Whether the focus object (null while unset or gone) is `object`.
+  bool IsFocusObject(const CWorldObject* object) const;
+
+  /// The tier class of a character's "i" value: 0 below 5, 1 below 10, else
+  /// 2.
+  static u32 GetTierClass(i32 bounty);
+  /// What AddCharacter, RemoveCharacter and AddKill (character) count, given
+  /// the character's faction and "i" value: the tier class's present (killed)
+  /// count, and the faction's when it is a faction. The three operations
+  /// come with the character class and pass its m_iFaction and m_iBounty.
+  /// Counts never go below 0.
+  void AddCharacterCounts(i32 faction, i32 bounty);
+  void RemoveCharacterCounts(i32 faction, i32 bounty);
+  void AddKillCounts(i32 faction, i32 bounty);
+  /// The present or killed count of tier class 0, 1 or 2; 0 for any other.
+  u32 GetPopulationCount(u32 tier) const;
+  u32 GetKillCount(u32 tier) const;
+  /// The item counter of the item's "collectible_type" (of its definition;
+  /// 0 when missing) when that is 0 or 1; nothing for null.
+  void AddItem(const CWorldObject* item);
+  void RemoveItem(const CWorldObject* item);
+  /// A character picked the item up: nothing happens.
+  void OnPickup(CGameCharacter*, CWorldObject*) {}
+
+  /// [a][b]; hostile when either is no faction.
+  i32 GetFactionRelation(i32 a, i32 b) const;
+  /// Writes [a][b]; nothing when either is no faction.
+  void SetFactionRelation(i32 a, i32 b, i32 value);
+
+  bool IsIndoorsZone() const;
+  /// 0 to 1: how far indoors the lighting is, following the zone blend while
+  /// it darkens or blooms.
+  float GetIndoorFactor() const;
+
+  /// Channels 1 to 255; other numbers are ignored and read 0.
+  void SetChannelValue(u32 channel, float value);
+  float GetChannelValue(u32 channel) const;
+  /// The channel at a position: GetChannelValue until floors are generated.
+  float GetChannelValueAt(u32 channel, const Vec3& position) const;
+
+  /// The scene's culler's point visibility; true without a culler.
+  bool IsPointVisible(const Vec3& position) const;
+  /// Whether the face hit is an occupant's top or side of water.
+  static bool IsWaterOccupantHit(const SGridHit& hit);
 
   // --- The world's own render listener: nothing happens ------------------------
 
@@ -258,6 +367,11 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   CComboState* m_pComboState = nullptr;
   CStageStats* m_pStageStats = nullptr;
   CObjectiveTracker* m_pObjectiveTracker = nullptr;
+
+ private:
+  /// TraceMove (mode 1) and TraceMoveAllowDrop (mode 0).
+  bool TraceSteps(CGameCharacter* walker, const Vec3& from, const Vec3& to, u8 mode);
+  void CountItem(const CWorldObject* item, i32 delta);
 };
 
 }  // namespace vost

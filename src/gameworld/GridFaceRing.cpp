@@ -33,6 +33,7 @@ void CGridFaceRing::Evict(u32 index) {
   if (SGridFaceList** owner = header.GetOwner()) {
     *owner = nullptr;
     header.SetOwner(nullptr);
+    ++m_uEvictions;
   }
 }
 

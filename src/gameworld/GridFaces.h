@@ -116,6 +116,9 @@ class CGridFaceRing {
   bool IsValid() const { return m_pSlots != nullptr; }
   /// kBytes, or 0 without storage.
   u32 GetBytes() const { return m_pSlots ? kBytes : 0; }
+  /// How many lists the ring took from their owners so far (by taking or
+  /// absorbing their blocks), for the benchmarks.
+  u64 GetEvictions() const { return m_uEvictions; }
   /// The block at the ring's head, where the next list starts.
   const SGridFaceList* GetHead() const { return m_pSlots ? &m_pSlots[m_uHead].m_Header : nullptr; }
 
@@ -151,6 +154,7 @@ class CGridFaceRing {
 
   UGridFaceSlot* m_pSlots = nullptr;
   u32 m_uHead = 0;
+  u64 m_uEvictions = 0;
 };
 
 }  // namespace vost

@@ -199,6 +199,10 @@ class CWorldGrid {
   /// only choose the variant of an edge top when the list is built.
   const SGridFaceList& GetFaces(u32 key, i32 sx, i32 sz);
   const SGridFaceList* GetScratchList() const { return m_pScratch; }
+  /// GetFaces calls so far, and those answered from a cached list, for the
+  /// benchmarks.
+  u64 GetFaceLookups() const { return m_uFaceLookups; }
+  u64 GetFaceHits() const { return m_uFaceHits; }
   const CGridFaceRing& GetFaceRing() const { return m_Ring; }
 
   /// The ground plane: normal (0, 1, 0), then its distance 0.
@@ -233,6 +237,8 @@ class CWorldGrid {
   SGridCell m_DefaultCell;
   CGridFaceRing m_Ring;
   SGridFaceList* m_pScratch = nullptr;
+  u64 m_uFaceLookups = 0;
+  u64 m_uFaceHits = 0;
 };
 
 }  // namespace vost

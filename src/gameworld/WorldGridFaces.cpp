@@ -100,7 +100,11 @@ const SGridFaceList& CWorldGrid::GetSimpleFaces(u32 key, i32, i32) {
 
 const SGridFaceList& CWorldGrid::GetFaces(u32 key, i32 sx, i32 sz) {
   SGridCell& cell = FindAnyCell(key);
-  if (&cell != &m_DefaultCell && cell.m_pFaces && cell.m_pFaces->m_uCount > 0) return *cell.m_pFaces;
+  ++m_uFaceLookups;
+  if (&cell != &m_DefaultCell && cell.m_pFaces && cell.m_pFaces->m_uCount > 0) {
+    ++m_uFaceHits;
+    return *cell.m_pFaces;
+  }
   SGridFaceList** owner = &cell.m_pFaces;
   if (cell.m_uOccupantSurface == kUncachedSurface) {
     GetSimpleFaces(key, sx, sz);

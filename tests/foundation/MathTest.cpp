@@ -1,4 +1,5 @@
 #include "foundation/Bounds.h"
+#include "foundation/FastMath.h"
 #include "foundation/Fixed.h"
 #include "foundation/MathConstants.h"
 #include "foundation/Matrix.h"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -394,4 +396,16 @@ TEST(BoundVolume, ClearKeepsTheMatrix) {
 
   EXPECT_TRUE(kBoundVolumeIdentity.IsIdentity());
   EXPECT_EQ(kBoundVolumeIdentity.m_Transform, kMatrix43Identity);
+}
+
+TEST(FastRSqrt, StaysWithinItsErrorBoundFromAHundredthToAHundred) {
+  // The classic estimate's published value at 1 after its Newton step.
+  EXPECT_FLOAT_EQ(FastRSqrt(1.0f), 0.99830717f);
+  double worst = 0;
+  for (int k = 0; k <= 200000; ++k) {
+    const float s = static_cast<float>(0.01 * std::pow(10.0, 4.0 * k / 200000));
+    worst = std::max(worst, std::fabs(FastRSqrt(s) * std::sqrt(static_cast<double>(s)) - 1.0));
+  }
+  EXPECT_LE(worst, 0.00176);
+  EXPECT_GT(worst, 0.0017);  // one Newton step, not two
 }

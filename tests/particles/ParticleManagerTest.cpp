@@ -44,12 +44,6 @@ TEST(ParticleManager, TheGeneratorIsTheParticlesOwnAndStartsFromZero) {
   QuickRand::Seed(0);
 }
 
-TEST(ParticleManager, TheFastInverseSquareRootIsCloseAfterOneNewtonStep) {
-  for (float q : {0.0004f, 1.0f, 2.0f, 100.0f, 12345.0f}) {
-    EXPECT_NEAR(ParticleRSqrt(q) * std::sqrt(q), 1.0f, 0.002f) << q;
-  }
-}
-
 TEST_F(ParticleManagerSim, MaterialsAreReadUpToTheFirstMissingNumber) {
   ASSERT_EQ(Manager().GetMaterialCount(), 2u);
   EXPECT_EQ(Manager().GetMaterial(0)->m_RenderCall.m_eBlendMode, 1u);

@@ -164,7 +164,7 @@ TEST(WorldGridFixtureTest, TheCommittedFixturesAreWhatTheScriptWrites) {
     }
     ++files;
   }
-  EXPECT_EQ(files, 10u);
+  EXPECT_EQ(files, 11u);
 }
 
 TEST(WorldGridCellTest, WritesDropTheNeighboursFaceListsAndReadsCreateNothing) {

@@ -26,6 +26,9 @@ From the map slab.map (see its layers below) this writes:
                      the layout cell (2, 3) in each of its four rotations
   short.cells        the cells the short data writes in rotation 0
 
+and from queries.map, the grid of the world's query tests:
+  queries.tiles      the whole 20 x 20 slab
+
 A ".cells" file has one line per cell that differs from an empty cell
 (surface code 99, everything else 0), sorted by z then x:
   x z floor occupant edge_z edge_x surface occupant_surface edge_z_code
@@ -45,10 +48,10 @@ TAG = 0xB10BDA7A
 NO_TILE = 99
 
 # Per layer: character -> values. Heights in 1/256 unit.
-FLOOR = {".": 0, "h": 128, "1": 256, "2": 512, "3": 768, "_": -768}
-OCCUPANT = {".": (0, 0), "c": (256, 2), "b": (192, 1), "w": (0, 4), "g": (384, 88)}
+FLOOR = {".": 0, "h": 128, "1": 256, "2": 512, "3": 768, "_": -768, "s": 76, "t": 77, "d": -256, "l": -384}
+OCCUPANT = {".": (0, 0), "c": (256, 2), "b": (192, 1), "w": (0, 4), "g": (384, 88), "D": (512, 2), "p": (64, 4)}
 FLAGS = {".": 0, "#": 0x1, "+": 0x11, "x": 0x80000000}
-X_EDGE = {".": (0, 0), "|": (512, 3), ":": (256, 1), "!": (32767, 2), "v": (-256, 0)}
+X_EDGE = {".": (0, 0), "|": (512, 3), ":": (256, 1), "!": (32767, 2), "v": (-256, 0), ",": (1, 0), ";": (128, 1)}
 Z_EDGE = {".": (0, 0), "-": (512, 3), "=": (256, 1), "~": (32767, 2), "^": (-256, 0)}
 SURFACE = {"d": 0, "w": 1, "m": 2, "s": 3, "a": 4, "x": 66, "f": 77, "g": 88, "c": NO_TILE}
 LAYERS = ("floor", "occupant", "flags", "xedge", "zedge", "surface")
@@ -172,6 +175,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else here
     recs = records(read_map(os.path.join(here, "slab.map")))
     whole = blob(recs)
+    queries = blob(records(read_map(os.path.join(here, "queries.map"))))
     short_records = 25
     files = {
         "slab.tiles": tiles_node(2, whole),
@@ -179,6 +183,7 @@ def main():
         "tag.tiles": tiles_node(2, blob(recs, tag=TAG + 1)),
         "chunkversion.tiles": tiles_node(2, blob(recs, chunk_version=1)),
         "version1.tiles": tiles_node(1, whole),
+        "queries.tiles": tiles_node(2, queries),
     }
     for rotation, (origin, x_axis, z_axis) in enumerate(PLACEMENTS):
         files["rot%d.cells" % rotation] = cells_text(place(recs, origin, x_axis, z_axis)).encode("ascii")

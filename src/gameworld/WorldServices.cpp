@@ -1,0 +1,155 @@
+// The game world's small services to the rest of the game: this frame's
+// interaction candidates, instance containers by dotted path, the focus
+// object, the population, kill and item counters, the faction relations, the
+// lighting zones, the script channels and two visibility questions.
+
+#include "foundation/Runtime.h"
+#include "gameworld/GameWorld.h"
+#include "scenegraph/SGCuller.h"
+
+namespace vost {
+
+namespace {
+
+constexpr const char* kCollectibleType = "collectible_type";
+
+bool IsFaction(i32 faction) { return faction >= 0 && faction < kFactionCount; }
+
+/// Raises or lowers a counter, never below 0: a removal that was never added
+/// must not wrap the count round.
+void Count(u32& counter, i32 delta) {
+  if (delta > 0) {
+    ++counter;
+  } else if (counter > 0) {
+    --counter;
+  }
+}
+
+}  // namespace
+
+// --- Interaction candidates -----------------------------------------------------------------
+
+void CGameWorld::AddInteractCandidate(CWorldObject* object) {
+  if (object) m_aInteractionCandidates.Append(TSmartPtr<CWorldObject>(object));
+}
+
+// --- Containers --------------------------------------------------------------------------------
+
+CDBGameInstanceContainer* CGameWorld::FindContainer(const String& path) {
+  const i32 length = path.GetLength();
+  if (length == 0 || m_aContainers.IsEmpty()) return nullptr;
+  CDBGameInstanceContainer* current = nullptr;
+  for (i32 start = 0; start <= length;) {
+    i32 end = start;
+    while (end < length && path[end] != '.') ++end;
+    const String part = path.Mid(start, end - start);
+    if (!current) {
+      for (CDBGameInstanceContainer* container : m_aContainers) {
+        if (EqualsFoldedAscii(part.GetCStr(), container->GetChildKind())) {
+          current = container;
+          break;
+        }
+      }
+      if (!current) return nullptr;
+    } else {
+      current = KindCast<CDBGameInstanceContainer>(current->FindInstance(part));
+      if (!current) return nullptr;
+    }
+    start = end + 1;
+  }
+  return current;
+}
+
+// --- Focus ---------------------------------------------------------------------------------------
+
+void CGameWorld::SetFocusObject(CWorldObject* object) { m_FocusObject = object; }
+
+bool CGameWorld::IsFocusObject(const CWorldObject* object) const { return m_FocusObject.Get() == object; }
+
+// --- Counters ------------------------------------------------------------------------------------
+
+u32 CGameWorld::GetTierClass(i32 bounty) { return bounty < 5 ? 0 : (bounty < 10 ? 1 : 2); }
+
+void CGameWorld::AddCharacterCounts(i32 faction, i32 bounty) {
+  Count(m_auLivingByTier[GetTierClass(bounty)], 1);
+  if (IsFaction(faction)) Count(m_auLivingByFaction[faction], 1);
+}
+
+void CGameWorld::RemoveCharacterCounts(i32 faction, i32 bounty) {
+  Count(m_auLivingByTier[GetTierClass(bounty)], -1);
+  if (IsFaction(faction)) Count(m_auLivingByFaction[faction], -1);
+}
+
+void CGameWorld::AddKillCounts(i32 faction, i32 bounty) {
+  Count(m_auKilledByTier[GetTierClass(bounty)], 1);
+  if (IsFaction(faction)) Count(m_auKilledByFaction[faction], 1);
+}
+
+u32 CGameWorld::GetPopulationCount(u32 tier) const { return tier < kTierCount ? m_auLivingByTier[tier] : 0; }
+
+u32 CGameWorld::GetKillCount(u32 tier) const { return tier < kTierCount ? m_auKilledByTier[tier] : 0; }
+
+void CGameWorld::AddItem(const CWorldObject* item) { CountItem(item, 1); }
+
+void CGameWorld::RemoveItem(const CWorldObject* item) { CountItem(item, -1); }
+
+void CGameWorld::CountItem(const CWorldObject* item, i32 delta) {
+  if (!item) return;
+  const CDBNodePtr def = item->GetDef();
+  const i32 kind = def ? def->GetInt(kCollectibleType, 0) : 0;
+  if (kind == 0 || kind == 1) Count(m_auItems[kind], delta);
+}
+
+// --- Faction relations ------------------------------------------------------------------------
+
+i32 CGameWorld::GetFactionRelation(i32 a, i32 b) const {
+  return IsFaction(a) && IsFaction(b) ? m_aaiRelations[a][b] : kRelationHostile;
+}
+
+void CGameWorld::SetFactionRelation(i32 a, i32 b, i32 value) {
+  if (IsFaction(a) && IsFaction(b)) m_aaiRelations[a][b] = value;
+}
+
+// --- Lighting zones --------------------------------------------------------------------------
+
+bool CGameWorld::IsIndoorsZone() const { return m_uCurrentZone == kZoneIndoors; }
+
+float CGameWorld::GetIndoorFactor() const {
+  const u32 previous = m_uPreviousZone;
+  const u32 current = m_uCurrentZone;
+  if (current != previous) {
+    if (current == kZoneBloom) return 1 - m_fZoneBlend;
+    if (current == kZoneDarken) return m_fZoneBlend;
+  }
+  const u32 zone = current == previous ? current : previous;
+  return zone == kZoneIndoors || zone == kZoneDarken ? 1.0f : 0.0f;
+}
+
+// --- Channels --------------------------------------------------------------------------------------
+
+void CGameWorld::SetChannelValue(u32 channel, float value) {
+  if (channel >= 1 && channel <= kChannelCount) m_afChannels[channel - 1] = value;
+}
+
+float CGameWorld::GetChannelValue(u32 channel) const {
+  return channel >= 1 && channel <= kChannelCount ? m_afChannels[channel - 1] : 0.0f;
+}
+
+float CGameWorld::GetChannelValueAt(u32 channel, const Vec3&) const {
+  // A generated floor answers the channel of the slab under the position;
+  // the slabs come with the level generator.
+  return GetChannelValue(channel);
+}
+
+// --- Visibility ------------------------------------------------------------------------------------
+
+bool CGameWorld::IsPointVisible(const Vec3& position) const {
+  const CSGCuller* culler = KindCast<CSGCuller>(GetSceneGroup());
+  return !culler || culler->IsPositionVisible(position);
+}
+
+bool CGameWorld::IsWaterOccupantHit(const SGridHit& hit) {
+  return (hit.m_Face.m_uFlags & kGridLowBits) == SGridFace::kKindOccupant && hit.m_Face.m_uSurface == kMaterialWater;
+}
+
+}  // namespace vost
