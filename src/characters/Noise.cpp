@@ -3,6 +3,7 @@
 #include "characters/NoiseMessage.h"
 #include "gameworld/GameCollisionWorld.h"
 #include "gameworld/GameWorld.h"
+#include "gameworld/GridQuery.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "world/WorldObject.h"
 
@@ -50,7 +51,9 @@ void CNoiseList::Clear() {
 
 void CNoiseList::Add(CNoiseSource& source) {
   source.m_fAge = 0.0f;
-  if (m_pCursor == &source) m_pCursor = source.GetNext();
+  // A propagation that was to visit this source next meets it at the end
+  // instead (where it stays when it is the last already).
+  if (m_pCursor == &source && source.GetNext()) m_pCursor = source.GetNext();
   Append(&source);
 }
 
@@ -108,7 +111,7 @@ void CNoiseList::Deliver(const CNoiseSource& source, float dt, float threshold) 
     const float distance = squared < 0.0001f ? 0.0f : std::sqrt(squared);
     const float heard = std::clamp(1.0f - distance / radius, 0.0f, 1.0f) * loudness;
     if (heard < threshold) continue;
-    if (m_pWorld->LineOfSight(position + raise, centre + raise, kWallMask)) continue;
+    if (m_pWorld->LineOfSight(position + raise, centre + raise, kGridMaskSight)) continue;
     message.SetLoudness(heard);
     message.SetTarget(id);
     m_pWorld->DispatchMessage(&message);

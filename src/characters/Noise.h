@@ -86,8 +86,6 @@ class CNoiseList : public TLinkedList<CNoiseSource> {
  public:
   /// The collision mask of the nodes that hear.
   static constexpr u32 kHearingMask = 2;
-  /// The grid faces that stop a noise.
-  static constexpr u32 kWallMask = 0x10;
   /// Noises and listeners are compared this far above their positions.
   static constexpr float kEarHeight = 5.0f;
   /// The source id of a noise whose object is gone.
