@@ -8,15 +8,15 @@
 #include "foundation/Memory.h"
 #include "foundation/Sha256.h"
 
+#include <pthread.h>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <pthread.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocation hooks (sanitizer/allocator_interface.h).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                          void (*free_hook)(const volatile void*));
+                                                         void (*free_hook)(const volatile void*));
 #define VOST_COUNT_ALLOCATIONS 1
 #endif
 
