@@ -131,8 +131,12 @@ void OnFree(const volatile void*) {}
 
 TEST_F(PuppetRunTest, UpdatesAllocateNothing) {
 #if VOST_COUNT_ALLOCATIONS
-  ASSERT_EQ(__sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree), 1);
+  // The sanitizer keeps only a few hooks and never drops one: installed once
+  // for every repetition of the test.
+  static const int installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree);
+  ASSERT_EQ(installed, 1);
   g_Thread = pthread_self();
+  g_Allocations = 0;
 #endif
   TSmartPtr<CGamePuppet> puppet = Build("boxman");
   ASSERT_TRUE(puppet);
