@@ -1,5 +1,8 @@
 #include "gameapp/GameKinds.h"
 
+#include "characters/DBFXPuppetInputs.h"
+#include "characters/GameCharacter.h"
+#include "characters/NoiseMessage.h"
 #include "flow/FlowInstruction.h"
 #include "frontend/GameUINodes.h"
 #include "gameworld/GameLocator.h"
@@ -21,8 +24,11 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameWeaponDef::Register(database);
   CDBGameLoadout::Register(database);
   CDBFlowInstruction::RegisterKind(database);
+  CDBFXPuppet_BlendTreeInputs::RegisterKind(database);
   RegisterGameUINodes(database);
   CWorld::RegisterFactories(&database);
+  CGameCharacter::Register(database);
+  RegisterNoiseMessages(database);
 }
 
 }  // namespace vost
