@@ -15,10 +15,9 @@
 // sees the grid's faces too.
 //
 // The members of classes that the world does not hold yet stay null: the
-// light object, the shader instance environment, the lights and effects
-// containers (which the container list leaves out until then), the combo
-// state, the stage statistics and the objective tracker. They become counted
-// references as their classes arrive.
+// effects container (which the container list leaves out until then), the
+// combo state, the stage statistics and the objective tracker. They become
+// counted references as their classes arrive.
 //
 // Made empty by its constructor, filled once from a world node when it is
 // loaded, ticked and drawn every frame while its owner holds it (a counted
@@ -37,6 +36,7 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
+#include "gameworld/GameLights.h"
 #include "gameworld/GamePaths.h"
 #include "gameworld/GameTriggers.h"
 #include "gameworld/GridQuery.h"
@@ -63,7 +63,6 @@ class CDBGameInstanceContainer;
 class CGameCollisionWorld;
 class CGameCharacter;
 class CGameEffects;
-class CGameLights;
 class CGameSlab;
 class CLaserSightRenderer;
 class CObjectiveTracker;
@@ -255,6 +254,22 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// Whether the face hit is an occupant's top or side of water.
   static bool IsWaterOccupantHit(const SGridHit& hit);
 
+  // --- Lighting set-up (WorldLighting.cpp) -------------------------------------------
+
+  /// Empties the lightning records; without a node the countdown becomes 0
+  /// and nothing else changes. Otherwise the thunder takes the node's
+  /// "sound" (none: silent), "sound_delay" and "noise", the wait between
+  /// flashes its "time", and each child becomes a flash lighting. With
+  /// `start` a flash record and a countdown are drawn from the platform's
+  /// random source; without it countdown, flash time and record stay.
+  void SetLightning(const CDBNodePtr& node, bool start);
+  /// Replaces the keyframes and restarts the clock: with `restart` at
+  /// keyframe 0 passing from indoors to outdoors, without it before keyframe
+  /// 0 (index -1) with the zones kept. No node gives one default keyframe of
+  /// 10 s; a node's "new_format" selects one record per zone of each "anim"
+  /// child, else each child is one keyframe with the same record everywhere.
+  void SetTimeOfDay(const CDBNodePtr& node, bool restart);
+
   // --- The world's own render listener: nothing happens ------------------------
 
   void OnWorldRendered() override {}
@@ -282,10 +297,10 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// culled.
   bool m_bHighlightCharacters = true;
   CWorldGrid m_Grid;
-  /// The instance containers, made with the world; lights and effects are
-  /// null until the world holds them.
+  /// The instance containers, made with the world; effects are null until
+  /// the world holds them.
   TSmartPtr<CGameTriggers> m_spTriggers;
-  CGameLights* m_pLights = nullptr;
+  TSmartPtr<CGameLights> m_spLights;
   TSmartPtr<CDBGameLocatorContainer> m_spLocators;
   TSmartPtr<CGamePaths> m_spPaths;
   CGameEffects* m_pEffects = nullptr;
