@@ -74,11 +74,13 @@ CGameWorld::~CGameWorld() {
   m_spLocators.Reset();
   m_spLights.Reset();
   m_spTriggers.Reset();
+  m_Dialogue.ClearLines();
   m_Grid.Clear();
   m_spLightMapDrawer.Reset();
   m_pShaderEnv.Reset();
   m_spRenderEnv.Reset();
   m_WorldNode.Reset();
+  m_spLightObject.Reset();
   m_aSceneAnimations.Clear();
 }
 

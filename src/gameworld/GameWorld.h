@@ -36,6 +36,8 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
+#include "effects/LaserSightRenderer.h"
+#include "gameworld/Dialogue.h"
 #include "gameworld/GameLights.h"
 #include "gameworld/GamePaths.h"
 #include "gameworld/GameTriggers.h"
@@ -60,11 +62,11 @@ namespace vost {
 class CCollisionWorld;
 class CComboState;
 class CDBGameInstanceContainer;
+class CDBGameLocator;
 class CGameCollisionWorld;
 class CGameCharacter;
 class CGameEffects;
 class CGameSlab;
-class CLaserSightRenderer;
 class CObjectiveTracker;
 class CStageStats;
 
@@ -254,6 +256,31 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// Whether the face hit is an occupant's top or side of water.
   static bool IsWaterOccupantHit(const SGridHit& hit);
 
+  // --- Level set-up and the player (WorldSpawns.cpp) ---------------------------------
+
+  /// Where objects spawn at a locator: the centre of its cell at height 0,
+  /// facing the centre of its look-at cell (+x when that is none or its own
+  /// cell), with rows right, up, forward and position.
+  static Matrix43 GetLocatorTransform(const CDBGameLocator& locator);
+  /// What the locator's definition asks for: "startpoint" names the locator
+  /// "local_actor" and spawns the player; "checkpoint" and "nullpoint"
+  /// nothing; "obj_random" one of the definition's siblings that its
+  /// children name, drawn from the platform's random source; anything else
+  /// the definition itself. Nothing while the locator's object lives, without
+  /// a definition or a cell, or when `honourNoAuto` and its "noauto" is set.
+  void SpawnAtLocator(CDBGameLocator* locator, bool honourNoAuto);
+  /// Creates an object of `definition` at the locator (named after it); the
+  /// locator's reference holds it, or is cleared when none was made.
+  void SpawnLocatorObject(CDBGameLocator* locator, const CDBNodePtr& definition);
+  /// Creates the local player, unless one lives, at the locator or, without
+  /// one, at the scene's "Startpos" (else the origin): of the outfit of the
+  /// level's forced loadout or the profile's default loadout, or
+  /// "game.player.no_armor" when that gives none. The chase camera follows
+  /// it and the light object, when the world has one, anchors to it and
+  /// lights the shadow pass. A definition that makes no character leaves no
+  /// player.
+  void SpawnLocalPlayer(CDBGameLocator* locator);
+
   // --- Lighting set-up (WorldLighting.cpp) -------------------------------------------
 
   /// Empties the lightning records; without a node the countdown becomes 0
@@ -279,8 +306,9 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
 
   /// Every scene-graph animation of the level's scene.
   TArray<TWeakPtr<CSGAnimation>> m_aSceneAnimations;
-  /// The light object; null until the world holds one.
-  CLaserSightRenderer* m_pLightObject = nullptr;
+  /// The light object: it lights and aims the shadow pass once the player
+  /// is set up; null until the world is loaded.
+  TSmartPtr<CLaserSightRenderer> m_spLightObject;
   /// While set, or while the count is above 0, the update does nothing.
   bool m_bUpdateSuspended = false;
   i32 m_iUpdateSuspendCount = 0;
@@ -297,6 +325,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// culled.
   bool m_bHighlightCharacters = true;
   CWorldGrid m_Grid;
+  /// The queued, shown and voice lines and the speakers.
+  CDialogue m_Dialogue;
   /// The instance containers, made with the world; effects are null until
   /// the world holds them.
   TSmartPtr<CGameTriggers> m_spTriggers;
