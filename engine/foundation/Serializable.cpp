@@ -32,4 +32,12 @@ bool ReadAutoMember(CChunkReader& reader, u32& value) { return reader.ReadU32(va
 
 bool WriteAutoMember(CChunkWriter& writer, const u32& value) { return writer.WriteU32(value); }
 
+bool ReadAutoMember(CChunkReader& reader, float& value) { return reader.ReadReal(value); }
+
+bool WriteAutoMember(CChunkWriter& writer, const float& value) { return writer.WriteReal(value); }
+
+bool ReadAutoMember(CChunkReader& reader, Vec3& value) { return reader.ReadVec3(value); }
+
+bool WriteAutoMember(CChunkWriter& writer, const Vec3& value) { return writer.WriteVec3(value); }
+
 }  // namespace vost

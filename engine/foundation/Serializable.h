@@ -12,6 +12,7 @@
 
 #include "foundation/ClassRecord.h"
 #include "foundation/RefObject.h"
+#include "foundation/Vector.h"
 
 namespace vost {
 
@@ -77,6 +78,13 @@ class CAutoSerializable : public CSerializable {
 /// The u32 member form: 4 bytes, little-endian.
 bool ReadAutoMember(CChunkReader& reader, u32& value);
 bool WriteAutoMember(CChunkWriter& writer, const u32& value);
+/// The real member form: one signed 16.16 word, as the chunk writer's
+/// WriteReal stores it (so a value keeps 1/65536 of precision).
+bool ReadAutoMember(CChunkReader& reader, float& value);
+bool WriteAutoMember(CChunkWriter& writer, const float& value);
+/// The Vec3 member form: three 16.16 words, x first.
+bool ReadAutoMember(CChunkReader& reader, Vec3& value);
+bool WriteAutoMember(CChunkWriter& writer, const Vec3& value);
 
 /// A stored field of type T. Its stream form comes from the overloads
 /// ReadAutoMember (reader, T&) and WriteAutoMember (writer, const T&), found

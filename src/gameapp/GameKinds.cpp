@@ -1,5 +1,8 @@
 #include "gameapp/GameKinds.h"
 
+#include "characters/DBFXPuppetInputs.h"
+#include "characters/GameCharacter.h"
+#include "characters/NoiseMessage.h"
 #include "flow/FlowInstruction.h"
 #include "frontend/GameUINodes.h"
 #include "gameworld/GameLight.h"
@@ -23,8 +26,11 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameWeaponDef::Register(database);
   CDBGameLoadout::Register(database);
   CDBFlowInstruction::RegisterKind(database);
+  CDBFXPuppet_BlendTreeInputs::RegisterKind(database);
   RegisterGameUINodes(database);
   CWorld::RegisterFactories(&database);
+  CGameCharacter::Register(database);
+  RegisterNoiseMessages(database);
 }
 
 }  // namespace vost

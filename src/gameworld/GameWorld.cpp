@@ -9,6 +9,7 @@ namespace vost {
 VOST_DEFINE_RTTI(CGameWorld, "CGameWorld", CWorld);
 
 CGameWorld::CGameWorld() {
+  m_NoiseList.Init(this);
   // The chase camera first, then the free and the scene-graph camera.
   m_spChaseCamera = new (std::nothrow) CUICameraChase();
   if (m_spChaseCamera) m_spChaseCamera->SetFov(kChaseFov, 1.0f);
@@ -75,6 +76,7 @@ CGameWorld::~CGameWorld() {
   m_spLights.Reset();
   m_spTriggers.Reset();
   m_Dialogue.ClearLines();
+  m_NoiseList.Clear();
   m_Grid.Clear();
   m_spLightMapDrawer.Reset();
   m_pShaderEnv.Reset();

@@ -27,6 +27,7 @@
 // environment at construction, the grid's ring and chunk map with the grid.
 // Main thread only; no member is locked.
 
+#include "characters/Noise.h"
 #include "database/DBNodePtr.h"
 #include "draw2d/Draw2D.h"
 #include "flow/ScriptManager.h"
@@ -325,6 +326,9 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// culled.
   bool m_bHighlightCharacters = true;
   CWorldGrid m_Grid;
+  /// Noises made since the last update, for the characters to hear; the
+  /// world is its owner from construction.
+  CNoiseList m_NoiseList;
   /// The queued, shown and voice lines and the speakers.
   CDialogue m_Dialogue;
   /// The instance containers, made with the world; effects are null until

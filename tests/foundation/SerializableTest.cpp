@@ -130,3 +130,41 @@ TEST(AutoSerializable, MembersStreamFromTheLastDeclaredToTheFirst) {
   r.Begin(&cut, true);
   EXPECT_TRUE(CNoMembers().Read(r));
 }
+
+namespace {
+
+// A real and a vector after a word: the shapes a world message's fields take.
+class CRealMembers : public CAutoSerializable {
+ public:
+  TAutoMember<u32> m_Word{*this, 7};
+  TAutoMember<float> m_Real{*this, 0.9f};
+  TAutoMember<Vec3> m_Vector{*this, Vec3{-1.5f, 0, 2}};
+};
+
+}  // namespace
+
+TEST(AutoSerializable, RealsAndVectorsStreamAsSignedFixedWords) {
+  CRealMembers object;
+  // The vector (x, y, z), the real, then the word; 0.9 is the 16.16 word
+  // 58982 (0xE666) and -1.5 is 0xFFFE8000.
+  EXPECT_EQ(Written(object),
+            (std::vector<u8>{0x00, 0x80, 0xFE, 0xFF, 0, 0, 0, 0, 0, 0, 2, 0, 0x66, 0xE6, 0, 0, 7, 0, 0, 0}));
+
+  std::vector<u8> data = {0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0x00, 0x40, 0, 0, 0x66, 0xE6, 0, 0, 9, 0, 0, 0};
+  CStream s(data.data(), u32(data.size()), false);
+  CChunkReader r;
+  r.Begin(&s, true);
+  CRealMembers read;
+  ASSERT_TRUE(read.Read(r));
+  EXPECT_EQ(read.m_Vector.m_Value, (Vec3{1, -1, 0.25f}));
+  EXPECT_EQ(read.m_Real.m_Value, 58982.0f / 65536.0f);
+  EXPECT_NEAR(read.m_Real.m_Value, 0.899994f, 1e-6f);
+  EXPECT_EQ(read.m_Word.m_Value, 9u);
+
+  // A vector cut after two words is not taken: the member keeps its value.
+  CStream cut(data.data(), 8, false);
+  r.Begin(&cut, true);
+  CRealMembers partial;
+  EXPECT_FALSE(partial.Read(r));
+  EXPECT_EQ(partial.m_Vector.m_Value, (Vec3{-1.5f, 0, 2}));
+}

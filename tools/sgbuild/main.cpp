@@ -9,9 +9,12 @@
 // "sample_character.sg" (a character of two bones with the clips "idle",
 // "walk" and "fire") and "sample_level.hxx", the database source with the
 // world definition, the spawn definitions, the character's definition with
-// its blend tree and the "game_events". Exit status: 0 written, 1 a
-// file could not be built or written, 2 usage.
+// its blend tree and the "game_events"; and the game's character puppet,
+// "boxman.sg" (the scene) and "boxman_anims.sg" (its clips), which
+// data/db/puppets.hxx names. Exit status: 0 written, 1 a file could not be
+// built or written, 2 usage.
 
+#include "Boxman.h"
 #include "SampleLevel.h"
 
 #include "database/ObjectStream.h"
@@ -157,6 +160,8 @@ int main(int argc, char** argv) {
   if (!WriteScene(factory, sgbuild::BuildRoom().Get(), folder + "/sample_level.sg") ||
       !WriteScene(factory, sgbuild::BuildDoor().Get(), folder + "/sample_door.sg") ||
       !WriteScene(factory, sgbuild::BuildCharacter().Get(), folder + "/sample_character.sg") ||
+      !WriteScene(factory, sgbuild::BuildBoxman().Get(), folder + "/boxman.sg") ||
+      !WriteScene(factory, sgbuild::BuildBoxmanAnims().Get(), folder + "/boxman_anims.sg") ||
       !WriteFile(folder + "/sample_level.hxx", kDatabase, sizeof kDatabase - 1)) {
     std::fprintf(stderr, "sgbuild: could not write the sample level into %s\n", folder.c_str());
     CRenderDevice::Set(nullptr);

@@ -1,0 +1,152 @@
+// The characters' puppets: the scenes and clip sets that tools/sgbuild
+// writes into the game's data, and the blend-tree input nodes that character
+// definitions name as their "blend_tree".
+puppets
+{
+	res boxman_scene { string url = "file:boxman.sg" }
+	res boxman_anims { string url = "file:boxman_anims.sg" }
+
+	// "boxman": the angles in degrees, the yaws wrapping round.
+	puppet_input boxman
+	{
+		real aim_yaw_min = -180
+		real aim_yaw_max = 180
+		bool aim_yaw_wrap = true
+		real move_yaw_min = -180
+		real move_yaw_max = 180
+		bool move_yaw_wrap = true
+		real death_yaw_min = -180
+		real death_yaw_max = 180
+		bool death_yaw_wrap = true
+		real kill_yaw_min = -180
+		real kill_yaw_max = 180
+		bool kill_yaw_wrap = true
+		real aim_pitch_min = -60
+		real aim_pitch_max = 60
+
+		// The actions take the weight their inputs ask for; the body takes
+		// what they leave.
+		bt_blend ROOT
+		{
+			bt_impulse die
+			{
+				string anim = "die"
+				string animloop = "pause"
+				bool sticky = true
+			}
+			bt_impulse interact
+			{
+				string anim = "interact"
+				string animloop = "stop"
+				string signal = "sig_hideweapon"
+			}
+			bt_impulse fire
+			{
+				string anim = "fire"
+				string animloop = "stop"
+			}
+			bt_impulse DAMAGE_LEFT
+			{
+				string anim = "hit_left"
+				string animloop = "stop"
+			}
+			bt_impulse DAMAGE_RIGHT
+			{
+				string anim = "hit_right"
+				string animloop = "stop"
+			}
+			bt_impulse DAMAGE_BACK
+			{
+				string anim = "hit_back"
+				string animloop = "stop"
+			}
+			bt_impulse DAMAGE_FORWARD
+			{
+				string anim = "hit_front"
+				string animloop = "stop"
+			}
+			bt_impulse IDLE_A
+			{
+				string anim = "idle_a"
+				string animloop = "stop"
+			}
+			bt_impulse IDLE_B
+			{
+				string anim = "idle_b"
+				string animloop = "stop"
+			}
+			bt_impulse IDLE_C
+			{
+				string anim = "idle_c"
+				string animloop = "stop"
+			}
+			bt_impulse SPAWNED_FROM_NEST
+			{
+				string anim = "spawn_nest"
+				string animloop = "stop"
+			}
+			bt_impulse SPAWNED_SOMETHING
+			{
+				string anim = "spawn_other"
+				string animloop = "stop"
+			}
+			// Above ground or submerged.
+			bt_blend body
+			{
+				string param = "submerged"
+				// Low behind cover, or free.
+				bt_blend surface
+				{
+					string param = "cover"
+					bt_play cover_pose { string anim = "crouch" }
+					// Reloading hides the weapon.
+					bt_blend armed
+					{
+						string param = "reload"
+						// Moving, or holding the aim.
+						bt_blend aimed
+						{
+							string param = "aiming"
+							bt_blend locomotion
+							{
+								string param = "stance"
+								bt_blend crouching
+								{
+									string param = "move"
+									bt_play crouch { string anim = "crouch" }
+									bt_play crouch_walk
+									{
+										string anim = "crouch_walk"
+										string time_scale = "move_speed"
+									}
+								}
+								bt_blend upright
+								{
+									string param = "move"
+									bt_play idle { string anim = "idle" }
+									bt_play walk
+									{
+										string anim = "walk"
+										string time_scale = "move_speed"
+									}
+									bt_play run
+									{
+										string anim = "run"
+										string time_scale = "move_speed"
+									}
+								}
+							}
+							bt_play aim { string anim = "aim" }
+						}
+						bt_play reloading
+						{
+							string anim = "reload"
+							string signal = "sig_hideweapon"
+						}
+					}
+				}
+				bt_play submerged_pose { string anim = "crouch" }
+			}
+		}
+	}
+}

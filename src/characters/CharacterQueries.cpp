@@ -1,0 +1,44 @@
+// What others ask of a character: where it stands and looks, whether it is
+// dead, its modifiers, and the guard that hides its collision nodes from ray
+// casts.
+
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "gameworld/GameCollisionWorld.h"
+#include "scenegraph/SGSpatialBlock.h"
+
+namespace vost {
+
+namespace {
+
+const Vec3 kNowhere{};
+
+}  // namespace
+
+const Vec3& CGameCharacter::GetPosition() const {
+  const CSGSpatialBlock* spatial = GetSpatial();
+  return spatial ? spatial->m_World.m_Transform[3] : kNowhere;
+}
+
+const Vec3& CGameCharacter::GetForward() const {
+  const CSGSpatialBlock* spatial = GetSpatial();
+  return spatial ? spatial->m_World.m_Transform[2] : kNowhere;
+}
+
+bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }
+
+void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object) {
+  guard.m_pCharacter = KindCast<CGameCharacter>(object);
+  guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
+  if (!guard.m_pCharacter) return;
+  CPhysicsNode* const nodes[2] = {guard.m_pCharacter->m_pHitNode, guard.m_pCharacter->m_pBodyNode};
+  guard.Hide(nodes);
+}
+
+void CGameCharacter::PopAttachmentFlag(SAttachmentGuard& guard) {
+  if (!guard.m_pCharacter) return;
+  CPhysicsNode* const nodes[2] = {guard.m_pCharacter->m_pHitNode, guard.m_pCharacter->m_pBodyNode};
+  guard.Restore(nodes);
+}
+
+}  // namespace vost

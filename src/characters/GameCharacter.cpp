@@ -1,0 +1,75 @@
+// The character object: its records, construction, destruction, its kind's
+// registration and the local-player test.
+
+#include "characters/GameCharacter.h"
+
+#include "characters/GamePuppet.h"
+#include "database/DBFactory.h"
+#include "database/DBManager.h"
+#include "database/ObjectRegistry.h"
+#include "gameworld/GameLocator.h"
+#include "gameworld/GameTrigger.h"
+#include "gameworld/GameWorld.h"
+#include "shaders/ASInstanceEnv.h"
+
+namespace vost {
+
+// Stored in reading order: the bytes 67 6D 43 48.
+VOST_DEFINE_RTTI(CGameCharacter, "CGameCharacter", CWorldActor);
+VOST_DEFINE_CLASS_RECORD(CGameCharacter, "gmCH", "game_char");
+
+CGameCharacter::CGameCharacter() { m_uiLayerMask = kLayerMask; }
+
+CGameCharacter::~CGameCharacter() {
+  // The reverse of the declaration order, as the members would go on their
+  // own, spelled out so that the sound handles retire their sources.
+  m_pAI.Reset();
+  for (u32 i = kAfflictFxCount; i-- > 0;) m_pAfflictFx[i].Reset();
+  m_IdleSound.Reset();
+  for (CDBNodePtr* node : {&m_DeathSound, &m_HitSound, &m_FreezeFx, &m_ElectrifyFx, &m_BurnFx, &m_DeathFx,
+                           &m_InteractOkSample, &m_InteractFailSample, &m_BodyCoverSample}) {
+    node->Reset();
+  }
+  for (SCharacterFx* list : {m_aMotionFx, m_aStepFx}) {
+    for (u32 i = kStepFxCount; i-- > 0;) {
+      list[i].m_pFxInstance.Reset();
+      list[i].m_FxNode.Reset();
+      list[i].m_Sound.Reset();
+    }
+  }
+  m_pShaderEnv2.Reset();
+  m_pShaderEnv.Reset();
+  m_pShieldVisual.Reset();
+  m_pPuppet.Reset();
+  m_Spawner.m_aSpawned.Clear();
+  m_Spawner.m_SpawnType.Reset();
+  m_Spawner.m_Owner.Reset();
+  m_pCheckpoint.Reset();
+  m_FireRequest.m_Target.Reset();
+  m_NoiseRightFoot.Leave();
+  m_NoiseLeftFoot.Leave();
+  m_pTouchObject.Reset();
+  m_pTouchItem.Reset();
+  m_aZones.Clear();
+  for (u32 i = kHookCount; i-- > 0;) m_aHookScripts[i].Reset();
+  m_Scripts.Clear();
+  m_aItems.Clear();
+  m_aEquipment.Clear();
+  m_aWeapons.Clear();
+  m_pFloatingMessages.Reset();
+}
+
+void CGameCharacter::Register(CDBManager& database) {
+  if (CObjectRegistry* registry = CDBFactory::GetRegistry(database, "worldobject")) {
+    registry->Insert(&ms_ClassRecord);
+  }
+}
+
+CGameWorld* CGameCharacter::GetGameWorld() const { return KindCast<CGameWorld>(m_pWorld); }
+
+bool CGameCharacter::IsPlayer() const {
+  const CGameWorld* world = GetGameWorld();
+  return world && world->m_LocalPlayer.Get() == this;
+}
+
+}  // namespace vost

@@ -1,0 +1,297 @@
+#pragma once
+
+// CGameCharacter ("game_char", "gmCH"): the one class behind every
+// character of a floor, the player and every creature or faction member
+// alike. Whether touch input or an AI steers it depends only on its
+// definition and on whether its game world holds it as the local player. It
+// carries everything a character is: its animation puppet, its two
+// collision nodes, health, shield and their regeneration, afflictions and
+// status effects, weapons, equipment and items, its own flow-script runner
+// with script hooks, sounds and effects, noise sources for the AI's
+// hearing, loot and score values, and its AI controller.
+//
+// A world makes it empty by its kind name from the "worldobject" registry,
+// sets it up from its definition, hands it its spawn locator, updates it
+// every frame while it is active, and calls OnDestroy when it removes it.
+// Its operations are spread over files by subject: the object itself
+// (GameCharacter.cpp), drawing (CharacterDraw.cpp), queries
+// (CharacterQueries.cpp), script commands (CharacterScript.cpp) and the
+// instance's end (CharacterInstance.cpp). Set-up, the spawn instance,
+// messages, contacts, touches and the update join with their own files.
+//
+// Ownership: the character owns its puppet, shield visual, shader
+// environments, AI controller, floating messages and effect instances
+// (counted), and its two collision nodes, which only OnDestroy (or a set-up
+// that fails after making them) ends; the destructor never does. Node
+// references (samples, effects, hooks) are counted; the touch candidates,
+// zones, checkpoint and spawned creatures are weak. Members whose classes
+// do not exist yet are counted through their nearest existing base.
+// Destruction releases the members in reverse declaration order; the noise
+// sources leave their list, and weak references read null. Main thread
+// only.
+
+#include "characters/Noise.h"
+#include "database/DBNodePtr.h"
+#include "flow/ScriptManager.h"
+#include "foundation/Array.h"
+#include "foundation/Color.h"
+#include "foundation/RefObject.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
+#include "items/CharacterModifiers.h"
+#include "objects/CreatureSpawner.h"
+#include "sound/SoundHandle.h"
+#include "world/WorldActor.h"
+
+namespace vost {
+
+class CASInstanceEnv;
+class CDBGameLocator;
+class CDBGameTrigger;
+class CDBManager;
+class CGamePuppet;
+class CGameWorld;
+class CPhysicsNode;
+struct SAttachmentGuard;
+
+/// One footstep or motion effect of a character: a sound when its handle
+/// was set up, else an effect.
+struct SCharacterFx {
+  /// The definition has this entry.
+  u8 m_bUsed = 0;
+  CSoundHandle m_Sound;
+  CDBNodePtr m_FxNode;
+  /// Seconds the running effect instance has left.
+  float m_fFxTime = 0.0f;
+  TSmartPtr<CRefObject> m_pFxInstance;
+};
+
+class CGameCharacter : public CWorldActor {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  /// The script hooks taken from the spawning instance, in their order.
+  enum EHook : u32 {
+    kHookOnDamage,
+    kHookOnHealth75,
+    kHookOnHealth50,
+    kHookOnHealth25,
+    kHookOnDeath,
+    kHookOnShield75,
+    kHookOnShield50,
+    kHookOnShield25,
+    kHookOnShield0,
+    kHookOnShoot,
+    kHookOnCrouch,
+    kHookCount
+  };
+  static constexpr u32 kAfflictionCount = 13;
+  static constexpr u32 kStatusCount = 7;
+  /// Footstep surfaces ("dirt", "wood", "metal", "stone", "water") and
+  /// motion states ("idle", "subidle", "submerge", "submove", "emerge").
+  static constexpr u32 kStepFxCount = 5;
+  static constexpr u32 kMotionFxCount = 5;
+  /// Burning, electrified, frozen.
+  static constexpr u32 kAfflictFxCount = 3;
+  /// Scene layers 0, 1, 2 and 24.
+  static constexpr u32 kLayerMask = 0x1000007;
+  /// The glow pulses by 10 degrees a second, in the character's radians.
+  static constexpr float kThreatPulseSpeed = 3.1415f * 10.0f / 180.0f;
+
+  /// The last cover probe: the face found and where.
+  struct SCoverProbe {
+    i32 m_iFace = 0;
+    Vec3 m_vPoint;
+  };
+  /// A shot asked for, kept until the attack delay runs out.
+  struct SFireRequest {
+    u8 m_bPending = 0;
+    TWeakPtr<CWorldObject> m_Target;
+    Vec3 m_vPoint;
+  };
+
+  /// Every field at its construction value, the layer mask 0x1000007.
+  CGameCharacter();
+  /// Releases the members in reverse declaration order.
+  ~CGameCharacter() override;
+
+  /// Enters the class record in the database's "worldobject" registry.
+  static void Register(CDBManager& database);
+
+  // --- The object (GameCharacter.cpp) ---------------------------------------------
+
+  /// Whether this character is its game world's local player.
+  bool IsPlayer() const;
+  /// The world when it is a game world, else null.
+  CGameWorld* GetGameWorld() const;
+
+  // --- Drawing (CharacterDraw.cpp) ------------------------------------------------
+
+  /// Nothing while dormant.
+  void Cull(CSGCamera* camera, CSGCullContext* context) override;
+  /// The character draws through its puppet's scene: nothing here.
+  void Render() override {}
+  /// 0, touching nothing, while dormant; else the base's.
+  u32 UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) override;
+  /// Nothing while dormant.
+  void PreRender() override;
+
+  // --- The instance's end (CharacterInstance.cpp) -----------------------------------
+
+  /// Ends the two collision nodes, then the base's.
+  void OnDestroy() override;
+
+  // --- Script commands (CharacterScript.cpp) ----------------------------------------
+
+  /// A console line addressed to the character: word 2 the verb, 3 and 4 its
+  /// arguments. 0 for fewer than three words, else 1.
+  virtual i32 OnScriptCommand(const TArray<String>& words);
+  /// A flow-script query, its name in part 1; 0 for an unknown one.
+  virtual i32 OnScriptQuery(const TArray<String>& parts);
+
+  // --- Queries (CharacterQueries.cpp) -----------------------------------------------
+
+  /// The position and forward rows of the world transform; zero without a
+  /// scene node.
+  const Vec3& GetPosition() const;
+  const Vec3& GetForward() const;
+  /// True without a puppet, else the puppet's dead flag.
+  bool IsDead() const;
+  SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
+  void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
+  /// Hides the collision nodes of `object`, when it is a character, from ray
+  /// casts until the guard is popped; guards nest.
+  static void PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object);
+  static void PopAttachmentFlag(SAttachmentGuard& guard);
+
+  // --- Fields, in their order ---------------------------------------------------------
+
+  TSmartPtr<CRefObject> m_pFloatingMessages;
+  i32 m_iCurrentWeapon = -1;
+  TArray<TSmartPtr<CWorldObject>> m_aWeapons;
+  TArray<TSmartPtr<CWorldObject>> m_aEquipment;
+  TArray<TSmartPtr<CWorldObject>> m_aItems;
+  CScriptManager m_Scripts;
+  u32 m_uGridCell = 0;
+  CDBNodePtr m_aHookScripts[kHookCount];
+  u8 m_bHasOnEnter = 0;
+  u8 m_bHasOnLeave = 0;
+  TArray<TWeakPtr<CDBGameTrigger>> m_aZones;
+  TWeakPtr<CWorldObject> m_pTouchItem;
+  TWeakPtr<CWorldObject> m_pTouchObject;
+  float m_fPlayerFactor = 0.0f;
+  u8 m_bAiming = 0;
+  u8 m_bHasAimTarget = 0;
+  Vec3 m_vAimOffset{0, 0, 1};
+  Vec3 m_vLookTarget;
+  Vec3 m_vAimPoint;
+  float m_fAimTime = 0.0f;
+  float m_fAttackDelay = 0.0f;
+  Vec3 m_vMoveDir;
+  float m_fMoveAmount = 0.0f;
+  u8 m_bCrouched = 0;
+  SCoverProbe m_CoverProbe;
+  float m_fHealth = 0.0f;
+  float m_fMaxHealth = 0.0f;
+  float m_fHealthRegen = 0.0f;
+  float m_fShield = 0.0f;
+  float m_fMaxShield = 0.0f;
+  float m_fShieldRegen = 0.0f;
+  float m_fShieldDelayTimer = 0.0f;
+  float m_fShieldDelay = 0.0f;
+  float m_fShieldMaxPierce = 1.0f;
+  float m_fCloak = 0.0f;
+  float m_fCloakShown = 0.0f;
+  u32 m_uDeathCount = 0;
+  u8 m_bImmortal = 0;
+  u8 m_bNoDamage = 0;
+  u8 m_bAmbushable = 1;
+  i32 m_iFaction = 0;
+  i32 m_iBounty = -1;
+  CNoiseSource m_NoiseLeftFoot;
+  CNoiseSource m_NoiseRightFoot;
+  SFireRequest m_FireRequest;
+  SCharacterModifiers m_Modifiers;
+  TWeakPtr<CDBGameLocator> m_pCheckpoint;
+  float m_fComboValue = 0.0f;
+  i32 m_iScoreValue = 0;
+  float m_afAfflictionTimers[kAfflictionCount] = {};
+  float m_afStatusTimers[kStatusCount] = {};
+  float m_afStatusRates[kStatusCount] = {};
+  CCreatureSpawner m_Spawner;
+  i32 m_iLootDropCount = 0;
+  float m_fLootDropDelay = 0.0f;
+  u8 m_bInDrawRange = 0;
+  u8 m_bDiscovered = 0;
+  float m_fDrawFade = 0.0f;
+  u8 m_bDormant = 0;
+  u8 m_bLimitedHud = 0;
+  u8 m_bDeadFade = 0;
+  float m_fDeadFade = 0.0f;
+  float m_fDeadTime = 0.0f;
+  float m_fKeepActiveTime = 0.0f;
+  Color4 m_cAlertColor{0, 0, 0, 0};
+  Color4 m_cAlertColorTarget{0, 0, 0, 0};
+  TSmartPtr<CGamePuppet> m_pPuppet;
+  TSmartPtr<CRefObject> m_pShieldVisual;
+  TSmartPtr<CASInstanceEnv> m_pShaderEnv;
+  TSmartPtr<CASInstanceEnv> m_pShaderEnv2;
+  SCharacterFx m_aStepFx[kStepFxCount];
+  SCharacterFx m_aMotionFx[kMotionFxCount];
+  u8 m_bWasCrouched = 0;
+  CDBNodePtr m_BodyCoverSample;
+  CDBNodePtr m_InteractFailSample;
+  CDBNodePtr m_InteractOkSample;
+  CDBNodePtr m_DeathFx;
+  CDBNodePtr m_BurnFx;
+  CDBNodePtr m_ElectrifyFx;
+  CDBNodePtr m_FreezeFx;
+  CDBNodePtr m_HitSound;
+  CDBNodePtr m_DeathSound;
+  CSoundHandle m_IdleSound;
+  u32 m_uMaterial = 0;
+  TSmartPtr<CRefObject> m_pAfflictFx[kAfflictFxCount];
+  Vec3 m_vVelocity;
+  Vec3 m_vPrevPosition;
+  Vec3 m_vMotion;
+  Vec3 m_vContactPush;
+  CPhysicsNode* m_pHitNode = nullptr;
+  CPhysicsNode* m_pBodyNode = nullptr;
+  float m_fColRadius = 0.0f;
+  float m_fColHeight = 0.0f;
+  float m_fColStep = 0.0f;
+  float m_fHitRadius = 0.0f;
+  float m_fHitHeight = 0.0f;
+  float m_fHitHeightCrouch = 0.0f;
+  float m_fFixedEyes = 0.0f;
+  u8 m_bContactPushPending = 0;
+  float m_fSlowdown = 0.0f;
+  TSmartPtr<CRefObject> m_pAI;
+  Vec3 m_vFacing;
+  u8 m_bBigDude = 0;
+  float m_fSubmergeDur = 0.0f;
+  float m_fSubmergeCooldown = 0.0f;
+  float m_fSubmergeTimer = 0.0f;
+  float m_fHighlightShown = 1.0f;
+  u8 m_bOnElevator = 0;
+  u8 m_bThreatGlow = 0;
+  float m_fThreatGlow = 0.0f;
+  float m_fThreatLevel = 0.0f;
+  float m_fThreatHealth = 0.0f;
+  float m_fThreatPhase = 0.0f;
+  float m_fThreatPulseSpeed = kThreatPulseSpeed;
+  Color4 m_cGlowColor{0, 0, 0, 0};
+  float m_fHitFlashTime = 0.0f;
+  Color4 m_cHitFlash{1, 1, 1, 1};
+  float m_fHealTime = 0.0f;
+  float m_fHealRate = 0.0f;
+  float m_fHealShown = 0.0f;
+  float m_fHealPopupTime = 0.0f;
+  u8 m_uHealFlags = 1;
+  u8 m_bKindD = 0;
+};
+
+}  // namespace vost

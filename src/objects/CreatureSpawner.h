@@ -1,0 +1,58 @@
+#pragma once
+
+// CCreatureSpawner: releases creatures of one definition next to its owner,
+// a Gorran nest or a character that breeds others, one at a time, spaced by
+// a delay, up to a number in all and a number alive at once. It keeps each
+// creature it released (weakly, with the time left before it is shown) so
+// that the dead and the gone free their places.
+//
+// So far its record: a new spawner has no owner, no creature definition and
+// no creatures, is inactive and has no time, count or limit; its owner sets
+// it up and updates it.
+//
+// Embedded by value in its owner. Holds the definition counted and the owner
+// and the creatures weakly; destruction drops the creatures' references,
+// then the definition, then the owner. The list grows eight records at a
+// time. Main thread only.
+
+#include "database/DBNodePtr.h"
+#include "foundation/Array.h"
+#include "foundation/Types.h"
+#include "foundation/WeakPtr.h"
+
+namespace vost {
+
+class CGameCharacter;
+class CWorldObject;
+
+class CCreatureSpawner {
+ public:
+  /// One released creature.
+  struct SSpawned {
+    TWeakPtr<CGameCharacter> m_Creature;
+    /// Seconds until the creature is shown.
+    float m_fRevealTimer = 0.0f;
+  };
+
+  CCreatureSpawner() = default;
+  CCreatureSpawner(const CCreatureSpawner&) = delete;
+  CCreatureSpawner& operator=(const CCreatureSpawner&) = delete;
+
+  TWeakPtr<CWorldObject> m_Owner;
+  /// Seconds between two releases.
+  float m_fSpawnDelay = 0.0f;
+  /// The definition of the creatures released; empty when none.
+  CDBNodePtr m_SpawnType;
+  /// The spawner works only while this is set.
+  bool m_bActive = false;
+  /// Seconds left before the next release.
+  float m_fSpawnTimer = 0.0f;
+  /// Releases left.
+  i32 m_iRemaining = 0;
+  /// The most released creatures alive at once.
+  i32 m_iAliveLimit = 0;
+  /// In release order.
+  TArray<SSpawned, 0, 8> m_aSpawned;
+};
+
+}  // namespace vost

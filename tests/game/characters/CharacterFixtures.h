@@ -1,0 +1,131 @@
+#pragma once
+
+// The character tests' world: the puppet "boxman" as the build makes it
+// (sgbuild writes its scene and clips into a scratch folder once per run,
+// and the game's data/db/puppets.hxx names them), read through the engine
+// application's resource factory from a platform whose file device is that
+// folder and whose random source the tests script; the test characters of
+// data/characters.hxx; and puppets built from them.
+
+#include "../../foundation/ExternalTool.h"
+#include "app/EngineGameApp.h"
+#include "characters/GamePuppet.h"
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "files/FactoryContext.h"
+#include "files/FileDevice.h"
+#include "foundation/Random.h"
+#include "gameapp/GameKinds.h"
+#include "kinds/EngineDBKinds.h"
+#include "platform/Platform.h"
+#include "render/RenderDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace vost::test {
+
+/// Answers the draws the test queues, then 0.
+class CScriptedRandom final : public IRandom {
+ public:
+  void Seed(u32) override {}
+  u32 GetSeed() override { return 0; }
+  i32 NextSigned() override { return Take(m_Signed, 0); }
+  u32 Next() override { return static_cast<u32>(Take(m_Signed, 0)) & 0x7FFFFFFF; }
+  float NextFloat() override { return Take(m_Floats, 0.0f); }
+
+  std::deque<i32> m_Signed;
+  std::deque<float> m_Floats;
+
+ private:
+  template <typename T>
+  static T Take(std::deque<T>& queue, T otherwise) {
+    if (queue.empty()) return otherwise;
+    const T value = queue.front();
+    queue.pop_front();
+    return value;
+  }
+};
+
+/// Files from one folder, the scripted random source.
+class CCharacterPlatform : public CPlatform {
+ public:
+  explicit CCharacterPlatform(const std::string& root) : m_Files(root.c_str(), root.c_str()) { SetInstance(this); }
+  CFileSystem* GetFileDevice() override { return &m_Files; }
+  IRandom* GetRandom() override { return &m_Random; }
+  void Log(const char*) override {}
+
+  CFileDevice m_Files;
+  CScriptedRandom m_Random;
+};
+
+/// The folder sgbuild wrote into, once per run.
+inline const std::string& SgbuildFolder() {
+  static ScratchDir folder;
+  static const std::string path = folder.GetPath().string();
+  static const bool written = (RunTool("'" VOST_SGBUILD "' '" + path + "'"), true);
+  (void)written;
+  return path;
+}
+
+/// The process's application: a database of the engine's and the game's
+/// kinds and a resource factory.
+class CCharacterTestApp : public CEngineGameApp {
+ public:
+  explicit CCharacterTestApp(CPlatform* platform) : CEngineGameApp(platform), m_pDatabase(MakeDatabase()) {
+    RegisterEngineFactoryHolders();
+    SetFactoryContext(new CFactoryContext());
+  }
+  CDBManager* GetDBManager() override { return m_pDatabase.get(); }
+  CDBNodePtr Root() { return m_pDatabase->GetRoot(); }
+
+  /// Reads the text source `name` of `folder` into the root.
+  void Load(const std::string& folder, const char* name) {
+    CFileDevice device(folder.c_str(), nullptr);
+    m_pDatabase->SetFileSystem(&device);
+    EXPECT_TRUE(m_pDatabase->LoadFile(name, m_pDatabase->GetRoot())) << name;
+    m_pDatabase->SetFileSystem(nullptr);
+  }
+
+ private:
+  static CDBManager* MakeDatabase() {
+    RegisterEngineDBKinds();
+    CDBManager* database = new CDBManager();
+    RegisterGameKinds(*database);
+    return database;
+  }
+
+  std::unique_ptr<CDBManager> m_pDatabase;
+};
+
+/// The application over sgbuild's folder with the puppets and the test
+/// characters loaded; Build makes puppets of the characters.
+class PuppetFixture : public ::testing::Test {
+ protected:
+  PuppetFixture() {
+    CRenderDevice::Set(&m_Device);
+    m_App.Load(VOST_SOURCE_DIR "/data/db", "puppets.hxx");
+    m_App.Load(VOST_SOURCE_DIR "/tests/game/characters/data", "characters.hxx");
+  }
+  ~PuppetFixture() override { CRenderDevice::Set(nullptr); }
+
+  CDBNodePtr Def(const char* name) { return m_App.Root().ResolveString(String("/characters.") + name); }
+  /// A puppet built from the test character `name`; null when Build fails.
+  TSmartPtr<CGamePuppet> Build(const char* name) { return Build(Def(name)); }
+  TSmartPtr<CGamePuppet> Build(const CDBNodePtr& def) {
+    TSmartPtr<CGamePuppet> puppet(new CGamePuppet());
+    EXPECT_TRUE(def.IsValid());
+    if (!puppet->Build(def, nullptr)) return TSmartPtr<CGamePuppet>();
+    return puppet;
+  }
+  CScriptedRandom& Random() { return m_Platform.m_Random; }
+
+  CRenderDevice m_Device;
+  CCharacterPlatform m_Platform{SgbuildFolder()};
+  CCharacterTestApp m_App{&m_Platform};
+};
+
+}  // namespace vost::test

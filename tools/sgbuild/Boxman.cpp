@@ -1,0 +1,235 @@
+// "boxman", built in code with the engine's own classes: the scene every
+// character of the game animates its own copy of, and the anim set whose
+// clips the puppet plays on it (README.md).
+//
+// Positions are local to the animation node, whose origin is the point on
+// the ground between the feet; the body faces +z and its left is +x. Clips
+// run at 10 keys a second; a looping clip's last key repeats its first,
+// except on "motion", which walks on and whose motion tracker carries it
+// across the loop.
+
+#include "Boxman.h"
+
+#include "render/RenderTypes.h"
+#include "scenegraph/AnimationData.h"
+#include "scenegraph/RenderMaterialArray.h"
+#include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGNode.h"
+#include "scenegraph/SGPolyShape.h"
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sgbuild {
+
+using namespace vost;
+
+namespace {
+
+/// Drawn in the main pass (layer 0) and the shadow pass (layer 1).
+constexpr u32 kBodyLayers = 0x3;
+constexpr float kRate = 10.0f;
+constexpr float kTurn = 6.2831853f;
+
+/// The rest positions of the animated objects.
+constexpr Vec3 kBodyRest{0, 1.0f, 0};
+constexpr Vec3 kHeadRest{0, 0.55f, 0};
+constexpr Vec3 kArmsRest{0, 0.15f, 0.2f};
+constexpr Vec3 kLeftFootRest{0.15f, 0.05f, 0};
+constexpr Vec3 kRightFootRest{-0.15f, 0.05f, 0};
+/// A raised foot.
+constexpr float kFootLift = 0.3f;
+
+/// The objects the clips move, in track-target order.
+enum EBone : u32 { kMotion, kBody, kHead, kArms, kLeftFoot, kRightFoot, kBoneCount };
+const char* const kBoneNames[kBoneCount] = {"motion", "body", "head", "arms", "L_foot", "R_foot"};
+constexpr Vec3 kRest[kBoneCount] = {{}, kBodyRest, kHeadRest, kArmsRest, kLeftFootRest, kRightFootRest};
+
+Matrix43 At(const Vec3& position) {
+  Matrix43 m = kMatrix43Identity;
+  m.Translation() = position;
+  return m;
+}
+
+template <typename T>
+TSmartPtr<T> Named(const char* name, const Vec3& position) {
+  TSmartPtr<T> object(new T());
+  object->SetNameFromCString(name);
+  object->m_Spatial.SetLocalTransform(At(position));
+  return object;
+}
+
+/// A box of half extents `half` around the origin: eight corners, twelve
+/// triangles.
+TSmartPtr<CPolyMesh> BoxMesh(const Vec3& half) {
+  TSmartPtr<CPolyMesh> mesh(new CPolyMesh());
+  if (!mesh->CreateStreams(1, 1) ||
+      !mesh->GetVertexStream(0)->Create(kVertexPosition3Float, 8, kPrimitiveTriangles, 0) ||
+      !mesh->GetIndexStream(0)->Create(kDataUInt16, 36, kPrimitiveTriangles, 0)) {
+    return TSmartPtr<CPolyMesh>();
+  }
+  if (float* v = static_cast<float*>(mesh->GetVertexStream(0)->Lock(0, 8))) {
+    for (u32 corner = 0; corner < 8; ++corner) {
+      *v++ = corner & 1 ? half.x : -half.x;
+      *v++ = corner & 2 ? half.y : -half.y;
+      *v++ = corner & 4 ? half.z : -half.z;
+    }
+    mesh->GetVertexStream(0)->Unlock();
+  }
+  // Two triangles a side, wound outwards.
+  const u16 indices[36] = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
+                           2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
+  if (u16* i = static_cast<u16*>(mesh->GetIndexStream(0)->Lock(0, 36))) {
+    for (u16 index : indices) *i++ = index;
+    mesh->GetIndexStream(0)->Unlock();
+  }
+  mesh->m_spMaterials = new CRenderMaterialArray();
+  mesh->m_spMaterials->Resize(1);
+  mesh->SetPartCount(1);
+  mesh->GetPart(0).m_uIndexCount = 36;
+  mesh->m_Sphere.m_vCentre = Vec3{};
+  mesh->m_Sphere.m_fRadius = half.Length();
+  return mesh;
+}
+
+/// A node named `name` at `position` drawing a box of half extents `half`.
+TSmartPtr<CSGNode> BoxNode(const char* name, const Vec3& position, const Vec3& half) {
+  TSmartPtr<CSGNode> node = Named<CSGNode>(name, position);
+  TSmartPtr<CSGPolyShape> shape = Named<CSGPolyShape>((std::string(name) + "_box").c_str(), Vec3{});
+  shape->m_spMesh = BoxMesh(half);
+  shape->m_uiLayerMask = kBodyLayers;
+  if (shape->m_spMesh) shape->m_Spatial.m_Local.m_Sphere = shape->m_spMesh->m_Sphere;
+  node->AddChild(shape.Get());
+  return node;
+}
+
+/// Where bone `bone` is at `phase` (0 at the first key, 1 at the last),
+/// relative to its rest position.
+using Offset = std::function<Vec3(u32 bone, float phase)>;
+
+/// A clip of `keys` keys moving every bone, each key its rest position plus
+/// the offset.
+void AddClip(CSGAnimation& owner, const char* name, u32 keys, u32 mode, const Offset& offset) {
+  TSmartPtr<CAnimationData> data(new CAnimationData());
+  data->m_fRate = kRate;
+  data->m_uFrameCount = keys;
+  SAnimTrack& track = *data->m_aTracks.AppendNew();
+  track.m_strName = "POSITION";
+  track.m_uType = ANIMTRACK_VEC3;
+  track.m_uFlags = ANIMTRACK_LERP;
+  for (const char* bone : kBoneNames) track.m_aTargets.AppendNew()->m_strNode = bone;
+  // Frame-major: every bone's key of one frame before the next frame.
+  for (u32 k = 0; k < keys; ++k) {
+    const float phase = static_cast<float>(k) / static_cast<float>(keys - 1);
+    for (u32 bone = 0; bone < kBoneCount; ++bone) {
+      const Vec3 key = kRest[bone] + offset(bone, phase);
+      for (float value : {key.x, key.y, key.z}) track.m_afValues.Append(value);
+    }
+  }
+  CSGAnimClip* clip = new CSGAnimClip();
+  clip->m_strName = name;
+  clip->m_spData = data;
+  clip->m_fWeight = 1.0f;
+  clip->m_uMode = mode;
+  clip->m_wpOwner = &owner;
+  owner.m_apClips.Append(clip);
+}
+
+/// A foot's offset in a stride of `length` over one cycle: planted and
+/// sliding back over the first half of its own cycle, lifted and swinging
+/// forward over the second. `shift` puts the other foot half a cycle on.
+Vec3 Stride(float phase, float shift, float length) {
+  const float p = std::fmod(phase + shift, 1.0f);
+  if (p < 0.5f) return Vec3{0, 0, length * (0.5f - 2.0f * p)};
+  const float swing = 2.0f * (p - 0.5f);
+  return Vec3{0, kFootLift * std::sin(swing * kTurn * 0.5f), length * (swing - 0.5f)};
+}
+
+/// The walking cycles: "motion" travels `travel` in the cycle, the feet take
+/// strides of `stride`, the body bobs by `bob` at `height` above its rest.
+Offset Cycle(float travel, float stride, float bob, float height) {
+  return [=](u32 bone, float phase) {
+    switch (bone) {
+      case kMotion:
+        return Vec3{0, 0, travel * phase};
+      case kBody:
+        return Vec3{0, height + bob * std::fabs(std::sin(phase * kTurn)), 0};
+      case kLeftFoot:
+        return Stride(phase, 0.0f, stride);
+      case kRightFoot:
+        return Stride(phase, 0.5f, stride);
+      default:
+        return Vec3{};
+    }
+  };
+}
+
+/// A pose held by a still clip: `bone` at `offset`, the body `height` off
+/// its rest.
+Offset Pose(u32 bone, const Vec3& offset, float height) {
+  return [=](u32 b, float) { return b == bone ? offset : b == kBody ? Vec3{0, height, 0} : Vec3{}; };
+}
+
+/// A motion there and back: `bone` moves by `offset` at the middle of the
+/// clip.
+Offset Gesture(u32 bone, const Vec3& offset) {
+  return [=](u32 b, float phase) { return b == bone ? offset * std::sin(phase * kTurn * 0.5f) : Vec3{}; };
+}
+
+}  // namespace
+
+TSmartPtr<CSGObject> BuildBoxman() {
+  TSmartPtr<CSGAnimation> boxman(new CSGAnimation());
+  boxman->SetNameFromCString("boxman");
+  boxman->AddChild(Named<CSGNode>("motion", Vec3{}).Get());
+  TSmartPtr<CSGNode> body = BoxNode("body", kBodyRest, {0.25f, 0.35f, 0.15f});
+  TSmartPtr<CSGNode> head = BoxNode("head", kHeadRest, {0.15f, 0.15f, 0.15f});
+  // What the head looks at: a point in front of the eyes.
+  head->AddChild(Named<CSGNode>("LookAt", Vec3{0, 0, 1}).Get());
+  body->AddChild(head.Get());
+  body->AddChild(BoxNode("arms", kArmsRest, {0.3f, 0.07f, 0.2f}).Get());
+  boxman->AddChild(body.Get());
+  boxman->AddChild(BoxNode("L_foot", kLeftFootRest, {0.08f, 0.05f, 0.15f}).Get());
+  boxman->AddChild(BoxNode("R_foot", kRightFootRest, {0.08f, 0.05f, 0.15f}).Get());
+  return TSmartPtr<CSGObject>(boxman.Get());
+}
+
+TSmartPtr<CSGObject> BuildBoxmanAnims() {
+  TSmartPtr<CSGAnimation> set(new CSGAnimation());
+  set->SetNameFromCString("boxman_anims");
+  CSGAnimation& s = *set;
+  AddClip(s, "idle", 21, ANIMCLIP_LOOP, [](u32 bone, float phase) {
+    return bone == kBody ? Vec3{0, 0.02f * std::sin(phase * kTurn), 0} : Vec3{};
+  });
+  AddClip(s, "walk", 11, ANIMCLIP_LOOP, Cycle(1.5f, 0.5f, 0.05f, 0.0f));
+  AddClip(s, "run", 11, ANIMCLIP_LOOP, Cycle(4.0f, 0.9f, 0.1f, -0.05f));
+  AddClip(s, "crouch", 2, ANIMCLIP_LOOP, Pose(kArms, Vec3{}, -0.4f));
+  AddClip(s, "crouch_walk", 11, ANIMCLIP_LOOP, Cycle(0.8f, 0.3f, 0.02f, -0.4f));
+  AddClip(s, "aim", 2, ANIMCLIP_LOOP, Pose(kArms, Vec3{0, 0.1f, 0.2f}, 0.0f));
+  AddClip(s, "fire", 4, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, 0.05f, -0.15f}));
+  AddClip(s, "reload", 11, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, -0.3f, -0.1f}));
+  AddClip(s, "interact", 11, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, 0.1f, 0.4f}));
+  AddClip(s, "die", 11, ANIMCLIP_ONCE, [](u32 bone, float phase) {
+    return bone == kBody ? Vec3{0, -0.7f * phase, -0.3f * phase} : Vec3{};
+  });
+  const struct {
+    const char* name;
+    Vec3 push;
+  } hits[] = {{"hit_left", {-0.15f, 0, 0}},
+              {"hit_right", {0.15f, 0, 0}},
+              {"hit_back", {0, 0, 0.15f}},
+              {"hit_front", {0, 0, -0.15f}}};
+  for (const auto& hit : hits) AddClip(s, hit.name, 5, ANIMCLIP_ONCE, Gesture(kBody, hit.push));
+  AddClip(s, "idle_a", 21, ANIMCLIP_ONCE, Gesture(kHead, Vec3{0.1f, 0, 0}));
+  AddClip(s, "idle_b", 21, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, 0.3f, 0}));
+  AddClip(s, "idle_c", 21, ANIMCLIP_ONCE, Gesture(kBody, Vec3{0, -0.2f, 0}));
+  AddClip(s, "spawn_nest", 11, ANIMCLIP_ONCE, [](u32 bone, float phase) {
+    return bone == kBody ? Vec3{0, -0.8f * (1.0f - phase), 0} : Vec3{};
+  });
+  AddClip(s, "spawn_other", 11, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, 0.4f, 0.2f}));
+  return TSmartPtr<CSGObject>(set.Get());
+}
+
+}  // namespace sgbuild

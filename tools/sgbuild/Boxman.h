@@ -1,0 +1,18 @@
+#pragma once
+
+// "boxman", the game's character puppet (README.md): the scene, an animation
+// node over the objects "motion", "body" (with "head", "LookAt" and "arms")
+// and the feet "L_foot" and "R_foot", five of them drawn as boxes; and the
+// anim set, an animation node that only carries the clips the puppet plays,
+// bound to those names. Building them needs the scene graph's factory
+// holders and a render device for the mesh streams.
+
+#include "foundation/RefObject.h"
+#include "scenegraph/SGObject.h"
+
+namespace sgbuild {
+
+vost::TSmartPtr<vost::CSGObject> BuildBoxman();
+vost::TSmartPtr<vost::CSGObject> BuildBoxmanAnims();
+
+}  // namespace sgbuild
