@@ -10,6 +10,7 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "database/DBNodePtr.h"
+#include "files/FileDevice.h"
 #include "gameapp/GameKinds.h"
 #include "gameworld/GameWorld.h"
 #include "kinds/EngineDBKinds.h"
@@ -48,6 +49,13 @@ class CLevelTestApp : public CEngineGameApp {
       rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
     }
     return node;
+  }
+  /// Reads the text source `name` of `folder` into the root.
+  void Load(const char* folder, const char* name) {
+    CFileDevice device(folder, nullptr);
+    m_pDatabase->SetFileSystem(&device);
+    EXPECT_TRUE(m_pDatabase->LoadFile(name, m_pDatabase->GetRoot())) << name;
+    m_pDatabase->SetFileSystem(nullptr);
   }
   /// A plain node at `path` whose "type" is `type`.
   CDBNodePtr Def(const char* path, const char* type) {

@@ -243,5 +243,20 @@ TEST_F(LightSequenceTest, ASingleStepIsAppliedOnEveryDraw) {
   EXPECT_EQ(Shown(*light, 0.0f), 0.0f);
 }
 
+TEST_F(LightSequenceTest, TheGamesLightsAreSteadyOrFlicker) {
+  app.Load(VOST_SOURCE_DIR "/data/db", "lights.hxx");
+  TSmartPtr<CDBGameLight> steady(new CDBGameLight());
+  steady->m_bUseDef = true;
+  steady->m_Color = Color4{1, 0, 0, 0};
+  EXPECT_EQ(Shown(*steady, 0.0f), 1.0f);  // "/game.lights.default" by default
+
+  TSmartPtr<CDBGameLight> flicker(new CDBGameLight());
+  flicker->m_bUseDef = true;
+  flicker->SetDef(app.Root().ResolveString(String("/game.lights.flicker")));
+  ASSERT_EQ(flicker->GetDef().GetChildCount(), 2u);
+  flicker->Draw(1.0f, nullptr, nullptr, Vec2{1, 1}, Vec2{0, 0});
+  EXPECT_GT(flicker->m_vDuration.y, 0.0f);
+}
+
 }  // namespace
 }  // namespace vost::test

@@ -122,5 +122,20 @@ TEST_F(WorldLightingTest, LightningDrawsAFlashAndACountdownOnlyWhenStarted) {
   EXPECT_TRUE(world->m_aLightning.IsEmpty());
 }
 
+TEST_F(WorldLightingTest, TheGamesTimeOfDayAndLightningRead) {
+  app.Load(VOST_SOURCE_DIR "/data/db", "timeofday.hxx");
+  world->SetTimeOfDay(app.Root().ResolveString(String("/game.timeofday")), true);
+  ASSERT_EQ(world->m_aKeyframes.GetCount(), 2u);
+  for (const STimeOfDayKeyframe& keyframe : world->m_aKeyframes) {
+    EXPECT_EQ(keyframe.m_fDuration, 30.0f);
+    for (const SLightingRecord& zone : keyframe.m_aZones) EXPECT_EQ(zone.m_fDuration, 30.0f);
+  }
+  EXPECT_TRUE(world->m_bLoopTimeOfDay);
+  world->SetLightning(app.Root().ResolveString(String("/game.lightning")), true);
+  EXPECT_EQ(world->m_aLightning.GetCount(), 3u);
+  EXPECT_EQ(world->m_fLightningMin, 5.0f);
+  EXPECT_EQ(world->m_fLightningMax, 15.0f);
+}
+
 }  // namespace
 }  // namespace vost::test
