@@ -5,6 +5,7 @@
 #include "characters/NoiseMessage.h"
 #include "flow/FlowInstruction.h"
 #include "frontend/GameUINodes.h"
+#include "gameworld/GameLight.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GamePath.h"
 #include "gameworld/GameTrigger.h"
@@ -19,6 +20,7 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameLocator::RegisterKind(database);
   CDBGamePathNode::RegisterKind(database);
   CDBGamePath::RegisterKind(database);
+  CDBGameLight::RegisterKind(database);
   CDBGameTrigger::RegisterKind(database);
   CDBGameEquipmentDef::Register(database);
   CDBGameWeaponDef::Register(database);

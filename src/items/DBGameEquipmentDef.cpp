@@ -1,6 +1,9 @@
 #include "items/DBGameEquipmentDef.h"
 
+#include "app/DBLookup.h"
+#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
+#include "database/DBURL.h"
 
 #include <new>
 
@@ -25,5 +28,10 @@ TSmartPtr<CDBNode> CDBGameEquipmentDef::Allocate() const {
 }
 
 void CDBGameEquipmentDef::Register(CDBManager& database) { database.RegisterClass(&ms_ClassRecord); }
+
+CDBNodePtr CDBGameEquipmentDef::FindOutfit(const String& name) {
+  if (name.IsEmpty()) return CDBNodePtr();
+  return GetDBNode(CEngineGameApp::Get(), "/game.outfit").Resolve(CDBURL(name));
+}
 
 }  // namespace vost

@@ -16,6 +16,7 @@
 // Database nodes: same ownership and thread rules as CDBNode (main thread).
 
 #include "database/DBNode.h"
+#include "database/DBNodePtr.h"
 #include "foundation/ClassRecord.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
@@ -36,6 +37,10 @@ class CDBGameEquipmentDef : public CDBNode {
 
   /// Hands the record to `database`'s registry.
   static void Register(CDBManager& database);
+
+  /// The node the name (a URL, so "a.b" reaches below a child) names under
+  /// "/game.outfit"; null when nothing is there.
+  static CDBNodePtr FindOutfit(const String& name);
 
   /// The localisation key of the name shown in menus.
   String m_sDisplay;

@@ -117,11 +117,13 @@ TEST_F(GameWorldTest, ANewWorldIsEmptyWithItsDefaults) {
   EXPECT_EQ(world.m_fShadowMax, 28.0f);
   EXPECT_TRUE(world.m_bLoopTimeOfDay);
   EXPECT_TRUE(world.m_bHighlightCharacters);
-  // Lights and effects are not held yet: locators, paths, triggers.
-  ASSERT_EQ(world.m_aContainers.GetCount(), 3u);
-  EXPECT_EQ(world.m_aContainers[0], world.m_spLocators.Get());
-  EXPECT_EQ(world.m_aContainers[1], world.m_spPaths.Get());
-  EXPECT_EQ(world.m_aContainers[2], world.m_spTriggers.Get());
+  // Effects are not held yet: lights, locators, paths, triggers.
+  ASSERT_EQ(world.m_aContainers.GetCount(), 4u);
+  EXPECT_EQ(world.m_aContainers[0], world.m_spLights.Get());
+  EXPECT_EQ(world.m_aContainers[1], world.m_spLocators.Get());
+  EXPECT_EQ(world.m_aContainers[2], world.m_spPaths.Get());
+  EXPECT_EQ(world.m_aContainers[3], world.m_spTriggers.Get());
+  EXPECT_EQ(world.m_spLights->GetWorld(), &world);
   EXPECT_EQ(world.m_spLocators->GetWorld(), &world);
   EXPECT_EQ(world.m_spTriggers->GetWorld(), &world);
   EXPECT_TRUE(world.m_spPaths->GetInstanceRoot().IsNull());
