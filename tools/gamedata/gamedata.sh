@@ -36,7 +36,9 @@ dbtool=$build/tools/dbtool/dbtool
 sgbuild=$build/tools/sgbuild/sgbuild
 options=()
 for pattern in "${COMPRESS[@]}"; do options+=(--compress "$pattern"); done
-/usr/bin/python3 tools/plates/ui_plate.py --check
+# The plate is committed; a stale one stops the build. Debian's interpreter has
+# Pillow where the python3 first on PATH may not (VOST_PYTHON overrides it).
+"${VOST_PYTHON:-/usr/bin/python3}" tools/plates/ui_plate.py --check
 rm -rf "$stage"
 mkdir -p "$out" "$stage"
 cp -R data/archives/data "$stage/data"
