@@ -30,6 +30,7 @@
 #include "characters/Noise.h"
 #include "database/DBNodePtr.h"
 #include "draw2d/Draw2D.h"
+#include "effects/LaserSightRenderer.h"
 #include "flow/ScriptManager.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
@@ -37,7 +38,6 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
-#include "effects/LaserSightRenderer.h"
 #include "gameworld/Dialogue.h"
 #include "gameworld/GameLights.h"
 #include "gameworld/GamePaths.h"
@@ -97,8 +97,9 @@ enum EFaction : i32 {
   kFactionCount
 };
 
-/// Entries of the faction relation table.
-enum EFactionRelation : i32 { kRelationNotHostile = 0, kRelationHostile = 2 };
+/// Entries of the faction relation table, which holds only 0 and 2; the AI
+/// answers kRelationNone about no object at all.
+enum EFactionRelation : i32 { kRelationNotHostile = 0, kRelationNone = 1, kRelationHostile = 2 };
 
 /// The named surface materials of grid cells and characters. Every other code
 /// is plain and has no name; 99 marks a cell without a tile.
