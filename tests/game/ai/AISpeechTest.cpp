@@ -4,8 +4,11 @@
 
 #include "AITestSupport.h"
 
+#include "files/DBResource.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -218,6 +221,29 @@ TEST_F(AISpeechTest, TheDeathCriesAreReadAndTickedButNeverSpoken) {
     EXPECT_EQ(line.m_fCooldown, 2.0f);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(line.Update(1.0f, speaker.Get()));
     EXPECT_FALSE(line.m_bPending);
+  }
+}
+
+TEST_F(AISpeechTest, TheGameGuardsLinesAndSoundsAreComplete) {
+  Load(VOST_SOURCE_DIR "/data/db", "ai.hxx");
+  TSmartPtr<CAIController> ai = Read("game_guard");
+  for (u32 index = 0; index < kSpeechLineCount; ++index) {
+    SCOPED_TRACE(index);
+    const CDBNodePtr& lines = ai->m_aSpeech[index].m_pLines;
+    ASSERT_TRUE(lines.IsValid());
+    EXPECT_GE(lines.GetParamCount(), 1u);
+    EXPECT_LE(lines.GetParamCount(), 3u);
+    for (u32 i = 0; i < lines.GetParamCount(); ++i) EXPECT_FALSE(lines.GetParamTextAt(i, String()).IsEmpty());
+  }
+  EXPECT_EQ(Node("/game.speech.guard").GetChildCount(), u32(kSpeechLineCount));
+  for (const CDBNodePtr* sound : {&ai->m_pSndCurious, &ai->m_pSndAlerted, &ai->m_pSndFleeing}) {
+    ASSERT_TRUE(sound->IsValid());
+    const String& url = (*sound)->GetString("url", String::GetEmpty());
+    ASSERT_TRUE(CDBResource::IsFileURL(url)) << url.GetCStr();
+    EXPECT_TRUE(
+        std::filesystem::exists(std::string(VOST_SOURCE_DIR) + "/data/archives/data/" + CDBResource::GetFilePath(url)))
+        << url.GetCStr();
+    EXPECT_GT((*sound)->GetReal("volume", 0.0f), 0.0f);
   }
 }
 

@@ -1,6 +1,7 @@
 // The AI tests' definitions: characters whose "ai" nodes hold nothing, the
 // blocks of a guard, a guard sniper and a sniper in combat only, values
-// that clamp or have the wrong type; a speech node and three sounds.
+// that clamp or have the wrong type, one over the game's own speech and
+// sounds; a speech node and three sounds.
 ai_tests
 {
 	empty
@@ -61,6 +62,17 @@ ai_tests
 				real f_AimTime_Max = 0.5
 				string f_DOV = "far"
 			}
+		}
+	}
+	// The game's guard lines and alert sounds (data/db/ai.hxx).
+	game_guard
+	{
+		ai
+		{
+			string speech = "/game.speech.guard"
+			string snd_CURIOUS = "/game.sounds.ai.snd_CURIOUS"
+			string snd_ALERTED = "/game.sounds.ai.snd_ALERTED"
+			string snd_FLEEING = "/game.sounds.ai.snd_FLEEING"
 		}
 	}
 	speech
