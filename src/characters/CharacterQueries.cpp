@@ -1,6 +1,6 @@
 // What others ask of a character: where it stands and looks, whether it is
-// dead, its modifiers, and the guard that hides its collision nodes from ray
-// casts.
+// dead or aiming, its modifiers, and the guard that hides its collision
+// nodes from ray casts; and its floating messages.
 
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
@@ -26,6 +26,15 @@ const Vec3& CGameCharacter::GetForward() const {
 }
 
 bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }
+
+bool CGameCharacter::IsAiming() const { return m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
+
+void CGameCharacter::ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
+                                         CPlateTile* iconAfter, float scale, float lifetime) {
+  if (m_pFloatingMessages) {
+    m_pFloatingMessages->AddAtOwner(text, colour, stack, iconBefore, iconAfter, scale, lifetime, 0.0f);
+  }
+}
 
 void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object) {
   guard.m_pCharacter = KindCast<CGameCharacter>(object);

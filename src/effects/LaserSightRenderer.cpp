@@ -2,6 +2,7 @@
 
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGUtil.h"
 

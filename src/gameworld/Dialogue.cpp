@@ -68,8 +68,8 @@ CDialogue::~CDialogue() {
 
 CDialogueSpeaker* CDialogue::FindOrAddSpeaker(const String& name) {
   for (const TSmartPtr<CDialogueSpeaker>& speaker : m_aSpeakers) {
-    if (EqualsFoldedAscii(speaker->m_sName.GetCStr(), static_cast<size_t>(speaker->m_sName.GetLength()),
-                          name.GetCStr(), static_cast<size_t>(name.GetLength()))) {
+    if (EqualsFoldedAscii(speaker->m_sName.GetCStr(), static_cast<size_t>(speaker->m_sName.GetLength()), name.GetCStr(),
+                          static_cast<size_t>(name.GetLength()))) {
       return speaker.Get();
     }
   }

@@ -41,7 +41,7 @@ TSmartPtr<CDBGameLoadout> ChooseLoadout(const CDBNodePtr& worldNode) {
   const CDBNodePtr forced = worldNode.ResolveChild("script").ResolveChild("forced_loadout");
   if (CDBGameLoadout* loadout = KindCast<CDBGameLoadout>(forced.Get())) return TSmartPtr<CDBGameLoadout>(loadout);
   TSmartPtr<CDB_profile> profile = GetActiveProfile();
-  return GetDefaultLoadoutNode(profile.Get());
+  return Profile::GetDefaultLoadoutNode(profile.Get());
 }
 
 }  // namespace
@@ -120,7 +120,8 @@ void CGameWorld::SpawnLocalPlayer(CDBGameLocator* locator) {
   const bool equip = loadout && !loadout->IsEmpty();
   CDBNodePtr definition;
   if (equip) {
-    definition = CDBNode::GetLinkByURL(CDBGameEquipmentDef::FindOutfit(loadout->m_sOutfit), CDBURL("def"), CDBNodePtr());
+    definition =
+        CDBNode::GetLinkByURL(CDBGameEquipmentDef::FindOutfit(loadout->m_sOutfit), CDBURL("def"), CDBNodePtr());
   }
   if (definition.IsNull()) definition = GetDBNode(CEngineGameApp::Get(), kFallbackPlayer);
 
@@ -133,6 +134,8 @@ void CGameWorld::SpawnLocalPlayer(CDBGameLocator* locator) {
     player->m_pCheckpoint = locator;
   }
   if (m_spChaseCamera) m_spChaseCamera->SetTarget(player);
+  // Equipping a non-empty loadout and loading the combo state's specials
+  // come with the character's gear and the world's combo state.
   if (m_spLightObject) {
     for (const char* name : kLampObjects) {
       if (m_spLightObject->SetTarget(player, name)) break;

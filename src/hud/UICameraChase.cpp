@@ -86,6 +86,8 @@ void CUICameraChase::Follow() {
   }
   bool nudge = false;
   if (const CGameCharacter* character = KindCast<CGameCharacter>(target)) {
+    // At the floor's exit the camera stays where it is.
+    if (character->IsExitReached()) return;
     m_vFocus = point + Vec3{0, kCharacterLift, 0};
     if (character->IsAiming()) {
       // The camera moves with the character and keeps its direction.
