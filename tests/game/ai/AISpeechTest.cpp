@@ -4,13 +4,16 @@
 
 #include "AITestSupport.h"
 
+#include "characters/GamePuppet.h"
 #include "files/DBResource.h"
+#include "hud/UIFloatingMessages.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -22,6 +25,21 @@ class AISpeechTest : public AIFixture {
     TSmartPtr<CAIController> ai(CAIController::Create(nullptr));
     if (ai) ai->ReadParams(name ? AIDef(name) : CDBNodePtr());
     return ai;
+  }
+  /// A living guard with floating messages, in which its speech shows.
+  TSmartPtr<CGameCharacter> Speaker() {
+    TSmartPtr<CGameCharacter> speaker = AddCharacter("guard");
+    speaker->m_pPuppet = new CGamePuppet();
+    speaker->m_pFloatingMessages = new UIFloatingMessages(speaker.Get());
+    return speaker;
+  }
+  /// The texts shown over `speaker` so far.
+  static std::vector<std::u16string> Shown(const CGameCharacter& speaker) {
+    std::vector<std::u16string> texts;
+    for (const UIFloatingMessages::SMessage& message : speaker.m_pFloatingMessages->GetMessages()) {
+      texts.emplace_back(message.m_sText.GetCStr());
+    }
+    return texts;
   }
 };
 
@@ -131,7 +149,7 @@ TEST_F(AISpeechTest, TheLinesAndSoundsAreResolvedByName) {
 }
 
 TEST_F(AISpeechTest, ARequestIsTakenOnlyByAnIdleLineForANewSubject) {
-  TSmartPtr<CGameCharacter> speaker = AddCharacter("guard");
+  TSmartPtr<CGameCharacter> speaker = Speaker();
   TSmartPtr<CGameCharacter> other = AddCharacter();
   CAIController& ai = *speaker->m_pAI;
   SAISpeechLine& line = ai.m_aSpeech[kSpeechCantSeeEnemy];
@@ -143,7 +161,9 @@ TEST_F(AISpeechTest, ARequestIsTakenOnlyByAnIdleLineForANewSubject) {
   EXPECT_EQ(line.m_pSubject, CAIToken(speaker.Get()));
 
   // Delay 0: spoken at the next update, then 8 s of cooldown.
+  EXPECT_TRUE(Shown(*speaker).empty());
   EXPECT_TRUE(line.Update(0.1f, speaker.Get()));
+  EXPECT_EQ(Shown(*speaker), std::vector<std::u16string>{u"\"AI_TEST_CANT_SEE\""});
   EXPECT_FALSE(line.m_bPending);
   EXPECT_EQ(line.m_fCooldownLeft, 8.0f);
   ai.RequestSpeech(kSpeechCantSeeEnemy, other.Get());
@@ -171,7 +191,7 @@ TEST_F(AISpeechTest, ARequestIsTakenOnlyByAnIdleLineForANewSubject) {
 }
 
 TEST_F(AISpeechTest, ADelayedLineWaitsAndASilentLineStillCools) {
-  TSmartPtr<CGameCharacter> speaker = AddCharacter("guard");
+  TSmartPtr<CGameCharacter> speaker = Speaker();
   CAIController& ai = *speaker->m_pAI;
   SAISpeechLine& grenade = ai.m_aSpeech[kSpeechGrenade];
   grenade.m_fDelay = 0.5f;
@@ -192,28 +212,33 @@ TEST_F(AISpeechTest, ADelayedLineWaitsAndASilentLineStillCools) {
     EXPECT_FALSE(line.m_bPending);
     EXPECT_EQ(line.m_fCooldownLeft, 8.0f);
   }
+  EXPECT_EQ(Shown(*speaker).size(), 1u);
   EXPECT_TRUE(m_Platform.m_Random.m_Signed.empty());
 }
 
 TEST_F(AISpeechTest, EveryKeyOfALineIsSpokenOverManySpeeches) {
-  TSmartPtr<CGameCharacter> speaker = AddCharacter("guard");
+  TSmartPtr<CGameCharacter> speaker = Speaker();
   CAIController& ai = *speaker->m_pAI;
   SAISpeechLine& line = ai.m_aSpeech[kSpeechWhatWasThat];
   for (int i = 0; i < 50; ++i) m_Platform.m_Random.m_Signed.push_back(i * 7919);
-  std::set<u32> chosen;
   for (int i = 0; i < 50; ++i) {
     line.m_fCooldownLeft = 0.0f;
     ai.RequestSpeech(kSpeechWhatWasThat, nullptr);
-    chosen.insert(static_cast<u32>(m_Platform.m_Random.m_Signed.front()) % 3);
     EXPECT_TRUE(line.Update(0.0f, speaker.Get()));
   }
-  // One draw per speech, over the line's three keys.
+  // One draw per speech, each shown in quotes.
   EXPECT_TRUE(m_Platform.m_Random.m_Signed.empty());
-  EXPECT_EQ(chosen.size(), 3u);
+  const std::vector<std::u16string> shown = Shown(*speaker);
+  ASSERT_EQ(shown.size(), 50u);
+  EXPECT_EQ(std::set<std::u16string>(shown.begin(), shown.end()),
+            (std::set<std::u16string>{u"\"AI_TEST_WHAT_A\"", u"\"AI_TEST_WHAT_B\"", u"\"AI_TEST_WHAT_C\""}));
+  // The draw picks the key by its place: 7919 % 3 is 2.
+  EXPECT_EQ(shown[0], u"\"AI_TEST_WHAT_A\"");
+  EXPECT_EQ(shown[1], u"\"AI_TEST_WHAT_C\"");
 }
 
 TEST_F(AISpeechTest, TheDeathCriesAreReadAndTickedButNeverSpoken) {
-  TSmartPtr<CGameCharacter> speaker = AddCharacter("guard");
+  TSmartPtr<CGameCharacter> speaker = Speaker();
   CAIController& ai = *speaker->m_pAI;
   for (u32 index : {kSpeechDeathCry, kSpeechDeathCryKnowEnemy}) {
     SAISpeechLine& line = ai.m_aSpeech[index];
@@ -222,6 +247,7 @@ TEST_F(AISpeechTest, TheDeathCriesAreReadAndTickedButNeverSpoken) {
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(line.Update(1.0f, speaker.Get()));
     EXPECT_FALSE(line.m_bPending);
   }
+  EXPECT_TRUE(Shown(*speaker).empty());
 }
 
 TEST_F(AISpeechTest, TheGameGuardsLinesAndSoundsAreComplete) {
