@@ -3,6 +3,7 @@
 
 #include "characters/GameCharacter.h"
 
+#include "ai/AIController.h"
 #include "characters/GamePuppet.h"
 #include "database/DBFactory.h"
 #include "database/DBManager.h"

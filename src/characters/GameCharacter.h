@@ -48,6 +48,7 @@
 
 namespace vost {
 
+class CAIController;
 class CASInstanceEnv;
 class CDBGameLocator;
 class CDBGameTrigger;
@@ -281,7 +282,7 @@ class CGameCharacter : public CWorldActor {
   float m_fFixedEyes = 0.0f;
   u8 m_bContactPushPending = 0;
   float m_fSlowdown = 0.0f;
-  TSmartPtr<CRefObject> m_pAI;
+  TSmartPtr<CAIController> m_pAI;
   Vec3 m_vFacing;
   u8 m_bBigDude = 0;
   float m_fSubmergeDur = 0.0f;

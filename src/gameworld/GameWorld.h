@@ -97,8 +97,9 @@ enum EFaction : i32 {
   kFactionCount
 };
 
-/// Entries of the faction relation table.
-enum EFactionRelation : i32 { kRelationNotHostile = 0, kRelationHostile = 2 };
+/// Entries of the faction relation table, which holds only 0 and 2; the AI
+/// answers kRelationNone about no object at all.
+enum EFactionRelation : i32 { kRelationNotHostile = 0, kRelationNone = 1, kRelationHostile = 2 };
 
 /// The named surface materials of grid cells and characters. Every other code
 /// is plain and has no name; 99 marks a cell without a tile.

@@ -28,6 +28,11 @@ synth fire_loop synth 2.0 pinknoise lowpass 1800 tremolo 7 50 vol 0.5
 synth pickup synth 0.15 sine 880-1760 fade t 0 0.15 0.05 vol 0.5
 synth alarm synth 0.6 square 660 : synth 0.6 square 880
 sox -q "$work/alarm.wav" "$work/alarm_loop.wav" vol 0.3
+# The AI's alert-state calls: a rising query, a sharp rising call, a
+# falling cry.
+synth ai_curious synth 0.3 sine 400-700 fade t 0.02 0.3 0.1 vol 0.5
+synth ai_alerted synth 0.25 square 700-1400 fade t 0 0.25 0.05 vol 0.4
+synth ai_fleeing synth 0.4 sawtooth 900-300 fade t 0 0.4 0.1 vol 0.4
 
 # Thunder, which the lightning of data/db/timeofday.hxx plays: a sharp crack
 # running into a long low rumble. Noise drawn repeatably (-R), so that
@@ -51,7 +56,7 @@ done
 sox -q "$work"/left{0,1,2,3}.wav "$work/music_left.wav"
 sox -q "$work"/right{0,1,2,3}.wav "$work/music_right.wav"
 
-for name in ui_click ui_back tone_1khz impact explosion thunder; do
+for name in ui_click ui_back tone_1khz impact explosion thunder ai_curious ai_alerted ai_fleeing; do
   "$psnd" "$work/$name.wav" "$out/$name.psn"
 done
 "$psnd" "$work/fire_loop.wav" "$out/fire_loop.psn" --loop

@@ -1,0 +1,64 @@
+// The controller itself: construction, destruction and the operations of its
+// table that answer from its own fields.
+
+#include "ai/AIController.h"
+
+#include "characters/GameCharacter.h"
+#include "gameworld/GameWorld.h"
+
+#include <new>
+
+namespace vost {
+
+namespace {
+
+const Vec3 kNoPosition{};
+
+}  // namespace
+
+CAIController* CAIController::Create(CGameCharacter* character) { return new (std::nothrow) CAIController(character); }
+
+CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character) {
+  // The fields hold their construction values; the tasks join their lists
+  // as their kinds are registered, each pushed at its list's head.
+  m_pPathSearch = CPathSearch::Create();
+  m_pThreatPathSearch = CPathSearch::Create();
+  ReadParams(character ? character->GetDef().ResolveChild("ai") : CDBNodePtr());
+}
+
+CAIController::~CAIController() = default;
+
+void CAIController::Setup(CWorldLocator&) {}
+
+void CAIController::Update(float) {}
+
+void CAIController::OnStateChanged(i32, i32) {}
+
+void CAIController::OnDamage(const WMsg_Damage&) {}
+
+void CAIController::OnNoise(const WMsg_Noise&) {}
+
+float CAIController::GetViewRange() { return m_fViewRange; }
+
+void CAIController::SetPatrolPath(const String&) {}
+
+float CAIController::GetKeepActiveRange() { return m_bGuardSniper || IsInCombat() ? kRangeFar : kRangeNear; }
+
+float CAIController::GetWakeRange() { return IsSniper() ? kRangeFar : kRangeNear; }
+
+bool CAIController::IsSniper() { return IsInCombat() ? m_bSniper != 0 : m_bGuardSniper != 0; }
+
+i32 CAIController::GetAwareness(CWorldObject*, float*) { return kRelationNone; }
+
+bool CAIController::IsHostile(CWorldObject*) { return false; }
+
+void CAIController::SetOrder(i32, i32, CRefObject*) {}
+
+const Vec3& CAIController::GetThreatPosition() {
+  if (m_iAlertState != kAlertAlerted) return kNoPosition;
+  const CAIPerception* record = m_pThreat.Get();
+  if (!record) record = m_pNoticed.Get();
+  return record ? record->m_vEstimatedCell : kNoPosition;
+}
+
+}  // namespace vost

@@ -1,0 +1,245 @@
+#pragma once
+
+// CAIController: the mind of one non-player character. The character makes
+// it when its definition asks for an AI and holds it counted; the controller
+// keeps a plain pointer back and never outlives it. It holds the AI's
+// parameters (read once from the definition's "ai" node, AIParams.cpp), its
+// home and patrol path, its memory (stimuli, perceptions, allies,
+// suspicions, the records it notices and fears), the brain's mode and
+// scripted order, the heads of its four task lists, two path searches, the
+// control outputs its tasks write every frame, ten speech lines and three
+// alert-state sounds.
+//
+// This file gives its data, construction, destruction, table of virtual
+// operations and the small services its tasks use (AIServices.cpp: claiming
+// a grid cell, finding a suspicion, stopping a list, a chance roll).
+//
+// A counted engine object without a type record of its own. Construction
+// makes the two searches; the arrays grow as the AI remembers. It owns its
+// searches, its arrays' records and its tasks; it holds the noticed and
+// threat records, the order object and the follow target weakly. Members
+// go in reverse order, and last its proxy is detached, so weak references
+// to it read null. Used by the character and the HUD. Main thread only.
+
+#include "ai/AIContact.h"
+#include "ai/AIPerception.h"
+#include "ai/AISpeechLine.h"
+#include "ai/AITask.h"
+#include "ai/PathSearch.h"
+#include "database/DBNodePtr.h"
+#include "foundation/Array.h"
+#include "foundation/RefObject.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
+
+namespace vost {
+
+class CGameCharacter;
+class CWorldLocator;
+class CWorldObject;
+class WMsg_Damage;
+class WMsg_Noise;
+
+/// The brain's modes (m_uMode); the codes double as priorities.
+enum EAIMode : u32 {
+  kAIModeNone = 0,
+  kAIModeIdle = 1,
+  kAIModeInvestigate = 2,
+  kAIModeFollow = 4,
+  kAIModeShoot = 7,
+  /// Set in every combat mode.
+  kAIModeCombat = 0x10000000,
+  kAIModeAttack = 0x10000001,
+  kAIModeFlee = 0x10000002,
+  kAIModeFlank = 0x10000003,
+  kAIModeHunt = 0x10000004
+};
+
+/// m_iAlertState.
+enum EAIAlertState : i32 { kAlertCalm = 0, kAlertCurious = 1, kAlertAlerted = 2, kAlertFleeing = 3 };
+
+class CAIController : public CRefObject {
+ public:
+  /// m_uClaimedCell when no cell is claimed.
+  static constexpr u32 kNoCell = 0xFFFFFFFFu;
+  static constexpr float kViewRange = 10.0f;
+  static constexpr float kViewCos = 0.67f;
+  /// The activity ranges: near and, for snipers or in combat, far.
+  static constexpr float kRangeNear = 20.0f;
+  static constexpr float kRangeFar = 40.0f;
+
+  /// A new controller at count 0 (the caller's counted reference makes it
+  /// 1); null when it cannot be allocated.
+  static CAIController* Create(CGameCharacter* character);
+  /// Every field at its construction value, the two searches made and the
+  /// character's AI definition read.
+  explicit CAIController(CGameCharacter* character);
+  ~CAIController() override;
+
+  // --- Virtual operations, in their order --------------------------------------
+
+  /// Home, task, patrol path and "OnAggro" script from a locator.
+  virtual void Setup(CWorldLocator& locator);
+  /// One AI frame.
+  virtual void Update(float dt);
+  /// Nothing calls it.
+  virtual void Reserved() {}
+  /// The character entered affliction `state`.
+  virtual void OnStateChanged(i32 state, i32 flag);
+  virtual void OnDamage(const WMsg_Damage& message);
+  virtual void OnNoise(const WMsg_Noise& message);
+  /// The sight distance.
+  virtual float GetViewRange();
+  virtual float GetViewCos() { return m_fViewCos; }
+  virtual bool IsInCombat() { return (m_uMode & kAIModeCombat) != 0; }
+  /// Sets or clears the patrol path.
+  virtual void SetPatrolPath(const String& name);
+  virtual void SetPatrolOneWay(bool oneWay) { m_bPatrolOneWay = oneWay ? 1 : 0; }
+  virtual float GetAlertness() { return m_fAlertness; }
+  virtual float GetAimProgress() { return m_fAimProgress; }
+  /// kRangeFar for a guard sniper or in combat, else kRangeNear.
+  virtual float GetKeepActiveRange();
+  /// kRangeFar while IsSniper, else kRangeNear.
+  virtual float GetWakeRange();
+  /// In combat the combat block's b_Sniper, else the guard block's.
+  virtual bool IsSniper();
+  /// How this AI regards `object` (EFactionRelation); `suspicion` receives
+  /// how suspicious it is of it.
+  virtual i32 GetAwareness(CWorldObject* object, float* suspicion);
+  virtual bool IsHostile(CWorldObject* object);
+  /// The threat record; null when none or gone.
+  virtual CAIPerception* GetThreatObject() { return m_pThreat.Get(); }
+  /// A scripted order.
+  virtual void SetOrder(i32 mode, i32 priority, CRefObject* object);
+  virtual i32 GetAlertState() { return m_iAlertState; }
+  virtual float GetAlertStateTime() { return m_fAlertStateTime; }
+  /// While alerted, the estimated cell of the threat record, or of the
+  /// noticed one when the threat is gone; zero otherwise.
+  virtual const Vec3& GetThreatPosition();
+
+  // --- Services for the tasks and the brain (AIServices.cpp) ----------------------
+
+  /// Reserves the grid cell `key` for the character, so that two AI
+  /// characters do not head for one spot; the previous claim is given up.
+  /// False for kNoCell and a cell another live character holds.
+  bool ClaimCell(u32 key);
+  /// Gives the claimed cell up.
+  void ReleaseCell();
+  /// The first suspicion whose character is `object`; for null, the first
+  /// whose character is gone.
+  CAIContact* FindSuspicion(const CWorldObject* object) const;
+  /// Resets every running task of the list but `keep` (which may be null).
+  static void StopTasksExcept(CAITask** list, const CAITask* keep);
+  /// True `percent` times in 100, drawn in steps of 1/32768: 0 once in 32768
+  /// draws, 100 and more always, below 0 never.
+  static bool RollChance(i32 percent);
+
+  // --- Definition and speech (AIParams.cpp) -------------------------------------------
+
+  /// Reads the parameters, speech lines and sounds from the AI definition;
+  /// a null node gives every default.
+  void ReadParams(const CDBNodePtr& ai);
+  /// Asks for line `line` about `subject` (see SAISpeechLine): dropped when
+  /// the subject is not null and the line's last, or when the line is
+  /// pending or cooling down.
+  void RequestSpeech(u32 line, const CAIToken& subject);
+
+  // --- Fields, in their order ---------------------------------------------------------
+
+  TSmartPtr<CPathSearch> m_pPathSearch;
+  TSmartPtr<CPathSearch> m_pThreatPathSearch;
+  CDBNodePtr m_pPatrolPath;
+  Vec3 m_vHomePos;
+  Vec3 m_vHomeDir{1, 0, 0};
+  String m_strTask;
+  u8 m_bPatrolOneWay = 0;
+  CGameCharacter* m_pCharacter = nullptr;
+  float m_fViewRange = kViewRange;
+  float m_fViewCos = kViewCos;
+  TArray<TSmartPtr<CAIStimulus>> m_aStimuli;
+  TArray<TSmartPtr<CAIPerception>> m_aPerceptions;
+  TWeakPtr<CAIPerception> m_pNoticed;
+  TWeakPtr<CAIPerception> m_pThreat;
+  TArray<TSmartPtr<CAIContact>> m_aAllies;
+  TArray<TSmartPtr<CAIContact>> m_aSuspicions;
+  i32 m_iAlertState = kAlertCalm;
+  float m_fAlertStateTime = 0.0f;
+  u32 m_uClaimedCell = kNoCell;
+  float m_fFear = 0.0f;
+  float m_fAwarenessSum = 0.0f;
+  float m_fAlertness = 0.0f;
+  float m_fNoiseLevel = 0.0f;
+  float m_fHearingThreshold = 0.0f;
+  Vec3 m_vViewDir{1, 0, 0};
+  u8 m_bViewDirDirty = 1;
+
+  // The combat block.
+  u8 m_bMelee = 0;
+  u8 m_bSniper = 0;
+  u8 m_bRunNGun = 0;
+  u8 m_bCanTakeCover = 0;
+  u8 m_bFindCover = 0;
+  float m_fMaxStray = 20.0f;
+  float m_fRangeMin = 5.0f;
+  float m_fRangeMax = 20.0f;
+  float m_fReposDelay = 5.0f;
+  float m_fAimTimeMin = 1.0f;
+  float m_fAimTimeMax = 3.0f;
+  float m_fFireTimeMin = 3.0f;
+  float m_fFireTimeMax = 3.0f;
+  float m_fAccuracy = 1.0f;
+  float m_fCombatFOV = -0.5f;
+  float m_fCombatDOV = 20.0f;
+  float m_fFleeHealth = -1.0f;
+  u8 m_bHunt = 1;
+  u8 m_bFlank = 0;
+  float m_fCombatTimeout = 20.0f;
+  float m_fInvisCooldown = 0.0f;
+  float m_fInvisDuration = 0.0f;
+  float m_fReflex = 1.0f;
+  // The investigate block.
+  float m_fInvestigateFOV = 0.4f;
+  float m_fInvestigateDOV = 15.0f;
+  float m_fInvestigateMaxStray = 20.0f;
+  float m_fInvestigateTimeout = 20.0f;
+  // The guard block.
+  u8 m_bGuardSniper = 0;
+  float m_fGuardFOV = 0.66f;
+  float m_fGuardDOV = 10.0f;
+
+  i32 m_iOrderPriority = 0;
+  i32 m_iOrderMode = 0;
+  TWeakPtr<CRefObject> m_pOrderObject;
+  u32 m_uMode = kAIModeNone;
+  TWeakPtr<CRefObject> m_pFollowTarget;
+  CDBNodePtr m_pOnAggroScript;
+  CAITask* m_pBehaviourTasks = nullptr;
+  CAITask* m_pAimTasks = nullptr;
+  CAITask* m_pMoveTasks = nullptr;
+  CAITask* m_pThinkTasks = nullptr;
+
+  // Control outputs.
+  u8 m_bHoldStill = 0;
+  u8 m_bTurning = 0;
+  u8 m_bMove = 0;
+  u8 m_bFace = 0;
+  u8 m_bAim = 0;
+  u8 m_bFire = 0;
+  float m_fAimHold = 0.0f;
+  Vec3 m_vAimAt;
+  Vec3 m_vMoveDir;
+  Vec3 m_vFaceDir{1, 0, 0};
+  float m_fMoveSpeed = 0.0f;
+  u8 m_bWantInvisible = 0;
+
+  float m_fAimProgress = 0.0f;
+  SAISpeechLine m_aSpeech[kSpeechLineCount];
+  CDBNodePtr m_pSndCurious;
+  CDBNodePtr m_pSndAlerted;
+  CDBNodePtr m_pSndFleeing;
+  float m_fInvisTimer = 0.0f;
+};
+
+}  // namespace vost
