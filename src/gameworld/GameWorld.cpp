@@ -33,6 +33,8 @@ CGameWorld::CGameWorld() {
 
   SetDefaultFactionRelations();
   SetSkipPhysics(true);
+  // The combo state comes first when it joins.
+  m_spStageStats = CStageStats::Create(this);
 }
 
 CGameWorld::~CGameWorld() {
@@ -53,6 +55,7 @@ CGameWorld::~CGameWorld() {
     m_spRenderEnv->m_spShadowTarget.Reset();
     m_spRenderEnv->m_spLightMapTarget.Reset();
   }
+  m_spStageStats.Reset();
   m_FocusObject.Reset();
   m_aContainers.Clear();
   m_aInteractionCandidates.Clear();

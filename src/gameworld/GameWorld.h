@@ -48,6 +48,7 @@
 #include "hud/UICameraChase.h"
 #include "hud/UICameraFree.h"
 #include "hud/UICameraSG.h"
+#include "progress/StageStats.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGObject.h"
@@ -68,7 +69,6 @@ class CGameLights;
 class CGameSlab;
 class CLaserSightRenderer;
 class CObjectiveTracker;
-class CStageStats;
 
 /// Told about the world's main pass: each interaction candidate drawn, then
 /// the end of the pass. The in-game screen supplies one for each render; the
@@ -365,7 +365,9 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   float m_afChannels[kChannelCount] = {};
   /// Null until the world holds them.
   CComboState* m_pComboState = nullptr;
-  CStageStats* m_pStageStats = nullptr;
+  /// Made by the constructor (resetting the floor's numbers), kept for the
+  /// world's life.
+  TSmartPtr<CStageStats> m_spStageStats;
   CObjectiveTracker* m_pObjectiveTracker = nullptr;
 
  private:
