@@ -207,7 +207,7 @@ void CStageStats::UpdateScore() {
     ms_bNewHighScore = true;
     CApp* app = CApp::Get();
     if (UINotifications* notifications = app ? app->GetNotifications() : nullptr) {
-      notifications->Push(UINotifications::kHighScore, SNotificationData());
+      notifications->Push(UINotifications::kHighScore, SNotificationData::GetEmpty());
     }
   }
   const float ratio = Ratio(static_cast<float>(raw), m_fMaxScore);
