@@ -94,4 +94,5 @@ platform
 dev
 {
 	bool hide_hud = false
+	bool cheat_stages = false
 }
