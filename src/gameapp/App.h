@@ -118,10 +118,11 @@ class CApp : public CEngineGameApp {
   /// application's own).
   virtual void LoadDatabase(CDBManager* database);
   /// The end of start-up, called once by the "INIT" state: binds the UI
-  /// animations, the key bindings and the UI sounds, chooses the language,
-  /// connects the remaining listeners, readies the game network, tells every
-  /// state the application is ready and asks the store for the offers of
-  /// "/game.store".
+  /// animations, the key bindings and the UI sounds, makes the rating
+  /// screen, chooses the language, connects the remaining listeners, readies
+  /// the game network, hands "/achievements" to the achievements manager,
+  /// tells every state the application is ready and asks the store for the
+  /// offers of "/game.store".
   void FinishStartup();
   /// Points the parser's current and last node at `node`.
   static void SetParserNode(CDBParser* parser, const CDBNodePtr& node);
