@@ -1,5 +1,5 @@
 // What others ask of a character: where it stands and looks, whether it is
-// dead, its modifiers, and the guard that hides its collision nodes from ray
+// dead, which status effects run, its modifiers, and the guard that hides its collision nodes from ray
 // casts.
 
 #include "characters/GameCharacter.h"
@@ -26,6 +26,8 @@ const Vec3& CGameCharacter::GetForward() const {
 }
 
 bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }
+
+bool CGameCharacter::HasStatusEffect(u32 kind) const { return kind < kStatusCount && m_afStatusTimers[kind] > 0.0f; }
 
 void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object) {
   guard.m_pCharacter = KindCast<CGameCharacter>(object);

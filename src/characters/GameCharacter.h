@@ -90,6 +90,9 @@ class CGameCharacter : public CWorldActor {
   };
   static constexpr u32 kAfflictionCount = 13;
   static constexpr u32 kStatusCount = 7;
+  /// The status effect the combo special "damage_boost" starts: the
+  /// character's hits do double damage.
+  static constexpr u32 kStatusDamageBoost = 4;
   /// Footstep surfaces ("dirt", "wood", "metal", "stone", "water") and
   /// motion states ("idle", "subidle", "submerge", "submove", "emerge").
   static constexpr u32 kStepFxCount = 5;
@@ -160,6 +163,9 @@ class CGameCharacter : public CWorldActor {
   const Vec3& GetForward() const;
   /// True without a puppet, else the puppet's dead flag.
   bool IsDead() const;
+  /// Whether status effect `kind` (0 to 6) runs: its timer is above 0.
+  /// False for other kinds.
+  bool HasStatusEffect(u32 kind) const;
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
   void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
   /// Hides the collision nodes of `object`, when it is a character, from ray

@@ -3,6 +3,8 @@
 #include "characters/DBFXPuppetInputs.h"
 #include "characters/GameCharacter.h"
 #include "characters/NoiseMessage.h"
+#include "effects/DBGameFX.h"
+#include "effects/DamageMessage.h"
 #include "flow/FlowInstruction.h"
 #include "frontend/GameUINodes.h"
 #include "gameworld/GameLocator.h"
@@ -20,6 +22,7 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGamePathNode::RegisterKind(database);
   CDBGamePath::RegisterKind(database);
   CDBGameTrigger::RegisterKind(database);
+  CDBGameFX::Register(database);
   CDBGameEquipmentDef::Register(database);
   CDBGameWeaponDef::Register(database);
   CDBGameLoadout::Register(database);
@@ -29,6 +32,7 @@ void RegisterGameKinds(CDBManager& database) {
   CWorld::RegisterFactories(&database);
   CGameCharacter::Register(database);
   RegisterNoiseMessages(database);
+  WMsg_Damage::Register(&database);
 }
 
 }  // namespace vost

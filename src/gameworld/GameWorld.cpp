@@ -21,9 +21,11 @@ CGameWorld::CGameWorld() {
   m_spLocators = new (std::nothrow) CDBGameLocatorContainer(this);
   m_spPaths = new (std::nothrow) CGamePaths();
   m_spTriggers = new (std::nothrow) CGameTriggers(this);
+  m_spEffects = new (std::nothrow) CGameEffects(this);
   for (CDBGameInstanceContainer* container : {static_cast<CDBGameInstanceContainer*>(m_spLocators.Get()),
                                               static_cast<CDBGameInstanceContainer*>(m_spPaths.Get()),
-                                              static_cast<CDBGameInstanceContainer*>(m_spTriggers.Get())}) {
+                                              static_cast<CDBGameInstanceContainer*>(m_spTriggers.Get()),
+                                              static_cast<CDBGameInstanceContainer*>(m_spEffects.Get())}) {
     if (container) m_aContainers.Append(container);
   }
 
@@ -72,10 +74,12 @@ CGameWorld::~CGameWorld() {
   m_spFreeCamera.Reset();
   // Scripts first: a running script may reach the containers.
   m_ScriptManager.Clear();
+  m_spEffects.Reset();
   m_spPaths.Reset();
   m_spLocators.Reset();
   m_spTriggers.Reset();
   m_NoiseList.Clear();
+  m_Projectiles.Clear();
   m_Grid.Clear();
   m_spLightMapDrawer.Reset();
   m_pShaderEnv.Reset();

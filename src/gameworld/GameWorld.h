@@ -15,8 +15,8 @@
 // sees the grid's faces too.
 //
 // The members of classes that the world does not hold yet stay null: the
-// light object, the shader instance environment, the lights and effects
-// containers (which the container list leaves out until then), the combo
+// light object, the shader instance environment, the lights container
+// (which the container list leaves out until then), the combo
 // state, the stage statistics and the objective tracker. They become counted
 // references as their classes arrive.
 //
@@ -31,6 +31,8 @@
 #include "characters/Noise.h"
 #include "database/DBNodePtr.h"
 #include "draw2d/Draw2D.h"
+#include "effects/GameEffects.h"
+#include "effects/GameProjectiles.h"
 #include "flow/ScriptManager.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
@@ -64,7 +66,6 @@ class CComboState;
 class CDBGameInstanceContainer;
 class CGameCollisionWorld;
 class CGameCharacter;
-class CGameEffects;
 class CGameLights;
 class CGameSlab;
 class CLaserSightRenderer;
@@ -283,16 +284,18 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// culled.
   bool m_bHighlightCharacters = true;
   CWorldGrid m_Grid;
+  /// The live projectiles; given the world when it loads.
+  CGameProjectiles m_Projectiles;
   /// Noises made since the last update, for the characters to hear; the
   /// world is its owner from construction.
   CNoiseList m_NoiseList;
-  /// The instance containers, made with the world; lights and effects are
-  /// null until the world holds them.
+  /// The instance containers, made with the world; lights are null until
+  /// the world holds them.
   TSmartPtr<CGameTriggers> m_spTriggers;
   CGameLights* m_pLights = nullptr;
   TSmartPtr<CDBGameLocatorContainer> m_spLocators;
   TSmartPtr<CGamePaths> m_spPaths;
-  CGameEffects* m_pEffects = nullptr;
+  TSmartPtr<CGameEffects> m_spEffects;
   /// The current ambient noise relaxes towards the base level.
   float m_fAmbientNoise = 0;
   float m_fBaseAmbientNoise = 0;
