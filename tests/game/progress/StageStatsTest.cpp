@@ -6,6 +6,7 @@
 
 #include "ProgressTestSupport.h"
 #include "characters/GameCharacter.h"
+#include "effects/DamageMessage.h"
 #include "frontend/UIRating.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UINotifications.h"
@@ -39,6 +40,12 @@ class CRecordingRating : public UIRating {
   }
 };
 
+/// A game world whose id map the test fills.
+class CIdWorld : public CGameWorld {
+ public:
+  void Insert(CWorldObject* object) { m_IdMap.Add(object->GetId(), TSmartPtr<CRefObject>(object)); }
+};
+
 class StageStatsTest : public ProgressTest {
  protected:
   void SetUp() override {
@@ -60,7 +67,7 @@ class StageStatsTest : public ProgressTest {
   }
   /// A new world (and with it a new tracker) at the difficulty set.
   CStageStats& NewWorld() {
-    m_spWorld = new CGameWorld();
+    m_spWorld = new CIdWorld();
     Journal().clear();
     return *m_spWorld->m_spStageStats;
   }
@@ -75,6 +82,7 @@ class StageStatsTest : public ProgressTest {
     TSmartPtr<CGameCharacter> c(new CGameCharacter());
     c->Setup(CDBNodePtr(), id, m_spWorld.Get());
     c->SetDef(def);
+    m_spWorld->Insert(c.Get());
     m_aCharacters.Append(c);
     return c.Get();
   }
@@ -85,7 +93,7 @@ class StageStatsTest : public ProgressTest {
   }
 
   TSmartPtr<CFixedDifficulty> m_spDifficulty;
-  TSmartPtr<CGameWorld> m_spWorld;
+  TSmartPtr<CIdWorld> m_spWorld;
   TArray<TSmartPtr<CGameCharacter>> m_aCharacters;
 };
 
@@ -283,6 +291,42 @@ TEST_F(StageStatsTest, ANewWorldResetsTheFloorsNumbers) {
   EXPECT_EQ(CStageStats::GetKillstreakBonus(), 0);
   EXPECT_EQ(CStageStats::GetStarCap(), 3.0f);
   EXPECT_EQ(CStageStats::GetCreditTotal(), 0);
+}
+
+TEST_F(StageStatsTest, OnlyThePlayersKillsOfOthersCountInTheProfile) {
+  CStageStats& stats = NewWorld();
+  CGameCharacter* player = Player();
+  const CDBNodePtr pistol = Node("/game.weapon1h.pistol");
+  Profile::UnlockItem(ActiveProfile().Get(), String("/game.weapon1h.pistol"));
+  TSmartPtr<CWorldObject> weapon(new CGameCharacter());
+  weapon->SetDef(pistol);
+  player->m_aWeapons.Append(weapon);
+  player->m_iCurrentWeapon = 0;
+  CGameCharacter* one = Character(Def("K_A", 10), 1);
+  CGameCharacter* two = Character(Def("K_A", 10), 2);
+  auto killedBy = [&](CGameCharacter* victim, const CGameCharacter* killer) {
+    WMsg_Damage damage;
+    damage.SetSender(killer->GetId());
+    Stats::OnCharacterKilled(ActiveProfile().Get(), victim, damage);
+  };
+
+  killedBy(one, player);
+  EXPECT_EQ(Stats()->m_iGorranKills, 1);
+  EXPECT_EQ(Profile::GetWeaponKills(ActiveProfile().Get(), String("pistol")), 1);
+  // The tracker hears every death, the player's too.
+  killedBy(two, one);
+  killedBy(player, two);
+  EXPECT_EQ(Stats()->m_iGorranKills, 1);
+  EXPECT_EQ(Profile::GetWeaponKills(ActiveProfile().Get(), String("pistol")), 1);
+  EXPECT_EQ(CStageStats::GetKindKills(0), 2);
+  EXPECT_EQ(CStageStats::GetStarCap(), 2.0f);
+  (void)stats;
+
+  // Without a weapon in hand the kill counts, on no weapon.
+  player->m_iCurrentWeapon = -1;
+  killedBy(Character(Def("K_A"), 3), player);
+  EXPECT_EQ(Stats()->m_iGorranKills, 2);
+  EXPECT_EQ(Profile::GetWeaponKills(ActiveProfile().Get(), String("pistol")), 1);
 }
 
 }  // namespace
