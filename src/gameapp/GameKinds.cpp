@@ -11,6 +11,7 @@
 #include "gameworld/GamePath.h"
 #include "gameworld/GameTrigger.h"
 #include "items/DBGameEquipmentDef.h"
+#include "items/DBGameItemDef.h"
 #include "items/DBGameLoadout.h"
 #include "items/DBGameWeaponDef.h"
 #include "world/World.h"
@@ -23,6 +24,7 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGamePath::RegisterKind(database);
   CDBGameTrigger::RegisterKind(database);
   CDBGameFX::Register(database);
+  CDBGameItemDef::Register(database);
   CDBGameEquipmentDef::Register(database);
   CDBGameWeaponDef::Register(database);
   CDBGameLoadout::Register(database);
