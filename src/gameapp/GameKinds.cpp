@@ -14,6 +14,7 @@
 #include "items/DBGameItemDef.h"
 #include "items/DBGameLoadout.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/GameItem.h"
 #include "world/World.h"
 
 namespace vost {
@@ -33,6 +34,7 @@ void RegisterGameKinds(CDBManager& database) {
   RegisterGameUINodes(database);
   CWorld::RegisterFactories(&database);
   CGameCharacter::Register(database);
+  CGameItem::Register(database);
   RegisterNoiseMessages(database);
   WMsg_Damage::Register(&database);
 }
