@@ -101,8 +101,7 @@ class NoiseTest : public ::testing::Test, public STileDatabase {
  protected:
   NoiseTest() {
     m_spWorld = new CNoiseWorld();
-    m_spWorld->m_Grid.ReadTiles(MakeTiles(TileFixture("queries.tiles")), CWorldGrid::MakeKey(0, 0), 20, {1, 0},
-                                {0, 1});
+    m_spWorld->m_Grid.ReadTiles(MakeTiles(TileFixture("queries.tiles")), CWorldGrid::MakeKey(0, 0), 20, {1, 0}, {0, 1});
   }
   ~NoiseTest() override {
     m_Shot.Leave();

@@ -63,7 +63,8 @@ TEST_F(PuppetBuildTest, TheBoxmanBuildsWithItsOwnSceneTreeAndInputs) {
   ASSERT_TRUE(puppet);
   CSGAnimation* scene = puppet->GetScene();
   ASSERT_NE(scene, nullptr);
-  const CSGAnimation* shared = KindCast<CSGAnimation>(m_App.Root().ResolveString("/puppets.boxman_scene").GetResource());
+  const CSGAnimation* shared =
+      KindCast<CSGAnimation>(m_App.Root().ResolveString("/puppets.boxman_scene").GetResource());
   ASSERT_NE(shared, nullptr);
   EXPECT_NE(scene, shared);
   // The set's nineteen clips and nothing of the scene's own.
@@ -110,7 +111,8 @@ TEST_F(PuppetBuildTest, EachFlawOfTheDefinitionFailsTheBuild) {
     std::function<void(const CDBNodePtr&)> spoil;
   } cases[] = {
       {"no_scene", [](const CDBNodePtr& def) { def.DetachChild("scene"); }},
-      {"group_scene", [](const CDBNodePtr& def) { SetResource(def, "scene", TSmartPtr<CSGGroup>(new CSGGroup()).Get()); }},
+      {"group_scene",
+       [](const CDBNodePtr& def) { SetResource(def, "scene", TSmartPtr<CSGGroup>(new CSGGroup()).Get()); }},
       {"no_head", [](const CDBNodePtr& def) { SetResource(def, "scene", Skeleton("head", nullptr).Get()); }},
       {"no_left", [](const CDBNodePtr& def) { SetResource(def, "scene", Skeleton("L_foot", nullptr).Get()); }},
       {"no_right", [](const CDBNodePtr& def) { SetResource(def, "scene", Skeleton("R_foot", nullptr).Get()); }},
@@ -185,7 +187,9 @@ TEST_F(PuppetBuildTest, TheCrouchingGaitFallsBackOnWalkingAndSpeedOnZero) {
     bool present;
     float crouch;
     float expected;
-  } cases[] = {{"crouch_missing", false, 0, 1.5f}, {"crouch_zero", true, 0, 1.5f}, {"crouch_less", true, -2, 1.5f},
+  } cases[] = {{"crouch_missing", false, 0, 1.5f},
+               {"crouch_zero", true, 0, 1.5f},
+               {"crouch_less", true, -2, 1.5f},
                {"crouch_set", true, 0.3f, 0.3f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -8,15 +8,15 @@
 #include "foundation/Memory.h"
 #include "foundation/Sha256.h"
 
+#include <pthread.h>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <pthread.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer's allocation hooks (sanitizer/allocator_interface.h).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, size_t),
-                                                          void (*free_hook)(const volatile void*));
+                                                         void (*free_hook)(const volatile void*));
 #define VOST_COUNT_ALLOCATIONS 1
 #endif
 
@@ -131,8 +131,12 @@ void OnFree(const volatile void*) {}
 
 TEST_F(PuppetRunTest, UpdatesAllocateNothing) {
 #if VOST_COUNT_ALLOCATIONS
-  ASSERT_EQ(__sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree), 1);
+  // The sanitizer keeps only a few hooks and never drops one: installed once
+  // for every repetition of the test.
+  static const int installed = __sanitizer_install_malloc_and_free_hooks(&OnMalloc, &OnFree);
+  ASSERT_EQ(installed, 1);
   g_Thread = pthread_self();
+  g_Allocations = 0;
 #endif
   TSmartPtr<CGamePuppet> puppet = Build("boxman");
   ASSERT_TRUE(puppet);

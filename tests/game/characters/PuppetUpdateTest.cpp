@@ -162,7 +162,10 @@ TEST_F(PuppetUpdateTest, IdleVariationsComeSixSecondsAfterThePuppetFallsIdle) {
   const struct {
     i32 r;
     i32 input;
-  } draws[] = {{8192, P().m_iInputIdleA}, {8193, P().m_iInputIdleB}, {24576, P().m_iInputIdleC}, {24577, -1},
+  } draws[] = {{8192, P().m_iInputIdleA},
+               {8193, P().m_iInputIdleB},
+               {24576, P().m_iInputIdleC},
+               {24577, -1},
                {0x7FFF0000 | 8192, P().m_iInputIdleA}};
   for (const auto& draw : draws) {
     SCOPED_TRACE(draw.r);
@@ -256,14 +259,14 @@ TEST_F(PuppetUpdateTest, HitReactionsByDirection) {
   const struct {
     i32 code;
     i32 input;
-  } cases[] = {{0, P().m_iInputDamageLeft},  {1, P().m_iInputDamageRight}, {2, P().m_iInputDamageBack},
-               {3, P().m_iInputDamageForward}, {7, P().m_iInputDamageLeft}, {-1, P().m_iInputDamageLeft}};
+  } cases[] = {{0, P().m_iInputDamageLeft},    {1, P().m_iInputDamageRight}, {2, P().m_iInputDamageBack},
+               {3, P().m_iInputDamageForward}, {7, P().m_iInputDamageLeft},  {-1, P().m_iInputDamageLeft}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.code);
     P().GetBlendTree()->ResetInputs();
     P().PlayHitReaction(c.code);
-    for (i32 input : {P().m_iInputDamageLeft, P().m_iInputDamageRight, P().m_iInputDamageBack,
-                      P().m_iInputDamageForward}) {
+    for (i32 input :
+         {P().m_iInputDamageLeft, P().m_iInputDamageRight, P().m_iInputDamageBack, P().m_iInputDamageForward}) {
       EXPECT_EQ(Active(input), input == c.input) << input;
     }
   }
@@ -338,6 +341,59 @@ TEST_F(PuppetUpdateTest, TheFeetTouchDownInTurnWhileWalking) {
   EXPECT_GE(left, 1u);
   EXPECT_GE(right, 1u);
   EXPECT_LE(left + right, 6u);
+}
+
+TEST_F(PuppetUpdateTest, TheWeaponHidesWhileReloadingOrInteracting) {
+  EXPECT_FALSE(P().IsWeaponHidden());
+  P().StartReload(1.0f);
+  EXPECT_TRUE(P().IsReloading());
+  EXPECT_TRUE(P().IsBusy());
+  Run(30);
+  EXPECT_TRUE(P().IsWeaponHidden());
+  EXPECT_EQ(Channel(kChannelReload), 1.0f);
+  Run(60);
+  EXPECT_FALSE(P().IsReloading());
+  EXPECT_FALSE(P().IsWeaponHidden());
+  P().PlayInteract();
+  Run(20);
+  EXPECT_TRUE(P().IsBusy());
+  EXPECT_TRUE(P().IsWeaponHidden());
+}
+
+TEST_F(PuppetUpdateTest, StanceQueriesTellTheWantedFromTheCurrent) {
+  EXPECT_TRUE(P().IsUpright(false));
+  EXPECT_FALSE(P().IsCrouched(true));
+  P().Crouch();
+  EXPECT_TRUE(P().IsCrouched(true));
+  EXPECT_FALSE(P().IsCrouched(false));
+  EXPECT_TRUE(P().IsUpright(true));
+  EXPECT_FALSE(P().IsUpright(false));
+  Run(12);
+  EXPECT_TRUE(P().IsCrouched(false));
+  EXPECT_FALSE(P().IsUpright(true));
+  // Not aiming: 900 from the aim weight.
+  EXPECT_EQ(P().GetAimError(), 900.0f);
+  EXPECT_FALSE(P().AlwaysFalse());
+}
+
+TEST_F(PuppetUpdateTest, TheWalkingClipsCarryTheMotionNodeAtTheirGait) {
+  const struct {
+    float amount;
+    float travel;
+  } cases[] = {{0.5f, 1.5f}, {1.0f, 4.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.amount);
+    m_spPuppet = Build("boxman");
+    P().SetMoveInput(Direction(0), c.amount);
+    Run(120);
+    // The gait and clip rate have settled: one cycle a second.
+    float travelled = 0.0f;
+    for (u32 i = 0; i < 60; ++i) {
+      P().Update(kDt);
+      travelled += P().GetScene()->GetMotion(P().m_iMotionTrack).z;
+    }
+    EXPECT_NEAR(travelled, c.travel, 0.05f);
+  }
 }
 
 }  // namespace
