@@ -27,6 +27,16 @@ const Vec3& CGameCharacter::GetForward() const {
 
 bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }
 
+void CGameCharacter::RemoveCarried(const CWorldObject* object) {
+  for (TArray<TSmartPtr<CWorldObject>>* list : {&m_aItems, &m_aEquipment, &m_aWeapons}) {
+    for (u32 i = 0; i < list->GetCount(); ++i) {
+      if ((*list)[i].Get() != object) continue;
+      list->RemoveAt(i);
+      break;
+    }
+  }
+}
+
 bool CGameCharacter::HasStatusEffect(u32 kind) const { return kind < kStatusCount && m_afStatusTimers[kind] > 0.0f; }
 
 void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object) {

@@ -166,6 +166,9 @@ class CGameCharacter : public CWorldActor {
   /// Whether status effect `kind` (0 to 6) runs: its timer is above 0.
   /// False for other kinds.
   bool HasStatusEffect(u32 kind) const;
+  /// Takes the object out of the carried lists (items, equipment, weapons;
+  /// first occurrence, order kept); nothing else changes.
+  void RemoveCarried(const CWorldObject* object);
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
   void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
   /// Hides the collision nodes of `object`, when it is a character, from ray

@@ -11,8 +11,10 @@
 #include "gameworld/GamePath.h"
 #include "gameworld/GameTrigger.h"
 #include "items/DBGameEquipmentDef.h"
+#include "items/DBGameItemDef.h"
 #include "items/DBGameLoadout.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/GameItem.h"
 #include "world/World.h"
 
 namespace vost {
@@ -23,6 +25,7 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGamePath::RegisterKind(database);
   CDBGameTrigger::RegisterKind(database);
   CDBGameFX::Register(database);
+  CDBGameItemDef::Register(database);
   CDBGameEquipmentDef::Register(database);
   CDBGameWeaponDef::Register(database);
   CDBGameLoadout::Register(database);
@@ -31,6 +34,7 @@ void RegisterGameKinds(CDBManager& database) {
   RegisterGameUINodes(database);
   CWorld::RegisterFactories(&database);
   CGameCharacter::Register(database);
+  CGameItem::Register(database);
   RegisterNoiseMessages(database);
   WMsg_Damage::Register(&database);
 }
