@@ -291,6 +291,13 @@ TEST_F(StageStatsTest, ANewWorldResetsTheFloorsNumbers) {
   EXPECT_EQ(CStageStats::GetKillstreakBonus(), 0);
   EXPECT_EQ(CStageStats::GetStarCap(), 3.0f);
   EXPECT_EQ(CStageStats::GetCreditTotal(), 0);
+
+  // The world keeps its tracker for its life only.
+  TWeakPtr<CStageStats> tracker(m_spWorld->m_spStageStats.Get());
+  ASSERT_NE(tracker.Get(), nullptr);
+  m_aCharacters.Clear();
+  m_spWorld.Reset();
+  EXPECT_EQ(tracker.Get(), nullptr);
 }
 
 TEST_F(StageStatsTest, OnlyThePlayersKillsOfOthersCountInTheProfile) {
