@@ -40,4 +40,25 @@ bool ReadAutoMember(CChunkReader& reader, Vec3& value) { return reader.ReadVec3(
 
 bool WriteAutoMember(CChunkWriter& writer, const Vec3& value) { return writer.WriteVec3(value); }
 
+bool ReadAutoMember(CChunkReader& reader, i32& value) {
+  u32 word;
+  if (!reader.ReadU32(word)) return false;
+  value = static_cast<i32>(word);
+  return true;
+}
+
+bool WriteAutoMember(CChunkWriter& writer, const i32& value) { return writer.WriteU32(static_cast<u32>(value)); }
+
+bool ReadAutoMember(CChunkReader& reader, bool& value) {
+  u8 byte;
+  if (!reader.Read(&byte, 1)) return false;
+  value = byte != 0;
+  return true;
+}
+
+bool WriteAutoMember(CChunkWriter& writer, const bool& value) {
+  const u8 byte = value ? 1 : 0;
+  return writer.Write(&byte, 1);
+}
+
 }  // namespace vost

@@ -85,6 +85,13 @@ bool WriteAutoMember(CChunkWriter& writer, const float& value);
 /// The Vec3 member form: three 16.16 words, x first.
 bool ReadAutoMember(CChunkReader& reader, Vec3& value);
 bool WriteAutoMember(CChunkWriter& writer, const Vec3& value);
+/// The i32 member form: 4 bytes, little-endian.
+bool ReadAutoMember(CChunkReader& reader, i32& value);
+bool WriteAutoMember(CChunkWriter& writer, const i32& value);
+/// The bool member form: one byte; any non-zero byte reads true, and true is
+/// written as 01.
+bool ReadAutoMember(CChunkReader& reader, bool& value);
+bool WriteAutoMember(CChunkWriter& writer, const bool& value);
 
 /// A stored field of type T. Its stream form comes from the overloads
 /// ReadAutoMember (reader, T&) and WriteAutoMember (writer, const T&), found

@@ -290,7 +290,8 @@ class CWorld : public CRefObject {
   /// networked).
   bool IsInScope(const CWorldMsg& message) const;
   /// Whether a message received from `record`'s player may be delivered:
-  /// networked, sent by the owner of its sender id or by the host, in scope.
+  /// networked, of a kind that is sent (its flags have kSend), sent by the
+  /// owner of its sender id or by the host, in scope.
   bool MayDeliverReceived(const SNetMessage& record, const CWorldMsg& message);
 
   /// Moves `object` to the end of the inactive list; the cursor skips it

@@ -48,6 +48,9 @@ bool WMsg_Stream::Read(CChunkReader& reader) {
   m_Payload.Seek(0, IStream::kSeekStart);
   if (!m_Payload.Advance(count) || !reader.Read(m_Payload.GetData(), count)) return false;
   m_Payload.Seek(0, IStream::kSeekStart);
+  // Its flags are the sender's and do not travel; one read from a stream
+  // came from a peer that sent it.
+  m_uFlags |= kSend;
   return true;
 }
 

@@ -16,7 +16,8 @@
 // registry of the database, which RegisterWorldMessages fills.
 //
 // WMsg_Stream carries up to 1024 raw bytes after the ids (u16 count, bytes):
-// it neither writes nor reads more. Main thread only.
+// it neither writes nor reads more. Its flags do not travel: one read from a
+// stream has kSend added, as its peer sent it. Main thread only.
 
 #include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"

@@ -74,6 +74,9 @@ void CWorld::DeliverMessage(CWorldMsg* message) {
 
 bool CWorld::MayDeliverReceived(const SNetMessage& record, const CWorldMsg& message) {
   if (!m_bNetworked) return false;
+  // Only a kind that is sent may arrive: one that is delivered here only
+  // (such as a hit) is never taken from a peer.
+  if (!(message.GetFlags() & CWorldMsg::kSend)) return false;
   CNetManager* manager = m_Mailbox.GetManager();
   const bool fromHost = manager && record.m_uSender == manager->GetHostPlayerId();
   const bool owner = ((message.GetSender() >> 16) & 0xFF) == (record.m_uSender & 0xFF);

@@ -24,6 +24,8 @@ class CAnalyticsReporter {
   static constexpr const char* kArmorBought = "ARMOR_BOUGHT";
   static constexpr const char* kIAPBought = "IAP_BOUGHT";
   static constexpr const char* kShaftUnlocked = "SHAFT_UNLOCKED";
+  static constexpr const char* kAchievement = "ACHIEVEMENT";
+  static constexpr const char* kRateGameShown = "RATE_GAME_SHOWN";
 
   /// A new reporter; null when it cannot be made.
   static CAnalyticsReporter* Create();
@@ -33,6 +35,14 @@ class CAnalyticsReporter {
   CAnalyticsReporter(const CAnalyticsReporter&) = delete;
   CAnalyticsReporter& operator=(const CAnalyticsReporter&) = delete;
 
+  /// "FLOOR_START_<chapter>_<floor>" with "weapon0", "weapon1" and "armor"
+  /// of the active loadout; the first start of the floor by the active
+  /// profile also reports "PROGRESS_<chapter>_<floor>" with the same values
+  /// and marks the floor's statistics "started".
+  virtual void ReportFloorStart();
+  /// "FLOOR_DEATH_<chapter>_<floor>" with "action" and "dead": a floor left
+  /// early.
+  virtual void ReportFloorDeath(const String& action, i32 dead);
   /// "WEAPON_BOUGHT" with "weapon": a weapon definition bought with credits.
   virtual void ReportWeaponBought(const String& weapon);
   /// "ARMOR_BOUGHT" with "armor": any other equipment bought with credits.
@@ -41,6 +51,10 @@ class CAnalyticsReporter {
   virtual void ReportIAPBought(const String& item);
   /// "SHAFT_UNLOCKED" with "shaft": the chapter index that became available.
   virtual void ReportShaftUnlocked(i32 shaft);
+  /// "ACHIEVEMENT" with "achievement": the network confirmed an award.
+  virtual void ReportAchievement(const String& achievement);
+  /// "RATE_GAME_SHOWN" with "action": "Rate", "Not Now" or "Never".
+  virtual void ReportRateGameShown(const String& action);
 
   /// Appends {key, value}.
   static void AddParam(TArray<CEventParam>& params, const char* key, const String& value);

@@ -93,6 +93,9 @@ class CGameCharacter : public CWorldActor {
   };
   static constexpr u32 kAfflictionCount = 13;
   static constexpr u32 kStatusCount = 7;
+  /// The status effect the combo special "damage_boost" starts: the
+  /// character's hits do double damage.
+  static constexpr u32 kStatusDamageBoost = 4;
   /// Footstep surfaces ("dirt", "wood", "metal", "stone", "water") and
   /// motion states ("idle", "subidle", "submerge", "submove", "emerge").
   static constexpr u32 kStepFxCount = 5;
@@ -173,6 +176,12 @@ class CGameCharacter : public CWorldActor {
   /// them; nothing otherwise.
   void ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
                            CPlateTile* iconAfter, float scale, float lifetime);
+  /// Whether status effect `kind` (0 to 6) runs: its timer is above 0.
+  /// False for other kinds.
+  bool HasStatusEffect(u32 kind) const;
+  /// Takes the object out of the carried lists (items, equipment, weapons;
+  /// first occurrence, order kept); nothing else changes.
+  void RemoveCarried(const CWorldObject* object);
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
   void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
   /// Hides the collision nodes of `object`, when it is a character, from ray

@@ -13,6 +13,7 @@
 #include "kinds/EngineDBKinds.h"
 #include "online/Leaderboards.h"
 #include "platform/Platform.h"
+#include "progress/AchievementManager.h"
 #include "scenegraph/SGResourceFinder.h"
 
 #include <cstdio>
@@ -34,6 +35,7 @@ constexpr const char* kSettingsPath = "/savegame.settings";
 constexpr const char* kAnimationsPath = "/game.ui.anim";
 constexpr const char* kUISoundsPath = "/game.ui.sounds";
 constexpr const char* kStorePath = "/game.store";
+constexpr const char* kAchievementsPath = "/achievements";
 constexpr const char* kDefaultLanguage = "en";
 
 /// The device classes of the platform's device-model table.
@@ -64,6 +66,7 @@ CApp::CApp(CPlatform* platform) : CEngineGameApp(platform) {
   if (m_spContext && clock) m_spContext->m_uiStartTime = clock->GetElapsedMs();
   ms_pInstance = this;
   BindListeners();
+  m_CommandListener.Bind(this, &CApp::OnConsoleCommand);
 
   // Every kind a database may hold is known before the database is made.
   RegisterEngineDBKinds();
@@ -80,6 +83,7 @@ CApp::CApp(CPlatform* platform) : CEngineGameApp(platform) {
   if (m_pParser) m_pParser->GetOutputEvent().Connect(m_TextListener);
 
   m_pAnalytics = CAnalyticsReporter::Create();
+  m_pAchievements = CAchievementManager::Create();
   m_spSave = new (std::nothrow) CAppSave(m_spDatabase.Get());
   if (m_spSave && platform) m_spSave->SetIntegrityKey(platform->GetDeviceUniqueId());
 
@@ -105,6 +109,8 @@ CApp::~CApp() {
   m_spDatabase.Reset();
   delete m_pAnalytics;
   m_pAnalytics = nullptr;
+  delete m_pAchievements;
+  m_pAchievements = nullptr;
   m_spSave.Reset();
   for (TSmartPtr<CDraw3D>& draw : m_aspDraw3D) draw.Reset();
   if (ms_pInstance == this) ms_pInstance = nullptr;
@@ -188,6 +194,7 @@ void CApp::FinishStartup() {
   if (context.m_spAnimations) context.m_spAnimations->Bind(GetDBNode(this, kAnimationsPath));
   context.m_GameInput.SetupBindings();
   context.m_spUISounds = new (std::nothrow) CUISoundBank(kUISoundsPath);
+  context.m_spRatingScreen = UIRating::Create();
   ChooseLanguage();
 
   if (CPlatform* platform = GetPlatform()) {
@@ -200,6 +207,8 @@ void CApp::FinishStartup() {
     platform->GetPlatformEventC().Connect(m_EventCListener);
     platform->GetLeaderboards()->Init(SLeaderboardsInit());
   }
+  // A missing "/achievements" is handed on as null: nothing is checked then.
+  if (m_pAchievements) m_pAchievements->Init(GetDBNode(this, kAchievementsPath));
   OnStartupFinished();
   // There is no launch image to fade out on this platform.
 

@@ -22,15 +22,21 @@
 // event to the current app state of the context's state manager; each state
 // call is skipped while no state is current.
 //
+// The game's console commands (AppCommands.cpp) are registered by the
+// game's initialisation with the application as their owner; the developer
+// menu is a list of their command lines.
+//
 // Owns the context, the database and parser, the save object, the drawers,
 // the font set and the plate registry (the shared tile map, handed to the
-// engine application) and the analytics reporter; the platform owns the
+// engine application), the analytics reporter and the achievements manager; the platform owns the
 // application. Main thread only; the save made on losing activity runs there
 // too, between frames.
 
 #include "AppSave.h"
 #include "app/EngineGameApp.h"
 #include "database/DBNodePtr.h"
+#include "database/NamedTable.h"
+#include "foundation/Array.h"
 #include "foundation/Event.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
@@ -41,6 +47,7 @@
 
 namespace vost {
 
+class CAchievementManager;
 class CAnalyticsReporter;
 class CAppShaderManager;
 class CDB_chapter_def;
@@ -50,6 +57,19 @@ class CDraw2D;
 class CDraw3D;
 class CFontRegistry;
 class CTileMap;
+
+/// One entry of the developer menu: a label and the console command line it
+/// runs.
+struct CDevMenuEntry {
+  String m_sLabel;
+  String m_sCommand;
+
+  bool operator==(const CDevMenuEntry& other) const {
+    return m_sLabel == other.m_sLabel && m_sCommand == other.m_sCommand;
+  }
+};
+
+using CDevMenu = TArray<CDevMenuEntry, 0, 8>;
 
 class CApp : public CEngineGameApp {
   VOST_DECLARE_RTTI()
@@ -98,10 +118,11 @@ class CApp : public CEngineGameApp {
   /// application's own).
   virtual void LoadDatabase(CDBManager* database);
   /// The end of start-up, called once by the "INIT" state: binds the UI
-  /// animations, the key bindings and the UI sounds, chooses the language,
-  /// connects the remaining listeners, readies the game network, tells every
-  /// state the application is ready and asks the store for the offers of
-  /// "/game.store".
+  /// animations, the key bindings and the UI sounds, makes the rating
+  /// screen, chooses the language, connects the remaining listeners, readies
+  /// the game network, hands "/achievements" to the achievements manager,
+  /// tells every state the application is ready and asks the store for the
+  /// offers of "/game.store".
   void FinishStartup();
   /// Points the parser's current and last node at `node`.
   static void SetParserNode(CDBParser* parser, const CDBNodePtr& node);
@@ -154,6 +175,46 @@ class CApp : public CEngineGameApp {
   /// CanOpenURL allows it.
   void OpenURL(const String& address);
 
+  // --- Console (AppCommands.cpp) -----------------------------------------------------------
+
+  /// The game's command ids, as the command table holds them.
+  enum ECommand : u32 {
+    kCmdStart = 0,
+    kCmdDir = 1,
+    kCmdCd = 2,
+    kCmdCcd = 3,
+    kCmdExec = 4,
+    kCmdLoad = 5,
+    kCmdStateSwitch = 6,
+    kCmdWho = 7,
+    kCmdPrint = 8,
+    kCmdHelp = 9,
+    kCmdDb = 10,
+    kCmdBind = 11,
+    kCmdUnbind = 12,
+    kCmdReloadShaders = 14,
+    kCmdReloadTextures = 15,
+    kCmdReloadUI = 16,
+    kCmdDevMenu = 17,
+    kCmdFlipBool = 19,
+    kCmdGameSave = 20,
+    kCmdGameLoad = 21,
+    kCmdGoHome = 22,
+    kCmdRateGame = 23,
+    kCmdConfirmPurchase = 24,
+    kCmdShowLeaderboards = 25,
+    kCmdSignInOut = 26,
+    kCmdWww = 27,
+    kCmdGiveAchievement = 28,
+    kCmdShowAchievement = 29,
+    kCmdResetProfile = 30,
+  };
+  /// The thirty names, in registration order.
+  static constexpr u32 kCommandCount = 30;
+
+  /// The developer menu: five labelled command lines, a new list each call.
+  virtual CDevMenu GetDevMenu();
+
   // --- Accessors ----------------------------------------------------------------------------
 
   CAppContext& GetContext() { return *m_spContext; }
@@ -163,6 +224,8 @@ class CApp : public CEngineGameApp {
   CSocial* GetSocial() const { return m_spContext->m_pSocial; }
   UINotifications* GetNotifications() const { return m_spContext->m_spNotifications.Get(); }
   CFloorDifficulty* GetFloorDifficulty() const { return m_spContext->m_spFloorDifficulty.Get(); }
+  UIRating* GetRatingScreen() const { return m_spContext->m_spRatingScreen.Get(); }
+  CAchievementManager* GetAchievements() const { return m_pAchievements; }
   /// "/savegame.settings"; null when missing.
   CDBNodePtr GetSettingsNode();
   CAppStateManager& GetStates() { return m_spContext->m_States; }
@@ -218,6 +281,30 @@ class CApp : public CEngineGameApp {
   void BuildLanguageMenu();
   void ChooseLanguage();
   void RequestStoreOffers();
+  /// Step 16: the game's command set, with this application as owner.
+  void RegisterGameCommands();
+
+  // --- Console (AppCommands.cpp) ---------------------------------------------------------------
+  void OnConsoleCommand(const CDBCommandCall& call, CContext* context);
+  void PrintNodeList(const CDBCommandCall& call);
+  void MoveCursor(const CDBCommandCall& call);
+  void MoveToChild(const CDBCommandCall& call);
+  void ImportFile(const CDBCommandCall& call, bool asDatabase);
+  void PrintSource(const CDBCommandCall& call);
+  void PrintSceneGraph(const CDBCommandCall& call);
+  void PrintHelp();
+  void ToggleScriptMode();
+  void BindKey(const CDBCommandCall& call);
+  void UnbindKey(const CDBCommandCall& call);
+  void ReloadUI();
+  void FlipBool(const CDBCommandCall& call);
+  void Start(const CDBCommandCall& call);
+  void GoHome();
+  void RateGame(const CDBCommandCall& call);
+  void SignInOut();
+  void OpenWebAddress(const CDBCommandCall& call);
+  /// Prints through the parser's console output.
+  void Print(const char* format, ...);
 
   // --- Handlers (AppHandlers.cpp) --------------------------------------------------------------
   void BindListeners();
@@ -266,7 +353,9 @@ class CApp : public CEngineGameApp {
   TEventListener<Event_Active> m_ActiveListener;
   TEventListener<Event_PlatformD> m_EventDListener;
   TEventListener<Event_StorePurchaseCompleted> m_PurchaseListener;
+  CDBCommandListener m_CommandListener;
   CAnalyticsReporter* m_pAnalytics = nullptr;
+  CAchievementManager* m_pAchievements = nullptr;
   CAppShaderManager* m_pShaders = nullptr;
   TSmartPtr<CAppContext> m_spContext;
 };

@@ -3,8 +3,9 @@
 // CAppContext: the game-wide objects that belong to the application rather
 // than to one app state: the app-state manager with the game's states, the
 // locale manager, the input state, the UI animations and sounds, the
-// notification queue, the floor difficulty, the item awaiting purchase (held
-// weakly), and the start time and rate-prompt countdown. The
+// notification queue, the floor difficulty, the rating screen, the item
+// awaiting purchase (held weakly), and the start time and rate-prompt
+// countdown. The
 // application (CApp) makes exactly one at its construction and fills it in
 // three waves: its constructor, its initialisation (CApp::InitGame) and the
 // end of start-up (CApp::FinishStartup). The members are read and written
@@ -24,6 +25,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "foundation/WeakPtr.h"
+#include "frontend/UIRating.h"
 #include "gameworld/FloorDifficulty.h"
 #include "hud/UINotifications.h"
 #include "input/GameInput.h"
@@ -60,6 +62,8 @@ class CAppContext : public CRefObject {
   TSmartPtr<UINotifications> m_spNotifications;
   /// Made by the game's initialisation, kept for the whole run.
   TSmartPtr<CFloorDifficulty> m_spFloorDifficulty;
+  /// The stars of the floor's rating; made at the end of start-up.
+  TSmartPtr<UIRating> m_spRatingScreen;
   /// The definition the purchase confirmation popup is about; set by
   /// CApp::ConfirmPurchase.
   TWeakPtr<CDBNode> m_PurchaseItem;

@@ -10,6 +10,7 @@
 #include "frontend/UIStore.h"
 #include "gameapp/App.h"
 #include "platform/Platform.h"
+#include "progress/AchievementManager.h"
 #include "progress/Profile.h"
 #include "render/RenderDevice.h"
 #include "sound/SoundManager.h"
@@ -47,6 +48,7 @@ void CApp::OnTick(const Event_Tick& event, CContext* context) {
   if (CAppState* state = app.m_States.GetCurrent()) state->OnTick(event, context);
   // The one place the sound manager is updated.
   if (CSoundManager* sound = GetSoundManager()) sound->Update(step);
+  if (m_pAchievements) m_pAchievements->Update(step);
   CFactoryContext* factory = GetFactoryContext();
   if (factory && factory->m_pTextureManager) factory->m_pTextureManager->ProcessPending();
   // Not clamped: it may end slightly below 0.

@@ -62,6 +62,7 @@ void CApp::InitGame(CEngineContext* context) {
   app.m_spNotifications = new (std::nothrow) UINotifications();
   app.m_spFloorDifficulty = CFloorDifficulty::Create();
   CreateStates();
+  RegisterGameCommands();
   CLocaleManager::SetInstance(&app.m_Locale);
   SetUpTextValues();
   SetUpLanguages();

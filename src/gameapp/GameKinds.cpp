@@ -3,6 +3,8 @@
 #include "characters/DBFXPuppetInputs.h"
 #include "characters/GameCharacter.h"
 #include "characters/NoiseMessage.h"
+#include "effects/DBGameFX.h"
+#include "effects/DamageMessage.h"
 #include "flow/FlowInstruction.h"
 #include "frontend/GameUINodes.h"
 #include "gameworld/GameLight.h"
@@ -10,8 +12,10 @@
 #include "gameworld/GamePath.h"
 #include "gameworld/GameTrigger.h"
 #include "items/DBGameEquipmentDef.h"
+#include "items/DBGameItemDef.h"
 #include "items/DBGameLoadout.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/GameItem.h"
 #include "world/World.h"
 
 namespace vost {
@@ -22,6 +26,8 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGamePath::RegisterKind(database);
   CDBGameLight::RegisterKind(database);
   CDBGameTrigger::RegisterKind(database);
+  CDBGameFX::Register(database);
+  CDBGameItemDef::Register(database);
   CDBGameEquipmentDef::Register(database);
   CDBGameWeaponDef::Register(database);
   CDBGameLoadout::Register(database);
@@ -30,7 +36,9 @@ void RegisterGameKinds(CDBManager& database) {
   RegisterGameUINodes(database);
   CWorld::RegisterFactories(&database);
   CGameCharacter::Register(database);
+  CGameItem::Register(database);
   RegisterNoiseMessages(database);
+  WMsg_Damage::Register(&database);
 }
 
 }  // namespace vost

@@ -22,10 +22,12 @@ CGameWorld::CGameWorld() {
   m_spLocators = new (std::nothrow) CDBGameLocatorContainer(this);
   m_spPaths = new (std::nothrow) CGamePaths();
   m_spTriggers = new (std::nothrow) CGameTriggers(this);
+  m_spEffects = new (std::nothrow) CGameEffects(this);
   for (CDBGameInstanceContainer* container : {static_cast<CDBGameInstanceContainer*>(m_spLights.Get()),
                                               static_cast<CDBGameInstanceContainer*>(m_spLocators.Get()),
                                               static_cast<CDBGameInstanceContainer*>(m_spPaths.Get()),
-                                              static_cast<CDBGameInstanceContainer*>(m_spTriggers.Get())}) {
+                                              static_cast<CDBGameInstanceContainer*>(m_spTriggers.Get()),
+                                              static_cast<CDBGameInstanceContainer*>(m_spEffects.Get())}) {
     if (container) m_aContainers.Append(container);
   }
 
@@ -35,6 +37,8 @@ CGameWorld::CGameWorld() {
 
   SetDefaultFactionRelations();
   SetSkipPhysics(true);
+  // The combo state comes first when it joins.
+  m_spStageStats = CStageStats::Create(this);
 }
 
 CGameWorld::~CGameWorld() {
@@ -55,6 +59,7 @@ CGameWorld::~CGameWorld() {
     m_spRenderEnv->m_spShadowTarget.Reset();
     m_spRenderEnv->m_spLightMapTarget.Reset();
   }
+  m_spStageStats.Reset();
   m_FocusObject.Reset();
   m_aContainers.Clear();
   m_aInteractionCandidates.Clear();
@@ -71,12 +76,14 @@ CGameWorld::~CGameWorld() {
   m_spFreeCamera.Reset();
   // Scripts first: a running script may reach the containers.
   m_ScriptManager.Clear();
+  m_spEffects.Reset();
   m_spPaths.Reset();
   m_spLocators.Reset();
   m_spLights.Reset();
   m_spTriggers.Reset();
   m_Dialogue.ClearLines();
   m_NoiseList.Clear();
+  m_Projectiles.Clear();
   m_Grid.Clear();
   m_spLightMapDrawer.Reset();
   m_pShaderEnv.Reset();

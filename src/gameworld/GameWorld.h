@@ -15,9 +15,8 @@
 // sees the grid's faces too.
 //
 // The members of classes that the world does not hold yet stay null: the
-// effects container (which the container list leaves out until then), the
-// combo state, the stage statistics and the objective tracker. They become
-// counted references as their classes arrive.
+// combo state and the objective tracker. They become counted references as
+// their classes arrive.
 //
 // Made empty by its constructor, filled once from a world node when it is
 // loaded, ticked and drawn every frame while its owner holds it (a counted
@@ -30,6 +29,8 @@
 #include "characters/Noise.h"
 #include "database/DBNodePtr.h"
 #include "draw2d/Draw2D.h"
+#include "effects/GameEffects.h"
+#include "effects/GameProjectiles.h"
 #include "effects/LaserSightRenderer.h"
 #include "flow/ScriptManager.h"
 #include "foundation/Array.h"
@@ -50,6 +51,7 @@
 #include "hud/UICameraChase.h"
 #include "hud/UICameraFree.h"
 #include "hud/UICameraSG.h"
+#include "progress/StageStats.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGObject.h"
@@ -66,10 +68,8 @@ class CDBGameInstanceContainer;
 class CDBGameLocator;
 class CGameCollisionWorld;
 class CGameCharacter;
-class CGameEffects;
 class CGameSlab;
 class CObjectiveTracker;
-class CStageStats;
 
 /// Told about the world's main pass: each interaction candidate drawn, then
 /// the end of the pass. The in-game screen supplies one for each render; the
@@ -327,18 +327,20 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// culled.
   bool m_bHighlightCharacters = true;
   CWorldGrid m_Grid;
+  /// The live projectiles; given the world when it loads.
+  CGameProjectiles m_Projectiles;
   /// Noises made since the last update, for the characters to hear; the
   /// world is its owner from construction.
   CNoiseList m_NoiseList;
   /// The queued, shown and voice lines and the speakers.
   CDialogue m_Dialogue;
-  /// The instance containers, made with the world; effects are null until
+  /// The instance containers, made with the world.
   /// the world holds them.
   TSmartPtr<CGameTriggers> m_spTriggers;
   TSmartPtr<CGameLights> m_spLights;
   TSmartPtr<CDBGameLocatorContainer> m_spLocators;
   TSmartPtr<CGamePaths> m_spPaths;
-  CGameEffects* m_pEffects = nullptr;
+  TSmartPtr<CGameEffects> m_spEffects;
   /// The current ambient noise relaxes towards the base level.
   float m_fAmbientNoise = 0;
   float m_fBaseAmbientNoise = 0;
@@ -411,7 +413,9 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   float m_afChannels[kChannelCount] = {};
   /// Null until the world holds them.
   CComboState* m_pComboState = nullptr;
-  CStageStats* m_pStageStats = nullptr;
+  /// Made by the constructor (resetting the floor's numbers), kept for the
+  /// world's life.
+  TSmartPtr<CStageStats> m_spStageStats;
   CObjectiveTracker* m_pObjectiveTracker = nullptr;
 
  private:

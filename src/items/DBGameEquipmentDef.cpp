@@ -4,14 +4,28 @@
 #include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "database/DBURL.h"
+#include "files/LocString.h"
 
 #include <new>
 
 namespace vost {
 
 // Stored in reading order: the bytes 64 62 45 51.
-VOST_DEFINE_RTTI(CDBGameEquipmentDef, "CDBGameEquipmentDef", CDBNode);
+VOST_DEFINE_RTTI(CDBGameEquipmentDef, "CDBGameEquipmentDef", CDBGameItemDef);
 VOST_DEFINE_CLASS_RECORD(CDBGameEquipmentDef, "dbEQ", "game_equip_def");
+
+float CDBGameEquipmentDef::ms_fHighestMaxHealth = 0.0f;
+float CDBGameEquipmentDef::ms_fHighestMovementSpeed = 0.0f;
+
+namespace {
+
+CDBNodePtr DatabaseRoot() {
+  CEngineGameApp* app = CEngineGameApp::Get();
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  return database ? database->GetRoot() : CDBNodePtr();
+}
+
+}  // namespace
 
 CDBGameEquipmentDef::CDBGameEquipmentDef() {
   SetString("type", "game_equip");
@@ -27,11 +41,79 @@ TSmartPtr<CDBNode> CDBGameEquipmentDef::Allocate() const {
   return TSmartPtr<CDBNode>(new (std::nothrow) CDBGameEquipmentDef());
 }
 
+void CDBGameEquipmentDef::Touch() {
+  CDBGameItemDef::Touch();
+  m_StatsDef.Reset();
+}
+
 void CDBGameEquipmentDef::Register(CDBManager& database) { database.RegisterClass(&ms_ClassRecord); }
 
-CDBNodePtr CDBGameEquipmentDef::FindOutfit(const String& name) {
-  if (name.IsEmpty()) return CDBNodePtr();
-  return GetDBNode(CEngineGameApp::Get(), "/game.outfit").Resolve(CDBURL(name));
+StringW CDBGameEquipmentDef::GetDisplayName() const { return CLocString(m_sDisplay).ToString(); }
+
+StringW CDBGameEquipmentDef::GetDescription() const { return CLocString(m_sDescription).ToString(); }
+
+CDBNodePtr CDBGameEquipmentDef::GetStatsDef() {
+  if (m_StatsDef.IsNull()) {
+    const CDBNodePtr root = DatabaseRoot();
+    if (root.IsValid()) m_StatsDef = root.ResolveString(m_sDef);
+  }
+  return m_StatsDef;
 }
+
+float CDBGameEquipmentDef::GetMaxHealth() {
+  const CDBNodePtr stats = GetStatsDef();
+  return stats.IsValid() ? stats->GetReal("max_health", 0.0f) : 0.0f;
+}
+
+float CDBGameEquipmentDef::GetMovementSpeed() {
+  const CDBNodePtr stats = GetStatsDef();
+  return stats.IsValid() ? stats->GetReal("movement_speed", 0.0f) : 0.0f;
+}
+
+IObject* CDBGameEquipmentDef::GetIcon() { return CDBNodePtr(this).GetBoxObject("icon", nullptr); }
+
+void CDBGameEquipmentDef::UpdateStatMaxima(const CDBNodePtr& list) {
+  TArray<CDBGameEquipmentDef*> defs;
+  CollectDefs(defs, list);
+  for (CDBGameEquipmentDef* def : defs) {
+    if (def->GetMaxHealth() > ms_fHighestMaxHealth) ms_fHighestMaxHealth = def->GetMaxHealth();
+    if (def->GetMovementSpeed() > ms_fHighestMovementSpeed) ms_fHighestMovementSpeed = def->GetMovementSpeed();
+  }
+}
+
+CDBNodePtr CDBGameEquipmentDef::GetHatList() { return DatabaseRoot().ResolveString("/game.hats"); }
+CDBNodePtr CDBGameEquipmentDef::GetOutfitList() { return DatabaseRoot().ResolveString("/game.outfit"); }
+CDBNodePtr CDBGameEquipmentDef::GetGadgetList() { return DatabaseRoot().ResolveString("/game.gadgets"); }
+CDBNodePtr CDBGameEquipmentDef::GetPerkList() { return DatabaseRoot().ResolveString("/game.perk"); }
+
+CDBNodePtr CDBGameEquipmentDef::FindIn(const char* list, const String& name) {
+  const CDBNodePtr root = DatabaseRoot();
+  const CDBNodePtr node = root.IsValid() ? root.ResolveString(list) : CDBNodePtr();
+  if (node.IsNull() || name.IsEmpty()) return CDBNodePtr();
+  const CDBURL url(name);
+  return node.Resolve(url);
+}
+
+CDBNodePtr CDBGameEquipmentDef::FindHat(const String& name) { return FindIn("/game.hats", name); }
+CDBNodePtr CDBGameEquipmentDef::FindOutfit(const String& name) { return FindIn("/game.outfit", name); }
+CDBNodePtr CDBGameEquipmentDef::FindGadget(const String& name) { return FindIn("/game.gadgets", name); }
+CDBNodePtr CDBGameEquipmentDef::FindPerk(const String& name) { return FindIn("/game.perk", name); }
+
+CDBGameEquipmentDef* CDBGameEquipmentDef::FindHatDef(const String& name) {
+  return KindCast<CDBGameEquipmentDef>(FindHat(name).Get());
+}
+
+CDBGameEquipmentDef* CDBGameEquipmentDef::FindOutfitDef(const String& name) {
+  return KindCast<CDBGameEquipmentDef>(FindOutfit(name).Get());
+}
+
+void CDBGameEquipmentDef::CollectDefs(TArray<CDBGameEquipmentDef*>& out, const CDBNodePtr& list) {
+  const u32 count = list.GetChildCount();
+  for (u32 i = 0; i < count; ++i) {
+    if (CDBGameEquipmentDef* def = KindCast<CDBGameEquipmentDef>(list.GetChild(i).Get())) out.Append(def);
+  }
+}
+
+void CDBGameEquipmentDef::GetAllOutfits(TArray<CDBGameEquipmentDef*>& out) { CollectDefs(out, GetOutfitList()); }
 
 }  // namespace vost

@@ -32,6 +32,8 @@
 namespace vost {
 
 class CDBChallenge;
+class CGameCharacter;
+class WMsg_Damage;
 
 /// The active profile: the child of "/savegame" "active_profile" names
 /// (letter case ignored); a new one when that is no profile; the fallback
@@ -135,6 +137,11 @@ bool HasCredits(CDB_profile* profile, i32 amount);
 void AddObjectiveComplete(CDB_profile* profile);
 void AddCreditPickup(CDB_profile* profile);
 void AddWeaponPickup(CDB_profile* profile);
+/// A character died of `damage`: the victim's world's score tracker hears
+/// it first; a kill by the player of someone else counts one
+/// "gorran_kills" and one kill of the player's current weapon. The killer
+/// is the character the message's sender id names.
+void OnCharacterKilled(CDB_profile* profile, CGameCharacter* victim, const WMsg_Damage& damage);
 
 }  // namespace Stats
 

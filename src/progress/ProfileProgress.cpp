@@ -5,6 +5,7 @@
 #include "analytics/AnalyticsReporter.h"
 #include "database/DBNode.h"
 #include "gameapp/App.h"
+#include "progress/AchievementManager.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
 #include "progress/ProgressData.h"
@@ -101,8 +102,12 @@ void Profile::RecordFloorResult(CDB_profile* profile, const CDB_chapter_def* cha
     s->m_iRatingTotal = ProgressData::AddSaturating(s->m_iRatingTotal, gain);
     if (c->m_iRatingTotal >= 3 * static_cast<i64>(chapter->m_iStageCount)) QueueMenuPopup("/game.ui.max_rating_shaft");
   }
-  // The achievements manager hears "star_rating_a" and the chapter's
-  // "star_rating_b" to "_d" here, with the achievements.
+  CApp* app = CApp::Get();
+  if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr) {
+    achievements->ReportStat("star_rating_a", result.m_iRating);
+    static constexpr const char* kChapterKeys[] = {"star_rating_b", "star_rating_c", "star_rating_d"};
+    if (index >= 0 && index < 3) achievements->ReportStat(kChapterKeys[index], c->m_iRatingTotal);
+  }
 }
 
 bool Profile::CompleteFloor(CDB_profile* profile, const CDB_chapter_def* chapter, i32 floor) {

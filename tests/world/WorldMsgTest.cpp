@@ -119,7 +119,9 @@ TEST_F(WorldMsgTest, StreamCarriesUpTo1024Bytes) {
     TSmartPtr<CSerializable> read = ReadBack(record);
     WMsg_Stream* copy = KindCast<WMsg_Stream>(read.Get());
     ASSERT_NE(copy, nullptr) << size;
-    EXPECT_EQ(copy->GetFlags(), CWorldMsg::kDeliver);  // flags are not stored
+    // Flags are not stored (the scope is lost); a copy read from a stream
+    // was sent, so it is marked so.
+    EXPECT_EQ(copy->GetFlags(), CWorldMsg::kSend | CWorldMsg::kDeliver);
     ASSERT_EQ(copy->GetPayload().GetLength(), size);
     for (u32 i = 0; i < size; ++i) {
       u8 byte = 0;

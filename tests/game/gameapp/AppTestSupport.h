@@ -154,6 +154,9 @@ class CAppTestPlatform : public CLinuxPlatform {
   CAudioDevice* GetAudioDevice() override { return &m_Audio; }
   CInputDevice* GetInputDevice() override { return &m_Input; }
   CStoreDevice* GetStoreDevice() override { return &m_Store; }
+  CLeaderboards* GetLeaderboards() override {
+    return m_pLeaderboards ? m_pLeaderboards : CLinuxPlatform::GetLeaderboards();
+  }
   bool GetLanguage(String& out) override {
     out = m_sLanguage.c_str();
     return !m_sLanguage.empty();
@@ -187,6 +190,8 @@ class CAppTestPlatform : public CLinuxPlatform {
   std::string m_sLanguage = "en";
   std::vector<std::string> m_Log;
   CContext* m_pContext = nullptr;
+  /// The game-network service a test puts in; the platform's own when null.
+  CLeaderboards* m_pLeaderboards = nullptr;
 };
 
 /// The application tests' data folder.

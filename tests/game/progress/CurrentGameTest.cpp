@@ -35,6 +35,16 @@ struct SStartOwner {
   CDBCommandListener m_Listener;
 };
 
+/// The notes of the start lines; the game's own "start" reports its
+/// analytics beside them.
+std::vector<std::string> StartNotes() {
+  std::vector<std::string> notes;
+  for (const std::string& line : Journal()) {
+    if (line.rfind("start ", 0) == 0) notes.push_back(line);
+  }
+  return notes;
+}
+
 TEST_F(CurrentGameTest, StartingAFloorRecordsItAndItsSeedThenRunsTheStartLine) {
   SStartOwner owner(*App().GetDBManager());
   App().StartStage(Chapter(0).Get(), 7);
@@ -44,7 +54,7 @@ TEST_F(CurrentGameTest, StartingAFloorRecordsItAndItsSeedThenRunsTheStartLine) {
 
   Journal().clear();
   App().StartStage(Chapter(1).Get(), 3);
-  EXPECT_EQ(Journal(), std::vector<std::string>{"start slabs_empty seed 103 floor 3"});
+  EXPECT_EQ(StartNotes(), std::vector<std::string>{"start slabs_empty seed 103 floor 3"});
 
   // The sum wraps as an unsigned 32-bit value.
   Chapter(1)->m_iBaseLevelSeed = 2147483647;
@@ -147,7 +157,7 @@ TEST_F(CurrentGameTest, AChallengeStartsTheFloorItNames) {
   EXPECT_TRUE(IsChallengeGame());
   Journal().clear();
   EXPECT_TRUE(StartChallengeGame());
-  EXPECT_EQ(Journal(), std::vector<std::string>{"start slabs_empty seed 105 floor 5"});
+  EXPECT_EQ(StartNotes(), std::vector<std::string>{"start slabs_empty seed 105 floor 5"});
   EXPECT_EQ(Current("chapter"), String("chapter_2"));
 
   SetChallengeGame(false);

@@ -117,13 +117,18 @@ TEST_F(GameWorldTest, ANewWorldIsEmptyWithItsDefaults) {
   EXPECT_EQ(world.m_fShadowMax, 28.0f);
   EXPECT_TRUE(world.m_bLoopTimeOfDay);
   EXPECT_TRUE(world.m_bHighlightCharacters);
-  // Effects are not held yet: lights, locators, paths, triggers.
-  ASSERT_EQ(world.m_aContainers.GetCount(), 4u);
+  // Lights, locators, paths, triggers, effects.
+  ASSERT_EQ(world.m_aContainers.GetCount(), 5u);
   EXPECT_EQ(world.m_aContainers[0], world.m_spLights.Get());
   EXPECT_EQ(world.m_aContainers[1], world.m_spLocators.Get());
   EXPECT_EQ(world.m_aContainers[2], world.m_spPaths.Get());
   EXPECT_EQ(world.m_aContainers[3], world.m_spTriggers.Get());
+  EXPECT_EQ(world.m_aContainers[4], world.m_spEffects.Get());
   EXPECT_EQ(world.m_spLights->GetWorld(), &world);
+  EXPECT_EQ(world.m_spEffects->GetWorld(), &world);
+  EXPECT_TRUE(world.m_spEffects->GetInstanceRoot().IsNull());
+  EXPECT_EQ(world.m_Projectiles.GetWorld(), nullptr);
+  EXPECT_EQ(world.m_Projectiles.GetCount(), 0u);
   EXPECT_EQ(world.m_spLocators->GetWorld(), &world);
   EXPECT_EQ(world.m_spTriggers->GetWorld(), &world);
   EXPECT_TRUE(world.m_spPaths->GetInstanceRoot().IsNull());
@@ -220,12 +225,14 @@ TEST_F(GameWorldTest, ScriptsThenContainersGoAfterTheCamerasAndBeforeTheGrid) {
     world.m_spLocators->SetSourceNode(held("locators"));
     world.m_spPaths->SetSourceNode(held("paths"));
     world.m_spTriggers->SetSourceNode(held("triggers"));
+    world.m_spEffects->SetInstanceRoot(held("effects"));
     TSmartPtr<CDBGameTrigger> trigger(new CDBGameTrigger());
     world.m_spTriggers->AddInstance(CDBNodePtr(trigger.Get()));
     ASSERT_TRUE(trigger->AddCell(0x7FFF7FFFu));
     EXPECT_EQ(world.m_ScriptManager.GetOwner(), &world);
   }
-  const std::vector<std::string> expected = {"scripts +grid", "paths +grid", "locators +grid", "triggers +grid"};
+  const std::vector<std::string> expected = {"scripts +grid", "effects +grid", "paths +grid", "locators +grid",
+                                             "triggers +grid"};
   EXPECT_EQ(notes, expected);
 }
 

@@ -1,0 +1,70 @@
+#pragma once
+
+// CGameProjectiles: the game world's list of live projectiles, and the
+// world's damage operations, which need the world it knows. Every hit of the
+// game reaches its victim through SendDamage: it stamps the attacker, sender
+// and target ids on the caller's WMsg_Damage, doubles the amount while the
+// attacker's damage boost runs, and dispatches the message through the
+// world, which calls the target's OnMessage before SendDamage returns.
+//
+// The list holds one counted reference to each projectile, in the order
+// they were fired; a slot may hold none. Update advances each projectile
+// once per world update and drops those that report finished (and empty
+// slots) on the way, so the projectile after a dropped one is still updated
+// in the same pass.
+//
+// An embedded member of CGameWorld: empty and without a world when made,
+// given its world when the world loads (SetWorld), cleared with the world.
+// Main thread only.
+
+#include "foundation/Array.h"
+#include "foundation/RefObject.h"
+#include "foundation/Types.h"
+#include "items/GameProjectile.h"
+
+namespace vost {
+
+class CGameWeapon;
+class CGameWorld;
+class CWorldObject;
+class WMsg_Damage;
+
+class CGameProjectiles {
+ public:
+  /// The surface code of no surface: no hit effect plays.
+  static constexpr u32 kNoSurface = 255;
+
+  CGameProjectiles() = default;
+  ~CGameProjectiles();
+  CGameProjectiles(const CGameProjectiles&) = delete;
+  CGameProjectiles& operator=(const CGameProjectiles&) = delete;
+
+  void SetWorld(CGameWorld* world) { m_pWorld = world; }
+  CGameWorld* GetWorld() const { return m_pWorld; }
+
+  /// Appends a projectile (null: nothing); false when the list cannot grow.
+  bool Add(CGameProjectile* projectile);
+  /// Updates each projectile in turn and drops it, its reference released,
+  /// once it reports finished; empty slots are dropped without an update.
+  void Update(float dt);
+  /// Releases every projectile.
+  void Clear();
+
+  u32 GetCount() const { return m_aProjectiles.GetCount(); }
+  CGameProjectile* GetAt(u32 index) const;
+
+  /// Fills the message's attacker, sender and target ids (0 for a null
+  /// object), doubles its amount while the attacker is a character whose
+  /// status effect kDamageBoost runs, and dispatches it through the world:
+  /// the target has handled it when this returns. Nothing is dispatched
+  /// without a world. `weapon` (may be null) and `surface` choose the
+  /// weapon's hit effects.
+  void SendDamage(CWorldObject* attacker, CWorldObject* sender, CWorldObject* target, WMsg_Damage& message,
+                  CGameWeapon* weapon, u32 surface);
+
+ private:
+  TArray<TSmartPtr<CGameProjectile>> m_aProjectiles;
+  CGameWorld* m_pWorld = nullptr;
+};
+
+}  // namespace vost
