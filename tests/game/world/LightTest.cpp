@@ -97,7 +97,9 @@ TEST_F(LightTest, IndoorLightsFollowTheIndoorLightingAndChannelsScaleLights) {
     light->m_iChannel = c.channel;
     quads = DrawOne(*light);
     ASSERT_EQ(quads.size(), c.quads);
-    if (c.quads) EXPECT_NEAR(double(quads[0][0].color >> 24), double(c.alpha), 1.0);
+    if (c.quads) {
+      EXPECT_NEAR(double(quads[0][0].color >> 24), double(c.alpha), 1.0);
+    }
   }
 }
 
