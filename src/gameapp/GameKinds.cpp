@@ -15,6 +15,7 @@
 #include "items/DBGameItemDef.h"
 #include "items/DBGameLoadout.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/GameEquipment.h"
 #include "items/GameItem.h"
 #include "world/World.h"
 
@@ -37,6 +38,7 @@ void RegisterGameKinds(CDBManager& database) {
   CWorld::RegisterFactories(&database);
   CGameCharacter::Register(database);
   CGameItem::Register(database);
+  CGameEquipment::Register(database);
   RegisterNoiseMessages(database);
   WMsg_Damage::Register(&database);
 }

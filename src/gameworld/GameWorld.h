@@ -335,7 +335,6 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// The queued, shown and voice lines and the speakers.
   CDialogue m_Dialogue;
   /// The instance containers, made with the world.
-  /// the world holds them.
   TSmartPtr<CGameTriggers> m_spTriggers;
   TSmartPtr<CGameLights> m_spLights;
   TSmartPtr<CDBGameLocatorContainer> m_spLocators;
