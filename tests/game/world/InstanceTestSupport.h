@@ -1,9 +1,10 @@
 #pragma once
 
 // The instance tests' world: an engine application whose database holds the
-// game's kinds, so that containers and locators resolve definitions by path
-// as they do in the game; the level fixture of data/instances compiled with
-// dbtool and read back; and the rename counter held at a value for a test.
+// engine's and the game's kinds, so that containers and locators resolve
+// definitions by path as they do in the game; the level fixture of
+// data/instances compiled with dbtool and read back; and the rename counter
+// held at a value for a test.
 
 #include "../../foundation/ExternalTool.h"
 #include "app/EngineGameApp.h"
@@ -12,6 +13,7 @@
 #include "database/DBNodePtr.h"
 #include "files/FileDevice.h"
 #include "gameapp/GameKinds.h"
+#include "kinds/EngineDBKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +27,31 @@ class CInstanceTestApp : public CEngineGameApp {
   CInstanceTestApp() : CEngineGameApp(nullptr) { RegisterGameKinds(m_Database); }
   CDBManager* GetDBManager() override { return &m_Database; }
   CDBNodePtr Root() { return m_Database.GetRoot(); }
-  /// A plain node at the dotted path from the root, made on the way.
+  /// The node at the dotted path from the root, each missing step made a
+  /// plain node of its name. Found by name even where a step is a kind name
+  /// ("plate"): GetOrAddChild would add an unnamed node of that kind.
   CDBNodePtr Path(const char* path) {
     CDBNodePtr node = Root();
     std::string rest(path);
     while (!rest.empty()) {
       const size_t dot = rest.find('.');
-      node = node.GetOrAddChild(rest.substr(0, dot).c_str());
+      node = node.FindOrCreateChild("node", rest.substr(0, dot).c_str());
       rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
     }
     return node;
   }
 
+ private:
+  // The engine's kinds join every database made after their slots are
+  // filled, as in the game, which fills them at start-up. Filled here, before
+  // the database below is made, so that a test sees the same kinds whether or
+  // not an earlier test in the process filled them.
+  struct SEngineKinds {
+    SEngineKinds() { RegisterEngineDBKinds(); }
+  };
+  SEngineKinds m_EngineKinds;
+
+ public:
   CDBManager m_Database;
 };
 
