@@ -39,13 +39,14 @@ class CLevelTestApp : public CEngineGameApp {
   explicit CLevelTestApp(CPlatform* platform) : CEngineGameApp(platform), m_pDatabase(MakeDatabase()) {}
   CDBManager* GetDBManager() override { return m_pDatabase.get(); }
   CDBNodePtr Root() { return m_pDatabase->GetRoot(); }
-  /// A plain node at the dotted path from the root, made on the way.
+  /// A plain node at the dotted path from the root, made on the way; found
+  /// by name even where a step is a kind name ("plate").
   CDBNodePtr Path(const char* path) {
     CDBNodePtr node = Root();
     std::string rest(path);
     while (!rest.empty()) {
       const size_t dot = rest.find('.');
-      node = node.GetOrAddChild(rest.substr(0, dot).c_str());
+      node = node.FindOrCreateChild("node", rest.substr(0, dot).c_str());
       rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
     }
     return node;
