@@ -5,8 +5,8 @@
 // kept for the rest of the run. The glyph fonts' icon glyphs show the four
 // controller-button images from here; the UI-scaled drawer (CDraw2D) draws
 // its glow bar, frames, dialog box and spinner from the rest, the animation
-// curve view its key markers, and the game's controller prompts take their
-// button images from it.
+// curve view its key markers, the game's controller prompts take their
+// button images from it and the game's lights their default blobs.
 //
 // Entries are weak: a tile whose map has gone reads null, as does an image
 // the map lacks. Process-wide; main thread only.
@@ -45,6 +45,9 @@ enum class EUIImage : u32 {
   IOS_PAUSE,
   IOS_LSTICK,
   IOS_DPAD,
+  // The game's light blobs: ordinary lights, then dark ones.
+  LIGHTBLOB_ADD,
+  LIGHTBLOB,
   Count
 };
 

@@ -4,13 +4,6 @@
 
 namespace vost {
 
-void SDrawStateMETAL::SetStencil(u64 compare, u64 passOperation, u64 failOperation, u32 reference) {
-  m_uStencilCompare = compare;
-  m_uStencilPass = compare != kMTLCompareNever ? passOperation : 0;
-  m_uStencilFail = compare != kMTLCompareNever ? failOperation : 0;
-  m_uStencilReference = reference;
-}
-
 void CEncoderState::Reset() {
   m_pCurrentProgram = nullptr;
   m_Scissor = {};

@@ -4,17 +4,15 @@
 // so that a value equal to the one the encoder already has is not sent
 // again. Every new encoder starts from Reset: nothing bound, so the first
 // draw sends everything. It also holds the blend mode, blending flag and
-// colour write mask that the next pipeline key is built from.
-//
-// SDrawStateMETAL: the depth, stencil and cull values the draws want. They
-// survive encoder changes and are sent again after a reset because the
-// bound values were cleared.
+// colour write mask that the next pipeline key is built from. The values
+// the draws want are SDrawStateMETAL's (DrawStateMETAL.h).
 //
 // Main thread only, like all of the device.
 //
 // Internal to the metal library: the Metal device's own state filter.
 
 #include "foundation/Types.h"
+#include "metal/DrawStateMETAL.h"
 #include "metal/MetalInterface.h"
 
 namespace vost {
@@ -24,26 +22,6 @@ class CMETALProgram;
 inline constexpr u32 kMetalTextureUnits = 8;
 /// No blend mode: source one, destination zero.
 inline constexpr u32 kBlendModeNone = 10;
-
-/// The values the device wants for the next draw.
-struct SDrawStateMETAL {
-  bool m_bDepthWrite = true;
-  u64 m_uDepthCompare = kMTLCompareAlways;
-  /// kMTLCompareNever: stencil off.
-  u64 m_uStencilCompare = kMTLCompareNever;
-  /// Also the depth-fail operation.
-  u64 m_uStencilPass = 0;
-  u64 m_uStencilFail = 0;
-  u32 m_uStencilReference = 0;
-  u64 m_uCullMode = 0;
-
-  /// Less-or-equal when on, always when off.
-  void EnableDepthTest(bool on) { m_uDepthCompare = on ? kMTLCompareLessEqual : kMTLCompareAlways; }
-  /// Greater when on, less-or-equal when off.
-  void SetDepthGreater(bool on) { m_uDepthCompare = on ? kMTLCompareGreater : kMTLCompareLessEqual; }
-  /// Compare 0 (stencil off) stores 0 for both operations.
-  void SetStencil(u64 compare, u64 passOperation, u64 failOperation, u32 reference);
-};
 
 class CEncoderState {
  public:

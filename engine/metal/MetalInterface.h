@@ -2,9 +2,11 @@
 
 // The small part of Metal the back end's logic talks to: the values of the
 // Metal enumerations it uses, the descriptions it builds state objects from,
-// a device that makes those objects and a render command encoder that takes
-// them. Objects are opaque handles; 0 is nil. On Apple systems this sits on
-// the real API; on Linux a recording implementation (platform/linux) stands in.
+// a device that makes those objects, a render command encoder that takes
+// them, and the shader library whose functions programs are made of, with
+// what reflection tells about each function. Objects are opaque handles; 0
+// is nil. On Apple systems this sits on the real API; on Linux a recording
+// implementation (platform/linux) stands in.
 
 #include "foundation/Types.h"
 
@@ -101,9 +103,11 @@ struct SMetalSamplerDesc {
   constexpr bool operator==(const SMetalSamplerDesc&) const = default;
 };
 
-/// What a render pipeline state is made from, besides the program's functions
-/// and the vertex layout.
+/// What a render pipeline state is made from, besides the vertex layout.
 struct SMetalPipelineDesc {
+  /// The program's functions; a program without a fragment stage has nil.
+  MetalHandle m_hVertexFunction = 0;
+  MetalHandle m_hFragmentFunction = 0;
   u32 m_uDepthFormat = kMTLPixelInvalid;
   u32 m_uStencilFormat = kMTLPixelInvalid;
   u32 m_uColorFormat = kMTLPixelInvalid;
@@ -121,6 +125,52 @@ struct SMetalPipelineDesc {
 struct SMetalScissorRect {
   u64 x = 0, y = 0, width = 0, height = 0;
   constexpr bool operator==(const SMetalScissorRect&) const = default;
+};
+
+// --- Functions and their reflection ---------------------------------------------------
+
+enum EMetalFunctionType : u32 { kMTLFunctionTypeVertex = 1, kMTLFunctionTypeFragment = 2 };
+
+/// Metal data types the member search cares about.
+enum EMetalDataType : u32 { kMTLDataTypeNone = 0, kMTLDataTypeStruct = 1, kMTLDataTypeArray = 2 };
+
+struct SMetalStructType;
+
+/// One member of a reflected struct; `m_pStruct` is set for struct members.
+struct SMetalStructMember {
+  const char* m_pName = nullptr;
+  u32 m_uOffset = 0;
+  u32 m_uDataType = kMTLDataTypeNone;
+  const SMetalStructType* m_pStruct = nullptr;
+};
+
+struct SMetalStructType {
+  const SMetalStructMember* m_pMembers = nullptr;
+  u32 m_uCount = 0;
+};
+
+/// A function of the shader library and what reflection tells about it. A
+/// vertex function lists its attributes in the order Metal reports them (an
+/// attribute's index is its position) and the struct of its uniform buffer
+/// argument with the buffer's size; a function without one has a null
+/// struct and size 0.
+struct SMetalFunction {
+  MetalHandle m_hFunction = 0;
+  const char* m_pName = nullptr;
+  u32 m_uType = kMTLFunctionTypeVertex;
+  const char* const* m_ppAttributes = nullptr;
+  u32 m_uAttributeCount = 0;
+  const SMetalStructType* m_pUniforms = nullptr;
+  u32 m_uUniformSize = 0;
+};
+
+/// The application's shader library. Functions live as long as the library.
+class IMetalLibrary {
+ public:
+  virtual ~IMetalLibrary() = default;
+  /// The function of that name (compared exactly); null when the library
+  /// has none.
+  virtual const SMetalFunction* NewFunctionWithName(const char* name) = 0;
 };
 
 /// Makes state objects. A failed make answers 0.

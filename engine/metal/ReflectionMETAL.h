@@ -33,24 +33,6 @@ void GetAttributeLayout(const char* name, u64& format, u32& size);
 /// returns the stride (the final running offset).
 u32 BuildReflectionLayout(const char* const* names, u32 count, SReflectedAttribute* out);
 
-/// Metal data types the member search cares about.
-enum EMetalDataType : u32 { kMTLDataTypeNone = 0, kMTLDataTypeStruct = 1, kMTLDataTypeArray = 2 };
-
-struct SMetalStructType;
-
-/// One member of a reflected struct; `m_pStruct` is set for struct members.
-struct SMetalStructMember {
-  const char* m_pName = nullptr;
-  u32 m_uOffset = 0;
-  u32 m_uDataType = kMTLDataTypeNone;
-  const SMetalStructType* m_pStruct = nullptr;
-};
-
-struct SMetalStructType {
-  const SMetalStructMember* m_pMembers = nullptr;
-  u32 m_uCount = 0;
-};
-
 /// The byte offset of member `name`, searched in member order: a name match
 /// gives base + its offset; a struct member is searched into with base + its
 /// offset; arrays are not. -1 when absent, for a null struct or name.

@@ -18,7 +18,8 @@ MetalHandle CStateCacheMETAL::GetSamplerState(IMetalDevice& device, u32 textureF
   return state;
 }
 
-MetalHandle CPipelineStateList::GetPipelineState(IMetalDevice& device, u64 key) {
+MetalHandle CPipelineStateList::GetPipelineState(IMetalDevice& device, u64 key, MetalHandle vertexFunction,
+                                                 MetalHandle fragmentFunction) {
   const u32 count = m_States.GetCount();
   for (u32 step = 0; step < count; ++step) {
     const u32 position = (m_uLastHit + step) % count;
@@ -27,7 +28,10 @@ MetalHandle CPipelineStateList::GetPipelineState(IMetalDevice& device, u64 key) 
       return m_States[position].m_hState;
     }
   }
-  const MetalHandle state = device.NewRenderPipelineState(DecodePipelineKey(key));
+  SMetalPipelineDesc desc = DecodePipelineKey(key);
+  desc.m_hVertexFunction = vertexFunction;
+  desc.m_hFragmentFunction = fragmentFunction;
+  const MetalHandle state = device.NewRenderPipelineState(desc);
   // When the list cannot grow the state is still used for this draw; it is
   // asked for again next time.
   m_States.Append(SEntry{key, state});

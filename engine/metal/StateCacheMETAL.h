@@ -38,9 +38,11 @@ class CStateCacheMETAL {
 
 class CPipelineStateList {
  public:
-  /// The state for `key`, built from the key's description on first request.
-  /// Nil when Metal refused it (then or earlier).
-  MetalHandle GetPipelineState(IMetalDevice& device, u64 key);
+  /// The state for `key`, built from the key's description and the
+  /// program's two functions on first request. Nil when Metal refused it
+  /// (then or earlier).
+  MetalHandle GetPipelineState(IMetalDevice& device, u64 key, MetalHandle vertexFunction = 0,
+                               MetalHandle fragmentFunction = 0);
   u32 GetCount() const { return m_States.GetCount(); }
 
  private:

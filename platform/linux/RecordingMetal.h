@@ -1,10 +1,18 @@
 #pragma once
 
-// CRecordingMetal: the Metal device and render command encoder on Linux,
-// where there is no Metal. It makes state objects as numbered handles (1,
-// 2, ...) and records every description and every encoder command in order,
-// so the back end's device-neutral logic can be driven and checked here.
-// Nothing is drawn. Main thread only.
+// CRecordingMetal: the Metal device, render command encoder and shader
+// library on Linux, where there is no Metal. It makes state objects as
+// numbered handles (1, 2, ...) and records every description and every
+// encoder command in order, so the back end's device-neutral logic can be
+// driven and checked here. Nothing is drawn.
+//
+// The library holds the functions it is given as a table (AddFunctions):
+// each function's stage, a vertex function's attribute names and its
+// uniform struct, whose members the recorder places one after another at
+// multiples of 16 bytes, so that reflection answers as Metal would for
+// sources that declare them in that order. The table's texts are borrowed
+// and must outlive the recorder; the reflection records are allocated when
+// added and owned. Main thread only.
 
 #include "foundation/Array.h"
 #include "metal/MetalInterface.h"
@@ -25,6 +33,22 @@ enum EMetalCommand : u8 {
   kCmdDrawIndexed,
 };
 
+/// A member of a recorded function's uniform struct: its name and byte size.
+struct SRecordedUniform {
+  const char* m_pName;
+  u32 m_uSize;
+};
+
+/// One row of a recorded library.
+struct SRecordedFunction {
+  const char* m_pName;
+  u32 m_uType;
+  /// Null-terminated; null for none.
+  const char* const* m_ppAttributes;
+  /// Ended by a null name; null for no uniform struct.
+  const SRecordedUniform* m_pUniforms;
+};
+
 /// One recorded encoder command; the meaning of the arguments follows the
 /// encoder call (handle or value first, then index, offset or counts).
 struct SMetalCommand {
@@ -32,8 +56,13 @@ struct SMetalCommand {
   u64 m_auArgs[5];
 };
 
-class CRecordingMetal final : public IMetalDevice, public IMetalEncoder {
+class CRecordingMetal final : public IMetalDevice, public IMetalEncoder, public IMetalLibrary {
  public:
+  CRecordingMetal() = default;
+  ~CRecordingMetal() override;
+  CRecordingMetal(const CRecordingMetal&) = delete;
+  CRecordingMetal& operator=(const CRecordingMetal&) = delete;
+
   // --- IMetalDevice -------------------------------------------------------------
   MetalHandle NewDepthStencilState(const SMetalDepthStencilDesc& desc) override;
   MetalHandle NewSamplerState(const SMetalSamplerDesc& desc) override;
@@ -60,6 +89,17 @@ class CRecordingMetal final : public IMetalDevice, public IMetalEncoder {
     Record(kCmdDrawIndexed, primitive, count, indexType, buffer, offset);
   }
 
+  // --- IMetalLibrary --------------------------------------------------------------
+  /// The first function added under the name; counted in GetFunctionLookups.
+  const SMetalFunction* NewFunctionWithName(const char* name) override;
+
+  /// Adds the rows' functions after those already held; their handles go on
+  /// from the last one. False when memory runs out (the rows before stay).
+  bool AddFunctions(const SRecordedFunction* rows, u32 count);
+  /// The function with that handle; null for none.
+  const SMetalFunction* FindFunction(MetalHandle function) const;
+  u32 GetFunctionLookups() const { return m_uFunctionLookups; }
+
   // --- What was recorded ------------------------------------------------------------
   const TArray<SMetalCommand>& GetCommands() const { return m_Commands; }
   u32 CountCommands(EMetalCommand kind) const;
@@ -74,6 +114,14 @@ class CRecordingMetal final : public IMetalDevice, public IMetalEncoder {
 
  private:
   void Record(EMetalCommand kind, u64 a = 0, u64 b = 0, u64 c = 0, u64 d = 0, u64 e = 0);
+
+  struct SLibraryEntry {
+    SMetalFunction m_Function;
+    SMetalStructType m_Struct;
+    TArray<SMetalStructMember> m_Members;
+  };
+  TArray<SLibraryEntry*> m_Library;
+  u32 m_uFunctionLookups = 0;
 
   TArray<SMetalCommand> m_Commands;
   TArray<SMetalDepthStencilDesc> m_DepthStencil;

@@ -40,6 +40,7 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
+#include "hud/UIFloatingMessages.h"
 #include "items/CharacterModifiers.h"
 #include "objects/CreatureSpawner.h"
 #include "sound/SoundHandle.h"
@@ -54,6 +55,7 @@ class CDBManager;
 class CGamePuppet;
 class CGameWorld;
 class CPhysicsNode;
+class CPlateTile;
 struct SAttachmentGuard;
 
 /// One footstep or motion effect of a character: a sound when its handle
@@ -169,6 +171,16 @@ class CGameCharacter : public CWorldActor {
   /// Takes the object out of the carried lists (items, equipment, weapons;
   /// first occurrence, order kept); nothing else changes.
   void RemoveCarried(const CWorldObject* object);
+  /// The aiming flag is set and the puppet is not reloading.
+  bool IsAiming() const;
+  /// Set for the local player once the floor's exit is reached; the chase
+  /// camera stops following while it is set.
+  void SetExitReached(bool reached) { m_bExitReached = reached ? 1 : 0; }
+  bool IsExitReached() const { return m_bExitReached != 0; }
+  /// Hands the text on to the character's floating messages, when it has
+  /// them; nothing otherwise.
+  void ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
+                           CPlateTile* iconAfter, float scale, float lifetime);
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
   void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
   /// Hides the collision nodes of `object`, when it is a character, from ray
@@ -178,7 +190,7 @@ class CGameCharacter : public CWorldActor {
 
   // --- Fields, in their order ---------------------------------------------------------
 
-  TSmartPtr<CRefObject> m_pFloatingMessages;
+  TSmartPtr<UIFloatingMessages> m_pFloatingMessages;
   i32 m_iCurrentWeapon = -1;
   TArray<TSmartPtr<CWorldObject>> m_aWeapons;
   TArray<TSmartPtr<CWorldObject>> m_aEquipment;
@@ -301,6 +313,7 @@ class CGameCharacter : public CWorldActor {
   float m_fHealPopupTime = 0.0f;
   u8 m_uHealFlags = 1;
   u8 m_bKindD = 0;
+  u8 m_bExitReached = 0;
 };
 
 }  // namespace vost

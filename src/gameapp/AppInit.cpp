@@ -18,6 +18,7 @@
 #include "gameapp/App.h"
 #include "gameapp/AppStateFactories.h"
 #include "platform/Platform.h"
+#include "platform/ProjectInfo.h"
 #include "shaders/AppShaderManager.h"
 
 #include <new>
@@ -84,7 +85,12 @@ void CApp::InitGame(CEngineContext* context) {
 void CApp::InstallShaders() {
   // Materials resolve their shaders through the installed manager from the
   // first scene read on, so the game's manager is in before anything loads.
-  m_pShaders = new (std::nothrow) CAppShaderManagerGLES();
+  CPlatform* platform = GetPlatform();
+  if (platform && platform->IsGfxApiSupported(kGraphicsMetal)) {
+    m_pShaders = new (std::nothrow) CGameShaderManager();
+  } else {
+    m_pShaders = new (std::nothrow) CAppShaderManagerGLES();
+  }
   if (!m_pShaders) return;
   CShaderManager::Set(m_pShaders);
   BuildAppShaders();

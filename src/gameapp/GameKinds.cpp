@@ -7,6 +7,7 @@
 #include "effects/DamageMessage.h"
 #include "flow/FlowInstruction.h"
 #include "frontend/GameUINodes.h"
+#include "gameworld/GameLight.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GamePath.h"
 #include "gameworld/GameTrigger.h"
@@ -23,6 +24,7 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameLocator::RegisterKind(database);
   CDBGamePathNode::RegisterKind(database);
   CDBGamePath::RegisterKind(database);
+  CDBGameLight::RegisterKind(database);
   CDBGameTrigger::RegisterKind(database);
   CDBGameFX::Register(database);
   CDBGameItemDef::Register(database);

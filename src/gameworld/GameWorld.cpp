@@ -18,11 +18,13 @@ CGameWorld::CGameWorld() {
 
   // The containers in the order of the container list: lights, locators,
   // paths, triggers, effects.
+  m_spLights = new (std::nothrow) CGameLights(this);
   m_spLocators = new (std::nothrow) CDBGameLocatorContainer(this);
   m_spPaths = new (std::nothrow) CGamePaths();
   m_spTriggers = new (std::nothrow) CGameTriggers(this);
   m_spEffects = new (std::nothrow) CGameEffects(this);
-  for (CDBGameInstanceContainer* container : {static_cast<CDBGameInstanceContainer*>(m_spLocators.Get()),
+  for (CDBGameInstanceContainer* container : {static_cast<CDBGameInstanceContainer*>(m_spLights.Get()),
+                                              static_cast<CDBGameInstanceContainer*>(m_spLocators.Get()),
                                               static_cast<CDBGameInstanceContainer*>(m_spPaths.Get()),
                                               static_cast<CDBGameInstanceContainer*>(m_spTriggers.Get()),
                                               static_cast<CDBGameInstanceContainer*>(m_spEffects.Get())}) {
@@ -77,7 +79,9 @@ CGameWorld::~CGameWorld() {
   m_spEffects.Reset();
   m_spPaths.Reset();
   m_spLocators.Reset();
+  m_spLights.Reset();
   m_spTriggers.Reset();
+  m_Dialogue.ClearLines();
   m_NoiseList.Clear();
   m_Projectiles.Clear();
   m_Grid.Clear();
@@ -85,6 +89,7 @@ CGameWorld::~CGameWorld() {
   m_pShaderEnv.Reset();
   m_spRenderEnv.Reset();
   m_WorldNode.Reset();
+  m_spLightObject.Reset();
   m_aSceneAnimations.Clear();
 }
 

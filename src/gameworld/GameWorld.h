@@ -15,10 +15,8 @@
 // sees the grid's faces too.
 //
 // The members of classes that the world does not hold yet stay null: the
-// light object, the shader instance environment, the lights container
-// (which the container list leaves out until then), the combo
-// state, the stage statistics and the objective tracker. They become counted
-// references as their classes arrive.
+// combo state and the objective tracker. They become counted references as
+// their classes arrive.
 //
 // Made empty by its constructor, filled once from a world node when it is
 // loaded, ticked and drawn every frame while its owner holds it (a counted
@@ -33,6 +31,7 @@
 #include "draw2d/Draw2D.h"
 #include "effects/GameEffects.h"
 #include "effects/GameProjectiles.h"
+#include "effects/LaserSightRenderer.h"
 #include "flow/ScriptManager.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
@@ -40,6 +39,8 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
+#include "gameworld/Dialogue.h"
+#include "gameworld/GameLights.h"
 #include "gameworld/GamePaths.h"
 #include "gameworld/GameTriggers.h"
 #include "gameworld/GridQuery.h"
@@ -64,11 +65,10 @@ namespace vost {
 class CCollisionWorld;
 class CComboState;
 class CDBGameInstanceContainer;
+class CDBGameLocator;
 class CGameCollisionWorld;
 class CGameCharacter;
-class CGameLights;
 class CGameSlab;
-class CLaserSightRenderer;
 class CObjectiveTracker;
 
 /// Told about the world's main pass: each interaction candidate drawn, then
@@ -257,6 +257,47 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// Whether the face hit is an occupant's top or side of water.
   static bool IsWaterOccupantHit(const SGridHit& hit);
 
+  // --- Level set-up and the player (WorldSpawns.cpp) ---------------------------------
+
+  /// Where objects spawn at a locator: the centre of its cell at height 0,
+  /// facing the centre of its look-at cell (+x when that is none or its own
+  /// cell), with rows right, up, forward and position.
+  static Matrix43 GetLocatorTransform(const CDBGameLocator& locator);
+  /// What the locator's definition asks for: "startpoint" names the locator
+  /// "local_actor" and spawns the player; "checkpoint" and "nullpoint"
+  /// nothing; "obj_random" one of the definition's siblings that its
+  /// children name, drawn from the platform's random source; anything else
+  /// the definition itself. Nothing while the locator's object lives, without
+  /// a definition or a cell, or when `honourNoAuto` and its "noauto" is set.
+  void SpawnAtLocator(CDBGameLocator* locator, bool honourNoAuto);
+  /// Creates an object of `definition` at the locator (named after it); the
+  /// locator's reference holds it, or is cleared when none was made.
+  void SpawnLocatorObject(CDBGameLocator* locator, const CDBNodePtr& definition);
+  /// Creates the local player, unless one lives, at the locator or, without
+  /// one, at the scene's "Startpos" (else the origin): of the outfit of the
+  /// level's forced loadout or the profile's default loadout, or
+  /// "game.player.no_armor" when that gives none. The chase camera follows
+  /// it and the light object, when the world has one, anchors to it and
+  /// lights the shadow pass. A definition that makes no character leaves no
+  /// player.
+  void SpawnLocalPlayer(CDBGameLocator* locator);
+
+  // --- Lighting set-up (WorldLighting.cpp) -------------------------------------------
+
+  /// Empties the lightning records; without a node the countdown becomes 0
+  /// and nothing else changes. Otherwise the thunder takes the node's
+  /// "sound" (none: silent), "sound_delay" and "noise", the wait between
+  /// flashes its "time", and each child becomes a flash lighting. With
+  /// `start` a flash record and a countdown are drawn from the platform's
+  /// random source; without it countdown, flash time and record stay.
+  void SetLightning(const CDBNodePtr& node, bool start);
+  /// Replaces the keyframes and restarts the clock: with `restart` at
+  /// keyframe 0 passing from indoors to outdoors, without it before keyframe
+  /// 0 (index -1) with the zones kept. No node gives one default keyframe of
+  /// 10 s; a node's "new_format" selects one record per zone of each "anim"
+  /// child, else each child is one keyframe with the same record everywhere.
+  void SetTimeOfDay(const CDBNodePtr& node, bool restart);
+
   // --- The world's own render listener: nothing happens ------------------------
 
   void OnWorldRendered() override {}
@@ -266,8 +307,9 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
 
   /// Every scene-graph animation of the level's scene.
   TArray<TWeakPtr<CSGAnimation>> m_aSceneAnimations;
-  /// The light object; null until the world holds one.
-  CLaserSightRenderer* m_pLightObject = nullptr;
+  /// The light object: it lights and aims the shadow pass once the player
+  /// is set up; null until the world is loaded.
+  TSmartPtr<CLaserSightRenderer> m_spLightObject;
   /// While set, or while the count is above 0, the update does nothing.
   bool m_bUpdateSuspended = false;
   i32 m_iUpdateSuspendCount = 0;
@@ -289,10 +331,11 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// Noises made since the last update, for the characters to hear; the
   /// world is its owner from construction.
   CNoiseList m_NoiseList;
-  /// The instance containers, made with the world; lights are null until
-  /// the world holds them.
+  /// The queued, shown and voice lines and the speakers.
+  CDialogue m_Dialogue;
+  /// The instance containers, made with the world.
   TSmartPtr<CGameTriggers> m_spTriggers;
-  CGameLights* m_pLights = nullptr;
+  TSmartPtr<CGameLights> m_spLights;
   TSmartPtr<CDBGameLocatorContainer> m_spLocators;
   TSmartPtr<CGamePaths> m_spPaths;
   TSmartPtr<CGameEffects> m_spEffects;

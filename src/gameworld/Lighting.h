@@ -2,9 +2,10 @@
 
 // The lighting records of the game world's lighting environment, used by the
 // world (its current lighting, time of day and lightning) and the render
-// passes. Reading them from the lighting and time-of-day nodes belongs to the
-// world's lighting set-up. Plain values.
+// passes, and ReadLightingRecord, which fills one from a lighting node (the
+// children of the time-of-day and lightning nodes). Plain values.
 
+#include "database/DBNodePtr.h"
 #include "foundation/Color.h"
 #include "foundation/Types.h"
 
@@ -45,6 +46,12 @@ struct SLightingRecord {
 };
 
 static_assert(sizeof(SLightingRecord) == 18 * sizeof(float), "eighteen floats");
+
+/// Fills `out` from the node's keys, each missing one (or a null node) at its
+/// default: "d" 10, "r" 20, "n" 10, "a" 10, "l" (alpha 1, red 1, green 0.75,
+/// blue 1), "s" (1, 0, 0, 0.5), "fc" zero, "fs" 0, and the fog span
+/// max("fs" - "fe", 0) with "fe" 0.
+void ReadLightingRecord(SLightingRecord& out, const CDBNodePtr& node);
 
 /// A keyframe of the time of day: its duration and one lighting per zone.
 struct STimeOfDayKeyframe {

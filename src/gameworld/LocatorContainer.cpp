@@ -38,10 +38,14 @@ CDBNodePtr CDBGameLocatorContainer::CreateInstance(const SSlabPlacement& placeme
 }
 
 bool CDBGameLocatorContainer::AddInstance(const CDBNodePtr& node) {
-  if (!GetWorld() || !KindCast<CDBGameLocator>(node.Get())) return false;
-  // The world spawns what the locator's definition asks for once the world
-  // can spawn at locators.
-  return CDBGameInstanceContainer::AddInstance(node);
+  CGameWorld* world = GetWorld();
+  CDBGameLocator* locator = KindCast<CDBGameLocator>(node.Get());
+  if (!world || !locator) return false;
+  CDBGameInstanceContainer::AddInstance(node);
+  // A locator placed with "noauto" waits for a script or the slab's
+  // population to spawn it.
+  world->SpawnAtLocator(locator, true);
+  return true;
 }
 
 bool CDBGameLocatorContainer::RemoveInstance(const CDBNodePtr& node) {

@@ -41,7 +41,8 @@ class CDBGameLocatorContainer : public CDBGameInstanceContainer {
   CDBNodePtr CreateInstance(const SSlabPlacement& placement) override;
   CDBNodePtr GetInstanceRoot() const override { return m_SourceNode; }
   const char* GetChildKind() const override { return "locator"; }
-  /// Only a locator, and only while the world lives.
+  /// Only a locator, and only while the world lives: added, then the world
+  /// spawns what it asks for (unless it is "noauto").
   bool AddInstance(const CDBNodePtr& node) override;
   /// Only a locator child of the source node, and only while the world
   /// lives.

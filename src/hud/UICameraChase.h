@@ -18,6 +18,8 @@
 
 namespace vost {
 
+class CSGObject;
+
 class CUICameraChase : public CCamera {
   VOST_DECLARE_RTTI()
 
@@ -25,10 +27,37 @@ class CUICameraChase : public CCamera {
   /// Looks down along (1, -1, 0) until it has a target.
   CUICameraChase();
 
+  /// Follows from this height, this far away horizontally, looking at a
+  /// point this far above a character.
+  static constexpr float kEyeHeight = 7.5f;
+  static constexpr float kFollowDistance = 5.0f;
+  static constexpr float kCharacterLift = 0.6f;
+  /// A new target is first seen from this far behind it.
+  static constexpr float kSnapDistance = 8.8f;
+  /// Other targets are approached by this share of the way per 1/60 s.
+  static constexpr float kApproach = 0.06f;
+
   using CSGCamera::SetFov;
   /// Perspective with a field of view of fov x scale degrees and the
   /// platform's screen aspect.
   void SetFov(float fov, float scale);
+
+  /// Follows `object` (a world object or a placed instance; null releases
+  /// the target) and stands behind it at once: the screen's aspect, near 1
+  /// and far 100, then a tick of 1/60 s and a follow that snaps.
+  void SetTarget(CRefObject* object);
+  /// The per-tick update: the base's, then, with a target, the swing timer
+  /// runs down; the snap request is used up.
+  void Animate(float dt) override;
+  /// Follows the target (unless a glide runs), then applies the view.
+  void Apply() override;
+
+  /// The target's position (a world object's scene node's local
+  /// translation, an instance's position), else the origin.
+  Vec3 GetTargetPosition() const;
+  /// The forward axis of the target's scene node in the world, else (0, 1,
+  /// 0).
+  Vec3 GetTargetForward() const;
 
   /// The followed object: a world object or a placed instance.
   TWeakPtr<CRefObject> m_Target;
@@ -60,6 +89,12 @@ class CUICameraChase : public CCamera {
   Vec3 m_vAimGoal;
   Vec3 m_vAimOffset;
   float m_fPanSpeed = 0;
+
+ private:
+  /// Places the eye and the view for the target (the follow of Apply).
+  void Follow();
+  /// The target's scene node when it has a transform, else null.
+  CSGObject* GetTargetNode() const;
 };
 
 }  // namespace vost

@@ -25,6 +25,14 @@ CDBGameLoadout::CDBGameLoadout() {
 
 TSmartPtr<CDBNode> CDBGameLoadout::Allocate() const { return TSmartPtr<CDBNode>(new (std::nothrow) CDBGameLoadout()); }
 
+bool CDBGameLoadout::IsEmpty() const {
+  for (const String* slot :
+       {&m_sOutfit, &m_sHat, &m_sWeapon0, &m_sWeapon1, &m_sGrenade0, &m_sGrenade1, &m_sGadget0, &m_sGadget1}) {
+    if (!slot->IsEmpty()) return false;
+  }
+  return true;
+}
+
 void CDBGameLoadout::Register(CDBManager& database) { database.RegisterClass(&ms_ClassRecord); }
 
 }  // namespace vost

@@ -36,6 +36,9 @@ class CDBGameLoadout : public CDBNode {
   /// Sets the member GetWeapon reads.
   void SetWeapon(const String& name, u32 slot) { (slot != 0 ? m_sWeapon1 : m_sWeapon0) = name; }
   const String& GetOutfit() const { return m_sOutfit; }
+  /// True when outfit, hat and both weapons, grenades and gadgets are
+  /// empty (the perk and "display_name" do not count).
+  bool IsEmpty() const;
 
   String m_sDisplayName;
   String m_sOutfit;

@@ -21,6 +21,7 @@
 #include "foundation/Object.h"
 #include "foundation/Types.h"
 #include "gles/ShaderUniformGLES.h"
+#include "shaders/AppProgram.h"
 #include "shaders/AppUniformsGLES.h"
 
 namespace vost {
@@ -28,16 +29,6 @@ namespace vost {
 class CASInstanceEnv;
 class CRenderCall;
 class CWorldRenderEnv;
-
-/// The view of a program object that the shader tables hold.
-class IAppProgram {
- public:
-  virtual ~IAppProgram() = default;
-  /// Sets up a draw of `record` by `instance` in `env`; false: do not draw.
-  virtual bool Apply(CASInstanceEnv& instance, CWorldRenderEnv& env, CRenderCall& record) = 0;
-  /// EnsureLoaded, then Apply.
-  virtual bool EnsureLoadedAndApply(CASInstanceEnv& instance, CWorldRenderEnv& env, CRenderCall& record) = 0;
-};
 
 class CAppProgramGLES : public IObject, public IAppProgram {
  public:

@@ -5,7 +5,9 @@
 #include "platform/Platform.h"
 #include "platform/ProjectInfo.h"
 #include "shaders/AppProgramSetGLES.h"
+#include "shaders/AppProgramSetMETAL.h"
 #include "shaders/AppStandaloneGLES.h"
+#include "shaders/AppStandaloneMETAL.h"
 
 namespace vost {
 
@@ -76,7 +78,7 @@ CShader* CAppShaderManager::GetShaderByType(u32 type) {
   return engine == &m_Default ? &m_DefaultSkinning : engine;
 }
 
-// --- OpenGL ES ---------------------------------------------------------------------------------
+// --- Program tables -----------------------------------------------------------------------------
 
 namespace {
 
@@ -101,45 +103,59 @@ SMatteTable ShinyTable(u32 main) {
            FourCC("aSHD")}};
 }
 
-void FillMatte(CAppShader_Matte& shader, const SMatteTable& table, u32 semantic) {
+using ProgramOf = IAppProgram* (*)(u32 id);
+
+void FillMatte(ProgramOf program, CAppShader_Matte& shader, const SMatteTable& table, u32 semantic) {
   IAppProgram* programs[CAppShader_Matte::kPrograms] = {};
   for (u32 i = 0; i < CAppShader_Matte::kPrograms; ++i) {
-    programs[i] = table.m_auIds[i] ? GetAppProgram(table.m_auIds[i]) : nullptr;
+    programs[i] = table.m_auIds[i] ? program(table.m_auIds[i]) : nullptr;
   }
   shader.SetPrograms(programs, semantic);
 }
 
-void FillSkinning(CAppShader_DefaultSkinning& shader) {
+void FillSkinning(ProgramOf program, CAppShader_DefaultSkinning& shader) {
   IAppProgram* const programs[CAppShader_DefaultSkinning::kUVAnimPrograms] = {
-      GetAppProgram(FourCC("aUVC")), GetAppProgram(FourCC("aUVD")), GetAppProgram(FourCC("aUVG")),
-      GetAppProgram(FourCC("aUVH")), GetAppProgram(FourCC("aUVA")), GetAppProgram(FourCC("aUVB"))};
+      program(FourCC("aUVC")), program(FourCC("aUVD")), program(FourCC("aUVG")),
+      program(FourCC("aUVH")), program(FourCC("aUVA")), program(FourCC("aUVB"))};
   shader.SetPrograms(programs);
 }
 
 }  // namespace
 
-CAppShaderManagerGLES::CAppShaderManagerGLES() {
-  FillMatte(m_DistanceFieldMatte, MatteTable(FourCC("aMDF")), kMaterialSemantic);
-  FillMatte(m_Matte, MatteTable(FourCC("aMAT")), kMaterialSemantic);
-  FillMatte(m_MatteNoShadowMap, MatteTable(FourCC("aNSM")), kMaterialSemantic);
-  FillMatte(m_DistanceFieldMatteNoShadowMap, MatteTable(FourCC("aNSD")), kMaterialSemantic);
-  FillMatte(m_MatteReskin, MatteTable(FourCC("aMAT")), kReskinSemantic);
-  FillMatte(m_MatteGlowMap,
+void CAppShaderManager::FillTables(IAppProgram* (*program)(u32 id)) {
+  FillMatte(program, m_DistanceFieldMatte, MatteTable(FourCC("aMDF")), kMaterialSemantic);
+  FillMatte(program, m_Matte, MatteTable(FourCC("aMAT")), kMaterialSemantic);
+  FillMatte(program, m_MatteNoShadowMap, MatteTable(FourCC("aNSM")), kMaterialSemantic);
+  FillMatte(program, m_DistanceFieldMatteNoShadowMap, MatteTable(FourCC("aNSD")), kMaterialSemantic);
+  FillMatte(program, m_MatteReskin, MatteTable(FourCC("aMAT")), kReskinSemantic);
+  FillMatte(program, m_MatteGlowMap,
             {{kXRay, kXRaySoft, kXRayHard, FourCC("aMTG"), FourCC("aMTA"), FourCC("aMTB"), FourCC("aMAH"),
               FourCC("aMAA"), FourCC("aMAB")}},
             kMaterialSemantic);
   // Bloom and hit blink have neither x-ray nor highlighted programs.
-  FillMatte(m_MatteBloom, {{0, 0, 0, FourCC("aMBL"), FourCC("aMBA"), FourCC("aMBB"), 0, 0, 0}}, kMaterialSemantic);
-  FillMatte(m_MatteHitBlink, {{0, 0, 0, FourCC("aMHB"), 0, 0, 0, 0, 0}}, kMaterialSemantic);
-  FillMatte(m_Shiny, ShinyTable(FourCC("aSHI")), kMaterialSemantic);
-  FillMatte(m_ShinyNoShadowMap, ShinyTable(FourCC("aNSS")), kMaterialSemantic);
-  FillMatte(m_ShinyReskin, ShinyTable(FourCC("aSHI")), kReskinSemantic);
-  FillSkinning(m_DefaultSkinning);
-  FillSkinning(m_DefaultReskinnable);
-  m_Shield.m_pProgram = GetAppProgram(FourCC("aSHL"));
-  m_Glass.m_pProgram = GetAppProgram(FourCC("aGLA"));
-  m_FlashLight.m_pProgram = GetAppProgram(FourCC("aFLI"));
+  FillMatte(program, m_MatteBloom, {{0, 0, 0, FourCC("aMBL"), FourCC("aMBA"), FourCC("aMBB"), 0, 0, 0}},
+            kMaterialSemantic);
+  FillMatte(program, m_MatteHitBlink, {{0, 0, 0, FourCC("aMHB"), 0, 0, 0, 0, 0}}, kMaterialSemantic);
+  FillMatte(program, m_Shiny, ShinyTable(FourCC("aSHI")), kMaterialSemantic);
+  FillMatte(program, m_ShinyNoShadowMap, ShinyTable(FourCC("aNSS")), kMaterialSemantic);
+  FillMatte(program, m_ShinyReskin, ShinyTable(FourCC("aSHI")), kReskinSemantic);
+  FillSkinning(program, m_DefaultSkinning);
+  FillSkinning(program, m_DefaultReskinnable);
+  m_Shield.m_pProgram = program(FourCC("aSHL"));
+  m_Glass.m_pProgram = program(FourCC("aGLA"));
+  m_FlashLight.m_pProgram = program(FourCC("aFLI"));
   m_FlashLight.SetTextureSemantics(kMaterialSemantic);
+}
+
+// --- The back ends' managers ---------------------------------------------------------------------
+
+CAppShaderManagerGLES::CAppShaderManagerGLES() { FillTables(GetAppProgram); }
+
+CGameShaderManager::CGameShaderManager() { FillTables(GetAppProgramForMetal); }
+
+void CGameShaderManager::RegisterPrograms() {
+  RegisterAppProgramsMETAL();
+  RegisterAppStandaloneProgramsMETAL();
 }
 
 // --- Building ------------------------------------------------------------------------------------
@@ -156,6 +172,9 @@ void BuildAppShaders() {
     }
     CScopedTimer make(String("\"shader_make\""), platform->GetTimer());
     LoadAppStandaloneProgramsGLES();
+  } else if (platform->IsGfxApiSupported(kGraphicsMetal)) {
+    CScopedTimer build(String("\"shader_build\""), platform->GetTimer());
+    CGameShaderManager::RegisterPrograms();
   }
 }
 

@@ -12,8 +12,9 @@
 // other number as the engine manager does, except that the engine's plain
 // default becomes the default-with-skinning member: a tag nobody knows draws
 // with that. The base constructor sets the texture semantics every back end
-// shares; a back end's subclass (CAppShaderManagerGLES) fills the program
-// tables and the rest.
+// shares; a back end's subclass (CAppShaderManagerGLES for OpenGL ES,
+// CGameShaderManager for Metal) fills the program tables with its program
+// objects and sets the rest.
 //
 // The application makes one, installs it (CShaderManager::Set) for its whole
 // life, calls BuildAppShaders once, and at shutdown installs the built-in
@@ -66,22 +67,45 @@ class CAppShaderManager : public CShaderManager {
   CAppShader_FlashLight m_FlashLight;                  // "aFLI"
   CAppShader_BoxFadeout m_BoxFadeout;                  // "aFAD"
 
+ protected:
+  /// Fills every program table with the objects `program` answers for the
+  /// ids of the catalogue (empty where it answers null), and the texture
+  /// semantics of the matte kinds (slot 0: 3, 22 for the reskin kinds) and
+  /// of the flashlight (slots 0 and 2: 3 and 5).
+  void FillTables(IAppProgram* (*program)(u32 id));
+
  private:
   /// The member of a listed tag; null for any other value.
   CShader* Member(u32 tag);
 };
 
 /// The OpenGL ES manager: the tables filled from the program objects
-/// (AppProgramSetGLES.h); the matte kinds' slot 0 takes semantic 3 (22 for
-/// the reskin kinds), the flashlight's slots 0 and 2 semantics 3 and 5.
+/// (AppProgramSetGLES.h).
 class CAppShaderManagerGLES : public CAppShaderManager {
  public:
   CAppShaderManagerGLES();
 };
 
-/// Loads the game's programs into the OpenGL ES device's cache when the
-/// platform draws with OpenGL ES (graphics type 1): the 35 program objects,
-/// then the standalone programs. Without a platform it does nothing.
+/// The Metal manager: the same tables filled from the Metal program objects
+/// (AppProgramSetMETAL.h).
+class CGameShaderManager : public CAppShaderManager {
+ public:
+  CGameShaderManager();
+
+  /// Registers the 35 program objects in registry order (each makes its
+  /// program in the Metal device's cache under its id; an id the cache
+  /// holds keeps its program), then makes the programs without objects
+  /// "aGRO", "aDSS", "aDSH", "aPRO", "aFOF", "aFLA" and "aFAD"; "aBCF" is
+  /// made at its first draw. Without a Metal device only the objects' ids
+  /// and names are stored: each makes its program at its first use.
+  static void RegisterPrograms();
+};
+
+/// Builds the game's programs for the platform's graphics: on OpenGL ES
+/// (graphics type 1) loads the 35 program objects, then the standalone
+/// programs, into the device's cache; on Metal (graphics type 3)
+/// CGameShaderManager::RegisterPrograms. Without a platform it does
+/// nothing.
 void BuildAppShaders();
 /// The counterpart of BuildAppShaders: the programs stay with the device's
 /// cache, so there is nothing to release.

@@ -7,6 +7,7 @@
 #include "shaders/ASInstanceEnv.h"
 #include "shaders/ASProjectileProperties.h"
 #include "shaders/AppProgramGLES.h"
+#include "shaders/AppShaderSupport.h"
 
 namespace vost {
 
@@ -34,44 +35,9 @@ VOST_DEFINE_RTTI(CASProjectile_Properties, "CASProjectile_Properties", CMetaData
 
 namespace {
 
-constexpr float kVisibleAlpha = 0.0001f;
-
-// The record's instance and its render environment; both null when either
-// is missing.
-struct SInstance {
-  explicit SInstance(const CRenderCall& record) : m_pInstance(CASInstanceEnv::From(record.m_wpContextObject)) {
-    m_pEnv = m_pInstance ? m_pInstance->m_wpRenderEnv.Get() : nullptr;
-    if (!m_pEnv) m_pInstance = nullptr;
-  }
-  explicit operator bool() const { return m_pInstance != nullptr; }
-
-  CASInstanceEnv* m_pInstance;
-  CWorldRenderEnv* m_pEnv;
-};
-
-bool IsXRay(const CRenderCall& record) {
-  const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
-  return instance && instance->m_bXRay;
-}
-
-// Soft 1, hard 2, static 0.
-u32 Skinning(const CRenderCall& record) {
-  if (record.m_uFlags & RCF_MATERIAL_OPTION_A) return 1;
-  return (record.m_uFlags & RCF_MATERIAL_OPTION_B) ? 2 : 0;
-}
-
 void DisableCullAndDepth() {
   GLState::Disable(GL_CULL_FACE);
   GLState::Disable(GL_DEPTH_TEST);
-}
-
-// The shield, glass and flashlight: a visible instance that is no x-ray.
-bool ApplyInstanceProgram(IAppProgram* program, CRenderCall& record) {
-  const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
-  if (!instance || instance->m_fVisibility < 0.0f) return false;
-  SInstance found(record);
-  if (!found || found.m_pInstance->m_bXRay || !program) return false;
-  return program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
 }
 
 }  // namespace
@@ -113,11 +79,11 @@ void CAppShader_Matte::EndGL(CRenderCall& record) {
 }
 
 bool CAppShader_Matte::UseProgramGL(u32 /*variant*/, CRenderCall& record) {
-  SInstance found(record);
+  SAppInstance found(record);
   if (!found) return false;
   const CASInstanceEnv& instance = *found.m_pInstance;
-  u32 index = Skinning(record);
-  if (!instance.m_bXRay) index += instance.m_HighlightColour.a > kVisibleAlpha ? kHighlighted : kNormal;
+  u32 index = SkinningOf(record);
+  if (!instance.m_bXRay) index += instance.m_HighlightColour.a > kAppVisibleAlpha ? kHighlighted : kNormal;
   IAppProgram* program = m_apPrograms[index];
   return program && program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
 }
@@ -162,13 +128,13 @@ void CAppShader_DefaultSkinning::SetPrograms(IAppProgram* const (&programs)[kUVA
 }
 
 bool CAppShader_DefaultSkinning::UseProgramGL(u32 variant, CRenderCall& record) {
-  const u32 skinning = Skinning(record);
+  const u32 skinning = SkinningOf(record);
   if (skinning != 0) {
     // Untextured variants map onto the textured ones.
     const u32 entry = GetProgramIndex(record) & 0xB;
     IAppProgram* program = skinning == 1 ? m_apSoft[entry] : m_apHard[entry];
     if (program) {
-      SInstance found(record);
+      SAppInstance found(record);
       if (!found || found.m_pInstance->m_bXRay) return false;
       return program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
     }
@@ -183,7 +149,7 @@ CAppShader_DefaultReskinnable::CAppShader_DefaultReskinnable() { m_aeTextureSema
 
 bool CAppShader_CharMoodGlow::UseProgramGL(u32 variant, CRenderCall& record) {
   const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
-  if (!instance || instance->m_MoodGlowColour.a < kVisibleAlpha) return false;
+  if (!instance || instance->m_MoodGlowColour.a < kAppVisibleAlpha) return false;
   CRenderCall copy(record);
   copy.m_Color = instance->m_MoodGlowColour;
   return CShader::UseProgramGL(variant, copy);
@@ -191,7 +157,7 @@ bool CAppShader_CharMoodGlow::UseProgramGL(u32 variant, CRenderCall& record) {
 
 bool CAppShader_Windup::BeginGL(CRenderCall& record) {
   const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
-  if (!instance || instance->m_fWindupScale <= kVisibleAlpha || instance->m_WindupColour.a <= kVisibleAlpha) {
+  if (!instance || instance->m_fWindupScale <= kAppVisibleAlpha || instance->m_WindupColour.a <= kAppVisibleAlpha) {
     return false;
   }
   CRenderCall copy(record);

@@ -1,9 +1,9 @@
 #pragma once
 
 // The game's shader classes: how the materials of the game's kinds are
-// drawn. Each class overrides the OpenGL ES group of the engine's shader
-// (CShader): BeginGL sets a record's state and picks its program, EndGL
-// undoes what the class changed, UseProgramGL runs the program. The matte,
+// drawn. Each class overrides both back ends' groups of the engine's shader
+// (CShader): Begin sets a record's state and picks its program, End undoes
+// what the class changed, UseProgram runs the program. The matte,
 // shiny, glow, shield, glass, flashlight and skinned kinds draw through the
 // program objects their tables hold (AppProgramGLES.h) and read the
 // instance block of the record (CASInstanceEnv); the ground, projectile,
@@ -13,7 +13,10 @@
 // false, and the device skips the record, when an input they need is
 // missing.
 //
-// The Metal group is the engine's. Shader objects are held by value by the
+// The OpenGL ES group's programs are in AppProgramGLES.h and
+// AppStandaloneGLES.h, the Metal group's in AppProgramMETAL.h and
+// AppStandaloneMETAL.h; the tables hold whichever back end's objects the
+// manager's subclass put there. Shader objects are held by value by the
 // shader manager (AppShaderManager.h); the tables point at program objects
 // that live for the process. Main thread only.
 
@@ -35,6 +38,8 @@ class CAppShader_Default : public CShader {
 
   bool BeginGL(CRenderCall& record) override;
   void EndGL(CRenderCall& record) override;
+  bool BeginMetal(CRenderCall& record) override;
+  void EndMetal(CRenderCall& record) override;
 };
 
 /// The lit kinds.
@@ -59,6 +64,10 @@ class CAppShader_Matte : public CAppShader_Solids {
   /// Ends the x-ray state of an x-ray instance, then the default end.
   void EndGL(CRenderCall& record) override;
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  void EndMetal(CRenderCall& record) override;
+  /// By the instance's pass (x-ray, highlighted or normal) and the record's
+  /// skinning; false for an empty entry.
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 
   IAppProgram* m_apPrograms[kPrograms] = {};
 };
@@ -69,6 +78,7 @@ class CAppShader_Ground : public CAppShader_Solids {
  public:
   CAppShader_Ground();
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 };
 
 /// The kinds drawn by one program object, each for a visible instance that
@@ -79,6 +89,8 @@ class CAppShader_Shield : public CAppShader_Solids {
  public:
   void EndGL(CRenderCall& record) override;
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  void EndMetal(CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
   IAppProgram* m_pProgram = nullptr;
 };
 
@@ -87,6 +99,7 @@ class CAppShader_Glass : public CAppShader_Solids {
 
  public:
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
   IAppProgram* m_pProgram = nullptr;
 };
 
@@ -99,6 +112,8 @@ class CAppShader_FlashLight : public CAppShader_Solids {
   /// The cone leaves the state as its draw set it.
   void EndGL(CRenderCall&) override {}
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  void EndMetal(CRenderCall&) override {}
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
   IAppProgram* m_pProgram = nullptr;
 };
 
@@ -109,6 +124,7 @@ class CAppShader_Projectile : public CAppShader_Default {
  public:
   void EndGL(CRenderCall& record) override;
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 };
 
 /// The character's alert glow: the record in the instance's mood colour.
@@ -117,6 +133,7 @@ class CAppShader_CharMoodGlow : public CAppShader_Default {
 
  public:
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 };
 
 class CAppShader_ForceField : public CAppShader_Default {
@@ -125,6 +142,7 @@ class CAppShader_ForceField : public CAppShader_Default {
  public:
   CAppShader_ForceField();
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 };
 
 class CAppShader_Flare : public CAppShader_Default {
@@ -133,6 +151,7 @@ class CAppShader_Flare : public CAppShader_Default {
  public:
   CAppShader_Flare();
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 };
 
 /// A circular window onto a texture (the owner bag's "mmap_radius" and
@@ -143,6 +162,7 @@ class CAppShader_BoxCircleFadeout : public CAppShader_Default {
  public:
   CAppShader_BoxCircleFadeout();
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 };
 
 /// A rectangular window onto a texture (the owner bag's "mmap_origin" and
@@ -153,6 +173,7 @@ class CAppShader_BoxFadeout : public CAppShader_Default {
  public:
   CAppShader_BoxFadeout();
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 };
 
 /// The default kind with skinned meshes: a skinned record draws with the
@@ -168,6 +189,7 @@ class CAppShader_DefaultSkinning : public CAppShader_Default {
   /// soft and hard additive vertex-colour; fills both variant tables.
   void SetPrograms(IAppProgram* const (&programs)[kUVAnimPrograms]);
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 
   IAppProgram* m_apUVAnim[kUVAnimPrograms] = {};
   IAppProgram* m_apHard[kProgramVariants] = {};
@@ -190,6 +212,7 @@ class CAppShader_Windup : public CAppShader_Default {
  public:
   explicit CAppShader_Windup(bool scaled) : m_bScaled(scaled ? 1 : 0) {}
   bool BeginGL(CRenderCall& record) override;
+  bool BeginMetal(CRenderCall& record) override;
 
   u8 m_bScaled;
 };
@@ -200,6 +223,7 @@ class CAppShader_DepthSkinning : public CShaderDepth {
 
  public:
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
+  bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 };
 
 }  // namespace vost

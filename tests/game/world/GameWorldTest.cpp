@@ -117,12 +117,14 @@ TEST_F(GameWorldTest, ANewWorldIsEmptyWithItsDefaults) {
   EXPECT_EQ(world.m_fShadowMax, 28.0f);
   EXPECT_TRUE(world.m_bLoopTimeOfDay);
   EXPECT_TRUE(world.m_bHighlightCharacters);
-  // Lights are not held yet: locators, paths, triggers, effects.
-  ASSERT_EQ(world.m_aContainers.GetCount(), 4u);
-  EXPECT_EQ(world.m_aContainers[0], world.m_spLocators.Get());
-  EXPECT_EQ(world.m_aContainers[1], world.m_spPaths.Get());
-  EXPECT_EQ(world.m_aContainers[2], world.m_spTriggers.Get());
-  EXPECT_EQ(world.m_aContainers[3], world.m_spEffects.Get());
+  // Lights, locators, paths, triggers, effects.
+  ASSERT_EQ(world.m_aContainers.GetCount(), 5u);
+  EXPECT_EQ(world.m_aContainers[0], world.m_spLights.Get());
+  EXPECT_EQ(world.m_aContainers[1], world.m_spLocators.Get());
+  EXPECT_EQ(world.m_aContainers[2], world.m_spPaths.Get());
+  EXPECT_EQ(world.m_aContainers[3], world.m_spTriggers.Get());
+  EXPECT_EQ(world.m_aContainers[4], world.m_spEffects.Get());
+  EXPECT_EQ(world.m_spLights->GetWorld(), &world);
   EXPECT_EQ(world.m_spEffects->GetWorld(), &world);
   EXPECT_TRUE(world.m_spEffects->GetInstanceRoot().IsNull());
   EXPECT_EQ(world.m_Projectiles.GetWorld(), nullptr);

@@ -129,7 +129,8 @@ TEST(WorldServicesTest, ContainersAreFoundByTheirKindAndInstanceNames) {
   EXPECT_EQ(world.FindContainer("locator.start"), nullptr);
   EXPECT_EQ(world.FindContainer("path.patrol.a"), nullptr);
   EXPECT_EQ(world.FindContainer("path.nowhere"), nullptr);
-  EXPECT_EQ(world.FindContainer("light"), nullptr);
+  EXPECT_EQ(world.FindContainer("Light"), world.m_spLights.Get());
+  EXPECT_EQ(world.FindContainer("effect"), nullptr);
   EXPECT_EQ(world.FindContainer(""), nullptr);
   EXPECT_EQ(world.FindContainer("."), nullptr);
 }

@@ -1,0 +1,96 @@
+#include "metal/ProgramCacheMETAL.h"
+
+#include "metal/ReflectionMETAL.h"
+#include "metal/RenderMETAL.h"
+
+#include <cstring>
+#include <new>
+
+namespace vost {
+
+namespace {
+
+const SMetalFunction* FindFunction(IMetalLibrary& library, const char* name, u32 type) {
+  const SMetalFunction* function = name ? library.NewFunctionWithName(name) : nullptr;
+  return function && function->m_uType == type ? function : nullptr;
+}
+
+}  // namespace
+
+// --- Programs -------------------------------------------------------------------------
+
+CMETALProgram::CMETALProgram(const SMetalFunction* vertex, const SMetalFunction* fragment, u32 id)
+    : m_pVertex(vertex),
+      m_pFragment(fragment),
+      // The uniform block is the vertex stage's struct argument; the
+      // fragment stage is bound to the same block.
+      m_pUniforms(vertex->m_pUniforms),
+      m_uUniformSize(vertex->m_pUniforms ? vertex->m_uUniformSize : 0),
+      m_uId(id) {}
+
+CMETALProgram* CMETALProgram::Build(CProgramCache& cache, u32 id, const char* vertexName, const char* fragmentName) {
+  CMETALProgram* held = nullptr;
+  if (id != 0 && cache.m_Map.Find(id, held)) return held;
+  const SMetalFunction* vertex = FindFunction(cache.m_Library, vertexName, kMTLFunctionTypeVertex);
+  if (!vertex) return nullptr;
+  const SMetalFunction* fragment = nullptr;
+  if (fragmentName) {
+    fragment = FindFunction(cache.m_Library, fragmentName, kMTLFunctionTypeFragment);
+    if (!fragment) return nullptr;
+  }
+  auto* program = new (std::nothrow) CMETALProgram(vertex, fragment, id != 0 ? id : cache.m_uNextId);
+  if (!program || !cache.Keep(program)) {
+    delete program;
+    return nullptr;
+  }
+  ++cache.m_uNextId;
+  return program;
+}
+
+i32 CMETALProgram::GetAttributeIndex(const char* name) const {
+  if (!name) return -1;
+  for (u32 i = 0; i < m_pVertex->m_uAttributeCount; ++i) {
+    const char* attribute = m_pVertex->m_ppAttributes[i];
+    if (attribute && std::strcmp(attribute, name) == 0) return static_cast<i32>(i);
+  }
+  return -1;
+}
+
+i32 CMETALProgram::GetUniformIndex(const char* name) const { return FindMemberOffset(m_pUniforms, name); }
+
+MetalHandle CMETALProgram::GetPipelineState(IMetalDevice& device, u64 key) {
+  return m_PipelineStates.GetPipelineState(device, key, m_pVertex->m_hFunction,
+                                           m_pFragment ? m_pFragment->m_hFunction : 0);
+}
+
+// --- The cache ------------------------------------------------------------------------
+
+CProgramCache::CProgramCache(IMetalLibrary& library, CRenderMETAL* device) : m_Library(library), m_pDevice(device) {}
+
+CProgramCache::~CProgramCache() {
+  for (CMETALProgram* program : m_Programs) delete program;
+}
+
+bool CProgramCache::Keep(CMETALProgram* program) {
+  if (!m_Programs.Append(program)) return false;
+  // A program the map has no room for stays listed; its id is looked for
+  // (and built) again.
+  m_Map.Insert(program->m_uId, program);
+  return true;
+}
+
+i32 CProgramCache::UseById(u32 id) {
+  CMETALProgram* program = nullptr;
+  if (!m_Map.Find(id, program)) return -1;
+  return Use(*program);
+}
+
+i32 CProgramCache::Use(CMETALProgram& program) {
+  program.m_pUniformBlock = m_pDevice ? m_pDevice->AllocUniforms(program.m_uUniformSize) : nullptr;
+  if (m_pCurrent == &program) return 0;
+  m_pCurrent = &program;
+  if (m_pDevice) m_pDevice->SetCurrentProgram(&program);
+  return 1;
+}
+
+}  // namespace vost
