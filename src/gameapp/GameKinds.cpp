@@ -15,7 +15,10 @@
 #include "items/DBGameItemDef.h"
 #include "items/DBGameLoadout.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/GameEquipment.h"
 #include "items/GameItem.h"
+#include "items/GameWeapon.h"
+#include "objects/GameObject.h"
 #include "world/World.h"
 
 namespace vost {
@@ -37,6 +40,9 @@ void RegisterGameKinds(CDBManager& database) {
   CWorld::RegisterFactories(&database);
   CGameCharacter::Register(database);
   CGameItem::Register(database);
+  CGameEquipment::Register(database);
+  CGameWeapon::Register(database);
+  CGameObject::Register(database);
   RegisterNoiseMessages(database);
   WMsg_Damage::Register(&database);
 }
