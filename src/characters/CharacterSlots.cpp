@@ -51,8 +51,8 @@ void PutDown(CWorld* world, CGameItem* item, const Vec3& position) {
     transform.Translation() = position;
     spatial->SetLocalTransform(transform);
   }
-  item->UpdateTransform(nullptr, CSGObject::kUpdateForce);
   item->SetHidden(false);
+  item->UpdateTransform(nullptr, CSGObject::kUpdateForce);
   item->SetOwner(nullptr);
   if (world) world->AttachObject(item);
 }

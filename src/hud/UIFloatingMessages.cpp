@@ -52,8 +52,10 @@ void UIFloatingMessages::Update(float dt) {
     } else {
       message.m_Color.a = std::min(message.m_fLife, 1.0f);
       // Fixed steps keep the flight the same at any frame rate; a long
-      // frame takes no more than three.
-      for (int step = 0; step < 3 && dt - static_cast<float>(step) * kStep > kLeastStep; ++step) {
+      // frame takes no more than three, a very short one none. A frame of
+      // 0.02 s takes two: a further step runs while any of the frame is
+      // left.
+      for (int step = 0; step < 3 && dt > kLeastStep && dt - static_cast<float>(step) * kStep > 0.0f; ++step) {
         message.m_vPosition = message.m_vPosition + message.m_vVelocity * kStep;
         message.m_vVelocity = message.m_vVelocity * message.m_fDamping + message.m_vAcceleration * kStep;
       }
