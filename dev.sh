@@ -27,7 +27,9 @@ PACKAGES=(g++ clang clang-format cmake ninja-build python3 libgtest-dev libgmock
           # bench/draw2d): DXT, IMA ADPCM and text shaping, and its typefaces.
           libsquish-dev libsndfile1-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei
           # The system calls of the tools' durable writes, which their tests check.
-          strace)
+          strace
+          # The synthesiser of the game's sounds (tools/psnd/make_sounds.sh).
+          sox)
 
 ensure_packages() {
   local missing=()

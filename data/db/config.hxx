@@ -29,6 +29,8 @@ platform
 	{
 		en
 		{
+			// Compiled by the data build from data/locale/en.hxx.
+			string file = "locale/en.qvc"
 			string name = "English"
 			string ascii_name = "English"
 			// The icon of its entry in the language menu.

@@ -2,11 +2,13 @@
 // adds its tiles to the map that the 2D drawers and the engine's plate
 // registry share. The four glyph-font faces take their glyphs from here (the
 // font definitions of "/game.fonts" find them by name); the particle atlas
-// is the particle system's own plate ("/particles.atlas").
+// is the particle system's own plate ("/particles.atlas"). Start-up loads
+// every node flagged "load_plates" before it looks up the UI's images.
 game
 {
 	plates
 	{
+		bool load_plates = true
 		plate debug_font_34
 		{
 			string url = "file:fonts/debug_font_34.plate"

@@ -1,7 +1,7 @@
 // The time of day in its new layout: two keyframes of 30 s, each with a
 // record for every lighting zone, looping; and the lightning: three flash
-// lightings at a random wait of 5 to 15 s. Colours are alpha, red, green,
-// blue.
+// lightings at a random wait of 5 to 15 s, each followed by the thunder.
+// Colours are alpha, red, green, blue.
 game
 {
 	timeofday
@@ -119,6 +119,7 @@ game
 	lightning
 	{
 		vec2 time = 5, 15
+		string sound = "/game.sounds.weather.thunder"
 		real sound_delay = 1
 		real noise = 1
 		node flash_white
@@ -138,6 +139,18 @@ game
 			real a = 80
 			argb l = 1, 1.3, 1.3, 1.4
 			argb s = 1, 0.1, 0.1, 0.2
+		}
+	}
+	// The thunder that follows a flash (tools/psnd/make_sounds.sh).
+	sounds
+	{
+		weather
+		{
+			sample thunder
+			{
+				string url = "file:sounds/thunder.psn"
+				real volume = 1.0
+			}
 		}
 	}
 }

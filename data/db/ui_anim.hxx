@@ -8,8 +8,10 @@ game
 {
 	ui
 	{
+		// Loaded at start-up with the other plates ("load_plates").
 		plate atlas
 		{
+			bool load_plates = true
 			string url = "file:ui/ui.plate"
 			string texture = "ui/ui.png"
 		}

@@ -53,10 +53,7 @@ StringW CDBGameEquipmentDef::GetDisplayName() const { return CLocString(m_sDispl
 StringW CDBGameEquipmentDef::GetDescription() const { return CLocString(m_sDescription).ToString(); }
 
 CDBNodePtr CDBGameEquipmentDef::GetStatsDef() {
-  if (m_StatsDef.IsNull()) {
-    const CDBNodePtr root = DatabaseRoot();
-    if (root.IsValid()) m_StatsDef = root.ResolveString(m_sDef);
-  }
+  if (m_StatsDef.IsNull() && !m_sDef.IsEmpty()) m_StatsDef = GetDBNode(CEngineGameApp::Get(), m_sDef.GetCStr());
   return m_StatsDef;
 }
 

@@ -8,9 +8,12 @@
 # in the order the game mounts them. The database sources of DATABASES are
 # compiled into "<folder>.qvc" inside data.bar, and the sample level that
 # sgbuild writes goes in beside them (its scenes at the archive's root, its
-# database compiled into "data/levels/sample.qvc"). Everything is staged in
-# OUT_DIR.stage; nothing is written into data/. The sources themselves never
-# ship, since the game would read them instead of the compiled files.
+# database compiled into "data/levels/sample.qvc"). Each language's texts
+# (data/locale/<language>.hxx) are compiled into "locale/<language>.qvc".
+# Everything is staged in OUT_DIR.stage; nothing is written into data/. The
+# sources themselves never ship, since the game would read them instead of
+# the compiled files. The front end's plate is packed by a script and
+# committed; a plate that differs from what its script makes stops the build.
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -33,12 +36,17 @@ dbtool=$build/tools/dbtool/dbtool
 sgbuild=$build/tools/sgbuild/sgbuild
 options=()
 for pattern in "${COMPRESS[@]}"; do options+=(--compress "$pattern"); done
+/usr/bin/python3 tools/plates/ui_plate.py --check
 rm -rf "$stage"
 mkdir -p "$out" "$stage"
 cp -R data/archives/data "$stage/data"
 for db in "${DATABASES[@]}"; do
   mkdir -p "$stage/data/$(dirname "$db")"
   "$dbtool" compile "$db" -o "$stage/data/$db.qvc"
+done
+mkdir -p "$stage/data/locale"
+for text in data/locale/*.hxx; do
+  "$dbtool" compile "$text" -o "$stage/data/locale/$(basename "$text" .hxx).qvc"
 done
 mkdir -p "$stage/level" "$stage/data/data/levels"
 "$sgbuild" "$stage/level"

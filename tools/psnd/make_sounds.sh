@@ -29,6 +29,14 @@ synth pickup synth 0.15 sine 880-1760 fade t 0 0.15 0.05 vol 0.5
 synth alarm synth 0.6 square 660 : synth 0.6 square 880
 sox -q "$work/alarm.wav" "$work/alarm_loop.wav" vol 0.3
 
+# Thunder, which the lightning of data/db/timeofday.hxx plays: a sharp crack
+# running into a long low rumble. Noise drawn repeatably (-R), so that
+# making it again writes the same file.
+sox -q -R -n -r 22050 -c 1 -b 16 "$work/crack.wav" synth 0.2 whitenoise lowpass 2500 fade q 0.005 0.2 0.15 vol 0.8
+sox -q -R -n -r 22050 -c 1 -b 16 "$work/rumble.wav" synth 2.8 brownnoise lowpass 250 tremolo 4 60 \
+  fade q 0.1 2.8 2.2 vol 0.9
+sox -q -R "$work/crack.wav" "$work/rumble.wav" "$work/thunder.wav"
+
 # The music pair: a bass line on the left, a pad on the right, one bar of
 # four notes each, looping.
 notes_left=(A2 F2 C3 G2)
@@ -43,7 +51,7 @@ done
 sox -q "$work"/left{0,1,2,3}.wav "$work/music_left.wav"
 sox -q "$work"/right{0,1,2,3}.wav "$work/music_right.wav"
 
-for name in ui_click ui_back tone_1khz impact explosion; do
+for name in ui_click ui_back tone_1khz impact explosion thunder; do
   "$psnd" "$work/$name.wav" "$out/$name.psn"
 done
 "$psnd" "$work/fire_loop.wav" "$out/fire_loop.psn" --loop

@@ -188,6 +188,8 @@ TSmartPtr<CSGObject> BuildBoxman() {
   TSmartPtr<CSGNode> head = BoxNode("head", kHeadRest, {0.15f, 0.15f, 0.15f});
   // What the head looks at: a point in front of the eyes.
   head->AddChild(Named<CSGNode>("LookAt", Vec3{0, 0, 1}).Get());
+  // Where the player's lamp hangs: just above the head.
+  head->AddChild(Named<CSGNode>("Lamp", Vec3{0, 0.3f, 0}).Get());
   body->AddChild(head.Get());
   body->AddChild(BoxNode("arms", kArmsRest, {0.3f, 0.07f, 0.2f}).Get());
   boxman->AddChild(body.Get());

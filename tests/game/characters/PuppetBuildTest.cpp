@@ -6,11 +6,13 @@
 #include "CharacterFixtures.h"
 #include "characters/DBFXPuppetInputs.h"
 #include "files/DBResource.h"
+#include "items/DBGameEquipmentDef.h"
 #include "render/Texture.h"
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGNode.h"
+#include "scenegraph/SGUtil.h"
 
 #include <functional>
 #include <vector>
@@ -75,6 +77,11 @@ TEST_F(PuppetBuildTest, TheBoxmanBuildsWithItsOwnSceneTreeAndInputs) {
   EXPECT_EQ(puppet->GetRightFootBone()->GetName(), "R_foot");
   EXPECT_EQ(puppet->GetLookAtBone()->GetName(), "LookAt");
   EXPECT_GE(puppet->m_iMotionTrack, 0);
+  // The player's lamp anchors to "Lamp", a node just above the head.
+  const CSGNode* lamp = KindCast<CSGNode>(SG::FindByName(scene, "Lamp"));
+  ASSERT_NE(lamp, nullptr);
+  EXPECT_EQ(lamp->GetParentGroup(), puppet->GetHeadBone());
+  EXPECT_GT(lamp->m_Spatial.m_Local.m_Transform.Translation().y, 0.0f);
 
   ASSERT_NE(puppet->GetInputs(), nullptr);
   EXPECT_NE(puppet->GetInputs(), m_App.Root().ResolveString("/puppets.boxman").Get());
@@ -243,6 +250,17 @@ TEST_F(PuppetBuildTest, TwoPuppetsOfOneDefinitionShareNoInputState) {
   EXPECT_FALSE(b->GetBlendTree()->IsInputActive(b->m_iInputInteract));
   const CDBNodePtr shared = m_App.Root().ResolveString("/puppets.boxman");
   EXPECT_EQ(shared->GetReal("aim_yaw", -1), 0.0f);
+}
+
+TEST_F(PuppetBuildTest, TheArmourlessPlayerIsTheBoxmanWithComboSpecials) {
+  m_App.Load(VOST_SOURCE_DIR "/data/db", "player.hxx");
+  const CDBNodePtr outfit = CDBGameEquipmentDef::FindOutfit(String("no_armor"));
+  ASSERT_NE(KindCast<CDBGameEquipmentDef>(outfit.Get()), nullptr);
+  const CDBNodePtr player = CDBNode::GetLinkByURL(outfit, CDBURL("def"), CDBNodePtr());
+  ASSERT_TRUE(player.IsValid());
+  EXPECT_EQ(player.Get(), m_App.Root().ResolveString("/game.player.no_armor").Get());
+  EXPECT_TRUE(player.ResolveChild("combo_specials").IsValid());
+  EXPECT_TRUE(Build(player));
 }
 
 /// Notes the first reskin texture of every context it is culled with.

@@ -48,32 +48,35 @@ TEST_F(EquipmentDefTest, TheDefinitionsHaveTheirKindsAndDefaults) {
 }
 
 TEST_F(EquipmentDefTest, TheStatsDefinitionIsCachedUntilATouch) {
-  CDBGameEquipmentDef* armour = Make("game.outfit", "plate");
+  // The database's own look-ups are made after the nodes exist.
+  const CDBNodePtr first = Stats("game.armour.thick", 150, 0.9f);
+  const CDBNodePtr second = Stats("game.armour.light", 80, 1.2f);
+  m_App.Path("game.armour.empty");
+  CDBGameEquipmentDef* armour = Make("game.outfit", "heavy");
   EXPECT_TRUE(armour->GetStatsDef().IsNull());
   EXPECT_EQ(armour->GetMaxHealth(), 0.0f);  // "def" is empty
-  armour->SetString("def", "/stats.plate");
-  EXPECT_TRUE(armour->GetStatsDef().IsNull());  // names nothing yet: tried again
-  const CDBNodePtr first = Stats("stats.plate", 150, 0.9f);
+  armour->SetString("def", "/game.armour.thick");
   EXPECT_EQ(armour->GetStatsDef(), first);
   EXPECT_EQ(armour->GetMaxHealth(), 150.0f);
   EXPECT_EQ(armour->GetMovementSpeed(), 0.9f);
 
-  const CDBNodePtr second = Stats("stats.light", 80, 1.2f);
-  armour->SetString("def", "/stats.light");
+  armour->SetString("def", "/game.armour.light");
   EXPECT_EQ(armour->GetStatsDef(), first);  // cached
   armour->Touch();
   EXPECT_EQ(armour->GetStatsDef(), second);
-  m_App.Path("stats.empty");
-  armour->SetString("def", "/stats.empty");
+  armour->SetString("def", "/game.armour.empty");
   armour->Touch();
   EXPECT_EQ(armour->GetMovementSpeed(), 0.0f);  // missing reads 0
 }
 
 TEST_F(EquipmentDefTest, StatMaximaOnlyRise) {
+  // The maxima are process-wide: 0 at start, and never lowered.
+  const float health = CDBGameEquipmentDef::GetHighestMaxHealth();
+  const float speed = CDBGameEquipmentDef::GetHighestMovementSpeed();
   m_App.Path("lists.none").GetOrAddChild("plain");
   CDBGameEquipmentDef::UpdateStatMaxima(m_App.Path("lists.none"));
-  EXPECT_EQ(CDBGameEquipmentDef::GetHighestMaxHealth(), 0.0f);
-  EXPECT_EQ(CDBGameEquipmentDef::GetHighestMovementSpeed(), 0.0f);
+  EXPECT_EQ(CDBGameEquipmentDef::GetHighestMaxHealth(), health);
+  EXPECT_EQ(CDBGameEquipmentDef::GetHighestMovementSpeed(), speed);
 
   Stats("stats.a", 150, 0.8f);
   Stats("stats.b", 100, 1.5f);

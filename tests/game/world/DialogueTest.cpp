@@ -7,6 +7,7 @@
 #include "characters/GamePuppet.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
+#include "files/LocaleManager.h"
 #include "gameworld/Dialogue.h"
 #include "hud/UIFloatingMessages.h"
 
@@ -144,6 +145,21 @@ TEST_F(DialogueTest, PortraitsComeFromTheSharedTileMap) {
   EXPECT_EQ(speaker->GetPortrait(String("angry")), angry);
   EXPECT_EQ(speaker->GetPortrait(String("sad")), neutral);
   app.SetPlateRegistry(nullptr);
+}
+
+TEST(DialogueTextsTest, TheEnglishTableAnswersTheDialogueKeys) {
+  CLocaleManager locale;
+  CFileDevice files(VOST_SOURCE_DIR "/data/locale", nullptr);
+  locale.SetFileSystem(&files);
+  const TSmartPtr<CStringTable> table = locale.LoadStringTable(String("en.hxx"));
+  ASSERT_TRUE(table);
+  for (const char* key : {"line1", "line2", "line3", "hello", "name.guard"}) {
+    const CTextTemplate* text = table->Find(String(key));
+    ASSERT_NE(text, nullptr) << key;
+    StringW shown;
+    text->Render(shown);
+    EXPECT_GT(shown.GetLength(), 0) << key;
+  }
 }
 
 }  // namespace

@@ -2,7 +2,16 @@
 // span, the time of day in both layouts and without a node, and lightning.
 
 #include "LevelTestSupport.h"
+#include "audio/AudioCodecPSN.h"
+#include "files/DBSample.h"
+#include "foundation/ChunkReader.h"
+#include "foundation/Stream.h"
 #include "gameworld/Lighting.h"
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -135,6 +144,28 @@ TEST_F(WorldLightingTest, TheGamesTimeOfDayAndLightningRead) {
   EXPECT_EQ(world->m_aLightning.GetCount(), 3u);
   EXPECT_EQ(world->m_fLightningMin, 5.0f);
   EXPECT_EQ(world->m_fLightningMax, 15.0f);
+}
+
+TEST_F(WorldLightingTest, TheGamesThunderIsASoundFileOfTheData) {
+  app.Load(VOST_SOURCE_DIR "/data/db", "timeofday.hxx");
+  const CDBNodePtr lightning = app.Root().ResolveString(String("/game.lightning"));
+  const CDBNodePtr sample = CDBNode::GetLinkByURL(lightning, CDBURL("sound"), CDBNodePtr());
+  ASSERT_NE(KindCast<CDBSample>(sample.Get()), nullptr);
+  EXPECT_GT(sample->GetReal("volume", 0.0f), 0.0f);
+  const String& url = sample->GetString("url", String::GetEmpty());
+  ASSERT_EQ(std::string(url.GetCStr()).rfind("file:", 0), 0u) << url.GetCStr();
+
+  std::ifstream file(std::string(VOST_SOURCE_DIR "/data/archives/data/") + (url.GetCStr() + 5), std::ios::binary);
+  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  CStream stream(bytes.data(), static_cast<u32>(bytes.size()), false);
+  CChunkReader reader;
+  reader.Begin(&stream, true);
+  SSoundFileInfo info;
+  ASSERT_TRUE(CAudioCodecPSN::ReadHeader(info, reader, 0)) << url.GetCStr();
+  // A one-shot mono rumble of a few seconds.
+  EXPECT_EQ(info.m_uChannels, 1u);
+  EXPECT_EQ(info.m_uLoopFlag, 0u);
+  EXPECT_GT(info.m_uSampleCount, 2u * info.m_uRate);
 }
 
 }  // namespace

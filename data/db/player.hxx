@@ -1,0 +1,43 @@
+// The player's character. "no_armor" is the player a level makes when its
+// loadout gives no outfit (or an empty one); the outfit of the same name is
+// the test outfit whose "def" names it. The character is the "boxman"
+// puppet; its combo specials are the five slots the combo meter fills,
+// empty until the game's specials are defined.
+game
+{
+	player
+	{
+		node no_armor
+		{
+			string type = "game_char"
+			res scene { string url = "/puppets.boxman_scene" }
+			res anim_set { string url = "/puppets.boxman_anims" }
+			string blend_tree = "/puppets.boxman"
+			real walk_anim_vel = 1.5
+			real run_anim_vel = 4
+			real crouch_anim_vel = 0.8
+			real movement_speed = 1
+			combo_specials
+			{
+				string slot0 = ""
+				string slot1 = ""
+				string slot2 = ""
+				string slot3 = ""
+				string slot4 = ""
+				real special_cooldown_reduction = 0
+				real special_duration_increase = 0
+			}
+		}
+	}
+	outfit
+	{
+		game_equip_def no_armor
+		{
+			string display = "outfit.no_armor"
+			string description = "outfit.no_armor.desc"
+			string def = "/game.player.no_armor"
+			string slot = "outfit"
+			int cost = 0
+		}
+	}
+}

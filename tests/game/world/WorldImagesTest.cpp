@@ -1,0 +1,83 @@
+// The world's images in the game's data: the front end's plate, loaded as
+// start-up loads the nodes flagged "load_plates", holds the light blobs of
+// the UI image table and the soldier's dialogue portraits; and the committed
+// plate is what its script (tools/plates/ui_plate.py) makes.
+
+#include "../../foundation/ExternalTool.h"
+#include "LevelTestSupport.h"
+#include "draw2d/PlateTile.h"
+#include "draw2d/TileMap.h"
+#include "draw2d/UIAtlas.h"
+#include "files/FactoryContext.h"
+#include "gameworld/Dialogue.h"
+#include "render/RenderDevice.h"
+
+#include <string>
+
+namespace vost::test {
+namespace {
+
+/// Files from the front end's archive folder.
+class CFrontEndPlatform : public CLevelTestPlatform {
+ public:
+  CFileSystem* GetFileDevice() override { return &m_Files; }
+  CFileDevice m_Files{VOST_SOURCE_DIR "/data/archives/frontend", nullptr};
+};
+
+class WorldImagesTest : public ::testing::Test {
+ protected:
+  WorldImagesTest() {
+    CRenderDevice::Set(&device);
+    RegisterEngineFactoryHolders();
+    app.SetFactoryContext(new CFactoryContext());
+    app.SetPlateRegistry(tiles.Get());
+  }
+  ~WorldImagesTest() override {
+    UIAtlas_Clear();
+    app.SetPlateRegistry(nullptr);
+    CRenderDevice::Set(nullptr);
+  }
+
+  CRenderDevice device;
+  CFrontEndPlatform platform;
+  CLevelTestApp app{&platform};
+  TSmartPtr<CTileMap> tiles{new CTileMap(true)};
+};
+
+TEST_F(WorldImagesTest, TheFlaggedUIPlateHoldsTheLightBlobsAndThePortraits) {
+  app.Load(VOST_SOURCE_DIR "/data/db", "plates.hxx");
+  app.Load(VOST_SOURCE_DIR "/data/db", "ui_anim.hxx");
+  TArray<CDBNodePtr> flagged;
+  app.Root().CollectByFlag("load_plates", true, flagged);
+  ASSERT_EQ(flagged.GetCount(), 2u);
+  EXPECT_EQ(flagged[0].Get(), app.Root().ResolveString(String("/game.plates")).Get());
+  const CDBNodePtr atlas = app.Root().ResolveString(String("/game.ui.atlas"));
+  EXPECT_EQ(flagged[1].Get(), atlas.Get());
+
+  // The font plates of "/game.plates" are another archive's.
+  ASSERT_TRUE(atlas.LoadResources(app.GetFactoryContext(), 0));
+  UIAtlas_Load(tiles.Get());
+  for (EUIImage image : {EUIImage::LIGHTBLOB_ADD, EUIImage::LIGHTBLOB}) {
+    const CPlateTile* tile = UIAtlas_GetTile(image);
+    ASSERT_NE(tile, nullptr) << UIAtlas_GetName(image);
+    EXPECT_EQ(tile->GetWidth(), 64u);
+    EXPECT_EQ(tile->GetHeight(), 64u);
+  }
+
+  TSmartPtr<CGameWorld> world(new CGameWorld());
+  world->m_Dialogue.SetActor(String("guard"), String(), String("soldier"), String("name.guard"));
+  const CDialogueSpeaker* speaker = world->m_Dialogue.FindOrAddSpeaker(String("guard"));
+  ASSERT_NE(speaker->m_PortraitTile.Get(), nullptr);
+  EXPECT_EQ(speaker->m_PortraitTile.Get(), tiles->FindTile("soldier_NEUTRAL"));
+  EXPECT_NE(speaker->m_OrbTile.Get(), nullptr);
+  const CPlateTile* angry = speaker->GetPortrait(String("angry"));
+  EXPECT_NE(angry, speaker->m_PortraitTile.Get());
+  EXPECT_EQ(angry, tiles->FindTile("soldier_angry"));
+}
+
+TEST(WorldImagesScriptTest, TheCommittedPlateIsWhatItsScriptMakes) {
+  RunTool("/usr/bin/python3 " VOST_SOURCE_DIR "/tools/plates/ui_plate.py --check");
+}
+
+}  // namespace
+}  // namespace vost::test

@@ -1,0 +1,189 @@
+#!/usr/bin/python3
+"""ui_plate: draws the front end's generated images and packs its plate.
+
+    ui_plate.py            draw into data/art/ui/, then pack the plate
+    ui_plate.py --check    exit 1 when the committed files differ from what
+                           the script makes (the data build runs this)
+
+Draws, with Pillow, the images of data/art/ui/ that are made rather than
+painted: the light blobs "LIGHTBLOB_ADD" (an ordinary light: a white glow
+fading to black, added to the scene) and "LIGHTBLOB" (a dark light: white,
+its shape in the alpha channel), radial gradients of 64 x 64; and the
+dialogue portraits of the soldier, "soldier_NEUTRAL" and "soldier_angry"
+(48 x 48), with its speaker orb "soldier_ORB" (24 x 24). It then packs every
+image of data/art/ui/ (the painted ones too) with tools/plates into the
+front end's plate, data/archives/frontend/ui/ui.plate and ui.png: the tiles
+of "/game.ui.atlas". Drawing is exact (no noise, no anti-aliasing), so the
+same script makes the same images.
+
+Needs Pillow: run it with Debian's /usr/bin/python3 (python3-pil).
+"""
+
+import os
+import subprocess
+import sys
+import tempfile
+
+from PIL import Image, ImageChops, ImageDraw
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+ART = os.path.join(ROOT, "data", "art", "ui")
+PLATE = os.path.join(ROOT, "data", "archives", "frontend", "ui", "ui.plate")
+PNG = os.path.join(ROOT, "data", "archives", "frontend", "ui", "ui.png")
+PACKER = os.path.join(ROOT, "tools", "plates", "plates.py")
+
+BLOB = 64
+PORTRAIT = 48
+ORB = 24
+
+
+def falloff(size):
+    """Per pixel, 1 at the centre easing to 0 at the rim and beyond."""
+    values = []
+    for y in range(size):
+        for x in range(size):
+            dx = (x + 0.5) / size * 2.0 - 1.0
+            dy = (y + 0.5) / size * 2.0 - 1.0
+            d = max(0.0, 1.0 - (dx * dx + dy * dy))
+            values.append(round(255.0 * d * d))
+    return values
+
+
+def light_blob_add():
+    """White fading to black: added to the scene, its colour is its light."""
+    grey = Image.new("L", (BLOB, BLOB))
+    grey.putdata(falloff(BLOB))
+    return Image.merge("RGBA", (grey, grey, grey, grey))
+
+
+def light_blob():
+    """White with its shape in alpha: a dark light blends its colour in."""
+    alpha = Image.new("L", (BLOB, BLOB))
+    alpha.putdata(falloff(BLOB))
+    white = Image.new("L", (BLOB, BLOB), 255)
+    return Image.merge("RGBA", (white, white, white, alpha))
+
+
+SKIN = (224, 182, 146, 255)
+HELMET = (78, 96, 62, 255)
+HELMET_RIM = (52, 66, 40, 255)
+DARK = (32, 28, 26, 255)
+BACKDROP = (40, 48, 60, 255)
+FRAME = (150, 160, 170, 255)
+
+
+def soldier(angry):
+    """A head and shoulders in a helmet on a framed backdrop."""
+    image = Image.new("RGBA", (PORTRAIT, PORTRAIT), BACKDROP)
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((0, 0, PORTRAIT - 1, PORTRAIT - 1), outline=FRAME)
+    # Shoulders and neck.
+    draw.rectangle((8, 40, 39, 46), fill=HELMET)
+    draw.rectangle((19, 34, 28, 40), fill=SKIN)
+    # Face, then the helmet over its top half with a rim across the brow.
+    draw.ellipse((12, 10, 35, 37), fill=SKIN)
+    draw.pieslice((9, 4, 38, 32), 180, 360, fill=HELMET)
+    draw.rectangle((9, 17, 38, 19), fill=HELMET_RIM)
+    # Eyes.
+    draw.rectangle((17, 23, 19, 25), fill=DARK)
+    draw.rectangle((28, 23, 30, 25), fill=DARK)
+    if angry:
+        # Brows drawn down towards the nose, a mouth turned down.
+        draw.line((15, 20, 21, 22), fill=DARK, width=2)
+        draw.line((26, 22, 32, 20), fill=DARK, width=2)
+        draw.line((19, 32, 23, 30), fill=DARK)
+        draw.line((24, 30, 28, 32), fill=DARK)
+    else:
+        draw.line((16, 21, 20, 21), fill=DARK)
+        draw.line((27, 21, 31, 21), fill=DARK)
+        draw.line((20, 31, 27, 31), fill=DARK)
+    return image
+
+
+def soldier_orb():
+    """The speaker's badge: a helmet on a round field."""
+    image = Image.new("RGBA", (ORB, ORB), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.ellipse((0, 0, ORB - 1, ORB - 1), fill=FRAME)
+    draw.ellipse((2, 2, ORB - 3, ORB - 3), fill=BACKDROP)
+    draw.ellipse((7, 8, 16, 19), fill=SKIN)
+    draw.pieslice((5, 4, 18, 16), 180, 360, fill=HELMET)
+    draw.rectangle((5, 9, 18, 10), fill=HELMET_RIM)
+    return image
+
+
+IMAGES = {
+    "LIGHTBLOB_ADD": light_blob_add,
+    "LIGHTBLOB": light_blob,
+    "soldier_NEUTRAL": lambda: soldier(False),
+    "soldier_angry": lambda: soldier(True),
+    "soldier_ORB": soldier_orb,
+}
+
+
+def draw_into(folder):
+    for name, draw in IMAGES.items():
+        draw().save(os.path.join(folder, name + ".png"))
+
+
+def pack(art, plate, png, quiet=False):
+    return subprocess.call([sys.executable, PACKER, plate, png, art], stdout=subprocess.DEVNULL if quiet else None)
+
+
+def same_pixels(a, b):
+    if not os.path.exists(b):
+        return False
+    with Image.open(a) as left, Image.open(b) as right:
+        if left.size != right.size:
+            return False
+        return ImageChops.difference(left.convert("RGBA"), right.convert("RGBA")).getbbox() is None
+
+
+def same_bytes(a, b):
+    if not os.path.exists(b):
+        return False
+    with open(a, "rb") as left, open(b, "rb") as right:
+        return left.read() == right.read()
+
+
+def check():
+    """Draws and packs in a scratch folder; names every committed file that
+    differs from what it made."""
+    drifted = []
+    with tempfile.TemporaryDirectory() as scratch:
+        art = os.path.join(scratch, "art")
+        os.mkdir(art)
+        for name in sorted(os.listdir(ART)):
+            if name.endswith(".png"):
+                with open(os.path.join(ART, name), "rb") as source, open(os.path.join(art, name), "wb") as copy:
+                    copy.write(source.read())
+        draw_into(art)
+        for name in IMAGES:
+            if not same_pixels(os.path.join(art, name + ".png"), os.path.join(ART, name + ".png")):
+                drifted.append(os.path.join(ART, name + ".png"))
+        plate = os.path.join(scratch, "ui.plate")
+        png = os.path.join(scratch, "ui.png")
+        if pack(art, plate, png, quiet=True) != 0:
+            return 1
+        if not same_bytes(plate, PLATE):
+            drifted.append(PLATE)
+        if not same_pixels(png, PNG):
+            drifted.append(PNG)
+    for path in drifted:
+        print("ui_plate: %s differs from what the script makes; run tools/plates/ui_plate.py" % path,
+              file=sys.stderr)
+    return 1 if drifted else 0
+
+
+def main(argv):
+    if argv[1:] == ["--check"]:
+        return check()
+    if len(argv) != 1:
+        print(__doc__, file=sys.stderr)
+        return 2
+    draw_into(ART)
+    return pack(ART, PLATE, PNG)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
