@@ -36,6 +36,7 @@
 // only.
 
 #include "characters/Noise.h"
+#include "characters/ShieldVisual.h"
 #include "database/DBNodePtr.h"
 #include "flow/ScriptManager.h"
 #include "foundation/Array.h"
@@ -366,7 +367,7 @@ class CGameCharacter : public CWorldActor {
   Color4 m_cAlertColor{0, 0, 0, 0};
   Color4 m_cAlertColorTarget{0, 0, 0, 0};
   TSmartPtr<CGamePuppet> m_pPuppet;
-  TSmartPtr<CRefObject> m_pShieldVisual;
+  TSmartPtr<CShieldVisual> m_pShieldVisual;
   TSmartPtr<CASInstanceEnv> m_pShaderEnv;
   TSmartPtr<CASInstanceEnv> m_pShaderEnv2;
   SCharacterFx m_aStepFx[kStepFxCount];
