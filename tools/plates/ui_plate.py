@@ -117,18 +117,18 @@ def soldier_orb():
     return image
 
 
-ICON = 24
+FLOATING_ICON = 24
 ARROW = 32
 HEART = (214, 40, 52, 255)
 HEART_LIGHT = (255, 128, 128, 255)
-GOLD = (232, 184, 48, 255)
-GOLD_DARK = (160, 112, 24, 255)
-WHITE = (255, 255, 255, 255)
+COIN = (232, 184, 48, 255)
+COIN_RIM = (160, 112, 24, 255)
+ARROW_WHITE = (255, 255, 255, 255)
 
 
 def heart():
     """Two lobes over a point, with a highlight on the left lobe."""
-    image = Image.new("RGBA", (ICON, ICON), (0, 0, 0, 0))
+    image = Image.new("RGBA", (FLOATING_ICON, FLOATING_ICON), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
     draw.ellipse((1, 3, 12, 14), fill=HEART)
     draw.ellipse((11, 3, 22, 14), fill=HEART)
@@ -139,25 +139,25 @@ def heart():
 
 def currency():
     """A coin with a rim and a bar across its face."""
-    image = Image.new("RGBA", (ICON, ICON), (0, 0, 0, 0))
+    image = Image.new("RGBA", (FLOATING_ICON, FLOATING_ICON), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
-    draw.ellipse((1, 1, ICON - 2, ICON - 2), fill=GOLD_DARK)
-    draw.ellipse((3, 3, ICON - 4, ICON - 4), fill=GOLD)
-    draw.rectangle((10, 6, 13, 17), fill=GOLD_DARK)
+    draw.ellipse((1, 1, FLOATING_ICON - 2, FLOATING_ICON - 2), fill=COIN_RIM)
+    draw.ellipse((3, 3, FLOATING_ICON - 4, FLOATING_ICON - 4), fill=COIN)
+    draw.rectangle((10, 6, 13, 17), fill=COIN_RIM)
     return image
 
 
 def arrow_head():
     """A white triangle pointing up."""
     image = Image.new("RGBA", (ARROW, ARROW), (0, 0, 0, 0))
-    ImageDraw.Draw(image).polygon([(16, 1), (30, 30), (1, 30)], fill=WHITE)
+    ImageDraw.Draw(image).polygon([(16, 1), (30, 30), (1, 30)], fill=ARROW_WHITE)
     return image
 
 
 def arrow_body():
     """A white shaft, centred, full height so that it tiles along its length."""
     image = Image.new("RGBA", (ARROW // 2, ARROW), (0, 0, 0, 0))
-    ImageDraw.Draw(image).rectangle((4, 0, 11, ARROW - 1), fill=WHITE)
+    ImageDraw.Draw(image).rectangle((4, 0, 11, ARROW - 1), fill=ARROW_WHITE)
     return image
 
 
