@@ -265,6 +265,20 @@ TEST_F(GearTest, HealingAtOnceAndOverTime) {
   m_Player->m_fHealth = 100.0f;
   EXPECT_FALSE(m_Player->Heal(false, 1, 0));
 
+  // Not silent: the number and one heart for each point.
+  m_Player->m_fHealth = 30.0f;
+  EXPECT_TRUE(m_Player->Heal(false, 0.5f, 0));
+  ASSERT_EQ(Messages().GetCount(), 1u);
+  EXPECT_EQ(Text(Messages()[0]), u"+50");
+  EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 50u);
+  // Over time no numbers show, and a second heal replaces the first.
+  m_Player->m_fHealth = 40.0f;
+  EXPECT_TRUE(m_Player->Heal(false, 1, 4));
+  EXPECT_TRUE(m_Player->Heal(false, 0.5f, 5));
+  EXPECT_EQ(m_Player->m_fHealRate, 10.0f);
+  EXPECT_EQ(Messages().GetCount(), 1u);
+  m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
+
   m_Player->ShowHealNumber(12.4f);
   ASSERT_EQ(Messages().GetCount(), 1u);
   EXPECT_EQ(Text(Messages()[0]), u"+13");
