@@ -17,6 +17,7 @@ game
 			real run_anim_vel = 4
 			real crouch_anim_vel = 0.8
 			real movement_speed = 1
+			real max_health = 100
 			combo_specials
 			{
 				string slot0 = ""

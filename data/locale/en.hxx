@@ -41,4 +41,66 @@ strings
 		string id = "outfit.no_armor.desc"
 		string data = "Nothing between you and the bullets."
 	}
+	// Items.
+	item_heal
+	{
+		string id = "item.heal"
+		string data = "Health pack"
+	}
+	item_credits
+	{
+		string id = "item.credits"
+		string data = "Credits"
+	}
+	item_ammo
+	{
+		string id = "item.ammo"
+		string data = "Ammunition"
+	}
+	item_weapon_upgrade
+	{
+		string id = "item.weapon_upgrade"
+		string data = "Weapon upgrade"
+	}
+	item_key_card
+	{
+		string id = "item.key_card"
+		string data = "Key card"
+	}
+	item_trap
+	{
+		string id = "item.trap"
+		string data = "Mine"
+	}
+	// Hats, gadgets and perks.
+	hat_cap
+	{
+		string id = "hat.cap"
+		string data = "Cap"
+	}
+	hat_cap_desc
+	{
+		string id = "hat.cap.desc"
+		string data = "Keeps the sun out of your eyes."
+	}
+	gadget_motion_tracker
+	{
+		string id = "gadget.motion_tracker"
+		string data = "Motion tracker"
+	}
+	gadget_motion_tracker_desc
+	{
+		string id = "gadget.motion_tracker.desc"
+		string data = "Shows what moves nearby."
+	}
+	perk_thick_skin
+	{
+		string id = "perk.thick_skin"
+		string data = "Thick skin"
+	}
+	perk_thick_skin_desc
+	{
+		string id = "perk.thick_skin.desc"
+		string data = "Shrugs off a little of every hit."
+	}
 }

@@ -36,6 +36,7 @@
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
 #include "gameworld/GameInstance.h"
+#include "world/WorldObject.h"
 
 namespace vost {
 
@@ -43,7 +44,6 @@ class CDBManager;
 class CGameEffects;
 class CGameWorld;
 class CSGCamera;
-class CWorldObject;
 
 class CDBGameFX : public IDBGameLocator {
   VOST_DECLARE_RTTI()

@@ -1,8 +1,14 @@
 #include "items/GameEquipment.h"
 
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
 #include "database/DBFactory.h"
 #include "database/ObjectRegistry.h"
 #include "effects/DBGameFX.h"
+#include "items/DBGameEquipmentDef.h"
+#include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGSpatialBlock.h"
+#include "scenegraph/SGUtil.h"
 
 namespace vost {
 
@@ -16,6 +22,39 @@ void CGameEquipment::Register(CDBManager& database) {
   if (CObjectRegistry* registry = CDBFactory::GetRegistry(database, "worldobject")) {
     registry->Insert(&ms_ClassRecord);
   }
+}
+
+bool CGameEquipment::InitFromDef() {
+  if (!CGameItem::InitFromDef()) return false;
+  m_pEquipmentDef = KindCast<CDBGameEquipmentDef>(m_Def.Get());
+  return m_pEquipmentDef != nullptr;
+}
+
+void CGameEquipment::TickHeld(float dt) {
+  if (!GetOwner()) return;
+  CGameItem::TickHeld(dt);
+  if (CSGObject* mesh = GetSceneNode()) mesh->Animate(dt);
+}
+
+void CGameEquipment::FollowOwner() {
+  CSGSpatialBlock* spatial = GetSpatial();
+  if (!GetOwner() || !spatial || !m_spAttachment) return;
+  const CSGSpatialBlock* attachment = static_cast<const CSGObject*>(m_spAttachment.Get())->GetSpatial();
+  if (attachment) spatial->SetLocalTransform(attachment->m_World.m_Transform);
+}
+
+void CGameEquipment::CullHeld(CSGCamera* camera, CSGCullContext* context) {
+  CSGObject* mesh = GetSceneNode();
+  if (GetOwner() && mesh) mesh->Cull(camera, context);
+}
+
+void CGameEquipment::SetOwner(CWorldObject* owner) {
+  CGameItem::SetOwner(owner);
+  m_spAttachment.Reset();
+  const CGameCharacter* character = KindCast<CGameCharacter>(owner);
+  if (!character || !character->m_pPuppet || !m_pEquipmentDef) return;
+  CSGAnimation* scene = character->m_pPuppet->GetScene();
+  m_spAttachment = SG::FindByName(scene, m_pEquipmentDef->m_sMeshAttach.GetCStr());
 }
 
 }  // namespace vost

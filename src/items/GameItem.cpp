@@ -91,8 +91,14 @@ bool CGameItem::InitFromDef() {
 void CGameItem::ApplyInstance(const CWorldLocator* instance) {
   CSGSpatialBlock* spatial = GetSpatial();
   if (instance && spatial) {
-    spatial->SetLocalTransform(instance->m_Transform);
-    spatial->m_World.m_Transform = instance->m_Transform;
+    Matrix43 transform = instance->m_Transform;
+    CGameWorld* world = GetGameWorld();
+    if ((instance->m_uiInstanceFlags & kInstanceOnGround) && world) {
+      const Vec3& at = transform[3];
+      transform[3].y = world->m_Grid.FindCell(CWorldGrid::KeyFromPoint(at.x, at.z)).m_iFloor / 256.0f;
+    }
+    spatial->SetLocalTransform(transform);
+    spatial->m_World.m_Transform = transform;
   }
   if (m_pWorld) m_pWorld->AttachObject(this);
   PlaceSpheres();
@@ -104,8 +110,13 @@ void CGameItem::ApplyInstance(const CWorldLocator* instance) {
 void CGameItem::PlaceSpheres() {
   const CSGSpatialBlock* spatial = GetSpatial();
   if (!spatial) return;
+  CCollisionWorld* collision = m_pWorld ? m_pWorld->GetCollisionWorld() : nullptr;
   for (CPhysicsNode* sphere : {m_pPickupSphere, m_pDamageSphere}) {
-    if (sphere) sphere->Reinsert(spatial->m_World.m_Transform);
+    if (!sphere) continue;
+    sphere->Reinsert(spatial->m_World.m_Transform);
+    // A sphere taken out when the item was picked up has no world to go
+    // back to by itself.
+    if (!sphere->m_pWorld && collision) collision->AddNode(sphere, true);
   }
 }
 
@@ -146,6 +157,10 @@ Vec3 CGameItem::Fly(float dt) {
   m_vVelocity = Vec3{};
   m_bAtRest = true;
   return Vec3{};
+}
+
+void CGameItem::Cull(CSGCamera* camera, CSGCullContext* context) {
+  if (context) CWorldObject::Cull(camera, context);
 }
 
 void CGameItem::Update(float dt) {

@@ -57,6 +57,9 @@ class CGameItem : public CWorldObject {
   static constexpr float kGravity = 9.8f;
   static constexpr float kBounceKeep = 0.6f;
   static constexpr u32 kMaxCasts = 8;
+  /// The spawn instance's flag asking for the item to be put on the grid's
+  /// floor.
+  static constexpr u32 kInstanceOnGround = 0x1;
 
   CGameItem() = default;
   /// Ends collision nodes the world never ended.
@@ -67,11 +70,16 @@ class CGameItem : public CWorldObject {
 
   // --- The world object ---------------------------------------------------------------
 
+  /// The scene node's cull unless the item is hidden; nothing without a
+  /// cull context.
+  void Cull(CSGCamera* camera, CSGCullContext* context) override;
+
   /// The mesh, the trap's keys, the spheres and the item's keys; false
   /// without a spatial part.
   bool InitFromDef() override;
-  /// The instance's transform and name; the item joins the active list,
-  /// rests, is counted and gets its standing effect.
+  /// The instance's transform (on the grid's floor when the instance asks
+  /// for it) and name; the item joins the active list, rests, is counted
+  /// and gets its standing effect.
   void ApplyInstance(const CWorldLocator* instance) override;
   /// Spin, flight and the trap.
   void Update(float dt) override;

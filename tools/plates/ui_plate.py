@@ -10,12 +10,14 @@ painted: the light blobs "LIGHTBLOB_ADD" (an ordinary light: a white glow
 fading to black, added to the scene) and "LIGHTBLOB" (a dark light: white,
 its shape in the alpha channel), radial gradients of 64 x 64; and the
 dialogue portraits of the soldier, "soldier_NEUTRAL" and "soldier_angry"
-(48 x 48), with its speaker orb "soldier_ORB" (24 x 24); the icons that
-float over a character, "HEART_STATE_1" (health given back) and
-"ICON_CURRENCY" (a credit coin) (24 x 24); and the tutorial arrow's two
-parts, "ARROW_HEAD" (32 x 32, pointing up) and "ARROW_BODY" (16 x 32, a
-shaft that stretches), white so that the arrow takes its colour when drawn.
-It then packs every
+(48 x 48), with its speaker orb "soldier_ORB" (24 x 24); the icons of the
+items and equipment (32 x 32): "ICON_HEAL", "ICON_CREDITS", "ICON_AMMO",
+"ICON_UPGRADE", "ICON_KEY", "ICON_LOCKED", "ICON_HAT", "ICON_GADGET" and
+"ICON_PERK"; the icons that float over a character, "HEART_STATE_1" (health
+given back) and "ICON_CURRENCY" (a credit coin) (24 x 24); and the tutorial
+arrow's two parts, "ARROW_HEAD" (32 x 32, pointing up) and "ARROW_BODY"
+(16 x 32, a shaft that stretches), white so that the arrow takes its colour
+when drawn. It then packs every
 image of data/art/ui/ (the painted ones too) with tools/plates into the
 front end's plate, data/archives/frontend/ui/ui.plate and ui.png: the tiles
 of "/game.ui.atlas". Drawing is exact (no noise, no anti-aliasing), so the
@@ -117,6 +119,80 @@ def soldier_orb():
     return image
 
 
+ICON = 32
+ICON_FIELD = (28, 34, 44, 255)
+ICON_RIM = (120, 130, 140, 255)
+RED = (200, 40, 40, 255)
+GOLD = (220, 180, 60, 255)
+BRASS = (190, 150, 70, 255)
+GREEN = (90, 170, 90, 255)
+WHITE = (235, 235, 235, 255)
+STEEL = (150, 160, 170, 255)
+
+
+def icon(symbol):
+    """An item or equipment icon: a symbol on a framed square field."""
+
+    def draw_icon():
+        image = Image.new("RGBA", (ICON, ICON), ICON_FIELD)
+        draw = ImageDraw.Draw(image)
+        draw.rectangle((0, 0, ICON - 1, ICON - 1), outline=ICON_RIM)
+        symbol(draw)
+        return image
+
+    return draw_icon
+
+
+def heal(draw):
+    draw.rectangle((13, 6, 18, 25), fill=RED)
+    draw.rectangle((6, 13, 25, 18), fill=RED)
+
+
+def credits(draw):
+    for top in (18, 13, 8):
+        draw.ellipse((8, top, 23, top + 6), fill=GOLD, outline=BRASS)
+
+
+def ammo(draw):
+    for left in (7, 14, 21):
+        draw.rectangle((left, 12, left + 4, 25), fill=BRASS)
+        draw.pieslice((left, 7, left + 4, 16), 180, 360, fill=STEEL)
+
+
+def upgrade(draw):
+    draw.polygon(((16, 5), (26, 16), (20, 16), (20, 26), (12, 26), (12, 16), (6, 16)), fill=GREEN)
+
+
+def key(draw):
+    draw.ellipse((5, 10, 15, 20), outline=GOLD, width=3)
+    draw.rectangle((15, 14, 27, 16), fill=GOLD)
+    draw.rectangle((22, 16, 24, 21), fill=GOLD)
+
+
+def locked(draw):
+    draw.arc((10, 5, 21, 18), 180, 360, fill=STEEL, width=3)
+    draw.rectangle((10, 11, 12, 15), fill=STEEL)
+    draw.rectangle((19, 11, 21, 15), fill=STEEL)
+    draw.rectangle((7, 15, 24, 26), fill=GOLD)
+    draw.rectangle((15, 18, 16, 23), fill=ICON_FIELD)
+
+
+def hat(draw):
+    draw.pieslice((7, 8, 24, 26), 180, 360, fill=HELMET)
+    draw.rectangle((7, 17, 28, 19), fill=HELMET_RIM)
+
+
+def gadget(draw):
+    draw.ellipse((6, 6, 25, 25), outline=GREEN, width=2)
+    draw.ellipse((11, 11, 20, 20), outline=GREEN)
+    draw.line((16, 16, 23, 9), fill=WHITE, width=2)
+
+
+def perk(draw):
+    draw.polygon(((16, 5), (19, 13), (27, 13), (21, 18), (23, 26), (16, 21), (9, 26), (11, 18), (5, 13), (13, 13)),
+                 fill=GOLD)
+
+
 FLOATING_ICON = 24
 ARROW = 32
 HEART = (214, 40, 52, 255)
@@ -167,6 +243,15 @@ IMAGES = {
     "soldier_NEUTRAL": lambda: soldier(False),
     "soldier_angry": lambda: soldier(True),
     "soldier_ORB": soldier_orb,
+    "ICON_HEAL": icon(heal),
+    "ICON_CREDITS": icon(credits),
+    "ICON_AMMO": icon(ammo),
+    "ICON_UPGRADE": icon(upgrade),
+    "ICON_KEY": icon(key),
+    "ICON_LOCKED": icon(locked),
+    "ICON_HAT": icon(hat),
+    "ICON_GADGET": icon(gadget),
+    "ICON_PERK": icon(perk),
     "HEART_STATE_1": heart,
     "ICON_CURRENCY": currency,
     "ARROW_HEAD": arrow_head,

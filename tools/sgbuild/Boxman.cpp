@@ -94,7 +94,8 @@ TSmartPtr<CPolyMesh> BoxMesh(const Vec3& half) {
   return mesh;
 }
 
-/// A node named `name` at `position` drawing a box of half extents `half`.
+}  // namespace
+
 TSmartPtr<CSGNode> BoxNode(const char* name, const Vec3& position, const Vec3& half) {
   TSmartPtr<CSGNode> node = Named<CSGNode>(name, position);
   TSmartPtr<CSGPolyShape> shape = Named<CSGPolyShape>((std::string(name) + "_box").c_str(), Vec3{});
@@ -104,6 +105,8 @@ TSmartPtr<CSGNode> BoxNode(const char* name, const Vec3& position, const Vec3& h
   node->AddChild(shape.Get());
   return node;
 }
+
+namespace {
 
 /// Where bone `bone` is at `phase` (0 at the first key, 1 at the last),
 /// relative to its rest position.
@@ -191,7 +194,10 @@ TSmartPtr<CSGObject> BuildBoxman() {
   // Where the player's lamp hangs: just above the head.
   head->AddChild(Named<CSGNode>("Lamp", Vec3{0, 0.3f, 0}).Get());
   body->AddChild(head.Get());
-  body->AddChild(BoxNode("arms", kArmsRest, {0.3f, 0.07f, 0.2f}).Get());
+  TSmartPtr<CSGNode> arms = BoxNode("arms", kArmsRest, {0.3f, 0.07f, 0.2f});
+  // Where held equipment hangs: in front of the hands.
+  arms->AddChild(Named<CSGNode>("weapon", Vec3{0.2f, 0, 0.25f}).Get());
+  body->AddChild(arms.Get());
   boxman->AddChild(body.Get());
   boxman->AddChild(BoxNode("L_foot", kLeftFootRest, {0.08f, 0.05f, 0.15f}).Get());
   boxman->AddChild(BoxNode("R_foot", kRightFootRest, {0.08f, 0.05f, 0.15f}).Get());

@@ -11,11 +11,13 @@
 // world definition, the spawn definitions, the character's definition with
 // its blend tree and the "game_events"; and the game's character puppet,
 // "boxman.sg" (the scene) and "boxman_anims.sg" (its clips), which
-// data/db/puppets.hxx names, and "shield_sphere.sg", the energy shell of
-// shielded characters. Exit status: 0 written, 1 a file could not be
+// data/db/puppets.hxx names; "shield_sphere.sg", the energy shell of
+// shielded characters; and the item meshes ("pu_heal.sg" ..., Items.h) that
+// data/db/items.hxx names. Exit status: 0 written, 1 a file could not be
 // built or written, 2 usage.
 
 #include "Boxman.h"
+#include "Items.h"
 #include "SampleLevel.h"
 #include "ShieldSphere.h"
 
@@ -169,6 +171,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "sgbuild: could not write the sample level into %s\n", folder.c_str());
     CRenderDevice::Set(nullptr);
     return 1;
+  }
+  unsigned count = 0;
+  const sgbuild::SItemMesh* meshes = sgbuild::GetItemMeshes(count);
+  for (unsigned i = 0; i < count; ++i) {
+    if (!WriteScene(factory, meshes[i].m_pBuild().Get(), folder + "/" + meshes[i].m_pFile)) {
+      std::fprintf(stderr, "sgbuild: could not write %s into %s\n", meshes[i].m_pFile, folder.c_str());
+      CRenderDevice::Set(nullptr);
+      return 1;
+    }
   }
   CRenderDevice::Set(nullptr);
   return 0;

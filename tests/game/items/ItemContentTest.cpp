@@ -1,0 +1,62 @@
+// The game's item content as it ships: data/db/items.hxx and player.hxx
+// read beside the puppets, the item meshes sgbuild writes, and items set up
+// from those definitions.
+
+#include "../characters/CharacterFixtures.h"
+#include "effects/DBGameFX.h"
+#include "gameworld/GameWorld.h"
+#include "items/DBGameEquipmentDef.h"
+#include "items/GameItem.h"
+#include "world/PhysicsNode.h"
+
+namespace vost::test {
+namespace {
+
+class ItemContentTest : public PuppetFixture {
+ protected:
+  ItemContentTest() {
+    m_App.Load(VOST_SOURCE_DIR "/data/db", "items.hxx");
+    m_App.Load(VOST_SOURCE_DIR "/data/db", "player.hxx");
+  }
+  CDBNodePtr Item(const char* name) { return m_App.Root().ResolveString(String("/game.item.") + name); }
+
+  TSmartPtr<CGameWorld> m_World{new CGameWorld()};
+};
+
+TEST_F(ItemContentTest, EveryItemSetsUpWithItsMesh) {
+  for (const char* name : {"PU_HEAL", "PU_CREDITS", "PU_AMMO", "PU_WEAPON_UPGRADE", "KEY_CARD", "TRAP_MINE"}) {
+    const CDBNodePtr def = Item(name);
+    ASSERT_TRUE(def.IsValid()) << name;
+    TSmartPtr<CGameItem> item(new CGameItem());
+    EXPECT_TRUE(item->Setup(def, 1, m_World.Get())) << name;
+    EXPECT_TRUE(item->m_PickupFx.IsValid()) << name;
+    EXPECT_TRUE(m_App.Root().ResolveString(def->GetString("fx", "/game.fx.default")).ResolveChild("instance").IsValid())
+        << name;
+  }
+  const CDBNodePtr heal = Item("PU_HEAL");
+  EXPECT_STREQ(heal->GetString("pickup_effect", String()).GetCStr(), "heal");
+  EXPECT_EQ(heal->GetReal("pickup_value", 0), 0.25f);
+  EXPECT_TRUE(heal->GetBool("consumable", false));
+  EXPECT_TRUE(Item("KEY_CARD").ResolveChild("locked_icon").IsValid());
+
+  TSmartPtr<CGameItem> trap(new CGameItem());
+  ASSERT_TRUE(trap->Setup(Item("TRAP_MINE"), 2, m_World.Get()));
+  EXPECT_EQ(trap->m_iFiringsLeft, 3);
+  EXPECT_NE(trap->m_pDamageSphere, nullptr);
+  EXPECT_TRUE(trap->m_IntersectionFx.IsValid());
+}
+
+TEST_F(ItemContentTest, TheListsHoldEquipmentAndTheOutfitHasStats) {
+  for (const char* list : {"/game.hats", "/game.outfit", "/game.gadgets", "/game.perk"}) {
+    TArray<CDBGameEquipmentDef*> defs;
+    CDBGameEquipmentDef::CollectDefs(defs, m_App.Root().ResolveString(list));
+    EXPECT_GE(defs.GetCount(), 1u) << list;
+  }
+  CDBGameEquipmentDef* outfit = CDBGameEquipmentDef::FindOutfitDef("no_armor");
+  ASSERT_NE(outfit, nullptr);
+  EXPECT_EQ(outfit->GetMaxHealth(), 100.0f);
+  EXPECT_EQ(outfit->GetMovementSpeed(), 1.0f);
+}
+
+}  // namespace
+}  // namespace vost::test
