@@ -1,6 +1,6 @@
 // What others ask of a character: where it stands and looks, whether it is
-// dead or aiming, which status effects run, its modifiers, and the guard
-// that hides its collision nodes from ray casts; and its floating messages.
+// dead or aiming, which status effects run, its modifiers, and the guard that
+// hides its collision nodes from ray casts.
 
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
@@ -27,6 +27,7 @@ const Vec3& CGameCharacter::GetForward() const {
 
 bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }
 
+<<<<<<< HEAD
 bool CGameCharacter::IsAiming() const { return m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
 
 void CGameCharacter::ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
@@ -48,6 +49,12 @@ void CGameCharacter::RemoveCarried(const CWorldObject* object) {
 
 bool CGameCharacter::HasStatusEffect(u32 kind) const { return kind < kStatusCount && m_afStatusTimers[kind] > 0.0f; }
 
+=======
+bool CGameCharacter::HasStatusEffect(u32 kind) const { return kind < kStatusCount && m_afStatusTimers[kind] > 0.0f; }
+
+bool CGameCharacter::IsAiming() const { return m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
+
+>>>>>>> w/chars2
 void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object) {
   guard.m_pCharacter = KindCast<CGameCharacter>(object);
   guard.m_abHidden[0] = guard.m_abHidden[1] = 0;

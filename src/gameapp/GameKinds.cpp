@@ -17,6 +17,8 @@
 #include "items/DBGameWeaponDef.h"
 #include "items/GameEquipment.h"
 #include "items/GameItem.h"
+#include "items/GameWeapon.h"
+#include "objects/GameObject.h"
 #include "world/World.h"
 
 namespace vost {
@@ -39,6 +41,11 @@ void RegisterGameKinds(CDBManager& database) {
   CGameCharacter::Register(database);
   CGameItem::Register(database);
   CGameEquipment::Register(database);
+<<<<<<< HEAD
+=======
+  CGameWeapon::Register(database);
+  CGameObject::Register(database);
+>>>>>>> w/chars2
   RegisterNoiseMessages(database);
   WMsg_Damage::Register(&database);
 }
