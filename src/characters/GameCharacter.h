@@ -185,31 +185,15 @@ class CGameCharacter : public CWorldActor {
   const Vec3& GetForward() const;
   /// True without a puppet, else the puppet's dead flag.
   bool IsDead() const;
-<<<<<<< HEAD
-=======
   /// Whether status effect `kind` (0 to 6) runs: its timer is above 0.
   /// False for other kinds.
   bool HasStatusEffect(u32 kind) const;
->>>>>>> w/chars2
   /// The aiming flag is set and the puppet is not reloading.
   bool IsAiming() const;
   /// Set for the local player once the floor's exit is reached; the chase
   /// camera stops following while it is set.
   void SetExitReached(bool reached) { m_bExitReached = reached ? 1 : 0; }
   bool IsExitReached() const { return m_bExitReached != 0; }
-<<<<<<< HEAD
-  /// Hands the text on to the character's floating messages, when it has
-  /// them; nothing otherwise.
-  void ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
-                           CPlateTile* iconAfter, float scale, float lifetime);
-  /// Whether status effect `kind` (0 to 6) runs: its timer is above 0.
-  /// False for other kinds.
-  bool HasStatusEffect(u32 kind) const;
-  /// Takes the object out of the carried lists (items, equipment, weapons;
-  /// first occurrence, order kept); nothing else changes.
-  void RemoveCarried(const CWorldObject* object);
-=======
->>>>>>> w/chars2
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
   void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
   /// Hides the collision nodes of `object`, when it is a character, from ray

@@ -41,11 +41,8 @@ void RegisterGameKinds(CDBManager& database) {
   CGameCharacter::Register(database);
   CGameItem::Register(database);
   CGameEquipment::Register(database);
-<<<<<<< HEAD
-=======
   CGameWeapon::Register(database);
   CGameObject::Register(database);
->>>>>>> w/chars2
   RegisterNoiseMessages(database);
   WMsg_Damage::Register(&database);
 }

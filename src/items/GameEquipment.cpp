@@ -1,6 +1,5 @@
 #include "items/GameEquipment.h"
 
-<<<<<<< HEAD
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "database/DBFactory.h"
@@ -10,11 +9,6 @@
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
-=======
-#include "database/DBFactory.h"
-#include "database/ObjectRegistry.h"
-#include "effects/DBGameFX.h"
->>>>>>> w/chars2
 
 namespace vost {
 
@@ -30,7 +24,6 @@ void CGameEquipment::Register(CDBManager& database) {
   }
 }
 
-<<<<<<< HEAD
 bool CGameEquipment::InitFromDef() {
   if (!CGameItem::InitFromDef()) return false;
   m_pEquipmentDef = KindCast<CDBGameEquipmentDef>(m_Def.Get());
@@ -64,6 +57,4 @@ void CGameEquipment::SetOwner(CWorldObject* owner) {
   m_spAttachment = SG::FindByName(scene, m_pEquipmentDef->m_sMeshAttach.GetCStr());
 }
 
-=======
->>>>>>> w/chars2
 }  // namespace vost

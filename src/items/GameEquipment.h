@@ -1,6 +1,5 @@
 #pragma once
 
-<<<<<<< HEAD
 // CGameEquipment ("game_equip", "gmEQ"): an item that a character wears or
 // holds once it has taken it: outfits, hats, gadgets, perks and, through
 // the weapon built on it, weapons. Its definition is a CDBGameEquipmentDef.
@@ -16,26 +15,12 @@
 // only.
 
 #include "foundation/RefObject.h"
-=======
-// CGameEquipment ("game_equip", "gmEQ"): an item a character wears or
-// holds, whose mesh follows a node of its owner's model; the base of
-// weapons. So far its kind: the carried lists tell equipment and weapons
-// from plain items by it; following the owner's attachment node comes with
-// the equipment's own work.
-//
-// Same ownership and thread rules as CGameItem (main thread).
-
-#include "foundation/ClassRecord.h"
->>>>>>> w/chars2
 #include "items/GameItem.h"
 
 namespace vost {
 
-<<<<<<< HEAD
 class CDBGameEquipmentDef;
-=======
 class CDBManager;
->>>>>>> w/chars2
 
 class CGameEquipment : public CGameItem {
   VOST_DECLARE_RTTI()
@@ -47,7 +32,6 @@ class CGameEquipment : public CGameItem {
 
   /// Enters the class record in the database's "worldobject" registry.
   static void Register(CDBManager& database);
-<<<<<<< HEAD
 
   /// The item's set-up; false unless the definition is an equipment
   /// definition.
@@ -68,8 +52,6 @@ class CGameEquipment : public CGameItem {
  protected:
   TSmartPtr<CSGObject> m_spAttachment;
   CDBGameEquipmentDef* m_pEquipmentDef = nullptr;
-=======
->>>>>>> w/chars2
 };
 
 }  // namespace vost

@@ -61,11 +61,7 @@ done
 sox -q "$work"/left{0,1,2,3}.wav "$work/music_left.wav"
 sox -q "$work"/right{0,1,2,3}.wav "$work/music_right.wav"
 
-<<<<<<< HEAD
-for name in ui_click ui_back tone_1khz impact explosion thunder ai_curious ai_alerted ai_fleeing; do
-=======
-for name in ui_click ui_back tone_1khz impact explosion thunder interact_ok interact_fail body_cover; do
->>>>>>> w/chars2
+for name in ui_click ui_back tone_1khz impact explosion thunder ai_curious ai_alerted ai_fleeing interact_ok interact_fail body_cover; do
   "$psnd" "$work/$name.wav" "$out/$name.psn"
 done
 "$psnd" "$work/fire_loop.wav" "$out/fire_loop.psn" --loop
