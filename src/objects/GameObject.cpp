@@ -63,6 +63,8 @@ CDBNodePtr CGameObject::ResolveFx(const String& text) const {
 }
 
 CDBNodePtr CGameObject::FindItemDef(const String& name) const {
+  // An empty name would find the item list itself.
+  if (name.IsEmpty()) return CDBNodePtr();
   String url("/game.item.");
   url += name;
   return FindDefNode(url.GetCStr());
@@ -335,6 +337,7 @@ void CGameObject::Activate() {
 }
 
 void CGameObject::Deactivate() {
+  m_bJoinedBySight = false;
   if (m_pWorld && m_pWorld->IsActiveObject(this)) m_pWorld->DetachObject(this);
 }
 
@@ -352,7 +355,7 @@ void CGameObject::Update(float dt) {
     m_fRepairLeft -= dt;
     if (m_fRepairLeft < 0.0f) Repair();
   }
-  if (NeedsUpdateWhileSeen() && !NeedsUpdateAlways()) {
+  if ((NeedsUpdateWhileSeen() || m_bJoinedBySight) && !NeedsUpdateAlways()) {
     m_fIdleTime += dt;
     if (m_fIdleTime > kIdleLimit && m_fCountdownLeft <= 0.0f) Deactivate();
   }
@@ -379,6 +382,7 @@ void CGameObject::Cull(CSGCamera* camera, CSGCullContext* context) {
   if (NeedsUpdateWhileSeen() && !NeedsUpdateAlways()) {
     m_fIdleTime = 0.0f;
     Activate();
+    m_bJoinedBySight = true;
   }
   SnapToGround();
   CSGObject* node = m_bBroken ? m_spBroken.Get() : GetSceneNode();

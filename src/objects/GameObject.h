@@ -176,6 +176,11 @@ class CGameObject : public CWorldObject {
 
   /// Footprint writes so far (for the tests of the idle frames).
   u32 m_uFootprintWrites = 0;
+  /// On the update list because it was drawn while it needed updating only
+  /// while seen. Such an object leaves the list after kIdleLimit without
+  /// being drawn so, also once the reason (a hit flash) has gone: an object
+  /// that has faded would otherwise stay on the list for good.
+  bool m_bJoinedBySight = false;
 
  protected:
   /// Needs updating while seen: "target", a live animation node,

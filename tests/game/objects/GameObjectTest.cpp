@@ -4,10 +4,18 @@
 // queries.
 
 #include "../world/InstanceTestSupport.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "draw2d/PlateTile.h"
 #include "effects/DamageMessage.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UIFloatingMessages.h"
 #include "objects/DBGameObjectDef.h"
 #include "objects/GameObject.h"
+#include "scenegraph/SGCullContext.h"
+#include "scenegraph/SGNode.h"
+#include "scenegraph/SGSpatialBlock.h"
+#include "shaders/ASInstanceEnv.h"
 #include "world/WorldLocator.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +31,40 @@ TArray<String> Words(std::initializer_list<const char*> words) {
   return out;
 }
 
+class CTestCharacter : public CGameCharacter {
+ public:
+  explicit CTestCharacter(CWorld* world) { m_pWorld = world; }
+};
+
+/// Notes the colours of the instance block each time it is culled.
+class CColourNode : public CSGNode {
+ public:
+  void Cull(CSGCamera* camera, CSGCullContext* context) override {
+    if (CASInstanceEnv* env = KindCast<CASInstanceEnv>(context->m_SubmitRef)) {
+      m_Tints.push_back(env->m_TintColour);
+      m_Highlights.push_back(env->m_HighlightColour);
+    } else {
+      m_Tints.push_back(Color4{-1, -1, -1, -1});
+    }
+    CSGNode::Cull(camera, context);
+  }
+  std::vector<Color4> m_Tints;
+  std::vector<Color4> m_Highlights;
+};
+
+/// Notes the objects reported as drawn.
+class CDrawnList : public IWorldRenderListener {
+ public:
+  void OnWorldRendered() override {}
+  void OnObjectRendered(CWorldObject* object) override { m_Drawn.push_back(object); }
+  std::vector<CWorldObject*> m_Drawn;
+};
+
 class GameObjectTest : public ::testing::Test {
  protected:
   ~GameObjectTest() override {
+    if (m_World) m_World->m_LocalPlayer.Reset();
+    m_Player.Reset();
     for (TSmartPtr<CGameObject>& object : m_Objects) {
       TSmartPtr<CWorldObject> gone(object.Get());
       if (object->GetWorld()) m_World->Remove(gone);
@@ -54,8 +93,37 @@ class GameObjectTest : public ::testing::Test {
     object.OnMessage(&damage);
   }
 
+  /// The local player, living, with floating messages, standing at `at`.
+  CTestCharacter& Player(const Vec3& at) {
+    if (!m_Player) {
+      m_Player = new CTestCharacter(m_World.Get());
+      m_Player->SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
+      m_Player->m_pPuppet = new CGamePuppet();
+      m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
+      m_World->m_LocalPlayer = m_Player.Get();
+    }
+    m_Player->GetSpatial()->m_World.m_Transform[3] = at;
+    return *m_Player;
+  }
+  bool Listed(const CGameObject& object) const { return m_World->IsActiveObject(&object); }
+  /// A draw of `object` in the passes `mask` with the world's instance block.
+  void Draw(CGameObject& object, u32 mask) {
+    CSGCullContext context;
+    context.m_uiLayerMask = mask;
+    context.m_SubmitRef = &m_Env;
+    object.Cull(nullptr, &context);
+  }
+  /// The object's scene node replaced by one that notes its colours.
+  CColourNode& Recorder(CGameObject& object) {
+    TSmartPtr<CColourNode> node(new CColourNode());
+    object.SetSceneNode(node.Get());
+    return *node;
+  }
+
   CInstanceTestApp m_App;
   TSmartPtr<CGameWorld> m_World{new CGameWorld()};
+  TSmartPtr<CTestCharacter> m_Player;
+  CASInstanceEnv m_Env;
   std::vector<TSmartPtr<CGameObject>> m_Objects;
 };
 
@@ -212,6 +280,206 @@ TEST_F(GameObjectTest, IdleFramesWriteNoFootprint) {
   for (int i = 0; i < 100; ++i) object->Update(1.0f / 60);
   EXPECT_EQ(object->m_uFootprintWrites, writes);
   EXPECT_TRUE(m_World->IsActiveObject(object.Get()));
+}
+
+TEST_F(GameObjectTest, AnObjectWithNothingToUpdateIsNeverListed) {
+  TSmartPtr<CGameObject> object = Spawn(Def("inert"), {0, 0, 0});
+  for (int i = 0; i < 10; ++i) {
+    Draw(*object, 0);
+    object->Update(1.0f / 16);
+    EXPECT_FALSE(Listed(*object));
+  }
+}
+
+TEST_F(GameObjectTest, AHitFlashKeepsADrawnObjectListedUntilAQuarterSecondAfterItFades) {
+  TSmartPtr<CGameObject> object = Spawn(Def("crate"), {0, 0, 0});
+  Hit(*object, 10);
+  Draw(*object, 0);
+  ASSERT_TRUE(Listed(*object));
+  // Frames of 1/16 s, each updated and drawn: the flash fades in the second
+  // (15/16 a frame), then five frames of idle time pass.
+  object->Update(1.0f / 16);
+  EXPECT_EQ(object->m_fHitFlash, 1.0f / 16);
+  Draw(*object, 0);
+  object->Update(1.0f / 16);
+  EXPECT_EQ(object->m_fHitFlash, 0.0f);
+  for (int frame = 3; frame <= 6; ++frame) {
+    Draw(*object, 0);
+    object->Update(1.0f / 16);
+    EXPECT_EQ(Listed(*object), frame < 6) << frame;
+  }
+  Draw(*object, 0);
+  EXPECT_FALSE(Listed(*object));
+}
+
+TEST_F(GameObjectTest, ATargetStaysListedAQuarterSecondAfterItsLastDrawing) {
+  CDBGameObjectDef* def = Def("target");
+  def->m_bTarget = true;
+  TSmartPtr<CGameObject> object = Spawn(def, {0, 0, 0});
+  EXPECT_FALSE(Listed(*object));
+  Draw(*object, 0);
+  EXPECT_TRUE(Listed(*object));
+  for (int i = 1; i <= 5; ++i) {
+    object->Update(1.0f / 16);
+    EXPECT_EQ(Listed(*object), i < 5) << i;
+  }
+  Draw(*object, 0);
+  EXPECT_TRUE(Listed(*object));
+  EXPECT_EQ(object->m_fIdleTime, 0.0f);
+}
+
+TEST_F(GameObjectTest, CandidatesLieWithinTwentyUnitsHorizontally) {
+  CDBGameObjectDef* def = Def("terminal");
+  def->m_fInteractRadius = 1.5f;
+  TSmartPtr<CGameObject> object = Spawn(def, {0, 0, 0});
+  const struct {
+    Vec3 player;
+    u32 candidates;
+  } cases[] = {{{19.99f, 5, 0}, 1}, {{20.0f, 0, 0}, 0}, {{0, 0, -19.99f}, 1}, {{14.2f, 0, 14.2f}, 0}};
+  for (const auto& c : cases) {
+    m_World->m_aInteractionCandidates.Clear();
+    Player(c.player);
+    object->Update(0.01f);
+    EXPECT_EQ(m_World->GetInteractCandidates().GetCount(), c.candidates) << c.player.x << " " << c.player.z;
+  }
+}
+
+TEST_F(GameObjectTest, DisablingRemovesIconsAndCandidacyUnlessTarget) {
+  CDBGameObjectDef* usable = Def("terminal");
+  usable->m_fInteractRadius = 1.5f;
+  CDBGameObjectDef* target = Def("target");
+  target->m_fInteractRadius = 1.5f;
+  target->m_bTarget = true;
+  Player({1, 0, 0});
+  TSmartPtr<CPlateTile> icon(new CPlateTile());
+  for (CDBGameObjectDef* def : {usable, target}) {
+    SCOPED_TRACE(def->m_bTarget);
+    TSmartPtr<CGameObject> object = Spawn(def, {0, 0, 0});
+    object->m_pHudIcon = icon.Get();
+    EXPECT_TRUE(object->OnScriptCommand(Words({"s", "o", "disable"})));
+    EXPECT_EQ(object->GetHudIcon(), nullptr);
+    EXPECT_FALSE(object->CanBeUsed());
+    m_World->m_aInteractionCandidates.Clear();
+    object->Update(0.01f);
+    EXPECT_EQ(m_World->GetInteractCandidates().GetCount(), def->m_bTarget ? 1u : 0u);
+    EXPECT_TRUE(object->OnScriptCommand(Words({"s", "o", "enable"})));
+    EXPECT_EQ(object->GetHudIcon(), icon.Get());
+  }
+}
+
+TEST_F(GameObjectTest, TheIconRulesInTheirOrder) {
+  CDBGameObjectDef* def = Def("locker");
+  def->SetReal("break_countdown", 3.0f);
+  TSmartPtr<CPlateTile> own(new CPlateTile());
+  TSmartPtr<CGameObject> object = Spawn(def, {0, 0, 0});
+  const CDBNodePtr key = m_App.Path("game.item.key");
+  const struct {
+    const char* rule;
+    bool broken, disabled, consumes;
+    float countdown;
+    CPlateTile* icon;
+    CPlateTile* shown;
+  } cases[] = {
+      {"broken", true, false, false, -1, own.Get(), nullptr},
+      {"disabled", false, true, false, -1, own.Get(), nullptr},
+      {"consumed item, counting down", false, false, true, 0, own.Get(), nullptr},
+      {"consumed item without an icon of its own", false, false, true, -1, own.Get(), own.Get()},
+      {"own icon", false, false, false, -1, own.Get(), own.Get()},
+      {"none (not usable, so no light blob)", false, false, false, -1, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    object->m_bBroken = c.broken;
+    object->m_bDisabled = c.disabled;
+    object->m_ConsumedItem = c.consumes ? key : CDBNodePtr();
+    object->m_fCountdownLeft = c.countdown;
+    object->m_pHudIcon = object->m_pWorldIcon = c.icon;
+    EXPECT_EQ(object->GetHudIcon(), c.shown) << c.rule;
+    EXPECT_EQ(object->GetWorldIcon(), c.shown) << c.rule;
+  }
+}
+
+TEST_F(GameObjectTest, IconAndItemVerbsClearWithoutAKnownArgument) {
+  TSmartPtr<CGameObject> object = Spawn(Def("terminal"), {0, 0, 0});
+  TSmartPtr<CPlateTile> icon(new CPlateTile());
+  object->m_pHudIcon = object->m_pWorldIcon = icon.Get();
+  object->m_ConsumedItem = m_App.Path("game.item.key");
+  EXPECT_TRUE(object->OnScriptCommand(Words({"s", "o", "hud_icon", "NO_SUCH_IMAGE"})));
+  EXPECT_EQ(object->m_pHudIcon, nullptr);
+  EXPECT_EQ(object->m_pWorldIcon, icon.Get());
+  EXPECT_TRUE(object->OnScriptCommand(Words({"s", "o", "consume", "key"})));
+  EXPECT_EQ(object->m_ConsumedItem, m_App.Path("game.item.key"));
+  EXPECT_TRUE(object->OnScriptCommand(Words({"s", "o", "consume"})));
+  EXPECT_FALSE(object->m_ConsumedItem);
+}
+
+TEST_F(GameObjectTest, CountdownDigitsShowAtEachHalfSecond) {
+  CDBGameObjectDef* def = Def("charge");
+  def->SetReal("break_countdown", 3.0f);
+  TSmartPtr<CGameObject> object = Spawn(def, {0, 0, 0});
+  const TArray<UIFloatingMessages::SMessage>& shown = Player({5, 0, 0}).m_pFloatingMessages->GetMessages();
+  Hit(*object, 150);
+  std::vector<std::pair<char16_t, float>> digits;
+  while (!object->m_bBroken) {
+    const u32 before = shown.GetCount();
+    object->Update(0.125f);
+    for (u32 i = before; i < shown.GetCount(); ++i) digits.emplace_back(shown[i].m_sText[0], object->m_fCountdownLeft);
+  }
+  const std::vector<std::pair<char16_t, float>> expected = {
+      {u'5', 2.5f}, {u'4', 2.0f}, {u'3', 1.5f}, {u'2', 1.0f}, {u'1', 0.5f}};
+  EXPECT_EQ(digits, expected);
+  const UIFloatingMessages::SMessage& last = shown[shown.GetCount() - 1];
+  EXPECT_EQ(last.m_vPosition, *object->GetCenter());
+  EXPECT_EQ(last.m_fScale, 2.0f);
+  EXPECT_EQ(last.m_fLife, 1.0f);
+  EXPECT_EQ(last.m_fRing, 6.0f);
+
+  // One long frame across two half seconds shows only the later digit.
+  TSmartPtr<CGameObject> other = Spawn(def, {3, 0, 0});
+  Hit(*other, 150);
+  other->m_fCountdownLeft = 2.6f;
+  const u32 before = shown.GetCount();
+  other->Update(0.7f);
+  ASSERT_EQ(shown.GetCount(), before + 1);
+  EXPECT_EQ(shown[before].m_sText[0], u'4');
+}
+
+TEST_F(GameObjectTest, DrawingSetsTheFlashAndHighlightOnlyInTheColourPass) {
+  TSmartPtr<CGameObject> object = Spawn(Def("crate"), {0, 0, 0});
+  CColourNode& node = Recorder(*object);
+  constexpr Color4 kNone{0, 0, 0, 0};
+  Draw(*object, CGameObject::kPassColour);
+  Hit(*object, 10);
+  m_World->SetFocusObject(object.Get());
+  Draw(*object, CGameObject::kPassColour);
+  ASSERT_EQ(node.m_Tints.size(), 2u);
+  EXPECT_EQ(node.m_Tints[0], kNone);
+  EXPECT_EQ(node.m_Highlights[0], kNone);
+  EXPECT_EQ(node.m_Tints[1], object->m_HitColor);
+  EXPECT_EQ(node.m_Highlights[1], CGameObject::kHighlight);
+  EXPECT_EQ(m_Env.m_HighlightColour, kNone);
+
+  CDrawnList listener;
+  m_World->m_pRenderListener = &listener;
+  const struct {
+    u32 mask;
+    size_t culls;
+    size_t reports;
+  } passes[] = {{0x1000001, 0, 1}, {0x2, 1, 0}, {0x4, 1, 0}, {0x8, 0, 0}, {0, 0, 0}};
+  for (const auto& pass : passes) {
+    node.m_Tints.clear();
+    listener.m_Drawn.clear();
+    Draw(*object, pass.mask);
+    EXPECT_EQ(node.m_Tints.size(), pass.culls) << pass.mask;
+    EXPECT_EQ(listener.m_Drawn.size(), pass.reports) << pass.mask;
+  }
+  m_World->m_pRenderListener = nullptr;
+
+  // Without the world's instance block the colour pass draws nothing.
+  node.m_Tints.clear();
+  CSGCullContext bare;
+  bare.m_uiLayerMask = CGameObject::kPassColour;
+  object->Cull(nullptr, &bare);
+  EXPECT_TRUE(node.m_Tints.empty());
 }
 
 }  // namespace
