@@ -6,17 +6,20 @@
 #include "../characters/CharacterFixtures.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "effects/DamageMessage.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIFloatingMessages.h"
 #include "items/GameItem.h"
 #include "objects/DBGameObjectDef.h"
 #include "objects/GameObject.h"
+#include "progress/StageStats.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGNode.h"
 #include "world/WorldLocator.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,18 +62,33 @@ class ObjectContentTest : public ::testing::Test {
     m_App.Load(VOST_SOURCE_DIR "/data/db", "items.hxx");
     m_App.Load(VOST_SOURCE_DIR "/data/db", "objects.hxx");
     m_App.Load(VOST_SOURCE_DIR "/tests/game/objects/data", "mission.hxx");
-    m_World->m_ScriptManager.Start(m_World.Get(), m_App.Root().ResolveChild("mission"), m_World.Get());
-    m_World->m_LocalPlayer = m_Player.Get();
-    m_Player->m_pPuppet = new CGamePuppet();
-    m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
+    NewWorld();
   }
   ~ObjectContentTest() override {
+    Clear();
+    CRenderDevice::Set(nullptr);
+  }
+  void Clear() {
     for (TSmartPtr<CGameObject>& object : m_Objects) object->OnDestroy();
     m_Objects.clear();
     m_Player.Reset();
     m_World.Reset();
-    CRenderDevice::Set(nullptr);
   }
+  /// A fresh world running the test mission, with a living local player.
+  void NewWorld() {
+    Clear();
+    m_World = new CGameWorld();
+    m_World->m_ScriptManager.Start(m_World.Get(), m_App.Root().ResolveChild("mission"), m_World.Get());
+    m_Player = new CTestCharacter(m_World.Get());
+    m_World->m_LocalPlayer = m_Player.Get();
+    m_Player->m_pPuppet = new CGamePuppet();
+    m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
+  }
+  /// Twenty objects of the shipped kinds driven for 600 ticks of 1/30 s by
+  /// scripted damage, touches, uses and verbs; one line per object whose
+  /// state, health or origin cell changed in a tick, and one per tick in
+  /// which the mission's hooks started.
+  std::string Transcript();
 
   CDBNodePtr Def(const char* name) { return m_App.Root().ResolveString(String("/game.obj.") + name); }
   TSmartPtr<CGameObject> Spawn(const char* def, const char* name, const Vec3& at = {}) {
@@ -100,10 +118,56 @@ class ObjectContentTest : public ::testing::Test {
   CRenderDevice m_Device;
   CObjectPlatform m_Platform;
   CCharacterTestApp m_App{&m_Platform};
-  TSmartPtr<CGameWorld> m_World{new CGameWorld()};
-  TSmartPtr<CTestCharacter> m_Player{new CTestCharacter(m_World.Get())};
+  TSmartPtr<CGameWorld> m_World;
+  TSmartPtr<CTestCharacter> m_Player;
   std::vector<TSmartPtr<CGameObject>> m_Objects;
 };
+
+std::string ObjectContentTest::Transcript() {
+  NewWorld();
+  const char* kinds[] = {"crate", "charge", "vending_machine", "pressure_plate", "terminal"};
+  for (int i = 0; i < 20; ++i) {
+    const std::string name = std::string(kinds[i % 5]) + std::to_string(i / 5 + 1);
+    Spawn(kinds[i % 5], name.c_str(), Vec3{static_cast<float>(2 * i), 0, 3});
+  }
+  std::ostringstream out;
+  std::vector<std::string> last(m_Objects.size());
+  for (int tick = 0; tick < 600; ++tick) {
+    const size_t target = static_cast<size_t>(tick * 7) % m_Objects.size();
+    if (tick % 9 == 0) {
+      WMsg_Damage damage;
+      damage.SetAmount(35);
+      m_Objects[target]->OnMessage(&damage);
+    }
+    for (size_t i = 3; i < m_Objects.size(); i += 5) {
+      if (tick % 100 < 40) m_Objects[i]->OnTouch(m_Player.Get());
+    }
+    if (tick % 150 == 75) {
+      TSmartPtr<CGameItem> key(new CTestItem(m_World.Get(), m_App.Root().ResolveString("/game.item.KEY_CARD")));
+      m_Player->PickUp(key.Get());
+    }
+    if (tick % 60 == 30) m_Objects[4 + 5 * ((tick / 60) % 4)]->Interact(m_Player.Get());
+    if (tick % 110 == 55) m_Objects[target]->OnScriptCommand(Words({"s", "o", tick % 220 == 55 ? "off" : "on"}));
+    for (TSmartPtr<CGameObject>& object : m_Objects) {
+      if (m_World->IsActiveObject(object.Get())) object->Update(1.0f / 30);
+    }
+    for (const TSmartPtr<CScriptInstance>& running : m_World->m_ScriptManager.GetRunning()) {
+      out << tick << " runs " << running->GetScript().GetName().GetCStr() << "\n";
+    }
+    m_World->m_ScriptManager.Update(1.0f / 30);
+    for (size_t i = 0; i < m_Objects.size(); ++i) {
+      const CGameObject& object = *m_Objects[i];
+      const CWorldGrid::SGridCell& cell = m_World->m_Grid.FindCell(object.m_uOriginCell);
+      std::ostringstream line;
+      line << object.GetName().GetCStr() << " on=" << object.IsStateOn() << " health=" << object.m_fHealth
+           << " cell=" << cell.m_iOccupantHeight << "/" << cell.m_iFloor;
+      if (line.str() != last[i]) out << tick << " " << line.str() << "\n";
+      last[i] = line.str();
+    }
+  }
+  Clear();
+  return out.str();
+}
 
 TEST_F(ObjectContentTest, EveryShippedObjectSetsUpFromItsDefinitionAndMesh) {
   const struct {
@@ -200,6 +264,31 @@ TEST_F(ObjectContentTest, TheAnimVerbPlaysClipsAndReportsMissingOnes) {
   EXPECT_TRUE(animation->IsClipPlaying(release));
   EXPECT_TRUE(plate->OnScriptCommand(Words({"s", "plate", "anim", "press", "1"})));
   EXPECT_FALSE(animation->IsClipPlaying(release));
+}
+
+TEST_F(ObjectContentTest, VendingBreaksAreCountedForTheAchievements) {
+  m_World->m_spStageStats = CStageStats::Create(m_World.Get());
+  ASSERT_TRUE(m_World->m_spStageStats);
+  TSmartPtr<CGameObject> vending = Spawn("vending_machine", "vending1");
+  TSmartPtr<CGameObject> crate = Spawn("crate", "crate1");
+  vending->Break(true, nullptr);
+  vending->Break(true, nullptr);
+  crate->Break(true, nullptr);
+  EXPECT_EQ(m_World->m_spStageStats->GetVendingBroken(), 1);
+  vending->Repair();
+  vending->Break(true, nullptr);
+  EXPECT_EQ(m_World->m_spStageStats->GetVendingBroken(), 2);
+}
+
+TEST_F(ObjectContentTest, AHeadlessRunGivesTheSameTranscriptEveryTime) {
+  const std::string first = Transcript();
+  EXPECT_EQ(Transcript(), first);
+  // The run breaks and repairs crates, counts a charge down and runs both
+  // hooks.
+  for (const char* seen : {"crate1 on=0", "crate1 on=1 health=100", "charge1 on=0 health=0", "runs OnBreak_crate1",
+                           "runs OnInteract_terminal1"}) {
+    EXPECT_NE(first.find(seen), std::string::npos) << seen << "\n" << first;
+  }
 }
 
 }  // namespace
