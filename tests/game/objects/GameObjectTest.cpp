@@ -482,5 +482,80 @@ TEST_F(GameObjectTest, DrawingSetsTheFlashAndHighlightOnlyInTheColourPass) {
   EXPECT_TRUE(node.m_Tints.empty());
 }
 
+TEST_F(GameObjectTest, OwnersBlockWhileTheyLiveAndATieWalksAlongX) {
+  CWorldGrid& grid = m_World->m_Grid;
+  CDBGameObjectDef* def = Def("pair");
+  def->m_vExtent = Vec3{2, 1, 1};
+  TSmartPtr<CGameObject> owner(new CGameObject());
+  grid.GetCell(CWorldGrid::MakeKey(1, 0))->m_Occupant = owner.Get();
+  EXPECT_TRUE(def->IsFootprintBlocked(grid, kMatrix43Identity, 0));
+  owner.Reset();
+  EXPECT_FALSE(def->IsFootprintBlocked(grid, kMatrix43Identity, 0));
+
+  // Rows at 45 degrees: both axes tie and the columns step along world x.
+  Matrix43 turned = kMatrix43Identity;
+  turned[0] = Vec3{0.70710677f, 0, 0.70710677f};
+  turned[2] = Vec3{-0.70710677f, 0, 0.70710677f};
+  grid.GetCell(CWorldGrid::MakeKey(0, 1))->m_iOccupantHeight = 256;
+  EXPECT_FALSE(def->IsFootprintBlocked(grid, turned, 0));
+  grid.GetCell(CWorldGrid::MakeKey(1, 0))->m_iOccupantHeight = 1;
+  EXPECT_TRUE(def->IsFootprintBlocked(grid, turned, 0));
+}
+
+TEST_F(GameObjectTest, PlacementHeightsAndTheGroundSnap) {
+  // Each case stands in a cell of its own, x = 4 + 2i, of ground height 2.
+  auto setGround = [&](i16 floor) {
+    for (i32 i = 0; i < 4; ++i) m_World->m_Grid.GetCell(CWorldGrid::MakeKey(4 + 2 * i, 4))->m_iFloor = floor;
+  };
+  setGround(512);
+  CDBGameObjectDef* ground = Def("rug");
+  ground->m_bAlwaysGround = true;
+  ground->m_vOffset = Vec3{0, 0.25f, 0};
+  CDBGameObjectDef* standing = Def("box");
+  const struct {
+    CDBGameObjectDef* def;
+    u32 flags;
+    float y;
+  } cases[] = {{ground, 0, 0.25f},
+               {ground, CGameObject::kInstanceOnGround, 0.25f},
+               {standing, 0, 5.0f},
+               {standing, CGameObject::kInstanceOnGround, 2.0f}};
+  for (const auto& c : cases) {
+    TSmartPtr<CGameObject> object(new CGameObject());
+    ASSERT_TRUE(object->Setup(CDBNodePtr(c.def), 99, m_World.Get()));
+    TSmartPtr<CWorldLocator> instance(new CWorldLocator());
+    instance->m_Transform[3] = Vec3{4.5f + 2.0f * static_cast<float>(m_Objects.size()), 5, 4.5f};
+    instance->m_uiInstanceFlags = c.flags;
+    object->ApplyInstance(instance.Get());
+    m_Objects.push_back(object);
+    EXPECT_EQ(object->GetPosition().y, c.y) << c.def->GetName().GetCStr() << " " << c.flags;
+  }
+  // A ground change under the objects: the standing ones snap at their next
+  // update, the ground ones stay.
+  setGround(768);
+  for (TSmartPtr<CGameObject>& object : m_Objects) {
+    object->RequestGroundSnap();
+    object->Update(0.01f);
+  }
+  EXPECT_EQ(m_Objects[0]->GetPosition().y, 0.25f);
+  EXPECT_EQ(m_Objects[2]->GetPosition().y, 3.0f);
+  EXPECT_EQ(m_Objects[3]->GetPosition().y, 3.0f);
+  EXPECT_EQ(m_Objects[1]->GetPosition().y, 0.25f);
+}
+
+TEST_F(GameObjectTest, BreakOnInteractBreaksAnUnhealthyObjectAfterItsCountdown) {
+  CDBGameObjectDef* def = Def("fuse");
+  def->m_fHealth = 0;
+  def->SetBool("break_on_interact", true);
+  def->SetReal("break_countdown", 1.0f);
+  TSmartPtr<CGameObject> object = Spawn(def, {0, 0, 0});
+  EXPECT_TRUE(object->Interact(nullptr));
+  EXPECT_TRUE(Listed(*object));
+  object->Update(0.5f);
+  EXPECT_FALSE(object->OnScriptQuery(Words({"o", "IsBroken"})));
+  object->Update(0.5f);
+  EXPECT_TRUE(object->OnScriptQuery(Words({"o", "IsBroken"})));
+}
+
 }  // namespace
 }  // namespace vost::test
