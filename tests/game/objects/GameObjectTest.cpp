@@ -140,8 +140,10 @@ TEST_F(GameObjectTest, ADefinitionWithoutKeysHasTheDefaults) {
   EXPECT_FALSE(def->CreateMeshInstance());
   EXPECT_EQ(def->GetBoundSphere(kMatrix43Identity).m_fRadius, 0.0f);
   def->SetString("break_fx", "-");
+  def->SetString("after_break_fx", "0");
   TSmartPtr<CGameObject> object = Spawn(def, {0, 0, 0});
   EXPECT_FALSE(object->m_BreakFx);
+  EXPECT_FALSE(object->m_AfterBreakFx);
 }
 
 TEST_F(GameObjectTest, FootprintRectAndBlocking) {
@@ -167,6 +169,9 @@ TEST_F(GameObjectTest, FootprintRectAndBlocking) {
   CDBGameObjectDef* thin = Def("thin");
   thin->m_vExtent = Vec3{2.7f, 1, 0.9f};
   EXPECT_FALSE(thin->IsFootprintBlocked(grid, at, 0));
+  Spawn(thin, {20.5f, 0, 20.5f});
+  EXPECT_FALSE(grid.FindCell(CWorldGrid::MakeKey(20, 20)).m_Occupant.Get());
+  EXPECT_FALSE(grid.FindCell(CWorldGrid::MakeKey(21, 20)).m_Occupant.Get());
 }
 
 TEST_F(GameObjectTest, HeightsAndOriginCells) {

@@ -266,6 +266,23 @@ TEST_F(ObjectContentTest, TheAnimVerbPlaysClipsAndReportsMissingOnes) {
   EXPECT_FALSE(animation->IsClipPlaying(release));
 }
 
+TEST_F(ObjectContentTest, TheCratesLoopingEffectEndsWithABreakAndWithTheCrate) {
+  TSmartPtr<CGameObject> crate = Spawn("crate", "crate1");
+  TSmartPtr<CGameObject> other = Spawn("crate", "crate2", {3, 0, 0});
+  ASSERT_TRUE(crate->m_spObjectFxInstance);
+  crate->Break(true, nullptr);
+  EXPECT_FALSE(crate->m_spObjectFxInstance);
+  for (int i = 0; i < 51; ++i) crate->Update(0.1f);
+  EXPECT_TRUE(crate->IsStateOn());
+  EXPECT_EQ(crate->m_fHealth, 100.0f);
+  EXPECT_FALSE(crate->m_spObjectFxInstance);
+
+  ASSERT_TRUE(other->m_spObjectFxInstance);
+  other->OnDestroy();
+  EXPECT_FALSE(other->m_spObjectFxInstance);
+  EXPECT_FALSE(other->m_spPermanentFxInstance);
+}
+
 TEST_F(ObjectContentTest, VendingBreaksAreCountedForTheAchievements) {
   m_World->m_spStageStats = CStageStats::Create(m_World.Get());
   ASSERT_TRUE(m_World->m_spStageStats);
