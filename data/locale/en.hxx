@@ -72,6 +72,17 @@ strings
 		string id = "item.trap"
 		string data = "Mine"
 	}
+	// Shown over an object that takes an item, before the item's name.
+	ui_item_required
+	{
+		string id = "ui_item_required"
+		string data = "Requires: "
+	}
+	ui_item_used
+	{
+		string id = "ui_item_used"
+		string data = "Used: "
+	}
 	// Hats, gadgets and perks.
 	hat_cap
 	{

@@ -18,6 +18,7 @@
 #include "items/GameEquipment.h"
 #include "items/GameItem.h"
 #include "items/GameWeapon.h"
+#include "objects/DBGameObjectDef.h"
 #include "objects/GameObject.h"
 #include "world/World.h"
 
@@ -34,6 +35,7 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameEquipmentDef::Register(database);
   CDBGameWeaponDef::Register(database);
   CDBGameLoadout::Register(database);
+  CDBGameObjectDef::Register(database);
   CDBFlowInstruction::RegisterKind(database);
   CDBFXPuppet_BlendTreeInputs::RegisterKind(database);
   RegisterGameUINodes(database);

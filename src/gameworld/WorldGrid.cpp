@@ -3,6 +3,7 @@
 #include "files/DBBlob.h"
 #include "foundation/ChunkReader.h"
 #include "foundation/IStream.h"
+#include "objects/GameObject.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,7 +107,10 @@ CWorldGrid::SGridCell* CWorldGrid::GetCell(u32 key) {
   for (i32 dz = -1; dz <= 1; ++dz) {
     for (i32 dx = -1; dx <= 1; ++dx) InvalidateCell(FindAnyCell(StepKey(key, dx, dz)));
   }
-  return &chunk->m_aCells[ChunkIndex(key)];
+  // The object standing on the cell may have to follow its ground.
+  SGridCell& cell = chunk->m_aCells[ChunkIndex(key)];
+  if (CGameObject* object = KindCast<CGameObject>(cell.m_Occupant.Get())) object->RequestGroundSnap();
+  return &cell;
 }
 
 void CWorldGrid::ResetCell(SGridCell& cell) {

@@ -118,4 +118,11 @@ void CUICameraChase::Follow() {
   m_vView = Vec3{m_vFocus.x - m_vEye.x, m_vFocus.y - kEyeHeight, m_vFocus.z - m_vEye.z};
 }
 
+void CUICameraChase::AddShake(float strength, const Vec3& point) {
+  float fall = (m_vFocus - point).LengthSquared() * 0.0009f;
+  fall = fall < 0.0f ? 0.0f : (fall > 1.0f ? 1.0f : fall);
+  const float candidate = (1.0f - fall) * strength;
+  if (candidate > m_fShakeStrength) m_fShakeStrength = candidate;
+}
+
 }  // namespace vost

@@ -58,6 +58,10 @@ class CUICameraChase : public CCamera {
   /// The forward axis of the target's scene node in the world, else (0, 1,
   /// 0).
   Vec3 GetTargetForward() const;
+  /// A shake of `strength` (0 to 1) from `point`, weaker with the squared
+  /// distance from the focus (none from 33.3 units on); the stronger of the
+  /// running and the new shake is kept.
+  void AddShake(float strength, const Vec3& point);
 
   /// The followed object: a world object or a placed instance.
   TWeakPtr<CRefObject> m_Target;

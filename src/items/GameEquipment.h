@@ -20,6 +20,7 @@
 namespace vost {
 
 class CDBGameEquipmentDef;
+class CDBManager;
 
 class CGameEquipment : public CGameItem {
   VOST_DECLARE_RTTI()

@@ -11,13 +11,15 @@
 // world definition, the spawn definitions, the character's definition with
 // its blend tree and the "game_events"; and the game's character puppet,
 // "boxman.sg" (the scene) and "boxman_anims.sg" (its clips), which
-// data/db/puppets.hxx names; "shield_sphere.sg", the energy shell of
-// shielded characters; and the item meshes ("pu_heal.sg" ..., Items.h) that
-// data/db/items.hxx names. Exit status: 0 written, 1 a file could not be
-// built or written, 2 usage.
+// data/db/puppets.hxx names; the item meshes ("pu_heal.sg" ...,
+// Items.h) that data/db/items.hxx names; the object meshes ("crate.sg"
+// ..., Objects.h) that data/db/objects.hxx names; and "shield_sphere.sg",
+// the energy shell of shielded characters. Exit status: 0 written, 1 a file
+// could not be built or written, 2 usage.
 
 #include "Boxman.h"
 #include "Items.h"
+#include "Objects.h"
 #include "SampleLevel.h"
 #include "ShieldSphere.h"
 
@@ -172,13 +174,15 @@ int main(int argc, char** argv) {
     CRenderDevice::Set(nullptr);
     return 1;
   }
-  unsigned count = 0;
-  const sgbuild::SItemMesh* meshes = sgbuild::GetItemMeshes(count);
-  for (unsigned i = 0; i < count; ++i) {
-    if (!WriteScene(factory, meshes[i].m_pBuild().Get(), folder + "/" + meshes[i].m_pFile)) {
-      std::fprintf(stderr, "sgbuild: could not write %s into %s\n", meshes[i].m_pFile, folder.c_str());
-      CRenderDevice::Set(nullptr);
-      return 1;
+  for (auto list : {sgbuild::GetItemMeshes, sgbuild::GetObjectMeshes}) {
+    unsigned count = 0;
+    const sgbuild::SItemMesh* meshes = list(count);
+    for (unsigned i = 0; i < count; ++i) {
+      if (!WriteScene(factory, meshes[i].m_pBuild().Get(), folder + "/" + meshes[i].m_pFile)) {
+        std::fprintf(stderr, "sgbuild: could not write %s into %s\n", meshes[i].m_pFile, folder.c_str());
+        CRenderDevice::Set(nullptr);
+        return 1;
+      }
     }
   }
   CRenderDevice::Set(nullptr);

@@ -1,0 +1,147 @@
+// The object meshes: each a node at the origin, the placement point on the
+// floor, over boxes that stay inside the object's footprint.
+
+#include "Objects.h"
+
+#include "Boxman.h"
+
+#include "scenegraph/AnimationData.h"
+#include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGNode.h"
+
+#include <string>
+
+namespace sgbuild {
+
+using namespace vost;
+
+namespace {
+
+struct SBox {
+  Vec3 m_vAt;
+  Vec3 m_vHalf;
+};
+
+/// Sets the local sphere of `node` to the one around the box of corners
+/// `low` and `high`, which the object's bounding sphere is read from.
+void Enclose(CSGNode& node, const Vec3& low, const Vec3& high) {
+  node.m_Spatial.m_Local.m_Sphere = {(low + high) * 0.5f, (high - low).Length() * 0.5f};
+}
+
+/// A node named `name` over the boxes given as (position, half extents).
+template <unsigned N>
+TSmartPtr<CSGNode> Part(const char* name, const SBox (&boxes)[N]) {
+  TSmartPtr<CSGNode> part(new CSGNode());
+  part->SetNameFromCString(name);
+  for (unsigned i = 0; i < N; ++i) {
+    const std::string box = std::string(name) + "_" + std::to_string(i);
+    part->AddChild(BoxNode(box.c_str(), boxes[i].m_vAt, boxes[i].m_vHalf).Get());
+  }
+  return part;
+}
+
+/// A root named `name` whose "intact" child shows until the object breaks
+/// and whose "broken" child shows after; its bounds are the box of corners
+/// `low` and `high`.
+template <unsigned N, unsigned M>
+TSmartPtr<CSGObject> Breakable(const char* name, const SBox (&intact)[N], const SBox (&broken)[M], const Vec3& low,
+                               const Vec3& high) {
+  TSmartPtr<CSGNode> root(new CSGNode());
+  root->SetNameFromCString(name);
+  root->AddChild(Part("intact", intact).Get());
+  root->AddChild(Part("broken", broken).Get());
+  Enclose(*root, low, high);
+  return TSmartPtr<CSGObject>(root.Get());
+}
+
+/// A box of nearly a cell; broken, three low planks.
+TSmartPtr<CSGObject> Crate() {
+  const SBox intact[] = {{{0, 0.45f, 0}, {0.45f, 0.45f, 0.45f}}};
+  const SBox broken[] = {{{-0.2f, 0.05f, 0}, {0.1f, 0.05f, 0.4f}},
+                         {{0.15f, 0.05f, 0.1f}, {0.3f, 0.05f, 0.08f}},
+                         {{0.1f, 0.05f, -0.25f}, {0.25f, 0.05f, 0.08f}}};
+  return Breakable("crate", intact, broken, {-0.45f, 0, -0.45f}, {0.45f, 0.9f, 0.45f});
+}
+
+/// A squat block with a detonator on top; broken, a scorch.
+TSmartPtr<CSGObject> Charge() {
+  const SBox intact[] = {{{0, 0.15f, 0}, {0.3f, 0.15f, 0.3f}}, {{0, 0.35f, 0}, {0.05f, 0.05f, 0.05f}}};
+  const SBox broken[] = {{{0, 0.01f, 0}, {0.4f, 0.01f, 0.4f}}};
+  return Breakable("charge", intact, broken, {-0.4f, 0, -0.4f}, {0.4f, 0.4f, 0.4f});
+}
+
+/// A tall cabinet with a window; broken, the cabinet with its top knocked
+/// off.
+TSmartPtr<CSGObject> VendingMachine() {
+  const SBox intact[] = {{{0, 0.95f, 0}, {0.45f, 0.95f, 0.4f}}, {{0, 1.2f, 0.41f}, {0.3f, 0.4f, 0.01f}}};
+  const SBox broken[] = {{{0, 0.6f, 0}, {0.45f, 0.6f, 0.4f}}, {{0.3f, 0.1f, 0.6f}, {0.3f, 0.1f, 0.2f}}};
+  return Breakable("vending_machine", intact, broken, {-0.45f, 0, -0.4f}, {0.6f, 1.9f, 0.8f});
+}
+
+/// A clip of ten keys at rate 10 moving the node "pad" from height `from`
+/// to `to`, played once.
+void PadClip(CSGAnimation& owner, const char* name, float from, float to) {
+  TSmartPtr<CAnimationData> data(new CAnimationData());
+  data->m_fRate = 10.0f;
+  data->m_uFrameCount = 10;
+  SAnimTrack& track = *data->m_aTracks.AppendNew();
+  track.m_strName = "POSITION";
+  track.m_uType = ANIMTRACK_VEC3;
+  track.m_uFlags = ANIMTRACK_LERP;
+  track.m_aTargets.AppendNew()->m_strNode = "pad";
+  for (u32 k = 0; k < 10; ++k) {
+    const float y = from + (to - from) * static_cast<float>(k) / 9.0f;
+    for (float value : {0.0f, y, 0.0f}) track.m_afValues.Append(value);
+  }
+  CSGAnimClip* clip = new CSGAnimClip();
+  clip->m_strName = name;
+  clip->m_spData = data;
+  clip->m_fWeight = 1.0f;
+  clip->m_uMode = ANIMCLIP_ONCE;
+  clip->m_wpOwner = &owner;
+  owner.m_apClips.Append(clip);
+}
+
+/// A frame on the floor holding an animation node whose "pad" sinks when
+/// stood on ("press") and rises again ("release").
+TSmartPtr<CSGObject> PressurePlate() {
+  TSmartPtr<CSGNode> root(new CSGNode());
+  root->SetNameFromCString("pressure_plate");
+  root->AddChild(BoxNode("frame", {0, 0.01f, 0}, {0.48f, 0.01f, 0.48f}).Get());
+  TSmartPtr<CSGAnimation> animation(new CSGAnimation());
+  animation->SetNameFromCString("plate_anim");
+  TSmartPtr<CSGNode> pad = BoxNode("pad", {0, 0.05f, 0}, {0.4f, 0.03f, 0.4f});
+  animation->AddChild(pad.Get());
+  PadClip(*animation, "press", 0.05f, 0.02f);
+  PadClip(*animation, "release", 0.02f, 0.05f);
+  root->AddChild(animation.Get());
+  Enclose(*root, {-0.48f, 0, -0.48f}, {0.48f, 0.08f, 0.48f});
+  return TSmartPtr<CSGObject>(root.Get());
+}
+
+/// A console on a pedestal with a card slot.
+TSmartPtr<CSGObject> Terminal() {
+  const SBox boxes[] = {{{0, 0.5f, 0}, {0.2f, 0.5f, 0.2f}},
+                        {{0, 1.15f, 0.05f}, {0.4f, 0.25f, 0.1f}},
+                        {{0.3f, 1.0f, 0.16f}, {0.05f, 0.02f, 0.01f}}};
+  TSmartPtr<CSGNode> root = Part("terminal", boxes);
+  Enclose(*root, {-0.4f, 0, -0.2f}, {0.4f, 1.4f, 0.2f});
+  return TSmartPtr<CSGObject>(root.Get());
+}
+
+const SItemMesh kObjectMeshes[] = {
+    {"crate.sg", Crate},
+    {"charge.sg", Charge},
+    {"vending_machine.sg", VendingMachine},
+    {"pressure_plate.sg", PressurePlate},
+    {"terminal.sg", Terminal},
+};
+
+}  // namespace
+
+const SItemMesh* GetObjectMeshes(unsigned& count) {
+  count = sizeof kObjectMeshes / sizeof kObjectMeshes[0];
+  return kObjectMeshes;
+}
+
+}  // namespace sgbuild
