@@ -1,10 +1,13 @@
 // The characters' puppets: the scenes and clip sets that tools/sgbuild
-// writes into the game's data, and the blend-tree input nodes that character
-// definitions name as their "blend_tree".
+// writes into the game's data (and the shielded characters' shell), and the
+// blend-tree input nodes that character definitions name as their
+// "blend_tree".
 puppets
 {
 	res boxman_scene { string url = "file:boxman.sg" }
 	res boxman_anims { string url = "file:boxman_anims.sg" }
+	// The energy shell of shielded characters.
+	res shield_sphere { string url = "file:shield_sphere.sg" }
 
 	// "boxman": the angles in degrees, the yaws wrapping round.
 	puppet_input boxman

@@ -48,6 +48,9 @@ enum class EUIImage : u32 {
   // The game's light blobs: ordinary lights, then dark ones.
   LIGHTBLOB_ADD,
   LIGHTBLOB,
+  // The game's pickup feedback: the heart of heal numbers and the currency.
+  HEART_STATE_1,
+  ICON_CURRENCY,
   Count
 };
 

@@ -1,6 +1,6 @@
 // What others ask of a character: where it stands and looks, whether it is
-// dead or aiming, which status effects run, its modifiers, and the guard
-// that hides its collision nodes from ray casts; and its floating messages.
+// dead or aiming, which status effects run, its modifiers, and the guard that
+// hides its collision nodes from ray casts.
 
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
@@ -28,23 +28,6 @@ const Vec3& CGameCharacter::GetForward() const {
 bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }
 
 bool CGameCharacter::IsAiming() const { return m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
-
-void CGameCharacter::ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
-                                         CPlateTile* iconAfter, float scale, float lifetime) {
-  if (m_pFloatingMessages) {
-    m_pFloatingMessages->AddAtOwner(text, colour, stack, iconBefore, iconAfter, scale, lifetime, 0.0f);
-  }
-}
-
-void CGameCharacter::RemoveCarried(const CWorldObject* object) {
-  for (TArray<TSmartPtr<CWorldObject>>* list : {&m_aItems, &m_aEquipment, &m_aWeapons}) {
-    for (u32 i = 0; i < list->GetCount(); ++i) {
-      if ((*list)[i].Get() != object) continue;
-      list->RemoveAt(i);
-      break;
-    }
-  }
-}
 
 bool CGameCharacter::HasStatusEffect(u32 kind) const { return kind < kStatusCount && m_afStatusTimers[kind] > 0.0f; }
 

@@ -15,8 +15,11 @@
 // every frame while it is active, and calls OnDestroy when it removes it.
 // Its operations are spread over files by subject: the object itself
 // (GameCharacter.cpp), drawing (CharacterDraw.cpp), queries
-// (CharacterQueries.cpp), script commands (CharacterScript.cpp) and the
-// instance's end (CharacterInstance.cpp). Set-up, the spawn instance,
+// (CharacterQueries.cpp), script commands (CharacterScript.cpp), the
+// instance's end (CharacterInstance.cpp), the carried weapons, equipment
+// and items (CharacterGear.cpp, CharacterSlots.cpp), pickups and
+// interaction (CharacterPickup.cpp) and health, shield and status effects
+// (CharacterHealth.cpp). Set-up, the spawn instance,
 // messages, contacts, touches and the update join with their own files.
 //
 // Ownership: the character owns its puppet, shield visual, shader
@@ -25,12 +28,15 @@
 // that fails after making them) ends; the destructor never does. Node
 // references (samples, effects, hooks) are counted; the touch candidates,
 // zones, checkpoint and spawned creatures are weak. Members whose classes
-// do not exist yet are counted through their nearest existing base.
+// do not exist yet are counted through their nearest existing base. Carried
+// objects are owned by the character, hidden and on the world's inactive
+// list; removing one from a list by index removes it from the world too.
 // Destruction releases the members in reverse declaration order; the noise
 // sources leave their list, and weak references read null. Main thread
 // only.
 
 #include "characters/Noise.h"
+#include "characters/ShieldVisual.h"
 #include "database/DBNodePtr.h"
 #include "flow/ScriptManager.h"
 #include "foundation/Array.h"
@@ -42,6 +48,9 @@
 #include "foundation/WeakPtr.h"
 #include "hud/UIFloatingMessages.h"
 #include "items/CharacterModifiers.h"
+#include "items/GameEquipment.h"
+#include "items/GameItem.h"
+#include "items/GameWeapon.h"
 #include "objects/CreatureSpawner.h"
 #include "sound/SoundHandle.h"
 #include "world/WorldActor.h"
@@ -51,6 +60,7 @@ namespace vost {
 class CAIController;
 class CASInstanceEnv;
 class CDBGameLocator;
+class CDBGameWeaponDef;
 class CDBGameTrigger;
 class CDBManager;
 class CGamePuppet;
@@ -95,7 +105,16 @@ class CGameCharacter : public CWorldActor {
   static constexpr u32 kStatusCount = 7;
   /// The status effect the combo special "damage_boost" starts: the
   /// character's hits do double damage.
+  static constexpr u32 kStatusInvisible = 1;
+  static constexpr u32 kStatusSpeedBoost = 3;
   static constexpr u32 kStatusDamageBoost = 4;
+  /// The combo special "heat_nullifier": its weapons do not heat up.
+  static constexpr u32 kStatusHeatNullifier = 5;
+  /// After a respawn, for kRespawnCloakTime: cloaked and unharmed.
+  static constexpr u32 kStatusRespawnCloak = 6;
+  static constexpr float kRespawnCloakTime = 7.0f;
+  /// Below this a health, shield or duration counts as nothing.
+  static constexpr float kEpsilon = 0.0001f;
   /// Footstep surfaces ("dirt", "wood", "metal", "stone", "water") and
   /// motion states ("idle", "subidle", "submerge", "submove", "emerge").
   static constexpr u32 kStepFxCount = 5;
@@ -172,16 +191,9 @@ class CGameCharacter : public CWorldActor {
   /// camera stops following while it is set.
   void SetExitReached(bool reached) { m_bExitReached = reached ? 1 : 0; }
   bool IsExitReached() const { return m_bExitReached != 0; }
-  /// Hands the text on to the character's floating messages, when it has
-  /// them; nothing otherwise.
-  void ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
-                           CPlateTile* iconAfter, float scale, float lifetime);
   /// Whether status effect `kind` (0 to 6) runs: its timer is above 0.
   /// False for other kinds.
   bool HasStatusEffect(u32 kind) const;
-  /// Takes the object out of the carried lists (items, equipment, weapons;
-  /// first occurrence, order kept); nothing else changes.
-  void RemoveCarried(const CWorldObject* object);
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
   void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
   /// Hides the collision nodes of `object`, when it is a character, from ray
@@ -189,13 +201,111 @@ class CGameCharacter : public CWorldActor {
   static void PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object);
   static void PopAttachmentFlag(SAttachmentGuard& guard);
 
+  // --- Carried objects (CharacterGear.cpp) -----------------------------------------
+
+  /// Gives a weapon made from `definition` (nothing with `skipIfCarried`
+  /// when one of that definition is carried) and shows its icon and name.
+  void GiveWeapon(const CDBNodePtr& definition, bool skipIfCarried);
+  void GiveEquipment(const CDBNodePtr& definition);
+  /// Makes an item, sets its drop-on-death flag and picks it up.
+  void GiveItem(const CDBNodePtr& definition, bool dropOnDeath);
+  const TArray<TSmartPtr<CGameWeapon>>& GetWeapons() const { return m_aWeapons; }
+  const TArray<TSmartPtr<CGameEquipment>>& GetEquipment() const { return m_aEquipment; }
+  const TArray<TSmartPtr<CGameItem>>& GetItems() const { return m_aItems; }
+  /// Erase the entry and remove its object from the world; nothing for a
+  /// bad index. The current weapon index stays as it was.
+  void RemoveWeaponAt(i32 index);
+  void RemoveEquipmentAt(i32 index);
+  void RemoveItemAt(i32 index);
+  /// Null while the current index names no weapon.
+  CGameWeapon* GetCurrentWeapon() const;
+  CDBGameWeaponDef* GetCurrentWeaponDef() const;
+  /// False for a bad index or while dying; true for the current index;
+  /// else SelectWeapon.
+  bool CanSelectWeapon(i32 index);
+  /// One ammunition pickup times `factor` for every weapon; whether any
+  /// gained.
+  bool AddAmmo(float factor);
+  /// Reloads the current weapon when the puppet is free and the magazine
+  /// holds fewer rounds than are left and than it takes.
+  void StartReload();
+  bool IsReloading() const;
+
+  // --- Weapon slots and gear (CharacterSlots.cpp) ----------------------------------
+
+  /// Makes the weapon at `index` current and tells the puppet how to hold
+  /// it; false for a bad index.
+  bool SelectWeapon(i32 index);
+  /// Switches between the first two weapons.
+  void SwapWeapon();
+  void EquipWeaponWithDef(const CDBNodePtr& definition, bool give);
+  void GiveWeaponByName(const String& name);
+  /// Replaces the group's weapon of rank `n` by one of `definition`, in its
+  /// slot.
+  void ReplaceWeapon(const CDBNodePtr& definition, const CDBNodePtr& group, i32 n, bool select);
+  void AddWeapon(CGameWeapon* weapon);
+  bool AddEquipment(CWorldObject* object);
+  /// Takes the object out of the carried lists (first occurrence, order
+  /// kept); nothing else changes.
+  void RemoveCarried(const CWorldObject* object);
+  void RemoveEquipmentOfGroup(const CDBNodePtr& group, i32 n);
+  bool HasWeaponWithDef(const CDBNodePtr& definition) const;
+  bool HasItemWithDef(const CDBNodePtr& definition) const;
+  u32 CountItemsWithDef(const CDBNodePtr& definition) const;
+  bool HasAnyWithDef(const CDBNodePtr& definition) const;
+  /// Puts a carried item back in the world at the character's feet.
+  void DropItemAt(i32 index);
+  void DropItemsWithDef(const CDBNodePtr& definition, bool firstOnly);
+  void DropWeaponAt(i32 index, const Vec3& position);
+  /// Removes carried items of the definition from the world.
+  void DiscardGear(const CDBNodePtr& definition, bool firstOnly);
+
+  // --- Pickups and interaction (CharacterPickup.cpp) -------------------------------
+
+  /// The action button: the touched item's pickup, else the interaction.
+  void Use();
+  void PickUpTarget();
+  void OnInteract();
+  /// Weapons join the weapons; kept items are carried; consumables act.
+  void PickUp(CGameItem* item);
+  /// The floor's credit unit times `value`, whole; always true.
+  bool AddCredits(bool silent, float value);
+  /// Upgrades the current weapon, or the other of the first two.
+  bool UpgradeWeapon(bool silent);
+
+  // --- Health, shield and status effects (CharacterHealth.cpp) ---------------------
+
+  float GetHealth() const { return m_fHealth; }
+  float GetMaxHealth() const { return m_fMaxHealth; }
+  float GetShield() const { return m_fShield; }
+  float GetMaxShield() const { return m_fMaxShield; }
+  /// `fraction` of the maximum health, at once or over `duration` seconds;
+  /// whether health was missing.
+  bool Heal(bool silent, float fraction, float duration);
+  bool AddShield(float amount);
+  /// The respawn refill.
+  void FullRestore();
+  /// False for kinds outside 0 to 12.
+  bool IsAfflicted(u32 kind) const;
+  /// Starts or lengthens status effect `kind`; a negative duration ends it.
+  bool SetStatusEffect(u32 kind, float duration);
+  void ClearStatusEffect(u32 kind);
+  /// Timer times rate: 1 at the start, 0 at the end; 0 for other kinds.
+  float GetStatusEffectFraction(u32 kind) const;
+  /// "+" and the amount rounded up, with a burst of heart icons.
+  void ShowHealNumber(float amount);
+  /// Hands the text on to the character's floating messages, when it has
+  /// them; nothing otherwise.
+  void ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
+                           CPlateTile* iconAfter, float scale, float lifetime);
+
   // --- Fields, in their order ---------------------------------------------------------
 
   TSmartPtr<UIFloatingMessages> m_pFloatingMessages;
   i32 m_iCurrentWeapon = -1;
-  TArray<TSmartPtr<CWorldObject>> m_aWeapons;
-  TArray<TSmartPtr<CWorldObject>> m_aEquipment;
-  TArray<TSmartPtr<CWorldObject>> m_aItems;
+  TArray<TSmartPtr<CGameWeapon>> m_aWeapons;
+  TArray<TSmartPtr<CGameEquipment>> m_aEquipment;
+  TArray<TSmartPtr<CGameItem>> m_aItems;
   CScriptManager m_Scripts;
   u32 m_uGridCell = 0;
   CDBNodePtr m_aHookScripts[kHookCount];
@@ -258,7 +368,7 @@ class CGameCharacter : public CWorldActor {
   Color4 m_cAlertColor{0, 0, 0, 0};
   Color4 m_cAlertColorTarget{0, 0, 0, 0};
   TSmartPtr<CGamePuppet> m_pPuppet;
-  TSmartPtr<CRefObject> m_pShieldVisual;
+  TSmartPtr<CShieldVisual> m_pShieldVisual;
   TSmartPtr<CASInstanceEnv> m_pShaderEnv;
   TSmartPtr<CASInstanceEnv> m_pShaderEnv2;
   SCharacterFx m_aStepFx[kStepFxCount];
@@ -315,6 +425,17 @@ class CGameCharacter : public CWorldActor {
   u8 m_uHealFlags = 1;
   u8 m_bKindD = 0;
   u8 m_bExitReached = 0;
+
+ private:
+  /// A new object of `definition` from the world at the identity, or null.
+  TSmartPtr<CWorldObject> Spawn(const CDBNodePtr& definition);
+  /// Owner, hidden, on the world's inactive list.
+  void TakeCarried(CGameItem* object);
+  /// The other of the first two weapon slots (1 when the current is 0, else
+  /// 0), or null.
+  CGameWeapon* GetOtherSlotWeapon() const;
+  /// Opens the tutorial page at `path`, when it exists.
+  static void OpenTutorial(const char* path);
 };
 
 }  // namespace vost

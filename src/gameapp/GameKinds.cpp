@@ -17,6 +17,8 @@
 #include "items/DBGameWeaponDef.h"
 #include "items/GameEquipment.h"
 #include "items/GameItem.h"
+#include "items/GameWeapon.h"
+#include "objects/GameObject.h"
 #include "world/World.h"
 
 namespace vost {
@@ -39,6 +41,8 @@ void RegisterGameKinds(CDBManager& database) {
   CGameCharacter::Register(database);
   CGameItem::Register(database);
   CGameEquipment::Register(database);
+  CGameWeapon::Register(database);
+  CGameObject::Register(database);
   RegisterNoiseMessages(database);
   WMsg_Damage::Register(&database);
 }

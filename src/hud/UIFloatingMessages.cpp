@@ -3,6 +3,9 @@
 #include "characters/GameCharacter.h"
 #include "draw2d/PlateTile.h"
 
+#include <algorithm>
+#include <new>
+
 namespace vost {
 
 namespace {
@@ -11,6 +14,10 @@ namespace {
 constexpr float kStackRange = 2.0f;
 /// A stacked text sits this share of the newer text's scale above it.
 constexpr float kStackStep = 0.45f;
+/// Physics texts move in steps of 1/60 s, and not at all in frames this
+/// short.
+constexpr float kStep = 1.0f / 60.0f;
+constexpr float kLeastStep = 0.01f;
 
 float DistanceSquared(const Vec3& a, const Vec3& b) {
   const Vec3 d = a - b;
@@ -19,7 +26,65 @@ float DistanceSquared(const Vec3& a, const Vec3& b) {
 
 }  // namespace
 
-UIFloatingMessages::UIFloatingMessages(CGameCharacter* owner) : m_Owner(owner) {}
+UIFloatingMessages::UIFloatingMessages(CGameCharacter* owner, const UISetup* setup) : m_pSetup(setup), m_Owner(owner) {}
+
+UIFloatingMessages* UIFloatingMessages::GetOrCreate(CGameCharacter* character, const UISetup* setup) {
+  if (!character) return nullptr;
+  if (!character->m_pFloatingMessages) {
+    character->m_pFloatingMessages = new (std::nothrow) UIFloatingMessages(character, setup);
+  }
+  return character->m_pFloatingMessages.Get();
+}
+
+void UIFloatingMessages::Update(float dt) {
+  for (u32 i = 0; i < m_aMessages.GetCount();) {
+    SMessage& message = m_aMessages[i];
+    message.m_fLife -= dt;
+    if (message.m_fLife <= 0.0f) {
+      m_aMessages.RemoveAt(i);
+      continue;
+    }
+    if (!message.m_bPhysics) {
+      if (message.m_fLife < 2.0f) {
+        message.m_Color.a = std::min(message.m_fLife, 1.0f);
+        message.m_vPosition.y += dt;
+      }
+    } else {
+      message.m_Color.a = std::min(message.m_fLife, 1.0f);
+      // Fixed steps keep the flight the same at any frame rate; a long
+      // frame takes no more than three, a very short one none. A frame of
+      // 0.02 s takes two: a further step runs while any of the frame is
+      // left.
+      for (int step = 0; step < 3 && dt > kLeastStep && dt - static_cast<float>(step) * kStep > 0.0f; ++step) {
+        message.m_vPosition = message.m_vPosition + message.m_vVelocity * kStep;
+        message.m_vVelocity = message.m_vVelocity * message.m_fDamping + message.m_vAcceleration * kStep;
+      }
+    }
+    ++i;
+  }
+}
+
+void UIFloatingMessages::SetMotion(bool physics, const Vec3& velocity, const Vec3& acceleration, float damping) {
+  m_bPhysics = physics ? 1 : 0;
+  m_vVelocity = velocity;
+  m_vAcceleration = acceleration;
+  m_fDamping = damping;
+}
+
+void UIFloatingMessages::AddPopupRequests(i32 kind, i32 count) {
+  const CGameCharacter* owner = m_Owner.Get();
+  SPopupRequest request;
+  request.m_vPosition = (owner ? owner->GetPosition() : Vec3{}) - Vec3{0, 0.5f, 0};
+  request.m_iKind = kind;
+  const i32 total = std::max(1, std::min(count, kMaxPopupRequests));
+  for (i32 i = 0; i < total; ++i) m_aPopupRequests.Append(request);
+}
+
+void UIFloatingMessages::TakePopupRequests(TArray<SPopupRequest>& out) {
+  out.Clear();
+  for (const SPopupRequest& request : m_aPopupRequests) out.Append(request);
+  m_aPopupRequests.Clear();
+}
 
 UIFloatingMessages::~UIFloatingMessages() { m_aMessages.Clear(); }
 

@@ -2,10 +2,10 @@
 
 // UIFloatingMessages: the short texts that float in the world above one
 // character: remarks, pickup texts and damage numbers. The character's code
-// adds them; the HUD updates and draws them above the character. So far the
-// list and adding to it (with the stacking of new texts over older ones near
-// them); the update, the motion, popup requests, the owner colour and the
-// drawing come with the in-game HUD.
+// adds them; the HUD updates and draws them above the character. The list
+// also collects the character's requests for floating popup icons. So far
+// the list, adding with stacking, the motion, the update and the popup
+// requests; the owner colour and the drawing come with the in-game HUD.
 //
 // Counted; the character holds its list by a counted reference and the list
 // holds its owner weakly, so adding to the list of a character that has gone
@@ -24,6 +24,7 @@ namespace vost {
 
 class CGameCharacter;
 class CPlateTile;
+struct UISetup;
 
 class UIFloatingMessages : public CRefObject {
  public:
@@ -46,8 +47,26 @@ class UIFloatingMessages : public CRefObject {
     float m_fRing = 0.0f;
   };
 
-  explicit UIFloatingMessages(CGameCharacter* owner);
+  /// One floating popup icon asked for: where and of which kind (0
+  /// currency, 1 heart, 2 upgrade).
+  struct SPopupRequest {
+    Vec3 m_vPosition;
+    i32 m_iKind = 0;
+  };
+  /// The most requests one AddPopupRequests adds.
+  static constexpr i32 kMaxPopupRequests = 200;
+
+  explicit UIFloatingMessages(CGameCharacter* owner, const UISetup* setup = nullptr);
   ~UIFloatingMessages() override;
+
+  /// Null for a null character; else the character's list, made on first
+  /// use with `setup` (which may be null) and kept by the character.
+  static UIFloatingMessages* GetOrCreate(CGameCharacter* character, const UISetup* setup);
+
+  /// Ages every text by `dt` seconds and drops those run out; rising texts
+  /// fade and rise in their last second, physics texts fade and move in at
+  /// most three fixed steps of 1/60 s.
+  virtual void Update(float dt);
 
   /// AddAt half a unit above the owner.
   virtual void AddAtOwner(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
@@ -58,7 +77,16 @@ class UIFloatingMessages : public CRefObject {
   virtual void AddAt(const Vec3& position, const StringW& text, const Color4& colour, bool stack,
                      CPlateTile* iconBefore, CPlateTile* iconAfter, float scale, float lifetime, float ring);
 
+  /// The motion given to the texts added next.
+  virtual void SetMotion(bool physics, const Vec3& velocity, const Vec3& acceleration, float damping);
+  /// max(1, min(count, 200)) requests of `kind` half a unit below the owner.
+  virtual void AddPopupRequests(i32 kind, i32 count);
+  /// Moves the pending requests into `out` (emptied first), in order.
+  virtual void TakePopupRequests(TArray<SPopupRequest>& out);
+
   const TArray<SMessage>& GetMessages() const { return m_aMessages; }
+  const TArray<SPopupRequest>& GetPopupRequests() const { return m_aPopupRequests; }
+  const UISetup* GetSetup() const { return m_pSetup; }
 
   /// The motion given to the texts added next.
   Vec3 m_vVelocity;
@@ -70,8 +98,10 @@ class UIFloatingMessages : public CRefObject {
   /// Moves older texts near the newest one out of its way.
   void Stack();
 
+  const UISetup* m_pSetup = nullptr;
   TWeakPtr<CGameCharacter> m_Owner;
   TArray<SMessage> m_aMessages;
+  TArray<SPopupRequest> m_aPopupRequests;
 };
 
 }  // namespace vost

@@ -15,9 +15,7 @@ namespace {
 /// The definition name of the character's current weapon; empty when it
 /// holds none.
 String CurrentWeaponName(const CGameCharacter& character) {
-  const i32 index = character.m_iCurrentWeapon;
-  if (index < 0 || static_cast<u32>(index) >= character.m_aWeapons.GetCount()) return String();
-  const CWorldObject* weapon = character.m_aWeapons[static_cast<u32>(index)].Get();
+  const CWorldObject* weapon = character.GetCurrentWeapon();
   const CDBNodePtr def = weapon ? weapon->GetDef() : CDBNodePtr();
   return def ? def.GetName() : String();
 }

@@ -13,7 +13,12 @@ dialogue portraits of the soldier, "soldier_NEUTRAL" and "soldier_angry"
 (48 x 48), with its speaker orb "soldier_ORB" (24 x 24); and the icons of
 the items and equipment (32 x 32): "ICON_HEAL", "ICON_CREDITS",
 "ICON_AMMO", "ICON_UPGRADE", "ICON_KEY", "ICON_LOCKED", "ICON_HAT",
-"ICON_GADGET" and "ICON_PERK". It then packs every
+"ICON_GADGET" and "ICON_PERK"; the icons that
+float over a character, "HEART_STATE_1" (health given back) and
+"ICON_CURRENCY" (a credit coin) (24 x 24); and the tutorial arrow's two
+parts, "ARROW_HEAD" (32 x 32, pointing up) and "ARROW_BODY" (16 x 32, a
+shaft that stretches), white so that the arrow takes its colour when drawn.
+It then packs every
 image of data/art/ui/ (the painted ones too) with tools/plates into the
 front end's plate, data/archives/frontend/ui/ui.plate and ui.png: the tiles
 of "/game.ui.atlas". Drawing is exact (no noise, no anti-aliasing), so the
@@ -189,6 +194,50 @@ def perk(draw):
                  fill=GOLD)
 
 
+FLOAT_ICON = 24
+ARROW = 32
+HEART = (214, 40, 52, 255)
+HEART_LIGHT = (255, 128, 128, 255)
+COIN_GOLD = (232, 184, 48, 255)
+COIN_DARK = (160, 112, 24, 255)
+ARROW_WHITE = (255, 255, 255, 255)
+
+
+def heart():
+    """Two lobes over a point, with a highlight on the left lobe."""
+    image = Image.new("RGBA", (FLOAT_ICON, FLOAT_ICON), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.ellipse((1, 3, 12, 14), fill=HEART)
+    draw.ellipse((11, 3, 22, 14), fill=HEART)
+    draw.polygon([(2, 11), (21, 11), (11, 21)], fill=HEART)
+    draw.rectangle((5, 6, 6, 8), fill=HEART_LIGHT)
+    return image
+
+
+def currency():
+    """A coin with a rim and a bar across its face."""
+    image = Image.new("RGBA", (FLOAT_ICON, FLOAT_ICON), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.ellipse((1, 1, FLOAT_ICON - 2, FLOAT_ICON - 2), fill=COIN_DARK)
+    draw.ellipse((3, 3, FLOAT_ICON - 4, FLOAT_ICON - 4), fill=COIN_GOLD)
+    draw.rectangle((10, 6, 13, 17), fill=COIN_DARK)
+    return image
+
+
+def arrow_head():
+    """A white triangle pointing up."""
+    image = Image.new("RGBA", (ARROW, ARROW), (0, 0, 0, 0))
+    ImageDraw.Draw(image).polygon([(16, 1), (30, 30), (1, 30)], fill=ARROW_WHITE)
+    return image
+
+
+def arrow_body():
+    """A white shaft, centred, full height so that it tiles along its length."""
+    image = Image.new("RGBA", (ARROW // 2, ARROW), (0, 0, 0, 0))
+    ImageDraw.Draw(image).rectangle((4, 0, 11, ARROW - 1), fill=ARROW_WHITE)
+    return image
+
+
 IMAGES = {
     "LIGHTBLOB_ADD": light_blob_add,
     "LIGHTBLOB": light_blob,
@@ -204,6 +253,10 @@ IMAGES = {
     "ICON_HAT": icon(hat),
     "ICON_GADGET": icon(gadget),
     "ICON_PERK": icon(perk),
+    "HEART_STATE_1": heart,
+    "ICON_CURRENCY": currency,
+    "ARROW_HEAD": arrow_head,
+    "ARROW_BODY": arrow_body,
 }
 
 

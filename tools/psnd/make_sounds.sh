@@ -26,6 +26,11 @@ synth impact synth 0.25 brownnoise lowpass 900 fade q 0.002 0.25 0.22 vol 0.9
 synth explosion synth 1.2 brownnoise lowpass 500 overdrive 10 fade q 0.01 1.2 1.1 vol 0.9
 synth fire_loop synth 2.0 pinknoise lowpass 1800 tremolo 7 50 vol 0.5
 synth pickup synth 0.15 sine 880-1760 fade t 0 0.15 0.05 vol 0.5
+# The interaction accepted (a rising pair), declined (a low buzz), and a
+# body pressing into cover (a short muffled thump).
+synth interact_ok synth 0.08 sine 660 : synth 0.1 sine 990 fade t 0 0.1 0.06 vol 0.5
+synth interact_fail synth 0.2 square 180 lowpass 1200 fade t 0 0.2 0.1 vol 0.4
+sox -q -R -n -r 22050 -c 1 -b 16 "$work/body_cover.wav" synth 0.15 brownnoise lowpass 400 fade q 0.002 0.15 0.12 vol 0.9
 synth alarm synth 0.6 square 660 : synth 0.6 square 880
 sox -q "$work/alarm.wav" "$work/alarm_loop.wav" vol 0.3
 # The AI's alert-state calls: a rising query, a sharp rising call, a
@@ -56,7 +61,7 @@ done
 sox -q "$work"/left{0,1,2,3}.wav "$work/music_left.wav"
 sox -q "$work"/right{0,1,2,3}.wav "$work/music_right.wav"
 
-for name in ui_click ui_back tone_1khz impact explosion thunder ai_curious ai_alerted ai_fleeing; do
+for name in ui_click ui_back tone_1khz impact explosion thunder ai_curious ai_alerted ai_fleeing interact_ok interact_fail body_cover; do
   "$psnd" "$work/$name.wav" "$out/$name.psn"
 done
 "$psnd" "$work/fire_loop.wav" "$out/fire_loop.psn" --loop

@@ -12,12 +12,14 @@
 // its blend tree and the "game_events"; and the game's character puppet,
 // "boxman.sg" (the scene) and "boxman_anims.sg" (its clips), which
 // data/db/puppets.hxx names; and the item meshes ("pu_heal.sg" ...,
-// Items.h) that data/db/items.hxx names. Exit status: 0 written, 1 a file
+// Items.h) that data/db/items.hxx names; and "shield_sphere.sg",
+// the energy shell of shielded characters. Exit status: 0 written, 1 a file
 // could not be built or written, 2 usage.
 
 #include "Boxman.h"
 #include "Items.h"
 #include "SampleLevel.h"
+#include "ShieldSphere.h"
 
 #include "database/ObjectStream.h"
 #include "files/FactoryContext.h"
@@ -164,6 +166,7 @@ int main(int argc, char** argv) {
       !WriteScene(factory, sgbuild::BuildCharacter().Get(), folder + "/sample_character.sg") ||
       !WriteScene(factory, sgbuild::BuildBoxman().Get(), folder + "/boxman.sg") ||
       !WriteScene(factory, sgbuild::BuildBoxmanAnims().Get(), folder + "/boxman_anims.sg") ||
+      !WriteScene(factory, sgbuild::BuildShieldSphere().Get(), folder + "/shield_sphere.sg") ||
       !WriteFile(folder + "/sample_level.hxx", kDatabase, sizeof kDatabase - 1)) {
     std::fprintf(stderr, "sgbuild: could not write the sample level into %s\n", folder.c_str());
     CRenderDevice::Set(nullptr);

@@ -120,7 +120,7 @@ TEST_F(GameItemTest, OnlyALivingToucherOrAHitArmsAndNoFiringsMeansNoTrap) {
 TEST_F(GameItemTest, TakingAndDroppingMovesItOutOfAndBackIntoItsOwnersLists) {
   TSmartPtr<CTestItem> item = Place();
   TSmartPtr<CGameCharacter> owner(new CGameCharacter());
-  owner->m_aItems.Append(TSmartPtr<CWorldObject>(item.Get()));
+  owner->m_aItems.Append(TSmartPtr<CGameItem>(item.Get()));
   item->SetOwner(owner.Get());
   EXPECT_EQ(item->GetOwner(), owner.Get());
   item->SetOwner(owner.Get());  // the same owner: nothing

@@ -97,9 +97,10 @@ TEST(ProfileNodesTest, TheDefinitionKindsAreTheirClasses) {
       {"sg_Loadout", FourCC("sgLO"), &CDB_loadout::ms_RTTI, 2},
       {"lb_challenge", FourCC("bLBC"), &CDBChallenge::ms_RTTI, 8},
       {"game_loadout", FourCC("dbLO"), &CDBGameLoadout::ms_RTTI, 10},
-      // The item definition's "type", "fx_pickup" and "stars", then six more.
+      // The item definition's "type", "fx_pickup" and "stars", then six more;
+      // a weapon adds eight handling keys.
       {"game_equip_def", FourCC("dbEQ"), &CDBGameEquipmentDef::ms_RTTI, 9},
-      {"game_weapon_def", FourCC("dbWP"), &CDBGameWeaponDef::ms_RTTI, 9},
+      {"game_weapon_def", FourCC("dbWP"), &CDBGameWeaponDef::ms_RTTI, 17},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);

@@ -305,7 +305,7 @@ TEST_F(StageStatsTest, OnlyThePlayersKillsOfOthersCountInTheProfile) {
   CGameCharacter* player = Player();
   const CDBNodePtr pistol = Node("/game.weapon1h.pistol");
   Profile::UnlockItem(ActiveProfile().Get(), String("/game.weapon1h.pistol"));
-  TSmartPtr<CWorldObject> weapon(new CGameCharacter());
+  TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
   weapon->SetDef(pistol);
   player->m_aWeapons.Append(weapon);
   player->m_iCurrentWeapon = 0;
