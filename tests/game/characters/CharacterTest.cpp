@@ -103,7 +103,7 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_EQ(c.m_pTouchItem.Get(), nullptr);
     EXPECT_EQ(c.m_pTouchObject.Get(), nullptr);
     EXPECT_EQ(c.m_pCheckpoint.Get(), nullptr);
-    EXPECT_EQ(c.m_FireRequest.m_Target.Get(), nullptr);
+    EXPECT_EQ(c.m_FireRequest.m_pAimTarget.Get(), nullptr);
     EXPECT_EQ(c.m_NoiseLeftFoot.GetList(), nullptr);
     EXPECT_EQ(c.m_NoiseRightFoot.GetList(), nullptr);
     EXPECT_EQ(c.GetSceneNode(), nullptr);
