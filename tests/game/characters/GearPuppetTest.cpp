@@ -133,7 +133,7 @@ TEST_F(GearPuppetTest, AReplacedWeaponTakesItsSlotAndTheSelection) {
   EXPECT_EQ(Last()->GetDef().Get(), Gear("weapon1h.pistol").Get());
   EXPECT_EQ(m_Character->GetCurrentWeapon(), Last());
   EXPECT_EQ(Puppet().m_iWeaponKind, 0);  // the pistol's "gun"
-  EXPECT_EQ(old->GetList(), nullptr);  // out of the world
+  EXPECT_EQ(old->GetList(), nullptr);    // out of the world
 }
 
 TEST_F(GearPuppetTest, GivenItemsArePickedUp) {
