@@ -194,18 +194,18 @@ def perk(draw):
                  fill=GOLD)
 
 
-FLOAT_ICON = 24
+FLOATING_ICON = 24
 ARROW = 32
 HEART = (214, 40, 52, 255)
 HEART_LIGHT = (255, 128, 128, 255)
-COIN_GOLD = (232, 184, 48, 255)
-COIN_DARK = (160, 112, 24, 255)
+COIN = (232, 184, 48, 255)
+COIN_RIM = (160, 112, 24, 255)
 ARROW_WHITE = (255, 255, 255, 255)
 
 
 def heart():
     """Two lobes over a point, with a highlight on the left lobe."""
-    image = Image.new("RGBA", (FLOAT_ICON, FLOAT_ICON), (0, 0, 0, 0))
+    image = Image.new("RGBA", (FLOATING_ICON, FLOATING_ICON), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
     draw.ellipse((1, 3, 12, 14), fill=HEART)
     draw.ellipse((11, 3, 22, 14), fill=HEART)
@@ -216,11 +216,11 @@ def heart():
 
 def currency():
     """A coin with a rim and a bar across its face."""
-    image = Image.new("RGBA", (FLOAT_ICON, FLOAT_ICON), (0, 0, 0, 0))
+    image = Image.new("RGBA", (FLOATING_ICON, FLOATING_ICON), (0, 0, 0, 0))
     draw = ImageDraw.Draw(image)
-    draw.ellipse((1, 1, FLOAT_ICON - 2, FLOAT_ICON - 2), fill=COIN_DARK)
-    draw.ellipse((3, 3, FLOAT_ICON - 4, FLOAT_ICON - 4), fill=COIN_GOLD)
-    draw.rectangle((10, 6, 13, 17), fill=COIN_DARK)
+    draw.ellipse((1, 1, FLOATING_ICON - 2, FLOATING_ICON - 2), fill=COIN_RIM)
+    draw.ellipse((3, 3, FLOATING_ICON - 4, FLOATING_ICON - 4), fill=COIN)
+    draw.rectangle((10, 6, 13, 17), fill=COIN_RIM)
     return image
 
 

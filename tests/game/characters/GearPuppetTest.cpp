@@ -6,6 +6,8 @@
 #include "../world/LevelTestSupport.h"
 #include "CharacterFixtures.h"
 #include "characters/GameCharacter.h"
+#include "database/DBResourceNode.h"
+#include "draw2d/PlateTile.h"
 #include "hud/UIFloatingMessages.h"
 #include "items/DBGameWeaponDef.h"
 
@@ -67,6 +69,32 @@ TEST_F(GearPuppetTest, GivenWeaponsAreMadeByTheWorldAndAnnounced) {
   EXPECT_EQ(m_World->m_aCalls.size(), 3u);
   EXPECT_EQ(m_Character->GetWeapons().GetCount(), 2u);
   EXPECT_EQ(m_World->m_aCalls.back().m_Def.Get(), Gear("gear.cap").Get());
+}
+
+/// A box that always holds the same tile.
+class CTileBox : public CDBBoxNode {
+ public:
+  TSmartPtr<CDBNode> Allocate() const override { return TSmartPtr<CDBNode>(new CTileBox()); }
+  IObject* GetObject() override { return m_pTile.Get(); }
+  TSmartPtr<CPlateTile> m_pTile{new CPlateTile()};
+};
+
+TEST_F(GearPuppetTest, AWeaponWithAnIconShowsTheIconFirst) {
+  const CDBNodePtr pistol = Gear("weapon1h.pistol");
+  TSmartPtr<CTileBox> box(new CTileBox());
+  box->SetName("hud_icon");
+  pistol.GetNode()->AttachChild(CDBNodePtr(box.Get()));
+  m_Character->GiveWeapon(pistol, false);
+  const auto& messages = m_Character->m_pFloatingMessages->GetMessages();
+  ASSERT_EQ(messages.GetCount(), 2u);
+  EXPECT_EQ(messages[0].m_sText.GetLength(), 0u);
+  EXPECT_EQ(messages[0].m_IconBefore.Get(), box->m_pTile.Get());
+  EXPECT_EQ(messages[0].m_Color, kWhite);
+  EXPECT_EQ(messages[0].m_fScale, 4.0f);
+  EXPECT_EQ(messages[0].m_fLife, 2.0f);
+  EXPECT_EQ(messages[1].m_sText, KindCast<CDBGameWeaponDef>(pistol.Get())->GetDisplayName());
+  EXPECT_EQ(messages[1].m_IconBefore.Get(), nullptr);
+  EXPECT_EQ(messages[1].m_fScale, 1.0f);
 }
 
 TEST_F(GearPuppetTest, AnimClassesGiveWeaponKindsAndWeightSlowsTheAim) {

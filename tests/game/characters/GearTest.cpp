@@ -6,6 +6,7 @@
 #include "characters/GameCharacter.h"
 #include "hud/UIFloatingMessages.h"
 #include "items/DBGameWeaponDef.h"
+#include "objects/GameObject.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatialBlock.h"
 
@@ -264,6 +265,20 @@ TEST_F(GearTest, HealingAtOnceAndOverTime) {
   m_Player->m_fHealth = 100.0f;
   EXPECT_FALSE(m_Player->Heal(false, 1, 0));
 
+  // Not silent: the number and one heart for each point.
+  m_Player->m_fHealth = 30.0f;
+  EXPECT_TRUE(m_Player->Heal(false, 0.5f, 0));
+  ASSERT_EQ(Messages().GetCount(), 1u);
+  EXPECT_EQ(Text(Messages()[0]), u"+50");
+  EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 50u);
+  // Over time no numbers show, and a second heal replaces the first.
+  m_Player->m_fHealth = 40.0f;
+  EXPECT_TRUE(m_Player->Heal(false, 1, 4));
+  EXPECT_TRUE(m_Player->Heal(false, 0.5f, 5));
+  EXPECT_EQ(m_Player->m_fHealRate, 10.0f);
+  EXPECT_EQ(Messages().GetCount(), 1u);
+  m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
+
   m_Player->ShowHealNumber(12.4f);
   ASSERT_EQ(Messages().GetCount(), 1u);
   EXPECT_EQ(Text(Messages()[0]), u"+13");
@@ -342,6 +357,44 @@ TEST_F(GearTest, FloatingMessagePopupsAndPhysicsSteps) {
   }
   EXPECT_EQ(UIFloatingMessages::GetOrCreate(nullptr, nullptr), nullptr);
   EXPECT_EQ(UIFloatingMessages::GetOrCreate(m_Player.Get(), nullptr), &list);
+}
+
+/// An object that accepts or declines every use.
+class CAnsweringObject : public CGameObject {
+ public:
+  explicit CAnsweringObject(bool answer) : m_bAnswer(answer) {}
+  bool Interact(CGameCharacter*) override { return m_bAnswer; }
+  bool m_bAnswer;
+};
+
+TEST_F(GearTest, PickupsAndAcceptedUsesRunTheirScripts) {
+  const CDBNodePtr scripts = m_App.Path("scripts");
+  for (const char* name : {"OnPickup_gem", "OnInteract_lever", "OnInteract_door"}) scripts.GetOrAddChild(name);
+  m_Player->m_Scripts.Start(m_World.Get(), scripts, m_Player.Get());
+  const auto& running = m_Player->m_Scripts.GetRunning();
+  const u32 before = running.GetCount();
+
+  TSmartPtr<CGameItem> gem = Item("gem");
+  gem->SetNameFromCString("gem");
+  m_Player->m_pTouchItem = gem.Get();
+  m_Player->Use();
+  EXPECT_EQ(gem->GetOwner(), m_Player.Get());
+  EXPECT_FALSE(m_Player->m_pTouchItem.Get());
+  ASSERT_EQ(Messages().GetCount(), 1u);
+  EXPECT_EQ(Text(Messages()[0]).substr(0, 2), u"\n\n");
+  EXPECT_EQ(Messages()[0].m_fScale, 2.0f);
+  EXPECT_EQ(Messages()[0].m_fLife, 2.0f);
+  ASSERT_EQ(running.GetCount(), before + 1);
+  EXPECT_EQ(running[before]->GetScript().Get(), scripts.ResolveChild("OnPickup_gem").Get());
+
+  for (bool accepted : {true, false}) {
+    TSmartPtr<CAnsweringObject> object(new CAnsweringObject(accepted));
+    object->SetNameFromCString(accepted ? "lever" : "door");
+    m_Player->m_pTouchObject = object.Get();
+    m_Player->Use();
+  }
+  ASSERT_EQ(running.GetCount(), before + 2);  // the declined door runs nothing
+  EXPECT_EQ(running[before + 1]->GetScript().Get(), scripts.ResolveChild("OnInteract_lever").Get());
 }
 
 }  // namespace

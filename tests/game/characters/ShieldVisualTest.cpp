@@ -290,6 +290,15 @@ TEST_F(ShieldVisualTest, RenderFillsTheShieldBlockInTheShieldPass) {
   EXPECT_EQ(block->m_uHitCount, 1u);
   EXPECT_EQ(block->m_fVisibility, shield->m_fVisibility);
   EXPECT_FLOAT_EQ(block->m_pHitDirections[3], 0.9f);  // the mark's strength after 0.1 s
+
+  // At the critical level the critical colour.
+  shield->m_cColor = kBlue;
+  shield->m_cColorCritical = kRed;
+  shield->Render(nullptr, &context);
+  EXPECT_EQ(block->m_ShieldColour, kBlue);
+  shield->SetEnergy(10.0f);
+  shield->Render(nullptr, &context);
+  EXPECT_EQ(block->m_ShieldColour, kRed);
 }
 
 TEST_F(ShieldVisualTest, AShieldWhoseMeshIsATextureNeverCrashes) {

@@ -1,0 +1,115 @@
+// Pickups that count in the active profile, in the started application:
+// credit and weapon-upgrade pickups, the tutorial page each first one
+// opens, and the upgrade level the profile keeps.
+
+#include "../progress/ProgressTestSupport.h"
+#include "../world/LevelTestSupport.h"
+#include "characters/GameCharacter.h"
+#include "items/DBGameWeaponDef.h"
+#include "scenegraph/SGNode.h"
+
+#include <algorithm>
+
+namespace vost::test {
+namespace {
+
+class CProfileCharacter : public CGameCharacter {
+ public:
+  explicit CProfileCharacter(CWorld* world) { m_pWorld = world; }
+};
+
+class GearProgressTest : public ProgressTest {
+ protected:
+  void SetUp() override {
+    ProgressTest::SetUp();
+    m_World = new CLevelTestWorld(*App().GetDBManager());
+    m_Player = new CProfileCharacter(m_World.Get());
+    m_World->m_LocalPlayer = m_Player.Get();
+    m_Player->m_fMaxHealth = 100.0f;
+    const CDBNodePtr ui = Root().GetOrAddChild("game").GetOrAddChild("ui");
+    for (const char* page : {"tutorial_first_credit", "tutorial_first_upgrade"}) ui.GetOrAddChild(page);
+  }
+  void TearDown() override {
+    m_Player.Reset();
+    m_World.Reset();
+  }
+  CDBNodePtr Root() { return App().GetDBManager()->GetRoot(); }
+  /// A consumable item of a new definition whose pickup effect is `effect`.
+  TSmartPtr<CGameItem> Pickup(const char* name, const char* effect, float value) {
+    CDBNodePtr def = Root().GetOrAddChild("pickups").GetOrAddChild(name);
+    def->SetString("pickup_effect", effect);
+    def->SetReal("pickup_value", value);
+    return Carriable<CGameItem>(def);
+  }
+  template <typename T>
+  TSmartPtr<T> Carriable(const CDBNodePtr& def) {
+    struct CMade : public T {
+      CMade(CWorld* world, const CDBNodePtr& def) {
+        this->m_pWorld = world;
+        this->SetDef(def);
+        this->SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
+        this->m_bConsumable = true;
+      }
+    };
+    TSmartPtr<T> made(new CMade(m_World.Get(), def));
+    m_World->AttachObject(made.Get());
+    return made;
+  }
+  TSmartPtr<CGameWeapon> Weapon(const char* name) {
+    CDBNodePtr node = Root().GetOrAddChild("game").GetOrAddChild("weapon2h").FindOrCreateChild("game_weapon_def", name);
+    TSmartPtr<CGameWeapon> weapon = Carriable<CGameWeapon>(node);
+    weapon->m_pWeaponDef = KindCast<CDBGameWeaponDef>(node.Get());
+    m_Player->AddWeapon(weapon.Get());
+    // Owned, so that the profile keeps its upgrade level.
+    Profile::UnlockItem(ActiveProfile().Get(), String(name));
+    return weapon;
+  }
+  static size_t Popups(const char* page) {
+    const std::string line = std::string(" popup ") + page + " 0";
+    return std::count_if(Journal().begin(), Journal().end(),
+                         [&](const std::string& entry) { return entry.find(line) != std::string::npos; });
+  }
+
+  TSmartPtr<CLevelTestWorld> m_World;
+  TSmartPtr<CProfileCharacter> m_Player;
+};
+
+TEST_F(GearProgressTest, CreditPickupsCountAndTheFirstOpensItsPage) {
+  const i32 credits = Stats()->m_iCredits;
+  for (i32 i = 1; i <= 2; ++i) {
+    TSmartPtr<CGameItem> coin = Pickup("coin", "credits", 0.04f);  // less than one credit
+    m_Player->PickUp(coin.Get());
+    EXPECT_EQ(coin->GetList(), nullptr) << i;  // used up
+    EXPECT_EQ(Stats()->m_iCreditPickups, i);
+  }
+  EXPECT_EQ(Stats()->m_iCredits, credits);
+  EXPECT_EQ(Popups("tutorial_first_credit"), 1u);
+}
+
+TEST_F(GearProgressTest, UpgradePickupsCountOnlyWhenAWeaponTookThem) {
+  TSmartPtr<CGameWeapon> first = Weapon("carbine"), second = Weapon("shotgun");
+  m_Player->SelectWeapon(0);
+  first->m_fUpgradeValue = 10.0f;
+  m_Player->PickUp(Pickup("kit", "weapon_upgrade", 1.0f).Get());
+  EXPECT_EQ(second->GetUpgradeValue(), 1.0f);
+  EXPECT_EQ(Stats()->m_iWeaponPickups, 1);
+  EXPECT_EQ(Popups("tutorial_first_upgrade"), 1u);
+  EXPECT_EQ(Profile::GetUpgradeLevel(ActiveProfile().Get(), String("shotgun")), 1.0f);
+
+  // Both maxed: the kit stays, nothing counts, and the profile keeps the
+  // value of the weapon tried last.
+  second->m_fUpgradeValue = 10.5f;
+  TSmartPtr<CGameItem> kit = Pickup("kit", "weapon_upgrade", 1.0f);
+  m_Player->PickUp(kit.Get());
+  EXPECT_NE(kit->GetList(), nullptr);
+  EXPECT_EQ(Stats()->m_iWeaponPickups, 1);
+  EXPECT_EQ(Profile::GetUpgradeLevel(ActiveProfile().Get(), String("shotgun")), 10.5f);
+
+  second->m_fUpgradeValue = 2.0f;
+  m_Player->PickUp(kit.Get());
+  EXPECT_EQ(Stats()->m_iWeaponPickups, 2);
+  EXPECT_EQ(Popups("tutorial_first_upgrade"), 1u);
+}
+
+}  // namespace
+}  // namespace vost::test
