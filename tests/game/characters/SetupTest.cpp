@@ -1,0 +1,285 @@
+// A character's set-up from its definition on the boxman puppet, in a game
+// world with a collision world and under an application whose floor has
+// difficulty 4: health against the floor, the two bodies, the shield's
+// child, the starting weapons and gear, the effect entries, the noise
+// sources and the shader blocks; and every character the game ships.
+
+#include "../world/LevelTestSupport.h"
+#include "CharacterFixtures.h"
+#include "characters/GameCharacter.h"
+#include "gameapp/App.h"
+#include "gameworld/FloorDifficulty.h"
+#include "gameworld/GameCollisionWorld.h"
+#include "gameworld/GameWorld.h"
+#include "items/DBGameWeaponDef.h"
+#include "shaders/ASInstanceEnv.h"
+#include "world/CollisionWorld.h"
+#include "world/PhysicsNode.h"
+#include "world/StaticCollision.h"
+
+namespace vost::test {
+namespace {
+
+/// Difficulty 4: creature health times 100 + 15 x 4.
+class CFloor4 : public CFloorDifficulty {
+ public:
+  i32 GetHealthScale() const override { return 160; }
+};
+
+/// The game's application over sgbuild's folder, its floor at difficulty 4,
+/// with the puppets, samples, AI content and characters of data/db, the
+/// test gear and the set-up tests' creature loaded.
+class CSetupApp : public CApp {
+ public:
+  explicit CSetupApp(CPlatform* platform) : CApp(platform) {
+    RegisterEngineFactoryHolders();
+    SetFactoryContext(new CFactoryContext());
+    GetContext().m_spFloorDifficulty = new CFloor4();
+    for (const char* name : {"puppets.hxx", "samples.hxx", "ai.hxx", "actors.hxx"})
+      Load(VOST_SOURCE_DIR "/data/db", name);
+    for (const char* name : {"gear.hxx", "setup.hxx"}) Load(VOST_SOURCE_DIR "/tests/game/characters/data", name);
+  }
+  CDBNodePtr Node(const char* path) { return GetDBManager()->GetRoot().ResolveString(String(path)); }
+
+ private:
+  void Load(const char* folder, const char* name) {
+    CDBManager* database = GetDBManager();
+    CFileDevice device(folder, nullptr);
+    IFileSystem* files = database->GetFileSystem();
+    database->SetFileSystem(&device);
+    EXPECT_TRUE(database->LoadFile(name, database->GetRoot())) << name;
+    database->SetFileSystem(files);
+  }
+};
+
+/// A level test world with a collision world over an empty static grid.
+class CSetupWorld : public CLevelTestWorld {
+ public:
+  explicit CSetupWorld(CDBManager& database) : CLevelTestWorld(database) {
+    m_spCollisionWorld = CreateCollisionWorld();
+    m_spStatic = new CStaticCollision();
+    EXPECT_TRUE(m_spStatic->Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
+    EXPECT_TRUE(m_spCollisionWorld->SetStaticCollision(m_spStatic.Get()));
+  }
+  ~CSetupWorld() override { m_spCollisionWorld->Clear(); }
+  u32 NodesInCells() const { return m_spCollisionWorld->GetPoolUsed(); }
+
+  TSmartPtr<CStaticCollision> m_spStatic;
+};
+
+class CSetupCharacter : public CGameCharacter {
+ public:
+  CSetupCharacter(CWorld* world, const CDBNodePtr& def) {
+    m_pWorld = world;
+    SetDef(def);
+  }
+  // The bodies end only with the instance.
+  ~CSetupCharacter() override { OnDestroy(); }
+};
+
+class SetupTest : public ::testing::Test {
+ protected:
+  SetupTest() { CRenderDevice::Set(&m_Device); }
+  ~SetupTest() override {
+    m_aMade.clear();
+    m_World.Reset();
+    CRenderDevice::Set(nullptr);
+  }
+  /// A copy of the test creature named `name`, each under a parent of its
+  /// own (names are found whatever their case).
+  CDBNodePtr Copy(const char* name) {
+    const std::string parent = "copies" + std::to_string(m_uCopies++);
+    const CDBNodePtr made =
+        m_App.GetDBManager()->GetRoot().GetOrAddChild(parent.c_str()).InstantiateFromURL("/setup_tests.creature", name);
+    EXPECT_EQ(made.GetName(), name);
+    return made;
+  }
+  /// A character of `def` set up in the world (the local player when
+  /// `player`); `ok` is what the set-up answered.
+  CSetupCharacter& Make(const CDBNodePtr& def, bool player = false, bool* ok = nullptr) {
+    EXPECT_TRUE(def.IsValid());
+    m_aMade.emplace_back(new CSetupCharacter(m_World.Get(), def));
+    CSetupCharacter& made = *m_aMade.back();
+    if (player) m_World->m_LocalPlayer = &made;
+    const bool done = made.InitFromDef();
+    if (ok) {
+      *ok = done;
+    } else {
+      EXPECT_TRUE(done);
+    }
+    return made;
+  }
+
+  CRenderDevice m_Device;
+  CCharacterPlatform m_Platform{SgbuildFolder()};
+  CSetupApp m_App{&m_Platform};
+  TSmartPtr<CSetupWorld> m_World{new CSetupWorld(*m_App.GetDBManager())};
+  std::vector<TSmartPtr<CSetupCharacter>> m_aMade;
+  u32 m_uCopies = 0;
+};
+
+TEST_F(SetupTest, HealthFollowsTheFloorForCreaturesOnly) {
+  const CDBNodePtr def = Copy("health");
+  CSetupCharacter& creature = Make(def);
+  EXPECT_FLOAT_EQ(creature.m_fMaxHealth, 320.0f);
+  EXPECT_FLOAT_EQ(creature.m_fHealth, 320.0f);
+  EXPECT_EQ(creature.m_fPlayerFactor, 0.0f);
+  CSetupCharacter& player = Make(def, true);
+  EXPECT_FLOAT_EQ(player.m_fMaxHealth, 2.0f);
+  EXPECT_EQ(player.m_fPlayerFactor, 1.0f);
+
+  CDBNode::SetRealByURL(def, CDBURL("start_health_mod"), 1.5f);
+  CSetupCharacter& over = Make(def);
+  EXPECT_FLOAT_EQ(over.m_fHealth, 480.0f);
+  EXPECT_FLOAT_EQ(over.m_fMaxHealth, 320.0f);
+}
+
+TEST_F(SetupTest, TheBodiesAreACapsuleAndACylinderNamingTheCharacter) {
+  CSetupCharacter& c = Make(Copy("bodies"));
+  const auto* body = dynamic_cast<const CPhysicsCapsule*>(c.m_pBodyNode);
+  ASSERT_TRUE(body);
+  // Without "col_height" the capsule stands 1.5 high on the 0.3 step.
+  EXPECT_FLOAT_EQ(body->m_fRadius, 0.35f);
+  EXPECT_FLOAT_EQ(body->m_fHalfLength, 0.4f);
+  ASSERT_TRUE(body->m_pTransformOverride);
+  EXPECT_FLOAT_EQ(body->m_pTransformOverride->rows[3].y, 1.05f);
+  EXPECT_EQ(body->m_uFlags & 0x12u, 0x12u);
+  EXPECT_EQ(body->m_uCollisionMask, 1u);
+
+  const auto* hit = dynamic_cast<const CPhysicsCylinder*>(c.m_pHitNode);
+  ASSERT_TRUE(hit);
+  EXPECT_FLOAT_EQ(hit->m_fRadius, 0.6f);
+  EXPECT_FLOAT_EQ(hit->m_fHalfHeight, 0.95f);
+  ASSERT_TRUE(hit->m_pTransformOverride);
+  EXPECT_FLOAT_EQ(hit->m_pTransformOverride->rows[3].y, 0.95f);
+  EXPECT_EQ(hit->m_uFlags & 0x52u, 0u);
+  EXPECT_EQ(hit->m_uCollisionMask, 6u);
+
+  for (const CPhysicsNode* node : {c.m_pBodyNode, c.m_pHitNode}) {
+    EXPECT_EQ(node->m_pWorld, static_cast<CCollisionWorld*>(m_World->GetCollisionWorld()));
+    for (const CPhysicsNode* link = node; link; link = link->m_pChain) EXPECT_EQ(link->m_pOwner, &c);
+  }
+}
+
+TEST_F(SetupTest, AShieldWithoutItsChildFailsAndLeavesNoBody) {
+  struct {
+    float maxShield, startMod;
+    bool ok;
+  } const cases[] = {{0, 1, true}, {50, 0, true}, {50, 1, false}};
+  for (const auto& t : cases) {
+    const CDBNodePtr def = Copy("shield");
+    CDBNode::SetRealByURL(def, CDBURL("max_shield"), t.maxShield);
+    CDBNode::SetRealByURL(def, CDBURL("start_shield_mod"), t.startMod);
+    bool ok = false;
+    CSetupCharacter& c = Make(def, false, &ok);
+    EXPECT_EQ(ok, t.ok) << t.maxShield << " " << t.startMod;
+    if (ok) {
+      EXPECT_GT(m_World->NodesInCells(), 0u);
+    } else {
+      EXPECT_FALSE(c.m_pBodyNode);
+      EXPECT_FALSE(c.m_pHitNode);
+    }
+    m_aMade.clear();
+    EXPECT_EQ(m_World->NodesInCells(), 0u) << t.maxShield << " " << t.startMod;
+  }
+}
+
+TEST_F(SetupTest, WeaponsAndGearFromTheDefinition) {
+  const CDBNodePtr def = Copy("armed");
+  def->SetString("weapon2", "rifle");
+  CSetupCharacter& second = Make(def);
+  ASSERT_EQ(second.GetWeapons().GetCount(), 1u);
+  EXPECT_EQ(second.GetWeapons()[0]->GetWeaponDef(),
+            KindCast<CDBGameWeaponDef>(m_App.Node("/game.weapon2h.rifle").Get()));
+  EXPECT_EQ(second.m_iCurrentWeapon, -1);
+
+  def->SetString("weapon", "pistol");
+  CSetupCharacter& both = Make(def);
+  ASSERT_EQ(both.GetWeapons().GetCount(), 2u);
+  EXPECT_EQ(both.GetWeapons()[0]->GetWeaponDef(),
+            KindCast<CDBGameWeaponDef>(m_App.Node("/game.weapon1h.pistol").Get()));
+  EXPECT_EQ(both.m_iCurrentWeapon, 0);
+
+  // A group draws one of its children; an empty group gives nothing.
+  const CDBNodePtr gear = m_App.Node("/game.gear");
+  gear.GetOrAddChild("empty");
+  const CDBNodePtr hats = gear.GetOrAddChild("hats");
+  hats.GetOrAddChild("a")->SetString("url", "/game.gear.cap");
+  hats.GetOrAddChild("b")->SetString("url", "/game.gear.helmet");
+  const CDBNodePtr dressed = Copy("dressed");
+  dressed->SetString("gear0", "empty");
+  dressed->SetString("gear1", "hats");
+  m_Platform.m_Random.m_Signed = {1};
+  CSetupCharacter& c = Make(dressed);
+  ASSERT_EQ(c.GetEquipment().GetCount(), 1u);
+  EXPECT_EQ(c.GetEquipment()[0]->GetDef().Get(), m_App.Node("/game.gear.helmet").Get());
+}
+
+TEST_F(SetupTest, EffectEntriesNoiseAndShaderBlocks) {
+  const CDBNodePtr def = Copy("effects");
+  def->SetString("fx", "setup_test");
+  CSetupCharacter& c = Make(def);
+  // No "type" and "FX" are samples; only "fx" is an effect.
+  for (u32 i : {0u, 1u, 2u}) EXPECT_TRUE(c.m_aStepFx[i].m_bUsed) << i;
+  EXPECT_TRUE(c.m_aStepFx[0].m_FxNode.IsNull());
+  EXPECT_TRUE(c.m_aStepFx[1].m_FxNode.IsNull());
+  EXPECT_EQ(c.m_aStepFx[2].m_FxNode.Get(), m_App.Node("/setup_tests.entries.effect").Get());
+  EXPECT_FALSE(c.m_aStepFx[3].m_bUsed);
+  EXPECT_EQ(c.m_uMaterial, static_cast<u32>(CGameWorld::MaterialFromName(String("metal"), kMaterialFlesh)));
+
+  for (const CNoiseSource* noise : {&c.m_NoiseLeftFoot, &c.m_NoiseRightFoot}) {
+    EXPECT_EQ(noise->m_uKind, 0u);
+    EXPECT_EQ(noise->m_fRadius, 1.0f);
+    EXPECT_EQ(noise->m_fLoudness, 0.5f);
+    EXPECT_EQ(noise->m_fDuration, 0.5f);
+    EXPECT_EQ(noise->m_fDecayFactor, 2.0f);
+    EXPECT_EQ(noise->m_fDecayRate, 0.1f);
+  }
+  for (const CASInstanceEnv* env : {c.m_pShaderEnv.Get(), c.m_pShaderEnv2.Get()}) {
+    ASSERT_TRUE(env);
+    EXPECT_EQ(env->m_GlowColour, (Color4{1, 1, 1, 1}));
+  }
+}
+
+TEST_F(SetupTest, OnlyGorranDNamesMarkTheDKind) {
+  const struct {
+    const char* name;
+    bool kindD;
+  } cases[] = {{"gorran_Dx", true}, {"gorran_D", true}, {"Gorran_Dx", false}, {"gorran_", false}, {"gorran_C", false}};
+  for (const auto& t : cases) EXPECT_EQ(Make(Copy(t.name)).m_bKindD != 0, t.kindD) << t.name;
+}
+
+TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
+  const CDBNodePtr actors = m_App.Node("/game.actor");
+  ASSERT_TRUE(actors.IsValid());
+  ASSERT_GE(actors->GetChildCount(), 6u);
+  for (u32 i = 0; i < actors->GetChildCount(); ++i) {
+    const CDBNodePtr def(actors->GetChild(i));
+    const bool player = def.GetName() == "player";
+    bool ok = false;
+    CSetupCharacter& c = Make(def, player, &ok);
+    ASSERT_TRUE(ok) << def.GetName().GetCStr();
+    EXPECT_TRUE(c.m_pPuppet) << def.GetName().GetCStr();
+    for (u32 step = 0; step < CGameCharacter::kStepFxCount; ++step) {
+      EXPECT_TRUE(c.m_aStepFx[step].m_bUsed) << def.GetName().GetCStr() << " " << step;
+    }
+    EXPECT_EQ(c.m_HitSound.IsValid(), true) << def.GetName().GetCStr();
+    EXPECT_EQ(c.m_DeathSound.IsValid(), true) << def.GetName().GetCStr();
+    EXPECT_EQ(c.m_pAI != nullptr, !player) << def.GetName().GetCStr();
+    EXPECT_EQ(c.m_pShieldVisual != nullptr, player) << def.GetName().GetCStr();
+    EXPECT_EQ(c.m_bKindD != 0, def.GetName() == "gorran_D_brute") << def.GetName().GetCStr();
+  }
+  // The player's weapons are the test gear's pistol and rifle.
+  const CGameCharacter& player = Make(m_App.Node("/game.actor.player"), true);
+  EXPECT_EQ(player.GetWeapons().GetCount(), 2u);
+  EXPECT_EQ(player.m_iFaction, 0);
+  const CGameCharacter& gorran = Make(m_App.Node("/game.actor.gorran_A1"));
+  EXPECT_EQ(gorran.m_uMaterial, static_cast<u32>(kMaterialGorran));
+  EXPECT_FLOAT_EQ(gorran.m_fSubmergeDur, 3.0f);
+  EXPECT_TRUE(gorran.m_aMotionFx[0].m_FxNode.IsValid());  // idle: an effect
+  EXPECT_TRUE(gorran.m_aMotionFx[2].m_bUsed);             // submerge: a sample
+  EXPECT_TRUE(gorran.m_aMotionFx[2].m_FxNode.IsNull());
+}
+
+}  // namespace
+}  // namespace vost::test
