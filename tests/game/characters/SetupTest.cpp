@@ -16,6 +16,7 @@
 #include "world/CollisionWorld.h"
 #include "world/PhysicsNode.h"
 #include "world/StaticCollision.h"
+#include "world/WorldLocator.h"
 
 namespace vost::test {
 namespace {
@@ -62,6 +63,7 @@ class CSetupWorld : public CLevelTestWorld {
     EXPECT_TRUE(m_spCollisionWorld->SetStaticCollision(m_spStatic.Get()));
   }
   ~CSetupWorld() override { m_spCollisionWorld->Clear(); }
+  void SetWorldNode(const CDBNodePtr& node) { m_WorldNode = node; }
   u32 NodesInCells() const { return m_spCollisionWorld->GetPoolUsed(); }
 
   TSmartPtr<CStaticCollision> m_spStatic;
@@ -279,6 +281,98 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
   EXPECT_TRUE(gorran.m_aMotionFx[0].m_FxNode.IsValid());  // idle: an effect
   EXPECT_TRUE(gorran.m_aMotionFx[2].m_bUsed);             // submerge: a sample
   EXPECT_TRUE(gorran.m_aMotionFx[2].m_FxNode.IsNull());
+}
+
+/// A locator named `name` at `position` whose instance node is `instance`.
+CWorldLocator Locator(const char* name, const Vec3& position, const CDBNodePtr& instance) {
+  CWorldLocator locator;
+  locator.m_strName = name;
+  locator.m_Transform.rows[3] = position;
+  locator.m_Def = instance;
+  return locator;
+}
+
+TEST_F(SetupTest, TheInstanceNamesTheScriptSetAndStoresTheHooks) {
+  const CDBNodePtr level = m_App.GetDBManager()->GetRoot().GetOrAddChild("level");
+  m_World->SetWorldNode(level);
+  const CDBNodePtr scripts = level.GetOrAddChild("script");
+  const CDBNodePtr own = scripts.GetOrAddChild("walker");
+  for (const char* name : {"OnShoot", "OnDeath", "onenterRoom"}) own.GetOrAddChild(name);
+  scripts.GetOrAddChild("guard_7").GetOrAddChild("OnCrouch");
+  const CDBNodePtr instances = m_App.GetDBManager()->GetRoot().GetOrAddChild("instances");
+
+  // No name on the locator: the character's own, and its set.
+  CSetupCharacter& walker = Make(Copy("walker"));
+  walker.SetNameFromCString("walker");
+  const CWorldLocator plain = Locator("", {}, instances.GetOrAddChild("plain"));
+  walker.ApplyInstance(&plain);
+  EXPECT_EQ(walker.GetName(), "walker");
+  for (u32 i = 0; i < CGameCharacter::kHookCount; ++i) {
+    const bool stored = i == CGameCharacter::kHookOnShoot || i == CGameCharacter::kHookOnDeath;
+    EXPECT_EQ(walker.m_aHookScripts[i].IsValid(), stored) << i;
+  }
+  EXPECT_EQ(walker.m_aHookScripts[CGameCharacter::kHookOnShoot].Get(), own.ResolveChild("OnShoot").Get());
+  EXPECT_EQ(walker.m_bHasOnEnter, 1);
+
+  // A "script" beginning with "/" names the character's own set.
+  const CDBNodePtr absolute = instances.GetOrAddChild("absolute");
+  absolute->SetString("script", "/elsewhere");
+  CSetupCharacter& guard = Make(Copy("guard"));
+  const CWorldLocator named = Locator("guard_7", {}, absolute);
+  guard.ApplyInstance(&named);
+  EXPECT_EQ(guard.GetName(), "guard_7");
+  EXPECT_TRUE(guard.m_aHookScripts[CGameCharacter::kHookOnCrouch].IsValid());
+  EXPECT_EQ(guard.m_bHasOnEnter, 0);
+}
+
+TEST_F(SetupTest, TheInstanceSnapsSetsHealthBountyDropAndCounters) {
+  const CDBNodePtr instances = m_App.GetDBManager()->GetRoot().GetOrAddChild("instances");
+  CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(CWorldGrid::KeyFromPoint(2, 3));
+  ASSERT_TRUE(cell);
+  cell->m_iFloor = 300;
+  const CDBNodePtr bounty = instances.GetOrAddChild("bounty_class");  // no "i"
+  const CDBNodePtr instance = instances.GetOrAddChild("spawn");
+  instance->SetString("bounty", "/instances.bounty_class");
+  instance->SetString("drop_item", "/game.item.key");
+
+  // A creature (a player's carried items never drop): 0.625 x 160 = 100.
+  const CDBNodePtr def = Copy("spawned");
+  CDBNode::SetRealByURL(def, CDBURL("max_health"), 0.625f);
+  def->SetI32("faction", 5);
+  CSetupCharacter& c = Make(def);
+  CWorldLocator locator = Locator("", {2, 5, 3}, instance);
+  locator.m_uiInstanceFlags = 1;
+  locator.SetReal("start_health_mod", 0.5f);
+  c.ApplyInstance(&locator);
+  EXPECT_FLOAT_EQ(c.m_vPrevPosition.y, 1.171875f);
+  EXPECT_FLOAT_EQ(c.m_fHealth, 50.0f);
+  EXPECT_EQ(c.m_iBounty, 0);
+  ASSERT_EQ(c.GetItems().GetCount(), 1u);
+  EXPECT_TRUE(c.GetItems()[0]->IsDropOnDeath());
+  EXPECT_EQ(m_World->m_auLivingByFaction[5], 1u);
+  EXPECT_EQ(m_World->m_auLivingByTier[CGameWorld::GetTierClass(0)], 1u);
+
+  CSetupCharacter& full = Make(def);
+  const CWorldLocator unflagged = Locator("", {2, 5, 3}, instances.GetOrAddChild("bare"));
+  full.ApplyInstance(&unflagged);
+  EXPECT_FLOAT_EQ(full.m_vPrevPosition.y, 5.0f);
+  EXPECT_FLOAT_EQ(full.m_fHealth, 100.0f);
+  EXPECT_EQ(m_World->m_auLivingByFaction[5], 2u);
+  c.OnDestroy();
+  EXPECT_EQ(m_World->m_auLivingByFaction[5], 1u);
+  EXPECT_TRUE(c.GetItems().IsEmpty());
+}
+
+TEST_F(SetupTest, WithoutADatabaseTheInstanceOnlyPlaces) {
+  TSmartPtr<CSetupCharacter> c(new CSetupCharacter(m_World.Get(), CDBNodePtr()));
+  const CWorldLocator locator = Locator("loose", {1, 0, 1}, CDBNodePtr());
+  c->ApplyInstance(&locator);
+  EXPECT_EQ(c->GetName(), "loose");
+  EXPECT_EQ(c->m_vPrevPosition, (Vec3{1, 0, 1}));
+  for (u32 count : m_World->m_auLivingByFaction) EXPECT_EQ(count, 0u);
+  EXPECT_EQ(c->m_iBounty, -1);
+  c->ApplyInstance(nullptr);  // an empty locator at the identity
+  EXPECT_EQ(c->m_vPrevPosition, (Vec3{}));
 }
 
 }  // namespace
