@@ -1,8 +1,10 @@
 // Characters set up on the boxman puppet: eyes at the head bone, the hit
 // height of a crouching character, the muzzle of a held weapon, a shot
 // held back by the weapon's attack delay, a held shot, and the "OnShoot"
-// and "OnCrouch" hooks running from their script set.
+// and "OnCrouch" hooks running from their script set; the cover and
+// obstacle probes through the world query tests' grid.
 
+#include "../world/TileFixtures.h"
 #include "SetupFixtures.h"
 #include "characters/GamePuppet.h"
 #include "flow/ScriptInstance.h"
@@ -90,6 +92,56 @@ TEST_F(CharacterActionTest, CrouchingInTheOpenRunsOnCrouch) {
   c.SetCrouch(false);
   EXPECT_EQ(c.m_bCrouched, 0);
   EXPECT_EQ(Running(c).size(), 1u);
+}
+
+/// The world query tests' grid (tests/game/world/data/queries.map): a
+/// room whose floor is at 0 with a block standing in cell (5, 3), and a
+/// ledge face (0x40 | 0x80) half a unit ahead of (11.5, 3.5) along +x.
+class CoverProbeTest : public CharacterActionTest {
+ protected:
+  CoverProbeTest() {
+    m_World->m_Grid.ReadTiles(m_Tiles.MakeTiles(TileFixture("queries.tiles")), CWorldGrid::MakeKey(0, 0), 20, {1, 0},
+                              {0, 1});
+  }
+  /// Puts `c` at `position` facing +x.
+  static void Place(CGameCharacter& c, const Vec3& position) {
+    Matrix43& m = c.GetSpatial()->m_World.m_Transform;
+    m[0] = {0, 0, -1};
+    m[1] = {0, 1, 0};
+    m[2] = {1, 0, 0};
+    m[3] = position;
+  }
+
+  STileDatabase m_Tiles;
+};
+
+TEST_F(CoverProbeTest, ALedgeStopsTheObstacleProbeOnly) {
+  CSetupCharacter& c = Make(Copy("prober"));
+  SCoverHit result;
+  result.m_fHeight = 7.0f;
+  EXPECT_FALSE(c.ProbeCover({11.5f, 0.2f, 3.5f}, {1, 0, 0}, result, 3.0f));
+  EXPECT_EQ(result.m_fHeight, 7.0f);  // nothing met
+  c.ProbeObstacle({11.5f, 0.2f, 3.5f}, {1, 0, 0}, result, 3.0f);
+  EXPECT_EQ(result.m_Face.m_uFlags, 0xD1u);
+  EXPECT_FLOAT_EQ(result.m_fHitDistance, 0.5f);
+}
+
+TEST_F(CoverProbeTest, CrouchingByAWallTakesCoverThere) {
+  CSetupCharacter& c = Shooter(0.0f);
+  Place(c, {4.5f, 0, 3.5f});
+  c.SetCrouch(true);
+  EXPECT_TRUE(c.m_CoverProbe.m_bValid);
+  EXPECT_FLOAT_EQ(c.m_CoverProbe.m_fHitDistance, 0.5f);
+  EXPECT_EQ(CGameCharacter::FaceDirection(c.m_CoverProbe.m_Face.m_uOrientation), (Vec3{-1, 0, 0}));
+  EXPECT_TRUE(c.m_pPuppet->IsCrouched(true));
+  EXPECT_EQ(Running(c), std::vector<std::string>{"OnCrouch"});
+
+  // In the open: the flag only.
+  CSetupCharacter& open = Shooter(0.0f);
+  Place(open, {2.5f, 0, 6.5f});
+  open.SetCrouch(true);
+  EXPECT_EQ(open.m_bCrouched, 1);
+  EXPECT_FALSE(open.m_pPuppet->IsCrouched(true));
 }
 
 }  // namespace
