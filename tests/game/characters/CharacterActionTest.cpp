@@ -19,7 +19,7 @@ class CharacterActionTest : public SetupTest {
   /// A character of the test creature holding the test pistol, spawned by a
   /// locator named "shooter" whose script set holds "OnShoot" and
   /// "OnCrouch", aiming straight ahead with its aim settled.
-  CSetupCharacter& Shooter(float attackDelay) {
+  CSetupCharacter& Shooter(float attackDelay, const char* weapon = "pistol") {
     CDBNode::SetRealByURL(m_App.Node("/game.weapon1h.pistol"), CDBURL("attack_delay"), attackDelay);
     const CDBNodePtr level = m_App.GetDBManager()->GetRoot().GetOrAddChild("level");
     m_World->SetWorldNode(level);
@@ -27,7 +27,7 @@ class CharacterActionTest : public SetupTest {
     set.GetOrAddChild("OnShoot");
     set.GetOrAddChild("OnCrouch");
     const CDBNodePtr def = Copy("shooter");
-    def->SetString("weapon", "pistol");
+    def->SetString("weapon", weapon);
     CSetupCharacter& c = Make(def);
     const CWorldLocator locator =
         Locator("shooter", {}, m_App.GetDBManager()->GetRoot().GetOrAddChild("instances").GetOrAddChild("shooter"));
@@ -75,6 +75,27 @@ TEST_F(CharacterActionTest, AnAttackDelayHoldsTheShotBack) {
   EXPECT_FLOAT_EQ(c.m_fAttackDelay, 0.5f);
   EXPECT_TRUE(Running(c).empty());  // nothing fired yet
   EXPECT_FALSE(c.TryFire(SShotRequest{}));
+}
+
+TEST_F(CharacterActionTest, ReadinessFallsWithTheAimError) {
+  const struct {
+    float error, readiness;
+  } cases[] = {{0.0f, 1.0f}, {4.07f, 1.0f}, {5.0f, 0.8325f}, {10.231f, 0.0f}, {-10.231f, 0.0f}, {30.0f, 0.0f}};
+  CSetupCharacter& c = Shooter(0.0f);
+  for (const auto& t : cases) {
+    c.m_pPuppet->m_fAimYaw = c.m_pPuppet->m_fAimYawTarget + t.error;
+    EXPECT_NEAR(c.GetAimReadiness(), t.readiness, 1e-3f) << t.error;
+  }
+  // A single shot waits for the aim; an automatic weapon still firing
+  // does not.
+  c.m_pPuppet->m_fAimYaw = c.m_pPuppet->m_fAimYawTarget + 5.0f;
+  EXPECT_FALSE(c.TryFire(SShotRequest{}));
+  CDBNode::SetBoolByURL(m_App.Node("/game.weapon2h.rifle"), CDBURL("automatic"), true);
+  CSetupCharacter& automatic = Shooter(0.0f, "rifle");
+  ASSERT_TRUE(automatic.GetCurrentWeapon()->IsAutomatic());
+  automatic.m_pPuppet->m_fAimYaw = automatic.m_pPuppet->m_fAimYawTarget + 5.0f;
+  EXPECT_EQ(automatic.GetAimReadiness(), 1.0f);
+  EXPECT_TRUE(automatic.TryFire(SShotRequest{}));
 }
 
 TEST_F(CharacterActionTest, AHeldShotRunsOnShootAndKeepsAiming) {
