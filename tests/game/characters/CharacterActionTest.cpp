@@ -7,6 +7,7 @@
 #include "../world/TileFixtures.h"
 #include "SetupFixtures.h"
 #include "characters/GamePuppet.h"
+#include "effects/GameEffects.h"
 #include "flow/ScriptInstance.h"
 #include "items/GameWeapon.h"
 #include "scenegraph/SGSpatialBlock.h"
@@ -113,6 +114,19 @@ TEST_F(CharacterActionTest, CrouchingInTheOpenRunsOnCrouch) {
   c.SetCrouch(false);
   EXPECT_EQ(c.m_bCrouched, 0);
   EXPECT_EQ(Running(c).size(), 1u);
+}
+
+TEST_F(CharacterActionTest, ASlotWithASoundPlaysOnlyTheSound) {
+  m_World->m_spEffects = new CGameEffects(m_World.Get());
+  CSetupCharacter& gorran = Make(m_App.Node("/game.actor.gorran_A1"));
+  SCharacterFx& emerge = gorran.m_aMotionFx[CGameCharacter::kMotionEmerge];
+  SCharacterFx& submerge = gorran.m_aMotionFx[CGameCharacter::kMotionSubmerge];
+  ASSERT_TRUE(submerge.m_Sound.IsActive());
+  emerge.Play(&gorran, {1, 0, 1});
+  EXPECT_EQ(m_World->m_spEffects->GetCount(), 1u);
+  submerge.m_FxNode = emerge.m_FxNode;
+  submerge.Play(&gorran, {1, 0, 1});
+  EXPECT_EQ(m_World->m_spEffects->GetCount(), 1u);
 }
 
 /// The world query tests' grid (tests/game/world/data/queries.map): a
