@@ -5,6 +5,9 @@
 // sources and the shader blocks; and every character the game ships.
 
 #include "SetupFixtures.h"
+#include "files/DBResource.h"
+
+#include <filesystem>
 
 namespace vost::test {
 namespace {
@@ -170,6 +173,20 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
   EXPECT_TRUE(gorran.m_aMotionFx[0].m_FxNode.IsValid());  // idle: an effect
   EXPECT_TRUE(gorran.m_aMotionFx[2].m_bUsed);             // submerge: a sample
   EXPECT_TRUE(gorran.m_aMotionFx[2].m_FxNode.IsNull());
+}
+
+TEST_F(SetupTest, EverySampleNamesAnExistingSoundWithAVolume) {
+  const CDBNodePtr samples = m_App.Node("/samples");
+  ASSERT_GE(samples->GetChildCount(), 11u);
+  for (u32 i = 0; i < samples->GetChildCount(); ++i) {
+    const CDBNodePtr sample(samples->GetChild(i));
+    const String& url = sample->GetString("url", String::GetEmpty());
+    ASSERT_TRUE(CDBResource::IsFileURL(url)) << sample.GetName().GetCStr();
+    EXPECT_TRUE(
+        std::filesystem::exists(std::string(VOST_SOURCE_DIR) + "/data/archives/data/" + CDBResource::GetFilePath(url)))
+        << url.GetCStr();
+    EXPECT_GT(sample->GetReal("volume", 0.0f), 0.0f) << sample.GetName().GetCStr();
+  }
 }
 
 TEST_F(SetupTest, TheInstanceNamesTheScriptSetAndStoresTheHooks) {
