@@ -39,6 +39,14 @@ class CharacterActionTest : public SetupTest {
     puppet.m_fAimYaw = puppet.m_fAimYawTarget;
     return c;
   }
+  /// Puts `c` at `position` facing +x.
+  static void Place(CGameCharacter& c, const Vec3& position) {
+    Matrix43& m = c.GetSpatial()->m_World.m_Transform;
+    m[0] = {0, 0, -1};
+    m[1] = {0, 1, 0};
+    m[2] = {1, 0, 0};
+    m[3] = position;
+  }
   /// The names of the scripts the character runs.
   static std::vector<std::string> Running(const CGameCharacter& c) {
     std::vector<std::string> names;
@@ -68,6 +76,15 @@ TEST_F(CharacterActionTest, TheMuzzleIsTheHeldWeapons) {
   ASSERT_TRUE(weapon);
   ASSERT_TRUE(weapon->GetSpatial());
   EXPECT_EQ(c.GetMuzzlePos(), weapon->GetSpatial()->m_World.m_Transform[3]);
+
+  // A grenade is thrown from above the left shoulder: right is (0, 0, -1).
+  CSetupCharacter& thrower = Shooter(0.0f, "frag");
+  ASSERT_TRUE(thrower.GetCurrentWeapon());
+  Place(thrower, {2, 0, 3});
+  const Vec3 muzzle = thrower.GetMuzzlePos();
+  EXPECT_FLOAT_EQ(muzzle.x, 2.0f);
+  EXPECT_FLOAT_EQ(muzzle.y, 1.8f);
+  EXPECT_FLOAT_EQ(muzzle.z, 3.24f);
 }
 
 TEST_F(CharacterActionTest, AnAttackDelayHoldsTheShotBack) {
@@ -137,14 +154,6 @@ class CoverProbeTest : public CharacterActionTest {
   CoverProbeTest() {
     m_World->m_Grid.ReadTiles(m_Tiles.MakeTiles(TileFixture("queries.tiles")), CWorldGrid::MakeKey(0, 0), 20, {1, 0},
                               {0, 1});
-  }
-  /// Puts `c` at `position` facing +x.
-  static void Place(CGameCharacter& c, const Vec3& position) {
-    Matrix43& m = c.GetSpatial()->m_World.m_Transform;
-    m[0] = {0, 0, -1};
-    m[1] = {0, 1, 0};
-    m[2] = {1, 0, 0};
-    m[3] = position;
   }
 
   STileDatabase m_Tiles;
