@@ -132,6 +132,11 @@ TEST_F(SetupTest, EffectEntriesNoiseAndShaderBlocks) {
   for (const CASInstanceEnv* env : {c.m_pShaderEnv.Get(), c.m_pShaderEnv2.Get()}) {
     ASSERT_TRUE(env);
     EXPECT_EQ(env->m_GlowColour, (Color4{1, 1, 1, 1}));
+    for (const Color4& colour :
+         {env->m_WindupColour, env->m_TintColour, env->m_MoodGlowColour, env->m_HighlightColour}) {
+      EXPECT_EQ(colour, (Color4{0, 0, 0, 0}));
+    }
+    EXPECT_EQ(env->m_fWindupScale, 1.0f);
   }
 }
 
