@@ -2,7 +2,8 @@
 // (the interaction accepted, the interaction declined, and taking cover),
 // and a character definition's "hit_sound", "death_sound" and "idle_sound"
 // name further children of it. Every sample sets its volume: one that does
-// not is silent.
+// not is silent. The footsteps, the dive, the hit and the death cry are the
+// ones data/db/actors.hxx names.
 samples
 {
 	sample interact_ok
@@ -19,5 +20,45 @@ samples
 	{
 		string url = "file:sounds/body_cover.psn"
 		real volume = 0.7
+	}
+	sample step_dirt
+	{
+		string url = "file:sounds/step_dirt.psn"
+		real volume = 0.5
+	}
+	sample step_wood
+	{
+		string url = "file:sounds/step_wood.psn"
+		real volume = 0.5
+	}
+	sample step_metal
+	{
+		string url = "file:sounds/step_metal.psn"
+		real volume = 0.5
+	}
+	sample step_stone
+	{
+		string url = "file:sounds/step_stone.psn"
+		real volume = 0.5
+	}
+	sample step_water
+	{
+		string url = "file:sounds/step_water.psn"
+		real volume = 0.5
+	}
+	sample submerge
+	{
+		string url = "file:sounds/submerge.psn"
+		real volume = 0.7
+	}
+	sample hit
+	{
+		string url = "file:sounds/impact.psn"
+		real volume = 0.8
+	}
+	sample death
+	{
+		string url = "file:sounds/death.psn"
+		real volume = 0.8
 	}
 }

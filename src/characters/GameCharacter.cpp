@@ -46,7 +46,7 @@ CGameCharacter::~CGameCharacter() {
   m_Spawner.m_SpawnType.Reset();
   m_Spawner.m_Owner.Reset();
   m_pCheckpoint.Reset();
-  m_FireRequest.m_Target.Reset();
+  m_FireRequest.m_pAimTarget.Reset();
   m_NoiseRightFoot.Leave();
   m_NoiseLeftFoot.Leave();
   m_pTouchObject.Reset();

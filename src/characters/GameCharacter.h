@@ -38,6 +38,7 @@
 #include "characters/Noise.h"
 #include "characters/ShieldVisual.h"
 #include "database/DBNodePtr.h"
+#include "effects/ShotRequest.h"
 #include "flow/ScriptManager.h"
 #include "foundation/Array.h"
 #include "foundation/Color.h"
@@ -46,6 +47,7 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
+#include "gameworld/GridFaces.h"
 #include "hud/UIFloatingMessages.h"
 #include "items/CharacterModifiers.h"
 #include "items/GameEquipment.h"
@@ -65,6 +67,8 @@ class CDBGameTrigger;
 class CDBManager;
 class CGamePuppet;
 class CGameWorld;
+class CGameCharacter;
+struct SGridHit;
 class CPhysicsNode;
 class CPlateTile;
 struct SAttachmentGuard;
@@ -79,6 +83,29 @@ struct SCharacterFx {
   /// Seconds the running effect instance has left.
   float m_fFxTime = 0.0f;
   TSmartPtr<CRefObject> m_pFxInstance;
+
+  /// Nothing for an unused slot; its sound once at `position` when it has
+  /// one, else its effect there along the owner's forward axis.
+  void Play(CGameCharacter* owner, const Vec3& position) const;
+};
+
+/// What a cover probe found: the face, how high it reaches above the probe's
+/// origin and where to crouch behind it.
+struct SCoverHit {
+  /// A face was met and reaches at least 0.3 above the origin.
+  bool m_bValid = false;
+  SGridFace m_Face;
+  /// The face's top above the origin.
+  float m_fHeight = 0.0f;
+  /// Along the probe, where the grid met the face.
+  float m_fHitDistance = 0.0f;
+  /// Horizontally from the origin to the face's plane, along its normal.
+  float m_fDistance = 0.0f;
+  /// The face's reference point moved out by the body radius + 0.1, at the
+  /// origin's height.
+  Vec3 m_vCoverPoint;
+  /// The origin moved to that distance in front of the face's plane.
+  Vec3 m_vStandPoint;
 };
 
 class CGameCharacter : public CWorldActor {
@@ -126,17 +153,15 @@ class CGameCharacter : public CWorldActor {
   /// The glow pulses by 10 degrees a second, in the character's radians.
   static constexpr float kThreatPulseSpeed = 3.1415f * 10.0f / 180.0f;
 
-  /// The last cover probe: the face found and where.
-  struct SCoverProbe {
-    i32 m_iFace = 0;
-    Vec3 m_vPoint;
-  };
-  /// A shot asked for, kept until the attack delay runs out.
-  struct SFireRequest {
-    u8 m_bPending = 0;
-    TWeakPtr<CWorldObject> m_Target;
-    Vec3 m_vPoint;
-  };
+  /// The afflictions that keep a character from shooting: 1, 4, 5, 7, 8, 9
+  /// and 11.
+  static constexpr u32 kIncapacitatingAfflictions = 0xBB2;
+  /// Affliction 2: the character sees everyone as an enemy and shows as
+  /// "Insane".
+  static constexpr u32 kAfflictionInsane = 2;
+  /// Motion effect slots played by diving and coming up.
+  static constexpr u32 kMotionSubmerge = 2;
+  static constexpr u32 kMotionEmerge = 4;
 
   /// Every field at its construction value, the layer mask 0x1000007.
   CGameCharacter();
@@ -164,10 +189,32 @@ class CGameCharacter : public CWorldActor {
   /// Nothing while dormant.
   void PreRender() override;
 
-  // --- The instance's end (CharacterInstance.cpp) -----------------------------------
+  // --- Set-up from the definition (CharacterSetup.cpp) ------------------------------
 
-  /// Ends the two collision nodes, then the base's.
+  /// Builds the puppet, the collision nodes, the shield visual and the AI
+  /// from the definition, gives the starting gear and binds the effects and
+  /// sounds. False, with both collision nodes ended, when the puppet, its
+  /// scene or a needed shield visual cannot be made.
+  bool InitFromDef() override;
+  /// Health and shield figures from the definition; a creature's maximum
+  /// health grows with the floor's difficulty. Starts both at their start
+  /// values, unclamped.
+  void ReadStats();
+
+  // --- The spawn instance (CharacterInstance.cpp) -----------------------------------
+
+  /// Place, start values, scripts and hooks, AI, bounty and counters from
+  /// the locator; a null locator reads as an empty one at the identity.
+  void ApplyInstance(const CWorldLocator* instance) override;
+  /// Puts the character at `transform` at once: no velocity, no pending
+  /// push, both collision nodes reinserted, facing its third row.
+  void SetTransform(const Matrix43& transform);
+  /// Frees the grid cell it holds, ends the puppet and the collision nodes,
+  /// empties the carried lists and leaves the world's counters.
   void OnDestroy() override;
+  /// Runs hook `hook` through the character's scripts; nothing when the
+  /// script set has none.
+  void RunHook(EHook hook);
 
   // --- Script commands (CharacterScript.cpp) ----------------------------------------
 
@@ -185,15 +232,109 @@ class CGameCharacter : public CWorldActor {
   const Vec3& GetForward() const;
   /// True without a puppet, else the puppet's dead flag.
   bool IsDead() const;
-  /// Whether status effect `kind` (0 to 6) runs: its timer is above 0.
-  /// False for other kinds.
-  bool HasStatusEffect(u32 kind) const;
   /// The aiming flag is set and the puppet is not reloading.
   bool IsAiming() const;
   /// Set for the local player once the floor's exit is reached; the chase
   /// camera stops following while it is set.
   void SetExitReached(bool reached) { m_bExitReached = reached ? 1 : 0; }
   bool IsExitReached() const { return m_bExitReached != 0; }
+  /// Whether status effect `kind` (0 to 6) runs: its timer is above 0.
+  /// False for other kinds.
+  bool HasStatusEffect(u32 kind) const;
+
+  // --- Targeting (CharacterTargeting.cpp) -------------------------------------------
+
+  /// The side row of the world transform.
+  const Vec3& GetRight() const;
+  /// The body capsule's position; position + (0, 1, 0) without one.
+  Vec3 GetTargetPoint() const;
+  /// The last update's displacement as a speed per second.
+  Vec3 GetFrameVelocity() const;
+  const Vec3& GetVelocity() const { return m_vVelocity; }
+  /// The head bone's world position; the position without a head.
+  Vec3 GetHeadPos() const;
+  /// Fixed eyes above the feet when "fixed_eyes" is 0 or more, else the head.
+  Vec3 GetEyePos() const;
+  const Vec3& GetFacing() const { return m_vFacing; }
+  /// 0.2 without a puppet or dead, crouching height when the stance target
+  /// is crouched, else the standing height.
+  float GetCurrentHitHeight() const;
+  /// (width, height) of the hit cylinder as it stands now.
+  void GetHitSize(float& width, float& height) const;
+  /// The puppet's aim vector; zero without a puppet.
+  Vec3 GetAimDir() const;
+  /// The stored aim point; without an aim target it becomes muzzle + aim
+  /// offset first.
+  const Vec3& GetAimPoint();
+  const Vec3& GetAimOffset() const { return m_vAimOffset; }
+  void SetLookTarget(const Vec3& target) { m_vLookTarget = target; }
+  /// Where hits land: 0.75 of the current hit height above the feet.
+  Vec3 GetCenterPoint() const;
+  /// Whether a shot along `direction` strikes the character's back.
+  bool IsAmbushable(const Vec3& direction) const;
+  /// Within 50 of the eyes and no sight-blocking face between.
+  bool HasLineOfSight(const Vec3& point) const;
+  /// 0 to 1: how well this character sees `target`.
+  float GetVisibilityOf(const CGameCharacter* target) const;
+  /// The faction shown to a viewer of `viewerFaction`: insanity, then the
+  /// disguises.
+  i32 GetApparentFaction(i32 viewerFaction) const;
+  /// Relation code toward `other` (1 for none); `level` is the awareness.
+  i32 GetRelationTo(const CGameCharacter* other, float* level) const;
+  /// Whether this character may hurt `other`.
+  bool CanDamage(const CGameCharacter* other) const;
+  /// Wall probes along the ground part of `direction` from 0.3 above
+  /// `origin`: cover walls (ledges skipped) and obstacles (ledges too).
+  bool ProbeCover(const Vec3& origin, const Vec3& direction, SCoverHit& result, float range) const;
+  bool ProbeObstacle(const Vec3& origin, const Vec3& direction, SCoverHit& result, float range) const;
+  /// Fills `result` from the grid's face (nothing for a face without bit
+  /// 0x40); valid when the face reaches 0.3 above the origin.
+  bool EvaluateCoverHit(const Vec3& origin, const SGridHit& hit, SCoverHit& result) const;
+
+  // --- Aiming, firing and moving (CharacterInput.cpp) -------------------------------
+
+  /// Ignored for a tiny or vertical direction; else the ground direction,
+  /// normalised, and the amount clamped to 0..1.
+  void SetMoveInput(const Vec3& direction, float amount);
+  void StopMove() { m_fMoveAmount = 0.0f; }
+  bool IsMoving() const { return m_fMoveAmount > 0.0f; }
+  const Vec3& GetMoveDir() const { return m_vMoveDir; }
+  float GetMoveAmount() const { return m_fMoveAmount; }
+  /// Aims along `direction` from the muzzle; nothing while dying.
+  void AimAt(const Vec3& direction);
+  /// Aims at a world point, level from the body, height from the muzzle.
+  void AimAtPoint(const Vec3& point);
+  void StopAiming();
+  /// Where shots start.
+  Vec3 GetMuzzlePos() const;
+  void SetFaceDir(const Vec3& direction);
+  void ClearFaceDir();
+  /// Whether a shot was accepted; it leaves now or after "attack_delay".
+  bool TryFire(const SShotRequest& request);
+  /// TryFire, and keeps aiming 1.25 s after an accepted shot.
+  bool TryFireAndHold(const SShotRequest& request);
+  /// Fires the stored request now.
+  void DoFire();
+  /// 0 to 1: how well the aim is lined up.
+  float GetAimReadiness() const;
+  /// Any of the afflictions 1, 4, 5, 7, 8, 9 or 11 runs.
+  bool IsIncapacitated() const;
+
+  // --- Crouch, submerge and cover (CharacterCover.cpp) -------------------------------
+
+  /// Crouches (into cover ahead when there is a wall) or stands; for a
+  /// creature that can submerge, dives or comes up.
+  void SetCrouch(bool want);
+  /// Crouches against a wall along `direction`, when there is one.
+  void TakeCover(const Vec3& direction);
+  /// Dives (when allowed) or comes up; nothing without a submerge time.
+  void RequestSubmerge(bool want);
+  void SetSubmerged(bool under);
+  bool IsSubmerged() const { return m_fSubmergeTimer < m_fSubmergeDur; }
+  /// Up, cooled down and standing on plain ground.
+  bool CanSubmerge() const;
+  /// The direction a cover face turns the puppet to.
+  static Vec3 FaceDirection(u32 face);
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
   void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
   /// Hides the collision nodes of `object`, when it is a character, from ray
@@ -325,7 +466,7 @@ class CGameCharacter : public CWorldActor {
   Vec3 m_vMoveDir;
   float m_fMoveAmount = 0.0f;
   u8 m_bCrouched = 0;
-  SCoverProbe m_CoverProbe;
+  SCoverHit m_CoverProbe;
   float m_fHealth = 0.0f;
   float m_fMaxHealth = 0.0f;
   float m_fHealthRegen = 0.0f;
@@ -345,7 +486,7 @@ class CGameCharacter : public CWorldActor {
   i32 m_iBounty = -1;
   CNoiseSource m_NoiseLeftFoot;
   CNoiseSource m_NoiseRightFoot;
-  SFireRequest m_FireRequest;
+  SShotRequest m_FireRequest;
   SCharacterModifiers m_Modifiers;
   TWeakPtr<CDBGameLocator> m_pCheckpoint;
   float m_fComboValue = 0.0f;
@@ -427,6 +568,18 @@ class CGameCharacter : public CWorldActor {
   u8 m_bExitReached = 0;
 
  private:
+  /// The body and hit sizes and the flags read with them.
+  void ReadSizes();
+  /// The body capsule and the hit cylinder, placed and in the collision
+  /// world; EndBodies ends both.
+  bool MakeBodies();
+  void EndBodies();
+  /// "weapon", "weapon2", "gear0" and "gear1".
+  void GiveStartingGear(const CDBNodePtr& root);
+  /// The effect slots, sounds and body material of the "fx" node.
+  void BindEffects(const CDBNodePtr& root);
+  /// Steps of the instance that need the definition's database.
+  void ApplyScripts(const CWorldLocator& locator);
   /// A new object of `definition` from the world at the identity, or null.
   TSmartPtr<CWorldObject> Spawn(const CDBNodePtr& definition);
   /// Owner, hidden, on the world's inactive list.

@@ -61,4 +61,10 @@ void CGameProjectiles::SendDamage(CWorldObject* attacker, CWorldObject* sender, 
   if (m_pWorld) m_pWorld->DispatchMessage(&message);
 }
 
+void CGameProjectiles::FireWeapon(CWorldObject* shooter, const SShotRequest& /*request*/) {
+  CGameCharacter* character = KindCast<CGameCharacter>(shooter);
+  CGameWeapon* weapon = character ? character->GetCurrentWeapon() : nullptr;
+  if (weapon) weapon->Fire();
+}
+
 }  // namespace vost

@@ -17,6 +17,7 @@
 // given its world when the world loads (SetWorld), cleared with the world.
 // Main thread only.
 
+#include "effects/ShotRequest.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
@@ -61,6 +62,11 @@ class CGameProjectiles {
   /// weapon's hit effects.
   void SendDamage(CWorldObject* attacker, CWorldObject* sender, CWorldObject* target, WMsg_Damage& message,
                   CGameWeapon* weapon, u32 surface);
+  /// Fires the shooter's current weapon once with the request: the weapon's
+  /// own shot (CGameWeapon::Fire). Nothing without a current weapon or for a
+  /// shooter that is no character. The projectiles come with the weapons'
+  /// shot functions.
+  void FireWeapon(CWorldObject* shooter, const SShotRequest& request);
 
  private:
   TArray<TSmartPtr<CGameProjectile>> m_aProjectiles;

@@ -227,6 +227,10 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   void AddCharacterCounts(i32 faction, i32 bounty);
   void RemoveCharacterCounts(i32 faction, i32 bounty);
   void AddKillCounts(i32 faction, i32 bounty);
+  /// The counts of a character that joins or leaves the floor (its faction
+  /// and "i" value); nothing for null.
+  void AddCharacter(const CGameCharacter* character);
+  void RemoveCharacter(const CGameCharacter* character);
   /// The present or killed count of tier class 0, 1 or 2; 0 for any other.
   u32 GetPopulationCount(u32 tier) const;
   u32 GetKillCount(u32 tier) const;

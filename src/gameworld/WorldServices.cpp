@@ -3,6 +3,7 @@
 // object, the population, kill and item counters, the faction relations, the
 // lighting zones, the script channels and two visibility questions.
 
+#include "characters/GameCharacter.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameWorld.h"
 #include "scenegraph/SGCuller.h"
@@ -78,6 +79,14 @@ void CGameWorld::AddCharacterCounts(i32 faction, i32 bounty) {
 void CGameWorld::RemoveCharacterCounts(i32 faction, i32 bounty) {
   Count(m_auLivingByTier[GetTierClass(bounty)], -1);
   if (IsFaction(faction)) Count(m_auLivingByFaction[faction], -1);
+}
+
+void CGameWorld::AddCharacter(const CGameCharacter* character) {
+  if (character) AddCharacterCounts(character->m_iFaction, character->m_iBounty);
+}
+
+void CGameWorld::RemoveCharacter(const CGameCharacter* character) {
+  if (character) RemoveCharacterCounts(character->m_iFaction, character->m_iBounty);
 }
 
 void CGameWorld::AddKillCounts(i32 faction, i32 bounty) {

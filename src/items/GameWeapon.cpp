@@ -2,6 +2,7 @@
 
 #include "characters/GameCharacter.h"
 #include "database/DBFactory.h"
+#include "database/DBNode.h"
 #include "database/ObjectRegistry.h"
 #include "effects/DBGameFX.h"
 #include "items/DBGameWeaponDef.h"
@@ -63,6 +64,30 @@ bool CGameWeapon::AddUpgrade() {
   if (IsUpgradeLevelMaxed(static_cast<i32>(m_fUpgradeValue))) return false;
   const float scale = m_pWeaponDef ? m_pWeaponDef->m_fUpgradeScale : 1.0f;
   m_fUpgradeValue += scale / (m_fUpgradeValue + 1.0f);
+  return true;
+}
+
+void CGameWeapon::PullTrigger() {
+  if (!m_bFreshPress && m_fTriggerHold <= 0.0f) m_bFreshPress = true;
+  m_fTriggerHold = 0.5f;
+}
+
+bool CGameWeapon::CanFire() const { return GetOwner() && m_fOverheatTimer <= 0.0f && m_fFireCooldown <= 0.0f; }
+
+bool CGameWeapon::IsAutomatic() const { return CDBNode::GetBoolByURL(m_Def, CDBURL("automatic"), false); }
+
+bool CGameWeapon::Fire() {
+  if (!CanFire()) return false;
+  const float rate = CDBNode::GetRealByURL(m_Def, CDBURL("fire_rate"), 1.0f);
+  const float period = 1.0f / std::max(rate, 0.001f);
+  if (m_fFireCooldown <= -period || m_bFreshPress) {
+    m_fFireCooldown = period;
+    m_bFreshPress = false;
+  } else {
+    m_fFireCooldown += period;
+  }
+  --m_iMagazine;
+  --m_iAmmo;
   return true;
 }
 

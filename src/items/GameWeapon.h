@@ -65,6 +65,18 @@ class CGameWeapon : public CGameEquipment {
   float GetHeat() const { return m_fHeat; }
   void ResetHeat() { m_fHeat = 0.0f; }
 
+  /// The owner holds the trigger this frame: held for 0.5 s, and a fresh
+  /// press when it had been released.
+  void PullTrigger();
+  /// An owner, no overheat and the fire cooldown run out.
+  bool CanFire() const;
+  /// One shot: false when it cannot fire; else the cooldown restarts (a
+  /// fresh press or a pause longer than the period) or runs on by one
+  /// period of "fire_rate", and one round leaves the magazine.
+  bool Fire();
+  bool IsAutomatic() const;
+  float GetFireCooldown() const { return m_fFireCooldown; }
+
   // --- Fields, in their order ---------------------------------------------------------
 
   CDBGameWeaponDef* m_pWeaponDef = nullptr;
@@ -74,6 +86,11 @@ class CGameWeapon : public CGameEquipment {
   float m_fUpgradeValue = 0.0f;
   float m_fHeat = 0.0f;
   bool m_bActive = false;
+  float m_fTriggerHold = 0.0f;
+  bool m_bFreshPress = false;
+  /// Time until the next shot may leave; runs below 0 while held.
+  float m_fFireCooldown = 0.0f;
+  float m_fOverheatTimer = 0.0f;
 };
 
 }  // namespace vost

@@ -6,9 +6,10 @@
 // creature it released (weakly, with the time left before it is shown) so
 // that the dead and the gone free their places.
 //
-// So far its record: a new spawner has no owner, no creature definition and
-// no creatures, is inactive and has no time, count or limit; its owner sets
-// it up and updates it.
+// So far its record and its set-up: a new spawner has no owner, no creature
+// definition and no creatures, is inactive and has no time, count or limit;
+// Setup takes the owner, the definition's "spawn_type" and the floor's
+// limits. Releasing and updating come with the nests.
 //
 // Embedded by value in its owner. Holds the definition counted and the owner
 // and the creatures weakly; destruction drops the creatures' references,
@@ -37,6 +38,12 @@ class CCreatureSpawner {
   CCreatureSpawner() = default;
   CCreatureSpawner(const CCreatureSpawner&) = delete;
   CCreatureSpawner& operator=(const CCreatureSpawner&) = delete;
+
+  /// Owner `owner` (weakly; null clears it); a definition with "spawn_type"
+  /// makes that link the creature definition (else it is kept); the limits
+  /// from the floor's difficulty d: d / 11 + 1 alive, d / 5 + 5 in all, a
+  /// release every 6 - d / 15 seconds. Inactive, timer 0.
+  void Setup(const CDBNodePtr& definition, CWorldObject* owner);
 
   TWeakPtr<CWorldObject> m_Owner;
   /// Seconds between two releases.

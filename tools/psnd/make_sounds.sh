@@ -39,6 +39,23 @@ synth ai_curious synth 0.3 sine 400-700 fade t 0.02 0.3 0.1 vol 0.5
 synth ai_alerted synth 0.25 square 700-1400 fade t 0 0.25 0.05 vol 0.4
 synth ai_fleeing synth 0.4 sawtooth 900-300 fade t 0 0.4 0.1 vol 0.4
 
+# The characters' footsteps on the five surfaces (data/db/actors.hxx): short
+# filtered noise bursts, soft for dirt, hollow for wood, ringing for metal,
+# hard for stone, a splash for water; a creature going under (a falling
+# gurgle) and a body's death cry. Noise drawn repeatably (-R).
+step() {
+  local name=$1
+  shift
+  sox -q -R -n -r 22050 -c 1 -b 16 "$work/$name.wav" "$@"
+}
+step step_dirt synth 0.08 brownnoise lowpass 600 fade q 0.002 0.08 0.06 vol 0.8
+step step_wood synth 0.09 pinknoise bandpass 400 200 fade q 0.002 0.09 0.07 vol 0.9
+step step_metal synth 0.12 whitenoise bandpass 2500 300 fade q 0.001 0.12 0.1 vol 0.6
+step step_stone synth 0.07 pinknoise highpass 800 fade q 0.001 0.07 0.06 vol 0.7
+step step_water synth 0.2 whitenoise lowpass 3000 tremolo 30 80 fade q 0.01 0.2 0.15 vol 0.6
+step submerge synth 0.6 brownnoise lowpass 500 tremolo 12 70 fade q 0.02 0.6 0.4 vol 0.8
+synth death synth 0.5 sawtooth 500-150 lowpass 1500 fade t 0 0.5 0.3 vol 0.5
+
 # Thunder, which the lightning of data/db/timeofday.hxx plays: a sharp crack
 # running into a long low rumble. Noise drawn repeatably (-R), so that
 # making it again writes the same file.
@@ -62,7 +79,7 @@ sox -q "$work"/left{0,1,2,3}.wav "$work/music_left.wav"
 sox -q "$work"/right{0,1,2,3}.wav "$work/music_right.wav"
 
 for name in ui_click ui_back tone_1khz impact explosion thunder ai_curious ai_alerted ai_fleeing interact_ok interact_fail \
-  body_cover; do
+  body_cover step_dirt step_wood step_metal step_stone step_water submerge death; do
   "$psnd" "$work/$name.wav" "$out/$name.psn"
 done
 "$psnd" "$work/fire_loop.wav" "$out/fire_loop.psn" --loop

@@ -52,9 +52,18 @@ class AIFixture : public ::testing::Test {
   /// A character of the world made from the test definition `name` (none
   /// for null), with its controller.
   TSmartPtr<CGameCharacter> AddCharacter(const char* name = nullptr) {
-    TSmartPtr<CGameCharacter> character(new CGameCharacter());
+    // The definition, id and world as the world stores them, without the
+    // character's own set-up (no puppet or bodies: the tests' definitions
+    // hold only what the AI reads).
+    struct CBareCharacter : public CGameCharacter {
+      CBareCharacter(const CDBNodePtr& def, u32 id, CWorld* world) {
+        m_Def = def;
+        m_uiId = id;
+        m_pWorld = world;
+      }
+    };
     const CDBNodePtr def = name ? Node((String("/ai_tests.") + name).GetCStr()) : CDBNodePtr();
-    EXPECT_TRUE(character->Setup(def, ++m_uIds, m_pWorld.Get()));
+    TSmartPtr<CGameCharacter> character(new CBareCharacter(def, ++m_uIds, m_pWorld.Get()));
     character->m_pAI = CAIController::Create(character.Get());
     EXPECT_TRUE(character->m_pAI);
     return character;

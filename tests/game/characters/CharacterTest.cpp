@@ -103,7 +103,7 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_EQ(c.m_pTouchItem.Get(), nullptr);
     EXPECT_EQ(c.m_pTouchObject.Get(), nullptr);
     EXPECT_EQ(c.m_pCheckpoint.Get(), nullptr);
-    EXPECT_EQ(c.m_FireRequest.m_Target.Get(), nullptr);
+    EXPECT_EQ(c.m_FireRequest.m_pAimTarget.Get(), nullptr);
     EXPECT_EQ(c.m_NoiseLeftFoot.GetList(), nullptr);
     EXPECT_EQ(c.m_NoiseRightFoot.GetList(), nullptr);
     EXPECT_EQ(c.GetSceneNode(), nullptr);
@@ -180,8 +180,9 @@ TEST(CharacterTest, OnlyTheWorldsLocalPlayerIsThePlayer) {
   TSmartPtr<CGameWorld> world(new CGameWorld());
   TSmartPtr<CGameCharacter> player(new CGameCharacter());
   TSmartPtr<CGameCharacter> other(new CGameCharacter());
-  ASSERT_TRUE(player->Setup(CDBNodePtr(), 1, world.Get()));
-  ASSERT_TRUE(other->Setup(CDBNodePtr(), 2, world.Get()));
+  // Without a definition database the set-up fails, but the world is stored.
+  EXPECT_FALSE(player->Setup(CDBNodePtr(), 1, world.Get()));
+  EXPECT_FALSE(other->Setup(CDBNodePtr(), 2, world.Get()));
   EXPECT_EQ(player->GetGameWorld(), world.Get());
   EXPECT_FALSE(player->IsPlayer());
   EXPECT_FALSE(other->IsPlayer());
@@ -232,7 +233,7 @@ TEST(CharacterTest, ScriptCommandsSetTheCharactersOwnFlagsAndLimits) {
   CDBNodePtr start = source.FindOrCreateChild("gloc", "start");
   source.FindOrCreateChild("gpath", "road");
   TSmartPtr<CGameCharacter> c(new CGameCharacter());
-  ASSERT_TRUE(c->Setup(CDBNodePtr(), 1, world.Get()));
+  EXPECT_FALSE(c->Setup(CDBNodePtr(), 1, world.Get()));  // no database; the world is stored
 
   EXPECT_EQ(c->OnScriptCommand(Words({"signal", "me"})), 0);
   const struct {

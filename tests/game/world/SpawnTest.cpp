@@ -18,6 +18,16 @@
 namespace vost::test {
 namespace {
 
+/// A character that skips its own set-up: these tests are about what the
+/// locators spawn, and their definitions carry no puppet.
+class CSpawnTestCharacter : public CGameCharacter {
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  bool InitFromDef() override { return CWorldObject::InitFromDef(); }
+};
+VOST_DEFINE_CLASS_RECORD(CSpawnTestCharacter, "tsCH", "spawn_test_char");
+
 constexpr u32 kNoCell = 0xFFFFFFFFu;
 
 /// The key of the cell (x, z).
@@ -32,9 +42,10 @@ void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance = 1e-5
 class SpawnTest : public ::testing::Test {
  protected:
   SpawnTest() {
-    app.Def("game.player.no_armor", "game_char");
+    CDBFactory::GetRegistry(*app.GetDBManager(), "worldobject")->Insert(&CSpawnTestCharacter::ms_ClassRecord);
+    app.Def("game.player.no_armor", "spawn_test_char");
     app.Def("game.spawns.start", "startpoint");
-    app.Def("game.spawns.crate", "game_char");
+    app.Def("game.spawns.crate", "spawn_test_char");
     world->m_spLocators->SetSourceNode(app.Path("world.locators"));
   }
 
@@ -135,7 +146,7 @@ TEST_F(SpawnTest, ARandomLocatorSpawnsTheSiblingItsDrawnChildNames) {
 
   const char* const names[] = {"red", "green", "blue"};
   for (const char* name : names) {
-    app.Def((std::string("game.spawns.") + name).c_str(), "game_char");
+    app.Def((std::string("game.spawns.") + name).c_str(), "spawn_test_char");
     random.GetOrAddChild(name)->SetString("name", name);
   }
   IRandom* source = platform.GetRandom();
@@ -169,7 +180,7 @@ TEST_F(SpawnTest, ADefinitionTheFactoryCannotMakeClearsTheLocatorsReference) {
 }
 
 TEST_F(SpawnTest, TheLoadoutsOutfitNamesThePlayerUnlessTheLevelForcesAnEmptyOne) {
-  app.Def("game.player.armored", "game_char");
+  app.Def("game.player.armored", "spawn_test_char");
   app.Path("game.outfit.heavy")->SetString("def", "/game.player.armored");
   app.Path("savegame")->SetString("active_profile", "p1");
   const CDBNodePtr profile = app.Path("savegame").FindOrCreateChild("sg_ProfileDef", "p1");

@@ -1,0 +1,266 @@
+// A character's set-up from its definition ("game_char"): the puppet, the
+// health and shield figures, the two collision bodies, the shield visual and
+// the AI, the starting gear, the effect slots and sounds, the noise sources
+// and the shader blocks.
+
+#include "ai/AIController.h"
+#include "app/EngineGameApp.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "gameapp/App.h"
+#include "gameworld/FloorDifficulty.h"
+#include "gameworld/GameCollisionWorld.h"
+#include "gameworld/GameLight.h"
+#include "gameworld/GameWorld.h"
+#include "items/DBGameEquipmentDef.h"
+#include "items/DBGameWeaponDef.h"
+#include "platform/Platform.h"
+#include "scenegraph/SGPolyShape.h"
+#include "shaders/ASInstanceEnv.h"
+#include "world/CollisionWorld.h"
+#include "world/PhysicsNode.h"
+
+#include <cstring>
+
+namespace vost {
+
+namespace {
+
+/// The surfaces of the footstep slots and the motion states, in slot order.
+const char* const kStepNames[CGameCharacter::kStepFxCount] = {"dirt", "wood", "metal", "stone", "water"};
+const char* const kMotionNames[CGameCharacter::kMotionFxCount] = {"idle", "subidle", "submerge", "submove", "emerge"};
+/// Sounds bound to a character fade out over this.
+constexpr float kSoundFade = 0.1f;
+
+float Real(const CDBNodePtr& def, const char* name, float fallback) {
+  return CDBNode::GetRealByURL(def, CDBURL(name), fallback);
+}
+
+bool Bool(const CDBNodePtr& def, const char* name, bool fallback) {
+  return CDBNode::GetBoolByURL(def, CDBURL(name), fallback);
+}
+
+const String& Text(const CDBNodePtr& def, const char* name) {
+  static const String kEmpty;
+  return CDBNode::GetStringByURL(def, CDBURL(name), kEmpty);
+}
+
+/// The child of `parent` named `name`; none for an empty name.
+CDBNodePtr Child(const CDBNodePtr& parent, const String& name) {
+  if (parent.IsNull() || name.IsEmpty()) return CDBNodePtr();
+  return parent.Resolve(CDBURL(name.GetCStr()));
+}
+
+/// The creature health factor of the floor: 100 + 15 d, as an integer.
+float FloorHealthScale() {
+  const CApp* app = CApp::Get();
+  const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
+  return difficulty ? static_cast<float>(difficulty->GetHealthScale()) : 100.0f;
+}
+
+/// Gives `body` its placement, inserts it and names the owner on its chain.
+void Place(CPhysicsNode* body, const Matrix43& local, CCollisionWorld* collision, CWorldObject* owner) {
+  body->SetTransformOverride(local);
+  body->SetTransform(kMatrix43Identity);
+  if (collision) collision->AddNode(body, true);
+  for (CPhysicsNode* node = body; node; node = node->m_pChain) node->m_pOwner = owner;
+}
+
+Matrix43 RaisedBy(float height) {
+  Matrix43 local = kMatrix43Identity;
+  local.rows[3] = Vec3{0, height, 0};
+  return local;
+}
+
+}  // namespace
+
+void CGameCharacter::ReadStats() {
+  m_fMaxHealth = Real(m_Def, "max_health", 100.0f);
+  if (IsPlayer()) {
+    m_fPlayerFactor = 1.0f;
+  } else {
+    m_fMaxHealth *= FloorHealthScale();
+  }
+  m_fHealth = m_fMaxHealth * Real(m_Def, "start_health_mod", 1.0f);
+  m_fMaxShield = Real(m_Def, "max_shield", 50.0f);
+  m_fShield = m_fMaxShield * Real(m_Def, "start_shield_mod", 1.0f);
+  m_fShieldDelay = Real(m_Def, "shield_delay", 3.0f);
+  m_fHealthRegen = Real(m_Def, "health_regen", 0.0f);
+  m_fShieldRegen = Real(m_Def, "shield_regen", 1.0f);
+}
+
+namespace {
+
+/// Binds one effect slot from the entry node `entry`: "type" exactly "fx"
+/// makes an effect, anything else a sound bound to the owner.
+void BindSlot(SCharacterFx& slot, const CDBNodePtr& entry, CGameCharacter* owner, bool deferred) {
+  if (entry.IsNull()) return;
+  slot.m_bUsed = 1;
+  if (std::strcmp(Text(entry, "type").GetCStr(), "fx") == 0) {
+    slot.m_FxNode = entry;
+    return;
+  }
+  slot.m_Sound.PlayAttached(entry, owner, deferred, CDBNodePtr(), kSoundFade);
+}
+
+CDBNodePtr Link(const CDBNodePtr& holder, const char* name) {
+  if (holder.IsNull()) return CDBNodePtr();
+  return CDBNode::GetLinkByURL(holder, CDBURL(name), CDBNodePtr());
+}
+
+}  // namespace
+
+bool CGameCharacter::InitFromDef() {
+  if (!CWorldActor::InitFromDef() || !m_Def.GetDatabase()) return false;
+  CDBManager* database = m_Def.GetDatabase();
+  const CDBNodePtr root = database->GetRoot();
+
+  m_pPuppet = new (std::nothrow) CGamePuppet();
+  if (!m_pPuppet || !m_pPuppet->Build(m_Def, GetGameWorld())) return false;
+  if (!m_pPuppet->GetScene()) return false;
+  SetSceneNode(m_pPuppet->GetScene());
+  ReadStats();
+  m_fSubmergeDur = Real(m_Def, "submerge_dur", 0.0f);
+  m_fSubmergeCooldown = Real(m_Def, "submerge_cd", 0.0f);
+  m_fSubmergeTimer = m_fSubmergeDur + m_fSubmergeCooldown;
+  m_bLimitedHud = Bool(m_Def, "limited_hud", false);
+  ReadSizes();
+  if (!MakeBodies()) return false;
+  m_iFaction = CDBNode::GetIntByURL(m_Def, CDBURL("faction"), 0);
+  m_fCloak = m_fCloakShown = 0.0f;
+
+  if (m_fShield > 0.0f) {
+    m_pShieldVisual = new (std::nothrow) CShieldVisual();
+    const CDBNodePtr shield = Child(m_Def, String("shield"));
+    if (!m_pShieldVisual || shield.IsNull() || !m_pShieldVisual->Init(shield, GetGameWorld())) {
+      // Nothing in the collision world may name a dropped character.
+      m_pShieldVisual.Reset();
+      EndBodies();
+      return false;
+    }
+  } else {
+    m_pShieldVisual.Reset();
+  }
+  if (Bool(m_Def, "ai", false)) m_pAI = CAIController::Create(this);
+
+  GiveStartingGear(root);
+  BindEffects(root);
+
+  for (CNoiseSource* noise : {&m_NoiseLeftFoot, &m_NoiseRightFoot}) {
+    noise->m_Source = this;
+    noise->m_uKind = 0;
+    noise->m_fRadius = 1.0f;
+    noise->m_fLoudness = 0.5f;
+    noise->m_fDuration = 0.5f;
+    noise->m_fDecayFactor = 2.0f;
+    noise->m_fDecayRate = 0.1f;
+  }
+  m_fAimTime = 0.0f;
+  m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
+  m_pShaderEnv2 = new (std::nothrow) CASInstanceEnv();
+  m_DeathFx = Link(m_Def, "death_fx");
+  m_BurnFx = Link(m_Def, "burn_fx");
+  m_ElectrifyFx = Link(m_Def, "electrify_fx");
+  m_FreezeFx = Link(m_Def, "freeze_fx");
+  const CDBNodePtr samples = Child(root, String("samples"));
+  m_BodyCoverSample = Child(samples, String("body_cover"));
+  m_InteractFailSample = Child(samples, String("interact_fail"));
+  m_InteractOkSample = Child(samples, String("interact_ok"));
+  m_cGlowColor = CDBNode::GetColor4ByURL(m_Def, CDBURL("glow_color"), Color4{1, 1, 1, 1});
+  m_fComboValue = Real(m_Def, "combo_value", 1.0f);
+  m_iScoreValue = CDBNode::GetIntByURL(m_Def, CDBURL("score_value"), 100);
+  m_iLootDropCount = CDBNode::GetIntByURL(m_Def, CDBURL("loot_drop_count"), 1);
+  // Case matters: "Gorran_D..." is not the D kind.
+  m_bKindD = std::strncmp(m_Def.GetName().GetCStr(), "gorran_D", 8) == 0 ? 1 : 0;
+  return true;
+}
+
+void CGameCharacter::ReadSizes() {
+  m_fColRadius = 0.35f;
+  m_fColHeight = 1.5f;
+  m_fColStep = 0.3f;
+  m_fHitRadius = 0.6f;
+  m_fHitHeight = 1.9f;
+  m_fHitHeightCrouch = 0.9f;
+  m_bBigDude = Bool(m_Def, "big_dude", false);
+  m_bDeadFade = Bool(m_Def, "dead_fade", true);
+  m_fFixedEyes = Real(m_Def, "fixed_eyes", -10.0f);
+  m_fHitRadius = Real(m_Def, "hit_radius", m_fHitRadius);
+  m_fHitHeight = Real(m_Def, "hit_height", m_fHitHeight);
+  m_fHitHeightCrouch = Real(m_Def, "hit_height_crouch", m_fHitHeightCrouch);
+  m_fColRadius = Real(m_Def, "col_radius", m_fColRadius);
+  m_fColStep = Real(m_Def, "col_step", m_fColStep);
+  m_fColHeight = Real(m_Def, "col_height", m_fColHeight + m_fColStep) - m_fColStep;
+}
+
+bool CGameCharacter::MakeBodies() {
+  CGameWorld* world = GetGameWorld();
+  CCollisionWorld* collision = world ? world->GetCollisionWorld() : nullptr;
+  const float h = m_fColHeight;
+  CPhysicsCapsule* body = new (std::nothrow) CPhysicsCapsule(m_fColRadius, h * 0.5f - m_fColRadius);
+  if (!body) return false;
+  Place(body, RaisedBy(m_fColStep + h * 0.5f), collision, this);
+  body->m_uFlags |= CPhysicsNode::kFlagTestGround | CPhysicsNode::kFlagTestWalls;
+  m_pBodyNode = body;
+
+  CPhysicsCylinder* hit = new (std::nothrow) CPhysicsCylinder(m_fHitRadius, m_fHitHeight * 0.5f);
+  if (!hit) {
+    EndBodies();
+    return false;
+  }
+  Place(hit, RaisedBy(m_fHitHeight * 0.5f), collision, this);
+  hit->m_uFlags &= ~(CPhysicsNode::kFlagTestGround | CPhysicsNode::kFlagTestWalls | CPhysicsNode::kFlagTestNodes);
+  hit->m_uCollisionMask = 6;
+  m_pHitNode = hit;
+  return true;
+}
+
+void CGameCharacter::EndBodies() {
+  for (CPhysicsNode** node : {&m_pHitNode, &m_pBodyNode}) {
+    if (*node) (*node)->Destroy();
+    *node = nullptr;
+  }
+}
+
+void CGameCharacter::GiveStartingGear(const CDBNodePtr& root) {
+  m_iCurrentWeapon = -1;
+  if (CDBGameWeaponDef* first = CDBGameWeaponDef::Find(Text(m_Def, "weapon"))) {
+    GiveWeapon(CDBNodePtr(first), false);
+    if (!m_aWeapons.IsEmpty() && !(m_pPuppet && m_pPuppet->IsDying()) && m_iCurrentWeapon != 0) SelectWeapon(0);
+  }
+  if (CDBGameWeaponDef* second = CDBGameWeaponDef::Find(Text(m_Def, "weapon2"))) {
+    GiveWeapon(CDBNodePtr(second), false);
+  }
+  const CDBNodePtr gear = Child(Child(root, String("game")), String("gear"));
+  for (const char* name : {"gear0", "gear1"}) {
+    CDBNodePtr found = Child(gear, Text(m_Def, name));
+    if (found.IsNull()) continue;
+    if (!KindCast<CDBGameEquipmentDef>(found.Get())) {
+      // A group: one of its children, drawn, names the equipment.
+      const u32 count = found->GetChildCount();
+      if (count == 0) continue;
+      CPlatform* platform = CPlatform::Get();
+      IRandom* random = platform ? platform->GetRandom() : nullptr;
+      const u32 pick = random ? random->Rand(count) : 0;
+      found = Link(CDBNodePtr(found->GetChild(pick)), "url");
+    }
+    if (KindCast<CDBGameEquipmentDef>(found.Get())) GiveEquipment(found);
+  }
+}
+
+void CGameCharacter::BindEffects(const CDBNodePtr& root) {
+  const CDBNodePtr fx = Child(Child(Child(root, String("game")), String("actor_fx")), Text(m_Def, "fx"));
+  const CDBNodePtr step = Child(fx, String("step"));
+  for (u32 i = 0; i < kStepFxCount; ++i) BindSlot(m_aStepFx[i], Link(step, kStepNames[i]), this, true);
+  for (u32 i = 0; i < kMotionFxCount; ++i) BindSlot(m_aMotionFx[i], Link(fx, kMotionNames[i]), this, false);
+  const CDBNodePtr samples = Child(root, String("samples"));
+  m_HitSound = Child(samples, Text(fx, "hit_sound"));
+  m_DeathSound = Child(samples, Text(fx, "death_sound"));
+  const CDBNodePtr idle = Child(samples, Text(fx, "idle_sound"));
+  if (idle.IsValid()) m_IdleSound.Play3D(idle, &GetPosition(), false, CDBNodePtr(), kSoundFade);
+  m_uMaterial = static_cast<u32>(CGameWorld::MaterialFromName(Text(fx, "material"), kMaterialFlesh));
+}
+
+}  // namespace vost
