@@ -4,8 +4,8 @@
 #include "Objects.h"
 
 #include "Boxman.h"
+#include "ClipBuilder.h"
 
-#include "scenegraph/AnimationData.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGNode.h"
 
@@ -78,30 +78,6 @@ TSmartPtr<CSGObject> VendingMachine() {
   return Breakable("vending_machine", intact, broken, {-0.45f, 0, -0.4f}, {0.6f, 1.9f, 0.8f});
 }
 
-/// A clip of ten keys at rate 10 moving the node "pad" from height `from`
-/// to `to`, played once.
-void PadClip(CSGAnimation& owner, const char* name, float from, float to) {
-  TSmartPtr<CAnimationData> data(new CAnimationData());
-  data->m_fRate = 10.0f;
-  data->m_uFrameCount = 10;
-  SAnimTrack& track = *data->m_aTracks.AppendNew();
-  track.m_strName = "POSITION";
-  track.m_uType = ANIMTRACK_VEC3;
-  track.m_uFlags = ANIMTRACK_LERP;
-  track.m_aTargets.AppendNew()->m_strNode = "pad";
-  for (u32 k = 0; k < 10; ++k) {
-    const float y = from + (to - from) * static_cast<float>(k) / 9.0f;
-    for (float value : {0.0f, y, 0.0f}) track.m_afValues.Append(value);
-  }
-  CSGAnimClip* clip = new CSGAnimClip();
-  clip->m_strName = name;
-  clip->m_spData = data;
-  clip->m_fWeight = 1.0f;
-  clip->m_uMode = ANIMCLIP_ONCE;
-  clip->m_wpOwner = &owner;
-  owner.m_apClips.Append(clip);
-}
-
 /// A frame on the floor holding an animation node whose "pad" sinks when
 /// stood on ("press") and rises again ("release").
 TSmartPtr<CSGObject> PressurePlate() {
@@ -112,8 +88,8 @@ TSmartPtr<CSGObject> PressurePlate() {
   animation->SetNameFromCString("plate_anim");
   TSmartPtr<CSGNode> pad = BoxNode("pad", {0, 0.05f, 0}, {0.4f, 0.03f, 0.4f});
   animation->AddChild(pad.Get());
-  PadClip(*animation, "press", 0.05f, 0.02f);
-  PadClip(*animation, "release", 0.02f, 0.05f);
+  AddSlideClip(*animation, "press", "pad", {0, 0.05f, 0}, {0, 0.02f, 0});
+  AddSlideClip(*animation, "release", "pad", {0, 0.02f, 0}, {0, 0.05f, 0});
   root->AddChild(animation.Get());
   Enclose(*root, {-0.48f, 0, -0.48f}, {0.48f, 0.08f, 0.48f});
   return TSmartPtr<CSGObject>(root.Get());

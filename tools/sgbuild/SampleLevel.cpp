@@ -4,6 +4,7 @@
 
 #include "SampleLevel.h"
 
+#include "ClipBuilder.h"
 #include "CollisionBuilder.h"
 
 #include "render/RenderTypes.h"
@@ -107,29 +108,6 @@ std::vector<STriangle> RoomTriangles() {
   return t;
 }
 
-CSGAnimClip* Slide(CSGAnimation& owner, const char* name, float from, float to) {
-  TSmartPtr<CAnimationData> data(new CAnimationData());
-  data->m_fRate = 10.0f;
-  data->m_uFrameCount = 10;
-  SAnimTrack& track = *data->m_aTracks.AppendNew();
-  track.m_strName = "POSITION";
-  track.m_uType = ANIMTRACK_VEC3;
-  track.m_uFlags = ANIMTRACK_LERP;
-  track.m_aTargets.AppendNew()->m_strNode = "panel";
-  for (u32 k = 0; k < 10; ++k) {
-    const float x = from + (to - from) * static_cast<float>(k) / 9.0f;
-    for (float value : {x, 0.0f, 0.0f}) track.m_afValues.Append(value);
-  }
-  CSGAnimClip* clip = new CSGAnimClip();
-  clip->m_strName = name;
-  clip->m_spData = data;
-  clip->m_fWeight = 1.0f;
-  clip->m_uMode = ANIMCLIP_ONCE;
-  clip->m_wpOwner = &owner;
-  owner.m_apClips.Append(clip);
-  return clip;
-}
-
 }  // namespace
 
 TSmartPtr<CSGObject> BuildRoom() {
@@ -211,8 +189,8 @@ TSmartPtr<CSGObject> BuildDoor() {
   collision->m_Spatial.m_Box.m_vMax = {1, 1.5f, 0.1f};
   panel->AddChild(collision.Get());
   door->AddChild(panel.Get());
-  Slide(*door, "open", 0, 2)->AddEvent("door_open", nullptr, 0.5f);
-  Slide(*door, "close", 2, 0);
+  AddSlideClip(*door, "open", "panel", {0, 0, 0}, {2, 0, 0})->AddEvent("door_open", nullptr, 0.5f);
+  AddSlideClip(*door, "close", "panel", {2, 0, 0}, {0, 0, 0});
   return TSmartPtr<CSGObject>(door.Get());
 }
 

@@ -7,6 +7,7 @@
 // held at a value for a test.
 
 #include "../../foundation/ExternalTool.h"
+#include "DBPath.h"
 #include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
@@ -27,19 +28,8 @@ class CInstanceTestApp : public CEngineGameApp {
   CInstanceTestApp() : CEngineGameApp(nullptr) { RegisterGameKinds(m_Database); }
   CDBManager* GetDBManager() override { return &m_Database; }
   CDBNodePtr Root() { return m_Database.GetRoot(); }
-  /// The node at the dotted path from the root, each missing step made a
-  /// plain node of its name. Found by name even where a step is a kind name
-  /// ("plate"): GetOrAddChild would add an unnamed node of that kind.
-  CDBNodePtr Path(const char* path) {
-    CDBNodePtr node = Root();
-    std::string rest(path);
-    while (!rest.empty()) {
-      const size_t dot = rest.find('.');
-      node = node.FindOrCreateChild("node", rest.substr(0, dot).c_str());
-      rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
-    }
-    return node;
-  }
+  /// The node at the dotted path from the root, made on the way.
+  CDBNodePtr Path(const char* path) { return FindOrMakePath(Root(), path); }
 
  private:
   // The engine's kinds join every database made after their slots are

@@ -5,6 +5,7 @@
 // (so the world's factory makes characters by their "type"), and a game
 // world with a bare scene that records every object it is asked to create.
 
+#include "DBPath.h"
 #include "app/EngineGameApp.h"
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
@@ -41,16 +42,7 @@ class CLevelTestApp : public CEngineGameApp {
   CDBNodePtr Root() { return m_pDatabase->GetRoot(); }
   /// A plain node at the dotted path from the root, made on the way; found
   /// by name even where a step is a kind name ("plate").
-  CDBNodePtr Path(const char* path) {
-    CDBNodePtr node = Root();
-    std::string rest(path);
-    while (!rest.empty()) {
-      const size_t dot = rest.find('.');
-      node = node.FindOrCreateChild("node", rest.substr(0, dot).c_str());
-      rest = dot == std::string::npos ? "" : rest.substr(dot + 1);
-    }
-    return node;
-  }
+  CDBNodePtr Path(const char* path) { return FindOrMakePath(Root(), path); }
   /// Reads the text source `name` of `folder` into the root.
   void Load(const char* folder, const char* name) {
     CFileDevice device(folder, nullptr);
