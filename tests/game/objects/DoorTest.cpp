@@ -355,6 +355,22 @@ TEST_F(BridgeTest, WithoutASpeedTheHeightsAreWrittenAtOnce) {
   EXPECT_EQ(Floor().m_Occupant.Get(), nullptr);
 }
 
+TEST_F(BridgeTest, ATimedBridgeWithoutASpeedMovesWhenTheDelayRunsOut) {
+  CDBNodePtr def = Root().ResolveString("/game.obj").FindOrCreateChild("game_objbridge_def", "slow_bridge");
+  def->SetReal("timed", 1.0f);
+  TSmartPtr<CGameBridge> bridge = Spawn<CGameBridge>("slow_bridge", "bridge1", {10.5f, 0, 2.5f}, [](CWorldLocator& at) {
+    at.SetReal("active_height", 1.0f);
+    at.SetReal("inactive_height", -4.0f);
+  });
+  Tick(0.25f);
+  bridge->Open(nullptr);
+  Ticks(4);  // opened in the first, 0.75 s ago
+  EXPECT_TRUE(bridge->IsStateOn());
+  EXPECT_EQ(Floor().m_iFloor, 256);
+  Tick(0.25f);
+  EXPECT_EQ(Floor().m_iFloor, -1024);
+}
+
 TEST_F(BridgeTest, WithASpeedTheCellsFollowTheBridgeWithoutOvershoot) {
   TSmartPtr<CGameBridge> bridge = Bridge(0, -4, 2);
   EXPECT_EQ(bridge->m_uFootprintWrites, 0u);
