@@ -3,6 +3,7 @@
 #include "database/DBFactory.h"
 #include "database/ObjectRegistry.h"
 #include "objects/DBGameObjectDef.h"
+#include "objects/InstanceParams.h"
 #include "scenegraph/SGAnimation.h"
 #include "world/WorldLocator.h"
 
@@ -36,9 +37,10 @@ bool CGameBridge::InitFromDef() {
 void CGameBridge::ApplyInstance(const CWorldLocator* instance) {
   m_bGround = true;
   if (instance) {
-    m_fActiveHeight = instance->GetReal("active_height", 0.0f);
-    m_fInactiveHeight = instance->GetReal("inactive_height", 0.0f);
-    m_fSpeed = instance->GetReal("speed", 0.0f);
+    const CInstanceParams params(*instance);
+    m_fActiveHeight = params.GetReal("active_height", 0.0f);
+    m_fInactiveHeight = params.GetReal("inactive_height", 0.0f);
+    m_fSpeed = params.GetReal("speed", 0.0f);
   }
   m_fTargetHeight = m_fCurrentHeight = m_fActiveHeight;
   CGameDoor::ApplyInstance(instance);

@@ -12,6 +12,7 @@
 #include "files/LocString.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameWorld.h"
+#include "objects/InstanceParams.h"
 #include "objects/SlabAnimations.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
@@ -57,14 +58,14 @@ void CGameDoor::OnDestroy() { CGameObject::OnDestroy(); }
 void CGameDoor::ApplyInstance(const CWorldLocator* instance) {
   CGameObject::ApplyInstance(instance);
   if (!instance) return;
+  const CInstanceParams params(*instance);
   if (CSGObject* own = GetSceneNode()) own->UpdateTransformRoot(nullptr, 0);
   CGameWorld* world = GetGameWorld();
   // A name given in "anim_obj" does not choose the node; the door records
   // the one it took.
   if (!m_Animation.Get() && world) {
     if (CSGAnimation* nearest = FindNearestSlabAnimation(*world, GetPosition())) {
-      // The spawn record keeps the bound node's name for later bindings.
-      const_cast<CWorldLocator*>(instance)->SetString("anim_obj", nearest->GetName().GetCStr());
+      params.SetString("anim_obj", nearest->GetName().GetCStr());
       m_Animation = nearest;
     }
   }
@@ -73,13 +74,13 @@ void CGameDoor::ApplyInstance(const CWorldLocator* instance) {
     m_iOpenClip = node->FindClip("anim_open");
     m_iCloseClip = node->FindClip("anim_close");
   }
-  m_bLocked = instance->GetBool("locked", false);
-  m_bLockOnClose = instance->GetBool("lock_on_close", false);
-  m_bLockOnOpen = instance->GetBool("lock_on_open", false);
-  m_bRemoteControl = instance->GetBool("remote_control", false);
+  m_bLocked = params.GetBool("locked", false);
+  m_bLockOnClose = params.GetBool("lock_on_close", false);
+  m_bLockOnOpen = params.GetBool("lock_on_open", false);
+  m_bRemoteControl = params.GetBool("remote_control", false);
 
   // Placed without an effect: the clip's last frame shows the state.
-  m_bRequestedOpen = m_bOpen = instance->GetBool("start_open", false);
+  m_bRequestedOpen = m_bOpen = params.GetBool("start_open", false);
   if (node) {
     const u32 clip = static_cast<u32>(m_bOpen ? m_iOpenClip : m_iCloseClip);
     node->StopAll();
@@ -88,11 +89,11 @@ void CGameDoor::ApplyInstance(const CWorldLocator* instance) {
   }
   if (m_bOpen) ClearFootprint();
 
-  const String& openFx = instance->GetString("open_fx", String::GetEmpty());
+  const String& openFx = params.GetString("open_fx", String::GetEmpty());
   if (!openFx.IsEmpty()) m_OpenFx = FindDefNode(openFx.GetCStr());
-  const String& closeFx = instance->GetString("close_fx", String::GetEmpty());
+  const String& closeFx = params.GetString("close_fx", String::GetEmpty());
   if (!closeFx.IsEmpty()) m_CloseFx = FindDefNode(closeFx.GetCStr());
-  const String& key = instance->GetString("key_name", String::GetEmpty());
+  const String& key = params.GetString("key_name", String::GetEmpty());
   if (key.GetLength() >= 2) m_KeyItem = FindItemDef(key);
   if (world) {
     const String name(GetName());

@@ -6,6 +6,7 @@
 #include "foundation/Runtime.h"
 #include "gameworld/GameWorld.h"
 #include "objects/GameObject.h"
+#include "objects/InstanceParams.h"
 #include "objects/SlabAnimations.h"
 #include "scenegraph/SGAnimation.h"
 #include "world/WorldLocator.h"
@@ -21,16 +22,16 @@ void CStationState::ReadDef() {
 }
 
 void CStationState::Bind(const CWorldLocator& instance) {
+  const CInstanceParams params(instance);
   if (CSGObject* own = m_Owner.GetSceneNode()) own->UpdateTransformRoot(nullptr, 0);
-  const String& name = instance.GetString("anim_obj", String::GetEmpty());
+  const String name = params.GetString("anim_obj", String::GetEmpty());
   CSGAnimation* node = m_Owner.m_Animation.Get();
   CGameWorld* world = m_Owner.GetGameWorld();
   if (!node && world) {
     if (std::strcmp(name.GetCStr(), "#auto#") == 0) {
       node = FindNearestSlabAnimation(*world, m_Owner.GetPosition());
-      // The spawn record keeps the node's name, so later bindings find the
-      // same node by name.
-      if (node) const_cast<CWorldLocator&>(instance).SetString("anim_obj", node->GetName().GetCStr());
+      // Later bindings of the same instance find the node by its name.
+      if (node) params.SetString("anim_obj", node->GetName().GetCStr());
     } else {
       node = FindSlabAnimationByName(*world, name);
     }
@@ -45,11 +46,11 @@ void CStationState::Bind(const CWorldLocator& instance) {
     node->PlayClip(close);
     node->SetClipFrame(close, kLastFrame);
   }
-  const String& openFx = instance.GetString("open_fx", String::GetEmpty());
+  const String& openFx = params.GetString("open_fx", String::GetEmpty());
   if (!openFx.IsEmpty()) m_OpenFx = m_Owner.FindDefNode(openFx.GetCStr());
-  const String& closeFx = instance.GetString("close_fx", String::GetEmpty());
+  const String& closeFx = params.GetString("close_fx", String::GetEmpty());
   if (!closeFx.IsEmpty()) m_CloseFx = m_Owner.FindDefNode(closeFx.GetCStr());
-  const String& key = instance.GetString("key_name", String::GetEmpty());
+  const String& key = params.GetString("key_name", String::GetEmpty());
   if (key.GetLength() >= 2) m_KeyItem = m_Owner.FindItemDef(key);
 }
 

@@ -6,6 +6,7 @@
 #include "DoorFixtures.h"
 #include "gameworld/GridQuery.h"
 #include "objects/DBGameObjectDef.h"
+#include "objects/GameAmmoCache.h"
 #include "objects/GameBridge.h"
 #include "objects/GameDoor.h"
 #include "scenegraph/SGSpatialBlock.h"
@@ -195,6 +196,31 @@ TEST_F(DoorTest, UseTakesTheConsumedItemAndTellsWhenItIsMissing) {
   ASSERT_EQ(Messages().GetCount(), 1u);
   EXPECT_EQ(Text(Messages()[0]), u"ui_door_lostitem.door_key");
   EXPECT_EQ(Messages()[0].m_Color, (Color4{1, 1, 1, 1}));
+}
+
+TEST_F(DoorTest, ALevelsLocatorNodeHoldsTheInstancesParameters) {
+  // As the world spawns for a level's locator node: the spawn record names
+  // the node and carries nothing itself, unless it says otherwise.
+  const CDBNodePtr node = Root().FindOrCreateChild("gloc", "door1");
+  node->SetBool("locked", true);
+  node->SetBool("lock_on_open", true);
+  node->SetString("key_name", "DOOR_KEY");
+  TSmartPtr<CGameDoor> door = Door("door1", [&node](CWorldLocator& at) {
+    at.m_Def = node;
+    at.SetBool("lock_on_open", false);
+  });
+  EXPECT_TRUE(door->m_bLocked);
+  EXPECT_FALSE(door->m_bLockOnOpen);
+  EXPECT_TRUE(door->m_KeyItem);
+  EXPECT_EQ(node->GetString("anim_obj", String()), String("door1_anim"));
+  EXPECT_EQ(m_Instances.back()->Find("anim_obj"), nullptr);
+
+  const CDBNodePtr station = Root().FindOrCreateChild("gloc", "cache1");
+  station->SetString("anim_obj", "#auto#");
+  TSmartPtr<CGameAmmoCache> cache = Spawn<CGameAmmoCache>("ammo_cache", "cache1", {2.5f, 0, 8.5f},
+                                                          [&station](CWorldLocator& at) { at.m_Def = station; });
+  EXPECT_EQ(cache->m_Animation.Get(), Node("cache_a"));
+  EXPECT_EQ(station->GetString("anim_obj", String()), String("cache_a"));
 }
 
 TEST_F(DoorTest, QueriesInAnyLetterCase) {
