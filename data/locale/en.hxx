@@ -83,6 +83,31 @@ strings
 		string id = "ui_item_used"
 		string data = "Used: "
 	}
+	// Shown over the player at a locked door that needs a key, before the
+	// key's name.
+	ui_door_required
+	{
+		string id = "ui_door_required"
+		string data = "Requires: "
+	}
+	// A locked door or bridge without a key: something else opens it.
+	ui_door_remote_access
+	{
+		string id = "ui_door_remote_access"
+		string data = "Opened from elsewhere"
+	}
+	ui_bridge_remote_access
+	{
+		string id = "ui_bridge_remote_access"
+		string data = "Moved from elsewhere"
+	}
+	// A door that takes an item the player no longer carries, before the
+	// item's name.
+	ui_door_lost
+	{
+		string id = "ui_door_lost"
+		string data = "No longer carried: "
+	}
 	// Hats, gadgets and perks.
 	hat_cap
 	{

@@ -18,7 +18,14 @@
 #include "items/GameEquipment.h"
 #include "items/GameItem.h"
 #include "items/GameWeapon.h"
+#include "objects/DBGameDoorDef.h"
 #include "objects/DBGameObjectDef.h"
+#include "objects/DBGameStationDefs.h"
+#include "objects/GameAmmoCache.h"
+#include "objects/GameBridge.h"
+#include "objects/GameDoor.h"
+#include "objects/GameLootChest.h"
+#include "objects/GameMedStation.h"
 #include "objects/GameObject.h"
 #include "world/World.h"
 
@@ -36,6 +43,11 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameWeaponDef::Register(database);
   CDBGameLoadout::Register(database);
   CDBGameObjectDef::Register(database);
+  CDBGameDoorDef::Register(database);
+  CDBGameBridgeDef::Register(database);
+  CDBGameAmmoCacheDef::Register(database);
+  CDBGameLootChestDef::Register(database);
+  CDBGameMedStationDef::Register(database);
   CDBFlowInstruction::RegisterKind(database);
   CDBFXPuppet_BlendTreeInputs::RegisterKind(database);
   RegisterGameUINodes(database);
@@ -45,6 +57,11 @@ void RegisterGameKinds(CDBManager& database) {
   CGameEquipment::Register(database);
   CGameWeapon::Register(database);
   CGameObject::Register(database);
+  CGameDoor::Register(database);
+  CGameBridge::Register(database);
+  CGameAmmoCache::Register(database);
+  CGameLootChest::Register(database);
+  CGameMedStation::Register(database);
   RegisterNoiseMessages(database);
   WMsg_Damage::Register(&database);
 }

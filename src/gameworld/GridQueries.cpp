@@ -6,6 +6,7 @@
 #include "foundation/FastMath.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/GridQuery.h"
+#include "objects/GameDoor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,11 +225,14 @@ bool CGameWorld::CanStepBetween(SStepTest& test, u32 fromKey, u32 toKey) {
   const float hB = Units(b.m_iFloor);
   const float tB = Units(b.m_iOccupantHeight);
   bool blocked = hB > topA + kStepHeight;
-  // Whatever stands on the next cell is climbed like a step. A door the
-  // walker may open (an automatic one, not locked or opened by a key the
-  // walker holds, and never for a walker its AI drives) will let it through
-  // whatever its height; doors come with the game's objects.
-  if (!blocked && tB > 0) blocked = hB + tB > topA + kStepHeight;
+  if (!blocked && tB > 0) {
+    // An automatic door the walker may open (not locked, or opened by a key
+    // the walker holds, and never for a walker its AI drives) lets it
+    // through whatever its height. Anything else is climbed like a step.
+    const CGameDoor* door = KindCast<CGameDoor>(b.m_Occupant.Get());
+    if (door && door->IsAutoInteract() && door->CanUnlock(test.m_pWalker)) return false;
+    blocked = hB + tB > topA + kStepHeight;
+  }
   if (!blocked) blocked = grid.GetEdgeHeight(fromKey, StepOf(fromKey, toKey)) > 0;
   if (!blocked && test.m_uMode == SStepTest::kDeepDropsBlock) blocked = !(hA <= hB + kDropDepth);
   if (blocked) test.m_uResult = 0;

@@ -73,8 +73,9 @@ class CDBGameObjectDef : public IDBGameDef {
   /// The rectangle the footprint covers; with `own` the transform is the
   /// object's (its origin), which loses the rotated "offs" first.
   SRect GetFootprintRect(const Matrix43& transform, bool own) const;
-  /// A fresh copy of the mesh for one object; null without one.
-  TSmartPtr<CSGObject> CreateMeshInstance();
+  /// A fresh copy of the mesh for one object; null without one. Kinds
+  /// whose objects draw nothing of their own give an empty node.
+  virtual TSmartPtr<CSGObject> CreateMeshInstance();
 
   /// The footprint's columns and rows: floor of "ext".x and "ext".z.
   i32 GetColumns() const;

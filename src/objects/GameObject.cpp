@@ -15,6 +15,7 @@
 #include "gameworld/FloorDifficulty.h"
 #include "gameworld/GameWorld.h"
 #include "objects/DBGameObjectDef.h"
+#include "objects/InstanceParams.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGGroup.h"
@@ -154,9 +155,10 @@ TSmartPtr<CDBGameFX> CGameObject::StartLoop(const CDBNodePtr& fx) {
 
 void CGameObject::ApplyInstance(const CWorldLocator* instance) {
   if (!instance || !m_pDef) return;
+  const CInstanceParams params(*instance);
   RemoveFootprint();
   m_bBroken = false;
-  m_bGround = m_pDef->m_bAlwaysGround || instance->GetBool("ground", false);
+  m_bGround = m_pDef->m_bAlwaysGround || params.GetBool("ground", false);
   const Matrix43& at = instance->m_Transform;
   m_uOriginCell = PackCell(at.Translation());
 
@@ -178,13 +180,13 @@ void CGameObject::ApplyInstance(const CWorldLocator* instance) {
 
   m_bPlaced = true;
   m_fTouchRelease = 0.0f;
-  m_bAutoInteract = instance->GetBool("auto_interact", m_Def->GetBool("auto_interact", false));
+  m_bAutoInteract = params.GetBool("auto_interact", m_Def->GetBool("auto_interact", false));
   if (world) {
     String name(GetName());
     m_BreakHook = world->m_ScriptManager.FindScript((String("OnBreak_") + name).GetCStr());
     m_InteractHook = world->m_ScriptManager.FindScript((String("OnInteract_") + name).GetCStr());
   }
-  const String hide = instance->GetString("hide", String());
+  const String hide = params.GetString("hide", String());
   for (i32 start = 0; start < hide.GetLength();) {
     i32 end = start;
     while (end < hide.GetLength() && hide[end] != ',') ++end;
@@ -193,7 +195,7 @@ void CGameObject::ApplyInstance(const CWorldLocator* instance) {
     }
     start = end + 1;
   }
-  const String item = instance->GetString("consume_item_name", String());
+  const String item = params.GetString("consume_item_name", String());
   if (item.GetLength() > 1) m_ConsumedItem = FindItemDef(item);
   if (CDBNodePtr source = instance->m_Def) {
     if (IObject* icon = source.GetBoxObject("hud_icon", nullptr)) m_pHudIcon = KindCast<CPlateTile>(icon);

@@ -134,6 +134,10 @@ class CGameObject : public CWorldObject {
   static i16 EncodeHeight(float height);
   /// The packed cell of a point, as the grid keys it.
   static u32 PackCell(const Vec3& point);
+  /// The item definition under "game", "item" by name; empty for none.
+  CDBNodePtr FindItemDef(const String& name) const;
+  /// The node's local transform; the identity without a spatial part.
+  Matrix43 GetLocalTransform() const;
 
   // --- Fields, in their order ---------------------------------------------------------
 
@@ -197,13 +201,9 @@ class CGameObject : public CWorldObject {
   void PlayAt(const CDBNodePtr& fx, const Vec3& offset, CWorldObject* owner, const float* factors);
   /// The countdown's step and its digits.
   void RunCountdown(float dt);
-  /// The item definition under "game", "item" by name; empty for none.
-  CDBNodePtr FindItemDef(const String& name) const;
   /// Walks the footprint's cells from the placement point.
   template <typename F>
   void ForEachCell(const Matrix43& transform, F&& visit) const;
-  /// The node's local transform; the identity without a spatial part.
-  Matrix43 GetLocalTransform() const;
   CDBNodePtr ResolveFx(const String& text) const;
   /// The floor difficulty's object scale; 1 without one.
   static float GetObjectScale();

@@ -7,9 +7,10 @@
 
 namespace sgbuild {
 
-/// Appends to `owner` a clip `name` of ten keys at rate 10 moving the node
-/// `node` in a straight line from `from` to `to`, played once.
+/// Appends to `owner` a clip `name` of `keys` keys at rate 10 moving the
+/// node `node` in a straight line from `from` to `to`, played in `mode`
+/// (once by default).
 vost::CSGAnimClip* AddSlideClip(vost::CSGAnimation& owner, const char* name, const char* node, const vost::Vec3& from,
-                                const vost::Vec3& to);
+                                const vost::Vec3& to, vost::u32 keys = 10, vost::u32 mode = vost::ANIMCLIP_ONCE);
 
 }  // namespace sgbuild

@@ -13,11 +13,13 @@
 // "boxman.sg" (the scene) and "boxman_anims.sg" (its clips), which
 // data/db/puppets.hxx names; the item meshes ("pu_heal.sg" ...,
 // Items.h) that data/db/items.hxx names; the object meshes ("crate.sg"
-// ..., Objects.h) that data/db/objects.hxx names; and "shield_sphere.sg",
-// the energy shell of shielded characters. Exit status: 0 written, 1 a file
+// ..., Objects.h) that data/db/objects.hxx names; "shield_sphere.sg",
+// the energy shell of shielded characters; and "door_slab.sg" (Doors.h),
+// the test slab of doors, bridges and stations. Exit status: 0 written, 1 a file
 // could not be built or written, 2 usage.
 
 #include "Boxman.h"
+#include "Doors.h"
 #include "Items.h"
 #include "Objects.h"
 #include "SampleLevel.h"
@@ -169,6 +171,7 @@ int main(int argc, char** argv) {
       !WriteScene(factory, sgbuild::BuildBoxman().Get(), folder + "/boxman.sg") ||
       !WriteScene(factory, sgbuild::BuildBoxmanAnims().Get(), folder + "/boxman_anims.sg") ||
       !WriteScene(factory, sgbuild::BuildShieldSphere().Get(), folder + "/shield_sphere.sg") ||
+      !WriteScene(factory, sgbuild::BuildDoorSlab().Get(), folder + "/door_slab.sg") ||
       !WriteFile(folder + "/sample_level.hxx", kDatabase, sizeof kDatabase - 1)) {
     std::fprintf(stderr, "sgbuild: could not write the sample level into %s\n", folder.c_str());
     CRenderDevice::Set(nullptr);
