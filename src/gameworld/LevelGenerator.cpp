@@ -55,7 +55,12 @@ void CSlabGroup::Clear() {
   }
 }
 
-CLevelGenerator::CLevelGenerator() = default;
+CLevelGenerator::CLevelGenerator() {
+  // No placement points anywhere until a slab is assigned.
+  for (auto& column : m_Placements) {
+    for (SSlabPlacement& placement : column) placement.m_uOriginCell = placement.m_uFacingCell = 0xFFFFFFFFu;
+  }
+}
 
 TSmartPtr<CLevelGenerator> CLevelGenerator::Create() {
   TSmartPtr<CLevelGenerator> generator(new (std::nothrow) CLevelGenerator());
@@ -95,6 +100,9 @@ void CLevelGenerator::ResetLayout() {
   m_iWidth = 0;
   m_iHeight = 0;
   for (auto& column : m_uiSlabCells) std::fill(std::begin(column), std::end(column), 0u);
+  for (auto& column : m_Placements) {
+    for (SSlabPlacement& placement : column) placement.m_sPath.Clear();
+  }
 }
 
 void CLevelGenerator::ClearLayoutCells() {

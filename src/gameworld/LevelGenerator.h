@@ -22,6 +22,7 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
+#include "gameworld/GameInstance.h"
 
 namespace vost {
 
@@ -87,6 +88,20 @@ class CLevelGenerator : public CRefObject {
   virtual const Vec3& GetEntryPosition() const { return m_vEntryPosition; }
   virtual const Vec3& GetExitPosition() const { return m_vExitPosition; }
   virtual void ToggleFocusOnPlayer() { m_bFocusOnPlayer = !m_bFocusOnPlayer; }
+
+  /// Chooses each cell's slab from the catalogue and places it; empties the
+  /// catalogue after. Ordinary slabs take one draw each; entry, exit and
+  /// objective slabs are chosen by the difficulty index of the application's
+  /// floor difficulty (0 without one).
+  void AssignSlabs();
+  /// The same with difficulty index d.
+  void AssignSlabsFor(i32 d);
+  /// The placement of cell (x, y); a cell outside the grid answers a
+  /// placement without a slab.
+  const SSlabPlacement& GetPlacement(i32 x, i32 y) const;
+  /// The origin corner and the facing point (X, Z) of a slab in cell (x, y)
+  /// turned by `rotation` quarter turns.
+  static void PlaceSlab(i32 x, i32 y, i32 rotation, SSlabPlacement& placement);
 
   /// A weighted choice within one kind; always one draw, even for an empty
   /// list. Null when the kind has no actor.
@@ -157,6 +172,7 @@ class CLevelGenerator : public CRefObject {
 
   u32 m_uiLayout[kMaxCells][kMaxCells] = {};
   u32 m_uiSlabCells[kMaxCells][kMaxCells] = {};
+  SSlabPlacement m_Placements[kMaxCells][kMaxCells];
   i32 m_iWidth = 0;
   i32 m_iHeight = 0;
   i32 m_iCellCount = 0;

@@ -4,6 +4,7 @@
 // shape of generated layouts over many seeds, with its two failures.
 
 #include "gameworld/LevelGenerator.h"
+#include "gameworld/WorldGrid.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,9 @@
 #include <new>
 
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -215,6 +218,73 @@ TEST(LevelGeneratorTest, LinkQueries) {
     for (i32 y = 0; y < CLevelGenerator::kMaxCells; ++y) {
       generator->GetCellLinks(x, y, n, e, s, w);
       EXPECT_FALSE(n || e || s || w);
+    }
+  }
+}
+
+TEST(LevelGeneratorTest, PlacementTurnsWithTheSlab) {
+  // Layout cell (2, 3): {rotation, origin X, Z, facing X, Z}
+  const struct {
+    i32 rotation, ox, oz, fx, fz;
+  } cases[] = {{0, 40, 60, 40, 61}, {1, 59, 60, 58, 60}, {2, 59, 79, 59, 78}, {3, 40, 79, 41, 79}};
+  for (const auto& c : cases) {
+    SSlabPlacement placement;
+    CLevelGenerator::PlaceSlab(2, 3, c.rotation, placement);
+    EXPECT_EQ(placement.m_vOrigin.x, static_cast<float>(c.ox)) << c.rotation;
+    EXPECT_EQ(placement.m_vOrigin.z, static_cast<float>(c.oz)) << c.rotation;
+    EXPECT_EQ(placement.m_uOriginCell, CWorldGrid::MakeKey(c.ox, c.oz)) << c.rotation;
+    EXPECT_EQ(placement.m_uFacingCell, CWorldGrid::MakeKey(c.fx, c.fz)) << c.rotation;
+  }
+}
+
+TEST(LevelGeneratorTest, AssignmentUsesEverySlabBeforeARepeat) {
+  TSmartPtr<TestGenerator> generator = TestGenerator::Make();
+  const char* const turns[] = {"turn_a", "turn_b", "turn_c"};
+  const char* const entries[] = {"entry_a", "entry_b", "entry_c"};
+  for (u32 seed = 0; seed < 50; ++seed) {
+    generator->AllowObjectives();
+    for (i32 type = CLevelGenerator::SlabDeadEnd; type <= CLevelGenerator::SlabCross; ++type) {
+      CSlabGroup& ordinary = generator->GetSlabGroup(CLevelGenerator::GroupOrdinary);
+      if (type == CLevelGenerator::SlabTurn) {
+        for (const char* name : turns) ordinary.m_Buckets[type].Append(String(name));
+      } else {
+        ordinary.m_Buckets[type].Append(String("other"));
+      }
+      generator->GetSlabGroup(CLevelGenerator::GroupObjective).m_Buckets[type].Append(String("objective"));
+      generator->GetSlabGroup(CLevelGenerator::GroupExit).m_Buckets[type].Append(String("exit"));
+    }
+    for (const char* name : entries) {
+      generator->GetSlabGroup(CLevelGenerator::GroupEntry).m_Buckets[CLevelGenerator::SlabDeadEnd].Append(String(name));
+    }
+    generator->SetSeed(seed);
+    ASSERT_TRUE(generator->BuildLayout(5, 5, 2));
+    generator->AssignSlabsFor(7);
+
+    std::vector<std::string> turnsUsed;
+    for (i32 x = 0; x < generator->GetWidth(); ++x) {
+      for (i32 y = 0; y < generator->GetHeight(); ++y) {
+        const u32 cell = generator->GetSlabCell(x, y);
+        const std::string path = generator->GetPlacement(x, y).m_sPath.GetCStr();
+        EXPECT_EQ(path.empty(), (cell & 0xF) == 0) << "seed " << seed;
+        if ((cell & 0xF00) == CLevelGenerator::SpecialEntry) {
+          EXPECT_EQ(path, "/game.slabs.entry_b");  // 7 mod 3
+        }
+        if ((cell & 0xF00) == 0 && (cell & 0xF) == CLevelGenerator::SlabTurn) turnsUsed.push_back(path);
+      }
+    }
+    // Every run of three turns uses each turn once.
+    for (size_t start = 0; start + 3 <= turnsUsed.size(); start += 3) {
+      std::set<std::string> run(turnsUsed.begin() + static_cast<long>(start),
+                                turnsUsed.begin() + static_cast<long>(start) + 3);
+      EXPECT_EQ(run.size(), 3u) << "seed " << seed;
+    }
+    for (i32 group = 0; group < CLevelGenerator::GroupCount; ++group) {
+      const CSlabGroup& slabs = generator->GetSlabGroup(static_cast<CLevelGenerator::EGroup>(group));
+      for (i32 type = 0; type < CSlabGroup::kTypeCount; ++type) {
+        EXPECT_TRUE(slabs.m_Buckets[type].IsEmpty());
+        EXPECT_TRUE(slabs.m_Remaining[type].IsEmpty());
+        EXPECT_FALSE(slabs.m_bHasSlab[type]);
+      }
     }
   }
 }
