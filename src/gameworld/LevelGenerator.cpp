@@ -4,8 +4,10 @@
 
 #include "gameworld/LevelGenerator.h"
 
+#include "characters/GameCharacter.h"
 #include "foundation/QuickRand.h"
 #include "gameapp/App.h"
+#include "gameworld/GameWorld.h"
 #include "platform/Platform.h"
 
 #include <algorithm>
@@ -353,6 +355,14 @@ bool CLevelGenerator::AreCellsLinked(const Vec3& a, const Vec3& b) const {
   if (bx == ax && by == ay + 1) return as && bn;
   if (bx == ax && by == ay - 1) return an && bs;
   return false;
+}
+
+bool CLevelGenerator::GetFocusPosition(const CGameWorld* world, Vec3& position) const {
+  if (!m_bFocusOnPlayer || !world) return false;
+  const CGameCharacter* player = world->m_LocalPlayer.Get();
+  if (!player) return false;
+  position = player->GetPosition();
+  return true;
 }
 
 }  // namespace vost

@@ -26,6 +26,8 @@
 
 namespace vost {
 
+class CGameWorld;
+
 /// One set of catalogued slabs (ordinary, entry, exit or objective): the
 /// slab definition names of each slab type, those not used yet on this
 /// floor, and whether a type received any slab.
@@ -88,6 +90,9 @@ class CLevelGenerator : public CRefObject {
   virtual const Vec3& GetEntryPosition() const { return m_vEntryPosition; }
   virtual const Vec3& GetExitPosition() const { return m_vExitPosition; }
   virtual void ToggleFocusOnPlayer() { m_bFocusOnPlayer = !m_bFocusOnPlayer; }
+  /// While the focus is switched on and the world holds a local player:
+  /// true with that player's position; otherwise false.
+  virtual bool GetFocusPosition(const CGameWorld* world, Vec3& position) const;
 
   /// Chooses each cell's slab from the catalogue and places it; empties the
   /// catalogue after. Ordinary slabs take one draw each; entry, exit and
