@@ -94,6 +94,16 @@ class CLevelGenerator : public CRefObject {
   /// true with that player's position; otherwise false.
   virtual bool GetFocusPosition(const CGameWorld* world, Vec3& position) const;
 
+  /// Fills the four slab groups from the slab definitions under
+  /// "/game.slabs" that serve the current chapter's shaft (its index in
+  /// "/game.chapters", -1 when not listed) and, for objective slabs, the
+  /// final-floor flag. Draws nothing.
+  void BuildSlabCatalogue();
+  /// The same for shaft `shaft`.
+  void BuildSlabCatalogueFor(i32 shaft);
+  /// The floor is the last of its chapter; Generate sets it.
+  void SetFinalFloor(bool finalFloor) { m_bFinalFloor = finalFloor; }
+
   /// Chooses each cell's slab from the catalogue and places it; empties the
   /// catalogue after. Ordinary slabs take one draw each; entry, exit and
   /// objective slabs are chosen by the difficulty index of the application's

@@ -4,16 +4,32 @@
 // given difficulty always gets the same special slabs. Within one floor no
 // slab of a set and type repeats before all of them were used.
 
+#include "app/DBLookup.h"
+#include "app/EngineGameApp.h"
 #include "gameapp/App.h"
+#include "gameworld/DBGameSlabDef.h"
 #include "gameworld/FloorDifficulty.h"
 #include "gameworld/LevelGenerator.h"
 #include "gameworld/WorldGrid.h"
+#include "progress/CurrentGame.h"
+
+#include <cstring>
 
 namespace vost {
 
 namespace {
 
 constexpr i32 kLast = CLevelGenerator::kCellSize - 1;
+
+const char* const kTypeNames[CSlabGroup::kTypeCount] = {"nothing", "dead_end", "turn", "straight", "split", "cross"};
+
+/// The slab type a "slab_type" names exactly; -1 for any other text.
+i32 TypeOfName(const String& name) {
+  for (i32 type = 0; type < CSlabGroup::kTypeCount; ++type) {
+    if (std::strcmp(name.GetCStr(), kTypeNames[type]) == 0) return type;
+  }
+  return -1;
+}
 
 CLevelGenerator::EGroup GroupOfSpecial(u32 special) {
   switch (special) {
@@ -41,6 +57,35 @@ void CLevelGenerator::PlaceSlab(i32 x, i32 y, i32 rotation, SSlabPlacement& plac
   placement.m_vOrigin = Vec3{static_cast<float>(x0 + offset[0]), 0.0f, static_cast<float>(z0 + offset[1])};
   placement.m_uOriginCell = CWorldGrid::MakeKey(x0 + offset[0], z0 + offset[1]);
   placement.m_uFacingCell = CWorldGrid::MakeKey(x0 + offset[2], z0 + offset[3]);
+}
+
+void CLevelGenerator::BuildSlabCatalogue() {
+  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  BuildSlabCatalogueFor(chapter ? GetChapterIndex(chapter->GetName()) : -1);
+}
+
+void CLevelGenerator::BuildSlabCatalogueFor(i32 shaft) {
+  for (CSlabGroup& slabs : m_Groups) slabs.Clear();
+  const CDBNodePtr catalogue = GetDBNode(CEngineGameApp::Get(), "/game.slabs");
+  const u32 count = catalogue ? catalogue.GetChildCount() : 0;
+  for (u32 i = 0; i < count; ++i) {
+    const CDBNodePtr node = catalogue.GetChild(i);
+    const CDBGameSlabDef* def = KindCast<CDBGameSlabDef>(node.GetNode());
+    if (!def || def->m_iFirstShaft > shaft || shaft > def->m_iLastShaft) continue;
+    const char* special = def->m_sSlabSpecial.GetCStr();
+    // Objective slabs marked for the last floor serve only it, the others
+    // only the floors before it.
+    if (std::strcmp(special, "objective") == 0 && def->m_bFinalFloorOnly != m_bFinalFloor) continue;
+    const i32 type = TypeOfName(def->m_sSlabType);
+    // A slab of the "nothing" set is never placed.
+    if (type < 0 || std::strcmp(special, "nothing") == 0) continue;
+    EGroup group = GroupOrdinary;
+    if (std::strcmp(special, "entry") == 0) group = GroupEntry;
+    if (std::strcmp(special, "exit") == 0) group = GroupExit;
+    if (std::strcmp(special, "objective") == 0) group = GroupObjective;
+    m_Groups[group].m_Buckets[type].Append(node.GetName());
+    m_Groups[group].m_bHasSlab[type] = true;
+  }
 }
 
 const SSlabPlacement& CLevelGenerator::GetPlacement(i32 x, i32 y) const {
