@@ -26,6 +26,7 @@
 
 namespace vost {
 
+class CFloorDifficulty;
 class CGameWorld;
 
 /// One set of catalogued slabs (ordinary, entry, exit or objective): the
@@ -76,6 +77,11 @@ class CLevelGenerator : public CRefObject {
   /// precision, cut toward zero.
   static i32 TargetCountFor(i32 width, i32 height);
 
+  /// Builds the whole floor from "/game.current"'s "level_seed" with the
+  /// values of `difficulty`, already recomputed for the current chapter and
+  /// floor. False, with no layout, when the floor cannot be met (see
+  /// BuildLayout); a failed load for the caller.
+  virtual bool Generate(const CFloorDifficulty& difficulty);
   /// Leaves no layout: used for mission levels.
   virtual void Reset();
   /// Answers 0 without a draw for n = 0, else one draw modulo n.

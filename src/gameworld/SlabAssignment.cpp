@@ -59,6 +59,24 @@ void CLevelGenerator::PlaceSlab(i32 x, i32 y, i32 rotation, SSlabPlacement& plac
   placement.m_uFacingCell = CWorldGrid::MakeKey(x0 + offset[2], z0 + offset[3]);
 }
 
+bool CLevelGenerator::Generate(const CFloorDifficulty& difficulty) {
+  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  const i32 stageCount = chapter ? chapter->m_iStageCount : CDB_chapter_def::kDefaultStageCount;
+  m_bFinalFloor = GetCurrentFloor() == stageCount - 1;
+  BuildSlabCatalogue();
+  ChooseCreatureMixFor(difficulty.GetDifficultyIndex());
+  const CDBNodePtr current = GetCurrentGameNode();
+  SetSeed(static_cast<u32>(current ? current->GetInt("level_seed", 0) : 0));
+  const bool built =
+      BuildLayout(difficulty.GetLayoutWidth(), difficulty.GetLayoutHeight(), difficulty.GetObjectiveCount());
+  if (!built) {
+    for (CSlabGroup& slabs : m_Groups) slabs.Clear();
+    return false;
+  }
+  AssignSlabsFor(difficulty.GetDifficultyIndex());
+  return true;
+}
+
 void CLevelGenerator::BuildSlabCatalogue() {
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
   BuildSlabCatalogueFor(chapter ? GetChapterIndex(chapter->GetName()) : -1);
