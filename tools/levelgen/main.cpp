@@ -11,6 +11,7 @@
 #include "kinds/EngineDBKinds.h"
 #include "progress/CurrentGame.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -132,6 +133,23 @@ void PrintFloor(u32 seed, bool built, const CLevelGenerator& generator) {
   }
 }
 
+/// The floor's creature mix: per-slab caps, kind weights and each kind's
+/// creatures with their weights, the floats as the bits of their value.
+void PrintMix(i32 d, const CLevelGenerator& generator) {
+  static const char* const kKinds[CLevelGenerator::KindCount] = {"A", "B", "C", "D", "nest"};
+  std::printf("mix d %d caps %d %d %d %d weights", d, generator.GetCap(CLevelGenerator::KindB),
+              generator.GetCap(CLevelGenerator::KindC), generator.GetCap(CLevelGenerator::KindD),
+              generator.GetCap(CLevelGenerator::KindNest));
+  for (i32 kind = 0; kind < CLevelGenerator::KindCount; ++kind)
+    std::printf(" %08x", std::bit_cast<u32>(generator.GetKindWeight(kind)));
+  std::printf("\n");
+  for (i32 kind = 0; kind < CLevelGenerator::KindCount; ++kind) {
+    for (const SWeightedActor& actor : generator.GetActors(kind))
+      std::printf("  %s %s %08x\n", kKinds[kind], actor.m_Actor.GetName().GetCStr(),
+                  std::bit_cast<u32>(actor.m_fWeight));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +178,7 @@ int main(int argc, char** argv) {
     difficulty->Recompute();
     CDBNode::SetI32ByURL(current, CDBURL("level_seed"), static_cast<i32>(seed));
     const bool built = generator->Generate(*difficulty);
+    if (seed == options.firstSeed) PrintMix(difficulty->GetDifficultyIndex(), *generator);
     PrintFloor(seed, built, *generator);
     if (seed == options.lastSeed) break;
   }

@@ -3,7 +3,8 @@
 // the floors of four (chapter, floor) pairs of difficulty index 0, 14, 42
 // and 100 keep the layout's promises and the catalogue's rules, and
 // tools/levelgen prints exactly what the independent model
-// (levelgen_model.py) prints, with a committed SHA-256. The test takes seeds
+// (levelgen_model.py) prints, creature mix and floors, with a committed
+// SHA-256. The test takes seeds
 // 0..999; levelgen_seeds.sh checks all 10,000 by hand.
 
 #include "../../foundation/ExternalTool.h"

@@ -1,16 +1,19 @@
 #!/usr/bin/python3
 """A model of the level generator, written from its description alone: the
-floor difficulty's layout values, the slab catalogue, the seeded layout with
-its attempts, the classification and the slab assignment. It prints what
+floor difficulty's layout values, the slab catalogue, the creature mix, the
+seeded layout with its attempts, the classification and the slab
+assignment. It prints what
 tools/levelgen prints, so that the two can be compared line for line.
 
   levelgen_model.py CATALOGUE --chapter NAME --floor N (--seed S | --seeds A-B)
 
 CATALOGUE is a database text source in the plain form the tests use (one
-statement per line; braces on lines of their own). Only "/game.chapters"
-(chapter_def nodes: "difficulty", "stage_count") and "/game.slabs"
+statement per line; braces on lines of their own). Read are "/game.chapters"
+(chapter_def nodes: "difficulty", "stage_count"), "/game.slabs"
 (game_slab_def nodes: "slab_type", "slab_special", "first_shaft",
-"last_shaft", "final_floor_only") are read.
+"last_shaft", "final_floor_only"), "/game.difficulty.type_weights" (tiers:
+"start_difficulty", "weight_a" .. "weight_nest") and "/game.actor"
+("min_difficulty", "max_difficulty").
 
 Single precision is kept with struct, as the game computes in float.
 """
@@ -35,10 +38,9 @@ def nearest(v):
 # --- The catalogue --------------------------------------------------------------------------
 
 
-def read_catalogue(path):
-    """The chapters and slab definitions, in database order."""
-    chapters, slabs = [], []
-    stack, pending, node = [], None, None
+def read_nodes(path):
+    """Every node of the source in order: (path of names, kind, values)."""
+    nodes, stack, pending = [], [], None
     with open(path, encoding="ascii") as f:
         for raw in f:
             line = raw.split("//")[0].strip()
@@ -46,35 +48,106 @@ def read_catalogue(path):
                 continue
             if line == "{":
                 stack.append(pending)
-                node = None
-                where = [entry[1] for entry in stack]
-                if where[:2] == ["game", "chapters"] and len(stack) == 3:
-                    node = {"name": pending[1], "difficulty": 0, "stage_count": 20}
-                    chapters.append(node)
-                elif where[:2] == ["game", "slabs"] and len(stack) == 3 and pending[0] == "game_slab_def":
-                    node = {"name": pending[1], "slab_type": "", "slab_special": "", "first_shaft": 0,
-                            "last_shaft": 2, "final_floor_only": False}
-                    slabs.append(node)
+                nodes.append((tuple(name for _, name in stack), pending[0], {}))
                 continue
             if line == "}":
                 stack.pop()
-                node = None
                 continue
             words = line.split()
             if "=" in words:
                 kind, key = words[0], words[1]
                 value = line.split("=", 1)[1].strip()
-                if node is None or len(stack) != 3 or key not in node:
-                    continue
+                values = [n for n in nodes if n[0] == tuple(name for _, name in stack)][-1][2]
                 if kind == "string":
-                    node[key] = value.strip('"')
+                    values[key] = value.strip('"')
                 elif kind == "bool":
-                    node[key] = value == "true"
+                    values[key] = value == "true"
                 elif kind in ("int", "uint"):
-                    node[key] = int(value, 0)
+                    values[key] = int(value, 0)
+                elif kind == "real":
+                    values[key] = f32(float(value))
                 continue
             pending = (words[0], words[-1]) if len(words) == 2 else ("node", words[0])
-    return chapters, slabs
+    return nodes
+
+
+def children(nodes, parent, kind=None):
+    return [(p[-1], k, v) for p, k, v in nodes if p[:-1] == parent and (kind is None or k == kind)]
+
+
+def read_catalogue(path):
+    """The chapters, slab definitions, creature tiers and actors, in order."""
+    nodes = read_nodes(path)
+    chapters = [dict({"name": n, "difficulty": 0, "stage_count": 20}, **v)
+                for n, k, v in children(nodes, ("game", "chapters"), "chapter_def")]
+    slabs = [dict({"name": n, "slab_type": "", "slab_special": "", "first_shaft": 0, "last_shaft": 2,
+                   "final_floor_only": False}, **v)
+             for n, k, v in children(nodes, ("game", "slabs"), "game_slab_def")]
+    tiers = [v for n, k, v in children(nodes, ("game", "difficulty", "type_weights"))]
+    actors = [dict(v, name=n) for n, k, v in children(nodes, ("game", "actor"))]
+    return chapters, slabs, tiers, actors
+
+
+# --- The creature mix ---------------------------------------------------------------------
+
+
+def tent(t):
+    t = min(max(t, 0.0), 1.0)
+    return f32(1.0 - abs(f32(f32(2.0 * t) - 1.0)))
+
+
+def creature_mix(d, tiers, actors):
+    """The caps of B, C, D and nests, the five kind weights and the five
+    kinds' (name, weight) lists."""
+    caps = [d // 5 + 1, d // 5 + 1, d // 15 + 1, 1]  # d >= 0: // cuts toward zero
+    weights = [0.0] * 5
+    keys = ["weight_a", "weight_b", "weight_c", "weight_d", "weight_nest"]
+    if tiers:
+        start = [t.get("start_difficulty", 0) for t in tiers]
+        cur = 0
+        while cur < len(tiers) and start[cur] <= d:
+            cur += 1
+        cur = min(cur, len(tiers) - 1)
+        prev = cur - 1 if cur > 0 else cur
+        span = start[cur] - start[prev]
+        f = 0.0 if span < 1 else tent(f32(f32(d - start[prev]) / f32(span)))
+        for kind, key in enumerate(keys):
+            a, b = tiers[prev].get(key, 0.0), tiers[cur].get(key, 0.0)
+            weights[kind] = f32(f32(a + f32(f * f32(b - a))) * f32(0.01))
+    lists = [[] for _ in range(5)]
+    for actor in actors:
+        name = actor["name"]
+        if len(name) <= 6 or not name.startswith("gorran_"):
+            continue
+        low, high = f32(actor.get("min_difficulty", 0)), f32(actor.get("max_difficulty", 50))
+        span = f32(high - low)
+        weight = 0.0 if span <= f32(0.0001) else tent(f32(f32(f32(d) - low) / span))
+        kind = next((k for k, mark in enumerate(["_A", "_B", "_C", "_D"]) if mark in name), 4)
+        lists[kind].append([name, weight])
+    for entries in lists:
+        total = 0.0
+        for entry in entries:
+            total = f32(total + entry[1])
+        if total >= f32(0.0001):
+            scale = f32(1.0 / total)
+            for entry in entries:
+                entry[1] = f32(entry[1] * scale)
+        elif entries:
+            entries[0][1] = 1.0
+    return caps, weights, lists
+
+
+def bits(x):
+    return "%08x" % struct.unpack("<I", struct.pack("<f", x))[0]
+
+
+def mix_text(d, tiers, actors):
+    caps, weights, lists = creature_mix(d, tiers, actors)
+    lines = ["mix d %d caps %d %d %d %d weights %s" % (d, caps[0], caps[1], caps[2], caps[3],
+                                                         " ".join(bits(w) for w in weights))]
+    for kind, entries in zip(["A", "B", "C", "D", "nest"], lists):
+        lines += ["  %s %s %s" % (kind, name, bits(weight)) for name, weight in entries]
+    return "\n".join(lines) + "\n"
 
 
 def build_catalogue(slabs, shaft, final_floor):
@@ -294,6 +367,11 @@ def floor_text(seed, floor):
     return "\n".join(lines) + "\n"
 
 
+def difficulty_index(chapters, chapter_name, floor_index):
+    names = [c["name"].lower() for c in chapters]
+    return chapters[names.index(chapter_name.lower())]["difficulty"] + floor_index
+
+
 def generate(chapters, slabs, chapter_name, floor_index, seed):
     names = [c["name"].lower() for c in chapters]
     shaft = names.index(chapter_name.lower())
@@ -320,8 +398,9 @@ def main(argv):
         first = last = int(options["--seed"])
     else:
         first, last = (int(part) for part in options["--seeds"].split("-"))
-    chapters, slabs = read_catalogue(catalogue)
+    chapters, slabs, tiers, actors = read_catalogue(catalogue)
     out = sys.stdout
+    out.write(mix_text(difficulty_index(chapters, options["--chapter"], int(options["--floor"])), tiers, actors))
     for seed in range(first, last + 1):
         out.write(generate(chapters, slabs, options["--chapter"], int(options["--floor"]), seed))
 

@@ -1,5 +1,5 @@
-// The level generator's test catalogue: slabs, chapters and creature tiers
-// that the game's own content can never move. Four chapters in shaft order:
+// The level generator's test catalogue: slabs, chapters, creature tiers and
+// creatures that the game's own content can never move. Four chapters in shaft order:
 // difficulty 0, 40 and 90 of 20 floors each, and a short one of 5 floors.
 // Every slab but the restricted one serves shafts 0 to 3.
 game
@@ -220,4 +220,67 @@ game
 			}
 		}
 	}
+	actor
+	{
+		// Weighed by their difficulty ranges; "gorran_x_A_C" is of kind A, the
+		// empty range of "gorran_B_flat" weighs 0, "gorran_nest" keeps the
+		// defaults 0..50, and the last two are no Gorran.
+		node gorran_A1
+		{
+			int min_difficulty = 0
+			int max_difficulty = 30
+			string type = "game_char"
+		}
+		node gorran_A2
+		{
+			int min_difficulty = 10
+			int max_difficulty = 60
+			string type = "game_char"
+		}
+		node gorran_x_A_C
+		{
+			int min_difficulty = 0
+			int max_difficulty = 50
+			string type = "game_char"
+		}
+		node gorran_B
+		{
+			int min_difficulty = 5
+			int max_difficulty = 70
+			string type = "game_char"
+		}
+		node gorran_B_flat
+		{
+			int min_difficulty = 40
+			int max_difficulty = 40
+			string type = "game_char"
+		}
+		node gorran_C
+		{
+			int min_difficulty = 20
+			int max_difficulty = 100
+			string type = "game_char"
+		}
+		node gorran_D_brute
+		{
+			int min_difficulty = 30
+			int max_difficulty = 150
+			string type = "game_char"
+		}
+		node gorran_nest
+		{
+			string type = "game_char"
+		}
+		node Gorran_A3
+		{
+			int min_difficulty = 0
+			int max_difficulty = 50
+			string type = "game_char"
+		}
+		node guard
+		{
+			int min_difficulty = 0
+			int max_difficulty = 50
+			string type = "game_char"
+		}
 }
