@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -48,14 +49,22 @@ TEST(SlabBuildTest, CommittedSlabFilesMatchTheTool) {
 TEST(SlabBuildTest, TheGamesKitBuilds) {
   ScratchDir out;
   RunTool(Slabbuild("-o '" + out.GetPath().string() + "' '" VOST_SOURCE_DIR "/data/slabs/'*/ > /dev/null"));
-  u32 files = 0;
+  std::set<std::string> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(out.GetPath())) {
     EXPECT_GT(entry.file_size(), 6408u) << entry.path();
-    ++files;
+    files.insert(entry.path().filename().string());
   }
   // Five ordinary shapes, entry, exit, five objective shapes, the last
-  // floor's objective.
-  EXPECT_EQ(files, 13u);
+  // floor's objective: each catalogued under "/game.slabs" and each
+  // definition with its file.
+  EXPECT_EQ(files.size(), 13u);
+  std::istringstream catalogue(ReadBytes(VOST_SOURCE_DIR "/data/db/slabs.hxx"));
+  std::set<std::string> defined;
+  std::string word;
+  while (catalogue >> word) {
+    if (word == "game_slab_def" && catalogue >> word) defined.insert(word);
+  }
+  EXPECT_EQ(defined, files);
 }
 
 u16 U16At(const u8* bytes, u32 offset) { return static_cast<u16>(bytes[offset] | bytes[offset + 1] << 8); }
