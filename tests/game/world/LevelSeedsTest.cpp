@@ -203,25 +203,39 @@ std::string CommittedHash(const std::string& seeds) {
   return std::string();
 }
 
+/// levelgen's floors of `chapter` and `floor` over `seeds` from the
+/// catalogue in `folder`, checked against the model's; empty on a mismatch.
+std::string ToolAgreesWithModel(const char* folder, const char* chapter, i32 floor, const std::string& seeds) {
+  const std::string where =
+      std::string(" --chapter ") + chapter + " --floor " + std::to_string(floor) + " --seeds " + seeds;
+  const std::string tool = RunTool("cd '" + kData + "' && '" VOST_LEVELGEN "' --db " + folder + where);
+  const std::string model =
+      RunTool("'" VOST_REFERENCE_PYTHON "' '" VOST_SOURCE_DIR "/tests/game/world/levelgen_model.py' '" + kData + "/" +
+              folder + "/catalogue.hxx'" + where);
+  EXPECT_EQ(tool, model) << folder << " " << chapter << " floor " << floor;
+  return tool == model ? tool : std::string();
+}
+
 TEST(LevelSeedsTest, LevelgenPrintsTheModelsFloors) {
   const std::string seeds = "0-" + std::to_string(kSeeds - 1);
-  const std::string catalogue = kData + "/levelgen/catalogue.hxx";
   std::string printed;
-  for (const SPair& pair : kPairs) {
-    const std::string where =
-        std::string(" --chapter ") + pair.chapter + " --floor " + std::to_string(pair.floor) + " --seeds " + seeds;
-    const std::string tool = RunTool("cd '" + kData + "' && '" VOST_LEVELGEN "' --db levelgen" + where);
-    const std::string model =
-        RunTool("'" VOST_REFERENCE_PYTHON "' '" VOST_SOURCE_DIR "/tests/game/world/levelgen_model.py' '" + catalogue +
-                "'" + where);
-    ASSERT_EQ(tool, model) << pair.chapter << " floor " << pair.floor;
-    printed += tool;
-  }
+  for (const SPair& pair : kPairs) printed += ToolAgreesWithModel("levelgen", pair.chapter, pair.floor, seeds);
   CSha256 sha;
   sha.Update(printed.data(), printed.size());
   u8 digest[CSha256::kDigestSize];
   sha.Final(digest);
   EXPECT_EQ(Hex(digest, CSha256::kDigestSize), CommittedHash(seeds));
+}
+
+TEST(LevelSeedsTest, LevelgenAgreesWithTheModelOnLastFloorsAndFailures) {
+  // A chapter's last floor (one objective more, the last floor's objective
+  // slab alone), the short chapter of shaft 3, and the catalogue whose
+  // objectives serve only the last floor, on another floor and on it.
+  EXPECT_FALSE(ToolAgreesWithModel("levelgen", "ch_d0", 19, "0-99").empty());
+  EXPECT_FALSE(ToolAgreesWithModel("levelgen", "ch_short", 3, "0-99").empty());
+  EXPECT_NE(ToolAgreesWithModel("final_only", "ch_final", 0, "0-9").find("seed 9 failed attempts 0"),
+            std::string::npos);
+  EXPECT_FALSE(ToolAgreesWithModel("final_only", "ch_final", 4, "0-99").empty());
 }
 
 }  // namespace
