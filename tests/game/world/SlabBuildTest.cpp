@@ -142,17 +142,25 @@ TEST(SlabBuildTest, BadSlabFoldersAreRefused) {
       {"an unknown key", "legend\n. colour=1\nmap\n" + rows, ""},
       {"a list that is not a slab's", "legend\n. floor=0\nmap\n" + rows, "doors\n{\n}\n"},
   };
-  for (const auto& c : cases) {
-    ScratchDir dir;
-    fs::create_directories(dir.GetPath() / "bad");
-    std::ofstream(dir.GetPath() / "bad" / "tiles.map") << c.map;
-    std::ofstream(dir.GetPath() / "bad" / "slab.hxx") << c.text;
-    const std::string command =
-        Slabbuild("-o '" + dir.GetPath().string() + "' '" + (dir.GetPath() / "bad").string() + "' > /dev/null 2>&1");
-    EXPECT_NE(std::system(command.c_str()), 0) << c.what;
-    EXPECT_FALSE(fs::exists(dir.GetPath() / "bad" / "bad")) << c.what;
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.GetPath()), fs::directory_iterator()), 1) << c.what;
+  // One run over every folder: the tool goes on after a refused folder, so
+  // each must be refused on its own account and leave no file.
+  ScratchDir dir;
+  std::string folders;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const fs::path folder = dir.GetPath() / ("bad" + std::to_string(i));
+    fs::create_directories(folder);
+    std::ofstream(folder / "tiles.map") << cases[i].map;
+    std::ofstream(folder / "slab.hxx") << cases[i].text;
+    folders += " '" + folder.string() + "'";
   }
+  const fs::path out = dir.GetPath() / "out";
+  fs::create_directories(out);
+  const std::string command = Slabbuild("-o '" + out.string() + "'" + folders + " > /dev/null 2>&1");
+  EXPECT_NE(std::system(command.c_str()), 0);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_FALSE(fs::exists(out / ("bad" + std::to_string(i)))) << cases[i].what;
+  }
+  EXPECT_TRUE(fs::is_empty(out));
 }
 
 }  // namespace
