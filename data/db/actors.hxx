@@ -91,9 +91,13 @@ game
 		}
 		// The Gorran: burrowing creatures that dive for "submerge_dur"
 		// seconds once they have been up "submerge_cd". A1 is the first
-		// grade; A2, B and C grow tougher by name.
+		// grade; A2, B and C grow tougher by name. A generated floor picks
+		// each kind's creature by its difficulty range: most likely in the
+		// middle of "min_difficulty".."max_difficulty", never at the ends.
 		node gorran_A1
 		{
+			int min_difficulty = 0
+			int max_difficulty = 30
 			string type = "game_char"
 			res scene { string url = "/puppets.boxman_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
@@ -123,6 +127,8 @@ game
 		}
 		node gorran_A2
 		{
+			int min_difficulty = 10
+			int max_difficulty = 60
 			string type = "game_char"
 			res scene { string url = "/puppets.boxman_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
@@ -152,6 +158,8 @@ game
 		}
 		node gorran_B
 		{
+			int min_difficulty = 5
+			int max_difficulty = 70
 			string type = "game_char"
 			res scene { string url = "/puppets.boxman_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
@@ -182,6 +190,8 @@ game
 		}
 		node gorran_C
 		{
+			int min_difficulty = 20
+			int max_difficulty = 100
 			string type = "game_char"
 			res scene { string url = "/puppets.boxman_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
@@ -213,6 +223,8 @@ game
 		// The brute: big, slow, never dives; it drops loot.
 		node gorran_D_brute
 		{
+			int min_difficulty = 30
+			int max_difficulty = 150
 			string type = "game_char"
 			res scene { string url = "/puppets.boxman_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }

@@ -223,6 +223,7 @@ class CApp : public CEngineGameApp {
   CUISoundBank* GetUISoundEvents() const { return m_spContext->m_spUISounds.Get(); }
   CSocial* GetSocial() const { return m_spContext->m_pSocial; }
   UINotifications* GetNotifications() const { return m_spContext->m_spNotifications.Get(); }
+  CLevelGenerator* GetLevelGenerator() const { return m_spContext->m_spLevelGenerator.Get(); }
   CFloorDifficulty* GetFloorDifficulty() const { return m_spContext->m_spFloorDifficulty.Get(); }
   UIRating* GetRatingScreen() const { return m_spContext->m_spRatingScreen.Get(); }
   CAchievementManager* GetAchievements() const { return m_pAchievements; }

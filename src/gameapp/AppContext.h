@@ -27,6 +27,7 @@
 #include "foundation/WeakPtr.h"
 #include "frontend/UIRating.h"
 #include "gameworld/FloorDifficulty.h"
+#include "gameworld/LevelGenerator.h"
 #include "hud/UINotifications.h"
 #include "input/GameInput.h"
 #include "sound/UISoundBank.h"
@@ -60,6 +61,8 @@ class CAppContext : public CRefObject {
   /// Not owned; always null here.
   CSocial* m_pSocial = nullptr;
   TSmartPtr<UINotifications> m_spNotifications;
+  /// Made by the game's initialisation, kept for the whole run.
+  TSmartPtr<CLevelGenerator> m_spLevelGenerator;
   /// Made by the game's initialisation, kept for the whole run.
   TSmartPtr<CFloorDifficulty> m_spFloorDifficulty;
   /// The stars of the floor's rating; made at the end of start-up.

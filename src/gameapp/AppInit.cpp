@@ -57,9 +57,9 @@ void CApp::InitGame(CEngineContext* context) {
   AddTextureSearchPaths();
   if (m_spDraw2D) m_spDraw2D->SetShaderParam(GetDBNode(this, kGamePath).GetOrAddChild(kShaderParamName));
 
-  // The per-game services; the social manager and the level generator join
-  // with their subsystems.
+  // The per-game services; the social manager joins with its subsystem.
   app.m_spNotifications = new (std::nothrow) UINotifications();
+  app.m_spLevelGenerator = CLevelGenerator::Create();
   app.m_spFloorDifficulty = CFloorDifficulty::Create();
   CreateStates();
   RegisterGameCommands();

@@ -7,6 +7,7 @@
 #include "effects/DamageMessage.h"
 #include "flow/FlowInstruction.h"
 #include "frontend/GameUINodes.h"
+#include "gameworld/DBGameSlabDef.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GamePath.h"
@@ -48,6 +49,7 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameAmmoCacheDef::Register(database);
   CDBGameLootChestDef::Register(database);
   CDBGameMedStationDef::Register(database);
+  CDBGameSlabDef::Register(database);
   CDBFlowInstruction::RegisterKind(database);
   CDBFXPuppet_BlendTreeInputs::RegisterKind(database);
   RegisterGameUINodes(database);

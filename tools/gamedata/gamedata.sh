@@ -3,12 +3,15 @@
 #
 #   gamedata.sh BUILD_DIR OUT_DIR
 #
-# BUILD_DIR is a build tree holding the tools (barpack, dbtool, sgbuild);
+# BUILD_DIR is a build tree holding the tools (barpack, dbtool, sgbuild,
+# slabbuild);
 # OUT_DIR receives one ".bar" archive per folder under data/archives/, packed
 # in the order the game mounts them. The database sources of DATABASES are
 # compiled into "<folder>.qvc" inside data.bar, and the sample level that
 # sgbuild writes goes in beside them (its scenes at the archive's root, its
-# database compiled into "data/levels/sample.qvc"). Each language's texts
+# database compiled into "data/levels/sample.qvc"). Each slab folder under
+# data/slabs/ becomes the slab file "data/slabs/<name>" (slabbuild). Each
+# language's texts
 # (data/locale/<language>.hxx) are compiled into "locale/<language>.qvc".
 # Everything is staged in OUT_DIR.stage; nothing is written into data/. The
 # sources themselves never ship, since the game would read them instead of
@@ -34,6 +37,7 @@ stage=$out.stage
 packer=$build/tools/pack/barpack
 dbtool=$build/tools/dbtool/dbtool
 sgbuild=$build/tools/sgbuild/sgbuild
+slabbuild=$build/tools/slabbuild/slabbuild
 options=()
 for pattern in "${COMPRESS[@]}"; do options+=(--compress "$pattern"); done
 # The plate is committed; a stale one stops the build. Debian's interpreter has
@@ -54,6 +58,8 @@ mkdir -p "$stage/level" "$stage/data/data/levels"
 "$sgbuild" "$stage/level"
 cp "$stage/level/"*.sg "$stage/data/"
 "$dbtool" compile "$stage/level/sample_level.hxx" -o "$stage/data/data/levels/sample.qvc"
+mkdir -p "$stage/data/data/slabs"
+"$slabbuild" -o "$stage/data/data/slabs" data/slabs/*/
 for name in "${ARCHIVES[@]}"; do
   folder=data/archives/$name
   [[ $name == data ]] && folder=$stage/data

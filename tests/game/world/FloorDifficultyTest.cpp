@@ -46,6 +46,9 @@ class FloorDifficultyTest : public ::testing::Test {
 
 TEST_F(FloorDifficultyTest, TheApplicationMakesItWithTheGamesResourceClasses) {
   ASSERT_NE(m_World.app->GetFloorDifficulty(), nullptr);
+  // The level generator is made alongside it, without a layout.
+  ASSERT_NE(m_World.app->GetLevelGenerator(), nullptr);
+  EXPECT_FALSE(m_World.app->GetLevelGenerator()->HasLayout());
   EXPECT_EQ(Difficulty().GetDifficultyIndex(), 0);
   EXPECT_EQ(Difficulty().GetLayoutWidth(), 0);
   EXPECT_EQ(Difficulty().GetHealthScale(), 0);

@@ -1,0 +1,110 @@
+// The slabs the level generator chooses from (one definition each; its slab
+// file "data/slabs/<name>" is built by tools/slabbuild from data/slabs/<name>/).
+// No footprint and no health: a slab is never stamped into the grid as an
+// object and cannot break.
+game
+{
+	slabs
+	{
+		game_slab_def slab_dead_end
+		{
+			string slab_type = "dead_end"
+			string description = "A plain dead end."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_turn
+		{
+			string slab_type = "turn"
+			string description = "A plain turn."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_straight
+		{
+			string slab_type = "straight"
+			string description = "A plain straight."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_split
+		{
+			string slab_type = "split"
+			string description = "A plain split."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_cross
+		{
+			string slab_type = "cross"
+			string description = "A plain cross."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_entry
+		{
+			string slab_type = "dead_end"
+			string slab_special = "entry"
+			string description = "The floor's way in."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_exit
+		{
+			string slab_type = "dead_end"
+			string slab_special = "exit"
+			string description = "The floor's way out."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_objective_dead_end
+		{
+			string slab_type = "dead_end"
+			string slab_special = "objective"
+			string description = "A dead end holding an objective."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_objective_turn
+		{
+			string slab_type = "turn"
+			string slab_special = "objective"
+			string description = "A turn holding an objective."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_objective_straight
+		{
+			string slab_type = "straight"
+			string slab_special = "objective"
+			string description = "A straight holding an objective."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_objective_split
+		{
+			string slab_type = "split"
+			string slab_special = "objective"
+			string description = "A split holding an objective."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_objective_cross
+		{
+			string slab_type = "cross"
+			string slab_special = "objective"
+			string description = "A cross holding an objective."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+		game_slab_def slab_final_dead_end
+		{
+			string slab_type = "dead_end"
+			string slab_special = "objective"
+			bool final_floor_only = true
+			string description = "The last floor's objective."
+			vec3 ext = 0, 0, 0
+			real health = 0
+		}
+	}
+}

@@ -1,0 +1,9 @@
+// slab_entry: the checkpoint stands in the middle, facing south.
+locators
+{
+	gloc checkpoint
+	{
+		uint a = 0x80098009
+		uint la = 0x800a8009
+	}
+}

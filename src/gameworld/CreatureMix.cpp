@@ -1,0 +1,118 @@
+// The level generator's creature mix: the kind weights, per-slab caps and
+// actor lists of a floor's difficulty index, and the weighted choices that
+// draw from the floor's stream.
+//
+// Built without floating-point contraction (src/CMakeLists.txt): the blend
+// factors and weights must round alike on every machine, or one seed would
+// populate a floor differently.
+
+#include "app/DBLookup.h"
+#include "app/EngineGameApp.h"
+#include "gameapp/App.h"
+#include "gameworld/FloorDifficulty.h"
+#include "gameworld/LevelGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vost {
+
+namespace {
+
+const char* const kTierKeys[CLevelGenerator::KindCount] = {"weight_a", "weight_b", "weight_c", "weight_d",
+                                                           "weight_nest"};
+constexpr const char* kStartKey = "start_difficulty";
+constexpr const char* kActorPrefix = "gorran_";
+constexpr i32 kDefaultMaxDifficulty = 50;
+
+/// A tent over 0..1: 0 at both ends, 1 in the middle.
+float Tent(float t) { return 1.0f - std::fabs(2.0f * std::clamp(t, 0.0f, 1.0f) - 1.0f); }
+
+i32 StartOf(const CDBNodePtr& tier) { return tier->GetInt(kStartKey, 0); }
+
+/// The kind a creature's name gives; "_A" is tested first.
+i32 KindOfName(const char* name) {
+  static const char* const kMarks[] = {"_A", "_B", "_C", "_D"};
+  for (i32 kind = 0; kind < 4; ++kind) {
+    if (std::strstr(name, kMarks[kind])) return kind;
+  }
+  return CLevelGenerator::KindNest;
+}
+
+void Normalise(TArray<SWeightedActor>& actors) {
+  float sum = 0;
+  for (const SWeightedActor& actor : actors) sum += actor.m_fWeight;
+  if (sum >= 0.0001f) {
+    const float scale = 1.0f / sum;
+    for (SWeightedActor& actor : actors) actor.m_fWeight *= scale;
+  } else if (!actors.IsEmpty()) {
+    actors[0].m_fWeight = 1.0f;
+  }
+}
+
+}  // namespace
+
+void CLevelGenerator::ChooseCreatureMix() {
+  CApp* app = CApp::Get();
+  const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
+  ChooseCreatureMixFor(difficulty ? difficulty->GetDifficultyIndex() : 0);
+}
+
+void CLevelGenerator::ChooseCreatureMixFor(i32 d) {
+  for (TArray<SWeightedActor>& actors : m_Actors) actors.Clear();
+  m_iCaps[KindA] = 0;
+  m_iCaps[KindB] = d / 5 + 1;
+  m_iCaps[KindC] = d / 5 + 1;
+  m_iCaps[KindD] = d / 15 + 1;
+  m_iCaps[KindNest] = 1;
+
+  CEngineGameApp* app = CEngineGameApp::Get();
+  const CDBNodePtr tiers = GetDBNode(app, "/game.difficulty.type_weights");
+  const u32 tierCount = tiers ? tiers.GetChildCount() : 0;
+  for (float& weight : m_fKindWeights) weight = 0;
+  if (tierCount > 0) {
+    u32 cur = 0;
+    while (cur + 1 < tierCount && StartOf(tiers.GetChild(cur)) <= d) ++cur;
+    const u32 prev = cur > 0 ? cur - 1 : cur;
+    const CDBNodePtr curTier = tiers.GetChild(cur);
+    const CDBNodePtr prevTier = tiers.GetChild(prev);
+    const i32 span = StartOf(curTier) - StartOf(prevTier);
+    float f = 0;
+    if (span >= 1) f = Tent(static_cast<float>(d - StartOf(prevTier)) / static_cast<float>(span));
+    for (i32 kind = 0; kind < KindCount; ++kind) {
+      const float from = prevTier->GetReal(kTierKeys[kind], 0.0f);
+      const float to = curTier->GetReal(kTierKeys[kind], 0.0f);
+      m_fKindWeights[kind] = (from + f * (to - from)) * 0.01f;
+    }
+  }
+
+  const CDBNodePtr actors = GetDBNode(app, "/game.actor");
+  const u32 actorCount = actors ? actors.GetChildCount() : 0;
+  const size_t prefixLength = std::strlen(kActorPrefix);
+  for (u32 i = 0; i < actorCount; ++i) {
+    const CDBNodePtr actor = actors.GetChild(i);
+    const char* name = actor.GetName().GetCStr();
+    if (std::strncmp(name, kActorPrefix, prefixLength) != 0) continue;
+    const float low = static_cast<float>(actor->GetInt("min_difficulty", 0));
+    const float high = static_cast<float>(actor->GetInt("max_difficulty", kDefaultMaxDifficulty));
+    const float span = high - low;
+    SWeightedActor entry;
+    entry.m_Actor = actor;
+    entry.m_fWeight = span <= 0.0001f ? 0.0f : Tent((static_cast<float>(d) - low) / span);
+    m_Actors[KindOfName(name)].Append(entry);
+  }
+  for (TArray<SWeightedActor>& list : m_Actors) Normalise(list);
+}
+
+CDBNodePtr CLevelGenerator::PickActorOfKind(i32 kind) {
+  float u = DrawFraction();
+  if (kind < 0 || kind >= KindCount) return CDBNodePtr();
+  for (const SWeightedActor& actor : m_Actors[kind]) {
+    if (u < actor.m_fWeight) return actor.m_Actor;
+    u -= actor.m_fWeight;
+  }
+  return CDBNodePtr();
+}
+
+}  // namespace vost
