@@ -4,6 +4,7 @@
 #include "characters/GameCharacter.h"
 #include "characters/NoiseMessage.h"
 #include "effects/DBGameFX.h"
+#include "effects/DBGameFXKeyframe.h"
 #include "effects/DamageMessage.h"
 #include "flow/FlowInstruction.h"
 #include "frontend/GameUINodes.h"
@@ -31,6 +32,7 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameLight::RegisterKind(database);
   CDBGameTrigger::RegisterKind(database);
   CDBGameFX::Register(database);
+  CDBGameFX_Keyframe::Register(database);
   CDBGameItemDef::Register(database);
   CDBGameEquipmentDef::Register(database);
   CDBGameWeaponDef::Register(database);
