@@ -14,6 +14,8 @@
 #include "particles/ParticleManager.h"
 #include "platform/Platform.h"
 #include "scenegraph/SGNode.h"
+#include "world/CollisionWorld.h"
+#include "world/StaticCollision.h"
 #include "world/WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -55,14 +57,28 @@ inline SFxHit HitOf(const WMsg_Damage& damage) {
 class CFxWorld : public CGameWorld {
  public:
   CFxWorld() { m_Projectiles.SetWorld(this); }
-  ~CFxWorld() override { DropObjects(); }
+  ~CFxWorld() override {
+    DropObjects();
+    if (m_spCollisionWorld) m_spCollisionWorld->Clear();
+  }
+  /// A collision world over an empty static grid.
+  void MakeCollisionWorld() {
+    m_spCollisionWorld = CreateCollisionWorld();
+    m_spStatic = new CStaticCollision();
+    EXPECT_TRUE(m_spStatic->Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
+    EXPECT_TRUE(m_spCollisionWorld->SetStaticCollision(m_spStatic.Get()));
+  }
   template <typename T>
   T* Add(T* object, u32 id, const Vec3& at) {
-    m_aObjects.emplace_back(object);
     object->Setup(CDBNodePtr(), id, this);
-    m_IdMap.Add(id, TSmartPtr<CRefObject>(object));
+    Keep(object, id);
     Place(*object, at);
     return object;
+  }
+  /// Holds the object and enters it in the id map under `id`.
+  void Keep(CWorldObject* object, u32 id) {
+    m_aObjects.emplace_back(object);
+    m_IdMap.Add(id, TSmartPtr<CRefObject>(object));
   }
   static void Place(CWorldObject& object, const Vec3& at) {
     if (!object.GetSpatial()) object.SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
@@ -75,6 +91,7 @@ class CFxWorld : public CGameWorld {
     m_aObjects.clear();
   }
   std::vector<TSmartPtr<CWorldObject>> m_aObjects;
+  TSmartPtr<CStaticCollision> m_spStatic;
 };
 
 /// A world object that notes the hits it receives.
