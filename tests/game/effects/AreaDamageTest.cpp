@@ -25,16 +25,6 @@
 namespace vost::test {
 namespace {
 
-/// A game object that notes its hits.
-class CFxCrate : public CGameObject {
- public:
-  void OnMessage(CWorldMsg* message) override {
-    if (const WMsg_Damage* damage = KindCast<WMsg_Damage>(message)) m_aHits.push_back(HitOf(*damage));
-    CGameObject::OnMessage(message);
-  }
-  std::vector<SFxHit> m_aHits;
-};
-
 /// A living character whose eyes are 1.3 above its feet; it notes its hits
 /// and dies once they add up to its health.
 class CFxCreature : public CGameCharacter {
@@ -79,16 +69,7 @@ class AreaDamageTest : public ::testing::Test, public STileDatabase {
     CDBNodePtr node = Root().FindOrCreateChild("node", "objects").FindOrCreateChild("game_obj_def", name.c_str());
     node->SetVec3("ext", ext);
     node->SetReal("health", health);
-    CFxCrate* crate = new CFxCrate();
-    EXPECT_TRUE(crate->Setup(node, m_uNext, m_World.Get()));
-    m_World->Keep(crate, m_uNext++);
-    TSmartPtr<CWorldLocator> instance(new CWorldLocator());
-    // The footprint's corner cell is the one under the position less half
-    // the size.
-    instance->m_Transform[3] = at - Vec3{ext.x * 0.5f - 0.5f, 0, ext.z * 0.5f - 0.5f};
-    crate->ApplyInstance(instance.Get());
-    // As the world's scene update would.
-    crate->UpdateTransformRoot(nullptr, 0);
+    CFxCrate* crate = MakeCrate(*m_World, node, m_uNext++, at);
     m_Crates.push_back(crate);
     return crate;
   }
@@ -114,7 +95,7 @@ class AreaDamageTest : public ::testing::Test, public STileDatabase {
 
   CFxPlatform m_Platform;
   CApp m_App{&m_Platform};
-  TSmartPtr<CFxWorld> m_World{new CFxWorld()};
+  TSmartPtr<CFxWorld> m_World{new CFxWorld(*m_App.GetDBManager())};
   std::vector<CFxCrate*> m_Crates;
   std::vector<std::unique_ptr<CPhysicsSphere, DestroyNode>> m_Nodes;
   u32 m_uNext = 1;

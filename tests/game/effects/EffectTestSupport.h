@@ -7,15 +7,18 @@
 // made in code.
 
 #include "../world/InstanceTestSupport.h"
+#include "../world/LevelTestSupport.h"
 #include "effects/DBGameFXKeyframe.h"
 #include "effects/DamageMessage.h"
 #include "foundation/Random.h"
 #include "gameworld/GameWorld.h"
+#include "objects/GameObject.h"
 #include "particles/ParticleManager.h"
 #include "platform/Platform.h"
 #include "scenegraph/SGNode.h"
 #include "world/CollisionWorld.h"
 #include "world/StaticCollision.h"
+#include "world/WorldLocator.h"
 #include "world/WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -53,10 +56,11 @@ inline SFxHit HitOf(const WMsg_Damage& damage) {
                 damage.IsSplash(),     damage.GetAttacker()};
 }
 
-/// A game world whose objects take the ids the test gives.
-class CFxWorld : public CGameWorld {
+/// A game world whose objects take the ids the test gives; it has an
+/// empty scene and notes the objects it is asked to create.
+class CFxWorld : public CLevelTestWorld {
  public:
-  CFxWorld() { m_Projectiles.SetWorld(this); }
+  explicit CFxWorld(CDBManager& database) : CLevelTestWorld(database) { m_Projectiles.SetWorld(this); }
   ~CFxWorld() override {
     DropObjects();
     if (m_spCollisionWorld) m_spCollisionWorld->Clear();
@@ -115,7 +119,42 @@ class CFxApp : public CInstanceTestApp {
     return KindCast<CDBGameFX_Keyframe>(Path(path).FindOrCreateChild("gFX_key", name).Get());
   }
 
+  /// Reads the text source `name` of `folder` into the root.
+  void Load(const char* folder, const char* name) {
+    CFileDevice device(folder, nullptr);
+    m_Database.SetFileSystem(&device);
+    EXPECT_TRUE(m_Database.LoadFile(name, m_Database.GetRoot())) << name;
+    m_Database.SetFileSystem(nullptr);
+  }
+
   CParticleManager m_Particles;
 };
+
+/// A game object that notes its hits.
+class CFxCrate : public CGameObject {
+ public:
+  void OnMessage(CWorldMsg* message) override {
+    if (const WMsg_Damage* damage = KindCast<WMsg_Damage>(message)) m_aHits.push_back(HitOf(*damage));
+    CGameObject::OnMessage(message);
+  }
+  std::vector<SFxHit> m_aHits;
+};
+
+/// A crate of definition `def` (a "game_obj_def") with id `id` in the
+/// world, centred on `at`, its transform updated as the scene's update
+/// would. The caller ends it with OnDestroy.
+inline CFxCrate* MakeCrate(CFxWorld& world, const CDBNodePtr& def, u32 id, const Vec3& at) {
+  CFxCrate* crate = new CFxCrate();
+  EXPECT_TRUE(crate->Setup(def, id, &world));
+  world.Keep(crate, id);
+  TSmartPtr<CWorldLocator> instance(new CWorldLocator());
+  // The footprint's corner cell is the one under the position less half
+  // the size.
+  const Vec3 ext = def->GetVec3("ext", Vec3{1, 1, 1});
+  instance->m_Transform[3] = at - Vec3{ext.x * 0.5f - 0.5f, 0, ext.z * 0.5f - 0.5f};
+  crate->ApplyInstance(instance.Get());
+  crate->UpdateTransformRoot(nullptr, 0);
+  return crate;
+}
 
 }  // namespace vost::test

@@ -67,7 +67,7 @@ class SequenceTest : public ::testing::Test {
 
   CFxPlatform m_Platform;
   CFxApp m_App;
-  TSmartPtr<CFxWorld> m_World{new CFxWorld()};
+  TSmartPtr<CFxWorld> m_World{new CFxWorld(m_App.m_Database)};
   TSmartPtr<CDBGameFX_Sequence> m_Seq;
 };
 
@@ -252,6 +252,36 @@ TEST_F(SequenceTest, ConsecutiveKeyFramesOfOneEmitterKeepItsInstance) {
   m_Seq->Update(0.1f);
   EXPECT_TRUE(m_Seq->IsDone());
   EXPECT_EQ(m_Seq->GetEmitter()->m_fCountdown, 0.0f);
+}
+
+TEST_F(SequenceTest, AnEmitOfAnotherKindSpawnsItsObjectWhileTheEmitterRunsOn) {
+  m_App.Load(VOST_SOURCE_DIR "/data/db", "particles.hxx");
+  m_App.Load(VOST_SOURCE_DIR "/tests/game/effects/data", "fx_tests.hxx");
+  TSmartPtr<CDBGameFX> fx = m_World->m_spEffects->Spawn(m_App.Path("fx_tests.spawner"));
+  CDBGameFX_Sequence* seq = KindCast<CDBGameFX_Sequence>(fx.Get());
+  ASSERT_NE(seq, nullptr);
+  seq->SetWorld(m_World.Get());
+  seq->SetPosition(Vec3{2, 0, 3});
+  seq->SetDir(Vec3{0, 1, 0});
+  seq->Update(0.125f);
+  const TSmartPtr<CParticleEmitterInstance> sparks(seq->GetEmitter());
+  ASSERT_TRUE(sparks);
+  EXPECT_TRUE(m_World->m_aCalls.empty());
+  seq->Update(0.125f);
+  EXPECT_EQ(seq->GetKeyFrame(), 1);
+  ASSERT_EQ(m_World->m_aCalls.size(), 1u);
+  const SCreateCall& call = m_World->m_aCalls[0];
+  EXPECT_EQ(call.m_Def, m_App.Path("fx_tests.dummy"));
+  EXPECT_EQ(call.m_uId, CWorld::kNewId);
+  EXPECT_EQ(call.m_Name, "");
+  EXPECT_EQ(call.m_uFlags & CWorldLocator::kInstanceRuntime, 0u);
+  // Straight up, a spawned object builds about (1, 0, 0).
+  EXPECT_NEAR(call.m_Transform[0].z, 0.99830717f, 1e-6f);
+  EXPECT_EQ(call.m_Transform[2], (Vec3{0, 1, 0}));
+  EXPECT_EQ(call.m_Transform[3], (Vec3{2, 0.5f, 3}));
+  // The slot's emitter runs on.
+  EXPECT_EQ(seq->GetEmitter(), sparks.Get());
+  EXPECT_NE(m_World->GetInactiveObjects().GetFirst(), nullptr);  // made, and left to the world
 }
 
 TEST_F(SequenceTest, SoundsFireOnceOrAreHeldAsTheirSampleLoops) {

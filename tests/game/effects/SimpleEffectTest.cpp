@@ -38,7 +38,7 @@ class SimpleEffectTest : public ::testing::Test {
 
   CFxPlatform m_Platform;
   CFxApp m_App;
-  TSmartPtr<CFxWorld> m_World{new CFxWorld()};
+  TSmartPtr<CFxWorld> m_World{new CFxWorld(m_App.m_Database)};
   TSmartPtr<CDBGameFX_Simple> m_Fx;
 };
 
