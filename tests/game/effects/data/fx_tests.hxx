@@ -26,3 +26,12 @@ fx_tests
 		}
 	}
 }
+fx_tests
+{
+	// A sturdy object for the blasts to hit.
+	game_obj_def post
+	{
+		vec3 ext = 1, 1, 1
+		real health = 100000
+	}
+}
