@@ -8,6 +8,8 @@
 #include "EffectTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "characters/NoiseMessage.h"
+#include "effects/DBGameFXSequence.h"
 #include "effects/GameProjectiles.h"
 #include "gameapp/App.h"
 #include "gameworld/GameCollisionWorld.h"
@@ -35,6 +37,7 @@ class CFxCreature : public CGameCharacter {
     m_pPuppet = new CGamePuppet();
   }
   void OnMessage(CWorldMsg* message) override {
+    if (const WMsg_Noise* noise = KindCast<WMsg_Noise>(message)) m_afHeard.push_back(noise->GetLoudness());
     const WMsg_Damage* damage = KindCast<WMsg_Damage>(message);
     if (!damage) return;
     m_aHits.push_back(HitOf(*damage));
@@ -42,6 +45,7 @@ class CFxCreature : public CGameCharacter {
     if (m_fHealthLeft <= 0) m_pPuppet->m_bDead = true;
   }
   std::vector<SFxHit> m_aHits;
+  std::vector<float> m_afHeard;
   float m_fHealthLeft;
 };
 
@@ -243,6 +247,26 @@ TEST_F(AreaDamageTest, ABlastOfThePlayerReportsItsKillsOfOthers) {
   EXPECT_TRUE(player->IsDead());
   EXPECT_FALSE(tough->IsDead());
   EXPECT_EQ(queued(), "multi_killk2 multi_killk3 ");
+}
+
+// Here rather than with the other sequence tests: hearing needs the
+// collision world and the grid.
+TEST_F(AreaDamageTest, AKeyFramesNoiseIsHeardOnceAtTheNextWorldUpdate) {
+  const CDBNodePtr def = Root().FindOrCreateChild("node", "loud");
+  def.FindOrCreateChild("gFX_key", "bang")->SetReal("noise_r", 10);
+  CFxCreature* maker = Creature(kOpen + Vec3{0, 0, 1});
+  CFxCreature* listener = Creature(kOpen);
+  TSmartPtr<CDBGameFX_Sequence> seq(new CDBGameFX_Sequence());
+  seq->SetDefinition(def);
+  seq->SetWorld(m_World.Get());
+  seq->SetPosition(kOpen);
+  seq->SetSource(maker);
+  seq->Update(0.1f);
+  EXPECT_TRUE(listener->m_afHeard.empty());
+  for (int update = 0; update < 3; ++update) m_World->m_NoiseList.Propagate(0.1f, 0.0f);
+  ASSERT_EQ(listener->m_afHeard.size(), 1u);
+  EXPECT_NEAR(listener->m_afHeard[0], 0.9f, 1e-5f);
+  EXPECT_TRUE(maker->m_afHeard.empty());
 }
 
 }  // namespace

@@ -351,8 +351,6 @@ TEST_F(SequenceTest, EntriesShakeTheCameraAndMakeNoise) {
   EXPECT_EQ(noise.m_uKind, 2u);
   EXPECT_EQ(noise.m_vDirection, (Vec3{1, 0, 0}));
   EXPECT_EQ(m_World->m_NoiseList.GetLast(), &noise);
-  // Heard at 1 - 0.5 x 0.1 x 2 of its loudness once it has aged.
-  EXPECT_FLOAT_EQ(1.0f - noise.m_fDuration * noise.m_fDecayFactor * noise.m_fDecayRate, 0.9f);
   m_Seq->Update(0.125f);
   EXPECT_EQ(noise.m_fRadius, 0.0f);
 }
