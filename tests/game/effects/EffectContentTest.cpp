@@ -40,7 +40,9 @@ TEST(EffectContentTest, EveryEffectIsMadeOfWhatItNames) {
       CDBGameFX_Keyframe* key = KindCast<CDBGameFX_Keyframe>(def.GetChild(i).Get());
       ASSERT_NE(key, nullptr);
       EXPECT_NE(KindCast<CDBParticleEmitter>(key->GetEmit().Get()), nullptr);
-      if (i == 0) EXPECT_TRUE(key->GetSound().IsValid());
+      if (i == 0) {
+        EXPECT_TRUE(key->GetSound().IsValid());
+      }
     }
   }
   CDBGameFX_Keyframe* blast = KindCast<CDBGameFX_Keyframe>(app.Path("game.fx.explosion").GetChild(0).Get());
