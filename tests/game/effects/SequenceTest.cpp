@@ -125,8 +125,23 @@ TEST_F(SequenceTest, GatesHoldThePlayWhereItStands) {
   m_World->SetChannelValue(3, 0.5f);
   EXPECT_EQ(Run(Steps(2)), "1 1");
 
-  // Paused: follows its target and plays nothing.
+  // Gated, no damage ticks either; they go on once the channel opens.
   TSmartPtr<CFxVictim> target(m_World->Add(new CFxVictim(), 7, Vec3{4, 0, 2}));
+  const CDBNodePtr ticking = Def("gated_ticks", "k", {1.0f});
+  KeyOf(ticking, 0)->SetReal("damage", 1);
+  KeyOf(ticking, 0)->SetReal("damage_tick", 0.25f);
+  Play(ticking).SetI32("channel", 3);
+  m_Seq->SetTarget(target.Get());
+  m_World->SetChannelValue(3, 1.0f);
+  m_Seq->Update(0.125f);
+  m_World->SetChannelValue(3, 0.0f);
+  for (int i = 0; i < 4; ++i) m_Seq->Update(0.125f);
+  EXPECT_EQ(target->m_aHits.size(), 1u);
+  m_World->SetChannelValue(3, 1.0f);
+  m_Seq->Update(0.125f);
+  EXPECT_EQ(target->m_aHits.size(), 2u);
+
+  // Paused: follows its target and plays nothing.
   Play(def).SetBool("pause", true);
   m_Seq->SetTarget(target.Get());
   EXPECT_EQ(Run(Steps(3)), "-1 -1 -1");
