@@ -21,6 +21,7 @@
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
+#include "foundation/Vector.h"
 #include "items/GameProjectile.h"
 
 namespace vost {
@@ -62,6 +63,19 @@ class CGameProjectiles {
   /// weapon's hit effects.
   void SendDamage(CWorldObject* attacker, CWorldObject* sender, CWorldObject* target, WMsg_Damage& message,
                   CGameWeapon* weapon, u32 surface);
+  /// The blast of `radius` around `centre`: every world object the
+  /// collision world finds within it (mask 2) that the blast reaches gets
+  /// `damage` scaled by 1 - (distance / radius)^2, as a splash hit from the
+  /// centre. Grid walls and objects that do not break shield what lies
+  /// behind them, unless `ignoreCollision`. Characters other than the
+  /// player's take five times the damage with context 2. Without
+  /// `friendlyFire` an attacking character spares itself and those it may
+  /// not damage; the player's character never hurts those. With context 1
+  /// the characters other than the player's that the blast kills are
+  /// counted, and a blast of the player's character reports the count as
+  /// "multi_kill". Nothing for a radius up to 0.0001.
+  void SendAreaDamage(CWorldObject* attacker, const Vec3& centre, u32 damageType, u32 context, bool ignoreCollision,
+                      u32 affliction, bool friendlyFire, float radius, float damage, float afflictionTime);
   /// Fires the shooter's current weapon once with the request: the weapon's
   /// own shot (CGameWeapon::Fire). Nothing without a current weapon or for a
   /// shooter that is no character. The projectiles come with the weapons'

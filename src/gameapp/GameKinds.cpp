@@ -4,6 +4,9 @@
 #include "characters/GameCharacter.h"
 #include "characters/NoiseMessage.h"
 #include "effects/DBGameFX.h"
+#include "effects/DBGameFXKeyframe.h"
+#include "effects/DBGameFXSequence.h"
+#include "effects/DBGameFXSimple.h"
 #include "effects/DamageMessage.h"
 #include "flow/FlowInstruction.h"
 #include "frontend/GameUINodes.h"
@@ -39,6 +42,9 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameLight::RegisterKind(database);
   CDBGameTrigger::RegisterKind(database);
   CDBGameFX::Register(database);
+  CDBGameFX_Simple::Register(database);
+  CDBGameFX_Keyframe::Register(database);
+  CDBGameFX_Sequence::Register(database);
   CDBGameItemDef::Register(database);
   CDBGameEquipmentDef::Register(database);
   CDBGameWeaponDef::Register(database);
