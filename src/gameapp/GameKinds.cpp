@@ -3,9 +3,14 @@
 #include "characters/DBFXPuppetInputs.h"
 #include "characters/GameCharacter.h"
 #include "characters/NoiseMessage.h"
+#include "database/DBManager.h"
 #include "effects/DBGameFX.h"
 #include "effects/DamageMessage.h"
+#include "flow/FlowCommands.h"
+#include "flow/FlowControl.h"
+#include "flow/FlowDialogue.h"
 #include "flow/FlowInstruction.h"
+#include "flow/FlowObjectives.h"
 #include "frontend/GameUINodes.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameLocator.h"
@@ -37,6 +42,15 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameLoadout::Register(database);
   CDBGameObjectDef::Register(database);
   CDBFlowInstruction::RegisterKind(database);
+  for (CClassRecord* flowKind :
+       {&CDBFlowCmd::ms_ClassRecord, &CDBFlowSyncCmd::ms_ClassRecord, &CDBFlowWait::ms_ClassRecord,
+        &CDBFlowCycle::ms_ClassRecord, &CDBFlowSet::ms_ClassRecord, &CDBFlowIf::ms_ClassRecord,
+        &CDBFlowElseIf::ms_ClassRecord, &CDBFlowElse::ms_ClassRecord, &CDBFlowActor::ms_ClassRecord,
+        &CDBFlowDialog::ms_ClassRecord, &CDBFlowDia::ms_ClassRecord, &CDBFlowComment::ms_ClassRecord,
+        &CDBFlowObjectiveNew::ms_ClassRecord, &CDBFlowObjectiveComplete::ms_ClassRecord,
+        &CDBFlowObjectiveFail::ms_ClassRecord, &CDBFlowObjectiveRemove::ms_ClassRecord}) {
+    database.RegisterClass(flowKind);
+  }
   CDBFXPuppet_BlendTreeInputs::RegisterKind(database);
   RegisterGameUINodes(database);
   CWorld::RegisterFactories(&database);
