@@ -39,7 +39,8 @@ CWorldObject* SpawnedObject(const TWeakPtr<CDBGameLocator>& target) {
 
 bool CObjective::Read(CGameWorld* world, const CDBNodePtr& node) {
   m_pWorld = world;
-  if (!world) return false;
+  // A null node would leave an objective without a name or keys.
+  if (!world || node.IsNull()) return false;
   m_Node = node;
   m_bHidden = node->GetBool("hidden", true);
   m_bCompleted = node->GetBool("completed", false);
@@ -164,9 +165,7 @@ void CObjectiveList::Clear() {
 void CObjectiveList::Update(float dt) {
   const CGameCharacter* player = m_pWorld ? m_pWorld->m_LocalPlayer.Get() : nullptr;
   if (m_bTimed && !m_bPaused && player && !player->IsDead()) m_fElapsedTime += dt;
-  // Held: a completion runs scripts that may read the list again.
-  const TArray<TSmartPtr<CObjective>> objectives(m_aObjectives);
-  for (const TSmartPtr<CObjective>& objective : objectives) objective->Update(dt);
+  for (u32 i = 0; i < m_aObjectives.GetCount(); ++i) m_aObjectives[i]->Update(dt);
 }
 
 CObjective* CObjectiveList::Find(const char* name) {

@@ -48,7 +48,7 @@ class CObjective : public CRefObject {
 
   /// Keeps the world and the node and reads the flags, the kill count, the
   /// display key (that of the chapter's last floor there) and the target;
-  /// false, keeping nothing else, for a null world.
+  /// false, keeping nothing else, for a null world or node.
   bool Read(CGameWorld* world, const CDBNodePtr& node);
   /// Acquiring (false) signals the checkpoint and runs the script of
   /// acquiring, once per change.
