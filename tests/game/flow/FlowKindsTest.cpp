@@ -15,6 +15,7 @@
 #include "gameapp/GameKinds.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
+#include "objects/GameObject.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,16 @@ class CRecordingCharacter : public CGameCharacter {
     m_Assigned.push_back(std::string(parts[1].GetCStr()) + "=" + value.GetCStr());
   }
   std::vector<std::string> m_Queries;
+  std::vector<std::string> m_Assigned;
+};
+
+/// A game object that answers every query and notes every assignment.
+class CAnsweringObject : public CGameObject {
+ public:
+  bool OnScriptQuery(const TArray<String>&) override { return true; }
+  void SetScriptValue(const TArray<String>& parts, const String& value) override {
+    m_Assigned.push_back(std::string(parts[1].GetCStr()) + "=" + value.GetCStr());
+  }
   std::vector<std::string> m_Assigned;
 };
 
@@ -325,6 +336,16 @@ TEST_F(FlowKindsTest, ObjectsAnswerAndTakeAssignments) {
 
   guard.Reset();
   EXPECT_EQ(plain.GetValue(byWorld, String("guard.IsDead")), 0);
+
+  // A game object answers 1 for true; a plain world object nothing.
+  TSmartPtr<CAnsweringObject> crate(new CAnsweringObject());
+  spot->m_SpawnedObject = crate.Get();
+  EXPECT_EQ(plain.GetValue(byWorld, String("guard.IsBroken")), 1);
+  plain.SetValue(byWorld, String("guard.IsBroken"), -3);
+  EXPECT_EQ(crate->m_Assigned, std::vector<std::string>{"IsBroken=-3"});
+  TSmartPtr<CWorldObject> rock(new CWorldObject());
+  spot->m_SpawnedObject = rock.Get();
+  EXPECT_EQ(plain.GetValue(byWorld, String("guard.IsBroken")), 0);
 }
 
 }  // namespace
