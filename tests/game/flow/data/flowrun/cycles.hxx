@@ -1,5 +1,6 @@
 // Cycles: one of three groups per run, wrapping after the last; a cycle
-// without children moves on.
+// without children moves on; unnamed cycles are named in the order they
+// first run (the later one in the data first), whatever their place.
 flowrun
 {
 	string script = "main"
@@ -39,6 +40,37 @@ mission
 		f_cmd end
 		{
 			string cmd = "say end"
+		}
+		f_if later
+		{
+			string a = "my_go"
+			string op = "="
+			string b = "1"
+			f_cycle
+			{
+				g
+				{
+					f_cmd late
+					{
+						string cmd = "say late"
+					}
+				}
+			}
+		}
+		f_cycle
+		{
+			g
+			{
+				f_cmd early
+				{
+					string cmd = "say early"
+				}
+			}
+		}
+		f_set go
+		{
+			string a = "my_go"
+			string b = "1"
 		}
 	}
 }
