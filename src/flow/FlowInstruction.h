@@ -18,7 +18,8 @@
 // manager; prefixes compare with their case, names without), or an object's
 // property "object.name" ("me" is the manager's owner, any other object a
 // locator's spawned object), which answers through its OnScriptQuery with
-// every part of the text. SetValue assigns to a variable. Unresolved
+// every part of the text. SetValue assigns to a variable, or hands an
+// object's property to the object, which keeps nothing of it. Unresolved
 // readings are 0 and unresolvable assignments are dropped, silently.
 //
 // Instructions keep no per-run state: everything that changes lives in the
