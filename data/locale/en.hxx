@@ -139,4 +139,56 @@ strings
 		string id = "perk.thick_skin.desc"
 		string data = "Shrugs off a little of every hit."
 	}
+	// Objective verbs, by what the target is.
+	ui_objv_destroy
+	{
+		string id = "ui_objv_destroy"
+		string data = "Destroy"
+	}
+	ui_objv_interact
+	{
+		string id = "ui_objv_interact"
+		string data = "Interact"
+	}
+	ui_objv_enter
+	{
+		string id = "ui_objv_enter"
+		string data = "Enter"
+	}
+	ui_objv_eliminate
+	{
+		string id = "ui_objv_eliminate"
+		string data = "Eliminate"
+	}
+	// The test objectives' lines.
+	objv_generator
+	{
+		string id = "objv_generator"
+		string data = "Destroy the generators"
+	}
+	objv_exit
+	{
+		string id = "objv_exit"
+		string data = "Reach the elevator"
+	}
+	objv_core
+	{
+		string id = "objv_core"
+		string data = "Shut down the core"
+	}
+	objv_core_final
+	{
+		string id = "objv_core_final"
+		string data = "Shut down the last core"
+	}
+	objv_vip
+	{
+		string id = "objv_vip"
+		string data = "Eliminate the officers"
+	}
+	objv_test_target
+	{
+		string id = "objv_test_target"
+		string data = "Find the target"
+	}
 }

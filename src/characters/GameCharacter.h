@@ -223,6 +223,8 @@ class CGameCharacter : public CWorldActor {
   virtual i32 OnScriptCommand(const TArray<String>& words);
   /// A flow-script query, its name in part 1; 0 for an unknown one.
   virtual i32 OnScriptQuery(const TArray<String>& parts);
+  /// A flow script's assignment to a value of the character: nothing.
+  virtual void SetScriptValue(const TArray<String>& /*parts*/, const String& /*value*/) {}
 
   // --- Queries (CharacterQueries.cpp) -----------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "flow/FlowInstruction.h"
 
+#include "characters/GameCharacter.h"
 #include "database/DBManager.h"
 #include "database/DBURL.h"
 #include "flow/ScriptInstance.h"
@@ -7,6 +8,7 @@
 #include "foundation/VariantKinds.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
+#include "objects/GameObject.h"
 
 #include <cstring>
 #include <new>
@@ -77,8 +79,13 @@ i32 CDBFlowInstruction::GetValue(CScriptInstance& instance, const String& text) 
     if (!KindCast<CVariantI32>(value) && !KindCast<CVariantUI32>(value)) return 0;
     return value->AsInt();
   }
-  // An object's property ("guard.IsDead") reads 0: no object of the game
-  // answers script queries yet.
+  // An object's property: "guard.IsDead" asks what the locator "guard"
+  // spawned.
+  const TArray<String> parts = SplitString(text, '.', false);
+  if (parts.GetCount() < 2) return 0;
+  CRefObject* object = FindScriptObject(instance, parts[0]);
+  if (CGameCharacter* character = KindCast<CGameCharacter>(object)) return character->OnScriptQuery(parts);
+  if (CGameObject* gameObject = KindCast<CGameObject>(object)) return gameObject->OnScriptQuery(parts) ? 1 : 0;
   return 0;
 }
 
@@ -86,9 +93,21 @@ void CDBFlowInstruction::SetValue(CScriptInstance& instance, const String& name,
   if (name.IsEmpty() || IsDigit(name[0])) return;
   bool scoped = false;
   CDBNode* variables = ScopeOf(instance, name, scoped);
-  if (!scoped) return;
-  // An object's property takes no assignment.
-  if (variables) CDBNode::SetI32ByURL(CDBNodePtr(variables), CDBURL(name), value);
+  if (scoped) {
+    if (variables) CDBNode::SetI32ByURL(CDBNodePtr(variables), CDBURL(name), value);
+    return;
+  }
+  // An object's property is handed to the object, which keeps nothing of it.
+  const TArray<String> parts = SplitString(name, '.', false);
+  if (parts.GetCount() < 2) return;
+  CRefObject* object = FindScriptObject(instance, parts[0]);
+  String text;
+  text.AppendInt(value, false);
+  if (CGameCharacter* character = KindCast<CGameCharacter>(object)) {
+    character->SetScriptValue(parts, text);
+  } else if (CGameObject* gameObject = KindCast<CGameObject>(object)) {
+    gameObject->SetScriptValue(parts, text);
+  }
 }
 
 }  // namespace vost

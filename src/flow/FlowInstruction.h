@@ -17,7 +17,9 @@
 // variable node; "all_": the variable node of the world's own script
 // manager; prefixes compare with their case, names without), or an object's
 // property "object.name" ("me" is the manager's owner, any other object a
-// locator's spawned object). SetValue assigns to a variable. Unresolved
+// locator's spawned object), which answers through its OnScriptQuery with
+// every part of the text. SetValue assigns to a variable, or hands an
+// object's property to the object, which keeps nothing of it. Unresolved
 // readings are 0 and unresolvable assignments are dropped, silently.
 //
 // Instructions keep no per-run state: everything that changes lives in the
@@ -48,9 +50,9 @@ class CDBFlowInstruction : public CDBNode {
   /// Moves on to the following instruction without else permission.
   virtual void Next(CScriptInstance& instance);
   virtual bool IsElseBranch() const { return false; }
-  /// Assigns to a scoped variable (made when missing); names of objects'
-  /// properties take nothing yet; empty names and names starting with a digit
-  /// are ignored.
+  /// Assigns to a scoped variable (made when missing); an object's property
+  /// goes to the object's SetScriptValue as decimal text; empty names and
+  /// names starting with a digit are ignored.
   virtual void SetValue(CScriptInstance& instance, const String& name, i32 value);
   virtual i32 GetValue(CScriptInstance& instance, const String& text);
 

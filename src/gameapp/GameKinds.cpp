@@ -3,12 +3,17 @@
 #include "characters/DBFXPuppetInputs.h"
 #include "characters/GameCharacter.h"
 #include "characters/NoiseMessage.h"
+#include "database/DBManager.h"
 #include "effects/DBGameFX.h"
 #include "effects/DBGameFXKeyframe.h"
 #include "effects/DBGameFXSequence.h"
 #include "effects/DBGameFXSimple.h"
 #include "effects/DamageMessage.h"
+#include "flow/FlowCommands.h"
+#include "flow/FlowControl.h"
+#include "flow/FlowDialogue.h"
 #include "flow/FlowInstruction.h"
+#include "flow/FlowObjectives.h"
 #include "frontend/GameUINodes.h"
 #include "gameworld/DBGameSlabDef.h"
 #include "gameworld/GameLight.h"
@@ -57,6 +62,15 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameMedStationDef::Register(database);
   CDBGameSlabDef::Register(database);
   CDBFlowInstruction::RegisterKind(database);
+  for (CClassRecord* flowKind :
+       {&CDBFlowCmd::ms_ClassRecord, &CDBFlowSyncCmd::ms_ClassRecord, &CDBFlowWait::ms_ClassRecord,
+        &CDBFlowCycle::ms_ClassRecord, &CDBFlowSet::ms_ClassRecord, &CDBFlowIf::ms_ClassRecord,
+        &CDBFlowElseIf::ms_ClassRecord, &CDBFlowElse::ms_ClassRecord, &CDBFlowActor::ms_ClassRecord,
+        &CDBFlowDialog::ms_ClassRecord, &CDBFlowDia::ms_ClassRecord, &CDBFlowComment::ms_ClassRecord,
+        &CDBFlowObjectiveNew::ms_ClassRecord, &CDBFlowObjectiveComplete::ms_ClassRecord,
+        &CDBFlowObjectiveFail::ms_ClassRecord, &CDBFlowObjectiveRemove::ms_ClassRecord}) {
+    database.RegisterClass(flowKind);
+  }
   CDBFXPuppet_BlendTreeInputs::RegisterKind(database);
   RegisterGameUINodes(database);
   CWorld::RegisterFactories(&database);

@@ -59,6 +59,7 @@ CGameWorld::~CGameWorld() {
     m_spRenderEnv->m_spShadowTarget.Reset();
     m_spRenderEnv->m_spLightMapTarget.Reset();
   }
+  m_spObjectiveTracker.Reset();
   m_spStageStats.Reset();
   m_FocusObject.Reset();
   m_aContainers.Clear();
@@ -81,6 +82,7 @@ CGameWorld::~CGameWorld() {
   m_spLocators.Reset();
   m_spLights.Reset();
   m_spTriggers.Reset();
+  m_ObjectiveList.Clear();
   m_Dialogue.ClearLines();
   m_NoiseList.Clear();
   m_Projectiles.Clear();

@@ -15,8 +15,7 @@
 // sees the grid's faces too.
 //
 // The members of classes that the world does not hold yet stay null: the
-// combo state and the objective tracker. They become counted references as
-// their classes arrive.
+// combo state. It becomes a counted reference when its class arrives.
 //
 // Made empty by its constructor, filled once from a world node when it is
 // loaded, ticked and drawn every frame while its owner holds it (a counted
@@ -46,6 +45,8 @@
 #include "gameworld/GridQuery.h"
 #include "gameworld/Lighting.h"
 #include "gameworld/LocatorContainer.h"
+#include "gameworld/Objective.h"
+#include "gameworld/ObjectiveTracker.h"
 #include "gameworld/WorldGrid.h"
 #include "gameworld/WorldRenderEnv.h"
 #include "hud/UICameraChase.h"
@@ -69,7 +70,6 @@ class CDBGameLocator;
 class CGameCollisionWorld;
 class CGameCharacter;
 class CGameSlab;
-class CObjectiveTracker;
 
 /// Told about the world's main pass: each interaction candidate drawn, then
 /// the end of the pass. The in-game screen supplies one for each render; the
@@ -338,6 +338,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   CNoiseList m_NoiseList;
   /// The queued, shown and voice lines and the speakers.
   CDialogue m_Dialogue;
+  /// The mission's objectives, read with the world.
+  CObjectiveList m_ObjectiveList;
   /// The instance containers, made with the world.
   TSmartPtr<CGameTriggers> m_spTriggers;
   TSmartPtr<CGameLights> m_spLights;
@@ -419,7 +421,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// Made by the constructor (resetting the floor's numbers), kept for the
   /// world's life.
   TSmartPtr<CStageStats> m_spStageStats;
-  CObjectiveTracker* m_pObjectiveTracker = nullptr;
+  /// The HUD's view of the objectives; made when the objectives are read.
+  TSmartPtr<CObjectiveTracker> m_spObjectiveTracker;
 
  private:
   /// TraceMove (mode 1) and TraceMoveAllowDrop (mode 0).

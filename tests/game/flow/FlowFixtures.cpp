@@ -86,6 +86,18 @@ CFlowTestApp::CFlowTestApp() : CEngineGameApp(nullptr) {
     m_Database.RegisterClass(record);
   }
   FlowJournal().clear();
+  m_Parser.SetConsoleMode(true);
+  m_Commands.Bind(this, &CFlowTestApp::OnCommand);
+  for (const char* name : {"kill", "say", "result"}) m_Database.GetCommands().Register(0, name, "", m_Commands);
+}
+
+void CFlowTestApp::OnCommand(const CDBCommandCall& call, CContext*) {
+  std::string line = "cmd:";
+  for (u32 i = 0; i < call.m_pTokens->GetCount(); ++i)
+    line += (i ? " " : "") + std::string((*call.m_pTokens)[i].text.GetCStr());
+  FlowJournal().push_back(line);
+  if ((*call.m_pTokens)[0].text == "result" && call.m_pTokens->GetCount() > 1)
+    m_Parser.SetReturnText((*call.m_pTokens)[1].text);
 }
 
 CDBNodePtr CFlowTestApp::Scripts() {

@@ -18,12 +18,20 @@
 
 #include "app/EngineGameApp.h"
 #include "database/DBManager.h"
+#include "database/DBParser.h"
 #include "flow/FlowInstruction.h"
 
 #include <string>
 #include <vector>
 
 namespace vost::test {
+
+/// A wide text as UTF-8.
+inline std::string Utf8(const StringW& text) {
+  String narrow;
+  narrow.AssignUtf8FromWide(text);
+  return narrow.GetCStr();
+}
 
 /// What the fixture instructions noted, in order.
 std::vector<std::string>& FlowJournal();
@@ -90,16 +98,26 @@ class CTestRun : public CDBFlowInstruction {
 };
 
 /// The process's application with a database of the game's kinds and the
-/// fixture kinds; Scripts() is data/scripts.hxx read into it.
+/// fixture kinds; Scripts() is data/scripts.hxx read into it. Its console
+/// knows the commands "kill", "say" and "result": each notes its words in
+/// the journal as "cmd:" and the words joined by spaces; "result" leaves its
+/// argument as the line's result text.
 class CFlowTestApp : public CEngineGameApp {
  public:
   CFlowTestApp();
   CDBManager* GetDBManager() override { return &m_Database; }
+  CDBParser* GetParser() override { return &m_Parser; }
   /// The node "scripts" of data/scripts.hxx.
   CDBNodePtr Scripts();
   CDBNodePtr Script(const char* name) { return Scripts().ResolveChild(name); }
 
   CDBManager m_Database;
+  CDBParser m_Parser{&m_Database, nullptr};
+
+ private:
+  void OnCommand(const CDBCommandCall& call, CContext* context);
+
+  CDBCommandListener m_Commands;
 };
 
 }  // namespace vost::test

@@ -169,4 +169,224 @@ scripts
 	{
 		bool once = true
 	}
+	// The game's flow kinds.
+	cmd_me
+	{
+		f_cmd c
+		{
+			string cmd = "kill @me@ now"
+		}
+	}
+	sync_none
+	{
+		f_sync_cmd s
+		{
+			string cmd = "say hi"
+		}
+		t_note after { }
+	}
+	sync_one
+	{
+		f_sync_cmd s
+		{
+			string cmd = "result 1"
+		}
+		t_note after { }
+	}
+	wait_half
+	{
+		f_wait w
+		{
+			real dur = 0.5
+		}
+		t_note waited { }
+	}
+	wait_zero
+	{
+		f_wait w { }
+		t_note waited { }
+	}
+	set_sum
+	{
+		f_set s
+		{
+			string a = "my_a"
+			string b = "7"
+			string c = "5"
+		}
+		f_set d
+		{
+			string a = "my_n"
+			string b = "my_n"
+			string op = "-"
+			string c = "1"
+		}
+	}
+	if_chain
+	{
+		f_if a
+		{
+			string a = "1"
+			string op = "="
+			string b = "2"
+			t_note if_ran { }
+		}
+		f_else_if b
+		{
+			string op = "!"
+			t_note elif_ran { }
+		}
+		f_else c
+		{
+			t_note else_ran { }
+		}
+		t_note end { }
+	}
+	if_default_empty
+	{
+		f_if a
+		{
+			t_note if_ran { }
+		}
+		f_else b
+		{
+			t_note else_ran { }
+		}
+	}
+	if_holds_bare
+	{
+		f_if a
+		{
+			string op = "!"
+		}
+		f_else b
+		{
+			t_note else_ran { }
+		}
+		t_note end { }
+	}
+	if_fails_last
+	{
+		f_if outer
+		{
+			string op = "!"
+			t_note inside { }
+			f_if inner
+			{
+				string op = "="
+				string a = "1"
+			}
+		}
+		f_else outer_else
+		{
+			t_note wrong { }
+		}
+		t_note end { }
+	}
+	cycle_three
+	{
+		f_cycle turn
+		{
+			g0
+			{
+				t_note c0 { }
+			}
+			g1
+			{
+				t_note c1 { }
+			}
+			g2
+			{
+				t_note c2 { }
+			}
+		}
+		t_note end { }
+	}
+	cycle_empty
+	{
+		f_cycle bare { }
+		t_note end { }
+	}
+	dialog_wait
+	{
+		f_dialog d
+		{
+			string who = "guard"
+			string txt = "line1"
+		}
+		t_note after { }
+	}
+	dialog_timed
+	{
+		f_dialog d
+		{
+			string who = "guard"
+			string txt = "line1"
+			real t = 3.0
+		}
+		t_note after { }
+	}
+	dia_line
+	{
+		f_dia d
+		{
+			string cmd = "guard.angry.line1"
+		}
+		t_note after { }
+	}
+	comment_free
+	{
+		f_comment c
+		{
+			string who = "tami"
+			string loc = "hello"
+		}
+		t_note after { }
+	}
+	comment_sync
+	{
+		f_comment c
+		{
+			string who = "tami"
+			string loc = "hello"
+			bool sync = true
+		}
+		t_note after { }
+	}
+	obj_new
+	{
+		f_obj_new o
+		{
+			string obj = "TARGET"
+		}
+	}
+	obj_complete
+	{
+		f_obj_complete o
+		{
+			string obj = "target"
+		}
+	}
+	obj_fail
+	{
+		f_obj_fail o
+		{
+			string obj = "target"
+		}
+	}
+	obj_remove
+	{
+		f_obj_remove o
+		{
+			string obj = "target"
+		}
+	}
+}
+// The objectives the objective kinds change.
+objectives
+{
+	target
+	{
+		string display = "objv_test_target"
+	}
 }

@@ -1,0 +1,114 @@
+#include "flow/FlowCommands.h"
+
+#include "app/EngineGameApp.h"
+#include "characters/GameCharacter.h"
+#include "database/DBParser.h"
+#include "flow/ScriptInstance.h"
+#include "flow/ScriptManager.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace vost {
+
+// Flow tags are stored in reading order: "fCMD" is the bytes 66 43 4D 44.
+VOST_DEFINE_RTTI(CDBFlowCmd, "CDBFlowCmd", CDBFlowInstruction);
+VOST_DEFINE_CLASS_RECORD(CDBFlowCmd, "fCMD", "f_cmd");
+VOST_DEFINE_RTTI(CDBFlowSyncCmd, "CDBFlowSyncCmd", CDBFlowCmd);
+VOST_DEFINE_CLASS_RECORD(CDBFlowSyncCmd, "fSCM", "f_sync_cmd");
+VOST_DEFINE_RTTI(CDBFlowWait, "CDBFlowWait", CDBFlowInstruction);
+VOST_DEFINE_CLASS_RECORD(CDBFlowWait, "fWAI", "f_wait");
+
+namespace {
+
+constexpr char kTokenMark = '@';
+
+i32 HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+// --- f_cmd --------------------------------------------------------------------------
+
+CDBFlowCmd::CDBFlowCmd() { SetString("cmd", "", &m_sCmd); }
+
+TSmartPtr<CDBNode> CDBFlowCmd::Allocate() const { return TSmartPtr<CDBNode>(new (std::nothrow) CDBFlowCmd()); }
+
+void CDBFlowCmd::Start(CScriptInstance& instance) { RunLine(ExpandCommand(instance)); }
+
+String CDBFlowCmd::ExpandCommand(CScriptInstance& instance) const {
+  const char* text = m_sCmd.GetCStr();
+  const i32 length = m_sCmd.GetLength();
+  String line;
+  i32 i = 0;
+  while (i < length) {
+    if (text[i] != kTokenMark) {
+      line.AppendChar(text[i++]);
+      continue;
+    }
+    const i32 start = i + 1;
+    i32 end = start;
+    while (end < length && text[end] != kTokenMark) ++end;
+    // A closing mark right away (or none left at all) ends the line.
+    if (end == start) break;
+    if (end - start == 2 && std::strncmp(text + start, "me", 2) == 0) {
+      CScriptManager* manager = instance.GetManager();
+      if (CGameCharacter* owner = KindCast<CGameCharacter>(manager ? manager->GetOwner() : nullptr)) {
+        line.Append(owner->GetName());
+      }
+    }
+    i = end + 1;
+  }
+  return line;
+}
+
+bool CDBFlowCmd::RunLine(const String& line) {
+  CEngineGameApp* app = CEngineGameApp::Get();
+  CDBParser* parser = app ? app->GetParser() : nullptr;
+  if (!parser) return false;
+  parser->ParseLine(line);
+  return true;
+}
+
+// --- f_sync_cmd ---------------------------------------------------------------------
+
+TSmartPtr<CDBNode> CDBFlowSyncCmd::Allocate() const { return TSmartPtr<CDBNode>(new (std::nothrow) CDBFlowSyncCmd()); }
+
+bool CDBFlowSyncCmd::IsDone(CScriptInstance& instance) {
+  if (!RunLine(ExpandCommand(instance))) return true;
+  return ReadResult(CEngineGameApp::Get()->GetParser()->GetReturnText()) == 0;
+}
+
+i32 CDBFlowSyncCmd::ReadResult(const String& text) {
+  const char* p = text.GetCStr();
+  u32 value = 0;
+  if (text.GetLength() >= 2 && (p[1] == 'x' || p[1] == 'X')) {
+    for (p += 2; HexDigit(*p) >= 0; ++p) value = value * 16u + static_cast<u32>(HexDigit(*p));
+    return static_cast<i32>(value);
+  }
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<u32>(*p - '0');
+  return static_cast<i32>(negative ? 0u - value : value);
+}
+
+// --- f_wait -------------------------------------------------------------------------
+
+CDBFlowWait::CDBFlowWait() { SetReal("dur", 0.0f, &m_fDuration); }
+
+TSmartPtr<CDBNode> CDBFlowWait::Allocate() const { return TSmartPtr<CDBNode>(new (std::nothrow) CDBFlowWait()); }
+
+void CDBFlowWait::Start(CScriptInstance& instance) { instance.m_fWaitTimer = m_fDuration; }
+
+void CDBFlowWait::Update(CScriptInstance& instance, float dt) {
+  instance.m_fWaitTimer = std::max(instance.m_fWaitTimer - dt, 0.0f);
+}
+
+bool CDBFlowWait::IsDone(CScriptInstance& instance) { return instance.m_fWaitTimer <= 0.0f; }
+
+}  // namespace vost
