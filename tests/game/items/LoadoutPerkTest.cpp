@@ -4,6 +4,7 @@
 
 #include "../world/InstanceTestSupport.h"
 #include "characters/GameCharacter.h"
+#include "files/FileDevice.h"
 #include "items/CharacterModifiers.h"
 #include "items/DBGameLoadout.h"
 #include "items/DBGameWeaponDef.h"
@@ -83,6 +84,26 @@ TEST_F(LoadoutPerkTest, EffectsComeInSlotOrder) {
   TArray<SEquipmentEffect> effects;
   CDBGameLoadout::CollectEffects(*loadout, effects);
   EXPECT_EQ(Types(effects), (std::vector<std::string>{"W", "W", "G", "H", "O0", "O2"}));
+}
+
+TEST_F(LoadoutPerkTest, TheFixtureLoadoutFoldsIntoTheModifiers) {
+  CFileDevice device(VOST_SOURCE_DIR "/tests/game/items/data", nullptr);
+  CDBManager& database = *m_App.GetDBManager();
+  database.SetFileSystem(&device);
+  ASSERT_TRUE(database.LoadFile("loadouts.hxx", database.GetRoot()));
+  database.SetFileSystem(nullptr);
+  CDBGameLoadout* loadout = KindCast<CDBGameLoadout>(m_App.Path("loadouts.test").Get());
+  ASSERT_NE(loadout, nullptr);
+  TArray<SEquipmentEffect> effects;
+  CDBGameLoadout::CollectEffects(*loadout, effects);
+  EXPECT_EQ(Types(effects), (std::vector<std::string>{"MOD_DAMAGE_ASSAULT", "MOD_DAMAGE_ALL", "INC_DISGUISE_BANDIT",
+                                                      "INC_MAX_SHIELD", "MOD_DAMAGE_ALL", "MOD_MAX_SHIELD"}));
+  SCharacterModifiers out;
+  m_Table.ApplyPerks(m_spCharacter.Get(), effects, out);
+  EXPECT_FLOAT_EQ(out.m_fDamageAll, 1.2f);  // the hat's comes first
+  EXPECT_FLOAT_EQ(out.m_fMaxShield, 90.0f);
+  EXPECT_FLOAT_EQ(out.m_aWeaponClasses[4].m_fDamage, 1.5f);
+  EXPECT_EQ(out.m_fXPGain, 1.0f);  // gadgets add nothing
 }
 
 TEST_F(LoadoutPerkTest, UnsoundEntriesStayAndAreReported) {
