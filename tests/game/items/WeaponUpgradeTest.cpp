@@ -1,6 +1,7 @@
 // Weapon upgrades in the started application: the value each pickup adds,
 // the new-level announcement (HUD glow and banner) once the profile has
-// seen two upgrade pickups, and the stored value a weapon starts from.
+// seen two upgrade pickups, and the stored value a weapon starts from; the
+// weapon class from the application's perk table.
 
 #include "../progress/ProgressTestSupport.h"
 #include "../world/LevelTestSupport.h"
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace vost::test {
 namespace {
@@ -97,6 +99,20 @@ TEST_F(WeaponUpgradeTest, AStoredValueThatIsNoUpgradeCountsAsZero) {
     ASSERT_TRUE(weapon);
     EXPECT_EQ(weapon->GetUpgradeValue(), c.value) << c.stored;
   }
+}
+
+TEST_F(WeaponUpgradeTest, TheWeaponClassComesFromTheApplicationsTable) {
+  const struct {
+    const char* type;
+    u32 weaponClass;
+  } kCases[] = {{"shotgun", 3}, {"grenade", 5}, {"flamethrower", 0}};
+  for (const auto& c : kCases) {
+    const std::string name = std::string("w_") + c.type;
+    TSmartPtr<CGameWeapon> weapon = Weapon(name.c_str());
+    weapon->GetWeaponDef()->SetString("m_type", c.type);
+    EXPECT_EQ(Weapon(name.c_str())->m_uWeaponClass, c.weaponClass) << c.type;
+  }
+  EXPECT_EQ(App().GetModifierTable().GetWeaponClass(String("assault")), 4u);
 }
 
 }  // namespace
