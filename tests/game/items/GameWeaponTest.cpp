@@ -4,6 +4,7 @@
 // power, and what the held weapon draws.
 
 #include "../characters/SetupFixtures.h"
+#include "characters/GamePuppet.h"
 #include "effects/DBGameFX.h"
 #include "gameworld/GameLight.h"
 #include "items/GameWeapon.h"
@@ -268,6 +269,13 @@ TEST_F(GameWeaponTest, TheHeldWeaponsDrawing) {
   grenade->m_iAmmo = 0;
   env->m_fWindupScale = 9.0f;
   grenade->CullHeld(nullptr, &context);
+  EXPECT_EQ(env->m_fWindupScale, 9.0f);
+
+  // Nor does a weapon the puppet hides (while reloading).
+  player.m_pPuppet->StartReload(1.0f);
+  for (u32 i = 0; i < 30; ++i) player.m_pPuppet->Update(1.0f / 30.0f);
+  ASSERT_TRUE(player.m_pPuppet->IsWeaponHidden());
+  rifle->CullHeld(nullptr, &context);
   EXPECT_EQ(env->m_fWindupScale, 9.0f);
 }
 
