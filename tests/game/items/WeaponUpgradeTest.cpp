@@ -9,6 +9,7 @@
 #include "hud/UINotifications.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
+#include "progress/AchievementManager.h"
 #include "scenegraph/SGNode.h"
 
 #include <cmath>
@@ -58,6 +59,9 @@ TEST_F(WeaponUpgradeTest, FiftyNinePickupsReachTheLastLevel) {
 
 TEST_F(WeaponUpgradeTest, ANewLevelIsAnnouncedAfterTwoPickups) {
   Stats()->m_iWeaponPickups = 2;
+  // An achievement for the last level shows the level was reported.
+  Node("/achievements").GetOrAddChild("weapon_upgrade").GetOrAddChild("max")->SetI32("requirement", 10);
+  App().GetAchievements()->Init(Node("/achievements"));
   TSmartPtr<CGameWeapon> weapon = Weapon("carbine");
   weapon->m_fUpgradeValue = 9.9f;
   EXPECT_TRUE(weapon->AddUpgrade());
@@ -68,6 +72,7 @@ TEST_F(WeaponUpgradeTest, ANewLevelIsAnnouncedAfterTwoPickups) {
   EXPECT_EQ(UIHudEvents::GetWeaponHighlight(String("carbine")), 1.0f);
   ASSERT_EQ(Banners(), 1u);
   EXPECT_EQ(App().GetNotifications()->GetAt(0)->m_iKind, CGameWeapon::kBannerMaxed);
+  EXPECT_TRUE(GetAchievementQueue().ResolveChild("weapon_upgrademax").IsValid());
   EXPECT_FALSE(weapon->AddUpgrade());
 
   TSmartPtr<CGameWeapon> other = Weapon("pistol2");
