@@ -12,6 +12,8 @@
 #include "render/Image.h"
 #include "render/PVRLoader.h"
 #include "render/PixelFormat.h"
+#include "scenegraph/SGCuller.h"
+#include "scenegraph/SGSpatialBlock.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -184,6 +186,21 @@ TEST_F(WeaponContentTest, EveryWeaponSetsUpWithItsMuzzleAndFlash) {
       EXPECT_TRUE(weapon->GetFlashNode()->IsHidden()) << name;
     }
   }
+}
+
+TEST_F(WeaponContentTest, ThePreviewDrawsTheSharedMeshWhereItIsAsked) {
+  CDBGameWeaponDef* def = Weapon("rifle");
+  TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
+  ASSERT_TRUE(weapon->Setup(CDBNodePtr(def), 1, m_World.Get()));  // loads the mesh
+  CSGObject* mesh = def->GetMesh();
+  ASSERT_NE(mesh, nullptr);
+  Matrix43 at = kMatrix43Identity;
+  at.Translation() = Vec3{1, 2, 3};
+  def->DrawAt(at, nullptr, nullptr);  // no culler: nothing
+  EXPECT_NE(mesh->GetSpatial()->m_Local.m_Transform.Translation(), at.Translation());
+  TSmartPtr<CSGCuller> culler(new CSGCuller());
+  def->DrawAt(at, culler.Get(), nullptr);
+  EXPECT_EQ(mesh->GetSpatial()->m_Local.m_Transform.Translation(), at.Translation());
 }
 
 TEST_F(WeaponContentTest, TheClassNamesAreInEnglish) {
