@@ -61,4 +61,42 @@ samples
 		string url = "file:sounds/death.psn"
 		real volume = 0.8
 	}
+	// The weapons' sounds (data/db/weapons.hxx): a shot, a reload and its
+	// end, a sustained fire loop and its tail, the windup hum, and the click
+	// of an empty weapon.
+	sample weapon_fire
+	{
+		string url = "file:sounds/weapon_fire.psn"
+		real volume = 0.8
+	}
+	sample weapon_reload
+	{
+		string url = "file:sounds/weapon_reload.psn"
+		real volume = 0.6
+	}
+	sample weapon_reload_end
+	{
+		string url = "file:sounds/weapon_reload_end.psn"
+		real volume = 0.7
+	}
+	sample weapon_fireloop
+	{
+		string url = "file:sounds/fire_loop.psn"
+		real volume = 0.6
+	}
+	sample weapon_fireloop_end
+	{
+		string url = "file:sounds/weapon_fireloop_end.psn"
+		real volume = 0.6
+	}
+	sample weapon_windup
+	{
+		string url = "file:sounds/weapon_windup.psn"
+		real volume = 0.5
+	}
+	sample click
+	{
+		string url = "file:sounds/weapon_click.psn"
+		real volume = 0.6
+	}
 }

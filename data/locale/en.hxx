@@ -41,6 +41,67 @@ strings
 		string id = "outfit.no_armor.desc"
 		string data = "Nothing between you and the bullets."
 	}
+	// Weapons and their classes.
+	weapon_pistol
+	{
+		string id = "weapon.pistol"
+		string data = "Pistol"
+	}
+	weapon_shotgun
+	{
+		string id = "weapon.shotgun"
+		string data = "Shotgun"
+	}
+	weapon_rifle
+	{
+		string id = "weapon.rifle"
+		string data = "Assault rifle"
+	}
+	weapon_flamethrower
+	{
+		string id = "weapon.flamethrower"
+		string data = "Flamethrower"
+	}
+	weapon_blade
+	{
+		string id = "weapon.blade"
+		string data = "Blade"
+	}
+	weapon_frag
+	{
+		string id = "weapon.frag"
+		string data = "Frag grenade"
+	}
+	weapon_type_handgun
+	{
+		string id = "weapon.type.handgun"
+		string data = "Handgun"
+	}
+	weapon_type_shotgun
+	{
+		string id = "weapon.type.shotgun"
+		string data = "Shotgun"
+	}
+	weapon_type_assault
+	{
+		string id = "weapon.type.assault"
+		string data = "Assault"
+	}
+	weapon_type_flamethrower
+	{
+		string id = "weapon.type.flamethrower"
+		string data = "Flamethrower"
+	}
+	weapon_type_melee
+	{
+		string id = "weapon.type.melee"
+		string data = "Melee"
+	}
+	weapon_type_grenade
+	{
+		string id = "weapon.type.grenade"
+		string data = "Grenade"
+	}
 	// Items.
 	item_heal
 	{

@@ -4,6 +4,7 @@
 
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "database/DBURL.h"
 #include "gameworld/GameCollisionWorld.h"
 #include "scenegraph/SGSpatialBlock.h"
 
@@ -30,6 +31,13 @@ bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); 
 bool CGameCharacter::HasStatusEffect(u32 kind) const { return kind < kStatusCount && m_afStatusTimers[kind] > 0.0f; }
 
 bool CGameCharacter::IsAiming() const { return m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
+
+void CGameCharacter::ReadBaseStats(SCharacterModifiers& record) const {
+  record.m_fMaxHealth = CDBNode::GetRealByURL(m_Def, CDBURL("max_health"), 100.0f);
+  record.m_fHealthRegen = CDBNode::GetRealByURL(m_Def, CDBURL("health_regen"), 0.0f);
+  record.m_fMaxShield = CDBNode::GetRealByURL(m_Def, CDBURL("max_shield"), 50.0f);
+  record.m_fShieldRegen = CDBNode::GetRealByURL(m_Def, CDBURL("shield_regen"), 1.0f);
+}
 
 void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object) {
   guard.m_pCharacter = KindCast<CGameCharacter>(object);

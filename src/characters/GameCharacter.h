@@ -338,6 +338,9 @@ class CGameCharacter : public CWorldActor {
   /// The direction a cover face turns the puppet to.
   static Vec3 FaceDirection(u32 face);
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
+  /// The four base values of the record from the definition: "max_health"
+  /// (100), "health_regen" (0), "max_shield" (50), "shield_regen" (1).
+  void ReadBaseStats(SCharacterModifiers& record) const;
   void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
   /// Hides the collision nodes of `object`, when it is a character, from ray
   /// casts until the guard is popped; guards nest.

@@ -10,6 +10,8 @@
 #include "draw2d/TileMap.h"
 #include "files/FileSystem.h"
 #include "gameapp/GameKinds.h"
+#include "items/DBGameEquipmentDef.h"
+#include "items/DBGameWeaponDef.h"
 #include "kinds/EngineDBKinds.h"
 #include "online/Leaderboards.h"
 #include "platform/Platform.h"
@@ -187,6 +189,10 @@ void CApp::LoadDatabase(CDBManager* database) {
   if (!target) return;
   target->LoadDatabase(kDatabase);
   target->LoadDatabase(kDeviceDatabase);
+  // The menus scale their stat bars by the extremes over these lists.
+  const CDBNodePtr root = target->GetRoot();
+  CDBGameWeaponDef::UpdateStatRanges(root.ResolveString("/game.weapon2h"));
+  CDBGameEquipmentDef::UpdateStatMaxima(root.ResolveString("/game.outfit"));
 }
 
 void CApp::FinishStartup() {

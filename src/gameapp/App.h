@@ -219,6 +219,7 @@ class CApp : public CEngineGameApp {
 
   CAppContext& GetContext() { return *m_spContext; }
   CGameInput& GetGameInput() { return m_spContext->m_GameInput; }
+  CPerkTable& GetModifierTable() { return m_spContext->m_PerkTable; }
   CAnimManager* GetUIAnimations() const { return m_spContext->m_spAnimations.Get(); }
   CUISoundBank* GetUISoundEvents() const { return m_spContext->m_spUISounds.Get(); }
   CSocial* GetSocial() const { return m_spContext->m_pSocial; }

@@ -30,6 +30,7 @@
 #include "gameworld/LevelGenerator.h"
 #include "hud/UINotifications.h"
 #include "input/GameInput.h"
+#include "items/PerkTable.h"
 #include "sound/UISoundBank.h"
 
 namespace vost {
@@ -52,6 +53,8 @@ class CAppContext : public CRefObject {
   u8 m_uiSaveResolved = 0;
   /// The platform clock's milliseconds when the application was built.
   u32 m_uiStartTime = 0;
+  /// The modifier names and weapon classes of equipment effects.
+  CPerkTable m_PerkTable;
   CLocaleManager m_Locale;
   /// Lowered by the step every tick while above 0; may end slightly below.
   float m_fRatePromptCountdown = kRatePromptDelay;

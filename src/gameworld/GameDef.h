@@ -47,6 +47,15 @@ class IDBGameDef : public CDBNode {
   virtual bool IsFootprintBlocked(CWorldGrid&, const Matrix43&, u32 /*option*/) { return false; }
   virtual bool QueryTrue() { return true; }
   virtual bool QueryFalse() { return false; }
+
+  /// The flag word of the draw state DrawMeshAt uses when given none.
+  static constexpr u32 kDefaultDrawFlags = 0x2000001;
+
+ protected:
+  /// The mesh takes `transform`, animates, updates its transforms and is
+  /// culled with the context, or without one the default state: every
+  /// colour 1 and kDefaultDrawFlags. Nothing without a mesh or a culler.
+  static void DrawMeshAt(CSGObject* mesh, const Matrix43& transform, CSGCuller* culler, CSGCullContext* context);
 };
 
 }  // namespace vost

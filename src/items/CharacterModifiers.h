@@ -27,6 +27,12 @@ struct SCharacterModifiers {
 
   /// Every value back to its default.
   void Reset() { *this = SCharacterModifiers(); }
+  /// The general weapon-noise multiplier times that of the class; the
+  /// general one alone for a class beyond the six.
+  float GetWeaponNoise(u32 weaponClass) const {
+    if (weaponClass >= kWeaponClassCount) return m_fWeaponNoise;
+    return m_fWeaponNoise * m_aWeaponClasses[weaponClass].m_fNoise;
+  }
 
   float m_fMovementNoise = 1.0f;
   float m_fMovementSpeed = 1.0f;

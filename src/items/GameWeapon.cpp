@@ -1,15 +1,39 @@
 #include "items/GameWeapon.h"
 
 #include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
 #include "database/DBFactory.h"
 #include "database/DBNode.h"
+#include "database/DBURL.h"
 #include "database/ObjectRegistry.h"
+#include "draw2d/PlateTile.h"
 #include "effects/DBGameFX.h"
+#include "files/FactoryContext.h"
+#include "gameapp/App.h"
+#include "gameworld/GameLight.h"
+#include "gameworld/GameLights.h"
+#include "gameworld/GameWorld.h"
+#include "hud/UIHudEvents.h"
+#include "hud/UINotifications.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/PerkTable.h"
+#include "particles/ParticleEmitterInstance.h"
+#include "particles/ParticleManager.h"
+#include "progress/AchievementManager.h"
 #include "progress/Inventory.h"
 #include "progress/Profile.h"
+#include "progress/ProfileNodes.h"
+#include "render/Texture.h"
+#include "render/TextureManager.h"
+#include "scenegraph/SGCullContext.h"
+#include "scenegraph/SGGroup.h"
+#include "scenegraph/SGSpatialBlock.h"
+#include "scenegraph/SGUtil.h"
+#include "shaders/ASInstanceEnv.h"
+#include "sound/SoundManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vost {
 
@@ -17,7 +41,40 @@ VOST_DEFINE_RTTI(CGameWeapon, "CGameWeapon", CGameEquipment);
 // Stored in reading order: the bytes 67 6D 57 50.
 VOST_DEFINE_CLASS_RECORD(CGameWeapon, "gmWP", "game_weapon");
 
-CGameWeapon::~CGameWeapon() = default;
+namespace {
+
+/// The flags the flashlight texture is asked for.
+constexpr u32 kFlashlightTextureFlags = 0xf;
+/// The pass flag of the shadow pass.
+constexpr u32 kShadowPass = 0x2;
+
+/// A light of the world's container without definition, kept (not
+/// transient); null without a world.
+TSmartPtr<CDBGameLight> MakeLight(CGameWorld* world) {
+  if (!world || !world->m_spLights) return TSmartPtr<CDBGameLight>();
+  return world->m_spLights->CreateLight(CDBNodePtr(), false);
+}
+
+/// The saved value when it is finite and not negative, else 0: -1 would
+/// divide by zero at the next pickup.
+float SoundUpgradeValue(float value) { return std::isfinite(value) && value >= 0.0f ? value : 0.0f; }
+
+}  // namespace
+
+CGameWeapon::CGameWeapon() { m_uiLayerMask = kLayerMask; }
+
+CGameWeapon::~CGameWeapon() {
+  if (CSGObject* mesh = GetSceneNode()) {
+    if (CSGGroup* parent = mesh->GetParentGroup()) parent->RemoveChild(mesh);
+  }
+  m_spFlashlightTexture.Reset();
+  m_OverheatFx.Reset();
+  m_spMuzzleEmitter.Reset();
+  m_spWindupEmitter.Reset();
+  m_NoiseSource.Leave();
+  m_spMuzzleLight.Reset();
+  m_spWindupLight.Reset();
+}
 
 void CGameWeapon::Register(CDBManager& database) {
   if (CObjectRegistry* registry = CDBFactory::GetRegistry(database, "worldobject")) {
@@ -25,21 +82,112 @@ void CGameWeapon::Register(CDBManager& database) {
   }
 }
 
+// --- Set-up ---------------------------------------------------------------------------------
+
 bool CGameWeapon::InitFromDef() {
   if (!CGameEquipment::InitFromDef()) return false;
+  const CDBNode* node = KindCast<CDBNode>(m_Def.Get());
+  if (!node || !node->GetDatabase()) return false;
   m_pWeaponDef = KindCast<CDBGameWeaponDef>(m_Def.Get());
   if (!m_pWeaponDef) return false;
-  m_iMagazine = m_pWeaponDef->m_iMagazine;
-  m_iAmmo = m_pWeaponDef->m_iAmmoMax;
-  const TSmartPtr<CDB_profile> profile = GetActiveProfile();
-  if (profile) m_fUpgradeValue = Profile::GetUpgradeLevel(profile.Get(), m_Def.GetName());
+  CDBGameWeaponDef& def = *m_pWeaponDef;
+  def.ReadFX();
+
+  CEngineGameApp* app = CEngineGameApp::Get();
+  if (CParticleManager* particles = app ? app->GetParticleManager() : nullptr) {
+    const CDBNodePtr muzzle = def.m_FxSet.IsValid() ? def.m_FxSet.ResolveChild("muzzle") : CDBNodePtr();
+    const CDBNodePtr emitter = CDBNode::GetLinkByURL(muzzle, CDBURL("emitter"), CDBNodePtr());
+    if (emitter.IsValid()) m_spMuzzleEmitter = particles->CreateEmitter(emitter, nullptr);
+    const CDBNodePtr windup = CDBNode::GetLinkByURL(def.m_FxSet, CDBURL("windup_emitter"), CDBNodePtr());
+    if (windup.IsValid()) m_spWindupEmitter = particles->CreateEmitter(windup, nullptr);
+  }
+
+  m_WindupSound.PlayAttached(def.m_WindupSound, this, false, CDBNodePtr(), kSoundFade);
+  m_FireLoopSound.PlayAttached(def.m_FireLoopSound, this, false, def.m_FireLoopEndSound, kSoundFade);
+  m_ReloadSound.PlayAttached(def.m_ReloadSound, this, false, CDBNodePtr(), kSoundFade);
+
+  if (CApp* game = CApp::Get()) m_uWeaponClass = game->GetModifierTable().GetWeaponClass(def.m_sWeaponType);
+
+  m_NoiseSource.m_uKind = kNoiseKind;
+  m_NoiseSource.m_fRadius = 2.0f * static_cast<float>(def.m_iNoise) + 3.0f;
+  m_NoiseSource.m_fLoudness = 1.0f;
+  m_NoiseSource.m_fDuration = kNoiseDuration;
+  m_NoiseSource.m_fDecayFactor = kNoiseDecayFactor;
+  m_NoiseSource.m_fDecayRate = kNoiseDecayRate;
+  m_NoiseSource.m_Source = this;
+
+  CSGObject* mesh = GetSceneNode();
+  m_pMuzzleNode = SG::FindByName(mesh, "muzzle");
+  m_pFlashNode = SG::FindByName(mesh, "flame");
+  if (!m_pFlashNode) m_pFlashNode = SG::FindByName(mesh, "flash");
+  if (m_pFlashNode) m_pFlashNode->SetHidden(true);
+
+  m_iMagazine = def.m_iMagazine;
+  m_iAmmo = def.m_iAmmoMax;
+  if (const TSmartPtr<CDB_profile> profile = GetActiveProfile()) {
+    m_fUpgradeValue = SoundUpgradeValue(Profile::GetUpgradeLevel(profile.Get(), m_Def.GetName()));
+  }
+
+  CFactoryContext* factory = app ? app->GetFactoryContext() : nullptr;
+  if (CTextureManager* textures = factory ? KindCast<CTextureManager>(factory->m_pTextureManager) : nullptr) {
+    m_spFlashlightTexture = textures->CreateTexture(def.m_sFlashlightTexture.GetCStr(), kFlashlightTextureFlags);
+  }
+  if (def.m_bGrenade && mesh) mesh->SetHidden(true);
   return true;
 }
 
+void CGameWeapon::SetOwner(CWorldObject* owner) {
+  CGameEquipment::SetOwner(owner);
+  m_NoiseSource.m_Source = owner ? owner : this;
+  m_fFireCooldown = 0.0f;
+  m_fRecoil = 0.0f;
+}
+
+void CGameWeapon::SetActive(bool active) {
+  m_bActive = active;
+  if (active) return;
+  m_spMuzzleLight.Reset();
+  m_spWindupLight.Reset();
+}
+
+// --- Queries --------------------------------------------------------------------------------
+
+CGameCharacter* CGameWeapon::GetOwnerCharacter() const { return KindCast<CGameCharacter>(m_Owner.Get()); }
+
+bool CGameWeapon::IsOwnerAlive() const {
+  const CGameCharacter* owner = GetOwnerCharacter();
+  return owner && !owner->IsDead();
+}
+
 i32 CGameWeapon::GetAmmo() const {
-  const CGameCharacter* owner = KindCast<CGameCharacter>(m_Owner.Get());
+  const CGameCharacter* owner = GetOwnerCharacter();
   return owner && owner->IsPlayer() ? m_iAmmo : kEndlessAmmo;
 }
+
+float CGameWeapon::GetUpgradeLevel() const { return CDBGameWeaponDef::GetUpgradeLevel(m_fUpgradeValue); }
+
+float CGameWeapon::GetOverheatFraction() const {
+  if (!m_pWeaponDef || m_pWeaponDef->m_fOverheatDuration <= 0.0001f) return 0.0f;
+  return m_fOverheatTimer / m_pWeaponDef->GetOverheatDuration(GetUpgradeLevel());
+}
+
+float CGameWeapon::GetWindupFraction() const {
+  const float windup = m_pWeaponDef ? m_pWeaponDef->m_fWindup : 0.0f;
+  const float left = m_fWindupRemaining;
+  if (windup <= 0.0001f || left + 0.0001f >= windup || left <= 0.0001f) return 0.0f;
+  return std::clamp(1.0f - left / windup, 0.0f, 1.0f);
+}
+
+bool CGameWeapon::IsMeleeCharging() const {
+  return m_pWeaponDef && m_pWeaponDef->m_fMeleeRadius > 0.0f && m_fMeleeChargeTimer > 0.0f;
+}
+
+float CGameWeapon::GetFlashlightPower() const {
+  const float power = m_pWeaponDef ? m_pWeaponDef->m_fFlashlightPower : 1.0f;
+  return m_fFlashTimer > 0.0f ? power : power * kFlashlightDim;
+}
+
+// --- Ammunition and reload ------------------------------------------------------------------
 
 i32 CGameWeapon::AddAmmo(bool full, float factor) {
   if (!m_pWeaponDef) return 0;
@@ -55,30 +203,206 @@ i32 CGameWeapon::AddAmmo(bool full, float factor) {
 }
 
 void CGameWeapon::Reload() {
-  if (!m_pWeaponDef || GetAmmo() <= m_iMagazine) return;
-  m_fReloadTime = m_pWeaponDef->m_fReloadDuration;
-  if (m_pWeaponDef->m_bGrenade) m_iMagazine = std::min(m_pWeaponDef->m_iMagazine, GetAmmo());
+  if (!m_pWeaponDef) return;
+  if (GetAmmo() > m_iMagazine) {
+    m_fReloadTime = m_pWeaponDef->m_fReloadDuration;
+    if (m_pWeaponDef->m_bGrenade) {
+      m_iMagazine = std::min(m_pWeaponDef->m_iMagazine, GetAmmo());
+      if (CSGObject* mesh = GetSceneNode()) mesh->SetHidden(false);
+    }
+    return;
+  }
+  if (m_fClickCooldown > 0.0f) return;
+  if (IsOwnerAlive()) PlayAtOwner(m_pWeaponDef->m_ClickSound);
+  m_fClickCooldown = kClickCooldown;
 }
 
+void CGameWeapon::UpdateReload(float dt) {
+  if (m_fReloadTime <= 0.0f) return;
+  m_fReloadTime -= dt;
+  const bool alive = IsOwnerAlive();
+  if (!alive) m_fReloadTime = 0.0f;
+  if (alive && m_fReloadTime > 0.0f) {
+    m_ReloadSound.Play(-1.0f, 0.0f, 1.0f);
+    return;
+  }
+  if (m_pWeaponDef && !m_pWeaponDef->m_bGrenade) m_iMagazine = std::min(m_pWeaponDef->m_iMagazine, GetAmmo());
+  if (alive && m_pWeaponDef) PlayAtOwner(m_pWeaponDef->m_ReloadEndSound);
+}
+
+void CGameWeapon::PlayAtOwner(const CDBNodePtr& sample) const {
+  const CGameCharacter* owner = GetOwnerCharacter();
+  CEngineGameApp* app = CEngineGameApp::Get();
+  CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
+  if (!owner || !sound || sample.IsNull()) return;
+  const Vec3 position = owner->GetPosition();
+  sound->PlayAt(sample, &position, 1.0f, 1.0f, 0.0f);
+}
+
+// --- Upgrades -------------------------------------------------------------------------------
+
 bool CGameWeapon::AddUpgrade() {
-  if (IsUpgradeLevelMaxed(static_cast<i32>(m_fUpgradeValue))) return false;
+  const i32 level = static_cast<i32>(std::trunc(m_fUpgradeValue));
+  if (IsUpgradeLevelMaxed(level)) return false;
   const float scale = m_pWeaponDef ? m_pWeaponDef->m_fUpgradeScale : 1.0f;
-  m_fUpgradeValue += scale / (m_fUpgradeValue + 1.0f);
+  const float value = m_fUpgradeValue + scale / (m_fUpgradeValue + 1.0f);
+  const i32 reached = static_cast<i32>(std::trunc(value));
+  if (reached > level) AnnounceLevel(reached);
+  m_fUpgradeValue = value;
   return true;
 }
 
+void CGameWeapon::AnnounceLevel(i32 level) const {
+  const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(GetActiveProfile().Get());
+  if (!stats || stats->m_iWeaponPickups < kAnnouncePickups) return;
+  const String& name = m_Def.GetName();
+  UIHudEvents::OnWeaponUpgraded(name);
+  CApp* app = CApp::Get();
+  if (UINotifications* banners = app ? app->GetNotifications() : nullptr) {
+    SNotificationData data;
+    data.m_Icon = m_pWeaponDef ? KindCast<CPlateTile>(m_pWeaponDef->GetIcon()) : nullptr;
+    if (level != kMaxUpgradeLevel + 1) data.m_iKills = level;
+    banners->Push(level != kMaxUpgradeLevel + 1 ? kBannerUpgrade : kBannerMaxed, data);
+  }
+  if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr) {
+    achievements->ReportStat("weapon_upgrade", level);
+  }
+}
+
+// --- Per frame ------------------------------------------------------------------------------
+
+void CGameWeapon::Update(float dt) {
+  CGameItem::Update(dt);
+  m_fClickCooldown -= dt;
+  m_fFireCooldown = 0.0f;
+}
+
+void CGameWeapon::UpdateHeat(float dt) {
+  if (!m_pWeaponDef) return;
+  if (m_fOverheatTimer > 0.0f) {
+    m_fOverheatTimer -= dt;
+    if (m_fOverheatTimer < 0.0f) m_fHeat = 0.0f;
+  }
+  if (m_fOverheatTimer > 0.0f) {
+    CDBGameFX* fx = m_OverheatFx.Get();
+    const CGameCharacter* owner = GetOwnerCharacter();
+    if (fx && owner) {
+      fx->SetPosition(owner->GetMuzzlePos());
+      fx->SetDir(owner->GetAimDir());
+    }
+    return;
+  }
+  const float cooling = m_pWeaponDef->GetCoolingDuration(GetUpgradeLevel());
+  m_fHeat = cooling > 0.0001f ? std::clamp(m_fHeat - dt / cooling, 0.0f, 1.0f) : 0.0f;
+}
+
+void CGameWeapon::UpdateWindup(float dt) {
+  const CDBGameWeaponDef& def = *m_pWeaponDef;
+  if (def.m_fWindup <= 0.0f) return;
+  const CGameCharacter* owner = GetOwnerCharacter();
+  CApp* app = CApp::Get();
+  // A game controller skips the local player's windup unless the weapon
+  // keeps it.
+  if (owner && owner->IsPlayer() && app && app->GetGameInput().IsGamepadMode() && !def.m_bGamepadWindup) return;
+  if (m_fTriggerHold <= 0.0f) {
+    m_spWindupLight.Reset();
+    m_fWindupRemaining = def.m_fWindup;
+    return;
+  }
+  if (m_fWindupRemaining <= 0.0f) {
+    m_spWindupLight.Reset();
+    m_fWindupRemaining -= dt;
+    return;
+  }
+  m_WindupSound.Play(-1.0f, 0.0f, 1.0f);
+  if (m_spWindupEmitter) m_spWindupEmitter->InitLifeTime();
+  if (def.m_fWindupRadius > 0.0f) {
+    if (!m_spWindupLight) m_spWindupLight = MakeLight(GetGameWorld());
+    if (m_spWindupLight && owner) {
+      m_spWindupLight->m_Color = def.m_WindupColor;
+      m_spWindupLight->SetPosition(owner->GetMuzzlePos());
+      m_spWindupLight->SetRange(std::max(1.0f, def.m_fWindupRadius * GetWindupFraction()));
+    }
+  }
+  m_fWindupRemaining -= dt;
+}
+
+void CGameWeapon::TickHeld(float dt) {
+  if (!GetOwner() || !m_pWeaponDef) return;
+  UpdateHeat(dt);
+  UpdateWindup(dt);
+  m_fTriggerHold -= dt;
+  m_fClickCooldown -= dt;
+  CGameEquipment::TickHeld(dt);
+  m_fFireCooldown = std::max(m_fFireCooldown - dt, -2.0f);
+  m_fFlashTimer = std::max(m_fFlashTimer - dt, 0.0f);
+  m_fRecoil = std::max(m_fRecoil - dt, 0.0f);
+  UpdateReload(dt);
+  PlaceEmitters();
+  UpdateSounds(dt);
+  if (m_fFlashTimer <= 0.0f) m_spMuzzleLight.Reset();
+}
+
+void CGameWeapon::TickHolstered(float dt) {
+  if (!GetOwner() || !m_pWeaponDef) return;
+  UpdateHeat(dt);
+  m_fFireCooldown = std::max(m_fFireCooldown - dt, 0.0f);
+  m_spWindupLight.Reset();
+  m_fWindupRemaining = m_pWeaponDef->m_fWindup;
+  m_fTriggerHold = 0.0f;
+  m_bFreshPress = true;
+  UpdateSounds(dt);
+  if (m_pWeaponDef->m_fMeleeRadius > 0.0f) UpdateReload(dt);
+}
+
+void CGameWeapon::PlaceEmitters() {
+  CSGObject* source = m_pMuzzleNode ? m_pMuzzleNode : GetSceneNode();
+  const CSGSpatialBlock* spatial = source ? source->GetSpatial() : nullptr;
+  if (!spatial) return;
+  for (CParticleEmitterInstance* emitter : {m_spMuzzleEmitter.Get(), m_spWindupEmitter.Get()}) {
+    if (emitter) emitter->m_Transform = spatial->m_World.m_Transform;
+  }
+}
+
+void CGameWeapon::UpdateSounds(float dt) {
+  m_WindupSound.Update(dt);
+  m_FireLoopSound.Update(dt);
+  m_ReloadSound.Update(dt);
+}
+
+// --- Drawing --------------------------------------------------------------------------------
+
+void CGameWeapon::CullHeld(CSGCamera* camera, CSGCullContext* context) {
+  const CGameCharacter* owner = GetOwnerCharacter();
+  if (!owner || !GetSceneNode() || !m_pWeaponDef) return;
+  if (owner->m_pPuppet && owner->m_pPuppet->IsWeaponHidden()) return;
+  if (m_pWeaponDef->m_bGrenade && owner->IsPlayer() && GetAmmo() <= 0) return;
+  if (m_pFlashNode) {
+    const bool shadow = context && (context->m_uiLayerMask & kShadowPass) != 0;
+    m_pFlashNode->SetHidden(m_fFlashTimer <= 0.0f || shadow);
+  }
+  if (CASInstanceEnv* env = context ? KindCast<CASInstanceEnv>(context->m_SubmitRef) : nullptr) {
+    const float glow = GetWindupFraction();
+    env->m_WindupColour = Color4{glow, glow, glow, glow};
+    env->m_fWindupScale = 2.0f * glow + 0.2f;
+  }
+  CGameEquipment::CullHeld(camera, context);
+}
+
+// --- Firing ---------------------------------------------------------------------------------
+
 void CGameWeapon::PullTrigger() {
   if (!m_bFreshPress && m_fTriggerHold <= 0.0f) m_bFreshPress = true;
-  m_fTriggerHold = 0.5f;
+  m_fTriggerHold = kTriggerHold;
 }
 
 bool CGameWeapon::CanFire() const { return GetOwner() && m_fOverheatTimer <= 0.0f && m_fFireCooldown <= 0.0f; }
 
-bool CGameWeapon::IsAutomatic() const { return CDBNode::GetBoolByURL(m_Def, CDBURL("automatic"), false); }
+bool CGameWeapon::IsAutomatic() const { return m_pWeaponDef && m_pWeaponDef->m_bAutomatic; }
 
 bool CGameWeapon::Fire() {
-  if (!CanFire()) return false;
-  const float rate = CDBNode::GetRealByURL(m_Def, CDBURL("fire_rate"), 1.0f);
+  if (!CanFire() || !m_pWeaponDef) return false;
+  const float rate = m_pWeaponDef->GetUIFireRate(GetUpgradeLevel());
   const float period = 1.0f / std::max(rate, 0.001f);
   if (m_fFireCooldown <= -period || m_bFreshPress) {
     m_fFireCooldown = period;
@@ -88,6 +412,17 @@ bool CGameWeapon::Fire() {
   }
   --m_iMagazine;
   --m_iAmmo;
+  // The muzzle light shows for the flash.
+  const CGameCharacter* owner = GetOwnerCharacter();
+  if (m_pWeaponDef->m_fMuzzleLightRadius > 0.0f && owner) {
+    if (!m_spMuzzleLight) m_spMuzzleLight = MakeLight(GetGameWorld());
+    if (m_spMuzzleLight) {
+      m_spMuzzleLight->m_Color = m_pWeaponDef->m_MuzzleLightColor;
+      m_spMuzzleLight->SetPosition(owner->GetMuzzlePos());
+      m_spMuzzleLight->SetRange(m_pWeaponDef->m_fMuzzleLightRadius);
+    }
+  }
+  m_fFlashTimer = kFlashTime;
   return true;
 }
 

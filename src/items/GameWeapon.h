@@ -1,24 +1,39 @@
 #pragma once
 
 // CGameWeapon ("game_weapon", "gmWP"): the world object of a weapon a
-// character carries, equipment whose figures come from its
-// CDBGameWeaponDef. So far what its carrier needs: the definition link,
-// whether the owner holds it (SetActive), the ammunition and magazine with
-// refills, the reload timer, the upgrade value and the heat. Firing, the
-// per-frame ticks, lights, sounds and drawing come with the weapon's own
-// work.
+// character carries (a firearm, a melee weapon, the flamethrower or a stack
+// of grenades), equipment whose figures come from its CDBGameWeaponDef. It
+// keeps what changes while the weapon is used: ammunition and magazine,
+// reload, windup, fire cooldown, heat and overheat, the upgrade value, the
+// muzzle and windup lights, emitters and held sounds, and its shot noise.
 //
-// Made by the world from a definition; its owner (the item's weak owner)
-// drives it. Main thread only.
+// The owner (the item's weak owner, a CGameCharacter) drives it every frame:
+// TickHeld for its current weapon, TickHolstered for the others. Only the
+// local player's weapons count their rounds; everybody else's answer
+// kEndlessAmmo. Upgrades use the definition's level fraction L and factor k.
+//
+// Counts its lights, emitters and flashlight texture; the overheat effect
+// is weak; the noise source leaves its list with the weapon. Main thread
+// only.
 
+#include "characters/Noise.h"
+#include "foundation/Array.h"
 #include "foundation/ClassRecord.h"
+#include "foundation/RefObject.h"
 #include "foundation/Types.h"
+#include "foundation/WeakPtr.h"
 #include "items/GameEquipment.h"
+#include "sound/SoundHandle.h"
 
 namespace vost {
 
+class CDBGameFX;
+class CDBGameLight;
 class CDBGameWeaponDef;
 class CDBManager;
+class CGameCharacter;
+class CParticleEmitterInstance;
+class CTexture;
 
 class CGameWeapon : public CGameEquipment {
   VOST_DECLARE_RTTI()
@@ -29,21 +44,66 @@ class CGameWeapon : public CGameEquipment {
   static constexpr i32 kEndlessAmmo = 5000;
   /// Upgrade levels run 0 to 10; a weapon above 9 takes no more.
   static constexpr i32 kMaxUpgradeLevel = 9;
+  /// The scene layers characters draw on.
+  static constexpr u32 kLayerMask = 0x1000007;
+  /// Seconds the muzzle flash and light last after a shot.
+  static constexpr float kFlashTime = 0.08f;
+  /// Seconds a trigger pull counts as held.
+  static constexpr float kTriggerHold = 0.5f;
+  /// Seconds between empty clicks.
+  static constexpr float kClickCooldown = 1.0f;
+  /// The held sounds' fade.
+  static constexpr float kSoundFade = 0.1f;
+  /// The flashlight's power outside a shot's flash, as a share of
+  /// "flashlight_power".
+  static constexpr float kFlashlightDim = 0.8f;
+  /// Noise: kind, duration, decay factor and rate of a shot.
+  static constexpr u32 kNoiseKind = 1;
+  static constexpr float kNoiseDuration = 0.5f;
+  static constexpr float kNoiseDecayFactor = 2.0f;
+  static constexpr float kNoiseDecayRate = 0.1f;
+  /// The banner kinds of a new upgrade level and of the last level.
+  static constexpr i32 kBannerUpgrade = 1;
+  static constexpr i32 kBannerMaxed = 2;
+  /// The pickups of weapon upgrades the profile must have seen before a new
+  /// level is announced.
+  static constexpr i32 kAnnouncePickups = 2;
 
-  CGameWeapon() = default;
+  CGameWeapon();
+  /// Takes the mesh out of its parent group; releases everything held.
   ~CGameWeapon() override;
 
   /// Enters the class record in the database's "worldobject" registry.
   static void Register(CDBManager& database);
 
-  /// The item's set-up, then the definition link; a full magazine and
-  /// "ammo_max" rounds; the upgrade value the active profile stores for the
-  /// definition's name. False without a weapon definition.
+  /// The equipment's set-up, then the weapon's: effect set, emitters,
+  /// sounds, class, noise, muzzle and flash nodes, full magazine and
+  /// "ammo_max" rounds, the stored upgrade value and the flashlight texture;
+  /// a grenade hides its mesh. False without a weapon definition.
   bool InitFromDef() override;
+  /// While it lies in the world: the item's update; the click cooldown runs
+  /// down and the fire cooldown is 0.
+  void Update(float dt) override;
+  /// The current weapon's frame: heat, windup, timers, reload, emitters,
+  /// sounds and lights; nothing without an owner.
+  void TickHeld(float dt) override;
+  /// A carried weapon's frame while another is current: heat and cooldown
+  /// run on, windup and trigger reset; only a melee weapon's reload runs.
+  virtual void TickHolstered(float dt);
+  /// The held weapon's drawing: not while the owner's puppet hides it, nor
+  /// an empty grenade hand of the local player; the flash node shows only
+  /// during a flash outside the shadow pass; the instance block glows with
+  /// the windup.
+  void CullHeld(CSGCamera* camera, CSGCullContext* context) override;
+  /// The equipment's SetOwner; the noise comes from the owner (or the weapon
+  /// without one); fire cooldown and recoil 0.
+  void SetOwner(CWorldObject* owner) override;
 
   CDBGameWeaponDef* GetWeaponDef() const { return m_pWeaponDef; }
-  /// Held (true) or put away (false) by its owner.
-  void SetActive(bool active) { m_bActive = active; }
+  CGameCharacter* GetOwnerCharacter() const;
+  /// Held (true) or put away (false) by its owner; put away releases the
+  /// muzzle and windup lights.
+  void SetActive(bool active);
   bool IsHeld() const { return m_bActive; }
   /// The rounds carried, magazine included, for the local player's weapons;
   /// kEndlessAmmo for everybody else's.
@@ -55,15 +115,36 @@ class CGameWeapon : public CGameEquipment {
   /// weapon was full); a full refill also fills the magazine.
   i32 AddAmmo(bool full, float factor);
   /// With more rounds than the magazine holds: the reload timer starts at
-  /// "reload_dur", and a grenade fills its hand at once.
+  /// "reload_dur", and a grenade fills its hand at once and shows. Else an
+  /// empty click, at most once a second (silent with a dead owner).
   void Reload();
-  /// One upgrade pickup: the value grows by "upgrade_scale" / (value + 1).
-  /// False, changing nothing, above level 9.
+  /// One upgrade pickup: the value grows by "upgrade_scale" / (value + 1);
+  /// a new whole level may be announced. False, changing nothing, above
+  /// level 9.
   bool AddUpgrade();
   float GetUpgradeValue() const { return m_fUpgradeValue; }
+  /// L: the upgrade value's whole part over ten.
+  float GetUpgradeLevel() const;
   static bool IsUpgradeLevelMaxed(i32 level) { return level > kMaxUpgradeLevel; }
   float GetHeat() const { return m_fHeat; }
   void ResetHeat() { m_fHeat = 0.0f; }
+  /// Overheat left over the (upgrade-scaled) overheat duration; 0 for a
+  /// weapon that cannot overheat.
+  float GetOverheatFraction() const;
+  /// 0 to 1 while winding up; 0 without a windup, before it starts and once
+  /// it is done.
+  float GetWindupFraction() const;
+  bool IsMeleeCharging() const;
+  bool IsBusy() const { return GetWindupFraction() > 0.0f || IsMeleeCharging(); }
+  /// The flashlight's power now: "flashlight_power", dimmed outside a
+  /// shot's flash.
+  float GetFlashlightPower() const;
+  CTexture* GetFlashlightTexture() const { return m_spFlashlightTexture.Get(); }
+  CNoiseSource& GetNoiseSource() { return m_NoiseSource; }
+  CDBGameLight* GetMuzzleLight() const { return m_spMuzzleLight.Get(); }
+  CDBGameLight* GetWindupLight() const { return m_spWindupLight.Get(); }
+  CSGObject* GetMuzzleNode() const { return m_pMuzzleNode; }
+  CSGObject* GetFlashNode() const { return m_pFlashNode; }
 
   /// The owner holds the trigger this frame: held for 0.5 s, and a fresh
   /// press when it had been released.
@@ -72,25 +153,59 @@ class CGameWeapon : public CGameEquipment {
   bool CanFire() const;
   /// One shot: false when it cannot fire; else the cooldown restarts (a
   /// fresh press or a pause longer than the period) or runs on by one
-  /// period of "fire_rate", and one round leaves the magazine.
+  /// period of "fire_rate", one round leaves the magazine, and the flash
+  /// starts.
   bool Fire();
   bool IsAutomatic() const;
   float GetFireCooldown() const { return m_fFireCooldown; }
 
   // --- Fields, in their order ---------------------------------------------------------
 
+  TArray<CWorldObject*> m_apHitList;
   CDBGameWeaponDef* m_pWeaponDef = nullptr;
-  float m_fReloadTime = 0.0f;
-  i32 m_iAmmo = 0;
-  i32 m_iMagazine = 0;
-  float m_fUpgradeValue = 0.0f;
-  float m_fHeat = 0.0f;
-  bool m_bActive = false;
+  u32 m_uWeaponClass = 0;
+  float m_fWindupRemaining = 0.0f;
   float m_fTriggerHold = 0.0f;
-  bool m_bFreshPress = false;
+  bool m_bFreshPress = true;
+  float m_fReloadTime = 0.0f;
   /// Time until the next shot may leave; runs below 0 while held.
   float m_fFireCooldown = 0.0f;
+  float m_fRecoil = 0.0f;
+  float m_fFlashTimer = 0.0f;
+  i32 m_iAmmo = 0;
+  i32 m_iMagazine = 0;
+  float m_fMeleeChargeTimer = 0.0f;
+  i32 m_iShotProjectiles = 0;
+  float m_fClickCooldown = 0.0f;
+  CSoundHandle m_ReloadSound;
+  CSoundHandle m_WindupSound;
+  CSoundHandle m_FireLoopSound;
+  TSmartPtr<CDBGameLight> m_spMuzzleLight;
+  TSmartPtr<CDBGameLight> m_spWindupLight;
+  CNoiseSource m_NoiseSource;
+  CSGObject* m_pFlashNode = nullptr;
+  CSGObject* m_pMuzzleNode = nullptr;
+  TSmartPtr<CParticleEmitterInstance> m_spMuzzleEmitter;
+  TSmartPtr<CParticleEmitterInstance> m_spWindupEmitter;
+  float m_fUpgradeValue = 0.0f;
+  float m_fHeat = 0.0f;
   float m_fOverheatTimer = 0.0f;
+  TWeakPtr<CDBGameFX> m_OverheatFx;
+  TSmartPtr<CTexture> m_spFlashlightTexture;
+  bool m_bActive = false;
+
+ private:
+  bool IsOwnerAlive() const;
+  /// Plays `sample` once at the owner.
+  void PlayAtOwner(const CDBNodePtr& sample) const;
+  void UpdateHeat(float dt);
+  void UpdateWindup(float dt);
+  void UpdateReload(float dt);
+  /// Each emitter takes the muzzle node's world transform, or the mesh's.
+  void PlaceEmitters();
+  void UpdateSounds(float dt);
+  /// A new level reached: the HUD glow, the banner and the achievement.
+  void AnnounceLevel(i32 level) const;
 };
 
 }  // namespace vost

@@ -65,24 +65,9 @@ TSmartPtr<CSGObject> CDBGameObjectDef::CreateMeshInstance() {
 }
 
 void CDBGameObjectDef::DrawMesh(const Matrix43& transform, CSGCuller* culler, CSGCullContext* context) {
-  CSGObject* mesh = GetMesh();
-  if (!mesh || !culler) return;
-  if (CSGSpatialBlock* spatial = mesh->GetSpatial()) {
-    Matrix43 local = transform;
-    local.Translation() = transform.Translation() + Rotate(transform, m_vOffset);
-    spatial->SetLocalTransform(local);
-    mesh->Animate(0.0f);
-    mesh->UpdateTransformRoot(nullptr, 0);
-  }
-  // A preview has no pass of its own: without a context it takes the
-  // culler's default draw state, every colour 1 and the colour-pass flags.
-  CSGCullContext fallback;
-  if (!context) {
-    fallback.m_Tint = fallback.m_Color2 = fallback.m_Color3 = Color4{1, 1, 1, 1};
-    fallback.m_uiLayerMask = kDefaultDrawFlags;
-    context = &fallback;
-  }
-  mesh->Cull(nullptr, context);
+  Matrix43 local = transform;
+  local.Translation() = transform.Translation() + Rotate(transform, m_vOffset);
+  DrawMeshAt(GetMesh(), local, culler, context);
 }
 
 CBoundSphere CDBGameObjectDef::GetBoundSphere(const Matrix43& transform) {

@@ -39,9 +39,6 @@ class CDBGameObjectDef : public IDBGameDef {
     i32 m_iWidth = 0;
     i32 m_iHeight = 0;
   };
-  /// The flag word of the draw state DrawMesh uses when given none.
-  static constexpr u32 kDefaultDrawFlags = 0x2000001;
-
   /// Declares the keys in their order: "type" ("game_obj"), then the 20
   /// bound ones.
   CDBGameObjectDef();

@@ -13,7 +13,8 @@ dialogue portraits of the soldier, "soldier_NEUTRAL" and "soldier_angry"
 (48 x 48), with its speaker orb "soldier_ORB" (24 x 24); the icons of the
 items and equipment (32 x 32): "ICON_HEAL", "ICON_CREDITS", "ICON_AMMO",
 "ICON_UPGRADE", "ICON_KEY", "ICON_LOCKED", "ICON_HAT", "ICON_GADGET" and
-"ICON_PERK"; the icons that float over a character, "HEART_STATE_1" (health
+"ICON_PERK", and of the weapons, "ICON_PISTOL", "ICON_SHOTGUN",
+"ICON_RIFLE", "ICON_FLAMETHROWER", "ICON_BLADE" and "ICON_GRENADE"; the icons that float over a character, "HEART_STATE_1" (health
 given back) and "ICON_CURRENCY" (a credit coin) (24 x 24); and the tutorial
 arrow's two parts, "ARROW_HEAD" (32 x 32, pointing up) and "ARROW_BODY"
 (16 x 32, a shaft that stretches), white so that the arrow takes its colour
@@ -193,6 +194,40 @@ def perk(draw):
                  fill=GOLD)
 
 
+def pistol(draw):
+    draw.rectangle((6, 11, 25, 15), fill=STEEL)
+    draw.rectangle((8, 15, 13, 25), fill=STEEL)
+
+
+def shotgun(draw):
+    draw.rectangle((3, 15, 11, 20), fill=BRASS)
+    draw.rectangle((11, 12, 19, 18), fill=STEEL)
+    draw.rectangle((19, 12, 29, 15), fill=STEEL)
+
+
+def rifle(draw):
+    draw.rectangle((3, 14, 10, 19), fill=BRASS)
+    draw.rectangle((10, 12, 20, 17), fill=STEEL)
+    draw.rectangle((14, 17, 16, 24), fill=STEEL)
+    draw.rectangle((20, 13, 29, 14), fill=STEEL)
+
+
+def flamethrower(draw):
+    draw.rectangle((4, 14, 14, 24), fill=RED)
+    draw.rectangle((14, 15, 24, 18), fill=STEEL)
+    draw.polygon(((24, 13), (29, 10), (29, 23), (24, 20)), fill=GOLD)
+
+
+def blade(draw):
+    draw.rectangle((5, 21, 10, 25), fill=BRASS)
+    draw.polygon(((10, 21), (26, 5), (28, 7), (12, 23)), fill=STEEL)
+
+
+def grenade(draw):
+    draw.ellipse((9, 10, 23, 26), fill=GREEN)
+    draw.rectangle((14, 6, 18, 10), fill=STEEL)
+
+
 FLOATING_ICON = 24
 ARROW = 32
 HEART = (214, 40, 52, 255)
@@ -252,6 +287,12 @@ IMAGES = {
     "ICON_HAT": icon(hat),
     "ICON_GADGET": icon(gadget),
     "ICON_PERK": icon(perk),
+    "ICON_PISTOL": icon(pistol),
+    "ICON_SHOTGUN": icon(shotgun),
+    "ICON_RIFLE": icon(rifle),
+    "ICON_FLAMETHROWER": icon(flamethrower),
+    "ICON_BLADE": icon(blade),
+    "ICON_GRENADE": icon(grenade),
     "HEART_STATE_1": heart,
     "ICON_CURRENCY": currency,
     "ARROW_HEAD": arrow_head,

@@ -64,6 +64,17 @@ sox -q -R -n -r 22050 -c 1 -b 16 "$work/rumble.wav" synth 2.8 brownnoise lowpass
   fade q 0.1 2.8 2.2 vol 0.9
 sox -q -R "$work/crack.wav" "$work/rumble.wav" "$work/thunder.wav"
 
+# The weapons: a shot (a sharp burst), a reload (two metal clicks) and its
+# end (a snap), the tail of sustained fire, a rising windup hum (looping)
+# and an empty weapon's dry click. Noise drawn repeatably (-R).
+step weapon_fire synth 0.18 whitenoise lowpass 3000 overdrive 8 fade q 0.001 0.18 0.15 vol 0.9
+step weapon_reload synth 0.05 whitenoise bandpass 3000 400 fade q 0.001 0.05 0.04 : synth 0.25 sine 0 : \
+  synth 0.05 whitenoise bandpass 2500 400 fade q 0.001 0.05 0.04 vol 0.7
+step weapon_reload_end synth 0.08 whitenoise bandpass 1800 300 fade q 0.001 0.08 0.06 vol 0.8
+step weapon_fireloop_end synth 0.4 pinknoise lowpass 1500 fade q 0.01 0.4 0.35 vol 0.5
+synth weapon_windup synth 0.5 sawtooth 120-480 lowpass 1200 vol 0.3
+step weapon_click synth 0.02 whitenoise highpass 2000 fade q 0.001 0.02 0.015 vol 0.6
+
 # The music pair: a bass line on the left, a pad on the right, one bar of
 # four notes each, looping.
 notes_left=(A2 F2 C3 G2)
@@ -79,10 +90,12 @@ sox -q "$work"/left{0,1,2,3}.wav "$work/music_left.wav"
 sox -q "$work"/right{0,1,2,3}.wav "$work/music_right.wav"
 
 for name in ui_click ui_back tone_1khz impact explosion thunder ai_curious ai_alerted ai_fleeing interact_ok interact_fail \
-  body_cover step_dirt step_wood step_metal step_stone step_water submerge death; do
+  body_cover step_dirt step_wood step_metal step_stone step_water submerge death weapon_fire weapon_reload \
+  weapon_reload_end weapon_fireloop_end weapon_click; do
   "$psnd" "$work/$name.wav" "$out/$name.psn"
 done
 "$psnd" "$work/fire_loop.wav" "$out/fire_loop.psn" --loop
+"$psnd" "$work/weapon_windup.wav" "$out/weapon_windup.psn" --loop
 "$psnd" "$work/music_left.wav" "$out/music_left.psn" --loop
 "$psnd" "$work/music_right.wav" "$out/music_right.psn" --loop
 # 16-bit PCM.

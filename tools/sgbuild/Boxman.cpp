@@ -96,6 +96,8 @@ TSmartPtr<CPolyMesh> BoxMesh(const Vec3& half) {
 
 }  // namespace
 
+TSmartPtr<CSGNode> PointNode(const char* name, const Vec3& position) { return Named<CSGNode>(name, position); }
+
 TSmartPtr<CSGNode> BoxNode(const char* name, const Vec3& position, const Vec3& half) {
   TSmartPtr<CSGNode> node = Named<CSGNode>(name, position);
   TSmartPtr<CSGPolyShape> shape = Named<CSGPolyShape>((std::string(name) + "_box").c_str(), Vec3{});

@@ -17,6 +17,9 @@ namespace sgbuild {
 /// A node named `name` at `position` drawing a box of half extents `half`
 /// in the main and shadow passes (the item meshes are built of these too).
 vost::TSmartPtr<vost::CSGNode> BoxNode(const char* name, const vost::Vec3& position, const vost::Vec3& half);
+/// A node named `name` at `position` that draws nothing: a point others
+/// find by name.
+vost::TSmartPtr<vost::CSGNode> PointNode(const char* name, const vost::Vec3& position);
 
 vost::TSmartPtr<vost::CSGObject> BuildBoxman();
 vost::TSmartPtr<vost::CSGObject> BuildBoxmanAnims();

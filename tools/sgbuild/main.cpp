@@ -24,6 +24,7 @@
 #include "Objects.h"
 #include "SampleLevel.h"
 #include "ShieldSphere.h"
+#include "Weapons.h"
 
 #include "database/ObjectStream.h"
 #include "files/FactoryContext.h"
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
     CRenderDevice::Set(nullptr);
     return 1;
   }
-  for (auto list : {sgbuild::GetItemMeshes, sgbuild::GetObjectMeshes}) {
+  for (auto list : {sgbuild::GetItemMeshes, sgbuild::GetWeaponMeshes, sgbuild::GetObjectMeshes}) {
     unsigned count = 0;
     const sgbuild::SItemMesh* meshes = list(count);
     for (unsigned i = 0; i < count; ++i) {

@@ -100,7 +100,7 @@ TEST(ProfileNodesTest, TheDefinitionKindsAreTheirClasses) {
       // The item definition's "type", "fx_pickup" and "stars", then six more;
       // a weapon adds eight handling keys.
       {"game_equip_def", FourCC("dbEQ"), &CDBGameEquipmentDef::ms_RTTI, 9},
-      {"game_weapon_def", FourCC("dbWP"), &CDBGameWeaponDef::ms_RTTI, 17},
+      {"game_weapon_def", FourCC("dbWP"), &CDBGameWeaponDef::ms_RTTI, 59},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);

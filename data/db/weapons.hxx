@@ -1,0 +1,288 @@
+// The weapons: "/game.weapon1h" holds the one-handed, "/game.weapon2h" the
+// two-handed ones, "/game.grenade" the thrown ones; a character or loadout
+// names them by their node names. Each names its effect set under
+// "/game.weapon_fx" ("fx"): its sounds (samples of samples.hxx), muzzle
+// emitter and light, hit effects per surface and the projectile's look.
+// The meshes are the scenes tools/sgbuild writes (each with a "muzzle" and
+// a "flash" object), the icons tiles of "/game.ui.atlas", the
+// "type_displayname" keys texts of data/locale/<language>.hxx.
+game
+{
+	weapon1h
+	{
+		// A handgun. Its damage is a whole hundred-fold, so a compiled file
+		// holds the hundredth exactly.
+		game_weapon_def pistol
+		{
+			res mesh { string url = "file:weapon_pistol.sg" }
+			box icon { string box = "ICON_PISTOL" }
+			string anim_class = "gun"
+			string fx = "standard"
+			int noise = 3
+			string m_type = "handgun"
+			string type_displayname = "weapon.type.handgun"
+			string display = "weapon.pistol"
+			int magazine = 12
+			int ammo_max = 120
+			int ammo_pu = 12
+			int fire_count = 1
+			real fire_rate = 4
+			real reload_dur = 1.2
+			real weight_factor = 0.1
+			real dmg_min = 25
+			real ui_damage = 25
+			real dmg_crit = 2
+			real eff_range = 12
+			real bullet_spread = 0.2
+		}
+	}
+	weapon2h
+	{
+		// Eight pellets a shot.
+		game_weapon_def shotgun
+		{
+			res mesh { string url = "file:weapon_shotgun.sg" }
+			box icon { string box = "ICON_SHOTGUN" }
+			string anim_class = "rifle"
+			string fx = "standard"
+			int noise = 6
+			string m_type = "shotgun"
+			string type_displayname = "weapon.type.shotgun"
+			string display = "weapon.shotgun"
+			int magazine = 6
+			int ammo_max = 48
+			int ammo_pu = 6
+			int fire_count = 8
+			real fire_rate = 1.2
+			real reload_dur = 2
+			real weight_factor = 0.2
+			real dmg_min = 12
+			real ui_damage = 96
+			real eff_range = 7
+			real bullet_spread = 1.5
+		}
+		// Automatic; winds up for half a second, also on a game controller.
+		game_weapon_def rifle
+		{
+			res mesh { string url = "file:weapon_rifle.sg" }
+			box icon { string box = "ICON_RIFLE" }
+			string anim_class = "rifle"
+			string fx = "rifle"
+			int noise = 5
+			string m_type = "assault"
+			string type_displayname = "weapon.type.assault"
+			string display = "weapon.rifle"
+			int magazine = 30
+			int ammo_max = 180
+			int ammo_pu = 30
+			int fire_count = 1
+			real fire_rate = 10
+			real windup = 0.5
+			bool automatic = true
+			bool gamepad_windup = true
+			real reload_dur = 1.8
+			real weight_factor = 0.25
+			real dmg_min = 14
+			real ui_damage = 14
+			real eff_range = 15
+			real bullet_spread = 0.4
+			int upgrade_type = 1
+		}
+		// Flames launched with the shooter's speed; overheats.
+		game_weapon_def flamethrower
+		{
+			res mesh { string url = "file:weapon_flamethrower.sg" }
+			box icon { string box = "ICON_FLAMETHROWER" }
+			string anim_class = "heavy"
+			string fx = "flamer"
+			int noise = 2
+			string m_type = "flamethrower"
+			string type_displayname = "weapon.type.flamethrower"
+			string display = "weapon.flamethrower"
+			int magazine = 100
+			int ammo_max = 300
+			int ammo_pu = 50
+			int fire_count = 1
+			real fire_rate = 12
+			bool automatic = true
+			bool show_laser_sight = false
+			real weight_factor = 0.35
+			real dmg_min = 6
+			real ui_damage = 6
+			real eff_range = 5
+			real heat_per_shot = 0.02
+			real overheat_duration = 3
+			real heat_cooling_duration = 2.5
+			int upgrade_type = 2
+		}
+		// A blade with a short charge.
+		game_weapon_def blade
+		{
+			res mesh { string url = "file:weapon_blade.sg" }
+			box icon { string box = "ICON_BLADE" }
+			string anim_class = "melee"
+			string fx = "standard"
+			string m_type = "handgun"
+			string type_displayname = "weapon.type.melee"
+			string display = "weapon.blade"
+			int fire_count = 1
+			real fire_rate = 2
+			real dmg_min = 40
+			real ui_damage = 40
+			real melee_radius = 1.5
+			real melee_charge_vel = 8
+			real melee_charge_dur = 0.25
+			bool show_laser_sight = false
+			bool play_recoil_anim = false
+		}
+	}
+	grenade
+	{
+		// One in the hand at a time; the blast is the explosion effect.
+		game_weapon_def frag
+		{
+			res mesh { string url = "file:weapon_grenade.sg" }
+			box icon { string box = "ICON_GRENADE" }
+			string anim_class = "grenade"
+			string fx = "standard"
+			string m_type = "grenade"
+			string type_displayname = "weapon.type.grenade"
+			string display = "weapon.frag"
+			bool grenade = true
+			int magazine = 1
+			int ammo_max = 5
+			int ammo_pu = 1
+			int fire_count = 1
+			real fire_rate = 1
+			real reload_dur = 0.6
+			real eff_range = 10
+			bool show_laser_sight = false
+			string fx_detonate = "/game.fx.explosion"
+		}
+	}
+	weapon_fx
+	{
+		// Firearms: a shot, a reload and its end, the muzzle burst and
+		// light, sparks or dust where the shot lands, a thin tracer.
+		standard
+		{
+			string fire = "/samples.weapon_fire"
+			string reload = "/samples.weapon_reload"
+			string reload_end = "/samples.weapon_reload_end"
+			string fireloop = "/samples.weapon_fireloop"
+			string fireloop_end = "/samples.weapon_fireloop_end"
+			string windup_snd = "/samples.weapon_windup"
+			real rumble = 0.1
+			hit
+			{
+				string default = "/game.fx.weapon.hit_dust"
+				string metal = "/game.fx.weapon.hit_sparks"
+				string flesh = "/game.fx.weapon.hit_flesh"
+			}
+			muzzle
+			{
+				string emitter = "/particles.emitters.muzzle_flash"
+				real light_radius = 4
+				argb light_color = 1, 1, 0.9, 0.6
+			}
+			projectile
+			{
+				res mesh { string url = "file:weapon_tracer.sg" }
+				real thickness = 0.04
+				real stretch = 1.5
+				real speed = 40
+				real glow = 1
+				argb color = 1, 1, 0.9, 0.5
+			}
+		}
+		// The rifle: the standard set with a windup glow.
+		rifle
+		{
+			string fire = "/samples.weapon_fire"
+			string reload = "/samples.weapon_reload"
+			string reload_end = "/samples.weapon_reload_end"
+			string fireloop = "/samples.weapon_fireloop"
+			string fireloop_end = "/samples.weapon_fireloop_end"
+			string windup_snd = "/samples.weapon_windup"
+			argb windup_col = 1, 0.6, 0.8, 1
+			real windup_radius = 4
+			real rumble = 0.05
+			hit
+			{
+				string default = "/game.fx.weapon.hit_dust"
+				string metal = "/game.fx.weapon.hit_sparks"
+				string flesh = "/game.fx.weapon.hit_flesh"
+			}
+			muzzle
+			{
+				string emitter = "/particles.emitters.muzzle_flash"
+				real light_radius = 3
+			}
+			projectile
+			{
+				res mesh { string url = "file:weapon_tracer.sg" }
+				real thickness = 0.03
+				real stretch = 2
+				real speed = 50
+				real glow = 1
+			}
+		}
+		// The flamethrower: a roaring loop, embers, and the vent of an
+		// overheated tank.
+		flamer
+		{
+			string fireloop = "/samples.weapon_fireloop"
+			string fireloop_end = "/samples.weapon_fireloop_end"
+			hit
+			{
+				string default = "/game.fx.weapon.hit_dust"
+			}
+			muzzle
+			{
+				string emitter = "/particles.emitters.fire_embers"
+				real light_radius = 5
+				argb light_color = 1, 1, 0.5, 0.1
+				string overheat_fx = "/game.fx.weapon.overheat"
+			}
+			projectile
+			{
+				real thickness = 0.3
+				real speed = 8
+				real linger = 0.3
+				argb color = 1, 1, 0.6, 0.1
+				argb color2 = 0.5, 0.8, 0.2, 0
+			}
+		}
+	}
+	fx
+	{
+		weapon
+		{
+			hit_dust
+			{
+				CDBGameFX instance
+				{
+				}
+			}
+			hit_sparks
+			{
+				CDBGameFX instance
+				{
+				}
+			}
+			hit_flesh
+			{
+				CDBGameFX instance
+				{
+				}
+			}
+			// Smoke from an overheated weapon, following its muzzle.
+			overheat
+			{
+				CDBGameFX instance
+				{
+				}
+			}
+		}
+	}
+}

@@ -1,0 +1,283 @@
+// The weapon on characters set up on the boxman puppet: its set-up and
+// noise, ammunition, reload and clicks, the holstered reload, heat and the
+// overheat effect, windup and its light, the muzzle light and flashlight
+// power, and what the held weapon draws.
+
+#include "../characters/SetupFixtures.h"
+#include "characters/GamePuppet.h"
+#include "effects/DBGameFX.h"
+#include "gameworld/GameLight.h"
+#include "items/GameWeapon.h"
+#include "scenegraph/SGCullContext.h"
+#include "scenegraph/SGNode.h"
+
+namespace vost::test {
+namespace {
+
+class GameWeaponTest : public SetupTest {
+ protected:
+  // The test world clears its collision world before its objects end: the
+  // spheres of weapons left lying leave it first.
+  ~GameWeaponTest() override {
+    for (const TSmartPtr<CGameWeapon>& weapon : m_aMadeWeapons) {
+      for (CPhysicsNode* sphere : {weapon->m_pPickupSphere, weapon->m_pDamageSphere}) {
+        if (sphere) sphere->RemoveFromWorld();
+      }
+    }
+  }
+  CDBNodePtr Def(const char* path) { return m_App.Node(path); }
+  /// A weapon of the definition made by the world, without owner.
+  TSmartPtr<CGameWeapon> Loose(const char* path) {
+    CDBNodePtr def = Def(path);
+    CWorldLocator spot;
+    TSmartPtr<CWorldObject> made(m_World->CreateObject(def, &spot, CWorld::kNewId, 0));
+    TSmartPtr<CGameWeapon> weapon(KindCast<CGameWeapon>(made.Get()));
+    if (weapon) m_aMadeWeapons.push_back(weapon);
+    return weapon;
+  }
+  /// A weapon of the definition owned by `owner`.
+  TSmartPtr<CGameWeapon> Owned(const char* path, CGameCharacter& owner) {
+    TSmartPtr<CGameWeapon> weapon = Loose(path);
+    EXPECT_TRUE(weapon);
+    if (weapon) weapon->SetOwner(&owner);
+    return weapon;
+  }
+  CSetupCharacter& Player() { return Make(Copy("player"), true); }
+  CSetupCharacter& Creature() { return Make(Copy("creature")); }
+
+  std::vector<TSmartPtr<CGameWeapon>> m_aMadeWeapons;
+};
+
+TEST_F(GameWeaponTest, SetUpFillsTheWeaponAndItsNoise) {
+  CDBNode::SetI32ByURL(Def("/game.weapon1h.pistol"), CDBURL("noise"), 4);
+  TSmartPtr<CGameWeapon> weapon = Loose("/game.weapon1h.pistol");
+  ASSERT_TRUE(weapon);
+  EXPECT_EQ(weapon->m_iMagazine, 12);
+  EXPECT_EQ(weapon->m_iAmmo, 120);
+  EXPECT_EQ(weapon->m_uiLayerMask, CGameWeapon::kLayerMask);
+  const CNoiseSource& noise = weapon->GetNoiseSource();
+  EXPECT_EQ(noise.m_uKind, 1u);
+  EXPECT_EQ(noise.m_fRadius, 11.0f);
+  EXPECT_EQ(noise.m_fLoudness, 1.0f);
+  EXPECT_EQ(noise.m_fDuration, 0.5f);
+  EXPECT_EQ(noise.m_fDecayFactor, 2.0f);
+  EXPECT_EQ(noise.m_fDecayRate, 0.1f);
+  EXPECT_EQ(noise.m_Source.Get(), weapon.Get());
+  CSetupCharacter& owner = Player();
+  weapon->SetOwner(&owner);
+  EXPECT_EQ(noise.m_Source.Get(), &owner);
+  weapon->SetOwner(nullptr);
+  EXPECT_EQ(noise.m_Source.Get(), weapon.Get());
+
+  TSmartPtr<CGameWeapon> grenade = Loose("/game.grenade.frag");
+  ASSERT_TRUE(grenade);
+  EXPECT_TRUE(grenade->GetSceneNode()->IsHidden());  // an empty hand until a reload
+
+  // Anything but a weapon definition fails.
+  TSmartPtr<CGameWeapon> wrong(new CGameWeapon());
+  wrong->SetDef(m_App.Node("/game.gear.cap"));
+  EXPECT_FALSE(wrong->InitFromDef());
+}
+
+TEST_F(GameWeaponTest, Ammunition) {
+  CSetupCharacter& player = Player();
+  TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", player);
+  const struct {
+    i32 before;
+    bool full;
+    float factor;
+    i32 gained;
+  } kCases[] = {{100, false, 0.1f, 1}, {100, false, 0.0f, 1}, {100, false, 1.0f, 12},
+                {115, false, 1.0f, 5}, {120, false, 1.0f, 0}, {10, true, 0.0f, 110}};
+  for (const auto& c : kCases) {
+    pistol->m_iAmmo = c.before;
+    EXPECT_EQ(pistol->AddAmmo(c.full, c.factor), c.gained) << c.before << " " << c.factor;
+  }
+
+  CDBNode::SetI32ByURL(Def("/game.weapon2h.rifle"), CDBURL("ammo_max"), 120);
+  TSmartPtr<CGameWeapon> rifle = Owned("/game.weapon2h.rifle", player);
+  rifle->m_iAmmo = 7;
+  rifle->m_iMagazine = 3;
+  rifle->AddAmmo(true, 0.0f);
+  EXPECT_EQ(rifle->GetAmmo(), 120);
+  EXPECT_EQ(rifle->GetMagazineAmmo(), 30);
+
+  TSmartPtr<CGameWeapon> theirs = Owned("/game.weapon1h.pistol", Creature());
+  EXPECT_EQ(theirs->AddAmmo(false, 1.0f), 0);
+  EXPECT_EQ(theirs->GetAmmo(), CGameWeapon::kEndlessAmmo);
+}
+
+TEST_F(GameWeaponTest, ReloadsAndClicks) {
+  CSetupCharacter& player = Player();
+  TSmartPtr<CGameWeapon> grenade = Owned("/game.grenade.frag", player);
+  grenade->m_iAmmo = 3;
+  grenade->m_iMagazine = 0;
+  grenade->Reload();
+  EXPECT_EQ(grenade->GetMagazineAmmo(), 1);
+  EXPECT_FALSE(grenade->GetSceneNode()->IsHidden());
+
+  // Nothing beyond the magazine: a click, then none for a second.
+  TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", player);
+  pistol->m_iAmmo = pistol->m_iMagazine = 4;
+  pistol->Reload();
+  EXPECT_EQ(pistol->GetReloadTime(), 0.0f);
+  EXPECT_EQ(pistol->m_fClickCooldown, 1.0f);
+  pistol->TickHeld(0.5f);
+  pistol->Reload();
+  EXPECT_EQ(pistol->m_fClickCooldown, 0.5f);
+  pistol->TickHeld(0.5f);
+  pistol->Reload();
+  EXPECT_EQ(pistol->m_fClickCooldown, 1.0f);
+
+  // A reload runs to its end and fills the magazine.
+  pistol->m_iAmmo = 50;
+  pistol->Reload();
+  EXPECT_EQ(pistol->GetReloadTime(), 1.0f);
+  pistol->TickHeld(0.6f);
+  EXPECT_EQ(pistol->GetMagazineAmmo(), 4);
+  pistol->TickHeld(0.6f);
+  EXPECT_EQ(pistol->GetMagazineAmmo(), 12);
+}
+
+TEST_F(GameWeaponTest, ADeadOwnersReloadFillsAtOnceAndHolsteringPausesFirearms) {
+  TSmartPtr<CSetupCharacter> dead(new CSetupCharacter(m_World.Get(), Copy("dead")));  // no puppet: dead
+  TSmartPtr<CGameWeapon> held = Owned("/game.weapon1h.pistol", *dead);
+  held->m_iMagazine = 0;
+  held->m_fReloadTime = 1.0f;
+  held->TickHeld(0.1f);
+  EXPECT_EQ(held->GetReloadTime(), 0.0f);
+  EXPECT_EQ(held->GetMagazineAmmo(), 12);
+
+  CSetupCharacter& player = Player();
+  CDBNode::SetRealByURL(Def("/game.weapon2h.baton"), CDBURL("melee_radius"), 1.5f);
+  TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", player);
+  TSmartPtr<CGameWeapon> baton = Owned("/game.weapon2h.baton", player);
+  pistol->m_fReloadTime = baton->m_fReloadTime = 1.0f;
+  pistol->TickHolstered(0.25f);
+  baton->TickHolstered(0.25f);
+  EXPECT_EQ(pistol->GetReloadTime(), 1.0f);
+  EXPECT_EQ(baton->GetReloadTime(), 0.75f);
+}
+
+TEST_F(GameWeaponTest, HeatCoolsAndTheOverheatEffectFollowsTheMuzzle) {
+  CSetupCharacter& player = Player();
+  TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", player);
+  pistol->m_fHeat = 0.7f;
+  pistol->TickHeld(0.01f);
+  EXPECT_EQ(pistol->GetHeat(), 0.0f);  // no cooling duration
+
+  CDBNode::SetRealByURL(Def("/game.weapon1h.pistol"), CDBURL("heat_cooling_duration"), 2.0f);
+  CDBNode::SetRealByURL(Def("/game.weapon1h.pistol"), CDBURL("overheat_duration"), 2.0f);
+  TSmartPtr<CDBGameFX> fx(new CDBGameFX());
+  pistol->m_OverheatFx = fx.Get();
+  pistol->m_fHeat = 1.0f;
+  pistol->m_fOverheatTimer = 0.5f;
+  player.AimAt({3, 0, 4});
+  pistol->TickHeld(0.25f);
+  EXPECT_EQ(pistol->GetHeat(), 1.0f);
+  EXPECT_FLOAT_EQ(pistol->GetOverheatFraction(), 0.125f);
+  EXPECT_EQ(fx->GetPosition(), player.GetMuzzlePos());
+  EXPECT_EQ(fx->GetDir(), player.GetAimDir());
+  pistol->TickHeld(0.3f);  // the overheat ends: heat 0
+  EXPECT_EQ(pistol->GetHeat(), 0.0f);
+  pistol->m_fHeat = 0.5f;
+  pistol->TickHeld(0.5f);
+  EXPECT_FLOAT_EQ(pistol->GetHeat(), 0.25f);
+}
+
+TEST_F(GameWeaponTest, WindupAndItsLight) {
+  CDBNode::SetRealByURL(Def("/game.weapon2h.rifle"), CDBURL("windup"), 0.5f);
+  CSetupCharacter& player = Player();
+  TSmartPtr<CGameWeapon> rifle = Owned("/game.weapon2h.rifle", player);
+  rifle->GetWeaponDef()->m_fWindupRadius = 4.0f;
+  rifle->TickHeld(0.01f);  // released: the windup is armed
+  EXPECT_EQ(rifle->m_fWindupRemaining, 0.5f);
+  rifle->PullTrigger();
+  rifle->TickHeld(0.25f);
+  EXPECT_FLOAT_EQ(rifle->GetWindupFraction(), 0.5f);
+  EXPECT_TRUE(rifle->IsBusy());
+  ASSERT_NE(rifle->GetWindupLight(), nullptr);
+  EXPECT_EQ(rifle->GetWindupLight()->m_fRadius, 1.0f);  // at least 1
+  rifle->TickHeld(0.05f);
+  ASSERT_NE(rifle->GetWindupLight(), nullptr);
+  EXPECT_FLOAT_EQ(rifle->GetWindupLight()->m_fRadius, 2.0f);
+  EXPECT_EQ(rifle->GetWindupLight()->GetPosition(), player.GetMuzzlePos());
+  rifle->TickHeld(0.3f);
+  rifle->TickHeld(0.01f);  // let go
+  EXPECT_EQ(rifle->GetWindupLight(), nullptr);
+  EXPECT_EQ(rifle->m_fWindupRemaining, 0.5f);
+
+  // A game controller skips the player's windup unless the weapon keeps it.
+  m_App.GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  rifle->PullTrigger();
+  rifle->TickHeld(0.25f);
+  EXPECT_EQ(rifle->m_fWindupRemaining, 0.5f);
+  rifle->GetWeaponDef()->m_bGamepadWindup = true;
+  rifle->TickHeld(0.1f);
+  EXPECT_FLOAT_EQ(rifle->m_fWindupRemaining, 0.4f);
+}
+
+TEST_F(GameWeaponTest, TheMuzzleLightLastsTheFlashAndDimsTheFlashlight) {
+  CSetupCharacter& player = Player();
+  TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", player);
+  CDBNode::SetRealByURL(Def("/game.weapon1h.pistol"), CDBURL("fire_rate"), 4.0f);
+  CDBNode::SetRealByURL(Def("/game.weapon1h.pistol"), CDBURL("flashlight_power"), 2.0f);
+  EXPECT_FLOAT_EQ(pistol->GetFlashlightPower(), 1.6f);
+  ASSERT_TRUE(pistol->Fire());
+  ASSERT_NE(pistol->GetMuzzleLight(), nullptr);
+  EXPECT_EQ(pistol->GetMuzzleLight()->m_fRadius, 4.0f);
+  EXPECT_EQ(pistol->GetFlashlightPower(), 2.0f);
+  pistol->TickHeld(0.05f);
+  EXPECT_NE(pistol->GetMuzzleLight(), nullptr);
+  pistol->TickHeld(0.05f);
+  EXPECT_EQ(pistol->GetMuzzleLight(), nullptr);
+
+  pistol->m_fFireCooldown = 0.0f;
+  ASSERT_TRUE(pistol->Fire());
+  EXPECT_NE(pistol->GetMuzzleLight(), nullptr);
+  pistol->SetActive(false);
+  EXPECT_EQ(pistol->GetMuzzleLight(), nullptr);
+}
+
+TEST_F(GameWeaponTest, TheHeldWeaponsDrawing) {
+  CDBNode::SetRealByURL(Def("/game.weapon2h.rifle"), CDBURL("windup"), 0.5f);
+  CSetupCharacter& player = Player();
+  TSmartPtr<CGameWeapon> rifle = Owned("/game.weapon2h.rifle", player);
+  TSmartPtr<CSGNode> flash(new CSGNode());
+  rifle->m_pFlashNode = flash.Get();
+  rifle->m_fWindupRemaining = 0.25f;
+  TSmartPtr<CASInstanceEnv> env(new CASInstanceEnv());
+  CSGCullContext context;
+  context.m_SubmitRef = env.Get();
+  context.m_uiLayerMask = 0;
+  const struct {
+    float flashTimer;
+    u32 pass;
+    bool hidden;
+  } kCases[] = {{0.0f, 0, true}, {0.05f, 0, false}, {0.05f, 0x2, true}};
+  for (const auto& c : kCases) {
+    rifle->m_fFlashTimer = c.flashTimer;
+    context.m_uiLayerMask = c.pass;
+    rifle->CullHeld(nullptr, &context);
+    EXPECT_EQ(flash->IsHidden(), c.hidden) << c.flashTimer << " " << c.pass;
+  }
+  EXPECT_EQ(env->m_WindupColour, (Color4{0.5f, 0.5f, 0.5f, 0.5f}));
+  EXPECT_FLOAT_EQ(env->m_fWindupScale, 1.2f);
+
+  // The player's empty grenade hand draws nothing.
+  TSmartPtr<CGameWeapon> grenade = Owned("/game.grenade.frag", player);
+  grenade->m_iAmmo = 0;
+  env->m_fWindupScale = 9.0f;
+  grenade->CullHeld(nullptr, &context);
+  EXPECT_EQ(env->m_fWindupScale, 9.0f);
+
+  // Nor does a weapon the puppet hides (while reloading).
+  player.m_pPuppet->StartReload(1.0f);
+  for (u32 i = 0; i < 30; ++i) player.m_pPuppet->Update(1.0f / 30.0f);
+  ASSERT_TRUE(player.m_pPuppet->IsWeaponHidden());
+  rifle->CullHeld(nullptr, &context);
+  EXPECT_EQ(env->m_fWindupScale, 9.0f);
+}
+
+}  // namespace
+}  // namespace vost::test
