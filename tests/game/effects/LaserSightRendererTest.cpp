@@ -8,12 +8,16 @@
 #include "../../render/RenderTestSupport.h"
 #include "../../render/TextureTestSupport.h"
 #include "app/EngineGameApp.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
 #include "effects/LaserSightRenderer.h"
 #include "particles/ParticleManager.h"
 #include "platform/ProjectInfo.h"
 #include "render/ShaderManager.h"
+#include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGCullContext.h"
+#include "scenegraph/SGNode.h"
 #include "shaders/ASInstanceEnv.h"
 #include "shaders/AppShaderManager.h"
 
@@ -115,6 +119,32 @@ TEST_F(LaserSightTest, ANewLampHasItsConeAndNoAnchor) {
   EXPECT_EQ(lamp.GetDirection(), (Vec3{0, 0, 1}));
   EXPECT_EQ(lamp.GetCamera().Get(), lamp.GetCamera().Get()) << "made once and kept";
   EXPECT_FALSE(lamp.GetLightTexture());
+}
+
+TEST_F(LaserSightTest, TheAnchorIsTheObjectOfThatNameInThePuppetsScene) {
+  TSmartPtr<CGameCharacter> character(new CGameCharacter());
+  character->m_pPuppet = new CGamePuppet();
+  TSmartPtr<CSGAnimation> scene(new CSGAnimation());
+  TSmartPtr<CSGNode> node(new CSGNode());
+  node->SetNameFromCString("Lamp");
+  Matrix43 at = kMatrix43Identity;
+  at.rows[0] = {0, 0, -1};
+  at.rows[2] = {1, 0, 0};
+  at.Translation() = {4, 1.5f, -2};
+  node->m_Spatial.SetLocalTransform(at);
+  scene->AddChild(node.Get());
+  scene->UpdateTransformRoot(nullptr, 0);
+  character->m_pPuppet->m_pScene = scene;
+
+  CLaserSightRenderer& lamp = *m_spLamp;
+  EXPECT_TRUE(lamp.SetTarget(character.Get(), "LAMP")) << "letter case aside";
+  EXPECT_EQ(lamp.GetTarget(), node.Get());
+  EXPECT_EQ(lamp.GetPosition(), (Vec3{4, 1.5f, -2}));
+  EXPECT_EQ(lamp.GetDirection(), (Vec3{1, 0, 0}));
+  EXPECT_TRUE(lamp.SetTarget(nullptr, "head")) << "no character: nothing changes";
+  EXPECT_FALSE(lamp.SetTarget(character.Get(), "head"));
+  EXPECT_EQ(lamp.GetPosition(), (Vec3{0, 2, 0}));
+  EXPECT_EQ(lamp.GetDirection(), (Vec3{0, 0, 1}));
 }
 
 TEST_F(LaserSightTest, SetFovTiltClampsTheTiltAndBuildsOnlyWhenSomethingChanged) {
