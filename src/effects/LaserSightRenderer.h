@@ -107,7 +107,6 @@ class CLaserSightRenderer : public CRefObject {
   float GetFov() const { return m_fFov; }
   float GetTilt() const { return m_fTilt; }
   float GetFar() const { return m_fFar; }
-  void SetFar(float farDistance) { m_fFar = farDistance; }
   const Vec3& GetSmokeOrigin() const { return m_vSmokeOrigin; }
   const Vec3& GetSmokeOffsets() const { return m_vSmokeOffsets; }
   float GetPhase(u32 index) const { return m_afPhase[index & 1]; }

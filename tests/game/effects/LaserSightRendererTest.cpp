@@ -214,13 +214,6 @@ TEST_F(LaserSightTest, TheBeamIsTenQuadsFromTheLampToItsLength) {
   EXPECT_NEAR((vertices[1].m_vPosition - vertices[0].m_vPosition).Length() / 2, 0.3216f, 0.0001f);
   EXPECT_NEAR((vertices[37].m_vPosition - vertices[36].m_vPosition).Length() / 2, 1.9621f, 0.0001f);
   EXPECT_NEAR(vertices[36].m_vPosition.z + vertices[39].m_vPosition.z, 2 * (2 + 0.915f), 0.001f);
-
-  // A shorter range ends the beam there.
-  m_spLamp->SetFar(0.5f);
-  m_spLamp->UpdateLight(lamp, Vec3{0, 0, 1}, Vec3{0, 1, 0});
-  TSmartPtr<CSGCamera> camera = Camera(lamp - Vec3{5, 0, 0}, lamp, Vec3{0, 1, 0});
-  m_spLamp->Render(camera.Get(), nullptr);
-  ExpectQuads(Vertices(), lamp, 0.5f);
 }
 
 TEST_F(LaserSightTest, UnderMetalTheBeamReachesTwiceAsFar) {
