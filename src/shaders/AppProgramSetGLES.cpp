@@ -55,12 +55,12 @@ struct SProgramSet {
         &m_aCommon[3],      &m_aCommon[4],      &m_aCommon[5],      &m_aSkin[2],       &m_aSkin[3],
         &m_aHilight[1],     &m_aHilightSkin[2], &m_aHilightSkin[3], &m_aUVAnimSkin[0], &m_aUVAnimSkin[1],
         &m_aUVAnimSkin[2],  &m_aUVAnimSkin[3],  &m_aUVAnimSkin[4],  &m_aUVAnimSkin[5], &m_aXRay[0],
-        &m_aXRay[1],        &m_aXRay[2],        &m_Shield,          &m_Glass,          &m_aCommon[6],
+        &m_aXRay[1],        &m_aXRay[2],        &m_Shield,          &m_Glass,          &m_FlashLight,
     };
     for (u32 i = 0; i < kAppProgramCount; ++i) m_apByIndex[i] = objects[i];
   }
 
-  CAppProgramCommon m_aCommon[7];
+  CAppProgramCommon m_aCommon[6];
   CAppProgramGlow m_aGlow[3];
   CAppProgramGlowSkin m_aGlowSkin[4];
   CAppProgramHilight m_aHilight[2];
@@ -70,6 +70,7 @@ struct SProgramSet {
   CAppProgramXRay m_aXRay[3];
   CAppProgramShield m_Shield;
   CAppProgramGlass m_Glass;
+  CAppProgramFlashLight m_FlashLight;
   CAppProgramGLES* m_apByIndex[kAppProgramCount] = {};
 };
 

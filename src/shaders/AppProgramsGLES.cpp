@@ -23,6 +23,18 @@ bool CAppProgramCommon::Apply(CASInstanceEnv&, CWorldRenderEnv& env, CRenderCall
   return m_Common.Apply(env, record);
 }
 
+void CAppProgramFlashLight::NameBindings(bool named) {
+  CAppProgramCommon::NameBindings(named);
+  m_TexSmoke.Rename(Named(named, "u_texSmoke"));
+}
+
+bool CAppProgramFlashLight::Apply(CASInstanceEnv& instance, CWorldRenderEnv& env, CRenderCall& record) {
+  if (!CAppProgramCommon::Apply(instance, env, record)) return false;
+  CRenderGLES::Get()->SetTexture(kSmokeUnit, record.m_apTextures[2]);
+  m_TexSmoke.Set(i32(kSmokeUnit));
+  return true;
+}
+
 void CAppProgramGlass::NameBindings(bool named) {
   CAppProgramCommon::NameBindings(named);
   m_ObjToWorldUp.Rename(Named(named, "u_vecObjToWorldUp"));

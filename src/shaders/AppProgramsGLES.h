@@ -23,6 +23,18 @@ class CAppProgramCommon : public CAppProgramGLES {
   SAppProgramCommonGLES m_Common;
 };
 
+/// Common, with the flashlight beam's smoke texture (the record's slot 2)
+/// on unit 4.
+class CAppProgramFlashLight : public CAppProgramCommon {
+ public:
+  static constexpr u32 kSmokeUnit = 4;
+  bool Apply(CASInstanceEnv& instance, CWorldRenderEnv& env, CRenderCall& record) override;
+
+ protected:
+  void NameBindings(bool named) override;
+  CShaderUniformSampler m_TexSmoke{nullptr, nullptr};
+};
+
 /// Common, with the model's left and up axes for the glass's reflection.
 class CAppProgramGlass : public CAppProgramCommon {
  public:

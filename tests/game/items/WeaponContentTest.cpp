@@ -1,22 +1,16 @@
 // The game's weapon content as it ships: data/db/weapons.hxx with its effect
 // sets, samples and emitters, the weapon meshes sgbuild writes, the English
-// names of the weapon classes, and the flashlight and laser-smoke textures
-// (what the engine's PVR writer makes of the images drawn here; run with
-// VOST_UPDATE_CONTENT=1 to write them again).
+// names of the weapon classes. The flashlight and laser-smoke textures are
+// the lamp's content (tests/game/effects/LampTexturesTest.cpp).
 
 #include "../characters/CharacterFixtures.h"
-#include "foundation/MemoryStream.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
-#include "render/Image.h"
-#include "render/PVRLoader.h"
-#include "render/PixelFormat.h"
 #include "scenegraph/SGCuller.h"
 #include "scenegraph/SGSpatialBlock.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,89 +18,6 @@
 
 namespace vost::test {
 namespace {
-
-const std::string kTextures = VOST_SOURCE_DIR "/data/archives/data/data/textures/";
-constexpr u32 kSide = 64;
-
-/// The flashlight's projected image: a round white spot, soft at its rim,
-/// black outside.
-TSmartPtr<CImage> Spotlight() {
-  TSmartPtr<CImage> image(new CImage(kSide, kSide, PixelFormat::RGBA8888, String("projector_spotlight")));
-  u8* pixels = image->GetPixels();
-  for (u32 y = 0; y < kSide; ++y) {
-    for (u32 x = 0; x < kSide; ++x) {
-      const float dx = (static_cast<float>(x) + 0.5f) / kSide * 2.0f - 1.0f;
-      const float dy = (static_cast<float>(y) + 0.5f) / kSide * 2.0f - 1.0f;
-      const float r = std::sqrt(dx * dx + dy * dy);
-      const float v = r >= 0.95f ? 0.0f : (r <= 0.6f ? 1.0f : (0.95f - r) / 0.35f);
-      const u8 level = static_cast<u8>(std::lround(v * 255.0f));
-      u8* p = pixels + (y * kSide + x) * 4;
-      p[0] = p[1] = p[2] = level;
-      p[3] = 255;
-    }
-  }
-  return image;
-}
-
-/// The beam's smoke: soft bands across, brightest in the middle row, faint
-/// at the ends so the beam fades out.
-TSmartPtr<CImage> LaserSmoke() {
-  TSmartPtr<CImage> image(new CImage(kSide, kSide, PixelFormat::RGBA8888, String("Laser_smoke")));
-  u8* pixels = image->GetPixels();
-  for (u32 y = 0; y < kSide; ++y) {
-    for (u32 x = 0; x < kSide; ++x) {
-      const float across = std::sin(static_cast<float>(y) / kSide * 3.14159265f);
-      const float band = 0.6f + 0.4f * std::sin(static_cast<float>(x + 3 * y) * 0.39269908f);
-      const u8 level = static_cast<u8>(std::lround(255.0f * across * band));
-      u8* p = pixels + (y * kSide + x) * 4;
-      p[0] = p[1] = p[2] = 255;
-      p[3] = level;
-    }
-  }
-  return image;
-}
-
-std::vector<u8> Saved(const TSmartPtr<CImage>& image) {
-  CPVRLoader loader;
-  CMemoryStream stream;
-  if (!loader.Save(&stream, image)) return {};
-  return std::vector<u8>(stream.GetData(), stream.GetData() + stream.GetLength());
-}
-
-std::vector<u8> ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::vector<u8>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-TEST(WeaponTextures, TheFilesAreWhatTheWriterMakesAndReadBack) {
-  const struct {
-    const char* file;
-    TSmartPtr<CImage> (*make)();
-  } kTextures_[] = {{"projector_spotlight.pvr", Spotlight}, {"Laser_smoke.pvr", LaserSmoke}};
-  for (const auto& t : kTextures_) {
-    const std::string path = kTextures + t.file;
-    const std::vector<u8> bytes = Saved(t.make());
-    ASSERT_EQ(bytes.size(), 52u + kSide * kSide * 4) << t.file;
-    if (std::getenv("VOST_UPDATE_CONTENT")) {
-      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-    EXPECT_EQ(ReadFile(path), bytes) << path << " is not what the writer makes; VOST_UPDATE_CONTENT=1 rewrites it";
-    EXPECT_EQ(bytes[16], 0x12u) << t.file;  // the legacy pixel type of RGBA8888
-
-    CPVRLoader loader;
-    CMemoryStream stream;
-    stream.Write(bytes.data(), static_cast<u32>(bytes.size()));
-    stream.Seek(0, IStream::kSeekStart);
-    TSmartPtr<CImage> back = loader.Load(&stream, String(t.file));
-    ASSERT_TRUE(back) << t.file;
-    EXPECT_EQ(back->GetFormat(), PixelFormat::RGBA8888);
-    EXPECT_EQ(std::vector<u8>(back->GetPixels(), back->GetPixels() + back->GetDataSize()),
-              std::vector<u8>(bytes.begin() + 52, bytes.end()));
-  }
-  const TSmartPtr<CImage> spot = Spotlight();
-  EXPECT_EQ(spot->GetPixels()[(32 * kSide + 32) * 4], 255u);  // the centre is lit
-  EXPECT_EQ(spot->GetPixels()[0], 0u);                        // the corner is not
-}
 
 class WeaponContentTest : public PuppetFixture {
  protected:
