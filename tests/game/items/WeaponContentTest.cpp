@@ -10,11 +10,9 @@
 #include "scenegraph/SGCuller.h"
 #include "scenegraph/SGSpatialBlock.h"
 
-#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
 
 namespace vost::test {
 namespace {
