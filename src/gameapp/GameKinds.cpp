@@ -11,6 +11,7 @@
 #include "gameworld/GameLight.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GamePath.h"
+#include "gameworld/GameSlab.h"
 #include "gameworld/GameTrigger.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/DBGameItemDef.h"
@@ -47,6 +48,7 @@ void RegisterGameKinds(CDBManager& database) {
   CGameEquipment::Register(database);
   CGameWeapon::Register(database);
   CGameObject::Register(database);
+  CGameSlab::Register(database);
   RegisterNoiseMessages(database);
   WMsg_Damage::Register(&database);
 }
