@@ -139,6 +139,26 @@ TEST_F(GameSlabTest, OnlyALocatorSetsTheSlabUp) {
   world->Remove(gone);
 }
 
+TEST_F(GameSlabTest, SetUpResetsTheSlabsOwnStateAndFailsWithItsBase) {
+  CDBGameSlabDef* def = Def("plain");
+  TSmartPtr<CGameSlab> slab(new CGameSlab());
+  slab->SetChannel(5, 1.0f);
+  slab->m_auCounts[CGameSlab::CountB] = 3;
+  slab->m_bHasObjectives = slab->m_bDPlaced = slab->m_bNestPlaced = true;
+  slab->m_iArriveClip = slab->m_iDepartClip = slab->m_iSurfaceClip = 4;
+  ASSERT_TRUE(slab->Setup(CDBNodePtr(def), 9, world.Get()));
+  EXPECT_EQ(slab->GetChannel(5), 0.0f);
+  EXPECT_EQ(slab->m_auCounts[CGameSlab::CountB], 0u);
+  EXPECT_FALSE(slab->m_bHasObjectives || slab->m_bDPlaced || slab->m_bNestPlaced);
+  EXPECT_EQ(slab->m_iArriveClip, -1);
+  EXPECT_EQ(slab->m_iDepartClip, -1);
+  EXPECT_EQ(slab->m_iSurfaceClip, -1);
+
+  // A definition the game object refuses makes the slab refuse it too.
+  TSmartPtr<CGameSlab> other(new CGameSlab());
+  EXPECT_FALSE(other->Setup(app.Path("game.plain_node"), 10, world.Get()));
+}
+
 TEST_F(GameSlabTest, ASlabFileThatDoesNotLoadLeavesAnEmptyNodeAndTheGridAlone) {
   Def("missing");
   // The database has no file system: the file cannot load.
