@@ -80,4 +80,8 @@ CDBNodePtr CDBNodePtr::ResolveString(const String& text) const {
   return ResolveURL(CDBURL(text));
 }
 
+CDBNodePtr CDBNodePtr::ResolveFromRoot(const CDBNodePtr& holder, const String& text) {
+  return CDBNodePtr(holder.GetDatabase()).ResolveString(text);
+}
+
 }  // namespace vost

@@ -98,6 +98,10 @@ class CDBNodePtr {
   /// The node named by `text` parsed as a URL; null for an empty text (which
   /// as a URL would name this node).
   CDBNodePtr ResolveString(const String& text) const;
+  /// ResolveString from the root of the database `holder` belongs to, so
+  /// that "/" names that root and a relative text starts there too. Null when
+  /// `holder` is no node of a database or the text names nothing.
+  static CDBNodePtr ResolveFromRoot(const CDBNodePtr& holder, const String& text);
 
   // --- Tree editing (DBNodeEdit.cpp) -----------------------------------------
   // "Has a child of a name" means one ResolveChild step throughout: letter

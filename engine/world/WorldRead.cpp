@@ -75,11 +75,6 @@ CPhysicsNode* MakeShape(i32 type, const Vec3& e) {
   }
 }
 
-/// The database root's node at `text`; null for an empty text.
-CDBNodePtr ResolveFromRoot(CDBManager* database, const String& text) {
-  return CDBNodePtr(database).ResolveString(text);
-}
-
 }  // namespace
 
 TSmartPtr<CCollisionWorld> CWorld::CreateCollisionWorld() {
@@ -130,7 +125,7 @@ bool CWorld::Read(CDBNodePtr& def) {
   CDBManager* database = def.GetDatabase();
   if (!def || !database) return false;
   m_Def = def;
-  m_GameEvents = ResolveFromRoot(database, "game_events");
+  m_GameEvents = CDBNodePtr::ResolveFromRoot(m_Def, "game_events");
   m_pMessageRegistry = CDBFactory::GetRegistry(*database, "worldmsg");
   m_pPlayerRegistry = CDBFactory::GetRegistry(*database, "worldplayer");
   m_pObjectRegistry = CDBFactory::GetRegistry(*database, "worldobject");
@@ -142,7 +137,7 @@ bool CWorld::Read(CDBNodePtr& def) {
   const CDBNodePtr searchPath = m_Def.ResolveChild("spawn_searchpath");
   for (u32 i = 0; i < searchPath.GetChildCount(); ++i) {
     const CDBNodePtr entry = searchPath.GetChild(i);
-    CDBNodePtr node = ResolveFromRoot(database, entry->GetString("url", String::GetEmpty()));
+    CDBNodePtr node = CDBNodePtr::ResolveFromRoot(m_Def, entry->GetString("url", String::GetEmpty()));
     if (node) m_aSpawnSearchPath.Append(node);
   }
   const bool dontSpawnHidden = m_Def->GetBool("dont_spawn_hidden", false);

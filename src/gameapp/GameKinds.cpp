@@ -19,6 +19,7 @@
 #include "gameworld/GameLight.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GamePath.h"
+#include "gameworld/GameSlab.h"
 #include "gameworld/GameTrigger.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/DBGameItemDef.h"
@@ -84,6 +85,7 @@ void RegisterGameKinds(CDBManager& database) {
   CGameAmmoCache::Register(database);
   CGameLootChest::Register(database);
   CGameMedStation::Register(database);
+  CGameSlab::Register(database);
   RegisterNoiseMessages(database);
   WMsg_Damage::Register(&database);
 }

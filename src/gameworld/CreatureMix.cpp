@@ -10,6 +10,7 @@
 #include "app/EngineGameApp.h"
 #include "gameapp/App.h"
 #include "gameworld/FloorDifficulty.h"
+#include "gameworld/GameSlab.h"
 #include "gameworld/LevelGenerator.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ void CLevelGenerator::ChooseCreatureMix() {
 
 void CLevelGenerator::ChooseCreatureMixFor(i32 d) {
   for (TArray<SWeightedActor>& actors : m_Actors) actors.Clear();
+  m_iMixDifficulty = d;
   m_iCaps[KindA] = 0;
   m_iCaps[KindB] = d / 5 + 1;
   m_iCaps[KindC] = d / 5 + 1;
@@ -113,6 +115,64 @@ CDBNodePtr CLevelGenerator::PickActorOfKind(i32 kind) {
     u -= actor.m_fWeight;
   }
   return CDBNodePtr();
+}
+
+namespace {
+
+/// Raises the slab's count of `counter` when it is below `cap`; false when
+/// the cap was reached.
+bool TakeUnderCap(CGameSlab& slab, i32 counter, i32 cap) {
+  if (static_cast<i64>(slab.m_auCounts[counter]) >= cap) return false;
+  ++slab.m_auCounts[counter];
+  return true;
+}
+
+}  // namespace
+
+CDBNodePtr CLevelGenerator::PickCreature(CGameSlab* slab) {
+  if (!slab) return CDBNodePtr();
+  CGameSlab& s = *slab;
+  const i32 d = m_iMixDifficulty;
+  const Vec3 p = slab->GetPosition();
+  const bool nearEntry = AreCellsLinked(p, m_vEntryPosition);
+  const bool nearExit = AreCellsLinked(p, m_vExitPosition);
+  i32 kind = -1;
+  if (nearEntry) {
+    // The first steps of a floor stay empty on the easiest floors.
+    if (d == 0) return CDBNodePtr();
+    kind = KindA;
+  } else if (!s.m_bHasObjectives) {
+    if (d > 5 && nearExit && TakeUnderCap(s, CGameSlab::CountD, m_iCaps[KindD])) kind = KindD;
+  } else if (d > 5 && !s.m_bDPlaced && TakeUnderCap(s, CGameSlab::CountD, m_iCaps[KindD])) {
+    kind = KindD;
+  } else if (d > 10 && !s.m_bNestPlaced && TakeUnderCap(s, CGameSlab::CountNest, m_iCaps[KindNest])) {
+    kind = KindNest;
+  } else if (TakeUnderCap(s, CGameSlab::CountB, m_iCaps[KindB])) {
+    kind = KindB;
+  }
+  if (kind < 0) kind = ChooseWeightedKind(s);
+  return PickActorOfKind(kind);
+}
+
+i32 CLevelGenerator::ChooseWeightedKind(CGameSlab& slab) {
+  const float* w = m_fKindWeights;
+  constexpr i32 kTries = 5;
+  for (i32 attempt = 0; attempt < kTries; ++attempt) {
+    float u = DrawFraction();
+    if (u < w[KindA]) return KindA;
+    u -= w[KindA];
+    if (w[KindB] > 0 && u < w[KindB] && TakeUnderCap(slab, CGameSlab::CountB, m_iCaps[KindB])) return KindB;
+    u -= w[KindB];
+    if (w[KindC] > 0 && u < w[KindC] && TakeUnderCap(slab, CGameSlab::CountC, m_iCaps[KindC])) return KindC;
+    u -= w[KindC];
+    if (w[KindD] > 0 && u < w[KindD] && TakeUnderCap(slab, CGameSlab::CountD, m_iCaps[KindD])) return KindD;
+    // Nests hatch further creatures: never on a chapter's last floor.
+    if (w[KindNest] > 0 && u - w[KindD] < w[KindNest] && !m_bFinalFloor &&
+        TakeUnderCap(slab, CGameSlab::CountNest, m_iCaps[KindNest])) {
+      return KindNest;
+    }
+  }
+  return KindA;
 }
 
 }  // namespace vost

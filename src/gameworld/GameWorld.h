@@ -254,7 +254,9 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// Channels 1 to 255; other numbers are ignored and read 0.
   void SetChannelValue(u32 channel, float value);
   float GetChannelValue(u32 channel) const;
-  /// The channel at a position: GetChannelValue until floors are generated.
+  /// The channel at a position: on a generated floor (the level generator
+  /// has a layout) the channel of the slab there, 0 where no slab stands;
+  /// otherwise GetChannelValue.
   float GetChannelValueAt(u32 channel, const Vec3& position) const;
 
   /// The scene's culler's point visibility; true without a culler.

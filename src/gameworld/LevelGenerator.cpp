@@ -7,6 +7,8 @@
 #include "characters/GameCharacter.h"
 #include "foundation/QuickRand.h"
 #include "gameapp/App.h"
+#include "gameworld/GameLocator.h"
+#include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
 #include "platform/Platform.h"
 
@@ -34,9 +36,16 @@ Vec3 CellCentre(i32 x, i32 y) {
   return Vec3{static_cast<float>(size * x + size / 2), 0.0f, static_cast<float>(size * y + size / 2)};
 }
 
+/// A coordinate's floor, held where an i32 keeps it (no number: far out).
+i32 FloorOf(float coordinate) {
+  constexpr float kFar = 1.0e7f;
+  const float floored = std::floor(coordinate);
+  return floored >= -kFar && floored <= kFar ? static_cast<i32>(floored) : -static_cast<i32>(kFar);
+}
+
 /// The layout column or row of a world coordinate: floor, then division
 /// cutting toward zero, so the 19 units before 0 count as 0.
-i32 CellOf(float coordinate) { return static_cast<i32>(std::floor(coordinate)) / CLevelGenerator::kCellSize; }
+i32 CellOf(float coordinate) { return FloorOf(coordinate) / CLevelGenerator::kCellSize; }
 
 void LogFailure(u32 seed, i32 objectivesNeeded, const char* reason) {
   CApp* app = CApp::Get();
@@ -355,6 +364,35 @@ bool CLevelGenerator::AreCellsLinked(const Vec3& a, const Vec3& b) const {
   if (bx == ax && by == ay + 1) return as && bn;
   if (bx == ax && by == ay - 1) return an && bs;
   return false;
+}
+
+void CLevelGenerator::RegisterSlab(CGameSlab* slab) {
+  if (!slab) return;
+  const Vec3 position = slab->GetPosition();
+  const i32 x = CellOf(position.x);
+  const i32 y = CellOf(position.z);
+  if (InGrid(x, y)) m_Slabs[x][y] = slab;
+}
+
+CGameSlab* CLevelGenerator::GetSlabAt(const Vec3& p) const {
+  constexpr i32 kLow = 1 - kCellSize;
+  constexpr i32 kHigh = kMaxCells * kCellSize - 1;
+  const i32 fx = FloorOf(p.x);
+  const i32 fz = FloorOf(p.z);
+  if (fx < kLow || fx > kHigh || fz < kLow || fz > kHigh) return nullptr;
+  return m_Slabs[fx / kCellSize][fz / kCellSize].Get();
+}
+
+CDBGameLocator* CLevelGenerator::GetCheckpointAt(const Vec3& p) const {
+  const CGameSlab* slab = GetSlabAt(p);
+  return slab ? slab->m_CheckpointLocator.Get() : nullptr;
+}
+
+void CLevelGenerator::SwitchOnRandomChannel(CGameSlab* slab, i32 n) {
+  if (n < 1) return;
+  if (DrawFraction() <= 0.1f) return;
+  const i32 channel = 1 + static_cast<i32>(Draw() % static_cast<u32>(n));
+  if (slab) slab->SetChannel(channel, 1.0f);
 }
 
 bool CLevelGenerator::GetFocusPosition(const CGameWorld* world, Vec3& position) const {

@@ -14,7 +14,8 @@
 // One generator for the whole run (CApp keeps it). The attempt loop
 // allocates nothing once warm: the visit sets are fixed flags per cell and
 // the stack a fixed array of 144 cells; the candidate list keeps its
-// storage. Main thread only.
+// storage. The slabs registered in the cells are held weakly (a destroyed
+// slab reads as none). Main thread only.
 
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"
@@ -22,11 +23,14 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
 #include "gameworld/GameInstance.h"
 
 namespace vost {
 
+class CDBGameLocator;
 class CFloorDifficulty;
+class CGameSlab;
 class CGameWorld;
 
 /// One set of catalogued slabs (ordinary, entry, exit or objective): the
@@ -84,17 +88,45 @@ class CLevelGenerator : public CRefObject {
   virtual bool Generate(const CFloorDifficulty& difficulty);
   /// Leaves no layout: used for mission levels.
   virtual void Reset();
+  /// Reads the file of every slab the layout uses into the database root's
+  /// "Slabs" node, once per slab name for the whole run, and loads the
+  /// resources of the definitions read anew.
+  virtual void LoadSlabs();
+  /// Hands every cell's placement, x-major and empty ones included, to the
+  /// world's locators, then publishes the objective counter as the world's
+  /// script variable "all_objective".
+  virtual void SpawnSlabs(CGameWorld* world);
+  /// For n >= 1: one draw, and above a fraction of 0.1 a second one that
+  /// switches the slab's channel 1 + (value modulo n) on.
+  virtual void SwitchOnRandomChannel(CGameSlab* slab, i32 n);
+  /// The creature for one spawn of the slab: none near the entry at
+  /// difficulty 0, else by the slab's population record, the caps and the
+  /// kind weights; draws from the floor's stream.
+  virtual CDBNodePtr PickCreature(CGameSlab* slab);
   /// Answers 0 without a draw for n = 0, else one draw modulo n.
   virtual i32 Random(i32 n);
+  /// A weighted choice within one kind; always one draw, even for an empty
+  /// list. Null when the kind has no actor.
+  virtual CDBNodePtr PickActorOfKind(i32 kind);
   /// All false without a layout; x and y are held inside the layout.
   virtual void GetCellLinks(i32 x, i32 y, bool& north, bool& east, bool& south, bool& west) const;
   virtual bool HasLayout() const { return m_iWidth >= 1 && m_iHeight >= 1; }
+  /// Keeps the slab (weakly) in the layout cell under its position; nothing
+  /// for null or a cell outside 0..11.
+  virtual void RegisterSlab(CGameSlab* slab);
   virtual void AddObjectives(i32 n) { m_iObjectiveCounter += n; }
   virtual i32 GetObjectiveCount() const { return m_iObjectiveCounter; }
+  /// The "checkpoint" locator population gave the slab at `p`; null for
+  /// none.
+  virtual CDBGameLocator* GetCheckpointAt(const Vec3& p) const;
   /// True only for 4-neighbour cells linked from both sides.
   virtual bool AreCellsLinked(const Vec3& a, const Vec3& b) const;
   virtual const Vec3& GetEntryPosition() const { return m_vEntryPosition; }
   virtual const Vec3& GetExitPosition() const { return m_vExitPosition; }
+  /// The slab registered in the cell of `p` while it lives; null outside
+  /// -19..239 on either axis (the 19 units before 0 count as cell 0). The
+  /// layout's size is not consulted.
+  virtual CGameSlab* GetSlabAt(const Vec3& p) const;
   virtual void ToggleFocusOnPlayer() { m_bFocusOnPlayer = !m_bFocusOnPlayer; }
   /// While the focus is switched on and the world holds a local player:
   /// true with that player's position; otherwise false.
@@ -123,10 +155,6 @@ class CLevelGenerator : public CRefObject {
   /// The origin corner and the facing point (X, Z) of a slab in cell (x, y)
   /// turned by `rotation` quarter turns.
   static void PlaceSlab(i32 x, i32 y, i32 rotation, SSlabPlacement& placement);
-
-  /// A weighted choice within one kind; always one draw, even for an empty
-  /// list. Null when the kind has no actor.
-  virtual CDBNodePtr PickActorOfKind(i32 kind);
 
   /// The floor's caps, kind weights and actor lists for the difficulty index
   /// of the application's floor difficulty (0 without one). Draws nothing.
@@ -176,6 +204,8 @@ class CLevelGenerator : public CRefObject {
   bool Coin() { return DrawFraction() <= 0.5f; }
 
   void ResetLayout();
+  /// The weighted kind choice of PickCreature: up to five draws, then A.
+  i32 ChooseWeightedKind(CGameSlab& slab);
   void PlaceEntry();
   void PlaceExit();
   bool RunAttempt(i32 objectivesNeeded);
@@ -193,6 +223,7 @@ class CLevelGenerator : public CRefObject {
 
   u32 m_uiLayout[kMaxCells][kMaxCells] = {};
   u32 m_uiSlabCells[kMaxCells][kMaxCells] = {};
+  TWeakPtr<CGameSlab> m_Slabs[kMaxCells][kMaxCells];
   SSlabPlacement m_Placements[kMaxCells][kMaxCells];
   i32 m_iWidth = 0;
   i32 m_iHeight = 0;
@@ -222,6 +253,8 @@ class CLevelGenerator : public CRefObject {
   bool m_bFinalFloor = false;
   TArray<SWeightedActor> m_Actors[KindCount];
   i32 m_iAttempts = 0;
+  /// The difficulty index the creature mix was chosen for.
+  i32 m_iMixDifficulty = 0;
 };
 
 }  // namespace vost

@@ -6,10 +6,15 @@
 
 #include "app/DBLookup.h"
 #include "app/EngineGameApp.h"
+#include "database/DBManager.h"
+#include "database/DBURL.h"
 #include "gameapp/App.h"
 #include "gameworld/DBGameSlabDef.h"
 #include "gameworld/FloorDifficulty.h"
+#include "gameworld/GameSlab.h"
+#include "gameworld/GameWorld.h"
 #include "gameworld/LevelGenerator.h"
+#include "gameworld/LocatorContainer.h"
 #include "gameworld/WorldGrid.h"
 #include "progress/CurrentGame.h"
 
@@ -139,6 +144,36 @@ void CLevelGenerator::AssignSlabsFor(i32 d) {
     }
   }
   for (CSlabGroup& slabs : m_Groups) slabs.Clear();
+}
+
+void CLevelGenerator::LoadSlabs() {
+  CEngineGameApp* app = CEngineGameApp::Get();
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  const CDBNodePtr root(database);
+  if (!root.GetOrAddChild(CGameSlab::kSlabsNode)) return;
+  for (i32 x = 0; x < m_iWidth; ++x) {
+    for (i32 y = 0; y < m_iHeight; ++y) {
+      const CDBURL path(m_Placements[x][y].m_sPath);
+      const u32 depth = path.GetDepth();
+      if (depth == 0) continue;
+      bool loaded = false;
+      CGameSlab::FindOrLoadSlabData(database, path.GetSegment(depth - 1), loaded);
+      if (loaded) root.ResolveURL(path).LoadResources(app->GetFactoryContext(), 0);
+    }
+  }
+}
+
+void CLevelGenerator::SpawnSlabs(CGameWorld* world) {
+  if (!world) return;
+  for (i32 x = 0; x < m_iWidth; ++x) {
+    for (i32 y = 0; y < m_iHeight; ++y) {
+      // The container keeps what it made; the answer is not needed here.
+      if (world->m_spLocators) world->m_spLocators->CreateInstance(m_Placements[x][y]);
+    }
+  }
+  if (CDBNode* variables = world->m_ScriptManager.GetVariables().Get()) {
+    variables->SetI32("all_objective", m_iObjectiveCounter);
+  }
 }
 
 }  // namespace vost

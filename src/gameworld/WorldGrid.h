@@ -147,6 +147,10 @@ class CWorldGrid {
   /// written and drops the cached face lists of the cell and its eight
   /// neighbours. Null only when a new chunk cannot be allocated.
   SGridCell* GetCell(u32 key);
+  /// The cell's data and references back to an empty cell (surface kNoTile,
+  /// everything else 0, no triggers, occupant or character); its face list
+  /// is kept and emptied.
+  static void ResetCell(SGridCell& cell);
   /// Empties the cell's cached face list, so the next query rebuilds it.
   static void InvalidateCell(SGridCell& cell) {
     if (cell.m_pFaces) cell.m_pFaces->m_uCount = 0;
@@ -215,9 +219,6 @@ class CWorldGrid {
     const SGridCell& cell = FindCell(key);
     return const_cast<SGridCell&>(cell);
   }
-  /// The cell's data and references back to an empty cell; its face list is
-  /// kept and emptied.
-  void ResetCell(SGridCell& cell);
   /// The list that `owner` points at, emptied, or a new one.
   void StartList(SGridFaceList** owner);
   /// The list `owner` points at, or an empty list without a ring.

@@ -5,7 +5,10 @@
 
 #include "characters/GameCharacter.h"
 #include "foundation/Runtime.h"
+#include "gameapp/App.h"
+#include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
+#include "gameworld/LevelGenerator.h"
 #include "scenegraph/SGCuller.h"
 
 namespace vost {
@@ -144,10 +147,14 @@ float CGameWorld::GetChannelValue(u32 channel) const {
   return channel >= 1 && channel <= kChannelCount ? m_afChannels[channel - 1] : 0.0f;
 }
 
-float CGameWorld::GetChannelValueAt(u32 channel, const Vec3&) const {
-  // A generated floor answers the channel of the slab under the position;
-  // the slabs come with the level generator.
-  return GetChannelValue(channel);
+float CGameWorld::GetChannelValueAt(u32 channel, const Vec3& position) const {
+  CApp* app = CApp::Get();
+  const CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
+  if (!generator || !generator->HasLayout()) return GetChannelValue(channel);
+  // A generated floor keeps its channels per slab; between slabs it is dark.
+  const CGameSlab* slab = generator->GetSlabAt(position);
+  const i32 index = channel <= kChannelCount ? static_cast<i32>(channel) : 0;
+  return slab ? slab->GetChannel(index) : 0.0f;
 }
 
 // --- Visibility ------------------------------------------------------------------------------------

@@ -85,3 +85,21 @@ TEST(DBNodePtrTest, AnswersQuestionsWithNeutralValuesWhenNull) {
   EXPECT_EQ(none.GetDatabase(), nullptr);
   none.ClearParams();
 }
+
+TEST(DBNodePtrTest, ResolvesFromTheRootOfTheHoldersDatabase) {
+  CDBManager db;
+  const CDBNodePtr root = db.GetRoot();
+  CDBNodePtr game = AddChild(root, "game");
+  CDBNodePtr deep = AddChild(AddChild(game, "a"), "b");
+  AddChild(deep, "game");  // a relative text must not start here
+
+  EXPECT_EQ(CDBNodePtr::ResolveFromRoot(deep, "/"), root);
+  EXPECT_EQ(CDBNodePtr::ResolveFromRoot(deep, "/game.a"), game.ResolveChild("a"));
+  EXPECT_EQ(CDBNodePtr::ResolveFromRoot(deep, "game"), game);
+  EXPECT_TRUE(CDBNodePtr::ResolveFromRoot(deep, "").IsNull());
+  EXPECT_TRUE(CDBNodePtr::ResolveFromRoot(deep, "/missing").IsNull());
+  EXPECT_TRUE(CDBNodePtr::ResolveFromRoot(CDBNodePtr(), "/").IsNull());
+  // A node of no database has no root to start from.
+  CDBNodePtr loose(new CDBNode());
+  EXPECT_TRUE(CDBNodePtr::ResolveFromRoot(loose, "/").IsNull());
+}

@@ -6,8 +6,12 @@
 #include "app/DBLookup.h"
 #include "gameworld/DBGameSlabDef.h"
 #include "gameworld/FloorDifficulty.h"
+#include "gameworld/GameSlab.h"
+#include "gameworld/GameWorld.h"
 #include "gameworld/LevelGenerator.h"
 #include "progress/CurrentGame.h"
+#include "scenegraph/SGNode.h"
+#include "scenegraph/SGSpatialBlock.h"
 
 #include <string>
 
@@ -75,6 +79,29 @@ TEST_F(LevelGenerateTest, TheSeedAndCatalogueMakeARepeatableFloor) {
       again += std::string(Generator().GetPlacement(x, y).m_sPath.GetCStr()) + ";";
   }
   EXPECT_EQ(again, first);
+}
+
+TEST_F(LevelGenerateTest, OnAGeneratedFloorChannelsAreTheSlabsUnderThePosition) {
+  TSmartPtr<CGameWorld> world(new CGameWorld());
+  world->SetChannelValue(3, 0.25f);
+  EXPECT_EQ(world->GetChannelValueAt(3, Vec3{35, 0, 35}), 0.25f);  // no layout: the world's
+
+  Generator().SetSeed(9);
+  ASSERT_TRUE(Generator().BuildLayout(3, 3, 0));
+  TSmartPtr<CGameSlab> slab(new CGameSlab());
+  slab->SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
+  Matrix43 at = kMatrix43Identity;
+  at[3] = Vec3{30.5f, 0, 30.5f};
+  slab->GetSpatial()->SetLocalTransform(at);
+  slab->SetChannel(3, 0.75f);
+  Generator().RegisterSlab(slab.Get());
+  EXPECT_EQ(world->GetChannelValueAt(3, Vec3{35, 0, 35}), 0.75f);
+  EXPECT_EQ(world->GetChannelValueAt(4, Vec3{35, 0, 35}), 0.0f);
+  EXPECT_EQ(world->GetChannelValueAt(300, Vec3{35, 0, 35}), 0.0f);
+  EXPECT_EQ(world->GetChannelValueAt(3, Vec3{5, 0, 5}), 0.0f);  // no slab there
+
+  Generator().Reset();
+  EXPECT_EQ(world->GetChannelValueAt(3, Vec3{35, 0, 35}), 0.25f);
 }
 
 }  // namespace

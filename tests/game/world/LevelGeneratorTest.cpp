@@ -3,6 +3,7 @@
 // classification (draws steered by choosing the state before them), and the
 // shape of generated layouts over many seeds, with its two failures.
 
+#include "GeneratorTestSupport.h"
 #include "gameworld/LevelGenerator.h"
 #include "gameworld/WorldGrid.h"
 
@@ -19,32 +20,6 @@
 
 namespace vost::test {
 namespace {
-
-constexpr u32 kMultiplier = 214013;
-constexpr u32 kIncrement = 2531011;
-
-/// The multiplier's inverse modulo 2^32 (Newton's iteration).
-u32 InverseMultiplier() {
-  u32 inverse = kMultiplier;
-  for (int i = 0; i < 5; ++i) inverse *= 2 - kMultiplier * inverse;
-  return inverse;
-}
-
-/// The state whose next draw has the 15-bit value `value`.
-u32 StateBefore(u32 value) { return ((value << 16) - kIncrement) * InverseMultiplier(); }
-
-class TestGenerator : public CLevelGenerator {
- public:
-  static TSmartPtr<TestGenerator> Make() {
-    TSmartPtr<TestGenerator> generator(new (std::nothrow) TestGenerator());
-    return generator;
-  }
-  using CLevelGenerator::Coin;
-  void SetState(u32 state) { SetSeed(state); }
-  void AllowObjectives() {
-    for (i32 type = SlabDeadEnd; type <= SlabCross; ++type) GetSlabGroup(GroupObjective).m_bHasSlab[type] = true;
-  }
-};
 
 TEST(LevelGeneratorTest, StreamMatchesTheRecurrence) {
   const std::pair<u32, std::array<i32, 4>> cases[] = {{0, {38, 7719, 21238, 2437}}, {1, {41, 18467, 6334, 26500}}};

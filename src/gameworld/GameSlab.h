@@ -1,0 +1,137 @@
+#pragma once
+
+// CGameSlab ("game_slab", "gmSL"): the world object one placed slab of a
+// generated floor becomes. The world spawns it from a locator whose
+// definition is a slab definition; as it comes in it finds (or loads) its
+// slab file under the database root's "Slabs" node, writes the file's tiles
+// into the world grid turned by its placement's quarter turn, adds its scene
+// animations to the world and registers itself with the level generator in
+// its layout cell. It keeps 255 numbered channels the level's scripts read
+// per slab, a population record the creature choice reads and raises, and
+// offers population a test for free space around a locator. As it leaves it
+// clears its grid cells and removes the instances inside its square.
+//
+// The slab's 20 x 20 cells: origin + i x (x axis) + j x (z axis), the origin
+// being the cell of the slab's position; each axis is one of the four unit
+// cell steps.
+//
+// Ownership: the world owns the slab like any world object. The slab counts
+// its samples and node references; the elevator nodes, riders and checkpoint
+// locator are held weakly. The slab data node belongs to the database and
+// outlives the slab: it loads once per slab name for the whole run. Main
+// thread only.
+
+#include "database/DBNodePtr.h"
+#include "foundation/Array.h"
+#include "foundation/ClassRecord.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
+#include "gameworld/WorldGrid.h"
+#include "objects/GameObject.h"
+
+namespace vost {
+
+class CDBGameInstanceContainer;
+class CDBGameLocator;
+class CDBManager;
+class CSGAnimation;
+class CSGSpatial;
+
+class CGameSlab : public CGameObject {
+  VOST_DECLARE_RTTI()
+  VOST_DECLARE_CLASS_RECORD()
+
+ public:
+  /// Cells along each side of a slab.
+  static constexpr i32 kSize = 20;
+  /// Channels are numbered 1 to kChannelCount.
+  static constexpr i32 kChannelCount = 255;
+  /// Where a slab's file is read from: this folder and the slab's name,
+  /// without an extension (a compiled database file).
+  static constexpr const char* kSlabFolder = "data/slabs/";
+  /// The root's node that keeps every slab file loaded so far.
+  static constexpr const char* kSlabsNode = "Slabs";
+  /// Population counters, by creature kind.
+  enum ECounter : i32 { CountB = 0, CountC, CountD, CountNest, CounterCount };
+
+  CGameSlab() = default;
+
+  /// Enters the class record in the database's "worldobject" registry.
+  static void Register(CDBManager& database);
+
+  /// The slab data node of slab `name` under `database`'s "Slabs" node; made
+  /// and loaded from the slab's file when missing, with `loaded` then true.
+  /// A file that does not load leaves the new node empty. Null without a
+  /// database or a name.
+  static CDBNodePtr FindOrLoadSlabData(CDBManager* database, const String& name, bool& loaded);
+
+  // --- World object operations ------------------------------------------------------
+
+  /// Exactly the game object's drawing.
+  void Cull(CSGCamera* camera, CSGCullContext* context) override;
+  /// The game object's set-up, then the slab's own state reset.
+  bool InitFromDef() override;
+  /// Takes the slab's cells and the instances inside its square out of the
+  /// world, when a locator stands on its position cell. The game object's
+  /// own removal does not run.
+  void OnDestroy() override;
+  /// Only for a spawn from a game locator: the game object's placement, the
+  /// slab data, the tiles, the scene animations, the registration with the
+  /// level generator and the entry and exit roles.
+  void ApplyInstance(const CWorldLocator* instance) override;
+  void Update(float dt) override;
+
+  // --- Own operations ---------------------------------------------------------------
+
+  /// Removes from `container` every instance inside the slab's square,
+  /// except those whose definition is a slab definition.
+  void RemoveInstancesInside(CDBGameInstanceContainer* container);
+  /// Channels 1 to 255; any other number reads 0 and is not stored.
+  float GetChannel(i32 index) const;
+  void SetChannel(i32 index, float value);
+  /// True when a walker at the locator cannot step toward one of the cells
+  /// around it, or, with `checkAhead`, toward the cell two units along its
+  /// facing (its own cell when it faces nowhere).
+  bool IsSpawnSpotBlocked(CDBGameLocator* locator, bool checkAhead);
+
+  /// The world cell of local tile (i, j).
+  u32 GetCellKey(i32 i, i32 j) const;
+  /// Whether the point (x, z) lies in the slab's square, both ends
+  /// inclusive.
+  bool IsInsideSquare(float x, float z) const;
+  bool IsEntry() const { return m_bIsEntry; }
+  bool IsExit() const { return m_bIsExit; }
+
+  // --- Fields, in their order ---------------------------------------------------------
+
+  /// The spawn's rotation rows: 0 the local x axis, 2 the local z axis.
+  Vec3 m_avRotation[3];
+  CWorldGrid::SStep m_XAxis;
+  CWorldGrid::SStep m_ZAxis;
+  /// Node references collected by population.
+  TArray<CDBNodePtr> m_aNodeRefs;
+  bool m_bHasObjectives = false;
+  /// Its objective creatures include a D creature, a nest.
+  bool m_bDPlaced = false;
+  bool m_bNestPlaced = false;
+  /// B, C, D and nest creatures in the slab so far (ECounter).
+  u32 m_auCounts[CounterCount] = {};
+  CDBNodePtr m_IncomingSample;
+  CDBNodePtr m_NextFloorSample;
+  TWeakPtr<CSGAnimation> m_ElevatorAnimation;
+  TWeakPtr<CSGSpatial> m_GroundNode;
+  Vec3 m_vGroundPosition;
+  i32 m_iArriveClip = -1;
+  i32 m_iDepartClip = -1;
+  i32 m_iSurfaceClip = -1;
+  bool m_bIsEntry = false;
+  bool m_bIsExit = false;
+  float m_afChannels[kChannelCount] = {};
+  TArray<TWeakPtr<CWorldObject>> m_aRiders;
+  /// The slab's "checkpoint" locator, set by population.
+  TWeakPtr<CDBGameLocator> m_CheckpointLocator;
+};
+
+}  // namespace vost
