@@ -385,5 +385,47 @@ TEST_F(UpdateTest, TheMagnetPullsNearItemsFaster) {
   }
 }
 
+TEST_F(UpdateTest, AnAimHoldEndsAfterAThirdOfItsTime) {
+  CSetupCharacter& c = MakeAt({}, true);
+  c.m_bAiming = 1;
+  c.m_fAimTime = 1.25f;
+  u32 updates = 0;
+  while (c.m_bAiming && updates < 100) {
+    SCharacterTick tick;
+    tick.m_bMobile = true;
+    c.UpdateLocomotion(1.0f / 60.0f, tick);
+    ++updates;
+  }
+  EXPECT_EQ(updates, 26u);
+  EXPECT_EQ(c.m_fAimTime, 0.0f);
+}
+
+TEST_F(UpdateTest, TheHitCylinderFollowsTheStanceTarget) {
+  CSetupCharacter& c = MakeAt({}, true);
+  auto* cylinder = static_cast<CPhysicsCylinder*>(c.m_pHitNode);
+  c.m_pPuppet->Crouch();
+  c.UpdateBody(0.0f);
+  EXPECT_NEAR(cylinder->m_fHalfHeight, c.m_fHitHeightCrouch * 0.5f, 1e-6f);
+  c.m_pPuppet->Stand();
+  c.UpdateBody(0.0f);
+  EXPECT_NEAR(cylinder->m_fHalfHeight, c.m_fHitHeight * 0.5f, 1e-6f);
+}
+
+TEST_F(UpdateTest, SubmergePhases) {
+  struct SCase {
+    float timer;
+    bool mobile, collidable;
+  } cases[] = {{0.3f, false, true}, {1.0f, true, false}, {3.2f, false, true}, {3.8f, true, true}};
+  for (const SCase& t : cases) {
+    CSetupCharacter& c = MakeAt({}, true);
+    c.m_fSubmergeDur = 3.0f;
+    c.m_fSubmergeTimer = t.timer;
+    SCharacterTick tick;
+    c.UpdateSubmerge(0.0f, tick);
+    EXPECT_EQ(tick.m_bMobile, t.mobile) << t.timer;
+    EXPECT_EQ(tick.m_bCollidable, t.collidable) << t.timer;
+  }
+}
+
 }  // namespace
 }  // namespace vost::test
