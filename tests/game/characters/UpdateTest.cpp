@@ -427,5 +427,35 @@ TEST_F(UpdateTest, SubmergePhases) {
   }
 }
 
+TEST_F(UpdateTest, FootstepNoiseFollowsSpeedAndStance) {
+  struct SCase {
+    float speed;
+    bool crouch;
+    u32 feet;
+    float left, right;  // loudness, -1 for no noise
+  } cases[] = {
+      {0.1f, false, 3, -1.0f, -1.0f},
+      {0.5546f, false, 1, 1.5f, -1.0f},
+      {1.0f, false, 3, 1.5f, 1.5f},
+      {1.0f, true, 2, -1.0f, 1.5f * 0.5625f},
+  };
+  for (const SCase& t : cases) {
+    CSetupCharacter& c = MakeAt({}, true);
+    if (t.crouch) c.m_pPuppet->Crouch();
+    c.m_pPuppet->m_fSpeed = t.speed;
+    c.m_pPuppet->m_uFeetDown = t.feet;
+    c.m_pPuppet->m_uFeetDownPrev = 0;
+    c.m_NoiseLeftFoot.m_fLoudness = c.m_NoiseRightFoot.m_fLoudness = -1.0f;
+    SCharacterTick tick;
+    c.UpdateFeedback(1.0f / 60.0f, tick);
+    EXPECT_NEAR(c.m_NoiseLeftFoot.m_fLoudness, t.left, 1e-4f) << t.speed;
+    EXPECT_NEAR(c.m_NoiseRightFoot.m_fLoudness, t.right, 1e-4f) << t.speed;
+    if (t.right > 0.0f) {
+      const float l = t.right / 1.5f;
+      EXPECT_NEAR(c.m_NoiseRightFoot.m_fRadius, 7.0f * l * l, 1e-4f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vost::test
