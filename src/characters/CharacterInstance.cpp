@@ -108,7 +108,7 @@ void CGameCharacter::SetTransform(const Matrix43& transform) {
 void CGameCharacter::OnDestroy() {
   if (CGameWorld* world = GetGameWorld()) {
     CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_uGridCell);
-    if (cell && cell->m_Occupant.Get() == this) cell->m_Occupant.Reset();
+    if (cell && cell->m_Character.Get() == this) cell->m_Character.Reset();
   }
   m_pPuppet.Reset();
   // Only here (or in a set-up that fails after making them) do the collision

@@ -43,14 +43,16 @@ void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* o
   guard.m_pCharacter = KindCast<CGameCharacter>(object);
   guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
   if (!guard.m_pCharacter) return;
-  CPhysicsNode* const nodes[2] = {guard.m_pCharacter->m_pHitNode, guard.m_pCharacter->m_pBodyNode};
-  guard.Hide(nodes);
+  const SCollisionNodeState state = guard.m_pCharacter->DisableCollisionNodes();
+  for (u32 i = 0; i < 2; ++i) guard.m_abHidden[i] = state.m_abWasClear[i];
 }
 
 void CGameCharacter::PopAttachmentFlag(SAttachmentGuard& guard) {
   if (!guard.m_pCharacter) return;
-  CPhysicsNode* const nodes[2] = {guard.m_pCharacter->m_pHitNode, guard.m_pCharacter->m_pBodyNode};
-  guard.Restore(nodes);
+  SCollisionNodeState state;
+  for (u32 i = 0; i < 2; ++i) state.m_abWasClear[i] = guard.m_abHidden[i];
+  guard.m_pCharacter->EnableCollisionNodes(&state);
+  guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
 }
 
 }  // namespace vost

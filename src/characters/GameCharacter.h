@@ -48,6 +48,7 @@
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
 #include "gameworld/GridFaces.h"
+#include "gameworld/WorldGrid.h"
 #include "hud/UIFloatingMessages.h"
 #include "items/CharacterModifiers.h"
 #include "items/GameEquipment.h"
@@ -61,6 +62,8 @@ namespace vost {
 
 class CAIController;
 class CASInstanceEnv;
+class CMetaData;
+class IRandom;
 class CDBGameLocator;
 class CDBGameWeaponDef;
 class CDBGameTrigger;
@@ -87,6 +90,10 @@ struct SCharacterFx {
   /// Nothing for an unused slot; its sound once at `position` when it has
   /// one, else its effect there along the owner's forward axis.
   void Play(CGameCharacter* owner, const Vec3& position) const;
+  /// Keeps a looping slot going one more tick at `position`: a sound's hold
+  /// is renewed; an effect is made once and lives 0.25 s past its last
+  /// renewal.
+  void KeepPlaying(CGameCharacter* owner, const Vec3& position);
 };
 
 /// What a cover probe found: the face, how high it reaches above the probe's
@@ -106,6 +113,25 @@ struct SCoverHit {
   Vec3 m_vCoverPoint;
   /// The origin moved to that distance in front of the face's plane.
   Vec3 m_vStandPoint;
+};
+
+/// What one tick of a character may do, built afresh by every Update and
+/// handed to its steps.
+struct SCharacterTick {
+  bool m_bDead = false;
+  /// The character sleeps this tick.
+  bool m_bInactive = false;
+  /// The hit and body nodes take part in queries.
+  bool m_bCollidable = true;
+  /// The puppet may be moved.
+  bool m_bMobile = true;
+  /// The character may fire, pick up and stand up.
+  bool m_bAble = true;
+};
+
+/// Which collision nodes DisableCollisionNodes found visible: {hit, body}.
+struct SCollisionNodeState {
+  u8 m_abWasClear[2] = {};
 };
 
 class CGameCharacter : public CWorldActor {
@@ -445,6 +471,51 @@ class CGameCharacter : public CWorldActor {
   void ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
                            CPlateTile* iconAfter, float scale, float lifetime);
 
+  // --- The tick (CharacterUpdate.cpp) ------------------------------------------------
+
+  /// Fade check, activity, timers and scripts, then (awake) movement, body,
+  /// feedback, collision switch, AI, messages, held gear, loot delay,
+  /// spawner and magnet.
+  void Update(float dt) override;
+  /// 0 to 1: how present the character is (submerge, cloak, dead fade).
+  float GetTimerFraction() const;
+  /// Decides whether the character sleeps this tick.
+  void UpdateActivity(float dt, SCharacterTick& tick);
+  /// Cloak, heal over time, shield and health regeneration, status effects,
+  /// afflictions and the puppet's speed factor.
+  void UpdateTimers(float dt, SCharacterTick& tick);
+  /// Affliction `kind` ran out: its follow-up affliction or effect release.
+  void OnAfflictionEnd(i32 kind);
+
+  // --- Movement and body (CharacterLocomotion.cpp) ---------------------------------
+
+  /// Stance, aim hold, automatic reload and the move with its wall slide.
+  void UpdateLocomotion(float dt, SCharacterTick& tick);
+  /// The submerge cycle and its phase flags.
+  void UpdateSubmerge(float dt, SCharacterTick& tick);
+  /// Velocity, puppet, ground, collision nodes, facing and the grid cell.
+  void UpdateBody(float dt);
+  /// Hides both collision nodes from queries; which were visible before.
+  SCollisionNodeState DisableCollisionNodes();
+  /// Shows again the nodes `state` found visible; both when null.
+  void EnableCollisionNodes(const SCollisionNodeState* state);
+  const Vec3* GetFrameMove() const { return &m_vMotion; }
+  const Vec3* GetLookTarget() const { return &m_vLookTarget; }
+
+  // --- Feedback (CharacterFeedback.cpp) ---------------------------------------------
+
+  /// Threat glow, hit flash, dead fade, looping sounds and effects, shield
+  /// feed, footsteps, alert colour and the body-cover sound.
+  void UpdateFeedback(float dt, const SCharacterTick& tick);
+
+  // --- Item magnet and loot (CharacterLoot.cpp) -------------------------------------
+
+  /// The local player pulls items within 3 units towards itself.
+  void AttractItems();
+  /// Drops the carried drop-on-death items, or else draws from the "loot"
+  /// table.
+  void DropLoot();
+
   // --- Fields, in their order ---------------------------------------------------------
 
   TSmartPtr<UIFloatingMessages> m_pFloatingMessages;
@@ -573,6 +644,44 @@ class CGameCharacter : public CWorldActor {
   u8 m_bExitReached = 0;
 
  private:
+  // The tick's parts (CharacterUpdate.cpp, CharacterLocomotion.cpp,
+  // CharacterZones.cpp).
+  void UpdateHeldGear(float dt);
+  void UpdateHealOverTime(float dt);
+  /// The puppet's playback speed before its clamp.
+  float GetSpeedFactor() const;
+  bool IsImmuneToAfflictions() const;
+  /// Lengthens affliction `kind` to `duration` unless immune; tells the AI
+  /// when it starts.
+  void StartFollowUpAffliction(i32 kind, float duration);
+  /// Attack delay, pickup, touch range and stance; true when the character
+  /// is to stand up instead.
+  bool UpdateActions(float dt);
+  void UpdateAimHold(float dt, bool able);
+  /// The move amount after sliding `direction` along a wall ahead; 0 when
+  /// blocked.
+  float SlideAlongWalls(Vec3& direction);
+  void ComeUp();
+  void UpdateHitCylinder();
+  /// Gravity, damping and the ground under the character.
+  void HoldOnGround(CSGSpatialBlock& spatial, float dt);
+  /// Occupant, elevator exit and trigger zones when the cell changed.
+  void UpdateGridCell();
+  void UpdateZones(const CWorldGrid::SGridCell& cell);
+  void UpdateThreatGlow(float dt);
+  void UpdateFootsteps();
+  /// The step sound or effect of the surface under `point`.
+  void PlayStep(CGameWorld& world, const Vec3& point, const Vec3& along, float volume);
+  void UpdateAlertColour(float dt);
+  void UpdateBodyCover(bool dead);
+  /// The current weapon and the other of the first two are both at upgrade
+  /// level 1 or more.
+  bool HasFullyUpgradedWeapons() const;
+  /// One draw from the loot table.
+  void RollLoot(const CMetaData& loot, IRandom& random);
+  /// Whether an item was made from `def` at the body and launched.
+  bool SpawnLoot(CDBNodePtr& def);
+
   /// The body and hit sizes and the flags read with them.
   void ReadSizes();
   /// The body capsule and the hit cylinder, placed and in the collision

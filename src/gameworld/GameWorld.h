@@ -370,6 +370,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   bool m_bLoopTimeOfDay = true;
   /// The focus point lies in front of the camera instead of at the player.
   bool m_bFocusOnCamera = false;
+  /// Characters far from the focus point sleep while this is on.
+  bool m_bActivitySwitch = true;
   float m_fShadowMin = -15.0f;
   float m_fShadowMax = 28.0f;
   /// ELightingZone values.

@@ -22,4 +22,8 @@ void CCreatureSpawner::Setup(const CDBNodePtr& definition, CWorldObject* owner) 
   m_fSpawnTimer = 0.0f;
 }
 
+void CCreatureSpawner::Update(CGameWorld& /*world*/, float /*dt*/) {
+  if (!m_bActive || !m_SpawnType) return;
+}
+
 }  // namespace vost

@@ -24,6 +24,7 @@
 namespace vost {
 
 class CGameCharacter;
+class CGameWorld;
 class CWorldObject;
 
 class CCreatureSpawner {
@@ -44,6 +45,9 @@ class CCreatureSpawner {
   /// from the floor's difficulty d: d / 11 + 1 alive, d / 5 + 5 in all, a
   /// release every 6 - d / 15 seconds. Inactive, timer 0.
   void Setup(const CDBNodePtr& definition, CWorldObject* owner);
+  /// Advances the spawner by `dt` in `world`: nothing while it is dormant
+  /// or has no spawn type. Releasing creatures comes with the nests.
+  void Update(CGameWorld& world, float dt);
 
   TWeakPtr<CWorldObject> m_Owner;
   /// Seconds between two releases.

@@ -241,13 +241,13 @@ TEST_F(TargetingTest, SetTransformAndTheEndOfTheInstance) {
   TSmartPtr<CTestCharacter> other = Make({});
   c->m_uGridCell = CWorldGrid::KeyFromPoint(4, 6);
   CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(c->m_uGridCell);
-  cell->m_Occupant = other.Get();
+  cell->m_Character = other.Get();
   c->OnDestroy();
-  EXPECT_EQ(cell->m_Occupant.Get(), other.Get());
+  EXPECT_EQ(cell->m_Character.Get(), other.Get());
   EXPECT_EQ(c->m_pBodyNode, nullptr);
   other->m_uGridCell = c->m_uGridCell;
   other->OnDestroy();
-  EXPECT_EQ(cell->m_Occupant.Get(), nullptr);
+  EXPECT_EQ(cell->m_Character.Get(), nullptr);
 }
 
 }  // namespace

@@ -78,5 +78,22 @@ game
 			string pickup_effect = "heal"
 			real pickup_value = 0.25
 		}
+		game_item_def PU_CREDITS
+		{
+			res mesh { string url = "/puppets.shield_sphere" }
+		}
+		game_item_def PU_HEAL
+		{
+			res mesh { string url = "/puppets.shield_sphere" }
+		}
+		game_item_def PU_WEAPON_UPGRADE
+		{
+			res mesh { string url = "/puppets.shield_sphere" }
+			string pickup_effect = "weapon_upgrade"
+		}
+		// A loot entry that makes no item.
+		node PU_NOTHING
+		{
+		}
 	}
 }

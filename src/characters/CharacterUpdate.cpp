@@ -1,0 +1,253 @@
+// The character's tick: the fade check, sleep, the per-tick timers and the
+// order in which movement, body, AI and held gear are advanced.
+
+#include <algorithm>
+
+#include "ai/AIController.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "gameapp/App.h"
+#include "gameworld/FloorDifficulty.h"
+#include "gameworld/GameWorld.h"
+#include "world/PhysicsNode.h"
+
+namespace vost {
+
+namespace {
+
+/// Both ranges without an AI controller.
+constexpr float kDefaultActiveRange = 20.0f;
+/// How fast the shown cloak follows the cloak level, per second.
+constexpr float kCloakRate = 1.15f;
+/// A heal over time shows its progress this often.
+constexpr float kHealPopupInterval = 0.75f;
+
+void Approach(float& value, float target, float step) {
+  value = value >= target ? std::max(value - step, target) : std::min(value + step, target);
+}
+
+}  // namespace
+
+float CGameCharacter::GetTimerFraction() const {
+  const float submerged =
+      m_fSubmergeTimer >= m_fSubmergeDur ? 1.0f : 1.0f - std::clamp(1.5f * m_fSubmergeTimer, 0.0f, 1.0f);
+  const float cloak = std::clamp(1.0f - m_fCloakShown, 0.0f, 1.0f);
+  const float fade = std::clamp(1.0f - m_fDeadFade, 0.0f, 1.0f);
+  return std::min(submerged * cloak, fade);
+}
+
+void CGameCharacter::Update(float dt) {
+  const bool dead = IsDead();
+  if (dead && GetTimerFraction() <= 0.0f) {
+    // The world's walk holds this object across the call and goes on with
+    // its successor, so removing ourselves here is safe.
+    if (CWorld* world = GetWorld()) {
+      TSmartPtr<CWorldObject> self(this);
+      world->Remove(self);
+    }
+    return;
+  }
+  m_bDormant = 0;
+  if (m_bContactPushPending) {
+    if (CSGSpatialBlock* spatial = GetSpatial()) {
+      Matrix43 transform = spatial->m_Local.m_Transform;
+      transform.Translation() = transform.Translation() + m_vContactPush;
+      spatial->SetLocalTransform(transform);
+    }
+    m_vContactPush = Vec3{};
+    UpdateTransform(nullptr, 0);
+    m_bContactPushPending = 0;
+  }
+
+  SCharacterTick tick;
+  tick.m_bDead = dead;
+  tick.m_bMobile = m_pPuppet && m_pPuppet->IsMobile();
+  UpdateActivity(dt, tick);
+  UpdateTimers(dt, tick);
+  m_Scripts.Update(dt);
+  if (tick.m_bInactive) {
+    m_bDormant = 1;
+    return;
+  }
+  if (CWorld* world = GetWorld()) world->GetStats().CountCharacter(this);
+  UpdateLocomotion(dt, tick);
+  UpdateBody(dt);
+  UpdateFeedback(dt, tick);
+
+  if (m_bOnElevator) tick.m_bCollidable = false;
+  if (tick.m_bCollidable) {
+    EnableCollisionNodes(nullptr);
+  } else {
+    DisableCollisionNodes();
+  }
+  CWorldActor::Update(dt);
+  if (m_pAI) m_pAI->Update(dt);
+  if (m_pFloatingMessages) m_pFloatingMessages->Update(dt);
+  UpdateHeldGear(dt);
+
+  if (dead && m_fLootDropDelay > 0.0f) {
+    m_fLootDropDelay -= dt;
+    if (m_fLootDropDelay <= 0.0f) DropLoot();
+  }
+  if (m_pPuppet && !m_pPuppet->IsDead() && !IsIncapacitated()) {
+    if (CGameWorld* world = GetGameWorld()) m_Spawner.Update(*world, dt);
+    AttractItems();
+  }
+}
+
+void CGameCharacter::UpdateHeldGear(float dt) {
+  for (u32 i = 0; i < m_aWeapons.GetCount(); ++i) {
+    CGameWeapon* weapon = m_aWeapons[i].Get();
+    if (!weapon) continue;
+    if (static_cast<i32>(i) == m_iCurrentWeapon) {
+      weapon->TickHeld(dt);
+    } else {
+      weapon->TickHolstered(dt);
+    }
+  }
+  for (const TSmartPtr<CGameEquipment>& equipment : m_aEquipment) {
+    if (equipment) equipment->TickHeld(dt);
+  }
+}
+
+void CGameCharacter::UpdateActivity(float dt, SCharacterTick& tick) {
+  CGameWorld* world = GetGameWorld();
+  if (!world || !world->m_bActivitySwitch || IsPlayer()) return;
+  if (tick.m_bDead) m_fKeepActiveTime = 0.0f;
+  float keep = kDefaultActiveRange;
+  float wake = kDefaultActiveRange;
+  if (m_pAI) {
+    keep = m_pAI->GetKeepActiveRange();
+    wake = m_pAI->GetWakeRange();
+  }
+  const Vec3& position = GetPosition();
+  const Vec3& focus = world->m_vFocusPoint;
+  const float dx = focus.x - position.x;
+  const float dz = focus.z - position.z;
+  const float d2 = dx * dx + focus.y * focus.y + dz * dz;
+  if (d2 <= keep * keep || m_fKeepActiveTime > 0.0f) {
+    if (!world->IsPointVisible(position)) {
+      tick.m_bInactive = true;
+    } else if (d2 < wake * wake) {
+      world->AddInteractCandidate(this);
+    }
+  } else {
+    tick.m_bInactive = true;
+  }
+  m_fKeepActiveTime = std::max(0.0f, m_fKeepActiveTime - dt);
+}
+
+void CGameCharacter::UpdateTimers(float dt, SCharacterTick& tick) {
+  if (tick.m_bDead) {
+    tick.m_bCollidable = tick.m_bMobile = tick.m_bAble = false;
+    m_fCloak = 0.0f;
+    std::fill(std::begin(m_afStatusTimers), std::end(m_afStatusTimers), 0.0f);
+    std::fill(std::begin(m_afStatusRates), std::end(m_afStatusRates), 0.0f);
+  }
+  Approach(m_fCloakShown, m_fCloak, kCloakRate * dt);
+  if (tick.m_bDead) return;
+
+  UpdateHealOverTime(dt);
+  if (m_fShieldDelayTimer > 0.0f) {
+    m_fShieldDelayTimer -= dt;
+  } else {
+    // Regeneration grows with what is left: an empty shield stays empty.
+    m_fShield = std::clamp(m_fShield + m_fShield * m_fShieldRegen * 0.125f * dt, 0.0f, m_fMaxShield);
+  }
+  m_fHealth = std::min(m_fMaxHealth, m_fHealth + m_fHealthRegen * dt);
+
+  for (u32 kind = 0; kind < kStatusCount; ++kind) {
+    float& timer = m_afStatusTimers[kind];
+    if (timer <= 0.0f) continue;
+    timer = std::max(0.0f, timer - dt);
+    if (timer <= 0.0f && (kind == kStatusInvisible || kind == kStatusRespawnCloak)) m_fCloak = 0.0f;
+  }
+  for (u32 kind = 0; kind < kAfflictionCount; ++kind) {
+    float& timer = m_afAfflictionTimers[kind];
+    if (timer <= 0.0f) continue;
+    timer = std::max(0.0f, timer - dt);
+    if (timer <= 0.0f) OnAfflictionEnd(static_cast<i32>(kind));
+  }
+  if (!m_pPuppet) return;
+  m_pPuppet->ClearKnockedOut();
+  if (IsIncapacitated()) {
+    m_fAimTime = 0.0f;
+    m_bAiming = m_bHasAimTarget = 0;
+    m_pPuppet->StopAiming();
+    m_fAttackDelay = 0.0f;
+  }
+  m_pPuppet->m_fSpeedScale = std::clamp(GetSpeedFactor(), 0.25f, 1.5f);
+}
+
+void CGameCharacter::UpdateHealOverTime(float dt) {
+  if (m_fHealTime <= 0.0f) return;
+  const float amount = std::min(m_fHealTime, dt) * m_fHealRate;
+  m_fHealth = std::min(m_fMaxHealth, m_fHealth + amount);
+  m_fHealTime = std::max(0.0f, m_fHealTime - dt);
+  if (m_uHealFlags & 1u) return;
+  m_fHealShown += amount;
+  m_fHealPopupTime += dt;
+  if (m_fHealTime <= 0.0f || m_fHealPopupTime >= kHealPopupInterval) {
+    ShowHealNumber(m_fHealShown);
+    m_fHealPopupTime -= kHealPopupInterval;
+    m_fHealShown = 0.0f;
+  }
+}
+
+float CGameCharacter::GetSpeedFactor() const {
+  float s = HasStatusEffect(kStatusSpeedBoost) ? 1.5f : 1.0f;
+  if (m_bKindD) {
+    // Without a maximum health there is nothing to lose: count it as full,
+    // so no NaN reaches the puppet.
+    const float health = m_fMaxHealth > 0.0f ? m_fHealth / m_fMaxHealth : 1.0f;
+    s *= 1.0f + 0.25f * std::clamp(2.0f * ((1.0f - health) - 0.5f), 0.0f, 1.0f);
+  }
+  s *= m_Modifiers.m_fMovementSpeed;
+  if (!IsPlayer()) {
+    const CApp* app = CApp::Get();
+    if (const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr) {
+      s *= difficulty->GetSpeedScale();
+    }
+  }
+  return s;
+}
+
+bool CGameCharacter::IsImmuneToAfflictions() const {
+  return m_bImmortal || m_bNoDamage || HasStatusEffect(2) || HasStatusEffect(kStatusRespawnCloak);
+}
+
+void CGameCharacter::StartFollowUpAffliction(i32 kind, float duration) {
+  if (IsImmuneToAfflictions()) return;
+  float& timer = m_afAfflictionTimers[kind];
+  const bool started = timer <= 0.0f;
+  timer = std::max(timer, duration);
+  if (started && timer > 0.0f && m_pAI) m_pAI->OnStateChanged(kind, 1);
+}
+
+void CGameCharacter::OnAfflictionEnd(i32 kind) {
+  if (m_pAI) m_pAI->OnStateChanged(kind, 0);
+  switch (kind) {
+    case 2:
+      StartFollowUpAffliction(1, 1.0f);
+      break;
+    case 3:
+      m_pAfflictFx[0].Reset();
+      break;
+    case 4:
+      m_pAfflictFx[2].Reset();
+      break;
+    case 8:
+      StartFollowUpAffliction(10, 2.0f);
+      break;
+    case 9:
+      StartFollowUpAffliction(1, 1.5f);
+      break;
+    case 11:
+      m_pAfflictFx[1].Reset();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace vost

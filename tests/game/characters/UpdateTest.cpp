@@ -1,0 +1,461 @@
+// The character's tick on the boxman puppet: presence, removal of faded
+// bodies, sleep by distance, heal over time, shield, follow-up afflictions,
+// the puppet's speed factor, the collision switch, held gear, gravity and
+// the ground, the threat glow and the hit flash.
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "SetupFixtures.h"
+#include "gameworld/GameTrigger.h"
+#include "items/GameItem.h"
+#include "shaders/ASInstanceEnv.h"
+#include "world/PhysicsNode.h"
+
+namespace vost::test {
+namespace {
+
+constexpr float kDt = 0.25f;
+
+class UpdateTest : public SetupTest {
+ protected:
+  // Items the tests made leave before the collision world ends.
+  ~UpdateTest() override { m_World->RemoveAllOfType(&CGameItem::ms_RTTI, 0); }
+  CSetupCharacter& MakeAt(const Vec3& position, bool player = false) {
+    CSetupCharacter& made = Make(m_App.Node("/setup_tests.creature"), player);
+    Matrix43 transform = kMatrix43Identity;
+    transform.rows[3] = position;
+    made.SetTransform(transform);
+    made.UpdateTransform(nullptr, 0);
+    return made;
+  }
+};
+
+TEST_F(UpdateTest, PresenceFactor) {
+  struct SCase {
+    float timer, duration, cloak, fade, expected;
+  } cases[] = {
+      {0.4f, 3.0f, 0.5f, 0.3f, 0.2f},  // min(0.4 x 0.5, 0.7)
+      {3.0f, 3.0f, 0.0f, 0.0f, 1.0f},  // up
+      {1.0f, 3.0f, 0.0f, 0.0f, 0.0f},  // under
+      {0.0f, 0.0f, 1.0f, 0.0f, 0.0f},  // fully cloaked
+      {0.0f, 0.0f, 0.0f, 1.0f, 0.0f},  // faded
+  };
+  CSetupCharacter& c = MakeAt({});
+  for (const SCase& t : cases) {
+    c.m_fSubmergeTimer = t.timer;
+    c.m_fSubmergeDur = t.duration;
+    c.m_fCloakShown = t.cloak;
+    c.m_fDeadFade = t.fade;
+    EXPECT_NEAR(c.GetTimerFraction(), t.expected, 1e-6f) << t.timer << " " << t.cloak << " " << t.fade;
+  }
+}
+
+TEST_F(UpdateTest, AFadedBodyLeavesTheWorldBeforeAnyOtherStep) {
+  for (const bool cloaked : {false, true}) {
+    CSetupCharacter& c = MakeAt({});
+    m_World->AttachObject(&c);
+    c.m_pPuppet->m_bDead = true;
+    c.m_fDeadFade = cloaked ? 0.0f : 1.0f;
+    c.m_fCloakShown = cloaked ? 1.0f : 0.0f;
+    c.m_bDormant = 1;
+    c.Update(kDt);
+    EXPECT_FALSE(m_World->IsActiveObject(&c)) << cloaked;
+    EXPECT_EQ(c.m_bDormant, 1) << "no step ran";
+  }
+}
+
+TEST_F(UpdateTest, FarCharactersSleepUnlessKeptActiveOrThePlayer) {
+  CSetupCharacter& far = MakeAt({25, 0, 0});
+  far.Update(kDt);
+  EXPECT_EQ(far.m_bDormant, 1);
+
+  far.m_fKeepActiveTime = 3.0f;
+  u32 awake = 0;
+  for (u32 i = 0; i < 20 && (i == 0 || !far.m_bDormant); ++i) {
+    far.Update(kDt);
+    if (!far.m_bDormant) ++awake;
+  }
+  EXPECT_EQ(awake, 12u) << "3 s of ticks";
+
+  CSetupCharacter& player = MakeAt({25, 0, 0}, true);
+  player.m_fKeepActiveTime = 3.0f;
+  player.Update(kDt);
+  EXPECT_EQ(player.m_bDormant, 0);
+  EXPECT_EQ(player.m_fKeepActiveTime, 3.0f);
+}
+
+TEST_F(UpdateTest, HealOverTimeShowsItsProgressEveryThreeQuartersOfASecond) {
+  CSetupCharacter& c = MakeAt({});
+  c.m_fMaxHealth = 100.0f;
+  c.m_fHealth = 50.0f;
+  c.m_fHealthRegen = 0.0f;
+  c.m_fHealTime = 2.0f;
+  c.m_fHealRate = 15.0f;
+  c.m_uHealFlags = 0;
+  // Shown so far after each tick: the popups at 0.75 s, 1.5 s and the end
+  // take 11.25, 11.25 and 7.5.
+  const float shown[] = {3.75f, 7.5f, 0.0f, 3.75f, 7.5f, 0.0f, 3.75f, 0.0f};
+  SCharacterTick tick;
+  for (u32 i = 0; i < 8; ++i) {
+    c.UpdateTimers(kDt, tick);
+    EXPECT_NEAR(c.m_fHealShown, shown[i], 1e-4f) << i;
+  }
+  EXPECT_NEAR(c.m_fHealth, 80.0f, 1e-4f);
+  EXPECT_EQ(c.m_fHealTime, 0.0f);
+}
+
+TEST_F(UpdateTest, ShieldRegeneratesInProportionAfterItsDelay) {
+  struct SCase {
+    float shield, delay, after;
+  } cases[] = {{0.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 45.0f}, {40.0f, 0.5f, 40.0f}, {49.0f, 0.0f, 50.0f}};
+  for (const SCase& t : cases) {
+    CSetupCharacter& c = MakeAt({});
+    c.m_fShield = t.shield;
+    c.m_fMaxShield = 50.0f;
+    c.m_fShieldRegen = 1.0f;
+    c.m_fShieldDelayTimer = t.delay;
+    SCharacterTick tick;
+    c.UpdateTimers(1.0f, tick);
+    EXPECT_NEAR(c.m_fShield, t.after, 1e-4f) << t.shield << " " << t.delay;
+  }
+}
+
+TEST_F(UpdateTest, AfflictionsEndIntoTheirFollowUps) {
+  struct SCase {
+    i32 kind;
+    bool immortal;
+    i32 next;
+    float time;
+  } cases[] = {{2, false, 1, 1.0f}, {2, true, 1, 0.0f}, {8, false, 10, 2.0f}, {9, false, 1, 1.5f}, {5, false, 1, 0.0f}};
+  for (const SCase& t : cases) {
+    CSetupCharacter& c = MakeAt({});
+    c.m_bImmortal = t.immortal;
+    // Timers run in index order: a follow-up of a higher kind starts
+    // counting on the same tick.
+    c.m_afAfflictionTimers[t.kind] = 0.1f;
+    SCharacterTick tick;
+    c.UpdateTimers(kDt, tick);
+    EXPECT_EQ(c.m_afAfflictionTimers[t.kind], 0.0f);
+    const float counted = t.next > t.kind && t.time > 0.0f ? kDt : 0.0f;
+    EXPECT_NEAR(c.m_afAfflictionTimers[t.next], t.time - counted, 1e-6f) << t.kind;
+  }
+}
+
+TEST_F(UpdateTest, SpeedFactorIsClampedAndNeverNaN) {
+  struct SCase {
+    float health, maxHealth;
+    bool boost;
+    float expected;
+  } cases[] = {{10.0f, 100.0f, true, 1.5f},  // 1.5 x 1.2 = 1.8, clamped
+               {10.0f, 100.0f, false, 1.2f},
+               {60.0f, 100.0f, false, 1.0f},
+               {0.0f, 0.0f, false, 1.0f}};
+  for (const SCase& t : cases) {
+    CSetupCharacter& c = MakeAt({}, true);
+    c.m_bKindD = 1;
+    c.m_fHealth = t.health;
+    c.m_fMaxHealth = t.maxHealth;
+    c.m_fHealthRegen = 0.0f;
+    if (t.boost) c.SetStatusEffect(CGameCharacter::kStatusSpeedBoost, 5.0f);
+    SCharacterTick tick;
+    c.UpdateTimers(kDt, tick);
+    EXPECT_TRUE(std::isfinite(c.m_pPuppet->m_fSpeedScale));
+    EXPECT_NEAR(c.m_pPuppet->m_fSpeedScale, t.expected, 1e-5f) << t.health << " " << t.maxHealth;
+  }
+}
+
+TEST_F(UpdateTest, RidersAreHiddenFromQueriesAndTheGuardNests) {
+  CSetupCharacter& c = MakeAt({}, true);
+  c.SetOnElevator(true);
+  c.Update(kDt);
+  EXPECT_TRUE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled);
+  EXPECT_TRUE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled);
+
+  c.SetOnElevator(false);
+  c.Update(kDt);
+  EXPECT_FALSE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled);
+
+  // A guard keeps a node that was hidden before it hidden.
+  c.m_pBodyNode->m_uFlags |= CPhysicsNode::kFlagDisabled;
+  SAttachmentGuard guard;
+  CGameCharacter::PushAttachmentFlag(guard, &c);
+  EXPECT_TRUE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled);
+  CGameCharacter::PopAttachmentFlag(guard);
+  EXPECT_FALSE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled);
+  EXPECT_TRUE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled);
+}
+
+TEST_F(UpdateTest, AFallGainsGravityAndALandingKeepsTheDampedSpeed) {
+  CSetupCharacter& c = MakeAt({0.5f, 5.0f, 0.5f}, true);
+  const float dt = 1.0f / 60.0f;
+  c.UpdateBody(dt);
+  EXPECT_NEAR(c.m_vVelocity.y, -9.82f * dt, 1e-6f);
+  c.UpdateBody(dt);
+  EXPECT_NEAR(c.m_vVelocity.y, -9.82f * dt * 0.99f - 9.82f * dt, 1e-6f);
+
+  CSetupCharacter& low = MakeAt({0.5f, -0.5f, 0.5f}, true);
+  low.m_vVelocity = Vec3{1.0f, -2.0f, 0.0f};
+  low.UpdateBody(dt);
+  EXPECT_NEAR(low.GetPosition().y, 0.0f, 1e-6f) << "snapped to the ground";
+  EXPECT_NEAR(low.m_vVelocity.y, -2.0f * 0.99f, 1e-6f);
+  EXPECT_NEAR(low.m_vVelocity.x, 0.99f * 0.95f, 1e-6f);
+}
+
+TEST_F(UpdateTest, ThreatGlowFollowsCombatAndHealth) {
+  CSetupCharacter& player = MakeAt({}, true);
+  CSetupCharacter& c = MakeAt({2, 0, 0});
+  m_World->SetFactionRelation(c.m_iFaction, player.m_iFaction, 2);
+  c.m_fMaxHealth = 100.0f;
+  c.m_fHealth = 100.0f;
+  SCharacterTick tick;
+  for (u32 i = 0; i < 2; ++i) c.UpdateFeedback(kDt, tick);
+  EXPECT_EQ(c.m_fThreatLevel, 1.0f) << "0.5 s without AI";
+  EXPECT_TRUE(c.m_bThreatGlow);
+  EXPECT_GE(c.m_fThreatGlow, 0.9f - 1e-6f);
+  c.m_fHealth = 25.0f;
+  c.UpdateFeedback(kDt, tick);
+  EXPECT_NEAR(c.m_fThreatPulseSpeed, 5.235833f + 10.471667f * 0.75f, 1e-4f);
+  c.UpdateFeedback(kDt, tick);
+  EXPECT_GE(c.m_fThreatGlow, 0.225f - 1e-6f);
+  EXPECT_LE(c.m_fThreatGlow, 0.325f + 1e-6f);
+
+  c.m_fMaxHealth = 0.0f;
+  c.UpdateFeedback(kDt, tick);
+  EXPECT_FALSE(c.m_bThreatGlow);
+  EXPECT_EQ(c.m_fThreatLevel, 0.0f);
+}
+
+TEST_F(UpdateTest, HitFlashLastsThreeSteps) {
+  CSetupCharacter& c = MakeAt({}, true);
+  ASSERT_TRUE(c.m_pShaderEnv);
+  c.m_fHitFlashTime = 0.75f;
+  SCharacterTick tick;
+  const float alpha[] = {0.75f, 0.75f, 0.75f, 0.0f};
+  for (const float expected : alpha) {
+    c.UpdateFeedback(1.0f / 60.0f, tick);
+    EXPECT_EQ(c.m_pShaderEnv->m_TintColour.a, expected);
+  }
+}
+
+TEST_F(UpdateTest, DeadBodiesFadeAfterFiveSecondsUnlessKept) {
+  struct SCase {
+    bool player, fades;
+    float after;
+  } cases[] = {{false, true, 1.0f}, {false, false, 0.0f}, {true, true, 0.0f}};
+  for (const SCase& t : cases) {
+    CSetupCharacter& c = MakeAt({}, t.player);
+    c.m_bDeadFade = t.fades;
+    SCharacterTick tick;
+    tick.m_bDead = true;
+    for (u32 i = 0; i < 24; ++i) c.UpdateFeedback(kDt, tick);
+    EXPECT_NEAR(c.m_fDeadFade, t.after, 1e-5f) << t.player << t.fades;
+  }
+}
+
+TSmartPtr<CDBGameTrigger> Zone(CGameWorld& world, const CDBNodePtr& parent, const char* name,
+                               std::initializer_list<i32> columns) {
+  TSmartPtr<CDBGameTrigger> trigger(new CDBGameTrigger());
+  trigger->SetName(name);
+  parent.GetNode()->AttachChild(CDBNodePtr(trigger.Get()));
+  trigger->AttachToWorld(&world);
+  for (const i32 x : columns) EXPECT_TRUE(trigger->AddCell(CWorldGrid::MakeKey(x, 0)));
+  return trigger;
+}
+
+TEST_F(UpdateTest, ZonesAreEnteredAndLeftByCell) {
+  const CDBNodePtr parent = m_App.GetDBManager()->GetRoot().GetOrAddChild("zones");
+  TSmartPtr<CDBGameTrigger> wide = Zone(*m_World, parent, "wide", {0, 1});
+  TSmartPtr<CDBGameTrigger> sneak = Zone(*m_World, parent, "sneak", {1});
+  sneak->m_bMustSneak = true;
+  TSmartPtr<CDBGameTrigger> loud = Zone(*m_World, parent, "loud", {2});
+  loud->m_bCantSneak = true;
+
+  CSetupCharacter& c = MakeAt({0.5f, 0, 0.5f}, true);
+  CSetupCharacter& quiet = MakeAt({0.5f, 0, 0.5f});
+  c.m_bHasOnEnter = 1;
+  auto stepTo = [&](CSetupCharacter& who, float x, bool crouched) {
+    who.m_bCrouched = crouched;
+    Matrix43 transform = kMatrix43Identity;
+    transform.rows[3] = Vec3{x, 0, 0.5f};
+    who.SetTransform(transform);
+    who.UpdateBody(0.0f);
+  };
+  auto zones = [&]() {
+    std::string names;
+    for (const TWeakPtr<CDBGameTrigger>& zone : c.m_aZones) names += zone.Get()->GetName().GetCStr();
+    return names;
+  };
+  stepTo(c, 0.5f, false);
+  EXPECT_EQ(zones(), "wide");
+  EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(0, 0)).m_Character.Get(), &c);
+  stepTo(c, 1.5f, false);
+  EXPECT_EQ(zones(), "wide") << "one zone, two cells; standing outside the sneak zone";
+  EXPECT_EQ(wide->GetOccupants().GetCount(), 1u);
+  EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(0, 0)).m_Character.Get(), nullptr);
+  stepTo(c, 1.5f, true);
+  EXPECT_EQ(zones(), "wide") << "a stance change inside a cell changes nothing";
+  stepTo(c, 2.5f, true);
+  EXPECT_EQ(zones(), "") << "crouched into a cant_sneak zone";
+  EXPECT_EQ(wide->GetOccupants().GetCount(), 0u);
+  stepTo(c, 3.5f, false);
+  stepTo(c, 2.5f, false);
+  EXPECT_EQ(zones(), "loud");
+
+  stepTo(quiet, 2.5f, false);
+  EXPECT_TRUE(quiet.m_aZones.IsEmpty()) << "no OnEnter or OnLeave scripts";
+  EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(2, 0)).m_Character.Get(), &c) << "first come";
+}
+
+/// The names of the items lying in the world, in the order made.
+std::string ItemsIn(const CWorld& world) {
+  std::string names;
+  for (CWorldObject* object = world.GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
+    if (KindCast<CGameItem>(object))
+      names += std::string(names.empty() ? "" : " ") + object->GetDef().GetName().GetCStr();
+  }
+  return names;
+}
+
+TEST_F(UpdateTest, LootIsDrawnFromTheTable) {
+  struct SCase {
+    std::vector<std::pair<const char*, float>> table;
+    i32 count;
+    std::vector<float> draws;
+    const char* dropped;
+  } cases[] = {
+      {{{"PU_CREDITS", 0.5f}, {"PU_HEAL", 0.3f}}, 1, {0.5f}, "PU_CREDITS"},
+      {{{"PU_CREDITS", 0.5f}, {"PU_HEAL", 0.3f}}, 1, {0.7f}, "PU_HEAL"},
+      {{{"PU_CREDITS", 0.5f}, {"PU_HEAL", 0.3f}}, 1, {0.9f}, ""},
+      {{{"PU_CREDITS", 0.5f}, {"PU_HEAL", 0.3f}}, 2, {0.1f, 0.5f, 0.5f, 0.5f, 0.6f}, "PU_CREDITS PU_HEAL"},
+      {{{"PU_MISSING", 1.0f}, {"PU_CREDITS", 1.0f}}, 1, {0.5f}, ""},
+      {{{"PU_NOTHING", 0.6f}, {"PU_CREDITS", 0.5f}}, 1, {0.5f}, "PU_CREDITS"},
+  };
+  u32 n = 0;
+  for (const SCase& t : cases) {
+    const std::string before = ItemsIn(*m_World);
+    const CDBNodePtr def = Copy(("looter" + std::to_string(n++)).c_str());
+    const CDBNodePtr loot = def.GetOrAddChild("loot");
+    for (const auto& [name, weight] : t.table) loot->SetReal(name, weight);
+    CSetupCharacter& c = MakeAt({});
+    c.SetDef(def);
+    c.m_iLootDropCount = t.count;
+    m_Platform.m_Random.m_Floats.assign(t.draws.begin(), t.draws.end());
+    c.DropLoot();
+    std::string made = ItemsIn(*m_World).substr(before.size());
+    if (!made.empty() && made[0] == ' ') made.erase(0, 1);
+    EXPECT_EQ(made, t.dropped) << n;
+  }
+}
+
+TEST_F(UpdateTest, CarriedDropOnDeathItemsReplaceTheTable) {
+  const CDBNodePtr def = Copy("carrier");
+  def.GetOrAddChild("loot")->SetReal("PU_CREDITS", 1.0f);
+  CSetupCharacter& c = MakeAt({});
+  c.SetDef(def);
+  c.m_iLootDropCount = 1;
+  c.GiveItem(m_App.Node("/game.item.key"), true);
+  ASSERT_EQ(c.GetItems().GetCount(), 1u);
+  c.DropLoot();
+  EXPECT_TRUE(c.GetItems().IsEmpty());
+  EXPECT_EQ(ItemsIn(*m_World), "key");
+}
+
+TEST_F(UpdateTest, TheMagnetPullsNearItemsFaster) {
+  CSetupCharacter& c = MakeAt({0.5f, 0, 0.5f}, true);
+  c.m_fPlayerFactor = 1.0f;
+  struct SCase {
+    float distance, speed;
+  } cases[] = {{1.5f, 7.5f}, {3.0f, 0.0f}};
+  std::vector<CGameItem*> items;
+  for (const SCase& t : cases) {
+    CWorldLocator at = Locator("", Vec3{0.5f + t.distance, 0, 0.5f}, CDBNodePtr());
+    CDBNodePtr def = m_App.Node("/game.item.PU_CREDITS");
+    items.push_back(KindCast<CGameItem>(m_World->CreateObject(def, &at, CWorld::kNewId, 0)));
+    ASSERT_TRUE(items.back());
+    items.back()->SetLaunchVector(Vec3{0, 1, 0});
+  }
+  c.AttractItems();
+  for (u32 i = 0; i < items.size(); ++i) {
+    const Vec3& v = items[i]->GetVelocity();
+    EXPECT_NEAR(v.x, -cases[i].speed, 1e-4f) << cases[i].distance;
+    EXPECT_EQ(v.y, 0.0f);
+    EXPECT_EQ(v.z, 0.0f);
+  }
+}
+
+TEST_F(UpdateTest, AnAimHoldEndsAfterAThirdOfItsTime) {
+  CSetupCharacter& c = MakeAt({}, true);
+  c.m_bAiming = 1;
+  c.m_fAimTime = 1.25f;
+  u32 updates = 0;
+  while (c.m_bAiming && updates < 100) {
+    SCharacterTick tick;
+    tick.m_bMobile = true;
+    c.UpdateLocomotion(1.0f / 60.0f, tick);
+    ++updates;
+  }
+  EXPECT_EQ(updates, 26u);
+  EXPECT_EQ(c.m_fAimTime, 0.0f);
+}
+
+TEST_F(UpdateTest, TheHitCylinderFollowsTheStanceTarget) {
+  CSetupCharacter& c = MakeAt({}, true);
+  auto* cylinder = static_cast<CPhysicsCylinder*>(c.m_pHitNode);
+  c.m_pPuppet->Crouch();
+  c.UpdateBody(0.0f);
+  EXPECT_NEAR(cylinder->m_fHalfHeight, c.m_fHitHeightCrouch * 0.5f, 1e-6f);
+  c.m_pPuppet->Stand();
+  c.UpdateBody(0.0f);
+  EXPECT_NEAR(cylinder->m_fHalfHeight, c.m_fHitHeight * 0.5f, 1e-6f);
+}
+
+TEST_F(UpdateTest, SubmergePhases) {
+  struct SCase {
+    float timer;
+    bool mobile, collidable;
+  } cases[] = {{0.3f, false, true}, {1.0f, true, false}, {3.2f, false, true}, {3.8f, true, true}};
+  for (const SCase& t : cases) {
+    CSetupCharacter& c = MakeAt({}, true);
+    c.m_fSubmergeDur = 3.0f;
+    c.m_fSubmergeTimer = t.timer;
+    SCharacterTick tick;
+    c.UpdateSubmerge(0.0f, tick);
+    EXPECT_EQ(tick.m_bMobile, t.mobile) << t.timer;
+    EXPECT_EQ(tick.m_bCollidable, t.collidable) << t.timer;
+  }
+}
+
+TEST_F(UpdateTest, FootstepNoiseFollowsSpeedAndStance) {
+  struct SCase {
+    float speed;
+    bool crouch;
+    u32 feet;
+    float left, right;  // loudness, -1 for no noise
+  } cases[] = {
+      {0.1f, false, 3, -1.0f, -1.0f},
+      {0.5546f, false, 1, 1.5f, -1.0f},
+      {1.0f, false, 3, 1.5f, 1.5f},
+      {1.0f, true, 2, -1.0f, 1.5f * 0.5625f},
+  };
+  for (const SCase& t : cases) {
+    CSetupCharacter& c = MakeAt({}, true);
+    if (t.crouch) c.m_pPuppet->Crouch();
+    c.m_pPuppet->m_fSpeed = t.speed;
+    c.m_pPuppet->m_uFeetDown = t.feet;
+    c.m_pPuppet->m_uFeetDownPrev = 0;
+    c.m_NoiseLeftFoot.m_fLoudness = c.m_NoiseRightFoot.m_fLoudness = -1.0f;
+    SCharacterTick tick;
+    c.UpdateFeedback(1.0f / 60.0f, tick);
+    EXPECT_NEAR(c.m_NoiseLeftFoot.m_fLoudness, t.left, 1e-4f) << t.speed;
+    EXPECT_NEAR(c.m_NoiseRightFoot.m_fLoudness, t.right, 1e-4f) << t.speed;
+    if (t.right > 0.0f) {
+      const float l = t.right / 1.5f;
+      EXPECT_NEAR(c.m_NoiseRightFoot.m_fRadius, 7.0f * l * l, 1e-4f);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vost::test
