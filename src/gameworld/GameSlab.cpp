@@ -5,6 +5,7 @@
 #include "database/ObjectRegistry.h"
 #include "gameapp/App.h"
 #include "gameworld/DBGameSlabDef.h"
+#include "gameworld/FloorDifficulty.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/InstanceContainer.h"
@@ -127,7 +128,23 @@ void CGameSlab::ApplyInstance(const CWorldLocator* instance) {
 
   CApp* app = CApp::Get();
   CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
-  if (generator && generator->HasLayout()) generator->RegisterSlab(this);
+  if (world && data) {
+    const i32 objectives = CreateObjectives(data.ResolveChild("locators"), generator) +
+                           CreateObjectives(data.ResolveChild("triggers"), generator);
+    if (objectives > 0) {
+      m_bHasObjectives = true;
+      if (generator) generator->AddObjectives(objectives);
+    }
+    MergeInstances(data.ResolveChild("locators"), world->m_spLocators.Get(), generator);
+    MergeInstances(data.ResolveChild("lights"), world->m_spLights.Get(), generator);
+    MergeInstances(data.ResolveChild("effects"), world->m_spEffects.Get(), generator);
+    MergeInstances(data.ResolveChild("triggers"), world->m_spTriggers.Get(), generator);
+  }
+  if (generator && generator->HasLayout()) {
+    const CFloorDifficulty* difficulty = app->GetFloorDifficulty();
+    Populate(*generator, difficulty ? difficulty->GetSpawnFraction() : 0.0f);
+    generator->RegisterSlab(this);
+  }
 
   const char* name = m_Def.GetName().GetCStr();
   m_bIsEntry = std::strstr(name, "entry") != nullptr;

@@ -36,6 +36,7 @@ namespace vost {
 class CDBGameInstanceContainer;
 class CDBGameLocator;
 class CDBManager;
+class CLevelGenerator;
 class CSGAnimation;
 class CSGSpatial;
 
@@ -96,6 +97,32 @@ class CGameSlab : public CGameObject {
   /// facing (its own cell when it faces nowhere).
   bool IsSpawnSpotBlocked(CDBGameLocator* locator, bool checkAhead);
 
+  // --- Instances, population and objectives (SlabPopulate.cpp) ------------------------
+
+  /// Deep copies of every instance child of `list` go into `container`,
+  /// moved onto the slab's place and turn; creature locators are sorted into
+  /// objective creatures (spawned as they are added, and counted) and spawn
+  /// points. The list itself is left as it is. Afterwards the generator, when
+  /// given, may switch on one of the lights' channels.
+  void MergeInstances(const CDBNodePtr& list, CDBGameInstanceContainer* container, CLevelGenerator* generator);
+  /// Fills ceil(`fraction` x spawn points) spawn points with the generator's
+  /// creatures, one pass after another, and drops the points left over.
+  void Populate(CLevelGenerator& generator, float fraction);
+  /// Numbers every objective instance of `list` after the generator's
+  /// objective counter (0 without a generator) and writes its objective
+  /// node and script under the world node's "script". Answers the number of
+  /// objective instances of a valid kind.
+  i32 CreateObjectives(const CDBNodePtr& list, CLevelGenerator* generator);
+  /// The objective `name` under `script`'s "objectives": visible, its
+  /// waypoint itself.
+  static void AddObjectiveNode(const CDBNodePtr& script, const String& name, const String& display);
+  /// The once-only script prefix + name in `folder`: completes the
+  /// objective (`name`, or the folder's own name when empty), counts
+  /// "all_objective" down and acquires "reach_exit" at 0.
+  static void AddObjectiveScript(const CDBNodePtr& folder, const String& name, const char* prefix);
+  /// A point of the slab's own coordinates in the world.
+  Vec3 ToWorld(const Vec3& local) const;
+
   /// The world cell of local tile (i, j).
   u32 GetCellKey(i32 i, i32 j) const;
   /// Whether the point (x, z) lies in the slab's square, both ends
@@ -110,7 +137,8 @@ class CGameSlab : public CGameObject {
   Vec3 m_avRotation[3];
   CWorldGrid::SStep m_XAxis;
   CWorldGrid::SStep m_ZAxis;
-  /// Node references collected by population.
+  /// The spawn points: copies of the slab's creature locators that are no
+  /// objectives, filled by the merge and used up by population.
   TArray<CDBNodePtr> m_aNodeRefs;
   bool m_bHasObjectives = false;
   /// Its objective creatures include a D creature, a nest.

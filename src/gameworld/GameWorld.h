@@ -289,6 +289,21 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// player.
   void SpawnLocalPlayer(CDBGameLocator* locator);
 
+  // --- Level objects (WorldLevel.cpp) -------------------------------------------------
+
+  /// Removes the object the locator spawned while it exists, then clears the
+  /// locator's reference; nothing for null.
+  void RemoveLocatorObject(CDBGameLocator* locator);
+  /// Removes every object a locator of the current locators spawned and the
+  /// local player, and empties the interaction candidates.
+  void RemoveLevelObjects();
+  /// The scene walk's callback: appends a weak reference to `object` to the
+  /// TArray<TWeakPtr<CSGAnimation>> at `list` when it is an animation.
+  static void CollectAnimation(CSGObject* object, void* list);
+  /// Makes the slab under the living local player the current slab when it
+  /// is another one.
+  void UpdateCurrentSlab();
+
   // --- Lighting set-up (WorldLighting.cpp) -------------------------------------------
 
   /// Empties the lightning records; without a node the countdown becomes 0

@@ -49,9 +49,13 @@ bool CDBGameLocatorContainer::AddInstance(const CDBNodePtr& node) {
 }
 
 bool CDBGameLocatorContainer::RemoveInstance(const CDBNodePtr& node) {
-  if (!GetWorld() || !KindCast<CDBGameLocator>(node.Get())) return false;
-  // The world removes the locator's spawned object once it can.
-  return CDBGameInstanceContainer::RemoveInstance(node);
+  CGameWorld* world = GetWorld();
+  CDBGameLocator* locator = KindCast<CDBGameLocator>(node.Get());
+  if (!world || !locator) return false;
+  if (!CDBGameInstanceContainer::RemoveInstance(node)) return false;
+  // What the locator brought leaves with it.
+  world->RemoveLocatorObject(locator);
+  return true;
 }
 
 }  // namespace vost

@@ -45,7 +45,7 @@ class CDBGameLocatorContainer : public CDBGameInstanceContainer {
   /// spawns what it asks for (unless it is "noauto").
   bool AddInstance(const CDBNodePtr& node) override;
   /// Only a locator child of the source node, and only while the world
-  /// lives.
+  /// lives; the object it spawned leaves the world too.
   bool RemoveInstance(const CDBNodePtr& node) override;
 
  private:
