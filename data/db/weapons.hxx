@@ -2,7 +2,8 @@
 // two-handed ones, "/game.grenade" the thrown ones; a character or loadout
 // names them by their node names. Each names its effect set under
 // "/game.weapon_fx" ("fx"): its sounds (samples of samples.hxx), muzzle
-// emitter and light, hit effects per surface and the projectile's look.
+// emitter and light, hit effects per surface (the "/game.fx.hit" sequences
+// of effects.hxx) and the projectile's look.
 // The meshes are the scenes tools/sgbuild writes (each with a "muzzle" and
 // a "flash" object), the icons tiles of "/game.ui.atlas", the
 // "type_displayname" keys texts of data/locale/<language>.hxx.
@@ -175,9 +176,13 @@ game
 			real rumble = 0.1
 			hit
 			{
-				string default = "/game.fx.weapon.hit_dust"
-				string metal = "/game.fx.weapon.hit_sparks"
-				string flesh = "/game.fx.weapon.hit_flesh"
+				string default = "/game.fx.hit.dirt"
+				string metal = "/game.fx.hit.metal"
+				string stone = "/game.fx.hit.stone"
+				string wood = "/game.fx.hit.wood"
+				string water = "/game.fx.hit.water"
+				string flesh = "/game.fx.hit.flesh"
+				string gorran = "/game.fx.hit.gorran"
 			}
 			muzzle
 			{
@@ -209,9 +214,13 @@ game
 			real rumble = 0.05
 			hit
 			{
-				string default = "/game.fx.weapon.hit_dust"
-				string metal = "/game.fx.weapon.hit_sparks"
-				string flesh = "/game.fx.weapon.hit_flesh"
+				string default = "/game.fx.hit.dirt"
+				string metal = "/game.fx.hit.metal"
+				string stone = "/game.fx.hit.stone"
+				string wood = "/game.fx.hit.wood"
+				string water = "/game.fx.hit.water"
+				string flesh = "/game.fx.hit.flesh"
+				string gorran = "/game.fx.hit.gorran"
 			}
 			muzzle
 			{
@@ -235,7 +244,7 @@ game
 			string fireloop_end = "/samples.weapon_fireloop_end"
 			hit
 			{
-				string default = "/game.fx.weapon.hit_dust"
+				string default = "/game.fx.hit.dirt"
 			}
 			muzzle
 			{
@@ -258,29 +267,12 @@ game
 	{
 		weapon
 		{
-			hit_dust
-			{
-				CDBGameFX instance
-				{
-				}
-			}
-			hit_sparks
-			{
-				CDBGameFX instance
-				{
-				}
-			}
-			hit_flesh
-			{
-				CDBGameFX instance
-				{
-				}
-			}
 			// Smoke from an overheated weapon, following its muzzle.
 			overheat
 			{
-				CDBGameFX instance
+				gFX instance
 				{
+					string emit = "/particles.emitters.smoke_plume"
 				}
 			}
 		}

@@ -8,6 +8,7 @@
 #include "database/ObjectRegistry.h"
 #include "draw2d/PlateTile.h"
 #include "effects/DBGameFX.h"
+#include "effects/LaserSightRenderer.h"
 #include "files/FactoryContext.h"
 #include "gameapp/App.h"
 #include "gameworld/GameLight.h"
@@ -53,6 +54,14 @@ constexpr u32 kShadowPass = 0x2;
 TSmartPtr<CDBGameLight> MakeLight(CGameWorld* world) {
   if (!world || !world->m_spLights) return TSmartPtr<CDBGameLight>();
   return world->m_spLights->CreateLight(CDBNodePtr(), false);
+}
+
+/// The world's lamp when `owner` is the local player: the lamp is also the
+/// player's flashlight. Null before the world has loaded its lamp.
+CLaserSightRenderer* PlayerLamp(const CGameCharacter* owner) {
+  if (!owner || !owner->IsPlayer()) return nullptr;
+  const CGameWorld* world = owner->GetGameWorld();
+  return world ? world->m_spLightObject.Get() : nullptr;
 }
 
 /// The saved value when it is finite and not negative, else 0: -1 would
@@ -145,7 +154,15 @@ void CGameWeapon::SetOwner(CWorldObject* owner) {
 
 void CGameWeapon::SetActive(bool active) {
   m_bActive = active;
-  if (active) return;
+  if (active) {
+    CLaserSightRenderer* lamp = PlayerLamp(GetOwnerCharacter());
+    if (!lamp || !m_pWeaponDef) return;
+    lamp->SetLightTexture(m_spFlashlightTexture.Get());
+    lamp->SetFovTilt(m_pWeaponDef->m_fFlashlightFov, m_pWeaponDef->m_fFlashlightPitch);
+    lamp->SetIntensity(m_pWeaponDef->m_fFlashlightPower);
+    lamp->SetColor(m_pWeaponDef->m_FlashlightColor);
+    return;
+  }
   m_spMuzzleLight.Reset();
   m_spWindupLight.Reset();
 }
@@ -334,6 +351,7 @@ void CGameWeapon::TickHeld(float dt) {
   m_fTriggerHold -= dt;
   m_fClickCooldown -= dt;
   CGameEquipment::TickHeld(dt);
+  if (CLaserSightRenderer* lamp = PlayerLamp(GetOwnerCharacter())) lamp->SetIntensity(GetFlashlightPower());
   m_fFireCooldown = std::max(m_fFireCooldown - dt, -2.0f);
   m_fFlashTimer = std::max(m_fFlashTimer - dt, 0.0f);
   m_fRecoil = std::max(m_fRecoil - dt, 0.0f);

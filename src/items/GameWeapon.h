@@ -101,8 +101,9 @@ class CGameWeapon : public CGameEquipment {
 
   CDBGameWeaponDef* GetWeaponDef() const { return m_pWeaponDef; }
   CGameCharacter* GetOwnerCharacter() const;
-  /// Held (true) or put away (false) by its owner; put away releases the
-  /// muzzle and windup lights.
+  /// Held (true) or put away (false) by its owner. Held by the local player,
+  /// it hands the world's lamp its flashlight: texture, field of view and
+  /// pitch, power and colour. Put away releases the muzzle and windup lights.
   void SetActive(bool active);
   bool IsHeld() const { return m_bActive; }
   /// The rounds carried, magazine included, for the local player's weapons;

@@ -10,8 +10,9 @@
 
 #include "Boxman.h"
 
+#include "ClipBuilder.h"
+
 #include "render/RenderTypes.h"
-#include "scenegraph/AnimationData.h"
 #include "scenegraph/RenderMaterialArray.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGNode.h"
@@ -117,29 +118,10 @@ using Offset = std::function<Vec3(u32 bone, float phase)>;
 /// A clip of `keys` keys moving every bone, each key its rest position plus
 /// the offset.
 void AddClip(CSGAnimation& owner, const char* name, u32 keys, u32 mode, const Offset& offset) {
-  TSmartPtr<CAnimationData> data(new CAnimationData());
-  data->m_fRate = kRate;
-  data->m_uFrameCount = keys;
-  SAnimTrack& track = *data->m_aTracks.AppendNew();
-  track.m_strName = "POSITION";
-  track.m_uType = ANIMTRACK_VEC3;
-  track.m_uFlags = ANIMTRACK_LERP;
-  for (const char* bone : kBoneNames) track.m_aTargets.AppendNew()->m_strNode = bone;
-  // Frame-major: every bone's key of one frame before the next frame.
-  for (u32 k = 0; k < keys; ++k) {
+  AddPositionClip(owner, name, kBoneNames, keys, kRate, mode, [&](u32 bone, u32 k) {
     const float phase = static_cast<float>(k) / static_cast<float>(keys - 1);
-    for (u32 bone = 0; bone < kBoneCount; ++bone) {
-      const Vec3 key = kRest[bone] + offset(bone, phase);
-      for (float value : {key.x, key.y, key.z}) track.m_afValues.Append(value);
-    }
-  }
-  CSGAnimClip* clip = new CSGAnimClip();
-  clip->m_strName = name;
-  clip->m_spData = data;
-  clip->m_fWeight = 1.0f;
-  clip->m_uMode = mode;
-  clip->m_wpOwner = &owner;
-  owner.m_apClips.Append(clip);
+    return kRest[bone] + offset(bone, phase);
+  });
 }
 
 /// A foot's offset in a stride of `length` over one cycle: planted and

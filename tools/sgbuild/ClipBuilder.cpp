@@ -2,27 +2,26 @@
 
 #include "scenegraph/AnimationData.h"
 
-#include <utility>
-
 namespace sgbuild {
 
 using namespace vost;
 
-CSGAnimClip* AddSlideClip(CSGAnimation& owner, const char* name, const char* node, const Vec3& from, const Vec3& to,
-                          u32 keys, u32 mode) {
+CSGAnimClip* AddPositionClip(CSGAnimation& owner, const char* name, std::span<const char* const> nodes, u32 keys,
+                             float rate, u32 mode, const KeyAt& keyAt) {
   TSmartPtr<CAnimationData> data(new CAnimationData());
-  data->m_fRate = 10.0f;
+  data->m_fRate = rate;
   data->m_uFrameCount = keys;
   SAnimTrack& track = *data->m_aTracks.AppendNew();
   track.m_strName = "POSITION";
   track.m_uType = ANIMTRACK_VEC3;
   track.m_uFlags = ANIMTRACK_LERP;
-  track.m_aTargets.AppendNew()->m_strNode = node;
-  const float last = static_cast<float>(keys - 1);
+  for (const char* node : nodes) track.m_aTargets.AppendNew()->m_strNode = node;
+  const u32 targets = static_cast<u32>(nodes.size());
   for (u32 k = 0; k < keys; ++k) {
-    const float step = static_cast<float>(k);
-    for (const auto& [a, b] : {std::pair(from.x, to.x), std::pair(from.y, to.y), std::pair(from.z, to.z)})
-      track.m_afValues.Append(a + (b - a) * step / last);
+    for (u32 target = 0; target < targets; ++target) {
+      const Vec3 key = keyAt(target, k);
+      for (float value : {key.x, key.y, key.z}) track.m_afValues.Append(value);
+    }
   }
   CSGAnimClip* clip = new CSGAnimClip();
   clip->m_strName = name;
@@ -32,6 +31,17 @@ CSGAnimClip* AddSlideClip(CSGAnimation& owner, const char* name, const char* nod
   clip->m_wpOwner = &owner;
   owner.m_apClips.Append(clip);
   return clip;
+}
+
+CSGAnimClip* AddSlideClip(CSGAnimation& owner, const char* name, const char* node, const Vec3& from, const Vec3& to,
+                          u32 keys, u32 mode) {
+  const float last = static_cast<float>(keys - 1);
+  const char* const nodes[] = {node};
+  return AddPositionClip(owner, name, nodes, keys, 10.0f, mode, [&](u32, u32 k) {
+    const float step = static_cast<float>(k);
+    return Vec3{from.x + (to.x - from.x) * step / last, from.y + (to.y - from.y) * step / last,
+                from.z + (to.z - from.z) * step / last};
+  });
 }
 
 }  // namespace sgbuild

@@ -1,11 +1,25 @@
 #pragma once
 
-// Short position clips for the scenes' moving parts (doors, pads, lifts).
+// Position clips for the scenes' moving parts (doors, pads, lifts) and the
+// characters' bones: one interpolated "POSITION" track over named nodes.
 
 #include "foundation/Vector.h"
 #include "scenegraph/SGAnimation.h"
 
+#include <functional>
+#include <span>
+
 namespace sgbuild {
+
+/// Where target `target` (its index in the clip's node list) stands at key
+/// `key`.
+using KeyAt = std::function<vost::Vec3(vost::u32 target, vost::u32 key)>;
+
+/// Appends to `owner` a clip `name` of `keys` keys at `rate` moving the nodes
+/// `nodes`, played in `mode`. The values are frame-major: every node's key of
+/// one frame before the next frame.
+vost::CSGAnimClip* AddPositionClip(vost::CSGAnimation& owner, const char* name, std::span<const char* const> nodes,
+                                   vost::u32 keys, float rate, vost::u32 mode, const KeyAt& keyAt);
 
 /// Appends to `owner` a clip `name` of `keys` keys at rate 10 moving the
 /// node `node` in a straight line from `from` to `to`, played in `mode`

@@ -8,7 +8,6 @@
 #include "CollisionBuilder.h"
 
 #include "render/RenderTypes.h"
-#include "scenegraph/AnimationData.h"
 #include "scenegraph/RenderMaterialArray.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
@@ -204,31 +203,11 @@ constexpr Vec3 kArmRest{0.5f, 0.5f, 0};
 /// at the first key to 1 at the last.
 template <typename Offset>
 CSGAnimClip* CharacterClip(CSGAnimation& owner, const char* name, u32 frames, u32 mode, Offset offset) {
-  TSmartPtr<CAnimationData> data(new CAnimationData());
-  data->m_fRate = 10.0f;
-  data->m_uFrameCount = frames;
-  SAnimTrack& track = *data->m_aTracks.AppendNew();
-  track.m_strName = "POSITION";
-  track.m_uType = ANIMTRACK_VEC3;
-  track.m_uFlags = ANIMTRACK_LERP;
-  track.m_aTargets.AppendNew()->m_strNode = "hips";
-  track.m_aTargets.AppendNew()->m_strNode = "arm";
-  // Frame-major: every target's key of one frame before the next frame.
-  for (u32 k = 0; k < frames; ++k) {
+  const char* const bones[] = {"hips", "arm"};
+  return AddPositionClip(owner, name, bones, frames, 10.0f, mode, [&](u32 bone, u32 k) {
     const float phase = static_cast<float>(k) / static_cast<float>(frames - 1);
-    for (u32 bone = 0; bone < 2; ++bone) {
-      const Vec3 key = (bone == 0 ? kHipsRest : kArmRest) + offset(bone, phase);
-      for (float value : {key.x, key.y, key.z}) track.m_afValues.Append(value);
-    }
-  }
-  CSGAnimClip* clip = new CSGAnimClip();
-  clip->m_strName = name;
-  clip->m_spData = data;
-  clip->m_fWeight = 1.0f;
-  clip->m_uMode = mode;
-  clip->m_wpOwner = &owner;
-  owner.m_apClips.Append(clip);
-  return clip;
+    return (bone == 0 ? kHipsRest : kArmRest) + offset(bone, phase);
+  });
 }
 
 /// The sample character: an animation node over two bones, each drawn as a

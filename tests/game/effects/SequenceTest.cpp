@@ -9,6 +9,7 @@
 #include "effects/DBGameFXSequence.h"
 #include "gameworld/GameLight.h"
 #include "particles/ParticleEmitterInstance.h"
+#include "sound/SoundManager.h"
 
 #include <string>
 #include <vector>
@@ -140,6 +141,26 @@ TEST_F(SequenceTest, GatesHoldThePlayWhereItStands) {
   m_World->SetChannelValue(3, 1.0f);
   m_Seq->Update(0.125f);
   EXPECT_EQ(target->m_aHits.size(), 2u);
+
+  // Gated, a held sound still runs down its hold time (a sound manager
+  // without a device gives the handle its source).
+  CSoundManager sounds;
+  m_App.SetSoundManager(&sounds);
+  m_App.Path("game.fx.parts.drone")->SetBool("loop", true);
+  const CDBNodePtr humming = Def("gated_hum", "k", {1.0f});
+  KeyOf(humming, 0)->SetString("sound", "/game.fx.parts.drone");
+  KeyOf(humming, 0)->SetReal("sound_duration", 0.5f);
+  Play(humming).SetI32("channel", 3);
+  m_World->SetChannelValue(3, 1.0f);
+  m_Seq->Update(0.125f);
+  ASSERT_NE(m_Seq->GetSound().GetSource(), nullptr);
+  EXPECT_FLOAT_EQ(m_Seq->GetSound().GetTimeLeft(), 0.5f);
+  m_World->SetChannelValue(3, 0.0f);
+  m_Seq->Update(0.125f);
+  m_Seq->Update(0.125f);
+  EXPECT_FLOAT_EQ(m_Seq->GetSound().GetTimeLeft(), 0.25f);
+  m_Seq.Reset();
+  m_App.SetSoundManager(nullptr);
 
   // Paused: follows its target and plays nothing.
   Play(def).SetBool("pause", true);

@@ -7,6 +7,8 @@
 #include "effects/DBGameFXSimple.h"
 #include "gameworld/GameLight.h"
 #include "particles/ParticleEmitterInstance.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSource.h"
 
 namespace vost::test {
 namespace {
@@ -99,6 +101,26 @@ TEST_F(SimpleEffectTest, TheChannelGatesTheEffect) {
   Make().SetBool("pause", true);
   m_Fx->Update(0.1f);
   EXPECT_FALSE(m_Fx->IsActive());
+}
+
+// A sound manager without a device still makes and lists the sources.
+TEST_F(SimpleEffectTest, TheSoundPlaysAtTheChannelsShareAndStopsWithTheEffect) {
+  CSoundManager sounds;
+  m_App.SetSoundManager(&sounds);
+  m_World->SetChannelValue(3, 0.5f);
+  Make().SetI32("channel", 3);
+  m_Fx->SetString("sound", "/game.fx.parts.hum");
+  m_Fx->SetScaleFactors(0.8f, 1.0f, 1.0f, 1.0f);
+  m_Fx->Update(0.1f);
+  m_Fx->Update(0.1f);  // a held sound takes its volume at its next update
+  const TSmartPtr<CSoundSource> source(m_Fx->GetSound().GetSource());
+  ASSERT_NE(source, nullptr);
+  EXPECT_FLOAT_EQ(source->GetVolume(), 0.4f);
+  EXPECT_TRUE(sounds.GetActiveList().Contains(source.Get()));
+  EXPECT_FALSE(sounds.GetRetiringList().Contains(source.Get()));
+  m_Fx.Reset();
+  EXPECT_TRUE(sounds.GetRetiringList().Contains(source.Get()));
+  m_App.SetSoundManager(nullptr);
 }
 
 TEST_F(SimpleEffectTest, AKeyFrameDefinitionDealsItsDamageOnceASecond) {

@@ -6,6 +6,7 @@
 #include "../characters/SetupFixtures.h"
 #include "characters/GamePuppet.h"
 #include "effects/DBGameFX.h"
+#include "effects/LaserSightRenderer.h"
 #include "gameworld/GameLight.h"
 #include "items/GameWeapon.h"
 #include "scenegraph/SGCullContext.h"
@@ -237,6 +238,67 @@ TEST_F(GameWeaponTest, TheMuzzleLightLastsTheFlashAndDimsTheFlashlight) {
   EXPECT_NE(pistol->GetMuzzleLight(), nullptr);
   pistol->SetActive(false);
   EXPECT_EQ(pistol->GetMuzzleLight(), nullptr);
+}
+
+// A lamp that keeps what the weapon hands it and draws nothing.
+class CFlashlightLamp : public CLaserSightRenderer {
+ public:
+  void SetLightTexture(CTexture* texture) override {
+    m_pTexture = texture;
+    ++m_uCalls;
+  }
+  void SetFovTilt(float fov, float tilt) override {
+    m_fFov = fov;
+    m_fTilt = tilt;
+    ++m_uCalls;
+  }
+  void SetIntensity(float intensity) override {
+    m_fPower = intensity;
+    ++m_uCalls;
+  }
+  void SetColor(const Color4& color) override {
+    m_Colour = color;
+    ++m_uCalls;
+  }
+
+  CTexture* m_pTexture = nullptr;
+  float m_fFov = 0.0f;
+  float m_fTilt = 0.0f;
+  float m_fPower = 0.0f;
+  Color4 m_Colour{};
+  u32 m_uCalls = 0;
+};
+
+TEST_F(GameWeaponTest, TheLocalPlayersWeaponIsTheLampsFlashlight) {
+  CSetupCharacter& player = Player();
+  TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", player);
+  CDBGameWeaponDef* def = pistol->GetWeaponDef();
+  def->m_fFlashlightFov = 70.0f;
+  def->m_fFlashlightPitch = 20.0f;
+  def->m_fFlashlightPower = 2.0f;
+  def->m_FlashlightColor = Color4{0.5f, 0.25f, 1.0f, 1.0f};
+  // Before the world has its lamp there is nothing to light.
+  pistol->SetActive(true);
+  pistol->TickHeld(0.01f);
+
+  TSmartPtr<CFlashlightLamp> lamp(new CFlashlightLamp());
+  m_World->m_spLightObject = lamp.Get();
+  pistol->SetActive(true);
+  EXPECT_EQ(lamp->m_pTexture, pistol->GetFlashlightTexture());
+  EXPECT_EQ(lamp->m_fFov, 70.0f);
+  EXPECT_EQ(lamp->m_fTilt, 20.0f);
+  EXPECT_EQ(lamp->m_fPower, 2.0f);
+  EXPECT_EQ(lamp->m_Colour, (Color4{0.5f, 0.25f, 1.0f, 1.0f}));
+  pistol->TickHeld(0.01f);
+  EXPECT_FLOAT_EQ(lamp->m_fPower, 1.6f);  // dimmed outside a shot's flash
+
+  // A creature's weapon leaves the player's flashlight alone.
+  const u32 calls = lamp->m_uCalls;
+  TSmartPtr<CGameWeapon> other = Owned("/game.weapon1h.pistol", Creature());
+  other->SetActive(true);
+  other->TickHeld(0.01f);
+  EXPECT_EQ(lamp->m_uCalls, calls);
+  m_World->m_spLightObject.Reset();
 }
 
 TEST_F(GameWeaponTest, TheHeldWeaponsDrawing) {

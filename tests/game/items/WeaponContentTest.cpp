@@ -4,6 +4,8 @@
 // the lamp's content (tests/game/effects/LampTexturesTest.cpp).
 
 #include "../characters/CharacterFixtures.h"
+#include "effects/DBGameFXSequence.h"
+#include "effects/DBGameFXSimple.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
@@ -20,7 +22,7 @@ namespace {
 class WeaponContentTest : public PuppetFixture {
  protected:
   WeaponContentTest() {
-    for (const char* name : {"weapons.hxx", "samples.hxx", "particles.hxx"})
+    for (const char* name : {"weapons.hxx", "effects.hxx", "samples.hxx", "particles.hxx"})
       m_App.Load(VOST_SOURCE_DIR "/data/db", name);
   }
   CDBNodePtr Node(const char* path) { return m_App.Root().ResolveString(String(path)); }
@@ -49,7 +51,8 @@ TEST_F(WeaponContentTest, TheWeaponsHoldTheirFigures) {
   EXPECT_GT(flamer->m_fOverheatDuration, 0.0f);
   EXPECT_GT(flamer->m_fHeatCoolingDuration, 0.0f);
   flamer->ReadFX();
-  EXPECT_TRUE(flamer->m_OverheatFx.IsValid());
+  ASSERT_TRUE(flamer->m_OverheatFx.IsValid());
+  EXPECT_NE(KindCast<CDBGameFX_Simple>(flamer->m_OverheatFx.ResolveChild("instance").Get()), nullptr);
   ASSERT_NE(Weapon("blade"), nullptr);
   EXPECT_EQ(Weapon("blade")->m_fMeleeRadius, 1.5f);
   EXPECT_GT(Weapon("blade")->m_fMeleeChargeVel, 0.0f);
@@ -57,7 +60,13 @@ TEST_F(WeaponContentTest, TheWeaponsHoldTheirFigures) {
   ASSERT_NE(frag, nullptr);
   EXPECT_TRUE(frag->m_bGrenade);
   EXPECT_EQ(frag->m_iMagazine, 1);
-  EXPECT_FALSE(frag->GetString("fx_detonate", String()).IsEmpty());
+  // The blast's key frame gives the hints: damage 50 in a radius of 3, and
+  // its damage type over the definition's 5.
+  frag->ReadFX();
+  EXPECT_EQ(frag->m_DetonateFx, Node("/game.fx.explosion"));
+  EXPECT_EQ(frag->m_fHintDamage, 50.0f);
+  EXPECT_EQ(frag->m_fHintRadius, 3.0f);
+  EXPECT_EQ(frag->m_iHintDamageType, 0);
 }
 
 TEST_F(WeaponContentTest, TheEffectSetResolves) {
@@ -69,7 +78,18 @@ TEST_F(WeaponContentTest, TheEffectSetResolves) {
     EXPECT_TRUE(sound->IsValid());
   }
   EXPECT_EQ(pistol->m_ClickSound, Node("/samples.click"));
-  for (u32 surface : {0u, 2u, 77u}) EXPECT_TRUE(pistol->GetHitFX(surface).IsValid()) << surface;
+  // Each surface's hit is its sequence; unnamed surfaces take the dirt's.
+  const struct {
+    u32 surface;
+    const char* fx;
+  } hits[] = {{0, "/game.fx.hit.dirt"},   {1, "/game.fx.hit.wood"},   {2, "/game.fx.hit.metal"},
+              {3, "/game.fx.hit.stone"},  {4, "/game.fx.hit.water"},  {66, "/game.fx.hit.dirt"},
+              {77, "/game.fx.hit.flesh"}, {88, "/game.fx.hit.gorran"}};
+  for (const auto& hit : hits) {
+    const CDBNodePtr fx = pistol->GetHitFX(hit.surface);
+    EXPECT_EQ(fx, Node(hit.fx)) << hit.surface;
+    EXPECT_NE(KindCast<CDBGameFX_Sequence>(fx.ResolveChild("instance").Get()), nullptr) << hit.surface;
+  }
   EXPECT_EQ(pistol->m_fMuzzleLightRadius, 4.0f);
   EXPECT_TRUE(CDBNode::GetLinkByURL(pistol->m_FxSet, CDBURL("muzzle.emitter"), CDBNodePtr()).IsValid());
   EXPECT_TRUE(pistol->m_ProjectileMesh.IsValid());

@@ -5,6 +5,7 @@
 
 #include "LevelTestSupport.h"
 #include "files/DBBlob.h"
+#include "files/FileDevice.h"
 #include "gameworld/DBGameSlabDef.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameSlab.h"
@@ -105,6 +106,48 @@ TEST_F(GameSlabTest, TilesLandOnTheSameCellsUnturnedAndTurnedByHalf) {
   }
   // One data node for both: the slab file is read once per name.
   EXPECT_EQ(app.Path("Slabs").GetChildCount(), 1u);
+}
+
+// The committed "sample" file is slabbuild's output for its folder
+// (SlabBuildTest): read back by the slab, each map character lands on its
+// cell, column along the slab's x axis and row along its z axis.
+TEST_F(GameSlabTest, ASlabbuildFileStampsTheCellsItsMapGives) {
+  Def("sample");
+  CFileDevice device(VOST_SOURCE_DIR "/tests/game/world/data/app", nullptr);
+  app.GetDBManager()->SetFileSystem(&device);
+  // {column, row, floor, occupant, +x edge, +z edge, surface, occupant code, flags}
+  const struct {
+    i32 i, j;
+    float floor, occupant, edgeX, edgeZ;
+    u8 surface, occupantCode;
+    u32 flags;
+  } tiles[] = {
+      {3, 5, -1.5f, 0.5f, 2.0f, 127.0f, 77, 5, 1},  // "E"
+      {19, 0, 1.0f, 0, 1.25f, 0, 3, 0, 0},          // "w"
+      {0, 19, 0.5f, 0, 0, -1.0f, 1, 0, 1},          // "z"
+      {0, 12, 0, 3.0f, 0, 0, 0, 2, 0},              // "#"
+      {10, 12, 0, 0, 0, 0, 0, 0, 0},                // "."
+  };
+  const struct { i32 x, z, fx, fz; } placements[] = {{40, 60, 40, 61}, {59, 79, 59, 78}};
+  for (const auto& at : placements) {
+    world->m_Grid.Clear();
+    CGameSlab* slab = Spawn("sample", at.x, at.z, at.fx, at.fz);
+    ASSERT_NE(slab, nullptr);
+    for (const auto& t : tiles) {
+      const i32 x = at.x + t.i * slab->m_XAxis.m_iX + t.j * slab->m_ZAxis.m_iX;
+      const i32 z = at.z + t.i * slab->m_XAxis.m_iZ + t.j * slab->m_ZAxis.m_iZ;
+      const u32 key = CWorldGrid::MakeKey(x, z);
+      const CWorldGrid::SGridCell& cell = world->m_Grid.FindCell(key);
+      EXPECT_EQ(cell.m_iFloor / 256.0f, t.floor) << x << "," << z;
+      EXPECT_EQ(cell.m_iOccupantHeight / 256.0f, t.occupant) << x << "," << z;
+      EXPECT_EQ(world->m_Grid.GetEdgeHeight(key, slab->m_XAxis), t.edgeX) << x << "," << z;
+      EXPECT_EQ(world->m_Grid.GetEdgeHeight(key, slab->m_ZAxis), t.edgeZ) << x << "," << z;
+      EXPECT_EQ(cell.m_uSurface, t.surface) << x << "," << z;
+      EXPECT_EQ(cell.m_uOccupantSurface, t.occupantCode) << x << "," << z;
+      EXPECT_EQ(cell.m_uFlags, t.flags) << x << "," << z;
+    }
+  }
+  app.GetDBManager()->SetFileSystem(nullptr);
 }
 
 TEST_F(GameSlabTest, RolesComeFromTheDefinitionsNameCaseSensitively) {
