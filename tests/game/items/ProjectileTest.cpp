@@ -163,11 +163,16 @@ TEST_F(ProjectileTest, AGrenadeBouncesOffTheFloor) {
   struct {
     Vec3 in, out;
   } const kCases[] = {{{0, -10, 0}, {0, 8.125f, 0}}, {{10, -1, 0}, {6.5f, 0.8125f, 0}}};
+  // The player's own grenade: after its first bounce it may hit the player.
+  CShotCreature* player = Creature(kOpen + Vec3{3, 0, 0}, kFactionArtemis);
+  m_World->m_LocalPlayer = player;
   for (const auto& c : kCases) {
-    TSmartPtr<CGameProjectile> grenade = Make(def);
+    TSmartPtr<CGameProjectile> grenade = Make(def, player);
     const Vec3 at = kOpen + Vec3{0, 0.05f, 0};
     grenade->LaunchWithVelocity(at, at, c.in);
+    EXPECT_FALSE(grenade->m_bMayHitOwner);
     grenade->Move(0.1f);
+    EXPECT_TRUE(grenade->m_bMayHitOwner);
     EXPECT_TRUE(grenade->m_bBounced);
     EXPECT_EQ(grenade->m_iBounces, -1);
     EXPECT_NEAR(grenade->m_vVelocity.x, c.out.x, 1e-4f);
