@@ -80,6 +80,8 @@ bool CGameProjectile::IsNoticeable() const {
   return def && def->m_bVisibleProjectile;
 }
 
+CWorldObject* CGameProjectile::GetOwner() const { return m_Owner.Get(); }
+
 CGameWeapon* CGameProjectile::GetWeapon() const { return KindCast<CGameWeapon>(m_Weapon.Get()); }
 
 CGameCharacter* CGameProjectile::GetLocalPlayer() const { return m_pWorld ? m_pWorld->m_LocalPlayer.Get() : nullptr; }

@@ -117,7 +117,8 @@ class CGameProjectile : public CRefObject {
   CDBGameWeaponDef* GetWeaponDef() const;
   /// The shooter's weapon at the time of the shot; null once it is gone.
   CGameWeapon* GetWeapon() const;
-  CWorldObject* GetOwner() const { return m_Owner.Get(); }
+  /// The shooter; null once it is gone.
+  CWorldObject* GetOwner() const;
   CSGObject* GetMesh() const { return m_spMesh.Get(); }
   CASProjectile_Properties* GetShaderProperties() const { return m_spShaderProperties.Get(); }
   /// Whether the AI's sight notices it: the weapon's "visible_proj".
