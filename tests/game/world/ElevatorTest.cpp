@@ -322,5 +322,17 @@ TEST_F(ElevatorTest, CompletingReachExitDepartsTheCurrentSlab) {
   EXPECT_TRUE(shaft->IsAnyPlaying());
 }
 
+TEST_F(ElevatorTest, OnlyACharacterTargetSwingsTheCamera) {
+  CUICameraChase& camera = *world->m_spChaseCamera;
+  TSmartPtr<CGameSlab> slab(new CGameSlab());
+  camera.m_Target = slab.Get();
+  camera.SwingBehind(2.0f);
+  EXPECT_EQ(camera.m_fSwingTimer, 0.0f);
+  camera.m_Target = player.Get();
+  camera.SwingBehind(0.5f);
+  EXPECT_EQ(camera.m_fSwingTimer, 0.5f);
+  EXPECT_EQ(camera.m_vSwingRight, player->GetRight());
+}
+
 }  // namespace
 }  // namespace vost::test
