@@ -3,7 +3,8 @@
 // and a character definition's "hit_sound", "death_sound" and "idle_sound"
 // name further children of it. Every sample sets its volume: one that does
 // not is silent. The footsteps, the dive, the hit and the death cry are the
-// ones data/db/actors.hxx names.
+// ones data/db/actors.hxx names. The elevator slabs play the two
+// "Elevator_" samples as one arrives and as one leaves for the next floor.
 samples
 {
 	sample interact_ok
@@ -98,5 +99,15 @@ samples
 	{
 		string url = "file:sounds/weapon_click.psn"
 		real volume = 0.6
+	}
+	sample Elevator_incoming
+	{
+		string url = "file:sounds/elevator_incoming.psn"
+		real volume = 0.8
+	}
+	sample Elevator_nextfloor
+	{
+		string url = "file:sounds/elevator_nextfloor.psn"
+		real volume = 0.8
 	}
 }

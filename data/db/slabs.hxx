@@ -1,5 +1,6 @@
 // The slabs the level generator chooses from (one definition each; its slab
 // file "data/slabs/<name>" is built by tools/slabbuild from data/slabs/<name>/).
+// The entry and exit slabs' scenes hold their elevators (tools/sgbuild).
 // No footprint and no health: a slab is never stamped into the grid as an
 // object and cannot break.
 game
@@ -45,6 +46,7 @@ game
 		{
 			string slab_type = "dead_end"
 			string slab_special = "entry"
+			res mesh { string url = "file:slab_entry.sg" }
 			string description = "The floor's way in."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -53,6 +55,7 @@ game
 		{
 			string slab_type = "dead_end"
 			string slab_special = "exit"
+			res mesh { string url = "file:slab_exit.sg" }
 			string description = "The floor's way out."
 			vec3 ext = 0, 0, 0
 			real health = 0

@@ -92,7 +92,10 @@ bool CGameSlab::InitFromDef() {
   return true;
 }
 
-void CGameSlab::Update(float dt) { CGameObject::Update(dt); }
+void CGameSlab::Update(float dt) {
+  CGameObject::Update(dt);
+  if (HasElevator()) Ride();
+}
 
 void CGameSlab::ApplyInstance(const CWorldLocator* instance) {
   // Slabs are placed by locators only; anything else sets nothing up.
@@ -149,6 +152,7 @@ void CGameSlab::ApplyInstance(const CWorldLocator* instance) {
   const char* name = m_Def.GetName().GetCStr();
   m_bIsEntry = std::strstr(name, "entry") != nullptr;
   m_bIsExit = std::strstr(name, "exit") != nullptr;
+  if (m_bIsEntry || m_bIsExit) SetupElevator(animations);
 }
 
 void CGameSlab::OnDestroy() {

@@ -11,6 +11,14 @@
 // offers population a test for free space around a locator. As it leaves it
 // clears its grid cells and removes the instances inside its square.
 //
+// An entry or exit slab carries an elevator: an animation node of its scene
+// with the clips "Anim_Arrive", "Anim_Depart" and "Anim_Surface" and, under
+// it, the spatial "GroundNull" that is the elevator's floor. The entry
+// elevator brings the local player in; the exit elevator takes the
+// characters standing in it (its riders) away, and when its ride is over
+// ends the floor with the console line "mission_complete slabs_empty", once
+// per departure. A slab without both nodes has no elevator at all.
+//
 // The slab's 20 x 20 cells: origin + i x (x axis) + j x (z axis), the origin
 // being the cell of the slab's position; each axis is one of the four unit
 // cell steps.
@@ -36,6 +44,7 @@ namespace vost {
 class CDBGameInstanceContainer;
 class CDBGameLocator;
 class CDBManager;
+class CGameCharacter;
 class CLevelGenerator;
 class CSGAnimation;
 class CSGSpatial;
@@ -131,6 +140,29 @@ class CGameSlab : public CGameObject {
   bool IsEntry() const { return m_bIsEntry; }
   bool IsExit() const { return m_bIsExit; }
 
+  // --- The elevator (GameSlabElevator.cpp) ---------------------------------------------
+
+  /// The console line that ends the floor after the exit elevator's ride.
+  static constexpr const char* kFloorEndLine = "mission_complete slabs_empty";
+
+  /// Takes the first of `animations` holding the three elevator clips and
+  /// its "GroundNull" spatial, and the two elevator samples.
+  void SetupElevator(const TArray<CSGAnimation*>& animations);
+  /// Both elevator nodes are alive.
+  bool HasElevator() const;
+  /// The local player stepped onto the slab: until the arrival clip has
+  /// finished, plays it (again) with the incoming sample; on the entry slab
+  /// puts the player on the elevator's floor and swings the camera behind.
+  void Arrive();
+  /// The exit ride: the surface clip on the chapter's last floor, the
+  /// depart clip on any other, the next-floor sample; the riders get their
+  /// riding flag.
+  void Depart();
+  /// Adds `object` to the riders unless they already hold it.
+  void RefList_AddUnique(CWorldObject* object);
+  /// Removes the first rider entry of `object`; nothing when there is none.
+  void RefList_Remove(CWorldObject* object);
+
   // --- Fields, in their order ---------------------------------------------------------
 
   /// The spawn's rotation rows: 0 the local x axis, 2 the local z axis.
@@ -160,6 +192,20 @@ class CGameSlab : public CGameObject {
   TArray<TWeakPtr<CWorldObject>> m_aRiders;
   /// The slab's "checkpoint" locator, set by population.
   TWeakPtr<CDBGameLocator> m_CheckpointLocator;
+  /// The floor-end line ran since the last Depart.
+  bool m_bFloorEndIssued = false;
+
+ private:
+  /// The ground node's transforms brought up to date below its parent; its
+  /// world position.
+  Vec3 UpdateGroundPosition();
+  /// How far the ground moved since the ground position was last taken;
+  /// takes it anew.
+  Vec3 TakeGroundStep();
+  /// Moves `character` by `delta`, keeping its world orientation.
+  static void Carry(CGameCharacter* character, const Vec3& delta);
+  /// The ride of one update, for a slab with an elevator.
+  void Ride();
 };
 
 }  // namespace vost

@@ -5,6 +5,7 @@
 #include "flow/ScriptManager.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameLocator.h"
+#include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/ObjectiveTracker.h"
 #include "objects/GameObject.h"
@@ -89,11 +90,10 @@ void CObjective::SetCompleted(bool completed) {
   if (!completed || !m_pWorld) return;
   SignalAndRun("cp_completed", "ev_completed");
   if (GetName() == kReachExit) {
-    // The exit elevator takes the player away: no statistic, no banner. The
-    // departure of the slab itself is the slab's, which answers here once
-    // slabs are in the world.
-    CProxyObject* slab = m_pWorld->m_CurrentSlab.GetProxy();
-    if (!slab || !slab->GetObject()) return;
+    // The exit elevator takes the player away: no statistic, no banner.
+    CGameSlab* slab = m_pWorld->m_CurrentSlab.Get();
+    if (!slab) return;
+    slab->Depart();
   } else {
     Stats::AddObjectiveComplete(GetActiveProfile().Get());
   }

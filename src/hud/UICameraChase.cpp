@@ -125,4 +125,12 @@ void CUICameraChase::AddShake(float strength, const Vec3& point) {
   if (candidate > m_fShakeStrength) m_fShakeStrength = candidate;
 }
 
+void CUICameraChase::SwingBehind(float duration) {
+  const CGameCharacter* character = KindCast<CGameCharacter>(m_Target.Get());
+  if (!character) return;
+  m_fSwingTimer = duration;
+  m_vSwingForward = character->GetForward();
+  m_vSwingRight = character->GetRight();
+}
+
 }  // namespace vost

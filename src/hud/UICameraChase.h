@@ -62,6 +62,10 @@ class CUICameraChase : public CCamera {
   /// distance from the focus (none from 33.3 units on); the stronger of the
   /// running and the new shake is kept.
   void AddShake(float strength, const Vec3& point);
+  /// For `duration` seconds the follow turns the camera toward the back of
+  /// a character target, by the character's axes as they are now; nothing
+  /// for any other target.
+  void SwingBehind(float duration);
 
   /// The followed object: a world object or a placed instance.
   TWeakPtr<CRefObject> m_Target;

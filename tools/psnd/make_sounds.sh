@@ -72,6 +72,10 @@ step weapon_reload synth 0.05 whitenoise bandpass 3000 400 fade q 0.001 0.05 0.0
   synth 0.05 whitenoise bandpass 2500 400 fade q 0.001 0.05 0.04 vol 0.7
 step weapon_reload_end synth 0.08 whitenoise bandpass 1800 300 fade q 0.001 0.08 0.06 vol 0.8
 step weapon_fireloop_end synth 0.4 pinknoise lowpass 1500 fade q 0.01 0.4 0.35 vol 0.5
+# The elevators: a rising hum as one arrives, a falling one as it leaves
+# for the next floor (both as long as the ride).
+synth elevator_incoming synth 2.0 sawtooth 60-110 lowpass 500 tremolo 6 30 fade t 0.1 2.0 0.3 vol 0.4
+synth elevator_nextfloor synth 2.0 sawtooth 110-60 lowpass 500 tremolo 6 30 fade t 0.1 2.0 0.3 vol 0.4
 synth weapon_windup synth 0.5 sawtooth 120-480 lowpass 1200 vol 0.3
 step weapon_click synth 0.02 whitenoise highpass 2000 fade q 0.001 0.02 0.015 vol 0.6
 
@@ -91,7 +95,7 @@ sox -q "$work"/right{0,1,2,3}.wav "$work/music_right.wav"
 
 for name in ui_click ui_back tone_1khz impact explosion thunder ai_curious ai_alerted ai_fleeing interact_ok interact_fail \
   body_cover step_dirt step_wood step_metal step_stone step_water submerge death weapon_fire weapon_reload \
-  weapon_reload_end weapon_fireloop_end weapon_click; do
+  weapon_reload_end weapon_fireloop_end weapon_click elevator_incoming elevator_nextfloor; do
   "$psnd" "$work/$name.wav" "$out/$name.psn"
 done
 "$psnd" "$work/fire_loop.wav" "$out/fire_loop.psn" --loop

@@ -15,11 +15,13 @@
 // Items.h) that data/db/items.hxx names; the object meshes ("crate.sg"
 // ..., Objects.h) that data/db/objects.hxx names; "shield_sphere.sg",
 // the energy shell of shielded characters; and "door_slab.sg" (Doors.h),
-// the test slab of doors, bridges and stations. Exit status: 0 written, 1 a file
+// the test slab of doors, bridges and stations; and "slab_entry.sg" and
+// "slab_exit.sg" (Elevators.h), the elevator slabs' scenes. Exit status: 0 written, 1 a file
 // could not be built or written, 2 usage.
 
 #include "Boxman.h"
 #include "Doors.h"
+#include "Elevators.h"
 #include "Items.h"
 #include "Objects.h"
 #include "SampleLevel.h"
@@ -173,6 +175,8 @@ int main(int argc, char** argv) {
       !WriteScene(factory, sgbuild::BuildBoxmanAnims().Get(), folder + "/boxman_anims.sg") ||
       !WriteScene(factory, sgbuild::BuildShieldSphere().Get(), folder + "/shield_sphere.sg") ||
       !WriteScene(factory, sgbuild::BuildDoorSlab().Get(), folder + "/door_slab.sg") ||
+      !WriteScene(factory, sgbuild::BuildEntrySlab().Get(), folder + "/slab_entry.sg") ||
+      !WriteScene(factory, sgbuild::BuildExitSlab().Get(), folder + "/slab_exit.sg") ||
       !WriteFile(folder + "/sample_level.hxx", kDatabase, sizeof kDatabase - 1)) {
     std::fprintf(stderr, "sgbuild: could not write the sample level into %s\n", folder.c_str());
     CRenderDevice::Set(nullptr);
