@@ -38,22 +38,6 @@ bool HasElevatorExit(const CWorldGrid::SGridCell& cell) {
   return false;
 }
 
-void AddRider(CGameSlab& slab, CWorldObject* rider) {
-  for (const TWeakPtr<CWorldObject>& existing : slab.m_aRiders) {
-    if (existing.Get() == rider) return;
-  }
-  slab.m_aRiders.Append(TWeakPtr<CWorldObject>(rider));
-}
-
-void RemoveRider(CGameSlab& slab, const CWorldObject* rider) {
-  for (u32 i = 0; i < slab.m_aRiders.GetCount(); ++i) {
-    if (slab.m_aRiders[i].Get() == rider) {
-      slab.m_aRiders.RemoveAt(i);
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 void CGameCharacter::UpdateGridCell() {
@@ -75,8 +59,8 @@ void CGameCharacter::UpdateGridCell() {
   const bool enters = HasElevatorExit(newCell);
   if (leaves || enters) {
     if (CGameSlab* exit = FindExitSlab()) {
-      if (leaves) RemoveRider(*exit, this);
-      if (enters) AddRider(*exit, this);
+      if (leaves) exit->RefList_Remove(this);
+      if (enters) exit->RefList_AddUnique(this);
     }
   }
   if (m_bHasOnEnter || m_bHasOnLeave) UpdateZones(newCell);

@@ -43,6 +43,7 @@ void CGameWorld::UpdateCurrentSlab() {
   CGameSlab* slab = generator->GetSlabAt(player->GetPosition());
   if (!slab || slab == m_CurrentSlab.Get()) return;
   m_CurrentSlab = TWeakPtr<CGameSlab>(slab);
+  slab->Arrive();
 }
 
 }  // namespace vost
