@@ -133,7 +133,10 @@ TEST_F(FeedbackTest, ALoopingEffectIsMadeOnceAndEndsSoonAfterItsLastRenewal) {
   }
   EXPECT_EQ(idle.m_pFxInstance.Get(), made);
   EXPECT_EQ(effects.GetCount(), 1u);
-  EXPECT_EQ(static_cast<const CDBGameFX*>(made)->GetPosition(), c.GetPosition());
+  const CDBGameFX* fx = static_cast<const CDBGameFX*>(made);
+  EXPECT_EQ(fx->GetPosition(), c.GetPosition());
+  EXPECT_EQ(fx->GetSource(), &c);
+  EXPECT_FALSE(fx->GetKeep()) << "the container drops it once the slot lets go";
 
   // Dead, the loop is no longer renewed and runs out after about 0.25 s.
   u32 ticks = 0;

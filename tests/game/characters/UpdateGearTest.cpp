@@ -146,8 +146,14 @@ TEST_F(UpdateGearTest, FreezingStopsThePuppetSlowdownSlowsPuppetAndBody) {
   }
 }
 
-TEST_F(UpdateGearTest, ASleepingCharacterKeepsItsTimersButDoesNotMove) {
-  CSetupCharacter& c = MakeAt({25, 0, 0});
+TEST_F(UpdateGearTest, ASleepingCharacterKeepsItsTimersAndScriptsButDoesNotMove) {
+  m_World->SetWorldNode(m_App.Node("/level_tests"));
+  CSetupCharacter& c = Make(m_App.Node("/setup_tests.creature"));
+  const CWorldLocator locator = Locator("walker", {}, m_App.GetDBManager()->GetRoot().GetOrAddChild("walker"));
+  c.ApplyInstance(&locator);
+  Place(c, {25, 0, 0});
+  c.m_Scripts.RunByName("OnEnter_must_sneak");
+  ASSERT_EQ(c.m_Scripts.GetRunning().GetCount(), 1u);
   c.m_fMaxHealth = 100.0f;
   c.m_fHealth = 50.0f;
   c.m_fHealthRegen = 0.0f;
@@ -159,6 +165,7 @@ TEST_F(UpdateGearTest, ASleepingCharacterKeepsItsTimersButDoesNotMove) {
   EXPECT_EQ(c.GetPosition(), (Vec3{25, 0, 0}));
   EXPECT_EQ(c.m_pPuppet->m_fReloadTime, 1.0f);
   EXPECT_NEAR(c.m_fHealth, 52.5f, 1e-5f);
+  EXPECT_EQ(c.m_Scripts.GetRunning().GetCount(), 0u) << "the script ran to its end";
 }
 
 TEST_F(UpdateGearTest, FullyUpgradedWeaponsLeaveAnUpgradeLyingAndTurnItsLootIntoCredits) {

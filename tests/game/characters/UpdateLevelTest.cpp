@@ -4,6 +4,7 @@
 // on, trigger zones with scripts, and the elevator exit of a generated
 // floor's exit slab.
 
+#include <algorithm>
 #include <string>
 
 #include "UpdateFixtures.h"
@@ -211,6 +212,12 @@ TEST_F(UpdateLevelTest, AStepSoundsOfTheSurfaceUnderTheFoot) {
     EXPECT_NE(played, nullptr) << t.x << " " << t.y;
     if (played) {
       EXPECT_EQ(played->GetScaleFactor(0), t.crouch ? 0.125f : 1.0f);
+      // Both feet down: the right foot's point stands, at least on the floor.
+      const Vec3& left = c.m_pPuppet->GetLeftFootBone()->GetSpatial()->m_World.m_Transform.Translation();
+      Vec3 right = c.m_pPuppet->GetRightFootBone()->GetSpatial()->m_World.m_Transform.Translation();
+      ASSERT_NE(left, right);
+      right.y = std::max(right.y, 0.0f);
+      EXPECT_EQ(played->GetPosition(), right) << t.x << " " << t.y;
     }
   }
 }
