@@ -32,7 +32,8 @@ const Vec3 kDoorAt{20.5f, 0, 10.5f};
 ///  - row 9, x = 8 to 12: a wall 2 high, its face towards +z at z = 10;
 ///    (11, 10) a wall whose face towards -x stands at x = 11;
 ///  - (20, 10): a door;
-///  - row 0: "must_sneak" on x = 30 and 31, "cant_sneak" on 33,
+///  - rows -1 to 1: "must_sneak" on x = 30 and 31, "cant_sneak" on 33;
+///  - row 0:
 ///    "elevator_exit" on 40 and 41, "elevator_exit_b" on 42, "elevator_exi"
 ///    on 44; plain ground on 50, surface 66 on 51.
 class UpdateLevelTest : public UpdateFixture {
@@ -48,8 +49,8 @@ class UpdateLevelTest : public UpdateFixture {
     Cell(11, 10).m_iFloor = kWallHeight;
     Cell(50, 0).m_uSurface = 0;
     Cell(51, 0).m_uSurface = kSurfaceNotPlain;
-    Zone("must_sneak", {{30, 0}, {31, 0}})->m_bMustSneak = true;
-    Zone("cant_sneak", {{33, 0}})->m_bCantSneak = true;
+    Zone("must_sneak", {{30, -1}, {30, 0}, {30, 1}, {31, -1}, {31, 0}, {31, 1}})->m_bMustSneak = true;
+    Zone("cant_sneak", {{33, -1}, {33, 0}, {33, 1}})->m_bCantSneak = true;
     Zone("elevator_exit", {{40, 0}, {41, 0}});
     Zone("elevator_exit_b", {{42, 0}});
     Zone("elevator_exi", {{44, 0}});
@@ -249,6 +250,34 @@ TEST_F(UpdateLevelTest, ZoneScriptsRunOnEnteringAndLeaving) {
     EXPECT_EQ(runs["OnLeave_cant_sneak"], t.leaveCant) << t.x;
   }
   EXPECT_TRUE(c.m_aZones.IsEmpty());
+}
+
+TEST_F(UpdateLevelTest, APlayerRunningThroughTheZonesRunsTheirScripts) {
+  m_World->SetWorldNode(m_App.Node("/level_tests"));
+  CSetupCharacter& c = Make(m_App.Node("/setup_tests.creature"), true);
+  const CWorldLocator locator = Locator("walker", {}, m_App.GetDBManager()->GetRoot().GetOrAddChild("walker"));
+  c.ApplyInstance(&locator);
+  // Facing +x, standing in the must_sneak zone it never entered.
+  Matrix43 start = kMatrix43Identity;
+  start[0] = {0, 0, -1};
+  start[2] = {1, 0, 0};
+  start[3] = {31.6f, 0, 0.5f};
+  c.SetTransform(start);
+  c.UpdateTransform(nullptr, 0);
+  c.SetMoveInput({1, 0, 0}, 1.0f);
+  std::map<std::string, u32> runs;
+  u32 ticks = 0;
+  for (; ticks < 300 && c.GetPosition().x < 34.5f; ++ticks) {
+    c.Update(1.0f / 60.0f);
+    // An empty script ends at the next tick's script step: each run shows
+    // once.
+    for (const auto& [name, count] : Runs(c)) runs[name] += count;
+  }
+  c.Update(1.0f / 60.0f);
+  for (const auto& [name, count] : Runs(c)) runs[name] += count;
+  EXPECT_LT(ticks, 300u) << "the puppet carried it along";
+  EXPECT_NEAR(c.GetPosition().z, 0.5f, 0.4f);
+  EXPECT_EQ(runs, (std::map<std::string, u32>{{"OnEnter_cant_sneak", 1}, {"OnLeave_cant_sneak", 1}}));
 }
 
 TEST_F(UpdateLevelTest, TheElevatorExitPutsRidersOnTheGeneratedExitSlab) {
