@@ -188,6 +188,31 @@ TEST_F(UpdateTest, RidersAreHiddenFromQueriesAndTheGuardNests) {
   EXPECT_TRUE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled);
 }
 
+TEST_F(UpdateTest, DisablingTheNodesRecordsWhichWereVisible) {
+  CSetupCharacter& c = MakeAt({}, true);
+  CPhysicsNode* hit = c.m_pHitNode;
+  CPhysicsNode* body = c.m_pBodyNode;
+  auto hidden = [](const CPhysicsNode* node) { return (node->m_uFlags & CPhysicsNode::kFlagDisabled) != 0; };
+  body->m_uFlags |= CPhysicsNode::kFlagDisabled;
+  const SCollisionNodeState state = c.DisableCollisionNodes();
+  EXPECT_EQ(state.m_abWasClear[0], 1);
+  EXPECT_EQ(state.m_abWasClear[1], 0);
+  EXPECT_TRUE(hidden(hit) && hidden(body));
+  c.EnableCollisionNodes(&state);
+  EXPECT_FALSE(hidden(hit));
+  EXPECT_TRUE(hidden(body)) << "hidden before, so it stays";
+  c.EnableCollisionNodes(nullptr);
+  EXPECT_FALSE(hidden(hit) || hidden(body));
+
+  // A missing node counts as not visible.
+  c.m_pHitNode = nullptr;
+  const SCollisionNodeState missing = c.DisableCollisionNodes();
+  c.m_pHitNode = hit;
+  EXPECT_EQ(missing.m_abWasClear[0], 0);
+  EXPECT_EQ(missing.m_abWasClear[1], 1);
+  c.EnableCollisionNodes(nullptr);
+}
+
 TEST_F(UpdateTest, AFallGainsGravityAndALandingKeepsTheDampedSpeed) {
   CSetupCharacter& c = MakeAt({0.5f, 5.0f, 0.5f}, true);
   const float dt = 1.0f / 60.0f;
