@@ -1,8 +1,8 @@
 // The character's tick against a level built in code: a wall to slide
 // along, a closed door over a character, ground a burrowing creature must
 // not stay under, floor cells of every step surface and an object to step
-// on, trigger zones with scripts, and the elevator exit of a generated
-// floor's exit slab.
+// on, trigger zones with scripts (stepped into and run through on whole
+// ticks), and the elevator exit of a generated floor's exit slab.
 
 #include <algorithm>
 #include <string>
@@ -33,9 +33,8 @@ const Vec3 kDoorAt{20.5f, 0, 10.5f};
 ///    (11, 10) a wall whose face towards -x stands at x = 11;
 ///  - (20, 10): a door;
 ///  - rows -1 to 1: "must_sneak" on x = 30 and 31, "cant_sneak" on 33;
-///  - row 0:
-///    "elevator_exit" on 40 and 41, "elevator_exit_b" on 42, "elevator_exi"
-///    on 44; plain ground on 50, surface 66 on 51.
+///  - row 0: "elevator_exit" on 40 and 41, "elevator_exit_b" on 42,
+///    "elevator_exi" on 44; plain ground on 50, surface 66 on 51.
 class UpdateLevelTest : public UpdateFixture {
  protected:
   UpdateLevelTest() {
