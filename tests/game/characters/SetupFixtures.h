@@ -45,8 +45,7 @@ class CSetupApp : public CApp {
     for (const char* name : {"gear.hxx", "setup.hxx"}) Load(VOST_SOURCE_DIR "/tests/game/characters/data", name);
   }
   CDBNodePtr Node(const char* path) { return GetDBManager()->GetRoot().ResolveString(String(path)); }
-
- private:
+  /// Reads the text source `name` of `folder` into the root.
   void Load(const char* folder, const char* name) {
     CDBManager* database = GetDBManager();
     CFileDevice device(folder, nullptr);

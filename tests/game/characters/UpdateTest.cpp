@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SetupFixtures.h"
-#include "gameworld/GameTrigger.h"
-#include "items/GameItem.h"
+#include "UpdateFixtures.h"
 #include "shaders/ASInstanceEnv.h"
 #include "world/PhysicsNode.h"
 
@@ -18,19 +16,7 @@ namespace {
 
 constexpr float kDt = 0.25f;
 
-class UpdateTest : public SetupTest {
- protected:
-  // Items the tests made leave before the collision world ends.
-  ~UpdateTest() override { m_World->RemoveAllOfType(&CGameItem::ms_RTTI, 0); }
-  CSetupCharacter& MakeAt(const Vec3& position, bool player = false) {
-    CSetupCharacter& made = Make(m_App.Node("/setup_tests.creature"), player);
-    Matrix43 transform = kMatrix43Identity;
-    transform.rows[3] = position;
-    made.SetTransform(transform);
-    made.UpdateTransform(nullptr, 0);
-    return made;
-  }
-};
+class UpdateTest : public UpdateFixture {};
 
 TEST_F(UpdateTest, PresenceFactor) {
   struct SCase {
@@ -104,6 +90,21 @@ TEST_F(UpdateTest, HealOverTimeShowsItsProgressEveryThreeQuartersOfASecond) {
   }
   EXPECT_NEAR(c.m_fHealth, 80.0f, 1e-4f);
   EXPECT_EQ(c.m_fHealTime, 0.0f);
+}
+
+TEST_F(UpdateTest, HealPopupsRoundTheTextUpAndTheHeartsToNearest) {
+  CSetupCharacter& c = MakeAt({});
+  c.m_pFloatingMessages = new UIFloatingMessages(&c);
+  c.m_fMaxHealth = 100.0f;
+  c.m_fHealth = 50.0f;
+  c.m_fHealthRegen = 0.0f;
+  c.Heal(false, 0.3f, 2.0f);
+  SCharacterTick tick;
+  for (u32 i = 0; i < 8; ++i) c.UpdateTimers(kDt, tick);
+  std::vector<std::u16string> texts;
+  for (const auto& message : c.m_pFloatingMessages->GetMessages()) texts.emplace_back(message.m_sText.GetCStr());
+  EXPECT_EQ(texts, (std::vector<std::u16string>{u"+12", u"+12", u"+8"}));
+  EXPECT_EQ(c.m_pFloatingMessages->GetPopupRequests().GetCount(), 11u + 11u + 8u);
 }
 
 TEST_F(UpdateTest, ShieldRegeneratesInProportionAfterItsDelay) {
@@ -187,6 +188,31 @@ TEST_F(UpdateTest, RidersAreHiddenFromQueriesAndTheGuardNests) {
   EXPECT_TRUE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled);
 }
 
+TEST_F(UpdateTest, DisablingTheNodesRecordsWhichWereVisible) {
+  CSetupCharacter& c = MakeAt({}, true);
+  CPhysicsNode* hit = c.m_pHitNode;
+  CPhysicsNode* body = c.m_pBodyNode;
+  auto hidden = [](const CPhysicsNode* node) { return (node->m_uFlags & CPhysicsNode::kFlagDisabled) != 0; };
+  body->m_uFlags |= CPhysicsNode::kFlagDisabled;
+  const SCollisionNodeState state = c.DisableCollisionNodes();
+  EXPECT_EQ(state.m_abWasClear[0], 1);
+  EXPECT_EQ(state.m_abWasClear[1], 0);
+  EXPECT_TRUE(hidden(hit) && hidden(body));
+  c.EnableCollisionNodes(&state);
+  EXPECT_FALSE(hidden(hit));
+  EXPECT_TRUE(hidden(body)) << "hidden before, so it stays";
+  c.EnableCollisionNodes(nullptr);
+  EXPECT_FALSE(hidden(hit) || hidden(body));
+
+  // A missing node counts as not visible.
+  c.m_pHitNode = nullptr;
+  const SCollisionNodeState missing = c.DisableCollisionNodes();
+  c.m_pHitNode = hit;
+  EXPECT_EQ(missing.m_abWasClear[0], 0);
+  EXPECT_EQ(missing.m_abWasClear[1], 1);
+  c.EnableCollisionNodes(nullptr);
+}
+
 TEST_F(UpdateTest, AFallGainsGravityAndALandingKeepsTheDampedSpeed) {
   CSetupCharacter& c = MakeAt({0.5f, 5.0f, 0.5f}, true);
   const float dt = 1.0f / 60.0f;
@@ -254,22 +280,11 @@ TEST_F(UpdateTest, DeadBodiesFadeAfterFiveSecondsUnlessKept) {
   }
 }
 
-TSmartPtr<CDBGameTrigger> Zone(CGameWorld& world, const CDBNodePtr& parent, const char* name,
-                               std::initializer_list<i32> columns) {
-  TSmartPtr<CDBGameTrigger> trigger(new CDBGameTrigger());
-  trigger->SetName(name);
-  parent.GetNode()->AttachChild(CDBNodePtr(trigger.Get()));
-  trigger->AttachToWorld(&world);
-  for (const i32 x : columns) EXPECT_TRUE(trigger->AddCell(CWorldGrid::MakeKey(x, 0)));
-  return trigger;
-}
-
 TEST_F(UpdateTest, ZonesAreEnteredAndLeftByCell) {
-  const CDBNodePtr parent = m_App.GetDBManager()->GetRoot().GetOrAddChild("zones");
-  TSmartPtr<CDBGameTrigger> wide = Zone(*m_World, parent, "wide", {0, 1});
-  TSmartPtr<CDBGameTrigger> sneak = Zone(*m_World, parent, "sneak", {1});
+  TSmartPtr<CDBGameTrigger> wide = Zone("wide", {{0, 0}, {1, 0}});
+  TSmartPtr<CDBGameTrigger> sneak = Zone("sneak", {{1, 0}});
   sneak->m_bMustSneak = true;
-  TSmartPtr<CDBGameTrigger> loud = Zone(*m_World, parent, "loud", {2});
+  TSmartPtr<CDBGameTrigger> loud = Zone("loud", {{2, 0}});
   loud->m_bCantSneak = true;
 
   CSetupCharacter& c = MakeAt({0.5f, 0, 0.5f}, true);
@@ -308,38 +323,22 @@ TEST_F(UpdateTest, ZonesAreEnteredAndLeftByCell) {
   EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(2, 0)).m_Character.Get(), &c) << "first come";
 }
 
-/// The names of the items lying in the world, in the order made.
-std::string ItemsIn(const CWorld& world) {
-  std::string names;
-  for (CWorldObject* object = world.GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
-    if (KindCast<CGameItem>(object))
-      names += std::string(names.empty() ? "" : " ") + object->GetDef().GetName().GetCStr();
-  }
-  return names;
-}
-
 TEST_F(UpdateTest, LootIsDrawnFromTheTable) {
   struct SCase {
-    std::vector<std::pair<const char*, float>> table;
+    const char* table;
     i32 count;
     std::vector<float> draws;
     const char* dropped;
   } cases[] = {
-      {{{"PU_CREDITS", 0.5f}, {"PU_HEAL", 0.3f}}, 1, {0.5f}, "PU_CREDITS"},
-      {{{"PU_CREDITS", 0.5f}, {"PU_HEAL", 0.3f}}, 1, {0.7f}, "PU_HEAL"},
-      {{{"PU_CREDITS", 0.5f}, {"PU_HEAL", 0.3f}}, 1, {0.9f}, ""},
-      {{{"PU_CREDITS", 0.5f}, {"PU_HEAL", 0.3f}}, 2, {0.1f, 0.5f, 0.5f, 0.5f, 0.6f}, "PU_CREDITS PU_HEAL"},
-      {{{"PU_MISSING", 1.0f}, {"PU_CREDITS", 1.0f}}, 1, {0.5f}, ""},
-      {{{"PU_NOTHING", 0.6f}, {"PU_CREDITS", 0.5f}}, 1, {0.5f}, "PU_CREDITS"},
+      {"plain", 1, {0.5f}, "PU_CREDITS"}, {"plain", 1, {0.7f}, "PU_HEAL"},
+      {"plain", 1, {0.9f}, ""},           {"plain", 2, {0.1f, 0.5f, 0.5f, 0.5f, 0.6f}, "PU_CREDITS PU_HEAL"},
+      {"missing", 1, {0.5f}, ""},         {"nothing", 1, {0.5f}, "PU_CREDITS"},
   };
   u32 n = 0;
   for (const SCase& t : cases) {
     const std::string before = ItemsIn(*m_World);
-    const CDBNodePtr def = Copy(("looter" + std::to_string(n++)).c_str());
-    const CDBNodePtr loot = def.GetOrAddChild("loot");
-    for (const auto& [name, weight] : t.table) loot->SetReal(name, weight);
     CSetupCharacter& c = MakeAt({});
-    c.SetDef(def);
+    c.SetDef(Looter(("looter" + std::to_string(n++)).c_str(), t.table));
     c.m_iLootDropCount = t.count;
     m_Platform.m_Random.m_Floats.assign(t.draws.begin(), t.draws.end());
     c.DropLoot();
