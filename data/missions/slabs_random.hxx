@@ -41,7 +41,7 @@ game
 			{
 				reach_exit
 				{
-					string display = "Reach the exit"
+					string display = "objv_exit"
 					bool hidden = true
 				}
 			}
