@@ -105,6 +105,9 @@ TEST_F(WorldLoadTest, WithoutAnEnvironmentNothingIsRead) {
   EXPECT_TRUE(node.ResolveChild("lights").IsNull());
   EXPECT_EQ(m_spWorld->GetFactionRelation(kFactionArtemis, kFactionRanger), kRelationNotHostile);
   EXPECT_EQ(m_spWorld->m_spRenderEnv->m_iQualityTier, -1);
+  // The play state hands a null node when its "world" link names none.
+  EXPECT_FALSE(m_spWorld->Load(CDBNodePtr()));
+  EXPECT_EQ(m_spWorld->GetSceneRoot(), nullptr);
 }
 
 TEST_F(WorldLoadTest, TheSlabCullerBecomesTheSceneOverTheAppsGenerator) {
