@@ -3,9 +3,14 @@
 // diagonals, and everything gathered on floors without a layout.
 
 #include "LevelTestSupport.h"
+#include "database/ObjectStream.h"
 #include "files/DBResource.h"
+#include "files/FactoryContext.h"
+#include "foundation/MemoryStream.h"
+#include "foundation/Stream.h"
 #include "gameworld/LevelGenerator.h"
 #include "gameworld/SlabCuller.h"
+#include "kinds/EngineDBKinds.h"
 #include "scenegraph/SGNode.h"
 
 #include <algorithm>
@@ -29,6 +34,12 @@ class LinkedGenerator : public CLevelGenerator {
   bool m_bLayout = true;
   bool m_bNorth = false, m_bEast = false, m_bSouth = false, m_bWest = false;
 };
+
+/// A slab culler with a record of its own, so that a stream reads one back.
+class CStoredSlabCuller : public CSlabCuller {
+  VOST_DECLARE_CLASS_RECORD()
+};
+VOST_DEFINE_CLASS_RECORD(CStoredSlabCuller, "tSLC", nullptr);
 
 class SlabCullerTest : public ::testing::Test {
  protected:
@@ -175,6 +186,45 @@ TEST_F(SlabCullerTest, WithoutALayoutOrAGeneratorEveryCellIsGathered) {
     culler->Cull(nullptr, nullptr);
     EXPECT_EQ(culler->m_apVisible.GetCount(), nodes.size()) << withGenerator;
   }
+}
+
+TEST_F(SlabCullerTest, ChildrenCopiedInAreFiledByTheirCells) {
+  TSmartPtr<CSGGroup> source(new CSGGroup());
+  for (const Vec3& point : {Vec3{45.0f, 0, 12.5f}, Vec3{5.0f, 0, 5.0f}}) {
+    TSmartPtr<CSGNode> node(new CSGNode());
+    Matrix43 at = kMatrix43Identity;
+    at.Translation() = point;
+    node->GetSpatial()->SetLocalTransform(at);
+    source->AddChild(node.Get());
+  }
+  source->UpdateTransform(nullptr, 0);
+  culler->CopyFrom(*source, true);
+  ASSERT_EQ(culler->GetChildCount(), 2u);
+  ASSERT_EQ(culler->GetCellEntryCount(2), 1u);
+  EXPECT_EQ(culler->GetCellObject(2, 0), culler->GetChildObject(0));
+  ASSERT_EQ(culler->GetCellEntryCount(0), 1u);
+  EXPECT_EQ(culler->GetCellObject(0, 0), culler->GetChildObject(1));
+}
+
+TEST_F(SlabCullerTest, ChildrenReadFromAStreamAreRegistered) {
+  RegisterEngineFactoryHolders();
+  CFactoryContext factory;
+  factory.m_Registry.Insert(&CStoredSlabCuller::ms_ClassRecord);
+  TSmartPtr<CStoredSlabCuller> stored(new CStoredSlabCuller());
+  stored->AddChild(TSmartPtr<CSGNode>(new CSGNode()).Get());
+  CMemoryStream out(4096);
+  ASSERT_TRUE(CObjectStream::WriteRoot(&factory.m_Registry, stored.Get(), &out));
+
+  CStream in(out.GetData(), out.GetLength(), false);
+  TSmartPtr<CSerializable> read(CObjectStream::ReadRoot(&factory.m_Registry, &in));
+  ASSERT_TRUE(read);
+  ASSERT_EQ(read->GetClassRecord(), &CStoredSlabCuller::ms_ClassRecord);
+  CStoredSlabCuller* culler = static_cast<CStoredSlabCuller*>(read.Get());
+  ASSERT_EQ(culler->GetChildCount(), 1u);
+  EXPECT_NE(culler->FindObjectEntry(culler->GetChildObject(0)), nullptr);
+  u32 filed = 0;
+  for (u32 cell = 0; cell < culler->GetCellCount(); ++cell) filed += culler->GetCellEntryCount(cell);
+  EXPECT_EQ(filed, 1u);
 }
 
 }  // namespace
