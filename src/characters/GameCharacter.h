@@ -576,6 +576,9 @@ class CGameCharacter : public CWorldActor {
   bool IsSlabPlaced() const { return m_bSlabPlaced != 0; }
   /// Dead for more than 2.5 s.
   bool IsDeadLongEnough() const;
+  /// Where a dying body falls from `position`: the first free of the eight
+  /// ground directions from a random start; (1, 0, 0) when all are blocked.
+  Vec3 PickFallDirection(const Vec3& position);
   /// Gives the node when it is an equipment definition; nothing otherwise.
   void EquipGear(const CDBNodePtr& node);
 
@@ -778,9 +781,6 @@ class CGameCharacter : public CWorldActor {
   /// Starts or lengthens the hit's affliction unless protected.
   void AfflictFrom(const WMsg_Damage& message);
   // Death (CharacterDeath.cpp).
-  /// The first free of the eight ground directions from a random start;
-  /// (1, 0, 0) when all are blocked.
-  Vec3 PickFallDirection(const Vec3& position);
   /// On the scene's "slimeEmitter", else a little above `position`.
   void PlayDeathEffect(const Vec3& position);
   // Afflictions (CharacterAfflictions.cpp).
