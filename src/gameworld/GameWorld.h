@@ -228,6 +228,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// and "i" value); nothing for null.
   void AddCharacter(const CGameCharacter* character);
   void RemoveCharacter(const CGameCharacter* character);
+  /// The killed counts of a character that died; nothing for null.
+  void AddKill(const CGameCharacter* character);
   /// The present or killed count of tier class 0, 1 or 2; 0 for any other.
   u32 GetPopulationCount(u32 tier) const;
   u32 GetKillCount(u32 tier) const;
