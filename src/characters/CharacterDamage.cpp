@@ -15,6 +15,7 @@
 #include "files/LocString.h"
 #include "foundation/Random.h"
 #include "gameworld/GameWorld.h"
+#include "items/ComboState.h"
 #include "platform/Platform.h"
 #include "progress/Profile.h"
 #include "sound/SoundManager.h"
@@ -133,6 +134,8 @@ void CGameCharacter::ApplyDamage(const SDamageResult& result, const WMsg_Damage&
     }
     AfflictFrom(message);
     if (result.m_fHealthPart > 0.0f) {
+      CGameWorld* world = GetGameWorld();
+      if (world && world->m_spComboState) world->m_spComboState->OnPlayerDamaged(this, result.m_fHealthPart);
       ReactToHit();
     }
     return;

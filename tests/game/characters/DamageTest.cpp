@@ -7,6 +7,7 @@
 #include "characters/DBFXPuppetInputs.h"
 #include "effects/DBGameFX.h"
 #include "gameworld/Dialogue.h"
+#include "items/ComboState.h"
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGUtil.h"
@@ -235,6 +236,19 @@ TEST_F(DamageTest, AHitTheCharacterSurvivesFlashesStaggersAndIsHeard) {
     EXPECT_EQ(c.m_pPuppet->GetBlendTree()->IsInputActive(input), input == c.m_pPuppet->m_iInputDamageBack);
   }
   EXPECT_TRUE(m_Platform.m_Random.m_Signed.empty());
+}
+
+TEST_F(DamageTest, ThePlayersHealthDamageReachesTheComboMeter) {
+  CGameCharacter& player = Spawn("/damage_tests.slime", {}, true);
+  player.m_fHealth = player.m_fMaxHealth = 100;
+  player.m_fShield = player.m_fMaxShield = 50;
+  CComboState& combo = *m_World->m_spComboState;
+  ASSERT_EQ(combo.GetDamageFlash(), 0.0f);
+  // The shield took it all.
+  Send(player, {.amount = 10});
+  EXPECT_EQ(combo.GetDamageFlash(), 0.0f);
+  Send(player, {.amount = 10, .ambush = true});
+  EXPECT_EQ(combo.GetDamageFlash(), 1.0f);
 }
 
 /// Counts what reaches the base's spawn handling.
