@@ -311,19 +311,27 @@ TEST_F(DamageTest, ALethalHitKillsOnceAndGibsOnlyFromBigBlasts) {
 }
 
 TEST_F(DamageTest, DeathLeavesTheCellAndQueriesAndWaitsWithTheKindDsLoot) {
-  CGameCharacter& c = Slime();
-  CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(c.m_uGridCell);
-  ASSERT_NE(cell, nullptr);
-  cell->m_Character = &c;
-  c.m_bKindD = 1;
-  c.Die(false);
-  EXPECT_EQ(cell->m_Character.Get(), nullptr);
-  EXPECT_NE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled, 0u);
-  EXPECT_NE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled, 0u);
-  EXPECT_EQ(c.m_fLootDropDelay, 1.6f);
-  EXPECT_EQ(c.m_fDeadFade, 0.0f);
-  EXPECT_EQ(c.m_fDeadTime, 0.0f);
-  for (const TSmartPtr<CRefObject>& effect : c.m_pAfflictFx) EXPECT_EQ(effect.Get(), nullptr);
+  for (const bool kindD : {false, true}) {
+    SCOPED_TRACE(kindD);
+    CGameCharacter& c = Slime();
+    CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(c.m_uGridCell);
+    ASSERT_NE(cell, nullptr);
+    cell->m_Character = &c;
+    c.GiveItem(m_App.Node("/game.item.token"), true);
+    ASSERT_EQ(c.GetItems().GetCount(), 1u);
+    c.m_bKindD = kindD ? 1 : 0;
+    c.m_fDeadFade = c.m_fDeadTime = 0.5f;
+    c.OnAffliction(3, 0);
+    c.Die(false);
+    EXPECT_EQ(cell->m_Character.Get(), nullptr);
+    EXPECT_NE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled, 0u);
+    EXPECT_NE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled, 0u);
+    EXPECT_EQ(c.m_fLootDropDelay, kindD ? 1.6f : 0.0f);
+    EXPECT_EQ(c.GetItems().GetCount(), kindD ? 1u : 0u);
+    EXPECT_EQ(c.m_fDeadFade, 0.0f);
+    EXPECT_EQ(c.m_fDeadTime, 0.0f);
+    for (const TSmartPtr<CRefObject>& effect : c.m_pAfflictFx) EXPECT_EQ(effect.Get(), nullptr);
+  }
 }
 
 TEST_F(DamageTest, TheDeathEffectWellsFromTheSlimeEmitterOrAboveTheFeet) {
