@@ -2,7 +2,10 @@
 // console line's words: 0 the console word, 1 the character's name, 2 the
 // verb (any letter case), 3 and 4 its arguments, a missing word reading as
 // empty. Handled here are the verbs that set the character's own flags and
-// limits; every other verb does nothing and answers 1.
+// limits; every other verb does nothing and answers 1. A query is a dotted
+// value name split at '.': 1 an "Is" word (any letter case) answered from
+// the character's state, or "item" with 2 the name of an item definition,
+// answered with how many of it the character carries; anything else is 0.
 
 #include "ai/AIController.h"
 #include "characters/GameCharacter.h"
