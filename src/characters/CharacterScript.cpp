@@ -2,9 +2,15 @@
 // console line's words: 0 the console word, 1 the character's name, 2 the
 // verb (any letter case), 3 and 4 its arguments, a missing word reading as
 // empty. Handled here are the verbs that set the character's own flags and
-// limits; every other verb does nothing and answers 1.
+// limits; every other verb does nothing and answers 1. A query is a dotted
+// value name split at '.': 1 an "Is" word (any letter case) answered from
+// the character's state, or "item" with 2 the name of an item definition,
+// answered with how many of it the character carries; anything else is 0.
 
+#include "ai/AIController.h"
 #include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "database/DBManager.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
@@ -91,8 +97,29 @@ i32 CGameCharacter::OnScriptCommand(const TArray<String>& words) {
 }
 
 i32 CGameCharacter::OnScriptQuery(const TArray<String>& parts) {
-  const String& name = Word(parts, 1);
-  if (Is(name, "IsDiscovered")) return m_bDiscovered;
+  if (parts.IsEmpty()) return 0;
+  const String& word = Word(parts, 1);
+  const char* text = word.GetCStr();
+  if (word.GetLength() >= 2 && (text[0] == 'I' || text[0] == 'i') && (text[1] == 'S' || text[1] == 's')) {
+    return AnswerIsQuery(word);
+  }
+  if (!Is(word, "item") || parts.GetCount() < 3 || parts[2].IsEmpty()) return 0;
+  const CDBManager* database = m_Def.GetDatabase();
+  const CDBNodePtr items = database ? database->GetRoot().ResolveChild("game").ResolveChild("item") : CDBNodePtr();
+  const CDBNodePtr def = items.IsValid() ? items.ResolveString(parts[2]) : CDBNodePtr();
+  return def.IsValid() ? static_cast<i32>(CountItemsWithDef(def)) : 0;
+}
+
+i32 CGameCharacter::AnswerIsQuery(const String& word) const {
+  if (Is(word, "IsSneaking")) return m_bCrouched;
+  if (Is(word, "IsDead")) return IsDead() ? 1 : 0;
+  if (Is(word, "IsAiming")) return m_pPuppet && IsAiming() ? 1 : 0;
+  if (Is(word, "IsReloading")) return IsReloading() ? 1 : 0;
+  if (Is(word, "IsWalking")) return m_fMoveAmount > 0.0f ? 1 : 0;
+  if (Is(word, "IsDiscovered")) return m_bDiscovered;
+  // Fully cloaked and faded out of sight.
+  if (Is(word, "IsInvisible")) return m_fCloak == 1.0f && GetTimerFraction() < kEpsilon ? 1 : 0;
+  if (Is(word, "IsCombat")) return m_pAI && m_pAI->IsInCombat() ? 1 : 0;
   return 0;
 }
 

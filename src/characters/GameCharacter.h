@@ -61,6 +61,9 @@
 namespace vost {
 
 class CAIController;
+class CDBGameLoadout;
+class CLocString;
+class WMsg_Damage;
 class CASInstanceEnv;
 class CMetaData;
 class IRandom;
@@ -127,6 +130,20 @@ struct SCharacterTick {
   bool m_bMobile = true;
   /// The character may fire, pick up and stand up.
   bool m_bAble = true;
+};
+
+/// What a hit takes from a character, as ComputeDamage works it out.
+struct SDamageResult {
+  /// Points off the shield; never below 0.
+  float m_fShieldPart = 0.0f;
+  /// Points off health; negative for a heal.
+  float m_fHealthPart = 0.0f;
+  /// Impact surface for the sender's effect; kNoSurface for none.
+  u32 m_uSurface = kNoSurface;
+  u8 m_bShowNumber = 0;
+
+  static constexpr u32 kNoSurface = 255;
+  static constexpr u32 kSurfaceMetal = 2;
 };
 
 /// Which collision nodes DisableCollisionNodes found visible: {hit, body}.
@@ -516,6 +533,58 @@ class CGameCharacter : public CWorldActor {
   /// table.
   void DropLoot();
 
+  // --- Damage and death (CharacterDamage.cpp, CharacterDeath.cpp) ---------------------
+
+  /// Damage and noise for a living character, then the base's handling;
+  /// a character without a puppet, or a dead one, drops every message.
+  void OnMessage(CWorldMsg* message) override;
+  /// What the hit would take from shield and health, the surface it struck
+  /// and whether a number shows; changes nothing. The sender asks too.
+  SDamageResult ComputeDamage(const WMsg_Damage& message) const;
+  /// Ten times the message's damage flung from the character.
+  void ShowDamageNumber(const SDamageResult& result, const WMsg_Damage& message);
+  /// Takes the parts, runs the hooks, tells the shield, the AI and the combo
+  /// meter, afflicts, and reacts or dies.
+  void ApplyDamage(const SDamageResult& result, const WMsg_Damage& message);
+  /// Flash, hit reaction and hit sound of a hit the character survives.
+  void ReactToHit();
+  /// Death sound, loot, "OnDeath", the fall, the kill count and the death
+  /// effect; once.
+  void Die(bool gib);
+  /// ShowFloatingMessage of a localised text.
+  void ShowFloatingText(CLocString text, const Color4& colour, bool stack, CPlateTile* iconBefore,
+                        CPlateTile* iconAfter, float scale, float lifetime);
+
+  // --- Afflictions and set-up operations (CharacterAfflictions.cpp, CharacterLoadout.cpp)
+
+  /// Affliction `kind` started, caused by the object of world id `source`:
+  /// tells the AI, adds the stun of insanity and stuns, and plays the
+  /// burning, frozen and electrified effects.
+  void OnAffliction(i32 kind, u32 source);
+  /// Slowdown for `seconds` unless protected; the amount is kept always.
+  void ApplySlowdown(float amount, float seconds);
+  /// Perks, hat, the four weapon slots, gadgets and perk item, the first
+  /// weapon, then the figures again.
+  void ApplyLoadout(const CDBGameLoadout& loadout);
+  /// A puppet from the character definition the node's "def" names, in place
+  /// of the current one; false, changing nothing, when there is none.
+  bool ApplyOutfitModel(const CDBNodePtr& node);
+  /// The puppet's nest-spawn animations; nothing without a puppet.
+  void PlaySpawnedFromNest();
+  void PlaySpawnedSomething();
+  void SetSlabPlaced(bool placed) { m_bSlabPlaced = placed ? 1 : 0; }
+  bool IsSlabPlaced() const { return m_bSlabPlaced != 0; }
+  /// Dead for more than 2.5 s.
+  bool IsDeadLongEnough() const;
+  /// Where a dying body falls from `position`: the first free of the eight
+  /// ground directions from a random start; (1, 0, 0) when all are blocked.
+  Vec3 PickFallDirection(const Vec3& position);
+  /// Gives the node when it is an equipment definition; nothing otherwise.
+  void EquipGear(const CDBNodePtr& node);
+
+  /// Placed by the slab loader.
+  u8 m_bSlabPlaced = 0;
+
   // --- Fields, in their order ---------------------------------------------------------
 
   TSmartPtr<UIFloatingMessages> m_pFloatingMessages;
@@ -703,6 +772,21 @@ class CGameCharacter : public CWorldActor {
   CGameWeapon* GetOtherSlotWeapon() const;
   /// Opens the tutorial page at `path`, when it exists.
   static void OpenTutorial(const char* path);
+
+  // Script queries (CharacterScript.cpp).
+  /// The answer to a query word beginning with "Is"; 0 for an unknown one.
+  i32 AnswerIsQuery(const String& word) const;
+
+  // Damage (CharacterDamage.cpp).
+  /// Starts or lengthens the hit's affliction unless protected.
+  void AfflictFrom(const WMsg_Damage& message);
+  // Death (CharacterDeath.cpp).
+  /// On the scene's "slimeEmitter", else a little above `position`.
+  void PlayDeathEffect(const Vec3& position);
+  // Afflictions (CharacterAfflictions.cpp).
+  /// A new effect of `definition` in affliction effect slot `slot`, on the
+  /// character, caused by `instigator` (null: the character), started.
+  void PlayAfflictionFx(u32 slot, const CDBNodePtr& definition, CWorldObject* instigator);
 };
 
 }  // namespace vost

@@ -21,6 +21,7 @@
 #include "gameworld/GamePath.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameTrigger.h"
+#include "items/DBComboSpecialDef.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/DBGameItemDef.h"
 #include "items/DBGameLoadout.h"
@@ -61,6 +62,7 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameAmmoCacheDef::Register(database);
   CDBGameLootChestDef::Register(database);
   CDBGameMedStationDef::Register(database);
+  CDBComboSpecialDef::Register(database);
   CDBGameSlabDef::Register(database);
   CDBFlowInstruction::RegisterKind(database);
   for (CClassRecord* flowKind :

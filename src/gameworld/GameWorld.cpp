@@ -37,7 +37,7 @@ CGameWorld::CGameWorld() {
 
   SetDefaultFactionRelations();
   SetSkipPhysics(true);
-  // The combo state comes first when it joins.
+  m_spComboState = CComboState::Create(this);
   m_spStageStats = CStageStats::Create(this);
 }
 
@@ -61,6 +61,7 @@ CGameWorld::~CGameWorld() {
   }
   m_spObjectiveTracker.Reset();
   m_spStageStats.Reset();
+  m_spComboState.Reset();
   m_FocusObject.Reset();
   m_aContainers.Clear();
   m_aInteractionCandidates.Clear();

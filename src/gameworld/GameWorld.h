@@ -7,15 +7,12 @@
 // world grid, the instance containers, the scripts, dialogue and objectives,
 // three game cameras, the render environment of the shadow and light-map
 // passes, the lighting environment (time of day and lightning), the faction
-// relations, 255 script channels, the counters and the player's combo and
-// stage statistics. Its physics step never runs: nothing in play uses rigid
+// relations, 255 script channels, the counters and the player's combo state
+// and stage statistics. Its physics step never runs: nothing in play uses rigid
 // bodies. It answers ray casts, lines of sight and step tests against its
 // grid (GridQueries.cpp) and small services to the game (WorldServices.cpp);
 // its collision world, made when it is read, is a CGameCollisionWorld that
 // sees the grid's faces too.
-//
-// The members of classes that the world does not hold yet stay null: the
-// combo state. It becomes a counted reference when its class arrives.
 //
 // Made empty by its constructor, filled once from a world node when it is
 // loaded, ticked and drawn every frame while its owner holds it (a counted
@@ -52,6 +49,7 @@
 #include "hud/UICameraChase.h"
 #include "hud/UICameraFree.h"
 #include "hud/UICameraSG.h"
+#include "items/ComboState.h"
 #include "progress/StageStats.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
@@ -64,7 +62,6 @@
 namespace vost {
 
 class CCollisionWorld;
-class CComboState;
 class CDBGameInstanceContainer;
 class CDBGameLocator;
 class CGameCollisionWorld;
@@ -231,6 +228,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// and "i" value); nothing for null.
   void AddCharacter(const CGameCharacter* character);
   void RemoveCharacter(const CGameCharacter* character);
+  /// The killed counts of a character that died; nothing for null.
+  void AddKill(const CGameCharacter* character);
   /// The present or killed count of tier class 0, 1 or 2; 0 for any other.
   u32 GetPopulationCount(u32 tier) const;
   u32 GetKillCount(u32 tier) const;
@@ -455,8 +454,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   i32 m_aaiRelations[kFactionCount][kFactionCount] = {};
   /// Script channels 1 to 255.
   float m_afChannels[kChannelCount] = {};
-  /// Null until the world holds them.
-  CComboState* m_pComboState = nullptr;
+  /// Made by the constructor, kept for the world's life.
+  TSmartPtr<CComboState> m_spComboState;
   /// Made by the constructor (resetting the floor's numbers), kept for the
   /// world's life.
   TSmartPtr<CStageStats> m_spStageStats;

@@ -92,6 +92,10 @@ void CGameWorld::RemoveCharacter(const CGameCharacter* character) {
   if (character) RemoveCharacterCounts(character->m_iFaction, character->m_iBounty);
 }
 
+void CGameWorld::AddKill(const CGameCharacter* character) {
+  if (character) AddKillCounts(character->m_iFaction, character->m_iBounty);
+}
+
 void CGameWorld::AddKillCounts(i32 faction, i32 bounty) {
   Count(m_auKilledByTier[GetTierClass(bounty)], 1);
   if (IsFaction(faction)) Count(m_auKilledByFaction[faction], 1);

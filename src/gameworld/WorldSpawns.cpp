@@ -134,8 +134,8 @@ void CGameWorld::SpawnLocalPlayer(CDBGameLocator* locator) {
     player->m_pCheckpoint = locator;
   }
   if (m_spChaseCamera) m_spChaseCamera->SetTarget(player);
-  // Equipping a non-empty loadout and loading the combo state's specials
-  // come with the character's gear and the world's combo state.
+  // Equipping a non-empty loadout comes with the character's gear.
+  if (m_spComboState) m_spComboState->LoadSpecials(definition.ResolveChild("combo_specials"));
   if (m_spLightObject) {
     for (const char* name : kLampObjects) {
       if (m_spLightObject->SetTarget(player, name)) break;

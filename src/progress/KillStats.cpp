@@ -4,6 +4,7 @@
 #include "characters/GameCharacter.h"
 #include "effects/DamageMessage.h"
 #include "gameworld/GameWorld.h"
+#include "items/ComboState.h"
 #include "progress/Inventory.h"
 #include "progress/Profile.h"
 #include "progress/ProgressData.h"
@@ -26,8 +27,9 @@ void Stats::OnCharacterKilled(CDB_profile* profile, CGameCharacter* victim, cons
   if (!victim) return;
   CGameWorld* world = victim->GetGameWorld();
   CGameCharacter* killer = world ? KindCast<CGameCharacter>(world->FindObjectById(damage.GetSender())) : nullptr;
-  // The tracker hears the kill before the combo state, which joins here.
+  // The tracker hears the kill before the combo state.
   if (world && world->m_spStageStats) world->m_spStageStats->OnCharacterKilled(victim);
+  if (world && world->m_spComboState) world->m_spComboState->OnKill(victim, killer);
   if (!killer || victim->IsPlayer() || !killer->IsPlayer()) return;
   const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(profile);
   if (stats) stats->m_iGorranKills = ProgressData::AddSaturating(stats->m_iGorranKills, 1);

@@ -17,6 +17,7 @@
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGPolyShape.h"
+#include "scenegraph/SGUtil.h"
 
 #include <cmath>
 #include <functional>
@@ -186,6 +187,15 @@ TSmartPtr<CSGObject> BuildBoxman() {
   boxman->AddChild(BoxNode("L_foot", kLeftFootRest, {0.08f, 0.05f, 0.15f}).Get());
   boxman->AddChild(BoxNode("R_foot", kRightFootRest, {0.08f, 0.05f, 0.15f}).Get());
   return TSmartPtr<CSGObject>(boxman.Get());
+}
+
+TSmartPtr<CSGObject> BuildSlimeCreature() {
+  TSmartPtr<CSGObject> creature = BuildBoxman();
+  creature->SetNameFromCString("slime_creature");
+  // Where the death effect wells up: low on the body.
+  auto* body = static_cast<CSGNode*>(SG::FindByName(creature.Get(), "body"));
+  if (body) body->AddChild(PointNode("slimeEmitter", Vec3{0, -0.2f, 0.1f}).Get());
+  return creature;
 }
 
 TSmartPtr<CSGObject> BuildBoxmanAnims() {

@@ -4,7 +4,8 @@
 // node over the objects "motion", "body" (with "head", "LookAt", "arms"
 // and "weapon") and the feet "L_foot" and "R_foot", five of them drawn as boxes; and the
 // anim set, an animation node that only carries the clips the puppet plays,
-// bound to those names. Building them needs the scene graph's factory
+// bound to those names; and "slime_creature", the same scene with the point
+// "slimeEmitter". Building them needs the scene graph's factory
 // holders and a render device for the mesh streams.
 
 #include "foundation/RefObject.h"
@@ -23,5 +24,8 @@ vost::TSmartPtr<vost::CSGNode> PointNode(const char* name, const vost::Vec3& pos
 
 vost::TSmartPtr<vost::CSGObject> BuildBoxman();
 vost::TSmartPtr<vost::CSGObject> BuildBoxmanAnims();
+/// "slime_creature": the boxman scene with a point "slimeEmitter" on its
+/// body, where a creature's death effect plays; it takes boxman's clips.
+vost::TSmartPtr<vost::CSGObject> BuildSlimeCreature();
 
 }  // namespace sgbuild

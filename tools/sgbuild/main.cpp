@@ -11,7 +11,8 @@
 // world definition, the spawn definitions, the character's definition with
 // its blend tree and the "game_events"; and the game's character puppet,
 // "boxman.sg" (the scene) and "boxman_anims.sg" (its clips), which
-// data/db/puppets.hxx names; the item meshes ("pu_heal.sg" ...,
+// data/db/puppets.hxx names, and "slime_creature.sg" (boxman with a
+// "slimeEmitter" point); the item meshes ("pu_heal.sg" ...,
 // Items.h) that data/db/items.hxx names; the object meshes ("crate.sg"
 // ..., Objects.h) that data/db/objects.hxx names; "shield_sphere.sg",
 // the energy shell of shielded characters; and "door_slab.sg" (Doors.h),
@@ -177,6 +178,7 @@ int main(int argc, char** argv) {
       !WriteScene(factory, sgbuild::BuildCharacter().Get(), folder + "/sample_character.sg") ||
       !WriteScene(factory, sgbuild::BuildBoxman().Get(), folder + "/boxman.sg") ||
       !WriteScene(factory, sgbuild::BuildBoxmanAnims().Get(), folder + "/boxman_anims.sg") ||
+      !WriteScene(factory, sgbuild::BuildSlimeCreature().Get(), folder + "/slime_creature.sg") ||
       !WriteScene(factory, sgbuild::BuildShieldSphere().Get(), folder + "/shield_sphere.sg") ||
       !WriteScene(factory, sgbuild::BuildDoorSlab().Get(), folder + "/door_slab.sg") ||
       !WriteScene(factory, sgbuild::BuildEntrySlab().Get(), folder + "/slab_entry.sg") ||
