@@ -289,6 +289,26 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// player.
   void SpawnLocalPlayer(CDBGameLocator* locator);
 
+  // --- Loading (WorldLoad.cpp) ------------------------------------------------------
+
+  /// Prepares the scene and the rendering for the floor the world node
+  /// describes, then reads it: the node's "environment" is read as the
+  /// engine's world file, a slab culler over the application's level
+  /// generator becomes the scene root and the scene group (the file's scene
+  /// goes), the quality tier of the device fills the render environment and
+  /// the particle budget, the light object is made, and "environment"'s
+  /// "backdrop" becomes the backdrop. False, with nothing after the world
+  /// file read, when "environment" is missing or its read fails.
+  virtual bool Load(const CDBNodePtr& node);
+  /// Hands the world node's children to the containers, the mission scripts
+  /// (whose "OnStart" runs in the next update), the level generator's slabs,
+  /// the objectives, the faction relations and the lighting; what the
+  /// previous level's locators spawned and the local player leave first.
+  /// Missing "lights", "locators", "paths", "triggers", "effects", "script",
+  /// "mission" and "objectives" are added empty. Run by Load; not the
+  /// engine's file read, which Load calls as CWorld::Read.
+  void Read(const CDBNodePtr& node);
+
   // --- Level objects (WorldLevel.cpp) -------------------------------------------------
 
   /// Removes the object the locator spawned while it exists, then clears the
@@ -454,6 +474,14 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   TSmartPtr<CObjectiveTracker> m_spObjectiveTracker;
 
  private:
+  /// The render environment's sizes and flags and the particle budget and
+  /// rate of the device's quality tier.
+  void ApplyQualityTier();
+  /// Lights, locators, paths, triggers and effects, in that order.
+  void SetContainerSources(const CDBNodePtr& lights, const CDBNodePtr& locators, const CDBNodePtr& paths,
+                           const CDBNodePtr& triggers, const CDBNodePtr& effects);
+  /// Each named pair's entry: hostile with "aggro", else not.
+  void ReadFactionRelations(const CDBNodePtr& factions);
   /// TraceMove (mode 1) and TraceMoveAllowDrop (mode 0).
   bool TraceSteps(CGameCharacter* walker, const Vec3& from, const Vec3& to, u8 mode);
   void CountItem(const CWorldObject* item, i32 delta);

@@ -59,6 +59,17 @@ u32 CSlabCuller::CellIndexOf(const Vec3& point) {
   return CellIndex(column, row);
 }
 
+bool CSlabCuller::Read(CChunkReader& reader) {
+  const bool read = CSGCuller::Read(reader);
+  RegisterChildren();
+  return read;
+}
+
+void CSlabCuller::CopyFrom(const CSGObject& source, bool deep) {
+  CSGCuller::CopyFrom(source, deep);
+  RegisterChildren();
+}
+
 // --- Outside meshes ----------------------------------------------------------------------
 
 CSGNode* CSlabCuller::GetOutsideMesh(i32 dx, i32 dz) {

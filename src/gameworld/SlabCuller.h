@@ -24,6 +24,7 @@
 
 namespace vost {
 
+class CChunkReader;
 class CFactoryContext;
 class CLevelGenerator;
 class CSGNode;
@@ -52,6 +53,11 @@ class CSlabCuller : public CSGCuller {
   static void LoadOutsideMeshes(CFactoryContext* context, u32 option);
   /// Empties every slot and unloads the outside node's resources.
   static void ReleaseOutsideMeshes();
+
+  /// Children read or copied in arrive without the culler's registration:
+  /// both file them afterwards.
+  bool Read(CChunkReader& reader) override;
+  void CopyFrom(const CSGObject& source, bool deep) override;
 
   virtual void SetGenerator(CLevelGenerator* generator) { m_pGenerator = generator; }
   /// Stores the point, its layout cell and that cell's passages.

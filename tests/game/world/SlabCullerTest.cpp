@@ -177,5 +177,23 @@ TEST_F(SlabCullerTest, WithoutALayoutOrAGeneratorEveryCellIsGathered) {
   }
 }
 
+TEST_F(SlabCullerTest, ChildrenCopiedInAreFiledByTheirCells) {
+  TSmartPtr<CSGGroup> source(new CSGGroup());
+  for (const Vec3& point : {Vec3{45.0f, 0, 12.5f}, Vec3{5.0f, 0, 5.0f}}) {
+    TSmartPtr<CSGNode> node(new CSGNode());
+    Matrix43 at = kMatrix43Identity;
+    at.Translation() = point;
+    node->GetSpatial()->SetLocalTransform(at);
+    source->AddChild(node.Get());
+  }
+  source->UpdateTransform(nullptr, 0);
+  culler->CopyFrom(*source, true);
+  ASSERT_EQ(culler->GetChildCount(), 2u);
+  ASSERT_EQ(culler->GetCellEntryCount(2), 1u);
+  EXPECT_EQ(culler->GetCellObject(2, 0), culler->GetChildObject(0));
+  ASSERT_EQ(culler->GetCellEntryCount(0), 1u);
+  EXPECT_EQ(culler->GetCellObject(0, 0), culler->GetChildObject(1));
+}
+
 }  // namespace
 }  // namespace vost::test
