@@ -13,6 +13,9 @@
 # data/slabs/ becomes the slab file "data/slabs/<name>" (slabbuild). Each
 # language's texts
 # (data/locale/<language>.hxx) are compiled into "locale/<language>.qvc".
+# Each mission of data/missions/ is compiled into "data/missions/<name>.qvc"
+# inside missions.bar, where the loading state reads it by stage name, with
+# the generated floors' environment scene beside them at the archive's root.
 # Everything is staged in OUT_DIR.stage; nothing is written into data/. The
 # sources themselves never ship, since the game would read them instead of
 # the compiled files. The front end's plate is packed by a script and
@@ -56,13 +59,19 @@ for text in data/locale/*.hxx; do
 done
 mkdir -p "$stage/level" "$stage/data/data/levels"
 "$sgbuild" "$stage/level"
+cp -R data/archives/missions "$stage/missions"
+mkdir -p "$stage/missions/data/missions"
+for mission in data/missions/*.hxx; do
+  "$dbtool" compile "$mission" -o "$stage/missions/data/missions/$(basename "$mission" .hxx).qvc"
+done
+mv "$stage/level/slabs_environment.sg" "$stage/missions/"
 cp "$stage/level/"*.sg "$stage/data/"
 "$dbtool" compile "$stage/level/sample_level.hxx" -o "$stage/data/data/levels/sample.qvc"
 mkdir -p "$stage/data/data/slabs"
 "$slabbuild" -o "$stage/data/data/slabs" data/slabs/*/
 for name in "${ARCHIVES[@]}"; do
   folder=data/archives/$name
-  [[ $name == data ]] && folder=$stage/data
+  [[ $name == data || $name == missions ]] && folder=$stage/$name
   "$packer" pack "$folder" "$out/$name.bar" "${options[@]}"
   "$packer" list "$out/$name.bar"
 done

@@ -203,14 +203,14 @@ TEST_F(WorldLoadTest, TheAmbientNoiseStartsAtTheEnvironmentsLevel) {
   EXPECT_EQ(m_spWorld->m_fAmbientNoise, 0.5f);
 }
 
-TEST_F(WorldLoadTest, ReadingAgainRemovesTheLivingPlayerFirst) {
+TEST_F(WorldLoadTest, LoadingAgainRemovesTheLivingPlayerFirst) {
   ASSERT_TRUE(m_spWorld->Load(m_Node));
   m_spWorld->SpawnLocalPlayer(nullptr);
   CGameCharacter* player = m_spWorld->m_LocalPlayer.Get();
   ASSERT_NE(player, nullptr);
   const u32 id = player->GetId();
   m_spWorld->AddInteractCandidate(player);
-  m_spWorld->Read(m_Node);
+  ASSERT_TRUE(m_spWorld->Load(m_Node));
   EXPECT_EQ(m_spWorld->FindObjectById(id), nullptr);
   EXPECT_EQ(m_spWorld->m_LocalPlayer.Get(), nullptr);
   EXPECT_TRUE(m_spWorld->GetInteractCandidates().IsEmpty());
