@@ -114,8 +114,9 @@ game
 			real health = 0
 		}
 	}
-	// What a slab's locators stand for: the floor's checkpoint on every slab
-	// and the player's start on the entry slab's lift.
+	// What a slab's locators stand for: the floor's checkpoint on every slab,
+	// the player's start on the entry slab's lift and the objective slabs'
+	// things.
 	slab_points
 	{
 		node checkpoint
@@ -125,6 +126,22 @@ game
 		node startpoint
 		{
 			string type = "startpoint"
+		}
+		// The objective slabs' things to destroy and to use.
+		game_obj_def objective_crate
+		{
+			res mesh { string url = "file:crate.sg" }
+			vec3 ext = 1, 1, 1
+			real health = 100
+			bool is_breakable = true
+		}
+		game_obj_def objective_terminal
+		{
+			res mesh { string url = "file:terminal.sg" }
+			vec3 ext = 1, 1.5, 1
+			real health = 0
+			real interact_radius = 1.5
+			bool is_interact = true
 		}
 	}
 }

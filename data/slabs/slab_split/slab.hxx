@@ -1,6 +1,6 @@
-// slab_split: the checkpoint stands in the middle, facing south, two creature
-// spawn points face it, and a lamp on each of the channels 1 to 4 stands in the
-// corners of the open floor.
+// slab_split: the checkpoint stands in the middle, facing south,
+// two creature spawn points face it, and a lamp on each of the channels 1
+// to 4 stands in the corners of the open floor.
 locators
 {
 	gloc checkpoint
