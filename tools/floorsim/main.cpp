@@ -1,16 +1,19 @@
 // floorsim: loads a generated floor the way the game does and plays it
 // headless, then prints what happened and the SHA-256 of that transcript.
 //
-//   floorsim [--data <folder>] --chapter <name> --floor <n> --seed <n>
-//            [--ticks <n>] [--platform-seed <n>] [--stage <name>]
+//   floorsim [--data <folder>] [--db <file>]... --chapter <name> --floor <n>
+//            --seed <n> [--ticks <n>] [--platform-seed <n>] [--stage <name>]
 //
 // The game's application starts on the data folder ("gamedata" when not
-// given) with a scratch user folder. The floor is then built with the
-// calls the loading state makes (the mission database of the stage,
-// "slabs_empty" by default, its resources, the difficulty and layout, the
-// slabs, the outside meshes) and the play state's world creation, and the
-// world is ticked at 1/60 s. A driver stands in for the player: every half
-// second it fires the next objective's event by running its generated
+// given) with a scratch user folder; each --db text source is then read into
+// its database (chapters.hxx beside this file gives two chapters). The
+// floor is then built with the calls the loading state makes (the mission
+// database of the stage, "slabs_empty" by default, its resources, the
+// difficulty and layout, the slabs, the outside meshes) and the play
+// state's world creation, and the
+// world is ticked at 1/60 s (3,600 ticks by default). A driver stands in for
+// the player: once the entry lift has brought the player up (5 s), every
+// half second it fires the next objective's event by running its generated
 // script where the event would run it (the creature's own scripts for
 // "OnDeath", the player's for "OnEnter_" and "OnPickup_", the world's for
 // "OnBreak_" and "OnInteract_"); once none is left it puts the player on
