@@ -18,6 +18,8 @@ game
 			real crouch_anim_vel = 0.8
 			real movement_speed = 1
 			real max_health = 100
+			// Without armour there is no shield (nor its visual to set up).
+			real max_shield = 0
 			combo_specials
 			{
 				string slot0 = ""

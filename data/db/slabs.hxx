@@ -47,6 +47,8 @@ game
 			string slab_type = "dead_end"
 			string slab_special = "entry"
 			res mesh { string url = "file:slab_entry.sg" }
+			// The lift runs whether or not the slab is in view.
+			bool active = true
 			string description = "The floor's way in."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -56,6 +58,8 @@ game
 			string slab_type = "dead_end"
 			string slab_special = "exit"
 			res mesh { string url = "file:slab_exit.sg" }
+			// The lift runs whether or not the slab is in view.
+			bool active = true
 			string description = "The floor's way out."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -108,6 +112,36 @@ game
 			string description = "The last floor's objective."
 			vec3 ext = 0, 0, 0
 			real health = 0
+		}
+	}
+	// What a slab's locators stand for: the floor's checkpoint on every slab,
+	// the player's start on the entry slab's lift and the objective slabs'
+	// things.
+	slab_points
+	{
+		node checkpoint
+		{
+			string type = "checkpoint"
+		}
+		node startpoint
+		{
+			string type = "startpoint"
+		}
+		// The objective slabs' things to destroy and to use.
+		game_obj_def objective_crate
+		{
+			res mesh { string url = "file:crate.sg" }
+			vec3 ext = 1, 1, 1
+			real health = 100
+			bool is_breakable = true
+		}
+		game_obj_def objective_terminal
+		{
+			res mesh { string url = "file:terminal.sg" }
+			vec3 ext = 1, 1.5, 1
+			real health = 0
+			real interact_radius = 1.5
+			bool is_interact = true
 		}
 	}
 }

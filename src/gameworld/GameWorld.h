@@ -323,6 +323,16 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// is another one.
   void UpdateCurrentSlab();
 
+  // --- The tick (WorldUpdate.cpp) ------------------------------------------------------
+
+  /// One tick of `dt` seconds: backdrop, dialogue, scripts, objectives, the
+  /// interaction candidates emptied, the engine world's objects, the light
+  /// object, lights and effects, lightning, thunder, time of day,
+  /// projectiles, ambient noise, noises, the render environment's phase,
+  /// particles, the slab under the player and the objective tracker, in
+  /// that order. Nothing while the update is suspended.
+  void Update(float dt) override;
+
   // --- Lighting set-up (WorldLighting.cpp) -------------------------------------------
 
   /// Empties the lightning records; without a node the countdown becomes 0
@@ -474,6 +484,13 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// TraceMove (mode 1) and TraceMoveAllowDrop (mode 0).
   bool TraceSteps(CGameCharacter* walker, const Vec3& from, const Vec3& to, u8 mode);
   void CountItem(const CWorldObject* item, i32 delta);
+  /// The flash under way flickers and ends, or the countdown to the next
+  /// one runs and starts it with its thunder.
+  void AdvanceLightning(float dt);
+  /// Plays the thunders whose delays run out, each raising the ambient noise.
+  void AdvanceThunder(float dt);
+  /// The zone blend and the time-of-day clock through the keyframes.
+  void AdvanceTimeOfDay(float dt);
 };
 
 }  // namespace vost

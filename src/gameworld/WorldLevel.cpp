@@ -39,7 +39,7 @@ void CGameWorld::UpdateCurrentSlab() {
   CGameCharacter* player = m_LocalPlayer.Get();
   CApp* app = CApp::Get();
   CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
-  if (!player || !generator) return;
+  if (!player || player->IsDead() || !generator) return;
   CGameSlab* slab = generator->GetSlabAt(player->GetPosition());
   if (!slab || slab == m_CurrentSlab.Get()) return;
   m_CurrentSlab = TWeakPtr<CGameSlab>(slab);

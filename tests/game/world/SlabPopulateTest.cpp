@@ -339,5 +339,51 @@ TEST_F(SlabPopulateTest, EachKindGetsItsNodeAndScriptInItsFolder) {
   }
 }
 
+TEST_F(SlabPopulateTest, TheGeneratedScriptsAcquireTheExitWithTheLastObjective) {
+  Locator("objective_a", 1, 1, creature);
+  Locator("objective_b", 2, 2, Prop("crate", "is_breakable"));
+  Trigger("objective_c", 5, 5);
+  TSmartPtr<ScriptedGenerator> generator = ScriptedGenerator::Make();
+  generator->AddObjectives(3);
+  slab->CreateObjectives(app.Path("Slabs.kit.locators"), generator.Get());
+  slab->CreateObjectives(app.Path("Slabs.kit.triggers"), generator.Get());
+  World("script.objectives").FindOrCreateChild("node", "reach_exit")->SetBool("hidden", true);
+  // Where each event runs its script: the creature's own folder, the
+  // world's mission folder and the player's folder.
+  const struct {
+    const char* folder;
+    const char* script;
+  } kEvents[] = {
+      {"objective_a4", "OnDeath"}, {"mission", "OnBreak_objective_b5"}, {"local_actor", "OnEnter_objective_c4"}};
+  const u32 kOrders[][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+  for (const auto& order : kOrders) {
+    SCOPED_TRACE(order[0] * 100 + order[1] * 10 + order[2]);
+    ASSERT_TRUE(world->m_ObjectiveList.Read(world.Get(), World("script.objectives")));
+    world->m_ScriptManager.Start(world.Get(), World("script.mission"), nullptr);
+    CDBNodePtr globals(world->m_ScriptManager.GetVariables().Get());
+    globals->SetI32("all_objective", 3);
+    CScriptManager managers[3];
+    for (u32 i = 0; i < 3; ++i) {
+      CScriptManager& manager = i == 1 ? world->m_ScriptManager : managers[i];
+      if (i != 1) manager.Start(world.Get(), World("script").ResolveChild(kEvents[i].folder), nullptr);
+    }
+    for (u32 step = 0; step < 3; ++step) {
+      const u32 i = order[step];
+      CScriptManager& manager = i == 1 ? world->m_ScriptManager : managers[i];
+      ASSERT_EQ(manager.RunByName(kEvents[i].script), kScriptStarted) << kEvents[i].script;
+      manager.Update(0.0f);
+      // The trigger's script counts only the first entry.
+      if (i == 2) {
+        EXPECT_EQ(manager.RunByName(kEvents[i].script), kScriptRanOnce);
+      }
+      manager.Update(0.0f);
+      EXPECT_EQ(globals->GetInt("all_objective", -9), 2 - static_cast<i32>(step));
+      EXPECT_EQ(world->m_ObjectiveList.Find("reach_exit")->m_bHidden, step < 2) << step;
+    }
+    for (const char* name : {"objective_a4", "objective_b5", "objective_c4"})
+      EXPECT_TRUE(world->m_ObjectiveList.Find(name)->m_bCompleted) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vost::test

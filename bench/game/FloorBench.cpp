@@ -1,0 +1,86 @@
+// A generated floor with its creatures, loaded from the data folder the
+// build makes as floorsim loads it (floor 2 of floorsim's harder chapter,
+// seed 7), once, not timed:
+//  - BM_FloorUpdate: one CGameWorld::Update of 1/60 s per iteration, the
+//    driver standing in for the player as in floorsim; "creatures" is the
+//    world's count of living characters;
+//  - BM_ScriptInstructions: a script of 1,000 "f_set" lines run by the
+//    world's script manager; items per second are instructions per second.
+// The figures are not goals.
+
+#include "FloorDriver.h"
+#include "database/DBNode.h"
+#include "flow/FlowInstruction.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+using namespace vost;
+
+namespace {
+
+constexpr u32 kInstructions = 1000;
+
+/// The floor, made on first use and kept for the process.
+CFloorSim* Floor() {
+  static std::unique_ptr<CFloorSim> sim;
+  if (!sim) {
+    SFloorSimOptions options;
+    options.m_sData = VOST_GAMEDATA;
+    options.m_aDatabases.push_back(VOST_SOURCE_DIR "/tools/floorsim/chapters.hxx");
+    options.m_sChapter = "sim_hard";
+    options.m_iFloor = 2;
+    options.m_uSeed = 7;
+    options.m_bHaveSeed = true;
+    sim = std::make_unique<CFloorSim>(options);
+    if (!sim->Start()) sim.reset();
+  }
+  return sim.get();
+}
+
+/// The living characters the world counts by tier.
+u32 CountCreatures(const CGameWorld& world) {
+  u32 count = 0;
+  for (u32 tier = 0; tier < CGameWorld::kTierCount; ++tier) count += world.GetPopulationCount(tier);
+  return count;
+}
+
+void BM_FloorUpdate(benchmark::State& state) {
+  CFloorSim* floor = Floor();
+  if (!floor) {
+    state.SkipWithError("the floor did not load");
+    return;
+  }
+  for (auto _ : state) floor->Tick();
+  state.counters["creatures"] = CountCreatures(*floor->GetWorld());
+}
+BENCHMARK(BM_FloorUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_ScriptInstructions(benchmark::State& state) {
+  CFloorSim* floor = Floor();
+  if (!floor) {
+    state.SkipWithError("the floor did not load");
+    return;
+  }
+  CGameWorld& world = *floor->GetWorld();
+  CDBNodePtr script = world.m_ScriptManager.GetRoot().GetOrAddChild("bench_counting");
+  if (script.GetChildCount() == 0) {
+    for (u32 i = 0; i < kInstructions; ++i) {
+      CDBNodePtr set = script.FindOrCreateChild("f_set", ("s" + std::to_string(i)).c_str());
+      set->SetString("a", "all_bench");
+      set->SetString("b", "all_bench");
+      set->SetString("op", "+");
+      set->SetString("c", "1");
+    }
+  }
+  for (auto _ : state) {
+    world.m_ScriptManager.RunByName("bench_counting");
+    world.m_ScriptManager.Update(0.0f);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kInstructions);
+}
+BENCHMARK(BM_ScriptInstructions)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

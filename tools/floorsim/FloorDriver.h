@@ -1,0 +1,99 @@
+#pragma once
+
+// floorsim's run: its options, the headless application, the floor built
+// as the loading and play states build it, the driver that plays it, and
+// the transcript with its digest. See main.cpp for the program.
+//
+// CFloorSim owns the platform the run starts (through the shell's start and
+// end calls) and the play world; Stop ends both. Main thread only.
+
+#include "database/NamedTable.h"
+#include "foundation/RefObject.h"
+#include "foundation/Types.h"
+#include "gameworld/GameWorld.h"
+
+#include <string>
+#include <vector>
+
+namespace vost {
+
+class CFloorWorld;
+
+extern const char* const kFloorSimUsage;
+
+struct SFloorSimOptions {
+  std::string m_sData = "gamedata";
+  std::string m_sChapter;
+  std::string m_sStage = "slabs_empty";
+  /// Database text sources read into the application's database after its
+  /// start (the chapters of a test, for instance).
+  std::vector<std::string> m_aDatabases;
+  i32 m_iFloor = -1;
+  u32 m_uSeed = 0;
+  bool m_bHaveSeed = false;
+  u32 m_uTicks = 3600;
+  u32 m_uPlatformSeed = 0;
+};
+
+/// False for an unknown option, a bad number or a missing chapter, floor
+/// or seed.
+bool ParseFloorSimOptions(int argc, char** argv, SFloorSimOptions& options);
+
+class CFloorSim {
+ public:
+  static constexpr float kTick = 1.0f / 60.0f;
+  /// Ticks between two driver actions.
+  static constexpr u32 kActionTicks = 30;
+  /// The driver waits for the entry lift to bring the player up (it holds
+  /// the player on its platform while it rides).
+  static constexpr u32 kFirstActionTick = 300;
+
+  explicit CFloorSim(const SFloorSimOptions& options);
+  ~CFloorSim();
+
+  /// Starts the application and builds and loads the floor; false with the
+  /// error set when that fails.
+  bool Start();
+  /// The ticks, each after the driver's turn, then the objectives once more.
+  void Play();
+  /// One tick: the driver's turn, when it has one, then the world's update.
+  void Tick();
+  /// The play world; null before Start.
+  CGameWorld* GetWorld() const;
+  /// Releases the world and ends the application and its platform.
+  void Stop();
+
+  const std::string& GetError() const { return m_sError; }
+  const std::string& GetTranscript() const { return m_sTranscript; }
+  /// The transcript's SHA-256, in lower-case hex.
+  std::string GetDigest() const;
+
+ private:
+  bool Load();
+  void Line(const std::string& line);
+  /// One driver action: the next objective's event, or the exit.
+  void Drive();
+  void FireObjective(const std::string& name);
+  void MoveToExit();
+  void NoteObjectives();
+  void NoteChannels();
+  void NoteAllObjective();
+  void OnCommand(const CDBCommandCall& call, CContext* context);
+
+  SFloorSimOptions m_Options;
+  std::string m_sUserFolder;
+  std::string m_sError;
+  std::string m_sTranscript;
+  TSmartPtr<CFloorWorld> m_spWorld;
+  CDBCommandListener m_Commands;
+  bool m_bStarted = false;
+  /// The generated objectives left to fire, in their order in the world.
+  std::vector<std::string> m_aObjectives;
+  bool m_bMovedToExit = false;
+  /// The objectives to fire are listed once, when the floor is loaded.
+  bool m_bListed = false;
+  i32 m_iAllObjective = 0x7fffffff;
+  u32 m_uTick = 0;
+};
+
+}  // namespace vost
