@@ -8,6 +8,7 @@
 #include "app/EngineGameApp.h"
 #include "foundation/Random.h"
 #include "gameworld/GameWorld.h"
+#include "items/ComboState.h"
 #include "particles/ParticleManager.h"
 #include "platform/Platform.h"
 
@@ -64,6 +65,7 @@ void CGameWorld::Update(float dt) {
     m_spRenderEnv->m_fAnimationPhase = phase;
   }
   if (CParticleManager* particles = AppParticles()) particles->Update(dt);
+  if (TSmartPtr<CComboState> combo = m_spComboState) combo->Update(dt);
   UpdateCurrentSlab();
   if (TSmartPtr<CObjectiveTracker> tracker = m_spObjectiveTracker) tracker->Update(dt);
 }
