@@ -103,6 +103,7 @@ game
 map_menu
 {
 	string cursor = "/map_menu.first"
+	string picked = ""
 	first
 	{
 		row0
