@@ -97,6 +97,14 @@ game
 		screen_a
 		{
 		}
+		// Its picture is a plate, not a texture.
+		screen_b
+		{
+			plate img
+			{
+				string url = "file:ui/extra.plate"
+			}
+		}
 	}
 }
 
