@@ -21,7 +21,10 @@ arrow's two parts, "ARROW_HEAD" (32 x 32, pointing up) and "ARROW_BODY"
 when drawn; the start-up's progress bar "BIOHAZARD_SPINNER" (200 x 40,
 hazard stripes); and the controller prompts (32 x 32): the face buttons
 "IOS_A", "IOS_B", "IOS_X" and "IOS_Y", the shoulder buttons "IOS_L1" and
-"IOS_R1", the trigger "IOS_R2", "IOS_PAUSE", "IOS_LSTICK" and "IOS_DPAD". It then packs every
+"IOS_R1", the trigger "IOS_R2", "IOS_PAUSE", "IOS_LSTICK" and "IOS_DPAD". It also draws the
+loading screens' two pictures, "loading_corridor" and "loading_shaft" (512
+x 256), straight into data/archives/frontend/ui/ beside the plate, since
+they are shown whole. It then packs every
 image of data/art/ui/ (the painted ones too) with tools/plates into the
 front end's plate, data/archives/frontend/ui/ui.plate and ui.png: the tiles
 of "/game.ui.atlas". Drawing is exact (no noise, no anti-aliasing), so the
@@ -372,6 +375,51 @@ def dpad():
     return image
 
 
+PICTURE_SIZE = (512, 256)
+
+
+def loading_corridor():
+    """A loading screen: a corridor running away from the viewer, its walls
+    lit by a strip of lamps."""
+    width, height = PICTURE_SIZE
+    image = Image.new("RGBA", PICTURE_SIZE, (18, 22, 28, 255))
+    draw = ImageDraw.Draw(image)
+    cx, cy = width // 2, height // 2
+    for i in range(12, 0, -1):
+        w, h = width * i // 12, height * i // 12
+        shade = 20 + (12 - i) * 6
+        draw.rectangle((cx - w // 2, cy - h // 2, cx + w // 2 - 1, cy + h // 2 - 1), outline=(shade, shade + 8, shade + 14, 255), width=2)
+    draw.line([(0, 0), (cx - 24, cy - 12)], fill=(90, 110, 120, 255), width=2)
+    draw.line([(width - 1, 0), (cx + 24, cy - 12)], fill=(90, 110, 120, 255), width=2)
+    draw.rectangle((cx - 24, cy - 14, cx + 23, cy - 11), fill=(236, 196, 40, 255))
+    return image
+
+
+def loading_shaft():
+    """A loading screen: the elevator shaft seen from below, rings of girders
+    closing in towards a light far above."""
+    width, height = PICTURE_SIZE
+    image = Image.new("RGBA", PICTURE_SIZE, (12, 14, 18, 255))
+    draw = ImageDraw.Draw(image)
+    cx, cy = width // 2, height // 2
+    for i in range(10, 0, -1):
+        r = height * i // 10
+        shade = 30 + (10 - i) * 9
+        draw.ellipse((cx - r, cy - r // 2, cx + r, cy + r // 2), outline=(shade, shade, shade + 10, 255), width=3)
+    draw.ellipse((cx - 10, cy - 5, cx + 10, cy + 5), fill=(250, 240, 200, 255))
+    for x in range(0, width, 64):
+        draw.line([(x, height - 1), (cx, cy)], fill=(60, 64, 70, 255), width=1)
+    return image
+
+
+# The loading screens' pictures: shown whole, so they go into the front
+# end's archive beside the plate rather than onto it.
+PICTURES = {
+    "loading_corridor": loading_corridor,
+    "loading_shaft": loading_shaft,
+}
+
+
 IMAGES = {
     "LIGHTBLOB_ADD": light_blob_add,
     "LIGHTBLOB": light_blob,
@@ -416,6 +464,11 @@ def draw_into(folder):
         draw().save(os.path.join(folder, name + ".png"))
 
 
+def draw_pictures(folder):
+    for name, draw in PICTURES.items():
+        draw().save(os.path.join(folder, name + ".png"))
+
+
 def pack(art, plate, png, quiet=False):
     return subprocess.call([sys.executable, PACKER, plate, png, art], stdout=subprocess.DEVNULL if quiet else None)
 
@@ -451,6 +504,13 @@ def check():
         for name in IMAGES:
             if not same_pixels(os.path.join(art, name + ".png"), os.path.join(ART, name + ".png")):
                 drifted.append(os.path.join(ART, name + ".png"))
+        pictures = os.path.join(scratch, "pictures")
+        os.mkdir(pictures)
+        draw_pictures(pictures)
+        for name in PICTURES:
+            committed = os.path.join(os.path.dirname(PNG), name + ".png")
+            if not same_pixels(os.path.join(pictures, name + ".png"), committed):
+                drifted.append(committed)
         plate = os.path.join(scratch, "ui.plate")
         png = os.path.join(scratch, "ui.png")
         if pack(art, plate, png, quiet=True) != 0:
@@ -472,6 +532,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     draw_into(ART)
+    draw_pictures(os.path.dirname(PNG))
     return pack(ART, PLATE, PNG)
 
 

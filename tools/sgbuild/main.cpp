@@ -16,13 +16,16 @@
 // ..., Objects.h) that data/db/objects.hxx names; "shield_sphere.sg",
 // the energy shell of shielded characters; and "door_slab.sg" (Doors.h),
 // the test slab of doors, bridges and stations; and "slab_entry.sg" and
-// "slab_exit.sg" (Elevators.h), the elevator slabs' scenes. Exit status: 0 written, 1 a file
+// "slab_exit.sg" (Elevators.h), the elevator slabs' scenes; and
+// "level_end_doors.sg" and "level_end_transitions.sg" (LevelEnd.h), the
+// elevator screen's scenes. Exit status: 0 written, 1 a file
 // could not be built or written, 2 usage.
 
 #include "Boxman.h"
 #include "Doors.h"
 #include "Elevators.h"
 #include "Items.h"
+#include "LevelEnd.h"
 #include "Objects.h"
 #include "SampleLevel.h"
 #include "ShieldSphere.h"
@@ -177,6 +180,8 @@ int main(int argc, char** argv) {
       !WriteScene(factory, sgbuild::BuildDoorSlab().Get(), folder + "/door_slab.sg") ||
       !WriteScene(factory, sgbuild::BuildEntrySlab().Get(), folder + "/slab_entry.sg") ||
       !WriteScene(factory, sgbuild::BuildExitSlab().Get(), folder + "/slab_exit.sg") ||
+      !WriteScene(factory, sgbuild::BuildLevelEndDoors().Get(), folder + "/level_end_doors.sg") ||
+      !WriteScene(factory, sgbuild::BuildLevelEndTransitions().Get(), folder + "/level_end_transitions.sg") ||
       !WriteFile(folder + "/sample_level.hxx", kDatabase, sizeof kDatabase - 1)) {
     std::fprintf(stderr, "sgbuild: could not write the sample level into %s\n", folder.c_str());
     CRenderDevice::Set(nullptr);

@@ -10,6 +10,7 @@
 #include "../../draw2d/DrawTestSupport.h"
 #include "../gameapp/AppTestSupport.h"
 #include "draw2d/Draw2D.h"
+#include "kinds/EngineDBKinds.h"
 #include "online/CloudStorage.h"
 #include "states/AppStates.h"
 
@@ -82,6 +83,8 @@ struct SStatesWorld : SAppWorld {
     CRenderDevice::Set(device.get());
     UseRecordingStates();
     RegisterGameStates();
+    // Scene files load as the game's platform lets them.
+    RegisterEngineFactoryHolders();
   }
   ~SStatesWorld() {
     delete app;
