@@ -2,7 +2,7 @@
 // to three ticks per frame, the indicator frame by frame, the resource
 // step's count, the cloud waits, the finish and "MENU" on the next tick,
 // no work without draws, presenting from the first drawn screen, a second
-// entry, and the screen's bar at UI scale 1.
+// entry, and the screen's bar and caption at UI scale 1.
 
 #include "StatesTestSupport.h"
 #include "draw2d/TileMap.h"
@@ -129,6 +129,25 @@ TEST_F(AppStateInitTest, TheBarIsGreyUnderAnAdditiveCopyCroppedToTheProgress) {
   EXPECT_NEAR(quads[1].first.width, 200.0f * 2.0f / 6.0f, 1e-3f);
   EXPECT_FLOAT_EQ(quads[1].first.height, 40.0f);
   EXPECT_EQ(quads[1].second, 0xFFFFFFFFu);
+}
+
+TEST(AppStateInitCaptionTest, LoadingIsCentredTenAboveTheBarWithAShadow) {
+  SStatesWorld world;
+  world.UseFont();
+  world.StartOn();
+  world.Frame();
+  world.Frame();
+  world.device->m_aDraws.clear();
+  world.Draw();
+  const std::vector<Quad> caption = world.Reference([](CDraw2D& draw) {
+    draw.SetFont(1);
+    draw.m_uColor0 = 0xFFFFFFFFu;
+    draw.m_iAlign = 0x24;
+    draw.GetTextBuilder().Start(u"Loading").Write(1024.0f, 1406.0f, kTextShadow);
+  });
+  EXPECT_TRUE(ContainsRun(world.device->AllQuads(), caption));
+  UIAtlas_Clear();
+  FXAtlas_Clear();
 }
 
 TEST_F(AppStateInitTest, CloudWaitsUntilReadyAndIdle) {

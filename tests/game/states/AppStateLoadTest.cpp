@@ -14,6 +14,7 @@
 #include "input/GameInput.h"
 #include "states/AppStateLoad.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace vost::test {
@@ -248,6 +249,69 @@ TEST_F(AppStateLoadTest, ThePanelsAtHalfScale) {
   EXPECT_EQ(EdgeColor(quads[3], true), 0xCC000000u);
   EXPECT_EQ(EdgeColor(quads[4], false), 0xCC000000u);
   EXPECT_EQ(EdgeColor(quads[4], true), 0x00000000u);
+}
+
+/// The texts of the loading screen at 1024 x 768 (UI scale 0.5), each
+/// against the same text written with the drawer as the screen should.
+class AppStateLoadTextTest : public AppStateLoadTest {
+ protected:
+  void SetUp() override {
+    world.UseFont();
+    AppStateLoadTest::SetUp();
+  }
+  std::vector<Quad> Screen() {
+    world.device->m_aDraws.clear();
+    world.Draw();
+    return world.device->AllQuads();
+  }
+  std::vector<Quad> Text(i32 font, u32 color, i32 align, const char16_t* text, float x, float y, u32 flags = 0,
+                         float scale = 1.0f) {
+    return world.Reference([&](CDraw2D& draw) {
+      draw.SetFont(font);
+      draw.m_uColor0 = color;
+      draw.m_iAlign = align;
+      draw.m_fUniformScale = scale;
+      draw.SetPixelSnap(false);
+      draw.GetTextBuilder().Start(text).Write(x, y, flags);
+    });
+  }
+  /// The x at which `text` in `font` ends at 974.
+  float EndingAt974(i32 font, const char16_t* text) {
+    float width = 0.0f;
+    world.Reference([&](CDraw2D& draw) {
+      draw.SetFont(font);
+      width = draw.GetTextBuilder().Start(text).Measure();
+    });
+    return 974.0f - width;
+  }
+};
+
+TEST_F(AppStateLoadTextTest, HeaderHintAndCaptionWhileLoading) {
+  Start("harbour");
+  world.Tick();
+  const std::vector<Quad> screen = Screen();
+  EXPECT_TRUE(ContainsRun(screen, Text(12, 0xFFFFFFFFu, 0, u"Chapter One", EndingAt974(12, u"Chapter One"), 25.0f)));
+  float below = 0.0f;
+  world.Reference([&](CDraw2D& draw) {
+    draw.SetFont(12);
+    below = 25.0f + draw.GetFontHeight(0);
+  });
+  EXPECT_TRUE(ContainsRun(screen, Text(10, 0xFFFFFFFFu, 0, u"1", EndingAt974(10, u"1"), below)));
+  EXPECT_TRUE(ContainsRun(screen, Text(10, 0xFFFFFFFFu, 0, u"Hint", 10.0f, 673.0f)));
+  EXPECT_TRUE(ContainsRun(screen, Text(11, 0xFFFFFFFFu, 0x14, u"Loading", 512.0f, 629.5f)));
+}
+
+TEST_F(AppStateLoadTextTest, ThePromptPulsesInSizeAndInTouchModeInOpacity) {
+  Start("harbour");
+  for (int i = 0; i < 60; ++i) world.Tick(1.0f / 60.0f);
+  ASSERT_TRUE(Load().IsLoaded());
+  const float scale = 1.0f + std::pow(1.0f - Load().GetPulse(), 3.0f) * 0.10125f;
+  EXPECT_NEAR(scale, 1.0526f, 1e-4f);
+  world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeTouch;
+  EXPECT_TRUE(ContainsRun(Screen(), Text(11, 0xE6FFFFFFu, 0x14, u"Tap to start", 512.0f, 629.5f, 8, scale)))
+      << "alpha 230";
+  world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  EXPECT_TRUE(ContainsRun(Screen(), Text(11, 0xFFFFFFFFu, 0x14, u"Press A to start", 512.0f, 629.5f, 8, scale)));
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 #include "online/CloudStorage.h"
 #include "states/AppStates.h"
 
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <memory>
 
 namespace vost::test {
@@ -74,6 +78,27 @@ inline u32 EdgeColor(const Quad& quad, bool right) {
   return 0xDEADBEEFu;
 }
 
+/// Whether `run` (not empty) appears in `all` as one stretch, positions,
+/// texture coordinates and colours alike.
+inline bool ContainsRun(const std::vector<Quad>& all, const std::vector<Quad>& run) {
+  if (run.empty()) return false;
+  const auto same = [](const Quad& a, const Quad& b) {
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (std::fabs(a[i].x - b[i].x) > 1e-3f || std::fabs(a[i].y - b[i].y) > 1e-3f || a[i].color != b[i].color ||
+          std::fabs(a[i].u - b[i].u) > 1e-5f || std::fabs(a[i].v - b[i].v) > 1e-5f) {
+        return false;
+      }
+    }
+    return true;
+  };
+  for (size_t start = 0; start + run.size() <= all.size(); ++start) {
+    size_t i = 0;
+    while (i < run.size() && same(all[start + i], run[i])) ++i;
+    if (i == run.size()) return true;
+  }
+  return false;
+}
+
 struct SStatesWorld : SAppWorld {
   std::unique_ptr<CStatesDevice> device = std::make_unique<CStatesDevice>();
   u32 ticks = 0;
@@ -92,6 +117,40 @@ struct SStatesWorld : SAppWorld {
     CRenderDevice::Set(nullptr);
   }
 
+  /// Before the start: the game's debug font face, its plate flagged
+  /// "load_plates", as every font 0 to 12 of "/game.fonts".
+  void UseFont() {
+    const std::filesystem::path fonts = DataFolder() / "fonts";
+    std::filesystem::create_directories(fonts);
+    for (const char* file : {"debug_font_34.plate", "debug_font_34.png"}) {
+      std::filesystem::copy_file(std::filesystem::path(VOST_SOURCE_DIR "/data/archives/data/fonts") / file,
+                                 fonts / file);
+    }
+    std::string text =
+        "game\n{\n\tfont_plates\n\t{\n\t\tbool load_plates = true\n\t\tplate debug_font_34\n\t\t{\n"
+        "\t\t\tstring url = \"file:fonts/debug_font_34.plate\"\n\t\t}\n\t}\n\tfonts\n\t{\n";
+    for (int i = 0; i <= 12; ++i) {
+      text += "\t\tfont" + std::to_string(i) + "\n\t\t{\n\t\t\tstring Fontdef = \"debug_font\"\n\t\t}\n";
+    }
+    text += "\t}\n}\n";
+    std::FILE* file = std::fopen((DataFolder() / "data" / "db" / "fonts.hxx").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+  }
+  /// The quads of `write` on the application's 2D drawer, in a block of its
+  /// own.
+  std::vector<Quad> Reference(const std::function<void(CDraw2D&)>& write) {
+    std::vector<SRecordedDraw> kept;
+    kept.swap(device->m_aDraws);
+    CDraw2D* draw = app->GetDraw2D();
+    draw->DrawBeginUntracked();
+    write(*draw);
+    draw->DrawEndUntracked(0);
+    std::vector<Quad> quads = device->AllQuads();
+    kept.swap(device->m_aDraws);
+    return quads;
+  }
   /// Started, its 2D drawer on a `width` by `height` screen.
   CApp& StartOn(float width = 2048.0f, float height = 1536.0f) {
     device->m_uWidth = static_cast<u32>(width);

@@ -1,5 +1,5 @@
 // English texts of the states' tests: the prompt with its controller
-// variant, the floor label with its value, and a hint.
+// variant, the floor label with its value, a hint and the caption.
 strings
 {
 	s0
@@ -21,5 +21,10 @@ strings
 	{
 		string id = "hint_title"
 		string data = "Hint"
+	}
+	s4
+	{
+		string id = "ui_loading"
+		string data = "Loading"
 	}
 }
