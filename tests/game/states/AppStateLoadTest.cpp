@@ -39,6 +39,20 @@ class CRecordingGenerator : public CLevelGenerator {
   void LoadSlabs() override { Note("slabs"); }
 };
 
+/// Notes how many 2D quads had reached the device when it was drawn.
+class CCountingElevator : public UIElevator {
+ public:
+  explicit CCountingElevator(const CDrawRecordingDevice& device) : m_Device(device) {}
+  void Draw(CDraw2D* draw) override {
+    m_uQuadsBefore = static_cast<u32>(m_Device.AllQuads().size());
+    ++m_uDraws;
+    UIElevator::Draw(draw);
+  }
+  const CDrawRecordingDevice& m_Device;
+  u32 m_uQuadsBefore = 0;
+  u32 m_uDraws = 0;
+};
+
 /// A transition that never ends.
 class CStuckElevator : public UIElevator {
  public:
@@ -143,6 +157,18 @@ TEST_F(AppStateLoadTest, AMissionThatDoesNotLoadReturnsToTheMenu) {
   Start("slabs_empty");
   world.Tick();
   EXPECT_EQ(Load().GetStep(), 1u) << "the next entry starts at step 0";
+}
+
+TEST_F(AppStateLoadTest, TheElevatorScreenDrawsOverEverythingElse) {
+  const TSmartPtr<CCountingElevator> elevator(new CCountingElevator(*world.device));
+  world.app->GetContext().m_spElevator = elevator.Get();
+  Start("harbour");
+  world.Tick();
+  world.device->m_aDraws.clear();
+  world.Draw();
+  EXPECT_EQ(elevator->m_uDraws, 1u);
+  EXPECT_GE(elevator->m_uQuadsBefore, 5u);
+  EXPECT_EQ(elevator->m_uQuadsBefore, world.device->AllQuads().size()) << "every 2D quad was out before it";
 }
 
 TEST_F(AppStateLoadTest, ATransitionThatNeverEndsHoldsStepOne) {

@@ -1,6 +1,6 @@
 // The map state: its rows' bands and labels at 1024 x 768, which touches
-// run a row's command, a cursor naming nothing, and a row's command moving
-// the cursor to the other list.
+// run a row's command, a cursor naming nothing, a row's command moving
+// the cursor to the other list, and the labels in the game's debug font.
 
 #include "StatesTestSupport.h"
 #include "draw2d/UIAtlas.h"
@@ -102,6 +102,30 @@ TEST_F(AppStateMapTest, ACursorNamingNothingDrawsOnlyTheClearColour) {
   EXPECT_FALSE(world.device->m_aClears.empty());
   Touch(60);
   EXPECT_EQ(Cursor(), "/map_menu.nowhere");
+}
+
+TEST(AppStateMapTextTest, ALabelIsCentredInItsRowInFontEleven) {
+  SStatesWorld world;
+  world.UseFont();
+  world.StartOn(1024.0f, 768.0f);
+  ASSERT_TRUE(world.RunToMenu());
+  world.app->GetStates().Switch("MAP", world.Context(), false);
+  world.Tick();
+  world.device->m_aDraws.clear();
+  world.Draw();
+  const std::vector<Quad> screen = world.device->AllQuads();
+  const auto label = [&](const char* text, float y) {
+    return world.Reference([&](CDraw2D& draw) {
+      draw.SetFont(11);
+      draw.m_uColor0 = 0xFFFFFFFFu;
+      draw.m_iAlign = 0x14;
+      draw.GetTextBuilder().Start(text).Write(512.0f, y, 0);
+    });
+  };
+  EXPECT_TRUE(ContainsRun(screen, label("Alpha", 82.5f)));
+  EXPECT_TRUE(ContainsRun(screen, label("Beta", 147.5f)));
+  UIAtlas_Clear();
+  FXAtlas_Clear();
 }
 
 }  // namespace
