@@ -1,8 +1,9 @@
 // The start-up state on the application: the step order and pace with one
 // to three ticks per frame, the indicator frame by frame, the resource
-// step's count, the cloud waits, the finish and "MENU" on the next tick,
-// no work without draws, presenting from the first drawn screen, a second
-// entry, and the screen's bar and caption at UI scale 1.
+// step's count, the cloud waits, the finish and "MENU" on the next tick, a
+// finish without "MENU" that is not repeated, no work without draws,
+// presenting from the first drawn screen, a second entry, and the screen's
+// bar and caption at UI scale 1.
 
 #include "StatesTestSupport.h"
 #include "draw2d/TileMap.h"
@@ -218,6 +219,18 @@ TEST_F(AppStateInitTest, ThePlatesOfEachFlagLoadInTheirStep) {
   EXPECT_EQ(world.app->GetPlates()->FindTile("spark"), nullptr);
   ASSERT_TRUE(RunUntil("RESOURCE"));
   EXPECT_NE(FXAtlas_GetTile(EFXImage::SPARK), nullptr) << "PARTICLES looked the effect images up";
+}
+
+TEST(AppStateInitFinishTest, WithoutAMenuTheStartUpFinishesOnce) {
+  SStatesWorld world;
+  CAppStateFactories::Set("MENU", nullptr);
+  world.StartOn();
+  for (int i = 0; i < 40; ++i) world.Frame();
+  EXPECT_EQ(NameOf(world.app->GetCurrentState()), "INIT");
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "busy hidden"), 1);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "GAME ready"), 1) << "the start-up finished once";
+  UIAtlas_Clear();
+  FXAtlas_Clear();
 }
 
 TEST_F(AppStateInitTest, EnteredAgainItFinishesAgainAtOnce) {
