@@ -4,8 +4,10 @@
 // that effects, weapons and world events name.
 particles
 {
+	// Loaded at start-up by its flag, before the materials that use it.
 	plate atlas
 	{
+		bool load_particle_plates = true
 		string url = "file:textures/particles.plate"
 		string texture = "textures/particles.png"
 	}

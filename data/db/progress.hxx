@@ -6,7 +6,7 @@ game
 	current
 	{
 		string stage = ""
-		string stage_path = ""
+		string stage_path = "data/missions/"
 		string chapter = ""
 		int floor = 0
 		uint level_seed = 0

@@ -252,4 +252,56 @@ strings
 		string id = "objv_test_target"
 		string data = "Find the target"
 	}
+	// The loading screen: its caption, the tap prompt, the floor label and
+	// the hints.
+	ui_loading
+	{
+		string id = "ui_loading"
+		string data = "Loading"
+	}
+	ui_tap_to_start
+	{
+		string id = "ui_tap_to_start"
+		string data = "Tap to start"
+	}
+	ui_tap_to_start_GAMEPAD
+	{
+		string id = "ui_tap_to_start_GAMEPAD"
+		string data = "Press A to start"
+	}
+	ui_lb_floor
+	{
+		string id = "ui_lb_floor"
+		string data = "Floor {floor}"
+	}
+	hint_cover_title
+	{
+		string id = "hint_cover_title"
+		string data = "Keep your head down"
+	}
+	hint_cover_body
+	{
+		string id = "hint_cover_body"
+		string data = "Walls and crates stop bullets. Move from cover to cover and let the enemy come to you."
+	}
+	hint_nests_title
+	{
+		string id = "hint_nests_title"
+		string data = "Nests"
+	}
+	hint_nests_body
+	{
+		string id = "hint_nests_body"
+		string data = "A nest keeps sending creatures until it is destroyed. Find it first."
+	}
+	hint_ammo_title
+	{
+		string id = "hint_ammo_title"
+		string data = "Count your shots"
+	}
+	hint_ammo_body
+	{
+		string id = "hint_ammo_body"
+		string data = "Ammunition caches refill your weapons. Note where they are before a fight."
+	}
 }

@@ -118,8 +118,8 @@ class CApp : public CEngineGameApp {
   /// application's own).
   virtual void LoadDatabase(CDBManager* database);
   /// The end of start-up, called once by the "INIT" state: binds the UI
-  /// animations, the key bindings and the UI sounds, makes the rating
-  /// screen, chooses the language, connects the remaining listeners, readies
+  /// animations, the key bindings and the UI sounds, makes the elevator and
+  /// rating screens, chooses the language, connects the remaining listeners, readies
   /// the game network, hands "/achievements" to the achievements manager,
   /// tells every state the application is ready and asks the store for the
   /// offers of "/game.store".
@@ -227,6 +227,7 @@ class CApp : public CEngineGameApp {
   CLevelGenerator* GetLevelGenerator() const { return m_spContext->m_spLevelGenerator.Get(); }
   CFloorDifficulty* GetFloorDifficulty() const { return m_spContext->m_spFloorDifficulty.Get(); }
   UIRating* GetRatingScreen() const { return m_spContext->m_spRatingScreen.Get(); }
+  UIElevator* GetElevatorScreen() const { return m_spContext->m_spElevator.Get(); }
   CAchievementManager* GetAchievements() const { return m_pAchievements; }
   /// "/savegame.settings"; null when missing.
   CDBNodePtr GetSettingsNode();

@@ -28,6 +28,7 @@
 #include "frontend/UIRating.h"
 #include "gameworld/FloorDifficulty.h"
 #include "gameworld/LevelGenerator.h"
+#include "hud/UIElevator.h"
 #include "hud/UINotifications.h"
 #include "input/GameInput.h"
 #include "items/PerkTable.h"
@@ -68,6 +69,8 @@ class CAppContext : public CRefObject {
   TSmartPtr<CLevelGenerator> m_spLevelGenerator;
   /// Made by the game's initialisation, kept for the whole run.
   TSmartPtr<CFloorDifficulty> m_spFloorDifficulty;
+  /// The doors and transitions between screens; made at the end of start-up.
+  TSmartPtr<UIElevator> m_spElevator;
   /// The stars of the floor's rating; made at the end of start-up.
   TSmartPtr<UIRating> m_spRatingScreen;
   /// The definition the purchase confirmation popup is about; set by

@@ -77,9 +77,9 @@ void CApp::InitGame(CEngineContext* context) {
   }
   // From now on every line the parser reads is a console command line.
   if (m_pParser) m_pParser->SetConsoleMode(true);
+  // "INIT" allows the platform to present once it has drawn its first
+  // screen.
   app.m_States.Switch(kFirstState, context, false);
-  // Frames are shown from now on.
-  if (CPlatform* platform = GetPlatform()) platform->EnablePresent();
 }
 
 void CApp::InstallShaders() {

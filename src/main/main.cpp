@@ -12,6 +12,7 @@
 #include "gameapp/App.h"
 #include "platform/linux/LinuxSettings.h"
 #include "platform/linux/Shell.h"
+#include "states/AppStates.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  RegisterGameStates();
   const CGamePlatform::AppFactory factory = [](CPlatform* platform) -> CEngineGameApp* {
     return CApp::Create(platform);
   };

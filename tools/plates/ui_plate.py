@@ -18,7 +18,13 @@ items and equipment (32 x 32): "ICON_HEAL", "ICON_CREDITS", "ICON_AMMO",
 given back) and "ICON_CURRENCY" (a credit coin) (24 x 24); and the tutorial
 arrow's two parts, "ARROW_HEAD" (32 x 32, pointing up) and "ARROW_BODY"
 (16 x 32, a shaft that stretches), white so that the arrow takes its colour
-when drawn. It then packs every
+when drawn; the start-up's progress bar "BIOHAZARD_SPINNER" (200 x 40,
+hazard stripes); and the controller prompts (32 x 32): the face buttons
+"IOS_A", "IOS_B", "IOS_X" and "IOS_Y", the shoulder buttons "IOS_L1" and
+"IOS_R1", the trigger "IOS_R2", "IOS_PAUSE", "IOS_LSTICK" and "IOS_DPAD". It also draws the
+loading screens' two pictures, "loading_corridor" and "loading_shaft" (512
+x 256), straight into data/archives/frontend/ui/ beside the plate, since
+they are shown whole. It then packs every
 image of data/art/ui/ (the painted ones too) with tools/plates into the
 front end's plate, data/archives/frontend/ui/ui.plate and ui.png: the tiles
 of "/game.ui.atlas". Drawing is exact (no noise, no anti-aliasing), so the
@@ -272,6 +278,148 @@ def arrow_body():
     return image
 
 
+SPINNER_SIZE = (200, 40)
+HAZARD_YELLOW = (236, 196, 40, 255)
+HAZARD_BLACK = (24, 22, 20, 255)
+PROMPT = 32
+PROMPT_FACE = (34, 36, 40, 255)
+PROMPT_WHITE = (240, 240, 240, 255)
+
+
+def biohazard_spinner():
+    """The start-up's progress bar: yellow and black hazard stripes in a
+    dark frame; the start-up screen shows it grey and fills it from the left
+    in white light."""
+    width, height = SPINNER_SIZE
+    image = Image.new("RGBA", SPINNER_SIZE, HAZARD_BLACK)
+    draw = ImageDraw.Draw(image)
+    for left in range(-height, width + height, 20):
+        draw.polygon([(left, height - 4), (left + 10, height - 4), (left + 10 + height - 8, 3), (left + height - 8, 3)],
+                     fill=HAZARD_YELLOW)
+    draw.rectangle((0, 0, width - 1, height - 1), outline=HAZARD_BLACK, width=3)
+    return image
+
+
+def prompt_button(colour, mark):
+    """A controller button: a round dark face with a coloured rim and a white
+    mark."""
+    def draw_button():
+        image = Image.new("RGBA", (PROMPT, PROMPT), (0, 0, 0, 0))
+        draw = ImageDraw.Draw(image)
+        draw.ellipse((1, 1, PROMPT - 2, PROMPT - 2), fill=colour)
+        draw.ellipse((4, 4, PROMPT - 5, PROMPT - 5), fill=PROMPT_FACE)
+        mark(draw)
+        return image
+    return draw_button
+
+
+def mark_a(draw):
+    draw.line([(10, 23), (16, 8), (22, 23)], fill=PROMPT_WHITE, width=3)
+    draw.line([(12, 18), (20, 18)], fill=PROMPT_WHITE, width=2)
+
+
+def mark_b(draw):
+    draw.line([(11, 8), (11, 24)], fill=PROMPT_WHITE, width=3)
+    draw.arc((8, 8, 21, 16), -90, 90, fill=PROMPT_WHITE, width=3)
+    draw.arc((8, 15, 23, 24), -90, 90, fill=PROMPT_WHITE, width=3)
+
+
+def mark_x(draw):
+    draw.line([(10, 9), (22, 23)], fill=PROMPT_WHITE, width=3)
+    draw.line([(22, 9), (10, 23)], fill=PROMPT_WHITE, width=3)
+
+
+def mark_y(draw):
+    draw.line([(10, 9), (16, 16), (22, 9)], fill=PROMPT_WHITE, width=3)
+    draw.line([(16, 16), (16, 24)], fill=PROMPT_WHITE, width=3)
+
+
+def shoulder(bars):
+    """A shoulder button or trigger: a rounded slab with one to two bars."""
+    def draw_shoulder():
+        image = Image.new("RGBA", (PROMPT, PROMPT), (0, 0, 0, 0))
+        draw = ImageDraw.Draw(image)
+        top = 4 if bars == 2 else 10
+        draw.rounded_rectangle((2, top, PROMPT - 3, PROMPT - 5), radius=5, fill=PROMPT_WHITE)
+        draw.rounded_rectangle((5, top + 3, PROMPT - 6, PROMPT - 8), radius=3, fill=PROMPT_FACE)
+        for i in range(bars):
+            draw.rectangle((9 + i * 8, top + 7, 12 + i * 8, PROMPT - 12), fill=PROMPT_WHITE)
+        return image
+    return draw_shoulder
+
+
+def pause():
+    """The pause button: two bars in a ring."""
+    image = prompt_button(PROMPT_WHITE, lambda draw: None)()
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((11, 9, 14, 22), fill=PROMPT_WHITE)
+    draw.rectangle((18, 9, 21, 22), fill=PROMPT_WHITE)
+    return image
+
+
+def left_stick():
+    """The left stick: a ring round a dot."""
+    image = prompt_button(PROMPT_WHITE, lambda draw: None)()
+    ImageDraw.Draw(image).ellipse((11, 11, 20, 20), fill=PROMPT_WHITE)
+    return image
+
+
+def dpad():
+    """The direction pad: a white cross."""
+    image = Image.new("RGBA", (PROMPT, PROMPT), (0, 0, 0, 0))
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((11, 2, 20, 29), fill=PROMPT_WHITE)
+    draw.rectangle((2, 11, 29, 20), fill=PROMPT_WHITE)
+    draw.rectangle((14, 5, 17, 26), fill=PROMPT_FACE)
+    draw.rectangle((5, 14, 26, 17), fill=PROMPT_FACE)
+    return image
+
+
+PICTURE_SIZE = (512, 256)
+
+
+def loading_corridor():
+    """A loading screen: a corridor running away from the viewer, its walls
+    lit by a strip of lamps."""
+    width, height = PICTURE_SIZE
+    image = Image.new("RGBA", PICTURE_SIZE, (18, 22, 28, 255))
+    draw = ImageDraw.Draw(image)
+    cx, cy = width // 2, height // 2
+    for i in range(12, 0, -1):
+        w, h = width * i // 12, height * i // 12
+        shade = 20 + (12 - i) * 6
+        draw.rectangle((cx - w // 2, cy - h // 2, cx + w // 2 - 1, cy + h // 2 - 1), outline=(shade, shade + 8, shade + 14, 255), width=2)
+    draw.line([(0, 0), (cx - 24, cy - 12)], fill=(90, 110, 120, 255), width=2)
+    draw.line([(width - 1, 0), (cx + 24, cy - 12)], fill=(90, 110, 120, 255), width=2)
+    draw.rectangle((cx - 24, cy - 14, cx + 23, cy - 11), fill=(236, 196, 40, 255))
+    return image
+
+
+def loading_shaft():
+    """A loading screen: the elevator shaft seen from below, rings of girders
+    closing in towards a light far above."""
+    width, height = PICTURE_SIZE
+    image = Image.new("RGBA", PICTURE_SIZE, (12, 14, 18, 255))
+    draw = ImageDraw.Draw(image)
+    cx, cy = width // 2, height // 2
+    for i in range(10, 0, -1):
+        r = height * i // 10
+        shade = 30 + (10 - i) * 9
+        draw.ellipse((cx - r, cy - r // 2, cx + r, cy + r // 2), outline=(shade, shade, shade + 10, 255), width=3)
+    draw.ellipse((cx - 10, cy - 5, cx + 10, cy + 5), fill=(250, 240, 200, 255))
+    for x in range(0, width, 64):
+        draw.line([(x, height - 1), (cx, cy)], fill=(60, 64, 70, 255), width=1)
+    return image
+
+
+# The loading screens' pictures: shown whole, so they go into the front
+# end's archive beside the plate rather than onto it.
+PICTURES = {
+    "loading_corridor": loading_corridor,
+    "loading_shaft": loading_shaft,
+}
+
+
 IMAGES = {
     "LIGHTBLOB_ADD": light_blob_add,
     "LIGHTBLOB": light_blob,
@@ -297,11 +445,27 @@ IMAGES = {
     "ICON_CURRENCY": currency,
     "ARROW_HEAD": arrow_head,
     "ARROW_BODY": arrow_body,
+    "BIOHAZARD_SPINNER": biohazard_spinner,
+    "IOS_A": prompt_button((60, 180, 70, 255), mark_a),
+    "IOS_B": prompt_button((200, 60, 50, 255), mark_b),
+    "IOS_X": prompt_button((60, 110, 210, 255), mark_x),
+    "IOS_Y": prompt_button((220, 190, 50, 255), mark_y),
+    "IOS_L1": shoulder(1),
+    "IOS_R1": shoulder(1),
+    "IOS_R2": shoulder(2),
+    "IOS_PAUSE": pause,
+    "IOS_LSTICK": left_stick,
+    "IOS_DPAD": dpad,
 }
 
 
 def draw_into(folder):
     for name, draw in IMAGES.items():
+        draw().save(os.path.join(folder, name + ".png"))
+
+
+def draw_pictures(folder):
+    for name, draw in PICTURES.items():
         draw().save(os.path.join(folder, name + ".png"))
 
 
@@ -340,6 +504,13 @@ def check():
         for name in IMAGES:
             if not same_pixels(os.path.join(art, name + ".png"), os.path.join(ART, name + ".png")):
                 drifted.append(os.path.join(ART, name + ".png"))
+        pictures = os.path.join(scratch, "pictures")
+        os.mkdir(pictures)
+        draw_pictures(pictures)
+        for name in PICTURES:
+            committed = os.path.join(os.path.dirname(PNG), name + ".png")
+            if not same_pixels(os.path.join(pictures, name + ".png"), committed):
+                drifted.append(committed)
         plate = os.path.join(scratch, "ui.plate")
         png = os.path.join(scratch, "ui.png")
         if pack(art, plate, png, quiet=True) != 0:
@@ -361,6 +532,7 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     draw_into(ART)
+    draw_pictures(os.path.dirname(PNG))
     return pack(ART, PLATE, PNG)
 
 

@@ -19,14 +19,16 @@
 // the test slab of doors, bridges and stations; and "slab_entry.sg" and
 // "slab_exit.sg" (Elevators.h), the elevator slabs' scenes; and
 // "slabs_environment.sg" (Missions.h), the generated floors' environment,
-// which tools/gamedata/gamedata.sh moves into "missions.bar". Exit status:
-// 0 written, 1 a file
+// which tools/gamedata/gamedata.sh moves into "missions.bar";
+// "level_end_doors.sg" and "level_end_transitions.sg" (LevelEnd.h), the
+// elevator screen's scenes. Exit status: 0 written, 1 a file
 // could not be built or written, 2 usage.
 
 #include "Boxman.h"
 #include "Doors.h"
 #include "Elevators.h"
 #include "Items.h"
+#include "LevelEnd.h"
 #include "Missions.h"
 #include "Objects.h"
 #include "SampleLevel.h"
@@ -184,6 +186,8 @@ int main(int argc, char** argv) {
       !WriteScene(factory, sgbuild::BuildEntrySlab().Get(), folder + "/slab_entry.sg") ||
       !WriteScene(factory, sgbuild::BuildExitSlab().Get(), folder + "/slab_exit.sg") ||
       !WriteScene(factory, sgbuild::BuildMissionEnvironment().Get(), folder + "/slabs_environment.sg") ||
+      !WriteScene(factory, sgbuild::BuildLevelEndDoors().Get(), folder + "/level_end_doors.sg") ||
+      !WriteScene(factory, sgbuild::BuildLevelEndTransitions().Get(), folder + "/level_end_transitions.sg") ||
       !WriteFile(folder + "/sample_level.hxx", kDatabase, sizeof kDatabase - 1)) {
     std::fprintf(stderr, "sgbuild: could not write the sample level into %s\n", folder.c_str());
     CRenderDevice::Set(nullptr);

@@ -1,0 +1,181 @@
+#include "states/AppStateLoad.h"
+
+#include "app/DBLookup.h"
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "database/DBURL.h"
+#include "frontend/LocValues.h"
+#include "frontend/UIRating.h"
+#include "gameapp/App.h"
+#include "gameworld/FloorDifficulty.h"
+#include "gameworld/LevelGenerator.h"
+#include "gameworld/SlabCuller.h"
+#include "hud/UIElevator.h"
+#include "hud/UIHudEvents.h"
+#include "progress/CurrentGame.h"
+#include "progress/GameDefs.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace vost {
+
+namespace {
+
+constexpr const char* kCurrentGamePath = "current_game";
+constexpr const char* kMissionPath = "/game.mission";
+constexpr const char* kDefaultStagePath = "data/missions/";
+constexpr const char* kGameState = "GAME";
+
+enum ELoadStep : u32 {
+  kStepStart = 0,
+  kStepTransition = 1,
+  kStepMission = 2,
+  kStepMissionResources = 3,
+  kStepLayout = 4,
+  kStepSlabs = 5,
+  kStepOutside = 6,
+};
+
+String CurrentStage() {
+  return String(CDBNode::GetStringByURL(GetCurrentGameNode(), CDBURL("stage"), String::GetEmpty()));
+}
+
+}  // namespace
+
+CAppState* CAppStateLoad::Create(const char* name, CApp* app) { return new (std::nothrow) CAppStateLoad(name, app); }
+
+CAppStateLoad::CAppStateLoad(const char* name, CApp* app) : CAppState(name, app), m_pGameApp(app) {}
+
+// --- Enter ---------------------------------------------------------------------------------------
+
+void CAppStateLoad::OnEnter(CAppState*, CContext*) {
+  m_iStep = kStepStart;
+  m_bLoaded = false;
+  m_bTapped = false;
+  m_fPulsePhase = 0.0f;
+  m_fPulse = 0.0f;
+  PrepareTexts();
+  if (UIElevator* elevator = m_pGameApp ? m_pGameApp->GetElevatorScreen() : nullptr) {
+    elevator->PlayTransitionOut();
+    elevator->ResetDoors();
+  }
+  if (UIRating* rating = m_pGameApp ? m_pGameApp->GetRatingScreen() : nullptr) rating->Reset();
+  // Nothing of the previous floor flashes on the new one.
+  UIHudEvents::ClearWeaponHighlights();
+}
+
+void CAppStateLoad::PrepareTexts() {
+  const CDBNodePtr hint = CDBNode::GetLinkByURL(GetCurrentGameNode(), CDBURL("load_hint"), CDBNodePtr());
+  m_HintTitle = GetLocStringByURL(hint, CDBURL("title"), String::GetEmpty());
+  m_HintBody = GetLocStringByURL(hint, CDBURL("body"), String::GetEmpty());
+  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  m_ChapterText.SetText(chapter ? chapter->GetDisplayName() : StringW());
+  LocValues::SetInt("floor", GetCurrentFloor() + 1);
+  CLocString floor("ui_lb_floor");
+  m_FloorText.SetText(floor.ToString());
+  m_ChapterText.Finish();
+  m_FloorText.Finish();
+}
+
+// --- Tick ----------------------------------------------------------------------------------------
+
+void CAppStateLoad::OnTick(const Event_Tick& event, CContext*) {
+  const float dt = event.m_fStep;
+  m_fPulsePhase += dt * kPulseSpeed;
+  m_fPulse = std::fabs(std::sin(m_fPulsePhase * kPulseRate) * 0.5f + 0.5f);
+  m_ChapterText.Update(dt);
+  if (m_ChapterText.IsDone()) m_FloorText.Update(dt);
+  if (UIElevator* elevator = m_pGameApp ? m_pGameApp->GetElevatorScreen() : nullptr) elevator->Update(dt);
+  if (!m_bLoaded && RunStep() && !m_bLoaded) ++m_iStep;
+  if (m_bLoaded && m_bTapped) SwitchState(kGameState, nullptr, false);
+}
+
+bool CAppStateLoad::RunStep() {
+  CApp* app = m_pGameApp;
+  switch (m_iStep) {
+    case kStepStart:
+      return true;
+    case kStepTransition: {
+      UIElevator* elevator = app ? app->GetElevatorScreen() : nullptr;
+      return !elevator || elevator->IsTransitionDone();
+    }
+    case kStepMission:
+      return LoadMission();
+    case kStepMissionResources:
+      if (app) GetDBNode(app, kMissionPath).LoadResources(app->GetFactoryContext(), 0);
+      return true;
+    case kStepLayout:
+      return LayOutFloor();
+    case kStepSlabs:
+      if (CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr) generator->LoadSlabs();
+      return true;
+    case kStepOutside:
+      CSlabCuller::LoadOutsideMeshes(app ? app->GetFactoryContext() : nullptr, 0);
+      return true;
+    default:
+      m_bLoaded = true;
+      return true;
+  }
+}
+
+bool CAppStateLoad::LoadMission() {
+  CApp* app = m_pGameApp;
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  if (!database) return false;
+  app->SaveGame();
+  const String stage = CurrentStage();
+  const CDBNodePtr root = database->GetRoot();
+  // The previous floor's mission leaves the tree; it goes when nothing else
+  // holds it.
+  if (const CDBNodePtr game = root.ResolveChild("game")) game.DetachChild("mission");
+  String name(CDBNode::GetStringByURL(GetCurrentGameNode(), CDBURL("stage_path"), String(kDefaultStagePath)));
+  name.Append(stage);
+  if (!database->LoadDatabase(name.GetCStr())) {
+    app->ReturnToMenu();
+    return false;
+  }
+  const CDBNodePtr mission = GetDBNode(app, kMissionPath);
+  if (mission) mission->SetString("mission_name", stage.GetCStr());
+  if (const CDBNodePtr current = root.ResolveChild(kCurrentGamePath)) current->SetString("world", kMissionPath);
+  return true;
+}
+
+bool CAppStateLoad::LayOutFloor() {
+  CApp* app = m_pGameApp;
+  CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
+  const String stage = CurrentStage();
+  const bool generated =
+      std::strcmp(stage.GetCStr(), kRandomStage) == 0 || std::strcmp(stage.GetCStr(), kEmptyStage) == 0;
+  if (!generated) {
+    if (generator) generator->Reset();
+    m_bLoaded = true;
+    return true;
+  }
+  CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
+  if (difficulty) difficulty->Recompute();
+  if (generator && difficulty) generator->Generate(*difficulty);
+  return true;
+}
+
+// --- Taps ----------------------------------------------------------------------------------------
+
+void CAppStateLoad::OnPlatformEvent(const Event_Platform& event, CContext*) {
+  if (m_bLoaded && event.m_uiFlag != 0) m_bTapped = true;
+}
+
+void CAppStateLoad::OnTouch(const STouchEvent& event, CContext*) {
+  if (m_bLoaded && event.m_uiState == kTouchEnded) m_bTapped = true;
+}
+
+void CAppStateLoad::OnKey(const Event_Key& event, CContext*) {
+  const bool gamepad = m_pGameApp && m_pGameApp->GetGameInput().IsGamepadMode();
+  const bool pressed = (event.m_uiFlags & Event_Key::kFlagDown) != 0;
+  if (gamepad && event.m_uiSource == Event_Key::kSourceGameController && m_bLoaded && pressed &&
+      event.m_uiCode == kConfirmKey) {
+    m_bTapped = true;
+  }
+}
+
+}  // namespace vost

@@ -1,0 +1,102 @@
+#pragma once
+
+// CAppStateLoad: "LOAD", the app state that builds a floor while the loading
+// screen shows. Entering it fills the screen's texts (the hint, the chapter's
+// name, the floor label), starts the elevator screen's "TransOut" transition
+// with the doors in their closed pose, resets the rating screen and clears
+// the HUD's weapon highlights. Each tick then runs one load step:
+//
+//   0  nothing
+//   1  waits until the elevator's transition is done
+//   2  saves the game and loads the mission database stage_path + stage
+//      ("data/missions/" + "/game.current" "stage"), the previous
+//      "/game.mission" detached first; a failed load returns to "MENU"
+//   3  loads the resources of "/game.mission"
+//   4  a generated stage ("slabs_random" or "slabs_empty", exact): the floor
+//      difficulty recomputed and the floor laid out; any other stage is
+//      hand-made: the layout cleared and loading is done
+//   5  the generator's slabs loaded
+//   6  the meshes outside the slabs loaded
+//   7  loading is done
+//
+// Once loading is done the screen pulses "ui_tap_to_start"; the first tap
+// after that (a touch that ends, a key 16 press from a gamepad in gamepad
+// mode, a platform event with its flag set) asks for "GAME" on the next
+// tick. The draw (AppStateLoadDraw.cpp) is the loading screen with the
+// elevator screen over it.
+//
+// Allocation: the texts at enter. Main thread only.
+
+#include "app/AppState.h"
+#include "files/LocString.h"
+#include "foundation/Types.h"
+#include "frontend/TextReveal.h"
+
+namespace vost {
+
+class CApp;
+class CDraw2D;
+
+class CAppStateLoad : public CAppState {
+ public:
+  /// The stages the level generator lays out (compared exactly).
+  static constexpr const char* kRandomStage = "slabs_random";
+  static constexpr const char* kEmptyStage = "slabs_empty";
+  /// The gamepad's confirm key.
+  static constexpr u16 kConfirmKey = 16;
+  /// The pulse phase's growth per second and its sine's rate.
+  static constexpr float kPulseSpeed = 0.55f;
+  static constexpr float kPulseRate = 6.9f;
+
+  /// The state `name` for `app` (the factory of "LOAD"); null without memory.
+  static CAppState* Create(const char* name, CApp* app);
+
+  CAppStateLoad(const char* name, CApp* app);
+
+  void OnEnter(CAppState* previous, CContext* context) override;
+  void OnDraw(const Event_Draw& event, CContext* context) override;
+  void OnTick(const Event_Tick& event, CContext* context) override;
+  /// A tap once loaded when the event's flag is set.
+  void OnPlatformEvent(const Event_Platform& event, CContext* context) override;
+  /// A tap once loaded when the touch ends.
+  void OnTouch(const STouchEvent& event, CContext* context) override;
+  /// A tap once loaded for a press of kConfirmKey from a gamepad in gamepad
+  /// mode.
+  void OnKey(const Event_Key& event, CContext* context) override;
+
+  /// The chapter and floor lines, ending at x `right` from y `top`.
+  void DrawHeader(CDraw2D& draw, float right, float top, float opacity);
+  /// The hint's dark panel with its title and wrapped body.
+  void DrawHintPanel(CDraw2D& draw, const Rect& rect, float opacity);
+
+  u32 GetStep() const { return m_iStep; }
+  bool IsLoaded() const { return m_bLoaded; }
+  bool IsTapped() const { return m_bTapped; }
+  float GetPulsePhase() const { return m_fPulsePhase; }
+  float GetPulse() const { return m_fPulse; }
+  CTextReveal& GetChapterText() { return m_ChapterText; }
+  CTextReveal& GetFloorText() { return m_FloorText; }
+  CLocString& GetHintTitle() { return m_HintTitle; }
+  CLocString& GetHintBody() { return m_HintBody; }
+
+ private:
+  void PrepareTexts();
+  /// Runs step m_iStep; whether it is done.
+  bool RunStep();
+  bool LoadMission();
+  bool LayOutFloor();
+  void DrawBand(CDraw2D& draw);
+
+  CApp* m_pGameApp;
+  bool m_bLoaded = false;
+  bool m_bTapped = false;
+  float m_fPulsePhase = 0.0f;
+  float m_fPulse = 0.0f;
+  CTextReveal m_ChapterText;
+  CTextReveal m_FloorText;
+  CLocString m_HintTitle;
+  CLocString m_HintBody;
+  u32 m_iStep = 0;
+};
+
+}  // namespace vost

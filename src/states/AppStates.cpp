@@ -1,0 +1,16 @@
+#include "states/AppStates.h"
+
+#include "gameapp/AppStateFactories.h"
+#include "states/AppStateInit.h"
+#include "states/AppStateLoad.h"
+#include "states/AppStateMap.h"
+
+namespace vost {
+
+void RegisterGameStates() {
+  CAppStateFactories::Set("INIT", &CAppStateInit::Create);
+  CAppStateFactories::Set("LOAD", &CAppStateLoad::Create);
+  CAppStateFactories::Set("MAP", &CAppStateMap::Create);
+}
+
+}  // namespace vost
