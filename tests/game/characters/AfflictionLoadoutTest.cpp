@@ -85,7 +85,9 @@ TEST_F(DamageTest, InsanityAndStunsBringAShortStunUnlessProtected) {
       c.m_afAfflictionTimers[1] = 0;
       ai.m_Calls.clear();
       c.OnAffliction(kind, 0);
-      if (!immortal) EXPECT_EQ(ai.m_Calls.back(), "state 1 1");
+      if (!immortal) {
+        EXPECT_EQ(ai.m_Calls.back(), "state 1 1");
+      }
     }
   }
 }
