@@ -15,6 +15,7 @@
 #include "items/GameItem.h"
 #include "items/GameWeapon.h"
 #include "objects/GameObject.h"
+#include "scenegraph/SGCamera.h"
 #include "scenegraph/SGCullContext.h"
 #include "shaders/ASInstanceEnv.h"
 #include "world/CollisionWorld.h"
@@ -398,6 +399,30 @@ TEST_F(DrawTest, FreezingTintsInIceAndADyingBodyFadesItsHighlight) {
   ASSERT_FALSE(m_Log.empty());
   EXPECT_NEAR(m_Log[0].m_fAlpha, 0.75f, 1e-6f);
   EXPECT_NEAR(m_Log[0].m_Env.m_HighlightColour.a, 0.75f, 1e-6f);
+}
+
+TEST_F(DrawTest, TheHighlightPassMarksTheSpawnerSeenOnceItsOwnerIsInView) {
+  CSetupCharacter& c = MakeAt({});
+  c.m_Spawner.m_Owner = &c;
+  auto camera = [](const Vec3& target) {
+    TSmartPtr<CSGCamera> made(new CSGCamera());
+    made->LookAtUp(Vec3{0, 2, 10}, target, Vec3{0, 1, 0});
+    made->UpdateTransformRoot(nullptr, 0);
+    return made;
+  };
+  const TSmartPtr<CSGCamera> away = camera({0, 2, 20});
+  const TSmartPtr<CSGCamera> toward = camera({0, 0, 0});
+  m_Context.m_uiLayerMask = CGameCharacter::kPassMain;
+  c.Cull(toward.Get(), &m_Context);
+  EXPECT_FALSE(c.m_Spawner.m_bActive) << "only the highlight pass looks";
+  m_Context.m_uiLayerMask = CGameCharacter::kPassHighlight;
+  c.Cull(away.Get(), &m_Context);
+  c.Cull(nullptr, &m_Context);
+  EXPECT_FALSE(c.m_Spawner.m_bActive);
+  c.Cull(toward.Get(), &m_Context);
+  EXPECT_TRUE(c.m_Spawner.m_bActive);
+  c.Cull(away.Get(), &m_Context);
+  EXPECT_TRUE(c.m_Spawner.m_bActive) << "never cleared here";
 }
 
 TEST_F(DrawTest, PreRenderPlacesTheHeldItemsAppliesThePushAndWidensALiveAIsBounds) {
