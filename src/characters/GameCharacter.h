@@ -14,13 +14,14 @@
 // sets it up from its definition, hands it its spawn locator, updates it
 // every frame while it is active, and calls OnDestroy when it removes it.
 // Its operations are spread over files by subject: the object itself
-// (GameCharacter.cpp), drawing (CharacterDraw.cpp), queries
+// (GameCharacter.cpp), drawing and culling (CharacterDraw.cpp,
+// CharacterCull.cpp), touches and contacts (CharacterContact.cpp), queries
 // (CharacterQueries.cpp), script commands (CharacterScript.cpp), the
 // instance's end (CharacterInstance.cpp), the carried weapons, equipment
 // and items (CharacterGear.cpp, CharacterSlots.cpp), pickups and
 // interaction (CharacterPickup.cpp) and health, shield and status effects
-// (CharacterHealth.cpp). Set-up, the spawn instance,
-// messages, contacts, touches and the update join with their own files.
+// (CharacterHealth.cpp). Set-up, the spawn instance, messages and the
+// update join with their own files.
 //
 // Ownership: the character owns its puppet, shield visual, shader
 // environments, AI controller, floating messages and effect instances
