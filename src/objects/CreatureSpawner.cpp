@@ -28,7 +28,7 @@ void CCreatureSpawner::Update(CGameWorld& /*world*/, float /*dt*/) {
   if (!m_bActive || !m_SpawnType) return;
 }
 
-void CCreatureSpawner::Cull(CSGCamera* camera) {
+void CCreatureSpawner::Cull(const CSGCamera* camera) {
   CWorldObject* owner = m_Owner.Get();
   CSGSpatialBlock* spatial = owner ? owner->GetSpatial() : nullptr;
   if (camera && spatial && camera->TestSphere(spatial->GetWorldSphere())) m_bActive = true;

@@ -51,7 +51,7 @@ class CCreatureSpawner {
   void Update(CGameWorld& world, float dt);
   /// The owner is seen: the spawner becomes active once the owner's world
   /// sphere lies in the camera's view. Nothing ever deactivates it here.
-  void Cull(CSGCamera* camera);
+  void Cull(const CSGCamera* camera);
 
   TWeakPtr<CWorldObject> m_Owner;
   /// Seconds between two releases.
