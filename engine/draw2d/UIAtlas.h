@@ -6,7 +6,8 @@
 // controller-button images from here; the UI-scaled drawer (CDraw2D) draws
 // its glow bar, frames, dialog box and spinner from the rest, the animation
 // curve view its key markers, the game's controller prompts take their
-// button images from it and the game's lights their default blobs.
+// button images from it, the game's lights their default blobs and its
+// tutorial arrow its head and body.
 //
 // Entries are weak: a tile whose map has gone reads null, as does an image
 // the map lacks. Process-wide; main thread only.
@@ -51,6 +52,9 @@ enum class EUIImage : u32 {
   // The game's pickup feedback: the heart of heal numbers and the currency.
   HEART_STATE_1,
   ICON_CURRENCY,
+  // The tutorial arrow's head and stretching body.
+  ARROW_HEAD,
+  ARROW_BODY,
   Count
 };
 

@@ -1,23 +1,62 @@
-// Drawing the character: while the activity check skips it (dormant), it is
-// neither prepared, brought up to date nor culled.
+// Getting the character ready to be drawn, and what the drawing and the AI
+// ask of it: where it looks from, its glow colour and whom it is hostile to.
+// While the activity check skips it (dormant), it is neither prepared nor
+// brought up to date.
 
+#include <algorithm>
+
+#include "ai/AIController.h"
 #include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "gameworld/GameWorld.h"
+#include "scenegraph/SGSpatialBlock.h"
 
 namespace vost {
-
-void CGameCharacter::Cull(CSGCamera* camera, CSGCullContext* context) {
-  if (m_bDormant) return;
-  CWorldActor::Cull(camera, context);
-}
 
 u32 CGameCharacter::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) {
   if (m_bDormant) return 0;
   return CWorldActor::UpdateTransformFrom(camera, parent, flags);
 }
 
+void CGameCharacter::ApplyContactPush() {
+  if (!m_bContactPushPending) return;
+  if (CSGSpatialBlock* spatial = GetSpatial()) {
+    Matrix43 transform = spatial->m_Local.m_Transform;
+    transform.Translation() = transform.Translation() + m_vContactPush;
+    spatial->SetLocalTransform(transform);
+  }
+  m_vContactPush = Vec3{};
+  UpdateTransform(nullptr, 0);
+  m_bContactPushPending = 0;
+}
+
 void CGameCharacter::PreRender() {
   if (m_bDormant) return;
+  ApplyContactPush();
+  if (m_pShieldVisual) m_pShieldVisual->UpdatePlacement(m_pPuppet.Get());
+  if (CGameWeapon* weapon = GetCurrentWeapon()) weapon->FollowOwner();
+  for (const TSmartPtr<CGameEquipment>& equipment : m_aEquipment) {
+    if (equipment) equipment->FollowOwner();
+  }
+  CSGSpatialBlock* spatial = GetSpatial();
+  if (!IsDead() && m_pAI && spatial) {
+    // Kept in the culling's view as long as its sight reaches into it.
+    CBoundSphere& local = spatial->m_Local.m_Sphere;
+    local.m_fRadius = std::max(local.m_fRadius, m_pAI->GetViewRange());
+    spatial->UpdateWorldSphere();
+  }
   CWorldActor::PreRender();
+}
+
+Vec3 CGameCharacter::GetSightPoint() const {
+  const Vec3& position = GetPosition();
+  return Vec3{position.x, position.y + 0.8f * GetCurrentHitHeight(), position.z};
+}
+
+bool CGameCharacter::IsHostileTo(const CGameCharacter* other) const {
+  const CGameWorld* world = GetGameWorld();
+  if (!other || !world) return false;
+  return world->GetFactionRelation(m_iFaction, other->m_iFaction) == kRelationHostile;
 }
 
 }  // namespace vost

@@ -48,16 +48,7 @@ void CGameCharacter::Update(float dt) {
     return;
   }
   m_bDormant = 0;
-  if (m_bContactPushPending) {
-    if (CSGSpatialBlock* spatial = GetSpatial()) {
-      Matrix43 transform = spatial->m_Local.m_Transform;
-      transform.Translation() = transform.Translation() + m_vContactPush;
-      spatial->SetLocalTransform(transform);
-    }
-    m_vContactPush = Vec3{};
-    UpdateTransform(nullptr, 0);
-    m_bContactPushPending = 0;
-  }
+  ApplyContactPush();
 
   SCharacterTick tick;
   tick.m_bDead = dead;

@@ -14,13 +14,14 @@
 // sets it up from its definition, hands it its spawn locator, updates it
 // every frame while it is active, and calls OnDestroy when it removes it.
 // Its operations are spread over files by subject: the object itself
-// (GameCharacter.cpp), drawing (CharacterDraw.cpp), queries
+// (GameCharacter.cpp), drawing and culling (CharacterDraw.cpp,
+// CharacterCull.cpp), touches and contacts (CharacterContact.cpp), queries
 // (CharacterQueries.cpp), script commands (CharacterScript.cpp), the
 // instance's end (CharacterInstance.cpp), the carried weapons, equipment
 // and items (CharacterGear.cpp, CharacterSlots.cpp), pickups and
 // interaction (CharacterPickup.cpp) and health, shield and status effects
-// (CharacterHealth.cpp). Set-up, the spawn instance,
-// messages, contacts, touches and the update join with their own files.
+// (CharacterHealth.cpp). Set-up, the spawn instance, messages and the
+// update join with their own files.
 //
 // Ownership: the character owns its puppet, shield visual, shader
 // environments, AI controller, floating messages and effect instances
@@ -221,16 +222,51 @@ class CGameCharacter : public CWorldActor {
   /// The world when it is a game world, else null.
   CGameWorld* GetGameWorld() const;
 
-  // --- Drawing (CharacterDraw.cpp) ------------------------------------------------
+  // --- Drawing, culling, touches and contacts (CharacterDraw.cpp, CharacterCull.cpp,
+  // CharacterContact.cpp) -------------------------------------------------------------
 
-  /// Nothing while dormant.
+  /// The passes a cull context's layer mask selects.
+  static constexpr u32 kPassShadow = 0x2;
+  static constexpr u32 kPassMain = 0x4;
+  static constexpr u32 kPassXRay = 0x1000000;
+  static constexpr u32 kPassHighlight = 0x2000000;
+  /// Squared distance from the activity focus within which a character is
+  /// discovered (45 units).
+  static constexpr float kDiscoverRangeSq = 2025.0f;
+
+  /// The character's share of one pass, with its first shader block current
+  /// throughout: nothing while dormant, without a context, or once a dead
+  /// body has faded.
   void Cull(CSGCamera* camera, CSGCullContext* context) override;
+  /// The shadow pass: puppet and held items, unless the character is a faded
+  /// body or still undiscovered.
+  void CullPlain(CSGCamera* camera, CSGCullContext* context);
+  /// The x-ray pass of a live character: its silhouette in the second shader
+  /// block under the next draw number.
+  void CullSilhouette(CSGCamera* camera, CSGCullContext* context);
+  /// The highlight pass, into the context's current block when that is an
+  /// instance block; leaves the context's alpha at 1 and its tint white.
+  void CullHighlight(CSGCamera* camera, CSGCullContext* context);
   /// The character draws through its puppet's scene: nothing here.
   void Render() override {}
   /// 0, touching nothing, while dormant; else the base's.
   u32 UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) override;
-  /// Nothing while dormant.
+  /// Nothing while dormant; else the pending push, the shield and held items
+  /// placed, and a live AI character's bounds widened to its view range.
   void PreRender() override;
+  /// Position raised by 0.8 of the current hit height.
+  Vec3 GetSightPoint() const;
+  Color4 GetGlowColor() const { return m_cGlowColor; }
+  /// Whether this character's faction is hostile to `other`'s; false for
+  /// null or outside a game world.
+  bool IsHostileTo(const CGameCharacter* other) const;
+  /// Keeps the nearer pickable item and the nearer usable object touched.
+  void OnTouch(CWorldObject* other) override;
+  /// Steps back from another character along this tick's motion, or
+  /// gathers the push out of anything else; then the base's.
+  void OnContact(const SWorldContact& contact) override;
+  /// Moves the character by the gathered contact push, when one is pending.
+  void ApplyContactPush();
 
   // --- Set-up from the definition (CharacterSetup.cpp) ------------------------------
 

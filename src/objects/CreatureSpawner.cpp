@@ -3,6 +3,8 @@
 #include "database/DBNode.h"
 #include "gameapp/App.h"
 #include "gameworld/FloorDifficulty.h"
+#include "scenegraph/SGCamera.h"
+#include "scenegraph/SGSpatialBlock.h"
 #include "world/WorldObject.h"
 
 namespace vost {
@@ -24,6 +26,12 @@ void CCreatureSpawner::Setup(const CDBNodePtr& definition, CWorldObject* owner) 
 
 void CCreatureSpawner::Update(CGameWorld& /*world*/, float /*dt*/) {
   if (!m_bActive || !m_SpawnType) return;
+}
+
+void CCreatureSpawner::Cull(const CSGCamera* camera) {
+  CWorldObject* owner = m_Owner.Get();
+  CSGSpatialBlock* spatial = owner ? owner->GetSpatial() : nullptr;
+  if (camera && spatial && camera->TestSphere(spatial->GetWorldSphere())) m_bActive = true;
 }
 
 }  // namespace vost

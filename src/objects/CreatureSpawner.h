@@ -25,6 +25,7 @@ namespace vost {
 
 class CGameCharacter;
 class CGameWorld;
+class CSGCamera;
 class CWorldObject;
 
 class CCreatureSpawner {
@@ -48,6 +49,9 @@ class CCreatureSpawner {
   /// Advances the spawner by `dt` in `world`: nothing while it is dormant
   /// or has no spawn type. Releasing creatures comes with the nests.
   void Update(CGameWorld& world, float dt);
+  /// The owner is seen: the spawner becomes active once the owner's world
+  /// sphere lies in the camera's view. Nothing ever deactivates it here.
+  void Cull(const CSGCamera* camera);
 
   TWeakPtr<CWorldObject> m_Owner;
   /// Seconds between two releases.

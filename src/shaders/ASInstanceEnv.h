@@ -19,6 +19,8 @@
 
 namespace vost {
 
+class CRefObject;
+class CSGCullContext;
 class CWorldRenderEnv;
 
 class CASInstanceEnv : public CMetaData {
@@ -58,6 +60,25 @@ class CASInstanceEnv : public CMetaData {
   u8 m_bXRay = 0;
   /// The draw-number byte: the stencil reference of the x-ray test.
   u8 m_uStencilRef = 0;
+};
+
+/// Makes an instance block the cull context's current one (the object mesh
+/// submission hands the draw records) for its own lifetime and puts the
+/// replaced one back at its end. The block takes the replaced block's
+/// render environment, so the owner's draws keep the world's lighting; it
+/// loses its own when the replaced object is no instance block. A null
+/// context or block changes nothing. Borrows both; a scope value on the
+/// main thread.
+class CASInstanceEnvSwap {
+ public:
+  CASInstanceEnvSwap(CSGCullContext* context, CASInstanceEnv* block);
+  ~CASInstanceEnvSwap();
+  CASInstanceEnvSwap(const CASInstanceEnvSwap&) = delete;
+  CASInstanceEnvSwap& operator=(const CASInstanceEnvSwap&) = delete;
+
+ private:
+  CSGCullContext* m_pContext = nullptr;
+  CRefObject* m_pPrevious = nullptr;
 };
 
 }  // namespace vost
