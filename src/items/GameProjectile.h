@@ -14,8 +14,8 @@
 // the tail kept in its shader block.
 //
 // Allocates its shader block at construction, a clone of its mesh and its
-// travel effect at set-up. Holds its owner, weapon and aimed target weakly,
-// the world not at all. Main thread only.
+// travel effect at set-up. Holds its owner, weapon, aimed target and the
+// characters it hit weakly, the world not at all. Main thread only.
 
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"
@@ -181,12 +181,15 @@ class CGameProjectile : public CRefObject {
   /// A CGameWeapon (held by its world-object base).
   TWeakPtr<CWorldObject> m_Weapon;
   TSmartPtr<CASProjectile_Properties> m_spShaderProperties;
-  TArray<CGameCharacter*> m_apCharactersHit;
+  /// Held weakly: a character may end while the projectile still flies.
+  TArray<TWeakPtr<CGameCharacter>> m_apCharactersHit;
   i32 m_iKills = 0;
   /// The shot request's aim point.
   Vec3 m_vAimPoint;
 
  private:
+  /// Whether the character is in the characters-hit list.
+  bool WasHit(const CGameCharacter* character) const;
   /// Reads the kind table's values from the definition.
   void SetupKind();
   /// The mesh's rows from the direction of flight, as the update step

@@ -108,7 +108,7 @@ class WeaponFireTest : public ::testing::Test, public STileDatabase {
     }
     const std::string sticky = std::string("fx.") + name + ".sticky";
     Effect(sticky.c_str());
-    FindOrMakePath(set.c_str())->SetString("fx_sticky", ("/" + sticky).c_str());
+    def->SetString("fx_sticky", ("/" + sticky).c_str());
     def->SetString("fx", name);
     def->SetI32("fire_count", 1);
     def->SetReal("fire_rate", 1);
@@ -135,10 +135,12 @@ class WeaponFireTest : public ::testing::Test, public STileDatabase {
   CTestWeapon* Arm(CArmedCreature& owner, CDBGameWeaponDef* def, const Vec3& muzzle = Vec3{0.5f, 1.2f, 0}) {
     return new CTestWeapon(m_World.Get(), def, owner, owner.GetPosition() + muzzle);
   }
+  /// A crate two high: a strike's sight meets its side.
   CFxCrate* Crate(const Vec3& at) {
     const std::string name = "crate" + std::to_string(m_uNext);
     CDBNodePtr node = Root().FindOrCreateChild("node", "objects").FindOrCreateChild("game_obj_def", name.c_str());
     node->SetReal("health", 100);
+    node->SetVec3("ext", Vec3{1, 2, 1});
     CFxCrate* crate = MakeCrate(*m_World, node, m_uNext++, at);
     m_Crates.push_back(crate);
     return crate;

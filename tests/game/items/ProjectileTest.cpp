@@ -8,6 +8,7 @@
 #include "../world/QueryFixtures.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "foundation/FastMath.h"
 #include "gameapp/App.h"
 #include "gameworld/GameCollisionWorld.h"
 #include "hud/UIFloatingMessages.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -85,6 +87,7 @@ class ProjectileTest : public ::testing::Test, public STileDatabase {
   }
   ~ProjectileTest() override {
     m_World->m_LocalPlayer.Reset();
+    for (CShotCreature* creature : m_Bodied) creature->m_pHitNode = nullptr;
     m_Nodes.clear();
     m_World->DropObjects();
   }
@@ -116,8 +119,8 @@ class ProjectileTest : public ::testing::Test, public STileDatabase {
     return m_World->Add(new CShotCreature(faction, health), m_uNext++, at);
   }
   /// A creature with a body that casts meet: a sphere of 0.4 around 0.5
-  /// above its feet.
-  CShotCreature* Bodied(const Vec3& at, float health = 1000) {
+  /// above its feet, its own hit node unless `foreign`.
+  CShotCreature* Bodied(const Vec3& at, float health = 1000, bool foreign = false) {
     CShotCreature* creature = Creature(at, kFactionBandit, health);
     m_Nodes.emplace_back(new CPhysicsSphere(0.4f));
     CPhysicsSphere* node = m_Nodes.back().get();
@@ -125,6 +128,10 @@ class ProjectileTest : public ::testing::Test, public STileDatabase {
     node->m_uCollisionMask = 6;
     node->SetTransform(Matrix43{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, at + Vec3{0, 0.5f, 0}}});
     m_World->GetCollisionWorld()->AddNode(node, true);
+    if (!foreign) {
+      creature->m_pHitNode = node;
+      m_Bodied.push_back(creature);
+    }
     return creature;
   }
 
@@ -132,6 +139,7 @@ class ProjectileTest : public ::testing::Test, public STileDatabase {
   CApp m_App{&m_Platform};
   TSmartPtr<CFxWorld> m_World{new CFxWorld(*m_App.GetDBManager())};
   std::vector<std::unique_ptr<CPhysicsSphere, DestroyNode>> m_Nodes;
+  std::vector<CShotCreature*> m_Bodied;
   u32 m_uNext = 1;
 };
 
@@ -296,6 +304,21 @@ TEST(RotateRows, MatchesRodriguesFormula) {
   }
 }
 
+TEST(FastRSqrt, MatchesTheReferenceBitForBit) {
+  // Reference: Python's struct, rounding to single precision after each
+  // step of 0x5f3759df - (i >> 1) and one Newton step y (1.5 - x / 2 y y).
+  const struct {
+    float x;
+    u32 bits;
+  } kCases[] = {{1, 0x3f7f910f}, {4, 0x3eff910f}, {2, 0x3f34f95e}, {100, 0x3dcc7b79}};
+  for (const auto& c : kCases) {
+    const float y = FastRSqrt(c.x);
+    u32 bits = 0;
+    std::memcpy(&bits, &y, sizeof bits);
+    EXPECT_EQ(bits, c.bits) << c.x;
+  }
+}
+
 TEST_F(ProjectileTest, HitsScaleByRangeGradeAndThePlayersRules) {
   CShotCreature* player = Creature(kOpen, kFactionArtemis);
   m_World->m_LocalPlayer = player;
@@ -444,14 +467,16 @@ TEST_F(ProjectileTest, APiercingBulletHitsEachCharacterOnceAndReportsItsKills) {
   while (!bullet->IsFinished()) bullet->Update(0.5f);
   EXPECT_EQ(queued(), "multi_killk2 multi_killk3 ");
 
-  // A character already hit ends the step where it met it, without a hit.
-  CShotCreature* again = line.front();
+  // A character already hit whose body the cast still meets ends the step
+  // where it met it, without a hit.
+  CShotCreature* again = Bodied(kOpen + Vec3{1, 0, 3}, 1000, true);
   TSmartPtr<CGameProjectile> second = Make(def, player, 10);
-  second->Launch(muzzle, muzzle, Vec3{1, 0, 0});
-  second->m_apCharactersHit.Append(again);
-  EXPECT_EQ(second->Sweep(muzzle + Vec3{4, 0, 0}, false), 0.0f);
+  const Vec3 aside = muzzle + Vec3{0, 0, 3};
+  second->Launch(aside, aside, Vec3{1, 0, 0});
+  second->m_apCharactersHit.Append(TWeakPtr<CGameCharacter>(again));
+  EXPECT_EQ(second->Sweep(aside + Vec3{4, 0, 0}, false), 0.0f);
   EXPECT_LT(second->m_vPosition.x, again->GetPosition().x);
-  EXPECT_EQ(again->m_aHits.size(), 1u);
+  EXPECT_TRUE(again->m_aHits.empty());
 }
 
 TEST_F(ProjectileTest, AGrenadeCountsDownItsLastSecondsToThePlayer) {
