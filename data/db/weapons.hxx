@@ -58,6 +58,7 @@ game
 			real reload_dur = 2
 			real weight_factor = 0.2
 			real dmg_min = 12
+			real dmg_crit = 1.5
 			real ui_damage = 96
 			real eff_range = 7
 			real bullet_spread = 1.5
@@ -84,6 +85,7 @@ game
 			real reload_dur = 1.8
 			real weight_factor = 0.25
 			real dmg_min = 14
+			real dmg_crit = 2
 			real ui_damage = 14
 			real eff_range = 15
 			real bullet_spread = 0.4
@@ -109,6 +111,7 @@ game
 			bool show_laser_sight = false
 			real weight_factor = 0.35
 			real dmg_min = 6
+			real dmg_crit = 1
 			real ui_damage = 6
 			real eff_range = 5
 			real heat_per_shot = 0.02
@@ -195,6 +198,7 @@ game
 			string type_displayname = "weapon.type.grenade"
 			string display = "weapon.frag"
 			bool grenade = true
+			real dmg_crit = 1
 			int magazine = 1
 			int ammo_max = 5
 			int ammo_pu = 1

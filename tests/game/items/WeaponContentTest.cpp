@@ -134,6 +134,15 @@ TEST_F(WeaponContentTest, ThePreviewDrawsTheSharedMeshWhereItIsAsked) {
   EXPECT_EQ(mesh->GetSpatial()->m_Local.m_Transform.Translation(), at.Translation());
 }
 
+TEST_F(WeaponContentTest, EveryShotWeaponsCriticalHitDealsAtLeastItsDamage) {
+  // "dmg_crit" defaults to 0: a critical hit without it would deal nothing.
+  for (const char* name :
+       {"pistol", "shotgun", "rifle", "flamethrower", "frag", "/game.weapon_creature.guard_pistol"}) {
+    ASSERT_NE(Weapon(name), nullptr) << name;
+    EXPECT_GE(Weapon(name)->m_fDamageCrit, 1.0f) << name;
+  }
+}
+
 TEST_F(WeaponContentTest, NonPlayersWeaponsAreAuthoredPerHundredOutsideThePlayersLists) {
   CDBGameWeaponDef* pistol = Weapon("pistol");
   CDBGameWeaponDef* guard = Weapon("/game.weapon_creature.guard_pistol");
