@@ -1,17 +1,20 @@
 #pragma once
 
 // CGameProjectiles: the game world's list of live projectiles, and the
-// world's damage operations, which need the world it knows. Every hit of the
-// game reaches its victim through SendDamage: it stamps the attacker, sender
-// and target ids on the caller's WMsg_Damage, doubles the amount while the
-// attacker's damage boost runs, and dispatches the message through the
-// world, which calls the target's OnMessage before SendDamage returns.
+// world's weapon and damage operations, which need the world it knows:
+// FireWeapon turns a character's shot into projectiles, SendWeaponHit a
+// melee strike into hits, SendAreaDamage a blast. Every hit of the game
+// reaches its victim through SendDamage: it stamps the attacker, sender and
+// target ids on the caller's WMsg_Damage, doubles the amount while the
+// attacker's damage boost runs, plays the weapon's hit effects, and
+// dispatches the message through the world, which calls the target's
+// OnMessage before SendDamage returns.
 //
 // The list holds one counted reference to each projectile, in the order
 // they were fired; a slot may hold none. Update advances each projectile
 // once per world update and drops those that report finished (and empty
 // slots) on the way, so the projectile after a dropped one is still updated
-// in the same pass.
+// in the same pass; Render draws them in each of the world's passes.
 //
 // An embedded member of CGameWorld: empty and without a world when made,
 // given its world when the world loads (SetWorld), cleared with the world.
