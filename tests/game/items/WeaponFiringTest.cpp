@@ -7,6 +7,7 @@
 #include "characters/GamePuppet.h"
 #include "items/GameProjectile.h"
 #include "items/GameWeapon.h"
+#include "sound/SoundManager.h"
 
 #include <cmath>
 
@@ -206,6 +207,24 @@ TEST_F(WeaponFiringTest, TheShotsNoiseFollowsTheOwnersModifiers) {
     EXPECT_FLOAT_EQ(noise.m_fLoudness, c.loudness);
     EXPECT_EQ(noise.m_vPosition, creature.GetPosition());
   }
+}
+
+TEST_F(WeaponFiringTest, TheFireLoopLastsAPeriodAndAFrame) {
+  // A sound manager without a device gives the held sound its source.
+  CSoundManager sounds;
+  m_App.SetSoundManager(&sounds);
+  CDBNodePtr root = m_App.GetDBManager()->GetRoot();
+  root.GetOrAddChild("loops").GetOrAddChild("hum")->SetBool("loop", true);
+  root.GetOrAddChild("game").GetOrAddChild("weapon_fx").GetOrAddChild("looping")->SetString("fireloop", "/loops.hum");
+  CDBURL fx("fx");
+  CDBNode::SetStringByURL(Def("/game.weapon2h.rifle"), fx, "looping");
+  Set("/game.weapon2h.rifle", "fire_rate", 4.0f);
+  TSmartPtr<CGameWeapon> rifle = Owned("/game.weapon2h.rifle", Creature());
+  EXPECT_TRUE(rifle->Fire());
+  EXPECT_NE(rifle->m_FireLoopSound.GetSource(), nullptr);
+  EXPECT_FLOAT_EQ(rifle->m_FireLoopSound.GetTimeLeft(), 0.25f + 1.0f / 30.0f);
+  for (CSoundHandle* handle : {&rifle->m_FireLoopSound, &rifle->m_WindupSound, &rifle->m_ReloadSound}) handle->Reset();
+  m_App.SetSoundManager(nullptr);
 }
 
 TEST_F(WeaponFiringTest, ACreaturesWeaponFiresOnBelowZeroRounds) {
