@@ -58,6 +58,7 @@ game
 			real reload_dur = 2
 			real weight_factor = 0.2
 			real dmg_min = 12
+			real dmg_crit = 1.5
 			real ui_damage = 96
 			real eff_range = 7
 			real bullet_spread = 1.5
@@ -84,6 +85,7 @@ game
 			real reload_dur = 1.8
 			real weight_factor = 0.25
 			real dmg_min = 14
+			real dmg_crit = 2
 			real ui_damage = 14
 			real eff_range = 15
 			real bullet_spread = 0.4
@@ -109,6 +111,7 @@ game
 			bool show_laser_sight = false
 			real weight_factor = 0.35
 			real dmg_min = 6
+			real dmg_crit = 1
 			real ui_damage = 6
 			real eff_range = 5
 			real heat_per_shot = 0.02
@@ -137,6 +140,51 @@ game
 			bool play_recoil_anim = false
 		}
 	}
+	// The weapons of non-player characters, named by absolute URL and kept
+	// out of every player list and shop. Their damage is authored per
+	// hundred: a non-player's hit is multiplied by the floor's damage scale,
+	// 100 at difficulty 0. Hundredths a compiled file holds exactly.
+	weapon_creature
+	{
+		// The guard's handgun: the player's pistol at a hundredth.
+		game_weapon_def guard_pistol
+		{
+			res mesh { string url = "file:weapon_pistol.sg" }
+			string anim_class = "gun"
+			string fx = "standard"
+			int noise = 3
+			string m_type = "handgun"
+			string display = "weapon.pistol"
+			int magazine = 12
+			int ammo_max = 120
+			int fire_count = 1
+			real fire_rate = 4
+			real reload_dur = 1.2
+			real dmg_min = 0.25
+			real ui_damage = 0.25
+			real dmg_crit = 2
+			real eff_range = 12
+			real bullet_spread = 0.2
+		}
+		// The creatures' melee strike: 25 at difficulty 0.
+		game_weapon_def claws
+		{
+			res mesh { string url = "file:weapon_claws.sg" }
+			string anim_class = "melee"
+			string fx = "standard"
+			int noise = 1
+			string m_type = "claws"
+			string display = "weapon.claws"
+			int fire_count = 1
+			real fire_rate = 1.5
+			real dmg_min = 0.25
+			real ui_damage = 0.25
+			real melee_radius = 1.2
+			bool show_laser_sight = false
+			bool play_recoil_anim = false
+			bool visible_proj = false
+		}
+	}
 	grenade
 	{
 		// One in the hand at a time; the blast is the explosion effect.
@@ -150,6 +198,7 @@ game
 			string type_displayname = "weapon.type.grenade"
 			string display = "weapon.frag"
 			bool grenade = true
+			real dmg_crit = 1
 			int magazine = 1
 			int ammo_max = 5
 			int ammo_pu = 1

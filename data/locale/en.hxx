@@ -67,6 +67,11 @@ strings
 		string id = "weapon.blade"
 		string data = "Blade"
 	}
+	weapon_claws
+	{
+		string id = "weapon.claws"
+		string data = "Claws"
+	}
 	weapon_frag
 	{
 		string id = "weapon.frag"

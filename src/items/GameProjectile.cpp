@@ -350,7 +350,17 @@ float CGameProjectile::Sweep(const Vec3& target, bool mayHitOwner) {
   CGameCollisionWorld* collision = m_pWorld ? m_pWorld->GetCollisionWorld() : nullptr;
   SAttachmentGuard guard;
   if (!mayHitOwner) CGameCharacter::PushAttachmentFlag(guard, m_Owner.Get());
+  // A piercing projectile flies on from inside the characters it has hit:
+  // their bodies are hidden from its casts as the owner's is, or it would
+  // meet its first victim again at every later step and never get past.
+  TArray<SAttachmentGuard> passed;
+  if (passed.SetCount(m_apCharactersHit.GetCount())) {
+    for (u32 i = 0; i < passed.GetCount(); ++i) {
+      CGameCharacter::PushAttachmentFlag(passed[i], m_apCharactersHit[i].Get());
+    }
+  }
   const bool hit = collision && collision->DirectionalCast(cast);
+  for (u32 i = passed.GetCount(); i-- > 0;) CGameCharacter::PopAttachmentFlag(passed[i]);
   if (!mayHitOwner) CGameCharacter::PopAttachmentFlag(guard);
   const Vec3 before = m_vPosition;
   if (!hit) {
@@ -373,8 +383,8 @@ float CGameProjectile::Sweep(const Vec3& target, bool mayHitOwner) {
 
   if (m_fDetonationTimer < 0.0001f || m_iBounces == 0 || character) {
     if (character) {
-      if (m_apCharactersHit.Find(character) != TArray<CGameCharacter*>::kNotFound) return 0.0f;
-      m_apCharactersHit.Append(character);
+      if (WasHit(character)) return 0.0f;
+      m_apCharactersHit.Append(TWeakPtr<CGameCharacter>(character));
     }
     const bool stop = (!passThrough && m_iBounces == 0) || (character && !piercing);
     OnHit(object, surface, stop);
@@ -410,6 +420,13 @@ float CGameProjectile::Sweep(const Vec3& target, bool mayHitOwner) {
   m_vVelocity = (kept - n * (kBounceNormal * Dot(n, v))) * kBounceDamping;
   if (m_spShaderProperties) m_spShaderProperties->m_vPrevPosition = m_vPosition;
   return std::clamp(1.0f - t, 0.0f, 1.0f);
+}
+
+bool CGameProjectile::WasHit(const CGameCharacter* character) const {
+  for (const TWeakPtr<CGameCharacter>& hit : m_apCharactersHit) {
+    if (hit.Get() == character) return true;
+  }
+  return false;
 }
 
 void CGameProjectile::Detonate() {

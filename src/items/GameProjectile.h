@@ -14,8 +14,8 @@
 // the tail kept in its shader block.
 //
 // Allocates its shader block at construction, a clone of its mesh and its
-// travel effect at set-up. Holds its owner, weapon and aimed target weakly,
-// the world not at all. Main thread only.
+// travel effect at set-up. Holds its owner, weapon, aimed target and the
+// characters it hit weakly, the world not at all. Main thread only.
 
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"
@@ -34,6 +34,8 @@ class CDBGameWeaponDef;
 class CGameCharacter;
 class CGameWeapon;
 class CGameWorld;
+class CSGCamera;
+class CSGCullContext;
 class CSGObject;
 class CWorldObject;
 
@@ -87,6 +89,14 @@ class CGameProjectile : public CRefObject {
   /// flight starts at the muzzle with `velocity`.
   virtual void LaunchWithVelocity(const Vec3& from, const Vec3& to, const Vec3& velocity);
 
+  /// Draws in one of the world's passes (the context's layer mask): nothing
+  /// once finished, without a mesh, or in a pass its render mask leaves
+  /// out. A grenade culls its mesh; a tracer culls its streak with its
+  /// shader block as the context's current block, coloured toward the far
+  /// colour beyond the effective range, thick with glow in the light-map
+  /// pass, fading while it lingers, and without the shadow pass's shader
+  /// override.
+  virtual void Render(CSGCamera* camera, CSGCullContext* context);
   /// One world update: flight in sub-steps, mesh and travel effect, life,
   /// detonation timer and countdown, tracer tail; reports its kills once
   /// finished.
@@ -171,10 +181,15 @@ class CGameProjectile : public CRefObject {
   /// A CGameWeapon (held by its world-object base).
   TWeakPtr<CWorldObject> m_Weapon;
   TSmartPtr<CASProjectile_Properties> m_spShaderProperties;
-  TArray<CGameCharacter*> m_apCharactersHit;
+  /// Held weakly: a character may end while the projectile still flies.
+  TArray<TWeakPtr<CGameCharacter>> m_apCharactersHit;
   i32 m_iKills = 0;
+  /// The shot request's aim point.
+  Vec3 m_vAimPoint;
 
  private:
+  /// Whether the character is in the characters-hit list.
+  bool WasHit(const CGameCharacter* character) const;
   /// Reads the kind table's values from the definition.
   void SetupKind();
   /// The mesh's rows from the direction of flight, as the update step

@@ -49,13 +49,6 @@ constexpr u32 kFlashlightTextureFlags = 0xf;
 /// The pass flag of the shadow pass.
 constexpr u32 kShadowPass = 0x2;
 
-/// A light of the world's container without definition, kept (not
-/// transient); null without a world.
-TSmartPtr<CDBGameLight> MakeLight(CGameWorld* world) {
-  if (!world || !world->m_spLights) return TSmartPtr<CDBGameLight>();
-  return world->m_spLights->CreateLight(CDBNodePtr(), false);
-}
-
 /// The world's lamp when `owner` is the local player: the lamp is also the
 /// player's flashlight. Null before the world has loaded its lamp.
 CLaserSightRenderer* PlayerLamp(const CGameCharacter* owner) {
@@ -71,6 +64,18 @@ float SoundUpgradeValue(float value) { return std::isfinite(value) && value >= 0
 }  // namespace
 
 CGameWeapon::CGameWeapon() { m_uiLayerMask = kLayerMask; }
+
+TSmartPtr<CDBGameLight> CGameWeapon::MakeLight(CGameWorld* world) {
+  if (!world || !world->m_spLights) return TSmartPtr<CDBGameLight>();
+  return world->m_spLights->CreateLight(CDBNodePtr(), false);
+}
+
+bool CGameWeapon::SkipsWindup() const {
+  const CGameCharacter* owner = GetOwnerCharacter();
+  CApp* app = CApp::Get();
+  return owner && owner->IsPlayer() && app && app->GetGameInput().IsGamepadMode() && m_pWeaponDef &&
+         !m_pWeaponDef->m_bGamepadWindup;
+}
 
 CGameWeapon::~CGameWeapon() {
   if (CSGObject* mesh = GetSceneNode()) {
@@ -316,11 +321,8 @@ void CGameWeapon::UpdateHeat(float dt) {
 void CGameWeapon::UpdateWindup(float dt) {
   const CDBGameWeaponDef& def = *m_pWeaponDef;
   if (def.m_fWindup <= 0.0f) return;
+  if (SkipsWindup()) return;
   const CGameCharacter* owner = GetOwnerCharacter();
-  CApp* app = CApp::Get();
-  // A game controller skips the local player's windup unless the weapon
-  // keeps it.
-  if (owner && owner->IsPlayer() && app && app->GetGameInput().IsGamepadMode() && !def.m_bGamepadWindup) return;
   if (m_fTriggerHold <= 0.0f) {
     m_spWindupLight.Reset();
     m_fWindupRemaining = def.m_fWindup;
@@ -359,6 +361,7 @@ void CGameWeapon::TickHeld(float dt) {
   PlaceEmitters();
   UpdateSounds(dt);
   if (m_fFlashTimer <= 0.0f) m_spMuzzleLight.Reset();
+  if (m_pWeaponDef->m_fMeleeRadius > 0.0f) UpdateMelee(dt);
 }
 
 void CGameWeapon::TickHolstered(float dt) {
@@ -405,43 +408,6 @@ void CGameWeapon::CullHeld(CSGCamera* camera, CSGCullContext* context) {
     env->m_fWindupScale = 2.0f * glow + 0.2f;
   }
   CGameEquipment::CullHeld(camera, context);
-}
-
-// --- Firing ---------------------------------------------------------------------------------
-
-void CGameWeapon::PullTrigger() {
-  if (!m_bFreshPress && m_fTriggerHold <= 0.0f) m_bFreshPress = true;
-  m_fTriggerHold = kTriggerHold;
-}
-
-bool CGameWeapon::CanFire() const { return GetOwner() && m_fOverheatTimer <= 0.0f && m_fFireCooldown <= 0.0f; }
-
-bool CGameWeapon::IsAutomatic() const { return m_pWeaponDef && m_pWeaponDef->m_bAutomatic; }
-
-bool CGameWeapon::Fire() {
-  if (!CanFire() || !m_pWeaponDef) return false;
-  const float rate = m_pWeaponDef->GetUIFireRate(GetUpgradeLevel());
-  const float period = 1.0f / std::max(rate, 0.001f);
-  if (m_fFireCooldown <= -period || m_bFreshPress) {
-    m_fFireCooldown = period;
-    m_bFreshPress = false;
-  } else {
-    m_fFireCooldown += period;
-  }
-  --m_iMagazine;
-  --m_iAmmo;
-  // The muzzle light shows for the flash.
-  const CGameCharacter* owner = GetOwnerCharacter();
-  if (m_pWeaponDef->m_fMuzzleLightRadius > 0.0f && owner) {
-    if (!m_spMuzzleLight) m_spMuzzleLight = MakeLight(GetGameWorld());
-    if (m_spMuzzleLight) {
-      m_spMuzzleLight->m_Color = m_pWeaponDef->m_MuzzleLightColor;
-      m_spMuzzleLight->SetPosition(owner->GetMuzzlePos());
-      m_spMuzzleLight->SetRange(m_pWeaponDef->m_fMuzzleLightRadius);
-    }
-  }
-  m_fFlashTimer = kFlashTime;
-  return true;
 }
 
 }  // namespace vost

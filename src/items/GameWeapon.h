@@ -32,6 +32,8 @@ class CDBGameLight;
 class CDBGameWeaponDef;
 class CDBManager;
 class CGameCharacter;
+class CGameProjectile;
+class CGameWorld;
 class CParticleEmitterInstance;
 class CTexture;
 
@@ -147,16 +149,42 @@ class CGameWeapon : public CGameEquipment {
   CSGObject* GetMuzzleNode() const { return m_pMuzzleNode; }
   CSGObject* GetFlashNode() const { return m_pFlashNode; }
 
+  // --- Firing (WeaponFiring.cpp) ----------------------------------------------------
+
   /// The owner holds the trigger this frame: held for 0.5 s, and a fresh
   /// press when it had been released.
   void PullTrigger();
   /// An owner, no overheat and the fire cooldown run out.
   bool CanFire() const;
-  /// One shot: false when it cannot fire; else the cooldown restarts (a
-  /// fresh press or a pause longer than the period) or runs on by one
-  /// period of "fire_rate", one round leaves the magazine, and the flash
-  /// starts.
+  /// One shot: false when it cannot fire or the windup holds it. Else the
+  /// noise, shake, sounds, muzzle light and flash of a shot, and the
+  /// cooldown restarts (a fresh press or a pause longer than the period) or
+  /// runs on by one period of "fire_rate". A melee weapon starts its swing
+  /// (a charge, or one strike) and answers false; any other spends one round
+  /// and arms "fire_count" projectiles, and answers true.
   bool Fire();
+  /// One of the armed projectiles, set up with the shot's damage and
+  /// launched from the body point `from` through the muzzle `to` along
+  /// `direction`; a grenade's throw grows with the aim distance `strength`.
+  /// Null once the shot is used up or while the windup holds it.
+  TSmartPtr<CGameProjectile> CreateProjectile(const Vec3& from, const Vec3& to, const Vec3& direction, float strength);
+  /// The heat of one projectile; at 1 the weapon overheats. None while the
+  /// owner's heat boost runs.
+  void ApplyShotHeat();
+  /// Where a melee strike is centred: ahead of the owner by 0.95 of its
+  /// collision radius, 1.15 up; the weapon's own position without owner.
+  Vec3 GetStrikeCentre() const;
+  /// One melee hit query around the point ahead of the owner: each object
+  /// within "melee_radius" is struck once per swing.
+  void MeleeStrike();
+  /// The puppet's melee pose for the windup or charge, the charge's motion
+  /// and its strikes.
+  void UpdateMelee(float dt);
+  /// The damage of one hit: "dmg_min" (upgraded for damage upgrades), times
+  /// the floor's damage scale for anybody but the local player.
+  float GetShotDamage() const;
+  /// While winding up, the windup holds the shot back.
+  bool IsWindupBlocking() const;
   bool IsAutomatic() const;
   float GetFireCooldown() const { return m_fFireCooldown; }
 
@@ -196,6 +224,12 @@ class CGameWeapon : public CGameEquipment {
   bool m_bActive = false;
 
  private:
+  /// A light of the world's container without definition, kept (not
+  /// transient); null without a world.
+  static TSmartPtr<CDBGameLight> MakeLight(CGameWorld* world);
+  /// The local player on a game controller skips the windup unless the
+  /// weapon keeps it.
+  bool SkipsWindup() const;
   bool IsOwnerAlive() const;
   /// Plays `sample` once at the owner.
   void PlayAtOwner(const CDBNodePtr& sample) const;

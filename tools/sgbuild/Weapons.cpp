@@ -72,6 +72,14 @@ TSmartPtr<CSGObject> Blade() {
   return Weapon("weapon_blade", boxes, 0.0f, 0.0f);
 }
 
+/// Three short hooks side by side: a creature's claws.
+TSmartPtr<CSGObject> Claws() {
+  const SBox boxes[] = {{{-0.04f, 0, 0.08f}, {0.01f, 0.015f, 0.08f}},
+                        {{0, 0, 0.1f}, {0.01f, 0.015f, 0.1f}},
+                        {{0.04f, 0, 0.08f}, {0.01f, 0.015f, 0.08f}}};
+  return Weapon("weapon_claws", boxes, 0.0f, 0.0f);
+}
+
 /// A body with a pin on top.
 TSmartPtr<CSGObject> Grenade() {
   const SBox boxes[] = {{{0, 0, 0}, {0.05f, 0.06f, 0.05f}}, {{0, 0.08f, 0}, {0.015f, 0.02f, 0.015f}}};
@@ -88,7 +96,7 @@ const SItemMesh kWeaponMeshes[] = {
     {"weapon_pistol.sg", Pistol}, {"weapon_shotgun.sg", Shotgun},
     {"weapon_rifle.sg", Rifle},   {"weapon_flamethrower.sg", Flamethrower},
     {"weapon_blade.sg", Blade},   {"weapon_grenade.sg", Grenade},
-    {"weapon_tracer.sg", Tracer},
+    {"weapon_tracer.sg", Tracer}, {"weapon_claws.sg", Claws},
 };
 
 }  // namespace

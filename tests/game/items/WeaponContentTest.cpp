@@ -12,6 +12,7 @@
 #include "scenegraph/SGCuller.h"
 #include "scenegraph/SGSpatialBlock.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -103,7 +104,8 @@ TEST_F(WeaponContentTest, TheEffectSetResolves) {
 }
 
 TEST_F(WeaponContentTest, EveryWeaponSetsUpWithItsMuzzleAndFlash) {
-  for (const char* name : {"pistol", "shotgun", "rifle", "flamethrower", "blade", "frag"}) {
+  for (const char* name : {"pistol", "shotgun", "rifle", "flamethrower", "blade", "frag",
+                           "/game.weapon_creature.guard_pistol", "/game.weapon_creature.claws"}) {
     CDBGameWeaponDef* def = Weapon(name);
     ASSERT_NE(def, nullptr) << name;
     TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
@@ -130,6 +132,34 @@ TEST_F(WeaponContentTest, ThePreviewDrawsTheSharedMeshWhereItIsAsked) {
   TSmartPtr<CSGCuller> culler(new CSGCuller());
   def->DrawAt(at, culler.Get(), nullptr);
   EXPECT_EQ(mesh->GetSpatial()->m_Local.m_Transform.Translation(), at.Translation());
+}
+
+TEST_F(WeaponContentTest, EveryShotWeaponsCriticalHitDealsAtLeastItsDamage) {
+  // "dmg_crit" defaults to 0: a critical hit without it would deal nothing.
+  for (const char* name :
+       {"pistol", "shotgun", "rifle", "flamethrower", "frag", "/game.weapon_creature.guard_pistol"}) {
+    ASSERT_NE(Weapon(name), nullptr) << name;
+    EXPECT_GE(Weapon(name)->m_fDamageCrit, 1.0f) << name;
+  }
+}
+
+TEST_F(WeaponContentTest, NonPlayersWeaponsAreAuthoredPerHundredOutsideThePlayersLists) {
+  CDBGameWeaponDef* pistol = Weapon("pistol");
+  CDBGameWeaponDef* guard = Weapon("/game.weapon_creature.guard_pistol");
+  CDBGameWeaponDef* claws = Weapon("/game.weapon_creature.claws");
+  ASSERT_NE(pistol, nullptr);
+  ASSERT_NE(guard, nullptr);
+  ASSERT_NE(claws, nullptr);
+  // At difficulty 0 (scale 100) the guard's shot deals the player's.
+  EXPECT_EQ(guard->m_fDamageMin * 100.0f, pistol->m_fDamageMin);
+  EXPECT_GT(claws->m_fMeleeRadius, 0.0f);
+  // Compiled files keep reals as 16.16 words: the hundredths are exact.
+  for (const CDBGameWeaponDef* def : {guard, claws}) {
+    const float words = def->m_fDamageMin * 65536.0f;
+    EXPECT_EQ(words, std::trunc(words)) << def->GetName().GetCStr();
+  }
+  // No player list or shop sees them by name.
+  for (const char* name : {"guard_pistol", "claws"}) EXPECT_EQ(Weapon(name), nullptr) << name;
 }
 
 TEST_F(WeaponContentTest, TheClassNamesAreInEnglish) {
