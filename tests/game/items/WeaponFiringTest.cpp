@@ -139,8 +139,13 @@ TEST_F(WeaponFiringTest, EveryProjectileHeatsAndTheFourthOfEightOverheats) {
     ASSERT_TRUE(rifle->Fire());
     u32 made = 0;
     while (rifle->CreateProjectile(Vec3{0, 1, 0}, Vec3{0, 1, 0.5f}, Vec3{0, 0, 1}, 5)) {
-      if (++made == 3) EXPECT_EQ(rifle->m_fOverheatTimer, 0.0f);
-      if (made == 4) EXPECT_EQ(rifle->m_fOverheatTimer, boosted ? 0.0f : 2.0f);
+      ++made;
+      if (made == 3) {
+        EXPECT_EQ(rifle->m_fOverheatTimer, 0.0f);
+      }
+      if (made == 4) {
+        EXPECT_EQ(rifle->m_fOverheatTimer, boosted ? 0.0f : 2.0f);
+      }
     }
     EXPECT_EQ(made, 8u);
     EXPECT_EQ(rifle->GetHeat(), boosted ? 0.0f : 1.0f);
