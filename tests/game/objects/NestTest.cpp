@@ -4,11 +4,18 @@
 // the dead freeing their places, and the spawner of a breeding character.
 
 #include "../characters/SetupFixtures.h"
+#include "../world/DBPath.h"
 #include "gameworld/LevelGenerator.h"
+#include "items/ComboState.h"
 #include "objects/DBSetPieceDefs.h"
 #include "objects/GorranNest.h"
+#include "progress/StageStats.h"
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGCamera.h"
+
+#include <map>
+#include <sstream>
+#include <string>
 
 namespace vost::test {
 namespace {
@@ -212,6 +219,96 @@ TEST_F(NestTest, ABreedersSpawnerPlaysItsOwnersAnimationAndStopsWhenItDies) {
   spawner.m_aSpawned.Clear();
   spawner.Update(*m_World, 10.0f);
   EXPECT_EQ(Spawns(), 1u);
+}
+
+/// A floor of difficulty 15 with two nests in view and a player that kills
+/// each creature a second after it shows, for 1800 ticks of 1/30 s: what
+/// happens, written down.
+class NestFloorRun : public NestTest {
+ protected:
+  NestFloorRun() {
+    m_spFloor->m_iLevel = 15;
+    const CDBNodePtr outfit = FindOrMakePath(m_App.GetDBManager()->GetRoot(), "run_outfit.combo_specials");
+    const char* names[] = {"full_heal", "speed_boost", "damage_boost", "ring_of_frost", "bullet_time"};
+    for (int i = 0; i < 5; ++i) {
+      const CDBNodePtr special = FindOrMakePath(m_App.GetDBManager()->GetRoot(), "game.combo.specials")
+                                     .FindOrCreateChild("combo_special_def", names[i]);
+      special->SetString("name", names[i]);
+      special->SetReal("cooldown", 20.0f);
+      special->SetReal("duration", 5.0f);
+      outfit->SetString(("slot" + std::to_string(i)).c_str(),
+                        (std::string("/game.combo.specials.") + names[i]).c_str());
+    }
+    m_Outfit = outfit;
+  }
+
+  std::string Run(u32 seed) {
+    TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create();
+    generator->SetSeed(seed);
+    generator->ChooseCreatureMixFor(15);
+    m_App.GetContext().m_spLevelGenerator = generator;
+    m_World = new CSetupWorld(*m_App.GetDBManager());
+    CSetupCharacter& player = Make(Copy("hero"), true);
+    CComboState& combo = *m_World->m_spComboState;
+    combo.LoadSpecials(m_Outfit);
+    CStageStats& stats = *m_World->m_spStageStats;
+    std::ostringstream out;
+    CGorranNest* nests[] = {&Nest({10, 0, 10}), &Nest({-10, 0, 10})};
+    for (CGorranNest* nest : nests) See(*nest);
+    i32 bonus = CStageStats::GetKillstreakBonus();
+    for (int tick = 0; tick < 1800; ++tick) {
+      const float dt = 1.0f / 30.0f;
+      for (int n = 0; n < 2; ++n) {
+        CCreatureSpawner& spawner = nests[n]->m_Spawner;
+        nests[n]->Update(dt);
+        if (Spawns() > m_uLastSpawns) {
+          out << tick << " spawn " << n << " " << m_World->m_aCalls.back().m_Name << "\n";
+          m_uLastSpawns = Spawns();
+        }
+        for (const CCreatureSpawner::SSpawned& record : spawner.m_aSpawned) {
+          // Killed once it has been out for a second.
+          CGameCharacter* creature = record.m_Creature.Get();
+          if (!creature || creature->IsDead()) continue;
+          const int born = m_Born.emplace(creature, tick).first->second;
+          if (creature->IsHidden() || tick - born < 30) continue;
+          creature->m_pPuppet->Die();
+          stats.OnCharacterKilled(creature);
+          combo.OnKill(creature, &player);
+          out << tick << " kill " << creature->GetDef().GetName().GetCStr() << " level " << combo.GetLevel() << " "
+              << combo.GetFraction() << "\n";
+        }
+      }
+      combo.Update(dt);
+      if (CStageStats::GetKillstreakBonus() != bonus) {
+        bonus = CStageStats::GetKillstreakBonus();
+        out << tick << " streak paid " << bonus << "\n";
+      }
+    }
+    for (i32 i = 0; i < 5; ++i) out << "slot " << i << (combo.GetSlot(i)->IsAvailable() ? " open" : " locked") << "\n";
+    for (const TSmartPtr<CGorranNest>& nest : m_aNests) nest->OnDestroy();
+    m_aNests.clear();
+    m_World->RemoveAllOfType(&CWorldObject::ms_RTTI, 0);
+    m_aMade.clear();
+    m_uLastSpawns = 0;
+    m_Born.clear();
+    return out.str();
+  }
+
+  CDBNodePtr m_Outfit;
+  size_t m_uLastSpawns = 0;
+  /// The tick each creature was first listed.
+  std::map<const CGameCharacter*, int> m_Born;
+};
+
+TEST_F(NestFloorRun, TheSameSeedGivesTheSameFloor) {
+  const std::string first = Run(77);
+  const std::string second = Run(77);
+  EXPECT_EQ(first, second);
+  EXPECT_NE(first.find("spawn 0 gorran_"), std::string::npos) << first;
+  EXPECT_NE(first.find("spawn 1 gorran_"), std::string::npos) << first;
+  EXPECT_NE(first.find("kill"), std::string::npos) << first;
+  EXPECT_NE(first.find("streak paid"), std::string::npos) << first;
+  EXPECT_NE(first.find("slot 0 open"), std::string::npos) << first;
 }
 
 }  // namespace
