@@ -41,9 +41,9 @@ class CGameStation : public CGameObject {
   bool OnScriptQuery(const TArray<String>& words) override;
   /// Open with the user and true; false on an open station.
   bool Interact(CGameCharacter* user) override;
-  void TurnOn(CGameCharacter* user) override { Open(user); }
+  void TurnOn(CGameCharacter* user) override;
   /// Close by the remembered user.
-  void TurnOff() override { Close(m_Station.m_User.Get()); }
+  void TurnOff() override;
   bool IsStateOn() const override { return m_Station.m_bOpen; }
   CPlateTile* GetWorldIcon() const override { return m_Station.GetIcon(); }
   CPlateTile* GetHudIcon() const override { return m_Station.GetIcon(); }
@@ -52,7 +52,7 @@ class CGameStation : public CGameObject {
 
   /// Asks to open; with a user, the station gives what it gives.
   virtual void Open(CGameCharacter* user) = 0;
-  void Close(CGameCharacter* user) { m_Station.Request(user, false); }
+  void Close(CGameCharacter* user);
 
   CStationState m_Station{*this};
 

@@ -70,6 +70,12 @@ bool CGameStation::OnScriptQuery(const TArray<String>& words) {
   return CGameObject::OnScriptQuery(words);
 }
 
+void CGameStation::TurnOn(CGameCharacter* user) { Open(user); }
+
+void CGameStation::TurnOff() { Close(m_Station.m_User.Get()); }
+
+void CGameStation::Close(CGameCharacter* user) { m_Station.Request(user, false); }
+
 bool CGameStation::Interact(CGameCharacter* user) {
   if (m_Station.m_bOpen) return false;
   Open(user);
