@@ -3,8 +3,9 @@
 // The weapons are named as the weapon lists will hold them; a name that
 // finds no weapon gives nothing until those lists are written. The Gorran
 // grades are written out (dbtool refuses templates); the floors grade them
-// by name. "/game.actor_fx" holds the effect nodes that "fx" names: the
-// footsteps of the five surfaces, the motion entries (an entry whose "type"
+// by name; each is worth "combo_value" on the combo meter and "score_value"
+// points. "gorran_nest" releases creatures of the first grade once seen.
+// "/game.actor_fx" holds the effect nodes that "fx" names: the footsteps of the five surfaces, the motion entries (an entry whose "type"
 // is "fx" is an effect, any other a sample of "/samples") and the body's
 // sounds and surface. "/game.fx.actor" holds their effects.
 game
@@ -99,6 +100,8 @@ game
 			int min_difficulty = 0
 			int max_difficulty = 30
 			string type = "game_char"
+			real combo_value = 1
+			int score_value = 100
 			res scene { string url = "/puppets.boxman_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
@@ -130,6 +133,8 @@ game
 			int min_difficulty = 10
 			int max_difficulty = 60
 			string type = "game_char"
+			real combo_value = 1
+			int score_value = 150
 			res scene { string url = "/puppets.boxman_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
@@ -161,6 +166,8 @@ game
 			int min_difficulty = 5
 			int max_difficulty = 70
 			string type = "game_char"
+			real combo_value = 1.5
+			int score_value = 250
 			res scene { string url = "/puppets.boxman_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
@@ -193,6 +200,8 @@ game
 			int min_difficulty = 20
 			int max_difficulty = 100
 			string type = "game_char"
+			real combo_value = 2
+			int score_value = 400
 			res scene { string url = "/puppets.boxman_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
@@ -226,6 +235,8 @@ game
 			int min_difficulty = 30
 			int max_difficulty = 150
 			string type = "game_char"
+			real combo_value = 3
+			int score_value = 800
 			res scene { string url = "/puppets.boxman_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
@@ -258,6 +269,18 @@ game
 				real PU_CREDITS = 5
 				real PU_WEAPON_UPGRADE = 1
 			}
+		}
+		// A Gorran nest: once the player has seen it, it releases creatures
+		// of the floor's first grade next to its opening, more and faster
+		// on harder floors. Placed by the generator like the creatures.
+		gorran_nest_def gorran_nest
+		{
+			int min_difficulty = 5
+			int max_difficulty = 100
+			res mesh { string url = "file:gorran_nest.sg" }
+			vec3 ext = 1, 1, 1
+			real health = 300
+			int score_value = 500
 		}
 	}
 	actor_fx

@@ -3,7 +3,8 @@
 // scenes tools/sgbuild writes ("crate.sg" ...); a mesh with "intact" and
 // "broken" children shows one or the other. Flow scripts named
 // "OnBreak_<name>" and "OnInteract_<name>" run when the placed object of
-// that name breaks or is used.
+// that name breaks or is used. The alarm and the ship are set pieces driven
+// by channels and scripts.
 game
 {
 	fx
@@ -45,6 +46,26 @@ game
 				CDBGameFX instance
 				{
 					int channel = 2
+				}
+			}
+			// The ship's engines flaring as it sets down, and as it lifts.
+			ship_landing
+			{
+				CDBGameFX instance
+				{
+				}
+			}
+			ship_takeoff
+			{
+				CDBGameFX instance
+				{
+				}
+			}
+			// Dust and engine hum around the landed ship.
+			ship_idle
+			{
+				CDBGameFX instance
+				{
 				}
 			}
 		}
@@ -105,6 +126,29 @@ game
 			real interact_radius = 1.5
 			string consumed_item = "KEY_CARD"
 			box hud_icon { string box = "ICON_LOCKED" }
+		}
+		// Its beacon shows while channel 3 is set; a placement may give
+		// another "channel".
+		game_objalarm_def alarm
+		{
+			res mesh { string url = "file:alarm.sg" }
+			vec3 ext = 1, 1.5, 1
+			real health = 0
+			int channel = 3
+			string active_obj = "beacon"
+		}
+		// Lands and takes off when the scripts say; landed, it holds its
+		// four by three cells. A placement with "start_landed" false
+		// starts it airborne.
+		game_objship_def ship
+		{
+			res mesh { string url = "file:ship.sg" }
+			vec3 ext = 4, 2, 3
+			real health = 0
+			int mat = 3
+			string landing_fx = "/game.fx.obj.ship_landing"
+			string takeoff_fx = "/game.fx.obj.ship_takeoff"
+			string idle_fx = "/game.fx.obj.ship_idle"
 		}
 	}
 }

@@ -1,8 +1,8 @@
 // The player's character. "no_armor" is the player a level makes when its
 // loadout gives no outfit (or an empty one); the outfit of the same name is
 // the test outfit whose "def" names it. The character is the "boxman"
-// puppet; its combo specials are the five slots the combo meter fills,
-// empty until the game's specials are defined.
+// puppet; its combo specials (data/db/combo.hxx) are the five slots the
+// combo meter fills, in the order the meter unlocks them.
 game
 {
 	player
@@ -22,11 +22,11 @@ game
 			real max_shield = 0
 			combo_specials
 			{
-				string slot0 = ""
-				string slot1 = ""
-				string slot2 = ""
-				string slot3 = ""
-				string slot4 = ""
+				string slot0 = "/game.combo.specials.full_heal"
+				string slot1 = "/game.combo.specials.speed_boost"
+				string slot2 = "/game.combo.specials.damage_boost"
+				string slot3 = "/game.combo.specials.ring_of_frost"
+				string slot4 = "/game.combo.specials.bullet_time"
 				real special_cooldown_reduction = 0
 				real special_duration_increase = 0
 			}

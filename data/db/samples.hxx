@@ -110,4 +110,21 @@ samples
 		string url = "file:sounds/elevator_nextfloor.psn"
 		real volume = 0.8
 	}
+	// The combo meter's kill-streak fanfares at the fifth, tenth and
+	// fifteenth kill of a streak.
+	sample KillstreakA
+	{
+		string url = "file:sounds/killstreak_a.psn"
+		real volume = 0.9
+	}
+	sample KillstreakB
+	{
+		string url = "file:sounds/killstreak_b.psn"
+		real volume = 0.9
+	}
+	sample KillstreakC
+	{
+		string url = "file:sounds/killstreak_c.psn"
+		real volume = 0.9
+	}
 }

@@ -41,6 +41,42 @@ strings
 		string id = "outfit.no_armor.desc"
 		string data = "Nothing between you and the bullets."
 	}
+	// Combo specials.
+	combo_full_heal_desc
+	{
+		string id = "combo.full_heal.desc"
+		string data = "Restores all your health."
+	}
+	combo_speed_boost_desc
+	{
+		string id = "combo.speed_boost.desc"
+		string data = "Run faster until you are hit."
+	}
+	combo_damage_boost_desc
+	{
+		string id = "combo.damage_boost.desc"
+		string data = "Your hits do double damage."
+	}
+	combo_heat_nullifier_desc
+	{
+		string id = "combo.heat_nullifier.desc"
+		string data = "Your weapons do not heat up."
+	}
+	combo_ring_of_frost_desc
+	{
+		string id = "combo.ring_of_frost.desc"
+		string data = "A ring of frost chills everything around you."
+	}
+	combo_bullet_time_desc
+	{
+		string id = "combo.bullet_time.desc"
+		string data = "The world slows around you."
+	}
+	combo_life_steal_desc
+	{
+		string id = "combo.life_steal.desc"
+		string data = "Your hits heal you."
+	}
 	// Weapons and their classes.
 	weapon_pistol
 	{

@@ -32,12 +32,16 @@
 #include "objects/DBGameDoorDef.h"
 #include "objects/DBGameObjectDef.h"
 #include "objects/DBGameStationDefs.h"
+#include "objects/DBSetPieceDefs.h"
+#include "objects/GameAlarm.h"
 #include "objects/GameAmmoCache.h"
 #include "objects/GameBridge.h"
 #include "objects/GameDoor.h"
 #include "objects/GameLootChest.h"
 #include "objects/GameMedStation.h"
 #include "objects/GameObject.h"
+#include "objects/GameShip.h"
+#include "objects/GorranNest.h"
 #include "world/World.h"
 
 namespace vost {
@@ -59,6 +63,9 @@ void RegisterGameKinds(CDBManager& database) {
   CDBGameObjectDef::Register(database);
   CDBGameDoorDef::Register(database);
   CDBGameBridgeDef::Register(database);
+  CDBGameAlarmDef::Register(database);
+  CDBGorranNestDef::Register(database);
+  CDBGameShipDef::Register(database);
   CDBGameAmmoCacheDef::Register(database);
   CDBGameLootChestDef::Register(database);
   CDBGameMedStationDef::Register(database);
@@ -84,6 +91,9 @@ void RegisterGameKinds(CDBManager& database) {
   CGameObject::Register(database);
   CGameDoor::Register(database);
   CGameBridge::Register(database);
+  CGameAlarm::Register(database);
+  CGorranNest::Register(database);
+  CGameShip::Register(database);
   CGameAmmoCache::Register(database);
   CGameLootChest::Register(database);
   CGameMedStation::Register(database);

@@ -1,6 +1,7 @@
 #include "items/ComboState.h"
 
 #include "app/DBLookup.h"
+#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "database/DBNode.h"
 #include "draw2d/PlateTile.h"
@@ -100,7 +101,7 @@ TSmartPtr<CComboState> CComboState::Create(CGameWorld* owner) {
 
 CComboState::CComboState(CGameWorld* owner) : m_Owner(owner) {
   ResetAll();
-  for (u32 i = 0; i < 3; ++i) m_aStreakSamples[i] = GetDBNode(CApp::Get(), kStreakSamplePaths[i]);
+  for (u32 i = 0; i < 3; ++i) m_aStreakSamples[i] = GetDBNode(CEngineGameApp::Get(), kStreakSamplePaths[i]);
 }
 
 // --- The meter ------------------------------------------------------------------------------
@@ -292,7 +293,7 @@ void CComboState::LoadSlot(const CDBNodePtr& node, i32 index) {
   std::snprintf(key, sizeof(key), "slot%d", static_cast<int>(index));
   const String& url = CDBNode::GetStringByURL(node, CDBURL(key), String::GetEmpty());
   if (url.IsEmpty()) return;
-  CDBComboSpecialDef* special = KindCast<CDBComboSpecialDef>(GetDBNode(CApp::Get(), url.GetCStr()).Get());
+  CDBComboSpecialDef* special = KindCast<CDBComboSpecialDef>(GetDBNode(CEngineGameApp::Get(), url.GetCStr()).Get());
   if (!special) return;
   special->ResolvePlayerFx();
   slot.m_Special = special;

@@ -6,10 +6,14 @@
 // creature it released (weakly, with the time left before it is shown) so
 // that the dead and the gone free their places.
 //
-// So far its record and its set-up: a new spawner has no owner, no creature
-// definition and no creatures, is inactive and has no time, count or limit;
-// Setup takes the owner, the definition's "spawn_type" and the floor's
-// limits. Releasing and updating come with the nests.
+// A new spawner has no owner, no creature definition and no creatures, is
+// inactive and has no time, count or limit; Setup takes the owner, a
+// creature of kind 0 from the level generator and the floor's limits. It
+// sleeps until its owner is first drawn inside the camera's view (Cull),
+// then releases a creature whenever one is due and a place is free, each
+// 1.5 units along the owner's third axis, hidden for its first 0.05
+// seconds while it plays its arrival. It works on until it can release no
+// more and every creature released has been shown.
 //
 // Embedded by value in its owner. Holds the definition counted and the owner
 // and the creatures weakly; destruction drops the creatures' references,
@@ -41,17 +45,29 @@ class CCreatureSpawner {
   CCreatureSpawner(const CCreatureSpawner&) = delete;
   CCreatureSpawner& operator=(const CCreatureSpawner&) = delete;
 
+  /// Seconds a released creature stays hidden.
+  static constexpr float kRevealDelay = 0.05f;
+  /// Units along the owner's third axis where creatures appear.
+  static constexpr float kSpawnDistance = 1.5f;
+  /// The locator flag a released creature is placed with.
+  static constexpr u32 kSpawnInstanceFlags = 0x1;
+
   /// Owner `owner` (weakly; null clears it); a definition with "spawn_type"
-  /// makes that link the creature definition (else it is kept); the limits
-  /// from the floor's difficulty d: d / 11 + 1 alive, d / 5 + 5 in all, a
-  /// release every 6 - d / 15 seconds. Inactive, timer 0.
+  /// makes the creature definition the level generator's pick of kind 0
+  /// (else it is kept); the limits from the floor's difficulty d: d / 11 + 1
+  /// alive, d / 5 + 5 in all, a release every 6 - d / 15 seconds. Inactive,
+  /// timer 0.
   void Setup(const CDBNodePtr& definition, CWorldObject* owner);
-  /// Advances the spawner by `dt` in `world`: nothing while it is dormant
-  /// or has no spawn type. Releasing creatures comes with the nests.
+  /// Nothing while dormant. Drops the dead and gone, shows those whose
+  /// time has come, stays awake while it can release or has some to show,
+  /// and releases one creature into `world` when one is due.
   void Update(CGameWorld& world, float dt);
-  /// The owner is seen: the spawner becomes active once the owner's world
-  /// sphere lies in the camera's view. Nothing ever deactivates it here.
+  /// Wakes the spawner when its owner's world sphere lies in `camera`'s
+  /// view; nothing puts it back to sleep.
   void Cull(const CSGCamera* camera);
+  /// An owner (a living one, for a character), releases left and a
+  /// creature definition.
+  bool CanSpawn() const;
 
   TWeakPtr<CWorldObject> m_Owner;
   /// Seconds between two releases.
@@ -68,6 +84,11 @@ class CCreatureSpawner {
   i32 m_iAliveLimit = 0;
   /// In release order.
   TArray<SSpawned, 0, 8> m_aSpawned;
+
+ private:
+  /// Releases one creature at the owner, spending one release and
+  /// restarting the timer.
+  void Spawn(CGameWorld& world);
 };
 
 }  // namespace vost

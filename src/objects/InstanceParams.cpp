@@ -17,6 +17,8 @@ bool CInstanceParams::GetBool(const char* key, bool otherwise) const { return So
 
 float CInstanceParams::GetReal(const char* key, float otherwise) const { return Source(key).GetReal(key, otherwise); }
 
+i32 CInstanceParams::GetInt(const char* key, i32 otherwise) const { return Source(key).GetInt(key, otherwise); }
+
 const String& CInstanceParams::GetString(const char* key, const String& otherwise) const {
   return Source(key).GetString(key, otherwise);
 }

@@ -11,6 +11,7 @@
 // Main thread only.
 
 #include "foundation/String.h"
+#include "foundation/Types.h"
 
 namespace vost {
 
@@ -23,6 +24,7 @@ class CInstanceParams {
 
   bool GetBool(const char* key, bool otherwise) const;
   float GetReal(const char* key, float otherwise) const;
+  i32 GetInt(const char* key, i32 otherwise) const;
   const String& GetString(const char* key, const String& otherwise) const;
   void SetString(const char* key, const char* value) const;
 

@@ -1,15 +1,15 @@
 #pragma once
 
 // CStationState: the open/close behaviour the three stations share (the
-// ammunition cache, the loot chest and the medical station), held as a
-// member by each so that every station stays a plain CGameObject kind. It
-// binds the station to an animation node of the level ("anim_obj" names
-// it; "#auto#" takes the nearest and writes its name back), keeps the
-// requested and the open state, and makes a pending change, with the node's
-// "anim_open" or "anim_close" clip and the matching effect, in the first
-// update in which no clip of the node plays. A station that counts down
-// closes itself once its countdown has run out while it is open and no
-// clip plays. What opening gives is the station's own.
+// ammunition cache, the loot chest and the medical station), held by their
+// common base CGameStation (objects/GameStation.h). It binds the station to
+// an animation node of the level ("anim_obj" names it; "#auto#" takes the
+// nearest and writes its name back), keeps the requested and the open
+// state, and makes a pending change, with the node's "anim_open" or
+// "anim_close" clip and the matching effect, in the first update in which
+// no clip of the node plays. A station that counts down closes itself once
+// its countdown has run out while it is open and no clip plays. What
+// opening gives is the station's own.
 //
 // Belongs to its station and lives as long as it; holds the effects and
 // the key item by count, the user weakly (the animation node is the

@@ -32,6 +32,12 @@ synth interact_ok synth 0.08 sine 660 : synth 0.1 sine 990 fade t 0 0.1 0.06 vol
 synth interact_fail synth 0.2 square 180 lowpass 1200 fade t 0 0.2 0.1 vol 0.4
 sox -q -R -n -r 22050 -c 1 -b 16 "$work/body_cover.wav" synth 0.15 brownnoise lowpass 400 fade q 0.002 0.15 0.12 vol 0.9
 synth alarm synth 0.6 square 660 : synth 0.6 square 880
+# The kill-streak fanfares: a rising triad, higher and longer for each.
+synth killstreak_a synth 0.12 sine 523 : synth 0.12 sine 659 : synth 0.25 sine 784 fade t 0 0.25 0.15 vol 0.6
+synth killstreak_b synth 0.12 sine 659 : synth 0.12 sine 784 : synth 0.12 sine 988 : synth 0.3 sine 1319 \
+  fade t 0 0.3 0.2 vol 0.6
+synth killstreak_c synth 0.1 square 784 : synth 0.1 square 988 : synth 0.1 square 1175 : synth 0.5 square 1568 \
+  vol 0.3 lowpass 3000 fade t 0 0.5 0.35
 sox -q "$work/alarm.wav" "$work/alarm_loop.wav" vol 0.3
 # The AI's alert-state calls: a rising query, a sharp rising call, a
 # falling cry.
@@ -95,7 +101,8 @@ sox -q "$work"/right{0,1,2,3}.wav "$work/music_right.wav"
 
 for name in ui_click ui_back tone_1khz impact explosion thunder ai_curious ai_alerted ai_fleeing interact_ok interact_fail \
   body_cover step_dirt step_wood step_metal step_stone step_water submerge death weapon_fire weapon_reload \
-  weapon_reload_end weapon_fireloop_end weapon_click elevator_incoming elevator_nextfloor; do
+  weapon_reload_end weapon_fireloop_end weapon_click elevator_incoming elevator_nextfloor killstreak_a killstreak_b \
+  killstreak_c; do
   "$psnd" "$work/$name.wav" "$out/$name.psn"
 done
 "$psnd" "$work/fire_loop.wav" "$out/fire_loop.psn" --loop

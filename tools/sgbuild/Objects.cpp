@@ -105,12 +105,51 @@ TSmartPtr<CSGObject> Terminal() {
   return TSmartPtr<CSGObject>(root.Get());
 }
 
+/// A post with a lamp on top: "beacon" is the part an alarm shows while its
+/// channel is set.
+TSmartPtr<CSGObject> Alarm() {
+  const SBox post[] = {{{0, 0.6f, 0}, {0.08f, 0.6f, 0.08f}}};
+  const SBox lamp[] = {{{0, 1.3f, 0}, {0.15f, 0.1f, 0.15f}}};
+  TSmartPtr<CSGNode> root = Part("alarm", post);
+  root->AddChild(Part("beacon", lamp).Get());
+  Enclose(*root, {-0.15f, 0, -0.15f}, {0.15f, 1.4f, 0.15f});
+  return TSmartPtr<CSGObject>(root.Get());
+}
+
+/// A flat craft of four cells by three over an animation node whose "hull"
+/// comes down from eight units up ("anim_landing") and rises to them again
+/// ("anim_takeoff").
+TSmartPtr<CSGObject> Ship() {
+  TSmartPtr<CSGNode> root(new CSGNode());
+  root->SetNameFromCString("ship");
+  TSmartPtr<CSGAnimation> animation(new CSGAnimation());
+  animation->SetNameFromCString("ship_anim");
+  const SBox hull[] = {{{1.5f, 0.6f, 1.0f}, {1.9f, 0.5f, 1.4f}}, {{1.5f, 1.3f, 1.6f}, {0.6f, 0.3f, 0.5f}}};
+  animation->AddChild(Part("hull", hull).Get());
+  AddSlideClip(*animation, "anim_landing", "hull", {0, 8, 0}, {0, 0, 0}, 30);
+  AddSlideClip(*animation, "anim_takeoff", "hull", {0, 0, 0}, {0, 8, 0}, 30);
+  root->AddChild(animation.Get());
+  Enclose(*root, {-0.4f, 0, -0.4f}, {3.4f, 1.6f, 2.4f});
+  return TSmartPtr<CSGObject>(root.Get());
+}
+
+/// A low mound with an opening facing along +z, where creatures come out.
+TSmartPtr<CSGObject> GorranNest() {
+  const SBox mound[] = {{{0, 0.3f, 0}, {0.7f, 0.3f, 0.7f}}, {{0, 0.75f, -0.1f}, {0.45f, 0.2f, 0.45f}}};
+  TSmartPtr<CSGNode> root = Part("gorran_nest", mound);
+  Enclose(*root, {-0.7f, 0, -0.7f}, {0.7f, 0.95f, 0.7f});
+  return TSmartPtr<CSGObject>(root.Get());
+}
+
 const SItemMesh kObjectMeshes[] = {
     {"crate.sg", Crate},
     {"charge.sg", Charge},
     {"vending_machine.sg", VendingMachine},
     {"pressure_plate.sg", PressurePlate},
     {"terminal.sg", Terminal},
+    {"alarm.sg", Alarm},
+    {"ship.sg", Ship},
+    {"gorran_nest.sg", GorranNest},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "SetupFixtures.h"
 #include "files/DBResource.h"
+#include "objects/DBSetPieceDefs.h"
 
 #include <filesystem>
 
@@ -154,6 +155,8 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
   ASSERT_GE(actors->GetChildCount(), 6u);
   for (u32 i = 0; i < actors->GetChildCount(); ++i) {
     const CDBNodePtr def(actors->GetChild(i));
+    // The nests stand in the list as placed objects, not characters.
+    if (KindCast<CDBGorranNestDef>(def.Get())) continue;
     const bool player = def.GetName() == "player";
     bool ok = false;
     CSetupCharacter& c = Make(def, player, &ok);

@@ -3,6 +3,8 @@
 // score, announcements and payout; the player's death.
 
 #include "ComboTestSupport.h"
+#include "draw2d/PlateTile.h"
+#include "draw2d/TileMap.h"
 
 namespace vost::test {
 namespace {
@@ -13,6 +15,9 @@ class ComboStateTest : public ComboTest {
     // Every slot holds a special, so each level passed brings its notices.
     const char* names[] = {"full_heal", "speed_boost", "damage_boost", "heat_nullifier", "bullet_time"};
     for (const char* name : names) Special(name, 10.0f, 30.0f);
+    m_Tiles.AddTile(String("ICON_HEAL"), m_spHealIcon.Get());
+    m_App.SetPlateRegistry(&m_Tiles);
+    CDBNodePtr(&Special("full_heal", 10.0f, 30.0f)).FindOrCreateChild("box", "icon")->SetString("box", "ICON_HEAL");
     Combo().LoadSpecials(Outfit({"/game.combo.specials.full_heal", "/game.combo.specials.speed_boost",
                                  "/game.combo.specials.damage_boost", "/game.combo.specials.heat_nullifier",
                                  "/game.combo.specials.bullet_time"}));
@@ -26,11 +31,15 @@ class ComboStateTest : public ComboTest {
     m_App.Played();
     m_App.Banners();
   }
+  ~ComboStateTest() override { m_App.SetPlateRegistry(nullptr); }
   std::vector<bool> Locks() {
     std::vector<bool> locks;
     for (i32 i = 0; i < 5; ++i) locks.push_back(Combo().GetSlot(i)->m_bLocked);
     return locks;
   }
+
+  CTileMap m_Tiles;
+  TSmartPtr<CPlateTile> m_spHealIcon{new CPlateTile()};
 };
 
 TEST_F(ComboStateTest, TheWorldMakesItEmptyWithTheThresholds) {
@@ -65,6 +74,7 @@ TEST_F(ComboStateTest, TwoKillsOfOneFillTheFirstLevelAndUnlockSlotZero) {
   ASSERT_EQ(banners.size(), 1u);
   EXPECT_EQ(banners[0].m_iKind, UINotifications::kPowerUnlocked);
   EXPECT_EQ(banners[0].m_Data.m_sText, "full_heal");
+  EXPECT_EQ(banners[0].m_Data.m_Icon.Get(), m_spHealIcon.Get());
   EXPECT_EQ(m_App.Played(), (std::vector<std::string>{"HUD_combo_gained"}));
   EXPECT_FLOAT_EQ(Combo().GetMeterTotal(), 1.0f);
   EXPECT_FLOAT_EQ(Combo().GetMeterFraction(), 0.2f);

@@ -178,7 +178,9 @@ TEST_F(ObjectContentTest, EveryShippedObjectSetsUpFromItsDefinitionAndMesh) {
                {"charge", true, false},
                {"vending_machine", true, false},
                {"pressure_plate", false, true},
-               {"terminal", false, false}};
+               {"terminal", false, false},
+               {"alarm", false, false},
+               {"ship", false, true}};
   const CDBNodePtr list = m_App.Root().ResolveString("/game.obj");
   ASSERT_EQ(list.GetChildCount(), sizeof cases / sizeof cases[0]);
   for (const auto& c : cases) {

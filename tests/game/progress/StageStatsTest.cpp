@@ -10,6 +10,7 @@
 #include "frontend/UIRating.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UINotifications.h"
+#include "items/ComboState.h"
 #include "progress/AchievementManager.h"
 #include "progress/StageStats.h"
 
@@ -320,9 +321,14 @@ TEST_F(StageStatsTest, OnlyThePlayersKillsOfOthersCountInTheProfile) {
   killedBy(one, player);
   EXPECT_EQ(Stats()->m_iGorranKills, 1);
   EXPECT_EQ(Profile::GetWeaponKills(ActiveProfile().Get(), String("pistol")), 1);
+  // The combo state counts the player's kills and starts again at its death.
+  CComboState& combo = *m_spWorld->m_spComboState;
+  EXPECT_EQ(combo.GetStreakKills(), 1);
   // The tracker hears every death, the player's too.
   killedBy(two, one);
+  EXPECT_EQ(combo.GetStreakKills(), 1);
   killedBy(player, two);
+  EXPECT_EQ(combo.GetStreakKills(), 0);
   EXPECT_EQ(Stats()->m_iGorranKills, 1);
   EXPECT_EQ(Profile::GetWeaponKills(ActiveProfile().Get(), String("pistol")), 1);
   EXPECT_EQ(CStageStats::GetKindKills(0), 2);

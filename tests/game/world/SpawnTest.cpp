@@ -205,6 +205,15 @@ TEST_F(SpawnTest, TheLoadoutsOutfitNamesThePlayerUnlessTheLevelForcesAnEmptyOne)
   EXPECT_EQ(level->m_aCalls[0].m_Def, app.Path("game.player.no_armor"));
 }
 
+TEST_F(SpawnTest, ThePlayersDefinitionFillsTheComboSlots) {
+  app.Path("game.combo.specials").FindOrCreateChild("combo_special_def", "haste")->SetString("name", "haste");
+  app.Path("game.player.no_armor.combo_specials")->SetString("slot1", "/game.combo.specials.haste");
+  world->SpawnLocalPlayer(nullptr);
+  ASSERT_NE(Player(), nullptr);
+  EXPECT_EQ(world->m_spComboState->CountAssignedSlots(), 1);
+  EXPECT_EQ(world->m_spComboState->GetSlot(1)->GetName(), "haste");
+}
+
 TEST_F(SpawnTest, WithoutALocatorThePlayerStartsAtStartposElseAtTheOrigin) {
   world->SpawnLocalPlayer(nullptr);
   ASSERT_EQ(world->m_aCalls.size(), 1u);
