@@ -80,6 +80,7 @@ void CGameCharacter::ApplyScripts(const CWorldLocator& locator) {
   m_iBounty = static_cast<i32>(static_cast<u32>(CDBNode::GetIntByURL(bounty, CDBURL("i"), 0)));
   const Vec3& position = GetPosition();
   m_uGridCell = CWorldGrid::KeyFromPoint(position.x, position.z);
+  m_bCellEntered = 0;
   const String& task = InstanceText(locator.m_Def, "task");
   if (!task.IsEmpty() && m_pPuppet) m_pPuppet->PlayAction(task.GetCStr());
   m_fDeadTime = 0.0f;

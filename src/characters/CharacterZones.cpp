@@ -45,7 +45,7 @@ void CGameCharacter::UpdateGridCell() {
   if (!world) return;
   const Vec3& position = GetPosition();
   const u32 key = CWorldGrid::KeyFromPoint(position.x, position.z);
-  if (key == m_uGridCell) return;
+  if (key == m_uGridCell && m_bCellEntered) return;
 
   if (CWorldGrid::SGridCell* old = world->m_Grid.FindCellToWrite(m_uGridCell)) {
     if (old->m_Character.Get() == this) old->m_Character.Reset();
@@ -65,6 +65,7 @@ void CGameCharacter::UpdateGridCell() {
   }
   if (m_bHasOnEnter || m_bHasOnLeave) UpdateZones(newCell);
   m_uGridCell = key;
+  m_bCellEntered = 1;
 }
 
 void CGameCharacter::UpdateZones(const CWorldGrid::SGridCell& cell) {

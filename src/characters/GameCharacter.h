@@ -630,6 +630,9 @@ class CGameCharacter : public CWorldActor {
   TArray<TSmartPtr<CGameItem>> m_aItems;
   CScriptManager m_Scripts;
   u32 m_uGridCell = 0;
+  /// 0 until the first body step has entered the current cell: a spawn
+  /// records its cell without claiming it or entering its zones.
+  u8 m_bCellEntered = 0;
   CDBNodePtr m_aHookScripts[kHookCount];
   u8 m_bHasOnEnter = 0;
   u8 m_bHasOnLeave = 0;

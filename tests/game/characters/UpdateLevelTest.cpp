@@ -251,6 +251,20 @@ TEST_F(UpdateLevelTest, ZoneScriptsRunOnEnteringAndLeaving) {
   EXPECT_TRUE(c.m_aZones.IsEmpty());
 }
 
+TEST_F(UpdateLevelTest, ASpawnEntersItsOwnCellOnItsFirstBodyStep) {
+  m_World->SetWorldNode(m_App.Node("/level_tests"));
+  CSetupCharacter& c = Make(m_App.Node("/setup_tests.creature"), true);
+  const CWorldLocator locator =
+      Locator("walker", {30.5f, 0, 0.5f}, m_App.GetDBManager()->GetRoot().GetOrAddChild("walker"));
+  c.ApplyInstance(&locator);
+  c.m_bCrouched = 1;
+  StepTo(c, {30.5f, 0, 0.5f});
+  EXPECT_EQ(Runs(c)["OnEnter_must_sneak"], 1u) << "spawned inside the zone";
+  EXPECT_EQ(Cell(30, 0).m_Character.Get(), &c);
+  StepTo(c, {30.5f, 0, 0.5f});
+  EXPECT_EQ(Runs(c)["OnEnter_must_sneak"], 1u) << "only the first step enters";
+}
+
 TEST_F(UpdateLevelTest, APlayerRunningThroughTheZonesRunsTheirScripts) {
   m_World->SetWorldNode(m_App.Node("/level_tests"));
   CSetupCharacter& c = Make(m_App.Node("/setup_tests.creature"), true);
