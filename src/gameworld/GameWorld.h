@@ -288,6 +288,16 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// player.
   void SpawnLocalPlayer(CDBGameLocator* locator);
 
+  // --- The loadout command (WorldLoadout.cpp) ---------------------------------------
+
+  /// Points one slot ("outfit", "hat", "weapon0", "weapon1", "grenade0",
+  /// "grenade1"; any case) of the active profile's default loadout at the
+  /// database path `path` and equips the living local player with it. A path
+  /// that resolves to nothing empties the slot; a weapon or grenade slot
+  /// already filled is kept unless `overwrite`; `equipNow` wields a new
+  /// weapon. Refusals and warnings go to the application's console log.
+  void Cmd_lo_set(const String& slot, const String& path, bool overwrite, bool equipNow);
+
   // --- Loading (WorldLoad.cpp) ------------------------------------------------------
 
   /// Prepares the scene and the rendering for the floor the world node
