@@ -359,6 +359,25 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// child, else each child is one keyframe with the same record everywhere.
   void SetTimeOfDay(const CDBNodePtr& node, bool restart);
 
+  // --- Focus point and lighting (WorldFocus.cpp, WorldLightingUpdate.cpp) -----------
+
+  /// Where the view ray from `eye` along `forward` meets the ground plane
+  /// (normal x, y, z, then distance): the hit when the eye and the ray's
+  /// direction lie on opposite sides, the eye itself when the ray runs within
+  /// 0.0001 of parallel, else `fallback` (the ray points away).
+  static Vec3 CutGroundPlane(const Vec3& fallback, const Vec3& eye, const Vec3& forward, const float* plane);
+  /// m_vFocusPoint for the frame: with m_bFocusOnCamera half the lighting's
+  /// focus range in front of the camera, else the ground point the camera
+  /// looks at, or the living local player's x and z at height 0 (the origin
+  /// without one) when it looks away from the ground. Without a camera the
+  /// player-based point.
+  void UpdateFocusPoint(CSGCamera* camera);
+  /// The zone under the focus point, the lighting of the frame (keyframes
+  /// and zones blended, a flash's lighting over it) into m_Lighting, and its
+  /// light direction, fog start, fog scale and fog colour into the render
+  /// environment. Nothing without a keyframe at or after the current one.
+  void UpdateLighting();
+
   // --- The world's own render listener: nothing happens ------------------------
 
   void OnWorldRendered() override {}

@@ -1,5 +1,7 @@
 #include "gameworld/WorldRenderEnv.h"
 
+#include "foundation/FastMath.h"
+
 namespace vost {
 
 Mat44 CWorldRenderEnv::MakeShadowMatrix(CSGCamera* camera) {
@@ -12,6 +14,13 @@ Mat44 CWorldRenderEnv::MakeShadowMatrix(CSGCamera* camera) {
   Mat44 shadow;
   Mat44::Multiply(shadow, Mat44::FromMatrix43(camera->GetViewMatrix()), projection);
   return shadow;
+}
+
+void CWorldRenderEnv::EnsureLightDirection() {
+  if (m_vLightDirection.LengthSquared() >= 0.001f) return;
+  // Straight up would leave the shadow camera without a heading; halfway
+  // between up and +z still casts shadows.
+  m_vLightDirection = Vec3{0.0f, 1.0f, 1.0f} * FastRSqrt(2.0f);
 }
 
 }  // namespace vost

@@ -30,6 +30,10 @@ class CWorldRenderEnv : public CMetaData {
   /// m_ShadowMatrix for the shadow camera as it is now; the world's shadow
   /// pass calls it before the shadow map is drawn.
   void UpdateShadowMatrix() { m_ShadowMatrix = MakeShadowMatrix(m_spShadowCamera.Get()); }
+  /// A light direction of squared length below 0.001 (the lighting gives
+  /// none) becomes (0, 1, 1) made unit with FastRSqrt; the shadow pass calls
+  /// it before it lights anything.
+  void EnsureLightDirection();
 
   /// 0 low, 1 normal; -1 until the world loads.
   i32 m_iQualityTier = -1;
