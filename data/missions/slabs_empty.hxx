@@ -1,4 +1,6 @@
-// The mission of a generated floor, "slabs_empty": the level generator lays
+// The mission of a generated floor, "slabs_empty" (and "slabs_random", the
+// same floor under the stage name random floors start with, which
+// gamedata.sh copies from this one's compiled file): the level generator lays
 // the floor out and its slabs bring every locator, light, trigger and
 // objective, so the world node itself holds none. The environment's scene
 // (tools/sgbuild) places nothing; it carries an empty static collision over

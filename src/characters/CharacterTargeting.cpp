@@ -169,22 +169,7 @@ bool CGameCharacter::ProbeObstacle(const Vec3& origin, const Vec3& direction, SC
   return CastProbe(*this, origin, direction, result, range, kGridMaskLedgeProbe);
 }
 
-Vec3 CGameCharacter::FaceDirection(u32 face) {
-  switch (face) {
-    case SGridFace::kFacesMinusX:
-      return {-1, 0, 0};
-    case SGridFace::kFacesUp:
-      return {0, 1, 0};
-    case SGridFace::kFacesDown:
-      return {0, -1, 0};
-    case SGridFace::kFacesPlusZ:
-      return {0, 0, 1};
-    case SGridFace::kFacesMinusZ:
-      return {0, 0, -1};
-    default:
-      return {1, 0, 0};
-  }
-}
+Vec3 CGameCharacter::FaceDirection(u32 face) { return SGridFace::Normal(face); }
 
 bool CGameCharacter::EvaluateCoverHit(const Vec3& origin, const SGridHit& hit, SCoverHit& result) const {
   constexpr u32 kVerticalBit = 0x40;

@@ -20,23 +20,6 @@ constexpr u32 kPoolId = 0x80000000u;
 /// triangle result count is above this.
 constexpr u32 kLastPair = 1022;
 
-Vec3 NormalOf(u32 orientation) {
-  switch (orientation) {
-    case SGridFace::kFacesMinusX:
-      return {-1, 0, 0};
-    case SGridFace::kFacesUp:
-      return {0, 1, 0};
-    case SGridFace::kFacesDown:
-      return {0, -1, 0};
-    case SGridFace::kFacesPlusZ:
-      return {0, 0, 1};
-    case SGridFace::kFacesMinusZ:
-      return {0, 0, -1};
-    default:
-      return {1, 0, 0};
-  }
-}
-
 i32 Sign(i32 v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 float Sign(float v) { return v > 0 ? 1.0f : (v < 0 ? -1.0f : 0.0f); }
@@ -105,7 +88,7 @@ CAppTriangle& CGameCollisionWorld::MakeTriangle(u32 index, const SGridFace& face
   t.m_vVertices[0] = v0;
   t.m_vVertices[1] = v1;
   t.m_vVertices[2] = v2;
-  t.m_vNormal = NormalOf(face.m_uOrientation);
+  t.m_vNormal = SGridFace::Normal(face.m_uOrientation);
   t.m_fOffset = -Dot(t.m_vNormal, face.m_vCentre);
   for (i32& neighbour : t.m_iNeighbours) neighbour = -1;
   // The outward normals of the edges, as the engine's crossing test reads

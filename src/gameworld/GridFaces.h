@@ -47,6 +47,25 @@ struct SGridFace {
   /// Orientations.
   enum EOrientation : u32 { kFacesPlusX, kFacesMinusX, kFacesUp, kFacesDown, kFacesPlusZ, kFacesMinusZ };
 
+  /// The outward normal of a face of `orientation`; +x for any value outside
+  /// the six, so a damaged face still answers a unit vector.
+  static Vec3 Normal(u32 orientation) {
+    switch (orientation) {
+      case kFacesMinusX:
+        return {-1, 0, 0};
+      case kFacesUp:
+        return {0, 1, 0};
+      case kFacesDown:
+        return {0, -1, 0};
+      case kFacesPlusZ:
+        return {0, 0, 1};
+      case kFacesMinusZ:
+        return {0, 0, -1};
+      default:
+        return {1, 0, 0};
+    }
+  }
+
   Vec3 m_vCentre;
   float m_fHalfA = 0;
   float m_fHalfB = 0;

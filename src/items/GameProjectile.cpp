@@ -30,24 +30,6 @@ Vec3 FastNormalise(const Vec3& v) {
   return length2 > 0.0f ? v * FastRSqrt(length2) : v;
 }
 
-/// The outward normal of a grid face by its orientation; +x for any other.
-Vec3 FaceNormal(u32 orientation) {
-  switch (orientation) {
-    case SGridFace::kFacesMinusX:
-      return {-1, 0, 0};
-    case SGridFace::kFacesUp:
-      return {0, 1, 0};
-    case SGridFace::kFacesDown:
-      return {0, -1, 0};
-    case SGridFace::kFacesPlusZ:
-      return {0, 0, 1};
-    case SGridFace::kFacesMinusZ:
-      return {0, 0, -1};
-    default:
-      return {1, 0, 0};
-  }
-}
-
 /// The cell's surface height in units: floor plus what stands on it.
 float SurfaceHeight(const CWorldGrid::SGridCell& cell) {
   return (static_cast<float>(cell.m_iFloor) + static_cast<float>(cell.m_iOccupantHeight)) / 256.0f;
@@ -406,7 +388,7 @@ float CGameProjectile::Sweep(const Vec3& target, bool mayHitOwner) {
   PlayImpactFX(surface);
   if (piercing && m_iBounces == 0) return 0.0f;
 
-  const Vec3 n = grid ? FaceNormal(grid->m_Face.m_uOrientation) : -u;
+  const Vec3 n = grid ? SGridFace::Normal(grid->m_Face.m_uOrientation) : -u;
   m_vLastNormal = n;
   m_bBounced = true;
   const Vec3 v = m_vVelocity;

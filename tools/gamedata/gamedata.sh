@@ -64,6 +64,9 @@ mkdir -p "$stage/missions/data/missions"
 for mission in data/missions/*.hxx; do
   "$dbtool" compile "$mission" -o "$stage/missions/data/missions/$(basename "$mission" .hxx).qvc"
 done
+# "slabs_random" is the same generated floor under the stage name random
+# floors start with, so it is one source compiled once.
+cp "$stage/missions/data/missions/slabs_empty.qvc" "$stage/missions/data/missions/slabs_random.qvc"
 mv "$stage/level/slabs_environment.sg" "$stage/missions/"
 cp "$stage/level/"*.sg "$stage/data/"
 "$dbtool" compile "$stage/level/sample_level.hxx" -o "$stage/data/data/levels/sample.qvc"

@@ -25,8 +25,9 @@ class MissionContentTest : public ::testing::TestWithParam<const char*> {
     std::filesystem::create_directories(folder / "data/missions");
     std::filesystem::copy_file(std::filesystem::path(SgbuildFolder()) / "slabs_environment.sg",
                                folder / "slabs_environment.sg");
+    // Both stage names ship from the one source, as gamedata.sh builds them.
     const std::string name = GetParam();
-    RunTool("'" VOST_DBTOOL "' compile '" VOST_SOURCE_DIR "/data/missions/" + name + ".hxx' -o '" +
+    RunTool("'" VOST_DBTOOL "' compile '" VOST_SOURCE_DIR "/data/missions/slabs_empty.hxx' -o '" +
             (folder / "data/missions" / (name + ".qvc")).string() + "'");
   }
   ~MissionContentTest() override { CRenderDevice::Set(nullptr); }
