@@ -119,6 +119,54 @@ TEST_F(AIPerceptionTest, ReportsOfOneSourceAndKindAddUpInOneStimulus) {
   EXPECT_EQ(ai.m_aStimuli.GetCount(), 2u);
 }
 
+TEST_F(AIPerceptionTest, EachStimulusKindActsOnTheMemory) {
+  struct SCase {
+    const char* name;
+    i32 kind;
+    bool enemy, dead, faded, direct;
+    i32 recordKind;  // -1: no record
+    float awareness, threat, alertness;
+    bool atSource, ignored;
+  };
+  const SCase cases[] = {
+      {"quiet noise", kStimulusQuietNoise, true, false, false, false, kPerceptionEnemy, 0.05f, 0.05f, 0.6f, false,
+       false},
+      {"casualty", kStimulusCasualty, false, false, false, true, kPerceptionDisturbance, 0.4f, 0.0f, 0.0f, false,
+       false},
+      {"faded casualty", kStimulusCasualty, false, true, true, true, -1, 0, 0, 0, false, true},
+      {"shot", kStimulusShot, true, false, false, false, kPerceptionEnemy, 0.5f, 0.5f, 0.6f, true, false},
+      {"contact", kStimulusContact, true, false, false, true, kPerceptionEnemy, 0.5f, 0.5f, 0.0f, false, false},
+      {"dead contact", kStimulusContact, true, true, false, true, -1, 0, 0, 0, false, true},
+      {"friendly contact", kStimulusContact, false, false, false, true, -1, 0, 0, 0, false, false},
+      {"hit", kStimulusHit, true, false, false, false, kPerceptionEnemy, 0.8f, 0.8f, 0.0f, false, false},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CGameCharacter& guard = Live(kFactionBandit, {});
+    CGameCharacter& source = Live(c.enemy ? kFactionArtemis : kFactionBandit, {9, 0, 9});
+    if (c.dead) Kill(source);
+    if (c.faded) source.m_fDeadFade = 1.0f;
+    CAIController& ai = *guard.m_pAI;
+    ai.AddStimulus(&source, c.kind, {3, 0, 4}, {0, 0, 1}, c.direct, 0.5f);
+    ai.m_aStimuli[0]->m_fAge = 0.5f;
+    ai.ProcessStimuli(kThink);
+    EXPECT_EQ(ai.m_aStimuli[0]->m_bIgnored, c.ignored ? 1 : 0);
+    EXPECT_EQ(ai.m_fAlertness, c.alertness);
+    if (c.recordKind < 0) {
+      EXPECT_TRUE(ai.m_aPerceptions.IsEmpty());
+      continue;
+    }
+    ASSERT_EQ(ai.m_aPerceptions.GetCount(), 1u);
+    const CAIPerception& record = *ai.m_aPerceptions[0];
+    EXPECT_EQ(record.m_eKind, c.recordKind);
+    EXPECT_EQ(record.m_pPerceived.Get(), &source);
+    EXPECT_FLOAT_EQ(record.m_fAwareness, c.awareness);
+    EXPECT_FLOAT_EQ(record.m_fThreat, c.threat);
+    EXPECT_EQ(record.m_vLastKnownPos, (c.atSource ? Vec3{9, 0, 9} : Vec3{3, 0, 4}));
+    EXPECT_EQ(record.m_bVisible, c.direct && c.recordKind == kPerceptionEnemy ? 1 : 0);
+  }
+}
+
 TEST_F(AIPerceptionTest, OnlyALivingEnemyIsSensed) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& friendly = Live(kFactionBandit, {2, 0, 0});
