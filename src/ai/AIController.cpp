@@ -32,14 +32,6 @@ void CAIController::Setup(CWorldLocator&) {}
 
 void CAIController::Update(float) {}
 
-void CAIController::OnStateChanged(i32, i32) {}
-
-void CAIController::OnDamage(const WMsg_Damage&) {}
-
-void CAIController::OnNoise(const WMsg_Noise&) {}
-
-float CAIController::GetViewRange() { return m_fViewRange; }
-
 void CAIController::SetPatrolPath(const String&) {}
 
 float CAIController::GetKeepActiveRange() { return m_bGuardSniper || IsInCombat() ? kRangeFar : kRangeNear; }
@@ -47,10 +39,6 @@ float CAIController::GetKeepActiveRange() { return m_bGuardSniper || IsInCombat(
 float CAIController::GetWakeRange() { return IsSniper() ? kRangeFar : kRangeNear; }
 
 bool CAIController::IsSniper() { return IsInCombat() ? m_bSniper != 0 : m_bGuardSniper != 0; }
-
-i32 CAIController::GetAwareness(CWorldObject*, float*) { return kRelationNone; }
-
-bool CAIController::IsHostile(CWorldObject*) { return false; }
 
 void CAIController::SetOrder(i32, i32, CRefObject*) {}
 

@@ -136,6 +136,49 @@ class CAIController : public CRefObject {
   /// draws, 100 and more always, below 0 never.
   static bool RollChance(i32 percent);
 
+  // --- Perception and senses (AIPerception.cpp, AISight.cpp, AISenses.cpp) ---------
+
+  /// A new record for `object` (which may be null) and `kind`, in the
+  /// character's world, appended to the perceptions; the array holds the
+  /// only counted reference. Null when it cannot be allocated.
+  CAIPerception* AddPerception(CWorldObject* object, i32 kind);
+  /// A sense found `character`: its enemy record is refreshed (made when
+  /// missing) and its threat raised to `value`. Nothing for a character
+  /// that is dead or not held for hostile.
+  void SenseEnemy(CGameCharacter* character, const Vec3& position, const Vec3& heading, bool visible, float value);
+  /// Turns the live stimuli into perceptions; drops those unreported for
+  /// more than 1.07 s.
+  void ProcessStimuli(float dt);
+  /// Points m_pNoticed and m_pThreat at the most aware and most threatening
+  /// records; ties stay with the current holder.
+  void SelectTargets();
+  /// Raises and decays awareness and threat, moves disturbances along their
+  /// heading and forgets stale records.
+  void UpdatePerceptions(float dt);
+
+  /// Hearing bookkeeping, per-frame flags, suspicion, then the look.
+  void Perceive(float dt);
+  /// Sight's share of Perceive: searched positions, characters in the
+  /// cone, projectiles in flight.
+  void Look(float dt);
+  /// Whether `point` lies in the view cone, in range and in sight of the
+  /// eyes. Reuses the view direction of the last look while it is fresh.
+  bool CanSeePoint(const Vec3& point);
+  /// Posts or strengthens the stimulus of `source` and `kind`; a report
+  /// (kStimulusReport) only ever starts a contact stimulus.
+  void AddStimulus(CWorldObject* source, i32 kind, const Vec3& position, const Vec3& direction, bool direct,
+                   float strength);
+  /// Takes the target report of a friendly character and remembers it as
+  /// an ally.
+  void AddAlly(CGameCharacter* character);
+  /// Raises the exposure and provocation of `character`'s suspicion contact.
+  void AddSuspicion(CGameCharacter* character, float exposure, float provocation);
+  /// One character in the view cone at squared distance `distanceSq`.
+  void SeeCharacter(CGameCharacter* character, float dt, float distanceSq, float dot);
+  /// What `character`'s AI is fighting, posted as a report stimulus when its
+  /// threat is a firm enemy (threat 0.5 or more).
+  void TakeTargetReport(const CGameCharacter* character);
+
   // --- Definition and speech (AIParams.cpp) -------------------------------------------
 
   /// Reads the parameters, speech lines and sounds from the AI definition;

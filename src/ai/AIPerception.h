@@ -44,6 +44,10 @@ class CAIPerception : public CRefObject {
   /// Object and kind set, every number and flag 0.
   CAIPerception(CWorldObject* perceived, i32 kind, CGameWorld* world);
 
+  /// A new report about the object: a report without sight leaves a record
+  /// seen this frame where it is and only raises its awareness to `value`.
+  void Refresh(bool isNew, const Vec3& position, const Vec3& heading, bool visible, float value);
+
   TWeakPtr<CWorldObject> m_pPerceived;
   i32 m_eKind = kPerceptionEnemy;
   /// 0..5, enemies only.

@@ -33,6 +33,7 @@
 #include "foundation/Array.h"
 #include "foundation/Map.h"
 #include "foundation/Types.h"
+#include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
 #include "gameworld/GridFaces.h"
 
@@ -141,6 +142,9 @@ class CWorldGrid {
   /// The cell of the key, or the default cell when its chunk is missing;
   /// creates nothing.
   const SGridCell& FindCell(u32 key) const;
+  /// The centre of the key's cell at its floor plus what stands on it;
+  /// creates nothing (a missing chunk gives the default cell's heights).
+  Vec3 GetCellPosition(u32 key) const;
   /// The cell of the key when its chunk exists, else null; creates nothing.
   SGridCell* FindCellToWrite(u32 key);
   /// The cell of the key, its chunk made when missing; marks the chunk
@@ -208,6 +212,8 @@ class CWorldGrid {
   u64 GetFaceLookups() const { return m_uFaceLookups; }
   u64 GetFaceHits() const { return m_uFaceHits; }
   const CGridFaceRing& GetFaceRing() const { return m_Ring; }
+  /// The chunk the last lookup found, for the tests of the one-chunk cache.
+  const SGridChunk* GetCachedChunk() const { return m_pLastChunk; }
 
   /// The ground plane: normal (0, 1, 0), then its distance 0.
   const float* GetGroundPlane() const { return m_afGroundPlane; }

@@ -43,7 +43,7 @@ TEST_F(AIControllerTest, AFreshControllerHoldsItsConstructionValues) {
   EXPECT_FALSE(ai.m_bMove || ai.m_bAim || ai.m_bFire || ai.m_bFace || ai.m_bHoldStill || ai.m_bWantInvisible);
   ai.SetPatrolOneWay(true);
   EXPECT_EQ(ai.m_bPatrolOneWay, 1);
-  // The relation answers until the senses take them over.
+  // Nothing to ask about answers 1; its own faction is no enemy.
   EXPECT_EQ(ai.GetAwareness(nullptr, nullptr), kRelationNone);
   EXPECT_FALSE(ai.IsHostile(character.Get()));
 }

@@ -42,6 +42,24 @@ TEST(WorldGridKeyTest, PointsGiveTheirCellKeyChunkAndIndex) {
   EXPECT_EQ(CWorldGrid::KeyFromPoint(-3.0e38f, 1.0e20f), CWorldGrid::KeyFromPoint(0, 0));
 }
 
+TEST(WorldGridKeyTest, ACellPositionIsTheCentreAtTheFloorAndWhatStandsOnIt) {
+  CWorldGrid grid;
+  const u32 key = CWorldGrid::KeyFromPoint(-3.2f, 5.9f);
+  CWorldGrid::SGridCell& cell = *grid.GetCell(key);
+  cell.m_iFloor = 384;
+  cell.m_iOccupantHeight = -64;
+  EXPECT_EQ(grid.GetCellPosition(key), (Vec3{-3.5f, 1.25f, 5.5f}));
+  // A cell of another chunk moves the one-chunk cache; a second look-up in
+  // the first chunk takes it back without making anything.
+  const u32 far = CWorldGrid::MakeKey(40, -40);
+  const CWorldGrid::SGridCell& none = grid.FindCell(far);
+  EXPECT_EQ(grid.GetCellPosition(far), (Vec3{40.5f, (none.m_iFloor + none.m_iOccupantHeight) / 256.0f, -39.5f}));
+  EXPECT_EQ(grid.FindChunk(CWorldGrid::ChunkKey(far)), nullptr);
+  EXPECT_EQ(grid.GetCellPosition(CWorldGrid::StepKey(key, 1, 0)), (Vec3{-2.5f, 0.0f, 5.5f}));
+  EXPECT_EQ(grid.GetCachedChunk(), grid.FindChunk(CWorldGrid::ChunkKey(key)));
+  EXPECT_EQ(grid.GetChunkKeys().GetCount(), 1u);
+}
+
 TEST(WorldGridEdgeTest, EachDirectionWritesTheCellThatOwnsTheEdge) {
   struct SCase {
     CWorldGrid::SStep direction;

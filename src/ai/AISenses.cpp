@@ -1,0 +1,205 @@
+// The AI's other senses and its judgement of sides: stimuli, allies and
+// their target reports, suspicion of disguises, hearing, feeling hits, the
+// reaction to the character's own afflictions, and the relation query every
+// part of the AI asks about another object.
+
+#include "ai/AIController.h"
+
+#include "characters/GameCharacter.h"
+#include "characters/NoiseMessage.h"
+#include "effects/DamageMessage.h"
+#include "gameworld/GameWorld.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vost {
+
+namespace {
+
+/// A character's real faction shows through its disguise from this bounty on.
+constexpr i32 kKeenBounty = 10;
+/// The noise kinds (WMsg_Noise::GetKind).
+constexpr u32 kNoiseStep = 0;
+constexpr u32 kNoiseVoice = 1;
+constexpr u32 kNoiseBlast = 2;
+constexpr u32 kNoiseShot = 3;
+/// Below this loudness a noise is only a quiet noise.
+constexpr float kQuietLoudness = 0.125f;
+
+CGameCharacter* CharacterOf(CRefObject* object) { return KindCast<CGameCharacter>(object); }
+
+/// Whether `other` shows this faction another face than its own.
+bool IsDisguised(const CGameCharacter* other, i32 viewerFaction) {
+  return other && other->GetApparentFaction(viewerFaction) != other->m_iFaction;
+}
+
+}  // namespace
+
+void CAIController::AddStimulus(CWorldObject* source, i32 kind, const Vec3& position, const Vec3& direction,
+                                bool direct, float strength) {
+  if (!source) return;
+  for (const TSmartPtr<CAIStimulus>& stimulus : m_aStimuli) {
+    if (stimulus && stimulus->m_bIgnored && stimulus->m_pSource.Get() == source) return;
+  }
+  const i32 stored = kind == kStimulusReport ? kStimulusContact : kind;
+  CAIStimulus* target = nullptr;
+  for (const TSmartPtr<CAIStimulus>& stimulus : m_aStimuli) {
+    if (stimulus && stimulus->m_pSource.Get() == source && stimulus->m_eKind == stored) {
+      target = stimulus.Get();
+      break;
+    }
+  }
+  if (target) {
+    // A report only starts a contact; a sighting or noise keeps it alive.
+    if (kind == kStimulusReport) return;
+    target->m_fSinceRefresh = 0.0f;
+  } else {
+    target = new (std::nothrow) CAIStimulus();
+    if (!target) return;
+    if (!m_aStimuli.Append(TSmartPtr<CAIStimulus>(target))) return;
+  }
+  target->m_eKind = stored;
+  target->m_fStrength = std::clamp(target->m_fStrength + strength, 0.0f, 1.0f);
+  target->m_vPos = position;
+  target->m_vDir = direction;
+  target->m_pSource = source;
+  target->m_bDirect = direct ? 1 : 0;
+}
+
+void CAIController::AddAlly(CGameCharacter* character) {
+  if (!character || !m_pCharacter || m_pCharacter->IsHostileTo(character)) return;
+  TakeTargetReport(character);
+  for (const TSmartPtr<CAIContact>& ally : m_aAllies) {
+    if (ally && ally->m_pOther.Get() == character) return;
+  }
+  CAIContact* ally = new (std::nothrow) CAIContact(character, m_pCharacter->GetGameWorld());
+  if (ally) m_aAllies.Append(TSmartPtr<CAIContact>(ally));
+}
+
+void CAIController::AddSuspicion(CGameCharacter* character, float exposure, float provocation) {
+  if (!character) return;
+  CAIContact* contact = FindSuspicion(character);
+  if (!contact) {
+    contact = new (std::nothrow) CAIContact(character, m_pCharacter ? m_pCharacter->GetGameWorld() : nullptr);
+    if (!contact) return;
+    if (!m_aSuspicions.Append(TSmartPtr<CAIContact>(contact))) return;
+  }
+  contact->m_fExposure = std::max(contact->m_fExposure, exposure);
+  contact->m_fProvocation = std::min(contact->m_fProvocation + provocation, 1.0f);
+}
+
+void CAIController::TakeTargetReport(const CGameCharacter* character) {
+  CAIController* other = character ? character->m_pAI.Get() : nullptr;
+  const CAIPerception* threat = other ? other->GetThreatObject() : nullptr;
+  if (!threat || threat->m_eKind != kPerceptionEnemy || threat->m_fThreat < 0.5f) return;
+  AddStimulus(threat->m_pPerceived.Get(), kStimulusReport, threat->m_vLastKnownCell, threat->m_vHeading,
+              threat->m_bVisible != 0, 1.0f);
+}
+
+void CAIController::OnStateChanged(i32 state, i32) {
+  // Insanity wipes the memory and leaves the AI fully alert.
+  if (state != static_cast<i32>(CGameCharacter::kAfflictionInsane)) return;
+  m_fAlertness = 1.0f;
+  m_pNoticed.Reset();
+  m_pThreat.Reset();
+  m_aPerceptions.Clear();
+  m_aStimuli.Clear();
+}
+
+void CAIController::OnDamage(const WMsg_Damage& message) {
+  if (!m_pCharacter || m_pCharacter->IsDead()) return;
+  CGameWorld* world = m_pCharacter->GetGameWorld();
+  if (!world) return;
+  CGameCharacter* attacker = CharacterOf(world->FindObjectById(message.GetAttacker()));
+  if (attacker == m_pCharacter) return;
+  // Where the hit came from.
+  const Vec3 origin = m_pCharacter->GetPosition() - message.GetDirection() * 3.0f;
+  if (!attacker) {
+    AddStimulus(world->m_LocalPlayer.Get(), kStimulusHit, origin, Vec3{}, false, 1.0f);
+    return;
+  }
+  // Twenty points from a friendly face make it an enemy.
+  AddSuspicion(attacker, 1.0f, 0.05f * message.GetAmount());
+  if (IsHostile(attacker)) AddStimulus(attacker, kStimulusHit, origin, Vec3{}, false, 1.0f);
+}
+
+void CAIController::OnNoise(const WMsg_Noise& message) {
+  if (!m_pCharacter || m_pCharacter->IsDead()) return;
+  CGameWorld* world = m_pCharacter->GetGameWorld();
+  CWorldObject* source = world ? world->FindWorldObjectById(message.GetSourceId()) : nullptr;
+  CGameCharacter* maker = KindCast<CGameCharacter>(source);
+
+  const float loudness = message.GetLoudness();
+  if (loudness < m_fHearingThreshold) return;
+  // A loud noise deafens to quieter ones for a while.
+  m_fNoiseLevel = std::max(m_fNoiseLevel, 0.5f * loudness);
+  if (maker == m_pCharacter) return;
+  const float s = std::clamp(0.25f * loudness, 0.0f, 1.0f);
+  const u32 kind = message.GetKind();
+
+  if (maker && !m_pCharacter->IsHostileTo(maker) && !IsHostile(maker)) {
+    AddAlly(maker);
+    if (kind == kNoiseVoice || kind == kNoiseBlast || kind == kNoiseShot) TakeTargetReport(maker);
+    return;
+  }
+  const Vec3& position = message.GetPosition();
+  if (loudness < kQuietLoudness) {
+    AddStimulus(source, kStimulusQuietNoise, position, Vec3{}, false, s);
+    return;
+  }
+  const bool disguised = IsDisguised(maker, m_pCharacter->m_iFaction);
+  float exposure = 0.0f;
+  switch (kind) {
+    case kNoiseStep:
+      AddStimulus(source, kStimulusContact, position, Vec3{}, false, 3.0f * s);
+      exposure = 40.0f * s;
+      break;
+    case kNoiseVoice: {
+      const float s1 = std::clamp(8.0f * s, 0.0f, 1.0f);
+      AddStimulus(source, kStimulusContact, position, Vec3{}, false, s1);
+      exposure = 80.0f * s1;
+      break;
+    }
+    case kNoiseBlast: {
+      const float s2 = std::clamp(10.0f * s, 0.0f, 1.0f);
+      AddStimulus(source, kStimulusBlast, position, Vec3{}, false, s2);
+      exposure = 100.0f * s2;
+      break;
+    }
+    case kNoiseShot: {
+      const float s3 = std::clamp(3.8f * s, 0.0f, 1.0f);
+      AddStimulus(source, kStimulusShot, position, message.GetDirection(), false, s3);
+      exposure = 100.0f * s3;
+      break;
+    }
+    default:
+      return;
+  }
+  if (disguised) AddSuspicion(maker, exposure, 0.0f);
+}
+
+i32 CAIController::GetAwareness(CWorldObject* object, float* suspicion) {
+  if (!object) return kRelationNone;
+  if (suspicion) *suspicion = 0.0f;
+  // Only characters take sides.
+  const CGameCharacter* other = KindCast<CGameCharacter>(object);
+  const CGameWorld* world = m_pCharacter ? m_pCharacter->GetGameWorld() : nullptr;
+  if (!other || !world) return kRelationNone;
+  const i32 own = m_pCharacter->m_iFaction;
+  i32 shown = other->GetApparentFaction(own);
+  if (const CAIContact* contact = FindSuspicion(object)) {
+    if (contact->m_fProvocation >= 1.0f) return kRelationHostile;
+    if (suspicion) *suspicion = std::clamp(contact->m_fSuspicion, 0.0f, 1.0f);
+    if (contact->m_fSuspicion >= 1.0f) shown = other->m_iFaction;
+  }
+  if (m_pCharacter->m_iBounty >= kKeenBounty) shown = other->m_iFaction;
+  return world->GetFactionRelation(m_pCharacter->GetApparentFaction(own), shown);
+}
+
+bool CAIController::IsHostile(CWorldObject* object) {
+  float suspicion = 0.0f;
+  return GetAwareness(object, &suspicion) == kRelationHostile;
+}
+
+}  // namespace vost

@@ -1,0 +1,196 @@
+// The AI's sight: the view range and cone in force, whether a point can be
+// seen, and the look of every perception pass: searched positions, the
+// characters in the cone and the projectiles in flight. Sight only posts
+// stimuli and keeps contacts; the think digests them.
+
+#include "ai/AIController.h"
+
+#include "characters/GameCharacter.h"
+#include "effects/GameProjectiles.h"
+#include "foundation/FastMath.h"
+#include "gameworld/GameWorld.h"
+#include "items/GameProjectile.h"
+
+#include <algorithm>
+
+namespace vost {
+
+namespace {
+
+constexpr float kEpsilon = 0.0001f;
+/// The two afflictions that blind a character.
+constexpr u32 kAfflictionBlind = 5;
+constexpr u32 kAfflictionBlindToo = 9;
+/// Within 2 m the cone opens to this cosine whatever the view cosine.
+constexpr float kNearRangeSq = 4.0f;
+constexpr float kNearCos = -0.75f;
+/// Heights count for a hundredth in the cone: the view is a ground cone.
+constexpr float kVerticalWeight = 0.01f;
+/// Searched positions are looked at this far above the cell's floor.
+constexpr float kSearchLift = 0.1f;
+
+bool IsBlinded(const CGameCharacter* character) {
+  return character && (character->IsAfflicted(kAfflictionBlind) || character->IsAfflicted(kAfflictionBlindToo));
+}
+
+bool IsAnyAfflicted(const CGameCharacter& character) {
+  for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) {
+    if (character.IsAfflicted(kind)) return true;
+  }
+  return false;
+}
+
+/// The facing as a ground direction; false, leaving the flag set, when it
+/// has none.
+bool RefreshViewDir(CAIController& ai) {
+  const Vec3& facing = ai.m_pCharacter->m_vFacing;
+  const Vec3 ground{facing.x, facing.y * kVerticalWeight, facing.z};
+  const float lengthSq = ground.LengthSquared();
+  if (lengthSq <= kEpsilon) return false;
+  ai.m_vViewDir = ground * FastRSqrt(lengthSq);
+  ai.m_bViewDirDirty = 0;
+  return true;
+}
+
+/// Whether the offset `d` (squared length `dSq`) from the eyes lies in the
+/// view cone; `dot` receives its cosine to the view direction.
+bool InViewCone(CAIController& ai, const Vec3& d, float dSq, float& dot) {
+  const Vec3 flat{d.x, d.y * kVerticalWeight, d.z};
+  const float flatSq = flat.LengthSquared();
+  if (flatSq <= kEpsilon) return false;
+  dot = Dot(ai.m_vViewDir, flat * FastRSqrt(flatSq));
+  float cone = ai.GetViewCos();
+  if (dSq <= kNearRangeSq) cone = std::min(cone, kNearCos);
+  return dot >= cone;
+}
+
+bool CanLook(CAIController& ai) { return ai.m_pCharacter && ai.GetViewRange() > 0.0f && ai.GetViewCos() < 1.0f; }
+
+Vec3 FlightDirection(const CGameProjectile& projectile) {
+  const float speedSq = projectile.m_vVelocity.LengthSquared();
+  return speedSq > kEpsilon ? projectile.m_vVelocity * FastRSqrt(speedSq) : Vec3{};
+}
+
+}  // namespace
+
+float CAIController::GetViewRange() { return IsBlinded(m_pCharacter) ? 0.0f : m_fViewRange; }
+
+bool CAIController::CanSeePoint(const Vec3& point) {
+  if (!CanLook(*this)) return false;
+  if (m_bViewDirDirty && !RefreshViewDir(*this)) return false;
+  const Vec3 d = point - m_pCharacter->GetEyePos();
+  const float dSq = d.LengthSquared();
+  const float range = GetViewRange();
+  if (dSq > range * range) return false;
+  float dot = 0.0f;
+  if (!InViewCone(*this, d, dSq, dot)) return false;
+  return m_pCharacter->HasLineOfSight(point);
+}
+
+void CAIController::Perceive(float dt) {
+  if (IsBlinded(m_pCharacter)) m_fNoiseLevel = std::max(m_fNoiseLevel, 0.4f);
+  m_fHearingThreshold += (m_fNoiseLevel - m_fHearingThreshold) * 0.1f;
+  m_fNoiseLevel -= m_fNoiseLevel * dt;
+
+  for (const TSmartPtr<CAIPerception>& record : m_aPerceptions) {
+    if (record) record->m_bVisible = 0;
+  }
+  for (const TSmartPtr<CAIStimulus>& stimulus : m_aStimuli) {
+    if (stimulus && !stimulus->m_bIgnored) stimulus->m_bDirect = 0;
+  }
+  // Suspicion builds with the evidence and, below certainty, fades; once
+  // the disguise is seen through it stays so.
+  for (const TSmartPtr<CAIContact>& contact : m_aSuspicions) {
+    if (!contact) continue;
+    float s = contact->m_fSuspicion + contact->m_fExposure * (m_fAlertness + 1.0f) * dt;
+    if (s < 1.0f) s -= 0.25f * dt;
+    contact->m_fSuspicion = s;
+    contact->m_fExposure = 0.0f;
+  }
+
+  Look(dt);
+}
+
+void CAIController::Look(float dt) {
+  m_bViewDirDirty = 1;
+  if (!CanLook(*this) || !RefreshViewDir(*this)) return;
+
+  // A believed position in plain view where nothing was seen has been
+  // searched; a sighting in this pass clears the flags again.
+  for (const TSmartPtr<CAIPerception>& record : m_aPerceptions) {
+    if (!record || record->m_eKind != kPerceptionEnemy) continue;
+    if (!CanSeePoint(record->m_vEstimatedCell + Vec3{0, kSearchLift, 0})) continue;
+    record->m_vHeading = Vec3{};
+    if (!record->m_bSearched) {
+      record->m_bSearched = 1;
+    } else {
+      record->m_bSearchedAgain = 1;
+    }
+  }
+
+  CGameWorld* world = m_pCharacter->GetGameWorld();
+  if (!world) return;
+  const Vec3 eyes = m_pCharacter->GetEyePos();
+  const float range = GetViewRange();
+  for (CWorldObject* object = world->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
+    CGameCharacter* character = KindCast<CGameCharacter>(object);
+    if (!character || character == m_pCharacter) continue;
+    const Vec3 d = character->GetSightPoint() - eyes;
+    const float dSq = d.LengthSquared();
+    if (dSq > range * range) continue;
+    float dot = 0.0f;
+    if (!InViewCone(*this, d, dSq, dot)) continue;
+    SeeCharacter(character, dt, dSq, dot);
+  }
+
+  const CGameProjectiles& projectiles = world->m_Projectiles;
+  for (u32 i = 0; i < projectiles.GetCount(); ++i) {
+    const CGameProjectile* projectile = projectiles.GetAt(i);
+    if (!projectile || !projectile->IsNoticeable()) continue;
+    CGameCharacter* owner = KindCast<CGameCharacter>(projectile->GetOwner());
+    if (owner == m_pCharacter || !CanSeePoint(projectile->m_vPosition)) continue;
+    if (IsHostile(owner)) {
+      AddStimulus(owner, projectile->m_bGrenade ? kStimulusBlast : kStimulusShot, projectile->m_vPosition,
+                  FlightDirection(*projectile), false, 1.0f);
+    } else {
+      AddAlly(owner);
+      TakeTargetReport(owner);
+    }
+  }
+}
+
+void CAIController::SeeCharacter(CGameCharacter* character, float dt, float distanceSq, float dot) {
+  if (!character || !m_pCharacter) return;
+  const bool hostileByFaction = m_pCharacter->IsHostileTo(character);
+  const bool dead = character->IsDead();
+  if ((dead || IsAnyAfflicted(*character)) && !hostileByFaction) {
+    // A friend down or afflicted is a casualty to look into.
+    if (m_pCharacter->GetVisibilityOf(character) <= kEpsilon) return;
+    AddAlly(character);
+    AddStimulus(character, kStimulusCasualty, character->GetPosition(), Vec3{}, true, 0.2f * dt);
+  }
+  if (dead) return;
+  if (!hostileByFaction) {
+    AddAlly(character);
+    return;
+  }
+
+  const float visibility = m_pCharacter->GetVisibilityOf(character);
+  if (visibility <= kEpsilon) return;
+  const float range = GetViewRange();
+  const float strength = std::clamp(dot, 0.25f, 1.0f) * visibility * (1.0f - distanceSq / (range * range));
+  if (strength > 0.0f && character->GetApparentFaction(m_pCharacter->m_iFaction) != character->m_iFaction) {
+    // A disguise gives itself away by aiming, crouching and running.
+    float k = character->IsAiming() ? 4.75f : 0.75f;
+    if (character->m_bCrouched) k += 1.5f;
+    const float move = character->GetMoveAmount();
+    if (move > 0.5f) k *= 2.0f * move + 2.0f;
+    AddSuspicion(character, strength * k, 0.0f);
+  }
+  if (IsHostile(character)) {
+    const Vec3 velocity = *character->GetFrameMove() * (dt <= kEpsilon ? 30.0f : 1.0f / dt);
+    AddStimulus(character, kStimulusContact, character->GetPosition(), velocity, true, strength);
+  }
+}
+
+}  // namespace vost

@@ -1,0 +1,301 @@
+// The AI's hearing, feeling and judgement of sides: the hearing threshold
+// after a loud noise, noises by kind and their exposure of a disguise,
+// allies and their target reports, hits, insanity, and the disguise seen
+// through by suspicion, provocation or a keen guard.
+
+#include "PerceptionFixtures.h"
+#include "characters/NoiseMessage.h"
+#include "effects/DamageMessage.h"
+
+#include <cmath>
+
+namespace vost::test {
+namespace {
+
+constexpr float kThink = 1.0f / 60.0f;
+
+class AISensesTest : public PerceptionFixture {
+ protected:
+  static void Hear(CAIController& ai, const CGameCharacter* maker, float loudness, u32 kind = 0,
+                   const Vec3& direction = {0, 1, 0}) {
+    WMsg_Noise noise;
+    noise.SetLoudness(loudness);
+    noise.SetKind(kind);
+    noise.SetSourceId(maker ? maker->GetId() : 0);
+    noise.SetPosition({7, 0, 7});
+    noise.SetDirection(direction);
+    ai.OnNoise(noise);
+  }
+  static void Disguise(CGameCharacter& character) { character.GetModifiers()->m_fDisguiseBandit = 1.0f; }
+  static const CAIStimulus* Stimulus(const CAIController& ai, const CWorldObject* source, i32 kind) {
+    for (const TSmartPtr<CAIStimulus>& stimulus : ai.m_aStimuli) {
+      if (stimulus->m_pSource.Get() == source && stimulus->m_eKind == kind) return stimulus.Get();
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(AISensesTest, ALoudNoiseRaisesTheHearingThresholdForAWhile) {
+  CGameCharacter& guard = Live(kFactionBandit, {});
+  CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
+  CAIController& ai = *guard.m_pAI;
+  Hear(ai, &enemy, 1.0f);
+  EXPECT_EQ(ai.m_fNoiseLevel, 0.5f);
+  for (u32 i = 0; i < 60; ++i) ai.Perceive(kThink);
+  EXPECT_NEAR(ai.m_fHearingThreshold, 0.2178f, 1e-4f);
+  ai.m_aStimuli.Clear();
+  Hear(ai, &enemy, 0.2f);
+  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+  for (u32 i = 0; i < 60; ++i) ai.Perceive(kThink);
+  EXPECT_NEAR(ai.m_fHearingThreshold, 0.0798f, 1e-4f);
+  Hear(ai, &enemy, 0.2f);
+  EXPECT_EQ(ai.m_aStimuli.GetCount(), 1u);
+
+  // Exactly at the threshold is heard, just below is not.
+  ai.m_aStimuli.Clear();
+  ai.m_fHearingThreshold = 0.3f;
+  Hear(ai, &enemy, std::nextafter(0.3f, 0.0f));
+  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+  Hear(ai, &enemy, 0.3f);
+  EXPECT_EQ(ai.m_aStimuli.GetCount(), 1u);
+
+  // Blinded, the threshold climbs toward 0.4.
+  guard.m_afAfflictionTimers[9] = 10.0f;
+  ai.m_fNoiseLevel = 0.0f;
+  for (u32 i = 0; i < 120; ++i) ai.Perceive(kThink);
+  EXPECT_NEAR(ai.m_fHearingThreshold, 0.4f, 0.01f);
+  ai.m_aStimuli.Clear();
+  Hear(ai, &enemy, 0.38f);
+  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+}
+
+TEST_F(AISensesTest, NoisesByKindAndTheExposureOfADisguise) {
+  struct SCase {
+    u32 kind;
+    i32 stimulus;
+    float strength;
+    bool keepsDirection;
+    float exposure;
+  };
+  // Loudness 0.5: s = 0.125.
+  const SCase cases[] = {
+      {0, kStimulusContact, 0.375f, false, 5.0f},
+      {1, kStimulusContact, 1.0f, false, 80.0f},
+      {2, kStimulusBlast, 1.0f, false, 100.0f},
+      {3, kStimulusShot, 0.475f, true, 47.5f},
+  };
+  for (const SCase& c : cases) {
+    for (bool disguised : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "kind " << c.kind << (disguised ? " disguised" : ""));
+      CGameCharacter& guard = Live(kFactionBandit, {});
+      CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
+      if (disguised) Disguise(enemy);
+      CAIController& ai = *guard.m_pAI;
+      Hear(ai, &enemy, 0.5f, c.kind, {1, 0, 0});
+      ASSERT_EQ(ai.m_aStimuli.GetCount(), 1u);
+      const CAIStimulus& stimulus = *ai.m_aStimuli[0];
+      EXPECT_EQ(stimulus.m_eKind, c.stimulus);
+      EXPECT_FLOAT_EQ(stimulus.m_fStrength, c.strength);
+      EXPECT_EQ(stimulus.m_vDir, (c.keepsDirection ? Vec3{1, 0, 0} : Vec3{}));
+      EXPECT_EQ(stimulus.m_vPos, (Vec3{7, 0, 7}));
+      EXPECT_EQ(stimulus.m_bDirect, 0);
+      const CAIContact* contact = ai.FindSuspicion(&enemy);
+      ASSERT_EQ(contact != nullptr, disguised);
+      if (contact) {
+        EXPECT_FLOAT_EQ(contact->m_fExposure, c.exposure);
+        EXPECT_EQ(contact->m_fSuspicion, 0.0f);
+      }
+    }
+  }
+  // Below loudness 0.125 a quiet noise; a kind beyond 3 is only heard.
+  CGameCharacter& guard = Live(kFactionBandit, {});
+  CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
+  CAIController& ai = *guard.m_pAI;
+  Hear(ai, &enemy, 0.1f, 2);
+  ASSERT_EQ(ai.m_aStimuli.GetCount(), 1u);
+  EXPECT_EQ(ai.m_aStimuli[0]->m_eKind, kStimulusQuietNoise);
+  EXPECT_FLOAT_EQ(ai.m_aStimuli[0]->m_fStrength, 0.025f);
+  ai.m_aStimuli.Clear();
+  Hear(ai, &enemy, 0.5f, 4);
+  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+  EXPECT_EQ(ai.m_fNoiseLevel, 0.25f);
+}
+
+TEST_F(AISensesTest, AnAllyReportsWhatItFightsOnce) {
+  CGameCharacter& guard = Live(kFactionBandit, {});
+  CGameCharacter& ally = Live(kFactionBandit, {0, 0, 3});
+  CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
+  CAIController& ai = *guard.m_pAI;
+  // An ally that fights nothing firm reports nothing.
+  CAIPerception& threat = *ally.m_pAI->AddPerception(&enemy, kPerceptionEnemy);
+  threat.Refresh(true, {2.2f, 0, -8.7f}, {0, 0, 1}, true, 1.0f);
+  threat.m_fThreat = 0.4f;
+  ally.m_pAI->m_pThreat = &threat;
+  Hear(ai, &ally, 0.5f, 3);
+  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+  ASSERT_EQ(ai.m_aAllies.GetCount(), 1u);
+  EXPECT_EQ(ai.m_aAllies[0]->m_pOther.Get(), &ally);
+
+  threat.m_fThreat = 0.5f;
+  Hear(ai, &ally, 0.5f, 3);
+  ASSERT_EQ(ai.m_aStimuli.GetCount(), 1u);
+  CAIStimulus& report = *ai.m_aStimuli[0];
+  EXPECT_EQ(report.m_pSource.Get(), &enemy);
+  EXPECT_EQ(report.m_eKind, kStimulusContact);
+  EXPECT_EQ(report.m_fStrength, 1.0f);
+  EXPECT_EQ(report.m_vPos, (Vec3{2.5f, 0, -8.5f}));
+  EXPECT_EQ(report.m_vDir, (Vec3{0, 0, 1}));
+  EXPECT_EQ(report.m_bDirect, 1);
+  // A second report changes nothing.
+  report.m_fSinceRefresh = 0.6f;
+  threat.Refresh(false, {5, 0, 5}, {}, true, 1.0f);
+  ai.AddAlly(&ally);
+  EXPECT_EQ(report.m_fSinceRefresh, 0.6f);
+  EXPECT_EQ(report.m_vPos, (Vec3{2.5f, 0, -8.5f}));
+  EXPECT_EQ(ai.m_aAllies.GetCount(), 1u);
+  // An enemy is no ally.
+  ai.AddAlly(&enemy);
+  EXPECT_EQ(ai.m_aAllies.GetCount(), 1u);
+}
+
+TEST_F(AISensesTest, HitsArePlacedWhereTheyCameFrom) {
+  CGameCharacter& guard = Live(kFactionBandit, {1, 0, 1});
+  CGameCharacter& player = Live(kFactionArtemis, {0, 0, -20});
+  CGameCharacter& friendly = Live(kFactionBandit, {0, 0, 4});
+  m_pWorld->m_LocalPlayer = &player;
+  CAIController& ai = *guard.m_pAI;
+  WMsg_Damage hit;
+  hit.SetAmount(5.0f);
+  hit.SetDirection({0, 0, 1});
+  ai.OnDamage(hit);
+  const CAIStimulus* stimulus = Stimulus(ai, &player, kStimulusHit);
+  ASSERT_NE(stimulus, nullptr);
+  EXPECT_EQ(stimulus->m_vPos, (Vec3{1, 0, -2}));
+  EXPECT_EQ(stimulus->m_fStrength, 1.0f);
+  EXPECT_EQ(stimulus->m_bDirect, 0);
+
+  // A friend's hit provokes; twenty points make it hostile.
+  ai.m_aStimuli.Clear();
+  hit.SetAttacker(friendly.GetId());
+  hit.SetAmount(10.0f);
+  ai.OnDamage(hit);
+  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+  EXPECT_FALSE(ai.IsHostile(&friendly));
+  ai.OnDamage(hit);
+  EXPECT_NE(Stimulus(ai, &friendly, kStimulusHit), nullptr);
+  float suspicion = -1.0f;
+  EXPECT_EQ(ai.GetAwareness(&friendly, &suspicion), kRelationHostile);
+  EXPECT_EQ(suspicion, 0.0f);
+
+  // Its own hits and hits on the dead are not felt.
+  ai.m_aStimuli.Clear();
+  hit.SetAttacker(guard.GetId());
+  ai.OnDamage(hit);
+  Kill(guard);
+  hit.SetAttacker(0);
+  ai.OnDamage(hit);
+  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+}
+
+TEST_F(AISensesTest, InsanityWipesTheMemoryAndOtherAfflictionsDoNot) {
+  CGameCharacter& guard = Live(kFactionBandit, {});
+  CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
+  CAIController& ai = *guard.m_pAI;
+  for (i32 state : {0, 1, 3, 5, 9, 12, 2}) {
+    SCOPED_TRACE(state);
+    ai.m_aPerceptions.Clear();
+    ai.m_aStimuli.Clear();
+    ai.m_fAlertness = 0.3f;
+    ai.SenseEnemy(&enemy, {}, {}, true, 1.0f);
+    ai.AddStimulus(&enemy, kStimulusContact, {}, {}, true, 1.0f);
+    ai.SelectTargets();
+    ai.OnStateChanged(state, 1);
+    const bool wiped = state == 2;
+    EXPECT_EQ(ai.m_aPerceptions.IsEmpty(), wiped);
+    EXPECT_EQ(ai.m_aStimuli.IsEmpty(), wiped);
+    EXPECT_EQ(ai.GetThreatObject() == nullptr, wiped);
+    EXPECT_EQ(ai.m_pNoticed.Get() == nullptr, wiped);
+    EXPECT_EQ(ai.m_fAlertness, wiped ? 1.0f : 0.3f);
+  }
+}
+
+TEST_F(AISensesTest, AWalkingDisguiseIsSeenThroughAfterAboutTwoAndAHalfSeconds) {
+  CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
+  CGameCharacter& player = Live(kFactionArtemis, {0.5f + 10.0f / 3.0f, 0, 0.5f});
+  Disguise(player);
+  player.m_fMoveAmount = 0.4f;
+  CAIController& ai = *guard.m_pAI;
+  EXPECT_FALSE(ai.IsHostile(&player));
+  EXPECT_FALSE(guard.CanDamage(&player));
+  u32 think = 0;
+  for (; think < 600 && !ai.IsHostile(&player); ++think) ai.Perceive(kThink);
+  EXPECT_NEAR(static_cast<float>(think) * kThink, 2.4f, 0.05f);
+  const CAIContact* contact = ai.FindSuspicion(&player);
+  ASSERT_NE(contact, nullptr);
+  EXPECT_GE(contact->m_fSuspicion, 1.0f);
+  // Seen through, the player is sensed as the enemy it is.
+  EXPECT_TRUE(guard.CanDamage(&player));
+  float level = 0.0f;
+  EXPECT_EQ(guard.GetRelationTo(&player, &level), kRelationHostile);
+  EXPECT_EQ(level, 1.0f);
+  ai.Perceive(kThink);
+  EXPECT_NE(Stimulus(ai, &player, kStimulusContact), nullptr);
+
+  // Half way: the rate is 0.667 - 0.25 a second.
+  CGameCharacter& other = Live(kFactionBandit, {0.5f, 0, 0.5f});
+  CAIController& fresh = *other.m_pAI;
+  for (u32 i = 0; i < 61; ++i) fresh.Perceive(kThink);
+  ASSERT_NE(fresh.FindSuspicion(&player), nullptr);
+  EXPECT_NEAR(fresh.FindSuspicion(&player)->m_fSuspicion, 0.417f, 0.01f);
+  EXPECT_EQ(other.GetRelationTo(&player, &level), kRelationNotHostile);
+  EXPECT_NEAR(level, 0.417f, 0.01f);
+}
+
+TEST_F(AISensesTest, AnUnseenDisguiseLosesSuspicionWithoutBound) {
+  CGameCharacter& guard = Live(kFactionBandit, {});
+  CGameCharacter& player = Live(kFactionArtemis, {-5, 0, 0});
+  Disguise(player);
+  CAIController& ai = *guard.m_pAI;
+  ai.AddSuspicion(&player, 0.0f, 0.0f);
+  for (u32 i = 0; i < 240; ++i) ai.Perceive(kThink);
+  const CAIContact& contact = *ai.FindSuspicion(&player);
+  EXPECT_NEAR(contact.m_fSuspicion, -1.0f, 0.01f);
+  float suspicion = -1.0f;
+  EXPECT_EQ(ai.GetAwareness(&player, &suspicion), kRelationNotHostile);
+  EXPECT_EQ(suspicion, 0.0f);
+  // Certainty does not fade.
+  ai.FindSuspicion(&player)->m_fSuspicion = 1.0f;
+  for (u32 i = 0; i < 60; ++i) ai.Perceive(kThink);
+  EXPECT_EQ(contact.m_fSuspicion, 1.0f);
+}
+
+TEST_F(AISensesTest, AKeenGuardIsNeverFooled) {
+  struct SCase {
+    i32 bounty;
+    bool disguised;
+    i32 relation;
+  };
+  const SCase cases[] = {
+      {9, true, kRelationNotHostile},
+      {10, true, kRelationHostile},
+      {12, true, kRelationHostile},
+      {0, false, kRelationHostile},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bounty " << c.bounty);
+    CGameCharacter& guard = Live(kFactionBandit, {});
+    CGameCharacter& player = Live(kFactionArtemis, {-5, 0, 0});
+    if (c.disguised) Disguise(player);
+    guard.m_iBounty = c.bounty;
+    EXPECT_EQ(guard.m_pAI->GetAwareness(&player, nullptr), c.relation);
+    EXPECT_EQ(guard.m_pAI->IsHostile(&player), c.relation == kRelationHostile);
+  }
+  // Nothing to ask about: 1, the output untouched.
+  CGameCharacter& guard = Live(kFactionBandit, {});
+  float suspicion = 0.5f;
+  EXPECT_EQ(guard.m_pAI->GetAwareness(nullptr, &suspicion), kRelationNone);
+  EXPECT_EQ(suspicion, 0.5f);
+}
+
+}  // namespace
+}  // namespace vost::test
