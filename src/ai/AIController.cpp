@@ -21,6 +21,9 @@ CAIController* CAIController::Create(CGameCharacter* character) { return new (st
 CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character) {
   // The fields hold their construction values; the tasks join their lists
   // as their kinds are registered, each pushed at its list's head.
+  CAITask* const actions[] = {&m_Goto, &m_GoLookAt, &m_FindCombatPos,  &m_FindMeleePos,
+                              &m_Aim,  &m_Shoot,    &m_ThinkFindThreat};
+  for (CAITask* action : actions) action->Register(this);
   m_pPathSearch = CPathSearch::Create();
   m_pThreatPathSearch = CPathSearch::Create();
   ReadParams(character ? character->GetDef().ResolveChild("ai") : CDBNodePtr());

@@ -6,9 +6,9 @@
 // parameters (read once from the definition's "ai" node, AIParams.cpp), its
 // home and patrol path, its memory (stimuli, perceptions, allies,
 // suspicions, the records it notices and fears), the brain's mode and
-// scripted order, the heads of its four task lists, two path searches, the
-// control outputs its tasks write every frame, ten speech lines and three
-// alert-state sounds.
+// scripted order, the heads of its four task lists, its seven actions, two
+// path searches, the control outputs its tasks write every frame, ten speech
+// lines and three alert-state sounds.
 //
 // This file gives its data, construction, destruction, table of virtual
 // operations and the small services its tasks use (AIServices.cpp: claiming
@@ -21,6 +21,7 @@
 // go in reverse order, and last its proxy is detached, so weak references
 // to it read null. Used by the character and the HUD. Main thread only.
 
+#include "ai/AIActions.h"
 #include "ai/AIContact.h"
 #include "ai/AIPerception.h"
 #include "ai/AISpeechLine.h"
@@ -262,6 +263,17 @@ class CAIController : public CRefObject {
   CAITask* m_pAimTasks = nullptr;
   CAITask* m_pMoveTasks = nullptr;
   CAITask* m_pThinkTasks = nullptr;
+
+  // The actions (AIAction*.cpp), registered in this order at construction.
+  CAIActionGoto m_Goto;
+  CAIActionGoLookAt m_GoLookAt;
+  CAIActionFindCombatPos m_FindCombatPos;
+  CAIActionFindMeleePos m_FindMeleePos;
+  CAIActionAim m_Aim;
+  CAIActionShoot m_Shoot;
+  CAIActionThinkFindThreat m_ThinkFindThreat;
+  /// Cuts the position finders' search to its first 0.1 s; nothing sets it.
+  u8 m_bShortSearch = 0;
 
   // Control outputs.
   u8 m_bHoldStill = 0;

@@ -39,6 +39,15 @@ std::vector<const char*> Names(const CAITask* head) {
 
 class AITaskTest : public AIFixture {
  protected:
+  // The tests' kinds get lists of their own: the controller's actions are
+  // unlinked from the heads (they stay registered with it).
+  AITaskTest() {
+    for (CAITask** head : {&m_Controller.m_pBehaviourTasks, &m_Controller.m_pAimTasks, &m_Controller.m_pMoveTasks,
+                           &m_Controller.m_pThinkTasks}) {
+      *head = nullptr;
+    }
+  }
+
   TSmartPtr<CGameCharacter> m_pCharacter = AddCharacter();
   CAIController& m_Controller = *m_pCharacter->m_pAI;
   CCountingTask m_A{&CAIController::m_pMoveTasks, true, "A"};

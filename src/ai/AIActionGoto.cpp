@@ -1,0 +1,132 @@
+// The route walk the moving actions share, and "Goto".
+
+#include "ai/AIActions.h"
+#include "ai/AIController.h"
+#include "characters/GameCharacter.h"
+#include "gameworld/GameInstance.h"
+#include "gameworld/GameWorld.h"
+#include "gameworld/WorldGrid.h"
+
+#include <algorithm>
+
+namespace vost {
+
+namespace {
+
+float GroundDistanceSq(const Vec3& a, const Vec3& b) {
+  const float dx = b.x - a.x;
+  const float dz = b.z - a.z;
+  return dx * dx + dz * dz;
+}
+
+}  // namespace
+
+// --- The route walk ------------------------------------------------------------
+
+CAITask** CAIMoveAction::GetTaskList() { return m_pController ? &m_pController->m_pMoveTasks : nullptr; }
+
+CPathNode* CAIMoveAction::AdvanceRoute() {
+  CPathSearch* search = GetPathSearch();
+  CPathNode* node = search ? search->GetCursor() : nullptr;
+  if (node && node->m_pNext && FlatDistanceSq(node) < kNodeReachedSq) node = search->Next();
+  return node;
+}
+
+void CAIMoveAction::MoveToward(const CPathNode* node, float speed) {
+  const CGameCharacter* character = GetCharacter();
+  if (!m_pController || !character) return;
+  const Vec3 centre = CellCentre(node->m_uCell);
+  const Vec3& p = character->GetPosition();
+  m_pController->m_bMove = 1;
+  m_pController->m_vMoveDir = Vec3{centre.x - p.x, 0.0f, centre.z - p.z};
+  m_pController->m_fMoveSpeed = speed;
+}
+
+void CAIMoveAction::MoveOff() {
+  if (m_pController) m_pController->m_bMove = 0;
+}
+
+float CAIMoveAction::FlatDistanceSq(const CPathNode* node) const {
+  const CGameCharacter* character = GetCharacter();
+  return character ? GroundDistanceSq(character->GetPosition(), CellCentre(node->m_uCell)) : 0.0f;
+}
+
+u32 CAIMoveAction::CharacterCell() const {
+  const CGameCharacter* character = GetCharacter();
+  if (!character) return CAIController::kNoCell;
+  const Vec3& p = character->GetPosition();
+  return CWorldGrid::KeyFromPoint(p.x, p.z);
+}
+
+void CAIMoveAction::StartSearch(u32 goal, IPathSearchClient* client) {
+  if (CPathSearch* search = GetPathSearch()) {
+    search->Start(GetCharacter(), GetGameWorld(), CharacterCell(), goal, client);
+  }
+}
+
+// --- Goto ----------------------------------------------------------------------------
+
+void CAIActionGoto::Start(const Vec3& target, const CAIToken& token, float speed, float radius) {
+  CAITask::Start(token);
+  m_fRadius = radius;
+  const CGameCharacter* character = GetCharacter();
+  const float reach = radius + kStartSlack;
+  if (!character || GroundDistanceSq(character->GetPosition(), target) <= reach * reach) {
+    Finish(true);
+    return;
+  }
+  m_vTarget = target;
+  m_fSpeed = std::clamp(speed, 0.0f, 1.0f);
+  // Without a radius the search's own goal test seeks the target's cell.
+  StartSearch(CWorldGrid::KeyFromPoint(target.x, target.z), radius > 0.0f ? this : nullptr);
+}
+
+void CAIActionGoto::Update(float dt) {
+  CAITask::Update(dt);
+  CPathSearch* search = GetPathSearch();
+  const CGameCharacter* character = GetCharacter();
+  if (!search || !character) return;
+  if (!search->GetCursor()) {
+    if (m_fTime > kSearchTimeout) {
+      const float reach = m_fRadius + kArrivalSlack;
+      Finish(GroundDistanceSq(character->GetPosition(), m_vTarget) <= reach * reach);
+      return;
+    }
+    search->Update(kSearchBudget);
+    if (!search->GetCursor()) {
+      MoveOff();
+      return;
+    }
+  }
+  CPathNode* node = AdvanceRoute();
+  if (node->m_pNext) {
+    MoveToward(node, m_fSpeed);
+    return;
+  }
+  WalkLastNode(node);
+}
+
+void CAIActionGoto::WalkLastNode(CPathNode* node) {
+  const float reach = m_fRadius + kArrivalSlack;
+  if (FlatDistanceSq(node) <= reach * reach) {
+    MoveToward(node, m_fSpeed);
+    GetPathSearch()->Next();
+    Finish(true);
+    return;
+  }
+  // Someone else holds the cell: wait for it.
+  if (!m_pController->ClaimCell(node->m_uCell)) return;
+  MoveToward(node, m_fSpeed);
+}
+
+void CAIActionGoto::Stop() {
+  CAITask::Stop();
+  MoveOff();
+  if (CPathSearch* search = GetPathSearch()) search->Clear();
+}
+
+bool CAIActionGoto::IsGoal(u32 cell, float, float, float) {
+  return GroundDistanceSq(CellCentre(cell), m_vTarget) <= m_fRadius * m_fRadius;
+}
+
+}  // namespace vost
