@@ -84,6 +84,12 @@ const CWorldGrid::SGridCell& CWorldGrid::FindCell(u32 key) const {
   return chunk ? chunk->m_aCells[ChunkIndex(key)] : m_DefaultCell;
 }
 
+Vec3 CWorldGrid::GetCellGroundPosition(u32 key) const {
+  const SGridCell& cell = FindCell(key);
+  return {static_cast<float>(CellX(key)) + 0.5f, static_cast<float>(cell.m_iFloor) * (1.0f / 256.0f),
+          static_cast<float>(CellZ(key)) + 0.5f};
+}
+
 CWorldGrid::SGridCell* CWorldGrid::FindCellToWrite(u32 key) {
   SGridChunk* chunk = FindChunkCached(ChunkKey(key));
   return chunk ? &chunk->m_aCells[ChunkIndex(key)] : nullptr;
