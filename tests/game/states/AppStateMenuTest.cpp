@@ -310,5 +310,18 @@ TEST_F(AppStateMenuTest, AFrontEndsCommandGoesWithIt) {
   EXPECT_EQ(entry->m_Listeners.GetListenerCount(), 1u);
 }
 
+TEST(AppStateMenuRun, TheGamesOwnStatesGoFromInitToTheMenu) {
+  SStatesWorld world;
+  RegisterGameStates();
+  world.StartOn(1024.0f, 768.0f);
+  ASSERT_TRUE(world.RunToMenu());
+  const CAppStateMenu* menu = dynamic_cast<const CAppStateMenu*>(world.app->GetCurrentState());
+  ASSERT_NE(menu, nullptr);
+  ASSERT_NE(menu->GetFrontend(), nullptr);
+  EXPECT_EQ(menu->GetFrontend()->GetWorld(), menu->GetWorld());
+  world.Frame(3);
+  EXPECT_EQ(NameOf(world.app->GetCurrentState()), "MENU");
+}
+
 }  // namespace
 }  // namespace vost::test
