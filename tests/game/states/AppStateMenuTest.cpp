@@ -293,6 +293,26 @@ TEST_F(AppStateMenuTest, StartStageChecksClosesTheDoorsThenStartsTheSelectedFloo
   EXPECT_FALSE(Frontend().IsTransitionRunning());
 }
 
+TEST_F(AppStateMenuTest, ATransitionWhoseTargetIsGoneCallsNothingAndStopsDrawing) {
+  CRecordingElevator* elevator = new CRecordingElevator();
+  ASSERT_TRUE(world.RunToMenu());
+  world.app->GetContext().m_spElevator = elevator;
+  const TSmartPtr<UIFrontend> root = UIFrontend::Create(nullptr);
+  TSmartPtr<UIFrontend> target = UIFrontend::Create(nullptr);
+  ASSERT_TRUE(root && target);
+  SetLoadout("rifle", "shotgun", "vest");
+  root->StartTransitionInWithCallback(target.Get(),
+                                      static_cast<UIScreenTransition::Callback>(&UIFrontend::OnStartStage));
+  target.Reset();
+  root->Update(0.1f);
+  EXPECT_TRUE(root->IsTransitionRunning());
+  elevator->m_bDone = true;
+  root->Update(0.1f);
+  EXPECT_FALSE(root->IsTransitionRunning());
+  EXPECT_FALSE(root->IsTransitionActive());
+  EXPECT_EQ(world.app->GetStates().GetPending(), nullptr) << "no stage was started";
+}
+
 TEST_F(AppStateMenuTest, AFrontEndsCommandGoesWithIt) {
   ASSERT_TRUE(world.RunToMenu());
   CNamedTable& commands = world.app->GetDBManager()->GetCommands();
