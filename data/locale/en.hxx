@@ -345,4 +345,35 @@ strings
 		string id = "hint_ammo_body"
 		string data = "Ammunition caches refill your weapons. Note where they are before a fight."
 	}
+	// The front end's popups.
+	popup_intro_shaft1_title
+	{
+		string id = "popup_intro_shaft1_title"
+		string data = "Shaft One"
+	}
+	popup_intro_shaft1_message
+	{
+		string id = "popup_intro_shaft1_message"
+		string data = "The elevator takes you down one floor at a time. Clear each floor, then find the way to the next."
+	}
+	popup_loadout_title
+	{
+		string id = "popup_loadout_title"
+		string data = "Loadout"
+	}
+	popup_must_equip_weapon_message
+	{
+		string id = "popup_must_equip_weapon_message"
+		string data = "Equip a weapon in both slots before you go down."
+	}
+	popup_must_equip_armor_message
+	{
+		string id = "popup_must_equip_armor_message"
+		string data = "Put on an outfit before you go down."
+	}
+	popup_same_weapon_message
+	{
+		string id = "popup_same_weapon_message"
+		string data = "Choose two different weapons."
+	}
 }

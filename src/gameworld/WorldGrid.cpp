@@ -90,6 +90,12 @@ Vec3 CWorldGrid::GetCellPosition(u32 key) const {
   return Vec3{static_cast<float>(CellX(key)) + 0.5f, height, static_cast<float>(CellZ(key)) + 0.5f};
 }
 
+Vec3 CWorldGrid::GetCellGroundPosition(u32 key) const {
+  const SGridCell& cell = FindCell(key);
+  return {static_cast<float>(CellX(key)) + 0.5f, static_cast<float>(cell.m_iFloor) * (1.0f / 256.0f),
+          static_cast<float>(CellZ(key)) + 0.5f};
+}
+
 CWorldGrid::SGridCell* CWorldGrid::FindCellToWrite(u32 key) {
   SGridChunk* chunk = FindChunkCached(ChunkKey(key));
   return chunk ? &chunk->m_aCells[ChunkIndex(key)] : nullptr;

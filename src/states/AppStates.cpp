@@ -4,12 +4,14 @@
 #include "states/AppStateInit.h"
 #include "states/AppStateLoad.h"
 #include "states/AppStateMap.h"
+#include "states/AppStateMenu.h"
 
 namespace vost {
 
 void RegisterGameStates() {
   CAppStateFactories::Set("INIT", &CAppStateInit::Create);
   CAppStateFactories::Set("LOAD", &CAppStateLoad::Create);
+  CAppStateFactories::Set("MENU", &CAppStateMenu::Create);
   CAppStateFactories::Set("MAP", &CAppStateMap::Create);
 }
 

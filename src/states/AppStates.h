@@ -6,7 +6,7 @@
 
 namespace vost {
 
-/// Sets the factories of "INIT", "LOAD" and "MAP".
+/// Sets the factories of "INIT", "LOAD", "MENU" and "MAP".
 void RegisterGameStates();
 
 }  // namespace vost

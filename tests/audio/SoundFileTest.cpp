@@ -242,13 +242,14 @@ TEST(SoundFile, TheGameSoundsLoad) {
     float seconds;
   };
   const SCase cases[] = {
-      {"ui_click.psn", kAudioFormatADPCM, false, 0.03f},  {"ui_back.psn", kAudioFormatADPCM, false, 0.05f},
-      {"tone_1khz.psn", kAudioFormatADPCM, false, 0.5f},  {"impact.psn", kAudioFormatADPCM, false, 0.25f},
-      {"explosion.psn", kAudioFormatADPCM, false, 1.2f},  {"fire_loop.psn", kAudioFormatADPCM, true, 2.0f},
-      {"music_left.psn", kAudioFormatADPCM, true, 4.0f},  {"music_right.psn", kAudioFormatADPCM, true, 4.0f},
-      {"pickup.psn", kAudioFormatMono16, false, 0.15f},   {"alarm_loop.psn", kAudioFormatADPCM, true, 1.2f},
-      {"ai_curious.psn", kAudioFormatADPCM, false, 0.3f}, {"ai_alerted.psn", kAudioFormatADPCM, false, 0.25f},
-      {"ai_fleeing.psn", kAudioFormatADPCM, false, 0.4f},
+      {"ui_click.psn", kAudioFormatADPCM, false, 0.03f},   {"ui_back.psn", kAudioFormatADPCM, false, 0.05f},
+      {"tone_1khz.psn", kAudioFormatADPCM, false, 0.5f},   {"impact.psn", kAudioFormatADPCM, false, 0.25f},
+      {"explosion.psn", kAudioFormatADPCM, false, 1.2f},   {"fire_loop.psn", kAudioFormatADPCM, true, 2.0f},
+      {"music_left.psn", kAudioFormatADPCM, true, 4.0f},   {"music_right.psn", kAudioFormatADPCM, true, 4.0f},
+      {"pickup.psn", kAudioFormatMono16, false, 0.15f},    {"alarm_loop.psn", kAudioFormatADPCM, true, 1.2f},
+      {"ai_curious.psn", kAudioFormatADPCM, false, 0.3f},  {"ai_alerted.psn", kAudioFormatADPCM, false, 0.25f},
+      {"ai_fleeing.psn", kAudioFormatADPCM, false, 0.4f},  {"music2_left.psn", kAudioFormatADPCM, true, 6.0f},
+      {"music2_right.psn", kAudioFormatADPCM, true, 6.0f},
   };
   CMemoryFileSystem files;
   for (const SCase& c : cases) files.files[std::string("sounds/") + c.name] = GameSound(c.name);

@@ -98,6 +98,19 @@ for i in 0 1 2 3; do
 done
 sox -q "$work"/left{0,1,2,3}.wav "$work/music_left.wav"
 sox -q "$work"/right{0,1,2,3}.wav "$work/music_right.wav"
+# A second pair in the same manner, for a playlist's other track: a slower
+# bar in D minor.
+notes_left=(D2 A#1 F2 C2)
+notes_right=("D3 F3 A3" "A#2 D3 F3" "F3 A3 C4" "C3 E3 G3")
+for i in 0 1 2 3; do
+  synth "left2_$i" synth 1.5 pluck "${notes_left[$i]}" fade t 0 1.5 0.3 vol 0.7
+  read -r -a chord <<<"${notes_right[$i]}"
+  sox -q -n -r 22050 -c 3 -b 16 "$work/chord2_$i.wav" synth 1.5 sine "${chord[0]}" sine "${chord[1]}" \
+    sine "${chord[2]}" fade t 0.1 1.5 0.2
+  sox -q "$work/chord2_$i.wav" -c 1 "$work/right2_$i.wav" remix 1-3 vol 0.25
+done
+sox -q "$work"/left2_{0,1,2,3}.wav "$work/music2_left.wav"
+sox -q "$work"/right2_{0,1,2,3}.wav "$work/music2_right.wav"
 
 for name in ui_click ui_back tone_1khz impact explosion thunder ai_curious ai_alerted ai_fleeing interact_ok interact_fail \
   body_cover step_dirt step_wood step_metal step_stone step_water submerge death weapon_fire weapon_reload \
@@ -109,6 +122,8 @@ done
 "$psnd" "$work/weapon_windup.wav" "$out/weapon_windup.psn" --loop
 "$psnd" "$work/music_left.wav" "$out/music_left.psn" --loop
 "$psnd" "$work/music_right.wav" "$out/music_right.psn" --loop
+"$psnd" "$work/music2_left.wav" "$out/music2_left.psn" --loop
+"$psnd" "$work/music2_right.wav" "$out/music2_right.psn" --loop
 # 16-bit PCM.
 "$psnd" "$work/pickup.wav" "$out/pickup.psn" --pcm
 # Every optional field written out, loop points announcing the loop, and a

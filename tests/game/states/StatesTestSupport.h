@@ -108,6 +108,8 @@ struct SStatesWorld : SAppWorld {
     CRenderDevice::Set(device.get());
     UseRecordingStates();
     RegisterGameStates();
+    // The states' own tests put the game's "MENU" back in.
+    CAppStateFactories::Set("MENU", &MakeRecordingState);
     // Scene files load as the game's platform lets them.
     RegisterEngineFactoryHolders();
   }

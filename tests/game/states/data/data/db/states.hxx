@@ -2,8 +2,9 @@
 // image and the flat tile) flagged "load_plates", an effect plate flagged
 // "load_particle_plates", four resources below a node flagged
 // "load_at_init", the current game with a chapter, the loading screens and
-// hints, an elevator screen without scenes, and the map menu with two lists
-// (the tests give the rows their commands).
+// hints, an elevator screen without scenes, the map menu with two lists
+// (the tests give the rows their commands), the menu's playlist of two
+// tracks over plain nodes, and its intro popup.
 platform
 {
 	language
@@ -38,6 +39,10 @@ game
 		}
 		level_end
 		{
+		}
+		intro_shaft1
+		{
+			string title = "intro_title"
 		}
 	}
 	effects
@@ -128,6 +133,38 @@ map_menu
 		row0
 		{
 			string text = "Back"
+		}
+	}
+}
+
+music
+{
+	pieces
+	{
+		a_left
+		{
+		}
+		a_right
+		{
+		}
+		b_left
+		{
+		}
+		b_right
+		{
+		}
+	}
+	pl_menu
+	{
+		track_a
+		{
+			string music_l = "/music.pieces.a_left"
+			string music_r = "/music.pieces.a_right"
+		}
+		track_b
+		{
+			string music_l = "/music.pieces.b_left"
+			string music_r = "/music.pieces.b_right"
 		}
 	}
 }

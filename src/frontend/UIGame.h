@@ -1,0 +1,141 @@
+#pragma once
+
+// UIGame: the base of the two UI roots, the front end of the MENU state and
+// the in-game root of the GAME state. It holds the game world the screen
+// shows (a new empty one when it is given none), gives every root operation
+// through which its app state feeds it frames, draws and input a body that
+// does nothing (Back answers true), and plays the root's screen transition.
+//
+// UIScreenTransition: the elevator screen (CApp::GetElevatorScreen) closing
+// over the screen ("TransIn") or opening from it ("TransOut"). While it runs
+// the roots take no input; when its animation is done the completion
+// callback fires, and the screen stays drawn only when a callback ran (the
+// closed doors then cover the switch to the next state).
+//
+// Counted; the owning state holds its root. The world is held counted; the
+// transition's callback target weakly. Main thread only.
+
+#include "database/DBNodePtr.h"
+#include "foundation/RefObject.h"
+#include "foundation/Types.h"
+#include "foundation/WeakPtr.h"
+#include "platform/PlatformEvents.h"
+#include "platform/TouchEvent.h"
+
+namespace vost {
+
+class CGameWorld;
+class UIGame;
+struct SUIDrawContext;
+struct SUIUpdateContext;
+
+struct UIScreenTransition {
+  using Callback = void (UIGame::*)();
+
+  /// Calls the callback on its target when both are set and the target
+  /// lives; whether it called.
+  bool FireCallback();
+  /// Target released, function cleared.
+  void ClearCallback();
+
+  TWeakPtr<UIGame> m_Target;
+  Callback m_pfnCallback = nullptr;
+  /// The elevator screen is drawn over the root.
+  bool m_bActive = false;
+  /// The animation plays; input is blocked.
+  bool m_bRunning = false;
+};
+
+class UIGame : public CRefObject {
+ public:
+  /// Holds `world`, or a new empty world for null (none without memory).
+  explicit UIGame(CGameWorld* world);
+  ~UIGame() override;
+  UIGame(const UIGame&) = delete;
+  UIGame& operator=(const UIGame&) = delete;
+
+  // --- Root operations; each does nothing (or answers false) here ---------------------
+
+  /// The application's start-up loading has finished.
+  virtual void OnDataLoaded() {}
+  /// Once per tick, `dt` seconds.
+  virtual void Update(float dt) { (void)dt; }
+  /// The frame's draw.
+  virtual void OnEvent(const Event_Draw& event) { (void)event; }
+  /// The platform's general event.
+  virtual bool OnPlatformEvent(const Event_Platform& event) {
+    (void)event;
+    return false;
+  }
+  virtual bool OnRawTouch(const STouchEvent& event) {
+    (void)event;
+    return false;
+  }
+  /// The three further platform notifications.
+  virtual bool OnPlatformEventA(const Event_PlatformA& event) {
+    (void)event;
+    return false;
+  }
+  virtual bool OnPlatformEventB(const Event_PlatformB& event) {
+    (void)event;
+    return false;
+  }
+  virtual bool OnPlatformEventC(const Event_PlatformC& event) {
+    (void)event;
+    return false;
+  }
+  /// A key or game-controller action.
+  virtual void OnKeyAction(const Event_Key& event) { (void)event; }
+  virtual void OnAppActivity(const Event_Active& event) { (void)event; }
+  /// Every tracked touch released; `event` may be null.
+  virtual void OnTouchRelease(const STouchEvent* event) { (void)event; }
+  /// Shows the popup at once.
+  virtual void ShowPopup(const CDBNodePtr& popup, i32 argument) {
+    (void)popup;
+    (void)argument;
+  }
+  /// Keeps the popup to show later.
+  virtual void QueuePopup(const CDBNodePtr& popup, i32 argument) {
+    (void)popup;
+    (void)argument;
+  }
+  /// A platform notification asking the pages to lay themselves out again.
+  virtual void Reset(const Event_PlatformD* event) { (void)event; }
+  /// The player asked to go back; whether it was taken.
+  virtual bool Back() { return true; }
+  /// The owning state became current.
+  virtual void OnEnter() {}
+  /// The owning state stops being current.
+  virtual void OnLeave() {}
+
+  // --- The screen transition ---------------------------------------------------------------
+
+  /// Stores the callback (a null target clears it), then StartTransitionIn.
+  void StartTransitionInWithCallback(UIGame* target, UIScreenTransition::Callback callback);
+  /// Active and running; the elevator screen's "TransIn" (doors closing).
+  void StartTransitionIn();
+  /// Active and running; "TransOut" (doors opening).
+  void StartTransitionOut();
+  /// Nothing unless running. When the elevator screen's animation is done:
+  /// running cleared, the callback fired, active cleared when nothing was
+  /// called; true. Else the elevator screen advances by the context's dt;
+  /// false.
+  bool UpdateTransition(const SUIUpdateContext& context);
+  /// The elevator screen with the context's drawer, while active.
+  void DrawTransition(const SUIDrawContext& context);
+  /// Active cleared; running kept.
+  void HideTransition() { m_Transition.m_bActive = false; }
+  bool IsTransitionRunning() const { return m_Transition.m_bRunning; }
+  bool IsTransitionActive() const { return m_Transition.m_bActive; }
+  UIScreenTransition& GetTransition() { return m_Transition; }
+
+  CGameWorld* GetWorld() const { return m_spWorld.Get(); }
+
+ protected:
+  UIScreenTransition m_Transition;
+
+ private:
+  TSmartPtr<CGameWorld> m_spWorld;
+};
+
+}  // namespace vost

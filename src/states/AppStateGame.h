@@ -1,0 +1,85 @@
+#pragma once
+
+// CAppStateGame: "GAME", the state in which a floor is played. Entering it
+// registers the in-game console commands, builds the play world from the
+// "world" link that loading left under "current_game", makes the in-game
+// screen over it and starts the next track of the mission's playlist; while
+// current it hands the tick, the draw and every input to that screen and
+// fades the loading screen out over the first ticks of play. Leaving it
+// clears the banners, removes the commands, releases screen and world and
+// stops the music.
+//
+// Allocates the world and the screen on every enter (released on leave) and
+// the command listener's callback once at construction. Main thread only.
+
+#include "app/AppState.h"
+#include "database/DBNodePtr.h"
+#include "database/NamedTable.h"
+#include "foundation/RefObject.h"
+#include "foundation/Types.h"
+
+namespace vost {
+
+class CApp;
+class CGameWorld;
+class UIIngame;
+
+class CAppStateGame : public CAppState {
+ public:
+  /// The overlay's opacity on enter and its fall per tick.
+  static constexpr float kOverlayStart = 1.1f;
+  static constexpr float kOverlayStep = 0.05f;
+  /// The loading screens' subtree, unloaded once the overlay has faded.
+  static constexpr const char* kLoadingPath = "/game.loading";
+
+  /// The state `name` for `app` (the factory of "GAME"); null without memory.
+  static CAppState* Create(const char* name, CApp* app);
+
+  CAppStateGame(const char* name, CApp* app);
+  ~CAppStateGame() override;
+
+  void OnEnter(CAppState* previous, CContext* context) override;
+  void OnLeave(CAppState* next, CContext* context) override;
+  void OnDraw(const Event_Draw& event, CContext* context) override;
+  void OnTick(const Event_Tick& event, CContext* context) override;
+  void OnPlatformEvent(const Event_Platform& event, CContext* context) override;
+  void OnTouch(const STouchEvent& event, CContext* context) override;
+  void OnKey(const Event_Key& event, CContext* context) override;
+  /// The in-game screen's page reset.
+  void OnEventD(const Event_PlatformD& event, CContext* context) override;
+  void OnActiveChanged(const Event_Active& event, CContext* context) override;
+  /// The screen's back; true when there is no screen.
+  bool HandleBack() override;
+  /// Hands the screen its own copy of `popup`.
+  void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
+
+  /// The in-game console commands, ids 6 to 35: the command table calls it
+  /// through m_CommandListener with the command's id and its words.
+  void OnCommand(const CDBCommandCall& call, CContext* context);
+
+  CApp* GetGameApp() const { return m_pGameApp; }
+  /// Null while not current and when the world failed to load.
+  CGameWorld* GetWorld() const { return m_spWorld.Get(); }
+  UIIngame* GetIngame() const { return m_spIngame.Get(); }
+  float GetOverlayAlpha() const { return m_fOverlayAlpha; }
+  CDBCommandListener& GetCommandListener() { return m_CommandListener; }
+
+ private:
+  /// Registers the thirty commands under m_CommandListener.
+  void RegisterCommands();
+  /// Plays the track after the playlist's "last_played".
+  void PlayNextTrack();
+
+  CApp* m_pGameApp;
+  /// Above 1 is drawn as 1; 0 draws no overlay.
+  float m_fOverlayAlpha = 1.0f;
+  /// The owner of the in-game commands in the console's table.
+  CDBCommandListener m_CommandListener;
+  TSmartPtr<CGameWorld> m_spWorld;
+  /// The screen that receives draw, tick and the forwarded events; the same
+  /// object as m_spIngame (only the in-game screen is ever held here).
+  TSmartPtr<UIIngame> m_spRoot;
+  TSmartPtr<UIIngame> m_spIngame;
+};
+
+}  // namespace vost

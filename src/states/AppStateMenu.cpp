@@ -1,0 +1,119 @@
+#include "states/AppStateMenu.h"
+
+#include "app/DBLookup.h"
+#include "database/DBNode.h"
+#include "database/DBURL.h"
+#include "gameapp/App.h"
+#include "progress/CurrentGame.h"
+#include "progress/Profile.h"
+#include "sound/SoundManager.h"
+
+#include <new>
+
+namespace vost {
+
+namespace {
+
+constexpr const char* kLastPlayed = "last_played";
+
+CDBNodePtr TrackLink(const CDBNodePtr& track, const char* name) {
+  return CDBNode::GetLinkByURL(track, CDBURL(name), CDBNodePtr());
+}
+
+}  // namespace
+
+CAppState* CAppStateMenu::Create(const char* name, CApp* app) { return new (std::nothrow) CAppStateMenu(name, app); }
+
+CAppStateMenu::CAppStateMenu(const char* name, CApp* app, FrontendMaker maker)
+    : CAppState(name, app), m_pGameApp(app), m_spWorld(new (std::nothrow) CGameWorld()) {
+  // Without a world the front end would make one of its own; the state
+  // keeps none then, as it could not make one either.
+  if (m_spWorld && maker) m_spFrontend = maker(m_spWorld.Get());
+}
+
+CAppStateMenu::~CAppStateMenu() {
+  m_spFrontend.Reset();
+  m_spWorld.Reset();
+}
+
+void CAppStateMenu::PlayNextTrack(CApp* app, const CDBNodePtr& playlist) {
+  const u32 count = playlist ? playlist.GetChildCount() : 0;
+  if (count == 0) return;
+  // Missing reads as all bits set, so the first entry wraps to track 0.
+  u32 next = playlist->GetUI32(kLastPlayed, 0xFFFFFFFFu) + 1u;
+  if (next >= count) next = 0;
+  playlist->SetUI32(kLastPlayed, next);
+  const CDBNodePtr track = playlist.GetChild(next);
+  CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
+  if (sound) sound->SetMusic(TrackLink(track, "music_l"), TrackLink(track, "music_r"), true);
+}
+
+void CAppStateMenu::OnEnter(CAppState*, CContext*) {
+  PlayNextTrack(m_pGameApp, GetDBNode(m_pGameApp, kPlaylistPath));
+  if (m_spFrontend) m_spFrontend->OnEnter();
+  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDefByIndex(0);
+  const TSmartPtr<CDB_floor_stats> floor = GetFloorStats(GetActiveProfile().Get(), chapter.Get(), 0);
+  if (m_pGameApp && (!floor || !floor->m_bStarted)) {
+    m_pGameApp->ShowMenuPopup(GetDBNode(m_pGameApp, kIntroPopup), 0);
+  }
+}
+
+void CAppStateMenu::OnLeave(CAppState*, CContext*) {
+  if (m_spFrontend) m_spFrontend->OnLeave();
+}
+
+void CAppStateMenu::OnAppReady() {
+  if (m_spFrontend) m_spFrontend->OnDataLoaded();
+}
+
+void CAppStateMenu::OnDraw(const Event_Draw& event, CContext*) {
+  if (m_spFrontend) m_spFrontend->OnEvent(event);
+}
+
+void CAppStateMenu::OnTick(const Event_Tick& event, CContext*) {
+  if (m_spFrontend) m_spFrontend->Update(event.m_fStep);
+}
+
+void CAppStateMenu::OnPlatformEvent(const Event_Platform& event, CContext*) {
+  if (m_spFrontend) m_spFrontend->OnPlatformEvent(event);
+}
+
+void CAppStateMenu::OnEventA(const Event_PlatformA& event, CContext*) {
+  if (m_spFrontend) m_spFrontend->OnPlatformEventA(event);
+}
+
+void CAppStateMenu::OnEventB(const Event_PlatformB& event, CContext*) {
+  if (m_spFrontend) m_spFrontend->OnPlatformEventB(event);
+}
+
+void CAppStateMenu::OnTouch(const STouchEvent& event, CContext*) {
+  if (m_spFrontend) m_spFrontend->OnRawTouch(event);
+}
+
+void CAppStateMenu::OnKey(const Event_Key& event, CContext*) {
+  if (m_spFrontend) m_spFrontend->OnKeyAction(event);
+}
+
+void CAppStateMenu::OnEventC(const Event_PlatformC& event, CContext*) {
+  if (m_spFrontend) m_spFrontend->OnPlatformEventC(event);
+}
+
+void CAppStateMenu::OnEventD(const Event_PlatformD& event, CContext*) {
+  if (m_spFrontend) m_spFrontend->Reset(&event);
+}
+
+void CAppStateMenu::OnActiveChanged(const Event_Active& event, CContext*) {
+  if (m_spFrontend && (event.m_uiInactive != 0 || event.m_uiFiller != 0)) m_spFrontend->OnTouchRelease(nullptr);
+}
+
+bool CAppStateMenu::HandleBack() { return m_spFrontend ? m_spFrontend->Back() : true; }
+
+void CAppStateMenu::ShowPopup(const CDBNodePtr& popup, i32 argument) {
+  if (m_spFrontend) m_spFrontend->ShowPopup(popup, argument);
+}
+
+void CAppStateMenu::QueuePopup(const CDBNodePtr& popup, i32 argument) {
+  if (m_spFrontend) m_spFrontend->QueuePopup(popup, argument);
+}
+
+}  // namespace vost
