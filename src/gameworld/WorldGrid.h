@@ -161,9 +161,6 @@ class CWorldGrid {
   }
   /// The chunk of a chunk key, or null.
   SGridChunk* FindChunk(u32 chunkKey) const;
-  /// The chunk key the lookups remember with its chunk (0xFFFFFFFF before
-  /// the first chunk is found).
-  u32 GetRememberedChunkKey() const { return m_uLastChunkKey; }
   /// The cell's centre at its floor height (the default cell's when its
   /// chunk is missing), leaving out what stands on it; creates nothing.
   Vec3 GetCellGroundPosition(u32 key) const;

@@ -53,12 +53,12 @@ TEST(CellGroundPosition, RemembersTheLastChunkFoundAndKeepsItOnAMiss) {
   grid.GetCell(a);
   grid.GetCell(b);
   grid.GetCellGroundPosition(a);
-  EXPECT_EQ(grid.GetRememberedChunkKey(), CWorldGrid::ChunkKey(a));
+  EXPECT_EQ(grid.GetCachedChunk(), grid.FindChunk(CWorldGrid::ChunkKey(a)));
   grid.GetCellGroundPosition(b);
-  EXPECT_EQ(grid.GetRememberedChunkKey(), CWorldGrid::ChunkKey(b));
+  EXPECT_EQ(grid.GetCachedChunk(), grid.FindChunk(CWorldGrid::ChunkKey(b)));
   // A chunk that does not exist is not remembered.
   grid.GetCellGroundPosition(CWorldGrid::MakeKey(-200, 300));
-  EXPECT_EQ(grid.GetRememberedChunkKey(), CWorldGrid::ChunkKey(b));
+  EXPECT_EQ(grid.GetCachedChunk(), grid.FindChunk(CWorldGrid::ChunkKey(b)));
 }
 
 }  // namespace
