@@ -38,6 +38,7 @@
 #include "database/NamedTable.h"
 #include "foundation/Array.h"
 #include "foundation/Event.h"
+#include "foundation/Rect.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
@@ -174,6 +175,17 @@ class CApp : public CEngineGameApp {
   /// Hands `address` to the platform (not in the game's own browser) when
   /// CanOpenURL allows it.
   void OpenURL(const String& address);
+  /// The platform's first key-state query (its axis value) for `code`; 0
+  /// without a platform.
+  float ReadAxis(u32 code);
+  /// The platform's second key-state query (whether the key is down) for
+  /// `code`; false without a platform.
+  bool ReadButton(u32 code);
+  /// A 2D drawer for an off-screen canvas of `screen`'s size: pixel scale
+  /// (1, 1), `quads` quads, y down when `yDown` is set, the application's
+  /// fonts and plates, and the "/game" "draw2d_shaderparam" parameters (the
+  /// node is made when missing). Null when the drawer cannot be made.
+  TSmartPtr<CDraw2D> CreateDraw2D(const Rect& screen, bool yDown, u32 quads);
 
   // --- Console (AppCommands.cpp) -----------------------------------------------------------
 
