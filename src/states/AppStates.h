@@ -6,7 +6,7 @@
 
 namespace vost {
 
-/// Sets the factories of "INIT", "LOAD" and "MAP".
+/// Sets the factories of "INIT", "LOAD", "MAP" and "GAME".
 void RegisterGameStates();
 
 }  // namespace vost

@@ -108,6 +108,8 @@ struct SStatesWorld : SAppWorld {
     CRenderDevice::Set(device.get());
     UseRecordingStates();
     RegisterGameStates();
+    // The play state builds a world on enter; these tests only see it asked for.
+    CAppStateFactories::Set("GAME", &MakeRecordingState);
     // Scene files load as the game's platform lets them.
     RegisterEngineFactoryHolders();
   }
