@@ -406,7 +406,7 @@ TEST_F(GameCommandsTest, SpawnPointCommandsSmiteAndUnspawn) {
 }
 
 TEST_F(GameCommandsTest, LoSetReadsOverwriteFromTheFourthWordAndUnlocksTheItem) {
-  Player();
+  CGameCharacter& player = Player();
   CDB_profile* profile = GetActiveProfile().Get();
   const TSmartPtr<CDBGameLoadout> loadout = Profile::GetDefaultLoadoutNode(profile);
   ASSERT_TRUE(loadout);
@@ -415,8 +415,13 @@ TEST_F(GameCommandsTest, LoSetReadsOverwriteFromTheFourthWordAndUnlocksTheItem) 
   EXPECT_EQ(Run("lo_set weapon1 /game.weapon2h.baton 1"), "");
   EXPECT_EQ(loadout->m_sWeapon1, "/game.weapon2h.rifle");
   EXPECT_TRUE(Profile::HasItemByName(profile, String("/game.weapon2h.baton"), false));
+  EXPECT_EQ(Run("wield 0"), "Now wielding weapon.pistol.\r\n");
   EXPECT_EQ(Run("lo_set weapon1 /game.weapon2h.baton 0 1"), "");
   EXPECT_EQ(loadout->m_sWeapon1, "/game.weapon2h.baton");
+  EXPECT_EQ(player.GetCurrentWeaponDef()->GetName(), "pistol");
+  // The fifth word wields the new weapon.
+  EXPECT_EQ(Run("lo_set weapon1 /game.weapon2h.rifle 0 1 1"), "");
+  EXPECT_EQ(player.GetCurrentWeaponDef()->GetName(), "rifle");
   EXPECT_EQ(Run("unlock_reward /game.gear.helmet"), "");
   EXPECT_TRUE(Profile::HasItemByName(profile, String("/game.gear.helmet"), false));
 }
