@@ -13,7 +13,6 @@ namespace vost {
 
 struct CDBCommandCall;
 class CGameWorld;
-class UIIngame;
 
 enum EGameStateCommand : u32 {
   kCmdEditUI = 6,
@@ -93,8 +92,7 @@ inline constexpr SGameStateCommand kGameStateCommands[kGameStateCommandCount] = 
 };
 
 /// Runs one of these commands on the play world (null when it failed to
-/// load) and the in-game screen (null: the screen's part is skipped): what
-/// the play state's command handler does.
-void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world, UIIngame* ingame);
+/// load): what the play state's command handler does.
+void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world);
 
 }  // namespace vost
