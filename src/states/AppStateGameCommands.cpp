@@ -1,7 +1,7 @@
 // The play state's console commands: the inventory of the local player, the
 // level's animations, signals to scripts and spawned objects, sounds,
 // effects, database reloads, the lighting, channels, factions, spawn
-// points, the loadout, rewards and the mission timer. Every
+// points, the loadout, rewards, the mission timer and the camera. Every
 // message goes to the console's output and ends in "\r\n". Without a world
 // (its load failed) a command that needs it reports no local actor or
 // nothing found and reads nothing else. Main thread, inside the parser's run
@@ -19,6 +19,7 @@
 #include "foundation/Runtime.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UIIngame.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameEquipment.h"
 #include "items/GameItem.h"
@@ -33,6 +34,7 @@
 #include "states/GameCommands.h"
 
 #include <cstdarg>
+#include <initializer_list>
 
 namespace vost {
 
@@ -130,6 +132,14 @@ CSGAnimation* FindAnimation(CGameWorld* world, const String& name) {
     if (animation && NameIs(animation->GetName(), name)) return animation;
   }
   return nullptr;
+}
+
+/// Hands a command to the in-game screen; nothing without one.
+void ForwardToIngame(UIIngame* ingame, const char* name, std::initializer_list<String> words) {
+  if (!ingame) return;
+  TArray<String> list;
+  for (const String& word : words) list.Append(word);
+  ingame->OnStateCommand(name, list);
 }
 
 /// The name of an object's definition node; empty without one.
@@ -235,7 +245,7 @@ void RunInventoryCommand(CGameWorld* world, const CDBCommandCall& call) {
 
 // --- Animations ---------------------------------------------------------------------------
 
-void RunAnimationCommand(CGameWorld* world, const CDBCommandCall& call) {
+void RunAnimationCommand(CGameWorld* world, UIIngame* ingame, const CDBCommandCall& call) {
   if (call.m_uId == kCmdAnimEvent && Count(call) < 5) {
     Print("Invalid arguments.\r\n");
     return;
@@ -254,6 +264,7 @@ void RunAnimationCommand(CGameWorld* world, const CDBCommandCall& call) {
   switch (call.m_uId) {
     case kCmdAnim: {
       const bool exclusive = Count(call) < 4 || ReadFlag(Word(call, 3));
+      ForwardToIngame(ingame, "anim", {Word(call, 1), Word(call, 2)});
       if (exclusive) animation->StopAll();
       animation->PlayClip(index);
       animation->Animate(0.0f);
@@ -516,7 +527,7 @@ void SetLoadout(CGameWorld* world, const CDBCommandCall& call) {
 
 }  // namespace
 
-void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world) {
+void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world, UIIngame* ingame) {
   switch (call.m_uId) {
     case kCmdInventory:
     case kCmdEquip:
@@ -527,7 +538,7 @@ void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world) {
     case kCmdAnim:
     case kCmdAnimPause:
     case kCmdAnimEvent:
-      RunAnimationCommand(world, call);
+      RunAnimationCommand(world, ingame, call);
       return;
     case kCmdSignal:
       Signal(world, call);
@@ -567,12 +578,23 @@ void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world) {
     case kCmdUnlockReward:
       Profile::UnlockItem(GetActiveProfile().Get(), Word(call, 1));
       return;
+    case kCmdCameraSet:
+      // The screen picks the camera and reads the second word as its
+      // aspect-ratio flag.
+      if (Count(call) > 2) {
+        ForwardToIngame(ingame, "camera_set", {Word(call, 1), Word(call, 2)});
+      } else {
+        ForwardToIngame(ingame, "camera_set", {Word(call, 1)});
+      }
+      return;
     default:
       // The editor UI commands and unknown ids do nothing.
       return;
   }
 }
 
-void CAppStateGame::OnCommand(const CDBCommandCall& call, CContext*) { RunGameStateCommand(call, m_spWorld.Get()); }
+void CAppStateGame::OnCommand(const CDBCommandCall& call, CContext*) {
+  RunGameStateCommand(call, m_spWorld.Get(), m_spIngame.Get());
+}
 
 }  // namespace vost

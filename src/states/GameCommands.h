@@ -13,6 +13,7 @@ namespace vost {
 
 struct CDBCommandCall;
 class CGameWorld;
+class UIIngame;
 
 enum EGameStateCommand : u32 {
   kCmdEditUI = 6,
@@ -92,7 +93,8 @@ inline constexpr SGameStateCommand kGameStateCommands[kGameStateCommandCount] = 
 };
 
 /// Runs one of these commands on the play world (null when it failed to
-/// load): what the play state's command handler does.
-void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world);
+/// load) and the in-game screen (null: the screen's part is skipped): what
+/// the play state's command handler does.
+void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world, UIIngame* ingame);
 
 }  // namespace vost

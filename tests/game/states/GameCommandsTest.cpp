@@ -15,6 +15,7 @@
 #include "files/DBResource.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/LocatorContainer.h"
+#include "hud/UIIngame.h"
 #include "items/DBGameLoadout.h"
 #include "items/GameWeapon.h"
 #include "progress/Inventory.h"
@@ -81,6 +82,20 @@ class CCommandTarget : public CWorldObject {
 };
 VOST_DEFINE_CLASS_RECORD(CCommandTarget, "tcTG", "cmd_test_target");
 
+/// The in-game screen, keeping what it was handed and what it answered.
+class CRecordingIngame : public UIIngame {
+ public:
+  using UIIngame::UIIngame;
+  bool OnStateCommand(const char* name, const TArray<String>& args) override {
+    const bool answer = UIIngame::OnStateCommand(name, args);
+    std::string call = name;
+    for (const String& arg : args) call += std::string(" [") + arg.GetCStr() + "]";
+    m_Calls.push_back(call + (answer ? " true" : " false"));
+    return answer;
+  }
+  std::vector<std::string> m_Calls;
+};
+
 u32 Cell(i32 x, i32 z) { return CWorldGrid::MakeKey(x, z); }
 
 class GameCommandsTest : public ::testing::Test {
@@ -103,7 +118,7 @@ class GameCommandsTest : public ::testing::Test {
     CRenderDevice::Set(nullptr);
   }
 
-  void OnCommand(const CDBCommandCall& call, CContext*) { RunGameStateCommand(call, m_pWorld); }
+  void OnCommand(const CDBCommandCall& call, CContext*) { RunGameStateCommand(call, m_pWorld, m_pIngame); }
 
   /// What running `line` printed.
   std::string Run(const char* line) {
@@ -171,6 +186,7 @@ class GameCommandsTest : public ::testing::Test {
   TSmartPtr<CSetupWorld> m_World{new CSetupWorld(*m_App.GetDBManager())};
   /// The world the commands see: null plays a world that failed to load.
   CGameWorld* m_pWorld = m_World.Get();
+  UIIngame* m_pIngame = nullptr;
   CDBCommandListener m_Listener;
   std::vector<TSmartPtr<CSGAnimation>> m_aAnimations;
 };
@@ -275,6 +291,20 @@ TEST_F(GameCommandsTest, AnimPlaysAClipExclusivelyUnlessTold) {
   ASSERT_EQ(open->m_apEvents.GetCount(), 1u);
   EXPECT_EQ(open->m_apEvents[0]->m_strName, "hit");
   EXPECT_FLOAT_EQ(open->m_apEvents[0]->m_fTime, 0.5f);
+}
+
+TEST_F(GameCommandsTest, AnimAndCameraSetReachTheInGameScreen) {
+  TSmartPtr<CRecordingIngame> ingame(new CRecordingIngame(m_World.Get()));
+  m_pIngame = ingame.Get();
+  Animation("door");
+  EXPECT_EQ(Run("anim door open 0"), "");
+  EXPECT_EQ(Run("anim door slam"), "No such animation sequence.\r\n");
+  EXPECT_EQ(Run("camera_set nowhere"), "");
+  EXPECT_EQ(Run("camera_set nowhere 1"), "");
+  EXPECT_EQ(Run("camera_set"), "");
+  EXPECT_EQ(ingame->m_Calls, (std::vector<std::string>{"anim [door] [open] true", "camera_set [nowhere] false",
+                                                       "camera_set [nowhere] [1] false", "camera_set [] false"}));
+  m_pIngame = nullptr;
 }
 
 TEST_F(GameCommandsTest, SignalReachesTheMissionThePlayerAndSpawnedObjects) {
