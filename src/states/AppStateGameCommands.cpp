@@ -197,11 +197,11 @@ void Wield(CGameCharacter& actor, const CDBCommandCall& call) {
     Print("No such weapon.\r\n");
     return;
   }
-  const CDBGameWeaponDef* def = actor.GetCurrentWeapon() ? actor.GetCurrentWeaponDef() : nullptr;
   if (!actor.GetCurrentWeapon()) {
     Print("Now wielding a NULL weapon!?\r\n");
     return;
   }
+  const CDBGameWeaponDef* def = actor.GetCurrentWeaponDef();
   Print("Now wielding %s.\r\n", def ? def->m_sDisplay.GetCStr() : "");
 }
 
