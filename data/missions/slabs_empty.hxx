@@ -24,6 +24,7 @@ game
 			}
 			string lightning = "/game.lightning"
 			string timeofday = "/game.timeofday"
+			string playlist = "/music.pl_mission"
 			real ambient_noise_level = 0.2
 		}
 		lights

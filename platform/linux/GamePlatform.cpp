@@ -157,6 +157,12 @@ bool CGamePlatform::GetLanguage(String& out) {
 
 String CGamePlatform::GetAppVersion() { return ReadBundleVersion(); }
 
+bool CGamePlatform::IsKeyDown(u32 key) {
+  // The input device answers "all of these bits"; no bits would read as held.
+  CInputDevice* device = GetInputDevice();
+  return key != 0 && device && device->IsButtonDown(0, key);
+}
+
 bool CGamePlatform::IsFeatureSupported(u32 feature) {
   switch (feature) {
     case 0:

@@ -136,6 +136,10 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   CLeaderboards* GetLeaderboards() override { return &m_Context.m_Leaderboards; }
   CEventReceiver* GetConsoleDevice() override { return &m_Context.m_ConsoleDevice; }
   CInputDevice* GetInputDevice() override { return m_Context.GetInputDevice(); }
+  /// Whether a bound key or button of player 0 holds `key` (a key code; 0
+  /// is held by nothing). The axes keep the base's answer, 0: the
+  /// controllers' sticks and triggers are read through the input device.
+  bool IsKeyDown(u32 key) override;
   IRandom* GetRandom() override { return &m_Context.m_Random; }
   CIAPDevice* GetIAPDevice() override { return &m_Context.m_IAPDevice; }
   IPlatformListener* GetListener() override { return &m_Context.m_Listener; }

@@ -15,6 +15,7 @@ CGameWorld::CGameWorld() {
   if (m_spChaseCamera) m_spChaseCamera->SetFov(kChaseFov, 1.0f);
   m_spFreeCamera = new (std::nothrow) CUICameraFree();
   m_spSGCamera = new (std::nothrow) CUICameraSG();
+  m_pCamera = m_spChaseCamera.Get();
 
   // The containers in the order of the container list: lights, locators,
   // paths, triggers, effects.
@@ -73,6 +74,7 @@ CGameWorld::~CGameWorld() {
   m_CurrentSlab.Reset();
   m_LocalPlayer.Reset();
   m_spLightMapCamera.Reset();
+  m_pCamera = nullptr;
   m_spSGCamera.Reset();
   m_spChaseCamera.Reset();
   m_spFreeCamera.Reset();

@@ -470,6 +470,10 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   TSmartPtr<CUICameraFree> m_spFreeCamera;
   TSmartPtr<CUICameraChase> m_spChaseCamera;
   TSmartPtr<CUICameraSG> m_spSGCamera;
+  // --- The current camera (the in-game screen views through it) ---
+  /// One of the three cameras above, the chase camera during play; not
+  /// counted, cleared before they are released.
+  CCamera* m_pCamera = nullptr;
   /// The light-map pass's top-down camera; made by its first pass.
   TSmartPtr<CSGCamera> m_spLightMapCamera;
   TWeakPtr<CGameCharacter> m_LocalPlayer;

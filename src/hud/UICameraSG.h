@@ -19,6 +19,14 @@ class CUICameraSG : public CCamera {
   /// No source yet.
   CUICameraSG() = default;
 
+  /// A 16:9 scene camera's own field of view grows by this when it is taken
+  /// with the widening on.
+  static constexpr float kWiden = 1.1f;
+
+  /// Shows `source` (held weakly; null releases it). With `widen` a 16:9
+  /// source's own field of view grows by kWiden, on every such call.
+  void SetSource(CSGCamera* source, bool widen);
+
   /// The scene camera whose view this one shows.
   TWeakPtr<CSGCamera> m_Source;
 };

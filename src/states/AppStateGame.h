@@ -22,6 +22,7 @@ namespace vost {
 
 class CApp;
 class CGameWorld;
+class UIGame;
 class UIIngame;
 
 class CAppStateGame : public CAppState {
@@ -43,8 +44,11 @@ class CAppStateGame : public CAppState {
   void OnDraw(const Event_Draw& event, CContext* context) override;
   void OnTick(const Event_Tick& event, CContext* context) override;
   void OnPlatformEvent(const Event_Platform& event, CContext* context) override;
+  void OnEventA(const Event_PlatformA& event, CContext* context) override;
+  void OnEventB(const Event_PlatformB& event, CContext* context) override;
   void OnTouch(const STouchEvent& event, CContext* context) override;
   void OnKey(const Event_Key& event, CContext* context) override;
+  void OnEventC(const Event_PlatformC& event, CContext* context) override;
   /// The in-game screen's page reset.
   void OnEventD(const Event_PlatformD& event, CContext* context) override;
   void OnActiveChanged(const Event_Active& event, CContext* context) override;
@@ -76,9 +80,9 @@ class CAppStateGame : public CAppState {
   /// The owner of the in-game commands in the console's table.
   CDBCommandListener m_CommandListener;
   TSmartPtr<CGameWorld> m_spWorld;
-  /// The screen that receives draw, tick and the forwarded events; the same
-  /// object as m_spIngame (only the in-game screen is ever held here).
-  TSmartPtr<UIIngame> m_spRoot;
+  /// The root that receives draw, tick and the forwarded events: the
+  /// in-game screen, the same object as m_spIngame.
+  TSmartPtr<UIGame> m_spRoot;
   TSmartPtr<UIIngame> m_spIngame;
 };
 

@@ -1,6 +1,7 @@
 #include "states/AppStates.h"
 
 #include "gameapp/AppStateFactories.h"
+#include "states/AppStateGame.h"
 #include "states/AppStateInit.h"
 #include "states/AppStateLoad.h"
 #include "states/AppStateMap.h"
@@ -13,6 +14,7 @@ void RegisterGameStates() {
   CAppStateFactories::Set("LOAD", &CAppStateLoad::Create);
   CAppStateFactories::Set("MENU", &CAppStateMenu::Create);
   CAppStateFactories::Set("MAP", &CAppStateMap::Create);
+  CAppStateFactories::Set("GAME", &CAppStateGame::Create);
 }
 
 }  // namespace vost

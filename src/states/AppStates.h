@@ -6,7 +6,7 @@
 
 namespace vost {
 
-/// Sets the factories of "INIT", "LOAD", "MENU" and "MAP".
+/// Sets the factories of "INIT", "LOAD", "MENU", "MAP" and "GAME".
 void RegisterGameStates();
 
 }  // namespace vost

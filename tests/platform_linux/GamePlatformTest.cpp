@@ -395,7 +395,30 @@ class CStickDevice : public CInputDevice {
   i32 m_iX = 0;
 };
 
+/// Player 0's held key bits; a query asks for all of its bits.
+class CHeldKeysDevice : public CInputDevice {
+ public:
+  bool IsButtonDown(u32 player, u32 keys) override { return player == 0 && (m_uiHeld & keys) == keys; }
+  u32 m_uiHeld = 0;
+};
+
 }  // namespace
+
+TEST(GamePlatform, AKeyIsDownWhilePlayerZeroHoldsItAndNoAxisMoves) {
+  SGame game(Config60());
+  CHeldKeysDevice keys;
+  game.platform->GetContext().SetInputDevice(&keys);
+  keys.m_uiHeld = kKeyLeft | kKeyUp;
+  EXPECT_TRUE(game.platform->IsKeyDown(kKeyLeft));
+  EXPECT_TRUE(game.platform->IsKeyDown(kKeyUp));
+  EXPECT_FALSE(game.platform->IsKeyDown(kKeyRight));
+  EXPECT_FALSE(game.platform->IsKeyDown(kKeyDown));
+  EXPECT_FALSE(game.platform->IsKeyDown(0)) << "no bits are held by nothing";
+  EXPECT_EQ(game.platform->GetAxisValue(23), 0.0f);
+  keys.m_uiHeld = 0;
+  EXPECT_FALSE(game.platform->IsKeyDown(kKeyLeft));
+  game.platform->GetContext().SetInputDevice(nullptr);
+}
 
 TEST(GamePlatform, AHeldStickRepeatsAfterSevenTenthsThenEveryTenth) {
   SGame game(Config60());

@@ -110,6 +110,8 @@ struct SStatesWorld : SAppWorld {
     RegisterGameStates();
     // The states' own tests put the game's "MENU" back in.
     CAppStateFactories::Set("MENU", &MakeRecordingState);
+    // The play state builds a world on enter; these tests only see it asked for.
+    CAppStateFactories::Set("GAME", &MakeRecordingState);
     // Scene files load as the game's platform lets them.
     RegisterEngineFactoryHolders();
   }

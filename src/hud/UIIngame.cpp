@@ -1,0 +1,236 @@
+#include "hud/UIIngame.h"
+
+#include "app/DBLookup.h"
+#include "characters/GameCharacter.h"
+#include "database/DBNode.h"
+#include "draw2d/Draw2D.h"
+#include "frontend/UIContext.h"
+#include "gameapp/App.h"
+#include "hud/Camera.h"
+#include "hud/UICameraFree.h"
+#include "hud/UICameraSG.h"
+#include "hud/UIFloatingMessages.h"
+#include "input/GameInput.h"
+#include "platform/Platform.h"
+#include "render/RenderDevice.h"
+#include "scenegraph/SGSpatialBlock.h"
+#include "scenegraph/SGUtil.h"
+#include "sound/SoundManager.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+namespace vost {
+
+namespace {
+
+/// The listener stands this far above the focus point.
+constexpr float kListenerLift = 10.0f;
+constexpr float kHalfSpeed = 0.5f;
+
+CApp* App() { return CApp::Get(); }
+
+}  // namespace
+
+UIIngame* UIIngame::Create(CGameWorld* world) { return new (std::nothrow) UIIngame(world); }
+
+UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
+  CApp* app = App();
+  if (app) m_Setup.m_pInput = &app->GetGameInput();
+  m_fTime = 0.0f;
+  m_iPlayState = kPlaying;
+  m_fSpinSpeed = kSpinSpeed;
+  UISetup_Load(m_Setup, GetDBNode(app, kUIPath));
+}
+
+UIIngame::~UIIngame() {
+  m_Camera.Reset();
+  m_Popups.Close();
+}
+
+// --- The tick ---------------------------------------------------------------------------
+
+void UIIngame::Update(float step) {
+  CGameWorld* world = GetWorld();
+  CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  const bool gamepad = m_Setup.m_pInput && m_Setup.m_pInput->IsGamepadMode();
+  if (player && !IsFreeCameraActive() && !gamepad) UpdateKeyboardMovement(*player);
+
+  const i32 state = m_iPlayState;
+  if (m_Popups.IsShowing()) {
+    m_Popups.Update(step);
+  } else if (state != kPaused && state != kStageComplete && world) {
+    world->Update(step);
+  }
+
+  if (CCamera* camera = GetCamera()) camera->Animate(step);
+  UpdateSoundListener(step);
+
+  m_fTime += step;
+  m_fSpinAngle = UISetup::AdvanceSpin(m_fSpinAngle, step, m_fSpinSpeed);
+  m_Setup.SetPhases(m_fTime, m_fSpinAngle);
+
+  SUIUpdateContext context;
+  FillContext(context);
+  context.m_fDt = step;
+  m_Setup.m_bInputBlocked = false;
+  UpdateTransition(context);
+}
+
+void UIIngame::FillContext(SUIContext& context) {
+  CApp* app = App();
+  context.m_pWorld = GetWorld();
+  context.m_pSetup = &m_Setup;
+  context.m_pCamera = GetCamera();
+  context.m_pNotifications = app ? app->GetNotifications() : nullptr;
+}
+
+void UIIngame::UpdateKeyboardMovement(CGameCharacter& player) {
+  CApp* app = App();
+  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+  if (!platform) return;
+  Vec3 keys;
+  if (platform->IsKeyDown(kKeyDown)) keys.y -= 1.0f;
+  if (platform->IsKeyDown(kKeyUp)) keys.y += 1.0f;
+  if (platform->IsKeyDown(kKeyRight)) keys.x -= 1.0f;
+  if (platform->IsKeyDown(kKeyLeft)) keys.x += 1.0f;
+  const bool halfSpeed = platform->GetAxisValue(kAxisWalk) != 0.0f;
+  if (keys.LengthSquared() <= kMinMove) {
+    player.StopMove();
+    return;
+  }
+  // Without a camera the keys point along the world's axes.
+  Vec3 direction = keys;
+  if (CCamera* camera = GetCamera()) {
+    const Matrix43& view = camera->GetSpatial()->m_World.m_Transform;
+    direction = view[0] * keys.x + view[1] * keys.y + view[2] * keys.z;
+  }
+  direction.y = 0.0f;
+  if (direction.LengthSquared() > kMinMove) player.SetMoveInput(direction, halfSpeed ? kHalfSpeed : 1.0f);
+}
+
+void UIIngame::UpdateSoundListener(float step) {
+  CApp* app = App();
+  CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
+  CCamera* camera = GetCamera();
+  if (!sounds || !camera || !GetWorld()) return;
+  Matrix43 listener = camera->GetSpatial()->m_Local.m_Transform;
+  listener.Translation() = GetWorld()->m_vFocusPoint + Vec3{0.0f, kListenerLift, 0.0f};
+  sounds->SetListener(listener, step);
+}
+
+// --- The frame --------------------------------------------------------------------------
+
+void UIIngame::Draw() {
+  CApp* app = App();
+  CGameWorld* world = GetWorld();
+  if (world) world->m_bHighlightCharacters = true;
+  CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  if (draw) draw->DrawBeginUntracked();
+  if (world) world->RenderWithListener(GetCamera(), &m_RenderListener, 1);
+  if (CRenderDevice* device = app ? app->GetRenderDevice() : nullptr) {
+    device->FlushQueues(0);
+    device->FlushQueue2(0);
+  }
+  m_Popups.Draw(draw);
+  SUIDrawContext context;
+  FillContext(context);
+  context.m_pDraw = draw;
+  DrawTransition(context);
+  if (draw) draw->DrawEndUntracked(0);
+}
+
+void UIIngame::OnEvent(const Event_Draw&) { Draw(); }
+
+void UIIngame::OnCharacterRendered(CWorldObject* object) {
+  CGameWorld* world = GetWorld();
+  const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  if (!player || player->IsDead()) return;
+  CGameCharacter* character = KindCast<CGameCharacter>(object);
+  if (character) UIFloatingMessages::GetOrCreate(character, &m_Setup);
+}
+
+// --- Input --------------------------------------------------------------------------------
+
+bool UIIngame::OnPlatformEvent(const Event_Platform&) { return true; }
+
+bool UIIngame::OnRawTouch(const STouchEvent&) {
+  if (IsTransitionRunning()) return true;
+  if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(CGameInput::kModeTouch);
+  return true;
+}
+
+void UIIngame::OnKeyAction(const Event_Key& event) { OnKey(event); }
+
+bool UIIngame::OnKey(const Event_Key& event) {
+  if (IsTransitionRunning()) return true;
+  if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(event.m_uiSource);
+  m_Popups.OnAction(event, m_Setup.m_pInput);
+  return true;
+}
+
+void UIIngame::OnAppActivity(const Event_Active&) {}
+
+bool UIIngame::Back() {
+  if (IsTransitionRunning()) return true;
+  if (m_Popups.Back()) return true;
+  if (m_iPlayState != kPaused) {
+    Pause();
+  } else {
+    Resume();
+  }
+  return true;
+}
+
+void UIIngame::Pause() {
+  if (m_iPlayState != kPlaying) return;
+  m_iPlayState = kPaused;
+}
+
+void UIIngame::Resume() {
+  if (m_iPlayState != kPaused) return;
+  m_iPlayState = kPlaying;
+}
+
+void UIIngame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
+  if (m_Popups.IsShowing() && m_Popups.GetFade() > 0.0f) return;
+  m_Popups.ShowRef(popup, argument);
+}
+
+void UIIngame::Reset(const Event_PlatformD*) { m_Popups.ClearButtons(); }
+
+// --- Commands from the play state -------------------------------------------------
+
+bool UIIngame::OnStateCommand(const char* name, const TArray<String>& args) {
+  if (!name || std::strcmp(name, "camera_set") != 0) return true;
+  CGameWorld* world = GetWorld();
+  CSGGroup* scene = world ? world->GetSceneRoot() : nullptr;
+  const char* cameraName = args.IsEmpty() ? "" : args[0].GetCStr();
+  CSGCamera* source = scene ? KindCast<CSGCamera>(SG::FindByName(scene, cameraName)) : nullptr;
+  if (!source) {
+    if (scene) SG::DebugPrint(scene, false);
+    return false;
+  }
+  const bool widen = args.GetCount() > 1 && args[1].ToInt() != 0;
+  CUICameraSG* camera = world->m_spSGCamera.Get();
+  m_Camera = camera;
+  if (camera) camera->SetSource(source, widen);
+  return true;
+}
+
+// --- The camera ---------------------------------------------------------------------------
+
+CCamera* UIIngame::GetCamera() {
+  if (CCamera* cached = m_Camera.Get()) return cached;
+  CCamera* current = GetWorld() ? GetWorld()->m_pCamera : nullptr;
+  m_Camera = current;
+  return current;
+}
+
+bool UIIngame::IsFreeCameraActive() {
+  CCamera* camera = m_Camera.Get();
+  return camera && GetWorld() && camera == GetWorld()->m_spFreeCamera.Get();
+}
+
+}  // namespace vost

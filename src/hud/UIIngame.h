@@ -1,0 +1,147 @@
+#pragma once
+
+// UIIngame: the root of the user interface during play. The play state makes
+// one over the loaded world, feeds it every tick, frame and input event and
+// releases it on leaving. Each tick it turns held direction keys into a move
+// request for the local player, advances the world (unless a popup is up or
+// play is paused or complete), the active camera and the sound listener, and
+// keeps the shared set-up record's animation phases running; each frame it
+// renders the world through the active camera with itself as the render
+// listener. It owns a popup manager that sees input first, and runs the
+// pause and resume flows that the back request drives.
+//
+// The pages of play (HUD, controls overlay, pause menu and the rest), the
+// touch controller and the screen's own script commands are not here yet:
+// input that would reach a page is reported handled, and while no controls
+// overlay exists direct movement counts as allowed whenever the world has a
+// local player.
+//
+// Counted, held by the play state. Holds the world (through UIGame) counted
+// and the active camera weakly. Allocates nothing per tick. Main thread only.
+
+#include "database/DBNodePtr.h"
+#include "foundation/Array.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
+#include "frontend/UIGame.h"
+#include "frontend/UIPopupManager.h"
+#include "frontend/UISetup.h"
+#include "gameworld/GameWorld.h"
+#include "platform/PlatformEvents.h"
+#include "platform/TouchEvent.h"
+
+namespace vost {
+
+class CCamera;
+class CGameCharacter;
+struct SUIContext;
+
+class UIIngame : public UIGame {
+ public:
+  /// Play states.
+  enum EPlayState : i32 { kPlaying = 0, kPaused = 1, kStageComplete = 2 };
+
+  /// Platform key codes of the four directions and the axis that halves
+  /// the speed.
+  static constexpr u32 kKeyLeft = 1;
+  static constexpr u32 kKeyRight = 2;
+  static constexpr u32 kKeyUp = 4;
+  static constexpr u32 kKeyDown = 8;
+  static constexpr u32 kAxisWalk = 23;
+  /// A key vector or its horizontal part at most this long (squared) moves
+  /// nothing.
+  static constexpr float kMinMove = 0.001f;
+  /// The spin phase turns once in five seconds.
+  static constexpr float kSpinSpeed = 6.283f / 5.0f;
+  static constexpr const char* kUIPath = "/game.ui";
+
+  /// The screen over `world` (not null); null without memory.
+  static UIIngame* Create(CGameWorld* world);
+
+  explicit UIIngame(CGameWorld* world);
+  ~UIIngame() override;
+  UIIngame(const UIIngame&) = delete;
+  UIIngame& operator=(const UIIngame&) = delete;
+
+  // --- Root operations ---------------------------------------------------------
+
+  /// One tick of `step` seconds.
+  void Update(float step) override;
+  /// Draw.
+  void OnEvent(const Event_Draw& event) override;
+  /// Handled (true) in every case.
+  bool OnPlatformEvent(const Event_Platform& event) override;
+  /// A raw touch: the input mode turns to touch; handled.
+  bool OnRawTouch(const STouchEvent& event) override;
+  /// OnKey.
+  void OnKeyAction(const Event_Key& event) override;
+  /// No pause page yet to tell.
+  void OnAppActivity(const Event_Active& event) override;
+  /// Shows a popup node unless one is up and faded in (then dropped).
+  void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
+  /// Lays an open popup out again.
+  void Reset(const Event_PlatformD* event) override;
+  /// The popup's back first; else pauses, or resumes while paused. Handled.
+  bool Back() override;
+
+  /// The world through the active camera, then the popup and the screen
+  /// transition.
+  void Draw();
+  /// A key or pad action: the input mode follows the event's source and the
+  /// popup sees it first; handled.
+  bool OnKey(const Event_Key& event);
+  /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
+  /// scene camera (false when there is none by that name); "anim" and every
+  /// other name answer true.
+  virtual bool OnStateCommand(const char* name, const TArray<String>& args);
+
+  /// From playing to paused; nothing otherwise.
+  void Pause();
+  /// From paused to playing; nothing otherwise.
+  void Resume();
+
+  /// The cached camera while it lives, else the world's current camera
+  /// (cached); null without one.
+  CCamera* GetCamera();
+  bool IsFreeCameraActive();
+
+  i32 GetPlayState() const { return m_iPlayState; }
+  UISetup& GetSetup() { return m_Setup; }
+  UIPopupManager& GetPopups() { return m_Popups; }
+  float GetTime() const { return m_fTime; }
+  float GetSpinAngle() const { return m_fSpinAngle; }
+
+ private:
+  /// The world's render listener: characters drawn get their floating
+  /// messages.
+  class CRenderListener final : public IWorldRenderListener {
+   public:
+    explicit CRenderListener(UIIngame& owner) : m_Owner(owner) {}
+    void OnWorldRendered() override {}
+    void OnObjectRendered(CWorldObject* object) override { m_Owner.OnCharacterRendered(object); }
+
+   private:
+    UIIngame& m_Owner;
+  };
+
+  /// Held direction keys into the local player's move request.
+  void UpdateKeyboardMovement(CGameCharacter& player);
+  /// The listener at the active camera's rotation over the focus point.
+  void UpdateSoundListener(float step);
+  void OnCharacterRendered(CWorldObject* object);
+  /// The head every page context starts with.
+  void FillContext(SUIContext& context);
+
+  CRenderListener m_RenderListener;
+  UISetup m_Setup;
+  float m_fTime = 0.0f;
+  float m_fSpinAngle = 0.0f;
+  float m_fSpinSpeed = 1.0f;
+  UIPopupManager m_Popups;
+  i32 m_iPlayState = kPlaying;
+  TWeakPtr<CCamera> m_Camera;
+};
+
+}  // namespace vost

@@ -1,0 +1,173 @@
+#include "states/AppStateGame.h"
+
+#include "app/DBLookup.h"
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "database/DBURL.h"
+#include "draw2d/Draw2D.h"
+#include "frontend/LoadScreen.h"
+#include "frontend/UIGame.h"
+#include "gameapp/App.h"
+#include "gameworld/GameWorld.h"
+#include "hud/UIIngame.h"
+#include "hud/UINotifications.h"
+#include "sound/SoundManager.h"
+#include "states/GameCommands.h"
+
+#include <new>
+
+namespace vost {
+
+namespace {
+
+constexpr const char* kCurrentGame = "current_game";
+constexpr const char* kWorldLink = "world";
+constexpr const char* kEnvironmentPath = "game.mission.environment";
+constexpr const char* kPlaylistLink = "playlist";
+constexpr const char* kLastPlayed = "last_played";
+/// "last_played" before any track has played: the next is track 0.
+constexpr u32 kNonePlayed = 0xFFFFFFFFu;
+
+/// The node the link parameter `name` of `node` names; null when either is
+/// missing.
+CDBNodePtr FollowLink(const CDBNodePtr& node, const char* name) {
+  if (!node) return nullptr;
+  const String& url = node->GetString(name, String::GetEmpty());
+  return url.IsEmpty() ? CDBNodePtr() : CDBNodePtr::ResolveFromRoot(node, url);
+}
+
+}  // namespace
+
+CAppState* CAppStateGame::Create(const char* name, CApp* app) { return new (std::nothrow) CAppStateGame(name, app); }
+
+CAppStateGame::CAppStateGame(const char* name, CApp* app) : CAppState(name, app), m_pGameApp(app) {
+  m_CommandListener.Bind(this, &CAppStateGame::OnCommand);
+}
+
+CAppStateGame::~CAppStateGame() {
+  m_spIngame.Reset();
+  m_spRoot.Reset();
+  m_spWorld.Reset();
+}
+
+// --- Enter and leave ----------------------------------------------------------------------
+
+void CAppStateGame::OnEnter(CAppState*, CContext*) {
+  m_fOverlayAlpha = kOverlayStart;
+  RegisterCommands();
+
+  const CDBNodePtr worldNode = FollowLink(GetDBNode(m_pGameApp, kCurrentGame), kWorldLink);
+
+  m_spWorld = new (std::nothrow) CGameWorld();
+  if (!m_spWorld || !m_spWorld->Load(worldNode)) {
+    // No world, no root; the music of the menu plays on.
+    m_spWorld.Reset();
+    return;
+  }
+  m_spIngame = UIIngame::Create(m_spWorld.Get());
+  m_spRoot = m_spIngame;
+  PlayNextTrack();
+}
+
+void CAppStateGame::OnLeave(CAppState* next, CContext*) {
+  // Without a next state the application is going: its context, which
+  // holds the banners, is being destroyed around this call.
+  UINotifications* banners = next && m_pGameApp ? m_pGameApp->GetNotifications() : nullptr;
+  if (banners) banners->Clear();
+  if (CDBManager* database = m_pGameApp ? m_pGameApp->GetDBManager() : nullptr) {
+    database->GetCommands().RemoveOwner(m_CommandListener);
+  }
+  m_spIngame.Reset();
+  m_spRoot.Reset();
+  m_spWorld.Reset();
+  if (CSoundManager* sounds = m_pGameApp ? m_pGameApp->GetSoundManager() : nullptr) sounds->StopMusic();
+}
+
+void CAppStateGame::RegisterCommands() {
+  CDBManager* database = m_pGameApp ? m_pGameApp->GetDBManager() : nullptr;
+  if (!database) return;
+  CNamedTable& table = database->GetCommands();
+  for (const SGameStateCommand& command : kGameStateCommands) {
+    table.Register(command.m_uId, command.m_pszName, command.m_pszHelp, m_CommandListener);
+  }
+}
+
+void CAppStateGame::PlayNextTrack() {
+  const CDBNodePtr environment = GetDBNode(m_pGameApp, kEnvironmentPath);
+  const CDBNodePtr playlist = FollowLink(environment, kPlaylistLink);
+  const u32 tracks = playlist.GetChildCount();
+  if (tracks == 0) return;
+  u32 next = playlist->GetUI32(kLastPlayed, kNonePlayed) + 1;
+  if (next >= tracks) next = 0;
+  playlist->SetI32(kLastPlayed, static_cast<i32>(next));
+  const CDBNodePtr track = playlist.GetChild(next);
+  CSoundManager* sounds = m_pGameApp ? m_pGameApp->GetSoundManager() : nullptr;
+  if (sounds) sounds->SetMusic(FollowLink(track, "music_l"), FollowLink(track, "music_r"), true);
+}
+
+// --- The frame ------------------------------------------------------------------------------
+
+void CAppStateGame::OnTick(const Event_Tick& event, CContext*) {
+  if (m_fOverlayAlpha > 0.0f) {
+    m_fOverlayAlpha -= kOverlayStep;
+    if (m_fOverlayAlpha <= 0.0f) {
+      m_fOverlayAlpha = 0.0f;
+      GetDBNode(m_pGameApp, kLoadingPath).UnloadResources();
+    }
+  }
+  if (m_spRoot) m_spRoot->Update(event.m_fStep);
+}
+
+void CAppStateGame::OnDraw(const Event_Draw& event, CContext*) {
+  if (m_spRoot) m_spRoot->OnEvent(event);
+  if (m_fOverlayAlpha <= 0.0f) return;
+  CDraw2D* draw = m_pGameApp ? m_pGameApp->GetDraw2D() : nullptr;
+  if (!draw) return;
+  draw->DrawBegin("src/AppStateGame", "OnEvent", __LINE__);
+  CLoadScreen::Draw(draw, m_fOverlayAlpha > 1.0f ? 1.0f : m_fOverlayAlpha);
+  draw->DrawEnd("src/AppStateGame", "OnEvent", __LINE__, 0);
+}
+
+// --- Forwards to the in-game screen ---------------------------------------------------------
+
+void CAppStateGame::OnPlatformEvent(const Event_Platform& event, CContext*) {
+  if (m_spRoot) m_spRoot->OnPlatformEvent(event);
+}
+
+void CAppStateGame::OnEventA(const Event_PlatformA& event, CContext*) {
+  if (m_spRoot) m_spRoot->OnPlatformEventA(event);
+}
+
+void CAppStateGame::OnEventB(const Event_PlatformB& event, CContext*) {
+  if (m_spRoot) m_spRoot->OnPlatformEventB(event);
+}
+
+void CAppStateGame::OnTouch(const STouchEvent& event, CContext*) {
+  if (m_spRoot) m_spRoot->OnRawTouch(event);
+}
+
+void CAppStateGame::OnKey(const Event_Key& event, CContext*) {
+  if (m_spRoot) m_spRoot->OnKeyAction(event);
+}
+
+void CAppStateGame::OnEventC(const Event_PlatformC& event, CContext*) {
+  if (m_spRoot) m_spRoot->OnPlatformEventC(event);
+}
+
+void CAppStateGame::OnEventD(const Event_PlatformD& event, CContext*) {
+  if (m_spRoot) m_spRoot->Reset(&event);
+}
+
+void CAppStateGame::OnActiveChanged(const Event_Active& event, CContext*) {
+  if (m_spRoot) m_spRoot->OnAppActivity(event);
+}
+
+bool CAppStateGame::HandleBack() { return m_spRoot ? m_spRoot->Back() : true; }
+
+void CAppStateGame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
+  if (!m_spRoot) return;
+  const CDBNodePtr copy = popup;
+  m_spRoot->ShowPopup(copy, argument);
+}
+
+}  // namespace vost

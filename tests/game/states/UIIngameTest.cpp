@@ -1,0 +1,153 @@
+// The in-game root over a world with a local player and a camera of its
+// own: held direction keys into the player's move request (turned by the
+// camera, half speed on the walk axis, nothing in gamepad mode), the
+// listener over the focus point, back pausing the world while camera and
+// sound go on, and "camera_set" without such a camera.
+
+#include "GameStateTestSupport.h"
+#include "characters/GameCharacter.h"
+#include "draw2d/UIAtlas.h"
+#include "frontend/FXAtlas.h"
+#include "gameworld/GameWorld.h"
+#include "hud/Camera.h"
+#include "hud/UIIngame.h"
+#include "input/GameInput.h"
+#include "scenegraph/SGGroup.h"
+
+#include <cmath>
+
+namespace vost::test {
+namespace {
+
+/// Counts its updates instead of running them.
+class CCountingWorld : public CGameWorld {
+ public:
+  void Update(float) override { ++m_uUpdates; }
+  void UseScene(CSGGroup* scene) { m_spSceneRoot = scene; }
+  u32 m_uUpdates = 0;
+};
+
+class CCountingCamera : public CCamera {
+ public:
+  void Animate(float dt) override {
+    ++m_uAnimates;
+    CCamera::Animate(dt);
+  }
+  u32 m_uAnimates = 0;
+};
+
+class UIIngameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.StartOn(1024.0f, 768.0f);
+    ASSERT_TRUE(world.RunToMenu());
+    m_spWorld = new CCountingWorld();
+    m_spWorld->m_LocalPlayer = m_spPlayer.Get();
+    m_spWorld->m_pCamera = m_spCamera.Get();
+    m_spRoot = UIIngame::Create(m_spWorld.Get());
+    ASSERT_TRUE(m_spRoot);
+  }
+  void TearDown() override {
+    m_spRoot.Reset();
+    m_spWorld.Reset();
+    UIAtlas_Clear();
+    FXAtlas_Clear();
+  }
+
+  SGameStateWorld world;
+  TSmartPtr<CGameCharacter> m_spPlayer{new CGameCharacter()};
+  TSmartPtr<CCountingCamera> m_spCamera{new CCountingCamera()};
+  TSmartPtr<CCountingWorld> m_spWorld;
+  TSmartPtr<UIIngame> m_spRoot;
+};
+
+TEST_F(UIIngameTest, HeldKeysBecomeTheMoveRequestThroughTheCamera) {
+  struct SCase {
+    const char* name;
+    u32 keys;
+    float walk;
+    Vec3 direction;
+    float amount;
+  };
+  // Before each case the request is (0, 0, 1) at 0.7.
+  const SCase cases[] = {
+      {"left key", 1, 0.0f, {1, 0, 0}, 1.0f},
+      {"left key walking", 1, 1.0f, {1, 0, 0}, 0.5f},
+      {"right key", 2, 0.0f, {-1, 0, 0}, 1.0f},
+      {"up only: vertical after the turn", 4, 0.0f, {0, 0, 1}, 0.7f},
+      {"left and right cancel", 3, 0.0f, {0, 0, 1}, 0.0f},
+      {"no key", 0, 0.0f, {0, 0, 1}, 0.0f},
+  };
+  for (const SCase& c : cases) {
+    m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.7f);
+    world.Keys().m_uiKeys = c.keys;
+    world.Keys().m_fWalk = c.walk;
+    m_spRoot->Update(1.0f / 60.0f);
+    EXPECT_NEAR(m_spPlayer->GetMoveAmount(), c.amount, 1e-6f) << c.name;
+    if (c.amount > 0.0f) {
+      // The character normalises with the fast inverse square root.
+      const Vec3 direction = m_spPlayer->GetMoveDir();
+      EXPECT_NEAR(direction.x, c.direction.x, 5e-3f) << c.name;
+      EXPECT_NEAR(direction.y, c.direction.y, 5e-3f) << c.name;
+      EXPECT_NEAR(direction.z, c.direction.z, 5e-3f) << c.name;
+    }
+  }
+}
+
+TEST_F(UIIngameTest, GamepadModeLeavesTheRequestAlone) {
+  m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.7f);
+  world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  world.Keys().m_uiKeys = 1;
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_NEAR(m_spPlayer->GetMoveAmount(), 0.7f, 1e-6f);
+  world.Keys().m_uiKeys = 0;
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_NEAR(m_spPlayer->GetMoveAmount(), 0.7f, 1e-6f) << "not stopped either";
+}
+
+TEST_F(UIIngameTest, BackPausesTheWorldWhileCameraAndSoundGoOn) {
+  m_spWorld->m_vFocusPoint = Vec3{1, 2, 3};
+  m_spRoot->Update(0.5f);
+  EXPECT_EQ(m_spWorld->m_uUpdates, 1u);
+  EXPECT_EQ(m_spCamera->m_uAnimates, 1u);
+  const Vec3 listener = world.app->GetSoundManager()->GetListener().rows[3];
+  EXPECT_EQ(listener, (Vec3{1, 12, 3})) << "ten above the focus point";
+
+  EXPECT_TRUE(m_spRoot->Back());
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPaused);
+  m_spWorld->m_vFocusPoint = Vec3{4, 0, 0};
+  m_spRoot->Update(0.5f);
+  EXPECT_EQ(m_spWorld->m_uUpdates, 1u) << "the world stands still";
+  EXPECT_EQ(m_spCamera->m_uAnimates, 2u) << "the camera goes on";
+  EXPECT_EQ(world.app->GetSoundManager()->GetListener().rows[3], (Vec3{4, 10, 0})) << "the listener goes on";
+  EXPECT_FLOAT_EQ(m_spRoot->GetTime(), 1.0f);
+
+  EXPECT_TRUE(m_spRoot->Back());
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying);
+  m_spRoot->Update(0.5f);
+  EXPECT_EQ(m_spWorld->m_uUpdates, 2u);
+}
+
+TEST_F(UIIngameTest, PhasesRunWithTimeAndTheSpinTurnsOnceInFiveSeconds) {
+  for (int i = 0; i < 300; ++i) m_spRoot->Update(1.0f / 60.0f);
+  const UISetup& setup = m_spRoot->GetSetup();
+  EXPECT_NEAR(m_spRoot->GetTime(), 5.0f, 1e-3f);
+  EXPECT_NEAR(setup.m_fPulse, std::sin(2.4f * 5.0f) * 0.5f + 0.5f, 1e-3f);
+  EXPECT_NEAR(setup.m_fAbsSine, std::fabs(std::sin(2.4f * 5.0f)), 1e-3f);
+  EXPECT_NEAR(setup.m_fTenSecondFraction, 0.5f, 1e-3f);
+  EXPECT_GE(setup.m_fSpin, 0.0f);
+  EXPECT_LE(setup.m_fSpin, UISetup::kTurn);
+  EXPECT_TRUE(setup.m_fSpin < 0.01f || setup.m_fSpin > UISetup::kTurn - 0.01f) << "one whole turn: " << setup.m_fSpin;
+}
+
+TEST_F(UIIngameTest, CameraSetWithoutSuchCameraAnswersFalseAndKeepsTheCamera) {
+  m_spWorld->UseScene(new CSGGroup());
+  TArray<String> args;
+  args.Append(String("no_such_camera"));
+  EXPECT_FALSE(m_spRoot->OnStateCommand("camera_set", args));
+  EXPECT_EQ(m_spRoot->GetCamera(), m_spCamera.Get());
+  EXPECT_TRUE(m_spRoot->OnStateCommand("anim", args)) << "no cut-scene: nothing to attach";
+}
+
+}  // namespace
+}  // namespace vost::test
