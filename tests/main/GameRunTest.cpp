@@ -1,0 +1,136 @@
+// The game's run from inside the test process, as the program runs it:
+// headless on the data folder the project's tools build, with a script, a
+// transcript and an empty user folder. Two runs in one process (the
+// program's own headless retry makes a second run, as tests do) both end
+// with 0 and write the same transcript; the script's buttons and sticks
+// reach the platform's input device; a failed step and a "net" line fail
+// the run, naming their line; and the program's command line.
+
+#include "../foundation/ExternalTool.h"
+#include "GameRun.h"
+#include "platform/InputDevice.h"
+#include "platform/linux/GamePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace vost {
+namespace {
+
+using test::ScratchDir;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct SScriptedRun {
+  ScratchDir dir;
+  SGameOptions options;
+
+  explicit SScriptedRun(const std::string& script, u32 frames) {
+    std::ofstream(dir.GetPath() / "script.input") << script;
+    options.m_bHeadless = true;
+    options.m_uiFrames = frames;
+    options.m_sDataFolder = VOST_GAMEDATA;
+    options.m_sInputPath = (dir.GetPath() / "script.input").c_str();
+    options.m_sTranscriptPath = (dir.GetPath() / "transcript.txt").c_str();
+  }
+  /// A run in a user folder of its own, named `user`.
+  int Run(const char* user, const std::function<void(CGamePlatform& platform, u32 frame)>& afterFrame = nullptr) {
+    options.m_sUserFolder = (dir.GetPath() / user).c_str();
+    return RunGame(options, afterFrame);
+  }
+  std::string Transcript() const { return ReadFile(dir.GetPath() / "transcript.txt"); }
+};
+
+TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
+  const std::string script =
+      "wait state INIT\n"
+      "pad down 16\n"
+      "axis 0 1\n"
+      "wait 2\n"
+      "snapshot\n"
+      "pad up 16\n"
+      "axis 0 0\n";
+  SScriptedRun run(script, 120);
+  bool held = false, released = false;
+  float stick = 0.0f;
+  ASSERT_EQ(run.Run("first",
+                    [&](CGamePlatform& platform, u32 frame) {
+                      CInputDevice* input = platform.GetInputDevice();
+                      float y = 0, z = 0;
+                      if (frame == 2) {
+                        held = input->IsButtonDown(0, 16);
+                        input->ReadStick(0, stick, y, z, 0);
+                      }
+                      if (frame == 5) released = !input->IsButtonDown(0, 16);
+                    }),
+            0);
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(released);
+  EXPECT_FLOAT_EQ(stick, 1.0f);
+  const std::string first = run.Transcript();
+  ASSERT_EQ(run.Run("second"), 0);
+  const std::string second = run.Transcript();
+  EXPECT_EQ(first, second);
+  // Every line starts with its tick and frame; one tick a frame.
+  EXPECT_EQ(first.rfind("1 1 state - INIT\n", 0), 0u) << first;
+  EXPECT_NE(first.find(" init_step SPLASH\n"), std::string::npos) << first;
+  EXPECT_NE(first.find(" snapshot state INIT\n"), std::string::npos) << first;
+  EXPECT_FALSE(std::regex_search(first, std::regex("[0-9][.][0-9]"))) << "no real is printed as one";
+}
+
+TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
+  SScriptedRun waits("wait 1\nwait state NOWHERE\n", 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(waits.Run("user"), kGameFailed);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("script.input: line 2: the state was not reached"), std::string::npos) << log;
+  EXPECT_NE(waits.Transcript().find(" failed line 2: the state was not reached\n"), std::string::npos);
+
+  SScriptedRun net("wait 1\nconsole net open\n", 10);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(net.Run("user"), kGameFailed);
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("script.input: line 2: a scripted run may not run \"net\""), std::string::npos) << log;
+}
+
+TEST(GameRunTest, TheCommandLine) {
+  SGameOptions options;
+  String error;
+  const char* good[] = {"--headless", "--frames", "12",           "--png", "a.png",         "--data", "d",
+                        "--input",    "s.input",  "--transcript", "t.txt", "--user-folder", "u"};
+  ASSERT_TRUE(ParseGameOptions(13, good, options, error)) << error.GetCStr();
+  EXPECT_TRUE(options.m_bHeadless);
+  EXPECT_EQ(options.m_uiFrames, 12u);
+  EXPECT_STREQ(options.m_sPngPath.GetCStr(), "a.png");
+  EXPECT_STREQ(options.m_sInputPath.GetCStr(), "s.input");
+  EXPECT_STREQ(options.m_sTranscriptPath.GetCStr(), "t.txt");
+  EXPECT_STREQ(options.m_sUserFolder.GetCStr(), "u");
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } bad[] = {
+      {{"--window"}, "unknown option '--window'"},
+      {{"--frames", "-1"}, "bad value '-1' for --frames"},
+      {{"--input"}, "--input needs a value"},
+      {{"--transcript", ""}, "bad value '' for --transcript"},
+  };
+  for (const auto& c : bad) {
+    SGameOptions parsed;
+    EXPECT_FALSE(ParseGameOptions(static_cast<int>(c.args.size()), c.args.data(), parsed, error));
+    EXPECT_STREQ(error.GetCStr(), c.error);
+  }
+  // The program itself: a usage error exits with 2.
+  EXPECT_EQ(std::system((std::string(VOST_GAME) + " --window 2>/dev/null").c_str()) >> 8, 2);
+}
+
+}  // namespace
+}  // namespace vost
