@@ -102,5 +102,14 @@ TEST(InputScriptTest, FindsConsoleCommandsCaseBlindAndNamesMissingFiles) {
   EXPECT_STREQ(error.GetCStr(), "/nonexistent/script.input: cannot be read");
 }
 
+TEST(InputScriptTest, TheCommittedScriptsParse) {
+  for (const char* name : {"first_floor.input"}) {
+    CInputScript script;
+    String error;
+    EXPECT_TRUE(script.Load((std::string(VOST_SOURCE_DIR) + "/tools/play/" + name).c_str(), error)) << error.GetCStr();
+    EXPECT_EQ(script.FindConsoleCommand("net"), nullptr) << name;
+  }
+}
+
 }  // namespace
 }  // namespace vost
