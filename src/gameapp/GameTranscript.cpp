@@ -8,6 +8,8 @@
 #include "platform/Platform.h"
 #include "platform/PlatformEvents.h"
 #include "progress/CurrentGame.h"
+#include "progress/Profile.h"
+#include "progress/ProfileNodes.h"
 #include "states/AppStateInit.h"
 #include "states/AppStateLoad.h"
 
@@ -192,6 +194,18 @@ void CGameTranscript::OnSnapshot() {
   WriteCurrentGame();
 }
 
-void CGameTranscript::OnQuit() { Write("quit"); }
+void CGameTranscript::OnQuit() {
+  Write("quit");
+  const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(GetActiveProfile().Get());
+  if (!stats) return;
+  const CDB_profile_stats& s = *stats;
+  Write(
+      "statistics gorran_kills %d credits %d best_score %d missions_complete %d shafts_complete %d "
+      "objectives_complete %d credit_pickups %d weapon_pickups %d selected_floor %d selected_chapter %d "
+      "rating_total %d",
+      s.m_iGorranKills, s.m_iCredits, s.m_iBestScore, s.m_iMissionsComplete, s.m_iShaftsComplete,
+      s.m_iObjectivesComplete, s.m_iCreditPickups, s.m_iWeaponPickups, s.m_iSelectedFloor, s.m_iSelectedChapter,
+      s.m_iRatingTotal);
+}
 
 }  // namespace vost

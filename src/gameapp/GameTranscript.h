@@ -11,7 +11,9 @@
 //   <tick> <frame> console <line>              every console output line
 //   <tick> <frame> analytics <name> k=v ...    every usage event
 //   <tick> <frame> snapshot ...                at a script's snapshot
-//   <tick> <frame> quit                        at a script's quit
+//   <tick> <frame> quit                        at a script's quit, followed
+//                                              by the active profile's
+//                                              statistics
 //
 // A transcript is what makes two runs comparable: it holds no address, no
 // wall-clock time and no real printed as one (every real is rounded to an

@@ -87,6 +87,18 @@ TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
   EXPECT_FALSE(std::regex_search(first, std::regex("[0-9][.][0-9]"))) << "no real is printed as one";
 }
 
+TEST(GameRunTest, AQuitEndsTheRunWithZeroAfterTheProfilesStatistics) {
+  SScriptedRun run("wait 15\nconsole set /savegame.current_profile.statistics.selected_floor = 2\nwait 1\nquit\n", 0);
+  u32 frames = 0;
+  ASSERT_EQ(run.Run("user", [&](CGamePlatform&, u32 frame) { frames = frame; }), 0);
+  EXPECT_EQ(frames, 17u);
+  const std::string transcript = run.Transcript();
+  const size_t quit = transcript.find("17 18 quit\n");
+  ASSERT_NE(quit, std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("17 18 statistics gorran_kills 0 ", quit), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(" selected_floor 2 ", quit), std::string::npos) << transcript;
+}
+
 TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
   SScriptedRun waits("wait 1\nwait state NOWHERE\n", 0);
   testing::internal::CaptureStderr();
