@@ -7,9 +7,13 @@
 // the run, naming their line; and the program's command line.
 
 #include "../foundation/ExternalTool.h"
+#include "../platform_linux/DisplayLock.h"
 #include "GameRun.h"
 #include "platform/InputDevice.h"
 #include "platform/linux/GamePlatform.h"
+#include "platform/linux/Shell.h"
+
+#include <SDL2/SDL.h>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +101,53 @@ TEST(GameRunTest, AQuitEndsTheRunWithZeroAfterTheProfilesStatistics) {
   ASSERT_NE(quit, std::string::npos) << transcript;
   EXPECT_NE(transcript.find("17 18 statistics gorran_kills 0 ", quit), std::string::npos) << transcript;
   EXPECT_NE(transcript.find(" selected_floor 2 ", quit), std::string::npos) << transcript;
+}
+
+TEST(GameRunTest, InAWindowTheScriptWritesTheSameTranscriptAndFrameAndACloseEndsTheRun) {
+  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  test::CDisplayLock display;
+  SScriptedRun run("wait 15\nconsole start slabs_empty\nwait state LOAD\nwait 20\nsnapshot\nquit\n", 0);
+  const std::filesystem::path folder = run.dir.GetPath();
+  run.options.m_sPngPath = (folder / "headless.png").c_str();
+  ASSERT_EQ(run.Run("headless"), 0);
+  const std::string headless = run.Transcript();
+  run.options.m_bHeadless = false;
+  run.options.m_sPngPath = (folder / "windowed.png").c_str();
+  ASSERT_EQ(run.Run("windowed"), 0);
+  EXPECT_EQ(run.Transcript(), headless);
+  EXPECT_NE(headless.find(" state INIT LOAD\n"), std::string::npos) << headless;
+  // The same picture, within 2 levels a channel on 99.9% of the pixels.
+  const std::string comparison =
+      test::RunTool("/usr/bin/python3 '" VOST_SOURCE_DIR "/tests/tools/viewer/data/compare_frames.py' '" +
+                    (folder / "headless.png").string() + "' '" + (folder / "windowed.png").string() + "'");
+  std::istringstream words(comparison);
+  std::string word;
+  double within2 = 0.0;
+  while (words >> word) {
+    if (word == "within2") words >> within2;
+  }
+  EXPECT_GE(within2, 0.999) << comparison;
+
+  // A window closed from outside ends a scripted run with 0 after that frame.
+  u32 last = 0;
+  SScriptedRun closed("wait 1000\n", 0);
+  closed.options.m_bHeadless = false;
+  EXPECT_EQ(closed.Run("closed",
+                       [&](CGamePlatform& platform, u32 frame) {
+                         last = frame;
+                         if (frame == 5) {
+                           SDL_Event event;
+                           SDL_zero(event);
+                           event.type = SDL_WINDOWEVENT;
+                           event.window.event = SDL_WINDOWEVENT_CLOSE;
+                           event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+                           SDL_PushEvent(&event);
+                         }
+                         if (frame == 300) platform.RequestExit(99);
+                       }),
+            0);
+  EXPECT_EQ(last, 6u) << "the frame after the close was the last";
+  EXPECT_EQ(Platform::GetShellPlatform(), nullptr);
 }
 
 TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
