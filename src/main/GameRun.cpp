@@ -1,5 +1,7 @@
 #include "GameRun.h"
 
+#include "files/Archive.h"
+#include "files/FileSystem.h"
 #include "gameapp/App.h"
 #include "gameapp/GameTranscript.h"
 #include "platform/linux/FrameStepClock.h"
@@ -67,6 +69,30 @@ class CScriptClock : public CFrameStepClock {
  private:
   bool m_bStepKnown = false;
 };
+
+/// What the log says of a run: once the first frame ran, the archives
+/// mounted and the renderer; then every state switch.
+void LogFrame(CGamePlatform& platform, u32 frame, String& state) {
+  if (frame == 1) {
+    if (const CFileSystem* files = platform.GetFileDevice()) {
+      for (u32 i = 0; i < files->GetArchiveCount(); ++i) {
+        const CArchive* archive = files->GetArchive(i);
+        if (archive)
+          Report("game: mounted archive %s (%u files)", archive->GetName().GetCStr(), archive->GetEntryCount());
+      }
+    }
+    std::string renderer = platform.GetGpuRenderer().GetCStr();
+    renderer = renderer.substr(0, renderer.find(' '));
+    Report("game: renderer=%s", renderer.empty() ? "none" : renderer.c_str());
+  }
+  const CApp* app = CApp::Get();
+  const CAppState* current = app ? app->GetCurrentState() : nullptr;
+  const String name = current ? current->GetName() : String();
+  if (name == state) return;
+  Report("game: state %s -> %s (frame %u)", state.IsEmpty() ? "-" : state.GetCStr(),
+         name.IsEmpty() ? "-" : name.GetCStr(), frame);
+  state = name;
+}
 
 bool WriteFramePNG(const char* path) {
   CLinuxGLSurface* view = Platform::GetDisplaySurface();
@@ -153,6 +179,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   std::unique_ptr<CInputScriptPlayer> player;
   bool failed = false;
   bool captured = true;
+  String loggedState;
   const bool transcribed = !options.m_sTranscriptPath.IsEmpty();
 
   CInputScriptPlayer::SHooks hooks;
@@ -181,6 +208,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   shell.m_bPaced = !scripted;
   shell.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
     if (scripted) clock.NextFrame();
+    LogFrame(platform, frame, loggedState);
     transcript.AfterFrame(frame);
     if (player) player->AfterFrame(platform, frame);
     if (afterFrame) afterFrame(platform, frame);
@@ -199,6 +227,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   const auto run = [&]() {
     clock.Reset();
     failed = false;
+    loggedState = String();
     if (transcribed && !transcript.Open(options.m_sTranscriptPath.GetCStr())) {
       Report("game: the transcript %s cannot be written", options.m_sTranscriptPath.GetCStr());
       return static_cast<i32>(kGameFailed);

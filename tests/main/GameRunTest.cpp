@@ -94,8 +94,16 @@ TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
 TEST(GameRunTest, AQuitEndsTheRunWithZeroAfterTheProfilesStatistics) {
   SScriptedRun run("wait 15\nconsole set /savegame.current_profile.statistics.selected_floor = 2\nwait 1\nquit\n", 0);
   u32 frames = 0;
+  testing::internal::CaptureStderr();
   ASSERT_EQ(run.Run("user", [&](CGamePlatform&, u32 frame) { frames = frame; }), 0);
+  const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(frames, 17u);
+  // The log names the archives, the renderer and the state switches.
+  for (const char* line :
+       {"game: headless, data folder ", "game: mounted archive data.bar (", "game: mounted archive missions.bar (",
+        "game: renderer=llvmpipe\n", "game: state - -> INIT (frame 1)\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
   const std::string transcript = run.Transcript();
   const size_t quit = transcript.find("17 18 quit\n");
   ASSERT_NE(quit, std::string::npos) << transcript;
