@@ -14,6 +14,8 @@
 #include "platform/linux/Shell.h"
 #include "states/AppStates.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -92,6 +94,18 @@ void LogFrame(CGamePlatform& platform, u32 frame, String& state) {
   Report("game: state %s -> %s (frame %u)", state.IsEmpty() ? "-" : state.GetCStr(),
          name.IsEmpty() ? "-" : name.GetCStr(), frame);
   state = name;
+}
+
+/// The wall time a frame (update and draw) took after the first, and the
+/// simulated seconds a wall second; not a goal, a figure (the log's, never
+/// the transcript's).
+void ReportPace(std::chrono::steady_clock::time_point since, u32 frames, u32 ticks, double step) {
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+  if (wall <= 0.0) return;
+  const long perFrameUs = std::lround(wall * 1.0e6 / frames);
+  const double simulated = ticks * step / wall;
+  Report("game: %u frames after the first in %ld ms, %ld us a frame; %.2f simulated seconds a wall second", frames,
+         std::lround(wall * 1000.0), perFrameUs, simulated);
 }
 
 bool WriteFramePNG(const char* path) {
@@ -180,6 +194,10 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   bool failed = false;
   bool captured = true;
   String loggedState;
+  // The pace of a scripted run, after its first frame (start-up's).
+  std::chrono::steady_clock::time_point firstFrameEnd;
+  u32 framesRun = 0;
+  u32 ticksAtFirst = 0;
   const bool transcribed = !options.m_sTranscriptPath.IsEmpty();
 
   CInputScriptPlayer::SHooks hooks;
@@ -208,6 +226,11 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   shell.m_bPaced = !scripted;
   shell.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
     if (scripted) clock.NextFrame();
+    if (frame == 1) {
+      firstFrameEnd = std::chrono::steady_clock::now();
+      ticksAtFirst = transcript.GetTicks();
+    }
+    framesRun = frame;
     LogFrame(platform, frame, loggedState);
     transcript.AfterFrame(frame);
     if (player) player->AfterFrame(platform, frame);
@@ -234,9 +257,12 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     }
     if (scripted) player.reset(new (std::nothrow) CInputScriptPlayer(script, hooks));
     if (scripted && !player) return static_cast<i32>(kGameFailed);
+    framesRun = 0;
     const i32 result = Platform::RunShell(settings, factory, shell);
     player.reset();
     transcript.Detach();
+    if (scripted && framesRun > 1)
+      ReportPace(firstFrameEnd, framesRun - 1, transcript.GetTicks() - ticksAtFirst, clock.GetStep());
     return result;
   };
 
