@@ -1,26 +1,38 @@
 #include "gameapp/GameTranscript.h"
 
+#include "characters/GameCharacter.h"
 #include "database/DBNode.h"
 #include "database/DBParser.h"
 #include "gameapp/App.h"
+#include "gameworld/GameWorld.h"
 #include "gameworld/LevelGenerator.h"
+#include "items/GameItem.h"
+#include "items/GameWeapon.h"
+#include "objects/GameObject.h"
 #include "platform/EventParam.h"
 #include "platform/Platform.h"
 #include "platform/PlatformEvents.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
+#include "progress/StageStats.h"
 #include "states/AppStateInit.h"
 #include "states/AppStateLoad.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 namespace vost {
 
 namespace {
 
 constexpr const char* kLoadState = "LOAD";
+constexpr const char* kGameState = "GAME";
+/// The world is written this often while the play state runs.
+constexpr u32 kWorldTicks = 60;
 
 /// A slab's path without the catalogue's prefix, as the generator's tools
 /// print it; "-" for a cell without a slab.
@@ -55,6 +67,7 @@ bool CGameTranscript::Open(const char* path) {
   m_sInitStep = String();
   m_iLoadStep = -1;
   m_bLayoutWritten = false;
+  m_uiNextWorldTick = 0;
   return m_pFile != nullptr;
 }
 
@@ -137,6 +150,14 @@ void CGameTranscript::PollStates() {
       m_bLayoutWritten = false;
       WriteCurrentGame();
     }
+    m_uiNextWorldTick = m_uiTicks + kWorldTicks;
+  }
+  if (name == kGameState && m_uiTicks >= m_uiNextWorldTick) {
+    m_uiNextWorldTick += kWorldTicks;
+    if (const CGameWorld* world = m_WorldSource ? m_WorldSource() : nullptr) {
+      Write("world");
+      WriteWorld(*world);
+    }
   }
   if (auto* init = dynamic_cast<CAppStateInit*>(current)) {
     const CLoadStep* step = init->GetActiveStep();
@@ -192,6 +213,46 @@ void CGameTranscript::WriteLayout() {
 void CGameTranscript::OnSnapshot() {
   Write("snapshot state %s", OrNone(m_sState));
   WriteCurrentGame();
+  if (const CGameWorld* world = m_WorldSource ? m_WorldSource() : nullptr) WriteWorld(*world);
+}
+
+void CGameTranscript::WriteWorld(const CGameWorld& world) {
+  std::vector<const CWorldObject*> objects;
+  for (const CWorldObjectList* list : {&world.GetActiveObjects(), &world.GetInactiveObjects()}) {
+    for (const CWorldObject* object = list->GetFirst(); object; object = object->GetNext()) objects.push_back(object);
+  }
+  std::sort(objects.begin(), objects.end(),
+            [](const CWorldObject* a, const CWorldObject* b) { return a->GetId() < b->GetId(); });
+  for (const CWorldObject* object : objects) {
+    const CGameCharacter* character = KindCast<CGameCharacter>(object);
+    const CGameObject* thing = character ? nullptr : KindCast<CGameObject>(object);
+    const CGameItem* item = character || thing ? nullptr : KindCast<CGameItem>(object);
+    String line;
+    line.Format("object %u %s %s", object->GetId(), object->GetRTTI()->m_pszName, OrNone(object->GetDef().GetName()));
+    if (character || thing || item) {
+      const Vec3 at = character ? character->GetPosition() : thing ? thing->GetPosition() : item->GetPosition();
+      String place;
+      place.Format(" at %ld %ld %ld", std::lround(at.x * 256.0f), std::lround(at.y * 256.0f),
+                   std::lround(at.z * 256.0f));
+      line += place;
+    }
+    if (character) {
+      String health;
+      health.Format(" health %ld", std::lround(character->GetHealth()));
+      line += health;
+    }
+    Write("%s", line.GetCStr());
+  }
+  if (const CGameCharacter* player = world.m_LocalPlayer.Get()) {
+    const CGameWeapon* weapon = player->GetCurrentWeapon();
+    if (weapon) {
+      Write("player weapon %s ammo %d magazine %d", OrNone(weapon->GetDef().GetName()), weapon->GetAmmo(),
+            weapon->GetMagazineAmmo());
+    } else {
+      Write("player weapon -");
+    }
+  }
+  Write("tracker total %d rating %ld", CStageStats::GetCounter(), std::lround(CStageStats::GetRating() * 1000.0f));
 }
 
 void CGameTranscript::OnQuit() {

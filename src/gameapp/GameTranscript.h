@@ -10,7 +10,17 @@
 //   <tick> <frame> layout ... / cell ...       the generator's layout
 //   <tick> <frame> console <line>              every console output line
 //   <tick> <frame> analytics <name> k=v ...    every usage event
-//   <tick> <frame> snapshot ...                at a script's snapshot
+//   <tick> <frame> snapshot ...                at a script's snapshot: the
+//                                              state, the current game and,
+//                                              when the world source gives a
+//                                              world, its objects in id order
+//                                              (id, kind, position in 1/256
+//                                              units, health), the local
+//                                              player's weapon and ammunition
+//                                              and the stage tracker's total
+//                                              and rating x 1000
+//   <tick> <frame> world / object ...          every 60 ticks of "GAME", the
+//                                              world's lines as a snapshot's
 //   <tick> <frame> quit                        at a script's quit, followed
 //                                              by the active profile's
 //                                              statistics
@@ -32,10 +42,12 @@
 #include "foundation/Types.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace vost {
 
 class CApp;
+class CGameWorld;
 class CPlatform;
 struct CEventParam;
 struct Event_Tick;
@@ -64,6 +76,11 @@ class CGameTranscript {
   void AfterFrame(u32 frame);
   void OnAnalyticsEvent(const String& name, const TArray<CEventParam>& params);
   void OnSnapshot();
+  /// Where a snapshot finds the running world (the play state's); null, or
+  /// a source answering null, writes no world lines.
+  void SetWorldSource(std::function<CGameWorld*()> source) { m_WorldSource = std::move(source); }
+  /// The world's lines of a snapshot.
+  void WriteWorld(const CGameWorld& world);
   void OnQuit();
   /// A line of the run's own ("failed: ...").
   void Note(const char* text);
@@ -91,6 +108,9 @@ class CGameTranscript {
   String m_sInitStep;
   i32 m_iLoadStep = -1;
   bool m_bLayoutWritten = false;
+  std::function<CGameWorld*()> m_WorldSource;
+  /// The tick at which the play state's world is written next.
+  u32 m_uiNextWorldTick = 0;
 };
 
 }  // namespace vost
