@@ -4,6 +4,7 @@
 #include "files/FileSystem.h"
 #include "gameapp/App.h"
 #include "gameapp/GameTranscript.h"
+#include "platform/linux/DeviceIdentifier.h"
 #include "platform/linux/FrameStepClock.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/InputScript.h"
@@ -20,6 +21,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <string>
@@ -108,6 +111,23 @@ void ReportPace(std::chrono::steady_clock::time_point since, u32 frames, u32 tic
          std::lround(wall * 1000.0), perFrameUs, simulated);
 }
 
+/// The device identifier of a scripted run's user folder when it has none
+/// yet: the save files' digest key is made from it, so a random one would
+/// make every run's saves differ.
+constexpr const char* kScriptedDeviceId = "5C121E7D-0000-4000-8000-000000000001";
+
+/// Puts the fixed identifier into `folder` (made when missing) unless one is
+/// there; false when it cannot be written.
+bool KeepFixedDeviceIdentifier(const String& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder.GetCStr(), error);
+  const std::filesystem::path file = std::filesystem::path(folder.GetCStr()) / kDeviceIdFileName;
+  if (std::filesystem::exists(file, error)) return true;
+  std::ofstream out(file, std::ios::binary);
+  out << kScriptedDeviceId << '\n';
+  return static_cast<bool>(out.flush());
+}
+
 bool WriteFramePNG(const char* path) {
   CLinuxGLSurface* view = Platform::GetDisplaySurface();
   if (!view || !view->IsValid()) return false;
@@ -185,6 +205,12 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     // Nothing from another run's cloud: the folder cloud reads nothing.
     settings.m_sCloudFolder = String();
     settings.m_bCloudAllowed = false;
+    // A folder of the run's own gets a fixed device identifier; the player's
+    // own folder keeps the one it has or makes.
+    if (!options.m_sUserFolder.IsEmpty() && !KeepFixedDeviceIdentifier(settings.m_sUserFolder)) {
+      Report("game: %s: the device identifier cannot be written", settings.m_sUserFolder.GetCStr());
+      return kGameFailed;
+    }
   }
 
   RegisterGameStates();

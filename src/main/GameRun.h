@@ -12,7 +12,9 @@
 // With --input the frame clock moves one fixed step per frame, so a run
 // depends on nothing but its script; a script may not run "net" on the
 // console (opening the network seeds the shared random generator from the
-// clock), and scripted runs have no cloud storage.
+// clock), scripted runs have no cloud storage, and a user folder named with
+// --user-folder gets a fixed device identifier when it has none, so that the
+// saves of two runs from empty folders are the same.
 //
 // Plain functions and values; main thread only.
 

@@ -58,13 +58,15 @@ TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
   const std::string script =
       "wait state INIT\n"
       "pad down 16\n"
+      "key down W\n"
       "axis 0 1\n"
       "wait 2\n"
       "snapshot\n"
       "pad up 16\n"
+      "key up W\n"
       "axis 0 0\n";
   SScriptedRun run(script, 120);
-  bool held = false, released = false;
+  bool held = false, released = false, walking = false, stopped = false;
   float stick = 0.0f;
   ASSERT_EQ(run.Run("first",
                     [&](CGamePlatform& platform, u32 frame) {
@@ -72,18 +74,35 @@ TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
                       float y = 0, z = 0;
                       if (frame == 2) {
                         held = input->IsButtonDown(0, 16);
+                        // W is up (4) in the default bindings.
+                        walking = input->IsButtonDown(0, 4);
                         input->ReadStick(0, stick, y, z, 0);
                       }
-                      if (frame == 5) released = !input->IsButtonDown(0, 16);
+                      if (frame == 5) {
+                        released = !input->IsButtonDown(0, 16);
+                        stopped = !input->IsButtonDown(0, 4);
+                      }
                     }),
             0);
   EXPECT_TRUE(held);
   EXPECT_TRUE(released);
+  EXPECT_TRUE(walking);
+  EXPECT_TRUE(stopped);
   EXPECT_FLOAT_EQ(stick, 1.0f);
   const std::string first = run.Transcript();
   ASSERT_EQ(run.Run("second"), 0);
   const std::string second = run.Transcript();
   EXPECT_EQ(first, second);
+  // Saves made from the same start are the same, device identifier included.
+  u32 compared = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(run.dir.GetPath() / "first")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(ReadFile(entry.path()), ReadFile(run.dir.GetPath() / "second" / name)) << name;
+    ++compared;
+  }
+  EXPECT_GE(compared, 2u) << "the device identifier and a save";
+  EXPECT_EQ(ReadFile(run.dir.GetPath() / "first" / "device_id"), "5C121E7D-0000-4000-8000-000000000001\n");
   // Every line starts with its tick and frame; one tick a frame.
   EXPECT_EQ(first.rfind("1 1 state - INIT\n", 0), 0u) << first;
   EXPECT_NE(first.find(" init_step SPLASH\n"), std::string::npos) << first;
