@@ -350,7 +350,11 @@ bool CInputScriptPlayer::Run(CGamePlatform& platform, const SInputStep& step) {
     case SInputStep::kWaitState: {
       const String current = m_Hooks.m_CurrentState ? m_Hooks.m_CurrentState() : String();
       if (current == step.m_sText) return true;
-      if (++m_uiWaited > kWaitStateBound) Fail(platform, step, "the state was not reached");
+      if (++m_uiWaited > kWaitStateBound) {
+        String why;
+        why.Format("the state %s was not reached in %u frames", step.m_sText.GetCStr(), kWaitStateBound);
+        Fail(platform, step, why.GetCStr());
+      }
       return false;
     }
     case SInputStep::kTap:

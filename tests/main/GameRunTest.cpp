@@ -182,8 +182,10 @@ TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(waits.Run("user"), kGameFailed);
   std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("script.input: line 2: the state was not reached"), std::string::npos) << log;
-  EXPECT_NE(waits.Transcript().find(" failed line 2: the state was not reached\n"), std::string::npos);
+  EXPECT_NE(log.find("script.input: line 2: the state NOWHERE was not reached in 1800 frames"), std::string::npos)
+      << log;
+  EXPECT_NE(waits.Transcript().find(" failed line 2: the state NOWHERE was not reached in 1800 frames\n"),
+            std::string::npos);
 
   SScriptedRun net("wait 1\nconsole net open\n", 10);
   testing::internal::CaptureStderr();
