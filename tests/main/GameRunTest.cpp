@@ -9,6 +9,8 @@
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
 #include "GameRun.h"
+#include "database/DBManager.h"
+#include "gameapp/App.h"
 #include "platform/InputDevice.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/Shell.h"
@@ -66,7 +68,7 @@ TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
       "key up W\n"
       "axis 0 0\n";
   SScriptedRun run(script, 120);
-  bool held = false, released = false, walking = false, stopped = false;
+  bool held = false, released = false, walking = false, stopped = false, netNode = true;
   float stick = 0.0f;
   ASSERT_EQ(run.Run("first",
                     [&](CGamePlatform& platform, u32 frame) {
@@ -78,6 +80,11 @@ TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
                         walking = input->IsButtonDown(0, 4);
                         input->ReadStick(0, stick, y, z, 0);
                       }
+                      // The network manager never opened: it would have made "/net".
+                      if (frame == 120) {
+                        CApp* app = CApp::Get();
+                        netNode = app && app->GetDBManager()->GetRoot().ResolveString(String("net")).IsValid();
+                      }
                       if (frame == 5) {
                         released = !input->IsButtonDown(0, 16);
                         stopped = !input->IsButtonDown(0, 4);
@@ -87,6 +94,7 @@ TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
   EXPECT_TRUE(held);
   EXPECT_TRUE(released);
   EXPECT_TRUE(walking);
+  EXPECT_FALSE(netNode);
   EXPECT_TRUE(stopped);
   EXPECT_FLOAT_EQ(stick, 1.0f);
   const std::string first = run.Transcript();
