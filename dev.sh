@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the engine viewer (./dev.sh run [viewer options]; it
-# builds only the viewer and the game's data folder) or builds and runs every
-# test (./dev.sh test). Installs the Debian packages it needs when they are
+# Builds and runs the game (./dev.sh run [game options]; it builds only the
+# programs, the viewer and the game's data folder, and plays
+# tools/play/first_floor.input) or builds and runs every test (./dev.sh test). Installs the Debian packages it needs when they are
 # missing.
 set -euo pipefail
 
@@ -67,14 +67,15 @@ case "${1:-}" in
   run)
     ensure_packages
     configure build/release -DCMAKE_BUILD_TYPE=Release
-    # Only what runs: the viewer, and the data folder with the tools that
-    # build it (the gamedata target); the tests and benchmarks are the test
-    # command's.
-    cmake --build build/release --target viewer gamedata -j "$(jobs)"
-    echo "Built the viewer and packed the game's data folder build/release/gamedata" \
+    # Only what runs: the game, the engine viewer (a tool, run by hand), and
+    # the data folder with the tools that build it (the gamedata target); the
+    # tests and benchmarks are the test command's.
+    cmake --build build/release --target game viewer gamedata -j "$(jobs)"
+    echo "Built the game, the viewer and packed the game's data folder build/release/gamedata" \
          "(listing in build/release/gamedata.log)."
-    # In a window when a display is there, else headless (until stopped).
-    build/release/tools/viewer/viewer --data build/release/gamedata "${@:2}"
+    # In a window when a display is there, else headless; the script plays
+    # the first floor, then the player does (until stopped).
+    build/release/src/main/game --data build/release/gamedata --input tools/play/first_floor.input "${@:2}"
     ;;
   test)
     ensure_packages

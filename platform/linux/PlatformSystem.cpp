@@ -88,6 +88,17 @@ bool OpenInAppBrowser(const char* text, bool isAddress) {
 
 void StartAnalytics() {}
 
-void SendAnalyticsEvent(const String&, const TArray<CEventParam>&) {}
+namespace {
+AnalyticsWatcher& Watcher() {
+  static AnalyticsWatcher watcher;
+  return watcher;
+}
+}  // namespace
+
+void SendAnalyticsEvent(const String& name, const TArray<CEventParam>& params) {
+  if (Watcher()) Watcher()(name, params);
+}
+
+void SetAnalyticsWatcher(AnalyticsWatcher watcher) { Watcher() = std::move(watcher); }
 
 }  // namespace vost::Platform

@@ -10,12 +10,15 @@
 // events go nowhere); addresses and the in-app browser are only written to
 // the log, since nothing here may hand outside text to a shell or browser.
 //
-// Stateless; the texts are copied into the caller's buffers. Any thread.
+// Stateless but for the analytics watcher (main thread only); the texts are
+// copied into the caller's buffers. Any thread.
 
 #include "foundation/Array.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "platform/EventParam.h"
+
+#include <functional>
 
 namespace vost::Platform {
 
@@ -51,8 +54,13 @@ bool OpenExternalURL(const char* url);
 /// Logs the page; answers true, as the phone's browser does once shown.
 bool OpenInAppBrowser(const char* text, bool isAddress);
 
-/// The usage-analytics client: off here (no application key).
+/// The usage-analytics client: off here (no application key). An event is
+/// handed to the watcher when one is set, and goes nowhere else.
 void StartAnalytics();
 void SendAnalyticsEvent(const String& name, const TArray<CEventParam>& params);
+
+/// Who sees every usage event sent (a run's transcript); null for none.
+using AnalyticsWatcher = std::function<void(const String& name, const TArray<CEventParam>& params)>;
+void SetAnalyticsWatcher(AnalyticsWatcher watcher);
 
 }  // namespace vost::Platform

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <new>
 #include <thread>
 
@@ -143,11 +144,13 @@ class CWindowEvents {
   bool m_bClosed = false;
 };
 
-/// Runs frames at the display's rate until `frame` says stop.
+/// Runs frames at the display's rate (back to back unless `paced`) until
+/// `frame` says stop.
 template <typename F>
-void PaceFrames(F&& frame) {
+void PaceFrames(F&& frame, bool paced = true) {
   auto due = std::chrono::steady_clock::now();
   for (u32 count = 1; frame(count); ++count) {
+    if (!paced) continue;
     due += kRefresh;
     std::this_thread::sleep_until(due);
   }
@@ -155,15 +158,17 @@ void PaceFrames(F&& frame) {
 
 i32 RunHeadless(const SShellOptions& options) {
   i32 result = 0;
-  PaceFrames([&](u32 frame) {
-    AppRunFrame();
-    if (options.m_AfterFrame) options.m_AfterFrame(*g_pPlatform, frame);
-    if (g_pPlatform->IsExitRequested()) {
-      result = g_pPlatform->GetExitCode();
-      return false;
-    }
-    return options.m_uiFrameLimit == 0 || frame < options.m_uiFrameLimit;
-  });
+  PaceFrames(
+      [&](u32 frame) {
+        AppRunFrame();
+        if (options.m_AfterFrame) options.m_AfterFrame(*g_pPlatform, frame);
+        if (g_pPlatform->IsExitRequested()) {
+          result = g_pPlatform->GetExitCode();
+          return false;
+        }
+        return options.m_uiFrameLimit == 0 || frame < options.m_uiFrameLimit;
+      },
+      options.m_bPaced);
   return result;
 }
 
@@ -272,6 +277,12 @@ void AppEndGame() {
 }
 
 CGamePlatform* GetShellPlatform() { return g_pPlatform; }
+
+bool HasDisplay() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 && *x11) || (wayland && *wayland);
+}
 
 i32 RunShell(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
   // One game a process: a second run must not end the first one's platform.

@@ -51,6 +51,10 @@ struct SShellOptions {
   u32 m_uiFrameLimit = 0;
   /// Replaces the platform's clock when given (not owned).
   IClock* m_pClock = nullptr;
+  /// Headless, whether frames wait for the display's 60 Hz; a run on a clock
+  /// of its own (one fixed step a frame) need not, and runs as fast as the
+  /// machine goes. The windowed loop always waits.
+  bool m_bPaced = true;
   /// Called after each frame with the platform and the frames run so far
   /// (a tool's or a test's hook, for input scripts and captures).
   std::function<void(CGamePlatform& platform, u32 frame)> m_AfterFrame;
@@ -76,6 +80,10 @@ void AppTerminate();
 void AppEndGame();
 /// The platform AppStartGame made; null before and after.
 CGamePlatform* GetShellPlatform();
+
+/// Whether a display server is there to open a window on ($DISPLAY or
+/// $WAYLAND_DISPLAY set and not empty).
+bool HasDisplay();
 
 }  // namespace Platform
 }  // namespace vost

@@ -84,6 +84,23 @@ TEST_F(SampleLevelTest, WorldsimRunsTheLevelTheSameWayEveryTime) {
   EXPECT_NE(first.find(" 600 object 3 CSimTrigger 'trigger_marker' inactive\n"), std::string::npos);
 }
 
+TEST_F(SampleLevelTest, TheCompiledLevelsSoundsPlayAtFullVolume) {
+  // One value statement a line: a second one on a sample's line was lost,
+  // and a sample without a volume is silent.
+  const std::string compiled = Level() + "/sample.qvc";
+  RunTool(Quote(VOST_DBTOOL) + " compile " + Quote(Level() + "/sample_level.hxx") + " -o " + Quote(compiled));
+  std::string text = RunTool(Quote(VOST_DBTOOL) + " export " + Quote(compiled));
+  std::erase(text, '\r');
+  for (const char* sample : {"creak", "latch", "thud"}) {
+    const size_t at = text.find(std::string("sample ") + sample + "\n");
+    ASSERT_NE(at, std::string::npos) << sample << "\n" << text;
+    const size_t end = text.find('}', at);
+    const std::string body = text.substr(at, end - at);
+    EXPECT_NE(body.find("real volume = 1.00\n"), std::string::npos) << body;
+    EXPECT_NE(body.find("string url = \"file:sounds/"), std::string::npos) << body;
+  }
+}
+
 TEST_F(SampleLevelTest, WorldsimRefusesATickCountThatIsNotAWholeNumberInRange) {
   for (const char* ticks : {"abc", "-1", "4294967296", "1080001", "12x", " 5", ""}) {
     std::string out;

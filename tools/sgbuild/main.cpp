@@ -103,9 +103,21 @@ spawns
 
 sounds
 {
-	sample creak { string url = "file:sounds/ui_click.psn" real volume = 1.0 }
-	sample latch { string url = "file:sounds/ui_back.psn" real volume = 1.0 }
-	sample thud { string url = "file:sounds/tone_1khz.psn" real volume = 1.0 }
+	sample creak
+	{
+		string url = "file:sounds/ui_click.psn"
+		real volume = 1.0
+	}
+	sample latch
+	{
+		string url = "file:sounds/ui_back.psn"
+		real volume = 1.0
+	}
+	sample thud
+	{
+		string url = "file:sounds/tone_1khz.psn"
+		real volume = 1.0
+	}
 }
 
 particles

@@ -1,7 +1,7 @@
 #include "ViewerRun.h"
 
 #include "files/StdFileStream.h"
-#include "foundation/Clock.h"
+#include "platform/linux/FrameStepClock.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/LinuxSettings.h"
@@ -20,23 +20,6 @@
 namespace vost {
 
 namespace {
-
-/// The viewer's time: one fixed step of the tick rate per frame, however
-/// long the machine takes, so every run draws the same frames. The reading
-/// sits a quarter step past each step's start, so rounding never takes a
-/// step from one frame and gives it to the next.
-class CFrameStepClock : public IClock {
- public:
-  explicit CFrameStepClock(double step) : m_dStep(step) {}
-  double GetSeconds() override { return (m_uiFrames + 1.25) * m_dStep; }
-  u32 GetElapsedMs() override { return static_cast<u32>(GetSeconds() * 1000.0); }
-  void NextFrame() { ++m_uiFrames; }
-  void Restart() { m_uiFrames = 0; }
-
- private:
-  double m_dStep;
-  u32 m_uiFrames = 0;
-};
 
 constexpr double kStep = 1.0 / 60.0;
 
@@ -113,12 +96,6 @@ bool ParseViewerOptions(int argc, const char* const* argv, SViewerOptions& optio
   return true;
 }
 
-bool HasDisplay() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 && *x11) || (wayland && *wayland);
-}
-
 bool WriteFramePNG(const char* path) {
   CLinuxGLSurface* view = Platform::GetDisplaySurface();
   if (!view || !view->IsValid()) return false;
@@ -146,6 +123,7 @@ int RunViewer(const SViewerOptions& options,
   settings.m_uiWindowWidth = options.m_Config.m_uiWidth;
   settings.m_uiWindowHeight = options.m_Config.m_uiHeight;
 
+  // One fixed step per frame, so every run draws the same frames.
   CFrameStepClock clock(kStep);
   // Start-up is timed on the wall clock: the data's loads, the device's
   // set-up and the first frame, which is what a player waits for.
@@ -161,7 +139,7 @@ int RunViewer(const SViewerOptions& options,
     if (!captured) Report("viewer: the last frame could not be written");
   };
   Platform::SShellOptions shell;
-  shell.m_bWindowed = !options.m_bHeadless && HasDisplay();
+  shell.m_bWindowed = !options.m_bHeadless && Platform::HasDisplay();
   shell.m_uiFrameLimit = options.m_uiFrames;
   shell.m_pClock = &clock;
   shell.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {

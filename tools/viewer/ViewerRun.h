@@ -50,9 +50,6 @@ bool ParseViewerOptions(int argc, const char* const* argv, SViewerOptions& optio
 /// The usage text.
 const char* GetViewerUsage();
 
-/// Whether a display server is there to open a window on.
-bool HasDisplay();
-
 /// Runs the viewer. `afterFrame`, when given, runs after each frame (a
 /// test's hook, before the viewer's own). Answers the exit code.
 int RunViewer(const SViewerOptions& options,

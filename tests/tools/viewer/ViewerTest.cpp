@@ -109,7 +109,7 @@ TEST(Viewer, TheHeadlessRunDrawsTheGoldenFrameAndItsTGACaptureAgrees) {
 }
 
 TEST(Viewer, TheWindowedRunOpensItsWindowAndDrawsTheSameFrame) {
-  if (!HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
   CDisplayLock display;
   ScratchDir scratch;
   const std::string png = (scratch.GetPath() / "out.png").string();
@@ -122,7 +122,7 @@ TEST(Viewer, TheWindowedRunOpensItsWindowAndDrawsTheSameFrame) {
 }
 
 TEST(Viewer, AClosedWindowEndsTheRunCleanly) {
-  if (!HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
   CDisplayLock display;
   setenv("ALSOFT_DRIVERS", "null", 0);
   ScratchDir scratch;

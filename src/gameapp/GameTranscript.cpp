@@ -1,0 +1,272 @@
+#include "gameapp/GameTranscript.h"
+
+#include "characters/GameCharacter.h"
+#include "database/DBNode.h"
+#include "database/DBParser.h"
+#include "gameapp/App.h"
+#include "gameworld/GameWorld.h"
+#include "gameworld/LevelGenerator.h"
+#include "items/GameItem.h"
+#include "items/GameWeapon.h"
+#include "objects/GameObject.h"
+#include "platform/EventParam.h"
+#include "platform/Platform.h"
+#include "platform/PlatformEvents.h"
+#include "progress/CurrentGame.h"
+#include "progress/Profile.h"
+#include "progress/ProfileNodes.h"
+#include "progress/StageStats.h"
+#include "states/AppStateInit.h"
+#include "states/AppStateLoad.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <vector>
+
+namespace vost {
+
+namespace {
+
+constexpr const char* kLoadState = "LOAD";
+constexpr const char* kGameState = "GAME";
+/// The world is written this often while the play state runs.
+constexpr u32 kWorldTicks = 60;
+
+/// A slab's path without the catalogue's prefix, as the generator's tools
+/// print it; "-" for a cell without a slab.
+const char* SlabName(const SSlabPlacement& placement) {
+  static const char kPrefix[] = "/game.slabs.";
+  const char* path = placement.m_sPath.GetCStr();
+  if (placement.m_sPath.IsEmpty()) return "-";
+  return std::strncmp(path, kPrefix, sizeof(kPrefix) - 1) == 0 ? path + sizeof(kPrefix) - 1 : path;
+}
+
+const char* OrNone(const String& text) { return text.IsEmpty() ? "-" : text.GetCStr(); }
+
+}  // namespace
+
+CGameTranscript::CGameTranscript() {
+  m_TickListener.Bind(this, &CGameTranscript::OnTick);
+  m_ConsoleListener.Bind(this, &CGameTranscript::OnConsoleText);
+}
+
+CGameTranscript::~CGameTranscript() {
+  Detach();
+  Close();
+}
+
+bool CGameTranscript::Open(const char* path) {
+  Close();
+  m_pFile = std::fopen(path, "wb");
+  m_bWriteFailed = false;
+  m_uiTicks = 0;
+  m_uiFrame = 1;
+  m_sState = String();
+  m_sInitStep = String();
+  m_iLoadStep = -1;
+  m_bLayoutWritten = false;
+  m_uiNextWorldTick = 0;
+  return m_pFile != nullptr;
+}
+
+bool CGameTranscript::Close() {
+  if (!m_pFile) return !m_bWriteFailed;
+  const bool closed = std::fclose(m_pFile) == 0;
+  m_pFile = nullptr;
+  return closed && !m_bWriteFailed;
+}
+
+void CGameTranscript::Attach(CApp& app, CPlatform& platform) {
+  Detach();
+  m_pApp = &app;
+  m_pPlatform = &platform;
+  platform.GetTickEvent().Connect(m_TickListener);
+  if (CDBParser* parser = app.GetParser()) parser->GetOutputEvent().Connect(m_ConsoleListener);
+}
+
+void CGameTranscript::Detach() {
+  m_TickListener.DisconnectAll();
+  m_ConsoleListener.DisconnectAll();
+  m_pApp = nullptr;
+  m_pPlatform = nullptr;
+}
+
+void CGameTranscript::Write(const char* format, ...) {
+  if (!m_pFile) return;
+  if (std::fprintf(m_pFile, "%u %u ", m_uiTicks, m_uiFrame) < 0) m_bWriteFailed = true;
+  va_list args;
+  va_start(args, format);
+  if (std::vfprintf(m_pFile, format, args) < 0) m_bWriteFailed = true;
+  va_end(args);
+  if (std::fputc('\n', m_pFile) == EOF) m_bWriteFailed = true;
+}
+
+void CGameTranscript::OnTick(const Event_Tick&, CContext*) { ++m_uiTicks; }
+
+void CGameTranscript::OnConsoleText(const String& text, CContext*) {
+  // A message may hold several lines, each ending in "\r\n".
+  String line;
+  for (const char* c = text.GetCStr();; ++c) {
+    if (*c && *c != '\r' && *c != '\n') {
+      line.AppendChar(*c);
+      continue;
+    }
+    if (!line.IsEmpty()) Write("console %s", line.GetCStr());
+    line = String();
+    if (!*c) break;
+  }
+}
+
+void CGameTranscript::OnAnalyticsEvent(const String& name, const TArray<CEventParam>& params) {
+  String line;
+  line.Format("analytics %s", name.GetCStr());
+  for (const CEventParam& param : params) {
+    String pair;
+    pair.Format(" %s=%s", param.m_sKey.GetCStr(), param.m_sValue.GetCStr());
+    line += pair;
+  }
+  Write("%s", line.GetCStr());
+}
+
+void CGameTranscript::Note(const char* text) { Write("%s", text); }
+
+void CGameTranscript::AfterFrame(u32 frame) {
+  m_uiFrame = frame;
+  PollStates();
+  m_uiFrame = frame + 1;
+}
+
+void CGameTranscript::PollStates() {
+  if (!m_pApp) return;
+  CAppState* current = m_pApp->GetCurrentState();
+  const String name = current ? current->GetName() : String();
+  if (!(name == m_sState)) {
+    Write("state %s %s", OrNone(m_sState), OrNone(name));
+    m_sState = name;
+    m_iLoadStep = -1;
+    if (name == kLoadState) {
+      m_bLayoutWritten = false;
+      WriteCurrentGame();
+    }
+    m_uiNextWorldTick = m_uiTicks + kWorldTicks;
+  }
+  if (name == kGameState && m_uiTicks >= m_uiNextWorldTick) {
+    m_uiNextWorldTick += kWorldTicks;
+    if (const CGameWorld* world = m_WorldSource ? m_WorldSource() : nullptr) {
+      Write("world");
+      WriteWorld(*world);
+    }
+  }
+  if (auto* init = dynamic_cast<CAppStateInit*>(current)) {
+    const CLoadStep* step = init->GetActiveStep();
+    const String stepName = step ? step->GetName() : String();
+    if (!stepName.IsEmpty() && !(stepName == m_sInitStep)) Write("init_step %s", stepName.GetCStr());
+    m_sInitStep = stepName;
+  }
+  if (auto* load = dynamic_cast<CAppStateLoad*>(current)) {
+    const i32 step = static_cast<i32>(load->GetStep());
+    if (step != m_iLoadStep) Write("load_step %d", step);
+    m_iLoadStep = step;
+    // Step 4 lays the floor out; the layout stands once it is past.
+    if (!m_bLayoutWritten && step > 4) {
+      m_bLayoutWritten = true;
+      WriteLayout();
+    }
+  }
+}
+
+void CGameTranscript::WriteCurrentGame() {
+  const CDBNodePtr current = GetCurrentGameNode();
+  if (!current) {
+    Write("current none");
+    return;
+  }
+  const String none;
+  Write("current stage %s chapter %s floor %d level_seed %d", OrNone(current->GetString("stage", none)),
+        OrNone(current->GetString("chapter", none)), current->GetInt("floor", 0), current->GetInt("level_seed", 0));
+}
+
+void CGameTranscript::WriteLayout() {
+  const CLevelGenerator* generator = m_pApp ? m_pApp->GetLevelGenerator() : nullptr;
+  if (!generator || !generator->HasLayout()) {
+    Write("layout none");
+    return;
+  }
+  const u32 entry = generator->GetEntryCell();
+  const u32 exit = generator->GetExitCell();
+  Write("layout attempts %d size %dx%d cells %d target %d entry %d,%d exit %d,%d", generator->GetAttemptCount(),
+        generator->GetWidth(), generator->GetHeight(), generator->GetCellCount(), generator->GetTargetCount(),
+        CLevelGenerator::PackedX(entry), CLevelGenerator::PackedY(entry), CLevelGenerator::PackedX(exit),
+        CLevelGenerator::PackedY(exit));
+  for (i32 x = 0; x < generator->GetWidth(); ++x) {
+    for (i32 y = 0; y < generator->GetHeight(); ++y) {
+      const u32 layout = generator->GetLayoutCell(x, y);
+      const u32 slab = generator->GetSlabCell(x, y);
+      Write("cell %d,%d links %x special %x type %u rot %u %s", x, y, layout & 0xF, (layout >> 8) & 0xF, slab & 0xF,
+            (slab >> 4) & 0xF, SlabName(generator->GetPlacement(x, y)));
+    }
+  }
+}
+
+void CGameTranscript::OnSnapshot() {
+  Write("snapshot state %s", OrNone(m_sState));
+  WriteCurrentGame();
+  if (const CGameWorld* world = m_WorldSource ? m_WorldSource() : nullptr) WriteWorld(*world);
+}
+
+void CGameTranscript::WriteWorld(const CGameWorld& world) {
+  std::vector<const CWorldObject*> objects;
+  for (const CWorldObjectList* list : {&world.GetActiveObjects(), &world.GetInactiveObjects()}) {
+    for (const CWorldObject* object = list->GetFirst(); object; object = object->GetNext()) objects.push_back(object);
+  }
+  std::sort(objects.begin(), objects.end(),
+            [](const CWorldObject* a, const CWorldObject* b) { return a->GetId() < b->GetId(); });
+  for (const CWorldObject* object : objects) {
+    const CGameCharacter* character = KindCast<CGameCharacter>(object);
+    const CGameObject* thing = character ? nullptr : KindCast<CGameObject>(object);
+    const CGameItem* item = character || thing ? nullptr : KindCast<CGameItem>(object);
+    String line;
+    line.Format("object %u %s %s", object->GetId(), object->GetRTTI()->m_pszName, OrNone(object->GetDef().GetName()));
+    if (character || thing || item) {
+      const Vec3 at = character ? character->GetPosition() : thing ? thing->GetPosition() : item->GetPosition();
+      String place;
+      place.Format(" at %ld %ld %ld", std::lround(at.x * 256.0f), std::lround(at.y * 256.0f),
+                   std::lround(at.z * 256.0f));
+      line += place;
+    }
+    if (character) {
+      String health;
+      health.Format(" health %ld", std::lround(character->GetHealth()));
+      line += health;
+    }
+    Write("%s", line.GetCStr());
+  }
+  if (const CGameCharacter* player = world.m_LocalPlayer.Get()) {
+    const CGameWeapon* weapon = player->GetCurrentWeapon();
+    if (weapon) {
+      Write("player weapon %s ammo %d magazine %d", OrNone(weapon->GetDef().GetName()), weapon->GetAmmo(),
+            weapon->GetMagazineAmmo());
+    } else {
+      Write("player weapon -");
+    }
+  }
+  Write("tracker total %d rating %ld", CStageStats::GetCounter(), std::lround(CStageStats::GetRating() * 1000.0f));
+}
+
+void CGameTranscript::OnQuit() {
+  Write("quit");
+  const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(GetActiveProfile().Get());
+  if (!stats) return;
+  const CDB_profile_stats& s = *stats;
+  Write(
+      "statistics gorran_kills %d credits %d best_score %d missions_complete %d shafts_complete %d "
+      "objectives_complete %d credit_pickups %d weapon_pickups %d selected_floor %d selected_chapter %d "
+      "rating_total %d",
+      s.m_iGorranKills, s.m_iCredits, s.m_iBestScore, s.m_iMissionsComplete, s.m_iShaftsComplete,
+      s.m_iObjectivesComplete, s.m_iCreditPickups, s.m_iWeaponPickups, s.m_iSelectedFloor, s.m_iSelectedChapter,
+      s.m_iRatingTotal);
+}
+
+}  // namespace vost

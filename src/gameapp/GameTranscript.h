@@ -1,0 +1,116 @@
+#pragma once
+
+// CGameTranscript: what happened in a run of the game, one line an event,
+// each line starting with the tick (fixed steps run so far) and the frame:
+//
+//   <tick> <frame> state <from> <to>
+//   <tick> <frame> init_step <name>            INIT's step beginnings
+//   <tick> <frame> load_step <n>               LOAD's steps
+//   <tick> <frame> current stage <s> chapter <c> floor <f> level_seed <n>
+//   <tick> <frame> layout ... / cell ...       the generator's layout
+//   <tick> <frame> console <line>              every console output line
+//   <tick> <frame> analytics <name> k=v ...    every usage event
+//   <tick> <frame> snapshot ...                at a script's snapshot: the
+//                                              state, the current game and,
+//                                              when the world source gives a
+//                                              world, its objects in id order
+//                                              (id, kind, position in 1/256
+//                                              units, health), the local
+//                                              player's weapon and ammunition
+//                                              and the stage tracker's total
+//                                              and rating x 1000
+//   <tick> <frame> world / object ...          every 60 ticks of "GAME", the
+//                                              world's lines as a snapshot's
+//   <tick> <frame> quit                        at a script's quit, followed
+//                                              by the active profile's
+//                                              statistics
+//
+// A transcript is what makes two runs comparable: it holds no address, no
+// wall-clock time and no real printed as one (every real is rounded to an
+// integer first). States, steps and the layout are read once a frame after
+// it ran, which sees every change since a scripted run's clock runs one
+// tick a frame and the states run at most one step a tick; console lines
+// and usage events are written as they happen.
+//
+// Allocation: the file and the listeners at Attach. Main thread only. The
+// application and platform given to Attach must outlive the transcript or
+// be detached from it first (Detach).
+
+#include "foundation/Array.h"
+#include "foundation/Event.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+
+#include <cstdio>
+#include <functional>
+
+namespace vost {
+
+class CApp;
+class CGameWorld;
+class CPlatform;
+struct CEventParam;
+struct Event_Tick;
+
+class CGameTranscript {
+ public:
+  CGameTranscript();
+  ~CGameTranscript();
+  CGameTranscript(const CGameTranscript&) = delete;
+  CGameTranscript& operator=(const CGameTranscript&) = delete;
+
+  /// Starts a new file at `path` (truncated); false when it cannot be
+  /// written.
+  bool Open(const char* path);
+  /// Ends the file; false when a write failed.
+  bool Close();
+  bool IsOpen() const { return m_pFile != nullptr; }
+
+  /// Listens to `app`'s console output and `platform`'s ticks, from the
+  /// frame about to run (the first, when called from the application's
+  /// factory).
+  void Attach(CApp& app, CPlatform& platform);
+  void Detach();
+
+  /// After frame `frame` ran: the state, step and layout changes it made.
+  void AfterFrame(u32 frame);
+  void OnAnalyticsEvent(const String& name, const TArray<CEventParam>& params);
+  void OnSnapshot();
+  /// Where a snapshot finds the running world (the play state's); null, or
+  /// a source answering null, writes no world lines.
+  void SetWorldSource(std::function<CGameWorld*()> source) { m_WorldSource = std::move(source); }
+  /// The world's lines of a snapshot.
+  void WriteWorld(const CGameWorld& world);
+  void OnQuit();
+  /// A line of the run's own ("failed: ...").
+  void Note(const char* text);
+
+  u32 GetTicks() const { return m_uiTicks; }
+
+ private:
+  void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  void OnTick(const Event_Tick& event, CContext* context);
+  void OnConsoleText(const String& text, CContext* context);
+  void WriteCurrentGame();
+  void WriteLayout();
+  void PollStates();
+
+  std::FILE* m_pFile = nullptr;
+  bool m_bWriteFailed = false;
+  CApp* m_pApp = nullptr;
+  CPlatform* m_pPlatform = nullptr;
+  TEventListener<Event_Tick> m_TickListener;
+  TEventListener<String> m_ConsoleListener;
+  u32 m_uiTicks = 0;
+  /// The frame running (the one after the last AfterFrame).
+  u32 m_uiFrame = 1;
+  String m_sState;
+  String m_sInitStep;
+  i32 m_iLoadStep = -1;
+  bool m_bLayoutWritten = false;
+  std::function<CGameWorld*()> m_WorldSource;
+  /// The tick at which the play state's world is written next.
+  u32 m_uiNextWorldTick = 0;
+};
+
+}  // namespace vost

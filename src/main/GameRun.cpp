@@ -1,0 +1,310 @@
+#include "GameRun.h"
+
+#include "files/Archive.h"
+#include "files/FileSystem.h"
+#include "gameapp/App.h"
+#include "gameapp/GameTranscript.h"
+#include "platform/linux/DeviceIdentifier.h"
+#include "platform/linux/FrameStepClock.h"
+#include "platform/linux/GamePlatform.h"
+#include "platform/linux/InputScript.h"
+#include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/LinuxSettings.h"
+#include "platform/linux/PlatformDisplay.h"
+#include "platform/linux/PlatformSystem.h"
+#include "platform/linux/Shell.h"
+#include "states/AppStates.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <new>
+#include <string>
+
+namespace vost {
+
+namespace {
+
+/// The step before the platform tells its tick rate.
+constexpr double kDefaultStep = 1.0 / 60.0;
+
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Report(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stderr, format, args);
+  va_end(args);
+  std::fputc('\n', stderr);
+}
+
+bool ParseCount(const char* text, u32& out) {
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(text, &end, 10);
+  if (!*text || *end || text[0] == '-' || value > 10000000ul) return false;
+  out = static_cast<u32>(value);
+  return true;
+}
+
+/// A scripted run's clock: one of the platform's own fixed steps per frame,
+/// the step read once the application has told the platform its tick rate.
+class CScriptClock : public CFrameStepClock {
+ public:
+  CScriptClock() : CFrameStepClock(kDefaultStep) {}
+  double GetSeconds() override {
+    if (!m_bStepKnown) {
+      const CGamePlatform* platform = Platform::GetShellPlatform();
+      if (platform && platform->GetStep() > 0.0) {
+        SetStep(platform->GetStep());
+        m_bStepKnown = true;
+      }
+    }
+    return CFrameStepClock::GetSeconds();
+  }
+  void Reset() {
+    Restart();
+    m_bStepKnown = false;
+  }
+
+ private:
+  bool m_bStepKnown = false;
+};
+
+/// What the log says of a run: once the first frame ran, the archives
+/// mounted and the renderer; then every state switch.
+void LogFrame(CGamePlatform& platform, u32 frame, String& state) {
+  if (frame == 1) {
+    if (const CFileSystem* files = platform.GetFileDevice()) {
+      for (u32 i = 0; i < files->GetArchiveCount(); ++i) {
+        const CArchive* archive = files->GetArchive(i);
+        if (archive)
+          Report("game: mounted archive %s (%u files)", archive->GetName().GetCStr(), archive->GetEntryCount());
+      }
+    }
+    std::string renderer = platform.GetGpuRenderer().GetCStr();
+    renderer = renderer.substr(0, renderer.find(' '));
+    Report("game: renderer=%s", renderer.empty() ? "none" : renderer.c_str());
+  }
+  const CApp* app = CApp::Get();
+  const CAppState* current = app ? app->GetCurrentState() : nullptr;
+  const String name = current ? current->GetName() : String();
+  if (name == state) return;
+  Report("game: state %s -> %s (frame %u)", state.IsEmpty() ? "-" : state.GetCStr(),
+         name.IsEmpty() ? "-" : name.GetCStr(), frame);
+  state = name;
+}
+
+/// The wall time a frame (update and draw) took after the first, and the
+/// simulated seconds a wall second; not a goal, a figure (the log's, never
+/// the transcript's).
+void ReportPace(std::chrono::steady_clock::time_point since, u32 frames, u32 ticks, double step) {
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+  if (wall <= 0.0) return;
+  const long perFrameUs = std::lround(wall * 1.0e6 / frames);
+  const double simulated = ticks * step / wall;
+  Report("game: %u frames after the first in %ld ms, %ld us a frame; %.2f simulated seconds a wall second", frames,
+         std::lround(wall * 1000.0), perFrameUs, simulated);
+}
+
+/// The device identifier of a scripted run's user folder when it has none
+/// yet: the save files' digest key is made from it, so a random one would
+/// make every run's saves differ.
+constexpr const char* kScriptedDeviceId = "5C121E7D-0000-4000-8000-000000000001";
+
+/// Puts the fixed identifier into `folder` (made when missing) unless one is
+/// there; false when it cannot be written.
+bool KeepFixedDeviceIdentifier(const String& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder.GetCStr(), error);
+  const std::filesystem::path file = std::filesystem::path(folder.GetCStr()) / kDeviceIdFileName;
+  if (std::filesystem::exists(file, error)) return true;
+  std::ofstream out(file, std::ios::binary);
+  out << kScriptedDeviceId << '\n';
+  return static_cast<bool>(out.flush());
+}
+
+bool WriteFramePNG(const char* path) {
+  CLinuxGLSurface* view = Platform::GetDisplaySurface();
+  if (!view || !view->IsValid()) return false;
+  std::string error;
+  if (view->WritePNG(path, &error)) return true;
+  Report("game: %s", error.c_str());
+  return false;
+}
+
+}  // namespace
+
+const char* GetGameUsage() {
+  return "usage: game [--headless] [--frames N] [--png PATH] [--data FOLDER] [--input FILE] [--transcript FILE] "
+         "[--user-folder DIR]";
+}
+
+bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, String& error) {
+  for (int i = 0; i < argc; ++i) {
+    const char* option = argv[i];
+    if (std::strcmp(option, "--headless") == 0) {
+      options.m_bHeadless = true;
+      continue;
+    }
+    String* text = nullptr;
+    if (std::strcmp(option, "--png") == 0) {
+      text = &options.m_sPngPath;
+    } else if (std::strcmp(option, "--data") == 0) {
+      text = &options.m_sDataFolder;
+    } else if (std::strcmp(option, "--input") == 0) {
+      text = &options.m_sInputPath;
+    } else if (std::strcmp(option, "--transcript") == 0) {
+      text = &options.m_sTranscriptPath;
+    } else if (std::strcmp(option, "--user-folder") == 0) {
+      text = &options.m_sUserFolder;
+    } else if (std::strcmp(option, "--frames") != 0) {
+      error.Format("unknown option '%s'", option);
+      return false;
+    }
+    if (i + 1 >= argc) {
+      error.Format("%s needs a value", option);
+      return false;
+    }
+    const char* value = argv[++i];
+    const bool good = *value && (text ? (*text = value, true) : ParseCount(value, options.m_uiFrames));
+    if (!good) {
+      error.Format("bad value '%s' for %s", value, option);
+      return false;
+    }
+  }
+  return true;
+}
+
+int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform& platform, u32 frame)>& afterFrame) {
+  SLinuxSettings settings = SLinuxSettings::FromEnvironment();
+  if (!options.m_sDataFolder.IsEmpty()) settings.m_sDataFolder = options.m_sDataFolder;
+  if (!options.m_sUserFolder.IsEmpty()) {
+    // Everything the run writes goes inside it.
+    settings.m_sUserFolder = options.m_sUserFolder;
+    settings.m_sExportFolder = String();
+    settings.m_sBindingsFile = String();
+  }
+  const bool scripted = !options.m_sInputPath.IsEmpty();
+  CInputScript script;
+  if (scripted) {
+    String error;
+    if (!script.Load(options.m_sInputPath.GetCStr(), error)) {
+      Report("game: %s", error.GetCStr());
+      return kGameFailed;
+    }
+    // Opening the network seeds the shared random generator from the clock.
+    if (const SInputStep* net = script.FindConsoleCommand("net")) {
+      Report("game: %s: line %u: a scripted run may not run \"net\"", options.m_sInputPath.GetCStr(), net->m_uiLine);
+      return kGameFailed;
+    }
+    // Nothing from another run's cloud: the folder cloud reads nothing.
+    settings.m_sCloudFolder = String();
+    settings.m_bCloudAllowed = false;
+    // A folder of the run's own gets a fixed device identifier; the player's
+    // own folder keeps the one it has or makes.
+    if (!options.m_sUserFolder.IsEmpty() && !KeepFixedDeviceIdentifier(settings.m_sUserFolder)) {
+      Report("game: %s: the device identifier cannot be written", settings.m_sUserFolder.GetCStr());
+      return kGameFailed;
+    }
+  }
+
+  RegisterGameStates();
+  CScriptClock clock;
+  CGameTranscript transcript;
+  std::unique_ptr<CInputScriptPlayer> player;
+  bool failed = false;
+  bool captured = true;
+  String loggedState;
+  // The pace of a scripted run, after its first frame (start-up's).
+  std::chrono::steady_clock::time_point firstFrameEnd;
+  u32 framesRun = 0;
+  u32 ticksAtFirst = 0;
+  const bool transcribed = !options.m_sTranscriptPath.IsEmpty();
+
+  CInputScriptPlayer::SHooks hooks;
+  hooks.m_CurrentState = []() -> String {
+    const CApp* app = CApp::Get();
+    const CAppState* state = app ? app->GetCurrentState() : nullptr;
+    return state ? state->GetName() : String();
+  };
+  hooks.m_Snapshot = [&](const SInputStep&) { transcript.OnSnapshot(); };
+  hooks.m_Quit = [&](const SInputStep&) { transcript.OnQuit(); };
+  hooks.m_Failed = [&](const SInputStep& step, const char* why) {
+    failed = true;
+    Report("game: %s: line %u: %s", options.m_sInputPath.GetCStr(), step.m_uiLine, why);
+    String line;
+    line.Format("failed line %u: %s", step.m_uiLine, why);
+    transcript.Note(line.GetCStr());
+  };
+  Platform::SetAnalyticsWatcher(
+      [&](const String& name, const TArray<CEventParam>& params) { transcript.OnAnalyticsEvent(name, params); });
+
+  Platform::SShellOptions shell;
+  shell.m_bWindowed = !options.m_bHeadless && Platform::HasDisplay();
+  shell.m_uiFrameLimit = options.m_uiFrames;
+  shell.m_pClock = scripted ? &clock : nullptr;
+  // A script's run waits for nothing but its own frames.
+  shell.m_bPaced = !scripted;
+  shell.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    if (scripted) clock.NextFrame();
+    if (frame == 1) {
+      firstFrameEnd = std::chrono::steady_clock::now();
+      ticksAtFirst = transcript.GetTicks();
+    }
+    framesRun = frame;
+    LogFrame(platform, frame, loggedState);
+    transcript.AfterFrame(frame);
+    if (player) player->AfterFrame(platform, frame);
+    if (afterFrame) afterFrame(platform, frame);
+    const bool last = frame == options.m_uiFrames || platform.IsExitRequested();
+    if (last && !options.m_sPngPath.IsEmpty()) {
+      captured = WriteFramePNG(options.m_sPngPath.GetCStr());
+      if (!captured) Report("game: the last frame could not be written to %s", options.m_sPngPath.GetCStr());
+    }
+  };
+  const CGamePlatform::AppFactory factory = [&](CPlatform* platform) -> CEngineGameApp* {
+    CApp* app = CApp::Create(platform);
+    if (app && platform) transcript.Attach(*app, *platform);
+    return app;
+  };
+  // Each run starts its script, transcript and clock afresh.
+  const auto run = [&]() {
+    clock.Reset();
+    failed = false;
+    loggedState = String();
+    if (transcribed && !transcript.Open(options.m_sTranscriptPath.GetCStr())) {
+      Report("game: the transcript %s cannot be written", options.m_sTranscriptPath.GetCStr());
+      return static_cast<i32>(kGameFailed);
+    }
+    if (scripted) player.reset(new (std::nothrow) CInputScriptPlayer(script, hooks));
+    if (scripted && !player) return static_cast<i32>(kGameFailed);
+    framesRun = 0;
+    const i32 result = Platform::RunShell(settings, factory, shell);
+    player.reset();
+    transcript.Detach();
+    if (scripted && framesRun > 1)
+      ReportPace(firstFrameEnd, framesRun - 1, transcript.GetTicks() - ticksAtFirst, clock.GetStep());
+    return result;
+  };
+
+  Report("game: %s, data folder %s%s%s", shell.m_bWindowed ? "windowed" : "headless", settings.m_sDataFolder.GetCStr(),
+         scripted ? ", input " : "", scripted ? options.m_sInputPath.GetCStr() : "");
+  i32 result = run();
+  if (result == Platform::kShellNoWindow) {
+    Report("game: no window could be opened; running headless");
+    shell.m_bWindowed = false;
+    result = run();
+  }
+  Platform::SetAnalyticsWatcher(nullptr);
+  const bool written = transcript.Close();
+  if (!written) Report("game: the transcript %s could not be written whole", options.m_sTranscriptPath.GetCStr());
+  if (result != 0) return result == Platform::kShellStartFailed ? kGameFailed : result;
+  return failed || !captured || !written ? kGameFailed : 0;
+}
+
+}  // namespace vost

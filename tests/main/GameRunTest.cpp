@@ -1,0 +1,236 @@
+// The game's run from inside the test process, as the program runs it:
+// headless on the data folder the project's tools build, with a script, a
+// transcript and an empty user folder. Two runs in one process (the
+// program's own headless retry makes a second run, as tests do) both end
+// with 0 and write the same transcript; the script's buttons and sticks
+// reach the platform's input device; a failed step and a "net" line fail
+// the run, naming their line; and the program's command line.
+
+#include "../foundation/ExternalTool.h"
+#include "../platform_linux/DisplayLock.h"
+#include "GameRun.h"
+#include "database/DBManager.h"
+#include "gameapp/App.h"
+#include "platform/InputDevice.h"
+#include "platform/linux/GamePlatform.h"
+#include "platform/linux/Shell.h"
+
+#include <SDL2/SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace vost {
+namespace {
+
+using test::ScratchDir;
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+struct SScriptedRun {
+  ScratchDir dir;
+  SGameOptions options;
+
+  explicit SScriptedRun(const std::string& script, u32 frames) {
+    std::ofstream(dir.GetPath() / "script.input") << script;
+    options.m_bHeadless = true;
+    options.m_uiFrames = frames;
+    options.m_sDataFolder = VOST_GAMEDATA;
+    options.m_sInputPath = (dir.GetPath() / "script.input").c_str();
+    options.m_sTranscriptPath = (dir.GetPath() / "transcript.txt").c_str();
+  }
+  /// A run in a user folder of its own, named `user`.
+  int Run(const char* user, const std::function<void(CGamePlatform& platform, u32 frame)>& afterFrame = nullptr) {
+    options.m_sUserFolder = (dir.GetPath() / user).c_str();
+    return RunGame(options, afterFrame);
+  }
+  std::string Transcript() const { return ReadFile(dir.GetPath() / "transcript.txt"); }
+};
+
+TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
+  const std::string script =
+      "wait state INIT\n"
+      "pad down 16\n"
+      "key down W\n"
+      "axis 0 1\n"
+      "wait 2\n"
+      "snapshot\n"
+      "pad up 16\n"
+      "key up W\n"
+      "axis 0 0\n";
+  SScriptedRun run(script, 120);
+  bool held = false, released = false, walking = false, stopped = false, netNode = true;
+  float stick = 0.0f;
+  ASSERT_EQ(run.Run("first",
+                    [&](CGamePlatform& platform, u32 frame) {
+                      CInputDevice* input = platform.GetInputDevice();
+                      float y = 0, z = 0;
+                      if (frame == 2) {
+                        held = input->IsButtonDown(0, 16);
+                        // W is up (4) in the default bindings.
+                        walking = input->IsButtonDown(0, 4);
+                        input->ReadStick(0, stick, y, z, 0);
+                      }
+                      // The network manager never opened: it would have made "/net".
+                      if (frame == 120) {
+                        CApp* app = CApp::Get();
+                        netNode = app && app->GetDBManager()->GetRoot().ResolveString(String("net")).IsValid();
+                      }
+                      if (frame == 5) {
+                        released = !input->IsButtonDown(0, 16);
+                        stopped = !input->IsButtonDown(0, 4);
+                      }
+                    }),
+            0);
+  EXPECT_TRUE(held);
+  EXPECT_TRUE(released);
+  EXPECT_TRUE(walking);
+  EXPECT_FALSE(netNode);
+  EXPECT_TRUE(stopped);
+  EXPECT_FLOAT_EQ(stick, 1.0f);
+  const std::string first = run.Transcript();
+  ASSERT_EQ(run.Run("second"), 0);
+  const std::string second = run.Transcript();
+  EXPECT_EQ(first, second);
+  // Saves made from the same start are the same, device identifier included.
+  u32 compared = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(run.dir.GetPath() / "first")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(ReadFile(entry.path()), ReadFile(run.dir.GetPath() / "second" / name)) << name;
+    ++compared;
+  }
+  EXPECT_GE(compared, 2u) << "the device identifier and a save";
+  EXPECT_EQ(ReadFile(run.dir.GetPath() / "first" / "device_id"), "5C121E7D-0000-4000-8000-000000000001\n");
+  // Every line starts with its tick and frame; one tick a frame.
+  EXPECT_EQ(first.rfind("1 1 state - INIT\n", 0), 0u) << first;
+  EXPECT_NE(first.find(" init_step SPLASH\n"), std::string::npos) << first;
+  EXPECT_NE(first.find(" snapshot state INIT\n"), std::string::npos) << first;
+  EXPECT_FALSE(std::regex_search(first, std::regex("[0-9][.][0-9]"))) << "no real is printed as one";
+}
+
+TEST(GameRunTest, AQuitEndsTheRunWithZeroAfterTheProfilesStatistics) {
+  SScriptedRun run("wait 15\nconsole set /savegame.current_profile.statistics.selected_floor = 2\nwait 1\nquit\n", 0);
+  u32 frames = 0;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(run.Run("user", [&](CGamePlatform&, u32 frame) { frames = frame; }), 0);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(frames, 17u);
+  // The log names the archives, the renderer and the state switches.
+  for (const char* line :
+       {"game: headless, data folder ", "game: mounted archive data.bar (", "game: mounted archive missions.bar (",
+        "game: renderer=llvmpipe\n", "game: state - -> INIT (frame 1)\n"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+  }
+  const std::string transcript = run.Transcript();
+  const size_t quit = transcript.find("17 18 quit\n");
+  ASSERT_NE(quit, std::string::npos) << transcript;
+  EXPECT_NE(transcript.find("17 18 statistics gorran_kills 0 ", quit), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(" selected_floor 2 ", quit), std::string::npos) << transcript;
+}
+
+TEST(GameRunTest, InAWindowTheScriptWritesTheSameTranscriptAndFrameAndACloseEndsTheRun) {
+  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  test::CDisplayLock display;
+  SScriptedRun run("wait 15\nconsole start slabs_empty\nwait state LOAD\nwait 20\nsnapshot\nquit\n", 0);
+  const std::filesystem::path folder = run.dir.GetPath();
+  run.options.m_sPngPath = (folder / "headless.png").c_str();
+  ASSERT_EQ(run.Run("headless"), 0);
+  const std::string headless = run.Transcript();
+  run.options.m_bHeadless = false;
+  run.options.m_sPngPath = (folder / "windowed.png").c_str();
+  ASSERT_EQ(run.Run("windowed"), 0);
+  EXPECT_EQ(run.Transcript(), headless);
+  EXPECT_NE(headless.find(" state INIT LOAD\n"), std::string::npos) << headless;
+  // The same picture, within 2 levels a channel on 99.9% of the pixels.
+  const std::string comparison =
+      test::RunTool("/usr/bin/python3 '" VOST_SOURCE_DIR "/tests/tools/viewer/data/compare_frames.py' '" +
+                    (folder / "headless.png").string() + "' '" + (folder / "windowed.png").string() + "'");
+  std::istringstream words(comparison);
+  std::string word;
+  double within2 = 0.0;
+  while (words >> word) {
+    if (word == "within2") words >> within2;
+  }
+  EXPECT_GE(within2, 0.999) << comparison;
+
+  // A window closed from outside ends a scripted run with 0 after that frame.
+  u32 last = 0;
+  SScriptedRun closed("wait 1000\n", 0);
+  closed.options.m_bHeadless = false;
+  EXPECT_EQ(closed.Run("closed",
+                       [&](CGamePlatform& platform, u32 frame) {
+                         last = frame;
+                         if (frame == 5) {
+                           SDL_Event event;
+                           SDL_zero(event);
+                           event.type = SDL_WINDOWEVENT;
+                           event.window.event = SDL_WINDOWEVENT_CLOSE;
+                           event.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+                           SDL_PushEvent(&event);
+                         }
+                         if (frame == 300) platform.RequestExit(99);
+                       }),
+            0);
+  EXPECT_EQ(last, 6u) << "the frame after the close was the last";
+  EXPECT_EQ(Platform::GetShellPlatform(), nullptr);
+}
+
+TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
+  SScriptedRun waits("wait 1\nwait state NOWHERE\n", 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(waits.Run("user"), kGameFailed);
+  std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("script.input: line 2: the state NOWHERE was not reached in 1800 frames"), std::string::npos)
+      << log;
+  EXPECT_NE(waits.Transcript().find(" failed line 2: the state NOWHERE was not reached in 1800 frames\n"),
+            std::string::npos);
+
+  SScriptedRun net("wait 1\nconsole net open\n", 10);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(net.Run("user"), kGameFailed);
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("script.input: line 2: a scripted run may not run \"net\""), std::string::npos) << log;
+}
+
+TEST(GameRunTest, TheCommandLine) {
+  SGameOptions options;
+  String error;
+  const char* good[] = {"--headless", "--frames", "12",           "--png", "a.png",         "--data", "d",
+                        "--input",    "s.input",  "--transcript", "t.txt", "--user-folder", "u"};
+  ASSERT_TRUE(ParseGameOptions(13, good, options, error)) << error.GetCStr();
+  EXPECT_TRUE(options.m_bHeadless);
+  EXPECT_EQ(options.m_uiFrames, 12u);
+  EXPECT_STREQ(options.m_sPngPath.GetCStr(), "a.png");
+  EXPECT_STREQ(options.m_sInputPath.GetCStr(), "s.input");
+  EXPECT_STREQ(options.m_sTranscriptPath.GetCStr(), "t.txt");
+  EXPECT_STREQ(options.m_sUserFolder.GetCStr(), "u");
+  const struct {
+    std::vector<const char*> args;
+    const char* error;
+  } bad[] = {
+      {{"--window"}, "unknown option '--window'"},
+      {{"--frames", "-1"}, "bad value '-1' for --frames"},
+      {{"--input"}, "--input needs a value"},
+      {{"--transcript", ""}, "bad value '' for --transcript"},
+  };
+  for (const auto& c : bad) {
+    SGameOptions parsed;
+    EXPECT_FALSE(ParseGameOptions(static_cast<int>(c.args.size()), c.args.data(), parsed, error));
+    EXPECT_STREQ(error.GetCStr(), c.error);
+  }
+  // The program itself: a usage error exits with 2.
+  EXPECT_EQ(std::system((std::string(VOST_GAME) + " --window 2>/dev/null").c_str()) >> 8, 2);
+}
+
+}  // namespace
+}  // namespace vost
