@@ -15,6 +15,11 @@ game
 			{
 				string url = "file:slabs_environment.sg"
 			}
+			// The sky around the eye (tools/sgbuild SkyDome.h).
+			res backdrop
+			{
+				string url = "file:sky_dome.sg"
+			}
 			string lightning = "/game.lightning"
 			string timeofday = "/game.timeofday"
 			string playlist = "/music.pl_mission"

@@ -98,6 +98,9 @@ void CRenderGLES::Init() {
   m_uIndicesPerCall = kDrawCallLimit;
   BuildShaderPrograms();
 
+  m_pDepthTextureSource = FindDepthTextureSource(reinterpret_cast<const char*>(GLES::GetString(GL_VERSION)),
+                                                 reinterpret_cast<const char*>(GLES::GetString(GL_EXTENSIONS)));
+
   i32 binding = 0;
   GLES::GetIntegerv(GL_FRAMEBUFFER_BINDING, &binding);
   m_uInitialFramebuffer = u32(binding);

@@ -109,6 +109,14 @@ class CRenderGLES : public CRenderDevice {
   /// shader's programs, finds the back buffer (the platform's view target,
   /// else framebuffer 1) and binds it over its whole size.
   void Init();
+  /// What lets this device make depth targets that shaders sample (kind 3):
+  /// "OpenGL ES 3.0" when the context is at least that version, else
+  /// "GL_OES_depth_texture" when the context offers it; null when neither
+  /// does, and then the device makes no depth target. Known after Init.
+  const char* GetDepthTextureSource() const { return m_pDepthTextureSource; }
+  /// The answer above for a context's GL_VERSION and GL_EXTENSIONS texts
+  /// (either may be null).
+  static const char* FindDepthTextureSource(const char* version, const char* extensions);
   /// Turns multisampling on or off; the sample count is clamped to 2..16 and
   /// kept even when nothing else changes. On makes a multisample framebuffer
   /// of the back buffer's size; one GL will not complete leaves
@@ -284,6 +292,7 @@ class CRenderGLES : public CRenderDevice {
   u32 m_uMultisampleDepth = kNone;
   u32 m_uInitialFramebuffer = 0;
   IRenderTarget* m_pCurrentTarget = nullptr;
+  const char* m_pDepthTextureSource = nullptr;
   const Matrix43* m_pWorldSource;
   Mat44 m_Projection;
   Mat44 m_View;

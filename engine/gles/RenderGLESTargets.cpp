@@ -10,6 +10,7 @@
 #include "platform/Platform.h"
 #include "render/ShaderCopy.h"
 
+#include <cstring>
 #include <new>
 
 namespace vost {
@@ -24,11 +25,47 @@ void DropStaleErrors() {
   }
 }
 
+/// Whether the space-separated list `list` holds `name` as a whole word.
+bool HasWord(const char* list, const char* name) {
+  if (!list) return false;
+  const size_t length = std::strlen(name);
+  for (const char* at = std::strstr(list, name); at; at = std::strstr(at + 1, name)) {
+    const bool starts = at == list || at[-1] == ' ';
+    const bool ends = at[length] == ' ' || at[length] == '\0';
+    if (starts && ends) return true;
+  }
+  return false;
+}
+
+/// The major version of an OpenGL ES version text ("OpenGL ES 3.2 ..."); 0
+/// when the text is not one.
+int ESMajorVersion(const char* version) {
+  static constexpr char kPrefix[] = "OpenGL ES ";
+  if (!version || std::strncmp(version, kPrefix, sizeof(kPrefix) - 1) != 0) return 0;
+  int major = 0;
+  for (const char* digit = version + sizeof(kPrefix) - 1; *digit >= '0' && *digit <= '9'; ++digit) {
+    if (major > 100) return 0;
+    major = major * 10 + (*digit - '0');
+  }
+  return major;
+}
+
 }  // namespace
 
 // --- Targets -----------------------------------------------------------------------------
 
+const char* CRenderGLES::FindDepthTextureSource(const char* version, const char* extensions) {
+  // Depth textures are core from OpenGL ES 3.0; before it they come with
+  // the extension, which also allows the 32-bit depth the target asks for.
+  if (ESMajorVersion(version) >= 3) return "OpenGL ES 3.0";
+  if (HasWord(extensions, "GL_OES_depth_texture")) return "GL_OES_depth_texture";
+  return nullptr;
+}
+
 TSmartPtr<IRenderTarget> CRenderGLES::CreateRenderTarget(const SRenderTargetDesc& desc) {
+  // Without depth textures the shadow pass gets no target and skips itself,
+  // rather than drawing into a framebuffer GL may half accept.
+  if (desc.m_uKind == IRenderTarget::kTypeDepth && !m_pDepthTextureSource) return TSmartPtr<IRenderTarget>();
   TSmartPtr<IRenderTarget> target = new (std::nothrow) GLES20_RenderTarget();
   // Making the target binds its texture on whichever unit is active: no
   // unit's binding is known to be the texture the device set there.

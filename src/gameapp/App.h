@@ -38,6 +38,7 @@
 #include "database/NamedTable.h"
 #include "foundation/Array.h"
 #include "foundation/Event.h"
+#include "foundation/Rect.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
@@ -174,6 +175,17 @@ class CApp : public CEngineGameApp {
   /// Hands `address` to the platform (not in the game's own browser) when
   /// CanOpenURL allows it.
   void OpenURL(const String& address);
+  /// The platform's first key-state query (its axis value) for `code`; 0
+  /// without a platform.
+  float ReadAxis(u32 code);
+  /// The platform's second key-state query (whether the key is down) for
+  /// `code`; false without a platform.
+  bool ReadButton(u32 code);
+  /// A 2D drawer for an off-screen canvas of `screen`'s size: pixel scale
+  /// (1, 1), `quads` quads, y down when `yDown` is set, the application's
+  /// fonts and plates, and the "/game" "draw2d_shaderparam" parameters (the
+  /// node is made when missing). Null when the drawer cannot be made.
+  TSmartPtr<CDraw2D> CreateDraw2D(const Rect& screen, bool yDown, u32 quads);
 
   // --- Console (AppCommands.cpp) -----------------------------------------------------------
 
@@ -237,6 +249,11 @@ class CApp : public CEngineGameApp {
   CAnalyticsReporter* GetAnalytics() const { return m_pAnalytics; }
   CDraw2D* GetDraw2D() const { return m_spDraw2D.Get(); }
   CDraw3D* GetDraw3D(u32 index) const { return index < kDraw3DCount ? m_aspDraw3D[index].Get() : nullptr; }
+  /// Makes the 2D drawer and the four 3D drawers over the font set and the
+  /// plates (the last two 3D drawers test depth without writing it, the last
+  /// passing on greater depths). The game's initialisation runs it; the
+  /// world's render tests run it on an application they do not initialise.
+  void CreateDrawers();
   CFontRegistry* GetFontSet() const { return m_spFonts.Get(); }
   CTileMap* GetPlates() const { return m_spPlates.Get(); }
   /// Over the last window of 30 drawn frames; 0 until the 31st.
@@ -274,7 +291,6 @@ class CApp : public CEngineGameApp {
   /// its programs built; RemoveShaders puts the engine's manager back.
   void InstallShaders();
   void RemoveShaders();
-  void CreateDrawers();
   void SetUpCloud();
   void RegisterResourceClasses();
   void AddTextureSearchPaths();

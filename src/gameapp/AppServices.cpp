@@ -1,11 +1,13 @@
 // The services CApp offers for moving through the game: starting a stage,
 // the switches between the front end, loading and play, popups on the
 // current state or the front end, the purchase confirmation, the rate
-// prompt's moment, the save and the web addresses.
+// prompt's moment, the save, the web addresses, the key-state queries and
+// the off-screen 2D drawers.
 
 #include "app/DBLookup.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
+#include "draw2d/Draw2D.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
 #include "gameapp/App.h"
@@ -26,6 +28,8 @@ constexpr const char* kLoadState = "LOAD";
 constexpr const char* kMenuState = "MENU";
 /// Floors a profile completes before the rate prompt may appear.
 constexpr i32 kRatePromptMissions = 5;
+constexpr const char* kGamePath = "/game";
+constexpr const char* kShaderParamName = "draw2d_shaderparam";
 
 }  // namespace
 
@@ -97,6 +101,25 @@ void CApp::ResolveSave() {
 void CApp::OpenURL(const String& address) {
   CPlatform* platform = GetPlatform();
   if (platform && CanOpenURL()) platform->OpenURL(address, false);
+}
+
+float CApp::ReadAxis(u32 code) {
+  CPlatform* platform = GetPlatform();
+  return platform ? platform->GetAxisValue(code) : 0.0f;
+}
+
+bool CApp::ReadButton(u32 code) {
+  CPlatform* platform = GetPlatform();
+  return platform && platform->IsKeyDown(code);
+}
+
+TSmartPtr<CDraw2D> CApp::CreateDraw2D(const Rect& screen, bool yDown, u32 quads) {
+  TSmartPtr<CDraw2D> draw(new (std::nothrow) CDraw2D(quads, yDown, 1.0f, 1.0f));
+  if (!draw) return draw;
+  draw->Init(m_spFonts.Get(), m_spPlates.Get(), false);
+  draw->SetScreenSize(screen, false);
+  draw->SetShaderParam(GetDBNode(this, kGamePath).GetOrAddChild(kShaderParamName));
+  return draw;
 }
 
 }  // namespace vost

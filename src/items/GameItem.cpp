@@ -7,6 +7,7 @@
 #include "effects/DamageMessage.h"
 #include "effects/GameEffects.h"
 #include "gameworld/GameWorld.h"
+#include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGObject.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "world/CollisionWorld.h"
@@ -160,7 +161,14 @@ Vec3 CGameItem::Fly(float dt) {
 }
 
 void CGameItem::Cull(CSGCamera* camera, CSGCullContext* context) {
-  if (context) CWorldObject::Cull(camera, context);
+  CSGObject* node = GetSceneNode();
+  if (!context || !node || IsHidden()) return;
+  const u32 pass = context->m_uiLayerMask;
+  if (pass & kPassReport) {
+    if (CGameWorld* world = GetGameWorld()) world->GetRenderListener().OnObjectRendered(this);
+    return;
+  }
+  if (!(pass & kPassSkip)) node->Cull(camera, context);
 }
 
 void CGameItem::Update(float dt) {

@@ -70,8 +70,14 @@ class CGameItem : public CWorldObject {
 
   // --- The world object ---------------------------------------------------------------
 
-  /// The scene node's cull unless the item is hidden; nothing without a
-  /// cull context.
+  /// The pass that only reports what it would draw (bit 24 of the cull
+  /// context's layer mask) and the pass that skips items (bit 1).
+  static constexpr u32 kPassReport = 0x1000000;
+  static constexpr u32 kPassSkip = 0x2;
+
+  /// Nothing without a cull context or a scene node, or while hidden. In the
+  /// reporting pass the item goes to the world's render listener and draws
+  /// nothing; otherwise, unless the pass skips items, the scene node culls.
   void Cull(CSGCamera* camera, CSGCullContext* context) override;
 
   /// The mesh, the trap's keys, the spheres and the item's keys; false

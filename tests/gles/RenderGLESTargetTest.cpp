@@ -1,6 +1,6 @@
 // The OpenGL ES device's targets on Mesa: what a clear clears on each kind
-// of target, target switches, full-screen copies, and multisampled frames
-// resolved into the view.
+// of target, target switches, full-screen copies, multisampled frames
+// resolved into the view, and depth targets that shaders sample.
 
 #include "GLCallCounter.h"
 #include "RenderGLESSupport.h"
@@ -8,6 +8,8 @@
 #include "gles/GLES20_RenderTarget.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace vost::test {
 namespace {
@@ -195,6 +197,116 @@ TEST_F(RenderGLESTarget, SampleCountsAreClampedAndAnIncompleteFramebufferFallsBa
   EXPECT_FALSE(Device().IsMultisampled());
   EXPECT_EQ(Device().GetMultisampleCount(), 2);
   EXPECT_EQ(BoundFramebuffer(), m_Surface.GetFramebuffer());
+}
+
+TEST(RenderGLESDepthSource, DepthTexturesComeWithTheVersionOrTheExtension) {
+  const struct {
+    const char* version;
+    const char* extensions;
+    const char* source;
+  } cases[] = {
+      {"OpenGL ES 3.2 Mesa 24.2", "GL_EXT_blend_minmax", "OpenGL ES 3.0"},
+      {"OpenGL ES 10.0", nullptr, "OpenGL ES 3.0"},
+      {"OpenGL ES 2.0 Mesa", "GL_OES_rgb8_rgba8 GL_OES_depth_texture GL_OES_mapbuffer", "GL_OES_depth_texture"},
+      {"OpenGL ES 2.0", "GL_OES_depth_texture", "GL_OES_depth_texture"},
+      {"OpenGL ES 2.0", "GL_OES_depth_texture_cube_map GL_OES_packed_depth_stencil", nullptr},
+      {"OpenGL ES 2.0", "", nullptr},
+      {"OpenGL 4.6", "GL_ARB_depth_texture", nullptr},
+      {nullptr, nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    const char* found = CRenderGLES::FindDepthTextureSource(c.version, c.extensions);
+    EXPECT_STREQ(found, c.source) << (c.version ? c.version : "(null)") << " / "
+                                  << (c.extensions ? c.extensions : "(null)");
+  }
+}
+
+/// The tests' shader with depth tested (always passing) and written, so a
+/// draw leaves its depth in a depth target.
+class CDepthWritingShader : public CTestShaderGLES {
+ public:
+  bool BeginGL(CRenderCall& record) override {
+    if (!CTestShaderGLES::BeginGL(record)) return false;
+    GLState::Enable(GL_DEPTH_TEST);
+    GLState::SetDepthFunc(GL_ALWAYS);
+    GLState::SetDepthMask(1);
+    return true;
+  }
+};
+
+TEST_F(RenderGLESTarget, TheShadowTargetIsADepthTextureThatShadersSample) {
+  const char* source = Device().GetDepthTextureSource();
+  ASSERT_NE(source, nullptr) << "Mesa offers depth textures";
+  std::printf("depth targets from: %s (GL_VERSION %s)\n", source,
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+  RecordProperty("depth_texture_source", source);
+
+  // The shadow pass's description: a 1024-texel depth target, flags 0.
+  SRenderTargetDesc desc;
+  desc.m_uKind = IRenderTarget::kTypeDepth;
+  desc.m_uWidth = desc.m_uHeight = 1024;
+  desc.m_iSampleCount = 1;
+  TSmartPtr<IRenderTarget> shadow = Device().CreateRenderTarget(desc);
+  ASSERT_TRUE(shadow);
+  EXPECT_EQ(shadow->GetType(), IRenderTarget::kTypeDepth);
+  EXPECT_EQ(shadow->GetSize(), (u64{1024} << 32) | 1024u);
+
+  // A square whose depth rises from bottom to top (z = 0.9 y), drawn over
+  // a cleared (far) target.
+  CDepthWritingShader writer;
+  writer.BuildProgramsGL();
+  Device().SetRenderTarget(shadow.Get(), false, true);
+  const Matrix43 slope{{{1, 0, 0}, {0, 1, 0.9f}, {0, 0, 1}, {0, 0, 0}}};
+  CVertexStream square;
+  Fill(square, {{-1, -1, 1, 1, 1, 1}, {1, -1, 1, 1, 1, 1}, {-1, 0.5f, 1, 1, 1, 1}, {1, 0.5f, 1, 1, 1, 1}},
+       kPrimitiveTriangleStrip);
+  CRenderCall record = Record(square);
+  record.m_pShader = &writer;
+  record.m_pWorld = &slope;
+  Device().Submit(record, 0, 4, 0, RQ_IMMEDIATE);
+
+  // Sampled through the copy program into a colour target: depth reads as
+  // red, so the rows hold rising values and the top quarter the far plane.
+  TSmartPtr<IRenderTarget> seen =
+      MakeTarget(Device(), IRenderTarget::kTypeColor, IRenderTarget::kFlagAlpha | IRenderTarget::kFlag8Bit, 16, 16);
+  ASSERT_TRUE(seen);
+  Device().CopyTarget(shadow.Get(), seen.Get(), &m_Shader);
+  seen->Bind();
+  const std::vector<u8> pixels = ReadBound(16, 16);
+  const auto red = [&pixels](u32 x, u32 y) { return int(pixels[(y * 16 + x) * 4]); };
+  // Row y samples texel row (y + 0.5) / 16 of the depth, z = 0.9 (2v - 1).
+  for (u32 y : {1u, 5u, 9u}) {
+    const float z = 0.9f * ((float(y) + 0.5f) / 8.0f - 1.0f);
+    EXPECT_NEAR(red(3, y), (z * 0.5f + 0.5f) * 255.0f, 2.0) << y;
+  }
+  EXPECT_LT(red(8, 1), red(8, 9));
+  EXPECT_EQ(red(8, 14), 255) << "left at the cleared far plane";
+  writer.ReleaseProgramsGL();
+  GLState::SetDepthFunc(GL_LESS);
+  Device().SetRenderTarget(nullptr, false, false);
+}
+
+TEST_F(RenderGLESTarget, ADeviceWithoutDepthTexturesMakesNoDepthTarget) {
+  // A context that is OpenGL ES 2.0 without the extension.
+  SGLFunctions plain = GL();
+  static const SGLFunctions* s_pReal = nullptr;
+  s_pReal = &GL();
+  plain.glGetString = [](GLenum name) -> const GLubyte* {
+    if (name == GL_VERSION) return reinterpret_cast<const GLubyte*>("OpenGL ES 2.0 test");
+    if (name == GL_EXTENSIONS) return reinterpret_cast<const GLubyte*>("GL_OES_depth_texture_cube_map");
+    return s_pReal->glGetString(name);
+  };
+  const SGLFunctions* previous = InstallGLFunctions(&plain);
+  auto device = std::make_unique<CRenderGLES>();
+  device->Init();
+  InstallGLFunctions(previous);
+  EXPECT_EQ(device->GetDepthTextureSource(), nullptr);
+  EXPECT_FALSE(MakeTarget(*device, IRenderTarget::kTypeDepth, 0, 1024, 1024));
+  EXPECT_TRUE(MakeTarget(*device, IRenderTarget::kTypeColor, IRenderTarget::kFlag8Bit));
+  device.reset();
+  // The fixture's device draws on.
+  m_spDevice->Init();
+  m_Shader.BuildProgramsGL();
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 // "slimeEmitter" point); the item meshes ("pu_heal.sg" ...,
 // Items.h) that data/db/items.hxx names; the object meshes ("crate.sg"
 // ..., Objects.h) that data/db/objects.hxx names; "shield_sphere.sg",
-// the energy shell of shielded characters; and "door_slab.sg" (Doors.h),
+// the energy shell of shielded characters; "sky_dome.sg" (SkyDome.h), the
+// backdrop the missions' environments name; and "door_slab.sg" (Doors.h),
 // the test slab of doors, bridges and stations; and "slab_entry.sg" and
 // "slab_exit.sg" (Elevators.h), the elevator slabs' scenes; and
 // "slabs_environment.sg" (Missions.h), the generated floors' environment,
@@ -33,6 +34,7 @@
 #include "Objects.h"
 #include "SampleLevel.h"
 #include "ShieldSphere.h"
+#include "SkyDome.h"
 #include "Weapons.h"
 
 #include "database/ObjectStream.h"
@@ -182,6 +184,7 @@ int main(int argc, char** argv) {
       !WriteScene(factory, sgbuild::BuildBoxmanAnims().Get(), folder + "/boxman_anims.sg") ||
       !WriteScene(factory, sgbuild::BuildSlimeCreature().Get(), folder + "/slime_creature.sg") ||
       !WriteScene(factory, sgbuild::BuildShieldSphere().Get(), folder + "/shield_sphere.sg") ||
+      !WriteScene(factory, sgbuild::BuildSkyDome().Get(), folder + "/sky_dome.sg") ||
       !WriteScene(factory, sgbuild::BuildDoorSlab().Get(), folder + "/door_slab.sg") ||
       !WriteScene(factory, sgbuild::BuildEntrySlab().Get(), folder + "/slab_entry.sg") ||
       !WriteScene(factory, sgbuild::BuildExitSlab().Get(), folder + "/slab_exit.sg") ||

@@ -2,9 +2,10 @@
 // progress tests' data: the rate prompt's moment, the purchase
 // confirmation, popups on the current state and queued on the front end,
 // the switch to loading, the save's start-up over a cloud folder and web
-// addresses.
+// addresses, the key-state queries and the off-screen 2D drawers.
 
 #include "../progress/ProgressTestSupport.h"
+#include "draw2d/Draw2D.h"
 #include "foundation/WeakPtr.h"
 #include "frontend/LocValues.h"
 
@@ -116,6 +117,26 @@ TEST_F(AppServicesTest, SavingAnswersFalse) {
   App().ResolveSave();
   EXPECT_FALSE(App().SaveGame());
   EXPECT_EQ(App().GetSave()->GetRevision(), 1u);
+}
+
+TEST_F(AppServicesTest, KeyStateQueriesAnswerNothingOnThisPlatform) {
+  for (u32 code : {1u, 4u, 20u, 21u, 75u}) {
+    EXPECT_EQ(App().ReadAxis(code), 0.0f) << code;
+    EXPECT_FALSE(App().ReadButton(code)) << code;
+  }
+}
+
+TEST_F(AppServicesTest, AnOffScreenDrawerTakesTheCanvasAndTheGamesShaderParameters) {
+  TSmartPtr<CDraw2D> draw = App().CreateDraw2D(Rect{5, 7, 256, 128}, true, 1024);
+  ASSERT_TRUE(draw);
+  EXPECT_EQ(draw->m_rcScreen, (SDrawIntRect{0, 0, 256, 128}));
+  EXPECT_EQ(draw->m_vPixelScale, (Vec2{1, 1}));
+  EXPECT_EQ(draw->m_uQuadCapacity, 1024u);
+  EXPECT_TRUE(draw->m_bYDown);
+  const CDBNodePtr params = Node("/game.draw2d_shaderparam");
+  ASSERT_TRUE(params.IsValid());
+  EXPECT_EQ(draw->m_ShaderParam.GetNode(), params.GetNode());
+  EXPECT_FALSE(App().CreateDraw2D(Rect{0, 0, 64, 64}, false, 16)->m_bYDown);
 }
 
 /// An application that opens no web address.

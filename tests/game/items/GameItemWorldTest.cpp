@@ -11,6 +11,7 @@
 #include "gameworld/GameCollisionWorld.h"
 #include "gameworld/GameWorld.h"
 #include "items/GameItem.h"
+#include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "world/PhysicsNode.h"
@@ -72,6 +73,24 @@ class CFloorWorld : public CGameWorld {
   TSmartPtr<CStaticCollision> m_spStatic;
   CTriangle m_aTriangles[4];
   u32 m_uTriangles = 0;
+};
+
+/// A scene node that counts its culls.
+class CCountingNode : public CSGNode {
+ public:
+  void Cull(CSGCamera* camera, CSGCullContext* context) override {
+    ++m_uCulls;
+    CSGNode::Cull(camera, context);
+  }
+  u32 m_uCulls = 0;
+};
+
+/// Notes the objects reported as drawn.
+class CDrawnList : public IWorldRenderListener {
+ public:
+  void OnWorldRendered() override {}
+  void OnObjectRendered(CWorldObject* object) override { m_Drawn.push_back(object); }
+  std::vector<CWorldObject*> m_Drawn;
 };
 
 class GameItemWorldTest : public ::testing::Test {
@@ -273,6 +292,45 @@ TEST_F(GameItemWorldTest, AWedgedItemStopsAfterEightCasts) {
   EXPECT_TRUE(item->IsAtRest());
   EXPECT_EQ(item->GetVelocity(), (Vec3{0, 0, 0}));
   EXPECT_EQ(item->GetPosition(), (Vec3{0, 1, 0}));
+}
+
+TEST_F(GameItemWorldTest, TheReportingPassHandsTheItemToTheRenderListener) {
+  TSmartPtr<CGameItem> item = Spawn(Def("drawn"), {0, 1, 0});
+  ASSERT_TRUE(item);
+  TSmartPtr<CCountingNode> node(new CCountingNode());
+  item->SetSceneNode(node.Get());
+  CDrawnList listener;
+  m_World->m_pRenderListener = &listener;
+  const struct {
+    u32 mask;
+    u32 culls;
+    size_t reports;
+  } passes[] = {{0x1000001, 0, 1}, {0x1, 1, 0}, {0x4, 1, 0}, {0x3, 0, 0}, {0, 1, 0}};
+  for (const auto& pass : passes) {
+    node->m_uCulls = 0;
+    listener.m_Drawn.clear();
+    CSGCullContext context;
+    context.m_uiLayerMask = pass.mask;
+    item->Cull(nullptr, &context);
+    EXPECT_EQ(node->m_uCulls, pass.culls) << pass.mask;
+    ASSERT_EQ(listener.m_Drawn.size(), pass.reports) << pass.mask;
+    if (pass.reports) {
+      EXPECT_EQ(listener.m_Drawn[0], item.Get());
+    }
+  }
+
+  // Hidden, it is neither drawn nor reported.
+  node->m_uCulls = 0;
+  listener.m_Drawn.clear();
+  item->SetHidden(true);
+  CSGCullContext context;
+  context.m_uiLayerMask = CGameItem::kPassReport;
+  item->Cull(nullptr, &context);
+  context.m_uiLayerMask = 1;
+  item->Cull(nullptr, &context);
+  EXPECT_EQ(node->m_uCulls, 0u);
+  EXPECT_TRUE(listener.m_Drawn.empty());
+  m_World->m_pRenderListener = nullptr;
 }
 
 }  // namespace
