@@ -96,5 +96,24 @@ TEST(CameraTest, ApplyBuildsTheViewAndIgnoresAViewWithoutHorizontalPart) {
   ExpectNear(world.rows[0], Vec3{0, 0, -1});
 }
 
+TEST(UICameraSG, WideningGrowsOnlyASixteenByNineSourceAndOnEveryCall) {
+  TSmartPtr<CSGCamera> wide(new CSGCamera());
+  wide->m_fAspect = 16.0f / 9.0f;
+  wide->m_fFov = 50.0f;
+  TSmartPtr<CSGCamera> square(new CSGCamera());
+  square->m_fFov = 50.0f;
+  TSmartPtr<CUICameraSG> camera(new CUICameraSG());
+  camera->SetSource(wide.Get(), false);
+  EXPECT_EQ(camera->m_Source.Get(), wide.Get());
+  EXPECT_FLOAT_EQ(wide->m_fFov, 50.0f) << "not without the widening";
+  camera->SetSource(wide.Get(), true);
+  camera->SetSource(wide.Get(), true);
+  EXPECT_NEAR(wide->m_fFov, 50.0f * 1.21f, 1e-3f) << "twice";
+  camera->SetSource(square.Get(), true);
+  EXPECT_FLOAT_EQ(square->m_fFov, 50.0f) << "not 16:9";
+  camera->SetSource(nullptr, true);
+  EXPECT_EQ(camera->m_Source.Get(), nullptr);
+}
+
 }  // namespace
 }  // namespace vost

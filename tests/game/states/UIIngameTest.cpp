@@ -10,6 +10,7 @@
 #include "frontend/FXAtlas.h"
 #include "gameworld/GameWorld.h"
 #include "hud/Camera.h"
+#include "hud/UICameraSG.h"
 #include "hud/UIIngame.h"
 #include "input/GameInput.h"
 #include "scenegraph/SGGroup.h"
@@ -147,6 +148,19 @@ TEST_F(UIIngameTest, CameraSetWithoutSuchCameraAnswersFalseAndKeepsTheCamera) {
   EXPECT_FALSE(m_spRoot->OnStateCommand("camera_set", args));
   EXPECT_EQ(m_spRoot->GetCamera(), m_spCamera.Get());
   EXPECT_TRUE(m_spRoot->OnStateCommand("anim", args)) << "no cut-scene: nothing to attach";
+}
+
+TEST_F(UIIngameTest, CameraSetViewsThroughTheNamedSceneCamera) {
+  TSmartPtr<CSGGroup> scene(new CSGGroup());
+  TSmartPtr<CSGCamera> placed(new CSGCamera());
+  placed->SetNameFromCString("Intro_Cam");
+  ASSERT_TRUE(scene->AddChild(placed.Get()));
+  m_spWorld->UseScene(scene.Get());
+  TArray<String> args;
+  args.Append(String("intro_cam"));
+  EXPECT_TRUE(m_spRoot->OnStateCommand("camera_set", args)) << "names compared without case";
+  EXPECT_EQ(m_spRoot->GetCamera(), m_spWorld->m_spSGCamera.Get());
+  EXPECT_EQ(m_spWorld->m_spSGCamera->m_Source.Get(), placed.Get());
 }
 
 }  // namespace
