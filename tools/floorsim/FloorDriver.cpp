@@ -13,9 +13,12 @@
 #include "gameworld/GameTrigger.h"
 #include "gameworld/LevelGenerator.h"
 #include "gameworld/SlabCuller.h"
+#include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/LinuxSettings.h"
+#include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/Shell.h"
 #include "progress/CurrentGame.h"
+#include "render/RenderDevice.h"
 
 #include <charconv>
 #include <cmath>
@@ -24,12 +27,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 namespace vost {
 
 const char* const kFloorSimUsage =
     "usage: floorsim [--data <folder>] [--db <file>]... --chapter <name> --floor <n> --seed <n>\n"
-    "                [--ticks <n>] [--platform-seed <n>] [--stage <name>]\n";
+    "                [--ticks <n>] [--platform-seed <n>] [--stage <name>] [--png <file>]\n";
 
 namespace {
 
@@ -66,6 +70,31 @@ struct SEventKind {
 };
 constexpr SEventKind kEvents[] = {
     {"local_actor", "OnEnter_"}, {"local_actor", "OnPickup_"}, {"mission", "OnBreak_"}, {"mission", "OnInteract_"}};
+
+/// The game's application on a display of the frame's size, whatever
+/// machine it runs on.
+class CFramedApp : public CApp {
+ public:
+  static constexpr i32 kFrameWidth = 1024;
+  static constexpr i32 kFrameHeight = 768;
+
+  using CApp::CApp;
+  /// Null when the application's parts could not be made.
+  static CApp* Make(CPlatform* platform) {
+    CFramedApp* app = new (std::nothrow) CFramedApp(platform);
+    if (app && (!app->GetDBManager() || !app->GetParser())) {
+      delete app;
+      return nullptr;
+    }
+    return app;
+  }
+  CProjectInfo GetStartupConfig(u32 platformId, u32 deviceClass, SDeviceInfo* device) override {
+    CProjectInfo config = CApp::GetStartupConfig(platformId, deviceClass, device);
+    config.m_iScreenWidth = config.m_iRenderWidth = kFrameWidth;
+    config.m_iScreenHeight = config.m_iRenderHeight = kFrameHeight;
+    return config;
+  }
+};
 
 }  // namespace
 
@@ -109,6 +138,9 @@ bool ParseFloorSimOptions(int argc, char** argv, SFloorSimOptions& options) {
       ok = ParseNumber(value, options.m_uTicks) && options.m_uTicks <= kMaxTicks;
     } else if (flag == "--platform-seed") {
       ok = ParseNumber(value, options.m_uPlatformSeed);
+    } else if (flag == "--png") {
+      options.m_sPngPath = value;
+      ok = !options.m_sPngPath.empty();
     } else {
       ok = false;
     }
@@ -136,8 +168,9 @@ bool CFloorSim::Start() {
   SLinuxSettings settings = SLinuxSettings::FromEnvironment();
   settings.m_sDataFolder = m_Options.m_sData.c_str();
   settings.m_sUserFolder = m_sUserFolder.c_str();
-  const CGamePlatform::AppFactory factory = [](CPlatform* platform) -> CEngineGameApp* {
-    return CApp::Create(platform);
+  const bool framed = !m_Options.m_sPngPath.empty();
+  const CGamePlatform::AppFactory factory = [framed](CPlatform* platform) -> CEngineGameApp* {
+    return framed ? CFramedApp::Make(platform) : CApp::Create(platform);
   };
   if (!Platform::AppStartGame(settings, factory, nullptr)) {
     m_sError = "the application did not start";
@@ -256,6 +289,27 @@ void CFloorSim::NoteAllObjective() {
 void CFloorSim::Play() {
   while (m_uTick < m_Options.m_uTicks) Tick();
   NoteObjectives();
+}
+
+bool CFloorSim::WriteFrame(const std::string& path) {
+  CRenderDevice* device = CRenderDevice::Get();
+  CLinuxGLSurface* view = Platform::GetDisplaySurface();
+  CGameWorld* world = GetWorld();
+  if (!device || !view || !view->IsValid() || !world || !world->m_spChaseCamera) {
+    m_sError = "nothing to draw the frame with";
+    return false;
+  }
+  // The play state's frame: the view cleared to black, then the world as
+  // the chase camera sees it.
+  device->BeginFrame();
+  device->SetClearColor(Color4{1, 0, 0, 0});
+  device->SetRenderTarget(nullptr, true, true);
+  world->Render(world->m_spChaseCamera.Get(), 0);
+  device->FlushQueues(0);
+  device->EndFrame();
+  if (view->WritePNG(path.c_str(), &m_sError)) return true;
+  m_sError = "cannot write " + path + ": " + m_sError;
+  return false;
 }
 
 void CFloorSim::Tick() {
