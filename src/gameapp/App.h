@@ -249,6 +249,11 @@ class CApp : public CEngineGameApp {
   CAnalyticsReporter* GetAnalytics() const { return m_pAnalytics; }
   CDraw2D* GetDraw2D() const { return m_spDraw2D.Get(); }
   CDraw3D* GetDraw3D(u32 index) const { return index < kDraw3DCount ? m_aspDraw3D[index].Get() : nullptr; }
+  /// Makes the 2D drawer and the four 3D drawers over the font set and the
+  /// plates (the last two 3D drawers test depth without writing it, the last
+  /// passing on greater depths). The game's initialisation runs it; the
+  /// world's render tests run it on an application they do not initialise.
+  void CreateDrawers();
   CFontRegistry* GetFontSet() const { return m_spFonts.Get(); }
   CTileMap* GetPlates() const { return m_spPlates.Get(); }
   /// Over the last window of 30 drawn frames; 0 until the 31st.
@@ -286,7 +291,6 @@ class CApp : public CEngineGameApp {
   /// its programs built; RemoveShaders puts the engine's manager back.
   void InstallShaders();
   void RemoveShaders();
-  void CreateDrawers();
   void SetUpCloud();
   void RegisterResourceClasses();
   void AddTextureSearchPaths();

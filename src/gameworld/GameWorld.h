@@ -378,6 +378,47 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// environment. Nothing without a keyframe at or after the current one.
   void UpdateLighting();
 
+  // --- Render passes (WorldRender.cpp, WorldRenderPasses.cpp) ------------------
+
+  /// The layer masks the passes draw (an object's own mask must share a bit,
+  /// or be 0).
+  static constexpr u32 kLayersMain = 0x7cfffff9;
+  static constexpr u32 kLayersFirstExtra = 0x1000000;
+  static constexpr u32 kLayersSecondExtra = 0x2000000;
+  static constexpr u32 kLayersShadow = 2;
+  static constexpr u32 kLayersLightMapWorld = 0x80000004;
+  static constexpr u32 kLayersLightMapCombat = 4;
+  /// The shadow target: a depth target the game shaders sample.
+  static constexpr u32 kShadowTargetKind = IRenderTarget::kTypeDepth;
+  /// The light-map target: eight-bit channels, linear, clamped, no depth.
+  static constexpr u32 kLightMapTargetFlags = 94;
+
+  /// One frame through `camera` (the flag goes to the engine world's render
+  /// and the effects): focus point, lighting, the shadow and light-map
+  /// passes, then the main pass into the scaled screen target, bracketed by
+  /// the application's four 3D drawers. The targets are made by the first
+  /// frame; while the device has made neither, or without a camera, the
+  /// frame ends after the two passes. Nothing without a scene.
+  void Render(CSGCamera* camera, u32 flag) override;
+  /// Depth from the shadow camera into the shadow target (made on first
+  /// need), every draw through the depth-only shader; the lamp, when the
+  /// local player lives, aims the light at the ground ahead of it and gives
+  /// the light direction. Nothing without a camera.
+  void RenderShadowPass(CSGCamera* camera);
+  /// The light blobs and a top-down view of the world around `focus` into
+  /// the light-map target (made on first need), and the texture matrix that
+  /// maps the world onto it. Nothing without a camera or a target.
+  void RenderLightMapPass(CSGCamera* camera, const Vec3& focus);
+  /// `focus` moved toward zero to whole texels of a width x height target
+  /// covering 1 / k world units; y unchanged.
+  static Vec3 SnapToTexels(const Vec3& focus, float k, u32 width, u32 height);
+  /// Where the light blobs land on a cw x ch canvas around `origin`: a world
+  /// point (x, z) at (x, z) * scale + offset.
+  static void GetLightBlobTransform(float k, const Vec3& origin, float cw, float ch, Vec2& scale, Vec2& offset);
+  /// World (x, y, z) to light-map (0.5 + k (x - X), 0.5 + k (z - Z), y), v
+  /// the other way round on a device whose targets start at the top.
+  static Mat44 MakeLightMapTextureMatrix(float k, const Vec3& origin, bool originBottomLeft);
+
   // --- The world's own render listener: nothing happens ------------------------
 
   void OnWorldRendered() override {}
@@ -520,6 +561,14 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   void AdvanceThunder(float dt);
   /// The zone blend and the time-of-day clock through the keyframes.
   void AdvanceTimeOfDay(float dt);
+  /// The backdrop around the eye, culled with the world's context.
+  void RenderBackdrop(CSGCamera* camera);
+  /// The lamp looks at the ground ahead of the player; the light comes
+  /// from where it shines.
+  void AimLamp();
+  /// The light-map camera over `origin`, 1 / k wide and high; null when it
+  /// cannot be made.
+  CSGCamera* PlaceLightMapCamera(float k, const Vec3& origin);
 };
 
 }  // namespace vost
