@@ -13,12 +13,9 @@
 #include "gameworld/GameTrigger.h"
 #include "gameworld/LevelGenerator.h"
 #include "gameworld/SlabCuller.h"
-#include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/LinuxSettings.h"
-#include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/Shell.h"
 #include "progress/CurrentGame.h"
-#include "render/RenderDevice.h"
 
 #include <charconv>
 #include <cmath>
@@ -33,7 +30,8 @@ namespace vost {
 
 const char* const kFloorSimUsage =
     "usage: floorsim [--data <folder>] [--db <file>]... --chapter <name> --floor <n> --seed <n>\n"
-    "                [--ticks <n>] [--platform-seed <n>] [--stage <name>] [--png <file>]\n";
+    "                [--ticks <n>] [--platform-seed <n>] [--stage <name>]\n"
+    "                [--png <file> [--targets <folder>]]\n";
 
 namespace {
 
@@ -141,12 +139,17 @@ bool ParseFloorSimOptions(int argc, char** argv, SFloorSimOptions& options) {
     } else if (flag == "--png") {
       options.m_sPngPath = value;
       ok = !options.m_sPngPath.empty();
+    } else if (flag == "--targets") {
+      options.m_sTargetFolder = value;
+      ok = !options.m_sTargetFolder.empty();
     } else {
       ok = false;
     }
     if (!ok) return false;
   }
   if (argc % 2 == 0) return false;
+  // The targets are those of the frame's draw.
+  if (!options.m_sTargetFolder.empty() && options.m_sPngPath.empty()) return false;
   return options.m_bHaveSeed && !options.m_sChapter.empty() && options.m_iFloor >= 0;
 }
 
@@ -289,27 +292,6 @@ void CFloorSim::NoteAllObjective() {
 void CFloorSim::Play() {
   while (m_uTick < m_Options.m_uTicks) Tick();
   NoteObjectives();
-}
-
-bool CFloorSim::WriteFrame(const std::string& path) {
-  CRenderDevice* device = CRenderDevice::Get();
-  CLinuxGLSurface* view = Platform::GetDisplaySurface();
-  CGameWorld* world = GetWorld();
-  if (!device || !view || !view->IsValid() || !world || !world->m_spChaseCamera) {
-    m_sError = "nothing to draw the frame with";
-    return false;
-  }
-  // The play state's frame: the view cleared to black, then the world as
-  // the chase camera sees it.
-  device->BeginFrame();
-  device->SetClearColor(Color4{1, 0, 0, 0});
-  device->SetRenderTarget(nullptr, true, true);
-  world->Render(world->m_spChaseCamera.Get(), 0);
-  device->FlushQueues(0);
-  device->EndFrame();
-  if (view->WritePNG(path.c_str(), &m_sError)) return true;
-  m_sError = "cannot write " + path + ": " + m_sError;
-  return false;
 }
 
 void CFloorSim::Tick() {
