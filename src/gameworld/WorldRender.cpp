@@ -4,7 +4,6 @@
 // listener, the two extra layers, shots and effects, particles and the lamp,
 // bracketed by the application's four 3D drawers.
 
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "draw2d/Draw3D.h"
 #include "gameapp/App.h"
@@ -20,6 +19,9 @@
 namespace vost {
 
 namespace {
+
+/// The key code of the developer's view through the shadow camera.
+constexpr u32 kShadowViewKey = 75;
 
 /// The application's 3D drawer `index` (0 to 3); null without an
 /// application or drawer.
@@ -69,6 +71,10 @@ void CGameWorld::Render(CSGCamera* camera, u32 flag) {
     env->m_spLightProjector = m_spLightObject->GetLightTexture().Get();
   }
 
+  // A developer's key looks through the shadow camera instead.
+  CApp* app = CApp::Get();
+  if (app && app->ReadButton(kShadowViewKey) && env->m_spShadowCamera) camera = env->m_spShadowCamera.Get();
+
   m_NoiseList.DrawAll(camera);
   for (u32 i = 0; i < CApp::kDraw3DCount; ++i) BeginDrawer3D(i, camera);
 
@@ -93,7 +99,6 @@ void CGameWorld::Render(CSGCamera* camera, u32 flag) {
   m_Projectiles.Render(camera, &m_CullContext);
   if (m_spEffects) m_spEffects->UpdateAndRender(camera, flag);
 
-  CEngineGameApp* app = CEngineGameApp::Get();
   if (CParticleManager* particles = app ? app->GetParticleManager() : nullptr) {
     particles->SetCamera(camera);
     particles->SetCuller(KindCast<CSGCuller>(GetSceneGroup()));

@@ -132,6 +132,11 @@ void CGameWorld::RenderLightMapPass(CSGCamera* camera, const Vec3& focus) {
     env->m_spLightMapTarget = device->CreateRenderTarget(Square(0, kLightMapTargetFlags, env->m_iLightMapSize));
   }
   if (!env->m_spLightMapTarget) return;
+  if (!m_spLightMapDrawer) {
+    if (CApp* app = CApp::Get()) {
+      m_spLightMapDrawer = app->CreateDraw2D(Rect{0.0f, 0.0f, kBlobCanvas, kBlobCanvas}, true, kBlobQuads);
+    }
+  }
 
   const Vec3& eye = camera->GetSpatial()->m_World.m_Transform.Translation();
   camera->UpdateProjection();

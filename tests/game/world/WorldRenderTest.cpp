@@ -9,6 +9,7 @@
 #include "../../render/TargetTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "draw2d/Draw2D.h"
 #include "draw2d/Draw3D.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
@@ -157,6 +158,13 @@ class CNotingListener : public IWorldRenderListener {
   CGameWorld& m_World;
 };
 
+/// Answers the developer's shadow-view key (75) while asked to.
+class CKeyPlatform : public CTargetPlatform {
+ public:
+  bool IsKeyDown(u32 key) override { return m_bShadowView && key == 75; }
+  bool m_bShadowView = false;
+};
+
 class CRenderTestWorld : public CGameWorld {
  public:
   CRenderTestWorld() {
@@ -239,7 +247,7 @@ class WorldRenderTest : public ::testing::Test {
   CPassDevice& Device() { return *m_spDevice; }
 
   std::unique_ptr<CPassDevice> m_spDevice;
-  CTargetPlatform m_Platform;
+  CKeyPlatform m_Platform;
   CSizedTarget m_Main{SRenderTargetDesc{}};
   std::unique_ptr<CApp> m_spApp;
   TSmartPtr<CTileMap> m_spTiles;
@@ -272,9 +280,15 @@ TEST_F(WorldRenderTest, TheFirstFrameMakesBothTargetsAtTheTiersSizesAndLaterFram
     ASSERT_EQ(Device().m_aCreated.size(), 2u);
     ExpectDesc(Device().m_aCreated[0], 3, 0, static_cast<u32>(tier.m_iShadow));
     ExpectDesc(Device().m_aCreated[1], 0, 94, static_cast<u32>(tier.m_iLightMap));
+    // The light blobs' canvas: 1024 units square.
+    TSmartPtr<CDraw2D> drawer = world->m_spLightMapDrawer;
+    ASSERT_TRUE(drawer);
+    EXPECT_EQ(drawer->m_rcScreen.w, 1024);
+    EXPECT_EQ(drawer->m_rcScreen.h, 1024);
     world->Render(camera.Get(), 1);
     world->Render(camera.Get(), 1);
     EXPECT_EQ(Device().m_aCreated.size(), 2u);
+    EXPECT_EQ(world->m_spLightMapDrawer, drawer);
   }
 }
 
@@ -326,6 +340,14 @@ TEST_F(WorldRenderTest, PassesRunInOrderWithTheirTargetsMasksCamerasAndDrawers) 
   EXPECT_EQ(world->GetCullContext().m_uiLayerMask, CGameWorld::kLayersMain);
   EXPECT_EQ(CRenderDevice::Get()->GetShaderOverride(), nullptr);
   EXPECT_EQ(world->m_pRenderListener, nullptr);
+}
+
+TEST_F(WorldRenderTest, TheDevelopersKeyShowsTheMainPassThroughTheShadowCamera) {
+  m_Platform.m_bShadowView = true;
+  world->Render(camera.Get(), 1);
+  EXPECT_EQ(Lines({"scene"}),
+            (std::vector<std::string>{"scene 2 depth shadowcam", "scene 80000004 overhead", "scene 7cfffff9 shadowcam",
+                                      "scene 1000000 shadowcam", "scene 2000000 shadowcam"}));
 }
 
 TEST_F(WorldRenderTest, TheLampAimsAtTheGroundAheadAndGivesTheLightDirectionAndColour) {
