@@ -1,6 +1,11 @@
 // floorsim on the data folder the build makes: generated floors of two
 // chapters played to their end, each transcript the committed one and its
-// digest that of sha256sum; and the exits of a bad command line or floor.
+// digest that of sha256sum; a floor's frame drawn on Mesa against the
+// committed golden frame (read by Pillow), with its shadow and light-map
+// targets written out; and the exits of a bad command line or floor.
+//
+// VOST_UPDATE_CONTENT=1 rewrites the golden frame (as
+// tools/floorsim/regenerate.sh does).
 
 #include "../foundation/ExternalTool.h"
 
@@ -9,8 +14,11 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 using vost::test::RunTool;
@@ -74,6 +82,63 @@ TEST(FloorsimTest, GeneratedFloorsArePlayedToTheirEndTheSameEveryRun) {
   }
 }
 
+/// The command that draws the golden frame: floor 2 of "sim_easy" on seed 0,
+/// after the entry lift has brought the player up.
+const char kFrameRun[] = "--chapter sim_easy --floor 2 --seed 0 --ticks 360";
+const std::string kGoldenFrame = VOST_TEST_DATA_DIR "/floorsim/golden_frame.png";
+
+/// What a Pillow script prints about images, as words.
+std::istringstream Pillow(const std::string& script, const std::string& arguments) {
+  return std::istringstream(RunTool("/usr/bin/python3 " + Quote(script) + " " + arguments));
+}
+
+TEST(FloorsimTest, TheFloorDrawsTheGoldenFrameAndWritesItsTargets) {
+  ScratchDir scratch;
+  const std::string png = (scratch.GetPath() / "frame.png").string();
+  std::string out;
+  ASSERT_EQ(RunStatus(Floorsim(std::string(kFrameRun) + " --png " + Quote(png) + " --targets " +
+                               Quote(scratch.GetPath().string())),
+                      out),
+            0);
+  if (const char* update = std::getenv("VOST_UPDATE_CONTENT"); update && std::string(update) == "1") {
+    std::filesystem::copy_file(png, kGoldenFrame, std::filesystem::copy_options::overwrite_existing);
+  }
+  // The viewer's comparison: at most 2 levels apart per channel on 99.9%
+  // of the pixels.
+  std::istringstream compared =
+      Pillow(VOST_SOURCE_DIR "/tests/tools/viewer/data/compare_frames.py", Quote(png) + " " + Quote(kGoldenFrame));
+  std::string word, first, second;
+  double within2 = 0;
+  int maxDiff = -1;
+  while (compared >> word) {
+    if (word == "size") compared >> first >> second;
+    if (word == "within2") compared >> within2;
+    if (word == "maxdiff") compared >> maxDiff;
+  }
+  EXPECT_EQ(first + " " + second, "1024x768 1024x768");
+  EXPECT_GE(within2, 0.999) << "largest difference " << maxDiff
+                            << "; run tools/floorsim/regenerate.sh after a change that alters the frame on purpose";
+
+  // The frame's shadow target (the tier's 1024 or 512 texels) and light map
+  // (256 or 128) exist; how many values each holds is reported.
+  const struct {
+    const char* file;
+    const char* sizes[2];
+  } targets[] = {{"shadow.tga", {"1024x1024", "512x512"}}, {"lightmap.tga", {"256x256", "128x128"}}};
+  for (const auto& target : targets) {
+    std::istringstream seen =
+        Pillow(VOST_TEST_DATA_DIR "/floorsim/image_values.py", Quote((scratch.GetPath() / target.file).string()));
+    std::string size, values;
+    while (seen >> word) {
+      if (word == "size") seen >> size;
+      if (word == "values") seen >> values;
+    }
+    EXPECT_TRUE(size == target.sizes[0] || size == target.sizes[1]) << target.file << " " << size;
+    EXPECT_FALSE(values.empty()) << target.file;
+    RecordProperty(target.file, values);
+  }
+}
+
 TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {
   const struct {
     const char* arguments;
@@ -81,6 +146,7 @@ TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {
   } kCases[] = {{"--chapter sim_easy --floor 2", 2},
                 {"--chapter sim_easy --floor x --seed 1", 2},
                 {"--chapter sim_easy --floor 2 --seed 1 --colour blue", 2},
+                {"--chapter sim_easy --floor 2 --seed 1 --targets /tmp", 2},
                 {"--chapter nowhere --floor 2 --seed 1", 1},
                 {"--chapter sim_easy --floor 2 --seed 1 --stage no_such_mission", 1}};
   for (const auto& c : kCases) {

@@ -24,12 +24,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <new>
 
 namespace vost {
 
 const char* const kFloorSimUsage =
     "usage: floorsim [--data <folder>] [--db <file>]... --chapter <name> --floor <n> --seed <n>\n"
-    "                [--ticks <n>] [--platform-seed <n>] [--stage <name>]\n";
+    "                [--ticks <n>] [--platform-seed <n>] [--stage <name>]\n"
+    "                [--png <file> [--targets <folder>]]\n";
 
 namespace {
 
@@ -66,6 +68,31 @@ struct SEventKind {
 };
 constexpr SEventKind kEvents[] = {
     {"local_actor", "OnEnter_"}, {"local_actor", "OnPickup_"}, {"mission", "OnBreak_"}, {"mission", "OnInteract_"}};
+
+/// The game's application on a display of the frame's size, whatever
+/// machine it runs on.
+class CFramedApp : public CApp {
+ public:
+  static constexpr i32 kFrameWidth = 1024;
+  static constexpr i32 kFrameHeight = 768;
+
+  using CApp::CApp;
+  /// Null when the application's parts could not be made.
+  static CApp* Make(CPlatform* platform) {
+    CFramedApp* app = new (std::nothrow) CFramedApp(platform);
+    if (app && (!app->GetDBManager() || !app->GetParser())) {
+      delete app;
+      return nullptr;
+    }
+    return app;
+  }
+  CProjectInfo GetStartupConfig(u32 platformId, u32 deviceClass, SDeviceInfo* device) override {
+    CProjectInfo config = CApp::GetStartupConfig(platformId, deviceClass, device);
+    config.m_iScreenWidth = config.m_iRenderWidth = kFrameWidth;
+    config.m_iScreenHeight = config.m_iRenderHeight = kFrameHeight;
+    return config;
+  }
+};
 
 }  // namespace
 
@@ -109,12 +136,20 @@ bool ParseFloorSimOptions(int argc, char** argv, SFloorSimOptions& options) {
       ok = ParseNumber(value, options.m_uTicks) && options.m_uTicks <= kMaxTicks;
     } else if (flag == "--platform-seed") {
       ok = ParseNumber(value, options.m_uPlatformSeed);
+    } else if (flag == "--png") {
+      options.m_sPngPath = value;
+      ok = !options.m_sPngPath.empty();
+    } else if (flag == "--targets") {
+      options.m_sTargetFolder = value;
+      ok = !options.m_sTargetFolder.empty();
     } else {
       ok = false;
     }
     if (!ok) return false;
   }
   if (argc % 2 == 0) return false;
+  // The targets are those of the frame's draw.
+  if (!options.m_sTargetFolder.empty() && options.m_sPngPath.empty()) return false;
   return options.m_bHaveSeed && !options.m_sChapter.empty() && options.m_iFloor >= 0;
 }
 
@@ -136,8 +171,9 @@ bool CFloorSim::Start() {
   SLinuxSettings settings = SLinuxSettings::FromEnvironment();
   settings.m_sDataFolder = m_Options.m_sData.c_str();
   settings.m_sUserFolder = m_sUserFolder.c_str();
-  const CGamePlatform::AppFactory factory = [](CPlatform* platform) -> CEngineGameApp* {
-    return CApp::Create(platform);
+  const bool framed = !m_Options.m_sPngPath.empty();
+  const CGamePlatform::AppFactory factory = [framed](CPlatform* platform) -> CEngineGameApp* {
+    return framed ? CFramedApp::Make(platform) : CApp::Create(platform);
   };
   if (!Platform::AppStartGame(settings, factory, nullptr)) {
     m_sError = "the application did not start";

@@ -33,6 +33,13 @@ struct SFloorSimOptions {
   bool m_bHaveSeed = false;
   u32 m_uTicks = 3600;
   u32 m_uPlatformSeed = 0;
+  /// When set, the frame the world draws after the last tick is written
+  /// here as a PNG image of the display's size.
+  std::string m_sPngPath;
+  /// When set (with a frame), the world's shadow and light-map targets as
+  /// that frame left them are written here as "shadow.tga" and
+  /// "lightmap.tga".
+  std::string m_sTargetFolder;
 };
 
 /// False for an unknown option, a bad number or a missing chapter, floor
@@ -58,6 +65,16 @@ class CFloorSim {
   void Play();
   /// One tick: the driver's turn, when it has one, then the world's update.
   void Tick();
+  /// Draws the world once through the chase camera on the display and
+  /// writes the display's pixels to `path` as a PNG image; false, with the
+  /// error set, when there is nothing to draw with or the file cannot be
+  /// written.
+  bool WriteFrame(const std::string& path);
+  /// Writes the world's shadow target (its depth, drawn through the copy
+  /// shader into a colour target of its size) and light-map target into
+  /// `folder` as TGA images; false, with the error set, when the world has
+  /// either target missing or a file cannot be written.
+  bool WriteTargets(const std::string& folder);
   /// The play world; null before Start.
   CGameWorld* GetWorld() const;
   /// Releases the world and ends the application and its platform.

@@ -3,6 +3,7 @@
 //
 //   floorsim [--data <folder>] [--db <file>]... --chapter <name> --floor <n>
 //            --seed <n> [--ticks <n>] [--platform-seed <n>] [--stage <name>]
+//            [--png <file> [--targets <folder>]]
 //
 // The game's application starts on the data folder ("gamedata" when not
 // given) with a scratch user folder; each --db text source is then read into
@@ -22,8 +23,14 @@
 // each change, the slabs' channels switched on and the console lines
 // issued. The floor's content draws only from the level generator; every
 // other draw comes from the platform's source, seeded with
-// --platform-seed (0 by default). The time the ticks took goes to stderr.
-// Exit status: 0 the floor was played, 1 it could not be loaded, 2 usage.
+// --platform-seed (0 by default). With --png, the world is then drawn once
+// through its chase camera on the headless display (the game's 1024 x 768)
+// and the frame is written as a PNG image; with --targets, the shadow and
+// light-map targets that frame drew are written into the folder as
+// "shadow.tga" (the depth, read through the copy shader) and "lightmap.tga".
+// The time the ticks took goes to
+// stderr. Exit status: 0 the floor was played, 1 it could not be loaded or
+// the frame not written, 2 usage.
 
 #include "FloorDriver.h"
 
@@ -50,6 +57,10 @@ int main(int argc, char** argv) {
   std::printf("sha256 %s\n", sim.GetDigest().c_str());
   std::fprintf(stderr, "floorsim: %u ticks in %.3f s (%.1f times real time)\n", options.m_uTicks, seconds,
                seconds > 0 ? options.m_uTicks / 60.0 / seconds : 0.0);
+  const bool framed =
+      options.m_sPngPath.empty() || (sim.WriteFrame(options.m_sPngPath) &&
+                                     (options.m_sTargetFolder.empty() || sim.WriteTargets(options.m_sTargetFolder)));
+  if (!framed) std::fprintf(stderr, "floorsim: %s\n", sim.GetError().c_str());
   sim.Stop();
-  return 0;
+  return framed ? 0 : 1;
 }

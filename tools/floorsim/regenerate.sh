@@ -1,10 +1,12 @@
 #!/bin/sh
 # Writes floorsim's golden transcripts (tests/tools/data/floorsim/CHAPTER_SEED.txt)
 # for the floors the tools tests play: floor 2 of the two chapters of
-# tools/floorsim/chapters.hxx on seeds 0, 1 and 7, 900 ticks each. The tests
-# fail when a transcript drifts; run this after a change to the slab kit, the
-# missions or the floor's play that alters one on purpose, and read the
-# difference before committing.
+# tools/floorsim/chapters.hxx on seeds 0, 1 and 7, 900 ticks each; and the
+# golden frame (golden_frame.png): floor 2 of sim_easy on seed 0 drawn after
+# 360 ticks. The tests fail when a transcript or the frame drifts; run this
+# after a change to the slab kit, the missions, the floor's play or its
+# drawing that alters one on purpose, and read the difference (look at the
+# frame) before committing.
 #
 #   tools/floorsim/regenerate.sh BUILD/tools/floorsim/floorsim BUILD/gamedata
 set -eu
@@ -18,3 +20,6 @@ for chapter in sim_easy sim_hard; do
       --ticks 900 > "$out/${chapter}_$seed.txt"
   done
 done
+# The golden frame the tools tests draw again (1024 x 768, headless on Mesa).
+"$floorsim" --data "$data" --db "$here/chapters.hxx" --chapter sim_easy --floor 2 --seed 0 --ticks 360 \
+  --png "$out/golden_frame.png" > /dev/null
