@@ -208,6 +208,31 @@ void MakeCloudSeeds() {
 
 }  // namespace
 
+void MakeCharacterCommandSeeds() {
+  // The character verbs' cases, a few to a seed, as flow scripts write them.
+  SaveSeed("CharacterCommands", "values",
+           Of("signal me FULLHEAL\nsignal me oov\nsignal me oov 500\nsignal me oov 0\n"
+              "signal me health_regen 2.5\nsignal me shield_max_pierce 50%\nsignal me fullShield\n"
+              "signal me immortal\nsignal me nodamage 0x0\nsignal me flank 1x5\nsignal me"));
+  SaveSeed("CharacterCommands", "afflict",
+           Of("signal me afflict 3 10000\nsignal me afflict 3 5\nsignal me afflict 13 1\n"
+              "signal me afflict -1 1\nsignal me afflict 8 2\nsignal me afflict 9 1"));
+  SaveSeed("CharacterCommands", "orders",
+           Of("signal me guard combat\nsignal me guard\nsignal me follow other investigate\n"
+              "signal me follow self\nsignal me interact other\nsignal me goto spot guard\n"
+              "signal me follow road\nsignal me shoot road\nsignal me shoot other combat\nsignal me noorder\n"
+              "signal me patrol_path none\nsignal me patrol_oneway"));
+  SaveSeed("CharacterCommands", "place",
+           Of("signal me teleport spot\nsignal me teleport other\nsignal me relocate self\n"
+              "signal me drop_all_weapons spot\nsignal me checkpoint spot\nsignal me checkpoint road"));
+  SaveSeed("CharacterCommands", "misc",
+           Of("signal me faction Graywater\nsignal me faction 3\nsignal me faction 9\n"
+              "signal me faction 4.7\nsignal me rumble 50%\nsignal me rumble 300\nsignal me invisible\n"
+              "signal me submerge\nsignal me emerge\nsignal me task reload\nsignal me action sneak\n"
+              "signal me action reload\nsignal me action interact\nsignal me discard_all_weapons\n"
+              "signal me give_item /game.item.token 0\nsignal me drop_item /game.item.token"));
+}
+
 void MakeReaderSeeds() {
   MakePreferenceSeeds();
   MakeDeviceIdSeeds();
@@ -217,6 +242,7 @@ void MakeReaderSeeds() {
   MakeVersionSeeds();
   MakeWideTextSeeds();
   MakeCloudSeeds();
+  MakeCharacterCommandSeeds();
 }
 
 }  // namespace vost::fuzz

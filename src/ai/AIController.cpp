@@ -43,7 +43,16 @@ float CAIController::GetWakeRange() { return IsSniper() ? kRangeFar : kRangeNear
 
 bool CAIController::IsSniper() { return IsInCombat() ? m_bSniper != 0 : m_bGuardSniper != 0; }
 
-void CAIController::SetOrder(i32, i32, CRefObject*) {}
+void CAIController::SetOrder(i32 mode, i32 priority, CRefObject* object) {
+  // A follow target that came from the order goes with it (both may be gone).
+  if (m_iOrderMode == static_cast<i32>(kAIModeFollow) && m_pFollowTarget.GetProxy() &&
+      m_pFollowTarget.GetProxy() == m_pOrderObject.GetProxy()) {
+    m_pFollowTarget.Reset();
+  }
+  m_iOrderMode = mode;
+  m_iOrderPriority = priority;
+  m_pOrderObject = object;
+}
 
 const Vec3& CAIController::GetThreatPosition() {
   if (m_iAlertState != kAlertAlerted) return kNoPosition;

@@ -71,6 +71,7 @@ class IRandom;
 class CDBGameLocator;
 class CDBGameWeaponDef;
 class CDBGameTrigger;
+struct CDBCommandCall;
 class CDBManager;
 class CGamePuppet;
 class CGameWorld;
@@ -295,11 +296,27 @@ class CGameCharacter : public CWorldActor {
   /// script set has none.
   void RunHook(EHook hook);
 
-  // --- Script commands (CharacterScript.cpp) ----------------------------------------
+  // --- Script commands (CharacterCommands.cpp) --------------------------------------
 
-  /// A console line addressed to the character: word 2 the verb, 3 and 4 its
-  /// arguments. 0 for fewer than three words, else 1.
-  virtual i32 OnScriptCommand(const TArray<String>& words);
+  /// A console line addressed to the character ("signal", its name, a verb
+  /// in any letter case, up to two arguments): 1 when the verb was carried
+  /// out or is unknown, 0 when it was rejected, for fewer than three tokens,
+  /// and by rule for some verbs ("action" but "interact").
+  virtual i32 OnScriptCommand(const CDBCommandCall& call);
+  /// Puts the character at the cell of the locator named `name`, facing its
+  /// look-at cell (or +x), and gives the transform it took; false when the
+  /// name is no locator.
+  bool PlaceAtLocator(const String& name, Matrix43& transform);
+  /// A scripted order of `mode` on the object spawned at the named locator
+  /// (follow and shoot fall back to the locator, follow then to a path of
+  /// that name); 0 without AI, for an empty name or no target.
+  i32 OrderAtTarget(i32 mode, const String& name, const String& priority);
+  /// Affliction `kind` for `seconds` (clamped to 0..9000), unless protected;
+  /// restarts the effect of burning and electrified.
+  void AfflictFromScript(i32 kind, float seconds);
+
+  // --- Script queries (CharacterScript.cpp) -----------------------------------------
+
   /// A flow-script query, its name in part 1; 0 for an unknown one.
   virtual i32 OnScriptQuery(const TArray<String>& parts);
   /// A flow script's assignment to a value of the character: nothing.

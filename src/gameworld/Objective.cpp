@@ -1,6 +1,7 @@
 #include "gameworld/Objective.h"
 
 #include "characters/GameCharacter.h"
+#include "database/NamedTable.h"
 #include "files/LocString.h"
 #include "flow/ScriptManager.h"
 #include "foundation/Runtime.h"
@@ -66,12 +67,14 @@ void CObjective::SignalAndRun(const char* checkpointKey, const char* scriptKey) 
   if (!player || m_Node.IsNull()) return;
   const String checkpoint = m_Node->GetString(checkpointKey, String());
   if (!checkpoint.IsEmpty()) {
-    // The words of the console line "signal local_actor checkpoint <name>",
-    // issued from the objective's node.
-    TArray<String> words;
-    for (const char* word : {"signal", "local_actor", "checkpoint"}) words.Append(String(word));
-    words.Append(checkpoint);
-    player->OnScriptCommand(words);
+    // The console line "signal local_actor checkpoint <name>", issued from
+    // the objective's node.
+    TArray<SToken> tokens;
+    for (const char* word : {"signal", "local_actor", "checkpoint"}) tokens.Append(SToken{String(word), 0, 0});
+    tokens.Append(SToken{checkpoint, 0, 0});
+    CDBCommandCall call;
+    call.Init(0, m_Node, &tokens);
+    player->OnScriptCommand(call);
   }
   const String script = m_Node->GetString(scriptKey, String());
   if (!script.IsEmpty()) m_pWorld->m_ScriptManager.RunByName(script.GetCStr());

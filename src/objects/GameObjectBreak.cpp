@@ -15,11 +15,10 @@
 #include "hud/UIFloatingMessages.h"
 #include "objects/DBGameObjectDef.h"
 #include "objects/GameObject.h"
+#include "objects/ScriptArgs.h"
 #include "platform/Platform.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
-
-#include <cstdlib>
 
 namespace vost {
 
@@ -30,29 +29,6 @@ constexpr i32 kHealingDamage = 10;
 constexpr float kColourRed[4] = {1, 1, 0, 0};
 
 Vec3 Rotate(const Matrix43& m, const Vec3& v) { return m[0] * v.x + m[1] * v.y + m[2] * v.z; }
-
-/// An optional sign, digits, an optional "." with decimals and an optional
-/// "%" that divides by 100.
-float ParseStrength(const String& text) {
-  const char* s = text.GetCStr();
-  float sign = 1.0f;
-  if (*s == '-' || *s == '+') sign = *s++ == '-' ? -1.0f : 1.0f;
-  float value = 0.0f;
-  while (*s >= '0' && *s <= '9') value = value * 10.0f + static_cast<float>(*s++ - '0');
-  if (*s == '.') {
-    float scale = 0.1f;
-    for (++s; *s >= '0' && *s <= '9'; ++s, scale *= 0.1f) value += static_cast<float>(*s - '0') * scale;
-  }
-  if (*s == '%') value /= 100.0f;
-  return sign * value;
-}
-
-/// Decimal with a sign, or hexadecimal after "0x".
-i32 ParseInteger(const String& text) {
-  const char* s = text.GetCStr();
-  if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) return static_cast<i32>(std::strtoul(s + 2, nullptr, 16));
-  return static_cast<i32>(std::strtol(s, nullptr, 10));
-}
 
 StringW Localised(const char* key) { return CLocString(key).ToString(); }
 
@@ -211,7 +187,7 @@ bool CGameObject::OnScriptCommand(const TArray<String>& words) {
   } else if (EqualsFoldedAscii(verb, "off")) {
     TurnOff();
   } else if (EqualsFoldedAscii(verb, "auto")) {
-    m_bAutoInteract = count > 3 ? ParseInteger(first) != 0 : true;
+    m_bAutoInteract = ReadArgFlag(first);
   } else if (EqualsFoldedAscii(verb, "anim") && m_Animation.Get()) {
     CSGAnimation* animation = m_Animation.Get();
     const i32 clip = animation->FindClip(first.GetCStr());
@@ -221,7 +197,7 @@ bool CGameObject::OnScriptCommand(const TArray<String>& words) {
       return false;
     }
     // The flag is read whenever a word follows the clip name.
-    const bool stopOthers = count > 4 ? ParseInteger(words[4]) != 0 : true;
+    const bool stopOthers = ReadArgFlag(count > 4 ? words[4] : none);
     if (stopOthers) animation->StopAll();
     animation->PlayClip(static_cast<u32>(clip));
   } else if (EqualsFoldedAscii(verb, "hud_icon") || EqualsFoldedAscii(verb, "world_icon")) {
@@ -236,7 +212,7 @@ bool CGameObject::OnScriptCommand(const TArray<String>& words) {
   } else if (EqualsFoldedAscii(verb, "enable")) {
     m_bDisabled = false;
   } else if (EqualsFoldedAscii(verb, "rumble")) {
-    float strength = count > 3 ? ParseStrength(first) : 0.0f;
+    float strength = ReadArgReal(first);
     strength = strength < 0.0f ? 0.0f : (strength > 1.0f ? 1.0f : strength);
     CGameWorld* world = GetGameWorld();
     if (world && world->m_spChaseCamera) world->m_spChaseCamera->AddShake(strength, m_vCenter);

@@ -4,6 +4,7 @@
 // its noise sources leaving with it, and its own script commands.
 
 #include "../world/InstanceTestSupport.h"
+#include "CommandLineFixtures.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "database/DBFactory.h"
@@ -235,7 +236,7 @@ TEST(CharacterTest, ScriptCommandsSetTheCharactersOwnFlagsAndLimits) {
   TSmartPtr<CGameCharacter> c(new CGameCharacter());
   EXPECT_FALSE(c->Setup(CDBNodePtr(), 1, world.Get()));  // no database; the world is stored
 
-  EXPECT_EQ(c->OnScriptCommand(Words({"signal", "me"})), 0);
+  EXPECT_EQ(c->OnScriptCommand(SCommandLine({"signal", "me"}).m_Call), 0);
   const struct {
     std::initializer_list<const char*> words;
     float pierce;
@@ -255,7 +256,7 @@ TEST(CharacterTest, ScriptCommandsSetTheCharactersOwnFlagsAndLimits) {
       {{"signal", "me", "dance", "wildly"}, -0.25f, 2, 0, 0},
   };
   for (const auto& command : cases) {
-    EXPECT_EQ(c->OnScriptCommand(Words(command.words)), 1);
+    EXPECT_EQ(c->OnScriptCommand(SCommandLine(command.words).m_Call), 1);
     EXPECT_EQ(c->m_fShieldMaxPierce, command.pierce);
     EXPECT_EQ(c->m_fKeepActiveTime, command.keep);
     EXPECT_EQ(c->m_bImmortal, command.immortal);
@@ -263,14 +264,14 @@ TEST(CharacterTest, ScriptCommandsSetTheCharactersOwnFlagsAndLimits) {
   }
 
   // Checkpoints are the local player's alone; anything but a locator clears.
-  EXPECT_EQ(c->OnScriptCommand(Words({"signal", "me", "checkpoint", "start"})), 1);
+  EXPECT_EQ(c->OnScriptCommand(SCommandLine({"signal", "me", "checkpoint", "start"}).m_Call), 1);
   EXPECT_EQ(c->m_pCheckpoint.Get(), nullptr);
   world->m_LocalPlayer = c.Get();
-  c->OnScriptCommand(Words({"signal", "local_actor", "checkpoint", "start"}));
+  c->OnScriptCommand(SCommandLine({"signal", "local_actor", "checkpoint", "start"}).m_Call);
   EXPECT_EQ(c->m_pCheckpoint.Get(), start.Get());
   for (const char* name : {"road", "nowhere", ""}) {
     c->m_pCheckpoint = KindCast<CDBGameLocator>(start.Get());
-    c->OnScriptCommand(Words({"signal", "local_actor", "checkpoint", name}));
+    c->OnScriptCommand(SCommandLine({"signal", "local_actor", "checkpoint", name}).m_Call);
     EXPECT_EQ(c->m_pCheckpoint.Get(), nullptr) << name;
   }
 

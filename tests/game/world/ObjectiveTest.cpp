@@ -5,6 +5,7 @@
 #include "../flow/FlowFixtures.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "database/NamedTable.h"
 #include "flow/ScriptManager.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
@@ -26,9 +27,9 @@ namespace {
 class CRecordingPlayer : public CGameCharacter {
  public:
   CRecordingPlayer() { m_pPuppet = new CGamePuppet(); }
-  i32 OnScriptCommand(const TArray<String>& words) override {
+  i32 OnScriptCommand(const CDBCommandCall& call) override {
     std::string line;
-    for (const String& word : words) line += (line.empty() ? "" : " ") + std::string(word.GetCStr());
+    for (const SToken& token : *call.m_pTokens) line += (line.empty() ? "" : " ") + std::string(token.text.GetCStr());
     m_Commands.push_back(line);
     return 1;
   }
