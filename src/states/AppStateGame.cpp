@@ -13,6 +13,7 @@
 #include "hud/UINotifications.h"
 #include "sound/SoundManager.h"
 #include "states/GameCommands.h"
+#include "states/MusicPlaylist.h"
 
 #include <new>
 
@@ -24,9 +25,6 @@ constexpr const char* kCurrentGame = "current_game";
 constexpr const char* kWorldLink = "world";
 constexpr const char* kEnvironmentPath = "game.mission.environment";
 constexpr const char* kPlaylistLink = "playlist";
-constexpr const char* kLastPlayed = "last_played";
-/// "last_played" before any track has played: the next is track 0.
-constexpr u32 kNonePlayed = 0xFFFFFFFFu;
 
 /// The node the link parameter `name` of `node` names; null when either is
 /// missing.
@@ -94,15 +92,7 @@ void CAppStateGame::RegisterCommands() {
 
 void CAppStateGame::PlayNextTrack() {
   const CDBNodePtr environment = GetDBNode(m_pGameApp, kEnvironmentPath);
-  const CDBNodePtr playlist = FollowLink(environment, kPlaylistLink);
-  const u32 tracks = playlist.GetChildCount();
-  if (tracks == 0) return;
-  u32 next = playlist->GetUI32(kLastPlayed, kNonePlayed) + 1;
-  if (next >= tracks) next = 0;
-  playlist->SetI32(kLastPlayed, static_cast<i32>(next));
-  const CDBNodePtr track = playlist.GetChild(next);
-  CSoundManager* sounds = m_pGameApp ? m_pGameApp->GetSoundManager() : nullptr;
-  if (sounds) sounds->SetMusic(FollowLink(track, "music_l"), FollowLink(track, "music_r"), true);
+  vost::PlayNextTrack(m_pGameApp, FollowLink(environment, kPlaylistLink));
 }
 
 // --- The frame ------------------------------------------------------------------------------

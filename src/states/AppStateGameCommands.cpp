@@ -289,7 +289,7 @@ void Signal(CGameWorld* world, const CDBCommandCall& call) {
     return;
   }
   if (NameIs(receiver, "local_actor")) {
-    if (CGameCharacter* actor = LocalActor(world)) actor->OnScriptCommand(Words(call));
+    if (CGameCharacter* actor = LocalActor(world)) actor->OnScriptCommand(call);
     return;
   }
   const CDBGameLocator* point = FindSpawnPoint(world, receiver);
@@ -301,7 +301,7 @@ void Signal(CGameWorld* world, const CDBCommandCall& call) {
   if (CGameObject* object = KindCast<CGameObject>(spawned.Get())) {
     object->OnScriptCommand(Words(call));
   } else if (CGameCharacter* character = KindCast<CGameCharacter>(spawned.Get())) {
-    character->OnScriptCommand(Words(call));
+    character->OnScriptCommand(call);
   }
 }
 

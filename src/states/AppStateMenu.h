@@ -61,12 +61,6 @@ class CAppStateMenu : public CAppState {
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
   void QueuePopup(const CDBNodePtr& popup, i32 argument) override;
 
-  /// The playlist at `playlist` moves on: "last_played" + 1 (0 after none,
-  /// 0 again past the last track) is stored and its track's pair handed to
-  /// the sound manager. A null playlist or one without tracks changes
-  /// nothing.
-  static void PlayNextTrack(CApp* app, const CDBNodePtr& playlist);
-
   CGameWorld* GetWorld() const { return m_spWorld.Get(); }
   UIFrontend* GetFrontend() const { return m_spFrontend.Get(); }
 

@@ -16,6 +16,7 @@
 #include "scenegraph/SGCamera.h"
 #include "sound/SoundManager.h"
 #include "states/AppStateMenu.h"
+#include "states/MusicPlaylist.h"
 
 #include <cmath>
 
@@ -122,7 +123,7 @@ TEST_F(AppStateMenuTest, PlaylistCases) {
     track->SetString("music_l", std::string(name) == "t0" ? "/music.pieces.c_left" : "/music.pieces.a_left");
   }
   three->SetUI32("last_played", 2);
-  CAppStateMenu::PlayNextTrack(world.app, three);
+  PlayNextTrack(world.app, three);
   EXPECT_EQ(three->GetInt("last_played", -5), 0);
   Sound().Update(0.1f);
   EXPECT_EQ(Sound().GetCurrentMusic().m_Left, left);
@@ -132,8 +133,8 @@ TEST_F(AppStateMenuTest, PlaylistCases) {
   // No tracks: nothing stored, the music as it was.
   const CDBNodePtr empty = FindOrMakePath(root, "tests.empty");
   empty->SetUI32("last_played", 7);
-  CAppStateMenu::PlayNextTrack(world.app, empty);
-  CAppStateMenu::PlayNextTrack(world.app, CDBNodePtr());
+  PlayNextTrack(world.app, empty);
+  PlayNextTrack(world.app, CDBNodePtr());
   Sound().Update(0.1f);
   EXPECT_EQ(empty->GetInt("last_played", -5), 7);
   EXPECT_EQ(Sound().GetCurrentMusic().m_Left, left);
