@@ -13,6 +13,7 @@
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
 #include "platform/linux/Shell.h"
+#include "states/AppStateGame.h"
 #include "states/AppStates.h"
 
 #include <chrono>
@@ -270,6 +271,11 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   const CGamePlatform::AppFactory factory = [&](CPlatform* platform) -> CEngineGameApp* {
     CApp* app = CApp::Create(platform);
     if (app && platform) transcript.Attach(*app, *platform);
+    // Only the play state holds a world; the snapshots read it from there.
+    transcript.SetWorldSource([app]() -> CGameWorld* {
+      const auto* game = app ? dynamic_cast<const CAppStateGame*>(app->GetCurrentState()) : nullptr;
+      return game ? game->GetWorld() : nullptr;
+    });
     return app;
   };
   // Each run starts its script, transcript and clock afresh.
