@@ -12,7 +12,7 @@
 namespace vost::test {
 namespace {
 
-class MissionPlaylistTest : public ::testing::TestWithParam<const char*> {
+class MissionPlaylistTest : public ::testing::Test {
  protected:
   void SetUp() override { world.StartOn(1024.0f, 768.0f); }
   /// `file` (below the source tree) read into the database root.
@@ -28,9 +28,10 @@ class MissionPlaylistTest : public ::testing::TestWithParam<const char*> {
   SGameStateWorld world;
 };
 
-TEST_P(MissionPlaylistTest, TheEnvironmentLinksTwoTracksOfShippedSamples) {
+TEST_F(MissionPlaylistTest, TheEnvironmentLinksTwoTracksOfShippedSamples) {
   Load("data/db/music_mission.hxx");
-  Load((std::string("data/missions/") + GetParam() + ".hxx").c_str());
+  // "slabs_random" ships as a copy of this one (gamedata.sh).
+  Load("data/missions/slabs_empty.hxx");
   const CDBNodePtr environment = world.Node("/game.mission.environment");
   ASSERT_TRUE(environment);
   const String& link = environment->GetString("playlist", String::GetEmpty());
@@ -49,8 +50,6 @@ TEST_P(MissionPlaylistTest, TheEnvironmentLinksTwoTracksOfShippedSamples) {
     }
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Missions, MissionPlaylistTest, ::testing::Values("slabs_empty", "slabs_random"));
 
 }  // namespace
 }  // namespace vost::test
