@@ -150,7 +150,7 @@ TEST(GameRunTest, InAWindowTheScriptWritesTheSameTranscriptAndFrameAndACloseEnds
   run.options.m_sPngPath = (folder / "windowed.png").c_str();
   ASSERT_EQ(run.Run("windowed"), 0);
   EXPECT_EQ(run.Transcript(), headless);
-  EXPECT_NE(headless.find(" state INIT LOAD\n"), std::string::npos) << headless;
+  EXPECT_NE(headless.find(" state MENU LOAD\n"), std::string::npos) << headless;
   // The same picture, within 2 levels a channel on 99.9% of the pixels.
   const std::string comparison =
       test::RunTool("/usr/bin/python3 '" VOST_SOURCE_DIR "/tests/tools/viewer/data/compare_frames.py' '" +
