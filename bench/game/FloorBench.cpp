@@ -29,8 +29,7 @@ CFloorSim* Floor() {
   if (!sim) {
     SFloorSimOptions options;
     options.m_sData = VOST_GAMEDATA;
-    options.m_aDatabases.push_back(VOST_SOURCE_DIR "/tools/floorsim/chapters.hxx");
-    options.m_sChapter = "sim_hard";
+    options.m_sChapter = "chapter_2";
     options.m_iFloor = 2;
     options.m_uSeed = 7;
     options.m_bHaveSeed = true;

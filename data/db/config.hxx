@@ -10,14 +10,32 @@ defaults
 		sg_ProfileStats statistics { }
 		// One gr_ChapterStats per chapter of "/game.chapters", named after
 		// it and in the same order: a chapter's lock reads the entry before
-		// its own. The game's chapters come with its floors.
-		chapter_stats { }
+		// its own.
+		chapter_stats
+		{
+			gr_ChapterStats chapter_1 { }
+			gr_ChapterStats chapter_2 { }
+		}
 		floor_stats { }
-		inventory { }
+		// What a new player owns: one entry per item, named after its
+		// definition (weapons.hxx, player.hxx).
+		inventory
+		{
+			node pistol { int upgrade = 0 }
+			node shotgun { int upgrade = 0 }
+			node no_armor { int upgrade = 0 }
+		}
 		new_unlock_flags { }
+		// What a new player goes into a floor with; a start needs two
+		// different weapons and an outfit.
 		loadouts
 		{
-			game_loadout default { }
+			game_loadout default
+			{
+				string outfit = "no_armor"
+				string weapon0 = "pistol"
+				string weapon1 = "shotgun"
+			}
 		}
 	}
 }

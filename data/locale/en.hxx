@@ -77,6 +77,17 @@ strings
 		string id = "combo.life_steal.desc"
 		string data = "Your hits heal you."
 	}
+	// Chapters.
+	chapter_1
+	{
+		string id = "chapter.chapter_1"
+		string data = "Shaft 1"
+	}
+	chapter_2
+	{
+		string id = "chapter.chapter_2"
+		string data = "Shaft 2"
+	}
 	// Weapons and their classes.
 	weapon_pistol
 	{

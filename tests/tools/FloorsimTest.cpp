@@ -40,8 +40,7 @@ int RunStatus(const std::string& command, std::string& output) {
 }
 
 std::string Floorsim(const std::string& arguments) {
-  return Quote(VOST_FLOORSIM) + " --data " + Quote(VOST_GAMEDATA) + " --db " +
-         Quote(VOST_SOURCE_DIR "/tools/floorsim/chapters.hxx") + " " + arguments;
+  return Quote(VOST_FLOORSIM) + " --data " + Quote(VOST_GAMEDATA) + " " + arguments;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -57,7 +56,7 @@ size_t Count(const std::string& text, const std::string& word) {
 
 TEST(FloorsimTest, GeneratedFloorsArePlayedToTheirEndTheSameEveryRun) {
   ScratchDir scratch;
-  for (const char* chapter : {"sim_easy", "sim_hard"}) {
+  for (const char* chapter : {"chapter_1", "chapter_2"}) {
     for (const char* seed : {"0", "1", "7"}) {
       const std::string name = std::string(chapter) + "_" + seed;
       SCOPED_TRACE(name);
@@ -82,9 +81,9 @@ TEST(FloorsimTest, GeneratedFloorsArePlayedToTheirEndTheSameEveryRun) {
   }
 }
 
-/// The command that draws the golden frame: floor 2 of "sim_easy" on seed 0,
+/// The command that draws the golden frame: floor 2 of "chapter_1" on seed 0,
 /// after the entry lift has brought the player up.
-const char kFrameRun[] = "--chapter sim_easy --floor 2 --seed 0 --ticks 360";
+const char kFrameRun[] = "--chapter chapter_1 --floor 2 --seed 0 --ticks 360";
 const std::string kGoldenFrame = VOST_TEST_DATA_DIR "/floorsim/golden_frame.png";
 
 /// What a Pillow script prints about images, as words.
@@ -143,12 +142,12 @@ TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {
   const struct {
     const char* arguments;
     int status;
-  } kCases[] = {{"--chapter sim_easy --floor 2", 2},
-                {"--chapter sim_easy --floor x --seed 1", 2},
-                {"--chapter sim_easy --floor 2 --seed 1 --colour blue", 2},
-                {"--chapter sim_easy --floor 2 --seed 1 --targets /tmp", 2},
+  } kCases[] = {{"--chapter chapter_1 --floor 2", 2},
+                {"--chapter chapter_1 --floor x --seed 1", 2},
+                {"--chapter chapter_1 --floor 2 --seed 1 --colour blue", 2},
+                {"--chapter chapter_1 --floor 2 --seed 1 --targets /tmp", 2},
                 {"--chapter nowhere --floor 2 --seed 1", 1},
-                {"--chapter sim_easy --floor 2 --seed 1 --stage no_such_mission", 1}};
+                {"--chapter chapter_1 --floor 2 --seed 1 --stage no_such_mission", 1}};
   for (const auto& c : kCases) {
     std::string out;
     EXPECT_EQ(RunStatus(Floorsim(c.arguments), out), c.status) << c.arguments;

@@ -7,7 +7,7 @@
 //
 // The game's application starts on the data folder ("gamedata" when not
 // given) with a scratch user folder; each --db text source is then read into
-// its database (chapters.hxx beside this file gives two chapters). The
+// its database (the game's own chapters are in data/db/progress.hxx). The
 // floor is then built with the calls the loading state makes (the mission
 // database of the stage, "slabs_empty" by default, its resources, the
 // difficulty and layout, the slabs, the outside meshes) and the play
