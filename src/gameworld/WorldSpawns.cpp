@@ -134,7 +134,7 @@ void CGameWorld::SpawnLocalPlayer(CDBGameLocator* locator) {
     player->m_pCheckpoint = locator;
   }
   if (m_spChaseCamera) m_spChaseCamera->SetTarget(player);
-  // Equipping a non-empty loadout comes with the character's gear.
+  if (equip) player->ApplyLoadout(*loadout);
   if (m_spComboState) m_spComboState->LoadSpecials(definition.ResolveChild("combo_specials"));
   if (m_spLightObject) {
     for (const char* name : kLampObjects) {

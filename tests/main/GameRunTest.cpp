@@ -185,6 +185,21 @@ TEST(GameRunTest, InAWindowTheScriptWritesTheSameTranscriptAndFrameAndACloseEnds
   EXPECT_EQ(Platform::GetShellPlatform(), nullptr);
 }
 
+TEST(GameRunTest, TheRunCommandsScriptReachesTheFirstFloorWithTheDefaultLoadout) {
+  std::ifstream in(VOST_SOURCE_DIR "/tools/play/first_floor.input");
+  std::ostringstream script;
+  script << in.rdbuf();
+  SScriptedRun run(script.str(), 240);
+  ASSERT_EQ(run.Run("user"), 0);
+  const std::string transcript = run.Transcript();
+  const size_t game = transcript.find(" state LOAD GAME\n");
+  ASSERT_NE(game, std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(" state INIT MENU\n"), std::string::npos) << transcript;
+  EXPECT_NE(transcript.find(" level_seed 1000"), std::string::npos) << transcript;
+  // The profile's default loadout arms the spawned player.
+  EXPECT_NE(transcript.find(" player weapon pistol ", game), std::string::npos) << transcript;
+}
+
 TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
   SScriptedRun waits("wait 1\nwait state NOWHERE\n", 0);
   testing::internal::CaptureStderr();
