@@ -24,6 +24,9 @@ CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character
   CAITask* const actions[] = {&m_Goto, &m_GoLookAt, &m_FindCombatPos,  &m_FindMeleePos,
                               &m_Aim,  &m_Shoot,    &m_ThinkFindThreat};
   for (CAITask* action : actions) action->Register(this);
+  // The behaviours after them, in their registration order.
+  CAITask* const behaviours[] = {&m_MoveRandomly, &m_Follow, &m_FollowPath, &m_SniperGuard};
+  for (CAITask* behaviour : behaviours) behaviour->Register(this);
   m_pPathSearch = CPathSearch::Create();
   m_pThreatPathSearch = CPathSearch::Create();
   ReadParams(character ? character->GetDef().ResolveChild("ai") : CDBNodePtr());

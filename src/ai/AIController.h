@@ -22,6 +22,8 @@
 // to it read null. Used by the character and the HUD. Main thread only.
 
 #include "ai/AIActions.h"
+#include "ai/AIBehaviourFollow.h"
+#include "ai/AIBehaviourPath.h"
 #include "ai/AIContact.h"
 #include "ai/AIPerception.h"
 #include "ai/AISpeechLine.h"
@@ -260,6 +262,14 @@ class CAIController : public CRefObject {
   TWeakPtr<CRefObject> m_pFollowTarget;
   CDBNodePtr m_pOnAggroScript;
   CAITask* m_pBehaviourTasks = nullptr;
+
+  // The calm behaviours (AIBehaviourPath.cpp, AIBehaviourIdle.cpp,
+  // AIBehaviourFollow.cpp), members of the behaviour list.
+  CAIMoveRandomly m_MoveRandomly;
+  CAIFollow m_Follow;
+  CAIFollowPath m_FollowPath;
+  CAISniperGuard m_SniperGuard;
+
   CAITask* m_pAimTasks = nullptr;
   CAITask* m_pMoveTasks = nullptr;
   CAITask* m_pThinkTasks = nullptr;
