@@ -24,6 +24,9 @@ CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character
   CAITask* const actions[] = {&m_Goto, &m_GoLookAt, &m_FindCombatPos,  &m_FindMeleePos,
                               &m_Aim,  &m_Shoot,    &m_ThinkFindThreat};
   for (CAITask* action : actions) action->Register(this);
+  // The combat states, after the calm behaviours and the investigation.
+  CAITask* const combat[] = {&m_CombatAttack, &m_CombatFlee, &m_CombatFlank, &m_CombatHunt};
+  for (CAITask* state : combat) state->Register(this);
   m_pPathSearch = CPathSearch::Create();
   m_pThreatPathSearch = CPathSearch::Create();
   ReadParams(character ? character->GetDef().ResolveChild("ai") : CDBNodePtr());

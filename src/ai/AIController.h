@@ -22,6 +22,9 @@
 // to it read null. Used by the character and the HUD. Main thread only.
 
 #include "ai/AIActions.h"
+#include "ai/AICombatAttack.h"
+#include "ai/AICombatFlee.h"
+#include "ai/AICombatHunt.h"
 #include "ai/AIContact.h"
 #include "ai/AIPerception.h"
 #include "ai/AISpeechLine.h"
@@ -260,6 +263,11 @@ class CAIController : public CRefObject {
   TWeakPtr<CRefObject> m_pFollowTarget;
   CDBNodePtr m_pOnAggroScript;
   CAITask* m_pBehaviourTasks = nullptr;
+  // The combat states (AICombat*.cpp), in member order among the behaviours.
+  CAICombatAttack m_CombatAttack;
+  CAICombatFlee m_CombatFlee;
+  CAICombatHunt m_CombatHunt;
+  CAICombatFlank m_CombatFlank;
   CAITask* m_pAimTasks = nullptr;
   CAITask* m_pMoveTasks = nullptr;
   CAITask* m_pThinkTasks = nullptr;
