@@ -24,9 +24,14 @@ CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character
   CAITask* const actions[] = {&m_Goto, &m_GoLookAt, &m_FindCombatPos,  &m_FindMeleePos,
                               &m_Aim,  &m_Shoot,    &m_ThinkFindThreat};
   for (CAITask* action : actions) action->Register(this);
+  // The investigation, after "move_randomly" and before "Follow".
+  m_Investigate.Register(this);
   // The combat states, after the calm behaviours and the investigation.
   CAITask* const combat[] = {&m_CombatAttack, &m_CombatFlee, &m_CombatFlank, &m_CombatHunt};
   for (CAITask* state : combat) state->Register(this);
+  // "SniperAttack" right after "CombatHunt"; "MeleeAttack" after "sniperguard", last of all.
+  m_SniperAttack.Register(this);
+  m_MeleeAttack.Register(this);
   m_pPathSearch = CPathSearch::Create();
   m_pThreatPathSearch = CPathSearch::Create();
   ReadParams(character ? character->GetDef().ResolveChild("ai") : CDBNodePtr());

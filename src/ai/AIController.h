@@ -25,7 +25,10 @@
 #include "ai/AICombatAttack.h"
 #include "ai/AICombatFlee.h"
 #include "ai/AICombatHunt.h"
+#include "ai/AICombatMelee.h"
+#include "ai/AICombatSniper.h"
 #include "ai/AIContact.h"
+#include "ai/AIInvestigate.h"
 #include "ai/AIPerception.h"
 #include "ai/AISpeechLine.h"
 #include "ai/AITask.h"
@@ -263,11 +266,16 @@ class CAIController : public CRefObject {
   TWeakPtr<CRefObject> m_pFollowTarget;
   CDBNodePtr m_pOnAggroScript;
   CAITask* m_pBehaviourTasks = nullptr;
+  // The investigation (AIInvestigate.cpp).
+  CAIInvestigate m_Investigate;
   // The combat states (AICombat*.cpp), in member order among the behaviours.
   CAICombatAttack m_CombatAttack;
   CAICombatFlee m_CombatFlee;
   CAICombatHunt m_CombatHunt;
   CAICombatFlank m_CombatFlank;
+  // The melee and sniper combat states (AICombatMelee.cpp, AICombatSniper.cpp).
+  CAIMeleeAttack m_MeleeAttack;
+  CAISniperAttack m_SniperAttack;
   CAITask* m_pAimTasks = nullptr;
   CAITask* m_pMoveTasks = nullptr;
   CAITask* m_pThinkTasks = nullptr;
