@@ -105,6 +105,8 @@ void CAIMeleeAttack::Fight(CAIPerception& threat, float distance) {
   } else if (threat.m_eKind == kPerceptionEnemy) {
     ShootAt(&threat, false);
   } else {
+    // An alarm or a disturbance is kept in sight, never struck.
+    AimAt(target);
     return;
   }
   m_fWeaponTimer = kShotWeaponTime;

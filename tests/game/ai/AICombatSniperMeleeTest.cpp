@@ -138,21 +138,28 @@ TEST_F(SniperMeleeTest, MeleeTakesTheCloseWeaponBelowThreeAndTheFarOneFromThree)
   EXPECT_TRUE(m_AI.m_Aim.IsRunningFor(CAIToken(&melee)));
 }
 
-TEST_F(SniperMeleeTest, MeleeStrikesOnlyFromTheMinimumToTheMaximumPlusOne) {
+TEST_F(SniperMeleeTest, MeleeStrikesAnEnemyOnlyFromTheMinimumToTheMaximumPlusOne) {
   Arm("far");
   m_pGuard->SelectWeapon(0);
   m_pRecord->m_bVisible = 1;
   CAIMeleeAttack& melee = m_AI.m_MeleeAttack;
+  // A clear alarm within reach is watched, not struck.
   const struct {
     float m_fDistance;
+    i32 m_iKind;
     bool m_bStrikes;
-  } cases[] = {{2.75f, false}, {3.0f, true}, {13.0f, true}, {13.25f, false}};
+  } cases[] = {{2.75f, kPerceptionEnemy, false},
+               {3.0f, kPerceptionEnemy, true},
+               {13.0f, kPerceptionEnemy, true},
+               {13.25f, kPerceptionEnemy, false},
+               {3.0f, kPerceptionAlarm, false}};
   for (const auto& c : cases) {
     for (CAITask* task : {static_cast<CAITask*>(&melee), static_cast<CAITask*>(&m_AI.m_Shoot),
                           static_cast<CAITask*>(&m_AI.m_Aim), static_cast<CAITask*>(&m_AI.m_FindMeleePos)}) {
       task->Reset();
     }
     Put(c.m_fDistance);
+    m_pRecord->m_eKind = c.m_iKind;
     melee.Start(m_Token);
     melee.Update(kStep);
     EXPECT_EQ(m_AI.m_Shoot.IsRunningFor(CAIToken(&melee)), c.m_bStrikes) << c.m_fDistance;
@@ -161,6 +168,7 @@ TEST_F(SniperMeleeTest, MeleeStrikesOnlyFromTheMinimumToTheMaximumPlusOne) {
     EXPECT_EQ(melee.m_fWeaponTimer, 1.0f) << c.m_fDistance;
   }
   // While the strike goes on nothing else is decided.
+  m_pRecord->m_eKind = kPerceptionEnemy;
   Put(3.0f);
   melee.Reset();
   melee.Start(m_Token);
