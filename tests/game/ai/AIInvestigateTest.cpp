@@ -105,6 +105,7 @@ TEST_F(InvestigateTest, AtAlertnessZeroItPausesLooksAndRollsFiftyFivePercent) {
     if (c.m_bSearches) {
       // A look toward the spot; the search for hiding places runs.
       EXPECT_TRUE(m_AI.m_GoLookAt.IsDoneFor(m_Object));
+      EXPECT_EQ(m_AI.m_GoLookAt.m_fSpeed, 0.5f);
       EXPECT_EQ(m_AI.m_GoLookAt.m_vLookPoint, (kSpot + Vec3{0, 0.5f, 0}));
       EXPECT_TRUE(m_AI.m_ThinkFindThreat.IsRunningFor(m_Object));
       EXPECT_EQ(m_Task.m_iStep, 3u);
