@@ -24,12 +24,12 @@ CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character
   CAITask* const actions[] = {&m_Goto, &m_GoLookAt, &m_FindCombatPos,  &m_FindMeleePos,
                               &m_Aim,  &m_Shoot,    &m_ThinkFindThreat};
   for (CAITask* action : actions) action->Register(this);
-  // The behaviours after them, in their registration order.
-  CAITask* const behaviours[] = {&m_MoveRandomly, &m_Follow, &m_FollowPath, &m_SniperGuard};
+  // The behaviours after them, in one registration order: each is pushed at
+  // the head, so the list reads this order backwards.
+  CAITask* const behaviours[] = {&m_MoveRandomly, &m_Investigate, &m_Follow,      &m_FollowPath,
+                                 &m_CombatAttack, &m_CombatFlee,  &m_CombatFlank, &m_CombatHunt,
+                                 &m_SniperAttack, &m_SniperGuard, &m_MeleeAttack};
   for (CAITask* behaviour : behaviours) behaviour->Register(this);
-  // The combat states, after the calm behaviours and the investigation.
-  CAITask* const combat[] = {&m_CombatAttack, &m_CombatFlee, &m_CombatFlank, &m_CombatHunt};
-  for (CAITask* state : combat) state->Register(this);
   m_pPathSearch = CPathSearch::Create();
   m_pThreatPathSearch = CPathSearch::Create();
   ReadParams(character ? character->GetDef().ResolveChild("ai") : CDBNodePtr());

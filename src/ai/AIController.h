@@ -27,7 +27,10 @@
 #include "ai/AICombatAttack.h"
 #include "ai/AICombatFlee.h"
 #include "ai/AICombatHunt.h"
+#include "ai/AICombatMelee.h"
+#include "ai/AICombatSniper.h"
 #include "ai/AIContact.h"
+#include "ai/AIInvestigate.h"
 #include "ai/AIPerception.h"
 #include "ai/AISpeechLine.h"
 #include "ai/AITask.h"
@@ -273,11 +276,16 @@ class CAIController : public CRefObject {
   CAIFollowPath m_FollowPath;
   CAISniperGuard m_SniperGuard;
 
+  // The investigation (AIInvestigate.cpp).
+  CAIInvestigate m_Investigate;
   // The combat states (AICombat*.cpp), in member order among the behaviours.
   CAICombatAttack m_CombatAttack;
   CAICombatFlee m_CombatFlee;
   CAICombatHunt m_CombatHunt;
   CAICombatFlank m_CombatFlank;
+  // The melee and sniper combat states (AICombatMelee.cpp, AICombatSniper.cpp).
+  CAIMeleeAttack m_MeleeAttack;
+  CAISniperAttack m_SniperAttack;
   CAITask* m_pAimTasks = nullptr;
   CAITask* m_pMoveTasks = nullptr;
   CAITask* m_pThinkTasks = nullptr;
