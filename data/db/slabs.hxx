@@ -1,6 +1,7 @@
 // The slabs the level generator chooses from (one definition each; its slab
-// file "data/slabs/<name>" is built by tools/slabbuild from data/slabs/<name>/).
-// The entry and exit slabs' scenes hold their elevators (tools/sgbuild).
+// file "data/slabs/<name>" is built by tools/slabbuild from data/slabs/<name>/,
+// its scene "<name>.sg" by tools/sgbuild from the same folder's tile map).
+// The entry and exit slabs' scenes hold their elevators.
 // No footprint and no health: a slab is never stamped into the grid as an
 // object and cannot break.
 game
@@ -10,6 +11,7 @@ game
 		game_slab_def slab_dead_end
 		{
 			string slab_type = "dead_end"
+			res mesh { string url = "file:slab_dead_end.sg" }
 			string description = "A plain dead end."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -17,6 +19,7 @@ game
 		game_slab_def slab_turn
 		{
 			string slab_type = "turn"
+			res mesh { string url = "file:slab_turn.sg" }
 			string description = "A plain turn."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -24,6 +27,7 @@ game
 		game_slab_def slab_straight
 		{
 			string slab_type = "straight"
+			res mesh { string url = "file:slab_straight.sg" }
 			string description = "A plain straight."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -31,6 +35,7 @@ game
 		game_slab_def slab_split
 		{
 			string slab_type = "split"
+			res mesh { string url = "file:slab_split.sg" }
 			string description = "A plain split."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -38,6 +43,7 @@ game
 		game_slab_def slab_cross
 		{
 			string slab_type = "cross"
+			res mesh { string url = "file:slab_cross.sg" }
 			string description = "A plain cross."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -68,6 +74,7 @@ game
 		{
 			string slab_type = "dead_end"
 			string slab_special = "objective"
+			res mesh { string url = "file:slab_objective_dead_end.sg" }
 			string description = "A dead end holding an objective."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -76,6 +83,7 @@ game
 		{
 			string slab_type = "turn"
 			string slab_special = "objective"
+			res mesh { string url = "file:slab_objective_turn.sg" }
 			string description = "A turn holding an objective."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -84,6 +92,7 @@ game
 		{
 			string slab_type = "straight"
 			string slab_special = "objective"
+			res mesh { string url = "file:slab_objective_straight.sg" }
 			string description = "A straight holding an objective."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -92,6 +101,7 @@ game
 		{
 			string slab_type = "split"
 			string slab_special = "objective"
+			res mesh { string url = "file:slab_objective_split.sg" }
 			string description = "A split holding an objective."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -100,6 +110,7 @@ game
 		{
 			string slab_type = "cross"
 			string slab_special = "objective"
+			res mesh { string url = "file:slab_objective_cross.sg" }
 			string description = "A cross holding an objective."
 			vec3 ext = 0, 0, 0
 			real health = 0
@@ -109,9 +120,16 @@ game
 			string slab_type = "dead_end"
 			string slab_special = "objective"
 			bool final_floor_only = true
+			res mesh { string url = "file:slab_final_dead_end.sg" }
 			string description = "The last floor's objective."
 			vec3 ext = 0, 0, 0
 			real health = 0
+		}
+		// What the floor's culler shows beyond a closed side or corner of
+		// the layout cell in view: a solid mass (tools/sgbuild).
+		node outside_a
+		{
+			res mesh { string url = "file:slab_outside.sg" }
 		}
 	}
 	// What a slab's locators stand for: the floor's checkpoint on every slab,

@@ -2,7 +2,8 @@
 // chapters played to their end, each transcript the committed one and its
 // digest that of sha256sum; a floor's frame drawn on Mesa against the
 // committed golden frame (read by Pillow), with its shadow and light-map
-// targets written out; and the exits of a bad command line or floor.
+// targets written out and holding more than their clear value; and the
+// exits of a bad command line or floor.
 //
 // VOST_UPDATE_CONTENT=1 rewrites the golden frame (as
 // tools/floorsim/regenerate.sh does).
@@ -119,7 +120,9 @@ TEST(FloorsimTest, TheFloorDrawsTheGoldenFrameAndWritesItsTargets) {
                             << "; run tools/floorsim/regenerate.sh after a change that alters the frame on purpose";
 
   // The frame's shadow target (the tier's 1024 or 512 texels) and light map
-  // (256 or 128) exist; how many values each holds is reported.
+  // (256 or 128) exist and hold something of the floor: more than the one
+  // value they are cleared to (the slabs' depth; their ambient light and
+  // the lamps' blobs).
   const struct {
     const char* file;
     const char* sizes[2];
@@ -133,7 +136,7 @@ TEST(FloorsimTest, TheFloorDrawsTheGoldenFrameAndWritesItsTargets) {
       if (word == "values") seen >> values;
     }
     EXPECT_TRUE(size == target.sizes[0] || size == target.sizes[1]) << target.file << " " << size;
-    EXPECT_FALSE(values.empty()) << target.file;
+    EXPECT_GT(std::atoi(values.c_str()), 1) << target.file;
     RecordProperty(target.file, values);
   }
 }

@@ -3,6 +3,7 @@
 #include "characters/GameCharacter.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
+#include "draw2d/UIAtlas.h"
 #include "files/FileDevice.h"
 #include "foundation/Random.h"
 #include "foundation/Sha256.h"
@@ -16,6 +17,7 @@
 #include "platform/linux/LinuxSettings.h"
 #include "platform/linux/Shell.h"
 #include "progress/CurrentGame.h"
+#include "states/AppStateInit.h"
 
 #include <charconv>
 #include <cmath>
@@ -185,6 +187,12 @@ bool CFloorSim::Start() {
   if (!app || !app->GetLevelGenerator() || !app->GetFloorDifficulty()) {
     m_sError = "the application has no level generator";
     return false;
+  }
+  if (framed) {
+    // The lights' blobs are images of the front end's atlas, which the
+    // game's start-up loads: a run that draws loads it the same way.
+    CAppStateInit::LoadFlagged(app, "load_plates");
+    UIAtlas_Load(app->GetPlates());
   }
   if (IRandom* random = CPlatform::Get()->GetRandom()) random->Seed(m_Options.m_uPlatformSeed);
   CDBManager* database = app->GetDBManager();

@@ -46,6 +46,7 @@ for pattern in "${COMPRESS[@]}"; do options+=(--compress "$pattern"); done
 # The plate is committed; a stale one stops the build. Debian's interpreter has
 # Pillow where the python3 first on PATH may not (VOST_PYTHON overrides it).
 "${VOST_PYTHON:-/usr/bin/python3}" tools/plates/ui_plate.py --check
+"${VOST_PYTHON:-/usr/bin/python3}" tools/sgbuild/slab_textures.py --check
 rm -rf "$stage"
 mkdir -p "$out" "$stage"
 cp -R data/archives/data "$stage/data"
@@ -58,7 +59,7 @@ for text in data/locale/*.hxx; do
   "$dbtool" compile "$text" -o "$stage/data/locale/$(basename "$text" .hxx).qvc"
 done
 mkdir -p "$stage/level" "$stage/data/data/levels"
-"$sgbuild" "$stage/level"
+"$sgbuild" "$stage/level" data/slabs/*/
 cp -R data/archives/missions "$stage/missions"
 mkdir -p "$stage/missions/data/missions"
 for mission in data/missions/*.hxx; do

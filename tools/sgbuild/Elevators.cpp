@@ -1,6 +1,6 @@
-// The elevator slabs: the same elevator in both, under roots of their own
-// names. Its clips hold their last key, so that a finished ride reads as
-// done and the floor stays where the ride left it.
+// The elevator of the entry and exit slabs. Its clips hold their last key,
+// so that a finished ride reads as done and the floor stays where the ride
+// left it.
 
 #include "Elevators.h"
 
@@ -9,6 +9,8 @@
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatial.h"
+
+#include <new>
 
 namespace sgbuild {
 
@@ -23,29 +25,25 @@ constexpr float kShaft = 10.0f;
 /// Two seconds at 10 keys a second.
 constexpr u32 kRideKeys = 21;
 
-TSmartPtr<CSGObject> BuildElevatorSlab(const char* name) {
-  TSmartPtr<CSGNode> root(new CSGNode());
-  root->SetNameFromCString(name);
-  TSmartPtr<CSGAnimation> elevator(new CSGAnimation());
+}  // namespace
+
+bool AddElevator(CSGNode& root) {
+  TSmartPtr<CSGAnimation> elevator(new (std::nothrow) CSGAnimation());
+  if (!elevator) return false;
   elevator->SetNameFromCString("elevator");
   Matrix43 at = kMatrix43Identity;
   at.Translation() = Vec3{kMiddle, 0, kMiddle};
   elevator->m_Spatial.SetLocalTransform(at);
   elevator->m_Spatial.m_Local.m_Sphere = {Vec3{}, kShaft};
-  TSmartPtr<CSGSpatial> ground(new CSGSpatial());
+  TSmartPtr<CSGSpatial> ground(new (std::nothrow) CSGSpatial());
+  if (!ground) return false;
   ground->SetNameFromCString("GroundNull");
   elevator->AddChild(ground.Get());
   AddSlideClip(*elevator, "Anim_Arrive", "GroundNull", {0, -kShaft, 0}, {0, 0, 0}, kRideKeys, ANIMCLIP_HOLD);
   AddSlideClip(*elevator, "Anim_Depart", "GroundNull", {0, 0, 0}, {0, -kShaft, 0}, kRideKeys, ANIMCLIP_HOLD);
   AddSlideClip(*elevator, "Anim_Surface", "GroundNull", {0, 0, 0}, {0, kShaft, 0}, kRideKeys, ANIMCLIP_HOLD);
-  root->AddChild(elevator.Get());
-  return TSmartPtr<CSGObject>(root.Get());
+  root.AddChild(elevator.Get());
+  return true;
 }
-
-}  // namespace
-
-TSmartPtr<CSGObject> BuildEntrySlab() { return BuildElevatorSlab("slab_entry"); }
-
-TSmartPtr<CSGObject> BuildExitSlab() { return BuildElevatorSlab("slab_exit"); }
 
 }  // namespace sgbuild

@@ -1,14 +1,14 @@
 #pragma once
 
-// The entry and exit slabs' scenes (README.md): a root over the elevator, an
-// animation node in the middle of the slab whose clips "Anim_Arrive",
-// "Anim_Depart" and "Anim_Surface" move its floor, the spatial "GroundNull".
+// The elevator of the entry and exit slabs (README.md): an animation node in
+// the middle of the slab whose clips "Anim_Arrive", "Anim_Depart" and
+// "Anim_Surface" move its floor, the spatial "GroundNull".
 
-#include "scenegraph/SGObject.h"
+#include "scenegraph/SGNode.h"
 
 namespace sgbuild {
 
-vost::TSmartPtr<vost::CSGObject> BuildEntrySlab();
-vost::TSmartPtr<vost::CSGObject> BuildExitSlab();
+/// Adds the elevator under `root`; false when memory runs out.
+bool AddElevator(vost::CSGNode& root);
 
 }  // namespace sgbuild

@@ -1,6 +1,6 @@
 // sgbuild: writes the sample level with the engine's own writers.
 //
-//   sgbuild FOLDER
+//   sgbuild FOLDER [SLAB_FOLDER...]
 //
 // Into FOLDER go "sample_level.sg" (the room: a floor and four walls drawn
 // under a grid culler, its static collision, three spawn markers, a light, a
@@ -17,8 +17,10 @@
 // ..., Objects.h) that data/db/objects.hxx names; "shield_sphere.sg",
 // the energy shell of shielded characters; "sky_dome.sg" (SkyDome.h), the
 // backdrop the missions' environments name; and "door_slab.sg" (Doors.h),
-// the test slab of doors, bridges and stations; and "slab_entry.sg" and
-// "slab_exit.sg" (Elevators.h), the elevator slabs' scenes; and
+// the test slab of doors, bridges and stations; for each slab folder
+// (data/slabs/<name>/), "<name>.sg" (Slabs.h), the slab's scene built from
+// its "tiles.map", with the elevator in the entry and exit slabs;
+// "slab_outside.sg" (Slabs.h), the mass beyond a floor's closed sides; and
 // "slabs_environment.sg" (Missions.h), the generated floors' environment,
 // which tools/gamedata/gamedata.sh moves into "missions.bar";
 // "level_end_doors.sg" and "level_end_transitions.sg" (LevelEnd.h), the
@@ -27,7 +29,6 @@
 
 #include "Boxman.h"
 #include "Doors.h"
-#include "Elevators.h"
 #include "Items.h"
 #include "LevelEnd.h"
 #include "Missions.h"
@@ -35,6 +36,7 @@
 #include "SampleLevel.h"
 #include "ShieldSphere.h"
 #include "SkyDome.h"
+#include "Slabs.h"
 #include "Weapons.h"
 
 #include "database/ObjectStream.h"
@@ -44,6 +46,9 @@
 #include "render/RenderDevice.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -62,6 +67,23 @@ bool WriteScene(CFactoryContext& factory, const CSGObject* object, const std::st
   CMemoryStream stream(4096);
   if (!CObjectStream::WriteRoot(&factory.m_Registry, object, &stream)) return false;
   return WriteFile(path, stream.GetData(), stream.GetLength());
+}
+
+/// The scene of the slab folder `slab`, as "<folder name>.sg" in `folder`.
+bool WriteSlabScene(CFactoryContext& factory, std::filesystem::path slab, const std::string& folder) {
+  slab = slab.lexically_normal();
+  if (slab.filename().empty()) slab = slab.parent_path();
+  std::ifstream in(slab / "tiles.map", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  vost::tools::CTileMap tiles;
+  std::string error;
+  if (!in || !tiles.Parse(text.str(), error)) {
+    std::fprintf(stderr, "sgbuild: %s: cannot read its tile map %s\n", slab.c_str(), error.c_str());
+    return false;
+  }
+  const std::string name = slab.filename().string();
+  return WriteScene(factory, sgbuild::BuildSlab(name, tiles).Get(), folder + "/" + name + ".sg");
 }
 
 const char kDatabase[] = R"(// The sample level, written by sgbuild.
@@ -178,8 +200,8 @@ game_events
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sgbuild FOLDER\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: sgbuild FOLDER [SLAB_FOLDER...]\n");
     return 2;
   }
   const std::string folder = argv[1];
@@ -198,8 +220,7 @@ int main(int argc, char** argv) {
       !WriteScene(factory, sgbuild::BuildShieldSphere().Get(), folder + "/shield_sphere.sg") ||
       !WriteScene(factory, sgbuild::BuildSkyDome().Get(), folder + "/sky_dome.sg") ||
       !WriteScene(factory, sgbuild::BuildDoorSlab().Get(), folder + "/door_slab.sg") ||
-      !WriteScene(factory, sgbuild::BuildEntrySlab().Get(), folder + "/slab_entry.sg") ||
-      !WriteScene(factory, sgbuild::BuildExitSlab().Get(), folder + "/slab_exit.sg") ||
+      !WriteScene(factory, sgbuild::BuildSlabOutside().Get(), folder + "/slab_outside.sg") ||
       !WriteScene(factory, sgbuild::BuildMissionEnvironment().Get(), folder + "/slabs_environment.sg") ||
       !WriteScene(factory, sgbuild::BuildLevelEndDoors().Get(), folder + "/level_end_doors.sg") ||
       !WriteScene(factory, sgbuild::BuildLevelEndTransitions().Get(), folder + "/level_end_transitions.sg") ||
@@ -217,6 +238,13 @@ int main(int argc, char** argv) {
         CRenderDevice::Set(nullptr);
         return 1;
       }
+    }
+  }
+  for (int i = 2; i < argc; ++i) {
+    if (!WriteSlabScene(factory, argv[i], folder)) {
+      std::fprintf(stderr, "sgbuild: could not write the scene of %s into %s\n", argv[i], folder.c_str());
+      CRenderDevice::Set(nullptr);
+      return 1;
     }
   }
   CRenderDevice::Set(nullptr);

@@ -4,7 +4,9 @@
 //
 // Each slab folder holds "tiles.map" (see TileMap.h) and "slab.hxx", a
 // database text source whose top-level nodes are the slab's "locators",
-// "triggers", "lights" and "effects" (any left out is written empty). The
+// "triggers", "lights" and "effects" (any left out is written empty), or in
+// its place "slab.use", one line naming (relative to the folder) a source of
+// that kind that several slabs share. The
 // slab file, named after the folder and without an extension, is a compiled
 // database whose root holds "tiles" (integer "version" 2 and the blob
 // "data"), then the four lists in that order. Written next to its final name
@@ -112,6 +114,35 @@ bool WriteFile(const fs::path& path, const CMemoryStream& bytes) {
   return !error;
 }
 
+/// The slab's database text: its own "slab.hxx", or the shared source its
+/// "slab.use" names. False, reported, when it has neither or both, or the
+/// named file is missing.
+bool FindSource(const fs::path& folder, fs::path& source) {
+  const fs::path own = folder / "slab.hxx";
+  const fs::path use = folder / "slab.use";
+  const bool hasOwn = fs::exists(own);
+  if (hasOwn == fs::exists(use)) {
+    std::fprintf(stderr, "slabbuild: '%s' needs either slab.hxx or slab.use\n", folder.c_str());
+    return false;
+  }
+  if (hasOwn) {
+    source = own;
+    return true;
+  }
+  std::string named;
+  if (!ReadText(use, named)) {
+    std::fprintf(stderr, "slabbuild: cannot read '%s'\n", use.c_str());
+    return false;
+  }
+  named.erase(named.find_last_not_of(" \t\r\n") + 1);
+  source = (folder / named).lexically_normal();
+  if (named.empty() || !fs::is_regular_file(source)) {
+    std::fprintf(stderr, "slabbuild: '%s' names no file ('%s')\n", use.c_str(), named.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool BuildSlab(const fs::path& folder, const fs::path& outFolder) {
   const std::string name = folder.filename().string();
   std::string mapText;
@@ -125,11 +156,9 @@ bool BuildSlab(const fs::path& folder, const fs::path& outFolder) {
     std::fprintf(stderr, "slabbuild: %s: %s\n", (folder / "tiles.map").c_str(), error.c_str());
     return false;
   }
-  if (!fs::is_regular_file(folder / "slab.hxx")) {
-    std::fprintf(stderr, "slabbuild: no '%s'\n", (folder / "slab.hxx").c_str());
-    return false;
-  }
-  CSlabDatabase database(folder);
+  fs::path source;
+  if (!FindSource(folder, source)) return false;
+  CSlabDatabase database(source.parent_path());
   if (!database.Get()) return false;
   // The slab is built under a node of its own: the database's root holds
   // the kinds' own nodes, which are no part of a slab.
@@ -138,9 +167,9 @@ bool BuildSlab(const fs::path& folder, const fs::path& outFolder) {
   if (!root || !text) return false;
   // The tiles come first; the text's lists follow in their fixed order.
   if (!AddTiles(root, map.MakeBlob())) return false;
-  database.Get()->LoadFile("./slab.hxx", text);
+  database.Get()->LoadFile(("./" + source.filename().string()).c_str(), text);
   if (database.GetErrorCount() > 0) {
-    std::fprintf(stderr, "slabbuild: '%s' has errors\n", (folder / "slab.hxx").c_str());
+    std::fprintf(stderr, "slabbuild: '%s' has errors\n", source.c_str());
     return false;
   }
   for (u32 i = 0; i < text.GetChildCount(); ++i) {
@@ -149,7 +178,7 @@ bool BuildSlab(const fs::path& folder, const fs::path& outFolder) {
     for (const char* list : kLists) known = known || child == String(list);
     if (!known) {
       std::fprintf(stderr, "slabbuild: '%s' holds \"%s\"; a slab holds only locators, triggers, lights and effects\n",
-                   (folder / "slab.hxx").c_str(), child.GetCStr());
+                   source.c_str(), child.GetCStr());
       return false;
     }
   }

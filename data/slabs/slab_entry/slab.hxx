@@ -15,3 +15,15 @@ locators
 		string d = "/game.slab_points.startpoint"
 	}
 }
+// Two lamps, always on, light the lift from its north-west and south-east.
+lights
+{
+	glight lamp_1
+	{
+		vec3 pos = 7, 0, 7
+	}
+	glight lamp_2
+	{
+		vec3 pos = 14, 0, 14
+	}
+}

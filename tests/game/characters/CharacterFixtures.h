@@ -62,11 +62,12 @@ class CCharacterPlatform : public CPlatform {
   CScriptedRandom m_Random;
 };
 
-/// The folder sgbuild wrote into, once per run.
+/// The folder sgbuild wrote into (with the scenes of data/slabs), once per
+/// run.
 inline const std::string& SgbuildFolder() {
   static ScratchDir folder;
   static const std::string path = folder.GetPath().string();
-  static const bool written = (RunTool("'" VOST_SGBUILD "' '" + path + "'"), true);
+  static const bool written = (RunTool("'" VOST_SGBUILD "' '" + path + "' '" VOST_SOURCE_DIR "/data/slabs/'*/"), true);
   (void)written;
   return path;
 }

@@ -31,7 +31,7 @@ void CollectAnimations(CSGObject* object, void* user) {
 /// mission, in one folder.
 std::string ContentFolder(const ScratchDir& scratch) {
   const std::string folder = scratch.GetPath().string();
-  RunTool("'" VOST_SGBUILD "' '" + folder + "'");
+  RunTool("'" VOST_SGBUILD "' '" + folder + "' '" VOST_SOURCE_DIR "/data/slabs/'*/");
   std::filesystem::create_directories(scratch.GetPath() / "data/slabs");
   std::filesystem::create_directories(scratch.GetPath() / "data/missions");
   RunTool("'" VOST_SLABBUILD "' -o '" + folder + "/data/slabs' '" VOST_SOURCE_DIR "/data/slabs/'*/ > /dev/null");

@@ -1,7 +1,9 @@
 // tools/slabbuild: the committed slab files of the tests are what the tool
 // makes of their folders, the game's kit builds, a slab file read back
 // through the database holds its tile blob byte for byte as the tile format
-// lays it out and its lists in order, and bad maps are refused.
+// lays it out and its lists in order, a slab naming a shared source in
+// "slab.use" builds as if the text were its own, and bad folders are
+// refused.
 
 #include "../../foundation/ExternalTool.h"
 #include "InstanceTestSupport.h"
@@ -161,6 +163,46 @@ TEST(SlabBuildTest, BadSlabFoldersAreRefused) {
     EXPECT_FALSE(fs::exists(out / ("bad" + std::to_string(i)))) << cases[i].what;
   }
   EXPECT_TRUE(fs::is_empty(out));
+}
+
+TEST(SlabBuildTest, ASharedSourceBuildsAsTheSlabsOwnText) {
+  ScratchDir dir;
+  const fs::path sample = kData + "/slab_src/sample";
+  const fs::path own = dir.GetPath() / "own" / "sample";
+  const fs::path shared = dir.GetPath() / "shared" / "sample";
+  for (const fs::path& folder : {own, shared}) {
+    fs::create_directories(folder);
+    fs::copy_file(sample / "tiles.map", folder / "tiles.map");
+  }
+  fs::copy_file(sample / "slab.hxx", own / "slab.hxx");
+  fs::copy_file(sample / "slab.hxx", dir.GetPath() / "kit.hxx");
+  std::ofstream(shared / "slab.use") << "../../kit.hxx\n";
+  for (const char* out : {"out_own", "out_shared"}) fs::create_directories(dir.GetPath() / out);
+  RunTool(Slabbuild("-o '" + (dir.GetPath() / "out_own").string() + "' '" + own.string() + "' > /dev/null"));
+  RunTool(Slabbuild("-o '" + (dir.GetPath() / "out_shared").string() + "' '" + shared.string() + "' > /dev/null"));
+  const std::string built = ReadBytes(dir.GetPath() / "out_own" / "sample");
+  EXPECT_GT(built.size(), 6408u);
+  EXPECT_EQ(ReadBytes(dir.GetPath() / "out_shared" / "sample"), built);
+
+  // Both files, neither, or a use that names nothing: refused, no file.
+  const struct {
+    const char* what;
+    bool own;
+    const char* use;
+  } bad[] = {{"both", true, "../../kit.hxx"}, {"neither", false, nullptr}, {"a missing file", false, "missing.hxx"}};
+  for (const auto& c : bad) {
+    const fs::path folder = dir.GetPath() / "bad" / "slab";
+    fs::remove_all(dir.GetPath() / "bad");
+    fs::create_directories(folder);
+    fs::copy_file(sample / "tiles.map", folder / "tiles.map");
+    if (c.own) fs::copy_file(sample / "slab.hxx", folder / "slab.hxx");
+    if (c.use) std::ofstream(folder / "slab.use") << c.use << "\n";
+    const fs::path out = dir.GetPath() / "bad" / "out";
+    fs::create_directories(out);
+    const std::string command = Slabbuild("-o '" + out.string() + "' '" + folder.string() + "' > /dev/null 2>&1");
+    EXPECT_NE(std::system(command.c_str()), 0) << c.what;
+    EXPECT_TRUE(fs::is_empty(out)) << c.what;
+  }
 }
 
 }  // namespace

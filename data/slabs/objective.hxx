@@ -1,6 +1,8 @@
-// slab_objective_dead_end: the checkpoint stands in the middle, facing south.
-// Its objectives: a creature to eliminate, a crate to destroy, a terminal
-// to use and the two cells north-west of the middle to step onto.
+// The objective slabs' instances (slab_objective_cross, _dead_end, _split,
+// _straight, _turn and slab_final_dead_end name this file in their
+// slab.use): the checkpoint stands in the middle, facing south. Their
+// objectives: a creature to eliminate, a crate to destroy, a terminal to
+// use and the two cells north-west of the middle to step onto.
 locators
 {
 	gloc checkpoint

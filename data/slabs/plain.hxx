@@ -1,6 +1,8 @@
-// slab_split: the checkpoint stands in the middle, facing south,
-// two creature spawn points face it, and a lamp on each of the channels 1
-// to 4 stands in the corners of the open floor.
+// The plain slabs' instances (slab_cross, slab_dead_end, slab_split,
+// slab_straight and slab_turn name this file in their slab.use): the
+// checkpoint stands in the middle, facing south, two creature spawn points
+// face it, and a lamp on each of the channels 1 to 4 stands in the corners
+// of the open floor (a light is placed by its "pos", in slab cells).
 locators
 {
 	gloc checkpoint
@@ -26,22 +28,22 @@ lights
 {
 	glight lamp_1
 	{
-		uint a = 0x80028002
+		vec3 pos = 3, 0, 3
 		int channel = 1
 	}
 	glight lamp_2
 	{
-		uint a = 0x8002800f
+		vec3 pos = 16, 0, 3
 		int channel = 2
 	}
 	glight lamp_3
 	{
-		uint a = 0x800f8002
+		vec3 pos = 3, 0, 16
 		int channel = 3
 	}
 	glight lamp_4
 	{
-		uint a = 0x800f800f
+		vec3 pos = 16, 0, 16
 		int channel = 4
 	}
 }

@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""slab_textures: draws the textures of the generated floors' slab scenes.
+
+    slab_textures.py            draw into data/archives/data/textures/
+    slab_textures.py --check    exit 1 when the committed files differ from
+                                what the script makes (the data build runs
+                                this)
+
+Three tiling images of 128 x 128, each covering two by two floor cells:
+"slab_ground.png" (the open floor: worn concrete slabs with seams),
+"slab_deck.png" (indoor floors: riveted metal deck plates with a tread) and
+"slab_wall.png" (walls and cover: panels with a dark band and bolts). The
+grain is a fixed hash of the pixel, so the same script makes the same
+images. Needs Pillow: run it with Debian's /usr/bin/python3 (python3-pil).
+"""
+
+import os
+import sys
+
+from PIL import Image
+
+SIZE = 128
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "..", "..", "data", "archives", "data", "textures")
+
+
+def grain(x, y, seed):
+    """A fixed value in [-1, 1] for the pixel."""
+    h = (x * 374761393 + y * 668265263 + seed * 2246822519) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFF) / 127.5 - 1.0
+
+
+def clamp(value):
+    return max(0, min(255, int(round(value))))
+
+
+def paint(pixel):
+    image = Image.new("RGB", (SIZE, SIZE))
+    image.putdata([pixel(x, y) for y in range(SIZE) for x in range(SIZE)])
+    return image
+
+
+def ground(x, y):
+    # Four slabs of 64 x 64 (one cell each), each a shade of its own, with
+    # dark seams between them.
+    sx, sy = x % 64, y % 64
+    shade = (0, 6, -5, 3)[(x // 64) + 2 * (y // 64)]
+    base = 185 + shade + 10 * grain(x, y, 1) + 4 * grain(x // 4, y // 4, 2)
+    if sx < 2 or sy < 2:
+        base -= 45
+    return (clamp(base), clamp(base + 4), clamp(base - 2))
+
+
+def deck(x, y):
+    # Plates of 32 x 32 with a diagonal tread, rivets in their corners.
+    px, py = x % 32, y % 32
+    base = 175 + 6 * grain(x, y, 3)
+    if (px + py) % 8 < 2:
+        base += 18
+    if px < 1 or py < 1:
+        base -= 40
+    if min(px, 31 - px) in (3, 4) and min(py, 31 - py) in (3, 4):
+        base += 45
+    return (clamp(base - 4), clamp(base), clamp(base + 8))
+
+
+def wall(x, y):
+    # Panels of 64 wide and 128 high: light above, a dark band, bolts.
+    px = x % 64
+    base = 200 + 8 * grain(x, y, 5) + 5 * grain(x // 8, y // 8, 6)
+    if 88 <= y < 104:
+        base -= 55
+    if px < 2 or y < 2:
+        base -= 50
+    if px in (6, 7, 56, 57) and y % 32 in (14, 15):
+        base += 40
+    return (clamp(base + 6), clamp(base), clamp(base - 10))
+
+
+IMAGES = {"slab_ground.png": ground, "slab_deck.png": deck, "slab_wall.png": wall}
+
+
+
+
+def main():
+    check = sys.argv[1:] == ["--check"]
+    if sys.argv[1:] and not check:
+        print(__doc__, file=sys.stderr)
+        return 2
+    stale = []
+    for name, pixel in IMAGES.items():
+        path = os.path.join(OUT, name)
+        want = paint(pixel)
+        if check:
+            try:
+                have = Image.open(path).convert("RGB")
+            except OSError:
+                stale.append(name)
+                continue
+            if have.size != want.size or have.tobytes() != want.tobytes():
+                stale.append(name)
+        else:
+            want.save(path, "PNG")
+    if stale:
+        print("slab_textures.py: stale: " + ", ".join(stale) + "; run tools/sgbuild/slab_textures.py",
+              file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
