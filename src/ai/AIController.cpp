@@ -27,6 +27,9 @@ CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character
   // The behaviours after them, in their registration order.
   CAITask* const behaviours[] = {&m_MoveRandomly, &m_Follow, &m_FollowPath, &m_SniperGuard};
   for (CAITask* behaviour : behaviours) behaviour->Register(this);
+  // The combat states, after the calm behaviours and the investigation.
+  CAITask* const combat[] = {&m_CombatAttack, &m_CombatFlee, &m_CombatFlank, &m_CombatHunt};
+  for (CAITask* state : combat) state->Register(this);
   m_pPathSearch = CPathSearch::Create();
   m_pThreatPathSearch = CPathSearch::Create();
   ReadParams(character ? character->GetDef().ResolveChild("ai") : CDBNodePtr());

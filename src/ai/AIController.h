@@ -24,6 +24,9 @@
 #include "ai/AIActions.h"
 #include "ai/AIBehaviourFollow.h"
 #include "ai/AIBehaviourPath.h"
+#include "ai/AICombatAttack.h"
+#include "ai/AICombatFlee.h"
+#include "ai/AICombatHunt.h"
 #include "ai/AIContact.h"
 #include "ai/AIPerception.h"
 #include "ai/AISpeechLine.h"
@@ -270,6 +273,11 @@ class CAIController : public CRefObject {
   CAIFollowPath m_FollowPath;
   CAISniperGuard m_SniperGuard;
 
+  // The combat states (AICombat*.cpp), in member order among the behaviours.
+  CAICombatAttack m_CombatAttack;
+  CAICombatFlee m_CombatFlee;
+  CAICombatHunt m_CombatHunt;
+  CAICombatFlank m_CombatFlank;
   CAITask* m_pAimTasks = nullptr;
   CAITask* m_pMoveTasks = nullptr;
   CAITask* m_pThinkTasks = nullptr;
