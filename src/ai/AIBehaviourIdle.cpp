@@ -30,7 +30,9 @@ void CAIMoveRandomly::Update(float dt) {
   CAIFollowPath::Update(dt);
   CAIActionGoto& go = m_pController->m_Goto;
   const CAIToken self(this);
-  if (go.IsRunningFor(self)) return;
+  // Hops only once the walk is done: a node's wait (or "stop") holds the
+  // walker where it stands.
+  if (go.IsRunningFor(self) || !m_bPathDone) return;
   const CGameCharacter* character = GetCharacter();
   if (!character) return;
   // The shared generator's three draws, the second unused.
