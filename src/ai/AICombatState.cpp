@@ -174,8 +174,11 @@ void CAICombatState::Engage() {
   if (insane) {
     ShootAt(threat, true);
   } else if (threat->m_eKind == kPerceptionEnemy) {
-    // Alarms and disturbances are watched, never shot at.
     ShootAt(threat, false);
+  } else {
+    // Alarms and disturbances are watched, never shot at, also in plain
+    // sight.
+    AimAt(target);
   }
 }
 

@@ -25,11 +25,10 @@ CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character
                               &m_Aim,  &m_Shoot,    &m_ThinkFindThreat};
   for (CAITask* action : actions) action->Register(this);
   // The behaviours after them, in their registration order.
-  CAITask* const behaviours[] = {&m_MoveRandomly, &m_Follow, &m_FollowPath, &m_SniperGuard};
+  CAITask* const behaviours[] = {&m_MoveRandomly, &m_Investigate, &m_Follow,      &m_FollowPath,
+                                 &m_CombatAttack, &m_CombatFlee,  &m_CombatFlank, &m_CombatHunt,
+                                 &m_SniperAttack, &m_SniperGuard, &m_MeleeAttack};
   for (CAITask* behaviour : behaviours) behaviour->Register(this);
-  // The combat states, after the calm behaviours and the investigation.
-  CAITask* const combat[] = {&m_CombatAttack, &m_CombatFlee, &m_CombatFlank, &m_CombatHunt};
-  for (CAITask* state : combat) state->Register(this);
   m_pPathSearch = CPathSearch::Create();
   m_pThreatPathSearch = CPathSearch::Create();
   ReadParams(character ? character->GetDef().ResolveChild("ai") : CDBNodePtr());

@@ -27,7 +27,10 @@
 #include "ai/AICombatAttack.h"
 #include "ai/AICombatFlee.h"
 #include "ai/AICombatHunt.h"
+#include "ai/AICombatMelee.h"
+#include "ai/AICombatSniper.h"
 #include "ai/AIContact.h"
+#include "ai/AIInvestigate.h"
 #include "ai/AIPerception.h"
 #include "ai/AISpeechLine.h"
 #include "ai/AITask.h"
@@ -309,19 +312,20 @@ class CAIController : public CRefObject {
   TWeakPtr<CRefObject> m_pFollowTarget;
   CDBNodePtr m_pOnAggroScript;
   CAITask* m_pBehaviourTasks = nullptr;
-
-  // The calm behaviours (AIBehaviourPath.cpp, AIBehaviourIdle.cpp,
-  // AIBehaviourFollow.cpp), members of the behaviour list.
+  // The behaviour list's tasks, in member order: the calm behaviours
+  // (AIBehaviourPath.cpp, AIBehaviourIdle.cpp, AIBehaviourFollow.cpp), the
+  // investigation (AIInvestigate.cpp) and the combat states (AICombat*.cpp).
   CAIMoveRandomly m_MoveRandomly;
   CAIFollow m_Follow;
+  CAIInvestigate m_Investigate;
   CAIFollowPath m_FollowPath;
-  CAISniperGuard m_SniperGuard;
-
-  // The combat states (AICombat*.cpp), in member order among the behaviours.
   CAICombatAttack m_CombatAttack;
   CAICombatFlee m_CombatFlee;
   CAICombatHunt m_CombatHunt;
   CAICombatFlank m_CombatFlank;
+  CAIMeleeAttack m_MeleeAttack;
+  CAISniperAttack m_SniperAttack;
+  CAISniperGuard m_SniperGuard;
   CAITask* m_pAimTasks = nullptr;
   CAITask* m_pMoveTasks = nullptr;
   CAITask* m_pThinkTasks = nullptr;

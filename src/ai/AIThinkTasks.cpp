@@ -17,6 +17,11 @@ void CAIController::StartModeTask(CAIPerception* target) {
   switch (m_uMode) {
     case kAIModeInvestigate:
       if (!target) return;
+      if (m_bGuardSniper) {
+        m_SniperAttack.Start(token);
+      } else {
+        m_Investigate.Start(token);
+      }
       return;
     case kAIModeFollow:
       StartFollowTask();
@@ -26,7 +31,13 @@ void CAIController::StartModeTask(CAIPerception* target) {
       return;
     case kAIModeAttack:
       if (!target) return;
-      m_CombatAttack.Start(token);
+      if (m_bMelee) {
+        m_MeleeAttack.Start(token);
+      } else if (m_bSniper) {
+        m_SniperAttack.Start(token);
+      } else {
+        m_CombatAttack.Start(token);
+      }
       return;
     case kAIModeFlee:
       if (target) m_CombatFlee.Start(token);
@@ -36,7 +47,11 @@ void CAIController::StartModeTask(CAIPerception* target) {
       return;
     case kAIModeHunt:
       if (!target) return;
-      m_CombatHunt.Start(token);
+      if (m_bSniper) {
+        m_SniperAttack.Start(token);
+      } else {
+        m_CombatHunt.Start(token);
+      }
       return;
     default:
       if (m_bGuardSniper) {

@@ -206,6 +206,7 @@ TEST_F(AIThinkTest, AGuardHearingAShotInvestigatesThenAttacksOnceTheEnemyIsInVie
     EXPECT_EQ(ai.m_uMode, kAIModeNone);
     ai.Think(0.05f);
     ASSERT_EQ(ai.m_uMode, kAIModeInvestigate);
+    EXPECT_TRUE(ai.m_Investigate.IsRunningFor(CAIToken(&enemy)));
     EXPECT_FLOAT_EQ(ai.m_fAlertness, c.alertness);
     CAIPerception* record = ai.m_pThreat.Get();
     ASSERT_NE(record, nullptr);
@@ -259,8 +260,10 @@ TEST_F(AIThinkTest, AnOrderOverridesModesUpToItsPriority) {
 
 TEST_F(AIThinkTest, AmnesiaWipesTheMemoryOnEveryThink) {
   Record(m_Enemy, 0.5f, 1.0f);
-  Hear(3);
   AI().m_uMode = kAIModeAttack;
+  AI().Think(0.0f);
+  ASSERT_TRUE(AI().m_CombatAttack.IsRunning());
+  Hear(3);
   m_Guard.m_afAfflictionTimers[9] = 5.0f;
   for (int think = 0; think < 2; ++think) {
     AI().Think(0.1f);
@@ -390,6 +393,12 @@ TEST_F(AIThinkTest, EachModeStartsItsTaskForTheTarget) {
       {kAIModeFlee, true, false, false, false, "CombatFlee"},
       {kAIModeFlank, true, false, false, false, "CombatFlank"},
       {kAIModeHunt, true, false, false, false, "CombatHunt"},
+      {kAIModeAttack, true, false, false, true, "MeleeAttack"},
+      {kAIModeAttack, true, false, true, false, "SniperAttack"},
+      {kAIModeHunt, true, false, true, false, "SniperAttack"},
+      {kAIModeInvestigate, true, false, false, false, "Investigate"},
+      {kAIModeInvestigate, true, true, false, false, "SniperAttack"},
+      {kAIModeInvestigate, false, false, false, false, ""},
       {kAIModeAttack, false, false, false, false, ""},
       {kAIModeHunt, false, false, false, false, ""},
   };
