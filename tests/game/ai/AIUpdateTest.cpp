@@ -308,5 +308,25 @@ TEST_F(AIUpdateTest, ASniperPerceivesFarNarrowAndAlertWhateverItsTasksSet) {
   EXPECT_EQ(ai.m_fViewRange, 5.0f);
 }
 
+TEST_F(AIUpdateTest, AGuardSniperFightsWithTheCombatBlocksView) {
+  CSetupCharacter& c = Guard();
+  CAIController& ai = *c.m_pAI;
+  CSetupCharacter& enemy = Make(Copy("enemy"));
+  c.m_iFaction = kFactionBandit;
+  enemy.m_iFaction = kFactionArtemis;
+  ai.m_bGuardSniper = 1;
+  ai.m_fCombatDOV = 25.0f;
+  ai.m_fCombatFOV = -0.25f;
+  CAIPerception* record = ai.AddPerception(&enemy, kPerceptionEnemy);
+  record->m_fAwareness = 0.5f;
+  record->m_fThreat = 1.0f;
+  ai.SetOrder(static_cast<i32>(kAIModeAttack), 0x7FFFFFFF, nullptr);
+  ai.Update(kFrame);
+  ASSERT_TRUE(ai.m_CombatAttack.IsRunning());
+  EXPECT_FALSE(ai.IsSniper());
+  EXPECT_EQ(ai.m_fViewRange, 25.0f);
+  EXPECT_EQ(ai.m_fViewCos, -0.25f);
+}
+
 }  // namespace
 }  // namespace vost::test
