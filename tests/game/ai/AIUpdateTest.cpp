@@ -3,6 +3,7 @@
 // still, hiding, the aggression script, speech order, the alert sound and a
 // sniper's view.
 
+#include "../world/TileFixtures.h"
 #include "AIUpdateFixtures.h"
 #include "audio/Sample.h"
 #include "files/DBResource.h"
@@ -326,6 +327,52 @@ TEST_F(AIUpdateTest, AGuardSniperFightsWithTheCombatBlocksView) {
   EXPECT_FALSE(ai.IsSniper());
   EXPECT_EQ(ai.m_fViewRange, 25.0f);
   EXPECT_EQ(ai.m_fViewCos, -0.25f);
+}
+
+/// The world query tests' room: a block stands in cell (5, 3), half a unit
+/// along +x from (4.5, 3.5).
+class AIHoldStillTest : public AIUpdateFixture {
+ protected:
+  AIHoldStillTest() {
+    m_World->m_Grid.ReadTiles(m_Tiles.MakeTiles(TileFixture("queries.tiles")), CWorldGrid::MakeKey(0, 0), 20, {1, 0},
+                              {0, 1});
+  }
+
+  STileDatabase m_Tiles;
+};
+
+TEST_F(AIHoldStillTest, CoverIsTakenTowardTheNoticedRecordOrBehind) {
+  struct SCase {
+    const char* name;
+    Vec3 forward;
+    bool noticed;
+    bool crouched;
+  };
+  const SCase cases[] = {{"behind, toward the block", {-1, 0, 0}, false, true},
+                         {"behind, into the open", {0, 0, 1}, false, false},
+                         {"toward the noticed record", {0, 0, 1}, true, true}};
+  for (const SCase& t : cases) {
+    SCOPED_TRACE(t.name);
+    m_aMade.clear();
+    CSetupCharacter& c = Guard();
+    Matrix43 transform = kMatrix43Identity;
+    transform[0] = Normalise(Cross(Vec3{0, 1, 0}, t.forward));
+    transform[2] = t.forward;
+    transform[3] = Vec3{4.5f, 0, 3.5f};
+    c.SetTransform(transform);
+    c.UpdateTransform(nullptr, 0);
+    CAIController& ai = *c.m_pAI;
+    CSetupCharacter& enemy = Make(Copy("enemy"));
+    if (t.noticed) {
+      CAIPerception* record = ai.AddPerception(&enemy, kPerceptionEnemy);
+      record->m_vLastKnownPos = Vec3{12, 0, 3.5f};
+      ai.m_pNoticed = record;
+    }
+    m_Requests.m_Ask = [](CAIController& asked) { asked.m_bHoldStill = 1; };
+    ai.Update(kFrame);
+    EXPECT_EQ(c.m_pPuppet->IsCrouched(true), t.crouched);
+    EXPECT_EQ(ai.m_bTurning != 0, !t.crouched);
+  }
 }
 
 }  // namespace
