@@ -37,28 +37,11 @@ CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character
 
 CAIController::~CAIController() = default;
 
-void CAIController::Setup(CWorldLocator&) {}
-
-void CAIController::Update(float) {}
-
-void CAIController::SetPatrolPath(const String&) {}
-
 float CAIController::GetKeepActiveRange() { return m_bGuardSniper || IsInCombat() ? kRangeFar : kRangeNear; }
 
 float CAIController::GetWakeRange() { return IsSniper() ? kRangeFar : kRangeNear; }
 
 bool CAIController::IsSniper() { return IsInCombat() ? m_bSniper != 0 : m_bGuardSniper != 0; }
-
-void CAIController::SetOrder(i32 mode, i32 priority, CRefObject* object) {
-  // A follow target that came from the order goes with it (both may be gone).
-  if (m_iOrderMode == static_cast<i32>(kAIModeFollow) && m_pFollowTarget.GetProxy() &&
-      m_pFollowTarget.GetProxy() == m_pOrderObject.GetProxy()) {
-    m_pFollowTarget.Reset();
-  }
-  m_iOrderMode = mode;
-  m_iOrderPriority = priority;
-  m_pOrderObject = object;
-}
 
 const Vec3& CAIController::GetThreatPosition() {
   if (m_iAlertState != kAlertAlerted) return kNoPosition;
