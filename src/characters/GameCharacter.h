@@ -226,9 +226,11 @@ class CGameCharacter : public CWorldActor {
   // --- Drawing, culling, touches and contacts (CharacterDraw.cpp, CharacterCull.cpp,
   // CharacterContact.cpp) -------------------------------------------------------------
 
-  /// The passes a cull context's layer mask selects.
+  /// The passes a cull context's layer mask selects. The main pass is the
+  /// colour bit the world's main mask (0x7cfffff9) carries, as for game
+  /// objects; 0x4 is the light-map pass's, where a character draws nothing.
   static constexpr u32 kPassShadow = 0x2;
-  static constexpr u32 kPassMain = 0x4;
+  static constexpr u32 kPassMain = 0x1;
   static constexpr u32 kPassXRay = 0x1000000;
   static constexpr u32 kPassHighlight = 0x2000000;
   /// Squared distance from the activity focus within which a character is

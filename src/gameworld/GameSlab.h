@@ -152,7 +152,8 @@ class CGameSlab : public CGameObject {
   bool HasElevator() const;
   /// The local player stepped onto the slab: until the arrival clip has
   /// finished, plays it (again) with the incoming sample; on the entry slab
-  /// puts the player on the elevator's floor and swings the camera behind.
+  /// puts the player on the elevator's floor where the clip starts it,
+  /// riding until the clip is done, and swings the camera behind.
   void Arrive();
   /// The exit ride: the surface clip on the chapter's last floor, the
   /// depart clip on any other, the next-floor sample; the riders get their
@@ -194,6 +195,10 @@ class CGameSlab : public CGameObject {
   TWeakPtr<CDBGameLocator> m_CheckpointLocator;
   /// The floor-end line ran since the last Depart.
   bool m_bFloorEndIssued = false;
+  /// The local player rides the entry's arrival: the ground hold would lift
+  /// it out of the shaft, and the climb would carry it that far above the
+  /// floor. Its riding flag goes when the clip is done.
+  TWeakPtr<CGameCharacter> m_ArrivalRider;
 
  private:
   /// The ground node's transforms brought up to date below its parent; its

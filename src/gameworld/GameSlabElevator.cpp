@@ -80,6 +80,10 @@ void CGameSlab::Arrive() {
   PlaySample(m_IncomingSample);
   if (!m_bIsEntry) return;
 
+  // The ground stands where the clip starts it, not where the scene left
+  // it: the ride's steps are measured from here, and a player put anywhere
+  // else would end the ride that far off the floor.
+  animation->Animate(0.0f);
   m_vGroundPosition = UpdateGroundPosition();
   CGameWorld* world = GetGameWorld();
   CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
@@ -90,6 +94,8 @@ void CGameSlab::Arrive() {
   Matrix43 at = spatial->m_World.m_Transform;
   at.Translation() = m_vGroundPosition;
   player->SetTransform(at);
+  player->SetOnElevator(true);
+  m_ArrivalRider = player;
   if (world->m_spChaseCamera) world->m_spChaseCamera->SwingBehind(kArrivalSwing);
 }
 
@@ -128,6 +134,9 @@ void CGameSlab::Ride() {
     CGameWorld* world = GetGameWorld();
     if (step.LengthSquared() > 0.0f) Carry(world ? world->m_LocalPlayer.Get() : nullptr, step);
     if (arriving) return;
+    // On the floor now: the ground holds the player again.
+    if (CGameCharacter* rider = m_ArrivalRider.Get()) rider->SetOnElevator(false);
+    m_ArrivalRider = nullptr;
   }
   if (!m_bIsExit) return;
   const bool departing = animation->IsClipPlaying(m_iDepartClip) || animation->IsClipPlaying(m_iSurfaceClip);

@@ -190,6 +190,25 @@ TEST_F(DrawTest, TheShadowPassDrawsOnlyFullyPresentCharactersAndNeverThePlayer) 
   }
 }
 
+TEST_F(DrawTest, TheWorldsOwnPassMasksDrawTheBodyInTheMainPassAndNotInTheLightMap) {
+  // The masks the game world's render sets (a character on its own bits
+  // would hide in the view and draw into the light map).
+  struct SCase {
+    u32 mask;
+    const char* drawn;
+  } cases[] = {
+      {CGameWorld::kLayersMain, "puppet weapon gear"},
+      {0x80000004u, ""},
+      {0x4u, ""},
+      {0x2u, "puppet weapon gear"},
+  };
+  CSetupCharacter& c = MakeAt({4, 0, 4});
+  for (const SCase& t : cases) {
+    Pass(c, t.mask);
+    EXPECT_EQ(Whats(m_Log), t.drawn) << std::hex << t.mask;
+  }
+}
+
 TEST_F(DrawTest, AFarCharacterIsDrawnOnlyOnceItCameNearTheFocus) {
   CSetupCharacter& c = MakeAt({60, 0, 0});
   for (u32 mask : {CGameCharacter::kPassMain, CGameCharacter::kPassXRay, CGameCharacter::kPassHighlight}) {

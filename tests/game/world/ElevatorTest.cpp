@@ -208,11 +208,16 @@ TEST_F(ElevatorTest, TheEntryBringsThePlayerInOnceAndSwingsTheCameraBehind) {
   EXPECT_EQ(world->m_spChaseCamera->m_fSwingTimer, 2.0f);
   EXPECT_EQ(world->m_spChaseCamera->m_vSwingForward, player->GetForward());
 
-  // Stepping off and on while it plays starts the clip again.
+  // Stepping off and on while it plays starts the clip again, and the
+  // player where the clip starts the ground, riding (the ground hold would
+  // lift it out of the shaft).
+  EXPECT_EQ(player->m_bOnElevator, 1);
   Frame(shaft.Get(), slab.Get());
   EXPECT_GT(shaft->GetClipTime(static_cast<u32>(slab->m_iArriveClip)), 0.0f);
   slab->Arrive();
   EXPECT_EQ(shaft->GetClipTime(static_cast<u32>(slab->m_iArriveClip)), 0.0f);
+  player->GetSceneNode()->UpdateTransform(nullptr, 0);
+  EXPECT_EQ(PositionOf(player.Get()), (kShaft + Vec3{0, -10, 0}));
 
   // Carried by the ground's own steps on all three axes, from wherever the
   // player stands on it.
@@ -229,6 +234,7 @@ TEST_F(ElevatorTest, TheEntryBringsThePlayerInOnceAndSwingsTheCameraBehind) {
   }
   ASSERT_TRUE(shaft->IsClipDone(slab->m_iArriveClip));
   EXPECT_GT(Ground(shaft.Get()).y, -0.1f);
+  EXPECT_EQ(player->m_bOnElevator, 0) << "on the floor, held by the ground again";
 
   // After the ride a visit does nothing.
   const Vec3 before = PositionOf(player.Get());
@@ -237,6 +243,22 @@ TEST_F(ElevatorTest, TheEntryBringsThePlayerInOnceAndSwingsTheCameraBehind) {
   EXPECT_TRUE(shaft->IsClipDone(slab->m_iArriveClip));
   EXPECT_EQ(PositionOf(player.Get()), before);
   EXPECT_TRUE(m_Lines.empty());
+}
+
+TEST_F(ElevatorTest, TheRideEndsOnTheFloorWhereverTheScenesRestPoseLeftTheGround) {
+  // The built elevator's ground rests at the floor, where the arrival ends,
+  // not at the bottom of the shaft where it starts.
+  TSmartPtr<CSGAnimation> shaft = FullShaft();
+  GroundOf(shaft.Get())->m_Spatial.SetLocalTransform(kMatrix43Identity);
+  shaft->UpdateTransform(nullptr, 0);
+  TSmartPtr<CGameSlab> slab = Slab(true, false, shaft.Get());
+  slab->Arrive();
+  player->GetSceneNode()->UpdateTransform(nullptr, 0);
+  EXPECT_EQ(PositionOf(player.Get()), (kShaft + Vec3{0, -10, 0}));
+  for (int i = 0; i < 12; ++i) Frame(shaft.Get(), slab.Get());
+  ASSERT_TRUE(shaft->IsClipDone(slab->m_iArriveClip));
+  EXPECT_NEAR(PositionOf(player.Get()).y, kShaft.y, 0.01f);
+  EXPECT_EQ(player->m_bOnElevator, 0);
 }
 
 TEST_F(ElevatorTest, TheExitsOwnArrivalCarriesNobody) {
