@@ -12,15 +12,14 @@
 #include "platform/linux/LinuxSettings.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
+#include "platform/linux/RunReport.h"
 #include "platform/linux/Shell.h"
 #include "states/AppStateGame.h"
 #include "states/AppStates.h"
 
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,22 +34,7 @@ namespace {
 /// The step before the platform tells its tick rate.
 constexpr double kDefaultStep = 1.0 / 60.0;
 
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
-}
-
-bool ParseCount(const char* text, u32& out) {
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(text, &end, 10);
-  if (!*text || *end || text[0] == '-' || value > 10000000ul) return false;
-  out = static_cast<u32>(value);
-  return true;
-}
+using Platform::Report;
 
 /// A scripted run's clock: one of the platform's own fixed steps per frame,
 /// the step read once the application has told the platform its tick rate.
@@ -172,7 +156,7 @@ bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, 
       return false;
     }
     const char* value = argv[++i];
-    const bool good = *value && (text ? (*text = value, true) : ParseCount(value, options.m_uiFrames));
+    const bool good = *value && (text ? (*text = value, true) : Platform::ParseFrameCount(value, options.m_uiFrames));
     if (!good) {
       error.Format("bad value '%s' for %s", value, option);
       return false;
