@@ -218,6 +218,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     return state ? state->GetName() : String();
   };
   hooks.m_Snapshot = [&](const SInputStep&) { transcript.OnSnapshot(); };
+  hooks.m_Console = [&](const String& line) { transcript.OnCommandLine(line); };
   hooks.m_Quit = [&](const SInputStep&) { transcript.OnQuit(); };
   hooks.m_Failed = [&](const SInputStep& step, const char* why) {
     failed = true;
