@@ -5,9 +5,13 @@
 namespace vost {
 
 CNetMailbox::~CNetMailbox() {
+  Unregister();
+  // The events unlink their listeners as they go.
+}
+
+void CNetMailbox::Unregister() {
   if (m_pManager) m_pManager->UnregisterMailbox(this);
   m_pManager = nullptr;
-  // The events unlink their listeners as they go.
 }
 
 void CNetMailbox::Send(const void* data, u32 size) {

@@ -39,6 +39,10 @@ class CNetMailbox {
   /// This side's own messages, with the local player id as sender.
   TEventHandler<SNetMessage>& GetEchoEvent() { return m_EchoEvent; }
 
+  /// Leaves the manager (nothing while unregistered): the key is free for
+  /// another mailbox, and sends go nowhere until the next registration.
+  void Unregister();
+
   const SNetMailboxKey& GetKey() const { return m_Key; }
   /// Null while unregistered.
   CNetManager* GetManager() const { return m_pManager; }

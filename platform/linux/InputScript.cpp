@@ -314,6 +314,7 @@ void CInputScriptPlayer::OnPreUpdate(const Event_PreUpdate&, CContext*) {
   // line (the console device's own lines reach no one in this system).
   CEngineGameApp* app = m_pPlatform->GetApp();
   for (const String& line : lines) {
+    if (m_Hooks.m_Console) m_Hooks.m_Console(line);
     if (app) app->ExecuteCommandLine(line);
   }
 }

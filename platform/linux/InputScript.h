@@ -95,6 +95,8 @@ class CInputScriptPlayer {
     std::function<String()> m_CurrentState;
     /// A "snapshot" step.
     std::function<void(const SInputStep& step)> m_Snapshot;
+    /// A "console" step's line, just before it runs.
+    std::function<void(const String& line)> m_Console;
     /// A "quit" step, before the platform is asked to exit with 0.
     std::function<void(const SInputStep& step)> m_Quit;
     /// A step that failed the run (`why` names the fault); the player asks

@@ -35,8 +35,11 @@ void UISetup_Load(UISetup& setup, const CDBNodePtr& ui) {
 #define VOST_UI_PALETTE_READ(name) setup.name = palette ? palette->GetColor4(#name, kOpaqueWhite) : kOpaqueWhite;
   VOST_UI_PALETTE(VOST_UI_PALETTE_READ)
 #undef VOST_UI_PALETTE_READ
+  UISetup_LoadControls(setup, ui);
+}
 
-  const CDBNodePtr settings = ui.ResolveString(String(kSettingsPath));
+void UISetup_LoadControls(UISetup& setup, const CDBNodePtr& node) {
+  const CDBNodePtr settings = node.ResolveString(String(kSettingsPath));
   const CMetaData* values = settings.Get();
   setup.m_bFlipSticks = values && values->GetBool("flip_sticks", false);
   setup.m_bStaticSticks = values && values->GetBool("static_sticks", false);

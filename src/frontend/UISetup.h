@@ -130,5 +130,8 @@ struct UISetup {
 /// then the six control settings from "/savegame.settings" (false and 0.0
 /// when missing).
 void UISetup_Load(UISetup& setup, const CDBNodePtr& ui);
+/// The six control settings alone, from "/savegame.settings" of the
+/// database `node` is in (false and 0.0 when missing).
+void UISetup_LoadControls(UISetup& setup, const CDBNodePtr& node);
 
 }  // namespace vost

@@ -29,6 +29,7 @@ namespace vost {
 
 namespace {
 
+constexpr const char* kInitState = "INIT";
 constexpr const char* kLoadState = "LOAD";
 constexpr const char* kGameState = "GAME";
 /// The world is written this often while the play state runs.
@@ -68,6 +69,7 @@ bool CGameTranscript::Open(const char* path) {
   m_iLoadStep = -1;
   m_bLayoutWritten = false;
   m_uiNextWorldTick = 0;
+  m_uiStepOperations = 0;
   return m_pFile != nullptr;
 }
 
@@ -82,6 +84,7 @@ void CGameTranscript::Attach(CApp& app, CPlatform& platform) {
   Detach();
   m_pApp = &app;
   m_pPlatform = &platform;
+  m_uiStepOperations = CountStepOperations();
   platform.GetTickEvent().Connect(m_TickListener);
   if (CDBParser* parser = app.GetParser()) parser->GetOutputEvent().Connect(m_ConsoleListener);
 }
@@ -132,10 +135,29 @@ void CGameTranscript::OnAnalyticsEvent(const String& name, const TArray<CEventPa
 
 void CGameTranscript::Note(const char* text) { Write("%s", text); }
 
+void CGameTranscript::OnCommandLine(const String& line) { Write("command %s", line.GetCStr()); }
+
 void CGameTranscript::AfterFrame(u32 frame) {
   m_uiFrame = frame;
   PollStates();
+  CheckStepOperations();
   m_uiFrame = frame + 1;
+}
+
+u32 CGameTranscript::CountStepOperations() const {
+  if (!m_pApp) return 0;
+  CAppStateManager& states = m_pApp->GetStates();
+  const auto* init = dynamic_cast<const CAppStateInit*>(states.Find(kInitState));
+  const auto* load = dynamic_cast<const CAppStateLoad*>(states.Find(kLoadState));
+  return (init ? init->GetStepOperations() : 0) + (load ? load->GetStepOperations() : 0);
+}
+
+void CGameTranscript::CheckStepOperations() {
+  if (!m_pApp) return;
+  const u32 operations = CountStepOperations();
+  const u32 ran = operations - m_uiStepOperations;
+  m_uiStepOperations = operations;
+  if (ran > 1) Write("fault %u step operations in one frame", ran);
 }
 
 void CGameTranscript::PollStates() {
@@ -166,11 +188,12 @@ void CGameTranscript::PollStates() {
     m_sInitStep = stepName;
   }
   if (auto* load = dynamic_cast<CAppStateLoad*>(current)) {
-    const i32 step = static_cast<i32>(load->GetStep());
-    if (step != m_iLoadStep) Write("load_step %d", step);
+    // The step that ran: step 0 runs on the tick that enters.
+    const i32 step = load->GetLastStepRun();
+    if (step >= 0 && step != m_iLoadStep) Write("load_step %d", step);
     m_iLoadStep = step;
-    // Step 4 lays the floor out; the layout stands once it is past.
-    if (!m_bLayoutWritten && step > 4) {
+    // Step 4 lays the floor out; the layout stands once it has run.
+    if (!m_bLayoutWritten && step >= 4) {
       m_bLayoutWritten = true;
       WriteLayout();
     }

@@ -5,9 +5,11 @@
 //
 //   <tick> <frame> state <from> <to>
 //   <tick> <frame> init_step <name>            INIT's step beginnings
-//   <tick> <frame> load_step <n>               LOAD's steps
+//   <tick> <frame> load_step <n>               LOAD's steps, each as it first runs
 //   <tick> <frame> current stage <s> chapter <c> floor <f> level_seed <n>
 //   <tick> <frame> layout ... / cell ...       the generator's layout
+//   <tick> <frame> command <line>              a line run as a console line
+//                                              (a script's), before it runs
 //   <tick> <frame> console <line>              every console output line
 //   <tick> <frame> analytics <name> k=v ...    every usage event
 //   <tick> <frame> snapshot ...                at a script's snapshot: the
@@ -24,6 +26,11 @@
 //   <tick> <frame> quit                        at a script's quit, followed
 //                                              by the active profile's
 //                                              statistics
+//   <tick> <frame> fault <n> step operations in one frame
+//                                              INIT and LOAD together ran
+//                                              more than one step operation
+//                                              in the frame (never in a
+//                                              sound run)
 //
 // A transcript is what makes two runs comparable: it holds no address, no
 // wall-clock time and no real printed as one (every real is rounded to an
@@ -75,6 +82,8 @@ class CGameTranscript {
   /// After frame `frame` ran: the state, step and layout changes it made.
   void AfterFrame(u32 frame);
   void OnAnalyticsEvent(const String& name, const TArray<CEventParam>& params);
+  /// `line` is about to run as a console line.
+  void OnCommandLine(const String& line);
   void OnSnapshot();
   /// Where a snapshot finds the running world (the play state's); null, or
   /// a source answering null, writes no world lines.
@@ -94,6 +103,11 @@ class CGameTranscript {
   void WriteCurrentGame();
   void WriteLayout();
   void PollStates();
+  /// The fault line when INIT's and LOAD's step operations rose by more
+  /// than one since the last frame.
+  void CheckStepOperations();
+  /// INIT's and LOAD's step operations so far.
+  u32 CountStepOperations() const;
 
   std::FILE* m_pFile = nullptr;
   bool m_bWriteFailed = false;
@@ -111,6 +125,8 @@ class CGameTranscript {
   std::function<CGameWorld*()> m_WorldSource;
   /// The tick at which the play state's world is written next.
   u32 m_uiNextWorldTick = 0;
+  /// INIT's and LOAD's step operations after the last frame.
+  u32 m_uiStepOperations = 0;
 };
 
 }  // namespace vost

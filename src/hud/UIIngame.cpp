@@ -2,6 +2,7 @@
 
 #include "app/DBLookup.h"
 #include "characters/GameCharacter.h"
+#include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "draw2d/Draw2D.h"
 #include "frontend/UIContext.h"
@@ -42,6 +43,7 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
   UISetup_Load(m_Setup, GetDBNode(app, kUIPath));
+  RegisterCommands();
 }
 
 UIIngame::~UIIngame() {
@@ -217,6 +219,19 @@ bool UIIngame::OnStateCommand(const char* name, const TArray<String>& args) {
   m_Camera = camera;
   if (camera) camera->SetSource(source, widen);
   return true;
+}
+
+void UIIngame::RegisterCommands() {
+  CApp* app = App();
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  if (!database || !m_CommandListener.Bind(this, &UIIngame::OnCommand)) return;
+  database->GetCommands().Register(kControlsChangedId, kControlsChanged, "", m_CommandListener);
+}
+
+void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
+  CApp* app = App();
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  if (call.m_uId == kControlsChangedId && database) UISetup_LoadControls(m_Setup, database->GetRoot());
 }
 
 // --- The camera ---------------------------------------------------------------------------

@@ -10,8 +10,10 @@
 // listener. It owns a popup manager that sees input first, and runs the
 // pause and resume flows that the back request drives.
 //
-// The pages of play (HUD, controls overlay, pause menu and the rest), the
-// touch controller and the screen's own script commands are not here yet:
+// Of the screen's own script commands only "ui_control_settings_changed"
+// (the settings code runs it after applying the player's settings) is here;
+// the pages of play (HUD, controls overlay, pause menu and the rest) and the
+// touch controller are not yet:
 // input that would reach a page is reported handled, and while no controls
 // overlay exists direct movement counts as allowed whenever the world has a
 // local player.
@@ -20,6 +22,7 @@
 // and the active camera weakly. Allocates nothing per tick. Main thread only.
 
 #include "database/DBNodePtr.h"
+#include "database/NamedTable.h"
 #include "foundation/Array.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
@@ -56,6 +59,10 @@ class UIIngame : public UIGame {
   /// The spin phase turns once in five seconds.
   static constexpr float kSpinSpeed = 6.283f / 5.0f;
   static constexpr const char* kUIPath = "/game.ui";
+  /// The command that re-reads the control settings, and its id in the
+  /// screen's command set.
+  static constexpr const char* kControlsChanged = "ui_control_settings_changed";
+  static constexpr u32 kControlsChangedId = 15;
 
   /// The screen over `world` (not null); null without memory.
   static UIIngame* Create(CGameWorld* world);
@@ -131,10 +138,15 @@ class UIIngame : public UIGame {
   /// The listener at the active camera's rotation over the focus point.
   void UpdateSoundListener(float step);
   void OnCharacterRendered(CWorldObject* object);
+  /// The screen's script commands. Registered for good: once the screen is
+  /// gone its names stay listed and reach nobody.
+  void RegisterCommands();
+  void OnCommand(const CDBCommandCall& call, CContext* context);
   /// The head every page context starts with.
   void FillContext(SUIContext& context);
 
   CRenderListener m_RenderListener;
+  CDBCommandListener m_CommandListener;
   UISetup m_Setup;
   float m_fTime = 0.0f;
   float m_fSpinAngle = 0.0f;

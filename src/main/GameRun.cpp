@@ -12,15 +12,14 @@
 #include "platform/linux/LinuxSettings.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
+#include "platform/linux/RunReport.h"
 #include "platform/linux/Shell.h"
 #include "states/AppStateGame.h"
 #include "states/AppStates.h"
 
 #include <chrono>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -35,22 +34,7 @@ namespace {
 /// The step before the platform tells its tick rate.
 constexpr double kDefaultStep = 1.0 / 60.0;
 
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
-}
-
-bool ParseCount(const char* text, u32& out) {
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(text, &end, 10);
-  if (!*text || *end || text[0] == '-' || value > 10000000ul) return false;
-  out = static_cast<u32>(value);
-  return true;
-}
+using Platform::Report;
 
 /// A scripted run's clock: one of the platform's own fixed steps per frame,
 /// the step read once the application has told the platform its tick rate.
@@ -112,6 +96,43 @@ void ReportPace(std::chrono::steady_clock::time_point since, u32 frames, u32 tic
          std::lround(wall * 1000.0), perFrameUs, simulated);
 }
 
+/// The pace of a floor: the wall time of the frames that began in "GAME"
+/// (with a script's clock, one tick of the floor each: its update and its
+/// draw) and the ticks they ran. A figure for the log, never gated.
+class CFloorPace {
+ public:
+  void Start() {
+    m_LastEnd = std::chrono::steady_clock::now();
+    m_Wall = std::chrono::steady_clock::duration::zero();
+    m_uiFrames = 0;
+    m_uiTicks = 0;
+  }
+  /// After a frame that began in "GAME" when `inGame`, with the run's tick
+  /// count `ticks` now and `ticksBefore` at its start.
+  void AfterFrame(bool inGame, u32 ticksBefore, u32 ticks) {
+    const auto now = std::chrono::steady_clock::now();
+    if (inGame) {
+      m_Wall += now - m_LastEnd;
+      ++m_uiFrames;
+      m_uiTicks += ticks - ticksBefore;
+    }
+    m_LastEnd = now;
+  }
+  void Report(double step) const {
+    const double wall = std::chrono::duration<double>(m_Wall).count();
+    if (m_uiFrames == 0 || m_uiTicks == 0 || wall <= 0.0) return;
+    Platform::Report(
+        "game: the floor: %u frames in GAME, %ld us a tick (update and draw), %.2f simulated seconds a wall second",
+        m_uiFrames, std::lround(wall * 1.0e6 / m_uiTicks), m_uiTicks * step / wall);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point m_LastEnd;
+  std::chrono::steady_clock::duration m_Wall{};
+  u32 m_uiFrames = 0;
+  u32 m_uiTicks = 0;
+};
+
 /// The device identifier of a scripted run's user folder when it has none
 /// yet: the save files' digest key is made from it, so a random one would
 /// make every run's saves differ.
@@ -172,7 +193,7 @@ bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, 
       return false;
     }
     const char* value = argv[++i];
-    const bool good = *value && (text ? (*text = value, true) : ParseCount(value, options.m_uiFrames));
+    const bool good = *value && (text ? (*text = value, true) : Platform::ParseFrameCount(value, options.m_uiFrames));
     if (!good) {
       error.Format("bad value '%s' for %s", value, option);
       return false;
@@ -225,6 +246,9 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   std::chrono::steady_clock::time_point firstFrameEnd;
   u32 framesRun = 0;
   u32 ticksAtFirst = 0;
+  CFloorPace floorPace;
+  u32 ticksBefore = 0;
+  double tickStep = kDefaultStep;
   const bool transcribed = !options.m_sTranscriptPath.IsEmpty();
 
   CInputScriptPlayer::SHooks hooks;
@@ -234,6 +258,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     return state ? state->GetName() : String();
   };
   hooks.m_Snapshot = [&](const SInputStep&) { transcript.OnSnapshot(); };
+  hooks.m_Console = [&](const String& line) { transcript.OnCommandLine(line); };
   hooks.m_Quit = [&](const SInputStep&) { transcript.OnQuit(); };
   hooks.m_Failed = [&](const SInputStep& step, const char* why) {
     failed = true;
@@ -258,6 +283,9 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
       ticksAtFirst = transcript.GetTicks();
     }
     framesRun = frame;
+    if (platform.GetStep() > 0.0) tickStep = platform.GetStep();
+    floorPace.AfterFrame(loggedState == "GAME", ticksBefore, transcript.GetTicks());
+    ticksBefore = transcript.GetTicks();
     LogFrame(platform, frame, loggedState);
     transcript.AfterFrame(frame);
     if (player) player->AfterFrame(platform, frame);
@@ -290,11 +318,14 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     if (scripted) player.reset(new (std::nothrow) CInputScriptPlayer(script, hooks));
     if (scripted && !player) return static_cast<i32>(kGameFailed);
     framesRun = 0;
+    floorPace.Start();
+    ticksBefore = transcript.GetTicks();
     const i32 result = Platform::RunShell(settings, factory, shell);
     player.reset();
     transcript.Detach();
     if (scripted && framesRun > 1)
       ReportPace(firstFrameEnd, framesRun - 1, transcript.GetTicks() - ticksAtFirst, clock.GetStep());
+    floorPace.Report(tickStep);
     return result;
   };
 

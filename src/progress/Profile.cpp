@@ -5,6 +5,7 @@
 #include "progress/Profile.h"
 
 #include "analytics/SocialNodes.h"
+#include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "gameapp/App.h"
 #include "hud/UINotifications.h"
@@ -156,7 +157,12 @@ void Settings::Apply() {
     manager->SetMusicVolume(music);
   }
   app->GetContext().m_Locale.SetLanguage(language, false);
-  app->ExecuteCommandLine(String(kControlsChanged));
+  // The in-game screen registers the command when it is first made; before
+  // that no one listens, and running the line would only print the parser's
+  // "Invalid command." at every start-up.
+  CDBManager* database = app->GetDBManager();
+  if (database && database->GetCommands().Find(String(kControlsChanged)))
+    app->ExecuteCommandLine(String(kControlsChanged));
 }
 
 void Settings::Load() {

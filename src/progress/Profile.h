@@ -112,7 +112,8 @@ namespace Settings {
 
 /// Applies "/savegame.settings": "sound" (master volume 1 or 0),
 /// "sfx_volume", "music_volume", "language" (not forced), then runs the
-/// line "ui_control_settings_changed".
+/// line "ui_control_settings_changed" once the in-game screen has
+/// registered it.
 void Apply();
 /// GetActiveProfile, then Apply: once at start-up, after the save loaded.
 void Load();

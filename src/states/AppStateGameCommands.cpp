@@ -16,6 +16,7 @@
 #include "database/DBURL.h"
 #include "effects/DamageMessage.h"
 #include "foundation/FastMath.h"
+#include "foundation/FileSystem.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
@@ -388,9 +389,24 @@ void RunEffectCommand(CGameWorld* world, const CDBCommandCall& call) {
 
 // --- Database reloads -----------------------------------------------------------------------
 
+/// Whether every source in `paths` opens; else says which does not, for
+/// `command`. A reload drops what it reloads first, so without its sources
+/// (a data folder the tools built holds compiled files only) it would lose
+/// the effects, the player's definitions or the time of day for good.
+bool SourcesOpen(const char* command, std::initializer_list<const char*> paths) {
+  CDBManager* database = Database();
+  IFileSystem* files = database ? database->GetFileSystem() : nullptr;
+  for (const char* path : paths) {
+    if (files && files->Open(path, false)) continue;
+    Print("%s : %s cannot be read.\r\n", command, path);
+    return false;
+  }
+  return true;
+}
+
 void ReloadParticles() {
   CDBManager* database = Database();
-  if (!database) return;
+  if (!database || !SourcesOpen("reload_particles", {"data/db/particles.hxx", kEffectSources})) return;
   DetachNode("/particles.emitters");
   database->Load("data/db/particles.hxx");
   DetachNode("/game.fx");
@@ -403,7 +419,7 @@ void ReloadParticles() {
 void ReloadLocalActor(CGameWorld* world) {
   CGameCharacter* actor = LocalActor(world);
   CDBManager* database = Database();
-  if (!actor || !database) return;
+  if (!actor || !database || !SourcesOpen("rla", {kActorSources[0], kActorSources[1]})) return;
   DetachNode("/game.animset");
   DetachNode("/game.player");
   const Vec3 position = actor->GetPosition();
@@ -421,7 +437,7 @@ void ReloadLocalActor(CGameWorld* world) {
 
 void ReloadTimeOfDay(CGameWorld* world) {
   CDBManager* database = Database();
-  if (!world || !database) return;
+  if (!world || !database || !SourcesOpen("rtod", {"data/db/timeofday.hxx"})) return;
   DetachNode("/game.timeofday");
   database->Load("data/db/timeofday.hxx");
   const CDBNodePtr environment = world->GetWorldNode().ResolveChild("environment");

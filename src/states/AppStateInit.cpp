@@ -209,11 +209,13 @@ void CAppStateInit::OnTick(const Event_Tick& event, CContext*) {
     m_spActiveStep = m_spNextStep;
     // Held here: Begin may advance, replacing the next step.
     const TSmartPtr<CLoadStep> step = m_spActiveStep;
+    ++m_uiStepOperations;
     step->Begin();
   } else if (m_spActiveStep && m_iNextStep < m_Steps.GetCount()) {
     // Once all steps are done the last one is not run again: without a
     // "MENU" to go to, it would finish the start-up again every frame.
     const TSmartPtr<CLoadStep> step = m_spActiveStep;
+    ++m_uiStepOperations;
     step->Update(event.m_fStep);
   }
 }

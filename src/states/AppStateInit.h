@@ -118,6 +118,9 @@ class CAppStateInit : public CAppState {
   CLoadStep* GetActiveStep() const { return m_spActiveStep.Get(); }
   u32 GetNextStepIndex() const { return m_iNextStep; }
   bool IsWaitingForDraw() const { return m_bWaitForDraw; }
+  /// Step operations (a step's Begin or Update) run so far: what shows that
+  /// no frame runs two.
+  u32 GetStepOperations() const { return m_uiStepOperations; }
 
   /// Loads the subtrees of every node flagged `flag`, in pre-order; a
   /// failed load is passed over.
@@ -133,6 +136,7 @@ class CAppStateInit : public CAppState {
   TSmartPtr<CLoadStep> m_spNextStep;
   u32 m_iNextStep = 0;
   bool m_bWaitForDraw = false;
+  u32 m_uiStepOperations = 0;
 };
 
 }  // namespace vost

@@ -52,6 +52,7 @@ CAppStateLoad::CAppStateLoad(const char* name, CApp* app) : CAppState(name, app)
 
 void CAppStateLoad::OnEnter(CAppState*, CContext*) {
   m_iStep = kStepStart;
+  m_iLastStepRun = -1;
   m_bLoaded = false;
   m_bTapped = false;
   m_fPulsePhase = 0.0f;
@@ -94,6 +95,8 @@ void CAppStateLoad::OnTick(const Event_Tick& event, CContext*) {
 
 bool CAppStateLoad::RunStep() {
   CApp* app = m_pGameApp;
+  ++m_uiStepOperations;
+  m_iLastStepRun = static_cast<i32>(m_iStep);
   switch (m_iStep) {
     case kStepStart:
       return true;

@@ -72,6 +72,11 @@ class CAppStateLoad : public CAppState {
   u32 GetStep() const { return m_iStep; }
   bool IsLoaded() const { return m_bLoaded; }
   bool IsTapped() const { return m_bTapped; }
+  /// Load steps run so far (a step that waits counts each time it runs):
+  /// what shows that no frame runs two.
+  u32 GetStepOperations() const { return m_uiStepOperations; }
+  /// The step that ran last since entering; -1 before the first.
+  i32 GetLastStepRun() const { return m_iLastStepRun; }
   float GetPulsePhase() const { return m_fPulsePhase; }
   float GetPulse() const { return m_fPulse; }
   CTextReveal& GetChapterText() { return m_ChapterText; }
@@ -97,6 +102,8 @@ class CAppStateLoad : public CAppState {
   CLocString m_HintTitle;
   CLocString m_HintBody;
   u32 m_iStep = 0;
+  u32 m_uiStepOperations = 0;
+  i32 m_iLastStepRun = -1;
 };
 
 }  // namespace vost

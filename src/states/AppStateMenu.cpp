@@ -18,6 +18,11 @@ CAppState* CAppStateMenu::Create(const char* name, CApp* app) { return new (std:
 
 CAppStateMenu::CAppStateMenu(const char* name, CApp* app, FrontendMaker maker)
     : CAppState(name, app), m_pGameApp(app), m_spWorld(new (std::nothrow) CGameWorld()) {
+  // The backdrop exchanges no world messages. Left registered, its mailbox
+  // would hold the key that the world in play takes over on entering GAME
+  // (with the manager's "already registered!" complaint), and would stay
+  // deaf after play ends.
+  if (m_spWorld) m_spWorld->GetMailbox().Unregister();
   // Without a world the front end would make one of its own; the state
   // keeps none then, as it could not make one either.
   if (m_spWorld && maker) m_spFrontend = maker(m_spWorld.Get());

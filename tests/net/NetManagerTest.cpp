@@ -285,6 +285,16 @@ TEST(NetManager, RegisteringMailboxesTwiceAndUnderTakenKeys) {
   first.reset();  // leaves the key to the newer mailbox
   ASSERT_EQ(manager.GetMailboxTable().GetCount(), 1u);
   EXPECT_EQ(manager.GetMailboxTable().Find(kChatKey, nullptr), &second);
+
+  // A mailbox that leaves frees its key: the next takes it without a word.
+  second.Unregister();
+  EXPECT_EQ(second.GetManager(), nullptr);
+  EXPECT_EQ(manager.GetMailboxTable().GetCount(), 0u);
+  CNetMailbox third(kChatKey);
+  manager.RegisterMailbox(&third);
+  manager.RegisterMailbox(&second);
+  EXPECT_EQ(log.Take(), "netman : RegisterMailbox: MailboxID 1414745942 1413564483 already registered!\r\n")
+      << "only the retaking mailbox complains, not a stale manager pointer";
 }
 
 TEST(NetManager, MailboxOutlivingItsManagerIsUnregistered) {

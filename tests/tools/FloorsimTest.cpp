@@ -150,7 +150,8 @@ TEST(FloorsimTest, ABadCommandLineOrFloorIsRefused) {
                 {"--chapter chapter_1 --floor 2 --seed 1 --colour blue", 2},
                 {"--chapter chapter_1 --floor 2 --seed 1 --targets /tmp", 2},
                 {"--chapter nowhere --floor 2 --seed 1", 1},
-                {"--chapter chapter_1 --floor 2 --seed 1 --stage no_such_mission", 1}};
+                {"--chapter chapter_1 --floor 2 --seed 1 --stage no_such_mission", 1},
+                {"--db /nonexistent/chapters.hxx --chapter chapter_1 --floor 2 --seed 1", 1}};
   for (const auto& c : kCases) {
     std::string out;
     EXPECT_EQ(RunStatus(Floorsim(c.arguments), out), c.status) << c.arguments;

@@ -198,18 +198,37 @@ bool CFloorSim::Start() {
   CDBManager* database = app->GetDBManager();
   database->GetCommands().Register(0, "mission_complete", "", m_Commands);
   for (const std::string& source : m_Options.m_aDatabases) {
-    const std::filesystem::path file(source);
-    CFileDevice device(file.parent_path().string().c_str(), nullptr);
-    IFileSystem* files = database->GetFileSystem();
-    database->SetFileSystem(&device);
-    const bool read = database->LoadFile(file.filename().string().c_str(), database->GetRoot());
-    database->SetFileSystem(files);
-    if (!read) {
-      m_sError = "cannot read " + source;
-      return false;
-    }
+    if (!LoadSource(*database, source)) return false;
   }
   return Load();
+}
+
+bool CFloorSim::LoadSource(CDBManager& database, const std::string& source) {
+  // The database reads a text source that does not open as an empty one and
+  // says nothing; a tool asked for a file must not play a floor without it.
+  class CProblems final : public IImportWatcher {
+   public:
+    void OnImportFailed(const String&, u32, const String& name, EProblem problem) override {
+      if (!m_sFirst.empty()) return;
+      m_sFirst = name.GetCStr();
+      m_sFirst += problem == EProblem::kTextNotOpened ? " cannot be opened" : " has errors (printed above)";
+    }
+    std::string m_sFirst;
+  } problems;
+  const std::filesystem::path file(source);
+  CFileDevice device(file.parent_path().string().c_str(), nullptr);
+  IFileSystem* files = database.GetFileSystem();
+  IImportWatcher* watcher = database.GetImportWatcher();
+  database.SetFileSystem(&device);
+  database.SetImportWatcher(&problems);
+  const bool read = database.LoadFile(file.filename().string().c_str(), database.GetRoot());
+  database.SetImportWatcher(watcher);
+  database.SetFileSystem(files);
+  if (!read || !problems.m_sFirst.empty()) {
+    m_sError = "cannot read --db " + source + (problems.m_sFirst.empty() ? "" : ": " + problems.m_sFirst);
+    return false;
+  }
+  return true;
 }
 
 bool CFloorSim::Load() {

@@ -17,6 +17,7 @@
 
 namespace vost {
 
+class CDBManager;
 class CFloorWorld;
 
 extern const char* const kFloorSimUsage;
@@ -87,6 +88,9 @@ class CFloorSim {
 
  private:
   bool Load();
+  /// Reads the text source `source` (a path) into `database`; false, with
+  /// the error set, when it does not open or has errors.
+  bool LoadSource(CDBManager& database, const std::string& source);
   void Line(const std::string& line);
   /// One driver action: the next objective's event, or the exit.
   void Drive();

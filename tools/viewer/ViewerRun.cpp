@@ -6,14 +6,13 @@
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/LinuxSettings.h"
 #include "platform/linux/PlatformDisplay.h"
+#include "platform/linux/RunReport.h"
 #include "render/RenderDevice.h"
 
 #include <SDL2/SDL.h>
 
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -23,13 +22,7 @@ namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 
-bool ParseCount(const char* text, u32& out) {
-  char* end = nullptr;
-  const unsigned long value = std::strtoul(text, &end, 10);
-  if (!*text || *end || text[0] == '-' || value > 1000000ul) return false;
-  out = static_cast<u32>(value);
-  return true;
-}
+using Platform::Report;
 
 bool ParseSize(const char* text, SViewerConfig& config) {
   unsigned width = 0, height = 0;
@@ -39,15 +32,6 @@ bool ParseSize(const char* text, SViewerConfig& config) {
   config.m_uiWidth = width;
   config.m_uiHeight = height;
   return true;
-}
-
-void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void Report(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::vfprintf(stderr, format, args);
-  va_end(args);
-  std::fputc('\n', stderr);
 }
 
 }  // namespace
@@ -78,7 +62,7 @@ bool ParseViewerOptions(int argc, const char* const* argv, SViewerOptions& optio
     const char* value = argv[++i];
     bool good = true;
     if (std::strcmp(option, "--frames") == 0) {
-      good = ParseCount(value, options.m_uiFrames);
+      good = Platform::ParseFrameCount(value, options.m_uiFrames);
     } else if (std::strcmp(option, "--png") == 0) {
       options.m_sPngPath = value;
     } else if (std::strcmp(option, "--tga") == 0) {

@@ -244,9 +244,9 @@ TEST_F(ProfileTest, TheSettingsReachTheSoundTheLocaleAndTheControls) {
   EXPECT_EQ(sound->GetSfxVolume(), 0.25f);
   EXPECT_EQ(sound->GetMusicVolume(), 0.5f);
   EXPECT_EQ(App().GetContext().m_Locale.GetCurrentLanguageName(), String("fr"));
-  // No screen has registered the controls' command yet.
-  ASSERT_EQ(m_World.platform->m_Log.size(), 1u);
-  EXPECT_NE(m_World.platform->m_Log[0].find("Invalid command."), std::string::npos) << m_World.platform->m_Log[0];
+  // No screen has registered the controls' command yet: the line is not
+  // run, so the parser has nothing to complain of.
+  EXPECT_TRUE(m_World.platform->m_Log.empty()) << m_World.platform->m_Log[0];
   EXPECT_TRUE(SaveGame().ResolveChild("current_profile").IsValid());
 
   Node("/savegame.settings")->SetBool("sound", true);

@@ -4,10 +4,12 @@
 // ends, which taps count and when "GAME" follows, the pulse, the texts, and
 // the loading screen's panels at 1024 x 768.
 
+#include "../../foundation/ExternalTool.h"
 #include "StatesTestSupport.h"
 #include "database/DBURL.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
+#include "gameapp/GameTranscript.h"
 #include "gameworld/FloorDifficulty.h"
 #include "gameworld/LevelGenerator.h"
 #include "hud/UIElevator.h"
@@ -16,6 +18,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace vost::test {
 namespace {
@@ -124,6 +128,37 @@ TEST_F(AppStateLoadTest, AGeneratedStageRunsOneStepPerTick) {
   EXPECT_TRUE(Load().IsLoaded()) << "after the 8th tick";
   EXPECT_EQ(Load().GetStep(), 7u);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"recompute", "generate", "slabs"}));
+}
+
+TEST_F(AppStateLoadTest, TheTranscriptCallsTwoStepOperationsInOneFrameAFault) {
+  ScratchDir dir;
+  const std::string path = (dir.GetPath() / "t.txt").string();
+  CGameTranscript transcript;
+  ASSERT_TRUE(transcript.Open(path.c_str()));
+  transcript.Attach(*world.app, *world.platform);
+  u32 frame = 0;
+  transcript.AfterFrame(++frame);
+  Start("slabs_empty");
+  for (int i = 0; i < 3; ++i) {
+    world.Frame();
+    transcript.AfterFrame(++frame);
+  }
+  world.Frame(2);  // two ticks, so two load steps, before one draw
+  transcript.AfterFrame(++frame);
+  world.Frame();
+  transcript.AfterFrame(++frame);
+  transcript.Detach();
+  ASSERT_TRUE(transcript.Close());
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string lines = text.str();
+  const size_t fault = lines.find(" fault ");
+  ASSERT_NE(fault, std::string::npos) << lines;
+  EXPECT_EQ(lines.substr(lines.rfind('\n', fault) + 1, lines.find('\n', fault) - lines.rfind('\n', fault)),
+            "5 5 fault 2 step operations in one frame\n")
+      << lines;
+  EXPECT_EQ(lines.find(" fault ", fault + 1), std::string::npos) << "one frame only: " << lines;
 }
 
 TEST_F(AppStateLoadTest, AnyOtherStageIsAHandMadeMissionLoadedAtStepFour) {

@@ -460,6 +460,10 @@ TEST_F(GameCommandsTest, RlaMakesThePlayerAnewWhereItStood) {
   CGameCharacter& old = Player();
   const Vec3 position = old.GetPosition();
   EXPECT_EQ(position, (Vec3{4, 0, -2}));
+  // Without the sources to read (the tools compile them), nothing is
+  // dropped.
+  EXPECT_EQ(Run("rla"), "rla : data/db/actors.hxx cannot be read.\r\n");
+  EXPECT_EQ(m_World->m_LocalPlayer.Get(), &old);
   // The reload reads the game's own sources.
   CDBManager& database = *m_App.GetDBManager();
   CFileDevice device(VOST_SOURCE_DIR, nullptr);

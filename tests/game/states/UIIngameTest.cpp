@@ -2,7 +2,8 @@
 // own: held direction keys into the player's move request (turned by the
 // camera, half speed on the walk axis, nothing in gamepad mode), the
 // listener over the focus point, back pausing the world while camera and
-// sound go on, and "camera_set" without such a camera.
+// sound go on, "camera_set" without such a camera, and the settings' command
+// re-reading the controls.
 
 #include "GameStateTestSupport.h"
 #include "characters/GameCharacter.h"
@@ -13,6 +14,7 @@
 #include "hud/UICameraSG.h"
 #include "hud/UIIngame.h"
 #include "input/GameInput.h"
+#include "progress/Profile.h"
 #include "scenegraph/SGGroup.h"
 
 #include <cmath>
@@ -161,6 +163,25 @@ TEST_F(UIIngameTest, CameraSetViewsThroughTheNamedSceneCamera) {
   EXPECT_TRUE(m_spRoot->OnStateCommand("camera_set", args)) << "names compared without case";
   EXPECT_EQ(m_spRoot->GetCamera(), m_spWorld->m_spSGCamera.Get());
   EXPECT_EQ(m_spWorld->m_spSGCamera->m_Source.Get(), placed.Get());
+}
+
+TEST_F(UIIngameTest, AppliedSettingsReachTheControlsAndAfterTheScreenNothingComplains) {
+  const CDBNodePtr settings = FindOrMakePath(world.Root(), "savegame.settings");
+  settings->SetBool("flip_sticks", true);
+  settings->SetReal("move_sens", 0.75f);
+  settings->SetBool("gun_after_throw", true);
+  world.platform->m_Log.clear();
+  Settings::Apply();
+  const UISetup& setup = m_spRoot->GetSetup();
+  EXPECT_TRUE(setup.m_bFlipSticks);
+  EXPECT_FALSE(setup.m_bStaticSticks);
+  EXPECT_FLOAT_EQ(setup.m_fMoveSens, 0.75f);
+  EXPECT_TRUE(setup.m_bGunAfterThrow);
+  // The command outlives the screen and then reaches nobody, quietly.
+  m_spRoot.Reset();
+  Settings::Apply();
+  ASSERT_TRUE(world.app->GetDBManager()->GetCommands().Find(String(UIIngame::kControlsChanged)));
+  for (const std::string& line : world.platform->m_Log) EXPECT_EQ(line.find("Invalid"), std::string::npos) << line;
 }
 
 }  // namespace
