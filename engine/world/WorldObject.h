@@ -68,6 +68,9 @@ class CWorldObject : public CSGObject, public CWorldObjectLink {
 
   /// The body the world's overlap handling hands to the other party; null.
   virtual CRigidbody* GetRigidBody() { return nullptr; }
+  /// The scene node a shooter aims at (its world position is the aim
+  /// point); null for an object that offers none.
+  virtual CSGObject* GetAimNode() { return nullptr; }
   /// Reads the definition's boolean "update_scene" into kFlagUpdateScene and
   /// accepts the definition. Subclasses read their own parameters and answer
   /// false to reject it (the world then drops the object).

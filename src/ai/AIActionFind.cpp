@@ -72,16 +72,11 @@ void CAIActionGoLookAt::Update(float dt) {
   CPathSearch* search = GetPathSearch();
   const CGameCharacter* character = GetCharacter();
   if (!search || !character) return;
-  if (!search->GetCursor()) {
-    if (m_fTime > kSearchTimeout || search->IsDone()) {
-      Finish(character->HasLineOfSight(m_vLookPoint));
-      return;
-    }
-    search->Update(kSearchBudget);
-    if (!search->GetCursor()) {
-      MoveOff();
-      return;
-    }
+  const ERoute route = SeekRoute(m_fTime <= kSearchTimeout && !search->IsDone(), false, nullptr);
+  if (route == ERoute::kWaiting) return;
+  if (route == ERoute::kEnded) {
+    Finish(character->HasLineOfSight(m_vLookPoint));
+    return;
   }
   CPathNode* node = AdvanceRoute();
   if (node->m_pNext) {
@@ -160,27 +155,15 @@ void CAIActionFindCombatPos::Update(float dt) {
   CAITask::Update(dt);
   CPathSearch* search = GetPathSearch();
   if (!search || !m_pController) return;
-  if (!search->GetCursor()) {
-    const bool searching = m_fTime <= kSearchTimeout && (!m_pController->m_bShortSearch || m_fTime <= kShortSearchTime);
-    if (searching) {
-      search->Update(kSearchBudget);
-      if (!search->GetCursor() && !search->IsDone()) {
-        MoveOff();
-        return;
-      }
-    }
-    if (!search->GetCursor() && m_fBestValue < FLT_MAX) search->PathToVisited(CellOf(m_vBestPos));
-    if (!search->GetCursor()) {
-      Finish(false);
-      return;
-    }
-  }
-  CPathNode* node = AdvanceRoute();
-  if (!node->m_pNext && FlatDistanceSq(node) < kArrivedSq) {
-    search->Next();
-    Stop();
+  const bool searching = m_fTime <= kSearchTimeout && (!m_pController->m_bShortSearch || m_fTime <= kShortSearchTime);
+  const ERoute route = SeekRoute(searching, true, m_fBestValue < FLT_MAX ? &m_vBestPos : nullptr);
+  if (route == ERoute::kWaiting) return;
+  if (route == ERoute::kEnded) {
+    Finish(false);
     return;
   }
+  CPathNode* node = AdvanceRoute();
+  if (StopAtEnd(node, kArrivedSq)) return;
   MoveToward(node, m_fSpeed);
 }
 
@@ -245,26 +228,14 @@ void CAIActionFindMeleePos::Update(float dt) {
   CAITask::Update(dt);
   CPathSearch* search = GetPathSearch();
   if (!search || !m_pController) return;
-  if (!search->GetCursor()) {
-    if (m_fTime <= kSearchTime) {
-      search->Update(kSearchBudget);
-      if (!search->GetCursor() && !search->IsDone()) {
-        MoveOff();
-        return;
-      }
-    }
-    if (!search->GetCursor() && m_fBestValue < FLT_MAX) search->PathToVisited(CellOf(m_vBestPos));
-    if (!search->GetCursor()) {
-      Finish(false);
-      return;
-    }
-  }
-  CPathNode* node = AdvanceRoute();
-  if (!node->m_pNext && FlatDistanceSq(node) < kArrivedSq) {
-    search->Next();
-    Stop();
+  const ERoute route = SeekRoute(m_fTime <= kSearchTime, true, m_fBestValue < FLT_MAX ? &m_vBestPos : nullptr);
+  if (route == ERoute::kWaiting) return;
+  if (route == ERoute::kEnded) {
+    Finish(false);
     return;
   }
+  CPathNode* node = AdvanceRoute();
+  if (StopAtEnd(node, kArrivedSq)) return;
   if (!m_pController->ClaimCell(node->m_uCell)) {
     Restart();
     return;

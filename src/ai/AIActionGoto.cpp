@@ -64,6 +64,29 @@ void CAIMoveAction::StartSearch(u32 goal, IPathSearchClient* client) {
   }
 }
 
+CAIMoveAction::ERoute CAIMoveAction::SeekRoute(bool searching, bool endWhenExhausted, const Vec3* fallback) {
+  CPathSearch* search = GetPathSearch();
+  if (!search) return ERoute::kEnded;
+  if (search->GetCursor()) return ERoute::kReady;
+  if (searching) {
+    search->Update(kSearchBudget);
+    if (search->GetCursor()) return ERoute::kReady;
+    if (!endWhenExhausted || !search->IsDone()) {
+      MoveOff();
+      return ERoute::kWaiting;
+    }
+  }
+  if (fallback) search->PathToVisited(CWorldGrid::KeyFromPoint(fallback->x, fallback->z));
+  return search->GetCursor() ? ERoute::kReady : ERoute::kEnded;
+}
+
+bool CAIMoveAction::StopAtEnd(CPathNode* node, float reachSq) {
+  if (node->m_pNext || FlatDistanceSq(node) >= reachSq) return false;
+  GetPathSearch()->Next();
+  Stop();
+  return true;
+}
+
 // --- Goto ----------------------------------------------------------------------------
 
 void CAIActionGoto::Start(const Vec3& target, const CAIToken& token, float speed, float radius) {
@@ -86,17 +109,13 @@ void CAIActionGoto::Update(float dt) {
   CPathSearch* search = GetPathSearch();
   const CGameCharacter* character = GetCharacter();
   if (!search || !character) return;
-  if (!search->GetCursor()) {
-    if (m_fTime > kSearchTimeout) {
-      const float reach = m_fRadius + kArrivalSlack;
-      Finish(GroundDistanceSq(character->GetPosition(), m_vTarget) <= reach * reach);
-      return;
-    }
-    search->Update(kSearchBudget);
-    if (!search->GetCursor()) {
-      MoveOff();
-      return;
-    }
+  // An exhausted search still waits out its time: the target may free up.
+  const ERoute route = SeekRoute(m_fTime <= kSearchTimeout, false, nullptr);
+  if (route == ERoute::kWaiting) return;
+  if (route == ERoute::kEnded) {
+    const float reach = m_fRadius + kArrivalSlack;
+    Finish(GroundDistanceSq(character->GetPosition(), m_vTarget) <= reach * reach);
+    return;
   }
   CPathNode* node = AdvanceRoute();
   if (node->m_pNext) {

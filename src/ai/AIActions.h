@@ -59,6 +59,19 @@ class CAIMoveAction : public CAITask, public IPathSearchClient {
   Vec3 CellPosition(u32 cell) const;
   /// Starts the controller's search from the character's cell to `goal`.
   void StartSearch(u32 goal, IPathSearchClient* client);
+
+  /// What a frame's search for a route came to.
+  enum class ERoute { kReady, kWaiting, kEnded };
+  /// The search every moving action makes before it walks. With a route:
+  /// kReady. Otherwise, while `searching`, the search runs a frame's budget:
+  /// kReady once a route appears, else kWaiting with the move off (also for
+  /// a search that has run out of cells, unless `endWhenExhausted`). Past
+  /// that, the route to `fallback`'s cell when one is given; kEnded when no
+  /// route results.
+  ERoute SeekRoute(bool searching, bool endWhenExhausted, const Vec3* fallback);
+  /// At the route's last node within `reachSq` (squared, flat) the cursor
+  /// passes the end and the action stops; whether it did.
+  bool StopAtEnd(CPathNode* node, float reachSq);
 };
 
 /// "Goto": walk to a point, or within a radius of it.

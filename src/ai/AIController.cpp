@@ -24,6 +24,11 @@ CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character
   CAITask* const actions[] = {&m_Goto, &m_GoLookAt, &m_FindCombatPos,  &m_FindMeleePos,
                               &m_Aim,  &m_Shoot,    &m_ThinkFindThreat};
   for (CAITask* action : actions) action->Register(this);
+  // The behaviours after them, in their registration order.
+  CAITask* const behaviours[] = {&m_MoveRandomly, &m_Investigate, &m_Follow,      &m_FollowPath,
+                                 &m_CombatAttack, &m_CombatFlee,  &m_CombatFlank, &m_CombatHunt,
+                                 &m_SniperAttack, &m_SniperGuard, &m_MeleeAttack};
+  for (CAITask* behaviour : behaviours) behaviour->Register(this);
   m_pPathSearch = CPathSearch::Create();
   m_pThreatPathSearch = CPathSearch::Create();
   ReadParams(character ? character->GetDef().ResolveChild("ai") : CDBNodePtr());
@@ -31,28 +36,11 @@ CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character
 
 CAIController::~CAIController() = default;
 
-void CAIController::Setup(CWorldLocator&) {}
-
-void CAIController::Update(float) {}
-
-void CAIController::SetPatrolPath(const String&) {}
-
 float CAIController::GetKeepActiveRange() { return m_bGuardSniper || IsInCombat() ? kRangeFar : kRangeNear; }
 
 float CAIController::GetWakeRange() { return IsSniper() ? kRangeFar : kRangeNear; }
 
 bool CAIController::IsSniper() { return IsInCombat() ? m_bSniper != 0 : m_bGuardSniper != 0; }
-
-void CAIController::SetOrder(i32 mode, i32 priority, CRefObject* object) {
-  // A follow target that came from the order goes with it (both may be gone).
-  if (m_iOrderMode == static_cast<i32>(kAIModeFollow) && m_pFollowTarget.GetProxy() &&
-      m_pFollowTarget.GetProxy() == m_pOrderObject.GetProxy()) {
-    m_pFollowTarget.Reset();
-  }
-  m_iOrderMode = mode;
-  m_iOrderPriority = priority;
-  m_pOrderObject = object;
-}
 
 const Vec3& CAIController::GetThreatPosition() {
   if (m_iAlertState != kAlertAlerted) return kNoPosition;

@@ -22,7 +22,15 @@
 // to it read null. Used by the character and the HUD. Main thread only.
 
 #include "ai/AIActions.h"
+#include "ai/AIBehaviourFollow.h"
+#include "ai/AIBehaviourPath.h"
+#include "ai/AICombatAttack.h"
+#include "ai/AICombatFlee.h"
+#include "ai/AICombatHunt.h"
+#include "ai/AICombatMelee.h"
+#include "ai/AICombatSniper.h"
 #include "ai/AIContact.h"
+#include "ai/AIInvestigate.h"
 #include "ai/AIPerception.h"
 #include "ai/AISpeechLine.h"
 #include "ai/AITask.h"
@@ -190,6 +198,50 @@ class CAIController : public CRefObject {
   /// pending or cooling down.
   void RequestSpeech(u32 line, const CAIToken& subject);
 
+  // --- Mode choice, set-up and update (AIThink.cpp, AISetup.cpp, AIUpdate.cpp) ---------
+
+  /// The brain: digests the stimuli, works out fear and target, chooses the
+  /// mode (a scripted order may override it) and starts its task.
+  void Think(float dt);
+  /// After the tasks: in investigate, attack, flank and hunt the hide
+  /// request follows the move request; in flee it is always set.
+  void UpdateInvisibilityRequest();
+  /// The share of health and shield lost, divided by n x n + 1 for n living
+  /// allies (allies that are gone are dropped).
+  float GetLostShare();
+  /// The record to act on: the threat, or the noticed one when it is more
+  /// threatening or the threat is gone; null when neither lives.
+  CAIPerception* ChooseTarget();
+  /// The mode the transitions give from m_uMode; `target` is dropped when
+  /// the AI gives up on it.
+  u32 ChooseMode(CAIPerception*& target);
+  /// The scripted order's mode when its priority reaches `mode`.
+  u32 ApplyOrder(u32 mode);
+  /// An insane AI hunts, around a made-up sighting of the player when it has
+  /// no threat.
+  u32 ApplyInsanity(u32 mode);
+  /// Starts the task that carries the mode out.
+  void StartModeTask(CAIPerception* target);
+  /// Starts what follows the follow target; releases a finished path.
+  void StartFollowTask();
+  /// Starts "Shoot" at the order object's aim node, or clears the order.
+  void StartShootTask();
+  /// Releases every memory record, idles and stops the behaviours.
+  void ForgetEverything();
+  /// The weapon hold of the update: whether the AI keeps aiming and firing
+  /// on its own this frame.
+  bool UpdateAimHold(float dt);
+  /// The hide request turned into invisibility or a dive.
+  void UpdateHiding(float dt);
+  /// The facing, moving, aiming and firing requests (or cover) applied to
+  /// the character.
+  void ApplyRequests();
+  /// Ticks the speech lines in priority order, stopping at the first that
+  /// speaks.
+  void UpdateSpeech(float dt);
+  /// The alert state's clock and sound, `before` being last frame's state.
+  void UpdateAlertState(i32 before, float dt);
+
   // --- Fields, in their order ---------------------------------------------------------
 
   TSmartPtr<CPathSearch> m_pPathSearch;
@@ -260,6 +312,20 @@ class CAIController : public CRefObject {
   TWeakPtr<CRefObject> m_pFollowTarget;
   CDBNodePtr m_pOnAggroScript;
   CAITask* m_pBehaviourTasks = nullptr;
+  // The behaviour list's tasks, in member order: the calm behaviours
+  // (AIBehaviourPath.cpp, AIBehaviourIdle.cpp, AIBehaviourFollow.cpp), the
+  // investigation (AIInvestigate.cpp) and the combat states (AICombat*.cpp).
+  CAIMoveRandomly m_MoveRandomly;
+  CAIFollow m_Follow;
+  CAIInvestigate m_Investigate;
+  CAIFollowPath m_FollowPath;
+  CAICombatAttack m_CombatAttack;
+  CAICombatFlee m_CombatFlee;
+  CAICombatHunt m_CombatHunt;
+  CAICombatFlank m_CombatFlank;
+  CAIMeleeAttack m_MeleeAttack;
+  CAISniperAttack m_SniperAttack;
+  CAISniperGuard m_SniperGuard;
   CAITask* m_pAimTasks = nullptr;
   CAITask* m_pMoveTasks = nullptr;
   CAITask* m_pThinkTasks = nullptr;

@@ -1,0 +1,187 @@
+// The AI frame: the senses, the brain and the tasks run, and what the tasks
+// asked for this frame (the control outputs) becomes calls on the
+// character; then the aggression script, one speech line and the alert
+// state's sound.
+
+#include "ai/AIController.h"
+
+#include "app/EngineGameApp.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "effects/ShotRequest.h"
+#include "gameworld/GameWorld.h"
+#include "items/DBGameWeaponDef.h"
+#include "items/GameWeapon.h"
+#include "sound/SoundManager.h"
+
+namespace vost {
+
+namespace {
+
+/// A sniper looks far along a narrow cone and is always alert.
+constexpr float kSniperViewRange = 20.0f;
+constexpr float kSniperViewCos = 0.99f;
+/// A wind-up weapon past this share of its wind-up is carried through its
+/// shot, and the aim held this long beyond.
+constexpr float kWindupCommitted = 0.5f;
+constexpr float kAimHoldTime = 0.25f;
+
+/// The order in which the lines get their turn to speak.
+constexpr u32 kSpeechPriority[] = {
+    kSpeechGrenade,           kSpeechWhatWasThat,    kSpeechStartFindEnemy, kSpeechCantSeeEnemy,
+    kSpeechCantFindEnemy,     kSpeechThatWasNothing, kSpeechEnemySighted,   kSpeechEnemySightedNonAlerted,
+    kSpeechDeathCryKnowEnemy, kSpeechDeathCry};
+static_assert(sizeof(kSpeechPriority) / sizeof(kSpeechPriority[0]) == kSpeechLineCount);
+
+void UpdateList(CAITask* head, float dt) {
+  for (CAITask* task = head; task; task = task->m_pNext) {
+    if (task->IsRunning()) task->Update(dt);
+  }
+}
+
+}  // namespace
+
+void CAIController::Update(float dt) {
+  if (!m_pCharacter) return;
+  if (m_pCharacter->IsDead()) {
+    ReleaseCell();
+    m_iAlertState = kAlertCalm;
+    m_fAlertStateTime = 0.0f;
+    return;
+  }
+  const i32 alertBefore = m_iAlertState;
+  const bool combatBefore = IsInCombat();
+
+  m_bWantInvisible = m_bHoldStill = m_bMove = m_bFace = m_bAim = m_bFire = 0;
+  m_vMoveDir = Vec3{};
+  m_vAimAt = Vec3{};
+  m_fMoveSpeed = 0.0f;
+  m_fAimProgress = 0.0f;
+
+  // A sniper's view before the senses and again after the tasks, which set
+  // their own.
+  if (IsSniper()) {
+    m_fViewRange = kSniperViewRange;
+    m_fViewCos = kSniperViewCos;
+    m_fAlertness = 1.0f;
+  }
+  Perceive(dt);
+  Think(dt);
+  for (CAITask* head : {m_pBehaviourTasks, m_pMoveTasks, m_pAimTasks, m_pThinkTasks}) UpdateList(head, dt);
+  UpdateInvisibilityRequest();
+
+  if (UpdateAimHold(dt)) {
+    m_bWantInvisible = 0;
+    m_bAim = 1;
+    m_vAimAt = m_pCharacter->GetPosition() + m_pCharacter->GetAimOffset();
+    m_bFire = 1;
+    m_bMove = 0;
+  }
+  if (IsSniper()) {
+    m_fViewRange = kSniperViewRange;
+    m_fViewCos = kSniperViewCos;
+    m_fAlertness = 1.0f;
+  }
+  UpdateHiding(dt);
+  if (!m_bRunNGun && m_bFire) m_bMove = 0;
+  ApplyRequests();
+
+  if (!combatBefore && IsInCombat() && m_pOnAggroScript.IsValid()) m_pCharacter->m_Scripts.Run(m_pOnAggroScript);
+  UpdateSpeech(dt);
+  UpdateAlertState(alertBefore, dt);
+}
+
+bool CAIController::UpdateAimHold(float dt) {
+  const CGameWeapon* weapon = m_pCharacter->GetCurrentWeapon();
+  const CDBGameWeaponDef* def = weapon ? weapon->GetWeaponDef() : nullptr;
+  if (weapon && def && weapon->IsBusy() && def->m_fWindup > 0.0f) {
+    if (weapon->GetWindupFraction() > kWindupCommitted || weapon->IsMeleeCharging()) {
+      m_fAimHold = kAimHoldTime;
+      return true;
+    }
+    return m_fAimHold > 0.0f;
+  }
+  m_fAimHold -= dt;
+  return m_fAimHold > 0.0f;
+}
+
+void CAIController::UpdateHiding(float dt) {
+  // The cooldown runs only while no cloak hides the character.
+  if (m_pCharacter->m_fCloak != 1.0f) m_fInvisTimer -= dt;
+  if (!m_bWantInvisible) return;
+  if (m_fInvisDuration > 0.0f && m_fInvisTimer <= 0.0f) {
+    m_fInvisTimer = m_fInvisCooldown;
+    m_pCharacter->SetStatusEffect(CGameCharacter::kStatusInvisible, m_fInvisDuration);
+  } else if (m_pCharacter->CanSubmerge()) {
+    m_pCharacter->RequestSubmerge(true);
+  }
+}
+
+void CAIController::ApplyRequests() {
+  CGameCharacter& character = *m_pCharacter;
+  const CGamePuppet* puppet = character.m_pPuppet.Get();
+  m_bTurning = 0;
+  if (m_bHoldStill) {
+    character.StopAiming();
+    character.StopMove();
+    if (puppet && puppet->IsCrouched(true)) return;
+    const CAIPerception* noticed = m_pNoticed.Get();
+    character.TakeCover(noticed ? noticed->m_vLastKnownPos - character.GetPosition() : -character.GetForward());
+    m_bTurning = puppet && !puppet->IsCrouched(true) ? 1 : 0;
+    return;
+  }
+  if (m_bFace) {
+    character.SetFaceDir(m_vFaceDir);
+  } else {
+    character.ClearFaceDir();
+  }
+  if (m_bMove) {
+    character.SetMoveInput(m_vMoveDir, m_fMoveSpeed);
+  } else {
+    character.StopMove();
+  }
+  if (!m_bAim) {
+    character.StopAiming();
+    return;
+  }
+  character.AimAtPoint(m_vAimAt);
+  // A shot taken: the next one misses by a new amount.
+  if (m_bFire && character.TryFire(SShotRequest{})) m_Aim.PickAimOffset();
+}
+
+void CAIController::UpdateSpeech(float dt) {
+  for (u32 line : kSpeechPriority) {
+    if (m_aSpeech[line].Update(dt, m_pCharacter)) return;
+  }
+}
+
+void CAIController::UpdateAlertState(i32 before, float dt) {
+  if (m_iAlertState == before) {
+    m_fAlertStateTime += dt;
+    return;
+  }
+  m_fAlertStateTime = 0.0f;
+  CGameWorld* world = m_pCharacter->GetGameWorld();
+  CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  if (!player || !IsHostile(player)) return;
+  const CDBNodePtr* sound = nullptr;
+  switch (m_iAlertState) {
+    case kAlertCurious:
+      sound = &m_pSndCurious;
+      break;
+    case kAlertAlerted:
+      sound = &m_pSndAlerted;
+      break;
+    case kAlertFleeing:
+      sound = &m_pSndFleeing;
+      break;
+    default:
+      return;
+  }
+  CEngineGameApp* app = CEngineGameApp::Get();
+  CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
+  const Vec3 position = m_pCharacter->GetPosition();
+  if (sounds && sound->IsValid()) sounds->PlayAt(*sound, &position, 1.0f, 1.0f, 0.0f);
+}
+
+}  // namespace vost
