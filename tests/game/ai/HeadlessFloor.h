@@ -64,6 +64,9 @@ class CHeadlessFloor {
  public:
   static constexpr float kTick = 1.0f / 60.0f;
   static constexpr u32 kWorldSize = 40;
+  /// The player's first shot; it stands in the guards' view from about
+  /// tick 650.
+  static constexpr u32 kFirstShotTick = 1500;
 
   CHeadlessFloor() {
     CRenderDevice::Set(&m_Device);
@@ -166,6 +169,8 @@ class CHeadlessFloor {
       ++m_uLeg;
     }
     player->StopMove();
+    // It stands in the guards' view a while before it shoots back.
+    if (m_uTick < kFirstShotTick) return;
     for (const char* name : {"guard_1", "guard_2"}) {
       CGameCharacter* guard = Spawned(name);
       if (!guard || guard->IsDead()) continue;

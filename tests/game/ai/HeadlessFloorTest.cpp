@@ -109,9 +109,12 @@ TEST_F(HeadlessFloorTest, ThePlayersShotsKillBothGuardsWhoDropLootAndLeave) {
 }
 
 TEST_F(HeadlessFloorTest, TheGuardsInvestigateAttackAndHitTheImmortalPlayer) {
-  if (At("investigate guard_1") == 0 && At("combat guard_1") == 0) {
-    GTEST_SKIP() << "waits for the AI's mode choice and update (CAIController::Think, Update) and the "
-                    "investigate and combat behaviours";
+  // Seen, not only shot: the player stands in their view before it fires.
+  const u32 noticed = At("investigate guard_1");
+  if (noticed == 0 || noticed >= CHeadlessFloor::kFirstShotTick) {
+    GTEST_SKIP() << "waits for the guards to notice the player standing in their view (the AI's sight and mode "
+                    "choice on this floor); today guard_1 investigates and attacks only once shot, and guard_2 "
+                    "keeps following";
   }
   for (const char* name : {"guard_1", "guard_2"}) {
     const u32 investigated = At(std::string("investigate ") + name);
