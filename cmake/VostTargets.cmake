@@ -64,4 +64,8 @@ function(vost_add_benchmark name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name}_bench ${sources})
   target_link_libraries(${name}_bench PRIVATE ${ARG_DEPENDS} vost_bench_main)
+  # The tests' waivers: GCC 12's false overlaps in inlined string code (the
+  # game benchmarks' "s" + to_string at -O3).
+  target_compile_options(${name}_bench PRIVATE
+    $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread>)
 endfunction()

@@ -6,16 +6,28 @@
 //    world's count of living characters;
 //  - BM_ScriptInstructions: a script of 1,000 "f_set" lines run by the
 //    world's script manager; items per second are instructions per second.
-// The figures are not goals.
+//  - BM_PuppetUpdate: CGamePuppet::Update of 1/60 s on the player's puppet,
+//    alone; "heap_blocks" is the heap blocks an update takes, whose goal
+//    is 0;
+//  - BM_CharacterTick: CGameCharacter::Update of 1/60 s on every living
+//    character of the floor in turn; "per_character" is the time of one
+//    character's tick.
+// The figures but the puppet's heap blocks are not goals.
 
 #include "FloorDriver.h"
+#include "HeapCount.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
 #include "database/DBNode.h"
 #include "flow/FlowInstruction.h"
 
 #include <benchmark/benchmark.h>
 
+#include "BenchRatio.h"
+
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace vost;
 
@@ -82,4 +94,49 @@ void BM_ScriptInstructions(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptInstructions)->Unit(benchmark::kMicrosecond);
 
+void BM_PuppetUpdate(benchmark::State& state) {
+  CFloorSim* floor = Floor();
+  CGameCharacter* player = floor ? floor->GetWorld()->m_LocalPlayer.Get() : nullptr;
+  CGamePuppet* puppet = player ? player->m_pPuppet.Get() : nullptr;
+  if (!puppet) {
+    state.SkipWithError("the floor has no player puppet");
+    return;
+  }
+  // Warm: the first updates fill what the puppet keeps.
+  for (int i = 0; i < 60; ++i) puppet->Update(CFloorSim::kTick);
+  const int64_t before = bench::GetHeapAllocationCount();
+  for (auto _ : state) puppet->Update(CFloorSim::kTick);
+  const int64_t after = bench::GetHeapAllocationCount();
+  state.counters["heap_blocks"] =
+      before < 0 ? -1.0 : static_cast<double>(after - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PuppetUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_CharacterTick(benchmark::State& state) {
+  CFloorSim* floor = Floor();
+  if (!floor) {
+    state.SkipWithError("the floor did not load");
+    return;
+  }
+  std::vector<CGameCharacter*> characters;
+  for (CWorldObject* object = floor->GetWorld()->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
+    CGameCharacter* character = KindCast<CGameCharacter>(object);
+    if (character && !character->IsDead()) characters.push_back(character);
+  }
+  if (characters.empty()) {
+    state.SkipWithError("no living character");
+    return;
+  }
+  for (auto _ : state) {
+    for (CGameCharacter* character : characters) character->Update(CFloorSim::kTick);
+  }
+  state.counters["characters"] = static_cast<double>(characters.size());
+  state.counters["per_character"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(characters.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CharacterTick)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
+
+VOST_BENCH_COUNTER_GOAL(BM_PuppetUpdate, "heap_blocks", 0);

@@ -233,6 +233,28 @@ void MakeCharacterCommandSeeds() {
               "signal me give_item /game.item.token 0\nsignal me drop_item /game.item.token"));
 }
 
+void MakeCharacterQuerySeeds() {
+  // The first byte is the character's state; then the names a flow script
+  // reads, as its conditions write them.
+  SaveSeed("CharacterQueries", "is-words",
+           Cat({{0x00},
+                Of("me.IsDead\nme.isdiscovered\nME.IsSneaking\nself.IsAiming\nme.IsReloading\n"
+                   "me.IsWalking\nme.IsInvisible\nme.IsCombat\nme.IsSinging\nme.I\nother.IsDead\n"
+                   "spot.IsDead\nnobody.IsDead")}));
+  SaveSeed("CharacterQueries", "is-words-set",
+           Cat({{0x7F},
+                Of("me.IsSneaking\nme.IsDiscovered\nme.IsAiming\nme.IsWalking\nme.IsInvisible\n"
+                   "me.IsCombat\nself.ISDISCOVERED")}));
+  SaveSeed("CharacterQueries", "items",
+           Cat({{0x00},
+                Of("me.item.token\nme.Item.coin\nme.item\nme.item.nothing\nme.item./game.item.token\n"
+                   "self.item.token\nother.item.token\nme.item..token")}));
+  SaveSeed("CharacterQueries", "variables",
+           Cat({{0x00},
+                Of("my_count=5\nmy_count\ntmp_step=12\nall_done=1\nall_done\nmy_a.b=3\n"
+                   "me=4\nme.IsDead=1\n7\n.\nme.\n.IsDead")}));
+}
+
 void MakeReaderSeeds() {
   MakePreferenceSeeds();
   MakeDeviceIdSeeds();
@@ -243,6 +265,7 @@ void MakeReaderSeeds() {
   MakeWideTextSeeds();
   MakeCloudSeeds();
   MakeCharacterCommandSeeds();
+  MakeCharacterQuerySeeds();
 }
 
 }  // namespace vost::fuzz

@@ -40,7 +40,11 @@ void CGameEquipment::FollowOwner() {
   CSGSpatialBlock* spatial = GetSpatial();
   if (!GetOwner() || !spatial || !m_spAttachment) return;
   const CSGSpatialBlock* attachment = static_cast<const CSGObject*>(m_spAttachment.Get())->GetSpatial();
-  if (attachment) spatial->SetLocalTransform(attachment->m_World.m_Transform);
+  if (!attachment) return;
+  spatial->SetLocalTransform(attachment->m_World.m_Transform);
+  // Its world place now, not at the next cull: the next shot leaves from it,
+  // drawn or not. A carried item is hidden from the world's own walk.
+  if (CSGObject* mesh = GetSceneNode()) mesh->UpdateTransform(nullptr, CSGObject::kUpdateForce);
 }
 
 void CGameEquipment::CullHeld(CSGCamera* camera, CSGCullContext* context) {

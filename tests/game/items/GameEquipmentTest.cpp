@@ -82,7 +82,9 @@ TEST_F(GameEquipmentTest, AHeldMeshFollowsTheOwnersWeaponNode) {
     weapon.m_World.m_Transform = At(position);
     rifle->FollowOwner();
     EXPECT_EQ(rifle->GetSpatial()->m_Local.m_Transform, At(position));
-    EXPECT_TRUE(rifle->GetSpatial()->m_bDirty);
+    // Its world place is brought along at once, not at the next draw: shots
+    // leave from it whether the frame is drawn or not.
+    EXPECT_EQ(rifle->GetSpatial()->m_World.m_Transform, At(position));
   }
 
   rifle->SetOwner(nullptr);
