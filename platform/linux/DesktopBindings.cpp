@@ -37,9 +37,6 @@ constexpr SCodeName kCodeNames[] = {
     {"r2", kKeyRightTrigger},
 };
 
-/// The source words of the keyboard's key events.
-constexpr u32 kSourceTouch = 2;
-
 struct SDefault {
   SDL_Keycode m_Key;
   u32 m_uiCode;
@@ -130,7 +127,7 @@ bool ParseLine(const std::string& line, SDesktopBindings& into, std::string& why
   const std::string right = Trim(line.substr(equals + 1));
   if (left == "source") {
     if (right == "controller") return into.m_uiKeySource = Event_Key::kSourceGameController, true;
-    if (right == "touch") return into.m_uiKeySource = kSourceTouch, true;
+    if (right == "touch") return into.m_uiKeySource = SDesktopBindings::kSourceTouch, true;
     return why = "the source is 'controller' or 'touch', not '" + right + "'", false;
   }
   const u32 code = ParseCode(right);

@@ -4,7 +4,9 @@
 // buttons mean in desktop play: a key code (the one-bit codes of EKeyCode,
 // and 64 for the second back key) per key or button, and the source word the
 // keyboard's key events carry, which picks the touch or the controller
-// prompts of the game.
+// prompts of the game. The keyboard plays with the mouse's touches by
+// default: a key event with the controller's source puts the game in gamepad
+// mode, where play reads the controller's sticks and leaves held keys alone.
 //
 // It is a settings file with defaults: "bindings.txt" in the player's folder
 // (data/linux/bindings.txt shows the format and holds the defaults), one
@@ -36,8 +38,11 @@ struct SDesktopBindings {
 
   TArray<SBinding> m_aKeys;
   TArray<SBinding> m_aButtons;
+  /// The source word of touch play.
+  static constexpr u32 kSourceTouch = 2;
+
   /// The keyboard's key events' source word: 3 controller, 2 touch.
-  u32 m_uiKeySource = 3;
+  u32 m_uiKeySource = kSourceTouch;
 
   /// The bindings of data/linux/bindings.txt.
   static SDesktopBindings Defaults();

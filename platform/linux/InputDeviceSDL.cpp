@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <new>
 
 namespace vost {
@@ -10,6 +11,8 @@ namespace {
 
 /// Anything above this is pressed.
 constexpr float kThreshold = 0.00001f;
+/// An axis of SDL's -32768..32767 this far out means the controller is used.
+constexpr i32 kAxisInUse = 16384;
 
 /// -1..1 of an axis as the engine's raw -32767..32767, truncated.
 i32 ToRaw(float value) { return static_cast<i32>(value * 32767.0f); }
@@ -88,7 +91,7 @@ bool CGameControllerSDL::ReadTrigger(float& value, u32 trigger) const {
 // --- CInputDeviceSDL --------------------------------------------------------------------
 
 CInputDeviceSDL::CInputDeviceSDL(const SDesktopBindings& bindings)
-    : m_Bindings(bindings), m_Keyboard(nullptr, -1, &m_Bindings) {}
+    : m_Bindings(bindings), m_Keyboard(nullptr, -1, &m_Bindings), m_uiKeySource(bindings.m_uiKeySource) {}
 
 CGameControllerSDL* CInputDeviceSDL::GetController(u32 index) const {
   return index < m_aControllers.GetCount() ? m_aControllers[index].Get() : nullptr;
@@ -116,6 +119,13 @@ void CInputDeviceSDL::HandleEvent(const SDL_Event& event) {
         if (event.type == SDL_CONTROLLERBUTTONDOWN && m_Bindings.FindButton(event.cbutton.button) == kKeyPause) {
           controller->SetPausePressed();
         }
+      }
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      // A stick or trigger pushed past half way is the controller in use;
+      // the drift of a stick at rest is not.
+      if (FindController(event.caxis.which) && std::abs(static_cast<i32>(event.caxis.value)) >= kAxisInUse) {
+        m_uiKeySource = Event_Key::kSourceGameController;
       }
       break;
     case SDL_KEYDOWN:

@@ -99,8 +99,8 @@ class CInputDeviceSDL : public CInputDevice {
   bool WasButtonReleased(u32 player, u32 keys) override;
   void UpdateControllers() override;
   bool ReadStickRaw(u32 player, i32& x, i32& y, i32& z, u32 stick) override;
-  /// The source of the device that changed last: the bindings' word for the
-  /// keyboard, the controller's otherwise.
+  /// The source of the device used last: the bindings' word for the
+  /// keyboard, the controller's for a button or a stick pushed past half way.
   u32 GetKeySource() override { return m_uiKeySource; }
 
   /// Controllers connected, the keyboard's not counted.
@@ -122,7 +122,7 @@ class CInputDeviceSDL : public CInputDevice {
   CGameControllerSDL m_Keyboard;
   /// Bound keys held down: two keys may share a code.
   TArray<SDL_Keycode> m_aKeysHeld;
-  u32 m_uiKeySource = Event_Key::kSourceGameController;
+  u32 m_uiKeySource;
 };
 
 }  // namespace vost

@@ -1,9 +1,10 @@
 // What the play state's camera shows at the end of the run command's script
 // (tools/play/first_floor.input), played on the data folder the project's
 // tools build. Headless: the player, brought in by the entry's elevator,
-// stands on the floor; the chase camera looks down on it with the floor
-// around it in the lower half of the view; the world's main pass draws, and
-// the player's body is in the frame where the camera puts it. In a window
+// walks where the script's held keys steer it and stops when they are let
+// go; it stands on the floor; the chase camera looks down on it with the
+// floor around it in the lower half of the view; the world's main pass
+// draws, and the player's body is in the frame where the camera puts it. In a window
 // (under xvfb-run): the same transcript and, within 2 levels a channel on
 // 99.9% of the pixels, the same 1334 x 750 last frame.
 
@@ -14,6 +15,7 @@
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "hud/Camera.h"
+#include "input/GameInput.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformDisplay.h"
@@ -91,6 +93,28 @@ void ReadView(SView& view) {
   if (!surface->ReadPixels(0, 0, view.m_uWidth, view.m_uHeight, view.m_aPixels.data())) view.m_aPixels.clear();
 }
 
+/// The player's move requests over the run: each new heading the request
+/// takes (a turn of more than 60 degrees), and whether the game input was
+/// ever in gamepad mode on the floor.
+struct SWalk {
+  std::vector<Vec3> m_aHeadings;
+  bool m_bGamepadMode = false;
+  bool m_bMovingAtEnd = false;
+
+  void Watch() {
+    CApp* app = CApp::Get();
+    const auto* game = app ? dynamic_cast<const CAppStateGame*>(app->GetCurrentState()) : nullptr;
+    CGameWorld* world = game ? game->GetWorld() : nullptr;
+    const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+    if (!player) return;
+    m_bGamepadMode = m_bGamepadMode || app->GetGameInput().IsGamepadMode();
+    m_bMovingAtEnd = player->IsMoving();
+    if (!player->IsMoving()) return;
+    const Vec3 heading = player->GetMoveDir();
+    if (m_aHeadings.empty() || Dot(m_aHeadings.back(), heading) < 0.5f) m_aHeadings.push_back(heading);
+  }
+};
+
 std::string ReadFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
@@ -110,12 +134,13 @@ struct SFirstFloorRun {
     options.m_sDataFolder = VOST_GAMEDATA;
     options.m_sInputPath = (dir.GetPath() / "script.input").c_str();
   }
-  int Run(const char* name, bool headless, SView* view = nullptr) {
+  int Run(const char* name, bool headless, SView* view = nullptr, SWalk* walk = nullptr) {
     options.m_bHeadless = headless;
     options.m_sUserFolder = (dir.GetPath() / name).c_str();
     options.m_sTranscriptPath = (dir.GetPath() / (std::string(name) + ".txt")).c_str();
     options.m_sPngPath = Png(name).c_str();
-    return RunGame(options, [view](CGamePlatform&, u32 frame) {
+    return RunGame(options, [view, walk](CGamePlatform&, u32 frame) {
+      if (walk) walk->Watch();
       if (view && frame == kFrames) ReadView(*view);
     });
   }
@@ -126,8 +151,17 @@ struct SFirstFloorRun {
 TEST(GameViewTest, AtTheEndOfTheFirstFloorsScriptTheCameraLooksDownOnThePlayerStandingOnTheFloor) {
   SFirstFloorRun run;
   SView view;
-  ASSERT_EQ(run.Run("headless", true, &view), 0);
+  SWalk walk;
+  ASSERT_EQ(run.Run("headless", true, &view, &walk), 0);
   ASSERT_TRUE(view.m_bInGame) << "the run reaches the floor";
+
+  // The script holds W, then D: the keyboard keeps the game out of gamepad
+  // mode, so each held key steers the player (W and D a right angle apart
+  // through the camera) and letting go stops it.
+  EXPECT_FALSE(walk.m_bGamepadMode);
+  ASSERT_EQ(walk.m_aHeadings.size(), 2u) << "one heading for W, one for D";
+  EXPECT_NEAR(Dot(walk.m_aHeadings[0], walk.m_aHeadings[1]), 0.0f, 0.05f);
+  EXPECT_FALSE(walk.m_bMovingAtEnd) << "released";
 
   // The elevator's ride ends with the player on the floor, not above it
   // (the chase camera's eye is 7.5 above the world's origin, not above the

@@ -424,6 +424,23 @@ TEST_F(InputDeviceSDLTest, TheKeyboardIsOneMoreControllerWithTheBindingsSource) 
   EXPECT_FALSE(keyboard.IsButtonDown(0, kKeyPause)) << "held, pause still counts once";
 }
 
+TEST_F(InputDeviceSDLTest, TheDeviceUsedLastNamesTheKeySource) {
+  SDL_Joystick* pad = Attach(true);
+  EXPECT_EQ(device.GetKeySource(), 2u) << "the keyboard plays with touches by default";
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  Step();
+  EXPECT_EQ(device.GetKeySource(), u32{Event_Key::kSourceGameController}) << "a button";
+  Send(SDL_KEYDOWN, SDLK_d);
+  Step();
+  EXPECT_EQ(device.GetKeySource(), 2u) << "a key";
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, 8000);
+  Step();
+  EXPECT_EQ(device.GetKeySource(), 2u) << "a stick drifting near its centre";
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, -20000);
+  Step();
+  EXPECT_EQ(device.GetKeySource(), u32{Event_Key::kSourceGameController}) << "a stick pushed";
+}
+
 TEST(Shell, KeyboardKeysBecomeKeyEventsWithTheBindingsSource) {
   SStarted game(Config(1024, 768));
   ASSERT_NE(game.platform, nullptr);
