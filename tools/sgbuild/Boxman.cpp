@@ -7,11 +7,16 @@
 // run at 10 keys a second; a looping clip's last key repeats its first,
 // except on "motion", which walks on and whose motion tracker carries it
 // across the loop.
+//
+// The body's boxes are lit by the main pass ("aMAT", the matte shader) and
+// each part takes its own colour, so a character reads as a figure from the
+// chase camera above: a head, a torso, its sleeves and dark trousers.
 
 #include "Boxman.h"
 
 #include "ClipBuilder.h"
 
+#include "foundation/FourCC.h"
 #include "render/RenderTypes.h"
 #include "scenegraph/RenderMaterialArray.h"
 #include "scenegraph/SGAnimation.h"
@@ -20,7 +25,9 @@
 #include "scenegraph/SGUtil.h"
 
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -34,6 +41,13 @@ namespace {
 constexpr u32 kBodyLayers = 0x3;
 constexpr float kRate = 10.0f;
 constexpr float kTurn = 6.2831853f;
+
+/// The body parts' colours (red in bits 0-7, green 8-15, blue 16-23, alpha
+/// 24-31): trousers darker than the torso, sleeves a shade off it, a head.
+constexpr u32 kTorsoColour = 0xFF3246D2u;
+constexpr u32 kSleeveColour = 0xFF232D96u;
+constexpr u32 kHeadColour = 0xFF96BEEBu;
+constexpr u32 kTrouserColour = 0xFF553C37u;
 
 /// The rest positions of the animated objects.
 constexpr Vec3 kBodyRest{0, 1.0f, 0};
@@ -96,18 +110,87 @@ TSmartPtr<CPolyMesh> BoxMesh(const Vec3& half) {
   return mesh;
 }
 
+Vec3 Scale(const Vec3& a, const Vec3& b) { return Vec3{a.x * b.x, a.y * b.y, a.z * b.z}; }
+
+/// A lit box's six sides: the outward normal and the two axes along the
+/// side, u x v = normal, so that the corners -u-v, +u-v, +u+v, -u+v wind
+/// counter-clockwise seen from outside.
+struct SBoxSide {
+  Vec3 normal, u, v;
+};
+constexpr SBoxSide kBoxSides[6] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                                   {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                                   {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+constexpr u32 kLitFormat = kVertexPosition3Float | kVertexNormalFloat | kVertexUV0Float;
+
+/// A box of half extents `half` the main pass lights: four corners a side,
+/// each with the side's normal and the whole texture across it, drawn
+/// matte in `colour` (packed as kMaterialUseColor reads it). Null when
+/// memory runs out.
+TSmartPtr<CPolyMesh> LitBoxMesh(const Vec3& half, u32 colour) {
+  constexpr u32 kVertices = 24, kIndices = 36;
+  TSmartPtr<CPolyMesh> mesh(new (std::nothrow) CPolyMesh());
+  if (!mesh || !mesh->CreateStreams(1, 1) ||
+      !mesh->GetVertexStream(0)->Create(kLitFormat, kVertices, kPrimitiveTriangles, 0) ||
+      !mesh->GetIndexStream(0)->Create(kDataUInt16, kIndices, kPrimitiveTriangles, 0)) {
+    return TSmartPtr<CPolyMesh>();
+  }
+  CVertexStream* stream = mesh->GetVertexStream(0);
+  u8* v = static_cast<u8*>(stream->Lock(0, kVertices));
+  u16* i = static_cast<u16*>(mesh->GetIndexStream(0)->Lock(0, kIndices));
+  if (!v || !i) return TSmartPtr<CPolyMesh>();
+  const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  u16 first = 0;
+  for (const SBoxSide& side : kBoxSides) {
+    const Vec3 centre = Scale(side.normal, half), u = Scale(side.u, half), w = Scale(side.v, half);
+    const Vec3 corners[4] = {centre - u - w, centre + u - w, centre + u + w, centre - u + w};
+    for (u32 k = 0; k < 4; ++k) {
+      std::memcpy(v + stream->GetAttributeOffset(0), &corners[k], sizeof(Vec3));
+      std::memcpy(v + stream->GetAttributeOffset(1), &side.normal, sizeof(Vec3));
+      std::memcpy(v + stream->GetAttributeOffset(3), &uvs[k], sizeof(Vec2));
+      v += stream->m_uStride;
+    }
+    for (u16 k : {0, 1, 2, 0, 2, 3}) *i++ = static_cast<u16>(first + k);
+    first = static_cast<u16>(first + 4);
+  }
+  stream->Unlock();
+  mesh->GetIndexStream(0)->Unlock();
+  mesh->m_spMaterials = new (std::nothrow) CRenderMaterialArray();
+  if (!mesh->m_spMaterials || !mesh->m_spMaterials->Resize(1)) return TSmartPtr<CPolyMesh>();
+  CRenderMaterial* material = mesh->m_spMaterials->GetEntry(0);
+  material->m_uShaderType = FourCC("aMAT");
+  material->m_uFlags |= kMaterialUseColor;
+  material->m_uColor = colour;
+  mesh->SetPartCount(1);
+  mesh->GetPart(0).m_uIndexCount = kIndices;
+  mesh->m_Sphere.m_vCentre = Vec3{};
+  mesh->m_Sphere.m_fRadius = half.Length();
+  return mesh;
+}
+
+/// A node named `name` at `position` over a shape drawing `mesh` in the
+/// main and shadow passes.
+TSmartPtr<CSGNode> MeshNode(const char* name, const Vec3& position, TSmartPtr<CPolyMesh> mesh) {
+  TSmartPtr<CSGNode> node = Named<CSGNode>(name, position);
+  TSmartPtr<CSGPolyShape> shape = Named<CSGPolyShape>((std::string(name) + "_box").c_str(), Vec3{});
+  shape->m_spMesh = mesh;
+  shape->m_uiLayerMask = kBodyLayers;
+  if (shape->m_spMesh) shape->m_Spatial.m_Local.m_Sphere = shape->m_spMesh->m_Sphere;
+  node->AddChild(shape.Get());
+  return node;
+}
+
+/// A body part: a lit box of `colour`.
+TSmartPtr<CSGNode> PartNode(const char* name, const Vec3& position, const Vec3& half, u32 colour) {
+  return MeshNode(name, position, LitBoxMesh(half, colour));
+}
+
 }  // namespace
 
 TSmartPtr<CSGNode> PointNode(const char* name, const Vec3& position) { return Named<CSGNode>(name, position); }
 
 TSmartPtr<CSGNode> BoxNode(const char* name, const Vec3& position, const Vec3& half) {
-  TSmartPtr<CSGNode> node = Named<CSGNode>(name, position);
-  TSmartPtr<CSGPolyShape> shape = Named<CSGPolyShape>((std::string(name) + "_box").c_str(), Vec3{});
-  shape->m_spMesh = BoxMesh(half);
-  shape->m_uiLayerMask = kBodyLayers;
-  if (shape->m_spMesh) shape->m_Spatial.m_Local.m_Sphere = shape->m_spMesh->m_Sphere;
-  node->AddChild(shape.Get());
-  return node;
+  return MeshNode(name, position, BoxMesh(half));
 }
 
 namespace {
@@ -172,20 +255,20 @@ TSmartPtr<CSGObject> BuildBoxman() {
   TSmartPtr<CSGAnimation> boxman(new CSGAnimation());
   boxman->SetNameFromCString("boxman");
   boxman->AddChild(Named<CSGNode>("motion", Vec3{}).Get());
-  TSmartPtr<CSGNode> body = BoxNode("body", kBodyRest, {0.25f, 0.35f, 0.15f});
-  TSmartPtr<CSGNode> head = BoxNode("head", kHeadRest, {0.15f, 0.15f, 0.15f});
+  TSmartPtr<CSGNode> body = PartNode("body", kBodyRest, {0.25f, 0.35f, 0.15f}, kTorsoColour);
+  TSmartPtr<CSGNode> head = PartNode("head", kHeadRest, {0.15f, 0.15f, 0.15f}, kHeadColour);
   // What the head looks at: a point in front of the eyes.
   head->AddChild(Named<CSGNode>("LookAt", Vec3{0, 0, 1}).Get());
   // Where the player's lamp hangs: just above the head.
   head->AddChild(Named<CSGNode>("Lamp", Vec3{0, 0.3f, 0}).Get());
   body->AddChild(head.Get());
-  TSmartPtr<CSGNode> arms = BoxNode("arms", kArmsRest, {0.3f, 0.07f, 0.2f});
+  TSmartPtr<CSGNode> arms = PartNode("arms", kArmsRest, {0.3f, 0.07f, 0.2f}, kSleeveColour);
   // Where held equipment hangs: in front of the hands.
   arms->AddChild(Named<CSGNode>("weapon", Vec3{0.2f, 0, 0.25f}).Get());
   body->AddChild(arms.Get());
   boxman->AddChild(body.Get());
-  boxman->AddChild(BoxNode("L_foot", kLeftFootRest, {0.08f, 0.05f, 0.15f}).Get());
-  boxman->AddChild(BoxNode("R_foot", kRightFootRest, {0.08f, 0.05f, 0.15f}).Get());
+  boxman->AddChild(PartNode("L_foot", kLeftFootRest, {0.08f, 0.05f, 0.15f}, kTrouserColour).Get());
+  boxman->AddChild(PartNode("R_foot", kRightFootRest, {0.08f, 0.05f, 0.15f}, kTrouserColour).Get());
   return TSmartPtr<CSGObject>(boxman.Get());
 }
 

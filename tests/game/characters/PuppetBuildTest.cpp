@@ -1,20 +1,29 @@
 // Building a puppet from a character definition: the boxman as the game
 // ships it, every way a definition fails, a link over a child, the aim-yaw
 // wrap before binding, the crouching gait's fall-back, a tree without an
-// idle, per-puppet copies, and drawing with the definition's texture.
+// idle, per-puppet copies, drawing with the definition's texture, and the
+// body's lit, coloured boxes.
 
 #include "CharacterFixtures.h"
 #include "characters/DBFXPuppetInputs.h"
 #include "files/DBResource.h"
+#include "foundation/FourCC.h"
 #include "items/DBGameEquipmentDef.h"
+#include "render/RenderTypes.h"
 #include "render/Texture.h"
 #include "scenegraph/DBBlendTree.h"
+#include "scenegraph/PolyMesh.h"
+#include "scenegraph/RenderMaterialArray.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGNode.h"
+#include "scenegraph/SGPolyShape.h"
 #include "scenegraph/SGUtil.h"
 
+#include <cstring>
 #include <functional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace vost::test {
@@ -293,6 +302,47 @@ TEST_F(PuppetBuildTest, CullingDrawsTheSceneWithTheDefinitionsTexture) {
 
   puppet->Cull(nullptr, nullptr);
   EXPECT_EQ(recorder->m_aSeen.size(), 1u);
+}
+
+TEST_F(PuppetBuildTest, TheBodyIsLitBoxesFacingOutwardsEachPartInItsOwnColour) {
+  TSmartPtr<CGamePuppet> puppet = Build("boxman");
+  ASSERT_TRUE(puppet);
+  std::set<u32> colours;
+  for (const char* part : {"body", "head", "arms", "L_foot", "R_foot"}) {
+    SCOPED_TRACE(part);
+    const auto* shape =
+        KindCast<CSGPolyShape>(SG::FindByName(puppet->GetScene(), (std::string(part) + "_box").c_str()));
+    ASSERT_TRUE(shape && shape->m_spMesh && shape->m_spMesh->m_spMaterials);
+    const CRenderMaterial* material = shape->m_spMesh->m_spMaterials->GetEntry(0);
+    EXPECT_EQ(material->m_uShaderType, FourCC("aMAT"));
+    ASSERT_TRUE(material->m_uFlags & kMaterialUseColor);
+    colours.insert(material->m_uColor);
+
+    // Every triangle winds counter-clockwise seen from outside, along its
+    // corners' normal: the main pass culls the back faces.
+    CVertexStream* vertices = shape->m_spMesh->GetVertexStream(0);
+    CIndexStream* indices = shape->m_spMesh->GetIndexStream(0);
+    ASSERT_TRUE(vertices && indices && (vertices->m_uFormat & kVertexNormalFloat) &&
+                (vertices->m_uFormat & kVertexUV0Float));
+    const u8* v = static_cast<const u8*>(vertices->Lock(0, vertices->m_uCount));
+    const u16* i = static_cast<const u16*>(indices->Lock(0, indices->m_uCount));
+    ASSERT_TRUE(v && i);
+    const auto read = [&](u16 index, u32 attribute) {
+      Vec3 value;
+      std::memcpy(&value, v + index * vertices->m_uStride + vertices->GetAttributeOffset(attribute), sizeof value);
+      return value;
+    };
+    u32 outward = 0;
+    for (u32 k = 0; k + 2 < indices->m_uCount; k += 3) {
+      const Vec3 a = read(i[k], 0), b = read(i[k + 1], 0), c = read(i[k + 2], 0), normal = read(i[k], 1);
+      if (Dot(Cross(b - a, c - a), normal) > 0.0f && Dot(a + b + c, normal) > 0.0f) ++outward;
+    }
+    EXPECT_EQ(outward, 12u);
+    vertices->Unlock();
+    indices->Unlock();
+  }
+  // Torso, head, sleeves, and the feet alike.
+  EXPECT_EQ(colours.size(), 4u);
 }
 
 }  // namespace
