@@ -10,6 +10,7 @@
 #include "draw2d/TileMap.h"
 #include "files/FileSystem.h"
 #include "gameapp/GameKinds.h"
+#include "gameworld/SlabCuller.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/DBGameWeaponDef.h"
 #include "kinds/EngineDBKinds.h"
@@ -103,6 +104,10 @@ CApp::~CApp() {
   m_spFonts.Reset();
   // The states leave and go while the database they read still stands.
   m_spContext.Reset();
+  // The slab culler's outside meshes are process-wide and outlive any culler
+  // that was never destroyed (a run that quits in GAME): they go with the run,
+  // while their textures still stand, so the next run never frees them late.
+  CSlabCuller::ReleaseOutsideMeshes();
   RemoveShaders();
   // The network side holds the database and the parser.
   CEngineGameApp::Shutdown();
