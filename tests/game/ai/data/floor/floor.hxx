@@ -6,13 +6,16 @@
 //    the player in "floor_player", whose "def" is "/game.actor.player" (its
 //    pistol and rifle come with it);
 //  - guard_1 at (26, 30) facing the yard's entrance (-z), on the three-node
-//    path "patrol" (26, 30) -> (26, 35) -> (20, 35); guard_2 at (31, 33)
-//    facing -x; both "/game.actor.guard" with the guard pistol;
+//    path "patrol" (26, 30) -> (30, 27) -> (30, 24) toward that entrance, so
+//    the player coming in stands in its view; guard_2 at (31, 33) facing -x;
+//    both "/game.actor.guard" with the guard pistol;
 //  - the door of data/db/doors.hxx in the wall at (8, 20);
 //  - the player's scripts ("local_actor") make it immortal, keep guard_1
 //    awake for 60 s, send guard_1 along its path one way and guard_2 after
-//    guard_1; each guard's "OnAggro" and "OnDeath" count their runs in the
-//    world's variables "all_aggro_<name>" and "all_dead_<name>".
+//    guard_1 at the lowest priority ("guard"), which noticing the player
+//    outranks (a calm-priority follow would keep it following); each
+//    guard's "OnAggro" and "OnDeath" count their runs in the world's
+//    variables "all_aggro_<name>" and "all_dead_<name>".
 floor_world
 {
 	locators
@@ -55,12 +58,12 @@ floor_world
 			}
 			gpnode p1
 			{
-				uint a = 0x80228019
+				uint a = 0x801a801d
 				real wait = 2
 			}
 			gpnode p2
 			{
-				uint a = 0x80228013
+				uint a = 0x8017801d
 			}
 		}
 	}
@@ -91,7 +94,7 @@ floor_world
 				}
 				f_cmd follow
 				{
-					string cmd = "signal guard_2 follow guard_1"
+					string cmd = "signal guard_2 follow guard_1 guard"
 				}
 			}
 		}
