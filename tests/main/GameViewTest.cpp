@@ -25,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -56,10 +57,12 @@ struct SView {
   /// RGBA, rows bottom-up as GL reads them.
   std::vector<u8> m_aPixels;
 
-  /// The largest channel of the pixel at (x, y) from the top left.
-  u8 Brightest(u32 x, u32 y) const {
+  /// The largest channel difference between the pixels at (x, y) and
+  /// (x2, y2), both from the top left.
+  int Difference(u32 x, u32 y, u32 x2, u32 y2) const {
     const u8* p = &m_aPixels[((m_uHeight - 1 - y) * m_uWidth + x) * 4];
-    return std::max({p[0], p[1], p[2]});
+    const u8* q = &m_aPixels[((m_uHeight - 1 - y2) * m_uWidth + x2) * 4];
+    return std::max({std::abs(p[0] - q[0]), std::abs(p[1] - q[1]), std::abs(p[2] - q[2])});
   }
 };
 
@@ -180,15 +183,17 @@ TEST(GameViewTest, AtTheEndOfTheFirstFloorsScriptTheCameraLooksDownOnThePlayerSt
   EXPECT_LT(view.m_vFloor.y, static_cast<float>(view.m_uHeight));
 
   // The main pass drew the world's objects, the player among them: its body
-  // lights pixels where the camera puts it.
+  // stands out from the floor beside it (60 pixels to the left, the same
+  // row), where the floor alone would be near-uniform. Not a brightness
+  // test: a player walking away from the lamp shows its unlit side.
   EXPECT_GT(view.m_uMainPassDraws, 0u);
   ASSERT_EQ(view.m_aPixels.size(), static_cast<size_t>(view.m_uWidth) * view.m_uHeight * 4);
   const u32 bx = static_cast<u32>(view.m_vBody.x), by = static_cast<u32>(view.m_vBody.y);
-  u8 brightest = 0;
-  for (u32 y = by - 4; y <= by + 4; ++y) {
-    for (u32 x = bx - 4; x <= bx + 4; ++x) brightest = std::max(brightest, view.Brightest(x, y));
+  int contrast = 0;
+  for (u32 y = by - 6; y <= by + 6; ++y) {
+    for (u32 x = bx - 6; x <= bx + 6; ++x) contrast = std::max(contrast, view.Difference(x, y, bx - 60, y));
   }
-  EXPECT_GT(brightest, 60) << "the player's body at " << bx << ", " << by;
+  EXPECT_GT(contrast, 15) << "the player's body at " << bx << ", " << by;
 }
 
 TEST(GameViewTest, InAWindowTheFirstFloorsScriptWritesTheSameTranscriptAndFrame) {
