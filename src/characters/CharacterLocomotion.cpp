@@ -222,9 +222,13 @@ void CGameCharacter::UpdateBody(float dt) {
   const Vec3& position = LocalTransform(*spatial).Translation();
   m_vMotion = m_vMotion + ((position - m_vPrevPosition) - m_vMotion) * 0.5f;
   UpdateTransform(nullptr, 0);
+  // Reinserted, not queued as moved: a game world never runs the physics
+  // step that would link queued nodes into their new cells, and a node left
+  // in the cells it was placed in is found by no cast or query where the
+  // character now stands.
   const Matrix43& world = spatial->m_World.m_Transform;
   for (CPhysicsNode* node : {m_pBodyNode, m_pHitNode}) {
-    if (node) node->MoveTo(world);
+    if (node) node->Reinsert(world);
   }
   if (m_pPuppet) {
     if (m_bAiming && !m_pPuppet->IsReloading()) {

@@ -1,7 +1,7 @@
 // The character's tick on the boxman puppet: presence, removal of faded
 // bodies, sleep by distance, heal over time, shield, follow-up afflictions,
-// the puppet's speed factor, the collision switch, held gear, gravity and
-// the ground, the threat glow and the hit flash.
+// the puppet's speed factor, the collision switch, the nodes' cells, held
+// gear, gravity and the ground, the threat glow and the hit flash.
 
 #include <cmath>
 #include <string>
@@ -397,6 +397,33 @@ TEST_F(UpdateTest, AnAimHoldEndsAfterAThirdOfItsTime) {
   }
   EXPECT_EQ(updates, 26u);
   EXPECT_EQ(c.m_fAimTime, 0.0f);
+}
+
+TEST_F(UpdateTest, TheBodyStepLinksTheNodesWhereTheCharacterNowStands) {
+  // Two static cells (7 units) from where it was placed: a game world runs
+  // no physics step, so only the body step can carry the nodes there.
+  CSetupCharacter& c = MakeAt({0.5f, 0.0f, 0.5f}, true);
+  Matrix43 moved = c.GetSpatial()->m_Local.m_Transform;
+  moved.rows[3] = Vec3{20.5f, 0.0f, 0.5f};
+  c.GetSpatial()->SetLocalTransform(moved);
+  c.UpdateBody(1.0f / 60.0f);
+
+  CGameCollisionWorld& collision = *m_World->GetCollisionWorld();
+  // A shot's cast, as a projectile makes it.
+  auto shot = [&collision](float x) {
+    SDirectionalCast cast;
+    cast.m_vFrom = Vec3{x, 1.0f, -3.0f};
+    cast.m_vTo = Vec3{x, 1.0f, 4.0f};
+    cast.m_bGroupA = cast.m_bGroupB = cast.m_bTestNodes = cast.m_bAheadOnly = 1;
+    cast.m_uNodeMask = 2;
+    return collision.DirectionalCast(cast) ? collision.GetHitObject() : nullptr;
+  };
+  EXPECT_EQ(shot(20.5f), &c);
+  EXPECT_EQ(shot(0.5f), nullptr);
+  // A strike's sphere query.
+  TArray<CWorldObject*> found;
+  collision.CollectObjectsInRadius(Vec3{20.5f, 1.0f, 0.5f}, 2, found, 1.0f);
+  EXPECT_NE(found.Find(&c), TArray<CWorldObject*>::kNotFound);
 }
 
 TEST_F(UpdateTest, TheHitCylinderFollowsTheStanceTarget) {
