@@ -7,6 +7,7 @@
 #include "HeadlessFloor.h"
 #include "foundation/Sha256.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -123,10 +124,12 @@ TEST_F(HeadlessFloorTest, TheGuardsInvestigateAttackAndHitTheImmortalPlayer) {
   }
   ASSERT_NE(Floor().Player(), nullptr);
   EXPECT_FALSE(Floor().Player()->IsDead());
-  if (Floor().m_aPlayerHits.empty()) {
-    GTEST_SKIP() << "waits for the guards' shots to reach the player: both attack and run Shoot from about "
-                    "tick 590, yet the player's health and shield never fall";
-  }
+  // Their shots reach the player, which they attacked before it shot back;
+  // immortal, it keeps at least one point of health.
+  ASSERT_FALSE(Floor().m_aPlayerHits.empty());
+  EXPECT_GT(Floor().m_aPlayerHits.front(), std::min(At("combat guard_1"), At("combat guard_2")));
+  EXPECT_LT(Floor().m_aPlayerHits.front(), CHeadlessFloor::kFirstShotTick);
+  EXPECT_GE(Floor().Player()->GetHealth(), 1.0f);
 }
 
 TEST_F(HeadlessFloorTest, TheTranscriptIsTheSameOnEveryRunAndMatchesTheCommittedDigest) {

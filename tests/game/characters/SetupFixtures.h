@@ -25,10 +25,15 @@
 
 namespace vost::test {
 
-/// Difficulty 4: creature health times 100 + 15 x 4.
+/// Difficulty 4, as Recompute gives it for d = 4: creature health times
+/// 100 + 15 x 4, their weapons' damage times 100 + 20 x 4 and their speed
+/// times 0.9 + 0.007 x 4 (a fresh floor difficulty answers 0 for each, which
+/// left every creature harmless and standing still).
 class CFloor4 : public CFloorDifficulty {
  public:
   i32 GetHealthScale() const override { return 160; }
+  i32 GetDamageScale() const override { return 180; }
+  float GetSpeedScale() const override { return 0.928f; }
 };
 
 /// The game's application over sgbuild's folder, its floor at difficulty 4,
