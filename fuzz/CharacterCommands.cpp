@@ -15,19 +15,16 @@
 // - nothing allocated is kept.
 
 #include "ai/AIController.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
+#include "common/CharacterWorld.h"
 #include "common/FuzzCheck.h"
-#include "database/DBManager.h"
 #include "database/DBTokens.h"
 #include "database/NamedTable.h"
 #include "foundation/Memory.h"
-#include "gameapp/GameKinds.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GamePaths.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UICameraChase.h"
-#include "kinds/EngineDBKinds.h"
 
 #include <cstdint>
 #include <string>
@@ -38,23 +35,8 @@ using vost::fuzz::Check;
 
 namespace {
 
-/// The application the world's look-ups go through, with the game's kinds.
-class CCommandApp : public CEngineGameApp {
- public:
-  CCommandApp() : CEngineGameApp(nullptr) {
-    RegisterEngineDBKinds();
-    m_pDatabase = new CDBManager();
-    RegisterGameKinds(*m_pDatabase);
-  }
-  CDBManager* GetDBManager() override { return m_pDatabase; }
-
- private:
-  CDBManager* m_pDatabase = nullptr;
-};
-
-CCommandApp& App() {
-  // Made once: its kinds and root are not the input's allocations.
-  static CCommandApp* app = new CCommandApp();
+fuzz::CGameKindsApp& App() {
+  static fuzz::CGameKindsApp* app = new fuzz::CGameKindsApp();
   return *app;
 }
 
@@ -93,7 +75,7 @@ std::vector<std::vector<std::string>> Lines(const u8* data, size_t size) {
 }
 
 void Run(const u8* data, size_t size) {
-  CCommandApp& app = App();
+  fuzz::CGameKindsApp& app = App();
   CDBNodePtr source = app.GetDBManager()->GetRoot().GetOrAddChild("fuzz_world");
   TSmartPtr<CGameWorld> world(new CGameWorld());
   world->m_spLocators->SetSourceNode(source.GetOrAddChild("locators"));
@@ -143,14 +125,7 @@ void Run(const u8* data, size_t size) {
     Check(grace == 0.0f || (grace >= 2.0f && grace <= 120.0f));
   }
 
-  c->m_pAI.Reset();
-  world->m_LocalPlayer = nullptr;
-  c->OnDestroy();
-  other->OnDestroy();
-  c.Reset();
-  other.Reset();
-  world.Reset();
-  CDBNodePtr::RemoveFromParent(source);
+  fuzz::EndCharacterWorld(c, other, world, source);
 }
 
 }  // namespace

@@ -16,18 +16,16 @@
 // - nothing allocated is kept.
 
 #include "ai/AIController.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
+#include "common/CharacterWorld.h"
 #include "common/FuzzCheck.h"
 #include "database/DBManager.h"
 #include "flow/FlowInstruction.h"
 #include "flow/ScriptInstance.h"
 #include "foundation/Memory.h"
-#include "gameapp/GameKinds.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
 #include "items/GameItem.h"
-#include "kinds/EngineDBKinds.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -41,25 +39,18 @@ namespace {
 
 /// The application the world's look-ups go through, with the game's kinds
 /// and two item definitions under "/game.item".
-class CQueryApp : public CEngineGameApp {
+class CQueryApp : public fuzz::CGameKindsApp {
  public:
-  CQueryApp() : CEngineGameApp(nullptr) {
-    RegisterEngineDBKinds();
-    m_pDatabase = new CDBManager();
-    RegisterGameKinds(*m_pDatabase);
-    CDBNodePtr items = m_pDatabase->GetRoot().GetOrAddChild("game").GetOrAddChild("item");
+  CQueryApp() {
+    CDBNodePtr items = GetDBManager()->GetRoot().GetOrAddChild("game").GetOrAddChild("item");
     m_Token = items.FindOrCreateChild("game_item_def", "token");
     m_Coin = items.FindOrCreateChild("game_item_def", "coin");
-    m_Actor = m_pDatabase->GetRoot().GetOrAddChild("fuzz_actor");
+    m_Actor = GetDBManager()->GetRoot().GetOrAddChild("fuzz_actor");
   }
-  CDBManager* GetDBManager() override { return m_pDatabase; }
 
   CDBNodePtr m_Token;
   CDBNodePtr m_Coin;
   CDBNodePtr m_Actor;
-
- private:
-  CDBManager* m_pDatabase = nullptr;
 };
 
 CQueryApp& App() {
@@ -186,15 +177,9 @@ void Run(const u8* data, size_t size) {
     }
   }
 
-  c->m_pAI.Reset();
   c->m_aItems.Clear();
   c->DropDef();
-  c->OnDestroy();
-  other->OnDestroy();
-  c.Reset();
-  other.Reset();
-  world.Reset();
-  CDBNodePtr::RemoveFromParent(source);
+  fuzz::EndCharacterWorld(c, other, world, source);
 }
 
 }  // namespace

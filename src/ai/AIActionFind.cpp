@@ -96,6 +96,15 @@ void CAIActionGoLookAt::Stop() {
   MoveOff();
 }
 
+// --- Best cell -----------------------------------------------------------------------
+
+bool CAIBestCellAction::IsGoal(u32 cell, float, float, float clientValue) {
+  if (!(clientValue < m_fBestValue || clientValue <= 0.0f) || !TakeCell(cell)) return false;
+  m_fBestValue = clientValue;
+  m_vBestPos = CellPosition(cell);
+  return clientValue <= 0.0f;
+}
+
 // --- FindCombatPos -------------------------------------------------------------------
 
 void CAIActionFindCombatPos::Start(const Vec3& enemy, const Vec3& point, const CAIToken& token, float speed) {
@@ -143,13 +152,7 @@ bool CAIActionFindCombatPos::Heuristic(u32 cell, float g, float* f, float* clien
   return true;
 }
 
-bool CAIActionFindCombatPos::IsGoal(u32 cell, float, float, float clientValue) {
-  if (!(clientValue < m_fBestValue || clientValue <= 0.0f)) return false;
-  if (!m_pController || !m_pController->ClaimCell(cell)) return false;
-  m_fBestValue = clientValue;
-  m_vBestPos = CellPosition(cell);
-  return clientValue <= 0.0f;
-}
+bool CAIActionFindCombatPos::TakeCell(u32 cell) { return m_pController && m_pController->ClaimCell(cell); }
 
 void CAIActionFindCombatPos::Update(float dt) {
   CAITask::Update(dt);
@@ -210,18 +213,11 @@ bool CAIActionFindMeleePos::Heuristic(u32 cell, float g, float* f, float* client
   return true;
 }
 
-bool CAIActionFindMeleePos::IsFreeCell(u32 cell) const {
+bool CAIActionFindMeleePos::TakeCell(u32 cell) {
   CGameWorld* world = GetGameWorld();
   if (!world) return false;
   const CGameCharacter* holder = world->m_Grid.FindCell(cell).m_Character.Get();
   return !holder || holder == GetCharacter();
-}
-
-bool CAIActionFindMeleePos::IsGoal(u32 cell, float, float, float clientValue) {
-  if (!(clientValue < m_fBestValue || clientValue <= 0.0f) || !IsFreeCell(cell)) return false;
-  m_fBestValue = clientValue;
-  m_vBestPos = CellPosition(cell);
-  return clientValue <= 0.0f;
 }
 
 void CAIActionFindMeleePos::Update(float dt) {

@@ -123,9 +123,30 @@ class CAIActionGoLookAt final : public CAIMoveAction {
   Vec3 m_vLookPoint;
 };
 
+/// The walks to the best cell for a fight ("FindCombatPos",
+/// "FindMeleePos"): the search's heuristic rates each cell it reaches (0 or
+/// less is good enough), and the best cell the action may take is kept as
+/// the walk's fallback goal.
+class CAIBestCellAction : public CAIMoveAction {
+ public:
+  using CAIMoveAction::CAIMoveAction;
+
+  const Vec3& GetBestPosition() const { return m_vBestPos; }
+  /// A cell rated below the best so far (or at 0 or less) that the action
+  /// may take becomes the best; the search ends at one rated 0 or less.
+  bool IsGoal(u32 cell, float g, float f, float clientValue) final;
+
+  float m_fBestValue = FLT_MAX;
+  Vec3 m_vBestPos;
+
+ protected:
+  /// Whether the action may take `cell` (asked only of a better cell).
+  virtual bool TakeCell(u32 cell) = 0;
+};
+
 /// "FindCombatPos": walk to the best cell to fight an enemy at A from,
 /// covered toward a second point B.
-class CAIActionFindCombatPos final : public CAIMoveAction {
+class CAIActionFindCombatPos final : public CAIBestCellAction {
  public:
   static constexpr float kSearchTimeout = 5.0f;
   /// The short search's limit.
@@ -133,23 +154,19 @@ class CAIActionFindCombatPos final : public CAIMoveAction {
   /// Squared ground distance at which the last node counts as reached.
   static constexpr float kArrivedSq = 0.0625f;
 
-  CAIActionFindCombatPos() : CAIMoveAction(true, "FindCombatPos") {}
+  CAIActionFindCombatPos() : CAIBestCellAction(true, "FindCombatPos") {}
 
   /// Nothing when the character stands at A.
   void Start(const Vec3& enemy, const Vec3& point, const CAIToken& token, float speed);
-  const Vec3& GetBestPosition() const { return m_vBestPos; }
 
   void Update(float dt) override;
   void Stop() override;
-  bool IsGoal(u32 cell, float g, float f, float clientValue) override;
   bool Heuristic(u32 cell, float g, float* f, float* clientValue) override;
 
   float m_fSpeed = 0.0f;
   Vec3 m_vEnemy;
   Vec3 m_vPoint;
   Vec3 m_vStart;
-  float m_fBestValue = FLT_MAX;
-  Vec3 m_vBestPos;
   /// Unit direction from A to the character when started.
   Vec3 m_vAwayDir;
   // The rating's parameters.
@@ -160,40 +177,42 @@ class CAIActionFindCombatPos final : public CAIMoveAction {
   float m_fCloseEnemy = 10.0f;
   float m_fUnused = 20.0f;
   float m_fStartAreaWeight = 0.0f;
+
+ protected:
+  /// The controller claims it.
+  bool TakeCell(u32 cell) override;
 };
 
 /// "FindMeleePos": walk to a cell within reach of a target at A.
-class CAIActionFindMeleePos final : public CAIMoveAction {
+class CAIActionFindMeleePos final : public CAIBestCellAction {
  public:
   /// Seconds the search runs.
   static constexpr float kSearchTime = 0.5f;
   static constexpr float kArrivedSq = 0.0625f;
 
-  CAIActionFindMeleePos() : CAIMoveAction(true, "FindMeleePos") {}
+  CAIActionFindMeleePos() : CAIBestCellAction(true, "FindMeleePos") {}
 
   void Start(const Vec3& target, const Vec3& point, const CAIToken& token);
   const Vec3& GetTarget() const { return m_vTarget; }
-  const Vec3& GetBestPosition() const { return m_vBestPos; }
 
   void Update(float dt) override;
   void Stop() override;
-  bool IsGoal(u32 cell, float g, float f, float clientValue) override;
   bool Heuristic(u32 cell, float g, float* f, float* clientValue) override;
 
   Vec3 m_vTarget;
   Vec3 m_vPoint;
   Vec3 m_vStart;
-  float m_fBestValue = FLT_MAX;
-  Vec3 m_vBestPos;
   float m_fMinDistance = 4.0f;
   float m_fMaxDistance = 15.0f;
   float m_fUnusedNear = 10.0f;
   float m_fUnusedFar = 20.0f;
 
+ protected:
+  /// A cell free or held by the character itself.
+  bool TakeCell(u32 cell) override;
+
  private:
   void Restart();
-  /// A cell free or held by the character itself.
-  bool IsFreeCell(u32 cell) const;
 };
 
 /// "Aim": turn the weapon toward a point.

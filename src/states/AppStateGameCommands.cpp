@@ -410,8 +410,9 @@ void ReloadParticles() {
   DetachNode("/particles.emitters");
   database->Load("data/db/particles.hxx");
   DetachNode("/game.fx");
-  // The effect definitions live in effects.hxx here, not in "fx*" files.
-  database->LoadDatabase(kEffectSources);
+  // The effect definitions live in the one file effects.hxx here, not in
+  // "fx*" files: read it as the file it is.
+  database->Load(kEffectSources);
 }
 
 /// The local player taken out and made anew from freshly read definitions,

@@ -456,6 +456,22 @@ TEST_F(GameCommandsTest, LoSetReadsOverwriteFromTheFourthWordAndUnlocksTheItem) 
   EXPECT_TRUE(Profile::HasItemByName(profile, String("/game.gear.helmet"), false));
 }
 
+TEST_F(GameCommandsTest, ReloadParticlesReadsTheEmittersAndEffectsAgain) {
+  CDBManager& database = *m_App.GetDBManager();
+  FindOrMakePath(database.GetRoot(), "game.fx.stale");
+  EXPECT_EQ(Run("reload_particles"), "reload_particles : data/db/particles.hxx cannot be read.\r\n");
+  EXPECT_TRUE(m_App.Node("/game.fx.stale").IsValid());
+  // With the game's own sources: the old effects go, the file's come.
+  CFileDevice device(VOST_SOURCE_DIR, nullptr);
+  IFileSystem* files = database.GetFileSystem();
+  database.SetFileSystem(&device);
+  EXPECT_EQ(Run("reload_particles"), "");
+  database.SetFileSystem(files);
+  EXPECT_FALSE(m_App.Node("/game.fx.stale").IsValid());
+  EXPECT_TRUE(m_App.Node("/game.fx.explosion").IsValid());
+  EXPECT_TRUE(m_App.Node("/particles.emitters").IsValid());
+}
+
 TEST_F(GameCommandsTest, RlaMakesThePlayerAnewWhereItStood) {
   CGameCharacter& old = Player();
   const Vec3 position = old.GetPosition();
