@@ -14,6 +14,7 @@
 //    character's tick.
 // The figures but the puppet's heap blocks are not goals.
 
+#include "BenchFloor.h"
 #include "FloorDriver.h"
 #include "HeapCount.h"
 #include "characters/GameCharacter.h"
@@ -31,12 +32,9 @@
 
 using namespace vost;
 
-namespace {
+namespace vost::bench {
 
-constexpr u32 kInstructions = 1000;
-
-/// The floor, made on first use and kept for the process.
-CFloorSim* Floor() {
+CFloorSim* GetBenchFloor() {
   static std::unique_ptr<CFloorSim> sim;
   if (!sim) {
     SFloorSimOptions options;
@@ -50,6 +48,14 @@ CFloorSim* Floor() {
   }
   return sim.get();
 }
+
+}  // namespace vost::bench
+
+namespace {
+
+constexpr u32 kInstructions = 1000;
+
+CFloorSim* Floor() { return bench::GetBenchFloor(); }
 
 /// The living characters the world counts by tier.
 u32 CountCreatures(const CGameWorld& world) {

@@ -8,6 +8,7 @@
 #include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "characters/TickProfile.h"
 #include "effects/ShotRequest.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"
@@ -65,9 +66,19 @@ void CAIController::Update(float dt) {
     m_fViewCos = kSniperViewCos;
     m_fAlertness = 1.0f;
   }
-  Perceive(dt);
-  Think(dt);
-  for (CAITask* head : {m_pBehaviourTasks, m_pMoveTasks, m_pAimTasks, m_pThinkTasks}) UpdateList(head, dt);
+  // The timing points of a profile a benchmark installs (TickProfile.h).
+  {
+    const CTickPhaseScope timing(kTickSenses);
+    Perceive(dt);
+  }
+  {
+    const CTickPhaseScope timing(kTickBrain);
+    Think(dt);
+  }
+  {
+    const CTickPhaseScope timing(kTickTasks);
+    for (CAITask* head : {m_pBehaviourTasks, m_pMoveTasks, m_pAimTasks, m_pThinkTasks}) UpdateList(head, dt);
+  }
   UpdateInvisibilityRequest();
 
   if (UpdateAimHold(dt)) {

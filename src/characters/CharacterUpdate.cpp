@@ -6,6 +6,7 @@
 #include "ai/AIController.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "characters/TickProfile.h"
 #include "gameapp/App.h"
 #include "gameworld/FloorDifficulty.h"
 #include "gameworld/GameWorld.h"
@@ -37,6 +38,7 @@ float CGameCharacter::GetTimerFraction() const {
 }
 
 void CGameCharacter::Update(float dt) {
+  const CTickPhaseScope timing(kTickWhole);
   const bool dead = IsDead();
   if (dead && GetTimerFraction() <= 0.0f) {
     // The world's walk holds this object across the call and goes on with
