@@ -27,7 +27,7 @@ constexpr u32 kSteel = 0xFF787068u;
 constexpr u32 kCyan = 0xFFE0C040u;
 constexpr u32 kCardBlue = 0xFFD07830u;
 constexpr u32 kStripe = 0xFF50E8F8u;
-constexpr u32 kDarkGrey = 0xFF403C3Cu;
+constexpr u32 kHazardOrange = 0xFF2890E0u;
 constexpr u32 kWarningRed = 0xFF2020E0u;
 
 /// A root node named `name` with the boxes given as (position, half
@@ -86,7 +86,7 @@ TSmartPtr<CSGObject> KeyCard() {
 
 /// A low plate with a trigger on top: the trap.
 TSmartPtr<CSGObject> Trap() {
-  const SBox boxes[] = {{{0, 0.03f, 0}, {0.3f, 0.03f, 0.3f}, kDarkGrey},
+  const SBox boxes[] = {{{0, 0.03f, 0}, {0.3f, 0.03f, 0.3f}, kHazardOrange},
                         {{0, 0.08f, 0}, {0.05f, 0.02f, 0.05f}, kWarningRed}};
   return Boxes("trap_mine", boxes);
 }
