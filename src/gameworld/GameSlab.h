@@ -32,6 +32,7 @@
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"
 #include "foundation/ClassRecord.h"
+#include "foundation/Matrix.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
@@ -209,6 +210,8 @@ class CGameSlab : public CGameObject {
   Vec3 TakeGroundStep();
   /// Moves `character` by `delta`, keeping its world orientation.
   static void Carry(CGameCharacter* character, const Vec3& delta);
+  /// Puts `character` at `at` and brings its world transform up to date.
+  static void Place(CGameCharacter* character, const Matrix43& at);
   /// The ride of one update, for a slab with an elevator.
   void Ride();
 };

@@ -68,7 +68,16 @@ void CGameSlab::Carry(CGameCharacter* character, const Vec3& delta) {
   if (!spatial) return;
   Matrix43 at = spatial->m_World.m_Transform;
   at.Translation() = at.Translation() + delta;
+  Place(character, at);
+}
+
+void CGameSlab::Place(CGameCharacter* character, const Matrix43& at) {
   character->SetTransform(at);
+  // The world place at once: the slab may update before the character
+  // does, and the next step read from a stale world place would drop this
+  // one (the arrival's start at the bottom of the shaft was lost so, and
+  // the ride lifted the player from the floor ten units into the air).
+  if (CSGObject* node = character->GetSceneNode()) node->UpdateTransform(nullptr, 0);
 }
 
 void CGameSlab::Arrive() {
@@ -93,7 +102,7 @@ void CGameSlab::Arrive() {
   spatial->m_Local.m_bIdentity = false;
   Matrix43 at = spatial->m_World.m_Transform;
   at.Translation() = m_vGroundPosition;
-  player->SetTransform(at);
+  Place(player, at);
   player->SetOnElevator(true);
   m_ArrivalRider = player;
   if (world->m_spChaseCamera) world->m_spChaseCamera->SwingBehind(kArrivalSwing);

@@ -15,21 +15,17 @@
 #include "Boxman.h"
 
 #include "ClipBuilder.h"
+#include "LitMesh.h"
 
 #include "foundation/FourCC.h"
-#include "render/RenderTypes.h"
-#include "scenegraph/RenderMaterialArray.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGPolyShape.h"
 #include "scenegraph/SGUtil.h"
 
 #include <cmath>
-#include <cstring>
 #include <functional>
-#include <new>
 #include <string>
-#include <vector>
 
 namespace sgbuild {
 
@@ -77,97 +73,6 @@ TSmartPtr<T> Named(const char* name, const Vec3& position) {
   return object;
 }
 
-/// A box of half extents `half` around the origin: eight corners, twelve
-/// triangles.
-TSmartPtr<CPolyMesh> BoxMesh(const Vec3& half) {
-  TSmartPtr<CPolyMesh> mesh(new CPolyMesh());
-  if (!mesh->CreateStreams(1, 1) ||
-      !mesh->GetVertexStream(0)->Create(kVertexPosition3Float, 8, kPrimitiveTriangles, 0) ||
-      !mesh->GetIndexStream(0)->Create(kDataUInt16, 36, kPrimitiveTriangles, 0)) {
-    return TSmartPtr<CPolyMesh>();
-  }
-  if (float* v = static_cast<float*>(mesh->GetVertexStream(0)->Lock(0, 8))) {
-    for (u32 corner = 0; corner < 8; ++corner) {
-      *v++ = corner & 1 ? half.x : -half.x;
-      *v++ = corner & 2 ? half.y : -half.y;
-      *v++ = corner & 4 ? half.z : -half.z;
-    }
-    mesh->GetVertexStream(0)->Unlock();
-  }
-  // Two triangles a side, wound outwards.
-  const u16 indices[36] = {0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6, 0, 1, 5, 0, 5, 4,
-                           2, 6, 7, 2, 7, 3, 0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5};
-  if (u16* i = static_cast<u16*>(mesh->GetIndexStream(0)->Lock(0, 36))) {
-    for (u16 index : indices) *i++ = index;
-    mesh->GetIndexStream(0)->Unlock();
-  }
-  mesh->m_spMaterials = new CRenderMaterialArray();
-  mesh->m_spMaterials->Resize(1);
-  mesh->SetPartCount(1);
-  mesh->GetPart(0).m_uIndexCount = 36;
-  mesh->m_Sphere.m_vCentre = Vec3{};
-  mesh->m_Sphere.m_fRadius = half.Length();
-  return mesh;
-}
-
-Vec3 Scale(const Vec3& a, const Vec3& b) { return Vec3{a.x * b.x, a.y * b.y, a.z * b.z}; }
-
-/// A lit box's six sides: the outward normal and the two axes along the
-/// side, u x v = normal, so that the corners -u-v, +u-v, +u+v, -u+v wind
-/// counter-clockwise seen from outside.
-struct SBoxSide {
-  Vec3 normal, u, v;
-};
-constexpr SBoxSide kBoxSides[6] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                                   {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                                   {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
-constexpr u32 kLitFormat = kVertexPosition3Float | kVertexNormalFloat | kVertexUV0Float;
-
-/// A box of half extents `half` the main pass lights: four corners a side,
-/// each with the side's normal and the whole texture across it, drawn
-/// matte in `colour` (packed as kMaterialUseColor reads it). Null when
-/// memory runs out.
-TSmartPtr<CPolyMesh> LitBoxMesh(const Vec3& half, u32 colour) {
-  constexpr u32 kVertices = 24, kIndices = 36;
-  TSmartPtr<CPolyMesh> mesh(new (std::nothrow) CPolyMesh());
-  if (!mesh || !mesh->CreateStreams(1, 1) ||
-      !mesh->GetVertexStream(0)->Create(kLitFormat, kVertices, kPrimitiveTriangles, 0) ||
-      !mesh->GetIndexStream(0)->Create(kDataUInt16, kIndices, kPrimitiveTriangles, 0)) {
-    return TSmartPtr<CPolyMesh>();
-  }
-  CVertexStream* stream = mesh->GetVertexStream(0);
-  u8* v = static_cast<u8*>(stream->Lock(0, kVertices));
-  u16* i = static_cast<u16*>(mesh->GetIndexStream(0)->Lock(0, kIndices));
-  if (!v || !i) return TSmartPtr<CPolyMesh>();
-  const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  u16 first = 0;
-  for (const SBoxSide& side : kBoxSides) {
-    const Vec3 centre = Scale(side.normal, half), u = Scale(side.u, half), w = Scale(side.v, half);
-    const Vec3 corners[4] = {centre - u - w, centre + u - w, centre + u + w, centre - u + w};
-    for (u32 k = 0; k < 4; ++k) {
-      std::memcpy(v + stream->GetAttributeOffset(0), &corners[k], sizeof(Vec3));
-      std::memcpy(v + stream->GetAttributeOffset(1), &side.normal, sizeof(Vec3));
-      std::memcpy(v + stream->GetAttributeOffset(3), &uvs[k], sizeof(Vec2));
-      v += stream->m_uStride;
-    }
-    for (u16 k : {0, 1, 2, 0, 2, 3}) *i++ = static_cast<u16>(first + k);
-    first = static_cast<u16>(first + 4);
-  }
-  stream->Unlock();
-  mesh->GetIndexStream(0)->Unlock();
-  mesh->m_spMaterials = new (std::nothrow) CRenderMaterialArray();
-  if (!mesh->m_spMaterials || !mesh->m_spMaterials->Resize(1)) return TSmartPtr<CPolyMesh>();
-  CRenderMaterial* material = mesh->m_spMaterials->GetEntry(0);
-  material->m_uShaderType = FourCC("aMAT");
-  material->m_uFlags |= kMaterialUseColor;
-  material->m_uColor = colour;
-  mesh->SetPartCount(1);
-  mesh->GetPart(0).m_uIndexCount = kIndices;
-  mesh->m_Sphere.m_vCentre = Vec3{};
-  mesh->m_Sphere.m_fRadius = half.Length();
-  return mesh;
-}
-
 /// A node named `name` at `position` over a shape drawing `mesh` in the
 /// main and shadow passes.
 TSmartPtr<CSGNode> MeshNode(const char* name, const Vec3& position, TSmartPtr<CPolyMesh> mesh) {
@@ -182,15 +87,19 @@ TSmartPtr<CSGNode> MeshNode(const char* name, const Vec3& position, TSmartPtr<CP
 
 /// A body part: a lit box of `colour`.
 TSmartPtr<CSGNode> PartNode(const char* name, const Vec3& position, const Vec3& half, u32 colour) {
-  return MeshNode(name, position, LitBoxMesh(half, colour));
+  return MeshNode(name, position, LitBoxMesh(half, colour, FourCC("aMAT"), nullptr));
 }
 
 }  // namespace
 
 TSmartPtr<CSGNode> PointNode(const char* name, const Vec3& position) { return Named<CSGNode>(name, position); }
 
-TSmartPtr<CSGNode> BoxNode(const char* name, const Vec3& position, const Vec3& half) {
-  return MeshNode(name, position, BoxMesh(half));
+TSmartPtr<CSGNode> BoxNode(const char* name, const Vec3& position, const Vec3& half, u32 colour) {
+  return MeshNode(name, position, LitBoxMesh(half, colour, FourCC("aMAT"), kPropTexture));
+}
+
+TSmartPtr<CSGNode> GlowBoxNode(const char* name, const Vec3& position, const Vec3& half, u32 colour) {
+  return MeshNode(name, position, LitBoxMesh(half, colour, 0, nullptr));
 }
 
 namespace {

@@ -9,6 +9,7 @@
 // holders and a render device for the mesh streams.
 
 #include "foundation/RefObject.h"
+#include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGObject.h"
@@ -16,8 +17,15 @@
 namespace sgbuild {
 
 /// A node named `name` at `position` drawing a box of half extents `half`
-/// in the main and shadow passes (the item meshes are built of these too).
-vost::TSmartPtr<vost::CSGNode> BoxNode(const char* name, const vost::Vec3& position, const vost::Vec3& half);
+/// in the main and shadow passes, lit (the matte shader) in `colour` (red in
+/// bits 0-7 ... alpha 24-31) under the props' panel texture: the items,
+/// weapons, objects and doors are built of these.
+vost::TSmartPtr<vost::CSGNode> BoxNode(const char* name, const vost::Vec3& position, const vost::Vec3& half,
+                                       vost::u32 colour);
+/// The same box unlit (the engine's default shader), flat `colour`: a part
+/// that gives light rather than takes it (a muzzle flash, a beacon).
+vost::TSmartPtr<vost::CSGNode> GlowBoxNode(const char* name, const vost::Vec3& position, const vost::Vec3& half,
+                                           vost::u32 colour);
 /// A node named `name` at `position` that draws nothing: a point others
 /// find by name.
 vost::TSmartPtr<vost::CSGNode> PointNode(const char* name, const vost::Vec3& position);

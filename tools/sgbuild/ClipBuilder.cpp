@@ -33,15 +33,20 @@ CSGAnimClip* AddPositionClip(CSGAnimation& owner, const char* name, std::span<co
   return clip;
 }
 
-CSGAnimClip* AddSlideClip(CSGAnimation& owner, const char* name, const char* node, const Vec3& from, const Vec3& to,
-                          u32 keys, u32 mode) {
+CSGAnimClip* AddSlideClip(CSGAnimation& owner, const char* name, std::span<const char* const> nodes, const Vec3& from,
+                          const Vec3& to, u32 keys, u32 mode) {
   const float last = static_cast<float>(keys - 1);
-  const char* const nodes[] = {node};
   return AddPositionClip(owner, name, nodes, keys, 10.0f, mode, [&](u32, u32 k) {
     const float step = static_cast<float>(k);
     return Vec3{from.x + (to.x - from.x) * step / last, from.y + (to.y - from.y) * step / last,
                 from.z + (to.z - from.z) * step / last};
   });
+}
+
+CSGAnimClip* AddSlideClip(CSGAnimation& owner, const char* name, const char* node, const Vec3& from, const Vec3& to,
+                          u32 keys, u32 mode) {
+  const char* const nodes[] = {node};
+  return AddSlideClip(owner, name, nodes, from, to, keys, mode);
 }
 
 }  // namespace sgbuild

@@ -26,5 +26,8 @@ vost::CSGAnimClip* AddPositionClip(vost::CSGAnimation& owner, const char* name, 
 /// (once by default).
 vost::CSGAnimClip* AddSlideClip(vost::CSGAnimation& owner, const char* name, const char* node, const vost::Vec3& from,
                                 const vost::Vec3& to, vost::u32 keys = 10, vost::u32 mode = vost::ANIMCLIP_ONCE);
+/// The same for several nodes moving together, each key the same place.
+vost::CSGAnimClip* AddSlideClip(vost::CSGAnimation& owner, const char* name, std::span<const char* const> nodes,
+                                const vost::Vec3& from, const vost::Vec3& to, vost::u32 keys, vost::u32 mode);
 
 }  // namespace sgbuild

@@ -16,6 +16,9 @@ using namespace vost;
 
 namespace {
 
+/// The leaves' steel blue (red in bits 0-7, green 8-15, blue 16-23).
+constexpr u32 kLeafColour = 0xFF907868u;
+
 /// An animation node named `name` at (x, 0, z) over a door leaf.
 TSmartPtr<CSGAnimation> Mover(const char* name, float x, float z) {
   TSmartPtr<CSGAnimation> node(new CSGAnimation());
@@ -24,7 +27,7 @@ TSmartPtr<CSGAnimation> Mover(const char* name, float x, float z) {
   at.Translation() = Vec3{x, 0, z};
   node->m_Spatial.SetLocalTransform(at);
   node->m_Spatial.m_Local.m_Sphere = {Vec3{}, 1.0f};
-  node->AddChild(BoxNode("leaf", {0, 1, 0}, {0.5f, 1, 0.1f}).Get());
+  node->AddChild(BoxNode("leaf", {0, 1, 0}, {0.5f, 1, 0.1f}, kLeafColour).Get());
   // One second each, holding the last key.
   AddSlideClip(*node, "anim_open", "leaf", {0, 1, 0}, {0, 3, 0}, 11, ANIMCLIP_HOLD);
   AddSlideClip(*node, "anim_close", "leaf", {0, 3, 0}, {0, 1, 0}, 11, ANIMCLIP_HOLD);

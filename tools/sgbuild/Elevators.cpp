@@ -1,6 +1,7 @@
 // The elevator of the entry and exit slabs. Its clips hold their last key,
 // so that a finished ride reads as done and the floor stays where the ride
-// left it.
+// left it. The floor and the deck's node take the same keys: what the player
+// stands on is what the player sees.
 
 #include "Elevators.h"
 
@@ -18,30 +19,39 @@ using namespace vost;
 
 namespace {
 
-/// The middle of a slab of 20 x 20 cells.
-constexpr float kMiddle = 10.0f;
-/// How far below (and, for the surface, above) the floor a ride goes.
-constexpr float kShaft = 10.0f;
 /// Two seconds at 10 keys a second.
 constexpr u32 kRideKeys = 21;
 
+Matrix43 At(const Vec3& position) {
+  Matrix43 at = kMatrix43Identity;
+  at.Translation() = position;
+  return at;
+}
+
 }  // namespace
 
-bool AddElevator(CSGNode& root) {
+bool AddElevator(CSGNode& root, TSmartPtr<CSGObject> platform) {
   TSmartPtr<CSGAnimation> elevator(new (std::nothrow) CSGAnimation());
-  if (!elevator) return false;
-  elevator->SetNameFromCString("elevator");
-  Matrix43 at = kMatrix43Identity;
-  at.Translation() = Vec3{kMiddle, 0, kMiddle};
-  elevator->m_Spatial.SetLocalTransform(at);
-  elevator->m_Spatial.m_Local.m_Sphere = {Vec3{}, kShaft};
   TSmartPtr<CSGSpatial> ground(new (std::nothrow) CSGSpatial());
-  if (!ground) return false;
+  TSmartPtr<CSGNode> deck(new (std::nothrow) CSGNode());
+  if (!elevator || !ground || !deck) return false;
+  elevator->SetNameFromCString("elevator");
+  elevator->m_Spatial.SetLocalTransform(At(Vec3{kElevatorMiddle, 0, kElevatorMiddle}));
+  elevator->m_Spatial.m_Local.m_Sphere = {Vec3{}, kElevatorShaft};
   ground->SetNameFromCString("GroundNull");
   elevator->AddChild(ground.Get());
-  AddSlideClip(*elevator, "Anim_Arrive", "GroundNull", {0, -kShaft, 0}, {0, 0, 0}, kRideKeys, ANIMCLIP_HOLD);
-  AddSlideClip(*elevator, "Anim_Depart", "GroundNull", {0, 0, 0}, {0, -kShaft, 0}, kRideKeys, ANIMCLIP_HOLD);
-  AddSlideClip(*elevator, "Anim_Surface", "GroundNull", {0, 0, 0}, {0, kShaft, 0}, kRideKeys, ANIMCLIP_HOLD);
+  deck->SetNameFromCString("platform");
+  if (platform) {
+    if (const CSGSpatialBlock* shape = platform->GetSpatial())
+      deck->m_Spatial.m_Local.m_Sphere = shape->m_Local.m_Sphere;
+    deck->AddChild(platform.Get());
+  }
+  elevator->AddChild(deck.Get());
+  const char* const riders[] = {"GroundNull", "platform"};
+  const Vec3 rest{}, below{0, -kElevatorShaft, 0}, above{0, kElevatorShaft, 0};
+  AddSlideClip(*elevator, "Anim_Arrive", riders, below, rest, kRideKeys, ANIMCLIP_HOLD);
+  AddSlideClip(*elevator, "Anim_Depart", riders, rest, below, kRideKeys, ANIMCLIP_HOLD);
+  AddSlideClip(*elevator, "Anim_Surface", riders, rest, above, kRideKeys, ANIMCLIP_HOLD);
   root.AddChild(elevator.Get());
   return true;
 }

@@ -24,6 +24,10 @@ constexpr float kDistance = 2.0f;
 constexpr u32 kKeys = 6;
 /// Where a leaf or the cover waits out of view.
 constexpr float kAside = 2.5f;
+/// The leaves' steel under their panel texture, and the cover's flat dark
+/// wipe (red in bits 0-7, green 8-15, blue 16-23, alpha 24-31).
+constexpr u32 kLeafColour = 0xFF8C8278u;
+constexpr u32 kCoverColour = 0xFF1C1A18u;
 
 TSmartPtr<CSGNode> Root(const char* name, TSmartPtr<CSGAnimation>& animation) {
   TSmartPtr<CSGNode> root(new CSGNode());
@@ -47,8 +51,8 @@ TSmartPtr<CSGNode> Root(const char* name, TSmartPtr<CSGAnimation>& animation) {
 TSmartPtr<CSGObject> BuildLevelEndDoors() {
   TSmartPtr<CSGAnimation> doors;
   TSmartPtr<CSGNode> root = Root("elevator_doors", doors);
-  doors->AddChild(BoxNode("door_left", {-kAside, 0, 0}, {0.5f, 1, 0.05f}).Get());
-  doors->AddChild(BoxNode("door_right", {kAside, 0, 0}, {0.5f, 1, 0.05f}).Get());
+  doors->AddChild(BoxNode("door_left", {-kAside, 0, 0}, {0.5f, 1, 0.05f}, kLeafColour).Get());
+  doors->AddChild(BoxNode("door_right", {kAside, 0, 0}, {0.5f, 1, 0.05f}, kLeafColour).Get());
   // Both leaves move in one clip: each key gives the left leaf, then the
   // right one.
   const char* const both[] = {"door_left", "door_right"};
@@ -67,7 +71,7 @@ TSmartPtr<CSGObject> BuildLevelEndDoors() {
 TSmartPtr<CSGObject> BuildLevelEndTransitions() {
   TSmartPtr<CSGAnimation> cover;
   TSmartPtr<CSGNode> root = Root("transitions", cover);
-  cover->AddChild(BoxNode("cover", {0, kAside * 2.0f, 0}, {1.5f, 1.5f, 0.05f}).Get());
+  cover->AddChild(GlowBoxNode("cover", {0, kAside * 2.0f, 0}, {1.5f, 1.5f, 0.05f}, kCoverColour).Get());
   AddSlideClip(*cover, "TransIn", "cover", {0, kAside * 2.0f, 0}, {0, 0, 0}, kKeys, ANIMCLIP_HOLD);
   AddSlideClip(*cover, "TransOut", "cover", {0, 0, 0}, {0, -kAside * 2.0f, 0}, kKeys, ANIMCLIP_HOLD);
   return TSmartPtr<CSGObject>(root.Get());

@@ -1,5 +1,8 @@
 // The object meshes: each a node at the origin, the placement point on the
-// floor, over boxes that stay inside the object's footprint.
+// floor, over lit boxes (Boxman.h's BoxNode) that stay inside the object's
+// footprint, each part in its own colour: wooden crates, a red charge, a
+// blue vending machine, a yellow pressure pad. The alarm's beacon gives
+// light, so it is drawn unlit.
 
 #include "Objects.h"
 
@@ -17,9 +20,30 @@ using namespace vost;
 
 namespace {
 
+/// Colours, red in bits 0-7, green 8-15, blue 16-23, alpha 24-31.
+constexpr u32 kWood = 0xFF3C78B0u;
+constexpr u32 kDarkWood = 0xFF28547Cu;
+constexpr u32 kChargeRed = 0xFF2828C0u;
+constexpr u32 kDetonator = 0xFF30C8E8u;
+constexpr u32 kScorch = 0xFF202224u;
+constexpr u32 kMachineBlue = 0xFFA85828u;
+constexpr u32 kWindow = 0xFFF0E0A8u;
+constexpr u32 kFrameGrey = 0xFF585450u;
+constexpr u32 kPadYellow = 0xFF20B8E0u;
+constexpr u32 kPedestal = 0xFF908C88u;
+constexpr u32 kConsole = 0xFF98805Au;
+constexpr u32 kSlotGreen = 0xFF40E040u;
+constexpr u32 kPost = 0xFF706C68u;
+constexpr u32 kBeacon = 0xFF3030FFu;
+constexpr u32 kHull = 0xFFC0BCB4u;
+constexpr u32 kCockpit = 0xFF805030u;
+constexpr u32 kMound = 0xFF305C58u;
+constexpr u32 kMoundTop = 0xFF284440u;
+
 struct SBox {
   Vec3 m_vAt;
   Vec3 m_vHalf;
+  u32 m_uColour;
 };
 
 /// Sets the local sphere of `node` to the one around the box of corners
@@ -35,7 +59,7 @@ TSmartPtr<CSGNode> Part(const char* name, const SBox (&boxes)[N]) {
   part->SetNameFromCString(name);
   for (unsigned i = 0; i < N; ++i) {
     const std::string box = std::string(name) + "_" + std::to_string(i);
-    part->AddChild(BoxNode(box.c_str(), boxes[i].m_vAt, boxes[i].m_vHalf).Get());
+    part->AddChild(BoxNode(box.c_str(), boxes[i].m_vAt, boxes[i].m_vHalf, boxes[i].m_uColour).Get());
   }
   return part;
 }
@@ -56,25 +80,28 @@ TSmartPtr<CSGObject> Breakable(const char* name, const SBox (&intact)[N], const 
 
 /// A box of nearly a cell; broken, three low planks.
 TSmartPtr<CSGObject> Crate() {
-  const SBox intact[] = {{{0, 0.45f, 0}, {0.45f, 0.45f, 0.45f}}};
-  const SBox broken[] = {{{-0.2f, 0.05f, 0}, {0.1f, 0.05f, 0.4f}},
-                         {{0.15f, 0.05f, 0.1f}, {0.3f, 0.05f, 0.08f}},
-                         {{0.1f, 0.05f, -0.25f}, {0.25f, 0.05f, 0.08f}}};
+  const SBox intact[] = {{{0, 0.45f, 0}, {0.45f, 0.45f, 0.45f}, kWood}};
+  const SBox broken[] = {{{-0.2f, 0.05f, 0}, {0.1f, 0.05f, 0.4f}, kWood},
+                         {{0.15f, 0.05f, 0.1f}, {0.3f, 0.05f, 0.08f}, kDarkWood},
+                         {{0.1f, 0.05f, -0.25f}, {0.25f, 0.05f, 0.08f}, kWood}};
   return Breakable("crate", intact, broken, {-0.45f, 0, -0.45f}, {0.45f, 0.9f, 0.45f});
 }
 
 /// A squat block with a detonator on top; broken, a scorch.
 TSmartPtr<CSGObject> Charge() {
-  const SBox intact[] = {{{0, 0.15f, 0}, {0.3f, 0.15f, 0.3f}}, {{0, 0.35f, 0}, {0.05f, 0.05f, 0.05f}}};
-  const SBox broken[] = {{{0, 0.01f, 0}, {0.4f, 0.01f, 0.4f}}};
+  const SBox intact[] = {{{0, 0.15f, 0}, {0.3f, 0.15f, 0.3f}, kChargeRed},
+                         {{0, 0.35f, 0}, {0.05f, 0.05f, 0.05f}, kDetonator}};
+  const SBox broken[] = {{{0, 0.01f, 0}, {0.4f, 0.01f, 0.4f}, kScorch}};
   return Breakable("charge", intact, broken, {-0.4f, 0, -0.4f}, {0.4f, 0.4f, 0.4f});
 }
 
 /// A tall cabinet with a window; broken, the cabinet with its top knocked
 /// off.
 TSmartPtr<CSGObject> VendingMachine() {
-  const SBox intact[] = {{{0, 0.95f, 0}, {0.45f, 0.95f, 0.4f}}, {{0, 1.2f, 0.41f}, {0.3f, 0.4f, 0.01f}}};
-  const SBox broken[] = {{{0, 0.6f, 0}, {0.45f, 0.6f, 0.4f}}, {{0.3f, 0.1f, 0.6f}, {0.3f, 0.1f, 0.2f}}};
+  const SBox intact[] = {{{0, 0.95f, 0}, {0.45f, 0.95f, 0.4f}, kMachineBlue},
+                         {{0, 1.2f, 0.41f}, {0.3f, 0.4f, 0.01f}, kWindow}};
+  const SBox broken[] = {{{0, 0.6f, 0}, {0.45f, 0.6f, 0.4f}, kMachineBlue},
+                         {{0.3f, 0.1f, 0.6f}, {0.3f, 0.1f, 0.2f}, kMachineBlue}};
   return Breakable("vending_machine", intact, broken, {-0.45f, 0, -0.4f}, {0.6f, 1.9f, 0.8f});
 }
 
@@ -83,10 +110,10 @@ TSmartPtr<CSGObject> VendingMachine() {
 TSmartPtr<CSGObject> PressurePlate() {
   TSmartPtr<CSGNode> root(new CSGNode());
   root->SetNameFromCString("pressure_plate");
-  root->AddChild(BoxNode("frame", {0, 0.01f, 0}, {0.48f, 0.01f, 0.48f}).Get());
+  root->AddChild(BoxNode("frame", {0, 0.01f, 0}, {0.48f, 0.01f, 0.48f}, kFrameGrey).Get());
   TSmartPtr<CSGAnimation> animation(new CSGAnimation());
   animation->SetNameFromCString("plate_anim");
-  TSmartPtr<CSGNode> pad = BoxNode("pad", {0, 0.05f, 0}, {0.4f, 0.03f, 0.4f});
+  TSmartPtr<CSGNode> pad = BoxNode("pad", {0, 0.05f, 0}, {0.4f, 0.03f, 0.4f}, kPadYellow);
   animation->AddChild(pad.Get());
   AddSlideClip(*animation, "press", "pad", {0, 0.05f, 0}, {0, 0.02f, 0});
   AddSlideClip(*animation, "release", "pad", {0, 0.02f, 0}, {0, 0.05f, 0});
@@ -97,9 +124,9 @@ TSmartPtr<CSGObject> PressurePlate() {
 
 /// A console on a pedestal with a card slot.
 TSmartPtr<CSGObject> Terminal() {
-  const SBox boxes[] = {{{0, 0.5f, 0}, {0.2f, 0.5f, 0.2f}},
-                        {{0, 1.15f, 0.05f}, {0.4f, 0.25f, 0.1f}},
-                        {{0.3f, 1.0f, 0.16f}, {0.05f, 0.02f, 0.01f}}};
+  const SBox boxes[] = {{{0, 0.5f, 0}, {0.2f, 0.5f, 0.2f}, kPedestal},
+                        {{0, 1.15f, 0.05f}, {0.4f, 0.25f, 0.1f}, kConsole},
+                        {{0.3f, 1.0f, 0.16f}, {0.05f, 0.02f, 0.01f}, kSlotGreen}};
   TSmartPtr<CSGNode> root = Part("terminal", boxes);
   Enclose(*root, {-0.4f, 0, -0.2f}, {0.4f, 1.4f, 0.2f});
   return TSmartPtr<CSGObject>(root.Get());
@@ -108,10 +135,12 @@ TSmartPtr<CSGObject> Terminal() {
 /// A post with a lamp on top: "beacon" is the part an alarm shows while its
 /// channel is set.
 TSmartPtr<CSGObject> Alarm() {
-  const SBox post[] = {{{0, 0.6f, 0}, {0.08f, 0.6f, 0.08f}}};
-  const SBox lamp[] = {{{0, 1.3f, 0}, {0.15f, 0.1f, 0.15f}}};
+  const SBox post[] = {{{0, 0.6f, 0}, {0.08f, 0.6f, 0.08f}, kPost}};
   TSmartPtr<CSGNode> root = Part("alarm", post);
-  root->AddChild(Part("beacon", lamp).Get());
+  TSmartPtr<CSGNode> beacon(new CSGNode());
+  beacon->SetNameFromCString("beacon");
+  beacon->AddChild(GlowBoxNode("beacon_0", {0, 1.3f, 0}, {0.15f, 0.1f, 0.15f}, kBeacon).Get());
+  root->AddChild(beacon.Get());
   Enclose(*root, {-0.15f, 0, -0.15f}, {0.15f, 1.4f, 0.15f});
   return TSmartPtr<CSGObject>(root.Get());
 }
@@ -124,7 +153,8 @@ TSmartPtr<CSGObject> Ship() {
   root->SetNameFromCString("ship");
   TSmartPtr<CSGAnimation> animation(new CSGAnimation());
   animation->SetNameFromCString("ship_anim");
-  const SBox hull[] = {{{1.5f, 0.6f, 1.0f}, {1.9f, 0.5f, 1.4f}}, {{1.5f, 1.3f, 1.6f}, {0.6f, 0.3f, 0.5f}}};
+  const SBox hull[] = {{{1.5f, 0.6f, 1.0f}, {1.9f, 0.5f, 1.4f}, kHull},
+                       {{1.5f, 1.3f, 1.6f}, {0.6f, 0.3f, 0.5f}, kCockpit}};
   animation->AddChild(Part("hull", hull).Get());
   AddSlideClip(*animation, "anim_landing", "hull", {0, 8, 0}, {0, 0, 0}, 30);
   AddSlideClip(*animation, "anim_takeoff", "hull", {0, 0, 0}, {0, 8, 0}, 30);
@@ -135,7 +165,8 @@ TSmartPtr<CSGObject> Ship() {
 
 /// A low mound with an opening facing along +z, where creatures come out.
 TSmartPtr<CSGObject> GorranNest() {
-  const SBox mound[] = {{{0, 0.3f, 0}, {0.7f, 0.3f, 0.7f}}, {{0, 0.75f, -0.1f}, {0.45f, 0.2f, 0.45f}}};
+  const SBox mound[] = {{{0, 0.3f, 0}, {0.7f, 0.3f, 0.7f}, kMound},
+                        {{0, 0.75f, -0.1f}, {0.45f, 0.2f, 0.45f}, kMoundTop}};
   TSmartPtr<CSGNode> root = Part("gorran_nest", mound);
   Enclose(*root, {-0.7f, 0, -0.7f}, {0.7f, 0.95f, 0.7f});
   return TSmartPtr<CSGObject>(root.Get());

@@ -5,6 +5,7 @@
 #include "Slabs.h"
 
 #include "Elevators.h"
+#include "LitMesh.h"
 
 #include "foundation/FourCC.h"
 #include "render/RenderTypes.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace sgbuild {
@@ -48,6 +50,10 @@ constexpr float kOutsideTop = 3.0f;
 constexpr u8 kOutsideLight[3] = {120, 120, 132};
 /// The walls' tint (red in bits 0-7, green 8-15, blue 16-23, alpha 24-31).
 constexpr u32 kWallColour = 0xFFD8E0E8;
+/// The lift's deck: this thick, and at most this many tiles (a patch any
+/// larger is no deck but the floor itself, and stays put).
+constexpr float kDeckThickness = 0.3f;
+constexpr u32 kMaxDeckTiles = 64;
 
 constexpr u32 kFormat = kVertexPosition3Float | kVertexNormalFloat | kVertexColor | kVertexUV0Float | kVertexUV1Float;
 constexpr u32 kLightFormat = kVertexPosition3Float | kVertexColor;
@@ -162,15 +168,6 @@ class CQuads {
   std::vector<u16> m_aIndices;
 };
 
-/// A texture that names its file; the reading device loads it.
-class CNamedTexture : public CTexture {
- public:
-  explicit CNamedTexture(const char* file) {
-    m_sFileName = file;
-    m_Size.m_uFlags = kTextureLinear | kTextureMipFilter;
-  }
-};
-
 float Height(i16 value) { return static_cast<float>(value) / 256.0f; }
 
 bool Inside(i32 i, i32 j) { return i >= 0 && j >= 0 && i < kSize && j < kSize; }
@@ -179,6 +176,58 @@ bool Inside(i32 i, i32 j) { return i >= 0 && j >= 0 && i < kSize && j < kSize; }
 float Top(const STile& tile) { return Height(tile.floor) + Height(tile.occupant); }
 
 bool IsIndoor(const STile& tile) { return (tile.flags & 1u) != 0; }
+
+/// The tiles of the lift's deck: the patch of tiles like the one under the
+/// elevator (the same floor height and surface, nothing standing on them,
+/// no edge wall), joined side to side. Empty in a slab without an elevator
+/// or when the patch is too large to be a deck.
+class CDeck {
+ public:
+  CDeck() = default;
+  CDeck(const CTileMap& tiles, i32 middle) {
+    if (middle < 0 || middle >= CTileMap::kSize) return;
+    const STile& like = tiles.At(middle, middle);
+    const auto matches = [&](i32 i, i32 j) {
+      const STile& tile = tiles.At(i, j);
+      return tile.floor == like.floor && tile.surface == like.surface && tile.occupant <= 0 && tile.edgeX <= 0 &&
+             tile.edgeZ <= 0;
+    };
+    if (!matches(middle, middle)) return;
+    std::vector<std::pair<i32, i32>> open{{middle, middle}};
+    m_abIn[middle][middle] = true;
+    u32 count = 1;
+    while (!open.empty()) {
+      const auto [i, j] = open.back();
+      open.pop_back();
+      for (const auto& [di, dj] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        const i32 ni = i + di, nj = j + dj;
+        if (ni < 0 || nj < 0 || ni >= CTileMap::kSize || nj >= CTileMap::kSize || m_abIn[ni][nj] || !matches(ni, nj)) {
+          continue;
+        }
+        m_abIn[ni][nj] = true;
+        open.emplace_back(ni, nj);
+        ++count;
+      }
+    }
+    if (count > kMaxDeckTiles) {
+      *this = CDeck();
+      return;
+    }
+    m_bAny = true;
+    m_fLevel = Height(like.floor);
+  }
+  bool Holds(i32 i, i32 j) const {
+    return i >= 0 && j >= 0 && i < CTileMap::kSize && j < CTileMap::kSize && m_abIn[i][j];
+  }
+  bool IsEmpty() const { return !m_bAny; }
+  /// The deck's floor height.
+  float Level() const { return m_fLevel; }
+
+ private:
+  bool m_abIn[CTileMap::kSize][CTileMap::kSize] = {};
+  bool m_bAny = false;
+  float m_fLevel = 0.0f;
+};
 
 /// The four sides of tile (i, j): the neighbour's offset, the side's outward
 /// normal, and its end points relative to the tile's centre.
@@ -192,20 +241,61 @@ constexpr SSide kSides[4] = {{0, -1, {0, 0, -1}, -0.5f, -0.5f, 0.5f, -0.5f},
                              {-1, 0, {-1, 0, 0}, -0.5f, -0.5f, -0.5f, 0.5f},
                              {1, 0, {1, 0, 0}, 0.5f, -0.5f, 0.5f, 0.5f}};
 
-void AddTileGround(CQuads& ground, const CTileMap& tiles, i32 i, i32 j) {
-  const STile& tile = tiles.At(i, j);
-  if (tile.occupant > 0) return;
+/// The ground's vertex colour of `tile`.
+void GroundColour(const STile& tile, u8 (&colour)[4]) {
   // A little shade per surface keeps the floor from reading as one sheet.
   const u8 shade = static_cast<u8>(255 - 12 * (tile.surface % 4));
-  const u8 colour[4] = {shade, shade, shade, static_cast<u8>(IsIndoor(tile) ? 255 : 0)};
+  colour[0] = colour[1] = colour[2] = shade;
+  colour[3] = static_cast<u8>(IsIndoor(tile) ? 255 : 0);
+}
+
+/// The tile's floor and its steps down to lower neighbours; nothing for a
+/// deck tile, and no step down into the shaft, whose walls the deck's
+/// neighbours get instead.
+void AddTileGround(CQuads& ground, const CTileMap& tiles, const CDeck& deck, i32 i, i32 j) {
+  const STile& tile = tiles.At(i, j);
+  if (tile.occupant > 0 || deck.Holds(i, j)) return;
+  u8 colour[4];
+  GroundColour(tile, colour);
   const float x = static_cast<float>(i), z = static_cast<float>(j);
   const float y = Height(tile.floor);
   ground.AddTop(x - 0.5f, z - 0.5f, x + 0.5f, z + 0.5f, y, colour);
-  // The step down to a lower neighbour's floor.
   for (const SSide& side : kSides) {
-    if (!Inside(i + side.di, j + side.dj)) continue;
+    if (!Inside(i + side.di, j + side.dj) || deck.Holds(i + side.di, j + side.dj)) continue;
     const float below = Height(tiles.At(i + side.di, j + side.dj).floor);
     ground.AddSide(x + side.x0, z + side.z0, x + side.x1, z + side.z1, below, y, side.normal, colour);
+  }
+}
+
+/// The deck tile (i, j) in the platform's frame (the elevator's: the
+/// slab's middle across, the floor level at 0): its top at the deck's
+/// height and, where the shaft's wall is beside it, its edge down to the
+/// platform's underside.
+void AddDeckTile(CQuads& platform, const CTileMap& tiles, const CDeck& deck, i32 i, i32 j) {
+  u8 colour[4];
+  GroundColour(tiles.At(i, j), colour);
+  const float x = static_cast<float>(i) - kElevatorMiddle, z = static_cast<float>(j) - kElevatorMiddle;
+  const float top = deck.Level();
+  platform.AddTop(x - 0.5f, z - 0.5f, x + 0.5f, z + 0.5f, top, colour);
+  for (const SSide& side : kSides) {
+    if (deck.Holds(i + side.di, j + side.dj)) continue;
+    platform.AddSide(x + side.x0, z + side.z0, x + side.x1, z + side.z1, top - kDeckThickness, top, side.normal,
+                     colour);
+  }
+}
+
+/// The shaft's walls below the deck tile (i, j): from under the platform at
+/// the bottom of the ride up to each outside neighbour's floor, facing into
+/// the shaft.
+void AddShaftWalls(CQuads& walls, const CTileMap& tiles, const CDeck& deck, i32 i, i32 j) {
+  const u8 white[4] = {255, 255, 255, 255};
+  const float x = static_cast<float>(i), z = static_cast<float>(j);
+  const float bottom = deck.Level() - kElevatorShaft - kDeckThickness;
+  for (const SSide& side : kSides) {
+    if (deck.Holds(i + side.di, j + side.dj)) continue;
+    const float top =
+        Inside(i + side.di, j + side.dj) ? Height(tiles.At(i + side.di, j + side.dj).floor) : deck.Level();
+    walls.AddSide(x + side.x0, z + side.z0, x + side.x1, z + side.z1, bottom, top, -side.normal, white);
   }
 }
 
@@ -255,6 +345,19 @@ TSmartPtr<CSGPolyShape> Shape(const char* name, const CQuads& quads, u32 format,
   return shape;
 }
 
+/// A shape named `name` over `quads` with the ground's material: the
+/// concrete blended into the metal deck by the vertex colour's alpha.
+TSmartPtr<CSGPolyShape> GroundShape(const char* name, const CQuads& quads) {
+  TSmartPtr<CSGPolyShape> shape = Shape(name, quads, kFormat, FourCC("aGRO"), kSolidLayers);
+  if (!shape) return shape;
+  CRenderMaterial* material = shape->m_spMesh->m_spMaterials->GetEntry(0);
+  material->m_spTexture = new (std::nothrow) CNamedTexture(kSlabGroundTexture);
+  material->m_aspTextures[0] = material->m_spTexture;
+  material->m_aspTextures[1] = new (std::nothrow) CNamedTexture(kSlabDeckTexture);
+  material->m_uFlags |= kMaterialExtraTextures;
+  return shape;
+}
+
 /// The matte wall material over `shape`.
 void MakeWallMaterial(CSGPolyShape& shape) {
   CRenderMaterial* material = shape.m_spMesh->m_spMaterials->GetEntry(0);
@@ -293,12 +396,18 @@ TSmartPtr<CSGObject> BuildSlabOutside() {
 }
 
 TSmartPtr<CSGObject> BuildSlab(const std::string& name, const CTileMap& tiles) {
-  CQuads ground, walls, light;
+  const bool lift = name.find("entry") != std::string::npos || name.find("exit") != std::string::npos;
+  const CDeck deck = lift ? CDeck(tiles, static_cast<i32>(kElevatorMiddle)) : CDeck();
+  CQuads ground, walls, light, platform;
   for (i32 i = 0; i < kSize; ++i) {
     for (i32 j = 0; j < kSize; ++j) {
-      AddTileGround(ground, tiles, i, j);
+      AddTileGround(ground, tiles, deck, i, j);
       AddTileWalls(walls, tiles, i, j);
       AddTileLight(light, tiles, i, j);
+      if (deck.Holds(i, j)) {
+        AddDeckTile(platform, tiles, deck, i, j);
+        AddShaftWalls(walls, tiles, deck, i, j);
+      }
     }
   }
   TSmartPtr<CSGNode> root(new (std::nothrow) CSGNode());
@@ -309,13 +418,8 @@ TSmartPtr<CSGObject> BuildSlab(const std::string& name, const CTileMap& tiles) {
   root->m_Spatial.m_Local.m_Sphere = {Vec3{middle, 1.5f, middle}, 0.75f * static_cast<float>(kSize)};
 
   if (!ground.IsEmpty()) {
-    TSmartPtr<CSGPolyShape> shape = Shape("ground", ground, kFormat, FourCC("aGRO"), kSolidLayers);
+    TSmartPtr<CSGPolyShape> shape = GroundShape("ground", ground);
     if (!shape) return TSmartPtr<CSGObject>();
-    CRenderMaterial* material = shape->m_spMesh->m_spMaterials->GetEntry(0);
-    material->m_spTexture = new (std::nothrow) CNamedTexture(kSlabGroundTexture);
-    material->m_aspTextures[0] = material->m_spTexture;
-    material->m_aspTextures[1] = new (std::nothrow) CNamedTexture(kSlabDeckTexture);
-    material->m_uFlags |= kMaterialExtraTextures;
     root->AddChild(shape.Get());
   }
   if (!walls.IsEmpty()) {
@@ -328,8 +432,15 @@ TSmartPtr<CSGObject> BuildSlab(const std::string& name, const CTileMap& tiles) {
   if (!lightShape) return TSmartPtr<CSGObject>();
   root->AddChild(lightShape.Get());
 
-  if (name.find("entry") != std::string::npos || name.find("exit") != std::string::npos) {
-    if (!AddElevator(*root)) return TSmartPtr<CSGObject>();
+  if (lift) {
+    TSmartPtr<CSGPolyShape> deckShape;
+    if (!platform.IsEmpty()) {
+      deckShape = GroundShape("deck", platform);
+      if (!deckShape) return TSmartPtr<CSGObject>();
+    }
+    if (!AddElevator(*root, TSmartPtr<CSGObject>(deckShape.Get()))) {
+      return TSmartPtr<CSGObject>();
+    }
   }
   return TSmartPtr<CSGObject>(root.Get());
 }

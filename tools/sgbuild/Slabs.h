@@ -17,7 +17,10 @@
 // layer, so they are drawn, cast and take shadows.
 //
 // A slab whose name holds "entry" or "exit" gets the elevator as well
-// (Elevators.h), as the slab's set-up looks for it by the same rule.
+// (Elevators.h), as the slab's set-up looks for it by the same rule. The
+// lift's deck (the patch of tiles like the one under the elevator) is then
+// no part of "ground": it is the elevator's moving platform, and "walls"
+// holds the shaft below it.
 //
 // Tile (i, j) is centred on the slab's local point (i, 0, j): the slab's
 // position is the centre of its origin cell.

@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""slab_textures: draws the textures of the generated floors' slab scenes.
+"""slab_textures: draws the textures of the generated floors' slab scenes
+and the panel the props wear.
 
     slab_textures.py            draw into data/archives/data/textures/
     slab_textures.py --check    exit 1 when the committed files differ from
@@ -9,9 +10,12 @@
 Three tiling images of 128 x 128, each covering two by two floor cells:
 "slab_ground.png" (the open floor: worn concrete slabs with seams),
 "slab_deck.png" (indoor floors: riveted metal deck plates with a tread) and
-"slab_wall.png" (walls and cover: panels with a dark band and bolts). The
-grain is a fixed hash of the pixel, so the same script makes the same
-images. Needs Pillow: run it with Debian's /usr/bin/python3 (python3-pil).
+"slab_wall.png" (walls and cover: panels with a dark band and bolts); and
+"prop_panel.png", 64 x 64, which every side of the items', weapons',
+objects' and doors' boxes wears whole: near white, so the box's colour
+shows through, with a thin dark seam round the edge, a bevel lit from the
+top left and a fine grain. The grain is a fixed hash of the pixel, so the
+same script makes the same images. Needs Pillow: run it with Debian's /usr/bin/python3 (python3-pil).
 """
 
 import os
@@ -35,9 +39,9 @@ def clamp(value):
     return max(0, min(255, int(round(value))))
 
 
-def paint(pixel):
-    image = Image.new("RGB", (SIZE, SIZE))
-    image.putdata([pixel(x, y) for y in range(SIZE) for x in range(SIZE)])
+def paint(pixel, size=SIZE):
+    image = Image.new("RGB", (size, size))
+    image.putdata([pixel(x, y) for y in range(size) for x in range(size)])
     return image
 
 
@@ -78,7 +82,28 @@ def wall(x, y):
     return (clamp(base + 6), clamp(base), clamp(base - 10))
 
 
-IMAGES = {"slab_ground.png": ground, "slab_deck.png": deck, "slab_wall.png": wall}
+PANEL = 64
+
+
+def panel(x, y):
+    # A seam at the very edge, then a bevel three pixels wide: lighter on
+    # the top and left, darker on the bottom and right; the face between
+    # is near white with a fine grain.
+    edge = min(x, y, PANEL - 1 - x, PANEL - 1 - y)
+    base = 232 + 5 * grain(x, y, 7) + 3 * grain(x // 4, y // 4, 8)
+    if edge < 1:
+        base = 150
+    elif edge < 4:
+        base += 18 if min(x, y) == edge else -38
+    return (clamp(base), clamp(base), clamp(base))
+
+
+IMAGES = {
+    "slab_ground.png": (ground, SIZE),
+    "slab_deck.png": (deck, SIZE),
+    "slab_wall.png": (wall, SIZE),
+    "prop_panel.png": (panel, PANEL),
+}
 
 
 
@@ -89,9 +114,9 @@ def main():
         print(__doc__, file=sys.stderr)
         return 2
     stale = []
-    for name, pixel in IMAGES.items():
+    for name, (pixel, size) in IMAGES.items():
         path = os.path.join(OUT, name)
-        want = paint(pixel)
+        want = paint(pixel, size)
         if check:
             try:
                 have = Image.open(path).convert("RGB")

@@ -1,11 +1,13 @@
 // The shipped elevator slabs: the entry and exit definitions of
 // data/db/slabs.hxx name sgbuild's scenes, whose elevator the slab's set-up
-// takes, and whose rides take two seconds.
+// takes, whose rides take two seconds, and whose platform (the lift's deck)
+// rides with the elevator's floor.
 
 #include "../characters/CharacterFixtures.h"
 #include "gameworld/GameSlab.h"
 #include "objects/DBGameObjectDef.h"
 #include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatial.h"
 #include "scenegraph/SGUtil.h"
 
@@ -56,15 +58,34 @@ TEST(ElevatorContentTest, TheEntryAndExitScenesHoldACompleteElevator) {
       slab->SetupElevator(animations);
       EXPECT_TRUE(slab->HasElevator()) << name;
 
-      // The arrival: up from 10 below to the floor in two seconds.
+      // The arrival: up from 10 below to the floor in two seconds, the
+      // platform where the elevator's floor is at every step.
       CSGAnimation* elevator = slab->m_ElevatorAnimation.Get();
       ASSERT_NE(elevator, nullptr);
+      CSGNode* platform = KindCast<CSGNode>(elevator->FindChild("platform"));
+      ASSERT_NE(platform, nullptr) << name;
+      const auto height = [&](const CSGObject* object) {
+        return object->GetSpatial()->m_Local.m_Transform.Translation().y;
+      };
       elevator->PlayClip(static_cast<u32>(slab->m_iArriveClip));
-      for (int i = 0; i < 7; ++i) elevator->Animate(0.25f);
+      elevator->Animate(0.0f);
+      EXPECT_NEAR(height(slab->m_GroundNode.Get()), -10.0f, 0.01f) << name;
+      for (int i = 0; i < 7; ++i) {
+        elevator->Animate(0.25f);
+        EXPECT_EQ(height(platform), height(slab->m_GroundNode.Get())) << name << " step " << i;
+      }
       EXPECT_TRUE(elevator->IsClipPlaying(slab->m_iArriveClip)) << name;
       elevator->Animate(0.25f);
       EXPECT_TRUE(elevator->IsClipDone(slab->m_iArriveClip)) << name;
-      EXPECT_NEAR(slab->m_GroundNode.Get()->m_Spatial.m_Local.m_Transform.Translation().y, 0.0f, 0.01f) << name;
+      EXPECT_NEAR(height(slab->m_GroundNode.Get()), 0.0f, 0.01f) << name;
+      EXPECT_NEAR(height(platform), 0.0f, 0.01f) << name;
+
+      // The departure takes the platform down with the floor.
+      elevator->StopAll();
+      elevator->PlayClip(static_cast<u32>(slab->m_iDepartClip));
+      for (int i = 0; i < 8; ++i) elevator->Animate(0.25f);
+      EXPECT_NEAR(height(platform), -10.0f, 0.01f) << name;
+      EXPECT_EQ(height(platform), height(slab->m_GroundNode.Get())) << name;
     }
   }
 }

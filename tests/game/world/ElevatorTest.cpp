@@ -203,7 +203,8 @@ TEST_F(ElevatorTest, TheEntryBringsThePlayerInOnceAndSwingsTheCameraBehind) {
   TSmartPtr<CGameSlab> slab = Slab(true, false, shaft.Get());
   slab->Arrive();
   EXPECT_TRUE(shaft->IsClipPlaying(slab->m_iArriveClip));
-  player->GetSceneNode()->UpdateTransform(nullptr, 0);
+  // In the world at once: a ride step taken before the player's own update
+  // starts from there.
   EXPECT_EQ(PositionOf(player.Get()), (kShaft + Vec3{0, -10, 0}));
   EXPECT_EQ(world->m_spChaseCamera->m_fSwingTimer, 2.0f);
   EXPECT_EQ(world->m_spChaseCamera->m_vSwingForward, player->GetForward());
@@ -216,7 +217,6 @@ TEST_F(ElevatorTest, TheEntryBringsThePlayerInOnceAndSwingsTheCameraBehind) {
   EXPECT_GT(shaft->GetClipTime(static_cast<u32>(slab->m_iArriveClip)), 0.0f);
   slab->Arrive();
   EXPECT_EQ(shaft->GetClipTime(static_cast<u32>(slab->m_iArriveClip)), 0.0f);
-  player->GetSceneNode()->UpdateTransform(nullptr, 0);
   EXPECT_EQ(PositionOf(player.Get()), (kShaft + Vec3{0, -10, 0}));
 
   // Carried by the ground's own steps on all three axes, from wherever the
@@ -253,7 +253,6 @@ TEST_F(ElevatorTest, TheRideEndsOnTheFloorWhereverTheScenesRestPoseLeftTheGround
   shaft->UpdateTransform(nullptr, 0);
   TSmartPtr<CGameSlab> slab = Slab(true, false, shaft.Get());
   slab->Arrive();
-  player->GetSceneNode()->UpdateTransform(nullptr, 0);
   EXPECT_EQ(PositionOf(player.Get()), (kShaft + Vec3{0, -10, 0}));
   for (int i = 0; i < 12; ++i) Frame(shaft.Get(), slab.Get());
   ASSERT_TRUE(shaft->IsClipDone(slab->m_iArriveClip));

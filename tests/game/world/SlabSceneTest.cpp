@@ -1,14 +1,17 @@
 // The slab scenes sgbuild makes of the kit's tile maps: the entry slab's
 // scene shows its tiles where they are (walls three units high on the
-// border, the lift's platform a quarter unit up, no floor under a wall), on
-// the layers the world's passes draw (colour and shadow; the ambient light
-// alone on the light layer, dimmer indoors), and the floor's outside mass
-// stands at the walls' height.
+// border, no floor under a wall, the lift's deck a quarter unit up on the
+// elevator's moving platform over a shaft instead of in the still ground),
+// on the layers the world's passes draw (colour and shadow; the ambient
+// light alone on the light layer, dimmer indoors), and the floor's outside
+// mass stands at the walls' height.
 
 #include "../characters/CharacterFixtures.h"
 #include "objects/DBGameObjectDef.h"
 #include "render/RenderTypes.h"
 #include "scenegraph/PolyMesh.h"
+#include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGNode.h"
 #include "scenegraph/SGPolyShape.h"
 
 #include <gtest/gtest.h>
@@ -92,17 +95,34 @@ TEST_F(SlabSceneTest, TheEntrySlabShowsItsTilesOnTheWorldsLayers) {
   EXPECT_EQ(light->m_uiLayerMask, 0x4u);
   EXPECT_TRUE(scene->FindChild("elevator"));
 
-  // Tile (0, 0) is border wall ('#', 3 units); (8, 8) the platform ('=',
-  // 0.25, indoors); (3, 3) open floor outdoors. Tile (i, j) is centred on
-  // (i, 0, j).
+  // Tile (0, 0) is border wall ('#', 3 units); tiles (8, 8) to (11, 11) the
+  // lift's deck ('=', 0.25, indoors); (3, 3) open floor outdoors. Tile
+  // (i, j) is centred on (i, 0, j).
   const std::vector<SCorner> wallCorners = Corners(*walls);
   EXPECT_TRUE(HasCorner(wallCorners, -0.5f, 3.0f, -0.5f));
   EXPECT_TRUE(HasCorner(wallCorners, 0.5f, 3.0f, 0.5f));
   const std::vector<SCorner> groundCorners = Corners(*ground);
-  EXPECT_TRUE(HasCorner(groundCorners, 7.5f, 0.25f, 7.5f));
-  EXPECT_TRUE(HasCorner(groundCorners, 7.5f, 0.0f, 7.5f));  // the platform's step down
   EXPECT_TRUE(HasCorner(groundCorners, 2.5f, 0.0f, 2.5f));
   EXPECT_FALSE(HasCorner(groundCorners, -0.5f, 0.0f, -0.5f));  // no floor under the wall
+  // The deck is not in the still ground: the shaft's walls go from the
+  // floor around it down below the platform at the bottom of the ride.
+  EXPECT_FALSE(HasCorner(groundCorners, 8.5f, 0.25f, 8.5f));
+  EXPECT_TRUE(HasCorner(wallCorners, 7.5f, 0.0f, 7.5f));
+  EXPECT_TRUE(HasCorner(wallCorners, 11.5f, 0.25f - 10.0f - 0.3f, 11.5f));
+
+  // The deck rides on the elevator's "platform", drawn in the elevator's
+  // frame (the slab's middle across), its top at the deck's height.
+  CSGAnimation* elevator = KindCast<CSGAnimation>(scene->FindChild("elevator"));
+  ASSERT_NE(elevator, nullptr);
+  CSGNode* platform = KindCast<CSGNode>(elevator->FindChild("platform"));
+  ASSERT_NE(platform, nullptr);
+  CSGPolyShape* deck = KindCast<CSGPolyShape>(platform->FindChild("deck"));
+  ASSERT_NE(deck, nullptr);
+  EXPECT_EQ(deck->m_uiLayerMask, 0x3u);
+  const std::vector<SCorner> deckCorners = Corners(*deck);
+  EXPECT_TRUE(HasCorner(deckCorners, -2.5f, 0.25f, -2.5f));
+  EXPECT_TRUE(HasCorner(deckCorners, 1.5f, 0.25f - 0.3f, 1.5f));
+  EXPECT_FALSE(HasCorner(deckCorners, 2.5f, 0.25f, 2.5f));
 
   // The ground blends into the deck indoors; the light is dimmer there.
   const auto at = [](const std::vector<SCorner>& corners, float x, float y, float z) {
@@ -111,7 +131,7 @@ TEST_F(SlabSceneTest, TheEntrySlabShowsItsTilesOnTheWorldsLayers) {
     }
     return SCorner{};
   };
-  EXPECT_EQ(at(groundCorners, 8.5f, 0.25f, 8.5f).m_auColour[3], 255);
+  EXPECT_EQ(at(deckCorners, -1.5f, 0.25f, -1.5f).m_auColour[3], 255);
   EXPECT_EQ(at(groundCorners, 3.5f, 0.0f, 3.5f).m_auColour[3], 0);
   const std::vector<SCorner> lightCorners = Corners(*light);
   EXPECT_LT(at(lightCorners, 8.5f, 0.25f, 8.5f).m_auColour[0], at(lightCorners, 3.5f, 0.0f, 3.5f).m_auColour[0]);

@@ -1,0 +1,100 @@
+// The props' meshes as sgbuild writes them (items, weapons, objects, the
+// test slab's doors, the elevator screen's leaves): every part is lit by the
+// main pass in a colour of its own under the props' panel texture, or, for
+// the few that give light, drawn unlit in a colour; none is left a plain
+// white box.
+
+#include "../characters/CharacterFixtures.h"
+#include "database/ObjectStream.h"
+#include "files/FactoryContext.h"
+#include "foundation/FourCC.h"
+#include "foundation/Stream.h"
+#include "render/RenderTypes.h"
+#include "scenegraph/PolyMesh.h"
+#include "scenegraph/RenderMaterialArray.h"
+#include "scenegraph/SGPolyShape.h"
+#include "scenegraph/SGUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vost::test {
+namespace {
+
+void CollectShapes(CSGObject* object, void* user) {
+  if (CSGPolyShape* shape = KindCast<CSGPolyShape>(object)) {
+    static_cast<std::vector<CSGPolyShape*>*>(user)->push_back(shape);
+  }
+}
+
+class PropMeshTest : public PuppetFixture {
+ protected:
+  /// The scene sgbuild wrote as `file`, its bytes in `bytes`; null when it
+  /// cannot be read.
+  TSmartPtr<CSGObject> Read(const char* file, std::string& bytes) {
+    std::ifstream in(SgbuildFolder() + "/" + file, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (bytes.empty()) return TSmartPtr<CSGObject>();
+    CStream stream(bytes.data(), static_cast<u32>(bytes.size()), false);
+    TSmartPtr<CSerializable> read(CObjectStream::ReadRoot(&m_App.GetFactoryContext()->m_Registry, &stream));
+    return TSmartPtr<CSGObject>(KindCast<CSGObject>(read.Get()));
+  }
+};
+
+TEST_F(PropMeshTest, EveryPartIsALitColouredPanelOrAColouredGlow) {
+  const char* const files[] = {
+      "pu_heal.sg",      "pu_credits.sg",      "pu_ammo.sg",        "pu_weapon_upgrade.sg", "key_card.sg",
+      "trap_mine.sg",    "weapon_pistol.sg",   "weapon_shotgun.sg", "weapon_rifle.sg",      "weapon_flamethrower.sg",
+      "weapon_blade.sg", "weapon_grenade.sg",  "weapon_tracer.sg",  "weapon_claws.sg",      "crate.sg",
+      "charge.sg",       "vending_machine.sg", "pressure_plate.sg", "terminal.sg",          "alarm.sg",
+      "ship.sg",         "gorran_nest.sg",     "door_slab.sg",      "level_end_doors.sg",   "level_end_transitions.sg"};
+  // The parts that give light rather than take it.
+  const std::set<std::string> glows = {"flash_box", "beacon_0_box", "weapon_tracer_0_box", "cover_box"};
+  std::set<u32> colours;
+  for (const char* file : files) {
+    SCOPED_TRACE(file);
+    std::string bytes;
+    TSmartPtr<CSGObject> scene = Read(file, bytes);
+    ASSERT_TRUE(scene);
+    // The panel texture is named in the file; the test's folder has no
+    // textures to load, so the read material holds none.
+    bool lit = false;
+    std::vector<CSGPolyShape*> shapes;
+    SG::ForEach(scene.Get(), CollectShapes, &shapes);
+    ASSERT_FALSE(shapes.empty());
+    for (CSGPolyShape* shape : shapes) {
+      const std::string name = shape->GetName().GetCStr();
+      SCOPED_TRACE(name);
+      ASSERT_TRUE(shape->m_spMesh && shape->m_spMesh->m_spMaterials);
+      const CVertexStream* vertices = shape->m_spMesh->GetVertexStream(0);
+      ASSERT_NE(vertices, nullptr);
+      EXPECT_TRUE(vertices->m_uFormat & kVertexNormalFloat);
+      EXPECT_TRUE(vertices->m_uFormat & kVertexUV0Float);
+      const CRenderMaterial* material = shape->m_spMesh->m_spMaterials->GetEntry(0);
+      ASSERT_TRUE(material->m_uFlags & kMaterialUseColor);
+      colours.insert(material->m_uColor);
+      if (glows.count(name)) {
+        EXPECT_EQ(material->m_uShaderType, 0u);
+        continue;
+      }
+      EXPECT_EQ(material->m_uShaderType, FourCC("aMAT"));
+      EXPECT_NE(material->m_uColor, 0xFFFFFFFFu);
+      lit = true;
+    }
+    if (lit) {
+      EXPECT_NE(bytes.find("textures/prop_panel.png"), std::string::npos);
+    }
+  }
+  // A palette, not one tint for everything.
+  EXPECT_GE(colours.size(), 20u);
+  EXPECT_TRUE(std::filesystem::is_regular_file(VOST_SOURCE_DIR "/data/archives/data/textures/prop_panel.png"));
+}
+
+}  // namespace
+}  // namespace vost::test
