@@ -68,9 +68,11 @@ case "${1:-}" in
     ensure_packages
     configure build/release -DCMAKE_BUILD_TYPE=Release
     # Only what runs: the game, the engine viewer (a tool, run by hand), and
-    # the data folder with the tools that build it (the gamedata target); the
-    # tests and benchmarks are the test command's.
-    cmake --build build/release --target game viewer gamedata -j "$(jobs)"
+    # the data folder with the tools that build it (the gamedata target); and
+    # the game's benchmarks, built (not run) so that their Release figures
+    # can be taken by hand. The tests and the other benchmarks are the test
+    # command's.
+    cmake --build build/release --target game viewer gamedata game_bench -j "$(jobs)"
     echo "Built the game, the viewer and packed the game's data folder build/release/gamedata" \
          "(listing in build/release/gamedata.log)."
     # In a window when a display is there, else headless; the script plays
