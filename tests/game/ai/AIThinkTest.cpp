@@ -169,7 +169,9 @@ TEST_F(AIThinkTest, GivingUpForgetsTheTargetAndFleeingNeedsFearAndAFleeShare) {
   const SCase cases[] = {{-1.0f, 10, 1.0f, kAIModeAttack},
                          {0.5f, 40, 0.5f, kAIModeFlee},
                          {0.5f, 40, 0.3f, kAIModeAttack},
-                         {0.5f, 60, 1.0f, kAIModeAttack}};
+                         {0.5f, 60, 1.0f, kAIModeAttack},
+                         // Fear exactly 0.5: 0.4 x 1.25 at 75 of 100.
+                         {0.8f, 75, 0.4f, kAIModeFlee}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.fleeShare) + " " + std::to_string(c.health) + " " + std::to_string(c.awareness));
     CGameCharacter& guard = Live(kFactionBandit, {});
