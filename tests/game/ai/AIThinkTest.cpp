@@ -117,6 +117,9 @@ TEST_F(AIThinkTest, TheModeFollowsTheTransitions) {
       {"seen, less aware, no flank", kAIModeHunt, 0.7f, 1, 0, 2.5f, 0, false, 0, true, false, kAIModeHunt},
       {"alert: first sight attacks", kAIModeInvestigate, 0.3f, 1, 0, 0.001f, 0, false, 1, true, false, kAIModeAttack},
       {"alert: not yet seen", kAIModeInvestigate, 0.3f, 1, 0, 0, 0, false, 1, true, false, kAIModeInvestigate},
+      // The worked example's b: alertness 0.6 and a fresh record give 0.4.
+      {"b 0.4, seen 0.39", kAIModeInvestigate, 0.3f, 1, 0, 0.39f, 0, false, 0.6f, true, false, kAIModeInvestigate},
+      {"b 0.4, seen 0.41", kAIModeInvestigate, 0.3f, 1, 0, 0.41f, 0, false, 0.6f, true, false, kAIModeAttack},
       {"tracked long: b falls", kAIModeInvestigate, 0.3f, 1, 0, 0.001f, 4, false, 0, true, false, kAIModeAttack},
       {"aware 0.7 attacks", kAIModeInvestigate, 0.7f, 0, 0, 0, 0, false, 0, true, false, kAIModeAttack},
       {"idle notices", kAIModeIdle, 0.3f, 0, 0, 0, 0, false, 0, true, false, kAIModeInvestigate},
@@ -166,7 +169,9 @@ TEST_F(AIThinkTest, GivingUpForgetsTheTargetAndFleeingNeedsFearAndAFleeShare) {
   const SCase cases[] = {{-1.0f, 10, 1.0f, kAIModeAttack},
                          {0.5f, 40, 0.5f, kAIModeFlee},
                          {0.5f, 40, 0.3f, kAIModeAttack},
-                         {0.5f, 60, 1.0f, kAIModeAttack}};
+                         {0.5f, 60, 1.0f, kAIModeAttack},
+                         // Fear exactly 0.5: 0.4 x 1.25 at 75 of 100.
+                         {0.8f, 75, 0.4f, kAIModeFlee}};
   for (const SCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.fleeShare) + " " + std::to_string(c.health) + " " + std::to_string(c.awareness));
     CGameCharacter& guard = Live(kFactionBandit, {});

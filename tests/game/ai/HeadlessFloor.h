@@ -134,6 +134,8 @@ class CHeadlessFloor {
   std::vector<u32> m_aPlayerHits;
   /// Shots the player's script fired.
   u32 m_uPlayerShots = 0;
+  /// Each guard's character id, by locator name, once it was seen.
+  std::map<std::string, u32> m_GuardIds;
 
  private:
   /// The player walks these cell centres in turn, then shoots the guards.
@@ -241,6 +243,7 @@ class CHeadlessFloor {
     }
     for (const char* name : {"guard_1", "guard_2"}) {
       CGameCharacter* guard = Spawned(name);
+      if (guard) m_GuardIds[name] = guard->GetId();
       if (guard && guard->IsDead()) Event(std::string("dead ") + name);
       if (WorldVariable((std::string("all_dead_") + name).c_str()) > 0) Event(std::string("marker dead ") + name);
       if (WorldVariable((std::string("all_aggro_") + name).c_str()) > 0) Event(std::string("marker aggro ") + name);

@@ -94,14 +94,17 @@ TEST_F(HeadlessFloorTest, ThePlayersShotsKillBothGuardsWhoDropLootAndLeave) {
     EXPECT_EQ(Floor().WorldVariable((std::string("all_dead_") + name).c_str()), 1) << name;
     EXPECT_GE(At(std::string("marker dead ") + name), died) << name;
   }
-  // Each guard's body has left the world within 7 s of its death.
+  // Each guard's body has left the world within 7 s of its own death.
   u32 gone = 0;
-  for (const auto& [event, tick] : Floor().m_Events) {
-    if (event.rfind("gone ", 0) != 0) continue;
-    ++gone;
-    EXPECT_LE(tick, std::max(At("dead guard_1"), At("dead guard_2")) + kBodyTicks) << event;
-  }
+  for (const auto& [event, tick] : Floor().m_Events) gone += event.rfind("gone ", 0) == 0 ? 1 : 0;
   EXPECT_EQ(gone, 2u);
+  for (const char* name : {"guard_1", "guard_2"}) {
+    const auto id = Floor().m_GuardIds.find(name);
+    ASSERT_NE(id, Floor().m_GuardIds.end()) << name;
+    const u32 left = At("gone " + std::to_string(id->second));
+    EXPECT_GT(left, At(std::string("dead ") + name)) << name;
+    EXPECT_LE(left, At(std::string("dead ") + name) + kBodyTicks) << name;
+  }
   EXPECT_EQ(Floor().Spawned("guard_1"), nullptr);
   EXPECT_EQ(Floor().Spawned("guard_2"), nullptr);
   u32 loot = 0;

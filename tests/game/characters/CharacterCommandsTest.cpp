@@ -4,6 +4,7 @@
 
 #include "CommandFixtures.h"
 #include "hud/UICameraChase.h"
+#include "items/GameWeapon.h"
 
 #include <gtest/gtest.h>
 
@@ -204,7 +205,15 @@ TEST_F(CommandTest, ActionVerbsAnswerOneOnlyForInteract) {
   c.m_bCrouched = 1;
   EXPECT_EQ(Run(c, "signal me action sneak"), 0);
   EXPECT_EQ(c.m_bCrouched, 0);
+  // Nothing to reload: nothing starts, the answer is the same.
   EXPECT_EQ(Run(c, "signal me action reload"), 0);
+  EXPECT_FALSE(c.IsReloading());
+  c.GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
+  ASSERT_TRUE(c.SelectWeapon(0));
+  c.GetCurrentWeapon()->m_iMagazine = 3;
+  ASSERT_FALSE(c.IsReloading());
+  EXPECT_EQ(Run(c, "signal me action reload"), 0);
+  EXPECT_TRUE(c.IsReloading());
   EXPECT_EQ(Run(c, "signal me action dance"), 0);
   EXPECT_EQ(Run(c, "signal me action interact"), 1);
 }
