@@ -211,9 +211,12 @@ void CGameCharacter::UpdateBody(float dt) {
   UpdateHitCylinder();
 
   const float f = IsAfflicted(kAfflictionSlowed) ? 1.0f - m_fSlowdown : 1.0f;
-  Matrix43 transform = LocalTransform(*spatial);
-  transform.Translation() = transform.Translation() + m_vVelocity * (f * dt);
-  spatial->SetLocalTransform(transform);
+  // A rider goes where the lift puts it: its velocity waits for the ride's end.
+  if (!m_bOnElevator) {
+    Matrix43 transform = LocalTransform(*spatial);
+    transform.Translation() = transform.Translation() + m_vVelocity * (f * dt);
+    spatial->SetLocalTransform(transform);
+  }
   if (m_pPuppet && !IsAfflicted(kAfflictionFrozen) && !IsAfflicted(kAfflictionElectrified)) {
     m_pPuppet->Update(f * dt);
   }
@@ -264,6 +267,8 @@ void CGameCharacter::HoldOnGround(CSGSpatialBlock& spatial, float dt) {
   const CWorldGrid::SGridCell& cell = world->m_Grid.FindCell(key);
   const float ground = (static_cast<float>(cell.m_iFloor) + static_cast<float>(cell.m_iOccupantHeight)) / 256.0f;
   m_vVelocity = m_vVelocity * 0.99f;
+  // Above the ground on a rising lift is not a fall.
+  if (m_bOnElevator && position.y > ground) return;
   if (position.y > ground) {
     m_vVelocity.y -= kGravity * dt;
     return;

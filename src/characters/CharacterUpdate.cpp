@@ -63,6 +63,9 @@ void CGameCharacter::Update(float dt) {
     return;
   }
   if (CWorld* world = GetWorld()) world->GetStats().CountCharacter(this);
+  // The lift carries a rider: its own steps would walk it through the
+  // shaft's walls, which it cannot touch while riding.
+  if (m_bOnElevator) tick.m_bMobile = false;
   UpdateLocomotion(dt, tick);
   UpdateBody(dt);
   UpdateFeedback(dt, tick);

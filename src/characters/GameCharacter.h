@@ -439,6 +439,8 @@ class CGameCharacter : public CWorldActor {
   /// The four base values of the record from the definition: "max_health"
   /// (100), "health_regen" (0), "max_shield" (50), "shield_regen" (1).
   void ReadBaseStats(SCharacterModifiers& record) const;
+  /// While riding, the lift moves the character: it neither walks, nor
+  /// moves by its velocity, nor falls, and queries pass through it.
   void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
   /// Hides the collision nodes of `object`, when it is a character, from ray
   /// casts until the guard is popped; guards nest.

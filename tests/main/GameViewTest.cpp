@@ -36,7 +36,7 @@ namespace vost {
 namespace {
 
 /// Past the end of the script's walk and of the elevator's two-second ride.
-constexpr u32 kFrames = 300;
+constexpr u32 kFrames = 400;
 
 /// What the test reads of the last frame.
 struct SView {

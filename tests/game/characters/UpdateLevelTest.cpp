@@ -293,6 +293,23 @@ TEST_F(UpdateLevelTest, APlayerRunningThroughTheZonesRunsTheirScripts) {
   EXPECT_EQ(runs, (std::map<std::string, u32>{{"OnEnter_cant_sneak", 1}, {"OnLeave_cant_sneak", 1}}));
 }
 
+TEST_F(UpdateLevelTest, ARiderNeitherWalksNorDriftsNorFalls) {
+  m_World->SetWorldNode(m_App.Node("/level_tests"));
+  CSetupCharacter& c = Make(m_App.Node("/setup_tests.creature"), true);
+  const Vec3 start{50.5f, 3.0f, 0.5f};
+  Place(c, start);
+  c.SetMoveInput({1, 0, 0}, 1.0f);
+  c.m_vVelocity = Vec3{2, 0, 0};
+  c.SetOnElevator(true);
+  for (u32 i = 0; i < 60; ++i) c.Update(1.0f / 60.0f);
+  EXPECT_EQ(c.GetPosition(), start) << "held where the lift put it";
+
+  // Off the lift, the same input walks it again.
+  c.SetOnElevator(false);
+  for (u32 i = 0; i < 60; ++i) c.Update(1.0f / 60.0f);
+  EXPECT_GT(c.GetPosition().x, start.x + 1.0f);
+}
+
 TEST_F(UpdateLevelTest, TheElevatorExitPutsRidersOnTheGeneratedExitSlab) {
   TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create();
   m_App.GetContext().m_spLevelGenerator = generator;
