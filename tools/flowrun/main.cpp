@@ -63,7 +63,8 @@ class CFlowRunApp : public CEngineGameApp {
   void OnCommand(const CDBCommandCall& call, CContext*) {
     std::string line;
     for (u32 i = 0; i < call.m_pTokens->GetCount(); ++i) {
-      line += (i ? " " : "") + std::string((*call.m_pTokens)[i].text.GetCStr());
+      if (i) line += ' ';
+      line += (*call.m_pTokens)[i].text.GetCStr();
     }
     std::printf("  console: %s\n", line.c_str());
     const TArray<SToken>& tokens = *call.m_pTokens;
