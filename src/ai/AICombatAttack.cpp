@@ -7,12 +7,7 @@
 namespace vost {
 
 void CAICombatAttack::Update(float dt) {
-  UpdateCommon(dt);
-  if (!IsRunning()) return;
-  if (!HasLivePerception()) {
-    Finish(true);
-    return;
-  }
+  if (!UpdateCommon(dt)) return;
   const CAIController& c = *m_pController;
   if (IsReposDue(dt)) {
     // A flanker always ranges wide; an attacker without much fear may keep

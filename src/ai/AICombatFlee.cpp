@@ -7,14 +7,9 @@
 namespace vost {
 
 void CAICombatFlee::Update(float dt) {
-  UpdateCommon(dt);
-  if (!IsRunning()) return;
+  if (!UpdateCommon(dt)) return;
   CAIController* controller = m_pController;
   controller->m_iAlertState = kAlertFleeing;
-  if (!HasLivePerception()) {
-    Finish(true);
-    return;
-  }
   if (IsReposDue(dt)) {
     SeekCombatPosition(true, false, false, 1.0f);
     CAIActionFindCombatPos& find = controller->m_FindCombatPos;

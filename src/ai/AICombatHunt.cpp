@@ -12,12 +12,7 @@
 namespace vost {
 
 void CAICombatHunt::Update(float dt) {
-  UpdateCommon(dt);
-  if (!IsRunning()) return;
-  if (!HasLivePerception()) {
-    Finish(true);
-    return;
-  }
+  if (!UpdateCommon(dt)) return;
   if (IsReposDue(dt)) {
     SeekCombatPosition(false, true, false, 1.0f);
     CAIActionFindCombatPos& find = m_pController->m_FindCombatPos;

@@ -29,12 +29,7 @@ void CAIMeleeAttack::SeekMeleePosition() {
 }
 
 void CAIMeleeAttack::Update(float dt) {
-  UpdateCommon(dt);
-  if (!IsRunning()) return;
-  if (!HasLivePerception()) {
-    Finish(true);
-    return;
-  }
+  if (!UpdateCommon(dt)) return;
   if (!m_pController->m_FindMeleePos.IsRunning()) SeekMeleePosition();
   if (!HasLivePerception()) {
     Finish(true);

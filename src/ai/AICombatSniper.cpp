@@ -21,12 +21,7 @@ bool CAISniperAttack::IsEnemyClose() const {
 }
 
 void CAISniperAttack::Update(float dt) {
-  UpdateCommon(dt);
-  if (!IsRunning()) return;
-  if (!HasLivePerception()) {
-    Finish(true);
-    return;
-  }
+  if (!UpdateCommon(dt)) return;
   const CAIController& c = *m_pController;
   // Decided once: the search and the fight below see the same answer. A far
   // enemy lets the timer run on below 0, so its approach is answered at once.

@@ -67,12 +67,12 @@ void CAICombatState::Start(const CAIToken& token) {
   controller->m_ThinkFindThreat.Stop();
 }
 
-void CAICombatState::UpdateCommon(float dt) {
-  if (!IsRunning()) return;
+bool CAICombatState::UpdateCommon(float dt) {
+  if (!IsRunning()) return false;
   m_fTime += dt;
   if (!HasLivePerception()) {
     Finish(true);
-    return;
+    return false;
   }
   CAIController* controller = m_pController;
   CAIPerception* noticed = Noticed();
@@ -89,6 +89,7 @@ void CAICombatState::UpdateCommon(float dt) {
     // A position chosen against something else may stand in the blast.
     if (!controller->m_FindCombatPos.IsRunningFor(CAIToken(noticed))) controller->m_FindCombatPos.Stop();
   }
+  return true;
 }
 
 bool CAICombatState::IsReposDue(float dt) {

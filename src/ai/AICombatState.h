@@ -55,7 +55,8 @@ class CAICombatState : public CAITask {
   void Start(const CAIToken& token);
   /// The first step of every kind's update: time, finishing without a live
   /// perception, the target change, the combat view and the alarm rule.
-  void UpdateCommon(float dt);
+  /// True while the state still runs, its perception then live.
+  bool UpdateCommon(float dt);
   /// Sets up and starts "FindCombatPos" for the current weapon's distances;
   /// nothing without a current weapon.
   void SeekCombatPosition(bool useCover, bool flank, bool stayNear, float speed);
