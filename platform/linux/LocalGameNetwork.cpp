@@ -273,10 +273,11 @@ bool CLocalGameNetwork::IsKnownPlayer(const String& playerID) const {
          std::find(photos.begin(), photos.end(), playerID) != photos.end();
 }
 
-bool CLocalGameNetwork::IsFriendOrLocal(const String& playerID) const {
-  if (m_pLocalPlayer && m_pLocalPlayer->m_sID == playerID) return true;
-  const std::vector<SNetworkPlayer>& friends = m_Fixture.GetFriends();
-  return std::any_of(friends.begin(), friends.end(), [&](const SNetworkPlayer& f) { return f.m_sID == playerID; });
+std::unordered_set<std::string> CLocalGameNetwork::FriendsAndLocal() const {
+  std::unordered_set<std::string> players;
+  if (m_pLocalPlayer) players.insert(m_pLocalPlayer->m_sID.GetCStr());
+  for (const SNetworkPlayer& player : m_Fixture.GetFriends()) players.insert(player.m_sID.GetCStr());
+  return players;
 }
 
 const char* CLocalGameNetwork::DisplayNameOf(const String& playerID) const {

@@ -45,6 +45,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -241,7 +242,9 @@ class CLocalGameNetwork {
   const SNetworkPlayer* FindPlayer(const String& playerID) const;
   /// Whether the fixture names the player anywhere.
   bool IsKnownPlayer(const String& playerID) const;
-  bool IsFriendOrLocal(const String& playerID) const;
+  /// The IDs of the friends and of the signed-in player: a friends-only
+  /// request's players.
+  std::unordered_set<std::string> FriendsAndLocal() const;
   /// The scores of `board` within `scope` of the players `includes` takes,
   /// best first (equal values in the order stored), ranked from 1; with
   /// `bestOnly` each player's best alone.

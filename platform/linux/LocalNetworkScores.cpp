@@ -80,9 +80,9 @@ std::vector<CLocalGameNetwork::SScoreRow> CLocalGameNetwork::RankScores(
   std::stable_sort(picked.begin(), picked.end(),
                    [](const SNetworkScore* a, const SNetworkScore* b) { return a->m_iValue > b->m_iValue; });
   std::vector<SScoreRow> rows;
+  std::unordered_set<std::string> seen;
   for (const SNetworkScore* score : picked) {
-    const auto seen = [&](const SScoreRow& row) { return row.m_pScore->m_sPlayerID == score->m_sPlayerID; };
-    if (bestOnly && std::any_of(rows.begin(), rows.end(), seen)) continue;
+    if (bestOnly && !seen.insert(score->m_sPlayerID.GetCStr()).second) continue;
     rows.push_back(SScoreRow{score, static_cast<u32>(rows.size() + 1)});
   }
   return rows;
@@ -159,7 +159,8 @@ void CLocalGameNetwork::DeliverPage(const String& board, i32 number, i32 scope, 
   const CLeaderboardInfo* info = pLeaderboards->GetLeaderboardInfo(board.GetCStr());
   const i32 format = info ? info->GetFormat() : kIntegerFormat;
   const auto everyone = [](const String&) { return true; };
-  const auto friends = [this](const String& id) { return IsFriendOrLocal(id); };
+  const std::unordered_set<std::string> players = FriendsAndLocal();
+  const auto friends = [&players](const String& id) { return players.count(id.GetCStr()) != 0; };
   const i32 gkScope = getGKTimeScopeFromVostScope(scope);
   const std::vector<SScoreRow> rows = filter == SLeaderboardPage::kFilterAllPlayers
                                           ? RankScores(board, gkScope, everyone, false)
@@ -209,7 +210,8 @@ void CLocalGameNetwork::loadFriendsInLeaderboard(const String& board, i32 number
     event.m_sLeaderboard = board;
     event.m_iBoard = number;
     if (!error) {
-      const auto friends = [this](const String& id) { return IsFriendOrLocal(id); };
+      const std::unordered_set<std::string> players = FriendsAndLocal();
+      const auto friends = [&players](const String& id) { return players.count(id.GetCStr()) != 0; };
       std::vector<SScoreRow> rows = RankScores(board, getGKTimeScopeFromVostScope(scope), friends, true);
       if (rows.size() > static_cast<size_t>(kMaxPageSize)) rows.resize(kMaxPageSize);
       for (const SNetworkPlayer& entry : snapshot) {
