@@ -206,7 +206,8 @@ bool ReadRecord(std::string_view line, CGameNetworkFixture& into, std::string& w
     if (count != kind.m_uiMinFields && count != kind.m_uiMaxFields) {
       std::string counts = std::to_string(kind.m_uiMinFields);
       if (kind.m_uiMaxFields != kind.m_uiMinFields) counts += " or " + std::to_string(kind.m_uiMaxFields);
-      return Refuse(why, "'" + std::string(keyword) + "' takes " + counts + " fields, not " + std::to_string(count));
+      const char* noun = kind.m_uiMaxFields == 1 ? " field" : " fields";
+      return Refuse(why, "'" + std::string(keyword) + "' takes " + counts + noun + ", not " + std::to_string(count));
     }
     return kind.m_pfnRead(fields, into, why);
   }

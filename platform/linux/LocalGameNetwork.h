@@ -19,7 +19,7 @@
 //
 // The desktop has no platform screens: the leaderboard and achievement
 // screens, the challenge compose screens and the friend-request screen each
-// write one line to the log; the two Game screens are dismissed at the next
+// write one line to the log; the first two are dismissed at the next
 // delivery. Photos are generated from the player's ID, never read.
 //
 // SignIn, SignOut and NotifyChallenge stand in for what the platform would
@@ -71,8 +71,8 @@ class CLocalGameNetwork {
   static constexpr i32 kScopeWeek = 1;
   static constexpr i32 kScopeAllTime = 2;
 
-  /// `leaderboards` (not owned, not null) receives every result. The network signs no
-  /// one in until InitGameCenter.
+  /// `leaderboards` (not owned, not null) receives every result. The
+  /// network signs no one in until InitGameCenter.
   CLocalGameNetwork(const CGameNetworkFixture& fixture, CLeaderboards* leaderboards);
   CLocalGameNetwork(const CLocalGameNetwork&) = delete;
   CLocalGameNetwork& operator=(const CLocalGameNetwork&) = delete;
