@@ -55,6 +55,7 @@ CGamePlatform::CGamePlatform(const SLinuxSettings& settings, AppFactory factory,
 CGamePlatform::~CGamePlatform() {
   Platform::DestroyBusyIndicator();
   Platform::RemoveAllViews();
+  m_Context.DeleteLocalLeaderboards();
   delete GetApp();
   SetApp(nullptr);
   delete m_pEngineContext;
@@ -93,6 +94,7 @@ bool CGamePlatform::Init() {
   GetTouches().SetThresholds(config.m_iDragThresholdX, config.m_iDragThresholdY, config.m_uiClearDeltaOnEnd);
   m_uiMsPerTick = config.m_uiTickRate ? 1000 / config.m_uiTickRate : 0;
   m_dStep = config.m_uiTickRate ? 1.0 / config.m_uiTickRate : 0.0;
+  if (config.m_uiOnlineServices == 1) MakeGameNetwork();
 
   if (!Platform::CreateDisplay(config)) {
     Log("start-up: the display could not be made");
@@ -110,6 +112,22 @@ bool CGamePlatform::Init() {
   Platform::CreateBusyIndicator(IsPadDevice(m_uiDeviceId), config.m_uiBusyIndicatorStyle);
   app->Init(m_pEngineContext, config);
   return true;
+}
+
+void CGamePlatform::MakeGameNetwork() {
+  const String& path = GetSettings().m_sGameNetworkFixture;
+  if (path.IsEmpty()) return;
+  CGameNetworkFixture fixture;
+  String error;
+  String line;
+  if (!fixture.Load(path.GetCStr(), error)) {
+    line.Format("game network: %s; no game network", error.GetCStr());
+  } else if (!(m_Context.m_pLocalLeaderboards = new (std::nothrow) CLeaderboardsLocal(fixture))) {
+    line.Format("game network: %s: out of memory; no game network", path.GetCStr());
+  } else {
+    line.Format("game network: %s", path.GetCStr());
+  }
+  Log(line.GetCStr());
 }
 
 void CGamePlatform::ReadGraphicsCapabilities() {
@@ -166,9 +184,9 @@ bool CGamePlatform::IsKeyDown(u32 key) {
 bool CGamePlatform::IsFeatureSupported(u32 feature) {
   switch (feature) {
     case 0:
-      return m_Context.m_Leaderboards.IsAvailable();
+      return GetLeaderboards()->IsAvailable();
     case 1:
-      return m_Context.m_Leaderboards.IsAvailable() && m_Context.m_Leaderboards.IsLoggedIn();
+      return GetLeaderboards()->IsAvailable() && GetLeaderboards()->IsAuthenticated();
     case 2:
       return m_Context.m_uiFeatureFlag != 0;
     case 10:

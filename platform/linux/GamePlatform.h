@@ -8,7 +8,9 @@
 // shell drives through its callback interface (GamePlatformFrame.cpp).
 //
 // Start-up classifies the device from its model text, makes the application
-// and takes over its configuration, makes the display and reads the GL
+// and takes over its configuration, makes the local game network when the
+// configuration asks for online services and the settings name a fixture
+// that reads, makes the display and reads the GL
 // driver's capabilities, fixes the screen and render sizes and their scales,
 // and runs the application's initialisation. The frame gathers the clock's
 // time into whole steps (at most five per frame; time beyond is dropped),
@@ -78,8 +80,8 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   /// Makes the context and the engine's service creators known. `clock` (not
   /// owned) replaces the Linux platform's own clock when given.
   CGamePlatform(const SLinuxSettings& settings, AppFactory factory, IClock* clock = nullptr);
-  /// Removes the busy indicator, deletes the application, the engine
-  /// context and the display, then the context.
+  /// Removes the busy indicator, deletes the local game network, the
+  /// application, the engine context and the display, then the context.
   ~CGamePlatform() override;
 
   // --- IPlatformCallback ---------------------------------------------------------
@@ -133,7 +135,8 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   void RequestExit(i32 code) override;
 
   IClock* GetTimer() override;
-  CLeaderboards* GetLeaderboards() override { return &m_Context.m_Leaderboards; }
+  /// The local game network when one was made, else the base service.
+  CLeaderboards* GetLeaderboards() override { return m_Context.GetLeaderboards(); }
   CEventReceiver* GetConsoleDevice() override { return &m_Context.m_ConsoleDevice; }
   CInputDevice* GetInputDevice() override { return m_Context.GetInputDevice(); }
   /// Whether a bound key or button of player 0 holds `key` (a key code; 0
@@ -172,6 +175,9 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   i32 GetExitCode() const { return m_iExitCode; }
 
  private:
+  /// The local game network over the settings' fixture, when it names one
+  /// that reads.
+  void MakeGameNetwork();
   void ReadGraphicsCapabilities();
   void FitRenderSize();
   /// Fires the draw event and presents, as the flags allow.

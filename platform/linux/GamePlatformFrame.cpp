@@ -169,9 +169,12 @@ void CGamePlatform::SetActive(bool active) {
     m_fShutdownCountdown = 0.0f;
     m_Context.m_uiDrawingEnabled = 1;
     GetInputDevice()->OnActive();
+    // The game network reports the sign-in state anew on return.
+    if (CLeaderboardsLocal* network = m_Context.m_pLocalLeaderboards) network->GetNetwork().authenticationChanged();
   } else {
     m_Context.m_uiDrawingEnabled = 0;
     GetInputDevice()->OnInactive();
+    if (CLeaderboardsLocal* network = m_Context.m_pLocalLeaderboards) network->GetNetwork().enteredBackground();
   }
   Event_Active event;
   event.m_uiInactive = active ? 0 : 1;

@@ -57,6 +57,10 @@ struct SLinuxSettings {
   /// The desktop's answer to the cloud permission question, which it asks
   /// once: naming a cloud folder is already the player's choice.
   bool m_bCloudAllowed = true;
+  /// The fixture that stands for the platform's game network
+  /// (CGameNetworkFixture; data/linux/network_sample.txt is one); empty, the
+  /// default: no game network, and the leaderboards are the service's base.
+  String m_sGameNetworkFixture;
   SSaveKeyConstants m_SaveKey;
 
   /// The defaults: the data folder "gamedata", the user folder

@@ -5,11 +5,13 @@
 // preferences, cloud folder, clock, audio device and music player), and the
 // device facts found at start-up. What the desktop has no back end for is
 // the online services' base (leaderboards, store, purchases, posting), so no
-// getter ever answers null. It also keeps the eight key-repeat records
+// getter ever answers null; a local game network (CLeaderboardsLocal), when
+// the platform makes one, stands before the leaderboards' base. It also keeps the eight key-repeat records
 // through which the direction pad and the stick become repeating key events.
 //
 // Made with the game platform and destroyed after its application. Owns all
-// its members; an input device set with SetInputDevice is not owned. Main
+// its members (the local game network too, which the game platform deletes
+// before its application); an input device set with SetInputDevice is not owned. Main
 // thread only (the platform's deactivation runs there too).
 
 #include "app/TelnetDeviceIOS.h"
@@ -24,6 +26,7 @@
 #include "online/StoreDevice.h"
 #include "platform/DeviceTable.h"
 #include "platform/InputDevice.h"
+#include "platform/linux/LeaderboardsLocal.h"
 
 namespace vost {
 
@@ -34,6 +37,7 @@ class CPlatformContext {
   /// The eight key-repeat records: stick left, right, up, down (codes 1, 2,
   /// 4, 8, following the stick), then the direction pad's four.
   CPlatformContext();
+  ~CPlatformContext() { DeleteLocalLeaderboards(); }
   CPlatformContext(const CPlatformContext&) = delete;
   CPlatformContext& operator=(const CPlatformContext&) = delete;
 
@@ -57,6 +61,16 @@ class CPlatformContext {
   CNetDevice m_NetDevice{nullptr};
   CStoreDevice m_StoreDevice;
   CLeaderboards m_Leaderboards;
+  /// The local game network; null when none was made.
+  CLeaderboardsLocal* m_pLocalLeaderboards = nullptr;
+  /// The local game network when there is one, else the base service.
+  CLeaderboards* GetLeaderboards() {
+    return m_pLocalLeaderboards ? static_cast<CLeaderboards*>(m_pLocalLeaderboards) : &m_Leaderboards;
+  }
+  void DeleteLocalLeaderboards() {
+    delete m_pLocalLeaderboards;
+    m_pLocalLeaderboards = nullptr;
+  }
   CRandomDrand48 m_Random;
   /// Cleared while the application is inactive: frames tick but do not draw.
   u8 m_uiDrawingEnabled = 1;

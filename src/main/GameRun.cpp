@@ -163,7 +163,7 @@ bool WriteFramePNG(const char* path) {
 
 const char* GetGameUsage() {
   return "usage: game [--headless] [--frames N] [--png PATH] [--data FOLDER] [--input FILE] [--transcript FILE] "
-         "[--user-folder DIR]";
+         "[--user-folder DIR] [--game-network FILE]";
 }
 
 bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, String& error) {
@@ -184,6 +184,8 @@ bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, 
       text = &options.m_sTranscriptPath;
     } else if (std::strcmp(option, "--user-folder") == 0) {
       text = &options.m_sUserFolder;
+    } else if (std::strcmp(option, "--game-network") == 0) {
+      text = &options.m_sGameNetworkFixture;
     } else if (std::strcmp(option, "--frames") != 0) {
       error.Format("unknown option '%s'", option);
       return false;
@@ -205,6 +207,7 @@ bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, 
 int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform& platform, u32 frame)>& afterFrame) {
   SLinuxSettings settings = SLinuxSettings::FromEnvironment();
   if (!options.m_sDataFolder.IsEmpty()) settings.m_sDataFolder = options.m_sDataFolder;
+  settings.m_sGameNetworkFixture = options.m_sGameNetworkFixture;
   if (!options.m_sUserFolder.IsEmpty()) {
     // Everything the run writes goes inside it.
     settings.m_sUserFolder = options.m_sUserFolder;

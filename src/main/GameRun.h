@@ -8,6 +8,7 @@
 //
 //   game [--headless] [--frames N] [--png PATH] [--data FOLDER]
 //        [--input FILE] [--transcript FILE] [--user-folder DIR]
+//        [--game-network FILE]
 //
 // With --input the frame clock moves one fixed step per frame, so a run
 // depends on nothing but its script; a script may not run "net" on the
@@ -43,6 +44,9 @@ struct SGameOptions {
   String m_sTranscriptPath;
   /// The player's folder (saves, exports, logs); empty keeps the default.
   String m_sUserFolder;
+  /// The fixture that stands for the game network
+  /// (SLinuxSettings::m_sGameNetworkFixture); empty for none.
+  String m_sGameNetworkFixture;
 };
 
 /// Exit codes of the game besides 0 and the game's own.

@@ -220,15 +220,17 @@ TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
 TEST(GameRunTest, TheCommandLine) {
   SGameOptions options;
   String error;
-  const char* good[] = {"--headless", "--frames", "12",           "--png", "a.png",         "--data", "d",
-                        "--input",    "s.input",  "--transcript", "t.txt", "--user-folder", "u"};
-  ASSERT_TRUE(ParseGameOptions(13, good, options, error)) << error.GetCStr();
+  const char* good[] = {"--headless", "--frames",       "12",      "--png",        "a.png", "--data",
+                        "d",          "--input",        "s.input", "--transcript", "t.txt", "--user-folder",
+                        "u",          "--game-network", "n.txt"};
+  ASSERT_TRUE(ParseGameOptions(15, good, options, error)) << error.GetCStr();
   EXPECT_TRUE(options.m_bHeadless);
   EXPECT_EQ(options.m_uiFrames, 12u);
   EXPECT_STREQ(options.m_sPngPath.GetCStr(), "a.png");
   EXPECT_STREQ(options.m_sInputPath.GetCStr(), "s.input");
   EXPECT_STREQ(options.m_sTranscriptPath.GetCStr(), "t.txt");
   EXPECT_STREQ(options.m_sUserFolder.GetCStr(), "u");
+  EXPECT_STREQ(options.m_sGameNetworkFixture.GetCStr(), "n.txt");
   const struct {
     std::vector<const char*> args;
     const char* error;
