@@ -57,9 +57,6 @@ class CDB_popup : public CDBNode {
   /// the suffix already stays as it is.
   void PrepareMessage();
 
-  /// Style that selects the larger welcome layout, compared without regard
-  /// to case.
-  static constexpr const char* kWelcomeStyle = "welcome";
   static constexpr const char* kDefaultFont = "font_30";
 
   String m_sTitle;
@@ -71,6 +68,8 @@ class CDB_popup : public CDBNode {
   String m_sIcon;
   /// Name of the background tile.
   String m_sBackground;
+  /// The layout style; "welcome" (any letter case) is the larger welcome
+  /// layout.
   String m_sStyle;
   /// The dialog's width in UI units before the UI scale; 0 or less sizes it
   /// from its buttons.
