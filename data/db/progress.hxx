@@ -43,15 +43,103 @@ game
 	ui
 	{
 		bool is_challenge = false
-		// The popups of the progress and the purchases.
-		cant_afford { }
-		confirm_purchase { }
-		complete_shaft1 { }
-		complete_shaft2 { }
-		complete_shaft3 { }
-		intro_shaft2 { }
-		intro_shaft3 { }
-		max_rating_shaft { }
+		// The popups of the progress and the purchases. The purchase popups
+		// show the item's "{item_name}" and "{cost}"; "confirm_purchase" buys
+		// the item that awaits confirmation.
+		ui_Popup cant_afford
+		{
+			string title = "popup_cant_afford_title"
+			string message = "popup_cant_afford_message"
+			string font = "font_30"
+			node ok
+			{
+				string caption = "popup_button_ok"
+				bool default_selection = true
+			}
+		}
+		ui_Popup confirm_purchase
+		{
+			string title = "popup_confirm_purchase_title"
+			string message = "popup_confirm_purchase_message"
+			string font = "font_30"
+			node buy
+			{
+				string caption = "popup_button_buy"
+				string action = "confirm_purchase"
+				box icon { string box = "ICON_CURRENCY" }
+				bool default_selection = true
+			}
+			node cancel
+			{
+				string caption = "popup_button_cancel"
+			}
+		}
+		ui_Popup complete_shaft1
+		{
+			string title = "popup_complete_shaft1_title"
+			string message = "popup_complete_shaft1_message"
+			string font = "font_30"
+			node ok
+			{
+				string caption = "popup_button_ok"
+				bool default_selection = true
+			}
+		}
+		ui_Popup complete_shaft2
+		{
+			string title = "popup_complete_shaft2_title"
+			string message = "popup_complete_shaft2_message"
+			string font = "font_30"
+			node ok
+			{
+				string caption = "popup_button_ok"
+				bool default_selection = true
+			}
+		}
+		ui_Popup complete_shaft3
+		{
+			string title = "popup_complete_shaft3_title"
+			string message = "popup_complete_shaft3_message"
+			string font = "font_30"
+			node ok
+			{
+				string caption = "popup_button_ok"
+				bool default_selection = true
+			}
+		}
+		ui_Popup intro_shaft2
+		{
+			string title = "popup_intro_shaft2_title"
+			string message = "popup_intro_shaft2_message"
+			string font = "font_30"
+			node ok
+			{
+				string caption = "popup_button_ok"
+				bool default_selection = true
+			}
+		}
+		ui_Popup intro_shaft3
+		{
+			string title = "popup_intro_shaft3_title"
+			string message = "popup_intro_shaft3_message"
+			string font = "font_30"
+			node ok
+			{
+				string caption = "popup_button_ok"
+				bool default_selection = true
+			}
+		}
+		ui_Popup max_rating_shaft
+		{
+			string title = "popup_max_rating_shaft_title"
+			string message = "popup_max_rating_shaft_message"
+			string font = "font_30"
+			node ok
+			{
+				string caption = "popup_button_ok"
+				bool default_selection = true
+			}
+		}
 	}
 }
 

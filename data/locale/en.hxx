@@ -387,4 +387,194 @@ strings
 		string id = "popup_same_weapon_message"
 		string data = "Choose two different weapons."
 	}
+	// Popup buttons.
+	popup_button_ok
+	{
+		string id = "popup_button_ok"
+		string data = "OK"
+	}
+	popup_button_close
+	{
+		string id = "popup_button_close"
+		string data = "Close"
+	}
+	popup_button_equip
+	{
+		string id = "popup_button_equip"
+		string data = "Equip"
+	}
+	popup_button_change_weapon
+	{
+		string id = "popup_button_change_weapon"
+		string data = "Change weapon"
+	}
+	popup_button_buy
+	{
+		string id = "popup_button_buy"
+		string data = "Buy"
+	}
+	popup_button_cancel
+	{
+		string id = "popup_button_cancel"
+		string data = "Cancel"
+	}
+	popup_button_rate
+	{
+		string id = "popup_button_rate"
+		string data = "Rate it"
+	}
+	popup_button_later
+	{
+		string id = "popup_button_later"
+		string data = "Not now"
+	}
+	popup_button_never
+	{
+		string id = "popup_button_never"
+		string data = "Never"
+	}
+	// The rate-the-game prompt.
+	popup_rate_game_title
+	{
+		string id = "popup_rate_game_title"
+		string data = "Enjoying the descent?"
+	}
+	popup_rate_game_message
+	{
+		string id = "popup_rate_game_message"
+		string data = "If you like the game, take a moment to rate it. It helps a lot."
+	}
+	// The purchases of items and credits.
+	popup_cant_afford_title
+	{
+		string id = "popup_cant_afford_title"
+		string data = "Not enough credits"
+	}
+	popup_cant_afford_message
+	{
+		string id = "popup_cant_afford_message"
+		string data = "{item_name} costs {cost} credits. Clear more floors to earn them."
+	}
+	popup_confirm_purchase_title
+	{
+		string id = "popup_confirm_purchase_title"
+		string data = "Buy {item_name}?"
+	}
+	popup_confirm_purchase_message
+	{
+		string id = "popup_confirm_purchase_message"
+		string data = "{item_name} costs {cost} credits."
+	}
+	popup_purchase_complete_title
+	{
+		string id = "popup_purchase_complete_title"
+		string data = "Thank you"
+	}
+	popup_purchase_complete_message
+	{
+		string id = "popup_purchase_complete_message"
+		string data = "{credits_iap} credits have been added to your account."
+	}
+	popup_purchase_error_title
+	{
+		string id = "popup_purchase_error_title"
+		string data = "Store"
+	}
+	popup_purchase_not_allowed_message
+	{
+		string id = "popup_purchase_not_allowed_message"
+		string data = "Purchases are turned off on this device."
+	}
+	popup_purchase_cancelled_message
+	{
+		string id = "popup_purchase_cancelled_message"
+		string data = "The purchase was cancelled. Nothing was charged."
+	}
+	popup_purchase_failed_message
+	{
+		string id = "popup_purchase_failed_message"
+		string data = "The purchase could not be completed. Try again later."
+	}
+	// The shafts opened, completed and mastered.
+	popup_intro_shaft2_title
+	{
+		string id = "popup_intro_shaft2_title"
+		string data = "Shaft Two"
+	}
+	popup_intro_shaft2_message
+	{
+		string id = "popup_intro_shaft2_message"
+		string data = "The second shaft is open. Its floors are harder, and they pay better."
+	}
+	popup_intro_shaft3_title
+	{
+		string id = "popup_intro_shaft3_title"
+		string data = "Shaft Three"
+	}
+	popup_intro_shaft3_message
+	{
+		string id = "popup_intro_shaft3_message"
+		string data = "The third shaft is open. Nothing down there has seen daylight."
+	}
+	popup_complete_shaft1_title
+	{
+		string id = "popup_complete_shaft1_title"
+		string data = "Shaft One cleared"
+	}
+	popup_complete_shaft1_message
+	{
+		string id = "popup_complete_shaft1_message"
+		string data = "You reached the bottom of the first shaft."
+	}
+	popup_complete_shaft2_title
+	{
+		string id = "popup_complete_shaft2_title"
+		string data = "Shaft Two cleared"
+	}
+	popup_complete_shaft2_message
+	{
+		string id = "popup_complete_shaft2_message"
+		string data = "You reached the bottom of the second shaft."
+	}
+	popup_complete_shaft3_title
+	{
+		string id = "popup_complete_shaft3_title"
+		string data = "Shaft Three cleared"
+	}
+	popup_complete_shaft3_message
+	{
+		string id = "popup_complete_shaft3_message"
+		string data = "You reached the bottom of the third shaft. The facility is yours."
+	}
+	popup_max_rating_shaft_title
+	{
+		string id = "popup_max_rating_shaft_title"
+		string data = "A perfect shaft"
+	}
+	popup_max_rating_shaft_message
+	{
+		string id = "popup_max_rating_shaft_message"
+		string data = "Every floor of this shaft has all three stars."
+	}
+	// The tutorial pages of the first pickups.
+	popup_tutorial_credit_title
+	{
+		string id = "popup_tutorial_credit_title"
+		string data = "Credits"
+	}
+	popup_tutorial_credit_message
+	{
+		string id = "popup_tutorial_credit_message"
+		string data = "Credits buy weapons and outfits between floors. Pick up every one you find."
+	}
+	popup_tutorial_upgrade_title
+	{
+		string id = "popup_tutorial_upgrade_title"
+		string data = "Weapon upgrade"
+	}
+	popup_tutorial_upgrade_message
+	{
+		string id = "popup_tutorial_upgrade_message"
+		string data = "An upgrade makes the weapon in your hands stronger. Collect more to raise it further."
+	}
 }

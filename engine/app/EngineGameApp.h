@@ -22,7 +22,8 @@
 //
 // Owns every service it made and the number formatter, which it installs as
 // the process's. Not counted; the platform owns it and deletes it. The
-// platform and the plate registry are not owned. Main thread only.
+// platform, the plate registry and the UI drawer are not owned. Main thread
+// only.
 
 #include "app/EngineContext.h"
 #include "app/EngineServices.h"
@@ -44,6 +45,7 @@ namespace vost {
 
 class CDBManager;
 class CDBParser;
+class CDraw2D;
 class CEngineLocaleManager;
 class CFileSystem;
 class CNetCommands;
@@ -142,6 +144,11 @@ class CEngineGameApp : public IObject, public IFactoryProgressListener {
   /// up; not owned.
   void SetPlateRegistry(CTileMap* registry) { m_pPlateRegistry = registry; }
   CTileMap* GetPlateRegistry() const { return m_pPlateRegistry; }
+  /// The game's UI drawer, whose screen the UI data of the database is laid
+  /// out on; not owned. Null until the game makes its drawer, and again
+  /// once it destroys it.
+  void SetUIDrawer(CDraw2D* drawer) { m_pUIDrawer = drawer; }
+  CDraw2D* GetUIDrawer() const { return m_pUIDrawer; }
   /// Where chat messages are kept; null (the default) keeps none.
   void SetChatLogNode(const CDBNodePtr& node) { m_ChatLogNode = node; }
   const CDBNodePtr& GetChatLogNode() const { return m_ChatLogNode; }
@@ -192,6 +199,7 @@ class CEngineGameApp : public IObject, public IFactoryProgressListener {
   CEngineLocaleManager* m_pEngineLocale = nullptr;
   CSoundManager* m_pSoundManager = nullptr;
   CTileMap* m_pPlateRegistry = nullptr;
+  CDraw2D* m_pUIDrawer = nullptr;
   CNetManager* m_pNetManager = nullptr;
   CNetCommands* m_pNetCommands = nullptr;
   TSmartPtr<CNumberFormat> m_spNumberFormat;

@@ -212,6 +212,8 @@ class CDrawBase : public CRefObject {
   /// or an unknown name.
   static EDrawAnchor GetAnchorCode(const char* name);
   void AnchorRect(Rect& rect, EDrawAnchor code) const;
+  /// AnchorRect in the view `view` instead of the drawer's own.
+  static void AnchorRectIn(Rect& rect, EDrawAnchor code, const Rect& view);
   void AnchorRectByName(Rect& rect, const char* name) const;
 
   /// The tile at its pixel size at `position`.

@@ -404,8 +404,9 @@ EDrawAnchor CDrawBase::GetAnchorCode(const char* name) {
   return kAnchorTopLeft;
 }
 
-void CDrawBase::AnchorRect(Rect& rect, EDrawAnchor code) const {
-  const Rect& v = m_rcView;
+void CDrawBase::AnchorRect(Rect& rect, EDrawAnchor code) const { AnchorRectIn(rect, code, m_rcView); }
+
+void CDrawBase::AnchorRectIn(Rect& rect, EDrawAnchor code, const Rect& v) {
   const float centreX = rect.x + v.x + v.width * 0.5f - rect.width * 0.5f;
   const float centreY = rect.y + v.y + v.height * 0.5f - rect.height * 0.5f;
   const float right = v.width - (rect.x + rect.width);

@@ -11,6 +11,7 @@
 #include "render/DBTexture.h"
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGHolders.h"
+#include "ui/DBMenuTransition.h"
 #include "world/WorldHolders.h"
 
 namespace vost {
@@ -33,6 +34,7 @@ void RegisterEngineDBKinds() {
   CDBKindRegistry::Set(EDBKindSlot::Box, &RegisterDBBox);
   CDBKindRegistry::Set(EDBKindSlot::BlendTree, &RegisterBlendTreeKinds);
   CDBKindRegistry::Set(EDBKindSlot::Blob, &RegisterDBBlob);
+  CDBKindRegistry::Set(EDBKindSlot::MenuTransitions, &RegisterMenuTransitionKinds);
   CDBKindRegistry::Set(EDBKindSlot::UIAnimations, &RegisterAnimNodes);
 }
 

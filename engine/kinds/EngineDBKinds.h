@@ -20,10 +20,10 @@ void RegisterResourceKinds(CDBManager& database);
 /// The "DrawPlates" slot: "plate", "atlas".
 void RegisterDrawPlateKinds(CDBManager& database);
 
-/// Fills every slot whose kinds exist ("res", "tex", "sample", "plate",
-/// "atlas", "emitter", "box", the five "bt_" kinds, "blob", and the UI
-/// animations' "keyframe", "anim_channel", "ui_anim", "ui_animref"); the
-/// others stay empty.
+/// Fills every slot: "res", "tex", "sample", "plate", "atlas", "emitter",
+/// "box", the five "bt_" kinds, "blob", the seven menu transition kinds,
+/// and the UI animations' "keyframe", "anim_channel", "ui_anim",
+/// "ui_animref".
 void RegisterEngineDBKinds();
 
 /// Hands the scene graph's and the world's class records to the factory's

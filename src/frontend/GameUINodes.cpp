@@ -4,6 +4,7 @@
 #include "gameapp/DBProfilingWindow.h"
 #include "progress/GameDefs.h"
 #include "progress/ProfileNodes.h"
+#include "ui/UINodeKinds.h"
 
 namespace vost {
 
@@ -11,6 +12,7 @@ void RegisterGameUINodes(CDBManager& database) {
   RegisterGameDefNodes(database);
   CDB_profiling_window::RegisterKind(database);
   RegisterProfileNodeClasses(database);
+  RegisterUINodeKinds(database);
   RegisterLeaderboardNodes(database);
 }
 

@@ -4,6 +4,7 @@
 #include "app/EngineGameApp.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
+#include "ui/ServiceTextKey.h"
 
 namespace vost::LocValues {
 
@@ -22,5 +23,7 @@ CDBNodePtr GetNode() {
 void SetString(const char* name, const StringW& value) { CDBNode::SetStringWByURL(GetNode(), CDBURL(name), value); }
 
 void SetInt(const char* name, i32 value) { CDBNode::SetI32ByURL(GetNode(), CDBURL(name), value); }
+
+String GetServiceKey(const String& key) { return GetServiceTextKey(key); }
 
 }  // namespace vost::LocValues

@@ -23,5 +23,9 @@ CDBNodePtr GetNode();
 void SetString(const char* name, const StringW& value);
 /// Sets (or makes) the 32-bit integer value `name`.
 void SetInt(const char* name, i32 value);
+/// The key to look `key` up under on the platform's game network: its
+/// variant with the service's suffix when the locale holds that, else `key`
+/// (GetServiceTextKey).
+String GetServiceKey(const String& key);
 
 }  // namespace vost::LocValues

@@ -5,6 +5,7 @@
 #include "gameapp/App.h"
 #include "input/GameInput.h"
 #include "sound/UISoundBank.h"
+#include "ui/DBPopup.h"
 
 namespace vost {
 
@@ -26,6 +27,7 @@ CUISoundBank* AppSounds() {
 
 bool UIPopupManager::Show(const CDBNodePtr& node, i32 argument) {
   if (!node) return false;
+  if (CDB_popup* popup = KindCast<CDB_popup>(node.Get())) popup->PrepareMessage();
   m_Popup = node.Get();
   m_iArgument = argument;
   m_bShown = true;
@@ -34,9 +36,7 @@ bool UIPopupManager::Show(const CDBNodePtr& node, i32 argument) {
 }
 
 bool UIPopupManager::ShowRef(const CDBNodePtr& node, i32 argument) {
-  // No database kind is the popup kind yet, so no node passes the test.
-  (void)node;
-  return Show(nullptr, argument);
+  return Show(IsKindOf<CDB_popup>(node.Get()) ? node : CDBNodePtr(), argument);
 }
 
 bool UIPopupManager::ShowByURL(const char* url, i32 argument) { return ShowRef(GetDBNode(CApp::Get(), url), argument); }

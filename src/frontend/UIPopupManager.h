@@ -4,10 +4,9 @@
 // fades it in and out and takes the input while it shows. The UI roots own
 // one each and offer it every tap, key and back request before their pages.
 //
-// The popup node kind and the button rows are not here yet: ShowRef and
-// ShowByURL find no node of the popup kind, so they show nothing and answer
-// false, and a popup shown through Show has no buttons (a text popup, which
-// any touch dismisses). Drawing is the dimmed screen only.
+// ShowRef and ShowByURL show only nodes of the popup kind (CDB_popup). The
+// button rows are not laid out: a popup shows as a text popup, which any
+// touch dismisses. Drawing is the dimmed screen only.
 //
 // Holds the popup by weak reference; allocates nothing. Main thread only.
 
@@ -35,7 +34,8 @@ class UIPopupManager {
   UIPopupManager& operator=(const UIPopupManager&) = delete;
 
   /// Shows `node` with `argument`, replacing the popup shown (the fade is
-  /// kept). False, with nothing changed, for a null node.
+  /// kept); a popup's message is prepared first (CDB_popup::PrepareMessage).
+  /// False, with nothing changed, for a null node.
   bool Show(const CDBNodePtr& node, i32 argument);
   /// Show for a node of the popup kind, else Show with null (false).
   bool ShowRef(const CDBNodePtr& node, i32 argument);

@@ -98,6 +98,7 @@ CApp::CApp(CPlatform* platform) : CEngineGameApp(platform) {
 
 CApp::~CApp() {
   if (m_spDatabase) GetDBNode(this, kCurrentGamePath).UnloadResources();
+  SetUIDrawer(nullptr);
   m_spDraw2D.Reset();
   SetPlateRegistry(nullptr);
   m_spPlates.Reset();

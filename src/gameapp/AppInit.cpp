@@ -110,6 +110,7 @@ void CApp::CreateDrawers() {
   const float scaleY = platform ? platform->GetScaleY() : 1.0f;
   m_spDraw2D = new (std::nothrow) CDraw2D(scaleX, scaleY);
   if (m_spDraw2D) m_spDraw2D->Init(m_spFonts.Get(), m_spPlates.Get(), true);
+  SetUIDrawer(m_spDraw2D.Get());
   for (TSmartPtr<CDraw3D>& draw : m_aspDraw3D) draw = new (std::nothrow) CDraw3D();
   for (TSmartPtr<CDraw3D>& draw : m_aspDraw3D) {
     if (draw) draw->Init(m_spFonts.Get(), m_spPlates.Get(), false);

@@ -217,7 +217,10 @@ TEST_F(AppStateGameTest, BackAndPopupsReachTheRoot) {
   CDBNodePtr reference = popup;
   world.Game().ShowPopup(reference, 3);
   EXPECT_EQ(reference, popup) << "the caller's reference is unchanged";
-  EXPECT_FALSE(root.GetPopups().IsShowing()) << "no node is of the popup kind";
+  EXPECT_FALSE(root.GetPopups().IsShowing()) << "a plain node is no popup";
+  world.Game().ShowPopup(popup.GetParent().FindOrCreateChild("ui_Popup", "real_popup"), 3);
+  EXPECT_TRUE(root.GetPopups().IsShowing());
+  EXPECT_EQ(root.GetPopups().GetArgument(), 3);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// English texts: one key with a controller variant, one without.
+// English texts: one key with a controller variant, one without; a text
+// with a placeholder; one key with a game-network variant.
 strings
 {
 	s0
@@ -15,5 +16,20 @@ strings
 	{
 		string id = "ui_back"
 		string data = "Back"
+	}
+	s3
+	{
+		string id = "floor_line"
+		string data = "Floor {floor}"
+	}
+	s4
+	{
+		string id = "ui_not_signed_in"
+		string data = "Not signed in"
+	}
+	s5
+	{
+		string id = "ui_not_signed_in_gc"
+		string data = "Sign in to the game network"
 	}
 }
