@@ -1,8 +1,8 @@
 #pragma once
 
 // The UI library's tests: a database that knows the engine's kinds and the
-// UI data kinds, with the UI data of data/ui.hxx read in, and the helpers
-// that read its nodes.
+// UI data kinds, with the UI data of data/ui.hxx (or another source of
+// data/) read in, and the helpers that read its nodes.
 
 #include "database/DBKindRegistry.h"
 #include "database/DBManager.h"
@@ -19,12 +19,12 @@
 namespace vost::test {
 
 struct SUIData {
-  SUIData() {
+  explicit SUIData(const char* source = "ui.hxx") {
     RegisterEngineDBKinds();
     m_pDatabase = new CDBManager();
     RegisterUINodeKinds(*m_pDatabase);
     m_pDatabase->SetFileSystem(&m_Files);
-    EXPECT_TRUE(m_pDatabase->LoadFile("ui.hxx", m_pDatabase->GetRoot()));
+    EXPECT_TRUE(m_pDatabase->LoadFile(source, m_pDatabase->GetRoot()));
     m_pDatabase->SetFileSystem(nullptr);
   }
   ~SUIData() {
