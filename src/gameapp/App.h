@@ -32,7 +32,6 @@
 // application. Main thread only; the save made on losing activity runs there
 // too, between frames.
 
-#include "AppSave.h"
 #include "app/EngineGameApp.h"
 #include "database/DBNodePtr.h"
 #include "database/NamedTable.h"
@@ -45,6 +44,7 @@
 #include "gameapp/AppContext.h"
 #include "online/StoreDevice.h"
 #include "platform/PlatformEvents.h"
+#include "saves/AppSave.h"
 
 namespace vost {
 

@@ -7,9 +7,9 @@
 
 #include "../../foundation/ExternalTool.h"
 #include "../gameapp/AppTestSupport.h"
-#include "AppTriangleArray.h"
 #include "files/FactoryContext.h"
 #include "foundation/FourCC.h"
+#include "gameworld/AppTriangleArray.h"
 #include "gameworld/FloorDifficulty.h"
 #include "progress/CurrentGame.h"
 #include "progress/StageStats.h"

@@ -1,4 +1,4 @@
-#include "SaveDocument.h"
+#include "saves/SaveDocument.h"
 
 #include "database/DBManager.h"
 #include "foundation/ChunkReader.h"

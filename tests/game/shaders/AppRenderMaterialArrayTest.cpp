@@ -1,7 +1,6 @@
 // The game's material array ("GaRM"): its entry around the step-interval
 // gate, smooth and stepped scrolling, and the records it fills.
 
-#include "AppRenderMaterialArray.h"
 #include "database/ObjectStream.h"
 #include "files/FactoryContext.h"
 #include "files/FactoryHolders.h"
@@ -12,6 +11,7 @@
 #include "foundation/Stream.h"
 #include "render/RenderCall.h"
 #include "scenegraph/SGHolders.h"
+#include "shaders/AppRenderMaterialArray.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // CAppSave: the cloud copy of the save.
 
-#include "AppSave.h"
+#include "saves/AppSave.h"
 
 #include "database/DBManager.h"
 #include "database/DBNode.h"

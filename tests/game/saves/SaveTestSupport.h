@@ -6,15 +6,15 @@
 // slot files and cloud copies written at a chosen client version and
 // revision.
 
-#include "../files/FailingFileDevice.h"
-#include "../files/FileTestSupport.h"
-#include "AppSave.h"
+#include "../../files/FailingFileDevice.h"
+#include "../../files/FileTestSupport.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "foundation/Base64.h"
 #include "foundation/ChunkWriter.h"
 #include "platform/linux/DeviceIdentifier.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "saves/AppSave.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // CAppSave: construction, the digest key, and writing the slot files.
 
-#include "AppSave.h"
+#include "saves/AppSave.h"
 
 #include "database/DBManager.h"
 #include "database/DBNode.h"

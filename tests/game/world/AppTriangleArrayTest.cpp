@@ -2,13 +2,13 @@
 // stored raw after each triangle's base fields, and a level's static
 // collision holds one through the resource factory's registry.
 
-#include "AppTriangleArray.h"
 #include "database/ObjectStream.h"
 #include "files/FactoryContext.h"
 #include "files/FactoryHolders.h"
 #include "foundation/Fixed.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
+#include "gameworld/AppTriangleArray.h"
 #include "world/StaticCollision.h"
 #include "world/WorldHolders.h"
 

@@ -1,4 +1,4 @@
-#include "AppRenderMaterialArray.h"
+#include "shaders/AppRenderMaterialArray.h"
 
 #include "files/FactoryContext.h"
 #include "foundation/ChunkReader.h"

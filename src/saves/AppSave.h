@@ -34,7 +34,6 @@
 // no frame runs (its cloud write is only handed to the storage there); the
 // cloud storage's events arrive on the main thread.
 
-#include "SaveDocument.h"
 #include "database/DBNodePtr.h"
 #include "files/SaveKey.h"
 #include "files/SaveManagerBase.h"
@@ -50,6 +49,7 @@
 #include "foundation/Types.h"
 #include "foundation/Version.h"
 #include "online/CloudStorage.h"
+#include "saves/SaveDocument.h"
 
 namespace vost {
 

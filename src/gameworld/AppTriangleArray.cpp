@@ -1,4 +1,4 @@
-#include "AppTriangleArray.h"
+#include "gameworld/AppTriangleArray.h"
 
 #include "files/FactoryContext.h"
 #include "foundation/ChunkReader.h"

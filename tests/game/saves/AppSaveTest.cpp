@@ -1,4 +1,4 @@
-#include "../database/DBFixtures.h"
+#include "../../database/DBFixtures.h"
 #include "SaveTestSupport.h"
 #include "foundation/ZStream.h"
 

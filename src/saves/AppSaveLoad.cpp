@@ -1,6 +1,6 @@
 // CAppSave: finding, reading and applying the slot files.
 
-#include "AppSave.h"
+#include "saves/AppSave.h"
 
 #include "database/DBManager.h"
 #include "database/DBNode.h"
