@@ -3,7 +3,7 @@
 // world's object factory, how held weapons set the puppet's weapon kind
 // and aim turn rate, reloads, and what a dying character still answers.
 
-#include "../world/LevelTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "CharacterFixtures.h"
 #include "characters/GameCharacter.h"
 #include "database/DBResourceNode.h"

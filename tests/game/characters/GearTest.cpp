@@ -2,7 +2,7 @@
 // effects of a character without puppet in a bare game world; weapons and
 // items made by hand from definitions of the database.
 
-#include "../world/LevelTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "hud/UIFloatingMessages.h"
 #include "items/DBGameWeaponDef.h"

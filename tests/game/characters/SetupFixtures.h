@@ -6,7 +6,7 @@
 // set-up tests' creature loaded; a game world with a collision world; and
 // characters set up from their definitions in it.
 
-#include "../world/LevelTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "CharacterFixtures.h"
 #include "characters/GameCharacter.h"
 #include "gameapp/App.h"

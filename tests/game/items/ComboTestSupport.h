@@ -7,7 +7,7 @@
 // and stage score; a local player and victims made in code; specials made
 // in code under "/game.combo.specials".
 
-#include "../world/DBPath.h"
+#include "../gameworld/DBPath.h"
 #include "audio/AudioDevice.h"
 #include "audio/Sample.h"
 #include "characters/GameCharacter.h"

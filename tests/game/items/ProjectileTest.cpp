@@ -5,7 +5,7 @@
 // player's rules, the damage cap, friendly fire and the statistics).
 
 #include "../effects/EffectTestSupport.h"
-#include "../world/QueryFixtures.h"
+#include "../gameworld/QueryFixtures.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "foundation/FastMath.h"

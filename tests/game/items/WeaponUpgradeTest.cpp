@@ -3,8 +3,8 @@
 // seen two upgrade pickups, and the stored value a weapon starts from; the
 // weapon class from the application's perk table.
 
+#include "../gameworld/LevelTestSupport.h"
 #include "../progress/ProgressTestSupport.h"
-#include "../world/LevelTestSupport.h"
 #include "hud/UIHudEvents.h"
 #include "hud/UINotifications.h"
 #include "items/DBGameWeaponDef.h"

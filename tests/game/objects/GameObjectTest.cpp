@@ -3,7 +3,7 @@
 // breaking with and without a countdown, auto repair, the verbs and the
 // queries.
 
-#include "../world/InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "draw2d/PlateTile.h"

@@ -4,7 +4,7 @@
 // the dead freeing their places, and the spawner of a breeding character.
 
 #include "../characters/SetupFixtures.h"
-#include "../world/DBPath.h"
+#include "../gameworld/DBPath.h"
 #include "gameworld/LevelGenerator.h"
 #include "items/ComboState.h"
 #include "objects/DBSetPieceDefs.h"

@@ -4,7 +4,7 @@
 // popup queue, the frame, and "fe_startstage" from the loadout check
 // through the doors closing to the selected floor.
 
-#include "../world/DBPath.h"
+#include "../gameworld/DBPath.h"
 #include "StatesTestSupport.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIFrontend.h"

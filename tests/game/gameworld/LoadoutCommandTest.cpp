@@ -63,7 +63,7 @@ class LoadoutCommandTest : public ::testing::Test {
     CRenderDevice::Set(&m_Device);
     m_App.Load(VOST_SOURCE_DIR "/data/db", "puppets.hxx");
     m_App.Load(VOST_SOURCE_DIR "/tests/game/characters/data", "characters.hxx");
-    m_App.Load(VOST_SOURCE_DIR "/tests/game/world/data/loadout", "loadout.hxx");
+    m_App.Load(VOST_SOURCE_DIR "/tests/game/gameworld/data/loadout", "loadout.hxx");
   }
   ~LoadoutCommandTest() override { CRenderDevice::Set(nullptr); }
 

@@ -20,7 +20,7 @@ namespace {
 
 class LevelGenerateTest : public ::testing::Test {
  protected:
-  LevelGenerateTest() : m_World("x86_64", VOST_SOURCE_DIR "/tests/game/world/data/app") {}
+  LevelGenerateTest() : m_World("x86_64", VOST_SOURCE_DIR "/tests/game/gameworld/data/app") {}
   void SetUp() override {
     SAppWorld::UseServices();
     UseRecordingStates();

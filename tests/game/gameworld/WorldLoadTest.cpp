@@ -61,7 +61,7 @@ class WorldLoadTest : public ::testing::Test {
     CDBManager& database = *m_App.GetDBManager();
     CDBFactory::GetRegistry(database, "worldobject")->Insert(&CLoadTestCharacter::ms_ClassRecord);
     FindOrMakePath(database.GetRoot(), "game.player.no_armor")->SetString("type", "load_test_char");
-    CFileDevice device(VOST_SOURCE_DIR "/tests/game/world/data/worldload", nullptr);
+    CFileDevice device(VOST_SOURCE_DIR "/tests/game/gameworld/data/worldload", nullptr);
     IFileSystem* files = database.GetFileSystem();
     database.SetFileSystem(&device);
     EXPECT_TRUE(database.LoadFile("world.hxx", database.GetRoot()));

@@ -22,7 +22,7 @@
 
 namespace vost::test {
 
-inline const std::string kTileDataDir = std::string(VOST_SOURCE_DIR) + "/tests/game/world/data";
+inline const std::string kTileDataDir = std::string(VOST_SOURCE_DIR) + "/tests/game/gameworld/data";
 
 inline std::string ReadTileFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -22,7 +22,7 @@ namespace {
 
 class FloorDifficultyTest : public ::testing::Test {
  protected:
-  FloorDifficultyTest() : m_World("x86_64", VOST_SOURCE_DIR "/tests/game/world/data/app") {}
+  FloorDifficultyTest() : m_World("x86_64", VOST_SOURCE_DIR "/tests/game/gameworld/data/app") {}
   void SetUp() override {
     SAppWorld::UseServices();
     UseRecordingStates();
@@ -146,7 +146,7 @@ TEST_F(FloorDifficultyTest, EveryValueIsTheIndependentSinglePrecisionOne) {
   for (const SChapter& chapter : chapters) {
     SCOPED_TRACE(chapter.name);
     std::istringstream expected(RunTool(std::string("'") + VOST_REFERENCE_PYTHON + "' '" + VOST_SOURCE_DIR +
-                                        "/tests/game/world/data/floor_difficulty.py' " + chapter.arguments));
+                                        "/tests/game/gameworld/data/floor_difficulty.py' " + chapter.arguments));
     for (i32 floor = 0; floor < chapter.floors; ++floor) {
       CFloorDifficulty& v = At(chapter.name, floor);
       std::ostringstream line;

@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kData = VOST_SOURCE_DIR "/tests/game/world/data";
+const std::string kData = VOST_SOURCE_DIR "/tests/game/gameworld/data";
 const std::string kSlabFiles = kData + "/app/data/slabs";
 
 std::string ReadBytes(const fs::path& path) {
@@ -42,7 +42,8 @@ TEST(SlabBuildTest, CommittedSlabFilesMatchTheTool) {
   for (const fs::directory_entry& entry : fs::directory_iterator(kData + "/slab_src")) {
     const std::string name = entry.path().filename().string();
     EXPECT_EQ(ReadBytes(out.GetPath() / name), ReadBytes(kSlabFiles + "/" + name))
-        << name << " drifted: run slabbuild -o tests/game/world/data/app/data/slabs tests/game/world/data/slab_src/*/";
+        << name
+        << " drifted: run slabbuild -o tests/game/gameworld/data/app/data/slabs tests/game/gameworld/data/slab_src/*/";
     ++compared;
   }
   EXPECT_EQ(compared, 4u);

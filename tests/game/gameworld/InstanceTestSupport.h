@@ -61,7 +61,7 @@ class CRenameCounter {
 /// database's root; the world node, or null when something failed.
 inline CDBNodePtr LoadCompiledLevel(CDBManager& database, const ScratchDir& scratch) {
   const std::string out = (scratch.GetPath() / "level.qvb").string();
-  RunTool("cd '" VOST_SOURCE_DIR "/tests/game/world/data' && '" VOST_DBTOOL "' compile instances -o '" + out + "'");
+  RunTool("cd '" VOST_SOURCE_DIR "/tests/game/gameworld/data' && '" VOST_DBTOOL "' compile instances -o '" + out + "'");
   CFileDevice device(scratch.GetPath().c_str(), nullptr);
   database.SetFileSystem(&device);
   const bool loaded = database.LoadFile("level.qvb", database.GetRoot());

@@ -113,7 +113,7 @@ TEST_F(GameSlabTest, TilesLandOnTheSameCellsUnturnedAndTurnedByHalf) {
 // cell, column along the slab's x axis and row along its z axis.
 TEST_F(GameSlabTest, ASlabbuildFileStampsTheCellsItsMapGives) {
   Def("sample");
-  CFileDevice device(VOST_SOURCE_DIR "/tests/game/world/data/app", nullptr);
+  CFileDevice device(VOST_SOURCE_DIR "/tests/game/gameworld/data/app", nullptr);
   app.GetDBManager()->SetFileSystem(&device);
   // {column, row, floor, occupant, +x edge, +z edge, surface, occupant code, flags}
   const struct {
