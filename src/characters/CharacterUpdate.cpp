@@ -7,8 +7,8 @@
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "characters/TickProfile.h"
+#include "floors/FloorDifficulty.h"
 #include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
 #include "gameworld/GameWorld.h"
 #include "world/PhysicsNode.h"
 

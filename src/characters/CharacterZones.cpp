@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "characters/GameCharacter.h"
+#include "floors/LevelGenerator.h"
 #include "gameapp/App.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/LevelGenerator.h"
 
 namespace vost {
 

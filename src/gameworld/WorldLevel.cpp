@@ -4,11 +4,11 @@
 // followed as he moves.
 
 #include "characters/GameCharacter.h"
+#include "floors/LevelGenerator.h"
 #include "gameapp/App.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/LevelGenerator.h"
 #include "scenegraph/SGAnimation.h"
 
 namespace vost {

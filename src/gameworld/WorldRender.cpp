@@ -6,9 +6,9 @@
 
 #include "characters/GameCharacter.h"
 #include "draw2d/Draw3D.h"
+#include "floors/SlabCuller.h"
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/SlabCuller.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDevice.h"
 #include "render/RenderScale.h"

@@ -4,11 +4,11 @@
 // lighting zones, the script channels and two visibility questions.
 
 #include "characters/GameCharacter.h"
+#include "floors/LevelGenerator.h"
 #include "foundation/Runtime.h"
 #include "gameapp/App.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/LevelGenerator.h"
 #include "scenegraph/SGCuller.h"
 
 namespace vost {

@@ -2,10 +2,10 @@
 
 #include "characters/GameCharacter.h"
 #include "database/DBNode.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/LevelGenerator.h"
 #include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/LevelGenerator.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "world/WorldLocator.h"

@@ -2,10 +2,10 @@
 
 #include "characters/GameCharacter.h"
 #include "database/DBNode.h"
+#include "floors/FloorDifficulty.h"
 #include "foundation/Saturate.h"
 #include "frontend/UIRating.h"
 #include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UINotifications.h"
 #include "progress/AchievementManager.h"

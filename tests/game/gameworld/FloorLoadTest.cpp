@@ -5,11 +5,11 @@
 // and the floor's objective count becomes the script variable.
 
 #include "../characters/CharacterFixtures.h"
-#include "GeneratorTestSupport.h"
+#include "../floors/GeneratorTestSupport.h"
+#include "floors/SlabCuller.h"
 #include "gameapp/App.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/SlabCuller.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGUtil.h"
 

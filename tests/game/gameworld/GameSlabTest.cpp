@@ -6,7 +6,7 @@
 #include "LevelTestSupport.h"
 #include "files/DBBlob.h"
 #include "files/FileDevice.h"
-#include "gameworld/DBGameSlabDef.h"
+#include "floors/DBGameSlabDef.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/LocatorContainer.h"

@@ -6,7 +6,7 @@
 // objective is done.
 
 #include "../characters/CharacterFixtures.h"
-#include "GeneratorTestSupport.h"
+#include "../floors/GeneratorTestSupport.h"
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"

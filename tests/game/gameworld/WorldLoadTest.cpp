@@ -3,17 +3,17 @@
 // object and the backdrop; then the world node read into the containers,
 // the scripts, the faction relations and the lighting.
 
+#include "../floors/GeneratorTestSupport.h"
 #include "DBPath.h"
-#include "GeneratorTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
 #include "files/DBResource.h"
 #include "files/FileDevice.h"
+#include "floors/SlabCuller.h"
 #include "gameapp/App.h"
 #include "gameworld/GameLights.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/SlabCuller.h"
 #include "particles/ParticleManager.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"

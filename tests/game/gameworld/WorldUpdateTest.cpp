@@ -3,7 +3,7 @@
 // thunder, the time-of-day walk through its keyframes, the ambient noise and
 // the render phase, and the arrival on the slab under the player.
 
-#include "GeneratorTestSupport.h"
+#include "../floors/GeneratorTestSupport.h"
 #include "LevelTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"

@@ -5,7 +5,7 @@
 
 #include "../characters/SetupFixtures.h"
 #include "../gameworld/DBPath.h"
-#include "gameworld/LevelGenerator.h"
+#include "floors/LevelGenerator.h"
 #include "items/ComboState.h"
 #include "objects/DBSetPieceDefs.h"
 #include "objects/GorranNest.h"

@@ -2,14 +2,14 @@
 // cell and its linked neighbours, outside meshes on the closed sides and the
 // diagonals, and everything gathered on floors without a layout.
 
-#include "LevelTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "database/ObjectStream.h"
 #include "files/DBResource.h"
 #include "files/FactoryContext.h"
+#include "floors/LevelGenerator.h"
+#include "floors/SlabCuller.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
-#include "gameworld/LevelGenerator.h"
-#include "gameworld/SlabCuller.h"
 #include "kinds/EngineDBKinds.h"
 #include "scenegraph/SGNode.h"
 

@@ -2,8 +2,8 @@
 // tier blend at the difficulty indices where it turns, the actors' range
 // weights and kinds, and the weighted choice within a kind.
 
-#include "InstanceTestSupport.h"
-#include "gameworld/LevelGenerator.h"
+#include "../gameworld/InstanceTestSupport.h"
+#include "floors/LevelGenerator.h"
 
 namespace vost::test {
 namespace {

@@ -8,10 +8,10 @@
 
 #include "app/DBLookup.h"
 #include "app/EngineGameApp.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/LevelGenerator.h"
 #include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
 #include "gameworld/GameSlab.h"
-#include "gameworld/LevelGenerator.h"
 
 #include <algorithm>
 #include <cmath>

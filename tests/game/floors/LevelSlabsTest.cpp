@@ -2,8 +2,8 @@
 // slabs, the random channel, the creature choice per slab, reading the
 // chosen slab files once per name and handing the placements to the world.
 
+#include "../gameworld/InstanceTestSupport.h"
 #include "GeneratorTestSupport.h"
-#include "InstanceTestSupport.h"
 #include "database/DBURL.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameSlab.h"

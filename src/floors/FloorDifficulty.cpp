@@ -1,7 +1,7 @@
 // Built without floating-point contraction (src/CMakeLists.txt): a fused
 // multiply-add would round the values differently from machine to machine.
 
-#include "gameworld/FloorDifficulty.h"
+#include "floors/FloorDifficulty.h"
 
 #include "foundation/Saturate.h"
 #include "progress/CurrentGame.h"

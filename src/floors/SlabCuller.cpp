@@ -1,10 +1,10 @@
-#include "gameworld/SlabCuller.h"
+#include "floors/SlabCuller.h"
 
 #include "app/DBLookup.h"
 #include "app/EngineGameApp.h"
 #include "database/DBNodePtr.h"
 #include "database/DBURL.h"
-#include "gameworld/LevelGenerator.h"
+#include "floors/LevelGenerator.h"
 #include "gameworld/WorldGrid.h"
 #include "scenegraph/LinearCullMesh.h"
 #include "scenegraph/SGNode.h"

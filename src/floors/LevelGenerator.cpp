@@ -2,7 +2,7 @@
 // fractions and its target count must round alike on every machine, or one
 // seed would build different floors.
 
-#include "gameworld/LevelGenerator.h"
+#include "floors/LevelGenerator.h"
 
 #include "characters/GameCharacter.h"
 #include "foundation/QuickRand.h"

@@ -1,10 +1,10 @@
 // The level generator's focus on the local player: the player's position
 // only while the focus is switched on and a local player exists.
 
-#include "InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "characters/GameCharacter.h"
+#include "floors/LevelGenerator.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/LevelGenerator.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatialBlock.h"
 

@@ -8,9 +8,9 @@
 #include "../../foundation/ExternalTool.h"
 #include "../gameapp/AppTestSupport.h"
 #include "files/FactoryContext.h"
+#include "floors/FloorDifficulty.h"
 #include "foundation/FourCC.h"
 #include "gameworld/AppTriangleArray.h"
-#include "gameworld/FloorDifficulty.h"
 #include "progress/CurrentGame.h"
 #include "progress/StageStats.h"
 
@@ -146,7 +146,7 @@ TEST_F(FloorDifficultyTest, EveryValueIsTheIndependentSinglePrecisionOne) {
   for (const SChapter& chapter : chapters) {
     SCOPED_TRACE(chapter.name);
     std::istringstream expected(RunTool(std::string("'") + VOST_REFERENCE_PYTHON + "' '" + VOST_SOURCE_DIR +
-                                        "/tests/game/gameworld/data/floor_difficulty.py' " + chapter.arguments));
+                                        "/tests/game/floors/data/floor_difficulty.py' " + chapter.arguments));
     for (i32 floor = 0; floor < chapter.floors; ++floor) {
       CFloorDifficulty& v = At(chapter.name, floor);
       std::ostringstream line;

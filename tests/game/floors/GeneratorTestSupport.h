@@ -4,7 +4,7 @@
 // state before a draw, and a generator whose stream and catalogue the tests
 // set directly.
 
-#include "gameworld/LevelGenerator.h"
+#include "floors/LevelGenerator.h"
 
 #include <new>
 

@@ -6,6 +6,7 @@
 
 #include "database/DBManager.h"
 #include "database/DBNode.h"
+#include "floors/LevelGenerator.h"
 #include "foundation/String.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameLocator.h"
@@ -13,7 +14,6 @@
 #include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/InstanceContainer.h"
-#include "gameworld/LevelGenerator.h"
 #include "platform/Platform.h"
 #include "progress/StageStats.h"
 

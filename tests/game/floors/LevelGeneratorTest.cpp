@@ -4,7 +4,7 @@
 // shape of generated layouts over many seeds, with its two failures.
 
 #include "GeneratorTestSupport.h"
-#include "gameworld/LevelGenerator.h"
+#include "floors/LevelGenerator.h"
 #include "gameworld/WorldGrid.h"
 
 #include <gtest/gtest.h>

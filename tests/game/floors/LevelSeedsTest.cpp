@@ -8,11 +8,11 @@
 // 0..999; levelgen_seeds.sh checks all 10,000 by hand.
 
 #include "../../foundation/ExternalTool.h"
-#include "InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "files/FileDevice.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/LevelGenerator.h"
 #include "foundation/Sha256.h"
-#include "gameworld/FloorDifficulty.h"
-#include "gameworld/LevelGenerator.h"
 #include "progress/CurrentGame.h"
 
 #include <bit>
@@ -25,7 +25,7 @@
 namespace vost::test {
 namespace {
 
-const std::string kData = VOST_SOURCE_DIR "/tests/game/gameworld/data";
+const std::string kData = VOST_SOURCE_DIR "/tests/game/floors/data";
 constexpr u32 kSeeds = 1000;
 
 struct SPair {
@@ -210,8 +210,8 @@ std::string ToolAgreesWithModel(const char* folder, const char* chapter, i32 flo
       std::string(" --chapter ") + chapter + " --floor " + std::to_string(floor) + " --seeds " + seeds;
   const std::string tool = RunTool("cd '" + kData + "' && '" VOST_LEVELGEN "' --db " + folder + where);
   const std::string model =
-      RunTool("'" VOST_REFERENCE_PYTHON "' '" VOST_SOURCE_DIR "/tests/game/gameworld/levelgen_model.py' '" + kData +
-              "/" + folder + "/catalogue.hxx'" + where);
+      RunTool("'" VOST_REFERENCE_PYTHON "' '" VOST_SOURCE_DIR "/tests/game/floors/levelgen_model.py' '" + kData + "/" +
+              folder + "/catalogue.hxx'" + where);
   EXPECT_EQ(tool, model) << folder << " " << chapter << " floor " << floor;
   return tool == model ? tool : std::string();
 }

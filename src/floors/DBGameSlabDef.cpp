@@ -1,4 +1,4 @@
-#include "gameworld/DBGameSlabDef.h"
+#include "floors/DBGameSlabDef.h"
 
 #include "database/DBManager.h"
 

@@ -3,9 +3,9 @@
 // keys bound so that setting them fills the members; and the level
 // generator's catalogue of those definitions.
 
-#include "InstanceTestSupport.h"
-#include "gameworld/DBGameSlabDef.h"
-#include "gameworld/LevelGenerator.h"
+#include "../gameworld/InstanceTestSupport.h"
+#include "floors/DBGameSlabDef.h"
+#include "floors/LevelGenerator.h"
 
 #include <string>
 

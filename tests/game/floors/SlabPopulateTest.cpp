@@ -3,11 +3,11 @@
 // the population of a share of the spawn points, and the objectives with
 // their once-only scripts.
 
+#include "../gameworld/LevelTestSupport.h"
 #include "GeneratorTestSupport.h"
-#include "LevelTestSupport.h"
+#include "floors/DBGameSlabDef.h"
 #include "flow/FlowControl.h"
 #include "flow/FlowObjectives.h"
-#include "gameworld/DBGameSlabDef.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameLights.h"
 #include "gameworld/GameLocator.h"
