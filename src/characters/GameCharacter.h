@@ -38,6 +38,7 @@
 
 #include "characters/Noise.h"
 #include "characters/ShieldVisual.h"
+#include "characters/UIFloatingMessages.h"
 #include "database/DBNodePtr.h"
 #include "effects/ShotRequest.h"
 #include "flow/ScriptManager.h"
@@ -50,7 +51,6 @@
 #include "foundation/WeakPtr.h"
 #include "gameworld/GridFaces.h"
 #include "gameworld/WorldGrid.h"
-#include "hud/UIFloatingMessages.h"
 #include "items/CharacterModifiers.h"
 #include "items/GameEquipment.h"
 #include "items/GameItem.h"

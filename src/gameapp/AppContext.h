@@ -27,11 +27,11 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "foundation/WeakPtr.h"
-#include "frontend/UIRating.h"
 #include "hud/UIElevator.h"
-#include "hud/UINotifications.h"
 #include "input/GameInput.h"
 #include "items/PerkTable.h"
+#include "notices/UINotifications.h"
+#include "notices/UIRating.h"
 #include "sound/UISoundBank.h"
 
 namespace vost {

@@ -22,6 +22,9 @@
 // environment at construction, the grid's ring and chunk map with the grid.
 // Main thread only; no member is locked.
 
+#include "cameras/UICameraChase.h"
+#include "cameras/UICameraFree.h"
+#include "cameras/UICameraSG.h"
 #include "characters/Noise.h"
 #include "database/DBNodePtr.h"
 #include "draw2d/Draw2D.h"
@@ -46,9 +49,6 @@
 #include "gameworld/ObjectiveTracker.h"
 #include "gameworld/WorldGrid.h"
 #include "gameworld/WorldRenderEnv.h"
-#include "hud/UICameraChase.h"
-#include "hud/UICameraFree.h"
-#include "hud/UICameraSG.h"
 #include "items/ComboState.h"
 #include "progress/StageStats.h"
 #include "scenegraph/SGAnimation.h"

@@ -8,7 +8,7 @@
 #include "effects/GameEffects.h"
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UINotifications.h"
+#include "notices/UINotifications.h"
 #include "progress/AchievementManager.h"
 #include "progress/StageStats.h"
 #include "sound/SoundManager.h"

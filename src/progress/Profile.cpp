@@ -8,7 +8,7 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "gameapp/App.h"
-#include "hud/UINotifications.h"
+#include "notices/UINotifications.h"
 #include "progress/ProgressData.h"
 #include "sound/SoundManager.h"
 

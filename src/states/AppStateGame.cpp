@@ -10,7 +10,7 @@
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIIngame.h"
-#include "hud/UINotifications.h"
+#include "notices/UINotifications.h"
 #include "sound/SoundManager.h"
 #include "states/GameCommands.h"
 #include "states/MusicPlaylist.h"

@@ -8,10 +8,10 @@
 #include "floors/LevelGenerator.h"
 #include "floors/SlabCuller.h"
 #include "frontend/LocValues.h"
-#include "frontend/UIRating.h"
 #include "gameapp/App.h"
 #include "hud/UIElevator.h"
-#include "hud/UIHudEvents.h"
+#include "notices/UIHudEvents.h"
+#include "notices/UIRating.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 

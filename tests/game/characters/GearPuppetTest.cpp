@@ -6,9 +6,9 @@
 #include "../gameworld/LevelTestSupport.h"
 #include "CharacterFixtures.h"
 #include "characters/GameCharacter.h"
+#include "characters/UIFloatingMessages.h"
 #include "database/DBResourceNode.h"
 #include "draw2d/PlateTile.h"
-#include "hud/UIFloatingMessages.h"
 #include "items/DBGameWeaponDef.h"
 
 namespace vost::test {

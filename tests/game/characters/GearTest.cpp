@@ -4,7 +4,7 @@
 
 #include "../gameworld/LevelTestSupport.h"
 #include "characters/GameCharacter.h"
-#include "hud/UIFloatingMessages.h"
+#include "characters/UIFloatingMessages.h"
 #include "items/DBGameWeaponDef.h"
 #include "objects/GameObject.h"
 #include "scenegraph/SGNode.h"

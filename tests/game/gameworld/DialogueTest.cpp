@@ -5,11 +5,11 @@
 #include "LevelTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "characters/UIFloatingMessages.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
 #include "files/LocaleManager.h"
 #include "gameworld/Dialogue.h"
-#include "hud/UIFloatingMessages.h"
 
 namespace vost::test {
 namespace {

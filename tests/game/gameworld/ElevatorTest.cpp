@@ -3,12 +3,12 @@
 // riders, the rider list and the single floor-end line after the ride.
 
 #include "../flow/FlowFixtures.h"
+#include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"
-#include "hud/UICameraChase.h"
 #include "progress/CurrentGame.h"
 #include "scenegraph/AnimationData.h"
 #include "scenegraph/SGAnimation.h"

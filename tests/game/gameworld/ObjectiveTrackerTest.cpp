@@ -2,12 +2,12 @@
 // indices outside its groups, and the direction to the nearest open target.
 
 #include "../flow/FlowFixtures.h"
+#include "cameras/Camera.h"
+#include "cameras/UICameraChase.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"
 #include "gameworld/ObjectiveTracker.h"
-#include "hud/Camera.h"
-#include "hud/UICameraChase.h"
 
 #include <gtest/gtest.h>
 

@@ -3,13 +3,13 @@
 // wiring to the chase camera, the light object and the shadow pass.
 
 #include "LevelTestSupport.h"
+#include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "effects/LaserSightRenderer.h"
 #include "foundation/Random.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/LocatorContainer.h"
-#include "hud/UICameraChase.h"
 #include "items/DBGameLoadout.h"
 #include "progress/Profile.h"
 #include "scenegraph/SGCamera.h"

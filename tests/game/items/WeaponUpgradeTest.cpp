@@ -5,10 +5,10 @@
 
 #include "../gameworld/LevelTestSupport.h"
 #include "../progress/ProgressTestSupport.h"
-#include "hud/UIHudEvents.h"
-#include "hud/UINotifications.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
+#include "notices/UIHudEvents.h"
+#include "notices/UINotifications.h"
 #include "progress/AchievementManager.h"
 #include "scenegraph/SGNode.h"
 

@@ -7,10 +7,10 @@
 #include "ProgressTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "effects/DamageMessage.h"
-#include "frontend/UIRating.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UINotifications.h"
 #include "items/ComboState.h"
+#include "notices/UINotifications.h"
+#include "notices/UIRating.h"
 #include "progress/AchievementManager.h"
 #include "progress/StageStats.h"
 

@@ -10,11 +10,11 @@
 // Holds its target weakly: it never keeps the object alive. Allocates nothing
 // of its own. Main thread only.
 
+#include "cameras/Camera.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
-#include "hud/Camera.h"
 
 namespace vost {
 

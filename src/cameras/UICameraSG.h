@@ -6,8 +6,8 @@
 // Holds its source camera weakly; allocates nothing of its own. Main thread
 // only.
 
+#include "cameras/Camera.h"
 #include "foundation/WeakPtr.h"
-#include "hud/Camera.h"
 #include "scenegraph/SGCamera.h"
 
 namespace vost {

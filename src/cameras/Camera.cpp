@@ -1,4 +1,4 @@
-#include "hud/Camera.h"
+#include "cameras/Camera.h"
 
 #include "platform/Platform.h"
 

@@ -1,4 +1,4 @@
-#include "hud/UICameraSG.h"
+#include "cameras/UICameraSG.h"
 
 namespace vost {
 

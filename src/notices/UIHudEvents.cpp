@@ -1,4 +1,4 @@
-#include "hud/UIHudEvents.h"
+#include "notices/UIHudEvents.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // and clearing.
 
 #include "draw2d/PlateTile.h"
-#include "hud/UINotifications.h"
+#include "notices/UINotifications.h"
 
 #include <gtest/gtest.h>
 

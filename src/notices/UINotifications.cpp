@@ -1,4 +1,4 @@
-#include "hud/UINotifications.h"
+#include "notices/UINotifications.h"
 
 #include "draw2d/PlateTile.h"
 

@@ -1,4 +1,4 @@
-#include "hud/UIFloatingMessages.h"
+#include "characters/UIFloatingMessages.h"
 
 #include "characters/GameCharacter.h"
 #include "draw2d/PlateTile.h"

@@ -1,4 +1,4 @@
-#include "hud/UICameraChase.h"
+#include "cameras/UICameraChase.h"
 
 #include "characters/GameCharacter.h"
 #include "foundation/FastMath.h"

@@ -7,8 +7,8 @@
 //
 // Allocates nothing of its own. Main thread only.
 
+#include "cameras/Camera.h"
 #include "foundation/Vector.h"
-#include "hud/Camera.h"
 
 namespace vost {
 

@@ -1,4 +1,4 @@
-#include "hud/UICameraFree.h"
+#include "cameras/UICameraFree.h"
 
 namespace vost {
 

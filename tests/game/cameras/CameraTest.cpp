@@ -3,10 +3,10 @@
 // the view from the eye and the view vector and does nothing for a view
 // straight up or down.
 
-#include "hud/Camera.h"
-#include "hud/UICameraChase.h"
-#include "hud/UICameraFree.h"
-#include "hud/UICameraSG.h"
+#include "cameras/Camera.h"
+#include "cameras/UICameraChase.h"
+#include "cameras/UICameraFree.h"
+#include "cameras/UICameraSG.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
 

@@ -1,4 +1,4 @@
-#include "frontend/UIRating.h"
+#include "notices/UIRating.h"
 
 #include <new>
 
