@@ -1,9 +1,9 @@
 #include "frontend/UIGame.h"
 
 #include "frontend/UIContext.h"
+#include "frontend/UIElevator.h"
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UIElevator.h"
 
 #include <new>
 

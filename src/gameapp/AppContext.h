@@ -27,7 +27,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "foundation/WeakPtr.h"
-#include "hud/UIElevator.h"
+#include "frontend/UIElevator.h"
 #include "input/GameInput.h"
 #include "items/PerkTable.h"
 #include "notices/UINotifications.h"

@@ -6,8 +6,8 @@
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "frontend/LoadScreen.h"
+#include "frontend/UIElevator.h"
 #include "gameapp/App.h"
-#include "hud/UIElevator.h"
 #include "render/RenderDevice.h"
 #include "states/AppStateLoad.h"
 

@@ -11,8 +11,8 @@
 #include "floors/FloorDifficulty.h"
 #include "floors/LevelGenerator.h"
 #include "frontend/FXAtlas.h"
+#include "frontend/UIElevator.h"
 #include "gameapp/GameTranscript.h"
-#include "hud/UIElevator.h"
 #include "input/GameInput.h"
 #include "states/AppStateLoad.h"
 

@@ -3,10 +3,10 @@
 // the test data) the clips are found, play, stop one another and finish,
 // the doors reset to a still pose, and each screen owns its own copies.
 
-#include "StatesTestSupport.h"
+#include "../states/StatesTestSupport.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
-#include "hud/UIElevator.h"
+#include "frontend/UIElevator.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGGroup.h"

@@ -5,7 +5,7 @@
 #include "database/DBNode.h"
 #include "database/DBURL.h"
 #include "foundation/MemoryStream.h"
-#include "gameapp/DBProfilingWindow.h"
+#include "frontend/DBProfilingWindow.h"
 #include "gameapp/GameKinds.h"
 #include "kinds/EngineDBKinds.h"
 

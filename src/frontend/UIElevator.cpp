@@ -1,4 +1,4 @@
-#include "hud/UIElevator.h"
+#include "frontend/UIElevator.h"
 
 #include "app/DBLookup.h"
 #include "database/DBURL.h"

@@ -1,4 +1,4 @@
-#include "gameapp/DBProfilingWindow.h"
+#include "frontend/DBProfilingWindow.h"
 
 #include "database/DBManager.h"
 
