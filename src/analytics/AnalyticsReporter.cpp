@@ -1,8 +1,8 @@
 #include "analytics/AnalyticsReporter.h"
 
+#include "items/Inventory.h"
 #include "platform/Platform.h"
 #include "progress/CurrentGame.h"
-#include "progress/Inventory.h"
 #include "progress/Profile.h"
 
 #include <new>

@@ -12,14 +12,14 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "floors/FloorDifficulty.h"
+#include "floors/StageStats.h"
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/Inventory.h"
 #include "objects/GameObject.h"
-#include "progress/Inventory.h"
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
-#include "progress/StageStats.h"
 #include "sound/SoundManager.h"
 
 #include <algorithm>

@@ -3,9 +3,9 @@
 
 #include "floors/FloorDifficulty.h"
 
+#include "floors/StageStats.h"
 #include "foundation/Saturate.h"
 #include "progress/CurrentGame.h"
-#include "progress/StageStats.h"
 
 #include <algorithm>
 #include <limits>

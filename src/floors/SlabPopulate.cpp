@@ -7,6 +7,7 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "floors/LevelGenerator.h"
+#include "floors/StageStats.h"
 #include "foundation/String.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameLocator.h"
@@ -15,7 +16,6 @@
 #include "gameworld/GameWorld.h"
 #include "gameworld/InstanceContainer.h"
 #include "platform/Platform.h"
-#include "progress/StageStats.h"
 
 #include <cmath>
 #include <cstdio>

@@ -14,12 +14,12 @@
 #include "files/TextureManagerBase.h"
 #include "frontend/LocValues.h"
 #include "gameapp/App.h"
-#include "gameapp/AppStateFactories.h"
 #include "gameworld/AppTriangleArray.h"
 #include "platform/Platform.h"
 #include "platform/ProjectInfo.h"
 #include "shaders/AppRenderMaterialArray.h"
 #include "shaders/AppShaderManager.h"
+#include "states/AppStateFactories.h"
 
 #include <new>
 

@@ -11,9 +11,9 @@
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
 #include "gameapp/App.h"
+#include "items/Inventory.h"
 #include "platform/Platform.h"
 #include "progress/CurrentGame.h"
-#include "progress/Inventory.h"
 #include "progress/Profile.h"
 #include "states/LoadingScreen.h"
 

@@ -4,6 +4,7 @@
 #include "database/DBNode.h"
 #include "database/DBParser.h"
 #include "floors/LevelGenerator.h"
+#include "floors/StageStats.h"
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "items/GameItem.h"
@@ -15,7 +16,6 @@
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
-#include "progress/StageStats.h"
 #include "states/AppStateInit.h"
 #include "states/AppStateLoad.h"
 

@@ -6,11 +6,11 @@
 #include "database/DBNode.h"
 #include "draw2d/PlateTile.h"
 #include "effects/GameEffects.h"
+#include "floors/StageStats.h"
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "notices/UINotifications.h"
 #include "progress/AchievementManager.h"
-#include "progress/StageStats.h"
 #include "sound/SoundManager.h"
 #include "sound/UISoundBank.h"
 

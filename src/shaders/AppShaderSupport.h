@@ -6,13 +6,13 @@
 // only.
 
 #include "foundation/Color.h"
-#include "gameworld/WorldRenderEnv.h"
 #include "platform/Platform.h"
 #include "render/RenderCall.h"
 #include "render/RenderProjector.h"
 #include "render/RenderTarget.h"
 #include "shaders/ASInstanceEnv.h"
 #include "shaders/AppProgram.h"
+#include "shaders/WorldRenderEnv.h"
 
 namespace vost {
 

@@ -1,6 +1,5 @@
 #include "shaders/AppShaders.h"
 
-#include "gameworld/WorldRenderEnv.h"
 #include "gles/GLES.h"
 #include "gles/GLState.h"
 #include "render/RenderCall.h"
@@ -8,6 +7,7 @@
 #include "shaders/ASProjectileProperties.h"
 #include "shaders/AppProgramGLES.h"
 #include "shaders/AppShaderSupport.h"
+#include "shaders/WorldRenderEnv.h"
 
 namespace vost {
 

@@ -9,10 +9,10 @@
 #include "../gameapp/AppTestSupport.h"
 #include "files/FactoryContext.h"
 #include "floors/FloorDifficulty.h"
+#include "floors/StageStats.h"
 #include "foundation/FourCC.h"
 #include "gameworld/AppTriangleArray.h"
 #include "progress/CurrentGame.h"
-#include "progress/StageStats.h"
 
 #include <bit>
 #include <sstream>

@@ -8,7 +8,7 @@
 #include "characters/GameCharacter.h"
 #include "database/DBParser.h"
 #include "items/DBGameLoadout.h"
-#include "progress/Inventory.h"
+#include "items/Inventory.h"
 #include "progress/Profile.h"
 
 #include <cstdarg>

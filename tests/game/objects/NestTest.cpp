@@ -6,10 +6,10 @@
 #include "../characters/SetupFixtures.h"
 #include "../gameworld/DBPath.h"
 #include "floors/LevelGenerator.h"
+#include "floors/StageStats.h"
 #include "items/ComboState.h"
 #include "objects/DBSetPieceDefs.h"
 #include "objects/GorranNest.h"
-#include "progress/StageStats.h"
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGCamera.h"
 

@@ -1,11 +1,10 @@
-// The profile's share of a character's death: the world's score tracker,
-// then the player's kill counters.
+#include "characters/KillStats.h"
 
 #include "characters/GameCharacter.h"
 #include "effects/DamageMessage.h"
 #include "gameworld/GameWorld.h"
 #include "items/ComboState.h"
-#include "progress/Inventory.h"
+#include "items/Inventory.h"
 #include "progress/Profile.h"
 #include "progress/ProgressData.h"
 

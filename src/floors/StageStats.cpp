@@ -1,4 +1,4 @@
-#include "progress/StageStats.h"
+#include "floors/StageStats.h"
 
 #include "characters/GameCharacter.h"
 #include "database/DBNode.h"

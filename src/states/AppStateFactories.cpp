@@ -1,4 +1,4 @@
-#include "gameapp/AppStateFactories.h"
+#include "states/AppStateFactories.h"
 
 #include <cstring>
 

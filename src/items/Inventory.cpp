@@ -1,4 +1,4 @@
-#include "progress/Inventory.h"
+#include "items/Inventory.h"
 
 #include "analytics/AnalyticsReporter.h"
 #include "database/DBManager.h"

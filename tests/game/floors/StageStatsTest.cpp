@@ -4,15 +4,16 @@
 // animation, vending machines, credits, the extermination bonus and the
 // high-score notice.
 
-#include "ProgressTestSupport.h"
+#include "../progress/ProgressTestSupport.h"
 #include "characters/GameCharacter.h"
+#include "characters/KillStats.h"
 #include "effects/DamageMessage.h"
+#include "floors/StageStats.h"
 #include "gameworld/GameWorld.h"
 #include "items/ComboState.h"
 #include "notices/UINotifications.h"
 #include "notices/UIRating.h"
 #include "progress/AchievementManager.h"
-#include "progress/StageStats.h"
 
 #include <string>
 #include <vector>

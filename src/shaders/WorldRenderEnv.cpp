@@ -1,4 +1,4 @@
-#include "gameworld/WorldRenderEnv.h"
+#include "shaders/WorldRenderEnv.h"
 
 #include "foundation/FastMath.h"
 

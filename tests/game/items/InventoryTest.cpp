@@ -2,7 +2,7 @@
 // weapon "/game.weapon1h.pistol" (cost 300) and the hat "/game.hats.cap"
 // (cost 120), and a profile template with the loadout "default".
 
-#include "ProgressTestSupport.h"
+#include "../progress/ProgressTestSupport.h"
 #include "items/DBGameEquipmentDef.h"
 
 namespace vost::test {
