@@ -6,10 +6,10 @@
 
 #include "characters/GameCharacter.h"
 #include "floors/LevelGenerator.h"
-#include "gameapp/App.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -26,7 +26,7 @@ bool IsElevatorExit(const CDBGameTrigger* trigger) {
 
 /// The slab the level generator reports at its exit; null without one.
 CGameSlab* FindExitSlab() {
-  const CApp* app = CApp::Get();
+  const IGameServices* app = IGameServices::Get();
   const CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   return generator ? generator->GetSlabAt(generator->GetExitPosition()) : nullptr;
 }

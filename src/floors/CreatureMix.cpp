@@ -10,8 +10,8 @@
 #include "app/EngineGameApp.h"
 #include "floors/FloorDifficulty.h"
 #include "floors/LevelGenerator.h"
-#include "gameapp/App.h"
 #include "gameworld/GameSlab.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ void Normalise(TArray<SWeightedActor>& actors) {
 }  // namespace
 
 void CLevelGenerator::ChooseCreatureMix() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
   ChooseCreatureMixFor(difficulty ? difficulty->GetDifficultyIndex() : 0);
 }

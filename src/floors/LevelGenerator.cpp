@@ -6,11 +6,11 @@
 
 #include "characters/GameCharacter.h"
 #include "foundation/QuickRand.h"
-#include "gameapp/App.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
 #include "platform/Platform.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 #include <bit>
@@ -48,7 +48,7 @@ i32 FloorOf(float coordinate) {
 i32 CellOf(float coordinate) { return FloorOf(coordinate) / CLevelGenerator::kCellSize; }
 
 void LogFailure(u32 seed, i32 objectivesNeeded, const char* reason) {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (!app || !app->GetPlatform()) return;
   char text[160];
   std::snprintf(text, sizeof(text), "Level generation failed (%s): seed %u, %d objectives needed.\r\n", reason, seed,

@@ -11,12 +11,12 @@
 #include "floors/DBGameSlabDef.h"
 #include "floors/FloorDifficulty.h"
 #include "floors/LevelGenerator.h"
-#include "gameapp/App.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/LocatorContainer.h"
 #include "gameworld/WorldGrid.h"
 #include "progress/CurrentGame.h"
+#include "services/GameServices.h"
 
 #include <cstring>
 
@@ -117,7 +117,7 @@ const SSlabPlacement& CLevelGenerator::GetPlacement(i32 x, i32 y) const {
 }
 
 void CLevelGenerator::AssignSlabs() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
   AssignSlabsFor(difficulty ? difficulty->GetDifficultyIndex() : 0);
 }

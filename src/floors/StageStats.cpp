@@ -4,7 +4,6 @@
 #include "database/DBNode.h"
 #include "floors/FloorDifficulty.h"
 #include "foundation/Saturate.h"
-#include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "notices/UINotifications.h"
 #include "notices/UIRating.h"
@@ -12,6 +11,7 @@
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
 #include "progress/ProgressData.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,7 +29,7 @@ constexpr i32 kDefaultScoreValue = 100;
 constexpr float kStarThresholds[CStageStats::kStarCount] = {0.33333334f, 0.6666667f, 1.0f};
 
 CFloorDifficulty* GetDifficulty() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   return app ? app->GetFloorDifficulty() : nullptr;
 }
 
@@ -42,7 +42,7 @@ i32 GetLevel() {
 double GetMultiplier() { return GetLevel() / 20.0 + 1.0; }
 
 UIRating* GetRatingScreen() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   return app ? app->GetRatingScreen() : nullptr;
 }
 
@@ -179,7 +179,7 @@ void CStageStats::OnObjectBroken(const CWorldObject* object) {
   const CDBNodePtr definition = object ? object->GetDef() : CDBNodePtr();
   if (!definition || !definition->GetBool("is_vending", false)) return;
   m_nVendingBroken = ProgressData::AddSaturating(m_nVendingBroken, 1);
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr) {
     achievements->ReportStat("vending", m_nVendingBroken);
   }
@@ -190,7 +190,6 @@ void CStageStats::OnKillStreak(float value, i32 count) {
   const i64 points = static_cast<i64>(SaturatingCast<i32>(value)) * count;
   ms_nKillstreakBonus += static_cast<u32>(points);
   UpdateScore();
-  // The HUD's kill-streak display shows points x multiplier when it comes.
 }
 
 void CStageStats::OnFloorEnd() {
@@ -205,7 +204,7 @@ void CStageStats::UpdateScore() {
   ms_nTotalScore = SaturatingCast<i32>(static_cast<double>(raw) * GetMultiplier());
   if (!ms_bNewHighScore && ms_nPreviousBest != 0 && ms_nTotalScore > ms_nPreviousBest) {
     ms_bNewHighScore = true;
-    CApp* app = CApp::Get();
+    IGameServices* app = IGameServices::Get();
     if (UINotifications* notifications = app ? app->GetNotifications() : nullptr) {
       notifications->Push(UINotifications::kHighScore, SNotificationData::GetEmpty());
     }

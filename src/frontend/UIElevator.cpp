@@ -4,7 +4,6 @@
 #include "database/DBURL.h"
 #include "draw2d/Draw2D.h"
 #include "foundation/FourCC.h"
-#include "gameapp/App.h"
 #include "hud/DBObject.h"
 #include "render/RenderDevice.h"
 #include "render/ShaderManager.h"
@@ -12,6 +11,7 @@
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 
 #include <new>
@@ -101,7 +101,7 @@ bool UIElevator::IsIdle(const SElevatorScene& scene) {
 
 void UIElevator::PlayDoorSound(const char* name) {
   if (!m_Doors.m_pAnimation) return;
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (CUISoundBank* sounds = app ? app->GetUISoundEvents() : nullptr) sounds->Play(name, 1.0f);
 }
 

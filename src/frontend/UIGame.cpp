@@ -2,8 +2,8 @@
 
 #include "frontend/UIContext.h"
 #include "frontend/UIElevator.h"
-#include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
+#include "services/GameServices.h"
 
 #include <new>
 
@@ -12,7 +12,7 @@ namespace vost {
 namespace {
 
 UIElevator* Elevator() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   return app ? app->GetElevatorScreen() : nullptr;
 }
 

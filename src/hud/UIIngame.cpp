@@ -10,12 +10,12 @@
 #include "database/DBNode.h"
 #include "draw2d/Draw2D.h"
 #include "frontend/UIContext.h"
-#include "gameapp/App.h"
 #include "input/GameInput.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 #include <cmath>
@@ -30,19 +30,19 @@ namespace {
 constexpr float kListenerLift = 10.0f;
 constexpr float kHalfSpeed = 0.5f;
 
-CApp* App() { return CApp::Get(); }
+IGameServices* App() { return IGameServices::Get(); }
 
 }  // namespace
 
 UIIngame* UIIngame::Create(CGameWorld* world) { return new (std::nothrow) UIIngame(world); }
 
 UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
-  CApp* app = App();
+  IGameServices* app = App();
   if (app) m_Setup.m_pInput = &app->GetGameInput();
   m_fTime = 0.0f;
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
-  UISetup_Load(m_Setup, GetDBNode(app, kUIPath));
+  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
   RegisterCommands();
 }
 
@@ -81,7 +81,7 @@ void UIIngame::Update(float step) {
 }
 
 void UIIngame::FillContext(SUIContext& context) {
-  CApp* app = App();
+  IGameServices* app = App();
   context.m_pWorld = GetWorld();
   context.m_pSetup = &m_Setup;
   context.m_pCamera = GetCamera();
@@ -89,7 +89,7 @@ void UIIngame::FillContext(SUIContext& context) {
 }
 
 void UIIngame::UpdateKeyboardMovement(CGameCharacter& player) {
-  CApp* app = App();
+  IGameServices* app = App();
   CPlatform* platform = app ? app->GetPlatform() : nullptr;
   if (!platform) return;
   Vec3 keys;
@@ -113,7 +113,7 @@ void UIIngame::UpdateKeyboardMovement(CGameCharacter& player) {
 }
 
 void UIIngame::UpdateSoundListener(float step) {
-  CApp* app = App();
+  IGameServices* app = App();
   CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
   CCamera* camera = GetCamera();
   if (!sounds || !camera || !GetWorld()) return;
@@ -125,7 +125,7 @@ void UIIngame::UpdateSoundListener(float step) {
 // --- The frame --------------------------------------------------------------------------
 
 void UIIngame::Draw() {
-  CApp* app = App();
+  IGameServices* app = App();
   CGameWorld* world = GetWorld();
   if (world) world->m_bHighlightCharacters = true;
   CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
@@ -222,14 +222,14 @@ bool UIIngame::OnStateCommand(const char* name, const TArray<String>& args) {
 }
 
 void UIIngame::RegisterCommands() {
-  CApp* app = App();
+  IGameServices* app = App();
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!database || !m_CommandListener.Bind(this, &UIIngame::OnCommand)) return;
   database->GetCommands().Register(kControlsChangedId, kControlsChanged, "", m_CommandListener);
 }
 
 void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
-  CApp* app = App();
+  IGameServices* app = App();
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (call.m_uId == kControlsChangedId && database) UISetup_LoadControls(m_Setup, database->GetRoot());
 }

@@ -3,11 +3,11 @@
 #include "analytics/AnalyticsReporter.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
-#include "gameapp/App.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/DBGameWeaponDef.h"
 #include "progress/Profile.h"
 #include "progress/ProgressData.h"
+#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 
 namespace vost {
@@ -68,7 +68,7 @@ void Profile::UnlockItem(CDB_profile* profile, const String& item) {
   CDBManager* database = ProgressData::GetDatabase();
   const CDBNodePtr definition = database ? database->GetRoot().ResolveString(item) : CDBNodePtr();
   if (definition) SetNewUnlockFlag(profile, definition);
-  if (CApp* app = CApp::Get()) app->SaveGame();
+  if (IGameServices* app = IGameServices::Get()) app->SaveGame();
 }
 
 void Profile::SetNewUnlockFlag(CDB_profile* profile, const CDBNodePtr& item) {
@@ -93,7 +93,7 @@ bool Profile::Purchase(CDB_profile* profile, CDBNode* item) {
   // the bare name the unlock gets finds no definition.
   SetNewUnlockFlag(profile, CDBNodePtr(item));
   UnlockItem(profile, item->GetName());
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (CUISoundBank* sounds = app ? app->GetUISoundEvents() : nullptr) sounds->Play("MENU_buy", 1.0f);
   if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) {
     if (IsKindOf<CDBGameWeaponDef>(item)) {

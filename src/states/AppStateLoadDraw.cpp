@@ -7,8 +7,9 @@
 #include "draw2d/DrawTypes.h"
 #include "frontend/LoadScreen.h"
 #include "frontend/UIElevator.h"
-#include "gameapp/App.h"
+#include "input/GameInput.h"
 #include "render/RenderDevice.h"
+#include "services/GameServices.h"
 #include "states/AppStateLoad.h"
 
 #include <algorithm>
