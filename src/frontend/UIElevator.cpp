@@ -1,15 +1,16 @@
 #include "frontend/UIElevator.h"
 
 #include "app/DBLookup.h"
+#include "app/EngineGameApp.h"
 #include "database/DBURL.h"
 #include "draw2d/Draw2D.h"
 #include "foundation/FourCC.h"
-#include "hud/DBObject.h"
 #include "render/RenderDevice.h"
 #include "render/ShaderManager.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGGroup.h"
+#include "scenegraph/SGLookup.h"
 #include "scenegraph/SGUtil.h"
 #include "services/GameServices.h"
 #include "sound/UISoundBank.h"
@@ -67,7 +68,15 @@ CSGGroup* UIElevator::GetDoors() const { return m_Doors.m_spGroup.Get(); }
 CSGGroup* UIElevator::GetTransitions() const { return m_Transitions.m_spGroup.Get(); }
 
 void UIElevator::LoadScene(const CDBNodePtr& root, const char* name, SElevatorScene& scene) {
-  scene.m_spGroup = GetDBObject<CSGGroup>(root, CDBURL(name));
+  const CDBURL url(name);
+  // The engine's copy reads a loaded scene only: an unloaded one loads from
+  // its own "url" first.
+  const CDBNodePtr node = root ? root.ResolveURL(url) : CDBNodePtr();
+  if (node && !node.IsResourceLoaded()) {
+    CEngineGameApp* app = CEngineGameApp::Get();
+    node.LoadResources(app ? app->GetFactoryContext() : nullptr, 0);
+  }
+  scene.m_spGroup = GetDBObject<CSGGroup>(root, url);
   CSGGroup* group = scene.m_spGroup.Get();
   if (!group) return;
   scene.m_spCamera = static_cast<CSGCamera*>(SG::FindByType(group, &CSGCamera::ms_RTTI));
