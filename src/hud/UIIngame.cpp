@@ -11,6 +11,7 @@
 #include "draw2d/Draw2D.h"
 #include "frontend/UIContext.h"
 #include "input/GameInput.h"
+#include "input/KeyboardMove.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGSpatialBlock.h"
@@ -92,24 +93,22 @@ void UIIngame::UpdateKeyboardMovement(CGameCharacter& player) {
   IGameServices* app = App();
   CPlatform* platform = app ? app->GetPlatform() : nullptr;
   if (!platform) return;
-  Vec3 keys;
-  if (platform->IsKeyDown(kKeyDown)) keys.y -= 1.0f;
-  if (platform->IsKeyDown(kKeyUp)) keys.y += 1.0f;
-  if (platform->IsKeyDown(kKeyRight)) keys.x -= 1.0f;
-  if (platform->IsKeyDown(kKeyLeft)) keys.x += 1.0f;
-  const bool halfSpeed = platform->GetAxisValue(kAxisWalk) != 0.0f;
-  if (keys.LengthSquared() <= kMinMove) {
+  const SKeyboardMove move = SKeyboardMove::Poll(*platform);
+  if (!move.IsMoving()) {
     player.StopMove();
     return;
   }
   // Without a camera the keys point along the world's axes.
+  const Vec3& keys = move.m_vKeys;
   Vec3 direction = keys;
   if (CCamera* camera = GetCamera()) {
     const Matrix43& view = camera->GetSpatial()->m_World.m_Transform;
     direction = view[0] * keys.x + view[1] * keys.y + view[2] * keys.z;
   }
   direction.y = 0.0f;
-  if (direction.LengthSquared() > kMinMove) player.SetMoveInput(direction, halfSpeed ? kHalfSpeed : 1.0f);
+  if (direction.LengthSquared() > SKeyboardMove::kMinMove) {
+    player.SetMoveInput(direction, move.m_bHalfSpeed ? kHalfSpeed : 1.0f);
+  }
 }
 
 void UIIngame::UpdateSoundListener(float step) {
