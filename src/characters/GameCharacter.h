@@ -28,8 +28,9 @@
 // (counted), and its two collision nodes, which only OnDestroy (or a set-up
 // that fails after making them) ends; the destructor never does. Node
 // references (samples, effects, hooks) are counted; the touch candidates,
-// zones, checkpoint and spawned creatures are weak. Members whose classes
-// do not exist yet are counted through their nearest existing base. Carried
+// zones, checkpoint and spawned creatures are weak. Members that may hold
+// objects of several classes (the effect instances, the touched item and
+// object) are held through their common base. Carried
 // objects are owned by the character, hidden and on the world's inactive
 // list; removing one from a list by index removes it from the world too.
 // Destruction releases the members in reverse declaration order; the noise

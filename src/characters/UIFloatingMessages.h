@@ -3,9 +3,9 @@
 // UIFloatingMessages: the short texts that float in the world above one
 // character: remarks, pickup texts and damage numbers. The character's code
 // adds them; the HUD updates and draws them above the character. The list
-// also collects the character's requests for floating popup icons. So far
-// the list, adding with stacking, the motion, the update and the popup
-// requests; the owner colour and the drawing come with the in-game HUD.
+// also collects the character's requests for floating popup icons. The list
+// keeps the texts and their motion (adding with stacking, the update) and
+// the popup requests; it draws nothing and knows no owner colour.
 //
 // Counted; the character holds its list by a counted reference and the list
 // holds its owner weakly, so adding to the list of a character that has gone

@@ -218,8 +218,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   static u32 GetTierClass(i32 bounty);
   /// What AddCharacter, RemoveCharacter and AddKill (character) count, given
   /// the character's faction and "i" value: the tier class's present (killed)
-  /// count, and the faction's when it is a faction. The three operations
-  /// come with the character class and pass its m_iFaction and m_iBounty.
+  /// count, and the faction's when it is a faction. The character's calls
+  /// pass its m_iFaction and m_iBounty.
   /// Counts never go below 0.
   void AddCharacterCounts(i32 faction, i32 bounty);
   void RemoveCharacterCounts(i32 faction, i32 bounty);

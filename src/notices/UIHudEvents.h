@@ -1,7 +1,7 @@
 #pragma once
 
 // UIHudEvents: the HUD's process-wide event records that code outside the
-// HUD writes to. So far the two weapon-highlight slots: a weapon that gains
+// HUD writes to: the two weapon-highlight slots. A weapon that gains
 // a whole upgrade level makes its slot glow (1, fading at 4 a second with
 // Update), the weapon panel reads the glow by the definition's name.
 //

@@ -4,9 +4,9 @@
 // the screen during play (a new high score, a weapon level, a combo power, an
 // objective, kill streaks). Game code anywhere pushes a banner with a kind
 // and a small data record; banners are shown one at a time, in push order,
-// each springing in, holding for two seconds and sliding away. So far the
-// queue itself: pushing and clearing; the banners' animation and drawing
-// come with the in-game screen.
+// each springing in, holding for two seconds and sliding away. This is the
+// queue itself (pushing and clearing); the banners' animation and drawing
+// are the in-game screen's.
 //
 // The application owns the one queue (CApp::GetNotifications), made by its
 // initialisation. Counted. Allocates the queue's storage (grown by eight

@@ -4,11 +4,10 @@
 // The stage score tracker tells it of each star earned (Fill) and lost
 // (MarkLost); the in-game screens reset it and show the pending losses.
 //
-// So far its bookkeeping: the three star records and the stack of pending
-// losses. A star shows its state through the clips of its scene, which the
-// UI's stars bring; until a star has them, a state change does nothing, as
-// for any star without an animation. The pending losses are kept all the
-// same, so the order of the losses is right when the scenes come.
+// It keeps the three star records and the stack of pending losses. A star
+// shows its state through the clips registered for its scene; a star
+// without clips shows nothing of a state change, as for any star without an
+// animation. The pending losses are kept all the same, in their order.
 //
 // One for the application: the end of start-up makes it (Create) and the
 // application context keeps it (CApp::GetRatingScreen). Counted; allocates
@@ -29,7 +28,7 @@ class UIRating : public CRefObject {
   /// One star.
   struct SStar {
     /// The clips registered for the star's scene, in the order of the
-    /// states; none until the scene comes.
+    /// states; none without a scene.
     u32 m_uEventCount = 0;
   };
 
