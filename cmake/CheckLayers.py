@@ -29,6 +29,16 @@ what that links. A header whose banner says "Internal to the <name> library"
 is that library's own: only its files and its test suites (those under
 tests/<name>/) include it; fuzz targets, benchmarks and tools use faces only.
 
+Folder order. A library whose folders are not libraries of their own (the
+game) declares their order in its build file, lowest first, a row a word:
+set(VOST_FOLDER_ORDER "services" "input" ... "gameworld characters" ...).
+Every source file under the library's folder lies in a folder the order
+names (its first folder below the library's); a file includes headers of its
+own row and of lower rows only. A loose file, a folder the order leaves out
+and an include of a higher row are faults. The README's layout table gives
+every folder of the order that exists and is not a library of its own a row,
+numbered <layer>.<row> ("16.3"), in the order's sequence.
+
 Usage: CheckLayers.py [source root] [--architecture FILE]
   (default root: the folder above this one; default notes:
   <root>/../shared/architecture.md, compared only when the file exists)
@@ -56,6 +66,26 @@ NAMING = {"vost_add_library": ("vost_", ""), "vost_add_test_suite": ("", "_tests
           "vost_add_benchmark": ("", "_bench")}
 # Which kind of target owns a folder when several are made there.
 PRECEDENCE = {"library": 0, "tests": 1, "program": 2, "helper": 3}
+
+
+ORDER_VARIABLE = "VOST_FOLDER_ORDER"
+
+
+class FolderOrder:
+    """The declared order of the folders below one library's folder."""
+
+    def __init__(self, folder, build, rows):
+        self.folder = folder  # the library's folder, relative to the source root
+        self.build = build  # the build file that declares it
+        self.rows = {name: number for number, row in enumerate(rows, 1) for name in row.split()}
+
+    def folder_of(self, rel):
+        """The first folder below the library's of the file `rel`; "" for a loose file, None outside."""
+        prefix = self.folder + "/"
+        if not rel.startswith(prefix):
+            return None
+        rest = rel[len(prefix):]
+        return rest.split("/")[0] if "/" in rest else ""
 
 
 class Target:
@@ -103,7 +133,7 @@ def expand(word, root, folder, variables):
 
 def read_targets(root):
     """Targets by CMake name, and the target owning each folder that has one."""
-    targets, owners, extra = {}, {}, []
+    targets, owners, extra, orders = {}, {}, [], []
     for top in SCANNED:
         for folder, dirs, files in os.walk(os.path.join(root, top)):
             dirs.sort()
@@ -121,6 +151,8 @@ def read_targets(root):
                 rest = words[1:]
                 if command == "set":
                     variables[name] = [w for w, _ in rest]
+                    if name == ORDER_VARIABLE:
+                        orders.append(FolderOrder(rel, f"{rel}/CMakeLists.txt", variables[name]))
                     continue
                 if command in ("target_link_libraries", "target_include_directories"):
                     extra.append((command, name, rel, rest))
@@ -147,7 +179,7 @@ def read_targets(root):
         else:
             targets[name].roots += [os.path.normpath(os.path.join(root, rel, w)) for w, _ in words
                                     if w not in KEYWORDS and "$" not in w]
-    return targets, owners
+    return targets, owners, orders
 
 
 def read_arguments(target, command, words, root, rel):
@@ -227,9 +259,32 @@ def check_layers(targets):
     return faults
 
 
-def check_includes(root, targets, owners):
+def order_of(path, orders, root):
+    """The folder order the file lies under and its folder there; (None, None) outside every order."""
+    rel = os.path.relpath(path, root)
+    for order in orders:
+        folder = order.folder_of(rel)
+        if folder is not None:
+            return order, folder
+    return None, None
+
+
+def check_order_place(rel, order, folder, owners, reported):
+    """A file of an ordered library lies in a folder of the order."""
+    label = owners[order.folder].label() if order.folder in owners else order.folder
+    if folder == "":
+        return [f"{rel}: a loose file of {label}; every file lies in a folder of its order "
+                f"({ORDER_VARIABLE} in {order.build})"]
+    if folder not in order.rows and (order.folder, folder) not in reported:
+        reported.add((order.folder, folder))
+        return [f"{order.folder}/{folder}/: a folder of {label} that its order leaves out "
+                f"({ORDER_VARIABLE} in {order.build})"]
+    return []
+
+
+def check_includes(root, targets, owners, orders=()):
     linked = {name: closure(targets, name) for name in targets}
-    faults = []
+    faults, reported = [], set()
     for name, target in sorted(targets.items()):
         if target.kind == "library" and name in linked[name]:
             faults.append(f"{target.build}: {target.label()} links itself through its dependencies")
@@ -248,6 +303,9 @@ def check_includes(root, targets, owners):
                 roots = [os.path.join(root, "engine")] + target.roots
                 for other in sorted(linked[target.name]):
                     roots += targets[other].roots
+                order, own = order_of(path, orders, root)
+                if order is not None:
+                    faults += check_order_place(os.path.relpath(path, root), order, own, owners, reported)
                 with open(path, encoding="utf-8", errors="replace") as f:
                     lines = f.read().split("\n")
                 macros = {m.group(1): (m.group(2), m.group(3)) for m in map(DEFINE.match, lines) if m}
@@ -274,6 +332,12 @@ def check_includes(root, targets, owners):
                         faults.append(f'{where}: {target.label()} includes "{name}"{label} through the macro '
                                       f"{macro}; include a quoted or bracketed path")
                         continue
+                    if order is not None and own in order.rows and found:
+                        other = order.folder_of(os.path.relpath(found, root))
+                        if order.rows.get(other, 0) > order.rows[own]:
+                            faults.append(f'{where}: {own} (row {order.rows[own]}) includes "{name}" of {other} '
+                                          f"(row {order.rows[other]}), which is above it in the order of "
+                                          f"{order.build}")
                     if included is None or included is target or included.kind != "library":
                         continue
                     if included.name not in linked[target.name]:
@@ -303,18 +367,37 @@ def table_rows(path, first, second):
     return rows
 
 
-def check_readme(root, libraries):
-    """The README's layout table gives every library its build file's layer, lowest first."""
+def check_readme(root, libraries, orders=()):
+    """The README's layout table gives every library its build file's layer, lowest first, and the
+    folders of a library's order their rows, numbered <layer>.<row>, in the order's sequence."""
     path = os.path.join(root, "README.md")
     if not os.path.isfile(path):
         return ["README.md: missing; its layout table lists the libraries' layers"]
     by_folder = {lib.folder: lib for lib in libraries}
-    faults, seen, last = [], set(), 0
+    ordered = {}
+    for order in orders:
+        lib = by_folder.get(order.folder)
+        for name, row in order.rows.items():
+            folder = f"{order.folder}/{name}"
+            if lib is not None and folder not in by_folder and os.path.isdir(os.path.join(root, folder)):
+                ordered[folder] = (order, lib, row)
+    faults, seen, last, rows_seen = [], set(), 0, {}
     rows = table_rows(path, "layer", "folder")
     if not rows:
         return ["README.md: no layout table with a Layer column (| Layer | Folder | ...)"]
     for number, layer, cell in rows:
         folder = cell.strip("`").rstrip("/")
+        if folder in ordered:
+            order, lib, row = ordered[folder]
+            seen.add(folder)
+            if layer != f"{lib.layer}.{row}":
+                faults.append(f"README.md:{number}: the layout table numbers {cell} {layer}, "
+                              f"its row of {order.build}'s order is {lib.layer}.{row}")
+            elif row < rows_seen.get(order.folder, 0):
+                faults.append(f"README.md:{number}: the layout table lists {cell} (row {row}) after row "
+                              f"{rows_seen[order.folder]}; it lists the folders in their order")
+            rows_seen[order.folder] = max(rows_seen.get(order.folder, 0), row)
+            continue
         lib = by_folder.get(folder)
         if lib is None:
             if layer.isdigit():
@@ -333,6 +416,10 @@ def check_readme(root, libraries):
         if lib.name not in seen:
             faults.append(f"README.md: the layout table has no row for {lib.label()} "
                           f"(`{lib.folder}/`, layer {lib.layer} in {lib.build})")
+    for folder, (order, lib, row) in sorted(ordered.items(), key=lambda item: (item[1][2], item[0])):
+        if folder not in seen:
+            faults.append(f"README.md: the layout table has no row for `{folder}/` "
+                          f"({lib.layer}.{row}, row {row} of {order.build}'s order)")
     return faults
 
 
@@ -353,9 +440,10 @@ def check_architecture(path, libraries):
 
 def check(root, architecture=None):
     root = os.path.abspath(root)
-    targets, owners = read_targets(root)
+    targets, owners, orders = read_targets(root)
     libraries = sorted((t for t in targets.values() if t.kind == "library"), key=lambda t: t.folder)
-    faults = check_layers(targets) + check_includes(root, targets, owners) + check_readme(root, libraries)
+    faults = (check_layers(targets) + check_includes(root, targets, owners, orders) +
+              check_readme(root, libraries, orders))
     if architecture is None:
         architecture = os.path.join(root, "..", "shared", "architecture.md")
     if os.path.isfile(architecture):

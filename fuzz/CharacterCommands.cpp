@@ -15,6 +15,7 @@
 // - nothing allocated is kept.
 
 #include "ai/AIController.h"
+#include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "common/CharacterWorld.h"
 #include "common/FuzzCheck.h"
@@ -24,7 +25,6 @@
 #include "gameworld/GameLocator.h"
 #include "gameworld/GamePaths.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UICameraChase.h"
 
 #include <cstdint>
 #include <string>

@@ -14,13 +14,13 @@
 // - a copy from a newer client is not applied and stops cloud writes;
 // - nothing allocated is kept once the database is gone.
 
-#include "AppSave.h"
 #include "common/FuzzCheck.h"
 #include "common/FuzzPlatform.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "foundation/Memory.h"
 #include "online/CloudStorage.h"
+#include "saves/AppSave.h"
 
 #include <cstdint>
 #include <cstdlib>

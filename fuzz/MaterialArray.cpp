@@ -7,7 +7,6 @@
 // class with the same entry count must come back. Nothing allocated may be
 // kept once the objects are gone.
 
-#include "AppRenderMaterialArray.h"
 #include "common/FuzzCheck.h"
 #include "database/ObjectStream.h"
 #include "files/FactoryContext.h"
@@ -21,6 +20,7 @@
 #include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGHolders.h"
 #include "scenegraph/SGObject.h"
+#include "shaders/AppRenderMaterialArray.h"
 
 #include <cstdint>
 

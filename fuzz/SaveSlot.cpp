@@ -17,7 +17,6 @@
 // - "/savegame" as applied writes a payload that reads back;
 // - nothing allocated is kept once the database is gone.
 
-#include "AppSave.h"
 #include "common/FuzzCheck.h"
 #include "common/FuzzPlatform.h"
 #include "database/DBManager.h"
@@ -27,6 +26,7 @@
 #include "foundation/Memory.h"
 #include "foundation/MemoryStream.h"
 #include "foundation/Stream.h"
+#include "saves/AppSave.h"
 
 #include <cstdint>
 #include <cstdlib>

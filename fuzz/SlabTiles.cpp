@@ -1,7 +1,7 @@
 // Fuzz target: a slab's tile data read into the world grid, and the faces of
 // every cell it wrote.
 //
-// Input: a "tiles" node as the grid tests store it (tests/game/world/data/
+// Input: a "tiles" node as the grid tests store it (tests/game/gameworld/data/
 // make_tiles.py): its "version" as an i32, then the bytes of its "data"
 // blob. The node is read into a fresh grid in the four placements of a
 // layout cell, one of them across the key's wrap, and once along axes that

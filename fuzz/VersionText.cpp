@@ -8,10 +8,10 @@
 // - the save slot file names made from it name a plain file;
 // - nothing allocated is kept.
 
-#include "AppSave.h"
 #include "common/FuzzCheck.h"
 #include "foundation/Memory.h"
 #include "foundation/Version.h"
+#include "saves/AppSave.h"
 
 #include <cstdint>
 #include <cstring>

@@ -44,7 +44,7 @@ constexpr i32 kSlabs = 5;
 constexpr i32 kSlabSize = 20;
 
 std::string ReadFixture(const char* name) {
-  std::ifstream in(std::string(VOST_SOURCE_DIR) + "/tests/game/world/data/" + name, std::ios::binary);
+  std::ifstream in(std::string(VOST_SOURCE_DIR) + "/tests/game/gameworld/data/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

@@ -28,10 +28,10 @@
 #include "characters/TickProfile.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
+#include "floors/SlabCuller.h"
 #include "foundation/PlatformClock.h"
 #include "gameapp/App.h"
 #include "gameworld/GameLocator.h"
-#include "gameworld/SlabCuller.h"
 #include "gameworld/WorldGrid.h"
 
 #include <benchmark/benchmark.h>

@@ -1,5 +1,5 @@
-// The level generator on the world tests' catalogue
-// (tests/game/world/data/levelgen): whole floors of the four (chapter,
+// The level generator on the generator tests' catalogue
+// (tests/game/floors/data/levelgen): whole floors of the four (chapter,
 // floor) pairs whose difficulty index is 0, 14, 42 and 100, seeds 0..999 in
 // turn, the same 1,000 every time.
 //
@@ -18,9 +18,9 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "files/FileDevice.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/LevelGenerator.h"
 #include "gameapp/GameKinds.h"
-#include "gameworld/FloorDifficulty.h"
-#include "gameworld/LevelGenerator.h"
 #include "kinds/EngineDBKinds.h"
 #include "progress/CurrentGame.h"
 
@@ -43,7 +43,7 @@ const SPair kPairs[] = {{"ch_d0", 0}, {"ch_d0", 14}, {"ch_d40", 2}, {"ch_d90", 1
 /// The application whose database is the tests' catalogue.
 class CBenchApp : public CEngineGameApp {
  public:
-  CBenchApp() : m_Device(VOST_SOURCE_DIR "/tests/game/world/data", nullptr) {
+  CBenchApp() : m_Device(VOST_SOURCE_DIR "/tests/game/floors/data", nullptr) {
     RegisterGameKinds(m_Database);
     m_Database.SetFileSystem(&m_Device);
     m_Database.LoadDatabase("levelgen");

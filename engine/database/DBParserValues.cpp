@@ -8,6 +8,7 @@
 #include "database/DBNode.h"
 #include "database/DBParser.h"
 #include "database/DBURL.h"
+#include "foundation/Digits.h"
 #include "foundation/MathConstants.h"
 #include "foundation/VariantArray.h"
 #include "foundation/VariantKinds.h"
@@ -18,26 +19,15 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-/// The hexadecimal digit's value, or -1.
-i32 HexDigit(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
+// Both wrap in U: the low bits of the digits' wrapping sum.
 template <typename U>
 U ReadHex(const char* p) {
-  U value = 0;
-  for (i32 d; (d = HexDigit(*p)) >= 0; ++p) value = value * 16u + static_cast<U>(d);
-  return value;
+  return static_cast<U>(ReadDigits(p, 16));
 }
 
 template <typename U>
 U ReadDecimal(const char* p) {
-  U value = 0;
-  for (; IsDigit(*p); ++p) value = value * 10u + static_cast<U>(*p - '0');
-  return value;
+  return static_cast<U>(ReadDigits(p, 10));
 }
 
 bool IsHexText(const char* text) { return text[0] != 0 && (text[1] == 'x' || text[1] == 'X'); }

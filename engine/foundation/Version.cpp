@@ -1,28 +1,19 @@
 #include "foundation/Version.h"
 
+#include "foundation/Digits.h"
+
 namespace vost {
 
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Reads one piece. Unsigned arithmetic wraps instead of overflowing on long
-// digit runs; only the low 16 bits are kept anyway.
+// Reads one piece. The digits wrap instead of overflowing on long runs;
+// only the low 16 bits are kept anyway.
 u16 ReadPart(const String& piece) {
   const char* text = piece.GetCStr();
-  u32 value = 0;
-  if (piece.GetLength() >= 2 && (text[1] == 'x' || text[1] == 'X')) {
-    for (const char* p = text + 2; HexDigit(*p) >= 0; ++p) value = value * 16 + static_cast<u32>(HexDigit(*p));
-    return static_cast<u16>(value);
-  }
+  if (ReadNumberBase(text) == 16) return static_cast<u16>(ReadDigits(text, 16));
   bool negative = false;
   if (*text == '+' || *text == '-') negative = *text++ == '-';
-  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<u32>(*text - '0');
+  const u32 value = static_cast<u32>(ReadDigits(text, 10));
   return static_cast<u16>(negative ? 0 - value : value);
 }
 

@@ -102,6 +102,13 @@ enum EVertexFormat : u32 {
   kVertexAttribute12 = 0x800000,
 };
 
+/// The fields of a vertex format, each whatever its type: the normal, the
+/// colour and the first and second texture coordinates.
+inline constexpr u32 kFormatNormal = 0xF0;
+inline constexpr u32 kFormatColor = 0xF00;
+inline constexpr u32 kFormatUV0 = 0x3000;
+inline constexpr u32 kFormatUV1 = 0xC000;
+
 /// The OpenGL ES numbers of the component types that vertex formats report
 /// (the renderer itself does not include GL).
 inline constexpr u32 kGLUnsignedByte = 0x1401;

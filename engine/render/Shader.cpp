@@ -2,6 +2,7 @@
 
 #include "foundation/MathConstants.h"
 #include "render/RenderCall.h"
+#include "render/RenderTypes.h"
 #include "render/ShaderBackEnd.h"
 #include "render/VertexStream.h"
 
@@ -40,7 +41,7 @@ bool CShader::UseProgramGL(u32 variant, CRenderCall& record) {
 bool CShader::BeginMetal(CRenderCall& record) { return UseProgramMetal(GetProgramIndex(record), record); }
 
 u32 CShader::GetProgramIndex(const CRenderCall& record) {
-  const bool normals = record.m_pVertexStream && (record.m_pVertexStream->m_uFormat & 0xF0) != 0;
+  const bool normals = record.m_pVertexStream && (record.m_pVertexStream->m_uFormat & kFormatNormal) != 0;
   u32 base;
   if ((record.m_uFlags & RCF_LIT) && record.m_bContextColors && normals) {
     base = 1;

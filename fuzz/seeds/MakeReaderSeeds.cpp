@@ -3,7 +3,6 @@
 // language files and text templates, trusted database loading, versions and
 // wide text. Each is made with the engine's own writer of that input.
 
-#include "AppSave.h"
 #include "Seeds.h"
 #include "common/FuzzPlatform.h"
 #include "common/MemoryDevice.h"
@@ -15,6 +14,7 @@
 #include "foundation/TextEncoding.h"
 #include "foundation/Version.h"
 #include "platform/linux/LinuxPreferences.h"
+#include "saves/AppSave.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -4,7 +4,6 @@
 // texture manager loads, font definitions and world messages from peers.
 // Each is made with the engine's own writer of that input.
 
-#include "AppRenderMaterialArray.h"
 #include "CollisionBuilder.h"
 #include "SampleLevel.h"
 #include "Seeds.h"
@@ -25,6 +24,7 @@
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatial.h"
+#include "shaders/AppRenderMaterialArray.h"
 #include "world/SGPortalCuller.h"
 #include "world/SGProjector.h"
 #include "world/WorldMsg.h"

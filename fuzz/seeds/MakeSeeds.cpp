@@ -4,7 +4,6 @@
 // other names (inputs that fuzzing found) are left alone. The output depends
 // only on this program and on zlib's level-1 output.
 
-#include "AppSave.h"
 #include "ArchivePacker.h"
 #include "Seeds.h"
 #include "common/FuzzPlatform.h"
@@ -32,6 +31,7 @@
 #include "render/TGALoader.h"
 #include "render/Texture.h"
 #include "render/VertexStream.h"
+#include "saves/AppSave.h"
 
 #include <algorithm>
 #include <cstdarg>

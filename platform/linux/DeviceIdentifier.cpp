@@ -2,6 +2,7 @@
 
 #include "files/FileSystem.h"
 #include "files/ReplaceFile.h"
+#include "foundation/Digits.h"
 
 #include <cstdio>
 #include <random>
@@ -11,8 +12,6 @@ namespace vost {
 namespace {
 
 constexpr i32 kLength = 36;
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 void RandomBytes(u8* bytes, u32 n) {
   if (FILE* source = std::fopen("/dev/urandom", "rb")) {
@@ -30,7 +29,7 @@ bool IsDeviceIdentifier(const String& text) {
   if (text.GetLength() != kLength) return false;
   for (i32 i = 0; i < kLength; ++i) {
     const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
-    if (dash ? text[i] != '-' : !IsHexDigit(text[i])) return false;
+    if (dash ? text[i] != '-' : HexDigit(text[i]) < 0) return false;
   }
   return true;
 }

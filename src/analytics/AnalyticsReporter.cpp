@@ -1,9 +1,6 @@
 #include "analytics/AnalyticsReporter.h"
 
 #include "platform/Platform.h"
-#include "progress/CurrentGame.h"
-#include "progress/Inventory.h"
-#include "progress/Profile.h"
 
 #include <new>
 
@@ -11,11 +8,10 @@ namespace vost {
 
 namespace {
 
-/// `prefix` followed by "_<chapter>_<floor>" of the current game.
-String FloorEventName(const char* prefix) {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+/// `prefix` followed by "_<chapter>_<floor>" of `floor`.
+String FloorEventName(const char* prefix, const SFloorEvent& floor) {
   String name;
-  name.Format("%s_%d_%d", prefix, chapter ? GetChapterIndex(chapter->GetName()) : -1, GetCurrentFloor());
+  name.Format("%s_%d_%d", prefix, floor.m_iChapter, floor.m_iFloor);
   return name;
 }
 
@@ -23,24 +19,20 @@ String FloorEventName(const char* prefix) {
 
 CAnalyticsReporter* CAnalyticsReporter::Create() { return new (std::nothrow) CAnalyticsReporter(); }
 
-void CAnalyticsReporter::ReportFloorStart() {
-  const TSmartPtr<CDB_profile> profile = GetActiveProfile();
+void CAnalyticsReporter::ReportFloorStart(const SFloorEvent& floor, bool firstStart) {
   TArray<CEventParam> params;
-  AddParam(params, "weapon0", Profile::GetLoadoutWeapon(profile.Get(), 0));
-  AddParam(params, "weapon1", Profile::GetLoadoutWeapon(profile.Get(), 1));
-  AddParam(params, "armor", Profile::GetLoadoutOutfit(profile.Get()));
-  Report(FloorEventName("FLOOR_START"), params);
-  const TSmartPtr<CDB_floor_stats> stats = GetFloorStats(profile.Get(), GetCurrentChapter().Get(), GetCurrentFloor());
-  if (!stats || stats->m_bStarted) return;
-  stats->m_bStarted = true;
-  Report(FloorEventName("PROGRESS"), params);
+  AddParam(params, "weapon0", floor.m_sWeapon0);
+  AddParam(params, "weapon1", floor.m_sWeapon1);
+  AddParam(params, "armor", floor.m_sArmor);
+  Report(FloorEventName("FLOOR_START", floor), params);
+  if (firstStart) Report(FloorEventName("PROGRESS", floor), params);
 }
 
-void CAnalyticsReporter::ReportFloorDeath(const String& action, i32 dead) {
+void CAnalyticsReporter::ReportFloorDeath(const SFloorEvent& floor, const String& action, i32 dead) {
   TArray<CEventParam> params;
   AddParam(params, "action", action);
   AddIntParam(params, "dead", dead);
-  Report(FloorEventName("FLOOR_DEATH"), params);
+  Report(FloorEventName("FLOOR_DEATH", floor), params);
 }
 
 void CAnalyticsReporter::ReportWeaponBought(const String& weapon) {

@@ -5,7 +5,9 @@
 // parameter list (in the order added) and hands both to the platform
 // (CPlatform::LogAnalyticsEvent) in one call; what the analytics client does
 // with them is the platform's business. The reports join this class with the
-// screens and commands that make them.
+// screens and commands that make them; what a floor event says of the floor
+// comes in a record its caller fills (SFloorEvent), so that the reporter
+// needs nothing of the profile.
 //
 // No state of its own. The application makes one at its construction
 // (Create) and deletes it at its end. Allocates the event's name and
@@ -17,6 +19,16 @@
 #include "platform/EventParam.h"
 
 namespace vost {
+
+/// What the floor events say of the floor: the chapter's index (-1 for
+/// none), the floor, and the weapons and the armour of the active loadout.
+struct SFloorEvent {
+  i32 m_iChapter = -1;
+  i32 m_iFloor = 0;
+  String m_sWeapon0;
+  String m_sWeapon1;
+  String m_sArmor;
+};
 
 class CAnalyticsReporter {
  public:
@@ -37,12 +49,13 @@ class CAnalyticsReporter {
 
   /// "FLOOR_START_<chapter>_<floor>" with "weapon0", "weapon1" and "armor"
   /// of the active loadout; the first start of the floor by the active
-  /// profile also reports "PROGRESS_<chapter>_<floor>" with the same values
-  /// and marks the floor's statistics "started".
-  virtual void ReportFloorStart();
+  /// profile (`firstStart`, whose caller marks the floor's statistics
+  /// "started") also reports "PROGRESS_<chapter>_<floor>" with the same
+  /// values.
+  virtual void ReportFloorStart(const SFloorEvent& floor, bool firstStart);
   /// "FLOOR_DEATH_<chapter>_<floor>" with "action" and "dead": a floor left
   /// early.
-  virtual void ReportFloorDeath(const String& action, i32 dead);
+  virtual void ReportFloorDeath(const SFloorEvent& floor, const String& action, i32 dead);
   /// "WEAPON_BOUGHT" with "weapon": a weapon definition bought with credits.
   virtual void ReportWeaponBought(const String& weapon);
   /// "ARMOR_BOUGHT" with "armor": any other equipment bought with credits.

@@ -1,8 +1,8 @@
 #pragma once
 
 // The social data nodes: what the game network tells about challenges, kept
-// in the database so that the pages show it like any other data. So far the
-// challenge (CDBChallenge, "lb_challenge"): a score to beat on one floor of
+// in the database so that the pages show it like any other data: the
+// challenge (CDBChallenge, "lb_challenge"), a score to beat on one floor of
 // one chapter, which the profile holds weakly while it is played
 // (Profile::SetActiveChallenge) and the stage start reads
 // (StartChallengeGame).

@@ -7,6 +7,7 @@
 // that match nothing never fail: the verb just does nothing. Main thread.
 
 #include "ai/AIController.h"
+#include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "database/DBParser.h"
@@ -16,7 +17,6 @@
 #include "gameworld/GamePath.h"
 #include "gameworld/GamePaths.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UICameraChase.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptArgs.h"
 #include "world/WorldLocator.h"

@@ -10,6 +10,7 @@
 #include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "characters/KillStats.h"
 #include "characters/NoiseMessage.h"
 #include "effects/DamageMessage.h"
 #include "files/LocString.h"

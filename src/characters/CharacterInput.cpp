@@ -77,8 +77,7 @@ Vec3 CGameCharacter::GetMuzzlePos() const {
   if (!weapon) return GetPosition() + Vec3{0, 1.25f, 0};
   const CDBGameWeaponDef* def = weapon->GetWeaponDef();
   if (def && def->m_bGrenade) return GetPosition() - GetRight() * 0.24f + Vec3{0, 1.8f, 0};
-  // The weapon's muzzle node comes with the weapon's drawing; until then its
-  // own position.
+  // The weapon's own position stands for its muzzle.
   const CSGSpatialBlock* spatial = weapon->GetSpatial();
   return spatial ? spatial->m_World.m_Transform[3] : GetPosition();
 }

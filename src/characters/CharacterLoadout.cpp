@@ -7,12 +7,12 @@
 #include "characters/GamePuppet.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
-#include "gameapp/App.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/DBGameLoadout.h"
 #include "items/PerkTable.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -24,7 +24,7 @@ void CGameCharacter::EquipGear(const CDBNodePtr& node) {
 void CGameCharacter::ApplyLoadout(const CDBGameLoadout& loadout) {
   TArray<SEquipmentEffect> effects;
   CDBGameLoadout::CollectEffects(loadout, effects);
-  if (CApp* app = CApp::Get()) app->GetModifierTable().ApplyPerks(this, effects, m_Modifiers);
+  if (IGameServices* app = IGameServices::Get()) app->GetModifierTable().ApplyPerks(this, effects, m_Modifiers);
   EquipGear(CDBGameEquipmentDef::FindHat(loadout.m_sHat));
   for (const String* weapon : {&loadout.m_sWeapon0, &loadout.m_sWeapon1, &loadout.m_sGrenade0, &loadout.m_sGrenade1}) {
     if (!weapon->IsEmpty()) GiveWeaponByName(*weapon);

@@ -5,21 +5,22 @@
 // heal numbers).
 
 #include "app/DBLookup.h"
+#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "database/DBNode.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
-#include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/StageStats.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/Inventory.h"
 #include "objects/GameObject.h"
-#include "progress/Inventory.h"
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
-#include "progress/StageStats.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 #include <algorithm>
@@ -69,8 +70,8 @@ void PlaySample(const CDBNodePtr& sample, const Vec3& position) {
 }  // namespace
 
 void CGameCharacter::OpenTutorial(const char* path) {
-  CApp* app = CApp::Get();
-  if (app) app->ShowPopup(GetDBNode(app, path), 0);
+  IGameServices* app = IGameServices::Get();
+  if (app) app->ShowPopup(GetDBNode(app->GetEngineApp(), path), 0);
 }
 
 void CGameCharacter::Use() {
@@ -166,7 +167,7 @@ void CGameCharacter::PickUp(CGameItem* item) {
 }
 
 bool CGameCharacter::AddCredits(bool silent, float value) {
-  const CApp* app = CApp::Get();
+  const IGameServices* app = IGameServices::Get();
   const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
   const i32 unit = difficulty ? difficulty->GetCreditUnit() : CFloorDifficulty::kCreditUnit;
   const i32 amount = static_cast<i32>(static_cast<float>(unit) * value);

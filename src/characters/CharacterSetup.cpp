@@ -9,8 +9,7 @@
 #include "characters/GamePuppet.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
-#include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
+#include "floors/FloorDifficulty.h"
 #include "gameworld/GameCollisionWorld.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameWorld.h"
@@ -18,6 +17,7 @@
 #include "items/DBGameWeaponDef.h"
 #include "platform/Platform.h"
 #include "scenegraph/SGPolyShape.h"
+#include "services/GameServices.h"
 #include "shaders/ASInstanceEnv.h"
 #include "world/CollisionWorld.h"
 #include "world/PhysicsNode.h"
@@ -55,7 +55,7 @@ CDBNodePtr Child(const CDBNodePtr& parent, const String& name) {
 
 /// The creature health factor of the floor: 100 + 15 d, as an integer.
 float FloorHealthScale() {
-  const CApp* app = CApp::Get();
+  const IGameServices* app = IGameServices::Get();
   const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
   return difficulty ? static_cast<float>(difficulty->GetHealthScale()) : 100.0f;
 }

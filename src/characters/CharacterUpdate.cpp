@@ -7,9 +7,9 @@
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "characters/TickProfile.h"
-#include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
+#include "floors/FloorDifficulty.h"
 #include "gameworld/GameWorld.h"
+#include "services/GameServices.h"
 #include "world/PhysicsNode.h"
 
 namespace vost {
@@ -200,7 +200,7 @@ float CGameCharacter::GetSpeedFactor() const {
   }
   s *= m_Modifiers.m_fMovementSpeed;
   if (!IsPlayer()) {
-    const CApp* app = CApp::Get();
+    const IGameServices* app = IGameServices::Get();
     if (const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr) {
       s *= difficulty->GetSpeedScale();
     }

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "characters/GameCharacter.h"
-#include "gameapp/App.h"
+#include "floors/LevelGenerator.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/LevelGenerator.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -26,7 +26,7 @@ bool IsElevatorExit(const CDBGameTrigger* trigger) {
 
 /// The slab the level generator reports at its exit; null without one.
 CGameSlab* FindExitSlab() {
-  const CApp* app = CApp::Get();
+  const IGameServices* app = IGameServices::Get();
   const CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   return generator ? generator->GetSlabAt(generator->GetExitPosition()) : nullptr;
 }

@@ -28,8 +28,9 @@
 // (counted), and its two collision nodes, which only OnDestroy (or a set-up
 // that fails after making them) ends; the destructor never does. Node
 // references (samples, effects, hooks) are counted; the touch candidates,
-// zones, checkpoint and spawned creatures are weak. Members whose classes
-// do not exist yet are counted through their nearest existing base. Carried
+// zones, checkpoint and spawned creatures are weak. Members that may hold
+// objects of several classes (the effect instances, the touched item and
+// object) are held through their common base. Carried
 // objects are owned by the character, hidden and on the world's inactive
 // list; removing one from a list by index removes it from the world too.
 // Destruction releases the members in reverse declaration order; the noise
@@ -38,6 +39,7 @@
 
 #include "characters/Noise.h"
 #include "characters/ShieldVisual.h"
+#include "characters/UIFloatingMessages.h"
 #include "database/DBNodePtr.h"
 #include "effects/ShotRequest.h"
 #include "flow/ScriptManager.h"
@@ -50,7 +52,6 @@
 #include "foundation/WeakPtr.h"
 #include "gameworld/GridFaces.h"
 #include "gameworld/WorldGrid.h"
-#include "hud/UIFloatingMessages.h"
 #include "items/CharacterModifiers.h"
 #include "items/GameEquipment.h"
 #include "items/GameItem.h"

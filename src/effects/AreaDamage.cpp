@@ -5,12 +5,12 @@
 #include "effects/DamageMessage.h"
 #include "effects/GameProjectiles.h"
 #include "foundation/WeakPtr.h"
-#include "gameapp/App.h"
 #include "gameworld/GameCollisionWorld.h"
 #include "gameworld/GameWorld.h"
 #include "objects/GameObject.h"
 #include "progress/AchievementManager.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -102,7 +102,7 @@ void CGameProjectiles::SendAreaDamage(CWorldObject* attacker, const Vec3& centre
   }
 
   if (!byPlayer) return;
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr) {
     achievements->ReportStat("multi_kill", kills);
   }

@@ -5,6 +5,7 @@
 #include "database/DBParser.h"
 #include "flow/ScriptInstance.h"
 #include "flow/ScriptManager.h"
+#include "foundation/Digits.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,13 +24,6 @@ VOST_DEFINE_CLASS_RECORD(CDBFlowWait, "fWAI", "f_wait");
 namespace {
 
 constexpr char kTokenMark = '@';
-
-i32 HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 }  // namespace
 
@@ -86,14 +80,11 @@ bool CDBFlowSyncCmd::IsDone(CScriptInstance& instance) {
 
 i32 CDBFlowSyncCmd::ReadResult(const String& text) {
   const char* p = text.GetCStr();
-  u32 value = 0;
-  if (text.GetLength() >= 2 && (p[1] == 'x' || p[1] == 'X')) {
-    for (p += 2; HexDigit(*p) >= 0; ++p) value = value * 16u + static_cast<u32>(HexDigit(*p));
-    return static_cast<i32>(value);
-  }
+  // The answer's digits wrap in 32 bits.
+  if (ReadNumberBase(p) == 16) return static_cast<i32>(static_cast<u32>(ReadDigits(p, 16)));
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
-  for (; *p >= '0' && *p <= '9'; ++p) value = value * 10u + static_cast<u32>(*p - '0');
+  const u32 value = static_cast<u32>(ReadDigits(p, 10));
   return static_cast<i32>(negative ? 0u - value : value);
 }
 

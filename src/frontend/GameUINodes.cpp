@@ -1,7 +1,7 @@
 #include "frontend/GameUINodes.h"
 
 #include "analytics/SocialNodes.h"
-#include "gameapp/DBProfilingWindow.h"
+#include "frontend/DBProfilingWindow.h"
 #include "progress/GameDefs.h"
 #include "progress/ProfileNodes.h"
 #include "ui/UINodeKinds.h"

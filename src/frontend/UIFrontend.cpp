@@ -4,15 +4,15 @@
 #include "database/DBManager.h"
 #include "draw2d/Draw2D.h"
 #include "frontend/UIContext.h"
-#include "gameapp/App.h"
-#include "hud/UIElevator.h"
+#include "frontend/UIElevator.h"
+#include "items/Inventory.h"
 #include "particles/ParticleManager.h"
 #include "progress/CurrentGame.h"
-#include "progress/Inventory.h"
 #include "progress/Profile.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 #include <new>
@@ -40,10 +40,10 @@ TSmartPtr<UIFrontend> UIFrontend::Create(CGameWorld* world) {
 }
 
 UIFrontend::UIFrontend(CGameWorld* world) : UIGame(world) {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (app) {
     m_Setup.m_pInput = &app->GetGameInput();
-    UISetup_Load(m_Setup, GetDBNode(app, kUIPath));
+    UISetup_Load(m_Setup, GetDBNode(app->GetEngineApp(), kUIPath));
   }
   m_spCamera = new (std::nothrow) CSGCamera();
   RegisterCommands();
@@ -52,13 +52,13 @@ UIFrontend::UIFrontend(CGameWorld* world) : UIGame(world) {
 UIFrontend::~UIFrontend() {
   m_aPopupQueue.Clear();
   // A destroyed listener would leave its commands listed, reaching nobody.
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (CDBManager* database = app ? app->GetDBManager() : nullptr)
     database->GetCommands().RemoveOwner(m_CommandListener);
 }
 
 void UIFrontend::RegisterCommands() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!database || !m_CommandListener.Bind(this, &UIFrontend::OnCommand)) return;
   for (const SFrontendCommand& command : kCommands) {
@@ -70,7 +70,7 @@ void UIFrontend::FillContext(SUIContext& context) {
   context.m_pWorld = GetWorld();
   context.m_pSetup = &m_Setup;
   context.m_pCamera = m_spCamera.Get();
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   context.m_pNotifications = app ? app->GetNotifications() : nullptr;
 }
 
@@ -88,7 +88,7 @@ void UIFrontend::Update(float dt) {
 }
 
 void UIFrontend::UpdateListener(float dt) {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
   CGameWorld* world = GetWorld();
   if (!sound || !m_spCamera || !world) return;
@@ -119,7 +119,7 @@ void UIFrontend::OnEvent(const Event_Draw&) {
     device->SetClearColor(kDarkBlue);
     device->Clear(true, true);
   }
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   SUIDrawContext context;
   FillContext(context);
   context.m_pDraw = app ? app->GetDraw2D() : nullptr;
@@ -162,7 +162,7 @@ void UIFrontend::Reset(const Event_PlatformD*) { m_Popups.ClearButtons(); }
 // --- Enter and leave ----------------------------------------------------------------------
 
 void UIFrontend::OnEnter() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (CParticleManager* particles = app ? app->GetParticleManager() : nullptr) {
     particles->SetParticleLimit(particles->GetMaxParticles());
   }
@@ -204,7 +204,8 @@ void UIFrontend::OnStartStage() {
     StartChallengeGame();
     return;
   }
-  if (CApp* app = CApp::Get()) app->StartStage(GetSelectedChapterDef().Get(), static_cast<u32>(GetSelectedFloor()));
+  if (IGameServices* app = IGameServices::Get())
+    app->StartStage(GetSelectedChapterDef().Get(), static_cast<u32>(GetSelectedFloor()));
 }
 
 }  // namespace vost

@@ -14,10 +14,10 @@
 // then the selected floor of the selected chapter (or the active
 // challenge's) started, which asks for "LOAD".
 //
-// The front-end pages (main menu, world, loadout, armour, options, social)
-// and the touch controller that feeds them come with the menu screens;
-// until then input reaches the popup manager only, and the other six
-// front-end commands, which only show pages, are not registered.
+// It has no front-end pages (main menu, world, loadout, armour, options,
+// social) and no touch controller: input reaches the popup manager only,
+// and the other six front-end commands, which only show pages, are not
+// registered.
 //
 // Counted; the MENU state holds it. Owns its camera, its popup manager and
 // the queued popup references; holds the world through UIGame. Main thread

@@ -1,9 +1,9 @@
 #include "frontend/UIGame.h"
 
 #include "frontend/UIContext.h"
-#include "gameapp/App.h"
+#include "frontend/UIElevator.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UIElevator.h"
+#include "services/GameServices.h"
 
 #include <new>
 
@@ -12,7 +12,7 @@ namespace vost {
 namespace {
 
 UIElevator* Elevator() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   return app ? app->GetElevatorScreen() : nullptr;
 }
 

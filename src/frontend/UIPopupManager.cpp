@@ -2,8 +2,8 @@
 
 #include "app/DBLookup.h"
 #include "draw2d/Draw2D.h"
-#include "gameapp/App.h"
 #include "input/GameInput.h"
+#include "services/GameServices.h"
 #include "sound/UISoundBank.h"
 #include "ui/DBPopup.h"
 
@@ -19,7 +19,7 @@ void PlaySound(CUISoundBank* sounds, const char* name) {
 }
 
 CUISoundBank* AppSounds() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   return app ? app->GetUISoundEvents() : nullptr;
 }
 
@@ -39,7 +39,10 @@ bool UIPopupManager::ShowRef(const CDBNodePtr& node, i32 argument) {
   return Show(IsKindOf<CDB_popup>(node.Get()) ? node : CDBNodePtr(), argument);
 }
 
-bool UIPopupManager::ShowByURL(const char* url, i32 argument) { return ShowRef(GetDBNode(CApp::Get(), url), argument); }
+bool UIPopupManager::ShowByURL(const char* url, i32 argument) {
+  IGameServices* app = IGameServices::Get();
+  return ShowRef(GetDBNode(app ? app->GetEngineApp() : nullptr, url), argument);
+}
 
 void UIPopupManager::Update(float dt) {
   const float rate = kFadeRate * dt;

@@ -55,7 +55,7 @@ class UIPopupManager {
   bool OnAction(const Event_Key& event, const CGameInput* input);
   /// Closes a popup still faded in (no sound, no command); true then.
   bool Back();
-  /// The buttons are laid out again at the next draw; there are none yet.
+  /// The buttons are laid out again at the next draw; there are none.
   void ClearButtons() {}
   /// Releases the popup; the fade then runs down.
   void Close();

@@ -1,9 +1,9 @@
 #pragma once
 
 // UIStore: the store page, which sells packs of credits through the
-// platform's store. So far only the choice of the popup that tells the
-// result of a purchase, which the application's purchase handler shows
-// (CApp::OnPurchaseResult); the page itself comes with the front end.
+// platform's store. It holds the choice of the popup that tells the result
+// of a purchase, which the application's purchase handler shows
+// (CApp::OnPurchaseResult); it draws no page.
 //
 // The popups are the children of "/game.ui.store.popups". Main thread only.
 

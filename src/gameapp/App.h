@@ -4,8 +4,10 @@
 // platform's start-up makes it through its application factory (CApp::Create),
 // asks it for the start-up configuration and runs the engine application's
 // Init, which mounts the game's archives (MountArchives) and ends in the
-// game's initialisation (InitGame, AppInit.cpp). Nearly every part of the
-// game reaches it through CApp::Get.
+// game's initialisation (InitGame, AppInit.cpp). The game's folders below
+// the application reach it through its services face (IGameServices,
+// services/GameServices.h), which it implements; only the program and the
+// application's own files use CApp itself.
 //
 // Construction makes the application context, the database (its root named
 // "SG", every kind of the game registered: RegisterGameKinds) with its
@@ -32,7 +34,6 @@
 // application. Main thread only; the save made on losing activity runs there
 // too, between frames.
 
-#include "AppSave.h"
 #include "app/EngineGameApp.h"
 #include "database/DBNodePtr.h"
 #include "database/NamedTable.h"
@@ -45,6 +46,8 @@
 #include "gameapp/AppContext.h"
 #include "online/StoreDevice.h"
 #include "platform/PlatformEvents.h"
+#include "saves/AppSave.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -72,12 +75,10 @@ struct CDevMenuEntry {
 
 using CDevMenu = TArray<CDevMenuEntry, 0, 8>;
 
-class CApp : public CEngineGameApp {
+class CApp : public CEngineGameApp, public IGameServices {
   VOST_DECLARE_RTTI()
 
  public:
-  /// The four 3D drawers of the game world and the in-game screen.
-  static constexpr u32 kDraw3DCount = 4;
   /// The archives, in mount order.
   static constexpr const char* kArchives[] = {"data.bar", "shaders.bar", "frontend.bar", "missions.bar"};
   /// The template header, in the export folder.
@@ -124,7 +125,7 @@ class CApp : public CEngineGameApp {
   /// the game network, hands "/achievements" to the achievements manager,
   /// tells every state the application is ready and asks the store for the
   /// offers of "/game.store".
-  void FinishStartup();
+  void FinishStartup() override;
   /// Points the parser's current and last node at `node`.
   static void SetParserNode(CDBParser* parser, const CDBNodePtr& node);
 
@@ -138,21 +139,21 @@ class CApp : public CEngineGameApp {
   /// Starts `floor` of `chapter`: the current floor and chapter, the
   /// "level_seed" "base_level_seed" + floor (32 bits, wrapping), then the
   /// line "start slabs_empty", all within the call. Nothing for no chapter.
-  void StartStage(const CDB_chapter_def* chapter, u32 floor);
+  void StartStage(const CDB_chapter_def* chapter, u32 floor) override;
   /// Resets the run (ResetCurrentGame), picks the loading screen
   /// (PrepareLoadingScreen), then switches to "LOAD".
   void SwitchToLoad();
   /// Switches to "MENU" (the end of start-up).
-  void SwitchToMenu();
+  void SwitchToMenu() override;
   /// Switches to "MENU" (a level that cannot load, the in-game screens).
-  void ReturnToMenu();
+  void ReturnToMenu() override;
   /// Shows the popup at `popup` on the current state with `argument`; false,
   /// showing nothing, for a null popup or without a current state.
-  bool ShowPopup(const CDBNodePtr& popup, i32 argument);
+  bool ShowPopup(const CDBNodePtr& popup, i32 argument) override;
   /// Queues the popup on the state "MENU", whichever state is current, so
   /// that the front end shows it when it next runs; false, queuing nothing,
   /// for a null popup or without that state.
-  bool ShowMenuPopup(const CDBNodePtr& popup, i32 argument);
+  bool ShowMenuPopup(const CDBNodePtr& popup, i32 argument) override;
   /// Sets the text values "cost" and "item_name" from the definition, then
   /// shows "/game.ui.cant_afford" when the active profile cannot afford it,
   /// else keeps the definition (weakly) as the item awaiting purchase and
@@ -161,17 +162,17 @@ class CApp : public CEngineGameApp {
   /// True when the active profile has completed at least 5 floors, the
   /// rate-prompt countdown has run out and "/savegame.settings"
   /// "rate_game_shown" is not set. Shows nothing itself.
-  bool MaybeShowRateGame();
+  bool MaybeShowRateGame() override;
   /// The save object's save (argument 0); false always.
-  bool SaveGame();
+  bool SaveGame() override;
   /// The save object's start-up load (CAppSave::StartLoad): whether a cloud
   /// read was started. False without a save object.
-  bool StartSaveLoad();
+  bool StartSaveLoad() override;
   /// Whether the save object's cloud storage still has work in flight.
-  bool IsCloudBusy();
+  bool IsCloudBusy() override;
   /// The save object's resolution, kept in the context's save-resolved byte,
   /// then Settings::Load. Nothing without a save object.
-  void ResolveSave();
+  void ResolveSave() override;
   /// Hands `address` to the platform (not in the game's own browser) when
   /// CanOpenURL allows it.
   void OpenURL(const String& address);
@@ -180,12 +181,12 @@ class CApp : public CEngineGameApp {
   float ReadAxis(u32 code);
   /// The platform's second key-state query (whether the key is down) for
   /// `code`; false without a platform.
-  bool ReadButton(u32 code);
+  bool ReadButton(u32 code) override;
   /// A 2D drawer for an off-screen canvas of `screen`'s size: pixel scale
   /// (1, 1), `quads` quads, y down when `yDown` is set, the application's
   /// fonts and plates, and the "/game" "draw2d_shaderparam" parameters (the
   /// node is made when missing). Null when the drawer cannot be made.
-  TSmartPtr<CDraw2D> CreateDraw2D(const Rect& screen, bool yDown, u32 quads);
+  TSmartPtr<CDraw2D> CreateDraw2D(const Rect& screen, bool yDown, u32 quads) override;
 
   // --- Console (AppCommands.cpp) -----------------------------------------------------------
 
@@ -230,34 +231,45 @@ class CApp : public CEngineGameApp {
   // --- Accessors ----------------------------------------------------------------------------
 
   CAppContext& GetContext() { return *m_spContext; }
-  CGameInput& GetGameInput() { return m_spContext->m_GameInput; }
-  CPerkTable& GetModifierTable() { return m_spContext->m_PerkTable; }
+  CLocaleManager& GetLocale() override { return m_spContext->m_Locale; }
+  CGameInput& GetGameInput() override { return m_spContext->m_GameInput; }
+  CPerkTable& GetModifierTable() override { return m_spContext->m_PerkTable; }
   CAnimManager* GetUIAnimations() const { return m_spContext->m_spAnimations.Get(); }
-  CUISoundBank* GetUISoundEvents() const { return m_spContext->m_spUISounds.Get(); }
+  CUISoundBank* GetUISoundEvents() const override { return m_spContext->m_spUISounds.Get(); }
   CSocial* GetSocial() const { return m_spContext->m_pSocial; }
-  UINotifications* GetNotifications() const { return m_spContext->m_spNotifications.Get(); }
-  CLevelGenerator* GetLevelGenerator() const { return m_spContext->m_spLevelGenerator.Get(); }
-  CFloorDifficulty* GetFloorDifficulty() const { return m_spContext->m_spFloorDifficulty.Get(); }
-  UIRating* GetRatingScreen() const { return m_spContext->m_spRatingScreen.Get(); }
-  UIElevator* GetElevatorScreen() const { return m_spContext->m_spElevator.Get(); }
-  CAchievementManager* GetAchievements() const { return m_pAchievements; }
+  UINotifications* GetNotifications() const override { return m_spContext->m_spNotifications.Get(); }
+  CLevelGenerator* GetLevelGenerator() const override { return m_spContext->m_spLevelGenerator.Get(); }
+  CFloorDifficulty* GetFloorDifficulty() const override { return m_spContext->m_spFloorDifficulty.Get(); }
+  UIRating* GetRatingScreen() const override { return m_spContext->m_spRatingScreen.Get(); }
+  UIElevator* GetElevatorScreen() const override { return m_spContext->m_spElevator.Get(); }
+  CAchievementManager* GetAchievements() const override { return m_pAchievements; }
   /// "/savegame.settings"; null when missing.
   CDBNodePtr GetSettingsNode();
   CAppStateManager& GetStates() { return m_spContext->m_States; }
   CAppState* GetCurrentState() const { return m_spContext->m_States.GetCurrent(); }
   CAppSave* GetSave() const { return m_spSave.Get(); }
-  CAnalyticsReporter* GetAnalytics() const { return m_pAnalytics; }
-  CDraw2D* GetDraw2D() const { return m_spDraw2D.Get(); }
-  CDraw3D* GetDraw3D(u32 index) const { return index < kDraw3DCount ? m_aspDraw3D[index].Get() : nullptr; }
+  CAnalyticsReporter* GetAnalytics() const override { return m_pAnalytics; }
+  CDraw2D* GetDraw2D() const override { return m_spDraw2D.Get(); }
+  CDraw3D* GetDraw3D(u32 index) const override { return index < kDraw3DCount ? m_aspDraw3D[index].Get() : nullptr; }
   /// Makes the 2D drawer and the four 3D drawers over the font set and the
   /// plates (the last two 3D drawers test depth without writing it, the last
   /// passing on greater depths). The game's initialisation runs it; the
   /// world's render tests run it on an application they do not initialise.
   void CreateDrawers();
-  CFontRegistry* GetFontSet() const { return m_spFonts.Get(); }
-  CTileMap* GetPlates() const { return m_spPlates.Get(); }
+  CFontRegistry* GetFontSet() const override { return m_spFonts.Get(); }
+  CTileMap* GetPlates() const override { return m_spPlates.Get(); }
   /// Over the last window of 30 drawn frames; 0 until the 31st.
   float GetFramesPerSecond() const { return m_fFramesPerSecond; }
+
+  // --- The engine application's, for the services face -------------------------------------
+
+  CEngineGameApp* GetEngineApp() override { return this; }
+  CFactoryContext* GetFactoryContext() const override { return CEngineGameApp::GetFactoryContext(); }
+  CParticleManager* GetParticleManager() const override { return CEngineGameApp::GetParticleManager(); }
+  CSoundManager* GetSoundManager() const override { return CEngineGameApp::GetSoundManager(); }
+  CRenderDevice* GetRenderDevice() const override { return CEngineGameApp::GetRenderDevice(); }
+  CPlatform* GetPlatform() const override { return CEngineGameApp::GetPlatform(); }
+  CTileMap* GetPlateRegistry() const override { return CEngineGameApp::GetPlateRegistry(); }
 
   // --- Feature switches, read by the screens --------------------------------------------------
 

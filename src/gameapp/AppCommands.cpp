@@ -14,11 +14,11 @@
 #include "files/FactoryContext.h"
 #include "files/TextureManagerBase.h"
 #include "gameapp/App.h"
+#include "items/Inventory.h"
 #include "online/Leaderboards.h"
 #include "platform/Platform.h"
 #include "progress/AchievementManager.h"
 #include "progress/CurrentGame.h"
-#include "progress/Inventory.h"
 #include "progress/Profile.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGObject.h"
@@ -385,6 +385,39 @@ void CApp::FlipBool(const CDBCommandCall& call) {
 
 // --- Play and the game network -------------------------------------------------------------
 
+namespace {
+
+/// The floor events' record of the current floor.
+SFloorEvent CurrentFloorEvent() {
+  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  SFloorEvent floor;
+  floor.m_iChapter = chapter ? GetChapterIndex(chapter->GetName()) : -1;
+  floor.m_iFloor = GetCurrentFloor();
+  return floor;
+}
+
+/// CurrentFloorEvent with the active profile's loadout.
+SFloorEvent CurrentFloorStartEvent() {
+  const TSmartPtr<CDB_profile> profile = GetActiveProfile();
+  SFloorEvent floor = CurrentFloorEvent();
+  floor.m_sWeapon0 = Profile::GetLoadoutWeapon(profile.Get(), 0);
+  floor.m_sWeapon1 = Profile::GetLoadoutWeapon(profile.Get(), 1);
+  floor.m_sArmor = Profile::GetLoadoutOutfit(profile.Get());
+  return floor;
+}
+
+/// Marks the active profile's statistics of the current floor "started";
+/// true when they were not yet, the profile's first start of the floor.
+bool MarkFloorStarted() {
+  const TSmartPtr<CDB_floor_stats> stats =
+      GetFloorStats(GetActiveProfile().Get(), GetCurrentChapter().Get(), GetCurrentFloor());
+  if (!stats || stats->m_bStarted) return false;
+  stats->m_bStarted = true;
+  return true;
+}
+
+}  // namespace
+
 void CApp::Start(const CDBCommandCall& call) {
   if (CountOf(call) < 2) {
     Print("Usage: start <stage-id>\r\n");
@@ -401,12 +434,15 @@ void CApp::Start(const CDBCommandCall& call) {
     game->SetString("go_after_cutscene", "");
     if (!SetCurrentStage(stage)) game->SetString("stage", stage.GetCStr());
   }
-  if (m_pAnalytics) m_pAnalytics->ReportFloorStart();
+  if (m_pAnalytics) {
+    const SFloorEvent floor = CurrentFloorStartEvent();
+    m_pAnalytics->ReportFloorStart(floor, MarkFloorStarted());
+  }
   SwitchToLoad();
 }
 
 void CApp::GoHome() {
-  if (m_pAnalytics) m_pAnalytics->ReportFloorDeath(String("abort"), 0);
+  if (m_pAnalytics) m_pAnalytics->ReportFloorDeath(CurrentFloorEvent(), String("abort"), 0);
   GetStates().Switch("MENU", nullptr, false);
 }
 

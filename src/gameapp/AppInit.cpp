@@ -3,8 +3,6 @@
 // one fixed order and none stops the sequence: a missing node or service
 // makes its step do nothing.
 
-#include "AppRenderMaterialArray.h"
-#include "AppTriangleArray.h"
 #include "app/DBLookup.h"
 #include "database/DBNode.h"
 #include "database/DBParser.h"
@@ -16,10 +14,12 @@
 #include "files/TextureManagerBase.h"
 #include "frontend/LocValues.h"
 #include "gameapp/App.h"
-#include "gameapp/AppStateFactories.h"
+#include "gameworld/AppTriangleArray.h"
 #include "platform/Platform.h"
 #include "platform/ProjectInfo.h"
+#include "shaders/AppRenderMaterialArray.h"
 #include "shaders/AppShaderManager.h"
+#include "states/AppStateFactories.h"
 
 #include <new>
 

@@ -2,7 +2,8 @@
 // the switches between the front end, loading and play, popups on the
 // current state or the front end, the purchase confirmation, the rate
 // prompt's moment, the save, the web addresses, the key-state queries and
-// the off-screen 2D drawers.
+// the off-screen 2D drawers; and the services face's way to the
+// application.
 
 #include "app/DBLookup.h"
 #include "database/DBNode.h"
@@ -11,9 +12,9 @@
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
 #include "gameapp/App.h"
+#include "items/Inventory.h"
 #include "platform/Platform.h"
 #include "progress/CurrentGame.h"
-#include "progress/Inventory.h"
 #include "progress/Profile.h"
 #include "states/LoadingScreen.h"
 
@@ -32,6 +33,10 @@ constexpr const char* kGamePath = "/game";
 constexpr const char* kShaderParamName = "draw2d_shaderparam";
 
 }  // namespace
+
+IGameServices* IGameServices::Get() { return CApp::Get(); }
+
+IGameServices* IGameServices::Of(CApp* app) { return app; }
 
 void CApp::StartStage(const CDB_chapter_def* chapter, u32 floor) {
   if (!chapter) return;

@@ -22,10 +22,10 @@
 // (CGameCharacter::PushAttachmentFlag and PopAttachmentFlag, which come with
 // the character, fill and undo it through Hide and Restore).
 
-#include "AppTriangleArray.h"
 #include "foundation/Array.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
+#include "gameworld/AppTriangleArray.h"
 #include "gameworld/GridQuery.h"
 #include "world/CollisionWorld.h"
 

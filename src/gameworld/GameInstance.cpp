@@ -1,5 +1,6 @@
 #include "gameworld/GameInstance.h"
 
+#include "foundation/Digits.h"
 #include "gameworld/WorldGrid.h"
 
 namespace vost {
@@ -12,26 +13,12 @@ Vec3 CellCentre(u32 key) {
               static_cast<float>(CWorldGrid::CellZ(key)) + 0.5f};
 }
 
-namespace {
-
-i32 HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
-
 u32 ReadScriptNumber(const char* text) {
-  if (!text || !text[0]) return 0;
-  u32 value = 0;
-  if (text[1] == 'x' || text[1] == 'X') {
-    for (const char* c = text + 2; HexDigit(*c) >= 0; ++c) value = value * 16u + static_cast<u32>(HexDigit(*c));
-    return value;
-  }
-  for (const char* c = text; *c >= '0' && *c <= '9'; ++c) value = value * 10u + static_cast<u32>(*c - '0');
-  return value;
+  if (!text) return 0;
+  // The verbs' arguments (ReadArgInteger) read the same digits but saturate
+  // past 32 bits; script numbers wrap, so "4294967297" is 1 here.
+  const u32 base = ReadNumberBase(text);
+  return static_cast<u32>(ReadDigits(text, base));
 }
 
 bool ReadDecimalIndex(const String& text, u32& index) {

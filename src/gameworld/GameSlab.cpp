@@ -3,15 +3,15 @@
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
 #include "database/ObjectRegistry.h"
-#include "gameapp/App.h"
-#include "gameworld/DBGameSlabDef.h"
-#include "gameworld/FloorDifficulty.h"
+#include "floors/DBGameSlabDef.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/LevelGenerator.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/InstanceContainer.h"
-#include "gameworld/LevelGenerator.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 #include "world/WorldLocator.h"
 
 #include <cmath>
@@ -129,7 +129,7 @@ void CGameSlab::ApplyInstance(const CWorldLocator* instance) {
     for (CSGAnimation* animation : animations) world->m_aSceneAnimations.Append(TWeakPtr<CSGAnimation>(animation));
   }
 
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   if (world && data) {
     const i32 objectives = CreateObjectives(data.ResolveChild("locators"), generator) +

@@ -3,11 +3,11 @@
 
 #include "app/DBLookup.h"
 #include "app/EngineGameApp.h"
+#include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "database/DBParser.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UICameraChase.h"
 #include "progress/CurrentGame.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGGroup.h"

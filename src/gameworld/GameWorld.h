@@ -22,12 +22,16 @@
 // environment at construction, the grid's ring and chunk map with the grid.
 // Main thread only; no member is locked.
 
+#include "cameras/UICameraChase.h"
+#include "cameras/UICameraFree.h"
+#include "cameras/UICameraSG.h"
 #include "characters/Noise.h"
 #include "database/DBNodePtr.h"
 #include "draw2d/Draw2D.h"
 #include "effects/GameEffects.h"
 #include "effects/GameProjectiles.h"
 #include "effects/LaserSightRenderer.h"
+#include "floors/StageStats.h"
 #include "flow/ScriptManager.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
@@ -45,16 +49,12 @@
 #include "gameworld/Objective.h"
 #include "gameworld/ObjectiveTracker.h"
 #include "gameworld/WorldGrid.h"
-#include "gameworld/WorldRenderEnv.h"
-#include "hud/UICameraChase.h"
-#include "hud/UICameraFree.h"
-#include "hud/UICameraSG.h"
 #include "items/ComboState.h"
-#include "progress/StageStats.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGObject.h"
 #include "shaders/ASInstanceEnv.h"
+#include "shaders/WorldRenderEnv.h"
 #include "sound/SoundHandle.h"
 #include "world/World.h"
 #include "world/WorldObject.h"
@@ -218,8 +218,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   static u32 GetTierClass(i32 bounty);
   /// What AddCharacter, RemoveCharacter and AddKill (character) count, given
   /// the character's faction and "i" value: the tier class's present (killed)
-  /// count, and the faction's when it is a faction. The three operations
-  /// come with the character class and pass its m_iFaction and m_iBounty.
+  /// count, and the faction's when it is a faction. The character's calls
+  /// pass its m_iFaction and m_iBounty.
   /// Counts never go below 0.
   void AddCharacterCounts(i32 faction, i32 bounty);
   void RemoveCharacterCounts(i32 faction, i32 bounty);

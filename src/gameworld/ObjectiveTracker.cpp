@@ -1,11 +1,11 @@
 #include "gameworld/ObjectiveTracker.h"
 
+#include "cameras/Camera.h"
+#include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "foundation/FastMath.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/Objective.h"
-#include "hud/Camera.h"
-#include "hud/UICameraChase.h"
 #include "objects/GameObject.h"
 
 #include <algorithm>

@@ -4,12 +4,12 @@
 // followed as he moves.
 
 #include "characters/GameCharacter.h"
-#include "gameapp/App.h"
+#include "floors/LevelGenerator.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/LevelGenerator.h"
 #include "scenegraph/SGAnimation.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -37,7 +37,7 @@ void CGameWorld::CollectAnimation(CSGObject* object, void* list) {
 
 void CGameWorld::UpdateCurrentSlab() {
   CGameCharacter* player = m_LocalPlayer.Get();
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   if (!player || player->IsDead() || !generator) return;
   CGameSlab* slab = generator->GetSlabAt(player->GetPosition());

@@ -7,14 +7,14 @@
 #include "app/EngineGameApp.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
-#include "gameapp/App.h"
+#include "floors/LevelGenerator.h"
+#include "floors/SlabCuller.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/LevelGenerator.h"
-#include "gameworld/SlabCuller.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderScale.h"
 #include "scenegraph/SGCuller.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -36,7 +36,7 @@ struct SQualityTier {
 constexpr SQualityTier kTiers[2] = {{512, 128, false, 0.33333334f, 0.5f}, {1024, 256, true, 0.6666667f, 1.0f}};
 
 CLevelGenerator* AppGenerator() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   return app ? app->GetLevelGenerator() : nullptr;
 }
 

@@ -13,7 +13,7 @@
 #include "foundation/Runtime.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameLoadout.h"
-#include "progress/Inventory.h"
+#include "items/Inventory.h"
 #include "progress/Profile.h"
 
 namespace vost {

@@ -6,15 +6,15 @@
 
 #include "characters/GameCharacter.h"
 #include "draw2d/Draw3D.h"
-#include "gameapp/App.h"
+#include "floors/SlabCuller.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/SlabCuller.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDevice.h"
 #include "render/RenderScale.h"
 #include "scenegraph/SGCuller.h"
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -26,7 +26,7 @@ constexpr u32 kShadowViewKey = 75;
 /// The application's 3D drawer `index` (0 to 3); null without an
 /// application or drawer.
 CDraw3D* Drawer3D(u32 index) {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   return app ? app->GetDraw3D(index) : nullptr;
 }
 
@@ -72,11 +72,11 @@ void CGameWorld::Render(CSGCamera* camera, u32 flag) {
   }
 
   // A developer's key looks through the shadow camera instead.
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (app && app->ReadButton(kShadowViewKey) && env->m_spShadowCamera) camera = env->m_spShadowCamera.Get();
 
   m_NoiseList.DrawAll(camera);
-  for (u32 i = 0; i < CApp::kDraw3DCount; ++i) BeginDrawer3D(i, camera);
+  for (u32 i = 0; i < IGameServices::kDraw3DCount; ++i) BeginDrawer3D(i, camera);
 
   m_CullContext.m_uiLayerMask = kLayersMain;
   CWorld::Render(camera, flag);

@@ -7,11 +7,11 @@
 
 #include "characters/GameCharacter.h"
 #include "draw2d/Draw2D.h"
-#include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "render/RenderDevice.h"
 #include "render/ShaderManager.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 
 #include <cmath>
 
@@ -133,7 +133,7 @@ void CGameWorld::RenderLightMapPass(CSGCamera* camera, const Vec3& focus) {
   }
   if (!env->m_spLightMapTarget) return;
   if (!m_spLightMapDrawer) {
-    if (CApp* app = CApp::Get()) {
+    if (IGameServices* app = IGameServices::Get()) {
       m_spLightMapDrawer = app->CreateDraw2D(Rect{0.0f, 0.0f, kBlobCanvas, kBlobCanvas}, true, kBlobQuads);
     }
   }

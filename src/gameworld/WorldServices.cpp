@@ -4,12 +4,12 @@
 // lighting zones, the script channels and two visibility questions.
 
 #include "characters/GameCharacter.h"
+#include "floors/LevelGenerator.h"
 #include "foundation/Runtime.h"
-#include "gameapp/App.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/LevelGenerator.h"
 #include "scenegraph/SGCuller.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -152,7 +152,7 @@ float CGameWorld::GetChannelValue(u32 channel) const {
 }
 
 float CGameWorld::GetChannelValueAt(u32 channel, const Vec3& position) const {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   const CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   if (!generator || !generator->HasLayout()) return GetChannelValue(channel);
   // A generated floor keeps its channels per slab; between slabs it is dark.

@@ -1,21 +1,22 @@
 #include "hud/UIIngame.h"
 
 #include "app/DBLookup.h"
+#include "cameras/Camera.h"
+#include "cameras/UICameraFree.h"
+#include "cameras/UICameraSG.h"
 #include "characters/GameCharacter.h"
+#include "characters/UIFloatingMessages.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "draw2d/Draw2D.h"
 #include "frontend/UIContext.h"
-#include "gameapp/App.h"
-#include "hud/Camera.h"
-#include "hud/UICameraFree.h"
-#include "hud/UICameraSG.h"
-#include "hud/UIFloatingMessages.h"
 #include "input/GameInput.h"
+#include "input/KeyboardMove.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 #include <cmath>
@@ -30,19 +31,19 @@ namespace {
 constexpr float kListenerLift = 10.0f;
 constexpr float kHalfSpeed = 0.5f;
 
-CApp* App() { return CApp::Get(); }
+IGameServices* App() { return IGameServices::Get(); }
 
 }  // namespace
 
 UIIngame* UIIngame::Create(CGameWorld* world) { return new (std::nothrow) UIIngame(world); }
 
 UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
-  CApp* app = App();
+  IGameServices* app = App();
   if (app) m_Setup.m_pInput = &app->GetGameInput();
   m_fTime = 0.0f;
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
-  UISetup_Load(m_Setup, GetDBNode(app, kUIPath));
+  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
   RegisterCommands();
 }
 
@@ -81,7 +82,7 @@ void UIIngame::Update(float step) {
 }
 
 void UIIngame::FillContext(SUIContext& context) {
-  CApp* app = App();
+  IGameServices* app = App();
   context.m_pWorld = GetWorld();
   context.m_pSetup = &m_Setup;
   context.m_pCamera = GetCamera();
@@ -89,31 +90,29 @@ void UIIngame::FillContext(SUIContext& context) {
 }
 
 void UIIngame::UpdateKeyboardMovement(CGameCharacter& player) {
-  CApp* app = App();
+  IGameServices* app = App();
   CPlatform* platform = app ? app->GetPlatform() : nullptr;
   if (!platform) return;
-  Vec3 keys;
-  if (platform->IsKeyDown(kKeyDown)) keys.y -= 1.0f;
-  if (platform->IsKeyDown(kKeyUp)) keys.y += 1.0f;
-  if (platform->IsKeyDown(kKeyRight)) keys.x -= 1.0f;
-  if (platform->IsKeyDown(kKeyLeft)) keys.x += 1.0f;
-  const bool halfSpeed = platform->GetAxisValue(kAxisWalk) != 0.0f;
-  if (keys.LengthSquared() <= kMinMove) {
+  const SKeyboardMove move = SKeyboardMove::Poll(*platform);
+  if (!move.IsMoving()) {
     player.StopMove();
     return;
   }
   // Without a camera the keys point along the world's axes.
+  const Vec3& keys = move.m_vKeys;
   Vec3 direction = keys;
   if (CCamera* camera = GetCamera()) {
     const Matrix43& view = camera->GetSpatial()->m_World.m_Transform;
     direction = view[0] * keys.x + view[1] * keys.y + view[2] * keys.z;
   }
   direction.y = 0.0f;
-  if (direction.LengthSquared() > kMinMove) player.SetMoveInput(direction, halfSpeed ? kHalfSpeed : 1.0f);
+  if (direction.LengthSquared() > SKeyboardMove::kMinMove) {
+    player.SetMoveInput(direction, move.m_bHalfSpeed ? kHalfSpeed : 1.0f);
+  }
 }
 
 void UIIngame::UpdateSoundListener(float step) {
-  CApp* app = App();
+  IGameServices* app = App();
   CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
   CCamera* camera = GetCamera();
   if (!sounds || !camera || !GetWorld()) return;
@@ -125,7 +124,7 @@ void UIIngame::UpdateSoundListener(float step) {
 // --- The frame --------------------------------------------------------------------------
 
 void UIIngame::Draw() {
-  CApp* app = App();
+  IGameServices* app = App();
   CGameWorld* world = GetWorld();
   if (world) world->m_bHighlightCharacters = true;
   CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
@@ -222,14 +221,14 @@ bool UIIngame::OnStateCommand(const char* name, const TArray<String>& args) {
 }
 
 void UIIngame::RegisterCommands() {
-  CApp* app = App();
+  IGameServices* app = App();
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!database || !m_CommandListener.Bind(this, &UIIngame::OnCommand)) return;
   database->GetCommands().Register(kControlsChangedId, kControlsChanged, "", m_CommandListener);
 }
 
 void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
-  CApp* app = App();
+  IGameServices* app = App();
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (call.m_uId == kControlsChangedId && database) UISetup_LoadControls(m_Setup, database->GetRoot());
 }

@@ -2,21 +2,20 @@
 
 // UIIngame: the root of the user interface during play. The play state makes
 // one over the loaded world, feeds it every tick, frame and input event and
-// releases it on leaving. Each tick it turns held direction keys into a move
-// request for the local player, advances the world (unless a popup is up or
+// releases it on leaving. Each tick it turns the keyboard's move
+// (input/KeyboardMove.h) into a move request for the local player, advances the world (unless a popup is up or
 // play is paused or complete), the active camera and the sound listener, and
 // keeps the shared set-up record's animation phases running; each frame it
 // renders the world through the active camera with itself as the render
 // listener. It owns a popup manager that sees input first, and runs the
 // pause and resume flows that the back request drives.
 //
-// Of the screen's own script commands only "ui_control_settings_changed"
-// (the settings code runs it after applying the player's settings) is here;
-// the pages of play (HUD, controls overlay, pause menu and the rest) and the
-// touch controller are not yet:
-// input that would reach a page is reported handled, and while no controls
-// overlay exists direct movement counts as allowed whenever the world has a
-// local player.
+// Of the screen's own script commands it registers
+// "ui_control_settings_changed" (the settings code runs it after applying the
+// player's settings). It has no pages of play (HUD, controls overlay, pause
+// menu) and no touch controller: input that would reach a page is reported
+// handled, and with no controls overlay direct movement counts as allowed
+// whenever the world has a local player.
 //
 // Counted, held by the play state. Holds the world (through UIGame) counted
 // and the active camera weakly. Allocates nothing per tick. Main thread only.
@@ -46,16 +45,6 @@ class UIIngame : public UIGame {
   /// Play states.
   enum EPlayState : i32 { kPlaying = 0, kPaused = 1, kStageComplete = 2 };
 
-  /// Platform key codes of the four directions and the axis that halves
-  /// the speed.
-  static constexpr u32 kKeyLeft = 1;
-  static constexpr u32 kKeyRight = 2;
-  static constexpr u32 kKeyUp = 4;
-  static constexpr u32 kKeyDown = 8;
-  static constexpr u32 kAxisWalk = 23;
-  /// A key vector or its horizontal part at most this long (squared) moves
-  /// nothing.
-  static constexpr float kMinMove = 0.001f;
   /// The spin phase turns once in five seconds.
   static constexpr float kSpinSpeed = 6.283f / 5.0f;
   static constexpr const char* kUIPath = "/game.ui";
@@ -84,7 +73,7 @@ class UIIngame : public UIGame {
   bool OnRawTouch(const STouchEvent& event) override;
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
-  /// No pause page yet to tell.
+  /// Nothing: there is no pause page to tell.
   void OnAppActivity(const Event_Active& event) override;
   /// Shows a popup node unless one is up and faded in (then dropped).
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
@@ -133,7 +122,8 @@ class UIIngame : public UIGame {
     UIIngame& m_Owner;
   };
 
-  /// Held direction keys into the local player's move request.
+  /// The keyboard's move (input/KeyboardMove.h) into the local player's
+  /// move request, through the active camera.
   void UpdateKeyboardMovement(CGameCharacter& player);
   /// The listener at the active camera's rotation over the focus point.
   void UpdateSoundListener(float step);

@@ -6,11 +6,11 @@
 #include "database/DBNode.h"
 #include "draw2d/PlateTile.h"
 #include "effects/GameEffects.h"
-#include "gameapp/App.h"
+#include "floors/StageStats.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UINotifications.h"
+#include "notices/UINotifications.h"
 #include "progress/AchievementManager.h"
-#include "progress/StageStats.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 #include "sound/UISoundBank.h"
 
@@ -46,7 +46,7 @@ CComboSlot& InertSlot() {
 float Clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
 void PlayUISound(const char* name) {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (CUISoundBank* bank = app ? app->GetUISoundEvents() : nullptr) bank->Play(name, 1.0f);
 }
 
@@ -113,7 +113,7 @@ void CComboState::AddToMeter(float amount) {
     if (CDBComboSpecialDef* special = slot.m_bAssigned ? slot.m_Special.Get() : nullptr) {
       slot.m_bLocked = false;
       slot.m_fFlash = 1.0f;
-      CApp* app = CApp::Get();
+      IGameServices* app = IGameServices::Get();
       if (UINotifications* banners = app ? app->GetNotifications() : nullptr) {
         SNotificationData data;
         data.m_Icon = KindCast<CPlateTile>(slot.GetIcon());
@@ -192,7 +192,7 @@ void CComboState::OnKill(CGameCharacter* victim, CGameCharacter* killer) {
 
   for (u32 i = 0; i < 3; ++i) {
     if (m_iStreakKills != kAnnouncedKills[i]) continue;
-    CApp* app = CApp::Get();
+    IGameServices* app = IGameServices::Get();
     CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
     if (sounds && m_aStreakSamples[i]) sounds->Play(m_aStreakSamples[i], 1.0f, 0.0f);
     if (UINotifications* banners = app ? app->GetNotifications() : nullptr) {

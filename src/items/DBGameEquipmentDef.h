@@ -8,7 +8,7 @@
 // children of the four lists "/game.hats", "/game.outfit", "/game.gadgets"
 // and "/game.perk" (and of the weapon groups), which it looks names up in.
 // Used by the store and loadout screens and the profile's purchases
-// (progress/Inventory.h), which read its values by key.
+// (items/Inventory.h), which read its values by key.
 //
 // The stats definition ("def", a path from the database root, with the
 // reals "max_health" and "movement_speed") is resolved on first use and

@@ -3,7 +3,7 @@
 // CDBGameLoadout ("game_loadout", "dbLO"): what a character goes into a
 // floor with, each slot naming a definition by its node name: an outfit, a
 // hat, a perk, two weapons, two grenades and two gadgets. A profile keeps
-// its loadouts under "loadouts" (progress/Inventory.h); the player's spawn
+// its loadouts under "loadouts" (items/Inventory.h); the player's spawn
 // takes the active one.
 //
 // Database nodes: same ownership and thread rules as CDBNode (main thread).

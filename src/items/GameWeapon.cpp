@@ -1,5 +1,6 @@
 #include "items/GameWeapon.h"
 
+#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "database/DBFactory.h"
@@ -10,18 +11,18 @@
 #include "effects/DBGameFX.h"
 #include "effects/LaserSightRenderer.h"
 #include "files/FactoryContext.h"
-#include "gameapp/App.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameLights.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UIHudEvents.h"
-#include "hud/UINotifications.h"
+#include "input/GameInput.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/Inventory.h"
 #include "items/PerkTable.h"
+#include "notices/UIHudEvents.h"
+#include "notices/UINotifications.h"
 #include "particles/ParticleEmitterInstance.h"
 #include "particles/ParticleManager.h"
 #include "progress/AchievementManager.h"
-#include "progress/Inventory.h"
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
 #include "render/Texture.h"
@@ -30,6 +31,7 @@
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 #include "shaders/ASInstanceEnv.h"
 #include "sound/SoundManager.h"
 
@@ -72,7 +74,7 @@ TSmartPtr<CDBGameLight> CGameWeapon::MakeLight(CGameWorld* world) {
 
 bool CGameWeapon::SkipsWindup() const {
   const CGameCharacter* owner = GetOwnerCharacter();
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   return owner && owner->IsPlayer() && app && app->GetGameInput().IsGamepadMode() && m_pWeaponDef &&
          !m_pWeaponDef->m_bGamepadWindup;
 }
@@ -120,7 +122,8 @@ bool CGameWeapon::InitFromDef() {
   m_FireLoopSound.PlayAttached(def.m_FireLoopSound, this, false, def.m_FireLoopEndSound, kSoundFade);
   m_ReloadSound.PlayAttached(def.m_ReloadSound, this, false, CDBNodePtr(), kSoundFade);
 
-  if (CApp* game = CApp::Get()) m_uWeaponClass = game->GetModifierTable().GetWeaponClass(def.m_sWeaponType);
+  if (IGameServices* game = IGameServices::Get())
+    m_uWeaponClass = game->GetModifierTable().GetWeaponClass(def.m_sWeaponType);
 
   m_NoiseSource.m_uKind = kNoiseKind;
   m_NoiseSource.m_fRadius = 2.0f * static_cast<float>(def.m_iNoise) + 3.0f;
@@ -279,7 +282,7 @@ void CGameWeapon::AnnounceLevel(i32 level) const {
   if (!stats || stats->m_iWeaponPickups < kAnnouncePickups) return;
   const String& name = m_Def.GetName();
   UIHudEvents::OnWeaponUpgraded(name);
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (UINotifications* banners = app ? app->GetNotifications() : nullptr) {
     SNotificationData data;
     data.m_Icon = m_pWeaponDef ? KindCast<CPlateTile>(m_pWeaponDef->GetIcon()) : nullptr;

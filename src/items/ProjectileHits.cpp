@@ -7,7 +7,6 @@
 #include "effects/DamageMessage.h"
 #include "effects/GameEffects.h"
 #include "effects/GameProjectiles.h"
-#include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameProjectile.h"
@@ -15,6 +14,7 @@
 #include "progress/AchievementManager.h"
 #include "scenegraph/SGObject.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,7 +141,7 @@ void CGameProjectile::PlayImpactFX(u32 surface) {
 }
 
 void CGameProjectile::ReportKills() {
-  const CApp* app = CApp::Get();
+  const IGameServices* app = IGameServices::Get();
   if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr) {
     achievements->ReportStat("multi_kill", m_iKills);
   }

@@ -8,9 +8,8 @@
 #include "effects/GameEffects.h"
 #include "effects/GameProjectiles.h"
 #include "effects/WeaponHit.h"
+#include "floors/FloorDifficulty.h"
 #include "foundation/FastMath.h"
-#include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"
@@ -18,6 +17,7 @@
 #include "items/GameWeapon.h"
 #include "particles/ParticleEmitterInstance.h"
 #include "scenegraph/SGObject.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 
@@ -73,7 +73,7 @@ float CGameWeapon::GetShotDamage() const {
   float damage = m_pWeaponDef->m_fDamageMin * m_pWeaponDef->GetUpgradeDamageFactor(GetUpgradeLevel());
   const CGameCharacter* owner = GetOwnerCharacter();
   if (!owner || !owner->IsPlayer()) {
-    const CApp* app = CApp::Get();
+    const IGameServices* app = IGameServices::Get();
     const CFloorDifficulty* floor = app ? app->GetFloorDifficulty() : nullptr;
     damage *= static_cast<float>(floor ? floor->GetDamageScale() : kBaseDamageScale);
   }

@@ -2,12 +2,12 @@
 
 #include "characters/GameCharacter.h"
 #include "database/DBNode.h"
-#include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/LevelGenerator.h"
 #include "gameworld/GameWorld.h"
-#include "gameworld/LevelGenerator.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 #include "world/WorldLocator.h"
 #include "world/WorldObject.h"
 
@@ -17,7 +17,7 @@ namespace vost {
 
 void CCreatureSpawner::Setup(const CDBNodePtr& definition, CWorldObject* owner) {
   m_Owner = owner;
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (CDBNode::HasParamByURL(definition, CDBURL("spawn_type"))) {
     CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
     m_SpawnType = generator ? generator->PickActorOfKind(0) : CDBNodePtr();

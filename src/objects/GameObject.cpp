@@ -11,8 +11,7 @@
 #include "draw2d/TileMap.h"
 #include "effects/DBGameFX.h"
 #include "effects/GameEffects.h"
-#include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
+#include "floors/FloorDifficulty.h"
 #include "gameworld/GameWorld.h"
 #include "objects/DBGameObjectDef.h"
 #include "objects/InstanceParams.h"
@@ -22,6 +21,7 @@
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 #include "shaders/ASInstanceEnv.h"
 #include "world/CollisionWorld.h"
 #include "world/PhysicsNode.h"
@@ -137,7 +137,7 @@ bool CGameObject::InitFromDef() {
 u32 CGameObject::PackCell(const Vec3& point) { return CWorldGrid::KeyFromPoint(point.x, point.z); }
 
 float CGameObject::GetObjectScale() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
   return difficulty ? difficulty->GetObjectScale() : 1.0f;
 }

@@ -3,7 +3,9 @@
 // consumed item, and the flow scripts' verbs and "Is" queries.
 
 #include "app/EngineGameApp.h"
+#include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
+#include "characters/UIFloatingMessages.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
 #include "effects/DamageMessage.h"
@@ -11,8 +13,6 @@
 #include "files/LocString.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UICameraChase.h"
-#include "hud/UIFloatingMessages.h"
 #include "objects/DBGameObjectDef.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptArgs.h"

@@ -2,6 +2,8 @@
 
 #include "objects/ScriptArgs.h"
 
+#include "foundation/Digits.h"
+
 #include <cfloat>
 #include <cstdint>
 
@@ -11,34 +13,20 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-i32 HexDigit(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 i32 ReadArgInteger(const String& text) {
   const char* p = text.GetCStr();
-  if (text.GetLength() >= 2 && (p[1] == 'x' || p[1] == 'X')) {
-    // Held wider than the word so a long digit string saturates instead of
-    // wrapping; the word is then taken as it is stored (0xFFFFFFFF is -1).
-    u64 value = 0;
-    for (p += 2; HexDigit(*p) >= 0; ++p) {
-      value = value * 16 + static_cast<u64>(HexDigit(*p));
-      if (value > UINT32_MAX) value = UINT32_MAX;
-    }
-    return static_cast<i32>(static_cast<u32>(value));
+  // The script numbers' reader (ReadScriptNumber) wraps past 32 bits; the
+  // verbs' arguments saturate instead, so "4294967297" is the largest i32
+  // here and 1 there.
+  if (ReadNumberBase(p) == 16) {
+    // The word is taken as it is stored (0xFFFFFFFF is -1).
+    return static_cast<i32>(static_cast<u32>(ReadDigits(p, 16, UINT32_MAX)));
   }
   const bool negative = *p == '-';
   if (*p == '-' || *p == '+') ++p;
-  i64 value = 0;
-  for (; IsDigit(*p); ++p) {
-    value = value * 10 + (*p - '0');
-    if (value > static_cast<i64>(INT32_MAX) + 1) value = static_cast<i64>(INT32_MAX) + 1;
-  }
+  i64 value = static_cast<i64>(ReadDigits(p, 10, static_cast<u64>(INT32_MAX) + 1));
   if (negative) value = -value;
   if (value > INT32_MAX) value = INT32_MAX;
   return static_cast<i32>(value);

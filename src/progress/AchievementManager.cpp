@@ -2,10 +2,10 @@
 
 #include "analytics/AnalyticsReporter.h"
 #include "database/DBNode.h"
-#include "gameapp/App.h"
 #include "online/Leaderboards.h"
 #include "platform/Platform.h"
 #include "progress/Profile.h"
+#include "services/GameServices.h"
 
 #include <cstring>
 #include <new>
@@ -50,7 +50,7 @@ CAchievementManager::CAchievementManager() : m_spSnapshot(new (std::nothrow) CDB
 CAchievementManager::~CAchievementManager() { m_AwardListener.DisconnectAll(); }
 
 CLeaderboards* CAchievementManager::GetService() {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   CPlatform* platform = app ? app->GetPlatform() : nullptr;
   return platform ? platform->GetLeaderboards() : nullptr;
 }
@@ -191,7 +191,7 @@ void CAchievementManager::OnAwarded(const Event_AchievementAwarded& event, CCont
     if (entry) entry->SetBool(kPending, false);
     return;
   }
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) analytics->ReportAchievement(event.m_sName);
   if (entry) CDBNodePtr::RemoveFromParent(entry);
 }

@@ -3,9 +3,9 @@
 #include "analytics/SocialNodes.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
-#include "gameapp/App.h"
 #include "progress/Profile.h"
 #include "progress/ProgressData.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -167,7 +167,8 @@ bool StartChallengeGame() {
   const u64 context = challenge->m_uStageContext;
   String chapter(kChapterPrefix);
   chapter.AppendInt(static_cast<i64>((context >> 16) & 0xFF), false);
-  if (CApp* app = CApp::Get()) app->StartStage(GetChapterDef(chapter).Get(), static_cast<u32>((context >> 24) & 0xFF));
+  if (IGameServices* app = IGameServices::Get())
+    app->StartStage(GetChapterDef(chapter).Get(), static_cast<u32>((context >> 24) & 0xFF));
   return true;
 }
 

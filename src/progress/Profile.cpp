@@ -5,11 +5,13 @@
 #include "progress/Profile.h"
 
 #include "analytics/SocialNodes.h"
+#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
-#include "gameapp/App.h"
-#include "hud/UINotifications.h"
+#include "files/LocaleManager.h"
+#include "notices/UINotifications.h"
 #include "progress/ProgressData.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 namespace vost {
@@ -149,20 +151,20 @@ void Settings::Apply() {
   const float effects = settings ? settings->GetReal("sfx_volume", 0.0f) : 0.0f;
   const float music = settings ? settings->GetReal("music_volume", 0.0f) : 0.0f;
   const String language = settings ? settings->GetString("language", String::GetEmpty()) : String();
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (!app) return;
   if (CSoundManager* manager = app->GetSoundManager()) {
     manager->SetMasterVolume(sound ? 1.0f : 0.0f);
     manager->SetSfxVolume(effects);
     manager->SetMusicVolume(music);
   }
-  app->GetContext().m_Locale.SetLanguage(language, false);
+  app->GetLocale().SetLanguage(language, false);
   // The in-game screen registers the command when it is first made; before
   // that no one listens, and running the line would only print the parser's
   // "Invalid command." at every start-up.
   CDBManager* database = app->GetDBManager();
   if (database && database->GetCommands().Find(String(kControlsChanged)))
-    app->ExecuteCommandLine(String(kControlsChanged));
+    app->GetEngineApp()->ExecuteCommandLine(String(kControlsChanged));
 }
 
 void Settings::Load() {
@@ -183,7 +185,7 @@ bool Stats::HasCredits(CDB_profile* profile, i32 amount) {
 }
 
 void Stats::AddObjectiveComplete(CDB_profile* profile) {
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (UINotifications* notifications = app ? app->GetNotifications() : nullptr) {
     notifications->Push(UINotifications::kObjectiveComplete, SNotificationData::GetEmpty());
   }

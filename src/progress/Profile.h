@@ -7,7 +7,7 @@
 // floors, the record of a floor's result and completion, the counters, the
 // home stages with their versions and the achievement queue. Used all over
 // the game; the node classes are progress/ProfileNodes.h, inventory and
-// loadouts progress/Inventory.h.
+// loadouts items/Inventory.h.
 //
 // "/savegame" holds "active_profile" (the active profile's name; missing:
 // "current_profile"), "settings", the profiles "current_profile",
@@ -32,8 +32,6 @@
 namespace vost {
 
 class CDBChallenge;
-class CGameCharacter;
-class WMsg_Damage;
 
 /// The active profile: the child of "/savegame" "active_profile" names
 /// (letter case ignored); a new one when that is no profile; the fallback
@@ -138,11 +136,6 @@ bool HasCredits(CDB_profile* profile, i32 amount);
 void AddObjectiveComplete(CDB_profile* profile);
 void AddCreditPickup(CDB_profile* profile);
 void AddWeaponPickup(CDB_profile* profile);
-/// A character died of `damage`: the victim's world's score tracker hears
-/// it first; a kill by the player of someone else counts one
-/// "gorran_kills" and one kill of the player's current weapon. The killer
-/// is the character the message's sender id names.
-void OnCharacterKilled(CDB_profile* profile, CGameCharacter* victim, const WMsg_Damage& damage);
 
 }  // namespace Stats
 

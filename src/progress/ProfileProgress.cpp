@@ -4,11 +4,11 @@
 
 #include "analytics/AnalyticsReporter.h"
 #include "database/DBNode.h"
-#include "gameapp/App.h"
 #include "progress/AchievementManager.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
 #include "progress/ProgressData.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 
@@ -21,7 +21,7 @@ constexpr const char* kVersion = "version";
 
 /// Queues the popup at `path` on the front end, argument 0.
 void QueueMenuPopup(const char* path) {
-  if (CApp* app = CApp::Get()) app->ShowMenuPopup(ProgressData::GetNode(path), 0);
+  if (IGameServices* app = IGameServices::Get()) app->ShowMenuPopup(ProgressData::GetNode(path), 0);
 }
 
 /// The sum of "best_rating" (or, with `scores`, "best_score") over floors 0
@@ -92,7 +92,7 @@ void Profile::RecordFloorResult(CDB_profile* profile, const CDB_chapter_def* cha
     const i32 reached = ProgressData::AddSaturating(c->m_iRatingTotal, gain);
     // This gain opens the next chapter.
     if (index >= 0 && next && next->m_iRequiredRating > c->m_iRatingTotal && next->m_iRequiredRating <= reached) {
-      CApp* app = CApp::Get();
+      IGameServices* app = IGameServices::Get();
       if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) {
         analytics->ReportShaftUnlocked(index + 1);
       }
@@ -102,7 +102,7 @@ void Profile::RecordFloorResult(CDB_profile* profile, const CDB_chapter_def* cha
     s->m_iRatingTotal = ProgressData::AddSaturating(s->m_iRatingTotal, gain);
     if (c->m_iRatingTotal >= 3 * static_cast<i64>(chapter->m_iStageCount)) QueueMenuPopup("/game.ui.max_rating_shaft");
   }
-  CApp* app = CApp::Get();
+  IGameServices* app = IGameServices::Get();
   if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr) {
     achievements->ReportStat("star_rating_a", result.m_iRating);
     static constexpr const char* kChapterKeys[] = {"star_rating_b", "star_rating_c", "star_rating_d"};

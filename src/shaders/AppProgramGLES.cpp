@@ -1,7 +1,6 @@
 #include "shaders/AppProgramGLES.h"
 
 #include "foundation/MathConstants.h"
-#include "gameworld/WorldRenderEnv.h"
 #include "gles/GLES.h"
 #include "gles/ProgramCacheGLES.h"
 #include "gles/RenderGLES.h"
@@ -10,6 +9,7 @@
 #include "render/RenderProjector.h"
 #include "render/VertexStream.h"
 #include "shaders/AppShaderSupportGLES.h"
+#include "shaders/WorldRenderEnv.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,18 +1,21 @@
 #pragma once
 
 // Internal to the game library: small helpers the game's shader code on
-// both back ends shares (the record's instance, the render environment's
-// textures, colour arithmetic, the log, the skinning flags). Main thread
-// only.
+// both back ends shares (the record's instance, its vertex format and its
+// owner's bag, the render environment's textures, colour arithmetic, the
+// log, the skinning flags). Main thread only.
 
+#include "database/MetaData.h"
 #include "foundation/Color.h"
-#include "gameworld/WorldRenderEnv.h"
 #include "platform/Platform.h"
 #include "render/RenderCall.h"
 #include "render/RenderProjector.h"
 #include "render/RenderTarget.h"
+#include "render/RenderTypes.h"
+#include "render/VertexStream.h"
 #include "shaders/ASInstanceEnv.h"
 #include "shaders/AppProgram.h"
+#include "shaders/WorldRenderEnv.h"
 
 namespace vost {
 
@@ -67,6 +70,18 @@ inline bool ApplyInstanceProgram(IAppProgram* program, CRenderCall& record) {
   if (!found || found.m_pInstance->m_bXRay || !program) return false;
   return program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
 }
+
+/// The record's vertex format; 0 without a vertex stream.
+inline u32 VertexFormatOf(const CRenderCall& record) {
+  return record.m_pVertexStream ? record.m_pVertexStream->m_uFormat : 0;
+}
+
+/// The element of the second UV set, or of the first when the stream has
+/// none.
+inline u32 SecondUVSlot(const CRenderCall& record) { return (VertexFormatOf(record) & kFormatUV1) ? 4 : 3; }
+
+/// The bag of values of the record's owner; null when the owner has none.
+inline const CMetaData* OwnerBag(const CRenderCall& record) { return KindCast<CMetaData>(record.m_pOwner); }
 
 /// Soft skinning 1 (RCF_MATERIAL_OPTION_A), hard 2 (RCF_MATERIAL_OPTION_B),
 /// none 0.

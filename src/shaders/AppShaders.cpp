@@ -1,6 +1,5 @@
 #include "shaders/AppShaders.h"
 
-#include "gameworld/WorldRenderEnv.h"
 #include "gles/GLES.h"
 #include "gles/GLState.h"
 #include "render/RenderCall.h"
@@ -8,6 +7,7 @@
 #include "shaders/ASProjectileProperties.h"
 #include "shaders/AppProgramGLES.h"
 #include "shaders/AppShaderSupport.h"
+#include "shaders/WorldRenderEnv.h"
 
 namespace vost {
 
@@ -40,6 +40,14 @@ void DisableCullAndDepth() {
   GLState::Disable(GL_DEPTH_TEST);
 }
 
+// The x-ray program's stencil and depth state back to normal.
+void EndXRay(const CRenderCall& record) {
+  if (!IsXRay(record)) return;
+  GLState::Disable(GL_STENCIL_TEST);
+  GLState::SetDepthMask(1);
+  GLState::SetDepthFunc(GL_LEQUAL);
+}
+
 }  // namespace
 
 CASInstanceEnv* CASInstanceEnv::From(const TWeakPtr<CRefObject>& context) {
@@ -70,32 +78,16 @@ void CAppShader_Matte::SetPrograms(IAppProgram* const (&programs)[kPrograms], u3
 }
 
 void CAppShader_Matte::EndGL(CRenderCall& record) {
-  if (IsXRay(record)) {
-    GLState::Disable(GL_STENCIL_TEST);
-    GLState::SetDepthMask(1);
-    GLState::SetDepthFunc(GL_LEQUAL);
-  }
+  EndXRay(record);
   CAppShader_Default::EndGL(record);
 }
 
-bool CAppShader_Matte::UseProgramGL(u32 /*variant*/, CRenderCall& record) {
-  SAppInstance found(record);
-  if (!found) return false;
-  const CASInstanceEnv& instance = *found.m_pInstance;
-  u32 index = SkinningOf(record);
-  if (!instance.m_bXRay) index += instance.m_HighlightColour.a > kAppVisibleAlpha ? kHighlighted : kNormal;
-  IAppProgram* program = m_apPrograms[index];
-  return program && program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
-}
+bool CAppShader_Matte::UseProgramGL(u32, CRenderCall& record) { return ApplyProgram(record); }
 
 // --- One program per kind -----------------------------------------------------------------
 
 void CAppShader_Shield::EndGL(CRenderCall& record) {
-  if (IsXRay(record)) {
-    GLState::Disable(GL_STENCIL_TEST);
-    GLState::SetDepthMask(1);
-    GLState::SetDepthFunc(GL_LEQUAL);
-  }
+  EndXRay(record);
   CAppShader_Default::EndGL(record);
 }
 
@@ -128,18 +120,8 @@ void CAppShader_DefaultSkinning::SetPrograms(IAppProgram* const (&programs)[kUVA
 }
 
 bool CAppShader_DefaultSkinning::UseProgramGL(u32 variant, CRenderCall& record) {
-  const u32 skinning = SkinningOf(record);
-  if (skinning != 0) {
-    // Untextured variants map onto the textured ones.
-    const u32 entry = GetProgramIndex(record) & 0xB;
-    IAppProgram* program = skinning == 1 ? m_apSoft[entry] : m_apHard[entry];
-    if (program) {
-      SAppInstance found(record);
-      if (!found || found.m_pInstance->m_bXRay) return false;
-      return program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
-    }
-  }
-  if (IsXRay(record)) return false;
+  bool drawn = false;
+  if (ApplySkinned(record, drawn)) return drawn;
   return CShader::UseProgramGL(variant, record);
 }
 
@@ -148,27 +130,13 @@ CAppShader_DefaultReskinnable::CAppShader_DefaultReskinnable() { m_aeTextureSema
 // --- Recoloured records ------------------------------------------------------------------------
 
 bool CAppShader_CharMoodGlow::UseProgramGL(u32 variant, CRenderCall& record) {
-  const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
-  if (!instance || instance->m_MoodGlowColour.a < kAppVisibleAlpha) return false;
   CRenderCall copy(record);
-  copy.m_Color = instance->m_MoodGlowColour;
-  return CShader::UseProgramGL(variant, copy);
+  return Recolour(copy) && CShader::UseProgramGL(variant, copy);
 }
 
 bool CAppShader_Windup::BeginGL(CRenderCall& record) {
-  const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
-  if (!instance || instance->m_fWindupScale <= kAppVisibleAlpha || instance->m_WindupColour.a <= kAppVisibleAlpha) {
-    return false;
-  }
   CRenderCall copy(record);
-  copy.m_Color = instance->m_WindupColour;
-  if (m_bScaled) {
-    copy.m_uFlags |= RCF_SCALED;
-    copy.m_fScale = instance->m_fWindupScale;
-  }
-  const bool drawn = CShader::BeginGL(copy);
-  if (drawn && (copy.m_uPassMask & kPassNoCullNoDepth)) DisableCullAndDepth();
-  return drawn;
+  return Recolour(copy) && CAppShader_Default::BeginGL(copy);
 }
 
 }  // namespace vost

@@ -11,7 +11,8 @@
 // programs of their own; the mood glow and wind-up kinds recolour the
 // record and draw it with the engine's default programs. Operations answer
 // false, and the device skips the record, when an input they need is
-// missing.
+// missing. What a kind reads of a record is one step for both back ends
+// (AppShaderRecords.cpp); the GL or Metal call is made after it.
 //
 // The OpenGL ES group's programs are in AppProgramGLES.h and
 // AppStandaloneGLES.h, the Metal group's in AppProgramMETAL.h and
@@ -21,11 +22,14 @@
 // that live for the process. Main thread only.
 
 #include "foundation/Types.h"
+#include "foundation/Vector.h"
 #include "render/Shader.h"
 #include "render/ShaderDepth.h"
 
 namespace vost {
 
+class CTexture;
+class CWorldRenderEnv;
 class IAppProgram;
 
 /// The base of the game's kinds: a record whose pass mask has bit value 4
@@ -70,6 +74,11 @@ class CAppShader_Matte : public CAppShader_Solids {
   bool UseProgramMetal(u32 variant, CRenderCall& record) override;
 
   IAppProgram* m_apPrograms[kPrograms] = {};
+
+ private:
+  /// The program of the instance's pass and the record's skinning applied;
+  /// false without an instance and for an empty entry.
+  bool ApplyProgram(CRenderCall& record);
 };
 
 class CAppShader_Ground : public CAppShader_Solids {
@@ -79,6 +88,16 @@ class CAppShader_Ground : public CAppShader_Solids {
   CAppShader_Ground();
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
   bool UseProgramMetal(u32 variant, CRenderCall& record) override;
+
+ private:
+  /// Whether the ground program draws the record: the environment has its
+  /// shadow camera and target, the record its light-map matrix and a vertex
+  /// format with normals, colours and two UV sets. Else the engine's
+  /// default program draws it.
+  static bool Accepts(const CWorldRenderEnv& env, const CRenderCall& record);
+  /// The four textures the program samples: the record's first, the shadow
+  /// map, the light map and the record's second.
+  static void GetTextures(const CWorldRenderEnv& env, const CRenderCall& record, CTexture* (&textures)[4]);
 };
 
 /// The kinds drawn by one program object, each for a visible instance that
@@ -134,6 +153,11 @@ class CAppShader_CharMoodGlow : public CAppShader_Default {
  public:
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
   bool UseProgramMetal(u32 variant, CRenderCall& record) override;
+
+ private:
+  /// `copy` (of the record) in its instance's mood colour; false, drawing
+  /// nothing, when the instance shows none.
+  static bool Recolour(CRenderCall& copy);
 };
 
 class CAppShader_ForceField : public CAppShader_Default {
@@ -163,6 +187,19 @@ class CAppShader_BoxCircleFadeout : public CAppShader_Default {
   CAppShader_BoxCircleFadeout();
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
   bool UseProgramMetal(u32 variant, CRenderCall& record) override;
+
+ private:
+  /// The window as the record asks for it: the texture's width (64 without
+  /// a texture; half of it is the radius), the window's origin and, when
+  /// the owner has a bag, the radius it asks for (at least 1), which each
+  /// back end bounds by the texture in its own way.
+  struct SWindow {
+    float m_fWidth = 0.0f;
+    bool m_bAsked = false;
+    float m_fAsked = 0.0f;
+    Vec2 m_vOrigin{0.5f, 0.5f};
+  };
+  static SWindow ReadWindow(const CRenderCall& record);
 };
 
 /// A rectangular window onto a texture (the owner bag's "mmap_origin" and
@@ -174,6 +211,15 @@ class CAppShader_BoxFadeout : public CAppShader_Default {
   CAppShader_BoxFadeout();
   bool UseProgramGL(u32 variant, CRenderCall& record) override;
   bool UseProgramMetal(u32 variant, CRenderCall& record) override;
+
+ private:
+  /// The window onto the texture: its origin and size, from the owner's bag
+  /// or (0.5, 0.5).
+  struct SWindow {
+    Vec2 m_vOrigin{0.5f, 0.5f};
+    Vec2 m_vDims{0.5f, 0.5f};
+  };
+  static SWindow ReadWindow(const CRenderCall& record);
 };
 
 /// The default kind with skinned meshes: a skinned record draws with the
@@ -194,6 +240,12 @@ class CAppShader_DefaultSkinning : public CAppShader_Default {
   IAppProgram* m_apUVAnim[kUVAnimPrograms] = {};
   IAppProgram* m_apHard[kProgramVariants] = {};
   IAppProgram* m_apSoft[kProgramVariants] = {};
+
+ private:
+  /// A skinned record with a program of its variant is drawn by it
+  /// (`drawn` says whether it applied), an x-ray instance is declined: true
+  /// for both. False when the engine's default program draws the record.
+  bool ApplySkinned(CRenderCall& record, bool& drawn);
 };
 
 /// Slot 0 takes the cull context's first reskin texture.
@@ -215,6 +267,11 @@ class CAppShader_Windup : public CAppShader_Default {
   bool BeginMetal(CRenderCall& record) override;
 
   u8 m_bScaled;
+
+ private:
+  /// `copy` (of the record) in its instance's wind-up colour, and enlarged
+  /// when scaled; false, drawing nothing, when the wind-up does not show.
+  bool Recolour(CRenderCall& copy) const;
 };
 
 /// The shadow pass's depth-only kind with skinned meshes.

@@ -57,15 +57,7 @@ void CAppShader_Matte::EndMetal(CRenderCall& record) {
   CAppShader_Default::EndMetal(record);
 }
 
-bool CAppShader_Matte::UseProgramMetal(u32, CRenderCall& record) {
-  SAppInstance found(record);
-  if (!found) return false;
-  const CASInstanceEnv& instance = *found.m_pInstance;
-  u32 index = SkinningOf(record);
-  if (!instance.m_bXRay) index += instance.m_HighlightColour.a > kAppVisibleAlpha ? kHighlighted : kNormal;
-  IAppProgram* program = m_apPrograms[index];
-  return program && program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
-}
+bool CAppShader_Matte::UseProgramMetal(u32, CRenderCall& record) { return ApplyProgram(record); }
 
 // --- One program per kind -----------------------------------------------------------------
 
@@ -89,45 +81,21 @@ bool CAppShader_FlashLight::UseProgramMetal(u32, CRenderCall& record) {
 // --- Skinned defaults -------------------------------------------------------------------------
 
 bool CAppShader_DefaultSkinning::UseProgramMetal(u32 variant, CRenderCall& record) {
-  const u32 skinning = SkinningOf(record);
-  if (skinning != 0) {
-    // Untextured variants map onto the textured ones.
-    const u32 entry = GetProgramIndex(record) & 0xB;
-    IAppProgram* program = skinning == 1 ? m_apSoft[entry] : m_apHard[entry];
-    if (program) {
-      SAppInstance found(record);
-      if (!found || found.m_pInstance->m_bXRay) return false;
-      return program->EnsureLoadedAndApply(*found.m_pInstance, *found.m_pEnv, record);
-    }
-  }
-  if (IsXRay(record)) return false;
+  bool drawn = false;
+  if (ApplySkinned(record, drawn)) return drawn;
   return CShader::UseProgramMetal(variant, record);
 }
 
 // --- Recoloured records ------------------------------------------------------------------------
 
 bool CAppShader_CharMoodGlow::UseProgramMetal(u32 variant, CRenderCall& record) {
-  const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
-  if (!instance || instance->m_MoodGlowColour.a < kAppVisibleAlpha) return false;
   CRenderCall copy(record);
-  copy.m_Color = instance->m_MoodGlowColour;
-  return CShader::UseProgramMetal(variant, copy);
+  return Recolour(copy) && CShader::UseProgramMetal(variant, copy);
 }
 
 bool CAppShader_Windup::BeginMetal(CRenderCall& record) {
-  const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
-  if (!instance || instance->m_fWindupScale <= kAppVisibleAlpha || instance->m_WindupColour.a <= kAppVisibleAlpha) {
-    return false;
-  }
   CRenderCall copy(record);
-  copy.m_Color = instance->m_WindupColour;
-  if (m_bScaled) {
-    copy.m_uFlags |= RCF_SCALED;
-    copy.m_fScale = instance->m_fWindupScale;
-  }
-  if (!CShader::BeginMetal(copy)) return false;
-  if (copy.m_uPassMask & kPassNoCullNoDepth) SetCullAndDepth(false);
-  return true;
+  return Recolour(copy) && CAppShader_Default::BeginMetal(copy);
 }
 
 }  // namespace vost

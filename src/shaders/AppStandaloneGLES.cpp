@@ -144,16 +144,6 @@ SStandaloneSets& Sets() {
 
 // --- Helpers ------------------------------------------------------------------------------------
 
-constexpr u32 kFormatNormal = 0xF0;
-constexpr u32 kFormatColor = 0xF00;
-constexpr u32 kFormatUV0 = 0x3000;
-constexpr u32 kFormatUV1 = 0xC000;
-
-u32 Format(const CRenderCall& record) { return record.m_pVertexStream ? record.m_pVertexStream->m_uFormat : 0; }
-
-// The second UV set, or the first when the stream has none.
-u32 SecondUVElement(const CRenderCall& record) { return (Format(record) & kFormatUV1) ? 4 : 3; }
-
 void SetTexture(u32 unit, CTexture* texture) {
   if (CRenderGLES* device = CRenderGLES::Get()) device->SetTexture(unit, texture);
 }
@@ -168,8 +158,6 @@ Mat44 TimesWorld(const Mat44& matrix) {
   Mat44::Multiply(out, World(), matrix);
   return out;
 }
-
-const CMetaData* OwnerBag(const CRenderCall& record) { return KindCast<CMetaData>(record.m_pOwner); }
 
 }  // namespace
 
@@ -196,16 +184,10 @@ bool CAppShader_Ground::UseProgramGL(u32 variant, CRenderCall& record) {
   const CASInstanceEnv* instance = CASInstanceEnv::From(record.m_wpContextObject);
   CWorldRenderEnv* env = instance ? instance->m_wpRenderEnv.Get() : nullptr;
   if (!env) return false;
-  const u32 format = Format(record);
-  const bool complete =
-      (format & kFormatNormal) && (format & kFormatColor) && (format & kFormatUV0) && (format & kFormatUV1);
-  if (!env->m_spShadowCamera || !env->m_spShadowTarget || !record.m_pAuxMatrix1 || !complete) {
-    return CShader::UseProgramGL(variant, record);
-  }
-  SetTexture(0, record.m_apTextures[0]);
-  SetTexture(1, ShadowMapTexture(*env));
-  SetTexture(2, LightMapTexture(*env));
-  SetTexture(3, record.m_apTextures[1]);
+  if (!Accepts(*env, record)) return CShader::UseProgramGL(variant, record);
+  CTexture* textures[4];
+  GetTextures(*env, record, textures);
+  for (u32 unit = 0; unit < 4; ++unit) SetTexture(unit, textures[unit]);
 
   SGroundSet& set = Sets().m_Ground;
   if (!set.m_Program.Ensure()) return false;
@@ -213,7 +195,7 @@ bool CAppShader_Ground::UseProgramGL(u32 variant, CRenderCall& record) {
   BindAttrib(set.m_Pos, stream, 0, false);
   BindAttrib(set.m_Normal, stream, 1, false);
   BindAttrib(set.m_UV0, stream, 3, false);
-  BindAttrib(set.m_UV1, stream, SecondUVElement(record), false);
+  BindAttrib(set.m_UV1, stream, SecondUVSlot(record), false);
   BindAttrib(set.m_Color, stream, 2, true);
 
   set.m_ModelViewProjection.Set();
@@ -317,7 +299,7 @@ bool CAppShader_Flare::UseProgramGL(u32, CRenderCall& record) {
     BindAttrib(set.m_Pos, *stream, 0, false);
     BindAttrib(set.m_Normal, *stream, 1, false);
     BindAttrib(set.m_UV0, *stream, 3, false);
-    BindAttrib(set.m_UV1, *stream, SecondUVElement(record), false);
+    BindAttrib(set.m_UV1, *stream, SecondUVSlot(record), false);
     BindAttrib(set.m_Color, *stream, 2, true);
   }
   set.m_ViewPos.SetPoint(record.m_pAuxMatrix1->Translation());
@@ -333,16 +315,10 @@ CAppShader_BoxCircleFadeout::CAppShader_BoxCircleFadeout() { m_aeTextureSemantic
 
 bool CAppShader_BoxCircleFadeout::UseProgramGL(u32, CRenderCall& record) {
   if (!record.m_pWorld) return false;
-  CTexture* texture = record.m_apTextures[0];
-  SetTexture(0, texture);
-  const float width = texture ? float(texture->GetSize().m_width) : 64.0f;
-  float radius = width * 0.5f;
-  Vec2 origin{0.5f, 0.5f};
-  if (const CMetaData* bag = OwnerBag(record)) {
-    radius = std::min(std::max(bag->GetReal("mmap_radius", radius), 1.0f), std::max(width * 0.5f, 1.0f));
-    // The same fractions of the texture's size as the box fade's.
-    origin = bag->GetVec2("mmap_origin", origin);
-  }
+  SetTexture(0, record.m_apTextures[0]);
+  const SWindow window = ReadWindow(record);
+  const float width = window.m_fWidth;
+  const float radius = window.m_bAsked ? std::min(window.m_fAsked, std::max(width * 0.5f, 1.0f)) : width * 0.5f;
   SCircleFadeSet& set = Sets().m_CircleFade;
   if (!set.m_Program.Ensure()) return false;
   if (const CVertexStream* stream = record.m_pVertexStream) {
@@ -351,7 +327,7 @@ bool CAppShader_BoxCircleFadeout::UseProgramGL(u32, CRenderCall& record) {
     BindAttrib(set.m_Color, *stream, 2, true);
   }
   set.m_InvRadius.Set(radius > 0.0f ? width / radius : 2.0f);
-  set.m_Origin.Set(origin);
+  set.m_Origin.Set(window.m_vOrigin);
   set.m_ModelViewProjection.Set();
   return true;
 }
@@ -361,12 +337,7 @@ CAppShader_BoxFadeout::CAppShader_BoxFadeout() { m_aeTextureSemantic[0] = 3; }
 bool CAppShader_BoxFadeout::UseProgramGL(u32, CRenderCall& record) {
   if (!record.m_pWorld) return false;
   SetTexture(0, record.m_apTextures[0]);
-  Vec2 origin{0.5f, 0.5f};
-  Vec2 dims{0.5f, 0.5f};
-  if (const CMetaData* bag = OwnerBag(record)) {
-    origin = bag->GetVec2("mmap_origin", origin);
-    dims = bag->GetVec2("mmap_dims", dims);
-  }
+  const SWindow window = ReadWindow(record);
   SBoxFadeSet& set = Sets().m_BoxFade;
   if (!set.m_Program.Ensure()) return false;
   if (const CVertexStream* stream = record.m_pVertexStream) {
@@ -374,8 +345,8 @@ bool CAppShader_BoxFadeout::UseProgramGL(u32, CRenderCall& record) {
     BindAttrib(set.m_UV0, *stream, 3, false);
     BindAttrib(set.m_Color, *stream, 2, true);
   }
-  set.m_Dims.Set(dims);
-  set.m_Origin.Set(origin);
+  set.m_Dims.Set(window.m_vDims);
+  set.m_Origin.Set(window.m_vOrigin);
   set.m_ModelViewProjection.Set();
   return true;
 }

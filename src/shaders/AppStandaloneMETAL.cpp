@@ -169,16 +169,6 @@ SStandaloneSets& Sets() {
 
 // --- Helpers ----------------------------------------------------------------------------------
 
-constexpr u32 kFormatNormal = 0xF0;
-constexpr u32 kFormatColor = 0xF00;
-constexpr u32 kFormatUV0 = 0x3000;
-constexpr u32 kFormatUV1 = 0xC000;
-
-u32 Format(const CRenderCall& record) { return record.m_pVertexStream ? record.m_pVertexStream->m_uFormat : 0; }
-
-// The second UV set, or the first when the stream has none.
-u32 SecondUVComponent(const CRenderCall& record) { return (Format(record) & kFormatUV1) ? 4 : 3; }
-
 void SetTexture(u32 unit, CTexture* texture) {
   if (CRenderMETAL* device = CRenderMETAL::Get()) device->SetTexture(unit, texture);
 }
@@ -193,8 +183,6 @@ Mat44 FromWorld(const Mat44& matrix) {
   Mat44::Multiply(out, Mat44::FromMatrix43(*world), matrix);
   return out;
 }
-
-const CMetaData* OwnerBag(const CRenderCall& record) { return KindCast<CMetaData>(record.m_pOwner); }
 
 }  // namespace
 
@@ -227,16 +215,10 @@ bool CAppShader_Ground::UseProgramMetal(u32 variant, CRenderCall& record) {
   SAppInstance found(record);
   if (!found) return false;
   const CWorldRenderEnv& env = *found.m_pEnv;
-  const u32 format = Format(record);
-  const bool complete =
-      (format & kFormatNormal) && (format & kFormatColor) && (format & kFormatUV0) && (format & kFormatUV1);
-  if (!env.m_spShadowCamera || !env.m_spShadowTarget || !record.m_pAuxMatrix1 || !complete) {
-    return CShader::UseProgramMetal(variant, record);
-  }
-  SetTexture(0, record.m_apTextures[0]);
-  SetTexture(1, ShadowMapTexture(env));
-  SetTexture(2, LightMapTexture(env));
-  SetTexture(3, record.m_apTextures[1]);
+  if (!Accepts(env, record)) return CShader::UseProgramMetal(variant, record);
+  CTexture* textures[4];
+  GetTextures(env, record, textures);
+  for (u32 unit = 0; unit < 4; ++unit) SetTexture(unit, textures[unit]);
 
   SGroundSet& set = Sets().m_Ground;
   if (!UseGroundProgram()) return false;
@@ -321,7 +303,7 @@ bool CAppShader_Flare::UseProgramMetal(u32, CRenderCall& record) {
   set.m_Normal.Bind(stream, 1, 0);
   set.m_Color.Bind(stream, 2, 1);
   set.m_UV0.Bind(stream, 3, 0);
-  set.m_UV1.Bind(stream, SecondUVComponent(record), 0);
+  set.m_UV1.Bind(stream, SecondUVSlot(record), 0);
   set.m_ModelViewProjection.SetModelViewProjection();
   set.m_ViewPos.SetPoint(record.m_pAuxMatrix1->Translation());
   set.m_UV1Offset.Set(record.m_vUVOffset);
@@ -332,19 +314,12 @@ bool CAppShader_Flare::UseProgramMetal(u32, CRenderCall& record) {
 
 bool CAppShader_BoxCircleFadeout::UseProgramMetal(u32, CRenderCall& record) {
   if (!record.m_pWorld) return false;
-  CTexture* texture = record.m_apTextures[0];
-  SetTexture(0, texture);
-  const float width = texture ? float(texture->GetSize().m_width) : 64.0f;
+  SetTexture(0, record.m_apTextures[0]);
+  const SWindow window = ReadWindow(record);
+  const float width = window.m_fWidth;
+  // Here the radius is at most half the texture, however narrow.
   float radius = width * 0.5f;
-  Vec2 origin{0.5f, 0.5f};
-  if (const CMetaData* bag = OwnerBag(record)) {
-    float wanted = bag->GetReal("mmap_radius", radius);
-    if (wanted < 1.0f) wanted = 1.0f;
-    if (wanted < radius) radius = wanted;
-    // The same fractions of the texture's size as the box fade's (divided
-    // by the size, the default centre would land in a corner).
-    origin = bag->GetVec2("mmap_origin", origin);
-  }
+  if (window.m_bAsked && window.m_fAsked < radius) radius = window.m_fAsked;
   SCircleFadeSet& set = Sets().m_CircleFade;
   if (!UseBoxCircleFadeoutProgram()) return false;
   const CVertexStream* stream = record.m_pVertexStream;
@@ -353,7 +328,7 @@ bool CAppShader_BoxCircleFadeout::UseProgramMetal(u32, CRenderCall& record) {
   set.m_UV0.Bind(stream, 3, 0);
   // A zero-wide texture leaves radius 0: half the quad stays the window.
   set.m_InvRadius.Set(radius > 0.0f ? width / radius : 2.0f);
-  set.m_Origin.Set(origin);
+  set.m_Origin.Set(window.m_vOrigin);
   set.m_ModelViewProjection.SetModelViewProjection();
   return true;
 }
@@ -361,20 +336,15 @@ bool CAppShader_BoxCircleFadeout::UseProgramMetal(u32, CRenderCall& record) {
 bool CAppShader_BoxFadeout::UseProgramMetal(u32, CRenderCall& record) {
   if (!record.m_pWorld) return false;
   SetTexture(0, record.m_apTextures[0]);
-  Vec2 origin{0.5f, 0.5f};
-  Vec2 dims{0.5f, 0.5f};
-  if (const CMetaData* bag = OwnerBag(record)) {
-    origin = bag->GetVec2("mmap_origin", origin);
-    dims = bag->GetVec2("mmap_dims", dims);
-  }
+  const SWindow window = ReadWindow(record);
   SBoxFadeSet& set = Sets().m_BoxFade;
   if (!UseBoxFadeoutProgram()) return false;
   const CVertexStream* stream = record.m_pVertexStream;
   set.m_Position.Bind(stream, 0, 0);
   set.m_Color.Bind(stream, 2, 1);
   set.m_UV0.Bind(stream, 3, 0);
-  set.m_Origin.Set(origin);
-  set.m_Dims.Set(dims);
+  set.m_Origin.Set(window.m_vOrigin);
+  set.m_Dims.Set(window.m_vDims);
   set.m_ModelViewProjection.SetModelViewProjection();
   return true;
 }

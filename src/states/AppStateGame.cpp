@@ -7,10 +7,10 @@
 #include "draw2d/Draw2D.h"
 #include "frontend/LoadScreen.h"
 #include "frontend/UIGame.h"
-#include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIIngame.h"
-#include "hud/UINotifications.h"
+#include "notices/UINotifications.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 #include "states/GameCommands.h"
 #include "states/MusicPlaylist.h"
@@ -36,9 +36,12 @@ CDBNodePtr FollowLink(const CDBNodePtr& node, const char* name) {
 
 }  // namespace
 
-CAppState* CAppStateGame::Create(const char* name, CApp* app) { return new (std::nothrow) CAppStateGame(name, app); }
+CAppState* CAppStateGame::Create(const char* name, CApp* app) {
+  return new (std::nothrow) CAppStateGame(name, IGameServices::Of(app));
+}
 
-CAppStateGame::CAppStateGame(const char* name, CApp* app) : CAppState(name, app), m_pGameApp(app) {
+CAppStateGame::CAppStateGame(const char* name, IGameServices* app)
+    : CAppState(name, app ? app->GetEngineApp() : nullptr), m_pGameApp(app) {
   m_CommandListener.Bind(this, &CAppStateGame::OnCommand);
 }
 
@@ -54,7 +57,7 @@ void CAppStateGame::OnEnter(CAppState*, CContext*) {
   m_fOverlayAlpha = kOverlayStart;
   RegisterCommands();
 
-  const CDBNodePtr worldNode = FollowLink(GetDBNode(m_pGameApp, kCurrentGame), kWorldLink);
+  const CDBNodePtr worldNode = FollowLink(GetDBNode(GetApp(), kCurrentGame), kWorldLink);
 
   m_spWorld = new (std::nothrow) CGameWorld();
   if (!m_spWorld || !m_spWorld->Load(worldNode)) {
@@ -91,7 +94,7 @@ void CAppStateGame::RegisterCommands() {
 }
 
 void CAppStateGame::PlayNextTrack() {
-  const CDBNodePtr environment = GetDBNode(m_pGameApp, kEnvironmentPath);
+  const CDBNodePtr environment = GetDBNode(GetApp(), kEnvironmentPath);
   vost::PlayNextTrack(m_pGameApp, FollowLink(environment, kPlaylistLink));
 }
 
@@ -102,7 +105,7 @@ void CAppStateGame::OnTick(const Event_Tick& event, CContext*) {
     m_fOverlayAlpha -= kOverlayStep;
     if (m_fOverlayAlpha <= 0.0f) {
       m_fOverlayAlpha = 0.0f;
-      GetDBNode(m_pGameApp, kLoadingPath).UnloadResources();
+      GetDBNode(GetApp(), kLoadingPath).UnloadResources();
     }
   }
   if (m_spRoot) m_spRoot->Update(event.m_fStep);

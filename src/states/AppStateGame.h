@@ -22,6 +22,7 @@ namespace vost {
 
 class CApp;
 class CGameWorld;
+class IGameServices;
 class UIGame;
 class UIIngame;
 
@@ -36,7 +37,7 @@ class CAppStateGame : public CAppState {
   /// The state `name` for `app` (the factory of "GAME"); null without memory.
   static CAppState* Create(const char* name, CApp* app);
 
-  CAppStateGame(const char* name, CApp* app);
+  CAppStateGame(const char* name, IGameServices* app);
   ~CAppStateGame() override;
 
   void OnEnter(CAppState* previous, CContext* context) override;
@@ -61,7 +62,7 @@ class CAppStateGame : public CAppState {
   /// through m_CommandListener with the command's id and its words.
   void OnCommand(const CDBCommandCall& call, CContext* context);
 
-  CApp* GetGameApp() const { return m_pGameApp; }
+  IGameServices* GetGameApp() const { return m_pGameApp; }
   /// Null while not current and when the world failed to load.
   CGameWorld* GetWorld() const { return m_spWorld.Get(); }
   UIIngame* GetIngame() const { return m_spIngame.Get(); }
@@ -74,7 +75,7 @@ class CAppStateGame : public CAppState {
   /// Plays the track after the playlist's "last_played".
   void PlayNextTrack();
 
-  CApp* m_pGameApp;
+  IGameServices* m_pGameApp;
   /// Above 1 is drawn as 1; 0 draws no overlay.
   float m_fOverlayAlpha = 1.0f;
   /// The owner of the in-game commands in the console's table.

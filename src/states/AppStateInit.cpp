@@ -9,11 +9,11 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/FXAtlas.h"
-#include "gameapp/App.h"
 #include "online/CloudStorage.h"
 #include "particles/ParticleManager.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 #include <new>
@@ -34,7 +34,7 @@ constexpr u32 kWhite = 0xFFFFFFFFu;
 constexpr i32 kBlendNormal = 0;
 constexpr i32 kBlendAdd = 1;
 
-CPlatform* PlatformOf(CApp* app) { return app ? app->GetPlatform() : nullptr; }
+CPlatform* PlatformOf(IGameServices* app) { return app ? app->GetPlatform() : nullptr; }
 
 /// SPLASH: shows the busy indicator.
 class CLoadStepSplash : public CLoadStep {
@@ -52,11 +52,11 @@ class CLoadStepGendef : public CLoadStep {
  public:
   using CLoadStep::CLoadStep;
   void Begin() override {
-    CApp* app = GetApp();
+    IGameServices* app = GetApp();
     if (app) {
       CAppStateInit::LoadFlagged(app, "load_plates");
       UIAtlas_Load(app->GetPlates());
-      CFontRegistry::ReadFontDefs(app->GetFontSet(), GetDBNode(app, kFontsPath), app->GetPlates());
+      CFontRegistry::ReadFontDefs(app->GetFontSet(), GetDBNode(app->GetEngineApp(), kFontsPath), app->GetPlates());
     }
     m_pState->Advance();
   }
@@ -69,7 +69,7 @@ class CLoadStepCloud : public CLoadStep {
   using CLoadStep::CLoadStep;
   String GetText() override { return String("Waiting for Cloud"); }
   void Update(float) override {
-    CApp* app = GetApp();
+    IGameServices* app = GetApp();
     CPlatform* platform = PlatformOf(app);
     CCloudStorage* cloud = platform ? platform->GetCloudStorage() : nullptr;
     if (cloud && (!cloud->IsReady() || cloud->IsBusy())) return;
@@ -85,7 +85,7 @@ class CLoadStepParticles : public CLoadStep {
   using CLoadStep::CLoadStep;
   String GetText() override { return String("Init Particles"); }
   void Begin() override {
-    if (CApp* app = GetApp()) {
+    if (IGameServices* app = GetApp()) {
       CAppStateInit::LoadFlagged(app, "load_particle_plates");
       FXAtlas_Load(app->GetPlates());
       if (CParticleManager* particles = app->GetParticleManager()) particles->LoadMaterials();
@@ -101,7 +101,7 @@ class CLoadStepResolveSavegame : public CLoadStep {
   using CLoadStep::CLoadStep;
   String GetText() override { return String("Checking profile"); }
   void Update(float) override {
-    CApp* app = GetApp();
+    IGameServices* app = GetApp();
     if (app && app->IsCloudBusy()) return;
     if (app) app->ResolveSave();
     m_pState->Advance();
@@ -117,14 +117,14 @@ TSmartPtr<CLoadStep> MakeStep(CAppStateInit* state, const char* name) {
 
 // --- CLoadStep ---------------------------------------------------------------------------------
 
-CApp* CLoadStep::GetApp() const { return m_pState ? m_pState->GetGameApp() : nullptr; }
+IGameServices* CLoadStep::GetApp() const { return m_pState ? m_pState->GetGameApp() : nullptr; }
 
 // --- RESOURCE ----------------------------------------------------------------------------------
 
 void CLoadStepResource::Begin() {
   m_Resources.Clear();
   m_iNextResource = 0;
-  CApp* app = GetApp();
+  IGameServices* app = GetApp();
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!database) return;
   TArray<CDBNodePtr> flagged;
@@ -141,7 +141,7 @@ void CLoadStepResource::Update(float) {
     m_pState->Advance();
     return;
   }
-  CApp* app = GetApp();
+  IGameServices* app = GetApp();
   m_Resources[m_iNextResource].LoadResources(app ? app->GetFactoryContext() : nullptr, 0);
   ++m_iNextResource;
 }
@@ -155,9 +155,14 @@ float CLoadStepResource::GetProgress(float share) {
 
 // --- CAppStateInit -----------------------------------------------------------------------------
 
-CAppState* CAppStateInit::Create(const char* name, CApp* app) { return new (std::nothrow) CAppStateInit(name, app); }
+CAppState* CAppStateInit::Create(const char* name, CApp* app) {
+  return new (std::nothrow) CAppStateInit(name, IGameServices::Of(app));
+}
 
-CAppStateInit::CAppStateInit(const char* name, CApp* app) : CAppState(name, app), m_pGameApp(app) { BuildSteps(); }
+CAppStateInit::CAppStateInit(const char* name, IGameServices* app)
+    : CAppState(name, app ? app->GetEngineApp() : nullptr), m_pGameApp(app) {
+  BuildSteps();
+}
 
 CAppStateInit::~CAppStateInit() {
   m_spNextStep.Reset();
@@ -277,7 +282,7 @@ void CAppStateInit::DrawScreen() {
   draw.GetTextBuilder().Start(caption.c_str()).Write(at.x + size.x * 0.5f, at.y - kCaptionLift, kTextShadow);
 }
 
-void CAppStateInit::LoadFlagged(CApp* app, const char* flag) {
+void CAppStateInit::LoadFlagged(IGameServices* app, const char* flag) {
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!database) return;
   TArray<CDBNodePtr> flagged;

@@ -34,6 +34,7 @@ namespace vost {
 
 class CApp;
 class CAppStateInit;
+class IGameServices;
 
 class CLoadStep : public CRefObject {
  public:
@@ -58,7 +59,7 @@ class CLoadStep : public CRefObject {
 
  protected:
   /// The application of the owning state.
-  CApp* GetApp() const;
+  IGameServices* GetApp() const;
 
   CAppStateInit* m_pState;
   String m_sName;
@@ -92,7 +93,7 @@ class CAppStateInit : public CAppState {
   /// The state `name` for `app` (the factory of "INIT"); null without memory.
   static CAppState* Create(const char* name, CApp* app);
 
-  CAppStateInit(const char* name, CApp* app);
+  CAppStateInit(const char* name, IGameServices* app);
   /// The next step, the active one, then the list in order.
   ~CAppStateInit() override;
 
@@ -112,7 +113,7 @@ class CAppStateInit : public CAppState {
 
   /// The share of the indicator, 0 to 1.
   float GetProgress() const;
-  CApp* GetGameApp() const { return m_pGameApp; }
+  IGameServices* GetGameApp() const { return m_pGameApp; }
   u32 GetStepCount() const { return m_Steps.GetCount(); }
   CLoadStep* GetStep(u32 index) const { return index < m_Steps.GetCount() ? m_Steps[index].Get() : nullptr; }
   CLoadStep* GetActiveStep() const { return m_spActiveStep.Get(); }
@@ -124,13 +125,13 @@ class CAppStateInit : public CAppState {
 
   /// Loads the subtrees of every node flagged `flag`, in pre-order; a
   /// failed load is passed over.
-  static void LoadFlagged(CApp* app, const char* flag);
+  static void LoadFlagged(IGameServices* app, const char* flag);
 
  private:
   void BuildSteps();
   void DrawScreen();
 
-  CApp* m_pGameApp;
+  IGameServices* m_pGameApp;
   TArray<TSmartPtr<CLoadStep>> m_Steps;
   TSmartPtr<CLoadStep> m_spActiveStep;
   TSmartPtr<CLoadStep> m_spNextStep;

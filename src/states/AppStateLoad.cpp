@@ -4,16 +4,17 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/LevelGenerator.h"
+#include "floors/SlabCuller.h"
 #include "frontend/LocValues.h"
-#include "frontend/UIRating.h"
-#include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
-#include "gameworld/LevelGenerator.h"
-#include "gameworld/SlabCuller.h"
-#include "hud/UIElevator.h"
-#include "hud/UIHudEvents.h"
+#include "frontend/UIElevator.h"
+#include "input/GameInput.h"
+#include "notices/UIHudEvents.h"
+#include "notices/UIRating.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
+#include "services/GameServices.h"
 
 #include <cmath>
 #include <cstring>
@@ -44,9 +45,12 @@ String CurrentStage() {
 
 }  // namespace
 
-CAppState* CAppStateLoad::Create(const char* name, CApp* app) { return new (std::nothrow) CAppStateLoad(name, app); }
+CAppState* CAppStateLoad::Create(const char* name, CApp* app) {
+  return new (std::nothrow) CAppStateLoad(name, IGameServices::Of(app));
+}
 
-CAppStateLoad::CAppStateLoad(const char* name, CApp* app) : CAppState(name, app), m_pGameApp(app) {}
+CAppStateLoad::CAppStateLoad(const char* name, IGameServices* app)
+    : CAppState(name, app ? app->GetEngineApp() : nullptr), m_pGameApp(app) {}
 
 // --- Enter ---------------------------------------------------------------------------------------
 
@@ -94,7 +98,7 @@ void CAppStateLoad::OnTick(const Event_Tick& event, CContext*) {
 }
 
 bool CAppStateLoad::RunStep() {
-  CApp* app = m_pGameApp;
+  IGameServices* app = m_pGameApp;
   ++m_uiStepOperations;
   m_iLastStepRun = static_cast<i32>(m_iStep);
   switch (m_iStep) {
@@ -107,7 +111,7 @@ bool CAppStateLoad::RunStep() {
     case kStepMission:
       return LoadMission();
     case kStepMissionResources:
-      if (app) GetDBNode(app, kMissionPath).LoadResources(app->GetFactoryContext(), 0);
+      if (app) GetDBNode(GetApp(), kMissionPath).LoadResources(app->GetFactoryContext(), 0);
       return true;
     case kStepLayout:
       return LayOutFloor();
@@ -124,7 +128,7 @@ bool CAppStateLoad::RunStep() {
 }
 
 bool CAppStateLoad::LoadMission() {
-  CApp* app = m_pGameApp;
+  IGameServices* app = m_pGameApp;
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!database) return false;
   app->SaveGame();
@@ -139,14 +143,14 @@ bool CAppStateLoad::LoadMission() {
     app->ReturnToMenu();
     return false;
   }
-  const CDBNodePtr mission = GetDBNode(app, kMissionPath);
+  const CDBNodePtr mission = GetDBNode(GetApp(), kMissionPath);
   if (mission) mission->SetString("mission_name", stage.GetCStr());
   if (const CDBNodePtr current = root.ResolveChild(kCurrentGamePath)) current->SetString("world", kMissionPath);
   return true;
 }
 
 bool CAppStateLoad::LayOutFloor() {
-  CApp* app = m_pGameApp;
+  IGameServices* app = m_pGameApp;
   CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   const String stage = CurrentStage();
   const bool generated =

@@ -36,6 +36,7 @@ namespace vost {
 
 class CApp;
 class CDraw2D;
+class IGameServices;
 
 class CAppStateLoad : public CAppState {
  public:
@@ -51,7 +52,7 @@ class CAppStateLoad : public CAppState {
   /// The state `name` for `app` (the factory of "LOAD"); null without memory.
   static CAppState* Create(const char* name, CApp* app);
 
-  CAppStateLoad(const char* name, CApp* app);
+  CAppStateLoad(const char* name, IGameServices* app);
 
   void OnEnter(CAppState* previous, CContext* context) override;
   void OnDraw(const Event_Draw& event, CContext* context) override;
@@ -92,7 +93,7 @@ class CAppStateLoad : public CAppState {
   bool LayOutFloor();
   void DrawBand(CDraw2D& draw);
 
-  CApp* m_pGameApp;
+  IGameServices* m_pGameApp;
   bool m_bLoaded = false;
   bool m_bTapped = false;
   float m_fPulsePhase = 0.0f;

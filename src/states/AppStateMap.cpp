@@ -5,8 +5,8 @@
 #include "database/DBParser.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
-#include "gameapp/App.h"
 #include "render/RenderDevice.h"
+#include "services/GameServices.h"
 
 #include <new>
 
@@ -36,12 +36,15 @@ void DrawBand(CDraw2D& draw, u32 rgb, float alpha, float centre, float y, float 
 
 }  // namespace
 
-CAppState* CAppStateMap::Create(const char* name, CApp* app) { return new (std::nothrow) CAppStateMap(name, app); }
+CAppState* CAppStateMap::Create(const char* name, CApp* app) {
+  return new (std::nothrow) CAppStateMap(name, IGameServices::Of(app));
+}
 
-CAppStateMap::CAppStateMap(const char* name, CApp* app) : CAppState(name, app), m_pGameApp(app) {}
+CAppStateMap::CAppStateMap(const char* name, IGameServices* app)
+    : CAppState(name, app ? app->GetEngineApp() : nullptr), m_pGameApp(app) {}
 
 CDBNodePtr CAppStateMap::GetList() const {
-  const CDBNodePtr menu = GetDBNode(m_pGameApp, kMenuPath);
+  const CDBNodePtr menu = GetDBNode(GetApp(), kMenuPath);
   if (!menu) return CDBNodePtr();
   const String cursor = RowText(menu, "cursor");
   if (cursor.IsEmpty()) return CDBNodePtr();

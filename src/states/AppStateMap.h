@@ -16,6 +16,7 @@
 namespace vost {
 
 class CApp;
+class IGameServices;
 
 class CAppStateMap : public CAppState {
  public:
@@ -31,7 +32,7 @@ class CAppStateMap : public CAppState {
   /// The state `name` for `app` (the factory of "MAP"); null without memory.
   static CAppState* Create(const char* name, CApp* app);
 
-  CAppStateMap(const char* name, CApp* app);
+  CAppStateMap(const char* name, IGameServices* app);
 
   void OnDraw(const Event_Draw& event, CContext* context) override;
   /// An ending touch on a row runs the row's "cmd".
@@ -41,7 +42,7 @@ class CAppStateMap : public CAppState {
   CDBNodePtr GetList() const;
 
  private:
-  CApp* m_pGameApp;
+  IGameServices* m_pGameApp;
 };
 
 }  // namespace vost

@@ -3,9 +3,9 @@
 #include "app/DBLookup.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
-#include "gameapp/App.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
+#include "services/GameServices.h"
 #include "states/MusicPlaylist.h"
 
 #include <new>
@@ -14,10 +14,14 @@ namespace vost {
 
 namespace {}  // namespace
 
-CAppState* CAppStateMenu::Create(const char* name, CApp* app) { return new (std::nothrow) CAppStateMenu(name, app); }
+CAppState* CAppStateMenu::Create(const char* name, CApp* app) {
+  return new (std::nothrow) CAppStateMenu(name, IGameServices::Of(app));
+}
 
-CAppStateMenu::CAppStateMenu(const char* name, CApp* app, FrontendMaker maker)
-    : CAppState(name, app), m_pGameApp(app), m_spWorld(new (std::nothrow) CGameWorld()) {
+CAppStateMenu::CAppStateMenu(const char* name, IGameServices* app, FrontendMaker maker)
+    : CAppState(name, app ? app->GetEngineApp() : nullptr),
+      m_pGameApp(app),
+      m_spWorld(new (std::nothrow) CGameWorld()) {
   // The backdrop exchanges no world messages. Left registered, its mailbox
   // would hold the key that the world in play takes over on entering GAME
   // (with the manager's "already registered!" complaint), and would stay
@@ -34,12 +38,12 @@ CAppStateMenu::~CAppStateMenu() {
 }
 
 void CAppStateMenu::OnEnter(CAppState*, CContext*) {
-  PlayNextTrack(m_pGameApp, GetDBNode(m_pGameApp, kPlaylistPath));
+  PlayNextTrack(m_pGameApp, GetDBNode(GetApp(), kPlaylistPath));
   if (m_spFrontend) m_spFrontend->OnEnter();
   const TSmartPtr<CDB_chapter_def> chapter = GetChapterDefByIndex(0);
   const TSmartPtr<CDB_floor_stats> floor = GetFloorStats(GetActiveProfile().Get(), chapter.Get(), 0);
   if (m_pGameApp && (!floor || !floor->m_bStarted)) {
-    m_pGameApp->ShowMenuPopup(GetDBNode(m_pGameApp, kIntroPopup), 0);
+    m_pGameApp->ShowMenuPopup(GetDBNode(GetApp(), kIntroPopup), 0);
   }
 }
 

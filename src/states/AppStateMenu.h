@@ -23,6 +23,7 @@
 namespace vost {
 
 class CApp;
+class IGameServices;
 
 class CAppStateMenu : public CAppState {
  public:
@@ -36,7 +37,7 @@ class CAppStateMenu : public CAppState {
   static CAppState* Create(const char* name, CApp* app);
 
   /// A new backdrop world, then the front end over it made by `maker`.
-  CAppStateMenu(const char* name, CApp* app, FrontendMaker maker = &UIFrontend::Create);
+  CAppStateMenu(const char* name, IGameServices* app, FrontendMaker maker = &UIFrontend::Create);
   /// The front end, then the world.
   ~CAppStateMenu() override;
 
@@ -65,7 +66,7 @@ class CAppStateMenu : public CAppState {
   UIFrontend* GetFrontend() const { return m_spFrontend.Get(); }
 
  private:
-  CApp* m_pGameApp;
+  IGameServices* m_pGameApp;
   TSmartPtr<CGameWorld> m_spWorld;
   TSmartPtr<UIFrontend> m_spFrontend;
 };

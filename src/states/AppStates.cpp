@@ -1,6 +1,6 @@
 #include "states/AppStates.h"
 
-#include "gameapp/AppStateFactories.h"
+#include "states/AppStateFactories.h"
 #include "states/AppStateGame.h"
 #include "states/AppStateInit.h"
 #include "states/AppStateLoad.h"

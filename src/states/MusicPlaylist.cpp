@@ -1,7 +1,7 @@
 #include "states/MusicPlaylist.h"
 
 #include "database/DBURL.h"
-#include "gameapp/App.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 namespace vost {
@@ -16,7 +16,7 @@ CDBNodePtr TrackLink(const CDBNodePtr& track, const char* name) {
 
 }  // namespace
 
-void PlayNextTrack(CApp* app, const CDBNodePtr& playlist) {
+void PlayNextTrack(IGameServices* app, const CDBNodePtr& playlist) {
   const u32 count = playlist ? playlist.GetChildCount() : 0;
   if (count == 0) return;
   // Missing reads as all bits set, so the first entry wraps to track 0.

@@ -9,12 +9,12 @@
 
 namespace vost {
 
-class CApp;
+class IGameServices;
 
 /// The playlist at `playlist` moves on: "last_played" + 1 (0 after none,
 /// 0 again past the last track) is stored and its track's pair handed to
 /// the sound manager. A null playlist or one without tracks changes
 /// nothing.
-void PlayNextTrack(CApp* app, const CDBNodePtr& playlist);
+void PlayNextTrack(IGameServices* app, const CDBNodePtr& playlist);
 
 }  // namespace vost

@@ -21,6 +21,12 @@ README = """# tree
 | 3 | `engine/net/` | the network |
 | 4 | `engine/sound/` | sounds |
 | 5 | `src/` | the game |
+| 5.1 | `src/services/` | the application's face |
+| 5.2 | `src/gameworld/` | the world |
+| 5.2 | `src/characters/` | the characters |
+| 5.3 | `src/hud/` | the HUD |
+| 5.4 | `src/gameapp/` | the application |
+| 5.5 | `src/main/` | the program |
 | — | `tests/` | suites |
 """
 
@@ -37,9 +43,10 @@ ARCHITECTURE = """# Layers
 """
 
 # A tree that follows its layers and links: a header internal to its library
-# with its test suites, a game library with its own include root, a program,
-# a fuzz target and a benchmark, a generated .inc file, and the README's table
-# with the architecture notes beside the tree.
+# with its test suites, a game library with its own include root and its
+# folders in an order (two of them in one row, including each other), a
+# program, a fuzz target and a benchmark, a generated .inc file, and the
+# README's table with the architecture notes beside the tree.
 TREE = {
     "README.md": README,
     "../shared/architecture.md": ARCHITECTURE,
@@ -57,10 +64,17 @@ TREE = {
     "engine/net/Net.h": '#pragma once\n\n#include "database/Node.h"\n',
     "engine/sound/CMakeLists.txt": "# a comment\nvost_add_library(sound LAYER 4\n  DEPENDS vost::audio\n          vost::database)\n",
     "engine/sound/Sound.h": '#pragma once\n\n#include "audio/Audio.h"\n#include "database/Node.h"\n',
-    "src/CMakeLists.txt": 'vost_add_library(game LAYER 5 ROOT "${PROJECT_SOURCE_DIR}/src" DEPENDS vost::sound)\n',
-    "src/Game.h": '#pragma once\n\n#include "sound/Sound.h"\n',
+    "src/CMakeLists.txt": ('set(VOST_FOLDER_ORDER\n    "services"\n    "gameworld characters"\n    "hud"\n'
+                           '    "gameapp"\n    "main")\n'
+                           'vost_add_library(game LAYER 5 ROOT "${PROJECT_SOURCE_DIR}/src" DEPENDS vost::sound)\n'),
+    "src/services/Services.h": '#pragma once\n\n#include "sound/Sound.h"\n',
+    "src/gameworld/World.h": '#pragma once\n\n#include "services/Services.h"\n',
+    "src/gameworld/World.cpp": '#include "gameworld/World.h"\n#include "characters/Character.h"\n',
+    "src/characters/Character.h": '#pragma once\n\n#include "gameworld/World.h"\n',
+    "src/hud/Hud.h": '#pragma once\n\n#include "characters/Character.h"\n',
+    "src/gameapp/App.h": '#pragma once\n\n#include "hud/Hud.h"\n',
     "src/main/CMakeLists.txt": "add_executable(game main.cpp)\ntarget_link_libraries(game PRIVATE vost::game)\n",
-    "src/main/main.cpp": '#include "Game.h"\n#include "foundation/Types.h"\n',
+    "src/main/main.cpp": '#include "gameapp/App.h"\n#include "foundation/Types.h"\n',
     "tests/database/CMakeLists.txt": "vost_add_test_suite(database DEPENDS vost::database)\nadd_subdirectory(gles)\n",
     "tests/database/GrammarTest.cpp": '#include "database/Grammar.h"\n',
     "tests/database/gles/CMakeLists.txt": "vost_add_test_suite(database_gles DEPENDS vost::database)\n",
@@ -118,7 +132,7 @@ CASES = [
      'engine/sound/Sound.cpp:1: sound includes "database/Grammar.h", which is internal to database'),
     ("an internal header from another library's tests",
      {"tests/game/CMakeLists.txt": "vost_add_test_suite(game DEPENDS vost::game)\n",
-      "tests/game/GameTest.cpp": '#include "Game.h"\n#include "database/Grammar.h"\n'},
+      "tests/game/GameTest.cpp": '#include "gameworld/World.h"\n#include "database/Grammar.h"\n'},
      'tests/game/GameTest.cpp:2: game_tests includes "database/Grammar.h", which is internal to database'),
     ("an internal header from fuzz/",
      {"fuzz/TextParser.cpp": '#include "database/Grammar.h"\n'},
@@ -143,6 +157,31 @@ CASES = [
      {"README.md": README.replace("| 3 | `engine/net/` | the network |\n", "").replace(
          "| 5 | `src/` | the game |\n", "| 5 | `src/` | the game |\n| 3 | `engine/net/` | the network |\n")},
      "README.md:12: the layout table lists net (layer 3) after layer 5; it lists the libraries lowest first"),
+    ("the application included from a play folder's file",
+     {"src/gameworld/World.cpp": '#include "gameapp/App.h"\n'},
+     'src/gameworld/World.cpp:3: gameworld (row 2) includes "gameapp/App.h" of gameapp (row 4), which is above it '
+     "in the order of src/CMakeLists.txt"),
+    ("a HUD header included from a play folder's header",
+     {"src/characters/Character.h": '#include "hud/Hud.h"\n'},
+     'src/characters/Character.h:4: characters (row 2) includes "hud/Hud.h" of hud (row 3), which is above it '
+     "in the order of src/CMakeLists.txt"),
+    ("a folder the order leaves out",
+     {"src/social/Social.h": "#pragma once\n"},
+     "src/social/: a folder of game that its order leaves out (VOST_FOLDER_ORDER in src/CMakeLists.txt)"),
+    ("a loose file of an ordered library",
+     {"src/Loose.cpp": '#include "gameapp/App.h"\n'},
+     "src/Loose.cpp: a loose file of game; every file lies in a folder of its order "
+     "(VOST_FOLDER_ORDER in src/CMakeLists.txt)"),
+    ("a game folder the README leaves out",
+     {"README.md": README.replace("| 5.3 | `src/hud/` | the HUD |\n", "")},
+     "README.md: the layout table has no row for `src/hud/` (5.3, row 3 of src/CMakeLists.txt's order)"),
+    ("a game folder numbered apart from its row",
+     {"README.md": README.replace("| 5.3 | `src/hud/`", "| 5.2 | `src/hud/`")},
+     "README.md:16: the layout table numbers `src/hud/` 5.2, its row of src/CMakeLists.txt's order is 5.3"),
+    ("game folders out of order",
+     {"README.md": README.replace("| 5.1 | `src/services/` | the application's face |\n", "").replace(
+         "| 5.3 | `src/hud/` | the HUD |\n", "| 5.3 | `src/hud/` | the HUD |\n| 5.1 | `src/services/` | the face |\n")},
+     "README.md:16: the layout table lists `src/services/` (row 1) after row 3; it lists the folders in their order"),
     ("an architecture table that differs from the build files",
      {"../shared/architecture.md": ARCHITECTURE.replace("| 4 | `audio/sound`", "| 11 | `audio/sound`")},
      "../shared/architecture.md:8: the architecture table puts audio/sound at layer 11, "

@@ -5,9 +5,9 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "files/FileDevice.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/LevelGenerator.h"
 #include "gameapp/GameKinds.h"
-#include "gameworld/FloorDifficulty.h"
-#include "gameworld/LevelGenerator.h"
 #include "kinds/EngineDBKinds.h"
 #include "progress/CurrentGame.h"
 

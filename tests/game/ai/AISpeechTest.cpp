@@ -5,8 +5,8 @@
 #include "AITestSupport.h"
 
 #include "characters/GamePuppet.h"
+#include "characters/UIFloatingMessages.h"
 #include "files/DBResource.h"
-#include "hud/UIFloatingMessages.h"
 
 #include <gtest/gtest.h>
 

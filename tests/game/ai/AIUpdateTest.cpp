@@ -3,7 +3,7 @@
 // still, hiding, the aggression script, speech order, the alert sound and a
 // sniper's view.
 
-#include "../world/TileFixtures.h"
+#include "../gameworld/TileFixtures.h"
 #include "AIUpdateFixtures.h"
 #include "audio/Sample.h"
 #include "files/DBResource.h"

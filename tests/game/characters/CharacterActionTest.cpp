@@ -4,7 +4,7 @@
 // and "OnCrouch" hooks running from their script set; the cover and
 // obstacle probes through the world query tests' grid.
 
-#include "../world/TileFixtures.h"
+#include "../gameworld/TileFixtures.h"
 #include "SetupFixtures.h"
 #include "characters/GamePuppet.h"
 #include "effects/GameEffects.h"
@@ -146,7 +146,7 @@ TEST_F(CharacterActionTest, ASlotWithASoundPlaysOnlyTheSound) {
   EXPECT_EQ(m_World->m_spEffects->GetCount(), 1u);
 }
 
-/// The world query tests' grid (tests/game/world/data/queries.map): a
+/// The world query tests' grid (tests/game/gameworld/data/queries.map): a
 /// room whose floor is at 0 with a block standing in cell (5, 3), and a
 /// ledge face (0x40 | 0x80) half a unit ahead of (11.5, 3.5) along +x.
 class CoverProbeTest : public CharacterActionTest {

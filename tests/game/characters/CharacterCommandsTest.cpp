@@ -3,7 +3,7 @@
 // faction, placement, orders, cloaking and the camera shake.
 
 #include "CommandFixtures.h"
-#include "hud/UICameraChase.h"
+#include "cameras/UICameraChase.h"
 #include "items/GameWeapon.h"
 
 #include <gtest/gtest.h>

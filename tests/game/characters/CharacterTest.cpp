@@ -3,7 +3,7 @@
 // update, the guard that hides its collision nodes, the local-player test,
 // its noise sources leaving with it, and its own script commands.
 
-#include "../world/InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "CommandLineFixtures.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"

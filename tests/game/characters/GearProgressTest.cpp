@@ -2,8 +2,8 @@
 // credit and weapon-upgrade pickups, the tutorial page each first one
 // opens, and the upgrade level the profile keeps.
 
+#include "../gameworld/LevelTestSupport.h"
 #include "../progress/ProgressTestSupport.h"
-#include "../world/LevelTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "items/DBGameWeaponDef.h"
 #include "scenegraph/SGNode.h"

@@ -3,12 +3,12 @@
 // world's object factory, how held weapons set the puppet's weapon kind
 // and aim turn rate, reloads, and what a dying character still answers.
 
-#include "../world/LevelTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "CharacterFixtures.h"
 #include "characters/GameCharacter.h"
+#include "characters/UIFloatingMessages.h"
 #include "database/DBResourceNode.h"
 #include "draw2d/PlateTile.h"
-#include "hud/UIFloatingMessages.h"
 #include "items/DBGameWeaponDef.h"
 
 namespace vost::test {

@@ -2,9 +2,9 @@
 // effects of a character without puppet in a bare game world; weapons and
 // items made by hand from definitions of the database.
 
-#include "../world/LevelTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "characters/GameCharacter.h"
-#include "hud/UIFloatingMessages.h"
+#include "characters/UIFloatingMessages.h"
 #include "items/DBGameWeaponDef.h"
 #include "objects/GameObject.h"
 #include "scenegraph/SGNode.h"

@@ -4,7 +4,7 @@
 // noise (radius 10, loudness 1, duration 0.5, decay 2.0 x 0.1: it reaches
 // 0.9 of its loudness and a radius of 9).
 
-#include "../world/TileFixtures.h"
+#include "../gameworld/TileFixtures.h"
 #include "characters/GameCharacter.h"
 #include "characters/Noise.h"
 #include "characters/NoiseMessage.h"

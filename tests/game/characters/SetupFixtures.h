@@ -6,11 +6,11 @@
 // set-up tests' creature loaded; a game world with a collision world; and
 // characters set up from their definitions in it.
 
-#include "../world/LevelTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "CharacterFixtures.h"
 #include "characters/GameCharacter.h"
+#include "floors/FloorDifficulty.h"
 #include "gameapp/App.h"
-#include "gameworld/FloorDifficulty.h"
 #include "gameworld/GameCollisionWorld.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"

@@ -2,7 +2,7 @@
 // sphere and two effects), marks, the pulse and flare-up, the light, the
 // placement on the boxman and what drawing hands the shield shader.
 
-#include "../world/LevelTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "CharacterFixtures.h"
 #include "characters/ShieldVisual.h"
 #include "database/DBURL.h"

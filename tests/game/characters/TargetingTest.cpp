@@ -1,7 +1,7 @@
 // A character's queries, input, shot gate, cover probe and submerge cycle,
 // on hand-made characters (no puppet) in a bare game world.
 
-#include "../world/LevelTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "gameworld/GridQuery.h"
 #include "scenegraph/SGNode.h"

@@ -4,7 +4,7 @@
 // and friendly fire, the multiple kills of context 1, and a radius too
 // small to deal anything.
 
-#include "../world/QueryFixtures.h"
+#include "../gameworld/QueryFixtures.h"
 #include "EffectTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"

@@ -4,7 +4,7 @@
 // explosion over 20 objects, driven as the world's update and render drive
 // them) whose transcript is the same on every run.
 
-#include "../world/QueryFixtures.h"
+#include "../gameworld/QueryFixtures.h"
 #include "EffectTestSupport.h"
 #include "effects/DBGameFXSequence.h"
 #include "effects/DBGameFXSimple.h"

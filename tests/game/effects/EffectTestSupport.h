@@ -6,8 +6,8 @@
 // knows it, world objects that note every hit, and key-frame definitions
 // made in code.
 
-#include "../world/InstanceTestSupport.h"
-#include "../world/LevelTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "effects/DBGameFXKeyframe.h"
 #include "effects/DamageMessage.h"
 #include "foundation/Random.h"

@@ -5,7 +5,7 @@
 // the two searches, Remove, effects spawned during a pass, and placed
 // effects made from a placement.
 
-#include "../world/InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "effects/DBGameFX.h"
 #include "effects/GameEffects.h"
 #include "foundation/Memory.h"

@@ -3,7 +3,7 @@
 // for emitters and spawned objects, with the fast inverse square root's
 // value at 1 (0.99830717) in the normalised axes.
 
-#include "../world/InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "effects/DBGameFXKeyframe.h"
 #include "effects/EffectPlacement.h"
 

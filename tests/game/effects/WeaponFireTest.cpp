@@ -5,7 +5,7 @@
 // struck object's own wall, the striker's relations; the surface effects,
 // the sticky effect, the slowdown and the upgrade factor of the effects.
 
-#include "../world/QueryFixtures.h"
+#include "../gameworld/QueryFixtures.h"
 #include "EffectTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"

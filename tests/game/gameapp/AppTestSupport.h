@@ -17,10 +17,10 @@
 #include "files/FactoryHolders.h"
 #include "files/TextureManagerBase.h"
 #include "gameapp/App.h"
-#include "gameapp/AppStateFactories.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
+#include "states/AppStateFactories.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "../../foundation/ExternalTool.h"
 #include "../characters/SetupFixtures.h"
-#include "../world/LevelTestSupport.h"
+#include "../gameworld/LevelTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "gameapp/GameTranscript.h"
 #include "gameworld/GameLocator.h"

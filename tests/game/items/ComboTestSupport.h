@@ -7,20 +7,20 @@
 // and stage score; a local player and victims made in code; specials made
 // in code under "/game.combo.specials".
 
-#include "../world/DBPath.h"
+#include "../gameworld/DBPath.h"
 #include "audio/AudioDevice.h"
 #include "audio/Sample.h"
 #include "characters/GameCharacter.h"
 #include "database/DBManager.h"
 #include "effects/DBGameFX.h"
 #include "files/DBResource.h"
+#include "floors/StageStats.h"
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UINotifications.h"
 #include "items/ComboState.h"
 #include "items/DBComboSpecialDef.h"
+#include "notices/UINotifications.h"
 #include "platform/Platform.h"
-#include "progress/StageStats.h"
 #include "scenegraph/SGNode.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"

@@ -2,7 +2,7 @@
 // definition and its cache, the stat maxima, the four lists' look-ups and
 // CollectDefs.
 
-#include "../world/InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/DBGameItemDef.h"
 #include "items/DBGameWeaponDef.h"

@@ -7,7 +7,7 @@
 
 #include "../characters/CharacterFixtures.h"
 #include "../effects/EffectTestSupport.h"
-#include "../world/QueryFixtures.h"
+#include "../gameworld/QueryFixtures.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "effects/GameEffects.h"

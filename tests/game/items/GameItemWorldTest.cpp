@@ -3,7 +3,7 @@
 // dropping, the use effect, and the drop flight over a small floor and
 // wedged between two walls.
 
-#include "../world/InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "effects/DBGameFX.h"
 #include "effects/GameEffects.h"

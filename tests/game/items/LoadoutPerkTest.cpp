@@ -2,7 +2,7 @@
 // unsound entries, the modifier codes and how they fold into a character's
 // modifiers, the weapon classes and the weapon-noise factor.
 
-#include "../world/InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "files/FileDevice.h"
 #include "items/CharacterModifiers.h"

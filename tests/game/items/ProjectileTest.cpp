@@ -5,13 +5,13 @@
 // player's rules, the damage cap, friendly fire and the statistics).
 
 #include "../effects/EffectTestSupport.h"
-#include "../world/QueryFixtures.h"
+#include "../gameworld/QueryFixtures.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "characters/UIFloatingMessages.h"
 #include "foundation/FastMath.h"
 #include "gameapp/App.h"
 #include "gameworld/GameCollisionWorld.h"
-#include "hud/UIFloatingMessages.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameProjectile.h"
 #include "progress/AchievementManager.h"

@@ -2,7 +2,7 @@
 // grenade hints, the look-ups by name, the AI distances, the upgrade-scaled
 // figures and the stat ranges.
 
-#include "../world/InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "effects/DBGameFXKeyframe.h"
 #include "items/DBGameWeaponDef.h"
 

@@ -3,12 +3,12 @@
 // seen two upgrade pickups, and the stored value a weapon starts from; the
 // weapon class from the application's perk table.
 
+#include "../gameworld/LevelTestSupport.h"
 #include "../progress/ProgressTestSupport.h"
-#include "../world/LevelTestSupport.h"
-#include "hud/UIHudEvents.h"
-#include "hud/UINotifications.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
+#include "notices/UIHudEvents.h"
+#include "notices/UINotifications.h"
 #include "progress/AchievementManager.h"
 #include "scenegraph/SGNode.h"
 

@@ -3,13 +3,13 @@
 // breaking with and without a countdown, auto repair, the verbs and the
 // queries.
 
-#include "../world/InstanceTestSupport.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "characters/UIFloatingMessages.h"
 #include "draw2d/PlateTile.h"
 #include "effects/DamageMessage.h"
 #include "gameworld/GameWorld.h"
-#include "hud/UIFloatingMessages.h"
 #include "objects/DBGameObjectDef.h"
 #include "objects/GameObject.h"
 #include "scenegraph/SGCullContext.h"

@@ -4,12 +4,12 @@
 // the dead freeing their places, and the spawner of a breeding character.
 
 #include "../characters/SetupFixtures.h"
-#include "../world/DBPath.h"
-#include "gameworld/LevelGenerator.h"
+#include "../gameworld/DBPath.h"
+#include "floors/LevelGenerator.h"
+#include "floors/StageStats.h"
 #include "items/ComboState.h"
 #include "objects/DBSetPieceDefs.h"
 #include "objects/GorranNest.h"
-#include "progress/StageStats.h"
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGCamera.h"
 

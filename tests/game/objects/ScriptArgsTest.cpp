@@ -26,6 +26,7 @@ TEST(ScriptArgsTest, IntegersReadDecimalOrHexUpToTheFirstOtherCharacter) {
       {"0x123456789", -1},  // saturates at the 32-bit word
       {"2147483647", 2147483647},
       {"2147483648", 2147483647},
+      {"4294967297", 2147483647},  // saturates, where a script number (ReadScriptNumber) wraps to 1
       {"99999999999999999999999", 2147483647},
       {"-2147483648", -2147483647 - 1},
       {"-99999999999999999999999", -2147483647 - 1},

@@ -6,8 +6,8 @@
 // states ("INIT" current) and the sound and texture services.
 
 #include "../gameapp/AppTestSupport.h"
+#include "items/Inventory.h"
 #include "progress/CurrentGame.h"
-#include "progress/Inventory.h"
 #include "progress/Profile.h"
 
 namespace vost::test {

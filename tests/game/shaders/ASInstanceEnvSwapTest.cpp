@@ -2,9 +2,9 @@
 // the scope, takes the replaced block's render environment, and the
 // replaced object comes back at the scope's end.
 
-#include "gameworld/WorldRenderEnv.h"
 #include "scenegraph/SGCullContext.h"
 #include "shaders/ASInstanceEnv.h"
+#include "shaders/WorldRenderEnv.h"
 
 #include <gtest/gtest.h>
 

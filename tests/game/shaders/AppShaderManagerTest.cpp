@@ -4,11 +4,11 @@
 // render environment against GLM's camera matrices.
 
 #include "foundation/FourCC.h"
-#include "gameworld/WorldRenderEnv.h"
 #include "render/RenderDevice.h"
 #include "shaders/ASInstanceEnv.h"
 #include "shaders/AppProgramSetGLES.h"
 #include "shaders/AppShaderManager.h"
+#include "shaders/WorldRenderEnv.h"
 
 #include <gtest/gtest.h>
 #include <glm/ext/matrix_clip_space.hpp>

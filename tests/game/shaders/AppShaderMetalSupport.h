@@ -11,7 +11,6 @@
 
 #include "foundation/FourCC.h"
 #include "foundation/MathConstants.h"
-#include "gameworld/WorldRenderEnv.h"
 #include "metal/ProgramCacheMETAL.h"
 #include "metal/RenderMETAL.h"
 #include "platform/linux/RecordingMetal.h"
@@ -20,6 +19,7 @@
 #include "render/VertexStream.h"
 #include "shaders/ASInstanceEnv.h"
 #include "shaders/AppShaderManager.h"
+#include "shaders/WorldRenderEnv.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,6 @@
 #include "../../gles/RenderGLESSupport.h"
 #include "foundation/FourCC.h"
 #include "foundation/MathConstants.h"
-#include "gameworld/WorldRenderEnv.h"
 #include "gles/ProgramBinderGLES.h"
 #include "gles/ShaderGLES.h"
 #include "gles/TextureGLES.h"
@@ -23,6 +22,7 @@
 #include "render/TextureManager.h"
 #include "shaders/ASInstanceEnv.h"
 #include "shaders/AppShaderManager.h"
+#include "shaders/WorldRenderEnv.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "frontend/FXAtlas.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIIngame.h"
-#include "hud/UINotifications.h"
+#include "notices/UINotifications.h"
 #include "states/GameCommands.h"
 
 #include <algorithm>

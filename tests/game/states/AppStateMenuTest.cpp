@@ -4,14 +4,14 @@
 // popup queue, the frame, and "fe_startstage" from the loadout check
 // through the doors closing to the selected floor.
 
-#include "../world/DBPath.h"
+#include "../gameworld/DBPath.h"
 #include "StatesTestSupport.h"
 #include "frontend/UIContext.h"
+#include "frontend/UIElevator.h"
 #include "frontend/UIFrontend.h"
-#include "hud/UIElevator.h"
 #include "items/DBGameLoadout.h"
+#include "items/Inventory.h"
 #include "progress/CurrentGame.h"
-#include "progress/Inventory.h"
 #include "progress/Profile.h"
 #include "scenegraph/SGCamera.h"
 #include "sound/SoundManager.h"

@@ -18,7 +18,7 @@
 #include "hud/UIIngame.h"
 #include "items/DBGameLoadout.h"
 #include "items/GameWeapon.h"
-#include "progress/Inventory.h"
+#include "items/Inventory.h"
 #include "progress/Profile.h"
 #include "scenegraph/SGAnimClip.h"
 #include "scenegraph/SGAnimation.h"

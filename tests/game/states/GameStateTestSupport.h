@@ -6,7 +6,7 @@
 // "current_game" link to "/game.mission", whose environment has an empty
 // scene and links a playlist of plain track nodes.
 
-#include "../world/DBPath.h"
+#include "../gameworld/DBPath.h"
 #include "StatesTestSupport.h"
 #include "files/DBResource.h"
 #include "scenegraph/SGGroup.h"

@@ -6,12 +6,12 @@
 // re-reading the controls.
 
 #include "GameStateTestSupport.h"
+#include "cameras/Camera.h"
+#include "cameras/UICameraSG.h"
 #include "characters/GameCharacter.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
 #include "gameworld/GameWorld.h"
-#include "hud/Camera.h"
-#include "hud/UICameraSG.h"
 #include "hud/UIIngame.h"
 #include "input/GameInput.h"
 #include "progress/Profile.h"

@@ -1,0 +1,157 @@
+// CAppSave: construction, the digest key, and writing the slot files.
+
+#include "saves/AppSave.h"
+
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "files/FileSystem.h"
+#include "files/ReplaceFile.h"
+#include "foundation/Base64.h"
+#include "foundation/Digest.h"
+#include "foundation/Memory.h"
+#include "foundation/ZStream.h"
+#include "platform/Platform.h"
+
+#include <new>
+#include <vector>
+
+namespace vost {
+
+VOST_DEFINE_RTTI(CAppSave, "CAppSave", CSaveManagerBase);
+
+CAppSave::CAppSave(CDBManager* database) : CSaveManagerBase(kLegacyFileName, kTag, kVersion), m_pDBManager(database) {
+  m_CloudReadListener.Bind(this, &CAppSave::OnCloudRead);
+  m_CloudWriteListener.Bind(this, &CAppSave::OnCloudWrite);
+}
+
+void CAppSave::SetIntegrityKey(const String& text, const SSaveKeyConstants& constants) {
+  const u32 n = static_cast<u32>(text.GetLength());
+  if (n == 0) return;
+  const u8* bytes = reinterpret_cast<const u8*>(text.GetCStr());
+  u8 hash = constants.m_uHashSeed;
+  for (u32 i = 0; i < n; ++i) hash = static_cast<u8>(hash * 31 + bytes[i]);
+
+  u8* key = static_cast<u8*>(Alloc(n));
+  if (!key) return;
+  for (u32 i = 0; i < n; ++i) {
+    key[i] = static_cast<u8>(bytes[i] + constants.m_uAddend);
+    if (i % 4 == 0) key[i] ^= hash;
+  }
+  m_Key.Assign(key, n);
+  // The key is not left behind in freed memory; volatile keeps the stores.
+  volatile u8* wipe = key;
+  for (u32 i = 0; i < n; ++i) wipe[i] = static_cast<u8>(255 - i);
+  Free(key);
+}
+
+CVersion CAppSave::GetClientVersion() {
+  CPlatform* platform = CPlatform::GetInstance();
+  return platform ? platform->GetVersion() : CVersion();
+}
+
+String CAppSave::MakeSlotFileName(const CVersion& version, u32 slot) {
+  String name;
+  name.Format(slot == 1 ? "gorran%s.bam" : "gorran%s.bin", version.ToString().GetCStr());
+  return name;
+}
+
+CDBNodePtr CAppSave::GetSaveNode() const {
+  CDBNode* root = m_pDBManager ? m_pDBManager->GetRootNode() : nullptr;
+  if (!root) return CDBNodePtr();
+  if (CDBNode* node = root->FindChildByName("savegame")) return CDBNodePtr(node);
+  CDBNodePtr node(new (std::nothrow) CDBNode());
+  if (!node) return node;
+  node.GetNode()->SetName("savegame");
+  root->AttachChild(node);
+  return node;
+}
+
+void CAppSave::WriteDeviceName(const CDBNodePtr& node) {
+  CPlatform* platform = CPlatform::GetInstance();
+  if (!platform || !node) return;
+  const StringW name = platform->GetDeviceName();
+  if (name.IsEmpty()) return;
+  std::vector<u8> bytes;
+  bytes.reserve(static_cast<size_t>(name.GetLength()) * 2);
+  for (i32 i = 0; i < name.GetLength(); ++i) {
+    bytes.push_back(static_cast<u8>(name[i] & 0xFF));
+    bytes.push_back(static_cast<u8>(name[i] >> 8));
+  }
+  const String text = Base64::Encode(bytes.data(), static_cast<i32>(bytes.size()));
+  if (!text.IsEmpty()) node->SetString("device_name", text.GetCStr());
+}
+
+void CAppSave::WriteDeviceInfo(const CDBNodePtr& node) {
+  if (!node) return;
+  node->SetUI32("client_version", GetClientVersion().ToInt());
+  if (CPlatform* platform = CPlatform::GetInstance()) {
+    const String model = platform->GetMachineName();
+    if (!model.IsEmpty()) node->SetString("device_model", model.GetCStr());
+  }
+  WriteDeviceName(node);
+}
+
+u32 CAppSave::WriteBody(CChunkWriter& writer, u32) {
+  const CDBNodePtr node = GetSaveNode();
+  if (!node) return kResultWriteFailed;
+  node->SetUI64("revision", m_uiRevision);
+  WriteDeviceInfo(node);
+  // A node cut short would replace a good save with one no load accepts.
+  return m_pDBManager->WriteNode(writer.GetStream(), node) ? kResultOk : kResultWriteFailed;
+}
+
+bool CAppSave::BuildPayload(CMemoryStream& payload, CMemoryStream& compressed, u32 arg, u32* bodyResult) {
+  payload.Reset(GetMaxSize() - kFrameSize, true, 64);
+  CChunkWriter writer;
+  *bodyResult = writer.Begin(&payload, m_uiMagic, m_uiVersion) ? WriteBody(writer, arg) : kResultWriteFailed;
+  writer.End();
+  if (*bodyResult != kResultOk) return false;
+
+  compressed.Reset(payload.GetLength() / 4, true, 64);
+  CZStream zip(nullptr, true, 0, 0);
+  if (!zip.Open(&compressed, true, 0, 0)) return false;
+  const bool all = zip.WriteAll(payload.GetData(), payload.GetLength());
+  return zip.Close() && all;
+}
+
+bool CAppSave::WriteSignedFile(IStream& out, const CStream& data, const CByteBuffer& key) {
+  u8 digest[kDigestSize];
+  u32 digestSize = kDigestSize;
+  if (!ComputeDigest(data.GetData(), data.GetLength(), digest, &digestSize, key)) return false;
+  const u32 length = data.GetLength();
+  return out.WriteAll(&digestSize, 4) && out.WriteAll(digest, kDigestSize) && out.WriteAll(&length, 4) &&
+         out.WriteAll(data.GetData(), length);
+}
+
+u32 CAppSave::Save(u32 arg) {
+  if (!m_bLoaded) return kResultNotLoaded;
+  const String name = MakeSlotFileName(GetClientVersion(), m_uiSlot);
+  ++m_uiRevision;
+  m_uiSlot = m_uiSlot == 0 ? 1 : 0;
+
+  CMemoryStream payload;
+  CMemoryStream compressed;
+  u32 bodyResult = kResultOk;
+  if (!BuildPayload(payload, compressed, arg, &bodyResult)) {
+    return bodyResult != kResultOk ? bodyResult : kResultWriteFailed;
+  }
+  CMemoryStream file(kSignedHeaderSize + compressed.GetLength(), true, 64);
+  if (!WriteSignedFile(file, compressed, m_Key)) return kResultWriteFailed;
+  // The loader skips a file this large; the slot keeps the one it has.
+  if (file.GetLength() >= GetMaxSize()) return kResultWriteFailed;
+
+  CFileSystem* device = GetSaveDevice();
+  if (!device) return kResultNoFile;
+  switch (ReplaceFile(*device, name, file.GetData(), file.GetLength())) {
+    case EReplaceResult::kReplaced:
+      // Only a save that reached the slot is copied to the cloud.
+      WriteCloudCopy(payload);
+      return kResultOk;
+    case EReplaceResult::kOpenFailed:
+      return kResultNoFile;
+    default:
+      return kResultWriteFailed;
+  }
+}
+
+}  // namespace vost

@@ -1,0 +1,224 @@
+// CAppSave: finding, reading and applying the slot files.
+
+#include "saves/AppSave.h"
+
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "files/FileSystem.h"
+#include "foundation/Base64.h"
+#include "foundation/ChunkReader.h"
+#include "foundation/Digest.h"
+#include "foundation/ZStream.h"
+
+#include <new>
+
+namespace vost {
+
+namespace {
+
+u64 RevisionOf(const CSaveDocument& document) {
+  return document.m_spNode ? document.m_spNode->GetUI64("revision", 0) : 0;
+}
+
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+/// `name` (lower case), or the merge's removal form "~" + `name`, in any case.
+/// Compared as the merge finds children (CDBNode::FindChildByName): as C text,
+/// up to the first zero, so that bytes a stored name holds after a zero do not
+/// hide it here and then match there.
+bool IsChildName(const String& childName, const char* name) {
+  const char* text = childName.GetCStr();
+  if (*text == '~') ++text;
+  for (; *text && Folded(*text) == *name; ++text, ++name) {
+  }
+  return *text == 0 && *name == 0;
+}
+
+/// Takes every child out of `node` through which a merge could change the
+/// child `name` of "/savegame".
+void DropChild(CDBNode& node, const char* name) {
+  for (u32 i = node.ChildCount(); i-- > 0;) {
+    if (IsChildName(node.ChildAt(i)->GetName(), name)) node.RemoveChildAt(i);
+  }
+}
+
+}  // namespace
+
+bool CAppSave::FindSaveFiles(u32 steps, TArray<String>& names) {
+  CVersion version = GetClientVersion();
+  for (u32 i = 0; i < steps && version.Decrement(); ++i) {
+  }
+  names.Clear();
+  CFileSystem* device = GetSaveDevice();
+  for (u32 examined = 1; device; ++examined) {
+    for (u32 slot = 0; slot < 2; ++slot) {
+      const String name = MakeSlotFileName(version, slot);
+      if (device->Exists(name.GetCStr(), false)) names.Append(name);
+    }
+    if (!names.IsEmpty()) return true;
+    if (examined == kSearchDepth || !version.Decrement()) break;
+  }
+  names.Append(String(kLegacyFileName));
+  return false;
+}
+
+TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack) {
+  TArray<String> names;
+  *fellBack = !FindSaveFiles(steps, names);
+  CFileSystem* device = GetSaveDevice();
+  const TSmartPtr<CSaveDocument> documents[2] = {new (std::nothrow) CSaveDocument("SaveDataA"),
+                                                 new (std::nothrow) CSaveDocument("SaveDataB")};
+  if (!documents[0] || !documents[1]) return TSmartPtr<CSaveDocument>();
+  bool loaded[2] = {false, false};
+  for (u32 i = 0; i < 2 && i < names.GetCount(); ++i) {
+    TSmartPtr<IFile> file = device ? device->Open(names[i].GetCStr(), false) : TSmartPtr<IFile>();
+    loaded[i] = LoadFile(file.Get(), true, true, *documents[i]) == kResultOk;
+  }
+
+  // The newer first; on equal revisions the first listed (".bin").
+  TSmartPtr<CSaveDocument> first;
+  TSmartPtr<CSaveDocument> second;
+  if (loaded[0] && loaded[1]) {
+    const u32 newer = RevisionOf(*documents[1]) > RevisionOf(*documents[0]) ? 1 : 0;
+    first = documents[newer];
+    second = documents[1 - newer];
+  } else if (loaded[0] || loaded[1]) {
+    first = documents[loaded[0] ? 0 : 1];
+  }
+  if (IsClientVersionAccepted(first.Get())) return first;
+  if (IsClientVersionAccepted(second.Get())) return second;
+  return TSmartPtr<CSaveDocument>();
+}
+
+u32 CAppSave::LoadLocal() {
+  m_spLocal.Reset();
+  for (u32 attempt = 0; attempt < kSearchDepth; ++attempt) {
+    bool fellBack = false;
+    m_spLocal = LoadAttempt(attempt, &fellBack);
+    if (m_spLocal) return kResultOk;
+    // Each further attempt starts one version lower, so a version whose
+    // files were refused is passed over once the start is below it.
+    if (fellBack) break;
+  }
+  return kResultNoFile;
+}
+
+u32 CAppSave::LoadFile(IFile* file, bool verify, bool compressed, CSaveDocument& document) {
+  if (!file) return kResultNoFile;
+  const u32 size = file->GetSize();
+  if (size < 1 || size >= GetMaxSize()) return kResultBadData;
+  CMemoryStream bytes(size, false);
+  if (!bytes.ReadFrom(file->GetStream()) || bytes.GetLength() != size) return kResultBadData;
+  return ParseFile(bytes, verify, compressed, document);
+}
+
+u32 CAppSave::ParseFile(CStream& stream, bool verify, bool compressed, CSaveDocument& document) {
+  document.m_bDigestValid = false;
+  CMemoryStream extracted;
+  CStream* source = &stream;
+  if (verify) {
+    extracted.Reset(stream.GetLength(), true, 64);
+    if (!ReadSignedFile(extracted, stream, m_Key, &document.m_bDigestValid)) return kResultBadData;
+    source = &extracted;
+  }
+  CZStream zip(nullptr, false, 0, 0);
+  IStream* payload = source;
+  if (compressed) {
+    if (!zip.Open(source, false, 0, 0)) return kResultBadData;
+    payload = &zip;
+  }
+  CChunkReader reader;
+  reader.Begin(payload, false);
+  if (reader.GetTag() != m_uiMagic || !IsVersionSupported(reader.GetVersion(), m_uiVersion)) {
+    return kResultBadVersion;
+  }
+  const bool read = document.Read(reader, m_pDBManager) && !reader.HasFailed();
+  reader.End();
+  if (!read) {
+    document.m_spNode.Reset();
+    document.m_bLoaded = false;
+  }
+  return read ? kResultOk : kResultBadData;
+}
+
+bool CAppSave::ReadSignedFile(CMemoryStream& out, CStream& in, const CByteBuffer& key, bool* valid) {
+  const u32 start = out.Tell();
+  u32 digestSize = 0;
+  u8 digest[kDigestSize];
+  u32 n = 0;
+  // The digest is always 32 bytes, whatever its length word says.
+  if (!in.ReadAll(&digestSize, 4) || !in.ReadAll(digest, kDigestSize) || !in.ReadAll(&n, 4)) return false;
+  const u32 at = in.Tell();
+  if (at >= in.GetLength() || n != in.GetLength() - at) return false;
+  const u8* data = in.GetData() + at;
+  if (valid) *valid = VerifyDigest(data, n, digest, static_cast<i32>(digestSize), key);
+  const bool copied = out.WriteAll(data, n);
+  in.Seek(static_cast<i32>(in.GetLength()), CStream::kSeekStart);
+  out.Seek(static_cast<i32>(start), CStream::kSeekStart);
+  return copied;
+}
+
+bool CAppSave::IsClientVersionAccepted(const CSaveDocument* document) const {
+  if (!document || !document->m_spNode) return false;
+  return document->m_spNode->GetUI32("client_version", 0) <= GetClientVersion().ToInt();
+}
+
+bool CAppSave::ApplyDocument(CSaveDocument& document) {
+  CDBNode* node = document.m_spNode.GetNode();
+  if (!node) return false;
+  if (!document.m_bDigestValid) DropChild(*node, "protected");
+  // The merge moves children and shares values: it takes a copy, so that the
+  // document stays as it was read and later changes to "/savegame" (this
+  // device's name and model, just below) do not reach it.
+  const TSmartPtr<CDBNode> copy = node->Clone();
+  const CDBNodePtr target = GetSaveNode();
+  if (!copy || !target || target.GetNode()->Merge(copy.Get()) == CDBNode::kMergeFailed) return false;
+  m_uiRevision = node->GetUI64("revision", 0);
+  WriteDeviceInfo(target);
+  return true;
+}
+
+void CAppSave::ApplyLocalAndCloud() {
+  CSaveDocument* local = m_spLocal && m_spLocal->m_spNode ? m_spLocal.Get() : nullptr;
+  CSaveDocument* cloud = m_spCloud && m_spCloud->m_spNode ? m_spCloud.Get() : nullptr;
+  // This device keeps its own settings whenever it has a save of its own.
+  if (local && cloud) DropChild(*cloud->m_spNode.GetNode(), "settings");
+  // The higher revision is merged last, so its values win and its revision
+  // is the one the next save counts on from; on equal revisions the cloud
+  // copy goes last.
+  const bool cloudFirst = local && cloud && RevisionOf(*cloud) < RevisionOf(*local);
+  CSaveDocument* order[2] = {cloudFirst ? cloud : local, cloudFirst ? local : cloud};
+  for (CSaveDocument* document : order) {
+    if (!document || !ApplyDocument(*document)) continue;
+    if (document == cloud) ReportCloudDevice(*document);
+  }
+}
+
+u32 CAppSave::Resolve() {
+  // A copy from a newer client may hold what this client cannot keep; it is
+  // not taken, and not overwritten by this older client either.
+  if (m_spCloud && m_spCloud->m_spNode &&
+      m_spCloud->m_spNode->GetUI32("client_version", 0) > GetClientVersion().ToInt()) {
+    m_bCloudWrite = false;
+    m_spCloud.Reset();
+  }
+  ApplyLocalAndCloud();
+  // Saving is enabled whether or not anything was found: a first run saves
+  // over nothing.
+  m_bLoaded = true;
+  return 1;
+}
+
+StringW CAppSave::ReadDeviceName(const CSaveDocument& document) {
+  if (!document.m_spNode) return StringW();
+  const String& text = document.m_spNode->GetString("device_name", String::GetEmpty());
+  if (text.IsEmpty()) return StringW();
+  u8 bytes[kMaxDeviceNameBytes];
+  const i32 n = Base64::Decode(text, bytes, kMaxDeviceNameBytes);
+  if (n < 2) return StringW();
+  char16_t units[kMaxDeviceNameBytes / 2];
+  for (i32 i = 0; i < n / 2; ++i) units[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  return StringW(units, n / 2);
+}
+
+}  // namespace vost

@@ -1,0 +1,108 @@
+// A whole generation inside the application: the seed from the current
+// game, the catalogue from slab definitions added to its database, the
+// assignment, and the failure without objective slabs.
+
+#include "../gameapp/AppTestSupport.h"
+#include "app/DBLookup.h"
+#include "floors/DBGameSlabDef.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/LevelGenerator.h"
+#include "gameworld/GameSlab.h"
+#include "gameworld/GameWorld.h"
+#include "progress/CurrentGame.h"
+#include "scenegraph/SGNode.h"
+#include "scenegraph/SGSpatialBlock.h"
+
+#include <string>
+
+namespace vost::test {
+namespace {
+
+class LevelGenerateTest : public ::testing::Test {
+ protected:
+  LevelGenerateTest() : m_World("x86_64", VOST_SOURCE_DIR "/tests/game/gameworld/data/app") {}
+  void SetUp() override {
+    SAppWorld::UseServices();
+    UseRecordingStates();
+    m_World.Start();
+    ASSERT_TRUE(SetCurrentChapter(String("chapter_1")));
+    SetCurrentFloor(3);
+    Difficulty().Recompute();
+  }
+  CFloorDifficulty& Difficulty() { return *m_World.app->GetFloorDifficulty(); }
+  CLevelGenerator& Generator() { return *m_World.app->GetLevelGenerator(); }
+  void AddSlab(const char* name, const char* type, const char* special) {
+    CDBNodePtr slabs = GetDBNode(m_World.app, "/game").FindOrCreateChild("node", "slabs");
+    CDBGameSlabDef* def = KindCast<CDBGameSlabDef>(slabs.FindOrCreateChild("game_slab_def", name).GetNode());
+    ASSERT_NE(def, nullptr);
+    def->SetString("slab_type", type);
+    def->SetString("slab_special", special);
+  }
+
+  SAppWorld m_World;
+};
+
+TEST_F(LevelGenerateTest, WithoutObjectiveSlabsItFailsAndLeavesNoLayout) {
+  EXPECT_FALSE(Generator().Generate(Difficulty()));
+  EXPECT_FALSE(Generator().HasLayout());
+  EXPECT_EQ(Generator().GetAttemptCount(), 0);
+}
+
+TEST_F(LevelGenerateTest, TheSeedAndCatalogueMakeARepeatableFloor) {
+  const char* const types[] = {"dead_end", "turn", "straight", "split", "cross"};
+  for (const char* type : types) {
+    AddSlab((std::string("plain_") + type).c_str(), type, "");
+    AddSlab((std::string("goal_") + type).c_str(), type, "objective");
+  }
+  AddSlab("entry", "dead_end", "entry");
+  AddSlab("exit", "dead_end", "exit");
+  CDBNode::SetI32ByURL(GetCurrentGameNode(), CDBURL("level_seed"), 1234);
+
+  ASSERT_TRUE(Generator().Generate(Difficulty()));
+  ASSERT_TRUE(Generator().HasLayout());
+  std::string first;
+  for (i32 x = 0; x < Generator().GetWidth(); ++x) {
+    for (i32 y = 0; y < Generator().GetHeight(); ++y) {
+      const u32 cell = Generator().GetSlabCell(x, y);
+      const std::string path = Generator().GetPlacement(x, y).m_sPath.GetCStr();
+      EXPECT_EQ(path.empty(), (cell & 0xF) == 0);
+      if ((cell & 0xF00) == CLevelGenerator::SpecialEntry) {
+        EXPECT_EQ(path, "/game.slabs.entry");
+      }
+      first += path + ";";
+    }
+  }
+  ASSERT_TRUE(Generator().Generate(Difficulty()));
+  std::string again;
+  for (i32 x = 0; x < Generator().GetWidth(); ++x) {
+    for (i32 y = 0; y < Generator().GetHeight(); ++y)
+      again += std::string(Generator().GetPlacement(x, y).m_sPath.GetCStr()) + ";";
+  }
+  EXPECT_EQ(again, first);
+}
+
+TEST_F(LevelGenerateTest, OnAGeneratedFloorChannelsAreTheSlabsUnderThePosition) {
+  TSmartPtr<CGameWorld> world(new CGameWorld());
+  world->SetChannelValue(3, 0.25f);
+  EXPECT_EQ(world->GetChannelValueAt(3, Vec3{35, 0, 35}), 0.25f);  // no layout: the world's
+
+  Generator().SetSeed(9);
+  ASSERT_TRUE(Generator().BuildLayout(3, 3, 0));
+  TSmartPtr<CGameSlab> slab(new CGameSlab());
+  slab->SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
+  Matrix43 at = kMatrix43Identity;
+  at[3] = Vec3{30.5f, 0, 30.5f};
+  slab->GetSpatial()->SetLocalTransform(at);
+  slab->SetChannel(3, 0.75f);
+  Generator().RegisterSlab(slab.Get());
+  EXPECT_EQ(world->GetChannelValueAt(3, Vec3{35, 0, 35}), 0.75f);
+  EXPECT_EQ(world->GetChannelValueAt(4, Vec3{35, 0, 35}), 0.0f);
+  EXPECT_EQ(world->GetChannelValueAt(300, Vec3{35, 0, 35}), 0.0f);
+  EXPECT_EQ(world->GetChannelValueAt(3, Vec3{5, 0, 5}), 0.0f);  // no slab there
+
+  Generator().Reset();
+  EXPECT_EQ(world->GetChannelValueAt(3, Vec3{35, 0, 35}), 0.25f);
+}
+
+}  // namespace
+}  // namespace vost::test

@@ -1,0 +1,101 @@
+// The elevator screen over the states' test data: without scenes every
+// question answers done at once; with sgbuild's two scenes (written into
+// the test data) the clips are found, play, stop one another and finish,
+// the doors reset to a still pose, and each screen owns its own copies.
+
+#include "../states/StatesTestSupport.h"
+#include "draw2d/UIAtlas.h"
+#include "frontend/FXAtlas.h"
+#include "frontend/UIElevator.h"
+#include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGCamera.h"
+#include "scenegraph/SGGroup.h"
+#include "scenegraph/SGUtil.h"
+
+namespace vost::test {
+namespace {
+
+class UIElevatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.StartOn(1024.0f, 768.0f);
+    ASSERT_TRUE(world.RunToMenu());
+  }
+  void TearDown() override {
+    UIAtlas_Clear();
+    FXAtlas_Clear();
+  }
+  /// "/game.ui.level_end" names sgbuild's scenes.
+  void UseScenes() {
+    const CDBNodePtr screen = world.Node("/game.ui.level_end");
+    screen.FindOrCreateChild("res", "elevator_doors")->SetString("url", "file:ui/level_end_doors.sg");
+    screen.FindOrCreateChild("res", "transitions")->SetString("url", "file:ui/level_end_transitions.sg");
+  }
+
+  SStatesWorld world;
+};
+
+TEST_F(UIElevatorTest, WithoutScenesEverythingIsDoneAtOnce) {
+  UIElevator* elevator = world.app->GetElevatorScreen();
+  ASSERT_NE(elevator, nullptr) << "made at the end of start-up";
+  EXPECT_EQ(elevator->GetTransInClip(), -1);
+  EXPECT_EQ(elevator->GetCloseClip(), -1);
+  elevator->PlayTransitionOut();
+  elevator->CloseDoors();
+  elevator->Update(0.1f);
+  EXPECT_TRUE(elevator->IsTransitionDone());
+  EXPECT_TRUE(elevator->AreDoorsDone());
+  CDraw2D* draw = world.app->GetDraw2D();
+  elevator->Draw(draw);
+  EXPECT_FALSE(draw->m_bDrawing) << "outside a block it neither ends nor begins one";
+}
+
+TEST_F(UIElevatorTest, TheTransitionsPlayStopEachOtherAndFinish) {
+  UseScenes();
+  const TSmartPtr<UIElevator> elevator = UIElevator::Create();
+  ASSERT_TRUE(elevator && elevator->GetTransitionsAnimation() && elevator->GetDoorsAnimation());
+  EXPECT_GE(elevator->GetOpenClip(), 0);
+  EXPECT_GE(elevator->GetCloseClip(), 0);
+  EXPECT_GE(elevator->GetTransInClip(), 0);
+  EXPECT_GE(elevator->GetTransOutClip(), 0);
+  auto* camera = static_cast<CSGCamera*>(SG::FindByType(elevator->GetTransitions(), &CSGCamera::ms_RTTI));
+  ASSERT_NE(camera, nullptr);
+  EXPECT_FLOAT_EQ(camera->m_fNear, UIElevator::kNear);
+  EXPECT_FLOAT_EQ(camera->m_fFar, UIElevator::kFar);
+
+  CSGAnimation* animation = elevator->GetTransitionsAnimation();
+  EXPECT_TRUE(elevator->IsTransitionDone());
+  elevator->PlayTransitionOut();
+  EXPECT_FALSE(elevator->IsTransitionDone());
+  elevator->Update(0.2f);
+  elevator->PlayTransitionIn();
+  EXPECT_FALSE(animation->IsClipPlaying(elevator->GetTransOutClip())) << "the running clip is stopped first";
+  EXPECT_TRUE(animation->IsClipPlaying(elevator->GetTransInClip()));
+  for (int i = 0; i < 60 && !elevator->IsTransitionDone(); ++i) elevator->Update(1.0f / 60.0f);
+  EXPECT_TRUE(elevator->IsTransitionDone()) << "half a second's clip";
+}
+
+TEST_F(UIElevatorTest, ResetDoorsLeavesThemStill) {
+  UseScenes();
+  const TSmartPtr<UIElevator> elevator = UIElevator::Create();
+  ASSERT_TRUE(elevator && elevator->GetDoorsAnimation());
+  elevator->OpenDoors();
+  EXPECT_FALSE(elevator->AreDoorsDone());
+  elevator->ResetDoors();
+  EXPECT_TRUE(elevator->AreDoorsDone());
+}
+
+TEST_F(UIElevatorTest, EachScreenHasItsOwnCopies) {
+  UseScenes();
+  const TSmartPtr<UIElevator> first = UIElevator::Create();
+  const TSmartPtr<UIElevator> second = UIElevator::Create();
+  ASSERT_TRUE(first && second && first->GetDoors() && second->GetDoors());
+  EXPECT_NE(first->GetDoors(), second->GetDoors());
+  EXPECT_NE(static_cast<IObject*>(first->GetDoors()), world.Node("/game.ui.level_end.elevator_doors").GetResource());
+  first->OpenDoors();
+  EXPECT_FALSE(first->AreDoorsDone());
+  EXPECT_TRUE(second->AreDoorsDone());
+}
+
+}  // namespace
+}  // namespace vost::test
