@@ -179,6 +179,10 @@ EGLContext CLinuxGLContext::SetCurrentContext() {
 
 void CLinuxGLContext::UseWindow(EGLDisplay display, EGLSurface surface, EGLContext context) {
   ReleaseWindow(m_WindowContext);
+  // The process's own display keeps the GL driver loaded: the window's
+  // display ends with its last window, and a driver unloaded then takes
+  // the only references to some of its allocations with it.
+  GetSurfacelessDisplay();
   CLocked lock(m_Lock);
   m_WindowDisplay = display;
   m_WindowSurface = surface;

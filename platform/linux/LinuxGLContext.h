@@ -68,8 +68,10 @@ class CLinuxGLContext {
   /// Until ReleaseWindow, `context` (on `display`, the window's EGL display)
   /// is the main thread's context, made current with `surface`, and other
   /// threads get a context of `display` sharing its objects. The holder's
-  /// own contexts stay, unused, for after. Main thread; `context` stays the
-  /// caller's, which destroys it after ReleaseWindow.
+  /// own contexts stay, unused, for after, and its own display is
+  /// initialised (if it was not), which keeps the driver loaded when the
+  /// window's display ends. Main thread; `context` stays the caller's,
+  /// which destroys it after ReleaseWindow.
   void UseWindow(EGLDisplay display, EGLSurface surface, EGLContext context);
   /// Back to the holder's own contexts when `context` is the window's in
   /// use: the main thread lets go of it when it is current, and the other
