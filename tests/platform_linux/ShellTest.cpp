@@ -7,6 +7,7 @@
 #include "DisplayLock.h"
 #include "app/EngineGameApp.h"
 #include "database/NamedTable.h"
+#include "gles/GLES.h"
 #include "gles/GLState.h"
 #include "platform/linux/DesktopBindings.h"
 #include "platform/linux/GameView.h"
@@ -617,6 +618,46 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
   EXPECT_EQ(presented, 4u) << "every frame drawn (after EnablePresent) reached the window";
   EXPECT_EQ(readBacks, 0u) << "the game draws in the window's context: no frame is read back";
   EXPECT_GT(calls[test::kGL_glBlitFramebuffer], 0u);
+}
+
+TEST(Shell, AfterAWindowedRunAHeadlessRunDrawsInTheProcesssOwnContext) {
+  CDisplayLock display;
+  ScratchDir dir;
+  CStepClock clock;
+  Platform::SShellOptions options;
+  options.m_pClock = &clock;
+  options.m_uiFrameLimit = 3;
+  EGLContext windowContext = EGL_NO_CONTEXT;
+  std::vector<u8> pixel;
+  options.m_AfterFrame = [&](CGamePlatform& platform, u32) {
+    clock.m_dSeconds += 1.01 / 60.0;
+    platform.EnablePresent();
+    if (options.m_bWindowed) {
+      windowContext = eglGetCurrentContext();
+      return;
+    }
+    // Headless: a clear of the display reads back as its colour.
+    CLinuxGLSurface* surface = Platform::GetDisplaySurface();
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    GLES::ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    GLState::Clear(GL_COLOR_BUFFER_BIT);
+    pixel.assign(4, 0);
+    ASSERT_TRUE(surface->ReadPixels(1, 1, 1, 1, pixel.data()));
+  };
+  const auto factory = [](CPlatform* p) { return new CShellApp(p, Config(1024, 768)); };
+  options.m_bWindowed = true;
+  const i32 windowed = Platform::RunShell(Settings(dir), factory, options);
+  if (windowed == Platform::kShellNoWindow) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  ASSERT_EQ(windowed, 0);
+  ASSERT_NE(windowContext, EGL_NO_CONTEXT);
+  EXPECT_FALSE(CLinuxGLContext::GetShared().HasWindow());
+
+  options.m_bWindowed = false;
+  ASSERT_EQ(Platform::RunShell(Settings(dir), factory, options), 0);
+  EXPECT_EQ(eglGetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext());
+  EXPECT_NE(eglGetCurrentContext(), windowContext);
+  EXPECT_EQ(pixel, (std::vector<u8>{0, 0, 255, 255}));
 }
 
 TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
