@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -205,6 +206,16 @@ i32 RunWindow(SDL_Window* window, const SLinuxSettings& settings, const SShellOp
   return result;
 }
 
+/// What showing the frames in the window cost: a figure for the log.
+void ReportPresents(const CWindowPresenter& presenter) {
+  const u32 frames = presenter.GetPresentCount();
+  if (frames == 0) return;
+  String line;
+  line.Format("shell: %u frames presented in the window, %ld us a present (the copy, the views and the swap)", frames,
+              std::lround(presenter.GetPresentSeconds() * 1.0e6 / frames));
+  Log(line.GetCStr());
+}
+
 /// Sizes the window (the display's size unless the settings give one),
 /// names it after the project and shows it.
 void ShowWindow(SDL_Window* window, const SLinuxSettings& settings) {
@@ -251,6 +262,7 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
       ShowWindow(window, settings);
       CSocialSharing::OnAppStart();
       result = RunWindow(window, settings, options);
+      ReportPresents(presenter);
     }
     // The game's objects are the window context's: they go before it.
     AppEndGame();

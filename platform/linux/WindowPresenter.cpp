@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformViews.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace vost {
@@ -172,8 +173,13 @@ void CWindowPresenter::Destroy() {
 }
 
 bool CWindowPresenter::Present(CLinuxGLSurface& surface) {
+  // The frame's own drawing is sent first, so that the time taken is the
+  // window's alone (a software rasteriser draws at the flush).
+  if (IsCreated()) GLES::Flush();
+  const auto start = std::chrono::steady_clock::now();
   const bool drawn = Draw(surface);
   Finish();
+  m_dPresentSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return drawn;
 }
 

@@ -67,6 +67,9 @@ class CWindowPresenter {
   void Finish();
   /// Frames presented.
   u32 GetPresentCount() const { return m_uiPresented; }
+  /// The wall time Present took over all of them, in seconds: the copy,
+  /// the views and the swap (which waits on the window system).
+  double GetPresentSeconds() const { return m_dPresentSeconds; }
   SDL_Window* GetWindow() const { return m_pWindow; }
 
  private:
@@ -91,6 +94,7 @@ class CWindowPresenter {
   u32 m_uiBuffer = 0;
   u32 m_uiFramebuffer = 0;
   u32 m_uiPresented = 0;
+  double m_dPresentSeconds = 0.0;
   bool m_bDrawn = false;
   std::vector<u8> m_aPixels;
 };
