@@ -6,8 +6,26 @@
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformViews.h"
 
+#include <xcb/xcb.h>
+
 #include <chrono>
 #include <cstdio>
+
+// An X server takes in a request in time that grows with the square of its
+// size (it moves what it holds of the request each time more arrives), and
+// Mesa's software EGL sends the window's whole picture at each swap as one
+// request when the connection allows big requests: 4 MB for a 1334 x 750
+// window, some 50 ms of Xvfb's time a frame, against about 3 ms for the same
+// picture in pieces of the core size (256 KB). This definition takes the
+// place of libxcb's for the whole process (the executable exports it:
+// platform/linux/CMakeLists.txt), so no X connection enables big requests:
+// EGL then sends the picture in pieces, and Xlib and SDL keep to the core
+// size as they would on a server without the extension. A GPU's EGL never
+// sends pictures this way.
+extern "C" uint32_t xcb_get_maximum_request_length(xcb_connection_t* connection) {
+  const xcb_setup_t* setup = connection ? xcb_get_setup(connection) : nullptr;
+  return setup ? setup->maximum_request_length : 0;
+}
 
 namespace vost {
 

@@ -7,7 +7,9 @@
 // it does headless (CLinuxGLSurface: the same size, formats and captures),
 // and Present copies that framebuffer over the window's (glBlitFramebuffer,
 // stretched when the window has another size, as the touch scales assume)
-// and swaps. No frame is read back.
+// and swaps. No frame is read back. On a software EGL the swap sends the
+// picture to the X server, in requests of the core size: the presenter keeps
+// the process's X connections to it (WindowPresenter.cpp).
 //
 // The shell's views (PlatformViews.h) are painted over the window after the
 // copy, only while there are any, from a second context of the window that
