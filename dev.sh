@@ -23,8 +23,9 @@ PACKAGES=(g++ clang clang-format cmake ninja-build python3 libgtest-dev libgmock
           libfreetype-dev
           # The windowed shell (SDL2: window, events, game controllers), and the
           # virtual X server its windowed tests run on (Xlib: the alert test
-          # closes SDL's message box as a window manager would).
-          libsdl2-dev xvfb xauth libx11-dev
+          # closes SDL's message box as a window manager would; libxcb: the
+          # window presenter keeps X requests to the core size).
+          libsdl2-dev xvfb xauth libx11-dev libxcb1-dev
           # References of the media benchmarks (bench/render, bench/audio,
           # bench/draw2d): DXT, IMA ADPCM and text shaping, and its typefaces.
           libsquish-dev libsndfile1-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei

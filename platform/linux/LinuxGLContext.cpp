@@ -1,5 +1,7 @@
 #include "platform/linux/LinuxGLContext.h"
 
+#include "gles/GLState.h"
+
 #include <unistd.h>
 #include <cstdio>
 #include <new>
@@ -23,6 +25,8 @@ namespace {
 EGLDisplay s_Display = EGL_NO_DISPLAY;
 bool s_bDisplayTried = false;
 CMutex s_DisplayLock;
+// The main thread's context the GL state layer shadows.
+EGLContext s_Shadowed = EGL_NO_CONTEXT;
 
 class CLocked {
  public:
@@ -60,6 +64,9 @@ CLinuxGLContext& CLinuxGLContext::GetShared() {
 }
 
 CLinuxGLContext::~CLinuxGLContext() {
+  ReleaseWindow(m_WindowContext);
+  // EGL may hand a later context this one's handle.
+  if (s_Shadowed == m_MainContext) s_Shadowed = EGL_NO_CONTEXT;
   if (s_Display == EGL_NO_DISPLAY) return;
   const EGLContext current = eglGetCurrentContext();
   if (current != EGL_NO_CONTEXT && current == (IsMainThread() ? m_MainContext : m_SecondaryContext)) {
@@ -76,6 +83,14 @@ void CLinuxGLContext::Fail(const char* what, EGLint error) {
 }
 
 EGLDisplay CLinuxGLContext::GetDisplay() {
+  {
+    CLocked lock(m_Lock);
+    if (m_WindowContext != EGL_NO_CONTEXT) return m_WindowDisplay;
+  }
+  return GetSurfacelessDisplay();
+}
+
+EGLDisplay CLinuxGLContext::GetSurfacelessDisplay() {
   CLocked lock(s_DisplayLock);
   if (s_bDisplayTried) return s_Display;
   s_bDisplayTried = true;
@@ -87,8 +102,7 @@ EGLDisplay CLinuxGLContext::GetDisplay() {
   return s_Display;
 }
 
-EGLContext CLinuxGLContext::MakeContext(EGLContext shareWith) {
-  const EGLDisplay display = GetDisplay();
+EGLContext CLinuxGLContext::MakeContext(EGLDisplay display, EGLContext shareWith) {
   if (display == EGL_NO_DISPLAY) {
     Fail("no EGL display on Mesa's surfaceless platform", eglGetError());
     return EGL_NO_CONTEXT;
@@ -104,7 +118,7 @@ EGLContext CLinuxGLContext::MakeContext(EGLContext shareWith) {
     return EGL_NO_CONTEXT;
   }
   // Any configuration that renders the level will do: nothing draws to an
-  // EGL surface.
+  // EGL surface (a window's is its own context's).
   const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, renderable, EGL_SURFACE_TYPE, 0, EGL_NONE};
   EGLConfig config = EGL_NO_CONFIG_KHR;
   EGLint configs = 0;
@@ -119,8 +133,13 @@ EGLContext CLinuxGLContext::MakeContext(EGLContext shareWith) {
 }
 
 EGLContext CLinuxGLContext::GetMainContext() {
+  {
+    CLocked lock(m_Lock);
+    if (m_WindowContext != EGL_NO_CONTEXT) return m_WindowContext;
+  }
+  const EGLDisplay display = GetSurfacelessDisplay();
   CLocked lock(m_Lock);
-  if (m_MainContext == EGL_NO_CONTEXT) m_MainContext = MakeContext(EGL_NO_CONTEXT);
+  if (m_MainContext == EGL_NO_CONTEXT) m_MainContext = MakeContext(display, EGL_NO_CONTEXT);
   return m_MainContext;
 }
 
@@ -128,21 +147,60 @@ EGLContext CLinuxGLContext::GetSecondaryContext() {
   const EGLContext main = GetMainContext();
   if (main == EGL_NO_CONTEXT) return EGL_NO_CONTEXT;
   CLocked lock(m_Lock);
-  if (m_SecondaryContext == EGL_NO_CONTEXT) m_SecondaryContext = MakeContext(main);
+  if (m_WindowContext != EGL_NO_CONTEXT) {
+    if (m_WindowSecondary == EGL_NO_CONTEXT) m_WindowSecondary = MakeContext(m_WindowDisplay, m_WindowContext);
+    return m_WindowSecondary;
+  }
+  if (m_SecondaryContext == EGL_NO_CONTEXT) m_SecondaryContext = MakeContext(s_Display, main);
   return m_SecondaryContext;
 }
 
 EGLContext CLinuxGLContext::GetContext() { return IsMainThread() ? GetMainContext() : GetSecondaryContext(); }
 
 EGLContext CLinuxGLContext::SetCurrentContext() {
-  const EGLContext context = GetContext();
+  const bool main = IsMainThread();
+  const EGLContext context = main ? GetMainContext() : GetSecondaryContext();
   if (context == EGL_NO_CONTEXT) return EGL_NO_CONTEXT;
-  if (eglGetCurrentContext() == context) return context;
-  if (!eglMakeCurrent(GetDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-    Fail("the OpenGL ES context could not be made current", eglGetError());
-    return EGL_NO_CONTEXT;
+  EGLDisplay display = GetDisplay();
+  EGLSurface surface = EGL_NO_SURFACE;
+  if (main && context == m_WindowContext) surface = m_WindowSurface;
+  if (eglGetCurrentContext() != context || eglGetCurrentSurface(EGL_DRAW) != surface) {
+    if (!eglMakeCurrent(display, surface, surface, context)) {
+      Fail("the OpenGL ES context could not be made current", eglGetError());
+      return EGL_NO_CONTEXT;
+    }
+  }
+  if (main && context != s_Shadowed) {
+    s_Shadowed = context;
+    GLState::Init();
   }
   return context;
+}
+
+void CLinuxGLContext::UseWindow(EGLDisplay display, EGLSurface surface, EGLContext context) {
+  ReleaseWindow(m_WindowContext);
+  // The process's own display keeps the GL driver loaded: the window's
+  // display ends with its last window, and a driver unloaded then takes
+  // the only references to some of its allocations with it.
+  GetSurfacelessDisplay();
+  CLocked lock(m_Lock);
+  m_WindowDisplay = display;
+  m_WindowSurface = surface;
+  m_WindowContext = context;
+}
+
+void CLinuxGLContext::ReleaseWindow(EGLContext context) {
+  CLocked lock(m_Lock);
+  if (m_WindowContext == EGL_NO_CONTEXT || m_WindowContext != context) return;
+  if (IsMainThread() && eglGetCurrentContext() == m_WindowContext) {
+    eglMakeCurrent(m_WindowDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  if (m_WindowSecondary != EGL_NO_CONTEXT) eglDestroyContext(m_WindowDisplay, m_WindowSecondary);
+  if (s_Shadowed == m_WindowContext) s_Shadowed = EGL_NO_CONTEXT;
+  m_WindowDisplay = EGL_NO_DISPLAY;
+  m_WindowSurface = EGL_NO_SURFACE;
+  m_WindowContext = EGL_NO_CONTEXT;
+  m_WindowSecondary = EGL_NO_CONTEXT;
 }
 
 }  // namespace vost

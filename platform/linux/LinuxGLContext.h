@@ -8,7 +8,16 @@
 // thread (textures, buffers and programs made in one are seen by the other).
 //
 // Drawing goes to framebuffer objects (CLinuxGLSurface): contexts are made
-// current without a surface.
+// current without a surface. A window's context may stand in for the main
+// one (UseWindow, the windowed shell's): the game then draws in the window's
+// own context, made current with the window's surface, so its frames reach
+// the window without a trip through memory, and other threads get a context
+// on the window's display in its share group.
+//
+// The GL state layer (GLState) shadows the main thread's context: whenever
+// the main thread is handed a context other than the one shadowed, the
+// shadow and that context are put back to GL's start values, so nothing the
+// state layer knew of one context is taken for true in another.
 //
 // The shared holder (GetShared) is made once, thread-safely, and lives for
 // the whole process; other holders may be made, and each destroys only its
@@ -52,8 +61,24 @@ class CLinuxGLContext {
   /// returns it, or EGL_NO_CONTEXT when it could not be made or made current.
   EGLContext SetCurrentContext();
 
+  /// The display the contexts are on: the window's while one is used, else
   /// Mesa's surfaceless display, initialised; EGL_NO_DISPLAY without one.
   EGLDisplay GetDisplay();
+
+  /// Until ReleaseWindow, `context` (on `display`, the window's EGL display)
+  /// is the main thread's context, made current with `surface`, and other
+  /// threads get a context of `display` sharing its objects. The holder's
+  /// own contexts stay, unused, for after, and its own display is
+  /// initialised (if it was not), which keeps the driver loaded when the
+  /// window's display ends. Main thread; `context` stays the caller's,
+  /// which destroys it after ReleaseWindow.
+  void UseWindow(EGLDisplay display, EGLSurface surface, EGLContext context);
+  /// Back to the holder's own contexts when `context` is the window's in
+  /// use: the main thread lets go of it when it is current, and the other
+  /// threads' context made for the window is destroyed (no thread may still
+  /// have it current).
+  void ReleaseWindow(EGLContext context);
+  bool HasWindow() const { return m_WindowContext != EGL_NO_CONTEXT; }
   /// Why the last context could not be had ("" when nothing failed).
   const char* GetFailure() const { return m_acFailure; }
 
@@ -61,12 +86,18 @@ class CLinuxGLContext {
   static bool IsMainThread();
 
  private:
-  EGLContext MakeContext(EGLContext shareWith);
+  EGLContext MakeContext(EGLDisplay display, EGLContext shareWith);
+  /// The surfaceless display (GetDisplay without a window).
+  EGLDisplay GetSurfacelessDisplay();
   void Fail(const char* what, EGLint error);
 
   i64 m_iAPI = 2;
   EGLContext m_MainContext = EGL_NO_CONTEXT;
   EGLContext m_SecondaryContext = EGL_NO_CONTEXT;
+  EGLDisplay m_WindowDisplay = EGL_NO_DISPLAY;
+  EGLSurface m_WindowSurface = EGL_NO_SURFACE;
+  EGLContext m_WindowContext = EGL_NO_CONTEXT;
+  EGLContext m_WindowSecondary = EGL_NO_CONTEXT;
   CMutex m_Lock;
   char m_acFailure[256] = {};
 };

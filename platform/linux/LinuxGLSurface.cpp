@@ -57,6 +57,7 @@ bool CLinuxGLSurface::Create(u32 width, u32 height) {
   m_uFramebuffer = framebuffer;
   m_uWidth = width;
   m_uHeight = height;
+  m_Context = eglGetCurrentContext();
   if (platform) {
     platform->SetDefaultRenderTarget(m_spTarget.Get());
     platform->SetScreenWidth(static_cast<i32>(width));
@@ -78,6 +79,7 @@ void CLinuxGLSurface::Destroy() {
   GLState::BindRenderbuffer(GL_RENDERBUFFER, 0);
   m_spTarget->Destroy();
   m_uFramebuffer = 0;
+  m_Context = EGL_NO_CONTEXT;
   m_uWidth = m_uHeight = 0;
 }
 

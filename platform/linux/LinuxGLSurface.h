@@ -3,8 +3,10 @@
 // CLinuxGLSurface: the view's framebuffer on Linux, where the phone's view
 // has an on-screen one: an offscreen RGBA8 colour renderbuffer and one
 // depth-and-stencil renderbuffer (24-bit depth, 8-bit stencil) attached as
-// both, made at the size asked (the render size). It is what headless runs
-// and the GL tests draw into and read back.
+// both, made at the size asked (the render size). It is what the game draws
+// into, headless and in a window (there in the window's context, copied over
+// the window at each present: CWindowPresenter), and what the GL tests draw
+// into and read back.
 //
 // The render back end sees it as the view's render target: the GL objects
 // are handed to a GLES20_RenderTarget (CreateFromLayer, 32 colour bits,
@@ -22,6 +24,8 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "gles/GLES20_RenderTarget.h"
+
+#include <EGL/egl.h>
 
 #include <string>
 
@@ -59,11 +63,15 @@ class CLinuxGLSurface {
   u32 GetHeight() const { return m_uHeight; }
   /// 0 when there is none.
   u32 GetFramebuffer() const { return m_uFramebuffer; }
+  /// The context the framebuffer was made in (its objects are that
+  /// context's); EGL_NO_CONTEXT when there is none.
+  EGLContext GetContext() const { return m_Context; }
   /// The view's render target; null before the first Create.
   GLES20_RenderTarget* GetRenderTarget() const { return m_spTarget.Get(); }
 
  private:
   TSmartPtr<GLES20_RenderTarget> m_spTarget;
+  EGLContext m_Context = EGL_NO_CONTEXT;
   u32 m_uFramebuffer = 0;
   u32 m_uWidth = 0;
   u32 m_uHeight = 0;

@@ -3,15 +3,16 @@
 // The display the game platform draws into, headless, and the window it is
 // shown in.
 //
-// Headless, the display is an offscreen framebuffer of the configured size
-// in the shared OpenGL ES context (CLinuxGLContext, CLinuxGLSurface), which
+// The display is an offscreen framebuffer of the configured size in the
+// main thread's OpenGL ES context (CLinuxGLContext, CLinuxGLSurface), which
 // registers itself as the platform's view target: the frames draw into it,
-// the Linux platform's Present ends the frame on it, and the tests read it
-// back; with a window attached (the windowed shell), PresentDisplay also
-// draws each presented frame into it, with the shell's views over it
-// (PlatformViews.h). Alerts go through the callback hub
-// (PlatformCallbackHub.h): into a message box over the attached window, else
-// into the log.
+// the Linux platform's Present ends the frame on it, and captures and tests
+// read it back. Headless that context is the shared surfaceless one; in the
+// windowed shell it is the window's own, and with the window attached
+// PresentDisplay copies each presented frame over the window, with the
+// shell's views over it (PlatformViews.h). Alerts go through the callback
+// hub (PlatformCallbackHub.h): into a message box over the attached window,
+// else into the log.
 //
 // Module state, one per process (the display, the window); main thread only.
 // DestroyDisplay frees the display's GL objects and must run with the shared
@@ -39,8 +40,8 @@ namespace Platform {
 bool CreateDisplay(const CProjectInfo& config);
 /// Frees the display; nothing when there is none.
 void DestroyDisplay();
-/// Shows the finished frame: into the window when one is attached (the
-/// display's picture drawn over it), else nothing beyond what the Linux
+/// Shows the finished frame: in the window when one is attached (the
+/// display's picture copied over it), else nothing beyond what the Linux
 /// platform's Present did. Nothing without a display.
 void PresentDisplay();
 /// The window the display is shown in, or null (headless). Not owned; the

@@ -56,21 +56,35 @@ u32 FindView(u32 tag) {
   return g_aViews.GetCount();
 }
 
-/// Blends `rgb` with `alpha` over the frame pixel at (x, y) from the top
-/// left; nothing outside the frame.
-void Blend(u8* frame, u32 width, u32 height, i64 x, i64 y, const u8* rgb, float alpha) {
-  if (x < 0 || y < 0 || x >= i64(width) || y >= i64(height) || alpha <= 0.0f) return;
-  u8* pixel = frame + (size_t(height - 1 - u32(y)) * width + size_t(x)) * 4;
+/// Where DrawViews paints: a `width` x `height` block of RGBA pixels, bottom
+/// row first, whose top left is display pixel (`left`, `top`).
+struct SArea {
+  u8* m_pPixels;
+  i64 m_iLeft;
+  i64 m_iTop;
+  u32 m_uWidth;
+  u32 m_uHeight;
+};
+
+/// Blends `rgb` with `alpha` over the pixel at display pixel (x, y) from the
+/// top left, and the coverage into its alpha as the same "over" does, so a
+/// block that starts transparent ends as the views' picture with its
+/// colours premultiplied; nothing outside the block.
+void Blend(const SArea& area, i64 x, i64 y, const u8* rgb, float alpha) {
+  x -= area.m_iLeft;
+  y -= area.m_iTop;
+  if (x < 0 || y < 0 || x >= i64(area.m_uWidth) || y >= i64(area.m_uHeight) || alpha <= 0.0f) return;
+  u8* pixel = area.m_pPixels + (size_t(area.m_uHeight - 1 - u32(y)) * area.m_uWidth + size_t(x)) * 4;
   const float a = std::min(alpha, 1.0f);
   for (int c = 0; c < 3; ++c) pixel[c] = u8(std::lround(rgb[c] * a + pixel[c] * (1.0f - a)));
+  pixel[3] = u8(std::lround(255.0f * a + pixel[3] * (1.0f - a)));
 }
 
-void DrawView(const SView& view, u8* frame, u32 width, u32 height) {
+void DrawView(const SView& view, const SArea& area) {
   for (u32 row = 0; row < view.m_uHeight; ++row) {
     const u8* source = view.m_aPixels.GetData() + size_t(row) * view.m_uWidth * 4;
     for (u32 column = 0; column < view.m_uWidth; ++column, source += 4) {
-      Blend(frame, width, height, i64(view.m_iX) + column, i64(view.m_iY) + row, source,
-            source[3] / 255.0f * view.m_fAlpha);
+      Blend(area, i64(view.m_iX) + column, i64(view.m_iY) + row, source, source[3] / 255.0f * view.m_fAlpha);
     }
   }
 }
@@ -80,9 +94,20 @@ void DrawView(const SView& view, u8* frame, u32 width, u32 height) {
 constexpr int kSpokes = 12;
 constexpr float kTurn = 6.2831853f;
 
-void DrawIndicator(u8* frame, u32 width, u32 height) {
+float IndicatorRadius() { return g_Indicator.m_uStyle > 1 ? 18.0f : 10.0f; }
+
+/// The square of display pixels the indicator may touch: its top left and
+/// side.
+void GetIndicatorBox(i64& left, i64& top, i64& side) {
+  const float outer = IndicatorRadius();
+  left = i64(std::floor(g_Indicator.m_fCentreX - outer));
+  top = i64(std::floor(g_Indicator.m_fCentreY - outer));
+  side = i64(std::ceil(2.0f * outer)) + 1;
+}
+
+void DrawIndicator(const SArea& area) {
   const bool large = g_Indicator.m_uStyle > 1;
-  const float outer = large ? 18.0f : 10.0f;
+  const float outer = IndicatorRadius();
   const float inner = outer * 0.45f;
   const float halfWidth = large ? 2.0f : 1.2f;
   const u8 grey[3] = {128, 128, 128};
@@ -90,9 +115,8 @@ void DrawIndicator(u8* frame, u32 width, u32 height) {
   const u8* colour = g_Indicator.m_uStyle == 0 ? grey : white;
   const float step = kTurn / kSpokes;
   const int lead = int(g_Indicator.m_fPhase * kSpokes) % kSpokes;
-  const i64 left = i64(std::floor(g_Indicator.m_fCentreX - outer));
-  const i64 top = i64(std::floor(g_Indicator.m_fCentreY - outer));
-  const i64 side = i64(std::ceil(2.0f * outer)) + 1;
+  i64 left = 0, top = 0, side = 0;
+  GetIndicatorBox(left, top, side);
   for (i64 y = top; y < top + side; ++y) {
     for (i64 x = left; x < left + side; ++x) {
       const float dx = float(x) + 0.5f - g_Indicator.m_fCentreX;
@@ -108,10 +132,28 @@ void DrawIndicator(u8* frame, u32 width, u32 height) {
         continue;
       }
       const int behind = (lead - spoke + kSpokes) % kSpokes;
-      Blend(frame, width, height, x, y, colour, 1.0f - 0.8f * float(behind) / kSpokes);
+      Blend(area, x, y, colour, 1.0f - 0.8f * float(behind) / kSpokes);
     }
   }
 }
+
+/// The smallest box [x0, x1) x [y0, y1) of a `width` x `height` display
+/// that holds the parts on the display of the blocks it is given.
+struct SCover {
+  i64 m_iWidth, m_iHeight;
+  i64 x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+  void Include(i64 left, i64 top, i64 w, i64 h) {
+    const i64 l = std::max<i64>(left, 0), t = std::max<i64>(top, 0);
+    const i64 r = std::min(left + w, m_iWidth), b = std::min(top + h, m_iHeight);
+    if (l >= r || t >= b) return;
+    const bool empty = x0 >= x1;
+    x0 = empty ? l : std::min(x0, l);
+    y0 = empty ? t : std::min(y0, t);
+    x1 = empty ? r : std::max(x1, r);
+    y1 = empty ? b : std::max(y1, b);
+  }
+};
 
 /// The display's size, the indicator's screen; false without a display.
 bool GetRootViewSize(float& width, float& height) {
@@ -184,10 +226,29 @@ void AdvanceViews(float seconds) {
   }
 }
 
-void DrawViews(u8* frame, u32 width, u32 height) {
-  if (!frame) return;
-  for (const SView& view : g_aViews) DrawView(view, frame, width, height);
-  if (g_Indicator.m_bMade && g_Indicator.m_bSpinning) DrawIndicator(frame, width, height);
+void DrawViews(u8* pixels, u32 width, u32 height, i32 left, i32 top) {
+  if (!pixels) return;
+  const SArea area{pixels, left, top, width, height};
+  for (const SView& view : g_aViews) DrawView(view, area);
+  if (g_Indicator.m_bMade && g_Indicator.m_bSpinning) DrawIndicator(area);
+}
+
+bool GetViewsBounds(u32 width, u32 height, SViewsBounds& bounds) {
+  SCover cover{i64(width), i64(height)};
+  for (const SView& view : g_aViews) {
+    if (view.m_fAlpha > 0.0f) cover.Include(view.m_iX, view.m_iY, view.m_uWidth, view.m_uHeight);
+  }
+  if (g_Indicator.m_bMade && g_Indicator.m_bSpinning) {
+    i64 left = 0, top = 0, side = 0;
+    GetIndicatorBox(left, top, side);
+    cover.Include(left, top, side, side);
+  }
+  if (cover.x0 >= cover.x1) return false;
+  bounds.m_iLeft = i32(cover.x0);
+  bounds.m_iTop = i32(cover.y0);
+  bounds.m_uWidth = u32(cover.x1 - cover.x0);
+  bounds.m_uHeight = u32(cover.y1 - cover.y0);
+  return true;
 }
 
 // --- The busy indicator ------------------------------------------------------------------

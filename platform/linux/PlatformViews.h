@@ -5,11 +5,14 @@
 // fades out and removes, and the busy indicator, a ring of spokes that turns
 // once a second while it is shown (hidden while stopped).
 //
-// The window's picture is the display's frame read back (CWindowPresenter);
-// DrawViews paints the views over that copy in the order they were added,
-// then the spinning indicator over them, so what GL drew is never touched
-// and a headless run, which shows no window, draws none of them. Positions
-// are display pixels from the top left. Fades and the spin move by the real
+// The views are painted over the window's copy of the display's frame
+// (CWindowPresenter), never into the frame itself, so what GL drew is
+// untouched and a headless run, which shows no window, draws none of them:
+// DrawViews paints the views in the order they were added, then the
+// spinning indicator over them, into a block of pixels (only the part that
+// GetViewsBounds finds covered, when it starts transparent), which the
+// presenter lays over the window. Positions are display pixels from the top
+// left. Fades and the spin move by the real
 // seconds each frame hands AdvanceViews, so a replaced clock makes them
 // repeatable.
 //
@@ -49,9 +52,25 @@ void RemoveAllViews();
 /// Moves the fades and the indicator's spin on by `seconds` (0 or less
 /// moves nothing); views whose fade has run out are removed.
 void AdvanceViews(float seconds);
-/// Paints the views, then the indicator while it spins, over `frame`:
-/// `width` x `height` RGBA pixels, bottom row first (as GL reads them back).
-void DrawViews(u8* frame, u32 width, u32 height);
+/// Paints the views, then the indicator while it spins, over `pixels`:
+/// `width` x `height` RGBA pixels, bottom row first (as GL keeps them),
+/// whose top left is display pixel (`left`, `top`). Each paint blends its
+/// colour over the pixel's and its coverage into the pixel's alpha, so over
+/// transparent pixels the result is the views' picture with premultiplied
+/// colours.
+void DrawViews(u8* pixels, u32 width, u32 height, i32 left = 0, i32 top = 0);
+
+/// A block of display pixels: top left and size.
+struct SViewsBounds {
+  i32 m_iLeft = 0;
+  i32 m_iTop = 0;
+  u32 m_uWidth = 0;
+  u32 m_uHeight = 0;
+};
+/// The smallest block of a `width` x `height` display that holds every
+/// visible view and the indicator while it spins; false when nothing would
+/// be painted.
+bool GetViewsBounds(u32 width, u32 height, SViewsBounds& bounds);
 
 /// Creates the busy indicator (stopped) over the display, replacing one made
 /// before, and the callback hub when there is none. The tablet flag does not

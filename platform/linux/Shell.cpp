@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <thread>
@@ -26,6 +27,9 @@ CGamePlatform* g_pPlatform = nullptr;
 
 /// The headless display refreshes this often.
 constexpr std::chrono::nanoseconds kRefresh{1000000000 / 60};
+/// The window's size when neither the settings nor the display give one.
+constexpr i32 kDefaultWidth = 1024;
+constexpr i32 kDefaultHeight = 768;
 
 /// The end of the process's game, in the phone's order.
 void TerminateGame() {
@@ -172,9 +176,8 @@ i32 RunHeadless(const SShellOptions& options) {
   return result;
 }
 
-/// The windowed loop once the game and SDL's video are up.
-i32 RunWindow(SDL_Window* window, CWindowPresenter& presenter, const SLinuxSettings& settings,
-              const SShellOptions& options) {
+/// The windowed loop once the game, its window and SDL's video are up.
+i32 RunWindow(SDL_Window* window, const SLinuxSettings& settings, const SShellOptions& options) {
   CGamePlatform& platform = *g_pPlatform;
   CInputDeviceSDL input(LoadBindings(settings));
   platform.GetContext().SetInputDevice(&input);
@@ -185,23 +188,46 @@ i32 RunWindow(SDL_Window* window, CWindowPresenter& presenter, const SLinuxSetti
   const u32 targetHeight = display ? display->GetHeight() : static_cast<u32>(platform.GetScreenHeight());
   CGameView view(targetWidth, targetHeight, static_cast<u32>(width), static_cast<u32>(height), &platform);
   CWindowEvents events(window, view, input);
-  // The platform's presents now reach the window.
-  AttachWindow(&presenter);
   i32 result = 0;
-  PaceFrames([&](u32 frame) {
-    const bool open = events.Pump();
-    AppRunFrame();
-    if (options.m_AfterFrame) options.m_AfterFrame(platform, frame);
-    if (platform.IsExitRequested()) {
-      result = platform.GetExitCode();
-      return false;
-    }
-    return open && (options.m_uiFrameLimit == 0 || frame < options.m_uiFrameLimit);
-  });
+  PaceFrames(
+      [&](u32 frame) {
+        const bool open = events.Pump();
+        AppRunFrame();
+        if (options.m_AfterFrame) options.m_AfterFrame(platform, frame);
+        if (platform.IsExitRequested()) {
+          result = platform.GetExitCode();
+          return false;
+        }
+        return open && (options.m_uiFrameLimit == 0 || frame < options.m_uiFrameLimit);
+      },
+      options.m_bPaced);
   TerminateGame();
-  AttachWindow(nullptr);
   platform.GetContext().SetInputDevice(nullptr);
   return result;
+}
+
+/// What showing the frames in the window cost: a figure for the log.
+void ReportPresents(const CWindowPresenter& presenter) {
+  const u32 frames = presenter.GetPresentCount();
+  if (frames == 0) return;
+  String line;
+  line.Format("shell: %u frames presented in the window, %ld us a present (the copy, the views and the swap)", frames,
+              std::lround(presenter.GetPresentSeconds() * 1.0e6 / frames));
+  Log(line.GetCStr());
+}
+
+/// Sizes the window (the display's size unless the settings give one),
+/// names it after the project and shows it.
+void ShowWindow(SDL_Window* window, const SLinuxSettings& settings) {
+  CLinuxGLSurface* display = GetDisplaySurface();
+  const i32 width = settings.m_uiWindowWidth ? static_cast<i32>(settings.m_uiWindowWidth)
+                                             : static_cast<i32>(display ? display->GetWidth() : kDefaultWidth);
+  const i32 height = settings.m_uiWindowHeight ? static_cast<i32>(settings.m_uiWindowHeight)
+                                               : static_cast<i32>(display ? display->GetHeight() : kDefaultHeight);
+  SDL_SetWindowSize(window, width, height);
+  SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  SDL_SetWindowTitle(window, g_pPlatform->GetProjectInfo().m_sProjectName.GetCStr());
+  SDL_ShowWindow(window);
 }
 
 i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
@@ -217,33 +243,37 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
     Log(line.GetCStr());
     return kShellNoWindow;
   }
-  i32 result = kShellStartFailed;
-  if (AppStartGame(settings, std::move(factory), options.m_pClock)) {
-    CGamePlatform& platform = *g_pPlatform;
-    CLinuxGLSurface* display = GetDisplaySurface();
-    const i32 width = settings.m_uiWindowWidth ? static_cast<i32>(settings.m_uiWindowWidth)
-                                               : static_cast<i32>(display ? display->GetWidth() : 1024);
-    const i32 height = settings.m_uiWindowHeight ? static_cast<i32>(settings.m_uiWindowHeight)
-                                                 : static_cast<i32>(display ? display->GetHeight() : 768);
-    const String title = platform.GetProjectInfo().m_sProjectName;
-    SDL_Window* window = SDL_CreateWindow(title.GetCStr(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                          height, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
-    CWindowPresenter presenter;
-    const char* error = "";
-    if (window && presenter.Create(window, error)) {
+  // The game draws in the window's own context, so the window and its
+  // context come first, hidden until the game has started and its display
+  // says how large the window should be.
+  CWindowPresenter::SetWindowAttributes();
+  const i32 width = settings.m_uiWindowWidth ? static_cast<i32>(settings.m_uiWindowWidth) : kDefaultWidth;
+  const i32 height = settings.m_uiWindowHeight ? static_cast<i32>(settings.m_uiWindowHeight) : kDefaultHeight;
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  CWindowPresenter presenter;
+  const char* error = "";
+  i32 result = kShellNoWindow;
+  if (window && presenter.Create(window, error)) {
+    // The platform's presents reach the window from the first one on.
+    AttachWindow(&presenter);
+    result = kShellStartFailed;
+    if (AppStartGame(settings, std::move(factory), options.m_pClock)) {
+      ShowWindow(window, settings);
       CSocialSharing::OnAppStart();
-      result = RunWindow(window, presenter, settings, options);
-    } else {
-      String line;
-      line.Format("shell: no window: %s", window ? error : SDL_GetError());
-      Log(line.GetCStr());
-      AppTerminate();
-      result = kShellNoWindow;
+      result = RunWindow(window, settings, options);
+      ReportPresents(presenter);
     }
-    presenter.Destroy();
-    if (window) SDL_DestroyWindow(window);
+    // The game's objects are the window context's: they go before it.
+    AppEndGame();
+    AttachWindow(nullptr);
+  } else {
+    String line;
+    line.Format("shell: no window: %s", window ? error : SDL_GetError());
+    Log(line.GetCStr());
   }
-  AppEndGame();
+  presenter.Destroy();
+  if (window) SDL_DestroyWindow(window);
   SDL_Quit();
   return result;
 }

@@ -8,9 +8,12 @@
 // Two loops: headless, a plain 60 Hz sleep with no window (the display is
 // the offscreen framebuffer); windowed, an SDL window whose events become
 // touches (CGameView), controller and key input (CInputDeviceSDL), focus
-// changes and the close, and into which every presented frame's picture is
-// drawn, scaled, through an OpenGL ES context of SDL's EGL (CWindowPresenter,
-// attached to the display: Platform::PresentDisplay).
+// changes and the close. In a window the game draws in the window's own
+// OpenGL ES context (SDL's EGL), made with the window before the game
+// starts: its display's framebuffer is copied, scaled, over the window at
+// every present (CWindowPresenter, attached to the display:
+// Platform::PresentDisplay). The window is shown once the game has started,
+// at the display's size unless the settings give one.
 //
 // The four engine-side functions link a loop to the one game platform
 // through its callback interface (IPlatformCallback::Get, null before a
@@ -51,9 +54,9 @@ struct SShellOptions {
   u32 m_uiFrameLimit = 0;
   /// Replaces the platform's clock when given (not owned).
   IClock* m_pClock = nullptr;
-  /// Headless, whether frames wait for the display's 60 Hz; a run on a clock
-  /// of its own (one fixed step a frame) need not, and runs as fast as the
-  /// machine goes. The windowed loop always waits.
+  /// Whether frames wait for the display's 60 Hz; a run on a clock of its
+  /// own (one fixed step a frame) need not, and runs as fast as the machine
+  /// goes, in a window as headless.
   bool m_bPaced = true;
   /// Called after each frame with the platform and the frames run so far
   /// (a tool's or a test's hook, for input scripts and captures).

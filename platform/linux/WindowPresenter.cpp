@@ -1,165 +1,264 @@
 #include "platform/linux/WindowPresenter.h"
 
+#include "gles/GLES.h"
+#include "gles/GLState.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformViews.h"
 
-#include <GLES2/gl2.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+
+// An X server takes in a request in time that grows with the square of its
+// size (it moves what it holds of the request each time more arrives), and
+// Mesa's software EGL sends the window's whole picture at each swap as one
+// request when the connection allows big requests: 4 MB for a 1334 x 750
+// window, some 50 ms of Xvfb's time a frame, against about 3 ms for the same
+// picture in pieces of the core size (256 KB). This definition takes the
+// place of libxcb's for the whole process (the executable exports it:
+// platform/linux/CMakeLists.txt), so no X connection enables big requests:
+// EGL then sends the picture in pieces, and Xlib and SDL keep to the core
+// size as they would on a server without the extension. A GPU's EGL never
+// sends pictures this way.
+extern "C" uint32_t xcb_get_maximum_request_length(xcb_connection_t* connection) {
+  const xcb_setup_t* setup = connection ? xcb_get_setup(connection) : nullptr;
+  return setup ? setup->maximum_request_length : 0;
+}
 
 namespace vost {
 
 namespace {
 
-// One quad over the window; the texture's first row is the frame's bottom,
-// as glReadPixels gives it, so the coordinates need no flip.
+// One quad over the block of the window that `u_rect` gives in clip space
+// (left, bottom, right, top); the views' rows go bottom-up, as GL's do, so
+// the coordinates need no flip. The colours are premultiplied.
 constexpr const char* kVertexSource =
-    "attribute vec2 a_position;\n"
+    "attribute vec2 a_corner;\n"
+    "uniform vec4 u_rect;\n"
     "varying vec2 v_uv;\n"
     "void main() {\n"
-    "  v_uv = a_position * 0.5 + 0.5;\n"
-    "  gl_Position = vec4(a_position, 0.0, 1.0);\n"
+    "  v_uv = a_corner;\n"
+    "  gl_Position = vec4(mix(u_rect.xy, u_rect.zw, a_corner), 0.0, 1.0);\n"
     "}\n";
 constexpr const char* kFragmentSource =
     "precision mediump float;\n"
     "varying vec2 v_uv;\n"
-    "uniform sampler2D u_frame;\n"
-    "void main() { gl_FragColor = texture2D(u_frame, v_uv); }\n";
-constexpr GLfloat kQuad[] = {-1.0f, -1.0f, 1.0f, -1.0f, -1.0f, 1.0f, 1.0f, 1.0f};
+    "uniform sampler2D u_views;\n"
+    "void main() { gl_FragColor = texture2D(u_views, v_uv); }\n";
+constexpr float kQuad[] = {0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f};
 
-GLuint CompileShader(GLenum type, const char* source) {
-  const GLuint shader = glCreateShader(type);
+u32 CompileShader(u32 type, const char* source) {
+  const u32 shader = GLES::CreateShader(type);
   if (shader == 0) return 0;
-  glShaderSource(shader, 1, &source, nullptr);
-  glCompileShader(shader);
-  GLint compiled = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+  GLES::ShaderSource(shader, 1, &source, nullptr);
+  GLES::CompileShader(shader);
+  i32 compiled = 0;
+  GLES::GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
   if (!compiled) {
-    glDeleteShader(shader);
+    GLES::DeleteShader(shader);
     return 0;
   }
   return shader;
 }
 
+/// The major OpenGL ES version of the current context; 0 when unknown.
+int CurrentMajorVersion() {
+  const u8* text = GLES::GetString(GL_VERSION);
+  int major = 0;
+  if (!text || std::sscanf(reinterpret_cast<const char*>(text), "OpenGL ES %d", &major) != 1) return 0;
+  return major;
+}
+
+/// The context SDL has just made (and made current), with its display and
+/// the window's surface.
+bool TakeCurrent(EGLDisplay& display, EGLSurface& surface, EGLContext& context) {
+  context = eglGetCurrentContext();
+  display = eglGetCurrentDisplay();
+  surface = eglGetCurrentSurface(EGL_DRAW);
+  return context != EGL_NO_CONTEXT && display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE;
+}
+
 }  // namespace
+
+void CWindowPresenter::SetWindowAttributes() {
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+}
 
 bool CWindowPresenter::Create(SDL_Window* window, const char*& error) {
   Destroy();
   error = "";
+  CLinuxGLContext& holder = CLinuxGLContext::GetShared();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, static_cast<int>(holder.GetAPI()));
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
   m_pWindow = window;
-  m_Context = window ? SDL_GL_CreateContext(window) : nullptr;
-  if (!m_Context || !MakeProgram()) {
+  m_SDLGame = window ? SDL_GL_CreateContext(window) : nullptr;
+  bool made = m_SDLGame && TakeCurrent(m_Display, m_Surface, m_GameContext);
+  if (made && CurrentMajorVersion() < 3) {
+    SDL_SetError("the window's OpenGL ES context cannot copy framebuffers (OpenGL ES 3 needed)");
+    made = false;
+  }
+  EGLDisplay display = EGL_NO_DISPLAY;
+  EGLSurface surface = EGL_NO_SURFACE;
+  if (made) m_SDLViews = SDL_GL_CreateContext(window);
+  made = made && m_SDLViews && TakeCurrent(display, surface, m_ViewsContext) && MakeViewsProgram();
+  if (made) {
+    holder.UseWindow(m_Display, m_Surface, m_GameContext);
+    made = holder.SetCurrentContext() == m_GameContext;
+    if (!made) SDL_SetError("%s", holder.GetFailure());
+  }
+  if (!made) {
     error = SDL_GetError();
     Destroy();
     return false;
   }
   // The loop paces itself; the swap need not wait for a refresh.
   SDL_GL_SetSwapInterval(0);
-  CLinuxGLContext::GetShared().SetCurrentContext();
   return true;
 }
 
-bool CWindowPresenter::MakeProgram() {
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexSource);
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentSource);
+bool CWindowPresenter::MakeViewsProgram() {
+  const u32 vertex = CompileShader(GL_VERTEX_SHADER, kVertexSource);
+  const u32 fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentSource);
   if (vertex && fragment) {
-    m_uiProgram = glCreateProgram();
-    glAttachShader(m_uiProgram, vertex);
-    glAttachShader(m_uiProgram, fragment);
-    glBindAttribLocation(m_uiProgram, 0, "a_position");
-    glLinkProgram(m_uiProgram);
+    m_uiProgram = GLES::CreateProgram();
+    GLES::AttachShader(m_uiProgram, vertex);
+    GLES::AttachShader(m_uiProgram, fragment);
+    GLES::LinkProgram(m_uiProgram);
   }
-  if (vertex) glDeleteShader(vertex);
-  if (fragment) glDeleteShader(fragment);
-  GLint linked = 0;
-  if (m_uiProgram) glGetProgramiv(m_uiProgram, GL_LINK_STATUS, &linked);
-  if (!linked) {
+  if (vertex) GLES::DeleteShader(vertex);
+  if (fragment) GLES::DeleteShader(fragment);
+  i32 linked = 0;
+  if (m_uiProgram) GLES::GetProgramiv(m_uiProgram, GL_LINK_STATUS, &linked);
+  const i32 corner = linked ? GLES::GetAttribLocation(m_uiProgram, "a_corner") : -1;
+  if (corner < 0) {
     SDL_SetError("the window's drawing program did not link");
     return false;
   }
-  glGenTextures(1, &m_uiTexture);
-  glBindTexture(GL_TEXTURE_2D, m_uiTexture);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glGenBuffers(1, &m_uiBuffer);
-  glBindBuffer(GL_ARRAY_BUFFER, m_uiBuffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
-  return glGetError() == GL_NO_ERROR;
-}
-
-bool CWindowPresenter::MakeWindowCurrent() {
-  // SDL skips a switch to what it believes is current already, and the
-  // game's context was made current behind its back: let go first.
-  SDL_GL_MakeCurrent(m_pWindow, nullptr);
-  return SDL_GL_MakeCurrent(m_pWindow, m_Context) == 0;
+  // The views' context is the presenter's alone: its state is set once.
+  const SGLFunctions& gl = GL();
+  gl.glUseProgram(m_uiProgram);
+  GLES::Uniform1i(GLES::GetUniformLocation(m_uiProgram, "u_views"), 0);
+  m_iRect = GLES::GetUniformLocation(m_uiProgram, "u_rect");
+  GLES::GenTextures(1, &m_uiTexture);
+  gl.glActiveTexture(GL_TEXTURE0);
+  gl.glBindTexture(GL_TEXTURE_2D, m_uiTexture);
+  GLES::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  GLES::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  GLES::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  GLES::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  GLES::GenBuffers(1, &m_uiBuffer);
+  gl.glBindBuffer(GL_ARRAY_BUFFER, m_uiBuffer);
+  GLES::BufferData(GL_ARRAY_BUFFER, sizeof kQuad, kQuad, GL_STATIC_DRAW);
+  gl.glEnableVertexAttribArray(static_cast<u32>(corner));
+  GLES::VertexAttribPointer(static_cast<u32>(corner), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  gl.glEnable(GL_BLEND);
+  gl.glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  GLES::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  return GLES::GetError() == GL_NO_ERROR;
 }
 
 void CWindowPresenter::Destroy() {
-  if (m_Context) {
-    if (MakeWindowCurrent()) {
-      if (m_uiBuffer) glDeleteBuffers(1, &m_uiBuffer);
-      if (m_uiTexture) glDeleteTextures(1, &m_uiTexture);
-      if (m_uiProgram) glDeleteProgram(m_uiProgram);
-    }
+  CLinuxGLContext& holder = CLinuxGLContext::GetShared();
+  if (m_GameContext != EGL_NO_CONTEXT) holder.ReleaseWindow(m_GameContext);
+  if (m_SDLGame || m_SDLViews) {
+    // SDL skips a switch to what it believes current: it is told of the
+    // release too.
+    eglMakeCurrent(m_Display != EGL_NO_DISPLAY ? m_Display : eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE,
+                   EGL_NO_CONTEXT);
     SDL_GL_MakeCurrent(m_pWindow, nullptr);
-    SDL_GL_DeleteContext(m_Context);
-    CLinuxGLContext::GetShared().SetCurrentContext();
+    // The contexts take their objects with them.
+    if (m_SDLViews) SDL_GL_DeleteContext(m_SDLViews);
+    if (m_SDLGame) SDL_GL_DeleteContext(m_SDLGame);
   }
-  m_Context = nullptr;
   m_pWindow = nullptr;
-  m_uiProgram = m_uiTexture = m_uiBuffer = 0;
-  m_uiTextureWidth = m_uiTextureHeight = 0;
+  m_SDLGame = m_SDLViews = nullptr;
+  m_Display = EGL_NO_DISPLAY;
+  m_Surface = EGL_NO_SURFACE;
+  m_GameContext = m_ViewsContext = EGL_NO_CONTEXT;
+  m_uiProgram = m_uiTexture = m_uiBuffer = m_uiFramebuffer = 0;
+  m_iRect = -1;
+  m_bDrawn = false;
 }
 
 bool CWindowPresenter::Present(CLinuxGLSurface& surface) {
+  // The frame's own drawing is sent first, so that the time taken is the
+  // window's alone (a software rasteriser draws at the flush).
+  if (IsCreated()) GLES::Flush();
+  const auto start = std::chrono::steady_clock::now();
   const bool drawn = Draw(surface);
   Finish();
+  m_dPresentSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return drawn;
 }
 
 bool CWindowPresenter::Draw(CLinuxGLSurface& surface) {
   m_bDrawn = false;
-  if (!m_Context || !surface.IsValid()) return false;
-  const u32 width = surface.GetWidth();
-  const u32 height = surface.GetHeight();
-  m_aPixels.resize(static_cast<size_t>(width) * height * 4);
-  if (CLinuxGLContext::GetShared().SetCurrentContext() == EGL_NO_CONTEXT ||
-      !surface.ReadPixels(0, 0, width, height, m_aPixels.data()) || !MakeWindowCurrent()) {
-    return false;
-  }
-  Platform::DrawViews(m_aPixels.data(), width, height);
-  int drawableWidth = 0, drawableHeight = 0;
-  SDL_GL_GetDrawableSize(m_pWindow, &drawableWidth, &drawableHeight);
-  glViewport(0, 0, drawableWidth, drawableHeight);
-  glBindTexture(GL_TEXTURE_2D, m_uiTexture);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  if (width != m_uiTextureWidth || height != m_uiTextureHeight) {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, m_aPixels.data());
-    m_uiTextureWidth = width;
-    m_uiTextureHeight = height;
-  } else {
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
-                    GL_UNSIGNED_BYTE, m_aPixels.data());
-  }
-  glUseProgram(m_uiProgram);
-  glUniform1i(glGetUniformLocation(m_uiProgram, "u_frame"), 0);
-  glBindBuffer(GL_ARRAY_BUFFER, m_uiBuffer);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  m_bDrawn = glGetError() == GL_NO_ERROR;
+  if (!IsCreated() || !surface.IsValid() || surface.GetContext() != m_GameContext) return false;
+  if (CLinuxGLContext::GetShared().SetCurrentContext() != m_GameContext) return false;
+  int width = 0, height = 0;
+  SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
+  if (width < 1 || height < 1) return false;
+  CopyFrame(surface, width, height);
+  m_bDrawn = PaintViews(surface, width, height);
   return m_bDrawn;
+}
+
+void CWindowPresenter::CopyFrame(CLinuxGLSurface& surface, i32 width, i32 height) {
+  m_uiFramebuffer = surface.GetFramebuffer();
+  const i32 w = static_cast<i32>(surface.GetWidth()), h = static_cast<i32>(surface.GetHeight());
+  // The copy is scissored like a draw.
+  GLState::Disable(GL_SCISSOR_TEST);
+  GLState::Commit();
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uiFramebuffer);
+  GLState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  GLES::BlitFramebuffer(0, 0, w, h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                        w == width && h == height ? GL_NEAREST : GL_LINEAR);
+  // Both bindings back to the one the state layer holds.
+  GLState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uiFramebuffer);
+}
+
+bool CWindowPresenter::PaintViews(CLinuxGLSurface& surface, i32 width, i32 height) {
+  const u32 displayWidth = surface.GetWidth(), displayHeight = surface.GetHeight();
+  Platform::SViewsBounds bounds;
+  if (!Platform::GetViewsBounds(displayWidth, displayHeight, bounds)) return true;
+  m_aPixels.assign(static_cast<size_t>(bounds.m_uWidth) * bounds.m_uHeight * 4, 0);
+  Platform::DrawViews(m_aPixels.data(), bounds.m_uWidth, bounds.m_uHeight, bounds.m_iLeft, bounds.m_iTop);
+  if (!eglMakeCurrent(m_Display, m_Surface, m_Surface, m_ViewsContext)) return false;
+  const SGLFunctions& gl = GL();
+  gl.glViewport(0, 0, width, height);
+  GLES::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<i32>(bounds.m_uWidth), static_cast<i32>(bounds.m_uHeight), 0,
+                   GL_RGBA, GL_UNSIGNED_BYTE, m_aPixels.data());
+  // Display pixels to clip space: the window's scale cancels out.
+  const float x0 = 2.0f * static_cast<float>(bounds.m_iLeft) / static_cast<float>(displayWidth) - 1.0f;
+  const float x1 =
+      2.0f * static_cast<float>(bounds.m_iLeft + static_cast<i32>(bounds.m_uWidth)) / static_cast<float>(displayWidth) -
+      1.0f;
+  const float y1 = 1.0f - 2.0f * static_cast<float>(bounds.m_iTop) / static_cast<float>(displayHeight);
+  const float y0 = 1.0f - 2.0f * static_cast<float>(bounds.m_iTop + static_cast<i32>(bounds.m_uHeight)) /
+                              static_cast<float>(displayHeight);
+  gl.glUniform4f(m_iRect, x0, y0, x1, y1);
+  gl.glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  const bool painted = GLES::GetError() == GL_NO_ERROR;
+  return CLinuxGLContext::GetShared().SetCurrentContext() == m_GameContext && painted;
 }
 
 bool CWindowPresenter::ReadDrawn(i32 x, i32 y, u8 rgba[4]) {
   if (!m_bDrawn) return false;
-  glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  return glGetError() == GL_NO_ERROR;
+  GLState::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  GLES::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  const bool read = GLES::GetError() == GL_NO_ERROR;
+  GLState::BindFramebuffer(GL_READ_FRAMEBUFFER, m_uiFramebuffer);
+  return read;
 }
 
 void CWindowPresenter::Finish() {
@@ -168,7 +267,6 @@ void CWindowPresenter::Finish() {
     ++m_uiPresented;
   }
   m_bDrawn = false;
-  CLinuxGLContext::GetShared().SetCurrentContext();
 }
 
 }  // namespace vost

@@ -1,21 +1,34 @@
 #pragma once
 
-// CWindowPresenter: puts each finished frame into the shell's window. The
-// game draws into the display's framebuffer in the process's own OpenGL ES
-// context (CLinuxGLContext, Mesa's surfaceless EGL), which cannot share
-// objects with a context on the window's EGL display; so the frame is read
-// back from that framebuffer, uploaded into a texture of a second context
-// that SDL makes for the window through its EGL, with the shell's views
-// painted over that copy (PlatformViews.h), and drawn over the whole window
-// (stretched, as the touch scales assume), then swapped.
+// CWindowPresenter: the shell's window as the game's screen. Create makes
+// the window's OpenGL ES context (SDL's EGL) and hands it to the process's
+// context holder as the main thread's (CLinuxGLContext::UseWindow): the game
+// then draws in the window's own context, into the display's framebuffer as
+// it does headless (CLinuxGLSurface: the same size, formats and captures),
+// and Present copies that framebuffer over the window's (glBlitFramebuffer,
+// stretched when the window has another size, as the touch scales assume)
+// and swaps. No frame is read back. On a software EGL the swap sends the
+// picture to the X server, in requests of the core size: the presenter keeps
+// the process's X connections to it (WindowPresenter.cpp).
 //
-// Both contexts stay with the main thread: Present leaves the game's
-// context current again, so the GL state layer's cached bindings, which
-// belong to it, stay true. Owns the window's context and its GL objects;
-// the window is the caller's and must outlive it. Main thread only.
+// The shell's views (PlatformViews.h) are painted over the window after the
+// copy, only while there are any, from a second context of the window that
+// shares nothing with the game's: their program, texture and GL state stay
+// out of the game's context, so its GL state layer's shadow and its render
+// device's caches stay true. The copy is made in the game's context, with
+// the state layer, and puts its framebuffer binding back.
+//
+// The display must be made after Create (its framebuffer is an object of
+// the window's context; Draw refuses a surface of another context), and the
+// game must end before Destroy, which deletes the window's contexts and all
+// that was made in them and hands the holder its own contexts back (nothing
+// is current afterwards). One presenter's window at a time. Owns both
+// contexts; the window is the caller's and must outlive the presenter. Main
+// thread only.
 
 #include "foundation/Types.h"
 
+#include <EGL/egl.h>
 #include <SDL2/SDL.h>
 
 #include <vector>
@@ -31,39 +44,59 @@ class CWindowPresenter {
   CWindowPresenter(const CWindowPresenter&) = delete;
   CWindowPresenter& operator=(const CWindowPresenter&) = delete;
 
-  /// Makes the window's OpenGL ES 2 context (SDL's EGL) and the objects
-  /// that draw the frame. False, with SDL's reason in `error`, when it
-  /// cannot; nothing is left made then.
+  /// The attributes of SDL's windows that the presenter draws into (OpenGL
+  /// ES, 8 bits a colour, no depth: the game draws its depth elsewhere).
+  /// Before the window is made.
+  static void SetWindowAttributes();
+
+  /// Makes the window's contexts at the holder's OpenGL ES level, hands the
+  /// game's to the holder and leaves it current. False, with the reason in
+  /// `error`, when they cannot be made or the game's cannot copy
+  /// framebuffers (OpenGL ES 3); nothing is left made then.
   bool Create(SDL_Window* window, const char*& error);
   void Destroy();
+  bool IsCreated() const { return m_GameContext != EGL_NO_CONTEXT; }
 
-  /// Draws `surface`'s picture over the window and swaps; false when the
-  /// picture could not be read or drawn. The game's context is current
-  /// afterwards.
+  /// Copies `surface`'s picture over the window, paints the views and
+  /// swaps; false when nothing could be drawn (a surface of another
+  /// context, a minimised window). The game's context is current afterwards.
   bool Present(CLinuxGLSurface& surface);
   /// Present in two halves: Draw leaves the picture in the window's back
-  /// buffer with the window's context current, where ReadDrawn reads it
-  /// (x, y from the bottom left, RGBA); Finish swaps and makes the game's
-  /// context current again.
+  /// buffer, where ReadDrawn reads it (x, y from the bottom left, RGBA);
+  /// Finish swaps.
   bool Draw(CLinuxGLSurface& surface);
   bool ReadDrawn(i32 x, i32 y, u8 rgba[4]);
   void Finish();
   /// Frames presented.
   u32 GetPresentCount() const { return m_uiPresented; }
+  /// The wall time Present took over all of them, in seconds: the copy,
+  /// the views and the swap (which waits on the window system).
+  double GetPresentSeconds() const { return m_dPresentSeconds; }
   SDL_Window* GetWindow() const { return m_pWindow; }
 
  private:
-  bool MakeWindowCurrent();
-  bool MakeProgram();
+  bool MakeViewsProgram();
+  /// Copies the surface's framebuffer over the window's, `width` x
+  /// `height` pixels.
+  void CopyFrame(CLinuxGLSurface& surface, i32 width, i32 height);
+  /// Paints the views over the window from the views' context; true when
+  /// there are none.
+  bool PaintViews(CLinuxGLSurface& surface, i32 width, i32 height);
 
   SDL_Window* m_pWindow = nullptr;
-  SDL_GLContext m_Context = nullptr;
+  SDL_GLContext m_SDLGame = nullptr;
+  SDL_GLContext m_SDLViews = nullptr;
+  EGLDisplay m_Display = EGL_NO_DISPLAY;
+  EGLSurface m_Surface = EGL_NO_SURFACE;
+  EGLContext m_GameContext = EGL_NO_CONTEXT;
+  EGLContext m_ViewsContext = EGL_NO_CONTEXT;
   u32 m_uiProgram = 0;
+  i32 m_iRect = -1;
   u32 m_uiTexture = 0;
   u32 m_uiBuffer = 0;
-  u32 m_uiTextureWidth = 0;
-  u32 m_uiTextureHeight = 0;
+  u32 m_uiFramebuffer = 0;
   u32 m_uiPresented = 0;
+  double m_dPresentSeconds = 0.0;
   bool m_bDrawn = false;
   std::vector<u8> m_aPixels;
 };

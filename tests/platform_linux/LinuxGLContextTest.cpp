@@ -86,3 +86,65 @@ TEST(LinuxGLContextLevels, AHolderLetsGoOfItsContextWhenItEnds) {
   // The shared holder makes its own current again.
   EXPECT_EQ(CLinuxGLContext::GetShared().SetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext());
 }
+
+TEST(LinuxGLContextLevels, AnotherContextOnTheMainThreadGetsAFreshStateShadow) {
+  CLinuxGLContext& shared = CLinuxGLContext::GetShared();
+  ASSERT_NE(shared.SetCurrentContext(), EGL_NO_CONTEXT) << shared.GetFailure();
+  GLState::ActiveTexture(GL_TEXTURE3);
+  {
+    CLinuxGLContext holder;
+    ASSERT_NE(holder.SetCurrentContext(), EGL_NO_CONTEXT) << holder.GetFailure();
+    // The shadow was the shared context's: unit 3 is not this one's yet.
+    GLState::ActiveTexture(GL_TEXTURE3);
+    i32 active = 0;
+    GLES::GetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE3);
+  }
+  ASSERT_EQ(shared.SetCurrentContext(), shared.GetMainContext());
+  i32 active = 0;
+  GLES::GetIntegerv(GL_ACTIVE_TEXTURE, &active);
+  EXPECT_EQ(active, GL_TEXTURE0) << "the shared context put back to GL's start values with its shadow";
+}
+
+TEST(LinuxGLContextWindow, AWindowsContextServesEveryThreadUntilItIsReleased) {
+  CLinuxGLContext& shared = CLinuxGLContext::GetShared();
+  const EGLContext own = shared.GetMainContext();
+  ASSERT_NE(own, EGL_NO_CONTEXT) << shared.GetFailure();
+  // Another holder's context stands in for the window's; it has no surface.
+  CLinuxGLContext window;
+  const EGLContext windowContext = window.GetMainContext();
+  ASSERT_NE(windowContext, EGL_NO_CONTEXT) << window.GetFailure();
+  shared.UseWindow(shared.GetDisplay(), EGL_NO_SURFACE, windowContext);
+  EXPECT_TRUE(shared.HasWindow());
+  EXPECT_EQ(shared.GetMainContext(), windowContext);
+  ASSERT_EQ(shared.SetCurrentContext(), windowContext);
+  EXPECT_EQ(eglGetCurrentContext(), windowContext);
+
+  u32 buffer = 0;
+  GLES::GenBuffers(1, &buffer);
+  GLState::BindBuffer(GL_ARRAY_BUFFER, buffer);
+  GLState::BindBuffer(GL_ARRAY_BUFFER, 0);
+  EGLContext seen = EGL_NO_CONTEXT;
+  bool sharesBuffer = false;
+  std::thread worker([&] {
+    seen = shared.SetCurrentContext();
+    sharesBuffer = glIsBuffer(buffer) == GL_TRUE;
+    eglMakeCurrent(shared.GetDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    eglReleaseThread();
+  });
+  worker.join();
+  EXPECT_NE(seen, EGL_NO_CONTEXT) << shared.GetFailure();
+  EXPECT_NE(seen, windowContext);
+  EXPECT_EQ(seen, shared.GetSecondaryContext());
+  EXPECT_TRUE(sharesBuffer) << "in the window context's share group";
+  GLES::DeleteBuffers(1, &buffer);
+
+  shared.ReleaseWindow(own);
+  EXPECT_TRUE(shared.HasWindow()) << "only the window's own context releases it";
+  shared.ReleaseWindow(windowContext);
+  EXPECT_FALSE(shared.HasWindow());
+  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT) << "the window's context let go";
+  EXPECT_EQ(shared.GetMainContext(), own);
+  EXPECT_NE(shared.GetSecondaryContext(), seen) << "the window's went with it";
+  EXPECT_EQ(shared.SetCurrentContext(), own);
+}

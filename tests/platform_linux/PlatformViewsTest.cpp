@@ -5,6 +5,8 @@
 // one).
 
 #include "DisplayLock.h"
+#include "gles/GLES.h"
+#include "gles/GLState.h"
 #include "platform/Platform.h"
 #include "platform/PlatformEvents.h"
 #include "platform/ProjectInfo.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -245,6 +248,50 @@ TEST_F(PlatformViewsTest, RemovingAViewFadesItOverTheDurationOrAtOnce) {
   EXPECT_LT(Platform::GetViewAlpha(7), 0.0f) << "no duration: removed at once";
 }
 
+TEST_F(PlatformViewsTest, TheCoveredBlockAloneIsPaintedWithTheViewsCoverage) {
+  MakeDisplay(480, 320);
+  Platform::SViewsBounds bounds;
+  EXPECT_FALSE(Platform::GetViewsBounds(480, 320, bounds)) << "nothing to paint";
+  const std::vector<u8> white(2 * 2 * 4, 255);
+  ASSERT_TRUE(Platform::AddView(9, -10, -10, 2, 2, white.data()));
+  EXPECT_FALSE(Platform::GetViewsBounds(480, 320, bounds)) << "off the display";
+
+  std::vector<u8> halfWhite = white, red(2 * 2 * 4, 0);
+  for (size_t i = 0; i < red.size(); i += 4) {
+    halfWhite[i + 3] = 128;
+    red[i] = red[i + 3] = 255;
+  }
+  ASSERT_TRUE(Platform::AddView(kSplashTag, 10, 5, 2, 2, halfWhite.data()));
+  ASSERT_TRUE(Platform::AddView(7, 11, 6, 2, 2, red.data()));
+  Platform::CreateBusyIndicator(false, 2);
+  Platform::ShowBusyIndicator();
+  float cx = 0, cy = 0;
+  ASSERT_TRUE(Platform::GetBusyIndicatorCentre(cx, cy));
+  ASSERT_TRUE(Platform::GetViewsBounds(480, 320, bounds));
+  // From the first view's corner to the far corner of the indicator's square.
+  EXPECT_EQ(bounds.m_iLeft, 10);
+  EXPECT_EQ(bounds.m_iTop, 5);
+  EXPECT_EQ(bounds.m_uWidth, u32(std::floor(cx - 18.0f)) + 37 - 10);
+  EXPECT_EQ(bounds.m_uHeight, u32(std::floor(cy - 18.0f)) + 37 - 5);
+
+  // Painted over transparent pixels: the picture with premultiplied
+  // colours and its coverage in alpha, the same in the block as in the
+  // whole display.
+  SFrame whole(480, 320);
+  whole.Draw();
+  std::vector<u8> block(size_t(bounds.m_uWidth) * bounds.m_uHeight * 4, 0);
+  Platform::DrawViews(block.data(), bounds.m_uWidth, bounds.m_uHeight, bounds.m_iLeft, bounds.m_iTop);
+  for (u32 y = 0; y < bounds.m_uHeight; ++y) {
+    const u8* row = &block[size_t(bounds.m_uHeight - 1 - y) * bounds.m_uWidth * 4];
+    const u8* wholeRow = &whole.pixels[(size_t(whole.height - 1 - (y + 5)) * whole.width + 10) * 4];
+    ASSERT_TRUE(std::equal(row, row + bounds.m_uWidth * 4, wholeRow)) << "row " << y;
+  }
+  const u8* half = &whole.pixels[(size_t(whole.height - 1 - 5) * whole.width + 10) * 4];
+  EXPECT_EQ((std::array<u8, 4>{half[0], half[1], half[2], half[3]}), (std::array<u8, 4>{128, 128, 128, 128}));
+  const u8* over = &whole.pixels[(size_t(whole.height - 1 - 6) * whole.width + 11) * 4];
+  EXPECT_EQ((std::array<u8, 4>{over[0], over[1], over[2], over[3]}), (std::array<u8, 4>{255, 0, 0, 255}));
+}
+
 TEST_F(PlatformViewsTest, HeadlessAlertsAreLoggedThroughTheHub) {
   EXPECT_EQ(Logged([] { Platform::ShowAlert("Title", "Message"); }), "") << "no hub, nothing shown";
   Platform::CreateBusyIndicator(false, 2);
@@ -287,6 +334,9 @@ void CheckInAWindow() {
   ASSERT_NE(window, nullptr) << SDL_GetError();
   {
     CWindowPresenter presenter;
+    // The window's context first: the display is made in it.
+    const char* error = "";
+    ASSERT_TRUE(presenter.Create(window, error)) << error;
     SShellStateReset reset;
     CProjectInfo config;
     config.m_iScreenWidth = 128;
@@ -294,8 +344,6 @@ void CheckInAWindow() {
     config.m_uiGraphicsType = kGraphicsGLES2;
     ASSERT_TRUE(Platform::CreateDisplay(config));
     ASSERT_NE(Platform::GetDisplaySurface(), nullptr);
-    const char* error = "";
-    ASSERT_TRUE(presenter.Create(window, error)) << error;
     Platform::AttachWindow(&presenter);
     EXPECT_EQ(Platform::GetAttachedWindow(), window);
     Platform::CreateBusyIndicator(false, 1);
@@ -333,6 +381,27 @@ void CheckInAWindow() {
     ASSERT_TRUE(presenter.ReadDrawn(i32(cx), spokeY, pixel));
     EXPECT_EQ(pixel[0], 0);
     presenter.Finish();
+
+    // A half-covering white view over a green frame blends as the views
+    // blend among themselves: half of each.
+    CLinuxGLSurface& surface = *Platform::GetDisplaySurface();
+    surface.Bind();
+    GLES::ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    GLState::Clear(GL_COLOR_BUFFER_BIT);
+    std::vector<u8> halfWhite(4 * 4 * 4, 255);
+    for (size_t i = 3; i < halfWhite.size(); i += 4) halfWhite[i] = 128;
+    ASSERT_TRUE(Platform::AddView(9, 100, 10, 4, 4, halfWhite.data()));
+    ASSERT_TRUE(presenter.Draw(surface));
+    ASSERT_TRUE(presenter.ReadDrawn(101, 63 - 11, pixel));
+    EXPECT_NEAR(pixel[0], 128, 1);
+    EXPECT_EQ(pixel[1], 255);
+    EXPECT_NEAR(pixel[2], 128, 1);
+    ASSERT_TRUE(presenter.ReadDrawn(90, 63 - 11, pixel));
+    EXPECT_EQ((std::array<u8, 3>{pixel[0], pixel[1], pixel[2]}), (std::array<u8, 3>{0, 255, 0})) << "beside it";
+    presenter.Finish();
+    // The display goes before the window's context, as the shell has it.
+    Platform::AttachWindow(nullptr);
+    Platform::DestroyDisplay();
   }
   SDL_DestroyWindow(window);
   SDL_Quit();

@@ -3,15 +3,19 @@
 // loops (headless, and windowed under an X server; skipped without one).
 
 #include "../foundation/ExternalTool.h"
+#include "../gles/GLCallCounter.h"
 #include "DisplayLock.h"
 #include "app/EngineGameApp.h"
 #include "database/NamedTable.h"
+#include "gles/GLES.h"
+#include "gles/GLState.h"
 #include "platform/linux/DesktopBindings.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/InputDeviceSDL.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformDisplay.h"
+#include "platform/linux/PlatformViews.h"
 #include "platform/linux/Shell.h"
 #include "platform/linux/WindowPresenter.h"
 
@@ -547,11 +551,16 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
   options.m_bWindowed = true;
   options.m_pClock = &clock;
   options.m_uiFrameLimit = 600;  // a close that never comes fails, not hangs
+  // Every GL call the run makes, the window's presents included.
+  test::CGLCallCounter calls;
+  size_t readBacks = 0;
   options.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
     clock.m_dSeconds += 1.01 / 60.0;
     SDL_Window* window = SDL_GetWindowFromID(windowId);
     if (frame == 1) {
       platform.EnablePresent();
+      // Spinning over every frame: the shell's views are painted too.
+      Platform::ShowBusyIndicator();
       window = SDL_GL_GetCurrentWindow();
       ASSERT_NE(window, nullptr);
       windowId = SDL_GetWindowID(window);
@@ -578,6 +587,7 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
       touches = app->m_aTouches;
       draws = app->m_iDraws;
       presented = Platform::GetPresentedFrameCount();
+      readBacks = calls[test::kGL_glReadPixels];
       inactive = app->m_aInactive;
       event.type = SDL_WINDOWEVENT;
       event.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -606,6 +616,48 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
   EXPECT_EQ(touches[0].m_iY, 384);
   EXPECT_EQ(touches[1].m_uiState, u32{kTouchEnded});
   EXPECT_EQ(presented, 4u) << "every frame drawn (after EnablePresent) reached the window";
+  EXPECT_EQ(readBacks, 0u) << "the game draws in the window's context: no frame is read back";
+  EXPECT_GT(calls[test::kGL_glBlitFramebuffer], 0u);
+}
+
+TEST(Shell, AfterAWindowedRunAHeadlessRunDrawsInTheProcesssOwnContext) {
+  CDisplayLock display;
+  ScratchDir dir;
+  CStepClock clock;
+  Platform::SShellOptions options;
+  options.m_pClock = &clock;
+  options.m_uiFrameLimit = 3;
+  EGLContext windowContext = EGL_NO_CONTEXT;
+  std::vector<u8> pixel;
+  options.m_AfterFrame = [&](CGamePlatform& platform, u32) {
+    clock.m_dSeconds += 1.01 / 60.0;
+    platform.EnablePresent();
+    if (options.m_bWindowed) {
+      windowContext = eglGetCurrentContext();
+      return;
+    }
+    // Headless: a clear of the display reads back as its colour.
+    CLinuxGLSurface* surface = Platform::GetDisplaySurface();
+    ASSERT_NE(surface, nullptr);
+    surface->Bind();
+    GLES::ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    GLState::Clear(GL_COLOR_BUFFER_BIT);
+    pixel.assign(4, 0);
+    ASSERT_TRUE(surface->ReadPixels(1, 1, 1, 1, pixel.data()));
+  };
+  const auto factory = [](CPlatform* p) { return new CShellApp(p, Config(1024, 768)); };
+  options.m_bWindowed = true;
+  const i32 windowed = Platform::RunShell(Settings(dir), factory, options);
+  if (windowed == Platform::kShellNoWindow) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  ASSERT_EQ(windowed, 0);
+  ASSERT_NE(windowContext, EGL_NO_CONTEXT);
+  EXPECT_FALSE(CLinuxGLContext::GetShared().HasWindow());
+
+  options.m_bWindowed = false;
+  ASSERT_EQ(Platform::RunShell(Settings(dir), factory, options), 0);
+  EXPECT_EQ(eglGetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext());
+  EXPECT_NE(eglGetCurrentContext(), windowContext);
+  EXPECT_EQ(pixel, (std::vector<u8>{0, 0, 255, 255}));
 }
 
 TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
@@ -613,30 +665,39 @@ TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
-  ASSERT_NE(CLinuxGLContext::GetShared().SetCurrentContext(), EGL_NO_CONTEXT);
-  // A 64 x 32 frame: green below, red above, and a blue right half on top.
-  CLinuxGLSurface surface;
-  ASSERT_TRUE(surface.Create(64, 32));
-  surface.Bind();
-  glEnable(GL_SCISSOR_TEST);
-  struct Box {
-    GLint x, y;
-    GLsizei w, h;
-    GLfloat r, g, b;
-  } boxes[] = {{0, 0, 64, 16, 0, 1, 0}, {0, 16, 32, 16, 1, 0, 0}, {32, 16, 32, 16, 0, 0, 1}};
-  for (const Box& box : boxes) {
-    glScissor(box.x, box.y, box.w, box.h);
-    glClearColor(box.r, box.g, box.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-  }
-  glDisable(GL_SCISSOR_TEST);
-
+  CWindowPresenter::SetWindowAttributes();
   SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 256, 128, SDL_WINDOW_OPENGL);
   ASSERT_NE(window, nullptr) << SDL_GetError();
+  CLinuxGLContext& holder = CLinuxGLContext::GetShared();
   {
     CWindowPresenter presenter;
     const char* error = "";
     ASSERT_TRUE(presenter.Create(window, error)) << error;
+    EXPECT_TRUE(holder.HasWindow());
+    EXPECT_EQ(eglGetCurrentContext(), holder.GetMainContext()) << "the window's context is the game's";
+    ASSERT_EQ(holder.SetCurrentContext(), holder.GetMainContext());
+
+    // A 64 x 32 frame in the window's context: green below, red above, and
+    // a blue right half on top.
+    CLinuxGLSurface surface;
+    ASSERT_TRUE(surface.Create(64, 32));
+    surface.Bind();
+    // Through the state layer, as the engine's draws go.
+    GLState::Enable(GL_SCISSOR_TEST);
+    GLState::Commit();
+    struct Box {
+      GLint x, y;
+      GLsizei w, h;
+      GLfloat r, g, b;
+    } boxes[] = {{0, 0, 64, 16, 0, 1, 0}, {0, 16, 32, 16, 1, 0, 0}, {32, 16, 32, 16, 0, 0, 1}};
+    for (const Box& box : boxes) {
+      glScissor(box.x, box.y, box.w, box.h);
+      glClearColor(box.r, box.g, box.b, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // Left on, as a frame's last draw may leave it: the copy is not clipped.
+    glScissor(0, 0, 1, 1);
+
     ASSERT_TRUE(presenter.Draw(surface));
     struct Probe {
       i32 x, y;
@@ -651,9 +712,44 @@ TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
     }
     presenter.Finish();
     EXPECT_EQ(presenter.GetPresentCount(), 1u);
-    EXPECT_EQ(eglGetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext()) << "the game's context is back";
+    EXPECT_EQ(eglGetCurrentContext(), holder.GetMainContext()) << "the game's context is current";
+
+    // The frame is still the surface's to read, after the swap.
+    std::vector<u8> pixels(64 * 32 * 4);
+    ASSERT_TRUE(surface.ReadPixels(0, 0, 64, 32, pixels.data()));
+    EXPECT_EQ(pixels[(20 * 64 + 40) * 4 + 2], 255) << "blue at the top right";
+    GLState::Disable(GL_SCISSOR_TEST);
+    GLState::Commit();
+    surface.Destroy();
+  }
+  EXPECT_FALSE(holder.HasWindow()) << "the holder's own contexts serve again";
+  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  EXPECT_EQ(holder.SetCurrentContext(), holder.GetMainContext());
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+TEST(WindowPresenter, ASurfaceOfAnotherContextIsRefused) {
+  CDisplayLock display;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  // Made in the surfaceless context before the window's took over.
+  ASSERT_NE(CLinuxGLContext::GetShared().SetCurrentContext(), EGL_NO_CONTEXT);
+  CLinuxGLSurface surface;
+  ASSERT_TRUE(surface.Create(16, 16));
+  CWindowPresenter::SetWindowAttributes();
+  SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 32, 32, SDL_WINDOW_OPENGL);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    CWindowPresenter presenter;
+    const char* error = "";
+    ASSERT_TRUE(presenter.Create(window, error)) << error;
+    EXPECT_FALSE(presenter.Present(surface));
+    EXPECT_EQ(presenter.GetPresentCount(), 0u);
   }
   SDL_DestroyWindow(window);
-  surface.Destroy();
   SDL_Quit();
+  ASSERT_NE(CLinuxGLContext::GetShared().SetCurrentContext(), EGL_NO_CONTEXT);
+  surface.Destroy();
 }
