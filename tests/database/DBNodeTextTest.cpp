@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -201,6 +202,40 @@ TEST(DBNodeTextTest, AStringEndingInABackslashKeepsTheTextAfterItWhenReadBack) {
   const CDBNodePtr child = back.ResolveChild("child");
   ASSERT_TRUE(child.IsValid());
   EXPECT_STREQ(child->GetString("name", String()).GetCStr(), "x");
+}
+
+TEST(DBNodeTextTest, ADeepTreeIsIndentedAtMostSixteenLevelsAndReadsBackTheSame) {
+  // Indenting every line by its depth made a tree 256 levels deep mostly
+  // spaces: text, and time, grew with size times depth.
+  CDBManager db;
+  CDBNodePtr node = AddChild(db.GetRoot(), "top");
+  const CDBNodePtr top = node;
+  for (u32 depth = 1; depth < 250; ++depth) {
+    node = AddChild(node, "n");
+    node->SetI32("depth", static_cast<i32>(depth));
+  }
+  const std::string text = TextOf(top, true, 0, false);
+  size_t longest = 0;
+  for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    longest = std::max(longest, end - start);
+  }
+  EXPECT_EQ(longest, 3 * 16 + std::string("int depth = 249").size());
+
+  CMemoryFileSystem files;
+  files.files["deep.hxx"] = text;
+  CDBManager fresh;
+  fresh.SetFileSystem(&files);
+  CDBParser parser(&fresh);
+  COutput out(parser);
+  parser.ImportList(String("deep.hxx"), 0);
+  EXPECT_EQ(out.Take(), "");
+  CDBNodePtr back = fresh.GetRoot().ResolveChild("top");
+  for (u32 depth = 1; depth < 250 && back; ++depth) {
+    back = back.ResolveChild("n");
+    ASSERT_TRUE(back.IsValid()) << depth;
+    EXPECT_EQ(back->GetInt("depth", 0), static_cast<i32>(depth));
+  }
+  EXPECT_EQ(back.GetChildCount(), 0u);
 }
 
 TEST(DBNodeTextTest, TemplateHeaderListsTheGameKindsWithTheirDefaults) {
