@@ -76,6 +76,20 @@ std::string TextOf(const CDBNodePtr& node, bool recurse, u32 indent, bool useURL
   return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetLength());
 }
 
+/// The node `name` that `text`, read as a source file into `fresh`, makes
+/// at its root; the parser must say nothing.
+CDBNodePtr ReadBack(CDBManager& fresh, const std::string& text, const char* name) {
+  CMemoryFileSystem files;
+  files.files["back.hxx"] = text;
+  fresh.SetFileSystem(&files);
+  CDBParser parser(&fresh);
+  COutput out(parser);
+  parser.ImportList(String("back.hxx"), 0);
+  EXPECT_EQ(out.Take(), "");
+  fresh.SetFileSystem(nullptr);
+  return fresh.GetRoot().ResolveChild(name);
+}
+
 }  // namespace
 
 TEST(DBNodeTextTest, WritesAPlainNode) {
@@ -184,17 +198,10 @@ TEST(DBNodeTextTest, AStringEndingInABackslashKeepsTheTextAfterItWhenReadBack) {
   node->SetI32("after", 1);
   AddChild(node, "child")->SetString("name", "x");
 
-  CMemoryFileSystem files;
-  files.files["paths.hxx"] = TextOf(node, true, 0, false);
+  const std::string text = TextOf(node, true, 0, false);
   CDBManager fresh;
-  fresh.SetFileSystem(&files);
-  CDBParser parser(&fresh);
-  COutput out(parser);
-  parser.ImportList(String("paths.hxx"), 0);
-  EXPECT_EQ(out.Take(), "");
-
-  const CDBNodePtr back = fresh.GetRoot().ResolveChild("paths");
-  ASSERT_TRUE(back.IsValid()) << files.files["paths.hxx"];
+  const CDBNodePtr back = ReadBack(fresh, text, "paths");
+  ASSERT_TRUE(back.IsValid()) << text;
   EXPECT_STREQ(back->GetString("dir", String("missing")).GetCStr(), "c:\\data");
   // A backslash before an escaped quote comes back too.
   EXPECT_STREQ(back->GetString("quoted", String("missing")).GetCStr(), "say \\\"hi\\\"");
@@ -221,15 +228,8 @@ TEST(DBNodeTextTest, ADeepTreeIsIndentedAtMostSixteenLevelsAndReadsBackTheSame) 
   }
   EXPECT_EQ(longest, 3 * 16 + std::string("int depth = 249").size());
 
-  CMemoryFileSystem files;
-  files.files["deep.hxx"] = text;
   CDBManager fresh;
-  fresh.SetFileSystem(&files);
-  CDBParser parser(&fresh);
-  COutput out(parser);
-  parser.ImportList(String("deep.hxx"), 0);
-  EXPECT_EQ(out.Take(), "");
-  CDBNodePtr back = fresh.GetRoot().ResolveChild("top");
+  CDBNodePtr back = ReadBack(fresh, text, "top");
   for (u32 depth = 1; depth < 250 && back; ++depth) {
     back = back.ResolveChild("n");
     ASSERT_TRUE(back.IsValid()) << depth;

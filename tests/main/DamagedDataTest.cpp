@@ -141,9 +141,19 @@ const std::string kStartFloor =
 const std::string kBackToMenu = kStartFloor + "wait state MENU\nquit\n";
 const std::string kPlay = kStartFloor + "wait 130\ntap 200 150\nwait state GAME\nwait 10\nquit\n";
 
+using Damage = std::function<void(const SDataCopy&)>;
+
+/// The damage that writes the database's sources loose with `from` made
+/// `to` in `file` (every occurrence after the first `keep`).
+Damage Edited(const char* file, const std::string& from, const std::string& to, u32 keep = 0) {
+  return [=](const SDataCopy& copy) {
+    copy.EditSources(file, [&](const std::string& text) { return ReplaceAfter(text, from, to, keep); });
+  };
+}
+
 struct SCase {
   const char* name;
-  std::function<void(const SDataCopy&)> damage;
+  Damage damage;
   const std::string* script;
   int exit;
   /// Lines the log holds, each once.
@@ -209,11 +219,7 @@ TEST(DamagedDataTest, ARunWithoutWhatTheGameNeedsFailsAtStartUpNamingIt) {
 
 TEST(DamagedDataTest, AFloorThatCannotBePlayedIsNotEnteredAndTheLoadGoesBackToTheMenu) {
   const auto special = [](const char* which) {
-    return [which](const SDataCopy& copy) {
-      copy.EditSources("slabs.hxx", [which](const std::string& text) {
-        return ReplaceAfter(text, std::string("slab_special = \"") + which + "\"", "slab_special = \"nothing\"");
-      });
-    };
+    return Edited("slabs.hxx", std::string("slab_special = \"") + which + "\"", "slab_special = \"nothing\"");
   };
   const SCase kCases[] = {
       {"the entry slab's file cut",
@@ -263,29 +269,17 @@ TEST(DamagedDataTest, AFloorThatCanBePlayedWithLessIsPlayedAndWhatIsMissingNamed
   const SCase kCases[] = {
       // Every creature's puppet is missing; the player's is there.
       {"creatures without a puppet",
-       [](const SDataCopy& copy) {
-         copy.EditSources("actors.hxx", [](const std::string& text) {
-           return ReplaceAfter(text, "/puppets.boxman_scene", "/puppets.no_scene", 1);
-         });
-       },
+       Edited("actors.hxx", "/puppets.boxman_scene", "/puppets.no_scene", 1),
        &kPlay,
        0,
        {"game: the character '/game.actor.gorran_A1' has no puppet: its scene '/puppets.no_scene' does not load\n"}},
       {"ammo_max below 0",
-       [](const SDataCopy& copy) {
-         copy.EditSources("weapons.hxx", [](const std::string& text) {
-           return ReplaceAfter(text, "int ammo_max = 120", "int ammo_max = -5");
-         });
-       },
+       Edited("weapons.hxx", "int ammo_max = 120", "int ammo_max = -5"),
        &kPlay,
        0,
        {"game: /game.weapon1h.pistol: ammo_max -5 is outside 0 to 16777216; 0 is used\n"}},
       {"ammo_max past a float's whole numbers",
-       [](const SDataCopy& copy) {
-         copy.EditSources("weapons.hxx", [](const std::string& text) {
-           return ReplaceAfter(text, "int ammo_max = 120", "int ammo_max = 2147483647");
-         });
-       },
+       Edited("weapons.hxx", "int ammo_max = 120", "int ammo_max = 2147483647"),
        &kPlay,
        0,
        {"game: /game.weapon1h.pistol: ammo_max 2147483647 is outside 0 to 16777216; 16777216 is used\n"}},
@@ -294,11 +288,7 @@ TEST(DamagedDataTest, AFloorThatCanBePlayedWithLessIsPlayedAndWhatIsMissingNamed
   for (const char* count : {"0", "-7", "100000"}) {
     const std::string used = std::string(count) == "100000" ? "100" : "1";
     Check({"a chapter's stage_count out of range",
-           [count](const SDataCopy& copy) {
-             copy.EditSources("progress.hxx", [count](const std::string& text) {
-               return ReplaceAfter(text, "int stage_count = 3", std::string("int stage_count = ") + count);
-             });
-           },
+           Edited("progress.hxx", "int stage_count = 3", std::string("int stage_count = ") + count),
            &kPlay,
            0,
            {"game: /game.chapters.chapter_1: stage_count " + std::string(count) + " is outside 1 to 100; " + used +
