@@ -56,7 +56,9 @@ class CDBParser : public ITokenSink, public ILog {
   static constexpr u32 kMaxOutput = 4094;
   /// Characters the line buffer of ParseStream holds before it grows.
   static constexpr i32 kLineBuffer = 512;
-  /// Nodes the clone statements of untrusted text may copy, in all.
+  /// Entries the clone statements of untrusted text may copy, in all: each
+  /// node copied counts one, and one more for each of its parameters, so a
+  /// short text makes no more than a tree whose writing and walks stay quick.
   static constexpr u32 kUntrustedCloneLimit = 100000;
   /// Levels below the top of its tree at which text may reach or make a node
   /// (node and clone statements beyond it are refused): as deep as the
@@ -155,9 +157,9 @@ class CDBParser : public ITokenSink, public ILog {
   /// For text from outside (off by default): "#import" statements and
   /// commands ("#" statements, console lines) are refused with a message, so
   /// the text opens no file and runs nothing; and clone statements copy at
-  /// most kUntrustedCloneLimit nodes in all, a budget tighter than the
-  /// database's node limit that every text keeps to. Everything else runs as
-  /// usual.
+  /// most kUntrustedCloneLimit entries (nodes and their parameters) in all, a
+  /// budget tighter than the database's node limit that every text keeps to.
+  /// Everything else runs as usual.
   bool IsUntrustedText() const { return m_uUntrustedText != 0; }
   void SetUntrustedText(bool on) { m_uUntrustedText = on ? 1 : 0; }
   bool GetEcho() const { return m_uEcho != 0; }
@@ -248,11 +250,12 @@ class CDBParser : public ITokenSink, public ILog {
   /// the limit, when a copy of `source` would take the nodes in existence
   /// past the database's node limit.
   bool HasRoomForClone(const CDBNodePtr& source);
-  /// For untrusted text: counts the nodes a clone of `source` copies against
-  /// the limit; false, counting nothing, when they would pass it.
+  /// For untrusted text: counts the entries a clone of `source` copies
+  /// against the limit; false, counting nothing, when they would pass it.
   bool TakeCloneBudget(const CDBNodePtr& source);
-  /// The nodes of the subtree at `root`, counted up to `most` + 1 at the most.
-  static u32 CountNodes(const CDBNode* root, u32 most);
+  /// The nodes of the subtree at `root` (with `parameters`, each node's
+  /// parameters too), counted until the count passes `most`.
+  static u32 CountNodes(const CDBNode* root, u32 most, bool parameters = false);
   /// The clone statement's failure message, in its one- or two-token form.
   void CloneFailed(const String& url);
   void Declaration();
@@ -295,8 +298,8 @@ class CDBParser : public ITokenSink, public ILog {
   TArray<SToken>* m_pStatement = &m_aStatement;
   u8 m_uConsoleMode = 0;
   u8 m_uUntrustedText = 0;
-  /// Nodes the clone statements copied while the text was untrusted.
-  u32 m_uClonedNodes = 0;
+  /// Entries the clone statements copied while the text was untrusted.
+  u32 m_uClonedEntries = 0;
   u8 m_uEcho = 0;
   i32 m_iSkipDepth = 0;
   i32 m_iOpenSections = 0;

@@ -360,14 +360,14 @@ bool CDBParser::HasRoomForClone(const CDBNodePtr& source) {
 }
 
 bool CDBParser::TakeCloneBudget(const CDBNodePtr& source) {
-  const u32 left = kUntrustedCloneLimit - m_uClonedNodes;
-  const u32 count = CountNodes(source.GetNode(), left);
+  const u32 left = kUntrustedCloneLimit - m_uClonedEntries;
+  const u32 count = CountNodes(source.GetNode(), left, true);
   if (count > left) return false;
-  m_uClonedNodes += count;
+  m_uClonedEntries += count;
   return true;
 }
 
-u32 CDBParser::CountNodes(const CDBNode* root, u32 most) {
+u32 CDBParser::CountNodes(const CDBNode* root, u32 most, bool parameters) {
   if (!root) return 0;  // nothing is copied
   u32 count = 0;
   // Depth first, stopping as soon as the count passes `most`; the stack
@@ -377,7 +377,9 @@ u32 CDBParser::CountNodes(const CDBNode* root, u32 most) {
   while (!pending.IsEmpty()) {
     const CDBNode* node = pending[pending.GetCount() - 1];
     pending.RemoveAt(pending.GetCount() - 1);
-    if (++count > most) return count;
+    const u32 size = 1 + (parameters ? node->Count() : 0);
+    count = size > most - count ? most + 1 : count + size;
+    if (count > most) return count;
     for (u32 i = 0; i < node->ChildCount(); ++i) pending.Append(node->ChildAt(i));
   }
   return count;

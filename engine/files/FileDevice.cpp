@@ -75,16 +75,25 @@ void CFileDevice::LogLine(const char* format, ...) const {
 TSmartPtr<IFile> CFileDevice::OpenFile(const char* path, const char* mode, bool compressed) const {
   if (!path) return {};
   const String resolved = ResolvePath(path);
-  FILE* handle = std::fopen(resolved.GetCStr(), mode);
-  if (!handle) return {};
-  // The C library opens a folder for reading; it is not a file.
-  struct stat info;
-  if (fstat(fileno(handle), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(handle);
-    return {};
-  }
   const bool write = mode[0] == 'w';
   const bool plus = std::strchr(mode, '+') != nullptr;
+  // Opened without waiting: a FIFO would block the open until a writer came,
+  // for ever. Only a regular file is a file; a folder is passed over
+  // quietly, anything else is named.
+  const int access = plus ? O_RDWR : (write ? O_WRONLY : O_RDONLY);
+  const int fd = ::open(resolved.GetCStr(), access | (write ? O_CREAT | O_TRUNC : 0) | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return {};
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!S_ISDIR(info.st_mode)) LogLine("'%s' is not a regular file; it is not opened\n", resolved.GetCStr());
+    ::close(fd);
+    return {};
+  }
+  FILE* handle = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 ? fdopen(fd, mode) : nullptr;
+  if (!handle) {
+    ::close(fd);
+    return {};
+  }
   IFile* file = compressed ? static_cast<IFile*>(new (std::nothrow) CStdZFile(handle, write))
                            : new (std::nothrow) CStdFile(handle, !write || plus, write || plus);
   // The file object owns the handle; without one it is closed here.

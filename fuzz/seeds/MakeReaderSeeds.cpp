@@ -255,6 +255,19 @@ void MakeCharacterQuerySeeds() {
                    "me=4\nme.IsDead=1\n7\n.\nme.\n.IsDead")}));
 }
 
+void MakeInputScriptSeeds() {
+  // Every step as a script writes it, and a start as the committed scripts
+  // make it.
+  SaveSeed("InputScript", "every-step",
+           Of("# start-up\nwait 3\n\nwait state GAME\r\ntap 10 20.5\ntouch began 1 2\ntouch moved -1 2\n"
+              "touch ended 3 4\nkey down left\nkey up 119\npad down 16\npad up 2048\naxis 1 -0.5\n"
+              "console   set /game.current.floor 1  \nsnapshot\nquit"));
+  SaveSeed("InputScript", "first-floor",
+           Of("wait state MENU\nconsole set /savegame.current_profile.statistics.selected_floor = 0\n"
+              "console fe_startstage\nwait state LOAD\nwait 30\ntap 667 375\nwait state GAME\n"
+              "key down w\nwait 20\nkey up w\nsnapshot\n"));
+}
+
 void MakeReaderSeeds() {
   MakePreferenceSeeds();
   MakeDeviceIdSeeds();
@@ -266,6 +279,7 @@ void MakeReaderSeeds() {
   MakeCloudSeeds();
   MakeCharacterCommandSeeds();
   MakeCharacterQuerySeeds();
+  MakeInputScriptSeeds();
 }
 
 }  // namespace vost::fuzz

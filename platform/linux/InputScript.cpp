@@ -1,6 +1,7 @@
 #include "platform/linux/InputScript.h"
 
 #include "app/EngineGameApp.h"
+#include "foundation/MessageText.h"
 #include "foundation/Runtime.h"
 #include "platform/InputDevice.h"
 #include "platform/PlatformEvents.h"
@@ -12,12 +13,13 @@
 #include "platform/linux/Shell.h"
 
 #include <SDL2/SDL.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <new>
 #include <sstream>
 #include <string>
@@ -138,14 +140,35 @@ u32 ParseKeyCode(const std::string& text) {
 // --- CInputScript -----------------------------------------------------------------------
 
 bool CInputScript::Load(const char* path, String& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) {
+    error.Format("%s: cannot be read", path ? path : "(no path)");
+    return false;
+  }
+  // The C library opens a folder too; it reads as nothing.
+  struct stat info;
+  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    std::fclose(file);
+    error.Format("%s: is a folder, not a script", path);
+    return false;
+  }
+  // Read in steps up to one byte past the limit, so that an endless input
+  // (a device, a pipe that never ends) is refused instead of read for ever.
+  std::string text;
+  char buffer[8192];
+  size_t got = 0;
+  while (text.size() <= kMaxBytes && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) {
     error.Format("%s: cannot be read", path);
     return false;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!Parse(text.str().c_str(), error)) {
+  if (text.size() > kMaxBytes) {
+    error.Format("%s: is longer than %u bytes, the most a script may hold", path, kMaxBytes);
+    return false;
+  }
+  if (!Parse(text.data(), text.size(), error)) {
     String located;
     located.Format("%s: %s", path, error.GetCStr());
     error = located;
@@ -154,24 +177,31 @@ bool CInputScript::Load(const char* path, String& error) {
   return true;
 }
 
-bool CInputScript::Parse(const char* text, String& error) {
+bool CInputScript::Parse(const char* text, String& error) { return Parse(text, text ? std::strlen(text) : 0, error); }
+
+bool CInputScript::Parse(const char* text, size_t length, String& error) {
   m_aSteps.Clear();
+  if (length > kMaxBytes) {
+    error.Format("longer than %u bytes, the most a script may hold", kMaxBytes);
+    return false;
+  }
   u32 number = 0;
-  const char* at = text;
-  while (*at) {
-    const char* end = std::strchr(at, '\n');
-    const size_t length = end ? static_cast<size_t>(end - at) : std::strlen(at);
-    std::string line(at, length);
+  for (size_t at = 0; at < length;) {
+    const void* found = std::memchr(text + at, '\n', length - at);
+    const size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - text) : length;
+    std::string line(text + at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     ++number;
-    if (!ParseLine(line.c_str(), number, error)) {
+    // A zero byte would end the line early and hide the rest of it.
+    const bool zero = line.find('\0') != std::string::npos;
+    if (zero) error = "a zero byte; a script is text";
+    if (zero || !ParseLine(line.c_str(), number, error)) {
       String located;
       located.Format("line %u: %s", number, error.GetCStr());
       error = located;
       return false;
     }
-    at += length;
-    if (*at == '\n') ++at;
+    at = end + 1;
   }
   return true;
 }
@@ -241,11 +271,11 @@ bool CInputScript::ParseLine(const char* line, u32 number, String& error) {
     step.m_eKind = verb == "quit" ? SInputStep::kQuit : SInputStep::kSnapshot;
     good = count == 1;
   } else {
-    error.Format("unknown step '%s'", verb.c_str());
+    error.Format("unknown step '%s'", MessageText(verb.data(), verb.size()).GetCStr());
     return false;
   }
   if (!good) {
-    error.Format("bad step '%s' (%s)", line, form);
+    error.Format("bad step '%s' (%s)", MessageText(line).GetCStr(), form);
     return false;
   }
   if (m_aSteps.Append(step)) return true;

@@ -38,6 +38,7 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -71,9 +72,20 @@ struct SInputStep {
 
 class CInputScript {
  public:
-  /// Parses `text`; false with `error` ("line 3: ...") at the first bad line.
+  /// The most bytes a script holds: far above any script of steps, far
+  /// below what an endless input would make of the memory.
+  static constexpr u32 kMaxBytes = 1u << 20;
+
+  /// Parses the `length` bytes of `text`; false with `error` ("line 3: ...")
+  /// at the first bad line (a line with a zero byte is one) or for a text
+  /// longer than kMaxBytes. Input bytes quoted in `error` are escaped
+  /// (MessageText).
+  bool Parse(const char* text, size_t length, String& error);
+  /// Parses a zero-ended text.
   bool Parse(const char* text, String& error);
-  /// Reads and parses the file at `path`.
+  /// Reads and parses the file at `path`; a folder, an unreadable file and
+  /// one longer than kMaxBytes (read no further than that) are refused, the
+  /// error naming the path.
   bool Load(const char* path, String& error);
   const TArray<SInputStep>& GetSteps() const { return m_aSteps; }
   /// The first console step whose command is `command` (ASCII case-blind);
@@ -117,6 +129,11 @@ class CInputScriptPlayer {
   /// Every step has run.
   bool IsFinished() const { return m_uiNext >= m_Script.GetSteps().GetCount() && !m_bTapEnding; }
   bool HasFailed() const { return m_bFailed; }
+  /// The step the script stands at (waits on, or runs next); null once
+  /// every step has run.
+  const SInputStep* GetCurrentStep() const {
+    return m_uiNext < m_Script.GetSteps().GetCount() ? &m_Script.GetSteps()[m_uiNext] : nullptr;
+  }
 
  private:
   void Attach(CGamePlatform& platform);

@@ -4,6 +4,7 @@
 #include "gles/GLES.h"
 #include "gles/GLES20_RenderTarget.h"
 #include "gles/GLState.h"
+#include "platform/linux/AudioLibraryLog.h"
 #include "platform/linux/DeviceIdentifier.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/PlatformDisplay.h"
@@ -51,6 +52,7 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
   Platform::InstallFactoryHooks();
   SetInstance(this);
   m_AudioSession.SetAudioDevice(&m_AudioDevice);
+  Platform::QuietAudioLibraries();
   m_AudioDevice.Init();
 }
 

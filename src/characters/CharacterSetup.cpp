@@ -9,7 +9,9 @@
 #include "characters/GamePuppet.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
+#include "database/DBURL.h"
 #include "floors/FloorDifficulty.h"
+#include "foundation/MessageText.h"
 #include "gameworld/GameCollisionWorld.h"
 #include "gameworld/GameLight.h"
 #include "gameworld/GameWorld.h"
@@ -118,7 +120,16 @@ bool CGameCharacter::InitFromDef() {
   const CDBNodePtr root = database->GetRoot();
 
   m_pPuppet = new (std::nothrow) CGamePuppet();
-  if (!m_pPuppet || !m_pPuppet->Build(m_Def, GetGameWorld())) return false;
+  if (!m_pPuppet) return false;
+  if (!m_pPuppet->Build(m_Def, GetGameWorld())) {
+    if (CGameWorld* world = GetGameWorld()) {
+      String text;
+      text.Format("game: the character '%s' has no puppet: %s",
+                  MessageText(CDBURL(m_Def).ToString().GetCStr()).GetCStr(), m_pPuppet->GetBuildFault().GetCStr());
+      world->ReportContentFault(m_Def, text);
+    }
+    return false;
+  }
   if (!m_pPuppet->GetScene()) return false;
   SetSceneNode(m_pPuppet->GetScene());
   ReadStats();

@@ -7,6 +7,7 @@
 #include "characters/DBFXPuppetInputs.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
+#include "foundation/MessageText.h"
 #include "foundation/Random.h"
 #include "platform/Platform.h"
 #include "render/Texture.h"
@@ -38,12 +39,21 @@ TSmartPtr<CSGAnimation> CGamePuppet::CloneScene(const CDBNodePtr& definition, co
   return TSmartPtr<CSGAnimation>(KindCast<CSGAnimation>(copy.Get()));
 }
 
+bool CGamePuppet::FailBuild(const char* format, const String& name) {
+  m_sBuildFault.Format(format, MessageText(name.GetCStr()).GetCStr());
+  return false;
+}
+
 bool CGamePuppet::Build(const CDBNodePtr& definition, CGameWorld* /*world*/) {
   m_pDef = definition;
+  m_sBuildFault = String();
   if (CEngineGameApp* app = CEngineGameApp::Get()) definition.LoadResources(app->GetFactoryContext(), 0);
 
   m_pScene = CloneScene(definition, "scene");
-  if (!m_pScene) return false;
+  if (!m_pScene) {
+    const String& url = CDBNode::GetStringByURL(definition.ResolveChild("scene"), CDBURL("url"), String::GetEmpty());
+    return FailBuild("its scene '%s' does not load", url.IsEmpty() ? String("scene") : url);
+  }
   // The set's clips replace the scene's own.
   if (const CSGAnimation* set = KindCast<CSGAnimation>(definition.GetResourceByURL(CDBURL("anim_set")))) {
     m_pScene->CopyClipsFrom(*set);
@@ -53,20 +63,23 @@ bool CGamePuppet::Build(const CDBNodePtr& definition, CGameWorld* /*world*/) {
   const char* const boneNames[] = {"head", "L_foot", "R_foot", "LookAt"};
   for (u32 i = 0; i < 4; ++i) {
     *bones[i] = SG::FindByName(m_pScene.Get(), boneNames[i]);
-    if (!*bones[i] || !(*bones[i])->GetSpatial()) return false;
+    if (!*bones[i] || !(*bones[i])->GetSpatial()) return FailBuild("its scene has no bone '%s'", String(boneNames[i]));
   }
 
   CDBNodePtr source = CDBNode::GetLinkByURL(definition, CDBURL("blend_tree"), CDBNodePtr());
   m_pBlendTreeDef = source.Clone();
   if (!m_pBlendTreeDef) m_pBlendTreeDef = definition.ResolveChild("blend_tree").Clone();
-  if (!m_pBlendTreeDef) return false;
+  const String& treeName = CDBNode::GetStringByURL(definition, CDBURL("blend_tree"), String::GetEmpty());
+  if (!m_pBlendTreeDef) {
+    return FailBuild("its blend tree '%s' does not exist", treeName.IsEmpty() ? String("blend_tree") : treeName);
+  }
   m_pInputs = KindCast<CDBFXPuppet_BlendTreeInputs>(m_pBlendTreeDef.Get());
-  if (!m_pInputs) return false;
+  if (!m_pInputs) return FailBuild("its blend tree '%s' is no puppet blend tree", treeName);
 
   m_pTexture = KindCast<CTexture>(definition.GetResourceByURL(CDBURL("texture")));
 
   m_pBlendTree = KindCast<CDBBlendTreeNode>(m_pBlendTreeDef.ResolveChild("ROOT").Get());
-  if (!m_pBlendTree) return false;
+  if (!m_pBlendTree) return FailBuild("its blend tree '%s' has no blend tree ROOT", treeName);
 
   // Before the tree is bound, so that it reads the final values.
   m_bAimYawWrap = CDBNode::GetBoolByURL(definition, CDBURL("aim_yaw_wrap"), false);

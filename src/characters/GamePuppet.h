@@ -25,6 +25,7 @@
 #include "database/DBNodePtr.h"
 #include "foundation/Matrix.h"
 #include "foundation/RefObject.h"
+#include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 
@@ -61,8 +62,12 @@ class CGamePuppet : public CRefObject {
   /// definition has no animation-node "scene", one of the four bones is
   /// missing or has no transform, there is no "blend_tree" link or child,
   /// the blend-tree node is no "puppet_input" or has no blend-tree "ROOT".
-  /// What was stored before a failure stays. The world is not used.
+  /// What was stored before a failure stays, and GetBuildFault says what
+  /// was missing. The world is not used.
   bool Build(const CDBNodePtr& definition, CGameWorld* world);
+  /// Why the last Build failed, naming the node or bone it missed (input
+  /// bytes escaped); empty after one that succeeded.
+  const String& GetBuildFault() const { return m_sBuildFault; }
   /// A copy, with its whole subtree, of the definition's resource at `url`
   /// when it is an animation node; null otherwise.
   static TSmartPtr<CSGAnimation> CloneScene(const CDBNodePtr& definition, const char* url);
@@ -286,6 +291,9 @@ class CGamePuppet : public CRefObject {
   /// one) and the yaw is that of `flat`.
   float RelativeYaw(const Vec3& direction, Vec3& flat) const;
 
+  /// Sets GetBuildFault to `format` with the escaped `name`; false.
+  bool FailBuild(const char* format, const String& name);
+
   // The steps of Update.
   void UpdateTimers(float dt);
   void UpdateFeet();
@@ -299,6 +307,8 @@ class CGamePuppet : public CRefObject {
   /// The gait and the "move" and "move_speed" channels; the ground speed.
   float UpdateLocomotion(float speed);
   bool IsBusyForIdle() const;
+
+  String m_sBuildFault;
 };
 
 }  // namespace vost

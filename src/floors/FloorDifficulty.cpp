@@ -41,7 +41,7 @@ TSmartPtr<CFloorDifficulty> CFloorDifficulty::Create() {
 void CFloorDifficulty::Recompute() {
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
   const i32 chapterDifficulty = chapter ? chapter->m_iDifficulty : 0;
-  const i32 stageCount = chapter ? chapter->m_iStageCount : CDB_chapter_def::kDefaultStageCount;
+  const i32 stageCount = chapter ? chapter->GetStageCount() : CDB_chapter_def::kDefaultStageCount;
   const i32 floor = GetCurrentFloor();
   m_iDifficultyIndex = ClampToI32(static_cast<i64>(floor) + chapterDifficulty);
   const float fd = static_cast<float>(m_iDifficultyIndex);

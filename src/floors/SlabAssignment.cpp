@@ -66,7 +66,7 @@ void CLevelGenerator::PlaceSlab(i32 x, i32 y, i32 rotation, SSlabPlacement& plac
 
 bool CLevelGenerator::Generate(const CFloorDifficulty& difficulty) {
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  const i32 stageCount = chapter ? chapter->m_iStageCount : CDB_chapter_def::kDefaultStageCount;
+  const i32 stageCount = chapter ? chapter->GetStageCount() : CDB_chapter_def::kDefaultStageCount;
   m_bFinalFloor = GetCurrentFloor() == stageCount - 1;
   BuildSlabCatalogue();
   ChooseCreatureMixFor(difficulty.GetDifficultyIndex());

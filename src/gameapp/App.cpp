@@ -20,6 +20,7 @@
 #include "scenegraph/SGResourceFinder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace vost {
@@ -179,26 +180,37 @@ void CApp::MountArchives(CFileSystem* files, CPlatform* platform, CProjectInfo&)
   for (const char* name : kArchives) {
     String why;
     if (files && files->MountArchive(name, false, &why)) continue;
-    if (platform) {
-      String text;
-      text.Format("game: cannot mount '%s': %s; its contents are not there", name,
-                  why.IsEmpty() ? "no file system" : why.GetCStr());
-      platform->Log(text.GetCStr());
+    bool required = false;
+    for (const char* needed : kRequiredArchives) required = required || std::strcmp(name, needed) == 0;
+    required = required && m_bArchivesRequired;
+    String text;
+    text.Format("cannot mount '%s': %s; %s", name, why.IsEmpty() ? "no file system" : why.GetCStr(),
+                required ? "the game cannot run without it" : "its contents are not there");
+    if (required) {
+      FailStartup(text);
+    } else if (platform) {
+      platform->Log((String("game: ") + text).GetCStr());
     }
   }
 }
 
+void CApp::FailStartup(const String& why) {
+  if (CPlatform* platform = GetPlatform()) platform->Log((String("game: ") + why).GetCStr());
+  if (m_sStartupFailure.IsEmpty()) m_sStartupFailure = why;
+}
+
 // --- Start-up ------------------------------------------------------------------------------
 
-void CApp::LoadDatabase(CDBManager* database) {
+bool CApp::LoadDatabase(CDBManager* database) {
   CDBManager* target = database ? database : GetDBManager();
-  if (!target) return;
-  target->LoadDatabase(kDatabase);
+  if (!target) return false;
+  const bool loaded = target->LoadDatabase(kDatabase);
   target->LoadDatabase(kDeviceDatabase);
   // The menus scale their stat bars by the extremes over these lists.
   const CDBNodePtr root = target->GetRoot();
   CDBGameWeaponDef::UpdateStatRanges(root.ResolveString("/game.weapon2h"));
   CDBGameEquipmentDef::UpdateStatMaxima(root.ResolveString("/game.outfit"));
+  return loaded;
 }
 
 void CApp::FinishStartup() {

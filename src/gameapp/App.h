@@ -81,6 +81,11 @@ class CApp : public CEngineGameApp, public IGameServices {
  public:
   /// The archives, in mount order.
   static constexpr const char* kArchives[] = {"data.bar", "shaders.bar", "frontend.bar", "missions.bar"};
+  /// The archives the game cannot run without: the data with the database,
+  /// the shaders, and the missions every floor loads.
+  static constexpr const char* kRequiredArchives[] = {"data.bar", "shaders.bar", "missions.bar"};
+  /// The compiled database the start-up cannot go on without.
+  static constexpr const char* kDatabaseFile = "data/db.qvc";
   /// The template header, in the export folder.
   static constexpr const char* kTemplateHeader = "templates.inl";
   /// How long the frames run on after the application loses activity.
@@ -106,8 +111,9 @@ class CApp : public CEngineGameApp, public IGameServices {
   /// device-model table's numbering): size and tick rate by class, version
   /// 1.2.1, seed 1, graphics type 1 (3 with Metal), orientations 10.
   CProjectInfo GetStartupConfig(u32 platformId, u32 deviceClass, SDeviceInfo* device) override;
-  /// Mounts kArchives in order; an archive that is missing is logged and
-  /// passed over.
+  /// Mounts kArchives in order. An archive that cannot be mounted is named
+  /// in the log; without one of kRequiredArchives the start-up fails
+  /// (FailStartup), without another the game goes on without its contents.
   void MountArchives(CFileSystem* files, CPlatform* platform, CProjectInfo& config) override;
   CDBManager* GetDBManager() override { return m_spDatabase.Get(); }
   CDBParser* GetParser() override { return m_pParser; }
@@ -117,8 +123,20 @@ class CApp : public CEngineGameApp, public IGameServices {
   // --- Start-up -------------------------------------------------------------------------
 
   /// Loads "data/db", then "data/db/ios", into `database` (null: the
-  /// application's own).
-  virtual void LoadDatabase(CDBManager* database);
+  /// application's own); false when "data/db" loads nothing (the device's
+  /// additions are optional).
+  virtual bool LoadDatabase(CDBManager* database);
+  /// Why the start-up cannot go on (the first reason; every reason is logged
+  /// as it is found); empty while it can. Once set, the game enters no state:
+  /// the first tick shows the reason as an alert (a window's message box)
+  /// and asks the platform to exit with 1.
+  const String& GetStartupFailure() const { return m_sStartupFailure; }
+  void FailStartup(const String& why);
+  /// Whether an archive of kRequiredArchives that cannot be mounted fails
+  /// the start-up (the default, before Init). A data folder that holds the
+  /// game's files loose, as a developer's or a test's does, needs none: the
+  /// file layer reads loose files before archived ones.
+  void SetArchivesRequired(bool required) { m_bArchivesRequired = required; }
   /// The end of start-up, called once by the "INIT" state: binds the UI
   /// animations, the key bindings and the UI sounds, makes the elevator and
   /// rating screens, chooses the language, connects the remaining listeners, readies
@@ -340,6 +358,8 @@ class CApp : public CEngineGameApp, public IGameServices {
   // --- Handlers (AppHandlers.cpp) --------------------------------------------------------------
   void BindListeners();
   void OnTick(const Event_Tick& event, CContext* context);
+  /// Once: the start-up's failure as an alert, and the exit with 1.
+  void ShowStartupFailure();
   void OnDraw(const Event_Draw& event, CContext* context);
   void OnTouch(const STouchEvent& event, CContext* context);
   void OnKey(const Event_Key& event, CContext* context);
@@ -356,6 +376,10 @@ class CApp : public CEngineGameApp, public IGameServices {
   void OnDatabaseText(const String& text, CContext* context);
 
   static CApp* ms_pInstance;
+
+  String m_sStartupFailure;
+  bool m_bStartupFailureShown = false;
+  bool m_bArchivesRequired = true;
 
   TSmartPtr<CDraw2D> m_spDraw2D;
   TSmartPtr<CDraw3D> m_aspDraw3D[kDraw3DCount];

@@ -39,6 +39,10 @@ void CApp::BindListeners() {
 // --- The frame ----------------------------------------------------------------------------
 
 void CApp::OnTick(const Event_Tick& event, CContext* context) {
+  if (!m_sStartupFailure.IsEmpty()) {
+    ShowStartupFailure();
+    return;
+  }
   CAppContext& app = *m_spContext;
   const float step = event.m_fStep;
   app.m_GameInput.GetFadeState().Update(step);
@@ -54,6 +58,15 @@ void CApp::OnTick(const Event_Tick& event, CContext* context) {
   // Not clamped: it may end slightly below 0.
   if (app.m_fRatePromptCountdown > 0.0f) app.m_fRatePromptCountdown -= step;
   OnTickHook(event, context);
+}
+
+void CApp::ShowStartupFailure() {
+  if (m_bStartupFailureShown) return;
+  m_bStartupFailureShown = true;
+  CPlatform* platform = GetPlatform();
+  if (!platform) return;
+  platform->ShowMessage("The game cannot start", "%s", m_sStartupFailure.GetCStr());
+  platform->RequestExit(1);
 }
 
 void CApp::OnDraw(const Event_Draw& event, CContext* context) {

@@ -11,6 +11,7 @@
 #include "draw2d/FontRegistry.h"
 #include "draw2d/TileMap.h"
 #include "files/FactoryContext.h"
+#include "files/FileSystem.h"
 #include "files/TextureManagerBase.h"
 #include "frontend/LocValues.h"
 #include "gameapp/App.h"
@@ -52,7 +53,13 @@ void CApp::InitGame(CEngineContext* context) {
   CreateDrawers();
   SetUpCloud();
   SetPlateRegistry(m_spPlates.Get());
-  LoadDatabase(nullptr);
+  if (!LoadDatabase(nullptr)) {
+    CFileSystem* files = GetPlatform() ? GetPlatform()->GetFileDevice() : nullptr;
+    String why;
+    why.Format("the database '%s' %s; the game cannot run without it", kDatabaseFile,
+               files && files->Exists(kDatabaseFile, false) ? "is damaged" : "is missing");
+    FailStartup(why);
+  }
   RegisterResourceClasses();
   AddTextureSearchPaths();
   if (m_spDraw2D) m_spDraw2D->SetShaderParam(GetDBNode(this, kGamePath).GetOrAddChild(kShaderParamName));
@@ -78,8 +85,9 @@ void CApp::InitGame(CEngineContext* context) {
   // From now on every line the parser reads is a console command line.
   if (m_pParser) m_pParser->SetConsoleMode(true);
   // "INIT" allows the platform to present once it has drawn its first
-  // screen.
-  app.m_States.Switch(kFirstState, context, false);
+  // screen. A start-up that failed enters no state: its first tick says why
+  // and ends the run.
+  if (m_sStartupFailure.IsEmpty()) app.m_States.Switch(kFirstState, context, false);
 }
 
 void CApp::InstallShaders() {

@@ -113,7 +113,7 @@ void CGameSlab::Depart() {
   if (!HasElevator()) return;
   animation->StopAll();
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  const i32 stageCount = chapter ? chapter->m_iStageCount : CDB_chapter_def::kDefaultStageCount;
+  const i32 stageCount = chapter ? chapter->GetStageCount() : CDB_chapter_def::kDefaultStageCount;
   // After the chapter's last floor the elevator goes up to the surface.
   const bool lastFloor = GetCurrentFloor() == stageCount - 1;
   animation->PlayClip(static_cast<u32>(lastFloor ? m_iSurfaceClip : m_iDepartClip));

@@ -230,6 +230,10 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   void RemoveCharacter(const CGameCharacter* character);
   /// The killed counts of a character that died; nothing for null.
   void AddKill(const CGameCharacter* character);
+  /// Logs `text` (one line) the first time `definition` has a fault in this
+  /// world: a floor of twenty creatures of a broken definition names it
+  /// once. Nothing for a null definition.
+  void ReportContentFault(const CDBNodePtr& definition, const String& text);
   /// The present or killed count of tier class 0, 1 or 2; 0 for any other.
   u32 GetPopulationCount(u32 tier) const;
   u32 GetKillCount(u32 tier) const;
@@ -547,6 +551,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   TSmartPtr<CObjectiveTracker> m_spObjectiveTracker;
 
  private:
+  /// The definitions whose faults were named (ReportContentFault).
+  TArray<CDBNodePtr> m_aFaultyDefs;
   /// The render environment's sizes and flags and the particle budget and
   /// rate of the device's quality tier.
   void ApplyQualityTier();

@@ -25,7 +25,7 @@ namespace {
 /// The current floor is the current chapter's last.
 bool IsChapterLastFloor() {
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  const i32 stageCount = chapter ? chapter->m_iStageCount : CDB_chapter_def::kDefaultStageCount;
+  const i32 stageCount = chapter ? chapter->GetStageCount() : CDB_chapter_def::kDefaultStageCount;
   return GetCurrentFloor() == stageCount - 1;
 }
 

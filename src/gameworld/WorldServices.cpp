@@ -8,6 +8,7 @@
 #include "foundation/Runtime.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
+#include "platform/Platform.h"
 #include "scenegraph/SGCuller.h"
 #include "services/GameServices.h"
 
@@ -94,6 +95,15 @@ void CGameWorld::RemoveCharacter(const CGameCharacter* character) {
 
 void CGameWorld::AddKill(const CGameCharacter* character) {
   if (character) AddKillCounts(character->m_iFaction, character->m_iBounty);
+}
+
+void CGameWorld::ReportContentFault(const CDBNodePtr& definition, const String& text) {
+  if (!definition) return;
+  for (const CDBNodePtr& named : m_aFaultyDefs) {
+    if (named == definition) return;
+  }
+  m_aFaultyDefs.Append(definition);
+  if (CPlatform* platform = CPlatform::Get()) platform->Log(text.GetCStr());
 }
 
 void CGameWorld::AddKillCounts(i32 faction, i32 bounty) {

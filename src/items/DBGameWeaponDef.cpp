@@ -6,6 +6,7 @@
 #include "database/DBURL.h"
 #include "effects/DBGameFXKeyframe.h"
 #include "files/LocString.h"
+#include "progress/ContentRange.h"
 #include "scenegraph/SGObject.h"
 
 #include <algorithm>
@@ -131,6 +132,10 @@ TArray<CDBGameWeaponDef*> CDBGameWeaponDef::GetAllWeapon2h() {
   TArray<CDBGameWeaponDef*> out;
   CollectDefs(out, Node("/game.weapon2h"));
   return out;
+}
+
+i32 CDBGameWeaponDef::GetAmmoMax() const {
+  return ClampContentValue(*this, "ammo_max", m_iAmmoMax, 0, kMaxAmmo, m_bAmmoMaxReported);
 }
 
 StringW CDBGameWeaponDef::GetTypeDisplayName() const { return CLocString(m_sTypeDisplayName).ToString(); }

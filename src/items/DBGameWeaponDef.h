@@ -97,6 +97,12 @@ class CDBGameWeaponDef : public CDBGameEquipmentDef {
   /// Nothing without a mesh or a culler.
   void DrawMesh(const Matrix43& transform, CSGCuller* culler, CSGCullContext* context);
 
+  /// The most rounds "ammo_max" gives: the largest count a float holds
+  /// exactly, since refills reckon in floats.
+  static constexpr i32 kMaxAmmo = 1 << 24;
+  /// "ammo_max" held to 0..kMaxAmmo (ContentRange.h).
+  i32 GetAmmoMax() const;
+
   /// "ai_mindist", 1 when negative.
   float GetAIMinDist() const { return m_fAIMinDist < 0.0f ? 1.0f : m_fAIMinDist; }
   /// "ai_maxdist" when positive, else "eff_range" * 1.5 + 5.
@@ -236,6 +242,8 @@ class CDBGameWeaponDef : public CDBGameEquipmentDef {
   static float ms_fHighestHeatScore;
   static float ms_fLowestHeatScore;
   static float ms_fHighestTimeToOverheat;
+
+  mutable bool m_bAmmoMaxReported = false;
 };
 
 }  // namespace vost

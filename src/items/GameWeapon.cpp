@@ -140,7 +140,7 @@ bool CGameWeapon::InitFromDef() {
   if (m_pFlashNode) m_pFlashNode->SetHidden(true);
 
   m_iMagazine = def.m_iMagazine;
-  m_iAmmo = def.m_iAmmoMax;
+  m_iAmmo = def.GetAmmoMax();
   if (const TSmartPtr<CDB_profile> profile = GetActiveProfile()) {
     m_fUpgradeValue = SoundUpgradeValue(Profile::GetUpgradeLevel(profile.Get(), m_Def.GetName()));
   }
@@ -216,7 +216,7 @@ float CGameWeapon::GetFlashlightPower() const {
 
 i32 CGameWeapon::AddAmmo(bool full, float factor) {
   if (!m_pWeaponDef) return 0;
-  const float most = static_cast<float>(m_pWeaponDef->m_iAmmoMax);
+  const float most = static_cast<float>(m_pWeaponDef->GetAmmoMax());
   const float amount = full ? most : std::max(1.0f, static_cast<float>(m_pWeaponDef->m_iAmmoPickup) * factor);
   const float current = static_cast<float>(GetAmmo());
   const float now = std::min(current + amount, most);

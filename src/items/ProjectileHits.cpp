@@ -74,6 +74,9 @@ void CGameProjectile::OnHit(CWorldObject* target, u32 surface, bool stop) {
     const bool ambush = character && character->IsAmbushable(m_vVelocity);
     if (ambush && character != player) m *= def ? def->m_fDamageAmbush : 2.0f;
     float damage = m_fDamage;
+    // The player hit by his own shot: a player who is there. Without a local
+    // player and with the owner gone, the two absent parties are no match,
+    // or an orphaned shot would leave every object it hits unharmed.
     if (owner && owner == player && character == player) {
       damage = 0.0f;
       m = 0.0f;

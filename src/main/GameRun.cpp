@@ -74,6 +74,8 @@ void LogFrame(CGamePlatform& platform, u32 frame, String& state) {
     std::string renderer = platform.GetGpuRenderer().GetCStr();
     renderer = renderer.substr(0, renderer.find(' '));
     Report("game: renderer=%s", renderer.empty() ? "none" : renderer.c_str());
+    if (!platform.GetOpenALDevice().IsOpen())
+      Report("game: no audio device (OpenAL opened none); the game runs silent");
   }
   const CApp* app = CApp::Get();
   const CAppState* current = app ? app->GetCurrentState() : nullptr;
@@ -138,11 +140,19 @@ class CFloorPace {
 /// make every run's saves differ.
 constexpr const char* kScriptedDeviceId = "5C121E7D-0000-4000-8000-000000000001";
 
-/// Puts the fixed identifier into `folder` (made when missing) unless one is
-/// there; false when it cannot be written.
-bool KeepFixedDeviceIdentifier(const String& folder) {
+/// The player's folder, made when missing; false when the name is taken by
+/// something else or the folder cannot be made: the run's saves would go
+/// nowhere.
+bool MakeUserFolder(const String& folder) {
   std::error_code error;
   std::filesystem::create_directories(folder.GetCStr(), error);
+  return std::filesystem::is_directory(folder.GetCStr(), error);
+}
+
+/// Puts the fixed identifier into `folder` unless one is there; false when
+/// it cannot be written.
+bool KeepFixedDeviceIdentifier(const String& folder) {
+  std::error_code error;
   const std::filesystem::path file = std::filesystem::path(folder.GetCStr()) / kDeviceIdFileName;
   if (std::filesystem::exists(file, error)) return true;
   std::ofstream out(file, std::ios::binary);
@@ -214,6 +224,10 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     settings.m_sExportFolder = String();
     settings.m_sBindingsFile = String();
   }
+  if (!MakeUserFolder(settings.m_sUserFolder)) {
+    Report("game: %s: the user folder is not a folder and cannot be made one", settings.m_sUserFolder.GetCStr());
+    return kGameFailed;
+  }
   const bool scripted = !options.m_sInputPath.IsEmpty();
   CInputScript script;
   if (scripted) {
@@ -243,6 +257,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   CGameTranscript transcript;
   std::unique_ptr<CInputScriptPlayer> player;
   bool failed = false;
+  bool quit = false;
   bool captured = true;
   String loggedState;
   // The pace of a scripted run, after its first frame (start-up's).
@@ -262,7 +277,10 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   };
   hooks.m_Snapshot = [&](const SInputStep&) { transcript.OnSnapshot(); };
   hooks.m_Console = [&](const String& line) { transcript.OnCommandLine(line); };
-  hooks.m_Quit = [&](const SInputStep&) { transcript.OnQuit(); };
+  hooks.m_Quit = [&](const SInputStep&) {
+    quit = true;
+    transcript.OnQuit();
+  };
   hooks.m_Failed = [&](const SInputStep& step, const char* why) {
     failed = true;
     Report("game: %s: line %u: %s", options.m_sInputPath.GetCStr(), step.m_uiLine, why);
@@ -313,6 +331,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   const auto run = [&]() {
     clock.Reset();
     failed = false;
+    quit = false;
     loggedState = String();
     if (transcribed && !transcript.Open(options.m_sTranscriptPath.GetCStr())) {
       Report("game: the transcript %s cannot be written", options.m_sTranscriptPath.GetCStr());
@@ -324,6 +343,17 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     floorPace.Start();
     ticksBefore = transcript.GetTicks();
     const i32 result = Platform::RunShell(settings, factory, shell);
+    if (player && !failed && !quit && options.m_uiFrames > 0 && framesRun >= options.m_uiFrames) {
+      // The frame limit cut the script short: what it was to show never ran.
+      if (const SInputStep* step = player->GetCurrentStep()) {
+        failed = true;
+        Report("game: %s: line %u: the run ended at frame %u (--frames) before the script did",
+               options.m_sInputPath.GetCStr(), step->m_uiLine, framesRun);
+        String line;
+        line.Format("failed line %u: the run ended at frame %u before the script did", step->m_uiLine, framesRun);
+        transcript.Note(line.GetCStr());
+      }
+    }
     player.reset();
     transcript.Detach();
     if (scripted && framesRun > 1)

@@ -15,7 +15,9 @@
 // console (opening the network seeds the shared random generator from the
 // clock), scripted runs have no cloud storage, and a user folder named with
 // --user-folder gets a fixed device identifier when it has none, so that the
-// saves of two runs from empty folders are the same.
+// saves of two runs from empty folders are the same. A script that --frames
+// ends before it is done fails the run, naming the line it stood at; a user
+// folder that is no folder and cannot be made one fails any run.
 //
 // Plain functions and values; main thread only.
 

@@ -3,6 +3,7 @@
 #include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "files/LocString.h"
+#include "progress/ContentRange.h"
 #include "scenegraph/SGGroup.h"
 
 #include <cstdio>
@@ -33,6 +34,10 @@ CDB_chapter_def::CDB_chapter_def() {
 
 TSmartPtr<CDBNode> CDB_chapter_def::Allocate() const {
   return TSmartPtr<CDBNode>(new (std::nothrow) CDB_chapter_def());
+}
+
+i32 CDB_chapter_def::GetStageCount() const {
+  return ClampContentValue(*this, "stage_count", m_iStageCount, 1, kMaxStageCount, m_bStageCountReported);
 }
 
 StringW CDB_chapter_def::GetDisplayName() const { return CLocString(m_sDisplayName).ToString(); }

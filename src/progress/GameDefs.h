@@ -31,6 +31,10 @@ class CDB_chapter_def : public CDBNode {
 
  public:
   static constexpr i32 kDefaultStageCount = 20;
+  /// The most floors a chapter has: the profile keeps the statistics of
+  /// every floor of every chapter, and the save that holds them must stay
+  /// below its size limit (tests/game/progress).
+  static constexpr i32 kMaxStageCount = 100;
 
   /// "display_name", "description", "difficulty", "stage_count" (20),
   /// "base_level_seed", "required_rating", "difficulty_icon",
@@ -47,6 +51,8 @@ class CDB_chapter_def : public CDBNode {
   /// resource factory; then the object of the child "model" when it is a
   /// scene-graph group. Null when the loading fails or there is no group.
   TSmartPtr<CSGGroup> GetModel() const;
+  /// "stage_count" held to 1..kMaxStageCount (ContentRange.h).
+  i32 GetStageCount() const;
 
   String m_sDisplayName;
   String m_sDescription;
@@ -58,6 +64,9 @@ class CDB_chapter_def : public CDBNode {
   i32 m_iRequiredRating = 0;
   String m_sDifficultyIcon;
   String m_sLeaderboardId;
+
+ private:
+  mutable bool m_bStageCountReported = false;
 };
 
 class CDB_stage_def : public CDBNode {

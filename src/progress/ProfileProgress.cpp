@@ -28,7 +28,7 @@ void QueueMenuPopup(const char* path) {
 /// to "stage_count" - 1 of the chapter, each found or made.
 i32 SumFloors(CDB_profile* profile, const CDB_chapter_def* chapter, bool scores) {
   i32 sum = 0;
-  for (i32 floor = 0; floor < chapter->m_iStageCount; ++floor) {
+  for (i32 floor = 0; floor < chapter->GetStageCount(); ++floor) {
     const TSmartPtr<CDB_floor_stats> stats = GetFloorStats(profile, chapter, floor);
     if (stats) sum = ProgressData::AddSaturating(sum, scores ? stats->m_iBestScore : stats->m_iBestRating);
   }
@@ -100,7 +100,8 @@ void Profile::RecordFloorResult(CDB_profile* profile, const CDB_chapter_def* cha
     }
     c->m_iRatingTotal = reached;
     s->m_iRatingTotal = ProgressData::AddSaturating(s->m_iRatingTotal, gain);
-    if (c->m_iRatingTotal >= 3 * static_cast<i64>(chapter->m_iStageCount)) QueueMenuPopup("/game.ui.max_rating_shaft");
+    if (c->m_iRatingTotal >= 3 * static_cast<i64>(chapter->GetStageCount()))
+      QueueMenuPopup("/game.ui.max_rating_shaft");
   }
   IGameServices* app = IGameServices::Get();
   if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr) {
@@ -114,7 +115,7 @@ bool Profile::CompleteFloor(CDB_profile* profile, const CDB_chapter_def* chapter
   const TSmartPtr<CDB_chapter_stats> c = GetChapterStats(profile, chapter);
   const TSmartPtr<CDB_profile_stats> s = GetProfileStatistics(profile);
   if (!chapter || !c || !s || floor < c->m_iFloorsCompleted) return false;
-  const i32 n = chapter->m_iStageCount;
+  const i32 n = chapter->GetStageCount();
   s->m_iMissionsComplete = ProgressData::AddSaturating(s->m_iMissionsComplete, 1);
   s->m_iSelectedFloor = std::min(std::max(ProgressData::AddSaturating(s->m_iSelectedFloor, 1), 0), n - 1);
   if (static_cast<i64>(floor) + 1 == n) {

@@ -12,6 +12,7 @@
 #include "foundation/ZStream.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -126,31 +127,43 @@ bool CAppSave::WriteSignedFile(IStream& out, const CStream& data, const CByteBuf
 u32 CAppSave::Save(u32 arg) {
   if (!m_bLoaded) return kResultNotLoaded;
   const String name = MakeSlotFileName(GetClientVersion(), m_uiSlot);
-  ++m_uiRevision;
+  // Never below a revision read, or the older file would win the next
+  // start-up; at the top it stays, where a step would wrap to 0.
+  m_uiRevision = std::max(m_uiRevision, m_uiHighestRevisionRead);
+  if (m_uiRevision < ~u64{0}) ++m_uiRevision;
   m_uiSlot = m_uiSlot == 0 ? 1 : 0;
 
+  const auto failed = [&name](u32 result, const char* why) {
+    String text;
+    text.Format("the save slot '%s' cannot be written: %s; it keeps what it held", name.GetCStr(), why);
+    Report(text);
+    return result;
+  };
   CMemoryStream payload;
   CMemoryStream compressed;
   u32 bodyResult = kResultOk;
   if (!BuildPayload(payload, compressed, arg, &bodyResult)) {
-    return bodyResult != kResultOk ? bodyResult : kResultWriteFailed;
+    return failed(bodyResult != kResultOk ? bodyResult : kResultWriteFailed, "the save could not be made");
   }
   CMemoryStream file(kSignedHeaderSize + compressed.GetLength(), true, 64);
-  if (!WriteSignedFile(file, compressed, m_Key)) return kResultWriteFailed;
+  if (!WriteSignedFile(file, compressed, m_Key)) return failed(kResultWriteFailed, "the save could not be signed");
   // The loader skips a file this large; the slot keeps the one it has.
-  if (file.GetLength() >= GetMaxSize()) return kResultWriteFailed;
+  if (file.GetLength() >= GetMaxSize()) return failed(kResultWriteFailed, "the save is too large to load again");
 
   CFileSystem* device = GetSaveDevice();
-  if (!device) return kResultNoFile;
+  if (!device) return failed(kResultNoFile, "there is no save folder");
   switch (ReplaceFile(*device, name, file.GetData(), file.GetLength())) {
     case EReplaceResult::kReplaced:
       // Only a save that reached the slot is copied to the cloud.
       WriteCloudCopy(payload);
       return kResultOk;
     case EReplaceResult::kOpenFailed:
-      return kResultNoFile;
-    default:
+      return failed(kResultNoFile, "its temporary file cannot be made");
+    case EReplaceResult::kSyncFailed:
+      Report(String("the save slot '") + name + "' was written, but its folder could not be synced");
       return kResultWriteFailed;
+    default:
+      return failed(kResultWriteFailed, "writing it failed");
   }
 }
 

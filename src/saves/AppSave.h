@@ -153,7 +153,12 @@ class CAppSave : public CSaveManagerBase {
  private:
   /// One search: loads the files FindSaveFiles lists and picks the newest
   /// acceptable one. Sets *fellBack when the list was the older single file.
-  TSmartPtr<CSaveDocument> LoadAttempt(u32 steps, bool* fellBack);
+  TSmartPtr<CSaveDocument> LoadAttempt(u32 steps, bool* fellBack, TArray<String>& named);
+  /// Logs one line naming the slot file and `why` (size, digest, version,
+  /// data, a newer client), unless `named` lists it already; lists it.
+  static void NameSlotOnce(TArray<String>& named, const String& name, const char* why);
+  /// One line "game: " + `text` in the platform's log.
+  static void Report(const String& text);
   /// "/savegame", created when the database has none.
   CDBNodePtr GetSaveNode() const;
   /// The client version, model and name of this device on `node`.
@@ -166,14 +171,20 @@ class CAppSave : public CSaveManagerBase {
   /// is too large for OnCloudRead to take (the previous copy stays).
   void WriteCloudCopy(CMemoryStream& payload);
   /// Applies the local document and the cloud document, the lower revision
-  /// first.
-  void ApplyLocalAndCloud();
+  /// first; whether either was applied.
+  bool ApplyLocalAndCloud();
   static CCloudStorage* GetCloudStorage();
 
   CDBManager* m_pDBManager;
   CByteBuffer m_Key;
   u32 m_uiSlot = 0;
+  /// The slot of the run's first save: 0 (".bin"), or the slot of the
+  /// unverified document applied when the other slot holds a verified one.
+  u32 m_uiFirstSlot = 0;
   u64 m_uiRevision = 0;
+  /// The highest revision of every document read (the applied ones, the
+  /// other slot, the cloud copy): no save writes one below it.
+  u64 m_uiHighestRevisionRead = 0;
   TSmartPtr<CSaveDocument> m_spLocal;
   TSmartPtr<CSaveDocument> m_spCloud;
   bool m_bCloudWrite = true;

@@ -68,7 +68,11 @@ void CAppSave::OnCloudRead(const Event_CloudFileRead& event, CContext*) {
   CMemoryStream bytes(event.m_uiSize, false);
   const bool copied = bytes.WriteAll(event.m_pData, event.m_uiSize) && bytes.Seek(0, CStream::kSeekStart);
   // No digest: the copy's "protected" child never applies.
-  if (!copied || ParseFile(bytes, false, false, *m_spCloud) != kResultOk) m_spCloud.Reset();
+  if (!copied || ParseFile(bytes, false, false, *m_spCloud) != kResultOk) {
+    const char* why = copied ? m_spCloud->m_pszRefusal : nullptr;
+    Report(String("the cloud copy is ") + (why ? why : "refused: it cannot be held"));
+    m_spCloud.Reset();
+  }
 }
 
 void CAppSave::OnCloudWrite(const Event_CloudFileWritten&, CContext*) {}

@@ -8,8 +8,11 @@
 #include "foundation/Base64.h"
 #include "foundation/ChunkReader.h"
 #include "foundation/Digest.h"
+#include "foundation/MessageText.h"
 #include "foundation/ZStream.h"
+#include "platform/Platform.h"
 
+#include <algorithm>
 #include <new>
 
 namespace vost {
@@ -62,7 +65,7 @@ bool CAppSave::FindSaveFiles(u32 steps, TArray<String>& names) {
   return false;
 }
 
-TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack) {
+TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack, TArray<String>& named) {
   TArray<String> names;
   *fellBack = !FindSaveFiles(steps, names);
   CFileSystem* device = GetSaveDevice();
@@ -72,29 +75,75 @@ TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack) {
   bool loaded[2] = {false, false};
   for (u32 i = 0; i < 2 && i < names.GetCount(); ++i) {
     TSmartPtr<IFile> file = device ? device->Open(names[i].GetCStr(), false) : TSmartPtr<IFile>();
-    loaded[i] = LoadFile(file.Get(), true, true, *documents[i]) == kResultOk;
+    const u32 result = LoadFile(file.Get(), true, true, *documents[i]);
+    loaded[i] = result == kResultOk;
+    if (loaded[i]) m_uiHighestRevisionRead = std::max(m_uiHighestRevisionRead, RevisionOf(*documents[i]));
+    // The older single file is only ever a guess: its absence says nothing.
+    const bool guessed = *fellBack && result == kResultNoFile;
+    if (!loaded[i] && !guessed) NameSlotOnce(named, names[i], documents[i]->m_pszRefusal);
+    if (loaded[i] && !IsClientVersionAccepted(documents[i].Get())) {
+      NameSlotOnce(named, names[i], "it is passed over: a newer client version wrote it");
+    }
   }
 
   // The newer first; on equal revisions the first listed (".bin").
+  u32 firstIndex = 0;
   TSmartPtr<CSaveDocument> first;
   TSmartPtr<CSaveDocument> second;
   if (loaded[0] && loaded[1]) {
-    const u32 newer = RevisionOf(*documents[1]) > RevisionOf(*documents[0]) ? 1 : 0;
-    first = documents[newer];
-    second = documents[1 - newer];
+    firstIndex = RevisionOf(*documents[1]) > RevisionOf(*documents[0]) ? 1 : 0;
+    first = documents[firstIndex];
+    second = documents[1 - firstIndex];
   } else if (loaded[0] || loaded[1]) {
-    first = documents[loaded[0] ? 0 : 1];
+    firstIndex = loaded[0] ? 0 : 1;
+    first = documents[firstIndex];
   }
-  if (IsClientVersionAccepted(first.Get())) return first;
-  if (IsClientVersionAccepted(second.Get())) return second;
-  return TSmartPtr<CSaveDocument>();
+  u32 chosen = firstIndex;
+  TSmartPtr<CSaveDocument> result;
+  if (IsClientVersionAccepted(first.Get())) {
+    result = first;
+  } else if (IsClientVersionAccepted(second.Get())) {
+    result = second;
+    chosen = 1 - firstIndex;
+  }
+  if (!result) return result;
+  if (!result->m_bDigestValid) {
+    NameSlotOnce(named, names[chosen], "its digest does not match this device: its protected values are dropped");
+  }
+  // Saves move between devices, so an unverified document is applied; but
+  // the run's first save then goes over its own slot, not over a verified
+  // copy in the other one, which would be lost from both.
+  const TSmartPtr<CSaveDocument>& other = documents[1 - chosen];
+  const bool otherVerified = loaded[1 - chosen] && other->m_bDigestValid && IsClientVersionAccepted(other.Get());
+  m_uiFirstSlot = 0;
+  if (otherVerified && !result->m_bDigestValid && names[chosen] == MakeSlotFileName(GetClientVersion(), 1)) {
+    m_uiFirstSlot = 1;
+  }
+  return result;
+}
+
+void CAppSave::NameSlotOnce(TArray<String>& named, const String& name, const char* why) {
+  for (const String& done : named) {
+    if (done == name) return;
+  }
+  named.Append(name);
+  String text;
+  text.Format("the save slot '%s': %s", MessageText(name.GetCStr()).GetCStr(), why ? why : "refused");
+  Report(text);
+}
+
+void CAppSave::Report(const String& text) {
+  if (CPlatform* platform = CPlatform::GetInstance()) platform->Log((String("game: ") + text).GetCStr());
 }
 
 u32 CAppSave::LoadLocal() {
   m_spLocal.Reset();
+  m_uiFirstSlot = 0;
+  // A slot examined by several attempts is named once.
+  TArray<String> named;
   for (u32 attempt = 0; attempt < kSearchDepth; ++attempt) {
     bool fellBack = false;
-    m_spLocal = LoadAttempt(attempt, &fellBack);
+    m_spLocal = LoadAttempt(attempt, &fellBack, named);
     if (m_spLocal) return kResultOk;
     // Each further attempt starts one version lower, so a version whose
     // files were refused is passed over once the start is below it.
@@ -104,33 +153,43 @@ u32 CAppSave::LoadLocal() {
 }
 
 u32 CAppSave::LoadFile(IFile* file, bool verify, bool compressed, CSaveDocument& document) {
+  document.m_pszRefusal = "refused: it cannot be opened as a file";
   if (!file) return kResultNoFile;
   const u32 size = file->GetSize();
+  document.m_pszRefusal = "refused: its size is not 1 to 40959 bytes";
   if (size < 1 || size >= GetMaxSize()) return kResultBadData;
   CMemoryStream bytes(size, false);
+  document.m_pszRefusal = "refused: it cannot be read whole";
   if (!bytes.ReadFrom(file->GetStream()) || bytes.GetLength() != size) return kResultBadData;
   return ParseFile(bytes, verify, compressed, document);
 }
 
 u32 CAppSave::ParseFile(CStream& stream, bool verify, bool compressed, CSaveDocument& document) {
   document.m_bDigestValid = false;
+  document.m_pszRefusal = nullptr;
+  const auto refuse = [&document](u32 result, const char* why) {
+    document.m_pszRefusal = why;
+    return result;
+  };
   CMemoryStream extracted;
   CStream* source = &stream;
   if (verify) {
     extracted.Reset(stream.GetLength(), true, 64);
-    if (!ReadSignedFile(extracted, stream, m_Key, &document.m_bDigestValid)) return kResultBadData;
+    if (!ReadSignedFile(extracted, stream, m_Key, &document.m_bDigestValid)) {
+      return refuse(kResultBadData, "refused: its digest frame is malformed");
+    }
     source = &extracted;
   }
   CZStream zip(nullptr, false, 0, 0);
   IStream* payload = source;
   if (compressed) {
-    if (!zip.Open(source, false, 0, 0)) return kResultBadData;
+    if (!zip.Open(source, false, 0, 0)) return refuse(kResultBadData, "refused: its data does not decompress");
     payload = &zip;
   }
   CChunkReader reader;
   reader.Begin(payload, false);
   if (reader.GetTag() != m_uiMagic || !IsVersionSupported(reader.GetVersion(), m_uiVersion)) {
-    return kResultBadVersion;
+    return refuse(kResultBadVersion, "refused: its tag or version is not a save's");
   }
   const bool read = document.Read(reader, m_pDBManager) && !reader.HasFailed();
   reader.End();
@@ -138,7 +197,7 @@ u32 CAppSave::ParseFile(CStream& stream, bool verify, bool compressed, CSaveDocu
     document.m_spNode.Reset();
     document.m_bLoaded = false;
   }
-  return read ? kResultOk : kResultBadData;
+  return read ? kResultOk : refuse(kResultBadData, "refused: its data does not decode into a save");
 }
 
 bool CAppSave::ReadSignedFile(CMemoryStream& out, CStream& in, const CByteBuffer& key, bool* valid) {
@@ -178,7 +237,7 @@ bool CAppSave::ApplyDocument(CSaveDocument& document) {
   return true;
 }
 
-void CAppSave::ApplyLocalAndCloud() {
+bool CAppSave::ApplyLocalAndCloud() {
   CSaveDocument* local = m_spLocal && m_spLocal->m_spNode ? m_spLocal.Get() : nullptr;
   CSaveDocument* cloud = m_spCloud && m_spCloud->m_spNode ? m_spCloud.Get() : nullptr;
   // This device keeps its own settings whenever it has a save of its own.
@@ -188,10 +247,13 @@ void CAppSave::ApplyLocalAndCloud() {
   // copy goes last.
   const bool cloudFirst = local && cloud && RevisionOf(*cloud) < RevisionOf(*local);
   CSaveDocument* order[2] = {cloudFirst ? cloud : local, cloudFirst ? local : cloud};
+  bool applied = false;
   for (CSaveDocument* document : order) {
     if (!document || !ApplyDocument(*document)) continue;
+    applied = true;
     if (document == cloud) ReportCloudDevice(*document);
   }
+  return applied;
 }
 
 u32 CAppSave::Resolve() {
@@ -199,10 +261,17 @@ u32 CAppSave::Resolve() {
   // not taken, and not overwritten by this older client either.
   if (m_spCloud && m_spCloud->m_spNode &&
       m_spCloud->m_spNode->GetUI32("client_version", 0) > GetClientVersion().ToInt()) {
+    Report(String("the cloud copy is not taken: a newer client version wrote it"));
     m_bCloudWrite = false;
     m_spCloud.Reset();
   }
-  ApplyLocalAndCloud();
+  if (m_spCloud && m_spCloud->m_spNode) {
+    m_uiHighestRevisionRead = std::max(m_uiHighestRevisionRead, RevisionOf(*m_spCloud));
+  }
+  const bool applied = ApplyLocalAndCloud();
+  if (!applied) Report(String("no save was found or taken: the profile starts fresh"));
+  // The first save goes where LoadLocal chose; then the slots alternate.
+  m_uiSlot = m_uiFirstSlot;
   // Saving is enabled whether or not anything was found: a first run saves
   // over nothing.
   m_bLoaded = true;

@@ -29,6 +29,9 @@ class CSaveDocument : public CRefObject {
   bool m_bLoaded = false;
   /// "SaveDataA", "SaveDataB" (the two slots) or "Cloud".
   String m_sName;
+  /// Why the load refused the file (size, digest frame, tag or version,
+  /// data), as the log names it; null while nothing was refused.
+  const char* m_pszRefusal = nullptr;
 };
 
 }  // namespace vost

@@ -4,14 +4,18 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
+#include "files/FileSystem.h"
 #include "floors/FloorDifficulty.h"
 #include "floors/LevelGenerator.h"
 #include "floors/SlabCuller.h"
+#include "foundation/MessageText.h"
 #include "frontend/LocValues.h"
 #include "frontend/UIElevator.h"
+#include "gameworld/GameSlab.h"
 #include "input/GameInput.h"
 #include "notices/UIHudEvents.h"
 #include "notices/UIRating.h"
+#include "platform/Platform.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "services/GameServices.h"
@@ -41,6 +45,36 @@ enum ELoadStep : u32 {
 
 String CurrentStage() {
   return String(CDBNode::GetStringByURL(GetCurrentGameNode(), CDBURL("stage"), String::GetEmpty()));
+}
+
+/// "is missing" or "is damaged", as the application's files have `path`.
+const char* MissingOrDamaged(IGameServices* app, const char* path) {
+  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+  CFileSystem* files = platform ? platform->GetFileDevice() : nullptr;
+  return files && files->Exists(path, false) ? "is damaged" : "is missing";
+}
+
+/// The floor and chapter a message names.
+String FloorName() {
+  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  String text;
+  text.Format("floor %d of '%s'", GetCurrentFloor(),
+              chapter ? MessageText(chapter->GetName().GetCStr()).GetCStr() : "no chapter");
+  return text;
+}
+
+/// The first resource under `node` that did not load: the file its "url"
+/// names (without "file:"); empty when all loaded.
+String FindUnloadedResource(const CDBNodePtr& node) {
+  TArray<CDBNodePtr> resources;
+  node.CollectResources(resources);
+  for (const CDBNodePtr& resource : resources) {
+    if (resource.IsResourceLoaded()) continue;
+    String url(resource->GetString("url", String::GetEmpty()));
+    if (std::strncmp(url.GetCStr(), "file:", 5) == 0) url = url.Mid(5, -1);
+    return url.IsEmpty() ? String(resource->GetName()) : url;
+  }
+  return String();
 }
 
 }  // namespace
@@ -117,7 +151,7 @@ bool CAppStateLoad::RunStep() {
       return LayOutFloor();
     case kStepSlabs:
       if (CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr) generator->LoadSlabs();
-      return true;
+      return CheckEndSlabs();
     case kStepOutside:
       CSlabCuller::LoadOutsideMeshes(app ? app->GetFactoryContext() : nullptr, 0);
       return true;
@@ -139,12 +173,19 @@ bool CAppStateLoad::LoadMission() {
   if (const CDBNodePtr game = root.ResolveChild("game")) game.DetachChild("mission");
   String name(CDBNode::GetStringByURL(GetCurrentGameNode(), CDBURL("stage_path"), String(kDefaultStagePath)));
   name.Append(stage);
-  if (!database->LoadDatabase(name.GetCStr())) {
-    app->ReturnToMenu();
+  const bool loaded = database->LoadDatabase(name.GetCStr());
+  // A file cut short may still read as the nodes before the cut: without its
+  // "/game.mission" it is no mission.
+  const CDBNodePtr mission = loaded ? GetDBNode(GetApp(), kMissionPath) : CDBNodePtr();
+  if (!mission) {
+    const String file = name + ".qvc";
+    String why;
+    why.Format("the mission '%s' %s", MessageText(file.GetCStr()).GetCStr(),
+               loaded ? "is damaged: it holds no \"/game.mission\"" : MissingOrDamaged(app, file.GetCStr()));
+    FailLoad(why);
     return false;
   }
-  const CDBNodePtr mission = GetDBNode(GetApp(), kMissionPath);
-  if (mission) mission->SetString("mission_name", stage.GetCStr());
+  mission->SetString("mission_name", stage.GetCStr());
   if (const CDBNodePtr current = root.ResolveChild(kCurrentGamePath)) current->SetString("world", kMissionPath);
   return true;
 }
@@ -162,8 +203,71 @@ bool CAppStateLoad::LayOutFloor() {
   }
   CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
   if (difficulty) difficulty->Recompute();
-  if (generator && difficulty) generator->Generate(*difficulty);
+  if (!generator || !difficulty) return true;
+  String why;
+  if (!generator->Generate(*difficulty)) {
+    why.Format("%s cannot be laid out from the slab catalogue", FloorName().GetCStr());
+    FailLoad(why);
+    return false;
+  }
+  // The player arrives by the entry and leaves by the exit: a floor that
+  // lacks either cannot be played.
+  if (!generator->HasLayout()) return true;
+  const u32 ends[2] = {generator->GetEntryCell(), generator->GetExitCell()};
+  const char* const names[2] = {"entry", "exit"};
+  for (u32 i = 0; i < 2; ++i) {
+    const SSlabPlacement& placement =
+        generator->GetPlacement(CLevelGenerator::PackedX(ends[i]), CLevelGenerator::PackedY(ends[i]));
+    if (!placement.m_sPath.IsEmpty()) continue;
+    why.Format("%s has no %s slab: the slab catalogue holds none for it", FloorName().GetCStr(), names[i]);
+    FailLoad(why);
+    return false;
+  }
   return true;
+}
+
+bool CAppStateLoad::CheckEndSlabs() {
+  IGameServices* app = m_pGameApp;
+  CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  if (!generator || !database || !generator->HasLayout()) return true;
+  const CDBNodePtr root = database->GetRoot();
+  const CDBNodePtr slabs = root.ResolveChild(CGameSlab::kSlabsNode);
+  const u32 ends[2] = {generator->GetEntryCell(), generator->GetExitCell()};
+  for (const u32 end : ends) {
+    const CDBURL path(generator->GetPlacement(CLevelGenerator::PackedX(end), CLevelGenerator::PackedY(end)).m_sPath);
+    const u32 depth = path.GetDepth();
+    if (depth == 0) continue;
+    const String name = path.GetSegment(depth - 1);
+    String why;
+    // A slab file that does not load leaves its node without tiles.
+    const CDBNodePtr data = slabs ? slabs.ResolveChild(name.GetCStr()) : CDBNodePtr();
+    if (!data || !data.ResolveChild("tiles")) {
+      const String file = String(CGameSlab::kSlabFolder) + name;
+      why.Format("the slab file '%s' %s", MessageText(file.GetCStr()).GetCStr(), MissingOrDamaged(app, file.GetCStr()));
+    } else {
+      const String file = FindUnloadedResource(root.ResolveURL(path));
+      if (!file.IsEmpty()) {
+        why.Format("the slab '%s' cannot be built: '%s' %s", MessageText(name.GetCStr()).GetCStr(),
+                   MessageText(file.GetCStr()).GetCStr(), MissingOrDamaged(app, file.GetCStr()));
+      }
+    }
+    if (why.IsEmpty()) continue;
+    FailLoad(why);
+    return false;
+  }
+  return true;
+}
+
+void CAppStateLoad::FailLoad(const String& why) {
+  IGameServices* app = m_pGameApp;
+  if (!app) return;
+  // The log names the fault; the alert shows it (a window's message box).
+  if (CPlatform* platform = app->GetPlatform()) {
+    platform->Log((String("game: ") + why).GetCStr());
+    platform->ShowMessage("The floor cannot be played", "%s", why.GetCStr());
+  }
+  app->ReturnToMenu();
 }
 
 // --- Taps ----------------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 //   1  waits until the elevator's transition is done
 //   2  saves the game and loads the mission database stage_path + stage
 //      ("data/missions/" + "/game.current" "stage"), the previous
-//      "/game.mission" detached first; a failed load returns to "MENU"
+//      "/game.mission" detached first
 //   3  loads the resources of "/game.mission"
 //   4  a generated stage ("slabs_random" or "slabs_empty", exact): the floor
 //      difficulty recomputed and the floor laid out; any other stage is
@@ -18,6 +18,12 @@
 //   5  the generator's slabs loaded
 //   6  the meshes outside the slabs loaded
 //   7  loading is done
+//
+// A floor that cannot be played is not entered: a mission that does not
+// load, a layout the generator cannot make, a layout without its entry or
+// exit slab, or an entry or exit slab whose file or scene does not load end
+// the load. The reason, naming the file, goes to the log and out as an
+// alert (a window's message box) and the state returns to "MENU".
 //
 // Once loading is done the screen pulses "ui_tap_to_start"; the first tap
 // after that (a touch that ends, a key 16 press from a gamepad in gamepad
@@ -91,6 +97,11 @@ class CAppStateLoad : public CAppState {
   bool RunStep();
   bool LoadMission();
   bool LayOutFloor();
+  /// After the slabs loaded: false, having failed the load, when the entry
+  /// or the exit slab's file or resources did not load.
+  bool CheckEndSlabs();
+  /// Names why the floor cannot be played and returns to "MENU".
+  void FailLoad(const String& why);
   void DrawBand(CDraw2D& draw);
 
   IGameServices* m_pGameApp;

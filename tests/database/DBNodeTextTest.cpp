@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -73,6 +74,20 @@ std::string TextOf(const CDBNodePtr& node, bool recurse, u32 indent, bool useURL
   CDBNode::WriteText(node, &text, recurse, indent, useURL);
   writer.End();
   return std::string(reinterpret_cast<const char*>(stream.GetData()), stream.GetLength());
+}
+
+/// The node `name` that `text`, read as a source file into `fresh`, makes
+/// at its root; the parser must say nothing.
+CDBNodePtr ReadBack(CDBManager& fresh, const std::string& text, const char* name) {
+  CMemoryFileSystem files;
+  files.files["back.hxx"] = text;
+  fresh.SetFileSystem(&files);
+  CDBParser parser(&fresh);
+  COutput out(parser);
+  parser.ImportList(String("back.hxx"), 0);
+  EXPECT_EQ(out.Take(), "");
+  fresh.SetFileSystem(nullptr);
+  return fresh.GetRoot().ResolveChild(name);
 }
 
 }  // namespace
@@ -183,17 +198,10 @@ TEST(DBNodeTextTest, AStringEndingInABackslashKeepsTheTextAfterItWhenReadBack) {
   node->SetI32("after", 1);
   AddChild(node, "child")->SetString("name", "x");
 
-  CMemoryFileSystem files;
-  files.files["paths.hxx"] = TextOf(node, true, 0, false);
+  const std::string text = TextOf(node, true, 0, false);
   CDBManager fresh;
-  fresh.SetFileSystem(&files);
-  CDBParser parser(&fresh);
-  COutput out(parser);
-  parser.ImportList(String("paths.hxx"), 0);
-  EXPECT_EQ(out.Take(), "");
-
-  const CDBNodePtr back = fresh.GetRoot().ResolveChild("paths");
-  ASSERT_TRUE(back.IsValid()) << files.files["paths.hxx"];
+  const CDBNodePtr back = ReadBack(fresh, text, "paths");
+  ASSERT_TRUE(back.IsValid()) << text;
   EXPECT_STREQ(back->GetString("dir", String("missing")).GetCStr(), "c:\\data");
   // A backslash before an escaped quote comes back too.
   EXPECT_STREQ(back->GetString("quoted", String("missing")).GetCStr(), "say \\\"hi\\\"");
@@ -201,6 +209,33 @@ TEST(DBNodeTextTest, AStringEndingInABackslashKeepsTheTextAfterItWhenReadBack) {
   const CDBNodePtr child = back.ResolveChild("child");
   ASSERT_TRUE(child.IsValid());
   EXPECT_STREQ(child->GetString("name", String()).GetCStr(), "x");
+}
+
+TEST(DBNodeTextTest, ADeepTreeIsIndentedAtMostSixteenLevelsAndReadsBackTheSame) {
+  // Indenting every line by its depth made a tree 256 levels deep mostly
+  // spaces: text, and time, grew with size times depth.
+  CDBManager db;
+  CDBNodePtr node = AddChild(db.GetRoot(), "top");
+  const CDBNodePtr top = node;
+  for (u32 depth = 1; depth < 250; ++depth) {
+    node = AddChild(node, "n");
+    node->SetI32("depth", static_cast<i32>(depth));
+  }
+  const std::string text = TextOf(top, true, 0, false);
+  size_t longest = 0;
+  for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    longest = std::max(longest, end - start);
+  }
+  EXPECT_EQ(longest, 3 * 16 + std::string("int depth = 249").size());
+
+  CDBManager fresh;
+  CDBNodePtr back = ReadBack(fresh, text, "top");
+  for (u32 depth = 1; depth < 250 && back; ++depth) {
+    back = back.ResolveChild("n");
+    ASSERT_TRUE(back.IsValid()) << depth;
+    EXPECT_EQ(back->GetInt("depth", 0), static_cast<i32>(depth));
+  }
+  EXPECT_EQ(back.GetChildCount(), 0u);
 }
 
 TEST(DBNodeTextTest, TemplateHeaderListsTheGameKindsWithTheirDefaults) {

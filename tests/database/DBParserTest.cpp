@@ -495,6 +495,24 @@ TEST(DBParserTest, ClonesStopAtTheDatabasesNodeLimitInEveryText) {
   EXPECT_EQ(count("error"), 2 * refusals);
 }
 
+TEST(DBParserTest, UntrustedTextCountsTheParametersItCopiesAgainstItsBudget) {
+  // A node of many parameters costs as much to copy, write and walk as as
+  // many nodes: 99 parameters and the node make 100 entries, so a thousand
+  // copies use the budget up.
+  ParserFixture f;
+  f.parser.SetUntrustedText(true);
+  CDBNode* wide = f.db.GetRoot().GetOrAddChild("wide").GetNode();
+  for (u32 i = 0; i < 99; ++i) wide->SetI32(("p" + std::to_string(i)).c_str(), static_cast<i32>(i));
+  std::string text;
+  for (u32 i = 0; i <= CDBParser::kUntrustedCloneLimit / 100; ++i) text += "</wide> c" + std::to_string(i) + "\n";
+  const std::string out = f.Parse(text);
+  EXPECT_TRUE(f.Node("c999").IsValid());
+  EXPECT_EQ(f.Node("c999")->GetInt("p98", 0), 98);
+  EXPECT_FALSE(f.Node("c1000").IsValid());
+  EXPECT_EQ(out,
+            "t.hxx(1001) : error DBCONSOLE: Clone of /wide refused! - Untrusted text has copied too many nodes.\r\n");
+}
+
 TEST(DBParserTest, UntrustedTextCopiesALimitedNumberOfNodes) {
   // Each clone statement may double the tree ("/" copies the root into it),
   // so a short text could otherwise make more nodes than memory holds.

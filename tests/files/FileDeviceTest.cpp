@@ -3,6 +3,7 @@
 #include "files/StdFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -238,6 +239,25 @@ TEST(FileDevice, ScanDirectoryListsEverythingBelowAndReportsAFailure) {
   EXPECT_EQ(d.resource.ScanDirectory("missing", list), 0u);
   EXPECT_TRUE(list.IsEmpty());
   EXPECT_EQ(log.m_Text.rfind("ScanDirectory failed: '", 0), 0u) << log.m_Text;
+}
+
+TEST(FileDevice, OnlyRegularFilesOpenAndAFIFOIsNamedInsteadOfWaitedFor) {
+  // Opened as before, a FIFO's read waited for a writer for ever: a save
+  // slot that was one stopped the start-up.
+  Devices d;
+  const fs::path fifo = d.documentsDir.GetPath() / "slot.bin";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::create_directory(d.documentsDir.GetPath() / "folder");
+  CRecordLog log;
+  d.documents.SetLog(&log);
+  EXPECT_FALSE(d.documents.DeviceExists("slot.bin"));
+  EXPECT_EQ(d.documents.DeviceOpenRead("slot.bin", false), nullptr);
+  EXPECT_EQ(d.documents.DeviceOpenWrite("slot.bin"), nullptr);
+  // Each read names it; the write finds no reader and fails at once.
+  const std::string named = "'" + fifo.string() + "' is not a regular file; it is not opened\n";
+  EXPECT_EQ(log.m_Text, named + named);
+  EXPECT_EQ(d.documents.DeviceOpenRead("folder", false), nullptr);
+  EXPECT_EQ(log.m_Text.find("folder"), std::string::npos) << "a folder is passed over quietly";
 }
 
 TEST(FileDevice, ListDirectoriesAppendsFoldersOnly) {

@@ -189,7 +189,7 @@ TEST(GameRunTest, TheRunCommandsScriptReachesTheFirstFloorWithTheDefaultLoadout)
   std::ifstream in(VOST_SOURCE_DIR "/tools/play/first_floor.input");
   std::ostringstream script;
   script << in.rdbuf();
-  SScriptedRun run(script.str(), 240);
+  SScriptedRun run(script.str(), 400);
   ASSERT_EQ(run.Run("user"), 0);
   const std::string transcript = run.Transcript();
   const size_t game = transcript.find(" state LOAD GAME\n");
@@ -215,6 +215,65 @@ TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
   EXPECT_EQ(net.Run("user"), kGameFailed);
   log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("script.input: line 2: a scripted run may not run \"net\""), std::string::npos) << log;
+}
+
+TEST(GameRunTest, AScriptOrUserFolderThatCannotServeFailsTheRunNamingIt) {
+  using namespace std::string_literals;
+  const struct {
+    const char* name;
+    std::string script;
+    u32 frames;
+    /// What --input names instead of the script ("" keeps the script).
+    const char* input;
+    /// The user folder is a regular file.
+    bool userFile;
+    const char* message;
+  } kCases[] = {
+      {"a folder as the script", "", 10, ".", false, ": is a folder, not a script"},
+      {"an endless script", "", 10, "/dev/zero", false, "/dev/zero: is longer than 1048576 bytes"},
+      {"a zero byte", "wait 1\n\0quit\njump\n"s, 10, "", false, "script.input: line 2: a zero byte"},
+      {"a user folder that is a file", "quit\n", 10, "", true, ": the user folder is not a folder"},
+      {"an unscripted run, the same", "", 10, nullptr, true, ": the user folder is not a folder"},
+      {"frames that end the script early", "wait 1\nwait state NEVER\n", 30, "", false,
+       "script.input: line 2: the run ended at frame 30 (--frames) before the script did"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SScriptedRun run(c.script, c.frames);
+    if (!c.input) {
+      run.options.m_sInputPath = String();
+    } else if (*c.input) {
+      run.options.m_sInputPath = std::string(c.input) == "." ? run.dir.GetPath().c_str() : c.input;
+    }
+    if (c.userFile) std::ofstream(run.dir.GetPath() / "user") << "not a folder";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(run.Run("user"), kGameFailed);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(c.message), std::string::npos) << log;
+  }
+}
+
+TEST(GameRunTest, WithoutAnAudioDeviceTheGameSaysOnceThatItRunsSilentAndTheLibrariesSayNothing) {
+  // Without a device, openal-soft and the ALSA library printed a dozen lines
+  // of their own before the game's first.
+  test::ScratchDir dir;
+  const std::string output = test::RunTool("env -u ALSOFT_LOGLEVEL ALSOFT_DRIVERS=alsa '" VOST_GAME
+                                           "' --headless --frames 2 --data '" VOST_GAMEDATA "' --user-folder '" +
+                                           (dir.GetPath() / "user").string() + "' 2>&1");
+  std::istringstream lines(output);
+  std::string line;
+  u32 silent = 0;
+  while (std::getline(lines, line)) {
+    EXPECT_NE(line.rfind("ALSA lib", 0), 0u) << line;
+    EXPECT_NE(line.rfind("AL lib", 0), 0u) << line;
+    EXPECT_NE(line.rfind("[ALSOFT]", 0), 0u) << line;
+    silent += line == "game: no audio device (OpenAL opened none); the game runs silent";
+  }
+  // A machine with a sound card plays; one without says so once.
+  EXPECT_LE(silent, 1u) << output;
+  if (!std::filesystem::exists("/dev/snd")) {
+    EXPECT_EQ(silent, 1u) << output;
+  }
 }
 
 TEST(GameRunTest, TheCommandLine) {

@@ -4,9 +4,12 @@
 
 #include "platform/linux/InputScript.h"
 
+#include "../foundation/ExternalTool.h"
+
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 namespace vost {
@@ -61,8 +64,9 @@ TEST(InputScriptTest, ParsesEveryStep) {
 }
 
 TEST(InputScriptTest, RefusesBadLinesNamingThem) {
+  using namespace std::string_literals;
   const struct {
-    const char* text;
+    std::string text;
     const char* error;
   } cases[] = {
       {"jump 1", "line 1: unknown step 'jump'"},
@@ -81,13 +85,46 @@ TEST(InputScriptTest, RefusesBadLinesNamingThem) {
       {"console", "line 1: bad step"},
       {"snapshot now", "line 1: bad step"},
       {"\n\nquit 0", "line 3: bad step 'quit 0' (quit)"},
+      // A zero byte is a bad line, and the lines after it are never reached.
+      {"wait 1\nwait 2\0 jump\nquit"s, "line 2: a zero byte; a script is text"},
+      {"\0"s, "line 1: a zero byte"},
+      // What is quoted is escaped: one line of printable text.
+      {"\x1B[2J\xFF\tx", "line 1: unknown step '\\x1B[2J\\xFF'"},
+      {"wait \x7F\\", "line 1: bad step 'wait \\x7F\\\\' (wait N | wait state NAME)"},
   };
   for (const auto& c : cases) {
     CInputScript script;
     String error;
-    EXPECT_FALSE(script.Parse(c.text, error)) << c.text;
+    EXPECT_FALSE(script.Parse(c.text.data(), c.text.size(), error)) << c.text;
     EXPECT_EQ(std::string(error.GetCStr()).rfind(c.error, 0), 0u) << c.text << ": " << error.GetCStr();
   }
+}
+
+TEST(InputScriptTest, LoadRefusesFoldersEndlessAndOverlongInputNamingThePath) {
+  test::ScratchDir dir;
+  const std::string over = (dir.GetPath() / "over.input").string();
+  const std::string most = (dir.GetPath() / "most.input").string();
+  // Blank lines up to the limit parse; one byte more does not.
+  std::ofstream(most, std::ios::binary) << std::string(CInputScript::kMaxBytes, '\n');
+  std::ofstream(over, std::ios::binary) << std::string(CInputScript::kMaxBytes + 1, '\n');
+  const std::string folder = dir.GetPath().string();
+  const struct {
+    std::string path;
+    std::string error;
+  } cases[] = {
+      {folder, folder + ": is a folder, not a script"},
+      {"/dev/zero", "/dev/zero: is longer than 1048576 bytes, the most a script may hold"},
+      {over, over + ": is longer than 1048576 bytes, the most a script may hold"},
+  };
+  for (const auto& c : cases) {
+    CInputScript script;
+    String error;
+    EXPECT_FALSE(script.Load(c.path.c_str(), error)) << c.path;
+    EXPECT_EQ(error.GetCStr(), c.error);
+  }
+  CInputScript script;
+  String error;
+  EXPECT_TRUE(script.Load(most.c_str(), error)) << error.GetCStr();
 }
 
 TEST(InputScriptTest, FindsConsoleCommandsCaseBlindAndNamesMissingFiles) {

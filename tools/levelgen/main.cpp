@@ -86,8 +86,11 @@ class CLevelGenApp : public CEngineGameApp {
   }
   CDBManager* GetDBManager() override { return &m_Database; }
 
-  /// A folder of text sources, or one file (text or compiled).
+  /// A folder of text sources, or one file (text or compiled); a relative
+  /// path from the current folder, an absolute one from the file system's
+  /// root.
   bool Load(const std::string& path) {
+    m_Device.SetResourceRoot(!path.empty() && path[0] == '/' ? "/" : ".");
     const size_t length = path.size();
     const bool file = length > 4 && (path.compare(length - 4, 4, ".hxx") == 0 || path.find(".qv") != std::string::npos);
     return file ? m_Database.LoadFile(path.c_str(), m_Database.GetRoot()) : m_Database.LoadDatabase(path.c_str());

@@ -227,6 +227,14 @@ TEST(LevelSeedsTest, LevelgenPrintsTheModelsFloors) {
   EXPECT_EQ(Hex(digest, CSha256::kDigestSize), CommittedHash(seeds));
 }
 
+TEST(LevelSeedsTest, LevelgenReadsAnAbsoluteDatabasePath) {
+  const std::string where = " --chapter ch_short --floor 3 --seeds 0-4";
+  const std::string relative = RunTool("cd '" + kData + "' && '" VOST_LEVELGEN "' --db levelgen" + where);
+  const std::string absolute = RunTool("cd / && '" VOST_LEVELGEN "' --db '" + kData + "/levelgen'" + where);
+  EXPECT_NE(relative.find("seed 4 "), std::string::npos) << relative;
+  EXPECT_EQ(absolute, relative);
+}
+
 TEST(LevelSeedsTest, LevelgenAgreesWithTheModelOnLastFloorsAndFailures) {
   // A chapter's last floor (one objective more, the last floor's objective
   // slab alone), the short chapter of shaft 3, and the catalogue whose

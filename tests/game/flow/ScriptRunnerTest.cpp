@@ -176,11 +176,15 @@ TEST_F(ScriptRunnerTest, ASelfRestartingScriptLetsTheUpdateEnd) {
   ASSERT_EQ(manager.Run(script), kScriptStarted);
   manager.Update(0.1f);
   // Each step starts the next instance, which the pass steps until its limit.
-  EXPECT_EQ(manager.GetRunning().GetCount(), 1u);
-  const CScriptInstance* waiting = manager.GetRunning()[0].Get();
+  ASSERT_EQ(manager.GetRunning().GetCount(), 1u);
+  // Held, so that the next instance cannot be made in its freed block.
+  const TSmartPtr<CScriptInstance> waiting = manager.GetRunning()[0];
+  EXPECT_FALSE(waiting->IsFinished());
   manager.Update(0.1f);
-  EXPECT_EQ(manager.GetRunning().GetCount(), 1u);
-  EXPECT_NE(manager.GetRunning()[0].Get(), waiting);
+  ASSERT_EQ(manager.GetRunning().GetCount(), 1u);
+  EXPECT_TRUE(waiting->IsFinished());
+  EXPECT_NE(manager.GetRunning()[0], waiting);
+  EXPECT_FALSE(manager.GetRunning()[0]->IsFinished());
 }
 
 }  // namespace

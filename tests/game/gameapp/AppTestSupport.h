@@ -250,9 +250,11 @@ struct SAppWorld {
     EXPECT_NE(app, nullptr);
     return *app;
   }
-  /// Made and initialised the way the platform's start-up does it.
+  /// Made and initialised the way the platform's start-up does it; the
+  /// tests' data folders hold their files loose, without archives.
   CApp& Start(CApp* (*make)(CPlatform* platform) = &CApp::Create) {
     Make(make);
+    app->SetArchivesRequired(false);
     CProjectInfo config = app->GetStartupConfig(1, 8, nullptr);
     app->Init(nullptr, config);
     return *app;

@@ -22,8 +22,15 @@ TEST(GameRunTest, TheApplicationRunsHeadlessOnTheShell) {
       ready = app && platform.GetApp() == app && app->GetDraw2D() && app->GetParser()->IsConsoleMode();
     }
   };
+  // The tests' data folder holds its files loose, without archives.
   const i32 result = Platform::RunShell(
-      settings, [](CPlatform* platform) -> CEngineGameApp* { return CApp::Create(platform); }, options);
+      settings,
+      [](CPlatform* platform) -> CEngineGameApp* {
+        CApp* app = CApp::Create(platform);
+        if (app) app->SetArchivesRequired(false);
+        return app;
+      },
+      options);
   EXPECT_EQ(result, 0);
   EXPECT_EQ(frames, 120u);
   EXPECT_TRUE(ready);

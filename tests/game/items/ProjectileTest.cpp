@@ -363,6 +363,20 @@ TEST_F(ProjectileTest, HitsScaleByRangeGradeAndThePlayersRules) {
   }
 }
 
+TEST_F(ProjectileTest, WithoutAPlayerAShotWhoseOwnerIsGoneStillDamagesAnObject) {
+  // No local player and no owner: the rule for the player's own shot is the
+  // player's, not a match of two absent parties, so the object takes the
+  // damage as in any fight without the player.
+  CFxVictim* turret = m_World->Add(new CFxVictim(), m_uNext++, Vec3{});
+  CDBGameWeaponDef* rifle = Weapon("rifle");
+  TSmartPtr<CGameProjectile> bullet = Make(rifle, nullptr, 8);
+  bullet->m_fTravelled = 5;
+  bullet->m_vVelocity = Vec3{1, 0, 0};
+  bullet->OnHit(turret, 0, false);
+  ASSERT_EQ(turret->m_aHits.size(), 1u);
+  EXPECT_FLOAT_EQ(turret->m_aHits[0].amount, 8.0f);
+}
+
 TEST_F(ProjectileTest, AFriendTakesNoMessageButTheStatisticsCountIt) {
   CShotCreature* shooter = Creature(kOpen);
   CShotCreature* friendly = Creature(kOpen + Vec3{2, 0, 0});

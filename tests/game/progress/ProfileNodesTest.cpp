@@ -185,5 +185,26 @@ TEST_F(ProgressTest, TheSaveGameComesBackFromItsSaveFileEqual) {
   EXPECT_NE(SaveGameText(*db).find("int credits = 250"), std::string::npos) << SaveGameText(*db);
 }
 
+TEST_F(ProgressTest, EveryFloorOfChaptersOfTheMostFloorsFitsInTheSave) {
+  // The profile keeps every floor's statistics; a chapter's floor count is
+  // held to what a save the loader takes (below 40960 bytes) can carry.
+  ASSERT_FALSE(App().StartSaveLoad());
+  App().ResolveSave();
+  const TSmartPtr<CDB_profile> profile = ActiveProfile();
+  const u32 chapters = GetChaptersNode().GetChildCount();
+  ASSERT_GE(chapters, 2u);
+  for (u32 c = 0; c < chapters; ++c) {
+    const TSmartPtr<CDB_chapter_def> chapter = Chapter(c);
+    chapter->m_iStageCount = CDB_chapter_def::kMaxStageCount;
+    for (i32 floor = 0; floor < chapter->GetStageCount(); ++floor) {
+      const TSmartPtr<CDB_floor_stats> stats = GetFloorStats(profile.Get(), chapter.Get(), floor);
+      stats->m_iBestScore = 0x7FFFFFFF - floor;
+      stats->m_iBestRating = 3;
+      stats->m_bStarted = true;
+    }
+  }
+  EXPECT_EQ(App().GetSave()->Save(0), 0u);
+}
+
 }  // namespace
 }  // namespace vost::test

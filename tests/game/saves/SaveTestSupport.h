@@ -29,8 +29,11 @@ class CTestLinuxPlatform : public CLinuxPlatform {
   explicit CTestLinuxPlatform(const SLinuxSettings& settings)
       : CLinuxPlatform(settings), m_Device(settings.m_sUserFolder.GetCStr()) {}
   CFileSystem* GetSaveFileDevice() override { return &m_Device; }
+  /// Kept, one line each, for the tests to read.
+  void Log(const char* text) override { m_Log += std::string(text) + "\n"; }
 
   CFailingFileDevice m_Device;
+  std::string m_Log;
 };
 
 inline std::string Quote(const std::string& text) { return "'" + text + "'"; }

@@ -1,0 +1,25 @@
+#pragma once
+
+// Outside input quoted in a message: a log line, an error text. Printable
+// ASCII stays as it is; a backslash is doubled and every other byte (control
+// characters, zero bytes, bytes of 0x7F and above) becomes "\xNN", so a
+// message is one line of plain text whatever the input held. Long input is
+// cut after `most` bytes and marked with "...". Only the result allocates.
+// Reentrant.
+
+#include "foundation/String.h"
+#include "foundation/Types.h"
+
+#include <cstddef>
+
+namespace vost {
+
+/// The input bytes a message quotes by default.
+inline constexpr size_t kMessageTextBytes = 80;
+
+/// The first `length` bytes of `bytes` (null for none) as message text.
+String MessageText(const char* bytes, size_t length, size_t most = kMessageTextBytes);
+/// A zero-ended text as message text, cut after kMessageTextBytes bytes.
+String MessageText(const char* text);
+
+}  // namespace vost
