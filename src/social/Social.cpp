@@ -94,7 +94,11 @@ void CSocial::OnPageRead(const Event_LeaderboardPageRead& event, CContext*) {
   const CLeaderboardReader* reader = event.m_spReader.Get();
   if (event.m_iError != 0 || !reader) return;
   const CDBNodePtr board = GetLeaderboardNode(reader->GetDesc().m_sName);
-  if (reader->GetStart() == 0) board.RemoveChildren(nullptr);
+  // A first page replaces the rows and later ones add to them. The game
+  // network counts ranks from 1 and answers a request from rank 0 with a
+  // page that starts at 1: that is a first page too, or every refresh would
+  // add the board's rows again.
+  if (reader->GetStart() <= 1) board.RemoveChildren(nullptr);
   const SLeaderboardPage* page = reader->GetPage();
   if (page && page->m_LocalScore.m_uiRank != 0 && page->m_LocalScore.m_iValue != 0 && board) {
     board->SetUI32(kLocalRankParam, page->m_LocalScore.m_uiRank);

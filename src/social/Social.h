@@ -17,8 +17,9 @@
 // service took it), best scores through the photo cache.
 //
 // "friends" and "challenges" are replaced whole by each successful list
-// event and kept after a failed one; a first page (first rank 0) replaces a
-// board's rows and later pages add to them. The nodes are not saved.
+// event and kept after a failed one; a first page (first rank 0, or 1 as
+// the game network counts) replaces a board's rows and later pages add to
+// them. The nodes are not saved.
 //
 // The application makes one in its initialisation over "/game" and keeps it
 // in its context, which releases it; its listeners stay on the service's

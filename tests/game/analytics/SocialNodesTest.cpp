@@ -35,14 +35,14 @@ TEST(SocialNodesTest, EachKindIsItsClassUnderItsTag) {
   SDatabase data;
   struct Case {
     const char* kind;
-    const char* tag;
+    u32 tag;
     const CRTTI* type;
     u32 params;
   };
   const Case cases[] = {
-      {"lb_score", "bLBS", &CDBLeaderboardScore::ms_RTTI, 6},
-      {"lb_challenge", "bLBC", &CDBChallenge::ms_RTTI, 8},
-      {"lb_friend", "bLBF", &CDBFriend::ms_RTTI, 5},
+      {"lb_score", FourCC("bLBS"), &CDBLeaderboardScore::ms_RTTI, 6},
+      {"lb_challenge", FourCC("bLBC"), &CDBChallenge::ms_RTTI, 8},
+      {"lb_friend", FourCC("bLBF"), &CDBFriend::ms_RTTI, 5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -50,7 +50,7 @@ TEST(SocialNodesTest, EachKindIsItsClassUnderItsTag) {
     ASSERT_TRUE(node.IsValid());
     EXPECT_EQ(node->GetRTTI(), c.type);
     EXPECT_EQ(c.type->m_pParent, &CDBNode::ms_RTTI);
-    EXPECT_EQ(node->GetClassRecord()->m_uTag, FourCC(c.tag));
+    EXPECT_EQ(node->GetClassRecord()->m_uTag, c.tag);
     EXPECT_EQ(node.GetParamCount(), c.params);
     // Allocate makes an empty node of the same class.
     EXPECT_EQ(node.GetNode()->Allocate()->GetRTTI(), c.type);

@@ -61,6 +61,9 @@ game
 			{
 			}
 		}
+		friends_lb
+		{
+		}
 		challenges
 		{
 			lb_challenge old_challenge
