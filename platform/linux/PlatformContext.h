@@ -4,8 +4,9 @@
 // the Linux platform already owns (the file devices, content registry,
 // preferences, cloud folder, clock, audio device and music player), and the
 // device facts found at start-up. What the desktop has no back end for is
-// the online services' base (leaderboards, store, purchases, posting), so no
-// getter ever answers null; a local game network (CLeaderboardsLocal), when
+// the online services' base (leaderboards, store, purchases, the second
+// poster), and the general poster writes its posts to the log; no getter
+// ever answers null; a local game network (CLeaderboardsLocal), when
 // the platform makes one, stands before the leaderboards' base. It also keeps the eight key-repeat records
 // through which the direction pad and the stick become repeating key events.
 //
@@ -27,6 +28,7 @@
 #include "platform/DeviceTable.h"
 #include "platform/InputDevice.h"
 #include "platform/linux/LeaderboardsLocal.h"
+#include "platform/linux/LinuxSocialSharing.h"
 
 namespace vost {
 
@@ -55,7 +57,8 @@ class CPlatformContext {
   CIAPDevice m_IAPDevice;
   IPlatformListener m_Listener;
   CTelnetDeviceIOS m_ConsoleDevice;
-  CSocialSharing m_SocialSharing;
+  /// The general poster: a post becomes a log line.
+  CLinuxSocialSharing m_SocialSharing;
   CSocialSharing m_TweetSharing;
   /// No name; nothing on this platform opens it.
   CNetDevice m_NetDevice{nullptr};

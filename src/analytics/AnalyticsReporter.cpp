@@ -28,6 +28,12 @@ void CAnalyticsReporter::ReportFloorStart(const SFloorEvent& floor, bool firstSt
   if (firstStart) Report(FloorEventName("PROGRESS", floor), params);
 }
 
+void CAnalyticsReporter::ReportFloorComplete(const SFloorEvent& floor, float rating) {
+  TArray<CEventParam> params;
+  AddIntParam(params, "rating", static_cast<i32>(rating));
+  Report(FloorEventName("FLOOR_COMPLETE", floor), params);
+}
+
 void CAnalyticsReporter::ReportFloorDeath(const SFloorEvent& floor, const String& action, i32 dead) {
   TArray<CEventParam> params;
   AddParam(params, "action", action);
@@ -35,22 +41,28 @@ void CAnalyticsReporter::ReportFloorDeath(const SFloorEvent& floor, const String
   Report(FloorEventName("FLOOR_DEATH", floor), params);
 }
 
-void CAnalyticsReporter::ReportWeaponBought(const String& weapon) {
-  TArray<CEventParam> params;
-  AddParam(params, "weapon", weapon);
-  Report(String(kWeaponBought), params);
-}
+void CAnalyticsReporter::ReportInviteSent() { Report(kInviteSent); }
 
-void CAnalyticsReporter::ReportArmorBought(const String& armor) {
-  TArray<CEventParam> params;
-  AddParam(params, "armor", armor);
-  Report(String(kArmorBought), params);
-}
+void CAnalyticsReporter::ReportChallengeSent(const String& source) { Report(kChallengeSent, "source", source); }
 
-void CAnalyticsReporter::ReportIAPBought(const String& item) {
-  TArray<CEventParam> params;
-  AddParam(params, "item", item);
-  Report(String(kIAPBought), params);
+void CAnalyticsReporter::ReportChallengeComplete() { Report(kChallengeComplete); }
+
+void CAnalyticsReporter::ReportWeaponPageShown() { Report(kWeaponPageShown); }
+
+void CAnalyticsReporter::ReportWeaponBought(const String& weapon) { Report(kWeaponBought, "weapon", weapon); }
+
+void CAnalyticsReporter::ReportArmorPageShown() { Report(kArmorPageShown); }
+
+void CAnalyticsReporter::ReportArmorBought(const String& armor) { Report(kArmorBought, "armor", armor); }
+
+void CAnalyticsReporter::ReportIAPPageShown() { Report(kIAPPageShown); }
+
+void CAnalyticsReporter::ReportIAPItemPressed(const String& item) { Report(kIAPItemPressed, "item", item); }
+
+void CAnalyticsReporter::ReportIAPBought(const String& item) { Report(kIAPBought, "item", item); }
+
+void CAnalyticsReporter::ReportAchievement(const String& achievement) {
+  Report(kAchievement, "achievement", achievement);
 }
 
 void CAnalyticsReporter::ReportShaftUnlocked(i32 shaft) {
@@ -59,17 +71,11 @@ void CAnalyticsReporter::ReportShaftUnlocked(i32 shaft) {
   Report(String(kShaftUnlocked), params);
 }
 
-void CAnalyticsReporter::ReportAchievement(const String& achievement) {
-  TArray<CEventParam> params;
-  AddParam(params, "achievement", achievement);
-  Report(String(kAchievement), params);
-}
+void CAnalyticsReporter::ReportSocialPageShown() { Report(kSocialPageShown); }
 
-void CAnalyticsReporter::ReportRateGameShown(const String& action) {
-  TArray<CEventParam> params;
-  AddParam(params, "action", action);
-  Report(String(kRateGameShown), params);
-}
+void CAnalyticsReporter::ReportRateGameShown(const String& action) { Report(kRateGameShown, "action", action); }
+
+void CAnalyticsReporter::ReportLevelSelectShown() { Report(kLevelSelectShown); }
 
 void CAnalyticsReporter::AddParam(TArray<CEventParam>& params, const char* key, const String& value) {
   params.Append(CEventParam{String(key), value});
@@ -83,6 +89,14 @@ void CAnalyticsReporter::AddIntParam(TArray<CEventParam>& params, const char* ke
 
 void CAnalyticsReporter::Report(const String& name, const TArray<CEventParam>& params) {
   if (CPlatform* platform = CPlatform::Get()) platform->LogAnalyticsEvent(name, params);
+}
+
+void CAnalyticsReporter::Report(const char* name) { Report(String(name), TArray<CEventParam>()); }
+
+void CAnalyticsReporter::Report(const char* name, const char* key, const String& value) {
+  TArray<CEventParam> params;
+  AddParam(params, key, value);
+  Report(String(name), params);
 }
 
 }  // namespace vost

@@ -18,6 +18,8 @@
 #include "platform/Platform.h"
 #include "progress/AchievementManager.h"
 #include "scenegraph/SGResourceFinder.h"
+#include "social/PhotoCache.h"
+#include "social/Social.h"
 
 #include <cstdio>
 #include <cstring>
@@ -123,6 +125,17 @@ CApp::~CApp() {
   m_spSave.Reset();
   for (TSmartPtr<CDraw3D>& draw : m_aspDraw3D) draw.Reset();
   if (ms_pInstance == this) ms_pInstance = nullptr;
+}
+
+CSocial* CApp::GetSocial() const { return m_spContext->m_spSocial.Get(); }
+
+CPhotoCache* CApp::GetPhotoCache() {
+  std::unique_ptr<CPhotoCache>& cache = m_spContext->m_pPhotoCache;
+  if (!cache) {
+    CPlatform* platform = GetPlatform();
+    cache.reset(new (std::nothrow) CPhotoCache(platform ? platform->GetLeaderboards() : nullptr));
+  }
+  return cache.get();
 }
 
 // --- The engine application's operations --------------------------------------------------

@@ -254,7 +254,8 @@ class CApp : public CEngineGameApp, public IGameServices {
   CPerkTable& GetModifierTable() override { return m_spContext->m_PerkTable; }
   CAnimManager* GetUIAnimations() const { return m_spContext->m_spAnimations.Get(); }
   CUISoundBank* GetUISoundEvents() const override { return m_spContext->m_spUISounds.Get(); }
-  CSocial* GetSocial() const { return m_spContext->m_pSocial; }
+  CSocial* GetSocial() const override;
+  CPhotoCache* GetPhotoCache() override;
   UINotifications* GetNotifications() const override { return m_spContext->m_spNotifications.Get(); }
   CLevelGenerator* GetLevelGenerator() const override { return m_spContext->m_spLevelGenerator.Get(); }
   CFloorDifficulty* GetFloorDifficulty() const override { return m_spContext->m_spFloorDifficulty.Get(); }

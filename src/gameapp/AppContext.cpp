@@ -1,5 +1,8 @@
 #include "gameapp/AppContext.h"
 
+#include "social/PhotoCache.h"
+#include "social/Social.h"
+
 namespace vost {
 
 CAppContext::CAppContext() : m_spAnimations(CAnimManager::Create()) { CAnimManager::SetCurrent(m_spAnimations.Get()); }

@@ -12,8 +12,8 @@
 // directly by the application and its accessors.
 //
 // The UI animation manager is made here and made the current one; the other
-// counted members stay null until their creator runs. The social manager's
-// entry stays null: there is no social manager on this platform.
+// counted members stay null until their creator runs; the photo cache
+// until its first use.
 //
 // Destruction takes the states first (the current one leaves with null
 // arguments, then every state is deleted), while the objects they may still
@@ -34,9 +34,12 @@
 #include "notices/UIRating.h"
 #include "sound/UISoundBank.h"
 
+#include <memory>
+
 namespace vost {
 
 class CDBNode;
+class CPhotoCache;
 class CSocial;
 
 class CAppContext : public CRefObject {
@@ -62,8 +65,12 @@ class CAppContext : public CRefObject {
   CGameInput m_GameInput;
   /// "/game.ui.sounds"; made at the end of start-up.
   TSmartPtr<CUISoundBank> m_spUISounds;
-  /// Not owned; always null here.
-  CSocial* m_pSocial = nullptr;
+  /// Made by the game's initialisation over "/game"; ticked by the
+  /// application.
+  TSmartPtr<CSocial> m_spSocial;
+  /// Made on first use (CPhotoCache::Get); its textures go with it, before
+  /// the texture manager.
+  std::unique_ptr<CPhotoCache> m_pPhotoCache;
   TSmartPtr<UINotifications> m_spNotifications;
   /// Made by the game's initialisation, kept for the whole run.
   TSmartPtr<CLevelGenerator> m_spLevelGenerator;

@@ -13,6 +13,7 @@
 #include "progress/AchievementManager.h"
 #include "progress/Profile.h"
 #include "render/RenderDevice.h"
+#include "social/Social.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
 
@@ -46,7 +47,7 @@ void CApp::OnTick(const Event_Tick& event, CContext* context) {
   CAppContext& app = *m_spContext;
   const float step = event.m_fStep;
   app.m_GameInput.GetFadeState().Update(step);
-  // The social manager would be updated here; this platform has none.
+  if (app.m_spSocial) app.m_spSocial->Update(step);
   if (app.m_spAnimations) app.m_spAnimations->Update(step);
   app.m_States.ApplyPending(context);
   if (CAppState* state = app.m_States.GetCurrent()) state->OnTick(event, context);

@@ -20,6 +20,7 @@
 #include "platform/ProjectInfo.h"
 #include "shaders/AppRenderMaterialArray.h"
 #include "shaders/AppShaderManager.h"
+#include "social/Social.h"
 #include "states/AppStateFactories.h"
 
 #include <new>
@@ -64,7 +65,8 @@ void CApp::InitGame(CEngineContext* context) {
   AddTextureSearchPaths();
   if (m_spDraw2D) m_spDraw2D->SetShaderParam(GetDBNode(this, kGamePath).GetOrAddChild(kShaderParamName));
 
-  // The per-game services; the social manager joins with its subsystem.
+  // The per-game services.
+  app.m_spSocial = CSocial::Create(GetDBNode(this, kGamePath));
   app.m_spNotifications = new (std::nothrow) UINotifications();
   app.m_spLevelGenerator = CLevelGenerator::Create();
   app.m_spFloorDifficulty = CFloorDifficulty::Create();

@@ -15,6 +15,8 @@ constexpr const char* kCurrentGamePath = "/game.current";
 constexpr const char* kChaptersPath = "/game.chapters";
 constexpr const char* kStagesPath = "/game.stages";
 constexpr const char* kUIPath = "/game.ui";
+/// The social manager's board nodes.
+constexpr const char* kSocialBoardsPath = "/game.social.lb";
 constexpr const char* kTempName = "temp";
 constexpr const char* kChallengeFlag = "is_challenge";
 constexpr const char* kChapterPrefix = "chapter_";
@@ -120,11 +122,13 @@ i32 GetChapterTotalScore(const CDB_chapter_def* chapter) {
   return Profile::GetChapterTotalScore(GetActiveProfile().Get(), chapter);
 }
 
-bool GetChapterLocalRank(const CDB_chapter_def*, i32& rank, i64& score) {
-  // The board's "local_rank" and "local_score" as a board node never read
-  // holds them.
-  rank = 0;
-  score = 0;
+bool GetChapterLocalRank(const CDB_chapter_def* chapter, i32& rank, i64& score) {
+  // What the social manager's board node of the chapter holds: the pages
+  // read so far tell it; a board never read has neither value.
+  const CDBNodePtr boards = ProgressData::GetNode(kSocialBoardsPath);
+  const CDBNodePtr board = chapter ? boards.ResolveChild(chapter->GetName().GetCStr()) : CDBNodePtr();
+  rank = board ? board->GetInt(kLocalRankParam, 0) : 0;
+  score = board ? board->GetI64(kLocalScoreParam, 0) : 0;
   return rank != 0;
 }
 

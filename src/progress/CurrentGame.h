@@ -72,9 +72,9 @@ bool SetSelectedChapter(const String& name);
 i32 GetSelectedFloor();
 /// The active profile's "total_score" of the chapter.
 i32 GetChapterTotalScore(const CDB_chapter_def* chapter);
-/// The chapter leaderboard's local rank and score; true when the rank is
-/// not 0. There is no social manager on this platform, so no board is ever
-/// found: rank 0, score 0, false.
+/// The signed-in player's rank and score on the chapter's board, as the
+/// social manager's board node holds them ("/game.social.lb.<chapter>");
+/// true when the rank is not 0. A board never read gives 0, 0 and false.
 bool GetChapterLocalRank(const CDB_chapter_def* chapter, i32& rank, i64& score);
 
 // --- Stages ------------------------------------------------------------------------------

@@ -3,7 +3,8 @@
 // IGameServices: the application's face. The game's folders below the
 // application (the running floor, the profile, the screens and the states)
 // reach what they need of it here: the database and the engine's managers,
-// the drawers, the notification queue, the analytics reporter, the level
+// the drawers, the notification queue, the analytics reporter, the social
+// manager and the photo cache, the level
 // generator, the save and the moves between the states. A list of
 // accessors and nothing else: it owns nothing and makes nothing. CApp
 // (gameapp/App.h) implements it and stays the one place that makes and
@@ -37,8 +38,10 @@ class CLevelGenerator;
 class CLocaleManager;
 class CParticleManager;
 class CPerkTable;
+class CPhotoCache;
 class CPlatform;
 class CRenderDevice;
+class CSocial;
 class CSoundManager;
 class CTileMap;
 class CUISoundBank;
@@ -85,6 +88,11 @@ class IGameServices {
   virtual UIElevator* GetElevatorScreen() const = 0;
   virtual CAchievementManager* GetAchievements() const = 0;
   virtual CAnalyticsReporter* GetAnalytics() const = 0;
+  /// The social manager; null before the game's initialisation.
+  virtual CSocial* GetSocial() const = 0;
+  /// The photo and best-score cache, made on first call; null when it cannot
+  /// be made.
+  virtual CPhotoCache* GetPhotoCache() = 0;
   virtual CDraw2D* GetDraw2D() const = 0;
   /// Null for an index of kDraw3DCount or more.
   virtual CDraw3D* GetDraw3D(u32 index) const = 0;

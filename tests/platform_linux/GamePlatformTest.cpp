@@ -8,6 +8,7 @@
 #include "platform/linux/DeviceClass.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/LinuxSocialSharing.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
 #include "render/RenderDevice.h"
@@ -275,7 +276,7 @@ TEST(GamePlatform, StartUpClassifiesSizesAndEquipsTheDevice) {
   EXPECT_NE(game.platform->GetStoreDevice(), nullptr);
   EXPECT_NE(game.platform->GetCloudStorage(), nullptr);
   EXPECT_NE(game.platform->GetNetDevice(), nullptr);
-  EXPECT_NE(game.platform->GetSocialSharing(), nullptr);
+  EXPECT_NE(dynamic_cast<CLinuxSocialSharing*>(game.platform->GetSocialSharing()), nullptr);
   EXPECT_NE(game.platform->GetTweetSharing(), nullptr);
   EXPECT_NE(game.platform->GetFileDevice(), nullptr);
   EXPECT_NE(game.platform->GetSaveFileDevice(), nullptr);

@@ -45,7 +45,9 @@ const SKind kGameKinds[] = {
     {"ui_rect", &CUI_rect::ms_RTTI},
     {"ui_layout", &CUI_layout::ms_RTTI},
     {"ui_align_ItemH_Split", &CUI_layout_ItemH_Split::ms_RTTI},
+    {"lb_score", &CDBLeaderboardScore::ms_RTTI},
     {"lb_challenge", &CDBChallenge::ms_RTTI},
+    {"lb_friend", &CDBFriend::ms_RTTI},
 };
 // The UI animation kinds of the table, which every database has already.
 const SKind kEngineKinds[] = {
