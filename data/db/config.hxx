@@ -70,5 +70,14 @@ savegame
 		real sfx_volume = 1.0
 		real music_volume = 1.0
 		string language = "en"
+		// The touch controls: sticks swapped, fixed at their home centres,
+		// dragged along by the finger; the sticks' sensitivities (0 the
+		// widest radius).
+		bool flip_sticks = false
+		bool static_sticks = false
+		bool drag_sticks = false
+		real move_sens = 0.0
+		real aim_sens = 0.0
+		bool gun_after_throw = false
 	}
 }

@@ -5,6 +5,8 @@
 #include "draw2d/Draw2D.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIElevator.h"
+#include "frontend/UIGameSubClass.h"
+#include "input/GameInput.h"
 #include "items/Inventory.h"
 #include "particles/ParticleManager.h"
 #include "progress/CurrentGame.h"
@@ -40,6 +42,8 @@ TSmartPtr<UIFrontend> UIFrontend::Create(CGameWorld* world) {
 }
 
 UIFrontend::UIFrontend(CGameWorld* world) : UIGame(world) {
+  CGameInput::ResetTouchState(m_Setup);
+  m_spTouch = CTouchController::Create(GetWorld(), this);
   IGameServices* app = IGameServices::Get();
   if (app) {
     m_Setup.m_pInput = &app->GetGameInput();
@@ -76,10 +80,21 @@ void UIFrontend::FillContext(SUIContext& context) {
 
 // --- Frame --------------------------------------------------------------------------------
 
+void UIFrontend::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
+  FillContext(context);
+  context.m_pTouch = &touch;
+  IGameServices* app = IGameServices::Get();
+  context.m_pSounds = app ? app->GetUISoundEvents() : nullptr;
+}
+
 void UIFrontend::Update(float dt) {
+  // Reports of this tick reach OnTouchReport before the pages update.
+  if (m_spTouch) m_spTouch->PairTouches(dt);
   SUIUpdateContext context;
   FillContext(context);
   context.m_fDt = dt;
+  context.m_pTouch = m_spTouch.Get();
+  UpdatePages(context);
   UpdateListener(dt);
   UpdatePhases(dt);
   UpdateTransition(context);
@@ -125,6 +140,8 @@ void UIFrontend::OnEvent(const Event_Draw&) {
   context.m_pDraw = app ? app->GetDraw2D() : nullptr;
   if (!context.m_pDraw) return;
   context.m_pDraw->DrawBegin(kSource, kFunction, __LINE__);
+  DrawPages(context);
+  for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
   m_Popups.Draw(context.m_pDraw);
   DrawTransition(context);
   context.m_pDraw->DrawEnd(kSource, kFunction, __LINE__, 0);
@@ -134,18 +151,43 @@ void UIFrontend::OnEvent(const Event_Draw&) {
 
 bool UIFrontend::OnPlatformEvent(const Event_Platform&) { return true; }
 
-bool UIFrontend::OnRawTouch(const STouchEvent&) { return true; }
+bool UIFrontend::OnRawTouch(const STouchEvent& event) {
+  if (IsTransitionRunning()) return true;
+  if (m_spTouch) m_spTouch->Feed(event);
+  return true;
+}
+
+bool UIFrontend::OnTouchReport(CTrackedTouch& touch) {
+  if (IsTransitionRunning()) return true;
+  SUIInputContext context;
+  FillInput(context, touch);
+  if (m_Popups.OnTouch(context.m_pSounds)) return true;
+  return TapPages(context);
+}
+
+void UIFrontend::OnTouchRelease(const STouchEvent* event) {
+  if (m_spTouch) m_spTouch->ReleaseAll();
+  ReleasePages(event);
+}
 
 bool UIFrontend::OnPlatformEventB(const Event_PlatformB&) { return true; }
 
 void UIFrontend::OnKeyAction(const Event_Key& event) {
   if (IsTransitionRunning()) return;
-  m_Popups.OnAction(event, m_Setup.m_pInput);
+  if (m_Popups.OnAction(event, m_Setup.m_pInput)) return;
+  CTrackedTouch none;
+  SUIInputContext context;
+  FillInput(context, none);
+  ActionPages(event, context);
 }
 
 bool UIFrontend::Back() {
   if (IsTransitionRunning()) return true;
-  m_Popups.Back();
+  if (m_Popups.Back()) return true;
+  CTrackedTouch none;
+  SUIInputContext context;
+  FillInput(context, none);
+  BackPages(context);
   return true;
 }
 

@@ -14,13 +14,19 @@
 // then the selected floor of the selected chapter (or the active
 // challenge's) started, which asks for "LOAD".
 //
-// It has no front-end pages (main menu, world, loadout, armour, options,
-// social) and no touch controller: input reaches the popup manager only,
-// and the other six front-end commands, which only show pages, are not
-// registered.
+// Raw touches feed its touch controller; once per tick the controller
+// pairs and classifies them, and its reports of decided touches come back
+// to OnTouchReport, which offers them to the popup manager and then to the
+// pages from the top down. Keys and back take the same road with a record
+// that stands for no touch. While the transition runs none of it reaches
+// the controller, the popup manager or a page.
 //
-// Counted; the MENU state holds it. Owns its camera, its popup manager and
-// the queued popup references; holds the world through UIGame. Main thread
+// It makes no front-end pages itself (main menu, world, loadout, armour,
+// options, social): the pages it holds are the ones added to it, and the
+// other six front-end commands, which only show pages, are not registered.
+//
+// Counted; the MENU state holds it. Owns its camera, its touch controller,
+// its popup manager and the queued popup references; holds the world through UIGame. Main thread
 // only.
 
 #include "database/DBNodePtr.h"
@@ -28,6 +34,7 @@
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
+#include "frontend/TouchController.h"
 #include "frontend/UIGame.h"
 #include "frontend/UIPopupManager.h"
 #include "frontend/UISetup.h"
@@ -38,6 +45,7 @@ namespace vost {
 class CContext;
 class CSGCamera;
 struct SUIContext;
+struct SUIInputContext;
 
 class UIFrontend : public UIGame, public IWorldRenderListener {
  public:
@@ -71,10 +79,16 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   void OnEvent(const Event_Draw& event) override;
   /// Answers true.
   bool OnPlatformEvent(const Event_Platform& event) override;
-  /// Swallowed; true.
+  /// Fed to the touch controller unless the transition runs; true.
   bool OnRawTouch(const STouchEvent& event) override;
+  /// The popup manager first, then the pages from the top down; true while
+  /// the transition runs.
+  bool OnTouchReport(CTrackedTouch& touch) override;
+  /// The tracked touches released, then every page's release; not blocked
+  /// by the transition.
+  void OnTouchRelease(const STouchEvent* event) override;
   bool OnPlatformEventB(const Event_PlatformB& event) override;
-  /// To the popup, unless the transition runs.
+  /// To the popup, then the pages, unless the transition runs.
   void OnKeyAction(const Event_Key& event) override;
   /// The popup, when it is a popup node; the popup manager's answer is
   /// ignored.
@@ -83,7 +97,8 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   void QueuePopup(const CDBNodePtr& popup, i32 argument) override;
   /// The popup laid out again.
   void Reset(const Event_PlatformD* event) override;
-  /// The popup closes when one shows; true in every case.
+  /// The popup closes when one shows, else the pages' back; true in every
+  /// case.
   bool Back() override;
   /// The particle limit restored, the doors reset and opening (nothing
   /// called back), then the rate-game popup when it is due.
@@ -112,6 +127,8 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   UISetup& GetSetup() { return m_Setup; }
   UIPopupManager& GetPopups() { return m_Popups; }
   CSGCamera* GetCamera() const { return m_spCamera.Get(); }
+  CSGCamera* GetTouchCamera() override { return m_spCamera.Get(); }
+  CTouchController* GetTouchController() const { return m_spTouch.Get(); }
   float GetTime() const { return m_fTime; }
   float GetAngle() const { return m_fAngle; }
   u32 GetQueuedPopupCount() const { return m_aPopupQueue.GetCount(); }
@@ -119,6 +136,7 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
 
  private:
   void FillContext(SUIContext& context);
+  void FillInput(SUIInputContext& context, CTrackedTouch& touch);
   void UpdateListener(float dt);
   void UpdatePhases(float dt);
   /// The last queued popup, once none is up.
@@ -128,6 +146,7 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   UISetup m_Setup;
   float m_fTime = 0.0f;
   TSmartPtr<CSGCamera> m_spCamera;
+  TSmartPtr<CTouchController> m_spTouch;
   UIPopupManager m_Popups;
   float m_fAngle = 0.0f;
   float m_fAngularSpeed = kAngularSpeed;

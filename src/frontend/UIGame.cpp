@@ -2,6 +2,7 @@
 
 #include "frontend/UIContext.h"
 #include "frontend/UIElevator.h"
+#include "frontend/UIGameSubClass.h"
 #include "gameworld/GameWorld.h"
 #include "services/GameServices.h"
 
@@ -37,6 +38,52 @@ void UIScreenTransition::ClearCallback() {
 UIGame::UIGame(CGameWorld* world) : m_spWorld(world ? world : new (std::nothrow) CGameWorld()) {}
 
 UIGame::~UIGame() = default;
+
+// --- Pages ---------------------------------------------------------------------------------
+
+bool UIGame::AddPage(UIGameSubClass* page) { return page && m_aPages.Append(TSmartPtr<UIGameSubClass>(page)); }
+
+UIGameSubClass* UIGame::GetPage(u32 index) const { return m_aPages[index].Get(); }
+
+void UIGame::DrawPages(SUIDrawContext& context) {
+  for (u32 i = 0; i < m_aPages.GetCount(); ++i) m_aPages[i]->Draw(context);
+}
+
+void UIGame::UpdatePages(SUIUpdateContext& context) {
+  for (u32 i = 0; i < m_aPages.GetCount(); ++i) m_aPages[i]->Update(context);
+}
+
+bool UIGame::TapPages(SUIInputContext& context) {
+  for (u32 i = m_aPages.GetCount(); i-- > 0;) {
+    if (m_aPages[i]->OnTap(context)) return true;
+  }
+  return false;
+}
+
+bool UIGame::TouchDownPages(SUIInputContext& context) {
+  for (u32 i = m_aPages.GetCount(); i-- > 0;) {
+    if (m_aPages[i]->OnTouchDown(context)) return true;
+  }
+  return false;
+}
+
+bool UIGame::ActionPages(const Event_Key& event, SUIInputContext& context) {
+  for (u32 i = m_aPages.GetCount(); i-- > 0;) {
+    if (m_aPages[i]->OnAction(event, context)) return true;
+  }
+  return false;
+}
+
+bool UIGame::BackPages(SUIInputContext& context) {
+  for (u32 i = m_aPages.GetCount(); i-- > 0;) {
+    if (m_aPages[i]->OnBack(context)) return true;
+  }
+  return false;
+}
+
+void UIGame::ReleasePages(const STouchEvent* event) {
+  for (u32 i = 0; i < m_aPages.GetCount(); ++i) m_aPages[i]->OnRelease(event);
+}
 
 void UIGame::StartTransitionInWithCallback(UIGame* target, UIScreenTransition::Callback callback) {
   m_Transition.m_Target = target;

@@ -12,11 +12,17 @@
 // callback fires, and the screen stays drawn only when a callback ran (the
 // closed doors then cover the switch to the next state).
 //
+// While the transition runs, each root's input operations answer true and
+// do nothing else; keys and back reach pages with a record that stands for
+// no touch (CTrackedTouch's default), made on the stack for the call.
+//
 // Counted; the owning state holds its root. The world is held counted; the
 // transition's callback target weakly. Main thread only.
 
 #include "database/DBNodePtr.h"
+#include "foundation/Array.h"
 #include "foundation/RefObject.h"
+#include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/WeakPtr.h"
 #include "platform/PlatformEvents.h"
@@ -25,8 +31,12 @@
 namespace vost {
 
 class CGameWorld;
+class CSGCamera;
+class CTrackedTouch;
 class UIGame;
+class UIGameSubClass;
 struct SUIDrawContext;
+struct SUIInputContext;
 struct SUIUpdateContext;
 
 struct UIScreenTransition {
@@ -89,6 +99,26 @@ class UIGame : public CRefObject {
   virtual void OnAppActivity(const Event_Active& event) { (void)event; }
   /// Every tracked touch released; `event` may be null.
   virtual void OnTouchRelease(const STouchEvent* event) { (void)event; }
+  /// The touch controller's report of a decided touch, every update;
+  /// whether something handled it.
+  virtual bool OnTouchReport(CTrackedTouch& touch) {
+    (void)touch;
+    return false;
+  }
+  /// The touch controller's word that a touch begins; whether something
+  /// claimed it.
+  virtual bool OnTouchBegin(CTrackedTouch& touch) {
+    (void)touch;
+    return false;
+  }
+  /// The free camera has the view.
+  virtual bool IsFreeCameraActive() { return false; }
+  /// A script command of the playing state; whether it was carried out.
+  virtual bool OnStateCommand(const char* name, const TArray<String>& args) {
+    (void)name;
+    (void)args;
+    return false;
+  }
   /// Shows the popup at once.
   virtual void ShowPopup(const CDBNodePtr& popup, i32 argument) {
     (void)popup;
@@ -129,13 +159,35 @@ class UIGame : public CRefObject {
   bool IsTransitionActive() const { return m_Transition.m_bActive; }
   UIScreenTransition& GetTransition() { return m_Transition; }
 
+  // --- The pages the root holds ------------------------------------------------------------
+
+  /// Holds `page` counted, above the others; false for null or without
+  /// memory.
+  bool AddPage(UIGameSubClass* page);
+  u32 GetPageCount() const { return m_aPages.GetCount(); }
+  UIGameSubClass* GetPage(u32 index) const;
+
   CGameWorld* GetWorld() const { return m_spWorld.Get(); }
+  /// The camera touch positions are unprojected through, asked at each
+  /// touch event; null here.
+  virtual CSGCamera* GetTouchCamera() { return nullptr; }
 
  protected:
+  // Draw and update reach the pages first added first; taps, keys and back
+  // the last added first, stopping at the first that takes them.
+  void DrawPages(SUIDrawContext& context);
+  void UpdatePages(SUIUpdateContext& context);
+  bool TapPages(SUIInputContext& context);
+  bool TouchDownPages(SUIInputContext& context);
+  bool ActionPages(const Event_Key& event, SUIInputContext& context);
+  bool BackPages(SUIInputContext& context);
+  void ReleasePages(const STouchEvent* event);
+
   UIScreenTransition m_Transition;
 
  private:
   TSmartPtr<CGameWorld> m_spWorld;
+  TArray<TSmartPtr<UIGameSubClass>> m_aPages;
 };
 
 }  // namespace vost

@@ -1,7 +1,9 @@
 #include "frontend/UISetup.h"
 
 #include "database/DBURL.h"
+#include "draw2d/DrawTypes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vost {
@@ -28,6 +30,21 @@ float UISetup::AdvanceSpin(float angle, float step, float rate) {
   while (angle > kTurn) angle -= kTurn;
   while (angle < 0.0f) angle += kTurn;
   return angle;
+}
+
+u32 PackColor(const Color4& color, float opacity) {
+  const u32 rgb = MakeDrawColor(0.0f, color.r, color.g, color.b);
+  const float fade = std::clamp(opacity, 0.0f, 1.0f);
+  const float a8 = static_cast<float>(DrawColorByte(color.a));
+  const u32 alpha = static_cast<u32>(fade * a8 * (1.0f / 255.0f) * 255.0f) & 0xFFu;
+  return (alpha << 24) | rgb;
+}
+
+u32 PackWhite(float alpha) { return MakeDrawColor(alpha, 1.0f, 1.0f, 1.0f); }
+
+u32 PackBlend(const Color4& a, const Color4& b, float t, float opacity) {
+  const Color4 mixed{a.a + (b.a - a.a) * t, a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+  return PackColor(mixed, opacity);
 }
 
 void UISetup_Load(UISetup& setup, const CDBNodePtr& ui) {

@@ -11,10 +11,10 @@
 #include "database/DBNodePtr.h"
 #include "foundation/Color.h"
 #include "foundation/Types.h"
+#include "foundation/Vector.h"
+#include "input/InputBlock.h"
 
 namespace vost {
-
-class CGameInput;
 
 // The palette keys, in field order.
 #define VOST_UI_PALETTE(X)       \
@@ -89,35 +89,18 @@ class CGameInput;
   X(RGB_MEDIUMPURPLE)            \
   X(RGB_LIGHTBLUE)
 
-struct UISetup {
+struct UISetup : SInputBlock {
   /// One full turn of the spin phase.
   static constexpr float kTurn = 6.283f;
-
-  /// Set by a page that covers the play area during its update; the root
-  /// clears it once per update.
-  bool m_bInputBlocked = false;
 
 #define VOST_UI_PALETTE_FIELD(name) Color4 name;
   VOST_UI_PALETTE(VOST_UI_PALETTE_FIELD)
 #undef VOST_UI_PALETTE_FIELD
 
-  /// The animation phases, recomputed by the root every update.
-  float m_fPulse = 0.0f;
-  float m_fAbsSine = 0.0f;
-  float m_fSecondFraction = 0.0f;
-  float m_fTenSecondFraction = 0.0f;
-  float m_fSpin = 0.0f;
-
-  /// The control settings of "/savegame.settings".
-  bool m_bFlipSticks = false;
-  bool m_bStaticSticks = false;
-  bool m_bDragSticks = false;
-  float m_fMoveSens = 0.0f;
-  float m_fAimSens = 0.0f;
-  bool m_bGunAfterThrow = false;
-
-  /// The application's input state; not owned.
-  CGameInput* m_pInput = nullptr;
+  /// Where the in-game root's draw puts the two sticks' home centres
+  /// (exchanged when the sticks are flipped); zero until it draws.
+  Vec2 m_vLeftStick;
+  Vec2 m_vRightStick;
 
   /// The phases for running time `time` (seconds) and spin angle `spin`
   /// (already wrapped into [0, kTurn]).
@@ -125,6 +108,21 @@ struct UISetup {
   /// `angle` + `step` x `rate`, brought into [0, kTurn] by whole turns.
   static float AdvanceSpin(float angle, float step, float rate);
 };
+
+// --- Colour words for the 2D drawer -------------------------------------------------------
+//
+// One packing for every page and widget, in single precision: each channel
+// clamped to 0..1, times 255 and truncated; the alpha byte then
+// trunc(clamp(opacity) x A8 x (1/255) x 255). Stored values are never
+// clamped, only their packing.
+
+/// `color` at `opacity`.
+u32 PackColor(const Color4& color, float opacity);
+/// White (0xFFFFFF) with the alpha byte trunc(255 x clamp(alpha)).
+u32 PackWhite(float alpha);
+/// The four reals of `a` and `b` mixed at `t` (a + (b - a) t), then packed
+/// at `opacity`.
+u32 PackBlend(const Color4& a, const Color4& b, float t, float opacity);
 
 /// Every palette entry from `ui` ("/game.ui"; opaque white when missing),
 /// then the six control settings from "/savegame.settings" (false and 0.0

@@ -10,6 +10,7 @@
 #include "database/DBNode.h"
 #include "draw2d/Draw2D.h"
 #include "frontend/UIContext.h"
+#include "frontend/UIGameSubClass.h"
 #include "input/GameInput.h"
 #include "input/KeyboardMove.h"
 #include "platform/Platform.h"
@@ -38,6 +39,8 @@ IGameServices* App() { return IGameServices::Get(); }
 UIIngame* UIIngame::Create(CGameWorld* world) { return new (std::nothrow) UIIngame(world); }
 
 UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
+  CGameInput::ResetTouchState(m_Setup);
+  m_spTouch = CTouchController::Create(GetWorld(), this);
   IGameServices* app = App();
   if (app) m_Setup.m_pInput = &app->GetGameInput();
   m_fTime = 0.0f;
@@ -48,6 +51,7 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
 }
 
 UIIngame::~UIIngame() {
+  m_spTouch = nullptr;
   m_Camera.Reset();
   m_Popups.Close();
 }
@@ -60,6 +64,8 @@ void UIIngame::Update(float step) {
   const bool gamepad = m_Setup.m_pInput && m_Setup.m_pInput->IsGamepadMode();
   if (player && !IsFreeCameraActive() && !gamepad) UpdateKeyboardMovement(*player);
 
+  // Reports reach the pages here, before the world moves.
+  if (m_spTouch) m_spTouch->PairTouches(step);
   const i32 state = m_iPlayState;
   if (m_Popups.IsShowing()) {
     m_Popups.Update(step);
@@ -77,8 +83,19 @@ void UIIngame::Update(float step) {
   SUIUpdateContext context;
   FillContext(context);
   context.m_fDt = step;
+  context.m_pTouch = m_spTouch.Get();
+  context.m_uStageComplete = m_iPlayState == kStageComplete ? 1 : 0;
   m_Setup.m_bInputBlocked = false;
   UpdateTransition(context);
+  // While paused the pause page alone would update; the root holds none.
+  if (state != kPaused) UpdatePages(context);
+}
+
+void UIIngame::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
+  FillContext(context);
+  context.m_pTouch = &touch;
+  IGameServices* app = App();
+  context.m_pSounds = app ? app->GetUISoundEvents() : nullptr;
 }
 
 void UIIngame::FillContext(SUIContext& context) {
@@ -134,11 +151,14 @@ void UIIngame::Draw() {
     device->FlushQueues(0);
     device->FlushQueue2(0);
   }
-  m_Popups.Draw(draw);
   SUIDrawContext context;
   FillContext(context);
   context.m_pDraw = draw;
+  DrawPages(context);
+  for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
+  m_Popups.Draw(draw);
   DrawTransition(context);
+  if (m_Setup.m_pInput) m_Setup.m_pInput->Draw(draw);
   if (draw) draw->DrawEndUntracked(0);
 }
 
@@ -156,10 +176,36 @@ void UIIngame::OnCharacterRendered(CWorldObject* object) {
 
 bool UIIngame::OnPlatformEvent(const Event_Platform&) { return true; }
 
-bool UIIngame::OnRawTouch(const STouchEvent&) {
+bool UIIngame::OnRawTouch(const STouchEvent& event) {
   if (IsTransitionRunning()) return true;
   if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(CGameInput::kModeTouch);
+  if (!m_spTouch) return true;
+  if (IsFreeCameraActive()) {
+    m_spTouch->Release(event);
+  } else {
+    m_spTouch->Feed(event);
+  }
   return true;
+}
+
+bool UIIngame::OnTouchReport(CTrackedTouch& touch) {
+  if (IsTransitionRunning()) return true;
+  SUIInputContext context;
+  FillInput(context, touch);
+  if (m_Popups.OnTouch(context.m_pSounds)) return true;
+  return TapPages(context);
+}
+
+bool UIIngame::OnTouchBegin(CTrackedTouch& touch) {
+  if (IsTransitionRunning()) return true;
+  SUIInputContext context;
+  FillInput(context, touch);
+  return TouchDownPages(context);
+}
+
+void UIIngame::OnTouchRelease(const STouchEvent* event) {
+  if (m_spTouch) m_spTouch->ReleaseAll();
+  ReleasePages(event);
 }
 
 void UIIngame::OnKeyAction(const Event_Key& event) { OnKey(event); }
@@ -167,7 +213,11 @@ void UIIngame::OnKeyAction(const Event_Key& event) { OnKey(event); }
 bool UIIngame::OnKey(const Event_Key& event) {
   if (IsTransitionRunning()) return true;
   if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(event.m_uiSource);
-  m_Popups.OnAction(event, m_Setup.m_pInput);
+  if (m_Popups.OnAction(event, m_Setup.m_pInput)) return true;
+  CTrackedTouch none;
+  SUIInputContext context;
+  FillInput(context, none);
+  ActionPages(event, context);
   return true;
 }
 
@@ -176,6 +226,10 @@ void UIIngame::OnAppActivity(const Event_Active&) {}
 bool UIIngame::Back() {
   if (IsTransitionRunning()) return true;
   if (m_Popups.Back()) return true;
+  CTrackedTouch none;
+  SUIInputContext context;
+  FillInput(context, none);
+  if (BackPages(context)) return true;
   if (m_iPlayState != kPaused) {
     Pause();
   } else {
@@ -241,6 +295,8 @@ CCamera* UIIngame::GetCamera() {
   m_Camera = current;
   return current;
 }
+
+CSGCamera* UIIngame::GetTouchCamera() { return GetCamera(); }
 
 bool UIIngame::IsFreeCameraActive() {
   CCamera* camera = m_Camera.Get();

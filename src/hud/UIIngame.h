@@ -10,12 +10,20 @@
 // listener. It owns a popup manager that sees input first, and runs the
 // pause and resume flows that the back request drives.
 //
+// Raw touches feed its touch controller (the input mode turns to touch);
+// the controller tells OnTouchBegin of each begin at once and OnTouchReport
+// of each decided touch once per tick, from the update, before the world
+// moves. Reports, keys and back reach the popup manager first and then the
+// pages from the top down; keys and back carry a record that stands for no
+// touch. While the transition runs no input reaches the controller, the
+// popup manager or a page.
+//
 // Of the screen's own script commands it registers
 // "ui_control_settings_changed" (the settings code runs it after applying the
-// player's settings). It has no pages of play (HUD, controls overlay, pause
-// menu) and no touch controller: input that would reach a page is reported
-// handled, and with no controls overlay direct movement counts as allowed
-// whenever the world has a local player.
+// player's settings). It makes no pages of play itself (HUD, controls
+// overlay, pause menu): the pages it holds are the ones added to it, and
+// with no controls overlay direct movement counts as allowed whenever the
+// world has a local player.
 //
 // Counted, held by the play state. Holds the world (through UIGame) counted
 // and the active camera weakly. Allocates nothing per tick. Main thread only.
@@ -27,6 +35,7 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
+#include "frontend/TouchController.h"
 #include "frontend/UIGame.h"
 #include "frontend/UIPopupManager.h"
 #include "frontend/UISetup.h"
@@ -39,6 +48,7 @@ namespace vost {
 class CCamera;
 class CGameCharacter;
 struct SUIContext;
+struct SUIInputContext;
 
 class UIIngame : public UIGame {
  public:
@@ -69,8 +79,18 @@ class UIIngame : public UIGame {
   void OnEvent(const Event_Draw& event) override;
   /// Handled (true) in every case.
   bool OnPlatformEvent(const Event_Platform& event) override;
-  /// A raw touch: the input mode turns to touch; handled.
+  /// A raw touch: the input mode turns to touch, then the free camera's
+  /// touch is released from the controller, or the touch fed to it;
+  /// handled.
   bool OnRawTouch(const STouchEvent& event) override;
+  /// A decided touch: the popup manager, then the pages' tap from the top
+  /// down; whether one took it (true while the transition runs).
+  bool OnTouchReport(CTrackedTouch& touch) override;
+  /// A touch begins: the pages' touch-down from the top down; whether one
+  /// claimed it (true while the transition runs).
+  bool OnTouchBegin(CTrackedTouch& touch) override;
+  /// Every tracked touch released, then every page's release.
+  void OnTouchRelease(const STouchEvent* event) override;
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
   /// Nothing: there is no pause page to tell.
@@ -91,7 +111,7 @@ class UIIngame : public UIGame {
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
   /// scene camera (false when there is none by that name); "anim" and every
   /// other name answer true.
-  virtual bool OnStateCommand(const char* name, const TArray<String>& args);
+  bool OnStateCommand(const char* name, const TArray<String>& args) override;
 
   /// From playing to paused; nothing otherwise.
   void Pause();
@@ -101,7 +121,9 @@ class UIIngame : public UIGame {
   /// The cached camera while it lives, else the world's current camera
   /// (cached); null without one.
   CCamera* GetCamera();
-  bool IsFreeCameraActive();
+  CSGCamera* GetTouchCamera() override;
+  bool IsFreeCameraActive() override;
+  CTouchController* GetTouchController() const { return m_spTouch.Get(); }
 
   i32 GetPlayState() const { return m_iPlayState; }
   UISetup& GetSetup() { return m_Setup; }
@@ -134,6 +156,7 @@ class UIIngame : public UIGame {
   void OnCommand(const CDBCommandCall& call, CContext* context);
   /// The head every page context starts with.
   void FillContext(SUIContext& context);
+  void FillInput(SUIInputContext& context, CTrackedTouch& touch);
 
   CRenderListener m_RenderListener;
   CDBCommandListener m_CommandListener;
@@ -144,6 +167,7 @@ class UIIngame : public UIGame {
   UIPopupManager m_Popups;
   i32 m_iPlayState = kPlaying;
   TWeakPtr<CCamera> m_Camera;
+  TSmartPtr<CTouchController> m_spTouch;
 };
 
 }  // namespace vost

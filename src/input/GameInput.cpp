@@ -2,6 +2,7 @@
 
 #include "files/LocaleManager.h"
 #include "foundation/String.h"
+#include "input/InputBlock.h"
 #include "platform/InputDevice.h"
 #include "platform/Platform.h"
 
@@ -87,6 +88,12 @@ void FadeState::Update(float dt) {
 // --- CGameInput ---------------------------------------------------------------------
 
 CGameInput::CGameInput() { m_aKeys.SetCount(kLastAction + 1); }
+
+void CGameInput::ResetTouchState(SInputBlock& block) {
+  block = SInputBlock{};
+  block.m_fMoveSens = 0.5f;
+  block.m_fAimSens = 0.5f;
+}
 
 void CGameInput::SetupBindings() {
   BindDefaults();

@@ -30,7 +30,9 @@
 
 namespace vost {
 
+class CDraw2D;
 class CPlateTile;
+struct SInputBlock;
 
 /// The input mode and its fade.
 struct FadeState {
@@ -84,6 +86,14 @@ class CGameInput {
   CGameInput();
   CGameInput(const CGameInput&) = delete;
   CGameInput& operator=(const CGameInput&) = delete;
+
+  /// A UI root's input block as the root is made: the phases, the flags
+  /// and the input pointer cleared, both stick sensitivities 0.5 (the
+  /// block's settings are then loaded, which replaces them).
+  static void ResetTouchState(SInputBlock& block);
+  /// The in-game root calls it once per drawn frame; the desktop draws no
+  /// input of its own.
+  void Draw(CDraw2D* draw) { (void)draw; }
 
   /// BindDefaults, then controller mode (mode and target 3) when the
   /// device table's default record is a gamepad device.

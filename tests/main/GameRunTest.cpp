@@ -10,10 +10,15 @@
 #include "../platform_linux/DisplayLock.h"
 #include "GameRun.h"
 #include "database/DBManager.h"
+#include "frontend/UIFrontend.h"
+#include "frontend/UIGameSubClass.h"
 #include "gameapp/App.h"
+#include "hud/UIIngame.h"
 #include "platform/InputDevice.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/Shell.h"
+#include "states/AppStateGame.h"
+#include "states/AppStateMenu.h"
 
 #include <SDL2/SDL.h>
 
@@ -23,6 +28,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace vost {
 namespace {
@@ -198,6 +204,77 @@ TEST(GameRunTest, TheRunCommandsScriptReachesTheFirstFloorWithTheDefaultLoadout)
   EXPECT_NE(transcript.find(" level_seed 1000"), std::string::npos) << transcript;
   // The profile's default loadout arms the spawned player.
   EXPECT_NE(transcript.find(" player weapon pistol ", game), std::string::npos) << transcript;
+}
+
+/// Notes the taps its root hands it and takes none.
+class CTapPage : public UIGameSubClass {
+ public:
+  bool OnTap(SUIInputContext& context) override {
+    m_aTaps.push_back(std::to_string(m_uFrame) + " " + std::to_string(context.m_pTouch->m_iState) + " " +
+                      std::to_string(static_cast<int>(context.m_pTouch->m_Start.m_vScreen.x)));
+    return false;
+  }
+  u32 m_uFrame = 0;
+  std::vector<std::string> m_aTaps;
+};
+
+TEST(GameRunTest, TouchesReachTheRootsThroughTheirControllersOnceTheDoorsHaveMoved) {
+  // Pressed while the doors open over the menu: dropped. Tapped after:
+  // reported once, as a tap, in the update after the lift; the first tap
+  // closes the first run's intro popup, which sees touches before the
+  // pages. Then the floor's root takes touches the same way.
+  const std::string script =
+      "wait state MENU\n"
+      "touch began 300 300\n"
+      "touch ended 300 300\n"
+      "wait 200\n"
+      "tap 400 300\n"
+      "wait 5\n"
+      "tap 420 300\n"
+      "wait 5\n"
+      "console set /savegame.current_profile.statistics.selected_chapter = 0\n"
+      "console set /savegame.current_profile.statistics.selected_floor = 0\n"
+      "console fe_startstage\n"
+      "wait state LOAD\n"
+      "wait 120\n"
+      "tap 200 150\n"
+      "wait state GAME\n"
+      "wait 130\n"
+      "tap 500 200\n"
+      "wait 5\n";
+  SScriptedRun run(script, 700);
+  const TSmartPtr<CTapPage> menuPage(new CTapPage());
+  const TSmartPtr<CTapPage> gamePage(new CTapPage());
+  bool pageAdded = false, gamePageAdded = false, fedWhileRunning = false, popupUp = false;
+  u32 doorsOpenAt = 0;
+  ASSERT_EQ(run.Run("user",
+                    [&](CGamePlatform&, u32 frame) {
+                      CApp* app = CApp::Get();
+                      CAppState* state = app ? app->GetCurrentState() : nullptr;
+                      const String name = state ? state->GetName() : String();
+                      menuPage->m_uFrame = gamePage->m_uFrame = frame + 1;
+                      if (name == String("MENU")) {
+                        UIFrontend* frontend = static_cast<CAppStateMenu*>(state)->GetFrontend();
+                        if (!pageAdded) pageAdded = frontend->AddPage(menuPage.Get());
+                        if (frontend->IsTransitionRunning() && frontend->GetTouchController()->GetCount() != 0)
+                          fedWhileRunning = true;
+                        if (!frontend->IsTransitionRunning() && doorsOpenAt == 0) doorsOpenAt = frame;
+                        if (doorsOpenAt != 0 && frontend->GetPopups().IsShowing()) popupUp = true;
+                      }
+                      if (name == String("GAME") && !gamePageAdded) {
+                        UIIngame* ingame = static_cast<CAppStateGame*>(state)->GetIngame();
+                        gamePageAdded = ingame && ingame->AddPage(gamePage.Get());
+                      }
+                    }),
+            0);
+  ASSERT_TRUE(pageAdded && gamePageAdded);
+  EXPECT_FALSE(fedWhileRunning) << "a press during the doors' opening reached the controller";
+  EXPECT_GT(doorsOpenAt, 0u);
+  EXPECT_TRUE(popupUp) << "the intro popup";
+  ASSERT_EQ(menuPage->m_aTaps.size(), 1u) << "the press during the transition and the popup's tap reach no page";
+  EXPECT_EQ(menuPage->m_aTaps[0].substr(menuPage->m_aTaps[0].find(' ')), " 1 420");
+  ASSERT_EQ(gamePage->m_aTaps.size(), 1u);
+  EXPECT_EQ(gamePage->m_aTaps[0].substr(gamePage->m_aTaps[0].find(' ')), " 1 500");
 }
 
 TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {

@@ -1,0 +1,203 @@
+// The two UI roots over a recording elevator and recording pages: input
+// blocked while the screen transition plays (updates and draws go on), the
+// touch path from a raw touch through the controller to the pages, keys
+// and back with the record of no touch, the phases a page sees in each
+// root, and the base's answers.
+
+#include "../states/GameStateTestSupport.h"
+#include "draw2d/UIAtlas.h"
+#include "frontend/FXAtlas.h"
+#include "frontend/TouchController.h"
+#include "frontend/UIContext.h"
+#include "frontend/UIElevator.h"
+#include "frontend/UIFrontend.h"
+#include "frontend/UIGameSubClass.h"
+#include "gameworld/GameWorld.h"
+#include "hud/UIIngame.h"
+
+namespace vost::test {
+namespace {
+
+/// Still playing until the test says it is done.
+class CRecordingElevator : public UIElevator {
+ public:
+  void PlayTransitionIn() override { Note("trans in"); }
+  void PlayTransitionOut() override { Note("trans out"); }
+  bool IsTransitionDone() override { return m_bDone; }
+  bool m_bDone = false;
+};
+
+/// Notes what reaches it; takes every tap.
+class CRecordingPage : public UIGameSubClass {
+ public:
+  void Draw(SUIDrawContext&) override { Note("page draw"); }
+  void Update(SUIUpdateContext& context) override {
+    Note("page update");
+    m_fPulseSeen = context.m_pSetup->m_fSecondFraction;
+    m_pTouchSeen = context.m_pTouch;
+  }
+  bool OnTap(SUIInputContext& context) override {
+    Note("page tap " + std::to_string(context.m_pTouch->m_iState));
+    return true;
+  }
+  bool OnTouchDown(SUIInputContext& context) override {
+    Note("page down " + std::to_string(context.m_pTouch->m_iId));
+    return false;
+  }
+  bool OnAction(const Event_Key&, SUIInputContext& context) override {
+    Note("page key " + std::to_string(context.m_pTouch->m_iId) + " " + std::to_string(context.m_pTouch->m_iPartner));
+    return true;
+  }
+  bool OnBack(SUIInputContext& context) override {
+    Note("page back " + std::to_string(context.m_pTouch->m_iId));
+    return true;
+  }
+  float m_fPulseSeen = -1.0f;
+  CTouchController* m_pTouchSeen = nullptr;
+};
+
+class CPlainRoot : public UIGame {
+ public:
+  CPlainRoot() : UIGame(nullptr) {}
+};
+
+STouchEvent Touch(u32 state, i32 x, i32 y) {
+  STouchEvent event;
+  event.m_uiState = state;
+  event.m_uiId = 1;
+  event.m_iX = x;
+  event.m_iY = y;
+  return event;
+}
+
+class UIRootTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    world.StartOn(1024.0f, 768.0f);
+    ASSERT_TRUE(world.RunToMenu());
+    m_pElevator = new CRecordingElevator();
+    world.app->GetContext().m_spElevator = m_pElevator;
+    m_spFrontend = UIFrontend::Create(nullptr);
+    m_spIngame = UIIngame::Create(new CGameWorld());
+    ASSERT_TRUE(m_spFrontend && m_spIngame);
+    m_spFrontend->AddPage(m_spFrontPage.Get());
+    m_spIngame->AddPage(m_spGamePage.Get());
+    Journal().clear();
+  }
+  void TearDown() override {
+    m_spIngame.Reset();
+    m_spFrontend.Reset();
+    UIAtlas_Clear();
+    FXAtlas_Clear();
+  }
+  /// Both roots, each in turn.
+  std::vector<UIGame*> Roots() { return {m_spFrontend.Get(), m_spIngame.Get()}; }
+  CTouchController& Controller(UIGame* root) {
+    return root == m_spFrontend.Get() ? *m_spFrontend->GetTouchController() : *m_spIngame->GetTouchController();
+  }
+  UIPopupManager& Popups(UIGame* root) {
+    return root == m_spFrontend.Get() ? m_spFrontend->GetPopups() : m_spIngame->GetPopups();
+  }
+
+  SGameStateWorld world;
+  CRecordingElevator* m_pElevator = nullptr;
+  TSmartPtr<UIFrontend> m_spFrontend;
+  TSmartPtr<UIIngame> m_spIngame;
+  TSmartPtr<CRecordingPage> m_spFrontPage{new CRecordingPage()};
+  TSmartPtr<CRecordingPage> m_spGamePage{new CRecordingPage()};
+};
+
+TEST_F(UIRootTest, WhileTheTransitionPlaysInputReachesNothing) {
+  for (UIGame* root : Roots()) {
+    SCOPED_TRACE(root == m_spFrontend.Get() ? "front end" : "in-game");
+    root->StartTransitionIn();
+    ASSERT_TRUE(root->IsTransitionRunning());
+    Journal().clear();
+    EXPECT_TRUE(root->OnRawTouch(Touch(kTouchBegan, 10, 10)));
+    EXPECT_EQ(Controller(root).GetCount(), 0u) << "the tracker never sees it";
+    CTrackedTouch touch(1);
+    touch.m_iState = CTrackedTouch::kTap;
+    EXPECT_TRUE(root->OnTouchReport(touch));
+    EXPECT_TRUE(root->OnTouchBegin(touch) || root == m_spFrontend.Get());
+    EXPECT_TRUE(root->Back());
+    root->OnKeyAction(Event_Key{});
+    if (root == m_spIngame.Get()) {
+      EXPECT_TRUE(root->OnPlatformEvent(Event_Platform{}));
+    }
+    EXPECT_FALSE(world.Noted("page tap 1") || world.Noted("page back -1234") || world.Noted("page down 1"));
+    EXPECT_FALSE(world.Noted("page key -1234 -1234"));
+    // Updates and draws go on.
+    root->Update(1.0f / 60.0f);
+    root->OnEvent(Event_Draw{});
+    EXPECT_TRUE(world.Noted("page update"));
+    EXPECT_TRUE(world.Noted("page draw"));
+    m_pElevator->m_bDone = true;
+    root->Update(1.0f / 60.0f);
+    EXPECT_FALSE(root->IsTransitionRunning());
+    m_pElevator->m_bDone = false;
+  }
+}
+
+TEST_F(UIRootTest, APressAndReleaseComesBackAsATapOnTheNextUpdate) {
+  for (UIGame* root : Roots()) {
+    SCOPED_TRACE(root == m_spFrontend.Get() ? "front end" : "in-game");
+    Journal().clear();
+    EXPECT_TRUE(root->OnRawTouch(Touch(kTouchBegan, 200, 300)));
+    EXPECT_TRUE(root->OnRawTouch(Touch(kTouchEnded, 200, 300)));
+    ASSERT_EQ(Controller(root).GetCount(), 1u);
+    EXPECT_FALSE(world.Noted("page tap 1"));
+    // The in-game root offers the begin to its pages at once.
+    EXPECT_EQ(world.Noted("page down 1"), root == m_spIngame.Get());
+    root->Update(1.0f / 60.0f);
+    EXPECT_TRUE(world.Noted("page tap 1"));
+    EXPECT_EQ(Controller(root).GetCount(), 0u);
+    EXPECT_EQ((root == m_spFrontend.Get() ? m_spFrontPage : m_spGamePage)->m_pTouchSeen, &Controller(root))
+        << "the update context carries the controller";
+  }
+}
+
+TEST_F(UIRootTest, KeysAndBackReachThePagesWithTheRecordOfNoTouch) {
+  for (UIGame* root : Roots()) {
+    SCOPED_TRACE(root == m_spFrontend.Get() ? "front end" : "in-game");
+    Journal().clear();
+    root->OnKeyAction(Event_Key{});
+    EXPECT_TRUE(root->Back());
+    EXPECT_TRUE(world.Noted("page key -1234 -1234"));
+    EXPECT_TRUE(world.Noted("page back -1234"));
+  }
+  EXPECT_EQ(m_spIngame->GetPlayState(), UIIngame::kPlaying) << "the page took back";
+}
+
+TEST_F(UIRootTest, AFrontEndPageSeesThePreviousTicksPhasesAnInGamePageTheCurrent) {
+  m_spFrontend->GetSetup().m_bInputBlocked = true;
+  m_spIngame->GetSetup().m_bInputBlocked = true;
+  for (int i = 0; i < 3; ++i) {
+    m_spFrontend->Update(1.0f / 60.0f);
+    m_spIngame->Update(1.0f / 60.0f);
+  }
+  EXPECT_NEAR(m_spFrontPage->m_fPulseSeen, 2.0f / 60.0f, 1e-6f);
+  EXPECT_NEAR(m_spGamePage->m_fPulseSeen, 3.0f / 60.0f, 1e-6f);
+  EXPECT_FALSE(m_spFrontend->GetSetup().m_bInputBlocked);
+  EXPECT_FALSE(m_spIngame->GetSetup().m_bInputBlocked);
+}
+
+TEST_F(UIRootTest, TheBasesNewSlotsAnswerFalse) {
+  TSmartPtr<CPlainRoot> root(new CPlainRoot());
+  CTrackedTouch touch(1);
+  EXPECT_FALSE(root->OnTouchReport(touch));
+  EXPECT_FALSE(root->OnTouchBegin(touch));
+  EXPECT_FALSE(root->IsFreeCameraActive());
+  EXPECT_FALSE(root->OnStateCommand("camera_set", TArray<String>()));
+  EXPECT_EQ(root->GetTouchCamera(), nullptr);
+}
+
+TEST_F(UIRootTest, BothRootsResetTheirInputBlockAndLoadTheSettings) {
+  for (UIGame* root : Roots()) {
+    const UISetup& setup = root == m_spFrontend.Get() ? m_spFrontend->GetSetup() : m_spIngame->GetSetup();
+    EXPECT_EQ(setup.m_fMoveSens, 0.0f) << "a missing key reads 0 over the reset's 0.5";
+    EXPECT_EQ(setup.m_pInput, &world.app->GetGameInput());
+  }
+}
+
+}  // namespace
+}  // namespace vost::test

@@ -1,0 +1,7 @@
+// A "/game.ui" without a palette entry.
+game
+{
+	ui
+	{
+	}
+}
