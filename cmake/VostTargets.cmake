@@ -95,6 +95,11 @@ function(vost_add_benchmark name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name}_bench ${sources})
   target_link_libraries(${name}_bench PRIVATE ${ARG_DEPENDS} vost_bench_main)
+  # The sanitised test build only compiles and links the benchmarks (their
+  # figures come from a Release build), so their own code is not instrumented.
+  if(VOST_SANITIZE)
+    target_compile_options(${name}_bench PRIVATE -fno-sanitize=all)
+  endif()
   # The tests' waivers: GCC 12's false overlaps in inlined string code (the
   # game benchmarks' "s" + to_string at -O3).
   target_compile_options(${name}_bench PRIVATE
