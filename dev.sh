@@ -32,7 +32,11 @@ PACKAGES=(g++ clang clang-format cmake ninja-build python3 libgtest-dev libgmock
           # The system calls of the tools' durable writes, which their tests check.
           strace
           # The synthesiser of the game's sounds (tools/psnd/make_sounds.sh).
-          sox)
+          sox
+          # The compiler cache: a rebuild (CI's too, on the same machine)
+          # compiles only what changed since any earlier build; and LLVM's
+          # linker, which links the sanitised programs faster than GNU ld.
+          ccache lld)
 
 ensure_packages() {
   local missing=()

@@ -185,6 +185,8 @@ def read_targets(root):
 def read_arguments(target, command, words, root, rel):
     """Links, include roots and the layer of one target-making command."""
     for i, (word, line) in enumerate(words):
+        if word == "ALONE":
+            break  # a test suite's list of GoogleTest suites, not links
         previous = words[i - 1][0] if i else None
         if previous == "ROOT":
             target.roots.append(os.path.normpath(os.path.join(root, rel, word)))

@@ -40,13 +40,19 @@ function(vost_add_library name)
   add_library(vost::${name} ALIAS vost_${name})
 endfunction()
 
+# What every test runs with. Whatever opens OpenAL (the Linux platform does)
+# plays on its null driver: tests never reach the machine's sound output. The
+# programs a test starts (tools, the game) report a failed undefined-behaviour
+# check of the sanitised build with its stack (CMakeLists.txt).
+set(VOST_TEST_ENVIRONMENT "ALSOFT_DRIVERS=null" "ASAN_OPTIONS=handle_sigill=1")
+
 # One test program per folder under tests/, named after the folder.
 function(vost_add_test_suite name)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "" "DEPENDS;ALONE" ${ARGN})
   vost_collect_sources(sources "${ARG_RECURSE}")
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   add_executable(${name}_tests ${sources})
-  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock vost_test_main)
   # GCC 12 reports false overlaps and bounds inside libstdc++'s string and
   # vector code once tests are inlined at -O2; the engine itself keeps them on.
   target_compile_options(${name}_tests PRIVATE
@@ -54,9 +60,34 @@ function(vost_add_test_suite name)
   target_compile_definitions(${name}_tests PRIVATE
     VOST_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
     VOST_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  # Whatever opens OpenAL (the Linux platform does) plays on its null driver:
-  # tests never reach the machine's sound output.
-  gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "ALSOFT_DRIVERS=null")
+  vost_add_gtest(${name}_tests ALONE ${ARG_ALONE})
+endfunction()
+
+# The CTest entries of a GoogleTest program: one a suite (its tests share a
+# process), or one a test for the suites named in ALONE, whose tests need a
+# process of their own. The entries are listed from the program each time it
+# links (cmake/VostTestSuites.cmake). PREFIX goes before every entry's name.
+function(vost_add_gtest target)
+  cmake_parse_arguments(ARG "" "PREFIX" "ALONE" ${ARGN})
+  set(tests_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake")
+  string(REPLACE ";" "$<SEMICOLON>" alone "${ARG_ALONE}")
+  string(REPLACE ";" "$<SEMICOLON>" environment "${VOST_TEST_ENVIRONMENT}")
+  add_custom_command(
+    TARGET ${target} POST_BUILD
+    BYPRODUCTS "${tests_file}"
+    COMMAND "${CMAKE_COMMAND}" -D "PROGRAM=$<TARGET_FILE:${target}>" -D "CTEST_FILE=${tests_file}"
+            -D "PREFIX=${ARG_PREFIX}" -D "ALONE=${alone}" -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "ENVIRONMENT=${environment}" -D TIMEOUT=300 -D TIMEOUT_PER_TEST=20
+            -P "${PROJECT_SOURCE_DIR}/cmake/VostTestSuites.cmake"
+    VERBATIM)
+  file(WRITE "${include_file}"
+       "if(EXISTS \"${tests_file}\")\n"
+       "  include(\"${tests_file}\")\n"
+       "else()\n"
+       "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 function(vost_add_benchmark name)
@@ -64,6 +95,11 @@ function(vost_add_benchmark name)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_executable(${name}_bench ${sources})
   target_link_libraries(${name}_bench PRIVATE ${ARG_DEPENDS} vost_bench_main)
+  # The sanitised test build only compiles and links the benchmarks (their
+  # figures come from a Release build), so their own code is not instrumented.
+  if(VOST_SANITIZE)
+    target_compile_options(${name}_bench PRIVATE -fno-sanitize=all)
+  endif()
   # The tests' waivers: GCC 12's false overlaps in inlined string code (the
   # game benchmarks' "s" + to_string at -O3).
   target_compile_options(${name}_bench PRIVATE

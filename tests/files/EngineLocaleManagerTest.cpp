@@ -62,7 +62,7 @@ std::string ReferenceCharmap(const ScratchDir& dir, const std::vector<Texts>& la
   }
   json += "]";
   const std::string input = dir.Write("charmap_input.json", std::vector<unsigned char>(json.begin(), json.end()));
-  return RunTool("python3 '" VOST_TEST_DATA_DIR "/charmap_reference.py' '" + input + "'");
+  return RunTool("/usr/bin/python3 '" VOST_TEST_DATA_DIR "/charmap_reference.py' '" + input + "'");
 }
 
 std::u16string Text(const CEngineLocaleManager& engine, const char* id) {

@@ -172,7 +172,7 @@ TEST(FileDevice, DatabasePathsWithQvcReadAndWriteCompressed) {
   const std::string plain = WriteFile(d.resourceDir.GetPath(), "db/plain.bin", text);
   // Made by python's zlib: one file with the "QvZP" header, one bare.
   RunTool(
-      "python3 -c \"import sys, zlib, struct; d = open(sys.argv[1], 'rb').read(); c = zlib.compress(d); "
+      "/usr/bin/python3 -c \"import sys, zlib, struct; d = open(sys.argv[1], 'rb').read(); c = zlib.compress(d); "
       "open(sys.argv[2], 'wb').write(b'QvZP' + struct.pack('<II', len(d), len(c)) + c); "
       "open(sys.argv[3], 'wb').write(zlib.compress(d, 9))\" " +
       plain + " " + (d.resourceDir.GetPath() / "db/game.qvc").string() + " " +
@@ -202,7 +202,7 @@ TEST(FileDevice, DatabasePathsWithQvcReadAndWriteCompressed) {
     EXPECT_EQ(fs::file_size(d.documentsDir.GetPath() / "out.qvc"), 0u);
   }
   const std::string check = RunTool(
-      "python3 -c \"import sys, zlib, struct; b = open(sys.argv[1], 'rb').read(); u, c = struct.unpack('<II', "
+      "/usr/bin/python3 -c \"import sys, zlib, struct; b = open(sys.argv[1], 'rb').read(); u, c = struct.unpack('<II', "
       "b[4:12]); "
       "d = zlib.decompress(b[12:]); print(b[:4] == b'QvZP', u == len(d), c == len(b) - 12, d == open(sys.argv[2], "
       "'rb').read())\" " +

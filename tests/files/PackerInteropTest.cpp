@@ -41,7 +41,7 @@ std::string Sha256Hex(const Bytes& bytes) {
 // name -> SHA-256 of the file's bytes, from python's hashlib.
 std::map<std::string, std::string> PythonDigests(const fs::path& folder) {
   const std::string out = RunTool(
-      "python3 -c \"import sys, os, hashlib; r = sys.argv[1]; "
+      "/usr/bin/python3 -c \"import sys, os, hashlib; r = sys.argv[1]; "
       "[print(os.path.relpath(os.path.join(d, f), r), hashlib.sha256(open(os.path.join(d, f), "
       "'rb').read()).hexdigest()) "
       "for d, _, fs in os.walk(r) for f in fs]\" " +
@@ -67,7 +67,7 @@ void MakeContent(const fs::path& root) {
   WriteFile(root, "sounds/shot.wav", vost::test::RandomBytes(4096, 13));
   // Compressed by python's zlib in the engine's header form.
   RunTool(
-      "python3 -c \"import sys, zlib, struct; d = b'compiled database ' * 500; c = zlib.compress(d); "
+      "/usr/bin/python3 -c \"import sys, zlib, struct; d = b'compiled database ' * 500; c = zlib.compress(d); "
       "open(sys.argv[1], 'wb').write(b'QvZP' + struct.pack('<II', len(d), len(c)) + c)\" " +
       (root / "data/db/game.qvc").string());
 }
@@ -100,7 +100,7 @@ TEST(PackerInterop, ArchiveFromAnIndependentPackerReadsBackExactly) {
   ScratchDir dir;
   MakeContent(dir.GetPath() / "content");
   fs::create_directories(dir.GetPath() / "bundle");
-  RunTool("python3 " + kPythonPacker + " " + (dir.GetPath() / "content").string() + " " +
+  RunTool("/usr/bin/python3 " + kPythonPacker + " " + (dir.GetPath() / "content").string() + " " +
           (dir.GetPath() / "bundle/py.bar").string() + " --qvzp '*.txt' --zlib 'models/*'");
   ExpectEntriesMatch(dir.GetPath() / "bundle", "py.bar", dir.GetPath() / "content");
 }
@@ -131,7 +131,7 @@ TEST(PackerInterop, ArchiveFromTheProjectPackerReadsBackExactly) {
 
   // Python reads the tool's archive by the format alone.
   const std::string python = RunTool(
-      "python3 -c \"import sys, struct; b = open(sys.argv[1], 'rb').read(); "
+      "/usr/bin/python3 -c \"import sys, struct; b = open(sys.argv[1], 'rb').read(); "
       "print(b[:8].hex(), b[-4:].hex(), struct.unpack('<I', b[struct.unpack('<I', b[-8:-4])[0]:][:4])[0])\" " +
       archive);
   EXPECT_EQ(python, "4352414201000000 43414f45 7\n");

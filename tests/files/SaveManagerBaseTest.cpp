@@ -99,7 +99,7 @@ TEST(SaveManagerBase, TheFrameCarriesZlibsCrc32) {
 
   // Checked with Python's own CRC-32, on the file as written.
   const std::string out = RunTool(
-      "python3 -c \"import sys, binascii, struct; b = open(sys.argv[1], 'rb').read(); "
+      "/usr/bin/python3 -c \"import sys, binascii, struct; b = open(sys.argv[1], 'rb').read(); "
       "c, n = struct.unpack('<II', b[:8]); p = b[8:]; "
       "print(n == len(p), c == binascii.crc32(p), p[:4].decode(), struct.unpack('<I', p[4:8])[0], "
       "p[8:].decode())\" " +

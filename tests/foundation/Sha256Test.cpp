@@ -93,7 +93,7 @@ TEST(Sha256, EqualsHashlibForEveryLengthAroundTheBlockEdges) {
   ScratchDir dir;
   const std::string path = dir.Write("data.bin", data);
   const std::vector<std::string> expected =
-      Lines(RunTool("python3 -c \"import hashlib,sys; d=open(sys.argv[1],'rb').read(); "
+      Lines(RunTool("/usr/bin/python3 -c \"import hashlib,sys; d=open(sys.argv[1],'rb').read(); "
                     "[print(hashlib.sha256(d[:n]).hexdigest()) for n in range(len(d)+1)]\" " +
                     path));
   ASSERT_EQ(expected.size(), data.size() + 1);
@@ -121,7 +121,7 @@ TEST(Sha256, FinalBitsEqualsTheBitLevelReferenceAtBlockEdges) {
   // Whole bytes then 1 to 7 bits, where the padding bit, the length and the
   // extra padding block meet.
   const u32 lengths[] = {1, 7, 8 * 54 + 3, 8 * 55 + 1, 8 * 55 + 7, 8 * 56 + 4, 8 * 63 + 7, 8 * 64 + 2, 8 * 119 + 5};
-  std::string command = "python3 " VOST_TEST_DATA_DIR "/sha256_bits.py " + path;
+  std::string command = "/usr/bin/python3 " VOST_TEST_DATA_DIR "/sha256_bits.py " + path;
   for (u32 bits : lengths) {
     command += ' ';
     command += std::to_string(bits);

@@ -16,7 +16,7 @@ namespace {
 
 // Standard output of the Python reference script for `codec`.
 std::string PythonReference(const char* codec) {
-  const std::string command = std::string("python3 \"") + VOST_TEST_DATA_DIR + "/utf8_reference.py\" " + codec;
+  const std::string command = std::string("/usr/bin/python3 \"") + VOST_TEST_DATA_DIR + "/utf8_reference.py\" " + codec;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return {};
   std::string out;

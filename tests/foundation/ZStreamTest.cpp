@@ -37,8 +37,9 @@ Bytes Texty(size_t n, unsigned seed) {
 Bytes PythonZlib(const std::string& call, const Bytes& data) {
   ScratchDir dir;
   const std::string path = dir.Write("in.bin", data);
-  return FromHex(RunTool("python3 -c \"import sys, zlib; d = open(sys.argv[1], 'rb').read(); sys.stdout.write(" + call +
-                         ".hex())\" " + path));
+  return FromHex(
+      RunTool("/usr/bin/python3 -c \"import sys, zlib; d = open(sys.argv[1], 'rb').read(); sys.stdout.write(" + call +
+              ".hex())\" " + path));
 }
 
 Bytes Header(const char* magic, u32 uncompressed, u32 compressed) {

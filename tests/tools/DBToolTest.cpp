@@ -91,7 +91,7 @@ TEST(DBToolTest, CompiledFilesExportAsTheirSources) {
   // python's zlib inflates the compressed body (after the 12-byte "QvZP"
   // header) into the plain file, which starts with the database's header.
   const std::string inflated = RunTool(
-      "python3 -c \"import sys, zlib, struct; d = open(sys.argv[1], 'rb').read(); "
+      "/usr/bin/python3 -c \"import sys, zlib, struct; d = open(sys.argv[1], 'rb').read(); "
       "assert d[:4] == b'QvZP'; n, c = struct.unpack('<II', d[4:12]); b = zlib.decompress(d[12:12 + c]); "
       "assert len(b) == n; assert b == open(sys.argv[2], 'rb').read(); print(b[:8].hex())\" '" +
       (out / "db.qvc").string() + "' '" + (out / "db.qvb").string() + "'");

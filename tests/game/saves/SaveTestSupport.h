@@ -171,7 +171,7 @@ struct SaveWorld {
 
   /// Runs the slot tool of the test data folder with `arguments`.
   static std::string SlotTool(const std::string& arguments) {
-    return RunTool(std::string("python3 ") + Quote(std::string(VOST_TEST_DATA_DIR) + "/slot_tool.py") + " " +
+    return RunTool(std::string("/usr/bin/python3 ") + Quote(std::string(VOST_TEST_DATA_DIR) + "/slot_tool.py") + " " +
                    arguments);
   }
   /// The key arguments of the slot tool for this device.

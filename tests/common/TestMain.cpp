@@ -1,0 +1,39 @@
+// The main of every test program: GoogleTest's own, plus one flag of ours.
+// With --vost_skipped_exit=N a run whose tests all passed but some skipped
+// ends with N instead of 0, so that CTest, which runs a suite in one process
+// (SKIP_RETURN_CODE), reports that suite as skipped rather than passed.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char kSkippedExitFlag[] = "--vost_skipped_exit=";
+
+int SkippedExitCode(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], kSkippedExitFlag, sizeof(kSkippedExitFlag) - 1) == 0) {
+      return std::atoi(argv[i] + sizeof(kSkippedExitFlag) - 1);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The test build's undefined-behaviour checks stop at an illegal instruction;
+// the address sanitizer reports that signal with the stack of the check.
+extern "C" const char* __asan_default_options() { return "handle_sigill=1"; }
+#endif
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const int skippedExit = SkippedExitCode(argc, argv);
+  const int result = RUN_ALL_TESTS();
+  const testing::UnitTest& run = *testing::UnitTest::GetInstance();
+  if (result == 0 && skippedExit != 0 && run.skipped_test_count() > 0) return skippedExit;
+  return result;
+}
