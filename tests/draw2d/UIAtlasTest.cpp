@@ -1,0 +1,92 @@
+// The UI image table: its names in lookup order, lookup without letter
+// case, null entries for names no plate holds, and a reload that replaces
+// every entry.
+
+#include "draw2d/UIAtlas.h"
+
+#include "draw2d/Draw2D.h"
+#include "draw2d/PlateTile.h"
+#include "draw2d/TileMap.h"
+#include "foundation/String.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vost {
+namespace {
+
+// The names in the order the loading step looks them up.
+const char* const kLookupOrder =
+    "STORE_BAR BRICK_EQUIPPED LEVEL_BTN OPTIONS_BAR BRICK_LOCKEDTITLE SPLASH_KILLSTREAK SPLASHBG_POW "
+    "SPLASHBG_POWBREAK SPLASHBG_COMMON SPLASHBG_WEAPON BUTTON_STORE_START SPLASH_OBJECTIVECOMPLETE "
+    "SPLASH_HIGHSCORE BRICK_RATING ICON_PLAY ICON_INTERACT HEART_STATE_1 HEART_STATE_3 HEART_STATE_2 "
+    "ICON_CHALLENGE_ACHIEVEMENT ICON_CHALLENGE_SHAFT ICON_CHALLENGE_FLOOR ICON_PROFILEDEFAULT "
+    "ICON_WEAPONMAXUPGRADED ICON_KILLCOUNT BUTTON_SORT BUTTON_REFRESH BUTTON_BACK BUTTON_CHALLENGES "
+    "BUTTON_STORE_END ICON_CURRENCY IOS_Y IOS_X IOS_B IOS_A OVERHEAT_BAR SPLASH_WEAPONLEVEL ICON_YES_ACCEPT "
+    "ICON_LEVELCOG_GOLD ICON_NO_EXIT SWITCHARROW HEALTHBAR_STARTFRAME HEALTHBAR_STARTPART ICON_OVERHEAT "
+    "HEALTHBAR_ENDFRAME HEALTHBAR_MIDFRAME HEALTHBAR_MID HEALTHBAR_END SLICE_BGFILL COMBOBAR_BASE "
+    "FRAME_SELECTION SPLASH_BACKGROUND POPUP_BUTTON_GRAY BUTTON_BASE FADING_LINE DIRTBLOTCH_A ADDITIVE_SPARKLE "
+    "STORE_BRICKGLOSS CONTROL_AREA_SMALL CONTROL_GLOW COMBOBAR_BASE_SMALL GLOW_MID GLOW_LEFT ADDITIVE_BLOB "
+    "LINE_2PX CONTROL_AIM CONTROL_WALK BIOHAZARD_SPINNER ICON_GORRAN_D ARROW_LARGE_SWIPE OVERHEAT_BASE "
+    "MM_LARGENPC ELEVATOR_OPEN ICON_GORRAN_B ICON_GORRAN_NEST LEVELUP_RING LIGHTBLOB_ADD LIGHTBLOB "
+    "OPTIONS_SLIDER ICON_LOCK FRAME_CURSOR_SLANT IOS_DPAD ICON_GORRAN_A FRAME_SELSTRAIGHT FRAME_SELEDGE "
+    "BOX_ARROW_RIGHT BOX_ARROW_DOWN IOS_R1 IOS_L1 FRAME_PROFILEIMG ICON_RESETCAMERA MM_PING IOS_LSTICK "
+    "ICON_GORRAN_C IOS_R2 ICON_LEVELCOG_RIM ICON_LEVELCOG_BASE ARROW_HEAD ELEVATOR_CLOSED ICON_TRIS "
+    "OBJECTIVE_CIRCLE ICON_RATING MM_NPC MM_OBJECTIVE IOS_PAUSE MM_HERO ICON_SPEED ICON_POWERS ICON_ARMOR "
+    "MENU_COUNTERWEIGHT ICON_FIRERATE ICON_HEATSINK ICON_DAMAGE CIRCLE MM_EXIT ICON_OPTIONS MM_ENTRANCE "
+    "ICON_RESTART OBJECTIVE_COMPASS POPUP_CORNER ICON_CONTINUE ICON_LEADERBOARD_SMALL COSTBAR_END ICON_HUDPAUSE "
+    "COSTBAR_STRETCH ICON_CURRENCY_SMALL MENU_LOADOUT ARROW_BODY ICON_LEVELCOG_SMALL MENU_LEADERBOARD DS_FILL "
+    "ICON_BIOHAZARD POPUP_LEFT POPUP_UP DS_LEFT DS_UP ICON_LEVEL PAGE_EMPTY PAGE_FILLED DS_CORNER MENU_PLAY "
+    "BUTTON_BRACKET FRAME_CURSOR_CORNER BOXROUND_EDGE BOXROUND_CORNER FRAME_CURSOR_VERTICAL "
+    "FRAME_CURSOR_HORIZONTAL ARMOR_HEAVY ARMOR_LIGHT BRICK_WEAPON WPN_ASSAULT_A LOGO_DRELVANE LBOARD_LONGBUTTON "
+    "LEVEL_SHAFT CHAR_MYSTERYMAN POPUP_BUTTON POPUP_BUTTON_RED POPUP_BUTTON_SELECTED BRICK_ARMOR BRICK_STORE "
+    "MENUBTN_ARMOR MENUBTN_LEVEL LOGO_QUARVEL MENUBTN_WEAPON MENUBTN_PLAY";
+
+TSmartPtr<CTileMap> MapOf(const std::vector<const char*>& names, u16 w, u16 h) {
+  TSmartPtr<CTileMap> map = new CTileMap(true);
+  for (const char* name : names) {
+    auto* tile = new CPlateTile();
+    tile->m_uWidth = w;
+    tile->m_uHeight = h;
+    tile->m_fPixelWidth = w;
+    tile->m_fPixelHeight = h;
+    EXPECT_TRUE(map->AddTile(String(name), tile));
+  }
+  return map;
+}
+
+TEST(UIAtlasTest, HoldsEveryNameInLookupOrder) {
+  std::istringstream words(kLookupOrder);
+  std::vector<std::string> expected;
+  for (std::string word; words >> word;) expected.push_back(word);
+  ASSERT_EQ(expected.size(), static_cast<size_t>(EUIImage::Count));
+  ASSERT_EQ(expected.size(), 165u);
+  for (u32 i = 0; i < expected.size(); ++i) EXPECT_EQ(UIAtlas_GetName(static_cast<EUIImage>(i)), expected[i]) << i;
+  EXPECT_STREQ(UIAtlas_GetName(EUIImage::Count), "");
+}
+
+TEST(UIAtlasTest, FindsTilesWithoutLetterCaseAndLeavesMissingOnesNull) {
+  TSmartPtr<CTileMap> first = MapOf({"popup_button", "Lboard_LongButton"}, 700, 110);
+  UIAtlas_Load(first.Get());
+  EXPECT_EQ(UIAtlas_GetTile(EUIImage::POPUP_BUTTON), first->FindTile("POPUP_BUTTON"));
+  EXPECT_NE(UIAtlas_GetTile(EUIImage::LBOARD_LONGBUTTON), nullptr);
+  EXPECT_EQ(UIAtlas_GetTile(EUIImage::BUTTON_BACK), nullptr);
+  CDraw2D draw(1.0f, 1.0f);
+  const Vec2 missing = draw.GetTileSize(UIAtlas_GetTile(EUIImage::BUTTON_BACK));
+  EXPECT_EQ(missing.x, 0.0f);
+  EXPECT_EQ(missing.y, 0.0f);
+
+  // A second load overwrites every entry, found or not.
+  TSmartPtr<CTileMap> second = MapOf({"BUTTON_BACK"}, 96, 96);
+  UIAtlas_Load(second.Get());
+  EXPECT_EQ(UIAtlas_GetTile(EUIImage::POPUP_BUTTON), nullptr);
+  EXPECT_EQ(UIAtlas_GetTile(EUIImage::LBOARD_LONGBUTTON), nullptr);
+  EXPECT_EQ(UIAtlas_GetTile(EUIImage::BUTTON_BACK), second->FindTile("BUTTON_BACK"));
+  UIAtlas_Clear();
+}
+
+}  // namespace
+}  // namespace vost
