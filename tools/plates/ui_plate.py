@@ -40,6 +40,7 @@ Needs Pillow: run it with Debian's /usr/bin/python3 (python3-pil).
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -51,6 +52,7 @@ ART = os.path.join(ROOT, "data", "art", "ui")
 PLATE = os.path.join(ROOT, "data", "archives", "frontend", "ui", "ui.plate")
 PNG = os.path.join(ROOT, "data", "archives", "frontend", "ui", "ui.png")
 PACKER = os.path.join(ROOT, "tools", "plates", "plates.py")
+TABLE = os.path.join(ROOT, "engine", "draw2d", "UIAtlas.h")
 
 BLOB = 64
 PORTRAIT = 48
@@ -1147,10 +1149,26 @@ def same_bytes(a, b):
         return left.read() == right.read()
 
 
+def table_names():
+    """The names of the UI image table, from its list in the engine."""
+    with open(TABLE) as header:
+        return re.findall(r"^  X\(([A-Z0-9_]+)\)", header.read(), re.M)
+
+
+def missing_from_plate(art):
+    """The table's names that no image of `art` gives the plate."""
+    have = {name[:-4].upper() for name in os.listdir(art) if name.endswith(".png")}
+    return [name for name in table_names() if name not in have]
+
+
 def check():
     """Draws and packs in a scratch folder; names every committed file that
-    differs from what it made."""
+    differs from what it made, and every image of the UI table the plate
+    lacks."""
     drifted = []
+    missing = missing_from_plate(ART)
+    for name in missing:
+        print("ui_plate: the UI image table's %s is not on the plate" % name, file=sys.stderr)
     with tempfile.TemporaryDirectory() as scratch:
         art = os.path.join(scratch, "art")
         os.mkdir(art)
@@ -1180,7 +1198,7 @@ def check():
     for path in drifted:
         print("ui_plate: %s differs from what the script makes; run tools/plates/ui_plate.py" % path,
               file=sys.stderr)
-    return 1 if drifted else 0
+    return 1 if drifted or missing else 0
 
 
 def main(argv):
