@@ -4,6 +4,7 @@
 
 #include "draw2d/UIAtlas.h"
 
+#include "FontTestSupport.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
@@ -45,19 +46,6 @@ const char* const kLookupOrder =
     "LEVEL_SHAFT CHAR_MYSTERYMAN POPUP_BUTTON POPUP_BUTTON_RED POPUP_BUTTON_SELECTED BRICK_ARMOR BRICK_STORE "
     "MENUBTN_ARMOR MENUBTN_LEVEL LOGO_QUARVEL MENUBTN_WEAPON MENUBTN_PLAY";
 
-TSmartPtr<CTileMap> MapOf(const std::vector<const char*>& names, u16 w, u16 h) {
-  TSmartPtr<CTileMap> map = new CTileMap(true);
-  for (const char* name : names) {
-    auto* tile = new CPlateTile();
-    tile->m_uWidth = w;
-    tile->m_uHeight = h;
-    tile->m_fPixelWidth = w;
-    tile->m_fPixelHeight = h;
-    EXPECT_TRUE(map->AddTile(String(name), tile));
-  }
-  return map;
-}
-
 TEST(UIAtlasTest, HoldsEveryNameInLookupOrder) {
   std::istringstream words(kLookupOrder);
   std::vector<std::string> expected;
@@ -69,7 +57,7 @@ TEST(UIAtlasTest, HoldsEveryNameInLookupOrder) {
 }
 
 TEST(UIAtlasTest, FindsTilesWithoutLetterCaseAndLeavesMissingOnesNull) {
-  TSmartPtr<CTileMap> first = MapOf({"popup_button", "Lboard_LongButton"}, 700, 110);
+  TSmartPtr<CTileMap> first = test::MakeTileMap({"popup_button", "Lboard_LongButton"}, 700, 110);
   UIAtlas_Load(first.Get());
   EXPECT_EQ(UIAtlas_GetTile(EUIImage::POPUP_BUTTON), first->FindTile("POPUP_BUTTON"));
   EXPECT_NE(UIAtlas_GetTile(EUIImage::LBOARD_LONGBUTTON), nullptr);
@@ -80,7 +68,7 @@ TEST(UIAtlasTest, FindsTilesWithoutLetterCaseAndLeavesMissingOnesNull) {
   EXPECT_EQ(missing.y, 0.0f);
 
   // A second load overwrites every entry, found or not.
-  TSmartPtr<CTileMap> second = MapOf({"BUTTON_BACK"}, 96, 96);
+  TSmartPtr<CTileMap> second = test::MakeTileMap({"BUTTON_BACK"}, 96, 96);
   UIAtlas_Load(second.Get());
   EXPECT_EQ(UIAtlas_GetTile(EUIImage::POPUP_BUTTON), nullptr);
   EXPECT_EQ(UIAtlas_GetTile(EUIImage::LBOARD_LONGBUTTON), nullptr);
