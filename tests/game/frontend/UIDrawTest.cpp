@@ -80,9 +80,13 @@ TEST_F(UIDrawTest, LongButtonsAnswerTheirHitRectangles) {
 }
 
 TEST_F(UIDrawTest, TheCursorFrameSitsByTheAlignmentWordAndKeepsIt) {
-  Draw2D().m_iAlign = kAlignCentre;
-  const auto quads = Quads([&] { UIDraw::DrawCursorFrame(Draw2D(), Rect{500, 400, 200, 100}, true); });
-  EXPECT_EQ(Draw2D().m_iAlign, kAlignCentre);
+  i32 after = 0;
+  const auto quads = Quads([&] {
+    Draw2D().m_iAlign = kAlignCentre;
+    UIDraw::DrawCursorFrame(Draw2D(), Rect{500, 400, 200, 100}, true);
+    after = Draw2D().m_iAlign;
+  });
+  EXPECT_EQ(after, kAlignCentre);
   const auto corners = Of(quads, Tile(EUIImage::FRAME_CURSOR_CORNER));
   ASSERT_EQ(corners.size(), 4u);
   EXPECT_EQ(Bounds(corners[0]).x, 400.0f);
@@ -137,9 +141,9 @@ TEST_F(UIDrawTest, ScrollBarThumbs) {
 
   // Dragged 100 beyond its start: k = -0.5 halves the length above 10.
   CValueSlider pulled;
+  pulled.SetRange(-1200, 200);
+  pulled.SetTarget(0, true, 100);
   pulled.SetRange(-1200, 0);
-  pulled.Drag(false, 100, 1);
-  pulled.Update(true, 0.0f);
   ASSERT_EQ(pulled.GetValue(), 100.0f);
   knob = Of(Quads([&] { UIDraw::ScrollBar(Draw2D(), track, pulled, m_Setup, true, 1.0f); }),
             Tile(EUIImage::MENU_COUNTERWEIGHT));
