@@ -321,6 +321,16 @@ strings
 		string id = "ui_tap_to_start_GAMEPAD"
 		string data = "Press A to start"
 	}
+	ui_tap_to_continue
+	{
+		string id = "ui_tap_to_continue"
+		string data = "Tap to continue"
+	}
+	ui_tap_to_continue_GAMEPAD
+	{
+		string id = "ui_tap_to_continue_GAMEPAD"
+		string data = "Press A to continue"
+	}
 	ui_lb_floor
 	{
 		string id = "ui_lb_floor"

@@ -13,12 +13,10 @@ constexpr u32 kImageCount = static_cast<u32>(EUIImage::Count);
 
 // Names in the order of EUIImage.
 const char* const kImageNames[kImageCount] = {
-    "IOS_A",         "IOS_B",      "IOS_X",         "IOS_Y",        "GLOW_LEFT",
-    "GLOW_MID",      "DS_CORNER",  "DS_UP",         "DS_LEFT",      "DS_FILL",
-    "POPUP_CORNER",  "POPUP_UP",   "POPUP_LEFT",    "DIRTBLOTCH_A", "BIOHAZARD_SPINNER",
-    "MM_HERO",       "IOS_L1",     "IOS_R1",        "IOS_R2",       "IOS_PAUSE",
-    "IOS_LSTICK",    "IOS_DPAD",   "LIGHTBLOB_ADD", "LIGHTBLOB",    "HEART_STATE_1",
-    "ICON_CURRENCY", "ARROW_HEAD", "ARROW_BODY"};
+#define VOST_UI_IMAGE_NAME(name) #name,
+    VOST_UI_IMAGES(VOST_UI_IMAGE_NAME)
+#undef VOST_UI_IMAGE_NAME
+};
 
 TWeakPtr<CPlateTile>& Entry(u32 index) {
   // Made on first use and kept to the process's end: nothing of it is freed

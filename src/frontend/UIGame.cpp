@@ -41,49 +41,28 @@ UIGame::~UIGame() = default;
 
 // --- Pages ---------------------------------------------------------------------------------
 
-bool UIGame::AddPage(UIGameSubClass* page) { return page && m_aPages.Append(TSmartPtr<UIGameSubClass>(page)); }
+bool UIGame::AddPage(UIGameSubClass* page) {
+  if (!page || !m_aPages.Append(TSmartPtr<UIGameSubClass>(page))) return false;
+  if (m_PageList.Add(page) != UIPageList::kNoEntry) return true;
+  m_aPages.RemoveAt(m_aPages.GetCount() - 1);
+  return false;
+}
 
 UIGameSubClass* UIGame::GetPage(u32 index) const { return m_aPages[index].Get(); }
 
-void UIGame::DrawPages(SUIDrawContext& context) {
-  for (u32 i = 0; i < m_aPages.GetCount(); ++i) m_aPages[i]->Draw(context);
-}
+void UIGame::DrawPages(SUIDrawContext& context) { m_PageList.DrawAll(context); }
 
-void UIGame::UpdatePages(SUIUpdateContext& context) {
-  for (u32 i = 0; i < m_aPages.GetCount(); ++i) m_aPages[i]->Update(context);
-}
+void UIGame::UpdatePages(SUIUpdateContext& context) { m_PageList.UpdateAll(context); }
 
-bool UIGame::TapPages(SUIInputContext& context) {
-  for (u32 i = m_aPages.GetCount(); i-- > 0;) {
-    if (m_aPages[i]->OnTap(context)) return true;
-  }
-  return false;
-}
+bool UIGame::TapPages(SUIInputContext& context) { return m_PageList.Tap(context); }
 
-bool UIGame::TouchDownPages(SUIInputContext& context) {
-  for (u32 i = m_aPages.GetCount(); i-- > 0;) {
-    if (m_aPages[i]->OnTouchDown(context)) return true;
-  }
-  return false;
-}
+bool UIGame::TouchDownPages(SUIInputContext& context) { return m_PageList.TouchDown(context); }
 
-bool UIGame::ActionPages(const Event_Key& event, SUIInputContext& context) {
-  for (u32 i = m_aPages.GetCount(); i-- > 0;) {
-    if (m_aPages[i]->OnAction(event, context)) return true;
-  }
-  return false;
-}
+bool UIGame::ActionPages(const Event_Key& event, SUIInputContext& context) { return m_PageList.Action(event, context); }
 
-bool UIGame::BackPages(SUIInputContext& context) {
-  for (u32 i = m_aPages.GetCount(); i-- > 0;) {
-    if (m_aPages[i]->OnBack(context)) return true;
-  }
-  return false;
-}
+bool UIGame::BackPages(SUIInputContext& context) { return m_PageList.OfferBack(context); }
 
-void UIGame::ReleasePages(const STouchEvent* event) {
-  for (u32 i = 0; i < m_aPages.GetCount(); ++i) m_aPages[i]->OnRelease(event);
-}
+void UIGame::ReleasePages(const STouchEvent* event) { m_PageList.ReleaseAll(event); }
 
 void UIGame::StartTransitionInWithCallback(UIGame* target, UIScreenTransition::Callback callback) {
   m_Transition.m_Target = target;

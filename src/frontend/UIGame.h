@@ -25,6 +25,7 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/WeakPtr.h"
+#include "frontend/UIPageList.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
 
@@ -161,8 +162,8 @@ class UIGame : public CRefObject {
 
   // --- The pages the root holds ------------------------------------------------------------
 
-  /// Holds `page` counted, above the others; false for null or without
-  /// memory.
+  /// Holds `page` counted and lists it in the page list, above the others;
+  /// false for null or without memory.
   bool AddPage(UIGameSubClass* page);
   u32 GetPageCount() const { return m_aPages.GetCount(); }
   UIGameSubClass* GetPage(u32 index) const;
@@ -173,8 +174,9 @@ class UIGame : public CRefObject {
   virtual CSGCamera* GetTouchCamera() { return nullptr; }
 
  protected:
-  // Draw and update reach the pages first added first; taps, keys and back
-  // the last added first, stopping at the first that takes them.
+  // Through the page list: draw and update reach the pages first added
+  // first; taps, keys and back the last added first, stopping at the first
+  // that takes them. BackPages answers whether a page took it.
   void DrawPages(SUIDrawContext& context);
   void UpdatePages(SUIUpdateContext& context);
   bool TapPages(SUIInputContext& context);
@@ -188,6 +190,7 @@ class UIGame : public CRefObject {
  private:
   TSmartPtr<CGameWorld> m_spWorld;
   TArray<TSmartPtr<UIGameSubClass>> m_aPages;
+  UIPageList m_PageList;
 };
 
 }  // namespace vost

@@ -21,7 +21,13 @@ arrow's two parts, "ARROW_HEAD" (32 x 32, pointing up) and "ARROW_BODY"
 when drawn; the start-up's progress bar "BIOHAZARD_SPINNER" (200 x 40,
 hazard stripes); and the controller prompts (32 x 32): the face buttons
 "IOS_A", "IOS_B", "IOS_X" and "IOS_Y", the shoulder buttons "IOS_L1" and
-"IOS_R1", the trigger "IOS_R2", "IOS_PAUSE", "IOS_LSTICK" and "IOS_DPAD". It also draws the
+"IOS_R1", the trigger "IOS_R2", "IOS_PAUSE", "IOS_LSTICK" and "IOS_DPAD"; and
+every other image of the UI image table (engine/draw2d/UIAtlas.h) as a flat
+shape at the size its entry in SHAPES gives, chosen for the 2048 x 1536
+reference screen: button faces ("POPUP_BUTTON" and its grey, red and
+selected forms 700 x 110, "LBOARD_LONGBUTTON" 1200 x 110), frame corners
+and edges, bars and their caps, discs, rings, glows, arrows, banners and
+glyph-like icons. It also draws the
 loading screens' two pictures, "loading_corridor" and "loading_shaft" (512
 x 256), straight into data/archives/frontend/ui/ beside the plate, since
 they are shown whole. It then packs every
@@ -34,6 +40,7 @@ Needs Pillow: run it with Debian's /usr/bin/python3 (python3-pil).
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -45,6 +52,7 @@ ART = os.path.join(ROOT, "data", "art", "ui")
 PLATE = os.path.join(ROOT, "data", "archives", "frontend", "ui", "ui.plate")
 PNG = os.path.join(ROOT, "data", "archives", "frontend", "ui", "ui.png")
 PACKER = os.path.join(ROOT, "tools", "plates", "plates.py")
+TABLE = os.path.join(ROOT, "engine", "draw2d", "UIAtlas.h")
 
 BLOB = 64
 PORTRAIT = 48
@@ -459,6 +467,658 @@ IMAGES = {
 }
 
 
+# --- The screens' flat shapes ------------------------------------------------------------------
+#
+# Every other image of the UI image table, drawn as a flat shape at a size
+# chosen for the 2048 x 1536 reference screen: button faces, frame corners
+# and edges, bars, discs, arrows and glyph-like icons. Faces that the
+# screens tint are light, so the palette colour shows through.
+
+FACE = (232, 236, 240, 255)
+FACE_RIM = (150, 158, 168, 255)
+FACE_SHINE = (250, 252, 255, 255)
+GREY_FACE = (120, 124, 128, 255)
+GREY_RIM = (80, 84, 88, 255)
+RED_FACE = (196, 52, 44, 255)
+RED_RIM = (120, 28, 24, 255)
+PANEL = (36, 44, 56, 255)
+PANEL_RIM = (96, 110, 126, 255)
+CLEAR = (0, 0, 0, 0)
+
+
+def rounded(draw, box, radius, fill, outline=None, width=1):
+    draw.rounded_rectangle(box, radius=radius, fill=fill, outline=outline, width=width)
+
+
+def face(fill, rim, shine=None):
+    """A button face: a rounded box with a rim and a lighter top band."""
+
+    def draw_face(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        radius = max(2, min(w, h) // 5)
+        rounded(draw, (0, 0, w - 1, h - 1), radius, fill, rim, max(2, h // 28))
+        if shine:
+            draw.rectangle((radius, max(2, h // 10), w - 1 - radius, max(3, h // 10) + h // 8), fill=shine)
+        return image
+
+    return draw_face
+
+
+def outline(colour, width):
+    """A rounded frame with an empty middle."""
+
+    def draw_outline(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        rounded(draw, (0, 0, w - 1, h - 1), max(2, min(w, h) // 6), None, colour, width)
+        return image
+
+    return draw_outline
+
+
+def glow_frame(w, h):
+    """The selection glow: nested frames fading outwards."""
+    image = Image.new("RGBA", (w, h), CLEAR)
+    draw = ImageDraw.Draw(image)
+    steps = min(w, h) // 6
+    for i in range(steps):
+        alpha = 40 + 200 * i // max(1, steps - 1)
+        rounded(draw, (i, i, w - 1 - i, h - 1 - i), max(2, min(w, h) // 4 - i), None, (140, 200, 255, alpha), 1)
+    return image
+
+
+def fill(colour):
+    return lambda w, h: Image.new("RGBA", (w, h), colour)
+
+
+def corner(colour, rim=None):
+    """A top-left corner: a quarter disc filling the square's far side."""
+
+    def draw_corner(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        draw.pieslice((0, 0, 2 * w - 1, 2 * h - 1), 180, 270, fill=colour)
+        if rim:
+            draw.arc((0, 0, 2 * w - 1, 2 * h - 1), 180, 270, fill=rim, width=max(1, w // 8))
+        return image
+
+    return draw_corner
+
+
+def edge(colour, rim, horizontal):
+    """A top (horizontal) or left (vertical) edge: the fill with a rim along
+    the outside."""
+
+    def draw_edge(w, h):
+        image = Image.new("RGBA", (w, h), colour)
+        draw = ImageDraw.Draw(image)
+        band = max(1, (h if horizontal else w) // 8)
+        if horizontal:
+            draw.rectangle((0, 0, w - 1, band - 1), fill=rim)
+        else:
+            draw.rectangle((0, 0, band - 1, h - 1), fill=rim)
+        return image
+
+    return draw_edge
+
+
+def disc(colour, rim=None):
+    def draw_disc(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        draw.ellipse((0, 0, w - 1, h - 1), fill=colour, outline=rim, width=max(1, w // 12))
+        return image
+
+    return draw_disc
+
+
+def ring(colour):
+    def draw_ring(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        ImageDraw.Draw(image).ellipse((0, 0, w - 1, h - 1), outline=colour, width=max(2, w // 10))
+        return image
+
+    return draw_ring
+
+
+def soft(colour):
+    """A radial glow, its shape in alpha."""
+
+    def draw_soft(w, h):
+        alpha = Image.new("L", (w, h))
+        alpha.putdata([v for v in falloff_rect(w, h)])
+        base = Image.new("RGBA", (w, h), colour)
+        base.putalpha(alpha)
+        return base
+
+    return draw_soft
+
+
+def falloff_rect(w, h):
+    for y in range(h):
+        for x in range(w):
+            dx = (x + 0.5) / w * 2.0 - 1.0
+            dy = (y + 0.5) / h * 2.0 - 1.0
+            d = max(0.0, 1.0 - (dx * dx + dy * dy))
+            yield round(255.0 * d * d)
+
+
+def arrow(colour, direction):
+    """A solid triangle pointing right, left, down or up."""
+
+    def draw_arrow(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        points = {
+            "right": ((0, 0), (w - 1, h // 2), (0, h - 1)),
+            "left": ((w - 1, 0), (0, h // 2), (w - 1, h - 1)),
+            "down": ((0, 0), (w - 1, 0), (w // 2, h - 1)),
+            "up": ((0, h - 1), (w // 2, 0), (w - 1, h - 1)),
+        }[direction]
+        ImageDraw.Draw(image).polygon(points, fill=colour)
+        return image
+
+    return draw_arrow
+
+
+def bar(colour, rim):
+    """A bar piece: the fill between two rim lines."""
+
+    def draw_bar(w, h):
+        image = Image.new("RGBA", (w, h), colour)
+        draw = ImageDraw.Draw(image)
+        band = max(1, h // 6)
+        draw.rectangle((0, 0, w - 1, band - 1), fill=rim)
+        draw.rectangle((0, h - band, w - 1, h - 1), fill=rim)
+        return image
+
+    return draw_bar
+
+
+def cap(colour, rim):
+    """A bar's rounded end, open to the right."""
+
+    def draw_cap(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        draw.pieslice((0, 0, 2 * w - 1, h - 1), 90, 270, fill=colour, outline=rim, width=max(1, h // 6))
+        return image
+
+    return draw_cap
+
+
+def fading(colour):
+    """A line that fades out towards both ends."""
+
+    def draw_fading(w, h):
+        image = Image.new("RGBA", (w, h), colour)
+        alpha = Image.new("L", (w, h))
+        alpha.putdata([round(255 * (1 - abs((x + 0.5) / w * 2 - 1))) for _ in range(h) for x in range(w)])
+        image.putalpha(alpha)
+        return image
+
+    return draw_fading
+
+
+def slant(colour):
+    def draw_slant(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        ImageDraw.Draw(image).polygon(((w // 2, 0), (w - 1, 0), (w // 2, h - 1), (0, h - 1)), fill=colour)
+        return image
+
+    return draw_slant
+
+
+def bracket(colour):
+    """A corner bracket: an L along the top and the left."""
+
+    def draw_bracket(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        t = max(2, w // 5)
+        draw.rectangle((0, 0, w - 1, t - 1), fill=colour)
+        draw.rectangle((0, 0, t - 1, h - 1), fill=colour)
+        return image
+
+    return draw_bracket
+
+
+def glyph(field, mark, symbol):
+    """A glyph-like icon: a symbol in `mark` on a disc of `field` (none for
+    CLEAR), drawn on a 64-unit grid and scaled to the image."""
+
+    def draw_glyph(w, h):
+        image = Image.new("RGBA", (64, 64), CLEAR)
+        draw = ImageDraw.Draw(image)
+        if field != CLEAR:
+            draw.ellipse((0, 0, 63, 63), fill=field)
+        symbol(draw, mark)
+        return image.resize((w, h), Image.NEAREST) if (w, h) != (64, 64) else image
+
+    return draw_glyph
+
+
+def g_play(d, c):
+    d.polygon(((22, 14), (50, 32), (22, 50)), fill=c)
+
+
+def g_cog(d, c):
+    for i in range(8):
+        d.regular_polygon((32, 32, 26), 8, rotation=22.5 * (i % 2), fill=c)
+    d.ellipse((22, 22, 41, 41), fill=CLEAR)
+
+
+def g_check(d, c):
+    d.line(((14, 34), (27, 46), (50, 18)), fill=c, width=7)
+
+
+def g_cross(d, c):
+    d.line(((16, 16), (47, 47)), fill=c, width=7)
+    d.line(((47, 16), (16, 47)), fill=c, width=7)
+
+
+def g_lock(d, c):
+    d.arc((18, 8, 45, 36), 180, 360, fill=c, width=6)
+    d.rectangle((18, 21, 23, 30), fill=c)
+    d.rectangle((40, 21, 45, 30), fill=c)
+    d.rectangle((12, 28, 51, 56), fill=c)
+
+
+def g_star(d, c):
+    d.regular_polygon((32, 34, 26), 5, fill=c)
+    d.regular_polygon((32, 34, 26), 5, rotation=36, fill=c)
+
+
+def g_heart(d, c):
+    d.ellipse((8, 12, 33, 37), fill=c)
+    d.ellipse((31, 12, 56, 37), fill=c)
+    d.polygon(((9, 28), (55, 28), (32, 56)), fill=c)
+
+
+def g_bars(d, c):
+    for i, top in enumerate((40, 28, 16)):
+        d.rectangle((12 + i * 15, top, 22 + i * 15, 52), fill=c)
+
+
+def g_skull(d, c):
+    d.ellipse((12, 8, 51, 44), fill=c)
+    d.rectangle((20, 40, 43, 54), fill=c)
+    d.ellipse((20, 22, 29, 31), fill=CLEAR)
+    d.ellipse((34, 22, 43, 31), fill=CLEAR)
+
+
+def g_circle_arrow(d, c):
+    d.arc((12, 12, 51, 51), 40, 340, fill=c, width=6)
+    d.polygon(((44, 4), (56, 22), (36, 22)), fill=c)
+
+
+def g_pause(d, c):
+    d.rectangle((18, 14, 27, 50), fill=c)
+    d.rectangle((36, 14, 45, 50), fill=c)
+
+
+def g_person(d, c):
+    d.ellipse((22, 6, 41, 25), fill=c)
+    d.pieslice((10, 28, 53, 70), 180, 360, fill=c)
+
+
+def g_shield(d, c):
+    d.polygon(((12, 10), (52, 10), (52, 30), (32, 56), (12, 30)), fill=c)
+
+
+def g_bolt(d, c):
+    d.polygon(((36, 4), (14, 36), (30, 36), (24, 60), (50, 26), (34, 26)), fill=c)
+
+
+def g_flame(d, c):
+    d.polygon(((32, 4), (50, 34), (44, 54), (20, 54), (14, 34)), fill=c)
+
+
+def g_gun(d, c):
+    d.rectangle((8, 22, 56, 32), fill=c)
+    d.rectangle((14, 32, 24, 50), fill=c)
+
+
+def g_tris(d, c):
+    for x, y in ((32, 10), (18, 34), (46, 34)):
+        d.polygon(((x, y), (x + 12, y + 20), (x - 12, y + 20)), fill=c)
+
+
+def g_bug(d, c):
+    d.ellipse((16, 14, 47, 54), fill=c)
+    for y in (22, 32, 42):
+        d.line(((6, y - 4), (58, y + 4)), fill=c, width=3)
+
+
+def g_nest(d, c):
+    for r in (26, 18, 10):
+        d.ellipse((32 - r, 36 - r // 2 - 6, 32 + r, 36 + r // 2 + 6), outline=c, width=4)
+
+
+def g_hazard(d, c):
+    for angle in (90, 210, 330):
+        d.pieslice((8, 8, 55, 55), angle - 25, angle + 25, fill=c)
+    d.ellipse((26, 26, 37, 37), fill=c)
+
+
+def g_camera(d, c):
+    d.rectangle((10, 20, 44, 46), fill=c)
+    d.polygon(((44, 28), (56, 20), (56, 46), (44, 38)), fill=c)
+
+
+def g_sort(d, c):
+    d.polygon(((20, 8), (32, 24), (8, 24)), fill=c)
+    d.rectangle((17, 24, 23, 54), fill=c)
+    d.polygon(((44, 56), (56, 40), (32, 40)), fill=c)
+    d.rectangle((41, 10, 47, 40), fill=c)
+
+
+def g_doors(d, c, gap=0):
+    d.rectangle((8, 6, 30 - gap, 58), fill=c)
+    d.rectangle((34 + gap, 6, 56, 58), fill=c)
+
+
+def g_dot(d, c):
+    d.ellipse((20, 20, 43, 43), fill=c)
+
+
+def g_target(d, c):
+    d.ellipse((8, 8, 55, 55), outline=c, width=5)
+    d.ellipse((24, 24, 39, 39), fill=c)
+
+
+def g_compass(d, c):
+    d.ellipse((8, 8, 55, 55), outline=c, width=4)
+    d.polygon(((32, 8), (40, 32), (32, 56), (24, 32)), fill=c)
+
+
+def g_blotch(d, c):
+    for box in ((8, 12, 40, 40), (24, 20, 56, 52), (14, 30, 38, 56)):
+        d.ellipse(box, fill=c)
+
+
+def g_speed(d, c):
+    for y in (18, 30, 42):
+        d.line(((10, y), (42, y)), fill=c, width=5)
+    d.polygon(((40, 12), (58, 30), (40, 48)), fill=c)
+
+
+def g_options(d, c):
+    for y, x in ((16, 40), (32, 20), (48, 34)):
+        d.line(((8, y), (56, y)), fill=c, width=4)
+        d.ellipse((x - 6, y - 6, x + 6, y + 6), fill=c)
+
+
+def g_continue(d, c):
+    d.polygon(((12, 14), (32, 32), (12, 50)), fill=c)
+    d.polygon(((32, 14), (52, 32), (32, 50)), fill=c)
+
+
+def g_podium(d, c):
+    d.rectangle((4, 30, 22, 56), fill=c)
+    d.rectangle((23, 14, 41, 56), fill=c)
+    d.rectangle((42, 38, 60, 56), fill=c)
+
+
+def g_coin(d, c):
+    d.ellipse((8, 8, 55, 55), fill=c)
+    d.rectangle((28, 18, 35, 45), fill=CLEAR)
+
+
+def g_blade(d, c):
+    d.polygon(((14, 50), (48, 8), (56, 16), (22, 54)), fill=c)
+
+
+def g_level(d, c):
+    d.rectangle((10, 10, 53, 53), outline=c, width=5)
+    d.polygon(((32, 18), (46, 44), (18, 44)), fill=c)
+
+
+def g_heat(d, c):
+    for x in (16, 28, 40):
+        d.rectangle((x, 10, x + 6, 54), fill=c)
+    d.rectangle((10, 48, 54, 54), fill=c)
+
+
+def g_face(d, c):
+    g_person(d, c)
+
+
+def g_page(d, c):
+    d.ellipse((16, 16, 47, 47), outline=c, width=5)
+
+
+def g_page_full(d, c):
+    d.ellipse((16, 16, 47, 47), fill=c)
+
+
+def g_logo(colour, accent):
+    """A maker's emblem: a shield with three bands."""
+
+    def draw_logo(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        rounded(draw, (0, 0, w - 1, h - 1), h // 4, colour, accent, max(2, h // 20))
+        for i in range(3):
+            x = w // 6 + i * w // 4
+            draw.polygon(((x, h - h // 5), (x + w // 10, h // 5), (x + w // 6, h // 5), (x + w // 15, h - h // 5)),
+                         fill=accent)
+        return image
+
+    return draw_logo
+
+
+def shaft(w, h):
+    """A floor's shaft: a dark well with lit rungs."""
+    image = Image.new("RGBA", (w, h), (24, 28, 34, 255))
+    draw = ImageDraw.Draw(image)
+    draw.rectangle((0, 0, w - 1, h - 1), outline=PANEL_RIM, width=3)
+    for y in range(h // 8, h, h // 8):
+        draw.line(((6, y), (w - 7, y)), fill=(90, 100, 110, 255), width=2)
+    return image
+
+
+def splash(colour):
+    """A banner's backdrop: a wide band with pointed ends."""
+
+    def draw_splash(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        draw.polygon(((h // 2, 0), (w - 1 - h // 2, 0), (w - 1, h // 2), (w - 1 - h // 2, h - 1), (h // 2, h - 1),
+                      (0, h // 2)), fill=colour)
+        return image
+
+    return draw_splash
+
+
+def brick(fill, rim):
+    """A card: a panel with a header band."""
+
+    def draw_brick(w, h):
+        image = face(fill, rim)(w, h)
+        draw = ImageDraw.Draw(image)
+        draw.rectangle((w // 12, h // 12, w - 1 - w // 12, h // 4), fill=rim)
+        return image
+
+    return draw_brick
+
+
+def menu_button(symbol):
+    """A main menu button: a light face with its symbol at the left."""
+
+    def draw_menu_button(w, h):
+        image = face(FACE, FACE_RIM, FACE_SHINE)(w, h)
+        mark = glyph(CLEAR, PANEL, symbol)(h * 3 // 4, h * 3 // 4)
+        image.alpha_composite(mark, (h // 8, h // 8))
+        return image
+
+    return draw_menu_button
+
+
+GOLD_DARK = (160, 120, 40, 255)
+LIGHT = (240, 240, 240, 255)
+BLUE = (80, 150, 230, 255)
+ORANGE = (230, 130, 40, 255)
+PURPLE = (150, 90, 200, 255)
+GREEN_DARK = (50, 110, 60, 255)
+TRANSLUCENT = (255, 255, 255, 110)
+
+# name: (width, height, drawer(width, height)).
+SHAPES = {
+    "STORE_BAR": (600, 80, bar(PANEL, PANEL_RIM)),
+    "BRICK_EQUIPPED": (200, 260, brick(FACE, GREEN)),
+    "LEVEL_BTN": (180, 180, face(FACE, FACE_RIM, FACE_SHINE)),
+    "OPTIONS_BAR": (600, 80, bar(PANEL, PANEL_RIM)),
+    "BRICK_LOCKEDTITLE": (200, 60, face(GREY_FACE, GREY_RIM)),
+    "SPLASH_KILLSTREAK": (500, 100, splash(RED_FACE)),
+    "SPLASHBG_POW": (500, 100, splash(ORANGE)),
+    "SPLASHBG_POWBREAK": (500, 100, splash(PURPLE)),
+    "SPLASHBG_COMMON": (500, 100, splash(PANEL_RIM)),
+    "SPLASHBG_WEAPON": (500, 100, splash(BLUE)),
+    "BUTTON_STORE_START": (240, 96, face(GREEN_DARK, GREEN)),
+    "SPLASH_OBJECTIVECOMPLETE": (500, 100, splash(GREEN)),
+    "SPLASH_HIGHSCORE": (500, 100, splash(GOLD)),
+    "BRICK_RATING": (200, 260, brick(FACE, GOLD)),
+    "ICON_PLAY": (64, 64, glyph(CLEAR, LIGHT, g_play)),
+    "ICON_INTERACT": (64, 64, glyph(BLUE, LIGHT, g_dot)),
+    "HEART_STATE_3": (24, 24, glyph(CLEAR, RED, g_heart)),
+    "HEART_STATE_2": (24, 24, glyph(CLEAR, (230, 120, 120, 255), g_heart)),
+    "ICON_CHALLENGE_ACHIEVEMENT": (64, 64, glyph(GOLD_DARK, LIGHT, g_star)),
+    "ICON_CHALLENGE_SHAFT": (64, 64, glyph(PANEL_RIM, LIGHT, g_level)),
+    "ICON_CHALLENGE_FLOOR": (64, 64, glyph(PANEL_RIM, LIGHT, g_bars)),
+    "ICON_PROFILEDEFAULT": (96, 96, glyph(PANEL_RIM, LIGHT, g_person)),
+    "ICON_WEAPONMAXUPGRADED": (64, 64, glyph(GOLD_DARK, LIGHT, g_star)),
+    "ICON_KILLCOUNT": (48, 48, glyph(CLEAR, LIGHT, g_skull)),
+    "BUTTON_SORT": (96, 96, glyph(PANEL, LIGHT, g_sort)),
+    "BUTTON_REFRESH": (96, 96, glyph(PANEL, LIGHT, g_circle_arrow)),
+    "BUTTON_BACK": (96, 96, arrow(LIGHT, "left")),
+    "BUTTON_CHALLENGES": (96, 96, glyph(PANEL, GOLD, g_star)),
+    "BUTTON_STORE_END": (48, 96, cap(GREEN_DARK, GREEN)),
+    "OVERHEAT_BAR": (256, 24, bar(ORANGE, RED_RIM)),
+    "SPLASH_WEAPONLEVEL": (500, 100, splash(BLUE)),
+    "ICON_YES_ACCEPT": (64, 64, glyph(GREEN_DARK, LIGHT, g_check)),
+    "ICON_LEVELCOG_GOLD": (64, 64, glyph(CLEAR, GOLD, g_cog)),
+    "ICON_NO_EXIT": (64, 64, glyph(RED_RIM, LIGHT, g_cross)),
+    "SWITCHARROW": (48, 64, arrow(LIGHT, "right")),
+    "HEALTHBAR_STARTFRAME": (24, 40, cap(PANEL, PANEL_RIM)),
+    "HEALTHBAR_STARTPART": (16, 32, cap(GREEN, GREEN_DARK)),
+    "ICON_OVERHEAT": (48, 48, glyph(CLEAR, ORANGE, g_flame)),
+    "HEALTHBAR_ENDFRAME": (24, 40, fill(PANEL_RIM)),
+    "HEALTHBAR_MIDFRAME": (32, 40, bar(PANEL, PANEL_RIM)),
+    "HEALTHBAR_MID": (32, 32, bar(GREEN, GREEN_DARK)),
+    "HEALTHBAR_END": (16, 32, fill(GREEN_DARK)),
+    "SLICE_BGFILL": (32, 32, fill(PANEL)),
+    "COMBOBAR_BASE": (320, 48, bar(PANEL, PANEL_RIM)),
+    "FRAME_SELECTION": (760, 170, glow_frame),
+    "SPLASH_BACKGROUND": (640, 160, splash((20, 24, 30, 220))),
+    "POPUP_BUTTON_GRAY": (700, 110, face(GREY_FACE, GREY_RIM)),
+    "BUTTON_BASE": (128, 128, disc(PANEL, PANEL_RIM)),
+    "FADING_LINE": (256, 4, fading(LIGHT)),
+    "DIRTBLOTCH_A": (128, 128, glyph(CLEAR, (255, 255, 255, 160), g_blotch)),
+    "ADDITIVE_SPARKLE": (64, 64, soft(LIGHT)),
+    "STORE_BRICKGLOSS": (200, 260, fill((255, 255, 255, 40))),
+    "CONTROL_AREA_SMALL": (192, 192, ring((255, 255, 255, 120))),
+    "CONTROL_GLOW": (192, 192, soft((120, 190, 255, 255))),
+    "COMBOBAR_BASE_SMALL": (200, 32, bar(PANEL, PANEL_RIM)),
+    "GLOW_MID": (32, 64, soft((140, 200, 255, 255))),
+    "GLOW_LEFT": (32, 64, soft((140, 200, 255, 255))),
+    "ADDITIVE_BLOB": (64, 64, soft(LIGHT)),
+    "LINE_2PX": (16, 2, fill(LIGHT)),
+    "CONTROL_AIM": (128, 128, glyph((255, 255, 255, 90), LIGHT, g_target)),
+    "CONTROL_WALK": (128, 128, glyph((255, 255, 255, 90), LIGHT, g_dot)),
+    "ICON_GORRAN_D": (48, 48, glyph(CLEAR, PURPLE, g_bug)),
+    "ARROW_LARGE_SWIPE": (128, 96, arrow(TRANSLUCENT, "right")),
+    "OVERHEAT_BASE": (256, 32, bar(PANEL, PANEL_RIM)),
+    "MM_LARGENPC": (24, 24, disc(RED, RED_RIM)),
+    "ELEVATOR_OPEN": (64, 64, glyph(PANEL, LIGHT, lambda d, c: g_doors(d, c, 8))),
+    "ICON_GORRAN_B": (48, 48, glyph(CLEAR, ORANGE, g_bug)),
+    "ICON_GORRAN_NEST": (48, 48, glyph(CLEAR, PURPLE, g_nest)),
+    "LEVELUP_RING": (128, 128, ring(GOLD)),
+    "OPTIONS_SLIDER": (48, 64, face(FACE, FACE_RIM)),
+    "ICON_LOCK": (64, 64, glyph(CLEAR, LIGHT, g_lock)),
+    "FRAME_CURSOR_SLANT": (32, 48, slant(LIGHT)),
+    "ICON_GORRAN_A": (48, 48, glyph(CLEAR, GREEN, g_bug)),
+    "FRAME_SELSTRAIGHT": (64, 16, fill((140, 200, 255, 200))),
+    "FRAME_SELEDGE": (16, 16, corner((140, 200, 255, 200))),
+    "BOX_ARROW_RIGHT": (32, 32, arrow(LIGHT, "right")),
+    "BOX_ARROW_DOWN": (32, 32, arrow(LIGHT, "down")),
+    "FRAME_PROFILEIMG": (112, 112, outline(LIGHT, 4)),
+    "ICON_RESETCAMERA": (64, 64, glyph(PANEL, LIGHT, g_camera)),
+    "MM_PING": (32, 32, ring(GOLD)),
+    "ICON_GORRAN_C": (48, 48, glyph(CLEAR, BLUE, g_bug)),
+    "ICON_LEVELCOG_RIM": (64, 64, ring(GOLD_DARK)),
+    "ICON_LEVELCOG_BASE": (64, 64, glyph(CLEAR, STEEL, g_cog)),
+    "ELEVATOR_CLOSED": (64, 64, glyph(PANEL, LIGHT, g_doors)),
+    "ICON_TRIS": (48, 48, glyph(CLEAR, LIGHT, g_tris)),
+    "OBJECTIVE_CIRCLE": (64, 64, ring(GOLD)),
+    "ICON_RATING": (48, 48, glyph(CLEAR, GOLD, g_star)),
+    "MM_NPC": (16, 16, disc(RED)),
+    "MM_OBJECTIVE": (20, 20, disc(GOLD)),
+    "MM_HERO": (16, 16, disc(GREEN)),
+    "ICON_SPEED": (48, 48, glyph(CLEAR, LIGHT, g_speed)),
+    "ICON_POWERS": (48, 48, glyph(CLEAR, LIGHT, g_bolt)),
+    "ICON_ARMOR": (48, 48, glyph(CLEAR, LIGHT, g_shield)),
+    "MENU_COUNTERWEIGHT": (40, 80, face(FACE, FACE_RIM)),
+    "ICON_FIRERATE": (48, 48, glyph(CLEAR, LIGHT, g_bars)),
+    "ICON_HEATSINK": (48, 48, glyph(CLEAR, LIGHT, g_heat)),
+    "ICON_DAMAGE": (48, 48, glyph(CLEAR, LIGHT, g_skull)),
+    "CIRCLE": (64, 64, disc(LIGHT)),
+    "MM_EXIT": (20, 20, disc(BLUE)),
+    "ICON_OPTIONS": (64, 64, glyph(CLEAR, LIGHT, g_options)),
+    "MM_ENTRANCE": (20, 20, disc(STEEL)),
+    "ICON_RESTART": (64, 64, glyph(CLEAR, LIGHT, g_circle_arrow)),
+    "OBJECTIVE_COMPASS": (64, 64, glyph(CLEAR, GOLD, g_compass)),
+    "POPUP_CORNER": (32, 32, corner(PANEL, PANEL_RIM)),
+    "ICON_CONTINUE": (64, 64, glyph(CLEAR, LIGHT, g_continue)),
+    "ICON_LEADERBOARD_SMALL": (32, 32, glyph(CLEAR, LIGHT, g_podium)),
+    "COSTBAR_END": (16, 40, cap(PANEL, GOLD_DARK)),
+    "ICON_HUDPAUSE": (64, 64, glyph((0, 0, 0, 120), LIGHT, g_pause)),
+    "COSTBAR_STRETCH": (32, 40, bar(PANEL, GOLD_DARK)),
+    "ICON_CURRENCY_SMALL": (16, 16, glyph(CLEAR, GOLD, g_coin)),
+    "MENU_LOADOUT": (96, 96, glyph(CLEAR, LIGHT, g_gun)),
+    "ICON_LEVELCOG_SMALL": (24, 24, glyph(CLEAR, GOLD, g_cog)),
+    "MENU_LEADERBOARD": (96, 96, glyph(CLEAR, LIGHT, g_podium)),
+    "DS_FILL": (16, 16, fill((0, 0, 0, 90))),
+    "ICON_BIOHAZARD": (64, 64, glyph(CLEAR, GOLD, g_hazard)),
+    "POPUP_LEFT": (32, 32, edge(PANEL, PANEL_RIM, False)),
+    "POPUP_UP": (32, 32, edge(PANEL, PANEL_RIM, True)),
+    "DS_LEFT": (16, 16, edge((0, 0, 0, 90), (0, 0, 0, 40), False)),
+    "DS_UP": (16, 16, edge((0, 0, 0, 90), (0, 0, 0, 40), True)),
+    "ICON_LEVEL": (48, 48, glyph(CLEAR, LIGHT, g_level)),
+    "PAGE_EMPTY": (24, 24, glyph(CLEAR, LIGHT, g_page)),
+    "PAGE_FILLED": (24, 24, glyph(CLEAR, LIGHT, g_page_full)),
+    "DS_CORNER": (16, 16, corner((0, 0, 0, 90))),
+    "MENU_PLAY": (96, 96, glyph(CLEAR, LIGHT, g_play)),
+    "BUTTON_BRACKET": (32, 32, bracket(LIGHT)),
+    "FRAME_CURSOR_CORNER": (24, 24, bracket(LIGHT)),
+    "BOXROUND_EDGE": (32, 32, edge(LIGHT, LIGHT, True)),
+    "BOXROUND_CORNER": (32, 32, corner(LIGHT)),
+    "FRAME_CURSOR_VERTICAL": (24, 24, edge(CLEAR, LIGHT, False)),
+    "FRAME_CURSOR_HORIZONTAL": (24, 24, edge(CLEAR, LIGHT, True)),
+    "ARMOR_HEAVY": (160, 160, glyph(PANEL_RIM, LIGHT, g_shield)),
+    "ARMOR_LIGHT": (160, 160, glyph(PANEL_RIM, STEEL, g_shield)),
+    "BRICK_WEAPON": (200, 260, brick(FACE, BLUE)),
+    "WPN_ASSAULT_A": (256, 96, glyph(CLEAR, STEEL, g_gun)),
+    "LOGO_DRELVANE": (512, 160, g_logo(PANEL, GOLD)),
+    "LBOARD_LONGBUTTON": (1200, 110, face(PANEL, PANEL_RIM)),
+    "LEVEL_SHAFT": (128, 512, shaft),
+    "CHAR_MYSTERYMAN": (160, 160, glyph(PANEL, STEEL, g_face)),
+    "POPUP_BUTTON": (700, 110, face(FACE, FACE_RIM, FACE_SHINE)),
+    "POPUP_BUTTON_RED": (700, 110, face(RED_FACE, RED_RIM)),
+    "POPUP_BUTTON_SELECTED": (700, 110, outline((140, 200, 255, 255), 6)),
+    "BRICK_ARMOR": (200, 260, brick(FACE, STEEL)),
+    "BRICK_STORE": (200, 260, brick(FACE, GOLD)),
+    "MENUBTN_ARMOR": (420, 110, menu_button(g_shield)),
+    "MENUBTN_LEVEL": (420, 110, menu_button(g_level)),
+    "LOGO_QUARVEL": (512, 160, g_logo(PANEL, BLUE)),
+    "MENUBTN_WEAPON": (420, 110, menu_button(g_gun)),
+    "MENUBTN_PLAY": (420, 110, menu_button(g_play)),
+}
+
+for _name, (_w, _h, _draw) in SHAPES.items():
+    IMAGES[_name] = (lambda w, h, d: lambda: d(w, h))(_w, _h, _draw)
+
+
 def draw_into(folder):
     for name, draw in IMAGES.items():
         draw().save(os.path.join(folder, name + ".png"))
@@ -489,10 +1149,26 @@ def same_bytes(a, b):
         return left.read() == right.read()
 
 
+def table_names():
+    """The names of the UI image table, from its list in the engine."""
+    with open(TABLE) as header:
+        return re.findall(r"^  X\(([A-Z0-9_]+)\)", header.read(), re.M)
+
+
+def missing_from_plate(art):
+    """The table's names that no image of `art` gives the plate."""
+    have = {name[:-4].upper() for name in os.listdir(art) if name.endswith(".png")}
+    return [name for name in table_names() if name not in have]
+
+
 def check():
     """Draws and packs in a scratch folder; names every committed file that
-    differs from what it made."""
+    differs from what it made, and every image of the UI table the plate
+    lacks."""
     drifted = []
+    missing = missing_from_plate(ART)
+    for name in missing:
+        print("ui_plate: the UI image table's %s is not on the plate" % name, file=sys.stderr)
     with tempfile.TemporaryDirectory() as scratch:
         art = os.path.join(scratch, "art")
         os.mkdir(art)
@@ -522,7 +1198,7 @@ def check():
     for path in drifted:
         print("ui_plate: %s differs from what the script makes; run tools/plates/ui_plate.py" % path,
               file=sys.stderr)
-    return 1 if drifted else 0
+    return 1 if drifted or missing else 0
 
 
 def main(argv):

@@ -1,0 +1,65 @@
+#pragma once
+
+// The shared widgets' tests: the real UI drawer over the recording device,
+// on a 1024 x 768 screen (UI scale 0.5), with a tile map of plain tiles of
+// the UI table's names at the sizes the UI plate draws them, loaded into the
+// table.
+
+#include "../../draw2d/DrawTestSupport.h"
+#include "draw2d/Draw2D.h"
+#include "draw2d/UIAtlas.h"
+
+namespace vost::test {
+
+class UIDrawFixture : public DrawFixture {
+ protected:
+  void SetUp() override {
+    DrawFixture::SetUp();
+    m_spDraw = new CDraw2D(2048, true, 1.0f, 1.0f);
+    m_spDraw->Init(nullptr, m_spTiles.Get(), false);
+    Draw2D().SetScreenSize(Rect{0, 0, 1024, 768}, false);
+    Draw2D().OnScreenSize(Vec2{1024, 768});
+    struct Image {
+      const char* name;
+      u16 w, h;
+    } images[] = {{"POPUP_BUTTON", 700, 110},
+                  {"POPUP_BUTTON_GRAY", 700, 110},
+                  {"POPUP_BUTTON_RED", 700, 110},
+                  {"POPUP_BUTTON_SELECTED", 700, 110},
+                  {"LBOARD_LONGBUTTON", 1200, 110},
+                  {"BUTTON_BACK", 96, 96},
+                  {"BUTTON_STORE_START", 240, 96},
+                  {"BUTTON_STORE_END", 48, 96},
+                  {"FRAME_CURSOR_CORNER", 24, 24},
+                  {"FRAME_CURSOR_HORIZONTAL", 24, 24},
+                  {"FRAME_CURSOR_VERTICAL", 24, 24},
+                  {"FRAME_CURSOR_SLANT", 32, 48},
+                  {"FRAME_SELECTION", 760, 170},
+                  {"MENU_COUNTERWEIGHT", 40, 80},
+                  {"BUTTON_BRACKET", 20, 20},
+                  {"ICON_LOCK", 64, 64},
+                  {"BOXROUND_CORNER", 32, 32},
+                  {"BOXROUND_EDGE", 32, 32},
+                  {"DS_CORNER", 16, 16},
+                  {"DS_UP", 16, 16},
+                  {"DS_LEFT", 16, 16},
+                  {"DS_FILL", 16, 16}};
+    float u = 0.0f;
+    for (const Image& image : images) {
+      m_aTiles.push_back(AddTile(image.name, {u, 0.0f, 0.01f, 0.01f}, image.w, image.h));
+      u += 0.02f;
+    }
+    UIAtlas_Load(m_spTiles.Get());
+  }
+  void TearDown() override {
+    UIAtlas_Clear();
+    Draw2D().OnScreenSize(Vec2{2048.0f, 1536.0f});
+    DrawFixture::TearDown();
+  }
+  CDraw2D& Draw2D() { return static_cast<CDraw2D&>(*m_spDraw); }
+  CPlateTile* Tile(EUIImage image) { return UIAtlas_GetTile(image); }
+
+  std::vector<CPlateTile*> m_aTiles;
+};
+
+}  // namespace vost::test

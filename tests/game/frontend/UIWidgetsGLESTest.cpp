@@ -1,0 +1,172 @@
+// The shared widgets drawn on Mesa through the OpenGL ES drawer from the
+// front end's generated plate at 1024 x 768: one sheet compared with its
+// golden picture (VOST_UPDATE_CONTENT=1 rewrites it), and a tinted face
+// read back channel by channel.
+
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include "../../draw2d/gles/DrawSupportGLES.h"
+#include "draw2d/Draw2D.h"
+#include "draw2d/UIAtlas.h"
+#include "frontend/UIButton.h"
+#include "frontend/UIContext.h"
+#include "frontend/UIDraw.h"
+#include "frontend/UISetup.h"
+#include "ui/ValueSlider.h"
+
+namespace vost::test {
+namespace {
+
+constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_widgets.png";
+constexpr u32 kSheetWidth = 1024;
+constexpr u32 kSheetHeight = 768;
+
+class UIWidgetsGLES : public CDrawGLESTest {
+ protected:
+  void SetUp() override {
+    CDrawGLESTest::SetUp();
+    if (HasFatalFailure()) return;
+    const std::filesystem::path ui = m_Scratch.GetPath() / "data" / "ui";
+    std::filesystem::create_directories(ui);
+    for (const char* name : {"ui.plate", "ui.png"}) {
+      std::filesystem::copy_file(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/frontend/ui" / name,
+                                 ui / name);
+    }
+    m_spPlate = new CDrawPlate();
+    ASSERT_TRUE(m_spPlate->ReadPlateFile(m_pContext, String("ui/ui.plate"), String("ui/ui.png"), 0));
+    UIAtlas_Load(m_spTiles.Get());
+    MakeTargetAndDrawer(kSheetWidth, kSheetHeight, nullptr);
+    m_spUI = new CDraw2D(2048, true, 1.0f, 1.0f);
+    m_spUI->Init(nullptr, m_spTiles.Get(), false);
+    m_spUI->SetScreenSize(Rect{0, 0, float(kSheetWidth), float(kSheetHeight)}, false);
+    m_spUI->OnScreenSize(Vec2{float(kSheetWidth), float(kSheetHeight)});
+    m_spDraw = m_spUI.Get();
+    // The palette's entries the widgets read, as the game's data gives them.
+    m_Setup.RGB_WHITE = {1, 1, 1, 1};
+    m_Setup.RGB_BRIGHTBLUE = {1, 0.3f, 0.65f, 1};
+    m_Setup.RGB_POPUPBUTTON_DESATURATED = {1, 0.3f, 0.38f, 0.5f};
+    m_Setup.RGB_BLACKBROWN = {1, 0.12f, 0.08f, 0.05f};
+    m_Setup.RGB_LIGHTGREEN = {1, 0.45f, 0.95f, 0.45f};
+    m_Setup.RGB_BROWN = {1, 0.45f, 0.3f, 0.15f};
+    m_Context.m_pDraw = m_spUI.Get();
+    m_Context.m_pSetup = &m_Setup;
+  }
+  void TearDown() override {
+    UIAtlas_Clear();
+    if (m_spUI) m_spUI->OnScreenSize(Vec2{2048.0f, 1536.0f});
+    m_spUI.Reset();
+    m_spDraw.Reset();
+    m_spPlate.Reset();
+    CDrawGLESTest::TearDown();
+  }
+
+  static UIButton At(const Rect& r, u32 style, float press, float selection, bool fixed) {
+    UIButton b;
+    b.m_Rect = r;
+    b.m_uStyle = style;
+    b.m_fPress = press;
+    b.m_fSelection = selection;
+    b.m_bFixed = fixed;
+    return b;
+  }
+
+  /// The sheet: back button, a button of each style, a pressed and a
+  /// selected one, a scroll bar, the store button, the tap prompt and a
+  /// long button.
+  void DrawSheet() {
+    UIButton back;
+    back.m_Rect = UIDraw::BackButtonRect(*m_spUI);
+    UIDraw::BackButton(m_Context, back);
+    for (u32 style = 0; style < 4; ++style) {
+      UIDraw::Button(m_Context, At(kStyleRects[style], style, 0, 0, true), StringW());
+    }
+    UIDraw::Button(m_Context, At({40, 420, 350, 55}, 0, 1.0f, 0, false), StringW());
+    UIButton selected = At({40, 500, 350, 55}, 0, 0, 1.0f, false);
+    selected.m_bSelected = true;
+    UIDraw::Button(m_Context, selected, StringW());
+    m_spUI->m_iAlign = 0;
+    UIDraw::DrawCursorFrame(*m_spUI, Rect{430, 420, 300, 80}, true);
+    m_spUI->m_uColor0 = PackColor(m_Setup.RGB_BLACKBROWN, 1.0f);
+    UIDraw::DrawRoundBox(*m_spUI, Rect{430, 100, 300, 200});
+    m_spUI->m_uColor0 = PackColor(m_Setup.RGB_LIGHTGREEN, 1.0f);
+    UIDraw::DrawAnchored(*m_spUI, Rect{760, 100, 180, 120});
+    UIDraw::FillRect(*m_spUI, Rect{780, 120, 140, 80});
+    CValueSlider slider;
+    slider.SetRange(-1200, 0);
+    slider.SetTarget(0, true, -400);
+    UIDraw::ScrollBar(*m_spUI, Rect{980, 120, 12, 500}, slider, m_Setup, true, 1.0f);
+    UIButton store;
+    store.m_Rect = UIDraw::StoreButtonRect(*m_spUI);
+    UIDraw::StoreButton(m_Context, store);
+    UIDraw::TapToContinue(m_Context, Rect{312, 700, 400, 40}, 1.0f);
+    UIDraw::DrawLongButton(*m_spUI, Rect{430, 600, 500, 55}, 0, 1.0f, 0.5f);
+  }
+
+  static constexpr Rect kStyleRects[4] = {
+      {40, 100, 350, 55}, {40, 180, 350, 55}, {40, 260, 350, 55}, {40, 340, 350, 55}};
+
+  TSmartPtr<CDrawPlate> m_spPlate;
+  TSmartPtr<CDraw2D> m_spUI;
+  UISetup m_Setup;
+  SUIDrawContext m_Context;
+};
+
+TEST_F(UIWidgetsGLES, TheSheetMatchesItsGoldenPicture) {
+  const std::vector<u8> rows = Render([&](CDrawBase&) { DrawSheet(); });
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  image.width = kSheetWidth;
+  image.height = kSheetHeight;
+  image.format = PNG_FORMAT_RGBA;
+  EXPECT_TRUE(png_image_write_to_file(&image, "ui_widgets.png", 0, rows.data(), 0, nullptr));
+  if (std::getenv("VOST_UPDATE_CONTENT")) {
+    ASSERT_TRUE(png_image_write_to_file(&image, kGolden, 0, rows.data(), 0, nullptr));
+  }
+
+  png_image golden;
+  std::memset(&golden, 0, sizeof golden);
+  golden.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&golden, kGolden)) << kGolden;
+  golden.format = PNG_FORMAT_RGBA;
+  ASSERT_EQ(golden.width, kSheetWidth);
+  ASSERT_EQ(golden.height, kSheetHeight);
+  std::vector<u8> expected(PNG_IMAGE_SIZE(golden));
+  ASSERT_TRUE(png_image_finish_read(&golden, nullptr, expected.data(), 0, nullptr));
+  size_t off = 0;
+  for (size_t i = 0; i < rows.size(); i += 4) {
+    for (size_t c = 0; c < 4; ++c) {
+      if (std::abs(int(rows[i + c]) - int(expected[i + c])) > 2) {
+        ++off;
+        break;
+      }
+    }
+  }
+  EXPECT_LE(off, size_t(kSheetWidth) * kSheetHeight / 1000) << "pixels off by more than 2; see ui_widgets.png";
+}
+
+TEST_F(UIWidgetsGLES, ATintedFaceReadsBackInThePalettesColour) {
+  const Rect r = kStyleRects[3];
+  const std::vector<u8> rows = Render([&](CDrawBase&) { UIDraw::Button(m_Context, At(r, 3, 0, 0, true), StringW()); });
+  // Below the face's shine, away from its rim: the face texel is (232, 236,
+  // 240), times the packed colour.
+  ASSERT_EQ(rows.size(), size_t(kSheetWidth) * kSheetHeight * 4);
+  const u32 x = u32(r.x + r.width * 0.5f);
+  const u32 y = u32(r.y + r.height * 0.75f);
+  const u8* pixel = &rows[(size_t(y) * kSheetWidth + x) * 4];
+  const u32 packed = PackColor(m_Setup.RGB_POPUPBUTTON_DESATURATED, 1.0f);
+  const float face[3] = {232, 236, 240};
+  for (u32 c = 0; c < 3; ++c) {
+    const float byte = float((packed >> (8 * c)) & 0xFF);
+    EXPECT_NEAR(pixel[c], byte * face[c] / 255.0f, 3.0f) << "channel " << c;
+  }
+  EXPECT_LT(pixel[0], pixel[1]);
+  EXPECT_LT(pixel[1], pixel[2]);
+}
+
+}  // namespace
+}  // namespace vost::test
