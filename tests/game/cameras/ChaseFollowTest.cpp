@@ -34,9 +34,9 @@ float AngleBetween(const Vec3& a, const Vec3& b) {
   return std::acos(std::fmax(-1.0f, std::fmin(1.0f, cosine))) * 57.29578f;
 }
 
-class ChaseCameraTest : public ::testing::Test {
+class ChaseFollowTest : public ::testing::Test {
  protected:
-  ChaseCameraTest() {
+  ChaseFollowTest() {
     CDBManager* database = m_App.GetDBManager();
     CFileDevice device(VOST_SOURCE_DIR "/tests/game/cameras/data", nullptr);
     IFileSystem* files = database->GetFileSystem();
@@ -92,7 +92,7 @@ class ChaseCameraTest : public ::testing::Test {
   TSmartPtr<CGameWorld> m_World{new CGameWorld()};
 };
 
-TEST_F(ChaseCameraTest, StandsBehindACharacterAndKeepsItsDistanceAndHeight) {
+TEST_F(ChaseFollowTest, StandsBehindACharacterAndKeepsItsDistanceAndHeight) {
   TSmartPtr<CGameCharacter> hero = Character();
   Camera().SetTarget(hero.Get());
   EXPECT_NEAR(Camera().m_vEye.x, 0.0f, 0.01f);
@@ -119,7 +119,7 @@ TEST_F(ChaseCameraTest, StandsBehindACharacterAndKeepsItsDistanceAndHeight) {
   EXPECT_NEAR(Camera().m_vEye.x / Camera().m_vEye.z, 0.75f, 1e-5f) << "the bearing is kept";
 }
 
-TEST_F(ChaseCameraTest, AimingTranslatesTheCameraAndTheExitFreezesIt) {
+TEST_F(ChaseFollowTest, AimingTranslatesTheCameraAndTheExitFreezesIt) {
   TSmartPtr<CGameCharacter> hero = Character();
   Camera().SetTarget(hero.Get());
   const Vec3 eye = Camera().m_vEye;
@@ -142,7 +142,7 @@ TEST_F(ChaseCameraTest, AimingTranslatesTheCameraAndTheExitFreezesIt) {
   EXPECT_EQ(m_Device.m_iViews, views + 3) << "the view is still handed over";
 }
 
-TEST_F(ChaseCameraTest, ApproachesAPlacedInstanceAndSnapsToANewTargetAtTheNextApply) {
+TEST_F(ChaseFollowTest, ApproachesAPlacedInstanceAndSnapsToANewTargetAtTheNextApply) {
   TSmartPtr<CDBGameLocator> spot = Locator(Vec3{0.5f, 0, 0.5f});
   Camera().SetTarget(spot.Get());
   Tick(600);
@@ -175,7 +175,7 @@ TEST_F(ChaseCameraTest, ApproachesAPlacedInstanceAndSnapsToANewTargetAtTheNextAp
   EXPECT_TRUE(Camera().m_bSnap);
 }
 
-TEST_F(ChaseCameraTest, GlidesByEachEasingAndHandsOverToTheFollow) {
+TEST_F(ChaseFollowTest, GlidesByEachEasingAndHandsOverToTheFollow) {
   struct Case {
     i32 mode;
     float share;
@@ -219,7 +219,7 @@ TEST_F(ChaseCameraTest, GlidesByEachEasingAndHandsOverToTheFollow) {
   EXPECT_FALSE(Camera().IsGliding()) << "no distance";
 }
 
-TEST_F(ChaseCameraTest, AScopedAimLooksAheadAfterArmingAndReArmsAfterAPause) {
+TEST_F(ChaseFollowTest, AScopedAimLooksAheadAfterArmingAndReArmsAfterAPause) {
   TSmartPtr<CGameCharacter> hero = Character();
   Arm(*hero, "scoped");
   Camera().SetTarget(hero.Get());
@@ -266,7 +266,7 @@ TEST_F(ChaseCameraTest, AScopedAimLooksAheadAfterArmingAndReArmsAfterAPause) {
   EXPECT_EQ(tracking, 25);
 }
 
-TEST_F(ChaseCameraTest, AWeaponWithoutAScopeNeverShiftsTheView) {
+TEST_F(ChaseFollowTest, AWeaponWithoutAScopeNeverShiftsTheView) {
   TSmartPtr<CGameCharacter> hero = Character();
   Arm(*hero, "plain");
   Camera().SetTarget(hero.Get());
@@ -278,7 +278,7 @@ TEST_F(ChaseCameraTest, AWeaponWithoutAScopeNeverShiftsTheView) {
   EXPECT_EQ(Camera().m_vAimOffset, Vec3{});
 }
 
-TEST_F(ChaseCameraTest, ShakesByDistanceInXAndZAndFadesEachTick) {
+TEST_F(ChaseFollowTest, ShakesByDistanceInXAndZAndFadesEachTick) {
   struct Case {
     Vec3 point;
     float strength;
@@ -315,7 +315,7 @@ TEST_F(ChaseCameraTest, ShakesByDistanceInXAndZAndFadesEachTick) {
   EXPECT_EQ(below, 88);
 }
 
-TEST_F(ChaseCameraTest, SwingsBehindACharacterRoundTheSideTheCameraIsOn) {
+TEST_F(ChaseFollowTest, SwingsBehindACharacterRoundTheSideTheCameraIsOn) {
   TSmartPtr<CGameCharacter> hero = Character();
   Camera().SetTarget(hero.Get());
   // In front of the character, a little to its right.
@@ -348,7 +348,24 @@ TEST_F(ChaseCameraTest, SwingsBehindACharacterRoundTheSideTheCameraIsOn) {
   EXPECT_EQ(Camera().m_fSwingTimer, 0.0f) << "only a character";
 }
 
-TEST_F(ChaseCameraTest, ATargetThatDiesReadsAsNone) {
+TEST_F(ChaseFollowTest, TheLeadPointChangesNothing) {
+  TSmartPtr<CGameCharacter> hero = Character(Vec3{1, 0, 2});
+  Camera().SetTarget(hero.Get());
+  Tick(5);
+  TSmartPtr<CUICameraChase> twin(new CUICameraChase());
+  twin->SetTarget(hero.Get());
+  for (int i = 0; i < 5; ++i) {
+    twin->SetLeadPoint(Vec3{40, 0, -40});
+    twin->Animate(kStep);
+    twin->Apply();
+  }
+  EXPECT_EQ(twin->m_vEye, Camera().m_vEye);
+  EXPECT_EQ(twin->m_vView, Camera().m_vView);
+  EXPECT_EQ(twin->m_vFocus, Camera().m_vFocus);
+  EXPECT_EQ(twin->m_vAimOffset, Camera().m_vAimOffset);
+}
+
+TEST_F(ChaseFollowTest, ATargetThatDiesReadsAsNone) {
   TSmartPtr<CGameCharacter> hero = Character(Vec3{3, 0, 3});
   Camera().SetTarget(hero.Get());
   const Vec3 eye = Camera().m_vEye;
