@@ -46,11 +46,28 @@ class CUICameraChase : public CCamera {
   /// the target) and stands behind it at once: the screen's aspect, near 1
   /// and far 100, then a tick of 1/60 s and a follow that snaps.
   void SetTarget(CRefObject* object);
-  /// The per-tick update: the base's, then, with a target, the swing timer
-  /// runs down; the snap request is used up.
+  /// The per-tick update: the base's, then, with a target, the glide's step
+  /// (or the swing timer runs down), the aim look-ahead and the shake.
   void Animate(float dt) override;
-  /// Follows the target (unless a glide runs), then applies the view.
+  /// Follows the target (unless a glide runs), uses up the snap request and
+  /// applies the view.
   void Apply() override;
+  /// Stands behind the target at the next apply.
+  void TakeOver(CCamera* other) override;
+  void Recenter() override;
+
+  /// Follows `object` from the next apply on, placed behind it: a world
+  /// object with a scene node or a placed instance; anything else, or the
+  /// current target, changes nothing.
+  void SwitchTarget(CRefObject* object);
+  /// SwitchTarget, then, when `object` is the target and `speed` (units a
+  /// second) is positive, glides the focus from where it is to the target,
+  /// eased by `mode` (1 in, 2 out, 3 in and out, 4 smoothstep, else
+  /// linear).
+  void GlideTo(CRefObject* object, i32 mode, float speed);
+  /// The point ahead of the local character; the camera does not use it.
+  void SetLeadPoint(const Vec3& point);
+  bool IsGliding() const { return m_fGlideElapsed < m_fGlideDuration; }
 
   /// The target's position (a world object's scene node's local
   /// translation, an instance's position), else the origin.
@@ -66,6 +83,11 @@ class CUICameraChase : public CCamera {
   /// a character target, by the character's axes as they are now; nothing
   /// for any other target.
   void SwingBehind(float duration);
+
+  /// The aim look-ahead's states, m_iAimState.
+  enum EAimState : i32 { kAimIdle = 0, kAimArming = 1, kAimTracking = 2, kAimReleasing = 3 };
+  /// The glide's easings, m_iGlideMode; any other mode is linear.
+  enum EGlideMode : i32 { kGlideEaseIn = 1, kGlideEaseOut = 2, kGlideEaseInOut = 3, kGlideSmoothstep = 4 };
 
   /// The followed object: a world object or a placed instance.
   TWeakPtr<CRefObject> m_Target;
@@ -101,6 +123,14 @@ class CUICameraChase : public CCamera {
  private:
   /// Places the eye and the view for the target (the follow of Apply).
   void Follow();
+  /// Moves the focus along the glide and looks down at it from above.
+  void GlideStep(float dt);
+  /// Shifts the followed point along a scoped weapon's aim.
+  void AimLookAhead(float dt);
+  /// Moves the current aim offset toward the goal, braking as it nears it.
+  void PanAimOffset(float dt, float weight);
+  /// Whether `object` can be followed.
+  static bool IsFollowable(CRefObject* object);
   /// The target's scene node when it has a transform, else null.
   CSGObject* GetTargetNode() const;
 };

@@ -14,6 +14,8 @@ TSmartPtr<CTouchController> CTouchController::Create(CGameWorld* world, UIGame* 
 CTouchController::CTouchController(CGameWorld* world, UIGame* root) : CTouchTracker(nullptr), m_Root(root) {
   // The root answers for the world's cameras at each event.
   (void)world;
+  m_aSticks[0].m_fRadius = kStickRadii[0];
+  m_aSticks[1].m_fRadius = kStickRadii[1];
 }
 
 UIGame* CTouchController::GetRoot() const { return m_Root.Get(); }

@@ -14,6 +14,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/WeakPtr.h"
 #include "frontend/TouchTracker.h"
+#include "frontend/VirtualStick.h"
 
 namespace vost {
 
@@ -34,6 +35,11 @@ class CTouchController : public CTouchTracker {
   void ReleaseTouches(const STouchEvent* event);
 
   UIGame* GetRoot() const;
+
+  /// The full deflections of the controller's two sticks, screen units.
+  static constexpr float kStickRadii[2] = {200.0f, 150.0f};
+  /// Two sticks of the controller's own; nothing reads them.
+  CVirtualStick m_aSticks[2];
 
  protected:
   CSGCamera* GetCamera() const override;

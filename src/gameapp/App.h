@@ -196,7 +196,7 @@ class CApp : public CEngineGameApp, public IGameServices {
   void OpenURL(const String& address);
   /// The platform's first key-state query (its axis value) for `code`; 0
   /// without a platform.
-  float ReadAxis(u32 code);
+  float ReadAxis(u32 code) override;
   /// The platform's second key-state query (whether the key is down) for
   /// `code`; false without a platform.
   bool ReadButton(u32 code) override;

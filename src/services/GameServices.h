@@ -101,6 +101,9 @@ class IGameServices {
   /// A 2D drawer for an off-screen canvas of `screen`'s size (see
   /// CApp::CreateDraw2D); null when it cannot be made.
   virtual TSmartPtr<CDraw2D> CreateDraw2D(const Rect& screen, bool yDown, u32 quads) = 0;
+  /// The platform's axis value for input code `code`; 0 when nothing gives
+  /// it.
+  virtual float ReadAxis(u32 code) = 0;
   /// Whether the platform's key-state query finds `code` down.
   virtual bool ReadButton(u32 code) = 0;
 
