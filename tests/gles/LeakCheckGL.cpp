@@ -6,12 +6,16 @@
 // dlerror) and what Mesa's software rasteriser keeps of programs deleted
 // and built again (the shader reload does that) are made and owned outside
 // the engine; the engine's own leaks never have those frames in their
-// allocation stacks, so they are still reported.
+// allocation stacks, so they are still reported. The loader's list of a
+// library's dependencies, made when Mesa opens its driver, is reported from
+// _dl_map_object_deps: the fast unwinder stops inside the loader, whose
+// frames carry no frame pointer, before it reaches _dlerror_run.
 
 extern "C" const char* __lsan_default_options() { return "use_tls=0"; }
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\n"
          "leak:add_to_global_resize\n"
-         "leak:_dlerror_run\n";
+         "leak:_dlerror_run\n"
+         "leak:_dl_map_object_deps\n";
 }
