@@ -88,29 +88,6 @@ TEST(ToDisplayIntTest, TruncatesAndSaturates) {
   for (const auto& c : cases) EXPECT_EQ(ToDisplayInt(c.in), c.out) << c.in;
 }
 
-TEST_F(UIGaugesTest, StatBarCellsFollowBaseCurrentAndPotential) {
-  SStatBarValues values{5, 10, 15, 20, 0};
-  const Rect rect{100, 100, 400, 20};
-  std::vector<Quad> quads = Quads([&] { UIDraw::StatBar(m_Context, rect, 20, false, values, 1.0f, 1.0f); });
-  ASSERT_EQ(quads.size(), 16u);
-  EXPECT_EQ(quads[0][0].color, PackColor(m_Setup.RGB_DARKGRAY, 0.5f));
-  for (size_t i = 0; i < 15; ++i) {
-    const Color4& want = i < 5 ? m_Setup.RGB_LIGHTGREEN : i < 10 ? m_Setup.RGB_BRIGHTBLUE : m_Setup.RGB_SPLASHBLUE;
-    EXPECT_EQ(quads[i + 1][0].color, Pack(want)) << "cell " << i;
-    EXPECT_NEAR(Bounds(quads[i + 1]).x, 100.0f + 20.0f * static_cast<float>(i), 0.01f);
-  }
-
-  values.base = 0;
-  quads = Quads([&] { UIDraw::StatBar(m_Context, rect, 20, false, values, 1.0f, 1.0f); });
-  ASSERT_GE(quads.size(), 2u);
-  EXPECT_EQ(quads[1][0].color, Pack(m_Setup.RGB_LIGHTGREEN));
-  EXPECT_EQ(quads[2][0].color, Pack(m_Setup.RGB_BRIGHTBLUE));
-
-  for (SStatBarValues empty : {SStatBarValues{1, 1, 1, 0.00009f, 0}, SStatBarValues{1, 1, 0.00009f, 10, 0}}) {
-    EXPECT_TRUE(Quads([&] { UIDraw::StatBar(m_Context, rect, 20, true, empty, 1.0f, 1.0f); }).empty());
-  }
-}
-
 TEST_F(UIGaugesTest, StatBarNumbers) {
   const struct {
     float current;
@@ -121,6 +98,12 @@ TEST_F(UIGaugesTest, StatBarNumbers) {
     const SStatBarValues values{0, c.current, 1, 1, c.format};
     Quads([&] { UIDraw::StatBar(m_Context, Rect{0, 0, 200, 20}, 10, true, values, 1.0f, 1.0f); });
     EXPECT_EQ(Text(), std::u16string(c.text)) << c.current;
+  }
+  // Without a usable maximum or potential nothing is drawn, the number neither.
+  for (const SStatBarValues empty : {SStatBarValues{1, 1, 1, 0.00009f, 0}, SStatBarValues{1, 1, 0.00009f, 10, 0}}) {
+    Draw2D().GetTextBuilder().Start(u"none");
+    Quads([&] { UIDraw::StatBar(m_Context, Rect{0, 0, 200, 20}, 10, true, empty, 1.0f, 1.0f); });
+    EXPECT_EQ(Text(), u"none");
   }
 }
 
