@@ -59,6 +59,16 @@ class UIDrawFixture : public DrawFixture {
   CDraw2D& Draw2D() { return static_cast<CDraw2D&>(*m_spDraw); }
   CPlateTile* Tile(EUIImage image) { return UIAtlas_GetTile(image); }
 
+  /// The quads `draw` records, the frame bracketed.
+  template <typename F>
+  std::vector<Quad> Quads(F&& draw) {
+    Device().m_aDraws.clear();
+    Begin();
+    draw();
+    End();
+    return Device().AllQuads();
+  }
+
   std::vector<CPlateTile*> m_aTiles;
 };
 

@@ -26,15 +26,6 @@ class UIDrawTest : public UIDrawFixture {
     m_Context.m_pSetup = &m_Setup;
   }
 
-  /// The quads `draw` records, the frame bracketed.
-  template <typename F>
-  std::vector<Quad> Quads(F&& draw) {
-    Device().m_aDraws.clear();
-    Begin();
-    draw();
-    End();
-    return Device().AllQuads();
-  }
   /// The quads of `tile` among `quads`, in order.
   static std::vector<Quad> Of(const std::vector<Quad>& quads, const CPlateTile* tile) {
     std::vector<Quad> out;

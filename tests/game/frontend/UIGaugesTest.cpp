@@ -44,14 +44,6 @@ class UIGaugesTest : public UIDrawFixture {
     m_Context.m_pSetup = &m_Setup;
   }
 
-  template <typename F>
-  std::vector<Quad> Quads(F&& draw) {
-    Device().m_aDraws.clear();
-    Begin();
-    draw();
-    End();
-    return Device().AllQuads();
-  }
   static std::vector<Quad> Of(const std::vector<Quad>& quads, const CPlateTile* tile) {
     std::vector<Quad> out;
     if (!tile) return out;
