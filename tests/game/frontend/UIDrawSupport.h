@@ -73,6 +73,21 @@ class UIDrawFixture : public DrawFixture {
     return Device().AllQuads();
   }
 
+  /// The quads of `quads` drawn from `tile` (by their texture coordinates).
+  static std::vector<Quad> Of(const std::vector<Quad>& quads, const CPlateTile* tile) {
+    std::vector<Quad> out;
+    if (!tile) return out;
+    for (const Quad& q : quads) {
+      bool inside = true;
+      for (const SDrawVertex& p : q) {
+        inside = inside && p.u >= tile->m_fU - 1e-6f && p.u <= tile->m_fU + tile->m_fDU + 1e-6f &&
+                 p.v >= tile->m_fV - 1e-6f && p.v <= tile->m_fV + tile->m_fDV + 1e-6f;
+      }
+      if (inside) out.push_back(q);
+    }
+    return out;
+  }
+
   std::vector<CPlateTile*> m_aTiles;
   ScratchDir m_Dir;
   CScratchPlatform m_Platform{m_Dir.GetPath().string()};

@@ -50,19 +50,6 @@ class UIGaugesTest : public UIDrawFixture {
     m_Context.m_pSetup = &m_Setup;
   }
 
-  static std::vector<Quad> Of(const std::vector<Quad>& quads, const CPlateTile* tile) {
-    std::vector<Quad> out;
-    if (!tile) return out;
-    for (const Quad& q : quads) {
-      bool inside = true;
-      for (const SDrawVertex& p : q) {
-        inside = inside && p.u >= tile->m_fU - 1e-6f && p.u <= tile->m_fU + tile->m_fDU + 1e-6f &&
-                 p.v >= tile->m_fV - 1e-6f && p.v <= tile->m_fV + tile->m_fDV + 1e-6f;
-      }
-      if (inside) out.push_back(q);
-    }
-    return out;
-  }
   u32 Pack(const Color4& c, float opacity = 1.0f) const { return PackColor(c, opacity); }
   /// The rectangles filled with the flat tile.
   std::vector<Quad> Filled(const std::vector<Quad>& quads) { return Of(quads, m_pFlat); }

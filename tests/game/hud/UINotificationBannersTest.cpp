@@ -76,17 +76,7 @@ class UINotificationBannersTest : public UIDrawFixture {
   std::vector<Quad> DrawBanners() {
     return Quads([&] { m_spBanners->Draw(m_Draw); });
   }
-  static std::vector<Quad> Of(const std::vector<Quad>& quads, const CPlateTile* tile) {
-    std::vector<Quad> out;
-    if (!tile) return out;
-    for (const Quad& q : quads) {
-      if (q[0].u >= tile->m_fU - 1e-6f && q[0].u <= tile->m_fU + tile->m_fDU + 1e-6f && q[0].v >= tile->m_fV - 1e-6f &&
-          q[0].v <= tile->m_fV + tile->m_fDV + 1e-6f) {
-        out.push_back(q);
-      }
-    }
-    return out;
-  }
+  using UIDrawFixture::Of;
   std::vector<Quad> Of(const std::vector<Quad>& quads, EUIImage image) { return Of(quads, Tile(image)); }
   static Vec2 Centre(const Quad& q) {
     const Rect r = Bounds(q);
