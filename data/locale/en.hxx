@@ -587,4 +587,45 @@ strings
 		string id = "popup_tutorial_upgrade_message"
 		string data = "An upgrade makes the weapon in your hands stronger. Collect more to raise it further."
 	}
+	// The notification banners.
+	ui_notif_highscore
+	{
+		string id = "ui_notif_highscore"
+		string data = "New high score!"
+	}
+	ui_notif_weapon_levelup
+	{
+		string id = "ui_notif_weapon_levelup"
+		string data = "Weapon level up"
+	}
+	ui_notif_weapon_levelmax
+	{
+		string id = "ui_notif_weapon_levelmax"
+		string data = "Weapon fully upgraded"
+	}
+	ui_notif_power_unlocked
+	{
+		string id = "ui_notif_power_unlocked"
+		string data = "Power unlocked"
+	}
+	ui_notif_power_lost
+	{
+		string id = "ui_notif_power_lost"
+		string data = "Power lost"
+	}
+	ui_notif_objective_complete
+	{
+		string id = "ui_notif_objective_complete"
+		string data = "Objective complete"
+	}
+	ui_notif_killstreak
+	{
+		string id = "ui_notif_killstreak"
+		string data = "{kills} kill streak!"
+	}
+	ui_notif_slaughter_bonus
+	{
+		string id = "ui_notif_slaughter_bonus"
+		string data = "Slaughter bonus +{bonus}"
+	}
 }

@@ -8,6 +8,7 @@
 #include "frontend/UIGameSubClass.h"
 #include "input/GameInput.h"
 #include "items/Inventory.h"
+#include "notices/UINotifications.h"
 #include "particles/ParticleManager.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
@@ -95,6 +96,7 @@ void UIFrontend::Update(float dt) {
   context.m_fDt = dt;
   context.m_pTouch = m_spTouch.Get();
   UpdatePages(context);
+  if (context.m_pNotifications) context.m_pNotifications->Update(context);
   UpdateListener(dt);
   UpdatePhases(dt);
   UpdateTransition(context);
@@ -142,6 +144,7 @@ void UIFrontend::OnEvent(const Event_Draw&) {
   context.m_pDraw->DrawBegin(kSource, kFunction, __LINE__);
   DrawPages(context);
   for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
+  if (context.m_pNotifications) context.m_pNotifications->Draw(context);
   m_Popups.Draw(context.m_pDraw);
   DrawTransition(context);
   context.m_pDraw->DrawEnd(kSource, kFunction, __LINE__, 0);

@@ -16,6 +16,7 @@
 #include "frontend/LocValues.h"
 #include "gameapp/App.h"
 #include "gameworld/AppTriangleArray.h"
+#include "hud/UINotificationBanners.h"
 #include "platform/Platform.h"
 #include "platform/ProjectInfo.h"
 #include "shaders/AppRenderMaterialArray.h"
@@ -67,7 +68,7 @@ void CApp::InitGame(CEngineContext* context) {
 
   // The per-game services.
   app.m_spSocial = CSocial::Create(GetDBNode(this, kGamePath));
-  app.m_spNotifications = new (std::nothrow) UINotifications();
+  app.m_spNotifications = new (std::nothrow) UINotificationBanners();
   app.m_spLevelGenerator = CLevelGenerator::Create();
   app.m_spFloorDifficulty = CFloorDifficulty::Create();
   CreateStates();

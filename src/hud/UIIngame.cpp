@@ -13,6 +13,7 @@
 #include "frontend/UIGameSubClass.h"
 #include "input/GameInput.h"
 #include "input/KeyboardMove.h"
+#include "notices/UINotifications.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGSpatialBlock.h"
@@ -89,6 +90,7 @@ void UIIngame::Update(float step) {
   UpdateTransition(context);
   // While paused the pause page alone would update; the root holds none.
   if (state != kPaused) UpdatePages(context);
+  if (context.m_pNotifications) context.m_pNotifications->Update(context);
 }
 
 void UIIngame::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
@@ -156,6 +158,7 @@ void UIIngame::Draw() {
   context.m_pDraw = draw;
   DrawPages(context);
   for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
+  if (draw && context.m_pNotifications) context.m_pNotifications->Draw(context);
   m_Popups.Draw(draw);
   DrawTransition(context);
   if (m_Setup.m_pInput) m_Setup.m_pInput->Draw(draw);

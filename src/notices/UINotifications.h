@@ -5,11 +5,14 @@
 // objective, kill streaks). Game code anywhere pushes a banner with a kind
 // and a small data record; banners are shown one at a time, in push order,
 // each springing in, holding for two seconds and sliding away. This is the
-// queue itself (pushing and clearing); the banners' animation and drawing
-// are the in-game screen's.
+// queue and its timing (Advance); Draw and Update belong to the screens,
+// which sit above the code that pushes: the banner class of the HUD
+// (hud/UINotificationBanners.h) overrides them, and a plain queue draws
+// nothing and stands still.
 //
 // The application owns the one queue (CApp::GetNotifications), made by its
-// initialisation. Counted. Allocates the queue's storage (grown by eight
+// initialisation; both UI roots update it and draw it over their pages.
+// Counted. Allocates the queue's storage (grown by eight
 // banners at a time, kept when cleared) and each banner's text. Main thread
 // only.
 
@@ -22,6 +25,8 @@
 namespace vost {
 
 class CPlateTile;
+struct SUIDrawContext;
+struct SUIUpdateContext;
 
 /// What a banner shows besides its kind.
 struct SNotificationData {
@@ -42,6 +47,11 @@ struct SNotificationData {
 struct SNotification {
   /// Seconds a banner holds.
   static constexpr float kHoldTime = 2.0f;
+  /// Slide per second, in and out.
+  static constexpr float kSlideRate = 3.0f;
+  /// Clock per second.
+  static constexpr float kClockRate = 2.5f;
+  enum EState : i32 { kSpringingIn = 0, kHolding = 1, kSlidingOut = 2 };
 
   i32 m_iKind = 0;
   SNotificationData m_Data;
@@ -70,11 +80,22 @@ class UINotifications : public CRefObject {
 
   UINotifications() = default;
 
+  /// The front banner; nothing here (see the banner class).
+  virtual void Draw(SUIDrawContext& context);
+  /// Advances the front banner by the context's step; nothing here (see
+  /// the banner class).
+  virtual void Update(SUIUpdateContext& context);
+  /// Drops every banner; the storage stays.
+  virtual void Clear();
   /// Appends a banner of `kind` (not checked) with a copy of `data`; false
   /// when the queue cannot grow.
-  bool Push(i32 kind, const SNotificationData& data);
-  /// Drops every banner; the storage stays.
-  void Clear();
+  virtual bool Push(i32 kind, const SNotificationData& data);
+
+  /// One step of `dt` seconds for the front banner, which takes one state's
+  /// step: a banner that finishes springing in starts holding on the next
+  /// step. A banner that has slid out leaves the queue; the next one starts
+  /// on the following step.
+  void Advance(float dt);
 
   u32 GetCount() const { return m_aQueue.GetCount(); }
   /// The banner shown now; null when the queue is empty.

@@ -3,9 +3,12 @@
 // The shared widgets' tests: the real UI drawer over the recording device,
 // on a 1024 x 768 screen (UI scale 0.5), with a tile map of plain tiles of
 // the UI table's names at the sizes the UI plate draws them, loaded into the
-// table.
+// table, and a plate holding the flat tile that rectangles are filled with
+// (read from a plate file through a platform over a scratch folder, as the
+// game's plates are).
 
 #include "../../draw2d/DrawTestSupport.h"
+#include "../../draw2d/PlateTestSupport.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/UIAtlas.h"
 
@@ -50,6 +53,7 @@ class UIDrawFixture : public DrawFixture {
       u += 0.02f;
     }
     UIAtlas_Load(m_spTiles.Get());
+    ReadFlatPlate();
   }
   void TearDown() override {
     UIAtlas_Clear();
@@ -69,7 +73,46 @@ class UIDrawFixture : public DrawFixture {
     return Device().AllQuads();
   }
 
+  /// The quads of `quads` drawn from `tile` (by their texture coordinates).
+  static std::vector<Quad> Of(const std::vector<Quad>& quads, const CPlateTile* tile) {
+    std::vector<Quad> out;
+    if (!tile) return out;
+    for (const Quad& q : quads) {
+      bool inside = true;
+      for (const SDrawVertex& p : q) {
+        inside = inside && p.u >= tile->m_fU - 1e-6f && p.u <= tile->m_fU + tile->m_fDU + 1e-6f &&
+                 p.v >= tile->m_fV - 1e-6f && p.v <= tile->m_fV + tile->m_fDV + 1e-6f;
+      }
+      if (inside) out.push_back(q);
+    }
+    return out;
+  }
+
   std::vector<CPlateTile*> m_aTiles;
+  ScratchDir m_Dir;
+  CScratchPlatform m_Platform{m_Dir.GetPath().string()};
+  CPlateTile* m_pFlat = nullptr;
+
+ private:
+  /// A plate that fills the fixture's tile map rather than an application's.
+  class CFixturePlate : public CDrawPlate {
+   public:
+    explicit CFixturePlate(CTileMap* map) : m_pMap(map) {}
+    CTileMap* GetTileMap() override { return m_pMap; }
+
+   private:
+    CTileMap* m_pMap;
+  };
+
+  /// A fixture whose own platform replaced this one reads no file: its
+  /// rectangles stay unfilled.
+  void ReadFlatPlate() {
+    SRawPlate plate;
+    plate.tiles = {{0xF000, 0xF000, 0x0100, 0x0100, 0, CDrawPlate::kFlatTileName}};
+    WriteFile(m_Dir.GetPath(), "ui/flat.plate", plate.ToBytes());
+    TSmartPtr<CDrawPlate> read(new CFixturePlate(m_spTiles.Get()));
+    if (read->ReadPlateFile(nullptr, String("ui/flat.plate"), String(), 0)) m_pFlat = read->GetFlatTile();
+  }
 };
 
 }  // namespace vost::test

@@ -14,6 +14,7 @@
 #include "frontend/UIGameSubClass.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIIngame.h"
+#include "notices/UINotifications.h"
 
 namespace vost::test {
 namespace {
@@ -54,6 +55,13 @@ class CRecordingPage : public UIGameSubClass {
   }
   float m_fPulseSeen = -1.0f;
   CTouchController* m_pTouchSeen = nullptr;
+};
+
+/// Notes its update and draw.
+class CRecordingBanners : public UINotifications {
+ public:
+  void Draw(SUIDrawContext&) override { Note("banners draw"); }
+  void Update(SUIUpdateContext& context) override { Note("banners update " + std::to_string(context.m_fDt)); }
 };
 
 class CPlainRoot : public UIGame {
@@ -179,6 +187,22 @@ TEST_F(UIRootTest, AFrontEndPageSeesThePreviousTicksPhasesAnInGamePageTheCurrent
   EXPECT_NEAR(m_spGamePage->m_fPulseSeen, 3.0f / 60.0f, 1e-6f);
   EXPECT_FALSE(m_spFrontend->GetSetup().m_bInputBlocked);
   EXPECT_FALSE(m_spIngame->GetSetup().m_bInputBlocked);
+}
+
+TEST_F(UIRootTest, BothRootsUpdateTheBannersAndDrawThemOverThePages) {
+  world.app->GetContext().m_spNotifications = new CRecordingBanners();
+  const std::string update = "banners update " + std::to_string(1.0f / 60.0f);
+  for (UIGame* root : Roots()) {
+    SCOPED_TRACE(root == m_spFrontend.Get() ? "front end" : "in-game");
+    Journal().clear();
+    root->Update(1.0f / 60.0f);
+    root->OnEvent(Event_Draw{});
+    std::vector<std::string> seen;
+    for (const std::string& line : Journal()) {
+      if (line.rfind("page ", 0) == 0 || line.rfind("banners ", 0) == 0) seen.push_back(line);
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"page update", update, "page draw", "banners draw"}));
+  }
 }
 
 TEST_F(UIRootTest, TheBasesNewSlotsAnswerFalse) {

@@ -3,48 +3,21 @@
 // golden picture (VOST_UPDATE_CONTENT=1 rewrites it), and a tinted face
 // read back channel by channel.
 
-#include <png.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-
-#include "../../draw2d/gles/DrawSupportGLES.h"
-#include "draw2d/Draw2D.h"
-#include "draw2d/UIAtlas.h"
+#include "UIPlateGLES.h"
 #include "frontend/UIButton.h"
-#include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
-#include "frontend/UISetup.h"
 #include "ui/ValueSlider.h"
 
 namespace vost::test {
 namespace {
 
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_widgets.png";
-constexpr u32 kSheetWidth = 1024;
-constexpr u32 kSheetHeight = 768;
 
-class UIWidgetsGLES : public CDrawGLESTest {
+class UIWidgetsGLES : public UIPlateGLES {
  protected:
   void SetUp() override {
-    CDrawGLESTest::SetUp();
+    UIPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    const std::filesystem::path ui = m_Scratch.GetPath() / "data" / "ui";
-    std::filesystem::create_directories(ui);
-    for (const char* name : {"ui.plate", "ui.png"}) {
-      std::filesystem::copy_file(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/frontend/ui" / name,
-                                 ui / name);
-    }
-    m_spPlate = new CDrawPlate();
-    ASSERT_TRUE(m_spPlate->ReadPlateFile(m_pContext, String("ui/ui.plate"), String("ui/ui.png"), 0));
-    UIAtlas_Load(m_spTiles.Get());
-    MakeTargetAndDrawer(kSheetWidth, kSheetHeight, nullptr);
-    m_spUI = new CDraw2D(2048, true, 1.0f, 1.0f);
-    m_spUI->Init(nullptr, m_spTiles.Get(), false);
-    m_spUI->SetScreenSize(Rect{0, 0, float(kSheetWidth), float(kSheetHeight)}, false);
-    m_spUI->OnScreenSize(Vec2{float(kSheetWidth), float(kSheetHeight)});
-    m_spDraw = m_spUI.Get();
     // The palette's entries the widgets read, as the game's data gives them.
     m_Setup.RGB_WHITE = {1, 1, 1, 1};
     m_Setup.RGB_BRIGHTBLUE = {1, 0.3f, 0.65f, 1};
@@ -52,16 +25,6 @@ class UIWidgetsGLES : public CDrawGLESTest {
     m_Setup.RGB_BLACKBROWN = {1, 0.12f, 0.08f, 0.05f};
     m_Setup.RGB_LIGHTGREEN = {1, 0.45f, 0.95f, 0.45f};
     m_Setup.RGB_BROWN = {1, 0.45f, 0.3f, 0.15f};
-    m_Context.m_pDraw = m_spUI.Get();
-    m_Context.m_pSetup = &m_Setup;
-  }
-  void TearDown() override {
-    UIAtlas_Clear();
-    if (m_spUI) m_spUI->OnScreenSize(Vec2{2048.0f, 1536.0f});
-    m_spUI.Reset();
-    m_spDraw.Reset();
-    m_spPlate.Reset();
-    CDrawGLESTest::TearDown();
   }
 
   static UIButton At(const Rect& r, u32 style, float press, float selection, bool fixed) {
@@ -108,45 +71,10 @@ class UIWidgetsGLES : public CDrawGLESTest {
 
   static constexpr Rect kStyleRects[4] = {
       {40, 100, 350, 55}, {40, 180, 350, 55}, {40, 260, 350, 55}, {40, 340, 350, 55}};
-
-  TSmartPtr<CDrawPlate> m_spPlate;
-  TSmartPtr<CDraw2D> m_spUI;
-  UISetup m_Setup;
-  SUIDrawContext m_Context;
 };
 
 TEST_F(UIWidgetsGLES, TheSheetMatchesItsGoldenPicture) {
-  const std::vector<u8> rows = Render([&](CDrawBase&) { DrawSheet(); });
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kSheetWidth;
-  image.height = kSheetHeight;
-  image.format = PNG_FORMAT_RGBA;
-  EXPECT_TRUE(png_image_write_to_file(&image, "ui_widgets.png", 0, rows.data(), 0, nullptr));
-  if (std::getenv("VOST_UPDATE_CONTENT")) {
-    ASSERT_TRUE(png_image_write_to_file(&image, kGolden, 0, rows.data(), 0, nullptr));
-  }
-
-  png_image golden;
-  std::memset(&golden, 0, sizeof golden);
-  golden.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&golden, kGolden)) << kGolden;
-  golden.format = PNG_FORMAT_RGBA;
-  ASSERT_EQ(golden.width, kSheetWidth);
-  ASSERT_EQ(golden.height, kSheetHeight);
-  std::vector<u8> expected(PNG_IMAGE_SIZE(golden));
-  ASSERT_TRUE(png_image_finish_read(&golden, nullptr, expected.data(), 0, nullptr));
-  size_t off = 0;
-  for (size_t i = 0; i < rows.size(); i += 4) {
-    for (size_t c = 0; c < 4; ++c) {
-      if (std::abs(int(rows[i + c]) - int(expected[i + c])) > 2) {
-        ++off;
-        break;
-      }
-    }
-  }
-  EXPECT_LE(off, size_t(kSheetWidth) * kSheetHeight / 1000) << "pixels off by more than 2; see ui_widgets.png";
+  ExpectGolden(Render([&](CDrawBase&) { DrawSheet(); }), kGolden, "ui_widgets.png");
 }
 
 TEST_F(UIWidgetsGLES, ATintedFaceReadsBackInThePalettesColour) {

@@ -32,4 +32,15 @@ strings
 		string id = "ui_not_signed_in_gc"
 		string data = "Sign in to the game network"
 	}
+	// The kill-streak banner's two lines.
+	ui_notif_killstreak
+	{
+		string id = "ui_notif_killstreak"
+		string data = "{kills} kill streak!"
+	}
+	ui_notif_slaughter_bonus
+	{
+		string id = "ui_notif_slaughter_bonus"
+		string data = "Slaughter bonus +{bonus}"
+	}
 }

@@ -70,6 +70,14 @@ game
 			{
 				string url = "/game.ui.locvalues.floor"
 			}
+			kills
+			{
+				string url = "/game.ui.locvalues.kills"
+			}
+			bonus
+			{
+				string url = "/game.ui.locvalues.bonus"
+			}
 		}
 		options
 		{
