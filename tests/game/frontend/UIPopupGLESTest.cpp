@@ -1,5 +1,5 @@
 // A popup drawn on Mesa through the OpenGL ES drawer from the front end's
-// generated plate at 1024 x 768: the two-button popup with a title and an
+// generated plate and the game's fonts at 1024 x 768: the two-button popup with a title and an
 // icon, fully faded in over a grey backdrop, compared with its golden
 // picture (VOST_UPDATE_CONTENT=1 rewrites it).
 
@@ -8,11 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "../../draw2d/gles/DrawSupportGLES.h"
 #include "database/DBKindRegistry.h"
 #include "database/DBManager.h"
 #include "draw2d/Draw2D.h"
+#include "draw2d/FontRegistry.h"
 #include "draw2d/UIAtlas.h"
 #include "files/FileDevice.h"
 #include "frontend/UIContext.h"
@@ -42,9 +45,33 @@ class UIPopupGLES : public CDrawGLESTest {
     m_spPlate = new CDrawPlate();
     ASSERT_TRUE(m_spPlate->ReadPlateFile(m_pContext, String("ui/ui.plate"), String("ui/ui.png"), 0));
     UIAtlas_Load(m_spTiles.Get());
+    std::filesystem::copy(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts",
+                          m_Scratch.GetPath() / "data" / "fonts", std::filesystem::copy_options::recursive);
+    for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93", "arial_russia_47"}) {
+      TSmartPtr<CDrawPlate> plate = new CDrawPlate();
+      const std::string base = std::string("fonts/") + face;
+      ASSERT_TRUE(
+          plate->ReadPlateFile(m_pContext, String((base + ".plate").c_str()), String((base + ".png").c_str()), 0));
+      m_aFontPlates.push_back(plate);
+    }
+
+    RegisterEngineDBKinds();
+    m_pDatabase = new CDBManager();
+    RegisterGameKinds(*m_pDatabase);
+    CFileDevice popups(VOST_SOURCE_DIR "/tests/game/frontend/data", nullptr);
+    m_pDatabase->SetFileSystem(&popups);
+    ASSERT_TRUE(m_pDatabase->LoadFile("ui_popups_test.hxx", m_pDatabase->GetRoot()));
+    CFileDevice game(VOST_SOURCE_DIR "/data/db", nullptr);
+    m_pDatabase->SetFileSystem(&game);
+    ASSERT_TRUE(m_pDatabase->LoadFile("fonts.hxx", m_pDatabase->GetRoot()));
+    m_pDatabase->SetFileSystem(nullptr);
+    m_spFonts = new CFontRegistry();
+    CFontRegistry::ReadFontDefs(m_spFonts.Get(), m_pDatabase->GetRoot().ResolveString(String("/game.fonts")),
+                                m_spTiles.Get());
+
     MakeTargetAndDrawer(kPictureWidth, kPictureHeight, nullptr);
     m_spUI = new CDraw2D(2048, true, 1.0f, 1.0f);
-    m_spUI->Init(nullptr, m_spTiles.Get(), false);
+    m_spUI->Init(m_spFonts.Get(), m_spTiles.Get(), false);
     m_spUI->SetScreenSize(Rect{0, 0, float(kPictureWidth), float(kPictureHeight)}, false);
     m_spUI->OnScreenSize(Vec2{float(kPictureWidth), float(kPictureHeight)});
     m_spDraw = m_spUI.Get();
@@ -53,14 +80,6 @@ class UIPopupGLES : public CDrawGLESTest {
     m_Setup.RGB_DARKBLUE = {1, 0.05f, 0.1f, 0.25f};
     m_Context.m_pDraw = m_spUI.Get();
     m_Context.m_pSetup = &m_Setup;
-
-    RegisterEngineDBKinds();
-    m_pDatabase = new CDBManager();
-    RegisterGameKinds(*m_pDatabase);
-    CFileDevice files(VOST_SOURCE_DIR "/tests/game/frontend/data", nullptr);
-    m_pDatabase->SetFileSystem(&files);
-    ASSERT_TRUE(m_pDatabase->LoadFile("ui_popups_test.hxx", m_pDatabase->GetRoot()));
-    m_pDatabase->SetFileSystem(nullptr);
   }
   void TearDown() override {
     m_Popups.Close();
@@ -71,11 +90,15 @@ class UIPopupGLES : public CDrawGLESTest {
     if (m_spUI) m_spUI->OnScreenSize(Vec2{2048.0f, 1536.0f});
     m_spUI.Reset();
     m_spDraw.Reset();
+    m_spFonts.Reset();
+    m_aFontPlates.clear();
     m_spPlate.Reset();
     CDrawGLESTest::TearDown();
   }
 
   TSmartPtr<CDrawPlate> m_spPlate;
+  std::vector<TSmartPtr<CDrawPlate>> m_aFontPlates;
+  TSmartPtr<CFontRegistry> m_spFonts;
   TSmartPtr<CDraw2D> m_spUI;
   UISetup m_Setup;
   SUIDrawContext m_Context;
