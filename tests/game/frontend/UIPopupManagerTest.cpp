@@ -302,6 +302,51 @@ TEST_F(UIPopupManagerTest, ATextPopupPopsInAlongSlamAndShowsItsTextLate) {
   EXPECT_EQ(buttons.m_fTextAlpha, 0.3f);
 }
 
+TEST_F(UIPopupManagerTest, AWelcomeIconTallerThanTheBoxIsClippedAboveIt) {
+  struct Case {
+    const char* icon;
+    bool clipped;
+  } cases[] = {{"TEST_TALL_ICON", true}, {"POPUP_BUTTON", false}};
+  // The scissor is kept within the target: the screen's size.
+  Device().m_uWidth = 1024;
+  Device().m_uHeight = 768;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.icon);
+    KindCast<CDB_popup>(Popup("welcome").GetNode())->m_sIcon = String(c.icon);
+    ShowLaidOut("welcome");
+    CPlateTile* icon = Draw2D().FindTile(c.icon);
+    Quads([&] { m_Popups.Draw(m_Draw); });
+    const float scale = UIPopupManager::PopIn(m_Popups.GetFade(), 0).m_fScale;
+    const Rect& laid = m_Popups.GetBox();
+    const float w = laid.width * scale, h = laid.height * scale;
+    const Rect box{laid.x + (laid.width - w) * 0.5f, laid.y + (laid.height - h) * 0.5f, w, h};
+    const SRecordedDraw* found = nullptr;
+    const Quad* quad = nullptr;
+    for (const SRecordedDraw& draw : Device().m_aDraws) {
+      for (const Quad& q : draw.m_aQuads) {
+        if (std::fabs(q[0].u - icon->m_fU) < 1e-4f && std::fabs(q[0].v - icon->m_fV) < 1e-4f) {
+          found = &draw;
+          quad = &q;
+        }
+      }
+    }
+    ASSERT_NE(quad, nullptr);
+    const Rect at = Bounds(*quad);
+    EXPECT_NEAR(at.height, float(icon->m_uHeight) * 0.5f * scale, 0.5f);
+    EXPECT_NEAR(at.x + at.width, box.x + box.width, 0.5f) << "against the box's right";
+    if (c.clipped) {
+      EXPECT_NEAR(at.y, box.y - 40.0f, 0.5f) << "its top 80 s above the box";
+      ASSERT_EQ(found->m_aScissor.size(), 4u);
+      EXPECT_NEAR(found->m_aScissor[0], box.x, 1.0f);
+      EXPECT_NEAR(found->m_aScissor[2], box.width, 1.0f);
+      EXPECT_NEAR(found->m_aScissor[3], box.height + 100.0f, 1.0f) << "the box and 200 s above it";
+    } else {
+      EXPECT_NEAR(at.y + at.height, box.y + box.height, 0.5f) << "on the box's bottom";
+      EXPECT_TRUE(found->m_aScissor.empty());
+    }
+  }
+}
+
 TEST_F(UIPopupManagerTest, DrawsTheButtonsAtTheFadeAndTheArgument) {
   ASSERT_TRUE(Show("three", 3));
   for (int i = 0; i < 2; ++i) m_Popups.Update(1.0f / 60.0f);
