@@ -80,6 +80,8 @@ TEST_F(UIPopupGLES, AFadedInPopupMatchesItsGoldenPicture) {
     m_Popups.Draw(m_Context);
   });
   ASSERT_EQ(m_Popups.GetButtons().GetCount(), 2u);
+  // Outside the box the grey is darkened by black at half the fade.
+  for (u32 c = 0; c < 3; ++c) EXPECT_NEAR(rows[(5 * kSheetWidth + 5) * 4 + c], 64, 2) << "channel " << c;
 
   ExpectGolden(rows, kGolden, "ui_popup.png");
 }
