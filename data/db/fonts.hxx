@@ -94,5 +94,13 @@ game
 			real ScaleTo = 28
 			bool is_fallback = true
 		}
+		// The popups' texts ("font" of a ui_Popup, "font_30" unless it
+		// names another).
+		font_30
+		{
+			string Fontdef = "aldrich_small"
+			real ScaleTo = 30
+			string fallback = "arial_small"
+		}
 	}
 }

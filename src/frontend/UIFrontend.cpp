@@ -145,7 +145,7 @@ void UIFrontend::OnEvent(const Event_Draw&) {
   DrawPages(context);
   for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
   if (context.m_pNotifications) context.m_pNotifications->Draw(context);
-  m_Popups.Draw(context.m_pDraw);
+  m_Popups.Draw(context);
   DrawTransition(context);
   context.m_pDraw->DrawEnd(kSource, kFunction, __LINE__, 0);
 }
@@ -164,7 +164,7 @@ bool UIFrontend::OnTouchReport(CTrackedTouch& touch) {
   if (IsTransitionRunning()) return true;
   SUIInputContext context;
   FillInput(context, touch);
-  if (m_Popups.OnTouch(context.m_pSounds)) return true;
+  if (m_Popups.OnTouch(context)) return true;
   return TapPages(context);
 }
 
@@ -177,10 +177,10 @@ bool UIFrontend::OnPlatformEventB(const Event_PlatformB&) { return true; }
 
 void UIFrontend::OnKeyAction(const Event_Key& event) {
   if (IsTransitionRunning()) return;
-  if (m_Popups.OnAction(event, m_Setup.m_pInput)) return;
   CTrackedTouch none;
   SUIInputContext context;
   FillInput(context, none);
+  if (m_Popups.OnAction(event, context)) return;
   ActionPages(event, context);
 }
 

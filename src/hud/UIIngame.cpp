@@ -159,7 +159,7 @@ void UIIngame::Draw() {
   DrawPages(context);
   for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
   if (draw && context.m_pNotifications) context.m_pNotifications->Draw(context);
-  m_Popups.Draw(draw);
+  m_Popups.Draw(context);
   DrawTransition(context);
   if (m_Setup.m_pInput) m_Setup.m_pInput->Draw(draw);
   if (draw) draw->DrawEndUntracked(0);
@@ -195,7 +195,7 @@ bool UIIngame::OnTouchReport(CTrackedTouch& touch) {
   if (IsTransitionRunning()) return true;
   SUIInputContext context;
   FillInput(context, touch);
-  if (m_Popups.OnTouch(context.m_pSounds)) return true;
+  if (m_Popups.OnTouch(context)) return true;
   return TapPages(context);
 }
 
@@ -216,10 +216,10 @@ void UIIngame::OnKeyAction(const Event_Key& event) { OnKey(event); }
 bool UIIngame::OnKey(const Event_Key& event) {
   if (IsTransitionRunning()) return true;
   if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(event.m_uiSource);
-  if (m_Popups.OnAction(event, m_Setup.m_pInput)) return true;
   CTrackedTouch none;
   SUIInputContext context;
   FillInput(context, none);
+  if (m_Popups.OnAction(event, context)) return true;
   ActionPages(event, context);
   return true;
 }

@@ -221,14 +221,15 @@ class CTapPage : public UIGameSubClass {
 TEST(GameRunTest, TouchesReachTheRootsThroughTheirControllersOnceTheDoorsHaveMoved) {
   // Pressed while the doors open over the menu: dropped. Tapped after:
   // reported once, as a tap, in the update after the lift; the first tap
-  // closes the first run's intro popup, which sees touches before the
-  // pages. Then the floor's root takes touches the same way.
+  // hits the OK button of the first run's intro popup (centred on the
+  // 1334 x 750 screen, below the message), which sees touches before the
+  // pages, and closes it. Then the floor's root takes touches the same way.
   const std::string script =
       "wait state MENU\n"
       "touch began 300 300\n"
       "touch ended 300 300\n"
       "wait 200\n"
-      "tap 400 300\n"
+      "tap 667 438\n"
       "wait 5\n"
       "tap 420 300\n"
       "wait 5\n"

@@ -1,9 +1,11 @@
 // The popups the game shows, as data/db holds them: each a popup node with
-// its texts in the English table and buttons of which one is selected
-// first.
+// its texts in the English table, a font of the game's font set and
+// buttons of which one is selected first.
 
 #include "database/DBKindRegistry.h"
 #include "database/DBManager.h"
+#include "draw2d/FontRegistry.h"
+#include "draw2d/TileMap.h"
 #include "files/FileDevice.h"
 #include "gameapp/GameKinds.h"
 #include "kinds/EngineDBKinds.h"
@@ -33,7 +35,11 @@ TEST(PopupContentTest, EveryPopupHasItsTextsAndOneFirstButton) {
     for (const char* name : {"game.hxx", "progress.hxx", "ui_popups.hxx"}) {
       ASSERT_TRUE(database.LoadFile(name, database.GetRoot())) << name;
     }
+    ASSERT_TRUE(database.LoadFile("fonts.hxx", database.GetRoot()));
     database.SetFileSystem(nullptr);
+    TSmartPtr<CTileMap> tiles(new CTileMap(false));
+    TSmartPtr<CFontRegistry> fonts(new CFontRegistry());
+    CFontRegistry::ReadFontDefs(fonts.Get(), database.GetRoot().ResolveString(String("/game.fonts")), tiles.Get());
     for (const char* path :
          {"popup_must_equip_weapon", "popup_must_equip_armor", "popup_same_weapon", "cant_afford", "confirm_purchase",
           "rate_game", "tutorial_first_credit", "tutorial_first_upgrade", "intro_shaft1", "intro_shaft2",
@@ -45,6 +51,7 @@ TEST(PopupContentTest, EveryPopupHasItsTextsAndOneFirstButton) {
       const CDB_popup* popup = KindCast<CDB_popup>(node.GetNode());
       ASSERT_NE(popup, nullptr);
       EXPECT_EQ(popup->m_sFont, "font_30");
+      EXPECT_NE(fonts->FindFont(popup->m_sFont.GetCStr()), nullptr) << "a font of the game's set";
       EXPECT_TRUE(hasText(popup->m_sTitle)) << popup->m_sTitle.GetCStr();
       EXPECT_TRUE(hasText(popup->m_sMessage)) << popup->m_sMessage.GetCStr();
       i32 selection = -1;

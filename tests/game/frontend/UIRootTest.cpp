@@ -1,8 +1,8 @@
 // The two UI roots over a recording elevator and recording pages: input
 // blocked while the screen transition plays (updates and draws go on), the
 // touch path from a raw touch through the controller to the pages, keys
-// and back with the record of no touch, the phases a page sees in each
-// root, and the base's answers.
+// and back with the record of no touch, the popup before the pages, the
+// phases a page sees in each root, and the base's answers.
 
 #include "../states/GameStateTestSupport.h"
 #include "draw2d/UIAtlas.h"
@@ -220,6 +220,41 @@ TEST_F(UIRootTest, BothRootsResetTheirInputBlockAndLoadTheSettings) {
     const UISetup& setup = root == m_spFrontend.Get() ? m_spFrontend->GetSetup() : m_spIngame->GetSetup();
     EXPECT_EQ(setup.m_fMoveSens, 0.0f) << "a missing key reads 0 over the reset's 0.5";
     EXPECT_EQ(setup.m_pInput, &world.app->GetGameInput());
+  }
+}
+
+TEST_F(UIRootTest, APopupTakesTapsAndKeysBeforeThePagesAndResetLaysItOutAgain) {
+  const CDBNodePtr ui = world.Node("/game.ui");
+  const CDBNodePtr text = ui.FindOrCreateChild("ui_Popup", "root_test_text");
+  const CDBNodePtr buttons = ui.FindOrCreateChild("ui_Popup", "root_test_buttons");
+  buttons.FindOrCreateChild("node", "ok");
+  for (UIGame* root : Roots()) {
+    SCOPED_TRACE(root == m_spFrontend.Get() ? "front end" : "in-game");
+    UIPopupManager& popups = Popups(root);
+    ASSERT_TRUE(popups.ShowRef(text, 0));
+    root->Update(1.0f / 60.0f);
+    Journal().clear();
+    root->OnKeyAction(Event_Key{});
+    EXPECT_TRUE(popups.IsShowing()) << "a key the popup does not use";
+    CTrackedTouch touch(1);
+    touch.m_iState = CTrackedTouch::kHold;
+    EXPECT_TRUE(root->OnTouchReport(touch));
+    EXPECT_FALSE(popups.IsShowing()) << "any report closes a text popup";
+    EXPECT_FALSE(world.Noted("page key -1234 -1234") || world.Noted("page tap 2")) << "the pages saw none";
+    touch.m_iState = CTrackedTouch::kTap;
+    EXPECT_TRUE(root->OnTouchReport(touch));
+    EXPECT_TRUE(world.Noted("page tap 1")) << "with the popup gone the pages take taps again";
+
+    ASSERT_TRUE(popups.ShowRef(buttons, 0));
+    root->Update(1.0f / 60.0f);
+    root->OnEvent(Event_Draw{});
+    ASSERT_EQ(popups.GetButtons().GetCount(), 1u);
+    root->Reset(nullptr);
+    EXPECT_TRUE(popups.GetButtons().IsEmpty());
+    EXPECT_TRUE(popups.IsShowing());
+    root->OnEvent(Event_Draw{});
+    EXPECT_EQ(popups.GetButtons().GetCount(), 1u) << "laid out again at the next draw";
+    popups.Close();
   }
 }
 
