@@ -14,10 +14,13 @@
 // the stack as it grows. Main thread only.
 
 #include "foundation/Array.h"
+#include "foundation/Rect.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 
 namespace vost {
+
+class CDraw2D;
 
 class UIRating : public CRefObject {
  public:
@@ -30,6 +33,9 @@ class UIRating : public CRefObject {
     /// The clips registered for the star's scene, in the order of the
     /// states; none without a scene.
     u32 m_uEventCount = 0;
+    /// Where and how full the last draw showed it.
+    Rect m_Cell;
+    float m_fFill = 0.0f;
   };
 
   /// A new screen; null when memory runs out.
@@ -44,7 +50,18 @@ class UIRating : public CRefObject {
   virtual void MarkLost(u32 index, bool now);
   /// Shows the most recent pending loss, when there is one.
   virtual void LoseLast();
+  /// Draws the stars over the 2D work so far, each in its cell of `area`
+  /// (by default a strip a quarter of the view wide, 40 units below its
+  /// top), star i filled to `fills[i]` (the caller reads them from the
+  /// stage score tracker, CStageStats::GetStarFills, which sits above this
+  /// folder). A 2D block that is open is closed first and opened again
+  /// afterwards.
+  virtual void Draw(CDraw2D* draw, const float (&fills)[kStarCount], const Rect* area);
 
+  /// The three cells of `area`, or of the default strip when it is null.
+  static TArray<Rect> GetStarCells(const CDraw2D& draw, const Rect* area);
+
+  const SStar& GetStar(u32 index) const { return m_aStars[index]; }
   u32 GetPendingLossCount() const { return m_aPendingLosses.GetCount(); }
   /// The pending loss `depth` below the top of the stack; 3 past the bottom.
   u32 GetPendingLoss(u32 depth) const;
