@@ -415,14 +415,11 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
   if (Reached(2)) DrawFloorComplete(ctx, PanelProgress(2));
   if (Reached(3)) m_fNextDuration = 0.5f;
 
-  const Rect& view = draw.m_rcView;
-  const float right = view.x + view.width;
-  const float bw = UILayout::CornerButtonRow(draw, 1, Vec2{0.0f, 0.0f})[0].width;
-  const float y0 = U(336.0f) - U(60.0f);
-  const Rect scoreRect{right - bw, y0, bw, U(250.0f)};
-  const Rect ratingRect{right - (bw - U(90.0f)), y0 + U(250.0f), bw - U(90.0f), U(250.0f)};
-  const Rect statsRect{U(70.0f), y0 + U(20.0f), view.width - bw - U(260.0f), 0.65f * view.height};
-  Vec2 cursor{U(90.0f), U(336.0f)};
+  const SLayout layout = Layout(draw);
+  const Rect& scoreRect = layout.m_Score;
+  const Rect& ratingRect = layout.m_Rating;
+  const Rect& statsRect = layout.m_Stats;
+  Vec2 cursor = layout.m_vCursor;
 
   if (Reached(4)) {
     const float p = PanelProgress(4);
@@ -485,6 +482,7 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
   }
 
   // The popups, over everything.
+  const Rect& view = draw.m_rcView;
   const Vec2 barSize = draw.GetTileSize(Image(EUIImage::STORE_BAR));
   const Rect bar{view.x + 0.5f * view.width - 0.5f * barSize.x, view.y + 0.5f * view.height - 0.5f * barSize.y,
                  barSize.x, barSize.y};
@@ -507,6 +505,33 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
   // A page fading out wishes no count, so the loop that "fadeout" stopped
   // stays stopped.
   if (!m_bShown) m_bCounterLoopWanted = false;
+}
+
+UIStageEnd::SLayout UIStageEnd::Layout(CDraw2D& draw) {
+  const Rect& view = draw.m_rcView;
+  const float right = view.x + view.width;
+  const TArray<Rect> button = UILayout::CornerButtonRow(draw, 1, Vec2{0.0f, 0.0f});
+  const float bw = button.IsEmpty() ? 0.0f : button[0].width;
+  const float y0 = U(336.0f) - U(60.0f);
+  SLayout layout;
+  layout.m_Score = {right - bw, y0, bw, U(250.0f)};
+  layout.m_Rating = {right - (bw - U(90.0f)), y0 + U(250.0f), bw - U(90.0f), U(250.0f)};
+  layout.m_Stats = {U(70.0f), y0 + U(20.0f), view.width - bw - U(260.0f), 0.65f * view.height};
+  layout.m_vCursor = {U(90.0f), U(336.0f)};
+  return layout;
+}
+
+StringW UIStageEnd::FormatLineValue(const SStageEndLine& line, float t) {
+  if (line.m_bDecimal) {
+    // Rounded half up: the multiplier 1.15 is 1.1499999 in single precision,
+    // whose truncated digits would read 1.14.
+    StringW digits;
+    digits.AppendDecimal(2, line.m_fValue);
+    return digits;
+  }
+  CTextBuilder text;
+  text.AppendNumberW(ToDisplayInt(line.m_fValue * Deaccel(t) + 0.5f), 0);
+  return StringW(text.GetText());
 }
 
 void UIStageEnd::DrawFloorComplete(SUIDrawContext& ctx, float p) {
@@ -559,16 +584,7 @@ void UIStageEnd::DrawStatLine(SUIDrawContext& ctx, float t, Vec2& cursor, const 
   draw.SetFont(kFontValue);
   draw.m_fUniformScale = scale;
   draw.m_uColor0 = Palette(ctx, &UISetup::RGB_LIGHTGREEN, a);
-  CTextBuilder& text = draw.GetTextBuilder().Start();
-  if (line.m_bDecimal) {
-    // Rounded half up: the multiplier 1.15 is 1.1499999 in single precision.
-    StringW digits;
-    digits.AppendDecimal(2, line.m_fValue);
-    text.AppendW(digits.GetCStr());
-  } else {
-    text.AppendNumberW(ToDisplayInt(line.m_fValue * Deaccel(t) + 0.5f), 0);
-  }
-  text.Write(p0.x + 0.95f * box.width, p0.y, kTextAtScale);
+  draw.GetTextBuilder().Start(FormatLineValue(line, t).GetCStr()).Write(p0.x + 0.95f * box.width, p0.y, kTextAtScale);
 
   cursor.y += 0.22f * box.height;
   DrawLineBar(ctx, t, a, {p0.x, p0.y + U(40.0f), 0.95f * box.width, U(6.0f)}, line);

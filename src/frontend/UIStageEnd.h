@@ -90,9 +90,33 @@ class UIStageEnd : public UIGameSubClass {
   /// rectangle each; the first selected.
   void CreateButtons(CDraw2D& draw);
 
+  /// Where the panels go on the drawer's view.
+  struct SLayout {
+    /// The score panel, at the right edge, one end button wide.
+    Rect m_Score;
+    /// The rating panel under it, 90 units narrower.
+    Rect m_Rating;
+    /// The statistics lines, left of them.
+    Rect m_Stats;
+    /// Where the first line starts.
+    Vec2 m_vCursor;
+  };
+  static SLayout Layout(CDraw2D& draw);
   /// The card rectangles of `count` kill kinds in `area`: (280, 110) units
   /// centred on the points of one or two rows; none for more than five.
   static TArray<Rect> LayoutKillCards(const Rect& area, u32 count);
+  /// The number a line shows at its panel's point `t`: decimal lines with
+  /// two decimals rounded half up at once, the others counted up to their
+  /// value with the locale's grouping.
+  static StringW FormatLineValue(const SStageEndLine& line, float t);
+
+  // The panels and popups, each drawn from the tracker's numbers at its
+  // point t (0..1) of its state.
+  void DrawStatLine(SUIDrawContext& ctx, float t, Vec2& cursor, const SStageEndLine& line, const Rect& box);
+  void DrawSalaryPopup(SUIDrawContext& ctx, float t, const Rect& bar, float gloss);
+  void DrawHighScorePopup(SUIDrawContext& ctx, float t, const Rect& bar, float gloss);
+  void DrawCreditLines(SUIDrawContext& ctx, float a, const Rect& list);
+  void DrawCreditTotal(SUIDrawContext& ctx, float a, const Rect& band);
 
   i32 GetState() const { return m_iState; }
   float GetProgress() const { return m_fProgress; }
@@ -126,7 +150,6 @@ class UIStageEnd : public UIGameSubClass {
 
   void DrawFloorComplete(SUIDrawContext& ctx, float p);
   void DrawStatsBox(SUIDrawContext& ctx, float p, const Rect& box);
-  void DrawStatLine(SUIDrawContext& ctx, float t, Vec2& cursor, const SStageEndLine& line, const Rect& box);
   void DrawLineBar(SUIDrawContext& ctx, float t, float a, const Rect& bar, const SStageEndLine& line);
   void DrawKillCards(SUIDrawContext& ctx, float t, const TArray<CStageStats::SKillRecord>& kills, Vec2& cursor,
                      const Rect& box);
@@ -138,11 +161,7 @@ class UIStageEnd : public UIGameSubClass {
   /// and `scaled`.
   float DrawPopupFrame(SUIDrawContext& ctx, float t, const Rect& bar, float gloss, float rate, Rect& scaled,
                        Rect& inner);
-  void DrawSalaryPopup(SUIDrawContext& ctx, float t, const Rect& bar, float gloss);
-  void DrawCreditLines(SUIDrawContext& ctx, float a, const Rect& list);
   void DrawCreditLine(SUIDrawContext& ctx, float a, const Rect& row, const CStageStats::SCredit& entry);
-  void DrawCreditTotal(SUIDrawContext& ctx, float a, const Rect& band);
-  void DrawHighScorePopup(SUIDrawContext& ctx, float t, const Rect& bar, float gloss);
 
   TArray<UIMenuButton> m_aButtons;
   i32 m_iSelected = -1;

@@ -6,9 +6,11 @@
 
 #include "../items/ComboTestSupport.h"
 #include "UIDrawSupport.h"
+#include "draw2d/TextBuilder.h"
 #include "floors/StageStats.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIContext.h"
+#include "frontend/UIEffect.h"
 #include "frontend/UIElevator.h"
 #include "frontend/UISetup.h"
 #include "frontend/UIStageEnd.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,13 @@ namespace vost::test {
 namespace {
 
 constexpr float kTick = 1.0f / 60.0f;
+
+/// The text's characters, each below 128.
+std::string Ascii(const char16_t* text) {
+  std::string out;
+  for (; text && *text; ++text) out += static_cast<char>(*text);
+  return out;
+}
 
 // Key codes bound to the page's actions.
 constexpr u32 kKeyActivate = 101;
@@ -80,10 +90,10 @@ class UIStageEndTest : public UIDrawFixture {
                   {"ADDITIVE_SPARKLE", 256, 256},
                   {"SPLASH_HIGHSCORE", 200, 200},
                   {"ICON_LEADERBOARD_SMALL", 32, 32}};
-    float v = 0.5f;
+    float u = 0.5f;
     for (const Image& image : images) {
-      AddTile(image.name, {0.0f, v, 0.01f, 0.01f}, image.w, image.h);
-      v += 0.02f;
+      AddTile(image.name, {u, 0.0f, 0.01f, 0.01f}, image.w, image.h);
+      u += 0.02f;
     }
     UIAtlas_Load(m_spTiles.Get());
 
@@ -100,6 +110,9 @@ class UIStageEndTest : public UIDrawFixture {
     m_Input.AddBinding(19, kKeyPrevious, EUIImage::STORE_BAR);
     m_Input.AddBinding(20, kKeyNext, EUIImage::STORE_BAR);
     m_Setup.m_pInput = &m_Input;
+    m_Setup.RGB_DARKBLUE = Color4{0.8f, 0.0f, 0.1f, 0.4f};
+    m_Setup.RGB_LIGHTGREEN = Color4{1.0f, 0.5f, 1.0f, 0.5f};
+    m_Setup.RGB_RED = Color4{1.0f, 1.0f, 0.0f, 0.0f};
     m_Draw.m_pSetup = m_Update.m_pSetup = m_Tap.m_pSetup = &m_Setup;
     m_Draw.m_pDraw = &Draw2D();
     m_Tap.m_pSounds = m_App.GetUISoundEvents();
@@ -191,6 +204,19 @@ class UIStageEndTest : public UIDrawFixture {
     key.m_uiFlags = Event_Key::kFlagDown;
     return m_spPage->OnAction(key, m_Tap);
   }
+  /// The quads of `image` among `quads`, in order.
+  static std::vector<Quad> Of(const std::vector<Quad>& quads, EUIImage image) {
+    const CPlateTile* tile = UIAtlas_GetTile(image);
+    std::vector<Quad> out;
+    for (const Quad& q : quads) {
+      float u = q[0].u;
+      for (const SDrawVertex& v : q) u = std::min(u, v.u);
+      if (tile && std::fabs(u - tile->m_fU) < 1e-6f) out.push_back(q);
+    }
+    return out;
+  }
+  /// The "STORE_BAR" rectangle the page centres its popups on.
+  Rect PopupBar() { return {1024 * 0.5f - 250.0f, 768 * 0.5f - 150.0f, 500.0f, 300.0f}; }
   i32 Count(const std::vector<std::string>& played, const char* name) {
     return static_cast<i32>(std::count(played.begin(), played.end(), name));
   }
@@ -474,6 +500,142 @@ TEST_F(UIStageEndTest, LayoutKillCardsPlacesOneOrTwoRows) {
   EXPECT_FLOAT_EQ(four[3].y + 0.5f * four[3].height, 150.0f);
   EXPECT_TRUE(UIStageEnd::LayoutKillCards(area, 6).IsEmpty());
   EXPECT_TRUE(UIStageEnd::LayoutKillCards(area, 0).IsEmpty());
+}
+
+TEST_F(UIStageEndTest, ThePanelsAreLaidOutFromTheEndButtonsWidth) {
+  const UIStageEnd::SLayout layout = UIStageEnd::Layout(Draw2D());
+  EXPECT_EQ(layout.m_Score, (Rect{674, 138, 350, 125}));
+  EXPECT_EQ(layout.m_Rating, (Rect{719, 263, 305, 125}));
+  EXPECT_FLOAT_EQ(layout.m_Stats.x, 35.0f);
+  EXPECT_FLOAT_EQ(layout.m_Stats.y, 148.0f);
+  EXPECT_FLOAT_EQ(layout.m_Stats.width, 544.0f);
+  EXPECT_FLOAT_EQ(layout.m_Stats.height, 499.2f);
+}
+
+TEST_F(UIStageEndTest, LineValuesCountUpOrShowTwoRoundedDecimals) {
+  struct Case {
+    SStageEndLine line;
+    float t;
+    const char* text;
+  } cases[] = {
+      {{"kills", 1000.0f, false, 1.0f, true}, 0.5f, "838"},  // trunc(1000 x 0.8375 + 0.5)
+      {{"kills", 1000.0f, false, 1.0f, true}, 0.0f, "0"},
+      {{"mult", 3.0f / 20.0f + 1.0f, true, 0.0f, false}, 0.0f, "1.15"},  // truncated: "1.14"
+      {{"mult", 1.0f / 20.0f + 1.0f, true, 0.0f, false}, 0.5f, "1.05"},  // truncated: "1.04"
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Ascii(UIStageEnd::FormatLineValue(c.line, c.t).GetCStr()), c.text);
+  }
+}
+
+TEST_F(UIStageEndTest, AStatLineAtHalfItsStateSwellsAndFillsInTheColourOfItsFraction) {
+  const Rect box = UIStageEnd::Layout(Draw2D()).m_Stats;
+  for (float fraction : {1.0f, 0.99f}) {
+    Vec2 cursor{45, 168};
+    const auto quads = Quads([&] {
+      m_spPage->DrawStatLine(m_Draw, 0.5f, cursor, {"ui_stageend_kills", 1000.0f, false, fraction, true}, box);
+    });
+    EXPECT_FLOAT_EQ(cursor.y, 168.0f + 0.22f * box.height);
+    // The fixture's tiles have no flat box, so the bar's rectangles draw
+    // nothing; the fill's colour is the one the line leaves set.
+    EXPECT_EQ(Draw2D().m_uColor0, PackColor(fraction >= 1.0f ? m_Setup.RGB_LIGHTGREEN : m_Setup.RGB_RED, 1.0f));
+    EXPECT_EQ(Of(quads, EUIImage::ICON_TRIS).size(), 1u);
+    EXPECT_FLOAT_EQ(Draw2D().m_fUniformScale, 1.2f) << "the label and value swell at half the state";
+  }
+}
+
+TEST_F(UIStageEndTest, TheStatisticsBoxComesUpAtSeventyPercentOfItsProgress) {
+  m_spPage->Command(String("fadein"));
+  RunTo(4);
+  for (int i = 0; i < 15; ++i) Frame();
+  ASSERT_EQ(m_spPage->GetState(), 4);
+  ASSERT_NEAR(m_spPage->GetProgress(), 0.5f, 1e-4f);
+  const auto quads = Quads([&] { m_spPage->Draw(m_Draw); });
+  const auto corners = Of(quads, EUIImage::BOXROUND_CORNER);
+  ASSERT_FALSE(corners.empty());
+  EXPECT_EQ(corners[0][0].color, PackColor(m_Setup.RGB_DARKBLUE, 0.7f * m_spPage->GetProgress()));
+  EXPECT_TRUE(m_spPage->IsCounterLoopWanted());
+}
+
+TEST_F(UIStageEndTest, ThePopupsGrowWithTheSlamCurveAndFadeIn) {
+  m_spPage->Command(String("show"));
+  const Rect bar = PopupBar();
+  struct Case {
+    bool salary;
+    float t;
+    float size, alpha;
+  } cases[] = {
+      {true, 0.0f, 0.05f, 0.0f},
+      {true, 0.25f, 0.05f + 0.95f * CUIEffect_Slam().Curve(0.25f), 0.5f},
+      {false, 0.25f, 0.05f + 0.95f * CUIEffect_Slam().Curve(0.25f), 1.0f},
+      {true, 1.0f, 0.981f, 1.0f},
+  };
+  for (const Case& c : cases) {
+    const auto quads = Quads([&] {
+      if (c.salary) {
+        m_spPage->DrawSalaryPopup(m_Draw, c.t, bar, 0.0f);
+      } else {
+        m_spPage->DrawHighScorePopup(m_Draw, c.t, bar, 0.0f);
+      }
+    });
+    const auto frame = Of(quads, EUIImage::STORE_BAR);
+    ASSERT_EQ(frame.size(), 1u);
+    const Rect r = Bounds(frame[0]);
+    EXPECT_NEAR(r.width, c.size * bar.width, 1e-2f) << c.t;
+    EXPECT_NEAR(r.x + 0.5f * r.width, bar.x + 0.5f * bar.width, 1e-3f) << "grows about the centre";
+    EXPECT_EQ(frame[0][0].color >> 24, static_cast<u32>(c.alpha * 255.0f)) << c.t;
+  }
+}
+
+TEST_F(UIStageEndTest, TheGlossSweepsFromTheRightEdgeOfTheInnerArea) {
+  m_spPage->Command(String("show"));
+  const Rect bar = PopupBar();
+  const float k = 0.981f;
+  const float w = k * bar.width;
+  const float x = bar.x + bar.width * (1.0f - k) * 0.5f;
+  for (float gloss : {1.0f, 0.5f, 0.0f}) {
+    const auto sweep =
+        Of(Quads([&] { m_spPage->DrawSalaryPopup(m_Draw, 1.0f, bar, gloss); }), EUIImage::STORE_BRICKGLOSS);
+    if (gloss == 0.0f) {
+      EXPECT_TRUE(sweep.empty());
+      continue;
+    }
+    ASSERT_EQ(sweep.size(), 1u);
+    const Rect r = Bounds(sweep[0]);
+    const float left = gloss == 1.0f ? x + w : x + 0.15f * w;
+    EXPECT_NEAR(r.x + 0.5f * r.width, left + 0.5f * w, 0.05f) << gloss;
+  }
+}
+
+TEST_F(UIStageEndTest, CreditLinesKeepToTheTopThirdUnlessThereAreThree) {
+  const Rect list{100, 200, 600, 300};
+  for (i32 sources : {1, 3}) {
+    for (i32 i = 0; i < CStageStats::kCreditSourceCount; ++i) CStageStats::ms_aCredits[i] = i < sources ? 10 : 0;
+    const auto icons = Of(Quads([&] { m_spPage->DrawCreditLines(m_Draw, 1.0f, list); }), EUIImage::ICON_CURRENCY_SMALL);
+    ASSERT_EQ(icons.size(), static_cast<size_t>(sources));
+    for (i32 i = 0; i < sources; ++i) {
+      const Rect r = Bounds(icons[i]);
+      EXPECT_NEAR(r.y + 0.5f * r.height, list.y + (static_cast<float>(i) + 0.5f) * list.height / 3.0f, 1e-3f);
+    }
+  }
+}
+
+TEST_F(UIStageEndTest, TheCreditTotalCentresTheIconAndNumberTogether) {
+  CStageStats::ms_aCredits[0] = 12345;
+  const Rect band{100, 400, 600, 60};
+  const auto quads = Quads([&] { m_spPage->DrawCreditTotal(m_Draw, 1.0f, band); });
+  const auto icon = Of(quads, EUIImage::ICON_CURRENCY);
+  ASSERT_EQ(icon.size(), 1u);
+  EXPECT_FLOAT_EQ(Bounds(icon[0]).width, 0.8f * 32.0f) << "at 80 % of its size";
+  const auto rule = Of(quads, EUIImage::LINE_2PX);
+  ASSERT_EQ(rule.size(), 1u);
+  const Rect line = Bounds(rule[0]);
+  EXPECT_FLOAT_EQ(line.x, 110.0f);
+  EXPECT_FLOAT_EQ(line.width, 580.0f);
+  EXPECT_NEAR(line.y + line.height, 461.5f, 1.0f) << "along the band's lower edge";
+  CTextBuilder grouped;
+  grouped.AppendNumber(12345, 0, false);
+  EXPECT_EQ(Ascii(grouped.GetText()), "12,345");
 }
 
 }  // namespace
