@@ -76,26 +76,18 @@ class UIStageEndTest : public UIDrawFixture {
  protected:
   void SetUp() override {
     UIDrawFixture::SetUp();
-    struct Image {
-      const char* name;
-      u16 w, h;
-    } images[] = {{"STORE_BAR", 1000, 600},
-                  {"STORE_BRICKGLOSS", 256, 256},
-                  {"ICON_TRIS", 64, 64},
-                  {"BOX_ARROW_RIGHT", 32, 64},
-                  {"BOX_ARROW_DOWN", 64, 32},
-                  {"ICON_CURRENCY", 64, 64},
-                  {"ICON_CURRENCY_SMALL", 32, 32},
-                  {"LINE_2PX", 8, 2},
-                  {"ADDITIVE_SPARKLE", 256, 256},
-                  {"SPLASH_HIGHSCORE", 200, 200},
-                  {"ICON_LEADERBOARD_SMALL", 32, 32}};
-    float u = 0.5f;
-    for (const Image& image : images) {
-      AddTile(image.name, {u, 0.0f, 0.01f, 0.01f}, image.w, image.h);
-      u += 0.02f;
-    }
-    UIAtlas_Load(m_spTiles.Get());
+    AddImages({{"STORE_BAR", 1000, 600},
+               {"STORE_BRICKGLOSS", 256, 256},
+               {"ICON_TRIS", 64, 64},
+               {"BOX_ARROW_RIGHT", 32, 64},
+               {"BOX_ARROW_DOWN", 64, 32},
+               {"ICON_CURRENCY", 64, 64},
+               {"ICON_CURRENCY_SMALL", 32, 32},
+               {"LINE_2PX", 8, 2},
+               {"ADDITIVE_SPARKLE", 256, 256},
+               {"SPLASH_HIGHSCORE", 200, 200},
+               {"ICON_LEADERBOARD_SMALL", 32, 32}},
+              0.5f);
 
     for (const char* name :
          {"MENU_showline", "MENU_popup", "MENU_counterloop", "MENU_action", "MENU_navigate", "ELEVATOR_close"}) {
@@ -206,14 +198,7 @@ class UIStageEndTest : public UIDrawFixture {
   }
   /// The quads of `image` among `quads`, in order.
   static std::vector<Quad> Of(const std::vector<Quad>& quads, EUIImage image) {
-    const CPlateTile* tile = UIAtlas_GetTile(image);
-    std::vector<Quad> out;
-    for (const Quad& q : quads) {
-      float u = q[0].u;
-      for (const SDrawVertex& v : q) u = std::min(u, v.u);
-      if (tile && std::fabs(u - tile->m_fU) < 1e-6f) out.push_back(q);
-    }
-    return out;
+    return UIDrawFixture::Of(quads, UIAtlas_GetTile(image));
   }
   /// The "STORE_BAR" rectangle the page centres its popups on.
   Rect PopupBar() { return {1024 * 0.5f - 250.0f, 768 * 0.5f - 150.0f, 500.0f, 300.0f}; }
