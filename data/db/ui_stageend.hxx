@@ -2,11 +2,22 @@
 // order they stand in the corner column: each child's "caption" is the text
 // key of its label, "icon" the image drawn on it and "action" the console
 // command line it runs. "i_challenge" is a button only while challenges are
-// enabled.
+// enabled. The rating screen's star is the scene "nuke" of
+// "/game.ui.rating" (tools/sgbuild); its "anim_events" are kept with it.
 game
 {
 	ui
 	{
+		rating
+		{
+			res nuke
+			{
+				string url = "file:rating_star.sg"
+			}
+			anim_events
+			{
+			}
+		}
 		frontend
 		{
 			level_end
