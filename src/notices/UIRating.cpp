@@ -79,14 +79,14 @@ TSmartPtr<UIRating> UIRating::Create() {
 }
 
 UIRating::~UIRating() {
-  // The scenes go first: their clips hold the listeners weakly.
+  // The clips hold their listener weakly, so it may go before its scene.
   for (SStar& star : m_aStars) {
+    star.m_EventsNode = CDBNodePtr();
+    star.m_spListener.Reset();
+    star.m_aEvents.Clear();
     star.m_pAnimation = nullptr;
     star.m_spCamera.Reset();
     star.m_spScene.Reset();
-    star.m_aEvents.Clear();
-    star.m_spListener.Reset();
-    star.m_EventsNode = CDBNodePtr();
   }
 }
 
