@@ -628,4 +628,76 @@ strings
 		string id = "ui_notif_slaughter_bonus"
 		string data = "Slaughter bonus +{bonus}"
 	}
+	// The stage-end page: its banner, statistics lines, popups and end
+	// buttons.
+	ui_stageend_floorcomplete
+	{
+		string id = "ui_stageend_floorcomplete"
+		string data = "Floor {floor} of {credits} complete"
+	}
+	ui_stageend_kills
+	{
+		string id = "ui_stageend_kills"
+		string data = "Kills"
+	}
+	ui_stageend_killstreak_bonus
+	{
+		string id = "ui_stageend_killstreak_bonus"
+		string data = "Kill streak bonus"
+	}
+	ui_stage_exterminate_bonus
+	{
+		string id = "ui_stage_exterminate_bonus"
+		string data = "Extermination bonus"
+	}
+	ui_stageend_difmult
+	{
+		string id = "ui_stageend_difmult"
+		string data = "Difficulty multiplier"
+	}
+	ui_hud_score
+	{
+		string id = "ui_hud_score"
+		string data = "Score"
+	}
+	ui_salary_rating
+	{
+		string id = "ui_salary_rating"
+		string data = "Rating"
+	}
+	ui_salary
+	{
+		string id = "ui_salary"
+		string data = "Salary"
+	}
+	ui_salary_stat_gorkills
+	{
+		string id = "ui_salary_stat_gorkills"
+		string data = "Credits collected"
+	}
+	ui_salary_shaft_completion
+	{
+		string id = "ui_salary_shaft_completion"
+		string data = "Shaft completed"
+	}
+	ui_stageend_prevhiscore
+	{
+		string id = "ui_stageend_prevhiscore"
+		string data = "Previous best"
+	}
+	ui_continue
+	{
+		string id = "ui_continue"
+		string data = "Continue"
+	}
+	ui_restart_stage
+	{
+		string id = "ui_restart_stage"
+		string data = "Restart"
+	}
+	ui_issue_challenge
+	{
+		string id = "ui_issue_challenge"
+		string data = "Challenge"
+	}
 }

@@ -294,7 +294,7 @@ class CApp : public CEngineGameApp, public IGameServices {
 
   virtual bool GetOnlineMode() { return true; }
   /// False: the social pages offer no challenges.
-  virtual bool AreChallengesEnabled() { return true; }
+  bool AreChallengesEnabled() override { return true; }
   /// False: the application opens no web address.
   virtual bool CanOpenURL() { return true; }
   virtual bool CanChallenge() { return true; }

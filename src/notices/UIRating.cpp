@@ -1,14 +1,164 @@
 #include "notices/UIRating.h"
 
+#include "app/DBLookup.h"
+#include "app/EngineGameApp.h"
+#include "database/DBURL.h"
+#include "draw2d/Draw2D.h"
+#include "foundation/FourCC.h"
+#include "platform/Platform.h"
+#include "render/RenderDevice.h"
+#include "render/ShaderManager.h"
+#include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGCamera.h"
+#include "scenegraph/SGGroup.h"
+#include "scenegraph/SGLookup.h"
+#include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
+#include "sound/UISoundBank.h"
+
 #include <new>
 
 namespace vost {
 
-TSmartPtr<UIRating> UIRating::Create() { return TSmartPtr<UIRating>(new (std::nothrow) UIRating()); }
+namespace {
+
+// The game's default shader, which the stars are drawn with.
+constexpr u32 kStarShader = FourCC("ALPa");
+
+constexpr const char* kSource = "UIRating.cpp";
+constexpr const char* kFunction = "Draw";
+
+// The stars' scenes are small and close.
+constexpr float kNear = 0.1f;
+constexpr float kFar = 50.0f;
+const Vec3 kEye{0.0f, 0.0f, 10.0f};
+
+/// The clips a star registers: name, the clip after it, the clip of a loss.
+constexpr const char* kEvents[UIRating::kEventCount][3] = {
+    {"Anim_Inactive", "", "Anim_LostInactive"},
+    {"Anim_Active", "", "Anim_LostActive"},
+    {"Anim_Filled", "Anim_FilledLoop", "Anim_LostFilled"},
+    {"Anim_Lost", "Anim_LostLoop", ""},
+    {"Anim_FilledLoop", "", "Anim_LostFilled"},
+    {"Anim_LostLoop", "", ""},
+    {"Anim_LostFilled", "", ""},
+    {"Anim_LostActive", "", ""},
+    {"Anim_LostInactive", "", ""},
+};
+
+void PlaySound(const char* name) {
+  IGameServices* services = IGameServices::Get();
+  if (CUISoundBank* sounds = services ? services->GetUISoundEvents() : nullptr) sounds->Play(name, 1.0f);
+}
+
+/// The clip's index; -1 without an animation node or such a clip.
+i32 FindClip(const CSGAnimation* animation, const String& name) {
+  return animation && !name.IsEmpty() ? animation->FindClip(name.GetCStr()) : -1;
+}
+
+}  // namespace
+
+void UIRatingClipListener::OnClipFinished(CSGAnimClip* clip) {
+  if (!clip || !m_pOwner || m_uStar >= UIRating::kStarCount) return;
+  UIRating::SStar& star = m_pOwner->m_aStars[m_uStar];
+  for (const UIRatingAnimEvent& event : star.m_aEvents) {
+    if (!(event.m_sName == clip->m_strName)) continue;
+    // Started after the animation's update, which is still walking its
+    // clips now.
+    if (!event.m_sNext.IsEmpty()) star.m_iNextClip = FindClip(star.m_pAnimation, event.m_sNext);
+    return;
+  }
+}
+
+TSmartPtr<UIRating> UIRating::Create() {
+  TSmartPtr<UIRating> rating(new (std::nothrow) UIRating());
+  if (rating) {
+    for (u32 i = 0; i < kStarCount; ++i) rating->InitStar(i);
+  }
+  return rating;
+}
+
+UIRating::~UIRating() {
+  // The clips hold their listener weakly, so it may go before its scene.
+  for (SStar& star : m_aStars) {
+    star.m_EventsNode = CDBNodePtr();
+    star.m_spListener.Reset();
+    star.m_aEvents.Clear();
+    star.m_pAnimation = nullptr;
+    star.m_spCamera.Reset();
+    star.m_spScene.Reset();
+  }
+}
+
+void UIRating::InitStar(u32 index) {
+  SStar& star = m_aStars[index];
+  star.m_spListener = new (std::nothrow) UIRatingClipListener(this, index);
+  CEngineGameApp* app = CEngineGameApp::Get();
+  const CDBNodePtr root = GetDBNode(app, kPath);
+  if (!root) return;
+  root.LoadResources(app ? app->GetFactoryContext() : nullptr, 0);
+  star.m_EventsNode = root.ResolveURL(CDBURL("anim_events"));
+  const CDBURL nuke("nuke");
+  const CDBNodePtr scene = root.ResolveURL(nuke);
+  // The engine's copy reads a loaded scene only.
+  if (scene && !scene.IsResourceLoaded()) scene.LoadResources(app ? app->GetFactoryContext() : nullptr, 0);
+  star.m_spScene = GetDBObject<CSGGroup>(root, nuke);
+  CSGGroup* group = star.m_spScene.Get();
+  if (!group) return;
+  star.m_spCamera = static_cast<CSGCamera*>(SG::FindByType(group, &CSGCamera::ms_RTTI));
+  if (CSGCamera* camera = star.m_spCamera.Get()) {
+    camera->SetNear(kNear);
+    camera->SetFar(kFar);
+  }
+  star.m_pAnimation = static_cast<CSGAnimation*>(SG::FindByType(group, &CSGAnimation::ms_RTTI));
+  if (!star.m_pAnimation) return;
+  for (const auto& row : kEvents) {
+    const i32 clip = star.m_pAnimation->FindClip(row[0]);
+    if (clip < 0) continue;
+    star.m_pAnimation->SetClipListener(static_cast<u32>(clip), star.m_spListener.Get());
+    star.m_aEvents.Append(UIRatingAnimEvent{String(row[0]), clip, String(row[1]), String(row[2])});
+  }
+  PlayOnly(star, String("Anim_Active"));
+}
+
+bool UIRating::PlayOnly(SStar& star, const String& name) {
+  const i32 clip = FindClip(star.m_pAnimation, name);
+  if (clip < 0) return false;
+  star.m_pAnimation->StopAll();
+  star.m_pAnimation->RewindClip(static_cast<u32>(clip));
+  star.m_pAnimation->PlayClip(static_cast<u32>(clip));
+  star.m_iNextClip = -1;
+  return true;
+}
+
+String UIRating::GetPlayingClip(u32 index) const {
+  if (index >= kStarCount) return String();
+  const SStar& star = m_aStars[index];
+  for (const UIRatingAnimEvent& event : star.m_aEvents) {
+    if (star.m_pAnimation && star.m_pAnimation->IsClipPlaying(event.m_iClip)) return event.m_sName;
+  }
+  return String();
+}
 
 void UIRating::Reset() {
   for (SStar& star : m_aStars) {
-    if (star.m_uEventCount >= 2) SetStarState(star, kActive);
+    if (!star.m_pAnimation) continue;
+    star.m_pAnimation->StopAll();
+    star.m_iNextClip = -1;
+    if (star.m_aEvents.GetCount() >= 2) PlayOnly(star, star.m_aEvents[kActive].m_sName);
+  }
+}
+
+void UIRating::Update(float dt) {
+  for (SStar& star : m_aStars) {
+    if (star.m_spScene) star.m_spScene->Animate(dt);
+    const i32 next = star.m_iNextClip;
+    if (next >= 0 && star.m_pAnimation) {
+      star.m_pAnimation->StopAll();
+      star.m_pAnimation->RewindClip(static_cast<u32>(next));
+      star.m_pAnimation->PlayClip(static_cast<u32>(next));
+    }
+    star.m_iNextClip = -1;
   }
 }
 
@@ -37,6 +187,80 @@ void UIRating::PopLoss() {
   if (index < kStarCount) SetStarState(m_aStars[index], kLost);
 }
 
-bool UIRating::SetStarState(SStar& star, u32 state) { return state < star.m_uEventCount; }
+TArray<Rect> UIRating::GetStarCells(const CDraw2D& draw, const Rect* area) {
+  Rect strip;
+  if (area) {
+    strip = *area;
+  } else {
+    const Rect& view = draw.m_rcView;
+    const Vec2 d = UIScale::Vec2(Vec2{0.0f, 40.0f});
+    strip = {view.x + view.width * 0.5f + d.x - view.width * 0.25f * 0.5f, view.y + d.y, view.width * 0.25f,
+             view.height * 0.1f};
+  }
+  TArray<Rect> cells;
+  for (u32 i = 0; i < kStarCount; ++i) {
+    const float w = strip.width / static_cast<float>(kStarCount);
+    cells.Append({strip.x + w * static_cast<float>(i), strip.y, w, strip.height});
+  }
+  return cells;
+}
+
+void UIRating::Draw(CDraw2D* draw, const float (&fills)[kStarCount], const Rect* area) {
+  if (!draw) return;
+  const TArray<Rect> cells = GetStarCells(*draw, area);
+  const bool wasDrawing = draw->m_bDrawing;
+  if (wasDrawing) draw->DrawEnd(kSource, kFunction, __LINE__, 0);
+  if (CRenderDevice* device = CRenderDevice::Get()) {
+    device->Clear(false, true);
+    CShaderManager* shaders = CShaderManager::Get();
+    device->SetShaderOverride(shaders ? shaders->GetShaderByType(kStarShader) : nullptr);
+    for (u32 i = 0; i < kStarCount; ++i) {
+      m_aStars[i].m_Cell = cells[i];
+      m_aStars[i].m_fFill = fills[i];
+      DrawStar(m_aStars[i], *draw);
+      device->FlushQueues(0);
+    }
+    device->SetShaderOverride(nullptr);
+    device->FlushQueues(0);
+  }
+  if (wasDrawing) draw->DrawBegin(kSource, kFunction, __LINE__);
+}
+
+bool UIRating::SetStarState(SStar& star, u32 state) {
+  if (!star.m_pAnimation || state >= star.m_aEvents.GetCount()) return false;
+  if (state == kFilled) PlaySound("RATING_fill");
+  if (state != kLost) return PlayOnly(star, star.m_aEvents[state].m_sName);
+  // The loss of whatever the star shows: the lost clip of the first clip
+  // playing (or played out) that has one. A star already showing a loss has
+  // none, and stays as it is.
+  for (const UIRatingAnimEvent& event : star.m_aEvents) {
+    const bool current =
+        star.m_pAnimation->IsClipPlaying(event.m_iClip) || star.m_pAnimation->IsClipDone(event.m_iClip);
+    if (!current || event.m_sLost.IsEmpty()) continue;
+    for (const UIRatingAnimEvent& lost : star.m_aEvents) {
+      if (!(lost.m_sName == event.m_sLost)) continue;
+      if (!PlayOnly(star, lost.m_sName)) return false;
+      PlaySound("RATING_lost");
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+void UIRating::DrawStar(SStar& star, const CDraw2D& draw) {
+  CSGCamera* camera = star.m_spCamera.Get();
+  if (!camera || !star.m_spScene) return;
+  camera->LookAt(kEye, Vec3{0.0f, 0.0f, 0.0f});
+  CPlatform* platform = CPlatform::Get();
+  if (platform) camera->SetAspect(platform->GetScreenAspect());
+  // The projection's centre in the device's frame, whose y runs up.
+  const Rect& view = draw.m_rcView;
+  camera->SetProjectionCentre(star.m_Cell.x + star.m_Cell.width * 0.5f,
+                              view.height - (star.m_Cell.y + star.m_Cell.height * 0.5f));
+  camera->Apply();
+  star.m_spScene->CullFromRoot(camera, nullptr);
+  if (CRenderDevice* device = CRenderDevice::Get()) device->FlushQueues(0);
+}
 
 }  // namespace vost

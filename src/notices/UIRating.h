@@ -4,20 +4,55 @@
 // The stage score tracker tells it of each star earned (Fill) and lost
 // (MarkLost); the in-game screens reset it and show the pending losses.
 //
-// It keeps the three star records and the stack of pending losses. A star
-// shows its state through the clips registered for its scene; a star
-// without clips shows nothing of a state change, as for any star without an
-// animation. The pending losses are kept all the same, in their order.
+// It keeps the three star records and the stack of pending losses. Each
+// star is a private copy of the scene "nuke" of "/game.ui.rating" with its
+// camera and animation node; a state change plays the clip of that state
+// (the nine clips of the registration table that the scene has, found by
+// name), and a clip that ends runs on into the clip that follows it. A star
+// without clips shows nothing of a state change; the pending losses are
+// kept all the same, in their order.
 //
 // One for the application: the end of start-up makes it (Create) and the
 // application context keeps it (CApp::GetRatingScreen). Counted; allocates
 // the stack as it grows. Main thread only.
 
+#include "database/DBNodePtr.h"
 #include "foundation/Array.h"
+#include "foundation/Rect.h"
 #include "foundation/RefObject.h"
+#include "foundation/String.h"
 #include "foundation/Types.h"
+#include "scenegraph/SGAnimClip.h"
 
 namespace vost {
+
+class CDraw2D;
+class CSGAnimation;
+class CSGCamera;
+class CSGGroup;
+class UIRating;
+
+/// A clip a star's scene has: the clip that follows it when it ends and the
+/// clip that shows a loss while it plays (empty for none).
+struct UIRatingAnimEvent {
+  String m_sName;
+  i32 m_iClip = -1;
+  String m_sNext;
+  String m_sLost;
+};
+
+/// Told by a star's clips when one ends; the star's next clip starts at the
+/// end of the widget's update.
+class UIRatingClipListener : public CRefObject, public IAnimClipListener {
+ public:
+  UIRatingClipListener(UIRating* owner, u32 star) : m_pOwner(owner), m_uStar(star) {}
+  void OnClipFinished(CSGAnimClip* clip) override;
+  void OnClipEvent(SAnimEvent* event) override { (void)event; }
+
+ private:
+  UIRating* m_pOwner;
+  u32 m_uStar;
+};
 
 class UIRating : public CRefObject {
  public:
@@ -25,15 +60,35 @@ class UIRating : public CRefObject {
   /// The star states a change may ask for.
   enum EStarState : u32 { kInactive = 0, kActive = 1, kFilled = 2, kLost = 3 };
 
+  static constexpr const char* kPath = "/game.ui.rating";
+  /// The clips a star registers, in order: the first four are the states'.
+  static constexpr u32 kEventCount = 9;
+
   /// One star.
   struct SStar {
-    /// The clips registered for the star's scene, in the order of the
-    /// states; none without a scene.
-    u32 m_uEventCount = 0;
+    /// The star's own copy of the scene, its first camera and animation
+    /// node (null without them).
+    TSmartPtr<CSGGroup> m_spScene;
+    TSmartPtr<CSGCamera> m_spCamera;
+    CSGAnimation* m_pAnimation = nullptr;
+    /// The registered clips, in table order.
+    TArray<UIRatingAnimEvent> m_aEvents;
+    TSmartPtr<UIRatingClipListener> m_spListener;
+    CDBNodePtr m_EventsNode;
+    /// The clip to run on into at the end of the update; -1 for none.
+    i32 m_iNextClip = -1;
+    /// Where and how full the last draw showed it.
+    Rect m_Cell;
+    float m_fFill = 0.0f;
   };
 
-  /// A new screen; null when memory runs out.
+  /// A new screen with its stars set up from "/game.ui.rating"; null when
+  /// memory runs out.
   static TSmartPtr<UIRating> Create();
+  ~UIRating() override;
+
+  /// Advances every star's clips.
+  virtual void Update(float dt);
 
   /// Every star back to the active state; the pending losses stay.
   virtual void Reset();
@@ -44,7 +99,20 @@ class UIRating : public CRefObject {
   virtual void MarkLost(u32 index, bool now);
   /// Shows the most recent pending loss, when there is one.
   virtual void LoseLast();
+  /// Draws the stars over the 2D work so far, each in its cell of `area`
+  /// (by default a strip a quarter of the view wide, 40 units below its
+  /// top), star i filled to `fills[i]` (the caller reads them from the
+  /// stage score tracker, CStageStats::GetStarFills, which sits above this
+  /// folder). A 2D block that is open is closed first and opened again
+  /// afterwards.
+  virtual void Draw(CDraw2D* draw, const float (&fills)[kStarCount], const Rect* area);
 
+  /// The three cells of `area`, or of the default strip when it is null.
+  static TArray<Rect> GetStarCells(const CDraw2D& draw, const Rect* area);
+
+  const SStar& GetStar(u32 index) const { return m_aStars[index]; }
+  /// The name of the clip star `index` plays; empty for none.
+  String GetPlayingClip(u32 index) const;
   u32 GetPendingLossCount() const { return m_aPendingLosses.GetCount(); }
   /// The pending loss `depth` below the top of the stack; 3 past the bottom.
   u32 GetPendingLoss(u32 depth) const;
@@ -53,8 +121,15 @@ class UIRating : public CRefObject {
   UIRating() = default;
 
  private:
+  friend class UIRatingClipListener;
+
+  /// The star's scene, camera, clips and listener.
+  void InitStar(u32 index);
+  /// Plays clip `clip` of the star alone; false when it has no such clip.
+  static bool PlayOnly(SStar& star, const String& clip);
   /// Whether a clip was started: none while the star has no clips.
   bool SetStarState(SStar& star, u32 state);
+  void DrawStar(SStar& star, const CDraw2D& draw);
   /// Pops the top pending loss and shows it.
   void PopLoss();
 

@@ -116,6 +116,8 @@ class IGameServices {
   virtual bool ShowMenuPopup(const CDBNodePtr& popup, i32 argument) = 0;
   virtual bool MaybeShowRateGame() = 0;
   virtual bool SaveGame() = 0;
+  /// Whether the screens offer challenges to other players.
+  virtual bool AreChallengesEnabled() { return true; }
   virtual bool StartSaveLoad() = 0;
   virtual bool IsCloudBusy() = 0;
   virtual void ResolveSave() = 0;

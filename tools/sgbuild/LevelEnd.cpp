@@ -28,6 +28,8 @@ constexpr float kAside = 2.5f;
 /// wipe (red in bits 0-7, green 8-15, blue 16-23, alpha 24-31).
 constexpr u32 kLeafColour = 0xFF8C8278u;
 constexpr u32 kCoverColour = 0xFF1C1A18u;
+/// The rating star's gold.
+constexpr u32 kStarColour = 0xFF2EB8F0u;
 
 TSmartPtr<CSGNode> Root(const char* name, TSmartPtr<CSGAnimation>& animation) {
   TSmartPtr<CSGNode> root(new CSGNode());
@@ -74,6 +76,35 @@ TSmartPtr<CSGObject> BuildLevelEndTransitions() {
   cover->AddChild(GlowBoxNode("cover", {0, kAside * 2.0f, 0}, {1.5f, 1.5f, 0.05f}, kCoverColour).Get());
   AddSlideClip(*cover, "TransIn", "cover", {0, kAside * 2.0f, 0}, {0, 0, 0}, kKeys, ANIMCLIP_HOLD);
   AddSlideClip(*cover, "TransOut", "cover", {0, 0, 0}, {0, -kAside * 2.0f, 0}, kKeys, ANIMCLIP_HOLD);
+  return TSmartPtr<CSGObject>(root.Get());
+}
+
+TSmartPtr<CSGObject> BuildRatingStar() {
+  TSmartPtr<CSGAnimation> star;
+  TSmartPtr<CSGNode> root = Root("nuke", star);
+  star->AddChild(GlowBoxNode("star", {0, 0, 0}, {0.4f, 0.4f, 0.1f}, kStarColour).Get());
+  TSmartPtr<CSGNode> emitter(new CSGNode());
+  emitter->SetNameFromCString("Emitter");
+  star->AddChild(emitter.Get());
+  // The states' clips, 0.2 to 0.5 s each: the loops rock the star in place,
+  // the one-shot changes move it and end, so the widget runs on into the
+  // clip that follows.
+  struct SClip {
+    const char* name;
+    Vec3 from, to;
+    u32 keys, mode;
+  } const clips[] = {
+      {"Anim_Inactive", {0, 0, 0.3f}, {0, 0, 0.3f}, 3, ANIMCLIP_LOOP},
+      {"Anim_Active", {0, 0, 0}, {0, 0.02f, 0}, 4, ANIMCLIP_LOOP},
+      {"Anim_Filled", {0, 0, -0.3f}, {0, 0, 0}, 5, ANIMCLIP_ONCE},
+      {"Anim_Lost", {0, 0, 0}, {0, -0.3f, 0}, 5, ANIMCLIP_ONCE},
+      {"Anim_FilledLoop", {0, 0, 0}, {0, 0.03f, 0}, 6, ANIMCLIP_LOOP},
+      {"Anim_LostLoop", {0, -0.3f, 0}, {0, -0.32f, 0}, 4, ANIMCLIP_LOOP},
+      {"Anim_LostFilled", {0, 0, 0}, {0, -0.3f, 0}, 6, ANIMCLIP_ONCE},
+      {"Anim_LostActive", {0, 0, 0}, {0, -0.3f, 0}, 5, ANIMCLIP_ONCE},
+      {"Anim_LostInactive", {0, 0, 0.3f}, {0, -0.3f, 0.3f}, 3, ANIMCLIP_ONCE},
+  };
+  for (const SClip& clip : clips) AddSlideClip(*star, clip.name, "star", clip.from, clip.to, clip.keys, clip.mode);
   return TSmartPtr<CSGObject>(root.Get());
 }
 

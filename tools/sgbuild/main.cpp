@@ -24,7 +24,8 @@
 // "slabs_environment.sg" (Missions.h), the generated floors' environment,
 // which tools/gamedata/gamedata.sh moves into "missions.bar";
 // "level_end_doors.sg" and "level_end_transitions.sg" (LevelEnd.h), the
-// elevator screen's scenes. Exit status: 0 written, 1 a file
+// elevator screen's scenes, and "rating_star.sg" (LevelEnd.h), the rating
+// screen's star. Exit status: 0 written, 1 a file
 // could not be built or written, 2 usage.
 
 #include "Boxman.h"
@@ -224,6 +225,7 @@ int main(int argc, char** argv) {
       !WriteScene(factory, sgbuild::BuildMissionEnvironment().Get(), folder + "/slabs_environment.sg") ||
       !WriteScene(factory, sgbuild::BuildLevelEndDoors().Get(), folder + "/level_end_doors.sg") ||
       !WriteScene(factory, sgbuild::BuildLevelEndTransitions().Get(), folder + "/level_end_transitions.sg") ||
+      !WriteScene(factory, sgbuild::BuildRatingStar().Get(), folder + "/rating_star.sg") ||
       !WriteFile(folder + "/sample_level.hxx", kDatabase, sizeof kDatabase - 1)) {
     std::fprintf(stderr, "sgbuild: could not write the sample level into %s\n", folder.c_str());
     CRenderDevice::Set(nullptr);

@@ -12,6 +12,11 @@
 #include "draw2d/Draw2D.h"
 #include "draw2d/UIAtlas.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <vector>
+
 namespace vost::test {
 
 class UIDrawFixture : public DrawFixture {
@@ -61,6 +66,20 @@ class UIDrawFixture : public DrawFixture {
     DrawFixture::TearDown();
   }
   CDraw2D& Draw2D() { return static_cast<CDraw2D&>(*m_spDraw); }
+
+  struct SImage {
+    const char* name;
+    u16 w, h;
+  };
+  /// More images of the UI table, each in a UV column of its own from `u`
+  /// on, loaded into the table.
+  void AddImages(std::initializer_list<SImage> images, float u) {
+    for (const SImage& image : images) {
+      m_aTiles.push_back(AddTile(image.name, {u, 0.0f, 0.01f, 0.01f}, image.w, image.h));
+      u += 0.02f;
+    }
+    UIAtlas_Load(m_spTiles.Get());
+  }
   CPlateTile* Tile(EUIImage image) { return UIAtlas_GetTile(image); }
 
   /// The quads `draw` records, the frame bracketed.

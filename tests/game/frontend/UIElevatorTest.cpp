@@ -7,6 +7,9 @@
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
 #include "frontend/UIElevator.h"
+#include "frontend/UIStageEnd.h"
+#include "gameapp/AppContext.h"
+#include "platform/PlatformEvents.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGGroup.h"
@@ -95,6 +98,48 @@ TEST_F(UIElevatorTest, EachScreenHasItsOwnCopies) {
   first->OpenDoors();
   EXPECT_FALSE(first->AreDoorsDone());
   EXPECT_TRUE(second->AreDoorsDone());
+}
+
+TEST_F(UIElevatorTest, KeysPlayTheTransitionsAndTheDoors) {
+  UseScenes();
+  const TSmartPtr<UIElevator> elevator = UIElevator::Create();
+  ASSERT_TRUE(elevator && elevator->GetDoorsAnimation() && elevator->GetTransitionsAnimation());
+  CSGAnimation* doors = elevator->GetDoorsAnimation();
+  CSGAnimation* transitions = elevator->GetTransitionsAnimation();
+  struct Case {
+    u16 code;
+    CSGAnimation* animation;
+    i32 clip;
+  } cases[] = {{75, transitions, elevator->GetTransOutClip()},
+               {76, transitions, elevator->GetTransInClip()},
+               {79, doors, elevator->GetOpenClip()},
+               {80, doors, elevator->GetCloseClip()},
+               {81, nullptr, -1}};
+  for (const Case& c : cases) {
+    doors->StopAll();
+    transitions->StopAll();
+    Event_Key key{};
+    key.m_uiCode = c.code;
+    elevator->OnKey(key);
+    if (c.animation) {
+      EXPECT_TRUE(c.animation->IsClipPlaying(c.clip)) << c.code;
+    } else {
+      EXPECT_FALSE(doors->IsAnyPlaying() || transitions->IsAnyPlaying()) << "key " << c.code << " plays nothing";
+    }
+  }
+}
+
+TEST_F(UIElevatorTest, TheStageEndPagesFadeinClosesTheDoors) {
+  UseScenes();
+  world.app->GetContext().m_spElevator = UIElevator::Create();
+  UIElevator* elevator = world.app->GetElevatorScreen();
+  ASSERT_TRUE(elevator && elevator->GetDoorsAnimation());
+  elevator->ResetDoors();
+  ASSERT_TRUE(elevator->AreDoorsDone());
+  const TSmartPtr<UIStageEnd> page = UIStageEnd::Create();
+  page->Command(String("fadein"));
+  EXPECT_TRUE(elevator->GetDoorsAnimation()->IsClipPlaying(elevator->GetCloseClip()));
+  EXPECT_FALSE(elevator->AreDoorsDone());
 }
 
 }  // namespace
