@@ -628,4 +628,20 @@ strings
 		string id = "ui_notif_slaughter_bonus"
 		string data = "Slaughter bonus +{bonus}"
 	}
+	// The store page.
+	ui_store
+	{
+		string id = "ui_store"
+		string data = "Credit store"
+	}
+	ui_tap_to_purchase
+	{
+		string id = "ui_tap_to_purchase"
+		string data = "Tap again to buy"
+	}
+	ui_tap_to_purchase_GAMEPAD
+	{
+		string id = "ui_tap_to_purchase_GAMEPAD"
+		string data = "Press again to buy"
+	}
 }
