@@ -12,6 +12,8 @@
 #include "draw2d/Draw2D.h"
 #include "draw2d/UIAtlas.h"
 
+#include <initializer_list>
+
 namespace vost::test {
 
 class UIDrawFixture : public DrawFixture {
@@ -61,6 +63,20 @@ class UIDrawFixture : public DrawFixture {
     DrawFixture::TearDown();
   }
   CDraw2D& Draw2D() { return static_cast<CDraw2D&>(*m_spDraw); }
+
+  struct SImage {
+    const char* m_pszName;
+    u16 m_uWidth, m_uHeight;
+  };
+  /// More plain tiles in UV columns from `u` on, 0.02 apart, loaded into
+  /// the table with the fixture's.
+  void AddImages(std::initializer_list<SImage> images, float u) {
+    for (const SImage& image : images) {
+      m_aTiles.push_back(AddTile(image.m_pszName, {u, 0.0f, 0.01f, 0.01f}, image.m_uWidth, image.m_uHeight));
+      u += 0.02f;
+    }
+    UIAtlas_Load(m_spTiles.Get());
+  }
   CPlateTile* Tile(EUIImage image) { return UIAtlas_GetTile(image); }
 
   /// The quads `draw` records, the frame bracketed.
