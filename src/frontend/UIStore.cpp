@@ -341,12 +341,10 @@ void UIStore::Draw(SUIDrawContext& context) {
     UIDraw::ScrollBar(draw, Rect{H.x, H.y + H.height - U(10.0f), H.width, U(6.0f)}, m_ScrollArea.m_Slider,
                       *context.m_pSetup, false, m_fFade);
   }
-  if (centre) {
-    // The screen's height, not its width: the row glides to where the
-    // original puts it.
-    m_ScrollArea.m_Slider.SetTarget(0, false, R.height / 2 - centreEdge);
-    m_iCentreRequest = -1;
-  }
+  // The screen's height, not its width, by design: the value only places
+  // the row. A request that names no brick is dropped with it.
+  if (centre) m_ScrollArea.m_Slider.SetTarget(0, false, R.height / 2 - centreEdge);
+  m_iCentreRequest = -1;
   UIDraw::CreditsText(context, UIDraw::StoreButtonRect(draw));
   UIDraw::BackButton(context, m_BackButton);
 
