@@ -82,9 +82,29 @@ game
 			}
 		}
 	}
-	// The store's products, one child per product identifier.
+	// The store's products, one child per product identifier: the credits
+	// a purchase grants, the icon its brick shows and where the sparkle
+	// sits on the icon (unscaled UI units from its centre).
 	store
 	{
+		credits_small
+		{
+			uint credits = 500
+			string icon = "ICON_CREDITS_SMALL"
+			vec2 spark_offset = -40, -36
+		}
+		credits_medium
+		{
+			uint credits = 1200
+			string icon = "ICON_CREDITS_MEDIUM"
+			vec2 spark_offset = -48, -44
+		}
+		credits_large
+		{
+			uint credits = 3000
+			string icon = "ICON_CREDITS_LARGE"
+			vec2 spark_offset = -56, -52
+		}
 	}
 }
 

@@ -700,4 +700,20 @@ strings
 		string id = "ui_issue_challenge"
 		string data = "Challenge"
 	}
+	// The store page.
+	ui_store
+	{
+		string id = "ui_store"
+		string data = "Credit store"
+	}
+	ui_tap_to_purchase
+	{
+		string id = "ui_tap_to_purchase"
+		string data = "Tap again to buy"
+	}
+	ui_tap_to_purchase_GAMEPAD
+	{
+		string id = "ui_tap_to_purchase_GAMEPAD"
+		string data = "Press again to buy"
+	}
 }

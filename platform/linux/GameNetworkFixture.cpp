@@ -1,8 +1,7 @@
 #include "platform/linux/GameNetworkFixture.h"
 
-#include <charconv>
-#include <cmath>
-#include <cstdio>
+#include "platform/linux/FixtureText.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,55 +15,14 @@ constexpr const char* kOperationNames[] = {"signin", "friends",      "friend_sco
                                            "photo",  "achievements", "challenges",    "report"};
 static_assert(std::size(kOperationNames) == static_cast<size_t>(ENetworkOperation::kCount));
 
-/// Whether `text` is well-formed UTF-8: no stray continuation bytes, no
-/// overlong forms, no surrogates, nothing above U+10FFFF, no cut sequence.
-bool IsValidUtf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const u8*>(text.data());
-  const size_t size = text.size();
-  for (size_t i = 0; i < size;) {
-    const u8 lead = bytes[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    size_t length = 0;
-    u8 low = 0x80, high = 0xBF;  // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    } else {
-      return false;
-    }
-    if (size - i < length) return false;
-    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
-    for (size_t k = 2; k < length; ++k) {
-      if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return false;
-    }
-    i += length;
-  }
-  return true;
-}
-
 String ToString(std::string_view field) { return String(field.data(), static_cast<i32>(field.size())); }
 
-/// The whole field as a number of type T: digits only, with a leading "-"
-/// for signed types; nothing outside T's range.
 template <typename T>
 bool ParseNumber(std::string_view field, T& out) {
-  if (field.empty()) return false;
-  const char* end = field.data() + field.size();
-  const auto [stop, code] = std::from_chars(field.data(), end, out);
-  return code == std::errc() && stop == end;
+  return ParseFixtureNumber(field, out);
 }
 
-bool ParseReal(std::string_view field, double& out) { return ParseNumber(field, out) && std::isfinite(out); }
+bool ParseReal(std::string_view field, double& out) { return ParseFixtureReal(field, out); }
 
 bool ParseFlag(std::string_view field, bool& out) {
   if (field != "0" && field != "1") return false;
@@ -189,15 +147,7 @@ constexpr SRecordKind kRecordKinds[] = {
 /// Reads one record line (not empty, not a comment) into `into`.
 bool ReadRecord(std::string_view line, CGameNetworkFixture& into, std::string& why) {
   Fields fields;
-  for (size_t start = 0;;) {
-    const size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
-    if (fields.back().size() > CGameNetworkFixture::kMaxFieldBytes) {
-      return Refuse(why, "a field is longer than " + std::to_string(CGameNetworkFixture::kMaxFieldBytes) + " bytes");
-    }
-    if (tab == std::string_view::npos) break;
-    start = tab + 1;
-  }
+  if (!SplitFixtureFields(line, CGameNetworkFixture::kMaxFieldBytes, fields, why)) return false;
   const std::string_view keyword = fields.front();
   fields.erase(fields.begin());
   for (const SRecordKind& kind : kRecordKinds) {
@@ -217,54 +167,24 @@ bool ReadRecord(std::string_view line, CGameNetworkFixture& into, std::string& w
 }  // namespace
 
 bool CGameNetworkFixture::Read(const char* text, size_t size, const char* name, String& error) {
-  const std::string_view all(text ? text : "", text ? size : 0);
   CGameNetworkFixture parsed;
-  u32 number = 0;
-  for (size_t start = 0; start < all.size();) {
-    ++number;
-    const size_t feed = all.find('\n', start);
-    const size_t end = feed == std::string_view::npos ? all.size() : feed;
-    const size_t next = feed == std::string_view::npos ? all.size() : feed + 1;
-    std::string_view line = all.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::string why;
-    if (number > kMaxLines) {
-      why = "more than " + std::to_string(kMaxLines) + " lines";
-    } else if (next > kMaxBytes && all.size() > kMaxBytes) {
-      why = "the file is longer than " + std::to_string(kMaxBytes) + " bytes";
-    } else if (line.find('\0') != std::string_view::npos) {
-      why = "a zero byte";
-    } else if (!IsValidUtf8(line)) {
-      why = "not valid UTF-8";
-    } else if (!line.empty() && line.front() != '#') {
-      ReadRecord(line, parsed, why);
-    }
-    if (!why.empty()) {
-      error.Format("%s:%u: %s", name ? name : "", number, why.c_str());
-      return false;
-    }
-    start = next;
+  std::string why;
+  const auto read = [&parsed](std::string_view line, std::string& refusal) { ReadRecord(line, parsed, refusal); };
+  if (!ReadFixtureLines(text, size, kMaxBytes, kMaxLines, name, read, why)) {
+    error = why.c_str();
+    return false;
   }
   *this = std::move(parsed);
   return true;
 }
 
 bool CGameNetworkFixture::Load(const char* path, String& error) {
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) {
+  std::string text;
+  if (!LoadFixtureFile(path, kMaxBytes, text)) {
     error.Format("%s: cannot be read", path ? path : "(no path)");
     return false;
   }
-  // One byte past the limit is enough for Read to name the line it lies on.
-  std::string text(kMaxBytes + 1, '\0');
-  const size_t read = std::fread(text.data(), 1, text.size(), file);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error.Format("%s: cannot be read", path);
-    return false;
-  }
-  return Read(text.data(), read, path, error);
+  return Read(text.data(), text.size(), path, error);
 }
 
 const char* CGameNetworkFixture::GetOperationName(ENetworkOperation operation) {

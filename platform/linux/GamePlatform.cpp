@@ -95,6 +95,7 @@ bool CGamePlatform::Init() {
   m_uiMsPerTick = config.m_uiTickRate ? 1000 / config.m_uiTickRate : 0;
   m_dStep = config.m_uiTickRate ? 1.0 / config.m_uiTickRate : 0.0;
   if (config.m_uiOnlineServices == 1) MakeGameNetwork();
+  MakeStore();
 
   if (!Platform::CreateDisplay(config)) {
     Log("start-up: the display could not be made");
@@ -126,6 +127,23 @@ void CGamePlatform::MakeGameNetwork() {
     line.Format("game network: %s: out of memory; no game network", path.GetCStr());
   } else {
     line.Format("game network: %s", path.GetCStr());
+  }
+  Log(line.GetCStr());
+}
+
+void CGamePlatform::MakeStore() {
+  const String& path = GetSettings().m_sStoreCatalogue;
+  if (path.IsEmpty()) return;
+  CStoreCatalogue catalogue;
+  String error;
+  String line;
+  const auto permission = [this] { return GetSettings().m_bStorePayments; };
+  if (!catalogue.Load(path.GetCStr(), error)) {
+    line.Format("store: %s; the default store", error.GetCStr());
+  } else if (!(m_Context.m_pLocalStore = new (std::nothrow) CStoreDeviceLocal(catalogue, permission, GetTimer()))) {
+    line.Format("store: %s: out of memory; the default store", path.GetCStr());
+  } else {
+    line.Format("store: %s, payments %s", path.GetCStr(), GetSettings().m_bStorePayments ? "on" : "off");
   }
   Log(line.GetCStr());
 }

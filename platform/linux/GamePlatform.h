@@ -146,7 +146,7 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   IRandom* GetRandom() override { return &m_Context.m_Random; }
   CIAPDevice* GetIAPDevice() override { return &m_Context.m_IAPDevice; }
   IPlatformListener* GetListener() override { return &m_Context.m_Listener; }
-  CStoreDevice* GetStoreDevice() override { return &m_Context.m_StoreDevice; }
+  CStoreDevice* GetStoreDevice() override { return m_Context.GetStoreDevice(); }
   CNetDevice* GetNetDevice() override { return &m_Context.m_NetDevice; }
   CSocialSharing* GetSocialSharing() override { return &m_Context.m_SocialSharing; }
   CSocialSharing* GetTweetSharing() override { return &m_Context.m_TweetSharing; }
@@ -178,6 +178,8 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   /// The local game network over the settings' fixture, when it names one
   /// that reads.
   void MakeGameNetwork();
+  /// The local store when the settings name a catalogue that reads.
+  void MakeStore();
   void ReadGraphicsCapabilities();
   void FitRenderSize();
   /// Fires the draw event and presents, as the flags allow.

@@ -56,6 +56,7 @@ void CGamePlatform::Frame() {
     PollGamepad(step);
     GetTickEvent().Fire(tick, m_pEngineContext);
     GetLeaderboards()->Update(step);
+    if (CStoreDeviceLocal* store = m_Context.m_pLocalStore) store->Update();
     GetAudioDevice()->Update();
     if (m_fShutdownCountdown > 0.0f) {
       // The tick's own f32 step counts down, so the stop comes in the step

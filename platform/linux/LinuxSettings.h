@@ -61,6 +61,13 @@ struct SLinuxSettings {
   /// (CGameNetworkFixture; data/linux/network_sample.txt is one); empty, the
   /// default: no game network, and the leaderboards are the service's base.
   String m_sGameNetworkFixture;
+  /// The catalogue that stands for the platform's store (CStoreCatalogue;
+  /// data/linux/store_catalogue.txt is one); empty, the default: the
+  /// platform's default store, which offers nothing and takes no payments.
+  String m_sStoreCatalogue;
+  /// Whether the local store takes payments: off by default, so no build
+  /// grants credits for nothing.
+  bool m_bStorePayments = false;
   SSaveKeyConstants m_SaveKey;
 
   /// The defaults: the data folder "gamedata", the user folder

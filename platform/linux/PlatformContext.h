@@ -7,12 +7,13 @@
 // the online services' base (leaderboards, store, purchases, the second
 // poster), and the general poster writes its posts to the log; no getter
 // ever answers null; a local game network (CLeaderboardsLocal), when
-// the platform makes one, stands before the leaderboards' base. It also keeps the eight key-repeat records
+// the platform makes one, stands before the leaderboards' base, and a local
+// store over a catalogue (CStoreDeviceLocal) before the store's. It also keeps the eight key-repeat records
 // through which the direction pad and the stick become repeating key events.
 //
 // Made with the game platform and destroyed after its application. Owns all
-// its members (the local game network too, which the game platform deletes
-// before its application); an input device set with SetInputDevice is not owned. Main
+// its members (the local game network and store too, which the game
+// platform deletes before its application); an input device set with SetInputDevice is not owned. Main
 // thread only (the platform's deactivation runs there too).
 
 #include "app/TelnetDeviceIOS.h"
@@ -29,6 +30,7 @@
 #include "platform/InputDevice.h"
 #include "platform/linux/LeaderboardsLocal.h"
 #include "platform/linux/LinuxSocialSharing.h"
+#include "platform/linux/StoreDeviceLocal.h"
 
 namespace vost {
 
@@ -39,7 +41,10 @@ class CPlatformContext {
   /// The eight key-repeat records: stick left, right, up, down (codes 1, 2,
   /// 4, 8, following the stick), then the direction pad's four.
   CPlatformContext();
-  ~CPlatformContext() { DeleteLocalLeaderboards(); }
+  ~CPlatformContext() {
+    DeleteLocalLeaderboards();
+    DeleteLocalStore();
+  }
   CPlatformContext(const CPlatformContext&) = delete;
   CPlatformContext& operator=(const CPlatformContext&) = delete;
 
@@ -63,6 +68,15 @@ class CPlatformContext {
   /// No name; nothing on this platform opens it.
   CNetDevice m_NetDevice{nullptr};
   CStoreDevice m_StoreDevice;
+  /// The local store over a catalogue; null when none was made.
+  CStoreDeviceLocal* m_pLocalStore = nullptr;
+  /// The local store when there is one, else the base device, which takes
+  /// no payments.
+  CStoreDevice* GetStoreDevice() { return m_pLocalStore ? static_cast<CStoreDevice*>(m_pLocalStore) : &m_StoreDevice; }
+  void DeleteLocalStore() {
+    delete m_pLocalStore;
+    m_pLocalStore = nullptr;
+  }
   CLeaderboards m_Leaderboards;
   /// The local game network; null when none was made.
   CLeaderboardsLocal* m_pLocalLeaderboards = nullptr;

@@ -173,7 +173,7 @@ bool WriteFramePNG(const char* path) {
 
 const char* GetGameUsage() {
   return "usage: game [--headless] [--frames N] [--png PATH] [--data FOLDER] [--input FILE] [--transcript FILE] "
-         "[--user-folder DIR] [--game-network FILE]";
+         "[--user-folder DIR] [--game-network FILE] [--store-catalogue FILE] [--store-payments]";
 }
 
 bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, String& error) {
@@ -181,6 +181,10 @@ bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, 
     const char* option = argv[i];
     if (std::strcmp(option, "--headless") == 0) {
       options.m_bHeadless = true;
+      continue;
+    }
+    if (std::strcmp(option, "--store-payments") == 0) {
+      options.m_bStorePayments = true;
       continue;
     }
     String* text = nullptr;
@@ -196,6 +200,8 @@ bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, 
       text = &options.m_sUserFolder;
     } else if (std::strcmp(option, "--game-network") == 0) {
       text = &options.m_sGameNetworkFixture;
+    } else if (std::strcmp(option, "--store-catalogue") == 0) {
+      text = &options.m_sStoreCatalogue;
     } else if (std::strcmp(option, "--frames") != 0) {
       error.Format("unknown option '%s'", option);
       return false;
@@ -218,6 +224,8 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   SLinuxSettings settings = SLinuxSettings::FromEnvironment();
   if (!options.m_sDataFolder.IsEmpty()) settings.m_sDataFolder = options.m_sDataFolder;
   settings.m_sGameNetworkFixture = options.m_sGameNetworkFixture;
+  settings.m_sStoreCatalogue = options.m_sStoreCatalogue;
+  settings.m_bStorePayments = options.m_bStorePayments;
   if (!options.m_sUserFolder.IsEmpty()) {
     // Everything the run writes goes inside it.
     settings.m_sUserFolder = options.m_sUserFolder;

@@ -8,7 +8,7 @@
 //
 //   game [--headless] [--frames N] [--png PATH] [--data FOLDER]
 //        [--input FILE] [--transcript FILE] [--user-folder DIR]
-//        [--game-network FILE]
+//        [--game-network FILE] [--store-catalogue FILE] [--store-payments]
 //
 // With --input the frame clock moves one fixed step per frame, so a run
 // depends on nothing but its script; a script may not run "net" on the
@@ -49,6 +49,11 @@ struct SGameOptions {
   /// The fixture that stands for the game network
   /// (SLinuxSettings::m_sGameNetworkFixture); empty for none.
   String m_sGameNetworkFixture;
+  /// The catalogue that stands for the platform's store
+  /// (SLinuxSettings::m_sStoreCatalogue); empty for the default store.
+  String m_sStoreCatalogue;
+  /// The local store takes payments (SLinuxSettings::m_bStorePayments).
+  bool m_bStorePayments = false;
 };
 
 /// Exit codes of the game besides 0 and the game's own.

@@ -357,10 +357,11 @@ TEST(GameRunTest, WithoutAnAudioDeviceTheGameSaysOnceThatItRunsSilentAndTheLibra
 TEST(GameRunTest, TheCommandLine) {
   SGameOptions options;
   String error;
-  const char* good[] = {"--headless", "--frames",       "12",      "--png",        "a.png", "--data",
-                        "d",          "--input",        "s.input", "--transcript", "t.txt", "--user-folder",
-                        "u",          "--game-network", "n.txt"};
-  ASSERT_TRUE(ParseGameOptions(15, good, options, error)) << error.GetCStr();
+  const char* good[] = {
+      "--headless", "--frames",          "12",           "--png",           "a.png",         "--data", "d",
+      "--input",    "s.input",           "--transcript", "t.txt",           "--user-folder", "u",      "--game-network",
+      "n.txt",      "--store-catalogue", "c.txt",        "--store-payments"};
+  ASSERT_TRUE(ParseGameOptions(18, good, options, error)) << error.GetCStr();
   EXPECT_TRUE(options.m_bHeadless);
   EXPECT_EQ(options.m_uiFrames, 12u);
   EXPECT_STREQ(options.m_sPngPath.GetCStr(), "a.png");
@@ -368,6 +369,9 @@ TEST(GameRunTest, TheCommandLine) {
   EXPECT_STREQ(options.m_sTranscriptPath.GetCStr(), "t.txt");
   EXPECT_STREQ(options.m_sUserFolder.GetCStr(), "u");
   EXPECT_STREQ(options.m_sGameNetworkFixture.GetCStr(), "n.txt");
+  EXPECT_STREQ(options.m_sStoreCatalogue.GetCStr(), "c.txt");
+  EXPECT_TRUE(options.m_bStorePayments);
+  EXPECT_FALSE(SGameOptions().m_bStorePayments) << "no payments unless asked";
   const struct {
     std::vector<const char*> args;
     const char* error;

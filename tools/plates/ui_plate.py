@@ -27,7 +27,11 @@ shape at the size its entry in SHAPES gives, chosen for the 2048 x 1536
 reference screen: button faces ("POPUP_BUTTON" and its grey, red and
 selected forms 700 x 110, "LBOARD_LONGBUTTON" 1200 x 110), frame corners
 and edges, bars and their caps, discs, rings, glows, arrows, banners and
-glyph-like icons. It also draws the
+glyph-like icons; the store's band "STORE_BAR" (64 x 560, stretched across
+the screen), its card "BRICK_STORE" (440 x 300), the card's gloss sweep
+"STORE_BRICKGLOSS" (160 x 300) and the three credit packs
+"ICON_CREDITS_SMALL", "ICON_CREDITS_MEDIUM" and "ICON_CREDITS_LARGE" (150 x
+150). It also draws the
 loading screens' two pictures, "loading_corridor" and "loading_shaft" (512
 x 256), straight into data/archives/frontend/ui/ beside the plate, since
 they are shown whole. It then packs every
@@ -955,6 +959,71 @@ def menu_button(symbol):
     return draw_menu_button
 
 
+def store_bar(w, h):
+    """The store's band across the screen: a dark panel between gold rims,
+    with faint lines along it; stretched sideways, so it varies only down."""
+    image = Image.new("RGBA", (w, h), PANEL)
+    draw = ImageDraw.Draw(image)
+    for y in range(h // 8, h - h // 8, 12):
+        draw.line((0, y, w - 1, y), fill=(44, 54, 68, 255))
+    band = max(2, h // 40)
+    draw.rectangle((0, 0, w - 1, band * 3 - 1), fill=(24, 30, 40, 255))
+    draw.rectangle((0, band, w - 1, band * 2 - 1), fill=GOLD)
+    draw.rectangle((0, h - band * 3, w - 1, h - 1), fill=(24, 30, 40, 255))
+    draw.rectangle((0, h - band * 2, w - 1, h - band - 1), fill=GOLD)
+    return image
+
+
+def store_brick(w, h):
+    """A credit pack's card: a light face with a gold rim, a blue title band
+    and a dark well behind the pack's picture on the left."""
+    image = face((226, 232, 240, 255), GOLD)(w, h)
+    draw = ImageDraw.Draw(image)
+    rim = max(3, h // 40)
+    draw.rectangle((rim * 2, rim * 2, w - 1 - rim * 2, h // 7), fill=(120, 170, 225, 255))
+    well = (rim * 3, h // 5, int(w * 0.4), h - rim * 3)
+    rounded(draw, well, max(4, w // 30), (52, 62, 80, 255), GOLD_DARK, rim)
+    draw.line((int(w * 0.45), h * 5 // 9, w - rim * 4, h * 5 // 9), fill=(180, 188, 200, 255), width=rim)
+    return image
+
+
+def store_gloss(w, h):
+    """The sweep across a brick: a slanted white band, soft at its sides."""
+    image = Image.new("RGBA", (w, h), CLEAR)
+    pixels = image.load()
+    for y in range(h):
+        shift = (h - 1 - y) * w // (2 * h)
+        for x in range(w):
+            d = abs(x - shift - w // 4)
+            if d < w // 4:
+                pixels[x, y] = (255, 255, 255, 255 - 255 * d // (w // 4))
+    return image
+
+
+def credit_pack(coins):
+    """A credit pack: `coins` stacks of coins, taller to the right, on a
+    shadow."""
+
+    def draw_pack():
+        size = 150
+        image = Image.new("RGBA", (size, size), CLEAR)
+        draw = ImageDraw.Draw(image)
+        draw.ellipse((6, size - 30, size - 6, size - 6), fill=(0, 0, 0, 90))
+        width = 46
+        step = (size - 16 - width) // (len(coins) - 1) if len(coins) > 1 else 0
+        for i, count in enumerate(coins):
+            x = (size - width) // 2 if len(coins) == 1 else 8 + i * step
+            for k in range(count):
+                y = size - 40 - k * 11
+                draw.ellipse((x, y, x + width - 1, y + 22), fill=COIN_RIM)
+                draw.ellipse((x + 2, y - 2, x + width - 3, y + 17), fill=COIN)
+            top = size - 40 - (count - 1) * 11
+            draw.rectangle((x + width // 2 - 3, top + 2, x + width // 2 + 2, top + 12), fill=COIN_RIM)
+        return image
+
+    return draw_pack
+
+
 GOLD_DARK = (160, 120, 40, 255)
 LIGHT = (240, 240, 240, 255)
 BLUE = (80, 150, 230, 255)
@@ -965,7 +1034,7 @@ TRANSLUCENT = (255, 255, 255, 110)
 
 # name: (width, height, drawer(width, height)).
 SHAPES = {
-    "STORE_BAR": (600, 80, bar(PANEL, PANEL_RIM)),
+    "STORE_BAR": (64, 560, store_bar),
     "BRICK_EQUIPPED": (200, 260, brick(FACE, GREEN)),
     "LEVEL_BTN": (180, 180, face(FACE, FACE_RIM, FACE_SHINE)),
     "OPTIONS_BAR": (600, 80, bar(PANEL, PANEL_RIM)),
@@ -1016,7 +1085,7 @@ SHAPES = {
     "FADING_LINE": (256, 4, fading(LIGHT)),
     "DIRTBLOTCH_A": (128, 128, glyph(CLEAR, (255, 255, 255, 160), g_blotch)),
     "ADDITIVE_SPARKLE": (64, 64, soft(LIGHT)),
-    "STORE_BRICKGLOSS": (200, 260, fill((255, 255, 255, 40))),
+    "STORE_BRICKGLOSS": (160, 300, store_gloss),
     "CONTROL_AREA_SMALL": (192, 192, ring((255, 255, 255, 120))),
     "CONTROL_GLOW": (192, 192, soft((120, 190, 255, 255))),
     "COMBOBAR_BASE_SMALL": (200, 32, bar(PANEL, PANEL_RIM)),
@@ -1107,7 +1176,7 @@ SHAPES = {
     "POPUP_BUTTON_RED": (700, 110, face(RED_FACE, RED_RIM)),
     "POPUP_BUTTON_SELECTED": (700, 110, outline((140, 200, 255, 255), 6)),
     "BRICK_ARMOR": (200, 260, brick(FACE, STEEL)),
-    "BRICK_STORE": (200, 260, brick(FACE, GOLD)),
+    "BRICK_STORE": (440, 300, store_brick),
     "MENUBTN_ARMOR": (420, 110, menu_button(g_shield)),
     "MENUBTN_LEVEL": (420, 110, menu_button(g_level)),
     "LOGO_QUARVEL": (512, 160, g_logo(PANEL, BLUE)),
@@ -1117,6 +1186,11 @@ SHAPES = {
 
 for _name, (_w, _h, _draw) in SHAPES.items():
     IMAGES[_name] = (lambda w, h, d: lambda: d(w, h))(_w, _h, _draw)
+
+# The store's credit packs (150 x 150), named by the products' "icon".
+IMAGES["ICON_CREDITS_SMALL"] = credit_pack([4])
+IMAGES["ICON_CREDITS_MEDIUM"] = credit_pack([4, 7])
+IMAGES["ICON_CREDITS_LARGE"] = credit_pack([5, 8, 10])
 
 
 def draw_into(folder):

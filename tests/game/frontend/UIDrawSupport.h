@@ -68,14 +68,14 @@ class UIDrawFixture : public DrawFixture {
   CDraw2D& Draw2D() { return static_cast<CDraw2D&>(*m_spDraw); }
 
   struct SImage {
-    const char* name;
-    u16 w, h;
+    const char* m_pszName;
+    u16 m_uWidth, m_uHeight;
   };
-  /// More images of the UI table, each in a UV column of its own from `u`
-  /// on, loaded into the table.
+  /// More plain tiles in UV columns from `u` on, 0.02 apart, loaded into
+  /// the table with the fixture's.
   void AddImages(std::initializer_list<SImage> images, float u) {
     for (const SImage& image : images) {
-      m_aTiles.push_back(AddTile(image.name, {u, 0.0f, 0.01f, 0.01f}, image.w, image.h));
+      m_aTiles.push_back(AddTile(image.m_pszName, {u, 0.0f, 0.01f, 0.01f}, image.m_uWidth, image.m_uHeight));
       u += 0.02f;
     }
     UIAtlas_Load(m_spTiles.Get());

@@ -1,0 +1,99 @@
+#include "platform/linux/FixtureText.h"
+
+#include <cstdio>
+
+namespace vost {
+
+bool IsValidUtf8(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const u8*>(text.data());
+  const size_t size = text.size();
+  for (size_t i = 0; i < size;) {
+    const u8 lead = bytes[i];
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t length = 0;
+    u8 low = 0x80, high = 0xBF;  // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (size - i < length) return false;
+    if (bytes[i + 1] < low || bytes[i + 1] > high) return false;
+    for (size_t k = 2; k < length; ++k) {
+      if (bytes[i + k] < 0x80 || bytes[i + k] > 0xBF) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+bool SplitFixtureFields(std::string_view line, size_t maxFieldBytes, std::vector<std::string_view>& fields,
+                        std::string& why) {
+  fields.clear();
+  for (size_t start = 0;;) {
+    const size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string_view::npos ? std::string_view::npos : tab - start));
+    if (fields.back().size() > maxFieldBytes) {
+      why = "a field is longer than " + std::to_string(maxFieldBytes) + " bytes";
+      return false;
+    }
+    if (tab == std::string_view::npos) return true;
+    start = tab + 1;
+  }
+}
+
+bool ReadFixtureLines(const char* text, size_t size, size_t maxBytes, u32 maxLines, const char* name,
+                      const std::function<void(std::string_view line, std::string& why)>& read, std::string& error) {
+  const std::string_view all(text ? text : "", text ? size : 0);
+  u32 number = 0;
+  for (size_t start = 0; start < all.size();) {
+    ++number;
+    const size_t feed = all.find('\n', start);
+    const size_t end = feed == std::string_view::npos ? all.size() : feed;
+    const size_t next = feed == std::string_view::npos ? all.size() : feed + 1;
+    std::string_view line = all.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::string why;
+    if (number > maxLines) {
+      why = "more than " + std::to_string(maxLines) + " lines";
+    } else if (next > maxBytes && all.size() > maxBytes) {
+      why = "the file is longer than " + std::to_string(maxBytes) + " bytes";
+    } else if (line.find('\0') != std::string_view::npos) {
+      why = "a zero byte";
+    } else if (!IsValidUtf8(line)) {
+      why = "not valid UTF-8";
+    } else if (!line.empty() && line.front() != '#') {
+      read(line, why);
+    }
+    if (!why.empty()) {
+      error = std::string(name ? name : "") + ":" + std::to_string(number) + ": " + why;
+      return false;
+    }
+    start = next;
+  }
+  return true;
+}
+
+bool LoadFixtureFile(const char* path, size_t maxBytes, std::string& text) {
+  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
+  if (!file) return false;
+  text.assign(maxBytes + 1, '\0');
+  const size_t read = std::fread(text.data(), 1, text.size(), file);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  text.resize(read);
+  return !failed;
+}
+
+}  // namespace vost

@@ -1,0 +1,25 @@
+#pragma once
+
+// The store page tests' offer: a product of the test's naming, titled
+// "Pack" at "$0.99", that counts its purchases.
+
+#include "online/StoreDevice.h"
+
+namespace vost::test {
+
+class CTestOffer : public IStoreOffer {
+ public:
+  explicit CTestOffer(const char* id) : m_sId(id) {}
+  StringW GetTitle() override { return StringW(u"Pack"); }
+  StringW GetDescription() override { return StringW(); }
+  StringW GetPrice() override { return StringW(u"$0.99"); }
+  String GetProductId() override { return m_sId; }
+  bool Purchase() override {
+    ++m_uiPurchases;
+    return true;
+  }
+  String m_sId;
+  u32 m_uiPurchases = 0;
+};
+
+}  // namespace vost::test

@@ -1,0 +1,83 @@
+// The store page drawn on Mesa through the OpenGL ES drawer from the front
+// end's generated plate at 1024 x 768: three credit packs, the second armed
+// and the first in its gloss sweep, compared with its golden picture
+// (VOST_UPDATE_CONTENT=1 rewrites it). The drawer has no fonts here, so the
+// picture holds no text, and the backdrop has no frame to blur.
+
+#include "../gameworld/DBPath.h"
+#include "StoreTestSupport.h"
+#include "UIPlateGLES.h"
+#include "database/DBManager.h"
+#include "frontend/UIStore.h"
+#include "gameapp/App.h"
+#include "input/GameInput.h"
+#include "online/StoreDevice.h"
+#include "platform/Platform.h"
+
+namespace vost::test {
+namespace {
+
+constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_store.png";
+constexpr u16 kKeyRight = 208;
+
+class UIStoreGLES : public UIPlateGLES {
+ protected:
+  void SetUp() override {
+    UIPlateGLES::SetUp();
+    if (HasFatalFailure()) return;
+    // The game's products as its data gives them.
+    m_pApp = new CApp(m_spPlatform.get());
+    const struct {
+      const char* id;
+      u32 credits;
+      const char* icon;
+      Vec2 spark;
+    } products[] = {{"credits_small", 500, "ICON_CREDITS_SMALL", {-40, -36}},
+                    {"credits_medium", 1200, "ICON_CREDITS_MEDIUM", {-48, -44}},
+                    {"credits_large", 3000, "ICON_CREDITS_LARGE", {-56, -52}}};
+    CStoreDevice& store = *m_spPlatform->GetStoreDevice();
+    for (const auto& product : products) {
+      const CDBNodePtr node = FindOrMakePath(m_pApp->GetDBManager()->GetRoot(), "game.store").GetOrAddChild(product.id);
+      node->SetUI32("credits", product.credits);
+      node->SetString("icon", product.icon);
+      node->SetVec2("spark_offset", product.spark);
+      store.GetOffers().Append(new CTestOffer(product.id));
+    }
+    // The palette entries the page reads, as the game's data gives them.
+    m_Setup.RGB_WHITE = {1, 1, 1, 1};
+    m_Setup.RGB_BLACKBROWN = {1, 0.12f, 0.08f, 0.05f};
+    m_Setup.RGB_DEEPBLUE = {1, 0.03f, 0.1f, 0.3f};
+    m_Setup.RGB_LIGHTGREEN = {1, 0.45f, 0.95f, 0.45f};
+    m_Input.AddBinding(8, kKeyRight, EUIImage::BUTTON_BACK);
+    m_Setup.m_pInput = &m_Input;
+  }
+  void TearDown() override {
+    delete m_pApp;
+    m_pApp = nullptr;
+    UIPlateGLES::TearDown();
+  }
+
+  CApp* m_pApp = nullptr;
+  CGameInput m_Input;
+};
+
+TEST_F(UIStoreGLES, TheOpenStoreMatchesItsGoldenPicture) {
+  TSmartPtr<UIStore> page(UIStore::Create());
+  page->Show(true);
+  SUIUpdateContext tick;
+  tick.m_fDt = 1.0f / 60.0f;
+  tick.m_pSetup = &m_Setup;
+  page->Update(tick);
+  Render([&](CDrawBase&) { page->Draw(m_Context); });  // builds the bricks
+  SUIInputContext input;
+  input.m_pSetup = &m_Setup;
+  page->OnAction(Event_Key{kKeyRight, Event_Key::kFlagDown, 0}, input);
+  for (u32 i = 1; i < 30; ++i) page->Update(tick);
+  ASSERT_EQ(page->GetSelected(), 1);
+
+  const std::vector<u8> rows = Render([&](CDrawBase&) { page->Draw(m_Context); });
+  ExpectGolden(rows, kGolden, "ui_store.png");
+}
+
+}  // namespace
+}  // namespace vost::test
