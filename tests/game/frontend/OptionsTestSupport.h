@@ -4,14 +4,16 @@
 // platform whose game network the test signs in and out, whose addresses
 // and version are the test's; the UI sound bank playing sample nodes of the
 // three menu sounds through the sound manager, whose sources tell what was
-// played; a game input that binds action n to key code 100 + n; and the
-// real UI drawer over the recording device at UI scale 0.5 with the
-// options' images added to the UI table.
+// played; the parser in console mode, as the started game has it; a game input that binds action n to key code 100 + n;
+// and the real UI drawer over the recording device at UI scale 0.5 with the options' images added to the UI table.
 
 #include "../items/ComboTestSupport.h"
 #include "UIDrawSupport.h"
 #include "database/DBManager.h"
+#include "database/DBParser.h"
+#include "database/NamedTable.h"
 #include "files/FileDevice.h"
+#include "foundation/RefObject.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
@@ -48,12 +50,36 @@ class COptionsPlatform : public CComboPlatform {
   std::vector<std::string> m_aOpened;
 };
 
-/// Web links allowed or not as the test says.
+/// Web links allowed or not as the test says; the test's drawer.
 class COptionsApp : public CComboApp {
  public:
   using CComboApp::CComboApp;
   bool CanOpenURL() override { return m_bLinks; }
+  CDraw2D* GetDraw2D() const override { return m_pDraw2D ? m_pDraw2D : CComboApp::GetDraw2D(); }
   bool m_bLinks = true;
+  /// The application's 2D drawer as the pages see it; its own when null.
+  CDraw2D* m_pDraw2D = nullptr;
+};
+
+/// Registers `names` as console commands and notes each one run, with its
+/// arguments.
+class CCommandRecorder : public CRefObject {
+ public:
+  CCommandRecorder(CApp& app, std::initializer_list<const char*> names) : m_pDatabase(app.GetDBManager()) {
+    EXPECT_TRUE(m_Listener.Bind(this, &CCommandRecorder::OnCommand));
+    u32 id = 0;
+    for (const char* name : names) m_pDatabase->GetCommands().Register(id++, name, "", m_Listener);
+  }
+  ~CCommandRecorder() override { m_pDatabase->GetCommands().RemoveOwner(m_Listener); }
+  void OnCommand(const CDBCommandCall& call, CContext*) {
+    std::string line;
+    for (const SToken& token : *call.m_pTokens) line += (line.empty() ? "" : " ") + std::string(token.text.GetCStr());
+    m_aRun.push_back(line);
+  }
+
+  CDBManager* m_pDatabase;
+  CDBCommandListener m_Listener;
+  std::vector<std::string> m_aRun;
 };
 
 class OptionsFixture : public UIDrawFixture {
@@ -90,6 +116,8 @@ class OptionsFixture : public UIDrawFixture {
     m_Context.m_pSounds = m_App.GetUISoundEvents();
     m_Context.m_pTouch = &m_Touch;
     m_Settings = m_App.Path("test_settings");
+    // As the started game runs its lines: console commands first.
+    m_App.GetParser()->SetConsoleMode(true);
     Load("options_list.hxx");
   }
   void TearDown() override {

@@ -7,6 +7,7 @@
 #include "database/DBNode.h"
 #include "draw2d/TextBuilder.h"
 #include "files/LocString.h"
+#include "files/LocaleManager.h"
 #include "frontend/UILayout.h"
 #include "frontend/UIOptionsList.h"
 
@@ -322,22 +323,24 @@ TEST_F(UIOptionsListTest, ATapBegunOutsideTheItemsClosesTheList) {
 // --- Buttons -------------------------------------------------------------------------------------
 
 TEST_F(UIOptionsListTest, ButtonsShowTheirPopupOrRunTheirLine) {
+  TSmartPtr<CCommandRecorder> recorder(new CCommandRecorder(m_App, {"options_pressed", "options_scripted"}));
   Open("buttons");
-  CDBNodePtr root = m_App.GetDBManager()->GetRoot();
   m_List.PressButton(Item("popup"));
   EXPECT_TRUE(m_List.GetPopups().IsShowing()) << "signed out: the social button's popup";
+  EXPECT_TRUE(recorder->m_aRun.empty());
   m_List.GetPopups().Close();
   m_Platform.m_Network.m_bSignedIn = true;
   m_List.PressButton(Item("popup"));
   EXPECT_FALSE(m_List.GetPopups().IsShowing());
-  EXPECT_EQ(root->GetInt("pressed", 0), 1) << "signed in: its line runs";
+  EXPECT_EQ(recorder->m_aRun, std::vector<std::string>{"options_pressed"}) << "signed in: its line runs";
 
   Select("script");
   EXPECT_TRUE(Act(1));
-  EXPECT_EQ(root->GetInt("scripted", 0), 7);
+  EXPECT_EQ(recorder->m_aRun.back(), "options_scripted 7");
   EXPECT_EQ(Played(), std::vector<std::string>{"MENU_action"});
   Select("broken");
   EXPECT_TRUE(m_List.ChangeSelected(1, m_Context)) << "a line that does not parse is dropped";
+  EXPECT_EQ(recorder->m_aRun.size(), 2u);
 }
 
 // --- Drawing -------------------------------------------------------------------------------------
@@ -471,6 +474,90 @@ TEST_F(UIOptionsListTest, TheSignInButtonSaysWhatItWillDo) {
     EXPECT_EQ(std::u16string(Draw2D().GetTextBuilder().GetText()), signedIn ? u"ui_sign_out" : u"ui_sign_in");
     EXPECT_NE(button.m_uFlags & UIOptionItem::kWideLayout, 0u);
   }
+}
+
+// --- Settings applied -----------------------------------------------------------------------------
+
+class UIOptionsSettingsTest : public UIOptionsListTest {
+ protected:
+  void SetUp() override {
+    UIOptionsListTest::SetUp();
+    Load("app.hxx", kGameData);
+    Load("ui_options.hxx", kGameData);
+    m_SaveSettings = m_App.Path("savegame.settings");
+    m_SaveSettings->SetBool("sound", true);
+    m_SaveSettings->SetReal("sfx_volume", 1.0f);
+    m_SaveSettings->SetReal("music_volume", 1.0f);
+    m_SaveSettings->SetString("language", "en");
+  }
+  void TearDown() override {
+    m_App.GetLocale().SetFileSystem(nullptr);
+    m_SaveSettings.Reset();
+    UIOptionsListTest::TearDown();
+  }
+
+  static constexpr const char* kGameData = VOST_SOURCE_DIR "/data/db";
+  CDBNodePtr m_SaveSettings;
+};
+
+TEST_F(UIOptionsSettingsTest, VolumesAndSoundFollowTheList) {
+  Open("sound");
+  Select("sfx_volume");
+  EXPECT_TRUE(Act(7));
+  EXPECT_FLOAT_EQ(m_App.m_Sounds.GetSfxVolume(), 0.95f);
+  Select("music_volume");
+  Touch({0, 0}, {0, 0}, false);
+  Item("music_volume").m_Rect = {0, 0, 100, 50};
+  m_List.ActivateItem(m_Context, Item("music_volume"));
+  EXPECT_FLOAT_EQ(m_App.m_Sounds.GetMusicVolume(), 0.0f);
+  Select("sound");
+  EXPECT_EQ(m_App.m_Sounds.GetMasterVolume(), 1.0f);
+  EXPECT_TRUE(Act(8));
+  EXPECT_EQ(m_App.m_Sounds.GetMasterVolume(), 0.0f);
+  EXPECT_TRUE(Act(1));
+  EXPECT_EQ(m_App.m_Sounds.GetMasterVolume(), 1.0f);
+}
+
+TEST_F(UIOptionsSettingsTest, ChoosingALanguageSwitchesTheLocale) {
+  CLocaleManager& locale = m_App.GetLocale();
+  CFileDevice texts(VOST_SOURCE_DIR "/data/locale", nullptr);
+  locale.SetFileSystem(&texts);
+  const CDBNodePtr languages = m_App.Path("test_languages");
+  for (const char* name : {"en", "ru"}) {
+    languages.FindOrCreateChild("node", name)->SetString("file", (std::string(name) + ".hxx").c_str());
+  }
+  ASSERT_TRUE(locale.Init(languages, CDBNodePtr()));
+  CLocaleManager::SetInstance(&locale);
+  ASSERT_TRUE(locale.SetLanguage(String("en"), false));
+  const CDBNodePtr menu = m_App.GetDBManager()->GetRoot().ResolveString(String("/game.ui.options.language"));
+  menu.RemoveChildren([](const CDBNodePtr&) { return true; });  // the list tests' own grid
+  for (const char* name : {"en", "ru"}) {
+    ASSERT_TRUE(menu.InstantiateFromURL("/game.ui.options.language_entry_def", name).IsValid());
+  }
+  Open("language");
+  ASSERT_EQ(m_List.GetItemCount(), 2u);
+  EXPECT_EQ(Item("ru").m_eKind, OPTION_ENUM_STRING);
+
+  Touch({0, 0}, {0, 0}, false);
+  m_List.ActivateItem(m_Context, Item("ru"));
+  EXPECT_EQ(Played(), std::vector<std::string>{"MENU_action"});
+  EXPECT_EQ(m_SaveSettings->GetString("language", String()), "ru");
+  EXPECT_EQ(locale.GetCurrentLanguageName(), "ru");
+  CLocString caption("ui_options_sound");
+  EXPECT_EQ(std::u16string(caption.c_str()), u"\u0417\u0432\u0443\u043a");
+
+  m_SaveSettings->SetString("language", "en");
+  locale.SetLanguage(String("en"), false);
+  m_SaveSettings->SetString("language", "ru");
+  m_List.ActivateItem(m_Context, Item("ru"));
+  EXPECT_TRUE(Played().empty()) << "the current choice again: no sound";
+  EXPECT_EQ(locale.GetCurrentLanguageName(), "ru") << "but the settings are applied";
+  Quads([&] { Item("ru").Draw(m_Draw); });
+  EXPECT_EQ(Item("ru").m_bCurrent, 1);
+  EXPECT_EQ(Item("ru").m_uStyle, UIButton::kStyleNormal);
+  Quads([&] { Item("en").Draw(m_Draw); });
+  EXPECT_EQ(Item("en").m_uStyle, UIButton::kStyleGray);
+  CLocaleManager::SetInstance(nullptr);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ game
 				}
 			}
 			// Buttons: a popup for signed-out players of a social button, a
-			// script line, and the sign-in button.
+			// console line, a line that does not parse, and the sign-in button.
 			node buttons
 			{
 				node popup
@@ -205,12 +205,12 @@ game
 					string type = "button"
 					string node_url = "/game.ui.test_popup"
 					bool is_social = true
-					string param = "int pressed = 1"
+					string param = "options_pressed"
 				}
 				node script
 				{
 					string type = "button"
-					string param = "int scripted = 7"
+					string param = "options_scripted 7"
 				}
 				node broken
 				{
