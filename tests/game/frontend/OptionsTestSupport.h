@@ -4,8 +4,9 @@
 // platform whose game network the test signs in and out, whose addresses
 // and version are the test's; the UI sound bank playing sample nodes of the
 // three menu sounds through the sound manager, whose sources tell what was
-// played; the parser in console mode, as the started game has it; a game input that binds action n to key code 100 + n;
-// and the real UI drawer over the recording device at UI scale 0.5 with the options' images added to the UI table.
+// played and whose voices keep the gain they were given; the parser in console mode, as the started game has it; a game
+// input that binds action n to key code 100 + n; and the real UI drawer over the recording device at UI scale 0.5 with
+// the options' images added to the UI table.
 
 #include "../items/ComboTestSupport.h"
 #include "UIDrawSupport.h"
@@ -21,6 +22,7 @@
 #include "online/LeaderboardRecords.h"
 #include "online/Leaderboards.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -38,14 +40,28 @@ class COptionsNetwork : public CLeaderboards {
   bool m_bSignedIn = false;
 };
 
+/// Voices that play until stopped; keeps the last gain given each.
+class COptionsAudio : public CComboAudio {
+ public:
+  bool IsPlaying(CAudioVoiceBase* voice) override { return m_Gains.count(voice) != 0; }
+  void Play(CAudioVoiceBase* voice, bool) override { m_Gains.emplace(voice, 0.0f); }
+  void Stop(CAudioVoiceBase* voice) override { m_Gains.erase(voice); }
+  void SetVolume(CAudioVoiceBase* voice, float gain) override {
+    if (m_Gains.count(voice) != 0) m_Gains[voice] = gain;
+  }
+  std::map<CAudioVoiceBase*, float> m_Gains;
+};
+
 class COptionsPlatform : public CComboPlatform {
  public:
+  CAudioDevice* GetAudioDevice() override { return &m_Voices; }
   CLeaderboards* GetLeaderboards() override { return &m_Network; }
   bool OpenURL(const String& url, bool inApp) override {
     m_aOpened.push_back(std::string(url.GetCStr()) + (inApp ? " in app" : ""));
     return true;
   }
   String GetAppVersion() override { return String("1.4.2"); }
+  COptionsAudio m_Voices;
   COptionsNetwork m_Network;
   std::vector<std::string> m_aOpened;
 };

@@ -518,6 +518,29 @@ TEST_F(UIOptionsSettingsTest, VolumesAndSoundFollowTheList) {
   EXPECT_EQ(m_App.m_Sounds.GetMasterVolume(), 1.0f);
 }
 
+TEST_F(UIOptionsSettingsTest, APlayingSoundFollowsTheEffectsVolume) {
+  Open("sound");  // (empties the sound manager)
+  // A sound the list does not play itself.
+  m_App.GetUISoundEvents()->Play("MENU_back");
+  const float step = 1.0f / 60.0f;
+  m_App.m_Sounds.Update(step);
+  m_App.m_Sounds.Update(step);
+  const std::map<CAudioVoiceBase*, float>& gains = m_Platform.m_Voices.m_Gains;
+  ASSERT_EQ(gains.size(), 1u);
+  CAudioVoiceBase* playing = gains.begin()->first;
+  const float full = gains.begin()->second;
+  ASSERT_GT(full, 0.0f);
+  Select("sfx_volume");
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(Act(7));
+  m_App.m_Sounds.Update(step);
+  ASSERT_EQ(gains.count(playing), 1u);
+  EXPECT_NEAR(gains.at(playing), full * 0.5f, 1e-4f);
+  Select("sound");
+  ASSERT_TRUE(Act(8));
+  m_App.m_Sounds.Update(step);
+  for (const auto& [voice, gain] : gains) EXPECT_EQ(gain, 0.0f) << "sound off silences every voice";
+}
+
 TEST_F(UIOptionsSettingsTest, ChoosingALanguageSwitchesTheLocale) {
   CLocaleManager& locale = m_App.GetLocale();
   CFileDevice texts(VOST_SOURCE_DIR "/data/locale", nullptr);
