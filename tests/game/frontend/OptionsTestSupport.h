@@ -167,8 +167,9 @@ class OptionsFixture : public UIDrawFixture {
   /// The menu sounds played since the last call.
   std::vector<std::string> Played() { return m_App.Played(); }
 
-  COptionsPlatform m_Platform;
-  COptionsApp m_App{&m_Platform};
+  /// Made after the drawing fixture's platform, so the process's platform.
+  COptionsPlatform m_OptionsPlatform;
+  COptionsApp m_App{&m_OptionsPlatform};
   CGameInput m_Input;
   UISetup m_Setup;
   SUIDrawContext m_Draw;

@@ -41,21 +41,6 @@ class UIOptionsListTest : public OptionsFixture {
     return m_List.GetHitRect().width > 0.0f;
   }
 
-  /// The quads of `tile` among `quads`, in order.
-  static std::vector<Quad> Of(const std::vector<Quad>& quads, const CPlateTile* tile) {
-    std::vector<Quad> out;
-    for (const Quad& q : quads) {
-      float u = q[0].u;
-      float v = q[0].v;
-      for (const SDrawVertex& p : q) {
-        u = std::min(u, p.u);
-        v = std::min(v, p.v);
-      }
-      if (tile && std::fabs(u - tile->m_fU) < 1e-6f && std::fabs(v - tile->m_fV) < 1e-6f) out.push_back(q);
-    }
-    return out;
-  }
-
   UIOptionsList m_List;
   std::vector<Quad> m_aQuads;
 };
@@ -329,7 +314,7 @@ TEST_F(UIOptionsListTest, ButtonsShowTheirPopupOrRunTheirLine) {
   EXPECT_TRUE(m_List.GetPopups().IsShowing()) << "signed out: the social button's popup";
   EXPECT_TRUE(recorder->m_aRun.empty());
   m_List.GetPopups().Close();
-  m_Platform.m_Network.m_bSignedIn = true;
+  m_OptionsPlatform.m_Network.m_bSignedIn = true;
   m_List.PressButton(Item("popup"));
   EXPECT_FALSE(m_List.GetPopups().IsShowing());
   EXPECT_EQ(recorder->m_aRun, std::vector<std::string>{"options_pressed"}) << "signed in: its line runs";
@@ -468,7 +453,7 @@ TEST_F(UIOptionsListTest, TheSignInButtonSaysWhatItWillDo) {
   UIOptionItem& button = Item("signinout");
   button.m_Rect = {100, 100, 350, 55};
   for (bool signedIn : {true, false}) {
-    m_Platform.m_Network.m_bSignedIn = signedIn;
+    m_OptionsPlatform.m_Network.m_bSignedIn = signedIn;
     Quads([&] { button.Draw(m_Draw); });
     EXPECT_EQ(button.m_sCaption, signedIn ? "ui_sign_out" : "ui_sign_in");
     EXPECT_EQ(std::u16string(Draw2D().GetTextBuilder().GetText()), signedIn ? u"ui_sign_out" : u"ui_sign_in");
@@ -525,7 +510,7 @@ TEST_F(UIOptionsSettingsTest, APlayingSoundFollowsTheEffectsVolume) {
   const float step = 1.0f / 60.0f;
   m_App.m_Sounds.Update(step);
   m_App.m_Sounds.Update(step);
-  const std::map<CAudioVoiceBase*, float>& gains = m_Platform.m_Voices.m_Gains;
+  const std::map<CAudioVoiceBase*, float>& gains = m_OptionsPlatform.m_Voices.m_Gains;
   ASSERT_EQ(gains.size(), 1u);
   CAudioVoiceBase* playing = gains.begin()->first;
   const float full = gains.begin()->second;

@@ -167,7 +167,7 @@ TEST_F(UIOptionsTest, AchievementsNeedASignedInPlayer) {
   EXPECT_TRUE(recorder->m_aRun.empty());
   Page().GetPopups().Close();
 
-  m_Platform.m_Network.m_bSignedIn = true;
+  m_OptionsPlatform.m_Network.m_bSignedIn = true;
   Page().OpenEntry(String("achievement"), String("ui_options_achievement"));
   EXPECT_EQ(recorder->m_aRun, std::vector<std::string>{"show_achievement"});
   EXPECT_FALSE(Page().GetPopups().IsShowing());
