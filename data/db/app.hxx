@@ -76,6 +76,11 @@ game
 			}
 			language_entry_def
 			{
+				// A choice of the options list that stores its name as the
+				// language setting.
+				string type = "enum_string"
+				string node_url = "/savegame.settings"
+				string param = "language"
 				string title = ""
 				stringw desc = ""
 				string icon = ""

@@ -54,6 +54,14 @@ platform
 			// The icon of its entry in the language menu.
 			string box = "FLAG_EN"
 		}
+		ru
+		{
+			// Compiled by the data build from data/locale/ru.hxx.
+			string file = "locale/ru.qvc"
+			string name = "Русский"
+			string ascii_name = "Russian"
+			string box = ""
+		}
 	}
 	// Web addresses the game opens.
 	url

@@ -627,6 +627,156 @@ strings
 	{
 		string id = "ui_notif_slaughter_bonus"
 		string data = "Slaughter bonus +{bonus}"
+	// The options page: its title, entries, items, cell labels and popups.
+	ui_pausebar_options
+	{
+		string id = "ui_pausebar_options"
+		string data = "Options"
+	}
+	ui_options_language
+	{
+		string id = "ui_options_language"
+		string data = "Language"
+	}
+	ui_options_sound
+	{
+		string id = "ui_options_sound"
+		string data = "Sound"
+	}
+	ui_options_controls
+	{
+		string id = "ui_options_controls"
+		string data = "Controls"
+	}
+	ui_options_graphics
+	{
+		string id = "ui_options_graphics"
+		string data = "Graphics"
+	}
+	ui_options_achievement
+	{
+		string id = "ui_options_achievement"
+		string data = "Achievements"
+	}
+	ui_options_social
+	{
+		string id = "ui_options_social"
+		string data = "Social"
+	}
+	ui_options_about
+	{
+		string id = "ui_options_about"
+		string data = "About"
+	}
+	ui_options_reset_profile
+	{
+		string id = "ui_options_reset_profile"
+		string data = "Reset profile"
+	}
+	ui_option_sound
+	{
+		string id = "ui_option_sound"
+		string data = "Sound"
+	}
+	ui_option_sfx_volume
+	{
+		string id = "ui_option_sfx_volume"
+		string data = "Effects volume"
+	}
+	ui_option_music_volume
+	{
+		string id = "ui_option_music_volume"
+		string data = "Music volume"
+	}
+	ui_option_flip_sticks
+	{
+		string id = "ui_option_flip_sticks"
+		string data = "Swap sticks"
+	}
+	ui_option_static_sticks
+	{
+		string id = "ui_option_static_sticks"
+		string data = "Fixed sticks"
+	}
+	ui_option_drag_sticks
+	{
+		string id = "ui_option_drag_sticks"
+		string data = "Sticks follow the finger"
+	}
+	ui_option_gun_after_throw
+	{
+		string id = "ui_option_gun_after_throw"
+		string data = "Gun after a throw"
+	}
+	ui_option_move_sens
+	{
+		string id = "ui_option_move_sens"
+		string data = "Move sensitivity"
+	}
+	ui_option_aim_sens
+	{
+		string id = "ui_option_aim_sens"
+		string data = "Aim sensitivity"
+	}
+	ui_option_website
+	{
+		string id = "ui_option_website"
+		string data = "Visit the website"
+	}
+	ui_credits_developed_by
+	{
+		string id = "ui_credits_developed_by"
+		string data = "Developed by"
+	}
+	ui_sign_in
+	{
+		string id = "ui_sign_in"
+		string data = "Sign in"
+	}
+	ui_sign_out
+	{
+		string id = "ui_sign_out"
+		string data = "Sign out"
+	}
+	ui_gfx_low
+	{
+		string id = "ui_gfx_low"
+		string data = "Low"
+	}
+	ui_gfx_mid
+	{
+		string id = "ui_gfx_mid"
+		string data = "Medium"
+	}
+	ui_gfx_high
+	{
+		string id = "ui_gfx_high"
+		string data = "High"
+	}
+	popup_achievement_unavailable_title
+	{
+		string id = "popup_achievement_unavailable_title"
+		string data = "Achievements"
+	}
+	popup_achievement_unavailable_message
+	{
+		string id = "popup_achievement_unavailable_message"
+		string data = "Sign in to the game network to see your achievements."
+	}
+	popup_confirm_reset_title
+	{
+		string id = "popup_confirm_reset_title"
+		string data = "Reset profile"
+	}
+	popup_confirm_reset_message
+	{
+		string id = "popup_confirm_reset_message"
+		string data = "All progress, credits and equipment will be lost. Reset the profile?"
+	}
+	popup_button_reset
+	{
+		string id = "popup_button_reset"
+		string data = "Reset"
 	}
 	// The stage-end page: its banner, statistics lines, popups and end
 	// buttons.

@@ -193,7 +193,7 @@ class CApp : public CEngineGameApp, public IGameServices {
   void ResolveSave() override;
   /// Hands `address` to the platform (not in the game's own browser) when
   /// CanOpenURL allows it.
-  void OpenURL(const String& address);
+  void OpenURL(const String& address) override;
   /// The platform's first key-state query (its axis value) for `code`; 0
   /// without a platform.
   float ReadAxis(u32 code) override;
@@ -292,11 +292,11 @@ class CApp : public CEngineGameApp, public IGameServices {
 
   // --- Feature switches, read by the screens --------------------------------------------------
 
-  virtual bool GetOnlineMode() { return true; }
+  bool GetOnlineMode() override { return true; }
   /// False: the social pages offer no challenges.
   bool AreChallengesEnabled() override { return true; }
   /// False: the application opens no web address.
-  virtual bool CanOpenURL() { return true; }
+  bool CanOpenURL() override { return true; }
   virtual bool CanChallenge() { return true; }
 
  protected:

@@ -16,6 +16,7 @@
 
 #include "foundation/Rect.h"
 #include "foundation/RefObject.h"
+#include "foundation/String.h"
 #include "foundation/Types.h"
 
 namespace vost {
@@ -122,6 +123,15 @@ class IGameServices {
   virtual bool IsCloudBusy() = 0;
   virtual void ResolveSave() = 0;
   virtual void FinishStartup() = 0;
+
+  // --- The options page's switches and web links (CApp's) ---------------------------
+
+  /// True: the options page offers "achievement" and hides "social".
+  virtual bool GetOnlineMode() = 0;
+  /// False: the options list offers no web link and nothing opens one.
+  virtual bool CanOpenURL() = 0;
+  /// `address` to the platform's browser when CanOpenURL allows it.
+  virtual void OpenURL(const String& address) = 0;
 
  protected:
   ~IGameServices() = default;
