@@ -294,10 +294,10 @@ class CApp : public CEngineGameApp, public IGameServices {
 
   virtual bool GetOnlineMode() { return true; }
   /// False: the social pages offer no challenges.
-  virtual bool AreChallengesEnabled() { return true; }
+  bool AreChallengesEnabled() override { return true; }
   /// False: the application opens no web address.
   virtual bool CanOpenURL() { return true; }
-  virtual bool CanChallenge() { return true; }
+  bool CanChallenge() override { return true; }
 
  protected:
   // --- Hooks; nothing here ------------------------------------------------------------------
