@@ -78,13 +78,22 @@ void Write(CDraw2D& draw, const StringW& text, i32 font, i32 align, float x, flo
   draw.GetTextBuilder().Start(text.GetCStr()).WriteFitted(x, y, width, 0);
 }
 
-/// The common start: false, drawing nothing, when the row's node is gone.
-bool BeginRow(SUIDrawContext& context, const SSocialRowView& row, float& highlight) {
-  if (!context.m_pDraw || !row.m_pButton || !row.m_Node.GetNode()) return false;
-  highlight = Highlight(context, *row.m_pButton);
+/// The common start; the row's node of kind T, or null, drawing nothing,
+/// when the node is gone or of another kind.
+template <typename T>
+const T* BeginRow(SUIDrawContext& context, const SSocialRowView& row) {
+  if (!context.m_pDraw || !row.m_pButton) return nullptr;
+  const T* node = KindCast<T>(row.m_Node.GetNode());
+  if (!node) return nullptr;
   SelectionBar(context, row.m_pButton->m_Rect, row.m_pButton->m_fSelection);
   context.m_pDraw->m_uColor0 = PackWhite(context.m_fAlpha);
-  return true;
+  return node;
+}
+
+/// The row's long button in `state`; its long part and side button.
+TArray<Rect> LongRow(SUIDrawContext& context, const SSocialRowView& row, i32 state) {
+  return DrawLongButton(*context.m_pDraw, row.m_pButton->m_Rect, state, context.m_fAlpha,
+                        Highlight(context, *row.m_pButton));
 }
 
 /// "ui_hud_score" over the score, in the box inset 20 s by 10 s.
@@ -206,9 +215,7 @@ SSocialRowTexts SocialChallengeTexts(const CDBChallenge& challenge) {
 // --- The rows -------------------------------------------------------------------------------
 
 void SocialScoreRow(SUIDrawContext& context, const SSocialRowView& row) {
-  float h = 0.0f;
-  if (!BeginRow(context, row, h)) return;
-  const auto* score = KindCast<CDBLeaderboardScore>(row.m_Node.GetNode());
+  const auto* score = BeginRow<CDBLeaderboardScore>(context, row);
   if (!score) return;
   CDraw2D& draw = *context.m_pDraw;
   const Rect& r = row.m_pButton->m_Rect;
@@ -229,14 +236,12 @@ void SocialScoreRow(SUIDrawContext& context, const SSocialRowView& row) {
 }
 
 void SocialFriendRow(SUIDrawContext& context, const SSocialRowView& row) {
-  float h = 0.0f;
-  if (!BeginRow(context, row, h)) return;
-  const auto* node = KindCast<CDBFriend>(row.m_Node.GetNode());
+  const auto* node = BeginRow<CDBFriend>(context, row);
   if (!node) return;
   CDraw2D& draw = *context.m_pDraw;
   const float a = context.m_fAlpha;
   const bool offered = ChallengesOffered();
-  const TArray<Rect> areas = DrawLongButton(draw, row.m_pButton->m_Rect, offered ? 0 : 1, a, h);
+  const TArray<Rect> areas = LongRow(context, row, offered ? 0 : 1);
   const TArray<Rect> col = Columns(areas[0], {0.12f, 0.3f, 0.78f, 1.0f});
   SocialPhoto(draw, col[0], node->m_sPlayerId, a);
   draw.m_uColor0 = PackWhite(a);
@@ -253,13 +258,11 @@ void SocialFriendRow(SUIDrawContext& context, const SSocialRowView& row) {
 }
 
 void SocialChooseFriendRow(SUIDrawContext& context, const SSocialRowView& row) {
-  float h = 0.0f;
-  if (!BeginRow(context, row, h)) return;
-  const auto* node = KindCast<CDBFriend>(row.m_Node.GetNode());
+  const auto* node = BeginRow<CDBFriend>(context, row);
   if (!node) return;
   CDraw2D& draw = *context.m_pDraw;
   const float a = context.m_fAlpha;
-  const TArray<Rect> areas = DrawLongButton(draw, row.m_pButton->m_Rect, 0, a, h);
+  const TArray<Rect> areas = LongRow(context, row, 0);
   const TArray<Rect> col = Columns(areas[0], {0.11f, 0.78f, 1.0f});
   SocialPhoto(draw, col[0], node->m_sPlayerId, a);
   draw.m_uColor0 = PackWhite(a);
@@ -269,13 +272,11 @@ void SocialChooseFriendRow(SUIDrawContext& context, const SSocialRowView& row) {
 }
 
 void SocialChallengeRow(SUIDrawContext& context, const SSocialRowView& row) {
-  float h = 0.0f;
-  if (!BeginRow(context, row, h)) return;
-  const auto* challenge = KindCast<CDBChallenge>(row.m_Node.GetNode());
+  const auto* challenge = BeginRow<CDBChallenge>(context, row);
   if (!challenge) return;
   CDraw2D& draw = *context.m_pDraw;
   const float a = context.m_fAlpha;
-  const TArray<Rect> areas = DrawLongButton(draw, row.m_pButton->m_Rect, 0, a, h);
+  const TArray<Rect> areas = LongRow(context, row, 0);
   const TArray<Rect> col = Columns(areas[0], {0.12f, 0.78f, 1.0f});
   CPlateTile* icon = nullptr;
   if (challenge->m_iType == kChallengeScore) icon = Image(EUIImage::ICON_CHALLENGE_FLOOR);
