@@ -3,10 +3,13 @@
 // the social manager for, its rows' actions, the social page's carousel
 // and buttons, and the choose-friend page that sends a floor's score.
 
+#include "../gameworld/DBPath.h"
 #include "../social/SocialTestSupport.h"
 #include "UIDrawSupport.h"
 #include "analytics/SocialNodes.h"
+#include "audio/Sample.h"
 #include "draw2d/TextBuilder.h"
+#include "files/DBResource.h"
 #include "floors/StageStats.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIChooseFriend.h"
@@ -17,6 +20,9 @@
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
 #include "social/Social.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSource.h"
+#include "sound/UISoundBank.h"
 
 #include <string>
 #include <vector>
@@ -45,6 +51,14 @@ class UISocialPagesTest : public UIDrawFixture {
     }
     UIAtlas_Load(m_spTiles.Get());
     m_World.Node("/game").GetOrAddChild("ui");
+    const CDBNodePtr root = m_World.world.app->GetDBManager()->GetRoot();
+    for (const char* name : {"MENU_action", "MENU_back"}) {
+      const CDBNodePtr sample = FindOrMakePath(root, "ui_samples").FindOrCreateChild("sample", name);
+      static_cast<CDBResource*>(sample.GetNode())->SetObject(new CSample());
+      FindOrMakePath(root, "game.ui.sounds")->SetString(name, (std::string("/ui_samples.") + name).c_str());
+    }
+    m_spSounds = new CUISoundBank("/game.ui.sounds");
+    m_In.m_pSounds = m_spSounds.Get();
     m_Input.AddBinding(UISocialList::kActionConfirm, kConfirm, EUIImage::Count);
     m_Input.AddBinding(UISocial::kActionLeft, kLeft, EUIImage::Count);
     m_Input.AddBinding(UISocial::kActionRight, kRight, EUIImage::Count);
@@ -91,6 +105,20 @@ class UISocialPagesTest : public UIDrawFixture {
     for (u32 i = 0; i < count; ++i) page.Update(m_Update);
   }
   static Vec2 Centre(const Rect& r) { return {r.x + 0.5f * r.width, r.y + 0.5f * r.height}; }
+  /// The UI sounds started since the last call, in order.
+  std::vector<std::string> Played() {
+    CSoundManager& sounds = *m_World.world.app->GetSoundManager();
+    const CDBNodePtr samples = m_World.Node("/ui_samples");
+    std::vector<std::string> names;
+    for (CSoundSource* source = sounds.GetActiveList().GetFirst(); source; source = source->GetNext()) {
+      for (u32 i = 0; i < samples.GetChildCount(); ++i) {
+        if (samples.GetChild(i).GetResource() == source->GetSample())
+          names.push_back(samples.GetChild(i).GetName().GetCStr());
+      }
+    }
+    sounds.Clear();
+    return names;
+  }
 
   SSocialWorld m_World;
   CGameInput m_Input;
@@ -98,6 +126,7 @@ class UISocialPagesTest : public UIDrawFixture {
   SUIDrawContext m_Draw;
   SUIInputContext m_In;
   SUIUpdateContext m_Update;
+  TSmartPtr<CUISoundBank> m_spSounds;
 };
 
 // --- The list pages ---------------------------------------------------------------------------
@@ -267,6 +296,9 @@ TEST_F(UISocialPagesTest, ButtonsActOnThePageInView) {
   Journal().clear();
   EXPECT_TRUE(Touch(*social, Centre(social->GetRefreshButton().m_Rect), false));
   EXPECT_EQ(Journal(), std::vector<std::string>{"load friends chapter_123 null"});
+  EXPECT_TRUE(Played().empty()) << "the friends' refresh answers false";
+  EXPECT_TRUE(Touch(*social, Centre(social->GetSortButton().m_Rect), false));
+  EXPECT_EQ(Played(), std::vector<std::string>{"MENU_action"}) << "sorting acknowledges";
 
   // During a move the arrows do nothing, refresh acts on the nearest page.
   EXPECT_TRUE(Key(*social, kRight));
@@ -281,6 +313,14 @@ TEST_F(UISocialPagesTest, ButtonsActOnThePageInView) {
   Updates(*social, 30);
   EXPECT_FALSE(social->GetSortButton().IsShown()) << "a board has no sort";
   EXPECT_LT(social->GetSortButton().m_fVisibility, 0.01f);
+  Played();
+  Journal().clear();
+  EXPECT_TRUE(Touch(*social, Centre(social->GetSortButton().m_Rect), false));
+  EXPECT_TRUE(Played().empty()) << "a hidden sort button cannot be tapped";
+  EXPECT_TRUE(Touch(*social, Centre(social->GetRefreshButton().m_Rect), false));
+  EXPECT_EQ(Played(), std::vector<std::string>{"MENU_action"});
+  EXPECT_EQ(Journal(),
+            (std::vector<std::string>{"before scores", "scores chapter_1 scope 0 filter 1 from 0 count 30"}));
 
   // The challenges button jumps there and the arrival asks once.
   Journal().clear();
@@ -299,8 +339,10 @@ TEST_F(UISocialPagesTest, FadingSwallowsInputAndBackWaitsForTheEnd) {
   EXPECT_TRUE(Touch(*social, Vec2{512, 400}, false, -20.0f));
   EXPECT_TRUE(social->IsAtRest()) << "swallowed while fading in";
   Updates(*social, 20);
+  Played();
   EXPECT_TRUE(Key(*social, kBack));
   EXPECT_FALSE(social->IsShown());
+  EXPECT_EQ(Played(), std::vector<std::string>{"MENU_back"});
   Updates(*social, 3);
   EXPECT_GT(social->GetAlpha(), 0.0f);
   EXPECT_FALSE(Quads([&] { social->Draw(m_Draw); }).empty()) << "draws while it fades out";
@@ -349,8 +391,10 @@ TEST_F(UIChooseFriendTest, MadeHiddenAndDimsWhenShown) {
 
 TEST_F(UIChooseFriendTest, SendingChallengesWithTheFloorAndCloses) {
   ASSERT_EQ(m_spPage->GetList()->GetRowCount(), 2u);
+  Played();
   EXPECT_TRUE(Touch(*m_spPage, Row(1), false));
   EXPECT_FALSE(m_spPage->IsShown());
+  EXPECT_EQ(Played(), std::vector<std::string>{"MENU_action"});
   EXPECT_EQ(Journal(), (std::vector<std::string>{"challenge G:2 chapter_2 900 000004D203020000",
                                                  "analytics CHALLENGE_SENT source=floor_end"}));
   EXPECT_FALSE(Touch(*m_spPage, Row(0), false)) << "fading out, taps pass on";
@@ -369,8 +413,10 @@ TEST_F(UIChooseFriendTest, SendingChallengesWithTheFloorAndCloses) {
 
 TEST_F(UIChooseFriendTest, ARefusedSendKeepsThePageOpen) {
   m_World.testService.m_bTakesChallenges = false;
+  Played();
   EXPECT_TRUE(Touch(*m_spPage, Row(0), false));
   EXPECT_TRUE(m_spPage->IsShown());
+  EXPECT_TRUE(Played().empty());
 }
 
 TEST_F(UIChooseFriendTest, TapsBesideAreSwallowedAndBackNeedsACompletedPress) {
@@ -381,8 +427,10 @@ TEST_F(UIChooseFriendTest, TapsBesideAreSwallowedAndBackNeedsACompletedPress) {
   const Vec2 back = Centre(m_spPage->GetBackButton().m_Rect);
   EXPECT_TRUE(Touch(*m_spPage, back, true));
   EXPECT_TRUE(m_spPage->IsShown()) << "a touch that only starts on it";
+  Played();
   EXPECT_TRUE(Touch(*m_spPage, back, false));
   EXPECT_FALSE(m_spPage->IsShown());
+  EXPECT_EQ(Played(), std::vector<std::string>{"MENU_back"});
   EXPECT_TRUE(Journal().empty());
 
   m_spPage->ShowImmediately(false);
