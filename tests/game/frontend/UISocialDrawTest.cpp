@@ -11,6 +11,8 @@
 #include "frontend/UISetup.h"
 #include "frontend/UISocialDraw.h"
 #include "input/GameInput.h"
+#include "render/Texture.h"
+#include "social/PhotoCache.h"
 
 #include <string>
 
@@ -18,6 +20,19 @@ namespace vost::test {
 namespace {
 
 std::u16string Text(const StringW& text) { return text.GetCStr() ? std::u16string(text.GetCStr()) : std::u16string(); }
+
+/// A photo cache that answers one texture for every player, noting who
+/// was asked for.
+class CFixedPhotos : public CPhotoCache {
+ public:
+  CFixedPhotos() : CPhotoCache(nullptr) {}
+  CTexture* GetPhoto(const StringW& playerId) override {
+    m_aAsked.push_back(Text(playerId));
+    return m_spTexture.Get();
+  }
+  TSmartPtr<CTexture> m_spTexture;
+  std::vector<std::u16string> m_aAsked;
+};
 
 class UISocialDrawTest : public UIDrawFixture {
  protected:
@@ -68,6 +83,7 @@ class UISocialDrawTest : public UIDrawFixture {
     return Quads([&] { drawer(m_Context, row); });
   }
 
+  static Vec2 Centre(const Rect& r) { return {r.x + 0.5f * r.width, r.y + 0.5f * r.height}; }
   void SetGamepadFade(float fade) {
     m_Input.GetFadeState().m_uiMode = fade > 0.0f ? CGameInput::kModeGamepad : CGameInput::kModeTouch;
     m_Input.GetFadeState().m_fFade = fade;
@@ -156,6 +172,32 @@ TEST_F(UISocialDrawTest, LocalPlayerTintsTheBackgroundOnly) {
 
   score->m_bLocalPlayer = false;
   EXPECT_EQ(Of(DrawRow(&UIDraw::SocialScoreRow, score.Get()), EUIImage::LBOARD_LONGBUTTON)[0][0].color, 0xFFFFFFFFu);
+}
+
+TEST_F(UISocialDrawTest, APhotoIsADiscInAFrameElseTheDefaultPicture) {
+  CFixedPhotos photos;
+  const Rect place{100, 100, 80, 60};
+  auto quads = Quads([&] { UIDraw::SocialPhoto(Draw2D(), place, StringW(u"G:1"), 1.0f, &photos); });
+  EXPECT_EQ(photos.m_aAsked, std::vector<std::u16string>{u"G:1"}) << "the cache is asked, and asks on";
+  ASSERT_EQ(Of(quads, EUIImage::ICON_PROFILEDEFAULT).size(), 1u);
+  EXPECT_EQ(Centre(Bounds(Of(quads, EUIImage::ICON_PROFILEDEFAULT)[0])), (Vec2{140, 130}));
+  EXPECT_TRUE(Of(quads, EUIImage::FRAME_PROFILEIMG).empty());
+
+  photos.m_spTexture = new CTexture();
+  quads = Quads([&] { UIDraw::SocialPhoto(Draw2D(), place, StringW(u"G:1"), 1.0f, &photos); });
+  EXPECT_TRUE(Of(quads, EUIImage::ICON_PROFILEDEFAULT).empty());
+  ASSERT_EQ(Of(quads, EUIImage::FRAME_PROFILEIMG).size(), 1u);
+  EXPECT_EQ(Centre(Bounds(Of(quads, EUIImage::FRAME_PROFILEIMG)[0])), (Vec2{140, 130}));
+  bool disc = false;
+  for (const SRecordedDraw& draw : Device().m_aDraws) disc = disc || draw.m_pTexture == photos.m_spTexture.Get();
+  EXPECT_TRUE(disc) << "the photo's disc";
+  Rect fan = Bounds(quads[0]);
+  for (const Quad& q : quads) {
+    if (!Of({q}, EUIImage::FRAME_PROFILEIMG).empty()) continue;
+    const Rect b = Bounds(q);
+    fan = Rect{std::min(fan.x, b.x), std::min(fan.y, b.y), 0, 0};
+  }
+  EXPECT_NEAR(fan.x, 140.0f - 36.0f, 0.5f) << "radius: half the width inside an 8 s (4) inset";
 }
 
 TEST_F(UISocialDrawTest, ChallengeIconsByType) {
