@@ -7,6 +7,7 @@
 #include "analytics/SocialNodes.h"
 #include "foundation/NumberFormat.h"
 #include "frontend/UIButton.h"
+#include "frontend/UIChooseFriend.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "frontend/UISocialDraw.h"
@@ -65,16 +66,7 @@ class UISocialDrawTest : public UIDrawFixture {
     UIDrawFixture::TearDown();
   }
 
-  std::vector<Quad> Of(const std::vector<Quad>& quads, EUIImage image) {
-    const CPlateTile* tile = Tile(image);
-    std::vector<Quad> out;
-    for (const Quad& q : quads) {
-      float u = q[0].u;
-      for (const SDrawVertex& v : q) u = std::min(u, v.u);
-      if (tile && std::fabs(u - tile->m_fU) < 1e-6f) out.push_back(q);
-    }
-    return out;
-  }
+  std::vector<Quad> Of(const std::vector<Quad>& quads, EUIImage image) { return UIDrawFixture::Of(quads, Tile(image)); }
 
   std::vector<Quad> DrawRow(UIDraw::SocialRowDrawer drawer, CDBNode* node) {
     SSocialRowView row;
@@ -262,6 +254,17 @@ TEST_F(UISocialDrawTest, IconButtonWithoutRoomForItsLabel) {
   EXPECT_EQ(Draw2D().m_iAlign, kAlignCentreY) << "the label beside the icon";
   const auto alone = Of(Quads([&] { UIDraw::SocialIconButton(m_Context, button, ""); }), EUIImage::BUTTON_REFRESH);
   EXPECT_EQ(Bounds(alone[0]), (Rect{170, 100, 60, 60})) << "centred without a label";
+}
+
+TEST_F(UISocialDrawTest, TheChooseFriendPageDimsTheScreenByItsFade) {
+  TSmartPtr<UIChooseFriend> page = UIChooseFriend::Create();
+  EXPECT_TRUE(Quads([&] { page->Draw(m_Context); }).empty()) << "made hidden";
+  page->ShowImmediately(true);
+  const auto dims = UIDrawFixture::Of(Quads([&] { page->Draw(m_Context); }), m_pFlat);
+  ASSERT_FALSE(dims.empty());
+  EXPECT_EQ(dims[0][0].color, 0xCC000000u) << "black at 0.8";
+  EXPECT_GE(Bounds(dims[0]).width, 1024.0f) << "the whole screen";
+  EXPECT_GE(Bounds(dims[0]).height, 768.0f);
 }
 
 }  // namespace

@@ -234,9 +234,8 @@ TEST_F(UISocialPagesTest, TheCarouselHoldsFriendsChaptersAndChallenges) {
   const auto quads = Quads([&] { social->Draw(m_Draw); });
   std::vector<Vec2> dots;
   for (const Quad& q : quads) {
-    const float u = std::min({q[0].u, q[1].u, q[2].u, q[3].u});
     for (EUIImage image : {EUIImage::PAGE_FILLED, EUIImage::PAGE_EMPTY}) {
-      if (Tile(image) && std::fabs(u - Tile(image)->m_fU) < 1e-6f) dots.push_back(Centre(Bounds(q)));
+      if (!Of({q}, Tile(image)).empty()) dots.push_back(Centre(Bounds(q)));
     }
   }
   ASSERT_EQ(dots.size(), 5u);
