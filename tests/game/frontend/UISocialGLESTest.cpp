@@ -4,63 +4,26 @@
 // arrows and dots, with a friend and a challenge row below; compared with
 // the golden picture (VOST_UPDATE_CONTENT=1 rewrites it).
 
-#include <png.h>
-
-#include <cstdlib>
-#include <cstring>
-#include <filesystem>
-
-#include "../../draw2d/gles/DrawSupportGLES.h"
+#include "UIPlateGLES.h"
 #include "analytics/SocialNodes.h"
-#include "draw2d/Draw2D.h"
-#include "draw2d/UIAtlas.h"
 #include "frontend/UIButton.h"
-#include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UILayout.h"
-#include "frontend/UISetup.h"
 #include "frontend/UISocialDraw.h"
 
 namespace vost::test {
 namespace {
 
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/social_board.png";
-constexpr u32 kSheetWidth = 1024;
-constexpr u32 kSheetHeight = 768;
 
-class UISocialGLES : public CDrawGLESTest {
+class UISocialGLES : public UIPlateGLES {
  protected:
   void SetUp() override {
-    CDrawGLESTest::SetUp();
+    UIPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    const std::filesystem::path ui = m_Scratch.GetPath() / "data" / "ui";
-    std::filesystem::create_directories(ui);
-    for (const char* name : {"ui.plate", "ui.png"}) {
-      std::filesystem::copy_file(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/frontend/ui" / name,
-                                 ui / name);
-    }
-    m_spPlate = new CDrawPlate();
-    ASSERT_TRUE(m_spPlate->ReadPlateFile(m_pContext, String("ui/ui.plate"), String("ui/ui.png"), 0));
-    UIAtlas_Load(m_spTiles.Get());
-    MakeTargetAndDrawer(kSheetWidth, kSheetHeight, nullptr);
-    m_spUI = new CDraw2D(2048, true, 1.0f, 1.0f);
-    m_spUI->Init(nullptr, m_spTiles.Get(), false);
-    m_spUI->SetScreenSize(Rect{0, 0, float(kSheetWidth), float(kSheetHeight)}, false);
-    m_spUI->OnScreenSize(Vec2{float(kSheetWidth), float(kSheetHeight)});
-    m_spDraw = m_spUI.Get();
     m_Setup.RGB_WHITE = {1, 1, 1, 1};
     m_Setup.RGB_LIGHTGREEN = {1, 0.45f, 0.95f, 0.45f};
     m_Setup.RGB_LBTINT = {1, 0.55f, 0.8f, 1.0f};
-    m_Context.m_pDraw = m_spUI.Get();
-    m_Context.m_pSetup = &m_Setup;
-  }
-  void TearDown() override {
-    UIAtlas_Clear();
-    if (m_spUI) m_spUI->OnScreenSize(Vec2{2048.0f, 1536.0f});
-    m_spUI.Reset();
-    m_spDraw.Reset();
-    m_spPlate.Reset();
-    CDrawGLESTest::TearDown();
   }
 
   void DrawRow(UIDraw::SocialRowDrawer drawer, CDBNode* node, const Rect& rect) {
@@ -120,45 +83,10 @@ class UISocialGLES : public CDrawGLESTest {
       m_spUI->DrawTile(Vec2{472.0f + 20.0f * i, 758.0f}, UIAtlas_GetTile(dot), 0, 0);
     }
   }
-
-  TSmartPtr<CDrawPlate> m_spPlate;
-  TSmartPtr<CDraw2D> m_spUI;
-  UISetup m_Setup;
-  SUIDrawContext m_Context;
 };
 
 TEST_F(UISocialGLES, TheChapterBoardMatchesItsGoldenPicture) {
-  const std::vector<u8> rows = Render([&](CDrawBase&) { DrawSheet(); });
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = kSheetWidth;
-  image.height = kSheetHeight;
-  image.format = PNG_FORMAT_RGBA;
-  EXPECT_TRUE(png_image_write_to_file(&image, "social_board.png", 0, rows.data(), 0, nullptr));
-  if (std::getenv("VOST_UPDATE_CONTENT")) {
-    ASSERT_TRUE(png_image_write_to_file(&image, kGolden, 0, rows.data(), 0, nullptr));
-  }
-
-  png_image golden;
-  std::memset(&golden, 0, sizeof golden);
-  golden.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&golden, kGolden)) << kGolden;
-  golden.format = PNG_FORMAT_RGBA;
-  ASSERT_EQ(golden.width, kSheetWidth);
-  ASSERT_EQ(golden.height, kSheetHeight);
-  std::vector<u8> expected(PNG_IMAGE_SIZE(golden));
-  ASSERT_TRUE(png_image_finish_read(&golden, nullptr, expected.data(), 0, nullptr));
-  size_t off = 0;
-  for (size_t i = 0; i < rows.size(); i += 4) {
-    for (size_t c = 0; c < 4; ++c) {
-      if (std::abs(int(rows[i + c]) - int(expected[i + c])) > 2) {
-        ++off;
-        break;
-      }
-    }
-  }
-  EXPECT_LE(off, size_t(kSheetWidth) * kSheetHeight / 1000) << "pixels off by more than 2; see social_board.png";
+  ExpectGolden(Render([&](CDrawBase&) { DrawSheet(); }), kGolden, "social_board.png");
 }
 
 }  // namespace
