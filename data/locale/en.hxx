@@ -627,6 +627,7 @@ strings
 	{
 		string id = "ui_notif_slaughter_bonus"
 		string data = "Slaughter bonus +{bonus}"
+	}
 	// The options page: its title, entries, items, cell labels and popups.
 	ui_pausebar_options
 	{
@@ -865,5 +866,76 @@ strings
 	{
 		string id = "ui_tap_to_purchase_GAMEPAD"
 		string data = "Press again to buy"
+	}
+	// The social pages: rows, titles, buttons and their messages.
+	ui_floor
+	{
+		string id = "ui_floor"
+		string data = "Floor"
+	}
+	ui_ch_challenge
+	{
+		string id = "ui_ch_challenge"
+		string data = "Challenge"
+	}
+	ui_ch_invite
+	{
+		string id = "ui_ch_invite"
+		string data = "Invite"
+	}
+	ui_ch_send_challenge
+	{
+		string id = "ui_ch_send_challenge"
+		string data = "Send"
+	}
+	ui_ch_respond
+	{
+		string id = "ui_ch_respond"
+		string data = "Play"
+	}
+	ui_ch_completed
+	{
+		string id = "ui_ch_completed"
+		string data = "Completed"
+	}
+	ui_ch_declined
+	{
+		string id = "ui_ch_declined"
+		string data = "Declined"
+	}
+	ui_ch_choose_friend
+	{
+		string id = "ui_ch_choose_friend"
+		string data = "Challenge a friend"
+	}
+	ui_ch_friends
+	{
+		string id = "ui_ch_friends"
+		string data = "Friends"
+	}
+	ui_challenges
+	{
+		string id = "ui_challenges"
+		string data = "Challenges"
+	}
+	ui_not_signed_in
+	{
+		string id = "ui_not_signed_in"
+		string data = "Sign in to the game network to see your friends and scores."
+	}
+	ui_no_challenges_found
+	{
+		string id = "ui_no_challenges_found"
+		string data = "No challenges yet."
+	}
+	ui_no_friends_found
+	{
+		string id = "ui_no_friends_found"
+		string data = "No friends found."
+	}
+	ui_no_scores_found
+	{
+		string id = "ui_no_scores_found"
+		string data = "No scores on this board yet."
 	}
 }

@@ -1,5 +1,7 @@
 #include "frontend/UIFrontend.h"
 
+#include "analytics/AnalyticsReporter.h"
+
 #include "app/DBLookup.h"
 #include "database/DBManager.h"
 #include "draw2d/Draw2D.h"
@@ -34,7 +36,8 @@ struct SFrontendCommand {
   const char* m_pszName;
 };
 
-constexpr SFrontendCommand kCommands[] = {{UIFrontend::kCmdStartStage, "fe_startstage"}};
+constexpr SFrontendCommand kCommands[] = {{UIFrontend::kCmdSocial, "fe_social"},
+                                          {UIFrontend::kCmdStartStage, "fe_startstage"}};
 
 }  // namespace
 
@@ -51,6 +54,8 @@ UIFrontend::UIFrontend(CGameWorld* world) : UIGame(world) {
     UISetup_Load(m_Setup, GetDBNode(app->GetEngineApp(), kUIPath));
   }
   m_spCamera = new (std::nothrow) CSGCamera();
+  m_spSocial = UISocial::Create();
+  AddPage(m_spSocial.Get());
   RegisterCommands();
 }
 
@@ -222,9 +227,20 @@ void UIFrontend::OnLeave() { HideTransition(); }
 // --- Commands and the stage start ---------------------------------------------------------
 
 void UIFrontend::OnCommand(const CDBCommandCall& call, CContext*) {
+  if (call.m_uId == kCmdSocial) {
+    ShowSocial();
+    return;
+  }
   if (call.m_uId != kCmdStartStage) return;
   if (!CanStartStage()) return;
   StartTransitionInWithCallback(this, static_cast<UIScreenTransition::Callback>(&UIFrontend::OnStartStage));
+}
+
+void UIFrontend::ShowSocial() {
+  if (!m_spSocial) return;
+  m_spSocial->Show(true);
+  IGameServices* app = IGameServices::Get();
+  if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) analytics->ReportSocialPageShown();
 }
 
 const char* UIFrontend::GetLoadoutProblem() {

@@ -21,9 +21,10 @@
 // that stands for no touch. While the transition runs none of it reaches
 // the controller, the popup manager or a page.
 //
-// It makes no front-end pages itself (main menu, world, loadout, armour,
-// options, social): the pages it holds are the ones added to it, and the
-// other six front-end commands, which only show pages, are not registered.
+// Of the front-end pages it makes the social page, which "fe_social"
+// shows; the others (main menu, world, loadout, armour, options) are the
+// ones added to it, and the five commands that only show them are not
+// registered.
 //
 // Counted; the MENU state holds it. Owns its camera, its touch controller,
 // its popup manager and the queued popup references; holds the world through UIGame. Main thread
@@ -38,6 +39,7 @@
 #include "frontend/UIGame.h"
 #include "frontend/UIPopupManager.h"
 #include "frontend/UISetup.h"
+#include "frontend/UISocial.h"
 #include "gameworld/GameWorld.h"
 
 namespace vost {
@@ -50,7 +52,7 @@ struct SUIInputContext;
 class UIFrontend : public UIGame, public IWorldRenderListener {
  public:
   /// The command ids, within the front end's own set.
-  enum ECommand : u32 { kCmdStartStage = 6 };
+  enum ECommand : u32 { kCmdSocial = 3, kCmdStartStage = 6 };
   /// The angle phase turns once in five seconds.
   static constexpr float kAngularSpeed = 6.283f / 5.0f;
   /// The listener sits this far above the world's view position.
@@ -114,6 +116,8 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   // --- Commands and the stage start --------------------------------------------------------
 
   void OnCommand(const CDBCommandCall& call, CContext* context);
+  /// The social page shown, reported as a usage event.
+  void ShowSocial();
   /// The popup the active loadout calls for, in order of precedence: a
   /// weapon slot empty, the outfit empty, the same weapon in both slots
   /// (case counting); null when the stage may start.
@@ -124,6 +128,8 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   /// selected floor of the selected chapter.
   void OnStartStage();
 
+  /// The social page, shown by "fe_social"; null without memory.
+  UISocial* GetSocialPage() const { return m_spSocial.Get(); }
   UISetup& GetSetup() { return m_Setup; }
   UIPopupManager& GetPopups() { return m_Popups; }
   CSGCamera* GetCamera() const { return m_spCamera.Get(); }
@@ -152,6 +158,7 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   float m_fAngularSpeed = kAngularSpeed;
   CDBCommandListener m_CommandListener;
   TArray<SQueuedPopup> m_aPopupQueue;
+  TSmartPtr<UISocial> m_spSocial;
 };
 
 }  // namespace vost

@@ -297,7 +297,8 @@ class CApp : public CEngineGameApp, public IGameServices {
   bool AreChallengesEnabled() override { return true; }
   /// False: the application opens no web address.
   bool CanOpenURL() override { return true; }
-  virtual bool CanChallenge() { return true; }
+  /// False: a friend's row offers no challenge or invitation.
+  bool CanChallenge() override { return true; }
 
  protected:
   // --- Hooks; nothing here ------------------------------------------------------------------

@@ -102,6 +102,11 @@ class IGameServices {
   /// A 2D drawer for an off-screen canvas of `screen`'s size (see
   /// CApp::CreateDraw2D); null when it cannot be made.
   virtual TSmartPtr<CDraw2D> CreateDraw2D(const Rect& screen, bool yDown, u32 quads) = 0;
+  /// Whether the social pages offer game-network challenges (the challenges
+  /// page, its button).
+  virtual bool AreChallengesEnabled() { return true; }
+  /// Whether a friend's row offers its challenge or invitation button.
+  virtual bool CanChallenge() { return true; }
   /// The platform's axis value for input code `code`; 0 when nothing gives
   /// it.
   virtual float ReadAxis(u32 code) = 0;
@@ -117,8 +122,6 @@ class IGameServices {
   virtual bool ShowMenuPopup(const CDBNodePtr& popup, i32 argument) = 0;
   virtual bool MaybeShowRateGame() = 0;
   virtual bool SaveGame() = 0;
-  /// Whether the screens offer challenges to other players.
-  virtual bool AreChallengesEnabled() { return true; }
   virtual bool StartSaveLoad() = 0;
   virtual bool IsCloudBusy() = 0;
   virtual void ResolveSave() = 0;

@@ -1096,7 +1096,7 @@ SHAPES = {
     "CONTROL_AIM": (128, 128, glyph((255, 255, 255, 90), LIGHT, g_target)),
     "CONTROL_WALK": (128, 128, glyph((255, 255, 255, 90), LIGHT, g_dot)),
     "ICON_GORRAN_D": (48, 48, glyph(CLEAR, PURPLE, g_bug)),
-    "ARROW_LARGE_SWIPE": (128, 96, arrow(TRANSLUCENT, "right")),
+    "ARROW_LARGE_SWIPE": (128, 96, arrow(TRANSLUCENT, "left")),
     "OVERHEAT_BASE": (256, 32, bar(PANEL, PANEL_RIM)),
     "MM_LARGENPC": (24, 24, disc(RED, RED_RIM)),
     "ELEVATOR_OPEN": (64, 64, glyph(PANEL, LIGHT, lambda d, c: g_doors(d, c, 8))),
