@@ -6,6 +6,7 @@
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformViews.h"
 
+#include <dlfcn.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -22,8 +23,24 @@
 // EGL then sends the picture in pieces, and Xlib and SDL keep to the core
 // size as they would on a server without the extension. A GPU's EGL never
 // sends pictures this way.
+//
+// Whatever holds a connection has loaded libxcb (SDL's X libraries, or
+// Mesa's), so its xcb_get_setup is taken from the library already in the
+// process: the programs do not link libxcb, and what it needs, for this call.
+namespace {
+
+using GetSetup = decltype(&xcb_get_setup);
+
+GetSetup FindGetSetup() {
+  void* library = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+  return library ? reinterpret_cast<GetSetup>(dlsym(library, "xcb_get_setup")) : nullptr;
+}
+
+}  // namespace
+
 extern "C" uint32_t xcb_get_maximum_request_length(xcb_connection_t* connection) {
-  const xcb_setup_t* setup = connection ? xcb_get_setup(connection) : nullptr;
+  static const GetSetup getSetup = FindGetSetup();
+  const xcb_setup_t* setup = connection && getSetup ? getSetup(connection) : nullptr;
   return setup ? setup->maximum_request_length : 0;
 }
 
