@@ -80,7 +80,7 @@ TEST_F(DrawTextGLES, RedTextReadsRedInEveryFace) {
     image.width = kLineWidth;
     image.height = kLineHeight;
     image.format = PNG_FORMAT_RGBA;
-    const std::string path = "draw2d_text_" + std::to_string(index) + ".png";
+    const std::string path = ::testing::TempDir() + "draw2d_text_" + std::to_string(index) + ".png";
     EXPECT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rows.data(), 0, nullptr));
   }
 }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "../../draw2d/gles/DrawSupportGLES.h"
@@ -55,9 +56,10 @@ class UIPlateGLES : public CDrawGLESTest {
     CDrawGLESTest::TearDown();
   }
 
-  /// Writes `rows` (a whole sheet, RGBA) to `name` in the working folder,
-  /// and over `golden` when content is being updated; then expects every
-  /// pixel but one in a thousand within 2 levels of `golden`.
+  /// Writes `rows` (a whole sheet, RGBA) to `name` in the tests' temporary
+  /// folder (never the source tree a test may run from), and over `golden`
+  /// when content is being updated; then expects every pixel but one in a
+  /// thousand within 2 levels of `golden`.
   static void ExpectGolden(const std::vector<u8>& rows, const char* golden, const char* name) {
     png_image image;
     std::memset(&image, 0, sizeof image);
@@ -65,7 +67,8 @@ class UIPlateGLES : public CDrawGLESTest {
     image.width = kSheetWidth;
     image.height = kSheetHeight;
     image.format = PNG_FORMAT_RGBA;
-    EXPECT_TRUE(png_image_write_to_file(&image, name, 0, rows.data(), 0, nullptr));
+    const std::string drawn = ::testing::TempDir() + name;
+    EXPECT_TRUE(png_image_write_to_file(&image, drawn.c_str(), 0, rows.data(), 0, nullptr));
     if (std::getenv("VOST_UPDATE_CONTENT")) {
       ASSERT_TRUE(png_image_write_to_file(&image, golden, 0, rows.data(), 0, nullptr));
     }
@@ -89,7 +92,7 @@ class UIPlateGLES : public CDrawGLESTest {
         }
       }
     }
-    EXPECT_LE(off, size_t(kSheetWidth) * kSheetHeight / 1000) << "pixels off by more than 2; see " << name;
+    EXPECT_LE(off, size_t(kSheetWidth) * kSheetHeight / 1000) << "pixels off by more than 2; see " << drawn;
   }
 
   TSmartPtr<CDrawPlate> m_spPlate;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "../../draw2d/DrawTestSupport.h"
 #include "../../draw2d/gles/DrawSupportGLES.h"
@@ -184,7 +185,8 @@ TEST_F(TutorialArrowGLES, AnArrowFromTheFrontEndPlate) {
   image.width = m_uWidth;
   image.height = m_uHeight;
   image.format = PNG_FORMAT_RGBA;
-  EXPECT_TRUE(png_image_write_to_file(&image, "tutorial_arrow.png", 0, rows.data(), 0, nullptr));
+  const std::string drawn = ::testing::TempDir() + "tutorial_arrow.png";
+  EXPECT_TRUE(png_image_write_to_file(&image, drawn.c_str(), 0, rows.data(), 0, nullptr));
 }
 
 }  // namespace
