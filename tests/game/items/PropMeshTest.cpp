@@ -96,5 +96,21 @@ TEST_F(PropMeshTest, EveryPartIsALitColouredPanelOrAColouredGlow) {
   EXPECT_TRUE(std::filesystem::is_regular_file(VOST_SOURCE_DIR "/data/archives/data/textures/prop_panel.png"));
 }
 
+// The states' and screens' tests read copies of sgbuild's scenes from
+// their fixture folder; a copy left behind when sgbuild changes tests a
+// scene the game no longer has. Refresh with
+//   sgbuild <folder> data/slabs/*/ and copy the three files over.
+TEST(SgbuildCopiesTest, TheFixtureScenesAreWhatSgbuildWrites) {
+  for (const char* file : {"level_end_doors.sg", "level_end_transitions.sg", "rating_star.sg"}) {
+    SCOPED_TRACE(file);
+    std::ifstream built(SgbuildFolder() + "/" + file, std::ios::binary);
+    std::ifstream copy(std::string(VOST_SOURCE_DIR "/tests/game/states/data/ui/") + file, std::ios::binary);
+    const std::string want((std::istreambuf_iterator<char>(built)), std::istreambuf_iterator<char>());
+    const std::string have((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(want.empty());
+    EXPECT_TRUE(have == want) << "tests/game/states/data/ui/" << file << " differs from sgbuild's";
+  }
+}
+
 }  // namespace
 }  // namespace vost::test
