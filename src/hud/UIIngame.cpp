@@ -68,11 +68,11 @@ void UIIngame::Update(float step) {
   // Reports reach the pages here, before the world moves.
   if (m_spTouch) m_spTouch->PairTouches(step);
   const i32 state = m_iPlayState;
-  if (m_Popups.IsShowing()) {
-    m_Popups.Update(step);
-  } else if (state != kPaused && state != kStageComplete && world) {
-    world->Update(step);
-  }
+  // The manager runs every tick so that a closed popup fades out and the
+  // next one fades in from nothing; the world stands while one shows.
+  const bool popup = m_Popups.IsShowing();
+  m_Popups.Update(step);
+  if (!popup && state != kPaused && state != kStageComplete && world) world->Update(step);
 
   if (CCamera* camera = GetCamera()) camera->Animate(step);
   UpdateSoundListener(step);

@@ -184,5 +184,29 @@ TEST_F(UIIngameTest, AppliedSettingsReachTheControlsAndAfterTheScreenNothingComp
   for (const std::string& line : world.platform->m_Log) EXPECT_EQ(line.find("Invalid"), std::string::npos) << line;
 }
 
+TEST_F(UIIngameTest, AClosedPopupFadesOutSoTheNextFadesInFromNothing) {
+  const CDBNodePtr ui = world.Node("/game.ui");
+  const CDBNodePtr first = ui.FindOrCreateChild("ui_Popup", "ingame_test_first");
+  const CDBNodePtr second = ui.FindOrCreateChild("ui_Popup", "ingame_test_second");
+  UIPopupManager& popups = m_spRoot->GetPopups();
+  m_spRoot->ShowPopup(first, 0);
+  ASSERT_TRUE(popups.IsShowing());
+  for (int i = 0; i < 120; ++i) m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(popups.GetFade(), 1.0f);
+  EXPECT_EQ(m_spWorld->m_uUpdates, 0u) << "the world stands while a popup shows";
+
+  popups.Close();
+  for (int i = 0; i < 120; ++i) m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(popups.GetFade(), 0.0f) << "faded out after the close";
+  EXPECT_EQ(m_spWorld->m_uUpdates, 120u);
+
+  m_spRoot->ShowPopup(second, 0);
+  ASSERT_TRUE(popups.IsShowing()) << "nothing faded in blocks the request";
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_GT(popups.GetFade(), 0.0f);
+  EXPECT_LT(popups.GetFade(), 0.5f) << "the next popup fades in";
+  popups.Close();
+}
+
 }  // namespace
 }  // namespace vost::test
