@@ -2,6 +2,7 @@
 
 #include "app/DBLookup.h"
 #include "cameras/Camera.h"
+#include "cameras/UICameraChase.h"
 #include "cameras/UICameraFree.h"
 #include "cameras/UICameraSG.h"
 #include "characters/GameCharacter.h"
@@ -21,6 +22,7 @@
 #include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -32,6 +34,10 @@ namespace {
 /// The listener stands this far above the focus point.
 constexpr float kListenerLift = 10.0f;
 constexpr float kHalfSpeed = 0.5f;
+/// The sticks' home centres lie this far (UI-scaled) in from the bottom
+/// corners; less on a tablet's larger screen.
+constexpr float kStickInset = 300.0f;
+constexpr float kStickInsetTablet = 220.0f;
 
 IGameServices* App() { return IGameServices::Get(); }
 
@@ -76,6 +82,7 @@ void UIIngame::Update(float step) {
 
   if (CCamera* camera = GetCamera()) camera->Animate(step);
   UpdateSoundListener(step);
+  if (player) UpdateLeadPoint(*player);
 
   m_fTime += step;
   m_fSpinAngle = UISetup::AdvanceSpin(m_fSpinAngle, step, m_fSpinSpeed);
@@ -130,6 +137,15 @@ void UIIngame::UpdateKeyboardMovement(CGameCharacter& player) {
   }
 }
 
+void UIIngame::UpdateLeadPoint(const CGameCharacter& player) {
+  // Only the chase camera takes the point; the world's current camera is
+  // asked, as the player moves whatever the screen has cached.
+  CGameWorld* world = GetWorld();
+  CUICameraChase* chase = world ? world->m_spChaseCamera.Get() : nullptr;
+  if (!chase || world->m_pCamera != chase) return;
+  chase->SetLeadPoint(player.GetPosition() + player.GetMoveDir() * player.GetMoveAmount());
+}
+
 void UIIngame::UpdateSoundListener(float step) {
   IGameServices* app = App();
   CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
@@ -153,6 +169,7 @@ void UIIngame::Draw() {
     device->FlushQueues(0);
     device->FlushQueue2(0);
   }
+  if (draw) PlaceStickAnchors(*draw);
   SUIDrawContext context;
   FillContext(context);
   context.m_pDraw = draw;
@@ -166,6 +183,20 @@ void UIIngame::Draw() {
 }
 
 void UIIngame::OnEvent(const Event_Draw&) { Draw(); }
+
+void UIIngame::PlaceStickAnchors(const CDraw2D& draw) {
+  IGameServices* app = App();
+  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+  const bool tablet = platform && platform->GetScreenSizeClass() == SDeviceInfo::kSizeClassTablet;
+  const float m = UIScale::Float(tablet ? kStickInsetTablet : kStickInset);
+  const SDrawIntRect& screen = draw.m_rcScreen;
+  const float x = static_cast<float>(screen.x);
+  const float y = static_cast<float>(screen.y) + m + std::max(0.0f, static_cast<float>(screen.h) - 2.0f * m);
+  const Vec2 left{x + m, y};
+  const Vec2 right{x + m + std::max(0.0f, static_cast<float>(screen.w) - 2.0f * m), y};
+  m_Setup.m_vLeftStick = m_Setup.m_bFlipSticks ? right : left;
+  m_Setup.m_vRightStick = m_Setup.m_bFlipSticks ? left : right;
+}
 
 void UIIngame::OnCharacterRendered(CWorldObject* object) {
   CGameWorld* world = GetWorld();
@@ -184,6 +215,7 @@ bool UIIngame::OnRawTouch(const STouchEvent& event) {
   if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(CGameInput::kModeTouch);
   if (!m_spTouch) return true;
   if (IsFreeCameraActive()) {
+    GetWorld()->m_spFreeCamera->OnTouch(event);
     m_spTouch->Release(event);
   } else {
     m_spTouch->Feed(event);
@@ -241,8 +273,19 @@ bool UIIngame::Back() {
   return true;
 }
 
+UIIngame::SPauseOptions UIIngame::ReadPauseOptions(const String& words) {
+  static constexpr const char* kOffWords[4] = {"no_world", "no_local", "no_options", "no_back"};
+  String lower = words;
+  lower.ToLower();
+  SPauseOptions options;
+  for (u32 i = 0; i < 4; ++i) options.m_abOn[i] = std::strstr(lower.GetCStr(), kOffWords[i]) == nullptr;
+  return options;
+}
+
 void UIIngame::Pause() {
   if (m_iPlayState != kPlaying) return;
+  CGameWorld* world = GetWorld();
+  m_PauseOptions = world ? ReadPauseOptions(world->m_ObjectiveList.m_sPauseType) : SPauseOptions{};
   m_iPlayState = kPaused;
 }
 
@@ -256,7 +299,19 @@ void UIIngame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
   m_Popups.ShowRef(popup, argument);
 }
 
-void UIIngame::Reset(const Event_PlatformD*) { m_Popups.ClearButtons(); }
+void UIIngame::Reset(const Event_PlatformD* event) {
+  for (u32 i = 0; i < GetPageCount(); ++i) GetPage(i)->Reset(event);
+  m_Popups.ClearButtons();
+  // The reset event carries no rectangle on this platform: the camera takes
+  // the drawer's screen, which the reset has just resized.
+  IGameServices* app = App();
+  CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  CCamera* camera = m_Camera.Get();
+  if (!camera || !draw) return;
+  const SDrawIntRect& screen = draw->m_rcScreen;
+  camera->OnViewport(Rect{static_cast<float>(screen.x), static_cast<float>(screen.y), static_cast<float>(screen.w),
+                          static_cast<float>(screen.h)});
+}
 
 // --- Commands from the play state -------------------------------------------------
 

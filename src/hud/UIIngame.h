@@ -46,6 +46,7 @@
 namespace vost {
 
 class CCamera;
+class CDraw2D;
 class CGameCharacter;
 struct SUIContext;
 struct SUIInputContext;
@@ -79,9 +80,9 @@ class UIIngame : public UIGame {
   void OnEvent(const Event_Draw& event) override;
   /// Handled (true) in every case.
   bool OnPlatformEvent(const Event_Platform& event) override;
-  /// A raw touch: the input mode turns to touch, then the free camera's
-  /// touch is released from the controller, or the touch fed to it;
-  /// handled.
+  /// A raw touch: the input mode turns to touch, then the free camera
+  /// turns with it and its touch is released from the controller, or the
+  /// touch is fed to the controller; handled.
   bool OnRawTouch(const STouchEvent& event) override;
   /// A decided touch: the popup manager, then the pages' tap from the top
   /// down; whether one took it (true while the transition runs).
@@ -97,7 +98,8 @@ class UIIngame : public UIGame {
   void OnAppActivity(const Event_Active& event) override;
   /// Shows a popup node unless one is up and faded in (then dropped).
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
-  /// Lays an open popup out again.
+  /// Every page's reset, the open popup laid out again, and the camera
+  /// told the drawer's screen rectangle.
   void Reset(const Event_PlatformD* event) override;
   /// The popup's back first; else pauses, or resumes while paused. Handled.
   bool Back() override;
@@ -113,7 +115,17 @@ class UIIngame : public UIGame {
   /// other name answer true.
   bool OnStateCommand(const char* name, const TArray<String>& args) override;
 
-  /// From playing to paused; nothing otherwise.
+  /// The pause page's five open options, 1 to 5 at 0 to 4.
+  struct SPauseOptions {
+    bool m_abOn[5] = {true, true, true, true, true};
+  };
+  /// The options the world's pause words leave on: "no_world" turns 1 off,
+  /// "no_local" 2, "no_options" 3, "no_back" 4 (found anywhere, in any
+  /// letter case); 5 stays on.
+  static SPauseOptions ReadPauseOptions(const String& words);
+
+  /// From playing to paused, with the options of the world's pause words
+  /// kept for the pause page; nothing otherwise.
   void Pause();
   /// From paused to playing; nothing otherwise.
   void Resume();
@@ -126,6 +138,7 @@ class UIIngame : public UIGame {
   CTouchController* GetTouchController() const { return m_spTouch.Get(); }
 
   i32 GetPlayState() const { return m_iPlayState; }
+  const SPauseOptions& GetPauseOptions() const { return m_PauseOptions; }
   UISetup& GetSetup() { return m_Setup; }
   UIPopupManager& GetPopups() { return m_Popups; }
   float GetTime() const { return m_fTime; }
@@ -147,6 +160,12 @@ class UIIngame : public UIGame {
   /// The keyboard's move (input/KeyboardMove.h) into the local player's
   /// move request, through the active camera.
   void UpdateKeyboardMovement(CGameCharacter& player);
+  /// The player's position ahead by its move, to the chase camera while it
+  /// is the current one.
+  void UpdateLeadPoint(const CGameCharacter& player);
+  /// The sticks' home centres in the set-up record: the bottom corners of
+  /// the drawer's screen, inset; exchanged with flipped sticks.
+  void PlaceStickAnchors(const CDraw2D& draw);
   /// The listener at the active camera's rotation over the focus point.
   void UpdateSoundListener(float step);
   void OnCharacterRendered(CWorldObject* object);
@@ -168,6 +187,7 @@ class UIIngame : public UIGame {
   i32 m_iPlayState = kPlaying;
   TWeakPtr<CCamera> m_Camera;
   TSmartPtr<CTouchController> m_spTouch;
+  SPauseOptions m_PauseOptions;
 };
 
 }  // namespace vost
