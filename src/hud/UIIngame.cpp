@@ -53,14 +53,18 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   m_fTime = 0.0f;
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
-  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
   RegisterCommands();
+  m_spStageEnd = UIStageEnd::Create();
+  m_spChallenge = UIChooseFriend::Create();
+  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
 }
 
 UIIngame::~UIIngame() {
   m_spTouch = nullptr;
   m_Camera.Reset();
   m_Popups.Close();
+  m_spChallenge = nullptr;
+  m_spStageEnd = nullptr;
 }
 
 // --- The tick ---------------------------------------------------------------------------
@@ -96,8 +100,34 @@ void UIIngame::Update(float step) {
   m_Setup.m_bInputBlocked = false;
   UpdateTransition(context);
   // While paused the pause page alone would update; the root holds none.
-  if (state != kPaused) UpdatePages(context);
+  // A tick that resumed updates no page.
+  if (state != kPaused) UpdatePlayPages(context);
+}
+
+void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
+  UpdatePages(context);
+  if (m_spStageEnd) m_spStageEnd->Update(context);
+  if (m_spChallenge) m_spChallenge->Update(context);
   if (context.m_pNotifications) context.m_pNotifications->Update(context);
+}
+
+void UIIngame::DrawPlayPages(SUIDrawContext& context) {
+  DrawPages(context);
+  if (context.m_pDraw && context.m_pNotifications) context.m_pNotifications->Draw(context);
+  if (m_spStageEnd) m_spStageEnd->Draw(context);
+  if (m_spChallenge) m_spChallenge->Draw(context);
+}
+
+bool UIIngame::TapPlayPages(SUIInputContext& context) {
+  if (m_spChallenge && m_spChallenge->OnTap(context)) return true;
+  if (m_spStageEnd && m_spStageEnd->OnTap(context)) return true;
+  return TapPages(context);
+}
+
+bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context) {
+  if (m_spChallenge && m_spChallenge->OnAction(event, context)) return true;
+  if (m_spStageEnd && m_spStageEnd->OnAction(event, context)) return true;
+  return ActionPages(event, context);
 }
 
 void UIIngame::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
@@ -173,9 +203,8 @@ void UIIngame::Draw() {
   SUIDrawContext context;
   FillContext(context);
   context.m_pDraw = draw;
-  DrawPages(context);
+  DrawPlayPages(context);
   for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
-  if (draw && context.m_pNotifications) context.m_pNotifications->Draw(context);
   m_Popups.Draw(context);
   DrawTransition(context);
   if (m_Setup.m_pInput) m_Setup.m_pInput->Draw(draw);
@@ -228,19 +257,22 @@ bool UIIngame::OnTouchReport(CTrackedTouch& touch) {
   SUIInputContext context;
   FillInput(context, touch);
   if (m_Popups.OnTouch(context)) return true;
-  return TapPages(context);
+  return TapPlayPages(context);
 }
 
 bool UIIngame::OnTouchBegin(CTrackedTouch& touch) {
   if (IsTransitionRunning()) return true;
   SUIInputContext context;
   FillInput(context, touch);
+  if (m_spStageEnd && m_spStageEnd->OnTouchDown(context)) return true;
   return TouchDownPages(context);
 }
 
 void UIIngame::OnTouchRelease(const STouchEvent* event) {
   if (m_spTouch) m_spTouch->ReleaseAll();
+  if (m_spChallenge) m_spChallenge->OnRelease(event);
   ReleasePages(event);
+  if (m_spStageEnd) m_spStageEnd->OnRelease(event);
 }
 
 void UIIngame::OnKeyAction(const Event_Key& event) { OnKey(event); }
@@ -252,7 +284,7 @@ bool UIIngame::OnKey(const Event_Key& event) {
   SUIInputContext context;
   FillInput(context, none);
   if (m_Popups.OnAction(event, context)) return true;
-  ActionPages(event, context);
+  ActionPlayPages(event, context);
   return true;
 }
 
@@ -264,6 +296,8 @@ bool UIIngame::Back() {
   CTrackedTouch none;
   SUIInputContext context;
   FillInput(context, none);
+  if (m_spChallenge && m_spChallenge->OnBack(context)) return true;
+  if (m_spStageEnd && m_spStageEnd->OnBack(context)) return true;
   if (BackPages(context)) return true;
   if (m_iPlayState != kPaused) {
     Pause();
@@ -300,8 +334,12 @@ void UIIngame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
 }
 
 void UIIngame::Reset(const Event_PlatformD* event) {
-  for (u32 i = 0; i < GetPageCount(); ++i) GetPage(i)->Reset(event);
+  if (m_spStageEnd) m_spStageEnd->Reset(event);
+  for (u32 i = 0; i < GetPageCount(); ++i) {
+    if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
+  }
   m_Popups.ClearButtons();
+  if (m_spChallenge) m_spChallenge->Reset(event);
   // The reset event carries no rectangle on this platform: the camera takes
   // the drawer's screen, which the reset has just resized.
   IGameServices* app = App();

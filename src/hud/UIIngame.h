@@ -20,10 +20,10 @@
 //
 // Of the screen's own script commands it registers
 // "ui_control_settings_changed" (the settings code runs it after applying the
-// player's settings). It makes no pages of play itself (HUD, controls
-// overlay, pause menu): the pages it holds are the ones added to it, and
-// with no controls overlay direct movement counts as allowed whenever the
-// world has a local player.
+// player's settings). Of the pages of play it makes the stage-end page and
+// the choose-friend (challenge) page; the pages added to it stand where the
+// HUD does in every order. With no controls overlay direct movement counts
+// as allowed whenever the world has a local player.
 //
 // Counted, held by the play state. Holds the world (through UIGame) counted
 // and the active camera weakly. Allocates nothing per tick. Main thread only.
@@ -36,9 +36,11 @@
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
 #include "frontend/TouchController.h"
+#include "frontend/UIChooseFriend.h"
 #include "frontend/UIGame.h"
 #include "frontend/UIPopupManager.h"
 #include "frontend/UISetup.h"
+#include "frontend/UIStageEnd.h"
 #include "gameworld/GameWorld.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
@@ -84,13 +86,15 @@ class UIIngame : public UIGame {
   /// turns with it and its touch is released from the controller, or the
   /// touch is fed to the controller; handled.
   bool OnRawTouch(const STouchEvent& event) override;
-  /// A decided touch: the popup manager, then the pages' tap from the top
-  /// down; whether one took it (true while the transition runs).
+  /// A decided touch: the popup manager, the challenge page, the stage-end
+  /// page, then the added pages from the top down; whether one took it
+  /// (true while the transition runs).
   bool OnTouchReport(CTrackedTouch& touch) override;
-  /// A touch begins: the pages' touch-down from the top down; whether one
-  /// claimed it (true while the transition runs).
+  /// A touch begins: the stage-end page's touch-down, then the added
+  /// pages'; whether one claimed it (true while the transition runs).
   bool OnTouchBegin(CTrackedTouch& touch) override;
-  /// Every tracked touch released, then every page's release.
+  /// Every tracked touch released, then every page's release: challenge,
+  /// the added pages, stage-end.
   void OnTouchRelease(const STouchEvent* event) override;
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
@@ -101,14 +105,17 @@ class UIIngame : public UIGame {
   /// Every page's reset, the open popup laid out again, and the camera
   /// told the drawer's screen rectangle.
   void Reset(const Event_PlatformD* event) override;
-  /// The popup's back first; else pauses, or resumes while paused. Handled.
+  /// The popup's back first, then the challenge page's, the stage-end
+  /// page's and the added pages'; else pauses, or resumes while paused.
+  /// Handled.
   bool Back() override;
 
   /// The world through the active camera, then the popup and the screen
   /// transition.
   void Draw();
-  /// A key or pad action: the input mode follows the event's source and the
-  /// popup sees it first; handled.
+  /// A key or pad action: the input mode follows the event's source; the
+  /// popup sees it first, then the challenge page, the stage-end page and
+  /// the added pages; handled.
   bool OnKey(const Event_Key& event);
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
   /// scene camera (false when there is none by that name); "anim" and every
@@ -141,6 +148,8 @@ class UIIngame : public UIGame {
   const SPauseOptions& GetPauseOptions() const { return m_PauseOptions; }
   UISetup& GetSetup() { return m_Setup; }
   UIPopupManager& GetPopups() { return m_Popups; }
+  UIStageEnd* GetStageEnd() const { return m_spStageEnd.Get(); }
+  UIChooseFriend* GetChallenge() const { return m_spChallenge.Get(); }
   float GetTime() const { return m_fTime; }
   float GetSpinAngle() const { return m_fSpinAngle; }
 
@@ -177,7 +186,16 @@ class UIIngame : public UIGame {
   void FillContext(SUIContext& context);
   void FillInput(SUIInputContext& context, CTrackedTouch& touch);
 
+  /// Draw, update and input go through the pages in the orders below;
+  /// a page that could not be made is skipped.
+  void UpdatePlayPages(SUIUpdateContext& context);
+  void DrawPlayPages(SUIDrawContext& context);
+  bool TapPlayPages(SUIInputContext& context);
+  bool ActionPlayPages(const Event_Key& event, SUIInputContext& context);
+
   CRenderListener m_RenderListener;
+  TSmartPtr<UIStageEnd> m_spStageEnd;
+  TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;
   UISetup m_Setup;
   float m_fTime = 0.0f;

@@ -14,6 +14,8 @@
 #include "draw2d/Draw2D.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
+#include "frontend/TrackedTouch.h"
+#include "frontend/UIGameSubClass.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIIngame.h"
 #include "input/GameInput.h"
@@ -46,6 +48,15 @@ class CCountingCamera : public CCamera {
   }
   u32 m_uAnimates = 0;
   Rect m_Viewport;
+};
+
+/// Counts what reaches it; takes every tap, key and back.
+class CCountingPage : public UIGameSubClass {
+ public:
+  void Update(SUIUpdateContext&) override { ++m_uUpdates; }
+  bool OnTap(SUIInputContext&) override { return ++m_uTaps, true; }
+  bool OnAction(const Event_Key&, SUIInputContext&) override { return ++m_uKeys, true; }
+  u32 m_uUpdates = 0, m_uTaps = 0, m_uKeys = 0;
 };
 
 class UIIngameTest : public ::testing::Test {
@@ -294,6 +305,40 @@ TEST_F(UIIngameTest, PauseWordsTurnOptionsOffInAnyLetterCase) {
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPaused);
   EXPECT_FALSE(m_spRoot->GetPauseOptions().m_abOn[0]) << "the second pause did nothing";
   EXPECT_TRUE(m_spRoot->GetPauseOptions().m_abOn[1]);
+}
+
+TEST_F(UIIngameTest, TheChallengePageShownTakesInputBeforeTheOtherPages) {
+  TSmartPtr<CCountingPage> page(new CCountingPage());
+  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  ASSERT_TRUE(m_spRoot->GetStageEnd() && m_spRoot->GetChallenge());
+  CTrackedTouch touch(1);
+  touch.m_iState = CTrackedTouch::kTap;
+
+  m_spRoot->GetChallenge()->Show(true);
+  EXPECT_TRUE(m_spRoot->OnTouchReport(touch));
+  EXPECT_TRUE(m_spRoot->OnKey(Event_Key{}));
+  EXPECT_EQ(page->m_uTaps + page->m_uKeys, 0u);
+  EXPECT_TRUE(m_spRoot->Back());
+  EXPECT_FALSE(m_spRoot->GetChallenge()->IsShown()) << "back closed it";
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying);
+
+  EXPECT_TRUE(m_spRoot->OnTouchReport(touch));
+  EXPECT_TRUE(m_spRoot->OnKey(Event_Key{}));
+  EXPECT_EQ(page->m_uTaps, 1u);
+  EXPECT_EQ(page->m_uKeys, 1u);
+}
+
+TEST_F(UIIngameTest, WhilePausedNoPageIsUpdated) {
+  TSmartPtr<CCountingPage> page(new CCountingPage());
+  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(page->m_uUpdates, 1u);
+  m_spRoot->Pause();
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(page->m_uUpdates, 1u);
+  m_spRoot->Resume();
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(page->m_uUpdates, 2u);
 }
 
 }  // namespace
