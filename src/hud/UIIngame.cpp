@@ -74,6 +74,8 @@ void UIIngame::Update(float step) {
   CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
   const bool gamepad = m_Setup.m_pInput && m_Setup.m_pInput->IsGamepadMode();
   if (player && !IsFreeCameraActive() && !gamepad) UpdateKeyboardMovement(*player);
+  // A dead player's held controls let go.
+  if (player && player->IsDead()) ReleasePages(nullptr);
 
   // Reports reach the pages here, before the world moves.
   if (m_spTouch) m_spTouch->PairTouches(step);
@@ -112,7 +114,8 @@ void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
 }
 
 void UIIngame::DrawPlayPages(SUIDrawContext& context) {
-  DrawPages(context);
+  const CGameCharacter* player = GetWorld() ? GetWorld()->m_LocalPlayer.Get() : nullptr;
+  if (!player || !player->IsDead()) DrawPages(context);
   if (context.m_pDraw && context.m_pNotifications) context.m_pNotifications->Draw(context);
   if (m_spStageEnd) m_spStageEnd->Draw(context);
   if (m_spChallenge) m_spChallenge->Draw(context);

@@ -22,7 +22,8 @@
 // "ui_control_settings_changed" (the settings code runs it after applying the
 // player's settings). Of the pages of play it makes the stage-end page and
 // the choose-friend (challenge) page; the pages added to it stand where the
-// HUD does in every order. With no controls overlay direct movement counts
+// HUD does in every order: while the local player is dead they are not
+// drawn and are told to release every tick. With no controls overlay direct movement counts
 // as allowed whenever the world has a local player.
 //
 // Counted, held by the play state. Holds the world (through UIGame) counted

@@ -54,9 +54,11 @@ class CCountingCamera : public CCamera {
 class CCountingPage : public UIGameSubClass {
  public:
   void Update(SUIUpdateContext&) override { ++m_uUpdates; }
+  void Draw(SUIDrawContext&) override { ++m_uDraws; }
+  void OnRelease(const STouchEvent* event) override { m_uReleases += event ? 0 : 1; }
   bool OnTap(SUIInputContext&) override { return ++m_uTaps, true; }
   bool OnAction(const Event_Key&, SUIInputContext&) override { return ++m_uKeys, true; }
-  u32 m_uUpdates = 0, m_uTaps = 0, m_uKeys = 0;
+  u32 m_uUpdates = 0, m_uTaps = 0, m_uKeys = 0, m_uDraws = 0, m_uReleases = 0;
 };
 
 class UIIngameTest : public ::testing::Test {
@@ -339,6 +341,22 @@ TEST_F(UIIngameTest, WhilePausedNoPageIsUpdated) {
   m_spRoot->Resume();
   m_spRoot->Update(1.0f / 60.0f);
   EXPECT_EQ(page->m_uUpdates, 2u);
+}
+
+TEST_F(UIIngameTest, ADeadPlayersPagesAreNotDrawnAndReleaseEveryTick) {
+  TSmartPtr<CCountingPage> page(new CCountingPage());
+  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  ASSERT_TRUE(m_spPlayer->IsDead()) << "a character without a body";
+  for (int i = 0; i < 3; ++i) m_spRoot->Update(1.0f / 60.0f);
+  m_spRoot->OnEvent(Event_Draw{});
+  EXPECT_EQ(page->m_uReleases, 3u);
+  EXPECT_EQ(page->m_uDraws, 0u);
+
+  m_spWorld->m_LocalPlayer = nullptr;
+  m_spRoot->Update(1.0f / 60.0f);
+  m_spRoot->OnEvent(Event_Draw{});
+  EXPECT_EQ(page->m_uReleases, 3u);
+  EXPECT_EQ(page->m_uDraws, 1u) << "without a player the pages draw";
 }
 
 }  // namespace
