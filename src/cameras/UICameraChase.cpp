@@ -129,7 +129,7 @@ void CUICameraChase::GlideTo(CRefObject* object, i32 mode, float speed) {
   m_fGlideDuration = (GetTargetPosition() + m_vAimOffset - m_vGlideStart).Length() / speed;
 }
 
-void CUICameraChase::SetLeadPoint(const Vec3&) {}
+void CUICameraChase::SetLeadPoint(const Vec3& point) { m_vLeadPoint = point; }
 
 void CUICameraChase::TakeOver(CCamera*) { m_bSnap = true; }
 

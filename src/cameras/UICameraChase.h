@@ -65,7 +65,8 @@ class CUICameraChase : public CCamera {
   /// eased by `mode` (1 in, 2 out, 3 in and out, 4 smoothstep, else
   /// linear).
   void GlideTo(CRefObject* object, i32 mode, float speed);
-  /// The point ahead of the local character; the camera does not use it.
+  /// The point ahead of the local character; the camera keeps it but
+  /// steers by nothing of it.
   void SetLeadPoint(const Vec3& point);
   bool IsGliding() const { return m_fGlideElapsed < m_fGlideDuration; }
 
@@ -119,6 +120,8 @@ class CUICameraChase : public CCamera {
   Vec3 m_vAimGoal;
   Vec3 m_vAimOffset;
   float m_fPanSpeed = 0;
+  /// The last point handed to SetLeadPoint.
+  Vec3 m_vLeadPoint;
 
  private:
   /// Places the eye and the view for the target (the follow of Apply).

@@ -2,6 +2,7 @@
 
 #include "app/DBLookup.h"
 #include "cameras/Camera.h"
+#include "cameras/UICameraChase.h"
 #include "cameras/UICameraFree.h"
 #include "cameras/UICameraSG.h"
 #include "characters/GameCharacter.h"
@@ -21,6 +22,7 @@
 #include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -32,6 +34,10 @@ namespace {
 /// The listener stands this far above the focus point.
 constexpr float kListenerLift = 10.0f;
 constexpr float kHalfSpeed = 0.5f;
+/// The sticks' home centres lie this far (UI-scaled) in from the bottom
+/// corners; less on a tablet's larger screen.
+constexpr float kStickInset = 300.0f;
+constexpr float kStickInsetTablet = 220.0f;
 
 IGameServices* App() { return IGameServices::Get(); }
 
@@ -47,14 +53,18 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   m_fTime = 0.0f;
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
-  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
   RegisterCommands();
+  m_spStageEnd = UIStageEnd::Create();
+  m_spChallenge = UIChooseFriend::Create();
+  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
 }
 
 UIIngame::~UIIngame() {
   m_spTouch = nullptr;
   m_Camera.Reset();
   m_Popups.Close();
+  m_spChallenge = nullptr;
+  m_spStageEnd = nullptr;
 }
 
 // --- The tick ---------------------------------------------------------------------------
@@ -64,18 +74,21 @@ void UIIngame::Update(float step) {
   CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
   const bool gamepad = m_Setup.m_pInput && m_Setup.m_pInput->IsGamepadMode();
   if (player && !IsFreeCameraActive() && !gamepad) UpdateKeyboardMovement(*player);
+  // A dead player's held controls let go.
+  if (player && player->IsDead()) ReleasePages(nullptr);
 
   // Reports reach the pages here, before the world moves.
   if (m_spTouch) m_spTouch->PairTouches(step);
   const i32 state = m_iPlayState;
-  if (m_Popups.IsShowing()) {
-    m_Popups.Update(step);
-  } else if (state != kPaused && state != kStageComplete && world) {
-    world->Update(step);
-  }
+  // The manager runs every tick so that a closed popup fades out and the
+  // next one fades in from nothing; the world stands while one shows.
+  const bool popup = m_Popups.IsShowing();
+  m_Popups.Update(step);
+  if (!popup && state != kPaused && state != kStageComplete && world) world->Update(step);
 
   if (CCamera* camera = GetCamera()) camera->Animate(step);
   UpdateSoundListener(step);
+  if (player) UpdateLeadPoint(*player);
 
   m_fTime += step;
   m_fSpinAngle = UISetup::AdvanceSpin(m_fSpinAngle, step, m_fSpinSpeed);
@@ -89,8 +102,35 @@ void UIIngame::Update(float step) {
   m_Setup.m_bInputBlocked = false;
   UpdateTransition(context);
   // While paused the pause page alone would update; the root holds none.
-  if (state != kPaused) UpdatePages(context);
+  // A tick that resumed updates no page.
+  if (state != kPaused) UpdatePlayPages(context);
+}
+
+void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
+  UpdatePages(context);
+  if (m_spStageEnd) m_spStageEnd->Update(context);
+  if (m_spChallenge) m_spChallenge->Update(context);
   if (context.m_pNotifications) context.m_pNotifications->Update(context);
+}
+
+void UIIngame::DrawPlayPages(SUIDrawContext& context) {
+  const CGameCharacter* player = GetWorld() ? GetWorld()->m_LocalPlayer.Get() : nullptr;
+  if (!player || !player->IsDead()) DrawPages(context);
+  if (context.m_pDraw && context.m_pNotifications) context.m_pNotifications->Draw(context);
+  if (m_spStageEnd) m_spStageEnd->Draw(context);
+  if (m_spChallenge) m_spChallenge->Draw(context);
+}
+
+bool UIIngame::TapPlayPages(SUIInputContext& context) {
+  if (m_spChallenge && m_spChallenge->OnTap(context)) return true;
+  if (m_spStageEnd && m_spStageEnd->OnTap(context)) return true;
+  return TapPages(context);
+}
+
+bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context) {
+  if (m_spChallenge && m_spChallenge->OnAction(event, context)) return true;
+  if (m_spStageEnd && m_spStageEnd->OnAction(event, context)) return true;
+  return ActionPages(event, context);
 }
 
 void UIIngame::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
@@ -130,6 +170,15 @@ void UIIngame::UpdateKeyboardMovement(CGameCharacter& player) {
   }
 }
 
+void UIIngame::UpdateLeadPoint(const CGameCharacter& player) {
+  // Only the chase camera takes the point; the world's current camera is
+  // asked, as the player moves whatever the screen has cached.
+  CGameWorld* world = GetWorld();
+  CUICameraChase* chase = world ? world->m_spChaseCamera.Get() : nullptr;
+  if (!chase || world->m_pCamera != chase) return;
+  chase->SetLeadPoint(player.GetPosition() + player.GetMoveDir() * player.GetMoveAmount());
+}
+
 void UIIngame::UpdateSoundListener(float step) {
   IGameServices* app = App();
   CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
@@ -153,12 +202,12 @@ void UIIngame::Draw() {
     device->FlushQueues(0);
     device->FlushQueue2(0);
   }
+  if (draw) PlaceStickAnchors(*draw);
   SUIDrawContext context;
   FillContext(context);
   context.m_pDraw = draw;
-  DrawPages(context);
+  DrawPlayPages(context);
   for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
-  if (draw && context.m_pNotifications) context.m_pNotifications->Draw(context);
   m_Popups.Draw(context);
   DrawTransition(context);
   if (m_Setup.m_pInput) m_Setup.m_pInput->Draw(draw);
@@ -166,6 +215,20 @@ void UIIngame::Draw() {
 }
 
 void UIIngame::OnEvent(const Event_Draw&) { Draw(); }
+
+void UIIngame::PlaceStickAnchors(const CDraw2D& draw) {
+  IGameServices* app = App();
+  CPlatform* platform = app ? app->GetPlatform() : nullptr;
+  const bool tablet = platform && platform->GetScreenSizeClass() == SDeviceInfo::kSizeClassTablet;
+  const float m = UIScale::Float(tablet ? kStickInsetTablet : kStickInset);
+  const SDrawIntRect& screen = draw.m_rcScreen;
+  const float x = static_cast<float>(screen.x);
+  const float y = static_cast<float>(screen.y) + m + std::max(0.0f, static_cast<float>(screen.h) - 2.0f * m);
+  const Vec2 left{x + m, y};
+  const Vec2 right{x + m + std::max(0.0f, static_cast<float>(screen.w) - 2.0f * m), y};
+  m_Setup.m_vLeftStick = m_Setup.m_bFlipSticks ? right : left;
+  m_Setup.m_vRightStick = m_Setup.m_bFlipSticks ? left : right;
+}
 
 void UIIngame::OnCharacterRendered(CWorldObject* object) {
   CGameWorld* world = GetWorld();
@@ -184,6 +247,7 @@ bool UIIngame::OnRawTouch(const STouchEvent& event) {
   if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(CGameInput::kModeTouch);
   if (!m_spTouch) return true;
   if (IsFreeCameraActive()) {
+    GetWorld()->m_spFreeCamera->OnTouch(event);
     m_spTouch->Release(event);
   } else {
     m_spTouch->Feed(event);
@@ -196,19 +260,22 @@ bool UIIngame::OnTouchReport(CTrackedTouch& touch) {
   SUIInputContext context;
   FillInput(context, touch);
   if (m_Popups.OnTouch(context)) return true;
-  return TapPages(context);
+  return TapPlayPages(context);
 }
 
 bool UIIngame::OnTouchBegin(CTrackedTouch& touch) {
   if (IsTransitionRunning()) return true;
   SUIInputContext context;
   FillInput(context, touch);
+  if (m_spStageEnd && m_spStageEnd->OnTouchDown(context)) return true;
   return TouchDownPages(context);
 }
 
 void UIIngame::OnTouchRelease(const STouchEvent* event) {
   if (m_spTouch) m_spTouch->ReleaseAll();
+  if (m_spChallenge) m_spChallenge->OnRelease(event);
   ReleasePages(event);
+  if (m_spStageEnd) m_spStageEnd->OnRelease(event);
 }
 
 void UIIngame::OnKeyAction(const Event_Key& event) { OnKey(event); }
@@ -220,7 +287,7 @@ bool UIIngame::OnKey(const Event_Key& event) {
   SUIInputContext context;
   FillInput(context, none);
   if (m_Popups.OnAction(event, context)) return true;
-  ActionPages(event, context);
+  ActionPlayPages(event, context);
   return true;
 }
 
@@ -232,6 +299,8 @@ bool UIIngame::Back() {
   CTrackedTouch none;
   SUIInputContext context;
   FillInput(context, none);
+  if (m_spChallenge && m_spChallenge->OnBack(context)) return true;
+  if (m_spStageEnd && m_spStageEnd->OnBack(context)) return true;
   if (BackPages(context)) return true;
   if (m_iPlayState != kPaused) {
     Pause();
@@ -241,8 +310,19 @@ bool UIIngame::Back() {
   return true;
 }
 
+UIIngame::SPauseOptions UIIngame::ReadPauseOptions(const String& words) {
+  static constexpr const char* kOffWords[4] = {"no_world", "no_local", "no_options", "no_back"};
+  String lower = words;
+  lower.ToLower();
+  SPauseOptions options;
+  for (u32 i = 0; i < 4; ++i) options.m_abOn[i] = std::strstr(lower.GetCStr(), kOffWords[i]) == nullptr;
+  return options;
+}
+
 void UIIngame::Pause() {
   if (m_iPlayState != kPlaying) return;
+  CGameWorld* world = GetWorld();
+  m_PauseOptions = world ? ReadPauseOptions(world->m_ObjectiveList.m_sPauseType) : SPauseOptions{};
   m_iPlayState = kPaused;
 }
 
@@ -256,7 +336,23 @@ void UIIngame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
   m_Popups.ShowRef(popup, argument);
 }
 
-void UIIngame::Reset(const Event_PlatformD*) { m_Popups.ClearButtons(); }
+void UIIngame::Reset(const Event_PlatformD* event) {
+  if (m_spStageEnd) m_spStageEnd->Reset(event);
+  for (u32 i = 0; i < GetPageCount(); ++i) {
+    if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
+  }
+  m_Popups.ClearButtons();
+  if (m_spChallenge) m_spChallenge->Reset(event);
+  // The reset event carries no rectangle on this platform: the camera takes
+  // the drawer's screen, which the reset has just resized.
+  IGameServices* app = App();
+  CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  CCamera* camera = m_Camera.Get();
+  if (!camera || !draw) return;
+  const SDrawIntRect& screen = draw->m_rcScreen;
+  camera->OnViewport(Rect{static_cast<float>(screen.x), static_cast<float>(screen.y), static_cast<float>(screen.w),
+                          static_cast<float>(screen.h)});
+}
 
 // --- Commands from the play state -------------------------------------------------
 

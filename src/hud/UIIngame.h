@@ -20,10 +20,11 @@
 //
 // Of the screen's own script commands it registers
 // "ui_control_settings_changed" (the settings code runs it after applying the
-// player's settings). It makes no pages of play itself (HUD, controls
-// overlay, pause menu): the pages it holds are the ones added to it, and
-// with no controls overlay direct movement counts as allowed whenever the
-// world has a local player.
+// player's settings). Of the pages of play it makes the stage-end page and
+// the choose-friend (challenge) page; the pages added to it stand where the
+// HUD does in every order: while the local player is dead they are not
+// drawn and are told to release every tick. With no controls overlay direct movement counts
+// as allowed whenever the world has a local player.
 //
 // Counted, held by the play state. Holds the world (through UIGame) counted
 // and the active camera weakly. Allocates nothing per tick. Main thread only.
@@ -36,9 +37,11 @@
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
 #include "frontend/TouchController.h"
+#include "frontend/UIChooseFriend.h"
 #include "frontend/UIGame.h"
 #include "frontend/UIPopupManager.h"
 #include "frontend/UISetup.h"
+#include "frontend/UIStageEnd.h"
 #include "gameworld/GameWorld.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
@@ -46,6 +49,7 @@
 namespace vost {
 
 class CCamera;
+class CDraw2D;
 class CGameCharacter;
 struct SUIContext;
 struct SUIInputContext;
@@ -79,17 +83,19 @@ class UIIngame : public UIGame {
   void OnEvent(const Event_Draw& event) override;
   /// Handled (true) in every case.
   bool OnPlatformEvent(const Event_Platform& event) override;
-  /// A raw touch: the input mode turns to touch, then the free camera's
-  /// touch is released from the controller, or the touch fed to it;
-  /// handled.
+  /// A raw touch: the input mode turns to touch, then the free camera
+  /// turns with it and its touch is released from the controller, or the
+  /// touch is fed to the controller; handled.
   bool OnRawTouch(const STouchEvent& event) override;
-  /// A decided touch: the popup manager, then the pages' tap from the top
-  /// down; whether one took it (true while the transition runs).
+  /// A decided touch: the popup manager, the challenge page, the stage-end
+  /// page, then the added pages from the top down; whether one took it
+  /// (true while the transition runs).
   bool OnTouchReport(CTrackedTouch& touch) override;
-  /// A touch begins: the pages' touch-down from the top down; whether one
-  /// claimed it (true while the transition runs).
+  /// A touch begins: the stage-end page's touch-down, then the added
+  /// pages'; whether one claimed it (true while the transition runs).
   bool OnTouchBegin(CTrackedTouch& touch) override;
-  /// Every tracked touch released, then every page's release.
+  /// Every tracked touch released, then every page's release: challenge,
+  /// the added pages, stage-end.
   void OnTouchRelease(const STouchEvent* event) override;
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
@@ -97,23 +103,37 @@ class UIIngame : public UIGame {
   void OnAppActivity(const Event_Active& event) override;
   /// Shows a popup node unless one is up and faded in (then dropped).
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
-  /// Lays an open popup out again.
+  /// Every page's reset, the open popup laid out again, and the camera
+  /// told the drawer's screen rectangle.
   void Reset(const Event_PlatformD* event) override;
-  /// The popup's back first; else pauses, or resumes while paused. Handled.
+  /// The popup's back first, then the challenge page's, the stage-end
+  /// page's and the added pages'; else pauses, or resumes while paused.
+  /// Handled.
   bool Back() override;
 
   /// The world through the active camera, then the popup and the screen
   /// transition.
   void Draw();
-  /// A key or pad action: the input mode follows the event's source and the
-  /// popup sees it first; handled.
+  /// A key or pad action: the input mode follows the event's source; the
+  /// popup sees it first, then the challenge page, the stage-end page and
+  /// the added pages; handled.
   bool OnKey(const Event_Key& event);
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
   /// scene camera (false when there is none by that name); "anim" and every
   /// other name answer true.
   bool OnStateCommand(const char* name, const TArray<String>& args) override;
 
-  /// From playing to paused; nothing otherwise.
+  /// The pause page's five open options, 1 to 5 at 0 to 4.
+  struct SPauseOptions {
+    bool m_abOn[5] = {true, true, true, true, true};
+  };
+  /// The options the world's pause words leave on: "no_world" turns 1 off,
+  /// "no_local" 2, "no_options" 3, "no_back" 4 (found anywhere, in any
+  /// letter case); 5 stays on.
+  static SPauseOptions ReadPauseOptions(const String& words);
+
+  /// From playing to paused, with the options of the world's pause words
+  /// kept for the pause page; nothing otherwise.
   void Pause();
   /// From paused to playing; nothing otherwise.
   void Resume();
@@ -126,8 +146,11 @@ class UIIngame : public UIGame {
   CTouchController* GetTouchController() const { return m_spTouch.Get(); }
 
   i32 GetPlayState() const { return m_iPlayState; }
+  const SPauseOptions& GetPauseOptions() const { return m_PauseOptions; }
   UISetup& GetSetup() { return m_Setup; }
   UIPopupManager& GetPopups() { return m_Popups; }
+  UIStageEnd* GetStageEnd() const { return m_spStageEnd.Get(); }
+  UIChooseFriend* GetChallenge() const { return m_spChallenge.Get(); }
   float GetTime() const { return m_fTime; }
   float GetSpinAngle() const { return m_fSpinAngle; }
 
@@ -147,6 +170,12 @@ class UIIngame : public UIGame {
   /// The keyboard's move (input/KeyboardMove.h) into the local player's
   /// move request, through the active camera.
   void UpdateKeyboardMovement(CGameCharacter& player);
+  /// The player's position ahead by its move, to the chase camera while it
+  /// is the current one.
+  void UpdateLeadPoint(const CGameCharacter& player);
+  /// The sticks' home centres in the set-up record: the bottom corners of
+  /// the drawer's screen, inset; exchanged with flipped sticks.
+  void PlaceStickAnchors(const CDraw2D& draw);
   /// The listener at the active camera's rotation over the focus point.
   void UpdateSoundListener(float step);
   void OnCharacterRendered(CWorldObject* object);
@@ -158,7 +187,16 @@ class UIIngame : public UIGame {
   void FillContext(SUIContext& context);
   void FillInput(SUIInputContext& context, CTrackedTouch& touch);
 
+  /// Draw, update and input go through the pages in the orders below;
+  /// a page that could not be made is skipped.
+  void UpdatePlayPages(SUIUpdateContext& context);
+  void DrawPlayPages(SUIDrawContext& context);
+  bool TapPlayPages(SUIInputContext& context);
+  bool ActionPlayPages(const Event_Key& event, SUIInputContext& context);
+
   CRenderListener m_RenderListener;
+  TSmartPtr<UIStageEnd> m_spStageEnd;
+  TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;
   UISetup m_Setup;
   float m_fTime = 0.0f;
@@ -168,6 +206,7 @@ class UIIngame : public UIGame {
   i32 m_iPlayState = kPlaying;
   TWeakPtr<CCamera> m_Camera;
   TSmartPtr<CTouchController> m_spTouch;
+  SPauseOptions m_PauseOptions;
 };
 
 }  // namespace vost

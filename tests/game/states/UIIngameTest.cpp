@@ -7,15 +7,21 @@
 
 #include "GameStateTestSupport.h"
 #include "cameras/Camera.h"
+#include "cameras/UICameraChase.h"
+#include "cameras/UICameraFree.h"
 #include "cameras/UICameraSG.h"
 #include "characters/GameCharacter.h"
+#include "draw2d/Draw2D.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
+#include "frontend/TrackedTouch.h"
+#include "frontend/UIGameSubClass.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIIngame.h"
 #include "input/GameInput.h"
 #include "progress/Profile.h"
 #include "scenegraph/SGGroup.h"
+#include "scenegraph/SGNode.h"
 
 #include <cmath>
 
@@ -36,7 +42,23 @@ class CCountingCamera : public CCamera {
     ++m_uAnimates;
     CCamera::Animate(dt);
   }
+  void OnViewport(const Rect& viewport) override {
+    m_Viewport = viewport;
+    CCamera::OnViewport(viewport);
+  }
   u32 m_uAnimates = 0;
+  Rect m_Viewport;
+};
+
+/// Counts what reaches it; takes every tap, key and back.
+class CCountingPage : public UIGameSubClass {
+ public:
+  void Update(SUIUpdateContext&) override { ++m_uUpdates; }
+  void Draw(SUIDrawContext&) override { ++m_uDraws; }
+  void OnRelease(const STouchEvent* event) override { m_uReleases += event ? 0 : 1; }
+  bool OnTap(SUIInputContext&) override { return ++m_uTaps, true; }
+  bool OnAction(const Event_Key&, SUIInputContext&) override { return ++m_uKeys, true; }
+  u32 m_uUpdates = 0, m_uTaps = 0, m_uKeys = 0, m_uDraws = 0, m_uReleases = 0;
 };
 
 class UIIngameTest : public ::testing::Test {
@@ -182,6 +204,159 @@ TEST_F(UIIngameTest, AppliedSettingsReachTheControlsAndAfterTheScreenNothingComp
   Settings::Apply();
   ASSERT_TRUE(world.app->GetDBManager()->GetCommands().Find(String(UIIngame::kControlsChanged)));
   for (const std::string& line : world.platform->m_Log) EXPECT_EQ(line.find("Invalid"), std::string::npos) << line;
+}
+
+TEST_F(UIIngameTest, AClosedPopupFadesOutSoTheNextFadesInFromNothing) {
+  const CDBNodePtr ui = world.Node("/game.ui");
+  const CDBNodePtr first = ui.FindOrCreateChild("ui_Popup", "ingame_test_first");
+  const CDBNodePtr second = ui.FindOrCreateChild("ui_Popup", "ingame_test_second");
+  UIPopupManager& popups = m_spRoot->GetPopups();
+  m_spRoot->ShowPopup(first, 0);
+  ASSERT_TRUE(popups.IsShowing());
+  for (int i = 0; i < 120; ++i) m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(popups.GetFade(), 1.0f);
+  EXPECT_EQ(m_spWorld->m_uUpdates, 0u) << "the world stands while a popup shows";
+
+  popups.Close();
+  for (int i = 0; i < 120; ++i) m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(popups.GetFade(), 0.0f) << "faded out after the close";
+  EXPECT_EQ(m_spWorld->m_uUpdates, 120u);
+
+  m_spRoot->ShowPopup(second, 0);
+  ASSERT_TRUE(popups.IsShowing()) << "nothing faded in blocks the request";
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_GT(popups.GetFade(), 0.0f);
+  EXPECT_LT(popups.GetFade(), 0.5f) << "the next popup fades in";
+  popups.Close();
+}
+
+TEST_F(UIIngameTest, TheChaseCameraIsHandedThePointAheadOfTheMovingPlayer) {
+  TSmartPtr<CSGNode> node(new CSGNode());
+  node->GetSpatial()->m_World.m_Transform[3] = Vec3{3, 0, 4};
+  m_spPlayer->SetSceneNode(node.Get());
+  m_spWorld->m_spChaseCamera = new CUICameraChase();
+  m_spWorld->m_pCamera = m_spWorld->m_spChaseCamera.Get();
+  m_spCamera.Reset();  // the cached camera dies, the chase camera follows
+  world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.5f);
+  m_spRoot->Update(1.0f / 60.0f);
+  const Vec3 expected = Vec3{3, 0, 4} + m_spPlayer->GetMoveDir() * m_spPlayer->GetMoveAmount();
+  EXPECT_EQ(m_spWorld->m_spChaseCamera->m_vLeadPoint, expected);
+  EXPECT_GT(m_spPlayer->GetMoveAmount(), 0.0f);
+
+  // Another current camera takes nothing.
+  m_spWorld->m_spChaseCamera->m_vLeadPoint = Vec3{};
+  m_spWorld->m_pCamera = m_spWorld->m_spFreeCamera.Get();
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(m_spWorld->m_spChaseCamera->m_vLeadPoint, Vec3{});
+  m_spPlayer->SetSceneNode(nullptr);
+}
+
+TEST_F(UIIngameTest, TheSticksSitInTheBottomCornersOfTheScreen) {
+  ASSERT_EQ(UIScale::Get(), 0.5f);
+  UISetup& setup = m_spRoot->GetSetup();
+  m_spRoot->OnEvent(Event_Draw{});
+  EXPECT_EQ(setup.m_vLeftStick, (Vec2{150, 618}));
+  EXPECT_EQ(setup.m_vRightStick, (Vec2{874, 618}));
+
+  setup.m_bFlipSticks = true;
+  m_spRoot->OnEvent(Event_Draw{});
+  EXPECT_EQ(setup.m_vLeftStick, (Vec2{874, 618}));
+  EXPECT_EQ(setup.m_vRightStick, (Vec2{150, 618}));
+}
+
+TEST_F(UIIngameTest, ResetTellsTheCameraTheScreen) {
+  m_spRoot->Update(1.0f / 60.0f);
+  m_spRoot->Reset(nullptr);
+  EXPECT_EQ(m_spCamera->m_Viewport, (Rect{0, 0, 1024, 768}));
+}
+
+TEST_F(UIIngameTest, TheFreeCameraTurnsWithRawTouchesThatTheControllerDoesNotKeep) {
+  m_spWorld->m_spFreeCamera = new CUICameraFree();
+  m_spWorld->m_pCamera = m_spWorld->m_spFreeCamera.Get();
+  m_spCamera.Reset();
+  m_spRoot->Update(1.0f / 60.0f);  // the cache takes the current camera
+  ASSERT_TRUE(m_spRoot->IsFreeCameraActive());
+  STouchEvent event;
+  event.m_uiState = kTouchMoved;
+  event.m_iDeltaX = 256;
+  EXPECT_TRUE(m_spRoot->OnRawTouch(event));
+  EXPECT_NE(m_spWorld->m_spFreeCamera->m_fYaw, 0.0f);
+  EXPECT_EQ(m_spRoot->GetTouchController()->GetCount(), 0u);
+}
+
+TEST_F(UIIngameTest, PauseWordsTurnOptionsOffInAnyLetterCase) {
+  struct {
+    const char* words;
+    bool on[5];
+  } const cases[] = {
+      {"", {true, true, true, true, true}},
+      {"NO_BACK no_world", {false, true, true, false, true}},
+      {"no_localno_options", {true, false, false, true, true}},
+      {"fadeout disable no_wor", {true, true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    const UIIngame::SPauseOptions options = UIIngame::ReadPauseOptions(String(c.words));
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(options.m_abOn[i], c.on[i]) << c.words << " option " << i + 1;
+  }
+
+  m_spWorld->m_ObjectiveList.m_sPauseType = "NO_BACK no_world";
+  m_spRoot->Pause();
+  m_spWorld->m_ObjectiveList.m_sPauseType = "";
+  m_spRoot->Pause();
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPaused);
+  EXPECT_FALSE(m_spRoot->GetPauseOptions().m_abOn[0]) << "the second pause did nothing";
+  EXPECT_TRUE(m_spRoot->GetPauseOptions().m_abOn[1]);
+}
+
+TEST_F(UIIngameTest, TheChallengePageShownTakesInputBeforeTheOtherPages) {
+  TSmartPtr<CCountingPage> page(new CCountingPage());
+  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  ASSERT_TRUE(m_spRoot->GetStageEnd() && m_spRoot->GetChallenge());
+  CTrackedTouch touch(1);
+  touch.m_iState = CTrackedTouch::kTap;
+
+  m_spRoot->GetChallenge()->Show(true);
+  EXPECT_TRUE(m_spRoot->OnTouchReport(touch));
+  EXPECT_TRUE(m_spRoot->OnKey(Event_Key{}));
+  EXPECT_EQ(page->m_uTaps + page->m_uKeys, 0u);
+  EXPECT_TRUE(m_spRoot->Back());
+  EXPECT_FALSE(m_spRoot->GetChallenge()->IsShown()) << "back closed it";
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying);
+
+  EXPECT_TRUE(m_spRoot->OnTouchReport(touch));
+  EXPECT_TRUE(m_spRoot->OnKey(Event_Key{}));
+  EXPECT_EQ(page->m_uTaps, 1u);
+  EXPECT_EQ(page->m_uKeys, 1u);
+}
+
+TEST_F(UIIngameTest, WhilePausedNoPageIsUpdated) {
+  TSmartPtr<CCountingPage> page(new CCountingPage());
+  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(page->m_uUpdates, 1u);
+  m_spRoot->Pause();
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(page->m_uUpdates, 1u);
+  m_spRoot->Resume();
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(page->m_uUpdates, 2u);
+}
+
+TEST_F(UIIngameTest, ADeadPlayersPagesAreNotDrawnAndReleaseEveryTick) {
+  TSmartPtr<CCountingPage> page(new CCountingPage());
+  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  ASSERT_TRUE(m_spPlayer->IsDead()) << "a character without a body";
+  for (int i = 0; i < 3; ++i) m_spRoot->Update(1.0f / 60.0f);
+  m_spRoot->OnEvent(Event_Draw{});
+  EXPECT_EQ(page->m_uReleases, 3u);
+  EXPECT_EQ(page->m_uDraws, 0u);
+
+  m_spWorld->m_LocalPlayer = nullptr;
+  m_spRoot->Update(1.0f / 60.0f);
+  m_spRoot->OnEvent(Event_Draw{});
+  EXPECT_EQ(page->m_uReleases, 3u);
+  EXPECT_EQ(page->m_uDraws, 1u) << "without a player the pages draw";
 }
 
 }  // namespace
