@@ -20,7 +20,7 @@
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
-#include "notices/UIRating.h"
+#include "frontend/UIRating.h"
 #include "progress/CurrentGame.h"
 #include "services/GameServices.h"
 #include "sound/UISoundBank.h"

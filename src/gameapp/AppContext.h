@@ -31,7 +31,7 @@
 #include "input/GameInput.h"
 #include "items/PerkTable.h"
 #include "notices/UINotifications.h"
-#include "notices/UIRating.h"
+#include "frontend/UIRating.h"
 #include "sound/UISoundBank.h"
 
 #include <memory>

@@ -12,7 +12,7 @@
 #include "gameworld/GameWorld.h"
 #include "items/ComboState.h"
 #include "notices/UINotifications.h"
-#include "notices/UIRating.h"
+#include "frontend/UIRating.h"
 #include "progress/AchievementManager.h"
 
 #include <string>

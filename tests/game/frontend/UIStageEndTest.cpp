@@ -15,7 +15,7 @@
 #include "frontend/UISetup.h"
 #include "frontend/UIStageEnd.h"
 #include "input/GameInput.h"
-#include "notices/UIRating.h"
+#include "frontend/UIRating.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "notices/UIRating.h"
+#include "frontend/UIRating.h"
 
 #include "app/DBLookup.h"
 #include "app/EngineGameApp.h"

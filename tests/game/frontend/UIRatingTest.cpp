@@ -6,7 +6,7 @@
 
 #include "../frontend/UIDrawSupport.h"
 #include "foundation/FourCC.h"
-#include "notices/UIRating.h"
+#include "frontend/UIRating.h"
 #include "render/ShaderManager.h"
 
 #include <gtest/gtest.h>
