@@ -33,6 +33,7 @@ class CDraw2D;
 class CSGAnimation;
 class CSGCamera;
 class CSGGroup;
+class CSGObject;
 class UIRating;
 
 /// A clip a star's scene has: the clip that follows it when it ends and the
@@ -108,6 +109,12 @@ class UIRating : public CRefObject, public IRatingStars {
   /// folder). A 2D block that is open is closed first and opened again
   /// afterwards.
   virtual void Draw(CDraw2D* draw, const float (&fills)[kStarCount], const Rect* area);
+
+  /// Shows `fill` (clamped to 0..1) in the texture of every game material of
+  /// `scene` that scrolls its UVs (flag 0x80): their offset becomes
+  /// (fill / 2, 0), so the art shifts by up to half its width. Other
+  /// materials keep theirs.
+  static void ShowFill(CSGObject* scene, float fill);
 
   /// The three cells of `area`, or of the default strip when it is null.
   static TArray<Rect> GetStarCells(const CDraw2D& draw, const Rect* area);
