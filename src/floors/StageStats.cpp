@@ -5,8 +5,8 @@
 #include "floors/FloorDifficulty.h"
 #include "foundation/Saturate.h"
 #include "gameworld/GameWorld.h"
+#include "notices/RatingStars.h"
 #include "notices/UINotifications.h"
-#include "notices/UIRating.h"
 #include "progress/AchievementManager.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
@@ -41,9 +41,9 @@ i32 GetLevel() {
 /// level / 20 + 1.
 double GetMultiplier() { return GetLevel() / 20.0 + 1.0; }
 
-UIRating* GetRatingScreen() {
+IRatingStars* GetRatingStars() {
   IGameServices* app = IGameServices::Get();
-  return app ? app->GetRatingScreen() : nullptr;
+  return app ? app->GetRatingStars() : nullptr;
 }
 
 /// `value` within 0..1; NaN counts as 0.
@@ -147,7 +147,7 @@ void CStageStats::OnCharacterKilled(const CGameCharacter* victim) {
   if (!victim) return;
   if (victim->IsPlayer()) {
     ms_fStarCap = std::max(ms_fStarCap - 1.0f, 0.0f);
-    if (UIRating* rating = GetRatingScreen()) rating->MarkLost(static_cast<u32>(ms_fStarCap), false);
+    if (IRatingStars* rating = GetRatingStars()) rating->MarkLost(static_cast<u32>(ms_fStarCap), false);
     UpdateScore();
     return;
   }
@@ -212,7 +212,7 @@ void CStageStats::UpdateScore() {
   const float ratio = Ratio(static_cast<float>(raw), m_fMaxScore);
   const i32 before = static_cast<i32>(ms_fRating);
   ms_fRating = std::min(std::max(3.0f * ratio, 0.0f), ms_fStarCap);
-  UIRating* rating = GetRatingScreen();
+  IRatingStars* rating = GetRatingStars();
   for (i32 star = before; star < static_cast<i32>(ms_fRating); ++star) {
     if (rating) rating->Fill(static_cast<u32>(star));
   }
@@ -265,7 +265,7 @@ void CStageStats::GetStarFills(float t, SStarFill (&stars)[kStarCount]) {
 }
 
 void CStageStats::OnRatingProgress(float now, float before) {
-  UIRating* rating = GetRatingScreen();
+  IRatingStars* rating = GetRatingStars();
   if (!rating) return;
   for (i32 i = 0; i < kStarCount; ++i) {
     if (!(before < kStarThresholds[i] && kStarThresholds[i] <= now)) continue;

@@ -5,7 +5,7 @@
 // (RegisterEnemy, then OnLevelLoaded closes the expected score), counts kills
 // by kind of creature, adds kill-streak and extermination bonuses, multiplies
 // by the floor's difficulty (level / 20 + 1) and turns the score into a
-// rating, telling the rating screen (CApp::GetRatingScreen) of each star
+// rating, telling the rating screen (IRatingStars, CApp::GetRatingStars) of each star
 // earned or lost.
 //
 // Kinds come from the actor definition's node name: "_A" 0, "_B" 1, "_C" 2,

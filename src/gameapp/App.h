@@ -260,6 +260,7 @@ class CApp : public CEngineGameApp, public IGameServices {
   CLevelGenerator* GetLevelGenerator() const override { return m_spContext->m_spLevelGenerator.Get(); }
   CFloorDifficulty* GetFloorDifficulty() const override { return m_spContext->m_spFloorDifficulty.Get(); }
   UIRating* GetRatingScreen() const override { return m_spContext->m_spRatingScreen.Get(); }
+  IRatingStars* GetRatingStars() const override { return m_spContext->m_spRatingScreen.Get(); }
   UIElevator* GetElevatorScreen() const override { return m_spContext->m_spElevator.Get(); }
   CAchievementManager* GetAchievements() const override { return m_pAchievements; }
   /// "/savegame.settings"; null when missing.

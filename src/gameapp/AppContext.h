@@ -28,10 +28,10 @@
 #include "foundation/Types.h"
 #include "foundation/WeakPtr.h"
 #include "frontend/UIElevator.h"
+#include "frontend/UIRating.h"
 #include "input/GameInput.h"
 #include "items/PerkTable.h"
 #include "notices/UINotifications.h"
-#include "notices/UIRating.h"
 #include "sound/UISoundBank.h"
 
 #include <memory>

@@ -46,6 +46,7 @@ class CSocial;
 class CSoundManager;
 class CTileMap;
 class CUISoundBank;
+class IRatingStars;
 class UIElevator;
 class UINotifications;
 class UIRating;
@@ -86,6 +87,9 @@ class IGameServices {
   virtual CLevelGenerator* GetLevelGenerator() const = 0;
   virtual CFloorDifficulty* GetFloorDifficulty() const = 0;
   virtual UIRating* GetRatingScreen() const = 0;
+  /// The same screen seen from below the screens: the stars the stage score
+  /// tracker fills and loses and the LOAD state resets.
+  virtual IRatingStars* GetRatingStars() const = 0;
   virtual UIElevator* GetElevatorScreen() const = 0;
   virtual CAchievementManager* GetAchievements() const = 0;
   virtual CAnalyticsReporter* GetAnalytics() const = 0;

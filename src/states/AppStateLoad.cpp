@@ -13,8 +13,8 @@
 #include "frontend/UIElevator.h"
 #include "gameworld/GameSlab.h"
 #include "input/GameInput.h"
+#include "notices/RatingStars.h"
 #include "notices/UIHudEvents.h"
-#include "notices/UIRating.h"
 #include "platform/Platform.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
@@ -100,7 +100,7 @@ void CAppStateLoad::OnEnter(CAppState*, CContext*) {
     elevator->PlayTransitionOut();
     elevator->ResetDoors();
   }
-  if (UIRating* rating = m_pGameApp ? m_pGameApp->GetRatingScreen() : nullptr) rating->Reset();
+  if (IRatingStars* rating = m_pGameApp ? m_pGameApp->GetRatingStars() : nullptr) rating->Reset();
   // Nothing of the previous floor flashes on the new one.
   UIHudEvents::ClearWeaponHighlights();
 }

@@ -9,10 +9,10 @@
 #include "characters/KillStats.h"
 #include "effects/DamageMessage.h"
 #include "floors/StageStats.h"
+#include "frontend/UIRating.h"
 #include "gameworld/GameWorld.h"
 #include "items/ComboState.h"
 #include "notices/UINotifications.h"
-#include "notices/UIRating.h"
 #include "progress/AchievementManager.h"
 
 #include <string>

@@ -12,10 +12,10 @@
 #include "frontend/UIContext.h"
 #include "frontend/UIEffect.h"
 #include "frontend/UIElevator.h"
+#include "frontend/UIRating.h"
 #include "frontend/UISetup.h"
 #include "frontend/UIStageEnd.h"
 #include "input/GameInput.h"
-#include "notices/UIRating.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "../states/StatesTestSupport.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
-#include "notices/UIRating.h"
+#include "frontend/UIRating.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 

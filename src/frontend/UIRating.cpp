@@ -1,4 +1,4 @@
-#include "notices/UIRating.h"
+#include "frontend/UIRating.h"
 
 #include "app/DBLookup.h"
 #include "app/EngineGameApp.h"
@@ -8,14 +8,18 @@
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
 #include "render/ShaderManager.h"
+#include "scenegraph/RenderMaterial.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGLookup.h"
 #include "scenegraph/SGUtil.h"
 #include "services/GameServices.h"
+#include "shaders/AppRenderMaterialArray.h"
 #include "sound/UISoundBank.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace vost {
@@ -248,7 +252,20 @@ bool UIRating::SetStarState(SStar& star, u32 state) {
   return false;
 }
 
+void UIRating::ShowFill(CSGObject* scene, float fill) {
+  Vec2 offset{(std::isnan(fill) ? 0.0f : std::clamp(fill, 0.0f, 1.0f)) * 0.5f, 0.0f};
+  SG::ForEachMaterial(
+      scene,
+      [](CRenderMaterial* material, void* user) {
+        if (!material || !(material->m_uFlags & kMaterialScrollUV)) return;
+        if (!IsKindOf<CAppRenderMaterial>(material)) return;
+        static_cast<CAppRenderMaterial*>(material)->m_vUVOffset = *static_cast<const Vec2*>(user);
+      },
+      &offset);
+}
+
 void UIRating::DrawStar(SStar& star, const CDraw2D& draw) {
+  ShowFill(star.m_spScene.Get(), star.m_fFill);
   CSGCamera* camera = star.m_spCamera.Get();
   if (!camera || !star.m_spScene) return;
   camera->LookAt(kEye, Vec3{0.0f, 0.0f, 0.0f});

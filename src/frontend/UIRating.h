@@ -2,7 +2,9 @@
 
 // UIRating: the rating screen's three stars, which show the floor's rating.
 // The stage score tracker tells it of each star earned (Fill) and lost
-// (MarkLost); the in-game screens reset it and show the pending losses.
+// (MarkLost) through its face below the running floor (IRatingStars,
+// notices/RatingStars.h); the in-game screens reset it and show the pending
+// losses.
 //
 // It keeps the three star records and the stack of pending losses. Each
 // star is a private copy of the scene "nuke" of "/game.ui.rating" with its
@@ -22,6 +24,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
+#include "notices/RatingStars.h"
 #include "scenegraph/SGAnimClip.h"
 
 namespace vost {
@@ -30,6 +33,7 @@ class CDraw2D;
 class CSGAnimation;
 class CSGCamera;
 class CSGGroup;
+class CSGObject;
 class UIRating;
 
 /// A clip a star's scene has: the clip that follows it when it ends and the
@@ -54,9 +58,8 @@ class UIRatingClipListener : public CRefObject, public IAnimClipListener {
   u32 m_uStar;
 };
 
-class UIRating : public CRefObject {
+class UIRating : public CRefObject, public IRatingStars {
  public:
-  static constexpr u32 kStarCount = 3;
   /// The star states a change may ask for.
   enum EStarState : u32 { kInactive = 0, kActive = 1, kFilled = 2, kLost = 3 };
 
@@ -91,14 +94,14 @@ class UIRating : public CRefObject {
   virtual void Update(float dt);
 
   /// Every star back to the active state; the pending losses stay.
-  virtual void Reset();
+  void Reset() override;
   /// Shows star `index` filled; nothing for an index of 3 or more.
-  virtual void Fill(u32 index);
+  void Fill(u32 index) override;
   /// Pushes `index` on the pending losses unless it is there; with `now`
   /// the most recent pending loss is shown at once.
-  virtual void MarkLost(u32 index, bool now);
+  void MarkLost(u32 index, bool now) override;
   /// Shows the most recent pending loss, when there is one.
-  virtual void LoseLast();
+  void LoseLast() override;
   /// Draws the stars over the 2D work so far, each in its cell of `area`
   /// (by default a strip a quarter of the view wide, 40 units below its
   /// top), star i filled to `fills[i]` (the caller reads them from the
@@ -106,6 +109,12 @@ class UIRating : public CRefObject {
   /// folder). A 2D block that is open is closed first and opened again
   /// afterwards.
   virtual void Draw(CDraw2D* draw, const float (&fills)[kStarCount], const Rect* area);
+
+  /// Shows `fill` (clamped to 0..1) in the texture of every game material of
+  /// `scene` that scrolls its UVs (flag 0x80): their offset becomes
+  /// (fill / 2, 0), so the art shifts by up to half its width. Other
+  /// materials keep theirs.
+  static void ShowFill(CSGObject* scene, float fill);
 
   /// The three cells of `area`, or of the default strip when it is null.
   static TArray<Rect> GetStarCells(const CDraw2D& draw, const Rect* area);

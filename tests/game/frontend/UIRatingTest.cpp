@@ -2,15 +2,22 @@
 // its three cells go, what the render device is asked (a depth-only clear,
 // the game's default shader as override while the stars draw, none after)
 // and how it treats an open 2D block; and its pending losses, which it
-// keeps in order whether or not its stars have clips.
+// keeps in order whether or not its stars have clips; and the fill shown
+// by shifting the stars' scrolling textures.
 
 #include "../frontend/UIDrawSupport.h"
 #include "foundation/FourCC.h"
-#include "notices/UIRating.h"
+#include "frontend/UIRating.h"
 #include "render/ShaderManager.h"
+#include "scenegraph/PolyMesh.h"
+#include "scenegraph/RenderMaterial.h"
+#include "scenegraph/SGGroup.h"
+#include "scenegraph/SGPolyShape.h"
+#include "shaders/AppRenderMaterialArray.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -88,6 +95,27 @@ TEST_F(UIRatingTest, PendingLossesAreShownMostRecentFirstAndOnce) {
   EXPECT_EQ(m_spRating->GetPendingLoss(0), 2u) << "star 1 was lost first";
   m_spRating->MarkLost(2, true);
   EXPECT_EQ(m_spRating->GetPendingLossCount(), 0u) << "2 was pending: shown once, the stack empty";
+}
+
+TEST(UIRatingFillTest, TheFillShiftsOnlyTheScrollingGameMaterials) {
+  TSmartPtr<CPolyMesh> mesh(new CPolyMesh());
+  mesh->m_spMaterials = new CAppRenderMaterialArray();
+  ASSERT_TRUE(mesh->m_spMaterials->Resize(2));
+  auto entry = [&](u32 i) { return static_cast<CAppRenderMaterial*>(mesh->m_spMaterials->GetEntry(i)); };
+  entry(0)->m_uFlags |= kMaterialScrollUV;
+  entry(1)->m_vUVOffset = Vec2{0.125f, 0.5f};
+  TSmartPtr<CSGPolyShape> shape(new CSGPolyShape());
+  shape->m_spMesh = mesh;
+  TSmartPtr<CSGGroup> scene(new CSGGroup());
+  scene->AddChild(shape.Get());
+  const struct { float fill, u; } cases[] = {{0.5f, 0.25f}, {1.0f, 0.5f}, {2.0f, 0.5f}, {-1.0f, 0.0f}, {NAN, 0.0f}};
+  for (const auto& c : cases) {
+    UIRating::ShowFill(scene.Get(), c.fill);
+    EXPECT_FLOAT_EQ(entry(0)->m_vUVOffset.x, c.u) << c.fill;
+    EXPECT_FLOAT_EQ(entry(0)->m_vUVOffset.y, 0.0f);
+    EXPECT_FLOAT_EQ(entry(1)->m_vUVOffset.x, 0.125f) << "without the flag it keeps its offset";
+    EXPECT_FLOAT_EQ(entry(1)->m_vUVOffset.y, 0.5f);
+  }
 }
 
 }  // namespace
