@@ -106,15 +106,6 @@ bool ChallengesEnabled() {
   return !services || services->AreChallengesEnabled();
 }
 
-/// The floor events' record of the floor being played.
-SFloorEvent CurrentFloor() {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  SFloorEvent floor;
-  floor.m_iChapter = chapter ? GetChapterIndex(chapter->GetName()) : -1;
-  floor.m_iFloor = GetCurrentFloor();
-  return floor;
-}
-
 bool IsAction(const SUIInputContext& context, u32 action, const Event_Key& event) {
   const CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
   return input && input->IsKeyBoundToAction(action, event);
@@ -240,7 +231,7 @@ void UIStageEnd::Update(SUIUpdateContext& context) {
   if (m_bStarted) {
     IGameServices* services = IGameServices::Get();
     if (CAnalyticsReporter* reporter = services ? services->GetAnalytics() : nullptr) {
-      reporter->ReportFloorComplete(CurrentFloor(), CStageStats::GetRating());
+      reporter->ReportFloorComplete(GetCurrentFloorEvent(), CStageStats::GetRating());
     }
     m_bStarted = false;
   }

@@ -387,19 +387,10 @@ void CApp::FlipBool(const CDBCommandCall& call) {
 
 namespace {
 
-/// The floor events' record of the current floor.
-SFloorEvent CurrentFloorEvent() {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  SFloorEvent floor;
-  floor.m_iChapter = chapter ? GetChapterIndex(chapter->GetName()) : -1;
-  floor.m_iFloor = GetCurrentFloor();
-  return floor;
-}
-
-/// CurrentFloorEvent with the active profile's loadout.
+/// GetCurrentFloorEvent with the active profile's loadout.
 SFloorEvent CurrentFloorStartEvent() {
   const TSmartPtr<CDB_profile> profile = GetActiveProfile();
-  SFloorEvent floor = CurrentFloorEvent();
+  SFloorEvent floor = GetCurrentFloorEvent();
   floor.m_sWeapon0 = Profile::GetLoadoutWeapon(profile.Get(), 0);
   floor.m_sWeapon1 = Profile::GetLoadoutWeapon(profile.Get(), 1);
   floor.m_sArmor = Profile::GetLoadoutOutfit(profile.Get());
@@ -442,7 +433,7 @@ void CApp::Start(const CDBCommandCall& call) {
 }
 
 void CApp::GoHome() {
-  if (m_pAnalytics) m_pAnalytics->ReportFloorDeath(CurrentFloorEvent(), String("abort"), 0);
+  if (m_pAnalytics) m_pAnalytics->ReportFloorDeath(GetCurrentFloorEvent(), String("abort"), 0);
   GetStates().Switch("MENU", nullptr, false);
 }
 

@@ -1,5 +1,6 @@
 #include "progress/CurrentGame.h"
 
+#include "analytics/AnalyticsReporter.h"
 #include "analytics/SocialNodes.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
@@ -73,6 +74,14 @@ bool SetCurrentChapter(const String& name) {
 }
 
 i32 GetCurrentFloor() { return CDBNode::GetIntByURL(GetCurrentGameNode(), CDBURL("floor"), 0); }
+
+SFloorEvent GetCurrentFloorEvent() {
+  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  SFloorEvent floor;
+  floor.m_iChapter = chapter ? GetChapterIndex(chapter->GetName()) : -1;
+  floor.m_iFloor = GetCurrentFloor();
+  return floor;
+}
 
 void SetCurrentFloor(i32 floor) { CDBNode::SetI32ByURL(GetCurrentGameNode(), CDBURL("floor"), floor); }
 

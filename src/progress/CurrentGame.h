@@ -26,6 +26,7 @@
 namespace vost {
 
 class CDBChallenge;
+struct SFloorEvent;
 
 // --- The current game --------------------------------------------------------------------
 
@@ -49,6 +50,9 @@ bool SetCurrentChapter(const String& name);
 /// "floor"; 0 when missing.
 i32 GetCurrentFloor();
 void SetCurrentFloor(i32 floor);
+/// The floor events' record of the floor being played: the current
+/// chapter's index (-1 when it is no chapter of the list) and floor.
+SFloorEvent GetCurrentFloorEvent();
 
 // --- Chapters ----------------------------------------------------------------------------
 
