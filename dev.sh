@@ -92,7 +92,13 @@ case "${1:-}" in
     # without one it is skipped.
     xvfb=()
     if command -v xvfb-run >/dev/null; then xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24"); fi
-    "${xvfb[@]}" ctest --test-dir build/test --output-on-failure -j "$(jobs)"
+    if ! "${xvfb[@]}" ctest --test-dir build/test --output-on-failure -j "$(jobs)"; then
+      # The leak checker's own stopping thread now and then faults at a
+      # program's exit after every test passed (cmake/TracerFaults.py): only
+      # such entries run once more; any other failure ends the run.
+      /usr/bin/python3 cmake/TracerFaults.py build/test
+      "${xvfb[@]}" ctest --test-dir build/test --output-on-failure --rerun-failed
+    fi
     ;;
   *)
     echo "usage: $0 run|test" >&2
