@@ -212,7 +212,9 @@ class UIMainMenuDrawTest : public UIMainMenuTest {
                {"WPN_ASSAULT_A", 256, 96},
                {"LOGO_DRELVANE", 512, 160},
                {"FADING_LINE", 256, 4},
-               {"ICON_PROFILEDEFAULT", 96, 96}},
+               {"ICON_PROFILEDEFAULT", 96, 96},
+               {"ICON_LEVELCOG_BASE", 60, 60},
+               {"ICON_LEVELCOG_RIM", 60, 60}},
               0.46f);
     m_pRifle = AddTile("TEST_RIFLE", {0.46f, 0.5f, 0.01f, 0.01f}, 400, 100);
     m_pPistol = AddTile("TEST_PISTOL", {0.48f, 0.5f, 0.01f, 0.01f}, 200, 100);
@@ -274,6 +276,10 @@ class UIMainMenuDrawTest : public UIMainMenuTest {
 
 TEST_F(UIMainMenuDrawTest, AFullLoadoutDrawsItsIconsAndNoPlaceholders) {
   Equip("test_rifle", "test_pistol", "test_suit");
+  CDBNodePtr(GetActiveProfile().Get())
+      .FindOrCreateChild("node", "inventory")
+      .FindOrCreateChild("node", "test_pistol")
+      ->SetReal("upgrade", 3.75f);
   const std::vector<Quad> quads = DrawPage();
   EXPECT_TRUE(Additive().empty()) << "nothing pulses";
   EXPECT_TRUE(Of(quads, EUIImage::WPN_ASSAULT_A).empty());
@@ -307,6 +313,17 @@ TEST_F(UIMainMenuDrawTest, AFullLoadoutDrawsItsIconsAndNoPlaceholders) {
   EXPECT_NEAR(Bounds(pistol[0]).width, 200.0f * scale, 1e-2f) << "the pistol at the rifle's scale";
   ExpectCentre(rifle[0], Centre(cell), "rifle");
   ExpectCentre(pistol[0], Centre(Page().GetCell(M::kSecondaryCell)), "pistol");
+
+  // Each weapon's upgrade cog at its cell's bottom-right corner less 20
+  // units (10); only the pistol's, upgraded part of a level, has a ring of
+  // progress around its rim.
+  const std::vector<Quad> cogs = Of(quads, EUIImage::ICON_LEVELCOG_BASE);
+  ASSERT_EQ(cogs.size(), 2u);
+  for (u32 i = 0; i < 2; ++i) {
+    const Rect& c = Page().GetCell(i == 0 ? M::kPrimaryCell : M::kSecondaryCell);
+    ExpectCentre(cogs[i], Vec2{c.x + c.width - 10.0f, c.y + c.height - 10.0f}, "cog");
+  }
+  EXPECT_GT(Of(quads, EUIImage::ICON_LEVELCOG_RIM).size(), 2u);
 
   // The armour picture reaches 30 unscaled units beyond its cell on each
   // side and 80 scaled units (40) above and below; the tall suit fits its
