@@ -7,6 +7,8 @@
 #include "OptionsTestSupport.h"
 #include "analytics/SocialNodes.h"
 #include "database/DBNode.h"
+#include "draw2d/FontRegistry.h"
+#include "draw2d/GlyphFont.h"
 #include "foundation/NumberFormat.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIMenuLeaderboard.h"
@@ -202,6 +204,77 @@ TEST_F(UIMenuLeaderboardTest, APhotoIsADiscInItsFrameElseTheDefaultPicture) {
   }
   EXPECT_TRUE(disc) << "the photo's disc";
   EXPECT_NEAR(fan.x, 130.0f - 26.0f, 0.5f) << "radius: half the square inside an 8 s (4) inset";
+}
+
+/// The debug face as every font of the set, with tiles for the glyphs of
+/// ranks and scores only, each told apart by its texture coordinates.
+class UIMenuLeaderboardTextTest : public UIMenuLeaderboardTest {
+ protected:
+  void SetUp() override {
+    UIMenuLeaderboardTest::SetUp();
+    float u = 0.7f;
+    for (const char16_t c : std::u16string(u"#0123456789,.")) {
+      const std::string name = "DEBUG_FONT_34_" + std::to_string(static_cast<int>(c));
+      m_Glyphs.emplace_back(AddTile(name.c_str(), {u, 0.9f, 0.001f, 0.001f}, 10, 10), c);
+      u += 0.005f;
+    }
+    m_spFonts = new CFontRegistry();
+    for (int i = 0; i <= 12; ++i) {
+      CGlyphFont* font = CreateGlyphFont(String("debug_font"), m_spTiles.Get());
+      ASSERT_NE(font, nullptr);
+      ASSERT_GE(m_spFonts->AddFont(String(("font" + std::to_string(i)).c_str()), font, 0, 0), 0);
+    }
+    Draw2D().Init(m_spFonts.Get(), m_spTiles.Get(), false);
+  }
+  /// The characters `quads` draw, in order, with the right edge of the last.
+  std::u16string Glyphs(const std::vector<Quad>& quads, float* right = nullptr) {
+    std::u16string text;
+    for (const Quad& q : quads) {
+      for (const auto& [tile, c] : m_Glyphs) {
+        if (UIDrawFixture::Of({q}, tile).empty()) continue;
+        text += c;
+        if (right) *right = Bounds(q).x + Bounds(q).width;
+      }
+    }
+    return text;
+  }
+
+  TSmartPtr<CFontRegistry> m_spFonts;
+  std::vector<std::pair<CPlateTile*, char16_t>> m_Glyphs;
+};
+
+TEST_F(UIMenuLeaderboardTextTest, ALongRankIsCutWithDotsAtTwoFifthsOfTheTextWidth) {
+  // A 200 x 60 row: a 52-unit photo, so the texts are 200 - 52 - 10 - 18 =
+  // 120 wide and the rank at most 48.
+  const Rect row{60, 300, 200, 60};
+  const float tx = row.x + 52.0f + 5.0f;
+  CDBFriend& record = AddFriend(u"Bo", 0, 1234567);
+  std::vector<Quad> quads = Quads([&] { L::DrawFriendRow(m_Draw, row, record, false, false, nullptr, 1.0f); });
+  Draw2D().SetFont(7);
+  ASSERT_GT(Draw2D().GetTextWidthW(u"#1,234,567"), 48.0f) << "the whole rank would not fit";
+  float right = 0.0f;
+  std::u16string drawn = Glyphs(quads);
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back(), u'0') << "the score comes last";
+  drawn.pop_back();
+  EXPECT_EQ(drawn.substr(0, 2), u"#1");
+  ASSERT_GE(drawn.size(), 5u);
+  EXPECT_EQ(drawn.substr(drawn.size() - 3), u"...");
+  EXPECT_LT(drawn.size(), std::u16string(u"#1,234,567...").size());
+  // The rank's glyphs: every glyph but the score's.
+  std::vector<Quad> rank;
+  for (const Quad& q : quads) {
+    if (!Glyphs({q}).empty()) rank.push_back(q);
+  }
+  rank.pop_back();
+  Glyphs(rank, &right);
+  EXPECT_NEAR(Bounds(rank.front()).x, tx, 2.0f) << "the rank starts at the texts' left";
+  EXPECT_LE(right, tx + 48.0f) << "the cut rank ends within two fifths of the texts' width";
+
+  // A short rank is written whole.
+  record.m_uRank = 42;
+  quads = Quads([&] { L::DrawFriendRow(m_Draw, row, record, false, false, nullptr, 1.0f); });
+  EXPECT_EQ(Glyphs(quads), u"#420");
 }
 
 }  // namespace
