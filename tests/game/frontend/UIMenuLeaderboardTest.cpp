@@ -2,7 +2,8 @@
 // recording device at UI scale 0.5: the six row slots and their
 // separators, the local player's highlighted row whether signed in or not,
 // the skipped children, the message without friends, the rows' texts and
-// the photo or the default picture.
+// the photo or the default picture; with the debug face, where a long rank
+// is cut and a long name shrunk.
 
 #include "OptionsTestSupport.h"
 #include "analytics/SocialNodes.h"
@@ -207,13 +208,14 @@ TEST_F(UIMenuLeaderboardTest, APhotoIsADiscInItsFrameElseTheDefaultPicture) {
 }
 
 /// The debug face as every font of the set, with tiles for the glyphs of
-/// ranks and scores only, each told apart by its texture coordinates.
+/// ranks, scores, dashes and the names "B" and "o" only, each told apart by its
+/// texture coordinates.
 class UIMenuLeaderboardTextTest : public UIMenuLeaderboardTest {
  protected:
   void SetUp() override {
     UIMenuLeaderboardTest::SetUp();
     float u = 0.7f;
-    for (const char16_t c : std::u16string(u"#0123456789,.")) {
+    for (const char16_t c : std::u16string(u"#0123456789,.-Bo")) {
       const std::string name = "DEBUG_FONT_34_" + std::to_string(static_cast<int>(c));
       m_Glyphs.emplace_back(AddTile(name.c_str(), {u, 0.9f, 0.001f, 0.001f}, 10, 10), c);
       u += 0.005f;
@@ -248,25 +250,25 @@ TEST_F(UIMenuLeaderboardTextTest, ALongRankIsCutWithDotsAtTwoFifthsOfTheTextWidt
   // 120 wide and the rank at most 48.
   const Rect row{60, 300, 200, 60};
   const float tx = row.x + 52.0f + 5.0f;
-  CDBFriend& record = AddFriend(u"Bo", 0, 1234567);
+  CDBFriend& record = AddFriend(u"B", 0, 1234567);
   std::vector<Quad> quads = Quads([&] { L::DrawFriendRow(m_Draw, row, record, false, false, nullptr, 1.0f); });
   Draw2D().SetFont(7);
   ASSERT_GT(Draw2D().GetTextWidthW(u"#1,234,567"), 48.0f) << "the whole rank would not fit";
   float right = 0.0f;
   std::u16string drawn = Glyphs(quads);
   ASSERT_FALSE(drawn.empty());
-  EXPECT_EQ(drawn.back(), u'0') << "the score comes last";
-  drawn.pop_back();
+  ASSERT_EQ(drawn.substr(drawn.size() - 2), u"B0") << "the name, then the score";
+  drawn.resize(drawn.size() - 2);
   EXPECT_EQ(drawn.substr(0, 2), u"#1");
   ASSERT_GE(drawn.size(), 5u);
   EXPECT_EQ(drawn.substr(drawn.size() - 3), u"...");
   EXPECT_LT(drawn.size(), std::u16string(u"#1,234,567...").size());
-  // The rank's glyphs: every glyph but the score's.
+  // The rank's glyphs: every glyph but the name's and the score's.
   std::vector<Quad> rank;
   for (const Quad& q : quads) {
     if (!Glyphs({q}).empty()) rank.push_back(q);
   }
-  rank.pop_back();
+  rank.resize(rank.size() - 2);
   Glyphs(rank, &right);
   EXPECT_NEAR(Bounds(rank.front()).x, tx, 2.0f) << "the rank starts at the texts' left";
   EXPECT_LE(right, tx + 48.0f) << "the cut rank ends within two fifths of the texts' width";
@@ -274,7 +276,29 @@ TEST_F(UIMenuLeaderboardTextTest, ALongRankIsCutWithDotsAtTwoFifthsOfTheTextWidt
   // A short rank is written whole.
   record.m_uRank = 42;
   quads = Quads([&] { L::DrawFriendRow(m_Draw, row, record, false, false, nullptr, 1.0f); });
-  EXPECT_EQ(Glyphs(quads), u"#420");
+  EXPECT_EQ(Glyphs(quads), u"#42B0");
+}
+
+TEST_F(UIMenuLeaderboardTextTest, ALongNameShrinksToTheTextWidth) {
+  const Rect row{60, 300, 200, 60};
+  const float tx = row.x + 52.0f + 5.0f;
+  const float tw = 120.0f;
+  const std::u16string name = u"BoooooooooooooooooooooooooooooooB";
+  Draw2D().SetFont(7);
+  ASSERT_GT(Draw2D().GetTextWidthW(name.c_str()), tw) << "too wide as it stands";
+  CDBFriend& record = AddFriend(name.c_str());
+  const std::vector<Quad> quads = Quads([&] { L::DrawFriendRow(m_Draw, row, record, false, false, nullptr, 1.0f); });
+  std::vector<Quad> glyphs;
+  for (const Quad& q : quads) {
+    if (!Glyphs({q}).empty()) glyphs.push_back(q);
+  }
+  ASSERT_EQ(Glyphs(glyphs), name + u"---") << "the whole name, then no score";
+  glyphs.resize(name.size());
+  EXPECT_NEAR(Bounds(glyphs.front()).x, tx, 2.0f);
+  EXPECT_LE(Bounds(glyphs.back()).x + Bounds(glyphs.back()).width, tx + tw + 2.0f)
+      << "shrunk to the width (a glyph may overhang its advance)";
+  EXPECT_LE(Bounds(glyphs.back()).y + Bounds(glyphs.back()).height, row.y + row.height - 10.0f + 0.5f)
+      << "standing on the texts' bottom";
 }
 
 }  // namespace
