@@ -145,6 +145,33 @@ TEST_F(UIMenuLeaderboardTest, WithoutFriendsTheMessageReplacesTheList) {
   }
 }
 
+TEST_F(UIMenuLeaderboardTest, APressedPanelBrightensItsBoxAndTitle) {
+  m_Setup.RGB_DARKBLUE = Color4{1.0f, 0.0f, 0.1f, 0.3f};
+  m_Draw.m_fAlpha = 0.8f;
+  const struct {
+    float press;
+    float box;
+    u32 title;
+  } cases[] = {
+      {0.0f, 0.6f, 0x7F7F7F},
+      {0.5f, 0.6f + 0.4f * 0.5f, 0xBFBFBF},
+      {1.0f, 1.0f, 0xFFFFFF},
+      {3.0f, 1.0f, 0xFFFFFF},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "press " << c.press);
+    m_Button.m_fPress = c.press;
+    const std::vector<Quad> quads = DrawPanel();
+    const std::vector<Quad> box = Of(quads, EUIImage::BOXROUND_CORNER);
+    ASSERT_EQ(box.size(), 4u);
+    EXPECT_EQ(box[0][0].color, PackColor(m_Setup.RGB_DARKBLUE, c.box * 0.8f)) << "smoothstep of the highlight";
+    ExpectRect(Bounds(box[0]), Rect{m_Button.m_Rect.x - 4.0f, m_Button.m_Rect.y - 4.0f, 16, 16});
+    const std::vector<Quad> title = Of(quads, EUIImage::MENU_LEADERBOARD);
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(title[0][0].color, (0xCCu << 24) | c.title) << "grey to white at the alpha";
+  }
+}
+
 TEST_F(UIMenuLeaderboardTest, TheLocalRowIsHighlightedSignedInOrOut) {
   const Rect row{60, 300, 390, 60};
   for (const bool signedIn : {true, false}) {
