@@ -938,4 +938,45 @@ strings
 		string id = "ui_no_scores_found"
 		string data = "No scores on this board yet."
 	}
+	// The main menu.
+	ui_leaderboards
+	{
+		string id = "ui_leaderboards"
+		string data = "Leaderboard"
+	}
+	ui_loadout
+	{
+		string id = "ui_loadout"
+		string data = "Loadout"
+	}
+	ui_play
+	{
+		string id = "ui_play"
+		string data = "Play"
+	}
+	ui_level
+	{
+		string id = "ui_level"
+		string data = "Floor"
+	}
+	ui_selected_floor
+	{
+		string id = "ui_selected_floor"
+		string data = "Floor {floor} of {credits}"
+	}
+	ui_select_armor
+	{
+		string id = "ui_select_armor"
+		string data = "Tap to select your armour"
+	}
+	ui_select_primary
+	{
+		string id = "ui_select_primary"
+		string data = "Tap to select a primary weapon"
+	}
+	ui_select_secondary
+	{
+		string id = "ui_select_secondary"
+		string data = "Tap to select a secondary weapon"
+	}
 }

@@ -32,6 +32,8 @@ namespace vost {
 
 class CDBGameEquipmentDef;
 class CDBGameWeaponDef;
+class CDraw2D;
+class CPlateTile;
 
 class UIMainMenu : public UIGameSubClass {
  public:
@@ -101,7 +103,38 @@ class UIMainMenu : public UIGameSubClass {
   }
   UIPopupManager& GetPopups() { return m_popups; }
 
+  // --- Drawing shared with the leaderboard preview --------------------------------------------
+
+  /// The button's select animation while the game controller is in use,
+  /// its press animation otherwise, in 0..1.
+  static float Highlight(const UIButton& button, const SUIDrawContext& context);
+  /// A block's title strip: the rectangle's top 50 units, inset by 6.
+  static Rect TitleStrip(const Rect& rect);
+  /// The tile and the localised text of `key` in font 4, grey to white
+  /// with `highlight`: from the left edge with `left`, else ending at the
+  /// right edge.
+  static void DrawLabel(CDraw2D& draw, const Rect& rect, CPlateTile* tile, const char* key, bool left, float highlight,
+                        float alpha);
+  /// With `framed`, the panel frame and a dark blue box 8 units around the
+  /// rectangle, brightening with `highlight`; then the label in its title
+  /// strip.
+  static void DrawFramedPanel(SUIDrawContext& context, const Rect& rect, CPlateTile* tile, const char* key, bool left,
+                              float highlight, float alpha, bool framed);
+  /// The scale at which both loadout weapons' icons fit `cell`: the smaller
+  /// of their fitting scales, 1 for a missing weapon.
+  static float GetWeaponIconScale(CDraw2D& draw, const Rect& cell);
+
  private:
+  void DrawColumnBackdrop(SUIDrawContext& context, const Rect& rect);
+  /// The button's tile over `rect`, tinted with its highlight; an empty
+  /// slot not yet visited pulses additively over it.
+  void DrawButtonBack(SUIDrawContext& context, const UIButton& button, const Rect& rect, bool empty, CPlateTile* tile);
+  void DrawArmour(SUIDrawContext& context, const Rect& cell, CDBGameEquipmentDef* outfit);
+  void DrawWeapon(SUIDrawContext& context, const Rect& cell, u32 slot, CDBGameWeaponDef* weapon);
+  void DrawCredits(SUIDrawContext& context, const Rect& strip);
+  void DrawLevel(SUIDrawContext& context, const UIButton& button);
+  void DrawOptions(SUIDrawContext& context, const UIButton& button);
+
   /// A button takes a tap when its hit test is true; it acts only when the
   /// tap completed and it has a command.
   bool TapButton(UIMenuButton& button, SUIInputContext& context);

@@ -1,10 +1,16 @@
 // The main menu page: its layout at the fade and screen shapes, the cursor
 // table, taps and confirm running the buttons' commands through the
-// console, the challenge flag the play button clears, and back.
+// console, the challenge flag the play button clears, and back; then what
+// its draw puts where: the panels, the loadout with its placeholders and
+// their pulse, the play block and the options button.
 
 #include "OptionsTestSupport.h"
 #include "database/DBNode.h"
+#include "frontend/LocValues.h"
 #include "frontend/UIMainMenu.h"
+#include "items/Inventory.h"
+#include "progress/Profile.h"
+#include "progress/ProfileNodes.h"
 
 #include <cmath>
 
@@ -184,6 +190,252 @@ TEST_F(UIMainMenuTest, AHiddenPageTakesNoInputAndBackIsTakenWhileShown) {
   EXPECT_FALSE(Page().OnTap(m_Context));
   EXPECT_FALSE(Page().OnAction(Key(M::kActionUp), m_Context));
   EXPECT_FALSE(Page().OnBack(m_Context));
+}
+
+// --- Drawing ---------------------------------------------------------------------------------
+
+class UIMainMenuDrawTest : public UIMainMenuTest {
+ protected:
+  void SetUp() override {
+    UIMainMenuTest::SetUp();
+    AddImages({{"MENU_LEADERBOARD", 96, 96},
+               {"MENU_LOADOUT", 96, 96},
+               {"MENU_PLAY", 96, 96},
+               {"MENUBTN_WEAPON", 420, 110},
+               {"MENUBTN_ARMOR", 420, 110},
+               {"MENUBTN_LEVEL", 420, 110},
+               {"MENUBTN_PLAY", 420, 110},
+               {"ICON_CONTINUE", 64, 64},
+               {"ICON_OPTIONS", 64, 64},
+               {"ICON_CURRENCY_SMALL", 16, 16},
+               {"ARMOR_LIGHT", 160, 160},
+               {"WPN_ASSAULT_A", 256, 96},
+               {"LOGO_DRELVANE", 512, 160},
+               {"FADING_LINE", 256, 4},
+               {"ICON_PROFILEDEFAULT", 96, 96},
+               {"ICON_LEVELCOG_BASE", 60, 60},
+               {"ICON_LEVELCOG_RIM", 60, 60}},
+              0.46f);
+    m_pRifle = AddTile("TEST_RIFLE", {0.46f, 0.5f, 0.01f, 0.01f}, 400, 100);
+    m_pPistol = AddTile("TEST_PISTOL", {0.48f, 0.5f, 0.01f, 0.01f}, 200, 100);
+    m_pSuit = AddTile("TEST_SUIT", {0.5f, 0.5f, 0.01f, 0.01f}, 100, 200);
+    m_App.SetPlateRegistry(m_spTiles.Get());
+    Load("main_menu.hxx");
+    m_Setup.RGB_LBTINT = Color4{1.0f, 0.2f, 0.4f, 0.6f};
+    m_Setup.RGB_DARKBLUE = Color4{1.0f, 0.0f, 0.0f, 0.3f};
+    m_Setup.RGB_COIN = Color4{1.0f, 1.0f, 0.8f, 0.0f};
+    m_Setup.m_fAbsSine = 1.0f;
+    for (int i = 0; i < 20; ++i) Page().Update(m_Update);
+  }
+  void TearDown() override {
+    m_App.SetPlateRegistry(nullptr);
+    UIMainMenuTest::TearDown();
+  }
+  /// The default loadout's slots; an empty name empties the slot.
+  void Equip(const char* primary, const char* secondary, const char* outfit) {
+    CDB_profile* profile = GetActiveProfile().Get();
+    ASSERT_NE(profile, nullptr);
+    // The profile template's list of loadouts.
+    CDBNodePtr(profile).FindOrCreateChild("node", "loadouts");
+    TSmartPtr<CDBGameLoadout> loadout = Profile::GetLoadout(profile, String("default"));
+    ASSERT_TRUE(loadout);
+    loadout->SetWeapon(String(primary), 0);
+    loadout->SetWeapon(String(secondary), 1);
+    loadout->SetString("outfit", outfit);
+  }
+  std::vector<Quad> DrawPage() {
+    return Quads([&] { Page().Draw(m_Draw); });
+  }
+  std::vector<Quad> Of(const std::vector<Quad>& quads, EUIImage image) { return UIDrawFixture::Of(quads, Tile(image)); }
+  /// The quads drawn with additive blending.
+  std::vector<Quad> Additive() {
+    std::vector<Quad> out;
+    for (const SRecordedDraw& draw : Device().m_aDraws) {
+      if (draw.m_uBlendWord == CDrawBase::GetBlendWord(1))
+        out.insert(out.end(), draw.m_aQuads.begin(), draw.m_aQuads.end());
+    }
+    return out;
+  }
+  static Vec2 Centre(const Rect& r) { return {r.x + 0.5f * r.width, r.y + 0.5f * r.height}; }
+  static void ExpectRect(const Rect& got, const Rect& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+    EXPECT_NEAR(got.width, want.width, 1e-3f) << what;
+    EXPECT_NEAR(got.height, want.height, 1e-3f) << what;
+  }
+  static void ExpectCentre(const Quad& quad, const Vec2& want, const char* what) {
+    const Vec2 got = Centre(Bounds(quad));
+    EXPECT_NEAR(got.x, want.x, 1e-3f) << what;
+    EXPECT_NEAR(got.y, want.y, 1e-3f) << what;
+  }
+
+  CPlateTile* m_pRifle = nullptr;
+  CPlateTile* m_pPistol = nullptr;
+  CPlateTile* m_pSuit = nullptr;
+};
+
+TEST_F(UIMainMenuDrawTest, AFullLoadoutDrawsItsIconsAndNoPlaceholders) {
+  Equip("test_rifle", "test_pistol", "test_suit");
+  CDBNodePtr(GetActiveProfile().Get())
+      .FindOrCreateChild("node", "inventory")
+      .FindOrCreateChild("node", "test_pistol")
+      ->SetReal("upgrade", 3.75f);
+  const std::vector<Quad> quads = DrawPage();
+  EXPECT_TRUE(Additive().empty()) << "nothing pulses";
+  EXPECT_TRUE(Of(quads, EUIImage::WPN_ASSAULT_A).empty());
+  EXPECT_TRUE(Of(quads, EUIImage::ARMOR_LIGHT).empty());
+
+  // Each button's backdrop stretched over it, white at no highlight.
+  const struct {
+    u32 button;
+    EUIImage image;
+  } backs[] = {
+      {M::kArmour, EUIImage::MENUBTN_ARMOR}, {M::kLevel, EUIImage::MENUBTN_LEVEL}, {M::kPlay, EUIImage::MENUBTN_PLAY}};
+  for (const auto& back : backs) {
+    const std::vector<Quad> tile = Of(quads, back.image);
+    ASSERT_EQ(tile.size(), 1u) << back.button;
+    ExpectRect(Bounds(tile[0]), Page().GetButton(back.button).m_Rect, "backdrop");
+    EXPECT_EQ(tile[0][0].color, 0xFFFFFFFFu);
+  }
+  const std::vector<Quad> weapons = Of(quads, EUIImage::MENUBTN_WEAPON);
+  ASSERT_EQ(weapons.size(), 2u);
+  ExpectRect(Bounds(weapons[0]), Page().GetButton(M::kPrimary).m_Rect, "primary");
+  ExpectRect(Bounds(weapons[1]), Page().GetButton(M::kSecondary).m_Rect, "secondary");
+
+  // Both weapons at the scale that fits the wider one into its cell.
+  const Rect& cell = Page().GetCell(M::kPrimaryCell);
+  const float scale = std::min(cell.width / 400.0f, cell.height / 100.0f);
+  const std::vector<Quad> rifle = UIDrawFixture::Of(quads, m_pRifle);
+  const std::vector<Quad> pistol = UIDrawFixture::Of(quads, m_pPistol);
+  ASSERT_EQ(rifle.size(), 1u);
+  ASSERT_EQ(pistol.size(), 1u);
+  EXPECT_NEAR(Bounds(rifle[0]).width, 400.0f * scale, 1e-2f);
+  EXPECT_NEAR(Bounds(pistol[0]).width, 200.0f * scale, 1e-2f) << "the pistol at the rifle's scale";
+  ExpectCentre(rifle[0], Centre(cell), "rifle");
+  ExpectCentre(pistol[0], Centre(Page().GetCell(M::kSecondaryCell)), "pistol");
+
+  // Each weapon's upgrade cog at its cell's bottom-right corner less 20
+  // units (10); only the pistol's, upgraded part of a level, has a ring of
+  // progress around its rim.
+  const std::vector<Quad> cogs = Of(quads, EUIImage::ICON_LEVELCOG_BASE);
+  ASSERT_EQ(cogs.size(), 2u);
+  for (u32 i = 0; i < 2; ++i) {
+    const Rect& c = Page().GetCell(i == 0 ? M::kPrimaryCell : M::kSecondaryCell);
+    ExpectCentre(cogs[i], Vec2{c.x + c.width - 10.0f, c.y + c.height - 10.0f}, "cog");
+  }
+  EXPECT_GT(Of(quads, EUIImage::ICON_LEVELCOG_RIM).size(), 2u);
+
+  // The armour picture reaches 30 unscaled units beyond its cell on each
+  // side and 80 scaled units (40) above and below; the tall suit fits its
+  // height.
+  const Rect& armour = Page().GetCell(M::kArmourCell);
+  const std::vector<Quad> suit = UIDrawFixture::Of(quads, m_pSuit);
+  ASSERT_EQ(suit.size(), 1u);
+  const Rect picture{armour.x - 30.0f, armour.y - 40.0f, armour.width + 60.0f, armour.height + 80.0f};
+  const float fit = std::min(picture.width / 100.0f, picture.height / 200.0f);
+  ExpectRect(Bounds(suit[0]),
+             Rect{Centre(picture).x - 50.0f * fit, Centre(picture).y - 100.0f * fit, 100.0f * fit, 200.0f * fit},
+             "suit");
+}
+
+TEST_F(UIMainMenuDrawTest, EmptySlotsShowPlaceholdersAndPulseUntilOpened) {
+  CCommandRecorder commands(m_App, {"fe_weaponselect"});
+  Equip("", "missing_weapon", "");
+  std::vector<Quad> quads = DrawPage();
+  const std::vector<Quad> weapons = Of(quads, EUIImage::WPN_ASSAULT_A);
+  ASSERT_EQ(weapons.size(), 2u) << "a name that finds no weapon is no weapon";
+  EXPECT_EQ(weapons[0][0].color, 0x7F606060u) << "grey at half the page's alpha";
+  const std::vector<Quad> armour = Of(quads, EUIImage::ARMOR_LIGHT);
+  ASSERT_EQ(armour.size(), 1u);
+  EXPECT_EQ(armour[0][0].color, 0xFF606060u);
+
+  // At the sine's peak the three empty slots glow at 40 %; the level
+  // button, visited by the layout, never does.
+  std::vector<Quad> glow = Additive();
+  ASSERT_EQ(glow.size(), 3u);
+  for (const Quad& q : glow) EXPECT_EQ(q[0].color, PackWhite(0.4f));
+  EXPECT_EQ(Of(glow, EUIImage::MENUBTN_ARMOR).size(), 1u);
+  EXPECT_EQ(Of(glow, EUIImage::MENUBTN_WEAPON).size(), 2u);
+  ExpectRect(Bounds(Of(glow, EUIImage::MENUBTN_ARMOR)[0]), Page().GetButton(M::kArmour).m_Rect, "armour glow");
+
+  m_Setup.m_fAbsSine = 0.5f;
+  m_Draw.m_fAlpha = 0.0f;
+  Page().SetFade(0.5f);
+  DrawPage();
+  glow = Additive();
+  ASSERT_EQ(glow.size(), 3u);
+  EXPECT_EQ(glow[0][0].color, PackWhite(0.5f * 0.5f * 0.4f)) << "the page's alpha times the phase";
+
+  for (int i = 0; i < 20; ++i) Page().Update(m_Update);
+  DrawPage();
+  TapAt(Page().GetButton(M::kPrimary).m_Rect);
+  EXPECT_EQ(commands.m_aRun, std::vector<std::string>{"fe_weaponselect 0"});
+  DrawPage();
+  glow = Additive();
+  EXPECT_EQ(glow.size(), 2u) << "the opened slot stops pulsing";
+  EXPECT_TRUE(Of(glow, EUIImage::MENUBTN_LEVEL).empty());
+}
+
+TEST_F(UIMainMenuDrawTest, HighlightTintsTheBackdropAndGrowsTheOptionsIcon) {
+  Equip("test_rifle", "test_pistol", "test_suit");
+  DrawPage();
+  Page().GetButton(M::kArmour).m_fPress = 1.0f;
+  std::vector<Quad> quads = DrawPage();
+  EXPECT_EQ(Of(quads, EUIImage::MENUBTN_ARMOR)[0][0].color,
+            PackBlend(m_Setup.RGB_WHITE, m_Setup.RGB_LBTINT, 1.0f, 1.0f))
+      << "pressed";
+  const std::vector<Quad> plain = Of(quads, EUIImage::ICON_OPTIONS);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0][0].color, PackColor(m_Setup.RGB_LIGHTGREEN, 1.0f));
+  ExpectCentre(plain[0], Centre(Page().GetButton(M::kOptions).m_Rect), "options icon");
+  EXPECT_NEAR(Bounds(plain[0]).width, 32.0f, 1e-3f);
+
+  // In gamepad mode the selection counts, not the press: the cursor frame
+  // shows around the selected options button and its icon grows by a fifth.
+  m_Input.GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  m_Input.GetFadeState().m_fFade = 1.0f;
+  UIMenuButton& options = Page().GetButton(M::kOptions);
+  options.m_fSelection = 1.0f;
+  quads = DrawPage();
+  EXPECT_EQ(Of(quads, EUIImage::MENUBTN_ARMOR)[0][0].color, 0xFFFFFFFFu) << "the press no longer counts";
+  const std::vector<Quad> grown = Of(quads, EUIImage::ICON_OPTIONS);
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_NEAR(Bounds(grown[0]).width, 32.0f * 1.2f, 1e-3f);
+  EXPECT_FALSE(Of(quads, EUIImage::FRAME_CURSOR_CORNER).empty()) << "the cursor frame";
+}
+
+TEST_F(UIMainMenuDrawTest, ThePlayBlockSetsTheFloorTextsValuesAndCentresItsIcons) {
+  Equip("test_rifle", "test_pistol", "test_suit");
+  GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedFloor = 4;
+  GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedChapter = 0;
+  const std::vector<Quad> quads = DrawPage();
+  const CDBNodePtr values = LocValues::GetNode();
+  ASSERT_TRUE(values);
+  EXPECT_EQ(values->GetInt("floor", -1), 5) << "floors are counted from 1";
+  EXPECT_EQ(values->GetInt("credits", -1), 12) << "the chapter's floor count";
+
+  const std::vector<Quad> go = Of(quads, EUIImage::ICON_CONTINUE);
+  ASSERT_EQ(go.size(), 1u);
+  ExpectCentre(go[0], Centre(Page().GetButton(M::kPlay).m_Rect), "play icon");
+  const std::vector<Quad> logo = Of(quads, EUIImage::LOGO_DRELVANE);
+  ASSERT_EQ(logo.size(), 1u);
+  ExpectCentre(logo[0], Vec2{512.0f, 0.5f * 0.3f * 768.0f}, "logo in the header band");
+
+  // The titles: loadout and play from the left of their blocks, the
+  // leaderboard ending at its panel's right edge; the coin in its colour.
+  const std::vector<Quad> loadout = Of(quads, EUIImage::MENU_LOADOUT);
+  ASSERT_EQ(loadout.size(), 1u);
+  const Rect strip = UIMainMenu::TitleStrip(Page().GetCell(M::kLoadoutBlock));
+  EXPECT_NEAR(Bounds(loadout[0]).x, strip.x + 4.0f, 1e-3f);
+  EXPECT_NEAR(Centre(Bounds(loadout[0])).y, Centre(strip).y, 1e-3f);
+  EXPECT_EQ(loadout[0][0].color, 0xFF7F7F7Fu) << "grey without highlight";
+  const std::vector<Quad> board = Of(quads, EUIImage::MENU_LEADERBOARD);
+  ASSERT_EQ(board.size(), 1u);
+  const Rect panel = UIMainMenu::TitleStrip(Page().GetButton(M::kLeaderboard).m_Rect);
+  EXPECT_NEAR(Bounds(board[0]).x + Bounds(board[0]).width, panel.x + panel.width - 4.0f, 1e-3f);
+  const std::vector<Quad> coin = Of(quads, EUIImage::ICON_CURRENCY_SMALL);
+  ASSERT_EQ(coin.size(), 1u);
+  EXPECT_EQ(coin[0][0].color, PackColor(m_Setup.RGB_COIN, 1.0f));
 }
 
 }  // namespace
