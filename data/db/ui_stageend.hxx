@@ -110,12 +110,12 @@ particles
 		{
 			real emit_rate = 40
 			real duration = 0.05
-			real life_time = 0.25
-			real width = 0.9
-			real height = 0.9
-			real fade_out_time = 0.2
+			real life_time = 0.2
+			real width = 0.6
+			real height = 0.6
+			real fade_out_time = 0.18
 			real max_angle = 359
-			argb color = 0.8, 1, 0.9, 0.5
+			argb color = 0.45, 1, 0.9, 0.5
 			string material = "mat1"
 			string box0 = "flash"
 		}
