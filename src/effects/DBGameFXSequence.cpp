@@ -75,14 +75,14 @@ void CDBGameFX_Sequence::Update(float dt) {
   if (IsPaused()) return;
   CGameWorld* world = GetWorld();
   if (GetChannel() >= 0 && world && world->GetChannelValue(static_cast<u32>(GetChannel())) <= 0.0f) return;
-  if (m_iKeyFrame < 0 && !EnterKeyFrame(0, nullptr)) return;
+  if (m_iKeyFrame < 0 && !EnterKeyFrame(0, m_pParticles)) return;
 
   m_fKeyTime += dt;
   if (m_fKeyTime >= m_fKeyDuration) {
     m_fKeyTime -= m_fKeyDuration;
-    if (!EnterKeyFrame(m_iKeyFrame + 1, nullptr)) {
+    if (!EnterKeyFrame(m_iKeyFrame + 1, m_pParticles)) {
       if (m_bLoop) {
-        EnterKeyFrame(0, nullptr);
+        EnterKeyFrame(0, m_pParticles);
       } else {
         m_bDone = true;
         if (m_pEmitter) m_pEmitter->ResetLifeTime();

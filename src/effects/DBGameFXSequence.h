@@ -58,6 +58,12 @@ class CDBGameFX_Sequence : public CDBGameFX {
   /// this fails); false when it is no key frame. Null `manager`: the
   /// application's particle manager.
   bool EnterKeyFrame(i32 index, CParticleManager* manager);
+  /// The particle manager whose list the key frames' emitters join when
+  /// Update enters them; null (the default): the application's. A screen
+  /// that draws its own particles (the rating stars) sets its own, which
+  /// must outlive the emitters' use of it.
+  void SetParticleManager(CParticleManager* manager) { m_pParticles = manager; }
+  CParticleManager* GetParticleManager() const { return m_pParticles; }
   /// Deals the current key frame's damage once and restarts the tick
   /// countdown; nothing when the index names no key frame.
   void ApplyKeyFrameDamage();
@@ -87,6 +93,7 @@ class CDBGameFX_Sequence : public CDBGameFX {
   void PlaceEmitter(CParticleEmitterInstance& emitter, float height);
 
   bool m_bLoop = false;
+  CParticleManager* m_pParticles = nullptr;
   TSmartPtr<CParticleEmitterInstance> m_pEmitter;
   TSmartPtr<CParticleEmitterInstance> m_pEmitter2;
   TSmartPtr<CDBGameLight> m_pLight;

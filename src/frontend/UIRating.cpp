@@ -5,6 +5,7 @@
 #include "database/DBURL.h"
 #include "draw2d/Draw2D.h"
 #include "foundation/FourCC.h"
+#include "particles/ParticleManager.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
 #include "render/ShaderManager.h"
@@ -55,6 +56,9 @@ void PlaySound(const char* name) {
   if (CUISoundBank* sounds = services ? services->GetUISoundEvents() : nullptr) sounds->Play(name, 1.0f);
 }
 
+/// The first star's test keys: 'a' to 'd' are its states 0 to 3.
+constexpr u16 kFirstStateKey = 'a';
+
 /// The clip's index; -1 without an animation node or such a clip.
 i32 FindClip(const CSGAnimation* animation, const String& name) {
   return animation && !name.IsEmpty() ? animation->FindClip(name.GetCStr()) : -1;
@@ -74,6 +78,38 @@ void UIRatingClipListener::OnClipFinished(CSGAnimClip* clip) {
   }
 }
 
+void UIRatingFX::Create(const char* path, const Vec3& position, CParticleManager* particles) {
+  Release();
+  const CDBNodePtr definition = GetDBNode(CEngineGameApp::Get(), path);
+  const CDBNodePtr instance = definition ? definition.ResolveChild("instance") : CDBNodePtr();
+  if (!KindCast<CDBGameFX_Sequence>(instance.Get())) return;
+  const TSmartPtr<CDBNode> copy = instance.GetNode()->Clone();
+  m_spInstance = TSmartPtr<CDBGameFX_Sequence>(KindCast<CDBGameFX_Sequence>(copy.Get()));
+  if (!m_spInstance) return;
+  m_spInstance->SetDefinition(definition);
+  m_spInstance->SetOwner(nullptr);
+  m_spInstance->SetKeep(false);
+  m_spInstance->SetPosition(position);
+  m_spInstance->SetParticleManager(particles);
+}
+
+void UIRatingFX::Play() {
+  if (!m_spInstance) return;
+  m_spInstance->Restart();
+  m_bActive = true;
+}
+
+void UIRatingFX::Update(float dt) {
+  if (!m_bActive || !m_spInstance) return;
+  m_spInstance->Update(dt);
+  if (m_spInstance->IsDone()) m_bActive = false;
+}
+
+void UIRatingFX::Release() {
+  m_spInstance.Reset();
+  m_bActive = false;
+}
+
 TSmartPtr<UIRating> UIRating::Create() {
   TSmartPtr<UIRating> rating(new (std::nothrow) UIRating());
   if (rating) {
@@ -84,9 +120,14 @@ TSmartPtr<UIRating> UIRating::Create() {
 
 UIRating::~UIRating() {
   // The clips hold their listener weakly, so it may go before its scene.
+  // The particle manager goes first: it unlinks the effects' emitters
+  // without destroying them, and the effects release them after.
   for (SStar& star : m_aStars) {
+    star.m_pParticles.reset();
     star.m_EventsNode = CDBNodePtr();
     star.m_spListener.Reset();
+    star.m_GainFX.Release();
+    star.m_LostFX.Release();
     star.m_aEvents.Clear();
     star.m_pAnimation = nullptr;
     star.m_spCamera.Reset();
@@ -97,6 +138,8 @@ UIRating::~UIRating() {
 void UIRating::InitStar(u32 index) {
   SStar& star = m_aStars[index];
   star.m_spListener = new (std::nothrow) UIRatingClipListener(this, index);
+  star.m_pParticles.reset(new (std::nothrow) CParticleManager());
+  if (star.m_pParticles) star.m_pParticles->LoadMaterials();
   CEngineGameApp* app = CEngineGameApp::Get();
   const CDBNodePtr root = GetDBNode(app, kPath);
   if (!root) return;
@@ -113,8 +156,12 @@ void UIRating::InitStar(u32 index) {
   if (CSGCamera* camera = star.m_spCamera.Get()) {
     camera->SetNear(kNear);
     camera->SetFar(kFar);
+    // The particles move only with a camera; a star updated before its
+    // first draw still plays its effects.
+    if (star.m_pParticles) star.m_pParticles->SetCamera(camera);
   }
   star.m_pAnimation = static_cast<CSGAnimation*>(SG::FindByType(group, &CSGAnimation::ms_RTTI));
+  CreateStarFX(star);
   if (!star.m_pAnimation) return;
   for (const auto& row : kEvents) {
     const i32 clip = star.m_pAnimation->FindClip(row[0]);
@@ -123,6 +170,18 @@ void UIRating::InitStar(u32 index) {
     star.m_aEvents.Append(UIRatingAnimEvent{String(row[0]), clip, String(row[1]), String(row[2])});
   }
   PlayOnly(star, String("Anim_Active"));
+}
+
+void UIRating::CreateStarFX(SStar& star) {
+  CSGGroup* scene = star.m_spScene.Get();
+  // The emitter's place in the scene's world, which a fresh copy has not
+  // worked out yet.
+  if (scene) scene->UpdateTransformRoot(star.m_spCamera.Get(), CSGObject::kUpdateForce);
+  TWeakPtr<CSGSpatial> emitter;
+  if (scene) SG::FindSpatialRef(emitter, scene, "Emitter");
+  const Vec3 position = SG::GetSpatialPosition(emitter);
+  star.m_LostFX.Create(kLostFX, position, star.m_pParticles.get());
+  star.m_GainFX.Create(kGainFX, position, star.m_pParticles.get());
 }
 
 bool UIRating::PlayOnly(SStar& star, const String& name) {
@@ -156,6 +215,9 @@ void UIRating::Reset() {
 void UIRating::Update(float dt) {
   for (SStar& star : m_aStars) {
     if (star.m_spScene) star.m_spScene->Animate(dt);
+    if (star.m_pParticles) star.m_pParticles->Update(dt);
+    star.m_LostFX.Update(dt);
+    star.m_GainFX.Update(dt);
     const i32 next = star.m_iNextClip;
     if (next >= 0 && star.m_pAnimation) {
       star.m_pAnimation->StopAll();
@@ -164,6 +226,11 @@ void UIRating::Update(float dt) {
     }
     star.m_iNextClip = -1;
   }
+}
+
+void UIRating::ApplyEventCode(const Event_Key& event) {
+  const u32 state = static_cast<u32>(event.m_uiCode) - kFirstStateKey;
+  if (event.m_uiCode >= kFirstStateKey && state <= kLost) SetStarState(m_aStars[0], state);
 }
 
 void UIRating::Fill(u32 index) {
@@ -232,7 +299,10 @@ void UIRating::Draw(CDraw2D* draw, const float (&fills)[kStarCount], const Rect*
 
 bool UIRating::SetStarState(SStar& star, u32 state) {
   if (!star.m_pAnimation || state >= star.m_aEvents.GetCount()) return false;
-  if (state == kFilled) PlaySound("RATING_fill");
+  if (state == kFilled) {
+    PlaySound("RATING_fill");
+    star.m_GainFX.Play();
+  }
   if (state != kLost) return PlayOnly(star, star.m_aEvents[state].m_sName);
   // The loss of whatever the star shows: the lost clip of the first clip
   // playing (or played out) that has one. A star already showing a loss has
@@ -245,6 +315,7 @@ bool UIRating::SetStarState(SStar& star, u32 state) {
       if (!(lost.m_sName == event.m_sLost)) continue;
       if (!PlayOnly(star, lost.m_sName)) return false;
       PlaySound("RATING_lost");
+      star.m_LostFX.Play();
       return true;
     }
     return false;
@@ -267,17 +338,22 @@ void UIRating::ShowFill(CSGObject* scene, float fill) {
 void UIRating::DrawStar(SStar& star, const CDraw2D& draw) {
   ShowFill(star.m_spScene.Get(), star.m_fFill);
   CSGCamera* camera = star.m_spCamera.Get();
-  if (!camera || !star.m_spScene) return;
-  camera->LookAt(kEye, Vec3{0.0f, 0.0f, 0.0f});
-  CPlatform* platform = CPlatform::Get();
-  if (platform) camera->SetAspect(platform->GetScreenAspect());
-  // The projection's centre in the device's frame, whose y runs up.
-  const Rect& view = draw.m_rcView;
-  camera->SetProjectionCentre(star.m_Cell.x + star.m_Cell.width * 0.5f,
-                              view.height - (star.m_Cell.y + star.m_Cell.height * 0.5f));
-  camera->Apply();
-  star.m_spScene->CullFromRoot(camera, nullptr);
-  if (CRenderDevice* device = CRenderDevice::Get()) device->FlushQueues(0);
+  if (camera) {
+    camera->LookAt(kEye, Vec3{0.0f, 0.0f, 0.0f});
+    CPlatform* platform = CPlatform::Get();
+    if (platform) camera->SetAspect(platform->GetScreenAspect());
+    // The projection's centre in the device's frame, whose y runs up.
+    const Rect& view = draw.m_rcView;
+    camera->SetProjectionCentre(star.m_Cell.x + star.m_Cell.width * 0.5f,
+                                view.height - (star.m_Cell.y + star.m_Cell.height * 0.5f));
+    camera->Apply();
+    if (star.m_spScene) star.m_spScene->CullFromRoot(camera, nullptr);
+    if (CRenderDevice* device = CRenderDevice::Get()) device->FlushQueues(0);
+  }
+  // Without a camera the particles build no quads.
+  if (!star.m_pParticles) return;
+  star.m_pParticles->SetCamera(camera);
+  star.m_pParticles->Render(nullptr);
 }
 
 }  // namespace vost

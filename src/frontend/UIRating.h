@@ -8,24 +8,32 @@
 //
 // It keeps the three star records and the stack of pending losses. Each
 // star is a private copy of the scene "nuke" of "/game.ui.rating" with its
-// camera and animation node; a state change plays the clip of that state
-// (the nine clips of the registration table that the scene has, found by
-// name), and a clip that ends runs on into the clip that follows it. A star
-// without clips shows nothing of a state change; the pending losses are
-// kept all the same, in their order.
+// camera and animation node, its own particle manager and two effects
+// played at the scene's "Emitter" ("/game.fx.env.frontend_rating_get" when
+// it fills, "/game.fx.env.frontend_rating_lost" when it is lost), whose
+// particles only that star draws; a state change plays the clip of that
+// state (the nine clips of the registration table that the scene has, found
+// by name), and a clip that ends runs on into the clip that follows it. A
+// star without clips shows nothing of a state change; the pending losses
+// are kept all the same, in their order.
 //
 // One for the application: the end of start-up makes it (Create) and the
 // application context keeps it (CApp::GetRatingScreen). Counted; allocates
 // the stack as it grows. Main thread only.
 
 #include "database/DBNodePtr.h"
+#include "effects/DBGameFXSequence.h"
 #include "foundation/Array.h"
 #include "foundation/Rect.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "notices/RatingStars.h"
+#include "particles/ParticleManager.h"
+#include "platform/PlatformEvents.h"
 #include "scenegraph/SGAnimClip.h"
+
+#include <memory>
 
 namespace vost {
 
@@ -58,12 +66,38 @@ class UIRatingClipListener : public CRefObject, public IAnimClipListener {
   u32 m_uStar;
 };
 
+/// An effect a star plays: a copy of an effect definition's sequence that
+/// belongs to no effects container, updated by the widget into the star's
+/// own particles. Without an instance it never plays.
+class UIRatingFX {
+ public:
+  /// A copy of `path`'s "instance" sequence at `position`, its emitters
+  /// joining `particles`; none when the definition has no sequence.
+  void Create(const char* path, const Vec3& position, CParticleManager* particles);
+  /// Starts the effect over; nothing without an instance.
+  void Play();
+  /// While active, moves the effect on by `dt`; it is inactive again once
+  /// done.
+  void Update(float dt);
+  /// Drops the instance (before the particle manager its emitters use).
+  void Release();
+
+  CDBGameFX_Sequence* GetInstance() const { return m_spInstance.Get(); }
+  bool IsActive() const { return m_bActive; }
+
+ private:
+  TSmartPtr<CDBGameFX_Sequence> m_spInstance;
+  bool m_bActive = false;
+};
+
 class UIRating : public CRefObject, public IRatingStars {
  public:
   /// The star states a change may ask for.
   enum EStarState : u32 { kInactive = 0, kActive = 1, kFilled = 2, kLost = 3 };
 
   static constexpr const char* kPath = "/game.ui.rating";
+  static constexpr const char* kLostFX = "/game.fx.env.frontend_rating_lost";
+  static constexpr const char* kGainFX = "/game.fx.env.frontend_rating_get";
   /// The clips a star registers, in order: the first four are the states'.
   static constexpr u32 kEventCount = 9;
 
@@ -78,6 +112,11 @@ class UIRating : public CRefObject, public IRatingStars {
     TArray<UIRatingAnimEvent> m_aEvents;
     TSmartPtr<UIRatingClipListener> m_spListener;
     CDBNodePtr m_EventsNode;
+    /// The star's own particles (with the particle materials loaded) and
+    /// the effects that feed them; null when memory ran out.
+    std::unique_ptr<CParticleManager> m_pParticles;
+    UIRatingFX m_LostFX;
+    UIRatingFX m_GainFX;
     /// The clip to run on into at the end of the update; -1 for none.
     i32 m_iNextClip = -1;
     /// Where and how full the last draw showed it.
@@ -90,8 +129,11 @@ class UIRating : public CRefObject, public IRatingStars {
   static TSmartPtr<UIRating> Create();
   ~UIRating() override;
 
-  /// Advances every star's clips.
+  /// Advances every star's clips, particles and playing effects.
   virtual void Update(float dt);
+  /// A test key: the characters 'a' to 'd' put the first star in state 0
+  /// to 3; other codes do nothing.
+  virtual void ApplyEventCode(const Event_Key& event);
 
   /// Every star back to the active state; the pending losses stay.
   void Reset() override;
@@ -132,8 +174,11 @@ class UIRating : public CRefObject, public IRatingStars {
  private:
   friend class UIRatingClipListener;
 
-  /// The star's scene, camera, clips and listener.
+  /// The star's scene, camera, clips, listener, particles and effects.
   void InitStar(u32 index);
+  /// The star's two effects, at its scene's "Emitter" (the origin without
+  /// one).
+  static void CreateStarFX(SStar& star);
   /// Plays clip `clip` of the star alone; false when it has no such clip.
   static bool PlayOnly(SStar& star, const String& clip);
   /// Whether a clip was started: none while the star has no clips.

@@ -73,8 +73,13 @@ TSmartPtr<T> Named(const char* name, const Vec3& position) {
   return object;
 }
 
-/// A node named `name` at `position` over a shape drawing `mesh` in the
-/// main and shadow passes.
+/// A body part: a lit box of `colour`.
+TSmartPtr<CSGNode> PartNode(const char* name, const Vec3& position, const Vec3& half, u32 colour) {
+  return MeshNode(name, position, LitBoxMesh(half, colour, FourCC("aMAT"), nullptr));
+}
+
+}  // namespace
+
 TSmartPtr<CSGNode> MeshNode(const char* name, const Vec3& position, TSmartPtr<CPolyMesh> mesh) {
   TSmartPtr<CSGNode> node = Named<CSGNode>(name, position);
   TSmartPtr<CSGPolyShape> shape = Named<CSGPolyShape>((std::string(name) + "_box").c_str(), Vec3{});
@@ -84,13 +89,6 @@ TSmartPtr<CSGNode> MeshNode(const char* name, const Vec3& position, TSmartPtr<CP
   node->AddChild(shape.Get());
   return node;
 }
-
-/// A body part: a lit box of `colour`.
-TSmartPtr<CSGNode> PartNode(const char* name, const Vec3& position, const Vec3& half, u32 colour) {
-  return MeshNode(name, position, LitBoxMesh(half, colour, FourCC("aMAT"), nullptr));
-}
-
-}  // namespace
 
 TSmartPtr<CSGNode> PointNode(const char* name, const Vec3& position) { return Named<CSGNode>(name, position); }
 

@@ -11,6 +11,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
+#include "scenegraph/PolyMesh.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGObject.h"
 
@@ -26,6 +27,10 @@ vost::TSmartPtr<vost::CSGNode> BoxNode(const char* name, const vost::Vec3& posit
 /// that gives light rather than takes it (a muzzle flash, a beacon).
 vost::TSmartPtr<vost::CSGNode> GlowBoxNode(const char* name, const vost::Vec3& position, const vost::Vec3& half,
                                            vost::u32 colour);
+/// A node named `name` at `position` over a shape ("<name>_box") drawing
+/// `mesh` in the main and shadow passes.
+vost::TSmartPtr<vost::CSGNode> MeshNode(const char* name, const vost::Vec3& position,
+                                        vost::TSmartPtr<vost::CPolyMesh> mesh);
 /// A node named `name` at `position` that draws nothing: a point others
 /// find by name.
 vost::TSmartPtr<vost::CSGNode> PointNode(const char* name, const vost::Vec3& position);

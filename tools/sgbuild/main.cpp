@@ -45,6 +45,7 @@
 #include "foundation/MemoryStream.h"
 #include "kinds/EngineDBKinds.h"
 #include "render/RenderDevice.h"
+#include "shaders/AppRenderMaterialArray.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -212,6 +213,8 @@ int main(int argc, char** argv) {
   CRenderDevice device;
   CRenderDevice::Set(&device);
   CFactoryContext factory;
+  // The rating star's material array is the game's, which scrolls its UVs.
+  CAppRenderMaterialArray::Register(factory);
   if (!WriteScene(factory, sgbuild::BuildRoom().Get(), folder + "/sample_level.sg") ||
       !WriteScene(factory, sgbuild::BuildDoor().Get(), folder + "/sample_door.sg") ||
       !WriteScene(factory, sgbuild::BuildCharacter().Get(), folder + "/sample_character.sg") ||

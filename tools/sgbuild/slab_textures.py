@@ -14,7 +14,9 @@ Three tiling images of 128 x 128, each covering two by two floor cells:
 "prop_panel.png", 64 x 64, which every side of the items', weapons',
 objects' and doors' boxes wears whole: near white, so the box's colour
 shows through, with a thin dark seam round the edge, a bevel lit from the
-top left and a fine grain. The grain is a fixed hash of the pixel, so the
+top left and a fine grain; and "rating_star.png", 64 x 64, the rating
+star's slate and gold halves, which the star shifts across to show its
+fill. The grain is a fixed hash of the pixel, so the
 same script makes the same images. Needs Pillow: run it with Debian's /usr/bin/python3 (python3-pil).
 """
 
@@ -98,11 +100,24 @@ def panel(x, y):
     return (clamp(base), clamp(base), clamp(base))
 
 
+def rating_star(x, y):
+    """The rating star's two halves: slate (an unearned share) on the left,
+    gold on the right with a pale rim where the gold begins, each lighter
+    at the top."""
+    t = y / (PANEL - 1)
+    if x < PANEL // 2:
+        return (clamp(92 - 46 * t), clamp(100 - 50 * t), clamp(122 - 56 * t))
+    if x < PANEL // 2 + 2:
+        return (255, 246, 200)
+    return (clamp(255 - 12 * t), clamp(224 - 84 * t), clamp(112 - 92 * t))
+
+
 IMAGES = {
     "slab_ground.png": (ground, SIZE),
     "slab_deck.png": (deck, SIZE),
     "slab_wall.png": (wall, SIZE),
     "prop_panel.png": (panel, PANEL),
+    "rating_star.png": (rating_star, PANEL),
 }
 
 

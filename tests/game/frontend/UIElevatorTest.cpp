@@ -1,10 +1,16 @@
 // The elevator screen over the states' test data: without scenes every
 // question answers done at once; with sgbuild's two scenes (written into
 // the test data) the clips are found, play, stop one another and finish,
-// the doors reset to a still pose, and each screen owns its own copies.
+// the doors reset to a still pose, and each screen owns its own copies; a
+// doors scene without the door clips still plays the door sounds (counted
+// on the application's UI sound bank, among the sound manager's sources).
 
+#include "../gameworld/DBPath.h"
 #include "../states/StatesTestSupport.h"
+#include "audio/Sample.h"
+#include "database/DBManager.h"
 #include "draw2d/UIAtlas.h"
+#include "files/DBResource.h"
 #include "frontend/FXAtlas.h"
 #include "frontend/UIElevator.h"
 #include "frontend/UIStageEnd.h"
@@ -14,6 +20,12 @@
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGUtil.h"
+#include "sound/SoundManager.h"
+#include "sound/SoundSource.h"
+#include "sound/UISoundBank.h"
+
+#include <map>
+#include <string>
 
 namespace vost::test {
 namespace {
@@ -140,6 +152,50 @@ TEST_F(UIElevatorTest, TheStageEndPagesFadeinClosesTheDoors) {
   page->Command(String("fadein"));
   EXPECT_TRUE(elevator->GetDoorsAnimation()->IsClipPlaying(elevator->GetCloseClip()));
   EXPECT_FALSE(elevator->AreDoorsDone());
+}
+
+TEST_F(UIElevatorTest, ADoorClipMissingByNamePlaysNothingWhileTheDoorSoundStillPlays) {
+  // The transitions' scene stands in for the doors: an animation node
+  // without "Elevator_Open" or "Elevator_Close".
+  const CDBNodePtr screen = world.Node("/game.ui.level_end");
+  screen.FindOrCreateChild("res", "elevator_doors")->SetString("url", "file:ui/level_end_transitions.sg");
+  screen.FindOrCreateChild("res", "transitions")->SetString("url", "file:ui/level_end_transitions.sg");
+  const CDBNodePtr root = world.app->GetDBManager()->GetRoot();
+  std::map<std::string, CSample*> samples;
+  for (const char* name : {"ELEVATOR_open", "ELEVATOR_close"}) {
+    const CDBNodePtr node = FindOrMakePath(root, "ui_samples").FindOrCreateChild("sample", name);
+    TSmartPtr<CSample> sample(new CSample());
+    samples[name] = sample.Get();
+    static_cast<CDBResource*>(node.GetNode())->SetObject(sample.Get());
+    FindOrMakePath(root, "game.ui.sounds")->SetString(name, (std::string("/ui_samples.") + name).c_str());
+  }
+  world.app->GetContext().m_spUISounds = new CUISoundBank("/game.ui.sounds");
+
+  const TSmartPtr<UIElevator> elevator = UIElevator::Create();
+  ASSERT_TRUE(elevator && elevator->GetDoorsAnimation());
+  EXPECT_EQ(elevator->GetOpenClip(), -1);
+  EXPECT_EQ(elevator->GetCloseClip(), -1);
+  // The test world has no sound library; the bank plays through this one.
+  CSoundManager sounds;
+  CSoundManager* const before = world.app->GetSoundManager();
+  world.app->SetSoundManager(&sounds);
+  const auto plays = [&](const char* name) {
+    int count = 0;
+    for (const CSoundSource* source = sounds.GetActiveList().GetFirst(); source; source = source->GetNext()) {
+      if (source->GetSample() == samples[name]) ++count;
+    }
+    return count;
+  };
+  elevator->OpenDoors();
+  EXPECT_FALSE(elevator->GetDoorsAnimation()->IsAnyPlaying());
+  EXPECT_EQ(plays("ELEVATOR_open"), 1);
+  elevator->CloseDoors();
+  EXPECT_FALSE(elevator->GetDoorsAnimation()->IsAnyPlaying());
+  EXPECT_TRUE(elevator->AreDoorsDone());
+  EXPECT_EQ(plays("ELEVATOR_close"), 1);
+  EXPECT_EQ(plays("ELEVATOR_open"), 1);
+  sounds.Clear();
+  world.app->SetSoundManager(before);
 }
 
 }  // namespace

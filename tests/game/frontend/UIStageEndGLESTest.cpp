@@ -1,0 +1,224 @@
+// The stage-end page drawn on Mesa through the OpenGL ES drawer at
+// 1024 x 768, on the front end's generated plate with the game's fonts and
+// English strings and the rating screen's three real stars (sgbuild's star
+// scene) with their effects' particles (the game's particle plate): a run
+// of 1000 kill points at level 3 with credits and a new high score and a
+// rating of 2.5, skipped in its third state, both popups closed while the
+// filled stars still sparkle, compared with its golden picture. Regenerate the picture with
+//   VOST_UPDATE_CONTENT=1 build/test/tests/game/game_tests --gtest_filter='UIStageEndGLES*'
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../items/ComboTestSupport.h"
+#include "UIPlateGLES.h"
+#include "database/DBManager.h"
+#include "draw2d/FontRegistry.h"
+#include "files/DBResource.h"
+#include "files/FactoryContext.h"
+#include "files/FileDevice.h"
+#include "files/LocaleManager.h"
+#include "floors/StageStats.h"
+#include "frontend/TrackedTouch.h"
+#include "frontend/UIDraw.h"
+#include "frontend/UIElevator.h"
+#include "frontend/UIRating.h"
+#include "frontend/UIStageEnd.h"
+#include "gameapp/AppContext.h"
+#include "kinds/EngineDBKinds.h"
+#include "platform/Platform.h"
+#include "shaders/AppRenderMaterialArray.h"
+
+namespace vost::test {
+namespace {
+
+constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_stage_end.png";
+constexpr float kTick = 1.0f / 60.0f;
+
+class UIStageEndGLES : public UIPlateGLES {
+ protected:
+  void SetUp() override {
+    UIPlateGLES::SetUp();
+    if (HasFatalFailure()) return;
+    const std::filesystem::path data = m_Scratch.GetPath() / "data";
+    std::filesystem::create_directories(data / "textures");
+    std::filesystem::copy_file(VOST_SOURCE_DIR "/tests/game/states/data/ui/rating_star.sg", data / "rating_star.sg");
+    for (const char* file : {"rating_star.png", "particles.plate", "particles.png"}) {
+      std::filesystem::copy_file(std::filesystem::path(VOST_SOURCE_DIR "/data/archives/data/textures") / file,
+                                 data / "textures" / file);
+    }
+    std::filesystem::copy(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts", data / "fonts",
+                          std::filesystem::copy_options::recursive);
+    CPlatform::Get()->SetScreenWidth(kSheetWidth);
+    CPlatform::Get()->SetScreenHeight(kSheetHeight);
+    // The fonts' plates join the tile registry of the fixture's
+    // application, before the game's takes its place.
+    for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93", "arial_russia_47"}) {
+      TSmartPtr<CDrawPlate> plate = new CDrawPlate();
+      const std::string base = std::string("fonts/") + face;
+      ASSERT_TRUE(
+          plate->ReadPlateFile(m_pContext, String((base + ".plate").c_str()), String((base + ".png").c_str()), 0));
+      m_aFontPlates.push_back(plate);
+    }
+    m_spParticlePlate = new CDrawPlate();
+    ASSERT_TRUE(m_spParticlePlate->ReadPlateFile(m_pContext, String("textures/particles.plate"),
+                                                 String("textures/particles.png"), 0));
+    RegisterEngineFactoryHolders();
+    m_spFactory = std::make_unique<CFactoryContext>();
+    CAppRenderMaterialArray::Register(*m_spFactory);
+    m_spApp = std::make_unique<CComboApp>(CPlatform::Get());
+    m_spApp->SetFactoryContext(m_spFactory.get());
+    m_spApp->SetPlateRegistry(m_spTiles.Get());
+
+    // The game's font definitions and English strings.
+    CDBManager& database = *m_spApp->GetDBManager();
+    CFileDevice game(VOST_SOURCE_DIR "/data/db", nullptr);
+    database.SetFileSystem(&game);
+    // The fonts, the particles, and the page's content: its end buttons,
+    // the star scene and the stars' effects.
+    for (const char* source : {"fonts.hxx", "particles.hxx", "ui_stageend.hxx"}) {
+      ASSERT_TRUE(database.LoadFile(source, database.GetRoot())) << source;
+    }
+    database.SetFileSystem(nullptr);
+    // The particle materials take their texture from the atlas's node,
+    // which holds the plate the game loads at start-up.
+    const CDBNodePtr atlas = database.GetRoot().ResolveString(String("/particles.atlas"));
+    ASSERT_TRUE(atlas.IsValid());
+    static_cast<CDBResource*>(atlas.GetNode())->SetObject(m_spParticlePlate.Get());
+    m_spFonts = new CFontRegistry();
+    CFontRegistry::ReadFontDefs(m_spFonts.Get(), database.GetRoot().ResolveString(String("/game.fonts")),
+                                m_spTiles.Get());
+    m_spUI->Init(m_spFonts.Get(), m_spTiles.Get(), false);
+    CLocaleManager& locale = m_spApp->GetLocale();
+    m_Texts = std::make_unique<CFileDevice>(VOST_SOURCE_DIR "/data/locale", nullptr);
+    locale.SetFileSystem(m_Texts.get());
+    const CDBNodePtr languages = m_spApp->Path("test_languages");
+    languages.FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
+    ASSERT_TRUE(locale.Init(languages, CDBNodePtr()));
+    CLocaleManager::SetInstance(&locale);
+    ASSERT_TRUE(locale.SetLanguage(String("en"), false));
+
+    // The rating screen over sgbuild's star, and an elevator screen
+    // without scenes.
+    m_spRating = UIRating::Create();
+    ASSERT_TRUE(m_spRating && m_spRating->GetStar(0).m_spCamera && m_spRating->GetStar(0).m_GainFX.GetInstance());
+    m_spApp->GetContext().m_spRatingScreen = m_spRating.Get();
+    m_spApp->GetContext().m_spElevator = UIElevator::Create();
+
+    m_Setup.RGB_WHITE = {1, 1, 1, 1};
+    m_Setup.RGB_DARKBLUE = {0.8f, 0.05f, 0.1f, 0.25f};
+    m_Setup.RGB_LIGHTGREEN = {1, 0.5f, 1, 0.5f};
+    m_Setup.RGB_RED = {1, 1, 0.15f, 0.15f};
+    m_Setup.RGB_BRIGHTBLUE = {1, 0.3f, 0.65f, 1};
+    m_Update.m_pSetup = m_Tap.m_pSetup = &m_Setup;
+    m_Update.m_fDt = kTick;
+    Tracker();
+    m_spPage = UIStageEnd::Create();
+    ASSERT_TRUE(m_spPage);
+  }
+  void TearDown() override {
+    m_spPage.Reset();
+    if (m_spApp) {
+      m_spApp->GetContext().m_spRatingScreen.Reset();
+      m_spApp->GetContext().m_spElevator.Reset();
+    }
+    m_spRating.Reset();
+    CLocaleManager::SetInstance(nullptr);
+    if (m_spApp) {
+      m_spApp->SetFactoryContext(nullptr);
+      m_spApp->SetPlateRegistry(nullptr);
+    }
+    m_spApp.reset();
+    m_spFactory.reset();
+    m_spUI->Init(nullptr, m_spTiles.Get(), false);
+    m_spFonts.Reset();
+    m_aFontPlates.clear();
+    m_spParticlePlate.Reset();
+    UIPlateGLES::TearDown();
+  }
+
+  /// 1000 kill points of three kinds at level 3, credits from two sources
+  /// and a new high score over 900.
+  static void Tracker() {
+    const i32 kills[CStageStats::kKindCount] = {5, 3, 2, 0, 0};
+    for (i32 k = 0; k < CStageStats::kKindCount; ++k) {
+      CStageStats::ms_aKills[k] = kills[k];
+      CStageStats::ms_aScoreValue[k] = kills[k] ? 100 : 0;
+      CStageStats::ms_aKindScore[k] = static_cast<u32>(kills[k] * 100);
+    }
+    CStageStats::ms_nKillstreakBonus = 200;
+    CStageStats::ms_nExterminationBonus = 0;
+    CStageStats::ms_fScoreMultiplier = 3.0f / 20.0f + 1.0f;
+    CStageStats::ms_nTotalScore = 1380;
+    CStageStats::ms_fRating = 2.5f;
+    CStageStats::ms_fStarCap = 3.0f;
+    CStageStats::ms_fKillRatio = 1.0f;
+    CStageStats::ms_fKillstreakRatio = 0.5f;
+    CStageStats::ms_aCredits[0] = 12;
+    CStageStats::ms_aCredits[1] = 30;
+    CStageStats::ms_aCredits[2] = 0;
+    CStageStats::ms_bNewHighScore = true;
+    CStageStats::ms_nPreviousBest = 900;
+  }
+  void Frame() {
+    m_spPage->Update(m_Update);
+    m_spRating->Update(kTick);
+    m_Context.m_fAlpha = 1.0f;
+    Render([&](CDrawBase&) { m_spPage->Draw(m_Context); });
+  }
+  bool Tap(i32 kind, bool down) {
+    m_Touch = CTrackedTouch(1);
+    m_Touch.m_iState = kind;
+    m_Touch.m_bDown = down;
+    m_Touch.m_bFresh = true;
+    m_Touch.m_Start.m_vScreen = m_Touch.m_Current.m_vScreen = Vec2{10, 10};
+    m_Tap.m_pTouch = &m_Touch;
+    return m_spPage->OnTap(m_Tap);
+  }
+
+  std::unique_ptr<CFactoryContext> m_spFactory;
+  std::unique_ptr<CComboApp> m_spApp;
+  std::unique_ptr<CFileDevice> m_Texts;
+  std::vector<TSmartPtr<CDrawPlate>> m_aFontPlates;
+  TSmartPtr<CDrawPlate> m_spParticlePlate;
+  TSmartPtr<CFontRegistry> m_spFonts;
+  TSmartPtr<UIRating> m_spRating;
+  TSmartPtr<UIStageEnd> m_spPage;
+  SUIUpdateContext m_Update;
+  SUIInputContext m_Tap;
+  CTrackedTouch m_Touch;
+};
+
+TEST_F(UIStageEndGLES, ThePageAfterASkipWithItsPopupsClosedMatchesItsGoldenPicture) {
+  CParticleManager::ResetRandom();
+  m_spPage->Command(String("fadein"));
+  for (int i = 0; i < 400 && m_spPage->GetState() != 3; ++i) Frame();
+  ASSERT_EQ(m_spPage->GetState(), 3);
+  Frame();
+  ASSERT_TRUE(Tap(CTrackedTouch::kTap, false));
+  Frame();
+  ASSERT_EQ(m_spPage->GetState(), UIStageEnd::kFinished);
+  // The popups start to grow in; a tap closes each, the high score first,
+  // while the stars filled by the skip still throw their sparkles.
+  for (int i = 0; i < 6; ++i) Frame();
+  ASSERT_TRUE(m_spPage->IsHighScoreOpen() && m_spPage->IsSalaryOpen());
+  Tap(CTrackedTouch::kTap, false);
+  Tap(CTrackedTouch::kTap, false);
+  ASSERT_FALSE(m_spPage->IsHighScoreOpen() || m_spPage->IsSalaryOpen());
+  for (int i = 0; i < 6; ++i) Frame();
+  for (u32 star = 0; star < 2; ++star) {
+    EXPECT_TRUE(m_spRating->GetStar(star).m_GainFX.IsActive()) << star;
+    EXPECT_GT(m_spRating->GetStar(star).m_pParticles->GetLiveCount(), 0) << star;
+  }
+
+  m_spPage->Update(m_Update);
+  m_spRating->Update(kTick);
+  m_Context.m_fAlpha = 1.0f;
+  const std::vector<u8> rows = Render([&](CDrawBase&) { m_spPage->Draw(m_Context); });
+  ExpectGolden(rows, kGolden, "ui_stage_end.png");
+}
+
+}  // namespace
+}  // namespace vost::test
