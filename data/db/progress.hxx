@@ -24,6 +24,7 @@ game
 		chapter_def chapter_1
 		{
 			string display_name = "chapter.chapter_1"
+			string description = "chapter.chapter_1_desc"
 			int difficulty = 0
 			int stage_count = 3
 			int base_level_seed = 1000
@@ -32,6 +33,7 @@ game
 		chapter_def chapter_2
 		{
 			string display_name = "chapter.chapter_2"
+			string description = "chapter.chapter_2_desc"
 			int difficulty = 5
 			int stage_count = 3
 			int base_level_seed = 2000
