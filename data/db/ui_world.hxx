@@ -19,6 +19,14 @@ game
 				string url = "file:ui_world_foreground.sg"
 			}
 		}
+		// Tiled behind the scene at twice its size (tools/plates/ui_plate.py).
+		background
+		{
+			tex img
+			{
+				string url = "file:ui/ui_background.png"
+			}
+		}
 		frontend
 		{
 			particles
