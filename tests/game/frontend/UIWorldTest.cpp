@@ -16,6 +16,9 @@
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGNode.h"
 
+#include <glm/ext/matrix_projection.hpp>
+#include <glm/glm.hpp>
+
 #include <cmath>
 #include <string>
 
@@ -30,6 +33,20 @@ class CSizedTexture : public CTexture {
     m_Size.m_height = h;
   }
 };
+
+glm::mat4 ToGlm(const Matrix43& m) {
+  glm::mat4 out(1.0f);
+  for (int row = 0; row < 4; ++row) out[row] = glm::vec4(m.rows[row].x, m.rows[row].y, m.rows[row].z, row == 3 ? 1 : 0);
+  return out;
+}
+
+glm::mat4 ToGlm(const Mat44& m) {
+  glm::mat4 out;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < 4; ++j) out[i][j] = m.m[i][j];
+  }
+  return out;
+}
 
 TSmartPtr<CSGNode> Node(const char* name) {
   TSmartPtr<CSGNode> node(new CSGNode());
@@ -194,6 +211,29 @@ TEST_F(UIWorldTest, ShaftsStandApartWithEmittersOnTheirMarkedNodes) {
   m_spWorld.Reset();
   EXPECT_EQ(EmitterCount(), before);
   for (const auto& e : weak) EXPECT_FALSE(e.Get());
+}
+
+TEST_F(UIWorldTest, EachPageHangsAtItsShaftsProjection) {
+  m_OptionsPlatform.SetScreenWidth(1024);
+  m_OptionsPlatform.SetScreenHeight(768);
+  m_spWorld->Load();
+  ASSERT_TRUE(m_spWorld->ShowView(1));
+  Tick(30);
+  Quads([&] { m_spWorld->Draw(m_Draw); });
+  // The matrices the camera hands the device, as the scene pass had them.
+  CSGCamera* camera = m_spWorld->GetCurrentCamera();
+  camera->Apply();
+  const glm::mat4 view = ToGlm(Device().m_View);
+  const glm::mat4 projection = ToGlm(Device().m_Projection);
+  for (u32 i = 0; i < 2; ++i) {
+    const Vec3 at = m_spWorld->GetShafts()[i]->GetModel()->GetSpatial()->GetWorldPosition();
+    const glm::vec3 p = glm::project(glm::vec3(at.x, at.y, at.z), view, projection, glm::vec4(0, 0, 1024, 768));
+    // GL's window rows run up the screen, the pages' pixels down it.
+    const Vec2& point = m_spWorld->GetPages()[i]->GetShaftPoint();
+    EXPECT_NEAR(point.x, p.x, 0.01f) << i;
+    EXPECT_NEAR(point.y, 768.0f - p.y, 0.01f) << i;
+  }
+  EXPECT_EQ(m_spWorld->GetPages()[2]->GetShaftPoint(), (Vec2{512, 0})) << "no model: the top centre";
 }
 
 TEST_F(UIWorldTest, TheFreeCameraTakesKeysTouchesAndTheWheelWhileOn) {
