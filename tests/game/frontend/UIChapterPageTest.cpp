@@ -5,6 +5,7 @@
 // unlock flash against the active profile.
 
 #include "FloorSelectSupport.h"
+#include "frontend/LocValues.h"
 #include "progress/ProfileNodes.h"
 
 #include <cmath>
@@ -184,10 +185,21 @@ TEST_F(UIChapterPageTest, ThePanelShowsTheDifficultyTierAndTheNeighbourArrows) {
     EXPECT_EQ(other->HasPreviousChapter(), i > 0);
     EXPECT_EQ(other->HasNextChapter(), i < 2);
   }
+  page->SetFade(0.5f);
+  page->DrawOverlay(m_Draw);
+  EXPECT_EQ(m_Draw.m_fAlpha, 0.5f) << "the fade times the finished glide";
   page->Show(false);
   m_Draw.m_fAlpha = 1.0f;
   page->DrawOverlay(m_Draw);
   EXPECT_EQ(m_Draw.m_fAlpha, 0.0f) << "hidden: the panel is gone at once";
+}
+
+TEST_F(UIChapterPageTest, AClosedChapterTellsHowManyStarsItNeeds) {
+  const TSmartPtr<UIChapterPage> page = Page(1);
+  Open(*page);
+  ChapterStats(0)->m_iRatingTotal = 1;
+  Quads([&] { page->DrawOverlay(m_Draw); });
+  EXPECT_EQ(CDBNode::GetIntByURL(LocValues::GetNode(), CDBURL("stars"), 0), 2);
 }
 
 TEST_F(UIChapterPageTest, TapsSelectRecordAndThenReturnToTheMainMenu) {
