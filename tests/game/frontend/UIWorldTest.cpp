@@ -6,6 +6,7 @@
 // recording device.
 
 #include "FloorSelectSupport.h"
+#include "GlmSupport.h"
 #include "cameras/UICameraFree.h"
 #include "files/DBResource.h"
 #include "frontend/ChapterShaft.h"
@@ -33,20 +34,6 @@ class CSizedTexture : public CTexture {
     m_Size.m_height = h;
   }
 };
-
-glm::mat4 ToGlm(const Matrix43& m) {
-  glm::mat4 out(1.0f);
-  for (int row = 0; row < 4; ++row) out[row] = glm::vec4(m.rows[row].x, m.rows[row].y, m.rows[row].z, row == 3 ? 1 : 0);
-  return out;
-}
-
-glm::mat4 ToGlm(const Mat44& m) {
-  glm::mat4 out;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) out[i][j] = m.m[i][j];
-  }
-  return out;
-}
 
 TSmartPtr<CSGNode> Node(const char* name) {
   TSmartPtr<CSGNode> node(new CSGNode());
