@@ -94,6 +94,25 @@ TEST_F(UIChapterPageTest, ThePlayMarkFollowsTheSelectedFlagLockedOrNot) {
   }
 }
 
+TEST_F(UIChapterPageTest, WithTheGamepadTheCursorHighlightsAndShowsTheConfirmButton) {
+  m_Input.GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  m_Input.GetFadeState().m_fFade = 1.0f;
+  for (bool locked : {false, true}) {
+    Entry entry = Row(locked);
+    entry.m_bSelected = true;
+    entry.m_Button.m_fSelection = 0.5f;
+    const std::vector<Quad> quads = DrawRow(entry);
+    const std::vector<Quad> prompts = Of(quads, Tile(EUIImage::IOS_A));
+    if (locked) {
+      EXPECT_TRUE(prompts.empty());
+      continue;
+    }
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0][0].color, PackWhite(0.5f)) << "a x g x k";
+    EXPECT_EQ(Of(quads, Tile(EUIImage::LEVEL_BTN))[0][0].color, GreyWord(191)) << "the cursor, not the selection";
+  }
+}
+
 TEST_F(UIChapterPageTest, TheRatingPlateLightsTheFloorsBestRating) {
   GetFloorStats(ActiveProfile().Get(), Chapter(0), 1)->m_iBestRating = 2;
   for (i32 floor : {0, 1}) {
