@@ -979,4 +979,84 @@ strings
 		string id = "ui_select_secondary"
 		string data = "Tap to select a secondary weapon"
 	}
+	ui_lvl_locked
+	{
+		string id = "ui_lvl_locked"
+		string data = "Locked"
+	}
+	ui_lvl_unlocked
+	{
+		string id = "ui_lvl_unlocked"
+		string data = "Unlocked!"
+	}
+	ui_chdata_starsneeded
+	{
+		string id = "ui_chdata_starsneeded"
+		string data = "{stars} more stars to open"
+	}
+	ui_chdata_difficulty
+	{
+		string id = "ui_chdata_difficulty"
+		string data = "Difficulty"
+	}
+	diff_easy
+	{
+		string id = "diff_easy"
+		string data = "Easy"
+	}
+	diff_medium
+	{
+		string id = "diff_medium"
+		string data = "Medium"
+	}
+	diff_hard
+	{
+		string id = "diff_hard"
+		string data = "Hard"
+	}
+	diff_very_hard
+	{
+		string id = "diff_very_hard"
+		string data = "Very hard"
+	}
+	ui_chdata_score
+	{
+		string id = "ui_chdata_score"
+		string data = "Score"
+	}
+	ui_chdata_lb
+	{
+		string id = "ui_chdata_lb"
+		string data = "Rank"
+	}
+	ui_rank_prefix
+	{
+		string id = "ui_rank_prefix"
+		string data = "#"
+	}
+	ui_rank_norank
+	{
+		string id = "ui_rank_norank"
+		string data = "-"
+	}
+	ui_chdata_weekly
+	{
+		string id = "ui_chdata_weekly"
+		string data = "This week"
+	}
+	ui_chdata_alltime
+	{
+		string id = "ui_chdata_alltime"
+		string data = "All time"
+	}
+	chapter_chapter_1_desc
+	{
+		string id = "chapter.chapter_1_desc"
+		string data = "The upper works"
+	}
+	chapter_chapter_2_desc
+	{
+		string id = "chapter.chapter_2_desc"
+		string data = "The deep foundry"
+	}
 }

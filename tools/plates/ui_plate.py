@@ -33,7 +33,8 @@ the screen), its card "BRICK_STORE" (440 x 300), the card's gloss sweep
 "ICON_CREDITS_SMALL", "ICON_CREDITS_MEDIUM" and "ICON_CREDITS_LARGE" (150 x
 150). It also draws the
 loading screens' two pictures, "loading_corridor" and "loading_shaft" (512
-x 256), straight into data/archives/frontend/ui/ beside the plate, since
+x 256), and the floor-select screen's tiled backdrop "ui_background" (128
+x 64), straight into data/archives/frontend/ui/ beside the plate, since
 they are shown whole. It then packs every
 image of data/art/ui/ (the painted ones too) with tools/plates into the
 front end's plate, data/archives/frontend/ui/ui.plate and ui.png: the tiles
@@ -424,11 +425,27 @@ def loading_shaft():
     return image
 
 
-# The loading screens' pictures: shown whole, so they go into the front
-# end's archive beside the plate rather than onto it.
+def ui_background():
+    """The floor-select screen's backdrop (128 x 64), tiled behind its
+    scene: dark steel plates between girders, with rivets at the plates'
+    corners, repeating without a seam."""
+    image = Image.new("RGBA", (128, 64), (20, 24, 30, 255))
+    draw = ImageDraw.Draw(image)
+    for x in (0, 64):
+        draw.rectangle((x + 2, 2, x + 61, 61), fill=(28, 33, 40, 255), outline=(36, 42, 50, 255))
+        for rx, ry in ((x + 6, 6), (x + 57, 6), (x + 6, 57), (x + 57, 57)):
+            draw.rectangle((rx - 1, ry - 1, rx + 1, ry + 1), fill=(54, 60, 68, 255))
+    draw.rectangle((0, 30, 127, 33), fill=(14, 17, 22, 255))
+    return image
+
+
+# The loading screens' pictures and the floor-select backdrop: shown whole,
+# so they go into the front end's archive beside the plate rather than onto
+# it.
 PICTURES = {
     "loading_corridor": loading_corridor,
     "loading_shaft": loading_shaft,
+    "ui_background": ui_background,
 }
 
 

@@ -25,11 +25,14 @@
 // which tools/gamedata/gamedata.sh moves into "missions.bar";
 // "level_end_doors.sg" and "level_end_transitions.sg" (LevelEnd.h), the
 // elevator screen's scenes, and "rating_star.sg" (LevelEnd.h), the rating
-// screen's star. Exit status: 0 written, 1 a file
+// screen's star; "ui_world_main.sg", "ui_world_foreground.sg" and
+// "ui_shaft_1.sg", "ui_shaft_2.sg" (FloorSelect.h), the floor-select
+// screen's scenes. Exit status: 0 written, 1 a file
 // could not be built or written, 2 usage.
 
 #include "Boxman.h"
 #include "Doors.h"
+#include "FloorSelect.h"
 #include "Items.h"
 #include "LevelEnd.h"
 #include "Missions.h"
@@ -229,10 +232,20 @@ int main(int argc, char** argv) {
       !WriteScene(factory, sgbuild::BuildLevelEndDoors().Get(), folder + "/level_end_doors.sg") ||
       !WriteScene(factory, sgbuild::BuildLevelEndTransitions().Get(), folder + "/level_end_transitions.sg") ||
       !WriteScene(factory, sgbuild::BuildRatingStar().Get(), folder + "/rating_star.sg") ||
+      !WriteScene(factory, sgbuild::BuildWorldMain().Get(), folder + "/ui_world_main.sg") ||
+      !WriteScene(factory, sgbuild::BuildWorldForeground().Get(), folder + "/ui_world_foreground.sg") ||
       !WriteFile(folder + "/sample_level.hxx", kDatabase, sizeof kDatabase - 1)) {
     std::fprintf(stderr, "sgbuild: could not write the sample level into %s\n", folder.c_str());
     CRenderDevice::Set(nullptr);
     return 1;
+  }
+  for (int i = 0; i < sgbuild::kShaftCount; ++i) {
+    const std::string file = folder + "/ui_shaft_" + std::to_string(i + 1) + ".sg";
+    if (!WriteScene(factory, sgbuild::BuildShaft(i).Get(), file)) {
+      std::fprintf(stderr, "sgbuild: could not write %s\n", file.c_str());
+      CRenderDevice::Set(nullptr);
+      return 1;
+    }
   }
   for (auto list : {sgbuild::GetItemMeshes, sgbuild::GetWeaponMeshes, sgbuild::GetObjectMeshes}) {
     unsigned count = 0;

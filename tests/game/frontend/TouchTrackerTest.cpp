@@ -2,6 +2,7 @@
 // root's controller: taps, holds, drags, flicks, two-finger pairs, the
 // events for unknown ids, and a touch's view ray against GLM's unProject.
 
+#include "GlmSupport.h"
 #include "frontend/TouchController.h"
 #include "frontend/TouchTracker.h"
 #include "frontend/UIGame.h"
@@ -251,20 +252,6 @@ class CSizedDevice : public CRenderDevice {
   Matrix43 m_View;
   Mat44 m_Projection;
 };
-
-glm::mat4 ToGlm(const Matrix43& m) {
-  glm::mat4 out(1.0f);
-  for (int row = 0; row < 4; ++row) out[row] = glm::vec4(m.rows[row].x, m.rows[row].y, m.rows[row].z, row == 3 ? 1 : 0);
-  return out;
-}
-
-glm::mat4 ToGlm(const Mat44& m) {
-  glm::mat4 out;
-  for (int i = 0; i < 4; ++i) {
-    for (int j = 0; j < 4; ++j) out[i][j] = m.m[i][j];
-  }
-  return out;
-}
 
 TEST_F(TouchTrackerTest, APositionUnderACameraIsItsViewRay) {
   CSizedDevice device;

@@ -1,0 +1,304 @@
+// The chapter floor page through the real UI drawer into the recording
+// device at 1024 x 768 (UI scale 0.5): a floor row's images and colours,
+// the page's layout round the shaft point, the floor list's size, the
+// panel's difficulty tiers and arrows, and the page's taps, cursor and
+// unlock flash against the active profile.
+
+#include "FloorSelectSupport.h"
+#include "frontend/LocValues.h"
+#include "progress/ProfileNodes.h"
+
+#include <cmath>
+#include <string>
+
+namespace vost::test {
+namespace {
+
+using Entry = UIChapterPage::FloorEntry;
+
+class UIChapterPageTest : public FloorSelectFixture {
+ protected:
+  /// The quads of one row drawn at {100, 100, 200, 60} from chapter 0.
+  std::vector<Quad> DrawRow(const Entry& entry) {
+    return Quads([&] { UIChapterPage::DrawFloorEntry(m_Draw, entry, Chapter(0)); });
+  }
+  static Entry Row(bool locked = false) {
+    Entry entry;
+    entry.m_Button.m_Rect = Rect{100, 100, 200, 60};
+    entry.m_Button.m_bLocked = locked;
+    return entry;
+  }
+};
+
+TEST_F(UIChapterPageTest, TheButtonRunsFromGreyToWhiteWithTheHighlight) {
+  const struct {
+    bool locked;
+    float press;
+    u32 grey;
+    size_t faces;
+  } cases[] = {{true, 0.0f, 0x5A, 1},
+               {false, 0.0f, 0x7F, 1},
+               {false, 0.25f, 159, 2},
+               {false, 0.5f, 191, 2},
+               {false, 1.0f, 0xFF, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "press " << c.press << (c.locked ? " locked" : ""));
+    Entry entry = Row(c.locked);
+    entry.m_Button.m_fPress = c.press;
+    const std::vector<Quad> faces = Of(DrawRow(entry), Tile(EUIImage::LEVEL_BTN));
+    ASSERT_EQ(faces.size(), c.faces);
+    EXPECT_EQ(faces[0][0].color, GreyWord(c.grey));
+    if (c.faces == 2) {
+      EXPECT_EQ(faces[1][0].color, 0xFFFFFFFFu) << "the highlight's white copy";
+    }
+  }
+}
+
+TEST_F(UIChapterPageTest, AFreshUnlockFlashesWhiteAndTheDoorFollowsLockAndSelection) {
+  Entry flash = Row();
+  flash.m_fUnlockFlash = 1.0f;
+  std::vector<Quad> quads = DrawRow(flash);
+  const std::vector<Quad> faces = Of(quads, Tile(EUIImage::LEVEL_BTN));
+  ASSERT_EQ(faces.size(), 2u);
+  EXPECT_EQ(faces[1][0].color, 0xFFFFFFFFu);
+  std::vector<Quad> locks = Of(quads, Tile(EUIImage::ICON_LOCK));
+  ASSERT_EQ(locks.size(), 1u) << "the padlock fades with the flash";
+  EXPECT_TRUE(Of(quads, Tile(EUIImage::ELEVATOR_OPEN)).empty());
+
+  Entry locked = Row(true);
+  quads = DrawRow(locked);
+  locks = Of(quads, Tile(EUIImage::ICON_LOCK));
+  ASSERT_EQ(locks.size(), 1u);
+  EXPECT_NEAR(Bounds(locks[0]).width, 64 * 0.5f * 0.37f, 1e-3f);
+  EXPECT_EQ(locks[0][0].color, PackColor(m_Setup.RGB_DARKGRAY, 1.0f));
+  EXPECT_TRUE(Of(quads, Tile(EUIImage::ICON_PLAY)).empty());
+
+  Entry opening = Row();
+  opening.m_fSelection = 0.5f;
+  quads = DrawRow(opening);
+  const std::vector<Quad> doors = Of(quads, Tile(EUIImage::ELEVATOR_OPEN));
+  ASSERT_EQ(doors.size(), 1u);
+  EXPECT_NEAR(Bounds(doors[0]).width, 0.8375f * 80 * 0.5f, 1e-3f);
+  EXPECT_TRUE(Of(quads, Tile(EUIImage::ICON_LOCK)).empty());
+}
+
+TEST_F(UIChapterPageTest, ThePlayMarkFollowsTheSelectedFlagLockedOrNot) {
+  for (bool locked : {false, true}) {
+    Entry entry = Row(locked);
+    entry.m_bSelected = true;
+    const std::vector<Quad> marks = Of(DrawRow(entry), Tile(EUIImage::ICON_PLAY));
+    ASSERT_EQ(marks.size(), 1u) << locked;
+    const Rect b = Bounds(marks[0]);
+    EXPECT_NEAR(b.x + b.width * 0.5f, 100 + 0.96f * 200, 1e-3f);
+    EXPECT_NEAR(b.width, 64 * 0.5f * 0.6f, 1e-3f);
+  }
+}
+
+TEST_F(UIChapterPageTest, WithTheGamepadTheCursorHighlightsAndShowsTheConfirmButton) {
+  m_Input.GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  m_Input.GetFadeState().m_fFade = 1.0f;
+  for (bool locked : {false, true}) {
+    Entry entry = Row(locked);
+    entry.m_bSelected = true;
+    entry.m_Button.m_fSelection = 0.5f;
+    const std::vector<Quad> quads = DrawRow(entry);
+    const std::vector<Quad> prompts = Of(quads, Tile(EUIImage::IOS_A));
+    if (locked) {
+      EXPECT_TRUE(prompts.empty());
+      continue;
+    }
+    ASSERT_EQ(prompts.size(), 1u);
+    EXPECT_EQ(prompts[0][0].color, PackWhite(0.5f)) << "a x g x k";
+    EXPECT_EQ(Of(quads, Tile(EUIImage::LEVEL_BTN))[0][0].color, GreyWord(191)) << "the cursor, not the selection";
+  }
+}
+
+TEST_F(UIChapterPageTest, TheRatingPlateLightsTheFloorsBestRating) {
+  GetFloorStats(ActiveProfile().Get(), Chapter(0), 1)->m_iBestRating = 2;
+  for (i32 floor : {0, 1}) {
+    Entry entry = Row();
+    entry.m_iFloor = floor;
+    u32 lit = 0;
+    for (const Quad& q : Of(DrawRow(entry), Tile(EUIImage::ICON_RATING))) {
+      if (q[0].color == PackColor(m_Setup.RGB_LIGHTGREEN, 1.0f)) ++lit;
+    }
+    EXPECT_EQ(lit, floor == 1 ? 2u : 0u) << floor;
+  }
+}
+
+TEST_F(UIChapterPageTest, TheColumnHangsFromTheShaftPoint) {
+  const TSmartPtr<UIChapterPage> page = Page(0);
+  page->SetFade(1.0f);
+  page->SetShaftPoint(Vec2{512.0f, 0.0f});
+  const std::vector<Quad> quads = Quads([&] { page->Draw(m_Draw); });
+  const auto expect = [](const Rect& got, const Rect& want, const char* what) {
+    EXPECT_NEAR(got.x, want.x, 0.01f) << what;
+    EXPECT_NEAR(got.y, want.y, 0.01f) << what;
+    EXPECT_NEAR(got.width, want.width, 0.01f) << what;
+    EXPECT_NEAR(got.height, want.height, 0.01f) << what;
+  };
+  expect(page->GetListArea().m_View, Rect{256, 237.36f, 512, 530.64f}, "list area");
+  ASSERT_EQ(page->GetFloors().GetCount(), 20u);
+  expect(page->GetFloors()[0].m_Button.m_Rect, Rect{412, 267.36f, 200, 60}, "row 0");
+  expect(page->GetFloors()[1].m_Button.m_Rect, Rect{412, 342.36f, 200, 60}, "row 1");
+  expect(page->GetPanelRect(), Rect{673.45f, 267.36f, 311.6f, 415.53f}, "panel");
+
+  const std::vector<Quad> shaft = Of(quads, Tile(EUIImage::LEVEL_SHAFT));
+  // Ten tiles down from the top; the drawer drops the two below the screen.
+  ASSERT_EQ(shaft.size(), 8u);
+  expect(Bounds(shaft[0]), Rect{377, 0, 150, 100}, "first shaft tile");
+  expect(Bounds(shaft[7]), Rect{377, 700, 150, 100}, "eighth shaft tile");
+  for (const Quad& q : Of(quads, Tile(EUIImage::ICON_LOCK))) EXPECT_LT(Bounds(q).width, 19.0f) << "door locks only";
+}
+
+TEST_F(UIChapterPageTest, AChapterThatNeedsStarsShowsTheBigLock) {
+  const TSmartPtr<UIChapterPage> page = Page(1);
+  page->SetFade(1.0f);
+  page->SetShaftPoint(Vec2{512.0f, 0.0f});
+  u32 big = 0;
+  for (const Quad& q : Of(Quads([&] { page->Draw(m_Draw); }), Tile(EUIImage::ICON_LOCK))) {
+    const Rect b = Bounds(q);
+    if (std::fabs(b.width - 20.0f) > 0.01f) continue;
+    ++big;
+    EXPECT_NEAR(b.x, 502.0f, 0.01f);
+    EXPECT_NEAR(b.y + b.height * 0.5f, 337.36f + 330.64f * 0.5f, 0.01f);
+  }
+  EXPECT_EQ(big, 1u);
+}
+
+TEST_F(UIChapterPageTest, TheListHoldsTheStageCountUpTo255Floors) {
+  const struct {
+    i32 stages;
+    u32 rows;
+  } cases[] = {{0, 0}, {300, 255}, {-4, 0}, {3, 3}};
+  for (const auto& c : cases) {
+    Chapter(2)->m_iStageCount = c.stages;
+    const TSmartPtr<UIChapterPage> page = Page(2);
+    page->SetFade(1.0f);
+    Quads([&] { page->Draw(m_Draw); });
+    EXPECT_EQ(page->GetFloors().GetCount(), c.rows) << c.stages;
+  }
+  const TSmartPtr<UIChapterPage> hidden = Page(0);
+  EXPECT_TRUE(Quads([&] { hidden->Draw(m_Draw); }).empty());
+  EXPECT_TRUE(hidden->GetFloors().IsEmpty()) << "no list at fade 0";
+}
+
+TEST_F(UIChapterPageTest, ThePanelShowsTheDifficultyTierAndTheNeighbourArrows) {
+  const struct {
+    i32 difficulty;
+    size_t icons;
+  } tiers[] = {{4, 1}, {5, 2}, {18, 2}, {19, 3}, {28, 3}, {29, 4}};
+  const TSmartPtr<UIChapterPage> page = Page(0);
+  Open(*page);
+  for (const auto& t : tiers) {
+    Chapter(0)->m_iDifficulty = t.difficulty;
+    const std::vector<Quad> quads = Quads([&] { page->DrawOverlay(m_Draw); });
+    EXPECT_EQ(Of(quads, Tile(EUIImage::ICON_BIOHAZARD)).size(), t.icons) << t.difficulty;
+  }
+  const size_t arrows[] = {1, 2, 1};
+  for (u32 i = 0; i < 3; ++i) {
+    const TSmartPtr<UIChapterPage> other = Page(i);
+    Open(*other);
+    const std::vector<Quad> quads = Quads([&] { other->DrawOverlay(m_Draw); });
+    EXPECT_EQ(Of(quads, Tile(EUIImage::ARROW_LARGE_SWIPE)).size(), arrows[i]) << i;
+    EXPECT_EQ(other->HasPreviousChapter(), i > 0);
+    EXPECT_EQ(other->HasNextChapter(), i < 2);
+  }
+  page->SetFade(0.5f);
+  page->DrawOverlay(m_Draw);
+  EXPECT_EQ(m_Draw.m_fAlpha, 0.5f) << "the fade times the finished glide";
+  page->Show(false);
+  m_Draw.m_fAlpha = 1.0f;
+  page->DrawOverlay(m_Draw);
+  EXPECT_EQ(m_Draw.m_fAlpha, 0.0f) << "hidden: the panel is gone at once";
+}
+
+TEST_F(UIChapterPageTest, AClosedChapterTellsHowManyStarsItNeeds) {
+  const TSmartPtr<UIChapterPage> page = Page(1);
+  Open(*page);
+  ChapterStats(0)->m_iRatingTotal = 1;
+  Quads([&] { page->DrawOverlay(m_Draw); });
+  EXPECT_EQ(CDBNode::GetIntByURL(LocValues::GetNode(), CDBURL("stars"), 0), 2);
+}
+
+TEST_F(UIChapterPageTest, TapsSelectRecordAndThenReturnToTheMainMenu) {
+  CCommandRecorder commands(m_App, {"fe_main"});
+  ChapterStats(0)->m_iFloorsCompleted = 2;
+  ProfileStats()->m_iSelectedChapter = 1;
+  const TSmartPtr<UIChapterPage> page = Page(0);
+  page->Show(true);
+  page->Update(m_Update);
+  Touch(Vec2{500, 300}, Vec2{500, 300}, false);
+  EXPECT_TRUE(page->OnTap(m_Context)) << "swallowed while fading in";
+  EXPECT_EQ(page->GetHighlight(), -1);
+  Open(*page);
+  EXPECT_EQ(page->GetHighlight(), 0) << "not the selected chapter: floor 0, nothing selected";
+  for (const Entry& e : page->GetFloors()) EXPECT_FALSE(e.m_bSelected);
+
+  TapOn(*page, page->GetFloors()[5].m_Button.m_Rect);
+  EXPECT_EQ(Played(), std::vector<std::string>{"MENU_locked"});
+  EXPECT_EQ(page->GetHighlight(), -1);
+  EXPECT_EQ(ProfileStats()->m_iSelectedChapter, 1);
+
+  TapOn(*page, page->GetFloors()[2].m_Button.m_Rect);
+  EXPECT_EQ(Played(), std::vector<std::string>{"MENU_action"});
+  EXPECT_EQ(page->GetHighlight(), 2);
+  for (u32 i = 0; i < page->GetFloors().GetCount(); ++i) EXPECT_EQ(page->GetFloors()[i].m_bSelected, i == 2) << i;
+  EXPECT_EQ(ProfileStats()->m_iSelectedChapter, 0);
+  EXPECT_EQ(ProfileStats()->m_iSelectedFloor, 2);
+  EXPECT_FALSE(Challenge());
+  EXPECT_TRUE(commands.m_aRun.empty());
+
+  TapOn(*page, page->GetFloors()[2].m_Button.m_Rect);
+  EXPECT_EQ(commands.m_aRun, std::vector<std::string>{"fe_main"});
+}
+
+TEST_F(UIChapterPageTest, TheCursorSkipsLockedFloorsWrapsAndDoesNotRecord) {
+  ChapterStats(0)->m_iFloorsCompleted = 2;
+  ProfileStats()->m_iSelectedChapter = 0;
+  ProfileStats()->m_iSelectedFloor = 2;
+  const TSmartPtr<UIChapterPage> page = Page(0);
+  Open(*page);
+  ASSERT_EQ(page->GetHighlight(), 2);
+  ProfileStats()->m_iSelectedFloor = 7;
+  EXPECT_TRUE(page->OnAction(Key(20), m_Context));
+  EXPECT_EQ(page->GetHighlight(), 0) << "wraps past the locked floors";
+  EXPECT_TRUE(page->GetFloors()[0].m_bSelected);
+  EXPECT_EQ(page->GetScrollTarget(), 0);
+  EXPECT_EQ(Played(), std::vector<std::string>{"MENU_action"});
+  EXPECT_TRUE(page->OnAction(Key(19), m_Context));
+  EXPECT_EQ(page->GetHighlight(), 2);
+  EXPECT_EQ(ProfileStats()->m_iSelectedFloor, 7) << "the cursor records nothing";
+
+  Quads([&] { page->Draw(m_Draw); });
+  EXPECT_EQ(page->GetScrollTarget(), -1);
+  EXPECT_NEAR(page->GetListArea().m_Slider.GetTarget(), 384.0f - (20.0f + 10.0f + 2 * 75.0f), 1e-3f);
+
+  EXPECT_FALSE(page->OnAction(Key(8), m_Context)) << "chapter steps leave the action to the pages after";
+  EXPECT_FALSE(page->OnAction(Key(7), m_Context));
+  Played();
+
+  ChapterStats(0)->m_iFloorsCompleted = 0;
+  Chapter(0)->m_iRequiredRating = 5;
+  page->Update(m_Update);
+  EXPECT_TRUE(page->OnAction(Key(20), m_Context));
+  EXPECT_EQ(page->GetHighlight(), 2) << "every floor locked";
+  EXPECT_TRUE(Played().empty());
+}
+
+TEST_F(UIChapterPageTest, AFloorThatUnlocksOnScreenFlashesForTwoThirdsOfASecond) {
+  const TSmartPtr<UIChapterPage> page = Page(0);
+  Open(*page);
+  Entry& floor3 = page->GetFloors()[3];
+  ASSERT_TRUE(floor3.m_Button.m_bLocked);
+  ChapterStats(0)->m_iFloorsCompleted = 3;
+  for (int i = 0; i < 40; ++i) page->Update(m_Update);
+  EXPECT_GT(floor3.m_fUnlockFlash, 0.0f);
+  EXPECT_LT(floor3.m_fUnlockFlash, 1e-5f);
+  page->Update(m_Update);
+  EXPECT_EQ(floor3.m_fUnlockFlash, 0.0f);
+  EXPECT_FALSE(floor3.m_Button.m_bLocked);
+}
+
+}  // namespace
+}  // namespace vost::test
