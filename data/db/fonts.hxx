@@ -83,6 +83,28 @@ game
 			real ChangeOffsetY = -2
 			string fallback = "arial_RUSSIA"
 		}
+		// Font 11: the large words and numbers of the full-screen pages (the
+		// loading band, the map, the stage-end score).
+		Title_large
+		{
+			string Fontdef = "aldrich_48"
+			real ScaleTo = 72
+			string fallback = "arial_RUSSIA"
+		}
+		// Font 12: headings over a page (the loading screen's chapter, the
+		// options title, the stage-end banner).
+		Title_banner
+		{
+			string Fontdef = "aldrich_48"
+			bool Uppercase = true
+			real ScaleTo = 56
+			int Spacing = 2
+			int DropshadowOffsetX = 3
+			int DropshadowOffsetY = 3
+			string fallback = "arial_RUSSIA"
+		}
+		// The faces the others fall back on for the glyphs they lack; after
+		// every font a screen selects by index.
 		arial_RUSSIA
 		{
 			string Fontdef = "arial_RUSSIA"

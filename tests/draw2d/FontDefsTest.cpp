@@ -123,5 +123,17 @@ TEST_F(FontDefsTest, GameFontsCoverTheFourFaces) {
   EXPECT_EQ(set->FindFont("Body")->GetFallback(), set->FindFont("arial_RUSSIA"));
 }
 
+// The screens select fonts by index; a fallback face there (Cyrillic only)
+// draws their Latin texts as nothing.
+TEST_F(FontDefsTest, TheIndicesTheScreensSelectAreNotFallbackFaces) {
+  TSmartPtr<CFontRegistry> set = Read(std::string(VOST_SOURCE_DIR) + "/data/db", "fonts.hxx", "game.fonts");
+  constexpr u32 kScreenFonts[] = {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  for (u32 index : kScreenFonts) {
+    const CGlyphFont* font = set->GetFont(index);
+    ASSERT_NE(font, nullptr) << index;
+    EXPECT_FALSE(font->GetDefinition().m_bIsFallback) << index << " " << font->GetName().GetCStr();
+  }
+}
+
 }  // namespace
 }  // namespace vost
