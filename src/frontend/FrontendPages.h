@@ -13,7 +13,17 @@
 //
 // The record in use is process-wide (UIFrontend::SetPages); a front end
 // copies it when it is made, so a later change reaches only later front
-// ends. Main thread only.
+// ends. Defaults() is where a page class of the game joins: its maker and
+// its hooks, each hook casting the page back to its class:
+//
+//   pages.m_pfnArmour = [] { return TSmartPtr<UIGameSubClass>(UIArmorSelect::Create()); };
+//   pages.m_pfnArmourSetShownImmediate = [](UIGameSubClass& page, bool shown) {
+//     static_cast<UIArmorSelect&>(page).SetShownImmediate(shown);
+//   };
+//
+// Tests set records of their own through UIFrontend::SetPages.
+//
+// Main thread only.
 
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
@@ -27,8 +37,7 @@ class UIGameSubClass;
 struct SFrontendPages {
   using Maker = TSmartPtr<UIGameSubClass> (*)();
 
-  /// The main menu, options and social pages of the game's own classes;
-  /// the three others empty.
+  /// The game's pages of its own classes: main menu, options, social.
   static SFrontendPages Defaults();
 
   // --- Makers, called in the order main menu, world, loadout, armour,

@@ -27,9 +27,9 @@
 // run down that list, input and back up it. The draw has an order of its
 // own: the world first, the render device's queues flushed so its scene
 // lies under everything 2D, then the main menu, social, loadout, armour and
-// options pages. Pages added later (AddPage) sit above all six. The seven
-// commands "fe_main" to "fe_startstage" show the pages; only
-// "fe_levelselect" hides one (the main menu).
+// options pages. Pages added later (AddPage) sit above all six. Six of its
+// seven commands show pages; only "fe_levelselect" hides one (the main
+// menu).
 //
 // Counted; the MENU state holds it. Owns its pages, camera, touch
 // controller, popup manager and the queued popup references; holds the
