@@ -3,7 +3,7 @@
 // operations from the root's events, the seven commands, the pages hidden
 // at once when a stage starts, and what destroying the front end releases.
 // Then the game's own pages with the three others' slots empty: the play
-// button's line reaches "LOAD".
+// button's line closes the real elevator's doors and reaches "LOAD".
 
 #include "../states/StatesTestSupport.h"
 #include "frontend/FrontendPages.h"
@@ -373,6 +373,9 @@ TEST_F(UIFrontendPagesTest, AStartedStageHidesTheLoadoutAndArmourPagesAtOnce) {
   EXPECT_EQ(world.Node("/game.current")->GetUI32("level_seed", 0), 1003u);
   EXPECT_EQ(Lines({"loadout at once", "armour at once"}),
             (std::vector<std::string>{"armour at once 0", "loadout at once 0"}));
+  EXPECT_TRUE(m_spFrontend->IsTransitionActive()) << "the closed doors stay drawn";
+  m_spFrontend->OnLeave();
+  EXPECT_FALSE(m_spFrontend->IsTransitionActive()) << "until the menu is left";
 }
 
 TEST_F(UIFrontendPagesTest, DestroyingReleasesInOrderAndTakesTheCommandsAlong) {
@@ -419,7 +422,12 @@ class UIFrontendRoadTest : public ::testing::Test {
     SAppWorld::UseServices();
     world.StartOn(1024.0f, 768.0f);
     ASSERT_TRUE(world.RunToMenu());
-    world.app->GetContext().m_spElevator = new CRecordingElevator();
+    // The real elevator screen over sgbuild's scenes.
+    const CDBNodePtr screen = world.Node("/game.ui.level_end");
+    screen.FindOrCreateChild("res", "elevator_doors")->SetString("url", "file:ui/level_end_doors.sg");
+    screen.FindOrCreateChild("res", "transitions")->SetString("url", "file:ui/level_end_transitions.sg");
+    world.app->GetContext().m_spElevator = UIElevator::Create();
+    ASSERT_GE(world.app->GetElevatorScreen()->GetTransInClip(), 0);
     world.Tick();
   }
   UIFrontend& Frontend() { return *static_cast<CAppStateMenu*>(world.app->GetStates().Find("MENU"))->GetFrontend(); }
@@ -458,12 +466,22 @@ TEST_F(UIFrontendRoadTest, ThePlayButtonStartsTheSelectedFloor) {
   world.app->GetCurrentState()->OnTouch(touch, world.Context());
   touch.m_uiState = kTouchEnded;
   world.app->GetCurrentState()->OnTouch(touch, world.Context());
-  // The tap is reported, the line run and the doors (done at once) closed
-  // within the tick.
   world.Tick();
   EXPECT_FALSE(IsChallengeGame()) << "the play button plays the selected floor";
-  EXPECT_TRUE(frontend.IsTransitionActive()) << "the closed doors stay drawn";
+  EXPECT_TRUE(frontend.IsTransitionRunning()) << "the doors close";
+
+  // While they close a second tap reaches nothing.
+  touch.m_uiState = kTouchBegan;
+  world.app->GetCurrentState()->OnTouch(touch, world.Context());
+  EXPECT_EQ(frontend.GetTouchController()->GetCount(), 0u);
+  u32 ticks = 1;
+  while (ticks < 600 && !world.app->GetStates().GetPending()) {
+    world.Tick();
+    ++ticks;
+  }
+  EXPECT_GT(ticks, 10u) << "the doors took their time";
   EXPECT_EQ(NameOf(world.app->GetStates().GetPending()), "LOAD");
+  EXPECT_TRUE(frontend.IsTransitionActive()) << "the closed doors stay drawn";
   const CDBNodePtr current = world.Node("/game.current");
   EXPECT_EQ(current->GetUI32("level_seed", 0), 1003u);
   EXPECT_EQ(current->GetInt("floor", -1), 3);
