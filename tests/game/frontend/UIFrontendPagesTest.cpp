@@ -14,8 +14,6 @@
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISocial.h"
-#include "items/DBGameLoadout.h"
-#include "items/Inventory.h"
 #include "notices/UINotifications.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
@@ -200,16 +198,6 @@ class UIFrontendPagesTest : public ::testing::Test {
     for (const std::string& text : console.m_aLines) all += text;
     return all;
   }
-  void SetLoadout(const char* weapon0, const char* weapon1, const char* outfit) {
-    const TSmartPtr<CDB_profile> profile = GetActiveProfile();
-    CDBNodePtr(profile.Get()).FindOrCreateChild("node", "loadouts");
-    const TSmartPtr<CDBGameLoadout> loadout = Profile::GetLoadout(profile.Get(), String("default"));
-    ASSERT_TRUE(loadout);
-    loadout->SetWeapon(String(weapon0), 0);
-    loadout->SetWeapon(String(weapon1), 1);
-    loadout->SetString("outfit", outfit);
-  }
-
   SStatesWorld world;
   CRecordingElevator* m_pElevator = new CRecordingElevator();
   TSmartPtr<UIFrontend> m_spFrontend;
@@ -361,7 +349,7 @@ TEST_F(UIFrontendPagesTest, TheCommandsShowTheirPages) {
 }
 
 TEST_F(UIFrontendPagesTest, AStartedStageHidesTheLoadoutAndArmourPagesAtOnce) {
-  SetLoadout("rifle", "shotgun", "vest");
+  SetActiveLoadout("rifle", "shotgun", "vest");
   GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedFloor = 3;
   // The challenge flag without a challenge: the selected floor.
   SetChallengeGame(true);
@@ -443,14 +431,8 @@ TEST_F(UIFrontendRoadTest, ThePlayButtonStartsTheSelectedFloor) {
   UIMainMenu& menu = *static_cast<UIMainMenu*>(frontend.GetMainMenu());
   // The first run's intro popup is up; back closes it.
   EXPECT_TRUE(world.app->GetCurrentState()->HandleBack());
-  const TSmartPtr<CDB_profile> profile = GetActiveProfile();
-  CDBNodePtr(profile.Get()).FindOrCreateChild("node", "loadouts");
-  const TSmartPtr<CDBGameLoadout> loadout = Profile::GetLoadout(profile.Get(), String("default"));
-  ASSERT_TRUE(loadout);
-  loadout->SetWeapon(String("rifle"), 0);
-  loadout->SetWeapon(String("shotgun"), 1);
-  loadout->SetString("outfit", "vest");
-  GetProfileStatistics(profile.Get())->m_iSelectedFloor = 3;
+  SetActiveLoadout("rifle", "shotgun", "vest");
+  GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedFloor = 3;
   SetChallengeGame(true);
   world.Frame(20);
   ASSERT_EQ(menu.GetFade(), 1.0f);
