@@ -419,6 +419,31 @@ class UIFrontendRoadTest : public ::testing::Test {
     world.Tick();
   }
   UIFrontend& Frontend() { return *static_cast<CAppStateMenu*>(world.app->GetStates().Find("MENU"))->GetFrontend(); }
+  UIMainMenu& Menu() { return *static_cast<UIMainMenu*>(Frontend().GetMainMenu()); }
+  /// The first run's intro popup closed (back), the columns at rest.
+  void SettleMenu() {
+    EXPECT_TRUE(world.app->GetCurrentState()->HandleBack());
+    world.Frame(20);
+    ASSERT_EQ(Menu().GetFade(), 1.0f);
+    ASSERT_FALSE(Frontend().GetPopups().IsShowing());
+    ASSERT_EQ(Menu().GetButton(UIMainMenu::kPlay).m_sCommand, String("fe_startstage"));
+  }
+  /// A touch of the play button's centre through the MENU state.
+  void TouchPlay(u32 state) {
+    const Rect play = Menu().GetButton(UIMainMenu::kPlay).m_Rect;
+    STouchEvent touch;
+    touch.m_uiId = 1;
+    touch.m_uiState = state;
+    touch.m_iX = static_cast<i32>(play.x + play.width * 0.5f);
+    touch.m_iY = static_cast<i32>(play.y + play.height * 0.5f);
+    world.app->GetCurrentState()->OnTouch(touch, world.Context());
+  }
+  /// Pressed and released, then the tick that reports it.
+  void TapPlay() {
+    TouchPlay(kTouchBegan);
+    TouchPlay(kTouchEnded);
+    world.Tick();
+  }
 
   SStatesWorld world;
 };
@@ -428,33 +453,16 @@ TEST_F(UIFrontendRoadTest, ThePlayButtonStartsTheSelectedFloor) {
   ASSERT_NE(dynamic_cast<UIMainMenu*>(frontend.GetMainMenu()), nullptr);
   ASSERT_NE(dynamic_cast<UIOptions*>(frontend.GetOptionsPage()), nullptr);
   ASSERT_NE(frontend.GetSocialPage(), nullptr);
-  UIMainMenu& menu = *static_cast<UIMainMenu*>(frontend.GetMainMenu());
-  // The first run's intro popup is up; back closes it.
-  EXPECT_TRUE(world.app->GetCurrentState()->HandleBack());
   SetActiveLoadout("rifle", "shotgun", "vest");
   GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedFloor = 3;
   SetChallengeGame(true);
-  world.Frame(20);
-  ASSERT_EQ(menu.GetFade(), 1.0f);
-  ASSERT_FALSE(frontend.GetPopups().IsShowing());
+  SettleMenu();
 
-  const Rect play = menu.GetButton(UIMainMenu::kPlay).m_Rect;
-  ASSERT_EQ(menu.GetButton(UIMainMenu::kPlay).m_sCommand, String("fe_startstage"));
-  STouchEvent touch;
-  touch.m_uiId = 1;
-  touch.m_iX = static_cast<i32>(play.x + play.width * 0.5f);
-  touch.m_iY = static_cast<i32>(play.y + play.height * 0.5f);
-  touch.m_uiState = kTouchBegan;
-  world.app->GetCurrentState()->OnTouch(touch, world.Context());
-  touch.m_uiState = kTouchEnded;
-  world.app->GetCurrentState()->OnTouch(touch, world.Context());
-  world.Tick();
+  TapPlay();
   EXPECT_FALSE(IsChallengeGame()) << "the play button plays the selected floor";
   EXPECT_TRUE(frontend.IsTransitionRunning()) << "the doors close";
-
-  // While they close a second tap reaches nothing.
-  touch.m_uiState = kTouchBegan;
-  world.app->GetCurrentState()->OnTouch(touch, world.Context());
+  // While they close a second press reaches nothing.
+  TouchPlay(kTouchBegan);
   EXPECT_EQ(frontend.GetTouchController()->GetCount(), 0u);
   u32 ticks = 1;
   while (ticks < 600 && !world.app->GetStates().GetPending()) {
@@ -467,6 +475,42 @@ TEST_F(UIFrontendRoadTest, ThePlayButtonStartsTheSelectedFloor) {
   const CDBNodePtr current = world.Node("/game.current");
   EXPECT_EQ(current->GetUI32("level_seed", 0), 1003u);
   EXPECT_EQ(current->GetInt("floor", -1), 3);
+}
+
+TEST_F(UIFrontendRoadTest, ARefusedLoadoutShowsItsPopupAndStartsNothing) {
+  for (const char* name : {"popup_must_equip_weapon", "popup_must_equip_armor", "popup_same_weapon"}) {
+    world.Node("/game.ui").FindOrCreateChild("ui_Popup", name);
+  }
+  SettleMenu();
+  struct SCase {
+    const char* weapon0;
+    const char* weapon1;
+    const char* outfit;
+    const char* popup;
+  };
+  const SCase cases[] = {
+      {"", "Pistol", "", "popup_must_equip_weapon"},
+      {"Pistol", "rifle", "", "popup_must_equip_armor"},
+      {"Pistol", "Pistol", "", "popup_must_equip_armor"},
+      {"Pistol", "Pistol", "vest", "popup_same_weapon"},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.popup);
+    SetActiveLoadout(c.weapon0, c.weapon1, c.outfit);
+    TapPlay();
+    const CMetaData* popup = Frontend().GetPopups().GetPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_STREQ(popup->GetName().GetCStr(), c.popup);
+    EXPECT_FALSE(Frontend().IsTransitionActive());
+    world.Tick();
+    EXPECT_EQ(world.app->GetStates().GetPending(), nullptr);
+    Frontend().GetPopups().Close();
+  }
+  // Names differing only in case are two weapons.
+  SetActiveLoadout("Pistol", "pistol", "vest");
+  for (int i = 0; i < 30 && Frontend().GetPopups().IsShowing(); ++i) world.Tick();
+  TapPlay();
+  EXPECT_TRUE(Frontend().IsTransitionRunning());
 }
 
 }  // namespace
