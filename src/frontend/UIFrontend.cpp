@@ -8,9 +8,11 @@
 #include "frontend/UIContext.h"
 #include "frontend/UIElevator.h"
 #include "frontend/UIGameSubClass.h"
+#include "frontend/UISocial.h"
 #include "input/GameInput.h"
 #include "items/Inventory.h"
 #include "notices/UINotifications.h"
+#include "objects/ScriptArgs.h"
 #include "particles/ParticleManager.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
@@ -20,6 +22,8 @@
 #include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
+#include <algorithm>
+#include <limits>
 #include <new>
 
 namespace vost {
@@ -36,8 +40,29 @@ struct SFrontendCommand {
   const char* m_pszName;
 };
 
-constexpr SFrontendCommand kCommands[] = {{UIFrontend::kCmdSocial, "fe_social"},
+constexpr SFrontendCommand kCommands[] = {{UIFrontend::kCmdMain, "fe_main"},
+                                          {UIFrontend::kCmdLevelSelect, "fe_levelselect"},
+                                          {UIFrontend::kCmdOptions, "fe_options"},
+                                          {UIFrontend::kCmdSocial, "fe_social"},
+                                          {UIFrontend::kCmdWeaponSelect, "fe_weaponselect"},
+                                          {UIFrontend::kCmdArmorSelect, "fe_armorselect"},
                                           {UIFrontend::kCmdStartStage, "fe_startstage"}};
+
+SFrontendPages& PagesInUse() {
+  static SFrontendPages pages = SFrontendPages::Defaults();
+  return pages;
+}
+
+TSmartPtr<UIGameSubClass> Make(SFrontendPages::Maker maker) { return maker ? maker() : TSmartPtr<UIGameSubClass>(); }
+
+void DrawPage(UIGameSubClass* page, SUIDrawContext& context) {
+  if (page) page->Draw(context);
+}
+
+CAnalyticsReporter* Analytics() {
+  IGameServices* app = IGameServices::Get();
+  return app ? app->GetAnalytics() : nullptr;
+}
 
 }  // namespace
 
@@ -45,7 +70,11 @@ TSmartPtr<UIFrontend> UIFrontend::Create(CGameWorld* world) {
   return TSmartPtr<UIFrontend>(new (std::nothrow) UIFrontend(world));
 }
 
-UIFrontend::UIFrontend(CGameWorld* world) : UIGame(world) {
+void UIFrontend::SetPages(const SFrontendPages& pages) { PagesInUse() = pages; }
+
+const SFrontendPages& UIFrontend::GetPages() { return PagesInUse(); }
+
+UIFrontend::UIFrontend(CGameWorld* world) : UIGame(world), m_Hooks(PagesInUse()) {
   CGameInput::ResetTouchState(m_Setup);
   m_spTouch = CTouchController::Create(GetWorld(), this);
   IGameServices* app = IGameServices::Get();
@@ -54,9 +83,21 @@ UIFrontend::UIFrontend(CGameWorld* world) : UIGame(world) {
     UISetup_Load(m_Setup, GetDBNode(app->GetEngineApp(), kUIPath));
   }
   m_spCamera = new (std::nothrow) CSGCamera();
-  m_spSocial = UISocial::Create();
-  AddPage(m_spSocial.Get());
+  MakePages();
   RegisterCommands();
+}
+
+void UIFrontend::MakePages() {
+  m_spMainMenu = Make(m_Hooks.m_pfnMainMenu);
+  m_spWorldPage = Make(m_Hooks.m_pfnWorld);
+  m_spLoadout = Make(m_Hooks.m_pfnLoadout);
+  m_spArmour = Make(m_Hooks.m_pfnArmour);
+  m_spOptions = Make(m_Hooks.m_pfnOptions);
+  m_spSocial = Make(m_Hooks.m_pfnSocial);
+  for (UIGameSubClass* page : {m_spMainMenu.Get(), m_spWorldPage.Get(), m_spOptions.Get(), m_spSocial.Get(),
+                               m_spLoadout.Get(), m_spArmour.Get()}) {
+    if (page) m_PageList.Add(page);
+  }
 }
 
 UIFrontend::~UIFrontend() {
@@ -65,7 +106,21 @@ UIFrontend::~UIFrontend() {
   IGameServices* app = IGameServices::Get();
   if (CDBManager* database = app ? app->GetDBManager() : nullptr)
     database->GetCommands().RemoveOwner(m_CommandListener);
+  m_CommandListener.Unbind();
+  m_Transition.ClearCallback();
+  m_PageList = UIPageList();
+  m_Popups.ClearButtons();
+  m_spMainMenu.Reset();
+  m_spSocial.Reset();
+  m_spOptions.Reset();
+  m_spArmour.Reset();
+  m_spLoadout.Reset();
+  m_spWorldPage.Reset();
+  m_spCamera.Reset();
+  m_spTouch.Reset();
 }
+
+UISocial* UIFrontend::GetSocialPage() const { return dynamic_cast<UISocial*>(m_spSocial.Get()); }
 
 void UIFrontend::RegisterCommands() {
   IGameServices* app = IGameServices::Get();
@@ -100,12 +155,13 @@ void UIFrontend::Update(float dt) {
   FillContext(context);
   context.m_fDt = dt;
   context.m_pTouch = m_spTouch.Get();
+  m_PageList.UpdateAll(context);
   UpdatePages(context);
-  if (context.m_pNotifications) context.m_pNotifications->Update(context);
   UpdateListener(dt);
   UpdatePhases(dt);
   UpdateTransition(context);
   m_Popups.Update(dt);
+  if (context.m_pNotifications) context.m_pNotifications->Update(context);
   ShowNextQueued();
 }
 
@@ -147,10 +203,20 @@ void UIFrontend::OnEvent(const Event_Draw&) {
   context.m_pDraw = app ? app->GetDraw2D() : nullptr;
   if (!context.m_pDraw) return;
   context.m_pDraw->DrawBegin(kSource, kFunction, __LINE__);
+  DrawPage(m_spWorldPage.Get(), context);
+  // The world's scene is rendered before anything 2D is queued over it.
+  if (CRenderDevice* device = CRenderDevice::Get()) {
+    device->FlushQueues(0);
+    device->FlushQueue2(0);
+  }
+  for (UIGameSubClass* page :
+       {m_spMainMenu.Get(), m_spSocial.Get(), m_spLoadout.Get(), m_spArmour.Get(), m_spOptions.Get()}) {
+    DrawPage(page, context);
+  }
   DrawPages(context);
   for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
-  if (context.m_pNotifications) context.m_pNotifications->Draw(context);
   m_Popups.Draw(context);
+  if (context.m_pNotifications) context.m_pNotifications->Draw(context);
   DrawTransition(context);
   context.m_pDraw->DrawEnd(kSource, kFunction, __LINE__, 0);
 }
@@ -161,6 +227,8 @@ bool UIFrontend::OnPlatformEvent(const Event_Platform&) { return true; }
 
 bool UIFrontend::OnRawTouch(const STouchEvent& event) {
   if (IsTransitionRunning()) return true;
+  // The tracker sees the touch whatever the free camera answers.
+  if (m_spWorldPage && m_Hooks.m_pfnWorldFreeCameraTouch) m_Hooks.m_pfnWorldFreeCameraTouch(*m_spWorldPage, event);
   if (m_spTouch) m_spTouch->Feed(event);
   return true;
 }
@@ -170,15 +238,19 @@ bool UIFrontend::OnTouchReport(CTrackedTouch& touch) {
   SUIInputContext context;
   FillInput(context, touch);
   if (m_Popups.OnTouch(context)) return true;
-  return TapPages(context);
+  return TapPages(context) || m_PageList.Tap(context);
 }
 
 void UIFrontend::OnTouchRelease(const STouchEvent* event) {
   if (m_spTouch) m_spTouch->ReleaseAll();
+  m_PageList.ReleaseAll(event);
   ReleasePages(event);
 }
 
-bool UIFrontend::OnPlatformEventB(const Event_PlatformB&) { return true; }
+bool UIFrontend::OnPlatformEventB(const Event_PlatformB& event) {
+  if (m_spWorldPage && m_Hooks.m_pfnWorldFreeCameraWheel) m_Hooks.m_pfnWorldFreeCameraWheel(*m_spWorldPage, event);
+  return true;
+}
 
 void UIFrontend::OnKeyAction(const Event_Key& event) {
   if (IsTransitionRunning()) return;
@@ -186,7 +258,7 @@ void UIFrontend::OnKeyAction(const Event_Key& event) {
   SUIInputContext context;
   FillInput(context, none);
   if (m_Popups.OnAction(event, context)) return;
-  ActionPages(event, context);
+  if (!ActionPages(event, context)) m_PageList.Action(event, context);
 }
 
 bool UIFrontend::Back() {
@@ -195,7 +267,7 @@ bool UIFrontend::Back() {
   CTrackedTouch none;
   SUIInputContext context;
   FillInput(context, none);
-  BackPages(context);
+  if (!BackPages(context)) m_PageList.OfferBack(context);
   return true;
 }
 
@@ -207,7 +279,13 @@ void UIFrontend::QueuePopup(const CDBNodePtr& popup, i32 argument) {
   m_aPopupQueue.Append(SQueuedPopup{popup, argument});
 }
 
-void UIFrontend::Reset(const Event_PlatformD*) { m_Popups.ClearButtons(); }
+void UIFrontend::Reset(const Event_PlatformD* event) {
+  m_PageList.ResetAll(event);
+  for (u32 i = 0; i < GetPageCount(); ++i) {
+    if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
+  }
+  m_Popups.ClearButtons();
+}
 
 // --- Enter and leave ----------------------------------------------------------------------
 
@@ -216,31 +294,99 @@ void UIFrontend::OnEnter() {
   if (CParticleManager* particles = app ? app->GetParticleManager() : nullptr) {
     particles->SetParticleLimit(particles->GetMaxParticles());
   }
+  if (m_spWorldPage && m_Hooks.m_pfnWorldRenewEmitters) m_Hooks.m_pfnWorldRenewEmitters(*m_spWorldPage);
   if (UIElevator* elevator = app ? app->GetElevatorScreen() : nullptr) elevator->ResetDoors();
   m_Transition.ClearCallback();
   StartTransitionOut();
   if (app && app->MaybeShowRateGame()) m_Popups.ShowByURL(kRateGamePopup, 0);
 }
 
-void UIFrontend::OnLeave() { HideTransition(); }
+void UIFrontend::OnLeave() {
+  HideTransition();
+  if (m_spWorldPage && m_Hooks.m_pfnWorldExpireEmitters) m_Hooks.m_pfnWorldExpireEmitters(*m_spWorldPage);
+}
+
+void UIFrontend::OnDataLoaded() {
+  if (m_spWorldPage && m_Hooks.m_pfnWorldLoad) m_Hooks.m_pfnWorldLoad(*m_spWorldPage);
+}
 
 // --- Commands and the stage start ---------------------------------------------------------
 
 void UIFrontend::OnCommand(const CDBCommandCall& call, CContext*) {
-  if (call.m_uId == kCmdSocial) {
-    ShowSocial();
-    return;
+  switch (call.m_uId) {
+    case kCmdMain:
+      ShowMain();
+      break;
+    case kCmdLevelSelect:
+      ShowLevelSelect();
+      break;
+    case kCmdOptions:
+      ShowOptions();
+      break;
+    case kCmdSocial:
+      ShowSocial();
+      break;
+    case kCmdWeaponSelect: {
+      const bool hasSlot = call.m_pTokens && call.m_pTokens->GetCount() > 1;
+      ShowWeaponSelect(hasSlot ? &(*call.m_pTokens)[1].text : nullptr);
+      break;
+    }
+    case kCmdArmorSelect:
+      ShowArmorSelect();
+      break;
+    case kCmdStartStage:
+      if (CanStartStage()) {
+        StartTransitionInWithCallback(this, static_cast<UIScreenTransition::Callback>(&UIFrontend::OnStartStage));
+      }
+      break;
+    default:
+      break;
   }
-  if (call.m_uId != kCmdStartStage) return;
-  if (!CanStartStage()) return;
-  StartTransitionInWithCallback(this, static_cast<UIScreenTransition::Callback>(&UIFrontend::OnStartStage));
+}
+
+bool UIFrontend::ShowWorldView(i32 view) {
+  return m_spWorldPage && m_Hooks.m_pfnWorldShowView && m_Hooks.m_pfnWorldShowView(*m_spWorldPage, view);
+}
+
+void UIFrontend::ShowMain() {
+  ShowWorldView(0);
+  if (m_spMainMenu) m_spMainMenu->Show(true);
+}
+
+void UIFrontend::ShowLevelSelect() {
+  const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(GetActiveProfile().Get());
+  const i64 chapter = stats ? stats->m_iSelectedChapter : 0;
+  const i32 view = static_cast<i32>(std::min<i64>(chapter + 1, std::numeric_limits<i32>::max()));
+  if (!ShowWorldView(view)) return;
+  if (m_spMainMenu) m_spMainMenu->Show(false);
+  if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportLevelSelectShown();
+}
+
+void UIFrontend::ShowOptions() {
+  if (m_spOptions) m_spOptions->Show(true);
 }
 
 void UIFrontend::ShowSocial() {
   if (!m_spSocial) return;
   m_spSocial->Show(true);
-  IGameServices* app = IGameServices::Get();
-  if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) analytics->ReportSocialPageShown();
+  if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportSocialPageShown();
+}
+
+void UIFrontend::ShowWeaponSelect(const String* slot) {
+  if (!m_spLoadout) return;
+  m_spLoadout->Show(true);
+  if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportWeaponPageShown();
+  // The page has two slots; any other number leaves the one Show chose.
+  const i32 index = slot ? ReadArgInteger(*slot) : 0;
+  if (slot && (index == 0 || index == 1) && m_Hooks.m_pfnLoadoutSetWeaponSlot) {
+    m_Hooks.m_pfnLoadoutSetWeaponSlot(*m_spLoadout, index);
+  }
+}
+
+void UIFrontend::ShowArmorSelect() {
+  if (!m_spArmour) return;
+  m_spArmour->Show(true);
+  if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportArmorPageShown();
 }
 
 const char* UIFrontend::GetLoadoutProblem() {
@@ -262,11 +408,12 @@ bool UIFrontend::CanStartStage() {
 
 void UIFrontend::OnStartStage() {
   if (IsChallengeGame()) {
-    StartChallengeGame();
-    return;
-  }
-  if (IGameServices* app = IGameServices::Get())
+    if (!StartChallengeGame()) return;
+  } else if (IGameServices* app = IGameServices::Get()) {
     app->StartStage(GetSelectedChapterDef().Get(), static_cast<u32>(GetSelectedFloor()));
+  }
+  if (m_spArmour && m_Hooks.m_pfnArmourSetShownImmediate) m_Hooks.m_pfnArmourSetShownImmediate(*m_spArmour, false);
+  if (m_spLoadout && m_Hooks.m_pfnLoadoutSetShownImmediate) m_Hooks.m_pfnLoadoutSetShownImmediate(*m_spLoadout, false);
 }
 
 }  // namespace vost

@@ -21,38 +21,55 @@
 // that stands for no touch. While the transition runs none of it reaches
 // the controller, the popup manager or a page.
 //
-// Of the front-end pages it makes the social page, which "fe_social"
-// shows; the others (main menu, world, loadout, armour, options) are the
-// ones added to it, and the five commands that only show them are not
-// registered.
+// Its six pages (main menu, world, loadout, armour, options, social) are
+// made in that order through the page record (FrontendPages.h) and listed
+// in the order main menu, world, options, social, loadout, armour: updates
+// run down that list, input and back up it. The draw has an order of its
+// own: the world first, the render device's queues flushed so its scene
+// lies under everything 2D, then the main menu, social, loadout, armour and
+// options pages. Pages added later (AddPage) sit above all six. Six of its
+// seven commands show pages; only "fe_levelselect" hides one (the main
+// menu).
 //
-// Counted; the MENU state holds it. Owns its camera, its touch controller,
-// its popup manager and the queued popup references; holds the world through UIGame. Main thread
-// only.
+// Counted; the MENU state holds it. Owns its pages, camera, touch
+// controller, popup manager and the queued popup references; holds the
+// world through UIGame. Main thread only.
 
 #include "database/DBNodePtr.h"
 #include "database/NamedTable.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
+#include "foundation/String.h"
 #include "foundation/Types.h"
+#include "frontend/FrontendPages.h"
 #include "frontend/TouchController.h"
 #include "frontend/UIGame.h"
+#include "frontend/UIPageList.h"
 #include "frontend/UIPopupManager.h"
 #include "frontend/UISetup.h"
-#include "frontend/UISocial.h"
 #include "gameworld/GameWorld.h"
 
 namespace vost {
 
 class CContext;
 class CSGCamera;
+class UISocial;
 struct SUIContext;
 struct SUIInputContext;
 
 class UIFrontend : public UIGame, public IWorldRenderListener {
  public:
   /// The command ids, within the front end's own set.
-  enum ECommand : u32 { kCmdSocial = 3, kCmdStartStage = 6 };
+  enum ECommand : u32 {
+    kCmdMain,
+    kCmdLevelSelect,
+    kCmdOptions,
+    kCmdSocial,
+    kCmdWeaponSelect,
+    kCmdArmorSelect,
+    kCmdStartStage,
+    kCommandCount
+  };
   /// The angle phase turns once in five seconds.
   static constexpr float kAngularSpeed = 6.283f / 5.0f;
   /// The listener sits this far above the world's view position.
@@ -71,17 +88,27 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   /// The front end over `world` (a new empty world for null); null without
   /// memory.
   static TSmartPtr<UIFrontend> Create(CGameWorld* world);
+  /// The page record front ends made from now on use (their pages'
+  /// makers and operations).
+  static void SetPages(const SFrontendPages& pages);
+  static const SFrontendPages& GetPages();
 
   explicit UIFrontend(CGameWorld* world);
-  /// The queue, then the commands taken out of the command table.
+  /// The queue, the commands (taken out of the command table), the
+  /// transition's target, the page list, the popup's buttons, then the
+  /// pages: main menu, social, options, armour, loadout, world.
   ~UIFrontend() override;
 
+  /// The world page loads its scene.
+  void OnDataLoaded() override;
   void Update(float dt) override;
-  /// The frame: cleared to dark blue, the popup, the transition on top.
+  /// The frame: cleared to dark blue, the pages in the draw order, the
+  /// popup, the banners, the transition on top.
   void OnEvent(const Event_Draw& event) override;
   /// Answers true.
   bool OnPlatformEvent(const Event_Platform& event) override;
-  /// Fed to the touch controller unless the transition runs; true.
+  /// Unless the transition runs, offered to the world page's free camera,
+  /// then fed to the touch controller; true.
   bool OnRawTouch(const STouchEvent& event) override;
   /// The popup manager first, then the pages from the top down; true while
   /// the transition runs.
@@ -89,6 +116,7 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   /// The tracked touches released, then every page's release; not blocked
   /// by the transition.
   void OnTouchRelease(const STouchEvent* event) override;
+  /// The wheel, to the world page's free camera; true.
   bool OnPlatformEventB(const Event_PlatformB& event) override;
   /// To the popup, then the pages, unless the transition runs.
   void OnKeyAction(const Event_Key& event) override;
@@ -97,15 +125,16 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
   /// Appended to the queue.
   void QueuePopup(const CDBNodePtr& popup, i32 argument) override;
-  /// The popup laid out again.
+  /// Every page reset (list order), the popup laid out again.
   void Reset(const Event_PlatformD* event) override;
   /// The popup closes when one shows, else the pages' back; true in every
   /// case.
   bool Back() override;
-  /// The particle limit restored, the doors reset and opening (nothing
-  /// called back), then the rate-game popup when it is due.
+  /// The particle limit restored, the world's emitters renewed, the doors
+  /// reset and opening (nothing called back), then the rate-game popup when
+  /// it is due.
   void OnEnter() override;
-  /// The transition no longer drawn.
+  /// The transition no longer drawn; the world's emitters expire.
   void OnLeave() override;
 
   // --- IWorldRenderListener: the front end never attaches itself ------------------------
@@ -115,9 +144,22 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
 
   // --- Commands and the stage start --------------------------------------------------------
 
+  /// The seven commands by id; an id above 6 does nothing.
   void OnCommand(const CDBCommandCall& call, CContext* context);
+  /// The world at the overview, the main menu shown.
+  void ShowMain();
+  /// The world glides to the selected chapter; when it does, the main menu
+  /// hides and "LEVEL_SELECT_SHOWN" is reported.
+  void ShowLevelSelect();
+  void ShowOptions();
   /// The social page shown, reported as a usage event.
   void ShowSocial();
+  /// The loadout page shown and reported; with `slot` (the command's second
+  /// word, read as ReadArgInteger reads it) the slot it edits when that is
+  /// 0 or 1.
+  void ShowWeaponSelect(const String* slot);
+  /// The armour page shown and reported.
+  void ShowArmorSelect();
   /// The popup the active loadout calls for, in order of precedence: a
   /// weapon slot empty, the outfit empty, the same weapon in both slots
   /// (case counting); null when the stage may start.
@@ -125,11 +167,23 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   /// True when GetLoadoutProblem finds none; else its popup is shown.
   bool CanStartStage();
   /// The transition's completion: the active challenge's floor, or the
-  /// selected floor of the selected chapter.
+  /// selected floor of the selected chapter; then the armour and loadout
+  /// pages hidden at once. A challenge game without a challenge starts
+  /// nothing and hides nothing.
   void OnStartStage();
 
-  /// The social page, shown by "fe_social"; null without memory.
-  UISocial* GetSocialPage() const { return m_spSocial.Get(); }
+  // --- The pages (null when their slot is empty) -------------------------------------------
+
+  UIGameSubClass* GetMainMenu() const { return m_spMainMenu.Get(); }
+  UIGameSubClass* GetWorldPage() const { return m_spWorldPage.Get(); }
+  UIGameSubClass* GetLoadoutPage() const { return m_spLoadout.Get(); }
+  UIGameSubClass* GetArmourPage() const { return m_spArmour.Get(); }
+  UIGameSubClass* GetOptionsPage() const { return m_spOptions.Get(); }
+  /// The social page when it is the game's own class.
+  UISocial* GetSocialPage() const;
+  /// The page list: main menu, world, options, social, loadout, armour
+  /// (the empty slots left out).
+  const UIPageList& GetPageList() const { return m_PageList; }
   UISetup& GetSetup() { return m_Setup; }
   UIPopupManager& GetPopups() { return m_Popups; }
   CSGCamera* GetCamera() const { return m_spCamera.Get(); }
@@ -141,6 +195,10 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   const SQueuedPopup& GetQueuedPopup(u32 index) const { return m_aPopupQueue[index]; }
 
  private:
+  /// The pages made and listed.
+  void MakePages();
+  /// The world page's view hook; false without one.
+  bool ShowWorldView(i32 view);
   void FillContext(SUIContext& context);
   void FillInput(SUIInputContext& context, CTrackedTouch& touch);
   void UpdateListener(float dt);
@@ -149,16 +207,23 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   void ShowNextQueued();
   void RegisterCommands();
 
+  SFrontendPages m_Hooks;
   UISetup m_Setup;
   float m_fTime = 0.0f;
-  TSmartPtr<CSGCamera> m_spCamera;
   TSmartPtr<CTouchController> m_spTouch;
+  TSmartPtr<CSGCamera> m_spCamera;
+  TSmartPtr<UIGameSubClass> m_spWorldPage;
+  TSmartPtr<UIGameSubClass> m_spLoadout;
+  TSmartPtr<UIGameSubClass> m_spArmour;
+  TSmartPtr<UIGameSubClass> m_spOptions;
+  TSmartPtr<UIGameSubClass> m_spSocial;
+  TSmartPtr<UIGameSubClass> m_spMainMenu;
   UIPopupManager m_Popups;
+  UIPageList m_PageList;
   float m_fAngle = 0.0f;
   float m_fAngularSpeed = kAngularSpeed;
   CDBCommandListener m_CommandListener;
   TArray<SQueuedPopup> m_aPopupQueue;
-  TSmartPtr<UISocial> m_spSocial;
 };
 
 }  // namespace vost

@@ -12,6 +12,7 @@
 #include "database/DBManager.h"
 #include "frontend/UIFrontend.h"
 #include "frontend/UIGameSubClass.h"
+#include "frontend/UIMainMenu.h"
 #include "gameapp/App.h"
 #include "hud/UIIngame.h"
 #include "platform/InputDevice.h"
@@ -276,6 +277,31 @@ TEST(GameRunTest, TouchesReachTheRootsThroughTheirControllersOnceTheDoorsHaveMov
   EXPECT_EQ(menuPage->m_aTaps[0].substr(menuPage->m_aTaps[0].find(' ')), " 1 420");
   ASSERT_EQ(gamePage->m_aTaps.size(), 1u);
   EXPECT_EQ(gamePage->m_aTaps[0].substr(gamePage->m_aTaps[0].find(' ')), " 1 500");
+}
+
+TEST(GameRunTest, TheMainMenusPlayButtonReachesTheLoadingState) {
+  std::ifstream in(VOST_SOURCE_DIR "/tools/play/main_menu.input");
+  std::ostringstream script;
+  script << in.rdbuf();
+  SScriptedRun run(script.str(), 400);
+  bool shownAfterDoors = false;
+  ASSERT_EQ(run.Run("user",
+                    [&](CGamePlatform&, u32) {
+                      CApp* app = CApp::Get();
+                      CAppState* state = app ? app->GetCurrentState() : nullptr;
+                      if (!state || state->GetName() != String("MENU")) return;
+                      UIFrontend* frontend = static_cast<CAppStateMenu*>(state)->GetFrontend();
+                      const UIMainMenu* menu = dynamic_cast<const UIMainMenu*>(frontend->GetMainMenu());
+                      if (menu && !frontend->IsTransitionActive() && menu->IsShown() && menu->GetFade() >= 1.0f)
+                        shownAfterDoors = true;
+                    }),
+            0);
+  EXPECT_TRUE(shownAfterDoors);
+  const std::string transcript = run.Transcript();
+  EXPECT_NE(transcript.find(" state MENU LOAD\n"), std::string::npos) << transcript;
+  // Chapter 1's base seed (1000) plus the selected floor.
+  EXPECT_NE(transcript.find(" level_seed 1002"), std::string::npos) << transcript;
+  EXPECT_EQ(transcript.find("command fe_startstage"), std::string::npos) << "the tap ran it, not the console";
 }
 
 TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {

@@ -140,7 +140,7 @@ TEST(InputScriptTest, FindsConsoleCommandsCaseBlindAndNamesMissingFiles) {
 }
 
 TEST(InputScriptTest, TheCommittedScriptsParse) {
-  for (const char* name : {"first_floor.input"}) {
+  for (const char* name : {"first_floor.input", "main_menu.input"}) {
     CInputScript script;
     String error;
     EXPECT_TRUE(script.Load((std::string(VOST_SOURCE_DIR) + "/tools/play/" + name).c_str(), error)) << error.GetCStr();

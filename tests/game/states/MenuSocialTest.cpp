@@ -34,13 +34,7 @@ class MenuSocialTest : public ::testing::Test {
     ASSERT_TRUE(world.RunToMenu());
     world.app->GetContext().m_spElevator = new CDoneElevator();
     world.Tick();
-    const TSmartPtr<CDB_profile> profile = GetActiveProfile();
-    CDBNodePtr(profile.Get()).FindOrCreateChild("node", "loadouts");
-    const TSmartPtr<CDBGameLoadout> loadout = Profile::GetLoadout(profile.Get(), String("default"));
-    ASSERT_TRUE(loadout);
-    loadout->SetWeapon(String("rifle"), 0);
-    loadout->SetWeapon(String("shotgun"), 1);
-    loadout->SetString("outfit", "vest");
+    SetActiveLoadout("rifle", "shotgun", "vest");
   }
 
   UIFrontend& Frontend() { return *static_cast<CAppStateMenu*>(world.app->GetStates().Find("MENU"))->GetFrontend(); }

@@ -10,8 +10,11 @@
 #include "../../draw2d/DrawTestSupport.h"
 #include "../gameapp/AppTestSupport.h"
 #include "draw2d/Draw2D.h"
+#include "items/DBGameLoadout.h"
+#include "items/Inventory.h"
 #include "kinds/EngineDBKinds.h"
 #include "online/CloudStorage.h"
+#include "progress/Profile.h"
 #include "states/AppStates.h"
 
 #include <cmath>
@@ -191,5 +194,17 @@ struct SStatesWorld : SAppWorld {
     return false;
   }
 };
+
+/// The active profile's loadout "default" (made with its parent) holds the
+/// two weapons and the outfit.
+inline void SetActiveLoadout(const char* weapon0, const char* weapon1, const char* outfit) {
+  const TSmartPtr<CDB_profile> profile = GetActiveProfile();
+  CDBNodePtr(profile.Get()).FindOrCreateChild("node", "loadouts");
+  const TSmartPtr<CDBGameLoadout> loadout = Profile::GetLoadout(profile.Get(), String("default"));
+  ASSERT_TRUE(loadout);
+  loadout->SetWeapon(String(weapon0), 0);
+  loadout->SetWeapon(String(weapon1), 1);
+  loadout->SetString("outfit", outfit);
+}
 
 }  // namespace vost::test
