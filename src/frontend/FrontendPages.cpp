@@ -4,6 +4,7 @@
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISocial.h"
+#include "frontend/UIWorld.h"
 
 namespace vost {
 
@@ -15,6 +16,24 @@ TSmartPtr<UIGameSubClass> MakeOptions() { return UIOptions::Create(false); }
 
 TSmartPtr<UIGameSubClass> MakeSocial() { return UISocial::Create(); }
 
+TSmartPtr<UIGameSubClass> MakeWorld() { return UIWorld::Create(); }
+
+UIWorld& World(UIGameSubClass& page) { return static_cast<UIWorld&>(page); }
+
+void SetWorldHooks(SFrontendPages& pages) {
+  pages.m_pfnWorld = &MakeWorld;
+  pages.m_pfnWorldLoad = [](UIGameSubClass& page) { World(page).Load(); };
+  pages.m_pfnWorldShowView = [](UIGameSubClass& page, i32 view) { return World(page).ShowView(view); };
+  pages.m_pfnWorldRenewEmitters = [](UIGameSubClass& page) { World(page).RenewEmitters(); };
+  pages.m_pfnWorldExpireEmitters = [](UIGameSubClass& page) { World(page).ExpireEmitters(); };
+  pages.m_pfnWorldFreeCameraTouch = [](UIGameSubClass& page, const STouchEvent& event) {
+    return World(page).FreeCameraTouch(event);
+  };
+  pages.m_pfnWorldFreeCameraKey = [](UIGameSubClass& page, const Event_Key& event) {
+    return World(page).FreeCameraKey(event);
+  };
+}
+
 }  // namespace
 
 SFrontendPages SFrontendPages::Defaults() {
@@ -22,6 +41,7 @@ SFrontendPages SFrontendPages::Defaults() {
   pages.m_pfnMainMenu = &MakeMainMenu;
   pages.m_pfnOptions = &MakeOptions;
   pages.m_pfnSocial = &MakeSocial;
+  SetWorldHooks(pages);
   return pages;
 }
 

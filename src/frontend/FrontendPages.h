@@ -37,7 +37,8 @@ class UIGameSubClass;
 struct SFrontendPages {
   using Maker = TSmartPtr<UIGameSubClass> (*)();
 
-  /// The game's pages of its own classes: main menu, options, social.
+  /// The game's pages: main menu, floor-select world, options, social (the
+  /// world's wheel hook stays empty: Linux's wheel event carries no amount).
   static SFrontendPages Defaults();
 
   // --- Makers, called in the order main menu, world, loadout, armour,
@@ -64,6 +65,8 @@ struct SFrontendPages {
   bool (*m_pfnWorldFreeCameraTouch)(UIGameSubClass& page, const STouchEvent& event) = nullptr;
   /// The wheel.
   bool (*m_pfnWorldFreeCameraWheel)(UIGameSubClass& page, const Event_PlatformB& event) = nullptr;
+  /// A key, before the popup and the pages; true when the free camera took it.
+  bool (*m_pfnWorldFreeCameraKey)(UIGameSubClass& page, const Event_Key& event) = nullptr;
 
   // --- The loadout and armour pages --------------------------------------------------------
 

@@ -254,6 +254,9 @@ bool UIFrontend::OnPlatformEventB(const Event_PlatformB& event) {
 
 void UIFrontend::OnKeyAction(const Event_Key& event) {
   if (IsTransitionRunning()) return;
+  if (m_spWorldPage && m_Hooks.m_pfnWorldFreeCameraKey && m_Hooks.m_pfnWorldFreeCameraKey(*m_spWorldPage, event)) {
+    return;
+  }
   CTrackedTouch none;
   SUIInputContext context;
   FillInput(context, none);

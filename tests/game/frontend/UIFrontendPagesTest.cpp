@@ -14,6 +14,7 @@
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISocial.h"
+#include "frontend/UIWorld.h"
 #include "notices/UINotifications.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
@@ -97,6 +98,10 @@ SFrontendPages StandIns() {
   pages.m_pfnWorldFreeCameraWheel = [](UIGameSubClass&, const Event_PlatformB&) {
     Note("world camera wheel");
     return true;
+  };
+  pages.m_pfnWorldFreeCameraKey = [](UIGameSubClass&, const Event_Key& event) {
+    Note("world camera key " + std::to_string(event.m_uiCode));
+    return event.m_uiCode == UIWorld::kFreeCameraKey;
   };
   pages.m_pfnLoadoutSetWeaponSlot = [](UIGameSubClass&, i32 slot) { Note("loadout slot " + std::to_string(slot)); };
   pages.m_pfnLoadoutSetShownImmediate = [](UIGameSubClass&, bool shown) {
@@ -266,9 +271,15 @@ TEST_F(UIFrontendPagesTest, TheWorldPageHearsTheRootsOwnEvents) {
   EXPECT_TRUE(m_spFrontend->OnRawTouch(touch));
   EXPECT_EQ(m_spFrontend->GetTouchController()->GetCount(), 1u) << "the tracker sees it as well";
   EXPECT_TRUE(m_spFrontend->OnPlatformEventB(Event_PlatformB{}));
+  // The free camera's key goes no further; any other reaches the pages.
+  m_spFrontend->OnKeyAction(Event_Key{UIWorld::kFreeCameraKey, Event_Key::kFlagDown, 0});
+  EXPECT_TRUE(Lines({"key "}).empty());
+  m_spFrontend->OnKeyAction(Event_Key{5, Event_Key::kFlagDown, 0});
+  EXPECT_EQ(Lines({"key "}).size(), 6u);
   m_spFrontend->OnLeave();
-  EXPECT_EQ(Lines({"world "}), (std::vector<std::string>{"world load", "world renew", "world camera touch 17",
-                                                         "world camera wheel", "world expire"}));
+  EXPECT_EQ(Lines({"world "}),
+            (std::vector<std::string>{"world load", "world renew", "world camera touch 17", "world camera wheel",
+                                      "world camera key 70", "world camera key 5", "world expire"}));
 }
 
 TEST_F(UIFrontendPagesTest, WhileTheDoorsOpenADueRateGamePopupIsUpAndNothingTakesInput) {
