@@ -16,6 +16,7 @@
 #include "input/KeyboardMove.h"
 #include "notices/UINotifications.h"
 #include "platform/Platform.h"
+#include "progress/CurrentGame.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
@@ -45,6 +46,8 @@ IGameServices* App() { return IGameServices::Get(); }
 
 UIIngame* UIIngame::Create(CGameWorld* world) { return new (std::nothrow) UIIngame(world); }
 
+TSmartPtr<UIHud> UIIngame::CreateHud() { return UIHud::Create(); }
+
 UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   CGameInput::ResetTouchState(m_Setup);
   m_spTouch = CTouchController::Create(GetWorld(), this);
@@ -54,9 +57,13 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
   RegisterCommands();
+  m_spHud = CreateHud();
   m_spStageEnd = UIStageEnd::Create();
   m_spChallenge = UIChooseFriend::Create();
-  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
+  LoadUISetup();
+  const CDBNodePtr current = GetCurrentGameNode();
+  const bool cutscene = !current.IsNull() && current->GetBool("is_cutscene", false);
+  if (m_spHud) m_spHud->OnScriptVerb("cutscene", cutscene ? 1 : 0);
 }
 
 UIIngame::~UIIngame() {
@@ -65,6 +72,12 @@ UIIngame::~UIIngame() {
   m_Popups.Close();
   m_spChallenge = nullptr;
   m_spStageEnd = nullptr;
+  m_spHud = nullptr;
+}
+
+void UIIngame::LoadUISetup() {
+  IGameServices* app = App();
+  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
 }
 
 // --- The tick ---------------------------------------------------------------------------
@@ -75,7 +88,7 @@ void UIIngame::Update(float step) {
   const bool gamepad = m_Setup.m_pInput && m_Setup.m_pInput->IsGamepadMode();
   if (player && !IsFreeCameraActive() && !gamepad) UpdateKeyboardMovement(*player);
   // A dead player's held controls let go.
-  if (player && player->IsDead()) ReleasePages(nullptr);
+  if (player && player->IsDead() && m_spHud) m_spHud->OnRelease(nullptr);
 
   // Reports reach the pages here, before the world moves.
   if (m_spTouch) m_spTouch->PairTouches(step);
@@ -107,7 +120,7 @@ void UIIngame::Update(float step) {
 }
 
 void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
-  UpdatePages(context);
+  if (m_spHud) m_spHud->Update(context);
   if (m_spStageEnd) m_spStageEnd->Update(context);
   if (m_spChallenge) m_spChallenge->Update(context);
   if (context.m_pNotifications) context.m_pNotifications->Update(context);
@@ -115,7 +128,7 @@ void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
 
 void UIIngame::DrawPlayPages(SUIDrawContext& context) {
   const CGameCharacter* player = GetWorld() ? GetWorld()->m_LocalPlayer.Get() : nullptr;
-  if (!player || !player->IsDead()) DrawPages(context);
+  if (m_spHud && (!player || !player->IsDead())) m_spHud->Draw(context);
   if (context.m_pDraw && context.m_pNotifications) context.m_pNotifications->Draw(context);
   if (m_spStageEnd) m_spStageEnd->Draw(context);
   if (m_spChallenge) m_spChallenge->Draw(context);
@@ -124,13 +137,13 @@ void UIIngame::DrawPlayPages(SUIDrawContext& context) {
 bool UIIngame::TapPlayPages(SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnTap(context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnTap(context)) return true;
-  return TapPages(context);
+  return m_spHud && m_spHud->OnTap(context);
 }
 
 bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnAction(event, context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnAction(event, context)) return true;
-  return ActionPages(event, context);
+  return m_spHud && m_spHud->OnAction(event, context);
 }
 
 void UIIngame::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
@@ -196,6 +209,10 @@ void UIIngame::Draw() {
   CGameWorld* world = GetWorld();
   if (world) world->m_bHighlightCharacters = true;
   CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  SUIDrawContext context;
+  FillContext(context);
+  context.m_pDraw = draw;
+  if (m_spHud) m_spHud->PreDraw(context);
   if (draw) draw->DrawBeginUntracked();
   if (world) world->RenderWithListener(GetCamera(), &m_RenderListener, 1);
   if (CRenderDevice* device = app ? app->GetRenderDevice() : nullptr) {
@@ -203,9 +220,6 @@ void UIIngame::Draw() {
     device->FlushQueue2(0);
   }
   if (draw) PlaceStickAnchors(*draw);
-  SUIDrawContext context;
-  FillContext(context);
-  context.m_pDraw = draw;
   DrawPlayPages(context);
   for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
   m_Popups.Draw(context);
@@ -235,7 +249,23 @@ void UIIngame::OnCharacterRendered(CWorldObject* object) {
   const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
   if (!player || player->IsDead()) return;
   CGameCharacter* character = KindCast<CGameCharacter>(object);
-  if (character) UIFloatingMessages::GetOrCreate(character, &m_Setup);
+  if (!character) return;
+  UIFloatingMessages::GetOrCreate(character, &m_Setup);
+  if (!m_spHud) return;
+  SUIWorldDrawContext context;
+  FillContext(context);
+  IGameServices* app = App();
+  if (app) {
+    context.m_pDraw = app->GetDraw2D();
+    // The world pass's order of the application's drawers.
+    static constexpr u32 kDraw3DOrder[SUIWorldDrawContext::kDraw3DCount] = {0, 2, 1, 3};
+    for (u32 i = 0; i < SUIWorldDrawContext::kDraw3DCount; ++i) context.m_apDraw3D[i] = app->GetDraw3D(kDraw3DOrder[i]);
+  }
+  if (character == player) {
+    m_spHud->OnLocalPlayerRendered(context, *character);
+  } else {
+    m_spHud->OnCharacterRendered(context, *character, 0);
+  }
 }
 
 // --- Input --------------------------------------------------------------------------------
@@ -267,14 +297,13 @@ bool UIIngame::OnTouchBegin(CTrackedTouch& touch) {
   if (IsTransitionRunning()) return true;
   SUIInputContext context;
   FillInput(context, touch);
-  if (m_spStageEnd && m_spStageEnd->OnTouchDown(context)) return true;
-  return TouchDownPages(context);
+  return m_spStageEnd && m_spStageEnd->OnTouchDown(context);
 }
 
 void UIIngame::OnTouchRelease(const STouchEvent* event) {
   if (m_spTouch) m_spTouch->ReleaseAll();
   if (m_spChallenge) m_spChallenge->OnRelease(event);
-  ReleasePages(event);
+  if (m_spHud) m_spHud->OnRelease(event);
   if (m_spStageEnd) m_spStageEnd->OnRelease(event);
 }
 
@@ -301,7 +330,6 @@ bool UIIngame::Back() {
   FillInput(context, none);
   if (m_spChallenge && m_spChallenge->OnBack(context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnBack(context)) return true;
-  if (BackPages(context)) return true;
   if (m_iPlayState != kPaused) {
     Pause();
   } else {
@@ -324,10 +352,12 @@ void UIIngame::Pause() {
   CGameWorld* world = GetWorld();
   m_PauseOptions = world ? ReadPauseOptions(world->m_ObjectiveList.m_sPauseType) : SPauseOptions{};
   m_iPlayState = kPaused;
+  if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
 }
 
 void UIIngame::Resume() {
   if (m_iPlayState != kPaused) return;
+  if (m_spHud) m_spHud->OnScriptVerb("fadein", 0);
   m_iPlayState = kPlaying;
 }
 
@@ -338,9 +368,7 @@ void UIIngame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
 
 void UIIngame::Reset(const Event_PlatformD* event) {
   if (m_spStageEnd) m_spStageEnd->Reset(event);
-  for (u32 i = 0; i < GetPageCount(); ++i) {
-    if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
-  }
+  if (m_spHud) m_spHud->Reset(event);
   m_Popups.ClearButtons();
   if (m_spChallenge) m_spChallenge->Reset(event);
   // The reset event carries no rectangle on this platform: the camera takes

@@ -20,11 +20,14 @@
 //
 // Of the screen's own script commands it registers
 // "ui_control_settings_changed" (the settings code runs it after applying the
-// player's settings). Of the pages of play it makes the stage-end page and
-// the choose-friend (challenge) page; the pages added to it stand where the
-// HUD does in every order: while the local player is dead they are not
-// drawn and are told to release every tick. With no controls overlay direct movement counts
-// as allowed whenever the world has a local player.
+// player's settings). Of the pages of play it makes the HUD (CreateHud), the
+// stage-end page and the choose-friend (challenge) page, and sends the HUD
+// the current game's cut-scene flag; the game-over page, the controls
+// overlay, the pause page, the sequence page and the text printer are not
+// made, and their places in the orders are empty. While the local player is
+// dead the HUD is not drawn and is told to release every tick. With no
+// controls overlay direct movement counts as allowed whenever the world has
+// a local player.
 //
 // Counted, held by the play state. Holds the world (through UIGame) counted
 // and the active camera weakly. Allocates nothing per tick. Main thread only.
@@ -43,6 +46,7 @@
 #include "frontend/UISetup.h"
 #include "frontend/UIStageEnd.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UIHud.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
 
@@ -69,6 +73,8 @@ class UIIngame : public UIGame {
 
   /// The screen over `world` (not null); null without memory.
   static UIIngame* Create(CGameWorld* world);
+  /// A new HUD page; null without memory.
+  static TSmartPtr<UIHud> CreateHud();
 
   explicit UIIngame(CGameWorld* world);
   ~UIIngame() override;
@@ -88,27 +94,27 @@ class UIIngame : public UIGame {
   /// touch is fed to the controller; handled.
   bool OnRawTouch(const STouchEvent& event) override;
   /// A decided touch: the popup manager, the challenge page, the stage-end
-  /// page, then the added pages from the top down; whether one took it
-  /// (true while the transition runs).
+  /// page, then the HUD; whether one took it (true while the transition
+  /// runs).
   bool OnTouchReport(CTrackedTouch& touch) override;
-  /// A touch begins: the stage-end page's touch-down, then the added
-  /// pages'; whether one claimed it (true while the transition runs).
+  /// A touch begins: the stage-end page's touch-down; whether it claimed it
+  /// (true while the transition runs).
   bool OnTouchBegin(CTrackedTouch& touch) override;
   /// Every tracked touch released, then every page's release: challenge,
-  /// the added pages, stage-end.
+  /// HUD, stage-end.
   void OnTouchRelease(const STouchEvent* event) override;
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
-  /// Nothing: there is no pause page to tell.
+  /// The pause page would be told; there is none, so nothing.
   void OnAppActivity(const Event_Active& event) override;
   /// Shows a popup node unless one is up and faded in (then dropped).
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
-  /// Every page's reset, the open popup laid out again, and the camera
-  /// told the drawer's screen rectangle.
+  /// The stage-end page's and the HUD's reset, the popup's buttons
+  /// cleared, the challenge page's reset, and the camera told the drawer's
+  /// screen rectangle.
   void Reset(const Event_PlatformD* event) override;
-  /// The popup's back first, then the challenge page's, the stage-end
-  /// page's and the added pages'; else pauses, or resumes while paused.
-  /// Handled.
+  /// The popup's back first, then the challenge page's and the stage-end
+  /// page's; else pauses, or resumes while paused. Handled.
   bool Back() override;
 
   /// The world through the active camera, then the popup and the screen
@@ -116,7 +122,7 @@ class UIIngame : public UIGame {
   void Draw();
   /// A key or pad action: the input mode follows the event's source; the
   /// popup sees it first, then the challenge page, the stage-end page and
-  /// the added pages; handled.
+  /// the HUD; handled.
   bool OnKey(const Event_Key& event);
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
   /// scene camera (false when there is none by that name); "anim" and every
@@ -133,10 +139,12 @@ class UIIngame : public UIGame {
   static SPauseOptions ReadPauseOptions(const String& words);
 
   /// From playing to paused, with the options of the world's pause words
-  /// kept for the pause page; nothing otherwise.
+  /// kept for the pause page, the HUD fading out; nothing otherwise.
   void Pause();
-  /// From paused to playing; nothing otherwise.
+  /// From paused to playing, the HUD fading in; nothing otherwise.
   void Resume();
+  /// "/game.ui" into the set-up record.
+  void LoadUISetup();
 
   /// The cached camera while it lives, else the world's current camera
   /// (cached); null without one.
@@ -149,6 +157,9 @@ class UIIngame : public UIGame {
   const SPauseOptions& GetPauseOptions() const { return m_PauseOptions; }
   UISetup& GetSetup() { return m_Setup; }
   UIPopupManager& GetPopups() { return m_Popups; }
+  UIHud* GetHud() const { return m_spHud.Get(); }
+  /// `hud` in the HUD's place (tests record the orders with one).
+  void UseHud(const TSmartPtr<UIHud>& hud) { m_spHud = hud; }
   UIStageEnd* GetStageEnd() const { return m_spStageEnd.Get(); }
   UIChooseFriend* GetChallenge() const { return m_spChallenge.Get(); }
   float GetTime() const { return m_fTime; }
@@ -156,7 +167,7 @@ class UIIngame : public UIGame {
 
  private:
   /// The world's render listener: characters drawn get their floating
-  /// messages.
+  /// messages and go to the HUD (the local player to its own hook).
   class CRenderListener final : public IWorldRenderListener {
    public:
     explicit CRenderListener(UIIngame& owner) : m_Owner(owner) {}
@@ -188,13 +199,14 @@ class UIIngame : public UIGame {
   void FillInput(SUIInputContext& context, CTrackedTouch& touch);
 
   /// Draw, update and input go through the pages in the orders below;
-  /// a page that could not be made is skipped.
+  /// a page that could not be made (or is not built) is skipped.
   void UpdatePlayPages(SUIUpdateContext& context);
   void DrawPlayPages(SUIDrawContext& context);
   bool TapPlayPages(SUIInputContext& context);
   bool ActionPlayPages(const Event_Key& event, SUIInputContext& context);
 
   CRenderListener m_RenderListener;
+  TSmartPtr<UIHud> m_spHud;
   TSmartPtr<UIStageEnd> m_spStageEnd;
   TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;

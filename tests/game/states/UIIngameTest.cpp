@@ -2,8 +2,9 @@
 // own: held direction keys into the player's move request (turned by the
 // camera, half speed on the walk axis, nothing in gamepad mode), the
 // listener over the focus point, back pausing the world while camera and
-// sound go on, "camera_set" without such a camera, and the settings' command
-// re-reading the controls.
+// sound go on, "camera_set" without such a camera, the settings' command
+// re-reading the controls, and the HUD's places in the orders (a counting
+// HUD in its place).
 
 #include "GameStateTestSupport.h"
 #include "cameras/Camera.h"
@@ -17,6 +18,7 @@
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIGameSubClass.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UIHud.h"
 #include "hud/UIIngame.h"
 #include "input/GameInput.h"
 #include "progress/Profile.h"
@@ -50,8 +52,8 @@ class CCountingCamera : public CCamera {
   Rect m_Viewport;
 };
 
-/// Counts what reaches it; takes every tap, key and back.
-class CCountingPage : public UIGameSubClass {
+/// A HUD that counts what reaches it; takes every tap and key.
+class CCountingHud : public UIHud {
  public:
   void Update(SUIUpdateContext&) override { ++m_uUpdates; }
   void Draw(SUIDrawContext&) override { ++m_uDraws; }
@@ -310,8 +312,8 @@ TEST_F(UIIngameTest, PauseWordsTurnOptionsOffInAnyLetterCase) {
 }
 
 TEST_F(UIIngameTest, TheChallengePageShownTakesInputBeforeTheOtherPages) {
-  TSmartPtr<CCountingPage> page(new CCountingPage());
-  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  TSmartPtr<CCountingHud> page(new CCountingHud());
+  m_spRoot->UseHud(page);
   ASSERT_TRUE(m_spRoot->GetStageEnd() && m_spRoot->GetChallenge());
   CTrackedTouch touch(1);
   touch.m_iState = CTrackedTouch::kTap;
@@ -331,8 +333,8 @@ TEST_F(UIIngameTest, TheChallengePageShownTakesInputBeforeTheOtherPages) {
 }
 
 TEST_F(UIIngameTest, WhilePausedNoPageIsUpdated) {
-  TSmartPtr<CCountingPage> page(new CCountingPage());
-  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  TSmartPtr<CCountingHud> page(new CCountingHud());
+  m_spRoot->UseHud(page);
   m_spRoot->Update(1.0f / 60.0f);
   EXPECT_EQ(page->m_uUpdates, 1u);
   m_spRoot->Pause();
@@ -343,9 +345,9 @@ TEST_F(UIIngameTest, WhilePausedNoPageIsUpdated) {
   EXPECT_EQ(page->m_uUpdates, 2u);
 }
 
-TEST_F(UIIngameTest, ADeadPlayersPagesAreNotDrawnAndReleaseEveryTick) {
-  TSmartPtr<CCountingPage> page(new CCountingPage());
-  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+TEST_F(UIIngameTest, ADeadPlayersHudIsNotDrawnAndReleasesEveryTick) {
+  TSmartPtr<CCountingHud> page(new CCountingHud());
+  m_spRoot->UseHud(page);
   ASSERT_TRUE(m_spPlayer->IsDead()) << "a character without a body";
   for (int i = 0; i < 3; ++i) m_spRoot->Update(1.0f / 60.0f);
   m_spRoot->OnEvent(Event_Draw{});
@@ -356,7 +358,49 @@ TEST_F(UIIngameTest, ADeadPlayersPagesAreNotDrawnAndReleaseEveryTick) {
   m_spRoot->Update(1.0f / 60.0f);
   m_spRoot->OnEvent(Event_Draw{});
   EXPECT_EQ(page->m_uReleases, 3u);
-  EXPECT_EQ(page->m_uDraws, 1u) << "without a player the pages draw";
+  EXPECT_EQ(page->m_uDraws, 1u) << "without a player the HUD draws";
+}
+
+TEST_F(UIIngameTest, TheHudFadesOutWhilePausedAndTakesTheCutSceneFlag) {
+  UIHud* hud = m_spRoot->GetHud();
+  ASSERT_TRUE(hud);
+  EXPECT_EQ(hud->m_uCutscene, 0);
+  m_spRoot->Pause();
+  EXPECT_EQ(hud->m_uVisible, 0) << "faded out";
+  m_spRoot->Update(0.5f);
+  EXPECT_EQ(hud->m_fAlpha, 1.0f) << "while paused the HUD is not updated";
+  m_spRoot->Resume();
+  EXPECT_EQ(hud->m_uVisible, 1);
+  m_spRoot->Pause();
+  m_spRoot->Resume();
+  m_spRoot->Update(0.1f);
+  EXPECT_EQ(hud->m_fAlpha, 1.0f);
+
+  FindOrMakePath(world.Root(), "game.current")->SetBool("is_cutscene", true);
+  TSmartPtr<UIIngame> cutscene(UIIngame::Create(m_spWorld.Get()));
+  ASSERT_TRUE(cutscene && cutscene->GetHud());
+  EXPECT_EQ(cutscene->GetHud()->m_uCutscene, 1);
+}
+
+TEST_F(UIIngameTest, AWorldWithoutACameraPlaysSixtyFramesThroughTheGameState) {
+  world.MakeMission(1);
+  world.EnterGame();
+  CGameWorld* played = world.Game().GetWorld();
+  UIIngame* root = world.Game().GetIngame();
+  ASSERT_TRUE(played && root);
+  played->m_pCamera = nullptr;
+  played->m_spChaseCamera = nullptr;
+  played->m_spFreeCamera = nullptr;
+  played->m_spSGCamera = nullptr;
+  const float start = root->GetTime();
+  for (int frame = 0; frame < 60; ++frame) {
+    world.Tick();
+    world.Draw();
+  }
+  EXPECT_EQ(root->GetCamera(), nullptr);
+  EXPECT_NEAR(root->GetTime() - start, 1.0f, 1e-3f) << "every tick ran";
+  ASSERT_TRUE(root->GetHud());
+  EXPECT_EQ(root->GetHud()->m_PauseButton.m_Rect, (Rect{256, 648, 90, 90})) << "the HUD drew";
 }
 
 }  // namespace
