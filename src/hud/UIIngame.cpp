@@ -88,7 +88,10 @@ void UIIngame::Update(float step) {
   const bool gamepad = m_Setup.m_pInput && m_Setup.m_pInput->IsGamepadMode();
   if (player && !IsFreeCameraActive() && !gamepad) UpdateKeyboardMovement(*player);
   // A dead player's held controls let go.
-  if (player && player->IsDead() && m_spHud) m_spHud->OnRelease(nullptr);
+  if (player && player->IsDead()) {
+    if (m_spHud) m_spHud->OnRelease(nullptr);
+    ReleasePages(nullptr);
+  }
 
   // Reports reach the pages here, before the world moves.
   if (m_spTouch) m_spTouch->PairTouches(step);
@@ -121,6 +124,7 @@ void UIIngame::Update(float step) {
 
 void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
   if (m_spHud) m_spHud->Update(context);
+  UpdatePages(context);
   if (m_spStageEnd) m_spStageEnd->Update(context);
   if (m_spChallenge) m_spChallenge->Update(context);
   if (context.m_pNotifications) context.m_pNotifications->Update(context);
@@ -128,7 +132,10 @@ void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
 
 void UIIngame::DrawPlayPages(SUIDrawContext& context) {
   const CGameCharacter* player = GetWorld() ? GetWorld()->m_LocalPlayer.Get() : nullptr;
-  if (m_spHud && (!player || !player->IsDead())) m_spHud->Draw(context);
+  if (!player || !player->IsDead()) {
+    if (m_spHud) m_spHud->Draw(context);
+    DrawPages(context);
+  }
   if (context.m_pDraw && context.m_pNotifications) context.m_pNotifications->Draw(context);
   if (m_spStageEnd) m_spStageEnd->Draw(context);
   if (m_spChallenge) m_spChallenge->Draw(context);
@@ -137,13 +144,15 @@ void UIIngame::DrawPlayPages(SUIDrawContext& context) {
 bool UIIngame::TapPlayPages(SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnTap(context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnTap(context)) return true;
-  return m_spHud && m_spHud->OnTap(context);
+  if (m_spHud && m_spHud->OnTap(context)) return true;
+  return TapPages(context);
 }
 
 bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnAction(event, context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnAction(event, context)) return true;
-  return m_spHud && m_spHud->OnAction(event, context);
+  if (m_spHud && m_spHud->OnAction(event, context)) return true;
+  return ActionPages(event, context);
 }
 
 void UIIngame::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
@@ -297,13 +306,15 @@ bool UIIngame::OnTouchBegin(CTrackedTouch& touch) {
   if (IsTransitionRunning()) return true;
   SUIInputContext context;
   FillInput(context, touch);
-  return m_spStageEnd && m_spStageEnd->OnTouchDown(context);
+  if (m_spStageEnd && m_spStageEnd->OnTouchDown(context)) return true;
+  return TouchDownPages(context);
 }
 
 void UIIngame::OnTouchRelease(const STouchEvent* event) {
   if (m_spTouch) m_spTouch->ReleaseAll();
   if (m_spChallenge) m_spChallenge->OnRelease(event);
   if (m_spHud) m_spHud->OnRelease(event);
+  ReleasePages(event);
   if (m_spStageEnd) m_spStageEnd->OnRelease(event);
 }
 
@@ -330,6 +341,7 @@ bool UIIngame::Back() {
   FillInput(context, none);
   if (m_spChallenge && m_spChallenge->OnBack(context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnBack(context)) return true;
+  if (BackPages(context)) return true;
   if (m_iPlayState != kPaused) {
     Pause();
   } else {
@@ -369,6 +381,9 @@ void UIIngame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
 void UIIngame::Reset(const Event_PlatformD* event) {
   if (m_spStageEnd) m_spStageEnd->Reset(event);
   if (m_spHud) m_spHud->Reset(event);
+  for (u32 i = 0; i < GetPageCount(); ++i) {
+    if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
+  }
   m_Popups.ClearButtons();
   if (m_spChallenge) m_spChallenge->Reset(event);
   // The reset event carries no rectangle on this platform: the camera takes

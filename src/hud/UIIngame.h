@@ -24,8 +24,10 @@
 // stage-end page and the choose-friend (challenge) page, and sends the HUD
 // the current game's cut-scene flag; the game-over page, the controls
 // overlay, the pause page, the sequence page and the text printer are not
-// made, and their places in the orders are empty. While the local player is
-// dead the HUD is not drawn and is told to release every tick. With no
+// made, and their places in the orders are empty. Pages added to the root
+// (AddPage) follow the HUD in every order. While the local player is dead
+// the HUD and the added pages are not drawn and are told to release every
+// tick. With no
 // controls overlay direct movement counts as allowed whenever the world has
 // a local player.
 //
@@ -94,14 +96,14 @@ class UIIngame : public UIGame {
   /// touch is fed to the controller; handled.
   bool OnRawTouch(const STouchEvent& event) override;
   /// A decided touch: the popup manager, the challenge page, the stage-end
-  /// page, then the HUD; whether one took it (true while the transition
-  /// runs).
+  /// page, the HUD, then the added pages; whether one took it (true while
+  /// the transition runs).
   bool OnTouchReport(CTrackedTouch& touch) override;
-  /// A touch begins: the stage-end page's touch-down; whether it claimed it
-  /// (true while the transition runs).
+  /// A touch begins: the stage-end page's touch-down, then the added
+  /// pages'; whether one claimed it (true while the transition runs).
   bool OnTouchBegin(CTrackedTouch& touch) override;
   /// Every tracked touch released, then every page's release: challenge,
-  /// HUD, stage-end.
+  /// HUD, the added pages, stage-end.
   void OnTouchRelease(const STouchEvent* event) override;
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
@@ -109,20 +111,21 @@ class UIIngame : public UIGame {
   void OnAppActivity(const Event_Active& event) override;
   /// Shows a popup node unless one is up and faded in (then dropped).
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
-  /// The stage-end page's and the HUD's reset, the popup's buttons
-  /// cleared, the challenge page's reset, and the camera told the drawer's
+  /// The stage-end page's, the HUD's and the added pages' reset, the
+  /// popup's buttons cleared, the challenge page's reset, and the camera told the drawer's
   /// screen rectangle.
   void Reset(const Event_PlatformD* event) override;
-  /// The popup's back first, then the challenge page's and the stage-end
-  /// page's; else pauses, or resumes while paused. Handled.
+  /// The popup's back first, then the challenge page's, the stage-end
+  /// page's and the added pages'; else pauses, or resumes while paused.
+  /// Handled.
   bool Back() override;
 
   /// The world through the active camera, then the popup and the screen
   /// transition.
   void Draw();
   /// A key or pad action: the input mode follows the event's source; the
-  /// popup sees it first, then the challenge page, the stage-end page and
-  /// the HUD; handled.
+  /// popup sees it first, then the challenge page, the stage-end page, the
+  /// HUD and the added pages; handled.
   bool OnKey(const Event_Key& event);
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
   /// scene camera (false when there is none by that name); "anim" and every
