@@ -10,6 +10,7 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "draw2d/Draw2D.h"
+#include "draw2d/Draw3D.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGameSubClass.h"
 #include "input/GameInput.h"
@@ -39,6 +40,8 @@ constexpr float kHalfSpeed = 0.5f;
 /// corners; less on a tablet's larger screen.
 constexpr float kStickInset = 300.0f;
 constexpr float kStickInsetTablet = 220.0f;
+/// The 3D drawers' billboards: world units a 2D unit.
+constexpr float kBillboardExtent = 0.01f;
 
 IGameServices* App() { return IGameServices::Get(); }
 
@@ -133,6 +136,7 @@ void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
 void UIIngame::DrawPlayPages(SUIDrawContext& context) {
   const CGameCharacter* player = GetWorld() ? GetWorld()->m_LocalPlayer.Get() : nullptr;
   if (!player || !player->IsDead()) {
+    DrawEdgeIndicators(context);
     if (m_spHud) m_spHud->Draw(context);
     DrawPages(context);
   }
@@ -222,6 +226,7 @@ void UIIngame::Draw() {
   FillContext(context);
   context.m_pDraw = draw;
   if (m_spHud) m_spHud->PreDraw(context);
+  if (CCamera* camera = GetCamera()) SetBillboardAxes(*camera);
   if (draw) draw->DrawBeginUntracked();
   if (world) world->RenderWithListener(GetCamera(), &m_RenderListener, 1);
   if (CRenderDevice* device = app ? app->GetRenderDevice() : nullptr) {
@@ -238,6 +243,39 @@ void UIIngame::Draw() {
 }
 
 void UIIngame::OnEvent(const Event_Draw&) { Draw(); }
+
+void UIIngame::SetBillboardAxes(CCamera& camera) {
+  IGameServices* app = App();
+  if (!app) return;
+  const Matrix43& view = camera.GetSpatial()->m_World.m_Transform;
+  const Vec3 facing = view[2];
+  const Vec3 right = Normalise(Vec3{facing.z, 0.0f, -facing.x});
+  const Vec3 ground{-right.z, 0.0f, right.x};
+  const Vec2 extents{kBillboardExtent, kBillboardExtent};
+  // The drawers in the order the world's pass set them: third, first,
+  // second, fourth.
+  static constexpr u32 kOrder[IGameServices::kDraw3DCount] = {2, 0, 1, 3};
+  for (const u32 index : kOrder) {
+    CDraw3D* draw = app->GetDraw3D(index);
+    if (!draw) continue;
+    draw->SetSlotAxes(0, right, ground, extents);
+    draw->SetSlotAxes(1, view[0], view[1], extents);
+  }
+}
+
+void UIIngame::DrawEdgeIndicators(SUIDrawContext& context) {
+  CGameWorld* world = GetWorld();
+  CCamera* camera = GetCamera();
+  if (!world || !camera || !m_spHud) return;
+  for (CWorldObject* object = world->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
+    CGameCharacter* character = KindCast<CGameCharacter>(object);
+    if (!character || character->IsDead()) continue;
+    Vec2 unit;
+    if (camera->ProjectToRect(unit, character->GetPosition(), 1.0f, 1.0f)) {
+      m_spHud->DrawEdgeIndicator(context, unit, *character);
+    }
+  }
+}
 
 void UIIngame::PlaceStickAnchors(const CDraw2D& draw) {
   IGameServices* app = App();

@@ -190,6 +190,12 @@ class UIIngame : public UIGame {
   /// The sticks' home centres in the set-up record: the bottom corners of
   /// the drawer's screen, inset; exchanged with flipped sticks.
   void PlaceStickAnchors(const CDraw2D& draw);
+  /// The 3D drawers' billboard axes from the camera: slot 0 upright and
+  /// facing it along the ground, slot 1 in its view plane.
+  void SetBillboardAxes(CCamera& camera);
+  /// Each living character the camera projects, to the HUD's edge
+  /// indicator; nothing without a camera.
+  void DrawEdgeIndicators(SUIDrawContext& context);
   /// The listener at the active camera's rotation over the focus point.
   void UpdateSoundListener(float step);
   void OnCharacterRendered(CWorldObject* object);

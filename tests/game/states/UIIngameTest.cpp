@@ -13,6 +13,7 @@
 #include "cameras/UICameraSG.h"
 #include "characters/GameCharacter.h"
 #include "draw2d/Draw2D.h"
+#include "draw2d/Draw3D.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
 #include "frontend/TrackedTouch.h"
@@ -24,6 +25,7 @@
 #include "progress/Profile.h"
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGNode.h"
+#include "services/GameServices.h"
 
 #include <cmath>
 
@@ -401,6 +403,27 @@ TEST_F(UIIngameTest, AWorldWithoutACameraPlaysSixtyFramesThroughTheGameState) {
   EXPECT_NEAR(root->GetTime() - start, 1.0f, 1e-3f) << "every tick ran";
   ASSERT_TRUE(root->GetHud());
   EXPECT_EQ(root->GetHud()->m_PauseButton.m_Rect, (Rect{256, 648, 90, 90})) << "the HUD drew";
+}
+
+TEST_F(UIIngameTest, TheBillboardsFaceTheCameraAlongTheGround) {
+  // The camera looks along +x: its rows are right (0, 0, -1), up, forward.
+  for (Matrix43* m : {&m_spCamera->GetSpatial()->m_World.m_Transform, &m_spCamera->GetSpatial()->m_Local.m_Transform}) {
+    (*m)[0] = Vec3{0, 0, -1};
+    (*m)[1] = Vec3{0, 1, 0};
+    (*m)[2] = Vec3{1, 0, 0};
+  }
+  m_spRoot->OnEvent(Event_Draw{});
+  for (u32 index = 0; index < IGameServices::kDraw3DCount; ++index) {
+    CDraw3D* draw = world.app->GetDraw3D(index);
+    ASSERT_TRUE(draw) << index;
+    // Axes stored negated, times the extents of 0.01.
+    const Matrix33& ground = draw->GetSlot(0);
+    EXPECT_NEAR(ground[0].z, 0.01f, 1e-6f) << "right";
+    EXPECT_NEAR(ground[1].x, -0.01f, 1e-6f) << "forward along the ground";
+    const Matrix33& view = draw->GetSlot(1);
+    EXPECT_NEAR(view[0].z, 0.01f, 1e-6f);
+    EXPECT_NEAR(view[1].y, -0.01f, 1e-6f) << "the view's up";
+  }
 }
 
 }  // namespace
