@@ -9,6 +9,7 @@
 
 #include "../frontend/UIDrawSupport.h"
 #include "../gameworld/DBPath.h"
+#include "../items/ComboTestSupport.h"
 #include "audio/AudioDevice.h"
 #include "audio/Sample.h"
 #include "characters/GameCharacter.h"
@@ -33,22 +34,13 @@ namespace vost::test {
 
 constexpr float kHudStep = 1.0f / 60.0f;
 
-/// A voice that keeps its sample, so the sources tell what they play.
-class CHudVoice : public CAudioVoiceBase {
- public:
-  explicit CHudVoice(CSample* sample) { m_spSample = sample; }
-};
-
-class CHudAudio : public CAudioDevice {
- public:
-  CAudioVoiceBase* CreateVoice(CSample* sample) override { return new CHudVoice(sample); }
-};
-
+/// The scratch platform with the combo tests' audio device, whose voices
+/// keep their samples.
 class CHudPlatform : public CScratchPlatform {
  public:
   using CScratchPlatform::CScratchPlatform;
   CAudioDevice* GetAudioDevice() override { return &m_Audio; }
-  CHudAudio m_Audio;
+  CComboAudio m_Audio;
 };
 
 /// The application with the HUD's sounds.
