@@ -62,7 +62,9 @@ class CCountingHud : public UIHud {
   void OnRelease(const STouchEvent* event) override { m_uReleases += event ? 0 : 1; }
   bool OnTap(SUIInputContext&) override { return ++m_uTaps, true; }
   bool OnAction(const Event_Key&, SUIInputContext&) override { return ++m_uKeys, true; }
-  u32 m_uUpdates = 0, m_uTaps = 0, m_uKeys = 0, m_uDraws = 0, m_uReleases = 0;
+  void Reset(const Event_PlatformD*) override { ++m_uResets; }
+  void DrawEdgeIndicator(SUIDrawContext&, const Vec2&, CGameCharacter&) override { ++m_uEdges; }
+  u32 m_uUpdates = 0, m_uTaps = 0, m_uKeys = 0, m_uDraws = 0, m_uReleases = 0, m_uResets = 0, m_uEdges = 0;
 };
 
 class UIIngameTest : public ::testing::Test {
@@ -273,6 +275,17 @@ TEST_F(UIIngameTest, ResetTellsTheCameraTheScreen) {
   m_spRoot->Update(1.0f / 60.0f);
   m_spRoot->Reset(nullptr);
   EXPECT_EQ(m_spCamera->m_Viewport, (Rect{0, 0, 1024, 768}));
+}
+
+TEST_F(UIIngameTest, ResetReachesTheHud) {
+  TSmartPtr<CCountingHud> hud(new CCountingHud());
+  m_spRoot->UseHud(hud);
+  m_spRoot->Reset(nullptr);
+  EXPECT_EQ(hud->m_uResets, 1u);
+  m_spWorld->m_LocalPlayer = nullptr;
+  m_spRoot->OnEvent(Event_Draw{});
+  EXPECT_EQ(hud->m_uDraws, 1u);
+  EXPECT_EQ(hud->m_uEdges, 0u) << "no living character in the world";
 }
 
 TEST_F(UIIngameTest, TheFreeCameraTurnsWithRawTouchesThatTheControllerDoesNotKeep) {
