@@ -1059,4 +1059,9 @@ strings
 		string id = "chapter.chapter_2_desc"
 		string data = "The deep foundry"
 	}
+	ui_hud_high_values_eliminated
+	{
+		string id = "ui_hud_high_values_eliminated"
+		string data = "High-value targets eliminated"
+	}
 }

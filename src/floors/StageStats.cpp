@@ -6,6 +6,7 @@
 #include "foundation/Saturate.h"
 #include "gameworld/GameWorld.h"
 #include "notices/RatingStars.h"
+#include "notices/UIHudEvents.h"
 #include "notices/UINotifications.h"
 #include "progress/AchievementManager.h"
 #include "progress/CurrentGame.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 namespace vost {
@@ -189,6 +191,8 @@ void CStageStats::OnKillStreak(float value, i32 count) {
   if (count < 2) return;
   const i64 points = static_cast<i64>(SaturatingCast<i32>(value)) * count;
   ms_nKillstreakBonus += static_cast<u32>(points);
+  UIHudEvents::OnKillBonus(
+      static_cast<i32>(std::clamp<i64>(points, std::numeric_limits<i32>::min(), std::numeric_limits<i32>::max())));
   UpdateScore();
 }
 

@@ -10,12 +10,14 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "draw2d/Draw2D.h"
+#include "draw2d/Draw3D.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGameSubClass.h"
 #include "input/GameInput.h"
 #include "input/KeyboardMove.h"
 #include "notices/UINotifications.h"
 #include "platform/Platform.h"
+#include "progress/CurrentGame.h"
 #include "render/RenderDevice.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
@@ -38,12 +40,16 @@ constexpr float kHalfSpeed = 0.5f;
 /// corners; less on a tablet's larger screen.
 constexpr float kStickInset = 300.0f;
 constexpr float kStickInsetTablet = 220.0f;
+/// The 3D drawers' billboards: world units a 2D unit.
+constexpr float kBillboardExtent = 0.01f;
 
 IGameServices* App() { return IGameServices::Get(); }
 
 }  // namespace
 
 UIIngame* UIIngame::Create(CGameWorld* world) { return new (std::nothrow) UIIngame(world); }
+
+TSmartPtr<UIHud> UIIngame::CreateHud() { return UIHud::Create(); }
 
 UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   CGameInput::ResetTouchState(m_Setup);
@@ -54,9 +60,13 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
   RegisterCommands();
+  m_spHud = CreateHud();
   m_spStageEnd = UIStageEnd::Create();
   m_spChallenge = UIChooseFriend::Create();
-  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
+  LoadUISetup();
+  const CDBNodePtr current = GetCurrentGameNode();
+  const bool cutscene = !current.IsNull() && current->GetBool("is_cutscene", false);
+  if (m_spHud) m_spHud->OnScriptVerb("cutscene", cutscene ? 1 : 0);
 }
 
 UIIngame::~UIIngame() {
@@ -65,6 +75,12 @@ UIIngame::~UIIngame() {
   m_Popups.Close();
   m_spChallenge = nullptr;
   m_spStageEnd = nullptr;
+  m_spHud = nullptr;
+}
+
+void UIIngame::LoadUISetup() {
+  IGameServices* app = App();
+  UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
 }
 
 // --- The tick ---------------------------------------------------------------------------
@@ -75,7 +91,10 @@ void UIIngame::Update(float step) {
   const bool gamepad = m_Setup.m_pInput && m_Setup.m_pInput->IsGamepadMode();
   if (player && !IsFreeCameraActive() && !gamepad) UpdateKeyboardMovement(*player);
   // A dead player's held controls let go.
-  if (player && player->IsDead()) ReleasePages(nullptr);
+  if (player && player->IsDead()) {
+    if (m_spHud) m_spHud->OnRelease(nullptr);
+    ReleasePages(nullptr);
+  }
 
   // Reports reach the pages here, before the world moves.
   if (m_spTouch) m_spTouch->PairTouches(step);
@@ -107,6 +126,7 @@ void UIIngame::Update(float step) {
 }
 
 void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
+  if (m_spHud) m_spHud->Update(context);
   UpdatePages(context);
   if (m_spStageEnd) m_spStageEnd->Update(context);
   if (m_spChallenge) m_spChallenge->Update(context);
@@ -115,7 +135,11 @@ void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
 
 void UIIngame::DrawPlayPages(SUIDrawContext& context) {
   const CGameCharacter* player = GetWorld() ? GetWorld()->m_LocalPlayer.Get() : nullptr;
-  if (!player || !player->IsDead()) DrawPages(context);
+  if (!player || !player->IsDead()) {
+    DrawEdgeIndicators(context);
+    if (m_spHud) m_spHud->Draw(context);
+    DrawPages(context);
+  }
   if (context.m_pDraw && context.m_pNotifications) context.m_pNotifications->Draw(context);
   if (m_spStageEnd) m_spStageEnd->Draw(context);
   if (m_spChallenge) m_spChallenge->Draw(context);
@@ -124,12 +148,14 @@ void UIIngame::DrawPlayPages(SUIDrawContext& context) {
 bool UIIngame::TapPlayPages(SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnTap(context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnTap(context)) return true;
+  if (m_spHud && m_spHud->OnTap(context)) return true;
   return TapPages(context);
 }
 
 bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnAction(event, context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnAction(event, context)) return true;
+  if (m_spHud && m_spHud->OnAction(event, context)) return true;
   return ActionPages(event, context);
 }
 
@@ -196,6 +222,11 @@ void UIIngame::Draw() {
   CGameWorld* world = GetWorld();
   if (world) world->m_bHighlightCharacters = true;
   CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  SUIDrawContext context;
+  FillContext(context);
+  context.m_pDraw = draw;
+  if (m_spHud) m_spHud->PreDraw(context);
+  if (CCamera* camera = GetCamera()) SetBillboardAxes(*camera);
   if (draw) draw->DrawBeginUntracked();
   if (world) world->RenderWithListener(GetCamera(), &m_RenderListener, 1);
   if (CRenderDevice* device = app ? app->GetRenderDevice() : nullptr) {
@@ -203,9 +234,6 @@ void UIIngame::Draw() {
     device->FlushQueue2(0);
   }
   if (draw) PlaceStickAnchors(*draw);
-  SUIDrawContext context;
-  FillContext(context);
-  context.m_pDraw = draw;
   DrawPlayPages(context);
   for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);
   m_Popups.Draw(context);
@@ -215,6 +243,39 @@ void UIIngame::Draw() {
 }
 
 void UIIngame::OnEvent(const Event_Draw&) { Draw(); }
+
+void UIIngame::SetBillboardAxes(CCamera& camera) {
+  IGameServices* app = App();
+  if (!app) return;
+  const Matrix43& view = camera.GetSpatial()->m_World.m_Transform;
+  const Vec3 facing = view[2];
+  const Vec3 right = Normalise(Vec3{facing.z, 0.0f, -facing.x});
+  const Vec3 ground{-right.z, 0.0f, right.x};
+  const Vec2 extents{kBillboardExtent, kBillboardExtent};
+  // The drawers in the order the world's pass set them: third, first,
+  // second, fourth.
+  static constexpr u32 kOrder[IGameServices::kDraw3DCount] = {2, 0, 1, 3};
+  for (const u32 index : kOrder) {
+    CDraw3D* draw = app->GetDraw3D(index);
+    if (!draw) continue;
+    draw->SetSlotAxes(0, right, ground, extents);
+    draw->SetSlotAxes(1, view[0], view[1], extents);
+  }
+}
+
+void UIIngame::DrawEdgeIndicators(SUIDrawContext& context) {
+  CGameWorld* world = GetWorld();
+  CCamera* camera = GetCamera();
+  if (!world || !camera || !m_spHud) return;
+  for (CWorldObject* object = world->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
+    CGameCharacter* character = KindCast<CGameCharacter>(object);
+    if (!character || character->IsDead()) continue;
+    Vec2 unit;
+    if (camera->ProjectToRect(unit, character->GetPosition(), 1.0f, 1.0f)) {
+      m_spHud->DrawEdgeIndicator(context, unit, *character);
+    }
+  }
+}
 
 void UIIngame::PlaceStickAnchors(const CDraw2D& draw) {
   IGameServices* app = App();
@@ -235,7 +296,23 @@ void UIIngame::OnCharacterRendered(CWorldObject* object) {
   const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
   if (!player || player->IsDead()) return;
   CGameCharacter* character = KindCast<CGameCharacter>(object);
-  if (character) UIFloatingMessages::GetOrCreate(character, &m_Setup);
+  if (!character) return;
+  UIFloatingMessages::GetOrCreate(character, &m_Setup);
+  if (!m_spHud) return;
+  SUIWorldDrawContext context;
+  FillContext(context);
+  IGameServices* app = App();
+  if (app) {
+    context.m_pDraw = app->GetDraw2D();
+    // The world pass's order of the application's drawers.
+    static constexpr u32 kDraw3DOrder[SUIWorldDrawContext::kDraw3DCount] = {0, 2, 1, 3};
+    for (u32 i = 0; i < SUIWorldDrawContext::kDraw3DCount; ++i) context.m_apDraw3D[i] = app->GetDraw3D(kDraw3DOrder[i]);
+  }
+  if (character == player) {
+    m_spHud->OnLocalPlayerRendered(context, *character);
+  } else {
+    m_spHud->OnCharacterRendered(context, *character, 0);
+  }
 }
 
 // --- Input --------------------------------------------------------------------------------
@@ -274,6 +351,7 @@ bool UIIngame::OnTouchBegin(CTrackedTouch& touch) {
 void UIIngame::OnTouchRelease(const STouchEvent* event) {
   if (m_spTouch) m_spTouch->ReleaseAll();
   if (m_spChallenge) m_spChallenge->OnRelease(event);
+  if (m_spHud) m_spHud->OnRelease(event);
   ReleasePages(event);
   if (m_spStageEnd) m_spStageEnd->OnRelease(event);
 }
@@ -324,10 +402,12 @@ void UIIngame::Pause() {
   CGameWorld* world = GetWorld();
   m_PauseOptions = world ? ReadPauseOptions(world->m_ObjectiveList.m_sPauseType) : SPauseOptions{};
   m_iPlayState = kPaused;
+  if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
 }
 
 void UIIngame::Resume() {
   if (m_iPlayState != kPaused) return;
+  if (m_spHud) m_spHud->OnScriptVerb("fadein", 0);
   m_iPlayState = kPlaying;
 }
 
@@ -338,6 +418,7 @@ void UIIngame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
 
 void UIIngame::Reset(const Event_PlatformD* event) {
   if (m_spStageEnd) m_spStageEnd->Reset(event);
+  if (m_spHud) m_spHud->Reset(event);
   for (u32 i = 0; i < GetPageCount(); ++i) {
     if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
   }

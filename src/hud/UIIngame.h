@@ -20,11 +20,16 @@
 //
 // Of the screen's own script commands it registers
 // "ui_control_settings_changed" (the settings code runs it after applying the
-// player's settings). Of the pages of play it makes the stage-end page and
-// the choose-friend (challenge) page; the pages added to it stand where the
-// HUD does in every order: while the local player is dead they are not
-// drawn and are told to release every tick. With no controls overlay direct movement counts
-// as allowed whenever the world has a local player.
+// player's settings). Of the pages of play it makes the HUD (CreateHud), the
+// stage-end page and the choose-friend (challenge) page, and sends the HUD
+// the current game's cut-scene flag; the game-over page, the controls
+// overlay, the pause page, the sequence page and the text printer are not
+// made, and their places in the orders are empty. Pages added to the root
+// (AddPage) follow the HUD in every order. While the local player is dead
+// the HUD and the added pages are not drawn and are told to release every
+// tick. With no
+// controls overlay direct movement counts as allowed whenever the world has
+// a local player.
 //
 // Counted, held by the play state. Holds the world (through UIGame) counted
 // and the active camera weakly. Allocates nothing per tick. Main thread only.
@@ -43,6 +48,7 @@
 #include "frontend/UISetup.h"
 #include "frontend/UIStageEnd.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UIHud.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
 
@@ -69,6 +75,8 @@ class UIIngame : public UIGame {
 
   /// The screen over `world` (not null); null without memory.
   static UIIngame* Create(CGameWorld* world);
+  /// A new HUD page; null without memory.
+  static TSmartPtr<UIHud> CreateHud();
 
   explicit UIIngame(CGameWorld* world);
   ~UIIngame() override;
@@ -88,23 +96,24 @@ class UIIngame : public UIGame {
   /// touch is fed to the controller; handled.
   bool OnRawTouch(const STouchEvent& event) override;
   /// A decided touch: the popup manager, the challenge page, the stage-end
-  /// page, then the added pages from the top down; whether one took it
-  /// (true while the transition runs).
+  /// page, the HUD, then the added pages; whether one took it (true while
+  /// the transition runs).
   bool OnTouchReport(CTrackedTouch& touch) override;
   /// A touch begins: the stage-end page's touch-down, then the added
   /// pages'; whether one claimed it (true while the transition runs).
   bool OnTouchBegin(CTrackedTouch& touch) override;
   /// Every tracked touch released, then every page's release: challenge,
-  /// the added pages, stage-end.
+  /// HUD, the added pages, stage-end.
   void OnTouchRelease(const STouchEvent* event) override;
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
-  /// Nothing: there is no pause page to tell.
+  /// The pause page would be told; there is none, so nothing.
   void OnAppActivity(const Event_Active& event) override;
   /// Shows a popup node unless one is up and faded in (then dropped).
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
-  /// Every page's reset, the open popup laid out again, and the camera
-  /// told the drawer's screen rectangle.
+  /// The stage-end page's, the HUD's and the added pages' reset, the
+  /// popup's buttons cleared, the challenge page's reset, and the camera told the drawer's
+  /// screen rectangle.
   void Reset(const Event_PlatformD* event) override;
   /// The popup's back first, then the challenge page's, the stage-end
   /// page's and the added pages'; else pauses, or resumes while paused.
@@ -115,8 +124,8 @@ class UIIngame : public UIGame {
   /// transition.
   void Draw();
   /// A key or pad action: the input mode follows the event's source; the
-  /// popup sees it first, then the challenge page, the stage-end page and
-  /// the added pages; handled.
+  /// popup sees it first, then the challenge page, the stage-end page, the
+  /// HUD and the added pages; handled.
   bool OnKey(const Event_Key& event);
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
   /// scene camera (false when there is none by that name); "anim" and every
@@ -133,10 +142,12 @@ class UIIngame : public UIGame {
   static SPauseOptions ReadPauseOptions(const String& words);
 
   /// From playing to paused, with the options of the world's pause words
-  /// kept for the pause page; nothing otherwise.
+  /// kept for the pause page, the HUD fading out; nothing otherwise.
   void Pause();
-  /// From paused to playing; nothing otherwise.
+  /// From paused to playing, the HUD fading in; nothing otherwise.
   void Resume();
+  /// "/game.ui" into the set-up record.
+  void LoadUISetup();
 
   /// The cached camera while it lives, else the world's current camera
   /// (cached); null without one.
@@ -149,6 +160,9 @@ class UIIngame : public UIGame {
   const SPauseOptions& GetPauseOptions() const { return m_PauseOptions; }
   UISetup& GetSetup() { return m_Setup; }
   UIPopupManager& GetPopups() { return m_Popups; }
+  UIHud* GetHud() const { return m_spHud.Get(); }
+  /// `hud` in the HUD's place (tests record the orders with one).
+  void UseHud(const TSmartPtr<UIHud>& hud) { m_spHud = hud; }
   UIStageEnd* GetStageEnd() const { return m_spStageEnd.Get(); }
   UIChooseFriend* GetChallenge() const { return m_spChallenge.Get(); }
   float GetTime() const { return m_fTime; }
@@ -156,7 +170,7 @@ class UIIngame : public UIGame {
 
  private:
   /// The world's render listener: characters drawn get their floating
-  /// messages.
+  /// messages and go to the HUD (the local player to its own hook).
   class CRenderListener final : public IWorldRenderListener {
    public:
     explicit CRenderListener(UIIngame& owner) : m_Owner(owner) {}
@@ -176,6 +190,12 @@ class UIIngame : public UIGame {
   /// The sticks' home centres in the set-up record: the bottom corners of
   /// the drawer's screen, inset; exchanged with flipped sticks.
   void PlaceStickAnchors(const CDraw2D& draw);
+  /// The 3D drawers' billboard axes from the camera: slot 0 upright and
+  /// facing it along the ground, slot 1 in its view plane.
+  void SetBillboardAxes(CCamera& camera);
+  /// Each living character the camera projects, to the HUD's edge
+  /// indicator; nothing without a camera.
+  void DrawEdgeIndicators(SUIDrawContext& context);
   /// The listener at the active camera's rotation over the focus point.
   void UpdateSoundListener(float step);
   void OnCharacterRendered(CWorldObject* object);
@@ -188,13 +208,14 @@ class UIIngame : public UIGame {
   void FillInput(SUIInputContext& context, CTrackedTouch& touch);
 
   /// Draw, update and input go through the pages in the orders below;
-  /// a page that could not be made is skipped.
+  /// a page that could not be made (or is not built) is skipped.
   void UpdatePlayPages(SUIUpdateContext& context);
   void DrawPlayPages(SUIDrawContext& context);
   bool TapPlayPages(SUIInputContext& context);
   bool ActionPlayPages(const Event_Key& event, SUIInputContext& context);
 
   CRenderListener m_RenderListener;
+  TSmartPtr<UIHud> m_spHud;
   TSmartPtr<UIStageEnd> m_spStageEnd;
   TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;

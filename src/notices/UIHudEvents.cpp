@@ -5,6 +5,8 @@
 namespace vost {
 
 UIHudEvents::SWeaponSlot UIHudEvents::ms_aWeaponSlots[UIHudEvents::kWeaponSlots];
+float UIHudEvents::ms_fKillBonusFlash = 0.0f;
+i32 UIHudEvents::ms_iKillBonusValue = 0;
 
 void UIHudEvents::OnWeaponUpgraded(const String& name) {
   for (SWeaponSlot& slot : ms_aWeaponSlots) {
@@ -33,8 +35,14 @@ float UIHudEvents::GetWeaponHighlight(const String& name) {
   return 0.0f;
 }
 
+void UIHudEvents::OnKillBonus(i32 value) {
+  ms_fKillBonusFlash = 1.0f;
+  ms_iKillBonusValue = value;
+}
+
 void UIHudEvents::Update(float dt) {
   for (SWeaponSlot& slot : ms_aWeaponSlots) slot.m_fGlow = std::clamp(slot.m_fGlow - 4.0f * dt, 0.0f, 1.0f);
+  ms_fKillBonusFlash = std::clamp(ms_fKillBonusFlash - dt, 0.0f, 1.0f);
 }
 
 }  // namespace vost

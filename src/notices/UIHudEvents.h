@@ -1,9 +1,11 @@
 #pragma once
 
 // UIHudEvents: the HUD's process-wide event records that code outside the
-// HUD writes to: the two weapon-highlight slots. A weapon that gains
-// a whole upgrade level makes its slot glow (1, fading at 4 a second with
-// Update), the weapon panel reads the glow by the definition's name.
+// HUD writes to: the two weapon-highlight slots and the kill bonus. A
+// weapon that gains a whole upgrade level makes its slot glow (1, fading at
+// 4 a second with Update), the weapon panel reads the glow by the
+// definition's name; the stage score tracker's streak bonus flashes (1,
+// fading at 1 a second) with its points.
 //
 // One record for the whole program, empty at start; no allocation beyond the
 // names. Main thread only.
@@ -25,7 +27,12 @@ class UIHudEvents {
   /// The glow, 0 to 1, of the slot named `name` (the first slot first); 0
   /// when none is.
   static float GetWeaponHighlight(const String& name);
-  /// The glows fade by 4 * dt, never below 0.
+  /// The kill-bonus flash at 1 with `value` points.
+  static void OnKillBonus(i32 value);
+  static float GetKillBonusFlash() { return ms_fKillBonusFlash; }
+  static i32 GetKillBonusValue() { return ms_iKillBonusValue; }
+  /// The glows fade by 4 * dt and the kill-bonus flash by dt, each kept in
+  /// 0..1. The HUD runs it every tick, also while the world is paused.
   static void Update(float dt);
 
  private:
@@ -34,6 +41,8 @@ class UIHudEvents {
     float m_fGlow = 0.0f;
   };
   static SWeaponSlot ms_aWeaponSlots[kWeaponSlots];
+  static float ms_fKillBonusFlash;
+  static i32 ms_iKillBonusValue;
 };
 
 }  // namespace vost

@@ -12,6 +12,7 @@
 #include "frontend/UIRating.h"
 #include "gameworld/GameWorld.h"
 #include "items/ComboState.h"
+#include "notices/UIHudEvents.h"
 #include "notices/UINotifications.h"
 #include "progress/AchievementManager.h"
 
@@ -145,11 +146,15 @@ TEST_F(StageStatsTest, EnemiesAndNestsAddToTheExpectation) {
 
 TEST_F(StageStatsTest, OnlyStreaksOfTwoOrMoreScore) {
   CStageStats& stats = NewWorld();
+  UIHudEvents::Update(1.0f);
   stats.OnKillStreak(80.0f, 1);
   EXPECT_EQ(CStageStats::GetKillstreakBonus(), 0);
+  EXPECT_EQ(UIHudEvents::GetKillBonusFlash(), 0.0f) << "no bonus, no flash";
   stats.OnKillStreak(50.7f, 3);
   EXPECT_EQ(CStageStats::GetKillstreakBonus(), 150);
   EXPECT_EQ(CStageStats::GetCounter(), 150);
+  EXPECT_EQ(UIHudEvents::GetKillBonusFlash(), 1.0f) << "the HUD flashes the bonus";
+  EXPECT_EQ(UIHudEvents::GetKillBonusValue(), 150);
 }
 
 TEST_F(StageStatsTest, PlayerDeathsCapTheRating) {

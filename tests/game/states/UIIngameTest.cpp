@@ -2,8 +2,9 @@
 // own: held direction keys into the player's move request (turned by the
 // camera, half speed on the walk axis, nothing in gamepad mode), the
 // listener over the focus point, back pausing the world while camera and
-// sound go on, "camera_set" without such a camera, and the settings' command
-// re-reading the controls.
+// sound go on, "camera_set" without such a camera, the settings' command
+// re-reading the controls, and the HUD's places in the orders (a counting
+// HUD in its place).
 
 #include "GameStateTestSupport.h"
 #include "cameras/Camera.h"
@@ -12,16 +13,19 @@
 #include "cameras/UICameraSG.h"
 #include "characters/GameCharacter.h"
 #include "draw2d/Draw2D.h"
+#include "draw2d/Draw3D.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIGameSubClass.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UIHud.h"
 #include "hud/UIIngame.h"
 #include "input/GameInput.h"
 #include "progress/Profile.h"
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGNode.h"
+#include "services/GameServices.h"
 
 #include <cmath>
 
@@ -50,15 +54,17 @@ class CCountingCamera : public CCamera {
   Rect m_Viewport;
 };
 
-/// Counts what reaches it; takes every tap, key and back.
-class CCountingPage : public UIGameSubClass {
+/// A HUD that counts what reaches it; takes every tap and key.
+class CCountingHud : public UIHud {
  public:
   void Update(SUIUpdateContext&) override { ++m_uUpdates; }
   void Draw(SUIDrawContext&) override { ++m_uDraws; }
   void OnRelease(const STouchEvent* event) override { m_uReleases += event ? 0 : 1; }
   bool OnTap(SUIInputContext&) override { return ++m_uTaps, true; }
   bool OnAction(const Event_Key&, SUIInputContext&) override { return ++m_uKeys, true; }
-  u32 m_uUpdates = 0, m_uTaps = 0, m_uKeys = 0, m_uDraws = 0, m_uReleases = 0;
+  void Reset(const Event_PlatformD*) override { ++m_uResets; }
+  void DrawEdgeIndicator(SUIDrawContext&, const Vec2&, CGameCharacter&) override { ++m_uEdges; }
+  u32 m_uUpdates = 0, m_uTaps = 0, m_uKeys = 0, m_uDraws = 0, m_uReleases = 0, m_uResets = 0, m_uEdges = 0;
 };
 
 class UIIngameTest : public ::testing::Test {
@@ -271,6 +277,17 @@ TEST_F(UIIngameTest, ResetTellsTheCameraTheScreen) {
   EXPECT_EQ(m_spCamera->m_Viewport, (Rect{0, 0, 1024, 768}));
 }
 
+TEST_F(UIIngameTest, ResetReachesTheHud) {
+  TSmartPtr<CCountingHud> hud(new CCountingHud());
+  m_spRoot->UseHud(hud);
+  m_spRoot->Reset(nullptr);
+  EXPECT_EQ(hud->m_uResets, 1u);
+  m_spWorld->m_LocalPlayer = nullptr;
+  m_spRoot->OnEvent(Event_Draw{});
+  EXPECT_EQ(hud->m_uDraws, 1u);
+  EXPECT_EQ(hud->m_uEdges, 0u) << "no living character in the world";
+}
+
 TEST_F(UIIngameTest, TheFreeCameraTurnsWithRawTouchesThatTheControllerDoesNotKeep) {
   m_spWorld->m_spFreeCamera = new CUICameraFree();
   m_spWorld->m_pCamera = m_spWorld->m_spFreeCamera.Get();
@@ -310,8 +327,8 @@ TEST_F(UIIngameTest, PauseWordsTurnOptionsOffInAnyLetterCase) {
 }
 
 TEST_F(UIIngameTest, TheChallengePageShownTakesInputBeforeTheOtherPages) {
-  TSmartPtr<CCountingPage> page(new CCountingPage());
-  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  TSmartPtr<CCountingHud> page(new CCountingHud());
+  m_spRoot->UseHud(page);
   ASSERT_TRUE(m_spRoot->GetStageEnd() && m_spRoot->GetChallenge());
   CTrackedTouch touch(1);
   touch.m_iState = CTrackedTouch::kTap;
@@ -331,8 +348,8 @@ TEST_F(UIIngameTest, TheChallengePageShownTakesInputBeforeTheOtherPages) {
 }
 
 TEST_F(UIIngameTest, WhilePausedNoPageIsUpdated) {
-  TSmartPtr<CCountingPage> page(new CCountingPage());
-  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  TSmartPtr<CCountingHud> page(new CCountingHud());
+  m_spRoot->UseHud(page);
   m_spRoot->Update(1.0f / 60.0f);
   EXPECT_EQ(page->m_uUpdates, 1u);
   m_spRoot->Pause();
@@ -343,9 +360,9 @@ TEST_F(UIIngameTest, WhilePausedNoPageIsUpdated) {
   EXPECT_EQ(page->m_uUpdates, 2u);
 }
 
-TEST_F(UIIngameTest, ADeadPlayersPagesAreNotDrawnAndReleaseEveryTick) {
-  TSmartPtr<CCountingPage> page(new CCountingPage());
-  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+TEST_F(UIIngameTest, ADeadPlayersHudIsNotDrawnAndReleasesEveryTick) {
+  TSmartPtr<CCountingHud> page(new CCountingHud());
+  m_spRoot->UseHud(page);
   ASSERT_TRUE(m_spPlayer->IsDead()) << "a character without a body";
   for (int i = 0; i < 3; ++i) m_spRoot->Update(1.0f / 60.0f);
   m_spRoot->OnEvent(Event_Draw{});
@@ -356,7 +373,70 @@ TEST_F(UIIngameTest, ADeadPlayersPagesAreNotDrawnAndReleaseEveryTick) {
   m_spRoot->Update(1.0f / 60.0f);
   m_spRoot->OnEvent(Event_Draw{});
   EXPECT_EQ(page->m_uReleases, 3u);
-  EXPECT_EQ(page->m_uDraws, 1u) << "without a player the pages draw";
+  EXPECT_EQ(page->m_uDraws, 1u) << "without a player the HUD draws";
+}
+
+TEST_F(UIIngameTest, TheHudFadesOutWhilePausedAndTakesTheCutSceneFlag) {
+  UIHud* hud = m_spRoot->GetHud();
+  ASSERT_TRUE(hud);
+  EXPECT_EQ(hud->m_uCutscene, 0);
+  m_spRoot->Pause();
+  EXPECT_EQ(hud->m_uVisible, 0) << "faded out";
+  m_spRoot->Update(0.5f);
+  EXPECT_EQ(hud->m_fAlpha, 1.0f) << "while paused the HUD is not updated";
+  m_spRoot->Resume();
+  EXPECT_EQ(hud->m_uVisible, 1);
+  m_spRoot->Pause();
+  m_spRoot->Resume();
+  m_spRoot->Update(0.1f);
+  EXPECT_EQ(hud->m_fAlpha, 1.0f);
+
+  FindOrMakePath(world.Root(), "game.current")->SetBool("is_cutscene", true);
+  TSmartPtr<UIIngame> cutscene(UIIngame::Create(m_spWorld.Get()));
+  ASSERT_TRUE(cutscene && cutscene->GetHud());
+  EXPECT_EQ(cutscene->GetHud()->m_uCutscene, 1);
+}
+
+TEST_F(UIIngameTest, AWorldWithoutACameraPlaysSixtyFramesThroughTheGameState) {
+  world.MakeMission(1);
+  world.EnterGame();
+  CGameWorld* played = world.Game().GetWorld();
+  UIIngame* root = world.Game().GetIngame();
+  ASSERT_TRUE(played && root);
+  played->m_pCamera = nullptr;
+  played->m_spChaseCamera = nullptr;
+  played->m_spFreeCamera = nullptr;
+  played->m_spSGCamera = nullptr;
+  const float start = root->GetTime();
+  for (int frame = 0; frame < 60; ++frame) {
+    world.Tick();
+    world.Draw();
+  }
+  EXPECT_EQ(root->GetCamera(), nullptr);
+  EXPECT_NEAR(root->GetTime() - start, 1.0f, 1e-3f) << "every tick ran";
+  ASSERT_TRUE(root->GetHud());
+  EXPECT_EQ(root->GetHud()->m_PauseButton.m_Rect, (Rect{256, 648, 90, 90})) << "the HUD drew";
+}
+
+TEST_F(UIIngameTest, TheBillboardsFaceTheCameraAlongTheGround) {
+  // The camera looks along +x: its rows are right (0, 0, -1), up, forward.
+  for (Matrix43* m : {&m_spCamera->GetSpatial()->m_World.m_Transform, &m_spCamera->GetSpatial()->m_Local.m_Transform}) {
+    (*m)[0] = Vec3{0, 0, -1};
+    (*m)[1] = Vec3{0, 1, 0};
+    (*m)[2] = Vec3{1, 0, 0};
+  }
+  m_spRoot->OnEvent(Event_Draw{});
+  for (u32 index = 0; index < IGameServices::kDraw3DCount; ++index) {
+    CDraw3D* draw = world.app->GetDraw3D(index);
+    ASSERT_TRUE(draw) << index;
+    // Axes stored negated, times the extents of 0.01.
+    const Matrix33& ground = draw->GetSlot(0);
+    EXPECT_NEAR(ground[0].z, 0.01f, 1e-6f) << "right";
+    EXPECT_NEAR(ground[1].x, -0.01f, 1e-6f) << "forward along the ground";
+    const Matrix33& view = draw->GetSlot(1);
+    EXPECT_NEAR(view[0].z, 0.01f, 1e-6f);
+    EXPECT_NEAR(view[1].y, -0.01f, 1e-6f) << "the view's up";
+  }
 }
 
 }  // namespace

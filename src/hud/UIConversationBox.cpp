@@ -1,0 +1,7 @@
+#include "hud/UIConversationBox.h"
+
+namespace vost {
+
+void UIConversationBox::Draw(UIConversationBox&, SUIDrawContext&, bool) {}
+
+}  // namespace vost

@@ -1,0 +1,418 @@
+#include "hud/UIHud.h"
+
+#include "app/EngineGameApp.h"
+#include "characters/GameCharacter.h"
+#include "draw2d/Draw2D.h"
+#include "frontend/TouchController.h"
+#include "frontend/TrackedTouch.h"
+#include "frontend/UISetup.h"
+#include "gameworld/GameWorld.h"
+#include "hud/UIFloatingPopups.h"
+#include "hud/UIHudWidget.h"
+#include "input/GameInput.h"
+#include "items/ComboState.h"
+#include "items/DBGameWeaponDef.h"
+#include "items/GameWeapon.h"
+#include "notices/UIHudEvents.h"
+#include "objects/GameObject.h"
+#include "sound/UISoundBank.h"
+
+#include <algorithm>
+#include <new>
+
+namespace vost {
+
+namespace {
+
+/// At or below this the page counts as faded out.
+constexpr float kHidden = 0.0001f;
+constexpr float kFadeRate = 4.0f;
+constexpr float kHighlightRate = 4.0f;
+constexpr float kInteractFadeRate = 5.0f;
+constexpr float kTutorialRamp = 0.125f;
+constexpr float kSneakCycle = 1.125f;
+/// A line shown this long or less is not advanced by a tap: the tap that
+/// dismissed the last one must not skip it too.
+constexpr float kLineGuard = 0.12f;
+/// The history collapses when dragged this far past its top.
+constexpr float kCollapsePull = 20.0f;
+constexpr u32 kRed = 0xFF0000FFu;
+constexpr u32 kActionInteract = 1;
+constexpr u32 kActionPause = 14;
+constexpr const char* kActionSound = "MENU_action";
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+/// Edges included; a rectangle of no area (one not laid out yet) holds
+/// nothing.
+bool Inside(const Rect& r, const Vec2& p) {
+  if (r.width <= 0.0f || r.height <= 0.0f) return false;
+  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+bool IsKeyBound(const SUIInputContext& context, u32 action, const Event_Key& event) {
+  const CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
+  return input && input->IsKeyBoundToAction(action, event);
+}
+
+void PlaySound(const SUIInputContext& context, const char* name) {
+  if (context.m_pSounds) context.m_pSounds->Play(name, 1.0f);
+}
+
+void RunPause() {
+  if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(String("pause"));
+}
+
+/// The player's interaction target when it is a game object that refuses.
+bool TargetDeclines(const CGameCharacter& player) {
+  const CGameObject* object = KindCast<CGameObject>(player.m_pTouchObject.Get());
+  return object && !object->CanBeUsed();
+}
+
+bool IsWaitingForTap(const CGameWorld* world) { return world && world->m_Dialogue.IsShowing(); }
+
+bool IsGrenade(const CGameWeapon* weapon) {
+  return weapon && weapon->GetWeaponDef() && weapon->GetWeaponDef()->m_bGrenade;
+}
+
+bool HasAmmo(const CGameWeapon* weapon) { return weapon->GetMagazineAmmo() > 0 || weapon->GetAmmo() > 0; }
+
+/// The index of `weapon` in the player's list; -1 when it is not there.
+i32 IndexOf(const CGameCharacter& player, const CGameWeapon* weapon) {
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.GetWeapons();
+  for (u32 i = 0; i < weapons.GetCount(); ++i) {
+    if (weapons[i].Get() == weapon) return static_cast<i32>(i);
+  }
+  return -1;
+}
+
+}  // namespace
+
+TSmartPtr<UIHud> UIHud::Create() { return TSmartPtr<UIHud>(new (std::nothrow) UIHud()); }
+
+UIHud::UIHud() : m_spPopups(new (std::nothrow) UIFloatingPopups()) {}
+
+UIHud::~UIHud() = default;
+
+// --- Draw ------------------------------------------------------------------------------------------
+
+void UIHud::Draw(SUIDrawContext& context) {
+  if (!context.m_pDraw) return;
+  const bool picker = m_Picker.m_uOpen != 0;
+  if (!picker) DrawLowHealth(context);
+  m_Tint.Draw(*context.m_pDraw);
+  if (m_fAlpha > kHidden) {
+    // The widgets draw at the page's alpha; the pages after this one keep
+    // the root's.
+    const float rootAlpha = context.m_fAlpha;
+    context.m_fAlpha = m_fAlpha;
+    if (picker) {
+      UIHudLoadout::Draw(m_Picker, context);
+    } else {
+      DrawWidgets(context);
+    }
+    context.m_fAlpha = rootAlpha;
+  }
+  if (picker) return;
+  if (m_uCutscene || IsWaitingForTap(context.m_pWorld) || m_fAlpha > kHidden) {
+    UIConversationBox::Draw(m_Conversation, context, m_uCutscene != 0);
+  }
+}
+
+void UIHud::DrawLowHealth(SUIDrawContext& context) {
+  const CGameWorld* world = context.m_pWorld;
+  if (UIHudWidget::IsWorldPaused(world) || IsWaitingForTap(world)) return;
+  const CGameCharacter* player = UIHudWidget::GetLocalPlayer(world);
+  float pulse = 0.0f;
+  float bounce = 0.0f;
+  if (player && player->GetMaxHealth() > kHidden && context.m_pSetup) {
+    const float health = Clamp01(player->GetHealth() / player->GetMaxHealth());
+    if (health <= 0.5f) pulse = context.m_pSetup->m_fPulse;
+    if (health <= 0.2f) bounce = context.m_pSetup->m_fAbsSine;
+  }
+  const float flash = world && world->m_spComboState ? world->m_spComboState->GetDamageFlash() : 0.0f;
+  const float vignette = Clamp01(pulse + flash);
+  CDraw2D& draw = *context.m_pDraw;
+  if (bounce > 0.0f) draw.DrawFadeColor(Clamp01(bounce + 0.1f) * 0.4f, kRed);
+  if (vignette > 0.0f) draw.DrawVignette(kRed, 0, 0.0f, Clamp01(vignette * 0.9f));
+}
+
+void UIHud::DrawWidgets(SUIDrawContext& context) {
+  // The objective markers would refill the interaction areas here.
+  m_Interact.m_aRects.Clear();
+  UIPauseButton::Draw(m_PauseButton, context);
+  UIInteractPrompt::Update(m_Interact, context);
+  UIHighValuesNotice::Draw(m_Notice, context);
+  Vec2 below;
+  UIScorePanel::Draw(m_ScorePanel, context, below);
+  UIHudRating::Draw(m_Rating, context);
+  UIHeartMonitor::Draw(m_Heart, context, below);
+  UIMessageBox::Draw(m_MessageBox, context);
+  if (m_spPopups) m_spPopups->Draw(context);
+}
+
+// --- Update ----------------------------------------------------------------------------------------
+
+void UIHud::Update(SUIUpdateContext& context) {
+  const float dt = context.m_fDt;
+  m_fAlpha = m_uVisible ? std::min(m_fAlpha + kFadeRate * dt, 1.0f) : std::max(m_fAlpha - kFadeRate * dt, 0.0f);
+  UIHudLoadout::Update(m_Picker, context);
+  m_Tint.Update(dt);
+  UIHudEvents::Update(dt);
+
+  // A line that starts waiting lets go of the sticks.
+  const bool waiting = IsWaitingForTap(context.m_pWorld);
+  if (!m_uDialogueWasShowing && waiting && context.m_pTouch) context.m_pTouch->ReleaseTouches(nullptr);
+  m_uDialogueWasShowing = waiting ? 1 : 0;
+  if (m_Conversation.m_bExpanded) {
+    UIScrollArea& scroll = m_Conversation.m_Scroll;
+    scroll.Update(context);
+    if (scroll.m_Slider.GetTarget() > scroll.m_Slider.GetMax() + kCollapsePull) m_Conversation.m_bExpanded = false;
+  }
+
+  const float highlight = m_PauseButton.m_uPressed ? kHighlightRate * dt : -kHighlightRate * dt;
+  m_PauseButton.m_fHighlight = Clamp01(m_PauseButton.m_fHighlight + highlight);
+  UpdateTutorials(dt);
+  m_Interact.m_fFade = std::min(m_Interact.m_fFade + kInteractFadeRate * dt, 1.0f);
+
+  for (u32 i = 0; i < m_WeaponSelection.m_aButtons.GetCount(); ++i) {
+    UIButton& button = m_WeaponSelection.m_aButtons[i];
+    button.m_bSelected = static_cast<i32>(i) == m_WeaponSelection.m_iSelected;
+    button.Update(context);
+  }
+  if (CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld)) SwitchEmptyGrenade(*player);
+  UIHighValuesNotice::Update(m_Notice, context);
+  UpdateTimers(context);
+
+  UIScorePanel::Update(m_ScorePanel, context);
+  UIHudRating::Update(m_Rating, context);
+  UIHeartMonitor::Update(m_Heart, context);
+  UIMessageBox::Update(m_MessageBox, context);
+  if (m_spPopups) m_spPopups->Update(context);
+}
+
+void UIHud::UpdateTutorials(float dt) {
+  for (u32 i = kTutorialMove; i <= kTutorialShoot; ++i) {
+    STutorialPrompt& prompt = m_aTutorials[i];
+    if (!prompt.m_uShown) continue;
+    prompt.m_fCycle += dt;
+    if (prompt.m_fCycle > 1.0f) prompt.m_fCycle = 0.0f;
+    prompt.m_fRamp = std::min(prompt.m_fRamp + kTutorialRamp * dt, 1.0f);
+  }
+  STutorialPrompt& sneak = m_aTutorials[kTutorialSneak];
+  if (!sneak.m_uShown) return;
+  sneak.m_fRamp += kTutorialRamp * dt;
+  if (sneak.m_fRamp > 1.0f) sneak.m_fRamp = 1.0f;
+  sneak.m_fCycle += kSneakCycle * dt;
+  if (sneak.m_fCycle > 1.0f) sneak.m_fCycle = 0.0f;
+}
+
+void UIHud::UpdateTimers(SUIUpdateContext& context) {
+  CGameWorld* world = context.m_pWorld;
+  if (UIHudWidget::IsWorldPaused(world)) return;
+  if (m_Countdown.m_uActive) {
+    const float before = m_Countdown.m_fRemaining;
+    m_Countdown.m_fRemaining -= context.m_fDt;
+    if (before > 0.0f && m_Countdown.m_fRemaining <= 0.0f && world) {
+      world->m_ScriptManager.RunByName(m_Countdown.m_sScript.GetCStr());
+    }
+  }
+  if (m_Stopwatch.m_uRunning) m_Stopwatch.m_fElapsed += context.m_fDt;
+}
+
+void UIHud::SwitchEmptyGrenade(CGameCharacter& player) {
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.GetWeapons();
+  CGameWeapon* remembered = m_WeaponSelection.m_Remembered.Get();
+  CGameWeapon* current = player.GetCurrentWeapon();
+  if (!current) {
+    if (weapons.IsEmpty()) return;
+    if (!remembered || IndexOf(player, remembered) < 0) {
+      m_WeaponSelection.m_Remembered.Reset();
+      player.CanSelectWeapon(0);
+      return;
+    }
+    current = remembered;
+  }
+  if (!IsGrenade(current) || HasAmmo(current)) return;
+  const i32 at = IndexOf(player, current);
+  const i32 count = static_cast<i32>(weapons.GetCount());
+  CGameWeapon* next = nullptr;
+  // The first grenade after the current one, else from the list's start.
+  for (i32 step = 1; step < count && !next; ++step) {
+    CGameWeapon* candidate = weapons[(at + step) % count].Get();
+    if (IsGrenade(candidate)) next = candidate;
+  }
+  CGameWeapon* choice = next && HasAmmo(next) ? next : remembered;
+  const i32 index = choice ? IndexOf(player, choice) : -1;
+  if (index < 0) return;
+  player.CanSelectWeapon(index);
+  player.StopAiming();
+}
+
+// --- Input -----------------------------------------------------------------------------------------
+
+bool UIHud::OnTap(SUIInputContext& context) {
+  if (m_Picker.m_uOpen) return UIHudLoadout::Tap(m_Picker, context);
+  if (!context.m_pTouch) return false;
+  if (UIMessageBox::Tap(m_MessageBox, context)) return true;
+  if (TapPauseButton(context)) return true;
+  if (TapConversation(context)) return true;
+  // The weapon slot buttons would be asked here; nothing fills them.
+  return TapInteraction(context);
+}
+
+bool UIHud::TapPauseButton(SUIInputContext& context) {
+  const CTrackedTouch& touch = *context.m_pTouch;
+  const Rect& rect = m_PauseButton.m_Rect;
+  if (!Inside(rect, touch.m_Current.m_vScreen)) return false;
+  if (Inside(rect, touch.m_Start.m_vScreen)) m_PauseButton.m_uPressed = 1;
+  if (touch.m_bDown || !m_PauseButton.m_uPressed) return true;
+  m_PauseButton.m_uPressed = 0;
+  RunPause();
+  return true;
+}
+
+bool UIHud::TapConversation(SUIInputContext& context) {
+  CGameWorld* world = context.m_pWorld;
+  if (!world) return false;
+  CDialogue& dialogue = world->m_Dialogue;
+  CTrackedTouch& touch = *context.m_pTouch;
+  const Vec2& at = touch.m_Current.m_vScreen;
+  const Vec2& from = touch.m_Start.m_vScreen;
+  const bool tap = touch.m_iState == CTrackedTouch::kTap;
+  const bool lifted = !touch.m_bDown;
+  const TArray<TSmartPtr<CDialogueLine>>& queue = dialogue.GetQueue();
+  const bool seen = !queue.IsEmpty() && queue[0] && queue[0]->m_fElapsed > kLineGuard;
+  UIConversationBox& box = m_Conversation;
+
+  if (dialogue.IsShowing()) {
+    if (queue.IsEmpty()) return false;
+    if (tap && seen) {
+      PlaySound(context, kActionSound);
+      dialogue.Skip();
+    }
+    return true;
+  }
+  if (!box.m_bExpanded) {
+    if (Inside(box.m_Panel, at)) {
+      if (queue.IsEmpty()) return false;
+      if (Inside(box.m_Panel, from) && lifted && tap && seen) {
+        PlaySound(context, kActionSound);
+        dialogue.Skip();
+      }
+      return true;
+    }
+    if (!Inside(box.m_HistoryButton, at)) return false;
+    if (Inside(box.m_HistoryButton, from) && lifted && tap) {
+      PlaySound(context, kActionSound);
+      box.m_bExpanded = true;
+      box.m_Scroll.Init(true);
+    }
+    return true;
+  }
+  if (!Inside(box.m_Panel, at)) return false;
+  if (tap && Inside(box.m_Panel, from) && lifted) {
+    PlaySound(context, kActionSound);
+    box.m_bExpanded = false;
+  } else {
+    touch.m_bClaimed = true;
+    box.m_Scroll.HandleInput(context);
+  }
+  return true;
+}
+
+bool UIHud::TapInteraction(SUIInputContext& context) {
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
+  if (!player || TargetDeclines(*player)) return false;
+  const CTrackedTouch& touch = *context.m_pTouch;
+  if (touch.m_iState != CTrackedTouch::kTap) return false;
+  for (const Rect& rect : m_Interact.m_aRects) {
+    if (!Inside(rect, touch.m_Current.m_vScreen)) continue;
+    Interact(*player, context);
+    return true;
+  }
+  return false;
+}
+
+void UIHud::Interact(CGameCharacter& player, SUIInputContext& context) {
+  player.Use();
+  PlaySound(context, kActionSound);
+}
+
+bool UIHud::OnAction(const Event_Key& event, SUIInputContext& context) {
+  if (event.m_uiSource != Event_Key::kSourceGameController) return false;
+  if (m_MessageBox.m_uVisible) return UIMessageBox::OnAction(m_MessageBox, event, context);
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
+  if (!player) return true;
+  if (!TargetDeclines(*player) && IsKeyBound(context, kActionInteract, event)) {
+    Interact(*player, context);
+    return true;
+  }
+  if (!IsKeyBound(context, kActionPause, event)) return false;
+  RunPause();
+  return true;
+}
+
+void UIHud::SwitchWeapon(SUIInputContext&) {}
+
+// --- The HUD's own operations ----------------------------------------------------------------------
+
+void UIHud::SetScreenTint(const Color4& color, float seconds) { m_Tint.Set(color, seconds); }
+
+void UIHud::SetStopwatch(const String& label, i32 running, i32 reset) {
+  m_Stopwatch.m_sLabel = label;
+  m_Stopwatch.m_uRunning = running != 0 ? 1 : 0;
+  if (reset != 0) m_Stopwatch.m_fElapsed = 0.0f;
+}
+
+void UIHud::SetMissionTimer(const String& label, i32 seconds, const String& script) {
+  m_Countdown.m_sLabel = label;
+  m_Countdown.m_sScript = script;
+  m_Countdown.m_fRemaining = static_cast<float>(seconds);
+  m_Countdown.m_uActive = seconds >= 1 ? 1 : 0;
+}
+
+void UIHud::OpenLoadoutPicker(SUIDrawContext& context, const String& slot) {
+  UIHudLoadout::Open(m_Picker, context, CDBNodePtr(), slot);
+}
+
+void UIHud::OnScriptVerb(const char* verb, i32 value) {
+  String name(verb ? verb : "");
+  name.ToLower();
+  const u8 on = value != 0 ? 1 : 0;
+  static constexpr const char* kTutorials[kTutorialCount] = {"tutorial_move", "tutorial_shoot", "tutorial_sneak"};
+  for (u32 i = 0; i < kTutorialCount; ++i) {
+    if (name != kTutorials[i]) continue;
+    m_aTutorials[i] = STutorialPrompt{on, 0.0f, 0.0f};
+    return;
+  }
+  if (name == "disable_weaponsel") {
+    m_WeaponSelection.m_uEnabled = 0;
+  } else if (name == "enable_weaponsel") {
+    m_WeaponSelection.m_uEnabled = 1;
+  } else if (name == "hide") {
+    m_uVisible = 0;
+    m_fAlpha = 0.0f;
+  } else if (name == "show") {
+    m_uVisible = 1;
+    m_fAlpha = 1.0f;
+  } else if (name == "fadeout") {
+    m_uVisible = 0;
+  } else if (name == "fadein") {
+    m_uVisible = 1;
+  } else if (name == "cutscene") {
+    m_uCutscene = on;
+  }
+}
+
+void UIHud::PreDraw(SUIDrawContext&) {}
+
+void UIHud::OnLocalPlayerRendered(SUIWorldDrawContext&, CGameCharacter&) {}
+
+void UIHud::DrawAwareness(SUIWorldDrawContext&, CGameCharacter&) {}
+
+void UIHud::DrawEdgeIndicator(SUIDrawContext&, const Vec2&, CGameCharacter&) {}
+
+void UIHud::OnCharacterRendered(SUIWorldDrawContext&, CGameCharacter&, u32) {}
+
+}  // namespace vost

@@ -1,0 +1,174 @@
+#pragma once
+
+// UIHud: the page the in-game root draws over the running world. It holds
+// the state of everything laid over the 3D view: a scripted full-screen
+// tint, the low-health overlay, the pause button, the tutorial prompts'
+// timers, the interaction areas, the weapon selection with the automatic
+// grenade switch, the in-game loadout picker, the high-values notice, the
+// mission countdown and the stopwatch, the conversation box, the floating
+// popups and the widgets (score panel, rating stars, heart monitor, message
+// box), and calls them in fixed orders from its draw, update, tap and
+// action.
+//
+// Its page alpha fades towards its visibility at 4 a second ("hide" and
+// "show" jump); every widget draws at that alpha. The tint and the
+// low-health overlay are drawn whatever the alpha. While the picker is open
+// the page draws and answers only the picker but runs its whole update.
+// Timers that stop with the game (countdown, stopwatch, the heart's beat)
+// stand while the world is paused; the fades, the tutorial timers and the
+// event records' decays run on.
+//
+// The mission time, tutorial prompts, weapon panel and heat gauge,
+// objective markers and task schedule, kill streak and combo specials are
+// not part of it yet: their places in the orders are empty, so the weapon
+// switch never switches and no interaction area is ever drawn.
+//
+// Counted, held by the in-game root (UIIngame::CreateHud). Holds its
+// floating popups counted and the remembered weapon weakly. Main thread
+// only.
+
+#include "database/DBNodePtr.h"
+#include "foundation/Array.h"
+#include "foundation/Color.h"
+#include "foundation/String.h"
+#include "foundation/Types.h"
+#include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
+#include "frontend/UIButton.h"
+#include "frontend/UIGameSubClass.h"
+#include "hud/UIControlButton.h"
+#include "hud/UIConversationBox.h"
+#include "hud/UIHeartMonitor.h"
+#include "hud/UIHighValuesNotice.h"
+#include "hud/UIHudLoadout.h"
+#include "hud/UIHudRating.h"
+#include "hud/UIInteractPrompt.h"
+#include "hud/UIMessageBox.h"
+#include "hud/UIScorePanel.h"
+#include "hud/UIScreenTint.h"
+
+namespace vost {
+
+class CGameCharacter;
+class CGameWeapon;
+class UIFloatingPopups;
+
+class UIHud : public UIGameSubClass {
+ public:
+  /// The tutorial prompts, in record order.
+  enum ETutorial : u32 { kTutorialMove = 0, kTutorialShoot = 1, kTutorialSneak = 2, kTutorialCount = 3 };
+
+  /// A tutorial prompt's switch and its two timers (their drawing is the
+  /// tutorial overlay's).
+  struct STutorialPrompt {
+    u8 m_uShown = 0;
+    float m_fRamp = 0.0f;
+    float m_fCycle = 0.0f;
+  };
+  /// Which weapon the player's slot buttons select. Nothing fills the
+  /// buttons or remembers a weapon yet, so the flag the script verbs set
+  /// is read by nothing.
+  struct SWeaponSelection {
+    float m_fScale = 1.0f;
+    u8 m_uEnabled = 1;
+    TArray<UIButton> m_aButtons;
+    i32 m_iSelected = -1;
+    /// The weapon to go back to when the grenades run out.
+    TWeakPtr<CGameWeapon> m_Remembered;
+  };
+  /// Counts down to a script (run once when it reaches 0).
+  struct SCountdown {
+    u8 m_uActive = 0;
+    float m_fRemaining = -999.0f;
+    String m_sLabel;
+    String m_sScript;
+  };
+  struct SStopwatch {
+    u8 m_uRunning = 0;
+    float m_fElapsed = -999.0f;
+    String m_sLabel;
+  };
+
+  /// A new page; null without memory.
+  static TSmartPtr<UIHud> Create();
+  UIHud();
+  ~UIHud() override;
+
+  // --- Page operations ------------------------------------------------------------------
+
+  void Draw(SUIDrawContext& context) override;
+  void Update(SUIUpdateContext& context) override;
+  /// The picker's tap while it is open; else the message box, the pause
+  /// button, the conversation box, the slot buttons and the interaction
+  /// areas, the first that takes it ending the chain.
+  bool OnTap(SUIInputContext& context) override;
+  /// Game-controller keys: the message box, the interaction key (action
+  /// 1) and the pause key (action 14).
+  bool OnAction(const Event_Key& event, SUIInputContext& context) override;
+
+  // --- The HUD's own ----------------------------------------------------------------------
+
+  /// From the current tint to `color` over `seconds`.
+  virtual void SetScreenTint(const Color4& color, float seconds);
+  /// The stopwatch's label and run; `reset` sets it to 0.
+  virtual void SetStopwatch(const String& label, i32 running, i32 reset);
+  /// A countdown of `seconds` to the script `script`; active from 1 s.
+  virtual void SetMissionTimer(const String& label, i32 seconds, const String& script);
+  virtual void OpenLoadoutPicker(SUIDrawContext& context, const String& slot);
+  /// "tutorial_move", "tutorial_shoot", "tutorial_sneak" (shown for a
+  /// non-zero value), "disable_weaponsel", "enable_weaponsel", "hide",
+  /// "show", "fadeout", "fadein", "cutscene" (on for a non-zero value), in
+  /// any letter case; any other verb does nothing.
+  virtual void OnScriptVerb(const char* verb, i32 value);
+  /// Before the root draws anything; nothing.
+  virtual void PreDraw(SUIDrawContext& context);
+  /// The world's render drew the local player or another character; the
+  /// character overlays are not built, so nothing is drawn.
+  virtual void OnLocalPlayerRendered(SUIWorldDrawContext& context, CGameCharacter& player);
+  virtual void DrawAwareness(SUIWorldDrawContext& context, CGameCharacter& character);
+  virtual void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& position, CGameCharacter& character);
+  virtual void OnCharacterRendered(SUIWorldDrawContext& context, CGameCharacter& character, u32 colour);
+  /// The controls' weapon-switch gesture: the weapon panel would switch;
+  /// without one nothing switches and no sound plays.
+  virtual void SwitchWeapon(SUIInputContext& context);
+
+  // --- State, for the root and the tests ------------------------------------------------
+
+  u8 m_uVisible = 1;
+  float m_fAlpha = 1.0f;
+  u8 m_uCutscene = 0;
+  UIScreenTint m_Tint;
+  UIConversationBox m_Conversation;
+  u8 m_uDialogueWasShowing = 0;
+  UIPauseButton m_PauseButton;
+  STutorialPrompt m_aTutorials[kTutorialCount];
+  UIInteractPrompt m_Interact;
+  SWeaponSelection m_WeaponSelection;
+  UIHudLoadout m_Picker;
+  UIHighValuesNotice m_Notice;
+  SCountdown m_Countdown;
+  SStopwatch m_Stopwatch;
+  UIScorePanel m_ScorePanel;
+  UIHudRating m_Rating;
+  UIHeartMonitor m_Heart;
+  UIMessageBox m_MessageBox;
+  TSmartPtr<UIFloatingPopups> m_spPopups;
+
+ private:
+  /// The overlay that pulses red as health falls, with the combo's damage
+  /// flash.
+  void DrawLowHealth(SUIDrawContext& context);
+  void DrawWidgets(SUIDrawContext& context);
+  void UpdateTutorials(float dt);
+  void UpdateTimers(SUIUpdateContext& context);
+  /// An empty grenade gives way to the next grenade type with ammunition,
+  /// else to the remembered weapon.
+  void SwitchEmptyGrenade(CGameCharacter& player);
+  bool TapPauseButton(SUIInputContext& context);
+  bool TapConversation(SUIInputContext& context);
+  bool TapInteraction(SUIInputContext& context);
+  /// The player uses what it touches, with "MENU_action".
+  static void Interact(CGameCharacter& player, SUIInputContext& context);
+};
+
+}  // namespace vost

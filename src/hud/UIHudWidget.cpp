@@ -1,0 +1,34 @@
+#include "hud/UIHudWidget.h"
+
+#include "characters/GameCharacter.h"
+#include "draw2d/DrawTypes.h"
+#include "gameworld/GameWorld.h"
+
+#include <algorithm>
+
+namespace vost::UIHudWidget {
+
+namespace {
+
+/// A maximum health at or below this counts as full health.
+constexpr float kNoMaximum = 0.0001f;
+
+}  // namespace
+
+bool IsWorldPaused(const CGameWorld* world) {
+  return world && (world->m_bUpdateSuspended || world->m_iUpdateSuspendCount > 0);
+}
+
+CGameCharacter* GetLocalPlayer(const CGameWorld* world) { return world ? world->m_LocalPlayer.Get() : nullptr; }
+
+float GetHealthRatio(const CGameWorld* world) {
+  const CGameCharacter* player = GetLocalPlayer(world);
+  if (!player) return 0.0f;
+  const float maximum = player->GetMaxHealth();
+  if (maximum <= kNoMaximum) return 1.0f;
+  return std::clamp(player->GetHealth() / maximum, 0.0f, 1.0f);
+}
+
+u32 PackBlack(float alpha) { return MakeDrawColor(alpha, 0.0f, 0.0f, 0.0f); }
+
+}  // namespace vost::UIHudWidget
