@@ -5,6 +5,7 @@
 
 #include "LoadoutTestSupport.h"
 #include "database/DBManager.h"
+#include "frontend/UIArmorSelect.h"
 #include "frontend/UILoadout.h"
 #include "frontend/UIMinimap.h"
 #include "frontend/UIStore.h"
@@ -241,6 +242,32 @@ TEST_F(UILoadoutTest, SixCardsAlternateRowsAndTheKeysWrap) {
   EXPECT_EQ(Played(), std::vector<std::string>{"MENU_back"});
 }
 
+TEST_F(UILoadoutTest, TheListAreaAndHeaderFollowTheScreen) {
+  struct Case {
+    float w, h;
+    Rect header, list;
+  } cases[] = {{1024, 768, {0, 106, 1024, 40}, {0, 141.5f, 1024, 344}},
+               {1280, 720, {0, 52.5f, 1280, 37.5f}, {0, 85.78125f, 1280, 322.5f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.w);
+    Draw2D().SetScreenSize(Rect{0, 0, c.w, c.h}, false);
+    Draw2D().OnScreenSize(Vec2{c.w, c.h});
+    Page().SetShownImmediate(true);
+    const std::vector<Quad> quads = Redraw();
+    u32 found = 0;
+    for (const Quad& q : Of(quads, m_pFlat)) {
+      const Rect b = Bounds(q);
+      for (const Rect& want : {c.header, c.list}) {
+        found += (q[0].color == 0x7F000000u && std::fabs(b.y - want.y) < 0.01f &&
+                  std::fabs(b.height - want.height) < 0.01f && std::fabs(b.width - want.width) < 0.01f)
+                     ? 1u
+                     : 0u;
+      }
+    }
+    EXPECT_EQ(found, 2u) << "the header and the list's backing, black at half the fade";
+  }
+}
+
 TEST_F(UILoadoutTest, TheEntryListInsertsOnlyWithinItsCount) {
   L::EntryList list;
   EXPECT_EQ(list.InsertAt(1), nullptr);
@@ -420,6 +447,28 @@ TEST_F(UILoadoutTest, TheStoreCommandReachesEveryPageAndLeavesWithThem) {
   EXPECT_NE(commands.Find(String("fe_open_store")), nullptr) << "this page still listens";
   m_spPage.Reset();
   EXPECT_EQ(commands.Find(String("fe_open_store")), nullptr);
+}
+
+TEST_F(UILoadoutTest, OnlyTheShownPageOpensItsStoreAndOnlyWithPayments) {
+  TSmartPtr<UIArmorSelect> armour = UIArmorSelect::Create();
+  ASSERT_TRUE(armour);
+  Open(1);
+  Played();
+  m_OptionsPlatform.m_Store.m_bPayments = true;
+  m_App.ExecuteCommandLine(String("fe_open_store"));
+  EXPECT_TRUE(Page().GetStore()->IsShown());
+  EXPECT_FALSE(armour->GetStore()->IsShown()) << "hidden";
+  EXPECT_EQ(Played(), std::vector<std::string>{}) << "the command plays nothing";
+  // The store button and the store action open it with a sound.
+  Page().GetStore()->Show(false);
+  EXPECT_TRUE(Tap(Page().GetStoreButton().m_Rect));
+  EXPECT_TRUE(Page().GetStore()->IsShown());
+  EXPECT_EQ(Played(), std::vector<std::string>{"MENU_action"});
+  Page().GetStore()->Show(false);
+  m_OptionsPlatform.m_Store.m_bPayments = false;
+  EXPECT_TRUE(Tap(Page().GetStoreButton().m_Rect));
+  EXPECT_FALSE(Page().GetStore()->IsShown());
+  EXPECT_EQ(Played(), std::vector<std::string>{});
 }
 
 }  // namespace
