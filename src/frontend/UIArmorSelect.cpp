@@ -1,6 +1,5 @@
 #include "frontend/UIArmorSelect.h"
 
-#include "database/DBManager.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/ScreenBlur.h"
@@ -42,11 +41,6 @@ bool IsBound(const SUIInputContext& context, u32 action, const Event_Key& event)
          context.m_pSetup->m_pInput->IsKeyBoundToAction(action, event);
 }
 
-CDBManager* Database() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetDBManager() : nullptr;
-}
-
 u32 Black(float alpha) { return static_cast<u32>(255.0f * std::clamp(alpha, 0.0f, 1.0f)) << 24; }
 
 }  // namespace
@@ -60,24 +54,13 @@ TSmartPtr<UIArmorSelect> UIArmorSelect::Create() {
 UIArmorSelect::UIArmorSelect() {
   m_spStore = UIStore::Create();
   m_spBackdrop = CScreenBlur::Create(kBackdropDownscale);
-  CDBManager* database = Database();
-  if (database && m_CommandListener.Bind(this, &UIArmorSelect::OnCommand))
-    database->GetCommands().Register(kCmdOpenStore, kOpenStoreCommand, "", m_CommandListener);
+  if (m_CommandListener.Bind(this, &UIArmorSelect::OnCommand)) RegisterOpenStore(m_CommandListener);
 }
 
-UIArmorSelect::~UIArmorSelect() {
-  // A destroyed listener would leave the command listed, reaching nobody.
-  if (CDBManager* database = Database()) database->GetCommands().RemoveOwner(m_CommandListener);
-}
+UIArmorSelect::~UIArmorSelect() { UnregisterCommands(m_CommandListener); }
 
 void UIArmorSelect::OnCommand(const CDBCommandCall& call, CContext*) {
-  if (m_bShown && call.m_uId == kCmdOpenStore) OpenStore();
-}
-
-bool UIArmorSelect::OpenStore() {
-  if (!m_spStore || !StorePaymentsAllowed()) return false;
-  m_spStore->Show(true);
-  return true;
+  if (m_bShown && call.m_uId == kOpenStoreCommandId) OpenStorePage(m_spStore.Get());
 }
 
 void UIArmorSelect::DropEntries() {
@@ -287,7 +270,7 @@ bool UIArmorSelect::OnTap(SUIInputContext& context) {
   } else if (m_BackButton.HitTest(context) && m_BackButton.m_bActivated) {
     Hide(context);
   } else if (m_StoreButton.HitTest(context) && m_StoreButton.m_bActivated) {
-    if (OpenStore()) Play(context, "MENU_action");
+    if (OpenStorePage(m_spStore.Get())) Play(context, "MENU_action");
   }
   return true;
 }
@@ -333,7 +316,7 @@ bool UIArmorSelect::OnAction(const Event_Key& event, SUIInputContext& context) {
   } else if (IsBound(context, kActionBack, event)) {
     Hide(context);
   } else if (IsBound(context, kActionStore, event)) {
-    if (OpenStore()) Play(context, "MENU_action");
+    if (OpenStorePage(m_spStore.Get())) Play(context, "MENU_action");
   }
   return true;
 }

@@ -53,9 +53,6 @@ class UIArmorSelect : public UIGameSubClass {
   static constexpr u32 kActionPrevious = 7;
   static constexpr u32 kActionNext = 8;
   static constexpr u32 kActionStore = 18;
-  /// The console command's id within the page's set.
-  static constexpr u32 kCmdOpenStore = 556;
-  static constexpr const char* kOpenStoreCommand = "fe_open_store";
   /// Page and selection rates, per second.
   static constexpr float kFadeRate = 4.0f;
   /// Purchase flash decay, per second.
@@ -128,7 +125,6 @@ class UIArmorSelect : public UIGameSubClass {
 
  private:
   void DropEntries();
-  bool OpenStore();
   void Hide(SUIInputContext& context);
   /// Previous (-1) or next (1) reachable card, wrapping.
   void Step(i32 step, SUIInputContext& context);

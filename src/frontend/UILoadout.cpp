@@ -1,6 +1,5 @@
 #include "frontend/UILoadout.h"
 
-#include "database/DBManager.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/ScreenBlur.h"
@@ -42,11 +41,6 @@ bool IsBound(const SUIInputContext& context, u32 action, const Event_Key& event)
          context.m_pSetup->m_pInput->IsKeyBoundToAction(action, event);
 }
 
-CDBManager* Database() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetDBManager() : nullptr;
-}
-
 /// Names equal without regard to ASCII letter case.
 bool SameName(const String& a, const String& b) {
   const i32 n = a.GetLength();
@@ -81,24 +75,13 @@ TSmartPtr<UILoadout> UILoadout::Create() { return TSmartPtr<UILoadout>(new (std:
 UILoadout::UILoadout() {
   m_spStore = UIStore::Create();
   m_spBackdrop = CScreenBlur::Create(kBackdropDownscale);
-  CDBManager* database = Database();
-  if (database && m_CommandListener.Bind(this, &UILoadout::OnCommand))
-    database->GetCommands().Register(kCmdOpenStore, kOpenStoreCommand, "", m_CommandListener);
+  if (m_CommandListener.Bind(this, &UILoadout::OnCommand)) RegisterOpenStore(m_CommandListener);
 }
 
-UILoadout::~UILoadout() {
-  // A destroyed listener would leave the command listed, reaching nobody.
-  if (CDBManager* database = Database()) database->GetCommands().RemoveOwner(m_CommandListener);
-}
+UILoadout::~UILoadout() { UnregisterCommands(m_CommandListener); }
 
 void UILoadout::OnCommand(const CDBCommandCall& call, CContext*) {
-  if (m_bShown && call.m_uId == kCmdOpenStore) OpenStore();
-}
-
-bool UILoadout::OpenStore() {
-  if (!m_spStore || !StorePaymentsAllowed()) return false;
-  m_spStore->Show(true);
-  return true;
+  if (m_bShown && call.m_uId == kOpenStoreCommandId) OpenStorePage(m_spStore.Get());
 }
 
 void UILoadout::DropEntries() {
@@ -341,7 +324,7 @@ bool UILoadout::OnTap(SUIInputContext& context) {
   } else if (m_BackButton.HitTest(context) && m_BackButton.m_bActivated) {
     Hide(context);
   } else if (m_StoreButton.HitTest(context) && m_StoreButton.m_bActivated) {
-    if (OpenStore()) Play(context, "MENU_action");
+    if (OpenStorePage(m_spStore.Get())) Play(context, "MENU_action");
   }
   return true;
 }
@@ -395,7 +378,7 @@ bool UILoadout::OnAction(const Event_Key& event, SUIInputContext& context) {
     return true;
   }
   if (IsBound(context, kActionStore, event)) {
-    if (OpenStore()) Play(context, "MENU_action");
+    if (OpenStorePage(m_spStore.Get())) Play(context, "MENU_action");
     return true;
   }
   return false;

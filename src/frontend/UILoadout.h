@@ -49,9 +49,6 @@ class UILoadout : public UIGameSubClass {
   static constexpr u32 kActionStore = 18;
   static constexpr u32 kActionUp = 19;
   static constexpr u32 kActionDown = 20;
-  /// The console command's id within the page's set.
-  static constexpr u32 kCmdOpenStore = 556;
-  static constexpr const char* kOpenStoreCommand = "fe_open_store";
   /// Page, panel and highlight rates, per second.
   static constexpr float kFadeRate = 4.0f;
   /// The stat bars fill in half a second.
@@ -178,8 +175,6 @@ class UILoadout : public UIGameSubClass {
 
  private:
   void DropEntries();
-  /// Opens the store page when the platform's store takes payments.
-  bool OpenStore();
   /// Moves the cursor for one of the four move actions; false for others.
   bool Move(u32 action, SUIInputContext& context);
   void Hide(SUIInputContext& context);
