@@ -399,6 +399,9 @@ TEST_F(UILoadoutPanelTest, CardsShowTheirOwnershipLevelAndPurchasePop) {
 
   // Bought through the confirmation: the icon pops at 1.5 half-way, none
   // drawn in its place, and the price is gone.
+  Page().ChooseEntry(Card(0));
+  Redraw();
+  EXPECT_EQ(Page().GetContinueButton().m_uStyle, UIButton::kStyleGray) << "the shotgun, not owned";
   SetCredits(5000);
   ASSERT_TRUE(Profile::Purchase(Player(), Weapon("shotgun")));
   EXPECT_EQ(Credits(), 0);
@@ -413,7 +416,7 @@ TEST_F(UILoadoutPanelTest, CardsShowTheirOwnershipLevelAndPurchasePop) {
   Updates(30);
   EXPECT_EQ(Weapon("shotgun")->m_fHighlight, 0.0f);
   Redraw();
-  EXPECT_EQ(Page().GetContinueButton().m_uStyle, UIButton::kStyleNormal) << "the rifle, owned";
+  EXPECT_EQ(Page().GetContinueButton().m_uStyle, UIButton::kStyleNormal) << "the shotgun, bought";
 }
 
 TEST_F(UILoadoutPanelTest, TheCountLabelCentresTheIconAndNumberTogether) {
