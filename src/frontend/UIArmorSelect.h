@@ -29,11 +29,11 @@
 #include "frontend/UIButton.h"
 #include "frontend/UIGameSubClass.h"
 #include "frontend/UIScrollArea.h"
+#include "items/DBComboSpecialDef.h"
+#include "items/DBGameEquipmentDef.h"
 
 namespace vost {
 
-class CDBComboSpecialDef;
-class CDBGameEquipmentDef;
 class CPlateTile;
 class CScreenBlur;
 class UIStore;

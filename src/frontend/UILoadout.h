@@ -33,10 +33,10 @@
 #include "frontend/UIGauges.h"
 #include "frontend/UIPopupManager.h"
 #include "frontend/UIScrollArea.h"
+#include "items/DBGameWeaponDef.h"
 
 namespace vost {
 
-class CDBGameWeaponDef;
 class CScreenBlur;
 class UIStore;
 
