@@ -1064,4 +1064,55 @@ strings
 		string id = "ui_hud_high_values_eliminated"
 		string data = "High-value targets eliminated"
 	}
+	// The loadout and armour pages.
+	ui_primary_weapon
+	{
+		string id = "ui_primary_weapon"
+		string data = "Primary weapon"
+	}
+	ui_secondary_weapon
+	{
+		string id = "ui_secondary_weapon"
+		string data = "Secondary weapon"
+	}
+	ui_wpn_please_equip
+	{
+		string id = "ui_wpn_please_equip"
+		string data = "Choose a weapon to equip."
+	}
+	ui_loadout_equipped
+	{
+		string id = "ui_loadout_equipped"
+		string data = "Equipped"
+	}
+	ui_stats_dps
+	{
+		string id = "ui_stats_dps"
+		string data = "Damage per second"
+	}
+	ui_stats_fire_rate
+	{
+		string id = "ui_stats_fire_rate"
+		string data = "Fire rate"
+	}
+	ui_stats_heatsink
+	{
+		string id = "ui_stats_heatsink"
+		string data = "Heatsink"
+	}
+	ui_help_armor
+	{
+		string id = "ui_help_armor"
+		string data = "Armour"
+	}
+	ui_stats_speed
+	{
+		string id = "ui_stats_speed"
+		string data = "Speed"
+	}
+	ui_stats_powers
+	{
+		string id = "ui_stats_powers"
+		string data = "Powers"
+	}
 }

@@ -176,7 +176,7 @@ class CApp : public CEngineGameApp, public IGameServices {
   /// shows "/game.ui.cant_afford" when the active profile cannot afford it,
   /// else keeps the definition (weakly) as the item awaiting purchase and
   /// shows "/game.ui.confirm_purchase"; ShowPopup's answer. False for none.
-  bool ConfirmPurchase(CDBNode* definition);
+  bool ConfirmPurchase(CDBNode* definition) override;
   /// True when the active profile has completed at least 5 floors, the
   /// rate-prompt countdown has run out and "/savegame.settings"
   /// "rate_game_shown" is not set. Shows nothing itself.

@@ -69,6 +69,11 @@ float CDBGameEquipmentDef::GetMovementSpeed() {
 
 IObject* CDBGameEquipmentDef::GetIcon() { return CDBNodePtr(this).GetBoxObject("icon", nullptr); }
 
+void CDBGameEquipmentDef::ResetStatMaxima() {
+  ms_fHighestMaxHealth = 0.0f;
+  ms_fHighestMovementSpeed = 0.0f;
+}
+
 void CDBGameEquipmentDef::UpdateStatMaxima(const CDBNodePtr& list) {
   TArray<CDBGameEquipmentDef*> defs;
   CollectDefs(defs, list);

@@ -65,6 +65,8 @@ class CDBGameEquipmentDef : public CDBGameItemDef {
   /// Raises the highest values to those of each equipment definition among
   /// the list's children.
   static void UpdateStatMaxima(const CDBNodePtr& list);
+  /// Both maxima back to 0 (tests measure bars against their own lists).
+  static void ResetStatMaxima();
   static float GetHighestMaxHealth() { return ms_fHighestMaxHealth; }
   static float GetHighestMovementSpeed() { return ms_fHighestMovementSpeed; }
 

@@ -295,6 +295,14 @@ float CDBGameWeaponDef::GetHeatScore(float level) const {
          GetOverheatDuration(level) + GetCoolingDuration(level);
 }
 
+void CDBGameWeaponDef::ResetStatRanges() {
+  ms_fHighestDamageRate = 0.0f;
+  ms_fHighestFireRate = 0.0f;
+  ms_fHighestHeatScore = 0.0f;
+  ms_fLowestHeatScore = FLT_MAX;
+  ms_fHighestTimeToOverheat = 0.0f;
+}
+
 void CDBGameWeaponDef::UpdateStatRanges(const CDBNodePtr& list) {
   TArray<CDBGameWeaponDef*> defs;
   CollectDefs(defs, list);

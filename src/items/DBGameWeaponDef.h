@@ -139,6 +139,9 @@ class CDBGameWeaponDef : public CDBGameEquipmentDef {
 
   /// Widens the five ranges by every weapon definition of the list.
   static void UpdateStatRanges(const CDBNodePtr& list);
+  /// The five ranges back to their start (tests measure bars against
+  /// ranges of their own lists).
+  static void ResetStatRanges();
   static float GetHighestDamageRate() { return ms_fHighestDamageRate; }
   static float GetHighestFireRate() { return ms_fHighestFireRate; }
   static float GetHighestHeatScore() { return ms_fHighestHeatScore; }

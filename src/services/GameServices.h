@@ -25,6 +25,7 @@ class CAchievementManager;
 class CAnalyticsReporter;
 class CApp;
 class CDBManager;
+class CDBNode;
 class CDBNodePtr;
 class CDBParser;
 class CDB_chapter_def;
@@ -125,6 +126,13 @@ class IGameServices {
   virtual bool ShowPopup(const CDBNodePtr& popup, i32 argument) = 0;
   virtual bool ShowMenuPopup(const CDBNodePtr& popup, i32 argument) = 0;
   virtual bool MaybeShowRateGame() = 0;
+  /// Asks the player to confirm buying the item `definition` names, or
+  /// tells them they cannot afford it; whether a popup was shown. The
+  /// purchase itself follows the confirmation.
+  virtual bool ConfirmPurchase(CDBNode* definition) {
+    (void)definition;
+    return false;
+  }
   virtual bool SaveGame() = 0;
   virtual bool StartSaveLoad() = 0;
   virtual bool IsCloudBusy() = 0;

@@ -21,6 +21,7 @@
 #include "input/GameInput.h"
 #include "online/LeaderboardRecords.h"
 #include "online/Leaderboards.h"
+#include "online/StoreDevice.h"
 
 #include <map>
 #include <string>
@@ -52,8 +53,16 @@ class COptionsAudio : public CComboAudio {
   std::map<CAudioVoiceBase*, float> m_Gains;
 };
 
+/// Takes payments while the test says so.
+class COptionsStore : public CStoreDevice {
+ public:
+  bool CanMakePayments() override { return m_bPayments; }
+  bool m_bPayments = false;
+};
+
 class COptionsPlatform : public CComboPlatform {
  public:
+  CStoreDevice* GetStoreDevice() override { return &m_Store; }
   CAudioDevice* GetAudioDevice() override { return &m_Voices; }
   CLeaderboards* GetLeaderboards() override { return &m_Network; }
   bool OpenURL(const String& url, bool inApp) override {
@@ -64,6 +73,7 @@ class COptionsPlatform : public CComboPlatform {
   COptionsAudio m_Voices;
   COptionsNetwork m_Network;
   std::vector<std::string> m_aOpened;
+  COptionsStore m_Store;
 };
 
 /// Web links allowed or not as the test says; the test's drawer.
