@@ -1,6 +1,8 @@
 #include "frontend/FrontendPages.h"
 
+#include "frontend/UIArmorSelect.h"
 #include "frontend/UIGameSubClass.h"
+#include "frontend/UILoadout.h"
 #include "frontend/UIMainMenu.h"
 #include "frontend/UIOptions.h"
 #include "frontend/UISocial.h"
@@ -34,6 +36,20 @@ void SetWorldHooks(SFrontendPages& pages) {
   };
 }
 
+void SetLoadoutHooks(SFrontendPages& pages) {
+  pages.m_pfnLoadout = [] { return TSmartPtr<UIGameSubClass>(UILoadout::Create().Get()); };
+  pages.m_pfnLoadoutSetWeaponSlot = [](UIGameSubClass& page, i32 slot) {
+    static_cast<UILoadout&>(page).SetWeaponSlot(slot);
+  };
+  pages.m_pfnLoadoutSetShownImmediate = [](UIGameSubClass& page, bool shown) {
+    static_cast<UILoadout&>(page).SetShownImmediate(shown);
+  };
+  pages.m_pfnArmour = [] { return TSmartPtr<UIGameSubClass>(UIArmorSelect::Create().Get()); };
+  pages.m_pfnArmourSetShownImmediate = [](UIGameSubClass& page, bool shown) {
+    static_cast<UIArmorSelect&>(page).SetShownImmediate(shown);
+  };
+}
+
 }  // namespace
 
 SFrontendPages SFrontendPages::Defaults() {
@@ -42,6 +58,7 @@ SFrontendPages SFrontendPages::Defaults() {
   pages.m_pfnOptions = &MakeOptions;
   pages.m_pfnSocial = &MakeSocial;
   SetWorldHooks(pages);
+  SetLoadoutHooks(pages);
   return pages;
 }
 

@@ -37,8 +37,8 @@ class UIGameSubClass;
 struct SFrontendPages {
   using Maker = TSmartPtr<UIGameSubClass> (*)();
 
-  /// The game's pages: main menu, floor-select world, options, social (the
-  /// world's wheel hook stays empty: Linux's wheel event carries no amount).
+  /// The game's six pages with their hooks (the world's wheel hook stays
+  /// empty: Linux's wheel event carries no amount).
   static SFrontendPages Defaults();
 
   // --- Makers, called in the order main menu, world, loadout, armour,
