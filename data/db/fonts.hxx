@@ -48,12 +48,14 @@ game
 			real SmallcapsScale = 0.8
 			string fallback = "arial_RUSSIA"
 		}
-		// The HUD's counters: digits that do not shift as they change.
-		Numbers
+		// Font 6: the words of the screens (statistics labels, popup titles,
+		// prompts, option captions); proportional, so that a word keeps its
+		// letters together.
+		Caption
 		{
 			string Fontdef = "aldrich_small"
-			int FixedWidth = 0
-			int MaxDigitWidthChange = 2
+			int Spacing = 1
+			string fallback = "arial_RUSSIA"
 		}
 		Title
 		{
@@ -123,6 +125,14 @@ game
 			string Fontdef = "aldrich_small"
 			real ScaleTo = 30
 			string fallback = "arial_small"
+		}
+		// Counters whose digits do not shift as they change: every glyph in
+		// the cell of the widest ("W"), so it suits digits, not words.
+		Numbers
+		{
+			string Fontdef = "aldrich_small"
+			int FixedWidth = 0
+			int MaxDigitWidthChange = 2
 		}
 	}
 }

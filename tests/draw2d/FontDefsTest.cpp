@@ -123,15 +123,30 @@ TEST_F(FontDefsTest, GameFontsCoverTheFourFaces) {
   EXPECT_EQ(set->FindFont("Body")->GetFallback(), set->FindFont("arial_RUSSIA"));
 }
 
+// The indices the screens select.
+constexpr u32 kScreenFonts[] = {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+
 // The screens select fonts by index; a fallback face there (Cyrillic only)
 // draws their Latin texts as nothing.
 TEST_F(FontDefsTest, TheIndicesTheScreensSelectAreNotFallbackFaces) {
   TSmartPtr<CFontRegistry> set = Read(std::string(VOST_SOURCE_DIR) + "/data/db", "fonts.hxx", "game.fonts");
-  constexpr u32 kScreenFonts[] = {0, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
   for (u32 index : kScreenFonts) {
     const CGlyphFont* font = set->GetFont(index);
     ASSERT_NE(font, nullptr) << index;
     EXPECT_FALSE(font->GetDefinition().m_bIsFallback) << index << " " << font->GetName().GetCStr();
+  }
+}
+
+// The screens write words in these fonts (labels, titles, prompts); a
+// fixed-width face sets every letter in the cell of its widest, "W", so
+// "Kills" would read "K i l l s".
+TEST_F(FontDefsTest, TheIndicesTheScreensSelectSpaceLettersByTheirWidths) {
+  TSmartPtr<CFontRegistry> set = Read(std::string(VOST_SOURCE_DIR) + "/data/db", "fonts.hxx", "game.fonts");
+  for (u32 index : kScreenFonts) {
+    const CGlyphFont* font = set->GetFont(index);
+    ASSERT_NE(font, nullptr) << index;
+    EXPECT_LT(2.0f * font->GetTextWidthA("IIII"), font->GetTextWidthA("WWWW"))
+        << index << " " << font->GetName().GetCStr();
   }
 }
 

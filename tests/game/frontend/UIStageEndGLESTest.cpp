@@ -2,9 +2,10 @@
 // 1024 x 768, on the front end's generated plate with the game's fonts and
 // English strings and the rating screen's three real stars (sgbuild's star
 // scene) with their effects' particles (the game's particle plate): a run
-// of 1000 kill points at level 3 with credits and a new high score and a
-// rating of 2.5, skipped in its third state, both popups closed while the
-// filled stars still sparkle, compared with its golden picture. Regenerate the picture with
+// of 1000 kill points on the second floor of the second chapter at level 3
+// with credits and a new high score and a rating of 2.5, skipped in its
+// third state, both popups closed while the filled stars still sparkle,
+// compared with its golden picture. Regenerate the picture with
 //   VOST_UPDATE_CONTENT=1 build/test/tests/game/game_tests --gtest_filter='UIStageEndGLES*'
 
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "files/DBResource.h"
 #include "files/FactoryContext.h"
 #include "files/FileDevice.h"
+#include "files/LocString.h"
 #include "files/LocaleManager.h"
 #include "floors/StageStats.h"
 #include "frontend/TrackedTouch.h"
@@ -29,6 +31,7 @@
 #include "gameapp/AppContext.h"
 #include "kinds/EngineDBKinds.h"
 #include "platform/Platform.h"
+#include "progress/CurrentGame.h"
 #include "shaders/AppRenderMaterialArray.h"
 
 namespace vost::test {
@@ -77,8 +80,10 @@ class UIStageEndGLES : public UIPlateGLES {
     CFileDevice game(VOST_SOURCE_DIR "/data/db", nullptr);
     database.SetFileSystem(&game);
     // The fonts, the particles, and the page's content: its end buttons,
-    // the star scene and the stars' effects.
-    for (const char* source : {"fonts.hxx", "particles.hxx", "ui_stageend.hxx"}) {
+    // the star scene and the stars' effects; the texts' values and their
+    // lexicon, and the chapters with the current game, which the banner
+    // names.
+    for (const char* source : {"fonts.hxx", "particles.hxx", "ui_stageend.hxx", "app.hxx", "progress.hxx"}) {
       ASSERT_TRUE(database.LoadFile(source, database.GetRoot())) << source;
     }
     database.SetFileSystem(nullptr);
@@ -96,7 +101,7 @@ class UIStageEndGLES : public UIPlateGLES {
     locale.SetFileSystem(m_Texts.get());
     const CDBNodePtr languages = m_spApp->Path("test_languages");
     languages.FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
-    ASSERT_TRUE(locale.Init(languages, CDBNodePtr()));
+    ASSERT_TRUE(locale.Init(languages, database.GetRoot().ResolveString(String("/game.ui.lexicon"))));
     CLocaleManager::SetInstance(&locale);
     ASSERT_TRUE(locale.SetLanguage(String("en"), false));
 
@@ -115,6 +120,9 @@ class UIStageEndGLES : public UIPlateGLES {
     m_Update.m_pSetup = m_Tap.m_pSetup = &m_Setup;
     m_Update.m_fDt = kTick;
     Tracker();
+    // The second floor of the second chapter, a shaft of three floors.
+    ASSERT_TRUE(SetCurrentChapter(String("chapter_2")));
+    SetCurrentFloor(1);
     m_spPage = UIStageEnd::Create();
     ASSERT_TRUE(m_spPage);
   }
@@ -217,6 +225,7 @@ TEST_F(UIStageEndGLES, ThePageAfterASkipWithItsPopupsClosedMatchesItsGoldenPictu
   m_spRating->Update(kTick);
   m_Context.m_fAlpha = 1.0f;
   const std::vector<u8> rows = Render([&](CDrawBase&) { m_spPage->Draw(m_Context); });
+  EXPECT_EQ(CLocString("ui_stageend_floorcomplete").ToString(), StringW(u"Floor 2 of 3 complete"));
   ExpectGolden(rows, kGolden, "ui_stage_end.png");
 }
 
