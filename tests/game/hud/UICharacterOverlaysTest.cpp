@@ -168,5 +168,23 @@ TEST_F(UICharacterOverlaysTest, WithNothingInTheWayTheLaserRunsItsLengthFromTheM
   EXPECT_TRUE(Laser(0.0f).empty());
 }
 
+TEST_F(UICharacterOverlaysTest, AHiddenHudDrawsNoMessageOrLaser) {
+  TSmartPtr<CDraw3D> messages(new CDraw3D());
+  messages->Init(nullptr, m_spTiles.Get(), false);
+  m_World.m_apDraw3D[0] = messages.Get();
+  m_spWorld->m_LocalPlayer = m_spCharacter.Get();
+  UIFloatingMessages* list = UIFloatingMessages::GetOrCreate(m_spCharacter.Get(), &m_Setup);
+  list->AddAt(Vec3{}, u"100% %s done", Color4{1, 1, 1, 1}, false, Blob(), Blob(), 1.0f, 1.0f, 0.5f);
+  for (CDraw3D* draw : {messages.Get(), m_spDraw3D.Get()}) draw->Begin3D(nullptr);
+  UICharacterOverlays::OnLocalPlayerRendered(m_World, m_spCharacter.Get(), 0.0f);
+  EXPECT_EQ(messages->m_uVertexCount, 0u);
+  EXPECT_EQ(m_spDraw3D->m_uVertexCount, 0u);
+  // Shown, its icons are drawn; without a weapon there is no laser.
+  UICharacterOverlays::OnLocalPlayerRendered(m_World, m_spCharacter.Get(), 1.0f);
+  EXPECT_EQ(m_spDraw3D->m_uVertexCount, 0u);
+  for (CDraw3D* draw : {messages.Get(), m_spDraw3D.Get()}) draw->End3D();
+  m_World.m_apDraw3D[0] = nullptr;
+}
+
 }  // namespace
 }  // namespace vost::test
