@@ -1114,6 +1114,7 @@ strings
 	{
 		string id = "ui_stats_powers"
 		string data = "Powers"
+	}
 	ui_dialog_tap
 	{
 		string id = "ui_dialog_tap"
