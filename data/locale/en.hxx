@@ -1115,4 +1115,9 @@ strings
 		string id = "ui_stats_powers"
 		string data = "Powers"
 	}
+	ui_dialog_tap
+	{
+		string id = "ui_dialog_tap"
+		string data = "Tap"
+	}
 }

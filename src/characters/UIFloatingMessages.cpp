@@ -2,8 +2,10 @@
 
 #include "characters/GameCharacter.h"
 #include "draw2d/PlateTile.h"
+#include "gameworld/GameWorld.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace vost {
@@ -77,7 +79,40 @@ void UIFloatingMessages::AddPopupRequests(i32 kind, i32 count) {
   request.m_vPosition = (owner ? owner->GetPosition() : Vec3{}) - Vec3{0, 0.5f, 0};
   request.m_iKind = kind;
   const i32 total = std::max(1, std::min(count, kMaxPopupRequests));
-  for (i32 i = 0; i < total; ++i) m_aPopupRequests.Append(request);
+  for (i32 i = 0; i < total && m_aPopupRequests.GetCount() < static_cast<u32>(kMaxPopupRequests); ++i)
+    m_aPopupRequests.Append(request);
+}
+
+Color4 UIFloatingMessages::GetOwnerColour(const SOwnerPalette& palette) const {
+  constexpr Color4 kWhite{1, 1, 1, 1};
+  const CGameCharacter* owner = m_Owner.Get();
+  CGameWorld* world = owner ? owner->GetGameWorld() : nullptr;
+  const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  if (!player) return kWhite;
+  if (owner == player) {
+    const Color4& c = palette.m_Player;
+    return owner->m_bCrouched ? Color4{1, c.b * 0.75f, c.r * 0.75f, c.g * 0.75f} : c;
+  }
+  if (owner->IsAfflicted(2)) return palette.m_Unfriendly;
+  float weight = 0.0f;
+  const i32 awareness = owner->GetRelationTo(player, &weight);
+  const i32 relation = world->GetFactionRelation(owner->m_iFaction, player->m_iFaction);
+  const Color4 marker = owner->GetGlowColor();
+  Color4 fromAwareness = awareness == 1 ? palette.m_Unfriendly : awareness == 2 ? marker : palette.m_Friendly;
+  Color4 fromRelation = palette.m_Friendly;
+  if (relation == 1) {
+    fromRelation = palette.m_Unfriendly;
+  } else if (relation == 2) {
+    fromRelation = marker;
+    if (awareness == 0) fromAwareness = palette.m_Unfriendly;
+  }
+  weight = std::clamp(weight, 0.0f, 1.0f);
+  Vec3 rgb{fromAwareness.r + (fromRelation.r - fromAwareness.r) * weight,
+           fromAwareness.g + (fromRelation.g - fromAwareness.g) * weight,
+           fromAwareness.b + (fromRelation.b - fromAwareness.b) * weight};
+  const float lengthSq = Dot(rgb, rgb);
+  rgb = lengthSq > 0.0001f ? rgb * (1.0f / std::sqrt(lengthSq)) : Vec3{1, 1, 1};
+  return Color4{1, rgb.x, rgb.y, rgb.z};
 }
 
 void UIFloatingMessages::TakePopupRequests(TArray<SPopupRequest>& out) {

@@ -5,7 +5,8 @@
 // adds them; the HUD updates and draws them above the character. The list
 // also collects the character's requests for floating popup icons. The list
 // keeps the texts and their motion (adding with stacking, the update) and
-// the popup requests; it draws nothing and knows no owner colour.
+// the popup requests, and works out the colour its owner is marked in; it
+// draws nothing.
 //
 // Counted; the character holds its list by a counted reference and the list
 // holds its owner weakly, so adding to the list of a character that has gone
@@ -53,8 +54,18 @@ class UIFloatingMessages : public CRefObject {
     Vec3 m_vPosition;
     i32 m_iKind = 0;
   };
-  /// The most requests one AddPopupRequests adds.
+  /// The most requests one AddPopupRequests adds, and the most the list
+  /// keeps pending: only the local player's list is ever taken, so the
+  /// others' would grow for good.
   static constexpr i32 kMaxPopupRequests = 200;
+
+  /// The palette entries the owner colour is made of (the screens' palette
+  /// lives above the play group, so its reader hands them over).
+  struct SOwnerPalette {
+    Color4 m_Player;
+    Color4 m_Friendly;
+    Color4 m_Unfriendly;
+  };
 
   explicit UIFloatingMessages(CGameCharacter* owner, const UISetup* setup = nullptr);
   ~UIFloatingMessages() override;
@@ -79,10 +90,17 @@ class UIFloatingMessages : public CRefObject {
 
   /// The motion given to the texts added next.
   virtual void SetMotion(bool physics, const Vec3& velocity, const Vec3& acceleration, float damping);
-  /// max(1, min(count, 200)) requests of `kind` half a unit below the owner.
+  /// max(1, min(count, 200)) requests of `kind` half a unit below the owner;
+  /// those beyond 200 pending are dropped.
   virtual void AddPopupRequests(i32 kind, i32 count);
   /// Moves the pending requests into `out` (emptied first), in order.
   virtual void TakePopupRequests(TArray<SPopupRequest>& out);
+  /// The colour the owner is marked in: the player's own (darker and
+  /// turned while crouching), the unfriendly one while confused, else a
+  /// blend of how the owner's faction stands to the player's and how aware
+  /// the owner is of the player, at unit length. Opaque white when the
+  /// owner or the local player is gone.
+  virtual Color4 GetOwnerColour(const SOwnerPalette& palette) const;
 
   const TArray<SMessage>& GetMessages() const { return m_aMessages; }
   const TArray<SPopupRequest>& GetPopupRequests() const { return m_aPopupRequests; }
@@ -93,6 +111,10 @@ class UIFloatingMessages : public CRefObject {
   Vec3 m_vAcceleration;
   float m_fDamping = 0.0f;
   u8 m_bPhysics = 0;
+  /// The HUD's speech bubbles over the owner are stacked by the sum of
+  /// their ages (each at most 1), summed once per bubble frame.
+  u32 m_uBubbleFrame = 0;
+  float m_fBubbleStack = 0.0f;
 
  private:
   /// Moves older texts near the newest one out of its way.

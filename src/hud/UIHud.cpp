@@ -7,7 +7,9 @@
 #include "frontend/TrackedTouch.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UICharacterOverlays.h"
 #include "hud/UIFloatingPopups.h"
+#include "hud/UIHudLayout.h"
 #include "hud/UIHudWidget.h"
 #include "input/GameInput.h"
 #include "items/ComboState.h"
@@ -148,7 +150,10 @@ void UIHud::DrawWidgets(SUIDrawContext& context) {
   UIHudRating::Draw(m_Rating, context);
   UIHeartMonitor::Draw(m_Heart, context, below);
   UIMessageBox::Draw(m_MessageBox, context);
-  if (m_spPopups) m_spPopups->Draw(context);
+  if (m_spPopups) {
+    m_spPopups->SetWeaponPanelRect(UIHudLayout::GetWeaponPanelRect(context));
+    m_spPopups->Draw(context);
+  }
 }
 
 // --- Update ----------------------------------------------------------------------------------------
@@ -407,12 +412,18 @@ void UIHud::OnScriptVerb(const char* verb, i32 value) {
 
 void UIHud::PreDraw(SUIDrawContext&) {}
 
-void UIHud::OnLocalPlayerRendered(SUIWorldDrawContext&, CGameCharacter&) {}
+void UIHud::OnLocalPlayerRendered(SUIWorldDrawContext& context, CGameCharacter& player) {
+  UICharacterOverlays::OnLocalPlayerRendered(context, &player, m_fAlpha);
+}
 
 void UIHud::DrawAwareness(SUIWorldDrawContext&, CGameCharacter&) {}
 
-void UIHud::DrawEdgeIndicator(SUIDrawContext&, const Vec2&, CGameCharacter&) {}
+void UIHud::DrawEdgeIndicator(SUIDrawContext& context, const Vec2& position, CGameCharacter& character) {
+  UICharacterOverlays::DrawEdgeIndicator(context, position, &character, m_fAlpha);
+}
 
-void UIHud::OnCharacterRendered(SUIWorldDrawContext&, CGameCharacter&, u32) {}
+void UIHud::OnCharacterRendered(SUIWorldDrawContext& context, CGameCharacter& character, u32) {
+  UICharacterOverlays::OnCharacterRendered(context, &character, m_fAlpha);
+}
 
 }  // namespace vost

@@ -122,8 +122,10 @@ class UIHud : public UIGameSubClass {
   virtual void OnScriptVerb(const char* verb, i32 value);
   /// Before the root draws anything; nothing.
   virtual void PreDraw(SUIDrawContext& context);
-  /// The world's render drew the local player or another character; the
-  /// character overlays are not built, so nothing is drawn.
+  /// The world's render drew the local player or another character: their
+  /// floating messages, the player's laser, and in the 2D pass the arrows
+  /// at the screen's edge (UICharacterOverlays). DrawAwareness draws
+  /// nothing: nothing calls it.
   virtual void OnLocalPlayerRendered(SUIWorldDrawContext& context, CGameCharacter& player);
   virtual void DrawAwareness(SUIWorldDrawContext& context, CGameCharacter& character);
   virtual void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& position, CGameCharacter& character);

@@ -342,7 +342,7 @@ TEST_F(GearTest, FloatingMessagePopupsAndPhysicsSteps) {
   list.AddPopupRequests(1, 0);
   TArray<UIFloatingMessages::SPopupRequest> taken;
   list.TakePopupRequests(taken);
-  EXPECT_EQ(taken.GetCount(), 201u);
+  EXPECT_EQ(taken.GetCount(), 200u) << "a list keeps no more than 200 pending";
   EXPECT_TRUE(list.GetPopupRequests().IsEmpty());
 
   const float steps[] = {0.05f, 0.02f, 0.01f};

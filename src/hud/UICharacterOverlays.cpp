@@ -1,0 +1,226 @@
+#include "hud/UICharacterOverlays.h"
+
+#include "app/DBLookup.h"
+#include "app/EngineGameApp.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "draw2d/Draw3D.h"
+#include "draw2d/DrawTypes.h"
+#include "draw2d/PlateTile.h"
+#include "draw2d/UIAtlas.h"
+#include "frontend/UIContext.h"
+#include "frontend/UISetup.h"
+#include "gameworld/GameCollisionWorld.h"
+#include "gameworld/GameWorld.h"
+#include "items/DBGameWeaponDef.h"
+#include "items/GameWeapon.h"
+#include "render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vost::UICharacterOverlays {
+
+namespace {
+
+constexpr float kHidden = 0.0001f;
+constexpr i32 kFontMessage = 1;
+constexpr i32 kMessageSlot = 1;
+constexpr i32 kRingSlot = 0;
+constexpr i32 kLaserSlot = 2;
+constexpr i32 kAdditive = 1;
+constexpr Color4 kWhite{1, 1, 1, 1};
+constexpr float kTurn = 6.283f;
+/// How fast the smoke texture drifts along the beam's ground plane.
+constexpr float kSmokeScale = 0.1825f;
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+Vec3 Normalised(const Vec3& v, const Vec3& fallback) {
+  const float lengthSq = Dot(v, v);
+  return lengthSq > kHidden ? v * (1.0f / std::sqrt(lengthSq)) : fallback;
+}
+
+/// The icon's factor to the line height `h`; 0 for no icon or a flat one.
+float IconFactor(CDraw3D& draw, CPlateTile* icon, float h) {
+  if (!icon) return 0.0f;
+  const float height = draw.GetTileSize(icon).y;
+  return height > kHidden ? h / height : 0.0f;
+}
+
+void DrawMessage(CDraw3D& draw, const UISetup& setup, const UIFloatingMessages::SMessage& message) {
+  draw.SelectSlot(kMessageSlot);
+  draw.SetFont(kFontMessage);
+  draw.m_iAlign = kAlignCentreY;
+  draw.m_uColor0 = PackColor(message.m_Color, 1.0f);
+  draw.m_fUniformScale = message.m_fScale * (draw.IsSmallScreen() ? 1.5f : 1.0f);
+  draw.SetOrigin(message.m_vPosition);
+
+  CPlateTile* before = message.m_IconBefore.Get();
+  CPlateTile* after = message.m_IconAfter.Get();
+  const float h = draw.GetFontHeight(kTileScaled);
+  const float beforeFactor = IconFactor(draw, before, h);
+  const float afterFactor = IconFactor(draw, after, h);
+  float w = draw.GetTextWidthFlagsfW(kTileScaled, u"%s", message.m_sText.GetCStr());
+  if (beforeFactor > 0.0f) w += draw.GetTileSize(before).x * beforeFactor + 4.0f;
+  if (afterFactor > 0.0f) w += draw.GetTileSize(after).x * afterFactor;
+
+  float x = -w * 0.5f;
+  if (beforeFactor > 0.0f) {
+    draw.DrawTileScaled(beforeFactor, Vec2{x, 0.0f}, before, 0, 0);
+    x += draw.GetTileSize(before).x * beforeFactor + 4.0f;
+  }
+  x += draw.DrawTextFlagsf(x, 0.0f, kTileScaled, u"%s", message.m_sText.GetCStr());
+  if (afterFactor > 0.0f) draw.DrawTileScaled(afterFactor, Vec2{x, 0.0f}, after, 0, 0);
+  draw.m_fUniformScale = 1.0f;
+
+  if (message.m_fRing <= kHidden) return;
+  // The ring widens as the message fades.
+  draw.SelectSlot(kRingSlot);
+  draw.SetOrigin(message.m_vPosition);
+  const float r = message.m_fRing * (1.0f - message.m_Color.a) * 100.0f;
+  Color4 colour = message.m_Color;
+  colour.a *= 0.5f;
+  draw.m_uColor0 = PackColor(colour, 1.0f);
+  draw.m_iAlign = kAlignCentre;
+  draw.m_fAngle = setup.m_fSecondFraction * kTurn;
+  draw.DrawSegmentedRing(6, kTileRotated, 0.0f, 0.0f, r, r + 5.5f, 0.5f, 1.0f);
+}
+
+/// The texture the beam's smoke drifts in; null draws the beam flat.
+CTexture* LaserTexture() {
+  const CDBNodePtr special = GetDBNode(CEngineGameApp::Get(), "/game.special");
+  return special.IsValid() ? KindCast<CTexture>(special.GetResourceByURL(CDBURL("laser_smoke"))) : nullptr;
+}
+
+}  // namespace
+
+UIFloatingMessages::SOwnerPalette OwnerPalette(const UISetup& setup) {
+  return UIFloatingMessages::SOwnerPalette{setup.RGB_PLAYER, setup.RGB_FRIENDLY, setup.RGB_UNFRIENDLY};
+}
+
+Color4 OwnerColour(const UIFloatingMessages* list, const UISetup* setup) {
+  return list && setup ? list->GetOwnerColour(OwnerPalette(*setup)) : kWhite;
+}
+
+void OnLocalPlayerRendered(SUIWorldDrawContext& context, CGameCharacter* player, float hudAlpha) {
+  if (hudAlpha <= kHidden) return;
+  if (!UIFloatingMessages::GetOrCreate(player, context.m_pSetup)) return;
+  OnCharacterRendered(context, player, hudAlpha);
+  const CDBGameWeaponDef* weapon = player->GetCurrentWeaponDef();
+  if (weapon && weapon->m_bShowLaserSight) DrawLaserSight(context, player, kLaserLength);
+}
+
+void OnCharacterRendered(SUIWorldDrawContext& context, CGameCharacter* character, float hudAlpha) {
+  CDraw3D* draw = context.m_apDraw3D[0];
+  if (hudAlpha <= kHidden || !draw || !context.m_pSetup) return;
+  UIFloatingMessages* list = UIFloatingMessages::GetOrCreate(character, context.m_pSetup);
+  if (!list) return;
+  draw->SelectSlot(kMessageSlot);
+  draw->SetFont(kFontMessage);
+  draw->m_iAlign = kAlignBottom | kAlignCentreX;
+  for (const UIFloatingMessages::SMessage& message : list->GetMessages())
+    DrawMessage(*draw, *context.m_pSetup, message);
+}
+
+void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& screenPos, CGameCharacter* character, float hudAlpha) {
+  if (hudAlpha <= kHidden || !character || !context.m_pDraw || !context.m_pSetup) return;
+  if (!character->GetController() || character->IsHidden()) return;
+  CDraw2D& draw = *context.m_pDraw;
+  const UISetup& setup = *context.m_pSetup;
+  const Rect& view = draw.m_rcView;
+  const float width = view.width, height = view.height;
+  const Vec2 p{Clamp01(screenPos.x) * width, Clamp01(screenPos.y) * height};
+
+  const CGameWorld* world = context.m_pWorld;
+  const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  Color4 colour = character->IsHostileTo(player) ? setup.RGB_ENEMY : setup.RGB_FRIENDLY;
+  if (const UIFloatingMessages* list = UIFloatingMessages::GetOrCreate(character, &setup))
+    colour = list->GetOwnerColour(OwnerPalette(setup));
+
+  // Arrows shrink the further off screen their character is.
+  const Vec2 off{screenPos.x - 0.5f, screenPos.y - 0.5f};
+  const float dSq = off.x * off.x + off.y * off.y;
+  const float d = dSq < kHidden ? 0.0f : std::sqrt(dSq);
+  const float k = 1.0f - Clamp01(d - 0.5f);
+  if (k <= 0.0f) return;
+
+  const bool insideX = p.x > kHidden && p.x < width - kHidden;
+  i32 align = 0;
+  u32 flags = 0;
+  if (p.y <= kHidden) {
+    align = insideX ? kAlignCentreX : (p.x <= kHidden ? 0 : kAlignRight);
+    flags = kTileScaled;
+  } else if (p.y >= height - kHidden) {
+    align = kAlignBottom | (insideX ? kAlignCentreX : (p.x <= kHidden ? 0 : kAlignRight));
+    flags = kTileScaled | kTileMirrorY;
+  } else if (insideX) {
+    return;
+  } else if (p.x <= kHidden) {
+    align = kAlignCentreY;
+    flags = kTileTurnMinus | kTileScaled;
+  } else {
+    align = kAlignCentreY | kAlignRight;
+    flags = kTileTurnPlus | kTileScaled;
+  }
+  draw.m_iAlign = align;
+  draw.m_uColor0 = PackColor(colour, Clamp01(context.m_fAlpha * hudAlpha));
+  draw.DrawTileScaled(k * k * 0.75f, Vec2{view.x + p.x, view.y + p.y}, UIAtlas_GetTile(EUIImage::LIGHTBLOB), flags, 0);
+}
+
+void DrawLaserSight(SUIWorldDrawContext& context, CGameCharacter* character, float length) {
+  CDraw3D* draw = context.m_apDraw3D[1];
+  if (length < kHidden || !character || !draw) return;
+
+  Vec3 aim;
+  if (CGameWeapon* weapon = character->GetCurrentWeapon()) {
+    const CSGSpatialBlock* spatial = weapon->GetSpatial();
+    if (spatial) aim = spatial->m_World.m_Transform[2] * -1.0f;
+  } else if (character->m_pPuppet) {
+    aim = *character->m_pPuppet->GetAimTarget() * -1.0f;
+  }
+  const Vec3 d = Normalised(aim, Vec3{1, 0, 0});
+  const Vec3 s = Normalised(Cross(d, Vec3{0, 1, 0}), Vec3{1, 0, 0});
+  const Vec3 muzzle = character->GetMuzzlePos();
+  // The cast starts level with the character, so a muzzle inside a wall
+  // still stops the beam.
+  const float back = std::max(0.0f, Dot(muzzle - character->GetPosition(), d * -1.0f));
+
+  CGameWorld* world = character->GetGameWorld();
+  CGameCollisionWorld* collision = world ? world->GetCollisionWorld() : nullptr;
+  if (collision) {
+    SDirectionalCast cast;
+    cast.m_vFrom = muzzle + d * back;
+    cast.m_vTo = muzzle - d * length;
+    cast.m_bGroupA = cast.m_bGroupB = cast.m_bTestNodes = 1;
+    cast.m_uNodeMask = 2;
+    SAttachmentGuard guard;
+    CGameCharacter::PushAttachmentFlag(guard, character);
+    const bool hit = collision->DirectionalCast(cast);
+    CGameCharacter::PopAttachmentFlag(guard);
+    if (hit) length = (back + length) * cast.m_fFraction - back;
+  }
+
+  draw->SetSlotAxes(kLaserSlot, s, d, Vec2{1.0f, 1.0f});
+  draw->SelectSlot(kLaserSlot);
+  draw->SetOrigin(muzzle);
+  CTexture* texture = LaserTexture();
+  CPlateTile* flat = texture ? nullptr : draw->GetFlatTile();
+  const float clock = context.m_pSetup ? context.m_pSetup->m_fTenSecondFraction : 0.0f;
+  auto corner = [&](float k, float y, float alpha) {
+    const float u = clock + (k * s.x + y * d.x - muzzle.x) * kSmokeScale;
+    const float v = (k * s.z + y * d.z - muzzle.z) * kSmokeScale;
+    return STexturedVertex{k, y, alpha, 1.0f, 0.0f, 0.0f, u, v};
+  };
+  const float mid = 0.75f * length;
+  const STexturedVertex solid[4] = {corner(-0.02f, 0.0f, 1.0f), corner(0.02f, 0.0f, 1.0f), corner(0.02f, mid, 1.0f),
+                                    corner(-0.02f, mid, 1.0f)};
+  const STexturedVertex fading[4] = {corner(-0.02f, mid, 1.0f), corner(0.02f, mid, 1.0f), corner(0.02f, length, 0.0f),
+                                     corner(-0.02f, length, 0.0f)};
+  draw->SetRenderMode(kAdditive, 0);
+  draw->DrawTexturedQuad(solid, flat, texture);
+  draw->DrawTexturedQuad(fading, flat, texture);
+  draw->SetRenderMode(0, 0);
+}
+
+}  // namespace vost::UICharacterOverlays
