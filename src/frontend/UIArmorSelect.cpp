@@ -8,6 +8,7 @@
 #include "files/LocString.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "frontend/UIStore.h"
@@ -31,15 +32,6 @@ constexpr i32 kBackdropDownscale = 2;
 constexpr i32 kFontHeader = 10;
 
 float U(float v) { return UIScale::Float(v); }
-
-void Play(SUIInputContext& context, const char* sound) {
-  if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
-}
-
-bool IsBound(const SUIInputContext& context, u32 action, const Event_Key& event) {
-  return context.m_pSetup && context.m_pSetup->m_pInput &&
-         context.m_pSetup->m_pInput->IsKeyBoundToAction(action, event);
-}
 
 u32 Black(float alpha) { return static_cast<u32>(255.0f * std::clamp(alpha, 0.0f, 1.0f)) << 24; }
 
@@ -89,7 +81,7 @@ void UIArmorSelect::SetShownImmediate(bool show) {
 
 void UIArmorSelect::Hide(SUIInputContext& context) {
   Show(false);
-  Play(context, "MENU_back");
+  PlayUISound(context, "MENU_back");
 }
 
 // --- The list ------------------------------------------------------------------------------
@@ -259,18 +251,18 @@ bool UIArmorSelect::OnTap(SUIInputContext& context) {
     if (!entry.m_bActivated) break;
     if (!entry.m_bSelectedCard) {
       SelectEntry(entry);
-      Play(context, "MENU_action");
+      PlayUISound(context, "MENU_action");
     } else if (EquipOrBuySelected()) {
-      Play(context, "MENU_action");
+      PlayUISound(context, "MENU_action");
     }
     break;
   }
   if (m_ContinueButton.HitTest(context) && m_ContinueButton.m_bActivated) {
-    if (EquipOrBuySelected()) Play(context, "MENU_action");
+    if (EquipOrBuySelected()) PlayUISound(context, "MENU_action");
   } else if (m_BackButton.HitTest(context) && m_BackButton.m_bActivated) {
     Hide(context);
   } else if (m_StoreButton.HitTest(context) && m_StoreButton.m_bActivated) {
-    if (OpenStorePage(m_spStore.Get())) Play(context, "MENU_action");
+    if (OpenStorePage(m_spStore.Get())) PlayUISound(context, "MENU_action");
   }
   return true;
 }
@@ -301,22 +293,22 @@ void UIArmorSelect::Step(i32 step, SUIInputContext& context) {
   m_iSelected = std::clamp(found, 0, count - 1);
   SelectEntry(m_aEntries[static_cast<u32>(m_iSelected)]);
   m_iScrollTarget = m_iSelected;
-  Play(context, "MENU_navigate");
+  PlayUISound(context, "MENU_navigate");
 }
 
 bool UIArmorSelect::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (!m_bShown) return false;
   if (m_spStore && m_spStore->OnAction(event, context)) return true;
-  if (IsBound(context, kActionPrevious, event)) {
+  if (IsActionBound(context, kActionPrevious, event)) {
     Step(-1, context);
-  } else if (IsBound(context, kActionNext, event)) {
+  } else if (IsActionBound(context, kActionNext, event)) {
     Step(1, context);
-  } else if (IsBound(context, kActionConfirm, event)) {
-    if (EquipOrBuySelected()) Play(context, "MENU_action");
-  } else if (IsBound(context, kActionBack, event)) {
+  } else if (IsActionBound(context, kActionConfirm, event)) {
+    if (EquipOrBuySelected()) PlayUISound(context, "MENU_action");
+  } else if (IsActionBound(context, kActionBack, event)) {
     Hide(context);
-  } else if (IsBound(context, kActionStore, event)) {
-    if (OpenStorePage(m_spStore.Get())) Play(context, "MENU_action");
+  } else if (IsActionBound(context, kActionStore, event)) {
+    if (OpenStorePage(m_spStore.Get())) PlayUISound(context, "MENU_action");
   }
   return true;
 }

@@ -10,6 +10,7 @@
 #include "frontend/UIDraw.h"
 #include "frontend/UIEffect.h"
 #include "frontend/UIGauges.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "frontend/UIWorld.h"
@@ -92,10 +93,6 @@ i32 DifficultyTier(i32 difficulty, const char*& key) {
   }
   key = "diff_very_hard";
   return 4;
-}
-
-void Play(SUIInputContext& context, const char* sound) {
-  if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
 }
 
 bool IsAction(const SUIContext& context, u32 action, const Event_Key& event) {
@@ -601,15 +598,15 @@ bool UIChapterPage::OnTap(SUIInputContext& context) {
     FloorEntry& entry = m_aFloors[static_cast<u32>(i)];
     if (!entry.m_Button.HitTest(context)) continue;
     m_iHighlight = i;
-    if (entry.m_Button.m_bActivated && PressFloor(context, entry)) Play(context, "MENU_action");
+    if (entry.m_Button.m_bActivated && PressFloor(context, entry)) PlayUISound(context, "MENU_action");
     break;
   }
   if (m_BackButton.HitTest(context) && m_BackButton.m_bActivated) {
-    if (ReturnToMainMenu()) Play(context, "MENU_back");
+    if (ReturnToMainMenu()) PlayUISound(context, "MENU_back");
   } else if (m_PreviousButton.HitTest(context) && m_PreviousButton.m_bActivated) {
-    if (HasPreviousChapter() && StepChapter(-1)) Play(context, "MENU_action");
+    if (HasPreviousChapter() && StepChapter(-1)) PlayUISound(context, "MENU_action");
   } else if (m_NextButton.HitTest(context) && m_NextButton.m_bActivated) {
-    if (HasNextChapter() && StepChapter(1)) Play(context, "MENU_action");
+    if (HasNextChapter() && StepChapter(1)) PlayUISound(context, "MENU_action");
   }
   return true;
 }
@@ -628,27 +625,27 @@ bool UIChapterPage::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (IsAction(context, kActionConfirm, event)) {
     if (m_iHighlight >= 0 && m_iHighlight < static_cast<i32>(m_aFloors.GetCount()) &&
         PressFloor(context, m_aFloors[static_cast<u32>(m_iHighlight)])) {
-      Play(context, "MENU_action");
+      PlayUISound(context, "MENU_action");
     }
     return true;
   }
   if (IsAction(context, kActionBack, event)) {
-    if (ReturnToMainMenu()) Play(context, "MENU_back");
+    if (ReturnToMainMenu()) PlayUISound(context, "MENU_back");
     return true;
   }
   if (IsAction(context, kActionPreviousChapter, event)) {
-    if (HasPreviousChapter() && StepChapter(-1)) Play(context, "MENU_action");
+    if (HasPreviousChapter() && StepChapter(-1)) PlayUISound(context, "MENU_action");
     return false;
   }
   if (IsAction(context, kActionNextChapter, event)) {
-    if (HasNextChapter() && StepChapter(1)) Play(context, "MENU_action");
+    if (HasNextChapter() && StepChapter(1)) PlayUISound(context, "MENU_action");
   }
   return false;
 }
 
 bool UIChapterPage::OnBack(SUIInputContext& context) {
   if (!m_bShown) return false;
-  if (m_fFade >= 1.0f && ReturnToMainMenu()) Play(context, "MENU_back");
+  if (m_fFade >= 1.0f && ReturnToMainMenu()) PlayUISound(context, "MENU_back");
   return true;
 }
 
@@ -673,7 +670,7 @@ void UIChapterPage::StepCursor(SUIInputContext& context, bool forward) {
   m_iHighlight = stop;
   SelectOnly(stop);
   m_iScrollTarget = stop;
-  Play(context, "MENU_action");
+  PlayUISound(context, "MENU_action");
 }
 
 void UIChapterPage::Reset(const Event_PlatformD*) { m_aFloors.Clear(); }
@@ -696,7 +693,7 @@ bool UIChapterPage::RestoreSelection() {
 
 bool UIChapterPage::PressFloor(SUIInputContext& context, FloorEntry& entry) {
   if (entry.m_Button.m_bLocked) {
-    Play(context, "MENU_locked");
+    PlayUISound(context, "MENU_locked");
     return false;
   }
   const TSmartPtr<CDB_chapter_def> chapter = GetChapter();

@@ -6,8 +6,10 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "foundation/Runtime.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "frontend/UIStore.h"
@@ -32,27 +34,10 @@ constexpr i32 kFontHeader = 10;
 
 float U(float v) { return UIScale::Float(v); }
 
-void Play(SUIInputContext& context, const char* sound) {
-  if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
-}
-
-bool IsBound(const SUIInputContext& context, u32 action, const Event_Key& event) {
-  return context.m_pSetup && context.m_pSetup->m_pInput &&
-         context.m_pSetup->m_pInput->IsKeyBoundToAction(action, event);
-}
-
 /// Names equal without regard to ASCII letter case.
 bool SameName(const String& a, const String& b) {
-  const i32 n = a.GetLength();
-  if (n != b.GetLength()) return false;
-  const char* p = a.GetCStr();
-  const char* q = b.GetCStr();
-  for (i32 i = 0; i < n; ++i) {
-    const char x = (p[i] >= 'A' && p[i] <= 'Z') ? static_cast<char>(p[i] - 'A' + 'a') : p[i];
-    const char y = (q[i] >= 'A' && q[i] <= 'Z') ? static_cast<char>(q[i] - 'A' + 'a') : q[i];
-    if (x != y) return false;
-  }
-  return true;
+  return EqualsFoldedAscii(a.GetCStr(), static_cast<size_t>(a.GetLength()), b.GetCStr(),
+                           static_cast<size_t>(b.GetLength()));
 }
 
 float Toward(float value, bool up, float step) { return std::clamp(value + (up ? step : -step), 0.0f, 1.0f); }
@@ -117,7 +102,7 @@ void UILoadout::SetWeaponSlot(i32 slot) {
 
 void UILoadout::Hide(SUIInputContext& context) {
   Show(false);
-  Play(context, "MENU_back");
+  PlayUISound(context, "MENU_back");
 }
 
 // --- The list ------------------------------------------------------------------------------
@@ -312,19 +297,19 @@ bool UILoadout::OnTap(SUIInputContext& context) {
     if (entry.m_bActivated) {
       if (!entry.m_bChosen) {
         ChooseEntry(entry);
-        Play(context, "MENU_action");
+        PlayUISound(context, "MENU_action");
       } else if (EquipOrBuySelected()) {
-        Play(context, "MENU_action");
+        PlayUISound(context, "MENU_action");
       }
     }
     break;
   }
   if (m_ContinueButton.HitTest(context) && m_ContinueButton.m_bActivated) {
-    Play(context, EquipOrBuySelected() ? "MENU_back" : "MENU_locked");
+    PlayUISound(context, EquipOrBuySelected() ? "MENU_back" : "MENU_locked");
   } else if (m_BackButton.HitTest(context) && m_BackButton.m_bActivated) {
     Hide(context);
   } else if (m_StoreButton.HitTest(context) && m_StoreButton.m_bActivated) {
-    if (OpenStorePage(m_spStore.Get())) Play(context, "MENU_action");
+    if (OpenStorePage(m_spStore.Get())) PlayUISound(context, "MENU_action");
   }
   return true;
 }
@@ -358,7 +343,7 @@ bool UILoadout::Move(u32 action, SUIInputContext& context) {
   m_iCursor = std::clamp(target, 0, count - 1);
   ChooseEntry(m_Entries[static_cast<u32>(m_iCursor)]);
   m_iScrollTarget = m_iCursor;
-  Play(context, "MENU_navigate");
+  PlayUISound(context, "MENU_navigate");
   return true;
 }
 
@@ -367,18 +352,18 @@ bool UILoadout::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (m_spStore && m_spStore->OnAction(event, context)) return true;
   if (m_Popups.OnAction(event, context)) return true;
   for (u32 action : {kActionUp, kActionDown, kActionLeft, kActionRight}) {
-    if (IsBound(context, action, event)) return Move(action, context);
+    if (IsActionBound(context, action, event)) return Move(action, context);
   }
-  if (IsBound(context, kActionConfirm, event)) {
-    if (EquipOrBuySelected()) Play(context, "MENU_action");
+  if (IsActionBound(context, kActionConfirm, event)) {
+    if (EquipOrBuySelected()) PlayUISound(context, "MENU_action");
     return true;
   }
-  if (IsBound(context, kActionBack, event)) {
+  if (IsActionBound(context, kActionBack, event)) {
     Hide(context);
     return true;
   }
-  if (IsBound(context, kActionStore, event)) {
-    if (OpenStorePage(m_spStore.Get())) Play(context, "MENU_action");
+  if (IsActionBound(context, kActionStore, event)) {
+    if (OpenStorePage(m_spStore.Get())) PlayUISound(context, "MENU_action");
     return true;
   }
   return false;

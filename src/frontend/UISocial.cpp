@@ -7,6 +7,7 @@
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "frontend/UISocialDraw.h"
@@ -30,15 +31,6 @@ namespace {
 constexpr i32 kBackdropDownscale = 2;
 
 float U(float v) { return UIScale::Float(v); }
-
-void Play(SUIInputContext& context, const char* sound) {
-  if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
-}
-
-bool IsBound(const SUIInputContext& context, u32 action, const Event_Key& event) {
-  return context.m_pSetup && context.m_pSetup->m_pInput &&
-         context.m_pSetup->m_pInput->IsKeyBoundToAction(action, event);
-}
 
 bool ChallengesOffered() {
   IGameServices* services = IGameServices::Get();
@@ -212,33 +204,33 @@ bool UISocial::OnTap(SUIInputContext& context) {
   }
   if (m_BackButton.HitTest(context) && m_BackButton.m_bActivated) {
     Show(false);
-    Play(context, "MENU_back");
+    PlayUISound(context, "MENU_back");
     return true;
   }
   if (m_LeftButton.HitTest(context) && m_LeftButton.m_bActivated && IsAtRest() && current >= 1) {
     MoveTo(current - 1);
-    Play(context, "MENU_action");
+    PlayUISound(context, "MENU_action");
     return true;
   }
   if (m_RightButton.HitTest(context) && m_RightButton.m_bActivated && IsAtRest() && current < count - 1) {
     MoveTo(current + 1);
-    Play(context, "MENU_action");
+    PlayUISound(context, "MENU_action");
     return true;
   }
   if (m_ChallengesButton.HitTest(context) && m_ChallengesButton.m_bActivated) {
     if (ChallengesOffered() && m_iChallengesIndex != -1 && IsAtRest() && current != m_iChallengesIndex) {
       MoveTo(m_iChallengesIndex);
-      Play(context, "MENU_action");
+      PlayUISound(context, "MENU_action");
     }
     return true;
   }
   UIGameSubClass* page = current >= 0 && current < count ? m_Pages.Get(static_cast<u32>(current)) : nullptr;
   if (m_RefreshButton.HitTest(context) && m_RefreshButton.m_bActivated) {
-    if (page && page->OnPrimaryButton()) Play(context, "MENU_action");
+    if (page && page->OnPrimaryButton()) PlayUISound(context, "MENU_action");
     return true;
   }
   if (m_SortButton.IsShown() && m_SortButton.HitTest(context) && m_SortButton.m_bActivated) {
-    if (page && page->OnSecondaryButton()) Play(context, "MENU_action");
+    if (page && page->OnSecondaryButton()) PlayUISound(context, "MENU_action");
     return true;
   }
   return true;
@@ -252,26 +244,26 @@ bool UISocial::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (m_Pages.Action(event, context)) return true;
   const i32 current = GetCurrentIndex();
   const i32 count = static_cast<i32>(m_Pages.GetCount());
-  if (IsBound(context, kActionLeft, event)) {
+  if (IsActionBound(context, kActionLeft, event)) {
     if (IsAtRest() && current >= 1) {
       MoveTo(current - 1);
-      Play(context, "MENU_action");
+      PlayUISound(context, "MENU_action");
     }
     return true;
   }
-  if (IsBound(context, kActionRight, event)) {
+  if (IsActionBound(context, kActionRight, event)) {
     if (IsAtRest() && current < count - 1) {
       MoveTo(current + 1);
-      Play(context, "MENU_action");
+      PlayUISound(context, "MENU_action");
     }
     return true;
   }
-  if (IsBound(context, kActionBack, event)) {
+  if (IsActionBound(context, kActionBack, event)) {
     Show(false);
-    Play(context, "MENU_back");
+    PlayUISound(context, "MENU_back");
     return true;
   }
-  if (IsBound(context, kActionChallenges, event)) {
+  if (IsActionBound(context, kActionChallenges, event)) {
     if (m_iChallengesIndex != -1 && current != m_iChallengesIndex) MoveTo(m_iChallengesIndex);
     return true;
   }
@@ -286,7 +278,7 @@ bool UISocial::OnBack(SUIInputContext& context) {
   if (!m_bShown && m_fAlpha <= 0.0f) return false;
   if (m_bShown && m_fAlpha >= 1.0f) {
     Show(false);
-    Play(context, "MENU_back");
+    PlayUISound(context, "MENU_back");
   }
   return true;
 }

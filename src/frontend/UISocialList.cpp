@@ -9,6 +9,7 @@
 #include "frontend/LocValues.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
@@ -47,15 +48,6 @@ bool IsLoggedIn() {
 bool IsLoading() {
   CSocial* social = Social();
   return social && social->IsLoading();
-}
-
-void Play(SUIInputContext& context, const char* sound) {
-  if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
-}
-
-bool IsBound(const SUIInputContext& context, u32 action, const Event_Key& event) {
-  return context.m_pSetup && context.m_pSetup->m_pInput &&
-         context.m_pSetup->m_pInput->IsKeyBoundToAction(action, event);
 }
 
 CDBNodePtr DataOf(CDBNodePtr (CSocial::*get)() const) {
@@ -177,7 +169,7 @@ void UISocialList::Update(SUIUpdateContext& context) {
 void UISocialList::Activate(u32 index, SUIInputContext& context) {
   UISocialListItem* item = m_aRows[index]->m_pItem;
   if (!item || !item->Activate(*this, context)) return;
-  Play(context, "MENU_action");
+  PlayUISound(context, "MENU_action");
   UIGameSubClass* owner = m_pOwner.Get();
   if ((m_uiFlags & kFlagHideOwner) && owner) owner->Show(false);
 }
@@ -198,8 +190,8 @@ bool UISocialList::OnTap(SUIInputContext& context) {
 
 bool UISocialList::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (!IsInteractive()) return false;
-  const bool up = IsBound(context, kActionUp, event);
-  if (up || IsBound(context, kActionDown, event)) {
+  const bool up = IsActionBound(context, kActionUp, event);
+  if (up || IsActionBound(context, kActionDown, event)) {
     const i32 count = static_cast<i32>(m_aRows.GetCount());
     if (count == 0) return true;
     const i32 step = up ? -1 : 1;
@@ -216,10 +208,10 @@ bool UISocialList::OnAction(const Event_Key& event, SUIInputContext& context) {
     if (pick == m_iSelected) return true;
     m_iSelected = std::clamp(pick, 0, count - 1);
     m_iScrollTo = m_iSelected;
-    Play(context, "MENU_navigate");
+    PlayUISound(context, "MENU_navigate");
     return true;
   }
-  if (IsBound(context, kActionConfirm, event)) {
+  if (IsActionBound(context, kActionConfirm, event)) {
     if (ConfirmActs() && m_iSelected >= 0 && m_iSelected < static_cast<i32>(m_aRows.GetCount())) {
       Activate(static_cast<u32>(m_iSelected), context);
     }
@@ -331,7 +323,7 @@ bool UIChallengeItem::Activate(UISocialList& list, SUIInputContext& context) {
   const i32 floor = static_cast<i32>(GetScoreContextFloor(static_cast<u32>(challenge->m_uStageContext)));
   const bool known = IsChapter(chapterName) && floor < GetChapterDef(chapterName)->GetStageCount();
   if (!known) {
-    Play(context, "MENU_locked");
+    PlayUISound(context, "MENU_locked");
     return false;
   }
   SetChallenge(challenge, true);

@@ -1,0 +1,20 @@
+#pragma once
+
+// What the pages' input handlers ask of the input context: a UI sound
+// played at full volume when the context has a sound bank, and whether a
+// key is bound to an action of the game's bindings when it has a set-up.
+// Main thread only.
+
+#include "foundation/Types.h"
+
+namespace vost {
+
+struct Event_Key;
+struct SUIInputContext;
+
+/// The sound played at volume 1; nothing without a sound bank.
+void PlayUISound(SUIInputContext& context, const char* sound);
+/// Whether `event` is bound to `action`; false without the set-up's bindings.
+bool IsActionBound(const SUIInputContext& context, u32 action, const Event_Key& event);
+
+}  // namespace vost
