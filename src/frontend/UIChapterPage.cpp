@@ -95,11 +95,6 @@ i32 DifficultyTier(i32 difficulty, const char*& key) {
   return 4;
 }
 
-bool IsAction(const SUIContext& context, u32 action, const Event_Key& event) {
-  const CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
-  return input && input->IsKeyBoundToAction(action, event);
-}
-
 i32 NeededStars(const CDB_chapter_def* chapter) {
   i32 needed = 0;
   Profile::GetRatingNeeded(GetActiveProfile().Get(), chapter, needed);
@@ -614,30 +609,30 @@ bool UIChapterPage::OnTap(SUIInputContext& context) {
 bool UIChapterPage::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (!m_bShown) return false;
   if (m_fFade < 1.0f) return true;
-  if (IsAction(context, kActionUp, event)) {
+  if (IsActionBound(context, kActionUp, event)) {
     StepCursor(context, false);
     return true;
   }
-  if (IsAction(context, kActionDown, event)) {
+  if (IsActionBound(context, kActionDown, event)) {
     StepCursor(context, true);
     return true;
   }
-  if (IsAction(context, kActionConfirm, event)) {
+  if (IsActionBound(context, kActionConfirm, event)) {
     if (m_iHighlight >= 0 && m_iHighlight < static_cast<i32>(m_aFloors.GetCount()) &&
         PressFloor(context, m_aFloors[static_cast<u32>(m_iHighlight)])) {
       PlayUISound(context, "MENU_action");
     }
     return true;
   }
-  if (IsAction(context, kActionBack, event)) {
+  if (IsActionBound(context, kActionBack, event)) {
     if (ReturnToMainMenu()) PlayUISound(context, "MENU_back");
     return true;
   }
-  if (IsAction(context, kActionPreviousChapter, event)) {
+  if (IsActionBound(context, kActionPreviousChapter, event)) {
     if (HasPreviousChapter() && StepChapter(-1)) PlayUISound(context, "MENU_action");
     return false;
   }
-  if (IsAction(context, kActionNextChapter, event)) {
+  if (IsActionBound(context, kActionNextChapter, event)) {
     if (HasNextChapter() && StepChapter(1)) PlayUISound(context, "MENU_action");
   }
   return false;

@@ -7,11 +7,11 @@
 
 namespace vost {
 
-void PlayUISound(SUIInputContext& context, const char* sound) {
+void PlayUISound(const SUIInputContext& context, const char* sound) {
   if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
 }
 
-bool IsActionBound(const SUIInputContext& context, u32 action, const Event_Key& event) {
+bool IsActionBound(const SUIContext& context, u32 action, const Event_Key& event) {
   return context.m_pSetup && context.m_pSetup->m_pInput &&
          context.m_pSetup->m_pInput->IsKeyBoundToAction(action, event);
 }

@@ -10,11 +10,12 @@
 namespace vost {
 
 struct Event_Key;
+struct SUIContext;
 struct SUIInputContext;
 
 /// The sound played at volume 1; nothing without a sound bank.
-void PlayUISound(SUIInputContext& context, const char* sound);
+void PlayUISound(const SUIInputContext& context, const char* sound);
 /// Whether `event` is bound to `action`; false without the set-up's bindings.
-bool IsActionBound(const SUIInputContext& context, u32 action, const Event_Key& event);
+bool IsActionBound(const SUIContext& context, u32 action, const Event_Key& event);
 
 }  // namespace vost

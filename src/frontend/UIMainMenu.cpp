@@ -13,6 +13,7 @@
 #include "frontend/UIDraw.h"
 #include "frontend/UIEffect.h"
 #include "frontend/UIGauges.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UIMenuLeaderboard.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
@@ -84,10 +85,6 @@ CDBGameWeaponDef* LoadoutWeapon(u32 slot) {
 CDBGameEquipmentDef* LoadoutOutfit() {
   const String name = Profile::GetLoadoutOutfit(GetActiveProfile().Get());
   return name.IsEmpty() ? nullptr : CDBGameEquipmentDef::FindOutfitDef(name);
-}
-
-void Play(const SUIInputContext& context, const char* sound) {
-  if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
 }
 
 /// `r` shrunk by `dx` and `dy` on every side, never negative.
@@ -454,7 +451,7 @@ void UIMainMenu::Activate(UIMenuButton& button, SUIInputContext& context) {
   // challenge.
   if (command == "fe_startstage") SetChallengeGame(false);
   if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(command);
-  Play(context, "MENU_action");
+  PlayUISound(context, "MENU_action");
 }
 
 bool UIMainMenu::TapButton(UIMenuButton& button, SUIInputContext& context) {
@@ -506,7 +503,7 @@ bool UIMainMenu::OnAction(const Event_Key& event, SUIInputContext& context) {
     const i32 to = CursorMove(from, action);
     if (to != from) {
       SetSelected(to);
-      Play(context, "MENU_navigate");
+      PlayUISound(context, "MENU_navigate");
     }
     return action == kActionUp || action == kActionDown;
   }

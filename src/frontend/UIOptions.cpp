@@ -11,6 +11,7 @@
 #include "files/LocString.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
@@ -29,10 +30,6 @@ namespace {
 constexpr i32 kFontTitle = 12;
 
 float U(float v) { return UIScale::Float(v); }
-
-void Play(const SUIInputContext& context, const char* sound) {
-  if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
-}
 
 bool SameName(const String& a, const String& b) { return strcasecmp(a.GetCStr(), b.GetCStr()) == 0; }
 
@@ -151,7 +148,7 @@ void UIOptions::Update(SUIUpdateContext& context) {
 
 void UIOptions::Hide(SUIInputContext& context) {
   Show(false);
-  Play(context, "MENU_back");
+  PlayUISound(context, "MENU_back");
 }
 
 bool UIOptions::OnTap(SUIInputContext& context) {
@@ -167,7 +164,7 @@ bool UIOptions::OnTap(SUIInputContext& context) {
     if (!button.HitTest(context)) continue;
     m_iSelection = static_cast<i32>(i);
     if (button.m_bActivated) {
-      Play(context, "MENU_action");
+      PlayUISound(context, "MENU_action");
       // Copies: the list's load may not touch the buttons, but the entry
       // must not depend on that.
       const String command = button.m_sCommand;
@@ -191,7 +188,7 @@ void UIOptions::Navigate(i32 action, SUIInputContext& context) {
   }
   if (candidate == m_iSelection) return;
   m_iSelection = std::clamp(candidate, 0, n - 1);
-  Play(context, "MENU_navigate");
+  PlayUISound(context, "MENU_navigate");
 }
 
 bool UIOptions::OnAction(const Event_Key& event, SUIInputContext& context) {
@@ -208,7 +205,7 @@ bool UIOptions::OnAction(const Event_Key& event, SUIInputContext& context) {
   }
   if (input->IsKeyBoundToAction(UIOptionsList::kActionActivate, event)) {
     if (m_iSelection >= 0 && m_iSelection < static_cast<i32>(m_aButtons.GetCount())) {
-      Play(context, "MENU_action");
+      PlayUISound(context, "MENU_action");
       const UIMenuButton& button = m_aButtons[static_cast<u32>(m_iSelection)];
       const String command = button.m_sCommand;
       const String caption = button.m_sCaption;

@@ -13,6 +13,7 @@
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
@@ -36,10 +37,6 @@ constexpr i32 kFontTitle = 6;
 constexpr i32 kFontSocialUser = 3;
 
 float U(float v) { return UIScale::Float(v); }
-
-void Play(const SUIInputContext& context, const char* sound) {
-  if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
-}
 
 const CGameInput* InputOf(const SUIInputContext& context) {
   return context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
@@ -120,7 +117,7 @@ void UIOptionsList::Update(SUIUpdateContext& context) {
 // --- Input -----------------------------------------------------------------------------------
 
 void UIOptionsList::Close(SUIInputContext& context) {
-  if (m_bOpen) Play(context, "MENU_back");
+  if (m_bOpen) PlayUISound(context, "MENU_back");
   m_bOpen = 0;
 }
 
@@ -163,7 +160,7 @@ bool UIOptionsList::OnAction(const Event_Key& event, SUIInputContext& context) {
     }
   }
   if (input->IsKeyBoundToAction(kActionActivate, event)) {
-    if (ChangeSelected(kActionActivate, context)) Play(context, "MENU_action");
+    if (ChangeSelected(kActionActivate, context)) PlayUISound(context, "MENU_action");
   } else if (input->IsKeyBoundToAction(kActionBack, event)) {
     Close(context);
   }
@@ -218,7 +215,7 @@ void UIOptionsList::Navigate(i32 action, SUIInputContext& context) {
     if (action == kActionLeft && s < kLanguageColumn) return;
     if (action == kActionRight && s >= kLanguageColumn) return;
   } else if (action == kActionLeft || action == kActionRight) {
-    if (ChangeSelected(action, context)) Play(context, "MENU_navigate");
+    if (ChangeSelected(action, context)) PlayUISound(context, "MENU_navigate");
     return;
   }
   i32 candidate = Step(action, s);
@@ -228,7 +225,7 @@ void UIOptionsList::Navigate(i32 action, SUIInputContext& context) {
   }
   if (candidate == s) return;
   m_iSelection = std::clamp(candidate, 0, n - 1);
-  Play(context, "MENU_navigate");
+  PlayUISound(context, "MENU_navigate");
 }
 
 bool UIOptionsList::ChangeSelected(i32 action, SUIInputContext& context) {
@@ -291,7 +288,7 @@ bool UIOptionsList::ChangeSelected(i32 action, SUIInputContext& context) {
 void UIOptionsList::ActivateItem(SUIInputContext& context, UIOptionItem& item) {
   switch (item.m_eKind) {
     case OPTION_ENUM_STRING:
-      if (item.GetString() != item.m_node.GetName()) Play(context, "MENU_action");
+      if (item.GetString() != item.m_node.GetName()) PlayUISound(context, "MENU_action");
       item.SetString(item.m_node.GetName());
       ApplySettings();
       break;
@@ -302,7 +299,7 @@ void UIOptionsList::ActivateItem(SUIInputContext& context, UIOptionItem& item) {
     case OPTION_CHECKBOX:
       item.SetBool(!item.GetBool());
       ApplySettings();
-      Play(context, "MENU_action");
+      PlayUISound(context, "MENU_action");
       break;
     case OPTION_URL:
       if (IGameServices* app = IGameServices::Get()) app->OpenURL(item.m_strParam);

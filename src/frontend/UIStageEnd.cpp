@@ -17,6 +17,7 @@
 #include "frontend/UIEffect.h"
 #include "frontend/UIElevator.h"
 #include "frontend/UIGauges.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
 #include "frontend/UIRating.h"
 #include "frontend/UISetup.h"
@@ -104,11 +105,6 @@ UIRating* Rating() {
 bool ChallengesEnabled() {
   IGameServices* services = IGameServices::Get();
   return !services || services->AreChallengesEnabled();
-}
-
-bool IsAction(const SUIInputContext& context, u32 action, const Event_Key& event) {
-  const CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
-  return input && input->IsKeyBoundToAction(action, event);
 }
 
 /// The localised text of `key` in the drawer's text builder.
@@ -301,7 +297,7 @@ bool UIStageEnd::OnBack(SUIInputContext& context) {
 bool UIStageEnd::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (!m_bShown) return false;
   if (m_fFade < 1.0f) return true;
-  if (IsAction(context, kActionActivate, event)) {
+  if (IsActionBound(context, kActionActivate, event)) {
     if (IsCounting()) {
       m_iState = kSkip;
     } else if (m_bSalaryOpen) {
@@ -313,11 +309,11 @@ bool UIStageEnd::OnAction(const Event_Key& event, SUIInputContext& context) {
     }
     return true;
   }
-  if (IsAction(context, kActionSideways, event)) return true;
+  if (IsActionBound(context, kActionSideways, event)) return true;
   const bool choosing = !IsCounting() && !m_bSalaryOpen && !m_bHighScoreOpen;
-  if (choosing && IsAction(context, kActionPrevious, event)) {
+  if (choosing && IsActionBound(context, kActionPrevious, event)) {
     SelectStep(-1, context);
-  } else if (choosing && IsAction(context, kActionNext, event)) {
+  } else if (choosing && IsActionBound(context, kActionNext, event)) {
     SelectStep(1, context);
   }
   return true;

@@ -14,6 +14,7 @@
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
 #include "online/StoreDevice.h"
@@ -66,15 +67,6 @@ bool StoreIsBusy() {
 CAnalyticsReporter* Analytics() {
   IGameServices* services = IGameServices::Get();
   return services ? services->GetAnalytics() : nullptr;
-}
-
-void Play(const SUIInputContext& context, const char* name) {
-  if (context.m_pSounds) context.m_pSounds->Play(name, 1.0f);
-}
-
-bool IsAction(const SUIInputContext& context, u32 action, const Event_Key& event) {
-  const CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
-  return input && input->IsKeyBoundToAction(action, event);
 }
 
 /// Edges count as inside, as for a button's hit test.
@@ -221,13 +213,13 @@ bool UIStore::OnTap(SUIInputContext& context) {
 bool UIStore::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (!m_bShown) return false;
   if (StoreIsBusy()) return true;
-  if (IsAction(context, kActionLeft, event)) {
+  if (IsActionBound(context, kActionLeft, event)) {
     Move(-1, context);
-  } else if (IsAction(context, kActionRight, event)) {
+  } else if (IsActionBound(context, kActionRight, event)) {
     Move(1, context);
-  } else if (IsAction(context, kActionConfirm, event)) {
+  } else if (IsActionBound(context, kActionConfirm, event)) {
     ConfirmSelected(context);
-  } else if (IsAction(context, kActionBack, event)) {
+  } else if (IsActionBound(context, kActionBack, event)) {
     Close(context);
   }
   return true;
@@ -255,7 +247,7 @@ void UIStore::ConfirmSelected(SUIInputContext& context) {
   UIStoreBrick& brick = m_aBricks[static_cast<u32>(m_iSelected)];
   if (!brick.m_bArmed) {
     Arm(m_iSelected);
-    Play(context, "MENU_action");
+    PlayUISound(context, "MENU_action");
     return;
   }
   if (IStoreOffer* offer = brick.m_Offer.Get()) Purchase(context, *offer);
@@ -264,10 +256,10 @@ void UIStore::ConfirmSelected(SUIInputContext& context) {
 void UIStore::Purchase(SUIInputContext& context, IStoreOffer& offer) {
   // Held: a store answering at once may let go of it.
   TSmartPtr<IStoreOffer> held(&offer);
-  Play(context, "MENU_action");
+  PlayUISound(context, "MENU_action");
   held->Purchase();
   if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportIAPItemPressed(held->GetProductId());
-  Play(context, "MENU_action");
+  PlayUISound(context, "MENU_action");
 }
 
 void UIStore::Move(i32 step, SUIInputContext& context) {
@@ -289,12 +281,12 @@ void UIStore::Move(i32 step, SUIInputContext& context) {
   m_iSelected = std::clamp(candidate, 0, count - 1);
   Arm(m_iSelected);
   m_iCentreRequest = m_iSelected;
-  Play(context, "MENU_navigate");
+  PlayUISound(context, "MENU_navigate");
 }
 
 void UIStore::Close(SUIInputContext& context) {
   Show(false);
-  Play(context, "MENU_back");
+  PlayUISound(context, "MENU_back");
 }
 
 // --- Drawing -------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "draw2d/Draw2D.h"
 #include "frontend/TouchController.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UICharacterOverlays.h"
@@ -50,15 +51,6 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 bool Inside(const Rect& r, const Vec2& p) {
   if (r.width <= 0.0f || r.height <= 0.0f) return false;
   return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
-}
-
-bool IsKeyBound(const SUIInputContext& context, u32 action, const Event_Key& event) {
-  const CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
-  return input && input->IsKeyBoundToAction(action, event);
-}
-
-void PlaySound(const SUIInputContext& context, const char* name) {
-  if (context.m_pSounds) context.m_pSounds->Play(name, 1.0f);
 }
 
 void RunPause() {
@@ -293,7 +285,7 @@ bool UIHud::TapConversation(SUIInputContext& context) {
   if (dialogue.IsShowing()) {
     if (queue.IsEmpty()) return false;
     if (tap && seen) {
-      PlaySound(context, kActionSound);
+      PlayUISound(context, kActionSound);
       dialogue.Skip();
     }
     return true;
@@ -302,14 +294,14 @@ bool UIHud::TapConversation(SUIInputContext& context) {
     if (Inside(box.m_Panel, at)) {
       if (queue.IsEmpty()) return false;
       if (Inside(box.m_Panel, from) && lifted && tap && seen) {
-        PlaySound(context, kActionSound);
+        PlayUISound(context, kActionSound);
         dialogue.Skip();
       }
       return true;
     }
     if (!Inside(box.m_HistoryButton, at)) return false;
     if (Inside(box.m_HistoryButton, from) && lifted && tap) {
-      PlaySound(context, kActionSound);
+      PlayUISound(context, kActionSound);
       box.m_bExpanded = true;
       box.m_Scroll.Init(true);
     }
@@ -317,7 +309,7 @@ bool UIHud::TapConversation(SUIInputContext& context) {
   }
   if (!Inside(box.m_Panel, at)) return false;
   if (tap && Inside(box.m_Panel, from) && lifted) {
-    PlaySound(context, kActionSound);
+    PlayUISound(context, kActionSound);
     box.m_bExpanded = false;
   } else {
     touch.m_bClaimed = true;
@@ -341,7 +333,7 @@ bool UIHud::TapInteraction(SUIInputContext& context) {
 
 void UIHud::Interact(CGameCharacter& player, SUIInputContext& context) {
   player.Use();
-  PlaySound(context, kActionSound);
+  PlayUISound(context, kActionSound);
 }
 
 bool UIHud::OnAction(const Event_Key& event, SUIInputContext& context) {
@@ -349,11 +341,11 @@ bool UIHud::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (m_MessageBox.m_uVisible) return UIMessageBox::OnAction(m_MessageBox, event, context);
   CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return true;
-  if (!TargetDeclines(*player) && IsKeyBound(context, kActionInteract, event)) {
+  if (!TargetDeclines(*player) && IsActionBound(context, kActionInteract, event)) {
     Interact(*player, context);
     return true;
   }
-  if (!IsKeyBound(context, kActionPause, event)) return false;
+  if (!IsActionBound(context, kActionPause, event)) return false;
   RunPause();
   return true;
 }
