@@ -31,11 +31,15 @@ class CPickerWeapon : public CGameWeapon {
   explicit CPickerWeapon(CWorld* world) { m_pWorld = world; }
 };
 
-/// One text drawn: its characters, colour and the first glyph's box.
+/// One text drawn: its characters, colour and the first and last glyphs'
+/// boxes (glyphs have their own bearings and heights).
 struct SDrawnText {
   std::u16string m_sText;
   u32 m_uColor = 0;
   Rect m_First;
+  Rect m_Last;
+  float Right() const { return m_Last.x + m_Last.width; }
+  Vec2 Middle() const { return Vec2{0.5f * (m_First.x + Right()), m_First.y + 0.5f * m_First.height}; }
 };
 
 class LoadoutPickerFixture : public HudFixture {
@@ -192,7 +196,8 @@ class LoadoutPickerFixture : public HudFixture {
     }
     return 0;
   }
-  /// The texts among `quads`: runs of glyphs of one colour on one line.
+  /// The texts among `quads`: runs of glyphs of one colour going right,
+  /// with no image between them (glyphs sit at their own heights).
   std::vector<SDrawnText> Texts(const std::vector<Quad>& quads) const {
     std::vector<SDrawnText> texts;
     bool inRun = false;
@@ -204,10 +209,10 @@ class LoadoutPickerFixture : public HudFixture {
         continue;
       }
       const Rect box = Bounds(q);
-      const bool sameRun =
-          inRun && texts.back().m_uColor == q[0].color && std::fabs(box.y - last.y) < 0.01f && box.x >= last.x - 0.01f;
-      if (!sameRun) texts.push_back(SDrawnText{std::u16string(), q[0].color, box});
+      const bool sameRun = inRun && texts.back().m_uColor == q[0].color && box.x >= last.x - 3.0f;
+      if (!sameRun) texts.push_back(SDrawnText{std::u16string(), q[0].color, box, box});
       texts.back().m_sText += c;
+      texts.back().m_Last = box;
       last = box;
       inRun = true;
     }
@@ -239,10 +244,12 @@ class LoadoutPickerFixture : public HudFixture {
     EXPECT_NEAR(got.width, want.width, 0.01f);
     EXPECT_NEAR(got.height, want.height, 0.01f);
   }
-  static void ExpectNear(const Vec2& got, const Vec2& want) {
-    EXPECT_NEAR(got.x, want.x, 0.01f);
-    EXPECT_NEAR(got.y, want.y, 0.01f);
+  static void ExpectNear(const Vec2& got, const Vec2& want, float tolerance = 0.01f) {
+    EXPECT_NEAR(got.x, want.x, tolerance);
+    EXPECT_NEAR(got.y, want.y, tolerance);
   }
+  /// How far a glyph's box may stand from its text's point.
+  static constexpr float kGlyphSlack = 4.0f;
 
   UIHudLoadout m_Picker;
   TSmartPtr<CFontRegistry> m_spFonts;

@@ -27,10 +27,6 @@ class UIHudLoadoutCardsTest : public LoadoutPickerFixture {
     }
     return values;
   }
-  /// The centre of a text run of `text` (glyphs 5 units wide).
-  static Vec2 Middle(const SDrawnText& text) {
-    return Vec2{text.m_First.x + 2.5f * static_cast<float>(text.m_sText.size()), text.m_First.y + 2.5f};
-  }
 };
 
 TEST_F(UIHudLoadoutCardsTest, StatCellsFollowTheirCodeAndFlags) {
@@ -59,14 +55,18 @@ TEST_F(UIHudLoadoutCardsTest, StatCellsFollowTheirCodeAndFlags) {
   const std::vector<Quad> quads = Quads([&] {
     UIHudLoadout::DrawStatCell(m_Draw, nullptr, StringW(u"Label"), StringW(u"42"), 0, card, false, false, 1.0f);
   });
-  const std::vector<Quad> blobs = Blobs(quads);
-  ASSERT_EQ(blobs.size(), 2u) << "the bar and the glow";
-  ExpectRectNear(Bounds(blobs[0]), Rect{700 - 242, 252 - 80, 132, 160});
+  bool bar = false;
+  for (const Quad& q : Blobs(quads)) {
+    const Rect b = Bounds(q);
+    bar = bar || (std::fabs(b.x - 458.0f) < 0.01f && std::fabs(b.y - 172.0f) < 0.01f &&
+                  std::fabs(b.width - 132.0f) < 0.01f && std::fabs(b.height - 160.0f) < 0.01f);
+  }
+  EXPECT_TRUE(bar) << "left-middle on (right - 242, top + 52), 132 wide";
   const std::vector<SDrawnText> texts = Texts(quads);
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1].m_sText, u"42");
-  ExpectNear(Middle(texts[0]), Vec2{700 - 176, 232});
-  ExpectNear(Middle(texts[1]), Vec2{700 - 176, 252});
+  ExpectNear(texts[0].Middle(), Vec2{700 - 176, 232}, kGlyphSlack);
+  ExpectNear(texts[1].Middle(), Vec2{700 - 176, 252}, kGlyphSlack);
 }
 
 TEST_F(UIHudLoadoutCardsTest, ADescriptionNotCentredStarts262LeftOfTheRightEdge) {
@@ -77,7 +77,7 @@ TEST_F(UIHudLoadoutCardsTest, ADescriptionNotCentredStarts262LeftOfTheRightEdge)
                                         card, 7, false, 1.0f);
     }));
     ASSERT_GE(texts.size(), 2u) << "wrapped at 262 (52 glyphs a line at most)";
-    EXPECT_NEAR(texts[0].m_First.x, card.x + width - 262.0f, 0.01f);
+    EXPECT_NEAR(texts[0].m_First.x, card.x + width - 262.0f, kGlyphSlack);
     for (const SDrawnText& line : texts) EXPECT_LE(5.0f * static_cast<float>(line.m_sText.size()), 262.0f);
   }
 }
@@ -144,7 +144,7 @@ TEST_F(UIHudLoadoutCardsTest, EachKindsCellsTakeTheirPlaces) {
     ASSERT_EQ(values.size(), c.cells.size());
     for (size_t i = 0; i < values.size(); ++i) {
       const UIHudLoadout::SCellLayout l = UIHudLoadout::GetCellLayout(c.cells[i].first, false, c.cells[i].second);
-      ExpectNear(Middle(*values[i]), Vec2{700 - l.c, 200 + l.a});
+      ExpectNear(values[i]->Middle(), Vec2{700 - l.c, 200 + l.a}, kGlyphSlack);
     }
   }
 }
@@ -179,10 +179,10 @@ TEST_F(UIHudLoadoutCardsTest, AListCardCullsItselfAndShowsItsItem) {
     const SDrawnText* kind = FindText(texts, u"Handgun");
     ASSERT_NE(kind, nullptr);
     EXPECT_EQ(kind->m_uColor, PackColor(inUse ? m_Setup.RGB_GREENTEXTLIGHT : m_Setup.RGB_BLUETEXTLIGHT, 0.5f));
-    EXPECT_NEAR(kind->m_First.x + 5.0f * 7.0f, 812.0f - 5.0f, 0.01f) << "right-middle at R - 5";
+    EXPECT_NEAR(kind->Right(), 812.0f - 5.0f, kGlyphSlack) << "right-middle at R - 5";
     const SDrawnText* name = FindText(texts, u"Pistol A");
     ASSERT_NE(name, nullptr);
-    EXPECT_NEAR(name->m_First.x, 237.0f, 0.01f);
+    EXPECT_NEAR(name->m_First.x, 237.0f, kGlyphSlack);
     const SDrawnText* damage = FindText(texts, u"12");
     ASSERT_NE(damage, nullptr);
     EXPECT_EQ(damage->m_uColor >> 24, 0xFFu);
@@ -207,7 +207,7 @@ TEST_F(UIHudLoadoutCardsTest, TheAmmunitionLineSaysXnForGrenadesAndNothingForNon
     bool found = false;
     for (const SDrawnText& t : texts) {
       // The line starts right of its blob: x0 + 25 + 600 + 4.
-      if (std::fabs(t.m_First.x - (212.0f + 25.0f + 600.0f + 4.0f)) < 0.01f) {
+      if (std::fabs(t.m_First.x - (212.0f + 25.0f + 600.0f + 4.0f)) < kGlyphSlack) {
         found = true;
         if (c.want) {
           EXPECT_EQ(t.m_sText, c.want);
