@@ -40,6 +40,7 @@ game
 			string description = "outfit.no_armor.desc"
 			string def = "/game.player.no_armor"
 			string slot = "outfit"
+			box icon { string box = "ICON_ARMOR" }
 			int cost = 0
 		}
 	}

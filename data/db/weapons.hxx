@@ -5,7 +5,8 @@
 // emitter and light, hit effects per surface (the "/game.fx.hit" sequences
 // of effects.hxx) and the projectile's look.
 // The meshes are the scenes tools/sgbuild writes (each with a "muzzle" and
-// a "flash" object), the icons tiles of "/game.ui.atlas", the
+// a "flash" object), the icons and the makers' brand marks (which the
+// in-game loadout cards show) tiles of "/game.ui.atlas", the
 // "type_displayname" keys texts of data/locale/<language>.hxx.
 game
 {
@@ -17,6 +18,7 @@ game
 		{
 			res mesh { string url = "file:weapon_pistol.sg" }
 			box icon { string box = "ICON_PISTOL" }
+			box brand { string box = "LOGO_QUARVEL" }
 			string anim_class = "gun"
 			string fx = "standard"
 			int noise = 3
@@ -44,6 +46,7 @@ game
 		{
 			res mesh { string url = "file:weapon_shotgun.sg" }
 			box icon { string box = "ICON_SHOTGUN" }
+			box brand { string box = "LOGO_QUARVEL" }
 			string anim_class = "rifle"
 			string fx = "standard"
 			int noise = 6
@@ -68,6 +71,7 @@ game
 		{
 			res mesh { string url = "file:weapon_rifle.sg" }
 			box icon { string box = "ICON_RIFLE" }
+			box brand { string box = "LOGO_QUARVEL" }
 			string anim_class = "rifle"
 			string fx = "rifle"
 			int noise = 5
@@ -96,6 +100,7 @@ game
 		{
 			res mesh { string url = "file:weapon_flamethrower.sg" }
 			box icon { string box = "ICON_FLAMETHROWER" }
+			box brand { string box = "LOGO_QUARVEL" }
 			string anim_class = "heavy"
 			string fx = "flamer"
 			int noise = 2
@@ -124,6 +129,7 @@ game
 		{
 			res mesh { string url = "file:weapon_blade.sg" }
 			box icon { string box = "ICON_BLADE" }
+			box brand { string box = "LOGO_QUARVEL" }
 			string anim_class = "melee"
 			string fx = "standard"
 			string m_type = "handgun"

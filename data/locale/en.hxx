@@ -1120,4 +1120,80 @@ strings
 		string id = "ui_dialog_tap"
 		string data = "Tap"
 	}
+	// The in-game loadout picker and its item cards.
+	ui_loadout_empty
+	{
+		string id = "ui_loadout_empty"
+		string data = "Nothing to choose"
+	}
+	ui_loadout_no_hats
+	{
+		string id = "ui_loadout_no_hats"
+		string data = "No hats yet"
+	}
+	ui_loadout_choose
+	{
+		string id = "ui_loadout_choose"
+		string data = "Choose"
+	}
+	ui_help_none
+	{
+		string id = "ui_help_none"
+		string data = "None"
+	}
+	ui_help_hat
+	{
+		string id = "ui_help_hat"
+		string data = "Hat"
+	}
+	ui_stats_blast_radius
+	{
+		string id = "ui_stats_blast_radius"
+		string data = "Blast radius"
+	}
+	ui_stats_damage
+	{
+		string id = "ui_stats_damage"
+		string data = "Damage"
+	}
+	ui_stats_health
+	{
+		string id = "ui_stats_health"
+		string data = "Health"
+	}
+	ui_stats_shield
+	{
+		string id = "ui_stats_shield"
+		string data = "Shield"
+	}
+	ui_stats_move
+	{
+		string id = "ui_stats_move"
+		string data = "Move"
+	}
+	ui_stats_noise
+	{
+		string id = "ui_stats_noise"
+		string data = "Noise"
+	}
+	ui_wpnstat_range
+	{
+		string id = "ui_wpnstat_range"
+		string data = "Range"
+	}
+	ui_wpnstat_ambush
+	{
+		string id = "ui_wpnstat_ambush"
+		string data = "Ambush"
+	}
+	ui_wpnstat_ammo
+	{
+		string id = "ui_wpnstat_ammo"
+		string data = "Ammo"
+	}
+	ui_wpnstat_noise
+	{
+		string id = "ui_wpnstat_noise"
+		string data = "Noise"
+	}
 }

@@ -142,7 +142,8 @@ TEST_F(UIHudTest, WithThePickerOpenOnlyThePickerDraws) {
   EXPECT_EQ(RedAlpha(quads), 0u) << "no low-health overlay over the picker";
   CTrackedTouch touch = Touch({1, 1}, {1, 1});
   Hud().m_MessageBox.m_uVisible = 1;
-  EXPECT_FALSE(TapHud(touch)) << "the picker alone answers";
+  EXPECT_TRUE(TapHud(touch)) << "the open picker takes every tap";
+  EXPECT_EQ(Hud().m_MessageBox.m_uVisible, 1) << "the picker alone answers";
 }
 
 TEST_F(UIHudTest, TintFadesOverItsSecondsOrTakesItsColourAtOnce) {
