@@ -1,9 +1,10 @@
 // The HUD's floor widgets drawn on Mesa through the OpenGL ES drawer from
 // the front end's generated plate at 1024 x 768 over a grey backdrop: a
 // countdown, an objective's marker with its grown leader line, the task
-// schedule, the two weapon cards, a kill streak of 3 and a running special,
-// compared with the golden picture (VOST_UPDATE_CONTENT=1 rewrites it). The
-// drawer has no fonts: the texts are not in it.
+// schedule, the two weapon cards with their level cogs, a kill streak of 3
+// and a running special, compared with the golden picture
+// (VOST_UPDATE_CONTENT=1 rewrites it). The drawer has no fonts: the texts
+// are not in it.
 
 #include "../frontend/UIPlateGLES.h"
 #include "characters/GameCharacter.h"
@@ -81,6 +82,9 @@ TEST_F(UIHudWidgetsGLES, FloorWidgetsMatchTheirGoldenPicture) {
   m_Setup.RGB_BOXBLUEDARK = {0.8f, 0.05f, 0.1f, 0.3f};
   m_Setup.RGB_NORMAL = {1, 0.8f, 0.9f, 1.0f};
   m_Setup.RGB_RED = {1, 1, 0.1f, 0.1f};
+  m_Setup.RGB_SPLASHBLUE = {1, 0.1f, 0.3f, 0.6f};
+  m_Setup.RGB_DARKERBLUE = {1, 0.05f, 0.1f, 0.3f};
+  m_Setup.RGB_BRIGHTBLUE = {1, 0.3f, 0.7f, 1.0f};
 
   TSmartPtr<CSGCamera> camera(new CSGCamera());
   camera->SetFov(70);

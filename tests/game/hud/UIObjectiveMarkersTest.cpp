@@ -13,6 +13,7 @@
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"
 #include "gameworld/ObjectiveTracker.h"
+#include "hud/UIHud.h"
 #include "hud/UIObjectiveMarkers.h"
 #include "hud/UITaskSchedule.h"
 #include "objects/GameObject.h"
@@ -145,6 +146,26 @@ TEST_F(UIObjectiveMarkersTest, AUsableObjectOffersItsIconOnlyWhileThePlayerCanIn
   ASSERT_EQ(Of(quads, "CONTROL_AREA_SMALL").size(), 1u);
   EXPECT_EQ(Bounds(Of(quads, "CONTROL_AREA_SMALL")[0]).width, 50.0f) << "half of its UI size";
   EXPECT_TRUE(m_aTaps.IsEmpty());
+}
+
+TEST_F(UIObjectiveMarkersTest, TheHudUsesTheTargetWhenItsIconIsTapped) {
+  TSmartPtr<CTargetObject> terminal(new CTargetObject(Vec3{1, 0, 0}));
+  Objective(Vec3{1, 0, 0}, terminal.Get()).m_fOnScreenTime = 1.5f;
+  m_spPlayer->m_pTouchObject = terminal.Get();
+  TSmartPtr<UIHud> hud = UIHud::Create();
+  ASSERT_TRUE(hud);
+  Quads([&] { hud->Draw(m_Draw); });
+  ASSERT_EQ(hud->m_Interact.m_aRects.GetCount(), 1u) << "the page keeps the markers' tap areas";
+  const Vec2 at = Project(Vec3{1, 0, 0});
+  CTrackedTouch touch = Touch(at + Vec2{40, 40}, at + Vec2{40, 40});
+  m_In.m_pTouch = &touch;
+  EXPECT_TRUE(hud->OnTap(m_In));
+  m_In.m_pTouch = nullptr;
+  EXPECT_EQ(m_App.PlayedNames(), std::vector<std::string>{"MENU_action"});
+
+  m_spPlayer->m_pTouchObject.Reset();
+  Quads([&] { hud->Draw(m_Draw); });
+  EXPECT_TRUE(hud->m_Interact.m_aRects.IsEmpty()) << "emptied at every draw";
 }
 
 TEST_F(UIObjectiveMarkersTest, CharactersAndWaypointsShowTheControlRingAndADeadWaypointNothing) {
