@@ -1196,4 +1196,55 @@ strings
 		string id = "ui_wpnstat_noise"
 		string data = "Noise"
 	}
+	// The HUD's mission clock, tutorial prompts, task list and kill streak.
+	ui_hud_mission_time
+	{
+		string id = "ui_hud_mission_time"
+		string data = "Mission time"
+	}
+	ui_tutorial_movement
+	{
+		string id = "ui_tutorial_movement"
+		string data = "Move"
+	}
+	ui_tutorial_movement_desc
+	{
+		string id = "ui_tutorial_movement_desc"
+		string data = "Drag on the left side to walk"
+	}
+	ui_tutorial_aimfire
+	{
+		string id = "ui_tutorial_aimfire"
+		string data = "Aim and fire"
+	}
+	ui_tutorial_aimfire_desc
+	{
+		string id = "ui_tutorial_aimfire_desc"
+		string data = "Drag on the right side to aim"
+	}
+	ui_tutorial_aimfire_release
+	{
+		string id = "ui_tutorial_aimfire_release"
+		string data = "Release to fire"
+	}
+	ui_tutorial_crouchsneak
+	{
+		string id = "ui_tutorial_crouchsneak"
+		string data = "Sneak"
+	}
+	ui_tutorial_crouchsneak_desc
+	{
+		string id = "ui_tutorial_crouchsneak_desc"
+		string data = "Walk slowly to stay unheard"
+	}
+	ui_task_schedule
+	{
+		string id = "ui_task_schedule"
+		string data = "Tasks"
+	}
+	ui_hud_killstreak
+	{
+		string id = "ui_hud_killstreak"
+		string data = "Kill streak"
+	}
 }

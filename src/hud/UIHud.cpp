@@ -12,6 +12,7 @@
 #include "hud/UIFloatingPopups.h"
 #include "hud/UIHudLayout.h"
 #include "hud/UIHudWidget.h"
+#include "hud/UIObjectiveMarkers.h"
 #include "input/GameInput.h"
 #include "items/ComboState.h"
 #include "items/DBGameWeaponDef.h"
@@ -132,15 +133,21 @@ void UIHud::DrawLowHealth(SUIDrawContext& context) {
 }
 
 void UIHud::DrawWidgets(SUIDrawContext& context) {
-  // The objective markers would refill the interaction areas here.
-  m_Interact.m_aRects.Clear();
+  m_Interact.m_aRects = UIObjectiveMarkers::DrawAll(m_TaskSchedule, context);
   UIPauseButton::Draw(m_PauseButton, context);
+  UITutorialPrompts::Draw(m_aTutorials, context);
   UIInteractPrompt::Update(m_Interact, context);
   UIHighValuesNotice::Draw(m_Notice, context);
+  UIMissionTimer::Draw(m_Countdown, m_Stopwatch, context);
   Vec2 below;
   UIScorePanel::Draw(m_ScorePanel, context, below);
+  UIKillStreak::Draw(m_KillStreak, context);
+  UITaskSchedule::Draw(m_TaskSchedule, context);
   UIHudRating::Draw(m_Rating, context);
   UIHeartMonitor::Draw(m_Heart, context, below);
+  UIWeaponPanel::Draw(m_WeaponPanel, context);
+  UIHeatGauge::Draw(m_HeatGauge, context);
+  UIComboSpecials::Draw(context);
   UIMessageBox::Draw(m_MessageBox, context);
   if (m_spPopups) {
     m_spPopups->SetWeaponPanelRect(UIHudLayout::GetWeaponPanelRect(context));
@@ -166,6 +173,7 @@ void UIHud::Update(SUIUpdateContext& context) {
     scroll.Update(context);
     if (scroll.m_Slider.GetTarget() > scroll.m_Slider.GetMax() + kCollapsePull) m_Conversation.m_bExpanded = false;
   }
+  UITaskSchedule::Update(m_TaskSchedule, context);
 
   const float highlight = m_PauseButton.m_uPressed ? kHighlightRate * dt : -kHighlightRate * dt;
   m_PauseButton.m_fHighlight = Clamp01(m_PauseButton.m_fHighlight + highlight);
@@ -184,6 +192,9 @@ void UIHud::Update(SUIUpdateContext& context) {
   UIScorePanel::Update(m_ScorePanel, context);
   UIHudRating::Update(m_Rating, context);
   UIHeartMonitor::Update(m_Heart, context);
+  UIWeaponPanel::Update(m_WeaponPanel, context);
+  UIHeatGauge::Update(m_HeatGauge, context);
+  UIKillStreak::Update(m_KillStreak, context);
   UIMessageBox::Update(m_MessageBox, context);
   if (m_spPopups) m_spPopups->Update(context);
 }
@@ -253,7 +264,9 @@ bool UIHud::OnTap(SUIInputContext& context) {
   if (!context.m_pTouch) return false;
   if (UIMessageBox::Tap(m_MessageBox, context)) return true;
   if (TapPauseButton(context)) return true;
+  if (UIWeaponPanel::Tap(m_WeaponPanel, context)) return true;
   if (TapConversation(context)) return true;
+  if (UITaskSchedule::Tap(m_TaskSchedule, context)) return true;
   // The weapon slot buttons would be asked here; nothing fills them.
   return TapInteraction(context);
 }
@@ -345,12 +358,15 @@ bool UIHud::OnAction(const Event_Key& event, SUIInputContext& context) {
     Interact(*player, context);
     return true;
   }
+  if (UIWeaponPanel::OnAction(m_WeaponPanel, event, context)) return true;
   if (!IsActionBound(context, kActionPause, event)) return false;
   RunPause();
   return true;
 }
 
-void UIHud::SwitchWeapon(SUIInputContext&) {}
+void UIHud::SwitchWeapon(SUIInputContext& context) {
+  if (UIWeaponPanel::TrySwitch(m_WeaponPanel, context)) PlayUISound(context, UIWeaponPanel::kSwitchSound);
+}
 
 // --- The HUD's own operations ----------------------------------------------------------------------
 

@@ -6,9 +6,10 @@
 // timers, the interaction areas, the weapon selection with the automatic
 // grenade switch, the in-game loadout picker, the high-values notice, the
 // mission countdown and the stopwatch, the conversation box, the floating
-// popups and the widgets (score panel, rating stars, heart monitor, message
-// box), and calls them in fixed orders from its draw, update, tap and
-// action.
+// popups and the widgets (objective markers and task schedule, score panel,
+// rating stars, heart monitor, weapon panel and heat gauge, kill streak and
+// combo specials, mission time, tutorial prompts, message box), and calls
+// them in fixed orders from its draw, update, tap and action.
 //
 // Its page alpha fades towards its visibility at 4 a second ("hide" and
 // "show" jump); every widget draws at that alpha. The tint and the
@@ -17,11 +18,6 @@
 // Timers that stop with the game (countdown, stopwatch, the heart's beat)
 // stand while the world is paused; the fades, the tutorial timers and the
 // event records' decays run on.
-//
-// The mission time, tutorial prompts, weapon panel and heat gauge,
-// objective markers and task schedule, kill streak and combo specials are
-// not part of it yet: their places in the orders are empty, so the weapon
-// switch never switches and no interaction area is ever drawn.
 //
 // Counted, held by the in-game root (UIIngame::CreateHud). Holds its
 // floating popups counted and the remembered weapon weakly. Main thread
@@ -43,9 +39,14 @@
 #include "hud/UIHudLoadout.h"
 #include "hud/UIHudRating.h"
 #include "hud/UIInteractPrompt.h"
+#include "hud/UIKillStreak.h"
 #include "hud/UIMessageBox.h"
+#include "hud/UIMissionTimer.h"
 #include "hud/UIScorePanel.h"
 #include "hud/UIScreenTint.h"
+#include "hud/UITaskSchedule.h"
+#include "hud/UITutorialPrompts.h"
+#include "hud/UIWeaponPanel.h"
 
 namespace vost {
 
@@ -58,13 +59,8 @@ class UIHud : public UIGameSubClass {
   /// The tutorial prompts, in record order.
   enum ETutorial : u32 { kTutorialMove = 0, kTutorialShoot = 1, kTutorialSneak = 2, kTutorialCount = 3 };
 
-  /// A tutorial prompt's switch and its two timers (their drawing is the
-  /// tutorial overlay's).
-  struct STutorialPrompt {
-    u8 m_uShown = 0;
-    float m_fRamp = 0.0f;
-    float m_fCycle = 0.0f;
-  };
+  /// A tutorial prompt's switch and its two timers.
+  using STutorialPrompt = UITutorialPrompt;
   /// Which weapon the player's slot buttons select. Nothing fills the
   /// buttons or remembers a weapon yet, so the flag the script verbs set
   /// is read by nothing.
@@ -77,17 +73,8 @@ class UIHud : public UIGameSubClass {
     TWeakPtr<CGameWeapon> m_Remembered;
   };
   /// Counts down to a script (run once when it reaches 0).
-  struct SCountdown {
-    u8 m_uActive = 0;
-    float m_fRemaining = -999.0f;
-    String m_sLabel;
-    String m_sScript;
-  };
-  struct SStopwatch {
-    u8 m_uRunning = 0;
-    float m_fElapsed = -999.0f;
-    String m_sLabel;
-  };
+  using SCountdown = UIMissionTimer;
+  using SStopwatch = UIStopwatch;
 
   /// A new page; null without memory.
   static TSmartPtr<UIHud> Create();
@@ -99,11 +86,12 @@ class UIHud : public UIGameSubClass {
   void Draw(SUIDrawContext& context) override;
   void Update(SUIUpdateContext& context) override;
   /// The picker's tap while it is open; else the message box, the pause
-  /// button, the conversation box, the slot buttons and the interaction
-  /// areas, the first that takes it ending the chain.
+  /// button, the weapon panel, the conversation box, the task schedule, the
+  /// slot buttons and the interaction areas, the first that takes it ending
+  /// the chain.
   bool OnTap(SUIInputContext& context) override;
   /// Game-controller keys: the message box, the interaction key (action
-  /// 1) and the pause key (action 14).
+  /// 1), the weapon panel's switch keys and the pause key (action 14).
   bool OnAction(const Event_Key& event, SUIInputContext& context) override;
 
   // --- The HUD's own ----------------------------------------------------------------------
@@ -130,8 +118,8 @@ class UIHud : public UIGameSubClass {
   virtual void DrawAwareness(SUIWorldDrawContext& context, CGameCharacter& character);
   virtual void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& position, CGameCharacter& character);
   virtual void OnCharacterRendered(SUIWorldDrawContext& context, CGameCharacter& character, u32 colour);
-  /// The controls' weapon-switch gesture: the weapon panel would switch;
-  /// without one nothing switches and no sound plays.
+  /// The controls' weapon-switch gesture: the weapon panel switches
+  /// (outside its flash) with "HUD_weapon_switch".
   virtual void SwitchWeapon(SUIInputContext& context);
 
   // --- State, for the root and the tests ------------------------------------------------
@@ -153,6 +141,10 @@ class UIHud : public UIGameSubClass {
   UIScorePanel m_ScorePanel;
   UIHudRating m_Rating;
   UIHeartMonitor m_Heart;
+  UIWeaponPanel m_WeaponPanel;
+  UIHeatGauge m_HeatGauge;
+  UITaskSchedule m_TaskSchedule;
+  UIKillStreak m_KillStreak;
   UIMessageBox m_MessageBox;
   TSmartPtr<UIFloatingPopups> m_spPopups;
 
