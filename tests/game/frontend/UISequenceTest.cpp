@@ -72,7 +72,8 @@ TEST_F(UISequenceTest, TheLabelFadesInStaysFourSecondsAndFadesOut) {
   EXPECT_EQ(m_spPage->GetLabelState(), UISequence::kSteady);
   Update();
   EXPECT_EQ(m_spPage->GetLabelState(), UISequence::kFadingOut) << "the 241st";
-  Update(40);
+  EXPECT_LT(m_spPage->GetLabelAlpha(), 1.0f) << "which already fades";
+  Update(39);
   EXPECT_GT(m_spPage->GetLabelAlpha(), 0.0f);
   Update();
   EXPECT_EQ(m_spPage->GetLabelAlpha(), 0.0f) << "out over 41 updates";

@@ -98,6 +98,8 @@ class UIIngameCommandsTest : public ::testing::Test {
     world.app->GetContext().m_spSocial = m_spSocial;
     world.app->GetContext().m_spElevator = m_spElevator;
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
+    // The floor's figures are the tracker's statics, which the tests set.
+    m_spWorld->m_spStageStats = nullptr;
     m_spRoot = UIIngame::Create(m_spWorld.Get());
     ASSERT_TRUE(m_spRoot);
     m_fRating = CStageStats::ms_fRating;
