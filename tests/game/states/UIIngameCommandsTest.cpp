@@ -11,17 +11,20 @@
 #include "database/DBParser.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/UIAtlas.h"
+#include "files/LocString.h"
 #include "floors/FloorDifficulty.h"
 #include "floors/StageStats.h"
 #include "flow/ScriptManager.h"
 #include "frontend/FXAtlas.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIElevator.h"
+#include "frontend/UISequence.h"
 #include "gameapp/App.h"
 #include "gameapp/AppContext.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/LocatorContainer.h"
+#include "hud/UIGameOver.h"
 #include "hud/UIHud.h"
 #include "hud/UIIngame.h"
 #include "hud/UITextPrinter.h"
@@ -416,6 +419,36 @@ TEST_F(UIIngameCommandsTest, AFlowScriptWaitsWhileALineTypes) {
   EXPECT_GE(ticks, 14) << "not before the line was typed";
   EXPECT_LE(ticks, 16);
   m_spWorld->m_ScriptManager.Clear();
+}
+
+TEST_F(UIIngameCommandsTest, ACutSceneSwallowsBackUntilItEnds) {
+  m_spRoot.Reset();
+  GetCurrentGameNode()->SetBool("is_cutscene", true);
+  TSmartPtr<UIIngame> root(UIIngame::Create(m_spWorld.Get()));
+  GetCurrentGameNode()->SetBool("is_cutscene", false);
+  ASSERT_TRUE(root->GetSequence()->IsActive());
+  EXPECT_TRUE(root->Back());
+  EXPECT_EQ(root->GetPlayState(), UIIngame::kPlaying) << "swallowed";
+  EXPECT_TRUE(root->ReleaseTouches(nullptr)) << "the sequence page takes the release";
+  Run("cutscene_end");
+  EXPECT_FALSE(root->GetSequence()->IsActive());
+  EXPECT_FALSE(root->ReleaseTouches(nullptr));
+  EXPECT_TRUE(root->Back());
+  EXPECT_EQ(root->GetPlayState(), UIIngame::kPaused);
+}
+
+TEST_F(UIIngameCommandsTest, AQuoteShowsTheTextBetweenStraightQuotes) {
+  Run("hud_quote ui_respawn 1 2 100 100 1 300 200 2");
+  Run("hud_quote ui_respawn 0 0.00005 100 100 1 300 200 2");
+  const TArray<UIQuote>& quotes = m_spRoot->GetGameOver()->GetQuotes();
+  ASSERT_EQ(quotes.GetCount(), 1u) << "a duration of 0.00005 adds nothing";
+  StringW expected(u"\"");
+  expected += CLocString("ui_respawn").ToString();
+  expected += u"\"";
+  EXPECT_EQ(quotes[0].m_sText, expected);
+  EXPECT_EQ(quotes[0].m_vEnd, (Vec2{300, 200}));
+  EXPECT_EQ(quotes[0].m_fEndScale, 2.0f);
+  EXPECT_FLOAT_EQ(quotes[0].m_fRate, 0.5f);
 }
 
 TEST_F(UIIngameCommandsTest, ReloadingTheUIKeepsItWhenTheSourceFailsIt) {
