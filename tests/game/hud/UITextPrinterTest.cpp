@@ -7,12 +7,22 @@
 #include "files/FileDevice.h"
 #include "files/LocaleManager.h"
 #include "hud/UITextPrinter.h"
+#include "scenegraph/SGCamera.h"
+#include "scenegraph/SGGroup.h"
+#include "scenegraph/SGNode.h"
+#include "scenegraph/SGSpatialBlock.h"
 
 #include <memory>
 #include <string>
 
 namespace vost::test {
 namespace {
+
+/// A world over a scene the test gives it.
+class CSceneWorld : public CGameWorld {
+ public:
+  void UseScene(CSGGroup* scene) { m_spSceneRoot = scene; }
+};
 
 class UITextPrinterTest : public HudFixture {
  protected:
@@ -149,6 +159,32 @@ TEST_F(UITextPrinterTest, FadesColoursAndFonts) {
   Run("attach", "BR", "nosuch");
   EXPECT_EQ(slot.m_Attached.Get(), nullptr);
   EXPECT_FALSE(slot.m_bSnapshot);
+}
+
+TEST_F(UITextPrinterTest, AnAttachedObjectBehindTheCameraPutsItsSlotAtTheOrigin) {
+  TSmartPtr<CSceneWorld> world(new CSceneWorld());
+  TSmartPtr<CSGGroup> scene(new CSGGroup());
+  TSmartPtr<CSGNode> marker(new CSGNode());
+  marker->SetNameFromCString("Marker");
+  ASSERT_TRUE(scene->AddChild(marker.Get()));
+  world->UseScene(scene.Get());
+  TSmartPtr<CSGCamera> camera(new CSGCamera());
+  const String words[UITextPrinter::kWordCount] = {String("attach"), String("TR"), String("marker"),
+                                                   String(),         String(),     String()};
+  m_spPrinter->OnCommand(world.Get(), camera.Get(), words);
+  ASSERT_EQ(Slot("TR").m_Attached.Get(), marker.Get()) << "names compared without case";
+  const String bottom[UITextPrinter::kWordCount] = {String("attach"), String("BC"), String("Marker"),
+                                                    String(),         String(),     String()};
+  m_spPrinter->OnCommand(world.Get(), camera.Get(), bottom);
+  // The camera looks along +z from the origin.
+  marker->GetSpatial()->m_World.m_Transform[3] = Vec3{0, 0, -5};
+  EXPECT_EQ(m_spPrinter->GetAnchor(1, Draw2D(), camera.Get(), 0.0f), (Vec2{0, 0}));
+  marker->GetSpatial()->m_World.m_Transform[3] = Vec3{1, 0, 5};
+  Vec2 projected;
+  ASSERT_TRUE(camera->WorldToScreen(projected, Vec3{1, 0, 5}));
+  EXPECT_EQ(m_spPrinter->GetAnchor(1, Draw2D(), camera.Get(), 0.0f), projected) << "top right hangs below it";
+  EXPECT_EQ(m_spPrinter->GetAnchor(6, Draw2D(), camera.Get(), 40.0f), (Vec2{projected.x, projected.y - 40.0f}))
+      << "the others stand above it";
 }
 
 }  // namespace
