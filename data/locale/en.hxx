@@ -1247,4 +1247,30 @@ strings
 		string id = "ui_hud_killstreak"
 		string data = "Kill streak"
 	}
+	// The game-over page and the cut-scene's skip label.
+	ui_they_got_you
+	{
+		string id = "ui_they_got_you"
+		string data = "They got you"
+	}
+	ui_respawn
+	{
+		string id = "ui_respawn"
+		string data = "Respawn"
+	}
+	ui_quit_to_menu
+	{
+		string id = "ui_quit_to_menu"
+		string data = "Quit to menu"
+	}
+	ui_tap_to_skip
+	{
+		string id = "ui_tap_to_skip"
+		string data = "Tap to skip"
+	}
+	ui_tap_to_skip_GAMEPAD
+	{
+		string id = "ui_tap_to_skip_GAMEPAD"
+		string data = "Press A to skip"
+	}
 }

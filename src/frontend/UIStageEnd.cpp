@@ -199,7 +199,7 @@ void UIStageEnd::MarkDue(const char* name) {
 void UIStageEnd::Update(SUIUpdateContext& context) {
   const float dt = context.m_fDt;
   m_fFade = m_bShown ? std::min(m_fFade + kFadeRate * dt, 1.0f) : std::max(m_fFade - kFadeRate * dt, 0.0f);
-  if (UIElevator* elevator = Elevator()) elevator->Update(dt);
+  if (UIElevator* elevator = m_bAdvanceElevator ? Elevator() : nullptr) elevator->Update(dt);
   m_SalaryGloss.Update(dt);
   m_HighScoreGloss.Update(dt);
 

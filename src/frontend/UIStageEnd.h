@@ -86,6 +86,10 @@ class UIStageEnd : public UIGameSubClass {
   /// "hide", "show", "fadeout" or "fadein", in any letter case; any other
   /// verb does nothing.
   virtual void Command(const String& verb);
+  /// Whether the update advances the elevator screen (on by default). The
+  /// in-game root turns it off in a tick whose exit transition advanced it,
+  /// so that the elevator moves once a tick.
+  void SetAdvancesElevator(bool on) { m_bAdvanceElevator = on; }
   /// The end buttons of "/game.ui.frontend.level_end", a corner column
   /// rectangle each; the first selected.
   void CreateButtons(CDraw2D& draw);
@@ -185,6 +189,7 @@ class UIStageEnd : public UIGameSubClass {
   bool m_bRatingResetPending = true;
   bool m_bCounterLoopWanted = false;
   bool m_bCounterLoopPlaying = false;
+  bool m_bAdvanceElevator = true;
   SStageEndCue m_aCues[kCueCount];
   UIGleamTimer m_SalaryGloss;
   UIGleamTimer m_HighScoreGloss;

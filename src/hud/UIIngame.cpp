@@ -13,16 +13,22 @@
 #include "draw2d/Draw3D.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGameSubClass.h"
+#include "frontend/UISequence.h"
+#include "hud/UIGameOver.h"
+#include "hud/UITextPrinter.h"
 #include "input/GameInput.h"
 #include "input/KeyboardMove.h"
 #include "notices/UINotifications.h"
 #include "platform/Platform.h"
 #include "progress/CurrentGame.h"
 #include "render/RenderDevice.h"
+#include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
 #include "services/GameServices.h"
 #include "sound/SoundManager.h"
+
+#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -60,22 +66,32 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
   RegisterCommands();
+  m_spGameOver = UIGameOver::Create();
   m_spHud = CreateHud();
   m_spStageEnd = UIStageEnd::Create();
+  m_spSequence = UISequence::Create();
+  m_spPrinter = UITextPrinter::Create();
   m_spChallenge = UIChooseFriend::Create();
   LoadUISetup();
   const CDBNodePtr current = GetCurrentGameNode();
   const bool cutscene = !current.IsNull() && current->GetBool("is_cutscene", false);
+  if (m_spSequence) m_spSequence->Start(cutscene, GetWorld());
   if (m_spHud) m_spHud->OnScriptVerb("cutscene", cutscene ? 1 : 0);
 }
 
 UIIngame::~UIIngame() {
+  IGameServices* app = App();
+  if (CDBManager* database = app ? app->GetDBManager() : nullptr)
+    database->GetCommands().RemoveOwner(m_CommandListener);
   m_spTouch = nullptr;
   m_Camera.Reset();
   m_Popups.Close();
   m_spChallenge = nullptr;
+  m_spPrinter = nullptr;
+  m_spSequence = nullptr;
   m_spStageEnd = nullptr;
   m_spHud = nullptr;
+  m_spGameOver = nullptr;
 }
 
 void UIIngame::LoadUISetup() {
@@ -120,6 +136,9 @@ void UIIngame::Update(float step) {
   context.m_uStageComplete = m_iPlayState == kStageComplete ? 1 : 0;
   m_Setup.m_bInputBlocked = false;
   UpdateTransition(context);
+  // A transition still running advanced the elevator screen in this tick;
+  // the stage-end page then leaves it alone.
+  if (m_spStageEnd) m_spStageEnd->SetAdvancesElevator(!IsTransitionRunning());
   // While paused the pause page alone would update; the root holds none.
   // A tick that resumed updates no page.
   if (state != kPaused) UpdatePlayPages(context);
@@ -127,8 +146,11 @@ void UIIngame::Update(float step) {
 
 void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
   if (m_spHud) m_spHud->Update(context);
+  if (m_spGameOver) m_spGameOver->Update(context);
   UpdatePages(context);
   if (m_spStageEnd) m_spStageEnd->Update(context);
+  if (m_spSequence) m_spSequence->Update(context);
+  if (m_spPrinter) m_spPrinter->Update(context);
   if (m_spChallenge) m_spChallenge->Update(context);
   if (context.m_pNotifications) context.m_pNotifications->Update(context);
 }
@@ -141,20 +163,27 @@ void UIIngame::DrawPlayPages(SUIDrawContext& context) {
     DrawPages(context);
   }
   if (context.m_pDraw && context.m_pNotifications) context.m_pNotifications->Draw(context);
+  if (m_spGameOver) m_spGameOver->Draw(context);
   if (m_spStageEnd) m_spStageEnd->Draw(context);
+  if (m_spSequence) m_spSequence->Draw(context);
+  if (m_spPrinter) m_spPrinter->Draw(context);
   if (m_spChallenge) m_spChallenge->Draw(context);
 }
 
 bool UIIngame::TapPlayPages(SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnTap(context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnTap(context)) return true;
+  if (m_spGameOver && m_spGameOver->OnTap(context)) return true;
   if (m_spHud && m_spHud->OnTap(context)) return true;
-  return TapPages(context);
+  if (TapPages(context)) return true;
+  return m_spSequence && m_spSequence->OnTap(context);
 }
 
 bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnAction(event, context)) return true;
+  if (m_spGameOver && m_spGameOver->OnAction(event, context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnAction(event, context)) return true;
+  if (m_spSequence && m_spSequence->OnAction(event, context)) return true;
   if (m_spHud && m_spHud->OnAction(event, context)) return true;
   return ActionPages(event, context);
 }
@@ -348,12 +377,16 @@ bool UIIngame::OnTouchBegin(CTrackedTouch& touch) {
   return TouchDownPages(context);
 }
 
-void UIIngame::OnTouchRelease(const STouchEvent* event) {
+void UIIngame::OnTouchRelease(const STouchEvent* event) { ReleaseTouches(event); }
+
+bool UIIngame::ReleaseTouches(const STouchEvent* event) {
   if (m_spTouch) m_spTouch->ReleaseAll();
   if (m_spChallenge) m_spChallenge->OnRelease(event);
+  if (m_spGameOver) m_spGameOver->OnRelease(event);
   if (m_spHud) m_spHud->OnRelease(event);
   ReleasePages(event);
   if (m_spStageEnd) m_spStageEnd->OnRelease(event);
+  return m_spSequence && m_spSequence->SwallowsRelease(event);
 }
 
 void UIIngame::OnKeyAction(const Event_Key& event) { OnKey(event); }
@@ -374,11 +407,14 @@ void UIIngame::OnAppActivity(const Event_Active&) {}
 bool UIIngame::Back() {
   if (IsTransitionRunning()) return true;
   if (m_Popups.Back()) return true;
+  // A cut-scene swallows back.
+  if (m_spSequence && m_spSequence->IsActive()) return true;
   CTrackedTouch none;
   SUIInputContext context;
   FillInput(context, none);
   if (m_spChallenge && m_spChallenge->OnBack(context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnBack(context)) return true;
+  if (m_spGameOver && m_spGameOver->OnBack(context)) return true;
   if (BackPages(context)) return true;
   if (m_iPlayState != kPaused) {
     Pause();
@@ -418,6 +454,7 @@ void UIIngame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
 
 void UIIngame::Reset(const Event_PlatformD* event) {
   if (m_spStageEnd) m_spStageEnd->Reset(event);
+  if (m_spGameOver) m_spGameOver->Reset(event);
   if (m_spHud) m_spHud->Reset(event);
   for (u32 i = 0; i < GetPageCount(); ++i) {
     if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
@@ -438,6 +475,10 @@ void UIIngame::Reset(const Event_PlatformD* event) {
 // --- Commands from the play state -------------------------------------------------
 
 bool UIIngame::OnStateCommand(const char* name, const TArray<String>& args) {
+  if (name && std::strcmp(name, "anim") == 0) {
+    AttachClipListeners(args);
+    return true;
+  }
   if (!name || std::strcmp(name, "camera_set") != 0) return true;
   CGameWorld* world = GetWorld();
   CSGGroup* scene = world ? world->GetSceneRoot() : nullptr;
@@ -454,17 +495,15 @@ bool UIIngame::OnStateCommand(const char* name, const TArray<String>& args) {
   return true;
 }
 
-void UIIngame::RegisterCommands() {
-  IGameServices* app = App();
-  CDBManager* database = app ? app->GetDBManager() : nullptr;
-  if (!database || !m_CommandListener.Bind(this, &UIIngame::OnCommand)) return;
-  database->GetCommands().Register(kControlsChangedId, kControlsChanged, "", m_CommandListener);
-}
-
-void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
-  IGameServices* app = App();
-  CDBManager* database = app ? app->GetDBManager() : nullptr;
-  if (call.m_uId == kControlsChangedId && database) UISetup_LoadControls(m_Setup, database->GetRoot());
+void UIIngame::AttachClipListeners(const TArray<String>& args) {
+  CGameWorld* world = GetWorld();
+  if (!world || !m_spSequence || !m_spSequence->IsActive() || args.GetCount() < 2) return;
+  for (const TWeakPtr<CSGAnimation>& entry : world->m_aSceneAnimations) {
+    CSGAnimation* animation = entry.Get();
+    if (!animation || strcasecmp(animation->GetName().GetCStr(), args[0].GetCStr()) != 0) continue;
+    const i32 clip = animation->FindClip(args[1].GetCStr());
+    if (clip >= 0) animation->SetClipListener(static_cast<u32>(clip), m_spSequence.Get());
+  }
 }
 
 // --- The camera ---------------------------------------------------------------------------

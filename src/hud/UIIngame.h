@@ -18,12 +18,13 @@
 // touch. While the transition runs no input reaches the controller, the
 // popup manager or a page.
 //
-// Of the screen's own script commands it registers
-// "ui_control_settings_changed" (the settings code runs it after applying the
-// player's settings). Of the pages of play it makes the HUD (CreateHud), the
-// stage-end page and the choose-friend (challenge) page, and sends the HUD
-// the current game's cut-scene flag; the game-over page, the controls
-// overlay, the pause page, the sequence page and the text printer are not
+// It registers the screen's twenty-two script commands
+// (UIIngameCommands.cpp) under its command listener and removes them all by
+// owner when it goes, so that no line reaches a screen that is gone. Of the
+// pages of play it makes the game-over page, the HUD (CreateHud), the
+// stage-end page, the sequence page, the text printer and the choose-friend
+// (challenge) page, and hands the current game's cut-scene flag to the
+// sequence page and the HUD; the controls overlay and the pause page are not
 // made, and their places in the orders are empty. Pages added to the root
 // (AddPage) follow the HUD in every order. While the local player is dead
 // the HUD and the added pages are not drawn and are told to release every
@@ -57,6 +58,9 @@ namespace vost {
 class CCamera;
 class CDraw2D;
 class CGameCharacter;
+class UIGameOver;
+class UISequence;
+class UITextPrinter;
 struct SUIContext;
 struct SUIInputContext;
 
@@ -72,6 +76,43 @@ class UIIngame : public UIGame {
   /// screen's command set.
   static constexpr const char* kControlsChanged = "ui_control_settings_changed";
   static constexpr u32 kControlsChangedId = 15;
+
+  /// The screen's script commands by id (the order of registration is
+  /// kCommands').
+  enum ECommand : u32 {
+    kCmdScreen = 0,
+    kCmdHud = 1,
+    kCmdControls = 2,
+    kCmdReload = 3,
+    kCmdCountdown = 4,
+    kCmdStopwatch = 5,
+    kCmdPause = 6,
+    kCmdResume = 7,
+    kCmdExitStage = 8,
+    kCmdRestartStage = 9,
+    kCmdGotoFrontend = 10,
+    kCmdContinue = 11,
+    kCmdCamera = 12,
+    kCmdLoadout = 13,
+    kCmdCutsceneEnd = 14,
+    kCmdControlsChanged = kControlsChangedId,
+    kCmdHudText = 16,
+    kCmdHudQuote = 17,
+    kCmdRateGame = 18,
+    kCmdChallenge = 19,
+    kCmdSetHome = 20,
+    kCmdMissionComplete = 21,
+  };
+  struct SCommand {
+    u32 m_uId;
+    const char* m_pszName;
+    const char* m_pszHelp;
+  };
+  static constexpr u32 kCommandCount = 22;
+  /// In the order they are registered.
+  static const SCommand kCommands[kCommandCount];
+  /// The in-game UI's own source, which "ui_reload" reads again.
+  static constexpr const char* kUISource = "data/db/uigame.hxx";
 
   /// The screen over `world` (not null); null without memory.
   static UIIngame* Create(CGameWorld* world);
@@ -102,9 +143,12 @@ class UIIngame : public UIGame {
   /// A touch begins: the stage-end page's touch-down, then the added
   /// pages'; whether one claimed it (true while the transition runs).
   bool OnTouchBegin(CTrackedTouch& touch) override;
-  /// Every tracked touch released, then every page's release: challenge,
-  /// HUD, the added pages, stage-end.
+  /// ReleaseTouches.
   void OnTouchRelease(const STouchEvent* event) override;
+  /// Every tracked touch released, then every page's release: challenge,
+  /// game-over, HUD, the added pages, stage-end, sequence; whether the
+  /// sequence page swallowed it (a cut-scene runs).
+  bool ReleaseTouches(const STouchEvent* event);
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
   /// The pause page would be told; there is none, so nothing.
@@ -128,8 +172,8 @@ class UIIngame : public UIGame {
   /// HUD and the added pages; handled.
   bool OnKey(const Event_Key& event);
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
-  /// scene camera (false when there is none by that name); "anim" and every
-  /// other name answer true.
+  /// scene camera (false when there is none by that name); "anim" attaches
+  /// the sequence page to the clip; every other name answers true.
   bool OnStateCommand(const char* name, const TArray<String>& args) override;
 
   /// The pause page's five open options, 1 to 5 at 0 to 4.
@@ -149,6 +193,36 @@ class UIIngame : public UIGame {
   /// "/game.ui" into the set-up record.
   void LoadUISetup();
 
+  // --- The stage flow (UIIngameCommands.cpp) ------------------------------------------------
+
+  /// The screen's command handler: one of ECommand; a larger id does
+  /// nothing.
+  void OnCommand(const CDBCommandCall& call, CContext* context);
+  using ExitCallback = void (UIIngame::*)();
+  /// The elevator closes over the screen; once it is done `callback` runs
+  /// once on this screen, while it lives. A second call rebinds and starts
+  /// again.
+  void StartExitTransition(ExitCallback callback);
+  /// The current chapter's current floor, from the start.
+  void RestartStageCallback();
+  /// Back to the "MENU" state.
+  void ReturnToMenuCallback();
+  /// The stage end: the HUD and the controls leave, the stage-end page
+  /// comes, the home is recorded, the floor scored, paid, recorded, posted
+  /// and saved; the world stands from then on. Nothing once complete.
+  void MissionComplete();
+  /// The floor's score, rating and reward into the profile and the
+  /// tracker.
+  void CompleteStage();
+  /// The floor's score to the social manager.
+  void PostStageScore(i32 score);
+  /// "camera" [verb] [speed] target_type [target_name]: the chase camera
+  /// to the target; nothing when it is not found.
+  void RunCameraCommand(const CDBCommandCall& call);
+  /// "ui_reload": "/game.ui" read again from kUISource; kept when the file
+  /// is missing or its load leaves no "/game.ui".
+  void ReloadUI();
+
   /// The cached camera while it lives, else the world's current camera
   /// (cached); null without one.
   CCamera* GetCamera();
@@ -165,6 +239,9 @@ class UIIngame : public UIGame {
   void UseHud(const TSmartPtr<UIHud>& hud) { m_spHud = hud; }
   UIStageEnd* GetStageEnd() const { return m_spStageEnd.Get(); }
   UIChooseFriend* GetChallenge() const { return m_spChallenge.Get(); }
+  UIGameOver* GetGameOver() const { return m_spGameOver.Get(); }
+  UISequence* GetSequence() const { return m_spSequence.Get(); }
+  UITextPrinter* GetPrinter() const { return m_spPrinter.Get(); }
   float GetTime() const { return m_fTime; }
   float GetSpinAngle() const { return m_fSpinAngle; }
 
@@ -199,10 +276,12 @@ class UIIngame : public UIGame {
   /// The listener at the active camera's rotation over the focus point.
   void UpdateSoundListener(float step);
   void OnCharacterRendered(CWorldObject* object);
-  /// The screen's script commands. Registered for good: once the screen is
-  /// gone its names stay listed and reach nobody.
+  /// The screen's script commands, kCommands in order, owned by the
+  /// command listener.
   void RegisterCommands();
-  void OnCommand(const CDBCommandCall& call, CContext* context);
+  /// "anim" <object> <clip>: during a cut-scene the sequence page hears
+  /// the end and the events of every such object's clip.
+  void AttachClipListeners(const TArray<String>& args);
   /// The head every page context starts with.
   void FillContext(SUIContext& context);
   void FillInput(SUIInputContext& context, CTrackedTouch& touch);
@@ -215,8 +294,11 @@ class UIIngame : public UIGame {
   bool ActionPlayPages(const Event_Key& event, SUIInputContext& context);
 
   CRenderListener m_RenderListener;
+  TSmartPtr<UIGameOver> m_spGameOver;
   TSmartPtr<UIHud> m_spHud;
   TSmartPtr<UIStageEnd> m_spStageEnd;
+  TSmartPtr<UISequence> m_spSequence;
+  TSmartPtr<UITextPrinter> m_spPrinter;
   TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;
   UISetup m_Setup;

@@ -3,9 +3,10 @@
 // The HUD tests' fixture: the real UI drawer over the recording device at
 // 1024 x 768 (UI scale 0.5) with the HUD's images, an application over the
 // fixture's scratch platform whose UI sound bank plays "HEART_beat",
-// "MENU_action" and "HUD_weapon_switch" (samples of their own, so a played
-// source tells its event and volume), and a world with a local player at
-// full health (100 of 100); the three contexts point at all of it.
+// "MENU_action", "HUD_weapon_switch" and "MENU_navigate" (samples of their
+// own, so a played source tells its event and volume), and a world with a
+// local player at full health (100 of 100); the three contexts point at all
+// of it.
 
 #include "../frontend/UIDrawSupport.h"
 #include "../gameworld/DBPath.h"
@@ -46,7 +47,7 @@ class CHudPlatform : public CScratchPlatform {
 /// The application with the HUD's sounds.
 class CHudApp : public CApp {
  public:
-  static constexpr const char* kSounds[] = {"HEART_beat", "MENU_action", "HUD_weapon_switch"};
+  static constexpr const char* kSounds[] = {"HEART_beat", "MENU_action", "HUD_weapon_switch", "MENU_navigate"};
 
   explicit CHudApp(CPlatform* platform) : CApp(platform) {
     const CDBNodePtr bank = Path("game.ui.sounds");

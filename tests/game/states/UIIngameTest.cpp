@@ -205,10 +205,11 @@ TEST_F(UIIngameTest, AppliedSettingsReachTheControlsAndAfterTheScreenNothingComp
   EXPECT_FALSE(setup.m_bStaticSticks);
   EXPECT_FLOAT_EQ(setup.m_fMoveSens, 0.75f);
   EXPECT_TRUE(setup.m_bGunAfterThrow);
-  // The command outlives the screen and then reaches nobody, quietly.
+  // The command leaves with the screen; applying the settings then runs
+  // nothing, quietly.
   m_spRoot.Reset();
   Settings::Apply();
-  ASSERT_TRUE(world.app->GetDBManager()->GetCommands().Find(String(UIIngame::kControlsChanged)));
+  EXPECT_EQ(world.app->GetDBManager()->GetCommands().Find(String(UIIngame::kControlsChanged)), nullptr);
   for (const std::string& line : world.platform->m_Log) EXPECT_EQ(line.find("Invalid"), std::string::npos) << line;
 }
 

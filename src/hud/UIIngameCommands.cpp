@@ -1,0 +1,363 @@
+// The in-game root's script commands and the stage flow they drive: the
+// HUD's tint, verbs and timers, pause and resume, the camera's glide, the
+// text printer and the quotes, the stage end that scores and pays the floor,
+// and the exit transition that leaves the stage.
+
+#include "analytics/AnalyticsReporter.h"
+#include "analytics/SocialNodes.h"
+#include "app/DBLookup.h"
+#include "cameras/UICameraChase.h"
+#include "characters/GameCharacter.h"
+#include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "database/DBParser.h"
+#include "files/FileSystem.h"
+#include "files/LocString.h"
+#include "floors/FloorDifficulty.h"
+#include "floors/StageStats.h"
+#include "frontend/UISequence.h"
+#include "frontend/UISetup.h"
+#include "gameworld/GameLocator.h"
+#include "gameworld/GameWorld.h"
+#include "gameworld/InstanceContainer.h"
+#include "hud/UIGameOver.h"
+#include "hud/UIIngame.h"
+#include "hud/UITextPrinter.h"
+#include "items/ComboState.h"
+#include "objects/ScriptArgs.h"
+#include "progress/CurrentGame.h"
+#include "progress/GameDefs.h"
+#include "progress/Profile.h"
+#include "services/GameServices.h"
+#include "social/Social.h"
+
+#include <strings.h>
+
+#include <cstdarg>
+#include <cstring>
+
+namespace vost {
+
+const UIIngame::SCommand UIIngame::kCommands[kCommandCount] = {
+    {kCmdScreen, "UI_screen", ""},
+    {kCmdHud, "UI_hud", ""},
+    {kCmdControls, "ui_controls", ""},
+    {kCmdReload, "ui_reload", ""},
+    {kCmdCountdown, "UI_countdown", "<message> <seconds> <mission-event-on-finish>"},
+    {kCmdStopwatch, "UI_stopwatch", "<message> <(bool)start/stop> <(bool)reset>"},
+    {kCmdPause, "pause", ""},
+    {kCmdResume, "resume", ""},
+    {kCmdExitStage, "exit_stage", ""},
+    {kCmdRestartStage, "restart_stage", ""},
+    {kCmdCamera, "camera", "camera <command> [speed] <target_type> [target_name]"},
+    {kCmdMissionComplete, "mission_complete", ""},
+    {kCmdSetHome, "set_home", "<stage> <home_prio>"},
+    {kCmdLoadout, "loadout", ""},
+    {kCmdCutsceneEnd, "cutscene_end", ""},
+    {kCmdControlsChanged, kControlsChanged, ""},
+    {kCmdHudText, "hud_text", "<action> <slot> [loc_id]"},
+    {kCmdHudQuote, "hud_quote", "<loc-id> <bAddQuotes> <duration> <x0> <y0> <s0> <x1> <y1> <s1>"},
+    {kCmdRateGame, "ui_show_rategame", "Show rate game popup ."},
+    {kCmdChallenge, "issue_challenge", "Challenge player to play stage."},
+    {kCmdGotoFrontend, "goto_frontend", "Exit to frontend."},
+    {kCmdContinue, "ingame_continue", "Continue on the stage end screen."},
+};
+
+namespace {
+
+/// A quote shorter than this is not shown at all.
+constexpr float kMinQuoteSeconds = 0.0001f;
+/// The words "camera" takes as its verb.
+constexpr const char* kCameraVerbs[] = {"jump", "glide", "easein", "easeout", "hermite", "linear"};
+/// Every camera verb eases in and out.
+constexpr i32 kCameraEasing = 3;
+
+IGameServices* App() { return IGameServices::Get(); }
+
+u32 Count(const CDBCommandCall& call) { return call.m_pTokens ? call.m_pTokens->GetCount() : 0; }
+
+/// Argument `index` (0 is the command's name); empty beyond the end.
+String Arg(const CDBCommandCall& call, u32 index) {
+  return index < Count(call) ? (*call.m_pTokens)[index].text : String();
+}
+
+i32 ArgInt(const CDBCommandCall& call, u32 index) { return ReadArgInteger(Arg(call, index)); }
+float ArgReal(const CDBCommandCall& call, u32 index) { return ReadArgReal(Arg(call, index)); }
+
+/// On the console's output.
+__attribute__((format(printf, 1, 2))) void Print(const char* format, ...) {
+  IGameServices* app = App();
+  CDBParser* parser = app ? app->GetParser() : nullptr;
+  if (!parser) return;
+  va_list args;
+  va_start(args, format);
+  parser->Write(format, args);
+  va_end(args);
+}
+
+/// ASCII letters compared without case.
+bool SameNoCase(const String& a, const char* b) { return strcasecmp(a.GetCStr(), b) == 0; }
+
+/// The player's state for a leave report: dead, or 0 with no player.
+i32 PlayerDead(CGameWorld* world) {
+  const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  return player && player->IsDead() ? 1 : 0;
+}
+
+void ReportLeave(const char* action, i32 dead) {
+  IGameServices* app = App();
+  if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) {
+    analytics->ReportFloorDeath(GetCurrentFloorEvent(), String(action), dead);
+  }
+}
+
+}  // namespace
+
+void UIIngame::RegisterCommands() {
+  IGameServices* app = App();
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  if (!database || !m_CommandListener.Bind(this, &UIIngame::OnCommand)) return;
+  for (const SCommand& command : kCommands) {
+    database->GetCommands().Register(command.m_uId, command.m_pszName, command.m_pszHelp, m_CommandListener);
+  }
+}
+
+void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
+  IGameServices* app = App();
+  CGameWorld* world = GetWorld();
+  UIHud* hud = m_spHud.Get();
+  switch (call.m_uId) {
+    case kCmdScreen:
+      if (hud) {
+        hud->SetScreenTint(Color4{ArgReal(call, 4), ArgReal(call, 1), ArgReal(call, 2), ArgReal(call, 3)},
+                           ArgReal(call, 5));
+      }
+      break;
+    case kCmdHud:
+      if (hud) hud->OnScriptVerb(Arg(call, 1).GetCStr(), ArgInt(call, 2));
+      break;
+    case kCmdControls:
+      // The controls overlay takes its verbs; the screen holds none yet.
+      break;
+    case kCmdReload:
+      ReloadUI();
+      break;
+    case kCmdCountdown:
+      if (hud) hud->SetMissionTimer(Arg(call, 1), ArgInt(call, 2), Arg(call, 3));
+      break;
+    case kCmdStopwatch:
+      if (hud) hud->SetStopwatch(Arg(call, 1), ArgInt(call, 2), ArgInt(call, 3));
+      break;
+    case kCmdPause:
+    case kCmdExitStage:
+      Pause();
+      break;
+    case kCmdResume:
+      Resume();
+      break;
+    case kCmdRestartStage:
+      ReportLeave("restart", 1);
+      StartExitTransition(&UIIngame::RestartStageCallback);
+      break;
+    case kCmdGotoFrontend:
+      ReportLeave("abort", PlayerDead(world));
+      StartExitTransition(&UIIngame::ReturnToMenuCallback);
+      break;
+    case kCmdContinue:
+      StartExitTransition(&UIIngame::ReturnToMenuCallback);
+      break;
+    case kCmdCamera:
+      RunCameraCommand(call);
+      break;
+    case kCmdLoadout:
+      if (hud) {
+        SUIDrawContext context;
+        FillContext(context);
+        context.m_pDraw = app ? app->GetDraw2D() : nullptr;
+        hud->OpenLoadoutPicker(context, Arg(call, 1));
+      }
+      break;
+    case kCmdCutsceneEnd:
+      if (m_spSequence) m_spSequence->Start(false, nullptr);
+      break;
+    case kCmdControlsChanged:
+      if (CDBManager* database = app ? app->GetDBManager() : nullptr) {
+        UISetup_LoadControls(m_Setup, database->GetRoot());
+      }
+      break;
+    case kCmdHudText: {
+      if (Count(call) < 3 || !m_spPrinter) break;
+      String words[UITextPrinter::kWordCount];
+      for (u32 i = 0; i < UITextPrinter::kWordCount; ++i) words[i] = Arg(call, i + 1);
+      const String answer = m_spPrinter->OnCommand(world, GetCamera(), words);
+      if (CDBParser* parser = app ? app->GetParser() : nullptr) parser->SetReturnText(answer);
+      break;
+    }
+    case kCmdHudQuote: {
+      const float duration = ArgReal(call, 3);
+      if (!m_spGameOver || duration < kMinQuoteSeconds) break;
+      CLocString text(Arg(call, 1));
+      m_spGameOver->AddQuote(text.ToString(), Vec2{ArgReal(call, 4), ArgReal(call, 5)}, ArgReal(call, 6),
+                             Vec2{ArgReal(call, 7), ArgReal(call, 8)}, ArgReal(call, 9), ArgInt(call, 2) != 0,
+                             duration);
+      break;
+    }
+    case kCmdRateGame:
+      if (app && m_spGameOver && app->MaybeShowRateGame()) m_spGameOver->OnRateGame();
+      break;
+    case kCmdChallenge:
+      if (m_spChallenge) m_spChallenge->Show(true);
+      break;
+    case kCmdSetHome: {
+      TSmartPtr<CDB_profile> profile = GetActiveProfile();
+      if (profile) Profile::RecordHome(profile.Get(), Arg(call, 1), ArgInt(call, 2));
+      break;
+    }
+    case kCmdMissionComplete:
+      MissionComplete();
+      break;
+    default:
+      break;
+  }
+}
+
+// --- Leaving the stage --------------------------------------------------------------------
+
+void UIIngame::StartExitTransition(ExitCallback callback) {
+  StartTransitionInWithCallback(this, static_cast<UIScreenTransition::Callback>(callback));
+}
+
+void UIIngame::RestartStageCallback() {
+  IGameServices* app = App();
+  if (!app) return;
+  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  app->StartStage(chapter.Get(), static_cast<u32>(GetCurrentFloor()));
+}
+
+void UIIngame::ReturnToMenuCallback() {
+  if (IGameServices* app = App()) app->ReturnToMenu();
+}
+
+// --- The stage end ------------------------------------------------------------------------
+
+void UIIngame::MissionComplete() {
+  // Run twice, the floor would be paid, recorded, posted and saved twice.
+  if (m_iPlayState == kStageComplete) return;
+  if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
+  if (m_spStageEnd) m_spStageEnd->Command(String("fadein"));
+  const TSmartPtr<CDB_stage_def> stage = GetCurrentStageDef();
+  TSmartPtr<CDB_profile> profile = GetActiveProfile();
+  if (stage && profile && !stage->m_sNextHome.IsEmpty()) {
+    Profile::RecordHome(profile.Get(), stage->m_sNextHome, stage->m_iNextHomeIndex);
+  }
+  CompleteStage();
+  m_iPlayState = kStageComplete;
+}
+
+void UIIngame::CompleteStage() {
+  IGameServices* app = App();
+  CGameWorld* world = GetWorld();
+  if (world && world->m_spComboState) world->m_spComboState->FlushStreak();
+  if (world && world->m_spStageStats) world->m_spStageStats->OnFloorEnd();
+  SFloorResult result;
+  result.m_iScore = CStageStats::GetCounter();
+  result.m_iRating = static_cast<i32>(CStageStats::GetRating());
+
+  const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
+  const i32 reward = difficulty ? difficulty->GetFloorReward() : 0;
+  TSmartPtr<CDB_profile> profile = GetActiveProfile();
+  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  const i32 floor = GetCurrentFloor();
+  bool first = false;
+  if (profile) {
+    Stats::AddCredits(profile.Get(), reward);
+    Profile::RecordFloorResult(profile.Get(), chapter.Get(), floor, result);
+    first = Profile::CompleteFloor(profile.Get(), chapter.Get(), floor);
+  }
+  CStageStats::AddToCounter(1, reward);
+  if (first && difficulty && chapter && floor == chapter->m_iStageCount - 1) {
+    CStageStats::AddToCounter(2, difficulty->GetShaftBonus());
+  }
+
+  const CDBChallenge* challenge = profile ? Profile::GetActiveChallenge(profile.Get()) : nullptr;
+  if (IsChallengeGame() && challenge && result.m_iScore >= challenge->m_iScore) {
+    if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) analytics->ReportChallengeComplete();
+  }
+  PostStageScore(result.m_iScore);
+  if (app) app->SaveGame();
+}
+
+void UIIngame::PostStageScore(i32 score) {
+  IGameServices* app = App();
+  CSocial* social = app ? app->GetSocial() : nullptr;
+  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  if (!social || !chapter) return;
+  TSmartPtr<CDB_profile> profile = GetActiveProfile();
+  const i32 total = profile ? Profile::GetChapterTotalScore(profile.Get(), chapter.Get()) : 0;
+  const CDBNodePtr current = GetCurrentGameNode();
+  const i32 seed = current.IsNull() ? 0 : current->GetInt("level_seed", 0);
+  social->PostScores(score, total, *chapter, static_cast<u32>(GetCurrentFloor()), static_cast<u32>(seed));
+}
+
+// --- The camera ---------------------------------------------------------------------------
+
+void UIIngame::RunCameraCommand(const CDBCommandCall& call) {
+  CGameWorld* world = GetWorld();
+  CUICameraChase* chase = world ? world->m_spChaseCamera.Get() : nullptr;
+  if (!chase || world->m_pCamera != chase) return;
+  u32 k = 0;
+  float speed = 0.0f;
+  const String verb = Arg(call, 1);
+  for (const char* name : kCameraVerbs) {
+    if (!SameNoCase(verb, name)) continue;
+    k = 1;
+    const u32 kind = CDBParser::GetConstKind(call, 1);
+    if (std::strcmp(name, "jump") != 0 && (kind == 1 || kind == 2)) {
+      speed = ArgReal(call, 2);
+      k = 2;
+    }
+    break;
+  }
+  const String type = Arg(call, k + 1);
+  CRefObject* target = nullptr;
+  if (SameNoCase(type, "local_player") || SameNoCase(type, "local_actor") || type == "lp") {
+    target = world->m_LocalPlayer.Get();
+  } else {
+    CDBGameInstanceContainer* container = world->FindContainer(type);
+    IDBGameInstance* found = container ? container->FindInstance(Arg(call, k + 2)) : nullptr;
+    CDBGameLocator* locator = KindCast<CDBGameLocator>(found);
+    if (!locator) return;
+    CWorldObject* placed = locator->m_SpawnedObject.Get();
+    target = placed ? static_cast<CRefObject*>(placed) : static_cast<CRefObject*>(locator);
+  }
+  if (!target) return;
+  chase->GlideTo(target, kCameraEasing, speed);
+}
+
+// --- Reloading the UI data ----------------------------------------------------------------
+
+void UIIngame::ReloadUI() {
+  IGameServices* app = App();
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  if (!database) return;
+  // Detached and then not loaded, "/game.ui" (palette, sounds, popups)
+  // would be gone for good.
+  IFileSystem* files = database->GetFileSystem();
+  if (!files || !files->Open(kUISource, false)) {
+    Print("ui_reload : %s cannot be read.\r\n", kUISource);
+    return;
+  }
+  CDBNodePtr old = GetDBNode(app->GetEngineApp(), kUIPath);
+  CDBNodePtr parent = old.IsNull() ? CDBNodePtr() : old.GetParent();
+  CDBNodePtr kept = old.IsNull() ? CDBNodePtr() : CDBNodePtr::Detach(old);
+  const bool loaded = database->Load(kUISource);
+  const CDBNodePtr fresh = GetDBNode(app->GetEngineApp(), kUIPath);
+  if (!loaded || fresh.IsNull()) {
+    if (!kept.IsNull() && !parent.IsNull()) CDBNodePtr::MoveInto(parent, kept, false);
+    Print("ui_reload : %s did not load.\r\n", kUISource);
+    return;
+  }
+  LoadUISetup();
+}
+
+}  // namespace vost
