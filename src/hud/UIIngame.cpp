@@ -402,7 +402,13 @@ bool UIIngame::OnKey(const Event_Key& event) {
   return true;
 }
 
-void UIIngame::OnAppActivity(const Event_Active&) {}
+void UIIngame::OnAppActivity(const Event_Active& event) {
+  // The pause page's place: the pages added to the root hear of it, so a
+  // page that opens on losing the screen can do so.
+  for (u32 i = 0; i < GetPageCount(); ++i) {
+    if (UIGameSubClass* page = GetPage(i)) page->OnAppActivity(event);
+  }
+}
 
 bool UIIngame::Back() {
   if (IsTransitionRunning()) return true;

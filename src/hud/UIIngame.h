@@ -151,7 +151,7 @@ class UIIngame : public UIGame {
   bool ReleaseTouches(const STouchEvent* event);
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
-  /// The pause page would be told; there is none, so nothing.
+  /// Every added page is told (where the pause page would be).
   void OnAppActivity(const Event_Active& event) override;
   /// Shows a popup node unless one is up and faded in (then dropped).
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;

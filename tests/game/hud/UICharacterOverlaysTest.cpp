@@ -1,6 +1,9 @@
 // The HUD's character overlays on the real drawers over the recording
-// device: the edge arrows by where a character projects, and the floating
-// messages in the first 3D drawer's plane with their icons and rings.
+// device: the edge arrows by where a character projects, the floating
+// messages in the first 3D drawer's plane with their icons (in the debug
+// face, its glyphs told apart by their texture coordinates), and the laser
+// cut by a wall of a real game collision world while the player's own
+// nodes stand aside.
 
 #include "../frontend/UIDrawSupport.h"
 #include "../gameworld/LevelTestSupport.h"
@@ -8,15 +11,23 @@
 #include "characters/GamePuppet.h"
 #include "characters/UIFloatingMessages.h"
 #include "draw2d/Draw3D.h"
+#include "draw2d/FontRegistry.h"
+#include "draw2d/GlyphFont.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
+#include "gameworld/GameCollisionWorld.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UICharacterOverlays.h"
+#include "world/PhysicsNode.h"
+#include "world/StaticCollision.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -42,6 +53,39 @@ SBox BoxOf(const Quad& q) {
   }
   return b;
 }
+
+/// A game world whose collision world holds one engine wall across the
+/// beam's way: the plane z = `z`, facing the origin.
+class CWalledWorld : public CGameWorld {
+ public:
+  explicit CWalledWorld(float z) {
+    m_spCollisionWorld = CreateCollisionWorld();
+    m_spStatic = new CStaticCollision();
+    EXPECT_TRUE(m_spStatic->Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
+    EXPECT_TRUE(m_spCollisionWorld->SetStaticCollision(m_spStatic.Get()));
+    m_Wall.m_vVertices[0] = Vec3{-50, -50, z};
+    m_Wall.m_vVertices[1] = Vec3{-50, 150, z};
+    m_Wall.m_vVertices[2] = Vec3{150, -50, z};
+    m_Wall.ComputePlane();
+    m_Wall.m_uFlags = 2;
+    u32 index[3];
+    float fraction[3];
+    m_spStatic->PointToCell(Vec3{0, 1.25f, z}, index, fraction);
+    SStaticCell* cell = m_spStatic->GetOrCreateCell(index[0], index[1], index[2]);
+    EXPECT_NE(cell, nullptr);
+    if (cell) cell->m_ExtraTriangles.Append(&m_Wall);
+  }
+  ~CWalledWorld() override { m_spCollisionWorld->Clear(); }
+
+  TSmartPtr<CStaticCollision> m_spStatic;
+  CTriangle m_Wall;
+};
+
+/// A character living in `world`.
+class CWorldCharacter : public CGameCharacter {
+ public:
+  explicit CWorldCharacter(CWorld* world) { m_pWorld = world; }
+};
 
 class UICharacterOverlaysTest : public UIDrawFixture {
  protected:
@@ -183,6 +227,165 @@ TEST_F(UICharacterOverlaysTest, AHiddenHudDrawsNoMessageOrLaser) {
   UICharacterOverlays::OnLocalPlayerRendered(m_World, m_spCharacter.Get(), 1.0f);
   EXPECT_EQ(m_spDraw3D->m_uVertexCount, 0u);
   for (CDraw3D* draw : {messages.Get(), m_spDraw3D.Get()}) draw->End3D();
+  m_World.m_apDraw3D[0] = nullptr;
+}
+
+TEST_F(UICharacterOverlaysTest, AWallCutsTheLaserWhileThePlayersOwnNodesStandAside) {
+  TSmartPtr<CWalledWorld> world(new CWalledWorld(5.0f));
+  TSmartPtr<CGameCharacter> player(new CWorldCharacter(world.Get()));
+  player->m_pPuppet = new CGamePuppet();
+  // The player's own hit node stands in the beam's way, 2 units out.
+  auto* own = new CPhysicsSphere(0.5f);
+  own->m_pOwner = player.Get();
+  own->m_uCollisionMask = 2;
+  own->SetTransform(Matrix43{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1.25f, 2}}});
+  world->GetCollisionWorld()->AddNode(own, true);
+  player->m_pHitNode = own;
+  m_spCharacter = player;
+  SDirectionalCast unmarked;
+  unmarked.m_vFrom = Vec3{0, 1.25f, 0};
+  unmarked.m_vTo = Vec3{0, 1.25f, 20};
+  unmarked.m_bGroupA = unmarked.m_bGroupB = unmarked.m_bTestNodes = 1;
+  unmarked.m_uNodeMask = 2;
+  ASSERT_TRUE(world->GetCollisionWorld()->DirectionalCast(unmarked));
+  ASSERT_NEAR(unmarked.m_fFraction * 20.0f, 1.5f, 0.01f) << "unmarked, the node stops a cast";
+
+  const std::vector<SVertex3D> v = Laser(UICharacterOverlays::kLaserLength);
+  ASSERT_EQ(v.size(), 8u);
+  // The far edge on the wall, 5 from the muzzle; the solid part 0.75 of it.
+  const float ends[8] = {0, 0, 3.75f, 3.75f, 3.75f, 3.75f, 5, 5};
+  for (u32 i = 0; i < 8; ++i) EXPECT_NEAR(v[i].position.z, ends[i], 0.01f) << i;
+  EXPECT_EQ(own->m_uFlags & CPhysicsNode::kFlagDisabled, 0u) << "the node is back after the cast";
+
+  player->m_pHitNode = nullptr;
+  m_spCharacter.Reset();
+  own->Destroy();
+}
+
+TEST_F(UICharacterOverlaysTest, AMessageShowsItsOwnCharactersWithItsIconFourUnitsBefore) {
+  // The debug face as every font, with a glyph tile for each character of
+  // the text but the space.
+  const std::u16string shown = u"100%%sdone";
+  std::vector<std::pair<CPlateTile*, char16_t>> glyphs;
+  float u = 0.7f;
+  for (const char16_t c : std::u16string(u"10%sdone")) {
+    const std::string name = "DEBUG_FONT_34_" + std::to_string(static_cast<int>(c));
+    glyphs.emplace_back(AddTile(name.c_str(), {u, 0.9f, 0.001f, 0.001f}, 10, 10), c);
+    u += 0.005f;
+  }
+  TSmartPtr<CFontRegistry> fonts(new CFontRegistry());
+  for (int i = 0; i <= 1; ++i) {
+    CGlyphFont* font = CreateGlyphFont(String("debug_font"), m_spTiles.Get());
+    ASSERT_NE(font, nullptr);
+    ASSERT_GE(fonts->AddFont(String(("font" + std::to_string(i)).c_str()), font, 0, 0), 0);
+  }
+  TSmartPtr<CDraw3D> draw(new CDraw3D());
+  draw->Init(fonts.Get(), m_spTiles.Get(), false);
+  draw->SetSlotAxes(1, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec2{1, 1});
+  m_World.m_apDraw3D[0] = draw.Get();
+  draw->SetFont(1);
+  // Messages grow by half on a small screen.
+  draw->m_fUniformScale = draw->IsSmallScreen() ? 1.5f : 1.0f;
+  const float lineHeight = draw->GetFontHeight(kTileScaled);
+  draw->m_fUniformScale = 1.0f;
+  ASSERT_GT(lineHeight, 0.0f);
+
+  const Vec3 at{3, 2, 1};
+  /// Each quad's x extent, with the glyph it shows (0 for the icon).
+  auto drawn = [&](CPlateTile* icon) {
+    m_spCharacter->m_pFloatingMessages = new UIFloatingMessages(m_spCharacter.Get(), &m_Setup);
+    m_spCharacter->m_pFloatingMessages->AddAt(at, u"100% %s done", Color4{1, 1, 1, 1}, false, icon, nullptr, 1.0f, 5.0f,
+                                              0.0f);
+    draw->Begin3D(nullptr);
+    UICharacterOverlays::OnCharacterRendered(m_World, m_spCharacter.Get(), 1.0f);
+    std::vector<std::pair<char16_t, std::pair<float, float>>> quads;
+    const auto* v = reinterpret_cast<const SVertex3D*>(draw->m_pVertices);
+    for (u32 q = 0; q + 3 < draw->m_uVertexCount; q += 4) {
+      float lo = 1e9f, hi = -1e9f;
+      char16_t c = 0;
+      for (u32 k = 0; k < 4; ++k) {
+        lo = std::min(lo, v[q + k].position.x);
+        hi = std::max(hi, v[q + k].position.x);
+        EXPECT_NEAR(v[q + k].position.z, at.z, 1e-5f) << "in slot 1's plane through the point";
+      }
+      for (const auto& [tile, glyph] : glyphs) {
+        if (std::fabs(v[q].u - tile->m_fU) < 0.002f && std::fabs(v[q].v - tile->m_fV) < 0.002f) c = glyph;
+      }
+      quads.push_back({c, {lo, hi}});
+    }
+    draw->End3D();
+    m_spCharacter->m_pFloatingMessages = nullptr;
+    return quads;
+  };
+
+  // Its own characters, "%s" included.
+  const auto plain = drawn(nullptr);
+  std::u16string text;
+  float lo = 1e9f, hi = -1e9f;
+  for (const auto& [c, x] : plain) {
+    text += c;
+    lo = std::min(lo, x.first);
+    hi = std::max(hi, x.second);
+  }
+  EXPECT_EQ(text, shown);
+
+  // The icon, then 4 units, then the text.
+  const auto iconed = drawn(Blob());
+  ASSERT_EQ(iconed.size(), plain.size() + 1);
+  ASSERT_EQ(iconed[0].first, 0);
+  const auto icon = iconed[0].second;
+  float textLo = 1e9f, textHi = -1e9f;
+  for (size_t i = 1; i < iconed.size(); ++i) {
+    textLo = std::min(textLo, iconed[i].second.first);
+    textHi = std::max(textHi, iconed[i].second.second);
+  }
+  // Slot 1 runs 2D x along -x: the icon stands on the far side.
+  EXPECT_NEAR(icon.first - textHi, 4.0f, 0.5f);
+  m_World.m_apDraw3D[0] = nullptr;
+}
+
+TEST_F(UICharacterOverlaysTest, ARingWidensAsItsMessageFadesInSixTurnedSegments) {
+  TSmartPtr<CDraw3D> draw(new CDraw3D());
+  draw->Init(nullptr, m_spTiles.Get(), false);
+  draw->SetSlotAxes(0, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec2{1, 1});
+  m_World.m_apDraw3D[0] = draw.Get();
+  m_Setup.m_fSecondFraction = 0.25f;
+  const Vec3 at{3, 2, 1};
+  for (const auto& [alpha, radius] : {std::pair{1.0f, 0.0f}, std::pair{0.5f, 25.0f}, std::pair{0.0f, 50.0f}}) {
+    SCOPED_TRACE(alpha);
+    m_spCharacter->m_pFloatingMessages = new UIFloatingMessages(m_spCharacter.Get(), &m_Setup);
+    const Color4 colour{alpha, 1, 0.5f, 0};
+    m_spCharacter->m_pFloatingMessages->AddAt(at, u"", colour, false, nullptr, nullptr, 1.0f, 5.0f, 0.5f);
+    draw->Begin3D(nullptr);
+    // The world pass's drawer draws no ring shapes; a drawer that does
+    // shows the ring the message asks for.
+    draw->m_uShapeOption = 1;
+    UICharacterOverlays::OnCharacterRendered(m_World, m_spCharacter.Get(), 1.0f);
+    const auto* v = reinterpret_cast<const SVertex3D*>(draw->m_pVertices);
+    const u32 count = draw->m_uVertexCount;
+    ASSERT_GT(count, 0u);
+    ASSERT_EQ(count % 4, 0u);
+    float inner = 1e9f, outer = 0.0f;
+    for (u32 i = 0; i < count; ++i) {
+      const Vec2 d{at.x - v[i].position.x, at.y - v[i].position.y};
+      const float r = std::sqrt(d.x * d.x + d.y * d.y);
+      inner = std::min(inner, r);
+      outer = std::max(outer, r);
+    }
+    EXPECT_NEAR(inner, radius, 0.01f);
+    EXPECT_NEAR(outer, radius + 5.5f, 0.05f);
+    // The first segment starts a quarter turn round; each spans 0.5 rad.
+    if (radius > 0.0f) {
+      const u32 quads = count / 4, perSegment = quads / 6;
+      ASSERT_EQ(quads % 6, 0u);
+      const auto angle = [&](u32 i) { return std::atan2(at.y - v[i].position.y, at.x - v[i].position.x); };
+      EXPECT_NEAR(angle(0), 0.25f * 6.283f, 1e-3f);
+      EXPECT_NEAR(angle((perSegment - 1) * 4 + 3), 0.25f * 6.283f + 0.5f, 1e-3f);
+    }
+    EXPECT_EQ(v[1].color, PackColor(Color4{alpha * 0.5f, 1, 0.5f, 0}, 1.0f));
+    draw->End3D();
+  }
+  m_spCharacter->m_pFloatingMessages = nullptr;
   m_World.m_apDraw3D[0] = nullptr;
 }
 

@@ -231,5 +231,37 @@ TEST_F(UIConversationBoxTest, SpeechBubblesStackOverTheirCharacterAndEaseTowards
   EXPECT_FALSE(behind.m_bPlaced) << "behind the camera it is skipped";
 }
 
+TEST_F(UIConversationBoxTest, ABubbleWithoutASpeakerStandsOverThePlayerWithItsMark) {
+  TSmartPtr<CSGCamera> camera(new CSGCamera());
+  camera->SetFov(70);
+  camera->SetAspect(1024.0f / 768.0f);
+  camera->LookAt({0, 3, -10}, {0, 3, 0});
+  camera->UpdateTransform(nullptr, 0);
+  m_Context.m_pCamera = camera.Get();
+  Dialogue().AddVoiceLine(String("radio"), String("voice"));
+  CDialogueLine& line = *Dialogue().GetVoiceLines()[0];
+  ASSERT_EQ(line.m_Attached.Get(), nullptr);
+  line.m_fElapsed = 2.5f;
+
+  // No local player: nobody to stand over, nothing drawn.
+  EXPECT_TRUE(Of(DrawBox(), Blob()).empty());
+  EXPECT_FALSE(line.m_bPlaced);
+
+  m_spWorld->m_LocalPlayer = m_spSpeaker.Get();
+  const std::vector<Quad> blobs = Of(DrawBox(), Blob());
+  Vec2 expected;
+  ASSERT_TRUE(camera->ProjectToRect(expected, Vec3{0, 1.5f + 1.0f + 0.75f, 0}, 1024.0f, 768.0f));
+  ASSERT_TRUE(line.m_bPlaced);
+  EXPECT_NEAR(line.m_vScreenPosition.x, expected.x, 1e-3f);
+  EXPECT_NEAR(line.m_vScreenPosition.y, expected.y, 1e-3f);
+  // The mark, centred 140 to the left of the point, in the normal colour.
+  ASSERT_EQ(blobs.size(), 1u);
+  const SExtent mark = ExtentOf(blobs);
+  EXPECT_NEAR((mark.minX + mark.maxX) * 0.5f, expected.x - 140.0f, 1e-2f);
+  EXPECT_NEAR((mark.minY + mark.maxY) * 0.5f, expected.y, 1e-2f);
+  EXPECT_EQ(blobs[0][0].color, PackColor(m_Setup.RGB_NORMAL, 1.0f));
+  m_spWorld->m_LocalPlayer = nullptr;
+}
+
 }  // namespace
 }  // namespace vost::test

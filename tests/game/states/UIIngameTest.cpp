@@ -28,6 +28,7 @@
 #include "services/GameServices.h"
 
 #include <cmath>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -65,6 +66,13 @@ class CCountingHud : public UIHud {
   void Reset(const Event_PlatformD*) override { ++m_uResets; }
   void DrawEdgeIndicator(SUIDrawContext&, const Vec2&, CGameCharacter&) override { ++m_uEdges; }
   u32 m_uUpdates = 0, m_uTaps = 0, m_uKeys = 0, m_uDraws = 0, m_uReleases = 0, m_uResets = 0, m_uEdges = 0;
+};
+
+/// A page added to the root that records the activity events it hears.
+class CActivityPage : public UIGameSubClass {
+ public:
+  void OnAppActivity(const Event_Active& event) override { m_aInactive.push_back(event.m_uiInactive); }
+  std::vector<u8> m_aInactive;
 };
 
 class UIIngameTest : public ::testing::Test {
@@ -438,6 +446,40 @@ TEST_F(UIIngameTest, TheBillboardsFaceTheCameraAlongTheGround) {
     EXPECT_NEAR(view[0].z, 0.01f, 1e-6f);
     EXPECT_NEAR(view[1].y, -0.01f, 1e-6f) << "the view's up";
   }
+}
+
+TEST_F(UIIngameTest, LosingAndRegainingTheScreenReachesTheAddedPages) {
+  TSmartPtr<CActivityPage> page(new CActivityPage());
+  ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  m_spRoot->OnAppActivity(Event_Active{1, 0});
+  m_spRoot->OnAppActivity(Event_Active{0, 0});
+  EXPECT_EQ(page->m_aInactive, (std::vector<u8>{1, 0}));
+}
+
+TEST_F(UIIngameTest, DuringTheTransitionInputIsTakenAndReachesNothingButReleases) {
+  TSmartPtr<CCountingHud> hud(new CCountingHud());
+  m_spRoot->UseHud(hud);
+  m_spRoot->GetTransition().m_bRunning = true;
+  CTrackedTouch touch(1);
+  touch.m_iState = CTrackedTouch::kTap;
+  STouchEvent event;
+  event.m_uiState = kTouchBegan;
+  EXPECT_TRUE(m_spRoot->OnRawTouch(event));
+  EXPECT_TRUE(m_spRoot->OnTouchBegin(touch));
+  EXPECT_TRUE(m_spRoot->OnTouchReport(touch));
+  EXPECT_TRUE(m_spRoot->OnKey(Event_Key{}));
+  EXPECT_TRUE(m_spRoot->Back());
+  EXPECT_EQ(m_spRoot->GetTouchController()->GetCount(), 0u) << "the raw touch was not fed";
+  EXPECT_EQ(hud->m_uTaps + hud->m_uKeys, 0u);
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying) << "back did not pause";
+  m_spRoot->OnTouchRelease(nullptr);
+  EXPECT_EQ(hud->m_uReleases, 1u);
+
+  m_spRoot->GetTransition().m_bRunning = false;
+  EXPECT_TRUE(m_spRoot->Back());
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPaused);
+  EXPECT_TRUE(m_spRoot->Back());
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying) << "back again resumes";
 }
 
 }  // namespace

@@ -1,0 +1,186 @@
+// The HUD's talk and character overlays drawn on Mesa through the OpenGL ES
+// drawers from the front end's generated plate, the game's fonts, palette
+// and English strings at 1024 x 768: a line waiting for a tap with its
+// speaker's orb and portrait and the tap prompt, two speech bubbles (one of
+// a speaker over its character, one without a speaker over the player), a
+// floating damage number in the world pass through a 3D drawer, and an arrow
+// at the screen's left edge, over a grey backdrop; compared with the golden
+// picture (VOST_UPDATE_CONTENT=1 rewrites it).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../frontend/UIPlateGLES.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "characters/UIFloatingMessages.h"
+#include "database/DBKindRegistry.h"
+#include "database/DBManager.h"
+#include "draw2d/Draw3D.h"
+#include "draw2d/FontRegistry.h"
+#include "draw2d/PlateTile.h"
+#include "files/FileDevice.h"
+#include "files/LocaleManager.h"
+#include "frontend/UIDraw.h"
+#include "gameapp/GameKinds.h"
+#include "gameworld/GameWorld.h"
+#include "hud/UICharacterOverlays.h"
+#include "hud/UIConversationBox.h"
+#include "kinds/EngineDBKinds.h"
+#include "scenegraph/SGCamera.h"
+
+namespace vost::test {
+namespace {
+
+constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/hud/data/ui_conversation.png";
+
+class CQuietController : public IWorldActorController {
+ public:
+  void OnActorSpawned() override {}
+  void OnActorDestroyed() override {}
+  void OnActorContact(SCollisionContact*, CRigidbody*) override {}
+};
+
+/// A character standing at `at`, its eyes 1.5 above its feet.
+TSmartPtr<CGameCharacter> Standing(const Vec3& at, IWorldActorController* controller) {
+  TSmartPtr<CGameCharacter> character(new CGameCharacter());
+  character->m_pPuppet = new CGamePuppet();
+  character->m_fFixedEyes = 1.5f;
+  character->SetController(controller);
+  Matrix43 transform = kMatrix43Identity;
+  transform.rows[3] = at;
+  character->SetTransform(transform);
+  character->UpdateTransform(nullptr, 0);
+  return character;
+}
+
+class UIConversationGLES : public UIPlateGLES {
+ protected:
+  void SetUp() override {
+    UIPlateGLES::SetUp();
+    if (HasFatalFailure()) return;
+    std::filesystem::copy(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts",
+                          m_Scratch.GetPath() / "data" / "fonts", std::filesystem::copy_options::recursive);
+    for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93", "arial_russia_47"}) {
+      TSmartPtr<CDrawPlate> plate = new CDrawPlate();
+      const std::string base = std::string("fonts/") + face;
+      ASSERT_TRUE(
+          plate->ReadPlateFile(m_pContext, String((base + ".plate").c_str()), String((base + ".png").c_str()), 0));
+      m_aFontPlates.push_back(plate);
+    }
+
+    RegisterEngineDBKinds();
+    m_pDatabase = new CDBManager();
+    RegisterGameKinds(*m_pDatabase);
+    CFileDevice game(VOST_SOURCE_DIR "/data/db", nullptr);
+    m_pDatabase->SetFileSystem(&game);
+    for (const char* source : {"fonts.hxx", "ui_palette.hxx", "app.hxx"}) {
+      ASSERT_TRUE(m_pDatabase->LoadFile(source, m_pDatabase->GetRoot())) << source;
+    }
+    m_pDatabase->SetFileSystem(nullptr);
+    const CDBNodePtr root = m_pDatabase->GetRoot();
+    m_spFonts = new CFontRegistry();
+    CFontRegistry::ReadFontDefs(m_spFonts.Get(), root.ResolveString(String("/game.fonts")), m_spTiles.Get());
+    m_spUI->Init(m_spFonts.Get(), m_spTiles.Get(), false);
+    UISetup_Load(m_Setup, root.ResolveString(String("/game.ui")));
+
+    m_Texts = std::make_unique<CFileDevice>(VOST_SOURCE_DIR "/data/locale", nullptr);
+    m_Locale.SetFileSystem(m_Texts.get());
+    const CDBNodePtr languages = root.GetOrAddChild("test_languages");
+    languages.FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
+    ASSERT_TRUE(m_Locale.Init(languages, root.ResolveString(String("/game.ui.lexicon"))));
+    CLocaleManager::SetInstance(&m_Locale);
+    ASSERT_TRUE(m_Locale.SetLanguage(String("en"), false));
+  }
+  void TearDown() override {
+    CLocaleManager::SetInstance(nullptr);
+    delete m_pDatabase;
+    m_pDatabase = nullptr;
+    CDBKindRegistry::Clear();
+    m_spFonts.Reset();
+    m_aFontPlates.clear();
+    UIPlateGLES::TearDown();
+  }
+
+  std::vector<TSmartPtr<CDrawPlate>> m_aFontPlates;
+  TSmartPtr<CFontRegistry> m_spFonts;
+  CDBManager* m_pDatabase = nullptr;
+  std::unique_ptr<CFileDevice> m_Texts;
+  CLocaleManager m_Locale;
+};
+
+TEST_F(UIConversationGLES, ATapLineBubblesADamageNumberAndAnEdgeArrowMatchTheirGoldenPicture) {
+  TSmartPtr<CQuietController> controller(new CQuietController());
+  TSmartPtr<CGameWorld> world(new CGameWorld());
+  world->m_Dialogue.SetWorld(world.Get());
+  TSmartPtr<CGameCharacter> player = Standing(Vec3{-1.5f, 0, 0}, controller.Get());
+  TSmartPtr<CGameCharacter> guard = Standing(Vec3{1.5f, 0, 0}, controller.Get());
+  TSmartPtr<CGameCharacter> away = Standing(Vec3{-9.5f, 0, 2}, controller.Get());
+  world->m_LocalPlayer = player.Get();
+  m_Context.m_pWorld = world.Get();
+
+  TSmartPtr<CSGCamera> camera(new CSGCamera());
+  camera->SetFov(60);
+  camera->SetAspect(float(kSheetWidth) / float(kSheetHeight));
+  camera->LookAt({0, 3.5f, -9}, {0, 1.8f, 0});
+  camera->UpdateTransform(nullptr, 0);
+  m_Context.m_pCamera = camera.Get();
+
+  // The guard speaks: a line that waits for a tap, standing long enough for
+  // its prompt, and two voice lines grown to their full size.
+  CDialogue& dialogue = world->m_Dialogue;
+  CDialogueSpeaker* speaker = dialogue.FindOrAddSpeaker(String("guard"));
+  speaker->m_Actor = guard.Get();
+  speaker->m_sPortraitBase = String("soldier");
+  speaker->m_PortraitTile = m_spTiles->FindTile("soldier_NEUTRAL");
+  speaker->m_OrbTile = m_spTiles->FindTile("soldier_ORB");
+  ASSERT_TRUE(speaker->m_PortraitTile.Get() && speaker->m_OrbTile.Get());
+  dialogue.AddLine(String("guard"), String(), String("The lift is down. Hold this floor until it comes back up."),
+                   -1.0f);
+  dialogue.GetQueue()[0]->m_fElapsed = 0.5f;
+  dialogue.AddVoiceLine(String("guard"), String("Contact, left side!"));
+  dialogue.AddVoiceLine(String("radio"), String("Signal lost"));
+  dialogue.GetVoiceLines()[0]->m_Attached = guard.Get();
+  for (const TSmartPtr<CDialogueLine>& line : dialogue.GetVoiceLines()) line->m_fElapsed = 2.5f;
+
+  // A damage number over the guard's head.
+  UIFloatingMessages* messages = UIFloatingMessages::GetOrCreate(guard.Get(), &m_Setup);
+  ASSERT_TRUE(messages);
+  messages->AddAt(Vec3{1.5f, 2.6f, 0}, u"125", Color4{1, 1, 0.35f, 0.2f}, false, nullptr, nullptr, 1.0f, 2.0f, 0.5f);
+
+  TSmartPtr<CDraw3D> world3D(new CDraw3D());
+  world3D->Init(m_spFonts.Get(), m_spTiles.Get(), false);
+  world3D->SetScreenSize(Rect{0, 0, float(kSheetWidth), float(kSheetHeight)}, false);
+  // The billboard plane faces the camera, 0.01 world units a 2D unit.
+  const Matrix43& view = camera->GetSpatial()->m_World.m_Transform;
+  world3D->SetSlotAxes(1, view[0], view[1], Vec2{0.01f, 0.01f});
+  SUIWorldDrawContext pass;
+  pass.m_pDraw = m_spUI.Get();
+  pass.m_pSetup = &m_Setup;
+  pass.m_pWorld = world.Get();
+  pass.m_pCamera = camera.Get();
+  pass.m_apDraw3D[0] = world3D.Get();
+
+  UIConversationBox box;
+  const std::vector<u8> rows = Render([&](CDrawBase&) {
+    m_spUI->m_iAlign = 0;
+    m_spUI->m_uColor0 = 0xFF606060u;
+    UIDraw::FillRect(*m_spUI, Rect{0, 0, float(kSheetWidth), float(kSheetHeight)});
+    // The backdrop first, then the world pass over it, then the HUD.
+    Draw_End(m_spUI.Get(), 0);
+    world3D->Begin3D(camera.Get());
+    UICharacterOverlays::OnCharacterRendered(pass, guard.Get(), 1.0f);
+    world3D->End3D();
+    Draw_Begin(m_spUI.Get());
+    box.Draw(m_Context, false);
+    box.DrawSpeechBubbles(m_Context);
+    // A character a fifth of the screen beyond its left edge.
+    UICharacterOverlays::DrawEdgeIndicator(m_Context, Vec2{-0.2f, 0.45f}, away.Get(), 1.0f);
+  });
+  ExpectGolden(rows, kGolden, "ui_conversation.png");
+  for (CGameCharacter* character : {player.Get(), guard.Get(), away.Get()}) character->SetController(nullptr);
+}
+
+}  // namespace
+}  // namespace vost::test
