@@ -41,6 +41,8 @@ game
 			string def = "/game.player.no_armor"
 			string slot = "outfit"
 			int cost = 0
+			// The player in plain fatigues (tools/plates/ui_plate.py).
+			box icon { string box = "ICON_NO_ARMOR" }
 		}
 	}
 }
