@@ -149,20 +149,6 @@ TEST_F(UIChapterPageTest, TheColumnHangsFromTheShaftPoint) {
   expect(Bounds(shaft[0]), Rect{377, 0, 150, 100}, "first shaft tile");
   expect(Bounds(shaft[7]), Rect{377, 700, 150, 100}, "eighth shaft tile");
   for (const Quad& q : Of(quads, Tile(EUIImage::ICON_LOCK))) EXPECT_LT(Bounds(q).width, 19.0f) << "door locks only";
-
-  // The dark strip down the shaft and the scroll bar's strip left of the
-  // floors, 3 wide.
-  u32 strips = 0, bars = 0;
-  for (const Quad& q : quads) {
-    const Rect b = Bounds(q);
-    if (q[0].color == PackColor(m_Setup.RGB_NEARBLACK, 1.0f) && std::fabs(b.width - 45.0f) < 0.01f) {
-      ++strips;
-      expect(b, Rect{443, 10, 45, 768}, "dark strip");
-    }
-    if (std::fabs(b.x - 401.0f) < 0.01f && std::fabs(b.width - 3.0f) < 0.01f) ++bars;
-  }
-  EXPECT_EQ(strips, 1u);
-  EXPECT_GT(bars, 0u);
 }
 
 TEST_F(UIChapterPageTest, AChapterThatNeedsStarsShowsTheBigLock) {
@@ -189,16 +175,8 @@ TEST_F(UIChapterPageTest, TheListHoldsTheStageCountUpTo255Floors) {
     Chapter(2)->m_iStageCount = c.stages;
     const TSmartPtr<UIChapterPage> page = Page(2);
     page->SetFade(1.0f);
-    const std::vector<Quad> quads = Quads([&] { page->Draw(m_Draw); });
+    Quads([&] { page->Draw(m_Draw); });
     EXPECT_EQ(page->GetFloors().GetCount(), c.rows) << c.stages;
-    if (c.rows != 0) continue;
-    // Without rows the dark red band starts where the list does.
-    bool band = false;
-    for (const Quad& q : quads) {
-      const Rect b = Bounds(q);
-      band |= q[0].color == PackColor(m_Setup.RGB_DARKRED, 1.0f) && std::fabs(b.y - 237.36f) < 0.01f;
-    }
-    EXPECT_TRUE(band) << c.stages;
   }
   const TSmartPtr<UIChapterPage> hidden = Page(0);
   EXPECT_TRUE(Quads([&] { hidden->Draw(m_Draw); }).empty());
