@@ -42,6 +42,8 @@ game
 			string slot = "outfit"
 			box icon { string box = "ICON_ARMOR" }
 			int cost = 0
+			// The player in plain fatigues (tools/plates/ui_plate.py).
+			box icon { string box = "ICON_NO_ARMOR" }
 		}
 	}
 }

@@ -1,15 +1,21 @@
 // The floor-select screen's scene (tools/sgbuild, FloorSelect.h): the
-// overview "main" with its camera and the "foreground" over it; each
-// chapter names its shaft as its "model" (progress.hxx). The shafts'
-// effect points take the emitters of "/game.ui.frontend.particles" by
-// name: each child's "spawn" links an emitter of the particle plate, whose
-// one-second life the screen re-arms every frame.
+// overview "main" with its camera and the "foreground" over it, and the
+// light of the whole scene; each chapter names its shaft as its "model"
+// (progress.hxx). The shafts' effect points take the emitters of
+// "/game.ui.frontend.particles" by name: each child's "spawn" links an
+// emitter of the particle plate, whose one-second life the screen re-arms
+// every frame.
 game
 {
 	ui
 	{
 		world
 		{
+			// The scene's light (the shafts' walls are lit): the direction
+			// towards it, its colour and the colour of the faces turned away.
+			vec3 light_direction = 0.35, 0.8, 0.5
+			argb light_colour = 1, 1, 0.95, 0.88
+			argb shadow_colour = 1, 0.32, 0.36, 0.42
 			res main
 			{
 				string url = "file:ui_world_main.sg"

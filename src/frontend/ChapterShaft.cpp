@@ -64,9 +64,9 @@ void CChapterShaft::AddEmitter(CSGObject* node) {
   m_aEmitters.Append(instance);
 }
 
-bool CChapterShaft::CullAndProject(CSGCamera* camera, Vec2& point) {
+bool CChapterShaft::CullAndProject(CSGCamera* camera, Vec2& point, CSGCullContext* context) {
   if (!m_spModel) return false;
-  m_spModel->CullFromRoot(camera, nullptr);
+  m_spModel->CullFromRoot(camera, context);
   if (!camera) return false;
   const CSGSpatialBlock* spatial = m_spModel->GetSpatial();
   const Vec3 origin = spatial ? spatial->GetWorldPosition() : Vec3{};

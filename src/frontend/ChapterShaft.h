@@ -25,6 +25,7 @@ namespace vost {
 class CDB_chapter_def;
 class CParticleEmitterInstance;
 class CSGCamera;
+class CSGCullContext;
 class CSGGroup;
 class CSGObject;
 
@@ -42,9 +43,10 @@ class CChapterShaft : public CRefObject {
 
   /// An emitter on `node` when the particle list names one for it.
   void AddEmitter(CSGObject* node);
-  /// Queues the model for drawing through `camera`; true with `point` set
-  /// to the screen point of the model's origin when it projects.
-  bool CullAndProject(CSGCamera* camera, Vec2& point);
+  /// Queues the model for drawing through `camera` with `context` (the
+  /// scene graph's defaults when null); true with `point` set to the screen
+  /// point of the model's origin when it projects.
+  bool CullAndProject(CSGCamera* camera, Vec2& point, CSGCullContext* context = nullptr);
 
   /// Null when the chapter has none.
   CSGGroup* GetModel() const { return m_spModel.Get(); }

@@ -25,6 +25,8 @@
 #include "scenegraph/SGLookup.h"
 #include "scenegraph/SGUtil.h"
 #include "services/GameServices.h"
+#include "shaders/ASInstanceEnv.h"
+#include "shaders/WorldRenderEnv.h"
 #include "social/ChapterBoards.h"
 
 #include <algorithm>
@@ -41,6 +43,13 @@ constexpr const char* kFunction = "Draw";
 // "FREECAM" in opaque yellow, 0xAABBGGRR.
 constexpr u32 kFreeCameraColour = 0xFF00FFFFu;
 
+// The scene's light when "/game.ui.world" gives none: from above, to the
+// right and in front, warm, over a cool shade that keeps the faces turned
+// away readable.
+const Vec3 kLightDirection{0.35f, 0.8f, 0.5f};
+const Color4 kLightColour{1.0f, 1.0f, 0.95f, 0.88f};
+const Color4 kShadowColour{1.0f, 0.32f, 0.36f, 0.42f};
+
 CSGCamera* FirstCamera(CSGObject* scene) {
   return scene ? static_cast<CSGCamera*>(SG::FindByType(scene, &CSGCamera::ms_RTTI)) : nullptr;
 }
@@ -54,7 +63,14 @@ CParticleManager* Particles() {
 
 TSmartPtr<UIWorld> UIWorld::Create() { return TSmartPtr<UIWorld>(new (std::nothrow) UIWorld()); }
 
-UIWorld::UIWorld() : m_spFreeCamera(new (std::nothrow) CUICameraFree()) {}
+UIWorld::UIWorld()
+    : m_spFreeCamera(new (std::nothrow) CUICameraFree()),
+      m_spRenderEnv(new (std::nothrow) CWorldRenderEnv()),
+      m_spShaderEnv(new (std::nothrow) CASInstanceEnv()) {
+  if (m_spShaderEnv) m_spShaderEnv->m_wpRenderEnv = m_spRenderEnv.Get();
+  m_CullContext.m_SubmitRef = m_spShaderEnv.Get();
+  LoadLighting(CDBNodePtr());
+}
 
 // The members go in reverse order of declaration: the pages first, the
 // shafts (which unlink their emitters) before the scenes their emitters
@@ -68,12 +84,10 @@ void UIWorld::Load() {
   if (!app) return;
   const CDBNodePtr world = GetDBNode(app, "/game.ui.world");
   if (world) world.LoadResources(app->GetFactoryContext(), 0);
+  LoadLighting(world);
   m_spMainScene = GetDBObject<CSGGroup>(world, CDBURL("main"));
   m_spForeground = GetDBObject<CSGGroup>(world, CDBURL("foreground"));
   m_spSceneCamera = FirstCamera(m_spMainScene.Get());
-  if (m_spSceneCamera) {
-    if (CPlatform* platform = CPlatform::Get()) m_spSceneCamera->SetAspect(platform->GetScreenAspect());
-  }
   m_spCurrentCamera = m_spSceneCamera;
   m_spGlideCamera = new (std::nothrow) CSGCamera();
 
@@ -88,10 +102,33 @@ void UIWorld::Load() {
     m_aShafts.Append(shaft);
     m_aPages.Append(page);
   }
+  if (CPlatform* platform = CPlatform::Get()) SetAspect(platform->GetScreenAspect());
 
   const CDBNodePtr background = GetDBNode(app, "/game.ui.background");
   if (background) background.LoadResources(app->GetFactoryContext(), 0);
   m_spBackground = background ? KindCast<CTexture>(background.GetResourceByURL(CDBURL("img"))) : nullptr;
+}
+
+void UIWorld::LoadLighting(const CDBNodePtr& world) {
+  CWorldRenderEnv* env = m_spRenderEnv.Get();
+  if (!env) return;
+  env->m_vLightDirection = CDBNode::GetVec3ByURL(world, CDBURL("light_direction"), kLightDirection);
+  env->m_LightColour = CDBNode::GetColor4ByURL(world, CDBURL("light_colour"), kLightColour);
+  env->m_ShadowColour = CDBNode::GetColor4ByURL(world, CDBURL("shadow_colour"), kShadowColour);
+  // The shaders take a unit vector; none at all falls back to the
+  // environment's own.
+  const float length = env->m_vLightDirection.Length();
+  if (length > 0.001f) env->m_vLightDirection = env->m_vLightDirection * (1.0f / length);
+  env->EnsureLightDirection();
+}
+
+// The shafts' cameras take the screen's shape as the overview's does: a
+// glide between cameras of two shapes would stretch the scene as it lands.
+void UIWorld::SetAspect(float aspect) {
+  if (m_spSceneCamera) m_spSceneCamera->SetAspect(aspect);
+  for (const TSmartPtr<CChapterShaft>& shaft : m_aShafts) {
+    if (CSGCamera* camera = FirstCamera(shaft->GetModel())) camera->SetAspect(aspect);
+  }
 }
 
 // --- Views -----------------------------------------------------------------------------------
@@ -228,19 +265,21 @@ void UIWorld::DrawScene(CSGCamera* camera) {
   m_vBackgroundOffset.x = camera->m_Spatial.GetWorldPosition().x * UIScale::Float(300.0f);
   CParticleManager* particles = Particles();
   if (particles) particles->SetCamera(camera);
-  if (m_spMainScene) m_spMainScene->CullFromRoot(camera, nullptr);
+  if (m_spMainScene) m_spMainScene->CullFromRoot(camera, &m_CullContext);
   const u32 shafts = m_aShafts.GetCount();
   for (u32 i = 0; i < shafts; ++i) {
     Vec2 point;
-    if (m_aShafts[i]->CullAndProject(camera, point) && i < m_aPages.GetCount()) m_aPages[i]->SetShaftPoint(point);
+    if (m_aShafts[i]->CullAndProject(camera, point, &m_CullContext) && i < m_aPages.GetCount()) {
+      m_aPages[i]->SetShaftPoint(point);
+    }
   }
   CRenderDevice* device = CRenderDevice::Get();
   if (device) device->FlushQueues(0);
   if (m_spForeground) {
-    m_spForeground->CullFromRoot(camera, nullptr);
+    m_spForeground->CullFromRoot(camera, &m_CullContext);
     if (device) device->FlushQueues(0);
   }
-  if (particles) particles->Render(nullptr);
+  if (particles) particles->Render(&m_CullContext);
   if (device) {
     device->FlushQueues(0);
     device->FlushQueue2(0);
@@ -300,7 +339,7 @@ void UIWorld::Reset(const Event_PlatformD*) {
 }
 
 void UIWorld::ResetScreen(const Rect& screen) {
-  if (screen.height > 0.0001f && m_spSceneCamera) m_spSceneCamera->SetAspect(screen.width / screen.height);
+  if (screen.height > 0.0001f) SetAspect(screen.width / screen.height);
   for (const TSmartPtr<UIChapterPage>& page : m_aPages) page->Reset(nullptr);
 }
 

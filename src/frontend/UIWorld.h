@@ -20,25 +20,32 @@
 // Each draw runs two 2D passes round the 3D pass: the tiled background and
 // the floor columns, then the scene, the shafts and the particles, then the
 // chapter panels and arrows. The shafts hand each page the screen point of
-// its shaft, so the columns move with the camera.
+// its shaft, so the columns move with the camera. The scene is lit by a
+// light of its own ("/game.ui.world": "light_direction", "light_colour",
+// "shadow_colour"): the game's lit shaders draw nothing without one, and
+// the front end has no game world to lend it.
 //
 // Counted: the front-end root holds it. Owns its shafts, pages, cameras and
 // scene copies. Main thread only.
 
+#include "database/DBNodePtr.h"
 #include "foundation/Array.h"
 #include "foundation/Rect.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "frontend/UIGameSubClass.h"
+#include "scenegraph/SGCullContext.h"
 
 namespace vost {
 
+class CASInstanceEnv;
 class CChapterShaft;
 class CSGCamera;
 class CSGGroup;
 class CTexture;
 class CUICameraFree;
+class CWorldRenderEnv;
 class UIChapterPage;
 
 class UIWorld : public UIGameSubClass {
@@ -70,8 +77,8 @@ class UIWorld : public UIGameSubClass {
   void Show(bool show) override { (void)show; }
   bool OnBack(SUIInputContext& context) override;
 
-  /// The scene camera's aspect from `screen` when it has a height; then
-  /// every page's Reset.
+  /// The scene's and the shafts' cameras' aspect from `screen` when it has
+  /// a height; then every page's Reset.
   void ResetScreen(const Rect& screen);
 
   /// While the free camera is on, the touch turns it (true).
@@ -112,11 +119,17 @@ class UIWorld : public UIGameSubClass {
   CTexture* GetBackgroundTexture() const { return m_spBackground.Get(); }
   const Vec2& GetBackgroundOffset() const { return m_vBackgroundOffset; }
   void SetBackgroundOffset(const Vec2& offset) { m_vBackgroundOffset = offset; }
+  /// The scene's light; null only when memory ran out.
+  CWorldRenderEnv* GetRenderEnv() const { return m_spRenderEnv.Get(); }
 
  private:
   /// The camera the scene is drawn through this frame; may be null.
   CSGCamera* GetDrawCamera() const;
   void DrawScene(CSGCamera* camera);
+  /// Sets the aspect of the overview's and every shaft's camera.
+  void SetAspect(float aspect);
+  /// The light of "/game.ui.world", with defaults for what it lacks.
+  void LoadLighting(const CDBNodePtr& world);
 
   TSmartPtr<CSGCamera> m_spSceneCamera;
   TSmartPtr<CSGGroup> m_spMainScene;
@@ -133,6 +146,11 @@ class UIWorld : public UIGameSubClass {
   float m_fGlideProgress = 1.0f;
   i32 m_iView = 0;
   TArray<TSmartPtr<UIChapterPage>> m_aPages;
+  // The scene's light, which every draw of the scene takes from the cull
+  // context's instance block.
+  TSmartPtr<CWorldRenderEnv> m_spRenderEnv;
+  TSmartPtr<CASInstanceEnv> m_spShaderEnv;
+  CSGCullContext m_CullContext;
 };
 
 }  // namespace vost

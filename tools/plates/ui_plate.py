@@ -14,7 +14,8 @@ dialogue portraits of the soldier, "soldier_NEUTRAL" and "soldier_angry"
 items and equipment (32 x 32): "ICON_HEAL", "ICON_CREDITS", "ICON_AMMO",
 "ICON_UPGRADE", "ICON_KEY", "ICON_LOCKED", "ICON_HAT", "ICON_GADGET" and
 "ICON_PERK", and of the weapons, "ICON_PISTOL", "ICON_SHOTGUN",
-"ICON_RIFLE", "ICON_FLAMETHROWER", "ICON_BLADE" and "ICON_GRENADE"; the icons that float over a character, "HEART_STATE_1" (health
+"ICON_RIFLE", "ICON_FLAMETHROWER", "ICON_BLADE" and "ICON_GRENADE"; the
+picture of the outfit without armour, "ICON_NO_ARMOR" (160 x 160); the icons that float over a character, "HEART_STATE_1" (health
 given back) and "ICON_CURRENCY" (a credit coin) (24 x 24); and the tutorial
 arrow's two parts, "ARROW_HEAD" (32 x 32, pointing up) and "ARROW_BODY"
 (16 x 32, a shaft that stretches), white so that the arrow takes its colour
@@ -505,6 +506,9 @@ RED_RIM = (120, 28, 24, 255)
 PANEL = (36, 44, 56, 255)
 PANEL_RIM = (96, 110, 126, 255)
 CLEAR = (0, 0, 0, 0)
+FATIGUES = (112, 124, 86, 255)
+SKIN = (214, 172, 134, 255)
+SEAM = (78, 88, 58, 255)
 
 
 def rounded(draw, box, radius, fill, outline=None, width=1):
@@ -781,6 +785,15 @@ def g_pause(d, c):
 def g_person(d, c):
     d.ellipse((22, 6, 41, 25), fill=c)
     d.pieslice((10, 28, 53, 70), 180, 360, fill=c)
+
+
+def g_bare(d, c):
+    """A figure in plain fatigues: a head over shoulders with an open
+    collar, and no plate anywhere."""
+    d.ellipse((24, 5, 39, 22), fill=SKIN)
+    d.pieslice((11, 26, 52, 76), 180, 360, fill=c)
+    d.polygon(((26, 26), (38, 26), (32, 35)), fill=SKIN)
+    d.line(((32, 35), (32, 51)), fill=SEAM, width=2)
 
 
 def g_shield(d, c):
@@ -1203,6 +1216,10 @@ SHAPES = {
 
 for _name, (_w, _h, _draw) in SHAPES.items():
     IMAGES[_name] = (lambda w, h, d: lambda: d(w, h))(_w, _h, _draw)
+
+# The picture of the outfit a new player wears, "no_armor" (player.hxx), at
+# the armour pictures' size: the player without plates.
+IMAGES["ICON_NO_ARMOR"] = (lambda: glyph(PANEL_RIM, FATIGUES, g_bare)(160, 160))
 
 # The store's credit packs (150 x 150), named by the products' "icon".
 IMAGES["ICON_CREDITS_SMALL"] = credit_pack([4])

@@ -24,6 +24,12 @@ constexpr u32 kMachineColour = 0xFF5A6470u;
 constexpr u32 kBeamColour = 0xFF262422u;
 constexpr u32 kShaftColours[kShaftCount] = {0xFF6E7C86u, 0xFF5C6A9Au};
 constexpr u32 kLampColour = 0xFF40C8F0u;
+constexpr u32 kWinderColour = 0xFF2A8CC8u;
+
+/// Half the inside of a shaft across and front to back: wide enough that
+/// its walls frame the floor column the screen draws between them.
+constexpr float kShaftHalfWidth = 3.2f;
+constexpr float kShaftHalfDepth = 2.6f;
 
 /// The middle of the first two shafts.
 constexpr float kOverviewX = 32.5f;
@@ -65,19 +71,32 @@ TSmartPtr<CSGObject> BuildShaft(int index) {
   const u32 colour = kShaftColours[index < 0 || index >= kShaftCount ? 0 : index];
   TSmartPtr<CSGNode> root = Named("ui_shaft");
   root->AddChild(Camera("camera", {0.0f, 4.0f, 12.0f}, {0.0f, 4.0f, 0.0f}).Get());
-  // The shaft: a stack of rings of four walls, every other ring darker.
+  // The shaft's two side walls, a ring of plates every four units, every
+  // other ring darker. The front and back stay open: the screen draws the
+  // shaft's inside and its floors there, and the scene is drawn over them.
   for (int level = 0; level < 6; ++level) {
-    const float y = -8.0f + 4.0f * static_cast<float>(level);
+    const float y = -12.0f + 4.0f * static_cast<float>(level);
     const u32 tint = level % 2 == 0 ? colour : (colour & 0xFF7F7F7Fu);
-    root->AddChild(BoxNode("wall_back", {0.0f, y, -2.2f}, {2.4f, 2.0f, 0.2f}, tint).Get());
-    root->AddChild(BoxNode("wall_left", {-2.2f, y, 0.0f}, {0.2f, 2.0f, 2.4f}, tint).Get());
-    root->AddChild(BoxNode("wall_right", {2.2f, y, 0.0f}, {0.2f, 2.0f, 2.4f}, tint).Get());
+    root->AddChild(BoxNode("wall_left", {-kShaftHalfWidth, y, 0.0f}, {0.2f, 2.0f, kShaftHalfDepth}, tint).Get());
+    root->AddChild(BoxNode("wall_right", {kShaftHalfWidth, y, 0.0f}, {0.2f, 2.0f, kShaftHalfDepth}, tint).Get());
   }
-  root->AddChild(GlowBoxNode("lamp", {0.0f, 12.5f, 0.0f}, {1.0f, 0.1f, 1.0f}, kLampColour).Get());
-  root->AddChild(PointNode("PFX_vent", {0.0f, 12.0f, 0.0f}).Get());
+  // Girders at the front corners, the full height.
+  for (float side : {-1.0f, 1.0f}) {
+    root->AddChild(BoxNode("girder", {side * (kShaftHalfWidth + 0.1f), 0.0f, kShaftHalfDepth + 0.1f},
+                           {0.22f, 12.5f, 0.22f}, kBeamColour)
+                       .Get());
+  }
+  // The head over the floors: a lintel across the shaft with the lamp
+  // under it and the winding gear on it.
+  root->AddChild(
+      BoxNode("lintel", {0.0f, 9.6f, 0.0f}, {kShaftHalfWidth + 0.4f, 0.35f, kShaftHalfDepth + 0.3f}, kMachineColour)
+          .Get());
+  root->AddChild(BoxNode("winder", {0.0f, 10.9f, -0.4f}, {1.4f, 0.95f, 1.1f}, kWinderColour).Get());
+  root->AddChild(GlowBoxNode("lamp", {0.0f, 9.15f, 0.6f}, {2.2f, 0.08f, 0.5f}, kLampColour).Get());
+  root->AddChild(PointNode("PFX_vent", {0.0f, 11.9f, -0.4f}).Get());
   TSmartPtr<CSGNode> deck = Named("deck");
   TSmartPtr<CSGNode> rail = Named("rail");
-  rail->AddChild(PointNode("PFX_spark", {1.5f, -6.0f, 1.5f}).Get());
+  rail->AddChild(PointNode("PFX_spark", {kShaftHalfWidth - 0.4f, 9.1f, 1.2f}).Get());
   deck->AddChild(rail.Get());
   root->AddChild(deck.Get());
   return TSmartPtr<CSGObject>(root.Get());

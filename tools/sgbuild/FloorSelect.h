@@ -6,8 +6,8 @@
 // the foreground ("ui_world_foreground.sg": a frame of two beams before
 // the overview camera) and one shaft per chapter ("ui_shaft_N.sg": a node
 // of its own, which the screen places on the x axis, holding a camera 12
-// units before the shaft, the shaft's stacked boxes and the effect points
-// "PFX_vent" and, three levels down, "PFX_spark").
+// units before the shaft, the shaft's walls, girders and head, and the
+// effect points "PFX_vent" and, three levels down, "PFX_spark").
 
 #include "scenegraph/SGObject.h"
 

@@ -13,9 +13,11 @@
 #include "particles/DBParticleEmitter.h"
 #include "particles/ParticleEmitterInstance.h"
 #include "particles/ParticleManager.h"
+#include "platform/TouchEvent.h"
 #include "render/Texture.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGNode.h"
+#include "scenegraph/SGUtil.h"
 
 #include <glm/ext/matrix_projection.hpp>
 #include <glm/glm.hpp>
@@ -231,22 +233,45 @@ TEST_F(UIWorldTest, TheFreeCameraTakesKeysTouchesAndTheWheelWhileOn) {
   Event_Key toggle;
   toggle.m_uiCode = UIWorld::kFreeCameraKey;
   toggle.m_uiFlags = Event_Key::kFlagDown;
+  STouchEvent drag;
+  drag.m_uiState = kTouchMoved;
+  drag.m_iDeltaX = 100;
   EXPECT_FALSE(world.FreeCameraWheel(3));
+  EXPECT_FALSE(world.FreeCameraTouch(drag));
   EXPECT_FALSE(world.FreeCameraKey(Key(20)));
   ASSERT_TRUE(world.FreeCameraKey(toggle));
   EXPECT_TRUE(world.IsFreeCameraOn());
-  EXPECT_EQ(world.GetFreeCamera()->m_fFov, world.GetSceneCamera()->m_fFov);
+  CUICameraFree& free = *world.GetFreeCamera();
+  CSGCamera& scene = *world.GetSceneCamera();
+  EXPECT_EQ(free.m_fFov, scene.m_fFov);
+  EXPECT_EQ(free.m_fAspect, scene.m_fAspect);
+  // The scene camera's eye, looking where it looks (along -z).
+  const Vec3 eye = scene.m_Spatial.GetWorldPosition();
+  EXPECT_NEAR(free.m_vEye.x, eye.x, 1e-4f);
+  EXPECT_NEAR(free.m_vEye.z, eye.z, 1e-4f);
+  EXPECT_NEAR(free.m_vView.z, -1.0f, 1e-4f);
   EXPECT_TRUE(world.FreeCameraKey(Key(20))) << "every key while on";
   const i32 highlight = world.GetPages()[0]->GetHighlight();
   EXPECT_FALSE(world.OnAction(Key(20), m_Context));
   EXPECT_EQ(world.GetPages()[0]->GetHighlight(), highlight);
+  const float yaw = free.m_fYaw;
+  EXPECT_TRUE(world.FreeCameraTouch(drag));
+  EXPECT_NE(free.m_fYaw, yaw) << "a drag turns it";
   EXPECT_TRUE(world.FreeCameraWheel(3));
   Quads([&] { world.Draw(m_Draw); });
   EXPECT_EQ(std::u16string(Draw2D().GetTextBuilder().GetText()), u"FREECAM");
   EXPECT_EQ(Draw2D().m_uColor0, 0xFF00FFFFu);
   EXPECT_EQ(Draw2D().m_iAlign, 2);
+  // Taps still reach the chapter page.
+  ASSERT_FALSE(world.GetPages()[0]->GetFloors().IsEmpty());
+  const Rect floor = world.GetPages()[0]->GetFloors()[0].m_Button.m_Rect;
+  const Vec2 c{floor.x + floor.width * 0.5f, floor.y + floor.height * 0.5f};
+  Touch(c, c, false);
+  EXPECT_TRUE(world.OnTap(m_Context));
+  EXPECT_EQ(world.GetPages()[0]->GetHighlight(), 0);
   ASSERT_FALSE(world.FreeCameraKey(toggle));
   EXPECT_FALSE(world.IsFreeCameraOn());
+  EXPECT_FALSE(world.FreeCameraTouch(drag));
 }
 
 TEST_F(UIWorldTest, AResetWithoutHeightKeepsTheAspectButResetsThePages) {
@@ -258,6 +283,13 @@ TEST_F(UIWorldTest, AResetWithoutHeightKeepsTheAspectButResetsThePages) {
   for (const TSmartPtr<UIChapterPage>& page : m_spWorld->GetPages()) EXPECT_TRUE(page->GetFloors().IsEmpty());
   m_spWorld->ResetScreen(Rect{0, 0, 1000, 500});
   EXPECT_EQ(m_spWorld->GetSceneCamera()->m_fAspect, 2.0f);
+  // The shafts' cameras take the same shape, so a glide lands unstretched.
+  for (u32 i = 0; i < 2; ++i) {
+    const CSGCamera* camera =
+        static_cast<CSGCamera*>(SG::FindByType(m_spWorld->GetShafts()[i]->GetModel(), &CSGCamera::ms_RTTI));
+    ASSERT_TRUE(camera);
+    EXPECT_EQ(camera->m_fAspect, 2.0f) << i;
+  }
 }
 
 TEST_F(UIWorldTest, TheBackgroundTilesWrapWithTheOffset) {

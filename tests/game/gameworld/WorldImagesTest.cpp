@@ -1,6 +1,7 @@
 // The world's images in the game's data: the front end's plate, loaded as
 // start-up loads the nodes flagged "load_plates", holds the light blobs of
-// the UI image table and the soldier's dialogue portraits; and the committed
+// the UI image table, the soldier's dialogue portraits and the pictures of
+// every piece of equipment, the new player's outfit too; and the committed
 // plate is what its script (tools/plates/ui_plate.py) makes.
 
 #include "../../foundation/ExternalTool.h"
@@ -10,6 +11,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/FactoryContext.h"
 #include "gameworld/Dialogue.h"
+#include "items/DBGameEquipmentDef.h"
 #include "render/RenderDevice.h"
 
 #include <string>
@@ -73,6 +75,26 @@ TEST_F(WorldImagesTest, TheFlaggedUIPlateHoldsTheLightBlobsAndThePortraits) {
   const CPlateTile* angry = speaker->GetPortrait(String("angry"));
   EXPECT_NE(angry, speaker->m_PortraitTile.Get());
   EXPECT_EQ(angry, tiles->FindTile("soldier_angry"));
+}
+
+TEST_F(WorldImagesTest, EveryPieceOfEquipmentHasItsPictureOnTheUIPlate) {
+  for (const char* source : {"plates.hxx", "ui_anim.hxx", "player.hxx", "items.hxx"}) {
+    app.Load(VOST_SOURCE_DIR "/data/db", source);
+  }
+  ASSERT_TRUE(app.Root().ResolveString(String("/game.ui.atlas")).LoadResources(app.GetFactoryContext(), 0));
+  for (const char* list : {"/game.outfit", "/game.hats", "/game.gadgets", "/game.perk"}) {
+    TArray<CDBGameEquipmentDef*> defs;
+    CDBGameEquipmentDef::CollectDefs(defs, app.Root().ResolveString(String(list)));
+    ASSERT_FALSE(defs.IsEmpty()) << list;
+    for (CDBGameEquipmentDef* def : defs) {
+      EXPECT_NE(KindCast<CPlateTile>(def->GetIcon()), nullptr) << list << "." << def->GetName().GetCStr();
+    }
+  }
+  // What a new player wears shows as the player without plates, not as the
+  // empty slot's placeholder.
+  CDBGameEquipmentDef* bare = CDBGameEquipmentDef::FindOutfitDef(String("no_armor"));
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(KindCast<CPlateTile>(bare->GetIcon()), tiles->FindTile("ICON_NO_ARMOR"));
 }
 
 TEST(WorldImagesScriptTest, TheCommittedPlateIsWhatItsScriptMakes) {

@@ -1,0 +1,230 @@
+// The floor-select screen drawn on Mesa through the OpenGL ES device at
+// 1024 x 768 with the game's shaders and content: sgbuild's scenes and the
+// chapters of data/db, the front end's plate, the game's fonts, palette and
+// English strings, and the shafts' effects on the game's particle plate. A
+// player who has cleared the first floor of chapter 1 with two stars and
+// 1250 points, chapter 1's view after its glide (the tiled backdrop, the
+// lit scene and shaft, the floor column, the chapter panel, the arrow to
+// chapter 2 and the back button), compared with its golden picture.
+// Regenerate the picture with
+//   VOST_UPDATE_CONTENT=1 build/test/tests/game/game_tests --gtest_filter='UIWorldGLES*'
+
+#include <glm/ext/matrix_projection.hpp>
+#include <glm/glm.hpp>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../characters/CharacterFixtures.h"
+#include "../gameworld/DBPath.h"
+#include "GlmSupport.h"
+#include "UIPlateGLES.h"
+#include "database/DBManager.h"
+#include "draw2d/FontRegistry.h"
+#include "files/DBResource.h"
+#include "files/FactoryContext.h"
+#include "files/FileDevice.h"
+#include "files/LocaleManager.h"
+#include "frontend/ChapterShaft.h"
+#include "frontend/UIChapterPage.h"
+#include "frontend/UIWorld.h"
+#include "gameapp/App.h"
+#include "kinds/EngineDBKinds.h"
+#include "particles/ParticleManager.h"
+#include "platform/Platform.h"
+#include "platform/ProjectInfo.h"
+#include "progress/CurrentGame.h"
+#include "progress/Profile.h"
+#include "progress/ProfileNodes.h"
+#include "render/ShaderManager.h"
+#include "scenegraph/SGCamera.h"
+#include "scenegraph/SGGroup.h"
+#include "scenegraph/SGSpatialBlock.h"
+#include "shaders/AppRenderMaterialArray.h"
+#include "shaders/AppShaderManager.h"
+
+namespace vost::test {
+namespace {
+
+constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_world_chapter.png";
+constexpr float kTick = 1.0f / 60.0f;
+
+class UIWorldGLES : public UIPlateGLES {
+ protected:
+  void SetUp() override {
+    // Installed before the device starts, so that the device builds the
+    // engine's programs of the game's kinds through it.
+    CShaderManager::Set(&m_Shaders);
+    UIPlateGLES::SetUp();
+    if (HasFatalFailure()) return;
+    m_spPlatform->GetProjectInfo().m_uiGraphicsType = kGraphicsGLES2;
+    BuildAppShaders();
+    // The scene needs depth, which the plate's sheet goes without.
+    SRenderTargetDesc desc;
+    desc.m_uFlags = IRenderTarget::kFlagAlpha | IRenderTarget::kFlag8Bit | IRenderTarget::kFlagDepth;
+    desc.m_uWidth = kSheetWidth;
+    desc.m_uHeight = kSheetHeight;
+    m_spTarget = Device().CreateRenderTarget(desc);
+    ASSERT_TRUE(m_spTarget);
+
+    // The data folder as the game's archives lay it out: sgbuild's scenes
+    // at its root, the props' panel, the particle plate, the backdrop and
+    // the fonts.
+    const std::filesystem::path data = m_Scratch.GetPath() / "data";
+    std::filesystem::create_directories(data / "textures");
+    for (const char* scene : {"ui_world_main.sg", "ui_world_foreground.sg", "ui_shaft_1.sg", "ui_shaft_2.sg"}) {
+      std::filesystem::copy_file(std::filesystem::path(SgbuildFolder()) / scene, data / scene);
+    }
+    for (const char* file : {"prop_panel.png", "particles.plate", "particles.png"}) {
+      std::filesystem::copy_file(std::filesystem::path(VOST_SOURCE_DIR "/data/archives/data/textures") / file,
+                                 data / "textures" / file);
+    }
+    std::filesystem::copy_file(VOST_SOURCE_DIR "/data/archives/frontend/ui/ui_background.png",
+                               data / "ui" / "ui_background.png");
+    std::filesystem::copy(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts", data / "fonts",
+                          std::filesystem::copy_options::recursive);
+    CPlatform::Get()->SetScreenWidth(kSheetWidth);
+    CPlatform::Get()->SetScreenHeight(kSheetHeight);
+    for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93", "arial_russia_47"}) {
+      TSmartPtr<CDrawPlate> plate = new CDrawPlate();
+      const std::string base = std::string("fonts/") + face;
+      ASSERT_TRUE(
+          plate->ReadPlateFile(m_pContext, String((base + ".plate").c_str()), String((base + ".png").c_str()), 0));
+      m_aFontPlates.push_back(plate);
+    }
+    m_spParticlePlate = new CDrawPlate();
+    ASSERT_TRUE(m_spParticlePlate->ReadPlateFile(m_pContext, String("textures/particles.plate"),
+                                                 String("textures/particles.png"), 0));
+
+    // The game's application over the game's database: the new player's
+    // profile, the chapters, the screen's scenes, the palette, the fonts,
+    // the particles and the texts' lexicon.
+    RegisterEngineFactoryHolders();
+    m_spFactory = std::make_unique<CFactoryContext>();
+    CAppRenderMaterialArray::Register(*m_spFactory);
+    m_pApp = new CApp(m_spPlatform.get());
+    m_pApp->SetFactoryContext(m_spFactory.get());
+    m_pApp->SetPlateRegistry(m_spTiles.Get());
+    m_pApp->SetParticleManager(m_spParticles.get());
+    CDBManager& database = *m_pApp->GetDBManager();
+    CFileDevice game(VOST_SOURCE_DIR "/data/db", nullptr);
+    database.SetFileSystem(&game);
+    for (const char* source :
+         {"config.hxx", "app.hxx", "progress.hxx", "ui_world.hxx", "ui_palette.hxx", "fonts.hxx", "particles.hxx"}) {
+      ASSERT_TRUE(database.LoadFile(source, database.GetRoot())) << source;
+    }
+    database.SetFileSystem(nullptr);
+    const CDBNodePtr atlas = database.GetRoot().ResolveString(String("/particles.atlas"));
+    ASSERT_TRUE(atlas.IsValid());
+    static_cast<CDBResource*>(atlas.GetNode())->SetObject(m_spParticlePlate.Get());
+    m_spParticles->LoadMaterials();
+    m_spFonts = new CFontRegistry();
+    CFontRegistry::ReadFontDefs(m_spFonts.Get(), database.GetRoot().ResolveString(String("/game.fonts")),
+                                m_spTiles.Get());
+    m_spUI->Init(m_spFonts.Get(), m_spTiles.Get(), false);
+    CLocaleManager& locale = m_pApp->GetLocale();
+    m_Texts = std::make_unique<CFileDevice>(VOST_SOURCE_DIR "/data/locale", nullptr);
+    locale.SetFileSystem(m_Texts.get());
+    const CDBNodePtr languages = FindOrMakePath(database.GetRoot(), "test_languages");
+    languages.FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
+    ASSERT_TRUE(locale.Init(languages, database.GetRoot().ResolveString(String("/game.ui.lexicon"))));
+    CLocaleManager::SetInstance(&locale);
+    ASSERT_TRUE(locale.SetLanguage(String("en"), false));
+    UISetup_Load(m_Setup, database.GetRoot().ResolveString(String("/game.ui")));
+    m_Update.m_pSetup = &m_Setup;
+    m_Update.m_fDt = kTick;
+
+    // Floor 1 of chapter 1 cleared with two stars and 1250 points; floor 2
+    // selected and open, floor 3 still locked.
+    const TSmartPtr<CDB_profile> profile = GetActiveProfile();
+    ASSERT_TRUE(profile && profile->GetParent()) << "made from the template";
+    const CDBNodePtr chapters = GetChaptersNode();
+    ASSERT_EQ(chapters->GetChildCount(), 2u);
+    const CDB_chapter_def* first = KindCast<CDB_chapter_def>(chapters.GetChild(0).Get());
+    ASSERT_TRUE(first);
+    GetChapterStats(profile.Get(), first)->m_iFloorsCompleted = 1;
+    const TSmartPtr<CDB_floor_stats> floor = GetFloorStats(profile.Get(), first, 0);
+    ASSERT_TRUE(floor);
+    floor->m_iBestRating = 2;
+    floor->m_iBestScore = 1250;
+    GetProfileStatistics(profile.Get())->m_iSelectedChapter = 0;
+    GetProfileStatistics(profile.Get())->m_iSelectedFloor = 1;
+  }
+  void TearDown() override {
+    m_spWorld.Reset();
+    CLocaleManager::SetInstance(nullptr);
+    if (m_pApp) {
+      m_pApp->SetParticleManager(nullptr);
+      m_pApp->SetFactoryContext(nullptr);
+      m_pApp->SetPlateRegistry(nullptr);
+    }
+    delete m_pApp;
+    m_pApp = nullptr;
+    m_spParticles.reset();
+    m_spFactory.reset();
+    if (m_spUI) m_spUI->Init(nullptr, m_spTiles.Get(), false);
+    m_spFonts.Reset();
+    m_aFontPlates.clear();
+    m_spParticlePlate.Reset();
+    UIPlateGLES::TearDown();
+    CShaderManager::Set(nullptr);
+  }
+
+  std::array<u8, 3> At(const std::vector<u8>& rows, float x, float y) const {
+    const size_t i = (size_t(y) * kSheetWidth + size_t(x)) * 4;
+    return {rows[i], rows[i + 1], rows[i + 2]};
+  }
+
+  CAppShaderManagerGLES m_Shaders;
+  std::unique_ptr<CFactoryContext> m_spFactory;
+  CApp* m_pApp = nullptr;
+  // Its materials hold textures of the factory's manager: released first.
+  std::unique_ptr<CParticleManager> m_spParticles = std::make_unique<CParticleManager>();
+  std::unique_ptr<CFileDevice> m_Texts;
+  std::vector<TSmartPtr<CDrawPlate>> m_aFontPlates;
+  TSmartPtr<CDrawPlate> m_spParticlePlate;
+  TSmartPtr<CFontRegistry> m_spFonts;
+  SUIUpdateContext m_Update;
+  TSmartPtr<UIWorld> m_spWorld;
+};
+
+TEST_F(UIWorldGLES, ChapterOnesViewAfterItsGlideMatchesItsGoldenPicture) {
+  CParticleManager::ResetRandom();
+  m_spWorld = UIWorld::Create();
+  ASSERT_TRUE(m_spWorld);
+  m_spWorld->Load();
+  ASSERT_EQ(m_spWorld->GetShafts().GetCount(), 2u);
+  ASSERT_TRUE(m_spWorld->GetShafts()[0]->GetModel());
+  ASSERT_TRUE(m_spWorld->GetBackgroundTexture());
+  m_spWorld->RenewEmitters();
+  ASSERT_TRUE(m_spWorld->ShowView(1));
+  for (int i = 0; i < 30; ++i) m_spWorld->Update(m_Update);
+  ASSERT_EQ(m_spWorld->GetGlideProgress(), 1.0f);
+  // The emitters have thrown their first particles.
+  for (int i = 0; i < 30; ++i) m_spWorld->Update(m_Update);
+
+  m_Context.m_fAlpha = 1.0f;
+  // The first draw places the column at the shaft; the second is the frame.
+  Render([&](CDrawBase&) { m_spWorld->Draw(m_Context); });
+  const std::vector<u8> rows = Render([&](CDrawBase&) { m_spWorld->Draw(m_Context); });
+  UIChapterPage& page = *m_spWorld->GetPages()[0];
+  ASSERT_EQ(page.GetFloors().GetCount(), 3u);
+  // The column hangs at the shaft's origin as GLM projects it through the
+  // matrices the camera hands the device.
+  m_spWorld->GetCurrentCamera()->Apply();
+  const glm::mat4 viewProjection = ToGlm(Device().GetViewProjection());
+  const Vec3 at = m_spWorld->GetShafts()[0]->GetModel()->GetSpatial()->GetWorldPosition();
+  const glm::vec3 p =
+      glm::project(glm::vec3(at.x, at.y, at.z), glm::mat4(1.0f), viewProjection, glm::vec4(0, 0, 1024, 768));
+  EXPECT_NEAR(page.GetShaftPoint().x, p.x, 0.01f);
+  EXPECT_NEAR(page.GetShaftPoint().y, 768.0f - p.y, 0.01f);
+  EXPECT_NEAR(page.GetShaftPoint().x, 512.0f, 0.01f) << "the shaft's own camera faces it";
+
+  ExpectGolden(rows, kGolden, "ui_world_chapter.png");
+}
+
+}  // namespace
+}  // namespace vost::test
