@@ -40,7 +40,6 @@ game
 			string description = "outfit.no_armor.desc"
 			string def = "/game.player.no_armor"
 			string slot = "outfit"
-			box icon { string box = "ICON_ARMOR" }
 			int cost = 0
 			// The player in plain fatigues (tools/plates/ui_plate.py).
 			box icon { string box = "ICON_NO_ARMOR" }
