@@ -1120,4 +1120,20 @@ strings
 		string id = "ui_dialog_tap"
 		string data = "Tap"
 	}
+	// The touch controls' first-use prompts and the single-shot stick's hint.
+	ui_tutorial_movement
+	{
+		string id = "ui_tutorial_movement"
+		string data = "Drag here to move"
+	}
+	ui_tutorial_stick_aimfire
+	{
+		string id = "ui_tutorial_stick_aimfire"
+		string data = "Drag here to aim, let go to fire"
+	}
+	ui_cancel_shot
+	{
+		string id = "ui_cancel_shot"
+		string data = "Release near the centre to cancel"
+	}
 }

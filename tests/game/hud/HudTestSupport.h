@@ -40,7 +40,10 @@ class CHudPlatform : public CScratchPlatform {
  public:
   using CScratchPlatform::CScratchPlatform;
   CAudioDevice* GetAudioDevice() override { return &m_Audio; }
+  /// A test's controller in place of the platform's own, when it sets one.
+  CInputDevice* GetInputDevice() override { return m_pPad ? m_pPad : CScratchPlatform::GetInputDevice(); }
   CComboAudio m_Audio;
+  CInputDevice* m_pPad = nullptr;
 };
 
 /// The application with the HUD's sounds.
