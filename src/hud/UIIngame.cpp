@@ -61,6 +61,7 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   m_fSpinSpeed = kSpinSpeed;
   RegisterCommands();
   m_spHud = CreateHud();
+  m_spControls = UIControls::Create();
   m_spStageEnd = UIStageEnd::Create();
   m_spChallenge = UIChooseFriend::Create();
   LoadUISetup();
@@ -75,6 +76,7 @@ UIIngame::~UIIngame() {
   m_Popups.Close();
   m_spChallenge = nullptr;
   m_spStageEnd = nullptr;
+  m_spControls = nullptr;
   m_spHud = nullptr;
 }
 
@@ -89,10 +91,17 @@ void UIIngame::Update(float step) {
   CGameWorld* world = GetWorld();
   CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
   const bool gamepad = m_Setup.m_pInput && m_Setup.m_pInput->IsGamepadMode();
-  if (player && !IsFreeCameraActive() && !gamepad) UpdateKeyboardMovement(*player);
+  if (player && !IsFreeCameraActive() && !gamepad) {
+    if (AllowsDirectMovement()) {
+      UpdateKeyboardMovement(*player);
+    } else {
+      player->StopMove();
+    }
+  }
   // A dead player's held controls let go.
   if (player && player->IsDead()) {
     if (m_spHud) m_spHud->OnRelease(nullptr);
+    if (m_spControls) m_spControls->OnRelease(nullptr);
     ReleasePages(nullptr);
   }
 
@@ -125,9 +134,17 @@ void UIIngame::Update(float step) {
   if (state != kPaused) UpdatePlayPages(context);
 }
 
+bool UIIngame::AllowsDirectMovement() {
+  if (!m_spControls) return true;
+  SUIUpdateContext context;
+  FillContext(context);
+  return m_spControls->IsActive(context);
+}
+
 void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
   if (m_spHud) m_spHud->Update(context);
   UpdatePages(context);
+  if (m_spControls) m_spControls->Update(context);
   if (m_spStageEnd) m_spStageEnd->Update(context);
   if (m_spChallenge) m_spChallenge->Update(context);
   if (context.m_pNotifications) context.m_pNotifications->Update(context);
@@ -137,6 +154,7 @@ void UIIngame::DrawPlayPages(SUIDrawContext& context) {
   const CGameCharacter* player = GetWorld() ? GetWorld()->m_LocalPlayer.Get() : nullptr;
   if (!player || !player->IsDead()) {
     DrawEdgeIndicators(context);
+    if (m_spControls) m_spControls->Draw(context);
     if (m_spHud) m_spHud->Draw(context);
     DrawPages(context);
   }
@@ -149,14 +167,19 @@ bool UIIngame::TapPlayPages(SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnTap(context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnTap(context)) return true;
   if (m_spHud && m_spHud->OnTap(context)) return true;
-  return TapPages(context);
+  if (TapPages(context)) return true;
+  if (!m_spControls || !m_spControls->OnTap(context)) return false;
+  // A tap on the overlay's weapon-switch zone.
+  if (context.m_uResult && m_spHud) m_spHud->SwitchWeapon(context);
+  return true;
 }
 
 bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnAction(event, context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnAction(event, context)) return true;
   if (m_spHud && m_spHud->OnAction(event, context)) return true;
-  return ActionPages(event, context);
+  if (ActionPages(event, context)) return true;
+  return m_spControls && m_spControls->PadAction(event, context);
 }
 
 void UIIngame::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
@@ -291,6 +314,15 @@ void UIIngame::PlaceStickAnchors(const CDraw2D& draw) {
   m_Setup.m_vRightStick = m_Setup.m_bFlipSticks ? left : right;
 }
 
+void UIIngame::OnWorldRendered() {
+  if (!m_spControls) return;
+  SUIWorldDrawContext context;
+  FillContext(context);
+  IGameServices* app = App();
+  context.m_pDraw = app ? app->GetDraw2D() : nullptr;
+  m_spControls->DrawWorld(context);
+}
+
 void UIIngame::OnCharacterRendered(CWorldObject* object) {
   CGameWorld* world = GetWorld();
   const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
@@ -352,6 +384,7 @@ void UIIngame::OnTouchRelease(const STouchEvent* event) {
   if (m_spTouch) m_spTouch->ReleaseAll();
   if (m_spChallenge) m_spChallenge->OnRelease(event);
   if (m_spHud) m_spHud->OnRelease(event);
+  if (m_spControls) m_spControls->OnRelease(event);
   ReleasePages(event);
   if (m_spStageEnd) m_spStageEnd->OnRelease(event);
 }
@@ -403,11 +436,13 @@ void UIIngame::Pause() {
   m_PauseOptions = world ? ReadPauseOptions(world->m_ObjectiveList.m_sPauseType) : SPauseOptions{};
   m_iPlayState = kPaused;
   if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
+  if (m_spControls) m_spControls->ScriptCommand("disable");
 }
 
 void UIIngame::Resume() {
   if (m_iPlayState != kPaused) return;
   if (m_spHud) m_spHud->OnScriptVerb("fadein", 0);
+  if (m_spControls) m_spControls->ScriptCommand("enable");
   m_iPlayState = kPlaying;
 }
 
@@ -419,6 +454,7 @@ void UIIngame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
 void UIIngame::Reset(const Event_PlatformD* event) {
   if (m_spStageEnd) m_spStageEnd->Reset(event);
   if (m_spHud) m_spHud->Reset(event);
+  if (m_spControls) m_spControls->Reset(event);
   for (u32 i = 0; i < GetPageCount(); ++i) {
     if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
   }
@@ -464,7 +500,14 @@ void UIIngame::RegisterCommands() {
 void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
   IGameServices* app = App();
   CDBManager* database = app ? app->GetDBManager() : nullptr;
-  if (call.m_uId == kControlsChangedId && database) UISetup_LoadControls(m_Setup, database->GetRoot());
+  if (call.m_uId != kControlsChangedId) return;
+  if (m_spControls) {
+    SUIContext context;
+    FillContext(context);
+    m_spControls->ReloadSettings(context);
+  } else if (database) {
+    UISetup_LoadControls(m_Setup, database->GetRoot());
+  }
 }
 
 // --- The camera ---------------------------------------------------------------------------

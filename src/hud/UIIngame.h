@@ -20,16 +20,21 @@
 //
 // Of the screen's own script commands it registers
 // "ui_control_settings_changed" (the settings code runs it after applying the
-// player's settings). Of the pages of play it makes the HUD (CreateHud), the
+// player's settings; the touch-controls overlay reloads them). Of the pages
+// of play it makes the HUD (CreateHud), the touch-controls overlay, the
 // stage-end page and the choose-friend (challenge) page, and sends the HUD
-// the current game's cut-scene flag; the game-over page, the controls
-// overlay, the pause page, the sequence page and the text printer are not
-// made, and their places in the orders are empty. Pages added to the root
-// (AddPage) follow the HUD in every order. While the local player is dead
-// the HUD and the added pages are not drawn and are told to release every
-// tick. With no
-// controls overlay direct movement counts as allowed whenever the world has
-// a local player.
+// the current game's cut-scene flag; the game-over page, the pause page,
+// the sequence page and the text printer are not made, and their places in
+// the orders are empty. Pages added to the root (AddPage) follow the HUD in
+// every order. While the local player is dead the HUD, the overlay and the
+// added pages are not drawn and are told to release every tick.
+//
+// The keys move the player only while the overlay is active (with no
+// overlay, whenever the world has a local player); otherwise the player's
+// move stops every tick. The overlay is offered touches after every other
+// page, draws before the HUD, and gets the controller keys no other page
+// took; when it takes a tap on its weapon-switch zone the HUD switches
+// weapons. Pausing disables it and resuming enables it.
 //
 // Counted, held by the play state. Holds the world (through UIGame) counted
 // and the active camera weakly. Allocates nothing per tick. Main thread only.
@@ -48,6 +53,7 @@
 #include "frontend/UISetup.h"
 #include "frontend/UIStageEnd.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UIControls.h"
 #include "hud/UIHud.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
@@ -163,6 +169,9 @@ class UIIngame : public UIGame {
   UIHud* GetHud() const { return m_spHud.Get(); }
   /// `hud` in the HUD's place (tests record the orders with one).
   void UseHud(const TSmartPtr<UIHud>& hud) { m_spHud = hud; }
+  UIControls* GetControls() const { return m_spControls.Get(); }
+  /// `controls` in the touch-controls overlay's place; null leaves none.
+  void UseControls(const TSmartPtr<UIControls>& controls) { m_spControls = controls; }
   UIStageEnd* GetStageEnd() const { return m_spStageEnd.Get(); }
   UIChooseFriend* GetChallenge() const { return m_spChallenge.Get(); }
   float GetTime() const { return m_fTime; }
@@ -174,7 +183,7 @@ class UIIngame : public UIGame {
   class CRenderListener final : public IWorldRenderListener {
    public:
     explicit CRenderListener(UIIngame& owner) : m_Owner(owner) {}
-    void OnWorldRendered() override {}
+    void OnWorldRendered() override { m_Owner.OnWorldRendered(); }
     void OnObjectRendered(CWorldObject* object) override { m_Owner.OnCharacterRendered(object); }
 
    private:
@@ -199,6 +208,11 @@ class UIIngame : public UIGame {
   /// The listener at the active camera's rotation over the focus point.
   void UpdateSoundListener(float step);
   void OnCharacterRendered(CWorldObject* object);
+  /// The controls overlay's part of the world's pass.
+  void OnWorldRendered();
+  /// Whether the keys may move the player now: while the controls overlay
+  /// is active, or always without one.
+  bool AllowsDirectMovement();
   /// The screen's script commands. Registered for good: once the screen is
   /// gone its names stay listed and reach nobody.
   void RegisterCommands();
@@ -216,6 +230,7 @@ class UIIngame : public UIGame {
 
   CRenderListener m_RenderListener;
   TSmartPtr<UIHud> m_spHud;
+  TSmartPtr<UIControls> m_spControls;
   TSmartPtr<UIStageEnd> m_spStageEnd;
   TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;

@@ -10,31 +10,14 @@
 #include "hud/UIHudLayout.h"
 #include "items/ComboState.h"
 #include "items/DBComboSpecialDef.h"
-#include "platform/InputDevice.h"
 
 #include <cmath>
-#include <set>
 #include <string>
 
 namespace vost::test {
 namespace {
 
 constexpr u16 kComboKey = 205;
-
-/// A controller whose keys in m_Held are down and whose right stick reads
-/// m_vRight (up positive).
-class CPadDevice : public CInputDevice {
- public:
-  bool IsButtonDown(u32, u32 keys) override { return m_Held.count(keys) != 0; }
-  bool ReadStick(u32, float& x, float& y, float& z, u32 stick) override {
-    x = stick == 1 ? m_vRight.x : 0.0f;
-    y = stick == 1 ? m_vRight.y : 0.0f;
-    z = 0.0f;
-    return stick == 1;
-  }
-  std::set<u32> m_Held;
-  Vec2 m_vRight;
-};
 
 class UIComboSelectorTest : public HudFixture {
  protected:
@@ -248,12 +231,12 @@ TEST_F(UIComboSelectorTest, TheControllerTriggersOnAQuickPressAndPointsWhileHeld
     float angle;
   } cases[] = {{{1.0f, -0.2f}, 1.22518f}, {{1.0f, 0.3f}, 5.05781f}, {{-1.0f, 0.0f}, 3.14155f}};
   for (const SCase& c : cases) {
-    m_Pad.m_vRight = c.stick;
+    m_Pad.m_avSticks[1] = c.stick;
     Ticks(1);
     EXPECT_TRUE(Selector().m_bHasDirection);
     EXPECT_NEAR(Selector().m_fAngle, c.angle, 1e-4f) << c.stick.x << " " << c.stick.y;
   }
-  m_Pad.m_vRight = Vec2{0.3f, 0.2f};
+  m_Pad.m_avSticks[1] = Vec2{0.3f, 0.2f};
   Ticks(1);
   EXPECT_FALSE(Selector().m_bHasDirection) << "inside the stick's dead zone";
 }

@@ -69,9 +69,13 @@ class UIControlsTest : public HudFixture {
     Give("pistol", false, false);
     Give("frag", false, true);
     Hold(kPistol);
+    m_HudPlatform.m_pPad = &m_Pad;
+    m_Input.AddBinding(UIAimStick::kActionFire, kFireKey, EUIImage::BUTTON_BACK);
+    m_Input.AddBinding(UIControls::kActionCamera, kCameraKey, EUIImage::BUTTON_BACK);
     Renew();
   }
   void TearDown() override {
+    m_HudPlatform.m_pPad = nullptr;
     m_spControls.Reset();
     m_aTouches.clear();
     m_aWeapons.clear();
@@ -145,6 +149,10 @@ class UIControlsTest : public HudFixture {
     return Report(touch);
   }
 
+  static constexpr u16 kFireKey = 202;
+  static constexpr u16 kCameraKey = 209;
+
+  CPadDevice m_Pad;
   CTouchTracker m_Tracker;
   TSmartPtr<CSGCamera> m_spCamera{new CSGCamera()};
   std::vector<TSmartPtr<CGameWeapon>> m_aWeapons;
@@ -483,6 +491,58 @@ TEST_F(UIControlsTest, TheHintsAnswerBelowTheThresholdAndOnlyTheSingleShotOneDra
     }
   }
   EXPECT_FALSE(Controls().m_MoveStick.DrawHint(Vec2{500, 300}, m_Draw));
+}
+
+}  // namespace
+}  // namespace vost::test
+
+namespace vost::test {
+namespace {
+
+TEST_F(UIControlsTest, TheControllersSticksMoveAndAimAndItsKeysSwingAndFire) {
+  m_Input.GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  m_spPlayer->SetMoveInput(Vec3{1, 0, 0}, 1.0f);
+  m_Pad.m_avSticks[0] = Vec2{0.05f, -0.08f};
+  Tick();
+  EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f) << "inside the dead zone";
+  m_Pad.m_avSticks[0] = Vec2{0.6f, 0.0f};
+  Tick();
+  EXPECT_FLOAT_EQ(m_spPlayer->GetMoveAmount(), 0.75f);
+  EXPECT_NEAR(m_spPlayer->GetMoveDir().x, 1.0f, 3e-3f);
+
+  // The rifle with fire held and the right stick idle: the character aims
+  // where it walks.
+  Hold(kRifle);
+  Tick();
+  m_Pad.m_Held.insert(kFireKey);
+  Tick();
+  const CVirtualStick& aim = Controls().m_AutoStick.m_Stick;
+  const CVirtualStick& move = Controls().m_MoveStick.m_Stick;
+  EXPECT_TRUE(aim.m_bActive);
+  EXPECT_EQ(aim.m_vDirection, move.m_vDirection);
+  EXPECT_EQ(aim.m_fDeflection, move.m_fDeflection);
+  EXPECT_TRUE(m_spPlayer->IsAiming());
+  m_Pad.m_Held.clear();
+
+  TSmartPtr<CUICameraChase> chase(new CUICameraChase());
+  chase->SetTarget(m_spPlayer.Get());
+  m_In.m_pCamera = chase.Get();
+  EXPECT_TRUE(Controls().PadAction(Key(kCameraKey), m_In));
+  EXPECT_FLOAT_EQ(chase->m_fSwingTimer, 0.5f);
+
+  Hold(kPistol);
+  Tick();
+  EXPECT_FALSE(Controls().PadAction(Key(kKeyOther), m_In));
+  EXPECT_TRUE(Controls().PadAction(Key(kFireKey), m_In));
+  EXPECT_EQ(Controls().m_AimStick.m_uFireRequest, 1);
+
+  // The sticks fade out with the touch mode.
+  const std::vector<Quad> walk = Of(DrawControls(), "CONTROL_WALK");
+  for (const Quad& quad : walk) {
+    for (const SDrawVertex& vertex : quad) EXPECT_EQ(vertex.color >> 24, 0u);
+  }
+  m_Input.GetFadeState().m_uiMode = CGameInput::kModeTouch;
+  EXPECT_FALSE(Controls().PadAction(Key(kFireKey), m_In)) << "outside the controller's mode";
 }
 
 }  // namespace
