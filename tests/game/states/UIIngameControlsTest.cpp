@@ -15,6 +15,7 @@
 #include "hud/UIControls.h"
 #include "hud/UIHud.h"
 #include "hud/UIIngame.h"
+#include "input/GameInput.h"
 #include "scenegraph/SGNode.h"
 
 namespace vost::test {
@@ -100,6 +101,14 @@ TEST_F(UIIngameControlsTest, TheKeysMoveThePlayerOnlyWhileTheOverlayIsActive) {
   EXPECT_EQ(m_spRoot->GetControls()->m_uEnabled, 1);
   Tick();
   EXPECT_GT(m_spPlayer->GetMoveAmount(), 0.0f);
+}
+
+TEST_F(UIIngameControlsTest, InGamepadModeTheOverlayStopsAPlayerWhoseStickRests) {
+  world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  world.Keys().m_uiKeys = 1;
+  m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.7f);
+  Tick();
+  EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f) << "the keys do not move it either";
 }
 
 }  // namespace
