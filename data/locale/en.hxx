@@ -1273,4 +1273,16 @@ strings
 		string id = "ui_tap_to_skip_GAMEPAD"
 		string data = "Press A to skip"
 	}
+	// The touch controls' first-use prompts (the move stick's is the move
+	// tutorial's "ui_tutorial_movement") and the single-shot stick's hint.
+	ui_tutorial_stick_aimfire
+	{
+		string id = "ui_tutorial_stick_aimfire"
+		string data = "Drag here to aim, let go to fire"
+	}
+	ui_cancel_shot
+	{
+		string id = "ui_cancel_shot"
+		string data = "Release near the centre to cancel"
+	}
 }

@@ -80,6 +80,8 @@ class CTrackedTouch : public CRefObject {
   TArray<STouchPosition> m_aPath;
   /// The tracker that holds it; null once removed.
   CTouchTracker* m_pTracker = nullptr;
+  /// The in-game controls' stick that follows it; null while none does.
+  const void* m_pOwner = nullptr;
 };
 
 }  // namespace vost

@@ -68,6 +68,7 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   RegisterCommands();
   m_spGameOver = UIGameOver::Create();
   m_spHud = CreateHud();
+  m_spControls = UIControls::Create();
   m_spStageEnd = UIStageEnd::Create();
   m_spSequence = UISequence::Create();
   m_spPrinter = UITextPrinter::Create();
@@ -90,6 +91,7 @@ UIIngame::~UIIngame() {
   m_spPrinter = nullptr;
   m_spSequence = nullptr;
   m_spStageEnd = nullptr;
+  m_spControls = nullptr;
   m_spHud = nullptr;
   m_spGameOver = nullptr;
 }
@@ -105,10 +107,17 @@ void UIIngame::Update(float step) {
   CGameWorld* world = GetWorld();
   CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
   const bool gamepad = m_Setup.m_pInput && m_Setup.m_pInput->IsGamepadMode();
-  if (player && !IsFreeCameraActive() && !gamepad) UpdateKeyboardMovement(*player);
+  if (player && !IsFreeCameraActive() && !gamepad) {
+    if (AllowsDirectMovement()) {
+      UpdateKeyboardMovement(*player);
+    } else {
+      player->StopMove();
+    }
+  }
   // A dead player's held controls let go.
   if (player && player->IsDead()) {
     if (m_spHud) m_spHud->OnRelease(nullptr);
+    if (m_spControls) m_spControls->OnRelease(nullptr);
     ReleasePages(nullptr);
   }
 
@@ -144,10 +153,18 @@ void UIIngame::Update(float step) {
   if (state != kPaused) UpdatePlayPages(context);
 }
 
+bool UIIngame::AllowsDirectMovement() {
+  if (!m_spControls) return true;
+  SUIUpdateContext context;
+  FillContext(context);
+  return m_spControls->IsActive(context);
+}
+
 void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
   if (m_spHud) m_spHud->Update(context);
   if (m_spGameOver) m_spGameOver->Update(context);
   UpdatePages(context);
+  if (m_spControls) m_spControls->Update(context);
   if (m_spStageEnd) m_spStageEnd->Update(context);
   if (m_spSequence) m_spSequence->Update(context);
   if (m_spPrinter) m_spPrinter->Update(context);
@@ -159,6 +176,7 @@ void UIIngame::DrawPlayPages(SUIDrawContext& context) {
   const CGameCharacter* player = GetWorld() ? GetWorld()->m_LocalPlayer.Get() : nullptr;
   if (!player || !player->IsDead()) {
     DrawEdgeIndicators(context);
+    if (m_spControls) m_spControls->Draw(context);
     if (m_spHud) m_spHud->Draw(context);
     DrawPages(context);
   }
@@ -176,7 +194,11 @@ bool UIIngame::TapPlayPages(SUIInputContext& context) {
   if (m_spGameOver && m_spGameOver->OnTap(context)) return true;
   if (m_spHud && m_spHud->OnTap(context)) return true;
   if (TapPages(context)) return true;
-  return m_spSequence && m_spSequence->OnTap(context);
+  if (m_spSequence && m_spSequence->OnTap(context)) return true;
+  if (!m_spControls || !m_spControls->OnTap(context)) return false;
+  // A tap on the overlay's weapon-switch zone.
+  if (context.m_uResult && m_spHud) m_spHud->SwitchWeapon(context);
+  return true;
 }
 
 bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context) {
@@ -185,7 +207,8 @@ bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context)
   if (m_spStageEnd && m_spStageEnd->OnAction(event, context)) return true;
   if (m_spSequence && m_spSequence->OnAction(event, context)) return true;
   if (m_spHud && m_spHud->OnAction(event, context)) return true;
-  return ActionPages(event, context);
+  if (ActionPages(event, context)) return true;
+  return m_spControls && m_spControls->PadAction(event, context);
 }
 
 void UIIngame::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
@@ -320,6 +343,15 @@ void UIIngame::PlaceStickAnchors(const CDraw2D& draw) {
   m_Setup.m_vRightStick = m_Setup.m_bFlipSticks ? left : right;
 }
 
+void UIIngame::OnWorldRendered() {
+  if (!m_spControls) return;
+  SUIWorldDrawContext context;
+  FillContext(context);
+  IGameServices* app = App();
+  context.m_pDraw = app ? app->GetDraw2D() : nullptr;
+  m_spControls->DrawWorld(context);
+}
+
 void UIIngame::OnCharacterRendered(CWorldObject* object) {
   CGameWorld* world = GetWorld();
   const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
@@ -384,6 +416,7 @@ bool UIIngame::ReleaseTouches(const STouchEvent* event) {
   if (m_spChallenge) m_spChallenge->OnRelease(event);
   if (m_spGameOver) m_spGameOver->OnRelease(event);
   if (m_spHud) m_spHud->OnRelease(event);
+  if (m_spControls) m_spControls->OnRelease(event);
   ReleasePages(event);
   if (m_spStageEnd) m_spStageEnd->OnRelease(event);
   return m_spSequence && m_spSequence->SwallowsRelease(event);
@@ -445,11 +478,13 @@ void UIIngame::Pause() {
   m_PauseOptions = world ? ReadPauseOptions(world->m_ObjectiveList.m_sPauseType) : SPauseOptions{};
   m_iPlayState = kPaused;
   if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
+  if (m_spControls) m_spControls->ScriptCommand("disable");
 }
 
 void UIIngame::Resume() {
   if (m_iPlayState != kPaused) return;
   if (m_spHud) m_spHud->OnScriptVerb("fadein", 0);
+  if (m_spControls) m_spControls->ScriptCommand("enable");
   m_iPlayState = kPlaying;
 }
 
@@ -462,6 +497,7 @@ void UIIngame::Reset(const Event_PlatformD* event) {
   if (m_spStageEnd) m_spStageEnd->Reset(event);
   if (m_spGameOver) m_spGameOver->Reset(event);
   if (m_spHud) m_spHud->Reset(event);
+  if (m_spControls) m_spControls->Reset(event);
   for (u32 i = 0; i < GetPageCount(); ++i) {
     if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
   }

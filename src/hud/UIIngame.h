@@ -22,15 +22,21 @@
 // (UIIngameCommands.cpp) under its command listener and removes them all by
 // owner when it goes, so that no line reaches a screen that is gone. Of the
 // pages of play it makes the game-over page, the HUD (CreateHud), the
-// stage-end page, the sequence page, the text printer and the choose-friend
-// (challenge) page, and hands the current game's cut-scene flag to the
-// sequence page and the HUD; the controls overlay and the pause page are not
-// made, and their places in the orders are empty. Pages added to the root
+// touch-controls overlay, the stage-end page, the sequence page, the text
+// printer and the choose-friend (challenge) page, and hands the current
+// game's cut-scene flag to the sequence page and the HUD; the pause page is
+// not made, and its places in the orders are empty. Pages added to the root
 // (AddPage) follow the HUD in every order. While the local player is dead
-// the HUD and the added pages are not drawn and are told to release every
-// tick. With no
-// controls overlay direct movement counts as allowed whenever the world has
-// a local player.
+// the HUD, the overlay and the added pages are not drawn and are told to
+// release every tick.
+//
+// The keys move the player only while the overlay is active (with no
+// overlay, whenever the world has a local player); otherwise the player's
+// move stops every tick. The overlay is offered touches after every other
+// page, draws before the HUD, and gets the controller keys no other page
+// took; when it takes a tap on its weapon-switch zone the HUD switches
+// weapons. Pausing disables it and resuming enables it; the stage end
+// disables it, and "ui_control_settings_changed" reloads its settings.
 //
 // Counted, held by the play state. Holds the world (through UIGame) counted
 // and the active camera weakly. Allocates nothing per tick. Main thread only.
@@ -49,6 +55,7 @@
 #include "frontend/UISetup.h"
 #include "frontend/UIStageEnd.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UIControls.h"
 #include "hud/UIHud.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
@@ -237,6 +244,9 @@ class UIIngame : public UIGame {
   UIHud* GetHud() const { return m_spHud.Get(); }
   /// `hud` in the HUD's place (tests record the orders with one).
   void UseHud(const TSmartPtr<UIHud>& hud) { m_spHud = hud; }
+  UIControls* GetControls() const { return m_spControls.Get(); }
+  /// `controls` in the touch-controls overlay's place; null leaves none.
+  void UseControls(const TSmartPtr<UIControls>& controls) { m_spControls = controls; }
   UIStageEnd* GetStageEnd() const { return m_spStageEnd.Get(); }
   UIChooseFriend* GetChallenge() const { return m_spChallenge.Get(); }
   UIGameOver* GetGameOver() const { return m_spGameOver.Get(); }
@@ -251,7 +261,7 @@ class UIIngame : public UIGame {
   class CRenderListener final : public IWorldRenderListener {
    public:
     explicit CRenderListener(UIIngame& owner) : m_Owner(owner) {}
-    void OnWorldRendered() override {}
+    void OnWorldRendered() override { m_Owner.OnWorldRendered(); }
     void OnObjectRendered(CWorldObject* object) override { m_Owner.OnCharacterRendered(object); }
 
    private:
@@ -276,6 +286,11 @@ class UIIngame : public UIGame {
   /// The listener at the active camera's rotation over the focus point.
   void UpdateSoundListener(float step);
   void OnCharacterRendered(CWorldObject* object);
+  /// The controls overlay's part of the world's pass.
+  void OnWorldRendered();
+  /// Whether the keys may move the player now: while the controls overlay
+  /// is active, or always without one.
+  bool AllowsDirectMovement();
   /// The screen's script commands, kCommands in order, owned by the
   /// command listener.
   void RegisterCommands();
@@ -296,6 +311,7 @@ class UIIngame : public UIGame {
   CRenderListener m_RenderListener;
   TSmartPtr<UIGameOver> m_spGameOver;
   TSmartPtr<UIHud> m_spHud;
+  TSmartPtr<UIControls> m_spControls;
   TSmartPtr<UIStageEnd> m_spStageEnd;
   TSmartPtr<UISequence> m_spSequence;
   TSmartPtr<UITextPrinter> m_spPrinter;

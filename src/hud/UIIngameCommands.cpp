@@ -137,7 +137,7 @@ void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
       if (hud) hud->OnScriptVerb(Arg(call, 1).GetCStr(), ArgInt(call, 2));
       break;
     case kCmdControls:
-      // The controls overlay takes its verbs; the screen holds none yet.
+      if (m_spControls) m_spControls->ScriptCommand(Arg(call, 1).GetCStr());
       break;
     case kCmdReload:
       ReloadUI();
@@ -181,7 +181,11 @@ void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
       if (m_spSequence) m_spSequence->Start(false, nullptr);
       break;
     case kCmdControlsChanged:
-      if (CDBManager* database = app ? app->GetDBManager() : nullptr) {
+      if (m_spControls) {
+        SUIContext context;
+        FillContext(context);
+        m_spControls->ReloadSettings(context);
+      } else if (CDBManager* database = app ? app->GetDBManager() : nullptr) {
         UISetup_LoadControls(m_Setup, database->GetRoot());
       }
       break;
@@ -244,6 +248,7 @@ void UIIngame::MissionComplete() {
   // Run twice, the floor would be paid, recorded, posted and saved twice.
   if (m_iPlayState == kStageComplete) return;
   if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
+  if (m_spControls) m_spControls->ScriptCommand("disable");
   if (m_spStageEnd) m_spStageEnd->Command(String("fadein"));
   const TSmartPtr<CDB_stage_def> stage = GetCurrentStageDef();
   TSmartPtr<CDB_profile> profile = GetActiveProfile();

@@ -23,10 +23,12 @@
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "input/GameInput.h"
+#include "platform/InputDevice.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
 #include "sound/UISoundBank.h"
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,13 +37,32 @@ namespace vost::test {
 
 constexpr float kHudStep = 1.0f / 60.0f;
 
+/// A controller whose keys in m_Held are down and whose sticks read
+/// m_avSticks (up positive).
+class CPadDevice : public CInputDevice {
+ public:
+  bool IsButtonDown(u32, u32 keys) override { return m_Held.count(keys) != 0; }
+  bool ReadStick(u32, float& x, float& y, float& z, u32 stick) override {
+    const bool known = stick < 2;
+    x = known ? m_avSticks[stick].x : 0.0f;
+    y = known ? m_avSticks[stick].y : 0.0f;
+    z = 0.0f;
+    return known;
+  }
+  std::set<u32> m_Held;
+  Vec2 m_avSticks[2];
+};
+
 /// The scratch platform with the combo tests' audio device, whose voices
 /// keep their samples.
 class CHudPlatform : public CScratchPlatform {
  public:
   using CScratchPlatform::CScratchPlatform;
   CAudioDevice* GetAudioDevice() override { return &m_Audio; }
+  /// A test's controller in place of the platform's own, when it sets one.
+  CInputDevice* GetInputDevice() override { return m_pPad ? m_pPad : CScratchPlatform::GetInputDevice(); }
   CComboAudio m_Audio;
+  CInputDevice* m_pPad = nullptr;
 };
 
 /// The application with the HUD's sounds.

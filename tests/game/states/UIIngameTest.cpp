@@ -134,6 +134,9 @@ TEST_F(UIIngameTest, HeldKeysBecomeTheMoveRequestThroughTheCamera) {
 }
 
 TEST_F(UIIngameTest, GamepadModeLeavesTheRequestAlone) {
+  // The root alone: the controls overlay's own pad step stops a player
+  // whose stick rests.
+  m_spRoot->UseControls(nullptr);
   m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.7f);
   world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
   world.Keys().m_uiKeys = 1;
@@ -252,6 +255,8 @@ TEST_F(UIIngameTest, TheChaseCameraIsHandedThePointAheadOfTheMovingPlayer) {
   m_spWorld->m_spChaseCamera = new CUICameraChase();
   m_spWorld->m_pCamera = m_spWorld->m_spChaseCamera.Get();
   m_spCamera.Reset();  // the cached camera dies, the chase camera follows
+  // Gamepad mode and no overlay: nothing stops the request.
+  m_spRoot->UseControls(nullptr);
   world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
   m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.5f);
   m_spRoot->Update(1.0f / 60.0f);

@@ -1,0 +1,76 @@
+#pragma once
+
+// UIAimStick: the in-game controls' aim-and-fire stick for weapons that
+// fire one shot a release: a virtual stick (driven by the controller's
+// right stick), the character it aims with (weakly), how long it has been
+// held ready to fire, the aim prompt's visibility, the fire request the
+// overlay's update turns into an attack, the deflection at or above which
+// a release fires (0.4), and the touch that drives it.
+//
+// Its virtual operations are the ones the automatic stick
+// (hud/UIAutoAimStick.h) overrides: the cancel hint, the reactions to a
+// shot and to readiness, the release rule and the controller's fire key.
+// The overlay (hud/UIControls.h) runs the rest.
+//
+// Owned by value by the overlay. Main thread only.
+
+#include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
+#include "frontend/VirtualStick.h"
+#include "hud/UIStickTouch.h"
+#include "platform/PlatformEvents.h"
+
+namespace vost {
+
+class CGameCharacter;
+class CTrackedTouch;
+struct SUIDrawContext;
+struct SUIInputContext;
+struct SUIUpdateContext;
+
+class UIAimStick {
+ public:
+  static constexpr float kFireThreshold = 0.4f;
+  /// The controller's right stick.
+  static constexpr i32 kPadStick = 1;
+  /// The fire action of the game's bindings.
+  static constexpr u32 kActionFire = 2;
+  static constexpr const char* kCancelShot = "ui_cancel_shot";
+
+  UIAimStick();
+  virtual ~UIAimStick() = default;
+  UIAimStick(const UIAimStick&) = delete;
+  UIAimStick& operator=(const UIAimStick&) = delete;
+
+  /// Below the threshold a release cancels the shot: "ui_cancel_shot" is
+  /// drawn centred at `position` (font 2, "RGB_SATURATED" at the context's
+  /// opacity) and the answer is true; else nothing and false.
+  virtual bool DrawHint(const Vec2& position, SUIDrawContext& context);
+  /// An attack started: the request is spent.
+  virtual void OnFired(SUIUpdateContext& context);
+  /// The stick is held with a weapon ready to fire for `holdTime` seconds;
+  /// nothing here.
+  virtual void OnFiring(SUIUpdateContext& context, float holdTime, float dt);
+  /// The release rule, once `touch` has lifted: below the threshold the
+  /// shot is cancelled and `character` stops aiming, else one shot is
+  /// requested; either way the stick goes idle.
+  virtual void OnTouch(CGameCharacter& character, const CTrackedTouch& touch);
+  /// A key of the fire action requests a shot (true); any other key false.
+  virtual bool OnPadFire(const Event_Key& event, SUIInputContext& context);
+
+  /// Inactive, no direction, its touch let go, and the character it aimed
+  /// with, while it lives, stops aiming and is forgotten.
+  void Reset();
+
+  CVirtualStick m_Stick;
+  TWeakPtr<CGameCharacter> m_Character;
+  /// Seconds held ready to fire.
+  float m_fHoldTime = 0.0f;
+  /// 1 until the stick has been used for a second.
+  float m_fPromptAlpha = 1.0f;
+  u8 m_uFireRequest = 0;
+  float m_fFireThreshold = kFireThreshold;
+  UIStickTouch m_Touch;
+};
+
+}  // namespace vost

@@ -1,0 +1,507 @@
+#include "hud/UIControls.h"
+
+#include "cameras/UICameraChase.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "database/DBManager.h"
+#include "draw2d/Draw2D.h"
+#include "draw2d/DrawTypes.h"
+#include "draw2d/UIAtlas.h"
+#include "files/LocString.h"
+#include "frontend/TouchTracker.h"
+#include "frontend/TrackedTouch.h"
+#include "frontend/UIContext.h"
+#include "frontend/UIInputHelpers.h"
+#include "frontend/UISetup.h"
+#include "gameworld/GameWorld.h"
+#include "hud/TutorialArrow.h"
+#include "hud/UIControlButton.h"
+#include "hud/UIHudLayout.h"
+#include "hud/UIHudWidget.h"
+#include "input/GameInput.h"
+#include "items/DBGameWeaponDef.h"
+#include "items/GameWeapon.h"
+#include "services/GameServices.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace vost {
+
+namespace {
+
+/// A knob this close to its centre (pixels) gives no direction.
+constexpr float kKnobEpsilon = 0.01f;
+/// The weapon-switch zone lies this far (UI-scaled) below the selector.
+constexpr float kZoneGap = 40.0f;
+/// Tile scale of the sticks on a small screen.
+constexpr float kSmallScreenScale = 1.35f;
+/// The prompts: the arrow's reach, the text's offset and width (UI units).
+constexpr float kArrowReach = 150.0f;
+constexpr float kTextOffsetX = 10.0f;
+constexpr float kTextOffsetY = 7.0f;
+constexpr float kTextWidth = 200.0f;
+constexpr i32 kPromptFont = 4;
+constexpr const char* kPromptMove = "ui_tutorial_movement";
+constexpr const char* kPromptAim = "ui_tutorial_stick_aimfire";
+
+float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+float Length(const Vec2& v) { return std::sqrt(Dot(v, v)); }
+
+/// A saved sensitivity beyond the options' 0..1 would shrink a radius to
+/// nothing and leave the stick dead.
+float Sensitivity(float value) { return Clamp01(value); }
+
+CGameCharacter* LocalPlayer(const SUIContext& context) { return UIHudWidget::GetLocalPlayer(context.m_pWorld); }
+
+const CGameInput* InputOf(const SUIContext& context) { return context.m_pSetup ? context.m_pSetup->m_pInput : nullptr; }
+
+bool IsGamepadMode(const SUIContext& context) {
+  const CGameInput* input = InputOf(context);
+  return input && input->IsGamepadMode();
+}
+
+bool IsFireHeld(const SUIContext& context) {
+  const CGameInput* input = InputOf(context);
+  return input && input->IsActionPressed(UIAimStick::kActionFire);
+}
+
+/// The context's head in an input context, as the sticks read it.
+SUIInputContext AsInput(const SUIContext& context) {
+  SUIInputContext input;
+  static_cast<SUIContext&>(input) = context;
+  return input;
+}
+
+/// The rest position, or, while the root has placed neither rest position
+/// yet, where the touch began.
+Vec2 RestOrStart(const SUIContext& context, const Vec2& rest, const CTrackedTouch& touch) {
+  const UISetup* setup = context.m_pSetup;
+  const bool placed = setup && (setup->m_vLeftStick != Vec2{} || setup->m_vRightStick != Vec2{});
+  return placed ? rest : touch.m_Start.m_vScreen;
+}
+
+bool SameWord(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    const char x = (*a >= 'A' && *a <= 'Z') ? static_cast<char>(*a - 'A' + 'a') : *a;
+    if (x != *b) return false;
+  }
+  return *a == *b;
+}
+
+void SwingCamera(const SUIContext& context) {
+  if (CUICameraChase* chase = KindCast<CUICameraChase>(context.m_pCamera)) chase->SwingBehind(UIControls::kSwingTime);
+}
+
+void CopyStick(CVirtualStick& to, const CVirtualStick& from) {
+  to.m_fRadius = from.m_fRadius;
+  to.m_vOrigin = from.m_vOrigin;
+  to.m_vTouch = from.m_vTouch;
+  to.m_fDeflection = from.m_fDeflection;
+  to.m_vWorld = from.m_vWorld;
+  to.m_vDirection = from.m_vDirection;
+}
+
+}  // namespace
+
+TSmartPtr<UIControls> UIControls::Create() { return new (std::nothrow) UIControls(); }
+
+UIControls::UIControls() : m_spCombo(UIComboSelector::Create()) {}
+
+UIAimStick* UIControls::AimStickOf(i32 kind) {
+  if (kind == kKindAutomatic) return &m_AutoStick;
+  if (kind == kKindOther) return &m_AimStick;
+  return nullptr;
+}
+
+// --- Activity, settings and script verbs ------------------------------------------------
+
+bool UIControls::IsActive(const SUIContext& context) const {
+  if (context.m_pSetup && context.m_pSetup->m_bInputBlocked) return false;
+  if (UIHudWidget::IsWorldPaused(context.m_pWorld)) return false;
+  if (context.m_pWorld && context.m_pWorld->m_Dialogue.IsShowing()) return false;
+  return m_uEnabled != 0;
+}
+
+void UIControls::ReloadSettings(SUIContext& context) {
+  IGameServices* app = IGameServices::Get();
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  if (context.m_pSetup && database) UISetup_LoadControls(*context.m_pSetup, database->GetRoot());
+}
+
+void UIControls::ScriptCommand(const char* verb) {
+  if (!verb) return;
+  if (SameWord(verb, "disable")) {
+    m_uEnabled = 0;
+    OnRelease(nullptr);
+  } else if (SameWord(verb, "enable")) {
+    m_uEnabled = 1;
+  } else if (SameWord(verb, "disable_move")) {
+    m_uMoveEnabled = 0;
+  } else if (SameWord(verb, "enable_move")) {
+    m_uMoveEnabled = 1;
+  } else if (SameWord(verb, "disable_attack")) {
+    m_uAttackEnabled = 0;
+  } else if (SameWord(verb, "enable_attack")) {
+    m_uAttackEnabled = 1;
+  } else if (SameWord(verb, "disable_sneak")) {
+    m_uSneakEnabled = 0;
+  } else if (SameWord(verb, "enable_sneak")) {
+    m_uSneakEnabled = 1;
+  }
+}
+
+bool UIControls::OnBack(SUIInputContext& context) {
+  (void)context;
+  return true;
+}
+
+void UIControls::DrawWorld(SUIWorldDrawContext& context) {
+  if (IsActive(context)) context.m_fAlpha = 1.0f;
+}
+
+// --- The tick -------------------------------------------------------------------------------
+
+void UIControls::Update(SUIUpdateContext& context) {
+  UpdateGamepad(context);
+  if (!IsActive(context)) return;
+  CGameCharacter* player = LocalPlayer(context);
+  if (!player) return;
+  if (player->IsDead()) {
+    OnRelease(nullptr);
+    if (m_spCombo) m_spCombo->Cancel();
+    return;
+  }
+  if (m_spCombo) m_spCombo->Update(context);
+  m_ResetCamera.Update(context);
+  const float dt = context.m_fDt;
+  const UISetup* setup = context.m_pSetup;
+  if (m_uMoveEnabled && m_iMoveMode == 1) {
+    if (m_MoveStick.m_Stick.m_bActive) m_MoveStick.m_fPromptAlpha = std::max(0.0f, m_MoveStick.m_fPromptAlpha - dt);
+    const float sensitivity = setup ? Sensitivity(setup->m_fMoveSens) : 0.0f;
+    m_MoveStick.m_Stick.m_fRadius = kMoveRadius - kMoveRadiusFall * sensitivity;
+  }
+  UpdateWeaponKind(*player);
+  SwitchAimKind(m_uAttackEnabled ? m_iWeaponKind : kKindNone);
+  if (!m_uAttackEnabled) return;
+  if (m_iWeaponKind == kKindAutomatic) {
+    UIAutoAimStick& stick = m_AutoStick;
+    stick.m_uFireRequest = stick.m_Stick.m_fDeflection >= stick.m_fFireThreshold ? 1 : 0;
+    if (IsGamepadMode(context) && !IsFireHeld(context)) stick.m_uFireRequest = 0;
+    UpdateAimStick(stick, context, *player);
+  } else if (m_iWeaponKind == kKindOther) {
+    UpdateAimStick(m_AimStick, context, *player);
+  }
+}
+
+void UIControls::UpdateWeaponKind(const CGameCharacter& player) {
+  const CGameWeapon* weapon = player.GetCurrentWeapon();
+  if (!weapon) return;
+  const CDBGameWeaponDef* def = weapon->GetWeaponDef();
+  if (def && def->m_bGrenade) {
+    m_iWeaponKind = kKindGrenade;
+  } else if (def && def->m_bAutomatic) {
+    m_iWeaponKind = kKindAutomatic;
+  } else {
+    m_iWeaponKind = kKindOther;
+  }
+}
+
+void UIControls::SwitchAimKind(i32 target) {
+  if (m_iAimKind != target) {
+    if (UIAimStick* stick = AimStickOf(m_iAimKind)) stick->Reset();
+  }
+  m_iAimKind = target;
+}
+
+void UIControls::UpdateAimStick(UIAimStick& stick, SUIUpdateContext& context, CGameCharacter& player) {
+  if (player.IsIncapacitated()) stick.Reset();
+  const CVirtualStick& record = stick.m_Stick;
+  // A released single shot keeps the aim it is fired along until it
+  // leaves: the attack needs the character aiming.
+  const bool pendingShot = &stick == &m_AimStick && stick.m_uFireRequest;
+  if (record.m_bActive) {
+    const Vec3 aim = record.m_vDirection * record.m_fDeflection;
+    player.SetLookTarget(aim);
+    player.AimAt(aim * kAimReach);
+  } else {
+    player.SetLookTarget(Vec3{});
+    if (!pendingShot) player.StopAiming();
+  }
+  const CGameWeapon* weapon = player.GetCurrentWeapon();
+  if (!weapon) return;
+  if (stick.m_uFireRequest) {
+    if (player.IsReloading()) {
+      stick.m_uFireRequest = 0;
+      player.StopAiming();
+    } else if (player.m_pPuppet && player.m_pPuppet->m_fAimingTarget > 0.0f) {
+      // A refused attempt keeps the request for the next tick.
+      if (player.TryFireAndHold(SShotRequest{})) stick.OnFired(context);
+    } else {
+      stick.m_uFireRequest = 0;
+    }
+  }
+  const float sensitivity = context.m_pSetup ? Sensitivity(context.m_pSetup->m_fAimSens) : 0.0f;
+  stick.m_Stick.m_fRadius = kAimRadius - kAimRadiusFall * sensitivity;
+  if (!record.m_bActive) {
+    stick.m_fHoldTime = 0.0f;
+    return;
+  }
+  const float dt = context.m_fDt;
+  stick.m_fPromptAlpha = std::max(0.0f, stick.m_fPromptAlpha - dt);
+  const CDBGameWeaponDef* def = weapon->GetWeaponDef();
+  if (weapon->CanFire() && !(def && def->m_bGrenade)) {
+    stick.m_fHoldTime += dt;
+    stick.OnFiring(context, stick.m_fHoldTime, dt);
+  } else {
+    stick.m_fHoldTime = 0.0f;
+  }
+}
+
+void UIControls::UpdateGamepad(SUIUpdateContext& context) {
+  CGameCharacter* player = LocalPlayer(context);
+  if (!IsActive(context)) {
+    if (player) player->StopMove();
+    return;
+  }
+  if (!IsGamepadMode(context) || !player) return;
+  const bool autoAim = m_uAttackEnabled && m_iWeaponKind == kKindAutomatic;
+  const CVirtualStick& move = m_MoveStick.m_Stick;
+  if (m_MoveStick.m_Stick.UpdateFromGamepad(AsInput(context))) {
+    player->SetMoveInput(move.m_vDirection, kMoveGain * move.m_fDeflection);
+  } else {
+    player->StopMove();
+  }
+  if (autoAim) AimFromPad(context, *player);
+}
+
+void UIControls::AimFromPad(const SUIContext& context, CGameCharacter& player) {
+  const bool fire = IsFireHeld(context);
+  CVirtualStick& aim = m_AutoStick.m_Stick;
+  if (aim.UpdateFromGamepad(AsInput(context))) {
+    if (aim.m_fDeflection >= m_AutoStick.m_fFireThreshold) return;
+  } else if (fire) {
+    aim.SetActive(true);
+  }
+  if (!fire) {
+    player.StopAiming();
+    return;
+  }
+  // The character aims where it walks.
+  CopyStick(aim, m_MoveStick.m_Stick);
+}
+
+// --- Touches --------------------------------------------------------------------------------
+
+bool UIControls::OnTap(SUIInputContext& context) {
+  if (!IsActive(context) || !context.m_pTouch) return false;
+  CTrackedTouch& touch = *context.m_pTouch;
+  const float half = CTouchTracker::ScreenWidth() / 2.0f;
+  const float x = touch.m_Start.m_vScreen.x;
+  if (x >= half) {
+    if (m_spCombo && m_spCombo->OnTouch(context)) return true;
+  } else if (TouchResetCamera(context)) {
+    return true;
+  }
+  const Vec2& start = touch.m_Start.m_vScreen;
+  const Rect& zone = m_WeaponSwitchZone;
+  if (touch.m_iState == CTrackedTouch::kTap && start.x >= zone.x && start.x <= zone.x + zone.width &&
+      start.y >= zone.y && start.y <= zone.y + zone.height) {
+    context.m_uResult = 1;
+    return true;
+  }
+  const bool flip = context.m_pSetup && context.m_pSetup->m_bFlipSticks;
+  if ((x > half) != flip) {
+    SwitchAimKind(m_uAttackEnabled ? m_iWeaponKind : kKindNone);
+    if (!m_uAttackEnabled) return false;
+    UIAimStick* stick = AimStickOf(m_iWeaponKind);
+    return stick && TouchAimStick(*stick, context);
+  }
+  if (!m_uMoveEnabled || m_iMoveMode != 1) return false;
+  return TouchMoveStick(context);
+}
+
+bool UIControls::TouchResetCamera(SUIInputContext& context) {
+  if (!m_ResetCamera.HitTest(context)) return false;
+  if (m_ResetCamera.m_bActivated) SwingCamera(context);
+  return true;
+}
+
+bool UIControls::TouchAimStick(UIAimStick& stick, SUIInputContext& context) {
+  CGameCharacter* player = LocalPlayer(context);
+  if (!player) return false;
+  CTrackedTouch& touch = *context.m_pTouch;
+  CVirtualStick& record = stick.m_Stick;
+  if (stick.m_Touch.Claim(touch, &stick) == UIStickTouch::kForeign) {
+    // A second finger below the aiming one is the stick's; above it, it
+    // passes on.
+    return record.m_bActive && touch.m_Current.m_vScreen.y > record.m_vTouch.y;
+  }
+  const Vec3 fallback = player->GetMoveDir();
+  const Vec2 rest = context.m_pSetup ? context.m_pSetup->m_vRightStick : Vec2{};
+  if (!record.UpdateFromTouch(context, RestOrStart(context, rest, touch), &fallback, kAimDeadZone)) return false;
+  if (Length(record.m_vTouch - record.m_vOrigin) > kKnobEpsilon) {
+    const Vec2 motion = touch.m_Current.m_vScreen - touch.m_Previous.m_vScreen;
+    DragOrClamp(record, context, motion);
+  }
+  stick.m_Character = player;
+  stick.OnTouch(*player, touch);
+  return true;
+}
+
+bool UIControls::TouchMoveStick(SUIInputContext& context) {
+  CGameCharacter* player = LocalPlayer(context);
+  if (!player) return false;
+  CTrackedTouch& touch = *context.m_pTouch;
+  CVirtualStick& record = m_MoveStick.m_Stick;
+  if (m_MoveStick.m_Touch.Claim(touch, &m_MoveStick) == UIStickTouch::kForeign) {
+    return touch.m_Current.m_vScreen.y > record.m_vTouch.y;
+  }
+  switch (touch.m_iState) {
+    case CTrackedTouch::kHold:
+    case CTrackedTouch::kDrag:
+    case CTrackedTouch::kFlick:
+      break;
+    case CTrackedTouch::kTap:
+      // A quick tap uses what the character touches; the stick stays idle.
+      m_MoveStick.m_Touch.Release();
+      player->Use();
+      return true;
+    default:
+      return false;
+  }
+  const Vec2 rest = context.m_pSetup ? context.m_pSetup->m_vLeftStick : Vec2{};
+  if (!record.UpdateFromTouch(context, RestOrStart(context, rest, touch), nullptr, kMoveDeadZone)) return false;
+  if (Length(record.m_vTouch - record.m_vOrigin) <= kKnobEpsilon) return false;
+  DragOrClamp(record, context, Vec2{});
+  if (touch.m_bDown) {
+    player->SetMoveInput(record.m_vDirection, kMoveGain * record.m_fDeflection);
+  } else {
+    player->StopMove();
+    m_MoveStick.Release();
+  }
+  return true;
+}
+
+void UIControls::DragOrClamp(CVirtualStick& stick, const SUIContext& context, const Vec2& motion) {
+  const UISetup* setup = context.m_pSetup;
+  const bool drag = setup && setup->m_bDragSticks && !setup->m_bStaticSticks;
+  const float radius = stick.m_fRadius;
+  const Vec2 offset = stick.m_vOrigin - stick.m_vTouch;
+  const float distance = Length(offset);
+  if (drag) {
+    if (distance > radius) stick.m_vOrigin = stick.m_vTouch + offset * (radius / distance);
+    const float k = stick.m_fDeflection * stick.m_fDeflection * stick.m_fDeflection;
+    stick.m_vOrigin = stick.m_vOrigin + motion * (0.75f * k - 0.5f);
+  } else if (distance > radius) {
+    stick.m_vTouch = stick.m_vOrigin - offset * (radius / distance);
+  }
+}
+
+void UIControls::OnRelease(const STouchEvent* event) {
+  (void)event;
+  m_MoveStick.Release();
+  m_AutoStick.Reset();
+  if (m_spCombo) m_spCombo->Cancel();
+}
+
+bool UIControls::PadAction(const Event_Key& event, SUIInputContext& context) {
+  if (!IsGamepadMode(context) || event.m_uiSource != Event_Key::kSourceGameController) return false;
+  if (IsActionBound(context, kActionCamera, event)) {
+    SwingCamera(context);
+    return true;
+  }
+  if (!m_uAttackEnabled) return false;
+  if (m_iWeaponKind == kKindAutomatic) return m_AutoStick.OnPadFire(event, context);
+  if (m_iWeaponKind == kKindOther && IsActionBound(context, UIAimStick::kActionFire, event)) {
+    m_AimStick.m_uFireRequest = 1;
+    return true;
+  }
+  return false;
+}
+
+// --- Drawing --------------------------------------------------------------------------------
+
+void UIControls::Draw(SUIDrawContext& context) {
+  if (!IsActive(context) || !context.m_pDraw || !context.m_pSetup) return;
+  const UISetup& setup = *context.m_pSetup;
+  const float alpha = context.m_fAlpha;
+  // The sticks vanish in the controller's mode.
+  context.m_fAlpha = setup.m_pInput ? setup.m_pInput->GetTouchFade() : alpha;
+  if (m_uMoveEnabled && m_iMoveMode == 1) {
+    DrawStick(context, m_MoveStick.m_Stick, setup.m_vLeftStick, UIAtlas_GetTile(EUIImage::CONTROL_WALK),
+              m_MoveStick.m_fPromptAlpha);
+  }
+  UIAimStick* aim = m_uAttackEnabled ? AimStickOf(m_iWeaponKind) : nullptr;
+  if (aim) {
+    if (context.m_pWorld) context.m_pWorld->SetFocusObject(nullptr);
+    DrawStick(context, aim->m_Stick, setup.m_vRightStick, UIAtlas_GetTile(EUIImage::CONTROL_AIM), aim->m_fPromptAlpha);
+  }
+  PlaceWeaponSwitchZone(context);
+  m_ResetCamera.m_Rect = UIHudLayout::GetMoveStickRect(context);
+  UIControlButton::DrawResetCamera(context, UIControlButton{m_ResetCamera.m_Rect, m_ResetCamera.m_fPress});
+  context.m_fAlpha = alpha;
+  if (m_spCombo) m_spCombo->Draw(context);
+}
+
+void UIControls::PlaceWeaponSwitchZone(const SUIDrawContext& context) {
+  const CDraw2D& draw = *context.m_pDraw;
+  // The selector's rectangle, which its draw takes from the same layout.
+  const Rect r = UIHudLayout::GetAimStickRect(context);
+  const float sy = static_cast<float>(draw.m_rcScreen.y);
+  const float sw = static_cast<float>(draw.m_rcScreen.w);
+  const float sh = static_cast<float>(draw.m_rcScreen.h);
+  const float u = UIScale::Float(kZoneGap);
+  Rect& zone = m_WeaponSwitchZone;
+  zone.y = r.y + r.height + u;
+  zone.height = sy + sh - zone.y;
+  zone.width = sw / 2.0f;
+  zone.x = context.m_pSetup->m_bFlipSticks ? u : r.x + r.width - sw / 2.0f;
+}
+
+void UIControls::DrawStick(SUIDrawContext& context, const CVirtualStick& stick, const Vec2& rest, CPlateTile* knob,
+                           float prompt) {
+  CDraw2D& draw = *context.m_pDraw;
+  draw.m_iAlign = kAlignCentre;
+  draw.m_uColor0 = PackColor(context.m_pSetup->RGB_LIGHT, Clamp01(context.m_fAlpha));
+  const float scale = draw.IsSmallScreen() ? kSmallScreenScale : 1.0f;
+  if (stick.m_bActive) {
+    draw.DrawTileScaled(scale, stick.m_vOrigin, UIAtlas_GetTile(EUIImage::CONTROL_AREA_SMALL), 0, 0);
+    draw.DrawTileScaled(scale, stick.m_vTouch, knob, 0, 0);
+    const i32 shader = draw.m_iShaderType;
+    draw.SetRenderMode(1, shader);
+    draw.DrawTileScaled(scale, stick.m_vTouch, UIAtlas_GetTile(EUIImage::CONTROL_GLOW), 0, 0);
+    draw.SetRenderMode(0, shader);
+  } else {
+    draw.DrawTileScaled(scale, rest, knob, 0, 0);
+  }
+  DrawPrompt(context, rest, prompt);
+}
+
+void UIControls::DrawPrompt(SUIDrawContext& context, const Vec2& rest, float prompt) {
+  if (!(prompt > 0.0f)) return;
+  CDraw2D& draw = *context.m_pDraw;
+  const UISetup& setup = *context.m_pSetup;
+  draw.m_uColor0 = PackWhite(Clamp01(context.m_fAlpha * prompt));
+  draw.SetPixelSnap(false);
+  const Vec2 size = draw.GetTileSize(UIAtlas_GetTile(EUIImage::CONTROL_AREA_SMALL));
+  const float grow = 1.0f + 0.1f * setup.m_fAbsSine;
+  const bool right = rest.x >= static_cast<float>(draw.m_rcScreen.x) + static_cast<float>(draw.m_rcScreen.w) / 2.0f;
+  const float side = right ? -1.0f : 1.0f;
+  const Vec2 from = rest + Vec2{side * 0.25f * size.x, -0.25f * size.y};
+  const Vec2 to = from + UIScale::Vec2(Vec2{side * kArrowReach, -kArrowReach}) * grow;
+  const Vec2 anchor = DrawTutorialArrow(draw, from, to, !right);
+  draw.m_fAngle = 0.0f;
+  draw.m_iAlign = right ? 0 : kAlignRight;
+  draw.SetFont(kPromptFont);
+  const Vec2 offset = UIScale::Vec2(Vec2{side * kTextOffsetX, kTextOffsetY});
+  CLocString text(right != setup.m_bFlipSticks ? kPromptAim : kPromptMove);
+  draw.GetTextBuilder()
+      .Start(text.c_str())
+      .WriteWrapped(anchor.x + offset.x, anchor.y + offset.y, UIScale::Float(kTextWidth), 0);
+  draw.SetPixelSnap(true);
+}
+
+}  // namespace vost

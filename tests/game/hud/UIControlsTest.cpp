@@ -1,0 +1,549 @@
+// The touch-controls overlay on the HUD fixture's 1024 x 768 screen (UI
+// scale 0.5), with the rest positions the in-game root's draw places there
+// ((150, 618) and (874, 618)), a camera looking straight down (screen right
+// is +x in the world, screen down +z), and a local player on a bare puppet
+// holding an automatic rifle, a semi-automatic pistol and a grenade. The
+// weapons' attack delay keeps a started attack from firing, so an attack
+// shows as the character's attack delay.
+
+#include "HudTestSupport.h"
+#include "cameras/UICameraChase.h"
+#include "characters/GamePuppet.h"
+#include "frontend/TouchTracker.h"
+#include "gameworld/Dialogue.h"
+#include "hud/UIControls.h"
+#include "items/DBGameWeaponDef.h"
+#include "items/GameWeapon.h"
+#include "scenegraph/SGCamera.h"
+#include "scenegraph/SGNode.h"
+
+#include <cmath>
+#include <string>
+
+namespace vost::test {
+namespace {
+
+constexpr i32 kRifle = 0;
+constexpr i32 kPistol = 1;
+constexpr i32 kGrenade = 2;
+
+class CHeldWeapon : public CGameWeapon {
+ public:
+  explicit CHeldWeapon(CWorld* world) { m_pWorld = world; }
+};
+
+class UIControlsTest : public HudFixture {
+ protected:
+  void SetUp() override {
+    HudFixture::SetUp();
+    // The overlay's images, in a row of their own.
+    const SImage images[] = {{"CONTROL_AREA_SMALL", 192, 192}, {"CONTROL_GLOW", 192, 192}, {"CONTROL_AIM", 128, 128},
+                             {"CONTROL_WALK", 128, 128},       {"ARROW_HEAD", 32, 32},     {"ARROW_BODY", 32, 32},
+                             {"LEVELUP_RING", 128, 128},       {"MM_PING", 32, 32}};
+    float u = 0.0f;
+    for (const SImage& image : images) {
+      m_aTiles.push_back(AddTile(image.m_pszName, {u, 0.8f, 0.01f, 0.01f}, image.m_uWidth, image.m_uHeight));
+      u += 0.02f;
+    }
+    UIAtlas_Load(m_spTiles.Get());
+    CPlatform::Get()->SetScreenWidth(1024);
+    CPlatform::Get()->SetScreenHeight(768);
+    // Straight down: screen right is +x, screen down +z.
+    Matrix43& view = m_spCamera->m_Spatial.m_World.m_Transform;
+    view.rows[0] = Vec3{-1, 0, 0};
+    view.rows[1] = Vec3{0, 0, -1};
+    view.rows[2] = Vec3{0, 1, 0};
+    for (SUIContext* context :
+         {static_cast<SUIContext*>(&m_Draw), static_cast<SUIContext*>(&m_Tick), static_cast<SUIContext*>(&m_In)}) {
+      context->m_pCamera = m_spCamera.Get();
+    }
+    m_Input.GetFadeState().m_uiMode = CGameInput::kModeTouch;
+    m_Setup.m_vLeftStick = Vec2{150, 618};
+    m_Setup.m_vRightStick = Vec2{874, 618};
+    m_Setup.m_fMoveSens = 0.0f;
+    m_Setup.m_fAimSens = 0.0f;
+    m_spPlayer->m_pPuppet = new CGamePuppet();
+    TSmartPtr<CSGNode> node(new CSGNode());
+    m_spPlayer->SetSceneNode(node.Get());
+    Give("rifle", true, false);
+    Give("pistol", false, false);
+    Give("frag", false, true);
+    Hold(kPistol);
+    m_HudPlatform.m_pPad = &m_Pad;
+    m_Input.AddBinding(UIAimStick::kActionFire, kFireKey, EUIImage::BUTTON_BACK);
+    m_Input.AddBinding(UIControls::kActionCamera, kCameraKey, EUIImage::BUTTON_BACK);
+    Renew();
+  }
+  void TearDown() override {
+    m_HudPlatform.m_pPad = nullptr;
+    m_spControls.Reset();
+    m_aTouches.clear();
+    m_aWeapons.clear();
+    HudFixture::TearDown();
+  }
+
+  void Give(const char* name, bool automatic, bool grenade) {
+    CDBGameWeaponDef* def =
+        KindCast<CDBGameWeaponDef>(m_App.GetDBManager()->GetRoot().FindOrCreateChild("game_weapon_def", name).Get());
+    def->m_bAutomatic = automatic;
+    def->m_bGrenade = grenade;
+    def->SetReal("attack_delay", 0.5f);
+    TSmartPtr<CGameWeapon> weapon(new CHeldWeapon(m_spWorld.Get()));
+    weapon->SetDef(CDBNodePtr(def));
+    weapon->m_pWeaponDef = def;
+    weapon->m_iAmmo = 30;
+    m_spPlayer->AddWeapon(weapon.Get());
+    m_aWeapons.push_back(weapon);
+  }
+  void Hold(i32 index) { ASSERT_TRUE(m_spPlayer->SelectWeapon(index)); }
+  CGamePuppet& Puppet() { return *m_spPlayer->m_pPuppet; }
+  std::vector<Quad> DrawControls() {
+    return Quads([&] { Controls().Draw(m_Draw); });
+  }
+  /// A new overlay, through its first tick.
+  void Renew() {
+    m_spControls = UIControls::Create();
+    Tick();
+  }
+  UIControls& Controls() { return *m_spControls; }
+
+  /// One tick, the puppet's aim settled first.
+  void Tick() {
+    Puppet().m_fAiming = 1.0f;
+    Puppet().m_fAimYaw = Puppet().m_fAimYawTarget;
+    Controls().Update(m_Tick);
+  }
+  /// Whether the last tick started an attack; the delay is cleared.
+  bool Attacked() {
+    const bool attacked = m_spPlayer->m_fAttackDelay > 0.0f;
+    m_spPlayer->m_fAttackDelay = 0.0f;
+    return attacked;
+  }
+  bool Report(CTrackedTouch& touch) {
+    m_In.m_pTouch = &touch;
+    m_In.m_uResult = 0;
+    return Controls().OnTap(m_In);
+  }
+  /// A touch at `at` that started at `from`, lifted unless `down`, kept
+  /// by the fixture (sticks hold touches counted).
+  CTrackedTouch& NewTouch(const Vec2& at, const Vec2& from, bool down, i32 state) {
+    m_aTouches.emplace_back(new CTrackedTouch(1));
+    CTrackedTouch& touch = *m_aTouches.back();
+    touch.m_iState = state;
+    touch.m_bDown = down;
+    touch.m_Start.m_vScreen = from;
+    touch.m_Current.m_vScreen = at;
+    touch.m_Previous.m_vScreen = at;
+    touch.m_pTracker = &m_Tracker;
+    return touch;
+  }
+  /// A finger down at `from`, reported dragged to `to`.
+  CTrackedTouch& Finger(const Vec2& from, const Vec2& to, i32 state = CTrackedTouch::kDrag) {
+    return NewTouch(to, from, true, state);
+  }
+  /// The finger moves to `to` and is reported; lifted unless `down`.
+  bool Move(CTrackedTouch& touch, const Vec2& to, bool down = true) {
+    touch.m_Previous = touch.m_Current;
+    touch.m_Current.m_vScreen = to;
+    touch.m_bDown = down;
+    return Report(touch);
+  }
+
+  static constexpr u16 kFireKey = 202;
+  static constexpr u16 kCameraKey = 209;
+
+  CPadDevice m_Pad;
+  CTouchTracker m_Tracker;
+  TSmartPtr<CSGCamera> m_spCamera{new CSGCamera()};
+  std::vector<TSmartPtr<CGameWeapon>> m_aWeapons;
+  std::vector<TSmartPtr<CTrackedTouch>> m_aTouches;
+  TSmartPtr<UIControls> m_spControls;
+};
+
+TEST_F(UIControlsTest, TouchesGoToTheSelectorTheMoveHalfOrTheAimHalf) {
+  DrawControls();  // places the selector and the weapon-switch zone
+  EXPECT_FLOAT_EQ(Controls().m_WeaponSwitchZone.x, 492.0f);
+  EXPECT_FLOAT_EQ(Controls().m_WeaponSwitchZone.y, 492.4f);
+  EXPECT_FLOAT_EQ(Controls().m_WeaponSwitchZone.width, 512.0f);
+  EXPECT_FLOAT_EQ(Controls().m_WeaponSwitchZone.height, 275.6f);
+  struct SCase {
+    const char* name;
+    float x;
+    bool flip;
+    bool move, aim;
+  } cases[] = {
+      {"exactly half: move side", 512.0f, false, true, false},
+      {"just right of half: aim side", 513.0f, false, false, true},
+      {"flipped: half is the aim side", 512.0f, true, false, true},
+      {"flipped: right is the move side", 513.0f, true, true, false},
+  };
+  for (const SCase& c : cases) {
+    m_Setup.m_bFlipSticks = c.flip;
+    Renew();
+    CTrackedTouch& touch = Finger({c.x, 300}, {c.x + 30, 300});
+    EXPECT_TRUE(Report(touch)) << c.name;
+    EXPECT_EQ(Controls().m_MoveStick.m_Stick.m_bActive != 0, c.move) << c.name;
+    EXPECT_EQ(Controls().m_AimStick.m_Stick.m_bActive != 0, c.aim) << c.name;
+    EXPECT_EQ(touch.m_pOwner != nullptr, c.move || c.aim) << c.name;
+  }
+}
+
+TEST_F(UIControlsTest, AQuickTapInTheSwitchZoneAsksForAWeaponSwitchAndAHoldAims) {
+  DrawControls();
+  CTrackedTouch& tap = NewTouch({600, 600}, {600, 600}, false, CTrackedTouch::kTap);
+  EXPECT_TRUE(Report(tap));
+  EXPECT_EQ(m_In.m_uResult, 1);
+  const Vec2 corner{Controls().m_WeaponSwitchZone.x, Controls().m_WeaponSwitchZone.y};
+  CTrackedTouch& edge = NewTouch(corner, corner, false, CTrackedTouch::kTap);
+  EXPECT_TRUE(Report(edge));
+  EXPECT_EQ(m_In.m_uResult, 1) << "edges included";
+  CTrackedTouch& hold = Finger({600, 600}, {650, 600}, CTrackedTouch::kHold);
+  EXPECT_TRUE(Report(hold));
+  EXPECT_EQ(m_In.m_uResult, 0);
+  EXPECT_TRUE(Controls().m_AimStick.m_Stick.m_bActive);
+}
+
+TEST_F(UIControlsTest, AQuickTapOnTheMoveHalfLeavesTheStickIdle) {
+  CTrackedTouch& tap = NewTouch({300, 300}, {300, 300}, false, CTrackedTouch::kTap);
+  EXPECT_TRUE(Report(tap));
+  EXPECT_FALSE(Controls().m_MoveStick.m_Stick.m_bActive);
+  EXPECT_EQ(tap.m_pOwner, nullptr);
+  EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f);
+}
+
+TEST_F(UIControlsTest, TheResetCameraButtonSwingsTheChaseCameraOnlyWhenReleasedInside) {
+  TSmartPtr<CUICameraChase> chase(new CUICameraChase());
+  chase->SetTarget(m_spPlayer.Get());
+  m_In.m_pCamera = chase.Get();
+  DrawControls();
+  EXPECT_FLOAT_EQ(Controls().m_ResetCamera.m_Rect.x, 20.0f);
+  EXPECT_FLOAT_EQ(Controls().m_ResetCamera.m_Rect.y, 414.72f);
+  EXPECT_FLOAT_EQ(Controls().m_ResetCamera.m_Rect.width, 90.0f);
+  CTrackedTouch& held = NewTouch({60, 450}, {60, 450}, true, CTrackedTouch::kHold);
+  EXPECT_TRUE(Report(held));
+  EXPECT_EQ(chase->m_fSwingTimer, 0.0f);
+  CTrackedTouch& outside = NewTouch({300, 450}, {60, 450}, false, CTrackedTouch::kFlick);
+  EXPECT_TRUE(Report(outside));
+  EXPECT_EQ(chase->m_fSwingTimer, 0.0f);
+  CTrackedTouch& inside = NewTouch({62, 452}, {60, 450}, false, CTrackedTouch::kTap);
+  EXPECT_TRUE(Report(inside));
+  EXPECT_FLOAT_EQ(chase->m_fSwingTimer, 0.5f);
+}
+
+TEST_F(UIControlsTest, RadiiFollowTheSensitivitiesClampedToTheSlidersRange) {
+  struct SCase {
+    float sens, move, aim;
+  } cases[] = {
+      {0.0f, 70.0f, 200.0f}, {0.5f, 41.5f, 125.0f}, {1.0f, 13.0f, 50.0f}, {5.0f, 13.0f, 50.0f}, {-1.0f, 70.0f, 200.0f}};
+  for (const SCase& c : cases) {
+    m_Setup.m_fMoveSens = c.sens;
+    m_Setup.m_fAimSens = c.sens;
+    Tick();
+    EXPECT_FLOAT_EQ(Controls().m_MoveStick.m_Stick.m_fRadius, c.move) << c.sens;
+    EXPECT_FLOAT_EQ(Controls().m_AimStick.m_Stick.m_fRadius, c.aim) << c.sens;
+  }
+}
+
+TEST_F(UIControlsTest, TheMoveStickDrivesTheCharacterAndItsReleaseStopsIt) {
+  Tick();  // radius 70
+  CTrackedTouch& touch = Finger({200, 300}, {200, 300});
+  EXPECT_FALSE(Report(touch)) << "no direction at the centre";
+  EXPECT_TRUE(Move(touch, {200 + 0.8f * 70.0f, 300}));
+  EXPECT_FLOAT_EQ(m_spPlayer->GetMoveAmount(), 1.0f);
+  EXPECT_NEAR(m_spPlayer->GetMoveDir().x, 1.0f, 3e-3f);
+  EXPECT_TRUE(Move(touch, {200, 300 + 0.4f * 70.0f}));
+  EXPECT_FLOAT_EQ(m_spPlayer->GetMoveAmount(), 0.5f);
+  EXPECT_NEAR(m_spPlayer->GetMoveDir().z, 1.0f, 3e-3f);
+  EXPECT_TRUE(Move(touch, {200, 340}, false));
+  EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f);
+  EXPECT_FALSE(Controls().m_MoveStick.m_Stick.m_bActive);
+  EXPECT_EQ(Controls().m_MoveStick.m_Touch.Get(), nullptr);
+  EXPECT_EQ(touch.m_pOwner, nullptr);
+}
+
+TEST_F(UIControlsTest, ASecondFingerBelowTheHeldKnobIsSwallowedAndOneAboveItPasses) {
+  CTrackedTouch& first = Finger({800, 300}, {800, 350});
+  ASSERT_TRUE(Report(first));
+  CTrackedTouch& below = Finger({700, 400}, {700, 400});
+  EXPECT_TRUE(Report(below));
+  CTrackedTouch& above = Finger({700, 200}, {700, 200});
+  EXPECT_FALSE(Report(above));
+  EXPECT_EQ(Controls().m_AimStick.m_Touch.Get(), &first);
+  // A touch its tracker dropped is let go at the next report.
+  first.m_pTracker = nullptr;
+  EXPECT_TRUE(Report(above));
+  EXPECT_EQ(Controls().m_AimStick.m_Touch.Get(), &above);
+}
+
+TEST_F(UIControlsTest, StaticSticksCentreOnTheRestPositionsAndDragPullsTheCentre) {
+  m_Setup.m_bStaticSticks = true;
+  Tick();
+  CTrackedTouch& move = Finger({200, 600}, {200, 600});
+  EXPECT_TRUE(Report(move));
+  EXPECT_EQ(Controls().m_MoveStick.m_Stick.m_vOrigin, (Vec2{150, 618}));
+  CTrackedTouch& aim = Finger({800, 600}, {800, 600});
+  EXPECT_TRUE(Report(aim));
+  EXPECT_EQ(Controls().m_AimStick.m_Stick.m_vOrigin, (Vec2{874, 618}));
+
+  // 300 px out at radius 70: held on the circle, or the centre pulled to
+  // 70 px behind the finger with "drag_sticks".
+  for (const bool drag : {false, true}) {
+    m_Setup.m_bStaticSticks = false;
+    m_Setup.m_bDragSticks = drag;
+    Renew();
+    CTrackedTouch& finger = Finger({100, 300}, {100, 300}, CTrackedTouch::kHold);
+    Report(finger);
+    EXPECT_TRUE(Move(finger, {400, 300}));
+    const CVirtualStick& stick = Controls().m_MoveStick.m_Stick;
+    EXPECT_NEAR(stick.m_vOrigin.x, drag ? 330.0f : 100.0f, 1e-3f) << drag;
+    EXPECT_NEAR(stick.m_vTouch.x, drag ? 400.0f : 170.0f, 1e-3f) << drag;
+    EXPECT_EQ(stick.m_vOrigin.y, 300.0f);
+  }
+}
+
+TEST_F(UIControlsTest, ASemiAutomaticReleaseFiresOnceFromTheThresholdOn) {
+  struct SCase {
+    float deflection;
+    bool fires;
+  } cases[] = {{0.39f, false}, {0.40f, true}};
+  for (const SCase& c : cases) {
+    Renew();  // aim radius 200
+    CTrackedTouch& touch = Finger({700, 300}, {700, 300});
+    Report(touch);
+    EXPECT_TRUE(Move(touch, {700 + 100.0f, 300}));
+    Tick();
+    EXPECT_TRUE(m_spPlayer->IsAiming());
+    EXPECT_FALSE(Attacked());
+    EXPECT_TRUE(Move(touch, {700 + c.deflection * 200.0f, 300}, false));
+    UIAimStick& stick = Controls().m_AimStick;
+    EXPECT_FALSE(stick.m_Stick.m_bActive);
+    EXPECT_EQ(stick.m_uFireRequest, c.fires ? 1 : 0) << c.deflection;
+    EXPECT_EQ(m_spPlayer->IsAiming(), c.fires) << c.deflection;
+    Tick();
+    EXPECT_EQ(Attacked(), c.fires) << c.deflection;
+    EXPECT_EQ(stick.m_uFireRequest, 0) << "spent";
+    Tick();
+    EXPECT_FALSE(Attacked()) << "one shot a release";
+  }
+}
+
+TEST_F(UIControlsTest, APendingShotIsLostToAReloadOrNoAimAndKeptAfterARefusal) {
+  UIAimStick& stick = Controls().m_AimStick;
+  Tick();
+  // Refused (the weapon still cools down): kept for the next tick.
+  m_aWeapons[kPistol]->m_fFireCooldown = 1.0f;
+  stick.m_uFireRequest = 1;
+  m_spPlayer->AimAt(Vec3{0, 0, 1});
+  Tick();
+  EXPECT_FALSE(Attacked());
+  EXPECT_EQ(stick.m_uFireRequest, 1);
+  m_aWeapons[kPistol]->m_fFireCooldown = 0.0f;
+  Tick();
+  EXPECT_TRUE(Attacked());
+  EXPECT_EQ(stick.m_uFireRequest, 0);
+  // Reloading.
+  stick.m_uFireRequest = 1;
+  Puppet().m_fReloadTime = 1.0f;
+  Tick();
+  EXPECT_EQ(stick.m_uFireRequest, 0);
+  EXPECT_FALSE(m_spPlayer->IsAiming());
+  Puppet().m_fReloadTime = 0.0f;
+  // No aim weight.
+  stick.m_uFireRequest = 1;
+  m_spPlayer->StopAiming();
+  Tick();
+  EXPECT_EQ(stick.m_uFireRequest, 0);
+  EXPECT_FALSE(Attacked());
+}
+
+TEST_F(UIControlsTest, TheAutomaticStickFiresEveryTickOnceHeldAndAimsAlongTheWalkInItsDeadZone) {
+  Hold(kRifle);
+  Tick();
+  UIAutoAimStick& stick = Controls().m_AutoStick;
+  CTrackedTouch& touch = Finger({700, 300}, {700, 300});
+  Report(touch);
+  EXPECT_TRUE(Move(touch, {700 + 0.2f * 200.0f, 300}));
+  Tick();
+  EXPECT_FALSE(Attacked()) << "the first shot needs 0.4";
+  EXPECT_FLOAT_EQ(stick.m_fFireThreshold, 0.0f) << "held with a weapon able to fire";
+  for (int i = 0; i < 3; ++i) {
+    Tick();
+    EXPECT_TRUE(Attacked()) << i;
+  }
+  // Inside the dead zone the character aims along its walk at full
+  // deflection.
+  m_spPlayer->SetMoveInput(Vec3{0, 0, -1}, 1.0f);
+  EXPECT_TRUE(Move(touch, {700 + 0.05f * 200.0f, 300}));
+  EXPECT_FLOAT_EQ(stick.m_Stick.m_fDeflection, 1.0f);
+  EXPECT_EQ(stick.m_Stick.m_vDirection, m_spPlayer->GetMoveDir());
+  // Released, the character stops aiming and the attacks stop.
+  EXPECT_TRUE(Move(touch, {710, 300}, false));
+  Tick();
+  Attacked();
+  Tick();
+  EXPECT_FALSE(Attacked());
+  EXPECT_FALSE(m_spPlayer->IsAiming());
+}
+
+TEST_F(UIControlsTest, SwitchingWeaponsResetsTheStickInUseAndAGrenadeHasNone) {
+  Hold(kRifle);
+  Tick();
+  CTrackedTouch& touch = Finger({700, 300}, {800, 300});
+  ASSERT_TRUE(Report(touch));
+  ASSERT_TRUE(Controls().m_AutoStick.m_Stick.m_bActive);
+  Hold(kPistol);
+  Tick();
+  EXPECT_FALSE(Controls().m_AutoStick.m_Stick.m_bActive);
+  EXPECT_EQ(Controls().m_AutoStick.m_Touch.Get(), nullptr);
+  EXPECT_EQ(Controls().m_iAimKind, UIControls::kKindOther);
+
+  Hold(kGrenade);
+  Tick();
+  CTrackedTouch& grenade = Finger({700, 300}, {800, 300});
+  EXPECT_FALSE(Report(grenade));
+  const std::vector<Quad> quads = DrawControls();
+  EXPECT_TRUE(Of(quads, "CONTROL_AIM").empty());
+  EXPECT_FALSE(Of(quads, "CONTROL_WALK").empty());
+}
+
+TEST_F(UIControlsTest, VerbsInAnyCaseSetTheirFlagsAndDisableStopsTheCharacterEveryTick) {
+  Hold(kPistol);
+  Tick();
+  CTrackedTouch& aim = Finger({700, 300}, {800, 300});
+  ASSERT_TRUE(Report(aim));
+  CTrackedTouch& move = Finger({100, 300}, {150, 300});
+  ASSERT_TRUE(Report(move));
+  ASSERT_GT(m_spPlayer->GetMoveAmount(), 0.0f);
+  Controls().ScriptCommand("DISABLE");
+  EXPECT_EQ(Controls().m_uEnabled, 0);
+  EXPECT_FALSE(Controls().m_MoveStick.m_Stick.m_bActive);
+  EXPECT_TRUE(Controls().m_AimStick.m_Stick.m_bActive) << "the single-shot stick keeps its state";
+  m_spPlayer->SetMoveInput(Vec3{1, 0, 0}, 1.0f);
+  Tick();
+  EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f);
+  EXPECT_FALSE(Report(move));
+  Controls().ScriptCommand("enable");
+  EXPECT_EQ(Controls().m_uEnabled, 1);
+
+  const struct {
+    const char* verb;
+    u8 UIControls::*flag;
+    u8 value;
+  } verbs[] = {{"disable_move", &UIControls::m_uMoveEnabled, 0},
+               {"Enable_Move", &UIControls::m_uMoveEnabled, 1},
+               {"disable_attack", &UIControls::m_uAttackEnabled, 0},
+               {"enable_attack", &UIControls::m_uAttackEnabled, 1},
+               {"DISABLE_SNEAK", &UIControls::m_uSneakEnabled, 0},
+               {"enable_sneak", &UIControls::m_uSneakEnabled, 1},
+               {"jump", &UIControls::m_uSneakEnabled, 1}};
+  for (const auto& v : verbs) {
+    Controls().ScriptCommand(v.verb);
+    EXPECT_EQ(Controls().*(v.flag), v.value) << v.verb;
+  }
+}
+
+TEST_F(UIControlsTest, BlockedInputAPausedWorldOrAShowingLineMakeTheOverlayInactive) {
+  EXPECT_TRUE(Controls().IsActive(m_Tick));
+  m_Setup.m_bInputBlocked = true;
+  EXPECT_FALSE(Controls().IsActive(m_Tick));
+  m_Setup.m_bInputBlocked = false;
+  m_spWorld->m_iUpdateSuspendCount = 1;
+  EXPECT_FALSE(Controls().IsActive(m_Tick));
+  m_spWorld->m_iUpdateSuspendCount = 0;
+  m_spWorld->m_bUpdateSuspended = true;
+  EXPECT_FALSE(Controls().IsActive(m_Tick));
+}
+
+TEST_F(UIControlsTest, ReloadSettingsReadsTheSixKeysWithTheirDefaults) {
+  const CDBNodePtr settings = m_App.Path("savegame.settings");
+  settings->SetBool("flip_sticks", true);
+  settings->SetBool("static_sticks", true);
+  settings->SetBool("drag_sticks", true);
+  settings->SetReal("move_sens", 0.25f);
+  settings->SetReal("aim_sens", 0.75f);
+  settings->SetBool("gun_after_throw", true);
+  Controls().ReloadSettings(m_Tick);
+  EXPECT_TRUE(m_Setup.m_bFlipSticks && m_Setup.m_bStaticSticks && m_Setup.m_bDragSticks && m_Setup.m_bGunAfterThrow);
+  EXPECT_FLOAT_EQ(m_Setup.m_fMoveSens, 0.25f);
+  EXPECT_FLOAT_EQ(m_Setup.m_fAimSens, 0.75f);
+  m_App.Path("savegame").GetNode()->RemoveChild(settings);
+  Controls().ReloadSettings(m_Tick);
+  EXPECT_FALSE(m_Setup.m_bFlipSticks || m_Setup.m_bStaticSticks || m_Setup.m_bDragSticks || m_Setup.m_bGunAfterThrow);
+  EXPECT_EQ(m_Setup.m_fMoveSens, 0.0f);
+  EXPECT_EQ(m_Setup.m_fAimSens, 0.0f);
+}
+
+TEST_F(UIControlsTest, TheHintsAnswerBelowTheThresholdAndOnlyTheSingleShotOneDraws) {
+  m_Setup.RGB_SATURATED = Color4{1, 1, 0, 0};
+  for (UIAimStick* stick :
+       {static_cast<UIAimStick*>(&Controls().m_AimStick), static_cast<UIAimStick*>(&Controls().m_AutoStick)}) {
+    const bool draws = stick == &Controls().m_AimStick;
+    for (const float deflection : {0.39f, 0.4f}) {
+      const bool below = deflection < 0.4f;
+      bool answer = !below;
+      stick->m_Stick.m_fDeflection = deflection;
+      Quads([&] {
+        m_Draw.m_pDraw->m_uColor0 = 0;
+        answer = stick->DrawHint(Vec2{500, 300}, m_Draw);
+      });
+      EXPECT_EQ(answer, below) << deflection;
+      EXPECT_EQ(m_Draw.m_pDraw->m_uColor0, draws && below ? PackColor(m_Setup.RGB_SATURATED, 1.0f) : 0u) << deflection;
+    }
+  }
+  EXPECT_FALSE(Controls().m_MoveStick.DrawHint(Vec2{500, 300}, m_Draw));
+}
+
+}  // namespace
+}  // namespace vost::test
+
+namespace vost::test {
+namespace {
+
+TEST_F(UIControlsTest, TheControllersSticksMoveAndAimAndItsKeysSwingAndFire) {
+  m_Input.GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  m_spPlayer->SetMoveInput(Vec3{1, 0, 0}, 1.0f);
+  m_Pad.m_avSticks[0] = Vec2{0.05f, -0.08f};
+  Tick();
+  EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f) << "inside the dead zone";
+  m_Pad.m_avSticks[0] = Vec2{0.6f, 0.0f};
+  Tick();
+  EXPECT_FLOAT_EQ(m_spPlayer->GetMoveAmount(), 0.75f);
+  EXPECT_NEAR(m_spPlayer->GetMoveDir().x, 1.0f, 3e-3f);
+
+  // The rifle with fire held and the right stick idle: the character aims
+  // where it walks.
+  Hold(kRifle);
+  Tick();
+  m_Pad.m_Held.insert(kFireKey);
+  Tick();
+  const CVirtualStick& aim = Controls().m_AutoStick.m_Stick;
+  const CVirtualStick& move = Controls().m_MoveStick.m_Stick;
+  EXPECT_TRUE(aim.m_bActive);
+  EXPECT_EQ(aim.m_vDirection, move.m_vDirection);
+  EXPECT_EQ(aim.m_fDeflection, move.m_fDeflection);
+  EXPECT_TRUE(m_spPlayer->IsAiming());
+  m_Pad.m_Held.clear();
+
+  TSmartPtr<CUICameraChase> chase(new CUICameraChase());
+  chase->SetTarget(m_spPlayer.Get());
+  m_In.m_pCamera = chase.Get();
+  EXPECT_TRUE(Controls().PadAction(Key(kCameraKey), m_In));
+  EXPECT_FLOAT_EQ(chase->m_fSwingTimer, 0.5f);
+
+  Hold(kPistol);
+  Tick();
+  EXPECT_FALSE(Controls().PadAction(Key(kKeyOther), m_In));
+  EXPECT_TRUE(Controls().PadAction(Key(kFireKey), m_In));
+  EXPECT_EQ(Controls().m_AimStick.m_uFireRequest, 1);
+
+  // The sticks fade out with the touch mode.
+  const std::vector<Quad> walk = Of(DrawControls(), "CONTROL_WALK");
+  for (const Quad& quad : walk) {
+    for (const SDrawVertex& vertex : quad) EXPECT_EQ(vertex.color >> 24, 0u);
+  }
+  m_Input.GetFadeState().m_uiMode = CGameInput::kModeTouch;
+  EXPECT_FALSE(Controls().PadAction(Key(kFireKey), m_In)) << "outside the controller's mode";
+}
+
+}  // namespace
+}  // namespace vost::test
