@@ -62,6 +62,7 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   RegisterCommands();
   m_spHud = CreateHud();
   m_spStageEnd = UIStageEnd::Create();
+  m_spPause = UIPause::Create();
   m_spChallenge = UIChooseFriend::Create();
   LoadUISetup();
   const CDBNodePtr current = GetCurrentGameNode();
@@ -74,6 +75,7 @@ UIIngame::~UIIngame() {
   m_Camera.Reset();
   m_Popups.Close();
   m_spChallenge = nullptr;
+  m_spPause = nullptr;
   m_spStageEnd = nullptr;
   m_spHud = nullptr;
 }
@@ -120,15 +122,20 @@ void UIIngame::Update(float step) {
   context.m_uStageComplete = m_iPlayState == kStageComplete ? 1 : 0;
   m_Setup.m_bInputBlocked = false;
   UpdateTransition(context);
-  // While paused the pause page alone would update; the root holds none.
-  // A tick that resumed updates no page.
-  if (state != kPaused) UpdatePlayPages(context);
+  // While paused the pause page alone updates; a tick that resumed updates
+  // no page.
+  if (state != kPaused) {
+    UpdatePlayPages(context);
+  } else if (m_iPlayState == kPaused && m_spPause) {
+    m_spPause->Update(context);
+  }
 }
 
 void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
   if (m_spHud) m_spHud->Update(context);
   UpdatePages(context);
   if (m_spStageEnd) m_spStageEnd->Update(context);
+  if (m_spPause) m_spPause->Update(context);
   if (m_spChallenge) m_spChallenge->Update(context);
   if (context.m_pNotifications) context.m_pNotifications->Update(context);
 }
@@ -141,6 +148,7 @@ void UIIngame::DrawPlayPages(SUIDrawContext& context) {
     DrawPages(context);
   }
   if (context.m_pDraw && context.m_pNotifications) context.m_pNotifications->Draw(context);
+  if (m_spPause) m_spPause->Draw(context);
   if (m_spStageEnd) m_spStageEnd->Draw(context);
   if (m_spChallenge) m_spChallenge->Draw(context);
 }
@@ -148,6 +156,7 @@ void UIIngame::DrawPlayPages(SUIDrawContext& context) {
 bool UIIngame::TapPlayPages(SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnTap(context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnTap(context)) return true;
+  if (m_spPause && m_spPause->OnTap(context)) return true;
   if (m_spHud && m_spHud->OnTap(context)) return true;
   return TapPages(context);
 }
@@ -155,6 +164,7 @@ bool UIIngame::TapPlayPages(SUIInputContext& context) {
 bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnAction(event, context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnAction(event, context)) return true;
+  if (m_spPause && m_spPause->OnAction(event, context)) return true;
   if (m_spHud && m_spHud->OnAction(event, context)) return true;
   return ActionPages(event, context);
 }
@@ -226,6 +236,7 @@ void UIIngame::Draw() {
   FillContext(context);
   context.m_pDraw = draw;
   if (m_spHud) m_spHud->PreDraw(context);
+  if (m_spPause) m_spPause->PreRender(context);
   if (CCamera* camera = GetCamera()) SetBillboardAxes(*camera);
   if (draw) draw->DrawBeginUntracked();
   if (world) world->RenderWithListener(GetCamera(), &m_RenderListener, 1);
@@ -345,6 +356,7 @@ bool UIIngame::OnTouchBegin(CTrackedTouch& touch) {
   SUIInputContext context;
   FillInput(context, touch);
   if (m_spStageEnd && m_spStageEnd->OnTouchDown(context)) return true;
+  if (m_spPause && m_spPause->OnTouchDown(context)) return true;
   return TouchDownPages(context);
 }
 
@@ -354,6 +366,7 @@ void UIIngame::OnTouchRelease(const STouchEvent* event) {
   if (m_spHud) m_spHud->OnRelease(event);
   ReleasePages(event);
   if (m_spStageEnd) m_spStageEnd->OnRelease(event);
+  if (m_spPause) m_spPause->OnRelease(event);
 }
 
 void UIIngame::OnKeyAction(const Event_Key& event) { OnKey(event); }
@@ -369,7 +382,9 @@ bool UIIngame::OnKey(const Event_Key& event) {
   return true;
 }
 
-void UIIngame::OnAppActivity(const Event_Active&) {}
+void UIIngame::OnAppActivity(const Event_Active& event) {
+  if (m_spPause) m_spPause->OnAppActivity(event);
+}
 
 bool UIIngame::Back() {
   if (IsTransitionRunning()) return true;
@@ -403,10 +418,12 @@ void UIIngame::Pause() {
   m_PauseOptions = world ? ReadPauseOptions(world->m_ObjectiveList.m_sPauseType) : SPauseOptions{};
   m_iPlayState = kPaused;
   if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
+  if (m_spPause) m_spPause->Open(m_PauseOptions.m_abOn);
 }
 
 void UIIngame::Resume() {
   if (m_iPlayState != kPaused) return;
+  if (m_spPause) m_spPause->Close(false);
   if (m_spHud) m_spHud->OnScriptVerb("fadein", 0);
   m_iPlayState = kPlaying;
 }
@@ -419,6 +436,7 @@ void UIIngame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
 void UIIngame::Reset(const Event_PlatformD* event) {
   if (m_spStageEnd) m_spStageEnd->Reset(event);
   if (m_spHud) m_spHud->Reset(event);
+  if (m_spPause) m_spPause->Reset(event);
   for (u32 i = 0; i < GetPageCount(); ++i) {
     if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
   }

@@ -21,10 +21,11 @@
 // Of the screen's own script commands it registers
 // "ui_control_settings_changed" (the settings code runs it after applying the
 // player's settings). Of the pages of play it makes the HUD (CreateHud), the
-// stage-end page and the choose-friend (challenge) page, and sends the HUD
-// the current game's cut-scene flag; the game-over page, the controls
-// overlay, the pause page, the sequence page and the text printer are not
-// made, and their places in the orders are empty. Pages added to the root
+// stage-end page, the pause page and the choose-friend (challenge) page, and
+// sends the HUD the current game's cut-scene flag; the game-over page, the
+// controls overlay, the sequence page and the text printer are not made, and
+// their places in the orders are empty. While paused the pause page is the
+// only page updated. Pages added to the root
 // (AddPage) follow the HUD in every order. While the local player is dead
 // the HUD and the added pages are not drawn and are told to release every
 // tick. With no
@@ -49,6 +50,7 @@
 #include "frontend/UIStageEnd.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UIHud.h"
+#include "hud/UIPause.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
 
@@ -107,7 +109,7 @@ class UIIngame : public UIGame {
   void OnTouchRelease(const STouchEvent* event) override;
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
-  /// The pause page would be told; there is none, so nothing.
+  /// The pause page is told.
   void OnAppActivity(const Event_Active& event) override;
   /// Shows a popup node unless one is up and faded in (then dropped).
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
@@ -142,9 +144,11 @@ class UIIngame : public UIGame {
   static SPauseOptions ReadPauseOptions(const String& words);
 
   /// From playing to paused, with the options of the world's pause words
-  /// kept for the pause page, the HUD fading out; nothing otherwise.
+  /// kept for the pause page, the HUD fading out and the pause page opened
+  /// with the options; nothing otherwise.
   void Pause();
-  /// From paused to playing, the HUD fading in; nothing otherwise.
+  /// From paused to playing, the pause page fading out and the HUD fading
+  /// in; nothing otherwise.
   void Resume();
   /// "/game.ui" into the set-up record.
   void LoadUISetup();
@@ -164,6 +168,7 @@ class UIIngame : public UIGame {
   /// `hud` in the HUD's place (tests record the orders with one).
   void UseHud(const TSmartPtr<UIHud>& hud) { m_spHud = hud; }
   UIStageEnd* GetStageEnd() const { return m_spStageEnd.Get(); }
+  UIPause* GetPause() const { return m_spPause.Get(); }
   UIChooseFriend* GetChallenge() const { return m_spChallenge.Get(); }
   float GetTime() const { return m_fTime; }
   float GetSpinAngle() const { return m_fSpinAngle; }
@@ -217,6 +222,7 @@ class UIIngame : public UIGame {
   CRenderListener m_RenderListener;
   TSmartPtr<UIHud> m_spHud;
   TSmartPtr<UIStageEnd> m_spStageEnd;
+  TSmartPtr<UIPause> m_spPause;
   TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;
   UISetup m_Setup;

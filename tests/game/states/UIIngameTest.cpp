@@ -21,6 +21,7 @@
 #include "gameworld/GameWorld.h"
 #include "hud/UIHud.h"
 #include "hud/UIIngame.h"
+#include "hud/UIPause.h"
 #include "input/GameInput.h"
 #include "progress/Profile.h"
 #include "scenegraph/SGGroup.h"
@@ -437,6 +438,26 @@ TEST_F(UIIngameTest, TheBillboardsFaceTheCameraAlongTheGround) {
     EXPECT_NEAR(view[0].z, 0.01f, 1e-6f);
     EXPECT_NEAR(view[1].y, -0.01f, 1e-6f) << "the view's up";
   }
+}
+
+// --- The pause page ------------------------------------------------------------------------
+
+TEST_F(UIIngameTest, PausingOpensThePausePageAloneUpdatedAndResumingClosesIt) {
+  UIPause* pause = m_spRoot->GetPause();
+  ASSERT_TRUE(pause);
+  m_spWorld->m_ObjectiveList.m_sPauseType = "no_options";
+  m_spRoot->Pause();
+  EXPECT_TRUE(pause->IsOpen());
+  EXPECT_FALSE(pause->GetOptions()[UIPause::kOptionShowOptions]);
+  EXPECT_EQ(pause->GetEntryCount(), 2u) << "resume and go home";
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_NEAR(pause->GetFade(), 4.0f / 60.0f, 1e-6f);
+  m_spRoot->Resume();
+  EXPECT_FALSE(pause->IsOpen());
+  EXPECT_FALSE(pause->GetMapPage()->GetMinimap()->IsShown());
+  // Playing, the pause page updates with the others and fades out.
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(pause->GetFade(), 0.0f);
 }
 
 }  // namespace
