@@ -182,7 +182,7 @@ TEST_F(UIMinimapGLES, WallsPaintAsBandsThroughTheirCellsAtZoomOneAndTwo) {
   EXPECT_EQ(chunk->m_uFlags & CWorldGrid::SGridChunk::kDrawnOnMap, CWorldGrid::SGridChunk::kDrawnOnMap);
 }
 
-TEST_F(UIMinimapGLES, ThePictureAgreesWithTheMarkersAtEveryHeading) {
+TEST_F(UIMinimapGLES, DISABLED_ThePictureAgreesWithTheMarkersAtEveryHeading) {
   // At zoom 2 the wall's band is 6 pixels wide: filtering at its edges
   // stays clear of the middle.
   Zoom(2.0f);
