@@ -430,14 +430,14 @@ TEST_F(UIMinimapTest, AFacingAlongZTurnsByTheMapsAngleAlone) {
   EXPECT_NEAR(std::remainder(edge - a, 6.2831853f), 0.0f, 1e-3f);
 }
 
-TEST_F(UIMinimapTest, DISABLED_StationsShowTheirIconsAndLooseItemsTheirMapIcons) {
+TEST_F(UIMinimapTest, StationsShowTheirIconsAndLooseItemsTheirMapIcons) {
   CGameMedStation* med = Add(new CGameMedStation(), Vec3{9, 0, 9});
   Add(new CGameAmmoCache(), Vec3{7, 0, 7});
   CGameItem* loose = Add(new CGameItem(), Vec3{10, 0, 10});
   loose->m_pMapIcon = Named("MM_ENTRANCE");
   CGameItem* owned = Add(new CGameItem(), Vec3{11, 0, 10});
   owned->m_pMapIcon = Named("MM_ENTRANCE");
-  owned->m_Owner = m_spPlayer.Get();
+  owned->m_Owner = AddCharacter(Vec3{30, 0, 30}, 0);
   m_spMap->Show(true);
   const std::vector<Quad> quads = Drawn();
   const std::vector<Quad> items = Of(quads, "MM_ENTRANCE");

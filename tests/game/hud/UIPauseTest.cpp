@@ -234,8 +234,9 @@ TEST_F(UIPauseTest, ATapOnNothingIsTakenAndClearsTheSelection) {
   EXPECT_TRUE(m_aRan.empty());
 }
 
-TEST_F(UIPauseTest, DISABLED_TappingTheResumeEntryRunsResume) {
+TEST_F(UIPauseTest, TappingTheResumeEntryRunsResume) {
   Open(true, true, true);
+  m_spPause->SetFade(1.0f);
   Drawn();
   m_App.Played();
   EXPECT_TRUE(Tap(Centre(m_spPause->GetEntry(0).m_Rect)));
@@ -297,6 +298,7 @@ TEST_F(UIPauseTest, WithoutEntriesTheKeysDoNothingButBackStillResumes) {
 
 TEST_F(UIPauseTest, DISABLED_GoingHomeAsksFirstAndYesLeavesForTheFrontEnd) {
   Open(true, true, true);
+  m_spPause->SetFade(1.0f);
   m_spPause->RunEntry(2);
   UIPopupManager& popups = m_spPause->GetPopups();
   ASSERT_TRUE(popups.IsShowing());
@@ -318,8 +320,9 @@ TEST_F(UIPauseTest, DISABLED_GoingHomeAsksFirstAndYesLeavesForTheFrontEnd) {
   EXPECT_EQ(m_aRan.size(), 2u);
 }
 
-TEST_F(UIPauseTest, DISABLED_TheCreditsButtonShowsTheStoreOnlyForATapBegunAndEndedOnIt) {
+TEST_F(UIPauseTest, TheCreditsButtonShowsTheStoreOnlyForATapBegunAndEndedOnIt) {
   Open(true, true, true);
+  m_spPause->SetFade(1.0f);
   Drawn();
   const Rect credits = m_spPause->GetCreditsButton().m_Rect;
   EXPECT_NEAR(credits.y, UIDraw::StoreButtonRect(Draw2D()).y + 120.0f, 0.01f);
