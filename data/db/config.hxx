@@ -87,5 +87,7 @@ savegame
 		real move_sens = 0.0
 		real aim_sens = 0.0
 		bool gun_after_throw = false
+		// The pause menu's map.
+		bool show_minimap = true
 	}
 }

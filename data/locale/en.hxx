@@ -1285,4 +1285,36 @@ strings
 		string id = "ui_cancel_shot"
 		string data = "Release near the centre to cancel"
 	}
+	// The pause menu: its title, buttons and floor line, and the question
+	// before leaving the floor.
+	ui_game_paused
+	{
+		string id = "ui_game_paused"
+		string data = "Paused"
+	}
+	ui_pausebar_resume
+	{
+		string id = "ui_pausebar_resume"
+		string data = "Resume"
+	}
+	ui_ingame_exit
+	{
+		string id = "ui_ingame_exit"
+		string data = "Leave floor"
+	}
+	ui_confirm_go_home
+	{
+		string id = "ui_confirm_go_home"
+		string data = "Leave this floor and return to the main menu? Progress on the floor is lost."
+	}
+	ui_yes
+	{
+		string id = "ui_yes"
+		string data = "Yes"
+	}
+	ui_no
+	{
+		string id = "ui_no"
+		string data = "No"
+	}
 }

@@ -70,6 +70,7 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   m_spHud = CreateHud();
   m_spControls = UIControls::Create();
   m_spStageEnd = UIStageEnd::Create();
+  m_spPause = UIPause::Create();
   m_spSequence = UISequence::Create();
   m_spPrinter = UITextPrinter::Create();
   m_spChallenge = UIChooseFriend::Create();
@@ -90,6 +91,7 @@ UIIngame::~UIIngame() {
   m_spChallenge = nullptr;
   m_spPrinter = nullptr;
   m_spSequence = nullptr;
+  m_spPause = nullptr;
   m_spStageEnd = nullptr;
   m_spControls = nullptr;
   m_spHud = nullptr;
@@ -148,9 +150,13 @@ void UIIngame::Update(float step) {
   // A transition still running advanced the elevator screen in this tick;
   // the stage-end page then leaves it alone.
   if (m_spStageEnd) m_spStageEnd->SetAdvancesElevator(!IsTransitionRunning());
-  // While paused the pause page alone would update; the root holds none.
-  // A tick that resumed updates no page.
-  if (state != kPaused) UpdatePlayPages(context);
+  // While paused the pause page alone updates; a tick that resumed updates
+  // no page.
+  if (state != kPaused) {
+    UpdatePlayPages(context);
+  } else if (m_iPlayState == kPaused && m_spPause) {
+    m_spPause->Update(context);
+  }
 }
 
 bool UIIngame::AllowsDirectMovement() {
@@ -166,6 +172,7 @@ void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
   UpdatePages(context);
   if (m_spControls) m_spControls->Update(context);
   if (m_spStageEnd) m_spStageEnd->Update(context);
+  if (m_spPause) m_spPause->Update(context);
   if (m_spSequence) m_spSequence->Update(context);
   if (m_spPrinter) m_spPrinter->Update(context);
   if (m_spChallenge) m_spChallenge->Update(context);
@@ -182,6 +189,7 @@ void UIIngame::DrawPlayPages(SUIDrawContext& context) {
   }
   if (context.m_pDraw && context.m_pNotifications) context.m_pNotifications->Draw(context);
   if (m_spGameOver) m_spGameOver->Draw(context);
+  if (m_spPause) m_spPause->Draw(context);
   if (m_spStageEnd) m_spStageEnd->Draw(context);
   if (m_spSequence) m_spSequence->Draw(context);
   if (m_spPrinter) m_spPrinter->Draw(context);
@@ -191,11 +199,11 @@ void UIIngame::DrawPlayPages(SUIDrawContext& context) {
 bool UIIngame::TapPlayPages(SUIInputContext& context) {
   if (m_spChallenge && m_spChallenge->OnTap(context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnTap(context)) return true;
+  if (m_spPause && m_spPause->OnTap(context)) return true;
   if (m_spGameOver && m_spGameOver->OnTap(context)) return true;
   if (m_spHud && m_spHud->OnTap(context)) return true;
   if (TapPages(context)) return true;
-  if (m_spSequence && m_spSequence->OnTap(context)) return true;
-  if (!m_spControls || !m_spControls->OnTap(context)) return false;
+  if (!m_spControls || !m_spControls->OnTap(context)) return m_spSequence && m_spSequence->OnTap(context);
   // A tap on the overlay's weapon-switch zone.
   if (context.m_uResult && m_spHud) m_spHud->SwitchWeapon(context);
   return true;
@@ -205,6 +213,7 @@ bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context)
   if (m_spChallenge && m_spChallenge->OnAction(event, context)) return true;
   if (m_spGameOver && m_spGameOver->OnAction(event, context)) return true;
   if (m_spStageEnd && m_spStageEnd->OnAction(event, context)) return true;
+  if (m_spPause && m_spPause->OnAction(event, context)) return true;
   if (m_spSequence && m_spSequence->OnAction(event, context)) return true;
   if (m_spHud && m_spHud->OnAction(event, context)) return true;
   if (ActionPages(event, context)) return true;
@@ -278,6 +287,7 @@ void UIIngame::Draw() {
   FillContext(context);
   context.m_pDraw = draw;
   if (m_spHud) m_spHud->PreDraw(context);
+  if (m_spPause) m_spPause->PreRender(context);
   if (CCamera* camera = GetCamera()) SetBillboardAxes(*camera);
   if (draw) draw->DrawBeginUntracked();
   if (world) world->RenderWithListener(GetCamera(), &m_RenderListener, 1);
@@ -406,6 +416,7 @@ bool UIIngame::OnTouchBegin(CTrackedTouch& touch) {
   SUIInputContext context;
   FillInput(context, touch);
   if (m_spStageEnd && m_spStageEnd->OnTouchDown(context)) return true;
+  if (m_spPause && m_spPause->OnTouchDown(context)) return true;
   return TouchDownPages(context);
 }
 
@@ -419,6 +430,7 @@ bool UIIngame::ReleaseTouches(const STouchEvent* event) {
   if (m_spControls) m_spControls->OnRelease(event);
   ReleasePages(event);
   if (m_spStageEnd) m_spStageEnd->OnRelease(event);
+  if (m_spPause) m_spPause->OnRelease(event);
   return m_spSequence && m_spSequence->SwallowsRelease(event);
 }
 
@@ -436,11 +448,7 @@ bool UIIngame::OnKey(const Event_Key& event) {
 }
 
 void UIIngame::OnAppActivity(const Event_Active& event) {
-  // The pause page's place: the pages added to the root hear of it, so a
-  // page that opens on losing the screen can do so.
-  for (u32 i = 0; i < GetPageCount(); ++i) {
-    if (UIGameSubClass* page = GetPage(i)) page->OnAppActivity(event);
-  }
+  if (m_spPause) m_spPause->OnAppActivity(event);
 }
 
 bool UIIngame::Back() {
@@ -479,10 +487,12 @@ void UIIngame::Pause() {
   m_iPlayState = kPaused;
   if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
   if (m_spControls) m_spControls->ScriptCommand("disable");
+  if (m_spPause) m_spPause->Open(m_PauseOptions.m_abOn);
 }
 
 void UIIngame::Resume() {
   if (m_iPlayState != kPaused) return;
+  if (m_spPause) m_spPause->Close(false);
   if (m_spHud) m_spHud->OnScriptVerb("fadein", 0);
   if (m_spControls) m_spControls->ScriptCommand("enable");
   m_iPlayState = kPlaying;
@@ -498,6 +508,7 @@ void UIIngame::Reset(const Event_PlatformD* event) {
   if (m_spGameOver) m_spGameOver->Reset(event);
   if (m_spHud) m_spHud->Reset(event);
   if (m_spControls) m_spControls->Reset(event);
+  if (m_spPause) m_spPause->Reset(event);
   for (u32 i = 0; i < GetPageCount(); ++i) {
     if (UIGameSubClass* page = GetPage(i)) page->Reset(event);
   }

@@ -22,10 +22,10 @@
 // (UIIngameCommands.cpp) under its command listener and removes them all by
 // owner when it goes, so that no line reaches a screen that is gone. Of the
 // pages of play it makes the game-over page, the HUD (CreateHud), the
-// touch-controls overlay, the stage-end page, the sequence page, the text
-// printer and the choose-friend (challenge) page, and hands the current
-// game's cut-scene flag to the sequence page and the HUD; the pause page is
-// not made, and its places in the orders are empty. Pages added to the root
+// touch-controls overlay, the stage-end page, the pause page, the sequence
+// page, the text printer and the choose-friend (challenge) page, and hands
+// the current game's cut-scene flag to the sequence page and the HUD. While
+// paused the pause page is the only page updated. Pages added to the root
 // (AddPage) follow the HUD in every order. While the local player is dead
 // the HUD, the overlay and the added pages are not drawn and are told to
 // release every tick.
@@ -57,6 +57,7 @@
 #include "gameworld/GameWorld.h"
 #include "hud/UIControls.h"
 #include "hud/UIHud.h"
+#include "hud/UIPause.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
 
@@ -158,7 +159,7 @@ class UIIngame : public UIGame {
   bool ReleaseTouches(const STouchEvent* event);
   /// OnKey.
   void OnKeyAction(const Event_Key& event) override;
-  /// Every added page is told (where the pause page would be).
+  /// The pause page is told.
   void OnAppActivity(const Event_Active& event) override;
   /// Shows a popup node unless one is up and faded in (then dropped).
   void ShowPopup(const CDBNodePtr& popup, i32 argument) override;
@@ -193,9 +194,11 @@ class UIIngame : public UIGame {
   static SPauseOptions ReadPauseOptions(const String& words);
 
   /// From playing to paused, with the options of the world's pause words
-  /// kept for the pause page, the HUD fading out; nothing otherwise.
+  /// kept for the pause page, the HUD fading out and the pause page opened
+  /// with the options; nothing otherwise.
   void Pause();
-  /// From paused to playing, the HUD fading in; nothing otherwise.
+  /// From paused to playing, the pause page fading out and the HUD fading
+  /// in; nothing otherwise.
   void Resume();
   /// "/game.ui" into the set-up record.
   void LoadUISetup();
@@ -248,6 +251,7 @@ class UIIngame : public UIGame {
   /// `controls` in the touch-controls overlay's place; null leaves none.
   void UseControls(const TSmartPtr<UIControls>& controls) { m_spControls = controls; }
   UIStageEnd* GetStageEnd() const { return m_spStageEnd.Get(); }
+  UIPause* GetPause() const { return m_spPause.Get(); }
   UIChooseFriend* GetChallenge() const { return m_spChallenge.Get(); }
   UIGameOver* GetGameOver() const { return m_spGameOver.Get(); }
   UISequence* GetSequence() const { return m_spSequence.Get(); }
@@ -313,6 +317,7 @@ class UIIngame : public UIGame {
   TSmartPtr<UIHud> m_spHud;
   TSmartPtr<UIControls> m_spControls;
   TSmartPtr<UIStageEnd> m_spStageEnd;
+  TSmartPtr<UIPause> m_spPause;
   TSmartPtr<UISequence> m_spSequence;
   TSmartPtr<UITextPrinter> m_spPrinter;
   TSmartPtr<UIChooseFriend> m_spChallenge;

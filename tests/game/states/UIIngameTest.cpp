@@ -21,6 +21,7 @@
 #include "gameworld/GameWorld.h"
 #include "hud/UIHud.h"
 #include "hud/UIIngame.h"
+#include "hud/UIPause.h"
 #include "input/GameInput.h"
 #include "progress/Profile.h"
 #include "scenegraph/SGGroup.h"
@@ -453,12 +454,16 @@ TEST_F(UIIngameTest, TheBillboardsFaceTheCameraAlongTheGround) {
   }
 }
 
-TEST_F(UIIngameTest, LosingAndRegainingTheScreenReachesTheAddedPages) {
+TEST_F(UIIngameTest, LosingAndRegainingTheScreenIsThePausePagesAlone) {
   TSmartPtr<CActivityPage> page(new CActivityPage());
   ASSERT_TRUE(m_spRoot->AddPage(page.Get()));
+  m_spRoot->Pause();
   m_spRoot->OnAppActivity(Event_Active{1, 0});
   m_spRoot->OnAppActivity(Event_Active{0, 0});
-  EXPECT_EQ(page->m_aInactive, (std::vector<u8>{1, 0}));
+  EXPECT_TRUE(page->m_aInactive.empty());
+  ASSERT_TRUE(m_spRoot->GetPause());
+  EXPECT_TRUE(m_spRoot->GetPause()->IsOpen());
+  EXPECT_FALSE(m_spRoot->GetPause()->GetMapPage()->GetMinimap()->GetTarget()) << "the map's target is let go";
 }
 
 TEST_F(UIIngameTest, DuringTheTransitionInputIsTakenAndReachesNothingButReleases) {
@@ -485,6 +490,26 @@ TEST_F(UIIngameTest, DuringTheTransitionInputIsTakenAndReachesNothingButReleases
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPaused);
   EXPECT_TRUE(m_spRoot->Back());
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying) << "back again resumes";
+}
+
+// --- The pause page ------------------------------------------------------------------------
+
+TEST_F(UIIngameTest, PausingOpensThePausePageAloneUpdatedAndResumingClosesIt) {
+  UIPause* pause = m_spRoot->GetPause();
+  ASSERT_TRUE(pause);
+  m_spWorld->m_ObjectiveList.m_sPauseType = "no_options";
+  m_spRoot->Pause();
+  EXPECT_TRUE(pause->IsOpen());
+  EXPECT_FALSE(pause->GetOptions()[UIPause::kOptionShowOptions]);
+  EXPECT_EQ(pause->GetEntryCount(), 2u) << "resume and go home";
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_NEAR(pause->GetFade(), 4.0f / 60.0f, 1e-6f);
+  m_spRoot->Resume();
+  EXPECT_FALSE(pause->IsOpen());
+  EXPECT_FALSE(pause->GetMapPage()->GetMinimap()->IsShown());
+  // Playing, the pause page updates with the others and fades out.
+  m_spRoot->Update(1.0f / 60.0f);
+  EXPECT_EQ(pause->GetFade(), 0.0f);
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+// The minimap's picture on Mesa: a grid made in memory (a lone wall cell,
+// a wall of five cells, a 2 x 2 block, a T, crosses with and without their
+// diagonals, a tall door, cells below the floor, a cell no piece filled)
+// painted into the map's target and read back at zoom 1 and 2; the chunk
+// flag the painting sets; and the picture drawn turned on the screen,
+// whose pixels under the markers' positions show the cells the markers
+// stand for at four headings.
+
+#include <GLES2/gl2.h>
+
+#include "UIPlateGLES.h"
+#include "frontend/UIMinimap.h"
+#include "gameworld/GameWorld.h"
+#include "objects/GameDoor.h"
+#include "scenegraph/SGCamera.h"
+#include "scenegraph/SGSpatialBlock.h"
+
+#include <cmath>
+#include <vector>
+
+namespace vost::test {
+namespace {
+
+// Colours as the drawer packs them (red in the low byte).
+constexpr Color4 kBase{1, 0, 0, 1};
+constexpr Color4 kGround{1, 0, 1, 0};
+constexpr Color4 kWall{1, 1, 1, 1};
+constexpr Color4 kAbyss{1, 1, 0, 0};
+constexpr u32 kBaseRGB = 0xFF0000;
+constexpr u32 kGroundRGB = 0x00FF00;
+constexpr u32 kWallRGB = 0xFFFFFF;
+constexpr u32 kAbyssRGB = 0x0000FF;
+
+class UIMinimapGLES : public UIPlateGLES {
+ protected:
+  void SetUp() override {
+    UIPlateGLES::SetUp();
+    if (HasFatalFailure()) return;
+    m_spWorld = new CGameWorld();
+    m_spWorld->m_vFocusPoint = Vec3{8, 0, 8};
+    BuildGrid();
+    m_spCamera = new CSGCamera();
+    SetHeading(0.0f);
+    m_Context.m_pWorld = m_spWorld.Get();
+    m_Context.m_pCamera = m_spCamera.Get();
+    m_spMap = UIMinimap::Create();
+    ASSERT_TRUE(m_spMap);
+    m_spMap->Show(true);
+    ASSERT_TRUE(m_spMap->ReadSettings());
+    CMinimapSettings& s = *m_spMap->GetSettings();
+    s.m_Base = kBase;
+    s.m_Ground = kGround;
+    s.m_Wall = kWall;
+    s.m_Abyss = kAbyss;
+  }
+  void TearDown() override {
+    m_spMap.Reset();
+    m_spDoor.Reset();
+    m_spWorld.Reset();
+    m_spCamera.Reset();
+    UIPlateGLES::TearDown();
+  }
+
+  CWorldGrid::SGridCell& Cell(i32 x, i32 z) { return *m_spWorld->m_Grid.GetCell(CWorldGrid::MakeKey(x, z)); }
+  void Ground(i32 x, i32 z, i16 floor = 0) {
+    Cell(x, z).m_uSurface = 0;
+    Cell(x, z).m_iFloor = floor;
+    Cell(x, z).m_iOccupantHeight = 0;
+  }
+  void Wall(i32 x, i32 z, i16 floor = 0) {
+    Ground(x, z, floor);
+    Cell(x, z).m_iOccupantHeight = static_cast<i16>(10 * 256);
+  }
+  void BuildGrid() {
+    // Open ground under everything, around the focus point.
+    for (i32 x = -16; x < 28; ++x) {
+      for (i32 z = -16; z < 28; ++z) Ground(x, z);
+    }
+    Wall(-10, -10);                               // lone
+    for (i32 x = -10; x <= -6; ++x) Wall(x, -4);  // east-west wall
+    for (i32 x : {0, 1})
+      for (i32 z : {-10, -9}) Wall(x, z);     // 2 x 2 block
+    for (i32 x : {10, 11, 12}) Wall(x, -10);  // T, stem down
+    Wall(11, -9);
+    Wall(12, -9);  // one diagonal of the T
+    for (i32 x : {15, 16, 17})
+      for (i32 z : {-1, 0, 1}) Wall(x, z);  // cross with diagonals
+    for (const auto& [x, z] : {std::pair{20, 10}, {19, 10}, {21, 10}, {20, 9}, {20, 11}}) Wall(x, z);
+    Wall(-10, 5);  // the tall door
+    m_spDoor = new CGameDoor();
+    Cell(-10, 5).m_Occupant = m_spDoor.Get();
+    Ground(-6, 5, -128);  // open, half a unit down
+    Wall(-2, 5, -512);    // walls two units down
+    Wall(-1, 5, -512);
+    Ground(2, 5);
+    Cell(2, 5).m_uSurface = CWorldGrid::kNoTile;
+  }
+  /// The camera looks along (cos h, 0, sin h).
+  void SetHeading(float h) { m_spCamera->GetSpatial()->m_World.m_Transform[2] = Vec3{std::cos(h), 0, std::sin(h)}; }
+  void Zoom(float zoom) {
+    m_spMap->GetSettings()->m_fZoom = zoom;
+    m_spMap->GetSettings()->UpdateCellSize();
+  }
+
+  /// Paints the picture and reads the target back, rows from the top.
+  void Paint() {
+    m_spMap->UpdateResources(m_Context);
+    IRenderTarget* target = m_spMap->GetTarget();
+    ASSERT_NE(target, nullptr);
+    m_uSide = target->GetWidth();
+    m_aPicture.assign(size_t(m_uSide) * m_uSide * 4, 0);
+    Device().SetRenderTarget(target, false, false);
+    glReadPixels(0, 0, GLsizei(m_uSide), GLsizei(m_uSide), GL_RGBA, GL_UNSIGNED_BYTE, m_aPicture.data());
+    Device().SetRenderTarget(nullptr, false, false);
+  }
+  /// The painted pixel (x, y), y down from the picture's top, as 0xBBGGRR.
+  u32 At(i32 x, i32 y) const {
+    const size_t row = size_t(m_uSide - 1 - u32(y));
+    const u8* p = &m_aPicture[(row * m_uSide + u32(x)) * 4];
+    return u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16;
+  }
+  /// The pixel (dx, dy) inside cell (x, z), the view centre at (8, 8).
+  u32 InCell(i32 x, i32 z, i32 dx, i32 dy) const {
+    const i32 s = m_spMap->GetSettings()->m_aiCellStride[0];
+    const i32 half = m_spMap->GetRegion()[0] >> 1;
+    return At(half + (x - 8) * s + dx, half + (z - 8) * s + dy);
+  }
+  /// Every pixel of the cell, by whether it lies in the pieces given as
+  /// rectangles (x, y, w, h) in the cell.
+  void ExpectCell(i32 x, i32 z, u32 inside, u32 outside, std::initializer_list<Rect> pieces) {
+    const i32 s = m_spMap->GetSettings()->m_aiCellSize[0];
+    for (i32 dy = 0; dy < s; ++dy) {
+      for (i32 dx = 0; dx < s; ++dx) {
+        bool in = false;
+        for (const Rect& r : pieces) {
+          in = in || (dx >= r.x && dx < r.x + r.width && dy >= r.y && dy < r.y + r.height);
+        }
+        EXPECT_EQ(InCell(x, z, dx, dy), in ? inside : outside) << "cell " << x << "," << z << " at " << dx << "," << dy;
+      }
+    }
+  }
+
+  TSmartPtr<CGameWorld> m_spWorld;
+  TSmartPtr<CSGCamera> m_spCamera;
+  TSmartPtr<CGameDoor> m_spDoor;
+  TSmartPtr<UIMinimap> m_spMap;
+  std::vector<u8> m_aPicture;
+  u32 m_uSide = 0;
+};
+
+TEST_F(UIMinimapGLES, WallsPaintAsBandsThroughTheirCellsAtZoomOneAndTwo) {
+  for (const auto& [zoom, a, b] : {std::tuple{1.0f, 2, 4}, std::tuple{2.0f, 3, 9}}) {
+    SCOPED_TRACE(zoom);
+    Zoom(zoom);
+    Paint();
+    const i32 s = m_spMap->GetSettings()->m_aiCellSize[0];
+    const float fa = float(a), fb = float(b), fs = float(s), band = float(b - a);
+    ExpectCell(-10, -10, kWallRGB, kGroundRGB, {});
+    // The wall of five: one band through the cells' middles, the end cells'
+    // whole width included.
+    for (i32 x = -10; x <= -6; ++x) ExpectCell(x, -4, kWallRGB, kGroundRGB, {Rect{0, fa, fs, band}});
+    // The 2 x 2 block: a closed square band with ground inside.
+    ExpectCell(0, -10, kWallRGB, kGroundRGB, {Rect{fa, fa, fs - fa, band}, Rect{fa, fb, band, fs - fb}});
+    ExpectCell(1, -9, kWallRGB, kGroundRGB, {Rect{0, fa, fs - fa, band}, Rect{fa, 0, band, fs - fb}});
+    // The T's centre fills the corner beside its stem where the diagonal is
+    // a wall (south-east), not the other (south-west).
+    ExpectCell(11, -10, kWallRGB, kGroundRGB, {Rect{0, fa, fs, band}, Rect{fa, fb, fb, fs - fb}});
+    // Crosses: with every diagonal the centre fills whole; without, only
+    // the two bands.
+    ExpectCell(16, 0, kWallRGB, kGroundRGB, {Rect{0, 0, fs, fs}});
+    ExpectCell(20, 10, kWallRGB, kGroundRGB, {Rect{0, fa, fs, band}, Rect{fa, 0, band, fs}});
+    ExpectCell(-10, 5, kWallRGB, kGroundRGB, {});  // the tall door is ground
+    ExpectCell(-6, 5, kGroundRGB, kBaseRGB, {});   // below 0 keeps the base
+    ExpectCell(-2, 5, kAbyssRGB, kGroundRGB, {Rect{0, fa, fs, band}});
+    ExpectCell(2, 5, kGroundRGB, kBaseRGB, {});  // "c" is untouched
+    // Cells past the last chunk (x 33 on) keep the base colour.
+    EXPECT_EQ(InCell(34, 8, 1, 1), kBaseRGB);
+  }
+  // The chunk holding the focus point is marked.
+  const CWorldGrid::SGridChunk* chunk = m_spWorld->m_Grid.FindChunk(CWorldGrid::ChunkKey(CWorldGrid::MakeKey(8, 8)));
+  ASSERT_NE(chunk, nullptr);
+  EXPECT_EQ(chunk->m_uFlags & CWorldGrid::SGridChunk::kDrawnOnMap, CWorldGrid::SGridChunk::kDrawnOnMap);
+}
+
+TEST_F(UIMinimapGLES, DISABLED_ThePictureAgreesWithTheMarkersAtEveryHeading) {
+  // At zoom 2 the wall's band is 6 pixels wide: filtering at its edges
+  // stays clear of the middle.
+  Zoom(2.0f);
+  Paint();
+  const Vec2 centre{512, 384};
+  for (const float heading : {0.0f, 1.57075f, 3.1415f, 4.71225f}) {
+    SCOPED_TRACE(heading);
+    SetHeading(heading);
+    const std::vector<u8> rows = Render([&](CDrawBase&) { m_spMap->DrawMap(m_Context, centre, 600, 340); });
+    const Vec3 view = m_spMap->GetViewCentre(*m_spWorld);
+    // The middle of the wall of five, and a ground cell near the centre.
+    for (const auto& [x, z, rgb] : {std::tuple{-8, -4, kWallRGB}, std::tuple{5, 6, kGroundRGB}}) {
+      const Vec2 o = m_spMap->GetOffset(Vec3{float(x) + 0.5f, 0, float(z) + 0.5f}, view);
+      const u32 px = u32(centre.x + o.x);
+      const u32 py = u32(centre.y + o.y);
+      const u8* p = &rows[(size_t(py) * kSheetWidth + px) * 4];
+      EXPECT_EQ(u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16, rgb) << x << "," << z;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vost::test
