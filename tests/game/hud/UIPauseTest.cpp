@@ -114,7 +114,7 @@ TEST_F(UIPauseTest, TheOpenOptionsChooseTheEntriesAndTheFirstIsSelected) {
   EXPECT_EQ(m_spPause->GetEntry(1).m_sKind, "dlg_gohome");
 }
 
-TEST_F(UIPauseTest, DISABLED_OpeningPlaysTheActionSoundCapturesTheBackdropAndDropsPlayingSounds) {
+TEST_F(UIPauseTest, OpeningPlaysTheActionSoundCapturesTheBackdropAndDropsPlayingSounds) {
   m_App.GetUISoundEvents()->Play("HEART_beat", 1.0f);
   ASSERT_EQ(m_App.m_Sounds.GetActiveList().GetFirst() != nullptr, true);
   CScreenBlur* backdrop = m_spPause->GetBackdrop();
