@@ -173,15 +173,21 @@ TEST_F(UIPauseTest, TheStorePageUpdatesWhileThePageIsClosed) {
 
 // --- Drawing -------------------------------------------------------------------------------------------
 
-TEST_F(UIPauseTest, DISABLED_TheHeaderAndContentFollowTheScreenAndTheLogoSlidesIn) {
+TEST_F(UIPauseTest, TheHeaderAndContentFollowTheScreenAndTheLogoSlidesIn) {
   Open(true, true, true);
   m_spPause->SetFade(0.5f);
   const std::vector<Quad> quads = Drawn();
-  // The header bar (0, 30, 1024, 90), outlined 40 past each side.
+  // The header bar (0, 30, 1024, 90), outlined 40 past each side: the left
+  // and right lines fall wholly off the screen and are culled, leaving the
+  // top and bottom lines, 1.5 thick at UI scale 0.5.
   const std::vector<Quad> outline = Of(quads, m_pFlat);
-  ASSERT_GE(outline.size(), 4u);
+  ASSERT_EQ(outline.size(), 2u);
   const Rect top = Bounds(outline[0]);
+  EXPECT_NEAR(top.x, -40.0f, 0.01f);
   EXPECT_NEAR(top.y, 30.0f, 0.01f);
+  EXPECT_NEAR(top.width, 1104.0f, 0.01f);
+  EXPECT_NEAR(top.height, 1.5f, 0.01f);
+  EXPECT_NEAR(Bounds(outline[1]).y, 120.0f - 1.5f, 0.01f);
   // At fade 0.5 the header's alpha is 0.25.
   EXPECT_EQ(outline[0][0].color >> 24, u32(0.25f * 255.0f));
   const Rect& content = UIPause::GetContentRect();
