@@ -216,15 +216,19 @@ TEST_F(UIPauseTest, TheHeaderAndContentFollowTheScreenAndTheLogoSlidesIn) {
   EXPECT_EQ(content.height, 200.0f);
 }
 
-TEST_F(UIPauseTest, DISABLED_TheFloorLineCountsFloorsFromOne) {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  ASSERT_TRUE(chapter);
-  const std::u16string name(chapter->GetDisplayName().GetCStr());
-  for (const auto& [stored, shown] : {std::pair{0, u" 1"}, std::pair{6, u" 7"}}) {
+TEST_F(UIPauseTest, TheFloorLineCountsFloorsFromOne) {
+  // A current game on a chapter of its own, so the floor and the chapter
+  // are stored where the game keeps them.
+  m_App.Path("game.current");
+  CDB_chapter_def* chapter =
+      KindCast<CDB_chapter_def>(m_App.Path("game.chapters").FindOrCreateChild("chapter_def", "pause_ch").GetNode());
+  ASSERT_NE(chapter, nullptr);
+  chapter->m_sDisplayName = String("Sunken Halls");
+  ASSERT_TRUE(SetCurrentChapter(String("pause_ch")));
+  const std::u16string floor(CLocString("ui_floor").ToString().GetCStr());
+  for (const auto& [stored, shown] : {std::pair{0, u"1"}, std::pair{6, u"7"}}) {
     SetCurrentFloor(stored);
-    const std::u16string line(UIPause::GetFloorLine().GetCStr());
-    EXPECT_EQ(line.rfind(name + u", ", 0), 0u);
-    EXPECT_EQ(line.substr(line.size() - 2), shown);
+    EXPECT_EQ(std::u16string(UIPause::GetFloorLine().GetCStr()), u"Sunken Halls, " + floor + u" " + shown);
   }
 }
 
