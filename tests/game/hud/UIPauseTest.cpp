@@ -306,12 +306,15 @@ TEST_F(UIPauseTest, WithoutEntriesTheKeysDoNothingButBackStillResumes) {
   EXPECT_EQ(m_aRan, std::vector<std::string>{"resume"});
 }
 
-TEST_F(UIPauseTest, DISABLED_GoingHomeAsksFirstAndYesLeavesForTheFrontEnd) {
+TEST_F(UIPauseTest, GoingHomeAsksFirstAndYesLeavesForTheFrontEnd) {
   Open(true, true, true);
   m_spPause->SetFade(1.0f);
   m_spPause->RunEntry(2);
   UIPopupManager& popups = m_spPause->GetPopups();
   ASSERT_TRUE(popups.IsShowing());
+  // The popup fades in from its first update; its buttons are laid out by
+  // the first draw after that.
+  Tick();
   Drawn();
   ASSERT_EQ(popups.GetButtons().GetCount(), 2u);
   EXPECT_EQ(popups.GetButtons()[0].m_sCaption, "ui_yes");
