@@ -12,6 +12,7 @@
 #include "frontend/UIMinimap.h"
 #include "gameworld/GameWorld.h"
 #include "objects/GameDoor.h"
+#include "platform/Platform.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGSpatialBlock.h"
 
@@ -36,6 +37,10 @@ class UIMinimapGLES : public UIPlateGLES {
   void SetUp() override {
     UIPlateGLES::SetUp();
     if (HasFatalFailure()) return;
+    // The sheet stands for the screen: the map's clip is a scissor, placed
+    // against the screen's size.
+    CPlatform::Get()->SetScreenWidth(i32(kSheetWidth));
+    CPlatform::Get()->SetScreenHeight(i32(kSheetHeight));
     m_spWorld = new CGameWorld();
     m_spWorld->m_vFocusPoint = Vec3{8, 0, 8};
     BuildGrid();
@@ -182,9 +187,11 @@ TEST_F(UIMinimapGLES, WallsPaintAsBandsThroughTheirCellsAtZoomOneAndTwo) {
   EXPECT_EQ(chunk->m_uFlags & CWorldGrid::SGridChunk::kDrawnOnMap, CWorldGrid::SGridChunk::kDrawnOnMap);
 }
 
-TEST_F(UIMinimapGLES, DISABLED_ThePictureAgreesWithTheMarkersAtEveryHeading) {
+TEST_F(UIMinimapGLES, ThePictureAgreesWithTheMarkersAtEveryHeading) {
   // At zoom 2 the wall's band is 6 pixels wide: filtering at its edges
-  // stays clear of the middle.
+  // stays clear of the middle. The view stands near the wall of five, so
+  // both cells stay inside the 600 x 340 window at every heading.
+  m_spWorld->m_vFocusPoint = Vec3{-4, 0, 0};
   Zoom(2.0f);
   Paint();
   const Vec2 centre{512, 384};
@@ -194,7 +201,7 @@ TEST_F(UIMinimapGLES, DISABLED_ThePictureAgreesWithTheMarkersAtEveryHeading) {
     const std::vector<u8> rows = Render([&](CDrawBase&) { m_spMap->DrawMap(m_Context, centre, 600, 340); });
     const Vec3 view = m_spMap->GetViewCentre(*m_spWorld);
     // The middle of the wall of five, and a ground cell near the centre.
-    for (const auto& [x, z, rgb] : {std::tuple{-8, -4, kWallRGB}, std::tuple{5, 6, kGroundRGB}}) {
+    for (const auto& [x, z, rgb] : {std::tuple{-8, -4, kWallRGB}, std::tuple{-2, 2, kGroundRGB}}) {
       const Vec2 o = m_spMap->GetOffset(Vec3{float(x) + 0.5f, 0, float(z) + 0.5f}, view);
       const u32 px = u32(centre.x + o.x);
       const u32 py = u32(centre.y + o.y);

@@ -271,19 +271,21 @@ TEST_F(UIMinimapTest, ShowingRecentresAndADragMovesTheViewAlongTheMapsAxes) {
   EXPECT_NEAR(m_spMap->GetPan().x, 9.0f, 1e-4f);
 }
 
-TEST_F(UIMinimapTest, DISABLED_APinchZoomsAboutTheFingersMidpoint) {
+TEST_F(UIMinimapTest, APinchZoomsAboutTheFingersMidpoint) {
   ASSERT_TRUE(m_spMap->ReadSettings());
   m_spMap->Show(true);
   m_spWorld->m_Grid.UpdateBounds();
   m_spMap->SetAngle(0.7f);
   const Vec2 middle{512, 444};
-  TSmartPtr<CTrackedTouch> first = Finger(1, Vec2{400, 300}, CTrackedTouch::kPairPrimary, true);
-  TSmartPtr<CTrackedTouch> second = Finger(2, Vec2{500, 300}, CTrackedTouch::kPairSecondary, true);
+  // The fingers' midpoint (560, 500) lies over the world point (-4.1, 6),
+  // so the view centre that keeps it under them at zoom 2, about halfway
+  // from the player at (8, 8), stays inside the grid's bounds.
+  TSmartPtr<CTrackedTouch> first = Finger(1, Vec2{510, 500}, CTrackedTouch::kPairPrimary, true);
+  TSmartPtr<CTrackedTouch> second = Finger(2, Vec2{610, 500}, CTrackedTouch::kPairSecondary, true);
   EXPECT_FALSE(Feed(*first));
   EXPECT_TRUE(Feed(*second));
-  // The map point under the fingers' midpoint (450, 300).
   const Vec3 c0 = m_spMap->GetViewCentre(*m_spWorld);
-  const Vec2 m0{450, 300};
+  const Vec2 m0{560, 500};
   // The world point whose offset is m0 - middle: invert the turn.
   const float a = m_spMap->GetAngle();
   const Vec2 o{(m0.x - middle.x) / 6.0f, (m0.y - middle.y) / 6.0f};
@@ -292,15 +294,15 @@ TEST_F(UIMinimapTest, DISABLED_APinchZoomsAboutTheFingersMidpoint) {
   const Vec3 point{c0.x + rx, 0, c0.z - ry};
 
   second->m_bFresh = false;
-  first->m_Current.m_vScreen = Vec2{368, 310};
-  second->m_Current.m_vScreen = Vec2{532, 310};
+  first->m_Current.m_vScreen = Vec2{478, 510};
+  second->m_Current.m_vScreen = Vec2{642, 510};
   EXPECT_TRUE(Feed(*second));
   EXPECT_EQ(m_spMap->GetSettings()->m_fZoom, 2.0f);
   EXPECT_EQ(m_spMap->GetSettings()->m_aiCellStride[0], 12);
   const Vec3 c1 = m_spMap->GetViewCentre(*m_spWorld);
   const Vec2 now = m_spMap->GetOffset(point, c1);
-  EXPECT_NEAR(middle.x + now.x, 450.0f, 1.0f);
-  EXPECT_NEAR(middle.y + now.y, 310.0f, 1.0f);
+  EXPECT_NEAR(middle.x + now.x, 560.0f, 1.0f);
+  EXPECT_NEAR(middle.y + now.y, 510.0f, 1.0f);
 
   // Pinching never leaves [1, 10].
   first->m_Current.m_vScreen = Vec2{0, 310};

@@ -53,15 +53,29 @@ class CPadDevice : public CInputDevice {
   Vec2 m_avSticks[2];
 };
 
-/// The scratch platform with the combo tests' audio device, whose voices
-/// keep their samples.
+/// The combo tests' audio device whose voices also remember being stopped,
+/// so the sound manager drops a source it has faded out and stopped.
+class CHudAudio : public CComboAudio {
+ public:
+  class CVoice : public CComboVoice {
+   public:
+    using CComboVoice::CComboVoice;
+    bool m_bStopped = false;
+  };
+  CAudioVoiceBase* CreateVoice(CSample* sample) override { return new CVoice(sample); }
+  void Stop(CAudioVoiceBase* voice) override { static_cast<CVoice*>(voice)->m_bStopped = true; }
+  bool IsStopped(CAudioVoiceBase* voice) override { return static_cast<CVoice*>(voice)->m_bStopped; }
+};
+
+/// The scratch platform with the HUD's audio device, whose voices keep
+/// their samples.
 class CHudPlatform : public CScratchPlatform {
  public:
   using CScratchPlatform::CScratchPlatform;
   CAudioDevice* GetAudioDevice() override { return &m_Audio; }
   /// A test's controller in place of the platform's own, when it sets one.
   CInputDevice* GetInputDevice() override { return m_pPad ? m_pPad : CScratchPlatform::GetInputDevice(); }
-  CComboAudio m_Audio;
+  CHudAudio m_Audio;
   CInputDevice* m_pPad = nullptr;
 };
 

@@ -114,7 +114,7 @@ TEST_F(UIPauseTest, TheOpenOptionsChooseTheEntriesAndTheFirstIsSelected) {
   EXPECT_EQ(m_spPause->GetEntry(1).m_sKind, "dlg_gohome");
 }
 
-TEST_F(UIPauseTest, DISABLED_OpeningPlaysTheActionSoundCapturesTheBackdropAndDropsPlayingSounds) {
+TEST_F(UIPauseTest, OpeningPlaysTheActionSoundCapturesTheBackdropAndDropsPlayingSounds) {
   m_App.GetUISoundEvents()->Play("HEART_beat", 1.0f);
   ASSERT_EQ(m_App.m_Sounds.GetActiveList().GetFirst() != nullptr, true);
   CScreenBlur* backdrop = m_spPause->GetBackdrop();
@@ -173,15 +173,21 @@ TEST_F(UIPauseTest, TheStorePageUpdatesWhileThePageIsClosed) {
 
 // --- Drawing -------------------------------------------------------------------------------------------
 
-TEST_F(UIPauseTest, DISABLED_TheHeaderAndContentFollowTheScreenAndTheLogoSlidesIn) {
+TEST_F(UIPauseTest, TheHeaderAndContentFollowTheScreenAndTheLogoSlidesIn) {
   Open(true, true, true);
   m_spPause->SetFade(0.5f);
   const std::vector<Quad> quads = Drawn();
-  // The header bar (0, 30, 1024, 90), outlined 40 past each side.
+  // The header bar (0, 30, 1024, 90), outlined 40 past each side: the left
+  // and right lines fall wholly off the screen and are culled, leaving the
+  // top and bottom lines, 1.5 thick at UI scale 0.5.
   const std::vector<Quad> outline = Of(quads, m_pFlat);
-  ASSERT_GE(outline.size(), 4u);
+  ASSERT_EQ(outline.size(), 2u);
   const Rect top = Bounds(outline[0]);
+  EXPECT_NEAR(top.x, -40.0f, 0.01f);
   EXPECT_NEAR(top.y, 30.0f, 0.01f);
+  EXPECT_NEAR(top.width, 1104.0f, 0.01f);
+  EXPECT_NEAR(top.height, 1.5f, 0.01f);
+  EXPECT_NEAR(Bounds(outline[1]).y, 120.0f - 1.5f, 0.01f);
   // At fade 0.5 the header's alpha is 0.25.
   EXPECT_EQ(outline[0][0].color >> 24, u32(0.25f * 255.0f));
   const Rect& content = UIPause::GetContentRect();
@@ -210,15 +216,19 @@ TEST_F(UIPauseTest, DISABLED_TheHeaderAndContentFollowTheScreenAndTheLogoSlidesI
   EXPECT_EQ(content.height, 200.0f);
 }
 
-TEST_F(UIPauseTest, DISABLED_TheFloorLineCountsFloorsFromOne) {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  ASSERT_TRUE(chapter);
-  const std::u16string name(chapter->GetDisplayName().GetCStr());
-  for (const auto& [stored, shown] : {std::pair{0, u" 1"}, std::pair{6, u" 7"}}) {
+TEST_F(UIPauseTest, TheFloorLineCountsFloorsFromOne) {
+  // A current game on a chapter of its own, so the floor and the chapter
+  // are stored where the game keeps them.
+  m_App.Path("game.current");
+  CDB_chapter_def* chapter =
+      KindCast<CDB_chapter_def>(m_App.Path("game.chapters").FindOrCreateChild("chapter_def", "pause_ch").GetNode());
+  ASSERT_NE(chapter, nullptr);
+  chapter->m_sDisplayName = String("Sunken Halls");
+  ASSERT_TRUE(SetCurrentChapter(String("pause_ch")));
+  const std::u16string floor(CLocString("ui_floor").ToString().GetCStr());
+  for (const auto& [stored, shown] : {std::pair{0, u"1"}, std::pair{6, u"7"}}) {
     SetCurrentFloor(stored);
-    const std::u16string line(UIPause::GetFloorLine().GetCStr());
-    EXPECT_EQ(line.rfind(name + u", ", 0), 0u);
-    EXPECT_EQ(line.substr(line.size() - 2), shown);
+    EXPECT_EQ(std::u16string(UIPause::GetFloorLine().GetCStr()), u"Sunken Halls, " + floor + u" " + shown);
   }
 }
 
@@ -296,12 +306,15 @@ TEST_F(UIPauseTest, WithoutEntriesTheKeysDoNothingButBackStillResumes) {
   EXPECT_EQ(m_aRan, std::vector<std::string>{"resume"});
 }
 
-TEST_F(UIPauseTest, DISABLED_GoingHomeAsksFirstAndYesLeavesForTheFrontEnd) {
+TEST_F(UIPauseTest, GoingHomeAsksFirstAndYesLeavesForTheFrontEnd) {
   Open(true, true, true);
   m_spPause->SetFade(1.0f);
   m_spPause->RunEntry(2);
   UIPopupManager& popups = m_spPause->GetPopups();
   ASSERT_TRUE(popups.IsShowing());
+  // The popup fades in from its first update; its buttons are laid out by
+  // the first draw after that.
+  Tick();
   Drawn();
   ASSERT_EQ(popups.GetButtons().GetCount(), 2u);
   EXPECT_EQ(popups.GetButtons()[0].m_sCaption, "ui_yes");
