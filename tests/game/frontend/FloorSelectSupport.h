@@ -3,9 +3,11 @@
 // The floor-select screen's tests: the options fixture (the game's
 // application, its UI sound bank, the recording drawer at 1024 x 768, UI
 // scale 0.5) with the floor page's images, "MENU_locked", the three test
-// chapters of "floor_select.hxx" and the application's 2D drawer set to the
+// chapters of "floor_select.hxx", the flat tile that fills rectangles, a font
+// whose drawn texts read back, and the application's 2D drawer set to the
 // test's, so the pages lay out on the test's screen.
 
+#include "GlyphTextSupport.h"
 #include "OptionsTestSupport.h"
 #include "database/DBNode.h"
 #include "frontend/UIChapterPage.h"
@@ -30,6 +32,9 @@ class FloorSelectFixture : public OptionsFixture {
                {"ICON_RATING", 40, 40},
                {"BRICK_RATING", 200, 80}},
               0.5f);
+    ReadFlatPlateHere();
+    m_Text.Install(m_spTiles.Get(), Draw2D(),
+                   [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
     m_App.Sample("ui_samples", "MENU_locked");
     m_App.Path("game.ui.sounds")->SetString("MENU_locked", "/ui_samples.MENU_locked");
     Load("floor_select.hxx");
@@ -78,6 +83,7 @@ class FloorSelectFixture : public OptionsFixture {
   bool Challenge() { return CDBNode::GetBoolByURL(m_App.Path("game.ui"), CDBURL("is_challenge"), false); }
   static u32 GreyWord(u32 level) { return 0xFF000000u | (level << 16) | (level << 8) | level; }
 
+  CGlyphText m_Text;
   SUIUpdateContext m_Update;
   TSmartPtr<UIWorld> m_spWorld;
 };

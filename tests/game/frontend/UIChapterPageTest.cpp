@@ -6,6 +6,7 @@
 
 #include "FloorSelectSupport.h"
 #include "frontend/LocValues.h"
+#include "frontend/UISetup.h"
 #include "progress/ProfileNodes.h"
 
 #include <cmath>
@@ -149,6 +150,24 @@ TEST_F(UIChapterPageTest, TheColumnHangsFromTheShaftPoint) {
   expect(Bounds(shaft[0]), Rect{377, 0, 150, 100}, "first shaft tile");
   expect(Bounds(shaft[7]), Rect{377, 700, 150, 100}, "eighth shaft tile");
   for (const Quad& q : Of(quads, Tile(EUIImage::ICON_LOCK))) EXPECT_LT(Bounds(q).width, 19.0f) << "door locks only";
+
+  const std::vector<Quad> flat = Of(quads, m_pFlat);
+  const auto find = [&flat](float x, float width) -> const Quad* {
+    for (const Quad& q : flat) {
+      const Rect b = Bounds(q);
+      if (std::fabs(b.x - x) < 0.01f && std::fabs(b.width - width) < 0.01f) return &q;
+    }
+    return nullptr;
+  };
+  const Quad* dark = find(443.0f, 45.0f);
+  ASSERT_NE(dark, nullptr) << "dark strip";
+  expect(Bounds(*dark), Rect{443, 10, 45, 768}, "dark strip");
+  EXPECT_EQ((*dark)[0].color, PackColor(m_Setup.RGB_NEARBLACK, 1.0f));
+  // The scroll strip {401, 237.36, 3, 530.64}: a vertical bar's track is
+  // drawn centred on the strip's x.
+  const Quad* scroll = find(399.5f, 3.0f);
+  ASSERT_NE(scroll, nullptr) << "scroll strip";
+  expect(Bounds(*scroll), Rect{399.5f, 237.36f, 3, 530.64f}, "scroll strip");
 }
 
 TEST_F(UIChapterPageTest, AChapterThatNeedsStarsShowsTheBigLock) {
@@ -178,6 +197,18 @@ TEST_F(UIChapterPageTest, TheListHoldsTheStageCountUpTo255Floors) {
     Quads([&] { page->Draw(m_Draw); });
     EXPECT_EQ(page->GetFloors().GetCount(), c.rows) << c.stages;
   }
+  // No rows: the backdrop is the dark red band from the top of the screen.
+  Chapter(2)->m_iStageCount = 0;
+  const TSmartPtr<UIChapterPage> empty = Page(2);
+  empty->SetFade(1.0f);
+  const std::vector<Quad> flat = Of(Quads([&] { empty->Draw(m_Draw); }), m_pFlat);
+  ASSERT_FALSE(flat.empty());
+  const Rect band = Bounds(flat[0]);
+  EXPECT_NEAR(band.x, 0.0f, 0.01f);
+  EXPECT_NEAR(band.y, 0.0f, 0.01f);
+  EXPECT_NEAR(band.width, 1024.0f, 0.01f);
+  EXPECT_NEAR(band.height, 768.0f, 0.01f);
+  EXPECT_EQ(flat[0][0].color, PackColor(m_Setup.RGB_DARKRED, 1.0f));
   const TSmartPtr<UIChapterPage> hidden = Page(0);
   EXPECT_TRUE(Quads([&] { hidden->Draw(m_Draw); }).empty());
   EXPECT_TRUE(hidden->GetFloors().IsEmpty()) << "no list at fade 0";
@@ -186,14 +217,17 @@ TEST_F(UIChapterPageTest, TheListHoldsTheStageCountUpTo255Floors) {
 TEST_F(UIChapterPageTest, ThePanelShowsTheDifficultyTierAndTheNeighbourArrows) {
   const struct {
     i32 difficulty;
+    const char16_t* key;
     size_t icons;
-  } tiers[] = {{4, 1}, {5, 2}, {18, 2}, {19, 3}, {28, 3}, {29, 4}};
+  } tiers[] = {{4, u"diff_easy", 1},  {5, u"diff_medium", 2}, {18, u"diff_medium", 2},
+               {19, u"diff_hard", 3}, {28, u"diff_hard", 3},  {29, u"diff_very_hard", 4}};
   const TSmartPtr<UIChapterPage> page = Page(0);
   Open(*page);
   for (const auto& t : tiers) {
     Chapter(0)->m_iDifficulty = t.difficulty;
     const std::vector<Quad> quads = Quads([&] { page->DrawOverlay(m_Draw); });
     EXPECT_EQ(Of(quads, Tile(EUIImage::ICON_BIOHAZARD)).size(), t.icons) << t.difficulty;
+    EXPECT_NE(CGlyphText::FindText(m_Text.Texts(quads), t.key), nullptr) << t.difficulty;
   }
   const size_t arrows[] = {1, 2, 1};
   for (u32 i = 0; i < 3; ++i) {
@@ -219,6 +253,49 @@ TEST_F(UIChapterPageTest, AClosedChapterTellsHowManyStarsItNeeds) {
   ChapterStats(0)->m_iRatingTotal = 1;
   Quads([&] { page->DrawOverlay(m_Draw); });
   EXPECT_EQ(CDBNode::GetIntByURL(LocValues::GetNode(), CDBURL("stars"), 0), 2);
+}
+
+TEST_F(UIChapterPageTest, ThePanelsFirstSeparatorMakesRoomForTheStarsNeeded) {
+  // The separators are the panel's flat rectangles 0.7 of its width wide;
+  // the title's anchor is 70 s below the panel box, whose top is 10 s above
+  // the panel rectangle.
+  // An open chapter's difficulty separator is the panel's first; a closed
+  // one's follows the line over the stars it still needs (3: chapter 0 has
+  // earned none).
+  const struct {
+    u32 chapter;
+    size_t index;
+    float below;
+    i32 stars;
+  } cases[] = {{0, 0, 50.0f, 0}, {1, 1, 95.0f, 3}};
+  for (const auto& c : cases) {
+    LocValues::SetInt("stars", 0);
+    const TSmartPtr<UIChapterPage> page = Page(c.chapter);
+    Open(*page);
+    const std::vector<Quad> quads = Quads([&] { page->DrawOverlay(m_Draw); });
+    const Rect panel = page->GetPanelRect();
+    const float anchor = panel.y - 5.0f + 35.0f;
+    std::vector<float> lines;
+    for (const Quad& q : Of(quads, m_pFlat)) {
+      const Rect b = Bounds(q);
+      if (std::fabs(b.width - 0.7f * panel.width) < 0.01f) lines.push_back(b.y);
+    }
+    ASSERT_GT(lines.size(), c.index) << c.chapter;
+    EXPECT_NEAR(lines[c.index], anchor + c.below, 0.01f) << c.chapter;
+    EXPECT_NEAR(lines[c.index + 1], anchor + c.below + 50.0f, 0.01f) << "the difficulty row between, " << c.chapter;
+    EXPECT_EQ(CDBNode::GetIntByURL(LocValues::GetNode(), CDBURL("stars"), 0), c.stars);
+  }
+}
+
+TEST_F(UIChapterPageTest, ThePanelCountsStarsAndShowsNoRankWithoutANetwork) {
+  const TSmartPtr<UIChapterPage> page = Page(0);
+  Open(*page);
+  ChapterStats(0)->m_iRatingTotal = 37;
+  const std::vector<SDrawnText> texts = m_Text.Texts(Quads([&] { page->DrawOverlay(m_Draw); }));
+  EXPECT_NE(CGlyphText::FindText(texts, u"37/60"), nullptr);
+  u32 norank = 0;
+  for (const SDrawnText& t : texts) norank += t.m_sText == u"ui_rank_norank" ? 1u : 0u;
+  EXPECT_EQ(norank, 3u) << "the rank, weekly and all-time rows";
 }
 
 TEST_F(UIChapterPageTest, TapsSelectRecordAndThenReturnToTheMainMenu) {

@@ -107,12 +107,25 @@ class UIDrawFixture : public DrawFixture {
     return out;
   }
 
+  /// Reads the flat tile's plate through the fixture's own platform, for a
+  /// fixture whose application's platform replaced it before set-up.
+  void ReadFlatPlateHere() {
+    CPlatform* current = CPlatform::GetInstance();
+    CInstanceSwitch::Use(&m_Platform);
+    ReadFlatPlate();
+    CInstanceSwitch::Use(current);
+  }
+
   std::vector<CPlateTile*> m_aTiles;
   ScratchDir m_Dir;
   CScratchPlatform m_Platform{m_Dir.GetPath().string()};
   CPlateTile* m_pFlat = nullptr;
 
  private:
+  /// Reaches the platform's instance setter; never made.
+  struct CInstanceSwitch : CScratchPlatform {
+    static void Use(CPlatform* platform) { SetInstance(platform); }
+  };
   /// A plate that fills the fixture's tile map rather than an application's.
   class CFixturePlate : public CDrawPlate {
    public:

@@ -258,10 +258,17 @@ TEST_F(UIWorldTest, TheFreeCameraTakesKeysTouchesAndTheWheelWhileOn) {
   EXPECT_TRUE(world.FreeCameraTouch(drag));
   EXPECT_NE(free.m_fYaw, yaw) << "a drag turns it";
   EXPECT_TRUE(world.FreeCameraWheel(3));
-  Quads([&] { world.Draw(m_Draw); });
+  const std::vector<Quad> drawn = Quads([&] { world.Draw(m_Draw); });
   EXPECT_EQ(std::u16string(Draw2D().GetTextBuilder().GetText()), u"FREECAM");
   EXPECT_EQ(Draw2D().m_uColor0, 0xFF00FFFFu);
   EXPECT_EQ(Draw2D().m_iAlign, 2);
+  // Right-aligned at the top right corner, 10 in and 5 down.
+  const std::vector<SDrawnText> texts = m_Text.Texts(drawn);
+  const SDrawnText* label = CGlyphText::FindText(texts, u"FREECAM");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->m_uColor, 0xFF00FFFFu);
+  EXPECT_NEAR(label->Right(), 1024.0f - 10.0f, 4.0f);
+  EXPECT_NEAR(label->m_First.y, 5.0f, 4.0f);
   // Taps still reach the chapter page.
   ASSERT_FALSE(world.GetPages()[0]->GetFloors().IsEmpty());
   const Rect floor = world.GetPages()[0]->GetFloors()[0].m_Button.m_Rect;

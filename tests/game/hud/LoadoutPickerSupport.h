@@ -8,6 +8,7 @@
 // at (150, 618) and (874, 618), and a local player carrying the first
 // pistol (in hand), the first rifle, a frag and a smoke grenade.
 
+#include "../frontend/GlyphTextSupport.h"
 #include "../frontend/OptionsTestSupport.h"
 #include "HudTestSupport.h"
 #include "characters/UIFloatingMessages.h"
@@ -31,17 +32,6 @@ class CPickerWeapon : public CGameWeapon {
   explicit CPickerWeapon(CWorld* world) { m_pWorld = world; }
 };
 
-/// One text drawn: its characters, colour and the first and last glyphs'
-/// boxes (glyphs have their own bearings and heights).
-struct SDrawnText {
-  std::u16string m_sText;
-  u32 m_uColor = 0;
-  Rect m_First;
-  Rect m_Last;
-  float Right() const { return m_Last.x + m_Last.width; }
-  Vec2 Middle() const { return Vec2{0.5f * (m_First.x + Right()), m_First.y + 0.5f * m_First.height}; }
-};
-
 class LoadoutPickerFixture : public HudFixture {
  protected:
   void SetUp() override {
@@ -52,20 +42,8 @@ class LoadoutPickerFixture : public HudFixture {
       AddTile(name, {u, 0.5f, 0.01f, 0.01f}, 100, 60);
       u += 0.02f;
     }
-    u = 0.02f;
-    for (char16_t c = 32; c < 127; ++c) {
-      const std::string name = "DEBUG_FONT_34_" + std::to_string(static_cast<int>(c));
-      m_Glyphs.emplace_back(AddTile(name.c_str(), {u, 0.9f, 0.001f, 0.001f}, 10, 10), c);
-      u += 0.005f;
-    }
-    UIAtlas_Load(m_spTiles.Get());
-    m_spFonts = new CFontRegistry();
-    for (int i = 0; i <= 12; ++i) {
-      CGlyphFont* font = CreateGlyphFont(String("debug_font"), m_spTiles.Get());
-      ASSERT_NE(font, nullptr);
-      ASSERT_GE(m_spFonts->AddFont(String(("font" + std::to_string(i)).c_str()), font, 0, 0), 0);
-    }
-    Draw2D().Init(m_spFonts.Get(), m_spTiles.Get(), false);
+    m_Text.Install(m_spTiles.Get(), Draw2D(),
+                   [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
     m_App.SetPlateRegistry(m_spTiles.Get());
     for (const char* sound : {"MENU_back"}) {
       const CDBNodePtr node = m_App.Path("ui_samples").FindOrCreateChild("sample", sound);
@@ -190,53 +168,14 @@ class LoadoutPickerFixture : public HudFixture {
 
   // --- Reading what was drawn -------------------------------------------------------------
 
-  char16_t GlyphOf(const Quad& q) const {
-    for (const auto& [tile, c] : m_Glyphs) {
-      if (!UIDrawFixture::Of({q}, tile).empty()) return c;
-    }
-    return 0;
-  }
-  /// The texts among `quads`: runs of glyphs of one colour going right,
-  /// with no image between them (glyphs sit at their own heights).
-  std::vector<SDrawnText> Texts(const std::vector<Quad>& quads) const {
-    std::vector<SDrawnText> texts;
-    bool inRun = false;
-    Rect last;
-    for (const Quad& q : quads) {
-      const char16_t c = GlyphOf(q);
-      if (!c) {
-        inRun = false;
-        continue;
-      }
-      const Rect box = Bounds(q);
-      const bool sameRun = inRun && texts.back().m_uColor == q[0].color && box.x >= last.x - 3.0f;
-      if (!sameRun) texts.push_back(SDrawnText{std::u16string(), q[0].color, box, box});
-      texts.back().m_sText += c;
-      texts.back().m_Last = box;
-      last = box;
-      inRun = true;
-    }
-    return texts;
-  }
-  std::vector<std::u16string> Strings(const std::vector<Quad>& quads) const {
-    std::vector<std::u16string> out;
-    for (const SDrawnText& text : Texts(quads)) out.push_back(text.m_sText);
-    return out;
-  }
+  char16_t GlyphOf(const Quad& q) const { return m_Text.GlyphOf(q); }
+  std::vector<SDrawnText> Texts(const std::vector<Quad>& quads) const { return m_Text.Texts(quads); }
+  std::vector<std::u16string> Strings(const std::vector<Quad>& quads) const { return m_Text.Strings(quads); }
   const SDrawnText* FindText(const std::vector<SDrawnText>& texts, const std::u16string& text) const {
-    for (const SDrawnText& t : texts) {
-      if (t.m_sText == text) return &t;
-    }
-    return nullptr;
+    return CGlyphText::FindText(texts, text);
   }
   /// The quads that are not glyphs.
-  std::vector<Quad> Images(const std::vector<Quad>& quads) const {
-    std::vector<Quad> out;
-    for (const Quad& q : quads) {
-      if (!GlyphOf(q)) out.push_back(q);
-    }
-    return out;
-  }
+  std::vector<Quad> Images(const std::vector<Quad>& quads) const { return m_Text.Images(quads); }
   std::vector<Quad> Blobs(const std::vector<Quad>& quads) { return Of(quads, "LIGHTBLOB"); }
   static void ExpectRectNear(const Rect& got, const Rect& want) {
     EXPECT_NEAR(got.x, want.x, 0.01f);
@@ -252,8 +191,7 @@ class LoadoutPickerFixture : public HudFixture {
   static constexpr float kGlyphSlack = 4.0f;
 
   UIHudLoadout m_Picker;
-  TSmartPtr<CFontRegistry> m_spFonts;
-  std::vector<std::pair<CPlateTile*, char16_t>> m_Glyphs;
+  CGlyphText m_Text;
   std::vector<TSmartPtr<CGameWeapon>> m_aWeapons;
 };
 
