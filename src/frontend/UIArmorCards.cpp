@@ -8,6 +8,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/RectMath.h"
 #include "frontend/UIArmorSelect.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
@@ -37,8 +38,6 @@ float U(float v) { return UIScale::Float(v); }
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 u32 WithAlpha(u32 rgb, float alpha) { return (static_cast<u32>(255.0f * Clamp01(alpha)) << 24) | (rgb & 0xFFFFFFu); }
-
-Rect Grown(const Rect& r, float g) { return Rect{r.x - g, r.y - g, r.width + 2.0f * g, r.height + 2.0f * g}; }
 
 Vec2 Centre(const Rect& r) { return Vec2{r.x + 0.5f * r.width, r.y + 0.5f * r.height}; }
 

@@ -7,6 +7,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/RectMath.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UILoadout.h"
@@ -47,8 +48,6 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 u32 WithAlpha(u32 rgb, float alpha) { return (static_cast<u32>(255.0f * Clamp01(alpha)) << 24) | (rgb & 0xFFFFFFu); }
 
 u32 Grey(u32 level, float alpha) { return WithAlpha(level | (level << 8) | (level << 16), alpha); }
-
-Rect Grown(const Rect& r, float g) { return Rect{r.x - g, r.y - g, r.width + 2.0f * g, r.height + 2.0f * g}; }
 
 Vec2 Centre(const Rect& r) { return Vec2{r.x + 0.5f * r.width, r.y + 0.5f * r.height}; }
 

@@ -9,6 +9,7 @@
 #include "files/LocString.h"
 #include "foundation/String.h"
 #include "frontend/LocValues.h"
+#include "frontend/RectMath.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIEffect.h"
@@ -65,8 +66,6 @@ u32 WithAlpha(u32 rgb, float alpha) { return MakeDrawColor(alpha, 0.0f, 0.0f, 0.
 u32 Palette(const SUIDrawContext& context, Color4 UISetup::*colour, float alpha) {
   return context.m_pSetup ? PackColor(context.m_pSetup->*colour, alpha) : PackWhite(alpha);
 }
-
-Rect Grown(const Rect& r, float d) { return Rect{r.x - d, r.y - d, r.width + 2.0f * d, r.height + 2.0f * d}; }
 
 /// The localised text of `key` in the drawer's text builder.
 CTextBuilder& Localised(CDraw2D& draw, const char* key) {

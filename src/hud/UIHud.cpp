@@ -3,6 +3,7 @@
 #include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "draw2d/Draw2D.h"
+#include "frontend/RectMath.h"
 #include "frontend/TouchController.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIInputHelpers.h"
@@ -46,13 +47,6 @@ constexpr u32 kActionPause = 14;
 constexpr const char* kActionSound = "MENU_action";
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-/// Edges included; a rectangle of no area (one not laid out yet) holds
-/// nothing.
-bool Inside(const Rect& r, const Vec2& p) {
-  if (r.width <= 0.0f || r.height <= 0.0f) return false;
-  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
-}
 
 void RunPause() {
   if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(String("pause"));
@@ -274,8 +268,8 @@ bool UIHud::OnTap(SUIInputContext& context) {
 bool UIHud::TapPauseButton(SUIInputContext& context) {
   const CTrackedTouch& touch = *context.m_pTouch;
   const Rect& rect = m_PauseButton.m_Rect;
-  if (!Inside(rect, touch.m_Current.m_vScreen)) return false;
-  if (Inside(rect, touch.m_Start.m_vScreen)) m_PauseButton.m_uPressed = 1;
+  if (!InsideArea(rect, touch.m_Current.m_vScreen)) return false;
+  if (InsideArea(rect, touch.m_Start.m_vScreen)) m_PauseButton.m_uPressed = 1;
   if (touch.m_bDown || !m_PauseButton.m_uPressed) return true;
   m_PauseButton.m_uPressed = 0;
   RunPause();
@@ -304,24 +298,24 @@ bool UIHud::TapConversation(SUIInputContext& context) {
     return true;
   }
   if (!box.m_bExpanded) {
-    if (Inside(box.m_Panel, at)) {
+    if (InsideArea(box.m_Panel, at)) {
       if (queue.IsEmpty()) return false;
-      if (Inside(box.m_Panel, from) && lifted && tap && seen) {
+      if (InsideArea(box.m_Panel, from) && lifted && tap && seen) {
         PlayUISound(context, kActionSound);
         dialogue.Skip();
       }
       return true;
     }
-    if (!Inside(box.m_HistoryButton, at)) return false;
-    if (Inside(box.m_HistoryButton, from) && lifted && tap) {
+    if (!InsideArea(box.m_HistoryButton, at)) return false;
+    if (InsideArea(box.m_HistoryButton, from) && lifted && tap) {
       PlayUISound(context, kActionSound);
       box.m_bExpanded = true;
       box.m_Scroll.Init(true);
     }
     return true;
   }
-  if (!Inside(box.m_Panel, at)) return false;
-  if (tap && Inside(box.m_Panel, from) && lifted) {
+  if (!InsideArea(box.m_Panel, at)) return false;
+  if (tap && InsideArea(box.m_Panel, from) && lifted) {
     PlayUISound(context, kActionSound);
     box.m_bExpanded = false;
   } else {
@@ -337,7 +331,7 @@ bool UIHud::TapInteraction(SUIInputContext& context) {
   const CTrackedTouch& touch = *context.m_pTouch;
   if (touch.m_iState != CTrackedTouch::kTap) return false;
   for (const Rect& rect : m_Interact.m_aRects) {
-    if (!Inside(rect, touch.m_Current.m_vScreen)) continue;
+    if (!InsideArea(rect, touch.m_Current.m_vScreen)) continue;
     Interact(*player, context);
     return true;
   }

@@ -6,6 +6,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/RectMath.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
@@ -32,12 +33,6 @@ float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float Smoothstep(float s) { return s * s * (3.0f - 2.0f * s); }
 
 CObjectiveTracker* TrackerOf(const CGameWorld* world) { return world ? world->m_spObjectiveTracker.Get() : nullptr; }
-
-/// Edges included; a rectangle not laid out yet holds nothing.
-bool Inside(const Rect& r, const Vec2& p) {
-  if (r.width <= 0.0f || r.height <= 0.0f) return false;
-  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
-}
 
 float CircleWidth(CDraw2D& draw) { return draw.GetTileSize(UIAtlas_GetTile(EUIImage::OBJECTIVE_CIRCLE)).x; }
 
@@ -144,8 +139,8 @@ void UITaskSchedule::DrawStatusIcon(float alpha, SUIDrawContext& context, i32 en
 bool UITaskSchedule::Tap(UITaskSchedule& schedule, SUIInputContext& context) {
   const CTrackedTouch* touch = context.m_pTouch;
   if (!touch || touch->m_bDown) return false;
-  if (!Inside(schedule.m_TapRect, touch->m_Current.m_vScreen) ||
-      !Inside(schedule.m_TapRect, touch->m_Start.m_vScreen)) {
+  if (!InsideArea(schedule.m_TapRect, touch->m_Current.m_vScreen) ||
+      !InsideArea(schedule.m_TapRect, touch->m_Start.m_vScreen)) {
     return false;
   }
   if (schedule.m_bExpanded) {

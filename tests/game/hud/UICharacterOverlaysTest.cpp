@@ -252,7 +252,7 @@ TEST_F(UICharacterOverlaysTest, AWallCutsTheLaserWhileThePlayersOwnNodesStandAsi
 
   const std::vector<SVertex3D> v = Laser(UICharacterOverlays::kLaserLength);
   ASSERT_EQ(v.size(), 8u);
-  // The far edge on the wall, 5 from the muzzle; the solid part 0.75 of it.
+  // The far edge on the wall, 5 from the muzzle; the solid stretch 0.75 of it.
   const float ends[8] = {0, 0, 3.75f, 3.75f, 3.75f, 3.75f, 5, 5};
   for (u32 i = 0; i < 8; ++i) EXPECT_NEAR(v[i].position.z, ends[i], 0.01f) << i;
   EXPECT_EQ(own->m_uFlags & CPhysicsNode::kFlagDisabled, 0u) << "the node is back after the cast";

@@ -1,0 +1,21 @@
+#pragma once
+
+// RectMath: the two rectangle sums the pages share: a rectangle grown on
+// every side, and whether a point falls in a rectangle of some area.
+
+#include "foundation/Rect.h"
+#include "foundation/Vector.h"
+
+namespace vost {
+
+/// `r` grown by `d` on every side (shrunk for a negative `d`).
+inline Rect Grown(const Rect& r, float d) { return Rect{r.x - d, r.y - d, r.width + 2.0f * d, r.height + 2.0f * d}; }
+
+/// Whether `p` lies in `r`, edges included; a rectangle of no area (one not
+/// laid out yet) holds no point.
+inline bool InsideArea(const Rect& r, const Vec2& p) {
+  if (r.width <= 0.0f || r.height <= 0.0f) return false;
+  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
+}
+
+}  // namespace vost
