@@ -18,7 +18,6 @@
 #include "../foundation/ExternalTool.h"
 #include "app/DBLookup.h"
 #include "characters/GameCharacter.h"
-#include "database/DBManager.h"
 #include "draw2d/Draw2D.h"
 #include "gameapp/App.h"
 #include "gameworld/GameLocator.h"
