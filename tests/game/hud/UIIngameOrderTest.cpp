@@ -2,7 +2,7 @@
 // page's and challenge page's places, a recording world, camera and
 // controls overlay: a tick runs the world, the camera, the phases and then
 // the pages; a frame renders the world (its hooks reaching the HUD and the
-// overlay) before the pages and the deferred drawables; at the stage end the
+// overlay) before the edge arrows, the pages and the deferred drawables; at the stage end the
 // world stands and every page hears it; back reaches a stage-end page that
 // takes it before pausing; Reset reaches every page and clears the popup's
 // buttons.
@@ -90,6 +90,7 @@ class CRecordingHud : public TRecordingPage<UIHud> {
   }
   void OnLocalPlayerRendered(SUIWorldDrawContext&, CGameCharacter&) override { m_Record.Note("hud.player"); }
   void OnCharacterRendered(SUIWorldDrawContext&, CGameCharacter&, u32) override { m_Record.Note("hud.character"); }
+  void DrawEdgeIndicator(SUIDrawContext&, const Vec2&, CGameCharacter&) override { m_Record.Note("hud.edge"); }
 
  private:
   CDeferredNote m_Deferred;
@@ -152,6 +153,17 @@ class UIIngameOrderTest : public ::testing::Test {
     m_spPlayer->SetSceneNode(node.Get());
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
     m_spWorld->m_pCamera = m_spCamera.Get();
+    // Another living character in the camera's view, for its edge arrow.
+    CGameCharacter& other = *m_spWorld->m_spOther;
+    other.m_pPuppet = new CGamePuppet();
+    TSmartPtr<CSGNode> otherNode(new CSGNode());
+    otherNode->m_Spatial.m_Local.m_Transform[3] = Vec3{1, 0, 0};
+    other.SetSceneNode(otherNode.Get());
+    m_spWorld->AttachObject(&other);
+    m_spCamera->SetFov(70);
+    m_spCamera->SetAspect(1024.0f / 768.0f);
+    m_spCamera->LookAt({0, 3, -10}, {0, 0, 0});
+    m_spCamera->UpdateTransform(nullptr, 0);
     m_spRoot = UIIngame::Create(m_spWorld.Get());
     ASSERT_TRUE(m_spRoot);
     m_Record.m_pRoot = m_spRoot.Get();
@@ -204,8 +216,8 @@ TEST_F(UIIngameOrderTest, AFrameRendersTheWorldThenThePagesThenTheDeferredDrawab
   // The world's hooks: the local player to its own, another character to
   // the character hook, a plain object nowhere; the overlay at the end.
   EXPECT_EQ(m_Record.m_aLog,
-            (std::vector<std::string>{"world.render", "hud.player", "hud.character", "controls.world", "hud.draw",
-                                      "stage_end.draw", "challenge.draw", "deferred.draw"}));
+            (std::vector<std::string>{"world.render", "hud.player", "hud.character", "controls.world", "hud.edge",
+                                      "hud.draw", "stage_end.draw", "challenge.draw", "deferred.draw"}));
 
   // A dead player's world reaches no hook and its HUD is not drawn.
   m_Record.Clear();
