@@ -1,11 +1,11 @@
 // The in-game root's orders, with recording pages in the HUD's, stage-end
-// page's and challenge page's places, a recording world, camera and
-// controls overlay: a tick runs the world, the camera, the phases and then
-// the pages; a frame renders the world (its hooks reaching the HUD and the
-// overlay) before the edge arrows, the pages and the deferred drawables; at the stage end the
-// world stands and every page hears it; back reaches a stage-end page that
-// takes it before pausing; Reset reaches every page and clears the popup's
-// buttons.
+// page's and challenge page's places, recording banners, a recording world,
+// camera and controls overlay: a tick runs the world, the camera, the
+// phases and then the pages and the banners; a frame renders the world (its
+// hooks reaching the HUD and the overlay) before the edge arrows, the pages,
+// the banners and the deferred drawables; at the stage end the world stands
+// and every page hears it; back reaches a stage-end page that takes it
+// before pausing; Reset reaches every page and clears the popup's buttons.
 
 #include "../states/GameStateTestSupport.h"
 #include "cameras/Camera.h"
@@ -20,6 +20,7 @@
 #include "hud/UIControls.h"
 #include "hud/UIHud.h"
 #include "hud/UIIngame.h"
+#include "notices/UINotifications.h"
 #include "scenegraph/SGNode.h"
 
 #include <string>
@@ -105,6 +106,16 @@ class CRecordingControls : public UIControls {
   SRecord& m_Record;
 };
 
+class CRecordingBanners : public UINotifications {
+ public:
+  explicit CRecordingBanners(SRecord& record) : m_Record(record) {}
+  void Update(SUIUpdateContext&) override { m_Record.Note("banners.update"); }
+  void Draw(SUIDrawContext&) override { m_Record.Note("banners.draw"); }
+
+ private:
+  SRecord& m_Record;
+};
+
 /// Its render draws the local player, another character and a plain
 /// object, then ends, through the listener as the world's pass does.
 class CRecordingWorld : public CGameWorld {
@@ -164,6 +175,9 @@ class UIIngameOrderTest : public ::testing::Test {
     m_spCamera->SetAspect(1024.0f / 768.0f);
     m_spCamera->LookAt({0, 3, -10}, {0, 0, 0});
     m_spCamera->UpdateTransform(nullptr, 0);
+    TSmartPtr<UINotifications>& banners = world.app->GetContext().m_spNotifications;
+    m_spBanners = banners;
+    banners = new CRecordingBanners(m_Record);
     m_spRoot = UIIngame::Create(m_spWorld.Get());
     ASSERT_TRUE(m_spRoot);
     m_Record.m_pRoot = m_spRoot.Get();
@@ -174,6 +188,7 @@ class UIIngameOrderTest : public ::testing::Test {
   }
   void TearDown() override {
     m_spRoot.Reset();
+    world.app->GetContext().m_spNotifications = m_spBanners;
     m_spWorld.Reset();
     UIAtlas_Clear();
     FXAtlas_Clear();
@@ -200,12 +215,14 @@ class UIIngameOrderTest : public ::testing::Test {
   TSmartPtr<TRecordingPage<UIChooseFriend>> m_spChallenge{new TRecordingPage<UIChooseFriend>(m_Record, "challenge")};
   TSmartPtr<CRecordingControls> m_spControls{new CRecordingControls(m_Record)};
   TSmartPtr<UIIngame> m_spRoot;
+  /// The application's own banners, put back at the end.
+  TSmartPtr<UINotifications> m_spBanners;
 };
 
 TEST_F(UIIngameOrderTest, ATickMovesTheWorldAndCameraThenThePhasesThenThePages) {
   m_spRoot->Update(kStep);
   EXPECT_EQ(m_Record.m_aLog, (std::vector<std::string>{"world.update", "camera.animate", "hud.update",
-                                                       "stage_end.update", "challenge.update"}));
+                                                       "stage_end.update", "challenge.update", "banners.update"}));
   EXPECT_EQ(m_spWorld->m_fTimeAtUpdate, 0.0f) << "the world moves before the phases";
   EXPECT_EQ(m_Record.m_aUpdateTimes, (std::vector<float>{kStep, kStep, kStep})) << "the pages after them";
   EXPECT_EQ(m_Record.m_aStageComplete, (std::vector<u8>{0, 0, 0}));
@@ -215,9 +232,9 @@ TEST_F(UIIngameOrderTest, AFrameRendersTheWorldThenThePagesThenTheDeferredDrawab
   m_spRoot->OnEvent(Event_Draw{});
   // The world's hooks: the local player to its own, another character to
   // the character hook, a plain object nowhere; the overlay at the end.
-  EXPECT_EQ(m_Record.m_aLog,
-            (std::vector<std::string>{"world.render", "hud.player", "hud.character", "controls.world", "hud.edge",
-                                      "hud.draw", "stage_end.draw", "challenge.draw", "deferred.draw"}));
+  EXPECT_EQ(m_Record.m_aLog, (std::vector<std::string>{"world.render", "hud.player", "hud.character", "controls.world",
+                                                       "hud.edge", "hud.draw", "banners.draw", "stage_end.draw",
+                                                       "challenge.draw", "deferred.draw"}));
 
   // A dead player's world reaches no hook and its HUD is not drawn.
   m_Record.Clear();
@@ -225,6 +242,7 @@ TEST_F(UIIngameOrderTest, AFrameRendersTheWorldThenThePagesThenTheDeferredDrawab
   ASSERT_TRUE(m_spPlayer->IsDead());
   m_spRoot->OnEvent(Event_Draw{});
   EXPECT_EQ(Only({"hud"}), std::vector<std::string>{});
+  EXPECT_EQ(Only({"banners"}), std::vector<std::string>{"banners.draw"}) << "the banners still show";
 }
 
 TEST_F(UIIngameOrderTest, AtTheStageEndTheWorldStandsAndEveryPageHearsIt) {
@@ -233,8 +251,8 @@ TEST_F(UIIngameOrderTest, AtTheStageEndTheWorldStandsAndEveryPageHearsIt) {
   m_Record.Clear();
   m_spRoot->Update(kStep);
   EXPECT_TRUE(Only({"world"}).empty()) << "the world stands";
-  EXPECT_EQ(Only({"hud", "stage_end", "challenge"}),
-            (std::vector<std::string>{"hud.update", "stage_end.update", "challenge.update"}));
+  EXPECT_EQ(Only({"hud", "stage_end", "challenge", "banners"}),
+            (std::vector<std::string>{"hud.update", "stage_end.update", "challenge.update", "banners.update"}));
   EXPECT_EQ(m_Record.m_aStageComplete, (std::vector<u8>{1, 1, 1}));
   m_spRoot->Pause();
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kStageComplete) << "no pause after the stage end";
