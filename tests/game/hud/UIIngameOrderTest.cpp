@@ -4,8 +4,10 @@
 // phases and then the pages and the banners; a frame renders the world (its
 // hooks reaching the HUD and the overlay) before the edge arrows, the pages,
 // the banners and the deferred drawables; at the stage end the world stands
-// and every page hears it; back reaches a stage-end page that takes it
-// before pausing; Reset reaches every page and clears the popup's buttons.
+// and every page hears it; taps and keys go to the challenge page, the
+// stage-end page and the HUD in that order; back reaches a stage-end page
+// that takes it before pausing; Reset reaches every page and clears the
+// popup's buttons.
 
 #include "../states/GameStateTestSupport.h"
 #include "cameras/Camera.h"
@@ -65,6 +67,14 @@ class TRecordingPage : public Base {
     m_Record.m_aStageComplete.push_back(context.m_uStageComplete);
   }
   void Draw(SUIDrawContext&) override { m_Record.Note(m_sName + ".draw"); }
+  bool OnTap(SUIInputContext&) override {
+    m_Record.Note(m_sName + ".tap");
+    return false;
+  }
+  bool OnAction(const Event_Key&, SUIInputContext&) override {
+    m_Record.Note(m_sName + ".key");
+    return false;
+  }
   bool OnBack(SUIInputContext&) override {
     m_Record.Note(m_sName + ".back");
     return m_bTakesBack;
@@ -256,6 +266,18 @@ TEST_F(UIIngameOrderTest, AtTheStageEndTheWorldStandsAndEveryPageHearsIt) {
   EXPECT_EQ(m_Record.m_aStageComplete, (std::vector<u8>{1, 1, 1}));
   m_spRoot->Pause();
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kStageComplete) << "no pause after the stage end";
+}
+
+TEST_F(UIIngameOrderTest, TapsAndKeysGoToTheChallengeThenTheStageEndThenTheHud) {
+  CTrackedTouch touch(1);
+  touch.m_iState = CTrackedTouch::kTap;
+  m_spRoot->OnTouchReport(touch);
+  EXPECT_EQ(Only({"hud", "stage_end", "challenge"}),
+            (std::vector<std::string>{"challenge.tap", "stage_end.tap", "hud.tap"}));
+  m_Record.Clear();
+  m_spRoot->OnKey(Event_Key{});
+  EXPECT_EQ(Only({"hud", "stage_end", "challenge"}),
+            (std::vector<std::string>{"challenge.key", "stage_end.key", "hud.key"}));
 }
 
 TEST_F(UIIngameOrderTest, BackGoesToAStageEndPageThatTakesItBeforePausing) {
