@@ -251,8 +251,13 @@ class UIIngame : public UIGame {
   /// `controls` in the touch-controls overlay's place; null leaves none.
   void UseControls(const TSmartPtr<UIControls>& controls) { m_spControls = controls; }
   UIStageEnd* GetStageEnd() const { return m_spStageEnd.Get(); }
+  /// `page` in the stage-end page's place (tests record the orders with
+  /// one); null leaves none.
+  void UseStageEnd(const TSmartPtr<UIStageEnd>& page) { m_spStageEnd = page; }
   UIPause* GetPause() const { return m_spPause.Get(); }
   UIChooseFriend* GetChallenge() const { return m_spChallenge.Get(); }
+  /// `page` in the challenge page's place; null leaves none.
+  void UseChallenge(const TSmartPtr<UIChooseFriend>& page) { m_spChallenge = page; }
   UIGameOver* GetGameOver() const { return m_spGameOver.Get(); }
   UISequence* GetSequence() const { return m_spSequence.Get(); }
   UITextPrinter* GetPrinter() const { return m_spPrinter.Get(); }

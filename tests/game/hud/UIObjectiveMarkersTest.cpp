@@ -1,8 +1,8 @@
 // The objective markers and the task schedule through the real UI drawer
 // into the recording device at 1024 x 768 (UI scale 0.5), ticking at
 // 1/60 s: a marker's line and label as the target stays in view, what each
-// kind of target shows, the interaction icon's tap area, and the leader
-// line's path; the schedule's rows, texts, closing, reopening, taps, slide
+// kind of target shows, the interaction icon's tap area, a target the
+// scene's culler hides, and the leader line's path; the schedule's rows, texts, closing, reopening, taps, slide
 // and status icons over a tracker of fixed entries.
 
 #include "HudWidgetSupport.h"
@@ -17,6 +17,7 @@
 #include "hud/UIObjectiveMarkers.h"
 #include "hud/UITaskSchedule.h"
 #include "objects/GameObject.h"
+#include "scenegraph/SGCuller.h"
 #include "scenegraph/SGNode.h"
 
 #include <cmath>
@@ -205,6 +206,27 @@ TEST_F(UIObjectiveMarkersTest, TheLeaderLineRunsDiagonallyToMidwayThenStraightUp
     EXPECT_NEAR(end.y, c.end.y, 1e-3f) << c.t;
     EXPECT_LE(Of(quads, "LINE_2PX").size(), c.lines) << c.t;
   }
+}
+
+/// A culler that sees nothing, and the world's scene group set to one.
+class CBlindCuller : public CSGCuller {
+ public:
+  bool IsPositionVisible(const Vec3&) const override { return false; }
+};
+struct SSceneGroupAccess : CGameWorld {
+  static void Use(CGameWorld& world, CSGGroup* group) { world.*(&SSceneGroupAccess::m_pSceneGroup) = group; }
+};
+
+TEST_F(UIObjectiveMarkersTest, AMarkerTheCullerRejectsIsNotDrawnAndLeavesTheScreen) {
+  CObjective& objective = Objective(Vec3{0, 0, 0});
+  for (int i = 0; i < 40; ++i) Tick();
+  ASSERT_TRUE(objective.m_bOnScreen);
+  TSmartPtr<CSGCuller> blind(new CBlindCuller());
+  SSceneGroupAccess::Use(*m_spWorld, blind.Get());
+  EXPECT_TRUE(Tick().empty()) << "in the camera's view, but hidden from it";
+  EXPECT_FALSE(objective.m_bOnScreen);
+  EXPECT_EQ(objective.m_fOnScreenTime, 0.0f);
+  SSceneGroupAccess::Use(*m_spWorld, nullptr);
 }
 
 /// A tracker of fixed entries.

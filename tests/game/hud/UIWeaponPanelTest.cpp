@@ -186,13 +186,22 @@ TEST_F(UIWeaponPanelTest, TheHitRectangleGrowsPastThePanelAndOneWeaponShowsOnlyT
   ExpectRect(m_Panel.m_Button.m_Rect, Rect{704 - 60, 678 - 50, 320, 160}, "wide");
   Draw2D().SetScreenSize(Rect{0, 0, 1024, 768}, false);
 
-  TSmartPtr<CGameCharacter> lone(new CHudPlayer(m_spWorld.Get()));
-  m_spWorld->m_LocalPlayer = lone.Get();
-  TSmartPtr<CGameWeapon> only(new CHeldWeapon(m_spWorld.Get()));
-  lone->AddWeapon(only.Get());
-  const std::vector<Quad> quads = DrawPanel();
-  EXPECT_EQ(Of(quads, "SWITCHARROW").size(), 1u);
-  EXPECT_EQ(quads.size(), 1u);
+  // One weapon, or two slots of which one is empty: the arrow alone.
+  const struct {
+    const char* name;
+    bool first, second;
+  } cases[] = {{"one weapon", true, false}, {"empty second slot", true, true}, {"empty first slot", false, true}};
+  for (const auto& c : cases) {
+    TSmartPtr<CGameCharacter> lone(new CHudPlayer(m_spWorld.Get()));
+    m_spWorld->m_LocalPlayer = lone.Get();
+    TSmartPtr<CGameWeapon> only(new CHeldWeapon(m_spWorld.Get()));
+    if (!c.first) lone->m_aWeapons.Append(TSmartPtr<CGameWeapon>());
+    lone->AddWeapon(only.Get());
+    if (c.first && c.second) lone->m_aWeapons.Append(TSmartPtr<CGameWeapon>());
+    const std::vector<Quad> quads = DrawPanel();
+    EXPECT_EQ(Of(quads, "SWITCHARROW").size(), 1u) << c.name;
+    EXPECT_EQ(quads.size(), 1u) << c.name;
+  }
   NoPlayer();
   EXPECT_TRUE(DrawPanel().empty());
 }
