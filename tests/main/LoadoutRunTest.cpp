@@ -72,12 +72,19 @@ struct SPickerWatch {
   /// while it was open.
   float m_fMovedWhileOpen = 0.0f;
   Vec3 m_vOpenedAt;
+  /// The rifle stood in the loadout while the picker was still open.
+  bool m_bEquippedWhileOpen = false;
   bool m_bClosed = false;
   Vec3 m_vClosedAt;
   float m_fMovedAfter = 0.0f;
   std::string m_sLoadoutWeapon1;
   bool m_bCarriesRifle = false;
   bool m_bCarriesShotgun = true;
+
+  static std::string LoadoutWeapon1() {
+    const TSmartPtr<CDBGameLoadout> loadout = Profile::GetDefaultLoadoutNode(GetActiveProfile().Get());
+    return loadout ? Profile::GetInventoryKey(loadout->m_sWeapon1).GetCStr() : "";
+  }
 
   void Watch() {
     CApp* app = CApp::Get();
@@ -100,12 +107,12 @@ struct SPickerWatch {
         m_aListed.push_back(entry.m_Item.IsValid() ? entry.m_Item.GetName().GetCStr() : "-");
         if (entry.m_Item.IsValid() && entry.m_Item.GetName() == "rifle") m_RifleCard = entry.m_Button.m_Rect;
       }
+      m_bEquippedWhileOpen = m_bEquippedWhileOpen || LoadoutWeapon1() == "rifle";
     }
     if (m_bOpened && !picker.m_uOpen && !m_bClosed) {
       m_bClosed = true;
       m_vClosedAt = at;
-      const TSmartPtr<CDBGameLoadout> loadout = Profile::GetDefaultLoadoutNode(GetActiveProfile().Get());
-      m_sLoadoutWeapon1 = loadout ? Profile::GetInventoryKey(loadout->m_sWeapon1).GetCStr() : "";
+      m_sLoadoutWeapon1 = LoadoutWeapon1();
       m_bCarriesRifle = Carries(*player, "rifle");
       m_bCarriesShotgun = Carries(*player, "shotgun");
     }
@@ -145,6 +152,7 @@ TEST(LoadoutRunTest, TheConsoleOpensThePickerATapEquipsTheRifleAndItHoldsThePlay
       << "the script's tap misses the rifle's card (" << card.x << ", " << card.y << ", " << card.width << ", "
       << card.height << ")";
   EXPECT_LT(watch.m_fMovedWhileOpen, 0.01f) << "the drag did not move the player while the picker was open";
+  EXPECT_TRUE(watch.m_bEquippedWhileOpen) << "equipping keeps the picker open";
   ASSERT_TRUE(watch.m_bClosed) << "the tap on the rifle in use closed the picker";
   EXPECT_EQ(watch.m_sLoadoutWeapon1, "rifle");
   EXPECT_TRUE(watch.m_bCarriesRifle);
