@@ -48,12 +48,15 @@ float IconFactor(CDraw3D& draw, CPlateTile* icon, float h) {
   return height > kHidden ? h / height : 0.0f;
 }
 
-void DrawMessage(CDraw3D& draw, const UISetup& setup, const UIFloatingMessages::SMessage& message) {
+/// `smallScreen` is the screen's: inside a world block the 3D drawer's view
+/// is the block's clip reach, not the screen.
+void DrawMessage(CDraw3D& draw, const UISetup& setup, const UIFloatingMessages::SMessage& message, bool smallScreen) {
   draw.SelectSlot(kMessageSlot);
   draw.SetFont(kFontMessage);
   draw.m_iAlign = kAlignCentreY;
   draw.m_uColor0 = PackColor(message.m_Color, 1.0f);
-  draw.m_fUniformScale = message.m_fScale * (draw.IsSmallScreen() ? 1.5f : 1.0f);
+  const float scale = message.m_fScale * (smallScreen ? 1.5f : 1.0f);
+  draw.m_fUniformScale = scale;
   draw.SetOrigin(message.m_vPosition);
 
   CPlateTile* before = message.m_IconBefore.Get();
@@ -69,6 +72,8 @@ void DrawMessage(CDraw3D& draw, const UISetup& setup, const UIFloatingMessages::
   if (beforeFactor > 0.0f) {
     draw.DrawTileScaled(beforeFactor, Vec2{x, 0.0f}, before, 0, 0);
     x += draw.GetTileSize(before).x * beforeFactor + 4.0f;
+    // The icon's draw takes over the drawer's scale; the text keeps its own.
+    draw.m_fUniformScale = scale;
   }
   x += draw.DrawTextFlagsf(x, 0.0f, kTileScaled, u"%s", message.m_sText.GetCStr());
   if (afterFactor > 0.0f) draw.DrawTileScaled(afterFactor, Vec2{x, 0.0f}, after, 0, 0);
@@ -119,8 +124,9 @@ void OnCharacterRendered(SUIWorldDrawContext& context, CGameCharacter* character
   draw->SelectSlot(kMessageSlot);
   draw->SetFont(kFontMessage);
   draw->m_iAlign = kAlignBottom | kAlignCentreX;
+  const bool smallScreen = context.m_pDraw && context.m_pDraw->IsSmallScreen();
   for (const UIFloatingMessages::SMessage& message : list->GetMessages())
-    DrawMessage(*draw, *context.m_pSetup, message);
+    DrawMessage(*draw, *context.m_pSetup, message, smallScreen);
 }
 
 void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& screenPos, CGameCharacter* character, float hudAlpha) {

@@ -23,6 +23,7 @@
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "input/GameInput.h"
+#include "platform/EventParam.h"
 #include "platform/InputDevice.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
@@ -75,8 +76,16 @@ class CHudPlatform : public CScratchPlatform {
   CAudioDevice* GetAudioDevice() override { return &m_Audio; }
   /// A test's controller in place of the platform's own, when it sets one.
   CInputDevice* GetInputDevice() override { return m_pPad ? m_pPad : CScratchPlatform::GetInputDevice(); }
+  /// Keeps the usage events as "NAME key=value ...".
+  void LogAnalyticsEvent(const String& name, const TArray<CEventParam>& params) override {
+    std::string line = name.GetCStr();
+    for (const CEventParam& param : params)
+      line += std::string(" ") + param.m_sKey.GetCStr() + "=" + param.m_sValue.GetCStr();
+    m_Events.push_back(line);
+  }
   CHudAudio m_Audio;
   CInputDevice* m_pPad = nullptr;
+  std::vector<std::string> m_Events;
 };
 
 /// The application with the HUD's sounds.

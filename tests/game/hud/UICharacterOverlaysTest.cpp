@@ -18,6 +18,8 @@
 #include "gameworld/GameCollisionWorld.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UICharacterOverlays.h"
+#include "items/DBGameWeaponDef.h"
+#include "items/GameWeapon.h"
 #include "world/PhysicsNode.h"
 #include "world/StaticCollision.h"
 
@@ -54,12 +56,28 @@ SBox BoxOf(const Quad& q) {
   return b;
 }
 
+/// The game's collision world, counting its directional casts and the
+/// ones made while the node `m_pWatched` stood aside.
+class CCountingCollisionWorld : public CGameCollisionWorld {
+ public:
+  using CGameCollisionWorld::CGameCollisionWorld;
+  bool DirectionalCast(SDirectionalCast& cast) override {
+    ++m_uCasts;
+    if (m_pWatched && (m_pWatched->m_uFlags & CPhysicsNode::kFlagDisabled)) ++m_uCastsAside;
+    return CGameCollisionWorld::DirectionalCast(cast);
+  }
+  u32 m_uCasts = 0;
+  u32 m_uCastsAside = 0;
+  const CPhysicsNode* m_pWatched = nullptr;
+};
+
 /// A game world whose collision world holds one engine wall across the
 /// beam's way: the plane z = `z`, facing the origin.
 class CWalledWorld : public CGameWorld {
  public:
   explicit CWalledWorld(float z) {
-    m_spCollisionWorld = CreateCollisionWorld();
+    m_pCounting = new CCountingCollisionWorld(*this);
+    m_spCollisionWorld = m_pCounting;
     m_spStatic = new CStaticCollision();
     EXPECT_TRUE(m_spStatic->Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
     EXPECT_TRUE(m_spCollisionWorld->SetStaticCollision(m_spStatic.Get()));
@@ -79,6 +97,7 @@ class CWalledWorld : public CGameWorld {
 
   TSmartPtr<CStaticCollision> m_spStatic;
   CTriangle m_Wall;
+  CCountingCollisionWorld* m_pCounting = nullptr;
 };
 
 /// A character living in `world`.
@@ -262,6 +281,51 @@ TEST_F(UICharacterOverlaysTest, AWallCutsTheLaserWhileThePlayersOwnNodesStandAsi
   own->Destroy();
 }
 
+TEST_F(UICharacterOverlaysTest, ThePlayersFrameCastsOnceWithItsNodesAsideWhileItsWeaponShowsTheLaser) {
+  TSmartPtr<CWalledWorld> world(new CWalledWorld(5.0f));
+  TSmartPtr<CGameCharacter> player(new CWorldCharacter(world.Get()));
+  player->m_pPuppet = new CGamePuppet();
+  auto* own = new CPhysicsSphere(0.5f);
+  own->m_pOwner = player.Get();
+  own->m_uCollisionMask = 2;
+  own->SetTransform(Matrix43{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 1.25f, 2}}});
+  world->GetCollisionWorld()->AddNode(own, true);
+  player->m_pHitNode = own;
+  world->m_pCounting->m_pWatched = own;
+  TSmartPtr<CDBGameWeaponDef> def(new CDBGameWeaponDef());
+  TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
+  weapon->m_pWeaponDef = def.Get();
+  player->m_aWeapons.Append(weapon);
+  player->m_iCurrentWeapon = 0;
+  TSmartPtr<CDraw3D> messages(new CDraw3D());
+  messages->Init(nullptr, m_spTiles.Get(), false);
+  m_World.m_apDraw3D[0] = messages.Get();
+
+  /// One drawn frame of the player; the laser's vertex count.
+  auto frame = [&] {
+    for (CDraw3D* draw : {messages.Get(), m_spDraw3D.Get()}) draw->Begin3D(nullptr);
+    UICharacterOverlays::OnLocalPlayerRendered(m_World, player.Get(), 1.0f);
+    const u32 vertices = m_spDraw3D->m_uVertexCount;
+    for (CDraw3D* draw : {messages.Get(), m_spDraw3D.Get()}) draw->End3D();
+    return vertices;
+  };
+  for (u32 i = 1; i <= 3; ++i) {
+    EXPECT_EQ(frame(), 8u) << "frame " << i;
+    EXPECT_EQ(world->m_pCounting->m_uCasts, i) << "one cast a frame";
+    EXPECT_EQ(world->m_pCounting->m_uCastsAside, i) << "the player's node aside for it";
+    EXPECT_EQ(own->m_uFlags & CPhysicsNode::kFlagDisabled, 0u) << "and back after it";
+  }
+  // A weapon without the sight casts nothing and draws no beam.
+  def->m_bShowLaserSight = false;
+  EXPECT_EQ(frame(), 0u);
+  EXPECT_EQ(world->m_pCounting->m_uCasts, 3u);
+
+  m_World.m_apDraw3D[0] = nullptr;
+  player->m_aWeapons.Clear();
+  player->m_pHitNode = nullptr;
+  own->Destroy();
+}
+
 TEST_F(UICharacterOverlaysTest, AMessageShowsItsOwnCharactersWithItsIconFourUnitsBefore) {
   // The debug face as every font, with a glyph tile for each character of
   // the text but the space.
@@ -284,34 +348,48 @@ TEST_F(UICharacterOverlaysTest, AMessageShowsItsOwnCharactersWithItsIconFourUnit
   draw->SetSlotAxes(1, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec2{1, 1});
   m_World.m_apDraw3D[0] = draw.Get();
   draw->SetFont(1);
-  // Messages grow by half on a small screen.
-  draw->m_fUniformScale = draw->IsSmallScreen() ? 1.5f : 1.0f;
-  const float lineHeight = draw->GetFontHeight(kTileScaled);
-  draw->m_fUniformScale = 1.0f;
+  // The line's height and the text's width at a scale.
+  const auto measured = [&](float scale) {
+    draw->m_fUniformScale = scale;
+    const Vec2 size{draw->GetTextWidthFlagsfW(kTileScaled, u"%s", u"100% %s done"), draw->GetFontHeight(kTileScaled)};
+    draw->m_fUniformScale = 1.0f;
+    return size;
+  };
+  // The context's screen, 1024 x 768, is not a small one.
+  ASSERT_FALSE(Draw2D().IsSmallScreen());
+  const float lineHeight = measured(1.0f).y;
+  const float textWidth = measured(1.0f).x;
   ASSERT_GT(lineHeight, 0.0f);
 
   const Vec3 at{3, 2, 1};
-  /// Each quad's x extent, with the glyph it shows (0 for the icon).
+  /// Each quad's extent, with the glyph it shows (0 for the icon).
+  struct SDrawn {
+    char16_t c;
+    SBox box;
+  };
   auto drawn = [&](CPlateTile* icon) {
     m_spCharacter->m_pFloatingMessages = new UIFloatingMessages(m_spCharacter.Get(), &m_Setup);
     m_spCharacter->m_pFloatingMessages->AddAt(at, u"100% %s done", Color4{1, 1, 1, 1}, false, icon, nullptr, 1.0f, 5.0f,
                                               0.0f);
     draw->Begin3D(nullptr);
     UICharacterOverlays::OnCharacterRendered(m_World, m_spCharacter.Get(), 1.0f);
-    std::vector<std::pair<char16_t, std::pair<float, float>>> quads;
+    std::vector<SDrawn> quads;
     const auto* v = reinterpret_cast<const SVertex3D*>(draw->m_pVertices);
     for (u32 q = 0; q + 3 < draw->m_uVertexCount; q += 4) {
-      float lo = 1e9f, hi = -1e9f;
+      SBox box;
       char16_t c = 0;
       for (u32 k = 0; k < 4; ++k) {
-        lo = std::min(lo, v[q + k].position.x);
-        hi = std::max(hi, v[q + k].position.x);
-        EXPECT_NEAR(v[q + k].position.z, at.z, 1e-5f) << "in slot 1's plane through the point";
+        const Vec3& p = v[q + k].position;
+        box.minX = std::min(box.minX, p.x);
+        box.maxX = std::max(box.maxX, p.x);
+        box.minY = std::min(box.minY, p.y);
+        box.maxY = std::max(box.maxY, p.y);
+        EXPECT_NEAR(p.z, at.z, 1e-5f) << "in slot 1's plane through the point";
       }
       for (const auto& [tile, glyph] : glyphs) {
         if (std::fabs(v[q].u - tile->m_fU) < 0.002f && std::fabs(v[q].v - tile->m_fV) < 0.002f) c = glyph;
       }
-      quads.push_back({c, {lo, hi}});
+      quads.push_back({c, box});
     }
     draw->End3D();
     m_spCharacter->m_pFloatingMessages = nullptr;
@@ -321,26 +399,51 @@ TEST_F(UICharacterOverlaysTest, AMessageShowsItsOwnCharactersWithItsIconFourUnit
   // Its own characters, "%s" included.
   const auto plain = drawn(nullptr);
   std::u16string text;
-  float lo = 1e9f, hi = -1e9f;
-  for (const auto& [c, x] : plain) {
+  SBox line;
+  for (const auto& [c, box] : plain) {
     text += c;
-    lo = std::min(lo, x.first);
-    hi = std::max(hi, x.second);
+    line.minX = std::min(line.minX, box.minX);
+    line.maxX = std::max(line.maxX, box.maxX);
   }
   EXPECT_EQ(text, shown);
 
   // The icon, then 4 units, then the text.
   const auto iconed = drawn(Blob());
   ASSERT_EQ(iconed.size(), plain.size() + 1);
-  ASSERT_EQ(iconed[0].first, 0);
-  const auto icon = iconed[0].second;
+  ASSERT_EQ(iconed[0].c, 0);
+  const SBox icon = iconed[0].box;
   float textLo = 1e9f, textHi = -1e9f;
   for (size_t i = 1; i < iconed.size(); ++i) {
-    textLo = std::min(textLo, iconed[i].second.first);
-    textHi = std::max(textHi, iconed[i].second.second);
+    textLo = std::min(textLo, iconed[i].box.minX);
+    textHi = std::max(textHi, iconed[i].box.maxX);
+    // The text keeps the message's scale beside the icon.
+    EXPECT_NEAR(iconed[i].box.maxY - iconed[i].box.minY, plain[i - 1].box.maxY - plain[i - 1].box.minY, 1e-4f);
+    EXPECT_NEAR(iconed[i].box.minY, plain[i - 1].box.minY, 1e-4f);
   }
+  EXPECT_NEAR(textHi - textLo, line.maxX - line.minX, 1e-4f);
   // Slot 1 runs 2D x along -x: the icon stands on the far side.
-  EXPECT_NEAR(icon.first - textHi, 4.0f, 0.5f);
+  EXPECT_NEAR(icon.minX - textHi, 4.0f, 0.5f);
+  // The icon is the line's height (square, so as wide), centred on the
+  // point's height; the line, icon and text, is centred on the point, so
+  // the text moves half the icon's width and gap along.
+  EXPECT_NEAR(icon.maxY - icon.minY, lineHeight, 1e-4f);
+  EXPECT_NEAR(icon.maxX - icon.minX, lineHeight, 1e-4f);
+  EXPECT_NEAR((icon.minY + icon.maxY) * 0.5f, at.y, 1e-4f);
+  EXPECT_NEAR(icon.maxX, at.x + (textWidth + lineHeight + 4.0f) * 0.5f, 1e-4f);
+  for (size_t i = 1; i < iconed.size(); ++i)
+    EXPECT_NEAR(iconed[i].box.minX, plain[i - 1].box.minX - (lineHeight + 4.0f) * 0.5f, 1e-4f) << i;
+
+  // On a small screen the message is half as large again, its icon too,
+  // although the world pass's drawer spans far more than the screen.
+  Draw2D().SetScreenSize(Rect{0, 0, 1136, 640}, false);
+  ASSERT_TRUE(Draw2D().IsSmallScreen());
+  const auto small = drawn(Blob());
+  Draw2D().SetScreenSize(Rect{0, 0, 1024, 768}, false);
+  ASSERT_EQ(small.size(), iconed.size());
+  EXPECT_NEAR(small[0].box.maxY - small[0].box.minY, measured(1.5f).y, 1e-4f);
+  for (size_t i = 1; i < small.size(); ++i) {
+    EXPECT_NEAR(small[i].box.maxY - small[i].box.minY, 1.5f * (iconed[i].box.maxY - iconed[i].box.minY), 1e-4f) << i;
+  }
   m_World.m_apDraw3D[0] = nullptr;
 }
 

@@ -8,6 +8,7 @@
 #include "HudTestSupport.h"
 #include "characters/GamePuppet.h"
 #include "database/NamedTable.h"
+#include "frontend/UIRating.h"
 #include "hud/UIGameOver.h"
 
 #include <cmath>
@@ -90,9 +91,13 @@ TEST_F(UIGameOverTest, ThePanelFollowsTheSettledDeathTickByTick) {
 
   // "respawn": the player lives, the panel goes within a quarter second.
   m_spPlayer->m_fHealth = 10.0f;
+  m_HudPlatform.m_Events.clear();
   ASSERT_TRUE(Tap(Vec2{724 + 175, 605.5f + 27}));
   EXPECT_FALSE(m_spPlayer->m_pPuppet->m_bDead);
   EXPECT_EQ(m_spPlayer->m_fHealth, 100.0f);
+  // No current game: no chapter, floor 0.
+  EXPECT_EQ(m_HudPlatform.m_Events, std::vector<std::string>{"FLOOR_DEATH_-1_0 action=respawn dead=1"});
+  EXPECT_TRUE(m_Lines.empty()) << "no command line runs for it";
   for (int i = 0; i < 15; ++i) Tick();
   EXPECT_GT(m_spPage->GetPanel().m_fAlpha, 0.0f) << "fifteen steps of 4/60 leave 4.5e-8";
   EXPECT_EQ(m_spPage->GetPanel().m_aButtons.GetCount(), 2u);
@@ -100,6 +105,28 @@ TEST_F(UIGameOverTest, ThePanelFollowsTheSettledDeathTickByTick) {
   EXPECT_EQ(m_spPage->GetPanel().m_fAlpha, 0.0f);
   EXPECT_EQ(m_spPage->GetPanel().m_aButtons.GetCount(), 0u) << "the buttons are discarded";
   EXPECT_EQ(m_spPage->GetPanel().m_iSelected, -1);
+}
+
+TEST_F(UIGameOverTest, EverySettledUpdateShowsTheLastPendingLossOfTheRating) {
+  m_App.GetContext().m_spRatingScreen = UIRating::Create();
+  UIRating* rating = m_App.GetRatingScreen();
+  ASSERT_NE(rating, nullptr);
+  for (u32 star = 0; star < 3; ++star) rating->MarkLost(star, false);
+  m_spPlayer->m_pPuppet->m_bDead = true;
+  for (int i = 0; i < 150; ++i) Tick();
+  EXPECT_EQ(rating->GetPendingLossCount(), 3u) << "not settled yet";
+  for (const u32 left : {2u, 1u, 0u}) {
+    Tick();
+    EXPECT_EQ(rating->GetPendingLossCount(), left);
+  }
+  Tick();
+  EXPECT_EQ(rating->GetPendingLossCount(), 0u) << "nothing left to show";
+  // Revived, no more losses are shown.
+  rating->MarkLost(1, false);
+  m_spPlayer->m_pPuppet->m_bDead = false;
+  Tick();
+  EXPECT_EQ(rating->GetPendingLossCount(), 1u);
+  m_App.GetContext().m_spRatingScreen.Reset();
 }
 
 TEST_F(UIGameOverTest, WhileItFadesInTapsAndKeysAreSwallowed) {
