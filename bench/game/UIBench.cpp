@@ -13,9 +13,10 @@
 //    world page has no scene here (the front end is made without a world),
 //    so the figure is the pages' and the popup's. Goal 2 ms, printed, not
 //    gated.
-//  - BM_HudCharacters: 100 characters on the screen of a 1024 x 768 frame,
-//    each with two floating messages drawn in the world pass, and an edge
-//    arrow for each of 100 characters beside the screen in the 2D pass,
+//  - BM_HudCharacters: the HUD page over the floor (its update and draw)
+//    with 100 characters on the screen of a 1024 x 768 frame, each with two
+//    floating messages drawn through the page's hook in the world pass, and
+//    an edge arrow for each of the 100 beside the screen in the 2D pass,
 //    through the application's fonts and plates. Goal 2 ms for the
 //    interface's frame, printed, not gated.
 
@@ -34,7 +35,7 @@
 #include "frontend/UIMinimap.h"
 #include "frontend/UISetup.h"
 #include "gameapp/App.h"
-#include "hud/UICharacterOverlays.h"
+#include "hud/UIHud.h"
 #include "render/RenderDevice.h"
 #include "render/RenderTarget.h"
 #include "render/Texture.h"
@@ -261,6 +262,12 @@ void BM_HudCharacters(benchmark::State& state) {
       messages->AddAt(Vec3{at.x, 2.6f, at.z}, u"+15 XP", Color4{1, 0.4f, 1, 0.4f}, true, nullptr, nullptr, 0.8f, 60.0f,
                       0.0f);
     }
+    setup.m_pInput = &app->GetGameInput();
+    TSmartPtr<UIHud> hud = UIHud::Create();
+    if (!hud) {
+      state.SkipWithError("no HUD");
+      return;
+    }
     SUIWorldDrawContext pass;
     pass.m_pDraw = ui;
     pass.m_pSetup = &setup;
@@ -272,22 +279,30 @@ void BM_HudCharacters(benchmark::State& state) {
     context.m_pSetup = &setup;
     context.m_pWorld = &world;
     context.m_pCamera = camera.Get();
+    SUIUpdateContext tick;
+    tick.m_fDt = 1.0f / 60.0f;
+    tick.m_pSetup = &setup;
+    tick.m_pWorld = &world;
 
+    // The page's update, its characters' hooks in the world pass, then its
+    // 2D draw with the arrows, as the in-game root calls them.
     auto frame = [&] {
+      hud->Update(tick);
       world3D->Begin3D(camera.Get());
-      for (const TSmartPtr<CGameCharacter>& character : crowd) {
-        UICharacterOverlays::OnCharacterRendered(pass, character.Get(), 1.0f);
-      }
+      for (const TSmartPtr<CGameCharacter>& character : crowd) hud->OnCharacterRendered(pass, *character, 0);
       world3D->End3D();
       Draw_Begin(ui);
+      hud->Draw(context);
       // The same crowd beside the screen, all round it.
       for (u32 i = 0; i < kCharacters; ++i) {
         const float a = 6.2831853f * float(i) / float(kCharacters);
         const Vec2 at{0.5f + 0.6f * std::cos(a), 0.5f + 0.6f * std::sin(a)};
-        UICharacterOverlays::DrawEdgeIndicator(context, at, crowd[i].Get(), 1.0f);
+        hud->DrawEdgeIndicator(context, at, *crowd[i]);
       }
       Draw_End(ui, 0);
     };
+    // The page faded in.
+    for (u32 i = 0; i < 60; ++i) hud->Update(tick);
     frame();
     swap.Device().m_uIndices = 0;
     for (auto _ : state) frame();
