@@ -347,6 +347,10 @@ u32 CRenderGLES::GetHeight() {
   return height > 0 ? u32(height) : 0;
 }
 
+u32 CRenderGLES::GetTargetWidth() { return m_pCurrentTarget ? m_pCurrentTarget->GetWidth() : GetWidth(); }
+
+u32 CRenderGLES::GetTargetHeight() { return m_pCurrentTarget ? m_pCurrentTarget->GetHeight() : GetHeight(); }
+
 void CRenderGLES::SetScissor(i32 x, i32 y, i32 w, i32 h) {
   GLES::Scissor(x < 1 ? 0 : x, y < 1 ? 0 : y, w < 1 ? 0 : w, h < 1 ? 0 : h);
   GLState::Enable(GL_SCISSOR_TEST);

@@ -210,6 +210,9 @@ class CRenderGLES : public CRenderDevice {
   /// The platform's screen size (the view's framebuffer); 0 without one.
   u32 GetWidth() override;
   u32 GetHeight() override;
+  /// The bound target's size; the screen's while the view is bound.
+  u32 GetTargetWidth() override;
+  u32 GetTargetHeight() override;
   void SetScissor(i32 x, i32 y, i32 w, i32 h) override;
   void DisableScissor() override;
   void SetDepthGreater(bool greater) override;

@@ -32,8 +32,9 @@ void CRenderDevice::SetOrtho(float a0, float a1, float a2, float a3) { SetProjec
 
 void CRenderDevice::SetScissorClamped(i32 x, i32 y, i32 w, i32 h, u32) {
   // In 64 bits: the rectangle comes from callers' arithmetic and may lie far
-  // outside the target.
-  const i64 width = GetWidth(), height = GetHeight();
+  // outside the target. The bound target's size, not the screen's: an
+  // off-screen target's rows are counted from its own bottom.
+  const i64 width = GetTargetWidth(), height = GetTargetHeight();
   i64 left = x, bottom = height - (static_cast<i64>(y) + h), w64 = w, h64 = h;
   if (left < 0) {
     w64 += left;

@@ -166,9 +166,14 @@ class CRenderDevice : public IObject {
   /// The back buffer's size in pixels; 0 in the base.
   virtual u32 GetWidth() { return 0; }
   virtual u32 GetHeight() { return 0; }
+  /// The size in pixels of what draws land in now: the bound target's, or
+  /// the back buffer's while none is bound (always the back buffer's in the
+  /// base, which binds nothing).
+  virtual u32 GetTargetWidth() { return GetWidth(); }
+  virtual u32 GetTargetHeight() { return GetHeight(); }
   /// Scissors to a rectangle given from the top left of the target: turned
   /// to the bottom-left origin, negative corners moved in, clamped to
-  /// GetWidth x GetHeight, then SetScissor. The flag is not used.
+  /// GetTargetWidth x GetTargetHeight, then SetScissor. The flag is not used.
   virtual void SetScissorClamped(i32 x, i32 y, i32 w, i32 h, u32 flag);
   /// SetScissorClamped with {x, y, w, h}.
   void SetScissorRect(const i32 rect[4], u32 flag) { SetScissorClamped(rect[0], rect[1], rect[2], rect[3], flag); }

@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <tuple>
 
 namespace vost::test {
 namespace {
@@ -284,6 +286,54 @@ TEST_F(RenderGLESTarget, TheShadowTargetIsADepthTextureThatShadersSample) {
   writer.ReleaseProgramsGL();
   GLState::SetDepthFunc(GL_LESS);
   Device().SetRenderTarget(nullptr, false, false);
+}
+
+TEST_F(RenderGLESTarget, TheScissorIsPlacedAndClampedInTheBoundTarget) {
+  // A target larger than the 32 x 16 view: a scissor given from its top
+  // left lands in its rows and is clamped to its size, not the screen's.
+  constexpr u32 kColour = IRenderTarget::kFlagAlpha | IRenderTarget::kFlag8Bit;
+  constexpr u32 kSide = 64;
+  TSmartPtr<IRenderTarget> target = MakeTarget(Device(), IRenderTarget::kTypeColor, kColour, kSide, kSide);
+  ASSERT_TRUE(target);
+  Device().SetRenderTarget(target.Get(), false, false);
+  EXPECT_EQ(Device().GetTargetWidth(), kSide);
+  EXPECT_EQ(Device().GetTargetHeight(), kSide);
+  const struct {
+    i32 x, y, w, h;
+    std::array<GLint, 4> box;
+  } cases[] = {
+      {10, 4, 30, 20, {10, 40, 30, 20}},
+      {40, 50, 40, 40, {40, 0, 24, 14}},
+      {-8, -8, 100, 100, {0, 0, 64, 64}},
+  };
+  for (const auto& c : cases) {
+    Device().SetScissorClamped(c.x, c.y, c.w, c.h, 1);
+    std::array<GLint, 4> box{};
+    glGetIntegerv(GL_SCISSOR_BOX, box.data());
+    EXPECT_EQ(box, c.box) << c.x << " " << c.y << " " << c.w << " " << c.h;
+  }
+
+  // A clear under the first scissor fills exactly that rectangle (a clear
+  // sends no deferred capability: the state is committed first).
+  GLState::Disable(GL_SCISSOR_TEST);
+  GLState::Commit();
+  Device().SetClearColor({1, 0, 0, 0});
+  Device().Clear(true, false);
+  Device().SetScissorClamped(10, 4, 30, 20, 1);
+  GLState::Commit();
+  Device().SetClearColor({1, 1, 0, 0});
+  Device().Clear(true, false);
+  const std::vector<u8> pixels = ReadBound(kSide, kSide);
+  Device().DisableScissor();
+  for (const auto& [x, y, inside] : {std::tuple{10u, 40u, true}, std::tuple{39u, 59u, true}, std::tuple{9u, 50u, false},
+                                     std::tuple{20u, 39u, false}, std::tuple{20u, 60u, false}}) {
+    EXPECT_EQ(pixels[(size_t(y) * kSide + x) * 4], inside ? 255 : 0) << x << "," << y;
+  }
+
+  // With the view bound again the screen's size holds.
+  Device().SetRenderTarget(nullptr, false, false);
+  EXPECT_EQ(Device().GetTargetWidth(), kWidth);
+  EXPECT_EQ(Device().GetTargetHeight(), kHeight);
 }
 
 TEST_F(RenderGLESTarget, ADeviceWithoutDepthTexturesMakesNoDepthTarget) {

@@ -8,15 +8,15 @@
 
 #include <GLES2/gl2.h>
 
+#include "MinimapTestGrid.h"
 #include "UIPlateGLES.h"
 #include "frontend/UIMinimap.h"
 #include "gameworld/GameWorld.h"
-#include "objects/GameDoor.h"
-#include "platform/Platform.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGSpatialBlock.h"
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace vost::test {
@@ -37,13 +37,10 @@ class UIMinimapGLES : public UIPlateGLES {
   void SetUp() override {
     UIPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    // The sheet stands for the screen: the map's clip is a scissor, placed
-    // against the screen's size.
-    CPlatform::Get()->SetScreenWidth(i32(kSheetWidth));
-    CPlatform::Get()->SetScreenHeight(i32(kSheetHeight));
     m_spWorld = new CGameWorld();
     m_spWorld->m_vFocusPoint = Vec3{8, 0, 8};
-    BuildGrid();
+    m_Floor = std::make_unique<CMinimapTestGrid>(m_spWorld->m_Grid);
+    m_Floor->Build();
     m_spCamera = new CSGCamera();
     SetHeading(0.0f);
     m_Context.m_pWorld = m_spWorld.Get();
@@ -60,46 +57,12 @@ class UIMinimapGLES : public UIPlateGLES {
   }
   void TearDown() override {
     m_spMap.Reset();
-    m_spDoor.Reset();
+    m_Floor.reset();
     m_spWorld.Reset();
     m_spCamera.Reset();
     UIPlateGLES::TearDown();
   }
 
-  CWorldGrid::SGridCell& Cell(i32 x, i32 z) { return *m_spWorld->m_Grid.GetCell(CWorldGrid::MakeKey(x, z)); }
-  void Ground(i32 x, i32 z, i16 floor = 0) {
-    Cell(x, z).m_uSurface = 0;
-    Cell(x, z).m_iFloor = floor;
-    Cell(x, z).m_iOccupantHeight = 0;
-  }
-  void Wall(i32 x, i32 z, i16 floor = 0) {
-    Ground(x, z, floor);
-    Cell(x, z).m_iOccupantHeight = static_cast<i16>(10 * 256);
-  }
-  void BuildGrid() {
-    // Open ground under everything, around the focus point.
-    for (i32 x = -16; x < 28; ++x) {
-      for (i32 z = -16; z < 28; ++z) Ground(x, z);
-    }
-    Wall(-10, -10);                               // lone
-    for (i32 x = -10; x <= -6; ++x) Wall(x, -4);  // east-west wall
-    for (i32 x : {0, 1})
-      for (i32 z : {-10, -9}) Wall(x, z);     // 2 x 2 block
-    for (i32 x : {10, 11, 12}) Wall(x, -10);  // T, stem down
-    Wall(11, -9);
-    Wall(12, -9);  // one diagonal of the T
-    for (i32 x : {15, 16, 17})
-      for (i32 z : {-1, 0, 1}) Wall(x, z);  // cross with diagonals
-    for (const auto& [x, z] : {std::pair{20, 10}, {19, 10}, {21, 10}, {20, 9}, {20, 11}}) Wall(x, z);
-    Wall(-10, 5);  // the tall door
-    m_spDoor = new CGameDoor();
-    Cell(-10, 5).m_Occupant = m_spDoor.Get();
-    Ground(-6, 5, -128);  // open, half a unit down
-    Wall(-2, 5, -512);    // walls two units down
-    Wall(-1, 5, -512);
-    Ground(2, 5);
-    Cell(2, 5).m_uSurface = CWorldGrid::kNoTile;
-  }
   /// The camera looks along (cos h, 0, sin h).
   void SetHeading(float h) { m_spCamera->GetSpatial()->m_World.m_Transform[2] = Vec3{std::cos(h), 0, std::sin(h)}; }
   void Zoom(float zoom) {
@@ -147,7 +110,7 @@ class UIMinimapGLES : public UIPlateGLES {
 
   TSmartPtr<CGameWorld> m_spWorld;
   TSmartPtr<CSGCamera> m_spCamera;
-  TSmartPtr<CGameDoor> m_spDoor;
+  std::unique_ptr<CMinimapTestGrid> m_Floor;
   TSmartPtr<UIMinimap> m_spMap;
   std::vector<u8> m_aPicture;
   u32 m_uSide = 0;

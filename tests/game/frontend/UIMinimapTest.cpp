@@ -237,6 +237,32 @@ TEST_F(UIMinimapTest, TheChunkWalkCoversTheRegion) {
   EXPECT_EQ(hy, 14);
 }
 
+TEST_F(UIMinimapTest, OnlyTheCellsMeetingTheRegionArePainted) {
+  // Open ground far past the 688-pixel region on every side: the walk
+  // (chunks starting at cell 1 + 16 i, i from -5 to 5 and rows -4 to 6)
+  // reaches chunks that lie wholly outside it.
+  for (i32 x = -100; x < 120; ++x) {
+    for (i32 z = -100; z < 120; ++z) m_spWorld->m_Grid.GetCell(CWorldGrid::MakeKey(x, z))->m_uSurface = 0;
+  }
+  // The picture's drawer fills cells with the flat tile of the
+  // application's plates.
+  m_App.SetPlateRegistry(m_spTiles.Get());
+  m_spMap->Show(true);
+  ASSERT_TRUE(m_spMap->ReadSettings());
+  ASSERT_EQ(m_spMap->GetRegion()[0], 688);
+  const std::vector<Quad> quads = Quads([&] { m_spMap->UpdateResources(m_Draw); });
+  m_App.SetPlateRegistry(nullptr);
+  // The view centre (8, 8) at pixel 344: cells stand every 6 pixels from
+  // 344 - 7 * 6 - 6 * 51 = -4 to 686, 116 a row and 116 rows, one ground
+  // quad each; none lies wholly outside the region.
+  EXPECT_EQ(quads.size(), 116u * 116u);
+  for (const Quad& q : quads) {
+    const Rect b = Bounds(q);
+    ASSERT_TRUE(b.x + b.width > 0.0f && b.x < 688.0f && b.y + b.height > 0.0f && b.y < 688.0f)
+        << b.x << "," << b.y << " " << b.width << "x" << b.height;
+  }
+}
+
 // --- View and touch ------------------------------------------------------------------------------
 
 TEST_F(UIMinimapTest, ShowingRecentresAndADragMovesTheViewAlongTheMapsAxes) {

@@ -266,6 +266,25 @@ TEST_F(UIPauseTest, ADragWhileOpenIsClaimedFromTheControls) {
   m_In.m_pTouch = nullptr;
 }
 
+TEST_F(UIPauseTest, InGamepadModeTheSecondStickPansTheMapWithItsXTurned) {
+  CPadDevice pad;
+  pad.m_avSticks[0] = Vec2{1, 1};
+  pad.m_avSticks[1] = Vec2{0.5f, 0.25f};
+  m_HudPlatform.m_pPad = &pad;
+  UIMinimap& map = *m_spPause->GetMapPage()->GetMinimap();
+  map.ReadSettings();
+  Open(true, true, true);
+  ASSERT_TRUE(map.IsShown());
+  Tick();
+  EXPECT_EQ(map.GetPan(), (Vec2{0, 0})) << "not in gamepad mode";
+  m_Input.GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  Tick();
+  // A stride of 6 at zoom 1: the stick's half a step to the right pans 3
+  // pixels' worth the other way, a quarter step up 1.5 along it.
+  EXPECT_EQ(map.GetPan(), (Vec2{-3, 1.5f}));
+  m_HudPlatform.m_pPad = nullptr;
+}
+
 TEST_F(UIPauseTest, PreviousAndNextWrapAndSkipEntriesThatCannotBeChosen) {
   EXPECT_FALSE(Press(kKeyNext)) << "closed, nothing is taken";
   Open(true, true, true);
