@@ -9,6 +9,28 @@ namespace {
 
 bool IsFinite(float x, float z) { return std::isfinite(x) && std::isfinite(z); }
 
+/// Numbers below this many are put in order by marks on the stack instead of
+/// a sort: a look's answer is often a tenth of a floor's characters.
+constexpr u32 kMarkedNumbers = 4096;
+
+/// Rewrites [begin, end) in ascending order; the numbers are distinct.
+void PutInOrder(u32* begin, u32* end) {
+  u32 highest = 0;
+  for (const u32* p = begin; p != end; ++p) highest = std::max(highest, *p);
+  if (highest >= kMarkedNumbers) {
+    std::sort(begin, end);
+    return;
+  }
+  u64 marks[kMarkedNumbers / 64];
+  const u32 words = highest / 64 + 1;
+  std::fill(marks, marks + words, 0);
+  for (const u32* p = begin; p != end; ++p) marks[*p / 64] |= u64{1} << (*p % 64);
+  u32* to = begin;
+  for (u32 w = 0; w < words; ++w) {
+    for (u64 bits = marks[w]; bits; bits &= bits - 1) *to++ = w * 64 + static_cast<u32>(__builtin_ctzll(bits));
+  }
+}
+
 }  // namespace
 
 u32 CGroundBuckets::CellOf(float offset, float side, u32 cells) {
@@ -103,7 +125,7 @@ void CGroundBuckets::Gather(float centreX, float centreZ, float halfSide, TArray
         *end++ = slot.m_uPoint;
     }
   }
-  std::sort(begin, end);
+  PutInOrder(begin, end);
   out.SetCount(first + static_cast<u32>(end - begin));
 }
 
