@@ -10,14 +10,18 @@
 // move to the player, which the level culler follows (what the frame's
 // draw does for the update; nothing is drawn). Each run warms for 3 s of
 // play, then times 10 s.
-//  - BM_Guards/N/D: N guards; D 0 keeps every character awake (the world's
-//    activity switch off), D 1 lets the ones far from the focus point or
-//    outside the culler's view go dormant, as a floor does. A tick profile
+//  - BM_Guards/guards:N/dormancy:D: N guards (10, 50, 100, 200); D 0 keeps
+//    every character awake (the world's activity switch off), D 1 lets the
+//    ones far from the focus point or outside the culler's view go dormant,
+//    as a floor does. A tick profile
 //    (characters/TickProfile.h) is installed: "senses_us", "brain_us",
 //    "tasks_us" and "own_us" split one character tick (the player's
 //    included), "tick_us" is that tick whole, "ai_updates" the AI updates a
-//    world tick (the guards awake), "characters" the living ones and
-//    "in_combat" the guards in a combat mode at the end.
+//    world tick (the guards awake), "sight_sorts" how often a world tick
+//    sorted the characters for the looks (ai/SightGrid.h), "characters" the
+//    living ones and "in_combat" the guards in a combat mode at the end.
+//    Goals, awake: 100 guards at most 250 us a world tick, and 100 guards at
+//    most 2.2 times 50, 200 at most 2.2 times 100.
 //  - BM_FloorOf50: the player and 49 awake guards, with no profile
 //    installed; its time is one world tick, printed against 0.83 ms (20
 //    times real time at 60 Hz), not gated.
@@ -172,20 +176,21 @@ CGameWorld* World(benchmark::State& state) {
   return world;
 }
 
-void BM_Guards(benchmark::State& state) {
+void RunGuards(benchmark::State& state, u32 wanted, bool dormancy) {
   CGameWorld* world = World(state);
   if (!world) return;
-  const u32 wanted = static_cast<u32>(state.range(0));
-  CGuardPopulation guards(*world, wanted, state.range(1) != 0);
+  CGuardPopulation guards(*world, wanted, dormancy);
   if (guards.GetCount() != wanted) {
     state.SkipWithError("the floor has too few free cells");
     return;
   }
   for (u32 i = 0; i < kWarmTicks; ++i) TickWorld(*world);
   STickProfile profile;
+  const u32 sortsBefore = world->m_SightGrid.GetSortCount();
   STickProfile::Install(&profile);
   for (auto _ : state) TickWorld(*world);
   STickProfile::Install(nullptr);
+  const u32 sorts = world->m_SightGrid.GetSortCount() - sortsBefore;
 
   const double ticks = static_cast<double>(profile.m_auCalls[kTickWhole]);
   const double scale = CTimer().GetSecondsPerTick() * 1e6 / (ticks > 0 ? ticks : 1.0);
@@ -200,14 +205,27 @@ void BM_Guards(benchmark::State& state) {
   state.counters["own_us"] = whole - senses - brain - tasks;
   state.counters["ai_updates"] =
       static_cast<double>(profile.m_auCalls[kTickSenses]) / static_cast<double>(state.iterations());
+  state.counters["sight_sorts"] = static_cast<double>(sorts) / static_cast<double>(state.iterations());
   state.counters["characters"] = static_cast<double>(Creatures(*world).size() + 1);
   state.counters["in_combat"] = static_cast<double>(CountInCombat(*world));
 }
-BENCHMARK(BM_Guards)
-    ->ArgNames({"guards", "dormancy"})
-    ->ArgsProduct({{10, 50, 100}, {0, 1}})
-    ->Iterations(kTimedTicks)
-    ->Unit(benchmark::kMicrosecond);
+
+/// Each population awake and with dormancy, named as arguments would name
+/// them ("BM_Guards/guards:100/dormancy:0"), so that the goals below can
+/// name one run and pair runs of different populations.
+bool RegisterGuards() {
+  for (const u32 guards : {10u, 50u, 100u, 200u}) {
+    for (const bool dormancy : {false, true}) {
+      const std::string name = "BM_Guards/guards:" + std::to_string(guards) + "/dormancy:" + (dormancy ? "1" : "0");
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [guards, dormancy](benchmark::State& state) { RunGuards(state, guards, dormancy); })
+          ->Iterations(kTimedTicks)
+          ->Unit(benchmark::kMicrosecond);
+    }
+  }
+  return true;
+}
+[[maybe_unused]] const bool g_bGuards = RegisterGuards();
 
 void BM_FloorOf50(benchmark::State& state) {
   CGameWorld* world = World(state);
@@ -227,3 +245,11 @@ BENCHMARK(BM_FloorOf50)->Iterations(kTimedTicks)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 VOST_BENCH_TIME_GOAL(BM_FloorOf50, 0.83e-3);
+
+// Awake, a world tick grows with the guards no faster than their number:
+// twice the guards cost at most 2.2 times as much (the ratio printed is the
+// smaller population's time over the larger's, at least 1 / 2.2).
+[[maybe_unused]] const bool g_bGuardGoals =
+    bench::AddTimeGoal("BM_Guards/guards:100/dormancy:0", 250e-6) &&
+    bench::AddRatio("BM_Guards/guards:100/dormancy:0", "BM_Guards/guards:50/dormancy:0", 1.0 / 2.2) &&
+    bench::AddRatio("BM_Guards/guards:200/dormancy:0", "BM_Guards/guards:100/dormancy:0", 1.0 / 2.2);

@@ -9,6 +9,7 @@
 #include "net/NetCommands.h"
 #include "net/NetManager.h"
 #include "platform/Platform.h"
+#include "platform/StartupPhase.h"
 
 #include <cstring>
 #include <new>
@@ -79,13 +80,17 @@ CEngineGameApp::~CEngineGameApp() {
 
 void CEngineGameApp::Init(CContext* platformContext, CProjectInfo& config) {
   if (WorldInitHook hook = CEngineServices::GetWorldInitHook()) hook();
+  CStartupPhase archives("archives");
   MountArchives(m_pPlatform ? m_pPlatform->GetFileDevice() : nullptr, m_pPlatform, config);
+  archives.End();
 
   m_ConsoleListener.Bind(this, &CEngineGameApp::OnConsoleCommand);
   m_ChatListener.Bind(this, &CEngineGameApp::OnChatMessage);
   RegisterCommands();
 
+  CStartupPhase device("render device and the engine's shader programs");
   CreateRenderDevice(config);
+  device.End();
   m_pFactoryContext = new (std::nothrow) CFactoryContext();
   if (m_pFactoryContext) m_pFactoryContext->m_pProgressListener = this;
   m_pEngineLocale = new (std::nothrow) CEngineLocaleManager();

@@ -84,6 +84,7 @@ CWorld::~CWorld() {
       if (list->GetFirst() == first) first->Unlink();
     }
   }
+  ++m_uiActiveListChanges;
   m_spSceneRoot.Reset();
   m_pSceneGroup = nullptr;
   if (m_spCollisionWorld) {
@@ -110,6 +111,7 @@ CWorld::~CWorld() {
   m_Players.UnlinkAll();
   m_ActiveObjects.UnlinkAll();
   m_InactiveObjects.UnlinkAll();
+  ++m_uiActiveListChanges;
   m_aDeferred.Clear();
   m_GameEvents.Reset();
   m_Def.Reset();

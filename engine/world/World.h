@@ -244,6 +244,9 @@ class CWorld : public CRefObject {
   bool GetSkipPhysics() const { return m_bSkipPhysics != 0; }
   const IdMap& GetIdMap() const { return m_IdMap; }
   const CWorldObjectList& GetActiveObjects() const { return m_ActiveObjects; }
+  /// Grows each time an object joins or leaves the active list: what was
+  /// read from the list is current while the count stays the same.
+  u32 GetActiveListChanges() const { return m_uiActiveListChanges; }
   const CWorldObjectList& GetInactiveObjects() const { return m_InactiveObjects; }
   const TLinkedList<CWorldPlayer>& GetPlayers() const { return m_Players; }
   const TArray<TSmartPtr<CRefObject>>& GetDeferredRemovals() const { return m_aDeferred; }
@@ -316,6 +319,7 @@ class CWorld : public CRefObject {
   CWorldObject* m_pObjectCursor = nullptr;
   CWorldObjectList m_ActiveObjects;
   CWorldObjectList m_InactiveObjects;
+  u32 m_uiActiveListChanges = 0;
   CWorldPlayer* m_pPlayerCursor = nullptr;
   TLinkedList<CWorldPlayer> m_Players;
   TSmartPtr<CCollisionWorld> m_spCollisionWorld;

@@ -26,6 +26,7 @@ String KindNameOf(const CDBNodePtr& def) {
 
 void CWorld::MoveToInactive(CWorldObject* object) {
   if (object->GetList() == &m_InactiveObjects) return;
+  if (object->GetList() == &m_ActiveObjects) ++m_uiActiveListChanges;
   if (m_pObjectCursor == object) m_pObjectCursor = object->CWorldObjectLink::GetNext();
   m_InactiveObjects.Append(object);
 }
@@ -36,6 +37,7 @@ void CWorld::AttachObject(CWorldObject* object) {
   // walk that already handled its last object has a null cursor and takes
   // it up from here.
   m_ActiveObjects.Append(object);
+  ++m_uiActiveListChanges;
   if (!m_pObjectCursor) m_pObjectCursor = object;
 }
 

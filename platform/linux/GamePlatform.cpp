@@ -4,6 +4,7 @@
 #include "app/EngineContext.h"
 #include "app/EngineGameApp.h"
 #include "gles/GLES.h"
+#include "platform/StartupPhase.h"
 #include "platform/linux/DeviceClass.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformServices.h"
@@ -73,7 +74,10 @@ bool CGamePlatform::Init() {
   m_uiDeviceId = device.m_uiDeviceId;
   m_Context.m_uiSizeClass = device.m_uiSizeClass;
   m_uiPlatformId = 1;
-  GetOpenALDevice().Init();
+  {
+    CStartupPhase phase("audio device");
+    GetOpenALDevice().Init();
+  }
 
   CEngineGameApp* app = m_Factory ? m_Factory(this) : nullptr;
   if (!app) {
@@ -97,10 +101,13 @@ bool CGamePlatform::Init() {
   if (config.m_uiOnlineServices == 1) MakeGameNetwork();
   MakeStore();
 
+  CStartupPhase display("display");
   if (!Platform::CreateDisplay(config)) {
+    display.Drop();
     Log("start-up: the display could not be made");
     return false;
   }
+  display.End();
   // The resource factory the application makes next takes the scene
   // graph's and the world's classes from the holder list; they go in with
   // the GL context current.

@@ -1,6 +1,7 @@
 #include "platform/linux/Shell.h"
 
 #include "online/SocialSharing.h"
+#include "platform/StartupPhase.h"
 #include "platform/linux/DesktopBindings.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/InputDeviceSDL.h"
@@ -160,11 +161,27 @@ void PaceFrames(F&& frame, bool paced = true) {
   }
 }
 
+/// The start-up of the run in progress, from RunShell to the end of the
+/// first frame; null outside a run.
+CStartupPhase* g_pStartUp = nullptr;
+
+/// One frame; the first also ends the start-up.
+void RunFrame(u32 frame) {
+  if (frame != 1) {
+    AppRunFrame();
+    return;
+  }
+  CStartupPhase first("first frame");
+  AppRunFrame();
+  first.End();
+  if (g_pStartUp) g_pStartUp->End();
+}
+
 i32 RunHeadless(const SShellOptions& options) {
   i32 result = 0;
   PaceFrames(
       [&](u32 frame) {
-        AppRunFrame();
+        RunFrame(frame);
         if (options.m_AfterFrame) options.m_AfterFrame(*g_pPlatform, frame);
         if (g_pPlatform->IsExitRequested()) {
           result = g_pPlatform->GetExitCode();
@@ -192,7 +209,7 @@ i32 RunWindow(SDL_Window* window, const SLinuxSettings& settings, const SShellOp
   PaceFrames(
       [&](u32 frame) {
         const bool open = events.Pump();
-        AppRunFrame();
+        RunFrame(frame);
         if (options.m_AfterFrame) options.m_AfterFrame(platform, frame);
         if (platform.IsExitRequested()) {
           result = platform.GetExitCode();
@@ -314,9 +331,9 @@ bool HasDisplay() {
   return (x11 && *x11) || (wayland && *wayland);
 }
 
-i32 RunShell(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
-  // One game a process: a second run must not end the first one's platform.
-  if (g_pPlatform) return kShellStartFailed;
+namespace {
+
+i32 RunShellStarted(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
   if (options.m_bWindowed) {
     return RunWindowed(settings, std::move(factory), options);
   }
@@ -328,6 +345,19 @@ i32 RunShell(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, 
   const i32 result = RunHeadless(options);
   TerminateGame();
   AppEndGame();
+  return result;
+}
+
+}  // namespace
+
+i32 RunShell(const SLinuxSettings& settings, CGamePlatform::AppFactory factory, const SShellOptions& options) {
+  // One game a process: a second run must not end the first one's platform.
+  if (g_pPlatform) return kShellStartFailed;
+  CStartupPhase startUp("all of it, to the end of the first frame");
+  g_pStartUp = &startUp;
+  const i32 result = RunShellStarted(settings, std::move(factory), options);
+  g_pStartUp = nullptr;
+  startUp.Drop();
   return result;
 }
 

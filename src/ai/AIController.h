@@ -260,6 +260,9 @@ class CAIController : public CRefObject {
   TWeakPtr<CAIPerception> m_pThreat;
   TArray<TSmartPtr<CAIContact>> m_aAllies;
   TArray<TSmartPtr<CAIContact>> m_aSuspicions;
+  /// The characters near the eyes in the current look (the world's sight
+  /// grid's answer), kept to reuse the block.
+  TArray<CGameCharacter*> m_aNearby;
   i32 m_iAlertState = kAlertCalm;
   float m_fAlertStateTime = 0.0f;
   u32 m_uClaimedCell = kNoCell;

@@ -33,9 +33,11 @@ bool IsBlinded(const CGameCharacter* character) {
   return character && (character->IsAfflicted(kAfflictionBlind) || character->IsAfflicted(kAfflictionBlindToo));
 }
 
+/// IsAfflicted of every kind, read straight from the timers: a look asks it
+/// of every friend in view.
 bool IsAnyAfflicted(const CGameCharacter& character) {
-  for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) {
-    if (character.IsAfflicted(kind)) return true;
+  for (const float timer : character.m_afAfflictionTimers) {
+    if (timer > 0.0f) return true;
   }
   return false;
 }
@@ -132,9 +134,11 @@ void CAIController::Look(float dt) {
   if (!world) return;
   const Vec3 eyes = m_pCharacter->GetEyePos();
   const float range = GetViewRange();
-  for (CWorldObject* object = world->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
-    CGameCharacter* character = KindCast<CGameCharacter>(object);
-    if (!character || character == m_pCharacter) continue;
+  // The characters near enough, in the active list's order: seeing adds
+  // and removes no world object, so the answer stays valid through the loop.
+  world->m_SightGrid.FindNear(*world, eyes, range, m_aNearby);
+  for (CGameCharacter* character : m_aNearby) {
+    if (character == m_pCharacter) continue;
     const Vec3 d = character->GetSightPoint() - eyes;
     const float dSq = d.LengthSquared();
     if (dSq > range * range) continue;

@@ -15,7 +15,9 @@ namespace vost {
 
 u32 CGameCharacter::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) {
   if (m_bDormant) return 0;
-  return CWorldActor::UpdateTransformFrom(camera, parent, flags);
+  const u32 result = CWorldActor::UpdateTransformFrom(camera, parent, flags);
+  if (CGameWorld* world = GetGameWorld()) world->m_SightGrid.NoteMoved(*this);
+  return result;
 }
 
 void CGameCharacter::ApplyContactPush() {

@@ -772,6 +772,10 @@ class CGameCharacter : public CWorldActor {
   u8 m_uHealFlags = 1;
   u8 m_bKindD = 0;
   u8 m_bExitReached = 0;
+  /// Where the world's sight grid sorted the character: the sort's number
+  /// and the character's entry in it (ai/SightGrid.h).
+  u32 m_uSightSort = 0;
+  u32 m_uSightEntry = 0;
 
  private:
   // The tick's parts (CharacterUpdate.cpp, CharacterLocomotion.cpp,

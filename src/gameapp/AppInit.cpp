@@ -19,6 +19,7 @@
 #include "hud/UINotificationBanners.h"
 #include "platform/Platform.h"
 #include "platform/ProjectInfo.h"
+#include "platform/StartupPhase.h"
 #include "shaders/AppRenderMaterialArray.h"
 #include "shaders/AppShaderManager.h"
 #include "social/Social.h"
@@ -49,13 +50,19 @@ constexpr const char* kLaterIntValues[] = {"stars", "kills", "bonus", "floor"};
 void CApp::InitGame(CEngineContext* context) {
   CAppContext& app = *m_spContext;
   app.m_GameInput.SetupBindings();
+  CStartupPhase shaders("the game's shader programs");
   InstallShaders();
+  shaders.End();
   m_spFonts = new (std::nothrow) CFontRegistry();
   m_spPlates = new (std::nothrow) CTileMap(true);
   CreateDrawers();
   SetUpCloud();
   SetPlateRegistry(m_spPlates.Get());
-  if (!LoadDatabase(nullptr)) {
+  CStartupPhase databases("databases");
+  const bool loaded = LoadDatabase(nullptr);
+  databases.End();
+  CStartupPhase rest("the game's services, states and texts");
+  if (!loaded) {
     CFileSystem* files = GetPlatform() ? GetPlatform()->GetFileDevice() : nullptr;
     String why;
     why.Format("the database '%s' %s; the game cannot run without it", kDatabaseFile,
@@ -91,6 +98,7 @@ void CApp::InitGame(CEngineContext* context) {
   // screen. A start-up that failed enters no state: its first tick says why
   // and ends the run.
   if (m_sStartupFailure.IsEmpty()) app.m_States.Switch(kFirstState, context, false);
+  rest.End();
 }
 
 void CApp::InstallShaders() {

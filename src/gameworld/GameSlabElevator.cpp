@@ -78,6 +78,7 @@ void CGameSlab::Place(CGameCharacter* character, const Matrix43& at) {
   // one (the arrival's start at the bottom of the shaft was lost so, and
   // the ride lifted the player from the floor ten units into the air).
   if (CSGObject* node = character->GetSceneNode()) node->UpdateTransform(nullptr, 0);
+  if (CGameWorld* world = character->GetGameWorld()) world->m_SightGrid.NoteMoved(*character);
 }
 
 void CGameSlab::Arrive() {

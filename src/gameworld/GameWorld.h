@@ -22,6 +22,7 @@
 // environment at construction, the grid's ring and chunk map with the grid.
 // Main thread only; no member is locked.
 
+#include "ai/SightGrid.h"
 #include "cameras/UICameraChase.h"
 #include "cameras/UICameraFree.h"
 #include "cameras/UICameraSG.h"
@@ -451,6 +452,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// culled.
   bool m_bHighlightCharacters = true;
   CWorldGrid m_Grid;
+  /// The characters sorted by place for the AIs' looks; dropped every tick.
+  CSightGrid m_SightGrid;
   /// The live projectiles; given the world when it loads.
   CGameProjectiles m_Projectiles;
   /// Noises made since the last update, for the characters to hear; the

@@ -41,6 +41,7 @@ CParticleManager* AppParticles() {
 
 void CGameWorld::Update(float dt) {
   if (m_bUpdateSuspended || m_iUpdateSuspendCount > 0) return;
+  m_SightGrid.Invalidate();
   // Held: a script or an object may drop the world's own reference.
   TSmartPtr<CSGObject> backdrop = m_spBackdrop;
   if (backdrop) backdrop->Animate(dt);

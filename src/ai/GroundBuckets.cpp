@@ -1,0 +1,132 @@
+#include "ai/GroundBuckets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vost {
+
+namespace {
+
+bool IsFinite(float x, float z) { return std::isfinite(x) && std::isfinite(z); }
+
+/// Numbers below this many are put in order by marks on the stack instead of
+/// a sort: a look's answer is often a tenth of a floor's characters.
+constexpr u32 kMarkedNumbers = 4096;
+
+/// Rewrites [begin, end) in ascending order; the numbers are distinct.
+void PutInOrder(u32* begin, u32* end) {
+  u32 highest = 0;
+  for (const u32* p = begin; p != end; ++p) highest = std::max(highest, *p);
+  if (highest >= kMarkedNumbers) {
+    std::sort(begin, end);
+    return;
+  }
+  u64 marks[kMarkedNumbers / 64];
+  const u32 words = highest / 64 + 1;
+  std::fill(marks, marks + words, 0);
+  for (const u32* p = begin; p != end; ++p) marks[*p / 64] |= u64{1} << (*p % 64);
+  u32* to = begin;
+  for (u32 w = 0; w < words; ++w) {
+    for (u64 bits = marks[w]; bits; bits &= bits - 1) *to++ = w * 64 + static_cast<u32>(__builtin_ctzll(bits));
+  }
+}
+
+}  // namespace
+
+u32 CGroundBuckets::CellOf(float offset, float side, u32 cells) {
+  const float cell = std::floor(offset / side);
+  if (!(cell > 0.0f)) return 0;
+  if (cell >= static_cast<float>(cells - 1)) return cells - 1;
+  return static_cast<u32>(cell);
+}
+
+void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
+  m_uColumns = m_uRows = 0;
+  m_aStart.SetCount(0);
+  m_aSlots.SetCount(0);
+  float maxX = 0.0f, maxZ = 0.0f;
+  u32 finite = 0;
+  for (u32 i = 0; i < count; ++i) {
+    if (!IsFinite(xs[i], zs[i])) continue;
+    if (finite++ == 0) {
+      m_fMinX = maxX = xs[i];
+      m_fMinZ = maxZ = zs[i];
+      continue;
+    }
+    m_fMinX = std::min(m_fMinX, xs[i]);
+    m_fMinZ = std::min(m_fMinZ, zs[i]);
+    maxX = std::max(maxX, xs[i]);
+    maxZ = std::max(maxZ, zs[i]);
+  }
+  if (finite == 0) return;
+
+  // The spans are taken in double: two finite floats may lie further apart
+  // than a float holds.
+  const double spanX = static_cast<double>(maxX) - m_fMinX;
+  const double spanZ = static_cast<double>(maxZ) - m_fMinZ;
+  double side = m_fBaseSide;
+  while ((std::floor(spanX / side) + 1.0) * (std::floor(spanZ / side) + 1.0) > kMaxBuckets) side *= 2.0;
+  m_fSide = static_cast<float>(side);
+  m_uColumns = static_cast<u32>(std::floor(spanX / side)) + 1;
+  m_uRows = static_cast<u32>(std::floor(spanZ / side)) + 1;
+
+  // A counting sort: the points keep their order inside each bucket.
+  const u32 buckets = m_uColumns * m_uRows;
+  if (!m_aStart.SetCount(buckets + 1) || !m_aSlots.SetCountForOverwrite(finite)) {
+    m_uColumns = m_uRows = 0;
+    m_aStart.SetCount(0);
+    m_aSlots.SetCount(0);
+    return;
+  }
+  const auto bucketOf = [this](float x, float z) {
+    return CellOf(z - m_fMinZ, m_fSide, m_uRows) * m_uColumns + CellOf(x - m_fMinX, m_fSide, m_uColumns);
+  };
+  for (u32 i = 0; i < count; ++i) {
+    if (IsFinite(xs[i], zs[i])) ++m_aStart[bucketOf(xs[i], zs[i]) + 1];
+  }
+  for (u32 b = 0; b < buckets; ++b) m_aStart[b + 1] += m_aStart[b];
+  for (u32 i = 0; i < count; ++i) {
+    if (!IsFinite(xs[i], zs[i])) continue;
+    // m_aStart[b] serves as bucket b's write position and ends at its end,
+    // which is bucket b + 1's start: shifted back below.
+    const u32 b = bucketOf(xs[i], zs[i]);
+    m_aSlots[m_aStart[b]++] = SSlot{xs[i], zs[i], i};
+  }
+  for (u32 b = buckets; b > 0; --b) m_aStart[b] = m_aStart[b - 1];
+  m_aStart[0] = 0;
+}
+
+void CGroundBuckets::Gather(float centreX, float centreZ, float halfSide, TArray<u32>& out) const {
+  if (m_uColumns == 0 || !IsFinite(centreX, centreZ) || !std::isfinite(halfSide) || halfSide < 0.0f) return;
+  // The buckets are chosen a little wider than the square, so that the
+  // rounding of these sums never leaves out a bucket whose points the exact
+  // test below takes.
+  const float padX = (std::fabs(centreX) + halfSide) * 1e-6f, padZ = (std::fabs(centreZ) + halfSide) * 1e-6f;
+  const float x0 = centreX - halfSide - padX, x1 = centreX + halfSide + padX;
+  const float z0 = centreZ - halfSide - padZ, z1 = centreZ + halfSide + padZ;
+  const u32 c0 = CellOf(x0 - m_fMinX, m_fSide, m_uColumns), c1 = CellOf(x1 - m_fMinX, m_fSide, m_uColumns);
+  const u32 r0 = CellOf(z0 - m_fMinZ, m_fSide, m_uRows), r1 = CellOf(z1 - m_fMinZ, m_fSide, m_uRows);
+  // Room for every point first, written through a pointer, cut to what
+  // was found after: a look gathers many times a tick.
+  const u32 first = out.GetCount();
+  if (!out.SetCountForOverwrite(first + m_aSlots.GetCount())) {
+    out.SetCount(first);
+    return;
+  }
+  u32* const begin = out.GetData() + first;
+  u32* end = begin;
+  const SSlot* const slots = m_aSlots.GetData();
+  for (u32 r = r0; r <= r1; ++r) {
+    const u32 from = m_aStart[r * m_uColumns + c0], to = m_aStart[r * m_uColumns + c1 + 1];
+    // A row's buckets lie side by side: one run of slots.
+    for (u32 s = from; s < to; ++s) {
+      const SSlot& slot = slots[s];
+      if (std::fabs(slot.m_fX - centreX) <= halfSide && std::fabs(slot.m_fZ - centreZ) <= halfSide)
+        *end++ = slot.m_uPoint;
+    }
+  }
+  PutInOrder(begin, end);
+  out.SetCount(first + static_cast<u32>(end - begin));
+}
+
+}  // namespace vost

@@ -1,0 +1,57 @@
+#include "ai/SightGrid.h"
+
+#include "characters/GameCharacter.h"
+#include "gameworld/GameWorld.h"
+
+#include <cmath>
+
+namespace vost {
+
+void CSightGrid::NoteMoved(const CGameCharacter& character) {
+  if (!m_bSorted || character.m_uSightSort != m_uSorts) return;
+  const u32 entry = character.m_uSightEntry;
+  if (entry >= m_aCharacters.GetCount() || m_aCharacters[entry] != &character) return;
+  const Vec3& position = character.GetPosition();
+  // Written so that a place that is no number goes stale too.
+  if (!(std::fabs(position.x - m_aX[entry]) <= kSlack && std::fabs(position.z - m_aZ[entry]) <= kSlack))
+    m_bSorted = false;
+}
+
+void CSightGrid::FindNear(CGameWorld& world, const Vec3& centre, float range, TArray<CGameCharacter*>& out) {
+  out.SetCount(0);
+  if (!m_bSorted || m_uListChanges != world.GetActiveListChanges()) Sort(world);
+  if (!m_bSorted) {
+    // Without memory for the buckets, every character is near.
+    for (CWorldObject* object = world.GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
+      if (CGameCharacter* character = KindCast<CGameCharacter>(object)) out.Append(character);
+    }
+    return;
+  }
+  m_aFound.SetCount(0);
+  m_Buckets.Gather(centre.x, centre.z, range + kSlack, m_aFound);
+  if (!out.SetCountForOverwrite(m_aFound.GetCount())) return;
+  CGameCharacter** to = out.GetData();
+  for (const u32 i : m_aFound) *to++ = m_aCharacters[i];
+}
+
+void CSightGrid::Sort(CGameWorld& world) {
+  m_aCharacters.SetCount(0);
+  m_aX.SetCount(0);
+  m_aZ.SetCount(0);
+  m_bSorted = false;
+  ++m_uSorts;
+  for (CWorldObject* object = world.GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
+    CGameCharacter* character = KindCast<CGameCharacter>(object);
+    if (!character) continue;
+    const Vec3& position = character->GetPosition();
+    character->m_uSightSort = m_uSorts;
+    character->m_uSightEntry = m_aCharacters.GetCount();
+    // Without memory the sort stays undone; FindNear answers everyone.
+    if (!m_aCharacters.Append(character) || !m_aX.Append(position.x) || !m_aZ.Append(position.z)) return;
+  }
+  m_Buckets.Build(m_aX.GetData(), m_aZ.GetData(), m_aX.GetCount());
+  m_uListChanges = world.GetActiveListChanges();
+  m_bSorted = true;
+}
+
+}  // namespace vost

@@ -1,0 +1,69 @@
+#pragma once
+
+// CSightGrid: the characters of a game world's active list, sorted by where
+// they stand, so that an AI's look visits the characters near it instead of
+// every character of the floor. The world holds one and drops its buckets at
+// the start of every tick; the first look of the tick sorts them again.
+//
+// A look must see what a walk of the active list would see, in the same
+// order, or a seeded floor plays differently. So:
+//  - the buckets are sorted again before a look whenever the active list
+//    changed (CWorld::GetActiveListChanges), and answers keep the list's
+//    order;
+//  - a character's place is checked whenever its world transform is
+//    composed (NoteMoved): once it is more than kSlack from where it was
+//    sorted on either ground axis, the buckets are sorted again before the
+//    next look. A look gathers the square kSlack wider than its range, so
+//    every character within the range is in it.
+// Main thread only.
+
+#include "ai/GroundBuckets.h"
+#include "foundation/Array.h"
+#include "foundation/Types.h"
+#include "foundation/Vector.h"
+
+namespace vost {
+
+class CGameCharacter;
+class CGameWorld;
+
+class CSightGrid {
+ public:
+  /// A bucket's side, units: about a third of a guard's shortest view range.
+  static constexpr float kBucketSide = 4.0f;
+  /// How far, units on either ground axis, a character may move from its
+  /// sorted place before the buckets are sorted again.
+  static constexpr float kSlack = 0.5f;
+
+  CSightGrid() : m_Buckets(kBucketSide) {}
+
+  /// The next look sorts the characters again (the world's tick calls it).
+  void Invalidate() { m_bSorted = false; }
+  /// `character`'s world transform was composed: the buckets go stale when it
+  /// left its sorted place by more than kSlack.
+  void NoteMoved(const CGameCharacter& character);
+  /// Sets `out` to the characters of `world`'s active list whose ground
+  /// place is at most `range` from `centre`'s on each axis, possibly a few
+  /// more, in the list's order. `out` is the caller's, so that a look inside
+  /// a look keeps its own.
+  void FindNear(CGameWorld& world, const Vec3& centre, float range, TArray<CGameCharacter*>& out);
+
+  /// How often the characters were sorted; for tests and benchmarks.
+  u32 GetSortCount() const { return m_uSorts; }
+
+ private:
+  void Sort(CGameWorld& world);
+
+  CGroundBuckets m_Buckets;
+  /// The characters in the active list's order, and their places then.
+  TArray<CGameCharacter*> m_aCharacters;
+  TArray<float> m_aX;
+  TArray<float> m_aZ;
+  TArray<u32> m_aFound;
+  /// The world's active-list change count when the characters were sorted.
+  u32 m_uListChanges = 0;
+  u32 m_uSorts = 0;
+  bool m_bSorted = false;
+};
+
+}  // namespace vost
