@@ -28,12 +28,12 @@
 // hit record). Every query overwrites them, so callers read them at once. A
 // triangle or node lying in several cells is gathered once through a mark
 // (bit 31 of a triangle's flags, flag 0x08 of a node) that every query clears
-// before it returns. The segment casts mark the static triangles instead with
-// a walk stamp in a compact copy of their planes (SCastEntry), made by
-// SetStaticCollision: a cast tests and marks its candidates there and reads a
-// triangle's own record only when the segment crosses its plane, so that a
-// large level's triangle array is not pulled through the cache candidate by
-// candidate. Triangles changed after SetStaticCollision need it called again.
+// before it returns. The segment casts mark the static triangles with a walk
+// stamp instead, and test them against a copy of their planes laid out as the
+// cells' index runs (SCastPlane), both made by SetStaticCollision: a cast
+// reads a triangle's own record only when the segment crosses its plane, so
+// that a large level's triangle array is not pulled through the cache. Change
+// the triangles after SetStaticCollision, and it must be called again.
 // Nothing here allocates after SetStaticCollision.
 //
 // Ownership: the world holds a counted reference to its static collision and
@@ -237,8 +237,8 @@ class CCollisionWorld : public CRefObject {
   /// list whose plane the segment crosses (from in front, to behind) go to
   /// the crossing list, in order.
   void CollectCastCell(SStaticCell& cell, const Vec3& from, const Vec3& to, bool groupA, bool groupB, bool nodes);
-  /// Copies the static triangles' planes; false when they cannot be
-  /// allocated.
+  /// Copies the planes and makes the stamps (none for indices out of range,
+  /// whose casts gather plainly); false when they cannot be allocated.
   bool MakeCastEntries();
   void FreeCastEntries();
   /// A new walk stamp; every entry's stamp is cleared when the count wraps.
@@ -249,7 +249,7 @@ class CCollisionWorld : public CRefObject {
   /// Looks up and records the cell of a walk and hands it on; true stops.
   bool VisitWalkCell(SStaticCell* cell, float exitFraction, CellVisitor visit, void* context);
   /// The cell of a walk with these indices (null when missing), with the
-  /// start of its index run asked for.
+  /// start of its index run and of its planes asked for.
   SStaticCell* FindWalkCell(const u32 index[3]);
   /// The most positions of a cell's run FindWalkCell asks for.
   static constexpr u32 kRunAhead = 48;
