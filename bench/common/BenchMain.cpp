@@ -14,6 +14,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vost::bench {
@@ -59,6 +60,17 @@ std::map<std::string, ChildFunction>& Children() {
 
 constexpr const char* kChildOption = "--vost_child=";
 
+/// A goal's subject is a function name, for every run of it, or a run's
+/// full name ("BM_Read/0"), for that run only: the function name and the
+/// suffix the runs must have (empty for all).
+/// (The macros' text may hold blanks around the slash, which go.)
+std::pair<std::string, std::string> SplitSubject(std::string subject) {
+  std::erase(subject, ' ');
+  const size_t slash = subject.find('/');
+  if (slash == std::string::npos) return {subject, ""};
+  return {subject.substr(0, slash), subject.substr(slash)};
+}
+
 /// "850 ns", "1.20 us" and so on.
 std::string FormatTime(double seconds) {
   static const struct {
@@ -98,14 +110,16 @@ class CRatioReporter : public benchmark::ConsoleReporter {
   void PrintTimeGoals() const {
     bool header = false;
     for (const STimeGoal& goal : TimeGoals()) {
-      const auto subject = m_Times.find(goal.subject);
+      const auto [function, only] = SplitSubject(goal.subject);
+      const auto subject = m_Times.find(function);
       if (subject == m_Times.end()) continue;
       for (const auto& [suffix, time] : subject->second) {
+        if (!only.empty() && suffix != only) continue;
         if (!header) {
           std::printf("\n%-50s %12s  %s\n", "Benchmark", "CPU time", "Goal");
           header = true;
         }
-        std::printf("%-50s %12s  <= %s %s\n", (goal.subject + suffix).c_str(), FormatTime(time.cpu).c_str(),
+        std::printf("%-50s %12s  <= %s %s\n", (function + suffix).c_str(), FormatTime(time.cpu).c_str(),
                     FormatTime(goal.seconds).c_str(), time.cpu <= goal.seconds ? "met" : "MISSED");
       }
     }
@@ -132,10 +146,12 @@ class CRatioReporter : public benchmark::ConsoleReporter {
   void PrintRatios() const {
     bool header = false;
     for (const SRatio& ratio : Ratios()) {
-      const auto subject = m_Times.find(ratio.subject);
+      const auto [function, only] = SplitSubject(ratio.subject);
+      const auto subject = m_Times.find(function);
       const auto reference = m_Times.find(ratio.reference);
       if (subject == m_Times.end() || reference == m_Times.end()) continue;
       for (const auto& [suffix, time] : subject->second) {
+        if (!only.empty() && suffix != only) continue;
         const auto match = reference->second.find(suffix);
         if (match == reference->second.end() || time.cpu <= 0) continue;
         if (!header) {
@@ -147,13 +163,13 @@ class CRatioReporter : public benchmark::ConsoleReporter {
         if (ratio.goal > 0) {
           std::snprintf(goal, sizeof goal, ">= %.2fx %s", ratio.goal, value >= ratio.goal ? "met" : "MISSED");
         }
-        const double mine = FindCounter(ratio.subject, suffix, kInstructions);
+        const double mine = FindCounter(function, suffix, kInstructions);
         const double theirs = FindCounter(ratio.reference, suffix, kInstructions);
         char counts[64] = "";
         if (mine > 0 && theirs > 0) {
           std::snprintf(counts, sizeof counts, "  %.0f against %.0f instructions", mine, theirs);
         }
-        std::printf("%-50s %-40s %7.2fx  %s%s\n", (ratio.subject + suffix).c_str(), (ratio.reference + suffix).c_str(),
+        std::printf("%-50s %-40s %7.2fx  %s%s\n", (function + suffix).c_str(), (ratio.reference + suffix).c_str(),
                     value, goal, counts);
       }
     }

@@ -8,7 +8,8 @@
 // when there is one. CPU time, since a busy machine stretches wall time; with
 // --benchmark_repetitions the medians are compared. A goal that is a time of
 // its own (no reference) is named with VOST_BENCH_TIME_GOAL and printed the
-// same way. Registration happens during static initialisation, before main.
+// same way. A subject written with its arguments (BM_Read/0) names that run
+// only. Registration happens during static initialisation, before main.
 
 #include <string>
 

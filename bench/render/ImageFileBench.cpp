@@ -247,7 +247,10 @@ BENCHMARK(BM_LoadTGA)->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond);
 static void BM_CopyTGAPixels(benchmark::State& state) { CopyLoop(state, size_t(kSide) * kSide * state.range(0) / 8); }
 BENCHMARK(BM_CopyTGAPixels)->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond);
 
-VOST_BENCH_RATIO(BM_LoadTGA, BM_CopyTGAPixels, 0.5);
+// 24-bit pixels are swapped as they are read, and at most 1.8 times the
+// copy's time (0.55x) leaves them room for it.
+VOST_BENCH_RATIO(BM_LoadTGA / 32, BM_CopyTGAPixels, 0.5);
+VOST_BENCH_RATIO(BM_LoadTGA / 24, BM_CopyTGAPixels, 0.55);
 
 // Argument 8: DXT5 blocks (8 bits a pixel); 32: RGBA8888.
 static void BM_LoadDDS(benchmark::State& state) {

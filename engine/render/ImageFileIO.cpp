@@ -16,11 +16,24 @@ bool HasBytesLeft(const IStream& stream, u64 bytes) {
   return position <= length && bytes <= u64(length - position);
 }
 
+namespace {
+
+/// An image whose pixel block the read fills whole: not zeroed first (a
+/// third of a memory format's load was the zeroing). Null when it cannot be
+/// made.
+TSmartPtr<CImage> NewLevel(const String& name, u32 width, u32 height, u32 format) {
+  TSmartPtr<CImage> image = new (std::nothrow) CImage(name);
+  if (!image || !image->ResetForOverwrite(width, height, format) || !image->GetPixels()) return nullptr;
+  return image;
+}
+
+}  // namespace
+
 TSmartPtr<CImage> ReadLevel(IStream& stream, const String& name, u32 width, u32 height, u32 format) {
   if (!CImage::IsSizeAccepted(width, height)) return nullptr;
   if (!HasBytesLeft(stream, PixelFormat::GetDataSize(format, width, height))) return nullptr;
-  TSmartPtr<CImage> image = new (std::nothrow) CImage(width, height, format, name);
-  if (!image || !image->GetPixels()) return nullptr;
+  TSmartPtr<CImage> image = NewLevel(name, width, height, format);
+  if (!image) return nullptr;
   if (!stream.ReadAll(image->GetPixels(), image->GetDataSize())) return nullptr;
   return image;
 }
@@ -29,8 +42,8 @@ TSmartPtr<CImage> ReadLevel(IStream& stream, const String& name, u32 width, u32 
                             PixelTransform transform) {
   if (!CImage::IsSizeAccepted(width, height)) return nullptr;
   if (!HasBytesLeft(stream, PixelFormat::GetDataSize(format, width, height))) return nullptr;
-  TSmartPtr<CImage> image = new (std::nothrow) CImage(width, height, format, name);
-  if (!image || !image->GetPixels()) return nullptr;
+  TSmartPtr<CImage> image = NewLevel(name, width, height, format);
+  if (!image) return nullptr;
   u8* pixels = image->GetPixels();
   CStream* view = stream.GetMemoryView();
   for (u32 done = 0, size = image->GetDataSize(); done < size; done += kTransformPiece) {

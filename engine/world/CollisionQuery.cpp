@@ -5,6 +5,7 @@
 
 #include "world/VectorAxis.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -53,6 +54,7 @@ void CCollisionWorld::GatherCell(SStaticCell& cell, bool groupA, bool groupB, bo
       CTriangle& triangle = (*triangles)[indices[i]];
       if (triangle.m_uFlags & CTriangle::kGatheredBit) continue;
       triangle.m_uFlags |= CTriangle::kGatheredBit;
+      m_bIndexedMarks = true;
       m_pTriangleResults[m_iTriangleCount++] = &triangle;
     }
   }
@@ -81,6 +83,62 @@ void CCollisionWorld::CollectCell(SStaticCell& cell, bool groupA, bool groupB, b
   GatherCell(cell, groupA, groupB, nodes);
 }
 
+void CCollisionWorld::CollectCastCell(SStaticCell& cell, const Vec3& from, const Vec3& to, bool groupA, bool groupB,
+                                      bool nodes) {
+  if (!m_pCastPlanes) {
+    CollectCell(cell, groupA, groupB, nodes);
+    m_iCrossingCount = 0;
+    for (i32 i = 0; i < m_iTriangleCount; ++i) m_auCrossings[m_iCrossingCount++] = static_cast<u16>(i);
+    return;
+  }
+  m_iTriangleCount = 0;
+  m_iNodeCount = 0;
+  m_iCrossingCount = 0;
+  // The same sums as SegmentVsTriangle's, so that a triangle left out here
+  // is one it would have refused.
+  auto crosses = [&](const Vec3& normal, float offset) {
+    return Dot(normal, from) + offset > kTolerance && Dot(normal, to) + offset < -kTolerance;
+  };
+  CTriangleArray& triangles = *m_spStaticCollision->GetTriangles();
+  const u32* indices = m_spStaticCollision->GetIndices();
+  const u32 begin = cell.m_uFirst + (groupA ? 0 : cell.m_uFirstCount);
+  const u32 end = cell.m_uFirst + cell.m_uFirstCount + (groupB ? cell.m_uSecondCount : 0);
+  // A large level's stamps and records are not in the cache: the stamps are
+  // asked for a few candidates ahead, a crossing triangle's record as soon
+  // as it is known, so that the misses overlap. (The walk asked for the
+  // cell's index run and planes before.)
+  constexpr u32 kAhead = 8;
+  for (u32 i = begin; i < end && i < begin + kAhead; ++i) __builtin_prefetch(&m_pWalkStamps[indices[i]]);
+  for (u32 i = begin; i < end && m_iTriangleCount < static_cast<i32>(kMaxResults); ++i) {
+    if (i + kAhead < end) __builtin_prefetch(&m_pWalkStamps[indices[i + kAhead]]);
+    const u32 index = indices[i];
+    if (m_pWalkStamps[index] == m_uWalkStamp) continue;
+    m_pWalkStamps[index] = m_uWalkStamp;
+    CTriangle* triangle = &triangles[index];
+    const SCastPlane& plane = m_pCastPlanes[i];
+    if (crosses(plane.m_vNormal, plane.m_fOffset)) {
+      const char* record = reinterpret_cast<const char*>(triangle);
+      __builtin_prefetch(record);
+      __builtin_prefetch(record + 64);
+      m_auCrossings[m_iCrossingCount++] = static_cast<u16>(m_iTriangleCount);
+    }
+    m_pTriangleResults[m_iTriangleCount++] = triangle;
+  }
+  if (groupA || groupB) {
+    const u32 groups = (groupA ? 1u : 0u) | (groupB ? 2u : 0u);
+    for (CTriangle* triangle : cell.m_ExtraTriangles) {
+      if (m_iTriangleCount >= static_cast<i32>(kMaxResults)) break;
+      if (!(triangle->m_uFlags & groups) || (triangle->m_uFlags & CTriangle::kGatheredBit)) continue;
+      triangle->m_uFlags |= CTriangle::kGatheredBit;
+      if (crosses(triangle->m_vNormal, triangle->m_fOffset)) {
+        m_auCrossings[m_iCrossingCount++] = static_cast<u16>(m_iTriangleCount);
+      }
+      m_pTriangleResults[m_iTriangleCount++] = triangle;
+    }
+  }
+  if (nodes) GatherCell(cell, false, false, true);
+}
+
 void CCollisionWorld::RecordCell(SStaticCell* cell) {
   if (m_iCellCount < static_cast<i32>(kMaxResults)) m_pCellResults[m_iCellCount++] = cell;
 }
@@ -105,7 +163,7 @@ void CCollisionWorld::ClearMarks() {
   for (i32 c = 0; c < m_iCellCount; ++c) {
     SStaticCell& cell = *m_pCellResults[c];
     const u32 end = cell.m_uFirst + cell.m_uFirstCount + cell.m_uSecondCount;
-    for (u32 i = cell.m_uFirst; triangles && i < end; ++i)
+    for (u32 i = cell.m_uFirst; m_bIndexedMarks && triangles && i < end; ++i)
       (*triangles)[indices[i]].m_uFlags &= ~CTriangle::kGatheredBit;
     for (CTriangle* triangle : cell.m_ExtraTriangles) triangle->m_uFlags &= ~CTriangle::kGatheredBit;
     for (SNodeLink* link = cell.m_pLinks; link; link = link->m_pNext) {
@@ -113,6 +171,7 @@ void CCollisionWorld::ClearMarks() {
     }
   }
   m_iCellCount = 0;
+  m_bIndexedMarks = false;
 }
 
 // --- Sphere query ----------------------------------------------------------------
@@ -151,6 +210,7 @@ bool CCollisionWorld::VolumeQuery(const Vec3& centre, bool groupA, bool groupB, 
       }
       ++i;
     }
+    m_bIndexedMarks = false;
     return m_iTriangleCount != 0 || m_iNodeCount != 0;
   }
 
@@ -168,6 +228,8 @@ bool CCollisionWorld::VolumeQuery(const Vec3& centre, bool groupA, bool groupB, 
     }
     ++i;
   }
+  // Every gathered triangle was unmarked above.
+  m_bIndexedMarks = false;
   return m_iTriangleCount != 0 || m_iNodeCount != 0;
 }
 
@@ -189,13 +251,28 @@ void CCollisionWorld::KeepExactTriangles(const Vec3& centre) {
 
 // --- Segment walk ----------------------------------------------------------------
 
-bool CCollisionWorld::VisitWalkCell(const u32 index[3], float exitFraction, CellVisitor visit, void* context) {
+SStaticCell* CCollisionWorld::FindWalkCell(const u32 index[3]) {
   CStaticCollision& collision = *m_spStaticCollision;
   SStaticCell* cell = collision.FindCell(collision.ComposeKey(index[0], index[1], index[2]));
+  if (cell && cell->m_uFirstCount + cell->m_uSecondCount != 0) {
+    const u32 count = std::min<u32>(cell->m_uFirstCount + cell->m_uSecondCount, kRunAhead);
+    const u32* run = collision.GetIndices() + cell->m_uFirst;
+    for (u32 i = 0; i < count; i += 16) __builtin_prefetch(run + i);
+    if (m_pCastPlanes) {
+      for (u32 i = 0; i < count; i += 4) __builtin_prefetch(&m_pCastPlanes[cell->m_uFirst + i]);
+    }
+  }
+  return cell;
+}
+
+bool CCollisionWorld::VisitWalkCell(SStaticCell* cell, float exitFraction, CellVisitor visit, void* context) {
   if (!cell) return false;
   // A walk longer than the cell list starts a new list; the triangles of the
   // cells before are then unmarked and may be gathered once more.
-  if (m_iCellCount >= static_cast<i32>(kMaxResults)) ClearMarks();
+  if (m_iCellCount >= static_cast<i32>(kMaxResults)) {
+    ClearMarks();
+    NextWalkStamp();
+  }
   RecordCell(cell);
   return visit(*this, *cell, exitFraction, context);
 }
@@ -207,6 +284,7 @@ void CCollisionWorld::WalkSegment(const Vec3& from, const Vec3& to, CellVisitor 
   Vec3 end = to;
   if (!collision->ClipSegment(start, end)) return;
   m_iCellCount = 0;
+  NextWalkStamp();
 
   // Exits are handed on as fractions of the whole segment, whose crossings
   // the visitors compare with them.
@@ -220,7 +298,7 @@ void CCollisionWorld::WalkSegment(const Vec3& from, const Vec3& to, CellVisitor 
   const Vec3 path = end - start;
   const float length = path.Length();
   if (length < kTolerance) {
-    VisitWalkCell(cell, fractionAt(end), visit, context);
+    VisitWalkCell(FindWalkCell(cell), fractionAt(end), visit, context);
     ClearMarks();
     return;
   }
@@ -262,8 +340,32 @@ void CCollisionWorld::WalkSegment(const Vec3& from, const Vec3& to, CellVisitor 
     return fractionAt(start + d * std::fmin(exit, length));
   };
 
-  bool stop = VisitWalkCell(cell, exitFraction(), visit, context);
-  while (!stop && remaining[0] + remaining[1] + remaining[2] != 0) {
+  // The walk runs a few cells ahead of its visitor: a large level's cells,
+  // buckets and index runs are not in the cache, so the bucket of the cell
+  // four steps ahead is asked for, the cell three ahead, and the cell two
+  // ahead is found (and its index run asked for) while the visitor works.
+  struct SStep {
+    u32 index[3];
+    u32 key;
+    float exit;
+    SStaticCell* cell;
+    bool found;
+  };
+  constexpr u32 kSteps = 5;
+  SStep steps[kSteps];
+  u32 first = 0;
+  u32 count = 0;
+  auto push = [&]() {
+    SStep& s = steps[(first + count++) % kSteps];
+    for (int a = 0; a < 3; ++a) s.index[a] = cell[a];
+    s.key = collision->ComposeKey(cell[0], cell[1], cell[2]);
+    s.exit = exitFraction();
+    s.cell = nullptr;
+    s.found = false;
+    collision->PrefetchBucket(s.key);
+  };
+  auto advance = [&]() {
+    if (remaining[0] + remaining[1] + remaining[2] == 0) return false;
     const float tx = border(0);
     const float ty = border(1);
     const float tz = border(2);
@@ -271,7 +373,27 @@ void CCollisionWorld::WalkSegment(const Vec3& from, const Vec3& to, CellVisitor 
     cell[a] += static_cast<u32>(step[a]);
     next[a] += delta[a];
     --remaining[a];
-    stop = VisitWalkCell(cell, exitFraction(), visit, context);
+    push();
+    return true;
+  };
+  auto find = [&](SStep& s) {
+    if (s.found) return;
+    s.cell = FindWalkCell(s.index);
+    s.found = true;
+  };
+  push();
+  while (count < kSteps && advance()) {
+  }
+  if (count > 1) find(steps[1]);
+  while (count != 0) {
+    SStep& current = steps[first];
+    find(current);
+    if (count > 2) find(steps[(first + 2) % kSteps]);
+    if (count > 3) collision->PrefetchChainHead(steps[(first + 3) % kSteps].key);
+    if (VisitWalkCell(current.cell, current.exit, visit, context)) break;
+    first = (first + 1) % kSteps;
+    --count;
+    advance();
   }
   ClearMarks();
 }
@@ -296,9 +418,10 @@ bool CCollisionWorld::SegmentVsTriangle(const Vec3& from, const Vec3& to, CTrian
 
 bool CCollisionWorld::SegmentTestCell(CCollisionWorld& world, SStaticCell& cell, float, void* context) {
   const auto& segment = *static_cast<const SSegmentCast*>(context);
-  world.CollectCell(cell, segment.m_bGroupA, segment.m_bGroupB, false);
-  for (i32 i = 0; i < world.m_iTriangleCount; ++i) {
-    if (world.SegmentVsTriangle(segment.m_vFrom, segment.m_vTo, *world.m_pTriangleResults[i])) return true;
+  world.CollectCastCell(cell, segment.m_vFrom, segment.m_vTo, segment.m_bGroupA, segment.m_bGroupB, false);
+  for (i32 i = 0; i < world.m_iCrossingCount; ++i) {
+    CTriangle& triangle = *world.m_pTriangleResults[world.m_auCrossings[i]];
+    if (world.SegmentVsTriangle(segment.m_vFrom, segment.m_vTo, triangle)) return true;
   }
   return false;
 }
@@ -312,9 +435,10 @@ bool CCollisionWorld::SegmentTest(const Vec3& from, const Vec3& to, bool groupA,
 
 bool CCollisionWorld::SegmentCastCell(CCollisionWorld& world, SStaticCell& cell, float exitFraction, void* context) {
   auto& cast = *static_cast<SSegmentCast*>(context);
-  world.CollectCell(cell, cast.m_bGroupA, cast.m_bGroupB, false);
-  for (i32 i = 0; i < world.m_iTriangleCount; ++i) {
-    if (!world.SegmentVsTriangle(cast.m_vFrom, cast.m_vTo, *world.m_pTriangleResults[i])) continue;
+  world.CollectCastCell(cell, cast.m_vFrom, cast.m_vTo, cast.m_bGroupA, cast.m_bGroupB, false);
+  for (i32 i = 0; i < world.m_iCrossingCount; ++i) {
+    CTriangle& triangle = *world.m_pTriangleResults[world.m_auCrossings[i]];
+    if (!world.SegmentVsTriangle(cast.m_vFrom, cast.m_vTo, triangle)) continue;
     if (world.m_HitRecord.m_fDepth < cast.m_fBest) {
       cast.m_fBest = world.m_HitRecord.m_fDepth;
       cast.m_Best = world.m_HitRecord;
@@ -338,9 +462,9 @@ bool CCollisionWorld::DirectionalCastCell(CCollisionWorld& world, SStaticCell& c
                                           void* context) {
   auto& walk = *static_cast<SCastWalk*>(context);
   const SDirectionalCast& cast = *walk.m_pCast;
-  world.CollectCell(cell, cast.m_bGroupA, cast.m_bGroupB, cast.m_bTestNodes);
-  for (i32 i = 0; i < world.m_iTriangleCount; ++i) {
-    CTriangle* triangle = world.m_pTriangleResults[i];
+  world.CollectCastCell(cell, cast.m_vFrom, cast.m_vTo, cast.m_bGroupA, cast.m_bGroupB, cast.m_bTestNodes);
+  for (i32 i = 0; i < world.m_iCrossingCount; ++i) {
+    CTriangle* triangle = world.m_pTriangleResults[world.m_auCrossings[i]];
     if (!world.SegmentVsTriangle(cast.m_vFrom, cast.m_vTo, *triangle)) continue;
     const float distance = world.m_HitRecord.m_fDepth * walk.m_fLength;
     if (distance <= walk.m_fBest) {

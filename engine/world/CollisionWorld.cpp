@@ -15,6 +15,48 @@ CCollisionWorld::~CCollisionWorld() {
   // A world released without Clear would otherwise lose its scratch and
   // probes.
   FreeScratch();
+  FreeCastEntries();
+}
+
+bool CCollisionWorld::MakeCastEntries() {
+  FreeCastEntries();
+  const CTriangleArray* triangles = m_spStaticCollision ? m_spStaticCollision->GetTriangles() : nullptr;
+  if (!triangles || triangles->GetCount() == 0) return true;
+  const u32 count = triangles->GetCount();
+  const u32 positions = m_spStaticCollision->GetIndexCount();
+  const u32* indices = m_spStaticCollision->GetIndices();
+  for (u32 i = 0; i < positions; ++i) {
+    // Such a collision was not read from a file: its casts take the plain
+    // gather.
+    if (indices[i] >= count) return true;
+  }
+  m_pCastPlanes = new (std::nothrow) SCastPlane[positions > 0 ? positions : 1];
+  m_pWalkStamps = new (std::nothrow) u16[count]();
+  if (!m_pCastPlanes || !m_pWalkStamps) {
+    FreeCastEntries();
+    return false;
+  }
+  m_uCastTriangleCount = count;
+  for (u32 i = 0; i < positions; ++i) {
+    const CTriangle& triangle = (*triangles)[indices[i]];
+    m_pCastPlanes[i] = SCastPlane{triangle.m_vNormal, triangle.m_fOffset};
+  }
+  return true;
+}
+
+void CCollisionWorld::FreeCastEntries() {
+  delete[] m_pCastPlanes;
+  m_pCastPlanes = nullptr;
+  delete[] m_pWalkStamps;
+  m_pWalkStamps = nullptr;
+  m_uCastTriangleCount = 0;
+  m_uWalkStamp = 0;
+}
+
+void CCollisionWorld::NextWalkStamp() {
+  if (++m_uWalkStamp != 0) return;
+  for (u32 i = 0; i < m_uCastTriangleCount; ++i) m_pWalkStamps[i] = 0;
+  m_uWalkStamp = 1;
 }
 
 void CCollisionWorld::FreeScratch() {
@@ -43,7 +85,7 @@ bool CCollisionWorld::SetStaticCollision(CStaticCollision* collision) {
   m_pPortalScratch = new (std::nothrow) SMprResult();
   m_pProbeSphere = new (std::nothrow) CPhysicsSphere(0);
   m_pProbeBox = new (std::nothrow) CPhysicsBox(Vec3{});
-  if (!m_pPoolBlock || !m_ppFreeStack || !m_pPortalScratch || !m_pProbeSphere || !m_pProbeBox) {
+  if (!m_pPoolBlock || !m_ppFreeStack || !m_pPortalScratch || !m_pProbeSphere || !m_pProbeBox || !MakeCastEntries()) {
     Clear();
     return false;
   }
@@ -66,6 +108,7 @@ void CCollisionWorld::Clear() {
   delete[] m_ppFreeStack;
   m_ppFreeStack = nullptr;
   FreeScratch();
+  FreeCastEntries();
 }
 
 SNodeLink* CCollisionWorld::TakeLink() {

@@ -28,7 +28,13 @@
 // hit record). Every query overwrites them, so callers read them at once. A
 // triangle or node lying in several cells is gathered once through a mark
 // (bit 31 of a triangle's flags, flag 0x08 of a node) that every query clears
-// before it returns. Nothing here allocates after SetStaticCollision.
+// before it returns. The segment casts mark the static triangles with a walk
+// stamp instead, and test them against a copy of their planes laid out as the
+// cells' index runs (SCastPlane), both made by SetStaticCollision: a cast
+// reads a triangle's own record only when the segment crosses its plane, so
+// that a large level's triangle array is not pulled through the cache. Change
+// the triangles after SetStaticCollision, and it must be called again.
+// Nothing here allocates after SetStaticCollision.
 //
 // Ownership: the world holds a counted reference to its static collision and
 // owns the link pool, the portal scratch and the two probe nodes, all made by
@@ -218,13 +224,35 @@ class CCollisionWorld : public CRefObject {
   }
 
  private:
+  /// A static triangle's plane, copied from its record.
+  struct alignas(16) SCastPlane {
+    Vec3 m_vNormal;
+    float m_fOffset;
+  };
+
   /// Gathers a cell into the lists without emptying them.
   void GatherCell(SStaticCell& cell, bool groupA, bool groupB, bool nodes);
+  /// Empties the lists and gathers the cell as CollectCell does, marking its
+  /// static triangles with the walk's stamp; the positions in the triangle
+  /// list whose plane the segment crosses (from in front, to behind) go to
+  /// the crossing list, in order.
+  void CollectCastCell(SStaticCell& cell, const Vec3& from, const Vec3& to, bool groupA, bool groupB, bool nodes);
+  /// Copies the planes and makes the stamps (none for indices out of range,
+  /// whose casts gather plainly); false when they cannot be allocated.
+  bool MakeCastEntries();
+  void FreeCastEntries();
+  /// A new walk stamp; every entry's stamp is cleared when the count wraps.
+  void NextWalkStamp();
   /// Looks the cell up (creating it when asked), gathers and records it.
   void CollectCellAt(u32 x, u32 y, u32 z, bool groupA, bool groupB, bool nodes, bool createCells, bool recordCells);
   void RecordCell(SStaticCell* cell);
   /// Looks up and records the cell of a walk and hands it on; true stops.
-  bool VisitWalkCell(const u32 index[3], float exitFraction, CellVisitor visit, void* context);
+  bool VisitWalkCell(SStaticCell* cell, float exitFraction, CellVisitor visit, void* context);
+  /// The cell of a walk with these indices (null when missing), with the
+  /// start of its index run and of its planes asked for.
+  SStaticCell* FindWalkCell(const u32 index[3]);
+  /// The most positions of a cell's run FindWalkCell asks for.
+  static constexpr u32 kRunAhead = 48;
   /// Clears the marks of every recorded cell's triangles and nodes and
   /// empties the cell list.
   void ClearMarks();
@@ -273,6 +301,19 @@ class CCollisionWorld : public CRefObject {
   i32 m_iSweepNodeCount = 0;
   CTriangle* m_pSweepTriangles[kMaxResults] = {};
   CPhysicsNode* m_pSweepNodes[kMaxResults] = {};
+  /// Per position of the collision's index list, the plane of the triangle
+  /// there (so that a cell's planes lie together, as its indices do); per
+  /// static triangle, the stamp of the last walk that gathered it.
+  SCastPlane* m_pCastPlanes = nullptr;
+  u16* m_pWalkStamps = nullptr;
+  u32 m_uCastTriangleCount = 0;
+  u16 m_uWalkStamp = 0;
+  /// Whether a gather marked static triangles with bit 31 since the marks
+  /// were last cleared (a cast's walk marks them with its stamp only).
+  bool m_bIndexedMarks = false;
+  /// The crossing list of CollectCastCell: positions in the triangle list.
+  i32 m_iCrossingCount = 0;
+  u16 m_auCrossings[kMaxResults] = {};
 };
 
 }  // namespace vost

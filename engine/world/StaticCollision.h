@@ -122,6 +122,14 @@ class CStaticCollision : public CCollisionResource {
   SStaticCell* GetOrCreateCell(u32 ix, u32 iy, u32 iz);
   /// The cell with `key`, moved to the front of its chain; null when missing.
   SStaticCell* FindCell(u32 key);
+  /// Ask the cache for the bucket of `key`, and once it is there for the
+  /// first cell of its chain, a few lookups before FindCell reads them.
+  void PrefetchBucket(u32 key) const {
+    if (m_ppBuckets) __builtin_prefetch(&m_ppBuckets[key & m_uBucketMask]);
+  }
+  void PrefetchChainHead(u32 key) const {
+    if (const SStaticCell* head = m_ppBuckets ? m_ppBuckets[key & m_uBucketMask] : nullptr) __builtin_prefetch(head);
+  }
   /// The key of the cell indices (those of non-gridded axes ignored).
   u32 ComposeKey(u32 ix, u32 iy, u32 iz) const;
   /// The cell index of a key on `axis` (0 X, 1 Y, 2 Z).

@@ -133,6 +133,53 @@ TEST_F(SoupWorld, SegmentQueriesEqualABruteForceSearch) {
   ExpectNoMarks(*m_spCollision);
 }
 
+TEST_F(SoupWorld, CastsAfterVolumeQueriesThatKeepTheirCellsEqualABruteForceSearch) {
+  // A volume query marks triangles with their flag bit and may leave its
+  // cells recorded; a cast marks them with its walk's stamp. Neither may
+  // hide a triangle from the other or leave a mark behind.
+  Build(3000);
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> x(-36, 36), y(-8, 8), radius(0.5f, 6);
+  for (int trial = 0; trial < 60; ++trial) {
+    m_spWorld->VolumeQuery(Vec3{x(random), y(random), x(random)}, true, true, false, trial % 2, false, true,
+                           radius(random));
+    const Vec3 from{x(random), y(random), x(random)};
+    const Vec3 to{x(random), y(random), x(random)};
+    float best = FLT_MAX;
+    for (u32 i = 0; i < m_Triangles.size(); ++i) {
+      float f;
+      if (Crosses(Triangle(i), from, to, f) && f < best) best = f;
+    }
+    ASSERT_EQ(m_spWorld->SegmentCast(from, to, true, true), best != FLT_MAX) << trial;
+    if (best != FLT_MAX) {
+      EXPECT_EQ(m_spWorld->GetHitRecord().m_fDepth, best) << trial;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectNoMarks(*m_spCollision));
+  }
+}
+
+TEST_F(SoupWorld, ACastFindsItsTriangleAfterTheWalkStampsWrapAround) {
+  // The stamps are 16 bits: 65,535 or 65,536 walks after a cast the count
+  // comes round to its stamp, which its triangle must no longer carry.
+  Build(3000);
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> x(-25, 0), y(-8, 8);
+  Vec3 from, to;
+  do {
+    from = Vec3{x(random), y(random), x(random)};
+    to = Vec3{x(random), y(random), x(random)};
+  } while (!m_spWorld->SegmentCast(from, to, true, true));
+  const SCollisionContact first = m_spWorld->GetHitRecord();
+  for (u32 walks : {65535u, 65536u}) {
+    ASSERT_TRUE(m_spWorld->SetStaticCollision(m_spCollision.Get()));
+    ASSERT_TRUE(m_spWorld->SegmentCast(from, to, true, true));
+    for (u32 i = 1; i < walks; ++i) m_spWorld->SegmentCast(Vec3{20, 0, 20}, Vec3{20.01f, 0, 20}, true, true);
+    ASSERT_TRUE(m_spWorld->SegmentCast(from, to, true, true)) << walks;
+    EXPECT_EQ(m_spWorld->GetHitRecord().m_pTriangle, first.m_pTriangle) << walks;
+    EXPECT_EQ(m_spWorld->GetHitRecord().m_fDepth, first.m_fDepth) << walks;
+  }
+}
+
 TEST_F(SoupWorld, VolumeQueriesEqualABruteForceSearch) {
   Build(2000);
   std::mt19937 random(5);
