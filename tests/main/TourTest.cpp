@@ -4,12 +4,11 @@
 // process write the golden transcript (tests/main/data/tour.txt, written by
 // the Release build: this build, with the sanitizers, agrees with it) and
 // the eight golden frames (tests/main/data/tour/, within 2 levels a channel
-// on 99.9% of the pixels, read by Pillow); in a window (under xvfb-run) the
-// same, and a window close after the tour ends the run. Without them the
-// same tour plays offline: the same states, no purchase, no score posted.
+// on 99.9% of the pixels, read by Pillow); in a window the same, and a
+// window close after the tour ends the run. Without them the same tour
+// plays offline: the same states, no purchase, no score posted.
 
 #include "../foundation/ExternalTool.h"
-#include "../platform_linux/DisplayLock.h"
 #include "GameRun.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/PlatformDisplay.h"
@@ -17,9 +16,15 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -144,6 +149,60 @@ struct STour {
   std::string Transcript(const std::string& name) const { return ReadFile(dir.GetPath() / (name + ".txt")); }
 };
 
+/// A virtual X server of the test's own for as long as it lives, named by
+/// DISPLAY meanwhile: the windowed tour holds its window for minutes, which
+/// on the shared display would keep the other windowed tests waiting for
+/// their turn (tests/platform_linux/DisplayLock.h).
+class CPrivateDisplay {
+ public:
+  CPrivateDisplay() {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    m_Server = fork();
+    if (m_Server == 0) {
+      close(ready[0]);
+      // Gone with the test, however it ends.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      const std::string fd = std::to_string(ready[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ready[1]);
+    // The server writes its display number once it takes connections.
+    char number[16] = {};
+    const ssize_t got = m_Server > 0 ? read(ready[0], number, sizeof(number) - 1) : -1;
+    close(ready[0]);
+    if (got <= 0) return;
+    if (const char* old = std::getenv("DISPLAY")) m_sOldDisplay = old;
+    m_bHadDisplay = std::getenv("DISPLAY") != nullptr;
+    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+    m_bReady = true;
+  }
+  ~CPrivateDisplay() {
+    if (m_bReady) {
+      if (m_bHadDisplay) {
+        setenv("DISPLAY", m_sOldDisplay.c_str(), 1);
+      } else {
+        unsetenv("DISPLAY");
+      }
+    }
+    if (m_Server > 0) {
+      kill(m_Server, SIGTERM);
+      waitpid(m_Server, nullptr, 0);
+    }
+  }
+  CPrivateDisplay(const CPrivateDisplay&) = delete;
+  CPrivateDisplay& operator=(const CPrivateDisplay&) = delete;
+  bool IsReady() const { return m_bReady; }
+
+ private:
+  pid_t m_Server = -1;
+  bool m_bReady = false;
+  bool m_bHadDisplay = false;
+  std::string m_sOldDisplay;
+};
+
 const std::vector<std::string> kStates = {"- INIT", "INIT MENU", "MENU LOAD", "LOAD GAME", "GAME MENU"};
 
 TEST(TourTest, HeadlessTwiceTheTourWritesTheGoldenTranscriptAndFrames) {
@@ -207,8 +266,8 @@ TEST(TourTest, HeadlessTwiceTheTourWritesTheGoldenTranscriptAndFrames) {
 }
 
 TEST(TourTest, InAWindowTheTourWritesTheSameTranscriptAndFramesAndACloseEndsIt) {
-  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
-  test::CDisplayLock display;
+  CPrivateDisplay display;
+  if (!display.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
   STour tour;
   u32 last = 0;
   // The tour, then a window close from outside on its last tick.
