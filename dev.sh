@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the game (./dev.sh run [game options]; it builds only the
 # programs, the viewer and the game's data folder, and plays
-# tools/play/first_floor.input) or builds and runs every test (./dev.sh test). Installs the Debian packages it needs when they are
+# tools/play/tour.input) or builds and runs every test (./dev.sh test). Installs the Debian packages it needs when they are
 # missing.
 set -euo pipefail
 
@@ -80,9 +80,14 @@ case "${1:-}" in
     cmake --build build/release --target game viewer gamedata game_bench -j "$(jobs)"
     echo "Built the game, the viewer and packed the game's data folder build/release/gamedata" \
          "(listing in build/release/gamedata.log)."
-    # In a window when a display is there, else headless; the script plays
-    # the first floor, then the player does (until stopped).
-    build/release/src/main/game --data build/release/gamedata --input tools/play/first_floor.input "${@:2}"
+    # In a window when a display is there, else headless: the tour of the
+    # game (tools/play/README.md) with the local game network's and store's
+    # fixtures; in a window the player plays on from the main menu it ends
+    # at, headless the run stops at the tour's last tick.
+    tour=(--input tools/play/tour.input --network tools/play/fixtures/network.txt
+          --store data/linux/store_catalogue.txt --store-payments)
+    if [[ -z "${DISPLAY:-}" || " ${*:2} " == *" --headless "* ]]; then tour+=(--frames 1766); fi
+    build/release/src/main/game --data build/release/gamedata "${tour[@]}" "${@:2}"
     ;;
   test)
     ensure_packages

@@ -429,7 +429,13 @@ bool CInputScriptPlayer::Run(CGamePlatform& platform, const SInputStep& step) {
       m_aConsoleLines.Append(step.m_sText);
       return true;
     case SInputStep::kSnapshot:
-      if (m_Hooks.m_Snapshot) m_Hooks.m_Snapshot(step);
+      if (m_Hooks.m_Snapshot) {
+        String why;
+        if (!m_Hooks.m_Snapshot(step, why)) {
+          Fail(platform, step, why.GetCStr());
+          return false;
+        }
+      }
       return true;
     case SInputStep::kQuit:
       if (m_Hooks.m_Quit) m_Hooks.m_Quit(step);

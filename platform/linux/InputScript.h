@@ -105,8 +105,8 @@ class CInputScriptPlayer {
   struct SHooks {
     /// The name of the application's current state; empty when none.
     std::function<String()> m_CurrentState;
-    /// A "snapshot" step.
-    std::function<void(const SInputStep& step)> m_Snapshot;
+    /// A "snapshot" step; false (with `why` set) fails the run there.
+    std::function<bool(const SInputStep& step, String& why)> m_Snapshot;
     /// A "console" step's line, just before it runs.
     std::function<void(const String& line)> m_Console;
     /// A "quit" step, before the platform is asked to exit with 0.

@@ -111,7 +111,7 @@ class UIArmorSelect : public UIGameSubClass {
   static void DrawPowerPanel(SUIDrawContext& context, const Rect& panel, CDBGameEquipmentDef* outfit);
   static void DrawPowerCell(SUIDrawContext& context, const Rect& cell, const SPowerRecord& power, float alpha);
 
-  bool IsShown() const { return m_bShown; }
+  bool IsShown() const override { return m_bShown; }
   float GetFade() const { return m_fFade; }
   i32 GetSelectedIndex() const { return m_iSelected; }
   void SetSelectedIndex(i32 index) { m_iSelected = index; }

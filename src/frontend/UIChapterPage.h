@@ -119,7 +119,7 @@ class UIChapterPage : public UIGameSubClass {
 
   TArray<FloorEntry>& GetFloors() { return m_aFloors; }
   i32 GetHighlight() const { return m_iHighlight; }
-  bool IsShown() const { return m_bShown; }
+  bool IsShown() const override { return m_bShown; }
   float GetFade() const { return m_fFade; }
   void SetFade(float fade) { m_fFade = fade; }
   UIScrollArea& GetListArea() { return m_ListArea; }

@@ -45,7 +45,7 @@ class UIChooseFriend : public UIGameSubClass {
   bool OnBack(SUIInputContext& context) override;
   virtual void ShowImmediately(bool show);
 
-  bool IsShown() const { return m_bShown; }
+  bool IsShown() const override { return m_bShown; }
   float GetAlpha() const { return m_fAlpha; }
   UIButton& GetBackButton() { return m_BackButton; }
   UIChooseFriendList* GetList() const { return m_pList.Get(); }

@@ -16,9 +16,15 @@
 // a destroyed page drops out of every list). A page class without a type
 // record of its own reports this one. Main thread only; the face of every
 // screen.
+//
+// Every page is listed, in the order the pages were made, while it lives
+// (GetLivePages): a run's transcript reads from there which pages show,
+// without a root having to hand out its pages and their sub-pages.
 
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
+
+#include <vector>
 #include "foundation/Vector.h"
 #include "frontend/UIContext.h"
 #include "platform/PlatformEvents.h"
@@ -30,9 +36,16 @@ class UIGameSubClass : public CRefObject {
   VOST_DECLARE_RTTI()
 
  public:
-  UIGameSubClass() = default;
+  UIGameSubClass();
+  ~UIGameSubClass() override;
   UIGameSubClass(const UIGameSubClass&) = delete;
   UIGameSubClass& operator=(const UIGameSubClass&) = delete;
+
+  /// The pages alive now, the oldest first.
+  static const std::vector<UIGameSubClass*>& GetLivePages();
+  /// The number of pages made before this one: tells a page from a later
+  /// one made at the same address.
+  u32 GetSerial() const { return m_uiSerial; }
 
   /// An animation sequence ended.
   virtual void OnAnimationEnd() {}
@@ -72,6 +85,9 @@ class UIGameSubClass : public CRefObject {
   /// Per-visit state dropped.
   virtual void Reset(const Event_PlatformD* event) { (void)event; }
   virtual void Show(bool show) { (void)show; }
+  /// Whether the page is up (shown or fading in); false for a page that
+  /// keeps no such state.
+  virtual bool IsShown() const { return false; }
   /// The back request; true (taken) unless a page says otherwise.
   virtual bool OnBack(SUIInputContext& context) {
     (void)context;
@@ -89,6 +105,9 @@ class UIGameSubClass : public CRefObject {
   virtual bool HasSecondaryButton() const { return false; }
   virtual bool OnPrimaryButton() { return false; }
   virtual bool OnSecondaryButton() { return false; }
+
+ private:
+  u32 m_uiSerial = 0;
 };
 
 }  // namespace vost

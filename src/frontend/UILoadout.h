@@ -157,7 +157,7 @@ class UILoadout : public UIGameSubClass {
   /// finite and not negative, else 0.
   static float GetUpgrade(const CDBGameWeaponDef* weapon);
 
-  bool IsShown() const { return m_bShown; }
+  bool IsShown() const override { return m_bShown; }
   float GetFade() const { return m_fFade; }
   i32 GetCursor() const { return m_iCursor; }
   void SetCursor(i32 cursor) { m_iCursor = cursor; }

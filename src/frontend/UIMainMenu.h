@@ -90,7 +90,7 @@ class UIMainMenu : public UIGameSubClass {
   /// the table has no move; none stays none.
   static i32 CursorMove(i32 from, u32 action);
 
-  bool IsShown() const { return m_bShown; }
+  bool IsShown() const override { return m_bShown; }
   float GetFade() const { return m_fFade; }
   void SetFade(float fade) { m_fFade = fade; }
   bool IsLayoutNeeded() const { return m_bLayoutNeeded; }

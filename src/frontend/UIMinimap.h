@@ -139,7 +139,7 @@ class UIMinimap : public UIGameSubClass {
   IRenderTarget* GetTarget() const { return m_spTarget.Get(); }
   CDraw2D* GetTargetDrawer() const { return m_spTargetDraw.Get(); }
   CMinimapSettings* GetSettings() const { return m_spSettings.Get(); }
-  bool IsShown() const { return m_bShown != 0; }
+  bool IsShown() const override { return m_bShown != 0; }
   bool IsBoundsDirty() const { return m_bBoundsDirty != 0; }
   i32 GetMode() const { return m_iMode; }
   float GetAngle() const { return m_fAngle; }

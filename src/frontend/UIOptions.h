@@ -66,7 +66,7 @@ class UIOptions : public UIGameSubClass {
   /// Backdrop, dimming and title.
   void DrawHeader(SUIDrawContext& context);
 
-  bool IsShown() const { return m_bShown != 0; }
+  bool IsShown() const override { return m_bShown != 0; }
   bool IsInGame() const { return m_bInGame != 0; }
   float GetFade() const { return m_fFade; }
   u32 GetButtonCount() const { return m_aButtons.GetCount(); }

@@ -16,6 +16,7 @@
 #include "input/GameInput.h"
 #include "platform/Platform.h"
 #include "services/GameServices.h"
+#include "services/RunObserver.h"
 #include "sound/UISoundBank.h"
 #include "ui/DBPopup.h"
 
@@ -81,6 +82,7 @@ bool UIPopupManager::Show(const CDBNodePtr& node, i32 argument) {
   m_aButtons.Clear();
   m_bShown = true;
   PlaySound(AppSounds(), kSoundPopup);
+  if (IRunObserver* observer = IRunObserver::Get()) observer->OnPopupShown(*node.Get());
   return true;
 }
 

@@ -66,7 +66,7 @@ class UISocial : public UIGameSubClass {
   bool OnBack(SUIInputContext& context) override;
   virtual void ShowImmediately(bool show);
 
-  bool IsShown() const { return m_bShown; }
+  bool IsShown() const override { return m_bShown; }
   float GetAlpha() const { return m_fAlpha; }
   float GetPosition() const { return m_fPosition; }
   float GetMoveTimer() const { return m_fMoveTimer; }

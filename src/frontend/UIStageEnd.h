@@ -125,7 +125,7 @@ class UIStageEnd : public UIGameSubClass {
   i32 GetState() const { return m_iState; }
   float GetProgress() const { return m_fProgress; }
   float GetFade() const { return m_fFade; }
-  bool IsShown() const { return m_bShown; }
+  bool IsShown() const override { return m_bShown; }
   bool IsSalaryOpen() const { return m_bSalaryOpen; }
   bool IsHighScoreOpen() const { return m_bHighScoreOpen; }
   bool IsCounterLoopWanted() const { return m_bCounterLoopWanted; }

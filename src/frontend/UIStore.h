@@ -108,7 +108,7 @@ class UIStore : public UIGameSubClass {
 
   const TArray<UIStoreBrick>& GetBricks() const { return m_aBricks; }
   i32 GetSelected() const { return m_iSelected; }
-  bool IsShown() const { return m_bShown; }
+  bool IsShown() const override { return m_bShown; }
   float GetFade() const { return m_fFade; }
   i32 GetCentreRequest() const { return m_iCentreRequest; }
   const TArray<Rect>& GetOutsideAreas() const { return m_aOutsideAreas; }

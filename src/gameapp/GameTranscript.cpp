@@ -5,8 +5,11 @@
 #include "database/DBParser.h"
 #include "floors/LevelGenerator.h"
 #include "floors/StageStats.h"
+#include "frontend/UIGameSubClass.h"
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UIGameOver.h"
+#include "hud/UIIngame.h"
 #include "items/GameItem.h"
 #include "items/GameWeapon.h"
 #include "objects/GameObject.h"
@@ -16,13 +19,19 @@
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
+#include "states/AppStateGame.h"
 #include "states/AppStateInit.h"
 #include "states/AppStateLoad.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cinttypes>
 #include <cmath>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 #include <vector>
 
 namespace vost {
@@ -46,11 +55,48 @@ const char* SlabName(const SSlabPlacement& placement) {
 
 const char* OrNone(const String& text) { return text.IsEmpty() ? "-" : text.GetCStr(); }
 
+/// A page's class name without the namespace ("UIStore").
+String PageClassName(const UIGameSubClass& page) {
+  const char* mangled = typeid(page).name();
+  int status = 0;
+  char* plain = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  String name(status == 0 && plain ? plain : mangled);
+  std::free(plain);
+  const char* text = name.GetCStr();
+  const char* last = std::strrchr(text, ':');
+  return last ? String(last + 1) : name;
+}
+
+/// "/game.ui.store.popups.purchase_complete": the names from below the
+/// root, joined by dots.
+String NodePath(const CMetaData& node) {
+  std::vector<const CMetaData*> chain;
+  for (const CMetaData* at = &node; at && at->GetParent(); at = at->GetParent()) chain.push_back(at);
+  String path("/");
+  for (auto at = chain.rbegin(); at != chain.rend(); ++at) {
+    if (at != chain.rbegin()) path.AppendChar('.');
+    path += (*at)->GetName();
+  }
+  return path;
+}
+
+/// The in-game root of the play state, when that state is current.
+UIIngame* CurrentIngame(CApp* app) {
+  const auto* game = app ? dynamic_cast<const CAppStateGame*>(app->GetCurrentState()) : nullptr;
+  return game ? game->GetIngame() : nullptr;
+}
+
+i32 ActiveCredits() {
+  const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(GetActiveProfile().Get());
+  return stats ? stats->m_iCredits : 0;
+}
+
 }  // namespace
 
 CGameTranscript::CGameTranscript() {
   m_TickListener.Bind(this, &CGameTranscript::OnTick);
   m_ConsoleListener.Bind(this, &CGameTranscript::OnConsoleText);
+  m_PurchaseListener.Bind(this, &CGameTranscript::OnPurchase);
 }
 
 CGameTranscript::~CGameTranscript() {
@@ -70,6 +116,11 @@ bool CGameTranscript::Open(const char* path) {
   m_bLayoutWritten = false;
   m_uiNextWorldTick = 0;
   m_uiStepOperations = 0;
+  m_aShownPages.clear();
+  m_aPurchases.clear();
+  m_iPlayState = -1;
+  m_bGameOverShown = false;
+  m_bPlayerDead = false;
   return m_pFile != nullptr;
 }
 
@@ -87,11 +138,17 @@ void CGameTranscript::Attach(CApp& app, CPlatform& platform) {
   m_uiStepOperations = CountStepOperations();
   platform.GetTickEvent().Connect(m_TickListener);
   if (CDBParser* parser = app.GetParser()) parser->GetOutputEvent().Connect(m_ConsoleListener);
+  m_pStore = nullptr;
+  ListenToStore();
+  IRunObserver::Set(this);
 }
 
 void CGameTranscript::Detach() {
   m_TickListener.DisconnectAll();
   m_ConsoleListener.DisconnectAll();
+  m_PurchaseListener.DisconnectAll();
+  m_pStore = nullptr;
+  if (IRunObserver::Get() == this) IRunObserver::Set(nullptr);
   m_pApp = nullptr;
   m_pPlatform = nullptr;
 }
@@ -140,6 +197,10 @@ void CGameTranscript::OnCommandLine(const String& line) { Write("command %s", li
 void CGameTranscript::AfterFrame(u32 frame) {
   m_uiFrame = frame;
   PollStates();
+  PollPages();
+  PollPlay();
+  WritePurchases();
+  ListenToStore();
   CheckStepOperations();
   m_uiFrame = frame + 1;
 }
@@ -290,6 +351,86 @@ void CGameTranscript::OnQuit() {
       s.m_iGorranKills, s.m_iCredits, s.m_iBestScore, s.m_iMissionsComplete, s.m_iShaftsComplete,
       s.m_iObjectivesComplete, s.m_iCreditPickups, s.m_iWeaponPickups, s.m_iSelectedFloor, s.m_iSelectedChapter,
       s.m_iRatingTotal);
+}
+
+}  // namespace vost
+
+namespace vost {
+
+void CGameTranscript::OnPopupShown(const CMetaData& popup) { Write("popup %s", NodePath(popup).GetCStr()); }
+
+void CGameTranscript::OnScorePosted(const String& board, i64 score, u64 context) {
+  Write("score_post %s score %" PRId64 " context 0x%016" PRIX64, OrNone(board), score, context);
+}
+
+void CGameTranscript::OnPurchase(const Event_StorePurchaseCompleted& event, CContext*) {
+  IStoreOffer* offer = event.m_spOffer.Get();
+  m_aPurchases.emplace_back(offer ? offer->GetProductId() : String(), event.m_uiResult);
+}
+
+void CGameTranscript::ListenToStore() {
+  CStoreDevice* store = m_pPlatform ? m_pPlatform->GetStoreDevice() : nullptr;
+  if (store == m_pStore) return;
+  m_PurchaseListener.DisconnectAll();
+  m_pStore = store;
+  if (store) store->GetPurchaseCompletedEvent().Connect(m_PurchaseListener);
+}
+
+void CGameTranscript::WritePurchases() {
+  for (const auto& [product, result] : m_aPurchases)
+    Write("purchase %s result %u credits %d", OrNone(product), result, ActiveCredits());
+  m_aPurchases.clear();
+}
+
+void CGameTranscript::PollPages() {
+  if (!m_pApp) return;
+  std::vector<SShownPage> shown;
+  for (const UIGameSubClass* page : UIGameSubClass::GetLivePages()) {
+    if (!page->IsShown()) continue;
+    const auto before = std::find_if(m_aShownPages.begin(), m_aShownPages.end(),
+                                     [&](const SShownPage& p) { return p.m_uiSerial == page->GetSerial(); });
+    shown.push_back({page->GetSerial(), before != m_aShownPages.end() ? before->m_sName : PageClassName(*page)});
+  }
+  for (const SShownPage& page : m_aShownPages) {
+    const bool still =
+        std::any_of(shown.begin(), shown.end(), [&](const SShownPage& p) { return p.m_uiSerial == page.m_uiSerial; });
+    if (!still) Write("page hidden %s", page.m_sName.GetCStr());
+  }
+  for (const SShownPage& page : shown) {
+    const bool before = std::any_of(m_aShownPages.begin(), m_aShownPages.end(),
+                                    [&](const SShownPage& p) { return p.m_uiSerial == page.m_uiSerial; });
+    if (!before) Write("page shown %s", page.m_sName.GetCStr());
+  }
+  m_aShownPages = std::move(shown);
+}
+
+void CGameTranscript::PollPlay() {
+  UIIngame* ingame = CurrentIngame(m_pApp);
+  const i32 state = ingame ? ingame->GetPlayState() : -1;
+  if (state != m_iPlayState) {
+    if (state >= 0) Write("play_state %d", state);
+    if (state == UIIngame::kStageComplete) WriteStageEnd();
+    m_iPlayState = state;
+  }
+  const CGameWorld* world = m_WorldSource ? m_WorldSource() : nullptr;
+  const CGameCharacter* player = ingame && world ? world->m_LocalPlayer.Get() : nullptr;
+  const bool dead = player && player->IsDead();
+  if (dead != m_bPlayerDead) Write("player %s", dead ? "died" : "lives");
+  m_bPlayerDead = dead;
+  UIGameOver* gameOver = ingame ? ingame->GetGameOver() : nullptr;
+  const bool panel = gameOver && gameOver->GetPanel().IsVisible();
+  if (panel != m_bGameOverShown) Write("game_over %s", panel ? "shown" : "hidden");
+  m_bGameOverShown = panel;
+}
+
+void CGameTranscript::WriteStageEnd() {
+  i32 reward = 0, bonus = 0;
+  for (const CStageStats::SCredit& credit : CStageStats::GetCreditList()) {
+    if (credit.m_iSource == 1) reward = credit.m_iAmount;
+    if (credit.m_iSource == 2) bonus = credit.m_iAmount;
+  }
+  Write("stage_end score %d reward %d chapter_bonus %d rating %ld credits %d", CStageStats::GetCounter(), reward, bonus,
+        std::lround(CStageStats::GetRating() * 1000.0f), ActiveCredits());
 }
 
 }  // namespace vost

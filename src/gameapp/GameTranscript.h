@@ -26,6 +26,26 @@
 //   <tick> <frame> quit                        at a script's quit, followed
 //                                              by the active profile's
 //                                              statistics
+//   <tick> <frame> page shown|hidden <class>   a screen page came up or went
+//                                              (its class's name)
+//   <tick> <frame> popup <path>                a popup shown (its node's path)
+//   <tick> <frame> play_state <n>              the in-game root's play state,
+//                                              on entering "GAME" and at each
+//                                              change (0 playing, 1 paused,
+//                                              2 stage complete)
+//   <tick> <frame> player died|lives           the local player's death and
+//                                              its respawn
+//   <tick> <frame> game_over shown|hidden      the game-over panel
+//   <tick> <frame> stage_end score <s> reward <r> chapter_bonus <b>
+//                  rating <r x 1000> credits <c>
+//                                              when the stage completes: the
+//                                              floor's final figures and the
+//                                              active profile's credits
+//   <tick> <frame> purchase <product> result <code> credits <c>
+//                                              each purchase result and the
+//                                              credits after it
+//   <tick> <frame> score_post <board> score <s> context <0x...>
+//                                              each score posted to a board
 //   <tick> <frame> fault <n> step operations in one frame
 //                                              INIT and LOAD together ran
 //                                              more than one step operation
@@ -37,7 +57,10 @@
 // integer first). States, steps and the layout are read once a frame after
 // it ran, which sees every change since a scripted run's clock runs one
 // tick a frame and the states run at most one step a tick; console lines
-// and usage events are written as they happen.
+// usage events, popups and score posts are written as they happen; pages,
+// the play state and the game-over panel are read once a frame, and a
+// purchase result at the end of the frame it arrived in, once the
+// application has paid for it.
 //
 // Allocation: the file and the listeners at Attach. Main thread only. The
 // application and platform given to Attach must outlive the transcript or
@@ -47,9 +70,12 @@
 #include "foundation/Event.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
+#include "online/StoreDevice.h"
+#include "services/RunObserver.h"
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace vost {
 
@@ -59,7 +85,7 @@ class CPlatform;
 struct CEventParam;
 struct Event_Tick;
 
-class CGameTranscript {
+class CGameTranscript : public IRunObserver {
  public:
   CGameTranscript();
   ~CGameTranscript();
@@ -82,6 +108,8 @@ class CGameTranscript {
   /// After frame `frame` ran: the state, step and layout changes it made.
   void AfterFrame(u32 frame);
   void OnAnalyticsEvent(const String& name, const TArray<CEventParam>& params);
+  void OnPopupShown(const CMetaData& popup) override;
+  void OnScorePosted(const String& board, i64 score, u64 context) override;
   /// `line` is about to run as a console line.
   void OnCommandLine(const String& line);
   void OnSnapshot();
@@ -100,6 +128,15 @@ class CGameTranscript {
   void Write(const char* format, ...) __attribute__((format(printf, 2, 3)));
   void OnTick(const Event_Tick& event, CContext* context);
   void OnConsoleText(const String& text, CContext* context);
+  void OnPurchase(const Event_StorePurchaseCompleted& event, CContext* context);
+  /// The pages that came up or went since the last frame.
+  void PollPages();
+  /// The in-game root's play state and game-over panel.
+  void PollPlay();
+  void WriteStageEnd();
+  void WritePurchases();
+  /// Listens to the platform's store device, which start-up may replace.
+  void ListenToStore();
   void WriteCurrentGame();
   void WriteLayout();
   void PollStates();
@@ -115,6 +152,20 @@ class CGameTranscript {
   CPlatform* m_pPlatform = nullptr;
   TEventListener<Event_Tick> m_TickListener;
   TEventListener<String> m_ConsoleListener;
+  TEventListener<Event_StorePurchaseCompleted> m_PurchaseListener;
+  CStoreDevice* m_pStore = nullptr;
+  /// A shown page: its serial and class name.
+  struct SShownPage {
+    u32 m_uiSerial = 0;
+    String m_sName;
+  };
+  std::vector<SShownPage> m_aShownPages;
+  /// Purchase results of this frame: product and result code.
+  std::vector<std::pair<String, u32>> m_aPurchases;
+  /// The play state last written; -1 outside "GAME".
+  i32 m_iPlayState = -1;
+  bool m_bGameOverShown = false;
+  bool m_bPlayerDead = false;
   u32 m_uiTicks = 0;
   /// The frame running (the one after the last AfterFrame).
   u32 m_uiFrame = 1;

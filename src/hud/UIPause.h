@@ -115,6 +115,7 @@ class UIPause : public UIGameSubClass {
   static void SetContentRect(const Rect& rect) { ms_ContentRect = rect; }
 
   bool IsOpen() const { return m_bOpen != 0; }
+  bool IsShown() const override { return IsOpen(); }
   float GetFade() const { return m_fFade; }
   void SetFade(float fade) { m_fFade = fade; }
   i32 GetSelected() const { return m_iSelected; }

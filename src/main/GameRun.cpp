@@ -169,11 +169,24 @@ bool WriteFramePNG(const char* path) {
   return false;
 }
 
+/// The frame a snapshot shows, as `folder`/tick_NNNNN.png; false with `why`
+/// set when the folder cannot be made or the file written.
+bool WriteSnapshotFrame(const String& folder, u32 tick, String& why) {
+  std::error_code error;
+  std::filesystem::create_directories(folder.GetCStr(), error);
+  char name[32];
+  std::snprintf(name, sizeof(name), "tick_%05u.png", tick);
+  const std::string path = (std::filesystem::path(folder.GetCStr()) / name).string();
+  if (WriteFramePNG(path.c_str())) return true;
+  why.Format("the frame could not be written to %s", path.c_str());
+  return false;
+}
+
 }  // namespace
 
 const char* GetGameUsage() {
-  return "usage: game [--headless] [--frames N] [--png PATH] [--data FOLDER] [--input FILE] [--transcript FILE] "
-         "[--user-folder DIR] [--game-network FILE] [--store-catalogue FILE] [--store-payments]";
+  return "usage: game [--headless] [--frames N] [--png PATH] [--frames-dir DIR] [--data FOLDER] [--input FILE] "
+         "[--transcript FILE] [--user-folder DIR] [--network FILE] [--store FILE] [--store-payments]";
 }
 
 bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, String& error) {
@@ -198,9 +211,11 @@ bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, 
       text = &options.m_sTranscriptPath;
     } else if (std::strcmp(option, "--user-folder") == 0) {
       text = &options.m_sUserFolder;
-    } else if (std::strcmp(option, "--game-network") == 0) {
+    } else if (std::strcmp(option, "--frames-dir") == 0) {
+      text = &options.m_sFramesDir;
+    } else if (std::strcmp(option, "--network") == 0 || std::strcmp(option, "--game-network") == 0) {
       text = &options.m_sGameNetworkFixture;
-    } else if (std::strcmp(option, "--store-catalogue") == 0) {
+    } else if (std::strcmp(option, "--store") == 0 || std::strcmp(option, "--store-catalogue") == 0) {
       text = &options.m_sStoreCatalogue;
     } else if (std::strcmp(option, "--frames") != 0) {
       error.Format("unknown option '%s'", option);
@@ -283,7 +298,13 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     const CAppState* state = app ? app->GetCurrentState() : nullptr;
     return state ? state->GetName() : String();
   };
-  hooks.m_Snapshot = [&](const SInputStep&) { transcript.OnSnapshot(); };
+  hooks.m_Snapshot = [&](const SInputStep&, String& why) {
+    transcript.OnSnapshot();
+    if (options.m_sFramesDir.IsEmpty()) return true;
+    if (WriteSnapshotFrame(options.m_sFramesDir, transcript.GetTicks(), why)) return true;
+    Report("game: %s", why.GetCStr());
+    return false;
+  };
   hooks.m_Console = [&](const String& line) { transcript.OnCommandLine(line); };
   hooks.m_Quit = [&](const SInputStep&) {
     quit = true;

@@ -6,9 +6,16 @@
 // opened), the scripted input, the transcript and the capture of the last
 // frame.
 //
-//   game [--headless] [--frames N] [--png PATH] [--data FOLDER]
-//        [--input FILE] [--transcript FILE] [--user-folder DIR]
-//        [--game-network FILE] [--store-catalogue FILE] [--store-payments]
+//   game [--headless] [--frames N] [--png PATH] [--frames-dir DIR]
+//        [--data FOLDER] [--input FILE] [--transcript FILE]
+//        [--user-folder DIR] [--network FILE] [--store FILE]
+//        [--store-payments]
+//
+// --game-network and --store-catalogue are older names of --network and
+// --store. Each "snapshot" step of a script also writes the frame, through
+// the capture --png uses, as DIR/tick_NNNNN.png (the run's fixed steps so
+// far) when --frames-dir names DIR; a folder that cannot be made or written
+// fails the run at that step.
 //
 // With --input the frame clock moves one fixed step per frame, so a run
 // depends on nothing but its script; a script may not run "net" on the
@@ -38,6 +45,8 @@ struct SGameOptions {
   u32 m_uiFrames = 0;
   /// Where the last frame goes; empty for no capture.
   String m_sPngPath;
+  /// Where each snapshot's frame goes; empty for none.
+  String m_sFramesDir;
   /// The folder with the archives; empty keeps the platform's default.
   String m_sDataFolder;
   /// The scripted input; empty for none.

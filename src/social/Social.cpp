@@ -10,6 +10,7 @@
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
 #include "services/GameServices.h"
+#include "services/RunObserver.h"
 #include "social/ChapterBoards.h"
 #include "social/PhotoCache.h"
 
@@ -215,6 +216,10 @@ bool CSocial::PostScores(i64 floorScore, i64 chapterScore, const CDB_chapter_def
   const u64 context = MakeScoreContext(seed, floor, chapter.GetName());
   CLeaderboardUser local;
   if (service->UpdateLocalUser(local) && local.GetScoreValue() < chapterScore) m_bRefreshFriendsOnPost = true;
+  if (IRunObserver* observer = IRunObserver::Get()) {
+    observer->OnScorePosted(chapterBoard.m_sName, chapterScore, context);
+    observer->OnScorePosted(floorBoard.m_sName, floorScore, context);
+  }
   service->PostScore(chapterBoard, PostedScore(chapterScore, context));
   return service->PostScore(floorBoard, PostedScore(floorScore, context));
 }

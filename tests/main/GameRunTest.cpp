@@ -398,6 +398,14 @@ TEST(GameRunTest, TheCommandLine) {
   EXPECT_STREQ(options.m_sStoreCatalogue.GetCStr(), "c.txt");
   EXPECT_TRUE(options.m_bStorePayments);
   EXPECT_FALSE(SGameOptions().m_bStorePayments) << "no payments unless asked";
+  // The fixtures' short names mean the same; --frames-dir names the
+  // snapshots' folder.
+  SGameOptions named;
+  const char* shortNames[] = {"--network", "n2.txt", "--store", "c2.txt", "--frames-dir", "f"};
+  ASSERT_TRUE(ParseGameOptions(6, shortNames, named, error)) << error.GetCStr();
+  EXPECT_STREQ(named.m_sGameNetworkFixture.GetCStr(), "n2.txt");
+  EXPECT_STREQ(named.m_sStoreCatalogue.GetCStr(), "c2.txt");
+  EXPECT_STREQ(named.m_sFramesDir.GetCStr(), "f");
   const struct {
     std::vector<const char*> args;
     const char* error;
@@ -405,6 +413,8 @@ TEST(GameRunTest, TheCommandLine) {
       {{"--window"}, "unknown option '--window'"},
       {{"--frames", "-1"}, "bad value '-1' for --frames"},
       {{"--input"}, "--input needs a value"},
+      {{"--frames-dir"}, "--frames-dir needs a value"},
+      {{"--network", ""}, "bad value '' for --network"},
       {{"--transcript", ""}, "bad value '' for --transcript"},
   };
   for (const auto& c : bad) {

@@ -1,23 +1,32 @@
 #!/bin/sh
-# Writes the golden transcript of tools/play/determinism.input
-# (tests/main/data/determinism.txt), which the main tests compare every run
-# with. Run it after a change of the game's behaviour that moves the
-# transcript on purpose, read the difference, and commit it with the change.
+# Writes the golden files the main tests compare every run with: the
+# transcript of tools/play/determinism.input (tests/main/data/determinism.txt)
+# and the tour's, tools/play/tour.input played with the fixtures
+# (tests/main/data/tour.txt), with the tour's eight snapshot frames
+# (tests/main/data/tour/tick_NNNNN.png). Run it after a change of the game's
+# behaviour that moves them on purpose, read the difference (look at every
+# frame), and commit it with the change.
 #
 #   tools/play/regenerate.sh [--check] [--data FOLDER] [BUILD...]
 #
 # Each BUILD folder (build/release by default) must hold the game
 # (src/main/game) and, unless --data names one for all, its data folder
 # (gamedata): ./dev.sh run builds build/release, ./dev.sh test build/test.
-# The golden file is the first build's transcript; every further build must
-# write the same one, byte for byte, or nothing is written (name
+# The golden files are the first build's; every further build must write
+# the same transcripts, byte for byte, or nothing is written (name
 # build/release and build/test to check that the optimised build and the
 # sanitised one agree). With --check nothing is written: every build's
-# transcript must equal the golden file (.ci/run checks the Release build
-# so).
+# transcripts must equal the golden ones and its tour frames the golden
+# frames within 2 levels a channel on 99.9% of the pixels (.ci/run checks
+# the Release build so).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
-golden=$here/../../tests/main/data/determinism.txt
+root=$here/../..
+golden=$root/tests/main/data/determinism.txt
+tour_golden=$root/tests/main/data/tour.txt
+tour_frames=$root/tests/main/data/tour
+# The tour's last tick: its script is done on this frame (tools/play/README.md).
+tour_ticks=1766
 check=
 data=
 while [ $# -gt 0 ]; do
@@ -30,33 +39,71 @@ done
 [ $# -gt 0 ] || set -- build/release
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+
+# play BUILD NAME ARGS...: one headless run from an empty user folder; its
+# transcript is $scratch/NAME.txt.
+play() {
+  build=$1
+  name=$2
+  shift 2
+  # No sound device wanted; the sanitised build's leak check is the tests'.
+  ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$build/src/main/game" --headless \
+    --data "${data:-$build/gamedata}" --transcript "$scratch/$name.txt" --user-folder "$scratch/user-$name" \
+    "$@" 2>"$scratch/$name.log" || {
+    cat "$scratch/$name.log" >&2
+    echo "regenerate: the run of $build ($name) failed" >&2
+    exit 1
+  }
+  grep -e "frames after the first" -e "the floor:" "$scratch/$name.log" | sed "s|^game:|$build ($name):|"
+}
+
+# same REFERENCE NAME BUILD AGAINST: the run's transcript equals REFERENCE.
+same() {
+  if ! cmp -s "$1" "$scratch/$2.txt"; then
+    echo "regenerate: $3 writes another transcript than $4:" >&2
+    diff "$1" "$scratch/$2.txt" | head -20 >&2
+    exit 1
+  fi
+}
+
+# same_frames FOLDER NAME BUILD: every golden frame in FOLDER has its
+# counterpart in the run's, within the tolerance.
+same_frames() {
+  for frame in "$1"/tick_*.png; do
+    words=$(/usr/bin/python3 "$root/tests/tools/viewer/data/compare_frames.py" "$frame" \
+      "$scratch/frames-$2/$(basename "$frame")" 2>&1 || true)
+    within=$(echo "$words" | sed -n 's/^within2 //p')
+    if [ -z "$within" ] || awk -v w="$within" 'BEGIN { exit !(w < 0.999) }'; then
+      echo "regenerate: $3 draws another $(basename "$frame") than the golden frame: $words" >&2
+      exit 1
+    fi
+  done
+}
+
 n=0
 for build in "$@"; do
   n=$((n + 1))
-  # No sound device wanted; the sanitised build's leak check is the tests'.
-  ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=0 "$build/src/main/game" --headless \
-    --data "${data:-$build/gamedata}" --input "$here/determinism.input" \
-    --transcript "$scratch/$n.txt" --user-folder "$scratch/user$n" 2>"$scratch/$n.log" || {
-    cat "$scratch/$n.log" >&2
-    echo "regenerate: the run of $build failed" >&2
-    exit 1
-  }
-  reference=$scratch/1.txt
-  against=$1
+  play "$build" "determinism-$n" --input "$here/determinism.input"
+  play "$build" "tour-$n" --input "$here/tour.input" --network "$here/fixtures/network.txt" \
+    --store "$root/data/linux/store_catalogue.txt" --store-payments --frames "$tour_ticks" \
+    --frames-dir "$scratch/frames-tour-$n"
   if [ -n "$check" ]; then
-    reference=$golden
-    against="the golden file"
+    same "$golden" "determinism-$n" "$build" "the golden file"
+    same "$tour_golden" "tour-$n" "$build" "the golden tour"
+    same_frames "$tour_frames" "tour-$n" "$build"
+  else
+    same "$scratch/determinism-1.txt" "determinism-$n" "$build" "$1"
+    same "$scratch/tour-1.txt" "tour-$n" "$build" "$1"
   fi
-  if ! cmp -s "$reference" "$scratch/$n.txt"; then
-    echo "regenerate: $build writes another transcript than $against:" >&2
-    diff "$reference" "$scratch/$n.txt" | head -20 >&2
-    exit 1
-  fi
-  grep -e "frames after the first" -e "the floor:" "$scratch/$n.log" | sed "s|^game:|$build:|"
 done
 if [ -n "$check" ]; then
-  echo "the golden transcript holds for $*"
+  echo "the golden transcripts and tour frames hold for $*"
 else
-  cp "$scratch/1.txt" "$golden"
-  echo "wrote $golden ($(wc -l <"$golden") lines, from $*)"
+  cp "$scratch/determinism-1.txt" "$golden"
+  cp "$scratch/tour-1.txt" "$tour_golden"
+  rm -rf "$tour_frames"
+  mkdir -p "$tour_frames"
+  cp "$scratch"/frames-tour-1/tick_*.png "$tour_frames"/
+  echo "wrote $golden ($(wc -l <"$golden") lines), $tour_golden ($(wc -l <"$tour_golden") lines)" \
+    "and $(ls "$tour_frames" | wc -l) frames in $tour_frames, from $*"
 fi
