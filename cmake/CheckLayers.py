@@ -52,7 +52,10 @@ import sys
 SCANNED = ("engine", "platform", "src", "tools", "tests", "fuzz", "bench")
 SOURCE_SUFFIXES = (".h", ".hpp", ".inl", ".inc", ".c", ".cc", ".cpp")
 KEYWORDS = {"PUBLIC", "PRIVATE", "INTERFACE", "DEPENDS", "PRIVATE_DEPENDS", "ROOT", "LAYER", "RECURSE",
-            "STATIC", "SHARED", "OBJECT", "SYSTEM", "BEFORE", "AFTER"}
+            "STATIC", "SHARED", "OBJECT", "SYSTEM", "BEFORE", "AFTER", "UNITY"}
+# A test suite's lists of sub-folders (vost_add_test_suite's FOLDERS and
+# EXCEPT), which run to the next keyword.
+FOLDER_LISTS = {"FOLDERS", "EXCEPT"}
 
 COMMAND = re.compile(r"\b(vost_add_library|vost_add_test_suite|vost_add_benchmark|add_executable|add_library|"
                      r"target_link_libraries|target_include_directories|set)\s*\(")
@@ -184,9 +187,16 @@ def read_targets(root):
 
 def read_arguments(target, command, words, root, rel):
     """Links, include roots and the layer of one target-making command."""
+    folders = False
     for i, (word, line) in enumerate(words):
         if word == "ALONE":
             break  # a test suite's list of GoogleTest suites, not links
+        if word in FOLDER_LISTS or word in KEYWORDS:
+            folders = word in FOLDER_LISTS
+            if folders:
+                continue
+        if folders:
+            continue
         previous = words[i - 1][0] if i else None
         if previous == "ROOT":
             target.roots.append(os.path.normpath(os.path.join(root, rel, word)))

@@ -46,12 +46,43 @@ endfunction()
 # check of the sanitised build with its stack (CMakeLists.txt).
 set(VOST_TEST_ENVIRONMENT "ALSOFT_DRIVERS=null" "ASAN_OPTIONS=handle_sigill=1")
 
-# One test program per folder under tests/, named after the folder.
+# The .cpp/.h files of the named sub-folders of the current folder and of
+# everything below them.
+function(vost_collect_folders out)
+  set(found)
+  foreach(folder ${ARGN})
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp"
+         "${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h")
+    list(APPEND found ${files})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Test programs whose sources are compiled a few at a time in one
+# translation unit (UNITY below): the files of a test program include the
+# same heavy headers, which a batch parses once. Off, every file is compiled
+# on its own (quicker to rebuild after editing one file).
+option(VOST_UNITY_TESTS "Compile the test programs marked UNITY in batches of files" ON)
+
+# One test program per folder under tests/, named after the folder. A folder
+# too large for one program makes several: FOLDERS names the sub-folders one
+# program takes (with everything below them), EXCEPT those a RECURSE program
+# leaves to the others. UNITY compiles the program's files in batches.
 function(vost_add_test_suite name)
-  cmake_parse_arguments(ARG "RECURSE" "" "DEPENDS;ALONE" ${ARGN})
-  vost_collect_sources(sources "${ARG_RECURSE}")
+  cmake_parse_arguments(ARG "RECURSE;UNITY" "" "DEPENDS;ALONE;FOLDERS;EXCEPT" ${ARGN})
+  if(ARG_FOLDERS)
+    vost_collect_folders(sources ${ARG_FOLDERS})
+  else()
+    vost_collect_sources(sources "${ARG_RECURSE}")
+  endif()
+  foreach(folder ${ARG_EXCEPT})
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${folder}/")
+  endforeach()
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   add_executable(${name}_tests ${sources})
+  if(ARG_UNITY AND VOST_UNITY_TESTS)
+    set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock vost_test_main)
   # GCC 12 reports false overlaps and bounds inside libstdc++'s string and
   # vector code once tests are inlined at -O2; the engine itself keeps them on.

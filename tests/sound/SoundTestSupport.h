@@ -122,7 +122,7 @@ inline CRecordedVoice::CRecordedVoice(CRecordingAudioDevice& device, CSample* sa
 inline CRecordedVoice::~CRecordedVoice() { m_Device.m_Voices.erase(this); }
 
 /// Answers Next from a script (0 once it runs out) and counts the draws.
-class CScriptedRandom final : public IRandom {
+class CScriptedSoundRandom final : public IRandom {
  public:
   void Seed(u32) override {}
   u32 GetSeed() override { return 0; }
@@ -148,7 +148,7 @@ class CSoundPlatform : public CPlatform {
 
   CRecordingAudioDevice m_Recorder;
   CAudioDevice* m_pDevice = &m_Recorder;
-  CScriptedRandom m_Random;
+  CScriptedSoundRandom m_Random;
 };
 
 /// The engine application with the tests' database.

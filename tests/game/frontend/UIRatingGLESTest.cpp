@@ -4,7 +4,7 @@
 // backdrop, compared with their golden picture. The copies may share
 // their material array, so each star must draw with its own fill.
 // Regenerate the picture with
-//   VOST_UPDATE_CONTENT=1 build/test/tests/game/game_tests --gtest_filter='UIRatingGLES*'
+//   VOST_UPDATE_CONTENT=1 build/test/tests/game/game_ui_tests --gtest_filter='UIRatingGLES*'
 
 #include <array>
 #include <filesystem>

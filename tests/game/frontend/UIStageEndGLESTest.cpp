@@ -6,7 +6,7 @@
 // with credits and a new high score and a rating of 2.5, skipped in its
 // third state, both popups closed while the filled stars still sparkle,
 // compared with its golden picture. Regenerate the picture with
-//   VOST_UPDATE_CONTENT=1 build/test/tests/game/game_tests --gtest_filter='UIStageEndGLES*'
+//   VOST_UPDATE_CONTENT=1 build/test/tests/game/game_ui_tests --gtest_filter='UIStageEndGLES*'
 
 #include <filesystem>
 #include <memory>

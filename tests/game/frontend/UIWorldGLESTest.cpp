@@ -7,7 +7,7 @@
 // lit scene and shaft, the floor column, the chapter panel, the arrow to
 // chapter 2 and the back button), compared with its golden picture.
 // Regenerate the picture with
-//   VOST_UPDATE_CONTENT=1 build/test/tests/game/game_tests --gtest_filter='UIWorldGLES*'
+//   VOST_UPDATE_CONTENT=1 build/test/tests/game/game_ui_tests --gtest_filter='UIWorldGLES*'
 
 #include <glm/ext/matrix_projection.hpp>
 #include <glm/glm.hpp>
