@@ -6,6 +6,7 @@
 
 #include "../foundation/ExternalTool.h"
 #include "GameRun.h"
+#include "TranscriptText.h"
 #include "cameras/Camera.h"
 #include "characters/GameCharacter.h"
 #include "gameapp/App.h"
@@ -24,6 +25,8 @@
 
 namespace vost {
 namespace {
+
+using test::ReadFile;
 
 /// The drag on the move half, screen pixels; the aim drag on the right.
 constexpr float kDragX = 100.0f;
@@ -57,13 +60,6 @@ const char* const kScript =
     "touch ended 1100 300\n"
     "wait 60\n"
     "quit\n";
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// What the run shows of the controls, frame by frame.
 struct SControlsWatch {

@@ -8,6 +8,7 @@
 
 #include "../foundation/ExternalTool.h"
 #include "GameRun.h"
+#include "TranscriptText.h"
 #include "files/FileDevice.h"
 #include "foundation/File.h"
 #include "foundation/IStream.h"
@@ -24,16 +25,11 @@
 namespace vost {
 namespace {
 
+using test::ReadFile;
+
 namespace fs = std::filesystem;
 
 constexpr const char* kArchives[] = {"data.bar", "shaders.bar", "frontend.bar", "missions.bar"};
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   fs::create_directories(path.parent_path());

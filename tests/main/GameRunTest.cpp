@@ -9,6 +9,7 @@
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
 #include "GameRun.h"
+#include "TranscriptText.h"
 #include "database/DBManager.h"
 #include "frontend/UIFrontend.h"
 #include "frontend/UIGameSubClass.h"
@@ -34,14 +35,9 @@
 namespace vost {
 namespace {
 
-using test::ScratchDir;
+using test::ReadFile;
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test::ScratchDir;
 
 struct SScriptedRun {
   ScratchDir dir;

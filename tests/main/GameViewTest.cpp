@@ -11,6 +11,7 @@
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
 #include "GameRun.h"
+#include "TranscriptText.h"
 #include "cameras/Camera.h"
 #include "characters/GameCharacter.h"
 #include "gameapp/App.h"
@@ -34,6 +35,8 @@
 
 namespace vost {
 namespace {
+
+using test::ReadFile;
 
 /// Past the end of the script's walk and of the elevator's two-second ride.
 constexpr u32 kFrames = 400;
@@ -117,13 +120,6 @@ struct SWalk {
     if (m_aHeadings.empty() || Dot(m_aHeadings.back(), heading) < 0.5f) m_aHeadings.push_back(heading);
   }
 };
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// The run command's script, played for kFrames frames from an empty user
 /// folder of its own (`name`), writing `name`.txt and `name`.png.

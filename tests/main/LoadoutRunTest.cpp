@@ -9,6 +9,7 @@
 
 #include "../foundation/ExternalTool.h"
 #include "GameRun.h"
+#include "TranscriptText.h"
 #include "characters/GameCharacter.h"
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
@@ -31,16 +32,11 @@
 namespace vost {
 namespace {
 
+using test::ReadFile;
+
 const char* const kScript = VOST_SOURCE_DIR "/tests/main/data/loadout_picker.input";
 /// Where the script taps the rifle's card, in the headless screen's pixels.
 const Vec2 kRifleTap{667, 474};
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 /// The "player weapon" line of each of the script's snapshots (the lines of
 /// a snapshot share its tick and frame).

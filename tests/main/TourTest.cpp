@@ -10,6 +10,7 @@
 
 #include "../foundation/ExternalTool.h"
 #include "GameRun.h"
+#include "TranscriptText.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/Shell.h"
@@ -35,6 +36,11 @@
 namespace vost {
 namespace {
 
+using test::Events;
+using test::FirstDifference;
+using test::Lines;
+using test::ReadFile;
+
 using test::ScratchDir;
 
 /// The tour's last tick (tools/play/README.md; tools/play/regenerate.sh).
@@ -43,43 +49,6 @@ constexpr u32 kTourTicks = 1766;
 const char* const kScript = VOST_SOURCE_DIR "/tools/play/tour.input";
 const char* const kGolden = VOST_SOURCE_DIR "/tests/main/data/tour.txt";
 const char* const kGoldenFrames = VOST_SOURCE_DIR "/tests/main/data/tour";
-
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-/// Empty when equal; else the first line that differs, numbered from 1.
-std::string FirstDifference(const std::string& expected, const std::string& actual) {
-  const std::vector<std::string> a = Lines(expected), b = Lines(actual);
-  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
-    const std::string left = i < a.size() ? a[i] : "(end)";
-    const std::string right = i < b.size() ? b[i] : "(end)";
-    if (left != right) return "line " + std::to_string(i + 1) + ": expected '" + left + "', got '" + right + "'";
-  }
-  return expected == actual ? "" : "the line ends differ";
-}
-
-/// The words after the tick and the frame of every line starting with
-/// `kind`.
-std::vector<std::string> Events(const std::string& transcript, const std::string& kind) {
-  std::vector<std::string> found;
-  const std::regex line("^[0-9]+ [0-9]+ " + kind + " (.*)$");
-  std::smatch match;
-  for (const std::string& text : Lines(transcript)) {
-    if (std::regex_match(text, match, line)) found.push_back(match[1]);
-  }
-  return found;
-}
 
 /// The tick of the first line holding `text`; -1 when none does.
 long TickOf(const std::string& transcript, const std::string& text) {
