@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -138,11 +139,19 @@ class CPrivateDisplay {
       _exit(127);
     }
     close(ready[1]);
-    // The server writes its display number once it takes connections.
+    // The server writes its display number once it takes connections, then
+    // the newline in a write of its own: the pipe stays open until that
+    // newline, or the server's second write fails and the server exits.
     char number[16] = {};
-    const ssize_t got = m_Server > 0 ? read(ready[0], number, sizeof(number) - 1) : -1;
+    size_t got = 0;
+    while (m_Server > 0 && got < sizeof(number) - 1 && !std::memchr(number, '\n', got)) {
+      const ssize_t n = read(ready[0], number + got, sizeof(number) - 1 - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
     close(ready[0]);
-    if (got <= 0) return;
+    if (!std::memchr(number, '\n', got)) return;
     if (const char* old = std::getenv("DISPLAY")) m_sOldDisplay = old;
     m_bHadDisplay = std::getenv("DISPLAY") != nullptr;
     setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
