@@ -19,7 +19,7 @@ game
 				string player_fx = "/game.fx.combo.heal"
 				string name = "full_heal"
 				string desc = "combo.full_heal.desc"
-				box icon { string box = "ICON_HEAL" }
+				box icon { string box = "COMBO_HEAL" }
 			}
 			combo_special_def speed_boost
 			{
@@ -28,7 +28,7 @@ game
 				string player_fx = "/game.fx.combo.speed"
 				string name = "speed_boost"
 				string desc = "combo.speed_boost.desc"
-				box icon { string box = "ICON_PERK" }
+				box icon { string box = "COMBO_SPEED" }
 			}
 			combo_special_def damage_boost
 			{
@@ -37,7 +37,7 @@ game
 				string player_fx = "/game.fx.combo.damage"
 				string name = "damage_boost"
 				string desc = "combo.damage_boost.desc"
-				box icon { string box = "ICON_UPGRADE" }
+				box icon { string box = "COMBO_DAMAGE" }
 			}
 			combo_special_def heat_nullifier
 			{
@@ -46,7 +46,7 @@ game
 				string player_fx = "/game.fx.combo.cooling"
 				string name = "heat_nullifier"
 				string desc = "combo.heat_nullifier.desc"
-				box icon { string box = "ICON_AMMO" }
+				box icon { string box = "COMBO_COOLING" }
 			}
 			combo_special_def ring_of_frost
 			{
@@ -55,7 +55,7 @@ game
 				string player_fx = "/game.fx.combo.frost_ring"
 				string name = "ring_of_frost"
 				string desc = "combo.ring_of_frost.desc"
-				box icon { string box = "ICON_GRENADE" }
+				box icon { string box = "COMBO_FROST" }
 			}
 			combo_special_def bullet_time
 			{
@@ -64,7 +64,7 @@ game
 				string player_fx = "/game.fx.combo.bullet_time"
 				string name = "bullet_time"
 				string desc = "combo.bullet_time.desc"
-				box icon { string box = "ICON_GADGET" }
+				box icon { string box = "COMBO_BULLET_TIME" }
 			}
 			combo_special_def life_steal
 			{
@@ -73,7 +73,7 @@ game
 				string player_fx = "/game.fx.combo.life_steal"
 				string name = "life_steal"
 				string desc = "combo.life_steal.desc"
-				box icon { string box = "ICON_CREDITS" }
+				box icon { string box = "COMBO_LIFE_STEAL" }
 			}
 		}
 	}

@@ -132,12 +132,12 @@ void UIHud::DrawWidgets(SUIDrawContext& context) {
   UITutorialPrompts::Draw(m_aTutorials, context);
   UIInteractPrompt::Update(m_Interact, context);
   UIHighValuesNotice::Draw(m_Notice, context);
-  UIMissionTimer::Draw(m_Countdown, m_Stopwatch, context);
+  const float clocksBottom = UIMissionTimer::Draw(m_Countdown, m_Stopwatch, context);
   Vec2 below;
   UIScorePanel::Draw(m_ScorePanel, context, below);
   UIKillStreak::Draw(m_KillStreak, context);
   UITaskSchedule::Draw(m_TaskSchedule, context);
-  UIHudRating::Draw(m_Rating, context);
+  UIHudRating::Draw(m_Rating, context, clocksBottom);
   UIHeartMonitor::Draw(m_Heart, context, below);
   UIWeaponPanel::Draw(m_WeaponPanel, context);
   UIHeatGauge::Draw(m_HeatGauge, context);

@@ -1,6 +1,8 @@
 #include "hud/UIHudRating.h"
 
 #include "floors/StageStats.h"
+#include "foundation/Array.h"
+#include "foundation/Rect.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIRating.h"
 #include "services/GameServices.h"
@@ -16,13 +18,22 @@ UIRating* RatingScreen() {
 
 }  // namespace
 
-void UIHudRating::Draw(UIHudRating&, SUIDrawContext& context) {
+void UIHudRating::Draw(UIHudRating&, SUIDrawContext& context, float clocksBottom) {
   UIRating* screen = RatingScreen();
   if (!screen || !context.m_pDraw) return;
   CStageStats::SStarFill stars[CStageStats::kStarCount];
   CStageStats::GetStarFills(1.0f, stars);
   const float fills[UIRating::kStarCount] = {stars[0].m_fFill, stars[1].m_fFill, stars[2].m_fFill};
-  screen->Draw(context.m_pDraw, fills, nullptr);
+  // The clocks stand in raw pixels while the strip shrinks with the UI
+  // scale; below the reference screen the strip would run into them.
+  const TArray<Rect> cells = UIRating::GetStarCells(*context.m_pDraw, nullptr);
+  const Rect& first = cells[0];
+  if (clocksBottom <= first.y) {
+    screen->Draw(context.m_pDraw, fills, nullptr);
+    return;
+  }
+  const Rect strip{first.x, clocksBottom, first.width * static_cast<float>(cells.GetCount()), first.height};
+  screen->Draw(context.m_pDraw, fills, &strip);
 }
 
 void UIHudRating::Update(UIHudRating&, SUIUpdateContext& context) {

@@ -2,6 +2,7 @@
 
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
+#include "draw2d/PlateTile.h"
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
@@ -40,11 +41,16 @@ class CColumn {
   }
   /// "LIGHTBLOB" at `scale` of its pixel size at `at`.
   void Blob(const Vec2& at, float scale, u32 colour) {
+    CPlateTile* blob = UIAtlas_GetTile(EUIImage::LIGHTBLOB);
     m_Draw.m_iAlign = kAlignCentre;
     m_Draw.m_uColor0 = colour;
     m_Draw.m_fUniformScale = scale;
-    m_Draw.DrawTileScaledAt(at, UIAtlas_GetTile(EUIImage::LIGHTBLOB), kTileScaled, 0);
+    m_Draw.DrawTileScaledAt(at, blob, kTileScaled, 0);
+    if (blob) m_fBottom = std::max(m_fBottom, at.y + 0.5f * scale * static_cast<float>(blob->GetHeight()));
   }
+  /// The lowest point drawn so far: the cursor, or a backdrop or par dot
+  /// reaching below it.
+  float Bottom() const { return std::max(m_fBottom, m_vAt.y); }
   void Backdrop(float scale) {
     Blob(Vec2{m_vAt.x, m_vAt.y + 30.0f}, scale, Colour(&UISetup::RGB_BOXBLUEDARK, m_fAlpha));
   }
@@ -69,6 +75,7 @@ class CColumn {
   float m_fAlpha;
   const UISetup* m_pSetup;
   Vec2 m_vAt;
+  float m_fBottom = 0.0f;
 };
 
 void DrawObjectiveClock(CColumn& column, const CObjectiveList& list) {
@@ -116,9 +123,10 @@ void DrawStopwatch(CColumn& column, const UIStopwatch& stopwatch) {
 
 }  // namespace
 
-void UIMissionTimer::Draw(UIMissionTimer& countdown, const UIStopwatch& stopwatch, SUIDrawContext& context) {
-  if (!context.m_pDraw) return;
+float UIMissionTimer::Draw(UIMissionTimer& countdown, const UIStopwatch& stopwatch, SUIDrawContext& context) {
+  if (!context.m_pDraw) return 0.0f;
   CColumn column(context, *context.m_pDraw);
+  const float top = column.m_vAt.y;
   const CGameWorld* world = context.m_pWorld;
   if (world && world->m_ObjectiveList.IsTimed()) DrawObjectiveClock(column, world->m_ObjectiveList);
   if (countdown.m_uActive && countdown.m_fRemaining > kGone) {
@@ -127,6 +135,7 @@ void UIMissionTimer::Draw(UIMissionTimer& countdown, const UIStopwatch& stopwatc
     countdown.m_uActive = 0;
   }
   if (stopwatch.m_uRunning && stopwatch.m_fElapsed >= 0.0f) DrawStopwatch(column, stopwatch);
+  return column.m_vAt.y > top ? column.Bottom() : 0.0f;
 }
 
 }  // namespace vost

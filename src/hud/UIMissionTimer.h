@@ -34,7 +34,10 @@ struct UIMissionTimer {
   String m_sScript;
 
   /// The three blocks at the context's opacity; nothing without a drawer.
-  static void Draw(UIMissionTimer& countdown, const UIStopwatch& stopwatch, SUIDrawContext& context);
+  /// Returns the lowest y the column reaches (its cursor past the last
+  /// block, or a backdrop or par dot below that), 0 when it drew nothing:
+  /// the HUD keeps the rating stars below it.
+  static float Draw(UIMissionTimer& countdown, const UIStopwatch& stopwatch, SUIDrawContext& context);
 };
 
 }  // namespace vost

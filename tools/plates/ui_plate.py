@@ -13,9 +13,11 @@ dialogue portraits of the soldier, "soldier_NEUTRAL" and "soldier_angry"
 (48 x 48), with its speaker orb "soldier_ORB" (24 x 24); the icons of the
 items and equipment (32 x 32): "ICON_HEAL", "ICON_CREDITS", "ICON_AMMO",
 "ICON_UPGRADE", "ICON_KEY", "ICON_LOCKED", "ICON_HAT", "ICON_GADGET" and
-"ICON_PERK", and of the weapons, "ICON_PISTOL", "ICON_SHOTGUN",
-"ICON_RIFLE", "ICON_FLAMETHROWER", "ICON_BLADE" and "ICON_GRENADE"; the
-picture of the outfit without armour, "ICON_NO_ARMOR" (160 x 160); the icons that float over a character, "HEART_STATE_1" (health
+"ICON_PERK"; of the weapons (128 x 128), "ICON_PISTOL", "ICON_SHOTGUN",
+"ICON_RIFLE", "ICON_FLAMETHROWER", "ICON_BLADE" and "ICON_GRENADE"; of the
+combo specials (96 x 96), "COMBO_HEAL", "COMBO_SPEED", "COMBO_DAMAGE",
+"COMBO_COOLING", "COMBO_FROST", "COMBO_BULLET_TIME" and "COMBO_LIFE_STEAL";
+the picture of the outfit without armour, "ICON_NO_ARMOR" (160 x 160); the icons that float over a character, "HEART_STATE_1" (health
 given back) and "ICON_CURRENCY" (a credit coin) (24 x 24); and the tutorial
 arrow's two parts, "ARROW_HEAD" (32 x 32, pointing up) and "ARROW_BODY"
 (16 x 32, a shaft that stretches), white so that the arrow takes its colour
@@ -151,17 +153,69 @@ WHITE = (235, 235, 235, 255)
 STEEL = (150, 160, 170, 255)
 
 
-def icon(symbol):
-    """An item or equipment icon: a symbol on a framed square field."""
+class ScaledDraw:
+    """Draws the 32-unit icon symbols k times larger: boxes cover the k x k
+    block of each unit they span, points and lines run through the blocks'
+    centres and widths grow k-fold, so the shapes stay as sharp as at 32."""
+
+    def __init__(self, draw, k):
+        self.draw = draw
+        self.k = k
+
+    def _box(self, box):
+        x0, y0, x1, y1 = box
+        k = self.k
+        return (x0 * k, y0 * k, x1 * k + k - 1, y1 * k + k - 1)
+
+    def _points(self, points):
+        centre = (self.k - 1) / 2.0
+        flat = []
+        for p in points:
+            flat.extend(p if isinstance(p, tuple) else (p,))
+        return [(flat[i] * self.k + centre, flat[i + 1] * self.k + centre) for i in range(0, len(flat), 2)]
+
+    def rectangle(self, box, fill=None, outline=None, width=1):
+        self.draw.rectangle(self._box(box), fill=fill, outline=outline, width=width * self.k)
+
+    def ellipse(self, box, fill=None, outline=None, width=1):
+        self.draw.ellipse(self._box(box), fill=fill, outline=outline, width=width * self.k)
+
+    def pieslice(self, box, start, end, fill=None, outline=None, width=1):
+        self.draw.pieslice(self._box(box), start, end, fill=fill, outline=outline, width=width * self.k)
+
+    def arc(self, box, start, end, fill=None, width=1):
+        self.draw.arc(self._box(box), start, end, fill=fill, width=width * self.k)
+
+    def polygon(self, points, fill=None, outline=None):
+        self.draw.polygon(self._points(points), fill=fill, outline=outline)
+
+    def line(self, points, fill=None, width=1):
+        self.draw.line(self._points(points), fill=fill, width=width * self.k)
+
+
+def icon(symbol, k=1):
+    """An icon: a symbol on a framed square field, ICON x ICON, or k times
+    that where the HUD shows it large."""
 
     def draw_icon():
-        image = Image.new("RGBA", (ICON, ICON), ICON_FIELD)
+        size = ICON * k
+        image = Image.new("RGBA", (size, size), ICON_FIELD)
         draw = ImageDraw.Draw(image)
-        draw.rectangle((0, 0, ICON - 1, ICON - 1), outline=ICON_RIM)
-        symbol(draw)
+        draw.rectangle((0, 0, size - 1, size - 1), outline=ICON_RIM, width=k)
+        symbol(ScaledDraw(draw, k) if k > 1 else draw)
         return image
 
     return draw_icon
+
+
+# The weapon cards of the HUD and the loadout pages show a weapon's icon at
+# 0.7 to 0.8 of its UI size on cards of 400 x 120 and 200 x 260 units, so a
+# weapon's icon is 128 x 128 there; the combo specials' icons stand in the
+# combo ring's 100-unit slices at 0.7 and unscaled inside its ring of 160,
+# so they are 96 x 96. The items keep 32 x 32: they float over pickups and
+# mark the minimap at that size.
+WEAPON_ICON_SCALE = 4
+COMBO_ICON_SCALE = 3
 
 
 def heal(draw):
@@ -465,12 +519,19 @@ IMAGES = {
     "ICON_HAT": icon(hat),
     "ICON_GADGET": icon(gadget),
     "ICON_PERK": icon(perk),
-    "ICON_PISTOL": icon(pistol),
-    "ICON_SHOTGUN": icon(shotgun),
-    "ICON_RIFLE": icon(rifle),
-    "ICON_FLAMETHROWER": icon(flamethrower),
-    "ICON_BLADE": icon(blade),
-    "ICON_GRENADE": icon(grenade),
+    "ICON_PISTOL": icon(pistol, WEAPON_ICON_SCALE),
+    "ICON_SHOTGUN": icon(shotgun, WEAPON_ICON_SCALE),
+    "ICON_RIFLE": icon(rifle, WEAPON_ICON_SCALE),
+    "ICON_FLAMETHROWER": icon(flamethrower, WEAPON_ICON_SCALE),
+    "ICON_BLADE": icon(blade, WEAPON_ICON_SCALE),
+    "ICON_GRENADE": icon(grenade, WEAPON_ICON_SCALE),
+    "COMBO_HEAL": icon(heal, COMBO_ICON_SCALE),
+    "COMBO_SPEED": icon(perk, COMBO_ICON_SCALE),
+    "COMBO_DAMAGE": icon(upgrade, COMBO_ICON_SCALE),
+    "COMBO_COOLING": icon(ammo, COMBO_ICON_SCALE),
+    "COMBO_FROST": icon(grenade, COMBO_ICON_SCALE),
+    "COMBO_BULLET_TIME": icon(gadget, COMBO_ICON_SCALE),
+    "COMBO_LIFE_STEAL": icon(credits, COMBO_ICON_SCALE),
     "HEART_STATE_1": heart,
     "ICON_CURRENCY": currency,
     "ARROW_HEAD": arrow_head,

@@ -1,8 +1,9 @@
 // The world's images in the game's data: the front end's plate, loaded as
 // start-up loads the nodes flagged "load_plates", holds the light blobs of
 // the UI image table, the soldier's dialogue portraits and the pictures of
-// every piece of equipment, the new player's outfit too; and the committed
-// plate is what its script (tools/plates/ui_plate.py) makes.
+// every piece of equipment, the new player's outfit too, and icons for the
+// weapons and combo specials as large as the HUD shows them; and the
+// committed plate is what its script (tools/plates/ui_plate.py) makes.
 
 #include "../../foundation/ExternalTool.h"
 #include "LevelTestSupport.h"
@@ -14,6 +15,7 @@
 #include "items/DBGameEquipmentDef.h"
 #include "render/RenderDevice.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vost::test {
@@ -95,6 +97,38 @@ TEST_F(WorldImagesTest, EveryPieceOfEquipmentHasItsPictureOnTheUIPlate) {
   CDBGameEquipmentDef* bare = CDBGameEquipmentDef::FindOutfitDef(String("no_armor"));
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(KindCast<CPlateTile>(bare->GetIcon()), tiles->FindTile("ICON_NO_ARMOR"));
+}
+
+TEST_F(WorldImagesTest, WeaponAndComboIconsAreAsLargeAsTheHudShowsThem) {
+  for (const char* source : {"plates.hxx", "ui_anim.hxx", "weapons.hxx", "combo.hxx"}) {
+    app.Load(VOST_SOURCE_DIR "/data/db", source);
+  }
+  ASSERT_TRUE(app.Root().ResolveString(String("/game.ui.atlas")).LoadResources(app.GetFactoryContext(), 0));
+  // Each icon in reference-screen units at the scale the HUD draws it, and
+  // the space it has there: a weapon's at 0.7 on its card of 400 x 120
+  // units, a special's at 0.7 in its 100-unit slice of the combo ring.
+  const struct {
+    const char* list;
+    float scale;
+    float least;
+    float most;
+  } lists[] = {{"/game.weapon1h", 0.7f, 60.0f, 400.0f},
+               {"/game.weapon2h", 0.7f, 60.0f, 400.0f},
+               {"/game.grenade", 0.7f, 60.0f, 400.0f},
+               {"/game.combo.specials", 0.7f, 50.0f, 100.0f}};
+  for (const auto& l : lists) {
+    const CDBNodePtr list = app.Root().ResolveString(String(l.list));
+    ASSERT_GT(list.GetChildCount(), 0u) << l.list;
+    for (u32 i = 0; i < list.GetChildCount(); ++i) {
+      const CDBNodePtr def = list.GetChild(i);
+      SCOPED_TRACE(std::string(l.list) + "." + def->GetName().GetCStr());
+      const CPlateTile* icon = KindCast<CPlateTile>(def.GetBoxObject("icon", nullptr));
+      ASSERT_NE(icon, nullptr);
+      const float shown = l.scale * static_cast<float>(std::max(icon->GetWidth(), icon->GetHeight()));
+      EXPECT_GE(shown, l.least) << "too small to read";
+      EXPECT_LE(shown, l.most) << "larger than its place";
+    }
+  }
 }
 
 TEST(WorldImagesScriptTest, TheCommittedPlateIsWhatItsScriptMakes) {

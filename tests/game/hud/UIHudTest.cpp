@@ -1,11 +1,13 @@
 // The HUD page over the HUD fixture: what its draw shows at each alpha and
 // health, the tint, the script verbs and the page's fade, the mission
-// countdown and the stopwatch against the world's pause, and its taps and
-// keys: the pause button, the interaction areas, the conversation box.
+// countdown and the stopwatch against the world's pause, the rating stars
+// kept below the mission clocks, and its taps and keys: the pause button,
+// the interaction areas, the conversation box.
 
 #include "../frontend/OptionsTestSupport.h"
 #include "HudTestSupport.h"
 #include "draw2d/DrawTypes.h"
+#include "frontend/UIRating.h"
 #include "hud/UIHud.h"
 #include "items/ComboState.h"
 #include "items/DBGameWeaponDef.h"
@@ -32,6 +34,19 @@ class CFlashingCombo : public CComboState {
   explicit CFlashingCombo(CGameWorld* world) : CComboState(world) {}
   float GetDamageFlash() const override { return m_fFlash; }
   float m_fFlash = 0.0f;
+};
+
+/// A rating screen that keeps the strip its last draw was given.
+class CStripRating : public UIRating {
+ public:
+  void Draw(CDraw2D*, const float (&)[kStarCount], const Rect* area) override {
+    ++m_iDraws;
+    m_bArea = area != nullptr;
+    if (area) m_Area = *area;
+  }
+  int m_iDraws = 0;
+  bool m_bArea = false;
+  Rect m_Area;
 };
 
 class UIHudTest : public HudFixture {
@@ -356,6 +371,30 @@ TEST_F(UIHudTest, AnEmptyGrenadeGivesWayToTheNextGrenadeTypeWithAmmunition) {
   ASSERT_TRUE(m_spPlayer->CanSelectWeapon(3));
   Step(1);
   EXPECT_EQ(m_spPlayer->GetCurrentWeapon(), weapons[1].Get()) << "round from the list's start";
+}
+
+TEST_F(UIHudTest, TheRatingStarsStandBelowTheMissionClocks) {
+  TSmartPtr<CStripRating> rating(new CStripRating());
+  m_App.GetContext().m_spRatingScreen = rating.Get();
+  DrawHud();
+  ASSERT_EQ(rating->m_iDraws, 1);
+  EXPECT_FALSE(rating->m_bArea) << "no clocks: the strip 20 pixels below the top";
+
+  // The countdown's column at 1024 x 768 runs from y 10 through its label
+  // (30) and value (50) to 78, in raw pixels, where the default strip
+  // {384, 20, 256, 76.8} would put the middle star over the value.
+  Hud().SetMissionTimer(String("ESCAPE"), 10, String("time_up"));
+  DrawHud();
+  ASSERT_TRUE(rating->m_bArea);
+  EXPECT_FLOAT_EQ(rating->m_Area.x, 384.0f);
+  EXPECT_FLOAT_EQ(rating->m_Area.y, 78.0f);
+  EXPECT_FLOAT_EQ(rating->m_Area.width, 256.0f);
+  EXPECT_FLOAT_EQ(rating->m_Area.height, 76.8f);
+
+  Hud().SetStopwatch(String(""), 1, 1);
+  DrawHud();
+  EXPECT_FLOAT_EQ(rating->m_Area.y, 126.0f) << "a stopwatch without a label adds 48";
+  m_App.GetContext().m_spRatingScreen.Reset();
 }
 
 }  // namespace

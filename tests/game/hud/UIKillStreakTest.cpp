@@ -118,6 +118,21 @@ TEST_F(UIKillStreakTest, AStreakOfOneShowsNothingButAPendingBonus) {
   EXPECT_EQ(Text(), u"") << "gone after a second";
 }
 
+TEST_F(UIKillStreakTest, TheCaptionsNumbersAreTheFactorsOfTheStreaksBonus) {
+  // The combo meter's streak value is points a kill (15 for each 100-point
+  // kill, times the floor's score factor); the streak pays kills x points
+  // when it ends, so three kills read "3 x 45" and pay "+135".
+  const TSmartPtr<CStageStats> stats = CStageStats::Create(m_spWorld.Get());
+  const TSmartPtr<CComboState> combo = CComboState::Create(m_spWorld.Get());
+  m_spWorld->m_spComboState = combo.Get();
+  for (int i = 0; i < 3; ++i) combo->OnKill(nullptr, nullptr);
+  m_Streak.m_fFade = 1.0f;
+  DrawStreak();
+  EXPECT_EQ(Text(), u"3 x 45");
+  combo->FlushStreak();
+  EXPECT_EQ(UIHudEvents::GetKillBonusValue(), 135);
+}
+
 TEST_F(UIKillStreakTest, ThePanelFadesInOverThirteenUpdatesAndOutOverThirty) {
   m_spCombo->m_iKills = 2;
   Step(12);
