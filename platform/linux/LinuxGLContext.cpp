@@ -2,8 +2,12 @@
 
 #include "gles/GLState.h"
 
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
@@ -39,6 +43,35 @@ class CLocked {
   CMutex& m_Mutex;
 };
 
+/// Keeps every GL driver module loaded for good: ending the display would
+/// unload it, and with it the only references to some of the driver's own
+/// allocations, which the leak checker then reports.
+int PinDriverModule(dl_phdr_info* info, size_t, void*) {
+  const char* name = info->dlpi_name;
+  if (!name || (!std::strstr(name, "_dri.so") && !std::strstr(name, "libgallium"))) return 0;
+  // Only takes a reference to a module already loaded, marked never to go.
+  if (void* handle = dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(handle);
+  return 0;
+}
+
+/// Ends the display at the process's exit, which joins the GL driver's
+/// worker threads (llvmpipe's rasterisers and compute pool). Registered
+/// once the display is up, after the libraries' own exit handlers and the
+/// leak checker's, so it runs before them: the checker then stops a
+/// process of one thread, where idle driver threads now and then crashed
+/// its stopping thread. The contexts are never used again; no EGL call
+/// runs later.
+void EndDisplayAtExit() {
+  CLocked lock(s_DisplayLock);
+  if (s_Display == EGL_NO_DISPLAY) return;
+  dl_iterate_phdr(&PinDriverModule, nullptr);
+  eglMakeCurrent(s_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglTerminate(s_Display);
+  eglReleaseThread();
+  s_Display = EGL_NO_DISPLAY;
+  s_Shadowed = EGL_NO_CONTEXT;
+}
+
 EGLint RenderableBit(i64 level) {
   switch (level) {
     case 1:
@@ -56,8 +89,9 @@ EGLint RenderableBit(i64 level) {
 
 CLinuxGLContext& CLinuxGLContext::GetShared() {
   // Built in static storage and never destroyed: the contexts stay valid
-  // until the process ends, and no EGL call runs while the libraries shut
-  // down. Nothing is allocated, so nothing can fail.
+  // until the display ends at exit (EndDisplayAtExit), and no EGL call runs
+  // while the libraries shut down. Nothing is allocated, so nothing can
+  // fail.
   alignas(CLinuxGLContext) static unsigned char storage[sizeof(CLinuxGLContext)];
   static CLinuxGLContext* shared = new (storage) CLinuxGLContext();
   return *shared;
@@ -99,6 +133,7 @@ EGLDisplay CLinuxGLContext::GetSurfacelessDisplay() {
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) return EGL_NO_DISPLAY;
   s_Display = display;
+  std::atexit(&EndDisplayAtExit);
   return s_Display;
 }
 

@@ -60,6 +60,7 @@ struct SScriptedRun {
 };
 
 TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
+  constexpr u32 kFirstRunFrames = 40;
   const std::string script =
       "wait state INIT\n"
       "pad down 16\n"
@@ -70,7 +71,8 @@ TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
       "pad up 16\n"
       "key up W\n"
       "axis 0 0\n";
-  SScriptedRun run(script, 120);
+  // The menu comes at frame 12: a few of its frames follow the start-up.
+  SScriptedRun run(script, kFirstRunFrames);
   bool held = false, released = false, walking = false, stopped = false, netNode = true;
   float stick = 0.0f;
   ASSERT_EQ(run.Run("first",
@@ -84,7 +86,7 @@ TEST(GameRunTest, TwoScriptedRunsInOneProcessWriteTheSameTranscript) {
                         input->ReadStick(0, stick, y, z, 0);
                       }
                       // The network manager never opened: it would have made "/net".
-                      if (frame == 120) {
+                      if (frame == kFirstRunFrames) {
                         CApp* app = CApp::Get();
                         netNode = app && app->GetDBManager()->GetRoot().ResolveString(String("net")).IsValid();
                       }
@@ -191,7 +193,8 @@ TEST(GameRunTest, InAWindowTheScriptWritesTheSameTranscriptAndFrameAndACloseEnds
 TEST(GameRunTest, TheRunCommandsScriptReachesTheFirstFloorWithTheDefaultLoadout) {
   std::ifstream in(VOST_SOURCE_DIR "/tools/play/first_floor.input");
   std::ostringstream script;
-  script << in.rdbuf();
+  // The walk at its end is the view test's: the run ends with the script.
+  script << in.rdbuf() << "quit\n";
   SScriptedRun run(script.str(), 400);
   ASSERT_EQ(run.Run("user"), 0);
   const std::string transcript = run.Transcript();
@@ -239,7 +242,8 @@ TEST(GameRunTest, TouchesReachTheRootsThroughTheirControllersOnceTheDoorsHaveMov
       "wait state GAME\n"
       "wait 130\n"
       "tap 500 200\n"
-      "wait 5\n";
+      "wait 5\n"
+      "quit\n";
   SScriptedRun run(script, 700);
   const TSmartPtr<CTapPage> menuPage(new CTapPage());
   const TSmartPtr<CTapPage> gamePage(new CTapPage());

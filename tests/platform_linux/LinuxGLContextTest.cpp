@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -63,6 +68,24 @@ TEST_F(LinuxGLContext, AnotherThreadGetsTheSecondContextWhichSharesObjects) {
   EXPECT_TRUE(sharesBuffer);
   EXPECT_EQ(eglGetCurrentContext(), shared.GetMainContext()) << "the main thread keeps its context";
   GLES::DeleteBuffers(1, &buffer);
+}
+
+TEST(LinuxGLContextExit, TheDriversThreadsHaveEndedWhenTheLeakCheckerStopsTheProcess) {
+  // Exit handlers run last registered first: one registered before the
+  // display is made runs after the display's own, just before the leak
+  // checker's (registered at start-up), and sees the threads it would stop.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit([] {
+          const auto threads = std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                             std::filesystem::directory_iterator());
+          _exit(static_cast<int>(threads));
+        });
+        if (CLinuxGLContext::GetShared().SetCurrentContext() == EGL_NO_CONTEXT) _exit(100);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(1), "");
 }
 
 TEST(LinuxGLContextLevels, ALevelThatCannotBeHadGivesNoContext) {

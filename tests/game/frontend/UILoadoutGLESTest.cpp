@@ -36,18 +36,14 @@ class UILoadoutGLES : public UIPlateGLES {
     ASSERT_TRUE(database.LoadFile("loadout_test.hxx", database.GetRoot()));
     database.SetFileSystem(nullptr);
     // The test's icon names are not on the plate: give each a plate image.
-    const struct {
-      const char* path;
-      const char* image;
-    } icons[] = {{"game.weapon2h.shotgun.icon", "ICON_DAMAGE"},    {"game.weapon2h.rifle.icon", "ICON_FIRERATE"},
-                 {"game.weapon2h.cannon.icon", "ICON_HEATSINK"},   {"game.outfit.light.icon", "ICON_SPEED"},
-                 {"game.outfit.medium.icon", "ICON_ARMOR"},        {"game.outfit.heavy.icon", "ARMOR_HEAVY"},
-                 {"game.combo.specials.heal.icon", "ICON_POWERS"}, {"game.combo.specials.shield.icon", "ICON_LEVEL"}};
-    for (const auto& icon : icons) {
-      const CDBNodePtr node = FindOrMakePath(database.GetRoot(), icon.path);
-      node->SetString("box", icon.image);
-      node->Touch();
-    }
+    BoxIcons(database.GetRoot(), {{"game.weapon2h.shotgun.icon", "ICON_DAMAGE"},
+                                  {"game.weapon2h.rifle.icon", "ICON_FIRERATE"},
+                                  {"game.weapon2h.cannon.icon", "ICON_HEATSINK"},
+                                  {"game.outfit.light.icon", "ICON_SPEED"},
+                                  {"game.outfit.medium.icon", "ICON_ARMOR"},
+                                  {"game.outfit.heavy.icon", "ARMOR_HEAVY"},
+                                  {"game.combo.specials.heal.icon", "ICON_POWERS"},
+                                  {"game.combo.specials.shield.icon", "ICON_LEVEL"}});
     CDBGameWeaponDef::ResetStatRanges();
     CDBGameWeaponDef::UpdateStatRanges(FindOrMakePath(database.GetRoot(), "game.weapon2h"));
     CDBGameEquipmentDef::ResetStatMaxima();

@@ -7,13 +7,17 @@
 
 #include <png.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../draw2d/gles/DrawSupportGLES.h"
+#include "../gameworld/DBPath.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/UIContext.h"
@@ -93,6 +97,22 @@ class UIPlateGLES : public CDrawGLESTest {
       }
     }
     EXPECT_LE(off, size_t(kSheetWidth) * kSheetHeight / 1000) << "pixels off by more than 2; see " << drawn;
+  }
+
+  /// Makes each node at a dotted path below `root` show the plate image
+  /// named beside it: definitions' icons name images the plate may lack.
+  static void BoxIcons(const CDBNodePtr& root, std::initializer_list<std::pair<const char*, const char*>> icons) {
+    for (const auto& [path, image] : icons) {
+      const CDBNodePtr node = FindOrMakePath(root, path);
+      node->SetString("box", image);
+      node->Touch();
+    }
+  }
+
+  /// The colour of pixel (x, y) of a read-back sheet, rows from the top.
+  static std::array<u8, 3> At(const std::vector<u8>& rows, float x, float y) {
+    const size_t i = (size_t(y) * kSheetWidth + size_t(x)) * 4;
+    return {rows[i], rows[i + 1], rows[i + 2]};
   }
 
   TSmartPtr<CDrawPlate> m_spPlate;

@@ -6,7 +6,6 @@
 // Regenerate the picture with
 //   VOST_UPDATE_CONTENT=1 build/test/tests/game/game_ui_tests --gtest_filter='UIRatingGLES*'
 
-#include <array>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -58,11 +57,6 @@ class UIRatingGLES : public UIPlateGLES {
     m_spApp.reset();
     m_spFactory.reset();
     UIPlateGLES::TearDown();
-  }
-
-  std::array<u8, 3> At(const std::vector<u8>& rows, float x, float y) const {
-    const size_t i = (size_t(y) * kSheetWidth + size_t(x)) * 4;
-    return {rows[i], rows[i + 1], rows[i + 2]};
   }
 
   std::unique_ptr<CFactoryContext> m_spFactory;

@@ -10,16 +10,11 @@
 
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "../items/ComboTestSupport.h"
-#include "UIPlateGLES.h"
-#include "database/DBManager.h"
-#include "draw2d/FontRegistry.h"
-#include "files/DBResource.h"
+#include "UITextPlateGLES.h"
 #include "files/FactoryContext.h"
-#include "files/FileDevice.h"
 #include "files/LocString.h"
 #include "files/LocaleManager.h"
 #include "floors/StageStats.h"
@@ -40,10 +35,10 @@ namespace {
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_stage_end.png";
 constexpr float kTick = 1.0f / 60.0f;
 
-class UIStageEndGLES : public UIPlateGLES {
+class UIStageEndGLES : public UITextPlateGLES {
  protected:
   void SetUp() override {
-    UIPlateGLES::SetUp();
+    UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
     const std::filesystem::path data = m_Scratch.GetPath() / "data";
     std::filesystem::create_directories(data / "textures");
@@ -52,22 +47,12 @@ class UIStageEndGLES : public UIPlateGLES {
       std::filesystem::copy_file(std::filesystem::path(VOST_SOURCE_DIR "/data/archives/data/textures") / file,
                                  data / "textures" / file);
     }
-    std::filesystem::copy(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts", data / "fonts",
-                          std::filesystem::copy_options::recursive);
     CPlatform::Get()->SetScreenWidth(kSheetWidth);
     CPlatform::Get()->SetScreenHeight(kSheetHeight);
     // The fonts' plates join the tile registry of the fixture's
     // application, before the game's takes its place.
-    for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93", "arial_russia_47"}) {
-      TSmartPtr<CDrawPlate> plate = new CDrawPlate();
-      const std::string base = std::string("fonts/") + face;
-      ASSERT_TRUE(
-          plate->ReadPlateFile(m_pContext, String((base + ".plate").c_str()), String((base + ".png").c_str()), 0));
-      m_aFontPlates.push_back(plate);
-    }
-    m_spParticlePlate = new CDrawPlate();
-    ASSERT_TRUE(m_spParticlePlate->ReadPlateFile(m_pContext, String("textures/particles.plate"),
-                                                 String("textures/particles.png"), 0));
+    ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
+    ASSERT_NO_FATAL_FAILURE(ReadParticlePlate());
     RegisterEngineFactoryHolders();
     m_spFactory = std::make_unique<CFactoryContext>();
     CAppRenderMaterialArray::Register(*m_spFactory);
@@ -75,35 +60,16 @@ class UIStageEndGLES : public UIPlateGLES {
     m_spApp->SetFactoryContext(m_spFactory.get());
     m_spApp->SetPlateRegistry(m_spTiles.Get());
 
-    // The game's font definitions and English strings.
-    CDBManager& database = *m_spApp->GetDBManager();
-    CFileDevice game(VOST_SOURCE_DIR "/data/db", nullptr);
-    database.SetFileSystem(&game);
-    // The fonts, the particles, and the page's content: its end buttons,
+    // The game's fonts, its particles, and the page's content: its end buttons,
     // the star scene and the stars' effects; the texts' values and their
     // lexicon, and the chapters with the current game, which the banner
-    // names.
-    for (const char* source : {"fonts.hxx", "particles.hxx", "ui_stageend.hxx", "app.hxx", "progress.hxx"}) {
-      ASSERT_TRUE(database.LoadFile(source, database.GetRoot())) << source;
-    }
-    database.SetFileSystem(nullptr);
-    // The particle materials take their texture from the atlas's node,
-    // which holds the plate the game loads at start-up.
-    const CDBNodePtr atlas = database.GetRoot().ResolveString(String("/particles.atlas"));
-    ASSERT_TRUE(atlas.IsValid());
-    static_cast<CDBResource*>(atlas.GetNode())->SetObject(m_spParticlePlate.Get());
-    m_spFonts = new CFontRegistry();
-    CFontRegistry::ReadFontDefs(m_spFonts.Get(), database.GetRoot().ResolveString(String("/game.fonts")),
-                                m_spTiles.Get());
-    m_spUI->Init(m_spFonts.Get(), m_spTiles.Get(), false);
-    CLocaleManager& locale = m_spApp->GetLocale();
-    m_Texts = std::make_unique<CFileDevice>(VOST_SOURCE_DIR "/data/locale", nullptr);
-    locale.SetFileSystem(m_Texts.get());
-    const CDBNodePtr languages = m_spApp->Path("test_languages");
-    languages.FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
-    ASSERT_TRUE(locale.Init(languages, database.GetRoot().ResolveString(String("/game.ui.lexicon"))));
-    CLocaleManager::SetInstance(&locale);
-    ASSERT_TRUE(locale.SetLanguage(String("en"), false));
+    // names; then the English strings.
+    ASSERT_NO_FATAL_FAILURE(LoadGameSources(
+        *m_spApp->GetDBManager(), {"fonts.hxx", "particles.hxx", "ui_stageend.hxx", "app.hxx", "progress.hxx"}));
+    const CDBNodePtr root = m_spApp->GetDBManager()->GetRoot();
+    ASSERT_NO_FATAL_FAILURE(UseParticlePlate(root));
+    UseGameFonts(root);
+    ASSERT_NO_FATAL_FAILURE(UseEnglish(m_spApp->GetLocale(), root));
 
     // The rating screen over sgbuild's star, and an elevator screen
     // without scenes.
@@ -140,11 +106,7 @@ class UIStageEndGLES : public UIPlateGLES {
     }
     m_spApp.reset();
     m_spFactory.reset();
-    m_spUI->Init(nullptr, m_spTiles.Get(), false);
-    m_spFonts.Reset();
-    m_aFontPlates.clear();
-    m_spParticlePlate.Reset();
-    UIPlateGLES::TearDown();
+    UITextPlateGLES::TearDown();
   }
 
   /// 1000 kill points of three kinds at level 3, credits from two sources
@@ -188,10 +150,6 @@ class UIStageEndGLES : public UIPlateGLES {
 
   std::unique_ptr<CFactoryContext> m_spFactory;
   std::unique_ptr<CComboApp> m_spApp;
-  std::unique_ptr<CFileDevice> m_Texts;
-  std::vector<TSmartPtr<CDrawPlate>> m_aFontPlates;
-  TSmartPtr<CDrawPlate> m_spParticlePlate;
-  TSmartPtr<CFontRegistry> m_spFonts;
   TSmartPtr<UIRating> m_spRating;
   TSmartPtr<UIStageEnd> m_spPage;
   SUIUpdateContext m_Update;

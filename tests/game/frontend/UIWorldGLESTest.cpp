@@ -12,21 +12,14 @@
 #include <glm/ext/matrix_projection.hpp>
 #include <glm/glm.hpp>
 
-#include <array>
 #include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "../characters/CharacterFixtures.h"
-#include "../gameworld/DBPath.h"
 #include "GlmSupport.h"
-#include "UIPlateGLES.h"
-#include "database/DBManager.h"
-#include "draw2d/FontRegistry.h"
-#include "files/DBResource.h"
+#include "UITextPlateGLES.h"
 #include "files/FactoryContext.h"
-#include "files/FileDevice.h"
 #include "files/LocaleManager.h"
 #include "frontend/ChapterShaft.h"
 #include "frontend/UIChapterPage.h"
@@ -52,13 +45,13 @@ namespace {
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_world_chapter.png";
 constexpr float kTick = 1.0f / 60.0f;
 
-class UIWorldGLES : public UIPlateGLES {
+class UIWorldGLES : public UITextPlateGLES {
  protected:
   void SetUp() override {
     // Installed before the device starts, so that the device builds the
     // engine's programs of the game's kinds through it.
     CShaderManager::Set(&m_Shaders);
-    UIPlateGLES::SetUp();
+    UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
     m_spPlatform->GetProjectInfo().m_uiGraphicsType = kGraphicsGLES2;
     BuildAppShaders();
@@ -84,20 +77,10 @@ class UIWorldGLES : public UIPlateGLES {
     }
     std::filesystem::copy_file(VOST_SOURCE_DIR "/data/archives/frontend/ui/ui_background.png",
                                data / "ui" / "ui_background.png");
-    std::filesystem::copy(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts", data / "fonts",
-                          std::filesystem::copy_options::recursive);
     CPlatform::Get()->SetScreenWidth(kSheetWidth);
     CPlatform::Get()->SetScreenHeight(kSheetHeight);
-    for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93", "arial_russia_47"}) {
-      TSmartPtr<CDrawPlate> plate = new CDrawPlate();
-      const std::string base = std::string("fonts/") + face;
-      ASSERT_TRUE(
-          plate->ReadPlateFile(m_pContext, String((base + ".plate").c_str()), String((base + ".png").c_str()), 0));
-      m_aFontPlates.push_back(plate);
-    }
-    m_spParticlePlate = new CDrawPlate();
-    ASSERT_TRUE(m_spParticlePlate->ReadPlateFile(m_pContext, String("textures/particles.plate"),
-                                                 String("textures/particles.png"), 0));
+    ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
+    ASSERT_NO_FATAL_FAILURE(ReadParticlePlate());
 
     // The game's application over the game's database: the new player's
     // profile, the chapters, the screen's scenes, the palette, the fonts,
@@ -109,31 +92,15 @@ class UIWorldGLES : public UIPlateGLES {
     m_pApp->SetFactoryContext(m_spFactory.get());
     m_pApp->SetPlateRegistry(m_spTiles.Get());
     m_pApp->SetParticleManager(m_spParticles.get());
-    CDBManager& database = *m_pApp->GetDBManager();
-    CFileDevice game(VOST_SOURCE_DIR "/data/db", nullptr);
-    database.SetFileSystem(&game);
-    for (const char* source :
-         {"config.hxx", "app.hxx", "progress.hxx", "ui_world.hxx", "ui_palette.hxx", "fonts.hxx", "particles.hxx"}) {
-      ASSERT_TRUE(database.LoadFile(source, database.GetRoot())) << source;
-    }
-    database.SetFileSystem(nullptr);
-    const CDBNodePtr atlas = database.GetRoot().ResolveString(String("/particles.atlas"));
-    ASSERT_TRUE(atlas.IsValid());
-    static_cast<CDBResource*>(atlas.GetNode())->SetObject(m_spParticlePlate.Get());
+    ASSERT_NO_FATAL_FAILURE(LoadGameSources(
+        *m_pApp->GetDBManager(),
+        {"config.hxx", "app.hxx", "progress.hxx", "ui_world.hxx", "ui_palette.hxx", "fonts.hxx", "particles.hxx"}));
+    const CDBNodePtr root = m_pApp->GetDBManager()->GetRoot();
+    ASSERT_NO_FATAL_FAILURE(UseParticlePlate(root));
     m_spParticles->LoadMaterials();
-    m_spFonts = new CFontRegistry();
-    CFontRegistry::ReadFontDefs(m_spFonts.Get(), database.GetRoot().ResolveString(String("/game.fonts")),
-                                m_spTiles.Get());
-    m_spUI->Init(m_spFonts.Get(), m_spTiles.Get(), false);
-    CLocaleManager& locale = m_pApp->GetLocale();
-    m_Texts = std::make_unique<CFileDevice>(VOST_SOURCE_DIR "/data/locale", nullptr);
-    locale.SetFileSystem(m_Texts.get());
-    const CDBNodePtr languages = FindOrMakePath(database.GetRoot(), "test_languages");
-    languages.FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
-    ASSERT_TRUE(locale.Init(languages, database.GetRoot().ResolveString(String("/game.ui.lexicon"))));
-    CLocaleManager::SetInstance(&locale);
-    ASSERT_TRUE(locale.SetLanguage(String("en"), false));
-    UISetup_Load(m_Setup, database.GetRoot().ResolveString(String("/game.ui")));
+    UseGameFonts(root);
+    ASSERT_NO_FATAL_FAILURE(UseEnglish(m_pApp->GetLocale(), root));
+    UISetup_Load(m_Setup, root.ResolveString(String("/game.ui")));
     m_Update.m_pSetup = &m_Setup;
     m_Update.m_fDt = kTick;
 
@@ -165,17 +132,8 @@ class UIWorldGLES : public UIPlateGLES {
     m_pApp = nullptr;
     m_spParticles.reset();
     m_spFactory.reset();
-    if (m_spUI) m_spUI->Init(nullptr, m_spTiles.Get(), false);
-    m_spFonts.Reset();
-    m_aFontPlates.clear();
-    m_spParticlePlate.Reset();
-    UIPlateGLES::TearDown();
+    UITextPlateGLES::TearDown();
     CShaderManager::Set(nullptr);
-  }
-
-  std::array<u8, 3> At(const std::vector<u8>& rows, float x, float y) const {
-    const size_t i = (size_t(y) * kSheetWidth + size_t(x)) * 4;
-    return {rows[i], rows[i + 1], rows[i + 2]};
   }
 
   CAppShaderManagerGLES m_Shaders;
@@ -183,10 +141,6 @@ class UIWorldGLES : public UIPlateGLES {
   CApp* m_pApp = nullptr;
   // Its materials hold textures of the factory's manager: released first.
   std::unique_ptr<CParticleManager> m_spParticles = std::make_unique<CParticleManager>();
-  std::unique_ptr<CFileDevice> m_Texts;
-  std::vector<TSmartPtr<CDrawPlate>> m_aFontPlates;
-  TSmartPtr<CDrawPlate> m_spParticlePlate;
-  TSmartPtr<CFontRegistry> m_spFonts;
   SUIUpdateContext m_Update;
   TSmartPtr<UIWorld> m_spWorld;
 };

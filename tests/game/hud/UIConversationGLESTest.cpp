@@ -7,27 +7,18 @@
 // at the screen's left edge, over a grey backdrop; compared with the golden
 // picture (VOST_UPDATE_CONTENT=1 rewrites it).
 
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "../frontend/UIPlateGLES.h"
+#include "../frontend/UITextPlateGLES.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "characters/UIFloatingMessages.h"
-#include "database/DBKindRegistry.h"
-#include "database/DBManager.h"
 #include "draw2d/Draw3D.h"
-#include "draw2d/FontRegistry.h"
 #include "draw2d/PlateTile.h"
-#include "files/FileDevice.h"
-#include "files/LocaleManager.h"
 #include "frontend/UIDraw.h"
-#include "gameapp/GameKinds.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UICharacterOverlays.h"
 #include "hud/UIConversationBox.h"
-#include "kinds/EngineDBKinds.h"
 #include "scenegraph/SGCamera.h"
 
 namespace vost::test {
@@ -55,58 +46,20 @@ TSmartPtr<CGameCharacter> Standing(const Vec3& at, IWorldActorController* contro
   return character;
 }
 
-class UIConversationGLES : public UIPlateGLES {
+class UIConversationGLES : public UITextPlateGLES {
  protected:
   void SetUp() override {
-    UIPlateGLES::SetUp();
+    UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    std::filesystem::copy(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts",
-                          m_Scratch.GetPath() / "data" / "fonts", std::filesystem::copy_options::recursive);
-    for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93", "arial_russia_47"}) {
-      TSmartPtr<CDrawPlate> plate = new CDrawPlate();
-      const std::string base = std::string("fonts/") + face;
-      ASSERT_TRUE(
-          plate->ReadPlateFile(m_pContext, String((base + ".plate").c_str()), String((base + ".png").c_str()), 0));
-      m_aFontPlates.push_back(plate);
-    }
-
-    RegisterEngineDBKinds();
-    m_pDatabase = new CDBManager();
-    RegisterGameKinds(*m_pDatabase);
-    CFileDevice game(VOST_SOURCE_DIR "/data/db", nullptr);
-    m_pDatabase->SetFileSystem(&game);
-    for (const char* source : {"fonts.hxx", "ui_palette.hxx", "app.hxx"}) {
-      ASSERT_TRUE(m_pDatabase->LoadFile(source, m_pDatabase->GetRoot())) << source;
-    }
-    m_pDatabase->SetFileSystem(nullptr);
+    ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
+    MakeDatabase();
+    ASSERT_NO_FATAL_FAILURE(LoadGameSources(*m_pDatabase, {"fonts.hxx", "ui_palette.hxx", "app.hxx"}));
     const CDBNodePtr root = m_pDatabase->GetRoot();
-    m_spFonts = new CFontRegistry();
-    CFontRegistry::ReadFontDefs(m_spFonts.Get(), root.ResolveString(String("/game.fonts")), m_spTiles.Get());
-    m_spUI->Init(m_spFonts.Get(), m_spTiles.Get(), false);
+    UseGameFonts(root);
     UISetup_Load(m_Setup, root.ResolveString(String("/game.ui")));
-
-    m_Texts = std::make_unique<CFileDevice>(VOST_SOURCE_DIR "/data/locale", nullptr);
-    m_Locale.SetFileSystem(m_Texts.get());
-    const CDBNodePtr languages = root.GetOrAddChild("test_languages");
-    languages.FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
-    ASSERT_TRUE(m_Locale.Init(languages, root.ResolveString(String("/game.ui.lexicon"))));
-    CLocaleManager::SetInstance(&m_Locale);
-    ASSERT_TRUE(m_Locale.SetLanguage(String("en"), false));
-  }
-  void TearDown() override {
-    CLocaleManager::SetInstance(nullptr);
-    delete m_pDatabase;
-    m_pDatabase = nullptr;
-    CDBKindRegistry::Clear();
-    m_spFonts.Reset();
-    m_aFontPlates.clear();
-    UIPlateGLES::TearDown();
+    ASSERT_NO_FATAL_FAILURE(UseEnglish(m_Locale, root));
   }
 
-  std::vector<TSmartPtr<CDrawPlate>> m_aFontPlates;
-  TSmartPtr<CFontRegistry> m_spFonts;
-  CDBManager* m_pDatabase = nullptr;
-  std::unique_ptr<CFileDevice> m_Texts;
   CLocaleManager m_Locale;
 };
 

@@ -46,18 +46,13 @@ class UIHudLoadoutGLES : public UIPlateGLES {
     database.SetFileSystem(&device);
     ASSERT_TRUE(database.LoadFile("loadout_picker.hxx", database.GetRoot()));
     database.SetFileSystem(nullptr);
-    const struct {
-      const char* path;
-      const char* image;
-    } boxes[] = {{"game.weapon1h.pistol_a.icon", "ICON_PISTOL"}, {"game.weapon1h.pistol_a.brand", "LOGO_QUARVEL"},
-                 {"game.weapon2h.rifle_a.icon", "ICON_RIFLE"},   {"game.grenade.frag.icon", "ICON_GRENADE"},
-                 {"game.outfit.steady.icon", "ICON_ARMOR"},      {"game.outfit.quick.icon", "ICON_ARMOR"},
-                 {"game.outfit.slow.icon", "ICON_HAT"}};
-    for (const auto& box : boxes) {
-      const CDBNodePtr node = FindOrMakePath(database.GetRoot(), box.path);
-      node->SetString("box", box.image);
-      node->Touch();
-    }
+    BoxIcons(database.GetRoot(), {{"game.weapon1h.pistol_a.icon", "ICON_PISTOL"},
+                                  {"game.weapon1h.pistol_a.brand", "LOGO_QUARVEL"},
+                                  {"game.weapon2h.rifle_a.icon", "ICON_RIFLE"},
+                                  {"game.grenade.frag.icon", "ICON_GRENADE"},
+                                  {"game.outfit.steady.icon", "ICON_ARMOR"},
+                                  {"game.outfit.quick.icon", "ICON_ARMOR"},
+                                  {"game.outfit.slow.icon", "ICON_HAT"}});
     CDBNodePtr still = FindOrMakePath(database.GetRoot(), "savegame.current_profile.inventory.still");
     CDBNodePtr::RemoveFromParent(still);
 

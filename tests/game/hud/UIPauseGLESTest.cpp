@@ -10,18 +10,12 @@
 // holds a dark floor colour here.
 
 #include <cmath>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "../frontend/MinimapTestGrid.h"
-#include "../frontend/UIPlateGLES.h"
+#include "../frontend/UITextPlateGLES.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
-#include "database/DBManager.h"
-#include "draw2d/FontRegistry.h"
-#include "files/FileDevice.h"
-#include "files/LocaleManager.h"
 #include "floors/LevelGenerator.h"
 #include "gameapp/App.h"
 #include "gameapp/AppContext.h"
@@ -52,52 +46,27 @@ class CExitGenerator : public CLevelGenerator {
   Vec3 m_vExit;
 };
 
-class UIPauseGLES : public UIPlateGLES {
+class UIPauseGLES : public UITextPlateGLES {
  protected:
   void SetUp() override {
-    UIPlateGLES::SetUp();
+    UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    std::filesystem::copy(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts",
-                          m_Scratch.GetPath() / "data" / "fonts", std::filesystem::copy_options::recursive);
-    for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93", "arial_russia_47"}) {
-      TSmartPtr<CDrawPlate> plate = new CDrawPlate();
-      const std::string base = std::string("fonts/") + face;
-      ASSERT_TRUE(
-          plate->ReadPlateFile(m_pContext, String((base + ".plate").c_str()), String((base + ".png").c_str()), 0));
-      m_aFontPlates.push_back(plate);
-    }
-
+    ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
     m_pApp = new CApp(m_spPlatform.get());
     m_pApp->SetPlateRegistry(m_spTiles.Get());
-    CDBManager& database = *m_pApp->GetDBManager();
-    CFileDevice game(VOST_SOURCE_DIR "/data/db", nullptr);
-    database.SetFileSystem(&game);
-    for (const char* source : {"fonts.hxx", "ui_palette.hxx", "app.hxx", "ui_pause.hxx", "progress.hxx"}) {
-      ASSERT_TRUE(database.LoadFile(source, database.GetRoot())) << source;
-    }
-    database.SetFileSystem(nullptr);
-    const CDBNodePtr root = database.GetRoot();
-    m_spFonts = new CFontRegistry();
-    CFontRegistry::ReadFontDefs(m_spFonts.Get(), root.ResolveString(String("/game.fonts")), m_spTiles.Get());
-    m_spUI->Init(m_spFonts.Get(), m_spTiles.Get(), false);
+    ASSERT_NO_FATAL_FAILURE(LoadGameSources(
+        *m_pApp->GetDBManager(), {"fonts.hxx", "ui_palette.hxx", "app.hxx", "ui_pause.hxx", "progress.hxx"}));
+    const CDBNodePtr root = m_pApp->GetDBManager()->GetRoot();
+    UseGameFonts(root);
     UISetup_Load(m_Setup, root.ResolveString(String("/game.ui")));
-
-    m_Texts = std::make_unique<CFileDevice>(VOST_SOURCE_DIR "/data/locale", nullptr);
-    m_Locale.SetFileSystem(m_Texts.get());
-    const CDBNodePtr languages = root.GetOrAddChild("test_languages");
-    languages.FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
-    ASSERT_TRUE(m_Locale.Init(languages, root.ResolveString(String("/game.ui.lexicon"))));
-    CLocaleManager::SetInstance(&m_Locale);
-    ASSERT_TRUE(m_Locale.SetLanguage(String("en"), false));
+    ASSERT_NO_FATAL_FAILURE(UseEnglish(m_Locale, root));
   }
   void TearDown() override {
     CLocaleManager::SetInstance(nullptr);
     if (m_pApp) m_pApp->SetPlateRegistry(nullptr);
     delete m_pApp;
     m_pApp = nullptr;
-    m_spFonts.Reset();
-    m_aFontPlates.clear();
-    UIPlateGLES::TearDown();
+    UITextPlateGLES::TearDown();
   }
 
   /// A character of the world at `at`, facing along `facing`.
@@ -116,10 +85,7 @@ class UIPauseGLES : public UIPlateGLES {
     return character.Get();
   }
 
-  std::vector<TSmartPtr<CDrawPlate>> m_aFontPlates;
-  TSmartPtr<CFontRegistry> m_spFonts;
   CApp* m_pApp = nullptr;
-  std::unique_ptr<CFileDevice> m_Texts;
   CLocaleManager m_Locale;
   std::vector<TSmartPtr<CRefObject>> m_aKeep;
 };
