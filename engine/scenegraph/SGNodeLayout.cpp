@@ -7,6 +7,17 @@
 
 namespace vost {
 
+namespace {
+
+/// A child's local sphere carried through its local matrix into `local`;
+/// out of the rebuild's loop, which a skeleton's bones without spheres
+/// pass straight through.
+[[gnu::noinline]] void MergeChild(CBoundSphere& local, const CBoundVolume& child) {
+  local.Merge(CBoundSphere(child.m_Transform.TransformPoint(child.m_Sphere.m_vCentre), child.m_Sphere.m_fRadius));
+}
+
+}  // namespace
+
 bool CSGNodeLayout::IsCurrent(const CSGNode& root) const { return m_bBuilt && root.GetShapeStamp() == m_uStamp; }
 
 void CSGNodeLayout::Build(CSGNode& root) {
@@ -114,9 +125,7 @@ void CSGNodeLayout::RebuildBound(u32 index) {
     const CSGSpatialBlock* block = child.m_pNode ? &child.m_pNode->m_Spatial : child.m_pObject->GetSpatial();
     if (!block || child.m_pObject->IsHidden()) continue;
     const CBoundVolume& childLocal = block->m_Local;
-    if (childLocal.m_Sphere.IsEmpty()) continue;
-    local.Merge(CBoundSphere(childLocal.m_Transform.TransformPoint(childLocal.m_Sphere.m_vCentre),
-                             childLocal.m_Sphere.m_fRadius));
+    if (!childLocal.m_Sphere.IsEmpty()) MergeChild(local, childLocal);
   }
 }
 
