@@ -32,6 +32,10 @@
 // a shared machine does not move: from the processor's counter around the
 // timed ticks, or, where there is none, from 30 ticks of a child of this
 // program run under callgrind (InstructionCount.h).
+//
+// `scenegraph_bench --vost_child=anim_hash` prints a hash of every bone's
+// transforms over 300 ticks, the same for two builds that compute the same
+// bits.
 
 #include "BenchRatio.h"
 #include "InstructionCount.h"
@@ -204,6 +208,7 @@ class CCharacterScene {
       character.m_spTree->Bind(character.m_Definition, character.m_spAnimation.Get());
       character.m_iFire = character.m_spTree->FindInput("fire");
       m_Bones[i] = bones[kBones - 1];
+      std::copy_n(bones, kBones, m_AllBones[i]);
     }
     m_bReady = true;
   }
@@ -241,6 +246,30 @@ class CCharacterScene {
     return sum;
   }
 
+  /// FNV-1a over the bits of every bone's local and world matrix and local
+  /// sphere, folded into `hash`.
+  u64 Hash(u64 hash) const {
+    for (const auto& bones : m_AllBones) {
+      for (const CSGNode* bone : bones) {
+        const CSGSpatialBlock& block = bone->m_Spatial;
+        const float* parts[] = {&block.m_Local.m_Transform[0].x, &block.m_World.m_Transform[0].x,
+                                &block.m_Local.m_Sphere.m_vCentre.x};
+        const u32 counts[] = {12, 12, 3};
+        for (u32 p = 0; p < 3; ++p) {
+          for (u32 k = 0; k < counts[p]; ++k) {
+            u32 bits;
+            std::memcpy(&bits, parts[p] + k, sizeof bits);
+            hash = (hash ^ bits) * 0x100000001b3ull;
+          }
+        }
+        u32 radius;
+        std::memcpy(&radius, &block.m_Local.m_Sphere.m_fRadius, sizeof radius);
+        hash = (hash ^ radius) * 0x100000001b3ull;
+      }
+    }
+    return hash;
+  }
+
  private:
   struct SCharacter {
     TSmartPtr<CSGAnimation> m_spAnimation;
@@ -251,6 +280,7 @@ class CCharacterScene {
   CDBManager m_Db;
   SCharacter m_Characters[kCharacters];
   const CSGNode* m_Bones[kCharacters] = {};
+  const CSGNode* m_AllBones[kCharacters][kBones] = {};
   bool m_bReady = false;
 };
 
@@ -402,6 +432,21 @@ int CountTicksChild(const char* which) {
   return 0;
 }
 VOST_BENCH_CHILD("anim_instructions", CountTicksChild);
+
+/// Prints the hash of every bone's transforms after each of 300 ticks, so
+/// that two builds can be shown to compute the same bits.
+int HashTicksChild(const char*) {
+  CCharacterScene scene;
+  if (!scene.IsReady()) return 1;
+  u64 hash = 0xcbf29ce484222325ull;
+  for (u64 tick = 0; tick < 300; ++tick) {
+    scene.Tick(tick);
+    hash = scene.Hash(hash);
+  }
+  std::printf("animation hash %016llx\n", static_cast<unsigned long long>(hash));
+  return 0;
+}
+VOST_BENCH_CHILD("anim_hash", HashTicksChild);
 
 VOST_BENCH_RATIO(BM_AnimateCharacters, BM_AnimateCharactersGlm, 1 / 1.5);
 

@@ -14,6 +14,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #endif
 
 namespace vost {
@@ -34,6 +35,36 @@ inline float SumLanes(__m128 v) {
   sum = _mm_add_ss(sum, _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2)));
   sum = _mm_add_ss(sum, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
   return _mm_cvtss_f32(sum);
+}
+#endif
+
+#if defined(__SSE2__)
+/// One target's step of an interpolated quaternion track: the two keys
+/// blended by `fraction` (all lanes the same) and normalised, or the second
+/// key when the blend is too short to normalise; turned to the side of the
+/// accumulator's sum and added with the binding's weight. Four lanes at a
+/// time where every lane does what Interpolate's scalar steps do; the sums
+/// across lanes are taken one lane after the other, as written there.
+inline void ApplyQuatTarget(const float* fromKey, const float* toKey, const SAnimBinding& binding, __m128 fraction,
+                            u32 layer) {
+  SAnimAccumulator* accumulator = binding.m_pAccumulator;
+  const float weight = binding.m_fWeight;
+  if (!accumulator || weight < kEpsilon) return;
+  const __m128 a = _mm_loadu_ps(fromKey);
+  const __m128 b = _mm_loadu_ps(toKey);
+  __m128 q = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
+  const float lengthSquared = SumLanes(_mm_mul_ps(q, q));
+  if (lengthSquared >= kEpsilon) {
+    q = _mm_mul_ps(q, _mm_set1_ps(1.0f / std::sqrt(lengthSquared)));
+  } else {
+    q = b;
+  }
+  float* sum = accumulator->m_afSum[layer];
+  __m128 total = _mm_loadu_ps(sum);
+  if (SumLanes(_mm_mul_ps(total, q)) < 0.0f) total = _mm_xor_ps(total, _mm_set1_ps(-0.0f));
+  total = _mm_add_ps(total, _mm_mul_ps(_mm_set1_ps(weight), q));
+  _mm_storeu_ps(sum, total);
+  accumulator->m_afApplied[layer] += weight;
 }
 #endif
 
@@ -289,31 +320,71 @@ void CSGAnimClip::ApplyQuatTrack(const float* fromKeys, const float* toKeys, con
   // order (so the same bits) and nothing left to decide per target.
   const float f = m_fFraction;
 #if defined(__SSE2__)
-  // Four lanes at a time where every lane does what the scalar steps do; the
-  // sums across lanes are taken one lane after the other, as written there.
   const __m128 fraction = _mm_set1_ps(f);
+  u32 j = 0;
+  // Four targets at a time, one a lane, where all four apply and have
+  // accumulators of their own: each lane does the one-target steps'
+  // operations in their order, so the bits are the same.
+  const __m128 epsilon = _mm_set1_ps(kEpsilon);
+  const __m128 one = _mm_set1_ps(1.0f);
   const __m128 sign = _mm_set1_ps(-0.0f);
-  for (u32 j = 0; j < count; ++j, fromKeys += 4, toKeys += 4) {
-    const SAnimBinding& binding = bindings[j];
-    SAnimAccumulator* accumulator = binding.m_pAccumulator;
-    const float weight = binding.m_fWeight;
-    if (!accumulator || weight < kEpsilon) continue;
-    const __m128 a = _mm_loadu_ps(fromKeys);
-    const __m128 b = _mm_loadu_ps(toKeys);
-    __m128 q = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
-    const float lengthSquared = SumLanes(_mm_mul_ps(q, q));
-    if (lengthSquared >= kEpsilon) {
-      q = _mm_mul_ps(q, _mm_set1_ps(1.0f / std::sqrt(lengthSquared)));
-    } else {
-      q = b;
+  for (; j + 4 <= count; j += 4) {
+    const SAnimBinding* four = bindings + j;
+    SAnimAccumulator* const accumulators[4] = {four[0].m_pAccumulator, four[1].m_pAccumulator, four[2].m_pAccumulator,
+                                               four[3].m_pAccumulator};
+    const float weights[4] = {four[0].m_fWeight, four[1].m_fWeight, four[2].m_fWeight, four[3].m_fWeight};
+    bool lanes = true;
+    for (u32 k = 0; k < 4; ++k) {
+      lanes = lanes && accumulators[k] && !(weights[k] < kEpsilon);
+      for (u32 m = 0; m < k; ++m) lanes = lanes && accumulators[m] != accumulators[k];
     }
-    float* sum = accumulator->m_afSum[layer];
-    __m128 total = _mm_loadu_ps(sum);
-    if (SumLanes(_mm_mul_ps(total, q)) < 0.0f) total = _mm_xor_ps(total, sign);
-    total = _mm_add_ps(total, _mm_mul_ps(_mm_set1_ps(weight), q));
-    _mm_storeu_ps(sum, total);
-    accumulator->m_afApplied[layer] += weight;
+    if (!lanes) {
+      for (u32 k = 0; k < 4; ++k)
+        ApplyQuatTarget(fromKeys + 4 * (j + k), toKeys + 4 * (j + k), four[k], fraction, layer);
+      continue;
+    }
+    const float* from = fromKeys + 4 * j;
+    const float* to = toKeys + 4 * j;
+    // Rows of x, y, z and w, a target a lane.
+    __m128 ax = _mm_loadu_ps(from), ay = _mm_loadu_ps(from + 4), az = _mm_loadu_ps(from + 8),
+           aw = _mm_loadu_ps(from + 12);
+    _MM_TRANSPOSE4_PS(ax, ay, az, aw);
+    __m128 bx = _mm_loadu_ps(to), by = _mm_loadu_ps(to + 4), bz = _mm_loadu_ps(to + 8), bw = _mm_loadu_ps(to + 12);
+    _MM_TRANSPOSE4_PS(bx, by, bz, bw);
+    __m128 qx = _mm_add_ps(ax, _mm_mul_ps(_mm_sub_ps(bx, ax), fraction));
+    __m128 qy = _mm_add_ps(ay, _mm_mul_ps(_mm_sub_ps(by, ay), fraction));
+    __m128 qz = _mm_add_ps(az, _mm_mul_ps(_mm_sub_ps(bz, az), fraction));
+    __m128 qw = _mm_add_ps(aw, _mm_mul_ps(_mm_sub_ps(bw, aw), fraction));
+    const __m128 lengthSquared = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(qx, qx), _mm_mul_ps(qy, qy)), _mm_mul_ps(qz, qz)), _mm_mul_ps(qw, qw));
+    // Lanes too short to normalise take the key they were heading for.
+    const __m128 normalise = _mm_cmpge_ps(lengthSquared, epsilon);
+    const __m128 scale = _mm_div_ps(one, _mm_sqrt_ps(lengthSquared));
+    qx = _mm_or_ps(_mm_and_ps(normalise, _mm_mul_ps(qx, scale)), _mm_andnot_ps(normalise, bx));
+    qy = _mm_or_ps(_mm_and_ps(normalise, _mm_mul_ps(qy, scale)), _mm_andnot_ps(normalise, by));
+    qz = _mm_or_ps(_mm_and_ps(normalise, _mm_mul_ps(qz, scale)), _mm_andnot_ps(normalise, bz));
+    qw = _mm_or_ps(_mm_and_ps(normalise, _mm_mul_ps(qw, scale)), _mm_andnot_ps(normalise, bw));
+    float* sums[4];
+    for (u32 k = 0; k < 4; ++k) sums[k] = accumulators[k]->m_afSum[layer];
+    __m128 sx = _mm_loadu_ps(sums[0]), sy = _mm_loadu_ps(sums[1]), sz = _mm_loadu_ps(sums[2]),
+           sw = _mm_loadu_ps(sums[3]);
+    _MM_TRANSPOSE4_PS(sx, sy, sz, sw);
+    const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, qx), _mm_mul_ps(sy, qy)), _mm_mul_ps(sz, qz)),
+                                  _mm_mul_ps(sw, qw));
+    const __m128 flip = _mm_and_ps(_mm_cmplt_ps(dot, _mm_setzero_ps()), sign);
+    const __m128 w = _mm_loadu_ps(weights);
+    sx = _mm_add_ps(_mm_xor_ps(sx, flip), _mm_mul_ps(w, qx));
+    sy = _mm_add_ps(_mm_xor_ps(sy, flip), _mm_mul_ps(w, qy));
+    sz = _mm_add_ps(_mm_xor_ps(sz, flip), _mm_mul_ps(w, qz));
+    sw = _mm_add_ps(_mm_xor_ps(sw, flip), _mm_mul_ps(w, qw));
+    _MM_TRANSPOSE4_PS(sx, sy, sz, sw);
+    _mm_storeu_ps(sums[0], sx);
+    _mm_storeu_ps(sums[1], sy);
+    _mm_storeu_ps(sums[2], sz);
+    _mm_storeu_ps(sums[3], sw);
+    for (u32 k = 0; k < 4; ++k) accumulators[k]->m_afApplied[layer] += weights[k];
   }
+  for (; j < count; ++j) ApplyQuatTarget(fromKeys + 4 * j, toKeys + 4 * j, bindings[j], fraction, layer);
 #else
   for (u32 j = 0; j < count; ++j, fromKeys += 4, toKeys += 4) {
     const SAnimBinding& binding = bindings[j];

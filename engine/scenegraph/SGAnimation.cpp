@@ -5,8 +5,10 @@
 #include "foundation/Quaternion.h"
 #include "foundation/Runtime.h"
 #include "scenegraph/SGCamera.h"
+#include "scenegraph/SGSpatial.h"
 #include "scenegraph/SGUtil.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -113,6 +115,8 @@ void CSGAnimation::CopyClipsFrom(const CSGAnimation& source) {
 void CSGAnimation::Clear() {
   for (SAnimTarget* target : m_apTargets) delete target;
   m_apTargets.Clear();
+  m_aWrites.Clear();
+  m_bWritesStale = true;
   for (SAnimChannel& channel : m_aChannels) {
     for (SAnimAccumulator* accumulator : channel.m_apAccumulators) delete accumulator;
   }
@@ -147,6 +151,7 @@ SAnimTarget* CSGAnimation::FindOrAddTarget(const String& name) {
     delete target;
     return nullptr;
   }
+  m_bWritesStale = true;
   return target;
 }
 
@@ -210,13 +215,29 @@ SAnimAccumulator* CSGAnimation::GetAccumulator(const SAnimTrack& track, const SA
     return nullptr;
   }
   target->m_apAccumulators[index] = accumulator;
+  m_bWritesStale = true;
   return accumulator;
 }
 
 // --- Playback ------------------------------------------------------------------------
 
+bool CSGAnimation::UseLayout() {
+  if (!m_Layout.IsCurrent(*this)) m_Layout.Build(*this);
+  return m_Layout.IsUsable();
+}
+
+u32 CSGAnimation::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) {
+  return UpdateTransformWith(camera, parent, flags, UseLayout() ? &m_Layout : nullptr);
+}
+
 void CSGAnimation::Animate(float dt) {
-  CSGNode::Animate(dt);
+  // CSGNode's walk: the controller, then the subtree.
+  TickAnimation(m_spAnimation, dt);
+  if (UseLayout()) {
+    m_Layout.Animate(*this, dt);
+  } else {
+    CSGGroup::Animate(dt);
+  }
   if (IsHidden() && !m_bAutoHide) return;
   bool evaluate = false;
   for (CSGAnimClip* clip : m_apClips) {
@@ -247,7 +268,9 @@ void CSGAnimation::Animate(float dt) {
       clip->Apply();
     }
     for (const SAnimChannel& channel : m_aChannels) ResolveChannel(channel);
-    for (SAnimTarget* target : m_apTargets) WriteTarget(target);
+    const i32 slots[3] = {m_iPositionSlot, m_iRotationSlot, m_iScaleSlot};
+    if (m_bWritesStale || !std::equal(slots, slots + 3, m_aiWriteSlots)) BuildTargetWrites();
+    for (const SAnimTargetWrite& write : m_aWrites) WriteTarget(write);
     for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->Update();
     for (CSGAnimClip* clip : m_apClips) {
       if (clip->GetState() != ANIMCLIP_STOPPED) clip->PostApply();
@@ -319,32 +342,77 @@ void CSGAnimation::ResolveRotations(const SAnimChannel& channel) {
   }
 }
 
-void CSGAnimation::WriteTarget(SAnimTarget* target) {
-  CSGObject* node = target->m_wpNode.Get();
-  CSGSpatialBlock* spatial = node ? node->GetSpatial() : nullptr;
-  if (!spatial) return;
+void CSGAnimation::BuildTargetWrites() {
+  m_aiWriteSlots[0] = m_iPositionSlot;
+  m_aiWriteSlots[1] = m_iRotationSlot;
+  m_aiWriteSlots[2] = m_iScaleSlot;
+  m_bWritesStale = false;
+  m_aWrites.Clear();
+  if (!m_aWrites.SetCount(m_apTargets.GetCount())) {
+    // Nothing is written rather than a part; the next frame tries again.
+    m_aWrites.Clear();
+    m_bWritesStale = true;
+    return;
+  }
+  for (u32 i = 0; i < m_apTargets.GetCount(); ++i) {
+    const SAnimTarget& target = *m_apTargets[i];
+    SAnimTargetWrite& write = m_aWrites[i];
+    write = SAnimTargetWrite();
+    write.m_Rest = target.m_Rest;
+    write.m_pProxy = target.m_wpNode.GetProxy();
+    write.m_bCamera = target.m_bCamera;
+    CSGObject* node = target.m_wpNode.Get();
+    write.m_pSpatial = node ? node->GetSpatial() : nullptr;
+    // In channel order, a channel that is more than one slot counting as
+    // the first of position, rotation, scale.
+    for (u32 index = 0; index < target.m_apAccumulators.GetCount(); ++index) {
+      const SAnimAccumulator* accumulator = target.m_apAccumulators[index];
+      if (!accumulator) continue;
+      const i32 slot = static_cast<i32>(index);
+      u8 kind = 0;
+      if (slot == m_iPositionSlot) {
+        kind = SAnimTargetWrite::kPosition;
+      } else if (slot == m_iRotationSlot) {
+        kind = SAnimTargetWrite::kRotation;
+      } else if (slot == m_iScaleSlot) {
+        kind = SAnimTargetWrite::kScale;
+      } else {
+        continue;
+      }
+      write.m_apOps[write.m_uOps] = accumulator;
+      write.m_auKinds[write.m_uOps] = kind;
+      ++write.m_uOps;
+    }
+  }
+}
+
+void CSGAnimation::WriteTarget(const SAnimTargetWrite& write) {
+  // A node that is gone, or has no transform, takes nothing.
+  if (!write.m_pSpatial || !write.m_pProxy || !write.m_pProxy->GetObject()) return;
+  CSGSpatialBlock* spatial = write.m_pSpatial;
   // Built in place: the steps on a copy of the rest pose that
   // SetLocalTransform would then store.
   Matrix43& transform = spatial->m_Local.m_Transform;
-  transform = target->m_Rest;
-  for (u32 index = 0; index < target->m_apAccumulators.GetCount(); ++index) {
-    const SAnimAccumulator* accumulator = target->m_apAccumulators[index];
-    if (!accumulator) continue;
-    const float* result = accumulator->m_afResult;
-    const i32 slot = static_cast<i32>(index);
-    if (slot == m_iPositionSlot) {
-      transform.Translation() = {result[0], result[1], result[2]};
-    } else if (slot == m_iRotationSlot) {
-      transform.SetAxes(AsQuat(result).ToAxes());
-      // Cameras look down their negative forward axis.
-      if (target->m_bCamera) {
-        transform[0] = -transform[0];
-        transform[2] = -transform[2];
-      }
-    } else if (slot == m_iScaleSlot) {
-      transform[0] *= result[0];
-      transform[1] *= result[1];
-      transform[2] *= result[2];
+  transform = write.m_Rest;
+  for (u32 op = 0; op < write.m_uOps; ++op) {
+    const float* result = write.m_apOps[op]->m_afResult;
+    switch (write.m_auKinds[op]) {
+      case SAnimTargetWrite::kPosition:
+        transform.Translation() = {result[0], result[1], result[2]};
+        break;
+      case SAnimTargetWrite::kRotation:
+        transform.SetAxes(AsQuat(result).ToAxes());
+        // Cameras look down their negative forward axis.
+        if (write.m_bCamera) {
+          transform[0] = -transform[0];
+          transform[2] = -transform[2];
+        }
+        break;
+      default:
+        transform[0] *= result[0];
+        transform[1] *= result[1];
+        transform[2] *= result[2];
+        break;
     }
   }
   spatial->m_Local.m_bIdentity = false;

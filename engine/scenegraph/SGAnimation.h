@@ -19,6 +19,7 @@
 
 #include "foundation/Array.h"
 #include "foundation/Matrix.h"
+#include "foundation/ProxyObject.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
@@ -26,6 +27,7 @@
 #include "foundation/WeakPtr.h"
 #include "scenegraph/SGAnimClip.h"
 #include "scenegraph/SGNode.h"
+#include "scenegraph/SGNodeLayout.h"
 
 namespace vost {
 
@@ -57,6 +59,26 @@ struct SAnimTarget {
   Matrix43 m_Rest = kMatrix43Identity;
   /// The node is a camera (which looks down its negative forward axis),
   /// worked out when the target is bound rather than every frame.
+  bool m_bCamera = false;
+};
+
+/// What writing one target takes, laid out in one array in the targets'
+/// order and rebuilt when a binding, a target or a channel slot changes, so
+/// that a frame reads neither the target nor its accumulator list: the rest
+/// pose, the node's proxy (which says whether the node still lives), its
+/// transform block, and the accumulators of the position, rotation and scale
+/// channels in channel order.
+struct SAnimTargetWrite {
+  static constexpr u8 kPosition = 0;
+  static constexpr u8 kRotation = 1;
+  static constexpr u8 kScale = 2;
+
+  Matrix43 m_Rest = kMatrix43Identity;
+  CProxyObject* m_pProxy = nullptr;
+  CSGSpatialBlock* m_pSpatial = nullptr;
+  const SAnimAccumulator* m_apOps[3] = {};
+  u8 m_auKinds[3] = {};
+  u8 m_uOps = 0;
   bool m_bCamera = false;
 };
 
@@ -101,7 +123,11 @@ class CSGAnimation : public CSGNode {
   TSmartPtr<CSGObject> CreateInstance() const override;
   /// The node part, then CopyClipsFrom.
   void CopyFrom(const CSGObject& source, bool deep) override;
+  /// The node's controller, then the subtree's walk (through the layout
+  /// while it is usable), then the clips.
   void Animate(float dt) override;
+  /// CSGNode's, the subtree updated through the layout while it is usable.
+  u32 UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) override;
   /// Brings a dirty node's transforms up to date; draws nothing.
   void Render() override;
   /// The property block's type name, or "animation".
@@ -138,6 +164,8 @@ class CSGAnimation : public CSGNode {
   void Prepare() {}
 
   u32 GetClipCount() const { return m_apClips.GetCount(); }
+  /// The layout of the subtree as the last walk left it.
+  const CSGNodeLayout& GetLayout() const { return m_Layout; }
   CSGAnimClip* GetClip(u32 i) const { return i < m_apClips.GetCount() ? m_apClips[i] : nullptr; }
 
   // --- Used by the clips ----------------------------------------------------------
@@ -161,13 +189,27 @@ class CSGAnimation : public CSGNode {
   bool m_bAutoHide = false;
 
  private:
+  /// The target writes for the present targets, bindings and slots.
+  void BuildTargetWrites();
+  static void WriteTarget(const SAnimTargetWrite& write);
+
   /// Each binding of a clip that counts this frame takes its weight.
   void UpdateClipWeights(CSGAnimClip* clip);
   void ResolveChannel(const SAnimChannel& channel);
   void ResolveRotations(const SAnimChannel& channel);
-  void WriteTarget(SAnimTarget* target);
   SAnimTarget* FindOrAddTarget(const String& name);
   SAnimAccumulator* MakeAccumulator(const SAnimChannel& channel, SAnimTarget* target);
+
+  /// The layout, rebuilt when stale; false when the walks go recursively.
+  bool UseLayout();
+
+  /// The subtree below the node (a skeleton's bones), walked as one array.
+  CSGNodeLayout m_Layout;
+  TArray<SAnimTargetWrite> m_aWrites;
+  /// The slots m_aWrites was built for; a target, an accumulator or a
+  /// Clear since then sets m_bWritesStale.
+  i32 m_aiWriteSlots[3] = {-1, -1, -1};
+  bool m_bWritesStale = true;
 };
 
 }  // namespace vost

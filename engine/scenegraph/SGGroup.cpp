@@ -33,8 +33,16 @@ CSGGroup::~CSGGroup() {
 bool CSGGroup::AddChild(CSGObject* child) {
   VOST_ASSERT(child);
   if (!child || !AcceptChild(child)) return false;
+  // The group the child leaves hears of it: its parent link no longer
+  // leads there.
+  if (CSGGroup* previous = child->GetParentGroup()) previous->NoteShapeChange();
   child->SetParent(this);
+  NoteShapeChange();
   return m_aChildren.Append(TSmartPtr<CSGObject>(child)) != nullptr;
+}
+
+void CSGGroup::NoteShapeChange() {
+  for (CSGGroup* group = this; group; group = group->GetParentGroup()) ++group->m_uShapeStamp;
 }
 
 void CSGGroup::RemoveChild(CSGObject* child) {
@@ -42,6 +50,7 @@ void CSGGroup::RemoveChild(CSGObject* child) {
   if (!child) return;
   // Held across the removal so that OnChildRemoved still sees a live child.
   TSmartPtr<CSGObject> hold(child);
+  NoteShapeChange();
   for (u32 i = 0; i < m_aChildren.GetCount(); ++i) {
     if (m_aChildren[i].Get() == child) {
       m_aChildren.RemoveAt(i);
@@ -56,6 +65,7 @@ void CSGGroup::RemoveChildAt(u32 index) {
   VOST_ASSERT(index < m_aChildren.GetCount());
   if (index >= m_aChildren.GetCount()) return;
   TSmartPtr<CSGObject> hold = m_aChildren[index];
+  NoteShapeChange();
   m_aChildren.RemoveAt(index);
   if (CSGObject* child = hold.Get()) {
     child->SetParent(nullptr);
@@ -80,6 +90,7 @@ void CSGGroup::CopyFrom(const CSGObject& source, bool deep) {
   const CSGGroup* group = KindCast<CSGGroup>(&source);
   if (!group) return;
   m_iActiveChild = group->m_iActiveChild;
+  NoteShapeChange();
   for (const TSmartPtr<CSGObject>& child : group->m_aChildren) {
     if (!child) continue;
     TSmartPtr<CSGObject> copy = child->Clone();
@@ -144,6 +155,7 @@ bool CSGGroup::Read(CChunkReader& reader) {
     if (!reader.ReadU32(active)) return false;
     m_iActiveChild = static_cast<i32>(active);
   }
+  NoteShapeChange();
   u32 count;
   if (!reader.ReadU32(count)) return false;
   if (count > kMaxChildren) {

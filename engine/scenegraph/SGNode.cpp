@@ -1,6 +1,7 @@
 #include "scenegraph/SGNode.h"
 
 #include "scenegraph/SGCamera.h"
+#include "scenegraph/SGNodeLayout.h"
 #include "scenegraph/SGSpatial.h"
 
 #include <new>
@@ -81,7 +82,21 @@ void CSGNode::Render() {
   if (!IsHidden()) CSGGroup::Render();
 }
 
+void CSGNode::ComposeWorldFrom(CSGCamera* camera, const CBoundVolume& parent) {
+  // Only a facing billboard looks at the camera.
+  if (camera && m_Spatial.m_uiBillboard == CSGSpatialBlock::kBillboardFacing) {
+    const SBillboardCamera eye = CSGCamera::GetBillboardCamera(camera);
+    m_Spatial.ComposeWorld(parent, &eye);
+  } else {
+    m_Spatial.ComposeWorld(parent, nullptr);
+  }
+}
+
 u32 CSGNode::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) {
+  return UpdateTransformWith(camera, parent, flags, nullptr);
+}
+
+u32 CSGNode::UpdateTransformWith(CSGCamera* camera, const CBoundVolume& parent, u32 flags, CSGNodeLayout* layout) {
   if (!(flags & kUpdateHidden) && IsHidden() && !parent.IsIdentity()) {
     if (flags & kUpdateClearVisible) m_uiFlags &= ~kFlagVisible;
     return 0;
@@ -90,16 +105,12 @@ u32 CSGNode::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, 
   u32 childFlags = flags;
   const bool recompute = m_Spatial.m_bDirty || own;
   if (recompute) {
-    // Only a facing billboard looks at the camera.
-    if (camera && m_Spatial.m_uiBillboard == CSGSpatialBlock::kBillboardFacing) {
-      const SBillboardCamera eye = CSGCamera::GetBillboardCamera(camera);
-      m_Spatial.ComposeWorld(parent, &eye);
-    } else {
-      m_Spatial.ComposeWorld(parent, nullptr);
-    }
+    ComposeWorldFrom(camera, parent);
     childFlags |= kUpdateForce;
   }
-  const u32 result = CSGGroup::UpdateTransformFrom(camera, m_Spatial.m_World, childFlags | kUpdateBelowNode);
+  childFlags |= kUpdateBelowNode;
+  const u32 result = layout ? layout->UpdateTransforms(*this, camera, childFlags)
+                            : CSGGroup::UpdateTransformFrom(camera, m_Spatial.m_World, childFlags);
   const bool rebuild = (result & 1) || own;
   if (rebuild) RebuildBound();
   if (rebuild || recompute) {

@@ -19,6 +19,8 @@
 
 namespace vost {
 
+class CSGNodeLayout;
+
 class CSGNode : public CSGGroup {
   VOST_DECLARE_RTTI()
   VOST_DECLARE_CLASS_RECORD()
@@ -57,9 +59,17 @@ class CSGNode : public CSGGroup {
   /// The local sphere becomes the merge of each shown spatial child's local
   /// sphere carried through that child's local matrix.
   void RebuildBound();
+  /// The world transform from `parent`'s world volume, facing `camera` for a
+  /// facing billboard.
+  void ComposeWorldFrom(CSGCamera* camera, const CBoundVolume& parent);
 
   CSGSpatialBlock m_Spatial;
   TSmartPtr<CAnimation> m_spAnimation;
+
+ protected:
+  /// UpdateTransformFrom, the children updated through `layout` (laid out
+  /// for this node and current) or, when null, recursively.
+  u32 UpdateTransformWith(CSGCamera* camera, const CBoundVolume& parent, u32 flags, CSGNodeLayout* layout);
 };
 
 }  // namespace vost

@@ -40,8 +40,17 @@ struct CSGSpatialBlock {
   /// Recomputes m_World's transform from the parent's world volume and
   /// m_Local. A facing billboard with a camera looks at the camera from its
   /// world position, and m_Local's axes are rewritten to match relative to
-  /// the parent. Clears the dirty byte; the sphere is left alone.
-  void ComposeWorld(const CBoundVolume& parent, const SBillboardCamera* camera);
+  /// the parent. Clears the dirty byte; the sphere is left alone. Inline:
+  /// every bone of a skeleton comes through here every frame.
+  void ComposeWorld(const CBoundVolume& parent, const SBillboardCamera* camera) {
+    m_World.m_bIdentity = false;
+    if (m_uiBillboard == kBillboardFacing && camera) {
+      parent.Compose(m_Local, m_World, CBoundVolume::kModeBillboard, camera);
+    } else {
+      parent.Compose(m_Local, m_World);
+    }
+    m_bDirty = 0;
+  }
   /// m_World's sphere: m_Local's centre through the world matrix (copied
   /// while the world is the identity), and m_Local's radius, which scale in
   /// the matrices does not change. Clears the stale byte.

@@ -10,7 +10,10 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace vost {
 namespace {
@@ -381,6 +384,62 @@ TEST_F(SGAnimationTest, StoredClipFramesAndEventsAreKeptInRange) {
   // More than 1000 events fail the clip and the node.
   file = NodeWithClip([](CBytes& b) { b.U32(0).U32(0).U32(0).U32(0).Real(0).Real(1).Real(1).U32(1001); });
   EXPECT_FALSE(Read(File(0x10045, file)));
+}
+
+/// An animation node over bones "b0" to "b4" with two playing clips of
+/// quaternion tracks: each track drives the targets of one of `splits`
+/// (lists of bone names), clip c's key k of target slot j a turn of its own.
+TSmartPtr<CSGAnimation> MakeQuatRig(const std::vector<std::vector<const char*>>& splits) {
+  TSmartPtr<CSGAnimation> node(new CSGAnimation());
+  for (int b = 0; b < 5; ++b) node->AddChild(test::MakeSpatial(("b" + std::to_string(b)).c_str(), {}).Get());
+  for (int c = 0; c < 2; ++c) {
+    TSmartPtr<CAnimationData> data = test::MakeData(2);
+    int slot = 0;
+    for (const std::vector<const char*>& targets : splits) {
+      std::vector<float> keys;
+      for (int k = 0; k < 2; ++k) {
+        for (size_t j = 0; j < targets.size(); ++j) {
+          const float angle = 0.4f * float(slot + int(j) + 1) * (c == 0 ? 1.0f : -2.5f) + 0.3f * float(k);
+          keys.insert(keys.end(), {std::sin(angle / 2) * 0.6f, std::sin(angle / 2) * 0.8f, 0.0f, std::cos(angle / 2)});
+        }
+      }
+      SAnimTrack& track = test::AddTrack(*data, "ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {}, keys);
+      for (const char* target : targets) track.m_aTargets.AppendNew()->m_strNode = target;
+      slot += int(targets.size());
+    }
+    CSGAnimClip* clip = new CSGAnimClip();
+    clip->m_spData = data;
+    clip->m_fWeight = c == 0 ? 0.6f : 0.3f;
+    clip->m_wpOwner = node.Get();
+    clip->Bind(node.Get());
+    clip->SetState(ANIMCLIP_PLAYING);
+    node->m_apClips.Append(clip);
+  }
+  return node;
+}
+
+TEST(SGAnimationQuatTracks, TargetsTakenFourAtATimeMatchTracksOfFewer) {
+  // A track of five targets takes four together; tracks of at most three
+  // take each alone. A bone named twice adds twice, in the track's order.
+  const std::vector<std::vector<const char*>> cases[] = {
+      {{"b0", "b1", "b2", "b3", "b4"}},
+      {{"b0", "b1", "b1", "b2", "b3"}},
+  };
+  for (const std::vector<std::vector<const char*>>& whole : cases) {
+    const std::vector<const char*>& targets = whole[0];
+    SCOPED_TRACE(std::string(targets[1]) + targets[2]);
+    TSmartPtr<CSGAnimation> four = MakeQuatRig(whole);
+    TSmartPtr<CSGAnimation> fewer = MakeQuatRig({{targets[0], targets[1], targets[2]}, {targets[3], targets[4]}});
+    for (int tick = 0; tick < 3; ++tick) {
+      four->Animate(0.03f);
+      fewer->Animate(0.03f);
+      for (u32 b = 0; b < 5; ++b) {
+        const Matrix43& a = KindCast<CSGSpatial>(four->GetChildObject(b))->m_Spatial.m_Local.m_Transform;
+        const Matrix43& e = KindCast<CSGSpatial>(fewer->GetChildObject(b))->m_Spatial.m_Local.m_Transform;
+        EXPECT_EQ(std::memcmp(&a, &e, sizeof a), 0) << "bone " << b;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,202 @@
+#include "scenegraph/SGNodeLayout.h"
+
+#include "scenegraph/SGNode.h"
+#include "scenegraph/SGSpatial.h"
+
+#include <typeinfo>
+
+namespace vost {
+
+namespace {
+
+/// A child's local sphere carried through its local matrix into `local`;
+/// out of the rebuild's loop, which a skeleton's bones without spheres
+/// pass straight through.
+[[gnu::noinline]] void MergeChild(CBoundSphere& local, const CBoundVolume& child) {
+  local.Merge(CBoundSphere(child.m_Transform.TransformPoint(child.m_Sphere.m_vCentre), child.m_Sphere.m_fRadius));
+}
+
+}  // namespace
+
+bool CSGNodeLayout::IsCurrent(const CSGNode& root) const { return m_bBuilt && root.GetShapeStamp() == m_uStamp; }
+
+void CSGNodeLayout::Build(CSGNode& root) {
+  m_aEntries.SetCount(0);
+  m_bBuilt = true;
+  m_uStamp = root.GetShapeStamp();
+  m_uRootChildren = root.GetChildCount();
+  m_bUsable = root.m_iActiveChild == -1;
+  for (u32 j = 0; m_bUsable && j < m_uRootChildren; ++j) {
+    if (CSGObject* child = root.GetChildObject(j)) m_bUsable = Add(root, child, -1, j);
+  }
+  if (!m_bUsable || !m_aPasses.SetCount(m_aEntries.GetCount())) {
+    m_bUsable = false;
+    m_aEntries.SetCount(0);
+  }
+}
+
+bool CSGNodeLayout::Add(CSGNode& root, CSGObject* object, i32 parent, u32 slot) {
+  const u32 index = m_aEntries.GetCount();
+  SEntry* entry = m_aEntries.AppendNew();
+  if (!entry) return false;
+  entry->m_pObject = object;
+  entry->m_iParent = parent;
+  entry->m_uSlot = slot;
+  // A kind of its own may do anything in its walks: only the plain node's
+  // steps are taken apart here.
+  CSGNode* node = typeid(*object) == typeid(CSGNode) ? static_cast<CSGNode*>(object) : nullptr;
+  if (node && node->m_iActiveChild == -1) {
+    // A change below a node reaches the root's stamp only through the
+    // parent links.
+    const CSGGroup* expected = parent < 0 ? &root : m_aEntries[static_cast<u32>(parent)].m_pNode;
+    if (node->GetParentGroup() != expected) return false;
+    entry->m_pNode = node;
+    entry->m_uChildren = node->GetChildCount();
+    for (u32 j = 0; j < node->GetChildCount(); ++j) {
+      CSGObject* child = node->GetChildObject(j);
+      if (child && !Add(root, child, static_cast<i32>(index), j)) return false;
+    }
+  }
+  m_aEntries[index].m_uEnd = m_aEntries.GetCount();
+  return true;
+}
+
+const CBoundVolume& CSGNodeLayout::ParentWorld(const CSGNode& root, i32 parent) const {
+  return parent < 0 ? root.m_Spatial.m_World : m_aEntries[static_cast<u32>(parent)].m_pNode->m_Spatial.m_World;
+}
+
+// --- Animation ------------------------------------------------------------------------
+
+void CSGNodeLayout::Animate(CSGNode& root, float dt) {
+  const u32 count = m_aEntries.GetCount();
+  for (u32 i = 0; i < count; ++i) {
+    const SEntry& entry = m_aEntries[i];
+    if (!entry.m_pNode) {
+      entry.m_pObject->Animate(dt);
+      if (!IsCurrent(root)) {
+        FinishAnimate(root, i, false, dt);
+        return;
+      }
+      continue;
+    }
+    // A plain node's own step is its controller's; its children follow it
+    // in the array.
+    if (entry.m_pNode->m_spAnimation) {
+      TickAnimation(entry.m_pNode->m_spAnimation, dt);
+      if (!IsCurrent(root)) {
+        FinishAnimate(root, i, true, dt);
+        return;
+      }
+    }
+  }
+}
+
+void CSGNodeLayout::FinishAnimate(CSGNode& root, u32 index, bool withChildren, float dt) {
+  if (withChildren) {
+    CSGGroup& group = *m_aEntries[index].m_pNode;
+    group.CSGGroup::Animate(dt);
+  }
+  // Each group's loop on the way up goes on after the child it was in, up
+  // to the length it started with, as the recursive walk's loops would.
+  for (u32 at = index;;) {
+    const SEntry& entry = m_aEntries[at];
+    const bool top = entry.m_iParent < 0;
+    const u32 parent = static_cast<u32>(entry.m_iParent);
+    const CSGGroup& group = top ? static_cast<const CSGGroup&>(root) : *m_aEntries[parent].m_pNode;
+    const u32 length = top ? m_uRootChildren : m_aEntries[parent].m_uChildren;
+    for (u32 j = entry.m_uSlot + 1; j < length && j < group.GetChildCount(); ++j) {
+      if (CSGObject* child = group.GetChildObject(j)) child->Animate(dt);
+    }
+    if (top) return;
+    at = parent;
+  }
+}
+
+// --- Transforms ------------------------------------------------------------------------
+
+void CSGNodeLayout::RebuildBound(u32 index) {
+  // CSGNode::RebuildBound over the entries of the node's children, which
+  // are its child list without the null entries, in its order.
+  const SEntry& entry = m_aEntries[index];
+  CBoundSphere& local = entry.m_pNode->m_Spatial.m_Local.m_Sphere;
+  local.Reset();
+  for (u32 c = index + 1; c < entry.m_uEnd; c = m_aEntries[c].m_uEnd) {
+    const SEntry& child = m_aEntries[c];
+    const CSGSpatialBlock* block = child.m_pNode ? &child.m_pNode->m_Spatial : child.m_pObject->GetSpatial();
+    if (!block || child.m_pObject->IsHidden()) continue;
+    const CBoundVolume& childLocal = block->m_Local;
+    if (!childLocal.m_Sphere.IsEmpty()) MergeChild(local, childLocal);
+  }
+}
+
+u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags) {
+  const u32 count = m_aEntries.GetCount();
+  u32 total = 0;
+  // Down the array: each node's steps before its children (CSGNode's
+  // UpdateTransformFrom up to the children's call), other objects whole.
+  for (u32 i = 0; i < count;) {
+    const SEntry& entry = m_aEntries[i];
+    const i32 parent = entry.m_iParent;
+    const u32 inFlags = parent < 0 ? flags : m_aPasses[static_cast<u32>(parent)].m_uChildFlags;
+    const CBoundVolume& world = ParentWorld(root, parent);
+    SPass& pass = m_aPasses[i];
+    if (!entry.m_pNode) {
+      pass.m_bVisited = 0;
+      (parent < 0 ? total : m_aPasses[static_cast<u32>(parent)].m_uResult) |=
+          entry.m_pObject->UpdateTransformFrom(camera, world, inFlags);
+      i = entry.m_uEnd;
+      continue;
+    }
+    CSGNode& node = *entry.m_pNode;
+    if (!(inFlags & CSGObject::kUpdateHidden) && node.IsHidden() && !world.IsIdentity()) {
+      if (inFlags & CSGObject::kUpdateClearVisible) node.m_uiFlags &= ~CSGObject::kFlagVisible;
+      for (u32 j = i; j < entry.m_uEnd; ++j) m_aPasses[j].m_bVisited = 0;
+      i = entry.m_uEnd;
+      continue;
+    }
+    const u32 own = (inFlags & CSGObject::kUpdateForce) | (CSGSpatial::IsFacing(node, node.m_Spatial) ? 1 : 0);
+    u32 childFlags = inFlags;
+    const bool recompute = node.m_Spatial.m_bDirty || own;
+    if (recompute) {
+      if (node.m_Spatial.m_uiBillboard == CSGSpatialBlock::kBillboardFacing) {
+        node.ComposeWorldFrom(camera, world);
+      } else {
+        node.m_Spatial.ComposeWorld(world, nullptr);
+      }
+      childFlags |= CSGObject::kUpdateForce;
+    }
+    pass.m_uChildFlags = childFlags | CSGObject::kUpdateBelowNode;
+    pass.m_uFlags = inFlags;
+    pass.m_uResult = 0;
+    pass.m_uOwn = static_cast<u8>(own);
+    pass.m_bRecomputed = recompute ? 1 : 0;
+    pass.m_bVisited = 1;
+    ++i;
+  }
+  // Up the array: each node's steps after its children, once its whole
+  // subtree is done.
+  for (u32 i = count; i-- > 0;) {
+    const SPass& pass = m_aPasses[i];
+    if (!pass.m_bVisited) continue;
+    const SEntry& entry = m_aEntries[i];
+    CSGNode& node = *entry.m_pNode;
+    const bool rebuild = (pass.m_uResult & 1) || pass.m_uOwn;
+    if (rebuild) RebuildBound(i);
+    if (rebuild || pass.m_bRecomputed) {
+      if (pass.m_uFlags & CSGObject::kUpdateBelowNode) {
+        node.m_Spatial.DeferWorldSphere();
+      } else {
+        node.m_Spatial.UpdateWorldSphere();
+      }
+    }
+    const u32 result = pass.m_uResult | pass.m_uOwn;
+    if (entry.m_iParent < 0) {
+      total |= result;
+    } else {
+      m_aPasses[static_cast<u32>(entry.m_iParent)].m_uResult |= result;
+    }
+  }
+  return total;
+}
+
+}  // namespace vost

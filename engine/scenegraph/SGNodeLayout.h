@@ -1,0 +1,95 @@
+#pragma once
+
+// CSGNodeLayout: the subtree below a node laid out in one array in the order
+// the tree-wide walks visit it, so that a skeleton's animation and transform
+// update run as loops over the array instead of a virtual call and a child
+// list per bone.
+//
+// Each plain node (of class CSGNode itself, every child taking part) has an
+// entry followed by its subtree's entries; any other object has one entry
+// and is handed its own subtree by its virtual calls. Walking the layout
+// does what the recursive walk does, to the bit: the same steps of each
+// object with the same inputs, in an order that differs only between steps
+// that do not read each other's results (a node's bound rebuild and world
+// sphere come after the whole subtree's transforms instead of after its own
+// children's).
+//
+// The layout is current while the root's shape stamp (CSGGroup) is the one
+// it was built at: any child added, removed, read or taken over below the
+// root steps it through the parent links, which the layout checks when it is
+// built (a plain node whose link does not lead to its parent, as after a
+// read from a stream, makes the layout unusable and the walks recursive).
+// Holds its objects by plain pointer, alive while the stamp holds. Main
+// thread only.
+
+#include "foundation/Array.h"
+#include "foundation/Bounds.h"
+#include "foundation/Types.h"
+
+namespace vost {
+
+class CSGCamera;
+class CSGNode;
+class CSGObject;
+
+class CSGNodeLayout {
+ public:
+  /// Built for `root`'s present shape and still the same.
+  bool IsCurrent(const CSGNode& root) const;
+  /// Lays out `root`'s subtree as it is now.
+  void Build(CSGNode& root);
+  /// Built and usable for flat walks: false when some plain node's parent
+  /// link does not lead to its parent or the root selects one child.
+  bool IsUsable() const { return m_bUsable; }
+  u32 GetEntryCount() const { return m_aEntries.GetCount(); }
+
+  /// `root`'s CSGGroup::Animate: every object below ticked in the
+  /// recursive walk's order. A tick that changes the shape below the root
+  /// sends the rest of the walk through the live child lists, as the
+  /// recursive walk would have gone on.
+  void Animate(CSGNode& root, float dt);
+  /// `root`'s CSGGroup::UpdateTransformFrom below its world volume with
+  /// `flags`: the OR of the children's results.
+  u32 UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags);
+
+ private:
+  struct SEntry {
+    CSGObject* m_pObject = nullptr;
+    /// The object as a plain node; null for any other object.
+    CSGNode* m_pNode = nullptr;
+    /// The parent's entry, -1 for the root.
+    i32 m_iParent = -1;
+    /// The entry after the subtree.
+    u32 m_uEnd = 0;
+    /// The object's index in its parent's child list, and (for a plain
+    /// node) the length of its own when the layout was built.
+    u32 m_uSlot = 0;
+    u32 m_uChildren = 0;
+  };
+  /// One update's state of an entry.
+  struct SPass {
+    u32 m_uChildFlags = 0;
+    u32 m_uResult = 0;
+    u32 m_uFlags = 0;
+    u8 m_uOwn = 0;
+    u8 m_bVisited = 0;
+    u8 m_bRecomputed = 0;
+  };
+
+  bool Add(CSGNode& root, CSGObject* object, i32 parent, u32 slot);
+  /// The recursive walk's rest after entry `index` ticked (and, with
+  /// `withChildren`, before its children).
+  void FinishAnimate(CSGNode& root, u32 index, bool withChildren, float dt);
+  const CBoundVolume& ParentWorld(const CSGNode& root, i32 parent) const;
+  /// CSGNode::RebuildBound of the plain node at `index`.
+  void RebuildBound(u32 index);
+
+  TArray<SEntry> m_aEntries;
+  TArray<SPass> m_aPasses;
+  u32 m_uRootChildren = 0;
+  u64 m_uStamp = 0;
+  bool m_bBuilt = false;
+  bool m_bUsable = false;
+};
+
+}  // namespace vost

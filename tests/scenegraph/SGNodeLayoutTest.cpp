@@ -1,0 +1,302 @@
+// CSGNodeLayout through CSGAnimation: the flattened animation and transform
+// walks against the recursive walk of a plain node over the same skeleton,
+// bit for bit, before and after the tree or the clips change.
+
+#include "AnimTestSupport.h"
+#include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGSpatial.h"
+#include "scenegraph/SGUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vost {
+namespace {
+
+constexpr float kStep = 1.0f / 30.0f;
+constexpr const char* kBones[] = {"b0", "b1", "b2", "b3", "b4", "b5", "b6"};
+
+/// Records its name when ticked and runs `action` on its first tick.
+class CLoggingController : public CAnimation {
+ public:
+  CLoggingController(std::vector<std::string>* log, std::string name, std::function<void()> action)
+      : m_pLog(log), m_strName(std::move(name)), m_Action(std::move(action)) {}
+
+  void Update(float) override {
+    m_pLog->push_back(m_strName);
+    if (!m_Action) return;
+    std::function<void()> action = std::move(m_Action);
+    m_Action = nullptr;
+    action();
+  }
+
+ private:
+  std::vector<std::string>* m_pLog;
+  std::string m_strName;
+  std::function<void()> m_Action;
+};
+
+TSmartPtr<CSGNode> MakeBone(const char* name, float x, float y) {
+  TSmartPtr<CSGNode> bone(new CSGNode());
+  bone->SetNameFromCString(name);
+  Matrix43 rest = kMatrix43Identity;
+  rest.Translation() = {x, y, 0.1f * x};
+  bone->m_Spatial.SetLocalTransform(rest);
+  return bone;
+}
+
+/// "b0" on the root; "b1" to "b3" a chain below it with "b4" and "b5" a
+/// branch from "b1"; "b6" hidden below "b0"; "tip", a spatial object with a
+/// sphere, below "b3".
+void AddSkeleton(CSGGroup& root) {
+  TSmartPtr<CSGNode> bones[7];
+  const int parents[7] = {-1, 0, 1, 2, 1, 4, 0};
+  for (int b = 0; b < 7; ++b) {
+    bones[b] = MakeBone(kBones[b], 0.2f * float(b) - 0.5f, b == 0 ? 1.0f : 0.3f);
+    CSGGroup& parent = parents[b] < 0 ? root : *bones[parents[b]];
+    parent.AddChild(bones[b].Get());
+  }
+  bones[6]->SetHidden(true);
+  TSmartPtr<CSGSpatial> tip(new CSGSpatial());
+  tip->SetNameFromCString("tip");
+  tip->m_Spatial.m_Local.m_Sphere = CBoundSphere({0.1f, 0.2f, 0.0f}, 0.5f);
+  tip->m_Spatial.SetLocalTransform(kMatrix43Identity);
+  bones[3]->AddChild(tip.Get());
+}
+
+/// Rotations of the first `bones` bones and a root position over four keys
+/// at 10 a second; `shift` makes another clip of the same shape.
+TSmartPtr<CAnimationData> MakeClipData(float shift, int bones) {
+  TSmartPtr<CAnimationData> data = test::MakeData(4);
+  std::vector<float> rotations;
+  std::vector<float> positions;
+  for (int f = 0; f < 4; ++f) {
+    for (int b = 0; b < bones; ++b) {
+      const float angle = 0.3f * std::sin(float(f) + 0.7f * float(b) + shift);
+      const float axis[3] = {0.6f, 0.8f * std::cos(float(b)), 0.8f * std::sin(float(b))};
+      const float length = std::sqrt(axis[0] * axis[0] + axis[1] * axis[1] + axis[2] * axis[2]);
+      const float s = std::sin(angle / 2) / length;
+      rotations.insert(rotations.end(), {axis[0] * s, axis[1] * s, axis[2] * s, std::cos(angle / 2)});
+    }
+    positions.insert(positions.end(), {0.1f * float(f), 1.0f + shift, 0.0f});
+  }
+  SAnimTrack& track = test::AddTrack(*data, "ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {}, rotations);
+  for (int b = 0; b < bones; ++b) track.m_aTargets.AppendNew()->m_strNode = kBones[b];
+  test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {kBones[0]}, positions);
+  return data;
+}
+
+void AddClip(CSGAnimation& animation, float shift, float weight, int bones) {
+  CSGAnimClip* clip = new CSGAnimClip();
+  clip->m_spData = MakeClipData(shift, bones);
+  clip->m_fWeight = weight;
+  clip->m_wpOwner = &animation;
+  clip->Bind(&animation);
+  clip->SetState(ANIMCLIP_PLAYING);
+  animation.m_apClips.Append(clip);
+}
+
+CSGNode* Bone(CSGGroup& root, const char* name) { return KindCast<CSGNode>(SG::FindByName(&root, name)); }
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// Every object of both trees, side by side, keeps the same transforms,
+/// spheres and flags.
+void ExpectSameTrees(CSGObject& a, CSGObject& b, const std::string& path = "") {
+  SCOPED_TRACE(path + "/" + a.m_strName.GetCStr());
+  ASSERT_EQ(a.m_strName, b.m_strName);
+  EXPECT_EQ(a.m_uiFlags, b.m_uiFlags);
+  CSGSpatialBlock* x = a.GetSpatial();
+  CSGSpatialBlock* y = b.GetSpatial();
+  ASSERT_EQ(x == nullptr, y == nullptr);
+  if (x) {
+    EXPECT_TRUE(SameBits(x->m_Local.m_Transform, y->m_Local.m_Transform));
+    EXPECT_TRUE(SameBits(x->m_World.m_Transform, y->m_World.m_Transform));
+    EXPECT_TRUE(SameBits(x->m_Local.m_Sphere, y->m_Local.m_Sphere));
+    EXPECT_TRUE(SameBits(x->GetWorldSphere(), y->GetWorldSphere()));
+    EXPECT_EQ(x->m_World.m_bIdentity, y->m_World.m_bIdentity);
+    EXPECT_EQ(x->m_bDirty, y->m_bDirty);
+  }
+  const CSGGroup* ga = KindCast<CSGGroup>(&a);
+  const CSGGroup* gb = KindCast<CSGGroup>(&b);
+  if (!ga || !gb) return;
+  ASSERT_EQ(ga->GetChildCount(), gb->GetChildCount());
+  for (u32 i = 0; i < ga->GetChildCount(); ++i) {
+    ExpectSameTrees(*ga->GetChildObject(i), *gb->GetChildObject(i), path + "/" + a.m_strName.GetCStr());
+  }
+}
+
+/// Copies every spatial object's local transform and flags from `from` to
+/// the same place in `to`, as a clip would have written them there.
+void CopyPose(CSGObject& from, CSGObject& to) {
+  if (CSGSpatialBlock* block = from.GetSpatial()) {
+    CSGSpatialBlock& target = *to.GetSpatial();
+    target.m_Local.m_Transform = block->m_Local.m_Transform;
+    target.m_Local.m_bIdentity = block->m_Local.m_bIdentity;
+    target.m_bDirty = block->m_bDirty;
+  }
+  const CSGGroup* a = KindCast<CSGGroup>(&from);
+  const CSGGroup* b = KindCast<CSGGroup>(&to);
+  for (u32 i = 0; a && b && i < a->GetChildCount() && i < b->GetChildCount(); ++i) {
+    CopyPose(*a->GetChildObject(i), *b->GetChildObject(i));
+  }
+}
+
+/// An animation node over the skeleton and, beside it, a plain node over a
+/// copy that the recursive walks update from the poses the clips write.
+class SGNodeLayoutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_spAnimation = new CSGAnimation();
+    m_spMirror = new CSGNode();
+    for (CSGNode* root : {static_cast<CSGNode*>(m_spAnimation.Get()), m_spMirror.Get()}) {
+      root->SetNameFromCString("character");
+      AddSkeleton(*root);
+    }
+    AddClip(*m_spAnimation, 0.0f, 0.6f, 6);
+  }
+
+  /// One tick of both; false when a result differs.
+  void Tick() {
+    m_spAnimation->Animate(kStep);
+    m_spMirror->Animate(kStep);
+    CopyPose(*m_spAnimation, *m_spMirror);
+    const u32 flat = m_spAnimation->UpdateTransformRoot(nullptr, 0);
+    const u32 recursive = m_spMirror->UpdateTransformRoot(nullptr, 0);
+    EXPECT_EQ(flat, recursive);
+    ExpectSameTrees(*m_spAnimation, *m_spMirror);
+  }
+
+  /// `change` applied to both trees, then ticks compared.
+  void ChangeBoth(const std::function<void(CSGGroup&)>& change) {
+    change(*m_spAnimation);
+    change(*m_spMirror);
+    for (int i = 0; i < 3; ++i) Tick();
+  }
+
+  TSmartPtr<CSGAnimation> m_spAnimation;
+  TSmartPtr<CSGNode> m_spMirror;
+};
+
+TEST_F(SGNodeLayoutTest, TransformsMatchTheRecursiveWalk) {
+  for (int i = 0; i < 5; ++i) Tick();
+  // A pose held still: nothing dirty, nothing forced, results the same.
+  m_spAnimation->StopAll();
+  for (int i = 0; i < 2; ++i) Tick();
+}
+
+TEST_F(SGNodeLayoutTest, ChangesOfTheTreeRebuildTheLayout) {
+  struct SCase {
+    const char* name;
+    std::function<void(CSGGroup&)> change;
+  };
+  const SCase cases[] = {
+      {"a bone added below a bone",
+       [](CSGGroup& root) { Bone(root, "b5")->AddChild(MakeBone("b7", 0.3f, 0.2f).Get()); }},
+      {"a bone removed with its child", [](CSGGroup& root) { Bone(root, "b2")->RemoveChild(Bone(root, "b3")); }},
+      {"a bone reparented",
+       [](CSGGroup& root) {
+         TSmartPtr<CSGNode> bone(Bone(root, "b2"));
+         Bone(root, "b1")->RemoveChild(bone.Get());
+         Bone(root, "b5")->AddChild(bone.Get());
+       }},
+      {"a bone shown", [](CSGGroup& root) { Bone(root, "b6")->SetHidden(false); }},
+      {"a bone made a visible facing billboard",
+       [](CSGGroup& root) {
+         CSGNode* bone = Bone(root, "b4");
+         bone->m_Spatial.m_uiBillboard = CSGSpatialBlock::kBillboardFacing;
+         bone->m_uiFlags |= CSGObject::kFlagVisible;
+       }},
+  };
+  Tick();
+  const u32 entries = m_spAnimation->GetLayout().GetEntryCount();
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChangeBoth(c.change);
+    EXPECT_TRUE(m_spAnimation->GetLayout().IsUsable());
+  }
+  // Seven bones and the tip; one bone added, one removed with the tip.
+  EXPECT_EQ(entries, 8u);
+  EXPECT_EQ(m_spAnimation->GetLayout().GetEntryCount(), 7u);
+}
+
+TEST_F(SGNodeLayoutTest, AReboundClipWritesAsAFreshlyBoundOne) {
+  Tick();
+  // A second clip bound after the first ticks adds a target ("b6") and its
+  // writes; a node with both clips bound before any tick is the reference.
+  AddClip(*m_spAnimation, 1.0f, 0.4f, 7);
+  TSmartPtr<CSGAnimation> fresh(new CSGAnimation());
+  fresh->SetNameFromCString("character");
+  AddSkeleton(*fresh);
+  AddClip(*fresh, 0.0f, 0.6f, 6);
+  AddClip(*fresh, 1.0f, 0.4f, 7);
+  fresh->Animate(kStep);
+  fresh->GetClip(1)->m_iFrame = m_spAnimation->GetClip(1)->m_iFrame;
+  fresh->GetClip(1)->m_fFraction = m_spAnimation->GetClip(1)->m_fFraction;
+  for (int i = 0; i < 3; ++i) {
+    m_spAnimation->Animate(kStep);
+    m_spAnimation->UpdateTransformRoot(nullptr, 0);
+    fresh->Animate(kStep);
+    fresh->UpdateTransformRoot(nullptr, 0);
+    ExpectSameTrees(*m_spAnimation, *fresh);
+  }
+  // Rebinding every clip (Clear and copies) starts the writes over.
+  TSmartPtr<CSGAnimation> copy(new CSGAnimation());
+  copy->SetNameFromCString("character");
+  AddSkeleton(*copy);
+  copy->Animate(kStep);
+  copy->CopyClipsFrom(*m_spAnimation);
+  m_spAnimation->Animate(kStep);
+  m_spAnimation->UpdateTransformRoot(nullptr, 0);
+  copy->Animate(kStep);
+  copy->UpdateTransformRoot(nullptr, 0);
+  ExpectSameTrees(*m_spAnimation, *copy);
+}
+
+TEST_F(SGNodeLayoutTest, ControllersTickInTheRecursiveOrderWhenOneChangesTheTree) {
+  // "b1"'s controller adds a bone below "b2" mid-walk: the rest of the walk
+  // goes through the live child lists as the recursive one does, and the
+  // new bone's controller ticks in the same place in both.
+  std::vector<std::string> logs[2];
+  CSGNode* roots[2] = {m_spAnimation.Get(), m_spMirror.Get()};
+  for (int t = 0; t < 2; ++t) {
+    CSGGroup& root = *roots[t];
+    std::vector<std::string>* log = &logs[t];
+    for (const char* name : {"b0", "b3", "b5", "b6"}) {
+      Bone(root, name)->m_spAnimation = new CLoggingController(log, name, nullptr);
+    }
+    Bone(root, "b1")->m_spAnimation = new CLoggingController(log, "b1", [&root, log] {
+      TSmartPtr<CSGNode> added = MakeBone("b8", 0.1f, 0.1f);
+      added->m_spAnimation = new CLoggingController(log, "b8", nullptr);
+      Bone(root, "b2")->AddChild(added.Get());
+    });
+  }
+  Tick();
+  Tick();
+  EXPECT_EQ(logs[0], logs[1]);
+  const std::vector<std::string> expected = {"b0", "b1", "b3", "b8", "b5", "b6", "b0", "b1", "b3", "b8", "b5", "b6"};
+  EXPECT_EQ(logs[0], expected);
+}
+
+TEST_F(SGNodeLayoutTest, NodesWithoutParentLinksAreWalkedRecursively) {
+  // Children read from a stream have no parent link, so a change below them
+  // would not reach the root's stamp: no layout is used.
+  Bone(*m_spAnimation, "b2")->SetParent(nullptr);
+  Tick();
+  EXPECT_FALSE(m_spAnimation->GetLayout().IsUsable());
+  Bone(*m_spAnimation, "b2")->AddChild(MakeBone("b7", 0.3f, 0.2f).Get());
+  Bone(*m_spMirror, "b2")->AddChild(MakeBone("b7", 0.3f, 0.2f).Get());
+  Tick();
+}
+
+}  // namespace
+}  // namespace vost
