@@ -11,7 +11,7 @@
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "database/DBManager.h"
-#include "foundation/Memory.h"
+#include "foundation/ObjectRegions.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>

@@ -1,5 +1,7 @@
 #include "foundation/Memory.h"
 
+#include "foundation/ObjectRegions.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>

@@ -27,8 +27,7 @@ void AdviseWholeBlock(void* block, size_t size);
 /// Small engine objects that programs hold by the hundred thousand (values,
 /// database nodes): a block of `size` bytes from slots of one size, carved
 /// from large slabs, instead of a block of the C library's with its header
-/// and rounding, cut from regions of their own (GetObjectRegionBytes). Null
-/// when no slab can be had. A freed slot serves the next
+/// and rounding. Null when no slab can be had. A freed slot serves the next
 /// object of its size; slabs stay for the program's life. Sizes above
 /// kLargestObject come from the C library. These blocks are neither counted
 /// in GetLiveBlockCount nor failed by FailNthAllocation, as the language's
@@ -37,10 +36,6 @@ void AdviseWholeBlock(void* block, size_t size);
 /// each keeps a few freed slots per size to itself (up to 128, handed back
 /// when it ends), so that most calls take no lock.
 void* AllocObject(size_t size);
-/// The bytes of the regions (2 MiB each, in huge pages where the system has
-/// them) that AllocObject's slabs are cut from, taken from the system beside
-/// the C library's heap; they stay for the program's life.
-size_t GetObjectRegionBytes();
 /// Gives back a block of AllocObject; `size` is the size it was asked with.
 void FreeObject(void* block, size_t size);
 inline constexpr size_t kLargestObject = 256;
