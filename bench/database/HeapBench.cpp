@@ -2,7 +2,8 @@
 // file of about 10 MB (BenchFiles.h) as the load benchmark does, in a fresh
 // process (a child of this program), and reports what the C library's
 // allocator hands out more while the database lives (mallinfo2: blocks in
-// use, mapped blocks included; the slabs of the object slots among them), in
+// use, mapped blocks included), with the regions the object slots' slabs are
+// cut from (GetObjectRegionBytes), in
 // MB; the goal is at most 45 MB. Beside it: what a node costs (the node, its place in its
 // parent's list and an empty bag, measured by loading the same tree with no
 // parameters) and what a parameter costs (the rest, shared out over the
@@ -10,6 +11,7 @@
 #include "BenchFiles.h"
 #include "BenchRatio.h"
 #include "database/DBManager.h"
+#include "foundation/ObjectRegions.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -28,7 +30,7 @@ namespace {
 
 double HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
-  return static_cast<double>(info.uordblks + info.hblkhd);
+  return static_cast<double>(info.uordblks + info.hblkhd + GetObjectRegionBytes());
 }
 
 void Count(const CDBNode* node, u32& nodes, u32& parameters) {

@@ -8,7 +8,7 @@
 //
 // BM_LoadCompiledDatabase/<MB> repeats the load in one process, after one
 // load that is not timed, so that the heap has room from the loads before; it
-// takes at most 2.5 times the inflate (a ratio of at least 0.4). BM_LoadCompiledDatabaseFresh/<MB> reports the first
+// takes at most 2.2 times the inflate (a ratio of at least 0.45). BM_LoadCompiledDatabaseFresh/<MB> reports the first
 // load of a fresh process (a child of this program, given the file), whose
 // heap grows page by page: its time is the child's CPU time for the load, and
 // its counter x_inflate that time over the repeated inflate's.
@@ -165,10 +165,10 @@ static void BM_InflateCompiledDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_InflateCompiledDatabase)->Arg(1)->Arg(10)->Arg(50)->Unit(benchmark::kMillisecond);
 
-// Loading takes at most 2.5 times as long as inflating, in a heap used
+// Loading takes at most 2.2 times as long as inflating, in a heap used
 // before too.
-VOST_BENCH_RATIO(BM_LoadCompiledDatabase, BM_InflateCompiledDatabase, 0.4);
-VOST_BENCH_RATIO(BM_LoadCompiledDatabaseUsedHeap, BM_InflateCompiledDatabase, 0.4);
+VOST_BENCH_RATIO(BM_LoadCompiledDatabase, BM_InflateCompiledDatabase, 0.45);
+VOST_BENCH_RATIO(BM_LoadCompiledDatabaseUsedHeap, BM_InflateCompiledDatabase, 0.45);
 
 static void BM_LoadCompiledDatabaseFresh(benchmark::State& state) {
   const SCompiled& compiled = Compiled(state.range(0));

@@ -1,5 +1,7 @@
 #include "foundation/Memory.h"
 
+#include "foundation/ObjectRegions.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -108,6 +110,52 @@ struct SSlotClass {
 SSlotClass g_slotClasses[kClasses];
 std::atomic_flag g_slotLock = ATOMIC_FLAG_INIT;
 
+// Slabs are cut from regions of 2 MiB, each asked for one huge page where the
+// system has them: a loaded database's half a million objects lie in tens of
+// megabytes, which in 4 KiB pages cost a translation miss on most objects a
+// load makes and a page fault for every 4 KiB the heap grows.
+constexpr size_t kRegionBytes = size_t(2) << 20;
+static_assert(kRegionBytes % kSlabBytes == 0);
+u8* g_pRegion = nullptr;
+u8* g_pRegionEnd = nullptr;
+std::atomic<size_t> g_regionBytes{0};
+
+/// A region of kRegionBytes on a boundary of its size, from the system
+/// (the C library's aligned blocks of this size hold twice that); null when
+/// there is none.
+u8* MapRegion() {
+#if defined(__linux__)
+  const size_t mapped = 2 * kRegionBytes;
+  void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == MAP_FAILED) return nullptr;
+  auto* start = static_cast<u8*>(block);
+  auto* region = reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(start) + kRegionBytes - 1) & ~(kRegionBytes - 1));
+  if (region > start) munmap(start, static_cast<size_t>(region - start));
+  const size_t tail = static_cast<size_t>(start + mapped - (region + kRegionBytes));
+  if (tail > 0) munmap(region + kRegionBytes, tail);
+#if defined(MADV_HUGEPAGE)
+  madvise(region, kRegionBytes, MADV_HUGEPAGE);
+#endif
+  return region;
+#else
+  return static_cast<u8*>(std::aligned_alloc(kRegionBytes, kRegionBytes));
+#endif
+}
+
+/// A new slab (kSlabBytes), under the lock; null when none can be had.
+u8* TakeSlab() {
+  if (g_pRegion == g_pRegionEnd) {
+    u8* region = MapRegion();
+    if (!region) return static_cast<u8*>(std::malloc(kSlabBytes));
+    g_regionBytes.fetch_add(kRegionBytes, std::memory_order_relaxed);
+    g_pRegion = region;
+    g_pRegionEnd = region + kRegionBytes;
+  }
+  u8* slab = g_pRegion;
+  g_pRegion += kSlabBytes;
+  return slab;
+}
+
 class CSlotLock {
  public:
   CSlotLock() {
@@ -144,7 +192,7 @@ u32 TakeBatch(size_t index, size_t slot, void** out, u32 most) {
   const size_t left = static_cast<size_t>(c.m_pCarveEnd - c.m_pCarve) / slot;
   if (left == 0) {
     // The slab's last few bytes, less than a slot, stay unused.
-    auto* slab = static_cast<u8*>(std::malloc(kSlabBytes));
+    u8* slab = TakeSlab();
     if (!slab) return 0;
     c.m_pCarve = slab;
     c.m_pCarveEnd = slab + kSlabBytes;
@@ -326,6 +374,8 @@ void* ReallocObject(void* block, size_t oldSize, size_t size) {
 }
 
 void FailNthAllocation(u32 n) { g_failCountdown.store(n, std::memory_order_relaxed); }
+
+size_t GetObjectRegionBytes() { return g_regionBytes.load(std::memory_order_relaxed); }
 
 i64 GetLiveBlockCount() { return g_liveBlocks.load(std::memory_order_relaxed); }
 

@@ -1,6 +1,8 @@
 #include "foundation/ZStream.h"
 
+#include "foundation/Checksum.h"
 #include "foundation/Memory.h"
+#include "foundation/Stream.h"
 
 #include <zlib.h>
 
@@ -120,9 +122,9 @@ bool CZStream::OpenInflate() {
   m_iDataPosition = position <= kMaxTransfer - kHeaderSize ? static_cast<i32>(position) : -1;
   if (!AllocateState()) return Abandon(Z_MEM_ERROR);
   if (FillWork(kHeaderSize) == 0) return Abandon(kResultEnded);
-  if (m_uPending >= kHeaderSize && HasMagic(m_pWork)) {
-    m_uUncompressedSize = LoadU32(m_pWork + 4);
-    m_uCompressedSize = LoadU32(m_pWork + 8);
+  if (m_uPending >= kHeaderSize && HasMagic(m_pCursor)) {
+    m_uUncompressedSize = LoadU32(m_pCursor + 4);
+    m_uCompressedSize = LoadU32(m_pCursor + 8);
     m_pCursor += kHeaderSize;
     m_uPending -= kHeaderSize;
     if (m_iDataPosition >= 0) m_iDataPosition += kHeaderSize;
@@ -131,10 +133,33 @@ bool CZStream::OpenInflate() {
   const int init = inflateInit(m_pZ);
   if (init != Z_OK) return Abandon(init);
   m_bZReady = true;
+  StartCheck();
   return true;
 }
 
+void CZStream::StartCheck() {
+  // zlib checks the data byte by byte; the stream checks it (the same
+  // Adler-32) several times faster against the trailer it keeps.
+  inflateValidate(m_pZ, 0);
+  m_uCheck = kAdler32Start;
+  m_uLastInput = 0;
+}
+
 u32 CZStream::FillWork(u32 want) {
+  // A source in memory is inflated where it lies, all of it in one call of
+  // zlib's (4 KiB at a time cost a call per 4 KiB and zlib's copy of every
+  // output byte into its window). The source moves past what it hands over,
+  // as a read would.
+  if (CStream* view = m_pStream->GetMemoryView()) {
+    u32 left = 0;
+    const u8* bytes = view->PeekDirect(left);
+    if (bytes && left >= want) {
+      view->SkipDirect(left);
+      m_pCursor = const_cast<u8*>(bytes);
+      m_uPending = left;
+      return left;
+    }
+  }
   u32 have = 0;
   while (have < want) {
     const i32 got = m_pStream->Read(m_pWork + have, kWorkSize - have);
@@ -270,8 +295,13 @@ u32 CZStream::Inflate(u8* buffer, u32 n) {
     m_pZ->next_in = m_pCursor;
     m_pZ->avail_in = m_uPending;
     const int ret = inflate(m_pZ, Z_SYNC_FLUSH);
+    KeepLastInput(m_uPending - m_pZ->avail_in);
     m_pCursor += m_uPending - m_pZ->avail_in;
     m_uPending = m_pZ->avail_in;
+    if (ret == Z_STREAM_END && !CheckEnd(buffer, n - m_pZ->avail_out)) {
+      m_iResult = Z_DATA_ERROR;
+      break;
+    }
     if (ret != Z_OK) {
       // A preset dictionary is nothing this format uses.
       m_iResult = ret == Z_NEED_DICT ? Z_DATA_ERROR : ret;
@@ -279,6 +309,7 @@ u32 CZStream::Inflate(u8* buffer, u32 n) {
     }
   }
   const u32 produced = n - m_pZ->avail_out;
+  if (m_iResult == kResultFlowing) m_uCheck = Adler32(m_uCheck, buffer, produced);
   m_uTotal += produced;
   if (m_iResult == kResultEnded) {
     if (m_uUncompressedSize == kUnknownLength) {
@@ -288,6 +319,18 @@ u32 CZStream::Inflate(u8* buffer, u32 n) {
     }
   }
   return produced;
+}
+
+void CZStream::KeepLastInput(u32 consumed) {
+  const u32 keep = consumed < 4 ? consumed : 4;
+  const u8* last = m_pCursor + (consumed - keep);
+  for (u32 i = 0; i < keep; ++i) m_uLastInput = m_uLastInput << 8 | last[i];
+}
+
+bool CZStream::CheckEnd(const u8* produced, u32 n) {
+  m_uCheck = Adler32(m_uCheck, produced, n);
+  // The data's last four bytes are its check, most significant first.
+  return m_uCheck == m_uLastInput;
 }
 
 void CZStream::SettleAtLimit() {
@@ -362,6 +405,7 @@ bool CZStream::Rewind() {
     return false;
   }
   inflateReset(m_pZ);
+  StartCheck();
   m_pZ->avail_in = 0;
   m_pCursor = m_pWork;
   m_uPending = 0;

@@ -24,8 +24,8 @@
 // start of the data, which needs a source that seeks.
 //
 // Allocates the zlib state (through vost::Alloc) and one 4096-byte work buffer
-// while open, and the embedded buffer in buffered mode. The source or target
-// is not owned and must outlive the stream until Close. One thread at a time.
+// while open (a source with a memory view is inflated where it lies), and the embedded buffer in buffered mode. The
+// source or target is not owned and must outlive the stream until Close. One thread at a time.
 
 #include "foundation/IStream.h"
 #include "foundation/MemoryStream.h"
@@ -116,6 +116,14 @@ class CZStream : public IStream {
   /// Inflates into `buffer` until `n` bytes came or inflate stops; sets the
   /// result and returns the count produced.
   u32 Inflate(u8* buffer, u32 n);
+  /// Sets zlib to leave the data's check to the stream, and starts it.
+  void StartCheck();
+  /// Carries the last four bytes of input on past the `consumed` bytes zlib
+  /// took from the cursor.
+  void KeepLastInput(u32 consumed);
+  /// Adds the last `n` bytes produced to the check; true when it equals the
+  /// data's trailer, which ended the input.
+  bool CheckEnd(const u8* produced, u32 n);
   /// At the read limit the data must end; fails the stream when it does not.
   void SettleAtLimit();
   bool Rewind();
@@ -134,6 +142,9 @@ class CZStream : public IStream {
   i32 m_iDataPosition = 0;
   u32 m_uTotal = 0;
   u32 m_uSizeLimit = kDefaultSizeLimit;
+  /// The Adler-32 of what was inflated, and the last four bytes zlib took.
+  u32 m_uCheck = 1;
+  u32 m_uLastInput = 0;
   CMemoryStream m_Buffer;
 };
 

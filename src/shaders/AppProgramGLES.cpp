@@ -25,18 +25,27 @@ bool CAppProgramGLES::CopyName(char (&field)[kNameSize], const char* name) {
   return true;
 }
 
-void CAppProgramGLES::Load(u32 id, const char* vertexFile, const char* fragmentFile) {
+bool CAppProgramGLES::Store(u32 id, const char* vertexFile, const char* fragmentFile) {
   for (const char* name : {vertexFile, fragmentFile}) {
     if (name && std::strlen(name) >= kNameSize) {
       char line[96];
       std::snprintf(line, sizeof line, "shader file name of %.40s... is too long; program not loaded", name);
       AppShaderLog(line);
-      return;
+      return false;
     }
   }
   if (id != kKeepId) m_uId = id;
   if (vertexFile) CopyName(m_acVertex, vertexFile);
   if (fragmentFile) CopyName(m_acFragment, fragmentFile);
+  return true;
+}
+
+void CAppProgramGLES::Declare(u32 id, const char* vertexFile, const char* fragmentFile) {
+  if (Store(id, vertexFile, fragmentFile)) m_bNeedsResolve = 1;
+}
+
+void CAppProgramGLES::Load(u32 id, const char* vertexFile, const char* fragmentFile) {
+  if (!Store(id, vertexFile, fragmentFile)) return;
   CProgramCacheGLES* cache = AppProgramCache();
   if (!cache) return;
   cache->Load(m_uId, m_acVertex, m_acFragment, !m_bLoadedOnce);

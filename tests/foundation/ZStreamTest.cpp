@@ -73,6 +73,36 @@ struct DisarmAllocationFailure {
   ~DisarmAllocationFailure() { FailNthAllocation(0); }
 };
 
+// A source with no memory view that hands out at most `piece` bytes a read,
+// so that the data's last bytes come in reads of their own.
+class CPieceStream : public IStream {
+ public:
+  CPieceStream(const Bytes& bytes, u32 piece) : m_Bytes(bytes), m_uPiece(piece) {}
+  i32 Write(const void*, u32) override { return -1; }
+  i32 Read(void* buffer, u32 n) override {
+    u32 take = n < m_uPiece ? n : m_uPiece;
+    if (take > m_Bytes.size() - m_uAt) take = static_cast<u32>(m_Bytes.size() - m_uAt);
+    std::memcpy(buffer, m_Bytes.data() + m_uAt, take);
+    m_uAt += take;
+    return static_cast<i32>(take);
+  }
+  u32 GetLength() const override { return static_cast<u32>(m_Bytes.size()); }
+  bool CanRead() const override { return true; }
+  bool CanWrite() const override { return false; }
+  bool Advance(u32) override { return false; }
+  bool Seek(i32 offset, u32 origin) override {
+    if (origin != kSeekStart || offset < 0 || static_cast<size_t>(offset) > m_Bytes.size()) return false;
+    m_uAt = static_cast<u32>(offset);
+    return true;
+  }
+  u32 Tell() const override { return m_uAt; }
+
+ private:
+  const Bytes& m_Bytes;
+  u32 m_uPiece;
+  u32 m_uAt = 0;
+};
+
 }  // namespace
 
 TEST(ZStream, WrittenStreamHasTheHeaderAndAZlibBodyPythonReads) {
@@ -238,6 +268,45 @@ TEST(ZStream, DamagedBodyGivesWhatCameBeforeThenFails) {
   ASSERT_GT(loaded.GetLength(), 0u);
   EXPECT_LT(loaded.GetLength(), data.size());
   EXPECT_EQ(std::memcmp(loaded.GetData(), data.data(), loaded.GetLength()), 0);
+}
+
+TEST(ZStream, TheDataIsCheckedAgainstItsTrailer) {
+  // The trailer is the Adler-32 of the data: python's zlib writes it, and a
+  // change to any byte of it or of the data fails the read at the data's end,
+  // whether the source lies in memory or comes a few bytes at a time.
+  const Bytes data = Texty(100000, 3);
+  const Bytes good = PythonZlib("zlib.compress(d, 1)", data);
+  Bytes wrongCheck = good;
+  wrongCheck[wrongCheck.size() - 1 - 3 * (data[0] & 1)] ^= 0x10;  // the low or the high half of the check
+  Bytes wrongByte = good;
+  wrongByte[good.size() / 2] ^= 0x01;
+  struct Case {
+    const char* name;
+    const Bytes* stored;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"good", &good, true}, {"check changed", &wrongCheck, false}, {"data changed", &wrongByte, false}};
+  for (const Case& c : cases) {
+    for (u32 piece : {0u, 1u, 3u, 4096u}) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      CStream memory(const_cast<unsigned char*>(c.stored->data()), static_cast<u32>(c.stored->size()), false);
+      CPieceStream pieces(*c.stored, piece);
+      CZStream z(piece == 0 ? static_cast<IStream*>(&memory) : &pieces, false, 0, 0);
+      CMemoryStream loaded;
+      EXPECT_EQ(loaded.ReadFrom(&z), c.loads);
+      if (c.loads) {
+        EXPECT_EQ(Contents(loaded), data);
+        // Read again from the start, the check starts again.
+        ASSERT_TRUE(z.Seek(0, IStream::kSeekStart));
+        CMemoryStream again;
+        EXPECT_TRUE(again.ReadFrom(&z));
+        EXPECT_EQ(again.GetLength(), data.size());
+      } else {
+        EXPECT_LT(z.GetResult(), 0);
+      }
+    }
+  }
 }
 
 TEST(ZStream, SizeClaimsAreChecked) {

@@ -1,13 +1,14 @@
-// Building the game's programs on Mesa: every program object and standalone
-// program links with nothing logged, the circular fade waits for its first
-// draw; a program whose source does not compile is retried on every draw
-// without stopping the draw, and a file name too long for its field is
-// refused.
+// Building the game's programs on Mesa: the build leaves every program
+// object and standalone program for its first draw, which loads it; loaded
+// all at once, each links with nothing logged. A program whose source does
+// not compile is retried on every draw without stopping the draw, and a file
+// name too long for its field is refused.
 
 #include "../../gles/GLCallCounter.h"
 #include "AppShaderTestSupport.h"
 #include "shaders/AppProgramSetGLES.h"
 #include "shaders/AppProgramsGLES.h"
+#include "shaders/AppStandaloneGLES.h"
 
 #include <fstream>
 
@@ -16,30 +17,43 @@ namespace {
 
 using test::AppShaderGL;
 
-TEST_F(AppShaderGL, BuildLinksEveryProgramAndLeavesTheCircularFadeForItsFirstDraw) {
+TEST_F(AppShaderGL, BuildLeavesEveryProgramForItsFirstDrawAndEachLinks) {
   for (const std::string& line : BuildLog()) ADD_FAILURE() << line;
+  const u32 standalone[] = {FourCC("aGRO"), FourCC("aDSS"), FourCC("aDSH"), FourCC("aPRO"),
+                            FourCC("aFOF"), FourCC("aFLA"), FourCC("aFAD"), FourCC("aBCF")};
   // Built again from an empty cache: the suite's other tests may have drawn
   // with any program.
   Device().ReloadShaders(1);
   BuildAppShaders();
   for (u32 i = 0; i < kAppProgramCount; ++i) {
     const SAppProgramSource& source = GetAppProgramSource(i);
-    EXPECT_NE(Program(source.m_uId), 0u) << test::TagName(source.m_uId);
+    EXPECT_EQ(Program(source.m_uId), 0u) << test::TagName(source.m_uId);
     const CAppProgramGLES* object = GetAppProgramGLES(source.m_uId);
     ASSERT_NE(object, nullptr);
     EXPECT_EQ(object->GetId(), source.m_uId);
     EXPECT_STREQ(object->GetVertexFile(), source.m_pszVertex);
+    EXPECT_STREQ(object->GetFragmentFile(), source.m_pszFragment);
   }
-  for (u32 id : {FourCC("aGRO"), FourCC("aDSS"), FourCC("aDSH"), FourCC("aPRO"), FourCC("aFOF"), FourCC("aFLA"),
-                 FourCC("aFAD")}) {
+  for (u32 id : standalone) EXPECT_EQ(Program(id), 0u) << test::TagName(id);
+
+  // The first draw of a program object and of a standalone program loads it.
+  for (CShader* shader :
+       {static_cast<CShader*>(&Manager().m_Matte), static_cast<CShader*>(&Manager().m_BoxCircleFadeout)}) {
+    CRenderCall record = Record(*shader);
+    ASSERT_TRUE(Begin(record));
+    shader->EndGL(record);
+  }
+  EXPECT_NE(Program(FourCC("aMAT")), 0u);
+  EXPECT_NE(Program(FourCC("aBCF")), 0u);
+  EXPECT_EQ(Program(FourCC("aSHI")), 0u) << "no other program is loaded";
+
+  LoadAppProgramsGLES();
+  LoadAppStandaloneProgramsGLES();
+  for (u32 i = 0; i < kAppProgramCount; ++i) {
+    const u32 id = GetAppProgramSource(i).m_uId;
     EXPECT_NE(Program(id), 0u) << test::TagName(id);
   }
-  EXPECT_EQ(Program(FourCC("aBCF")), 0u);
-
-  CRenderCall record = Record(Manager().m_BoxCircleFadeout);
-  ASSERT_TRUE(Begin(record));
-  EXPECT_EQ(CurrentId(), FourCC("aBCF"));
-  Manager().m_BoxCircleFadeout.EndGL(record);
+  for (u32 id : standalone) EXPECT_NE(Program(id), 0u) << test::TagName(id);
   EXPECT_TRUE(Log().empty());
 }
 
