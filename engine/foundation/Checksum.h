@@ -4,9 +4,8 @@
 //
 // Checksum32 is the engine's own table checksum that save data carries; its
 // table is not the published CRC-32's, so it must never be swapped for zlib's.
-// Crc32 is zlib's CRC-32, for the formats that name the published one;
-// Adler32 the zlib format's own check (RFC 1950). All are pure functions of
-// their input and safe from any thread.
+// Crc32 is zlib's CRC-32, for the formats that name the published one. Both
+// are pure functions of their input and safe from any thread.
 
 #include "foundation/Types.h"
 
@@ -21,12 +20,5 @@ u32 Checksum32(const u8* data, u32 n);
 /// complemented): "123456789" gives 0xCBF43926. `data` may be null only when n
 /// is 0.
 u32 Crc32(const u8* data, u32 n);
-
-/// The Adler-32 check (RFC 1950) of `data`, carried on from `running`, the
-/// value of the bytes before it (kAdler32Start for none): zlib's adler32 with
-/// the same arguments gives the same value. "Wikipedia" gives 0x11E60398.
-/// `data` may be null only when n is 0.
-inline constexpr u32 kAdler32Start = 1;
-u32 Adler32(u32 running, const u8* data, size_t n);
 
 }  // namespace vost

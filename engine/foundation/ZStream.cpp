@@ -1,6 +1,5 @@
 #include "foundation/ZStream.h"
 
-#include "foundation/Checksum.h"
 #include "foundation/Memory.h"
 #include "foundation/Stream.h"
 
@@ -133,16 +132,7 @@ bool CZStream::OpenInflate() {
   const int init = inflateInit(m_pZ);
   if (init != Z_OK) return Abandon(init);
   m_bZReady = true;
-  StartCheck();
   return true;
-}
-
-void CZStream::StartCheck() {
-  // zlib checks the data byte by byte; the stream checks it (the same
-  // Adler-32) several times faster against the trailer it keeps.
-  inflateValidate(m_pZ, 0);
-  m_uCheck = kAdler32Start;
-  m_uLastInput = 0;
 }
 
 u32 CZStream::FillWork(u32 want) {
@@ -295,13 +285,8 @@ u32 CZStream::Inflate(u8* buffer, u32 n) {
     m_pZ->next_in = m_pCursor;
     m_pZ->avail_in = m_uPending;
     const int ret = inflate(m_pZ, Z_SYNC_FLUSH);
-    KeepLastInput(m_uPending - m_pZ->avail_in);
     m_pCursor += m_uPending - m_pZ->avail_in;
     m_uPending = m_pZ->avail_in;
-    if (ret == Z_STREAM_END && !CheckEnd(buffer, n - m_pZ->avail_out)) {
-      m_iResult = Z_DATA_ERROR;
-      break;
-    }
     if (ret != Z_OK) {
       // A preset dictionary is nothing this format uses.
       m_iResult = ret == Z_NEED_DICT ? Z_DATA_ERROR : ret;
@@ -309,7 +294,6 @@ u32 CZStream::Inflate(u8* buffer, u32 n) {
     }
   }
   const u32 produced = n - m_pZ->avail_out;
-  if (m_iResult == kResultFlowing) m_uCheck = Adler32(m_uCheck, buffer, produced);
   m_uTotal += produced;
   if (m_iResult == kResultEnded) {
     if (m_uUncompressedSize == kUnknownLength) {
@@ -319,18 +303,6 @@ u32 CZStream::Inflate(u8* buffer, u32 n) {
     }
   }
   return produced;
-}
-
-void CZStream::KeepLastInput(u32 consumed) {
-  const u32 keep = consumed < 4 ? consumed : 4;
-  const u8* last = m_pCursor + (consumed - keep);
-  for (u32 i = 0; i < keep; ++i) m_uLastInput = m_uLastInput << 8 | last[i];
-}
-
-bool CZStream::CheckEnd(const u8* produced, u32 n) {
-  m_uCheck = Adler32(m_uCheck, produced, n);
-  // The data's last four bytes are its check, most significant first.
-  return m_uCheck == m_uLastInput;
 }
 
 void CZStream::SettleAtLimit() {
@@ -405,7 +377,6 @@ bool CZStream::Rewind() {
     return false;
   }
   inflateReset(m_pZ);
-  StartCheck();
   m_pZ->avail_in = 0;
   m_pCursor = m_pWork;
   m_uPending = 0;

@@ -116,14 +116,6 @@ class CZStream : public IStream {
   /// Inflates into `buffer` until `n` bytes came or inflate stops; sets the
   /// result and returns the count produced.
   u32 Inflate(u8* buffer, u32 n);
-  /// Sets zlib to leave the data's check to the stream, and starts it.
-  void StartCheck();
-  /// Carries the last four bytes of input on past the `consumed` bytes zlib
-  /// took from the cursor.
-  void KeepLastInput(u32 consumed);
-  /// Adds the last `n` bytes produced to the check; true when it equals the
-  /// data's trailer, which ended the input.
-  bool CheckEnd(const u8* produced, u32 n);
   /// At the read limit the data must end; fails the stream when it does not.
   void SettleAtLimit();
   bool Rewind();
@@ -142,9 +134,6 @@ class CZStream : public IStream {
   i32 m_iDataPosition = 0;
   u32 m_uTotal = 0;
   u32 m_uSizeLimit = kDefaultSizeLimit;
-  /// The Adler-32 of what was inflated, and the last four bytes zlib took.
-  u32 m_uCheck = 1;
-  u32 m_uLastInput = 0;
   CMemoryStream m_Buffer;
 };
 

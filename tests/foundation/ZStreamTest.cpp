@@ -271,9 +271,10 @@ TEST(ZStream, DamagedBodyGivesWhatCameBeforeThenFails) {
 }
 
 TEST(ZStream, TheDataIsCheckedAgainstItsTrailer) {
-  // The trailer is the Adler-32 of the data: python's zlib writes it, and a
-  // change to any byte of it or of the data fails the read at the data's end,
-  // whether the source lies in memory or comes a few bytes at a time.
+  // The trailer is the Adler-32 of the data: python's zlib writes it, zlib
+  // checks it, and a change to any byte of it or of the data fails the read
+  // at the data's end, whether the source lies in memory or comes a few bytes
+  // at a time.
   const Bytes data = Texty(100000, 3);
   const Bytes good = PythonZlib("zlib.compress(d, 1)", data);
   Bytes wrongCheck = good;
