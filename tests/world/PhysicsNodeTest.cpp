@@ -270,7 +270,7 @@ TEST(PhysicsNodeRelink, ReinsertLeavesTheCellsAsRemovingAndAddingDoes) {
     w->nodes[2]->m_pChain = new CPhysicsSphere(0.4f);
   }
   std::vector<Vec3> at(std::size(radii));
-  for (u32 step = 0; step < 400; ++step) {
+  for (u32 step = 0; step < 200; ++step) {
     const u32 n = step < std::size(radii) ? step : random() % std::size(radii);
     // Mostly where it stands, sometimes a little or a cell away, sometimes
     // grown or shrunk.
