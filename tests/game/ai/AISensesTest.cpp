@@ -170,10 +170,14 @@ TEST_F(AISensesTest, AlliesAreKnownAsAWalkOfTheContactsKnewThem) {
   constexpr u32 kSlots = 12;
   std::vector<TSmartPtr<CGameCharacter>> friends(kSlots);
   std::vector<u32> serials(kSlots);
+  // Held weakly from the start, as a floor's characters are: a new friend
+  // may take the proxy a gone one left.
+  std::vector<TWeakPtr<CGameCharacter>> watched(kSlots);
   u32 nextSerial = 0;
   const auto meet = [&](u32 slot) {
     friends[slot] = AddCharacter();
     friends[slot]->m_iFaction = kFactionBandit;
+    watched[slot] = friends[slot].Get();
     serials[slot] = ++nextSerial;
   };
   for (u32 slot = 0; slot < kSlots; ++slot) meet(slot);
