@@ -168,7 +168,8 @@ class CCollisionWorld : public CRefObject {
   /// What AddNode(node, true) does for a node of this world whose cells are
   /// those its position and radius reach already: its links go to the front
   /// of their cells' lists and the cells are recorded as the query records
-  /// them, without the query. False, with nothing changed, for any other
+  /// them, without the query (an override of VolumeQuery does not see it:
+  /// Reinsert calls this first). False, with nothing changed, for any other
   /// node (another world, a chain, more than kCellTestThreshold cells, cells
   /// it is not linked into).
   bool RelinkInPlace(CPhysicsNode* node);
