@@ -143,6 +143,60 @@ void CCollisionWorld::AddNode(CPhysicsNode* node, bool createCells) {
   if (node->m_pChain) AddNode(node->m_pChain, false);
 }
 
+bool CCollisionWorld::RelinkInPlace(CPhysicsNode* node) {
+  CStaticCollision* collision = m_spStaticCollision.Get();
+  if (!collision || node->m_pWorld != this || node->m_pChain) return false;
+  u32 range[6];
+  collision->GetCellRange(node->GetPosition(), node->m_fBoundingRadius, range);
+  u64 reached = 1;
+  for (int a = 0; a < 3; ++a) reached *= u64{range[a * 2 + 1]} - range[a * 2] + 1;
+  if (range[0] > range[1] || range[2] > range[3] || range[4] > range[5] || reached > kCellTestThreshold) return false;
+  // The node's links are newest first: their cells, oldest first, must be
+  // the keys the query visits in its order (x, then y, then z), one each.
+  SNodeLink* links[kCellTestThreshold];
+  u32 count = 0;
+  for (SNodeLink* link = node->m_pLinks; link; link = link->m_pNodeNext) {
+    if (count == reached || !link->m_pCell) return false;
+    links[count++] = link;
+  }
+  if (count != reached) return false;
+  u32 next = count;
+  for (u32 x = range[0]; x <= range[1]; ++x) {
+    for (u32 y = range[2]; y <= range[3]; ++y) {
+      for (u32 z = range[4]; z <= range[5]; ++z) {
+        if (links[--next]->m_pCell->m_uKey != collision->ComposeKey(x, y, z)) return false;
+        if (z == range[5]) break;
+      }
+      if (y == range[3]) break;
+    }
+    if (x == range[1]) break;
+  }
+
+  // As RemoveNode and AddNode leave it: off the moved list, the links at the
+  // front of their cells in the query's order, the query's record the cells.
+  m_MovedList.Remove(node);
+  for (u32 i = 0; i < count; ++i) {
+    SNodeLink* link = links[i];
+    for (SNodeLink** at = &link->m_pCell->m_pLinks; *at; at = &(*at)->m_pNext) {
+      if (*at != link) continue;
+      *at = link->m_pNext;
+      break;
+    }
+  }
+  m_iTriangleCount = 0;
+  m_iNodeCount = 0;
+  m_iCellCount = 0;
+  m_bIndexedMarks = false;
+  for (u32 i = count; i > 0; --i) {
+    SNodeLink* link = links[i - 1];
+    link->m_pNext = link->m_pCell->m_pLinks;
+    link->m_pCell->m_pLinks = link;
+    RecordCell(link->m_pCell);
+  }
+  node->m_vInsertedPosition = node->GetPosition();
+  return true;
+}
+
 void CCollisionWorld::LinkIntoRecordedCells(CPhysicsNode* node) {
   CStaticCollision* collision = m_spStaticCollision.Get();
   if (!collision) return;

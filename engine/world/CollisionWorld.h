@@ -165,6 +165,14 @@ class CCollisionWorld : public CRefObject {
   /// Takes the node (and its chain) out of whatever world holds it and links
   /// it into this world's cells at its current position.
   void AddNode(CPhysicsNode* node, bool createCells);
+  /// What AddNode(node, true) does for a node of this world whose cells are
+  /// those its position and radius reach already: its links go to the front
+  /// of their cells' lists and the cells are recorded as the query records
+  /// them, without the query (an override of VolumeQuery does not see it:
+  /// Reinsert calls this first). False, with nothing changed, for any other
+  /// node (another world, a chain, more than kCellTestThreshold cells, cells
+  /// it is not linked into).
+  bool RelinkInPlace(CPhysicsNode* node);
   /// Removes the node's links from the cells it was linked into.
   void UnlinkNode(CPhysicsNode* node);
   /// Unlinks the node, takes it off the moved list and out of the world, and

@@ -45,9 +45,12 @@ void CPhysicsNode::MoveTo(const Matrix43& m) {
 void CPhysicsNode::Reinsert(const Matrix43& m) {
   if (m_pChain) m_pChain->Reinsert(m);
   CCollisionWorld* world = m_pWorld;
-  RemoveFromWorld();
   ApplyTransform(m);
   m_vPreviousPosition = GetPosition();
+  // A node that stays in the cells it is linked into (a character standing,
+  // every tick) is relinked where it is: the cell query is most of the cost.
+  if (world && world->RelinkInPlace(this)) return;
+  RemoveFromWorld();
   if (world) world->AddNode(this, true);
 }
 

@@ -22,10 +22,22 @@ CStatCounter* CWorldStats::FindOrAdd(CounterMap& map, const String& name, const 
   return map.FindValue(name);
 }
 
-void CWorldStats::Count(CounterMap& map, const IObject* object) {
+void CWorldStats::Count(CounterMap& map, STypeCache& types, const IObject* object) {
   if (!object) return;
-  const String name(object->GetRTTI()->m_pszName);
-  if (CStatCounter* counter = FindOrAdd(map, name, CStatCounter())) counter->Increment();
+  const CRTTI* type = object->GetRTTI();
+  for (u32 i = 0; i < types.m_uCount; ++i) {
+    if (types.m_apTypes[i] != type) continue;
+    types.m_apCounters[i]->Increment();
+    return;
+  }
+  const u32 counters = map.GetCount();
+  CStatCounter* counter = FindOrAdd(map, String(type->m_pszName), CStatCounter());
+  if (!counter) return;
+  counter->Increment();
+  if (map.GetCount() != counters) types.m_uCount = 0;
+  if (types.m_uCount == STypeCache::kTypes) return;
+  types.m_apTypes[types.m_uCount] = type;
+  types.m_apCounters[types.m_uCount++] = counter;
 }
 
 void CWorldStats::NextFrame() {

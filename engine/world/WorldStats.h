@@ -17,6 +17,7 @@
 namespace vost {
 
 class IObject;
+struct CRTTI;
 
 class CWorldStats {
  public:
@@ -24,9 +25,9 @@ class CWorldStats {
 
   CWorldStats();
 
-  void CountObject(const IObject* object) { Count(m_Objects, object); }
-  void CountPlayer(const IObject* object) { Count(m_Players, object); }
-  void CountCharacter(const IObject* object) { Count(m_Characters, object); }
+  void CountObject(const IObject* object) { Count(m_Objects, m_ObjectTypes, object); }
+  void CountPlayer(const IObject* object) { Count(m_Players, m_PlayerTypes, object); }
+  void CountCharacter(const IObject* object) { Count(m_Characters, m_CharacterTypes, object); }
   /// Closes the frame of every counter of the three tables.
   void NextFrame();
 
@@ -39,11 +40,25 @@ class CWorldStats {
   const CounterMap& GetCharacters() const { return m_Characters; }
 
  private:
-  static void Count(CounterMap& map, const IObject* object);
+  /// The type records a table counted last, with their counters: a world
+  /// counts every object every tick, and the name's lookup in the map was
+  /// most of that. Emptied whenever the table gains a counter, since its
+  /// store may move then.
+  struct STypeCache {
+    static constexpr u32 kTypes = 8;
+    const CRTTI* m_apTypes[kTypes] = {};
+    CStatCounter* m_apCounters[kTypes] = {};
+    u32 m_uCount = 0;
+  };
+
+  static void Count(CounterMap& map, STypeCache& types, const IObject* object);
 
   CounterMap m_Objects;
   CounterMap m_Players;
   CounterMap m_Characters;
+  STypeCache m_ObjectTypes;
+  STypeCache m_PlayerTypes;
+  STypeCache m_CharacterTypes;
 };
 
 }  // namespace vost

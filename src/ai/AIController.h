@@ -180,6 +180,8 @@ class CAIController : public CRefObject {
   /// Takes the target report of a friendly character and remembers it as
   /// an ally.
   void AddAlly(CGameCharacter* character);
+  /// Drops the ally contact at `index` and its proxy from the search.
+  void ForgetAlly(u32 index);
   /// Raises the exposure and provocation of `character`'s suspicion contact.
   void AddSuspicion(CGameCharacter* character, float exposure, float provocation);
   /// One character in the view cone at squared distance `distanceSq`.
@@ -259,6 +261,12 @@ class CAIController : public CRefObject {
   TWeakPtr<CAIPerception> m_pNoticed;
   TWeakPtr<CAIPerception> m_pThreat;
   TArray<TSmartPtr<CAIContact>> m_aAllies;
+  /// The proxies m_aAllies' contacts hold, sorted by address: whether a
+  /// friend is known is a search, not a walk (a look meets every friend in
+  /// view, so a walk made allies cost the square of the neighbours). A live
+  /// character has one proxy and a contact keeps its proxy alive, so an
+  /// address found here is that character's contact.
+  TArray<CProxyObject*> m_aAllyProxies;
   TArray<TSmartPtr<CAIContact>> m_aSuspicions;
   /// The characters near the eyes in the current look (the world's sight
   /// grid's answer), kept to reuse the block.

@@ -70,11 +70,30 @@ void CAIController::AddStimulus(CWorldObject* source, i32 kind, const Vec3& posi
 void CAIController::AddAlly(CGameCharacter* character) {
   if (!character || !m_pCharacter || m_pCharacter->IsHostileTo(character)) return;
   TakeTargetReport(character);
-  for (const TSmartPtr<CAIContact>& ally : m_aAllies) {
-    if (ally && ally->m_pOther.Get() == character) return;
+  CProxyObject** const begin = m_aAllyProxies.begin();
+  CProxyObject** const end = m_aAllyProxies.end();
+  if (CProxyObject* const known = character->m_pProxy) {
+    if (std::binary_search(begin, end, known)) return;
   }
   CAIContact* ally = new (std::nothrow) CAIContact(character, m_pCharacter->GetGameWorld());
-  if (ally) m_aAllies.Append(TSmartPtr<CAIContact>(ally));
+  if (!ally || !m_aAllies.Append(TSmartPtr<CAIContact>(ally))) return;
+  // Without a proxy (out of memory) the contact names nobody, as a gone
+  // ally's does, and the search needs no entry for it. A contact the search
+  // cannot find would be added again: without room for its entry it goes.
+  CProxyObject* const proxy = ally->m_pOther.GetProxy();
+  if (proxy && !m_aAllyProxies.InsertAt(static_cast<u32>(std::lower_bound(begin, end, proxy) - begin), proxy)) {
+    m_aAllies.RemoveAt(m_aAllies.GetCount() - 1);
+  }
+}
+
+void CAIController::ForgetAlly(u32 index) {
+  if (index >= m_aAllies.GetCount()) return;
+  if (CProxyObject* const proxy = m_aAllies[index] ? m_aAllies[index]->m_pOther.GetProxy() : nullptr) {
+    CProxyObject** const begin = m_aAllyProxies.begin();
+    CProxyObject** const at = std::lower_bound(begin, m_aAllyProxies.end(), proxy);
+    if (at != m_aAllyProxies.end() && *at == proxy) m_aAllyProxies.RemoveAt(static_cast<u32>(at - begin));
+  }
+  m_aAllies.RemoveAt(index);
 }
 
 void CAIController::AddSuspicion(CGameCharacter* character, float exposure, float provocation) {

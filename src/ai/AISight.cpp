@@ -134,6 +134,7 @@ void CAIController::Look(float dt) {
   if (!world) return;
   const Vec3 eyes = m_pCharacter->GetEyePos();
   const float range = GetViewRange();
+  const float rangeSq = range * range;
   // The characters near enough, in the active list's order: seeing adds
   // and removes no world object, so the answer stays valid through the loop.
   world->m_SightGrid.FindNear(*world, eyes, range, m_aNearby);
@@ -141,16 +142,21 @@ void CAIController::Look(float dt) {
     if (character == m_pCharacter) continue;
     const Vec3 d = character->GetSightPoint() - eyes;
     const float dSq = d.LengthSquared();
-    if (dSq > range * range) continue;
+    if (dSq > rangeSq) continue;
     float dot = 0.0f;
     if (!InViewCone(*this, d, dSq, dot)) continue;
     SeeCharacter(character, dt, dSq, dot);
   }
 
+  // Projectiles come and go between two looks of a tick (every guard may
+  // fire), so they are walked, not sorted: the range test comes first, the
+  // same sums CanSeePoint makes, so that the projectiles out of range (most
+  // of a busy floor's) cost a subtraction and a product.
   const CGameProjectiles& projectiles = world->m_Projectiles;
   for (u32 i = 0; i < projectiles.GetCount(); ++i) {
     const CGameProjectile* projectile = projectiles.GetAt(i);
-    if (!projectile || !projectile->IsNoticeable()) continue;
+    if (!projectile || (projectile->m_vPosition - eyes).LengthSquared() > rangeSq) continue;
+    if (!projectile->IsNoticeable()) continue;
     CGameCharacter* owner = KindCast<CGameCharacter>(projectile->GetOwner());
     if (owner == m_pCharacter || !CanSeePoint(projectile->m_vPosition)) continue;
     if (IsHostile(owner)) {

@@ -118,7 +118,7 @@ float CAIController::GetLostShare() {
   for (u32 i = 0; i < m_aAllies.GetCount();) {
     const CGameCharacter* ally = m_aAllies[i] ? m_aAllies[i]->m_pOther.Get() : nullptr;
     if (!ally) {
-      m_aAllies.RemoveAt(i);
+      ForgetAlly(i);
       continue;
     }
     if (!ally->IsDead()) ++living;

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <random>
+#include <vector>
+
 namespace vost {
 namespace {
 
@@ -207,6 +212,92 @@ TEST_F(NodeWorldTest, ClearingTheWorldDestroysTheNodesStillLinked) {
   m_pWorld->Clear();  // the leak check sees the capsule if it stays
   EXPECT_EQ(m_pWorld->GetPoolSize(), 0u);
   EXPECT_EQ(m_pCollision->GetRunTimeCellCount(), 0u);
+}
+
+// A reinsertion relinks a node that stays in its cells without the cell
+// query; a query's answers follow the cells' link order, so the lists must
+// be what removing and adding the node gives. Two worlds take the same
+// placements, one through Reinsert, the other removed and added.
+TEST(PhysicsNodeRelink, ReinsertLeavesTheCellsAsRemovingAndAddingDoes) {
+  struct SWorld {
+    TSmartPtr<CStaticCollision> collision{new CStaticCollision()};
+    TSmartPtr<CCollisionWorld> world{new CCollisionWorld()};
+    std::vector<CPhysicsNode*> nodes;
+    SWorld() {
+      EXPECT_TRUE(collision->Setup(Vec3{2, 2, 2}, Vec3{-20, -20, -20}, Vec3{20, 20, 20}));
+      EXPECT_TRUE(world->SetStaticCollision(collision.Get()));
+    }
+    ~SWorld() {
+      for (CPhysicsNode* node : nodes) node->Destroy();
+      world->Clear();
+    }
+    /// Every cell's links as node numbers, front first (the cell's key
+    /// leading); last the query's record.
+    std::vector<std::vector<int>> Snapshot() const {
+      std::vector<std::vector<int>> lists;
+      u32 lo[3], hi[3];
+      for (int a = 0; a < 3; ++a) {
+        lo[a] = collision->GetCellIndex(a, -8.0f);
+        hi[a] = collision->GetCellIndex(a, 8.0f);
+      }
+      for (u32 x = lo[0]; x <= hi[0]; ++x) {
+        for (u32 y = lo[1]; y <= hi[1]; ++y) {
+          for (u32 z = lo[2]; z <= hi[2]; ++z) {
+            const SStaticCell* cell = collision->FindCell(collision->ComposeKey(x, y, z));
+            std::vector<int> list{static_cast<int>(collision->ComposeKey(x, y, z))};
+            for (const SNodeLink* link = cell ? cell->m_pLinks : nullptr; link; link = link->m_pNext) {
+              list.push_back(static_cast<int>(std::find(nodes.begin(), nodes.end(), link->m_pNode) - nodes.begin()));
+            }
+            if (list.size() > 1) lists.push_back(list);
+          }
+        }
+      }
+      std::vector<int> record{world->GetTriangleResultCount(), world->GetNodeResultCount()};
+      for (i32 i = 0; i < world->GetCellResultCount(); ++i)
+        record.push_back(static_cast<int>(world->GetCellResult(i)->m_uKey));
+      lists.push_back(record);
+      return lists;
+    }
+  };
+  SWorld relinked, added;
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> place(-3.0f, 3.0f);
+  // Radii from inside one cell to more than kCellTestThreshold cells; one
+  // node with a chain, which always takes the query.
+  const float radii[] = {0.3f, 0.6f, 0.9f, 1.5f, 2.5f, 0.3f, 0.6f, 0.9f};
+  for (SWorld* w : {&relinked, &added}) {
+    for (const float radius : radii) w->nodes.push_back(new CPhysicsSphere(radius));
+    w->nodes[2]->m_pChain = new CPhysicsSphere(0.4f);
+  }
+  std::vector<Vec3> at(std::size(radii));
+  for (u32 step = 0; step < 200; ++step) {
+    const u32 n = step < std::size(radii) ? step : random() % std::size(radii);
+    // Mostly where it stands, sometimes a little or a cell away, sometimes
+    // grown or shrunk.
+    const u32 kind = step < std::size(radii) ? 1 : random() % 6;
+    if (kind == 1) at[n] = Vec3{place(random), place(random), place(random)};
+    if (kind == 2) at[n] = at[n] + Vec3{0.05f, 0, -0.05f};
+    const float radius = kind == 3 ? radii[n] * 1.25f : radii[n];
+    relinked.nodes[n]->m_fBoundingRadius = added.nodes[n]->m_fBoundingRadius = radius;
+    relinked.nodes[n]->Reinsert(Placement(at[n]));
+    if (step < std::size(radii)) relinked.world->AddNode(relinked.nodes[n], true);
+    added.nodes[n]->RemoveFromWorld();
+    added.nodes[n]->SetTransform(Placement(at[n]));
+    added.world->AddNode(added.nodes[n], true);
+    if (kind == 4) {
+      // A node queued as moved leaves the list either way.
+      relinked.nodes[n]->MoveTo(Placement(at[n]));
+      added.nodes[n]->MoveTo(Placement(at[n]));
+      relinked.nodes[n]->Reinsert(Placement(at[n]));
+      added.nodes[n]->RemoveFromWorld();
+      added.nodes[n]->SetTransform(Placement(at[n]));
+      added.world->AddNode(added.nodes[n], true);
+    }
+    ASSERT_EQ(relinked.Snapshot(), added.Snapshot()) << "step " << step;
+    ASSERT_EQ(relinked.world->GetMovedList().GetCount(), added.world->GetMovedList().GetCount());
+    ASSERT_EQ(relinked.nodes[n]->m_vInsertedPosition, added.nodes[n]->m_vInsertedPosition);
+    ASSERT_EQ(relinked.world->GetPoolUsed(), added.world->GetPoolUsed());
+  }
 }
 
 TEST_F(NodeWorldTest, OverlapTestSkipsOneOwnerAndUsesThePortalTest) {

@@ -9,6 +9,8 @@
 #include "world/WorldAnimation.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace vost;
 using namespace vost::test;
@@ -97,6 +99,44 @@ TEST_F(WorldLifetimeTest, AFreshWorldStartsEmpty) {
   CDBNodePtr def = Def("testobject");
   EXPECT_EQ(world.Spawn(def, nullptr, 0), nullptr);
   EXPECT_TRUE(CWorld::InitHook());
+}
+
+// A table remembers the counters of the types it counted last; its store
+// moves when it grows past 256 counters, and no count may go astray then.
+TEST_F(WorldLifetimeTest, ClassStatisticsKeepCountingAsTheTableGrows) {
+  struct CTyped : public IObject {
+    const CRTTI* m_pType = nullptr;
+    const CRTTI* GetRTTI() const override { return m_pType; }
+  };
+  constexpr u32 kTypes = 300;
+  std::vector<std::string> names(kTypes);
+  std::vector<CRTTI> types(kTypes);
+  std::vector<CTyped> objects(kTypes);
+  for (u32 i = 0; i < kTypes; ++i) {
+    names[i] = "T" + std::to_string(i);
+    types[i] = CRTTI{names[i].c_str(), &IObject::ms_RTTI};
+    objects[i].m_pType = &types[i];
+  }
+  // A second record of one name counts with the first.
+  CRTTI alias{names[3].c_str(), &IObject::ms_RTTI};
+  CTyped aliased;
+  aliased.m_pType = &alias;
+  CWorldStats stats;
+  for (u32 round = 0; round < 3; ++round) {
+    for (u32 i = 0; i < kTypes; ++i) {
+      // Each new type comes between counts of the ones before it.
+      for (u32 again = 0; again <= i % 3; ++again) stats.CountCharacter(&objects[i]);
+      stats.CountCharacter(&objects[i / 2]);
+    }
+    stats.CountCharacter(&aliased);
+  }
+  ASSERT_EQ(stats.GetCharacters().GetCount(), kTypes);
+  for (u32 i = 0; i < kTypes; ++i) {
+    CStatCounter counter;
+    ASSERT_TRUE(stats.GetCharacters().Find(String(names[i].c_str()), counter));
+    const u32 wanted = 3 * (i % 3 + 1) + 3 * ((2 * i < kTypes) ? 1 + (2 * i + 1 < kTypes) : 0) + (i == 3 ? 3 : 0);
+    EXPECT_EQ(counter.m_uiValue, wanted) << names[i];
+  }
 }
 
 TEST_F(WorldLifetimeTest, ClassStatisticsCountByExactTypeName) {

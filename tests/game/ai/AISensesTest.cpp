@@ -7,7 +7,10 @@
 #include "characters/NoiseMessage.h"
 #include "effects/DamageMessage.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -156,6 +159,57 @@ TEST_F(AISensesTest, AnAllyReportsWhatItFightsOnce) {
   // An enemy is no ally.
   ai.AddAlly(&enemy);
   EXPECT_EQ(ai.m_aAllies.GetCount(), 1u);
+}
+
+// Whether a friend is known is a search of the contacts' proxies; the ally
+// list must stay what a walk of the contacts made it: each living friend
+// once, in meeting order, a gone one kept until the loss share drops it, and
+// a new friend (perhaps where a gone one lived) a new ally.
+TEST_F(AISensesTest, AlliesAreKnownAsAWalkOfTheContactsKnewThem) {
+  CAIController& ai = *Live(kFactionBandit, {}).m_pAI;
+  constexpr u32 kSlots = 12;
+  std::vector<TSmartPtr<CGameCharacter>> friends(kSlots);
+  std::vector<u32> serials(kSlots);
+  // Held weakly from the start, as a floor's characters are: a new friend
+  // may take the proxy a gone one left.
+  std::vector<TWeakPtr<CGameCharacter>> watched(kSlots);
+  u32 nextSerial = 0;
+  const auto meet = [&](u32 slot) {
+    friends[slot] = AddCharacter();
+    friends[slot]->m_iFaction = kFactionBandit;
+    watched[slot] = friends[slot].Get();
+    serials[slot] = ++nextSerial;
+  };
+  for (u32 slot = 0; slot < kSlots; ++slot) meet(slot);
+  // The walk's list: serials, 0 once the friend is gone.
+  std::vector<u32> walk;
+  std::mt19937 random(11);
+  for (u32 step = 0; step < 600; ++step) {
+    const u32 slot = random() % kSlots;
+    switch (random() % 8) {
+      case 0:  // the friend goes; another takes its place
+        for (u32& serial : walk) serial = serial == serials[slot] ? 0 : serial;
+        friends[slot].Reset();
+        meet(slot);
+        break;
+      case 1:
+        ai.GetLostShare();
+        walk.erase(std::remove(walk.begin(), walk.end(), 0u), walk.end());
+        break;
+      default:
+        ai.AddAlly(friends[slot].Get());
+        if (std::find(walk.begin(), walk.end(), serials[slot]) == walk.end()) walk.push_back(serials[slot]);
+        break;
+    }
+    std::vector<u32> allies;
+    for (const TSmartPtr<CAIContact>& ally : ai.m_aAllies) {
+      const auto found = std::find_if(friends.begin(), friends.end(), [&](const TSmartPtr<CGameCharacter>& f) {
+        return f.Get() == ally->m_pOther.Get();
+      });
+      allies.push_back(ally->m_pOther.Get() && found != friends.end() ? serials[found - friends.begin()] : 0u);
+    }
+    ASSERT_EQ(allies, walk) << "step " << step;
+  }
 }
 
 TEST_F(AISensesTest, HitsArePlacedWhereTheyCameFrom) {
