@@ -39,9 +39,10 @@ constexpr float kScreenFov = 46.0f;
 constexpr u32 kKeys = 6;
 /// Where a leaf or the cover waits out of view.
 constexpr float kAside = 2.5f;
-/// The leaves' steel under their panel texture, and the cover's flat dark
-/// wipe (red in bits 0-7, green 8-15, blue 16-23, alpha 24-31).
-constexpr u32 kLeafColour = 0xFF8C8278u;
+/// The leaves' dark steel under their panel texture (dark enough for the
+/// page drawn over them), and the cover's flat dark wipe (red in bits 0-7,
+/// green 8-15, blue 16-23, alpha 24-31).
+constexpr u32 kLeafColour = 0xFF5E5650u;
 constexpr u32 kCoverColour = 0xFF1C1A18u;
 /// The rating star: five points of radius kStarOuter round notches of
 /// kStarInner, kStarDepth thick. Its texture ("rating_star.png", drawn by
