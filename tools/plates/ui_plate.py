@@ -27,9 +27,13 @@ hazard stripes); and the controller prompts (32 x 32): the face buttons
 "IOS_R1", the trigger "IOS_R2", "IOS_PAUSE", "IOS_LSTICK" and "IOS_DPAD"; and
 every other image of the UI image table (engine/draw2d/UIAtlas.h) as a flat
 shape at the size its entry in SHAPES gives, chosen for the 2048 x 1536
-reference screen: button faces ("POPUP_BUTTON" and its grey, red and
-selected forms 700 x 110, "LBOARD_LONGBUTTON" 1200 x 110), frame corners
-and edges, bars and their caps, discs, rings, glows, arrows, banners and
+reference screen: button faces ("POPUP_BUTTON", steel blue under white
+labels, and its grey, red and selected forms 700 x 110, "LBOARD_LONGBUTTON"
+1200 x 110), the floor rows of the floor-select screen (the face "LEVEL_BTN"
+500 x 170, whose row places its caption, door, score and rating tab inside
+it; the door "ELEVATOR_CLOSED" 100 x 140, the lit car "ELEVATOR_OPEN" 80 x
+120 and the rating tab "BRICK_RATING" 140 x 56 over its top right corner),
+frame corners and edges, bars and their caps, discs, rings, glows, arrows, banners and
 glyph-like icons; the store's band "STORE_BAR" (64 x 560, stretched across
 the screen), its card "BRICK_STORE" (440 x 300), the card's gloss sweep
 "STORE_BRICKGLOSS" (160 x 300) and the three credit packs
@@ -561,6 +565,15 @@ FACE = (232, 236, 240, 255)
 FACE_RIM = (150, 158, 168, 255)
 FACE_SHINE = (250, 252, 255, 255)
 GREY_FACE = (120, 124, 128, 255)
+# The buttons' face: deep enough for their white labels, light enough for
+# the bright blue a press or highlight tints it with to show.
+BUTTON_FACE = (58, 86, 124, 255)
+BUTTON_RIM = (132, 162, 200, 255)
+BUTTON_SHINE = (80, 110, 150, 255)
+# The floor rows' face: dark enough under its grey-to-white tint for the
+# rows' grey and green texts.
+LEVEL_FACE = (70, 82, 98, 255)
+LEVEL_SHINE = (88, 102, 120, 255)
 GREY_RIM = (80, 84, 88, 255)
 RED_FACE = (196, 52, 44, 255)
 RED_RIM = (120, 28, 24, 255)
@@ -908,11 +921,6 @@ def g_sort(d, c):
     d.rectangle((41, 10, 47, 40), fill=c)
 
 
-def g_doors(d, c, gap=0):
-    d.rectangle((8, 6, 30 - gap, 58), fill=c)
-    d.rectangle((34 + gap, 6, 56, 58), fill=c)
-
-
 def g_dot(d, c):
     d.ellipse((20, 20, 43, 43), fill=c)
 
@@ -1038,6 +1046,33 @@ def brick(fill, rim):
     return draw_brick
 
 
+def elevator_door(w, h):
+    """A floor's elevator door, shut: two steel leaves in a dark frame, a
+    seam between them and a lamp over them."""
+    image = Image.new("RGBA", (w, h), CLEAR)
+    draw = ImageDraw.Draw(image)
+    rounded(draw, (0, 0, w - 1, h - 1), max(2, w // 12), PANEL, PANEL_RIM, 2)
+    top = h // 8
+    draw.rectangle((w // 2 - w // 10, h // 32 + 2, w // 2 + w // 10, top - 4), fill=GOLD)
+    half = (w - 1) // 2
+    for left, right in ((w // 10, half - 1), (half + 2, w - 1 - w // 10)):
+        draw.rectangle((left, top, right, h - 1 - h // 20), fill=STEEL, outline=PANEL_RIM)
+    return image
+
+
+def elevator_inside(w, h):
+    """The lit car behind an opening door: warm light, brightest at the
+    top, over a darker floor."""
+    image = Image.new("RGBA", (w, h), CLEAR)
+    draw = ImageDraw.Draw(image)
+    for y in range(h):
+        t = y / max(1, h - 1)
+        colour = (round(250 - 90 * t), round(220 - 100 * t), round(140 - 80 * t), 255)
+        draw.line(((0, y), (w - 1, y)), fill=colour)
+    draw.rectangle((0, h - 1 - h // 8, w - 1, h - 1), fill=(70, 60, 44, 255))
+    return image
+
+
 def menu_button(symbol):
     """A main menu button: a light face with its symbol at the left."""
 
@@ -1127,7 +1162,7 @@ TRANSLUCENT = (255, 255, 255, 110)
 SHAPES = {
     "STORE_BAR": (64, 560, store_bar),
     "BRICK_EQUIPPED": (200, 260, brick(FACE, GREEN)),
-    "LEVEL_BTN": (180, 180, face(FACE, FACE_RIM, FACE_SHINE)),
+    "LEVEL_BTN": (500, 170, face(LEVEL_FACE, FACE_RIM, LEVEL_SHINE)),
     "OPTIONS_BAR": (600, 80, bar(PANEL, PANEL_RIM)),
     "BRICK_LOCKEDTITLE": (200, 60, face(GREY_FACE, GREY_RIM)),
     "SPLASH_KILLSTREAK": (500, 100, splash(RED_FACE)),
@@ -1138,7 +1173,7 @@ SHAPES = {
     "BUTTON_STORE_START": (240, 96, face(GREEN_DARK, GREEN)),
     "SPLASH_OBJECTIVECOMPLETE": (500, 100, splash(GREEN)),
     "SPLASH_HIGHSCORE": (500, 100, splash(GOLD)),
-    "BRICK_RATING": (200, 260, brick(FACE, GOLD)),
+    "BRICK_RATING": (140, 56, face(FACE, GOLD_DARK)),
     "ICON_PLAY": (64, 64, glyph(CLEAR, LIGHT, g_play)),
     "ICON_INTERACT": (64, 64, glyph(BLUE, LIGHT, g_dot)),
     "HEART_STATE_3": (24, 24, glyph(CLEAR, RED, g_heart)),
@@ -1190,7 +1225,7 @@ SHAPES = {
     "ARROW_LARGE_SWIPE": (128, 96, arrow(TRANSLUCENT, "left")),
     "OVERHEAT_BASE": (256, 32, bar(PANEL, PANEL_RIM)),
     "MM_LARGENPC": (24, 24, disc(RED, RED_RIM)),
-    "ELEVATOR_OPEN": (64, 64, glyph(PANEL, LIGHT, lambda d, c: g_doors(d, c, 8))),
+    "ELEVATOR_OPEN": (80, 120, elevator_inside),
     "ICON_GORRAN_B": (48, 48, glyph(CLEAR, ORANGE, g_bug)),
     "ICON_GORRAN_NEST": (48, 48, glyph(CLEAR, PURPLE, g_nest)),
     "LEVELUP_RING": (128, 128, ring(GOLD)),
@@ -1208,7 +1243,7 @@ SHAPES = {
     "ICON_GORRAN_C": (48, 48, glyph(CLEAR, BLUE, g_bug)),
     "ICON_LEVELCOG_RIM": (64, 64, ring(GOLD_DARK)),
     "ICON_LEVELCOG_BASE": (64, 64, glyph(CLEAR, STEEL, g_cog)),
-    "ELEVATOR_CLOSED": (64, 64, glyph(PANEL, LIGHT, g_doors)),
+    "ELEVATOR_CLOSED": (100, 140, elevator_door),
     "ICON_TRIS": (48, 48, glyph(CLEAR, LIGHT, g_tris)),
     "OBJECTIVE_CIRCLE": (64, 64, ring(GOLD)),
     "ICON_RATING": (48, 48, glyph(CLEAR, GOLD, g_star)),
@@ -1263,7 +1298,7 @@ SHAPES = {
     "LBOARD_LONGBUTTON": (1200, 110, face(PANEL, PANEL_RIM)),
     "LEVEL_SHAFT": (128, 512, shaft),
     "CHAR_MYSTERYMAN": (160, 160, glyph(PANEL, STEEL, g_face)),
-    "POPUP_BUTTON": (700, 110, face(FACE, FACE_RIM, FACE_SHINE)),
+    "POPUP_BUTTON": (700, 110, face(BUTTON_FACE, BUTTON_RIM, BUTTON_SHINE)),
     "POPUP_BUTTON_RED": (700, 110, face(RED_FACE, RED_RIM)),
     "POPUP_BUTTON_SELECTED": (700, 110, outline((140, 200, 255, 255), 6)),
     "BRICK_ARMOR": (200, 260, brick(FACE, STEEL)),

@@ -27,8 +27,9 @@ constexpr u32 kLampColour = 0xFF40C8F0u;
 constexpr u32 kWinderColour = 0xFF2A8CC8u;
 
 /// Half the inside of a shaft across and front to back: wide enough that
-/// its walls frame the floor column the screen draws between them.
-constexpr float kShaftHalfWidth = 3.2f;
+/// its walls frame the floor column the screen draws between them, whose
+/// rows are a quarter of a 4:3 screen wide.
+constexpr float kShaftHalfWidth = 4.0f;
 constexpr float kShaftHalfDepth = 2.6f;
 
 /// The middle of the first two shafts.

@@ -1,8 +1,11 @@
 // The elevator screen's scenes. Each is a root over a camera at the origin
 // looking down +z and an animation node two units in front of it; the
 // clips hold their last key, so that a finished clip reads as done and the
-// panels stay where it left them. The camera sees about 1.7 units across
-// at that distance: a leaf of 1 x 2 covers its half of the view.
+// panels stay where it left them. The cameras of the doors and the
+// transition see 1.7 units across and up at that distance (a field of view
+// of 46 degrees; the camera's default of 90 would see 4, and the screen
+// behind would show round the leaves): a leaf of 1 x 2 covers its half of
+// the view, whatever the screen's shape, as the view is stretched onto it.
 
 #include "LevelEnd.h"
 
@@ -30,13 +33,16 @@ using namespace vost;
 namespace {
 
 constexpr float kDistance = 2.0f;
+/// The elevator screen's field of view, in degrees.
+constexpr float kScreenFov = 46.0f;
 /// Half a second at 10 keys a second.
 constexpr u32 kKeys = 6;
 /// Where a leaf or the cover waits out of view.
 constexpr float kAside = 2.5f;
-/// The leaves' steel under their panel texture, and the cover's flat dark
-/// wipe (red in bits 0-7, green 8-15, blue 16-23, alpha 24-31).
-constexpr u32 kLeafColour = 0xFF8C8278u;
+/// The leaves' dark steel under their panel texture (dark enough for the
+/// page drawn over them), and the cover's flat dark wipe (red in bits 0-7,
+/// green 8-15, blue 16-23, alpha 24-31).
+constexpr u32 kLeafColour = 0xFF5E5650u;
 constexpr u32 kCoverColour = 0xFF1C1A18u;
 /// The rating star: five points of radius kStarOuter round notches of
 /// kStarInner, kStarDepth thick. Its texture ("rating_star.png", drawn by
@@ -53,12 +59,13 @@ const char* const kStarTexture = "textures/rating_star.png";
 constexpr float kStarLeftU = 0.48f;
 constexpr float kStarRightU = 0.02f;
 
-TSmartPtr<CSGNode> Root(const char* name, TSmartPtr<CSGAnimation>& animation) {
+TSmartPtr<CSGNode> Root(const char* name, TSmartPtr<CSGAnimation>& animation, float fov = 0.0f) {
   TSmartPtr<CSGNode> root(new CSGNode());
   root->SetNameFromCString(name);
   TSmartPtr<CSGCamera> camera(new CSGCamera());
   camera->SetNameFromCString("camera");
   camera->LookAt({0, 0, 0}, {0, 0, 1});
+  if (fov > 0.0f) camera->SetFov(fov);
   root->AddChild(camera.Get());
   animation = new CSGAnimation();
   animation->SetNameFromCString("anim");
@@ -165,7 +172,7 @@ TSmartPtr<CPolyMesh> StarMesh() {
 
 TSmartPtr<CSGObject> BuildLevelEndDoors() {
   TSmartPtr<CSGAnimation> doors;
-  TSmartPtr<CSGNode> root = Root("elevator_doors", doors);
+  TSmartPtr<CSGNode> root = Root("elevator_doors", doors, kScreenFov);
   doors->AddChild(BoxNode("door_left", {-kAside, 0, 0}, {0.5f, 1, 0.05f}, kLeafColour).Get());
   doors->AddChild(BoxNode("door_right", {kAside, 0, 0}, {0.5f, 1, 0.05f}, kLeafColour).Get());
   // Both leaves move in one clip: each key gives the left leaf, then the
@@ -185,7 +192,7 @@ TSmartPtr<CSGObject> BuildLevelEndDoors() {
 
 TSmartPtr<CSGObject> BuildLevelEndTransitions() {
   TSmartPtr<CSGAnimation> cover;
-  TSmartPtr<CSGNode> root = Root("transitions", cover);
+  TSmartPtr<CSGNode> root = Root("transitions", cover, kScreenFov);
   cover->AddChild(GlowBoxNode("cover", {0, kAside * 2.0f, 0}, {1.5f, 1.5f, 0.05f}, kCoverColour).Get());
   AddSlideClip(*cover, "TransIn", "cover", {0, kAside * 2.0f, 0}, {0, 0, 0}, kKeys, ANIMCLIP_HOLD);
   AddSlideClip(*cover, "TransOut", "cover", {0, 0, 0}, {0, -kAside * 2.0f, 0}, kKeys, ANIMCLIP_HOLD);

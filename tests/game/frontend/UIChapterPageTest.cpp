@@ -1,8 +1,9 @@
 // The chapter floor page through the real UI drawer into the recording
 // device at 1024 x 768 (UI scale 0.5): a floor row's images and colours,
 // the page's layout round the shaft point, the floor list's size, the
-// panel's difficulty tiers and arrows, and the page's taps, cursor and
-// unlock flash against the active profile.
+// panel's difficulty tiers and arrows, the page's taps, cursor and unlock
+// flash against the active profile, and, with the game's own images, rows
+// that keep their parts inside their own band of the column.
 
 #include "FloorSelectSupport.h"
 #include "frontend/LocValues.h"
@@ -10,6 +11,7 @@
 #include "progress/ProfileNodes.h"
 
 #include <cmath>
+#include <fstream>
 #include <string>
 
 namespace vost::test {
@@ -168,6 +170,76 @@ TEST_F(UIChapterPageTest, TheColumnHangsFromTheShaftPoint) {
   const Quad* scroll = find(399.5f, 3.0f);
   ASSERT_NE(scroll, nullptr) << "scroll strip";
   expect(Bounds(*scroll), Rect{399.5f, 237.36f, 3, 530.64f}, "scroll strip");
+}
+
+/// The size of the game's image `name` as the plate tool draws it (the
+/// width and height of its PNG's header).
+Vec2 ArtSize(const char* name) {
+  std::ifstream in(std::string(VOST_SOURCE_DIR "/data/art/ui/") + name + ".png", std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof(header));
+  const auto word = [&header](int at) {
+    return static_cast<float>((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
+  };
+  return in ? Vec2{word(16), word(20)} : Vec2{};
+}
+
+TEST_F(UIChapterPageTest, WithTheGamesImagesEveryRowKeepsToItsOwnBand) {
+  // A row's door, rating tab, notice and score stand at fixed offsets from
+  // its corner: a face smaller than they need leaves them over the next
+  // row or beside the column.
+  const struct {
+    EUIImage image;
+    const char* name;
+  } images[] = {{EUIImage::LEVEL_BTN, "LEVEL_BTN"},         {EUIImage::ELEVATOR_CLOSED, "ELEVATOR_CLOSED"},
+                {EUIImage::ELEVATOR_OPEN, "ELEVATOR_OPEN"}, {EUIImage::BRICK_RATING, "BRICK_RATING"},
+                {EUIImage::ICON_RATING, "ICON_RATING"},     {EUIImage::ICON_PLAY, "ICON_PLAY"}};
+  for (const auto& image : images) {
+    CPlateTile* tile = Tile(image.image);
+    const Vec2 size = ArtSize(image.name);
+    ASSERT_TRUE(tile && size.x > 0) << image.name;
+    tile->m_uWidth = static_cast<u16>(size.x);
+    tile->m_uHeight = static_cast<u16>(size.y);
+    tile->m_fPixelWidth = size.x;
+    tile->m_fPixelHeight = size.y;
+  }
+  // Floor 1 selected (its door open), floor 2 locked.
+  Chapter(0)->m_iStageCount = 3;
+  const TSmartPtr<UIChapterPage> page = Page(0);
+  page->SetFade(1.0f);
+  page->SetShaftPoint(Vec2{512.0f, 0.0f});
+  Quads([&] { page->Draw(m_Draw); });
+  ASSERT_EQ(page->GetFloors().GetCount(), 3u);
+  for (u32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "row " << i);
+    Entry entry = page->GetFloors()[i];
+    entry.m_bSelected = i == 1;
+    entry.m_fSelection = i == 1 ? 1.0f : 0.0f;
+    entry.m_Button.m_bLocked = i == 2;
+    const Rect r = entry.m_Button.m_Rect;
+    const std::vector<Quad> quads = DrawRow(entry);
+    // Rows stand 15 apart: each keeps to its half of the gaps; the rating
+    // tab may reach a little past the face's right end.
+    const float gap = 7.5f;
+    for (const Quad& q : m_Text.Images(quads)) {
+      const Rect b = Bounds(q);
+      EXPECT_GE(b.y, r.y - gap);
+      EXPECT_LE(b.y + b.height, r.y + r.height + gap);
+      EXPECT_GE(b.x, r.x - gap);
+      EXPECT_LE(b.x + b.width, r.x + 1.05f * r.width);
+    }
+    const std::vector<SDrawnText> texts = m_Text.Texts(quads);
+    EXPECT_EQ(texts.size(), i == 2 ? 3u : 4u) << "caption, number, and the notice or the score's two";
+    // The texts start on the face (the fixture's glyphs are wider than the
+    // game's, so their ends tell nothing).
+    for (const SDrawnText& text : texts) {
+      SCOPED_TRACE(std::string(text.m_sText.begin(), text.m_sText.end()));
+      EXPECT_GE(text.m_First.x, r.x);
+      EXPECT_LT(text.m_First.x, r.x + r.width);
+      EXPECT_GE(text.m_First.y, r.y);
+      EXPECT_LE(text.m_First.y + text.m_First.height, r.y + r.height);
+    }
+  }
 }
 
 TEST_F(UIChapterPageTest, AChapterThatNeedsStarsShowsTheBigLock) {

@@ -3,11 +3,13 @@
 // what colour, and the hit rectangles and sizes they answer. Each image of
 // the fixture's map has its own UV column, which tells the quads apart.
 
+#include "GlyphTextSupport.h"
 #include "UIDrawSupport.h"
 #include "files/LocString.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
+#include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "ui/ValueSlider.h"
 
@@ -186,6 +188,28 @@ TEST_F(UIDrawTest, ButtonsSlideGlowAndTint) {
   EXPECT_EQ(UIDraw::ButtonImage(1), Tile(EUIImage::POPUP_BUTTON_GRAY));
   EXPECT_EQ(UIDraw::ButtonImage(2), Tile(EUIImage::POPUP_BUTTON_RED));
   EXPECT_EQ(UIDraw::ButtonImage(7), Tile(EUIImage::POPUP_BUTTON));
+}
+
+TEST_F(UIDrawTest, ALabelEndsAtFourFifthsOfItsButtonAndClearOfTheScreensEdge) {
+  CGlyphText glyphs;
+  glyphs.Install(m_spTiles.Get(), Draw2D(),
+                 [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
+  const auto labelEnd = [&](const Rect& rect) {
+    UIButton button;
+    button.m_Rect = rect;
+    const std::vector<SDrawnText> texts =
+        glyphs.Texts(Quads([&] { UIDraw::Button(m_Context, button, StringW(u"CONTINUE")); }));
+    EXPECT_EQ(texts.size(), 1u);
+    return texts.empty() ? 0.0f : texts[0].Right();
+  };
+  // The glyphs' own bearing puts the last one's box 1.5 past the point.
+  EXPECT_NEAR(labelEnd(Rect{100, 100, 350, 55}), 100 + 0.82f * 350, 2.0f);
+  // The corner column's button runs 100u past the right edge: at 0.82 of
+  // its width the label would end 13 from the edge.
+  const TArray<Rect> corner = UILayout::CornerButtonRow(Draw2D(), 1, Vec2{0.0f, 0.0f});
+  ASSERT_EQ(corner.GetCount(), 1u);
+  ASSERT_GT(corner[0].x + corner[0].width, 1024.0f);
+  EXPECT_NEAR(labelEnd(corner[0]), 1024.0f - 30.0f, 2.0f);
 }
 
 TEST_F(UIDrawTest, ButtonLabelsPreferTheGivenText) {

@@ -1,7 +1,8 @@
 // The elevator screen over the states' test data: without scenes every
 // question answers done at once; with sgbuild's two scenes (written into
 // the test data) the clips are found, play, stop one another and finish,
-// the doors reset to a still pose, and each screen owns its own copies; a
+// the doors reset to a still pose, each screen owns its own copies, and
+// the closed doors and the drawn cover fill their camera's whole view; a
 // doors scene without the door clips still plays the door sounds (counted
 // on the application's UI sound bank, among the sound manager's sources).
 
@@ -16,14 +17,20 @@
 #include "frontend/UIStageEnd.h"
 #include "gameapp/AppContext.h"
 #include "platform/PlatformEvents.h"
+#include "render/VertexStream.h"
+#include "scenegraph/PolyMesh.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGGroup.h"
+#include "scenegraph/SGPolyShape.h"
 #include "scenegraph/SGUtil.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
 #include "sound/UISoundBank.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -98,6 +105,77 @@ TEST_F(UIElevatorTest, ResetDoorsLeavesThemStill) {
   EXPECT_FALSE(elevator->AreDoorsDone());
   elevator->ResetDoors();
   EXPECT_TRUE(elevator->AreDoorsDone());
+}
+
+/// The part of the plane `distance` in front of the camera that the leaves
+/// named cover, as {left, bottom, right, top}, from their boxes' corners.
+struct SDoorCover {
+  float left = 1e9f, bottom = 1e9f, right = -1e9f, top = -1e9f;
+};
+
+SDoorCover DoorCover(CSGObject* scene, std::initializer_list<const char*> names) {
+  SDoorCover cover;
+  for (const char* name : names) {
+    auto* shape = static_cast<CSGPolyShape*>(SG::FindByName(scene, (std::string(name) + "_box").c_str()));
+    Matrix43 world;
+    if (!shape || !shape->m_spMesh || !SG::GetWorldMatrixByName(scene, name, world)) {
+      ADD_FAILURE() << name << " is missing";
+      continue;
+    }
+    CVertexStream* stream = shape->m_spMesh->GetVertexStream(0);
+    const u8* v = static_cast<const u8*>(stream->Lock(0, stream->m_uCount));
+    for (u32 i = 0; i < stream->m_uCount; ++i, v += stream->m_uStride) {
+      Vec3 p;
+      std::memcpy(&p, v + stream->GetAttributeOffset(0), sizeof(Vec3));
+      p = p + world.Translation();
+      cover.left = std::min(cover.left, p.x);
+      cover.right = std::max(cover.right, p.x);
+      cover.bottom = std::min(cover.bottom, p.y);
+      cover.top = std::max(cover.top, p.y);
+    }
+    stream->Unlock();
+  }
+  return cover;
+}
+
+/// The half width and height of the camera's view at `distance`.
+Vec2 CameraHalfView(const CSGCamera& camera, float distance) {
+  const float tanH = std::tan(camera.m_fFov * 0.5f * 3.14159265f / 180.0f);
+  return Vec2{distance * tanH, distance * tanH / camera.m_fAspect};
+}
+
+TEST_F(UIElevatorTest, TheClosedDoorsAndTheCoverFillTheWholeView) {
+  // The page of the floor's end is drawn over the closed doors: any gap
+  // round them shows the floor behind it as a block in the middle.
+  UseScenes();
+  const TSmartPtr<UIElevator> elevator = UIElevator::Create();
+  ASSERT_TRUE(elevator && elevator->GetDoorsAnimation() && elevator->GetTransitionsAnimation());
+  elevator->CloseDoors();
+  elevator->PlayTransitionIn();
+  for (int i = 0; i < 60; ++i) elevator->Update(1.0f / 60.0f);
+  ASSERT_TRUE(elevator->AreDoorsDone() && elevator->IsTransitionDone());
+  for (CSGGroup* scene : {elevator->GetDoors(), elevator->GetTransitions()}) {
+    SCOPED_TRACE(scene == elevator->GetDoors() ? "doors" : "cover");
+    scene->UpdateTransformRoot(nullptr, 0);
+    const auto* camera = static_cast<CSGCamera*>(SG::FindByType(scene, &CSGCamera::ms_RTTI));
+    ASSERT_NE(camera, nullptr);
+    const SDoorCover cover =
+        scene == elevator->GetDoors() ? DoorCover(scene, {"door_left", "door_right"}) : DoorCover(scene, {"cover"});
+    // The leaves' nearest face is the farthest the camera could see past.
+    const Vec2 half = CameraHalfView(*camera, 2.0f - 0.05f);
+    EXPECT_LE(cover.left, -half.x);
+    EXPECT_GE(cover.right, half.x);
+    EXPECT_LE(cover.bottom, -half.y);
+    EXPECT_GE(cover.top, half.y);
+  }
+  // Open, the leaves leave the view.
+  elevator->OpenDoors();
+  for (int i = 0; i < 60; ++i) elevator->Update(1.0f / 60.0f);
+  elevator->GetDoors()->UpdateTransformRoot(nullptr, 0);
+  const auto* camera = static_cast<CSGCamera*>(SG::FindByType(elevator->GetDoors(), &CSGCamera::ms_RTTI));
+  const Vec2 half = CameraHalfView(*camera, 2.0f + 0.05f);
+  EXPECT_GE(DoorCover(elevator->GetDoors(), {"door_right"}).left, half.x);
+  EXPECT_LE(DoorCover(elevator->GetDoors(), {"door_left"}).right, -half.x);
 }
 
 TEST_F(UIElevatorTest, EachScreenHasItsOwnCopies) {

@@ -80,14 +80,14 @@ TEST_F(UIWidgetsGLES, TheSheetMatchesItsGoldenPicture) {
 TEST_F(UIWidgetsGLES, ATintedFaceReadsBackInThePalettesColour) {
   const Rect r = kStyleRects[3];
   const std::vector<u8> rows = Render([&](CDrawBase&) { UIDraw::Button(m_Context, At(r, 3, 0, 0, true), StringW()); });
-  // Below the face's shine, away from its rim: the face texel is (232, 236,
-  // 240), times the packed colour.
+  // Below the face's shine, away from its rim: the face texel is (58, 86,
+  // 124), times the packed colour.
   ASSERT_EQ(rows.size(), size_t(kSheetWidth) * kSheetHeight * 4);
   const u32 x = u32(r.x + r.width * 0.5f);
   const u32 y = u32(r.y + r.height * 0.75f);
   const u8* pixel = &rows[(size_t(y) * kSheetWidth + x) * 4];
   const u32 packed = PackColor(m_Setup.RGB_POPUPBUTTON_DESATURATED, 1.0f);
-  const float face[3] = {232, 236, 240};
+  const float face[3] = {58, 86, 124};
   for (u32 c = 0; c < 3; ++c) {
     const float byte = float((packed >> (8 * c)) & 0xFF);
     EXPECT_NEAR(pixel[c], byte * face[c] / 255.0f, 3.0f) << "channel " << c;
