@@ -10,42 +10,16 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#include <dlfcn.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include "foundation/LazyLibrary.h"
 
 namespace {
 
-constexpr const char kLibraryName[] = "libopenal.so.1";
-
-[[noreturn]] void Fail(const char* what, const char* error) {
-  std::fprintf(stderr, "OpenAL: %s: %s\n", what, error != nullptr ? error : "unknown error");
-  std::abort();
-}
-
-void* Library() {
-  static void* const library = [] {
-    void* opened = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
-    if (opened == nullptr) Fail(kLibraryName, dlerror());
-    return opened;
-  }();
-  return library;
-}
-
-template <typename Function>
-Function Find(const char* name) {
-  void* found = dlsym(Library(), name);
-  if (found == nullptr) Fail(name, dlerror());
-  return reinterpret_cast<Function>(found);
-}
+constexpr const char kLibrary[] = "libopenal.so.1";
 
 }  // namespace
 
-// The function of the same name in the library, looked up once.
-#define VOST_AL_FORWARD(name, ...)                       \
-  static const auto real = Find<decltype(&name)>(#name); \
-  return real(__VA_ARGS__)
+#define VOST_AL_FORWARD(name, ...) VOST_LAZY_FORWARD(kLibrary, name, __VA_ARGS__)
 
 extern "C" {
 
