@@ -11,43 +11,22 @@
 // still find what the program exports for them (WindowPresenter.cpp).
 
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+
+#include "foundation/LazyLibrary.h"
 
 namespace {
 
-constexpr const char kLibraryName[] = "libSDL2-2.0.so.0";
-
-[[noreturn]] void Fail(const char* what, const char* error) {
-  std::fprintf(stderr, "SDL: %s: %s\n", what, error != nullptr ? error : "unknown error");
-  std::abort();
-}
-
-void* Library() {
-  static void* const library = [] {
-    void* opened = dlopen(kLibraryName, RTLD_NOW | RTLD_GLOBAL);
-    if (opened == nullptr) Fail(kLibraryName, dlerror());
-    return opened;
-  }();
-  return library;
-}
-
-template <typename Function>
-Function Find(const char* name) {
-  void* found = dlsym(Library(), name);
-  if (found == nullptr) Fail(name, dlerror());
-  return reinterpret_cast<Function>(found);
-}
+constexpr const char kLibrary[] = "libSDL2-2.0.so.0";
 
 }  // namespace
 
-// The function of the same name in the library, looked up once.
-#define VOST_SDL_FORWARD(name, ...)                      \
-  static const auto real = Find<decltype(&name)>(#name); \
+// Opened with global symbols (above).
+#define VOST_SDL_FORWARD(name, ...)                                                                         \
+  static const auto real = reinterpret_cast<decltype(&name)>(::vost::FindInLibrary(kLibrary, #name, true)); \
   return real(__VA_ARGS__)
 
 extern "C" {
