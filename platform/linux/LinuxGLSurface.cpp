@@ -3,6 +3,7 @@
 #include "gles/GLES.h"
 #include "gles/GLState.h"
 #include "platform/Platform.h"
+#include "platform/linux/LinuxGLContext.h"
 
 #include <png.h>
 
@@ -57,7 +58,7 @@ bool CLinuxGLSurface::Create(u32 width, u32 height) {
   m_uFramebuffer = framebuffer;
   m_uWidth = width;
   m_uHeight = height;
-  m_Context = eglGetCurrentContext();
+  m_Context = CLinuxGLContext::GetCurrent();
   if (platform) {
     platform->SetDefaultRenderTarget(m_spTarget.Get());
     platform->SetScreenWidth(static_cast<i32>(width));

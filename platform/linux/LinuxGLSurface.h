@@ -24,6 +24,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "gles/GLES20_RenderTarget.h"
+#include "platform/linux/LinuxGLContext.h"
 
 #include <EGL/egl.h>
 
@@ -65,13 +66,13 @@ class CLinuxGLSurface {
   u32 GetFramebuffer() const { return m_uFramebuffer; }
   /// The context the framebuffer was made in (its objects are that
   /// context's); EGL_NO_CONTEXT when there is none.
-  EGLContext GetContext() const { return m_Context; }
+  GLContextHandle GetContext() const { return m_Context; }
   /// The view's render target; null before the first Create.
   GLES20_RenderTarget* GetRenderTarget() const { return m_spTarget.Get(); }
 
  private:
   TSmartPtr<GLES20_RenderTarget> m_spTarget;
-  EGLContext m_Context = EGL_NO_CONTEXT;
+  GLContextHandle m_Context = EGL_NO_CONTEXT;
   u32 m_uFramebuffer = 0;
   u32 m_uWidth = 0;
   u32 m_uHeight = 0;

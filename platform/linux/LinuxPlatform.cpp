@@ -68,7 +68,7 @@ CFileSystem* CLinuxPlatform::GetExportFileDevice() {
 }
 
 u32 CLinuxPlatform::GetCapabilities() {
-  if (!m_bCapabilitiesKnown && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+  if (!m_bCapabilitiesKnown && CLinuxGLContext::GetCurrent() != EGL_NO_CONTEXT) {
     const u8* extensions = GLES::GetString(GL_EXTENSIONS);
     m_uCapabilities = Platform::CapabilitiesFromExtensions(reinterpret_cast<const char*>(extensions));
     m_bCapabilitiesKnown = true;

@@ -14,6 +14,7 @@
 #include "platform/linux/InputDeviceSDL.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/LinuxGLX.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformViews.h"
 #include "platform/linux/Shell.h"
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vost;
@@ -627,13 +629,13 @@ TEST(Shell, AfterAWindowedRunAHeadlessRunDrawsInTheProcesssOwnContext) {
   Platform::SShellOptions options;
   options.m_pClock = &clock;
   options.m_uiFrameLimit = 3;
-  EGLContext windowContext = EGL_NO_CONTEXT;
+  GLContextHandle windowContext = EGL_NO_CONTEXT;
   std::vector<u8> pixel;
   options.m_AfterFrame = [&](CGamePlatform& platform, u32) {
     clock.m_dSeconds += 1.01 / 60.0;
     platform.EnablePresent();
     if (options.m_bWindowed) {
-      windowContext = eglGetCurrentContext();
+      windowContext = CLinuxGLContext::GetCurrent();
       return;
     }
     // Headless: a clear of the display reads back as its colour.
@@ -655,15 +657,28 @@ TEST(Shell, AfterAWindowedRunAHeadlessRunDrawsInTheProcesssOwnContext) {
 
   options.m_bWindowed = false;
   ASSERT_EQ(Platform::RunShell(Settings(dir), factory, options), 0);
-  EXPECT_EQ(eglGetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext());
-  EXPECT_NE(eglGetCurrentContext(), windowContext);
+  EXPECT_EQ(CLinuxGLContext::GetCurrent(), CLinuxGLContext::GetShared().GetMainContext());
+  EXPECT_EQ(eglGetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext()) << "the surfaceless EGL context";
+  EXPECT_NE(CLinuxGLContext::GetCurrent(), windowContext);
   EXPECT_EQ(pixel, (std::vector<u8>{0, 0, 255, 255}));
 }
 
-TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
+// The window's contexts as SDL makes them on X11: through GLX (the shell's
+// choice, SDL_VIDEO_X11_FORCE_EGL "0") or through EGL ("1").
+class WindowPresenterThrough : public ::testing::TestWithParam<const char*> {
+ protected:
+  bool ExpectsGLX() const { return std::string(GetParam()) == "0"; }
+};
+
+INSTANTIATE_TEST_SUITE_P(GLXAndEGL, WindowPresenterThrough, ::testing::Values("0", "1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "0" ? "GLX" : "EGL";
+                         });
+
+TEST_P(WindowPresenterThrough, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
   CDisplayLock display;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, GetParam());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
   CWindowPresenter::SetWindowAttributes();
   SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 256, 128, SDL_WINDOW_OPENGL);
@@ -673,8 +688,9 @@ TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
     CWindowPresenter presenter;
     const char* error = "";
     ASSERT_TRUE(presenter.Create(window, error)) << error;
+    EXPECT_EQ(presenter.IsGLX(), ExpectsGLX());
     EXPECT_TRUE(holder.HasWindow());
-    EXPECT_EQ(eglGetCurrentContext(), holder.GetMainContext()) << "the window's context is the game's";
+    EXPECT_EQ(CLinuxGLContext::GetCurrent(), holder.GetMainContext()) << "the window's context is the game's";
     ASSERT_EQ(holder.SetCurrentContext(), holder.GetMainContext());
 
     // A 64 x 32 frame in the window's context: green below, red above, and
@@ -712,7 +728,7 @@ TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
     }
     presenter.Finish();
     EXPECT_EQ(presenter.GetPresentCount(), 1u);
-    EXPECT_EQ(eglGetCurrentContext(), holder.GetMainContext()) << "the game's context is current";
+    EXPECT_EQ(CLinuxGLContext::GetCurrent(), holder.GetMainContext()) << "the game's context is current";
 
     // The frame is still the surface's to read, after the swap.
     std::vector<u8> pixels(64 * 32 * 4);
@@ -721,18 +737,41 @@ TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
     GLState::Disable(GL_SCISSOR_TEST);
     GLState::Commit();
     surface.Destroy();
+
+    // Another thread's context shares the window's objects.
+    u32 texture = 0;
+    GLES::GenTextures(1, &texture);
+    GLState::BindTexture(GL_TEXTURE_2D, texture);
+    GLES::Flush();
+    bool shared = false;
+    GLContextHandle other = EGL_NO_CONTEXT;
+    std::thread([&] {
+      other = holder.SetCurrentContext();
+      shared = other != EGL_NO_CONTEXT && glIsTexture(texture) == GL_TRUE;
+      // Let go, so that the window's release may destroy it.
+      if (presenter.IsGLX()) {
+        LinuxGLX::MakeCurrent(LinuxGLX::GetCurrentDisplay(), 0, nullptr);
+      } else {
+        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      }
+    }).join();
+    EXPECT_EQ(other, holder.GetSecondaryContext()) << holder.GetFailure();
+    EXPECT_NE(other, holder.GetMainContext());
+    EXPECT_TRUE(shared);
+    GLState::DeleteTextures(1, &texture);
   }
   EXPECT_FALSE(holder.HasWindow()) << "the holder's own contexts serve again";
-  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  EXPECT_EQ(CLinuxGLContext::GetCurrent(), EGL_NO_CONTEXT);
   EXPECT_EQ(holder.SetCurrentContext(), holder.GetMainContext());
+  EXPECT_EQ(eglGetCurrentContext(), holder.GetMainContext()) << "the surfaceless EGL context";
   SDL_DestroyWindow(window);
   SDL_Quit();
 }
 
-TEST(WindowPresenter, ASurfaceOfAnotherContextIsRefused) {
+TEST_P(WindowPresenterThrough, ASurfaceOfAnotherContextIsRefused) {
   CDisplayLock display;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, GetParam());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
   // Made in the surfaceless context before the window's took over.
   ASSERT_NE(CLinuxGLContext::GetShared().SetCurrentContext(), EGL_NO_CONTEXT);
