@@ -303,10 +303,11 @@ TEST_F(PlatformViewsTest, HeadlessAlertsAreLoggedThroughTheHub) {
 
 // --- In a window --------------------------------------------------------------------------
 
-/// Opens SDL's video on the X server, or says why it cannot.
+/// Opens SDL's video on the X server, or says why it cannot. The window's
+/// contexts are made through GLX, as the shell has them made.
 bool OpenVideo(std::string& reason) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
   if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
   reason = SDL_GetError();
   return false;
