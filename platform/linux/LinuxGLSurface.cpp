@@ -80,19 +80,27 @@ void CLinuxGLSurface::Destroy() {
   GLState::BindRenderbuffer(GL_RENDERBUFFER, 0);
   m_spTarget->Destroy();
   m_uFramebuffer = 0;
+  m_bIntoWindow = false;
   m_Context = EGL_NO_CONTEXT;
   m_uWidth = m_uHeight = 0;
 }
 
+void CLinuxGLSurface::DrawIntoWindow(bool into) {
+  if (!IsValid()) return;
+  m_bIntoWindow = into;
+  m_spTarget->SetOverloadFramebuffer(into ? 0 : GLES20_RenderTarget::kNone);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, GetDrawFramebuffer());
+}
+
 void CLinuxGLSurface::Bind() {
   if (!IsValid()) return;
-  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, GetDrawFramebuffer());
   GLState::SetViewport(0, 0, static_cast<i32>(m_uWidth), static_cast<i32>(m_uHeight));
 }
 
 bool CLinuxGLSurface::ReadPixels(u32 x, u32 y, u32 w, u32 h, u8* rgba) {
   if (!IsValid() || !rgba) return false;
-  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, GetDrawFramebuffer());
   // Errors left by earlier calls are not this read's (GL keeps one flag per
   // kind of error, so a few reads empty the list).
   for (int i = 0; i < 8 && GLES::GetError() != GL_NO_ERROR; ++i) {

@@ -206,11 +206,14 @@ i32 RunWindow(SDL_Window* window, const SLinuxSettings& settings, const SShellOp
   CGameView view(targetWidth, targetHeight, static_cast<u32>(width), static_cast<u32>(height), &platform);
   CWindowEvents events(window, view, input);
   i32 result = 0;
+  // A frame drawn into the window is read (captures) before its swap.
+  DeferPresents(true);
   PaceFrames(
       [&](u32 frame) {
         const bool open = events.Pump();
         RunFrame(frame);
         if (options.m_AfterFrame) options.m_AfterFrame(platform, frame);
+        FinishPresent();
         if (platform.IsExitRequested()) {
           result = platform.GetExitCode();
           return false;
@@ -218,6 +221,7 @@ i32 RunWindow(SDL_Window* window, const SLinuxSettings& settings, const SShellOp
         return open && (options.m_uiFrameLimit == 0 || frame < options.m_uiFrameLimit);
       },
       options.m_bPaced);
+  DeferPresents(false);
   TerminateGame();
   platform.GetContext().SetInputDevice(nullptr);
   return result;
@@ -229,8 +233,10 @@ void ReportPresents(const CWindowPresenter& presenter) {
   if (frames == 0) return;
   String line;
   line.Format(
-      "shell: %u frames presented in the window, %ld us a present (the copy, the views and the swap), through %s",
-      frames, std::lround(presenter.GetPresentSeconds() * 1.0e6 / frames), presenter.IsGLX() ? "GLX" : "EGL");
+      "shell: %u frames presented in the window, %ld us a present (the copy, the views and the swap), through %s, "
+      "%u copied over it",
+      frames, std::lround(presenter.GetPresentSeconds() * 1.0e6 / frames), presenter.IsGLX() ? "GLX" : "EGL",
+      presenter.GetCopyCount());
   Log(line.GetCStr());
 }
 

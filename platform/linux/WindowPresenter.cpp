@@ -128,8 +128,10 @@ void CWindowPresenter::SetWindowAttributes() {
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  // The game draws straight into the window while it has the display's
+  // size: the window has the display's depth and stencil (CLinuxGLSurface).
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
@@ -232,6 +234,7 @@ void CWindowPresenter::Destroy() {
   m_GameContext = m_ViewsContext = EGL_NO_CONTEXT;
   m_uiProgram = m_uiTexture = m_uiBuffer = m_uiFramebuffer = 0;
   m_iRect = -1;
+  m_pDrawn = nullptr;
   m_bDrawn = false;
 }
 
@@ -246,20 +249,31 @@ bool CWindowPresenter::Present(CLinuxGLSurface& surface) {
   return drawn;
 }
 
+bool CWindowPresenter::Takes(const CLinuxGLSurface& surface) const {
+  return IsCreated() && surface.IsValid() && surface.GetContext() == m_GameContext;
+}
+
 bool CWindowPresenter::Draw(CLinuxGLSurface& surface) {
   m_bDrawn = false;
-  if (!IsCreated() || !surface.IsValid() || surface.GetContext() != m_GameContext) return false;
+  if (!Takes(surface)) return false;
   if (CLinuxGLContext::GetShared().SetCurrentContext() != m_GameContext) return false;
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
   if (width < 1 || height < 1) return false;
-  CopyFrame(surface, width, height);
+  m_uiFramebuffer = surface.GetDrawFramebuffer();
+  // A frame drawn into the window is there already (even one the window
+  // was resized under: the next frame is copied).
+  if (!surface.IsDrawnIntoWindow()) CopyFrame(surface, width, height);
   m_bDrawn = PaintViews(surface, width, height);
+  if (m_bDrawn) {
+    m_pDrawn = &surface;
+    m_bWindowFits = static_cast<u32>(width) == surface.GetWidth() && static_cast<u32>(height) == surface.GetHeight();
+  }
   return m_bDrawn;
 }
 
 void CWindowPresenter::CopyFrame(CLinuxGLSurface& surface, i32 width, i32 height) {
-  m_uiFramebuffer = surface.GetFramebuffer();
+  ++m_uiCopies;
   const i32 w = static_cast<i32>(surface.GetWidth()), h = static_cast<i32>(surface.GetHeight());
   // The copy is scissored like a draw.
   GLState::Disable(GL_SCISSOR_TEST);
@@ -310,7 +324,11 @@ void CWindowPresenter::Finish() {
   if (m_bDrawn) {
     SDL_GL_SwapWindow(m_pWindow);
     ++m_uiPresented;
+    // The next frame goes straight into the window while the window has
+    // the display's size, else into the surface's own framebuffer, copied.
+    m_pDrawn->DrawIntoWindow(m_bWindowFits);
   }
+  m_pDrawn = nullptr;
   m_bDrawn = false;
 }
 

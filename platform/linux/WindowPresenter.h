@@ -5,11 +5,18 @@
 // the shell asks for GLX on X11, see Shell.cpp) and hands it to the
 // process's context holder as the main thread's (CLinuxGLContext::UseWindow
 // or UseGLXWindow): the game
-// then draws in the window's own context, into the display's framebuffer as
-// it does headless (CLinuxGLSurface: the same size, formats and captures),
-// and Present copies that framebuffer over the window's (glBlitFramebuffer,
-// stretched when the window has another size, as the touch scales assume)
-// and swaps. No frame is read back. On Mesa's software GLX the swap hands
+// then draws in the window's own context. While the window has the
+// display's size the game draws straight into the window's framebuffer
+// (CLinuxGLSurface::DrawIntoWindow: the window has the display's formats,
+// SetWindowAttributes) and Present paints the views and swaps. When the
+// sizes differ (a window made or resized to another size) it draws into
+// the display's framebuffer as it does headless, and Present copies that
+// over the window's (glBlitFramebuffer, stretched, as the touch scales
+// assume) first. Each present picks the next frame's way from the window's
+// size then. Both ways keep GL's bottom-up rows (the window's buffers are
+// stored top row first, which the copy took care of and GL itself does for
+// a draw), so captures read the same picture from either. No frame is read
+// back. On Mesa's software GLX the swap hands
 // the X server the picture in shared memory; on its software EGL it sends
 // the picture through the X socket, in requests of the core size: the
 // presenter keeps the process's X connections to it (WindowPresenter.cpp).
@@ -49,7 +56,7 @@ class CWindowPresenter {
   CWindowPresenter& operator=(const CWindowPresenter&) = delete;
 
   /// The attributes of SDL's windows that the presenter draws into (OpenGL
-  /// ES, 8 bits a colour, no depth: the game draws its depth elsewhere).
+  /// ES, 8 bits a colour, 24 of depth and 8 of stencil, as the display has).
   /// Before the window is made; lets go of the thread's current context
   /// (a thread has one API's context current at a time, and SDL's GLX makes
   /// one current while it makes the window).
@@ -65,10 +72,15 @@ class CWindowPresenter {
   /// Whether the window's contexts are GLX's (else EGL's).
   bool IsGLX() const { return m_pXDisplay != nullptr; }
 
-  /// Copies `surface`'s picture over the window, paints the views and
-  /// swaps; false when nothing could be drawn (a surface of another
-  /// context, a minimised window). The game's context is current afterwards.
+  /// Copies `surface`'s picture over the window (unless it was drawn
+  /// there), paints the views and swaps; false when nothing could be drawn
+  /// (a surface of another context, a minimised window). The game's context
+  /// is current afterwards, and `surface` set to draw the next frame into
+  /// the window or not, as the window's size then allows.
   bool Present(CLinuxGLSurface& surface);
+  /// Whether Present would take `surface` (one of the game's context), the
+  /// window's size aside.
+  bool Takes(const CLinuxGLSurface& surface) const;
   /// Present in two halves: Draw leaves the picture in the window's back
   /// buffer, where ReadDrawn reads it (x, y from the bottom left, RGBA);
   /// Finish swaps.
@@ -77,6 +89,8 @@ class CWindowPresenter {
   void Finish();
   /// Frames presented.
   u32 GetPresentCount() const { return m_uiPresented; }
+  /// Frames copied over the window (those not drawn into it).
+  u32 GetCopyCount() const { return m_uiCopies; }
   /// The wall time Present took over all of them, in seconds: the copy,
   /// the views and the swap (which waits on the window system).
   double GetPresentSeconds() const { return m_dPresentSeconds; }
@@ -112,6 +126,11 @@ class CWindowPresenter {
   u32 m_uiBuffer = 0;
   u32 m_uiFramebuffer = 0;
   u32 m_uiPresented = 0;
+  u32 m_uiCopies = 0;
+  /// The surface Draw drew, until Finish, and whether the window had its
+  /// size.
+  CLinuxGLSurface* m_pDrawn = nullptr;
+  bool m_bWindowFits = false;
   double m_dPresentSeconds = 0.0;
   bool m_bDrawn = false;
   std::vector<u8> m_aPixels;

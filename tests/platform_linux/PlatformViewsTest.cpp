@@ -376,7 +376,14 @@ void CheckInAWindow() {
 
     Platform::HideBusyIndicator();
     Platform::RemoveViewWithTag(kSplashTag, 0.0f);
-    ASSERT_TRUE(presenter.Draw(*Platform::GetDisplaySurface()));
+    // The next frame, black: the window has the display's size, so it is
+    // drawn straight into the window, over what the views left there.
+    CLinuxGLSurface& surface = *Platform::GetDisplaySurface();
+    EXPECT_TRUE(surface.IsDrawnIntoWindow());
+    surface.Bind();
+    GLES::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    GLState::Clear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(presenter.Draw(surface));
     ASSERT_TRUE(presenter.ReadDrawn(8, 63 - 8, pixel));
     EXPECT_EQ(pixel[0], 0);
     ASSERT_TRUE(presenter.ReadDrawn(i32(cx), spokeY, pixel));
@@ -385,7 +392,6 @@ void CheckInAWindow() {
 
     // A half-covering white view over a green frame blends as the views
     // blend among themselves: half of each.
-    CLinuxGLSurface& surface = *Platform::GetDisplaySurface();
     surface.Bind();
     GLES::ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     GLState::Clear(GL_COLOR_BUFFER_BIT);

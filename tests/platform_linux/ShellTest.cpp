@@ -28,7 +28,9 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -764,6 +766,111 @@ TEST_P(WindowPresenterThrough, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
   EXPECT_EQ(CLinuxGLContext::GetCurrent(), EGL_NO_CONTEXT);
   EXPECT_EQ(holder.SetCurrentContext(), holder.GetMainContext());
   EXPECT_EQ(eglGetCurrentContext(), holder.GetMainContext()) << "the surfaceless EGL context";
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+// Green below, red above, a blue right half on top, into whatever the
+// surface draws into now.
+void DrawQuarters(CLinuxGLSurface& surface) {
+  surface.Bind();
+  GLState::Enable(GL_SCISSOR_TEST);
+  GLState::Commit();
+  const i32 w = i32(surface.GetWidth()), h = i32(surface.GetHeight());
+  struct Box {
+    GLint x, y;
+    GLsizei w, h;
+    GLfloat r, g, b;
+  } boxes[] = {{0, 0, w, h / 2, 0, 1, 0}, {0, h / 2, w / 2, h / 2, 1, 0, 0}, {w / 2, h / 2, w / 2, h / 2, 0, 0, 1}};
+  for (const Box& box : boxes) {
+    glScissor(box.x, box.y, box.w, box.h);
+    glClearColor(box.r, box.g, box.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  GLState::Disable(GL_SCISSOR_TEST);
+  GLState::Commit();
+}
+
+/// The window's picture at the corners of a `w` x `h` window, as
+/// DrawQuarters leaves it stretched over it: "" when right.
+std::string CheckQuarters(CWindowPresenter& presenter, i32 w, i32 h) {
+  struct Probe {
+    i32 x, y;
+    u8 r, g, b;
+  } probes[] = {{2, 2, 0, 255, 0}, {w - 3, h / 2 - 3, 0, 255, 0}, {2, h - 3, 255, 0, 0}, {w - 3, h - 3, 0, 0, 255}};
+  std::string wrong;
+  for (const Probe& probe : probes) {
+    u8 pixel[4] = {};
+    if (!presenter.ReadDrawn(probe.x, probe.y, pixel)) return "unreadable";
+    if (pixel[0] != probe.r || pixel[1] != probe.g || pixel[2] != probe.b) {
+      wrong += std::to_string(probe.x) + "," + std::to_string(probe.y) + " ";
+    }
+  }
+  return wrong;
+}
+
+TEST_P(WindowPresenterThrough, AtTheDisplaysSizeTheFrameIsDrawnIntoTheWindowAndAResizedOneIsCopied) {
+  CDisplayLock display;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, GetParam());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  CWindowPresenter::SetWindowAttributes();
+  SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 64, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    CWindowPresenter presenter;
+    const char* error = "";
+    ASSERT_TRUE(presenter.Create(window, error)) << error;
+    CLinuxGLSurface surface;
+    ASSERT_TRUE(surface.Create(64, 32));
+    test::CGLCallCounter calls;
+    // The first frame is the surface's own, copied; the window has its
+    // size, so the frames after it are drawn straight into the window.
+    DrawQuarters(surface);
+    ASSERT_TRUE(presenter.Present(surface));
+    EXPECT_EQ(presenter.GetCopyCount(), 1u);
+    ASSERT_TRUE(surface.IsDrawnIntoWindow());
+    for (int frame = 0; frame < 3; ++frame) {
+      DrawQuarters(surface);
+      ASSERT_TRUE(presenter.Draw(surface));
+      EXPECT_EQ(CheckQuarters(presenter, 64, 32), "") << "frame " << frame << ": the right way up";
+      presenter.Finish();
+    }
+    EXPECT_EQ(presenter.GetCopyCount(), 1u) << "no copy at the display's size";
+    EXPECT_EQ(calls[test::kGL_glReadPixels], 3u * 4u) << "only the probes read back";
+    // Read from where it was drawn, before the swap (a capture's way).
+    DrawQuarters(surface);
+    std::vector<u8> pixels(64 * 32 * 4);
+    ASSERT_TRUE(surface.ReadPixels(0, 0, 64, 32, pixels.data()));
+    EXPECT_EQ((std::array<u8, 4>{pixels[(20 * 64 + 40) * 4], pixels[(20 * 64 + 40) * 4 + 1],
+                                 pixels[(20 * 64 + 40) * 4 + 2], pixels[(20 * 64 + 40) * 4 + 3]}),
+              (std::array<u8, 4>{0, 0, 255, 255}))
+        << "blue at the top right";
+    ASSERT_TRUE(presenter.Present(surface));
+
+    // Resized: the frame drawn meanwhile goes as it is, the next ones into
+    // the surface's own framebuffer, stretched over the window.
+    SDL_SetWindowSize(window, 128, 64);
+    int w = 0, h = 0;
+    for (int i = 0; i < 200 && w != 128; ++i) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+      }
+      SDL_GL_GetDrawableSize(window, &w, &h);
+      if (w != 128) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(w, 128);
+    DrawQuarters(surface);
+    ASSERT_TRUE(presenter.Present(surface));
+    EXPECT_FALSE(surface.IsDrawnIntoWindow());
+    const u32 copies = presenter.GetCopyCount();
+    DrawQuarters(surface);
+    ASSERT_TRUE(presenter.Draw(surface));
+    EXPECT_EQ(CheckQuarters(presenter, 128, 64), "") << "stretched the right way up";
+    presenter.Finish();
+    EXPECT_EQ(presenter.GetCopyCount(), copies + 1);
+    surface.Destroy();
+  }
   SDL_DestroyWindow(window);
   SDL_Quit();
 }
