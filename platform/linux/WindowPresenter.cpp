@@ -129,7 +129,10 @@ void CWindowPresenter::SetWindowAttributes() {
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
   // The game draws straight into the window while it has the display's
-  // size: the window has the display's depth and stencil (CLinuxGLSurface).
+  // size: the window has the display's formats (CLinuxGLSurface), alpha
+  // included (the screen copies take RGBA from it, which GL refuses from a
+  // buffer without alpha).
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
