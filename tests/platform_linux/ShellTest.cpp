@@ -838,8 +838,13 @@ TEST_P(WindowPresenterThrough, AtTheDisplaysSizeTheFrameIsDrawnIntoTheWindowAndA
     }
     EXPECT_EQ(presenter.GetCopyCount(), 1u) << "no copy at the display's size";
     EXPECT_EQ(calls[test::kGL_glReadPixels], 3u * 4u) << "only the probes read back";
-    // Read from where it was drawn, before the swap (a capture's way).
+    // Read from where it was drawn, before the swap (a capture's way), and
+    // copied into the view's RGBA texture (a screen blur's way).
     DrawQuarters(surface);
+    while (GLES::GetError() != GL_NO_ERROR) {
+    }
+    surface.GetRenderTarget()->Finish();
+    EXPECT_EQ(GLES::GetError(), u32{GL_NO_ERROR}) << "the window has alpha to copy";
     std::vector<u8> pixels(64 * 32 * 4);
     ASSERT_TRUE(surface.ReadPixels(0, 0, 64, 32, pixels.data()));
     EXPECT_EQ((std::array<u8, 4>{pixels[(20 * 64 + 40) * 4], pixels[(20 * 64 + 40) * 4 + 1],
