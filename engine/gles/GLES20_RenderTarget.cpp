@@ -196,8 +196,8 @@ void GLES20_RenderTarget::Finish() {
   if (m_eType != kTypeView || !IsValid()) return;
   i32 bound = 0;
   GLES::GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
-  const bool other = static_cast<u32>(bound) != m_idFramebuffer;
-  if (other) GLState::BindFramebuffer(GL_FRAMEBUFFER, m_idFramebuffer);
+  const bool other = static_cast<u32>(bound) != GetDrawFramebuffer();
+  if (other) GLState::BindFramebuffer(GL_FRAMEBUFFER, GetDrawFramebuffer());
   GLES::CopyTexImage2D(GL_TEXTURE_2D, 0, m_iInternalFormat, 0, 0, static_cast<i32>(m_width), static_cast<i32>(m_height),
                        0);
   if (other) GLState::BindFramebuffer(GL_FRAMEBUFFER, static_cast<u32>(bound));
@@ -205,7 +205,7 @@ void GLES20_RenderTarget::Finish() {
 
 void GLES20_RenderTarget::Bind() {
   if (!IsValid()) return;
-  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_idFramebuffer);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, GetDrawFramebuffer());
   GLState::SetViewport(0, 0, static_cast<i32>(m_width), static_cast<i32>(m_height));
 }
 

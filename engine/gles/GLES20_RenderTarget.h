@@ -68,8 +68,14 @@ class GLES20_RenderTarget : public IRenderTarget {
   u32 GetDepthBuffer() const { return m_idDepthbuffer; }
   bool OwnsDepthBuffer() const { return m_bOwnsDepthBuffer; }
   /// A framebuffer that stands in for the view's wherever it is bound; none
-  /// unless someone sets one.
+  /// unless someone sets one (a window's own framebuffer, 0, drawn into in
+  /// place of the view's when they have the same size). Not owned.
   u32 GetOverloadFramebuffer() const { return m_idOverloadFrameBuffer; }
+  void SetOverloadFramebuffer(u32 framebuffer) { m_idOverloadFrameBuffer = framebuffer; }
+  /// The framebuffer drawn into: the overload when there is one.
+  u32 GetDrawFramebuffer() const {
+    return m_idOverloadFrameBuffer != kNone ? m_idOverloadFrameBuffer : m_idFramebuffer;
+  }
 
  private:
   bool CreateCubeMap(const SRenderTargetDesc& desc);

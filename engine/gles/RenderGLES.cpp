@@ -149,7 +149,12 @@ void CRenderGLES::BuildShaderPrograms() {
 u32 CRenderGLES::GetViewFramebuffer(IRenderTarget* target) {
   auto* view = KindCast<GLES20_RenderTarget>(target);
   if (!view) return kNone;
-  return view->GetOverloadFramebuffer() != kNone ? view->GetOverloadFramebuffer() : view->GetFramebuffer();
+  return view->GetDrawFramebuffer();
+}
+
+u32 CRenderGLES::GetBackBuffer() const {
+  const u32 view = GetViewFramebuffer(CPlatform::Get() ? CPlatform::Get()->GetDefaultRenderTarget() : nullptr);
+  return view != kNone ? view : m_uBackBuffer;
 }
 
 void CRenderGLES::BindFramebuffer(u32 framebuffer, u32 width, u32 height) {

@@ -171,8 +171,9 @@ class CRenderGLES : public CRenderDevice {
 
   /// The framebuffer binding Init found.
   u32 GetDefaultFramebuffer() const { return m_uInitialFramebuffer; }
-  /// The framebuffer frames end in (the view's).
-  u32 GetBackBuffer() const { return m_uBackBuffer; }
+  /// The framebuffer frames end in: the view's as it is now (a window may
+  /// take its place, CLinuxGLSurface), else the one Init chose.
+  u32 GetBackBuffer() const;
   bool IsMultisampled() const { return m_bMultisample; }
   i32 GetMultisampleCount() const { return m_iSampleCount; }
   bool IsDiscardEnabled() const { return m_bManagedFrame; }

@@ -187,7 +187,7 @@ bool CRenderGLES::CaptureToStream(IRenderTarget* target, IStream* stream) {
     if (m_bFrameOpen) {
       BlitMultisampleFrame(false);
     } else {
-      BindFramebuffer(m_uBackBuffer, width, height);
+      BindFramebuffer(GetBackBuffer(), width, height);
     }
   }
   const bool written = ReadPixelsToTGA(width, height, stream);
@@ -262,7 +262,7 @@ void CRenderGLES::SetMultisample(bool on, i32 samples) {
     m_bMultisample = false;
     DeleteMultisampleObjects();
   }
-  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uBackBuffer);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, GetBackBuffer());
 }
 
 void CRenderGLES::DeleteMultisampleObjects() {
@@ -278,7 +278,7 @@ void CRenderGLES::BlitMultisampleFrame(bool discard) {
   // The scissor test limits a blit: the whole frame is copied.
   GLState::Disable(GL_SCISSOR_TEST);
   GLState::Commit();
-  GLState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m_uBackBuffer);
+  GLState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, GetBackBuffer());
   GLState::BindFramebuffer(GL_READ_FRAMEBUFFER, m_uMultisampleFramebuffer);
   GLES::BlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   if (discard) {
@@ -288,8 +288,8 @@ void CRenderGLES::BlitMultisampleFrame(bool discard) {
   // The read binding goes back first: the state layer's cache of the
   // framebuffer binding may already name the back buffer and filter the
   // bind that would otherwise restore it.
-  GLState::BindFramebuffer(GL_READ_FRAMEBUFFER, m_uBackBuffer);
-  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uBackBuffer);
+  GLState::BindFramebuffer(GL_READ_FRAMEBUFFER, GetBackBuffer());
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, GetBackBuffer());
 }
 
 void CRenderGLES::Resolve() {

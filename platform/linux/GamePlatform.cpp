@@ -6,6 +6,7 @@
 #include "gles/GLES.h"
 #include "platform/StartupPhase.h"
 #include "platform/linux/DeviceClass.h"
+#include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformServices.h"
 #include "platform/linux/PlatformSystem.h"
@@ -161,7 +162,7 @@ void CGamePlatform::ReadGraphicsCapabilities() {
     return;
   }
   // Without a current context (no display) there is nothing to ask.
-  if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+  if (CLinuxGLContext::GetCurrent() == EGL_NO_CONTEXT) {
     SetCapabilities(0);
     return;
   }

@@ -1,10 +1,12 @@
 #include "platform/linux/LinuxGLContext.h"
 
 #include "gles/GLState.h"
+#include "platform/linux/LinuxGLX.h"
 
 #include <dlfcn.h>
 #include <link.h>
 #include <unistd.h>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,7 +32,10 @@ EGLDisplay s_Display = EGL_NO_DISPLAY;
 bool s_bDisplayTried = false;
 CMutex s_DisplayLock;
 // The main thread's context the GL state layer shadows.
-EGLContext s_Shadowed = EGL_NO_CONTEXT;
+GLContextHandle s_Shadowed = EGL_NO_CONTEXT;
+// Whether a window's GLX context was ever used: until then no thread can
+// have one current, and GLX is not asked.
+std::atomic<bool> s_bGLXUsed{false};
 
 class CLocked {
  public:
@@ -97,6 +102,11 @@ CLinuxGLContext& CLinuxGLContext::GetShared() {
   return *shared;
 }
 
+GLContextHandle CLinuxGLContext::GetCurrent() {
+  const EGLContext context = eglGetCurrentContext();
+  return context != EGL_NO_CONTEXT ? context : LinuxGLX::GetCurrentContext();
+}
+
 CLinuxGLContext::~CLinuxGLContext() {
   ReleaseWindow(m_WindowContext);
   // EGL may hand a later context this one's handle.
@@ -119,7 +129,7 @@ void CLinuxGLContext::Fail(const char* what, EGLint error) {
 EGLDisplay CLinuxGLContext::GetDisplay() {
   {
     CLocked lock(m_Lock);
-    if (m_WindowContext != EGL_NO_CONTEXT) return m_WindowDisplay;
+    if (m_WindowContext != EGL_NO_CONTEXT && !m_pGLXDisplay) return m_WindowDisplay;
   }
   return GetSurfacelessDisplay();
 }
@@ -167,7 +177,7 @@ EGLContext CLinuxGLContext::MakeContext(EGLDisplay display, EGLContext shareWith
   return context;
 }
 
-EGLContext CLinuxGLContext::GetMainContext() {
+GLContextHandle CLinuxGLContext::GetMainContext() {
   {
     CLocked lock(m_Lock);
     if (m_WindowContext != EGL_NO_CONTEXT) return m_WindowContext;
@@ -178,31 +188,48 @@ EGLContext CLinuxGLContext::GetMainContext() {
   return m_MainContext;
 }
 
-EGLContext CLinuxGLContext::GetSecondaryContext() {
-  const EGLContext main = GetMainContext();
+GLContextHandle CLinuxGLContext::GetSecondaryContext() {
+  const GLContextHandle main = GetMainContext();
   if (main == EGL_NO_CONTEXT) return EGL_NO_CONTEXT;
   CLocked lock(m_Lock);
-  if (m_WindowContext != EGL_NO_CONTEXT) {
-    if (m_WindowSecondary == EGL_NO_CONTEXT) m_WindowSecondary = MakeContext(m_WindowDisplay, m_WindowContext);
-    return m_WindowSecondary;
+  if (m_WindowContext != EGL_NO_CONTEXT && m_WindowSecondary == EGL_NO_CONTEXT) {
+    if (!m_pGLXDisplay) {
+      m_WindowSecondary = MakeContext(m_WindowDisplay, m_WindowContext);
+    } else if (!(m_WindowSecondary =
+                     LinuxGLX::CreateSharedContext(m_pGLXDisplay, m_WindowContext, static_cast<int>(m_iAPI)))) {
+      std::snprintf(m_acFailure, sizeof m_acFailure, "GLX could not make a context sharing the window's");
+    }
   }
+  if (m_WindowContext != EGL_NO_CONTEXT) return m_WindowSecondary;
   if (m_SecondaryContext == EGL_NO_CONTEXT) m_SecondaryContext = MakeContext(s_Display, main);
   return m_SecondaryContext;
 }
 
-EGLContext CLinuxGLContext::GetContext() { return IsMainThread() ? GetMainContext() : GetSecondaryContext(); }
+GLContextHandle CLinuxGLContext::GetContext() { return IsMainThread() ? GetMainContext() : GetSecondaryContext(); }
 
-EGLContext CLinuxGLContext::SetCurrentContext() {
+GLContextHandle CLinuxGLContext::SetCurrentContext() {
   const bool main = IsMainThread();
-  const EGLContext context = main ? GetMainContext() : GetSecondaryContext();
+  const GLContextHandle context = main ? GetMainContext() : GetSecondaryContext();
   if (context == EGL_NO_CONTEXT) return EGL_NO_CONTEXT;
-  EGLDisplay display = GetDisplay();
-  EGLSurface surface = EGL_NO_SURFACE;
-  if (main && context == m_WindowContext) surface = m_WindowSurface;
-  if (eglGetCurrentContext() != context || eglGetCurrentSurface(EGL_DRAW) != surface) {
-    if (!eglMakeCurrent(display, surface, surface, context)) {
-      Fail("the OpenGL ES context could not be made current", eglGetError());
-      return EGL_NO_CONTEXT;
+  bool glx = false;
+  {
+    CLocked lock(m_Lock);
+    glx = m_pGLXDisplay && (context == m_WindowContext || context == m_WindowSecondary);
+  }
+  if (glx) {
+    if (!MakeGLXCurrent(context, main)) return EGL_NO_CONTEXT;
+  } else {
+    // A thread has one API's context current at a time: a window's GLX
+    // context is let go of first.
+    if (s_bGLXUsed && LinuxGLX::GetCurrentContext()) LinuxGLX::MakeCurrent(LinuxGLX::GetCurrentDisplay(), 0, nullptr);
+    EGLDisplay display = GetDisplay();
+    EGLSurface surface = EGL_NO_SURFACE;
+    if (main && context == m_WindowContext) surface = m_WindowSurface;
+    if (eglGetCurrentContext() != context || eglGetCurrentSurface(EGL_DRAW) != surface) {
+      if (!eglMakeCurrent(display, surface, surface, context)) {
+        Fail("the OpenGL ES context could not be made current", eglGetError());
+        return EGL_NO_CONTEXT;
+      }
     }
   }
   if (main && context != s_Shadowed) {
@@ -224,14 +251,50 @@ void CLinuxGLContext::UseWindow(EGLDisplay display, EGLSurface surface, EGLConte
   m_WindowContext = context;
 }
 
-void CLinuxGLContext::ReleaseWindow(EGLContext context) {
+void CLinuxGLContext::UseGLXWindow(void* display, unsigned long drawable, GLContextHandle context) {
+  ReleaseWindow(m_WindowContext);
+  GetSurfacelessDisplay();
+  s_bGLXUsed = true;
+  CLocked lock(m_Lock);
+  m_pGLXDisplay = display;
+  m_uGLXDrawable = drawable;
+  m_WindowContext = context;
+}
+
+bool CLinuxGLContext::MakeGLXCurrent(GLContextHandle context, bool main) {
+  void* display = nullptr;
+  unsigned long drawable = 0;
+  {
+    CLocked lock(m_Lock);
+    display = m_pGLXDisplay;
+    if (main) drawable = m_uGLXDrawable;
+  }
+  if (LinuxGLX::GetCurrentContext() == context && LinuxGLX::GetCurrentDrawable() == drawable) return true;
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+    eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  if (LinuxGLX::MakeCurrent(display, drawable, context)) return true;
+  std::snprintf(m_acFailure, sizeof m_acFailure, "the window's GLX context could not be made current");
+  return false;
+}
+
+void CLinuxGLContext::ReleaseWindow(GLContextHandle context) {
   CLocked lock(m_Lock);
   if (m_WindowContext == EGL_NO_CONTEXT || m_WindowContext != context) return;
-  if (IsMainThread() && eglGetCurrentContext() == m_WindowContext) {
-    eglMakeCurrent(m_WindowDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  if (m_pGLXDisplay) {
+    if (IsMainThread() && LinuxGLX::GetCurrentContext() == m_WindowContext) {
+      LinuxGLX::MakeCurrent(m_pGLXDisplay, 0, nullptr);
+    }
+    LinuxGLX::DestroyContext(m_pGLXDisplay, m_WindowSecondary);
+  } else {
+    if (IsMainThread() && eglGetCurrentContext() == m_WindowContext) {
+      eglMakeCurrent(m_WindowDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    }
+    if (m_WindowSecondary != EGL_NO_CONTEXT) eglDestroyContext(m_WindowDisplay, m_WindowSecondary);
   }
-  if (m_WindowSecondary != EGL_NO_CONTEXT) eglDestroyContext(m_WindowDisplay, m_WindowSecondary);
   if (s_Shadowed == m_WindowContext) s_Shadowed = EGL_NO_CONTEXT;
+  m_pGLXDisplay = nullptr;
+  m_uGLXDrawable = 0;
   m_WindowDisplay = EGL_NO_DISPLAY;
   m_WindowSurface = EGL_NO_SURFACE;
   m_WindowContext = EGL_NO_CONTEXT;

@@ -12,7 +12,10 @@
 // one (UseWindow, the windowed shell's): the game then draws in the window's
 // own context, made current with the window's surface, so its frames reach
 // the window without a trip through memory, and other threads get a context
-// on the window's display in its share group.
+// on the window's display in its share group. The window's context is an
+// EGL one or, where the window system makes it so, a GLX one (UseGLXWindow,
+// LinuxGLX.h); contexts are therefore handed out as GLContextHandle, and
+// GetCurrent says which is current whatever made it.
 //
 // The GL state layer (GLState) shadows the main thread's context: whenever
 // the main thread is handed a context other than the one shadowed, the
@@ -30,6 +33,9 @@
 #include <EGL/egl.h>
 
 namespace vost {
+
+/// An OpenGL ES context: an EGLContext, or the window's GLXContext.
+using GLContextHandle = void*;
 
 class CLinuxGLContext {
  public:
@@ -52,17 +58,21 @@ class CLinuxGLContext {
 
   /// The main thread's context, made on first use; EGL_NO_CONTEXT when the
   /// level cannot be had (tried again on the next call; GetFailure says why).
-  EGLContext GetMainContext();
+  GLContextHandle GetMainContext();
   /// The other threads' context, sharing the main one's objects.
-  EGLContext GetSecondaryContext();
+  GLContextHandle GetSecondaryContext();
   /// The main context on the main thread, the secondary one elsewhere.
-  EGLContext GetContext();
+  GLContextHandle GetContext();
   /// Makes GetContext current on the calling thread unless it already is;
   /// returns it, or EGL_NO_CONTEXT when it could not be made or made current.
-  EGLContext SetCurrentContext();
+  GLContextHandle SetCurrentContext();
+  /// The calling thread's current context, EGL's or GLX's, whoever made it
+  /// current; EGL_NO_CONTEXT when none is.
+  static GLContextHandle GetCurrent();
 
-  /// The display the contexts are on: the window's while one is used, else
-  /// Mesa's surfaceless display, initialised; EGL_NO_DISPLAY without one.
+  /// The EGL display the contexts are on: the window's while an EGL one is
+  /// used, else Mesa's surfaceless display, initialised; EGL_NO_DISPLAY
+  /// without one.
   EGLDisplay GetDisplay();
 
   /// Until ReleaseWindow, `context` (on `display`, the window's EGL display)
@@ -73,11 +83,15 @@ class CLinuxGLContext {
   /// window's display ends. Main thread; `context` stays the caller's,
   /// which destroys it after ReleaseWindow.
   void UseWindow(EGLDisplay display, EGLSurface surface, EGLContext context);
+  /// UseWindow for a window whose context GLX made: `display` is its X
+  /// Display*, `drawable` the window's GLXDrawable and `context` the
+  /// GLXContext, an OpenGL ES one at the holder's level (LinuxGLX.h).
+  void UseGLXWindow(void* display, unsigned long drawable, GLContextHandle context);
   /// Back to the holder's own contexts when `context` is the window's in
   /// use: the main thread lets go of it when it is current, and the other
   /// threads' context made for the window is destroyed (no thread may still
   /// have it current).
-  void ReleaseWindow(EGLContext context);
+  void ReleaseWindow(GLContextHandle context);
   bool HasWindow() const { return m_WindowContext != EGL_NO_CONTEXT; }
   /// Why the last context could not be had ("" when nothing failed).
   const char* GetFailure() const { return m_acFailure; }
@@ -87,6 +101,9 @@ class CLinuxGLContext {
 
  private:
   EGLContext MakeContext(EGLDisplay display, EGLContext shareWith);
+  /// Makes the window's GLX `context` current (with the window on the main
+  /// thread, without a drawable elsewhere).
+  bool MakeGLXCurrent(GLContextHandle context, bool main);
   /// The surfaceless display (GetDisplay without a window).
   EGLDisplay GetSurfacelessDisplay();
   void Fail(const char* what, EGLint error);
@@ -96,8 +113,11 @@ class CLinuxGLContext {
   EGLContext m_SecondaryContext = EGL_NO_CONTEXT;
   EGLDisplay m_WindowDisplay = EGL_NO_DISPLAY;
   EGLSurface m_WindowSurface = EGL_NO_SURFACE;
-  EGLContext m_WindowContext = EGL_NO_CONTEXT;
-  EGLContext m_WindowSecondary = EGL_NO_CONTEXT;
+  GLContextHandle m_WindowContext = EGL_NO_CONTEXT;
+  GLContextHandle m_WindowSecondary = EGL_NO_CONTEXT;
+  /// The window's X display and drawable when its context is GLX's.
+  void* m_pGLXDisplay = nullptr;
+  unsigned long m_uGLXDrawable = 0;
   CMutex m_Lock;
   char m_acFailure[256] = {};
 };

@@ -3,6 +3,7 @@
 #include "gles/GLES.h"
 #include "gles/GLState.h"
 #include "platform/Platform.h"
+#include "platform/linux/LinuxGLContext.h"
 
 #include <png.h>
 
@@ -57,7 +58,7 @@ bool CLinuxGLSurface::Create(u32 width, u32 height) {
   m_uFramebuffer = framebuffer;
   m_uWidth = width;
   m_uHeight = height;
-  m_Context = eglGetCurrentContext();
+  m_Context = CLinuxGLContext::GetCurrent();
   if (platform) {
     platform->SetDefaultRenderTarget(m_spTarget.Get());
     platform->SetScreenWidth(static_cast<i32>(width));
@@ -79,19 +80,27 @@ void CLinuxGLSurface::Destroy() {
   GLState::BindRenderbuffer(GL_RENDERBUFFER, 0);
   m_spTarget->Destroy();
   m_uFramebuffer = 0;
+  m_bIntoWindow = false;
   m_Context = EGL_NO_CONTEXT;
   m_uWidth = m_uHeight = 0;
 }
 
+void CLinuxGLSurface::DrawIntoWindow(bool into) {
+  if (!IsValid()) return;
+  m_bIntoWindow = into;
+  m_spTarget->SetOverloadFramebuffer(into ? 0 : GLES20_RenderTarget::kNone);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, GetDrawFramebuffer());
+}
+
 void CLinuxGLSurface::Bind() {
   if (!IsValid()) return;
-  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, GetDrawFramebuffer());
   GLState::SetViewport(0, 0, static_cast<i32>(m_uWidth), static_cast<i32>(m_uHeight));
 }
 
 bool CLinuxGLSurface::ReadPixels(u32 x, u32 y, u32 w, u32 h, u8* rgba) {
   if (!IsValid() || !rgba) return false;
-  GLState::BindFramebuffer(GL_FRAMEBUFFER, m_uFramebuffer);
+  GLState::BindFramebuffer(GL_FRAMEBUFFER, GetDrawFramebuffer());
   // Errors left by earlier calls are not this read's (GL keeps one flag per
   // kind of error, so a few reads empty the list).
   for (int i = 0; i < 8 && GLES::GetError() != GL_NO_ERROR; ++i) {

@@ -24,6 +24,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "gles/GLES20_RenderTarget.h"
+#include "platform/linux/LinuxGLContext.h"
 
 #include <EGL/egl.h>
 
@@ -48,9 +49,21 @@ class CLinuxGLSurface {
   /// unregisters the target if the platform still has it.
   void Destroy();
 
-  /// Binds the framebuffer and sets the wanted viewport to cover it.
+  /// Whether the frames are drawn into the current context's window
+  /// framebuffer (0) in place of the surface's own, which must have the
+  /// window's size and formats (the presenter's business). Binds the
+  /// framebuffer now drawn into. Nothing without a framebuffer.
+  void DrawIntoWindow(bool into);
+  bool IsDrawnIntoWindow() const { return m_bIntoWindow; }
+  /// The framebuffer the frames are drawn into: 0 into the window, else
+  /// GetFramebuffer.
+  u32 GetDrawFramebuffer() const { return m_bIntoWindow ? 0 : m_uFramebuffer; }
+
+  /// Binds the framebuffer drawn into and sets the wanted viewport to cover
+  /// it.
   void Bind();
-  /// Reads a w x h block at (x, y), counted from the bottom left, as RGBA
+  /// Reads a w x h block of the framebuffer drawn into at (x, y), counted
+  /// from the bottom left (the window's back buffer, before the swap), as RGBA
   /// bytes with rows bottom-up into `rgba` (w x h x 4 bytes). False without a
   /// framebuffer or when GL reports an error.
   bool ReadPixels(u32 x, u32 y, u32 w, u32 h, u8* rgba);
@@ -61,20 +74,21 @@ class CLinuxGLSurface {
   bool IsValid() const { return m_uFramebuffer != 0; }
   u32 GetWidth() const { return m_uWidth; }
   u32 GetHeight() const { return m_uHeight; }
-  /// 0 when there is none.
+  /// The surface's own framebuffer; 0 when there is none.
   u32 GetFramebuffer() const { return m_uFramebuffer; }
   /// The context the framebuffer was made in (its objects are that
   /// context's); EGL_NO_CONTEXT when there is none.
-  EGLContext GetContext() const { return m_Context; }
+  GLContextHandle GetContext() const { return m_Context; }
   /// The view's render target; null before the first Create.
   GLES20_RenderTarget* GetRenderTarget() const { return m_spTarget.Get(); }
 
  private:
   TSmartPtr<GLES20_RenderTarget> m_spTarget;
-  EGLContext m_Context = EGL_NO_CONTEXT;
+  GLContextHandle m_Context = EGL_NO_CONTEXT;
   u32 m_uFramebuffer = 0;
   u32 m_uWidth = 0;
   u32 m_uHeight = 0;
+  bool m_bIntoWindow = false;
 };
 
 }  // namespace vost

@@ -68,7 +68,7 @@ CFileSystem* CLinuxPlatform::GetExportFileDevice() {
 }
 
 u32 CLinuxPlatform::GetCapabilities() {
-  if (!m_bCapabilitiesKnown && eglGetCurrentContext() != EGL_NO_CONTEXT) {
+  if (!m_bCapabilitiesKnown && CLinuxGLContext::GetCurrent() != EGL_NO_CONTEXT) {
     const u8* extensions = GLES::GetString(GL_EXTENSIONS);
     m_uCapabilities = Platform::CapabilitiesFromExtensions(reinterpret_cast<const char*>(extensions));
     m_bCapabilitiesKnown = true;
@@ -88,12 +88,14 @@ void CLinuxPlatform::Present() {
   auto* view = KindCast<GLES20_RenderTarget>(m_spDefaultTarget.Get());
   if (!view || !view->IsValid()) return;
   if (CLinuxGLContext::GetShared().SetCurrentContext() == EGL_NO_CONTEXT) return;
-  const u32 framebuffer = view->GetOverloadFramebuffer() != GLES20_RenderTarget::kNone ? view->GetOverloadFramebuffer()
-                                                                                       : view->GetFramebuffer();
+  const u32 framebuffer = view->GetDrawFramebuffer();
   GLState::BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  // The next frame clears depth and stencil before it reads them.
+  // The next frame clears depth and stencil before it reads them (a
+  // window's framebuffer names its buffers, an object its attachments).
   static const u32 kAttachments[2] = {GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT};
-  GLES::InvalidateFramebuffer(GL_FRAMEBUFFER, view->HasStencil() ? 2 : 1, kAttachments);
+  static const u32 kWindowBuffers[2] = {GL_DEPTH, GL_STENCIL};
+  GLES::InvalidateFramebuffer(GL_FRAMEBUFFER, view->HasStencil() ? 2 : 1,
+                              framebuffer == 0 ? kWindowBuffers : kAttachments);
   Platform::PresentDisplay();
 }
 

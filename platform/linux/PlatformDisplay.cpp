@@ -21,6 +21,8 @@ namespace {
 CLinuxGLSurface* g_pDisplay = nullptr;
 CWindowPresenter* g_pWindow = nullptr;
 u32 g_uiWindowFrames = 0;
+bool g_bDeferred = false;
+bool g_bWaiting = false;
 
 /// The OpenGL ES level of a graphics type; 0 for a type without GL.
 i64 InterfaceLevel(u32 graphicsType) {
@@ -112,12 +114,30 @@ void DestroyDisplay() {
 CLinuxGLSurface* GetDisplaySurface() { return g_pDisplay; }
 
 void PresentDisplay() {
-  if (g_pDisplay && g_pWindow && g_pWindow->Present(*g_pDisplay)) ++g_uiWindowFrames;
+  if (!g_pDisplay || !g_pWindow) return;
+  if (!g_bDeferred) {
+    if (g_pWindow->Present(*g_pDisplay)) ++g_uiWindowFrames;
+    return;
+  }
+  if (!g_pWindow->Takes(*g_pDisplay)) return;
+  g_bWaiting = true;
+  ++g_uiWindowFrames;
+}
+
+void DeferPresents(bool defer) {
+  if (!defer) FinishPresent();
+  g_bDeferred = defer;
+}
+
+void FinishPresent() {
+  if (g_bWaiting && g_pDisplay && g_pWindow) g_pWindow->Present(*g_pDisplay);
+  g_bWaiting = false;
 }
 
 void AttachWindow(CWindowPresenter* presenter) {
   g_pWindow = presenter;
   g_uiWindowFrames = 0;
+  g_bWaiting = false;
 }
 
 u32 GetPresentedFrameCount() { return g_uiWindowFrames; }

@@ -9,7 +9,8 @@
 // the Linux platform's Present ends the frame on it, and captures and tests
 // read it back. Headless that context is the shared surfaceless one; in the
 // windowed shell it is the window's own, and with the window attached
-// PresentDisplay copies each presented frame over the window, with the
+// PresentDisplay shows each presented frame in the window (drawn straight
+// into it while it has the display's size, else copied over it), with the
 // shell's views over it (PlatformViews.h). Alerts go through the callback
 // hub (PlatformCallbackHub.h): into a message box over the attached window,
 // else into the log.
@@ -40,10 +41,18 @@ namespace Platform {
 bool CreateDisplay(const CProjectInfo& config);
 /// Frees the display; nothing when there is none.
 void DestroyDisplay();
-/// Shows the finished frame: in the window when one is attached (the
-/// display's picture copied over it), else nothing beyond what the Linux
-/// platform's Present did. Nothing without a display.
+/// Shows the finished frame: in the window when one is attached (drawn
+/// there, or the display's picture copied over it: CWindowPresenter), else
+/// nothing beyond what the Linux platform's Present did. Nothing without a
+/// display. While presents are deferred the frame is only counted, and
+/// FinishPresent shows it.
 void PresentDisplay();
+/// While on (the windowed loop), what reads the frame after the platform's
+/// Present (a capture, a --png) still finds it: the window is swapped only
+/// at FinishPresent, after the frame. Turning it off shows a frame waiting.
+void DeferPresents(bool defer);
+/// Shows the frame PresentDisplay left waiting; nothing when none waits.
+void FinishPresent();
 /// The window the display is shown in, or null (headless). Not owned; the
 /// caller detaches it before it goes. Resets the presented-frame count.
 void AttachWindow(CWindowPresenter* presenter);

@@ -206,11 +206,14 @@ i32 RunWindow(SDL_Window* window, const SLinuxSettings& settings, const SShellOp
   CGameView view(targetWidth, targetHeight, static_cast<u32>(width), static_cast<u32>(height), &platform);
   CWindowEvents events(window, view, input);
   i32 result = 0;
+  // A frame drawn into the window is read (captures) before its swap.
+  DeferPresents(true);
   PaceFrames(
       [&](u32 frame) {
         const bool open = events.Pump();
         RunFrame(frame);
         if (options.m_AfterFrame) options.m_AfterFrame(platform, frame);
+        FinishPresent();
         if (platform.IsExitRequested()) {
           result = platform.GetExitCode();
           return false;
@@ -218,6 +221,7 @@ i32 RunWindow(SDL_Window* window, const SLinuxSettings& settings, const SShellOp
         return open && (options.m_uiFrameLimit == 0 || frame < options.m_uiFrameLimit);
       },
       options.m_bPaced);
+  DeferPresents(false);
   TerminateGame();
   platform.GetContext().SetInputDevice(nullptr);
   return result;
@@ -228,8 +232,11 @@ void ReportPresents(const CWindowPresenter& presenter) {
   const u32 frames = presenter.GetPresentCount();
   if (frames == 0) return;
   String line;
-  line.Format("shell: %u frames presented in the window, %ld us a present (the copy, the views and the swap)", frames,
-              std::lround(presenter.GetPresentSeconds() * 1.0e6 / frames));
+  line.Format(
+      "shell: %u frames presented in the window, %ld us a present (the copy, the views and the swap), through %s, "
+      "%u copied over it",
+      frames, std::lround(presenter.GetPresentSeconds() * 1.0e6 / frames), presenter.IsGLX() ? "GLX" : "EGL",
+      presenter.GetCopyCount());
   Log(line.GetCStr());
 }
 
@@ -252,8 +259,13 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
   if (!settings.m_sVideoDriver.IsEmpty()) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, settings.m_sVideoDriver.GetCStr(), SDL_HINT_DEFAULT);
   }
-  // OpenGL ES through EGL, as everywhere in this shell.
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  // On X11 the window's OpenGL ES context is made through GLX
+  // (GLX_EXT_create_context_es2_profile), the rest of the shell's through
+  // EGL: Mesa's software GLX hands the X server each frame in shared memory,
+  // where its software EGL writes it through the X socket, which took a
+  // frame's time again. SDL_VIDEO_X11_FORCE_EGL=1 in the environment still
+  // makes it EGL's.
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
     String line;
     line.Format("shell: no window: %s", SDL_GetError());

@@ -4,6 +4,7 @@
 #include "gles/GLState.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/LinuxGLX.h"
 #include "platform/linux/PlatformViews.h"
 
 #include <dlfcn.h>
@@ -17,7 +18,9 @@
 // Mesa's software EGL sends the window's whole picture at each swap as one
 // request when the connection allows big requests: 4 MB for a 1334 x 750
 // window, some 50 ms of Xvfb's time a frame, against about 3 ms for the same
-// picture in pieces of the core size (256 KB). This definition takes the
+// picture in pieces of the core size (256 KB). (Its software GLX, which the
+// shell asks SDL for, puts the picture in shared memory instead; this is
+// for windows made through EGL.) This definition takes the
 // place of libxcb's for the whole process (the executable exports it:
 // platform/linux/CMakeLists.txt), so no X connection enables big requests:
 // EGL then sends the picture in pieces, and Xlib and SDL keep to the core
@@ -88,24 +91,50 @@ int CurrentMajorVersion() {
   return major;
 }
 
-/// The context SDL has just made (and made current), with its display and
-/// the window's surface.
-bool TakeCurrent(EGLDisplay& display, EGLSurface& surface, EGLContext& context) {
-  context = eglGetCurrentContext();
-  display = eglGetCurrentDisplay();
-  surface = eglGetCurrentSurface(EGL_DRAW);
-  return context != EGL_NO_CONTEXT && display != EGL_NO_DISPLAY && surface != EGL_NO_SURFACE;
+/// Lets go of the calling thread's current EGL or GLX context: SDL makes
+/// the window's current with its own API, and a thread can have only one
+/// API's context current.
+void ReleaseCurrent() {
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+    eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  }
+  if (LinuxGLX::GetCurrentContext()) LinuxGLX::MakeCurrent(LinuxGLX::GetCurrentDisplay(), 0, nullptr);
 }
 
 }  // namespace
 
+bool CWindowPresenter::TakeCurrent(GLContextHandle& context) {
+  if (eglGetCurrentContext() != EGL_NO_CONTEXT) {
+    context = eglGetCurrentContext();
+    m_Display = eglGetCurrentDisplay();
+    m_Surface = eglGetCurrentSurface(EGL_DRAW);
+    return m_Display != EGL_NO_DISPLAY && m_Surface != EGL_NO_SURFACE;
+  }
+  context = LinuxGLX::GetCurrentContext();
+  m_pXDisplay = LinuxGLX::GetCurrentDisplay();
+  m_uDrawable = LinuxGLX::GetCurrentDrawable();
+  return context && m_pXDisplay && m_uDrawable;
+}
+
+bool CWindowPresenter::MakeCurrent(GLContextHandle context) {
+  if (IsGLX()) return LinuxGLX::MakeCurrent(m_pXDisplay, m_uDrawable, context);
+  return eglMakeCurrent(m_Display, m_Surface, m_Surface, context) == EGL_TRUE;
+}
+
 void CWindowPresenter::SetWindowAttributes() {
+  // SDL's GLX makes a context current of its own while it makes the window.
+  ReleaseCurrent();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+  // The game draws straight into the window while it has the display's
+  // size: the window has the display's formats (CLinuxGLSurface), alpha
+  // included (the screen copies take RGBA from it, which GL refuses from a
+  // buffer without alpha).
+  SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
@@ -118,18 +147,21 @@ bool CWindowPresenter::Create(SDL_Window* window, const char*& error) {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
   SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
   m_pWindow = window;
+  ReleaseCurrent();
   m_SDLGame = window ? SDL_GL_CreateContext(window) : nullptr;
-  bool made = m_SDLGame && TakeCurrent(m_Display, m_Surface, m_GameContext);
+  bool made = m_SDLGame && TakeCurrent(m_GameContext);
   if (made && CurrentMajorVersion() < 3) {
     SDL_SetError("the window's OpenGL ES context cannot copy framebuffers (OpenGL ES 3 needed)");
     made = false;
   }
-  EGLDisplay display = EGL_NO_DISPLAY;
-  EGLSurface surface = EGL_NO_SURFACE;
   if (made) m_SDLViews = SDL_GL_CreateContext(window);
-  made = made && m_SDLViews && TakeCurrent(display, surface, m_ViewsContext) && MakeViewsProgram();
+  made = made && m_SDLViews && TakeCurrent(m_ViewsContext) && MakeViewsProgram();
   if (made) {
-    holder.UseWindow(m_Display, m_Surface, m_GameContext);
+    if (IsGLX()) {
+      holder.UseGLXWindow(m_pXDisplay, m_uDrawable, m_GameContext);
+    } else {
+      holder.UseWindow(m_Display, m_Surface, m_GameContext);
+    }
     made = holder.SetCurrentContext() == m_GameContext;
     if (!made) SDL_SetError("%s", holder.GetFailure());
   }
@@ -190,8 +222,7 @@ void CWindowPresenter::Destroy() {
   if (m_SDLGame || m_SDLViews) {
     // SDL skips a switch to what it believes current: it is told of the
     // release too.
-    eglMakeCurrent(m_Display != EGL_NO_DISPLAY ? m_Display : eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE,
-                   EGL_NO_CONTEXT);
+    ReleaseCurrent();
     SDL_GL_MakeCurrent(m_pWindow, nullptr);
     // The contexts take their objects with them.
     if (m_SDLViews) SDL_GL_DeleteContext(m_SDLViews);
@@ -201,9 +232,12 @@ void CWindowPresenter::Destroy() {
   m_SDLGame = m_SDLViews = nullptr;
   m_Display = EGL_NO_DISPLAY;
   m_Surface = EGL_NO_SURFACE;
+  m_pXDisplay = nullptr;
+  m_uDrawable = 0;
   m_GameContext = m_ViewsContext = EGL_NO_CONTEXT;
   m_uiProgram = m_uiTexture = m_uiBuffer = m_uiFramebuffer = 0;
   m_iRect = -1;
+  m_pDrawn = nullptr;
   m_bDrawn = false;
 }
 
@@ -218,20 +252,31 @@ bool CWindowPresenter::Present(CLinuxGLSurface& surface) {
   return drawn;
 }
 
+bool CWindowPresenter::Takes(const CLinuxGLSurface& surface) const {
+  return IsCreated() && surface.IsValid() && surface.GetContext() == m_GameContext;
+}
+
 bool CWindowPresenter::Draw(CLinuxGLSurface& surface) {
   m_bDrawn = false;
-  if (!IsCreated() || !surface.IsValid() || surface.GetContext() != m_GameContext) return false;
+  if (!Takes(surface)) return false;
   if (CLinuxGLContext::GetShared().SetCurrentContext() != m_GameContext) return false;
   int width = 0, height = 0;
   SDL_GL_GetDrawableSize(m_pWindow, &width, &height);
   if (width < 1 || height < 1) return false;
-  CopyFrame(surface, width, height);
+  m_uiFramebuffer = surface.GetDrawFramebuffer();
+  // A frame drawn into the window is there already (even one the window
+  // was resized under: the next frame is copied).
+  if (!surface.IsDrawnIntoWindow()) CopyFrame(surface, width, height);
   m_bDrawn = PaintViews(surface, width, height);
+  if (m_bDrawn) {
+    m_pDrawn = &surface;
+    m_bWindowFits = static_cast<u32>(width) == surface.GetWidth() && static_cast<u32>(height) == surface.GetHeight();
+  }
   return m_bDrawn;
 }
 
 void CWindowPresenter::CopyFrame(CLinuxGLSurface& surface, i32 width, i32 height) {
-  m_uiFramebuffer = surface.GetFramebuffer();
+  ++m_uiCopies;
   const i32 w = static_cast<i32>(surface.GetWidth()), h = static_cast<i32>(surface.GetHeight());
   // The copy is scissored like a draw.
   GLState::Disable(GL_SCISSOR_TEST);
@@ -250,7 +295,7 @@ bool CWindowPresenter::PaintViews(CLinuxGLSurface& surface, i32 width, i32 heigh
   if (!Platform::GetViewsBounds(displayWidth, displayHeight, bounds)) return true;
   m_aPixels.assign(static_cast<size_t>(bounds.m_uWidth) * bounds.m_uHeight * 4, 0);
   Platform::DrawViews(m_aPixels.data(), bounds.m_uWidth, bounds.m_uHeight, bounds.m_iLeft, bounds.m_iTop);
-  if (!eglMakeCurrent(m_Display, m_Surface, m_Surface, m_ViewsContext)) return false;
+  if (!MakeCurrent(m_ViewsContext)) return false;
   const SGLFunctions& gl = GL();
   gl.glViewport(0, 0, width, height);
   GLES::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<i32>(bounds.m_uWidth), static_cast<i32>(bounds.m_uHeight), 0,
@@ -282,7 +327,11 @@ void CWindowPresenter::Finish() {
   if (m_bDrawn) {
     SDL_GL_SwapWindow(m_pWindow);
     ++m_uiPresented;
+    // The next frame goes straight into the window while the window has
+    // the display's size, else into the surface's own framebuffer, copied.
+    m_pDrawn->DrawIntoWindow(m_bWindowFits);
   }
+  m_pDrawn = nullptr;
   m_bDrawn = false;
 }
 

@@ -303,10 +303,11 @@ TEST_F(PlatformViewsTest, HeadlessAlertsAreLoggedThroughTheHub) {
 
 // --- In a window --------------------------------------------------------------------------
 
-/// Opens SDL's video on the X server, or says why it cannot.
+/// Opens SDL's video on the X server, or says why it cannot. The window's
+/// contexts are made through GLX, as the shell has them made.
 bool OpenVideo(std::string& reason) {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
   if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
   reason = SDL_GetError();
   return false;
@@ -375,7 +376,14 @@ void CheckInAWindow() {
 
     Platform::HideBusyIndicator();
     Platform::RemoveViewWithTag(kSplashTag, 0.0f);
-    ASSERT_TRUE(presenter.Draw(*Platform::GetDisplaySurface()));
+    // The next frame, black: the window has the display's size, so it is
+    // drawn straight into the window, over what the views left there.
+    CLinuxGLSurface& surface = *Platform::GetDisplaySurface();
+    EXPECT_TRUE(surface.IsDrawnIntoWindow());
+    surface.Bind();
+    GLES::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    GLState::Clear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(presenter.Draw(surface));
     ASSERT_TRUE(presenter.ReadDrawn(8, 63 - 8, pixel));
     EXPECT_EQ(pixel[0], 0);
     ASSERT_TRUE(presenter.ReadDrawn(i32(cx), spokeY, pixel));
@@ -384,7 +392,6 @@ void CheckInAWindow() {
 
     // A half-covering white view over a green frame blends as the views
     // blend among themselves: half of each.
-    CLinuxGLSurface& surface = *Platform::GetDisplaySurface();
     surface.Bind();
     GLES::ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     GLState::Clear(GL_COLOR_BUFFER_BIT);

@@ -14,6 +14,7 @@
 #include "platform/linux/InputDeviceSDL.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/LinuxGLSurface.h"
+#include "platform/linux/LinuxGLX.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformViews.h"
 #include "platform/linux/Shell.h"
@@ -27,12 +28,15 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <array>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace vost;
@@ -627,13 +631,13 @@ TEST(Shell, AfterAWindowedRunAHeadlessRunDrawsInTheProcesssOwnContext) {
   Platform::SShellOptions options;
   options.m_pClock = &clock;
   options.m_uiFrameLimit = 3;
-  EGLContext windowContext = EGL_NO_CONTEXT;
+  GLContextHandle windowContext = EGL_NO_CONTEXT;
   std::vector<u8> pixel;
   options.m_AfterFrame = [&](CGamePlatform& platform, u32) {
     clock.m_dSeconds += 1.01 / 60.0;
     platform.EnablePresent();
     if (options.m_bWindowed) {
-      windowContext = eglGetCurrentContext();
+      windowContext = CLinuxGLContext::GetCurrent();
       return;
     }
     // Headless: a clear of the display reads back as its colour.
@@ -655,15 +659,28 @@ TEST(Shell, AfterAWindowedRunAHeadlessRunDrawsInTheProcesssOwnContext) {
 
   options.m_bWindowed = false;
   ASSERT_EQ(Platform::RunShell(Settings(dir), factory, options), 0);
-  EXPECT_EQ(eglGetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext());
-  EXPECT_NE(eglGetCurrentContext(), windowContext);
+  EXPECT_EQ(CLinuxGLContext::GetCurrent(), CLinuxGLContext::GetShared().GetMainContext());
+  EXPECT_EQ(eglGetCurrentContext(), CLinuxGLContext::GetShared().GetMainContext()) << "the surfaceless EGL context";
+  EXPECT_NE(CLinuxGLContext::GetCurrent(), windowContext);
   EXPECT_EQ(pixel, (std::vector<u8>{0, 0, 255, 255}));
 }
 
-TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
+// The window's contexts as SDL makes them on X11: through GLX (the shell's
+// choice, SDL_VIDEO_X11_FORCE_EGL "0") or through EGL ("1").
+class WindowPresenterThrough : public ::testing::TestWithParam<const char*> {
+ protected:
+  bool ExpectsGLX() const { return std::string(GetParam()) == "0"; }
+};
+
+INSTANTIATE_TEST_SUITE_P(GLXAndEGL, WindowPresenterThrough, ::testing::Values("0", "1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "0" ? "GLX" : "EGL";
+                         });
+
+TEST_P(WindowPresenterThrough, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
   CDisplayLock display;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, GetParam());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
   CWindowPresenter::SetWindowAttributes();
   SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 256, 128, SDL_WINDOW_OPENGL);
@@ -673,8 +690,9 @@ TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
     CWindowPresenter presenter;
     const char* error = "";
     ASSERT_TRUE(presenter.Create(window, error)) << error;
+    EXPECT_EQ(presenter.IsGLX(), ExpectsGLX());
     EXPECT_TRUE(holder.HasWindow());
-    EXPECT_EQ(eglGetCurrentContext(), holder.GetMainContext()) << "the window's context is the game's";
+    EXPECT_EQ(CLinuxGLContext::GetCurrent(), holder.GetMainContext()) << "the window's context is the game's";
     ASSERT_EQ(holder.SetCurrentContext(), holder.GetMainContext());
 
     // A 64 x 32 frame in the window's context: green below, red above, and
@@ -712,7 +730,7 @@ TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
     }
     presenter.Finish();
     EXPECT_EQ(presenter.GetPresentCount(), 1u);
-    EXPECT_EQ(eglGetCurrentContext(), holder.GetMainContext()) << "the game's context is current";
+    EXPECT_EQ(CLinuxGLContext::GetCurrent(), holder.GetMainContext()) << "the game's context is current";
 
     // The frame is still the surface's to read, after the swap.
     std::vector<u8> pixels(64 * 32 * 4);
@@ -721,18 +739,151 @@ TEST(WindowPresenter, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
     GLState::Disable(GL_SCISSOR_TEST);
     GLState::Commit();
     surface.Destroy();
+
+    // Another thread's context shares the window's objects.
+    u32 texture = 0;
+    GLES::GenTextures(1, &texture);
+    GLState::BindTexture(GL_TEXTURE_2D, texture);
+    GLES::Flush();
+    bool shared = false;
+    GLContextHandle other = EGL_NO_CONTEXT;
+    std::thread([&] {
+      other = holder.SetCurrentContext();
+      shared = other != EGL_NO_CONTEXT && glIsTexture(texture) == GL_TRUE;
+      // Let go, so that the window's release may destroy it.
+      if (presenter.IsGLX()) {
+        LinuxGLX::MakeCurrent(LinuxGLX::GetCurrentDisplay(), 0, nullptr);
+      } else {
+        eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      }
+    }).join();
+    EXPECT_EQ(other, holder.GetSecondaryContext()) << holder.GetFailure();
+    EXPECT_NE(other, holder.GetMainContext());
+    EXPECT_TRUE(shared);
+    GLState::DeleteTextures(1, &texture);
   }
   EXPECT_FALSE(holder.HasWindow()) << "the holder's own contexts serve again";
-  EXPECT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT);
+  EXPECT_EQ(CLinuxGLContext::GetCurrent(), EGL_NO_CONTEXT);
   EXPECT_EQ(holder.SetCurrentContext(), holder.GetMainContext());
+  EXPECT_EQ(eglGetCurrentContext(), holder.GetMainContext()) << "the surfaceless EGL context";
   SDL_DestroyWindow(window);
   SDL_Quit();
 }
 
-TEST(WindowPresenter, ASurfaceOfAnotherContextIsRefused) {
+// Green below, red above, a blue right half on top, into whatever the
+// surface draws into now.
+void DrawQuarters(CLinuxGLSurface& surface) {
+  surface.Bind();
+  GLState::Enable(GL_SCISSOR_TEST);
+  GLState::Commit();
+  const i32 w = i32(surface.GetWidth()), h = i32(surface.GetHeight());
+  struct Box {
+    GLint x, y;
+    GLsizei w, h;
+    GLfloat r, g, b;
+  } boxes[] = {{0, 0, w, h / 2, 0, 1, 0}, {0, h / 2, w / 2, h / 2, 1, 0, 0}, {w / 2, h / 2, w / 2, h / 2, 0, 0, 1}};
+  for (const Box& box : boxes) {
+    glScissor(box.x, box.y, box.w, box.h);
+    glClearColor(box.r, box.g, box.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  GLState::Disable(GL_SCISSOR_TEST);
+  GLState::Commit();
+}
+
+/// The window's picture at the corners of a `w` x `h` window, as
+/// DrawQuarters leaves it stretched over it: "" when right.
+std::string CheckQuarters(CWindowPresenter& presenter, i32 w, i32 h) {
+  struct Probe {
+    i32 x, y;
+    u8 r, g, b;
+  } probes[] = {{2, 2, 0, 255, 0}, {w - 3, h / 2 - 3, 0, 255, 0}, {2, h - 3, 255, 0, 0}, {w - 3, h - 3, 0, 0, 255}};
+  std::string wrong;
+  for (const Probe& probe : probes) {
+    u8 pixel[4] = {};
+    if (!presenter.ReadDrawn(probe.x, probe.y, pixel)) return "unreadable";
+    if (pixel[0] != probe.r || pixel[1] != probe.g || pixel[2] != probe.b) {
+      wrong += std::to_string(probe.x) + "," + std::to_string(probe.y) + " ";
+    }
+  }
+  return wrong;
+}
+
+TEST_P(WindowPresenterThrough, AtTheDisplaysSizeTheFrameIsDrawnIntoTheWindowAndAResizedOneIsCopied) {
   CDisplayLock display;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, GetParam());
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  CWindowPresenter::SetWindowAttributes();
+  SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 64, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    CWindowPresenter presenter;
+    const char* error = "";
+    ASSERT_TRUE(presenter.Create(window, error)) << error;
+    CLinuxGLSurface surface;
+    ASSERT_TRUE(surface.Create(64, 32));
+    test::CGLCallCounter calls;
+    // The first frame is the surface's own, copied; the window has its
+    // size, so the frames after it are drawn straight into the window.
+    DrawQuarters(surface);
+    ASSERT_TRUE(presenter.Present(surface));
+    EXPECT_EQ(presenter.GetCopyCount(), 1u);
+    ASSERT_TRUE(surface.IsDrawnIntoWindow());
+    for (int frame = 0; frame < 3; ++frame) {
+      DrawQuarters(surface);
+      ASSERT_TRUE(presenter.Draw(surface));
+      EXPECT_EQ(CheckQuarters(presenter, 64, 32), "") << "frame " << frame << ": the right way up";
+      presenter.Finish();
+    }
+    EXPECT_EQ(presenter.GetCopyCount(), 1u) << "no copy at the display's size";
+    EXPECT_EQ(calls[test::kGL_glReadPixels], 3u * 4u) << "only the probes read back";
+    // Read from where it was drawn, before the swap (a capture's way), and
+    // copied into the view's RGBA texture (a screen blur's way).
+    DrawQuarters(surface);
+    while (GLES::GetError() != GL_NO_ERROR) {
+    }
+    surface.GetRenderTarget()->Finish();
+    EXPECT_EQ(GLES::GetError(), u32{GL_NO_ERROR}) << "the window has alpha to copy";
+    std::vector<u8> pixels(64 * 32 * 4);
+    ASSERT_TRUE(surface.ReadPixels(0, 0, 64, 32, pixels.data()));
+    EXPECT_EQ((std::array<u8, 4>{pixels[(20 * 64 + 40) * 4], pixels[(20 * 64 + 40) * 4 + 1],
+                                 pixels[(20 * 64 + 40) * 4 + 2], pixels[(20 * 64 + 40) * 4 + 3]}),
+              (std::array<u8, 4>{0, 0, 255, 255}))
+        << "blue at the top right";
+    ASSERT_TRUE(presenter.Present(surface));
+
+    // Resized: the frame drawn meanwhile goes as it is, the next ones into
+    // the surface's own framebuffer, stretched over the window.
+    SDL_SetWindowSize(window, 128, 64);
+    int w = 0, h = 0;
+    for (int i = 0; i < 200 && w != 128; ++i) {
+      SDL_Event event;
+      while (SDL_PollEvent(&event)) {
+      }
+      SDL_GL_GetDrawableSize(window, &w, &h);
+      if (w != 128) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(w, 128);
+    DrawQuarters(surface);
+    ASSERT_TRUE(presenter.Present(surface));
+    EXPECT_FALSE(surface.IsDrawnIntoWindow());
+    const u32 copies = presenter.GetCopyCount();
+    DrawQuarters(surface);
+    ASSERT_TRUE(presenter.Draw(surface));
+    EXPECT_EQ(CheckQuarters(presenter, 128, 64), "") << "stretched the right way up";
+    presenter.Finish();
+    EXPECT_EQ(presenter.GetCopyCount(), copies + 1);
+    surface.Destroy();
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+TEST_P(WindowPresenterThrough, ASurfaceOfAnotherContextIsRefused) {
+  CDisplayLock display;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, GetParam());
   if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
   // Made in the surfaceless context before the window's took over.
   ASSERT_NE(CLinuxGLContext::GetShared().SetCurrentContext(), EGL_NO_CONTEXT);
