@@ -46,4 +46,5 @@ EGLBoolean EGLAPIENTRY eglMakeCurrent(EGLDisplay dpy, EGLSurface draw, EGLSurfac
   VOST_EGL_FORWARD(eglMakeCurrent, dpy, draw, read, ctx);
 }
 EGLBoolean EGLAPIENTRY eglReleaseThread(void) { VOST_EGL_FORWARD(eglReleaseThread); }
+EGLBoolean EGLAPIENTRY eglTerminate(EGLDisplay dpy) { VOST_EGL_FORWARD(eglTerminate, dpy); }
 }  // extern "C"
