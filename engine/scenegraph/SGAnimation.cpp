@@ -221,6 +221,12 @@ SAnimAccumulator* CSGAnimation::GetAccumulator(const SAnimTrack& track, const SA
 
 // --- Playback ------------------------------------------------------------------------
 
+void CSGAnimation::Prepare() {
+  UseLayout();
+  const i32 slots[3] = {m_iPositionSlot, m_iRotationSlot, m_iScaleSlot};
+  if (m_bWritesStale || !std::equal(slots, slots + 3, m_aiWriteSlots)) BuildTargetWrites();
+}
+
 bool CSGAnimation::UseLayout() {
   if (!m_Layout.IsCurrent(*this)) m_Layout.Build(*this);
   return m_Layout.IsUsable();

@@ -161,7 +161,9 @@ class CSGAnimation : public CSGNode {
   const Vec3& GetMotion(i32 i) const;
   /// Clear, then copies of the source's clips bound to this subtree.
   void CopyClipsFrom(const CSGAnimation& source);
-  void Prepare() {}
+  /// Lays out the subtree and the target writes as they are now, so that
+  /// the first tick after a set-up takes no memory.
+  void Prepare();
 
   u32 GetClipCount() const { return m_apClips.GetCount(); }
   /// The layout of the subtree as the last walk left it.

@@ -116,6 +116,8 @@ bool CGamePuppet::Build(const CDBNodePtr& definition, CGameWorld* /*world*/) {
   if (m_fCrouchAnimVel <= 0.0f) m_fCrouchAnimVel = m_fWalkAnimVel;
   m_fMovementSpeed = CDBNode::GetRealByURL(definition, CDBURL("movement_speed"), 0.0f);
   m_bMobile = CDBNode::GetBoolByURL(definition, CDBURL("mobile"), true);
+  // The skeleton's walks are laid out now rather than in the first update.
+  m_pScene->Prepare();
   return true;
 }
 
