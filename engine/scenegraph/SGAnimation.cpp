@@ -223,8 +223,7 @@ SAnimAccumulator* CSGAnimation::GetAccumulator(const SAnimTrack& track, const SA
 
 void CSGAnimation::Prepare() {
   UseLayout();
-  const i32 slots[3] = {m_iPositionSlot, m_iRotationSlot, m_iScaleSlot};
-  if (m_bWritesStale || !std::equal(slots, slots + 3, m_aiWriteSlots)) BuildTargetWrites();
+  RefreshTargetWrites();
 }
 
 bool CSGAnimation::UseLayout() {
@@ -274,8 +273,7 @@ void CSGAnimation::Animate(float dt) {
       clip->Apply();
     }
     for (const SAnimChannel& channel : m_aChannels) ResolveChannel(channel);
-    const i32 slots[3] = {m_iPositionSlot, m_iRotationSlot, m_iScaleSlot};
-    if (m_bWritesStale || !std::equal(slots, slots + 3, m_aiWriteSlots)) BuildTargetWrites();
+    RefreshTargetWrites();
     for (const SAnimTargetWrite& write : m_aWrites) WriteTarget(write);
     for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->Update();
     for (CSGAnimClip* clip : m_apClips) {
@@ -346,6 +344,11 @@ void CSGAnimation::ResolveRotations(const SAnimChannel& channel) {
     }
     Store(result, a->m_afResult);
   }
+}
+
+void CSGAnimation::RefreshTargetWrites() {
+  const i32 slots[3] = {m_iPositionSlot, m_iRotationSlot, m_iScaleSlot};
+  if (m_bWritesStale || !std::equal(slots, slots + 3, m_aiWriteSlots)) BuildTargetWrites();
 }
 
 void CSGAnimation::BuildTargetWrites() {

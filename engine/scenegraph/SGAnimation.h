@@ -193,6 +193,8 @@ class CSGAnimation : public CSGNode {
  private:
   /// The target writes for the present targets, bindings and slots.
   void BuildTargetWrites();
+  /// BuildTargetWrites when a target, binding or slot changed since.
+  void RefreshTargetWrites();
   static void WriteTarget(const SAnimTargetWrite& write);
 
   /// Each binding of a clip that counts this frame takes its weight.
