@@ -96,7 +96,9 @@ endfunction()
 
 # The CTest entries of a GoogleTest program: one a suite (its tests share a
 # process), or one a test for the suites named in ALONE, whose tests need a
-# process of their own. The entries are listed from the program each time it
+# process of their own, and for the tests named in ALONE ("Suite.Test").
+# Each entry's COST, which orders a parallel ctest run, is in tests/costs.txt
+# (cmake/VostTestCosts.cmake). The entries are listed from the program each time it
 # links (cmake/VostTestSuites.cmake). PREFIX goes before every entry's name.
 function(vost_add_gtest target)
   cmake_parse_arguments(ARG "" "PREFIX" "ALONE" ${ARGN})
@@ -115,10 +117,30 @@ function(vost_add_gtest target)
   file(WRITE "${include_file}"
        "if(EXISTS \"${tests_file}\")\n"
        "  include(\"${tests_file}\")\n"
+       "  set(VOST_TEST_COSTS \"${PROJECT_SOURCE_DIR}/tests/costs.txt\")\n"
+       "  include(\"${PROJECT_SOURCE_DIR}/cmake/VostTestCosts.cmake\")\n"
        "else()\n"
        "  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
        "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# Gives the tests added so far in this folder with add_test their COST from
+# tests/costs.txt; the GoogleTest programs' entries get theirs as ctest
+# lists them (cmake/VostTestCosts.cmake).
+function(vost_set_test_costs)
+  set(costs "${PROJECT_SOURCE_DIR}/tests/costs.txt")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${costs}")
+  file(STRINGS "${costs}" lines REGEX "^[0-9]")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^([0-9]+) +(.+)$")
+      set(cost "${CMAKE_MATCH_1}")
+      set(name "${CMAKE_MATCH_2}")
+      if(TEST "${name}")
+        set_tests_properties("${name}" PROPERTIES COST "${cost}")
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 function(vost_add_benchmark name)

@@ -4,10 +4,12 @@
 # once a test. The entry is named after the filter it runs ("Suite.*"), so
 # `ctest -R Suite` selects it and `PROGRAM --gtest_filter='Suite.*'` repeats
 # it; GoogleTest names every failing test in the entry's output. The suites
-# named in ALONE keep one entry and one process per test ("Suite.Test").
+# named in ALONE keep one entry and one process per test ("Suite.Test"); a
+# test named in ALONE ("Suite.Test") has an entry of its own, and the rest
+# of its suite share one ("Suite.*-Suite.Test", named after its filter).
 # Every entry is labelled with the program's name (`ctest -L game_tests`).
 #
-# Variables: PROGRAM, CTEST_FILE, PREFIX, ALONE (a list of suite names),
+# Variables: PROGRAM, CTEST_FILE, PREFIX, ALONE (a list of suite and test names),
 # WORKING_DIR, ENVIRONMENT (a list), TIMEOUT (seconds for a one-test entry),
 # TIMEOUT_PER_TEST (seconds more for each further test of a suite).
 
@@ -66,8 +68,26 @@ foreach(suite IN LISTS suites)
       add_entry("${suite}.${test}" "${suite}.${test}" 1 ${test_disabled})
     endforeach()
   else()
+    set(shared "${suite}.*")
+    set(apart)
+    foreach(test IN LISTS tests_${suite})
+      if("${suite}.${test}" IN_LIST ALONE)
+        list(APPEND apart "${suite}.${test}")
+      endif()
+    endforeach()
+    foreach(test IN LISTS apart)
+      add_entry("${test}" "${test}" 1 ${disabled})
+    endforeach()
+    if(apart)
+      list(JOIN apart ":" negative)
+      set(shared "${shared}-${negative}")
+    endif()
     list(LENGTH tests_${suite} count)
-    add_entry("${suite}.*" "${suite}.*" ${count} ${disabled})
+    list(LENGTH apart count_apart)
+    math(EXPR count "${count} - ${count_apart}")
+    if(count GREATER 0)
+      add_entry("${shared}" "${shared}" ${count} ${disabled})
+    endif()
   endif()
 endforeach()
 

@@ -1,12 +1,17 @@
 // The tour of the whole game (tools/play/tour.input) on the data folder the
-// project's tools build, at 1334 x 750. With the fixtures of
-// tools/play/fixtures/ and the store's catalogue: two headless runs in one
-// process write the golden transcript (tests/main/data/tour.txt, written by
-// the Release build: this build, with the sanitizers, agrees with it) and
+// project's tools build, at 1334 x 750. Without the fixtures of
+// tools/play/fixtures/ and the store's catalogue the tour plays offline: the
+// same states, no purchase, no score posted. With them, headless as the
+// process's second run, after the offline one, it writes the golden
+// transcript (tests/main/data/tour.txt, written by a first run in a process
+// of the Release build: this build, with the sanitizers, agrees with it) and
 // the eight golden frames (tests/main/data/tour/, within 2 levels a channel
-// on 99.9% of the pixels, read by Pillow); in a window the same, and a
-// window close after the tour ends the run. Without them the same tour
-// plays offline: the same states, no purchase, no score posted.
+// on 99.9% of the pixels, read by Pillow); in a window, a first run, the
+// same, and a window close after the tour ends the run.
+//
+// A run of the tour is minutes of software rendering, so the offline run is
+// played once a process and shared: the headless and offline tests run in
+// one process (tests/main/CMakeLists.txt), the windowed test in its own.
 
 #include "../foundation/ExternalTool.h"
 #include "GameRun.h"
@@ -183,17 +188,29 @@ class CPrivateDisplay {
 
 const std::vector<std::string> kStates = {"- INIT", "INIT MENU", "MENU LOAD", "LOAD GAME", "GAME MENU"};
 
-TEST(TourTest, HeadlessTwiceTheTourWritesTheGoldenTranscriptAndFrames) {
+/// The tour played offline, once a process, on first use: the offline
+/// test reads it, and it is the first of the headless test's two runs.
+struct SOfflineTour {
   STour tour;
-  ASSERT_EQ(tour.Run("first", true, true), 0);
+  int status = tour.Run("offline", true, false);
+};
+
+const SOfflineTour& OfflineTour() {
+  static const SOfflineTour offline;
+  return offline;
+}
+
+TEST(TourTest, HeadlessTwiceTheTourWritesTheGoldenTranscriptAndFrames) {
+  // The second run of the process, after the offline tour, must not carry
+  // anything over from it: it writes what a process's first run writes.
+  ASSERT_EQ(OfflineTour().status, 0);
+  STour tour;
   ASSERT_EQ(tour.Run("second", true, true), 0);
-  const std::string t = tour.Transcript("first");
-  EXPECT_EQ(FirstDifference(t, tour.Transcript("second")), "") << "two runs differ";
+  const std::string t = tour.Transcript("second");
   EXPECT_EQ(FirstDifference(ReadFile(kGolden), t), "")
-      << "the tour differs from its golden transcript; after a change of the game's behaviour, regenerate it as "
-         "tools/play/README.md says and commit the difference";
+      << "the tour's second run in a process differs from its golden transcript; after a change of the game's "
+         "behaviour, regenerate it as tools/play/README.md says and commit the difference";
   EXPECT_EQ(GoldenFrames().size(), 8u);
-  EXPECT_EQ(CompareFrames(tour.Frames("first")), "");
   EXPECT_EQ(CompareFrames(tour.Frames("second")), "");
 
   // The tour in order, as the run's transcript tells it.
@@ -268,8 +285,8 @@ TEST(TourTest, InAWindowTheTourWritesTheSameTranscriptAndFramesAndACloseEndsIt) 
 }
 
 TEST(TourTest, OfflineTheTourPlaysTheSameStatesWithoutPurchasesOrScores) {
-  STour tour;
-  ASSERT_EQ(tour.Run("offline", true, false), 0);
+  const STour& tour = OfflineTour().tour;
+  ASSERT_EQ(OfflineTour().status, 0);
   const std::string t = tour.Transcript("offline");
   EXPECT_EQ(Events(t, "state"), kStates);
   EXPECT_EQ(Events(t, "play_state"), (std::vector<std::string>{"0", "1", "0", "2"}));
