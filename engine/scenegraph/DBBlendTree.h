@@ -314,6 +314,11 @@ class CDBBlendTreeImpulse : public CDBBlendTreePlay {
   /// The root's input named like this node, or -1 before the tree is bound.
   i32 GetInputIndex() const { return m_iInput; }
   bool IsStarted() const { return m_bStarted; }
+  /// Evaluating with `context` would leave the node, the tree and the
+  /// animation as they are, to the bit: the node is a leaf that a zero-weight
+  /// evaluation left at rest, and its input is still too low to give it
+  /// weight. A tree's actions rest most ticks; their parent skips them.
+  bool StaysAtRest(const SBlendContext& context) const;
 
  protected:
   void Resolve(CDBNode* definition, CDBBlendTreeNode* root) override;

@@ -9,6 +9,7 @@
 #include "scenegraph/SGAnimation.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace vost {
@@ -69,10 +70,11 @@ void CDBBlendTreeNode::Update(float dt) {
 }
 
 void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
+  // A node that had no weight and gets none again is skipped with its
+  // subtree; asked first, as most of a tree's nodes are skipped each tick.
+  if (!(m_Context.m_fWeight > 0.0f) && !(context.m_fWeight > 0.0f)) return;
   if (!m_wpAnimation.Get() && !m_wpRoot.Get()) return;
   if (!m_wpDefinition.Get()) return;
-  // A node that had no weight and gets none again is skipped with its subtree.
-  if (!(m_Context.m_fWeight > 0.0f) && !(context.m_fWeight > 0.0f)) return;
 
   m_Context = context;
   if (m_bIgnoreTime) {
@@ -144,6 +146,22 @@ void CDBBlendTreeImpulse::Propagate() {
   m_bStarted = true;
 }
 
+bool CDBBlendTreeImpulse::StaysAtRest(const SBlendContext& context) const {
+  // The state Evaluate and Propagate leave behind when the weight comes out
+  // as zero: time ignored, not started, the context's weight, sync and
+  // position +0 and its time scale worked out as Evaluate does. A child of
+  // its own would be evaluated too, so only leaves qualify.
+  if (!m_bIgnoreTime || m_bTimeSync || m_bStarted || ChildCount() != 0) return false;
+  const SBlendInput* input = InputAt(m_iInput);
+  if (!input || !(context.m_fWeight * input->m_fCurrent < kEpsilon)) return false;
+  float timeScale = 1.0f;
+  if (const TVariant<Real32>* source = m_wpTimeScaleSource.Get()) timeScale *= *source->m_pValue;
+  timeScale *= m_fTimeScaleConst;
+  const SBlendContext& now = m_Context;
+  return std::bit_cast<u32>(now.m_fWeight) == 0 && now.m_uSync == 0 && std::bit_cast<u32>(now.m_fSyncPosition) == 0 &&
+         std::bit_cast<u32>(now.m_fTimeScale) == std::bit_cast<u32>(timeScale);
+}
+
 // --- Blend -------------------------------------------------------------------------
 
 void CDBBlendTreeBlend::Propagate() {
@@ -213,21 +231,32 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
 }
 
 void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
+  // Which children are impulses, told once: a tree's root has a dozen.
+  constexpr u32 kKnownKinds = 64;
+  bool impulses[kKnownKinds];
   float sum = 0.0f;
   for (u32 i = 0; i < ChildCount(); ++i) {
-    if (const CDBBlendTreeImpulse* impulse = KindCast<CDBBlendTreeImpulse>(ChildAt(i))) {
-      const float current = GetInputCurrent(impulse->GetInputIndex());
-      if (current >= kEpsilon) sum += current;
-    }
+    const CDBBlendTreeImpulse* impulse = KindCast<CDBBlendTreeImpulse>(ChildAt(i));
+    if (i < kKnownKinds) impulses[i] = impulse != nullptr;
+    if (!impulse) continue;
+    const float current = GetInputCurrent(impulse->GetInputIndex());
+    if (current >= kEpsilon) sum += current;
   }
   // Impulses asking for more than the whole share it; what they leave goes to
   // the other children.
   const float k = sum > 1.0f ? 1.0f / sum : 1.0f;
   sum = std::clamp(sum, 0.0f, 1.0f);
   m_iDominantChild = -1;
+  const float impulseWeight = k * weight;
   for (u32 i = 0; i < ChildCount(); ++i) {
-    const bool impulse = KindCast<CDBBlendTreeImpulse>(ChildAt(i)) != nullptr;
-    EvaluateChildWith(i, impulse ? k * weight : (1.0f - sum) * weight);
+    const bool impulse = i < kKnownKinds ? impulses[i] : KindCast<CDBBlendTreeImpulse>(ChildAt(i)) != nullptr;
+    if (impulse) {
+      const auto* node = static_cast<const CDBBlendTreeImpulse*>(ChildAt(i));
+      if (node->StaysAtRest({impulseWeight, m_Context.m_fTimeScale, m_Context.m_uSync, m_Context.m_fSyncPosition})) {
+        continue;
+      }
+    }
+    EvaluateChildWith(i, impulse ? impulseWeight : (1.0f - sum) * weight);
   }
 }
 

@@ -96,6 +96,22 @@ inline void Interpolate(const float* a, const float* b, float fraction, u32 widt
   }
 }
 
+/// Apply's steps for the targets of an interpolated three-wide track (a
+/// skeleton's positions): Interpolate's and the weighted sum's operations in
+/// their order, the width known.
+void ApplyVec3Track(const float* fromKeys, const float* toKeys, const SAnimBinding* bindings, u32 count, float fraction,
+                    u32 layer) {
+  for (u32 j = 0; j < count; ++j, fromKeys += 3, toKeys += 3) {
+    const SAnimBinding& binding = bindings[j];
+    SAnimAccumulator* accumulator = binding.m_pAccumulator;
+    const float weight = binding.m_fWeight;
+    if (!accumulator || weight < kEpsilon) continue;
+    float* sum = accumulator->m_afSum[layer];
+    for (u32 c = 0; c < 3; ++c) sum[c] += weight * (fromKeys[c] + (toKeys[c] - fromKeys[c]) * fraction);
+    accumulator->m_afApplied[layer] += weight;
+  }
+}
+
 }  // namespace
 
 CSGAnimClip::~CSGAnimClip() { ClearEvents(); }
@@ -287,6 +303,10 @@ void CSGAnimClip::Apply() {
     const u32 count = std::min(bindings.GetCount(), targets);
     if (frames > 1 && quat) {
       ApplyQuatTrack(fromKeys, toKeys, bindings.GetData(), count, layer);
+      continue;
+    }
+    if (frames > 1 && width == 3) {
+      ApplyVec3Track(fromKeys, toKeys, bindings.GetData(), count, m_fFraction, layer);
       continue;
     }
     for (u32 j = 0; j < count; ++j) {

@@ -43,6 +43,26 @@ void AddBase(float* sum, const float* base, float weight, u32 width, bool quat) 
   for (u32 c = 0; c < width; ++c) sum[c] += weight * base[c];
 }
 
+/// ResolveChannel's steps for one accumulator of a channel blended
+/// linearly, `width` floats wide.
+[[gnu::always_inline]] inline void ResolveLinear(SAnimAccumulator& a, u32 width) {
+  const float* base = a.m_afBase;
+  float* sum0 = a.m_afSum[0];
+  float* sum1 = a.m_afSum[1];
+  const float w0 = a.m_afTotal[0];
+  const float w1 = a.m_afTotal[1];
+  if (w0 - a.m_afApplied[0] > kEpsilon) AddBase(sum0, base, w0 - a.m_afApplied[0], width, false);
+  if (w0 >= 1.0f) {
+    for (u32 c = 0; c < width; ++c) sum0[c] /= w0;
+  } else {
+    AddBase(sum0, base, 1.0f - w0, width, false);
+  }
+  for (u32 c = 0; c < width; ++c) a.m_afResult[c] = sum0[c];
+  if (!(w1 > kEpsilon)) return;
+  if (w1 - a.m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a.m_afApplied[1], width, false);
+  for (u32 c = 0; c < width; ++c) a.m_afResult[c] += w1 > 1.0f ? sum1[c] / w1 : sum1[c];
+}
+
 /// Key `frame` of one target of a Vec3 track; false when it is not there.
 bool Vec3Key(const SAnimTrack& track, u32 frames, u32 frame, u32 target, Vec3& out) {
   if (track.m_uType != ANIMTRACK_VEC3 || frame >= frames || target >= track.m_aTargets.GetCount() ||
@@ -308,22 +328,11 @@ void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
     return;
   }
   const u32 width = AnimTrackWidth(channel.m_uType);
-  for (SAnimAccumulator* a : channel.m_apAccumulators) {
-    const float* base = a->m_afBase;
-    float* sum0 = a->m_afSum[0];
-    float* sum1 = a->m_afSum[1];
-    const float w0 = a->m_afTotal[0];
-    const float w1 = a->m_afTotal[1];
-    if (w0 - a->m_afApplied[0] > kEpsilon) AddBase(sum0, base, w0 - a->m_afApplied[0], width, false);
-    if (w0 >= 1.0f) {
-      for (u32 c = 0; c < width; ++c) sum0[c] /= w0;
-    } else {
-      AddBase(sum0, base, 1.0f - w0, width, false);
-    }
-    for (u32 c = 0; c < width; ++c) a->m_afResult[c] = sum0[c];
-    if (!(w1 > kEpsilon)) continue;
-    if (w1 - a->m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a->m_afApplied[1], width, false);
-    for (u32 c = 0; c < width; ++c) a->m_afResult[c] += w1 > 1.0f ? sum1[c] / w1 : sum1[c];
+  // A skeleton's positions and scales take the loops with their width known.
+  if (width == 3) {
+    for (SAnimAccumulator* a : channel.m_apAccumulators) ResolveLinear(*a, 3);
+  } else {
+    for (SAnimAccumulator* a : channel.m_apAccumulators) ResolveLinear(*a, width);
   }
 }
 

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdio>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -30,15 +32,20 @@ class DBBlendTreeTest : public ::testing::Test {
   DBBlendTreeTest() {
     RegisterBlendTreeKinds(m_Db);
     Parse("hero { real speed = 0 }");
-    m_spAnimation = new CSGAnimation();
+    m_spAnimation = MakeAnimation();
+  }
+
+  static TSmartPtr<CSGAnimation> MakeAnimation() {
+    TSmartPtr<CSGAnimation> animation(new CSGAnimation());
     for (const char* name : kClipNames) {
       CSGAnimClip* clip = new CSGAnimClip();
       clip->m_strName = name;
       clip->m_spData = test::FiveKeys();
-      clip->m_wpOwner = m_spAnimation.Get();
-      clip->Bind(m_spAnimation.Get());
-      m_spAnimation->m_apClips.Append(clip);
+      clip->m_wpOwner = animation.Get();
+      clip->Bind(animation.Get());
+      animation->m_apClips.Append(clip);
     }
+    return animation;
   }
 
   void Parse(const std::string& text) {
@@ -51,14 +58,15 @@ class DBBlendTreeTest : public ::testing::Test {
   CDBNodePtr Hero() const { return m_Db.GetRoot().ResolveChild("hero"); }
 
   /// Parses `text`, whose first node is named "tree", and binds a copy of it.
-  TSmartPtr<CDBBlendTreeNode> Bind(const std::string& text) {
+  TSmartPtr<CDBBlendTreeNode> Bind(const std::string& text, CSGAnimation* animation = nullptr) {
     Parse(text);
+    if (!animation) animation = m_spAnimation.Get();
     CDBNodePtr authored = m_Db.GetRoot().ResolveChild("tree");
     EXPECT_TRUE(authored.IsValid());
     TSmartPtr<CDBNode> copy = authored.GetNode() ? authored.GetNode()->Clone() : TSmartPtr<CDBNode>();
     TSmartPtr<CDBBlendTreeNode> tree(KindCast<CDBBlendTreeNode>(copy.Get()));
     EXPECT_TRUE(tree);
-    if (tree) tree->Bind(Hero(), m_spAnimation.Get());
+    if (tree) tree->Bind(Hero(), animation);
     return tree;
   }
 
@@ -387,6 +395,107 @@ TEST_F(DBBlendTreeTest, TimeScalesMultiplyAndSyncFollowsTheDominantChild) {
   tree->Update(0.1f);
   EXPECT_FLOAT_EQ(m_spAnimation->GetClipTime(0), 2.5f);
   EXPECT_FLOAT_EQ(m_spAnimation->GetClipTime(1), 2.5f);
+}
+
+TEST_F(DBBlendTreeTest, ImpulsesLeftAtRestEndEveryTickAsEvaluatedOnes) {
+  // The same tree twice, the eager one's impulses given a child that is no
+  // blend-tree node (it changes nothing they do, but a node with children is
+  // always evaluated). Every tick both must leave the same clips, inputs,
+  // signals and contexts, to the bit.
+  const std::string tree = R"(bt_blend tree {
+ bt_impulse fire { string anim = "fire"
+  string animloop = "stop"
+  string time_scale = "speed"
+  real time_scale_const = 0.5 %s}
+ bt_impulse die { string anim = "die"
+  string animloop = "pause"
+  bool sticky = true
+  string signal = "sig_action" %s}
+ bt_blend legs { string param = "speed"
+  bt_play a { string anim = "idle" }
+  bt_play b { string anim = "walk"
+   string signal = "sig_action" } } })";
+  auto text = [&](const char* extra) {
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, tree.c_str(), extra, extra);
+    return std::string(buffer);
+  };
+  TSmartPtr<CSGAnimation> eagerAnimation = MakeAnimation();
+  TSmartPtr<CDBBlendTreeNode> lazy = Bind(text(""));
+  TSmartPtr<CDBBlendTreeNode> eager = Bind(text("keep { }\n"), eagerAnimation.Get());
+  ASSERT_TRUE(lazy);
+  ASSERT_TRUE(eager);
+  auto* fire = KindCast<CDBBlendTreeImpulse>(lazy->ChildAt(0));
+  ASSERT_TRUE(fire);
+  const i32 fireInput = lazy->FindInput("fire");
+  const i32 dieInput = lazy->FindInput("die");
+  ASSERT_EQ(eager->FindInput("fire"), fireInput);
+
+  // Per tick: the speed, and the inputs started before it (-1 none).
+  struct STick {
+    float speed;
+    i32 start;
+    float weight;
+  };
+  const STick ticks[] = {{0.0f, -1, 0}, {0.0f, -1, 0},          {0.4f, fireInput, 1.0f}, {0.4f, -1, 0},
+                         {0.6f, -1, 0}, {1.0f, -1, 0},          {1.0f, fireInput, 0.5f}, {0.2f, -1, 0},
+                         {0.2f, -1, 0}, {0.0f, dieInput, 1.0f}, {0.0f, -1, 0},           {0.0f, -1, 0}};
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  bool skipped = false;
+  for (u32 round = 0; round < 4; ++round) {
+    for (size_t t = 0; t < std::size(ticks); ++t) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " tick " << t);
+      const STick& tick = ticks[t];
+      SetSpeed(tick.speed + 0.1f * static_cast<float>(round));
+      if (tick.start >= 0) {
+        lazy->SetInput(tick.start, tick.weight, 0.2f, 8.0f);
+        eager->SetInput(tick.start, tick.weight, 0.2f, 8.0f);
+      }
+      skipped = skipped || fire->StaysAtRest({1.0f, 1.0f, 0, 0.0f});
+      lazy->Update(1.0f / 30.0f);
+      eager->Update(1.0f / 30.0f);
+      m_spAnimation->Animate(1.0f / 30.0f);
+      eagerAnimation->Animate(1.0f / 30.0f);
+      for (u32 c = 0; c < kClips; ++c) {
+        const CSGAnimClip& a = *m_spAnimation->GetClip(c);
+        const CSGAnimClip& b = *eagerAnimation->GetClip(c);
+        EXPECT_EQ(a.GetState(), b.GetState()) << kClipNames[c];
+        EXPECT_EQ(bits(a.m_fWeight), bits(b.m_fWeight)) << kClipNames[c];
+        EXPECT_EQ(bits(a.m_fTimeScale), bits(b.m_fTimeScale)) << kClipNames[c];
+        EXPECT_EQ(bits(a.GetTime()), bits(b.GetTime())) << kClipNames[c];
+      }
+      for (const char* name : {"fire", "die"}) {
+        const SBlendInput* a = lazy->AddInput(name);
+        const SBlendInput* b = eager->AddInput(name);
+        EXPECT_EQ(bits(a->m_fCurrent), bits(b->m_fCurrent));
+        EXPECT_EQ(bits(a->m_fTarget), bits(b->m_fTarget));
+        EXPECT_EQ(bits(a->m_fElapsed), bits(b->m_fElapsed));
+      }
+      const SBlendSignal* a = lazy->GetSignal(0);
+      const SBlendSignal* b = eager->GetSignal(0);
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(bits(a->m_fPeak), bits(b->m_fPeak));
+      EXPECT_EQ(bits(a->m_fSum), bits(b->m_fSum));
+      for (u32 n = 0; n < 2; ++n) {
+        const auto* x = KindCast<CDBBlendTreeImpulse>(lazy->ChildAt(n));
+        const auto* y = KindCast<CDBBlendTreeImpulse>(eager->ChildAt(n));
+        ASSERT_TRUE(x && y);
+        EXPECT_EQ(x->IsStarted(), y->IsStarted());
+        EXPECT_EQ(x->IgnoresTime(), y->IgnoresTime());
+        const SBlendContext& p = x->GetContext();
+        const SBlendContext& q = y->GetContext();
+        EXPECT_EQ(bits(p.m_fWeight), bits(q.m_fWeight));
+        EXPECT_EQ(bits(p.m_fTimeScale), bits(q.m_fTimeScale));
+        EXPECT_EQ(p.m_uSync, q.m_uSync);
+        EXPECT_EQ(bits(p.m_fSyncPosition), bits(q.m_fSyncPosition));
+      }
+      EXPECT_EQ(KindCast<CDBBlendTreeBlend>(lazy.Get())->GetDominantChild(),
+                KindCast<CDBBlendTreeBlend>(eager.Get())->GetDominantChild());
+    }
+  }
+  // The shortcut was taken, and never by a node with a child.
+  EXPECT_TRUE(skipped);
+  EXPECT_FALSE(KindCast<CDBBlendTreeImpulse>(eager->ChildAt(0))->StaysAtRest({1.0f, 1.0f, 0, 0.0f}));
 }
 
 TEST_F(DBBlendTreeTest, ATreeWhoseAnimationNodeIsGoneDoesNothing) {

@@ -8,10 +8,12 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -243,6 +245,65 @@ TEST_F(SGAnimationTest, TheClipApiByIndexAndName) {
   EXPECT_EQ(run->m_uMode, ANIMCLIP_HOLD);
   EXPECT_EQ(run->m_fWeight, 0.5f);
   EXPECT_EQ(run->m_fTimeScale, 3.0f);
+}
+
+TEST_F(SGAnimationTest, ThreeWideTracksBlendAsTheGeneralPathDoes) {
+  // Positions (three wide) take a path of their own through Apply and the
+  // resolve; a four-wide channel fed the same keys and a zero fourth value
+  // takes the general one. Bones at the origin give both the same rest
+  // values, so every tick their first three results must agree to the bit,
+  // and the bones must stand at them.
+  TSmartPtr<CSGAnimation> node(new CSGAnimation());
+  const char* const names[] = {"b0", "b1", "b2", "b3", "b4"};
+  for (const char* name : names) node->AddChild(test::MakeSpatial(name, {}).Get());
+  constexpr u32 kKeys = 7;
+  auto clip = [&](float seed, float weight, u32 flags) {
+    TSmartPtr<CAnimationData> data = test::MakeData(kKeys, 13.0f);
+    std::vector<float> positions, tints;
+    for (u32 k = 0; k < kKeys; ++k) {
+      for (u32 b = 0; b < std::size(names); ++b) {
+        for (u32 c = 0; c < 3; ++c) {
+          const float v = std::sin(seed * static_cast<float>(1 + k * 17 + b * 5 + c * 3)) * 1.7f;
+          positions.push_back(v);
+          tints.push_back(v);
+        }
+        tints.push_back(0.0f);
+      }
+    }
+    test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {"b0", "b1", "b2", "b3", "b4"}, positions);
+    test::AddTrack(*data, "TINT", ANIMTRACK_COLOR4, ANIMTRACK_LERP, {"b0", "b1", "b2", "b3", "b4"}, tints);
+    CSGAnimClip* added = new CSGAnimClip();
+    added->m_spData = data;
+    added->m_uFlags = flags;
+    added->m_fWeight = weight;
+    added->m_wpOwner = node.Get();
+    added->Bind(node.Get());
+    added->SetState(ANIMCLIP_PLAYING);
+    node->m_apClips.Append(added);
+    return added;
+  };
+  CSGAnimClip* first = clip(0.37f, 0.45f, 0);
+  clip(1.91f, 0.3f, 0);
+  CSGAnimClip* layered = clip(2.53f, 0.6f, ANIMCLIP_LAYER2);
+  ASSERT_EQ(node->m_aChannels.GetCount(), 2u);
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  for (u32 tick = 0; tick < 40; ++tick) {
+    SCOPED_TRACE(tick);
+    // Below, at and above a whole weight, the second layer over 1 too.
+    first->m_fWeight = 0.2f + 0.05f * static_cast<float>(tick % 20);
+    layered->m_fWeight = tick < 20 ? 0.6f : 1.3f;
+    node->Animate(0.011f + 0.003f * static_cast<float>(tick % 5));
+    for (u32 b = 0; b < std::size(names); ++b) {
+      const float* position = node->m_aChannels[0].m_apAccumulators[b]->m_afResult;
+      const float* tint = node->m_aChannels[1].m_apAccumulators[b]->m_afResult;
+      const Vec3& at = node->GetChildObject(b)->GetSpatial()->m_Local.m_Transform.Translation();
+      const float placed[] = {at.x, at.y, at.z};
+      for (u32 c = 0; c < 3; ++c) {
+        EXPECT_EQ(bits(position[c]), bits(tint[c])) << names[b] << " " << c;
+        EXPECT_EQ(bits(position[c]), bits(placed[c])) << names[b] << " " << c;
+      }
+    }
+  }
 }
 
 TEST_F(SGAnimationTest, AutoHideFollowsPlayingClips) {
