@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "foundation/LazyLibrary.h"
+#include "platform/linux/XServerHold.h"
 
 namespace {
 
@@ -31,7 +32,12 @@ constexpr const char kLibrary[] = "libSDL2-2.0.so.0";
 
 extern "C" {
 
-int SDL_Init(Uint32 flags) { VOST_SDL_FORWARD(SDL_Init, flags); }
+int SDL_Init(Uint32 flags) {
+  // The X server must not reset between one start of the video and the
+  // next (XServerHold.h).
+  if (flags & SDL_INIT_VIDEO) vost::Platform::HoldXServer();
+  VOST_SDL_FORWARD(SDL_Init, flags);
+}
 void SDL_Quit(void) { VOST_SDL_FORWARD(SDL_Quit); }
 const char* SDL_GetError(void) { VOST_SDL_FORWARD(SDL_GetError); }
 

@@ -16,7 +16,11 @@
 // size then. Both ways keep GL's bottom-up rows (the window's buffers are
 // stored top row first, which the copy took care of and GL itself does for
 // a draw), so captures read the same picture from either. No frame is read
-// back. On Mesa's software GLX the swap hands
+// back. GL does not promise that the window's back buffer keeps its picture
+// across a swap, and nothing needs it to: every frame draws the whole view
+// (each state clears it, the world pass its target) before anything reads
+// the view (a screen blur's copy), so no read crosses a swap (the windowed
+// tour, tests/main/TourTest.cpp, loses the picture at each swap). On Mesa's software GLX the swap hands
 // the X server the picture in shared memory; on its software EGL it sends
 // the picture through the X socket, in requests of the core size: the
 // presenter keeps the process's X connections to it (WindowPresenter.cpp).

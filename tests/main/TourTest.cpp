@@ -7,7 +7,8 @@
 // of the Release build: this build, with the sanitizers, agrees with it) and
 // the eight golden frames (tests/main/data/tour/, within 2 levels a channel
 // on 99.9% of the pixels, read by Pillow); in a window, a first run, the
-// same, and a window close after the tour ends the run.
+// same (with the window's back buffer losing its picture at each swap), and
+// a window close after the tour ends the run.
 //
 // A run of the tour is minutes of software rendering, so the offline run is
 // played once a process and shared: the headless and offline tests run in
@@ -16,7 +17,11 @@
 #include "../foundation/ExternalTool.h"
 #include "GameRun.h"
 #include "TranscriptText.h"
+#include "gles/GLES.h"
+#include "gles/GLState.h"
+#include "gles/RenderGLES.h"
 #include "platform/linux/GamePlatform.h"
+#include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/Shell.h"
 
@@ -186,6 +191,28 @@ class CPrivateDisplay {
   std::string m_sOldDisplay;
 };
 
+/// What a driver that keeps no picture in the window's back buffer across a
+/// swap may leave there (GL does not promise it; Mesa's software GLX keeps
+/// it): a colour no frame has, over the frame drawn into the window, after
+/// its captures and before its swap. A frame that read the view before
+/// drawing it (a screen blur's copy) would take the colour into the golden
+/// frames.
+void LoseWindowPicture() {
+  CLinuxGLSurface* display = Platform::GetDisplaySurface();
+  auto* device = dynamic_cast<CRenderGLES*>(CRenderDevice::Get());
+  if (!display || !display->IsDrawnIntoWindow() || !device) return;
+  const Color4 kept = device->GetClearColor();
+  Color4 magenta;
+  magenta.a = magenta.r = magenta.b = 1.0f;
+  device->SetClearColor(magenta);
+  display->Bind();
+  GLState::Disable(GL_SCISSOR_TEST);
+  GLState::SetColorMask(1, 1, 1, 1);
+  GLState::Commit();
+  GLState::Clear(GL_COLOR_BUFFER_BIT);
+  device->SetClearColor(kept);
+}
+
 const std::vector<std::string> kStates = {"- INIT", "INIT MENU", "MENU LOAD", "LOAD GAME", "GAME MENU"};
 
 /// The tour played offline, once a process, on first use: the offline
@@ -268,6 +295,7 @@ TEST(TourTest, InAWindowTheTourWritesTheSameTranscriptAndFramesAndACloseEndsIt) 
   // The tour, then a window close from outside on its last tick.
   const int status = tour.Run("windowed", false, true, [&](CGamePlatform& platform, u32 frame) {
     last = frame;
+    LoseWindowPicture();
     if (frame == kTourTicks) {
       SDL_Event event;
       SDL_zero(event);

@@ -681,7 +681,9 @@ TEST_P(WindowPresenterThrough, TheFrameIsStretchedOverTheWindowTheRightWayUp) {
   CDisplayLock display;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, GetParam());
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  // A display that refuses SDL is a fault, not a reason to skip.
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   CWindowPresenter::SetWindowAttributes();
   SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 256, 128, SDL_WINDOW_OPENGL);
   ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -813,7 +815,9 @@ TEST_P(WindowPresenterThrough, AtTheDisplaysSizeTheFrameIsDrawnIntoTheWindowAndA
   CDisplayLock display;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, GetParam());
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  // A display that refuses SDL is a fault, not a reason to skip.
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   CWindowPresenter::SetWindowAttributes();
   SDL_Window* window = SDL_CreateWindow("presenter", 0, 0, 64, 32, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE);
   ASSERT_NE(window, nullptr) << SDL_GetError();
@@ -884,7 +888,9 @@ TEST_P(WindowPresenterThrough, ASurfaceOfAnotherContextIsRefused) {
   CDisplayLock display;
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, GetParam());
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no display: " << SDL_GetError();
+  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+  // A display that refuses SDL is a fault, not a reason to skip.
+  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
   // Made in the surfaceless context before the window's took over.
   ASSERT_NE(CLinuxGLContext::GetShared().SetCurrentContext(), EGL_NO_CONTEXT);
   CLinuxGLSurface surface;
