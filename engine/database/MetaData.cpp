@@ -76,6 +76,31 @@ bool TakeNameAndHead(CChunkReader& reader, CMetaNameTable* names, u32 place, CMe
   return true;
 }
 
+/// Objects of `type` are values. A file's values are of a handful of
+/// types, and a type record's chain never changes: the answer is kept, per
+/// thread, in a small table by the record's address.
+bool IsValueType(const CRTTI* type) {
+  struct SKnown {
+    const CRTTI* m_pType;
+    bool m_bValue;
+  };
+  thread_local SKnown t_known[16];
+  const u64 address = reinterpret_cast<uintptr_t>(type);
+  SKnown& known = t_known[((address >> 3) * 0x9E3779B97F4A7C15ull) >> 60];
+  if (known.m_pType != type) {
+    known.m_bValue = IsTypeKindOf(type, &CVariant::ms_RTTI);
+    known.m_pType = type;
+  }
+  return known.m_bValue;
+}
+
+/// Destroys an object that the object stream handed over uncounted, unless
+/// something else counts it.
+void DestroyUncounted(CSerializable* object) {
+  object->AddRef();
+  object->Release();
+}
+
 /// The name as a counted string, as CChunkWriter::WriteString writes one.
 bool WriteName(CChunkWriter& writer, const CMetaName& name) {
   const u16 count = static_cast<u16>(name.GetLength() + 1);
@@ -201,6 +226,22 @@ SMetaEntry* CMetaData::InsertValue(u32 index, const SMetaEntry& entry) {
   return m_Entries.InsertAt(index, entry);
 }
 
+// `variant` comes uncounted, as the object stream made it: it is destroyed
+// when the bag does not keep it.
+inline void CMetaData::TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace, bool surelyNew) {
+  if (!name.IsEmpty() && name[0] != '?' && (surelyNew || IndexOf(name) == kNotFound)) {
+    if (SMetaEntry* slot = m_Entries.AppendNew()) {
+      slot->m_Name = std::move(name);
+      slot->m_spVariant = variant;
+      Touch();
+    } else {
+      DestroyUncounted(variant);
+    }
+    return;
+  }
+  MergeStoredEntry(std::move(name), variant, replace);
+}
+
 bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
   CObjectRegistry* registry = reader.GetRegistry();
   if (!registry) return false;
@@ -224,27 +265,17 @@ bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
       ReadName(reader, names, i, name);  // a failed read leaves the name empty: the entry is dropped
       read = CObjectStream::ReadObject(registry, reader);
     }
-    TSmartPtr<CSerializable> object(read);
-    // No value, or not a value: `object` destroys it.
-    CVariant* variant = KindCast<CVariant>(object.Get());
-    if (!variant) continue;
+    if (!read) continue;
+    if (!IsValueType(read->GetRTTI())) {
+      DestroyUncounted(read);
+      continue;
+    }
+    auto* variant = static_cast<CVariant*>(read);
     const u64 bit = KeyBit(name);
     TakeStoredEntry(std::move(name), variant, replace, (held & bit) == 0);
     held |= bit;
   }
   return true;
-}
-
-void CMetaData::TakeStoredEntry(CMetaName&& name, CVariant* variant, bool replace, bool surelyNew) {
-  if (!name.IsEmpty() && name[0] != '?' && (surelyNew || IndexOf(name) == kNotFound)) {
-    if (SMetaEntry* slot = m_Entries.AppendNew()) {
-      slot->m_Name = std::move(name);
-      slot->m_spVariant = variant;
-      Touch();
-    }
-    return;
-  }
-  MergeStoredEntry(std::move(name), variant, replace);
 }
 
 [[gnu::noinline]] void CMetaData::MergeStoredEntry(CMetaName&& name, CVariant* variant, bool replace) {

@@ -39,6 +39,35 @@ bool ReadRecordHead(CChunkReader& reader, u32& tag, u32& size) {
   return reader.ReadU32(tag) && reader.ReadU32(size);
 }
 
+// The rare steps of a record's read, out of the way of the values read by
+// the hundred thousand: the function that reads them recurses through every
+// node, and what it keeps in registers it saves at each call.
+
+/// A versioned record's version word; false, the record skipped, when it
+/// cannot be read or `record` does not take it.
+[[gnu::noinline]] bool ReadRecordVersion(CChunkReader& reader, const CClassRecord& record, u32 size, u32& version) {
+  if (!reader.ReadU32(version)) return false;
+  if (version < record.m_uMinVersion || version > record.m_uMaxVersion) {
+    // Skipped whole, so that the reader stays on the record boundaries.
+    SkipRest(reader, size >= 4 ? size - 4 : 0);
+    return false;
+  }
+  return true;
+}
+
+/// Hands a new object to the registry's hook: the object, uncounted, or null
+/// when the hook rejects it (it is then destroyed).
+[[gnu::noinline]] CSerializable* OfferToHook(IRegistryHook* hook, CSerializable* object) {
+  object->AddRef();
+  if (!hook->Adopt(object)) {
+    object->Release();
+    return nullptr;
+  }
+  // Handed back uncounted: the caller takes the object over.
+  --object->m_uiRefCnt;
+  return object;
+}
+
 /// Returns the writer to the start of a record it could not finish.
 bool Abandon(CChunkWriter& writer, u32 recordStart) {
   writer.Seek(static_cast<i32>(recordStart), IStream::kSeekStart);
@@ -105,14 +134,7 @@ CSerializable* CObjectStream::ReadObjectAfterHead(CObjectRegistry* registry, CCh
   }
 
   u32 version = 0;
-  if (reader.IsVersioned()) {
-    if (!reader.ReadU32(version)) return nullptr;
-    if (version < record->m_uMinVersion || version > record->m_uMaxVersion) {
-      // Skipped whole, so that the reader stays on the record boundaries.
-      SkipRest(reader, size >= 4 ? size - 4 : 0);
-      return nullptr;
-    }
-  }
+  if (reader.IsVersioned() && !ReadRecordVersion(reader, *record, size, version)) return nullptr;
 
   const u32 outerVersion = reader.GetObjectVersion();
   reader.SetObjectVersion(version);
@@ -120,16 +142,7 @@ CSerializable* CObjectStream::ReadObjectAfterHead(CObjectRegistry* registry, CCh
   reader.SetObjectVersion(outerVersion);
   if (!object) return nullptr;
 
-  IRegistryHook* hook = registry->GetPostLoadHook();
-  if (hook && !hookPasses) {
-    object->AddRef();
-    if (!hook->Adopt(object)) {
-      object->Release();
-      return nullptr;
-    }
-    // Handed back uncounted: the caller takes the object over.
-    --object->m_uiRefCnt;
-  }
+  if (!hookPasses && registry->GetPostLoadHook()) return OfferToHook(registry->GetPostLoadHook(), object);
   return object;
 }
 

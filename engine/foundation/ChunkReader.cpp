@@ -2,6 +2,8 @@
 
 #include "foundation/Assert.h"
 
+#include <cstring>
+
 namespace vost {
 
 void CChunkReader::Begin(IStream* stream, bool headerless) {
@@ -43,6 +45,23 @@ template <typename S>
 bool CChunkReader::ReadStringUnits(S& text) {
   using Unit = typename S::Unit;
   u16 count;
+  if constexpr (sizeof(Unit) == 1) {
+    // A short narrow text whose count and units the view holds (a node's
+    // name, most string values): one bounds check, and one copy from the
+    // view into the string instead of two through a buffer.
+    u32 left;
+    const u8* at = PeekView(left);
+    if (left >= 2) {
+      std::memcpy(&count, at, 2);
+      if (count > 0 && count <= S::kInlineUnits && left - 2 >= count && text.GetAllocated() == S::kInlineUnits &&
+          !text.IsSlimFit()) {
+        text.Clear();
+        text.Append(reinterpret_cast<const Unit*>(at + 2), count - 1);
+        SkipInView(2 + count);
+        return true;
+      }
+    }
+  }
   if (!Read(&count, 2)) return false;
   if (count == 0) {
     text.Clear();

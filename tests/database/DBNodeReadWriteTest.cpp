@@ -64,7 +64,81 @@ u32 Depth(const CDBNode* node) {
   return depth;
 }
 
+/// Every difference between two trees, as test failures: kinds, names, each
+/// entry's name bytes, value kind and value, and the children in order.
+void ExpectSameTree(const CDBNode* a, const CDBNode* b, const std::string& path) {
+  SCOPED_TRACE(path);
+  ASSERT_EQ(a->GetRTTI(), b->GetRTTI());
+  ASSERT_EQ(std::string(a->GetName().GetCStr()), std::string(b->GetName().GetCStr()));
+  ASSERT_EQ(a->Count(), b->Count());
+  for (u32 i = 0; i < a->Count(); ++i) {
+    ASSERT_STREQ(a->GetNameAt(i), b->GetNameAt(i)) << i;
+    const CVariant* x = a->GetValueAt(i);
+    const CVariant* y = b->GetValueAt(i);
+    ASSERT_TRUE(x && y) << i;
+    ASSERT_EQ(x->GetRTTI(), y->GetRTTI()) << a->GetNameAt(i);
+    EXPECT_TRUE(x->Equals(y)) << a->GetNameAt(i);
+  }
+  ASSERT_EQ(a->ChildCount(), b->ChildCount());
+  for (u32 i = 0; i < a->ChildCount(); ++i)
+    ExpectSameTree(a->ChildAt(i), b->ChildAt(i), path + "/" + std::to_string(i));
+}
+
 }  // namespace
+
+// A load takes names, short strings and values by shortcuts (names shared
+// by their place in a bag, strings straight from the read-ahead window, a
+// value's kind known from its type). Whatever the window, the tree read back
+// equals the tree written, node by node: bags of two kinds in turn, optional
+// entries moving the places, names differing in case only, strings on both
+// sides of the inline length, more entries than places remembered.
+TEST(DBNodeReadWriteTest, ATreeReadBackEqualsTheTreeWrittenNodeByNode) {
+  DatabaseRegistry registry;
+  TSmartPtr<CDBNode> root(new CDBNode());
+  root->SetName("root");
+  for (int i = 0; i < 60; ++i) {
+    TSmartPtr<CDBNode> node(i % 3 == 0 ? new CDBGreaterNode() : new CDBNode());
+    node->SetName(("item_" + std::to_string(i)).c_str());
+    const std::string text(size_t(i % 40), char('a' + i % 26));
+    if (i % 2 == 0) {
+      node->SetI32("count", i);
+      node->SetReal("speed", 0.5f * float(i));
+      if (i % 4 == 0) node->SetUI32("flags", 7u * u32(i));
+      node->SetString("label", text.c_str());
+      node->SetVec3("pos", Vec3{float(i), -2.5f, 0.25f});
+      node->SetBool("on", i % 3 == 0);
+    } else {
+      node->SetString("Label", text.c_str());
+      node->SetI32("COUNT", -i);
+      if (i % 3 == 0) node->SetColor4("tint", Color4{1.0f, 0.5f, 0.25f, 1.0f});
+      node->SetVec2("size", Vec2{1.5f, float(i)});
+    }
+    if (i % 5 == 0) {
+      for (int k = 0; k < 20; ++k) node->SetI32(("p" + std::to_string((k * 7 + i) % 20)).c_str(), k);
+    }
+    if (i % 7 == 0) {
+      TSmartPtr<CDBNode> anim(new CDBNode());
+      anim->SetName("anim");
+      anim->SetI32("frames", i);
+      anim->SetReal("rate", 12.5f);
+      node->AttachChild(anim);
+    }
+    root->AttachChild(node);
+  }
+  CMemoryStream file;
+  ASSERT_TRUE(CObjectStream::WriteRoot(&registry, root.Get(), &file));
+  const Bytes written = Contents(file);
+
+  for (const u32 window : {7u, 64u, CReadAheadStream::kDefaultWindow}) {
+    SCOPED_TRACE(window);
+    Bytes bytes = written;
+    CStream in(bytes.data(), u32(bytes.size()), false);
+    CReadAheadStream ahead(&in, window);
+    TSmartPtr<CSerializable> back(CObjectStream::ReadRoot(&registry, &ahead));
+    ASSERT_TRUE(back);
+    ExpectSameTree(root.Get(), KindCast<CDBNode>(back.Get()), "root");
+  }
+}
 
 TEST(DBNodeReadWriteTest, EmptyRootFileIs27Bytes) {
   DatabaseRegistry registry;
