@@ -55,6 +55,14 @@ constexpr u32 kMirrorX = kTileMirrorX;
 
 CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
 
+/// The selected row's play mark: its image's scale on top of the UI scale.
+constexpr float kPlayMarkScale = 0.6f;
+/// The least room, in reference units, between a row's text and the
+/// rating tab or the play mark after it.
+constexpr float kRowTextGap = 10.0f;
+
+float PlayMarkWidth(CDraw2D& draw) { return kPlayMarkScale * draw.GetTileSize(Image(EUIImage::ICON_PLAY)).x; }
+
 float S(float v) { return UIScale::Float(v); }
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
@@ -332,6 +340,7 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
   draw.SetFont(kFontNumber);
   text.Start().AppendInt(entry.m_iFloor + 1, false).Write(p.x, p.y + S(80.0f), 0);
 
+  const Vec2 play{r.x + 0.96f * r.width, r.y + 0.58f * r.height};
   const float open = CUIEffect_Deaccel().Curve(Clamp01(entry.m_fSelection));
   DrawFloorDoor(context, Vec2{r.x + S(185.0f), r.y + S(86.0f)}, open, locked ? 1.0f : f, a);
 
@@ -339,11 +348,16 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
   const TSmartPtr<CDB_profile> profile = GetActiveProfile();
   const TSmartPtr<CDB_floor_stats> stats = GetFloorStats(profile.Get(), chapter, entry.m_iFloor);
   if (!StatsNode::GetPositiveValue(stats.Get(), rating)) rating = 0;
-  UIDraw::RatingPlate(context, Vec2{r.x + r.width, r.y + S(20.0f)}, rating, k > 0.0f, a);
+  const Vec2 tab{r.x + r.width, r.y + S(20.0f)};
+  UIDraw::RatingPlate(context, tab, rating, k > 0.0f, a);
   draw.SetPixelSnap(false);
 
   draw.m_iAlign = kBottom;
   if (locked || f > 0.0f) {
+    // The notice's large letters would run under the rating tab at the
+    // face's top right corner: it shrinks to end short of the tab.
+    const Vec2 at{r.x + S(245.0f), r.y + S(122.0f)};
+    const float room = UIDraw::RatingPlateRect(draw, tab).x - S(kRowTextGap) - at.x;
     const float m = locked ? 1.0f : f;
     const float alpha = Clamp01(a * m * 4.0f);
     if (m <= 0.0f) {
@@ -353,7 +367,7 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
     }
     draw.SetFont(kFontNotice);
     text.Start(CLocString(locked ? "ui_lvl_locked" : "ui_lvl_unlocked").c_str())
-        .Write(r.x + S(245.0f), r.y + S(122.0f), 0);
+        .WriteFitted(at.x, at.y, std::max(room, 1.0f), 0);
   }
   if (!locked) {
     const float alpha = a * Clamp01(1.0f - 4.0f * f);
@@ -370,12 +384,16 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
     } else {
       text.Start("-");
     }
-    text.Write(q.x, q.y, 0);
+    // A long score shrinks to end short of the play mark's place, whether
+    // or not the row shows the mark, so that it keeps its size as the
+    // selection moves.
+    const float room = play.x - 0.5f * PlayMarkWidth(draw) - S(kRowTextGap) - q.x;
+    text.WriteFitted(q.x, q.y, std::max(room, 1.0f), 0);
   }
   if (entry.m_bSelected) {
     draw.m_iAlign = kCentre;
     draw.m_uColor0 = PackColor(setup.RGB_LIGHTGREEN, a);
-    draw.DrawTileScaled(0.6f, Vec2{r.x + 0.96f * r.width, r.y + 0.58f * r.height}, Image(EUIImage::ICON_PLAY), 0, 0);
+    draw.DrawTileScaled(kPlayMarkScale, play, Image(EUIImage::ICON_PLAY), 0, 0);
   }
   if (!locked && g * k > 0.0f && input) {
     draw.m_iAlign = kCentre;

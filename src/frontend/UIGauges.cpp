@@ -266,11 +266,16 @@ void StatRow(SUIDrawContext& ctx, const Rect& rect, u32 cells, bool showValue, C
   StatBar(ctx, bar, cells, showValue, values, scale, opacity);
 }
 
+Rect RatingPlateRect(CDraw2D& draw, const Vec2& anchor) {
+  const Vec2 size = draw.GetTileSize(Image(EUIImage::BRICK_RATING));
+  return Rect{anchor.x - 0.9f * size.x, anchor.y - 0.4f * size.y, size.x, size.y};
+}
+
 void RatingPlate(SUIDrawContext& ctx, const Vec2& anchor, i32 stars, bool lit, float opacity) {
   if (!ctx.m_pDraw || !ctx.m_pSetup) return;
   CDraw2D& draw = *ctx.m_pDraw;
-  const Vec2 size = draw.GetTileSize(Image(EUIImage::BRICK_RATING));
-  const Rect plate{anchor.x - 0.9f * size.x, anchor.y - 0.4f * size.y, size.x, size.y};
+  const Rect plate = RatingPlateRect(draw, anchor);
+  const Vec2 size{plate.width, plate.height};
   draw.m_iAlign = 0;
   draw.m_uColor0 = WithAlpha(lit ? kPlateLit : kPlateDim, opacity);
   draw.DrawTile(plate, Image(EUIImage::BRICK_RATING), 0, 0);

@@ -16,6 +16,7 @@
 
 namespace vost {
 
+class CDraw2D;
 class CPlateTile;
 struct SUIDrawContext;
 
@@ -61,6 +62,9 @@ void StatBar(SUIDrawContext& ctx, const Rect& rect, u32 cells, bool showValue, c
 /// The icon, the localised label beside it and the stat bar under the label.
 void StatRow(SUIDrawContext& ctx, const Rect& rect, u32 cells, bool showValue, CPlateTile* icon, const char* labelKey,
              const SStatBarValues& values, float scale, float opacity);
+/// Where RatingPlate draws its brick for `anchor`: nine tenths of it left
+/// of the anchor, four tenths above.
+Rect RatingPlateRect(CDraw2D& draw, const Vec2& anchor);
 /// The rating brick with three stars, the first `stars` of them lit.
 void RatingPlate(SUIDrawContext& ctx, const Vec2& anchor, i32 stars, bool lit, float opacity);
 /// The image of the stat panels' damage stats.

@@ -318,9 +318,7 @@ void UIMainMenu::DrawArmour(SUIDrawContext& context, const Rect& c, CDBGameEquip
   const float a = context.m_fAlpha;
   draw.m_iAlign = 0;
   draw.m_uColor0 = PackWhite(a);
-  // Wider than its cell by 30 units a side at every scale: the picture
-  // reaches over the cell's margins.
-  const Rect picture{c.x - 30.0f, c.y - U(80.0f), c.width + 60.0f, c.height + 2.0f * U(80.0f)};
+  const Rect picture = ArmourPicture(c);
   if (outfit) {
     draw.DrawTileFitted(picture, IconOf(outfit), 0);
     draw.m_fUniformScale = 1.0f;
@@ -334,6 +332,14 @@ void UIMainMenu::DrawArmour(SUIDrawContext& context, const Rect& c, CDBGameEquip
   draw.SetFont(kFontSelect);
   const Vec2 centre = Centre(c);
   Localised(draw, "ui_select_armor").WriteWrapped(centre.x, centre.y, 0.8f * c.width, 0);
+}
+
+Rect UIMainMenu::ArmourPicture(const Rect& c) {
+  // The picture reaches over the cell's margins, 30 pixels a side; below a
+  // UI scale of 0.75 that crosses the 40-unit gap to the weapon cells beside
+  // it, so it stops at the cell's own margin, half the gap.
+  const float side = std::min(30.0f, U(20.0f));
+  return Rect{c.x - side, c.y - U(80.0f), c.width + 2.0f * side, c.height + 2.0f * U(80.0f)};
 }
 
 float UIMainMenu::GetWeaponIconScale(CDraw2D& draw, const Rect& cell) {

@@ -123,6 +123,10 @@ class UIMainMenu : public UIGameSubClass {
   /// The scale at which both loadout weapons' icons fit `cell`: the smaller
   /// of their fitting scales, 1 for a missing weapon.
   static float GetWeaponIconScale(CDraw2D& draw, const Rect& cell);
+  /// Where the outfit's picture is fitted: the armour cell grown by 80 units
+  /// above and below and by 30 pixels at the sides, but at the sides never
+  /// by more than the cell's own 20-unit margin.
+  static Rect ArmourPicture(const Rect& cell);
 
  private:
   void DrawColumnBackdrop(SUIDrawContext& context, const Rect& rect);

@@ -29,7 +29,9 @@ every other image of the UI image table (engine/draw2d/UIAtlas.h) as a flat
 shape at the size its entry in SHAPES gives, chosen for the 2048 x 1536
 reference screen: button faces ("POPUP_BUTTON", steel blue under white
 labels, and its grey, red and selected forms 700 x 110, "LBOARD_LONGBUTTON"
-1200 x 110), the floor rows of the floor-select screen (the face "LEVEL_BTN"
+1200 x 110, the main menu's plain "MENUBTN_" faces 420 x 110 in the same
+steel blue), the HUD's score and task band "BUTTON_BASE" (480 x 88, fading
+out at one end), the floor rows of the floor-select screen (the face "LEVEL_BTN"
 500 x 170, whose row places its caption, door, score and rating tab inside
 it; the door "ELEVATOR_CLOSED" 100 x 140, the lit car "ELEVATOR_OPEN" 80 x
 120 and the rating tab "BRICK_RATING" 140 x 56 over its top right corner),
@@ -1073,16 +1075,29 @@ def elevator_inside(w, h):
     return image
 
 
-def menu_button(symbol):
-    """A main menu button: a light face with its symbol at the left."""
+def backing(colour):
+    """A band that a HUD text stands on: solid at its right end, fading out
+    towards its left end and softly at its top and bottom. Drawn mirrored,
+    so it is solid against the screen's left edge and fades into the view
+    past the texts on it."""
 
-    def draw_menu_button(w, h):
-        image = face(FACE, FACE_RIM, FACE_SHINE)(w, h)
-        mark = glyph(CLEAR, PANEL, symbol)(h * 3 // 4, h * 3 // 4)
-        image.alpha_composite(mark, (h // 8, h // 8))
+    def draw_backing(w, h):
+        solid = w * 3 // 5
+        ramp = max(1, w - solid)
+        edge = max(1, h // 6)
+        image = Image.new("RGBA", (w, h), colour)
+        alpha = Image.new("L", (w, h))
+        alpha.putdata(
+            [
+                round(255 * min(1.0, (x + 0.5) / ramp) * min(1.0, (y + 0.5) / edge, (h - y - 0.5) / edge))
+                for y in range(h)
+                for x in range(w)
+            ]
+        )
+        image.putalpha(alpha)
         return image
 
-    return draw_menu_button
+    return draw_backing
 
 
 def store_bar(w, h):
@@ -1207,7 +1222,10 @@ SHAPES = {
     "FRAME_SELECTION": (760, 170, glow_frame),
     "SPLASH_BACKGROUND": (640, 160, splash((20, 24, 30, 220))),
     "POPUP_BUTTON_GRAY": (700, 110, face(GREY_FACE, GREY_RIM)),
-    "BUTTON_BASE": (128, 128, disc(PANEL, PANEL_RIM)),
+    # The HUD's score panel (three quarters of it) and the task rows' band:
+    # low enough that the health bar under the panel stays clear of the
+    # kill streak below it.
+    "BUTTON_BASE": (480, 88, backing(PANEL)),
     "FADING_LINE": (256, 4, fading(LIGHT)),
     "DIRTBLOTCH_A": (128, 128, glyph(CLEAR, (255, 255, 255, 160), g_blotch)),
     "ADDITIVE_SPARKLE": (64, 64, soft(LIGHT)),
@@ -1303,11 +1321,13 @@ SHAPES = {
     "POPUP_BUTTON_SELECTED": (700, 110, outline((140, 200, 255, 255), 6)),
     "BRICK_ARMOR": (200, 260, brick(FACE, STEEL)),
     "BRICK_STORE": (440, 300, store_brick),
-    "MENUBTN_ARMOR": (420, 110, menu_button(g_shield)),
-    "MENUBTN_LEVEL": (420, 110, menu_button(g_level)),
+    # The main menu's buttons: plain faces, since the menu draws each one's
+    # content (white texts, icons, the weapons and the outfit) over it.
+    "MENUBTN_ARMOR": (420, 110, face(BUTTON_FACE, BUTTON_RIM, BUTTON_SHINE)),
+    "MENUBTN_LEVEL": (420, 110, face(BUTTON_FACE, BUTTON_RIM, BUTTON_SHINE)),
     "LOGO_QUARVEL": (512, 160, g_logo(PANEL, BLUE)),
-    "MENUBTN_WEAPON": (420, 110, menu_button(g_gun)),
-    "MENUBTN_PLAY": (420, 110, menu_button(g_play)),
+    "MENUBTN_WEAPON": (420, 110, face(BUTTON_FACE, BUTTON_RIM, BUTTON_SHINE)),
+    "MENUBTN_PLAY": (420, 110, face(BUTTON_FACE, BUTTON_RIM, BUTTON_SHINE)),
 }
 
 for _name, (_w, _h, _draw) in SHAPES.items():

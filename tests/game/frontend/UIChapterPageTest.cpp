@@ -11,7 +11,6 @@
 #include "progress/ProfileNodes.h"
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 namespace vost::test {
@@ -24,6 +23,13 @@ class UIChapterPageTest : public FloorSelectFixture {
   /// The quads of one row drawn at {100, 100, 200, 60} from chapter 0.
   std::vector<Quad> DrawRow(const Entry& entry) {
     return Quads([&] { UIChapterPage::DrawFloorEntry(m_Draw, entry, Chapter(0)); });
+  }
+  /// The row's images at the game's own sizes.
+  void UseGamesRowImages() {
+    for (const char* name :
+         {"LEVEL_BTN", "ELEVATOR_CLOSED", "ELEVATOR_OPEN", "BRICK_RATING", "ICON_RATING", "ICON_PLAY"}) {
+      UseGameArtSize(name);
+    }
   }
   static Entry Row(bool locked = false) {
     Entry entry;
@@ -172,37 +178,11 @@ TEST_F(UIChapterPageTest, TheColumnHangsFromTheShaftPoint) {
   expect(Bounds(*scroll), Rect{399.5f, 237.36f, 3, 530.64f}, "scroll strip");
 }
 
-/// The size of the game's image `name` as the plate tool draws it (the
-/// width and height of its PNG's header).
-Vec2 ArtSize(const char* name) {
-  std::ifstream in(std::string(VOST_SOURCE_DIR "/data/art/ui/") + name + ".png", std::ios::binary);
-  unsigned char header[24] = {};
-  in.read(reinterpret_cast<char*>(header), sizeof(header));
-  const auto word = [&header](int at) {
-    return static_cast<float>((header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]);
-  };
-  return in ? Vec2{word(16), word(20)} : Vec2{};
-}
-
 TEST_F(UIChapterPageTest, WithTheGamesImagesEveryRowKeepsToItsOwnBand) {
   // A row's door, rating tab, notice and score stand at fixed offsets from
   // its corner: a face smaller than they need leaves them over the next
   // row or beside the column.
-  const struct {
-    EUIImage image;
-    const char* name;
-  } images[] = {{EUIImage::LEVEL_BTN, "LEVEL_BTN"},         {EUIImage::ELEVATOR_CLOSED, "ELEVATOR_CLOSED"},
-                {EUIImage::ELEVATOR_OPEN, "ELEVATOR_OPEN"}, {EUIImage::BRICK_RATING, "BRICK_RATING"},
-                {EUIImage::ICON_RATING, "ICON_RATING"},     {EUIImage::ICON_PLAY, "ICON_PLAY"}};
-  for (const auto& image : images) {
-    CPlateTile* tile = Tile(image.image);
-    const Vec2 size = ArtSize(image.name);
-    ASSERT_TRUE(tile && size.x > 0) << image.name;
-    tile->m_uWidth = static_cast<u16>(size.x);
-    tile->m_uHeight = static_cast<u16>(size.y);
-    tile->m_fPixelWidth = size.x;
-    tile->m_fPixelHeight = size.y;
-  }
+  UseGamesRowImages();
   // Floor 1 selected (its door open), floor 2 locked.
   Chapter(0)->m_iStageCount = 3;
   const TSmartPtr<UIChapterPage> page = Page(0);
@@ -238,6 +218,51 @@ TEST_F(UIChapterPageTest, WithTheGamesImagesEveryRowKeepsToItsOwnBand) {
       EXPECT_LT(text.m_First.x, r.x + r.width);
       EXPECT_GE(text.m_First.y, r.y);
       EXPECT_LE(text.m_First.y + text.m_First.height, r.y + r.height);
+    }
+  }
+}
+
+TEST_F(UIChapterPageTest, ALongScoreAndTheLockNoticeEndShortOfThePlayMarkAndTheTab) {
+  // The score and the notice start at fixed offsets in large fonts: a
+  // six-digit score would run into the play mark, the notice under the
+  // rating tab over the face's top right corner. The fixture's glyphs are
+  // wider than the game's, which makes the room tighter still.
+  UseGamesRowImages();
+  Chapter(0)->m_iStageCount = 3;
+  const TSmartPtr<UIChapterPage> page = Page(0);
+  page->SetFade(1.0f);
+  page->SetShaftPoint(Vec2{512.0f, 0.0f});
+  Quads([&] { page->Draw(m_Draw); });
+  ASSERT_EQ(page->GetFloors().GetCount(), 3u);
+  // The play mark: 64 pixels at 0.6 on top of the UI scale, centred at
+  // 0.96 of the row's width.
+  const float mark = 0.6f * 0.5f * 64.0f;
+  for (u32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "row " << i);
+    Entry entry = page->GetFloors()[i];
+    entry.m_bSelected = i != 0;
+    entry.m_fSelection = entry.m_bSelected ? 1.0f : 0.0f;
+    entry.m_Button.m_bLocked = i == 2;
+    entry.m_iBestScore = 987654;
+    const Rect r = entry.m_Button.m_Rect;
+    const std::vector<Quad> quads = DrawRow(entry);
+    const std::vector<SDrawnText> texts = m_Text.Texts(quads);
+    ASSERT_EQ(texts.size(), i == 2 ? 3u : 4u);
+    const SDrawnText& last = texts.back();
+    const float playLeft = r.x + 0.96f * r.width - 0.5f * mark;
+    if (i == 2) {
+      const std::vector<Quad> tab = Of(quads, Tile(EUIImage::BRICK_RATING));
+      ASSERT_EQ(tab.size(), 1u);
+      EXPECT_LE(last.Right(), Bounds(tab[0]).x) << "the notice";
+      EXPECT_GT(last.Right(), Bounds(tab[0]).x - 10.0f) << "shrunk no more than it must";
+      continue;
+    }
+    EXPECT_EQ(last.m_sText.size(), 7u) << "987,654";
+    EXPECT_LE(last.Right(), playLeft) << "the score";
+    const std::vector<Quad> play = Of(quads, Tile(EUIImage::ICON_PLAY));
+    ASSERT_EQ(play.size(), i == 1 ? 1u : 0u);
+    if (i == 1) {
+      EXPECT_NEAR(Bounds(play[0]).x, playLeft, 1e-3f);
     }
   }
 }

@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 namespace vost::test {
@@ -66,6 +68,22 @@ class UIDrawFixture : public DrawFixture {
     DrawFixture::TearDown();
   }
   CDraw2D& Draw2D() { return static_cast<CDraw2D&>(*m_spDraw); }
+
+  /// Gives the fixture's tile of `name` the size of the game's image as the
+  /// plate tool draws it (the width and height of its PNG's header), so a
+  /// layout test sees the game's own proportions.
+  void UseGameArtSize(const char* name) {
+    CPlateTile* tile = m_spTiles->FindTile(name);
+    std::ifstream in(std::string(VOST_SOURCE_DIR "/data/art/ui/") + name + ".png", std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof(header));
+    const auto word = [&header](int at) { return static_cast<u16>((header[at + 2] << 8) | header[at + 3]); };
+    ASSERT_TRUE(tile && in) << name;
+    tile->m_uWidth = word(16);
+    tile->m_uHeight = word(20);
+    tile->m_fPixelWidth = tile->m_uWidth;
+    tile->m_fPixelHeight = tile->m_uHeight;
+  }
 
   struct SImage {
     const char* m_pszName;

@@ -13,6 +13,9 @@
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vost::test {
 namespace {
 
@@ -70,6 +73,62 @@ TEST_F(UIMainMenuGLES, TheMenuAtRestMatchesItsGoldenPicture) {
 
   const std::vector<u8> rows = Render([&](CDrawBase&) { page->Draw(m_Context); });
   ExpectGolden(rows, kGolden, "ui_main_menu.png");
+}
+
+/// The contrast ratio of two colours by their relative luminance (the web's
+/// accessibility measure: 1 for equal colours, 21 for black on white).
+float Contrast(const u8* a, const u8* b) {
+  const auto luminance = [](const u8* c) {
+    float sum = 0.0f;
+    const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
+    for (u32 i = 0; i < 3; ++i) {
+      const float v = float(c[i]) / 255.0f;
+      sum += weights[i] * (v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f));
+    }
+    return sum;
+  };
+  const float la = luminance(a);
+  const float lb = luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+TEST_F(UIMainMenuGLES, WhiteLabelsReadOnTheFloorButtonAndThePlayButtonShowsOneMark) {
+  TSmartPtr<UIMainMenu> page(UIMainMenu::Create());
+  ASSERT_TRUE(page);
+  SUIUpdateContext tick;
+  tick.m_fDt = 1.0f / 60.0f;
+  tick.m_pSetup = &m_Setup;
+  for (u32 i = 0; i < 20; ++i) page->Update(tick);
+  const std::vector<u8> rows = Render([&](CDrawBase&) { page->Draw(m_Context); });
+  ASSERT_EQ(rows.size(), size_t(kSheetWidth) * kSheetHeight * 4);
+  const auto pixel = [&](float x, float y) { return &rows[(size_t(y) * kSheetWidth + size_t(x)) * 4]; };
+  const u8 white[3] = {255, 255, 255};
+
+  // The drawer has no fonts here: under each of the floor button's white
+  // texts (the caption, the chapter and the floor, from their top-left
+  // points at UI scale 0.5) lies the bare face.
+  const Rect& level = page->GetButton(UIMainMenu::kLevel).m_Rect;
+  for (const Vec2 at : {Vec2{8, 6}, Vec2{15, 22}, Vec2{15, 46}}) {
+    SCOPED_TRACE(testing::Message() << "text at " << at.x << ", " << at.y);
+    for (float dy = 2; dy <= 8; dy += 3) {
+      for (float dx = 2; dx <= 40; dx += 6) {
+        EXPECT_GE(Contrast(pixel(level.x + at.x + dx, level.y + at.y + dy), white), 4.5f);
+      }
+    }
+  }
+
+  // The play button's face is even across its middle but for its icon, 32
+  // pixels wide at its centre, which reads on it.
+  const Rect& play = page->GetButton(UIMainMenu::kPlay).m_Rect;
+  const float cx = play.x + 0.5f * play.width;
+  const float cy = play.y + 0.5f * play.height;
+  const u8* face = pixel(play.x + 8, cy);
+  for (float x = play.x + 8; x < play.x + play.width - 8; x += 1) {
+    if (std::fabs(x - cx) < 20) continue;
+    const u8* p = pixel(x, cy);
+    for (u32 c = 0; c < 3; ++c) EXPECT_NEAR(p[c], face[c], 3) << "x " << x << " channel " << c;
+  }
+  EXPECT_GE(Contrast(pixel(cx - 6, cy), face), 3.0f) << "the continue mark's first chevron";
 }
 
 }  // namespace

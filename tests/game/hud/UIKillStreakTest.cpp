@@ -3,11 +3,14 @@
 // fades, the stage tracker's bonus flash, the timer bar, and the column of
 // running and cooling specials.
 
+#include "../frontend/GlyphTextSupport.h"
 #include "HudWidgetSupport.h"
 #include "draw2d/TextBuilder.h"
 #include "floors/StageStats.h"
+#include "hud/UIHeartMonitor.h"
 #include "hud/UIHud.h"
 #include "hud/UIKillStreak.h"
+#include "hud/UIScorePanel.h"
 #include "items/ComboState.h"
 #include "items/DBComboSpecialDef.h"
 #include "notices/UIHudEvents.h"
@@ -90,6 +93,62 @@ TEST_F(UIKillStreakTest, AStreakShowsItsKillsAndTheTruncatedMultiplier) {
 
   m_spCombo->m_fRatio = 1.5f;
   EXPECT_EQ(Bounds(DrawStreak()[1]).width, 200.0f) << "clamped to the bar";
+}
+
+TEST_F(UIKillStreakTest, WithTheGamesImagesTheScorePanelAndHealthBarKeepClearOfTheStreak) {
+  // The score panel's plate sets where the heart and health bar below it
+  // stand; the streak is placed on its own, 170 units down. A plate too
+  // tall pushes the bar over the streak; one too narrow ends in the middle
+  // of the panel's caption.
+  const char* const bar[] = {"HEART_STATE_1",        "HEART_STATE_2",      "HEART_STATE_3",
+                             "HEALTHBAR_STARTFRAME", "HEALTHBAR_MIDFRAME", "HEALTHBAR_ENDFRAME",
+                             "HEALTHBAR_STARTPART",  "HEALTHBAR_MID",      "HEALTHBAR_END"};
+  UseGameArtSize("BUTTON_BASE");
+  for (const char* name : bar) UseGameArtSize(name);
+  CGlyphText glyphs;
+  glyphs.Install(m_spTiles.Get(), Draw2D(),
+                 [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
+  CStageStats::ms_nTotalScore = 98765;
+  m_spCombo->m_iKills = 3;
+  m_spCombo->m_fMultiplier = 45.0f;
+  m_Streak.m_fFade = 1.0f;
+
+  UIScorePanel panel;
+  UIHeartMonitor heart;
+  Vec2 below;
+  const std::vector<Quad> top = Quads([&] {
+    UIScorePanel::Draw(panel, m_Draw, below);
+    UIHeartMonitor::Draw(heart, m_Draw, below);
+  });
+  const std::vector<Quad> plate = Of(top, "BUTTON_BASE");
+  ASSERT_EQ(plate.size(), 1u);
+  const Rect p = Bounds(plate[0]);
+  const std::vector<SDrawnText> texts = glyphs.Texts(top);
+  ASSERT_EQ(texts.size(), 2u) << "the caption and the score";
+  // The caption lies on the plate whole, the score starts on it (the
+  // fixture's glyphs are wider than the game's, and the plate fades out at
+  // its far end anyway).
+  for (const SDrawnText& text : texts) {
+    SCOPED_TRACE(std::string(text.m_sText.begin(), text.m_sText.end()));
+    EXPECT_GE(text.m_First.x, p.x);
+    EXPECT_LE(&text == &texts[0] ? text.Right() : text.m_First.x + text.m_First.width, p.x + p.width);
+    EXPECT_GE(text.m_First.y, p.y);
+    EXPECT_LE(text.m_First.y + text.m_First.height, p.y + p.height);
+  }
+  // The heart and the bar's frame and fill; the glow over them is soft.
+  float barBottom = 0.0f;
+  for (const char* name : bar) {
+    for (const Quad& q : Of(top, name)) barBottom = std::max(barBottom, Bounds(q).y + Bounds(q).height);
+  }
+  ASSERT_GT(barBottom, p.y + p.height) << "the heart and the bar stand below the plate";
+
+  const std::vector<SDrawnText> streak = glyphs.Texts(DrawStreak());
+  ASSERT_FALSE(streak.empty()) << "the caption and the count";
+  for (const SDrawnText& text : streak) {
+    SCOPED_TRACE(std::string(text.m_sText.begin(), text.m_sText.end()));
+    EXPECT_LT(barBottom, std::min(text.m_First.y, text.m_Last.y));
+  }
+  CStageStats::ms_nTotalScore = 0;
 }
 
 TEST_F(UIKillStreakTest, AStreakOfOneShowsNothingButAPendingBonus) {
