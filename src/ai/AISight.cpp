@@ -5,6 +5,7 @@
 
 #include "ai/AIController.h"
 
+#include "ai/SightCone.h"
 #include "characters/GameCharacter.h"
 #include "effects/GameProjectiles.h"
 #include "foundation/FastMath.h"
@@ -46,7 +47,7 @@ bool IsAnyAfflicted(const CGameCharacter& character) {
 /// has none.
 bool RefreshViewDir(CAIController& ai) {
   const Vec3& facing = ai.m_pCharacter->m_vFacing;
-  const Vec3 ground{facing.x, facing.y * kVerticalWeight, facing.z};
+  const Vec3 ground{facing.x, facing.y * kSightVerticalWeight, facing.z};
   const float lengthSq = ground.LengthSquared();
   if (lengthSq <= kEpsilon) return false;
   ai.m_vViewDir = ground * FastRSqrt(lengthSq);
@@ -57,13 +58,7 @@ bool RefreshViewDir(CAIController& ai) {
 /// Whether the offset `d` (squared length `dSq`) from the eyes lies in the
 /// view cone; `dot` receives its cosine to the view direction.
 bool InViewCone(CAIController& ai, const Vec3& d, float dSq, float& dot) {
-  const Vec3 flat{d.x, d.y * kVerticalWeight, d.z};
-  const float flatSq = flat.LengthSquared();
-  if (flatSq <= kEpsilon) return false;
-  dot = Dot(ai.m_vViewDir, flat * FastRSqrt(flatSq));
-  float cone = ai.GetViewCos();
-  if (dSq <= kNearRangeSq) cone = std::min(cone, kNearCos);
-  return dot >= cone;
+  return InSightCone(ai.m_vViewDir, ai.GetViewCos(), d, dSq, dot);
 }
 
 bool CanLook(CAIController& ai) { return ai.m_pCharacter && ai.GetViewRange() > 0.0f && ai.GetViewCos() < 1.0f; }
@@ -135,9 +130,11 @@ void CAIController::Look(float dt) {
   const Vec3 eyes = m_pCharacter->GetEyePos();
   const float range = GetViewRange();
   const float rangeSq = range * range;
-  // The characters near enough, in the active list's order: seeing adds
-  // and removes no world object, so the answer stays valid through the loop.
-  world->m_SightGrid.FindNear(*world, eyes, range, m_aNearby);
+  // The characters that may be in view, in the active list's order: seeing
+  // adds and removes no world object and turns neither the view nor its
+  // cone, so the answer stays valid through the loop.
+  const CSightBound view(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
+  world->m_SightGrid.FindInView(*world, view, m_aNearby);
   for (CGameCharacter* character : m_aNearby) {
     if (character == m_pCharacter) continue;
     const Vec3 d = character->GetSightPoint() - eyes;

@@ -7,6 +7,7 @@
 #include "ai/AIController.h"
 
 #include "characters/GameCharacter.h"
+#include "foundation/ProxyObject.h"
 #include "foundation/Random.h"
 #include "gameworld/GameWorld.h"
 #include "platform/Platform.h"
@@ -38,6 +39,21 @@ constexpr float kInsaneSighting = 0.1f;
 constexpr float kInsaneOffset = 2.0f;
 
 bool IsMode(u32 mode, EAIMode which) { return mode == static_cast<u32>(which); }
+
+/// Counts the living allies through the proxies' array, which lies in one
+/// block, instead of through each contact (an AI's allies grow with its
+/// neighbours, and it counts them every think). False, `living` undefined,
+/// when a contact names nobody any more or has no proxy: then the walk of
+/// the contacts counts them and forgets the gone ones.
+bool CountLiving(const TArray<CProxyObject*>& proxies, u32 contacts, u32& living) {
+  if (proxies.GetCount() != contacts) return false;
+  for (const CProxyObject* proxy : proxies) {
+    const CGameCharacter* ally = static_cast<const CGameCharacter*>(proxy->GetObject());
+    if (!ally) return false;
+    if (!ally->IsDead()) ++living;
+  }
+  return true;
+}
 
 /// ±(2 + 2u), the sign + when the first draw is below 0.5.
 float DrawOffset(IRandom& random) {
@@ -115,6 +131,11 @@ float CAIController::GetLostShare() {
     lost = (maxH - h) / maxH;
   }
   u32 living = 0;
+  if (CountLiving(m_aAllyProxies, m_aAllies.GetCount(), living)) {
+    if (living >= 1) lost /= static_cast<float>(living * living + 1);
+    return lost;
+  }
+  living = 0;
   for (u32 i = 0; i < m_aAllies.GetCount();) {
     const CGameCharacter* ally = m_aAllies[i] ? m_aAllies[i]->m_pOther.Get() : nullptr;
     if (!ally) {

@@ -13,8 +13,9 @@ bool IsFinite(float x, float z) { return std::isfinite(x) && std::isfinite(z); }
 /// a sort: a look's answer is often a tenth of a floor's characters.
 constexpr u32 kMarkedNumbers = 4096;
 
-/// Rewrites [begin, end) in ascending order; the numbers are distinct.
-void PutInOrder(u32* begin, u32* end) {
+}  // namespace
+
+void CGroundBuckets::PutInOrder(u32* begin, u32* end) {
   u32 highest = 0;
   for (const u32* p = begin; p != end; ++p) highest = std::max(highest, *p);
   if (highest >= kMarkedNumbers) {
@@ -29,15 +30,6 @@ void PutInOrder(u32* begin, u32* end) {
   for (u32 w = 0; w < words; ++w) {
     for (u64 bits = marks[w]; bits; bits &= bits - 1) *to++ = w * 64 + static_cast<u32>(__builtin_ctzll(bits));
   }
-}
-
-}  // namespace
-
-u32 CGroundBuckets::CellOf(float offset, float side, u32 cells) {
-  const float cell = std::floor(offset / side);
-  if (!(cell > 0.0f)) return 0;
-  if (cell >= static_cast<float>(cells - 1)) return cells - 1;
-  return static_cast<u32>(cell);
 }
 
 void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
@@ -97,36 +89,12 @@ void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
 }
 
 void CGroundBuckets::Gather(float centreX, float centreZ, float halfSide, TArray<u32>& out) const {
-  if (m_uColumns == 0 || !IsFinite(centreX, centreZ) || !std::isfinite(halfSide) || halfSide < 0.0f) return;
-  // The buckets are chosen a little wider than the square, so that the
-  // rounding of these sums never leaves out a bucket whose points the exact
-  // test below takes.
-  const float padX = (std::fabs(centreX) + halfSide) * 1e-6f, padZ = (std::fabs(centreZ) + halfSide) * 1e-6f;
-  const float x0 = centreX - halfSide - padX, x1 = centreX + halfSide + padX;
-  const float z0 = centreZ - halfSide - padZ, z1 = centreZ + halfSide + padZ;
-  const u32 c0 = CellOf(x0 - m_fMinX, m_fSide, m_uColumns), c1 = CellOf(x1 - m_fMinX, m_fSide, m_uColumns);
-  const u32 r0 = CellOf(z0 - m_fMinZ, m_fSide, m_uRows), r1 = CellOf(z1 - m_fMinZ, m_fSide, m_uRows);
-  // Room for every point first, written through a pointer, cut to what
-  // was found after: a look gathers many times a tick.
-  const u32 first = out.GetCount();
-  if (!out.SetCountForOverwrite(first + m_aSlots.GetCount())) {
-    out.SetCount(first);
-    return;
-  }
-  u32* const begin = out.GetData() + first;
-  u32* end = begin;
-  const SSlot* const slots = m_aSlots.GetData();
-  for (u32 r = r0; r <= r1; ++r) {
-    const u32 from = m_aStart[r * m_uColumns + c0], to = m_aStart[r * m_uColumns + c1 + 1];
-    // A row's buckets lie side by side: one run of slots.
-    for (u32 s = from; s < to; ++s) {
-      const SSlot& slot = slots[s];
-      if (std::fabs(slot.m_fX - centreX) <= halfSide && std::fabs(slot.m_fZ - centreZ) <= halfSide)
-        *end++ = slot.m_uPoint;
-    }
-  }
-  PutInOrder(begin, end);
-  out.SetCount(first + static_cast<u32>(end - begin));
+  const auto every = [](float, float) { return true; };
+  GatherIf(centreX, centreZ, halfSide, every, out);
+}
+
+bool CGroundBuckets::IsSquare(float centreX, float centreZ, float halfSide) {
+  return IsFinite(centreX, centreZ) && std::isfinite(halfSide) && halfSide >= 0.0f;
 }
 
 }  // namespace vost

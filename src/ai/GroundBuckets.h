@@ -18,6 +18,8 @@
 #include "foundation/Array.h"
 #include "foundation/Types.h"
 
+#include <cmath>
+
 namespace vost {
 
 class CGroundBuckets {
@@ -32,6 +34,10 @@ class CGroundBuckets {
   /// |x - centreX| <= halfSide and |z - centreZ| <= halfSide. Nothing for a
   /// centre or half side that is not a finite number, or a negative one.
   void Gather(float centreX, float centreZ, float halfSide, TArray<u32>& out) const;
+  /// Gather, keeping only the points whose (x, z) `keep` accepts: a caller's
+  /// finer test, made on the sorted places before it reads anything else.
+  template <typename Keep>
+  void GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, TArray<u32>& out) const;
 
   /// The points sorted in, the non-finite ones left out.
   u32 GetCount() const { return m_aSlots.GetCount(); }
@@ -46,7 +52,16 @@ class CGroundBuckets {
 
   /// The bucket column (or row) of a coordinate already known to lie in the
   /// rectangle's span, clamped to [0, cells - 1].
-  static u32 CellOf(float offset, float side, u32 cells);
+  static u32 CellOf(float offset, float side, u32 cells) {
+    const float cell = std::floor(offset / side);
+    if (!(cell > 0.0f)) return 0;
+    if (cell >= static_cast<float>(cells - 1)) return cells - 1;
+    return static_cast<u32>(cell);
+  }
+  /// Whether the square's centre and half side can be gathered at all.
+  static bool IsSquare(float centreX, float centreZ, float halfSide);
+  /// Rewrites [begin, end) in ascending order; the numbers are distinct.
+  static void PutInOrder(u32* begin, u32* end);
 
   float m_fBaseSide;
   float m_fSide = 0.0f;
@@ -58,5 +73,40 @@ class CGroundBuckets {
   TArray<u32> m_aStart;
   TArray<SSlot> m_aSlots;
 };
+
+template <typename Keep>
+void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, TArray<u32>& out) const {
+  if (m_uColumns == 0 || !IsSquare(centreX, centreZ, halfSide)) return;
+  // The buckets are chosen a little wider than the square, so that the
+  // rounding of these sums never leaves out a bucket whose points the exact
+  // test below takes.
+  const float padX = (std::fabs(centreX) + halfSide) * 1e-6f, padZ = (std::fabs(centreZ) + halfSide) * 1e-6f;
+  const float x0 = centreX - halfSide - padX, x1 = centreX + halfSide + padX;
+  const float z0 = centreZ - halfSide - padZ, z1 = centreZ + halfSide + padZ;
+  const u32 c0 = CellOf(x0 - m_fMinX, m_fSide, m_uColumns), c1 = CellOf(x1 - m_fMinX, m_fSide, m_uColumns);
+  const u32 r0 = CellOf(z0 - m_fMinZ, m_fSide, m_uRows), r1 = CellOf(z1 - m_fMinZ, m_fSide, m_uRows);
+  // Room for every point first, written through a pointer, cut to what
+  // was found after: a look gathers many times a tick.
+  const u32 first = out.GetCount();
+  if (!out.SetCountForOverwrite(first + m_aSlots.GetCount())) {
+    out.SetCount(first);
+    return;
+  }
+  u32* const begin = out.GetData() + first;
+  u32* end = begin;
+  const SSlot* const slots = m_aSlots.GetData();
+  for (u32 r = r0; r <= r1; ++r) {
+    const u32 from = m_aStart[r * m_uColumns + c0], to = m_aStart[r * m_uColumns + c1 + 1];
+    // A row's buckets lie side by side: one run of slots.
+    for (u32 s = from; s < to; ++s) {
+      const SSlot& slot = slots[s];
+      if (std::fabs(slot.m_fX - centreX) <= halfSide && std::fabs(slot.m_fZ - centreZ) <= halfSide &&
+          keep(slot.m_fX, slot.m_fZ))
+        *end++ = slot.m_uPoint;
+    }
+  }
+  PutInOrder(begin, end);
+  out.SetCount(first + static_cast<u32>(end - begin));
+}
 
 }  // namespace vost

@@ -1,5 +1,6 @@
 #include "ai/SightGrid.h"
 
+#include "ai/SightCone.h"
 #include "characters/GameCharacter.h"
 #include "gameworld/GameWorld.h"
 
@@ -17,7 +18,9 @@ void CSightGrid::NoteMoved(const CGameCharacter& character) {
     m_bSorted = false;
 }
 
-void CSightGrid::FindNear(CGameWorld& world, const Vec3& centre, float range, TArray<CGameCharacter*>& out) {
+template <typename Keep>
+void CSightGrid::Find(CGameWorld& world, float x, float z, float range, const Keep& keep,
+                      TArray<CGameCharacter*>& out) {
   out.SetCount(0);
   if (!m_bSorted || m_uListChanges != world.GetActiveListChanges()) Sort(world);
   if (!m_bSorted) {
@@ -28,10 +31,20 @@ void CSightGrid::FindNear(CGameWorld& world, const Vec3& centre, float range, TA
     return;
   }
   m_aFound.SetCount(0);
-  m_Buckets.Gather(centre.x, centre.z, range + kSlack, m_aFound);
+  m_Buckets.GatherIf(x, z, range + kSlack, keep, m_aFound);
   if (!out.SetCountForOverwrite(m_aFound.GetCount())) return;
   CGameCharacter** to = out.GetData();
   for (const u32 i : m_aFound) *to++ = m_aCharacters[i];
+}
+
+void CSightGrid::FindNear(CGameWorld& world, const Vec3& centre, float range, TArray<CGameCharacter*>& out) {
+  const auto every = [](float, float) { return true; };
+  Find(world, centre.x, centre.z, range, every, out);
+}
+
+void CSightGrid::FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out) {
+  const auto mayHold = [&view](float x, float z) { return view.MayHold(x, z); };
+  Find(world, view.GetEyesX(), view.GetEyesZ(), view.GetRange(), mayHold, out);
 }
 
 void CSightGrid::Sort(CGameWorld& world) {

@@ -26,6 +26,7 @@ namespace vost {
 
 class CGameCharacter;
 class CGameWorld;
+class CSightBound;
 
 class CSightGrid {
  public:
@@ -47,12 +48,19 @@ class CSightGrid {
   /// more, in the list's order. `out` is the caller's, so that a look inside
   /// a look keeps its own.
   void FindNear(CGameWorld& world, const Vec3& centre, float range, TArray<CGameCharacter*>& out);
+  /// FindNear from `view`'s eyes and range, less the characters whose sorted
+  /// place `view` shows out of sight (its slack must be kSlack): every
+  /// character the look's own test would take is still in the answer.
+  void FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out);
 
   /// How often the characters were sorted; for tests and benchmarks.
   u32 GetSortCount() const { return m_uSorts; }
 
  private:
   void Sort(CGameWorld& world);
+  /// FindNear with the buckets' finer test `keep`.
+  template <typename Keep>
+  void Find(CGameWorld& world, float x, float z, float range, const Keep& keep, TArray<CGameCharacter*>& out);
 
   CGroundBuckets m_Buckets;
   /// The characters in the active list's order, and their places then.

@@ -2,9 +2,16 @@
 // its order: every character within the range is in the answer whatever
 // happened since the last sort (a move within the slack, a jump beyond it, a
 // character that joined or left the list), and only a jump or a change of
-// the list sorts the characters again.
+// the list sorts the characters again. A look's view, filtered on the
+// sorted places, still holds every character the look's own test takes:
+// the bound it filters with refuses no place that test takes (seeded looks
+// of every cone a guard uses and more, from eyes near and far from the
+// origin, against places anywhere in the slack of a sorted one, its corners
+// included, at any height), and it refuses most places out of view.
 
 #include "PerceptionFixtures.h"
+#include "ai/SightCone.h"
+#include "foundation/FastMath.h"
 
 #include <cmath>
 #include <random>
@@ -12,6 +19,72 @@
 
 namespace vost::test {
 namespace {
+
+constexpr float kGridSlack = CSightGrid::kSlack;
+
+/// A view direction as a look makes it from a facing.
+Vec3 LookDirection(const Vec3& facing) {
+  const Vec3 ground{facing.x, facing.y * kSightVerticalWeight, facing.z};
+  return ground * FastRSqrt(ground.LengthSquared());
+}
+
+TEST(SightCone, TheBoundRefusesNoPlaceTheLookTakes) {
+  std::mt19937 draws(11);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  u32 seen = 0, outOfSight = 0, refused = 0;
+  for (const float origin : {0.0f, 37.0f, 900.0f}) {
+    for (const float viewCos : {-0.8f, 0.0f, 0.3f, 0.67f, 0.9f, 0.99f}) {
+      for (const float range : {0.5f, 3.0f, 10.0f, 20.0f}) {
+        for (u32 look = 0; look < 40; ++look) {
+          const Vec3 eyes{origin + 10.0f * unit(draws), 1.5f + unit(draws), -origin + 10.0f * unit(draws)};
+          const Vec3 dir = LookDirection({unit(draws), 0.3f * unit(draws), unit(draws)});
+          const CSightBound bound(eyes, dir, viewCos, range, kGridSlack);
+          for (u32 place = 0; place < 60; ++place) {
+            const float reach = range + kGridSlack + 1.0f;
+            const float sortedX = eyes.x + reach * unit(draws), sortedZ = eyes.z + reach * unit(draws);
+            // Where the character stands now: anywhere in the slack, often
+            // on its edge or in its corner.
+            const auto within = [&]() {
+              const float u = unit(draws);
+              return kGridSlack * (u > 0.6f ? 1.0f : u < -0.6f ? -1.0f : u / 0.6f);
+            };
+            const float height = place % 7 == 0 ? 40.0f * unit(draws) : 2.0f * unit(draws);
+            const Vec3 at{sortedX + within(), eyes.y + height, sortedZ + within()};
+            const Vec3 d = at - eyes;
+            const float dSq = d.LengthSquared();
+            float dot = 0.0f;
+            const bool inView = dSq <= range * range && InSightCone(dir, viewCos, d, dSq, dot);
+            const bool kept = bound.MayHold(sortedX, sortedZ);
+            if (inView) {
+              ++seen;
+              ASSERT_TRUE(kept) << "eyes " << eyes.x << "," << eyes.z << " place " << at.x << "," << at.y << "," << at.z
+                                << " cos " << viewCos << " range " << range;
+            } else {
+              ++outOfSight;
+              if (!kept) ++refused;
+            }
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(seen, 2000u);
+  // The filter earns its place: most of what a look cannot see is refused
+  // before the look reads the character.
+  EXPECT_GT(refused, outOfSight / 2);
+}
+
+TEST(SightCone, RefusesOnlyBeyondTheRangeOrOutsideANarrowCone) {
+  // A cone open past a right angle, or a look near enough to open it, is
+  // never refused on its direction.
+  const CSightBound wide({0, 1.5f, 0}, LookDirection({1, 0, 0}), -0.2f, 10.0f, kGridSlack);
+  EXPECT_TRUE(wide.MayHold(-9.0f, 0.0f));
+  const CSightBound narrow({0, 1.5f, 0}, LookDirection({1, 0, 0}), 0.9f, 10.0f, kGridSlack);
+  EXPECT_TRUE(narrow.MayHold(-1.5f, 0.0f)) << "within 2 units the cone opens";
+  EXPECT_FALSE(narrow.MayHold(-6.0f, 0.0f));
+  EXPECT_FALSE(narrow.MayHold(11.0f, 0.0f)) << "beyond the range and its slack";
+  EXPECT_TRUE(narrow.MayHold(10.4f, 0.0f));
+}
 
 class SightGridTest : public PerceptionFixture {
  protected:
@@ -47,6 +120,37 @@ class SightGridTest : public PerceptionFixture {
     character.GetSpatial()->SetLocalTransform(transform);
     character.UpdateTransform(nullptr, 0);
   }
+  /// What the look's own test takes of `characters`, in their order.
+  static std::vector<CGameCharacter*> InView(const std::vector<CGameCharacter*>& characters, const Vec3& eyes,
+                                             const Vec3& dir, float viewCos, float range) {
+    std::vector<CGameCharacter*> seen;
+    for (CGameCharacter* character : characters) {
+      const Vec3 d = character->GetSightPoint() - eyes;
+      const float dSq = d.LengthSquared();
+      float dot = 0.0f;
+      if (dSq <= range * range && InSightCone(dir, viewCos, d, dSq, dot)) seen.push_back(character);
+    }
+    return seen;
+  }
+  void ExpectViewsAsTheWalk(u32 seed) {
+    std::mt19937 draws(seed);
+    std::uniform_real_distribution<float> place(-30.0f, 30.0f), unit(-1.0f, 1.0f);
+    for (u32 q = 0; q < 60; ++q) {
+      const Vec3 eyes{place(draws), kEyes, place(draws)};
+      const Vec3 ground{unit(draws), 0.0f, unit(draws)};
+      const Vec3 dir = ground * FastRSqrt(ground.LengthSquared() + 1e-6f);
+      for (const float viewCos : {0.0f, 0.67f, 0.95f}) {
+        for (const float range : {10.0f, 20.0f}) {
+          TArray<CGameCharacter*> found;
+          m_pWorld->m_SightGrid.FindInView(*m_pWorld, CSightBound(eyes, dir, viewCos, range, CSightGrid::kSlack),
+                                           found);
+          const std::vector<CGameCharacter*> answer(found.begin(), found.end());
+          ASSERT_EQ(InView(answer, eyes, dir, viewCos, range), InView(Walk(eyes, range), eyes, dir, viewCos, range))
+              << q;
+        }
+      }
+    }
+  }
   void ExpectSameAsTheWalk(u32 seed) {
     std::mt19937 draws(seed);
     std::uniform_real_distribution<float> place(-30.0f, 30.0f);
@@ -73,6 +177,7 @@ TEST_F(SightGridTest, AnswersAsTheWalkOfTheListThroughMovesJoinsAndLeaves) {
   // Steps within the slack leave the sort alone; the answers still match.
   for (CGameCharacter* c : crowd) Move(*c, c->GetPosition() + Vec3{0.3f, 0, -0.45f});
   ExpectSameAsTheWalk(2);
+  ExpectViewsAsTheWalk(7);
   EXPECT_EQ(grid.GetSortCount(), sorts);
 
   // One jump beyond it sorts again, once.

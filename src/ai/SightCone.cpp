@@ -1,0 +1,56 @@
+#include "ai/SightCone.h"
+
+#include "foundation/FastMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vost {
+
+namespace {
+
+constexpr float kEpsilon = 0.0001f;
+
+}  // namespace
+
+bool InSightCone(const Vec3& viewDir, float viewCos, const Vec3& d, float dSq, float& dot) {
+  const Vec3 flat{d.x, d.y * kSightVerticalWeight, d.z};
+  const float flatSq = flat.LengthSquared();
+  if (flatSq <= kEpsilon) return false;
+  dot = Dot(viewDir, flat * FastRSqrt(flatSq));
+  float cone = viewCos;
+  if (dSq <= kSightNearRangeSq) cone = std::min(cone, kSightNearCos);
+  return dot >= cone;
+}
+
+CSightBound::CSightBound(const Vec3& eyes, const Vec3& viewDir, float viewCos, float range, float slack)
+    : m_fEyesX(eyes.x),
+      m_fEyesZ(eyes.z),
+      m_fRange(range),
+      m_fRangeSq(range * range),
+      m_fSlack(slack + (std::fabs(eyes.x) + std::fabs(eyes.z) + range) * 1e-5f + 1e-4f),
+      m_fDisc(m_fSlack * 1.41422f) {
+  // The look's cosine to an offset (g, e), g on the ground and e its
+  // weighted height, is at most sqrt(a^2 + rise^2), with a the ground view's
+  // length times the cosine of g's angle to it (0 when negative) and rise
+  // the view's height part. So beyond the near range (where the cone opens
+  // past a right angle) an offset in view has a cosine to the ground view of
+  // at least sqrt(cone^2 - rise^2) / ground: a wedge, when the cone is
+  // narrower than a right angle and the view lies near enough the ground.
+  const float ground = std::sqrt(viewDir.x * viewDir.x + viewDir.z * viewDir.z);
+  const float rise = std::fabs(viewDir.y);
+  const float cone = viewCos - kCosMargin;
+  if (cone <= rise || ground <= 0.0f) return;
+  m_fGroundX = viewDir.x / ground;
+  m_fGroundZ = viewDir.z / ground;
+  const float wedgeCos = std::min(1.0f, std::sqrt(cone * cone - rise * rise) / ground);
+  const float wedgeSin = std::sqrt(std::max(0.0f, 1.0f - wedgeCos * wedgeCos));
+  m_fWedgeCosSq = wedgeCos * wedgeCos;
+  m_fLeftX = m_fGroundX * wedgeCos - m_fGroundZ * wedgeSin;
+  m_fLeftZ = m_fGroundX * wedgeSin + m_fGroundZ * wedgeCos;
+  m_fRightX = m_fGroundX * wedgeCos + m_fGroundZ * wedgeSin;
+  m_fRightZ = -m_fGroundX * wedgeSin + m_fGroundZ * wedgeCos;
+  m_bEveryWay = false;
+}
+
+}  // namespace vost

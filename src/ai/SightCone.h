@@ -1,0 +1,95 @@
+#pragma once
+
+// A look's view cone, two ways:
+//  - InSightCone, the exact test a look and CanSeePoint make of an offset
+//    from the eyes (a ground cone: heights count for a hundredth; within
+//    2 units it opens to kSightNearCos whatever the view cosine);
+//  - CSightBound, a test of a ground place known only to lie within a slack
+//    of a sorted one, at any height, that is false only where the exact
+//    test and the range would refuse every place the slack allows. The
+//    sight grid filters its candidates with it, so that a look reads only
+//    the characters that may be in view (each one's sight point reaches
+//    into its scene node and its puppet) and still sees the same ones in
+//    the same order.
+// Neither allocates. Main thread only.
+
+#include "foundation/Vector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vost {
+
+/// Heights count for a hundredth in the cone: the view is a ground cone.
+inline constexpr float kSightVerticalWeight = 0.01f;
+/// Within 2 units (this squared) the cone opens to kSightNearCos.
+inline constexpr float kSightNearRangeSq = 4.0f;
+inline constexpr float kSightNearCos = -0.75f;
+
+/// Whether the offset `d` (squared length `dSq`) from the eyes lies in the
+/// cone of `viewDir` (unit, its height weighted as above) and `viewCos`;
+/// `dot` receives its cosine to the view direction. The range is the
+/// caller's test.
+bool InSightCone(const Vec3& viewDir, float viewCos, const Vec3& d, float dSq, float& dot);
+
+class CSightBound {
+ public:
+  /// The look from `eyes` along `viewDir` with `viewCos`, as far as `range`;
+  /// places are known within `slack` on each ground axis.
+  CSightBound(const Vec3& eyes, const Vec3& viewDir, float viewCos, float range, float slack);
+
+  /// False only when no place within the slack of (x, z), at any height, is
+  /// within the range and passes InSightCone.
+  bool MayHold(float x, float z) const;
+
+  float GetEyesX() const { return m_fEyesX; }
+  float GetEyesZ() const { return m_fEyesZ; }
+  float GetRange() const { return m_fRange; }
+
+ private:
+  /// The exact test's cosine comes from FastRSqrt (within 0.2 %, and its
+  /// view direction too): the bound allows this much more.
+  static constexpr float kCosMargin = 0.01f;
+
+  float m_fEyesX;
+  float m_fEyesZ;
+  float m_fRange;
+  float m_fRangeSq;
+  /// The slack, with a margin for the rounding of the sums.
+  float m_fSlack;
+  /// The radius of a disc that holds the square of the slack.
+  float m_fDisc;
+  /// The view direction's ground part as a unit vector.
+  float m_fGroundX = 0.0f;
+  float m_fGroundZ = 0.0f;
+  /// Beyond the near range a place is in view only within a ground wedge
+  /// about that direction: the square of its half angle's cosine, and its
+  /// two sides as unit vectors. With m_bEveryWay the wedge is every way.
+  float m_fWedgeCosSq = 0.0f;
+  float m_fLeftX = 0.0f;
+  float m_fLeftZ = 0.0f;
+  float m_fRightX = 0.0f;
+  float m_fRightZ = 0.0f;
+  bool m_bEveryWay = true;
+};
+
+inline bool CSightBound::MayHold(float x, float z) const {
+  const float gx = x - m_fEyesX, gz = z - m_fEyesZ;
+  // The nearest the place may be on the ground; its height only adds.
+  const float nearX = std::max(0.0f, std::fabs(gx) - m_fSlack), nearZ = std::max(0.0f, std::fabs(gz) - m_fSlack);
+  const float nearSq = nearX * nearX + nearZ * nearZ;
+  if (nearSq > m_fRangeSq) return false;
+  if (m_bEveryWay || nearSq <= kSightNearRangeSq) return true;
+  // The place lies in the disc of radius m_fDisc about g: it may be in view
+  // when the disc holds the eyes, when g lies in the wedge, or when the disc
+  // reaches one of the wedge's sides.
+  const float lengthSq = gx * gx + gz * gz;
+  const float discSq = m_fDisc * m_fDisc;
+  if (lengthSq <= discSq) return true;
+  const float along = m_fGroundX * gx + m_fGroundZ * gz;
+  if (along > 0.0f && along * along >= m_fWedgeCosSq * lengthSq) return true;
+  const float left = m_fLeftX * gx + m_fLeftZ * gz, right = m_fRightX * gx + m_fRightZ * gz;
+  return (left > 0.0f && lengthSq - left * left <= discSq) || (right > 0.0f && lengthSq - right * right <= discSq);
+}
+
+}  // namespace vost
