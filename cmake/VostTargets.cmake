@@ -82,6 +82,12 @@ function(vost_add_test_suite name)
   add_executable(${name}_tests ${sources})
   if(ARG_UNITY AND VOST_UNITY_TESTS)
     set_target_properties(${name}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # GCC warns of a class with a base in an anonymous namespace (a test of a
+    # file-local fixture) whenever it is defined outside the main file, as it
+    # would be in a header that several translation units include. A batched
+    # file is included by exactly one translation unit, so the warning is
+    # wrong there.
+    target_compile_options(${name}_tests PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   target_link_libraries(${name}_tests PRIVATE ${ARG_DEPENDS} GTest::gtest GTest::gmock vost_test_main)
   # GCC 12 reports false overlaps and bounds inside libstdc++'s string and
