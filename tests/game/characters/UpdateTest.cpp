@@ -14,7 +14,7 @@
 namespace vost::test {
 namespace {
 
-constexpr float kDt = 0.25f;
+constexpr float kUpdateStep = 0.25f;
 
 class UpdateTest : public UpdateFixture {};
 
@@ -46,7 +46,7 @@ TEST_F(UpdateTest, AFadedBodyLeavesTheWorldBeforeAnyOtherStep) {
     c.m_fDeadFade = cloaked ? 0.0f : 1.0f;
     c.m_fCloakShown = cloaked ? 1.0f : 0.0f;
     c.m_bDormant = 1;
-    c.Update(kDt);
+    c.Update(kUpdateStep);
     EXPECT_FALSE(m_World->IsActiveObject(&c)) << cloaked;
     EXPECT_EQ(c.m_bDormant, 1) << "no step ran";
   }
@@ -54,20 +54,20 @@ TEST_F(UpdateTest, AFadedBodyLeavesTheWorldBeforeAnyOtherStep) {
 
 TEST_F(UpdateTest, FarCharactersSleepUnlessKeptActiveOrThePlayer) {
   CSetupCharacter& far = MakeAt({25, 0, 0});
-  far.Update(kDt);
+  far.Update(kUpdateStep);
   EXPECT_EQ(far.m_bDormant, 1);
 
   far.m_fKeepActiveTime = 3.0f;
   u32 awake = 0;
   for (u32 i = 0; i < 20 && (i == 0 || !far.m_bDormant); ++i) {
-    far.Update(kDt);
+    far.Update(kUpdateStep);
     if (!far.m_bDormant) ++awake;
   }
   EXPECT_EQ(awake, 12u) << "3 s of ticks";
 
   CSetupCharacter& player = MakeAt({25, 0, 0}, true);
   player.m_fKeepActiveTime = 3.0f;
-  player.Update(kDt);
+  player.Update(kUpdateStep);
   EXPECT_EQ(player.m_bDormant, 0);
   EXPECT_EQ(player.m_fKeepActiveTime, 3.0f);
 }
@@ -85,7 +85,7 @@ TEST_F(UpdateTest, HealOverTimeShowsItsProgressEveryThreeQuartersOfASecond) {
   const float shown[] = {3.75f, 7.5f, 0.0f, 3.75f, 7.5f, 0.0f, 3.75f, 0.0f};
   SCharacterTick tick;
   for (u32 i = 0; i < 8; ++i) {
-    c.UpdateTimers(kDt, tick);
+    c.UpdateTimers(kUpdateStep, tick);
     EXPECT_NEAR(c.m_fHealShown, shown[i], 1e-4f) << i;
   }
   EXPECT_NEAR(c.m_fHealth, 80.0f, 1e-4f);
@@ -100,7 +100,7 @@ TEST_F(UpdateTest, HealPopupsRoundTheTextUpAndTheHeartsToNearest) {
   c.m_fHealthRegen = 0.0f;
   c.Heal(false, 0.3f, 2.0f);
   SCharacterTick tick;
-  for (u32 i = 0; i < 8; ++i) c.UpdateTimers(kDt, tick);
+  for (u32 i = 0; i < 8; ++i) c.UpdateTimers(kUpdateStep, tick);
   std::vector<std::u16string> texts;
   for (const auto& message : c.m_pFloatingMessages->GetMessages()) texts.emplace_back(message.m_sText.GetCStr());
   EXPECT_EQ(texts, (std::vector<std::u16string>{u"+12", u"+12", u"+8"}));
@@ -137,9 +137,9 @@ TEST_F(UpdateTest, AfflictionsEndIntoTheirFollowUps) {
     // counting on the same tick.
     c.m_afAfflictionTimers[t.kind] = 0.1f;
     SCharacterTick tick;
-    c.UpdateTimers(kDt, tick);
+    c.UpdateTimers(kUpdateStep, tick);
     EXPECT_EQ(c.m_afAfflictionTimers[t.kind], 0.0f);
-    const float counted = t.next > t.kind && t.time > 0.0f ? kDt : 0.0f;
+    const float counted = t.next > t.kind && t.time > 0.0f ? kUpdateStep : 0.0f;
     EXPECT_NEAR(c.m_afAfflictionTimers[t.next], t.time - counted, 1e-6f) << t.kind;
   }
 }
@@ -161,7 +161,7 @@ TEST_F(UpdateTest, SpeedFactorIsClampedAndNeverNaN) {
     c.m_fHealthRegen = 0.0f;
     if (t.boost) c.SetStatusEffect(CGameCharacter::kStatusSpeedBoost, 5.0f);
     SCharacterTick tick;
-    c.UpdateTimers(kDt, tick);
+    c.UpdateTimers(kUpdateStep, tick);
     EXPECT_TRUE(std::isfinite(c.m_pPuppet->m_fSpeedScale));
     EXPECT_NEAR(c.m_pPuppet->m_fSpeedScale, t.expected, 1e-5f) << t.health << " " << t.maxHealth;
   }
@@ -170,12 +170,12 @@ TEST_F(UpdateTest, SpeedFactorIsClampedAndNeverNaN) {
 TEST_F(UpdateTest, RidersAreHiddenFromQueriesAndTheGuardNests) {
   CSetupCharacter& c = MakeAt({}, true);
   c.SetOnElevator(true);
-  c.Update(kDt);
+  c.Update(kUpdateStep);
   EXPECT_TRUE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled);
   EXPECT_TRUE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled);
 
   c.SetOnElevator(false);
-  c.Update(kDt);
+  c.Update(kUpdateStep);
   EXPECT_FALSE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled);
 
   // A guard keeps a node that was hidden before it hidden.
@@ -236,19 +236,19 @@ TEST_F(UpdateTest, ThreatGlowFollowsCombatAndHealth) {
   c.m_fMaxHealth = 100.0f;
   c.m_fHealth = 100.0f;
   SCharacterTick tick;
-  for (u32 i = 0; i < 2; ++i) c.UpdateFeedback(kDt, tick);
+  for (u32 i = 0; i < 2; ++i) c.UpdateFeedback(kUpdateStep, tick);
   EXPECT_EQ(c.m_fThreatLevel, 1.0f) << "0.5 s without AI";
   EXPECT_TRUE(c.m_bThreatGlow);
   EXPECT_GE(c.m_fThreatGlow, 0.9f - 1e-6f);
   c.m_fHealth = 25.0f;
-  c.UpdateFeedback(kDt, tick);
+  c.UpdateFeedback(kUpdateStep, tick);
   EXPECT_NEAR(c.m_fThreatPulseSpeed, 5.235833f + 10.471667f * 0.75f, 1e-4f);
-  c.UpdateFeedback(kDt, tick);
+  c.UpdateFeedback(kUpdateStep, tick);
   EXPECT_GE(c.m_fThreatGlow, 0.225f - 1e-6f);
   EXPECT_LE(c.m_fThreatGlow, 0.325f + 1e-6f);
 
   c.m_fMaxHealth = 0.0f;
-  c.UpdateFeedback(kDt, tick);
+  c.UpdateFeedback(kUpdateStep, tick);
   EXPECT_FALSE(c.m_bThreatGlow);
   EXPECT_EQ(c.m_fThreatLevel, 0.0f);
 }
@@ -275,7 +275,7 @@ TEST_F(UpdateTest, DeadBodiesFadeAfterFiveSecondsUnlessKept) {
     c.m_bDeadFade = t.fades;
     SCharacterTick tick;
     tick.m_bDead = true;
-    for (u32 i = 0; i < 24; ++i) c.UpdateFeedback(kDt, tick);
+    for (u32 i = 0; i < 24; ++i) c.UpdateFeedback(kUpdateStep, tick);
     EXPECT_NEAR(c.m_fDeadFade, t.after, 1e-5f) << t.player << t.fades;
   }
 }
