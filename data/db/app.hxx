@@ -89,26 +89,27 @@ game
 	}
 	// The store's products, one child per product identifier: the credits
 	// a purchase grants, the icon its brick shows and where the sparkle
-	// sits on the icon (unscaled UI units from its centre).
+	// glints on the pack: the top coin of its tallest stack (unscaled UI
+	// units from the icon's centre).
 	store
 	{
 		credits_small
 		{
 			uint credits = 500
 			string icon = "ICON_CREDITS_SMALL"
-			vec2 spark_offset = -40, -36
+			vec2 spark_offset = 15, 4
 		}
 		credits_medium
 		{
 			uint credits = 1200
 			string icon = "ICON_CREDITS_MEDIUM"
-			vec2 spark_offset = -48, -44
+			vec2 spark_offset = 59, -29
 		}
 		credits_large
 		{
 			uint credits = 3000
 			string icon = "ICON_CREDITS_LARGE"
-			vec2 spark_offset = -56, -52
+			vec2 spark_offset = 59, -62
 		}
 	}
 }

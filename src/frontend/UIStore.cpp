@@ -50,6 +50,10 @@ constexpr i32 kAlignRightBottom = kAlignRight | kAlignBottom;
 constexpr i32 kBlendNormal = 0;
 constexpr i32 kBlendAdd = 1;
 
+/// Where a brick's text area starts, as a share of its width: right of the
+/// well that holds the pack's picture.
+constexpr float kTextAreaLeft = 0.45f;
+
 /// The kind of screen effect behind the bar.
 constexpr i32 kBackdropKind = 2;
 
@@ -388,7 +392,8 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   draw.SetFont(kFontOfferTitle);
   draw.m_iAlign = 0;
   draw.m_uColor0 = Palette(context, &UISetup::RGB_DEEPBLUE, a);
-  text.Start(offer->GetTitle().GetCStr()).WriteFitted(R.x + U(18.0f), R.y + U(1.0f), R.width, 0);
+  // Fitted within the title band, as far in from the right as from the left.
+  text.Start(offer->GetTitle().GetCStr()).WriteFitted(R.x + U(18.0f), R.y + U(1.0f), R.width - U(36.0f), 0);
 
   const u32 credits = node.GetUI32("credits", 0);
   Vec2 p{R.x + R.width - U(48.0f), R.y + U(76.0f)};
@@ -407,13 +412,16 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   text.Start(offer->GetPrice().GetCStr())
       .WriteFitted(R.x + R.width - U(30.0f), R.y + U(172.0f) + U(14.0f) * t, R.width / 2, 0);
 
-  draw.SetFont(kFontPrompt);
-  draw.m_iAlign = kAlignRightBottom;
-  draw.m_uColor0 = Palette(context, &UISetup::RGB_DEEPBLUE, a);
-  CLocString prompt = input ? input->GetPromptKey("ui_tap_to_purchase") : CLocString("ui_tap_to_purchase");
-  text.Start(prompt.c_str()).WriteFitted(R.x + R.width - U(22.0f), R.y + R.height - U(21.0f), 0.7f * R.width, 0);
-
   if (brick.m_bArmed) {
+    // The prompt asks for the second tap, so only the armed brick shows it,
+    // fitted between the pack's well and the brick's right edge.
+    draw.SetFont(kFontPrompt);
+    draw.m_iAlign = kAlignRightBottom;
+    draw.m_uColor0 = Palette(context, &UISetup::RGB_DEEPBLUE, a);
+    CLocString prompt = input ? input->GetPromptKey("ui_tap_to_purchase") : CLocString("ui_tap_to_purchase");
+    const float width = (1.0f - kTextAreaLeft) * R.width - U(22.0f);
+    text.Start(prompt.c_str()).WriteFitted(R.x + R.width - U(22.0f), R.y + R.height - U(21.0f), width, 0);
+
     draw.m_iAlign = 0;
     UIDraw::DrawCursorFrame(draw, Rect{R.x + U(2.0f), R.y - U(6.0f), R.width, R.height - U(8.0f)}, true);
   }

@@ -1117,14 +1117,20 @@ def store_bar(w, h):
 
 def store_brick(w, h):
     """A credit pack's card: a light face with a gold rim, a blue title band
-    and a dark well behind the pack's picture on the left."""
-    image = face((226, 232, 240, 255), GOLD)(w, h)
+    along its top (the title is written 18 in from its left and 1 down from
+    its top, so the corners are tight), a dark well behind the pack's picture
+    on the left and a rule between the price and the prompt below it."""
+    image = Image.new("RGBA", (w, h), CLEAR)
     draw = ImageDraw.Draw(image)
+    edge = max(2, h // 50)
+    rounded(draw, (0, 0, w - 1, h - 1), edge * 3, (226, 232, 240, 255), GOLD, edge)
+    band = h * 13 // 100
+    draw.rounded_rectangle((edge, edge, w - 1 - edge, band + edge * 2), radius=edge * 2, fill=(120, 170, 225, 255))
+    draw.rectangle((edge, band, w - 1 - edge, band + edge * 2), fill=(226, 232, 240, 255))
     rim = max(3, h // 40)
-    draw.rectangle((rim * 2, rim * 2, w - 1 - rim * 2, h // 7), fill=(120, 170, 225, 255))
     well = (rim * 3, h // 5, int(w * 0.4), h - rim * 3)
     rounded(draw, well, max(4, w // 30), (52, 62, 80, 255), GOLD_DARK, rim)
-    draw.line((int(w * 0.45), h * 5 // 9, w - rim * 4, h * 5 // 9), fill=(180, 188, 200, 255), width=rim)
+    draw.line((int(w * 0.45), h * 3 // 4, w - rim * 4, h * 3 // 4), fill=(180, 188, 200, 255), width=max(2, rim // 2))
     return image
 
 

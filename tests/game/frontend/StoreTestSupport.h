@@ -1,16 +1,18 @@
 #pragma once
 
 // The store page tests' offer: a product of the test's naming, titled
-// "Pack" at "$0.99", that counts its purchases.
+// "Pack" (unless the test names it) at "$0.99", that counts its purchases.
 
 #include "online/StoreDevice.h"
+
+#include <string>
 
 namespace vost::test {
 
 class CTestOffer : public IStoreOffer {
  public:
   explicit CTestOffer(const char* id) : m_sId(id) {}
-  StringW GetTitle() override { return StringW(u"Pack"); }
+  StringW GetTitle() override { return StringW(m_sTitle.c_str()); }
   StringW GetDescription() override { return StringW(); }
   StringW GetPrice() override { return StringW(u"$0.99"); }
   String GetProductId() override { return m_sId; }
@@ -19,6 +21,7 @@ class CTestOffer : public IStoreOffer {
     return true;
   }
   String m_sId;
+  std::u16string m_sTitle = u"Pack";
   u32 m_uiPurchases = 0;
 };
 

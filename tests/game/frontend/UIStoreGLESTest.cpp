@@ -1,48 +1,48 @@
 // The store page drawn on Mesa through the OpenGL ES drawer from the front
 // end's generated plate at 1024 x 768: three credit packs, the second armed
 // and the first in its gloss sweep, compared with its golden picture
-// (VOST_UPDATE_CONTENT=1 rewrites it). The drawer has no fonts here, so the
-// picture holds no text, and the backdrop has no frame to blur.
+// (VOST_UPDATE_CONTENT=1 rewrites it); the products come from the game's
+// data. The drawer has no fonts here, so the picture holds no text, and the
+// backdrop has no frame to blur.
 
 #include "../gameworld/DBPath.h"
 #include "StoreTestSupport.h"
 #include "UIPlateGLES.h"
 #include "database/DBManager.h"
+#include "files/FileDevice.h"
 #include "frontend/UIStore.h"
 #include "gameapp/App.h"
 #include "input/GameInput.h"
 #include "online/StoreDevice.h"
 #include "platform/Platform.h"
 
+#include <png.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
 namespace vost::test {
 namespace {
 
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_store.png";
 constexpr u16 kKeyRight = 208;
+constexpr const char* kProducts[] = {"credits_small", "credits_medium", "credits_large"};
 
 class UIStoreGLES : public UIPlateGLES {
  protected:
   void SetUp() override {
     UIPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    // The game's products as its data gives them.
+    // The game's products from its own data.
     m_pApp = new CApp(m_spPlatform.get());
-    const struct {
-      const char* id;
-      u32 credits;
-      const char* icon;
-      Vec2 spark;
-    } products[] = {{"credits_small", 500, "ICON_CREDITS_SMALL", {-40, -36}},
-                    {"credits_medium", 1200, "ICON_CREDITS_MEDIUM", {-48, -44}},
-                    {"credits_large", 3000, "ICON_CREDITS_LARGE", {-56, -52}}};
+    CDBManager& database = *m_pApp->GetDBManager();
+    CFileDevice device(VOST_SOURCE_DIR "/data/db", nullptr);
+    database.SetFileSystem(&device);
+    ASSERT_TRUE(database.LoadFile("app.hxx", database.GetRoot()));
+    database.SetFileSystem(nullptr);
     CStoreDevice& store = *m_spPlatform->GetStoreDevice();
-    for (const auto& product : products) {
-      const CDBNodePtr node = FindOrMakePath(m_pApp->GetDBManager()->GetRoot(), "game.store").GetOrAddChild(product.id);
-      node->SetUI32("credits", product.credits);
-      node->SetString("icon", product.icon);
-      node->SetVec2("spark_offset", product.spark);
-      store.GetOffers().Append(new CTestOffer(product.id));
-    }
+    for (const char* id : kProducts) store.GetOffers().Append(new CTestOffer(id));
     // The palette entries the page reads, as the game's data gives them.
     m_Setup.RGB_WHITE = {1, 1, 1, 1};
     m_Setup.RGB_BLACKBROWN = {1, 0.12f, 0.08f, 0.05f};
@@ -77,6 +77,31 @@ TEST_F(UIStoreGLES, TheOpenStoreMatchesItsGoldenPicture) {
 
   const std::vector<u8> rows = Render([&](CDrawBase&) { page->Draw(m_Context); });
   ExpectGolden(rows, kGolden, "ui_store.png");
+}
+
+TEST_F(UIStoreGLES, EachSparkleGlintsOnItsPack) {
+  // The sparkle is a white glow: off the pack it stands alone on the dark
+  // well as a bright dot.
+  const CDBNodePtr products = FindOrMakePath(m_pApp->GetDBManager()->GetRoot(), "game.store");
+  for (const char* id : kProducts) {
+    SCOPED_TRACE(id);
+    const CDBNodePtr product = products.ResolveChild(id);
+    ASSERT_TRUE(product);
+    const std::string icon = product->GetString("icon", String()).GetCStr();
+    const std::string file = VOST_SOURCE_DIR "/data/art/ui/" + icon + ".png";
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, file.c_str())) << file;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<u8> pixels(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+    const Vec2 offset = product->GetVec2("spark_offset", Vec2{0.0f, 0.0f});
+    const i32 x = static_cast<i32>(image.width / 2 + offset.x);
+    const i32 y = static_cast<i32>(image.height / 2 + offset.y);
+    ASSERT_TRUE(x >= 0 && y >= 0 && x < static_cast<i32>(image.width) && y < static_cast<i32>(image.height));
+    EXPECT_EQ(pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3], 255u) << "a coin under the sparkle";
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // drawer into the recording device at 1024 x 768 (UI scale 0.5).
 
 #include "../gameworld/DBPath.h"
+#include "GlyphTextSupport.h"
 #include "StoreTestSupport.h"
 #include "UIDrawSupport.h"
 #include "audio/AudioDevice.h"
@@ -129,6 +130,8 @@ class UIStorePageTest : public UIDrawFixture {
                {"BIOHAZARD_SPINNER", 128, 128},
                {"ICON_PACK_SMALL", 160, 160}},
               0.6f);
+    m_Text.Install(m_spTiles.Get(), Draw2D(),
+                   [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
     m_Input.AddBinding(1, kKeyConfirm, EUIImage::BUTTON_BACK);
     m_Input.AddBinding(6, kKeyBack, EUIImage::BUTTON_BACK);
     m_Input.AddBinding(7, kKeyLeft, EUIImage::BUTTON_BACK);
@@ -197,6 +200,7 @@ class UIStorePageTest : public UIDrawFixture {
   SUIInputContext m_In;
   TSmartPtr<UIStore> m_spPage;
   std::vector<CTestOffer*> m_aOffers;
+  CGlyphText m_Text;
 };
 
 // --- The bricks ----------------------------------------------------------------------------------
@@ -414,6 +418,43 @@ TEST_F(UIStorePageTest, AnArmedBrickGrowsAndWearsTheCursorFrame) {
   m_Input.GetFadeState().m_fFade = 1.0f;
   quads = DrawPage();
   EXPECT_EQ(Bounds(Of(quads, Named("BRICK_STORE"))[1]), (Rect{300, y, 200, 250}));
+}
+
+TEST_F(UIStorePageTest, TheTextsKeepToTheirPlacesOnTheGamesBrick) {
+  // The brick's picture has a title band along its top and the pack's well
+  // on its left (to 0.4 of its width); the texts beside the well end short
+  // of the brick's right edge. "Tap again" belongs to the armed brick alone.
+  UseGameArtSize("BRICK_STORE");
+  OpenWithThree();
+  for (CTestOffer* offer : m_aOffers) offer->m_sTitle = u"A VERY LARGE HANDFUL OF CREDITS";
+  Tap(BrickCentre(1));
+  const std::vector<Quad> quads = DrawPage();
+  const std::vector<SDrawnText> texts = m_Text.Texts(quads);
+  const float s = 0.5f;
+  u32 prompts = 0;
+  for (u32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "brick " << i);
+    const Rect r = Bounds(Of(quads, Named("BRICK_STORE"))[i]);
+    const float right = r.x + r.width;
+    const auto inside = [&](const SDrawnText& text, float left, float top, float bottom) {
+      return text.m_First.x >= left && text.Right() <= right - 6 * s && text.m_First.y >= top &&
+             text.m_First.y + text.m_First.height <= bottom;
+    };
+    u32 titles = 0;
+    for (const SDrawnText& text : texts) {
+      if (text.m_First.x < r.x || text.m_First.x > right) continue;
+      if (text.m_sText == u"A VERY LARGE HANDFUL OF CREDITS") {
+        ++titles;
+        EXPECT_TRUE(inside(text, r.x + 6 * s, r.y, r.y + 38 * s)) << "the title in its band";
+      } else if (text.m_sText == u"ui_tap_to_purchase") {
+        ++prompts;
+        EXPECT_EQ(i, 1u) << "the prompt on the armed brick only";
+        EXPECT_TRUE(inside(text, r.x + 0.4f * r.width, r.y, r.y + r.height)) << "the prompt beside the well";
+      }
+    }
+    EXPECT_EQ(titles, 1u);
+  }
+  EXPECT_EQ(prompts, 1u);
 }
 
 TEST_F(UIStorePageTest, TheGlossRunsFromTheRightEdgeToHalfABrickLeft) {
