@@ -23,6 +23,7 @@
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"
+#include "hud/UICharacterOverlays.h"
 #include "hud/UIIngame.h"
 #include "items/ComboState.h"
 #include "items/DBComboSpecialDef.h"
@@ -33,6 +34,7 @@
 #include "platform/linux/LinuxSettings.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/Shell.h"
+#include "scenegraph/SGCamera.h"
 #include "states/AppStateGame.h"
 #include "states/AppStates.h"
 
@@ -107,6 +109,10 @@ struct SFloorRun {
   bool m_bSpecialRunning = false;
   bool m_bMarkerOnScreen = false;
   bool m_bCountdownActive = false;
+  /// The player's laser in the first picture: its length and screen points
+  /// along its solid stretch, a tenth of it apart.
+  float m_fLaserLength = 0.0f;
+  std::vector<Vec2> m_aLaserPoints;
   /// The waypoint the added objective marks, kept for the run.
   TSmartPtr<CDBGameLocator> m_spWaypoint;
 
@@ -144,6 +150,19 @@ struct SFloorRun {
     slot->m_fActiveLeft = 1.0f;
   }
 
+  void TakeLaser(CGameWorld& world, CSGCamera* camera) {
+    CGameCharacter* player = world.m_LocalPlayer.Get();
+    if (!player || !camera) return;
+    const UICharacterOverlays::SLaserBeam beam =
+        UICharacterOverlays::CastLaserSight(*player, UICharacterOverlays::kLaserLength);
+    m_fLaserLength = beam.m_fLength;
+    for (int i = 1; i <= 7; ++i) {
+      Vec2 at;
+      if (camera->WorldToScreen(at, beam.m_vMuzzle - beam.m_vAim * (beam.m_fLength * 0.1f * float(i))))
+        m_aLaserPoints.push_back(at);
+    }
+  }
+
   void AfterFrame(u32 frame) {
     CAppStateGame* game = GetGame();
     CGameWorld* world = game ? game->GetWorld() : nullptr;
@@ -156,6 +175,7 @@ struct SFloorRun {
       m_fUIScale = UIScale::Get();
       m_vLeftStick = root->GetSetup().m_vLeftStick;
       m_vRightStick = root->GetSetup().m_vRightStick;
+      TakeLaser(*world, root->GetCamera());
       BringUpWidgets(*world);
     } else if (since == kSettleFrames + kWidgetFrames) {
       m_aWidgets = ReadFrame();
@@ -279,6 +299,27 @@ SFloorRun* HudFloorTest::s_pRun = nullptr;
 
 TEST_F(HudFloorTest, TheHudOverTheFloorMatchesItsGoldenFrame) {
   ExpectGolden(s_pRun->m_aHud, VOST_TEST_DATA_DIR "/hud_floor.png", "hud_floor.png");
+}
+
+// The golden frame's tolerance lets a beam two pixels wide come and go
+// unseen, so the beam is looked for on its own.
+TEST_F(HudFloorTest, ThePlayersLaserRunsRedToTheWallAhead) {
+  // The start faces the far wall 7 units from the pistol.
+  EXPECT_NEAR(s_pRun->m_fLaserLength, 7.05f, 0.05f);
+  const std::vector<u8>& frame = s_pRun->m_aHud;
+  ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
+  ASSERT_EQ(s_pRun->m_aLaserPoints.size(), 7u) << "the beam projects onto the screen";
+  for (const Vec2& at : s_pRun->m_aLaserPoints) {
+    SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+    bool red = false;
+    const int y = int(at.y);
+    for (int x = int(at.x) - 3; x <= int(at.x) + 3 && !red; ++x) {
+      if (x < 0 || y < 0 || x >= int(kWidth) || y >= int(kHeight)) continue;
+      const u8* p = &frame[(size_t(y) * kWidth + size_t(x)) * 4];
+      red = p[0] >= p[1] + 60 && p[0] >= p[2] + 60;
+    }
+    EXPECT_TRUE(red) << "no red beam within 3 pixels";
+  }
 }
 
 TEST_F(HudFloorTest, TheFloorsWidgetsMatchTheirGoldenFrame) {
