@@ -94,8 +94,12 @@ void DrawMessage(CDraw3D& draw, const UISetup& setup, const UIFloatingMessages::
 
 /// The texture the beam's smoke drifts in; null draws the beam flat.
 CTexture* LaserTexture() {
-  const CDBNodePtr special = GetDBNode(CEngineGameApp::Get(), "/game.special");
-  return special.IsValid() ? KindCast<CTexture>(special.GetResourceByURL(CDBURL("laser_smoke"))) : nullptr;
+  CEngineGameApp* app = CEngineGameApp::Get();
+  const CDBNodePtr special = GetDBNode(app, "/game.special");
+  if (!special.IsValid()) return nullptr;
+  const CDBNodePtr smoke = special.ResolveURL(CDBURL("laser_smoke"));
+  if (smoke.IsValid() && !smoke.IsResourceLoaded() && app) smoke.LoadResources(app->GetFactoryContext(), 0);
+  return KindCast<CTexture>(smoke.GetResource());
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "../foundation/ExternalTool.h"
 #include "app/DBLookup.h"
 #include "characters/GameCharacter.h"
+#include "database/DBURL.h"
 #include "draw2d/Draw2D.h"
 #include "gameapp/App.h"
 #include "gameworld/GameLocator.h"
@@ -40,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -112,6 +114,7 @@ struct SFloorRun {
   /// The player's laser in the first picture: its length and screen points
   /// along its solid stretch, a tenth of it apart.
   float m_fLaserLength = 0.0f;
+  bool m_bLaserSmoke = false;
   std::vector<Vec2> m_aLaserPoints;
   /// The waypoint the added objective marks, kept for the run.
   TSmartPtr<CDBGameLocator> m_spWaypoint;
@@ -156,6 +159,8 @@ struct SFloorRun {
     const UICharacterOverlays::SLaserBeam beam =
         UICharacterOverlays::CastLaserSight(*player, UICharacterOverlays::kLaserLength);
     m_fLaserLength = beam.m_fLength;
+    const CDBNodePtr special = GetDBNode(CApp::Get(), "/game.special");
+    m_bLaserSmoke = special.IsValid() && special.ResolveURL(CDBURL("laser_smoke")).IsResourceLoaded();
     for (int i = 1; i <= 7; ++i) {
       Vec2 at;
       if (camera->WorldToScreen(at, beam.m_vMuzzle - beam.m_vAim * (beam.m_fLength * 0.1f * float(i))))
@@ -306,19 +311,21 @@ TEST_F(HudFloorTest, TheHudOverTheFloorMatchesItsGoldenFrame) {
 TEST_F(HudFloorTest, ThePlayersLaserRunsRedToTheWallAhead) {
   // The start faces the far wall 7 units from the pistol.
   EXPECT_NEAR(s_pRun->m_fLaserLength, 7.05f, 0.05f);
+  EXPECT_TRUE(s_pRun->m_bLaserSmoke) << "the beam drifts in its smoke texture";
   const std::vector<u8>& frame = s_pRun->m_aHud;
   ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
   ASSERT_EQ(s_pRun->m_aLaserPoints.size(), 7u) << "the beam projects onto the screen";
+  // The floor is bluish grey: its red never stands above its blue.
   for (const Vec2& at : s_pRun->m_aLaserPoints) {
     SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
-    bool red = false;
+    int redness = -255;
     const int y = int(at.y);
-    for (int x = int(at.x) - 3; x <= int(at.x) + 3 && !red; ++x) {
+    for (int x = int(at.x) - 3; x <= int(at.x) + 3; ++x) {
       if (x < 0 || y < 0 || x >= int(kWidth) || y >= int(kHeight)) continue;
       const u8* p = &frame[(size_t(y) * kWidth + size_t(x)) * 4];
-      red = p[0] >= p[1] + 60 && p[0] >= p[2] + 60;
+      redness = std::max(redness, int(p[0]) - std::max(int(p[1]), int(p[2])));
     }
-    EXPECT_TRUE(red) << "no red beam within 3 pixels";
+    EXPECT_GE(redness, 24) << "no red beam within 3 pixels";
   }
 }
 
