@@ -98,7 +98,10 @@ CTexture* LaserTexture() {
   const CDBNodePtr special = GetDBNode(app, "/game.special");
   if (!special.IsValid()) return nullptr;
   const CDBNodePtr smoke = special.ResolveURL(CDBURL("laser_smoke"));
-  if (smoke.IsValid() && !smoke.IsResourceLoaded() && app) smoke.LoadResources(app->GetFactoryContext(), 0);
+  // A texture that cannot be read is not looked for again every frame.
+  static const void* s_pFailed = nullptr;
+  if (smoke.IsValid() && !smoke.IsResourceLoaded() && app && s_pFailed != smoke.Get())
+    s_pFailed = smoke.LoadResources(app->GetFactoryContext(), 0) ? nullptr : smoke.Get();
   return KindCast<CTexture>(smoke.GetResource());
 }
 
