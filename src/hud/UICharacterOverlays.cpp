@@ -94,8 +94,15 @@ void DrawMessage(CDraw3D& draw, const UISetup& setup, const UIFloatingMessages::
 
 /// The texture the beam's smoke drifts in; null draws the beam flat.
 CTexture* LaserTexture() {
-  const CDBNodePtr special = GetDBNode(CEngineGameApp::Get(), "/game.special");
-  return special.IsValid() ? KindCast<CTexture>(special.GetResourceByURL(CDBURL("laser_smoke"))) : nullptr;
+  CEngineGameApp* app = CEngineGameApp::Get();
+  const CDBNodePtr special = GetDBNode(app, "/game.special");
+  if (!special.IsValid()) return nullptr;
+  const CDBNodePtr smoke = special.ResolveURL(CDBURL("laser_smoke"));
+  // A texture that cannot be read is not looked for again every frame.
+  static const void* s_pFailed = nullptr;
+  if (smoke.IsValid() && !smoke.IsResourceLoaded() && app && s_pFailed != smoke.Get())
+    s_pFailed = smoke.LoadResources(app->GetFactoryContext(), 0) ? nullptr : smoke.Get();
+  return KindCast<CTexture>(smoke.GetResource());
 }
 
 }  // namespace
@@ -174,38 +181,48 @@ void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& screenPos, CGameChar
   draw.DrawTileScaled(k * k * 0.75f, Vec2{view.x + p.x, view.y + p.y}, UIAtlas_GetTile(EUIImage::LIGHTBLOB), flags, 0);
 }
 
+SLaserBeam CastLaserSight(CGameCharacter& character, float length) {
+  Vec3 aim;
+  if (CGameWeapon* weapon = character.GetCurrentWeapon()) {
+    const CSGSpatialBlock* spatial = weapon->GetSpatial();
+    if (spatial) aim = spatial->m_World.m_Transform[2] * -1.0f;
+  } else if (character.m_pPuppet) {
+    aim = *character.m_pPuppet->GetAimTarget() * -1.0f;
+  }
+  SLaserBeam beam;
+  beam.m_vAim = Normalised(aim, Vec3{1, 0, 0});
+  beam.m_vMuzzle = character.GetMuzzlePos();
+  beam.m_fLength = length;
+  const Vec3& d = beam.m_vAim;
+  const Vec3& muzzle = beam.m_vMuzzle;
+  // The cast starts level with the character, so a muzzle inside a wall
+  // still stops the beam.
+  const float back = std::max(0.0f, Dot(muzzle - character.GetPosition(), d * -1.0f));
+
+  CGameWorld* world = character.GetGameWorld();
+  CGameCollisionWorld* collision = world ? world->GetCollisionWorld() : nullptr;
+  if (!collision) return beam;
+  SDirectionalCast cast;
+  cast.m_vFrom = muzzle + d * back;
+  cast.m_vTo = muzzle - d * length;
+  cast.m_bGroupA = cast.m_bGroupB = cast.m_bTestNodes = 1;
+  cast.m_uNodeMask = 2;
+  SAttachmentGuard guard;
+  CGameCharacter::PushAttachmentFlag(guard, &character);
+  const bool hit = collision->DirectionalCast(cast);
+  CGameCharacter::PopAttachmentFlag(guard);
+  if (hit) beam.m_fLength = (back + length) * cast.m_fFraction - back;
+  return beam;
+}
+
 void DrawLaserSight(SUIWorldDrawContext& context, CGameCharacter* character, float length) {
   CDraw3D* draw = context.m_apDraw3D[1];
   if (length < kHidden || !character || !draw) return;
-
-  Vec3 aim;
-  if (CGameWeapon* weapon = character->GetCurrentWeapon()) {
-    const CSGSpatialBlock* spatial = weapon->GetSpatial();
-    if (spatial) aim = spatial->m_World.m_Transform[2] * -1.0f;
-  } else if (character->m_pPuppet) {
-    aim = *character->m_pPuppet->GetAimTarget() * -1.0f;
-  }
-  const Vec3 d = Normalised(aim, Vec3{1, 0, 0});
+  const SLaserBeam beam = CastLaserSight(*character, length);
+  length = beam.m_fLength;
+  const Vec3& d = beam.m_vAim;
+  const Vec3& muzzle = beam.m_vMuzzle;
   const Vec3 s = Normalised(Cross(d, Vec3{0, 1, 0}), Vec3{1, 0, 0});
-  const Vec3 muzzle = character->GetMuzzlePos();
-  // The cast starts level with the character, so a muzzle inside a wall
-  // still stops the beam.
-  const float back = std::max(0.0f, Dot(muzzle - character->GetPosition(), d * -1.0f));
-
-  CGameWorld* world = character->GetGameWorld();
-  CGameCollisionWorld* collision = world ? world->GetCollisionWorld() : nullptr;
-  if (collision) {
-    SDirectionalCast cast;
-    cast.m_vFrom = muzzle + d * back;
-    cast.m_vTo = muzzle - d * length;
-    cast.m_bGroupA = cast.m_bGroupB = cast.m_bTestNodes = 1;
-    cast.m_uNodeMask = 2;
-    SAttachmentGuard guard;
-    CGameCharacter::PushAttachmentFlag(guard, character);
-    const bool hit = collision->DirectionalCast(cast);
-    CGameCharacter::PopAttachmentFlag(guard);
-    if (hit) length = (back + length) * cast.m_fFraction - back;
-  }
 
   draw->SetSlotAxes(kLaserSlot, s, d, Vec2{1.0f, 1.0f});
   draw->SelectSlot(kLaserSlot);
@@ -214,6 +231,9 @@ void DrawLaserSight(SUIWorldDrawContext& context, CGameCharacter* character, flo
   CPlateTile* flat = texture ? nullptr : draw->GetFlatTile();
   const float clock = context.m_pSetup ? context.m_pSetup->m_fTenSecondFraction : 0.0f;
   auto corner = [&](float k, float y, float alpha) {
+    // The flat tile is one texel of the UI atlas: the smoke's coordinates
+    // would reach into the images packed around it.
+    if (flat) return STexturedVertex{k, y, alpha, 1.0f, 0.0f, 0.0f, 0.5f, 0.5f};
     const float u = clock + (k * s.x + y * d.x - muzzle.x) * kSmokeScale;
     const float v = (k * s.z + y * d.z - muzzle.z) * kSmokeScale;
     return STexturedVertex{k, y, alpha, 1.0f, 0.0f, 0.0f, u, v};

@@ -40,8 +40,20 @@ void OnCharacterRendered(SUIWorldDrawContext& context, CGameCharacter* character
 /// (0..1 on each axis); none while it is on screen, hidden or uncontrolled,
 /// or too far off.
 void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& screenPos, CGameCharacter* character, float hudAlpha);
-/// The beam from the character's muzzle along its aim, cut where the world
-/// is hit, in the second 3D drawer's slot 2.
+
+/// Where a character's laser runs: from the muzzle along -m_vAim for
+/// m_fLength.
+struct SLaserBeam {
+  Vec3 m_vMuzzle;
+  /// The opposite of the beam's way, unit length.
+  Vec3 m_vAim;
+  float m_fLength = 0.0f;
+};
+/// The character's beam of at most `length`, cut where the world's
+/// collision is hit (the character's own nodes stand aside for the cast).
+SLaserBeam CastLaserSight(CGameCharacter& character, float length);
+/// The beam of CastLaserSight in the second 3D drawer's slot 2. Without the
+/// smoke texture it is plain red.
 void DrawLaserSight(SUIWorldDrawContext& context, CGameCharacter* character, float length);
 
 }  // namespace UICharacterOverlays

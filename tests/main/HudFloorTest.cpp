@@ -18,11 +18,13 @@
 #include "../foundation/ExternalTool.h"
 #include "app/DBLookup.h"
 #include "characters/GameCharacter.h"
+#include "database/DBURL.h"
 #include "draw2d/Draw2D.h"
 #include "gameapp/App.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"
+#include "hud/UICharacterOverlays.h"
 #include "hud/UIIngame.h"
 #include "items/ComboState.h"
 #include "items/DBComboSpecialDef.h"
@@ -33,11 +35,13 @@
 #include "platform/linux/LinuxSettings.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/Shell.h"
+#include "scenegraph/SGCamera.h"
 #include "states/AppStateGame.h"
 #include "states/AppStates.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -107,6 +111,11 @@ struct SFloorRun {
   bool m_bSpecialRunning = false;
   bool m_bMarkerOnScreen = false;
   bool m_bCountdownActive = false;
+  /// The player's laser in the first picture: its length and screen points
+  /// along its solid stretch, a tenth of it apart.
+  float m_fLaserLength = 0.0f;
+  bool m_bLaserSmoke = false;
+  std::vector<Vec2> m_aLaserPoints;
   /// The waypoint the added objective marks, kept for the run.
   TSmartPtr<CDBGameLocator> m_spWaypoint;
 
@@ -144,6 +153,21 @@ struct SFloorRun {
     slot->m_fActiveLeft = 1.0f;
   }
 
+  void TakeLaser(CGameWorld& world, CSGCamera* camera) {
+    CGameCharacter* player = world.m_LocalPlayer.Get();
+    if (!player || !camera) return;
+    const UICharacterOverlays::SLaserBeam beam =
+        UICharacterOverlays::CastLaserSight(*player, UICharacterOverlays::kLaserLength);
+    m_fLaserLength = beam.m_fLength;
+    const CDBNodePtr special = GetDBNode(CApp::Get(), "/game.special");
+    m_bLaserSmoke = special.IsValid() && special.ResolveURL(CDBURL("laser_smoke")).IsResourceLoaded();
+    for (int i = 1; i <= 7; ++i) {
+      Vec2 at;
+      if (camera->WorldToScreen(at, beam.m_vMuzzle - beam.m_vAim * (beam.m_fLength * 0.1f * float(i))))
+        m_aLaserPoints.push_back(at);
+    }
+  }
+
   void AfterFrame(u32 frame) {
     CAppStateGame* game = GetGame();
     CGameWorld* world = game ? game->GetWorld() : nullptr;
@@ -156,6 +180,7 @@ struct SFloorRun {
       m_fUIScale = UIScale::Get();
       m_vLeftStick = root->GetSetup().m_vLeftStick;
       m_vRightStick = root->GetSetup().m_vRightStick;
+      TakeLaser(*world, root->GetCamera());
       BringUpWidgets(*world);
     } else if (since == kSettleFrames + kWidgetFrames) {
       m_aWidgets = ReadFrame();
@@ -279,6 +304,29 @@ SFloorRun* HudFloorTest::s_pRun = nullptr;
 
 TEST_F(HudFloorTest, TheHudOverTheFloorMatchesItsGoldenFrame) {
   ExpectGolden(s_pRun->m_aHud, VOST_TEST_DATA_DIR "/hud_floor.png", "hud_floor.png");
+}
+
+// The golden frame's tolerance lets a beam two pixels wide come and go
+// unseen, so the beam is looked for on its own.
+TEST_F(HudFloorTest, ThePlayersLaserRunsRedToTheWallAhead) {
+  // The start faces the far wall 7 units from the pistol.
+  EXPECT_NEAR(s_pRun->m_fLaserLength, 7.05f, 0.05f);
+  EXPECT_TRUE(s_pRun->m_bLaserSmoke) << "the beam drifts in its smoke texture";
+  const std::vector<u8>& frame = s_pRun->m_aHud;
+  ASSERT_EQ(frame.size(), size_t(kWidth) * kHeight * 4);
+  ASSERT_EQ(s_pRun->m_aLaserPoints.size(), 7u) << "the beam projects onto the screen";
+  // The floor is bluish grey: its red never stands above its blue.
+  for (const Vec2& at : s_pRun->m_aLaserPoints) {
+    SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
+    int redness = -255;
+    const int y = int(at.y);
+    for (int x = int(at.x) - 3; x <= int(at.x) + 3; ++x) {
+      if (x < 0 || y < 0 || x >= int(kWidth) || y >= int(kHeight)) continue;
+      const u8* p = &frame[(size_t(y) * kWidth + size_t(x)) * 4];
+      redness = std::max(redness, int(p[0]) - std::max(int(p[1]), int(p[2])));
+    }
+    EXPECT_GE(redness, 24) << "no red beam within 3 pixels";
+  }
 }
 
 TEST_F(HudFloorTest, TheFloorsWidgetsMatchTheirGoldenFrame) {

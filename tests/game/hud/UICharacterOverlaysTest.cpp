@@ -13,6 +13,7 @@
 #include "draw2d/Draw3D.h"
 #include "draw2d/FontRegistry.h"
 #include "draw2d/GlyphFont.h"
+#include "files/DBResource.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameCollisionWorld.h"
@@ -20,6 +21,7 @@
 #include "hud/UICharacterOverlays.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
+#include "render/Texture.h"
 #include "world/PhysicsNode.h"
 #include "world/StaticCollision.h"
 
@@ -223,12 +225,42 @@ TEST_F(UICharacterOverlaysTest, WithNothingInTheWayTheLaserRunsItsLengthFromTheM
   for (u32 i = 0; i < 6; ++i) EXPECT_EQ(v[i].color, red) << i;
   EXPECT_EQ(v[6].color, red & 0x00FFFFFFu) << "the far end fades out";
 
+  EXPECT_TRUE(Laser(0.0f).empty());
+}
+
+TEST_F(UICharacterOverlaysTest, WithoutItsSmokeTheBeamKeepsToTheFlatTile) {
+  // Smoke coordinates scaled into the flat tile's span reach past the
+  // tile's block into whatever the atlas packs beside it.
+  CPlateTile* flat = m_spDraw3D->GetFlatTile();
+  ASSERT_NE(flat, nullptr);
+  const float u = flat->m_fU + flat->m_fDU * 0.5f, v = flat->m_fV + flat->m_fDV * 0.5f;
+  for (float clock : {0.0f, 0.7f}) {
+    SCOPED_TRACE(clock);
+    m_Setup.m_fTenSecondFraction = clock;
+    const std::vector<SVertex3D> beam = Laser(UICharacterOverlays::kLaserLength);
+    ASSERT_EQ(beam.size(), 8u);
+    for (const SVertex3D& corner : beam) {
+      EXPECT_FLOAT_EQ(corner.u, u);
+      EXPECT_FLOAT_EQ(corner.v, v);
+    }
+  }
+}
+
+TEST_F(UICharacterOverlaysTest, TheSmokeDriftsAlongTheBeamWithTheClock) {
+  const CDBNodePtr smoke = m_App.Path("game.special").FindOrCreateChild("tex", "laser_smoke");
+  TSmartPtr<CTexture> texture(new CTexture());
+  ASSERT_NE(KindCast<CDBResource>(smoke.Get()), nullptr);
+  KindCast<CDBResource>(smoke.Get())->SetObject(texture.Get());
+  const std::vector<SVertex3D> v = Laser(UICharacterOverlays::kLaserLength);
   m_Setup.m_fTenSecondFraction = 0.5f;
   const std::vector<SVertex3D> drift = Laser(UICharacterOverlays::kLaserLength);
+  ASSERT_EQ(v.size(), 8u);
   ASSERT_EQ(drift.size(), 8u);
-  EXPECT_GT(drift[0].u, v[0].u) << "the smoke drifts with the clock";
+  // The beam runs along +z, against its axis D = (0, 0, -1): the smoke's v
+  // falls by 20 * 0.1825 from the muzzle to the far end.
+  EXPECT_NEAR(v[6].v - v[0].v, -3.65f, 1e-4f);
+  EXPECT_NEAR(drift[0].u - v[0].u, 0.5f, 1e-5f) << "the smoke drifts with the clock";
   EXPECT_EQ(drift[0].v, v[0].v);
-  EXPECT_TRUE(Laser(0.0f).empty());
 }
 
 TEST_F(UICharacterOverlaysTest, AHiddenHudDrawsNoMessageOrLaser) {
