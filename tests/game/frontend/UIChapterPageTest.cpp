@@ -31,6 +31,17 @@ class UIChapterPageTest : public FloorSelectFixture {
       UseGameArtSize(name);
     }
   }
+  /// A page of chapter 0's three floors drawn with the game's row images
+  /// (floor 1 selected, its door open); its rows are drawn one by one.
+  TSmartPtr<UIChapterPage> ThreeFloorPage() {
+    UseGamesRowImages();
+    Chapter(0)->m_iStageCount = 3;
+    TSmartPtr<UIChapterPage> page = Page(0);
+    page->SetFade(1.0f);
+    page->SetShaftPoint(Vec2{512.0f, 0.0f});
+    Quads([&] { page->Draw(m_Draw); });
+    return page;
+  }
   static Entry Row(bool locked = false) {
     Entry entry;
     entry.m_Button.m_Rect = Rect{100, 100, 200, 60};
@@ -182,13 +193,8 @@ TEST_F(UIChapterPageTest, WithTheGamesImagesEveryRowKeepsToItsOwnBand) {
   // A row's door, rating tab, notice and score stand at fixed offsets from
   // its corner: a face smaller than they need leaves them over the next
   // row or beside the column.
-  UseGamesRowImages();
   // Floor 1 selected (its door open), floor 2 locked.
-  Chapter(0)->m_iStageCount = 3;
-  const TSmartPtr<UIChapterPage> page = Page(0);
-  page->SetFade(1.0f);
-  page->SetShaftPoint(Vec2{512.0f, 0.0f});
-  Quads([&] { page->Draw(m_Draw); });
+  const TSmartPtr<UIChapterPage> page = ThreeFloorPage();
   ASSERT_EQ(page->GetFloors().GetCount(), 3u);
   for (u32 i = 0; i < 3; ++i) {
     SCOPED_TRACE(testing::Message() << "row " << i);
@@ -227,12 +233,7 @@ TEST_F(UIChapterPageTest, ALongScoreAndTheLockNoticeEndShortOfThePlayMarkAndTheT
   // six-digit score would run into the play mark, the notice under the
   // rating tab over the face's top right corner. The fixture's glyphs are
   // wider than the game's, which makes the room tighter still.
-  UseGamesRowImages();
-  Chapter(0)->m_iStageCount = 3;
-  const TSmartPtr<UIChapterPage> page = Page(0);
-  page->SetFade(1.0f);
-  page->SetShaftPoint(Vec2{512.0f, 0.0f});
-  Quads([&] { page->Draw(m_Draw); });
+  const TSmartPtr<UIChapterPage> page = ThreeFloorPage();
   ASSERT_EQ(page->GetFloors().GetCount(), 3u);
   // The play mark: 64 pixels at 0.6 on top of the UI scale, centred at
   // 0.96 of the row's width.

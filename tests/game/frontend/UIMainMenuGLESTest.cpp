@@ -52,6 +52,16 @@ class UIMainMenuGLES : public UIPlateGLES {
     m_Setup.RGB_SPLASHBLUE = {1, 0.15f, 0.5f, 0.95f};
     m_Setup.m_fAbsSine = 1.0f;
   }
+  /// The menu after its fade in: twenty ticks of a sixtieth of a second.
+  TSmartPtr<UIMainMenu> MenuAtRest() {
+    TSmartPtr<UIMainMenu> page(UIMainMenu::Create());
+    if (!page) return page;
+    SUIUpdateContext tick;
+    tick.m_fDt = 1.0f / 60.0f;
+    tick.m_pSetup = &m_Setup;
+    for (u32 i = 0; i < 20; ++i) page->Update(tick);
+    return page;
+  }
   void TearDown() override {
     if (m_pApp) m_pApp->SetPlateRegistry(nullptr);
     delete m_pApp;
@@ -63,12 +73,8 @@ class UIMainMenuGLES : public UIPlateGLES {
 };
 
 TEST_F(UIMainMenuGLES, TheMenuAtRestMatchesItsGoldenPicture) {
-  TSmartPtr<UIMainMenu> page(UIMainMenu::Create());
+  const TSmartPtr<UIMainMenu> page = MenuAtRest();
   ASSERT_TRUE(page);
-  SUIUpdateContext tick;
-  tick.m_fDt = 1.0f / 60.0f;
-  tick.m_pSetup = &m_Setup;
-  for (u32 i = 0; i < 20; ++i) page->Update(tick);
   ASSERT_EQ(page->GetFade(), 1.0f);
 
   const std::vector<u8> rows = Render([&](CDrawBase&) { page->Draw(m_Context); });
@@ -93,12 +99,8 @@ float Contrast(const u8* a, const u8* b) {
 }
 
 TEST_F(UIMainMenuGLES, WhiteLabelsReadOnTheFloorButtonAndThePlayButtonShowsOneMark) {
-  TSmartPtr<UIMainMenu> page(UIMainMenu::Create());
+  const TSmartPtr<UIMainMenu> page = MenuAtRest();
   ASSERT_TRUE(page);
-  SUIUpdateContext tick;
-  tick.m_fDt = 1.0f / 60.0f;
-  tick.m_pSetup = &m_Setup;
-  for (u32 i = 0; i < 20; ++i) page->Update(tick);
   const std::vector<u8> rows = Render([&](CDrawBase&) { page->Draw(m_Context); });
   ASSERT_EQ(rows.size(), size_t(kSheetWidth) * kSheetHeight * 4);
   const auto pixel = [&](float x, float y) { return &rows[(size_t(y) * kSheetWidth + size_t(x)) * 4]; };
