@@ -43,8 +43,10 @@ endfunction()
 # What every test runs with. Whatever opens OpenAL (the Linux platform does)
 # plays on its null driver: tests never reach the machine's sound output. The
 # programs a test starts (tools, the game) report a failed undefined-behaviour
-# check of the sanitised build with its stack (CMakeLists.txt).
-set(VOST_TEST_ENVIRONMENT "ALSOFT_DRIVERS=null" "ASAN_OPTIONS=handle_sigill=1")
+# check of the sanitised build with its stack (CMakeLists.txt), and their leak
+# check skips the dynamic TLS the sanitizer cannot size, as the test programs'
+# does (tests/common/TestMain.cpp).
+set(VOST_TEST_ENVIRONMENT "ALSOFT_DRIVERS=null" "ASAN_OPTIONS=handle_sigill=1:intercept_tls_get_addr=0")
 
 # The .cpp/.h files of the named sub-folders of the current folder and of
 # everything below them.

@@ -26,7 +26,19 @@ int SkippedExitCode(int argc, char** argv) {
 #if defined(__SANITIZE_ADDRESS__)
 // The test build's undefined-behaviour checks stop at an illegal instruction;
 // the address sanitizer reports that signal with the stack of the check.
-extern "C" const char* __asan_default_options() { return "handle_sigill=1"; }
+//
+// The sanitizer's record of a thread's dynamic TLS (the blocks the C library
+// mallocs when a thread first reads a dlopen'ed library's thread-locals, as
+// Mesa's JIT library does on the first draw) is not walked at exit: this
+// runtime finds a block's size by guessing an older C library's header in the
+// 16 bytes before it when the block starts 16 bytes into a page, and there
+// reads the allocator's own chunk header as a range, so the leak checker's
+// stopping thread scans a wild range and faults ("Tracer caught signal 11")
+// after every test passed. Whether a block lands there depends only on what
+// the process allocated before it (one more 24-byte block, or stdout being a
+// pipe, moves it). The engine's thread-locals are in the program's static TLS,
+// which is still scanned.
+extern "C" const char* __asan_default_options() { return "handle_sigill=1:intercept_tls_get_addr=0"; }
 #endif
 
 int main(int argc, char** argv) {

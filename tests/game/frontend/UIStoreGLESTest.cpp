@@ -1,14 +1,15 @@
 // The store page drawn on Mesa through the OpenGL ES drawer from the front
 // end's generated plate at 1024 x 768: three credit packs, the second armed
 // and the first in its gloss sweep, compared with its golden picture
-// (VOST_UPDATE_CONTENT=1 rewrites it); the products as data/db/app.hxx
-// gives them. The drawer has no fonts here, so the picture holds no text, and the
+// (VOST_UPDATE_CONTENT=1 rewrites it); the products come from the game's
+// data. The drawer has no fonts here, so the picture holds no text, and the
 // backdrop has no frame to blur.
 
 #include "../gameworld/DBPath.h"
 #include "StoreTestSupport.h"
 #include "UIPlateGLES.h"
 #include "database/DBManager.h"
+#include "files/FileDevice.h"
 #include "frontend/UIStore.h"
 #include "gameapp/App.h"
 #include "input/GameInput.h"
@@ -33,25 +34,15 @@ class UIStoreGLES : public UIPlateGLES {
   void SetUp() override {
     UIPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    // The game's products as data/db/app.hxx gives them (loading the file
-    // itself here made the leak checker's tracer fail at exit under ctest).
+    // The game's products from its own data.
     m_pApp = new CApp(m_spPlatform.get());
-    const struct {
-      const char* id;
-      u32 credits;
-      const char* icon;
-      Vec2 spark;
-    } products[] = {{kProducts[0], 500, "ICON_CREDITS_SMALL", {15, 4}},
-                    {kProducts[1], 1200, "ICON_CREDITS_MEDIUM", {59, -29}},
-                    {kProducts[2], 3000, "ICON_CREDITS_LARGE", {59, -62}}};
+    CDBManager& database = *m_pApp->GetDBManager();
+    CFileDevice device(VOST_SOURCE_DIR "/data/db", nullptr);
+    database.SetFileSystem(&device);
+    ASSERT_TRUE(database.LoadFile("app.hxx", database.GetRoot()));
+    database.SetFileSystem(nullptr);
     CStoreDevice& store = *m_spPlatform->GetStoreDevice();
-    for (const auto& product : products) {
-      const CDBNodePtr node = FindOrMakePath(m_pApp->GetDBManager()->GetRoot(), "game.store").GetOrAddChild(product.id);
-      node->SetUI32("credits", product.credits);
-      node->SetString("icon", product.icon);
-      node->SetVec2("spark_offset", product.spark);
-      store.GetOffers().Append(new CTestOffer(product.id));
-    }
+    for (const char* id : kProducts) store.GetOffers().Append(new CTestOffer(id));
     // The palette entries the page reads, as the game's data gives them.
     m_Setup.RGB_WHITE = {1, 1, 1, 1};
     m_Setup.RGB_BLACKBROWN = {1, 0.12f, 0.08f, 0.05f};
