@@ -403,6 +403,9 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   p.x -= wc / 2 + U(20.0f);
   draw.m_iAlign = kAlignRightMiddle;
   draw.SetFont(kFontCredits);
+  // On the brick's light face in the title's deep blue: white there does
+  // not read.
+  draw.m_uColor0 = Palette(context, &UISetup::RGB_DEEPBLUE, a);
   text.Start().AppendNumber(static_cast<i32>(std::min<u32>(credits, 0x7FFFFFFF)), 0, false).Write(p.x, p.y, 0);
 
   draw.m_uColor0 = Palette(context, &UISetup::RGB_LIGHTGREEN, a);
