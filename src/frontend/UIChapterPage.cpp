@@ -352,12 +352,20 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
   UIDraw::RatingPlate(context, tab, rating, k > 0.0f, a);
   draw.SetPixelSnap(false);
 
+  // In gamepad mode the row under the cursor shows the controller's confirm
+  // button left of the play mark: the notice and the score end short of it
+  // as they do of the tab and the mark.
+  CPlateTile* confirm = !locked && g * k > 0.0f && input ? input->FindBinding(kActionConfirm) : nullptr;
+  const Vec2 confirmAt{r.x + 0.88f * r.width, r.y + 0.58f * r.height};
+  const float confirmLeft =
+      confirm ? confirmAt.x - 0.5f * draw.GetTileSize(confirm).x - S(kRowTextGap) : r.x + 2.0f * r.width;
+
   draw.m_iAlign = kBottom;
   if (locked || f > 0.0f) {
     // The notice's large letters would run under the rating tab at the
     // face's top right corner: it shrinks to end short of the tab.
     const Vec2 at{r.x + S(245.0f), r.y + S(122.0f)};
-    const float room = UIDraw::RatingPlateRect(draw, tab).x - S(kRowTextGap) - at.x;
+    const float room = std::min(UIDraw::RatingPlateRect(draw, tab).x - S(kRowTextGap), confirmLeft) - at.x;
     const float m = locked ? 1.0f : f;
     const float alpha = Clamp01(a * m * 4.0f);
     if (m <= 0.0f) {
@@ -387,7 +395,7 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
     // A long score shrinks to end short of the play mark's place, whether
     // or not the row shows the mark, so that it keeps its size as the
     // selection moves.
-    const float room = play.x - 0.5f * PlayMarkWidth(draw) - S(kRowTextGap) - q.x;
+    const float room = std::min(play.x - 0.5f * PlayMarkWidth(draw) - S(kRowTextGap), confirmLeft) - q.x;
     text.WriteFitted(q.x, q.y, std::max(room, 1.0f), 0);
   }
   if (entry.m_bSelected) {
@@ -395,10 +403,10 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
     draw.m_uColor0 = PackColor(setup.RGB_LIGHTGREEN, a);
     draw.DrawTileScaled(kPlayMarkScale, play, Image(EUIImage::ICON_PLAY), 0, 0);
   }
-  if (!locked && g * k > 0.0f && input) {
+  if (confirm) {
     draw.m_iAlign = kCentre;
     draw.m_uColor0 = PackWhite(a * g * k);
-    draw.DrawTile(Vec2{r.x + 0.88f * r.width, r.y + 0.58f * r.height}, input->FindBinding(kActionConfirm), 0, 0);
+    draw.DrawTile(confirmAt, confirm, 0, 0);
   }
   draw.SetPixelSnap(true);
 }

@@ -54,6 +54,11 @@ constexpr i32 kBlendAdd = 1;
 /// well that holds the pack's picture.
 constexpr float kTextAreaLeft = 0.45f;
 
+/// The depth of the bar's dark top edge with its gold rim, as a share of
+/// the bar's height, and the room between it and the title (UI units).
+constexpr float kBarEdgeShare = 3.0f / 40.0f;
+constexpr float kTitleGap = 6.0f;
+
 /// The kind of screen effect behind the bar.
 constexpr i32 kBackdropKind = 2;
 
@@ -358,9 +363,12 @@ void UIStore::DrawHeader(SUIDrawContext& context, const Rect& bar) {
   draw.m_uColor0 = PackWhite(a);
   draw.DrawTile(bar, Image(EUIImage::STORE_BAR), 0, 0);
   draw.SetFont(kFontTitle);
-  draw.m_iAlign = kAlignCentre;
+  // Hung from just below the bar's dark top edge and its gold rim: centred
+  // on the edge, the letters were struck through by the rim.
+  draw.m_iAlign = kAlignCentreX;
   CLocString title("ui_store");
-  draw.GetTextBuilder().Start(title.c_str()).Write(bar.x + bar.width / 2, bar.y + U(34.0f), 0);
+  const float top = bar.y + kBarEdgeShare * bar.height + U(kTitleGap);
+  draw.GetTextBuilder().Start(title.c_str()).Write(bar.x + bar.width / 2, top, 0);
 }
 
 void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
@@ -403,6 +411,9 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   p.x -= wc / 2 + U(20.0f);
   draw.m_iAlign = kAlignRightMiddle;
   draw.SetFont(kFontCredits);
+  // On the brick's light face in the title's deep blue: white there does
+  // not read.
+  draw.m_uColor0 = Palette(context, &UISetup::RGB_DEEPBLUE, a);
   text.Start().AppendNumber(static_cast<i32>(std::min<u32>(credits, 0x7FFFFFFF)), 0, false).Write(p.x, p.y, 0);
 
   draw.m_uColor0 = Palette(context, &UISetup::RGB_LIGHTGREEN, a);

@@ -30,6 +30,10 @@ constexpr float kBandGap = 30.0f;
 constexpr float kBandTextDrop = 3.0f;
 constexpr float kBandAlpha = 0.8f;
 constexpr float kPanelAlpha = 0.7f;
+/// A hint body too long for its panel shrinks by this factor a step, to
+/// no less than the least scale.
+constexpr float kHintBodyShrink = 0.95f;
+constexpr float kHintBodyLeastScale = 0.4f;
 /// The prompt grows by up to this share (times (1 - pulse)^3).
 constexpr float kPromptGrowth = 0.10125f;
 
@@ -130,7 +134,18 @@ void CAppStateLoad::DrawHintPanel(CDraw2D& draw, const Rect& rect, float opacity
   inner.width -= S(100.0f);
   draw.SetFont(kFontHintBody);
   draw.m_uColor0 = alpha | 0x007F7F7Fu;
-  text.Start(m_HintBody.c_str()).WriteWrapped(inner.x, inner.y, inner.width - S(20.0f), 0);
+  // The body's large letters take two lines or more for most hints, more
+  // than the panel holds below the title: it shrinks until its lines end
+  // inside the panel's margin rather than below the screen's edge.
+  const float width = inner.width - S(20.0f);
+  const float room = rect.y + rect.height - margin - inner.y;
+  draw.m_fUniformScale = 1.0f;
+  while (draw.m_fUniformScale > kHintBodyLeastScale &&
+         draw.MeasureWrappedHeight(kTileScaled, m_HintBody.c_str(), width) > room) {
+    draw.m_fUniformScale *= kHintBodyShrink;
+  }
+  text.Start(m_HintBody.c_str()).WriteWrapped(inner.x, inner.y, width, kTileScaled);
+  draw.m_fUniformScale = 1.0f;
 }
 
 }  // namespace vost

@@ -268,6 +268,28 @@ TEST_F(UIChapterPageTest, ALongScoreAndTheLockNoticeEndShortOfThePlayMarkAndTheT
   }
 }
 
+TEST_F(UIChapterPageTest, WithTheGamepadALongScoreEndsShortOfTheConfirmButton) {
+  // The controller's confirm button stands left of the play mark, on the
+  // score's line: the score shrinks to end short of it as of the mark.
+  const TSmartPtr<UIChapterPage> page = ThreeFloorPage();
+  UseGameArtSize("IOS_A");
+  m_Input.GetFadeState().m_uiMode = CGameInput::kModeGamepad;
+  m_Input.GetFadeState().m_fFade = 1.0f;
+  Entry entry = page->GetFloors()[0];
+  entry.m_bSelected = true;
+  entry.m_fSelection = 1.0f;
+  entry.m_Button.m_fSelection = 1.0f;
+  entry.m_iBestScore = 2147483647;
+  const std::vector<Quad> quads = DrawRow(entry);
+  const std::vector<Quad> prompts = Of(quads, Tile(EUIImage::IOS_A));
+  ASSERT_EQ(prompts.size(), 1u);
+  const Rect button = Bounds(prompts[0]);
+  const std::vector<SDrawnText> texts = m_Text.Texts(quads);
+  const SDrawnText* score = CGlyphText::FindText(texts, u"2,147,483,647");
+  ASSERT_NE(score, nullptr);
+  EXPECT_LE(score->Right(), button.x);
+}
+
 TEST_F(UIChapterPageTest, AChapterThatNeedsStarsShowsTheBigLock) {
   const TSmartPtr<UIChapterPage> page = Page(1);
   page->SetFade(1.0f);

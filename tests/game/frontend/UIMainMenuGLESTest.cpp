@@ -81,23 +81,6 @@ TEST_F(UIMainMenuGLES, TheMenuAtRestMatchesItsGoldenPicture) {
   ExpectGolden(rows, kGolden, "ui_main_menu.png");
 }
 
-/// The contrast ratio of two colours by their relative luminance (the web's
-/// accessibility measure: 1 for equal colours, 21 for black on white).
-float Contrast(const u8* a, const u8* b) {
-  const auto luminance = [](const u8* c) {
-    float sum = 0.0f;
-    const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
-    for (u32 i = 0; i < 3; ++i) {
-      const float v = float(c[i]) / 255.0f;
-      sum += weights[i] * (v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f));
-    }
-    return sum;
-  };
-  const float la = luminance(a);
-  const float lb = luminance(b);
-  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
-
 TEST_F(UIMainMenuGLES, WhiteLabelsReadOnTheFloorButtonAndThePlayButtonShowsOneMark) {
   const TSmartPtr<UIMainMenu> page = MenuAtRest();
   ASSERT_TRUE(page);

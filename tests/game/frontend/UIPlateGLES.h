@@ -7,7 +7,9 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -107,6 +109,24 @@ class UIPlateGLES : public CDrawGLESTest {
       node->SetString("box", image);
       node->Touch();
     }
+  }
+
+  /// The contrast ratio of two colours by their relative luminance (the
+  /// web's accessibility measure: 1 for equal colours, 21 for black on
+  /// white); text wants at least 4.5 against what it sits on.
+  static float Contrast(const u8* a, const u8* b) {
+    const auto luminance = [](const u8* c) {
+      float sum = 0.0f;
+      const float weights[3] = {0.2126f, 0.7152f, 0.0722f};
+      for (u32 i = 0; i < 3; ++i) {
+        const float v = float(c[i]) / 255.0f;
+        sum += weights[i] * (v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f));
+      }
+      return sum;
+    };
+    const float la = luminance(a);
+    const float lb = luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
   }
 
   /// The colour of pixel (x, y) of a read-back sheet, rows from the top.

@@ -9,6 +9,7 @@
 #include "StoreTestSupport.h"
 #include "UIPlateGLES.h"
 #include "database/DBManager.h"
+#include "draw2d/FontRegistry.h"
 #include "files/FileDevice.h"
 #include "frontend/UIStore.h"
 #include "gameapp/App.h"
@@ -18,7 +19,10 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -101,6 +105,64 @@ TEST_F(UIStoreGLES, EachSparkleGlintsOnItsPack) {
     const i32 y = static_cast<i32>(image.height / 2 + offset.y);
     ASSERT_TRUE(x >= 0 && y >= 0 && x < static_cast<i32>(image.width) && y < static_cast<i32>(image.height));
     EXPECT_EQ(pixels[(static_cast<size_t>(y) * image.width + x) * 4 + 3], 255u) << "a coin under the sparkle";
+  }
+}
+
+TEST_F(UIStoreGLES, TheCreditCountReadsOnTheBrickFace) {
+  // The count stands right of the pack's well on the brick's light face:
+  // drawn once without fonts and once in the game's fonts, the pixels that
+  // differ are its letters, and their cores must stand out from the face.
+  TSmartPtr<UIStore> page(UIStore::Create());
+  page->Show(true);
+  SUIUpdateContext tick;
+  tick.m_fDt = 1.0f / 60.0f;
+  tick.m_pSetup = &m_Setup;
+  for (u32 i = 0; i < 30; ++i) page->Update(tick);
+  Render([&](CDrawBase&) { page->Draw(m_Context); });  // builds the bricks
+  ASSERT_EQ(page->GetBricks().GetCount(), 3u);
+  const std::vector<u8> bare = Render([&](CDrawBase&) { page->Draw(m_Context); });
+
+  std::filesystem::copy(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts",
+                        m_Scratch.GetPath() / "data" / "fonts", std::filesystem::copy_options::recursive);
+  // The application registers the fonts' tiles as it reads their plates.
+  m_pApp->SetPlateRegistry(m_spTiles.Get());
+  std::vector<TSmartPtr<CDrawPlate>> plates;
+  for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93", "arial_russia_47"}) {
+    plates.emplace_back(new CDrawPlate());
+    const std::string base = std::string("fonts/") + face;
+    ASSERT_TRUE(plates.back()->ReadPlateFile(m_pContext, String((base + ".plate").c_str()),
+                                             String((base + ".png").c_str()), 0));
+  }
+  CDBManager& database = *m_pApp->GetDBManager();
+  CFileDevice sources(VOST_SOURCE_DIR "/data/db", nullptr);
+  database.SetFileSystem(&sources);
+  ASSERT_TRUE(database.LoadFile("fonts.hxx", database.GetRoot()));
+  database.SetFileSystem(nullptr);
+  TSmartPtr<CFontRegistry> fonts = new CFontRegistry();
+  CFontRegistry::ReadFontDefs(fonts.Get(), database.GetRoot().ResolveString(String("/game.fonts")), m_spTiles.Get());
+  m_spUI->Init(fonts.Get(), m_spTiles.Get(), false);
+  const std::vector<u8> lettered = Render([&](CDrawBase&) { page->Draw(m_Context); });
+  m_spUI->Init(nullptr, m_spTiles.Get(), false);
+  m_pApp->SetPlateRegistry(nullptr);
+
+  for (u32 i = 0; i < 3; ++i) {
+    SCOPED_TRACE(testing::Message() << "brick " << i);
+    // The count's line, right of the well and clear of the title band and
+    // the price.
+    const Rect& r = page->GetBricks()[i].m_Button.m_Rect;
+    u32 letters = 0;
+    float best = 1.0f;
+    for (float y = r.y + 25; y < r.y + 52; ++y) {
+      for (float x = r.x + 0.4f * r.width; x < r.x + r.width; ++x) {
+        const std::array<u8, 3> face = At(bare, x, y);
+        const std::array<u8, 3> ink = At(lettered, x, y);
+        if (face == ink) continue;
+        ++letters;
+        best = std::max(best, Contrast(ink.data(), face.data()));
+      }
+    }
+    EXPECT_GT(letters, 20u) << "the count is drawn there";
+    EXPECT_GE(best, 4.5f);
   }
 }
 

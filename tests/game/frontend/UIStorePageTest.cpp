@@ -457,6 +457,23 @@ TEST_F(UIStorePageTest, TheTextsKeepToTheirPlacesOnTheGamesBrick) {
   EXPECT_EQ(prompts, 1u);
 }
 
+TEST_F(UIStorePageTest, TheTitleStandsBelowTheBarsGoldRim) {
+  // The game's bar has a dark top edge holding a gold rim, 3/40 of its
+  // height deep: the title written over it would be struck through.
+  UseGameArtSize("STORE_BAR");
+  UseGameArtSize("BRICK_STORE");
+  OpenWithThree();
+  const std::vector<Quad> quads = DrawPage();
+  const std::vector<Quad> bar = Of(quads, Named("STORE_BAR"));
+  ASSERT_EQ(bar.size(), 1u);
+  const Rect h = Bounds(bar[0]);
+  const std::vector<SDrawnText> texts = m_Text.Texts(quads);
+  const SDrawnText* title = CGlyphText::FindText(texts, u"ui_store");
+  ASSERT_NE(title, nullptr);
+  EXPECT_GE(title->m_First.y, h.y + 3.0f / 40.0f * h.height);
+  EXPECT_LE(title->m_First.y + title->m_First.height, Page().GetBricks()[0].m_Button.m_Rect.y) << "above the bricks";
+}
+
 TEST_F(UIStorePageTest, TheGlossRunsFromTheRightEdgeToHalfABrickLeft) {
   OpenWithThree();
   UIStoreBrick& brick = const_cast<UIStoreBrick&>(Page().GetBricks()[0]);

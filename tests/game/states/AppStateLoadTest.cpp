@@ -375,5 +375,26 @@ TEST_F(AppStateLoadTextTest, ThePromptPulsesInSizeAndInTouchModeInOpacity) {
   EXPECT_TRUE(ContainsRun(Screen(), Text(11, 0xFFFFFFFFu, 0x14, u"Press A to start", 512.0f, 629.5f, 8, scale)));
 }
 
+TEST_F(AppStateLoadTextTest, ALongHintBodyKeepsInsideItsPanel) {
+  // The body starts below the title in the panel along the bottom edge,
+  // which holds two lines of it at full size: a longer one (a translation,
+  // say) would run off the screen.
+  Start("harbour");
+  world.Tick();
+  const std::string sentences =
+      "Walls and crates stop bullets. Move from cover to cover and let the enemy come to you. "
+      "Ammunition caches refill your weapons. Note where they are before a fight. ";
+  Load().GetHintBody().SetKey((sentences + sentences + sentences).c_str());
+  u32 glyphs = 0;
+  for (const Quad& q : Screen()) {
+    if (q[0].color != 0xFF7F7F7Fu) continue;  // the body's grey
+    ++glyphs;
+    const Rect box = Bounds(q);
+    EXPECT_LE(box.y + box.height, 768.0f - 10.0f) << "within the panel's margin";
+    EXPECT_GE(box.y, 663.0f + 10.0f + 30.0f) << "below the title";
+  }
+  EXPECT_GT(glyphs, 400u) << "the whole body is written";
+}
+
 }  // namespace
 }  // namespace vost::test
