@@ -158,6 +158,8 @@ class CAIController : public CRefObject {
   /// Turns the live stimuli into perceptions; drops those unreported for
   /// more than 1.07 s.
   void ProcessStimuli(float dt);
+  /// Points m_pThreat at `record` and tells the sight grid.
+  void TakeThreat(CAIPerception& record);
   /// Points m_pNoticed and m_pThreat at the most aware and most threatening
   /// records; ties stay with the current holder.
   void SelectTargets();
@@ -180,12 +182,20 @@ class CAIController : public CRefObject {
   /// Takes the target report of a friendly character and remembers it as
   /// an ally.
   void AddAlly(CGameCharacter* character);
+  /// AddAlly of a character known not to be hostile by faction; its report
+  /// is asked unless `mayReport` says its AI surely holds no threat.
+  void KnowAlly(CGameCharacter& character, bool mayReport);
+  /// SeeCharacter of a character not hostile by faction: a casualty when it
+  /// is `dead` or afflicted, an ally when it lives.
+  void SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport);
   /// Drops the ally contact at `index` and its proxy from the search.
   void ForgetAlly(u32 index);
   /// Raises the exposure and provocation of `character`'s suspicion contact.
   void AddSuspicion(CGameCharacter* character, float exposure, float provocation);
-  /// One character in the view cone at squared distance `distanceSq`.
-  void SeeCharacter(CGameCharacter* character, float dt, float distanceSq, float dot);
+  /// One character in the view cone at squared distance `distanceSq`;
+  /// `mayReport` false when its AI surely holds no threat (the sight grid
+  /// knows), so that its report is not asked.
+  void SeeCharacter(CGameCharacter* character, float dt, float distanceSq, float dot, bool mayReport = true);
   /// What `character`'s AI is fighting, posted as a report stimulus when its
   /// threat is a firm enemy (threat 0.5 or more).
   void TakeTargetReport(const CGameCharacter* character);
@@ -271,6 +281,8 @@ class CAIController : public CRefObject {
   /// The characters near the eyes in the current look (the world's sight
   /// grid's answer), kept to reuse the block.
   TArray<CGameCharacter*> m_aNearby;
+  /// Per character of m_aNearby, whether its AI may hold a threat.
+  TArray<u8> m_aNearbyReports;
   i32 m_iAlertState = kAlertCalm;
   float m_fAlertStateTime = 0.0f;
   u32 m_uClaimedCell = kNoCell;

@@ -204,6 +204,14 @@ void CAIController::ProcessStimuli(float dt) {
   }
 }
 
+void CAIController::TakeThreat(CAIPerception& record) {
+  m_pThreat = &record;
+  // The friends' looks ask this AI for its report again.
+  if (CGameWorld* world = m_pCharacter ? m_pCharacter->GetGameWorld() : nullptr) {
+    world->m_SightGrid.NoteThreat(*m_pCharacter);
+  }
+}
+
 void CAIController::SelectTargets() {
   m_fAwarenessSum = 0.0f;
   for (u32 i = 0; i < m_aPerceptions.GetCount();) {
@@ -217,7 +225,7 @@ void CAIController::SelectTargets() {
   for (const TSmartPtr<CAIPerception>& record : m_aPerceptions) {
     m_fAwarenessSum += record->m_fAwareness;
     const CAIPerception* threat = m_pThreat.Get();
-    if (record->m_fThreat > 0.0f && (!threat || threat->m_fThreat < record->m_fThreat)) m_pThreat = record.Get();
+    if (record->m_fThreat > 0.0f && (!threat || threat->m_fThreat < record->m_fThreat)) TakeThreat(*record);
     const CAIPerception* noticed = m_pNoticed.Get();
     if (record->m_fAwareness > 0.0f && (!noticed || noticed->m_fAwareness < record->m_fAwareness)) {
       m_pNoticed = record.Get();

@@ -69,7 +69,12 @@ void CAIController::AddStimulus(CWorldObject* source, i32 kind, const Vec3& posi
 
 void CAIController::AddAlly(CGameCharacter* character) {
   if (!character || !m_pCharacter || m_pCharacter->IsHostileTo(character)) return;
-  TakeTargetReport(character);
+  KnowAlly(*character, true);
+}
+
+void CAIController::KnowAlly(CGameCharacter& known, bool mayReport) {
+  CGameCharacter* const character = &known;
+  if (mayReport) TakeTargetReport(character);
   CProxyObject** const begin = m_aAllyProxies.begin();
   CProxyObject** const end = m_aAllyProxies.end();
   if (CProxyObject* const known = character->m_pProxy) {
@@ -109,8 +114,10 @@ void CAIController::AddSuspicion(CGameCharacter* character, float exposure, floa
 }
 
 void CAIController::TakeTargetReport(const CGameCharacter* character) {
-  CAIController* other = character ? character->m_pAI.Get() : nullptr;
-  const CAIPerception* threat = other ? other->GetThreatObject() : nullptr;
+  // The record itself, not GetThreatObject: a look asks every friend in
+  // view, and the call would read the friend's table of operations too.
+  const CAIController* other = character ? character->m_pAI.Get() : nullptr;
+  const CAIPerception* threat = other ? other->m_pThreat.Get() : nullptr;
   if (!threat || threat->m_eKind != kPerceptionEnemy || threat->m_fThreat < 0.5f) return;
   AddStimulus(threat->m_pPerceived.Get(), kStimulusReport, threat->m_vLastKnownCell, threat->m_vHeading,
               threat->m_bVisible != 0, 1.0f);

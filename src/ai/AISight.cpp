@@ -134,15 +134,16 @@ void CAIController::Look(float dt) {
   // adds and removes no world object and turns neither the view nor its
   // cone, so the answer stays valid through the loop.
   const CSightBound view(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
-  world->m_SightGrid.FindInView(*world, view, m_aNearby);
-  for (CGameCharacter* character : m_aNearby) {
+  world->m_SightGrid.FindInView(*world, view, m_aNearby, m_aNearbyReports);
+  for (u32 i = 0; i < m_aNearby.GetCount(); ++i) {
+    CGameCharacter* character = m_aNearby[i];
     if (character == m_pCharacter) continue;
     const Vec3 d = character->GetSightPoint() - eyes;
     const float dSq = d.LengthSquared();
     if (dSq > rangeSq) continue;
     float dot = 0.0f;
     if (!InViewCone(*this, d, dSq, dot)) continue;
-    SeeCharacter(character, dt, dSq, dot);
+    SeeCharacter(character, dt, dSq, dot, m_aNearbyReports[i] != 0);
   }
 
   // Projectiles come and go between two looks of a tick (every guard may
@@ -166,21 +167,14 @@ void CAIController::Look(float dt) {
   }
 }
 
-void CAIController::SeeCharacter(CGameCharacter* character, float dt, float distanceSq, float dot) {
+void CAIController::SeeCharacter(CGameCharacter* character, float dt, float distanceSq, float dot, bool mayReport) {
   if (!character || !m_pCharacter) return;
-  const bool hostileByFaction = m_pCharacter->IsHostileTo(character);
   const bool dead = character->IsDead();
-  if ((dead || IsAnyAfflicted(*character)) && !hostileByFaction) {
-    // A friend down or afflicted is a casualty to look into.
-    if (m_pCharacter->GetVisibilityOf(character) <= kEpsilon) return;
-    AddAlly(character);
-    AddStimulus(character, kStimulusCasualty, character->GetPosition(), Vec3{}, true, 0.2f * dt);
-  }
-  if (dead) return;
-  if (!hostileByFaction) {
-    AddAlly(character);
+  if (!m_pCharacter->IsHostileTo(character)) {
+    SeeFriend(*character, dead, dt, mayReport);
     return;
   }
+  if (dead) return;
 
   const float visibility = m_pCharacter->GetVisibilityOf(character);
   if (visibility <= kEpsilon) return;
@@ -198,6 +192,19 @@ void CAIController::SeeCharacter(CGameCharacter* character, float dt, float dist
     const Vec3 velocity = *character->GetFrameMove() * (dt <= kEpsilon ? 30.0f : 1.0f / dt);
     AddStimulus(character, kStimulusContact, character->GetPosition(), velocity, true, strength);
   }
+}
+
+void CAIController::SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport) {
+  // A friend down or afflicted is a casualty to look into. A living one is
+  // known as an ally once a look: knowing it again after the casualty would
+  // find its report already taken and its contact already kept.
+  if (dead || IsAnyAfflicted(character)) {
+    if (m_pCharacter->GetVisibilityOf(&character) <= kEpsilon) return;
+    KnowAlly(character, mayReport);
+    AddStimulus(&character, kStimulusCasualty, character.GetPosition(), Vec3{}, true, 0.2f * dt);
+    return;
+  }
+  KnowAlly(character, mayReport);
 }
 
 }  // namespace vost

@@ -38,6 +38,11 @@ class CGroundBuckets {
   /// finer test, made on the sorted places before it reads anything else.
   template <typename Keep>
   void GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, TArray<u32>& out) const;
+  /// GatherIf visiting fewer buckets: `box(x0, x1, z0, z1)` narrows the
+  /// square's bounds to a rectangle that holds every place `keep` may
+  /// accept, or answers false when it accepts none. The answer is GatherIf's.
+  template <typename Keep, typename Box>
+  void GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, const Box& box, TArray<u32>& out) const;
 
   /// The points sorted in, the non-finite ones left out.
   u32 GetCount() const { return m_aSlots.GetCount(); }
@@ -76,13 +81,24 @@ class CGroundBuckets {
 
 template <typename Keep>
 void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, TArray<u32>& out) const {
+  const auto square = [](float&, float&, float&, float&) { return true; };
+  GatherIf(centreX, centreZ, halfSide, keep, square, out);
+}
+
+template <typename Keep, typename Box>
+void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, const Box& box,
+                              TArray<u32>& out) const {
   if (m_uColumns == 0 || !IsSquare(centreX, centreZ, halfSide)) return;
   // The buckets are chosen a little wider than the square, so that the
   // rounding of these sums never leaves out a bucket whose points the exact
   // test below takes.
   const float padX = (std::fabs(centreX) + halfSide) * 1e-6f, padZ = (std::fabs(centreZ) + halfSide) * 1e-6f;
-  const float x0 = centreX - halfSide - padX, x1 = centreX + halfSide + padX;
-  const float z0 = centreZ - halfSide - padZ, z1 = centreZ + halfSide + padZ;
+  float x0 = centreX - halfSide - padX, x1 = centreX + halfSide + padX;
+  float z0 = centreZ - halfSide - padZ, z1 = centreZ + halfSide + padZ;
+  // A bucket's column and row rise with its points' x and z (the rounding of
+  // a difference and a quotient keeps their order), so the buckets of the
+  // narrower rectangle hold every point in it.
+  if (!box(x0, x1, z0, z1)) return;
   const u32 c0 = CellOf(x0 - m_fMinX, m_fSide, m_uColumns), c1 = CellOf(x1 - m_fMinX, m_fSide, m_uColumns);
   const u32 r0 = CellOf(z0 - m_fMinZ, m_fSide, m_uRows), r1 = CellOf(z1 - m_fMinZ, m_fSide, m_uRows);
   // Room for every point first, written through a pointer, cut to what

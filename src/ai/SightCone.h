@@ -42,11 +42,25 @@ class CSightBound {
   /// within the range and passes InSightCone.
   bool MayHold(float x, float z) const;
 
+  /// Narrows the rectangle [x0, x1] by [z0, z1] to hold every place at
+  /// which MayHold may answer true; false when it holds none. A gather
+  /// visits only the buckets of this box.
+  bool NarrowBox(float& x0, float& x1, float& z0, float& z1) const {
+    x0 = std::max(x0, m_fBoxX0);
+    x1 = std::min(x1, m_fBoxX1);
+    z0 = std::max(z0, m_fBoxZ0);
+    z1 = std::min(z1, m_fBoxZ1);
+    return x0 <= x1 && z0 <= z1;
+  }
+
   float GetEyesX() const { return m_fEyesX; }
   float GetEyesZ() const { return m_fEyesZ; }
   float GetRange() const { return m_fRange; }
 
  private:
+  /// Narrows the box to the wedge, the near range and the range.
+  void FitBoxToWedge();
+
   /// The exact test's cosine comes from FastRSqrt (within 0.2 %, and its
   /// view direction too): the bound allows this much more.
   static constexpr float kCosMargin = 0.01f;
@@ -71,6 +85,13 @@ class CSightBound {
   float m_fRightX = 0.0f;
   float m_fRightZ = 0.0f;
   bool m_bEveryWay = true;
+  /// A box about every place MayHold may take, and the margin its sums
+  /// allow for rounding.
+  float m_fBoxX0 = 0.0f;
+  float m_fBoxX1 = 0.0f;
+  float m_fBoxZ0 = 0.0f;
+  float m_fBoxZ1 = 0.0f;
+  float m_fPad = 0.0f;
 };
 
 inline bool CSightBound::MayHold(float x, float z) const {

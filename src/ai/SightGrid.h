@@ -15,6 +15,10 @@
 //    sorted on either ground axis, the buckets are sorted again before the
 //    next look. A look gathers the square kSlack wider than its range, so
 //    every character within the range is in it.
+// A look asks every friend in view for its report (what its AI fights), a
+// read of that AI's memory; the grid keeps, per character, whether its AI
+// may hold a threat at all: read at the sort, set again whenever an AI
+// takes a threat (a threat record only ever goes from an AI by its release).
 // Main thread only.
 
 #include "ai/GroundBuckets.h"
@@ -52,15 +56,23 @@ class CSightGrid {
   /// place `view` shows out of sight (its slack must be kSlack): every
   /// character the look's own test would take is still in the answer.
   void FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out);
+  /// FindInView, and for each character of the answer in `reports` whether
+  /// its AI may hold a threat record: 0 only when it surely holds none, so
+  /// that a look need not read a friend's AI for its report.
+  void FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out, TArray<u8>& reports);
+  /// `character`'s AI took a threat record: its report must be asked again.
+  void NoteThreat(const CGameCharacter& character);
 
   /// How often the characters were sorted; for tests and benchmarks.
   u32 GetSortCount() const { return m_uSorts; }
 
  private:
   void Sort(CGameWorld& world);
-  /// FindNear with the buckets' finer test `keep`.
-  template <typename Keep>
-  void Find(CGameWorld& world, float x, float z, float range, const Keep& keep, TArray<CGameCharacter*>& out);
+  /// FindNear with the buckets' finer test `keep` and narrower `box`
+  /// (CGroundBuckets::GatherIf).
+  template <typename Keep, typename Box>
+  void Find(CGameWorld& world, float x, float z, float range, const Keep& keep, const Box& box,
+            TArray<CGameCharacter*>& out);
 
   CGroundBuckets m_Buckets;
   /// The characters in the active list's order, and their places then.
@@ -68,6 +80,9 @@ class CSightGrid {
   TArray<float> m_aX;
   TArray<float> m_aZ;
   TArray<u32> m_aFound;
+  /// Per character, 0 when its AI held no threat record at the sort and has
+  /// taken none since (NoteThreat).
+  TArray<u8> m_aMayReport;
   /// The world's active-list change count when the characters were sorted.
   u32 m_uListChanges = 0;
   u32 m_uSorts = 0;

@@ -1,11 +1,17 @@
 // The AI's sight: the view range under blinding afflictions, which points
 // it can see (range, ground cone, the wide cone close by, straight above,
 // walls, a facing without direction), the searched positions and the
-// characters and projectiles the look reports.
+// characters and projectiles the look reports; a friend in view is seen as
+// the relation, death and afflictions asked in full saw it, and its report
+// is taken whenever its AI holds a threat, one taken between two looks too.
 
 #include "PerceptionFixtures.h"
+#include "ai/SightCone.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameProjectile.h"
+
+#include <utility>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -165,6 +171,128 @@ TEST_F(AISightTest, TheLookSearchesBelievedPositionsAndReportsWhatItSees) {
   ai.Perceive(0.5f);
   EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
   EXPECT_EQ(ai.m_bViewDirDirty, 1);
+}
+
+/// What a look made of a friend in view while it asked the relation, death
+/// and afflictions in full and took the ally again after a casualty.
+void SeeFriendAsBefore(CAIController& ai, CGameCharacter& friendly, float dt) {
+  const bool hostile = ai.m_pCharacter->IsHostileTo(&friendly);
+  const bool dead = friendly.IsDead();
+  bool afflicted = false;
+  for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) afflicted |= friendly.IsAfflicted(kind);
+  if ((dead || afflicted) && !hostile) {
+    if (ai.m_pCharacter->GetVisibilityOf(&friendly) <= 0.0001f) return;
+    ai.AddAlly(&friendly);
+    ai.AddStimulus(&friendly, kStimulusCasualty, friendly.GetPosition(), Vec3{}, true, 0.2f * dt);
+  }
+  if (dead || hostile) return;
+  ai.AddAlly(&friendly);
+}
+
+TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
+  // Two guards in one spot, one seeing as the look does, the other as the
+  // questions asked in full did; every friend down, afflicted, hidden or
+  // fighting, seen twice.
+  CGameCharacter& looker = Live(kFactionBandit, {0.5f, 0, 0.5f});
+  CGameCharacter& reference = Live(kFactionBandit, {0.5f, 0, 0.5f});
+  CGameCharacter& enemy = Live(kFactionArtemis, {9.5f, 0, 9.5f});
+  struct SCase {
+    bool dead;
+    u32 affliction;  // kAfflictionCount for none
+    bool hidden;
+    float threat;
+  };
+  constexpr u32 kNone = CGameCharacter::kAfflictionCount;
+  const SCase cases[] = {
+      {false, kNone, false, 0.0f}, {false, kNone, false, 0.7f}, {false, 4, false, 0.0f},
+      {false, 12, false, 0.7f},    {false, 0, true, 0.7f},      {true, kNone, false, 0.0f},
+      {true, kNone, false, 0.7f},  {true, 2, true, 0.7f},       {false, kNone, true, 0.7f},
+  };
+  std::vector<CGameCharacter*> friends;
+  for (const SCase& c : cases) {
+    CGameCharacter& friendly = Live(kFactionBandit, {3.5f, 0, 0.5f + static_cast<float>(friends.size())});
+    if (c.dead) Kill(friendly);
+    if (c.affliction != kNone) friendly.m_afAfflictionTimers[c.affliction] = 1.0f;
+    if (c.hidden) friendly.m_fCloakShown = 1.0f;
+    if (c.threat > 0.0f) {
+      CAIPerception& fought = *friendly.m_pAI->AddPerception(&enemy, kPerceptionEnemy);
+      fought.Refresh(true, {9.5f, 0, 9.5f}, {}, true, 1.0f);
+      fought.m_fThreat = c.threat;
+      friendly.m_pAI->m_pThreat = &fought;
+    }
+    friends.push_back(&friendly);
+  }
+  CAIController& ai = *looker.m_pAI;
+  CAIController& before = *reference.m_pAI;
+  for (u32 pass = 0; pass < 2; ++pass) {
+    for (CGameCharacter* friendly : friends) {
+      ai.SeeCharacter(friendly, 0.25f, 9.0f, 1.0f);
+      SeeFriendAsBefore(before, *friendly, 0.25f);
+    }
+    ASSERT_EQ(ai.m_aStimuli.GetCount(), before.m_aStimuli.GetCount());
+    for (u32 i = 0; i < ai.m_aStimuli.GetCount(); ++i) {
+      const CAIStimulus& seen = *ai.m_aStimuli[i];
+      const CAIStimulus& expected = *before.m_aStimuli[i];
+      EXPECT_EQ(seen.m_pSource.Get(), expected.m_pSource.Get()) << i;
+      EXPECT_EQ(seen.m_eKind, expected.m_eKind) << i;
+      EXPECT_EQ(seen.m_fStrength, expected.m_fStrength) << i;
+      EXPECT_EQ(seen.m_vPos, expected.m_vPos) << i;
+      EXPECT_EQ(seen.m_bDirect, expected.m_bDirect) << i;
+    }
+    ASSERT_EQ(ai.m_aAllies.GetCount(), before.m_aAllies.GetCount());
+    for (u32 i = 0; i < ai.m_aAllies.GetCount(); ++i) {
+      EXPECT_EQ(ai.m_aAllies[i]->m_pOther.Get(), before.m_aAllies[i]->m_pOther.Get()) << i;
+    }
+  }
+  // The cases do what they are for: casualties, reports and allies.
+  EXPECT_GE(ai.m_aStimuli.GetCount(), 4u);
+  EXPECT_GE(ai.m_aAllies.GetCount(), 6u);
+}
+
+TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
+  CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
+  CGameCharacter& friendly = Live(kFactionBandit, {4.5f, 0, 0.5f});
+  CGameCharacter& calm = Live(kFactionBandit, {5.5f, 0, 1.5f});
+  CGameCharacter& enemy = Live(kFactionArtemis, {-9.5f, 0, 9.5f});
+  CAIController& ai = *guard.m_pAI;
+  CSightGrid& grid = m_pWorld->m_SightGrid;
+  const auto reports = [&]() {
+    TArray<CGameCharacter*> near;
+    TArray<u8> mayReport;
+    grid.FindInView(*m_pWorld,
+                    CSightBound(guard.GetEyePos(), ai.m_vViewDir, ai.GetViewCos(), 10.0f, CSightGrid::kSlack), near,
+                    mayReport);
+    std::vector<std::pair<CGameCharacter*, u8>> answer;
+    for (u32 i = 0; i < near.GetCount(); ++i) answer.emplace_back(near[i], mayReport[i]);
+    return answer;
+  };
+  ai.Perceive(0.25f);
+  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+  ASSERT_EQ(ai.m_aAllies.GetCount(), 2u);
+  const u32 sorts = grid.GetSortCount();
+  using SAnswer = std::vector<std::pair<CGameCharacter*, u8>>;
+  EXPECT_EQ(reports(), (SAnswer{{&guard, 0}, {&friendly, 0}, {&calm, 0}}));
+
+  // The friend's brain takes a threat: the grid, sorted before, knows.
+  CAIController& other = *friendly.m_pAI;
+  CAIPerception& fought = *other.AddPerception(&enemy, kPerceptionEnemy);
+  fought.Refresh(true, {-9.5f, 0, 9.5f}, {}, true, 1.0f);
+  fought.m_fThreat = 0.75f;
+  other.SelectTargets();
+  ASSERT_EQ(other.GetThreatObject(), &fought);
+  EXPECT_EQ(reports(), (SAnswer{{&guard, 0}, {&friendly, 1}, {&calm, 0}}));
+  ai.Perceive(0.25f);
+  EXPECT_EQ(grid.GetSortCount(), sorts);
+  ASSERT_EQ(ai.m_aStimuli.GetCount(), 1u);
+  EXPECT_EQ(ai.m_aStimuli[0]->m_pSource.Get(), &enemy);
+
+  // A sort reads every AI afresh; the threat's release leaves the mark.
+  grid.Invalidate();
+  other.m_pThreat.Reset();
+  EXPECT_EQ(reports(), (SAnswer{{&guard, 0}, {&friendly, 0}, {&calm, 0}}));
+  other.m_pThreat = &fought;
+  grid.Invalidate();
+  EXPECT_EQ(reports(), (SAnswer{{&guard, 0}, {&friendly, 1}, {&calm, 0}}));
 }
 
 }  // namespace

@@ -7,13 +7,17 @@
 // the bound it filters with refuses no place that test takes (seeded looks
 // of every cone a guard uses and more, from eyes near and far from the
 // origin, against places anywhere in the slack of a sorted one, its corners
-// included, at any height), and it refuses most places out of view.
+// included, at any height), and it refuses most places out of view. A
+// gather visits only the buckets of the bound's box, which holds every place
+// the bound takes, and answers as the gather of the whole square.
 
 #include "PerceptionFixtures.h"
+#include "ai/GroundBuckets.h"
 #include "ai/SightCone.h"
 #include "foundation/FastMath.h"
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -84,6 +88,79 @@ TEST(SightCone, RefusesOnlyBeyondTheRangeOrOutsideANarrowCone) {
   EXPECT_FALSE(narrow.MayHold(-6.0f, 0.0f));
   EXPECT_FALSE(narrow.MayHold(11.0f, 0.0f)) << "beyond the range and its slack";
   EXPECT_TRUE(narrow.MayHold(10.4f, 0.0f));
+}
+
+TEST(SightCone, TheBoxHoldsEveryPlaceTheBoundTakes) {
+  std::mt19937 draws(23);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const float kEvery = std::numeric_limits<float>::infinity();
+  u32 taken = 0;
+  double boxArea = 0.0, squareArea = 0.0;
+  for (const float origin : {0.0f, 37.0f, 900.0f}) {
+    for (const float viewCos : {-0.8f, 0.0f, 0.3f, 0.67f, 0.9f, 0.99f}) {
+      for (const float range : {0.5f, 3.0f, 10.0f, 20.0f}) {
+        for (u32 look = 0; look < 40; ++look) {
+          const Vec3 eyes{origin + 10.0f * unit(draws), 1.5f + unit(draws), -origin + 10.0f * unit(draws)};
+          const Vec3 dir = LookDirection({unit(draws), 0.3f * unit(draws), unit(draws)});
+          const CSightBound bound(eyes, dir, viewCos, range, kGridSlack);
+          float x0 = -kEvery, x1 = kEvery, z0 = -kEvery, z1 = kEvery;
+          ASSERT_TRUE(bound.NarrowBox(x0, x1, z0, z1));
+          if (viewCos == 0.67f && range == 10.0f) {
+            boxArea += static_cast<double>(x1 - x0) * (z1 - z0);
+            squareArea += 4.0 * (range + kGridSlack) * (range + kGridSlack);
+          }
+          const float reach = range + kGridSlack + 1.0f;
+          for (u32 place = 0; place < 200; ++place) {
+            const float x = eyes.x + reach * unit(draws), z = eyes.z + reach * unit(draws);
+            if (!bound.MayHold(x, z)) continue;
+            ++taken;
+            ASSERT_TRUE(x >= x0 && x <= x1 && z >= z0 && z <= z1)
+                << "eyes " << eyes.x << "," << eyes.z << " place " << x << "," << z << " cos " << viewCos << " range "
+                << range;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(taken, 20000u);
+  // The box earns its place: a guard's look leaves much of the square out.
+  EXPECT_LT(boxArea, 0.7 * squareArea);
+}
+
+TEST(SightCone, AGatherOfTheBoxAnswersAsTheWholeSquare) {
+  std::mt19937 draws(5);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  for (const float origin : {0.0f, 900.0f}) {
+    // A crowd with places on the buckets' edges and in one spot.
+    std::vector<float> xs, zs;
+    for (u32 i = 0; i < 600; ++i) {
+      xs.push_back(origin + (i % 10 == 0 ? 4.0f * std::round(8.0f * unit(draws)) : 30.0f * unit(draws)));
+      zs.push_back(-origin + (i % 15 == 0 ? 4.0f * std::round(8.0f * unit(draws)) : 30.0f * unit(draws)));
+    }
+    for (u32 i = 0; i < 20; ++i) {
+      xs.push_back(origin + 1.0f);
+      zs.push_back(-origin + 2.0f);
+    }
+    CGroundBuckets buckets(CSightGrid::kBucketSide);
+    buckets.Build(xs.data(), zs.data(), static_cast<u32>(xs.size()));
+    for (u32 look = 0; look < 300; ++look) {
+      const Vec3 eyes{origin + 25.0f * unit(draws), 1.5f, -origin + 25.0f * unit(draws)};
+      const Vec3 dir = LookDirection({unit(draws), 0.1f * unit(draws), unit(draws)});
+      for (const float viewCos : {0.0f, 0.67f, 0.99f}) {
+        const float range = look % 3 == 0 ? 20.0f : 10.0f;
+        const CSightBound bound(eyes, dir, viewCos, range, kGridSlack);
+        const auto keep = [&bound](float x, float z) { return bound.MayHold(x, z); };
+        const auto box = [&bound](float& x0, float& x1, float& z0, float& z1) {
+          return bound.NarrowBox(x0, x1, z0, z1);
+        };
+        TArray<u32> whole, boxed;
+        buckets.GatherIf(eyes.x, eyes.z, range + kGridSlack, keep, whole);
+        buckets.GatherIf(eyes.x, eyes.z, range + kGridSlack, keep, box, boxed);
+        ASSERT_EQ(std::vector<u32>(boxed.begin(), boxed.end()), std::vector<u32>(whole.begin(), whole.end()))
+            << "look " << look << " cos " << viewCos;
+      }
+    }
+  }
 }
 
 class SightGridTest : public PerceptionFixture {
