@@ -15,6 +15,9 @@ namespace vost {
 VOST_DEFINE_RTTI(CDBNode, "CDBNode", CMetaData);
 VOST_DEFINE_CLASS_RECORD(CDBNode, "DBNO", "node");
 
+// The change counter fills the bag's 4 bytes after the counted header.
+static_assert(sizeof(void*) != 8 || sizeof(CDBNode) == 120, "a node's layout leaves no gap");
+
 i32 CDBNode::ms_iRecursionCounter = 0;
 std::atomic<u32> CDBNode::ms_uLiveNodes{0};
 
@@ -43,7 +46,7 @@ class CRecursionScope {
 CDBNode::~CDBNode() {
   DropChildIndex();  // no lookup can come any more: the removals need not keep it
   while (ChildCount() > 0) RemoveChildAt(ChildCount() - 1);
-  ms_uLiveNodes.fetch_sub(1, std::memory_order_relaxed);
+  ms_uLiveNodes.store(ms_uLiveNodes.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
 }
 
 bool CDBNode::Read(CChunkReader& reader) {

@@ -63,7 +63,10 @@ class CDBNode : public CMetaData {
   static constexpr u32 kMergeDone = 1;
   static constexpr u32 kMergeNothing = 2;
 
-  CDBNode() { ms_uLiveNodes.fetch_add(1, std::memory_order_relaxed); }
+  // Counted without a locked instruction: nodes are made on the main thread
+  // only (see above), and a load makes tens of thousands, each of whose
+  // counts would wait for the stores before it to drain.
+  CDBNode() { ms_uLiveNodes.store(ms_uLiveNodes.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
   /// Removes the children from the last to the first; a child held elsewhere
   /// survives without a parent.
   ~CDBNode() override;
@@ -329,7 +332,6 @@ class CDBNode : public CMetaData {
   CDBNode* m_pParent = nullptr;
   String m_strName;
   TArray<TSmartPtr<CDBNode>, 0, 8, SSlotStorage> m_Children;
-  u32 m_uChangeCounter = 0;
   /// The children by name; null until a lookup in a long list makes it.
   mutable CDBChildIndex* m_pChildIndex = nullptr;
 };

@@ -216,6 +216,14 @@ class CMetaData : public CSerializable {
   template <typename Kind, typename T>
   void SetTyped(const char* name, i32 length, const T& value, T* bound, bool replace);
 
+ protected:
+  /// The node's change counter (CDBNode::Touch), kept here, declared before
+  /// the entry list: it fills the 4 bytes after the counted header that the
+  /// list's alignment would leave empty, and a node is 8 bytes smaller for
+  /// it. A bare bag leaves it at 0.
+  u32 m_uChangeCounter = 0;
+
+ private:
   // From object slots: a loaded database holds one short list per node.
   TArray<SMetaEntry, 0, 8, SSlotStorage> m_Entries;
 };

@@ -3,6 +3,7 @@
 #include "foundation/Memory.h"
 
 #include <cstring>
+#include <utility>
 
 namespace vost {
 
@@ -54,10 +55,13 @@ u32 SlotHash(const char* text, u32 n) {
 
 CMetaName CMetaNameTable::GetOther(const char* text, i32 length, u32 place) {
   if (!text || length <= 0) return CMetaName();
-  CMetaName* byPlace = place < kPlaces ? &m_aByPlace[place] : nullptr;
   CMetaName& slot = m_aSlots[SlotHash(text, static_cast<u32>(length)) & (kSlots - 1)];
   if (!slot.HasBytes(text, length)) slot = CMetaName(text, length);
-  if (byPlace) *byPlace = slot;
+  if (place < kPlaces) {
+    CMetaName* byPlace = m_aByPlace[place];
+    byPlace[1] = std::move(byPlace[0]);
+    byPlace[0] = slot;
+  }
   return slot;
 }
 

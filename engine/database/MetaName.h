@@ -141,11 +141,17 @@ class CMetaNameTable {
   /// The name of `length` bytes at `text`: a copy of the one this table made
   /// last for the same bytes when its slot still holds it, else a new one.
   /// `place` is where the name stands in its bag: the bags of a file mostly
-  /// list the same names in the same order, so the name given last for that
-  /// place is tried first.
+  /// list the same names in the same order, so the two names given last for
+  /// that place are tried first.
   CMetaName Get(const char* text, i32 length, u32 place) {
-    // Inline: the name given last for the place is nearly always the one.
-    if (text && place < kPlaces && m_aByPlace[place].HasBytes(text, length)) return m_aByPlace[place];
+    // Inline: one of the two names given last for the place is nearly
+    // always the one (a place's name changes where bags with and without
+    // an optional parameter, or bags of two kinds, take turns).
+    if (text && place < kPlaces) {
+      const CMetaName* byPlace = m_aByPlace[place];
+      if (byPlace[0].HasBytes(text, length)) return byPlace[0];
+      if (byPlace[1].HasBytes(text, length)) return byPlace[1];
+    }
     return GetOther(text, length, place);
   }
 
@@ -157,7 +163,8 @@ class CMetaNameTable {
   static constexpr u32 kPlaces = 16;
 
   CMetaName m_aSlots[kSlots];
-  CMetaName m_aByPlace[kPlaces];
+  /// The two names given last for each place, the later first.
+  CMetaName m_aByPlace[kPlaces][2];
 };
 
 }  // namespace vost

@@ -2,7 +2,7 @@
 
 // Intrusive reference counting.
 //
-// CRefObject carries the counted header {m_uiRefCnt, m_pProxy}. An object is
+// CRefObject carries the counted header {m_pProxy, m_uiRefCnt}. An object is
 // created at count 0; the first TSmartPtr raises it to 1 and the last one to
 // let go destroys the object. A release at count 0 does nothing, so an object
 // that never met a smart pointer is deleted by its owner. Counts are plain
@@ -29,8 +29,12 @@ class CRefObject : public IObject {
     if (--m_uiRefCnt == 0) delete this;
   }
 
-  u32 m_uiRefCnt = 0;
+  // The proxy first and the count last: a derived class's first field of 4
+  // bytes or fewer (the value of most variants) takes the 4 bytes after the
+  // count, which would otherwise be padding. A database holds a value object
+  // per parameter, by the hundred thousand.
   CProxyObject* m_pProxy = nullptr;
+  u32 m_uiRefCnt = 0;
 
  protected:
   // The counted destructor's tail: every weak reference reads null from here on.

@@ -37,6 +37,10 @@ inline void CopyBytes(u8* to, const u8* from, u32 count) {
     CopyHeadAndTail<u64>(to, from, count);
   } else if (count >= 4) {
     CopyHeadAndTail<u32>(to, from, count);
+  } else if (count == 2) {
+    // One word: a string's count copied as two bytes and read back as one
+    // word waits for both stores.
+    std::memcpy(to, from, 2);
   } else {
     for (u32 i = 0; i < count; ++i) to[i] = from[i];
   }

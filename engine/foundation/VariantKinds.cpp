@@ -2,6 +2,11 @@
 
 namespace vost {
 
+// A database holds a value object per parameter: a value of 4 bytes takes
+// the counted header's last 4 (see CRefObject), and 12 bytes start there.
+static_assert(sizeof(void*) != 8 || sizeof(CVariantI32) == 32, "a 4-byte value fills the header's tail");
+static_assert(sizeof(void*) != 8 || sizeof(CVariantVec3) == 40, "a 12-byte value starts in the header's tail");
+
 #define VOST_DEFINE_VARIANT_KIND(Class, Type, tag, kindName) \
   VOST_DEFINE_RTTI(Class, #Class, TVariant<Type>);           \
   VOST_DEFINE_CLASS_RECORD(Class, tag, kindName)

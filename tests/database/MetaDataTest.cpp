@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "DBFixtures.h"
@@ -416,4 +417,23 @@ TEST(MetaDataTest, BagsReadWithANameTableShareNamesAndKeepTheirBytes) {
   EXPECT_NE(a.GetNameAt(0), b.GetNameAt(1));
   EXPECT_EQ(b.GetInt("SPEED", 0), 5);
   EXPECT_EQ(b.GetInt(longName.c_str(), 0), 6);
+}
+
+// A place remembers the two names given last for it, so that bags of two
+// layouts in turn share their names; a third name, or one differing in case
+// only, is made with its own bytes and never mistaken for them.
+TEST(MetaDataTest, ANameTableRemembersTwoNamesAPlace) {
+  CMetaNameTable names;
+  const CMetaName count = names.Get("count", 5, 0);
+  const CMetaName frames = names.Get("frames", 6, 0);
+  EXPECT_TRUE(names.Get("count", 5, 0).SharesText(count));
+  EXPECT_TRUE(names.Get("frames", 6, 0).SharesText(frames));
+  const CMetaName upper = names.Get("Count", 5, 0);
+  EXPECT_STREQ(upper.GetCStr(), "Count");
+  EXPECT_FALSE(upper.SharesText(count));
+  for (const char* name : {"count", "rate", "frames", "Count", "count"}) {
+    const CMetaName got = names.Get(name, i32(std::strlen(name)), 0);
+    EXPECT_STREQ(got.GetCStr(), name);
+    EXPECT_EQ(got.GetLength(), i32(std::strlen(name)));
+  }
 }
