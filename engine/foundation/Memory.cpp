@@ -178,10 +178,12 @@ struct SRunCutOwner {
 
 /// A block cut by the thread's open run; null when none is open or the run
 /// cannot have it (the caller then asks the C library or the slots).
+/// The bytes a block of `size` takes in its slab.
+constexpr size_t RunCutBytes(size_t size) { return size == 0 ? kRunAlign : (size + kRunAlign - 1) & ~(kRunAlign - 1); }
+
 inline u8* CutRunBlock(size_t size) {
   if (!kPooled || t_run.m_uDepth == 0 || size > kLargestRunBlock + kRunHeader) return nullptr;
-  size = (size + kRunAlign - 1) & ~(kRunAlign - 1);
-  if (size == 0) size = kRunAlign;
+  size = RunCutBytes(size);
   u8* block = t_run.m_pNext;
   if (static_cast<size_t>(t_run.m_pEnd - block) < size) return CutFromNewSlab(size);
   t_run.m_pNext = block + size;
@@ -191,7 +193,17 @@ inline u8* CutRunBlock(size_t size) {
   return block;
 }
 
-void FreeRunBlock(const void* block) { ReleaseRunHold(SlabOf(block)); }
+/// Frees a run block; `size`, the size it was cut for, or 0 when not known.
+/// The thread's last cut, freed at once as a setup's passing strings and
+/// lists are, is cut again by the next block instead of leaving a hole
+/// between the objects that stay.
+void FreeRunBlock(const void* block, size_t size) {
+  SRunSlab* slab = SlabOf(block);
+  if (size != 0 && slab == t_run.m_pSlab && static_cast<const u8*>(block) + RunCutBytes(size) == t_run.m_pNext) {
+    t_run.m_pNext = const_cast<u8*>(static_cast<const u8*>(block));
+  }
+  ReleaseRunHold(slab);
+}
 
 /// Alloc's form of a run block: its size in front of it.
 void* CutSizedRunBlock(size_t size) {
@@ -208,7 +220,9 @@ size_t SizedRunBlockSize(const void* block) {
   return size;
 }
 
-void FreeSizedRunBlock(const void* block) { FreeRunBlock(static_cast<const u8*>(block) - kRunHeader); }
+void FreeSizedRunBlock(const void* block) {
+  FreeRunBlock(static_cast<const u8*>(block) - kRunHeader, SizedRunBlockSize(block) + kRunHeader);
+}
 
 }  // namespace
 
@@ -548,7 +562,7 @@ void* AllocObject(size_t size) {
 void FreeObject(void* block, size_t size) {
   if (!block) return;
   if (IsRunBlock(block)) {
-    FreeRunBlock(block);
+    FreeRunBlock(block, size);
     return;
   }
   if (!kPooled || size == 0 || size > kLargestObject) {
@@ -576,7 +590,7 @@ void* ReallocObject(void* block, size_t oldSize, size_t size) {
     void* moved = AllocObject(size);
     if (!moved) return nullptr;
     std::memcpy(moved, block, oldSize < size ? oldSize : size);
-    FreeRunBlock(block);
+    FreeRunBlock(block, oldSize);
     return moved;
   }
   if (!kPooled || (oldSize > kLargestObject && size > kLargestObject)) return std::realloc(block, size);
@@ -613,9 +627,9 @@ void* NewBlockOrThrow(size_t size) {
   }
 }
 
-void DeleteBlock(void* block) {
+void DeleteBlock(void* block, size_t size) {
   if (IsRunBlock(block)) {
-    FreeRunBlock(block);
+    FreeRunBlock(block, size);
     return;
   }
   std::free(block);
@@ -633,10 +647,10 @@ void* operator new(std::size_t size) { return vost::NewBlockOrThrow(size); }
 void* operator new[](std::size_t size) { return vost::NewBlockOrThrow(size); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return vost::NewBlock(size); }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return vost::NewBlock(size); }
-void operator delete(void* block) noexcept { vost::DeleteBlock(block); }
-void operator delete[](void* block) noexcept { vost::DeleteBlock(block); }
-void operator delete(void* block, std::size_t) noexcept { vost::DeleteBlock(block); }
-void operator delete[](void* block, std::size_t) noexcept { vost::DeleteBlock(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { vost::DeleteBlock(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { vost::DeleteBlock(block); }
+void operator delete(void* block) noexcept { vost::DeleteBlock(block, 0); }
+void operator delete[](void* block) noexcept { vost::DeleteBlock(block, 0); }
+void operator delete(void* block, std::size_t size) noexcept { vost::DeleteBlock(block, size); }
+void operator delete[](void* block, std::size_t) noexcept { vost::DeleteBlock(block, 0); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { vost::DeleteBlock(block, 0); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { vost::DeleteBlock(block, 0); }
 #endif

@@ -175,3 +175,26 @@ TEST(AllocationRun, FreedSlabsServeAgain) {
   // Forty rounds of seven slabs each would span 280 without reuse.
   EXPECT_LT(highest - lowest, uintptr_t(20) * 64 * 1024);
 }
+
+// A passing block, freed before the next is made, leaves no hole: the next
+// block takes its place, whichever way the two were made; a block freed
+// after another was made leaves its room to the slab's reuse.
+TEST(AllocationRun, PassingBlocksLeaveNoHoles) {
+  if (!RunsWork()) GTEST_SKIP() << "runs are off in this build";
+  const CAllocationRun run;
+  void* kept = AllocObject(40);
+  void* passing = Alloc(100);
+  Free(passing);
+  void* next = AllocObject(24);
+  EXPECT_EQ(Address(next), Address(passing) - 16);
+  FreeObject(next, 24);
+  void* object = ::operator new(24);
+  EXPECT_EQ(Address(object), Address(next));
+  void* after = AllocObject(8);
+  ::operator delete(object, 24);
+  void* last = AllocObject(8);
+  EXPECT_GT(Address(last), Address(after));
+  FreeObject(last, 8);
+  FreeObject(after, 8);
+  FreeObject(kept, 40);
+}
