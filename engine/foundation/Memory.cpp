@@ -1,6 +1,5 @@
 #include "foundation/Memory.h"
 
-#include "foundation/AllocationRun.h"
 #include "foundation/ObjectRegions.h"
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -30,218 +28,9 @@ bool TakeInjectedFailure() {
 }
 }  // namespace
 
-// --- Runs ---------------------------------------------------------------------------
-
-namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kPooled = false;
-#else
-constexpr bool kPooled = true;
-#endif
-
-// Run slabs come from one range of addresses reserved once, so that telling
-// a run block from any other is one comparison on every free. The range is
-// only reserved: its pages are made as they are first written.
-constexpr size_t kRunSlabBytes = 64 * 1024;
-constexpr size_t kRunRangeBytes = size_t(1) << 29;
-/// Blocks cut by runs are aligned as the C library's are.
-constexpr size_t kRunAlign = 16;
-/// Alloc's blocks carry their size before them, for Realloc.
-constexpr size_t kRunHeader = 16;
-static_assert(kLargestRunBlock + kRunHeader + kRunAlign < kRunSlabBytes / 2);
-
-// The head of every run slab, in its first line.
-struct alignas(64) SRunSlab {
-  /// Blocks cut from the slab and not yet freed, and one more while a
-  /// thread cuts from it.
-  std::atomic<u32> m_uLive;
-  SRunSlab* m_pNextFree;
-};
-
-std::atomic<uintptr_t> g_runRange{0};
-/// glibc's MALLOC_PERTURB_ byte, read when the range is reserved: run blocks
-/// are filled as the C library fills its new blocks, so that a read of an
-/// uninitialised value shows there too. 0: not asked for.
-int g_iRunPerturb = 0;
-std::atomic_flag g_runLock = ATOMIC_FLAG_INIT;
-u8* g_pRunNext = nullptr;
-u8* g_pRunEnd = nullptr;
-SRunSlab* g_pFreeRunSlabs = nullptr;
-
-class CRunLock {
- public:
-  CRunLock() {
-    while (g_runLock.test_and_set(std::memory_order_acquire)) {
-    }
-  }
-  ~CRunLock() { g_runLock.clear(std::memory_order_release); }
-  CRunLock(const CRunLock&) = delete;
-  CRunLock& operator=(const CRunLock&) = delete;
-};
-
-/// The thread's open runs and the slab it cuts from.
-struct SRunCut {
-  u32 m_uDepth;
-  u8* m_pNext;
-  u8* m_pEnd;
-  SRunSlab* m_pSlab;
-};
-thread_local SRunCut t_run;
-
-bool InRunRange(const void* block) {
-  const uintptr_t range = g_runRange.load(std::memory_order_relaxed);
-  return range != 0 && reinterpret_cast<uintptr_t>(block) - range < kRunRangeBytes;
-}
-
-SRunSlab* SlabOf(const void* block) {
-  return reinterpret_cast<SRunSlab*>(reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kRunSlabBytes - 1));
-}
-
-/// Reserves the range on first use, under the lock; false when the system
-/// gives none.
-bool ReserveRunRange() {
-  if (g_pRunEnd) return true;
-#if defined(__linux__)
-  const size_t mapped = kRunRangeBytes + kRunSlabBytes;
-  void* block = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (block == MAP_FAILED) return false;
-  auto* start =
-      reinterpret_cast<u8*>((reinterpret_cast<uintptr_t>(block) + kRunSlabBytes - 1) & ~uintptr_t(kRunSlabBytes - 1));
-#if defined(MADV_HUGEPAGE)
-  madvise(start, kRunRangeBytes, MADV_HUGEPAGE);
-#endif
-  if (const char* perturb = std::getenv("MALLOC_PERTURB_")) g_iRunPerturb = std::atoi(perturb) & 0xFF;
-  g_pRunNext = start;
-  g_pRunEnd = start + kRunRangeBytes;
-  g_runRange.store(reinterpret_cast<uintptr_t>(start), std::memory_order_release);
-  return true;
-#else
-  return false;
-#endif
-}
-
-/// A slab for the thread to cut from, held once; null when none is left.
-SRunSlab* TakeRunSlab() {
-  CRunLock lock;
-  SRunSlab* slab = g_pFreeRunSlabs;
-  if (slab) {
-    g_pFreeRunSlabs = slab->m_pNextFree;
-  } else {
-    if (!ReserveRunRange() || g_pRunNext == g_pRunEnd) return nullptr;
-    slab = reinterpret_cast<SRunSlab*>(g_pRunNext);
-    g_pRunNext += kRunSlabBytes;
-  }
-  slab->m_pNextFree = nullptr;
-  slab->m_uLive.store(1, std::memory_order_relaxed);
-  return slab;
-}
-
-/// Drops one hold on `slab`; the last one makes it free for the next cut.
-void ReleaseRunHold(SRunSlab* slab) {
-  if (slab->m_uLive.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  CRunLock lock;
-  slab->m_pNextFree = g_pFreeRunSlabs;
-  g_pFreeRunSlabs = slab;
-}
-
-// The slab a thread cuts from is held until it is full, across runs, and let
-// go when the thread ends.
-struct SRunCutOwner {
-  ~SRunCutOwner() {
-    if (t_run.m_pSlab) ReleaseRunHold(t_run.m_pSlab);
-    t_run.m_pSlab = nullptr;
-    t_run.m_pNext = t_run.m_pEnd = nullptr;
-  }
-};
-
-/// `size` bytes (already a multiple of kRunAlign) cut from the thread's
-/// slab; null when a run cannot have them.
-[[gnu::noinline]] u8* CutFromNewSlab(size_t size) {
-  SRunSlab* slab = TakeRunSlab();
-  if (!slab) return nullptr;
-  if (t_run.m_pSlab) {
-    ReleaseRunHold(t_run.m_pSlab);
-  } else {
-    thread_local SRunCutOwner owner;
-    (void)owner;
-  }
-  t_run.m_pSlab = slab;
-  t_run.m_pNext = reinterpret_cast<u8*>(slab) + sizeof(SRunSlab);
-  t_run.m_pEnd = reinterpret_cast<u8*>(slab) + kRunSlabBytes;
-  u8* block = t_run.m_pNext;
-  t_run.m_pNext += size;
-  slab->m_uLive.fetch_add(1, std::memory_order_relaxed);
-  if (g_iRunPerturb) std::memset(block, g_iRunPerturb ^ 0xFF, size);
-  return block;
-}
-
-/// A block cut by the thread's open run; null when none is open or the run
-/// cannot have it (the caller then asks the C library or the slots).
-/// The bytes a block of `size` takes in its slab.
-constexpr size_t RunCutBytes(size_t size) { return size == 0 ? kRunAlign : (size + kRunAlign - 1) & ~(kRunAlign - 1); }
-
-inline u8* CutRunBlock(size_t size) {
-  if (!kPooled || t_run.m_uDepth == 0 || size > kLargestRunBlock + kRunHeader) return nullptr;
-  size = RunCutBytes(size);
-  u8* block = t_run.m_pNext;
-  if (static_cast<size_t>(t_run.m_pEnd - block) < size) return CutFromNewSlab(size);
-  t_run.m_pNext = block + size;
-  t_run.m_pSlab->m_uLive.fetch_add(1, std::memory_order_relaxed);
-  if (g_iRunPerturb) [[unlikely]]
-    std::memset(block, g_iRunPerturb ^ 0xFF, size);
-  return block;
-}
-
-/// Frees a run block; `size`, the size it was cut for, or 0 when not known.
-/// The thread's last cut, freed at once as a setup's passing strings and
-/// lists are, is cut again by the next block instead of leaving a hole
-/// between the objects that stay.
-void FreeRunBlock(const void* block, size_t size) {
-  SRunSlab* slab = SlabOf(block);
-  if (size != 0 && slab == t_run.m_pSlab && static_cast<const u8*>(block) + RunCutBytes(size) == t_run.m_pNext) {
-    t_run.m_pNext = const_cast<u8*>(static_cast<const u8*>(block));
-  }
-  ReleaseRunHold(slab);
-}
-
-/// Alloc's form of a run block: its size in front of it.
-void* CutSizedRunBlock(size_t size) {
-  if (size > kLargestRunBlock) return nullptr;
-  u8* block = CutRunBlock(size + kRunHeader);
-  if (!block) return nullptr;
-  std::memcpy(block, &size, sizeof size);
-  return block + kRunHeader;
-}
-
-size_t SizedRunBlockSize(const void* block) {
-  size_t size = 0;
-  std::memcpy(&size, static_cast<const u8*>(block) - kRunHeader, sizeof size);
-  return size;
-}
-
-void FreeSizedRunBlock(const void* block) {
-  FreeRunBlock(static_cast<const u8*>(block) - kRunHeader, SizedRunBlockSize(block) + kRunHeader);
-}
-
-}  // namespace
-
-CAllocationRun::CAllocationRun() {
-  if (kPooled) ++t_run.m_uDepth;
-}
-
-CAllocationRun::~CAllocationRun() {
-  if (kPooled) --t_run.m_uDepth;
-}
-
-bool IsRunBlock(const void* block) { return kPooled && block && InRunRange(block); }
-
-// --- Blocks -------------------------------------------------------------------------
-
 void* Alloc(size_t size) {
   if (TakeInjectedFailure()) return nullptr;
-  void* block = CutSizedRunBlock(size);
-  if (!block) block = std::malloc(size);
+  void* block = std::malloc(size);
   if (block) g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
   return block;
 }
@@ -255,15 +44,7 @@ void* Realloc(void* block, size_t size) {
     return nullptr;
   }
   if (TakeInjectedFailure()) return nullptr;
-  if (!IsRunBlock(block)) return std::realloc(block, size);
-  const size_t old = SizedRunBlockSize(block);
-  if (size <= old) return block;
-  void* moved = CutSizedRunBlock(size);
-  if (!moved) moved = std::malloc(size);
-  if (!moved) return nullptr;
-  std::memcpy(moved, block, old);
-  FreeSizedRunBlock(block);
-  return moved;
+  return std::realloc(block, size);
 }
 
 void AdviseWholeBlock(void* block, size_t size) {
@@ -282,16 +63,18 @@ void AdviseWholeBlock(void* block, size_t size) {
 void Free(void* block) {
   if (!block) return;
   g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
-  if (IsRunBlock(block)) {
-    FreeSizedRunBlock(block);
-    return;
-  }
   std::free(block);
 }
 
 // --- Object slots -------------------------------------------------------------------
 
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
 
 constexpr size_t kGrain = 8;
 constexpr size_t kClasses = kLargestObject / kGrain;
@@ -538,9 +321,6 @@ bool UseLocalSlots() {
 }  // namespace
 
 void* AllocObject(size_t size) {
-  if (t_run.m_uDepth != 0) {
-    if (void* block = CutRunBlock(size)) return block;
-  }
   if (!kPooled || size == 0 || size > kLargestObject) return std::malloc(size ? size : 1);
   const size_t index = (size - 1) / kGrain;
   SLocalClass& local = t_localSlots.m_aClasses[index];
@@ -561,10 +341,6 @@ void* AllocObject(size_t size) {
 
 void FreeObject(void* block, size_t size) {
   if (!block) return;
-  if (IsRunBlock(block)) {
-    FreeRunBlock(block, size);
-    return;
-  }
   if (!kPooled || size == 0 || size > kLargestObject) {
     std::free(block);
     return;
@@ -586,13 +362,6 @@ void* ReallocObject(void* block, size_t oldSize, size_t size) {
     FreeObject(block, oldSize);
     return nullptr;
   }
-  if (IsRunBlock(block)) {
-    void* moved = AllocObject(size);
-    if (!moved) return nullptr;
-    std::memcpy(moved, block, oldSize < size ? oldSize : size);
-    FreeRunBlock(block, oldSize);
-    return moved;
-  }
   if (!kPooled || (oldSize > kLargestObject && size > kLargestObject)) return std::realloc(block, size);
   if (oldSize <= kLargestObject && size <= kLargestObject && (oldSize - 1) / kGrain == (size - 1) / kGrain) {
     return block;  // the same slot size
@@ -610,47 +379,4 @@ size_t GetObjectRegionBytes() { return g_regionBytes.load(std::memory_order_rela
 
 i64 GetLiveBlockCount() { return g_liveBlocks.load(std::memory_order_relaxed); }
 
-#if !defined(__SANITIZE_ADDRESS__)
-namespace {
-
-void* NewBlock(size_t size) {
-  if (void* block = CutRunBlock(size)) return block;
-  return std::malloc(size ? size : 1);
-}
-
-void* NewBlockOrThrow(size_t size) {
-  for (;;) {
-    if (void* block = NewBlock(size)) return block;
-    std::new_handler handler = std::get_new_handler();
-    if (!handler) throw std::bad_alloc();
-    handler();
-  }
-}
-
-void DeleteBlock(void* block, size_t size) {
-  if (IsRunBlock(block)) {
-    FreeRunBlock(block, size);
-    return;
-  }
-  std::free(block);
-}
-
-}  // namespace
-#endif
-
 }  // namespace vost
-
-// The language's allocation, so that objects made with new take part in runs.
-// The address sanitizer keeps its own, which checks how blocks are freed.
-#if !defined(__SANITIZE_ADDRESS__)
-void* operator new(std::size_t size) { return vost::NewBlockOrThrow(size); }
-void* operator new[](std::size_t size) { return vost::NewBlockOrThrow(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return vost::NewBlock(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return vost::NewBlock(size); }
-void operator delete(void* block) noexcept { vost::DeleteBlock(block, 0); }
-void operator delete[](void* block) noexcept { vost::DeleteBlock(block, 0); }
-void operator delete(void* block, std::size_t size) noexcept { vost::DeleteBlock(block, size); }
-void operator delete[](void* block, std::size_t) noexcept { vost::DeleteBlock(block, 0); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { vost::DeleteBlock(block, 0); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { vost::DeleteBlock(block, 0); }
-#endif

@@ -4,7 +4,6 @@
 #include "database/DBNode.h"
 #include "database/DBURL.h"
 #include "database/ObjectRegistry.h"
-#include "foundation/AllocationRun.h"
 #include "scenegraph/SGGroup.h"
 #include "world/World.h"
 #include "world/WorldEntity.h"
@@ -74,16 +73,9 @@ TSmartPtr<CWorldObject> CWorld::CreateObjectImpl(CDBNodePtr& def, u32 id) {
 
 CWorldObject* CWorld::CreateObject(CDBNodePtr& def, const CWorldLocator* instance, u32 id, u32 /*extra*/) {
   if ((m_uiFlags & kFlagRendering) || !m_spSceneRoot) return nullptr;
-  TSmartPtr<CWorldObject> object;
-  {
-    // What the object makes as it is set up (a character's scene, blend
-    // tree and controller) lies together in the order its updates walk it,
-    // however the heap was used before.
-    const CAllocationRun run;
-    object = CreateObjectImpl(def, id);
-    if (!object) return nullptr;
-    object->ApplyInstance(instance);
-  }
+  TSmartPtr<CWorldObject> object = CreateObjectImpl(def, id);
+  if (!object) return nullptr;
+  object->ApplyInstance(instance);
   // An instance hook that removed the object again left it in no list.
   if (!object->GetList()) return nullptr;
   if (object->GetSpatial() && m_pSceneGroup) m_pSceneGroup->AddChild(object.Get());
