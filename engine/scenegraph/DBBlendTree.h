@@ -182,6 +182,8 @@ class CDBBlendTreeNode : public CDBNode {
   /// The first blend-tree child that has a sync position.
   bool ChildSyncTime(float& out);
   SBlendInput* InputAt(i32 index) const;
+  /// The root's inputs.
+  const TArray<SBlendInput>& RootInputs() const { return GetRoot()->m_aInputs; }
   /// The root's clip slot `index`, or null.
   SBlendClipSlot* SlotAt(i32 index) const;
   /// The root's slot of clip `clip`, appended when missing; -1 when the list
@@ -193,17 +195,20 @@ class CDBBlendTreeNode : public CDBNode {
   String m_strTimeScale;
   String m_strParam;
   String m_strSignal;
-  bool m_bTimeSync = false;
-  bool m_bIgnoreTime = false;
-  TWeakPtr<TVariant<Real32>> m_wpTimeScaleSource;
-  float m_fTimeScaleConst = 1.0f;
-  TWeakPtr<CDBBlendTreeNode> m_wpRoot;
-  TWeakPtr<CDBNode> m_wpDefinition;
-  TWeakPtr<CSGAnimation> m_wpAnimation;
   TArray<SBlendClipSlot> m_aClipSlots;
   TArray<SBlendInput> m_aInputs;
   TArray<SBlendSignal> m_aSignals;
+  // What a tick reads of every node it passes, last and together, so that
+  // the kinds' own fields follow in the same cache lines: a resting
+  // impulse is asked these alone.
+  TWeakPtr<CDBBlendTreeNode> m_wpRoot;
+  TWeakPtr<CDBNode> m_wpDefinition;
+  TWeakPtr<CSGAnimation> m_wpAnimation;
+  TWeakPtr<TVariant<Real32>> m_wpTimeScaleSource;
+  float m_fTimeScaleConst = 1.0f;
   i32 m_iSignal = -1;
+  bool m_bTimeSync = false;
+  bool m_bIgnoreTime = false;
   SBlendContext m_Context;
 };
 
@@ -319,6 +324,9 @@ class CDBBlendTreeImpulse : public CDBBlendTreePlay {
   /// evaluation left at rest, and its input is still too low to give it
   /// weight. A tree's actions rest most ticks; their parent skips them.
   bool StaysAtRest(const SBlendContext& context) const;
+  /// StaysAtRest with the input's current value given; the input must be
+  /// the root's input of the node.
+  bool StaysAtRestWith(const SBlendContext& context, float current) const;
 
  protected:
   void Resolve(CDBNode* definition, CDBBlendTreeNode* root) override;

@@ -147,19 +147,26 @@ void CDBBlendTreeImpulse::Propagate() {
 }
 
 bool CDBBlendTreeImpulse::StaysAtRest(const SBlendContext& context) const {
+  const SBlendInput* input = InputAt(m_iInput);
+  return input && StaysAtRestWith(context, input->m_fCurrent);
+}
+
+bool CDBBlendTreeImpulse::StaysAtRestWith(const SBlendContext& context, float current) const {
   // The state Evaluate and Propagate leave behind when the weight comes out
   // as zero: time ignored, not started, the context's weight, sync and
   // position +0 and its time scale worked out as Evaluate does. A child of
-  // its own would be evaluated too, so only leaves qualify.
+  // its own would be evaluated too, so only leaves qualify. The node's own
+  // fields are asked before the time scale's source.
   if (!m_bIgnoreTime || m_bTimeSync || m_bStarted || ChildCount() != 0) return false;
-  const SBlendInput* input = InputAt(m_iInput);
-  if (!input || !(context.m_fWeight * input->m_fCurrent < kEpsilon)) return false;
+  if (!(context.m_fWeight * current < kEpsilon)) return false;
+  const SBlendContext& now = m_Context;
+  if (std::bit_cast<u32>(now.m_fWeight) != 0 || now.m_uSync != 0 || std::bit_cast<u32>(now.m_fSyncPosition) != 0) {
+    return false;
+  }
   float timeScale = 1.0f;
   if (const TVariant<Real32>* source = m_wpTimeScaleSource.Get()) timeScale *= *source->m_pValue;
   timeScale *= m_fTimeScaleConst;
-  const SBlendContext& now = m_Context;
-  return std::bit_cast<u32>(now.m_fWeight) == 0 && now.m_uSync == 0 && std::bit_cast<u32>(now.m_fSyncPosition) == 0 &&
-         std::bit_cast<u32>(now.m_fTimeScale) == std::bit_cast<u32>(timeScale);
+  return std::bit_cast<u32>(now.m_fTimeScale) == std::bit_cast<u32>(timeScale);
 }
 
 // --- Blend -------------------------------------------------------------------------
@@ -231,16 +238,28 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
 }
 
 void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
-  // Which children are impulses, told once: a tree's root has a dozen.
+  // Which children are impulses and what their inputs hold, told once: a
+  // tree's root has a dozen, and most of them rest. The root's inputs are
+  // looked up once rather than once an impulse.
   constexpr u32 kKnownKinds = 64;
-  bool impulses[kKnownKinds];
+  const CDBBlendTreeImpulse* impulses[kKnownKinds];
+  float currents[kKnownKinds];
+  const TArray<SBlendInput>& inputs = RootInputs();
+  auto currentOf = [&](const CDBBlendTreeImpulse& impulse) {
+    const i32 index = impulse.GetInputIndex();
+    return index >= 0 && static_cast<u32>(index) < inputs.GetCount() ? inputs[static_cast<u32>(index)].m_fCurrent
+                                                                     : 0.0f;
+  };
+  const u32 count = ChildCount();
   float sum = 0.0f;
-  for (u32 i = 0; i < ChildCount(); ++i) {
+  for (u32 i = 0; i < count; ++i) {
     const CDBBlendTreeImpulse* impulse = KindCast<CDBBlendTreeImpulse>(ChildAt(i));
-    if (i < kKnownKinds) impulses[i] = impulse != nullptr;
-    if (!impulse) continue;
-    const float current = GetInputCurrent(impulse->GetInputIndex());
-    if (current >= kEpsilon) sum += current;
+    const float current = impulse ? currentOf(*impulse) : 0.0f;
+    if (i < kKnownKinds) {
+      impulses[i] = impulse;
+      currents[i] = current;
+    }
+    if (impulse && current >= kEpsilon) sum += current;
   }
   // Impulses asking for more than the whole share it; what they leave goes to
   // the other children.
@@ -248,13 +267,16 @@ void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
   sum = std::clamp(sum, 0.0f, 1.0f);
   m_iDominantChild = -1;
   const float impulseWeight = k * weight;
-  for (u32 i = 0; i < ChildCount(); ++i) {
-    const bool impulse = i < kKnownKinds ? impulses[i] : KindCast<CDBBlendTreeImpulse>(ChildAt(i)) != nullptr;
+  const SBlendContext impulseContext{impulseWeight, m_Context.m_fTimeScale, m_Context.m_uSync,
+                                     m_Context.m_fSyncPosition};
+  for (u32 i = 0; i < count; ++i) {
+    const CDBBlendTreeImpulse* impulse = i < kKnownKinds ? impulses[i] : KindCast<CDBBlendTreeImpulse>(ChildAt(i));
     if (impulse) {
-      const auto* node = static_cast<const CDBBlendTreeImpulse*>(ChildAt(i));
-      if (node->StaysAtRest({impulseWeight, m_Context.m_fTimeScale, m_Context.m_uSync, m_Context.m_fSyncPosition})) {
-        continue;
-      }
+      // An input missing from the root leaves the impulse to Evaluate.
+      const i32 index = impulse->GetInputIndex();
+      const bool known = index >= 0 && static_cast<u32>(index) < inputs.GetCount();
+      const float current = i < kKnownKinds ? currents[i] : currentOf(*impulse);
+      if (known && impulse->StaysAtRestWith(impulseContext, current)) continue;
     }
     EvaluateChildWith(i, impulse ? impulseWeight : (1.0f - sum) * weight);
   }

@@ -28,6 +28,8 @@
 #include "foundation/WeakPtr.h"
 #include "scenegraph/AnimationData.h"
 
+#include <bit>
+
 namespace vost {
 
 class CChunkReader;
@@ -117,6 +119,13 @@ class CSGAnimClip : public IObject {
   u32 GetFrameCount() const;
   /// Back to the first key of the direction; Finished becomes Stopped.
   void Rewind();
+  /// Stopped at the first key of its direction with no event passed: what
+  /// SetState(Stopped) and Rewind leave, so that they would change nothing.
+  bool IsAtRest() const {
+    if (m_uState != ANIMCLIP_STOPPED || m_uEventCursor != 0 || std::bit_cast<u32>(m_fFraction) != 0) return false;
+    if (!m_spData) return true;
+    return m_iFrame == (IsReversed() ? static_cast<i32>(GetFrameCount()) - 1 : 0);
+  }
   /// Places the position at `t` keys, clamped into the data.
   void SetFrame(float t);
   float GetTime() const { return static_cast<float>(m_iFrame) + m_fFraction; }

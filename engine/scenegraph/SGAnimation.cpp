@@ -544,11 +544,9 @@ void CSGAnimation::PlayClip(u32 i) {
   if (CSGAnimClip* clip = GetClip(i)) clip->SetState(ANIMCLIP_PLAYING);
 }
 
-void CSGAnimation::StopClip(u32 i) {
-  if (CSGAnimClip* clip = GetClip(i)) {
-    clip->SetState(ANIMCLIP_STOPPED);
-    clip->Rewind();
-  }
+void CSGAnimation::Stop(CSGAnimClip& clip) {
+  clip.SetState(ANIMCLIP_STOPPED);
+  clip.Rewind();
 }
 
 void CSGAnimation::StopAll() {

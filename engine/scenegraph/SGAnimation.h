@@ -139,7 +139,13 @@ class CSGAnimation : public CSGNode {
   // --- The clip API: indices past the end are ignored ---------------------------
 
   void PlayClip(u32 i);
-  void StopClip(u32 i);
+  /// Stopped and rewound; a clip at rest (CSGAnimClip::IsAtRest) is left
+  /// alone, its SetState not called. A blend tree stops every clip it gives
+  /// no weight each tick, most of them at rest already: the test is inline,
+  /// and a clip left unwritten stays out of the caches' write-backs.
+  void StopClip(u32 i) {
+    if (CSGAnimClip* clip = GetClip(i); clip && !clip->IsAtRest()) Stop(*clip);
+  }
   void StopAll();
   void RewindClip(u32 i);
   void HoldClip(u32 i);
@@ -196,6 +202,8 @@ class CSGAnimation : public CSGNode {
   /// BuildTargetWrites when a target, binding or slot changed since.
   void RefreshTargetWrites();
   static void WriteTarget(const SAnimTargetWrite& write);
+  /// StopClip's steps on a clip that is not at rest.
+  static void Stop(CSGAnimClip& clip);
 
   /// Each binding of a clip that counts this frame takes its weight.
   void UpdateClipWeights(CSGAnimClip* clip);

@@ -96,6 +96,9 @@ void CSGPolyShape::CopyFrom(const CSGObject& source, bool deep) {
 }
 
 void CSGPolyShape::TakeMeshBound() {
+  // A world sphere left for later comes from the local sphere about to be
+  // replaced.
+  m_Spatial.GetWorldSphere();
   if (m_spMesh) {
     m_Spatial.m_Local.m_Sphere = m_spMesh->m_Sphere;
     m_Spatial.m_Box = m_spMesh->m_Box;
@@ -131,7 +134,9 @@ u32 CSGPolyShape::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& par
   } else {
     m_uiFlags |= kFlagUnmoved;
   }
-  return CSGSpatial::UpdateTransformFrom(camera, parent, flags);
+  // A shape below a node (a character's boxes on its bones) moves every
+  // frame, and only the cull reads its world sphere.
+  return UpdateSpatial(camera, parent, flags, (flags & kUpdateBelowNode) != 0);
 }
 
 void CSGPolyShape::Render() {
@@ -158,7 +163,7 @@ void CSGPolyShape::Cull(CSGCamera* camera, CSGCullContext* context) {
   }
 
   const Vec3 eye = camera ? camera->m_Spatial.GetWorldPosition() : Vec3{};
-  const Vec3& centre = m_Spatial.m_World.m_Sphere.m_vCentre;
+  const Vec3& centre = m_Spatial.GetWorldSphere().m_vCentre;
   float alpha = 1.0f;
   if ((m_uiFlags & kFlagDistanceBands) && context->m_fDistanceScale > 0.0f) {
     const float scale = context->m_fDistanceScale * m_fDistanceScale;

@@ -113,7 +113,7 @@ void CSGSpatial::Cull(CSGCamera* camera, CSGCullContext* context) {
     m_uiFlags &= ~kFlagVisible;
     return;
   }
-  if (!(m_uiFlags & kFlagAlwaysInside) && !(camera && camera->TestSphere(m_Spatial.m_World.m_Sphere))) {
+  if (!(m_uiFlags & kFlagAlwaysInside) && !(camera && camera->TestSphere(m_Spatial.GetWorldSphere()))) {
     m_uiFlags &= ~kFlagVisible;
     return;
   }
@@ -126,6 +126,10 @@ void CSGSpatial::Render() {
 }
 
 u32 CSGSpatial::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) {
+  return UpdateSpatial(camera, parent, flags, false);
+}
+
+u32 CSGSpatial::UpdateSpatial(CSGCamera* camera, const CBoundVolume& parent, u32 flags, bool deferSphere) {
   if (!(flags & kUpdateHidden) && IsHidden()) {
     if (flags & kUpdateClearVisible) m_uiFlags &= ~kFlagVisible;
     return 0;
@@ -134,7 +138,11 @@ u32 CSGSpatial::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& paren
   if (m_Spatial.m_bDirty || (flags & kUpdateForce) || facing) {
     const SBillboardCamera eye = CSGCamera::GetBillboardCamera(camera);
     m_Spatial.ComposeWorld(parent, camera ? &eye : nullptr);
-    m_Spatial.UpdateWorldSphere();
+    if (deferSphere) {
+      m_Spatial.DeferWorldSphere();
+    } else {
+      m_Spatial.UpdateWorldSphere();
+    }
   }
   return (flags & kUpdateForce) | facing;
 }

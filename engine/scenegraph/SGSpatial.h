@@ -65,6 +65,12 @@ class CSGSpatial : public CSGObject {
   /// bit, or 1 for a visible billboard.
   u32 UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) override;
 
+ protected:
+  /// UpdateTransformFrom's steps; with `deferSphere` a recomputed world
+  /// sphere is left to GetWorldSphere.
+  u32 UpdateSpatial(CSGCamera* camera, const CBoundVolume& parent, u32 flags, bool deferSphere);
+
+ public:
   /// The spatial part of the stored form into `block` and `animation`, then
   /// the controller is attached to `owner`.
   static bool ReadSpatialPart(CChunkReader& reader, CSGObject& owner, CSGSpatialBlock& block,

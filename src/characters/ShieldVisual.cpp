@@ -124,7 +124,7 @@ void CShieldVisual::UpdateLight() {
     strength = std::clamp(strength, 0.0f, 1.0f);
     if (!m_pLight) return;
     m_pLight->m_Color = Scaled(GetCurrentColor(), strength * strength * 0.5f);
-    m_pLight->SetPosition(m_pMesh->m_Spatial.m_World.m_Sphere.m_vCentre);
+    m_pLight->SetPosition(m_pMesh->m_Spatial.GetWorldSphere().m_vCentre);
     m_pLight->SetRange(strength + 1.0f);
   } else if (m_pLight) {
     m_pLight->m_Color = Color4{};

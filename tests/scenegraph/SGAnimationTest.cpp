@@ -247,6 +247,65 @@ TEST_F(SGAnimationTest, TheClipApiByIndexAndName) {
   EXPECT_EQ(run->m_fTimeScale, 3.0f);
 }
 
+TEST_F(SGAnimationTest, StopClipLeavesEveryClipAsStoppingAndRewindingDoes) {
+  // StopClip skips a clip at rest; every other clip takes the full steps.
+  // Each case is stopped both ways, on two clips set up alike, and the
+  // clips must agree to the bit.
+  struct SCase {
+    const char* name;
+    u32 flags;
+    u32 mode;
+    u32 state;
+    float frame;
+    u32 cursor;
+    bool data;
+  };
+  const SCase cases[] = {
+      {"at rest", 0, ANIMCLIP_LOOP, ANIMCLIP_STOPPED, 0.0f, 0, true},
+      {"stopped mid-way", 0, ANIMCLIP_LOOP, ANIMCLIP_STOPPED, 2.5f, 0, true},
+      {"stopped on a later key", 0, ANIMCLIP_LOOP, ANIMCLIP_STOPPED, 3.0f, 0, true},
+      {"stopped past an event", 0, ANIMCLIP_LOOP, ANIMCLIP_STOPPED, 0.0f, 1, true},
+      {"playing", 0, ANIMCLIP_LOOP, ANIMCLIP_PLAYING, 1.5f, 0, true},
+      {"held", 0, ANIMCLIP_HOLD, ANIMCLIP_HELD, 3.5f, 0, true},
+      {"finished", 0, ANIMCLIP_ONCE, ANIMCLIP_FINISHED, 3.9f, 0, true},
+      {"posed", 0, ANIMCLIP_LOOP, ANIMCLIP_POSED, 0.0f, 0, true},
+      {"reversed at rest", ANIMCLIP_REVERSE, ANIMCLIP_LOOP, ANIMCLIP_STOPPED, 4.0f, 0, true},
+      {"reversed on key 0", ANIMCLIP_REVERSE, ANIMCLIP_LOOP, ANIMCLIP_STOPPED, 0.0f, 0, true},
+      {"looping data, once", ANIMCLIP_LOOPDATA, ANIMCLIP_ONCE, ANIMCLIP_STOPPED, 0.0f, 0, true},
+      {"reversed looping data, once", ANIMCLIP_REVERSE | ANIMCLIP_LOOPDATA, ANIMCLIP_ONCE, ANIMCLIP_STOPPED, 4.0f, 0,
+       true},
+      {"without data", 0, ANIMCLIP_LOOP, ANIMCLIP_STOPPED, 0.0f, 0, false},
+  };
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSGAnimClip* clips[2] = {};
+    for (CSGAnimClip*& clip : clips) {
+      clip = Add(c.data ? test::FiveKeys() : TSmartPtr<CAnimationData>(), 1.0f, c.flags, c.name);
+      clip->m_uMode = c.mode;
+      clip->SetState(c.state);
+      clip->m_iFrame = static_cast<i32>(c.frame);
+      clip->m_fFraction = c.frame - std::floor(c.frame);
+      clip->m_uEventCursor = c.cursor;
+    }
+    m_spNode->StopClip(m_spNode->GetClipCount() - 1);
+    clips[0]->SetState(ANIMCLIP_STOPPED);
+    clips[0]->Rewind();
+    EXPECT_TRUE(clips[1]->IsAtRest());
+    EXPECT_EQ(clips[0]->GetState(), clips[1]->GetState());
+    EXPECT_EQ(clips[0]->m_iFrame, clips[1]->m_iFrame);
+    EXPECT_EQ(bits(clips[0]->m_fFraction), bits(clips[1]->m_fFraction));
+    EXPECT_EQ(clips[0]->m_uEventCursor, clips[1]->m_uEventCursor);
+  }
+  // A clip whose position only looks like the first key is not at rest.
+  CSGAnimClip* clip = Add(test::FiveKeys());
+  clip->SetState(ANIMCLIP_STOPPED);
+  clip->m_fFraction = -0.0f;
+  EXPECT_FALSE(clip->IsAtRest());
+  m_spNode->StopClip(m_spNode->GetClipCount() - 1);
+  EXPECT_EQ(bits(clip->m_fFraction), 0u);
+}
+
 TEST_F(SGAnimationTest, ThreeWideTracksBlendAsTheGeneralPathDoes) {
   // Positions (three wide) take a path of their own through Apply and the
   // resolve; a four-wide channel fed the same keys and a zero fourth value

@@ -3,11 +3,15 @@
 // palette against GLM, the mesh-cache path and SG::ForEachMaterial.
 
 #include "MeshTestSupport.h"
+#include "foundation/Quaternion.h"
+#include "scenegraph/SGNode.h"
 #include "scenegraph/SGPolyShape.h"
 #include "scenegraph/SGUtil.h"
 
 #include <glm/glm.hpp>
 
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace vost {
@@ -140,6 +144,37 @@ TEST_F(SGPolyShapeTest, LayersAndCullingWithoutAContext) {
   EXPECT_EQ(CullAndCount(*layered, nullptr), 1u);
   EXPECT_EQ(Device().m_aDraws[0].m_Call.m_Color, (Color4{1, 1, 1, 1}));
   EXPECT_EQ(Device().m_aDraws[0].m_Call.m_pOwner, layered.Get());
+}
+
+TEST_F(SGPolyShapeTest, ShapesBelowANodeWorkTheirWorldSphereOutWhenAsked) {
+  // Below a node the update leaves the world sphere for GetWorldSphere;
+  // what it gives must be what the update would have worked out, also when
+  // the local sphere is replaced before the read.
+  TSmartPtr<CSGNode> node(new CSGNode());
+  TSmartPtr<CSGPolyShape> shape = MakeShape({1, 2, 3}, MakeDrawableMesh());
+  shape->m_Spatial.m_Local.m_Sphere = CBoundSphere(Vec3{0.5f, -0.25f, 2}, 3);
+  node->AddChild(shape.Get());
+  auto bits = [](const CBoundSphere& sphere) {
+    return std::array<u32, 4>{std::bit_cast<u32>(sphere.m_vCentre.x), std::bit_cast<u32>(sphere.m_vCentre.y),
+                              std::bit_cast<u32>(sphere.m_vCentre.z), std::bit_cast<u32>(sphere.m_fRadius)};
+  };
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    Matrix43 transform = kMatrix43Identity;
+    transform.SetAxes(Normalise(Quat{0.2f * static_cast<float>(step + 1), 0.5f, -0.3f, 0.8f}).ToAxes());
+    transform.Translation() = Vec3{5.5f, -1.25f, 0.125f * static_cast<float>(step)};
+    node->m_Spatial.SetLocalTransform(transform);
+    node->UpdateTransformRoot(nullptr, 0);
+    EXPECT_TRUE(shape->m_Spatial.m_bSphereStale);
+    CSGSpatialBlock eager = shape->m_Spatial;
+    eager.UpdateWorldSphere();
+    if (step == 2) shape->GetBound();
+    EXPECT_EQ(bits(shape->m_Spatial.GetWorldSphere()), bits(eager.m_World.m_Sphere));
+  }
+  // At the root the update works it out at once.
+  shape->m_Spatial.m_bDirty = 1;
+  shape->UpdateTransformRoot(nullptr, 0);
+  EXPECT_FALSE(shape->m_Spatial.m_bSphereStale);
 }
 
 TEST_F(SGPolyShapeTest, OldFilesRescaleTheirBands) {
