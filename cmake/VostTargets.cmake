@@ -33,7 +33,12 @@ endfunction()
 # nothing. Off (the default), every file is compiled on its own, which is
 # quicker to rebuild after editing one file. A file whose file-local helpers
 # share a name with another file of its batch is listed in its library's
-# VOST_<LIBRARY>_UNBATCHED and compiled alone.
+# VOST_<LIBRARY>_UNBATCHED and compiled alone. Such a clash stops the
+# compile of a batch (Unity/unity_N_cxx.cxx.o) with "redefinition of
+# '... vost::{anonymous}::NAME'", its note "previously defined here" naming
+# the other file, or with "call of overloaded 'NAME(...)' is ambiguous"; list
+# the file the error is in. A new file shifts the batches after it, so the
+# clash can name files that did not change.
 option(VOST_UNITY_LIBRARIES "Compile the libraries in batches of files" OFF)
 
 function(vost_add_library name)
