@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs the game (./dev.sh run [game options]; it builds only the
 # programs, the viewer and the game's data folder, and plays
-# tools/play/tour.input) or builds and runs every test (./dev.sh test). Installs the Debian packages it needs when they are
+# tools/play/tour.input) or builds and runs every test (./dev.sh test [cmake
+# options]). Installs the Debian packages it needs when they are
 # missing.
 set -euo pipefail
 
@@ -91,7 +92,9 @@ case "${1:-}" in
     ;;
   test)
     ensure_packages
-    configure build/test -DCMAKE_BUILD_TYPE=Debug -DVOST_SANITIZE=ON -DVOST_WERROR=ON
+    # Further arguments go to CMake (CI batches the libraries:
+    # -DVOST_UNITY_LIBRARIES=ON).
+    configure build/test -DCMAKE_BUILD_TYPE=Debug -DVOST_SANITIZE=ON -DVOST_WERROR=ON "${@:2}"
     cmake --build build/test -j "$(jobs)"
     # Under a virtual X server the windowed shell's test opens its window;
     # without one it is skipped.

@@ -28,6 +28,19 @@ function(vost_collect_sources out recurse)
   set(${out} ${found} PARENT_SCOPE)
 endfunction()
 
+# The engine's, the platform's and the game's libraries compiled eight files
+# to a translation unit, as the test programs are: what CI builds once from
+# nothing. Off (the default), every file is compiled on its own, which is
+# quicker to rebuild after editing one file. A file whose file-local helpers
+# share a name with another file of its batch is listed in its library's
+# VOST_<LIBRARY>_UNBATCHED and compiled alone. Such a clash stops the
+# compile of a batch (Unity/unity_N_cxx.cxx.o) with "redefinition of
+# '... vost::{anonymous}::NAME'", its note "previously defined here" naming
+# the other file, or with "call of overloaded 'NAME(...)' is ambiguous"; list
+# the file the error is in. A new file shifts the batches after it, so the
+# clash can name files that did not change.
+option(VOST_UNITY_LIBRARIES "Compile the libraries in batches of files" OFF)
+
 function(vost_add_library name)
   cmake_parse_arguments(ARG "RECURSE" "ROOT;LAYER" "DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   if(NOT ARG_LAYER MATCHES "^[0-9]+$")
@@ -37,6 +50,12 @@ function(vost_add_library name)
   add_library(vost_${name} STATIC ${sources})
   target_include_directories(vost_${name} PUBLIC "${PROJECT_SOURCE_DIR}/engine" ${ARG_ROOT})
   target_link_libraries(vost_${name} PUBLIC ${ARG_DEPENDS} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  if(VOST_UNITY_LIBRARIES)
+    set_target_properties(vost_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # As in the batched test programs: a class with a base in an anonymous
+    # namespace is wrongly reported once its file is included by a batch.
+    target_compile_options(vost_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
   add_library(vost::${name} ALIAS vost_${name})
 endfunction()
 
