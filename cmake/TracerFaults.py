@@ -2,10 +2,15 @@
 """Tells whether a CTest run failed only because the leak checker crashed.
 
 At the end of a sanitised test program the leak checker stops every thread
-of the process to scan their stacks. Now and then its own stopping thread
-faults while doing so ("Tracer caught signal 11"), most often beside the GL
-driver's worker threads, and the program ends with an error after all its
-tests passed: no leak was found or missed, the scan did not run.
+of the process to scan their stacks and thread-locals. Its stopping thread
+faulted while doing so ("Tracer caught signal 11") when a loaded library's
+thread-local block (Mesa's compiler's, on the first draw) started 16 bytes
+into a page: the checker took the allocator's chunk header before it for the
+block's size and scanned a wild range. The test programs turn that guess off
+(intercept_tls_get_addr=0, tests/common/TestMain.cpp and CTest's
+ASAN_OPTIONS); this stays for a program started without the option. Such a
+program ends with an error after all its tests passed: no leak was found or
+missed, the scan did not run.
 
 Usage: TracerFaults.py BUILD_DIR
 Reads BUILD_DIR/Testing/Temporary/LastTestsFailed.log and LastTest.log.
