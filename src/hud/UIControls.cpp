@@ -494,13 +494,9 @@ void UIControls::DrawPrompt(SUIDrawContext& context, const Vec2& rest, float pro
   const Vec2 to = from + UIScale::Vec2(Vec2{side * kArrowReach, -kArrowReach}) * grow;
   const Vec2 anchor = DrawTutorialArrow(draw, from, to, !right);
   draw.m_fAngle = 0.0f;
-  // The text stands off the head on the side away from the stick, its last
-  // line at the anchor: the shaft runs down from the head toward the stick,
-  // and lines written downward from there would run beside it and under
-  // the head.
-  draw.m_iAlign = (right ? 0 : kAlignRight) | kAlignBottom;
+  draw.m_iAlign = right ? 0 : kAlignRight;
   draw.SetFont(kPromptFont);
-  const Vec2 offset = UIScale::Vec2(Vec2{-side * kTextOffsetX, kTextOffsetY});
+  const Vec2 offset = UIScale::Vec2(Vec2{side * kTextOffsetX, kTextOffsetY});
   CLocString text(right != setup.m_bFlipSticks ? kPromptAim : kPromptMove);
   draw.GetTextBuilder()
       .Start(text.c_str())

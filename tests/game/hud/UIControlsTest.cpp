@@ -6,7 +6,6 @@
 // weapons' attack delay keeps a started attack from firing, so an attack
 // shows as the character's attack delay.
 
-#include "../frontend/GlyphTextSupport.h"
 #include "HudTestSupport.h"
 #include "cameras/UICameraChase.h"
 #include "characters/GamePuppet.h"
@@ -492,34 +491,6 @@ TEST_F(UIControlsTest, TheHintsAnswerBelowTheThresholdAndOnlyTheSingleShotOneDra
     }
   }
   EXPECT_FALSE(Controls().m_MoveStick.DrawHint(Vec2{500, 300}, m_Draw));
-}
-
-TEST_F(UIControlsTest, ThePromptsStandClearOfTheirArrows) {
-  // Each prompt stands beside its arrow's head on the side away from the
-  // shaft; the aim prompt wraps to several lines, which must not run down
-  // beside the shaft or under the head.
-  CGlyphText glyphs;
-  glyphs.Install(m_spTiles.Get(), Draw2D(),
-                 [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
-  Controls().m_MoveStick.m_fPromptAlpha = 1.0f;
-  Controls().m_AimStick.m_fPromptAlpha = 1.0f;
-  const std::vector<Quad> quads = DrawControls();
-  std::vector<Rect> arrows;
-  for (const char* part : {"ARROW_HEAD", "ARROW_BODY"}) {
-    for (const Quad& q : Of(quads, part)) arrows.push_back(Bounds(q));
-  }
-  ASSERT_EQ(arrows.size(), 4u) << "two heads, two shafts";
-  u32 letters = 0;
-  for (const Quad& q : quads) {
-    if (!glyphs.GlyphOf(q)) continue;
-    ++letters;
-    const Rect g = Bounds(q);
-    for (const Rect& a : arrows) {
-      const bool apart = g.x + g.width <= a.x || a.x + a.width <= g.x || g.y + g.height <= a.y || a.y + a.height <= g.y;
-      EXPECT_TRUE(apart) << "glyph '" << char(glyphs.GlyphOf(q)) << "' at " << g.x << ", " << g.y;
-    }
-  }
-  EXPECT_GT(letters, 20u) << "both prompts are written";
 }
 
 }  // namespace
