@@ -32,10 +32,18 @@ Vec3 LookDirection(const Vec3& facing) {
   return ground * FastRSqrt(ground.LengthSquared());
 }
 
-TEST(SightCone, TheBoundRefusesNoPlaceTheLookTakes) {
-  std::mt19937 draws(11);
+/// A seeded look of every cone a guard uses and more, from eyes near and far
+/// from the origin: `check` is given each look's eyes, direction, cone,
+/// range and bound, and the walk ends at the first fatal failure.
+struct SSeededLook {
+  Vec3 eyes, dir;
+  float viewCos, range;
+  const CSightBound& bound;
+};
+
+template <typename Check>
+void ForEachSeededLook(std::mt19937& draws, Check check) {
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  u32 seen = 0, outOfSight = 0, refused = 0;
   for (const float origin : {0.0f, 37.0f, 900.0f}) {
     for (const float viewCos : {-0.8f, 0.0f, 0.3f, 0.67f, 0.9f, 0.99f}) {
       for (const float range : {0.5f, 3.0f, 10.0f, 20.0f}) {
@@ -43,35 +51,46 @@ TEST(SightCone, TheBoundRefusesNoPlaceTheLookTakes) {
           const Vec3 eyes{origin + 10.0f * unit(draws), 1.5f + unit(draws), -origin + 10.0f * unit(draws)};
           const Vec3 dir = LookDirection({unit(draws), 0.3f * unit(draws), unit(draws)});
           const CSightBound bound(eyes, dir, viewCos, range, kGridSlack);
-          for (u32 place = 0; place < 60; ++place) {
-            const float reach = range + kGridSlack + 1.0f;
-            const float sortedX = eyes.x + reach * unit(draws), sortedZ = eyes.z + reach * unit(draws);
-            // Where the character stands now: anywhere in the slack, often
-            // on its edge or in its corner.
-            const auto within = [&]() {
-              const float u = unit(draws);
-              return kGridSlack * (u > 0.6f ? 1.0f : u < -0.6f ? -1.0f : u / 0.6f);
-            };
-            const float height = place % 7 == 0 ? 40.0f * unit(draws) : 2.0f * unit(draws);
-            const Vec3 at{sortedX + within(), eyes.y + height, sortedZ + within()};
-            const Vec3 d = at - eyes;
-            const float dSq = d.LengthSquared();
-            float dot = 0.0f;
-            const bool inView = dSq <= range * range && InSightCone(dir, viewCos, d, dSq, dot);
-            const bool kept = bound.MayHold(sortedX, sortedZ);
-            if (inView) {
-              ++seen;
-              ASSERT_TRUE(kept) << "eyes " << eyes.x << "," << eyes.z << " place " << at.x << "," << at.y << "," << at.z
-                                << " cos " << viewCos << " range " << range;
-            } else {
-              ++outOfSight;
-              if (!kept) ++refused;
-            }
-          }
+          check(SSeededLook{eyes, dir, viewCos, range, bound});
+          if (::testing::Test::HasFatalFailure()) return;
         }
       }
     }
   }
+}
+
+TEST(SightCone, TheBoundRefusesNoPlaceTheLookTakes) {
+  std::mt19937 draws(11);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  u32 seen = 0, outOfSight = 0, refused = 0;
+  ForEachSeededLook(draws, [&](const SSeededLook& look) {
+    const auto& [eyes, dir, viewCos, range, bound] = look;
+    for (u32 place = 0; place < 60; ++place) {
+      const float reach = range + kGridSlack + 1.0f;
+      const float sortedX = eyes.x + reach * unit(draws), sortedZ = eyes.z + reach * unit(draws);
+      // Where the character stands now: anywhere in the slack, often
+      // on its edge or in its corner.
+      const auto within = [&]() {
+        const float u = unit(draws);
+        return kGridSlack * (u > 0.6f ? 1.0f : u < -0.6f ? -1.0f : u / 0.6f);
+      };
+      const float height = place % 7 == 0 ? 40.0f * unit(draws) : 2.0f * unit(draws);
+      const Vec3 at{sortedX + within(), eyes.y + height, sortedZ + within()};
+      const Vec3 d = at - eyes;
+      const float dSq = d.LengthSquared();
+      float dot = 0.0f;
+      const bool inView = dSq <= range * range && InSightCone(dir, viewCos, d, dSq, dot);
+      const bool kept = bound.MayHold(sortedX, sortedZ);
+      if (inView) {
+        ++seen;
+        ASSERT_TRUE(kept) << "eyes " << eyes.x << "," << eyes.z << " place " << at.x << "," << at.y << "," << at.z
+                          << " cos " << viewCos << " range " << range;
+      } else {
+        ++outOfSight;
+        if (!kept) ++refused;
+      }
+    }
+  });
   EXPECT_GT(seen, 2000u);
   // The filter earns its place: most of what a look cannot see is refused
   // before the look reads the character.
@@ -96,32 +115,23 @@ TEST(SightCone, TheBoxHoldsEveryPlaceTheBoundTakes) {
   const float kEvery = std::numeric_limits<float>::infinity();
   u32 taken = 0;
   double boxArea = 0.0, squareArea = 0.0;
-  for (const float origin : {0.0f, 37.0f, 900.0f}) {
-    for (const float viewCos : {-0.8f, 0.0f, 0.3f, 0.67f, 0.9f, 0.99f}) {
-      for (const float range : {0.5f, 3.0f, 10.0f, 20.0f}) {
-        for (u32 look = 0; look < 40; ++look) {
-          const Vec3 eyes{origin + 10.0f * unit(draws), 1.5f + unit(draws), -origin + 10.0f * unit(draws)};
-          const Vec3 dir = LookDirection({unit(draws), 0.3f * unit(draws), unit(draws)});
-          const CSightBound bound(eyes, dir, viewCos, range, kGridSlack);
-          float x0 = -kEvery, x1 = kEvery, z0 = -kEvery, z1 = kEvery;
-          ASSERT_TRUE(bound.NarrowBox(x0, x1, z0, z1));
-          if (viewCos == 0.67f && range == 10.0f) {
-            boxArea += static_cast<double>(x1 - x0) * (z1 - z0);
-            squareArea += 4.0 * (range + kGridSlack) * (range + kGridSlack);
-          }
-          const float reach = range + kGridSlack + 1.0f;
-          for (u32 place = 0; place < 200; ++place) {
-            const float x = eyes.x + reach * unit(draws), z = eyes.z + reach * unit(draws);
-            if (!bound.MayHold(x, z)) continue;
-            ++taken;
-            ASSERT_TRUE(x >= x0 && x <= x1 && z >= z0 && z <= z1)
-                << "eyes " << eyes.x << "," << eyes.z << " place " << x << "," << z << " cos " << viewCos << " range "
-                << range;
-          }
-        }
-      }
+  ForEachSeededLook(draws, [&](const SSeededLook& look) {
+    const auto& [eyes, dir, viewCos, range, bound] = look;
+    float x0 = -kEvery, x1 = kEvery, z0 = -kEvery, z1 = kEvery;
+    ASSERT_TRUE(bound.NarrowBox(x0, x1, z0, z1));
+    if (viewCos == 0.67f && range == 10.0f) {
+      boxArea += static_cast<double>(x1 - x0) * (z1 - z0);
+      squareArea += 4.0 * (range + kGridSlack) * (range + kGridSlack);
     }
-  }
+    const float reach = range + kGridSlack + 1.0f;
+    for (u32 place = 0; place < 200; ++place) {
+      const float x = eyes.x + reach * unit(draws), z = eyes.z + reach * unit(draws);
+      if (!bound.MayHold(x, z)) continue;
+      ++taken;
+      ASSERT_TRUE(x >= x0 && x <= x1 && z >= z0 && z <= z1) << "eyes " << eyes.x << "," << eyes.z << " place " << x
+                                                            << "," << z << " cos " << viewCos << " range " << range;
+    }
+  });
   EXPECT_GT(taken, 20000u);
   // The box earns its place: a guard's look leaves much of the square out.
   EXPECT_LT(boxArea, 0.7 * squareArea);
