@@ -72,8 +72,8 @@ void CAIController::AddAlly(CGameCharacter* character) {
   KnowAlly(*character, true);
 }
 
-void CAIController::KnowAlly(CGameCharacter& known, bool mayReport) {
-  CGameCharacter* const character = &known;
+void CAIController::KnowAlly(CGameCharacter& other, bool mayReport) {
+  CGameCharacter* const character = &other;
   if (mayReport) TakeTargetReport(character);
   CProxyObject** const begin = m_aAllyProxies.begin();
   CProxyObject** const end = m_aAllyProxies.end();

@@ -198,13 +198,10 @@ void CAIController::SeeFriend(CGameCharacter& character, bool dead, float dt, bo
   // A friend down or afflicted is a casualty to look into. A living one is
   // known as an ally once a look: knowing it again after the casualty would
   // find its report already taken and its contact already kept.
-  if (dead || IsAnyAfflicted(character)) {
-    if (m_pCharacter->GetVisibilityOf(&character) <= kEpsilon) return;
-    KnowAlly(character, mayReport);
-    AddStimulus(&character, kStimulusCasualty, character.GetPosition(), Vec3{}, true, 0.2f * dt);
-    return;
-  }
+  const bool casualty = dead || IsAnyAfflicted(character);
+  if (casualty && m_pCharacter->GetVisibilityOf(&character) <= kEpsilon) return;
   KnowAlly(character, mayReport);
+  if (casualty) AddStimulus(&character, kStimulusCasualty, character.GetPosition(), Vec3{}, true, 0.2f * dt);
 }
 
 }  // namespace vost
