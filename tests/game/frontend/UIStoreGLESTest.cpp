@@ -7,9 +7,8 @@
 
 #include "../gameworld/DBPath.h"
 #include "StoreTestSupport.h"
-#include "UIPlateGLES.h"
+#include "UITextPlateGLES.h"
 #include "database/DBManager.h"
-#include "draw2d/FontRegistry.h"
 #include "files/FileDevice.h"
 #include "frontend/UIStore.h"
 #include "gameapp/App.h"
@@ -22,7 +21,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,10 +31,10 @@ constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_st
 constexpr u16 kKeyRight = 208;
 constexpr const char* kProducts[] = {"credits_small", "credits_medium", "credits_large"};
 
-class UIStoreGLES : public UIPlateGLES {
+class UIStoreGLES : public UITextPlateGLES {
  protected:
   void SetUp() override {
-    UIPlateGLES::SetUp();
+    UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
     // The game's products from its own data.
     m_pApp = new CApp(m_spPlatform.get());
@@ -58,7 +56,7 @@ class UIStoreGLES : public UIPlateGLES {
   void TearDown() override {
     delete m_pApp;
     m_pApp = nullptr;
-    UIPlateGLES::TearDown();
+    UITextPlateGLES::TearDown();
   }
 
   CApp* m_pApp = nullptr;
@@ -122,25 +120,14 @@ TEST_F(UIStoreGLES, TheCreditCountReadsOnTheBrickFace) {
   ASSERT_EQ(page->GetBricks().GetCount(), 3u);
   const std::vector<u8> bare = Render([&](CDrawBase&) { page->Draw(m_Context); });
 
-  std::filesystem::copy(std::filesystem::path(VOST_SOURCE_DIR) / "data/archives/data/fonts",
-                        m_Scratch.GetPath() / "data" / "fonts", std::filesystem::copy_options::recursive);
   // The application registers the fonts' tiles as it reads their plates.
   m_pApp->SetPlateRegistry(m_spTiles.Get());
-  std::vector<TSmartPtr<CDrawPlate>> plates;
-  for (const char* face : {"debug_font_34", "aldrich_small_40", "aldrich_48_93", "arial_russia_47"}) {
-    plates.emplace_back(new CDrawPlate());
-    const std::string base = std::string("fonts/") + face;
-    ASSERT_TRUE(plates.back()->ReadPlateFile(m_pContext, String((base + ".plate").c_str()),
-                                             String((base + ".png").c_str()), 0));
-  }
+  ReadFontPlates();
+  if (HasFatalFailure()) return;
   CDBManager& database = *m_pApp->GetDBManager();
-  CFileDevice sources(VOST_SOURCE_DIR "/data/db", nullptr);
-  database.SetFileSystem(&sources);
-  ASSERT_TRUE(database.LoadFile("fonts.hxx", database.GetRoot()));
-  database.SetFileSystem(nullptr);
-  TSmartPtr<CFontRegistry> fonts = new CFontRegistry();
-  CFontRegistry::ReadFontDefs(fonts.Get(), database.GetRoot().ResolveString(String("/game.fonts")), m_spTiles.Get());
-  m_spUI->Init(fonts.Get(), m_spTiles.Get(), false);
+  LoadGameSources(database, {"fonts.hxx"});
+  if (HasFatalFailure()) return;
+  UseGameFonts(database.GetRoot());
   const std::vector<u8> lettered = Render([&](CDrawBase&) { page->Draw(m_Context); });
   m_spUI->Init(nullptr, m_spTiles.Get(), false);
   m_pApp->SetPlateRegistry(nullptr);
