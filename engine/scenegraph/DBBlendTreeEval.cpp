@@ -238,28 +238,27 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
 }
 
 void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
-  // Which children are impulses and what their inputs hold, told once: a
-  // tree's root has a dozen, and most of them rest. The root's inputs are
-  // looked up once rather than once an impulse.
+  // Which children are impulses and which root inputs they read, told once:
+  // a tree's root has a dozen, and most of them rest. An input missing from
+  // the root gives no weight and leaves its impulse to Evaluate.
   constexpr u32 kKnownKinds = 64;
   const CDBBlendTreeImpulse* impulses[kKnownKinds];
-  float currents[kKnownKinds];
+  const SBlendInput* impulseInputs[kKnownKinds];
   const TArray<SBlendInput>& inputs = RootInputs();
-  auto currentOf = [&](const CDBBlendTreeImpulse& impulse) {
-    const i32 index = impulse.GetInputIndex();
-    return index >= 0 && static_cast<u32>(index) < inputs.GetCount() ? inputs[static_cast<u32>(index)].m_fCurrent
-                                                                     : 0.0f;
+  auto inputOf = [&](const CDBBlendTreeImpulse* impulse) -> const SBlendInput* {
+    const i32 index = impulse ? impulse->GetInputIndex() : -1;
+    return index >= 0 && static_cast<u32>(index) < inputs.GetCount() ? &inputs[static_cast<u32>(index)] : nullptr;
   };
   const u32 count = ChildCount();
   float sum = 0.0f;
   for (u32 i = 0; i < count; ++i) {
     const CDBBlendTreeImpulse* impulse = KindCast<CDBBlendTreeImpulse>(ChildAt(i));
-    const float current = impulse ? currentOf(*impulse) : 0.0f;
+    const SBlendInput* input = inputOf(impulse);
     if (i < kKnownKinds) {
       impulses[i] = impulse;
-      currents[i] = current;
+      impulseInputs[i] = input;
     }
-    if (impulse && current >= kEpsilon) sum += current;
+    if (input && input->m_fCurrent >= kEpsilon) sum += input->m_fCurrent;
   }
   // Impulses asking for more than the whole share it; what they leave goes to
   // the other children.
@@ -271,13 +270,8 @@ void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
                                      m_Context.m_fSyncPosition};
   for (u32 i = 0; i < count; ++i) {
     const CDBBlendTreeImpulse* impulse = i < kKnownKinds ? impulses[i] : KindCast<CDBBlendTreeImpulse>(ChildAt(i));
-    if (impulse) {
-      // An input missing from the root leaves the impulse to Evaluate.
-      const i32 index = impulse->GetInputIndex();
-      const bool known = index >= 0 && static_cast<u32>(index) < inputs.GetCount();
-      const float current = i < kKnownKinds ? currents[i] : currentOf(*impulse);
-      if (known && impulse->StaysAtRestWith(impulseContext, current)) continue;
-    }
+    const SBlendInput* input = i < kKnownKinds ? impulseInputs[i] : inputOf(impulse);
+    if (input && impulse->StaysAtRestWith(impulseContext, input->m_fCurrent)) continue;
     EvaluateChildWith(i, impulse ? impulseWeight : (1.0f - sum) * weight);
   }
 }
