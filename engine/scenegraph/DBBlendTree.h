@@ -37,6 +37,7 @@
 
 namespace vost {
 
+class CDBBlendTreeImpulse;
 class CDBManager;
 class CSGAnimation;
 
@@ -234,13 +235,31 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   void Propagate() override;
 
  private:
+  /// What a tick asks of one child: the child as a blend-tree node and as
+  /// an impulse (null where it is not one).
+  struct SChildKind {
+    CDBBlendTreeNode* m_pNode = nullptr;
+    const CDBBlendTreeImpulse* m_pImpulse = nullptr;
+  };
+
   /// Splits the weight by the bound parameter's value.
   void PropagateByParameter(float weight);
   /// Without a parameter: the impulse children take what their inputs ask.
   void PropagateByImpulses(float weight);
-  /// Evaluates child `index` with `weight` and the node's timing.
-  void EvaluateChildWith(u32 index, float weight);
+  /// Its steps over `count` children, `kindAt(i)` giving child i's kinds.
+  template <typename KindAt>
+  void PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt);
+  /// Evaluates `child`, child `index`, with `weight` and the node's timing.
+  void EvaluateChildWith(CDBBlendTreeNode* child, u32 index, float weight);
+  /// The children's kinds for the child list as it is now, worked out again
+  /// only when the list changed since, so that a tick asks no child's class;
+  /// null when they cannot be stored.
+  const SChildKind* ChildKinds();
 
+  /// ChildKinds' table and the change counter of the list it was made for
+  /// (CDBNode::Touch, which every attach and removal calls).
+  TArray<SChildKind> m_aChildKinds;
+  u32 m_uChildKindsCounter = 0;
   TWeakPtr<TVariant<Real32>> m_wpParamSource;
   float m_fMinimum = 0.0f;
   float m_fMaximum = 1.0f;

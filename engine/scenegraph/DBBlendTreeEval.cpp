@@ -184,13 +184,32 @@ void CDBBlendTreeBlend::Propagate() {
   }
 }
 
-void CDBBlendTreeBlend::EvaluateChildWith(u32 index, float weight) {
-  CDBBlendTreeNode* child = TreeChild(index);
-  if (!child) return;
+void CDBBlendTreeBlend::EvaluateChildWith(CDBBlendTreeNode* child, u32 index, float weight) {
   SBlendContext context = m_Context;
   context.m_fWeight = weight;
   child->Evaluate(context);
   if (weight > kEpsilon && !child->IgnoresTime()) m_iDominantChild = static_cast<i32>(index);
+}
+
+const CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
+  // Every attach and removal raises the counter, so an equal counter is the
+  // same list.
+  const u32 count = ChildCount();
+  if (m_aChildKinds.GetCount() == count && m_uChildKindsCounter == GetChangeCounter() && count > 0) {
+    return m_aChildKinds.GetData();
+  }
+  m_aChildKinds.Clear();
+  if (!m_aChildKinds.SetCount(count)) {
+    m_aChildKinds.Clear();
+    return nullptr;
+  }
+  for (u32 i = 0; i < count; ++i) {
+    SChildKind& kind = m_aChildKinds[i];
+    kind.m_pNode = TreeChild(i);
+    kind.m_pImpulse = KindCast<CDBBlendTreeImpulse>(kind.m_pNode);
+  }
+  m_uChildKindsCounter = GetChangeCounter();
+  return m_aChildKinds.GetData();
 }
 
 void CDBBlendTreeBlend::PropagateByParameter(float weight) {
@@ -227,37 +246,49 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
     weightB = nearerB ? 1.0f : 0.0f;
   }
   m_iDominantChild = -1;
+  const SChildKind* kinds = ChildKinds();
   for (i32 c = 0; c < n; ++c) {
-    const float share = c == a ? weightA : c == b ? weightB : 0.0f;
+    const u32 index = static_cast<u32>(c);
+    CDBBlendTreeNode* child = kinds ? kinds[index].m_pNode : TreeChild(index);
+    if (!child) continue;
     if (c == a || c == b) {
-      EvaluateChildWith(static_cast<u32>(c), share * weight);
-    } else if (CDBBlendTreeNode* child = TreeChild(static_cast<u32>(c))) {
+      EvaluateChildWith(child, index, (c == a ? weightA : weightB) * weight);
+    } else {
       child->Evaluate(kZeroContext);
     }
   }
 }
 
 void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
-  // Which children are impulses and which root inputs they read, told once:
-  // a tree's root has a dozen, and most of them rest. An input missing from
-  // the root gives no weight and leaves its impulse to Evaluate.
-  constexpr u32 kKnownKinds = 64;
-  const CDBBlendTreeImpulse* impulses[kKnownKinds];
-  const SBlendInput* impulseInputs[kKnownKinds];
+  // Which children are impulses is told by the kinds' table, kept while the
+  // child list stays: a tree's root has a dozen, and most of them rest.
+  if (const SChildKind* kinds = ChildKinds()) {
+    PropagateByImpulsesWith(weight, m_aChildKinds.GetCount(), [kinds](u32 i) -> const SChildKind& { return kinds[i]; });
+    return;
+  }
+  // A table that could not be stored: each child's kind asked where needed.
+  PropagateByImpulsesWith(weight, ChildCount(), [this](u32 i) {
+    SChildKind kind;
+    kind.m_pNode = TreeChild(i);
+    kind.m_pImpulse = KindCast<CDBBlendTreeImpulse>(kind.m_pNode);
+    return kind;
+  });
+}
+
+template <typename KindAt>
+void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt) {
+  // An input missing from the root gives no weight and leaves its impulse to
+  // Evaluate.
   const TArray<SBlendInput>& inputs = RootInputs();
+  const u32 inputCount = inputs.GetCount();
+  const SBlendInput* inputData = inputs.GetData();
   auto inputOf = [&](const CDBBlendTreeImpulse* impulse) -> const SBlendInput* {
     const i32 index = impulse ? impulse->GetInputIndex() : -1;
-    return index >= 0 && static_cast<u32>(index) < inputs.GetCount() ? &inputs[static_cast<u32>(index)] : nullptr;
+    return index >= 0 && static_cast<u32>(index) < inputCount ? inputData + index : nullptr;
   };
-  const u32 count = ChildCount();
   float sum = 0.0f;
   for (u32 i = 0; i < count; ++i) {
-    const CDBBlendTreeImpulse* impulse = KindCast<CDBBlendTreeImpulse>(ChildAt(i));
-    const SBlendInput* input = inputOf(impulse);
-    if (i < kKnownKinds) {
-      impulses[i] = impulse;
-      impulseInputs[i] = input;
-    }
+    const SBlendInput* input = inputOf(kindAt(i).m_pImpulse);
     if (input && input->m_fCurrent >= kEpsilon) sum += input->m_fCurrent;
   }
   // Impulses asking for more than the whole share it; what they leave goes to
@@ -269,10 +300,11 @@ void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
   const SBlendContext impulseContext{impulseWeight, m_Context.m_fTimeScale, m_Context.m_uSync,
                                      m_Context.m_fSyncPosition};
   for (u32 i = 0; i < count; ++i) {
-    const CDBBlendTreeImpulse* impulse = i < kKnownKinds ? impulses[i] : KindCast<CDBBlendTreeImpulse>(ChildAt(i));
-    const SBlendInput* input = i < kKnownKinds ? impulseInputs[i] : inputOf(impulse);
+    const SChildKind& kind = kindAt(i);
+    const CDBBlendTreeImpulse* impulse = kind.m_pImpulse;
+    const SBlendInput* input = inputOf(impulse);
     if (input && impulse->StaysAtRestWith(impulseContext, input->m_fCurrent)) continue;
-    EvaluateChildWith(i, impulse ? impulseWeight : (1.0f - sum) * weight);
+    if (kind.m_pNode) EvaluateChildWith(kind.m_pNode, i, impulse ? impulseWeight : (1.0f - sum) * weight);
   }
 }
 

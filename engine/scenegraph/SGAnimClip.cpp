@@ -142,6 +142,7 @@ void CSGAnimClip::SetFrame(float t) {
   const float m = static_cast<float>(GetFrameCount()) - 1.0f;
   t = std::min(std::max(t, 0.0f), m - kEpsilon);
   if (!(t >= 0.0f) || std::trunc(t) >= m) return;
+  if (m_uState == ANIMCLIP_STOPPED) Wake();
   m_iFrame = static_cast<i32>(t);
   m_fFraction = t - static_cast<float>(m_iFrame);
 }
@@ -167,6 +168,10 @@ void CSGAnimClip::SetListener(IAnimClipListener* listener) {
 }
 
 IAnimClipListener* CSGAnimClip::GetListener() const { return m_wpListener ? m_pListener : nullptr; }
+
+void CSGAnimClip::Wake() {
+  if (CSGAnimation* owner = m_wpOwner.Get()) owner->OnClipWoken();
+}
 
 void CSGAnimClip::NotifyFinished() {
   if (IAnimClipListener* listener = GetListener()) listener->OnClipFinished(this);
@@ -537,6 +542,7 @@ void CSGAnimClip::CopyFrom(const CSGAnimClip& source, CSGAnimation* owner) {
   m_fWeight = source.m_fWeight;
   m_fSpeed = source.m_fSpeed;
   m_fTimeScale = source.m_fTimeScale;
+  Wake();
   Bind(owner);
   for (const SAnimEvent* event : source.m_apEvents) {
     bool known = false;
@@ -549,6 +555,7 @@ void CSGAnimClip::CopyFrom(const CSGAnimClip& source, CSGAnimation* owner) {
 
 bool CSGAnimClip::Read(CChunkReader& reader, CSGAnimation* owner) {
   m_wpOwner = owner;
+  Wake();
   u32 frame = 0;
   if (!reader.ReadString(m_strName) || !sgstream::ReadObjectRef(reader, m_spData)) return false;
   if (!reader.ReadU32(m_uState) || !reader.ReadU32(m_uMode) || !reader.ReadU32(m_uFlags)) return false;

@@ -112,7 +112,11 @@ class CSGAnimClip : public IObject {
   virtual bool Bind(CSGAnimation* owner);
   /// Has data.
   virtual bool IsValid() const { return static_cast<bool>(m_spData); }
-  virtual void SetState(u32 state) { m_uState = state; }
+  /// A stopped clip leaving its stop tells its node (OnClipWoken).
+  virtual void SetState(u32 state) {
+    if (m_uState == ANIMCLIP_STOPPED && state != ANIMCLIP_STOPPED) Wake();
+    m_uState = state;
+  }
 
   /// Keys in one pass: the data's frame count, one less when the data loops
   /// and the mode is not Loop; 0 without data.
@@ -126,7 +130,8 @@ class CSGAnimClip : public IObject {
     if (!m_spData) return true;
     return m_iFrame == (IsReversed() ? static_cast<i32>(GetFrameCount()) - 1 : 0);
   }
-  /// Places the position at `t` keys, clamped into the data.
+  /// Places the position at `t` keys, clamped into the data; a stopped clip
+  /// tells its node (OnClipWoken).
   void SetFrame(float t);
   float GetTime() const { return static_cast<float>(m_iFrame) + m_fFraction; }
   /// Weak reference to `listener` (null clears; one that is not a counted
@@ -176,6 +181,9 @@ class CSGAnimClip : public IObject {
   /// more than one key.
   void ApplyQuatTrack(const float* fromKeys, const float* toKeys, const SAnimBinding* bindings, u32 count,
                       u32 layer) const;
+  /// Tells the node in m_wpOwner that this clip may have left a stop at
+  /// rest: what the node knows of its stopped clips is stale.
+  void Wake();
   void Finish();
   void NotifyFinished();
   void NotifyLooped();

@@ -143,6 +143,7 @@ void CSGAnimation::Clear() {
   m_aChannels.Clear();
   for (CSGAnimClip* clip : m_apClips) delete clip;
   m_apClips.Clear();
+  OnClipWoken();
   // The entries point at the clips just deleted.
   for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->m_aEntries.Clear();
 }
@@ -264,11 +265,19 @@ void CSGAnimation::Animate(float dt) {
     CSGGroup::Animate(dt);
   }
   if (IsHidden() && !m_bAutoHide) return;
+  // The clips' walks pass only the clips that may not be stopped: a stopped
+  // clip that does not follow the visibility has nothing to do in any of
+  // them, and most of a puppet's clips are stopped every frame.
   bool evaluate = false;
-  for (CSGAnimClip* clip : m_apClips) {
+  bool stale = false;
+  ForEachLiveClip([&](CSGAnimClip* clip) {
     const u32 entry = clip->GetState();
+    if (entry == ANIMCLIP_STOPPED && !(clip->m_uFlags & ANIMCLIP_VISIBLEONLY)) {
+      stale = stale || clip->m_wpOwner.Get() == this;
+      return;
+    }
     evaluate = evaluate || entry == ANIMCLIP_PLAYING || (entry == ANIMCLIP_POSED && IsVisible());
-    if (entry == ANIMCLIP_FINISHED || entry == ANIMCLIP_POSED) continue;
+    if (entry == ANIMCLIP_FINISHED || entry == ANIMCLIP_POSED) return;
     if (clip->m_uFlags & ANIMCLIP_VISIBLEONLY) {
       if (IsVisible()) {
         if (clip->GetState() != ANIMCLIP_PLAYING) clip->SetState(ANIMCLIP_PLAYING);
@@ -277,7 +286,9 @@ void CSGAnimation::Animate(float dt) {
       }
     }
     if (clip->GetState() == ANIMCLIP_PLAYING || entry == ANIMCLIP_PLAYING) clip->FireEvents(dt);
-  }
+  });
+  // A listed clip seen stopped has the list made again next frame.
+  if (stale) m_uLiveWakes = 0;
   if (evaluate) {
     for (SAnimChannel& channel : m_aChannels) {
       for (SAnimAccumulator* accumulator : channel.m_apAccumulators) {
@@ -286,21 +297,73 @@ void CSGAnimation::Animate(float dt) {
         for (u32 c = 0; c < 4; ++c) accumulator->m_afSum[0][c] = accumulator->m_afSum[1][c] = 0;
       }
     }
-    for (CSGAnimClip* clip : m_apClips) {
-      if (clip->GetState() == ANIMCLIP_STOPPED) continue;
+    ForEachLiveClip([&](CSGAnimClip* clip) {
+      if (clip->GetState() == ANIMCLIP_STOPPED) return;
       clip->Advance(dt);
       UpdateClipWeights(clip);
       clip->Apply();
-    }
+    });
     for (const SAnimChannel& channel : m_aChannels) ResolveChannel(channel);
     RefreshTargetWrites();
     for (const SAnimTargetWrite& write : m_aWrites) WriteTarget(write);
     for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->Update();
-    for (CSGAnimClip* clip : m_apClips) {
+    ForEachLiveClip([](CSGAnimClip* clip) {
       if (clip->GetState() != ANIMCLIP_STOPPED) clip->PostApply();
-    }
+    });
   }
   if (m_bAutoHide && IsHidden() == evaluate) SetHidden(!evaluate);
+}
+
+bool CSGAnimation::RefreshLiveClips() {
+  const u32 count = m_apClips.GetCount();
+  if (m_uLiveWakes == m_uClipWakes && m_uLiveCount == count) return true;
+  m_auLiveClips.Clear();
+  m_uLiveWakes = 0;
+  for (u32 i = 0; i < count; ++i) {
+    const CSGAnimClip* clip = m_apClips[i];
+    const bool heard = clip->m_wpOwner.Get() == this;
+    const bool stopped = clip->GetState() == ANIMCLIP_STOPPED && !(clip->m_uFlags & ANIMCLIP_VISIBLEONLY) && heard;
+    if (!stopped && !m_auLiveClips.Append(i)) return false;
+  }
+  m_uLiveWakes = m_uClipWakes;
+  m_uLiveCount = count;
+  return true;
+}
+
+template <typename Step>
+void CSGAnimation::ForEachLiveClip(Step step) {
+  const u32 wakes = m_uClipWakes;
+  if (!RefreshLiveClips()) {
+    for (u32 i = 0; i < m_apClips.GetCount(); ++i) step(m_apClips[i]);
+    return;
+  }
+  for (u32 n = 0; n < m_auLiveClips.GetCount(); ++n) {
+    const u32 i = m_auLiveClips[n];
+    step(m_apClips[i]);
+    if (m_uClipWakes == wakes) continue;
+    // Woken by a listener: what the list left out may play now.
+    for (u32 j = i + 1; j < m_apClips.GetCount(); ++j) step(m_apClips[j]);
+    return;
+  }
+}
+
+void CSGAnimation::StopAndStamp(u32 i) {
+  CSGAnimClip* clip = GetClip(i);
+  if (!clip) return;
+  if (!clip->IsAtRest()) Stop(*clip);
+  if (clip->m_wpOwner.Get() != this) return;
+  if (m_auRestStamps.GetCount() <= i) {
+    const u32 before = m_auRestStamps.GetCount();
+    if (!m_auRestStamps.SetCount(m_apClips.GetCount())) return;
+    for (u32 j = before; j < m_auRestStamps.GetCount(); ++j) m_auRestStamps[j] = 0;
+  }
+  m_auRestStamps[i] = m_uClipWakes;
+}
+
+void CSGAnimation::ForgetStopped() {
+  m_uClipWakes = 1;
+  for (u32& stamp : m_auRestStamps) stamp = 0;
+  m_uLiveWakes = 0;
 }
 
 void CSGAnimation::UpdateClipWeights(CSGAnimClip* clip) {
@@ -579,7 +642,11 @@ void CSGAnimation::SetClipTimeScale(u32 i, float s) {
 }
 
 void CSGAnimation::SetClipMode(u32 i, u32 mode) {
-  if (CSGAnimClip* clip = GetClip(i)) clip->m_uMode = mode;
+  CSGAnimClip* clip = GetClip(i);
+  if (!clip) return;
+  clip->m_uMode = mode;
+  // The mode decides the keys' count, and with it where a reversed clip rests.
+  OnClipWoken();
 }
 
 void CSGAnimation::SetClipListener(u32 i, IAnimClipListener* listener) {

@@ -141,10 +141,12 @@ class CSGAnimation : public CSGNode {
   void PlayClip(u32 i);
   /// Stopped and rewound; a clip at rest (CSGAnimClip::IsAtRest) is left
   /// alone, its SetState not called. A blend tree stops every clip it gives
-  /// no weight each tick, most of them at rest already: the test is inline,
-  /// and a clip left unwritten stays out of the caches' write-backs.
+  /// no weight each tick, most of them at rest already: a clip this call
+  /// left at rest with no clip of the node woken since (OnClipWoken) is
+  /// known to be at rest still, and is not read at all.
   void StopClip(u32 i) {
-    if (CSGAnimClip* clip = GetClip(i); clip && !clip->IsAtRest()) Stop(*clip);
+    if (i < m_auRestStamps.GetCount() && m_auRestStamps[i] == m_uClipWakes) return;
+    StopAndStamp(i);
   }
   void StopAll();
   void RewindClip(u32 i);
@@ -183,6 +185,14 @@ class CSGAnimation : public CSGNode {
   SAnimAccumulator* GetAccumulator(const SAnimTrack& track, const SAnimTrackTarget& target);
   /// Carries the motion trackers across the clip's wrap.
   void OnClipLooped(CSGAnimClip* clip);
+  /// A clip whose owner this node is may have left a stop (played, held,
+  /// placed, read or copied in) or changed its keys' count: what the node
+  /// knows of its stopped clips is forgotten. The clips call it; a clip's
+  /// fields written directly, past its methods and this node's clip API,
+  /// must be followed by it.
+  void OnClipWoken() {
+    if (++m_uClipWakes == 0) ForgetStopped();
+  }
 
   /// Listeners told of every fired clip event, process-wide.
   static TArray<CAnimEventListener*> ms_aEventListeners;
@@ -204,6 +214,21 @@ class CSGAnimation : public CSGNode {
   static void WriteTarget(const SAnimTargetWrite& write);
   /// StopClip's steps on a clip that is not at rest.
   static void Stop(CSGAnimClip& clip);
+  /// StopClip for a clip not known at rest: stopped when it is not at rest,
+  /// then remembered at rest when this node is its owner (whose wakes it
+  /// hears).
+  void StopAndStamp(u32 i);
+  /// Every stamp and the live list dropped, the wake count restarted.
+  void ForgetStopped();
+  /// The live list for the clips and wakes as they are now; false when it
+  /// cannot be stored.
+  bool RefreshLiveClips();
+  /// `step` on every clip that may not be stopped, in order (every clip
+  /// while the live list cannot be stored). A step that wakes a clip, as a
+  /// listener may, sends the walk on over every clip after the one it was
+  /// on, so that the walk sees what a walk of all clips would.
+  template <typename Step>
+  void ForEachLiveClip(Step step);
 
   /// Each binding of a clip that counts this frame takes its weight.
   void UpdateClipWeights(CSGAnimClip* clip);
@@ -222,6 +247,18 @@ class CSGAnimation : public CSGNode {
   /// Clear since then sets m_bWritesStale.
   i32 m_aiWriteSlots[3] = {-1, -1, -1};
   bool m_bWritesStale = true;
+  /// Raised by OnClipWoken; starts at 1, so that a stamp of 0 is none.
+  u32 m_uClipWakes = 1;
+  /// Per clip: the wake count at which StopClip last left it at rest.
+  TArray<u32> m_auRestStamps;
+  /// The indices of the clips that may not be stopped, in order: those not
+  /// stopped when the list was made, those that follow the visibility and
+  /// those whose wakes this node does not hear (another owner or none). A
+  /// clip stopped since stays listed until the list is made again, which
+  /// a wake, a clip added, or a listed clip seen stopped brings about.
+  TArray<u32> m_auLiveClips;
+  u32 m_uLiveWakes = 0;
+  u32 m_uLiveCount = 0;
 };
 
 }  // namespace vost

@@ -498,6 +498,38 @@ TEST_F(DBBlendTreeTest, ImpulsesLeftAtRestEndEveryTickAsEvaluatedOnes) {
   EXPECT_FALSE(KindCast<CDBBlendTreeImpulse>(eager->ChildAt(0))->StaysAtRest({1.0f, 1.0f, 0, 0.0f}));
 }
 
+TEST_F(DBBlendTreeTest, TheImpulsePassFollowsChildrenMovedAndRemovedBetweenTicks) {
+  // The blend keeps its children's kinds between ticks; a list reordered at
+  // the same length, or shortened, must be seen by the next tick (a stale
+  // table would name the wrong dominant index, or a freed node).
+  TSmartPtr<CDBBlendTreeNode> tree = Bind(R"(bt_blend tree {
+ bt_impulse fire { string anim = "fire" }
+ bt_impulse die { string anim = "die" }
+ bt_play legs { string anim = "idle" } })");
+  ASSERT_TRUE(tree);
+  auto* blend = KindCast<CDBBlendTreeBlend>(tree.Get());
+  ASSERT_TRUE(blend);
+  tree->SetInput(tree->FindInput("fire"), 0.5f, -1.0f, 100.0f);
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {0.5f, 0, 0, 0.5f, 0});
+  EXPECT_EQ(blend->GetDominantChild(), 2);
+
+  // fire moves to the end: die, legs, fire.
+  CDBNodePtr fire(tree->ChildAt(0));
+  tree->RemoveChildAt(0);
+  tree->AttachChild(fire);
+  ASSERT_EQ(tree->ChildCount(), 3u);
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {0.5f, 0, 0, 0.5f, 0});
+  EXPECT_EQ(blend->GetDominantChild(), 1);
+
+  // die goes, and with it the last reference to it: legs, fire.
+  tree->RemoveChildAt(0);
+  tree->Update(0.1f);
+  ExpectWeights(Weights(), {0.5f, 0, 0, 0.5f, 0});
+  EXPECT_EQ(blend->GetDominantChild(), 0);
+}
+
 TEST_F(DBBlendTreeTest, ATreeWhoseAnimationNodeIsGoneDoesNothing) {
   TSmartPtr<CDBBlendTreeNode> tree = Bind("bt_play tree { string anim = \"idle\" }");
   ASSERT_TRUE(tree);

@@ -306,6 +306,115 @@ TEST_F(SGAnimationTest, StopClipLeavesEveryClipAsStoppingAndRewindingDoes) {
   EXPECT_EQ(bits(clip->m_fFraction), 0u);
 }
 
+/// Plays clip `m_uClip` of its node when the clip it listens to finishes.
+class CPlayOnFinish : public CRefObject, public IAnimClipListener {
+ public:
+  void OnClipFinished(CSGAnimClip*) override { m_pNode->PlayClip(m_uClip); }
+  void OnClipEvent(SAnimEvent*) override {}
+
+  CSGAnimation* m_pNode = nullptr;
+  u32 m_uClip = 0;
+};
+
+TEST_F(SGAnimationTest, StoppedClipsKnownAtRestEndEveryFrameAsTheFullWalksDo) {
+  // The node's walks and StopClip pass over the clips it knows stopped
+  // (the trackers follow the walks' clips). A node whose clips have no owner hears no wakes, so it
+  // knows none and reads every clip: the reference. Both take the same
+  // script of calls and frames, and must agree to the bit in every clip, in
+  // the bone and in the tracker's motion.
+  struct SRig {
+    TSmartPtr<CSGAnimation> node;
+    TSmartPtr<CSGSpatial> bone;
+    TSmartPtr<CPlayOnFinish> listener;
+  };
+  auto makeRig = [](bool owned) {
+    SRig rig{new CSGAnimation(), test::MakeSpatial("bone", {10, 0, 0}), new CPlayOnFinish()};
+    rig.node->AddChild(rig.bone.Get());
+    const u32 modes[] = {ANIMCLIP_LOOP, ANIMCLIP_ONCE, ANIMCLIP_HOLD, ANIMCLIP_LOOP, ANIMCLIP_ONCE};
+    const u32 flags[] = {0, 0, 0, ANIMCLIP_VISIBLEONLY, ANIMCLIP_REVERSE | ANIMCLIP_LOOPDATA};
+    // Keys out and back: the trackers' sums do not lean on the wraps, which
+    // a clip without an owner does not report.
+    TSmartPtr<CAnimationData> data = test::MakeData(5);
+    test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {"bone"},
+                   {0, 0, 0, 1, 0, 0, 2, 0, 0, 1, 0, 0, 0, 0, 0});
+    for (u32 i = 0; i < 5; ++i) {
+      CSGAnimClip* clip = new CSGAnimClip();
+      clip->m_spData = data;
+      clip->m_uMode = modes[i];
+      clip->m_uFlags = flags[i];
+      clip->m_fWeight = 0.2f + 0.1f * static_cast<float>(i);
+      clip->m_wpOwner = rig.node.Get();
+      clip->Bind(rig.node.Get());
+      clip->Rewind();
+      if (!owned) clip->m_wpOwner.Reset();
+      rig.node->m_apClips.Append(clip);
+    }
+    rig.listener->m_pNode = rig.node.Get();
+    rig.listener->m_uClip = 4;
+    rig.node->SetClipListener(1, rig.listener.Get());
+    EXPECT_EQ(rig.node->AddMotionTracker("bone", false), 0);
+    return rig;
+  };
+  SRig rigs[2] = {makeRig(true), makeRig(false)};
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  bool listenerPlayed = false;
+  for (u32 frame = 0; frame < 60; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    for (SRig& rig : rigs) {
+      CSGAnimation& node = *rig.node;
+      if (frame == 0) node.PlayClip(0);
+      if (frame == 3) node.PlayClip(1);  // finishes, and its listener plays clip 4
+      if (frame == 5) node.SetClipFrame(2, 1.5f);
+      if (frame == 7) node.HoldClip(2);
+      if (frame == 28) node.SetClipMode(4, ANIMCLIP_LOOP);
+      if (frame == 40) node.SetClipFrame(4, 2.0f);
+      if (frame % 9 == 4) node.m_uiFlags ^= CSGObject::kFlagVisible;
+      // As a blend tree does: every clip it gives no weight stopped, each frame.
+      for (u32 i = 1; i < 5; ++i) {
+        const bool wanted = (i == 1 && frame >= 3 && frame < 30) || (i == 2 && frame >= 7 && frame < 35) ||
+                            (i == 4 && frame >= 12 && frame < 25);
+        if (!wanted && i != 3) node.StopClip(i);
+      }
+      if (frame == 30) node.StopAll();
+      node.Animate(0.05f);
+    }
+    // Only clip 1's listener plays clip 4.
+    listenerPlayed = listenerPlayed || rigs[0].node->GetClip(4)->GetState() != ANIMCLIP_STOPPED;
+    for (u32 i = 0; i < 5; ++i) {
+      const CSGAnimClip& a = *rigs[0].node->GetClip(i);
+      const CSGAnimClip& b = *rigs[1].node->GetClip(i);
+      EXPECT_EQ(a.GetState(), b.GetState()) << i;
+      EXPECT_EQ(a.m_iFrame, b.m_iFrame) << i;
+      EXPECT_EQ(bits(a.m_fFraction), bits(b.m_fFraction)) << i;
+      EXPECT_EQ(a.m_uEventCursor, b.m_uEventCursor) << i;
+      EXPECT_EQ(a.m_uFlags, b.m_uFlags) << i;
+    }
+    const Vec3& motionA = rigs[0].node->GetMotion(0);
+    const Vec3& motionB = rigs[1].node->GetMotion(0);
+    EXPECT_EQ(bits(motionA.x), bits(motionB.x));
+    EXPECT_EQ(bits(motionA.y), bits(motionB.y));
+    const Matrix43& a = rigs[0].bone->GetSpatial()->m_Local.m_Transform;
+    const Matrix43& b = rigs[1].bone->GetSpatial()->m_Local.m_Transform;
+    for (u32 row = 0; row < 4; ++row) {
+      EXPECT_EQ(bits(a[row].x), bits(b[row].x)) << row;
+      EXPECT_EQ(bits(a[row].y), bits(b[row].y)) << row;
+      EXPECT_EQ(bits(a[row].z), bits(b[row].z)) << row;
+    }
+  }
+  // A wake came from inside a frame's walk.
+  EXPECT_TRUE(listenerPlayed);
+  // A clip known at rest is not read again: a field written past the clip's
+  // methods is not seen until a clip wakes.
+  CSGAnimClip& known = *rigs[0].node->GetClip(1);
+  rigs[0].node->StopClip(1);
+  known.m_fFraction = 0.5f;
+  rigs[0].node->StopClip(1);
+  EXPECT_EQ(known.m_fFraction, 0.5f);
+  rigs[0].node->OnClipWoken();
+  rigs[0].node->StopClip(1);
+  EXPECT_EQ(bits(known.m_fFraction), 0u);
+}
+
 TEST_F(SGAnimationTest, ThreeWideTracksBlendAsTheGeneralPathDoes) {
   // Positions (three wide) take a path of their own through Apply and the
   // resolve; a four-wide channel fed the same keys and a zero fourth value
