@@ -1,5 +1,8 @@
 #include "world/CollisionWorld.h"
 
+#include <cstring>
+#include <limits>
+
 namespace vost {
 
 CCollisionWorld::CCollisionWorld() = default;
@@ -137,6 +140,9 @@ bool CCollisionWorld::TestNodeOverlap(const CPhysicsNode& a, const CPhysicsNode&
 void CCollisionWorld::AddNode(CPhysicsNode* node, bool createCells) {
   node->RemoveFromWorld();
   node->m_pWorld = this;
+  // The query may link the node into fewer cells than it reaches (the shape
+  // test, a used-up pool): the next RelinkInPlace checks them.
+  node->m_fLinkedRadius = std::numeric_limits<float>::quiet_NaN();
   node->m_vInsertedPosition = node->GetPosition();
   VolumeQuery(node->m_vInsertedPosition, false, false, false, 0, createCells, true, node->m_fBoundingRadius);
   LinkIntoRecordedCells(node);
@@ -146,30 +152,18 @@ void CCollisionWorld::AddNode(CPhysicsNode* node, bool createCells) {
 bool CCollisionWorld::RelinkInPlace(CPhysicsNode* node) {
   CStaticCollision* collision = m_spStaticCollision.Get();
   if (!collision || node->m_pWorld != this || node->m_pChain) return false;
-  u32 range[6];
-  collision->GetCellRange(node->GetPosition(), node->m_fBoundingRadius, range);
-  u64 reached = 1;
-  for (int a = 0; a < 3; ++a) reached *= u64{range[a * 2 + 1]} - range[a * 2] + 1;
-  if (range[0] > range[1] || range[2] > range[3] || range[4] > range[5] || reached > kCellTestThreshold) return false;
-  // The node's links are newest first: their cells, oldest first, must be
-  // the keys the query visits in its order (x, then y, then z), one each.
+  // The node's links are newest first.
   SNodeLink* links[kCellTestThreshold];
   u32 count = 0;
   for (SNodeLink* link = node->m_pLinks; link; link = link->m_pNodeNext) {
-    if (count == reached || !link->m_pCell) return false;
+    if (count == kCellTestThreshold || !link->m_pCell) return false;
     links[count++] = link;
   }
-  if (count != reached) return false;
-  u32 next = count;
-  for (u32 x = range[0]; x <= range[1]; ++x) {
-    for (u32 y = range[2]; y <= range[3]; ++y) {
-      for (u32 z = range[4]; z <= range[5]; ++z) {
-        if (links[--next]->m_pCell->m_uKey != collision->ComposeKey(x, y, z)) return false;
-        if (z == range[5]) break;
-      }
-      if (y == range[3]) break;
-    }
-    if (x == range[1]) break;
+  // A node that has not moved since its links were found to be the query's
+  // cells (a character standing) keeps them without the query's sums.
+  const bool sameRadius = node->m_fLinkedRadius == node->m_fBoundingRadius;
+  if (!sameRadius || !IsSamePlace(node->GetPosition(), node->m_vInsertedPosition)) {
+    if (!LinksAreQueryCells(*collision, *node, links, count)) return false;
   }
 
   // As RemoveNode and AddNode leave it: off the moved list, the links at the
@@ -177,23 +171,55 @@ bool CCollisionWorld::RelinkInPlace(CPhysicsNode* node) {
   m_MovedList.Remove(node);
   for (u32 i = 0; i < count; ++i) {
     SNodeLink* link = links[i];
+    if (link->m_pCell->m_pLinks == link) continue;
     for (SNodeLink** at = &link->m_pCell->m_pLinks; *at; at = &(*at)->m_pNext) {
       if (*at != link) continue;
       *at = link->m_pNext;
       break;
     }
+    link->m_pNext = link->m_pCell->m_pLinks;
+    link->m_pCell->m_pLinks = link;
   }
   m_iTriangleCount = 0;
   m_iNodeCount = 0;
   m_iCellCount = 0;
   m_bIndexedMarks = false;
-  for (u32 i = count; i > 0; --i) {
-    SNodeLink* link = links[i - 1];
-    link->m_pNext = link->m_pCell->m_pLinks;
-    link->m_pCell->m_pLinks = link;
-    RecordCell(link->m_pCell);
-  }
+  for (u32 i = count; i > 0; --i) RecordCell(links[i - 1]->m_pCell);
   node->m_vInsertedPosition = node->GetPosition();
+  node->m_fLinkedRadius = node->m_fBoundingRadius;
+  return true;
+}
+
+bool CCollisionWorld::IsSamePlace(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+
+bool CCollisionWorld::LinksAreQueryCells(const CStaticCollision& collision, const CPhysicsNode& node,
+                                         SNodeLink* const* links, u32 count) {
+  // GetCellRange's sums, each axis named (so that no lookup picks the axis),
+  // and the keys composed from one part per axis, which ComposeKey ORs.
+  const Vec3& p = node.GetPosition();
+  const float r = node.m_fBoundingRadius;
+  const u32 range[6] = {collision.GetCellIndex(0, p.x - r), collision.GetCellIndex(0, p.x + r),
+                        collision.GetCellIndex(1, p.y - r), collision.GetCellIndex(1, p.y + r),
+                        collision.GetCellIndex(2, p.z - r), collision.GetCellIndex(2, p.z + r)};
+  if (range[0] > range[1] || range[2] > range[3] || range[4] > range[5]) return false;
+  u64 reached = 1;
+  for (int a = 0; a < 3; ++a) reached *= u64{range[a * 2 + 1]} - range[a * 2] + 1;
+  if (reached != count) return false;
+  // Their cells, oldest first, must be the keys the query visits in its order
+  // (x, then y, then z), one each.
+  u32 next = count;
+  for (u32 x = range[0]; x <= range[1]; ++x) {
+    const u32 keyX = collision.ComposeKey(x, 0, 0);
+    for (u32 y = range[2]; y <= range[3]; ++y) {
+      const u32 keyXY = keyX | collision.ComposeKey(0, y, 0);
+      for (u32 z = range[4]; z <= range[5]; ++z) {
+        if (links[--next]->m_pCell->m_uKey != (keyXY | collision.ComposeKey(0, 0, z))) return false;
+        if (z == range[5]) break;
+      }
+      if (y == range[3]) break;
+    }
+    if (x == range[1]) break;
+  }
   return true;
 }
 
@@ -223,6 +249,7 @@ void CCollisionWorld::LinkIntoRecordedCells(CPhysicsNode* node) {
 }
 
 void CCollisionWorld::UnlinkNode(CPhysicsNode* node) {
+  node->m_fLinkedRadius = std::numeric_limits<float>::quiet_NaN();
   while (SNodeLink* link = node->m_pLinks) {
     node->m_pLinks = link->m_pNodeNext;
     for (SNodeLink** at = link->m_pCell ? &link->m_pCell->m_pLinks : nullptr; at && *at; at = &(*at)->m_pNext) {

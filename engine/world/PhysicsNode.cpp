@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace vost {
 
 bool CPhysicsNode::SetTransformOverride(const Matrix43& local) {
+  m_bGivenKnown = false;
   if (!m_pTransformOverride) {
     m_pTransformOverride = new (std::nothrow) Matrix43(local);
     return m_pTransformOverride != nullptr;
@@ -23,10 +25,13 @@ void CPhysicsNode::ApplyTransform(const Matrix43& m) {
     m_Transform = m;
     return;
   }
+  if (m_bGivenKnown && std::memcmp(&m, &m_GivenTransform, sizeof(Matrix43)) == 0) return;
   Matrix33 axes = m_pTransformOverride->GetAxes();
   axes.MultiplyInPlace(m.GetAxes());
   m_Transform.SetAxes(axes);
   m_Transform.rows[3] = m.TransformPoint(m_pTransformOverride->rows[3]);
+  m_GivenTransform = m;
+  m_bGivenKnown = true;
 }
 
 void CPhysicsNode::SetTransform(const Matrix43& m) {

@@ -25,6 +25,8 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 
+#include <limits>
+
 namespace vost {
 
 class CCollisionWorld;
@@ -100,6 +102,10 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
   /// Nodes with the same non-null owner never collide with each other.
   IObject* m_pOwner = nullptr;
   u32 m_uCollisionMask = 1;
+  /// The bounding radius with which the links were last found to be the
+  /// cells a query at m_vInsertedPosition reaches; NaN while that is not
+  /// known (kept by its world).
+  float m_fLinkedRadius = std::numeric_limits<float>::quiet_NaN();
   /// The node's links into cells, newest first (kept by its world).
   SNodeLink* m_pLinks = nullptr;
 
@@ -111,6 +117,12 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
  private:
   /// The transform through the override, leaving the previous position.
   void ApplyTransform(const Matrix43& m);
+
+  /// With an override: the transform last given to ApplyTransform, when
+  /// m_Transform is still what it composed (a node given the same transform
+  /// again, a character standing, keeps it without the products).
+  Matrix43 m_GivenTransform;
+  bool m_bGivenKnown = false;
   /// Leaves the world, without the chain.
   void RemoveFromWorldSelf();
 };

@@ -147,27 +147,6 @@ u32 CStaticCollision::BucketCountFor(u64 cells) { return std::min(SmallestPowerO
 
 // --- Keys and cells ------------------------------------------------------------
 
-u32 CStaticCollision::GetCellIndex(int axis, float x) const {
-  if (m_uAxisBits[axis] == 0) return 0;
-  const float clamped = std::clamp(x, AxisOf(m_vFirstCentre, axis), AxisOf(m_vLastCentre, axis));
-  const double u = double(AxisOf(m_vOffsetInCells, axis)) + double(AxisOf(m_vInverseCellSize, axis)) * clamped;
-  // The clamp keeps u inside the grid; rounding at its ends and NaN input must
-  // still give an index of the grid.
-  const u32 max = AxisMax(m_uAxisBits[axis]);
-  if (!(u > 0)) return 0;
-  if (u >= double(max)) return max;
-  return static_cast<u32>(u);
-}
-
-u32 CStaticCollision::ComposeKey(u32 ix, u32 iy, u32 iz) const {
-  const u32 indices[3] = {ix, iy, iz};
-  u32 key = 0;
-  for (int a = 0; a < 3; ++a) {
-    if (m_uAxisBits[a] != 0) key |= static_cast<u32>(u64{indices[a]} << m_uAxisShifts[a]);
-  }
-  return key;
-}
-
 float CStaticCollision::CellCentre(int axis, u32 index) const {
   const float s = AxisOf(m_vCellSize, axis);
   return (static_cast<float>(index) - AxisOf(m_vOffsetInCells, axis)) * s + s / 2;

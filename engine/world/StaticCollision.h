@@ -33,6 +33,9 @@
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "world/Triangle.h"
+#include "world/VectorAxis.h"
+
+#include <algorithm>
 
 namespace vost {
 
@@ -131,16 +134,38 @@ class CStaticCollision : public CCollisionResource {
     if (const SStaticCell* head = m_ppBuckets ? m_ppBuckets[key & m_uBucketMask] : nullptr) __builtin_prefetch(head);
   }
   /// The key of the cell indices (those of non-gridded axes ignored).
-  u32 ComposeKey(u32 ix, u32 iy, u32 iz) const;
+  u32 ComposeKey(u32 ix, u32 iy, u32 iz) const {
+    const u32 indices[3] = {ix, iy, iz};
+    u32 key = 0;
+    for (int a = 0; a < 3; ++a) {
+      if (m_uAxisBits[a] != 0) key |= static_cast<u32>(u64{indices[a]} << m_uAxisShifts[a]);
+    }
+    return key;
+  }
   /// The cell index of a key on `axis` (0 X, 1 Y, 2 Z).
   u32 DecodeKey(u32 key, int axis) const { return (key & m_uAxisMasks[axis]) >> m_uAxisShifts[axis]; }
   /// The clamped cell index of world coordinate `x` on `axis`; 0 when the
-  /// axis is not gridded.
-  u32 GetCellIndex(int axis, float x) const;
+  /// axis is not gridded. Inline: a moving node's relink asks six a tick.
+  u32 GetCellIndex(int axis, float x) const {
+    if (m_uAxisBits[axis] == 0) return 0;
+    const float clamped = std::clamp(x, AxisOf(m_vFirstCentre, axis), AxisOf(m_vLastCentre, axis));
+    const double u = double(AxisOf(m_vOffsetInCells, axis)) + double(AxisOf(m_vInverseCellSize, axis)) * clamped;
+    // The clamp keeps u inside the grid; rounding at its ends and NaN input
+    // must still give an index of the grid.
+    const u32 max = static_cast<u32>((u64{1} << m_uAxisBits[axis]) - 1);
+    if (!(u > 0)) return 0;
+    if (u >= double(max)) return max;
+    return static_cast<u32>(u);
+  }
 
   /// Lowest and highest cell index per axis of the box centre +- radius:
   /// low X, high X, low Y, high Y, low Z, high Z.
-  void GetCellRange(const Vec3& centre, float radius, u32 out[6]) const;
+  void GetCellRange(const Vec3& centre, float radius, u32 out[6]) const {
+    for (int a = 0; a < 3; ++a) {
+      out[a * 2] = GetCellIndex(a, AxisOf(centre, a) - radius);
+      out[a * 2 + 1] = GetCellIndex(a, AxisOf(centre, a) + radius);
+    }
+  }
   /// The cell indices of `p` and, per gridded axis, its position inside its
   /// cell (0 to 1); a non-gridded axis gets index 0 and its fraction is not
   /// written.

@@ -11,13 +11,6 @@
 
 namespace vost {
 
-void CStaticCollision::GetCellRange(const Vec3& centre, float radius, u32 out[6]) const {
-  for (int a = 0; a < 3; ++a) {
-    out[a * 2] = GetCellIndex(a, AxisOf(centre, a) - radius);
-    out[a * 2 + 1] = GetCellIndex(a, AxisOf(centre, a) + radius);
-  }
-}
-
 void CStaticCollision::PointToCell(const Vec3& p, u32 index[3], float fraction[3]) const {
   for (int a = 0; a < 3; ++a) {
     index[a] = GetCellIndex(a, AxisOf(p, a));

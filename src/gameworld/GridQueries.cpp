@@ -72,6 +72,39 @@ CWorldGrid::SStep StepOf(u32 fromKey, u32 toKey) {
           static_cast<i16>(static_cast<u16>((toKey >> 16) - (fromKey >> 16)))};
 }
 
+/// The height of the edge wall between two cells, as CWorldGrid::GetEdgeHeight
+/// gives it: a unit step's wall is owned by one of its two cells (the +x and
+/// +z edges of `a`, the -x and -z edges by `b`); any other step has none.
+float EdgeBetween(CWorldGrid::SStep step, const CWorldGrid::SGridCell& a, const CWorldGrid::SGridCell& b) {
+  if (step.m_iZ == 0 && step.m_iX == 1) return Units(a.m_iEdgeX);
+  if (step.m_iX == 0 && step.m_iZ == 1) return Units(a.m_iEdgeZ);
+  if (step.m_iZ == 0 && step.m_iX == -1) return Units(b.m_iEdgeX);
+  if (step.m_iX == 0 && step.m_iZ == -1) return Units(b.m_iEdgeZ);
+  return 0;
+}
+
+/// CGameWorld::CanStepBetween on the cells of the two keys.
+bool IsStepBlocked(SStepTest& test, u32 fromKey, u32 toKey, const CWorldGrid::SGridCell& a,
+                   const CWorldGrid::SGridCell& b) {
+  const float hA = Units(a.m_iFloor);
+  const float topA = hA + Units(a.m_iOccupantHeight);
+  const float hB = Units(b.m_iFloor);
+  const float tB = Units(b.m_iOccupantHeight);
+  bool blocked = hB > topA + kStepHeight;
+  if (!blocked && tB > 0) {
+    // An automatic door the walker may open (not locked, or opened by a key
+    // the walker holds, and never for a walker its AI drives) lets it
+    // through whatever its height. Anything else is climbed like a step.
+    const CGameDoor* door = KindCast<CGameDoor>(b.m_Occupant.Get());
+    if (door && door->IsAutoInteract() && door->CanUnlock(test.m_pWalker)) return false;
+    blocked = hB + tB > topA + kStepHeight;
+  }
+  if (!blocked) blocked = EdgeBetween(StepOf(fromKey, toKey), a, b) > 0;
+  if (!blocked && test.m_uMode == SStepTest::kDeepDropsBlock) blocked = !(hA <= hB + kDropDepth);
+  if (blocked) test.m_uResult = 0;
+  return blocked;
+}
+
 }  // namespace
 
 // --- Ray casts and lines of sight --------------------------------------------------------
@@ -206,37 +239,25 @@ bool CGameWorld::TraceSteps(CGameCharacter* walker, const Vec3& from, const Vec3
   test.m_pWalker = walker;
   const bool alongX = std::fabs(dir.x) > kStepComponent;
   const bool alongZ = std::fabs(dir.z) > kStepComponent;
+  if (!alongX && !alongZ) return true;
+  // Each cell looked up once: the steps share their ends.
+  const CWorldGrid::SGridCell& c0 = m_Grid.FindCell(k0);
   if (alongX) {
-    if (CanStepBetween(test, k0, kx)) return false;
-    if (alongZ && CanStepBetween(test, kx, kxz)) return false;
+    const CWorldGrid::SGridCell& cx = m_Grid.FindCell(kx);
+    if (IsStepBlocked(test, k0, kx, c0, cx)) return false;
+    if (alongZ && IsStepBlocked(test, kx, kxz, cx, m_Grid.FindCell(kxz))) return false;
   }
   if (!alongZ) return true;
-  if (CanStepBetween(test, k0, kz)) return false;
+  const CWorldGrid::SGridCell& cz = m_Grid.FindCell(kz);
+  if (IsStepBlocked(test, k0, kz, c0, cz)) return false;
   if (!alongX) return true;
-  return !CanStepBetween(test, kz, kxz);
+  return !IsStepBlocked(test, kz, kxz, cz, m_Grid.FindCell(kxz));
 }
 
 bool CGameWorld::CanStepBetween(SStepTest& test, u32 fromKey, u32 toKey) {
   const CWorldGrid& grid = *test.m_pGrid;
   const CWorldGrid::SGridCell& a = grid.FindCell(fromKey);
-  const float hA = Units(a.m_iFloor);
-  const float topA = hA + Units(a.m_iOccupantHeight);
-  const CWorldGrid::SGridCell& b = grid.FindCell(toKey);
-  const float hB = Units(b.m_iFloor);
-  const float tB = Units(b.m_iOccupantHeight);
-  bool blocked = hB > topA + kStepHeight;
-  if (!blocked && tB > 0) {
-    // An automatic door the walker may open (not locked, or opened by a key
-    // the walker holds, and never for a walker its AI drives) lets it
-    // through whatever its height. Anything else is climbed like a step.
-    const CGameDoor* door = KindCast<CGameDoor>(b.m_Occupant.Get());
-    if (door && door->IsAutoInteract() && door->CanUnlock(test.m_pWalker)) return false;
-    blocked = hB + tB > topA + kStepHeight;
-  }
-  if (!blocked) blocked = grid.GetEdgeHeight(fromKey, StepOf(fromKey, toKey)) > 0;
-  if (!blocked && test.m_uMode == SStepTest::kDeepDropsBlock) blocked = !(hA <= hB + kDropDepth);
-  if (blocked) test.m_uResult = 0;
-  return blocked;
+  return IsStepBlocked(test, fromKey, toKey, a, grid.FindCell(toKey));
 }
 
 float CGameWorld::GetObstacleHeight(const Vec3& from, const Vec3& to) {

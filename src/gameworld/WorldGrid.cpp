@@ -15,14 +15,6 @@ namespace {
 
 constexpr u32 kChunkMapEntries = 256;
 
-/// One coordinate's half of a cell key: floor(c) + 32767 modulo 65536.
-u32 KeyHalf(float c) {
-  if (!std::isfinite(c)) c = 0;
-  // Only the value modulo 65536 counts; fmod keeps huge coordinates exact.
-  const double wrapped = std::fmod(std::floor(static_cast<double>(c)), 65536.0) + 32767.0;
-  return static_cast<u32>(static_cast<i64>(wrapped) + 65536) & 0xFFFFu;
-}
-
 i16 LowHalf(u32 word) { return static_cast<i16>(static_cast<u16>(word)); }
 i16 HighHalf(u32 word) { return static_cast<i16>(static_cast<u16>(word >> 16)); }
 
@@ -62,16 +54,25 @@ CWorldGrid::CWorldGrid() { m_Chunks.Reserve(kChunkMapEntries); }
 
 CWorldGrid::~CWorldGrid() { Clear(); }
 
-u32 CWorldGrid::KeyFromPoint(float x, float z) { return KeyHalf(z) << 16 | KeyHalf(x); }
+u32 CWorldGrid::FarKeyHalf(float c) {
+  if (!std::isfinite(c)) c = 0;
+  // Only the value modulo 65536 counts; fmod keeps huge coordinates exact.
+  const double wrapped = std::fmod(std::floor(static_cast<double>(c)), 65536.0) + 32767.0;
+  return static_cast<u32>(static_cast<i64>(wrapped) + 65536) & 0xFFFFu;
+}
 
 // ---------------------------------------------------------------------------
 // Cells
 // ---------------------------------------------------------------------------
 
-CWorldGrid::SGridChunk* CWorldGrid::FindChunkCached(u32 chunkKey) const {
-  if (chunkKey == m_uLastChunkKey && m_pLastChunk) return m_pLastChunk;
+CWorldGrid::SGridChunk* CWorldGrid::FindChunkToCache(u32 chunkKey) const {
   SGridChunk* chunk = nullptr;
-  if (!m_Chunks.Find(chunkKey, chunk)) return nullptr;
+  if (m_ppChunkIndex) {
+    chunk = FindIndexedChunk(chunkKey);
+  } else {
+    m_Chunks.Find(chunkKey, chunk);
+  }
+  if (!chunk) return nullptr;
   m_uLastChunkKey = chunkKey;
   m_pLastChunk = chunk;
   return chunk;
@@ -79,9 +80,39 @@ CWorldGrid::SGridChunk* CWorldGrid::FindChunkCached(u32 chunkKey) const {
 
 CWorldGrid::SGridChunk* CWorldGrid::FindChunk(u32 chunkKey) const { return m_Chunks.Find(chunkKey, nullptr); }
 
-const CWorldGrid::SGridCell& CWorldGrid::FindCell(u32 key) const {
-  SGridChunk* chunk = FindChunkCached(ChunkKey(key));
-  return chunk ? chunk->m_aCells[ChunkIndex(key)] : m_DefaultCell;
+void CWorldGrid::IndexChunk(u32 chunkKey, SGridChunk* chunk) {
+  const u32 x = chunkKey & 0xFFFu;
+  const u32 z = chunkKey >> 12;
+  if (m_ppChunkIndex && x - m_uIndexX < m_uIndexWidth && z - m_uIndexZ < m_uIndexHeight) {
+    m_ppChunkIndex[(z - m_uIndexZ) * m_uIndexWidth + (x - m_uIndexX)] = chunk;
+    return;
+  }
+  FreeChunkIndex();
+  u32 minX = x, maxX = x, minZ = z, maxZ = z;
+  for (const auto& entry : m_Chunks) {
+    minX = std::min(minX, entry.m_key & 0xFFFu);
+    maxX = std::max(maxX, entry.m_key & 0xFFFu);
+    minZ = std::min(minZ, entry.m_key >> 12);
+    maxZ = std::max(maxZ, entry.m_key >> 12);
+  }
+  const u32 width = maxX - minX + 1;
+  const u32 height = maxZ - minZ + 1;
+  if (width * height > kMaxIndexEntries) return;
+  m_ppChunkIndex = new (std::nothrow) SGridChunk*[width * height]();
+  if (!m_ppChunkIndex) return;
+  m_uIndexX = minX;
+  m_uIndexZ = minZ;
+  m_uIndexWidth = width;
+  m_uIndexHeight = height;
+  for (const auto& entry : m_Chunks) {
+    m_ppChunkIndex[((entry.m_key >> 12) - minZ) * width + ((entry.m_key & 0xFFFu) - minX)] = entry.m_value;
+  }
+}
+
+void CWorldGrid::FreeChunkIndex() {
+  delete[] m_ppChunkIndex;
+  m_ppChunkIndex = nullptr;
+  m_uIndexX = m_uIndexZ = m_uIndexWidth = m_uIndexHeight = 0;
 }
 
 Vec3 CWorldGrid::GetCellPosition(u32 key) const {
@@ -111,6 +142,7 @@ CWorldGrid::SGridCell* CWorldGrid::GetCell(u32 key) {
       delete chunk;
       return nullptr;
     }
+    IndexChunk(chunkKey, chunk);
     m_uLastChunkKey = chunkKey;
     m_pLastChunk = chunk;
   }
@@ -236,6 +268,7 @@ void CWorldGrid::Clear() {
   m_pLastChunk = nullptr;
   // The ring lets go of the cells' lists before the cells go.
   m_Ring.Clear();
+  FreeChunkIndex();
   for (auto& entry : m_Chunks) delete entry.m_value;
   m_Chunks.Clear();
 }

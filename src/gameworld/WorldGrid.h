@@ -24,8 +24,10 @@
 // changes or the ring evicts it.
 //
 // Allocation: the face ring (360000 bytes) and the chunk map's first 256
-// entries at construction, one block per chunk as chunks appear; the face
-// queries allocate nothing. The grid owns its chunks; cells hold their
+// entries at construction, one block per chunk as chunks appear, and the
+// chunk index (a pointer per chunk place of the chunks' box, at most 512 KB)
+// again whenever a chunk appears outside its box; the face queries allocate
+// nothing. The grid owns its chunks; cells hold their
 // triggers, occupant and character weakly. Main thread only: lookups move the
 // one-chunk cache and face queries change the ring, one query at a time.
 
@@ -36,6 +38,8 @@
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
 #include "gameworld/GridFaces.h"
+
+#include <cmath>
 
 namespace vost {
 
@@ -124,7 +128,17 @@ class CWorldGrid {
   }
   /// The key of the cell holding the point; a coordinate that is no finite
   /// number counts as 0.
-  static u32 KeyFromPoint(float x, float z);
+  static u32 KeyFromPoint(float x, float z) { return KeyHalf(z) << 16 | KeyHalf(x); }
+  /// One coordinate's half of a key: floor(c) + 32767 modulo 65536.
+  static u32 KeyHalf(float c) {
+    // Every coordinate a level holds takes the floor in integers, wrapped by
+    // u32 arithmetic: a float this small truncates to an exact i32 that
+    // converts back exactly, so the comparison finds the floor.
+    if (!(std::fabs(c) < 2147483648.0f)) return FarKeyHalf(c);
+    i32 floor = static_cast<i32>(c);
+    if (static_cast<float>(floor) > c) --floor;
+    return (static_cast<u32>(floor) + 32767u) & 0xFFFFu;
+  }
   /// The key moved by (dx, dz), each half wrapping modulo 65536.
   static u32 StepKey(u32 key, i32 dx, i32 dz) {
     const u32 low = (key + static_cast<u32>(dx)) & 0xFFFFu;
@@ -141,7 +155,10 @@ class CWorldGrid {
 
   /// The cell of the key, or the default cell when its chunk is missing;
   /// creates nothing.
-  const SGridCell& FindCell(u32 key) const;
+  const SGridCell& FindCell(u32 key) const {
+    const SGridChunk* chunk = FindChunkCached(ChunkKey(key));
+    return chunk ? chunk->m_aCells[ChunkIndex(key)] : m_DefaultCell;
+  }
   /// The centre of the key's cell at its floor plus what stands on it;
   /// creates nothing (a missing chunk gives the default cell's heights).
   Vec3 GetCellPosition(u32 key) const;
@@ -222,7 +239,27 @@ class CWorldGrid {
   const float* GetGroundPlane() const { return m_afGroundPlane; }
 
  private:
-  SGridChunk* FindChunkCached(u32 chunkKey) const;
+  /// KeyHalf in doubles, for coordinates beyond the i32 range and those that
+  /// are no finite number (taken as 0).
+  static u32 FarKeyHalf(float c);
+  /// The chunk of a chunk key through the one-chunk cache (moved to it), or
+  /// null.
+  SGridChunk* FindChunkCached(u32 chunkKey) const {
+    if (chunkKey == m_uLastChunkKey && m_pLastChunk) return m_pLastChunk;
+    return FindChunkToCache(chunkKey);
+  }
+  SGridChunk* FindChunkToCache(u32 chunkKey) const;
+  /// The chunk of a 24-bit chunk key by the index, or null.
+  SGridChunk* FindIndexedChunk(u32 chunkKey) const {
+    const u32 x = (chunkKey & 0xFFFu) - m_uIndexX;
+    const u32 z = (chunkKey >> 12) - m_uIndexZ;
+    return x < m_uIndexWidth && z < m_uIndexHeight ? m_ppChunkIndex[z * m_uIndexWidth + x] : nullptr;
+  }
+  /// Files a new chunk in the index, making the index again over the grown
+  /// box of the chunks when it lies outside; without an index (a box beyond
+  /// kMaxIndexEntries, or no memory for it) the map answers.
+  void IndexChunk(u32 chunkKey, SGridChunk* chunk);
+  void FreeChunkIndex();
   /// FindCell for the grid's own writes, the default cell included.
   SGridCell& FindAnyCell(u32 key) {
     const SGridCell& cell = FindCell(key);
@@ -242,6 +279,15 @@ class CWorldGrid {
   mutable u32 m_uLastChunkKey = 0xFFFFFFFFu;
   mutable SGridChunk* m_pLastChunk = nullptr;
   TMap<u32, SGridChunk*> m_Chunks;
+  /// Every chunk by its place in the box of the chunk keys' x (low 12 bits)
+  /// and z (high 12 bits), row by row in z: a lookup without the map's hash.
+  /// Null while the box would take more than kMaxIndexEntries.
+  static constexpr u32 kMaxIndexEntries = 65536;
+  SGridChunk** m_ppChunkIndex = nullptr;
+  u32 m_uIndexX = 0;
+  u32 m_uIndexZ = 0;
+  u32 m_uIndexWidth = 0;
+  u32 m_uIndexHeight = 0;
   float m_afGroundPlane[4] = {0, 1, 0, 0};
   SBounds m_Bounds;
   SGridCell m_DefaultCell;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <random>
 #include <vector>
@@ -14,6 +15,7 @@ namespace {
 
 using test::MakeNode;
 using test::Placement;
+using test::RandomPlacement;
 
 TEST(PhysicsNode, ShapesStartWithTheirKindsAndBoundingRadii) {
   struct Case {
@@ -127,6 +129,43 @@ TEST(PhysicsNode, OverrideAppliesBeforeEveryTransform) {
   EXPECT_EQ(node->GetPosition(), (Vec3{5, 0, 0}));
   EXPECT_EQ(node->m_Transform.rows[0], (Vec3{0, 0, 1}));
   EXPECT_EQ(node->m_Transform.rows[1], (Vec3{-1, 0, 0}));
+}
+
+TEST(PhysicsNode, ATransformGivenAgainComposesAsAFreshNodeDoes) {
+  // A node with an override keeps its composed transform when it is given
+  // the same one again; the answer must be a fresh node's, bit for bit,
+  // whether the transform repeats, differs only in a zero's sign, or the
+  // override changed in between.
+  std::mt19937 random(132);
+  std::vector<Matrix43> transforms;
+  for (int i = 0; i < 4; ++i) transforms.push_back(RandomPlacement(random, Vec3{1.5f * i, -0.25f, 3.0f - i}));
+  transforms.push_back(Placement(Vec3{0.0f, 1.0f, 0.0f}));
+  transforms.push_back(Placement(Vec3{-0.0f, 1.0f, 0.0f}));
+  const Matrix43 overrides[] = {RandomPlacement(random, Vec3{0, 1.05f, 0}), Placement(Vec3{0, 0.95f, 0})};
+  auto node = MakeNode<CPhysicsCylinder>(0.5f, 1.0f);
+  u32 local = 0;
+  ASSERT_TRUE(node->SetTransformOverride(overrides[local]));
+  u32 given = 0;
+  for (int step = 0; step < 400; ++step) {
+    const u32 kind = static_cast<u32>(random() % 8);
+    if (kind == 0) {
+      local ^= 1;
+      ASSERT_TRUE(node->SetTransformOverride(overrides[local]));
+    }
+    if (kind == 1 || kind == 2) given = static_cast<u32>(random() % transforms.size());
+    const Matrix43& m = transforms[given];
+    if (kind % 3 == 0) {
+      node->SetTransform(m);
+    } else if (kind % 3 == 1) {
+      node->MoveTo(m);
+    } else {
+      node->Reinsert(m);
+    }
+    auto fresh = MakeNode<CPhysicsCylinder>(0.5f, 1.0f);
+    ASSERT_TRUE(fresh->SetTransformOverride(overrides[local]));
+    fresh->SetTransform(m);
+    ASSERT_EQ(std::memcmp(&node->m_Transform, &fresh->m_Transform, sizeof(Matrix43)), 0) << "step " << step;
+  }
 }
 
 TEST(PhysicsNode, ChainsFollowEveryTransform) {

@@ -5,6 +5,7 @@
 
 #include "../../foundation/ExternalTool.h"
 #include "QueryFixtures.h"
+#include "foundation/FastMath.h"
 
 #include <cmath>
 #include <random>
@@ -373,6 +374,115 @@ TEST_F(GridQueryTest, TheObstacleAheadIsTheHigherOfTopAndEdge) {
   EXPECT_EQ(world.GetObstacleHeight({10.5f, 0, 11.5f}, {10.5f, 3, 11.5f}), 0.0f);
   // Toward the room's wall from inside: its top, 1 above the floor.
   EXPECT_FLOAT_EQ(world.GetObstacleHeight({2.5f, 0, 6.5f}, {1.5f, 0, 6.4f}), 1.0f);
+}
+
+// The step test as it was before it read an edge wall from the step's two
+// cells: the wall's owner looked up through GetEdgeHeight. No doors stand on
+// the grids below, so its door branch is left out.
+bool StepBlockedByOwnerLookup(SStepTest& test, u32 fromKey, u32 toKey) {
+  const CWorldGrid& grid = *test.m_pGrid;
+  const CWorldGrid::SGridCell& a = grid.FindCell(fromKey);
+  const float hA = a.m_iFloor / 256.0f;
+  const float topA = hA + a.m_iOccupantHeight / 256.0f;
+  const CWorldGrid::SGridCell& b = grid.FindCell(toKey);
+  const float hB = b.m_iFloor / 256.0f;
+  const float tB = b.m_iOccupantHeight / 256.0f;
+  bool blocked = hB > topA + 0.3f;
+  if (!blocked && tB > 0) blocked = hB + tB > topA + 0.3f;
+  const CWorldGrid::SStep step{static_cast<i16>(static_cast<u16>((toKey & 0xFFFFu) - (fromKey & 0xFFFFu))),
+                               static_cast<i16>(static_cast<u16>((toKey >> 16) - (fromKey >> 16)))};
+  if (!blocked) blocked = grid.GetEdgeHeight(fromKey, step) > 0;
+  if (!blocked && test.m_uMode == SStepTest::kDeepDropsBlock) blocked = !(hA <= hB + 1.0f);
+  if (blocked) test.m_uResult = 0;
+  return blocked;
+}
+
+/// TraceMove's steps as they were, through the reference step test.
+bool TraceByOwnerLookup(CWorldGrid& grid, const Vec3& from, const Vec3& to, u8 mode) {
+  Vec3 d = to - from;
+  if (mode == SStepTest::kDeepDropsBlock) d.y = 0;
+  const float s = d.LengthSquared();
+  if (!(s > 0.0001f)) return false;
+  const Vec3 dir = d * FastRSqrt(s);
+  const u32 k0 = CWorldGrid::KeyFromPoint(from.x, from.z);
+  const i32 sx = dir.x < 0 ? -1 : 1;
+  const i32 sz = dir.z < 0 ? -1 : 1;
+  const u32 kx = CWorldGrid::StepKey(k0, sx, 0);
+  const u32 kz = CWorldGrid::StepKey(k0, 0, sz);
+  const u32 kxz = CWorldGrid::StepKey(k0, sx, sz);
+  SStepTest test;
+  test.m_uMode = mode;
+  test.m_pGrid = &grid;
+  const bool alongX = std::fabs(dir.x) > 0.6f;
+  const bool alongZ = std::fabs(dir.z) > 0.6f;
+  if (alongX) {
+    if (StepBlockedByOwnerLookup(test, k0, kx)) return false;
+    if (alongZ && StepBlockedByOwnerLookup(test, kx, kxz)) return false;
+  }
+  if (!alongZ) return true;
+  if (StepBlockedByOwnerLookup(test, k0, kz)) return false;
+  if (!alongX) return true;
+  return !StepBlockedByOwnerLookup(test, kz, kxz);
+}
+
+TEST(StepTest, StepsAndMovesAnswerAsTheEdgeOwnersLookupDid) {
+  // A seeded patch of floors, things standing, walls of both signs and
+  // none, across the chunk edge at 0 and with cells of no chunk round it.
+  CGameWorld world;
+  std::mt19937 random(132);
+  std::uniform_int_distribution<int> floor(-400, 400);
+  std::uniform_int_distribution<int> tenth(0, 9);
+  for (i32 z = -6; z < 6; ++z) {
+    for (i32 x = -6; x < 6; ++x) {
+      CWorldGrid::SGridCell& cell = *world.m_Grid.GetCell(CWorldGrid::MakeKey(x, z));
+      cell.m_iFloor = static_cast<i16>(floor(random));
+      cell.m_iOccupantHeight = static_cast<i16>(tenth(random) < 7 ? 0 : floor(random));
+      cell.m_iEdgeX = static_cast<i16>(tenth(random) < 6 ? 0 : floor(random));
+      cell.m_iEdgeZ = static_cast<i16>(tenth(random) < 6 ? 0 : floor(random));
+    }
+  }
+  u32 blocked = 0;
+  u32 steps = 0;
+  for (i32 z = -8; z < 8; ++z) {
+    for (i32 x = -8; x < 8; ++x) {
+      for (i32 dz = -2; dz <= 2; ++dz) {
+        for (i32 dx = -2; dx <= 2; ++dx) {
+          for (const u8 mode : {SStepTest::kDropsNeverBlock, SStepTest::kDeepDropsBlock}) {
+            const u32 fromKey = CWorldGrid::MakeKey(x, z);
+            const u32 toKey = CWorldGrid::MakeKey(x + dx, z + dz);
+            SStepTest test;
+            test.m_uMode = mode;
+            test.m_pGrid = &world.m_Grid;
+            SStepTest reference = test;
+            const bool answer = CGameWorld::CanStepBetween(test, fromKey, toKey);
+            ASSERT_EQ(answer, StepBlockedByOwnerLookup(reference, fromKey, toKey))
+                << x << ", " << z << " by " << dx << ", " << dz;
+            ASSERT_EQ(test.m_uResult, reference.m_uResult);
+            blocked += answer;
+            ++steps;
+          }
+        }
+      }
+    }
+  }
+  // Both answers are common.
+  EXPECT_GT(blocked, steps / 5);
+  EXPECT_LT(blocked, steps * 4 / 5);
+  std::uniform_real_distribution<float> place(-7.0f, 7.0f);
+  std::uniform_real_distribution<float> reach(-1.5f, 1.5f);
+  u32 moved = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const Vec3 from{place(random), reach(random), place(random)};
+    const Vec3 to{from.x + reach(random), reach(random), from.z + reach(random)};
+    const bool move = world.TraceMove(nullptr, from, to);
+    ASSERT_EQ(move, TraceByOwnerLookup(world.m_Grid, from, to, SStepTest::kDeepDropsBlock)) << n;
+    ASSERT_EQ(world.TraceMoveAllowDrop(nullptr, from, to),
+              TraceByOwnerLookup(world.m_Grid, from, to, SStepTest::kDropsNeverBlock))
+        << n;
+    moved += move;
+  }
+  EXPECT_GT(moved, 2000u);
+  EXPECT_LT(moved, 18000u);
 }
 
 }  // namespace

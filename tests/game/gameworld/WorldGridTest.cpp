@@ -7,7 +7,11 @@
 #include "TileFixtures.h"
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <random>
+#include <utility>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -40,6 +44,82 @@ TEST(WorldGridKeyTest, PointsGiveTheirCellKeyChunkAndIndex) {
   EXPECT_EQ(CWorldGrid::StepKey(CWorldGrid::MakeKey(32768, -32767), 1, -1), CWorldGrid::MakeKey(-32767, 32768));
   EXPECT_EQ(CWorldGrid::KeyFromPoint(NAN, INFINITY), CWorldGrid::MakeKey(0, 0));
   EXPECT_EQ(CWorldGrid::KeyFromPoint(-3.0e38f, 1.0e20f), CWorldGrid::KeyFromPoint(0, 0));
+}
+
+// The key half as it was worked out before the integer path: floor and fmod
+// in doubles, kept here as the reference.
+u32 KeyHalfInDoubles(float c) {
+  if (!std::isfinite(c)) c = 0;
+  const double wrapped = std::fmod(std::floor(static_cast<double>(c)), 65536.0) + 32767.0;
+  return static_cast<u32>(static_cast<i64>(wrapped) + 65536) & 0xFFFFu;
+}
+
+TEST(WorldGridKeyTest, KeyHalvesInIntegersAreTheHalvesInDoubles) {
+  std::vector<float> values = {0.0f,          -0.0f,          1e-45f,         -1e-45f,       0.5f,
+                               -0.5f,         0.999999f,      -0.999999f,     1.0f,          -1.0f,
+                               32766.5f,      32767.0f,       32767.5f,       32768.0f,      -32767.0f,
+                               -32767.5f,     -32768.0f,      65535.5f,       65536.0f,      -65536.0f,
+                               -65536.5f,     8388607.5f,     -8388607.5f,    16777216.0f,   -16777216.0f,
+                               16777218.0f,   2147483520.0f,  -2147483520.0f, 2147483648.0f, -2147483648.0f,
+                               2147483904.0f, -2147483904.0f, 5.0e11f,        -5.0e11f,      3.4e38f,
+                               -3.4e38f,      INFINITY,       -INFINITY,      NAN,           -NAN};
+  // Around every integer a float can step across near the origin and the
+  // wrap, the neighbouring floats on either side.
+  for (const float base : {0.0f, 1.0f, 100.0f, 32767.0f, 32768.0f, 65536.0f, 1048576.0f}) {
+    for (const float sign : {1.0f, -1.0f}) {
+      float v = sign * base;
+      for (int n = 0; n < 3; ++n) v = std::nextafter(v, -INFINITY);
+      for (int n = 0; n < 7; ++n, v = std::nextafter(v, INFINITY)) values.push_back(v);
+    }
+  }
+  // And a spread of every exponent, both signs.
+  std::mt19937 random(132);
+  for (int n = 0; n < 200000; ++n) {
+    const u32 bits = static_cast<u32>(random());
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+  }
+  for (const float v : values) {
+    ASSERT_EQ(CWorldGrid::KeyHalf(v), KeyHalfInDoubles(v)) << v;
+    ASSERT_EQ(CWorldGrid::KeyFromPoint(v, -v), KeyHalfInDoubles(-v) << 16 | KeyHalfInDoubles(v)) << v;
+  }
+}
+
+TEST(WorldGridKeyTest, ALookupFindsTheCellTheChunkMapHolds) {
+  // Chunks made one by one: near the origin, across the keys' wrap in x and
+  // in z (the index's box then spans the whole key range), and far enough
+  // apart that the box is too large for an index and the map answers.
+  CWorldGrid grid;
+  const std::pair<i32, i32> made[] = {{0, 0},     {5, -3},     {40, 17},     {-20, -33},      {32768, 4},   {-32767, 4},
+                                      {3, 32768}, {3, -32767}, {-1000, 900}, {20000, -20000}, {-123, 4567}, {77, 78}};
+  std::vector<u32> probes;
+  for (const auto& [x, z] : made) {
+    for (i32 dz = -17; dz <= 17; dz += 17) {
+      for (i32 dx = -17; dx <= 17; dx += 17) probes.push_back(CWorldGrid::MakeKey(x + dx, z + dz));
+    }
+    probes.push_back(CWorldGrid::MakeKey(x + 1, z + 2));
+  }
+  for (const auto& [x, z] : made) {
+    SCOPED_TRACE(testing::Message() << "made " << x << ", " << z);
+    ASSERT_NE(grid.GetCell(CWorldGrid::MakeKey(x, z)), nullptr);
+    for (const u32 key : probes) {
+      const CWorldGrid::SGridChunk* chunk = grid.FindChunk(CWorldGrid::ChunkKey(key));
+      const CWorldGrid::SGridCell* cell = &grid.FindCell(key);
+      if (chunk) {
+        ASSERT_EQ(cell, &chunk->m_aCells[CWorldGrid::ChunkIndex(key)]) << std::hex << key;
+        ASSERT_EQ(grid.GetCachedChunk(), chunk);
+        ASSERT_EQ(grid.FindCellToWrite(key), cell);
+      } else {
+        ASSERT_EQ(cell, &grid.FindCell(CWorldGrid::MakeKey(-30000, -30000))) << std::hex << key;
+        ASSERT_EQ(grid.FindCellToWrite(key), nullptr);
+      }
+    }
+  }
+  grid.Clear();
+  EXPECT_EQ(grid.FindCellToWrite(CWorldGrid::MakeKey(0, 0)), nullptr);
+  ASSERT_NE(grid.GetCell(CWorldGrid::MakeKey(9, 9)), nullptr);
+  EXPECT_EQ(grid.FindCellToWrite(CWorldGrid::MakeKey(9, 9)), grid.GetCell(CWorldGrid::MakeKey(9, 9)));
 }
 
 TEST(WorldGridKeyTest, ACellPositionIsTheCentreAtTheFloorAndWhatStandsOnIt) {
