@@ -35,6 +35,7 @@
 #include "ai/AISpeechLine.h"
 #include "ai/AITask.h"
 #include "ai/PathSearch.h"
+#include "ai/SightCone.h"
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
@@ -190,6 +191,8 @@ class CAIController : public CRefObject {
   void SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport);
   /// Drops the ally contact at `index` and its proxy from the search.
   void ForgetAlly(u32 index);
+  /// The slot of m_apMetAllies for `proxy`.
+  static u32 MetAllySlot(const CProxyObject* proxy);
   /// Raises the exposure and provocation of `character`'s suspicion contact.
   void AddSuspicion(CGameCharacter* character, float exposure, float provocation);
   /// One character in the view cone at squared distance `distanceSq`;
@@ -277,12 +280,19 @@ class CAIController : public CRefObject {
   /// character has one proxy and a contact keeps its proxy alive, so an
   /// address found here is that character's contact.
   TArray<CProxyObject*> m_aAllyProxies;
+  /// Proxies of m_aAllyProxies that a look met, each in the slot its address
+  /// picks (MetAllySlot): a friend met again is known without the search. A
+  /// slot holds only a proxy of the list; ForgetAlly empties its slot.
+  static constexpr u32 kMetAllySlots = 64;
+  CProxyObject* m_apMetAllies[kMetAllySlots] = {};
   TArray<TSmartPtr<CAIContact>> m_aSuspicions;
   /// The characters near the eyes in the current look (the world's sight
   /// grid's answer), kept to reuse the block.
   TArray<CGameCharacter*> m_aNearby;
   /// Per character of m_aNearby, whether its AI may hold a threat.
   TArray<u8> m_aNearbyReports;
+  /// The last look's bound of the view, for the sight grid.
+  CKeptSightBound m_KeptView;
   i32 m_iAlertState = kAlertCalm;
   float m_fAlertStateTime = 0.0f;
   u32 m_uClaimedCell = kNoCell;

@@ -11,6 +11,7 @@
 #include "gameworld/GameWorld.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <new>
 
 namespace vost {
@@ -32,6 +33,20 @@ CGameCharacter* CharacterOf(CRefObject* object) { return KindCast<CGameCharacter
 /// Whether `other` shows this faction another face than its own.
 bool IsDisguised(const CGameCharacter* other, i32 viewerFaction) {
   return other && other->GetApparentFaction(viewerFaction) != other->m_iFaction;
+}
+
+/// std::binary_search of the sorted `proxies`, each step a choice of halves
+/// without a branch: a look asks it of every friend in view, and whether a
+/// proxy lies above or below the middle one is a coin's toss.
+bool HoldsProxy(CProxyObject* const* proxies, u32 count, const CProxyObject* proxy) {
+  if (count == 0) return false;
+  CProxyObject* const* base = proxies;
+  while (count > 1) {
+    const u32 half = count / 2;
+    base = base[half] <= proxy ? base + half : base;
+    count -= half;
+  }
+  return *base == proxy;
 }
 
 }  // namespace
@@ -78,7 +93,12 @@ void CAIController::KnowAlly(CGameCharacter& other, bool mayReport) {
   CProxyObject** const begin = m_aAllyProxies.begin();
   CProxyObject** const end = m_aAllyProxies.end();
   if (CProxyObject* const known = character->m_pProxy) {
-    if (std::binary_search(begin, end, known)) return;
+    CProxyObject*& met = m_apMetAllies[MetAllySlot(known)];
+    if (met == known) return;
+    if (HoldsProxy(begin, static_cast<u32>(end - begin), known)) {
+      met = known;
+      return;
+    }
   }
   CAIContact* ally = new (std::nothrow) CAIContact(character, m_pCharacter->GetGameWorld());
   if (!ally || !m_aAllies.Append(TSmartPtr<CAIContact>(ally))) return;
@@ -91,12 +111,21 @@ void CAIController::KnowAlly(CGameCharacter& other, bool mayReport) {
   }
 }
 
+u32 CAIController::MetAllySlot(const CProxyObject* proxy) {
+  // Proxies are blocks of one size: the bits above the block's alignment
+  // tell them apart.
+  const uintptr_t address = reinterpret_cast<uintptr_t>(proxy);
+  return static_cast<u32>((address >> 4) ^ (address >> 10)) % kMetAllySlots;
+}
+
 void CAIController::ForgetAlly(u32 index) {
   if (index >= m_aAllies.GetCount()) return;
   if (CProxyObject* const proxy = m_aAllies[index] ? m_aAllies[index]->m_pOther.GetProxy() : nullptr) {
     CProxyObject** const begin = m_aAllyProxies.begin();
     CProxyObject** const at = std::lower_bound(begin, m_aAllyProxies.end(), proxy);
     if (at != m_aAllyProxies.end() && *at == proxy) m_aAllyProxies.RemoveAt(static_cast<u32>(at - begin));
+    CProxyObject*& met = m_apMetAllies[MetAllySlot(proxy)];
+    if (met == proxy) met = nullptr;
   }
   m_aAllies.RemoveAt(index);
 }

@@ -133,7 +133,7 @@ void CAIController::Look(float dt) {
   // The characters that may be in view, in the active list's order: seeing
   // adds and removes no world object and turns neither the view nor its
   // cone, so the answer stays valid through the loop.
-  const CSightBound view(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
+  const CSightBound& view = m_KeptView.Get(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
   world->m_SightGrid.FindInView(*world, view, m_aNearby, m_aNearbyReports);
   for (u32 i = 0; i < m_aNearby.GetCount(); ++i) {
     CGameCharacter* character = m_aNearby[i];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace vost {
 
@@ -12,10 +13,24 @@ bool IsFinite(float x, float z) { return std::isfinite(x) && std::isfinite(z); }
 /// Numbers below this many are put in order by marks on the stack instead of
 /// a sort: a look's answer is often a tenth of a floor's characters.
 constexpr u32 kMarkedNumbers = 4096;
+/// Answers of at most this many numbers are put in order by insertion
+/// (about as costly as the marks at eight numbers, far less below).
+constexpr std::ptrdiff_t kInsertedNumbers = 8;
 
 }  // namespace
 
 void CGroundBuckets::PutInOrder(u32* begin, u32* end) {
+  if (end - begin <= kInsertedNumbers) {
+    // A short answer takes a few moves, where the marks would clear and
+    // read whole words.
+    for (u32* p = begin + (begin != end); p < end; ++p) {
+      const u32 number = *p;
+      u32* to = p;
+      for (; to != begin && to[-1] > number; --to) *to = to[-1];
+      *to = number;
+    }
+    return;
+  }
   u32 highest = 0;
   for (const u32* p = begin; p != end; ++p) highest = std::max(highest, *p);
   if (highest >= kMarkedNumbers) {

@@ -1,5 +1,5 @@
 // Getting the character ready to be drawn, and what the drawing and the AI
-// ask of it: where it looks from, its glow colour and whom it is hostile to.
+// ask of it: its glow colour and whom it is hostile to.
 // While the activity check skips it (dormant), it is neither prepared nor
 // brought up to date.
 
@@ -48,11 +48,6 @@ void CGameCharacter::PreRender() {
     spatial->UpdateWorldSphere();
   }
   CWorldActor::PreRender();
-}
-
-Vec3 CGameCharacter::GetSightPoint() const {
-  const Vec3& position = GetPosition();
-  return Vec3{position.x, position.y + 0.8f * GetCurrentHitHeight(), position.z};
 }
 
 bool CGameCharacter::IsHostileTo(const CGameCharacter* other) const {

@@ -56,10 +56,6 @@ void CGameCharacter::FullRestore() {
   for (float& timer : m_afAfflictionTimers) timer = 0.0f;
 }
 
-bool CGameCharacter::IsAfflicted(u32 kind) const {
-  return kind < kAfflictionCount && m_afAfflictionTimers[kind] > 0.0f;
-}
-
 bool CGameCharacter::SetStatusEffect(u32 kind, float duration) {
   if (kind >= kStatusCount) return false;
   if (duration < 0.0f) {

@@ -115,6 +115,9 @@ CDBNodePtr Link(const CDBNodePtr& holder, const char* name) {
 }  // namespace
 
 bool CGameCharacter::InitFromDef() {
+  // Setup has just named the world, perhaps a new one where an earlier one
+  // stood: the kept answer of GetGameWorld is worked out again.
+  CastGameWorld();
   if (!CWorldActor::InitFromDef() || !m_Def.GetDatabase()) return false;
   CDBManager* database = m_Def.GetDatabase();
   const CDBNodePtr root = database->GetRoot();

@@ -76,6 +76,13 @@ float CGameCharacter::GetCurrentHitHeight() const {
   return m_pPuppet->IsCrouched(true) ? m_fHitHeightCrouch : m_fHitHeight;
 }
 
+// Beside the hit height, so that the look, which asks it of every character
+// near its eyes, makes one call.
+Vec3 CGameCharacter::GetSightPoint() const {
+  const Vec3& position = GetPosition();
+  return Vec3{position.x, position.y + 0.8f * GetCurrentHitHeight(), position.z};
+}
+
 void CGameCharacter::GetHitSize(float& width, float& height) const {
   width = 2.0f * m_fHitRadius;
   height = GetCurrentHitHeight();

@@ -66,7 +66,11 @@ void CGameCharacter::Register(CDBManager& database) {
   }
 }
 
-CGameWorld* CGameCharacter::GetGameWorld() const { return KindCast<CGameWorld>(m_pWorld); }
+CGameWorld* CGameCharacter::CastGameWorld() const {
+  m_pGameWorldOf = m_pWorld;
+  m_pGameWorld = KindCast<CGameWorld>(m_pWorld);
+  return m_pGameWorld;
+}
 
 bool CGameCharacter::IsPlayer() const {
   const CGameWorld* world = GetGameWorld();

@@ -221,8 +221,10 @@ class CGameCharacter : public CWorldActor {
 
   /// Whether this character is its game world's local player.
   bool IsPlayer() const;
-  /// The world when it is a game world, else null.
-  CGameWorld* GetGameWorld() const;
+  /// The world when it is a game world, else null. The answer is kept
+  /// beside the world it was worked out for: every look and most steps of a
+  /// tick ask it, and the type test walks the world's type records.
+  CGameWorld* GetGameWorld() const { return m_pWorld == m_pGameWorldOf ? m_pGameWorld : CastGameWorld(); }
 
   // --- Drawing, culling, touches and contacts (CharacterDraw.cpp, CharacterCull.cpp,
   // CharacterContact.cpp) -------------------------------------------------------------
@@ -533,7 +535,7 @@ class CGameCharacter : public CWorldActor {
   /// The respawn refill.
   void FullRestore();
   /// False for kinds outside 0 to 12.
-  bool IsAfflicted(u32 kind) const;
+  bool IsAfflicted(u32 kind) const { return kind < kAfflictionCount && m_afAfflictionTimers[kind] > 0.0f; }
   /// Starts or lengthens status effect `kind`; a negative duration ends it.
   bool SetStatusEffect(u32 kind, float duration);
   void ClearStatusEffect(u32 kind);
@@ -778,6 +780,11 @@ class CGameCharacter : public CWorldActor {
   u32 m_uSightEntry = 0;
 
  private:
+  /// GetGameWorld's type test, kept with the world it was made for.
+  CGameWorld* CastGameWorld() const;
+  mutable const CWorld* m_pGameWorldOf = nullptr;
+  mutable CGameWorld* m_pGameWorld = nullptr;
+
   // The tick's parts (CharacterUpdate.cpp, CharacterLocomotion.cpp,
   // CharacterZones.cpp).
   void UpdateHeldGear(float dt);

@@ -30,6 +30,9 @@ class AISensesTest : public PerceptionFixture {
     ai.OnNoise(noise);
   }
   static void Disguise(CGameCharacter& character) { character.GetModifiers()->m_fDisguiseBandit = 1.0f; }
+  /// `count` friends met, replaced and forgotten in a seeded order: the
+  /// allies `ai` knows stay those a walk of the contacts knew.
+  void KnowAlliesAsAWalk(CAIController& ai, u32 count);
   static const CAIStimulus* Stimulus(const CAIController& ai, const CWorldObject* source, i32 kind) {
     for (const TSmartPtr<CAIStimulus>& stimulus : ai.m_aStimuli) {
       if (stimulus->m_pSource.Get() == source && stimulus->m_eKind == kind) return stimulus.Get();
@@ -166,13 +169,21 @@ TEST_F(AISensesTest, AnAllyReportsWhatItFightsOnce) {
 // once, in meeting order, a gone one kept until the loss share drops it, and
 // a new friend (perhaps where a gone one lived) a new ally.
 TEST_F(AISensesTest, AlliesAreKnownAsAWalkOfTheContactsKnewThem) {
-  CAIController& ai = *Live(kFactionBandit, {}).m_pAI;
-  constexpr u32 kSlots = 12;
-  std::vector<TSmartPtr<CGameCharacter>> friends(kSlots);
-  std::vector<u32> serials(kSlots);
+  // A dozen friends, and more than the controller's slots for the allies
+  // met, so that friends share a slot.
+  for (const u32 count : {12u, 2 * CAIController::kMetAllySlots}) {
+    SCOPED_TRACE(count);
+    KnowAlliesAsAWalk(*Live(kFactionBandit, {}).m_pAI, count);
+    if (HasFatalFailure()) return;
+  }
+}
+
+void AISensesTest::KnowAlliesAsAWalk(CAIController& ai, u32 count) {
+  std::vector<TSmartPtr<CGameCharacter>> friends(count);
+  std::vector<u32> serials(count);
   // Held weakly from the start, as a floor's characters are: a new friend
   // may take the proxy a gone one left.
-  std::vector<TWeakPtr<CGameCharacter>> watched(kSlots);
+  std::vector<TWeakPtr<CGameCharacter>> watched(count);
   u32 nextSerial = 0;
   const auto meet = [&](u32 slot) {
     friends[slot] = AddCharacter();
@@ -180,12 +191,12 @@ TEST_F(AISensesTest, AlliesAreKnownAsAWalkOfTheContactsKnewThem) {
     watched[slot] = friends[slot].Get();
     serials[slot] = ++nextSerial;
   };
-  for (u32 slot = 0; slot < kSlots; ++slot) meet(slot);
+  for (u32 slot = 0; slot < count; ++slot) meet(slot);
   // The walk's list: serials, 0 once the friend is gone.
   std::vector<u32> walk;
   std::mt19937 random(11);
   for (u32 step = 0; step < 600; ++step) {
-    const u32 slot = random() % kSlots;
+    const u32 slot = random() % count;
     switch (random() % 8) {
       case 0:  // the friend goes; another takes its place
         for (u32& serial : walk) serial = serial == serials[slot] ? 0 : serial;

@@ -177,6 +177,25 @@ TEST(CharacterTest, TheGuardHidesBothCollisionNodesUntilTheOuterOneIsPopped) {
   EXPECT_EQ(c->m_pBodyNode, nullptr);
 }
 
+TEST(CharacterTest, TheGameWorldKeptIsTheWorldTheLastSetUpNamed) {
+  // The answer is kept with the world it was worked out for: a set-up in
+  // another world, of either kind, gives the new one's.
+  TSmartPtr<CWorld> plain(new CWorld());
+  TSmartPtr<CGameWorld> game(new CGameWorld());
+  TSmartPtr<CGameWorld> other(new CGameWorld());
+  TSmartPtr<CGameCharacter> c(new CGameCharacter());
+  const struct {
+    CWorld* m_pWorld;
+    CGameWorld* m_pGameWorld;
+  } kSetUps[] = {{plain.Get(), nullptr},     {game.Get(), game.Get()}, {game.Get(), game.Get()},
+                 {other.Get(), other.Get()}, {plain.Get(), nullptr},   {nullptr, nullptr}};
+  for (const auto& setUp : kSetUps) {
+    c->Setup(CDBNodePtr(), 1, setUp.m_pWorld);
+    EXPECT_EQ(c->GetGameWorld(), setUp.m_pGameWorld);
+    EXPECT_EQ(c->GetGameWorld(), setUp.m_pGameWorld) << "asked again";
+  }
+}
+
 TEST(CharacterTest, OnlyTheWorldsLocalPlayerIsThePlayer) {
   TSmartPtr<CGameWorld> world(new CGameWorld());
   TSmartPtr<CGameCharacter> player(new CGameCharacter());
