@@ -71,9 +71,9 @@ struct TValueCreators {
   static CSerializable* CreateFromStream(const CClassRecord&, CChunkReader& reader) {
     void* slot = Kind::operator new(sizeof(Kind), std::nothrow);
     if (!slot) return nullptr;
-    if constexpr (kStoredBytes < T >> 0) {
-      if (const u8* bytes = reader.TakeFromView(kStoredBytes<T>))
-        return ::new (slot) Kind(StoredValue<T>(bytes), nullptr);
+    constexpr u32 kBytes = kStoredBytes<T>;
+    if constexpr (kBytes != 0) {
+      if (const u8* bytes = reader.TakeFromView(kBytes)) return ::new (slot) Kind(StoredValue<T>(bytes), nullptr);
     }
     Kind* object = ::new (slot) Kind();
     if (detail::ReadVariantValue(reader, object->m_value)) return object;
