@@ -14,6 +14,27 @@
 
 namespace vost {
 
+namespace {
+
+/// Objects of `type` are templates. A file's nodes are of a few types, and a
+/// type record's chain never changes: the answer is kept, per thread, by
+/// the record's address (the type test walks the whole chain of every node
+/// that is no template).
+bool IsTemplateType(const CRTTI* type) {
+  struct SKnown {
+    const CRTTI* m_pType;
+    bool m_bTemplate;
+  };
+  constexpr u32 kSlotBits = 4;
+  thread_local SKnown t_known[1u << kSlotBits];
+  const u64 address = reinterpret_cast<uintptr_t>(type);
+  SKnown& known = t_known[((address >> 3) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+  if (known.m_pType != type) known = SKnown{type, IsTypeKindOf(type, &CDBTemplate::ms_RTTI)};
+  return known.m_bTemplate;
+}
+
+}  // namespace
+
 CDBManager::CDBManager() : m_Registry(kFileTag, kFileVersion, kFileVersion) {
   m_spRoot = new (std::nothrow) CDBNode();
   VOST_ASSERT(m_spRoot);
@@ -85,7 +106,7 @@ bool CDBManager::Adopt(CSerializable* object) {
   }
   node->SetDatabase(this);
   // Its serial may not be set yet; then the closing of its block retries.
-  if (CDBTemplate* tmpl = KindCast<CDBTemplate>(node)) tmpl->RegisterKind(m_Registry);
+  if (IsTemplateType(type)) static_cast<CDBTemplate*>(node)->RegisterKind(m_Registry);
   return true;
 }
 

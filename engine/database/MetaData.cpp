@@ -255,30 +255,54 @@ bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
   Touch();
   ReserveForRead(reader, n);
   CMetaNameTable* names = reader.GetNameTable();
+  // A value's record, when the read remembers records and its objects carry
+  // no versions, is all that making the value needs: the object record's
+  // other steps (the version, the hook, the kind test) have nothing to do.
+  // Making values changes no registry: while only values are read, the
+  // cache stays current for it (`current`).
+  CRecordCache* records = reader.IsVersioned() ? nullptr : reader.GetRecordCache();
+  bool current = records && records->IsCurrent(*registry);
   // One bit per name held, picked by its key: a name whose bit is clear is
   // new to the bag without a search (nearly every name of a file).
   u64 held = 0;
   for (const SMetaEntry& entry : m_Entries) held |= KeyBit(entry.m_Name);
+  auto take = [this, replace, &held](CMetaName&& name, CVariant* variant) {
+    const u64 bit = KeyBit(name);
+    TakeStoredEntry(std::move(name), variant, replace, (held & bit) == 0);
+    held |= bit;
+  };
   for (u32 i = 0; i < n; ++i) {
     CMetaName name;
     CSerializable* read;
     u32 tag;
     u32 size;
     if (TakeNameAndHead(reader, names, i, name, tag, size)) {
+      const CClassRecord* value = nullptr;
+      if (current) {
+        value = records->FindValueRecordNow(*registry, tag);
+      } else if (records) {
+        value = records->FindValueRecord(*registry, tag);
+        current = records->IsCurrent(*registry);
+      }
+      if (value) {
+        read = value->CreateFromStream(reader);
+        if (!read) continue;
+        take(std::move(name), static_cast<CVariant*>(read));
+        continue;
+      }
       read = CObjectStream::ReadObjectAfterHead(registry, reader, tag, size);
     } else {
       ReadName(reader, names, i, name);  // a failed read leaves the name empty: the entry is dropped
       read = CObjectStream::ReadObject(registry, reader);
     }
+    // Another object's read (a node's hook, say) may change the registry.
+    current = records && records->IsCurrent(*registry);
     if (!read) continue;
     if (!IsValueType(read->GetRTTI())) {
       DestroyUncounted(read);
       continue;
     }
-    auto* variant = static_cast<CVariant*>(read);
-    const u64 bit = KeyBit(name);
-    TakeStoredEntry(std::move(name), variant, replace, (held & bit) == 0);
-    held |= bit;
+    take(std::move(name), static_cast<CVariant*>(read));
   }
   return true;
 }

@@ -1,5 +1,7 @@
 #include "database/ObjectRegistry.h"
 
+#include "foundation/Variant.h"
+
 namespace vost {
 
 namespace {
@@ -70,7 +72,8 @@ const CClassRecord* CRecordCache::Fill(const CObjectRegistry& registry, u32 tag,
   const CClassRecord* record = registry.FindByTag(tag);
   const CRTTI* type = record ? record->GetType() : nullptr;
   hookPasses = hook && type && hook->PassesOver(type);
-  if (tag != 0) slot = SSlot{tag, hookPasses, record};
+  const bool plainValue = type && IsTypeKindOf(type, &CVariant::ms_RTTI) && (!hook || hookPasses);
+  if (tag != 0) slot = SSlot{tag, hookPasses, plainValue, record};
   return record;
 }
 

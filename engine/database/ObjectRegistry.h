@@ -121,13 +121,39 @@ class CRecordCache {
   /// The registry's FindByTag; `hookPasses` is set when the registry has a
   /// hook and it passes over every object of the record's type.
   const CClassRecord* FindByTag(const CObjectRegistry& registry, u32 tag, bool& hookPasses) {
-    SSlot& slot = m_aSlots[(tag * 0x9E3779B1u) >> (32 - kSlotBits)];
-    if (slot.m_uTag == tag && tag != 0 && m_pRegistry == &registry && m_uChanges == registry.GetChangeCount() &&
-        m_pHook == registry.GetPostLoadHook()) {
+    SSlot& slot = SlotOf(tag);
+    if (Holds(slot, registry, tag)) {
       hookPasses = slot.m_bHookPasses;
       return slot.m_pRecord;
     }
     return Fill(registry, tag, slot, hookPasses);
+  }
+  /// The registry's record for `tag` when the objects it makes are values
+  /// (CVariant kinds) that the registry's hook, if it has one, passes over:
+  /// such an object needs nothing from the read but its creation. Null for
+  /// any other tag.
+  const CClassRecord* FindValueRecord(const CObjectRegistry& registry, u32 tag) {
+    SSlot& slot = SlotOf(tag);
+    if (!Holds(slot, registry, tag)) {
+      bool hookPasses;
+      Fill(registry, tag, slot, hookPasses);
+      if (slot.m_uTag != tag) return nullptr;  // tag 0, which is never kept
+    }
+    return slot.m_bPlainValue ? slot.m_pRecord : nullptr;
+  }
+  /// True when what the cache remembers answers for `registry` as it is
+  /// now: until the registry or its hook changes, FindValueRecordNow may
+  /// then be asked in place of FindValueRecord.
+  bool IsCurrent(const CObjectRegistry& registry) const {
+    return m_pRegistry == &registry && m_uChanges == registry.GetChangeCount() && m_pHook == registry.GetPostLoadHook();
+  }
+  /// FindValueRecord while the cache is current for `registry` (a bag's
+  /// values, one after the other): a remembered tag is answered without
+  /// the registry's checks.
+  const CClassRecord* FindValueRecordNow(const CObjectRegistry& registry, u32 tag) {
+    const SSlot& slot = SlotOf(tag);
+    if (slot.m_uTag == tag && tag != 0) return slot.m_bPlainValue ? slot.m_pRecord : nullptr;
+    return FindValueRecord(registry, tag);
   }
 
  private:
@@ -135,9 +161,16 @@ class CRecordCache {
   struct SSlot {
     u32 m_uTag = 0;  // 0: empty
     bool m_bHookPasses = false;
+    /// The record makes values and the hook, if any, passes over them.
+    bool m_bPlainValue = false;
     const CClassRecord* m_pRecord = nullptr;
   };
 
+  SSlot& SlotOf(u32 tag) { return m_aSlots[(tag * 0x9E3779B1u) >> (32 - kSlotBits)]; }
+  /// What `slot` remembers answers for `tag` in `registry` as it is now.
+  bool Holds(const SSlot& slot, const CObjectRegistry& registry, u32 tag) const {
+    return slot.m_uTag == tag && tag != 0 && IsCurrent(registry);
+  }
   const CClassRecord* Fill(const CObjectRegistry& registry, u32 tag, SSlot& slot, bool& hookPasses);
 
   const CObjectRegistry* m_pRegistry = nullptr;

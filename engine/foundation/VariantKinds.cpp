@@ -1,5 +1,9 @@
 #include "foundation/VariantKinds.h"
 
+#include <cstring>
+#include <new>
+#include <type_traits>
+
 namespace vost {
 
 // A database holds a value object per parameter: a value of 4 bytes takes
@@ -7,9 +11,85 @@ namespace vost {
 static_assert(sizeof(void*) != 8 || sizeof(CVariantI32) == 32, "a 4-byte value fills the header's tail");
 static_assert(sizeof(void*) != 8 || sizeof(CVariantVec3) == 40, "a 12-byte value starts in the header's tail");
 
+namespace {
+
+/// The stored bytes of a value type whose whole stored form is taken in one
+/// piece and turned into the value at once (0: the kind reads it field by
+/// field, as its Read does).
+template <typename T>
+constexpr u32 kStoredBytes = std::is_integral_v<T> && !std::is_same_v<T, bool> ? sizeof(T) : 0;
+template <>
+constexpr u32 kStoredBytes<bool> = 1;
+template <>
+constexpr u32 kStoredBytes<Real32> = 4;
+template <>
+constexpr u32 kStoredBytes<Vec2> = 8;
+template <>
+constexpr u32 kStoredBytes<Vec3> = 12;
+template <>
+constexpr u32 kStoredBytes<Color4> = 16;
+template <>
+constexpr u32 kStoredBytes<Rect> = 16;
+
+/// Word `i` of a stored value as the real it stands for (16.16).
+float RealAt(const u8* bytes, u32 i) {
+  i32 word;
+  std::memcpy(&word, bytes + 4 * i, 4);
+  return FixedToFloat(word);
+}
+
+/// The value that kStoredBytes<T> bytes stand for, as the chunk reader's
+/// typed reads make it.
+template <typename T>
+T StoredValue(const u8* bytes) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return bytes[0] != 0;
+  } else if constexpr (std::is_integral_v<T>) {
+    T value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  } else if constexpr (std::is_same_v<T, Real32>) {
+    return RealAt(bytes, 0);
+  } else if constexpr (std::is_same_v<T, Vec2>) {
+    return Vec2{RealAt(bytes, 0), RealAt(bytes, 1)};
+  } else if constexpr (std::is_same_v<T, Vec3>) {
+    return Vec3{RealAt(bytes, 0), RealAt(bytes, 1), RealAt(bytes, 2)};
+  } else {
+    return T{RealAt(bytes, 0), RealAt(bytes, 1), RealAt(bytes, 2), RealAt(bytes, 3)};
+  }
+}
+
+/// The creators of a scalar kind. A database holds a value object per
+/// parameter: the stream creator takes the slot, then the value, and makes
+/// the object holding it in one construction, without the call through Read.
+/// Where the stream's memory does not hold the whole value (or the kind has
+/// no one-piece form), the value is read into a default object as its Read
+/// would. Results, the bytes taken and the failures are those of
+/// TClassCreators.
+template <typename Kind, typename T>
+struct TValueCreators {
+  static CSerializable* CreateFromStream(const CClassRecord&, CChunkReader& reader) {
+    void* slot = Kind::operator new(sizeof(Kind), std::nothrow);
+    if (!slot) return nullptr;
+    constexpr u32 kBytes = kStoredBytes<T>;
+    if constexpr (kBytes != 0) {
+      if (const u8* bytes = reader.TakeFromView(kBytes)) return ::new (slot) Kind(StoredValue<T>(bytes), nullptr);
+    }
+    Kind* object = ::new (slot) Kind();
+    if (detail::ReadVariantValue(reader, object->m_value)) return object;
+    delete object;
+    return nullptr;
+  }
+  static CSerializable* Create(const CClassRecord&) { return new (std::nothrow) Kind(); }
+
+  static constexpr SClassCreators kTable = {&CreateFromStream, &Create, &Kind::ms_RTTI};
+};
+
+}  // namespace
+
 #define VOST_DEFINE_VARIANT_KIND(Class, Type, tag, kindName) \
   VOST_DEFINE_RTTI(Class, #Class, TVariant<Type>);           \
-  VOST_DEFINE_CLASS_RECORD(Class, tag, kindName)
+  ::vost::CClassRecord Class::ms_ClassRecord = {&TValueCreators<Class, Type>::kTable, 0, 0, FourCC(tag), kindName, 0}
 
 VOST_DEFINE_VARIANT_KIND(CVariantI8, i8, "_SI8", "byte");
 VOST_DEFINE_VARIANT_KIND(CVariantUI8, u8, "_UI8", "ubyte");

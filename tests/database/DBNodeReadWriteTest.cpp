@@ -84,6 +84,46 @@ void ExpectSameTree(const CDBNode* a, const CDBNode* b, const std::string& path)
     ExpectSameTree(a->ChildAt(i), b->ChildAt(i), path + "/" + std::to_string(i));
 }
 
+/// One entry of each scalar kind a database file holds, values depending on `i`
+/// (the reals whole or halves, so that 16.16 holds them exactly).
+void AddEveryKind(CDBNode& node, int i) {
+  const auto add = [&node](const char* name, CVariant* value) {
+    node.InsertValue(node.Count(), SMetaEntry(String(name), TSmartPtr<CVariant>(value)));
+  };
+  const float f = 0.5f * float(i);
+  Matrix33 m33;
+  Matrix43 m43;
+  for (int r = 0; r < 3; ++r) m33.rows[r] = Vec3{f, -f, float(r)};
+  for (int r = 0; r < 4; ++r) m43.rows[r] = Vec3{float(r), f, -1.5f};
+  add("i8", new CVariantI8(i8(-i), nullptr));
+  add("u8", new CVariantUI8(u8(200 + i), nullptr));
+  add("i16", new CVariantI16(i16(-300 * i), nullptr));
+  add("u16", new CVariantUI16(u16(65000 + i), nullptr));
+  add("i64", new CVariantI64(-(i64(1) << 40) - i, nullptr));
+  add("u64", new CVariantUI64((u64(1) << 63) + u64(i), nullptr));
+  add("rect", new CVariantRect(Rect{f, 0.25f, 2.0f, -f}, nullptr));
+  add("m33", new CVariantMatrix33(m33, nullptr));
+  add("m43", new CVariantMatrix43(m43, nullptr));
+  add("wide", new CVariantStringW(StringW(i % 2 ? u"wide text" : u""), nullptr));
+  add("half", new CVariantReal(-f, nullptr));
+  add("odd", new CVariantBool(i % 2 == 1, nullptr));
+}
+
+/// Takes the real kind out of the registry when it adopts a node; passes
+/// over values.
+class CForgetRealsHook : public IRegistryHook {
+ public:
+  explicit CForgetRealsHook(CObjectRegistry& registry) : m_registry(registry) {}
+  bool Adopt(CSerializable* object) override {
+    if (KindCast<CDBNode>(object)) m_registry.Remove(&CVariantReal::ms_ClassRecord);
+    return true;
+  }
+  bool PassesOver(const CRTTI* type) const override { return !IsTypeKindOf(type, &CDBNode::ms_RTTI); }
+
+ private:
+  CObjectRegistry& m_registry;
+};
+
 }  // namespace
 
 // A load takes names, short strings and values by shortcuts (names shared
@@ -118,6 +158,7 @@ TEST(DBNodeReadWriteTest, ATreeReadBackEqualsTheTreeWrittenNodeByNode) {
     if (i % 5 == 0) {
       for (int k = 0; k < 20; ++k) node->SetI32(("p" + std::to_string((k * 7 + i) % 20)).c_str(), k);
     }
+    if (i % 9 == 4) AddEveryKind(*node, i);
     if (i % 7 == 0) {
       TSmartPtr<CDBNode> anim(new CDBNode());
       anim->SetName("anim");
@@ -140,6 +181,44 @@ TEST(DBNodeReadWriteTest, ATreeReadBackEqualsTheTreeWrittenNodeByNode) {
     ASSERT_TRUE(back);
     ExpectSameTree(root.Get(), KindCast<CDBNode>(back.Get()), "root");
   }
+
+  // Cut anywhere, the file reads without a read past the cut: the tree is
+  // refused, or its children before the one cut off are the ones written.
+  for (size_t cut = 0; cut < written.size(); cut += 7) {
+    SCOPED_TRACE(cut);
+    Bytes bytes(written.begin(), written.begin() + std::ptrdiff_t(cut));
+    CStream in(bytes.data(), u32(bytes.size()), false);
+    TSmartPtr<CSerializable> back(CObjectStream::ReadRoot(&registry, &in));
+    const CDBNode* node = KindCast<CDBNode>(back.Get());
+    if (!node) continue;
+    ASSERT_LE(node->ChildCount(), root->ChildCount());
+    for (u32 i = 0; i + 1 < node->ChildCount(); ++i) ExpectSameTree(root->ChildAt(i), node->ChildAt(i), "cut");
+  }
+}
+
+// A bag's values are made straight from their records, and what the bag
+// reads after another object (a node, whose hook may change the registry)
+// sees the registry as it is then: a kind taken out is skipped by its size,
+// as is a kind never known.
+TEST(DBNodeReadWriteTest, ABagSeesTheRegistryAsItIsAfterEachOtherObject) {
+  DatabaseRegistry registry;
+  CForgetRealsHook hook(registry);
+  registry.SetPostLoadHook(&hook);
+  const Bytes real = Record("REAL", Le32(3u << 15));  // 1.5
+  const Bytes entries = Cat({Le32(5), Str("a"), real, Str("odd"), Record("ZZZZ", Le32(7)), Str("n"),
+                             Record("DBNO", NodeBody("inner", 0)), Str("b"), real, Str("c"), Record("SI32", Le32(9))});
+  const Bytes file = Cat({DatabaseHeader(), Record("DBNO", Cat({Str("root"), entries, Le32(0)}))});
+  Bytes bytes = file;
+  CStream in(bytes.data(), u32(bytes.size()), false);
+  TSmartPtr<CSerializable> back(CObjectStream::ReadRoot(&registry, &in));
+  const CDBNode* root = KindCast<CDBNode>(back.Get());
+  ASSERT_TRUE(root);
+  ASSERT_EQ(root->Count(), 2u);
+  EXPECT_STREQ(root->GetNameAt(0), "a");
+  EXPECT_EQ(root->GetReal("a", 0), 1.5f);
+  EXPECT_STREQ(root->GetNameAt(1), "c");
+  EXPECT_EQ(root->GetInt("c", 0), 9);
+  EXPECT_EQ(in.Tell(), u32(file.size()));
 }
 
 TEST(DBNodeReadWriteTest, EmptyRootFileIs27Bytes) {

@@ -6,6 +6,7 @@
 #include "database/ObjectStream.h"
 #include "database/VariantFactory.h"
 #include "foundation/MemoryStream.h"
+#include "foundation/ReadAheadStream.h"
 #include "foundation/Stream.h"
 #include "foundation/VariantArray.h"
 #include "foundation/VariantKinds.h"
@@ -270,6 +271,46 @@ TEST(VariantKinds, EveryKindByNameAndTagWithItsStoredFormOrderAndNumbers) {
     TSmartPtr<CVariant> copy = low->Clone();
     copy->Assign(low.Get());
     EXPECT_TRUE(copy->Equals(low.Get()));
+  }
+}
+
+// A value is taken whole where the stream's memory holds its payload, else
+// field by field: both give the same value. A record cut anywhere in its
+// payload gives no object (the cut bytes are the end of their block, so a
+// read past them would be caught).
+TEST(VariantKinds, EveryKindReadsTheSameWholeOrFieldByFieldAndNothingWhenCut) {
+  CObjectRegistry registry(0xDA7ABA5E, 0x10000, 0x10000);
+  CVariantFactory::RegisterAllTypes(registry);
+  std::vector<KindCase> kinds = AllKinds();
+  // Any byte but 0 is true.
+  kinds.push_back({"bool", "bool", "", Scalar<bool>(true, true), {0x02}, 1, 1.0f, false});
+  for (const KindCase& k : kinds) {
+    SCOPED_TRACE(k.name);
+    const Bytes written = Cat({Le32(Tag(k.tag)), Le32(u32(k.payload.size())), k.payload});
+    TSmartPtr<CVariant> whole = ReadRecord(registry, written);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->AsInt(), k.asInt);
+    for (const u32 window : {1u, 3u}) {
+      SCOPED_TRACE(window);
+      Bytes bytes = written;
+      CStream in(bytes.data(), u32(bytes.size()), false);
+      CReadAheadStream ahead(&in, window);
+      CChunkReader reader;
+      reader.Begin(&ahead, true);
+      TSmartPtr<CVariant> fields(KindCast<CVariant>(CObjectStream::ReadObject(&registry, reader)));
+      ASSERT_TRUE(fields);
+      EXPECT_EQ(fields->GetClassRecord(), whole->GetClassRecord());
+      EXPECT_TRUE(fields->Equals(whole.Get()));
+      EXPECT_EQ(ahead.Tell(), u32(written.size()));
+    }
+    for (size_t cut = 8; cut < written.size(); ++cut) {
+      Bytes bytes(written.begin(), written.begin() + std::ptrdiff_t(cut));  // a block of exactly these bytes
+      CStream in(bytes.data(), u32(cut), false);
+      CChunkReader reader;
+      reader.Begin(&in, true);
+      TSmartPtr<CSerializable> none(CObjectStream::ReadObject(&registry, reader));
+      EXPECT_FALSE(none) << cut;
+    }
   }
 }
 
