@@ -117,6 +117,12 @@ UIComboSelector::SSlice UIComboSelector::Layout(const Rect& rect, float t, i32 i
   return slice;
 }
 
+Rect UIComboSelector::Footprint(const Rect& rect) {
+  const Vec2 centre = CentreOf(rect);
+  const float half = Layout(rect, 0.0f, 0, false).m_fOuter + UIScale::Float(kLabelOutset + kDialRadius);
+  return Rect{centre.x - half, centre.y - half, 2.0f * half, 2.0f * half};
+}
+
 float UIComboSelector::AngleOf(const Vec2& v, float length) {
   float angle = std::atan2(-v.x / length, v.y / length) + kQuarter;
   if (angle < 0.0f) angle += kTurn;

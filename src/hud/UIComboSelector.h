@@ -107,6 +107,9 @@ class UIComboSelector : public CRefObject {
   /// Slice `index`'s angles and radii on the rectangle `rect` at open
   /// fraction `t` (clamped to 0..1), on a small screen or not.
   static SSlice Layout(const Rect& rect, float t, i32 index, bool small);
+  /// The square the closed selector on `rect` covers: its ring and, round
+  /// it, the specials' icons with their dials.
+  static Rect Footprint(const Rect& rect);
   /// The angle of screen offset `v` of length `length` (> 0), wrapped into
   /// [0, kTurn).
   static float AngleOf(const Vec2& v, float length);

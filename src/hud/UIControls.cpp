@@ -37,12 +37,18 @@ constexpr float kKnobEpsilon = 0.01f;
 constexpr float kZoneGap = 40.0f;
 /// Tile scale of the sticks on a small screen.
 constexpr float kSmallScreenScale = 1.35f;
-/// The prompts: the arrow's reach, the text's offset and width (UI units).
+/// The prompts: the arrow's reach, the share its pulse swells it by, the
+/// text's gap from the head, its drop and its width (UI units).
 constexpr float kArrowReach = 150.0f;
+constexpr float kArrowPulse = 0.1f;
 constexpr float kTextOffsetX = 10.0f;
 constexpr float kTextOffsetY = 7.0f;
 constexpr float kTextWidth = 200.0f;
 constexpr i32 kPromptFont = 4;
+/// A prompt too tall for its room shrinks by this factor a step, to no
+/// less than the least scale.
+constexpr float kPromptShrink = 0.95f;
+constexpr float kPromptLeastScale = 0.5f;
 constexpr const char* kPromptMove = "ui_tutorial_movement";
 constexpr const char* kPromptAim = "ui_tutorial_stick_aimfire";
 
@@ -66,6 +72,81 @@ bool IsGamepadMode(const SUIContext& context) {
 bool IsFireHeld(const SUIContext& context) {
   const CGameInput* input = InputOf(context);
   return input && input->IsActionPressed(UIAimStick::kActionFire);
+}
+
+/// A prompt's arrow: from beside the stick resting at `rest` up toward the
+/// screen's middle, `grow` times its reach.
+struct SPromptArrow {
+  Vec2 m_vFrom;
+  Vec2 m_vTo;
+  bool m_bRight = false;
+};
+
+SPromptArrow PromptArrow(CDraw2D& draw, const Vec2& rest, float grow) {
+  const Vec2 size = draw.GetTileSize(UIAtlas_GetTile(EUIImage::CONTROL_AREA_SMALL));
+  SPromptArrow arrow;
+  arrow.m_bRight = rest.x >= static_cast<float>(draw.m_rcScreen.x) + static_cast<float>(draw.m_rcScreen.w) / 2.0f;
+  const float side = arrow.m_bRight ? -1.0f : 1.0f;
+  arrow.m_vFrom = rest + Vec2{side * 0.25f * size.x, -0.25f * size.y};
+  arrow.m_vTo = arrow.m_vFrom + UIScale::Vec2(Vec2{side * kArrowReach, -kArrowReach}) * grow;
+  return arrow;
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+/// `room` less `button`: the room either ends above the button or ends
+/// short of it toward the screen's middle (`right`: the room reaches left
+/// from the head), whichever keeps more of it.
+Rect TakeOut(const Rect& room, const Rect& button, bool right) {
+  if (!Overlaps(room, button)) return room;
+  Rect above = room;
+  above.height = std::max(0.0f, button.y - room.y);
+  Rect beside = room;
+  if (right) {
+    const float end = room.x + room.width;
+    beside.x = std::min(end, std::max(room.x, button.x + button.width));
+    beside.width = end - beside.x;
+  } else {
+    beside.width = std::max(0.0f, std::min(room.width, button.x - room.x));
+  }
+  return above.width * above.height >= beside.width * beside.height ? above : beside;
+}
+
+/// Where the first-use prompt of the stick resting at `rest` is written:
+/// beside its arrow's head on the side away from the shaft, toward the
+/// screen's middle, down to the screen's bottom, less each HUD button (the
+/// pause button, the weapon panel's, the reset-camera button and the combo
+/// selector with its icons) that reaches into it.
+Rect PromptRoom(const SUIDrawContext& context, const Vec2& rest) {
+  CDraw2D& draw = *context.m_pDraw;
+  // The head at the pulse's full swell: the text stays put while the head
+  // swells toward it and back.
+  const SPromptArrow arrow = PromptArrow(draw, rest, 1.0f + kArrowPulse);
+  const Vec2 d = arrow.m_vTo - arrow.m_vFrom;
+  const float length = Length(d);
+  const Vec2 along = length > 0.0f ? d * (1.0f / length) : Vec2{0.0f, -1.0f};
+  // The head is turned along the arrow: half its extent across the screen.
+  const Vec2 head = draw.GetTileSize(UIAtlas_GetTile(EUIImage::ARROW_HEAD));
+  const float halfX = 0.5f * (std::abs(along.y) * head.x + std::abs(along.x) * head.y);
+  const float gap = UIScale::Float(kTextOffsetX);
+  const float sx = static_cast<float>(draw.m_rcScreen.x);
+  const float sy = static_cast<float>(draw.m_rcScreen.y);
+  const float middle = sx + static_cast<float>(draw.m_rcScreen.w) / 2.0f;
+  // Beside the head on the side away from the shaft, toward the screen's
+  // middle, down to the screen's bottom.
+  Rect room;
+  room.y = std::max(sy, arrow.m_vTo.y - 0.5f * head.y + UIScale::Float(kTextOffsetY));
+  room.height = std::max(0.0f, sy + static_cast<float>(draw.m_rcScreen.h) - room.y);
+  const float inner = arrow.m_vTo.x + (arrow.m_bRight ? -1.0f : 1.0f) * (halfX + gap);
+  room.x = arrow.m_bRight ? middle + gap : inner;
+  room.width = std::max(0.0f, arrow.m_bRight ? inner - room.x : middle - gap - inner);
+  const Rect buttons[] = {UIHudLayout::GetPauseButtonRect(context), UIHudLayout::GetWeaponButtonRect(context),
+                          UIHudLayout::GetMoveStickRect(context),
+                          UIComboSelector::Footprint(UIHudLayout::GetAimStickRect(context))};
+  for (const Rect& button : buttons) room = TakeOut(room, button, arrow.m_bRight);
+  return room;
 }
 
 /// The context's head in an input context, as the sticks read it.
@@ -486,21 +567,27 @@ void UIControls::DrawPrompt(SUIDrawContext& context, const Vec2& rest, float pro
   const UISetup& setup = *context.m_pSetup;
   draw.m_uColor0 = PackWhite(Clamp01(context.m_fAlpha * prompt));
   draw.SetPixelSnap(false);
-  const Vec2 size = draw.GetTileSize(UIAtlas_GetTile(EUIImage::CONTROL_AREA_SMALL));
-  const float grow = 1.0f + 0.1f * setup.m_fAbsSine;
-  const bool right = rest.x >= static_cast<float>(draw.m_rcScreen.x) + static_cast<float>(draw.m_rcScreen.w) / 2.0f;
-  const float side = right ? -1.0f : 1.0f;
-  const Vec2 from = rest + Vec2{side * 0.25f * size.x, -0.25f * size.y};
-  const Vec2 to = from + UIScale::Vec2(Vec2{side * kArrowReach, -kArrowReach}) * grow;
-  const Vec2 anchor = DrawTutorialArrow(draw, from, to, !right);
+  const SPromptArrow arrow = PromptArrow(draw, rest, 1.0f + kArrowPulse * setup.m_fAbsSine);
+  DrawTutorialArrow(draw, arrow.m_vFrom, arrow.m_vTo, arrow.m_bRight);
   draw.m_fAngle = 0.0f;
-  draw.m_iAlign = right ? 0 : kAlignRight;
+
+  CLocString text(arrow.m_bRight != setup.m_bFlipSticks ? kPromptAim : kPromptMove);
+  const Rect room = PromptRoom(context, rest);
   draw.SetFont(kPromptFont);
-  const Vec2 offset = UIScale::Vec2(Vec2{side * kTextOffsetX, kTextOffsetY});
-  CLocString text(right != setup.m_bFlipSticks ? kPromptAim : kPromptMove);
+  // The text keeps its width while it fits the room's height, else takes
+  // the room's whole width, else shrinks.
+  draw.m_fUniformScale = 1.0f;
+  float width = std::min(UIScale::Float(kTextWidth), room.width);
+  if (draw.MeasureWrappedHeight(kTileScaled, text.c_str(), width) > room.height) width = room.width;
+  while (draw.m_fUniformScale > kPromptLeastScale &&
+         draw.MeasureWrappedHeight(kTileScaled, text.c_str(), width) > room.height) {
+    draw.m_fUniformScale *= kPromptShrink;
+  }
+  draw.m_iAlign = arrow.m_bRight ? kAlignRight : 0;
   draw.GetTextBuilder()
       .Start(text.c_str())
-      .WriteWrapped(anchor.x + offset.x, anchor.y + offset.y, UIScale::Float(kTextWidth), 0);
+      .WriteWrapped(arrow.m_bRight ? room.x + room.width : room.x, room.y, width, kTileScaled);
+  draw.m_fUniformScale = 1.0f;
   draw.SetPixelSnap(true);
 }
 

@@ -44,6 +44,14 @@ Rect GetWeaponPanelRect(const SUIDrawContext& context) {
   return AboveBottom(s, s.x + 0.55f * s.w, UIScale::Float(400.0f), UIScale::Float(120.0f));
 }
 
+Rect GetWeaponButtonRect(const SUIDrawContext& context) {
+  const Rect panel = GetWeaponPanelRect(context);
+  if (!context.m_pDraw) return panel;
+  const float dx = UIScale::Float(context.m_pDraw->IsWideScreen() ? 120.0f : 100.0f);
+  const float dy = UIScale::Float(100.0f);
+  return Rect{panel.x - dx, panel.y - dy, panel.width + 2.0f * dx, panel.height + 2.0f * dy};
+}
+
 Rect GetMoveStickRect(const SUIDrawContext& context) {
   SScreen s;
   if (!GetScreen(context, s)) return {};

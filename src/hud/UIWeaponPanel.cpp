@@ -52,9 +52,7 @@ void UIWeaponPanel::Draw(UIWeaponPanel& panel, SUIDrawContext& context) {
   if (!context.m_pDraw || !player) return;
   CDraw2D& draw = *context.m_pDraw;
   const Rect rect = UIHudLayout::GetWeaponPanelRect(context);
-  const float dx = UIScale::Float(draw.IsWideScreen() ? 120.0f : 100.0f);
-  const float dy = UIScale::Float(100.0f);
-  panel.m_Button.m_Rect = Rect{rect.x - dx, rect.y - dy, rect.width + 2.0f * dx, rect.height + 2.0f * dy};
+  panel.m_Button.m_Rect = UIHudLayout::GetWeaponButtonRect(context);
 
   const float t = panel.m_fFlashLength > 0.0f ? Clamp01(panel.m_fFlash / panel.m_fFlashLength) : 0.0f;
   draw.m_uColor0 = PackWhite(context.m_fAlpha);

@@ -7,6 +7,7 @@
 // (v 0.9, u 0.02 to 0.5) that the fixtures' images leave free.
 
 #include "../../draw2d/DrawTestSupport.h"
+#include "database/DBNodePtr.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/FontRegistry.h"
@@ -51,6 +52,29 @@ class CGlyphText {
       ASSERT_NE(font, nullptr);
       ASSERT_GE(m_spFonts->AddFont(String(("font" + std::to_string(i)).c_str()), font, 0, 0), 0);
     }
+    draw.Init(m_spFonts.Get(), tiles, false);
+  }
+
+  /// As Install, over the game's own faces: a 10 x 10 tile per printable
+  /// ASCII character of each of the four generated faces (a row of the UV
+  /// square each, from v 0.9 on), and the fonts `fonts` (a "/game.fonts"
+  /// node) defines over them, so that texts take the game's glyph sizes,
+  /// advances and letter cases.
+  template <typename AddTile>
+  void InstallGameFonts(CTileMap* tiles, CDraw2D& draw, const CDBNodePtr& fonts, AddTile&& addTile) {
+    float v = 0.9f;
+    for (const char* face : {"DEBUG_FONT_34", "ALDRICH_SMALL_40", "ALDRICH_48_93", "ARIAL_RUSSIA_47"}) {
+      float u = 0.02f;
+      for (char16_t c = 32; c < 127; ++c) {
+        const std::string name = std::string(face) + "_" + std::to_string(static_cast<int>(c));
+        m_Glyphs.emplace_back(addTile(name.c_str(), Rect{u, v, 0.001f, 0.001f}, 10, 10), c);
+        u += 0.005f;
+      }
+      v += 0.02f;
+    }
+    UIAtlas_Load(tiles);
+    m_spFonts = new CFontRegistry();
+    CFontRegistry::ReadFontDefs(m_spFonts.Get(), fonts, tiles);
     draw.Init(m_spFonts.Get(), tiles, false);
   }
 

@@ -6,12 +6,16 @@
 // weapons' attack delay keeps a started attack from firing, so an attack
 // shows as the character's attack delay.
 
+#include "../frontend/GlyphTextSupport.h"
 #include "HudTestSupport.h"
 #include "cameras/UICameraChase.h"
 #include "characters/GamePuppet.h"
+#include "files/FileDevice.h"
+#include "files/LocaleManager.h"
 #include "frontend/TouchTracker.h"
 #include "gameworld/Dialogue.h"
 #include "hud/UIControls.h"
+#include "hud/UIHudLayout.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
 #include "scenegraph/SGCamera.h"
@@ -19,6 +23,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -491,6 +497,91 @@ TEST_F(UIControlsTest, TheHintsAnswerBelowTheThresholdAndOnlyTheSingleShotOneDra
     }
   }
   EXPECT_FALSE(Controls().m_MoveStick.DrawHint(Vec2{500, 300}, m_Draw));
+}
+
+TEST_F(UIControlsTest, ThePromptsStandClearOfTheirArrowsAndTheButtonsAtEveryScreenSize) {
+  // Every letter of both prompts against both arrows (the head and the
+  // shaft's boxes), the sticks' knobs, the pause button, the weapon
+  // panel's button, the reset-camera button and the combo selector with
+  // its icons, on each device's screen, with the sticks either way round
+  // and the arrows' pulse at rest and at its full swell. The sticks sit
+  // where the in-game root places them: S(220) in from the bottom corners
+  // on a tablet, S(300) elsewhere.
+  for (const char* name : {"ARROW_HEAD", "ARROW_BODY", "CONTROL_AREA_SMALL", "CONTROL_AIM", "CONTROL_WALK"}) {
+    UseGameArtSize(name);
+  }
+  // The game's fonts and English texts: the prompts' own widths and lines.
+  CDBManager& database = *m_App.GetDBManager();
+  CFileDevice sources(VOST_SOURCE_DIR "/data/db", nullptr);
+  IFileSystem* files = database.GetFileSystem();
+  database.SetFileSystem(&sources);
+  ASSERT_TRUE(database.LoadFile("fonts.hxx", database.GetRoot()));
+  database.SetFileSystem(files);
+  CGlyphText glyphs;
+  glyphs.InstallGameFonts(m_spTiles.Get(), Draw2D(), database.GetRoot().ResolveString(String("/game.fonts")),
+                          [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
+  CFileDevice texts(VOST_SOURCE_DIR "/data/locale", nullptr);
+  CLocaleManager english;
+  english.SetFileSystem(&texts);
+  const CDBNodePtr languages = m_App.Path("prompt_languages");
+  languages.FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
+  ASSERT_TRUE(english.Init(languages, CDBNodePtr()));
+  struct SRestore {
+    CLocaleManager* m_pLocale;
+    ~SRestore() { CLocaleManager::SetInstance(m_pLocale); }
+  } restore{CLocaleManager::Get()};
+  CLocaleManager::SetInstance(&english);
+  ASSERT_TRUE(english.SetLanguage(String("en"), false));
+  const auto apart = [](const Rect& a, const Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+  };
+  struct SScreen {
+    float w, h;
+    bool tablet;
+  } screens[] = {{480, 320, false},   {960, 640, false}, {1136, 640, false}, {1334, 750, false},
+                 {1920, 1080, false}, {1024, 768, true}, {2048, 1536, true}};
+  for (const SScreen& screen : screens) {
+    Draw2D().SetScreenSize(Rect{0, 0, screen.w, screen.h}, false);
+    Draw2D().OnScreenSize(Vec2{screen.w, screen.h});
+    const float m = UIScale::Float(screen.tablet ? 220.0f : 300.0f);
+    const Vec2 left{m, screen.h - m};
+    const Vec2 right{screen.w - m, screen.h - m};
+    for (const bool flip : {false, true}) {
+      for (const float pulse : {0.0f, 1.0f}) {
+        SCOPED_TRACE(testing::Message() << screen.w << " x " << screen.h << (flip ? ", flipped" : "") << ", pulse "
+                                        << pulse);
+        m_Setup.m_bFlipSticks = flip;
+        m_Setup.m_vLeftStick = flip ? right : left;
+        m_Setup.m_vRightStick = flip ? left : right;
+        m_Setup.m_fAbsSine = pulse;
+        Controls().m_MoveStick.m_fPromptAlpha = 1.0f;
+        Controls().m_AimStick.m_fPromptAlpha = 1.0f;
+        const std::vector<Quad> quads = DrawControls();
+        std::vector<std::pair<std::string, Rect>> keepOut;
+        for (const char* part : {"ARROW_HEAD", "ARROW_BODY", "CONTROL_WALK", "CONTROL_AIM"}) {
+          for (const Quad& q : Of(quads, part)) keepOut.emplace_back(part, Bounds(q));
+        }
+        ASSERT_EQ(keepOut.size(), 6u) << "two heads, two shafts, two knobs";
+        keepOut.emplace_back("pause button", UIHudLayout::GetPauseButtonRect(m_Draw));
+        keepOut.emplace_back("weapon panel", UIHudLayout::GetWeaponButtonRect(m_Draw));
+        keepOut.emplace_back("reset camera", UIHudLayout::GetMoveStickRect(m_Draw));
+        keepOut.emplace_back("combo selector", UIComboSelector::Footprint(UIHudLayout::GetAimStickRect(m_Draw)));
+        u32 letters = 0;
+        for (const Quad& q : quads) {
+          const char16_t c = glyphs.GlyphOf(q);
+          if (!c) continue;
+          ++letters;
+          const Rect g = Bounds(q);
+          EXPECT_TRUE(g.x >= 0 && g.y >= 0 && g.x + g.width <= screen.w && g.y + g.height <= screen.h)
+              << "'" << char(c) << "' off the screen at " << g.x << ", " << g.y;
+          for (const auto& [what, r] : keepOut) {
+            EXPECT_TRUE(apart(g, r)) << "'" << char(c) << "' at " << g.x << ", " << g.y << " over the " << what;
+          }
+        }
+        EXPECT_EQ(letters, 36u) << "\"MOVE\" and \"DRAG HERE TO AIM, LET GO TO FIRE\" with its spaces";
+      }
+    }
+  }
 }
 
 }  // namespace

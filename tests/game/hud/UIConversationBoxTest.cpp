@@ -139,6 +139,25 @@ TEST_F(UIConversationBoxTest, ATapLineIsAPanelWhosePromptFollowsAfterAMoment) {
   }
 }
 
+TEST_F(UIConversationBoxTest, ThePanelsPortraitStandsOnThePanelOverAnOrbSmallerThanItself) {
+  // The game's soldier: a 48 x 48 portrait over its 24 x 24 orb, at every
+  // pulse.
+  UseGameArtSize("soldier_NEUTRAL");
+  UseGameArtSize("soldier_ORB");
+  ASSERT_NE(m_pFlat, nullptr);
+  Queue("guard", CDialogueLine::kUntilDismissed, 1.0f);
+  for (const float pulse : {0.0f, 0.5f, 1.0f}) {
+    m_Setup.m_fPulse = pulse;
+    const std::vector<Quad> quads = DrawBox();
+    const SExtent panel = ExtentOf({Of(quads, m_pFlat).front()});
+    const SExtent portrait = ExtentOf(Of(quads, Draw().FindTile("soldier_NEUTRAL")));
+    ASSERT_LT(portrait.minX, portrait.maxX) << "the portrait is drawn";
+    EXPECT_LE(portrait.maxY, 768.0f) << pulse << ": the portrait's foot is on the screen";
+    EXPECT_GE(portrait.minY, panel.minY) << pulse;
+    EXPECT_GE(portrait.minX, panel.minX) << pulse;
+  }
+}
+
 TEST_F(UIConversationBoxTest, ACutsceneLineIsAPanelScaledAboutTheBottomCentre) {
   ASSERT_NE(m_pFlat, nullptr);
   Queue("guard", 2.0f, 1.0f / 6.0f);
