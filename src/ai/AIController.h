@@ -248,8 +248,8 @@ class CAIController : public CRefObject {
   /// The facing, moving, aiming and firing requests (or cover) applied to
   /// the character.
   void ApplyRequests();
-  /// Ticks the speech lines in priority order, stopping at the first that
-  /// speaks.
+  /// Ticks the busy speech lines in priority order, stopping at the first
+  /// that speaks (a resting line's tick does nothing).
   void UpdateSpeech(float dt);
   /// The alert state's clock and sound, `before` being last frame's state.
   void UpdateAlertState(i32 before, float dt);
@@ -379,6 +379,10 @@ class CAIController : public CRefObject {
   u8 m_bWantInvisible = 0;
 
   float m_fAimProgress = 0.0f;
+  /// A bit per speech line (1 << line) that may be pending or cooling down:
+  /// set by RequestSpeech, cleared by UpdateSpeech once the line rests, so
+  /// that the lines with nothing due are not read every frame.
+  u16 m_uSpeechBusy = 0;
   SAISpeechLine m_aSpeech[kSpeechLineCount];
   CDBNodePtr m_pSndCurious;
   CDBNodePtr m_pSndAlerted;

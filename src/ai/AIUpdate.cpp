@@ -161,8 +161,14 @@ void CAIController::ApplyRequests() {
 }
 
 void CAIController::UpdateSpeech(float dt) {
+  if (!m_uSpeechBusy) return;
   for (u32 line : kSpeechPriority) {
-    if (m_aSpeech[line].Update(dt, m_pCharacter)) return;
+    const u16 bit = static_cast<u16>(1u << line);
+    if (!(m_uSpeechBusy & bit)) continue;
+    SAISpeechLine& speech = m_aSpeech[line];
+    const bool spoke = speech.Update(dt, m_pCharacter);
+    if (!speech.IsBusy()) m_uSpeechBusy = static_cast<u16>(m_uSpeechBusy & ~bit);
+    if (spoke) return;
   }
 }
 
