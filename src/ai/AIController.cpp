@@ -37,6 +37,19 @@ CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character
 
 CAIController::~CAIController() = default;
 
+u32 CAIController::ListTask(CAITask* task, CAITask** list) {
+  CAITask** const heads[] = {&m_pBehaviourTasks, &m_pMoveTasks, &m_pAimTasks, &m_pThinkTasks};
+  for (u32 i = 0; i < 4; ++i) {
+    if (heads[i] != list || m_uListedTasks >= kMaxListedTasks) continue;
+    const u32 bit = 1u << m_uListedTasks;
+    m_apListedTasks[m_uListedTasks++] = task;
+    m_auListBits[i] |= bit;
+    return bit;
+  }
+  m_bWalkTaskLists = 1;
+  return 0;
+}
+
 float CAIController::GetKeepActiveRange() { return m_bGuardSniper || IsInCombat() ? kRangeFar : kRangeNear; }
 
 float CAIController::GetWakeRange() { return IsSniper() ? kRangeFar : kRangeNear; }

@@ -74,6 +74,9 @@ class CAIController : public CRefObject {
  public:
   /// m_uClaimedCell when no cell is claimed.
   static constexpr u32 kNoCell = 0xFFFFFFFFu;
+  /// The bits of the running set (m_uRunningTasks): the kinds' 18 tasks and
+  /// room for more.
+  static constexpr u32 kMaxListedTasks = 32;
   static constexpr float kViewRange = 10.0f;
   static constexpr float kViewCos = 0.67f;
   /// The activity ranges: near and, for snipers or in combat, far.
@@ -251,9 +254,20 @@ class CAIController : public CRefObject {
   /// The facing, moving, aiming and firing requests (or cover) applied to
   /// the character.
   void ApplyRequests();
-  /// Ticks the speech lines in priority order, stopping at the first that
-  /// speaks.
+  /// Ticks the busy speech lines in priority order, stopping at the first
+  /// that speaks (a resting line's tick does nothing).
   void UpdateSpeech(float dt);
+  /// Updates the running tasks of the behaviour, move, aim and thinking
+  /// lists in that order, each list from its head; a task stopped or
+  /// started by one before its turn is skipped or updated.
+  void UpdateTasks(float dt);
+  /// The bit of a task just pushed at the head of `list`, one of the four
+  /// heads; 0 (and the lists walked from then on) for another list or when
+  /// no bit is left.
+  u32 ListTask(CAITask* task, CAITask** list);
+  void MarkRunning(u32 bit, bool running) {
+    m_uRunningTasks = running ? m_uRunningTasks | bit : m_uRunningTasks & ~bit;
+  }
   /// The alert state's clock and sound, `before` being last frame's state.
   void UpdateAlertState(i32 before, float dt);
 
@@ -362,6 +376,16 @@ class CAIController : public CRefObject {
   CAITask* m_pAimTasks = nullptr;
   CAITask* m_pMoveTasks = nullptr;
   CAITask* m_pThinkTasks = nullptr;
+  /// The listed tasks by bit in registration order, so that a list's head
+  /// holds its highest bit; each list's bits (behaviours, moves, aims,
+  /// thinking); and the bits of the running tasks, which the tasks keep.
+  /// The update reads these instead of every task of its lists.
+  CAITask* m_apListedTasks[kMaxListedTasks] = {};
+  u32 m_auListBits[4] = {};
+  u32 m_uRunningTasks = 0;
+  u32 m_uListedTasks = 0;
+  /// Set when a listed task got no bit: the update then walks the lists.
+  u8 m_bWalkTaskLists = 0;
 
   // The actions (AIAction*.cpp), registered in this order at construction.
   CAIActionGoto m_Goto;
@@ -389,6 +413,10 @@ class CAIController : public CRefObject {
   u8 m_bWantInvisible = 0;
 
   float m_fAimProgress = 0.0f;
+  /// A bit per speech line (1 << line) that may be pending or cooling down:
+  /// set by RequestSpeech, cleared by UpdateSpeech once the line rests, so
+  /// that the lines with nothing due are not read every frame.
+  u16 m_uSpeechBusy = 0;
   SAISpeechLine m_aSpeech[kSpeechLineCount];
   CDBNodePtr m_pSndCurious;
   CDBNodePtr m_pSndAlerted;

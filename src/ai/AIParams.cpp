@@ -113,6 +113,7 @@ void CAIController::RequestSpeech(u32 line, const CAIToken& subject) {
   speech.m_bPending = 1;
   speech.m_fDelayLeft = speech.m_fDelay;
   speech.m_pSubject = subject;
+  m_uSpeechBusy = static_cast<u16>(m_uSpeechBusy | 1u << line);
 }
 
 bool SAISpeechLine::Update(float dt, CGameCharacter* speaker) {

@@ -5,7 +5,9 @@
 // for (pending, its delay running), spoken (one of its node's keys at
 // random, floated over the speaker by the world's dialogue), cooling down,
 // idle. The controller asks for lines with RequestSpeech and ticks them in
-// its update, which speaks at most one a frame.
+// its update, which speaks at most one a frame. It ticks only the lines a
+// request has made busy (CAIController::m_uSpeechBusy) until they rest
+// again: a line set pending by hand is not ticked.
 //
 // A plain record held by value in the controller; its node is counted and
 // its subject, which is only compared, keeps its proxy counted (see
@@ -41,6 +43,9 @@ struct SAISpeechLine {
   /// a line without node or keys cycles silently. A line that is not
   /// pending counts its cooldown down and answers false.
   bool Update(float dt, CGameCharacter* speaker);
+  /// Pending or cooling down: a line that is neither rests, and its Update
+  /// changes nothing.
+  bool IsBusy() const { return m_bPending || m_fCooldownLeft > 0.0f; }
 
   /// The node whose parameters are the keys to choose from.
   CDBNodePtr m_pLines;

@@ -7,7 +7,7 @@ namespace vost {
 
 void CAITask::Stop() {
   m_fTime = 0.0f;
-  m_bStopped = 1;
+  SetStopped(1);
 }
 
 void CAITask::Register(CAIController* controller) {
@@ -16,12 +16,14 @@ void CAITask::Register(CAIController* controller) {
   if (!list) return;
   m_pNext = *list;
   *list = this;
+  m_uBit = controller->ListTask(this, list);
+  SetStopped(m_bStopped);
 }
 
 void CAITask::Start(const CAIToken& token) {
   m_pToken = token;
   m_fTime = 0.0f;
-  m_bStopped = 0;
+  SetStopped(0);
   m_bResult = 0;
   if (!m_bExclusive) return;
   CAITask** list = GetTaskList();
@@ -41,7 +43,12 @@ void CAITask::Reset() {
   m_pToken = nullptr;
   m_bResult = 0;
   m_fTime = 0.0f;
-  m_bStopped = 1;
+  SetStopped(1);
+}
+
+void CAITask::SetStopped(u8 stopped) {
+  m_bStopped = stopped;
+  if (m_pController && m_uBit) m_pController->MarkRunning(m_uBit, stopped == 0);
 }
 
 CGameCharacter* CAITask::GetCharacter() const { return m_pController ? m_pController->m_pCharacter : nullptr; }

@@ -48,7 +48,8 @@ class CAITask {
   /// the base belongs to none.
   virtual CAITask** GetTaskList() { return nullptr; }
 
-  /// Stores the controller, then pushes the task at the head of its list.
+  /// Stores the controller, then pushes the task at the head of its list and
+  /// takes its bit in the controller's running set.
   void Register(CAIController* controller);
   /// Begins a run for `token`, also when one is going: clock and result
   /// cleared. An exclusive task then stops every other task of its list.
@@ -76,12 +77,19 @@ class CAITask {
 
   CAITask* m_pNext = nullptr;
   CAIController* m_pController = nullptr;
+  /// The task's bit in its controller's running set
+  /// (CAIController::m_uRunningTasks), 0 when it has none.
+  u32 m_uBit = 0;
   u8 m_bExclusive = 0;
+  /// Written only through SetStopped, which keeps the running set.
   u8 m_bStopped = 1;
   u8 m_bResult = 0;
   float m_fTime = 0.0f;
   CAIToken m_pToken;
   const char* m_szName = nullptr;
+
+ private:
+  void SetStopped(u8 stopped);
 };
 
 }  // namespace vost

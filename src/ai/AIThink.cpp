@@ -55,6 +55,15 @@ bool CountLiving(const TArray<CProxyObject*>& proxies, u32 contacts, u32& living
   return true;
 }
 
+/// Whether the proxies are one a contact and each still names its character.
+bool AllNamed(const TArray<CProxyObject*>& proxies, u32 contacts) {
+  if (proxies.GetCount() != contacts) return false;
+  for (const CProxyObject* proxy : proxies) {
+    if (!proxy->GetObject()) return false;
+  }
+  return true;
+}
+
 /// ±(2 + 2u), the sign + when the first draw is below 0.5.
 float DrawOffset(IRandom& random) {
   const bool positive = random.NextFloat() < 0.5f;
@@ -130,6 +139,9 @@ float CAIController::GetLostShare() {
   } else if (h < maxH) {
     lost = (maxH - h) / maxH;
   }
+  // Unhurt, the share is 0 whatever the allies' count: the walk is needed
+  // only to forget an ally that is gone, which reads no character.
+  if (lost == 0.0f && AllNamed(m_aAllyProxies, m_aAllies.GetCount())) return lost;
   u32 living = 0;
   if (CountLiving(m_aAllyProxies, m_aAllies.GetCount(), living)) {
     if (living >= 1) lost /= static_cast<float>(living * living + 1);

@@ -15,6 +15,8 @@
 #include "items/GameWeapon.h"
 #include "sound/SoundManager.h"
 
+#include <bit>
+
 namespace vost {
 
 namespace {
@@ -39,6 +41,8 @@ void UpdateList(CAITask* head, float dt) {
     if (task->IsRunning()) task->Update(dt);
   }
 }
+
+u32 HighestBit(u32 bits) { return 31u - static_cast<u32>(std::countl_zero(bits)); }
 
 }  // namespace
 
@@ -77,7 +81,7 @@ void CAIController::Update(float dt) {
   }
   {
     const CTickPhaseScope timing(kTickTasks);
-    for (CAITask* head : {m_pBehaviourTasks, m_pMoveTasks, m_pAimTasks, m_pThinkTasks}) UpdateList(head, dt);
+    UpdateTasks(dt);
   }
   UpdateInvisibilityRequest();
 
@@ -160,9 +164,30 @@ void CAIController::ApplyRequests() {
   if (m_bFire && character.TryFire(SShotRequest{})) m_Aim.PickAimOffset();
 }
 
+void CAIController::UpdateTasks(float dt) {
+  if (m_bWalkTaskLists) {
+    for (CAITask* head : {m_pBehaviourTasks, m_pMoveTasks, m_pAimTasks, m_pThinkTasks}) UpdateList(head, dt);
+    return;
+  }
+  for (const u32 list : m_auListBits) {
+    // From the head down; the running set is read again after each update.
+    for (u32 bits = list & m_uRunningTasks; bits;) {
+      const u32 index = HighestBit(bits);
+      m_apListedTasks[index]->Update(dt);
+      bits = list & m_uRunningTasks & ((1u << index) - 1u);
+    }
+  }
+}
+
 void CAIController::UpdateSpeech(float dt) {
+  if (!m_uSpeechBusy) return;
   for (u32 line : kSpeechPriority) {
-    if (m_aSpeech[line].Update(dt, m_pCharacter)) return;
+    const u16 bit = static_cast<u16>(1u << line);
+    if (!(m_uSpeechBusy & bit)) continue;
+    SAISpeechLine& speech = m_aSpeech[line];
+    const bool spoke = speech.Update(dt, m_pCharacter);
+    if (!speech.IsBusy()) m_uSpeechBusy = static_cast<u16>(m_uSpeechBusy & ~bit);
+    if (spoke) return;
   }
 }
 

@@ -3,9 +3,11 @@
 #include "characters/GameCharacter.h"
 #include "gameworld/GameInstance.h"
 #include "gameworld/GameWorld.h"
+#include "gameworld/GridQuery.h"
 #include "gameworld/WorldGrid.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 namespace vost {
@@ -32,6 +34,20 @@ constexpr SNeighbour kNeighbours[8] = {
 
 // The room a big searcher needs around a cell, tried in this order.
 constexpr SNeighbour kClearance[4] = {{1, 1, 0}, {1, -1, 0}, {-1, 1, 0}, {-1, -1, 0}};
+
+/// The side of a unit step along one axis: +x 0, +z 1, -x 2, -z 3.
+u32 SideOf(i32 dx, i32 dz) {
+  if (dx != 0) return dx > 0 ? 0 : 2;
+  return dz > 0 ? 1 : 3;
+}
+
+/// Whether the step from the key by (dx, dz) takes a half of the key round
+/// its wrap.
+bool Wraps(u32 key, i32 dx, i32 dz) {
+  const i32 x = static_cast<i32>(key & 0xFFFFu) + dx;
+  const i32 z = static_cast<i32>(key >> 16) + dz;
+  return x < 0 || x > 0xFFFF || z < 0 || z > 0xFFFF;
+}
 
 }  // namespace
 
@@ -230,14 +246,15 @@ bool CPathSearch::IsGoal(const CPathNode* node) {
 }
 
 void CPathSearch::Expand(CPathNode* node) {
-  for (const SNeighbour& step : kNeighbours) {
-    TryNeighbour(node, CWorldGrid::StepKey(node->m_uCell, step.m_iX, step.m_iZ), step.m_fCost);
-  }
+  std::memset(m_auSideSteps, 0, sizeof(m_auSideSteps));
+  std::memset(m_auCornerSteps, 0, sizeof(m_auCornerSteps));
+  for (const SNeighbour& step : kNeighbours) TryNeighbour(node, step.m_iX, step.m_iZ, step.m_fCost);
 }
 
-void CPathSearch::TryNeighbour(CPathNode* node, u32 cell, float base) {
+void CPathSearch::TryNeighbour(CPathNode* node, i32 dx, i32 dz, float base) {
+  const u32 cell = CWorldGrid::StepKey(node->m_uCell, dx, dz);
   if (node->m_pCameFrom && node->m_pCameFrom->m_uCell == cell) return;
-  if (!CanEnter(node->m_uCell, cell)) return;
+  if (!CanEnter(node->m_uCell, dx, dz)) return;
   float cost = base;
   if (m_pClient) {
     if (!m_pClient->CanStep(node->m_uCell, cell)) return;
@@ -263,18 +280,46 @@ void CPathSearch::TryNeighbour(CPathNode* node, u32 cell, float base) {
   }
 }
 
-bool CPathSearch::CanEnter(u32 from, u32 to) const {
+bool CPathSearch::CanEnter(u32 from, i32 dx, i32 dz) {
   if (!m_pWorld) return false;
+  const u32 to = CWorldGrid::StepKey(from, dx, dz);
   const CGameCharacter* occupant = m_pWorld->m_Grid.FindCell(to).m_Character.Get();
   if (occupant && m_pSearcher && occupant != m_pSearcher) return false;
-  const Vec3 centre = CellCentre(to);
-  if (!m_pWorld->TraceMove(m_pSearcher, CellCentre(from), centre)) return false;
+  if (!CanWalk(from, dx, dz)) return false;
   if (!m_pSearcher || !m_pSearcher->m_bBigDude) return true;
+  const Vec3 centre = CellCentre(to);
   for (const SNeighbour& corner : kClearance) {
     const Vec3 reach{centre.x + static_cast<float>(corner.m_iX), centre.y, centre.z + static_cast<float>(corner.m_iZ)};
     if (m_pWorld->TraceMoveAllowDrop(m_pSearcher, centre, reach)) return true;
   }
   return false;
+}
+
+bool CPathSearch::CanWalk(u32 from, i32 dx, i32 dz) {
+  const u32 to = CWorldGrid::StepKey(from, dx, dz);
+  // Across the keys' wrap the two centres lie the grid's width apart and the
+  // walk heads the other way: the world's own trace answers that.
+  if (Wraps(from, dx, dz)) return m_pWorld->TraceMove(m_pSearcher, CellCentre(from), CellCentre(to));
+  // Between neighbours' centres TraceMove tests the step along each axis the
+  // walk takes, and on a diagonal both ways round the corner.
+  if (dz == 0 || dx == 0) return !StepBlocked(from, to, m_auSideSteps[SideOf(dx, dz)]);
+  const u32 sideX = CWorldGrid::StepKey(from, dx, 0);
+  const u32 sideZ = CWorldGrid::StepKey(from, 0, dz);
+  return !(StepBlocked(from, sideX, m_auSideSteps[SideOf(dx, 0)]) ||
+           StepBlocked(sideX, to, m_auCornerSteps[2 * SideOf(dx, 0) + (dz < 0 ? 1 : 0)]) ||
+           StepBlocked(from, sideZ, m_auSideSteps[SideOf(0, dz)]) ||
+           StepBlocked(sideZ, to, m_auCornerSteps[2 * SideOf(0, dz) + (dx < 0 ? 1 : 0)]));
+}
+
+bool CPathSearch::StepBlocked(u32 a, u32 b, u8& memo) const {
+  if (memo == 0) {
+    SStepTest test;
+    test.m_uMode = SStepTest::kDeepDropsBlock;
+    test.m_pGrid = &m_pWorld->m_Grid;
+    test.m_pWalker = m_pSearcher;
+    memo = CGameWorld::CanStepBetween(test, a, b) ? 2 : 1;
+  }
+  return memo == 2;
 }
 
 void CPathSearch::BuildPath(CPathNode* node) {

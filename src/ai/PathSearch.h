@@ -163,8 +163,17 @@ class CPathSearch : public CRefObject {
   u32 Rescore(u32 budget);
   bool IsGoal(const CPathNode* node);
   void Expand(CPathNode* node);
-  void TryNeighbour(CPathNode* node, u32 cell, float base);
-  bool CanEnter(u32 from, u32 to) const;
+  void TryNeighbour(CPathNode* node, i32 dx, i32 dz, float base);
+  /// Whether the searcher may step from the expanded cell `from` to its
+  /// neighbour (dx, dz): the cell is nobody else's and the walk between the
+  /// centres passes (for a big searcher, also a diagonal beyond).
+  bool CanEnter(u32 from, i32 dx, i32 dz);
+  /// The walk between the centres of `from` and its neighbour (dx, dz), as
+  /// the world's TraceMove answers it, from the expansion's step tests.
+  bool CanWalk(u32 from, i32 dx, i32 dz);
+  /// Whether the grid blocks the step from `a` to its side neighbour `b`,
+  /// asked once an expansion: `memo` is 0 until asked, then 1 open, 2 blocked.
+  bool StepBlocked(u32 a, u32 b, u8& memo) const;
   void BuildPath(CPathNode* node);
 
   u8 m_bRescoring = 0;
@@ -179,6 +188,13 @@ class CPathSearch : public CRefObject {
   CPathHeap m_Heap;
   TMap<u32, TSmartPtr<CPathNode>> m_Nodes;
   IPathSearchClient* m_pClient = nullptr;
+  /// The grid's step tests of the cell being expanded, which its eight
+  /// neighbours share (a diagonal walk tests the two side steps on each of
+  /// its ways round): from the cell to its sides (+x, +z, -x, -z), and from
+  /// each side on to its two corners. Cleared by every expansion: the grid
+  /// may change between two frames of a search.
+  u8 m_auSideSteps[4] = {};
+  u8 m_auCornerSteps[8] = {};
 };
 
 }  // namespace vost

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -214,6 +216,56 @@ TEST_F(AISpeechTest, ADelayedLineWaitsAndASilentLineStillCools) {
   }
   EXPECT_EQ(Shown(*speaker).size(), 1u);
   EXPECT_TRUE(m_Platform.m_Random.m_Signed.empty());
+}
+
+TEST_F(AISpeechTest, TickingOnlyTheBusyLinesSpeaksAsTickingEveryLine) {
+  // Two speakers take the same seeded requests; the second's update ticks
+  // all ten lines every frame (its busy bits set before each), as the
+  // controller did before it kept them. Lines, texts and draws must agree.
+  TSmartPtr<CGameCharacter> fast = Speaker();
+  TSmartPtr<CGameCharacter> every = Speaker();
+  TSmartPtr<CGameCharacter> subject = AddCharacter();
+  for (CGameCharacter* speaker : {fast.Get(), every.Get()}) {
+    speaker->m_pAI->m_aSpeech[kSpeechGrenade].m_fDelay = 0.5f;
+    speaker->m_pAI->m_aSpeech[kSpeechEnemySighted].m_fDelay = 0.25f;
+  }
+  std::mt19937 random(515);
+  const float kSteps[] = {0.0f, 1.0f / 60.0f, 0.1f, 0.5f, 3.0f};
+  u32 spoken = 0;
+  for (u32 frame = 0; frame < 2000; ++frame) {
+    SCOPED_TRACE(frame);
+    const u32 requests = random() % 4 == 0 ? 1 + random() % 3 : 0;
+    for (u32 i = 0; i < requests; ++i) {
+      const u32 line = random() % kSpeechLineCount;
+      const CAIToken about = random() % 2 ? CAIToken(subject.Get()) : CAIToken(nullptr);
+      fast->m_pAI->RequestSpeech(line, about);
+      every->m_pAI->RequestSpeech(line, about);
+    }
+    const float dt = kSteps[random() % std::size(kSteps)];
+    const u32 draw = static_cast<u32>(random() % 1000);
+    m_Platform.m_Random.m_Signed = {static_cast<i32>(draw)};
+    fast->m_pAI->UpdateSpeech(dt);
+    const size_t drawsLeft = m_Platform.m_Random.m_Signed.size();
+    m_Platform.m_Random.m_Signed = {static_cast<i32>(draw)};
+    every->m_pAI->m_uSpeechBusy = (1u << kSpeechLineCount) - 1;
+    every->m_pAI->UpdateSpeech(dt);
+    ASSERT_EQ(m_Platform.m_Random.m_Signed.size(), drawsLeft);
+    spoken += drawsLeft == 0 ? 1 : 0;
+    for (u32 line = 0; line < kSpeechLineCount; ++line) {
+      const SAISpeechLine& a = fast->m_pAI->m_aSpeech[line];
+      const SAISpeechLine& b = every->m_pAI->m_aSpeech[line];
+      ASSERT_EQ(a.m_bPending, b.m_bPending) << line;
+      ASSERT_EQ(a.m_fDelayLeft, b.m_fDelayLeft) << line;
+      ASSERT_EQ(a.m_fCooldownLeft, b.m_fCooldownLeft) << line;
+      ASSERT_EQ(a.m_pSubject, b.m_pSubject) << line;
+      // A line that rests has no busy bit left after the update.
+      if (!a.IsBusy()) {
+        ASSERT_FALSE(fast->m_pAI->m_uSpeechBusy & (1u << line)) << line;
+      }
+    }
+  }
+  EXPECT_EQ(Shown(*fast), Shown(*every));
+  EXPECT_GT(spoken, 50u);
 }
 
 TEST_F(AISpeechTest, EveryKeyOfALineIsSpokenOverManySpeeches) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 namespace vost::test {
@@ -26,6 +29,27 @@ class CCountingTask : public CAITask {
 
   CAITask* CAIController::*m_pList;
   int m_iStops = 0;
+};
+
+/// A kind that logs its updates and, in each, starts or stops the tasks it
+/// was given.
+class CScriptedTask : public CCountingTask {
+ public:
+  using CCountingTask::CCountingTask;
+  void Update(float dt) override {
+    CAITask::Update(dt);
+    m_pLog->push_back(m_szName);
+    for (const auto& [task, start] : m_aEffects) {
+      if (start) {
+        task->Start(nullptr);
+      } else {
+        task->Stop();
+      }
+    }
+  }
+
+  std::vector<const char*>* m_pLog = nullptr;
+  std::vector<std::pair<CAITask*, bool>> m_aEffects;
 };
 
 /// A token that is an engine object.
@@ -189,6 +213,72 @@ TEST_F(AITaskTest, TheAccessorsReachTheControllersCharacterWorldAndSearches) {
   EXPECT_EQ(m_A.GetThreatSearch(), m_Controller.m_pThreatPathSearch.Get());
   EXPECT_NE(m_A.GetPathSearch(), nullptr);
   EXPECT_NE(m_A.GetPathSearch(), m_A.GetThreatSearch());
+}
+
+TEST_F(AITaskTest, TheUpdateRunsTheRunningTasksAsAWalkOfTheLists) {
+  // Two controllers get the same tasks and the same seeded starts, stops
+  // and effects (a task's update starting or stopping another, in its list
+  // or another). One is updated through its running set, the other by a
+  // walk of its four lists from their heads; the updates must agree.
+  constexpr u32 kTasks = 10;
+  CAITask* CAIController::*const lists[kTasks] = {&CAIController::m_pBehaviourTasks, &CAIController::m_pMoveTasks,
+                                                  &CAIController::m_pBehaviourTasks, &CAIController::m_pAimTasks,
+                                                  &CAIController::m_pMoveTasks,      &CAIController::m_pThinkTasks,
+                                                  &CAIController::m_pBehaviourTasks, &CAIController::m_pAimTasks,
+                                                  &CAIController::m_pMoveTasks,      &CAIController::m_pBehaviourTasks};
+  const char* const names[kTasks] = {"b0", "m0", "b1", "a0", "m1", "t0", "b2", "a1", "m2", "b3"};
+  struct SSide {
+    TSmartPtr<CGameCharacter> character;
+    std::vector<std::unique_ptr<CScriptedTask>> tasks;
+    std::vector<const char*> log;
+  };
+  SSide sides[2];
+  for (SSide& side : sides) {
+    side.character = AddCharacter();
+    for (u32 i = 0; i < kTasks; ++i) {
+      side.tasks.push_back(std::make_unique<CScriptedTask>(lists[i], i % 3 == 0, names[i]));
+      side.tasks.back()->m_pLog = &side.log;
+      side.tasks.back()->Register(side.character->m_pAI.Get());
+    }
+  }
+  std::mt19937 random(1215);
+  for (u32 round = 0; round < 400; ++round) {
+    SCOPED_TRACE(round);
+    const u32 changes = random() % 4;
+    for (u32 c = 0; c < changes; ++c) {
+      const u32 task = random() % kTasks;
+      const u32 what = random() % 4;
+      for (SSide& side : sides) {
+        CAITask& t = *side.tasks[task];
+        if (what == 0 || what == 1) t.Start(nullptr);
+        if (what == 2) t.Finish(true);
+        if (what == 3) t.Reset();
+      }
+    }
+    const u32 scripted = random() % kTasks;
+    const u32 target = random() % kTasks;
+    const bool start = random() % 2 == 0;
+    const bool clear = random() % 3 == 0;
+    for (SSide& side : sides) {
+      auto& effects = side.tasks[scripted]->m_aEffects;
+      if (clear) effects.clear();
+      effects.emplace_back(side.tasks[target].get(), start);
+      side.log.clear();
+    }
+    sides[0].character->m_pAI->UpdateTasks(0.1f);
+    CAIController& walked = *sides[1].character->m_pAI;
+    for (CAITask* head : {walked.m_pBehaviourTasks, walked.m_pMoveTasks, walked.m_pAimTasks, walked.m_pThinkTasks}) {
+      for (CAITask* task = head; task; task = task->m_pNext) {
+        if (task->IsRunning()) task->Update(0.1f);
+      }
+    }
+    ASSERT_EQ(sides[0].log, sides[1].log);
+    for (u32 i = 0; i < kTasks; ++i) {
+      const CAITask& task = *sides[0].tasks[i];
+      ASSERT_EQ(task.IsRunning(), sides[1].tasks[i]->IsRunning()) << names[i];
+      ASSERT_EQ(task.IsRunning(), (sides[0].character->m_pAI->m_uRunningTasks & task.m_uBit) != 0) << names[i];
+    }
+  }
 }
 
 TEST(AITokenTest, AnObjectTokenKeepsItsProxyAndComparesByIt) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace vost::test {
 namespace {
@@ -65,19 +66,30 @@ TEST_F(AIThinkTest, TheLostShareCountsHealthShieldAndLivingAllies) {
     for (u32 i = 0; i < c.allies; ++i) guard.m_pAI->AddAlly(&Live(kFactionBandit, {2, 0, 0}));
     EXPECT_FLOAT_EQ(guard.m_pAI->GetLostShare(), c.lost);
   }
-  // A dead ally does not count; one that is gone leaves the list.
-  CGameCharacter& guard = Live(kFactionBandit, {});
-  Hurt(guard, 50, 100, 0, 0);
-  CGameCharacter& dead = Live(kFactionBandit, {2, 0, 0});
-  guard.m_pAI->AddAlly(&dead);
-  Kill(dead);
-  {
-    TSmartPtr<CGameCharacter> passing = AddCharacter();
-    passing->m_iFaction = kFactionBandit;
-    guard.m_pAI->m_aAllies.Append(TSmartPtr<CAIContact>(new CAIContact(passing.Get(), m_pWorld.Get())));
+  // A dead ally does not count; one that is gone leaves the list, also when
+  // the guard is unhurt and the share 0 whatever the count.
+  // The gone one is known as a look knows it, or only as a contact.
+  const std::pair<float, bool> goneCases[] = {{50.0f, true}, {50.0f, false}, {100.0f, true}, {100.0f, false}};
+  for (const auto& [health, known] : goneCases) {
+    SCOPED_TRACE(testing::Message() << health << (known ? " known" : " contact"));
+    CGameCharacter& guard = Live(kFactionBandit, {});
+    Hurt(guard, health, 100, 0, 0);
+    CGameCharacter& dead = Live(kFactionBandit, {2, 0, 0});
+    guard.m_pAI->AddAlly(&dead);
+    Kill(dead);
+    {
+      TSmartPtr<CGameCharacter> passing = AddCharacter();
+      passing->m_iFaction = kFactionBandit;
+      if (known) {
+        guard.m_pAI->AddAlly(passing.Get());
+      } else {
+        guard.m_pAI->m_aAllies.Append(TSmartPtr<CAIContact>(new CAIContact(passing.Get(), m_pWorld.Get())));
+      }
+    }
+    EXPECT_EQ(guard.m_pAI->m_aAllies.GetCount(), 2u);
+    EXPECT_FLOAT_EQ(guard.m_pAI->GetLostShare(), health < 100.0f ? 0.5f : 0.0f);
+    EXPECT_EQ(guard.m_pAI->m_aAllies.GetCount(), 1u);
   }
-  EXPECT_FLOAT_EQ(guard.m_pAI->GetLostShare(), 0.5f);
-  EXPECT_EQ(guard.m_pAI->m_aAllies.GetCount(), 1u);
 }
 
 TEST_F(AIThinkTest, FearIsAwarenessRaisedByTheLossAndNeverAboveOne) {

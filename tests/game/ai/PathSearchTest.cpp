@@ -258,6 +258,74 @@ TEST_F(PathSearchTest, NoUpdateTakesMoreExpansionsThanItsBudget) {
   }
 }
 
+TEST_F(PathSearchTest, AnExpansionAdmitsTheNeighboursTheWorldsTraceLetsIn) {
+  // Seeded patches of floor, one about the origin and one across the keys'
+  // wrap in x: floors a step or a drop apart, low and tall blocks, edge
+  // walls and cells claimed by the searcher or another. Each searcher
+  // expands each inner cell once; the neighbours it takes must be those the
+  // world's trace between the centres lets in (the step tests before they
+  // were shared), with a big searcher's diagonal beyond.
+  TSmartPtr<CGameCharacter> small = AddCharacter();
+  TSmartPtr<CGameCharacter> big = AddCharacter();
+  big->m_bBigDude = 1;
+  TSmartPtr<CGameCharacter> other = AddCharacter();
+  const i16 kFloors[] = {0, 0, 0, 64, 90, 256, 300};
+  const i16 kBlocks[] = {0, 0, 0, 0, 40, 80, 512};
+  const i16 kEdges[] = {0, 0, 0, 0, 0, 128};
+  std::mt19937 random(20261215);
+  auto pick = [&](const auto& table) { return table[random() % std::size(table)]; };
+  u32 admitted = 0;
+  u32 refused = 0;
+  for (const i32 x0 : {-6, 32762}) {
+    for (i32 z = -6; z < 6; ++z) {
+      for (i32 x = x0; x < x0 + 12; ++x) {
+        CWorldGrid::SGridCell& cell = Cell(x, z);
+        cell.m_iFloor = pick(kFloors);
+        cell.m_iOccupantHeight = pick(kBlocks);
+        cell.m_iEdgeX = pick(kEdges);
+        cell.m_iEdgeZ = pick(kEdges);
+        const u32 claim = random() % 10;
+        cell.m_Character = claim == 0 ? other.Get() : (claim == 1 ? small.Get() : nullptr);
+      }
+    }
+    for (CGameCharacter* searcher : {static_cast<CGameCharacter*>(nullptr), small.Get(), big.Get()}) {
+      for (i32 z = -5; z < 5; ++z) {
+        for (i32 x = x0 + 1; x < x0 + 11; ++x) {
+          SCOPED_TRACE(testing::Message() << x << ", " << z << (searcher == big.Get() ? " big" : ""));
+          const u32 start = Key(x, z);
+          m_pSearch->Clear();
+          m_pSearch->Start(searcher, m_pWorld.Get(), start, Key(x + 100, z), nullptr);
+          m_pSearch->Update(1);
+          ASSERT_EQ(m_pSearch->GetExpansions(), 1u);
+          const Vec3 centre = CellCentre(start);
+          for (i32 dz = -1; dz <= 1; ++dz) {
+            for (i32 dx = -1; dx <= 1; ++dx) {
+              if (!dx && !dz) continue;
+              const u32 to = CWorldGrid::StepKey(start, dx, dz);
+              const CGameCharacter* holder = m_pWorld->m_Grid.FindCell(to).m_Character.Get();
+              bool expected =
+                  !(holder && searcher && holder != searcher) && m_pWorld->TraceMove(searcher, centre, CellCentre(to));
+              if (expected && searcher == big.Get()) {
+                const Vec3 c = CellCentre(to);
+                expected = false;
+                for (const Vec3 reach :
+                     {c + Vec3{1, 0, 1}, c + Vec3{1, 0, -1}, c + Vec3{-1, 0, 1}, c + Vec3{-1, 0, -1}}) {
+                  expected = expected || m_pWorld->TraceMoveAllowDrop(searcher, c, reach);
+                }
+              }
+              EXPECT_EQ(m_pSearch->FindVisited(to) != nullptr, expected) << dx << ", " << dz;
+              ++(expected ? admitted : refused);
+            }
+          }
+        }
+      }
+    }
+  }
+  // The seed gives both answers often.
+  EXPECT_GT(admitted, 500u);
+  EXPECT_GT(refused, 500u);
+}
+
 TEST(PathHeapTest, PopsInPriorityQueueOrderForDistinctKeys) {
   std::mt19937 random(78);
   for (int round = 0; round < 20; ++round) {
