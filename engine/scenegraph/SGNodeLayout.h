@@ -21,9 +21,19 @@
 // read from a stream, makes the layout unusable and the walks recursive).
 // Holds its objects by plain pointer, alive while the stamp holds. Main
 // thread only.
+//
+// A character standing still is forced through the whole walk every tick
+// (its root is placed again) with the pose it had. A forced walk that finds
+// the root's world volume, and every entry's local matrix, world matrix and
+// (for a shape) local sphere, with the bits the walk before it left, would
+// compose and merge the same bits again: it only takes the walk's other
+// steps (dirty bytes, deferred spheres, the shapes' moved flags) and puts
+// back the bounds that walk made. Only a layout of plain nodes and poly
+// shapes, none hidden and none a billboard, is held so.
 
 #include "foundation/Array.h"
 #include "foundation/Bounds.h"
+#include "foundation/Matrix.h"
 #include "foundation/Types.h"
 
 namespace vost {
@@ -51,6 +61,11 @@ class CSGNodeLayout {
   /// `root`'s CSGGroup::UpdateTransformFrom below its world volume with
   /// `flags`: the OR of the children's results.
   u32 UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags);
+  /// `root`'s CSGNode::RebuildBound after UpdateTransforms: the bound the
+  /// last rebuild made when the walk repeated its walk before.
+  void RebuildRootBound(CSGNode& root);
+  /// Whether the last UpdateTransforms repeated the one before it.
+  bool Repeated() const { return m_bRepeated; }
 
  private:
   struct SEntry {
@@ -65,6 +80,15 @@ class CSGNodeLayout {
     /// node) the length of its own when the layout was built.
     u32 m_uSlot = 0;
     u32 m_uChildren = 0;
+  };
+  /// What a forced walk read and left of an entry.
+  struct SHeld {
+    Matrix43 m_Local;
+    Matrix43 m_World;
+    /// The local sphere: a shape's, or the bound a node's rebuild made.
+    CBoundSphere m_Sphere;
+    u8 m_bLocalIdentity = 0;
+    u8 m_bWorldIdentity = 0;
   };
   /// One update's state of an entry.
   struct SPass {
@@ -83,9 +107,30 @@ class CSGNodeLayout {
   const CBoundVolume& ParentWorld(const CSGNode& root, i32 parent) const;
   /// CSGNode::RebuildBound of the plain node at `index`.
   void RebuildBound(u32 index);
+  /// The walk of UpdateTransforms, entry by entry.
+  u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags);
+  /// Whether every entry still shows what the held walk left.
+  bool Repeats() const;
+  /// The held walk's steps that are not composes and merges.
+  void Repeat();
+  /// Holds what the walk just taken left, when it may be repeated.
+  void Hold(u32 flags, u32 total);
 
   TArray<SEntry> m_aEntries;
   TArray<SPass> m_aPasses;
+  TArray<SHeld> m_aHeld;
+  /// The root's world volume at the last walk.
+  Matrix43 m_RootWorld;
+  CBoundSphere m_RootSphere;
+  u32 m_uHeldFlags = 0;
+  u32 m_uHeldTotal = 0;
+  bool m_bRootIdentity = false;
+  bool m_bRootKnown = false;
+  /// Every entry but the plain nodes is a poly shape.
+  bool m_bShapesOnly = false;
+  bool m_bHeld = false;
+  bool m_bRootSphereHeld = false;
+  bool m_bRepeated = false;
   u32 m_uRootChildren = 0;
   u64 m_uStamp = 0;
   bool m_bBuilt = false;
