@@ -170,16 +170,20 @@ u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags)
   const CBoundVolume& rootWorld = root.m_Spatial.m_World;
   const bool rootSame =
       m_bRootKnown && m_bRootIdentity == rootWorld.m_bIdentity && SameBits(m_RootWorld, rootWorld.m_Transform);
-  m_bRepeated = rootSame && m_bHeld && flags == m_uHeldFlags && Repeats();
+  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags && PoseRepeats();
+  m_bRepeated = m_bPoseRepeated && rootSame && WorldsRepeat();
   if (m_bRepeated) {
     Repeat();
     return m_uHeldTotal;
   }
-  const u32 total = Walk(root, camera, flags);
-  m_bHeld = false;
-  m_bRootSphereHeld = false;
-  // A root that moved is likely to move again: only a still one is held.
-  if (rootSame) Hold(flags, total);
+  const u32 total = Walk(root, camera, flags, m_bPoseRepeated);
+  if (m_bPoseRepeated) {
+    HoldWorlds();
+  } else {
+    m_bHeld = false;
+    m_bRootSphereHeld = false;
+    Hold(flags, total);
+  }
   m_RootWorld = rootWorld.m_Transform;
   m_bRootIdentity = rootWorld.m_bIdentity;
   m_bRootKnown = true;
@@ -187,7 +191,7 @@ u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags)
 }
 
 void CSGNodeLayout::RebuildRootBound(CSGNode& root) {
-  if (m_bRepeated && m_bRootSphereHeld) {
+  if (m_bPoseRepeated && m_bRootSphereHeld) {
     root.m_Spatial.m_Local.m_Sphere = m_RootSphere;
     return;
   }
@@ -208,8 +212,7 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    const CSGSpatialBlock& block =
-        entry.m_pNode ? entry.m_pNode->m_Spatial : static_cast<CSGPolyShape*>(entry.m_pObject)->m_Spatial;
+    const CSGSpatialBlock& block = BlockOf(entry);
     if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return;
     SHeld& held = m_aHeld[i];
     held.m_Local = block.m_Local.m_Transform;
@@ -223,24 +226,42 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   m_bHeld = true;
 }
 
-bool CSGNodeLayout::Repeats() const {
+bool CSGNodeLayout::PoseRepeats() const {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    const CSGSpatialBlock& block =
-        entry.m_pNode ? entry.m_pNode->m_Spatial : static_cast<CSGPolyShape*>(entry.m_pObject)->m_Spatial;
+    const CSGSpatialBlock& block = BlockOf(entry);
     const SHeld& held = m_aHeld[i];
     if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return false;
     if (block.m_Local.m_bIdentity != (held.m_bLocalIdentity != 0)) return false;
-    if (block.m_World.m_bIdentity != (held.m_bWorldIdentity != 0)) return false;
     if (!SameBits(block.m_Local.m_Transform, held.m_Local)) return false;
-    // A world matrix written since (a node composed on its own) no longer
-    // is what the compose gave.
-    if (!SameBits(block.m_World.m_Transform, held.m_World)) return false;
     // A node's sphere is its rebuild's answer; a shape's is its input.
     if (!entry.m_pNode && !SameBits(block.m_Local.m_Sphere, held.m_Sphere)) return false;
   }
   return true;
+}
+
+bool CSGNodeLayout::WorldsRepeat() const {
+  // A world matrix written since (a node composed on its own) no longer is
+  // what the compose gave.
+  const u32 count = m_aEntries.GetCount();
+  for (u32 i = 0; i < count; ++i) {
+    const CSGSpatialBlock& block = BlockOf(m_aEntries[i]);
+    const SHeld& held = m_aHeld[i];
+    if (block.m_World.m_bIdentity != (held.m_bWorldIdentity != 0)) return false;
+    if (!SameBits(block.m_World.m_Transform, held.m_World)) return false;
+  }
+  return true;
+}
+
+void CSGNodeLayout::HoldWorlds() {
+  const u32 count = m_aEntries.GetCount();
+  for (u32 i = 0; i < count; ++i) {
+    const CSGSpatialBlock& block = BlockOf(m_aEntries[i]);
+    SHeld& held = m_aHeld[i];
+    held.m_World = block.m_World.m_Transform;
+    held.m_bWorldIdentity = block.m_World.m_bIdentity ? 1 : 0;
+  }
 }
 
 void CSGNodeLayout::Repeat() {
@@ -262,7 +283,11 @@ void CSGNodeLayout::Repeat() {
   }
 }
 
-u32 CSGNodeLayout::Walk(CSGNode& root, CSGCamera* camera, u32 flags) {
+const CSGSpatialBlock& CSGNodeLayout::BlockOf(const SEntry& entry) {
+  return entry.m_pNode ? entry.m_pNode->m_Spatial : static_cast<const CSGPolyShape*>(entry.m_pObject)->m_Spatial;
+}
+
+u32 CSGNodeLayout::Walk(CSGNode& root, CSGCamera* camera, u32 flags, bool poseHeld) {
   const u32 count = m_aEntries.GetCount();
   u32 total = 0;
   // Down the array: each node's steps before its children (CSGNode's
@@ -314,7 +339,13 @@ u32 CSGNodeLayout::Walk(CSGNode& root, CSGCamera* camera, u32 flags) {
     const SEntry& entry = m_aEntries[i];
     CSGNode& node = *entry.m_pNode;
     const bool rebuild = (pass.m_uResult & 1) || pass.m_uOwn;
-    if (rebuild) RebuildBound(i);
+    if (rebuild) {
+      if (poseHeld) {
+        node.m_Spatial.m_Local.m_Sphere = m_aHeld[i].m_Sphere;
+      } else {
+        RebuildBound(i);
+      }
+    }
     if (rebuild || pass.m_bRecomputed) {
       if (pass.m_uFlags & CSGObject::kUpdateBelowNode) {
         node.m_Spatial.DeferWorldSphere();

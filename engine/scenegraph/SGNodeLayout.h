@@ -28,8 +28,10 @@
 // (for a shape) local sphere, with the bits the walk before it left, would
 // compose and merge the same bits again: it only takes the walk's other
 // steps (dirty bytes, deferred spheres, the shapes' moved flags) and puts
-// back the bounds that walk made. Only a layout of plain nodes and poly
-// shapes, none hidden and none a billboard, is held so.
+// back the bounds that walk made. A character that moves with the pose it
+// had composes every entry again but merges no bound: local spheres live
+// in the nodes' own spaces. Only a layout of plain nodes and poly shapes,
+// none hidden and none a billboard, is held so.
 
 #include "foundation/Array.h"
 #include "foundation/Bounds.h"
@@ -40,6 +42,7 @@ namespace vost {
 
 class CSGCamera;
 class CSGNode;
+struct CSGSpatialBlock;
 class CSGObject;
 
 class CSGNodeLayout {
@@ -66,6 +69,9 @@ class CSGNodeLayout {
   void RebuildRootBound(CSGNode& root);
   /// Whether the last UpdateTransforms repeated the one before it.
   bool Repeated() const { return m_bRepeated; }
+  /// Whether it found the pose held: the bounds were put back, whether or
+  /// not the root moved.
+  bool PoseRepeated() const { return m_bPoseRepeated; }
 
  private:
   struct SEntry {
@@ -107,10 +113,17 @@ class CSGNodeLayout {
   const CBoundVolume& ParentWorld(const CSGNode& root, i32 parent) const;
   /// CSGNode::RebuildBound of the plain node at `index`.
   void RebuildBound(u32 index);
-  /// The walk of UpdateTransforms, entry by entry.
-  u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags);
-  /// Whether every entry still shows what the held walk left.
-  bool Repeats() const;
+  /// The walk of UpdateTransforms, entry by entry; with `poseHeld` the
+  /// nodes' bounds are the held ones instead of rebuilt.
+  u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags, bool poseHeld);
+  /// Whether every entry still shows the local bits the held walk read.
+  bool PoseRepeats() const;
+  /// Whether every entry's world matrix is the one the held walk left.
+  bool WorldsRepeat() const;
+  /// Holds the world matrices the walk just taken left.
+  void HoldWorlds();
+  /// A held layout's entry's block: a plain node's or a poly shape's.
+  static const CSGSpatialBlock& BlockOf(const SEntry& entry);
   /// The held walk's steps that are not composes and merges.
   void Repeat();
   /// Holds what the walk just taken left, when it may be repeated.
@@ -131,6 +144,7 @@ class CSGNodeLayout {
   bool m_bHeld = false;
   bool m_bRootSphereHeld = false;
   bool m_bRepeated = false;
+  bool m_bPoseRepeated = false;
   u32 m_uRootChildren = 0;
   u64 m_uStamp = 0;
   bool m_bBuilt = false;

@@ -299,7 +299,7 @@ TEST_F(SGNodeLayoutTest, NodesWithoutParentLinksAreWalkedRecursively) {
   Tick();
 }
 
-TEST_F(SGNodeLayoutTest, AStillCharacterPlacedAgainRepeatsTheWalkBeforeIt) {
+TEST_F(SGNodeLayoutTest, ACharacterPlacedAgainInItsPoseRepeatsTheWalkBeforeIt) {
   // A character's skeleton: bones and a poly shape with a sphere (the
   // spatial "tip" is not held, nor a hidden bone), its root placed again
   // every tick.
@@ -338,11 +338,11 @@ TEST_F(SGNodeLayoutTest, AStillCharacterPlacedAgainRepeatsTheWalkBeforeIt) {
   };
   const auto shape = [](CSGGroup& root) { return KindCast<CSGPolyShape>(SG::FindByName(&root, "box")); };
   const SCase cases[] = {
-      {"the shape's sphere grown", [&](CSGGroup& root) { shape(root)->m_Spatial.m_Local.m_Sphere.m_fRadius = 0.7f; }},
+      {"the shape's sphere grown", [&](CSGGroup& root) { shape(root)->m_Spatial.m_Local.m_Sphere.m_fRadius += 0.1f; }},
       {"the shape's matrix written alone",
-       [&](CSGGroup& root) { shape(root)->m_Spatial.m_Local.m_Transform.Translation().y = 0.2f; }},
+       [&](CSGGroup& root) { shape(root)->m_Spatial.m_Local.m_Transform.Translation().y += 0.05f; }},
       {"a bone's matrix written alone",
-       [](CSGGroup& root) { Bone(root, "b2")->m_Spatial.m_Local.m_Transform.Translation().x = 0.25f; }},
+       [](CSGGroup& root) { Bone(root, "b2")->m_Spatial.m_Local.m_Transform.Translation().x += 0.05f; }},
       {"a bone's world written by another walk",
        [](CSGGroup& root) { Bone(root, "b1")->m_Spatial.m_World.m_Transform.Translation().z += 1.0f; }},
       {"a bone's bound overwritten",
@@ -363,6 +363,21 @@ TEST_F(SGNodeLayoutTest, AStillCharacterPlacedAgainRepeatsTheWalkBeforeIt) {
     c.change(*m_spMirror);
     tickPlaced(3);
     EXPECT_EQ(m_spAnimation->GetLayout().Repeated(), c.repeats);
+  }
+
+  // Walking with the pose held: every entry is composed again, and the
+  // bounds are put back.
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string("moving: ") + c.name);
+    c.change(*m_spAnimation);
+    c.change(*m_spMirror);
+    for (int i = 0; i < 3; ++i) {
+      place.Translation().z += 0.25f;
+      placeRoot();
+      Tick();
+    }
+    EXPECT_EQ(m_spAnimation->GetLayout().PoseRepeated(), c.repeats);
+    EXPECT_FALSE(m_spAnimation->GetLayout().Repeated());
   }
 }
 
