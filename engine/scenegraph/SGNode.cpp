@@ -112,7 +112,13 @@ u32 CSGNode::UpdateTransformWith(CSGCamera* camera, const CBoundVolume& parent, 
   const u32 result = layout ? layout->UpdateTransforms(*this, camera, childFlags)
                             : CSGGroup::UpdateTransformFrom(camera, m_Spatial.m_World, childFlags);
   const bool rebuild = (result & 1) || own;
-  if (rebuild) RebuildBound();
+  if (rebuild) {
+    if (layout) {
+      layout->RebuildRootBound(*this);
+    } else {
+      RebuildBound();
+    }
+  }
   if (rebuild || recompute) {
     // Below another node (a skeleton's bones) nothing culls the world
     // sphere on the way down: it is worked out when asked.

@@ -1,9 +1,15 @@
 #include "scenegraph/SGNodeLayout.h"
 
 #include "scenegraph/SGNode.h"
+#include "scenegraph/SGPolyShape.h"
 #include "scenegraph/SGSpatial.h"
 
+#include <cstring>
 #include <typeinfo>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vost {
 
@@ -14,6 +20,26 @@ namespace {
 /// pass straight through.
 [[gnu::noinline]] void MergeChild(CBoundSphere& local, const CBoundVolume& child) {
   local.Merge(CBoundSphere(child.m_Transform.TransformPoint(child.m_Sphere.m_vCentre), child.m_Sphere.m_fRadius));
+}
+
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+/// SameBits of two matrices in three compares of 16 bytes.
+bool SameBits(const Matrix43& a, const Matrix43& b) {
+  static_assert(sizeof(Matrix43) == 48, "twelve floats, no padding");
+#if defined(__SSE2__)
+  const auto* p = reinterpret_cast<const __m128i*>(&a);
+  const auto* q = reinterpret_cast<const __m128i*>(&b);
+  const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p), _mm_loadu_si128(q)),
+                                                   _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), _mm_loadu_si128(q + 1))),
+                                     _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), _mm_loadu_si128(q + 2)));
+  return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+  return std::memcmp(&a, &b, sizeof(Matrix43)) == 0;
+#endif
 }
 
 }  // namespace
@@ -29,9 +55,18 @@ void CSGNodeLayout::Build(CSGNode& root) {
   for (u32 j = 0; m_bUsable && j < m_uRootChildren; ++j) {
     if (CSGObject* child = root.GetChildObject(j)) m_bUsable = Add(root, child, -1, j);
   }
-  if (!m_bUsable || !m_aPasses.SetCount(m_aEntries.GetCount())) {
+  m_bRootKnown = false;
+  m_bHeld = false;
+  m_bRootSphereHeld = false;
+  m_bRepeated = false;
+  if (!m_bUsable || !m_aPasses.SetCount(m_aEntries.GetCount()) || !m_aHeld.SetCount(m_aEntries.GetCount())) {
     m_bUsable = false;
     m_aEntries.SetCount(0);
+    return;
+  }
+  m_bShapesOnly = true;
+  for (const SEntry& entry : m_aEntries) {
+    if (!entry.m_pNode && typeid(*entry.m_pObject) != typeid(CSGPolyShape)) m_bShapesOnly = false;
   }
 }
 
@@ -129,7 +164,130 @@ void CSGNodeLayout::RebuildBound(u32 index) {
   }
 }
 
+// --- The held walk ------------------------------------------------------------------
+
 u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags) {
+  const CBoundVolume& rootWorld = root.m_Spatial.m_World;
+  const bool rootSame =
+      m_bRootKnown && m_bRootIdentity == rootWorld.m_bIdentity && SameBits(m_RootWorld, rootWorld.m_Transform);
+  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags && PoseRepeats();
+  m_bRepeated = m_bPoseRepeated && rootSame && WorldsRepeat();
+  if (m_bRepeated) {
+    Repeat();
+    return m_uHeldTotal;
+  }
+  const u32 total = Walk(root, camera, flags, m_bPoseRepeated);
+  if (m_bPoseRepeated) {
+    HoldWorlds();
+  } else {
+    m_bHeld = false;
+    m_bRootSphereHeld = false;
+    Hold(flags, total);
+  }
+  m_RootWorld = rootWorld.m_Transform;
+  m_bRootIdentity = rootWorld.m_bIdentity;
+  m_bRootKnown = true;
+  return total;
+}
+
+void CSGNodeLayout::RebuildRootBound(CSGNode& root) {
+  if (m_bPoseRepeated && m_bRootSphereHeld) {
+    root.m_Spatial.m_Local.m_Sphere = m_RootSphere;
+    return;
+  }
+  root.RebuildBound();
+  // The root's rebuild reads its children as the held walk left them.
+  if (m_bHeld) {
+    m_RootSphere = root.m_Spatial.m_Local.m_Sphere;
+    m_bRootSphereHeld = true;
+  }
+}
+
+void CSGNodeLayout::Hold(u32 flags, u32 total) {
+  // Every entry forced and visited, each composing from its parent alone
+  // and deferring its world sphere: the walk is a function of the bits
+  // held below.
+  const u32 needed = CSGObject::kUpdateForce | CSGObject::kUpdateBelowNode;
+  if (!m_bShapesOnly || (flags & needed) != needed) return;
+  const u32 count = m_aEntries.GetCount();
+  for (u32 i = 0; i < count; ++i) {
+    const SEntry& entry = m_aEntries[i];
+    const CSGSpatialBlock& block = BlockOf(entry);
+    if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return;
+    SHeld& held = m_aHeld[i];
+    held.m_Local = block.m_Local.m_Transform;
+    held.m_World = block.m_World.m_Transform;
+    held.m_Sphere = block.m_Local.m_Sphere;
+    held.m_bLocalIdentity = block.m_Local.m_bIdentity ? 1 : 0;
+    held.m_bWorldIdentity = block.m_World.m_bIdentity ? 1 : 0;
+  }
+  m_uHeldFlags = flags;
+  m_uHeldTotal = total;
+  m_bHeld = true;
+}
+
+bool CSGNodeLayout::PoseRepeats() const {
+  const u32 count = m_aEntries.GetCount();
+  for (u32 i = 0; i < count; ++i) {
+    const SEntry& entry = m_aEntries[i];
+    const CSGSpatialBlock& block = BlockOf(entry);
+    const SHeld& held = m_aHeld[i];
+    if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return false;
+    if (block.m_Local.m_bIdentity != (held.m_bLocalIdentity != 0)) return false;
+    if (!SameBits(block.m_Local.m_Transform, held.m_Local)) return false;
+    // A node's sphere is its rebuild's answer; a shape's is its input.
+    if (!entry.m_pNode && !SameBits(block.m_Local.m_Sphere, held.m_Sphere)) return false;
+  }
+  return true;
+}
+
+bool CSGNodeLayout::WorldsRepeat() const {
+  // A world matrix written since (a node composed on its own) no longer is
+  // what the compose gave.
+  const u32 count = m_aEntries.GetCount();
+  for (u32 i = 0; i < count; ++i) {
+    const CSGSpatialBlock& block = BlockOf(m_aEntries[i]);
+    const SHeld& held = m_aHeld[i];
+    if (block.m_World.m_bIdentity != (held.m_bWorldIdentity != 0)) return false;
+    if (!SameBits(block.m_World.m_Transform, held.m_World)) return false;
+  }
+  return true;
+}
+
+void CSGNodeLayout::HoldWorlds() {
+  const u32 count = m_aEntries.GetCount();
+  for (u32 i = 0; i < count; ++i) {
+    const CSGSpatialBlock& block = BlockOf(m_aEntries[i]);
+    SHeld& held = m_aHeld[i];
+    held.m_World = block.m_World.m_Transform;
+    held.m_bWorldIdentity = block.m_World.m_bIdentity ? 1 : 0;
+  }
+}
+
+void CSGNodeLayout::Repeat() {
+  const u32 count = m_aEntries.GetCount();
+  for (u32 i = 0; i < count; ++i) {
+    const SEntry& entry = m_aEntries[i];
+    if (entry.m_pNode) {
+      CSGSpatialBlock& block = entry.m_pNode->m_Spatial;
+      block.m_bDirty = 0;
+      block.m_Local.m_Sphere = m_aHeld[i].m_Sphere;
+      block.DeferWorldSphere();
+      continue;
+    }
+    // CSGPolyShape::UpdateTransformFrom, forced.
+    CSGPolyShape& shape = *static_cast<CSGPolyShape*>(entry.m_pObject);
+    shape.m_uiFlags = (shape.m_uiFlags & ~CSGPolyShape::kFlagUnmoved) | CSGPolyShape::kFlagSlotStale;
+    shape.m_Spatial.m_bDirty = 0;
+    shape.m_Spatial.DeferWorldSphere();
+  }
+}
+
+const CSGSpatialBlock& CSGNodeLayout::BlockOf(const SEntry& entry) {
+  return entry.m_pNode ? entry.m_pNode->m_Spatial : static_cast<const CSGPolyShape*>(entry.m_pObject)->m_Spatial;
+}
+
+u32 CSGNodeLayout::Walk(CSGNode& root, CSGCamera* camera, u32 flags, bool poseHeld) {
   const u32 count = m_aEntries.GetCount();
   u32 total = 0;
   // Down the array: each node's steps before its children (CSGNode's
@@ -181,7 +339,13 @@ u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags)
     const SEntry& entry = m_aEntries[i];
     CSGNode& node = *entry.m_pNode;
     const bool rebuild = (pass.m_uResult & 1) || pass.m_uOwn;
-    if (rebuild) RebuildBound(i);
+    if (rebuild) {
+      if (poseHeld) {
+        node.m_Spatial.m_Local.m_Sphere = m_aHeld[i].m_Sphere;
+      } else {
+        RebuildBound(i);
+      }
+    }
     if (rebuild || pass.m_bRecomputed) {
       if (pass.m_uFlags & CSGObject::kUpdateBelowNode) {
         node.m_Spatial.DeferWorldSphere();

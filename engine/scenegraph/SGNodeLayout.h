@@ -21,15 +21,28 @@
 // read from a stream, makes the layout unusable and the walks recursive).
 // Holds its objects by plain pointer, alive while the stamp holds. Main
 // thread only.
+//
+// A character standing still is forced through the whole walk every tick
+// (its root is placed again) with the pose it had. A forced walk that finds
+// the root's world volume, and every entry's local matrix, world matrix and
+// (for a shape) local sphere, with the bits the walk before it left, would
+// compose and merge the same bits again: it only takes the walk's other
+// steps (dirty bytes, deferred spheres, the shapes' moved flags) and puts
+// back the bounds that walk made. A character that moves with the pose it
+// had composes every entry again but merges no bound: local spheres live
+// in the nodes' own spaces. Only a layout of plain nodes and poly shapes,
+// none hidden and none a billboard, is held so.
 
 #include "foundation/Array.h"
 #include "foundation/Bounds.h"
+#include "foundation/Matrix.h"
 #include "foundation/Types.h"
 
 namespace vost {
 
 class CSGCamera;
 class CSGNode;
+struct CSGSpatialBlock;
 class CSGObject;
 
 class CSGNodeLayout {
@@ -51,6 +64,14 @@ class CSGNodeLayout {
   /// `root`'s CSGGroup::UpdateTransformFrom below its world volume with
   /// `flags`: the OR of the children's results.
   u32 UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags);
+  /// `root`'s CSGNode::RebuildBound after UpdateTransforms: the bound the
+  /// last rebuild made when the walk repeated its walk before.
+  void RebuildRootBound(CSGNode& root);
+  /// Whether the last UpdateTransforms repeated the one before it.
+  bool Repeated() const { return m_bRepeated; }
+  /// Whether it found the pose held: the bounds were put back, whether or
+  /// not the root moved.
+  bool PoseRepeated() const { return m_bPoseRepeated; }
 
  private:
   struct SEntry {
@@ -65,6 +86,15 @@ class CSGNodeLayout {
     /// node) the length of its own when the layout was built.
     u32 m_uSlot = 0;
     u32 m_uChildren = 0;
+  };
+  /// What a forced walk read and left of an entry.
+  struct SHeld {
+    Matrix43 m_Local;
+    Matrix43 m_World;
+    /// The local sphere: a shape's, or the bound a node's rebuild made.
+    CBoundSphere m_Sphere;
+    u8 m_bLocalIdentity = 0;
+    u8 m_bWorldIdentity = 0;
   };
   /// One update's state of an entry.
   struct SPass {
@@ -83,9 +113,38 @@ class CSGNodeLayout {
   const CBoundVolume& ParentWorld(const CSGNode& root, i32 parent) const;
   /// CSGNode::RebuildBound of the plain node at `index`.
   void RebuildBound(u32 index);
+  /// The walk of UpdateTransforms, entry by entry; with `poseHeld` the
+  /// nodes' bounds are the held ones instead of rebuilt.
+  u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags, bool poseHeld);
+  /// Whether every entry still shows the local bits the held walk read.
+  bool PoseRepeats() const;
+  /// Whether every entry's world matrix is the one the held walk left.
+  bool WorldsRepeat() const;
+  /// Holds the world matrices the walk just taken left.
+  void HoldWorlds();
+  /// A held layout's entry's block: a plain node's or a poly shape's.
+  static const CSGSpatialBlock& BlockOf(const SEntry& entry);
+  /// The held walk's steps that are not composes and merges.
+  void Repeat();
+  /// Holds what the walk just taken left, when it may be repeated.
+  void Hold(u32 flags, u32 total);
 
   TArray<SEntry> m_aEntries;
   TArray<SPass> m_aPasses;
+  TArray<SHeld> m_aHeld;
+  /// The root's world volume at the last walk.
+  Matrix43 m_RootWorld;
+  CBoundSphere m_RootSphere;
+  u32 m_uHeldFlags = 0;
+  u32 m_uHeldTotal = 0;
+  bool m_bRootIdentity = false;
+  bool m_bRootKnown = false;
+  /// Every entry but the plain nodes is a poly shape.
+  bool m_bShapesOnly = false;
+  bool m_bHeld = false;
+  bool m_bRootSphereHeld = false;
+  bool m_bRepeated = false;
+  bool m_bPoseRepeated = false;
   u32 m_uRootChildren = 0;
   u64 m_uStamp = 0;
   bool m_bBuilt = false;

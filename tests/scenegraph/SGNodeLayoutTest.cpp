@@ -4,6 +4,7 @@
 
 #include "AnimTestSupport.h"
 #include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGPolyShape.h"
 #include "scenegraph/SGSpatial.h"
 #include "scenegraph/SGUtil.h"
 
@@ -296,6 +297,88 @@ TEST_F(SGNodeLayoutTest, NodesWithoutParentLinksAreWalkedRecursively) {
   Bone(*m_spAnimation, "b2")->AddChild(MakeBone("b7", 0.3f, 0.2f).Get());
   Bone(*m_spMirror, "b2")->AddChild(MakeBone("b7", 0.3f, 0.2f).Get());
   Tick();
+}
+
+TEST_F(SGNodeLayoutTest, ACharacterPlacedAgainInItsPoseRepeatsTheWalkBeforeIt) {
+  // A character's skeleton: bones and a poly shape with a sphere (the
+  // spatial "tip" is not held, nor a hidden bone), its root placed again
+  // every tick.
+  for (CSGNode* root : {static_cast<CSGNode*>(m_spAnimation.Get()), m_spMirror.Get()}) {
+    Bone(*root, "b6")->SetHidden(false);
+    Bone(*root, "b3")->RemoveChild(SG::FindByName(root, "tip"));
+    TSmartPtr<CSGPolyShape> box(new CSGPolyShape());
+    box->SetNameFromCString("box");
+    box->m_Spatial.m_Local.m_Sphere = CBoundSphere({0.0f, 0.3f, 0.1f}, 0.4f);
+    Matrix43 place = kMatrix43Identity;
+    place.Translation() = {0.05f, 0.1f, 0.0f};
+    box->m_Spatial.SetLocalTransform(place);
+    Bone(*root, "b2")->AddChild(box.Get());
+  }
+  Matrix43 place = kMatrix43Identity;
+  place.Translation() = {3.0f, 0.0f, -2.0f};
+  const auto placeRoot = [&] { m_spAnimation->m_Spatial.SetLocalTransform(place); };
+  const auto tickPlaced = [&](int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      placeRoot();
+      Tick();
+    }
+  };
+  tickPlaced(2);
+  m_spAnimation->StopAll();
+  tickPlaced(3);
+  EXPECT_TRUE(m_spAnimation->GetLayout().Repeated());
+
+  // Whatever a walk reads changed behind the dirty bytes' backs: the walk
+  // after it is taken whole and gives the recursive walk's bits.
+  // A hidden entry leaves the walk to take whole.
+  struct SCase {
+    const char* name;
+    std::function<void(CSGGroup&)> change;
+    bool repeats = true;
+  };
+  const auto shape = [](CSGGroup& root) { return KindCast<CSGPolyShape>(SG::FindByName(&root, "box")); };
+  const SCase cases[] = {
+      {"the shape's sphere grown", [&](CSGGroup& root) { shape(root)->m_Spatial.m_Local.m_Sphere.m_fRadius += 0.1f; }},
+      {"the shape's matrix written alone",
+       [&](CSGGroup& root) { shape(root)->m_Spatial.m_Local.m_Transform.Translation().y += 0.05f; }},
+      {"a bone's matrix written alone",
+       [](CSGGroup& root) { Bone(root, "b2")->m_Spatial.m_Local.m_Transform.Translation().x += 0.05f; }},
+      {"a bone's world written by another walk",
+       [](CSGGroup& root) { Bone(root, "b1")->m_Spatial.m_World.m_Transform.Translation().z += 1.0f; }},
+      {"a bone's bound overwritten",
+       [](CSGGroup& root) {
+         Bone(root, "b1")->m_Spatial.m_Local.m_Sphere = CBoundSphere({1, 1, 1}, 5.0f);
+       }},
+      {"the root's bound overwritten",
+       [](CSGGroup& root) { static_cast<CSGNode&>(root).m_Spatial.m_Local.m_Sphere = CBoundSphere({}, 9.0f); }},
+      {"a bone hidden", [](CSGGroup& root) { Bone(root, "b4")->SetHidden(true); }, false},
+      {"the bone shown", [](CSGGroup& root) { Bone(root, "b4")->SetHidden(false); }},
+      {"the shape hidden", [&](CSGGroup& root) { shape(root)->SetHidden(true); }, false},
+      {"the shape shown", [&](CSGGroup& root) { shape(root)->SetHidden(false); }},
+      {"the root moved", [&](CSGGroup&) { place.Translation().x += 0.5f; }},
+  };
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(*m_spAnimation);
+    c.change(*m_spMirror);
+    tickPlaced(3);
+    EXPECT_EQ(m_spAnimation->GetLayout().Repeated(), c.repeats);
+  }
+
+  // Walking with the pose held: every entry is composed again, and the
+  // bounds are put back.
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(std::string("moving: ") + c.name);
+    c.change(*m_spAnimation);
+    c.change(*m_spMirror);
+    for (int i = 0; i < 3; ++i) {
+      place.Translation().z += 0.25f;
+      placeRoot();
+      Tick();
+    }
+    EXPECT_EQ(m_spAnimation->GetLayout().PoseRepeated(), c.repeats);
+    EXPECT_FALSE(m_spAnimation->GetLayout().Repeated());
+  }
 }
 
 }  // namespace
