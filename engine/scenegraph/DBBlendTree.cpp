@@ -301,6 +301,9 @@ void CDBBlendTreeImpulse::Resolve(CDBNode* definition, CDBBlendTreeNode* root) {
 }
 
 void CDBBlendTreeBlend::Resolve(CDBNode* definition, CDBBlendTreeNode*) {
+  // The kinds' table is made with the tree, so that an update allocates
+  // nothing while the children stay.
+  ChildKinds();
   if (m_strParam.IsEmpty() || !definition) return;
   m_bWrap = definition->GetBool((m_strParam + "_wrap").GetCStr(), false);
   m_wpParamSource = RealParameter(definition, m_strParam);

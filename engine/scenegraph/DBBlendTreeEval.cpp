@@ -198,11 +198,9 @@ const CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
   if (m_aChildKinds.GetCount() == count && m_uChildKindsCounter == GetChangeCounter() && count > 0) {
     return m_aChildKinds.GetData();
   }
-  m_aChildKinds.Clear();
-  if (!m_aChildKinds.SetCount(count)) {
-    m_aChildKinds.Clear();
-    return nullptr;
-  }
+  // The table's storage is kept for the next list, so a change of children
+  // allocates only when the list grows past it.
+  if (!m_aChildKinds.SetCount(count)) return nullptr;
   for (u32 i = 0; i < count; ++i) {
     SChildKind& kind = m_aChildKinds[i];
     kind.m_pNode = TreeChild(i);

@@ -92,6 +92,7 @@ bool CSGAnimation::Read(CChunkReader& reader) {
       return false;
     }
   }
+  ReserveClipLists();
   if (reader.GetVersion() < kAutoHideVersion) return true;
   u8 autoHide = 0;
   if (!reader.Read(&autoHide, 1)) return false;
@@ -126,6 +127,7 @@ void CSGAnimation::CopyClipsFrom(const CSGAnimation& source) {
     clip->CopyFrom(*from, this);
     if (!m_apClips.Append(clip)) delete clip;
   }
+  ReserveClipLists();
   m_iPositionSlot = source.m_iPositionSlot;
   m_iRotationSlot = source.m_iRotationSlot;
   m_iScaleSlot = source.m_iScaleSlot;
@@ -314,10 +316,19 @@ void CSGAnimation::Animate(float dt) {
   if (m_bAutoHide && IsHidden() == evaluate) SetHidden(!evaluate);
 }
 
+void CSGAnimation::ReserveClipLists() {
+  // Taken with the clips, so that an update allocates nothing: the live list
+  // is rebuilt whenever a clip wakes, and a stop stamps its clip.
+  const u32 count = m_apClips.GetCount();
+  m_auLiveClips.Reserve(count);
+  if (m_auRestStamps.GetCount() < count) m_auRestStamps.SetCount(count);
+}
+
 bool CSGAnimation::RefreshLiveClips() {
   const u32 count = m_apClips.GetCount();
   if (m_uLiveWakes == m_uClipWakes && m_uLiveCount == count) return true;
-  m_auLiveClips.Clear();
+  // Emptied, not released: the storage taken with the clips is kept.
+  m_auLiveClips.SetCount(0);
   m_uLiveWakes = 0;
   for (u32 i = 0; i < count; ++i) {
     const CSGAnimClip* clip = m_apClips[i];

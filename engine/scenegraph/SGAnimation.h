@@ -218,6 +218,8 @@ class CSGAnimation : public CSGNode {
   /// then remembered at rest when this node is its owner (whose wakes it
   /// hears).
   void StopAndStamp(u32 i);
+  /// Sizes the live list's and the rest stamps' storage for the clips held.
+  void ReserveClipLists();
   /// Every stamp and the live list dropped, the wake count restarted.
   void ForgetStopped();
   /// The live list for the clips and wakes as they are now; false when it
