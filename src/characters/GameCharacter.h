@@ -260,8 +260,6 @@ class CGameCharacter : public CWorldActor {
   /// Nothing while dormant; else the pending push, the shield and held items
   /// placed, and a live AI character's bounds widened to its view range.
   void PreRender() override;
-  /// Position raised by 0.8 of the current hit height.
-  Vec3 GetSightPoint() const;
   Color4 GetGlowColor() const { return m_cGlowColor; }
   /// Whether this character's faction is hostile to `other`'s; false for
   /// null or outside a game world.
@@ -362,6 +360,8 @@ class CGameCharacter : public CWorldActor {
   /// 0.2 without a puppet or dead, crouching height when the stance target
   /// is crouched, else the standing height.
   float GetCurrentHitHeight() const;
+  /// Position raised by 0.8 of the current hit height.
+  Vec3 GetSightPoint() const;
   /// (width, height) of the hit cylinder as it stands now.
   void GetHitSize(float& width, float& height) const;
   /// The puppet's aim vector; zero without a puppet.
