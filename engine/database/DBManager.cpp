@@ -9,6 +9,7 @@
 #include "database/DBTemplate.h"
 #include "database/VariantFactory.h"
 #include "foundation/Assert.h"
+#include "foundation/KindAnswers.h"
 
 #include <new>
 
@@ -16,21 +17,10 @@ namespace vost {
 
 namespace {
 
-/// Objects of `type` are templates. A file's nodes are of a few types, and a
-/// type record's chain never changes: the answer is kept, per thread, by
-/// the record's address (the type test walks the whole chain of every node
-/// that is no template).
+/// Objects of `type` are templates.
 bool IsTemplateType(const CRTTI* type) {
-  struct SKnown {
-    const CRTTI* m_pType;
-    bool m_bTemplate;
-  };
-  constexpr u32 kSlotBits = 4;
-  thread_local SKnown t_known[1u << kSlotBits];
-  const u64 address = reinterpret_cast<uintptr_t>(type);
-  SKnown& known = t_known[((address >> 3) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
-  if (known.m_pType != type) known = SKnown{type, IsTypeKindOf(type, &CDBTemplate::ms_RTTI)};
-  return known.m_bTemplate;
+  thread_local CKindAnswers t_templates(&CDBTemplate::ms_RTTI);
+  return t_templates.Ask(type);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "database/ObjectStream.h"
 #include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"
+#include "foundation/KindAnswers.h"
 #include "foundation/Memory.h"
 
 #include <cstring>
@@ -76,27 +77,10 @@ bool TakeNameAndHead(CChunkReader& reader, CMetaNameTable* names, u32 place, CMe
   return true;
 }
 
-/// Objects of `type` are values. A file's values are of a handful of
-/// types, and a type record's chain never changes: the answer is kept, per
-/// thread, in a small table by the record's address, two types a set. With
-/// one a set, two of a file's types falling on the same one (which where
-/// the linker puts the records decides) would take turns missing there for
-/// every entry of the file.
+/// Objects of `type` are values.
 bool IsValueType(const CRTTI* type) {
-  struct SKnown {
-    const CRTTI* m_pType;
-    bool m_bValue;
-  };
-  constexpr u32 kSetBits = 5;
-  thread_local SKnown t_known[2u << kSetBits];
-  const u64 address = reinterpret_cast<uintptr_t>(type);
-  SKnown* set = &t_known[(((address >> 3) * 0x9E3779B97F4A7C15ull) >> (64 - kSetBits)) * 2];
-  if (set[0].m_pType == type) return set[0].m_bValue;
-  if (set[1].m_pType == type) return set[1].m_bValue;
-  set[1] = set[0];
-  set[0].m_bValue = IsTypeKindOf(type, &CVariant::ms_RTTI);
-  set[0].m_pType = type;
-  return set[0].m_bValue;
+  thread_local CKindAnswers t_values(&CVariant::ms_RTTI);
+  return t_values.Ask(type);
 }
 
 /// Destroys an object that the object stream handed over uncounted, unless

@@ -1,3 +1,4 @@
+#include "foundation/KindAnswers.h"
 #include "foundation/Memory.h"
 #include "foundation/RefObject.h"
 #include "foundation/WeakPtr.h"
@@ -181,4 +182,30 @@ TEST(WeakPtr, AProxyThatCannotBeMadeLeavesTheReferenceEmpty) {
   // The later try succeeds.
   weak = &second;
   EXPECT_EQ(weak.Get(), &second);
+}
+
+TEST(KindAnswers, KeptAnswersAreTheTypeTestsAcrossSetsTakenInTurns) {
+  // Far more records than the table holds, so types share sets and are
+  // evicted; every third descends from the kind, some through a middle one.
+  const CRTTI kind{"Kind", nullptr};
+  const CRTTI middle{"Middle", &kind};
+  const CRTTI other{"Other", nullptr};
+  std::vector<CRTTI> types(300);
+  for (size_t i = 0; i < types.size(); ++i) {
+    const CRTTI* parents[] = {&kind, &other, &middle};
+    types[i] = CRTTI{"T", parents[i % 3]};
+  }
+  CKindAnswers answers(&kind);
+  for (int round = 0; round < 3; ++round) {
+    for (size_t n = 0; n < types.size(); ++n) {
+      // Each round in another order, every type asked twice in a row.
+      const CRTTI* type = &types[(n * (2 * round + 1) + 7 * round) % types.size()];
+      for (int again = 0; again < 2; ++again) {
+        ASSERT_EQ(answers.Ask(type), IsTypeKindOf(type, &kind)) << "round " << round << " type " << n;
+      }
+    }
+  }
+  EXPECT_TRUE(answers.Ask(&kind));
+  EXPECT_TRUE(answers.Ask(&middle));
+  EXPECT_FALSE(answers.Ask(&other));
 }
