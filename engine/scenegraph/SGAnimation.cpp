@@ -363,11 +363,9 @@ void CSGAnimation::StopAndStamp(u32 i) {
   if (!clip) return;
   if (!clip->IsAtRest()) Stop(*clip);
   if (clip->m_wpOwner.Get() != this) return;
-  if (m_auRestStamps.GetCount() <= i) {
-    const u32 before = m_auRestStamps.GetCount();
-    if (!m_auRestStamps.SetCount(m_apClips.GetCount())) return;
-    for (u32 j = before; j < m_auRestStamps.GetCount(); ++j) m_auRestStamps[j] = 0;
-  }
+  // Clips appended past Read and CopyClipsFrom (a scene builder's) have no
+  // stamp yet; new stamps start at 0, which no wake count equals.
+  if (m_auRestStamps.GetCount() <= i && !m_auRestStamps.SetCount(m_apClips.GetCount())) return;
   m_auRestStamps[i] = m_uClipWakes;
 }
 
