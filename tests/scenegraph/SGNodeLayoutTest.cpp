@@ -386,6 +386,27 @@ TEST_F(SGNodeLayoutTest, ACharacterPlacedAgainInItsPoseRepeatsTheWalkBeforeIt) {
     EXPECT_EQ(m_spAnimation->GetLayout().PoseRepeated(), c.repeats);
     EXPECT_FALSE(m_spAnimation->GetLayout().Repeated());
   }
+
+  // Moving with the pose held, turning on some ticks and not on others,
+  // and placed at the identity, where the composes copy.
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE("tick " + std::to_string(i));
+    if (i % 4 == 0) {
+      const float angle = 0.3f * float(i + 1);
+      place[0] = {std::cos(angle), 0.0f, std::sin(angle)};
+      place[2] = {-std::sin(angle), 0.0f, std::cos(angle)};
+    }
+    place.Translation() += Vec3{-0.125f, 0.0625f * float(i % 3), 0.5f};
+    if (i == 9 || i == 10) {
+      m_spAnimation->m_Spatial.m_Local = CBoundVolume();
+      m_spAnimation->m_Spatial.m_bDirty = 1;
+      Tick();
+    } else {
+      placeRoot();
+      Tick();
+    }
+    EXPECT_TRUE(m_spAnimation->GetLayout().PoseRepeated());
+  }
 }
 
 }  // namespace
