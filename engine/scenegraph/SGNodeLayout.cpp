@@ -66,7 +66,7 @@ void CSGNodeLayout::Build(CSGNode& root) {
   }
   m_bShapesOnly = true;
   for (const SEntry& entry : m_aEntries) {
-    if (!entry.m_pNode && typeid(*entry.m_pObject) != typeid(CSGPolyShape)) m_bShapesOnly = false;
+    if (!entry.m_pBlock) m_bShapesOnly = false;
   }
 }
 
@@ -80,12 +80,14 @@ bool CSGNodeLayout::Add(CSGNode& root, CSGObject* object, i32 parent, u32 slot) 
   // A kind of its own may do anything in its walks: only the plain node's
   // steps are taken apart here.
   CSGNode* node = typeid(*object) == typeid(CSGNode) ? static_cast<CSGNode*>(object) : nullptr;
+  if (typeid(*object) == typeid(CSGPolyShape)) entry->m_pBlock = &static_cast<CSGPolyShape*>(object)->m_Spatial;
   if (node && node->m_iActiveChild == -1) {
     // A change below a node reaches the root's stamp only through the
     // parent links.
     const CSGGroup* expected = parent < 0 ? &root : m_aEntries[static_cast<u32>(parent)].m_pNode;
     if (node->GetParentGroup() != expected) return false;
     entry->m_pNode = node;
+    entry->m_pBlock = &node->m_Spatial;
     entry->m_uChildren = node->GetChildCount();
     for (u32 j = 0; j < node->GetChildCount(); ++j) {
       CSGObject* child = node->GetChildObject(j);
@@ -106,6 +108,12 @@ void CSGNodeLayout::Animate(CSGNode& root, float dt) {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
+    if (!entry.m_pNode && entry.m_pBlock && !static_cast<CSGPolyShape*>(entry.m_pObject)->m_spAnimation) {
+      // A poly shape's own step without a controller runs no code that
+      // could change the tree.
+      static_cast<CSGPolyShape*>(entry.m_pObject)->CSGPolyShape::Animate(dt);
+      continue;
+    }
     if (!entry.m_pNode) {
       entry.m_pObject->Animate(dt);
       if (!IsCurrent(root)) {
@@ -157,7 +165,7 @@ void CSGNodeLayout::RebuildBound(u32 index) {
   local.Reset();
   for (u32 c = index + 1; c < entry.m_uEnd; c = m_aEntries[c].m_uEnd) {
     const SEntry& child = m_aEntries[c];
-    const CSGSpatialBlock* block = child.m_pNode ? &child.m_pNode->m_Spatial : child.m_pObject->GetSpatial();
+    const CSGSpatialBlock* block = child.m_pBlock ? child.m_pBlock : child.m_pObject->GetSpatial();
     if (!block || child.m_pObject->IsHidden()) continue;
     const CBoundVolume& childLocal = block->m_Local;
     if (!childLocal.m_Sphere.IsEmpty()) MergeChild(local, childLocal);
@@ -170,16 +178,18 @@ u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags)
   const CBoundVolume& rootWorld = root.m_Spatial.m_World;
   const bool rootSame =
       m_bRootKnown && m_bRootIdentity == rootWorld.m_bIdentity && SameBits(m_RootWorld, rootWorld.m_Transform);
-  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags && PoseRepeats();
-  m_bRepeated = m_bPoseRepeated && rootSame && WorldsRepeat();
+  bool worldsSame = false;
+  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags && PoseRepeats(rootSame, worldsSame);
+  m_bRepeated = m_bPoseRepeated && rootSame && worldsSame;
   if (m_bRepeated) {
     Repeat();
     return m_uHeldTotal;
   }
-  const u32 total = Walk(root, camera, flags, m_bPoseRepeated);
+  u32 total = m_uHeldTotal;
   if (m_bPoseRepeated) {
-    HoldWorlds();
+    ComposeHeld(root);
   } else {
+    total = Walk(root, camera, flags);
     m_bHeld = false;
     m_bRootSphereHeld = false;
     Hold(flags, total);
@@ -212,7 +222,7 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    const CSGSpatialBlock& block = BlockOf(entry);
+    const CSGSpatialBlock& block = *entry.m_pBlock;
     if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return;
     SHeld& held = m_aHeld[i];
     held.m_Local = block.m_Local.m_Transform;
@@ -226,68 +236,74 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   m_bHeld = true;
 }
 
-bool CSGNodeLayout::PoseRepeats() const {
+bool CSGNodeLayout::PoseRepeats(bool withWorlds, bool& worldsSame) const {
+  // A world matrix written since (a node composed on its own) no longer is
+  // what the compose gave.
+  worldsSame = withWorlds;
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    const CSGSpatialBlock& block = BlockOf(entry);
+    const CSGSpatialBlock& block = *entry.m_pBlock;
     const SHeld& held = m_aHeld[i];
     if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return false;
     if (block.m_Local.m_bIdentity != (held.m_bLocalIdentity != 0)) return false;
     if (!SameBits(block.m_Local.m_Transform, held.m_Local)) return false;
     // A node's sphere is its rebuild's answer; a shape's is its input.
     if (!entry.m_pNode && !SameBits(block.m_Local.m_Sphere, held.m_Sphere)) return false;
+    if (worldsSame) {
+      worldsSame = block.m_World.m_bIdentity == (held.m_bWorldIdentity != 0) &&
+                   SameBits(block.m_World.m_Transform, held.m_World);
+    }
   }
   return true;
-}
-
-bool CSGNodeLayout::WorldsRepeat() const {
-  // A world matrix written since (a node composed on its own) no longer is
-  // what the compose gave.
-  const u32 count = m_aEntries.GetCount();
-  for (u32 i = 0; i < count; ++i) {
-    const CSGSpatialBlock& block = BlockOf(m_aEntries[i]);
-    const SHeld& held = m_aHeld[i];
-    if (block.m_World.m_bIdentity != (held.m_bWorldIdentity != 0)) return false;
-    if (!SameBits(block.m_World.m_Transform, held.m_World)) return false;
-  }
-  return true;
-}
-
-void CSGNodeLayout::HoldWorlds() {
-  const u32 count = m_aEntries.GetCount();
-  for (u32 i = 0; i < count; ++i) {
-    const CSGSpatialBlock& block = BlockOf(m_aEntries[i]);
-    SHeld& held = m_aHeld[i];
-    held.m_World = block.m_World.m_Transform;
-    held.m_bWorldIdentity = block.m_World.m_bIdentity ? 1 : 0;
-  }
 }
 
 void CSGNodeLayout::Repeat() {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
+    CSGSpatialBlock& block = *entry.m_pBlock;
+    block.m_bDirty = 0;
+    block.DeferWorldSphere();
     if (entry.m_pNode) {
-      CSGSpatialBlock& block = entry.m_pNode->m_Spatial;
-      block.m_bDirty = 0;
       block.m_Local.m_Sphere = m_aHeld[i].m_Sphere;
-      block.DeferWorldSphere();
-      continue;
+    } else {
+      // CSGPolyShape::UpdateTransformFrom, forced.
+      CSGPolyShape& shape = *static_cast<CSGPolyShape*>(entry.m_pObject);
+      shape.m_uiFlags = (shape.m_uiFlags & ~CSGPolyShape::kFlagUnmoved) | CSGPolyShape::kFlagSlotStale;
     }
-    // CSGPolyShape::UpdateTransformFrom, forced.
-    CSGPolyShape& shape = *static_cast<CSGPolyShape*>(entry.m_pObject);
-    shape.m_uiFlags = (shape.m_uiFlags & ~CSGPolyShape::kFlagUnmoved) | CSGPolyShape::kFlagSlotStale;
-    shape.m_Spatial.m_bDirty = 0;
-    shape.m_Spatial.DeferWorldSphere();
   }
 }
 
-const CSGSpatialBlock& CSGNodeLayout::BlockOf(const SEntry& entry) {
-  return entry.m_pNode ? entry.m_pNode->m_Spatial : static_cast<const CSGPolyShape*>(entry.m_pObject)->m_Spatial;
+void CSGNodeLayout::ComposeHeld(const CSGNode& root) {
+  // The forced walk of a held layout, entry by entry: every node and shape
+  // composed from its parent without a camera (none is a billboard), its
+  // world sphere deferred (every one is below a node), each node's bound
+  // the one its rebuild made from the same local spheres and matrices.
+  // Composes read no bound, and the bounds read no world, so one pass does
+  // what the walk's two passes do.
+  const u32 count = m_aEntries.GetCount();
+  for (u32 i = 0; i < count; ++i) {
+    const SEntry& entry = m_aEntries[i];
+    const i32 parent = entry.m_iParent;
+    const CBoundVolume& world =
+        parent < 0 ? root.m_Spatial.m_World : m_aEntries[static_cast<u32>(parent)].m_pBlock->m_World;
+    CSGSpatialBlock& block = *entry.m_pBlock;
+    SHeld& held = m_aHeld[i];
+    block.ComposeWorld(world, nullptr);
+    block.DeferWorldSphere();
+    if (entry.m_pNode) {
+      block.m_Local.m_Sphere = held.m_Sphere;
+    } else {
+      CSGPolyShape& shape = *static_cast<CSGPolyShape*>(entry.m_pObject);
+      shape.m_uiFlags = (shape.m_uiFlags & ~CSGPolyShape::kFlagUnmoved) | CSGPolyShape::kFlagSlotStale;
+    }
+    held.m_World = block.m_World.m_Transform;
+    held.m_bWorldIdentity = block.m_World.m_bIdentity ? 1 : 0;
+  }
 }
 
-u32 CSGNodeLayout::Walk(CSGNode& root, CSGCamera* camera, u32 flags, bool poseHeld) {
+u32 CSGNodeLayout::Walk(CSGNode& root, CSGCamera* camera, u32 flags) {
   const u32 count = m_aEntries.GetCount();
   u32 total = 0;
   // Down the array: each node's steps before its children (CSGNode's
@@ -339,13 +355,7 @@ u32 CSGNodeLayout::Walk(CSGNode& root, CSGCamera* camera, u32 flags, bool poseHe
     const SEntry& entry = m_aEntries[i];
     CSGNode& node = *entry.m_pNode;
     const bool rebuild = (pass.m_uResult & 1) || pass.m_uOwn;
-    if (rebuild) {
-      if (poseHeld) {
-        node.m_Spatial.m_Local.m_Sphere = m_aHeld[i].m_Sphere;
-      } else {
-        RebuildBound(i);
-      }
-    }
+    if (rebuild) RebuildBound(i);
     if (rebuild || pass.m_bRecomputed) {
       if (pass.m_uFlags & CSGObject::kUpdateBelowNode) {
         node.m_Spatial.DeferWorldSphere();

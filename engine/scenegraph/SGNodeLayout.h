@@ -78,6 +78,9 @@ class CSGNodeLayout {
     CSGObject* m_pObject = nullptr;
     /// The object as a plain node; null for any other object.
     CSGNode* m_pNode = nullptr;
+    /// The transform block of a plain node or a poly shape; null for any
+    /// other object.
+    CSGSpatialBlock* m_pBlock = nullptr;
     /// The parent's entry, -1 for the root.
     i32 m_iParent = -1;
     /// The entry after the subtree.
@@ -113,19 +116,18 @@ class CSGNodeLayout {
   const CBoundVolume& ParentWorld(const CSGNode& root, i32 parent) const;
   /// CSGNode::RebuildBound of the plain node at `index`.
   void RebuildBound(u32 index);
-  /// The walk of UpdateTransforms, entry by entry; with `poseHeld` the
-  /// nodes' bounds are the held ones instead of rebuilt.
-  u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags, bool poseHeld);
-  /// Whether every entry still shows the local bits the held walk read.
-  bool PoseRepeats() const;
-  /// Whether every entry's world matrix is the one the held walk left.
-  bool WorldsRepeat() const;
-  /// Holds the world matrices the walk just taken left.
-  void HoldWorlds();
-  /// A held layout's entry's block: a plain node's or a poly shape's.
-  static const CSGSpatialBlock& BlockOf(const SEntry& entry);
+  /// The walk of UpdateTransforms, entry by entry.
+  u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags);
+  /// Whether every entry still shows the local bits the held walk read;
+  /// with `withWorlds`, `worldsSame` says whether every entry's world matrix
+  /// is also the one the held walk left.
+  bool PoseRepeats(bool withWorlds, bool& worldsSame) const;
   /// The held walk's steps that are not composes and merges.
   void Repeat();
+  /// The walk with the pose held under a root that moved: every entry
+  /// composed from its parent and its world held, the held bounds put back,
+  /// the rest as Repeat.
+  void ComposeHeld(const CSGNode& root);
   /// Holds what the walk just taken left, when it may be repeated.
   void Hold(u32 flags, u32 total);
 

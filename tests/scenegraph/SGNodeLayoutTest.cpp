@@ -300,7 +300,7 @@ TEST_F(SGNodeLayoutTest, NodesWithoutParentLinksAreWalkedRecursively) {
 }
 
 TEST_F(SGNodeLayoutTest, ACharacterPlacedAgainInItsPoseRepeatsTheWalkBeforeIt) {
-  // A character's skeleton: bones and a poly shape with a sphere (the
+  // A character's skeleton: bones and poly shapes with spheres (the
   // spatial "tip" is not held, nor a hidden bone), its root placed again
   // every tick.
   for (CSGNode* root : {static_cast<CSGNode*>(m_spAnimation.Get()), m_spMirror.Get()}) {
@@ -313,6 +313,13 @@ TEST_F(SGNodeLayoutTest, ACharacterPlacedAgainInItsPoseRepeatsTheWalkBeforeIt) {
     place.Translation() = {0.05f, 0.1f, 0.0f};
     box->m_Spatial.SetLocalTransform(place);
     Bone(*root, "b2")->AddChild(box.Get());
+    // A shape on the root itself composes from the root's world.
+    TSmartPtr<CSGPolyShape> base(new CSGPolyShape());
+    base->SetNameFromCString("base");
+    base->m_Spatial.m_Local.m_Sphere = CBoundSphere({0.1f, 0.0f, 0.2f}, 0.7f);
+    place.Translation() = {0.0f, -0.2f, 0.3f};
+    base->m_Spatial.SetLocalTransform(place);
+    root->AddChild(base.Get());
   }
   Matrix43 place = kMatrix43Identity;
   place.Translation() = {3.0f, 0.0f, -2.0f};
@@ -378,6 +385,27 @@ TEST_F(SGNodeLayoutTest, ACharacterPlacedAgainInItsPoseRepeatsTheWalkBeforeIt) {
     }
     EXPECT_EQ(m_spAnimation->GetLayout().PoseRepeated(), c.repeats);
     EXPECT_FALSE(m_spAnimation->GetLayout().Repeated());
+  }
+
+  // Moving with the pose held, turning on some ticks and not on others,
+  // and placed at the identity, where the composes copy.
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE("tick " + std::to_string(i));
+    if (i % 4 == 0) {
+      const float angle = 0.3f * float(i + 1);
+      place[0] = {std::cos(angle), 0.0f, std::sin(angle)};
+      place[2] = {-std::sin(angle), 0.0f, std::cos(angle)};
+    }
+    place.Translation() += Vec3{-0.125f, 0.0625f * float(i % 3), 0.5f};
+    if (i == 9 || i == 10) {
+      m_spAnimation->m_Spatial.m_Local = CBoundVolume();
+      m_spAnimation->m_Spatial.m_bDirty = 1;
+      Tick();
+    } else {
+      placeRoot();
+      Tick();
+    }
+    EXPECT_TRUE(m_spAnimation->GetLayout().PoseRepeated());
   }
 }
 
