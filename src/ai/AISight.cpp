@@ -34,14 +34,45 @@ bool IsBlinded(const CGameCharacter* character) {
   return character && (character->IsAfflicted(kAfflictionBlind) || character->IsAfflicted(kAfflictionBlindToo));
 }
 
-/// IsAfflicted of every kind, read straight from the timers: a look asks it
-/// of every friend in view.
+/// IsAfflicted of every kind, read straight from the timers four at a time:
+/// a look asks it of every friend in view.
 bool IsAnyAfflicted(const CGameCharacter& character) {
-  for (const float timer : character.m_afAfflictionTimers) {
-    if (timer > 0.0f) return true;
+  using namespace GroundLanes;
+  constexpr u32 kTimers = CGameCharacter::kAfflictionCount;
+  const float* const timers = character.m_afAfflictionTimers;
+  i32x4 running{};
+  u32 kind = 0;
+  for (; kind + 4 <= kTimers; kind += 4) running |= Load(timers + kind) > 0.0f;
+  if (Bits(running)) return true;
+  for (; kind < kTimers; ++kind) {
+    if (timers[kind] > 0.0f) return true;
   }
   return false;
 }
+
+/// Whether a look's characters are hostile by faction, as IsHostileTo
+/// answers: the relations stay as they are through a look (seeing changes
+/// none), and a floor's characters belong to a few factions, so the answer
+/// for the last faction asked is kept.
+class CHostilityOfLook {
+ public:
+  CHostilityOfLook(const CGameWorld& world, i32 ownFaction) : m_World(world), m_iOwn(ownFaction) {}
+  bool IsHostile(const CGameCharacter& other) {
+    if (!m_bAsked || other.m_iFaction != m_iAsked) {
+      m_iAsked = other.m_iFaction;
+      m_bHostile = m_World.GetFactionRelation(m_iOwn, m_iAsked) == kRelationHostile;
+      m_bAsked = true;
+    }
+    return m_bHostile;
+  }
+
+ private:
+  const CGameWorld& m_World;
+  const i32 m_iOwn;
+  i32 m_iAsked = 0;
+  bool m_bAsked = false;
+  bool m_bHostile = false;
+};
 
 /// The facing as a ground direction; false, leaving the flag set, when it
 /// has none.
@@ -135,6 +166,7 @@ void CAIController::Look(float dt) {
   // cone, so the answer stays valid through the loop.
   const CSightBound& view = m_KeptView.Get(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
   world->m_SightGrid.FindInView(*world, view, m_aNearby, m_aNearbyReports);
+  CHostilityOfLook hostility(*world, m_pCharacter->m_iFaction);
   for (u32 i = 0; i < m_aNearby.GetCount(); ++i) {
     CGameCharacter* character = m_aNearby[i];
     if (character == m_pCharacter) continue;
@@ -143,7 +175,13 @@ void CAIController::Look(float dt) {
     if (dSq > rangeSq) continue;
     float dot = 0.0f;
     if (!InViewCone(*this, d, dSq, dot)) continue;
-    SeeCharacter(character, dt, dSq, dot, m_aNearbyReports[i] != 0);
+    // SeeCharacter, its question of the relation answered for the look.
+    const bool mayReport = m_aNearbyReports[i] != 0;
+    if (hostility.IsHostile(*character)) {
+      SeeCharacter(character, dt, dSq, dot, mayReport);
+    } else {
+      SeeFriend(*character, character->IsDead(), dt, mayReport);
+    }
   }
 
   // Projectiles come and go between two looks of a tick (every guard may
@@ -199,6 +237,11 @@ void CAIController::SeeFriend(CGameCharacter& character, bool dead, float dt, bo
   // known as an ally once a look: knowing it again after the casualty would
   // find its report already taken and its contact already kept.
   const bool casualty = dead || IsAnyAfflicted(character);
+  if (!casualty && !mayReport) {
+    // KnowAlly's answer for a friend met before: nothing to do.
+    const CProxyObject* const known = character.m_pProxy;
+    if (known && m_apMetAllies[MetAllySlot(known)] == known) return;
+  }
   if (casualty && m_pCharacter->GetVisibilityOf(&character) <= kEpsilon) return;
   KnowAlly(character, mayReport);
   if (casualty) AddStimulus(&character, kStimulusCasualty, character.GetPosition(), Vec3{}, true, 0.2f * dt);

@@ -10,9 +10,6 @@ namespace {
 
 bool IsFinite(float x, float z) { return std::isfinite(x) && std::isfinite(z); }
 
-/// Numbers below this many are put in order by marks on the stack instead of
-/// a sort: a look's answer is often a tenth of a floor's characters.
-constexpr u32 kMarkedNumbers = 4096;
 /// Answers of at most this many numbers are put in order by insertion
 /// (about as costly as the marks at eight numbers, far less below).
 constexpr std::ptrdiff_t kInsertedNumbers = 8;
@@ -49,8 +46,9 @@ void CGroundBuckets::PutInOrder(u32* begin, u32* end) {
 
 void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
   m_uColumns = m_uRows = 0;
+  m_uNumbers = count;
+  m_uSlots = 0;
   m_aStart.SetCount(0);
-  m_aSlots.SetCount(0);
   float maxX = 0.0f, maxZ = 0.0f;
   u32 finite = 0;
   for (u32 i = 0; i < count; ++i) {
@@ -79,12 +77,18 @@ void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
 
   // A counting sort: the points keep their order inside each bucket.
   const u32 buckets = m_uColumns * m_uRows;
-  if (!m_aStart.SetCount(buckets + 1) || !m_aSlots.SetCountForOverwrite(finite)) {
+  // Zeroes after the slots: four lanes read from the last one.
+  const u32 padded = finite + kLanes - 1;
+  if (!m_aStart.SetCount(buckets + 1) || !m_aSlotX.SetCount(padded) || !m_aSlotZ.SetCount(padded) ||
+      !m_aSlotPoint.SetCount(padded)) {
     m_uColumns = m_uRows = 0;
     m_aStart.SetCount(0);
-    m_aSlots.SetCount(0);
     return;
   }
+  std::fill(m_aSlotX.begin() + finite, m_aSlotX.end(), 0.0f);
+  std::fill(m_aSlotZ.begin() + finite, m_aSlotZ.end(), 0.0f);
+  std::fill(m_aSlotPoint.begin() + finite, m_aSlotPoint.end(), 0u);
+  m_uSlots = finite;
   const auto bucketOf = [this](float x, float z) {
     return CellOf(z - m_fMinZ, m_fSide, m_uRows) * m_uColumns + CellOf(x - m_fMinX, m_fSide, m_uColumns);
   };
@@ -96,15 +100,17 @@ void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
     if (!IsFinite(xs[i], zs[i])) continue;
     // m_aStart[b] serves as bucket b's write position and ends at its end,
     // which is bucket b + 1's start: shifted back below.
-    const u32 b = bucketOf(xs[i], zs[i]);
-    m_aSlots[m_aStart[b]++] = SSlot{xs[i], zs[i], i};
+    const u32 slot = m_aStart[bucketOf(xs[i], zs[i])]++;
+    m_aSlotX[slot] = xs[i];
+    m_aSlotZ[slot] = zs[i];
+    m_aSlotPoint[slot] = i;
   }
   for (u32 b = buckets; b > 0; --b) m_aStart[b] = m_aStart[b - 1];
   m_aStart[0] = 0;
 }
 
 void CGroundBuckets::Gather(float centreX, float centreZ, float halfSide, TArray<u32>& out) const {
-  const auto every = [](float, float) { return true; };
+  const auto every = [](f32x4, f32x4) { return i32x4{-1, -1, -1, -1}; };
   GatherIf(centreX, centreZ, halfSide, every, out);
 }
 

@@ -12,19 +12,34 @@
 // Points whose coordinates are not finite numbers lie in no square and are
 // left out.
 //
+// A gather tests four slots at a time when its caller's finer test takes
+// four places at once (GroundLanes.h): a look's gather visits dozens of
+// slots, and tested one by one they were a twelfth of a crowded floor's tick.
+// The lanes make the same IEEE operations as a test of one place, so either
+// form keeps the same points. The numbers kept are marked in a bit set and
+// read back in ascending order, without a sort.
+//
 // Allocation: Build reuses its arrays once they are large enough; Gather
 // appends to the caller's array. Main thread only.
 
+#include "ai/GroundLanes.h"
 #include "foundation/Array.h"
 #include "foundation/Types.h"
 
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace vost {
 
 class CGroundBuckets {
  public:
   static constexpr u32 kMaxBuckets = 4096;
+  /// The slots a gather tests at once.
+  static constexpr u32 kLanes = 4;
+  /// Gathers over at most this many numbers mark them in a bit set on the
+  /// stack; more are sorted.
+  static constexpr u32 kMarkedNumbers = 4096;
 
   explicit CGroundBuckets(float bucketSide) : m_fBaseSide(bucketSide > 0.0f ? bucketSide : 1.0f) {}
 
@@ -36,6 +51,8 @@ class CGroundBuckets {
   void Gather(float centreX, float centreZ, float halfSide, TArray<u32>& out) const;
   /// Gather, keeping only the points whose (x, z) `keep` accepts: a caller's
   /// finer test, made on the sorted places before it reads anything else.
+  /// `keep` takes two floats and answers a bool, or takes two f32x4 and
+  /// answers an i32x4 of the four places' answers.
   template <typename Keep>
   void GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, TArray<u32>& out) const;
   /// GatherIf visiting fewer buckets: `box(x0, x1, z0, z1)` narrows the
@@ -45,16 +62,10 @@ class CGroundBuckets {
   void GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, const Box& box, TArray<u32>& out) const;
 
   /// The points sorted in, the non-finite ones left out.
-  u32 GetCount() const { return m_aSlots.GetCount(); }
+  u32 GetCount() const { return m_uSlots; }
   float GetBucketSide() const { return m_fSide; }
 
  private:
-  struct SSlot {
-    float m_fX;
-    float m_fZ;
-    u32 m_uPoint;
-  };
-
   /// The bucket column (or row) of a coordinate already known to lie in the
   /// rectangle's span, clamped to [0, cells - 1].
   static u32 CellOf(float offset, float side, u32 cells) {
@@ -67,6 +78,13 @@ class CGroundBuckets {
   static bool IsSquare(float centreX, float centreZ, float halfSide);
   /// Rewrites [begin, end) in ascending order; the numbers are distinct.
   static void PutInOrder(u32* begin, u32* end);
+  /// Bit i of the answer set when slot s + i lies in the square about
+  /// (centreX, centreZ) and `keep` takes it; slots from `to` on are left out.
+  /// Inlined into the gather's loop: a call for every four slots cost more
+  /// than their test.
+  template <typename Keep>
+  [[gnu::always_inline]] u32 KeptOfFour(u32 s, u32 to, float centreX, float centreZ, float halfSide,
+                                        const Keep& keep) const;
 
   float m_fBaseSide;
   float m_fSide = 0.0f;
@@ -74,15 +92,47 @@ class CGroundBuckets {
   float m_fMinZ = 0.0f;
   u32 m_uColumns = 0;
   u32 m_uRows = 0;
-  /// Bucket b's slots are m_aSlots[m_aStart[b]] up to m_aStart[b + 1].
+  /// The numbers below this were given to Build: the bit set's size.
+  u32 m_uNumbers = 0;
+  /// Bucket b's slots are m_aSlot*[m_aStart[b]] up to m_aStart[b + 1], a
+  /// slot's place and number in three arrays, each kLanes - 1 entries longer
+  /// than the slots (zeroes), so that four lanes read from a bucket's last
+  /// slot stay inside.
   TArray<u32> m_aStart;
-  TArray<SSlot> m_aSlots;
+  TArray<float> m_aSlotX;
+  TArray<float> m_aSlotZ;
+  TArray<u32> m_aSlotPoint;
+  u32 m_uSlots = 0;
 };
 
 template <typename Keep>
 void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, TArray<u32>& out) const {
   const auto square = [](float&, float&, float&, float&) { return true; };
   GatherIf(centreX, centreZ, halfSide, keep, square, out);
+}
+
+template <typename Keep>
+inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, float centreX, float centreZ, float halfSide,
+                                      const Keep& keep) const {
+  const u32 live = to - s >= kLanes ? 0xfu : (1u << (to - s)) - 1u;
+  const float* const xs = m_aSlotX.GetData() + s;
+  const float* const zs = m_aSlotZ.GetData() + s;
+  if constexpr (std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4>) {
+    using namespace GroundLanes;
+    const f32x4 x = Load(xs), z = Load(zs);
+    const i32x4 in = (Abs(x - Splat(centreX)) <= Splat(halfSide)) & (Abs(z - Splat(centreZ)) <= Splat(halfSide));
+    // The finer test only where a lane is in the square, as one by one.
+    if (!(Bits(in) & live)) return 0;
+    return Bits(in & keep(x, z)) & live;
+  } else {
+    u32 bits = 0;
+    for (u32 i = 0; i < kLanes; ++i) {
+      if ((live >> i & 1u) && std::fabs(xs[i] - centreX) <= halfSide && std::fabs(zs[i] - centreZ) <= halfSide &&
+          keep(xs[i], zs[i]))
+        bits |= 1u << i;
+    }
+    return bits;
+  }
 }
 
 template <typename Keep, typename Box>
@@ -101,26 +151,48 @@ void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, cons
   if (!box(x0, x1, z0, z1)) return;
   const u32 c0 = CellOf(x0 - m_fMinX, m_fSide, m_uColumns), c1 = CellOf(x1 - m_fMinX, m_fSide, m_uColumns);
   const u32 r0 = CellOf(z0 - m_fMinZ, m_fSide, m_uRows), r1 = CellOf(z1 - m_fMinZ, m_fSide, m_uRows);
+  const u32* const points = m_aSlotPoint.GetData();
+  // A row's buckets lie side by side: one run of slots.
+  const auto eachKept = [&](auto take) {
+    for (u32 r = r0; r <= r1; ++r) {
+      const u32 from = m_aStart[r * m_uColumns + c0], to = m_aStart[r * m_uColumns + c1 + 1];
+      for (u32 s = from; s < to; s += kLanes) {
+        for (u32 bits = KeptOfFour(s, to, centreX, centreZ, halfSide, keep); bits; bits &= bits - 1)
+          take(points[s + static_cast<u32>(__builtin_ctz(bits))]);
+      }
+    }
+  };
+  if (m_uNumbers <= kMarkedNumbers) {
+    // The numbers kept, marked and read back in order: no sort.
+    u64 marks[kMarkedNumbers / 64];
+    const u32 words = (m_uNumbers + 63) / 64;
+    std::memset(marks, 0, words * sizeof(u64));
+    u32 kept = 0;
+    eachKept([&](u32 point) {
+      marks[point / 64] |= u64{1} << (point % 64);
+      ++kept;
+    });
+    const u32 first = out.GetCount();
+    if (!out.SetCountForOverwrite(first + kept)) {
+      out.SetCount(first);
+      return;
+    }
+    u32* to = out.GetData() + first;
+    for (u32 w = 0; w < words; ++w) {
+      for (u64 bits = marks[w]; bits; bits &= bits - 1) *to++ = w * 64 + static_cast<u32>(__builtin_ctzll(bits));
+    }
+    return;
+  }
   // Room for every point first, written through a pointer, cut to what
-  // was found after: a look gathers many times a tick.
+  // was found after.
   const u32 first = out.GetCount();
-  if (!out.SetCountForOverwrite(first + m_aSlots.GetCount())) {
+  if (!out.SetCountForOverwrite(first + m_uSlots)) {
     out.SetCount(first);
     return;
   }
   u32* const begin = out.GetData() + first;
   u32* end = begin;
-  const SSlot* const slots = m_aSlots.GetData();
-  for (u32 r = r0; r <= r1; ++r) {
-    const u32 from = m_aStart[r * m_uColumns + c0], to = m_aStart[r * m_uColumns + c1 + 1];
-    // A row's buckets lie side by side: one run of slots.
-    for (u32 s = from; s < to; ++s) {
-      const SSlot& slot = slots[s];
-      if (std::fabs(slot.m_fX - centreX) <= halfSide && std::fabs(slot.m_fZ - centreZ) <= halfSide &&
-          keep(slot.m_fX, slot.m_fZ))
-        *end++ = slot.m_uPoint;
-    }
-  }
+  eachKept([&end](u32 point) { *end++ = point; });
   PutInOrder(begin, end);
   out.SetCount(first + static_cast<u32>(end - begin));
 }

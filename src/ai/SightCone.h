@@ -13,6 +13,7 @@
 //    the same order.
 // Neither allocates. Main thread only.
 
+#include "ai/GroundLanes.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
 
@@ -43,6 +44,9 @@ class CSightBound {
   /// False only when no place within the slack of (x, z), at any height, is
   /// within the range and passes InSightCone.
   bool MayHold(float x, float z) const;
+  /// MayHold of four places at once, each lane's answer the one MayHold
+  /// gives its place: the same operations, their choices made as masks.
+  [[gnu::always_inline]] i32x4 MayHold(f32x4 x, f32x4 z) const;
 
   /// Narrows the rectangle [x0, x1] by [z0, z1] to hold every place at
   /// which MayHold may answer true; false when it holds none. A gather
@@ -137,6 +141,25 @@ inline bool CSightBound::MayHold(float x, float z) const {
   if (along > 0.0f && along * along >= m_fWedgeCosSq * lengthSq) return true;
   const float left = m_fLeftX * gx + m_fLeftZ * gz, right = m_fRightX * gx + m_fRightZ * gz;
   return (left > 0.0f && lengthSq - left * left <= discSq) || (right > 0.0f && lengthSq - right * right <= discSq);
+}
+
+inline i32x4 CSightBound::MayHold(f32x4 x, f32x4 z) const {
+  using namespace GroundLanes;
+  const f32x4 gx = x - Splat(m_fEyesX), gz = z - Splat(m_fEyesZ);
+  const f32x4 nearX = AtLeastZero(Abs(gx) - Splat(m_fSlack)), nearZ = AtLeastZero(Abs(gz) - Splat(m_fSlack));
+  const f32x4 nearSq = nearX * nearX + nearZ * nearZ;
+  const i32x4 inRange = ~(nearSq > Splat(m_fRangeSq));
+  if (m_bEveryWay) return inRange;
+  const f32x4 lengthSq = gx * gx + gz * gz;
+  const f32x4 discSq = Splat(m_fDisc * m_fDisc);
+  const f32x4 along = Splat(m_fGroundX) * gx + Splat(m_fGroundZ) * gz;
+  const f32x4 left = Splat(m_fLeftX) * gx + Splat(m_fLeftZ) * gz;
+  const f32x4 right = Splat(m_fRightX) * gx + Splat(m_fRightZ) * gz;
+  const i32x4 open = (nearSq <= Splat(kSightNearRangeSq)) | (lengthSq <= discSq) |
+                     ((along > 0.0f) & (along * along >= Splat(m_fWedgeCosSq) * lengthSq)) |
+                     ((left > 0.0f) & (lengthSq - left * left <= discSq)) |
+                     ((right > 0.0f) & (lengthSq - right * right <= discSq));
+  return inRange & open;
 }
 
 }  // namespace vost

@@ -39,7 +39,7 @@ void CSightGrid::Find(CGameWorld& world, float x, float z, float range, const Ke
 }
 
 void CSightGrid::FindNear(CGameWorld& world, const Vec3& centre, float range, TArray<CGameCharacter*>& out) {
-  const auto every = [](float, float) { return true; };
+  const auto every = [](f32x4, f32x4) { return i32x4{-1, -1, -1, -1}; };
   const auto square = [](float&, float&, float&, float&) { return true; };
   Find(world, centre.x, centre.z, range, every, square, out);
 }
@@ -65,7 +65,7 @@ void CSightGrid::NoteThreat(const CGameCharacter& character) {
 }
 
 void CSightGrid::FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out) {
-  const auto mayHold = [&view](float x, float z) { return view.MayHold(x, z); };
+  const auto mayHold = [&view](f32x4 x, f32x4 z) { return view.MayHold(x, z); };
   const auto box = [&view](float& x0, float& x1, float& z0, float& z1) { return view.NarrowBox(x0, x1, z0, z1); };
   Find(world, view.GetEyesX(), view.GetEyesZ(), view.GetRange(), mayHold, box, out);
 }

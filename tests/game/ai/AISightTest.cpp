@@ -226,7 +226,9 @@ TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
   CAIController& before = *reference.m_pAI;
   for (u32 pass = 0; pass < 2; ++pass) {
     for (CGameCharacter* friendly : friends) {
-      ai.SeeCharacter(friendly, 0.25f, 9.0f, 1.0f);
+      // A friend's report is asked only when its AI may hold a threat, as
+      // the sight grid tells a look.
+      ai.SeeCharacter(friendly, 0.25f, 9.0f, 1.0f, friendly->m_pAI->m_pThreat.Get() != nullptr);
       SeeFriendAsBefore(before, *friendly, 0.25f);
     }
     ASSERT_EQ(ai.m_aStimuli.GetCount(), before.m_aStimuli.GetCount());
@@ -247,6 +249,60 @@ TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
   // The cases do what they are for: casualties, reports and allies.
   EXPECT_GE(ai.m_aStimuli.GetCount(), 4u);
   EXPECT_GE(ai.m_aAllies.GetCount(), 6u);
+}
+
+TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
+  // A crowd of factions in view, in an order that changes faction at almost
+  // every character: friends, enemies, a faction of no relation and one
+  // that is no faction, some dead, each of the afflictions on one friend.
+  m_pWorld->SetFactionRelation(kFactionBandit, kFactionBandit, kRelationNotHostile);
+  m_pWorld->SetFactionRelation(kFactionBandit, kFactionArtemis, kRelationHostile);
+  m_pWorld->SetFactionRelation(kFactionBandit, kFactionNeutral, kRelationNone);
+  constexpr i32 kNoFaction = 99;
+  CGameCharacter& looker = Live(kFactionBandit, {0.5f, 0, 0.5f});
+  CGameCharacter& reference = Live(kFactionBandit, {0.5f, 0, 0.5f});
+  const i32 factions[] = {kFactionBandit, kFactionArtemis, kFactionBandit, kFactionNeutral,
+                          kNoFaction,     kFactionBandit,  kFactionBandit, kFactionArtemis};
+  std::vector<CGameCharacter*> crowd;
+  for (u32 i = 0; i < 2 * CGameCharacter::kAfflictionCount; ++i) {
+    CGameCharacter& other = Live(factions[i % std::size(factions)],
+                                 {3.5f + 0.5f * static_cast<float>(i % 9), 0, -1.0f + 0.1f * static_cast<float>(i)});
+    if (i % 5 == 3) Kill(other);
+    if (i < CGameCharacter::kAfflictionCount && other.m_iFaction == kFactionBandit)
+      other.m_afAfflictionTimers[i] = 1.0f;
+    crowd.push_back(&other);
+  }
+  CAIController& ai = *looker.m_pAI;
+  CAIController& before = *reference.m_pAI;
+  for (u32 pass = 0; pass < 2; ++pass) {
+    ai.Perceive(0.25f);
+    // The reference: SeeCharacter of every character in view, in the
+    // list's order, each relation asked in full; from the same eyes along
+    // the same view.
+    u32 seen = 0;
+    for (CGameCharacter* other : crowd) {
+      const Vec3 d = other->GetSightPoint() - reference.GetEyePos();
+      const float range = ai.GetViewRange();
+      float dot = 0.0f;
+      if (d.LengthSquared() > range * range || !InSightCone(ai.m_vViewDir, ai.GetViewCos(), d, d.LengthSquared(), dot))
+        continue;
+      before.SeeCharacter(other, 0.25f, d.LengthSquared(), dot);
+      ++seen;
+    }
+    EXPECT_GE(seen, crowd.size() - 2);
+    ASSERT_EQ(ai.m_aStimuli.GetCount(), before.m_aStimuli.GetCount());
+    for (u32 i = 0; i < ai.m_aStimuli.GetCount(); ++i) {
+      EXPECT_EQ(ai.m_aStimuli[i]->m_pSource.Get(), before.m_aStimuli[i]->m_pSource.Get()) << i;
+      EXPECT_EQ(ai.m_aStimuli[i]->m_eKind, before.m_aStimuli[i]->m_eKind) << i;
+      EXPECT_EQ(ai.m_aStimuli[i]->m_fStrength, before.m_aStimuli[i]->m_fStrength) << i;
+    }
+    ASSERT_EQ(ai.m_aAllies.GetCount(), before.m_aAllies.GetCount());
+    for (u32 i = 0; i < ai.m_aAllies.GetCount(); ++i) {
+      EXPECT_EQ(ai.m_aAllies[i]->m_pOther.Get(), before.m_aAllies[i]->m_pOther.Get()) << i;
+    }
+  }
+  EXPECT_GE(ai.m_aStimuli.GetCount(), 6u) << "casualties and enemies";
+  EXPECT_GE(ai.m_aAllies.GetCount(), 8u);
 }
 
 TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {

@@ -1,12 +1,15 @@
 // The ground buckets answer a square exactly as a test of every point
 // would, in the points' order: seeded clouds, a crowd in one bucket, a far
 // point that makes the buckets grow, points on bucket edges and points that
-// are no numbers; and a rebuild forgets the points before.
+// are no numbers, more points than the gather's marks hold; and a rebuild
+// forgets the points before. A test of four places at once answers as one
+// of one place at a time.
 
 #include "ai/GroundBuckets.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -32,12 +35,18 @@ std::vector<u32> EveryPointIn(const SPoints& points, float x, float z, float hal
   return found;
 }
 
+/// The gather's answer; a test of one place at a time (instead of four)
+/// must answer the same.
 std::vector<u32> Gathered(const CGroundBuckets& buckets, float x, float z, float half) {
-  TArray<u32> out;
+  TArray<u32> out, oneByOne;
   out.Append(999999);  // what the caller had stays in front
   buckets.Gather(x, z, half, out);
   EXPECT_EQ(out[0], 999999u);
-  return std::vector<u32>(out.begin() + 1, out.end());
+  buckets.GatherIf(
+      x, z, half, [](float, float) { return true; }, oneByOne);
+  std::vector<u32> answer(out.begin() + 1, out.end());
+  EXPECT_EQ(std::vector<u32>(oneByOne.begin(), oneByOne.end()), answer);
+  return answer;
 }
 
 SPoints Cloud(u32 seed, u32 count, float spread) {
@@ -68,8 +77,13 @@ TEST(GroundBuckets, AnswersEverySquareAsATestOfEveryPointInTheirOrder) {
     SPoints m_Points;
     u32 m_uSorted;
   } kCases[] = {
-      {"cloud", Cloud(1, 300, 30.0f), 300}, {"crowd in one bucket", crowd, 50},      {"one point far out", farOut, 201},
-      {"bucket edges", edges, 25},          {"points that are no numbers", odd, 37},
+      {"cloud", Cloud(1, 300, 30.0f), 300},
+      {"crowd in one bucket", crowd, 50},
+      {"one point far out", farOut, 201},
+      {"bucket edges", edges, 25},
+      {"points that are no numbers", odd, 37},
+      {"more points than the marks hold", Cloud(7, CGroundBuckets::kMarkedNumbers + 100, 40.0f),
+       CGroundBuckets::kMarkedNumbers + 100},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.m_Name);
@@ -84,7 +98,7 @@ TEST(GroundBuckets, AnswersEverySquareAsATestOfEveryPointInTheirOrder) {
       ASSERT_EQ(Gathered(buckets, x, z, h), EveryPointIn(c.m_Points, x, z, h)) << x << " " << z << " " << h;
     }
     // Squares on the points themselves and on bucket edges, of no size.
-    for (u32 i = 0; i < c.m_Points.m_X.size(); ++i) {
+    for (u32 i = 0; i < std::min<size_t>(c.m_Points.m_X.size(), 400); ++i) {
       const float x = c.m_Points.m_X[i], z = c.m_Points.m_Z[i];
       if (!std::isfinite(x) || !std::isfinite(z)) continue;
       ASSERT_EQ(Gathered(buckets, x, z, 0.0f), EveryPointIn(c.m_Points, x, z, 0.0f)) << i;

@@ -9,7 +9,8 @@
 // origin, against places anywhere in the slack of a sorted one, its corners
 // included, at any height), and it refuses most places out of view. A
 // gather visits only the buckets of the bound's box, which holds every place
-// the bound takes, and answers as the gather of the whole square.
+// the bound takes, and answers as the gather of the whole square; the
+// bound's test of four places at once answers as its test of each alone.
 
 #include "PerceptionFixtures.h"
 #include "ai/GroundBuckets.h"
@@ -95,6 +96,48 @@ TEST(SightCone, TheBoundRefusesNoPlaceTheLookTakes) {
   // The filter earns its place: most of what a look cannot see is refused
   // before the look reads the character.
   EXPECT_GT(refused, outOfSight / 2);
+}
+
+TEST(SightCone, FourPlacesAtOnceAnswerAsEachAlone) {
+  std::mt19937 draws(31);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const float kHuge = 3.0e38f;
+  u32 places = 0, kept = 0;
+  ForEachSeededLook(draws, [&](const SSeededLook& look) {
+    const auto& [eyes, dir, viewCos, range, bound] = look;
+    // Seeded places about the reach, and the edges: the eyes, the range and
+    // its slack on each axis, a bit either side, signed zeroes, places far
+    // enough that the sums overflow.
+    const float reach = range + kGridSlack;
+    std::vector<float> xs, zs;
+    for (u32 place = 0; place < 64; ++place) {
+      xs.push_back(eyes.x + (reach + 1.0f) * unit(draws));
+      zs.push_back(eyes.z + (reach + 1.0f) * unit(draws));
+    }
+    for (const float dx : {0.0f, -0.0f, reach, -reach, std::nextafter(reach, 0.0f), std::nextafter(reach, 2 * reach),
+                           2.0f, 2.0f + kGridSlack, kHuge, -kHuge}) {
+      for (const float dz : {0.0f, reach, -std::nextafter(reach, 2 * reach), kHuge}) {
+        xs.push_back(dx == kHuge || dx == -kHuge ? dx : eyes.x + dx);
+        zs.push_back(dz == kHuge ? dz : eyes.z + dz);
+        xs.push_back(eyes.x + dx * dir.x - dz * dir.z);
+        zs.push_back(eyes.z + dx * dir.z + dz * dir.x);
+      }
+    }
+    for (size_t i = 0; i + 4 <= xs.size(); i += 4) {
+      const i32x4 four =
+          bound.MayHold(f32x4{xs[i], xs[i + 1], xs[i + 2], xs[i + 3]}, f32x4{zs[i], zs[i + 1], zs[i + 2], zs[i + 3]});
+      for (u32 lane = 0; lane < 4; ++lane) {
+        const bool alone = bound.MayHold(xs[i + lane], zs[i + lane]);
+        ++places;
+        kept += alone ? 1 : 0;
+        ASSERT_EQ(four[lane] != 0, alone) << "eyes " << eyes.x << "," << eyes.z << " place " << xs[i + lane] << ","
+                                          << zs[i + lane] << " cos " << viewCos << " range " << range;
+        ASSERT_TRUE(four[lane] == 0 || four[lane] == -1) << "a lane is all bits or none";
+      }
+    }
+  });
+  EXPECT_GT(kept, places / 5);
+  EXPECT_LT(kept, places - places / 5);
 }
 
 TEST(SightCone, RefusesOnlyBeyondTheRangeOrOutsideANarrowCone) {
@@ -223,10 +266,14 @@ TEST(SightCone, AGatherOfTheBoxAnswersAsTheWholeSquare) {
         const auto box = [&bound](float& x0, float& x1, float& z0, float& z1) {
           return bound.NarrowBox(x0, x1, z0, z1);
         };
-        TArray<u32> whole, boxed;
+        const auto keepFour = [&bound](f32x4 x, f32x4 z) { return bound.MayHold(x, z); };
+        TArray<u32> whole, boxed, fourAtOnce;
         buckets.GatherIf(eyes.x, eyes.z, range + kGridSlack, keep, whole);
         buckets.GatherIf(eyes.x, eyes.z, range + kGridSlack, keep, box, boxed);
-        ASSERT_EQ(std::vector<u32>(boxed.begin(), boxed.end()), std::vector<u32>(whole.begin(), whole.end()))
+        buckets.GatherIf(eyes.x, eyes.z, range + kGridSlack, keepFour, box, fourAtOnce);
+        const std::vector<u32> answer(whole.begin(), whole.end());
+        ASSERT_EQ(std::vector<u32>(boxed.begin(), boxed.end()), answer) << "look " << look << " cos " << viewCos;
+        ASSERT_EQ(std::vector<u32>(fourAtOnce.begin(), fourAtOnce.end()), answer)
             << "look " << look << " cos " << viewCos;
       }
     }
