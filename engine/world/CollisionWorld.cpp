@@ -1,9 +1,34 @@
 #include "world/CollisionWorld.h"
 
-#include <cstring>
 #include <limits>
 
 namespace vost {
+
+namespace {
+
+/// Puts the link at the front of the cell's list.
+void PushFront(SNodeLink* link, SStaticCell* cell) {
+  link->m_pPrev = nullptr;
+  link->m_pNext = cell->m_pLinks;
+  if (link->m_pNext) link->m_pNext->m_pPrev = link;
+  cell->m_pLinks = link;
+}
+
+/// Takes the link out of its cell's list (nothing for a link no list holds).
+void Detach(SNodeLink* link) {
+  SStaticCell* cell = link->m_pCell;
+  if (link->m_pPrev) {
+    link->m_pPrev->m_pNext = link->m_pNext;
+  } else if (cell && cell->m_pLinks == link) {
+    cell->m_pLinks = link->m_pNext;
+  } else {
+    return;
+  }
+  if (link->m_pNext) link->m_pNext->m_pPrev = link->m_pPrev;
+  link->m_pPrev = link->m_pNext = nullptr;
+}
+
+}  // namespace
 
 CCollisionWorld::CCollisionWorld() = default;
 
@@ -159,11 +184,14 @@ bool CCollisionWorld::RelinkInPlace(CPhysicsNode* node) {
     if (count == kCellTestThreshold || !link->m_pCell) return false;
     links[count++] = link;
   }
-  // A node that has not moved since its links were found to be the query's
-  // cells (a character standing) keeps them without the query's sums.
+  // A node still inside the span in which its links were found to be the
+  // query's cells (a character standing, or walking within its cells) keeps
+  // them without the query's sums.
   const bool sameRadius = node->m_fLinkedRadius == node->m_fBoundingRadius;
-  if (!sameRadius || !IsSamePlace(node->GetPosition(), node->m_vInsertedPosition)) {
-    if (!LinksAreQueryCells(*collision, *node, links, count)) return false;
+  if (!sameRadius || !IsInsideLinkedSpan(*node)) {
+    u32 range[6];
+    if (!LinksAreQueryCells(*collision, *node, links, count, range)) return false;
+    collision->GetRangeSpan(node->GetPosition(), node->m_fBoundingRadius, range, node->m_afLinkedSpan);
   }
 
   // As RemoveNode and AddNode leave it: off the moved list, the links at the
@@ -172,13 +200,8 @@ bool CCollisionWorld::RelinkInPlace(CPhysicsNode* node) {
   for (u32 i = 0; i < count; ++i) {
     SNodeLink* link = links[i];
     if (link->m_pCell->m_pLinks == link) continue;
-    for (SNodeLink** at = &link->m_pCell->m_pLinks; *at; at = &(*at)->m_pNext) {
-      if (*at != link) continue;
-      *at = link->m_pNext;
-      break;
-    }
-    link->m_pNext = link->m_pCell->m_pLinks;
-    link->m_pCell->m_pLinks = link;
+    Detach(link);
+    PushFront(link, link->m_pCell);
   }
   m_iTriangleCount = 0;
   m_iNodeCount = 0;
@@ -190,17 +213,24 @@ bool CCollisionWorld::RelinkInPlace(CPhysicsNode* node) {
   return true;
 }
 
-bool CCollisionWorld::IsSamePlace(const Vec3& a, const Vec3& b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool CCollisionWorld::IsInsideLinkedSpan(const CPhysicsNode& node) {
+  const Vec3& p = node.GetPosition();
+  const float* span = node.m_afLinkedSpan;
+  return p.x >= span[0] && p.x <= span[1] && p.y >= span[2] && p.y <= span[3] && p.z >= span[4] && p.z <= span[5];
+}
 
 bool CCollisionWorld::LinksAreQueryCells(const CStaticCollision& collision, const CPhysicsNode& node,
-                                         SNodeLink* const* links, u32 count) {
+                                         SNodeLink* const* links, u32 count, u32 range[6]) {
   // GetCellRange's sums, each axis named (so that no lookup picks the axis),
   // and the keys composed from one part per axis, which ComposeKey ORs.
   const Vec3& p = node.GetPosition();
   const float r = node.m_fBoundingRadius;
-  const u32 range[6] = {collision.GetCellIndex(0, p.x - r), collision.GetCellIndex(0, p.x + r),
-                        collision.GetCellIndex(1, p.y - r), collision.GetCellIndex(1, p.y + r),
-                        collision.GetCellIndex(2, p.z - r), collision.GetCellIndex(2, p.z + r)};
+  range[0] = collision.GetCellIndex(0, p.x - r);
+  range[1] = collision.GetCellIndex(0, p.x + r);
+  range[2] = collision.GetCellIndex(1, p.y - r);
+  range[3] = collision.GetCellIndex(1, p.y + r);
+  range[4] = collision.GetCellIndex(2, p.z - r);
+  range[5] = collision.GetCellIndex(2, p.z + r);
   if (range[0] > range[1] || range[2] > range[3] || range[4] > range[5]) return false;
   u64 reached = 1;
   for (int a = 0; a < 3; ++a) reached *= u64{range[a * 2 + 1]} - range[a * 2] + 1;
@@ -239,11 +269,10 @@ void CCollisionWorld::LinkIntoRecordedCells(CPhysicsNode* node) {
     }
     SNodeLink* link = TakeLink();
     if (!link) continue;
-    link->m_pNext = cell->m_pLinks;
+    PushFront(link, cell);
     link->m_pNode = node;
     link->m_pCell = cell;
     link->m_pNodeNext = node->m_pLinks;
-    cell->m_pLinks = link;
     node->m_pLinks = link;
   }
 }
@@ -252,11 +281,7 @@ void CCollisionWorld::UnlinkNode(CPhysicsNode* node) {
   node->m_fLinkedRadius = std::numeric_limits<float>::quiet_NaN();
   while (SNodeLink* link = node->m_pLinks) {
     node->m_pLinks = link->m_pNodeNext;
-    for (SNodeLink** at = link->m_pCell ? &link->m_pCell->m_pLinks : nullptr; at && *at; at = &(*at)->m_pNext) {
-      if (*at != link) continue;
-      *at = link->m_pNext;
-      break;
-    }
+    Detach(link);
     *link = SNodeLink{};
     GiveBackLink(link);
   }

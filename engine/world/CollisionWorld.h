@@ -254,13 +254,13 @@ class CCollisionWorld : public CRefObject {
   /// Looks the cell up (creating it when asked), gathers and records it.
   void CollectCellAt(u32 x, u32 y, u32 z, bool groupA, bool groupB, bool nodes, bool createCells, bool recordCells);
   void RecordCell(SStaticCell* cell);
-  /// Whether two positions are the same bit for bit.
-  static bool IsSamePlace(const Vec3& a, const Vec3& b);
+  /// Whether the node's position lies inside its linked span on every axis.
+  static bool IsInsideLinkedSpan(const CPhysicsNode& node);
   /// Whether the node's links (newest first) are the cells that a query at
   /// its position with its bounding radius visits, one each, in the
-  /// query's order.
+  /// query's order; `range` gets the query's cell range.
   static bool LinksAreQueryCells(const CStaticCollision& collision, const CPhysicsNode& node, SNodeLink* const* links,
-                                 u32 count);
+                                 u32 count, u32 range[6]);
   /// Looks up and records the cell of a walk and hands it on; true stops.
   bool VisitWalkCell(SStaticCell* cell, float exitFraction, CellVisitor visit, void* context);
   /// The cell of a walk with these indices (null when missing), with the

@@ -106,6 +106,10 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
   /// cells a query at m_vInsertedPosition reaches; NaN while that is not
   /// known (kept by its world).
   float m_fLinkedRadius = std::numeric_limits<float>::quiet_NaN();
+  /// While m_fLinkedRadius holds: the positions, per axis (low X, high X,
+  /// low Y, ...), at which that query reaches the same cells (kept by its
+  /// world).
+  float m_afLinkedSpan[6] = {};
   /// The node's links into cells, newest first (kept by its world).
   SNodeLink* m_pLinks = nullptr;
 

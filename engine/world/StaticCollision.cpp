@@ -222,7 +222,9 @@ void CStaticCollision::ReleaseLinks() {
       // Destroying the node normally unlinks it through its collision world;
       // a link left behind (a node whose world is gone) must not stop the
       // clean-up.
-      if (cell.m_pLinks == link) cell.m_pLinks = link->m_pNext;
+      if (cell.m_pLinks != link) continue;
+      cell.m_pLinks = link->m_pNext;
+      if (cell.m_pLinks) cell.m_pLinks->m_pPrev = nullptr;
     }
     cell.m_ExtraTriangles.Clear();
   };

@@ -46,8 +46,11 @@ struct SStaticCell;
 /// One entry of a cell's node list: the collision world links a node into
 /// every cell its bounding sphere reaches, newest first. The links of one node
 /// are chained as well, so that the node leaves exactly the cells it entered.
+/// A cell's list runs both ways, so that a link leaves it without a walk.
 struct SNodeLink {
   SNodeLink* m_pNext = nullptr;
+  /// The link before this one in its cell's list; null at the front.
+  SNodeLink* m_pPrev = nullptr;
   CPhysicsNode* m_pNode = nullptr;
   /// The cell whose list holds this link.
   SStaticCell* m_pCell = nullptr;
@@ -166,6 +169,13 @@ class CStaticCollision : public CCollisionResource {
       out[a * 2 + 1] = GetCellIndex(a, AxisOf(centre, a) + radius);
     }
   }
+  /// The positions, per axis, around `centre` at which GetCellRange with
+  /// `radius` gives `range` (that of `centre`): low X, high X, low Y, ...
+  /// Both ends of each span are checked through GetCellRange's own sums, and
+  /// GetCellIndex is monotone in its input, so every position between them
+  /// gives the range. A span may be narrower than the cells allow, never
+  /// wider: it is `centre` alone on an axis where no wider one checks out.
+  void GetRangeSpan(const Vec3& centre, float radius, const u32 range[6], float span[6]) const;
   /// The cell indices of `p` and, per gridded axis, its position inside its
   /// cell (0 to 1); a non-gridded axis gets index 0 and its fraction is not
   /// written.
@@ -230,6 +240,11 @@ class CStaticCollision : public CCollisionResource {
   bool SetAxisBits(const u32 bits[3]);
   /// Puts a cell at the head of its chain and grows the occupied ranges.
   void InsertCell(SStaticCell* cell);
+  /// Whether GetCellRange's indices on `axis` are `low` and `high` for a
+  /// centre at `v`.
+  bool KeepsRange(int axis, float v, float radius, u32 low, u32 high) const {
+    return GetCellIndex(axis, v - radius) == low && GetCellIndex(axis, v + radius) == high;
+  }
   /// The centre of cell `index` on gridded `axis`.
   float CellCentre(int axis, u32 index) const;
   /// Checks every cell's index run and every index against the triangles.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <limits>
 
 namespace vost {
 
@@ -18,6 +20,46 @@ void CStaticCollision::PointToCell(const Vec3& p, u32 index[3], float fraction[3
     const float clamped = std::clamp(AxisOf(p, a), AxisOf(m_vFirstCentre, a), AxisOf(m_vLastCentre, a));
     const float u = AxisOf(m_vOffsetInCells, a) + AxisOf(m_vInverseCellSize, a) * clamped;
     fraction[a] = u - static_cast<float>(index[a]);
+  }
+}
+
+namespace {
+
+/// The float nearest `d`, infinite beyond the floats' range.
+float ToFloat(double d) {
+  if (d > FLT_MAX) return std::numeric_limits<float>::infinity();
+  if (d < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(d);
+}
+
+}  // namespace
+
+void CStaticCollision::GetRangeSpan(const Vec3& centre, float radius, const u32 range[6], float span[6]) const {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  constexpr float kFloatInfinity = std::numeric_limits<float>::infinity();
+  for (int a = 0; a < 3; ++a) {
+    const float v = AxisOf(centre, a);
+    const u32 low = range[a * 2];
+    const u32 high = range[a * 2 + 1];
+    span[a * 2] = span[a * 2 + 1] = v;
+    // An infinite radius makes the sums at an infinite end NaN, where the
+    // index is no longer monotone.
+    if (!std::isfinite(radius)) continue;
+    // Cell i covers about i * size - offset to (i + 1) * size - offset, and
+    // the edge cells reach on for ever (a non-gridded axis is one cell).
+    // A 1/1024 of a cell inside those bounds, rounding rarely puts an end
+    // beyond them; the checks below keep it out when it does.
+    const double size = AxisOf(m_vCellSize, a);
+    const double offset = AxisOf(m_vOffset, a);
+    const double margin = size / 1024;
+    const u32 first = GetCellIndex(a, -kFloatInfinity);
+    const u32 last = GetCellIndex(a, kFloatInfinity);
+    const auto from = [&](u32 i) { return i == first ? -kInfinity : i * size - offset + margin; };
+    const auto to = [&](u32 i) { return i == last ? kInfinity : (i + 1.0) * size - offset - margin; };
+    const float lo = ToFloat(std::max(from(low) + radius, from(high) - radius));
+    const float hi = ToFloat(std::min(to(low) + radius, to(high) - radius));
+    if (lo <= v && KeepsRange(a, lo, radius, low, high)) span[a * 2] = lo;
+    if (hi >= v && KeepsRange(a, hi, radius, low, high)) span[a * 2 + 1] = hi;
   }
 }
 

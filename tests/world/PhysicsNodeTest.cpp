@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -271,7 +272,8 @@ TEST(PhysicsNodeRelink, ReinsertLeavesTheCellsAsRemovingAndAddingDoes) {
       world->Clear();
     }
     /// Every cell's links as node numbers, front first (the cell's key
-    /// leading); last the query's record.
+    /// leading); last the query's record. Each link must name the one
+    /// before it.
     std::vector<std::vector<int>> Snapshot() const {
       std::vector<std::vector<int>> lists;
       u32 lo[3], hi[3];
@@ -284,8 +286,11 @@ TEST(PhysicsNodeRelink, ReinsertLeavesTheCellsAsRemovingAndAddingDoes) {
           for (u32 z = lo[2]; z <= hi[2]; ++z) {
             const SStaticCell* cell = collision->FindCell(collision->ComposeKey(x, y, z));
             std::vector<int> list{static_cast<int>(collision->ComposeKey(x, y, z))};
+            const SNodeLink* before = nullptr;
             for (const SNodeLink* link = cell ? cell->m_pLinks : nullptr; link; link = link->m_pNext) {
               list.push_back(static_cast<int>(std::find(nodes.begin(), nodes.end(), link->m_pNode) - nodes.begin()));
+              EXPECT_EQ(link->m_pPrev, before);
+              before = link;
             }
             if (list.size() > 1) lists.push_back(list);
           }
@@ -308,14 +313,23 @@ TEST(PhysicsNodeRelink, ReinsertLeavesTheCellsAsRemovingAndAddingDoes) {
     for (const float radius : radii) w->nodes.push_back(new CPhysicsSphere(radius));
     w->nodes[2]->m_pChain = new CPhysicsSphere(0.4f);
   }
+  std::uniform_real_distribution<float> walk(-0.4f, 0.4f);
   std::vector<Vec3> at(std::size(radii));
-  for (u32 step = 0; step < 200; ++step) {
+  for (u32 step = 0; step < 600; ++step) {
     const u32 n = step < std::size(radii) ? step : random() % std::size(radii);
-    // Mostly where it stands, sometimes a little or a cell away, sometimes
-    // grown or shrunk.
-    const u32 kind = step < std::size(radii) ? 1 : random() % 6;
+    // Mostly where it stands or a step away (within its cells or into the
+    // next), sometimes a cell away or onto a cell border, sometimes grown or
+    // shrunk.
+    const u32 kind = step < std::size(radii) ? 1 : random() % 8;
     if (kind == 1) at[n] = Vec3{place(random), place(random), place(random)};
     if (kind == 2) at[n] = at[n] + Vec3{0.05f, 0, -0.05f};
+    if (kind == 5 || kind == 6) at[n] = at[n] + Vec3{walk(random), walk(random), walk(random)};
+    if (kind == 7) {
+      // Onto a border of the cells of size 2, or just before or past it.
+      const float side = random() % 2 ? radii[n] : -radii[n];
+      at[n].x =
+          2.0f * std::round(at[n].x / 2.0f) + side + 0.004f * static_cast<float>(static_cast<int>(random() % 3) - 1);
+    }
     const float radius = kind == 3 ? radii[n] * 1.25f : radii[n];
     relinked.nodes[n]->m_fBoundingRadius = added.nodes[n]->m_fBoundingRadius = radius;
     relinked.nodes[n]->Reinsert(Placement(at[n]));

@@ -1,5 +1,10 @@
 #include "CollisionFixtures.h"
 
+#include "world/VectorAxis.h"
+
+#include <cmath>
+#include <limits>
+#include <random>
 #include <set>
 
 namespace vost {
@@ -164,6 +169,71 @@ TEST(StaticCollisionGrid, CellBoxesOfTheDefaultGridTakeTheirHeightFromTheTriangl
   collision->GetCellBox(*empty, centre, half);
   EXPECT_EQ(centre.y, 0.0f);
   EXPECT_EQ(half.y, 0.0f);
+}
+
+// A moving node keeps its links while it stays inside the span of positions
+// at which its cell range holds, so every position inside the span must give
+// that range; and the span should end close to where the range changes, or it
+// saves nothing.
+TEST(StaticCollisionGrid, ARangeSpanHoldsItsRangeThroughoutAndEndsAtTheNextCell) {
+  CStaticCollision fine, coarse, flat;
+  ASSERT_TRUE(fine.Setup(Vec3{2, 2, 2}, Vec3{-20, -20, -20}, Vec3{20, 20, 20}));
+  ASSERT_TRUE(coarse.Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
+  flat.SetCellSize(Vec3{4, 4, 4});  // the default grid: Y is not gridded
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  std::mt19937 random(11);
+  // Beyond the fine grid's box as well, where its edge cells reach on.
+  std::uniform_real_distribution<float> place(-40.0f, 40.0f);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  const float radii[] = {0.0f, 0.3f, 0.95f, 1.0f, 2.5f, 9.0f};
+  u32 finiteEnds = 0;
+  for (const CStaticCollision* c : {&fine, &coarse, &flat}) {
+    for (u32 n = 0; n < 3000; ++n) {
+      const float radius = radii[n % std::size(radii)];
+      Vec3 centre{place(random), place(random), place(random)};
+      // A third of the boxes start on an even coordinate, a border of the
+      // fine and the flat grids.
+      if (n % 3 == 0) centre.x = 2.0f * std::round(centre.x / 2.0f) + radius;
+      u32 range[6];
+      c->GetCellRange(centre, radius, range);
+      float span[6];
+      c->GetRangeSpan(centre, radius, range, span);
+      for (int a = 0; a < 3; ++a) {
+        const float v = AxisOf(centre, a);
+        const float lo = span[a * 2];
+        const float hi = span[a * 2 + 1];
+        ASSERT_LE(lo, v);
+        ASSERT_GE(hi, v);
+        const auto keeps = [&](float at) {
+          Vec3 moved = centre;
+          AxisOf(moved, a) = at;
+          u32 other[6];
+          c->GetCellRange(moved, radius, other);
+          return other[a * 2] == range[a * 2] && other[a * 2 + 1] == range[a * 2 + 1];
+        };
+        const float first = std::isfinite(lo) ? lo : v - 1e6f;
+        const float last = std::isfinite(hi) ? hi : v + 1e6f;
+        std::vector<float> probes{lo, hi, std::nextafter(lo, v), std::nextafter(hi, v), first, last};
+        for (int i = 0; i < 8; ++i) probes.push_back(first + (last - first) * unit(random));
+        for (const float at : probes) ASSERT_TRUE(keeps(at)) << "axis " << a << " at " << at << " of " << v;
+        // A quarter of the margin the span keeps inside the cell bounds
+        // beyond an end, the range has changed.
+        const float step = AxisOf(c->GetCellSize(), a) / 256;
+        if (std::isfinite(lo)) {
+          EXPECT_FALSE(keeps(lo - step)) << "axis " << a << " below " << v;
+          ++finiteEnds;
+        }
+        if (std::isfinite(hi)) {
+          EXPECT_FALSE(keeps(hi + step)) << "axis " << a << " above " << v;
+          ++finiteEnds;
+        }
+        if (c == &flat && a == 1) {
+          EXPECT_TRUE(lo == -kInfinity && hi == kInfinity);
+        }
+      }
+    }
+  }
+  EXPECT_GT(finiteEnds, 30000u);
 }
 
 }  // namespace
