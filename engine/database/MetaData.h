@@ -76,6 +76,10 @@ class CMetaData : public CSerializable {
   bool Write(CChunkWriter&) const override { return true; }
   /// Called by the merges and by ReadEntries whenever they may change the bag.
   virtual void Touch() {}
+  /// Called by the typed setters after every value they store (they never
+  /// Touch), so that an owner that keeps what it worked out from its bound
+  /// fields hears of a write into them.
+  virtual void NoteValueSet() {}
   virtual const String& GetName() const { return String::GetEmpty(); }
   /// The "type" entry's text when it holds a narrow string, else empty.
   virtual const String& GetTypeName() const;
@@ -121,7 +125,8 @@ class CMetaData : public CSerializable {
   // it is bound to; `bound` is then ignored). An entry of another kind gets a
   // new variant, and a missing name a new entry. A new variant is bound to
   // `bound` when it is given (the value is copied there), else owns its value.
-  // With `replace` clear an existing entry is left alone. Setters never Touch.
+  // With `replace` clear an existing entry is left alone. Setters never Touch;
+  // each value they store is followed by NoteValueSet.
   // The C-text forms set with `replace`.
 
   void SetString(const char* name, const char* value, String* bound = nullptr);

@@ -97,6 +97,7 @@ void CMetaData::SetTyped(const char* name, i32 length, const T& value, T* bound,
     if (!replace) return;
     if (TVariant<T>* present = KindCast<TVariant<T>>(m_Entries[index].m_spVariant.Get())) {
       *present->m_pValue = value;
+      NoteValueSet();
       return;
     }
   }
@@ -104,11 +105,12 @@ void CMetaData::SetTyped(const char* name, i32 length, const T& value, T* bound,
   if (!variant) return;
   if (index != kNotFound) {
     m_Entries[index].m_spVariant = variant;
+    NoteValueSet();
     return;
   }
   CMetaName entryName(name, length);
   if (entryName.IsEmpty()) return;  // out of memory: a nameless entry would be dropped
-  m_Entries.Append(SMetaEntry(std::move(entryName), variant));
+  if (m_Entries.Append(SMetaEntry(std::move(entryName), variant))) NoteValueSet();
 }
 
 namespace {

@@ -113,6 +113,11 @@ TSmartPtr<CDBNode> CDBBlendTreeImpulse::Allocate() const {
   return TSmartPtr<CDBNode>(new (std::nothrow) CDBBlendTreeImpulse());
 }
 
+void CDBBlendTreeNode::Touch() {
+  CDBNode::Touch();
+  if (CDBBlendTreeNode* parent = KindCast<CDBBlendTreeNode>(Parent())) parent->CDBNode::Touch();
+}
+
 // --- Inputs and signals ------------------------------------------------------------
 
 CDBBlendTreeNode* CDBBlendTreeNode::GetRoot() const {
@@ -302,7 +307,9 @@ void CDBBlendTreeImpulse::Resolve(CDBNode* definition, CDBBlendTreeNode* root) {
 
 void CDBBlendTreeBlend::Resolve(CDBNode* definition, CDBBlendTreeNode*) {
   // The kinds' table is made with the tree, so that an update allocates
-  // nothing while the children stay.
+  // nothing while the children stay; made again, as the children's inputs
+  // were just resolved.
+  m_aChildKinds.SetCount(0);
   ChildKinds();
   if (m_strParam.IsEmpty() || !definition) return;
   m_bWrap = definition->GetBool((m_strParam + "_wrap").GetCStr(), false);

@@ -98,6 +98,14 @@ class CDBBlendTreeNode : public CDBNode {
 
   static void RegisterKind(CDBManager& database);
   TSmartPtr<CDBNode> Allocate() const override;
+  /// CDBNode's, and the parent's counter too when the parent is a blend-tree
+  /// node: a blend keeps what it learnt of its children between ticks
+  /// (CDBBlendTreeBlend's kinds table) while its counter stays, so a change
+  /// of a child's children or parameters must reach it.
+  void Touch() override;
+  /// A typed setter wrote a parameter, and with it maybe a bound field: a
+  /// Touch, as a merge into the parameters would make.
+  void NoteValueSet() override { Touch(); }
 
   // --- Inputs and signals (on the root) ----------------------------------------
 
@@ -155,6 +163,9 @@ class CDBBlendTreeNode : public CDBNode {
   CDBNode* GetDefinition() const { return m_wpDefinition.Get(); }
   const SBlendContext& GetContext() const { return m_Context; }
   bool IgnoresTime() const { return m_bIgnoreTime; }
+  /// The time scale follows a parameter of the definition, which its owner
+  /// writes without a notice.
+  bool HasTimeScaleSource() const { return m_wpTimeScaleSource.Get() != nullptr; }
   u32 GetInputCount() const { return GetRoot()->m_aInputs.GetCount(); }
   u32 GetSignalCount() const { return GetRoot()->m_aSignals.GetCount(); }
   const TArray<SBlendClipSlot>& GetClipSlots() const { return GetRoot()->m_aClipSlots; }
@@ -236,10 +247,24 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
 
  private:
   /// What a tick asks of one child: the child as a blend-tree node and as
-  /// an impulse (null where it is not one).
+  /// an impulse (null where it is not one), the impulse's input, and what
+  /// the blend's last passes left it knowing of the child. A child's context
+  /// and state change only when its parent evaluates it, and its parameters
+  /// and children only with a Touch, which makes the table again: while
+  /// neither happens, what is known holds.
   struct SChildKind {
     CDBBlendTreeNode* m_pNode = nullptr;
     const CDBBlendTreeImpulse* m_pImpulse = nullptr;
+    /// The impulse's input index (-1: none, or no impulse); set when the
+    /// tree is bound, which makes the table again.
+    i32 m_iInput = -1;
+    /// Last evaluated with no weight (not above 0), so that it holds none:
+    /// evaluating it with none again would return at once.
+    bool m_bIdle = false;
+    /// An impulse the last pass found at rest (StaysAtRestWith) and left
+    /// alone, its time scale bound to no parameter: it stays at rest while
+    /// its input gives it no weight.
+    bool m_bRests = false;
   };
 
   /// Splits the weight by the bound parameter's value.
@@ -251,10 +276,16 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   void PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt);
   /// Evaluates `child`, child `index`, with `weight` and the node's timing.
   void EvaluateChildWith(CDBBlendTreeNode* child, u32 index, float weight);
+  /// EvaluateChildWith, noting in `kind` (the child's table entry, or null)
+  /// what the evaluation leaves known.
+  void EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* child, u32 index, float weight);
+  /// Every child evaluated with no weight, those known idle skipped.
+  void EvaluateChildrenWithout();
   /// The children's kinds for the child list as it is now, worked out again
-  /// only when the list changed since, so that a tick asks no child's class;
-  /// null when they cannot be stored.
-  const SChildKind* ChildKinds();
+  /// only when the list or a child changed since (the node's change
+  /// counter), so that a tick asks no child's class; null when they cannot
+  /// be stored.
+  SChildKind* ChildKinds();
 
   /// ChildKinds' table and the change counter of the list it was made for
   /// (CDBNode::Touch, which every attach and removal calls).

@@ -174,7 +174,7 @@ bool CDBBlendTreeImpulse::StaysAtRestWith(const SBlendContext& context, float cu
 void CDBBlendTreeBlend::Propagate() {
   const float weight = m_Context.m_fWeight;
   if (weight <= kEpsilon) {
-    EvaluateChildren(kZeroContext);
+    EvaluateChildrenWithout();
     return;
   }
   if (m_wpParamSource.Get()) {
@@ -191,9 +191,35 @@ void CDBBlendTreeBlend::EvaluateChildWith(CDBBlendTreeNode* child, u32 index, fl
   if (weight > kEpsilon && !child->IgnoresTime()) m_iDominantChild = static_cast<i32>(index);
 }
 
-const CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
-  // Every attach and removal raises the counter, so an equal counter is the
-  // same list.
+void CDBBlendTreeBlend::EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* child, u32 index, float weight) {
+  // No weight for a child known to hold none: Evaluate would return at once,
+  // and no weight makes no dominant child.
+  if (kind && kind->m_bIdle && !(weight > 0.0f)) return;
+  EvaluateChildWith(child, index, weight);
+  if (!kind) return;
+  kind->m_bIdle = !(weight > 0.0f);
+  kind->m_bRests = false;
+}
+
+void CDBBlendTreeBlend::EvaluateChildrenWithout() {
+  SChildKind* kinds = ChildKinds();
+  if (!kinds) {
+    EvaluateChildren(kZeroContext);
+    return;
+  }
+  for (u32 i = 0; i < m_aChildKinds.GetCount(); ++i) {
+    SChildKind& kind = kinds[i];
+    if (!kind.m_pNode || kind.m_bIdle) continue;
+    kind.m_pNode->Evaluate(kZeroContext);
+    kind.m_bIdle = true;
+    kind.m_bRests = false;
+  }
+}
+
+CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
+  // Every attach and removal raises the counter, and so does a child's Touch
+  // (a change of its parameters or children): an equal counter is the same
+  // list of unchanged children.
   const u32 count = ChildCount();
   if (m_aChildKinds.GetCount() == count && m_uChildKindsCounter == GetChangeCounter() && count > 0) {
     return m_aChildKinds.GetData();
@@ -203,8 +229,10 @@ const CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
   if (!m_aChildKinds.SetCount(count)) return nullptr;
   for (u32 i = 0; i < count; ++i) {
     SChildKind& kind = m_aChildKinds[i];
+    kind = SChildKind();
     kind.m_pNode = TreeChild(i);
     kind.m_pImpulse = KindCast<CDBBlendTreeImpulse>(kind.m_pNode);
+    if (kind.m_pImpulse) kind.m_iInput = kind.m_pImpulse->GetInputIndex();
   }
   m_uChildKindsCounter = GetChangeCounter();
   return m_aChildKinds.GetData();
@@ -244,15 +272,21 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
     weightB = nearerB ? 1.0f : 0.0f;
   }
   m_iDominantChild = -1;
-  const SChildKind* kinds = ChildKinds();
+  SChildKind* kinds = ChildKinds();
   for (i32 c = 0; c < n; ++c) {
     const u32 index = static_cast<u32>(c);
-    CDBBlendTreeNode* child = kinds ? kinds[index].m_pNode : TreeChild(index);
+    SChildKind* kind = kinds ? kinds + index : nullptr;
+    CDBBlendTreeNode* child = kind ? kind->m_pNode : TreeChild(index);
     if (!child) continue;
     if (c == a || c == b) {
-      EvaluateChildWith(child, index, (c == a ? weightA : weightB) * weight);
-    } else {
+      EvaluateChildNoting(kind, child, index, (c == a ? weightA : weightB) * weight);
+    } else if (!kind) {
       child->Evaluate(kZeroContext);
+    } else if (!kind->m_bIdle) {
+      // A child known idle would return at once: it is not called.
+      child->Evaluate(kZeroContext);
+      kind->m_bIdle = true;
+      kind->m_bRests = false;
     }
   }
 }
@@ -260,16 +294,19 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
 void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
   // Which children are impulses is told by the kinds' table, kept while the
   // child list stays: a tree's root has a dozen, and most of them rest.
-  if (const SChildKind* kinds = ChildKinds()) {
-    PropagateByImpulsesWith(weight, m_aChildKinds.GetCount(), [kinds](u32 i) -> const SChildKind& { return kinds[i]; });
+  if (SChildKind* kinds = ChildKinds()) {
+    PropagateByImpulsesWith(weight, m_aChildKinds.GetCount(), [kinds](u32 i) -> SChildKind& { return kinds[i]; });
     return;
   }
-  // A table that could not be stored: each child's kind asked where needed.
-  PropagateByImpulsesWith(weight, ChildCount(), [this](u32 i) {
-    SChildKind kind;
-    kind.m_pNode = TreeChild(i);
-    kind.m_pImpulse = KindCast<CDBBlendTreeImpulse>(kind.m_pNode);
-    return kind;
+  // A table that could not be stored: each child's kind asked where needed,
+  // nothing known of it.
+  SChildKind scratch;
+  PropagateByImpulsesWith(weight, ChildCount(), [this, &scratch](u32 i) -> SChildKind& {
+    scratch = SChildKind();
+    scratch.m_pNode = TreeChild(i);
+    scratch.m_pImpulse = KindCast<CDBBlendTreeImpulse>(scratch.m_pNode);
+    if (scratch.m_pImpulse) scratch.m_iInput = scratch.m_pImpulse->GetInputIndex();
+    return scratch;
   });
 }
 
@@ -280,13 +317,13 @@ void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt 
   const TArray<SBlendInput>& inputs = RootInputs();
   const u32 inputCount = inputs.GetCount();
   const SBlendInput* inputData = inputs.GetData();
-  auto inputOf = [&](const CDBBlendTreeImpulse* impulse) -> const SBlendInput* {
-    const i32 index = impulse ? impulse->GetInputIndex() : -1;
+  auto inputOf = [&](const SChildKind& kind) -> const SBlendInput* {
+    const i32 index = kind.m_iInput;
     return index >= 0 && static_cast<u32>(index) < inputCount ? inputData + index : nullptr;
   };
   float sum = 0.0f;
   for (u32 i = 0; i < count; ++i) {
-    const SBlendInput* input = inputOf(kindAt(i).m_pImpulse);
+    const SBlendInput* input = inputOf(kindAt(i));
     if (input && input->m_fCurrent >= kEpsilon) sum += input->m_fCurrent;
   }
   // Impulses asking for more than the whole share it; what they leave goes to
@@ -298,11 +335,18 @@ void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt 
   const SBlendContext impulseContext{impulseWeight, m_Context.m_fTimeScale, m_Context.m_uSync,
                                      m_Context.m_fSyncPosition};
   for (u32 i = 0; i < count; ++i) {
-    const SChildKind& kind = kindAt(i);
+    SChildKind& kind = kindAt(i);
     const CDBBlendTreeImpulse* impulse = kind.m_pImpulse;
-    const SBlendInput* input = inputOf(impulse);
-    if (input && impulse->StaysAtRestWith(impulseContext, input->m_fCurrent)) continue;
-    if (kind.m_pNode) EvaluateChildWith(kind.m_pNode, i, impulse ? impulseWeight : (1.0f - sum) * weight);
+    if (const SBlendInput* input = inputOf(kind)) {
+      // Known at rest: only the weight test of StaysAtRestWith is left, and
+      // the impulse's own fields are not read.
+      if (kind.m_bRests && impulseWeight * input->m_fCurrent < kEpsilon) continue;
+      if (impulse->StaysAtRestWith(impulseContext, input->m_fCurrent)) {
+        kind.m_bRests = !impulse->HasTimeScaleSource();
+        continue;
+      }
+    }
+    if (kind.m_pNode) EvaluateChildNoting(&kind, kind.m_pNode, i, impulse ? impulseWeight : (1.0f - sum) * weight);
   }
 }
 

@@ -16,11 +16,13 @@ using namespace vost::test;
 
 namespace {
 
-// A bag that counts its Touch calls.
+// A bag that counts its Touch calls and its setters' notices.
 class CCountingBag : public CMetaData {
  public:
   void Touch() override { ++m_nTouches; }
+  void NoteValueSet() override { ++m_nNotices; }
   int m_nTouches = 0;
+  int m_nNotices = 0;
 };
 
 template <typename Kind, typename T>
@@ -184,6 +186,53 @@ TEST(MetaDataTest, EmptyNamesAreIgnoredWithoutTouch) {
   bag.MergeEntry(SMetaEntry{String(), Make<CVariantI32>(1)}, true, false, CMetaData::kRuleReplace);
   EXPECT_EQ(bag.InsertValue(0, SMetaEntry{String(), Make<CVariantI32>(1)}), nullptr);
   EXPECT_EQ(bag.Count(), 0u);
+  EXPECT_EQ(bag.m_nTouches, 0);
+}
+
+TEST(MetaDataTest, EverySetterThatStoresAValueNotesItOnce) {
+  // Each typed setter, in both forms, on a new name, through an entry of its
+  // kind (into the bound field) and over an entry of another kind; a setter
+  // that stores nothing notes nothing. Setters never Touch.
+  float real = 0;
+  bool flag = false;
+  String text;
+  const Vec3 v3{1, 2, 3};
+  const Vec2 v2{1, 2};
+  const Color4 red{1, 0, 0, 1};
+  struct SCase {
+    const char* what;
+    std::function<void(CMetaData&)> set;
+    int notices;
+  };
+  const SCase cases[] = {
+      {"real, new", [&](CMetaData& b) { b.SetReal("r", 1.0f, &real); }, 1},
+      {"real, bound", [&](CMetaData& b) { b.SetReal("r", 2.0f); }, 1},
+      {"real, named form", [&](CMetaData& b) { b.SetReal(String("r"), 3.0f, nullptr, true); }, 1},
+      {"real, kept", [&](CMetaData& b) { b.SetReal(String("r"), 4.0f, nullptr, false); }, 0},
+      {"bool, new", [&](CMetaData& b) { b.SetBool("b", true, &flag); }, 1},
+      {"bool, bound", [&](CMetaData& b) { b.SetBool("B", false); }, 1},
+      {"string, new", [&](CMetaData& b) { b.SetString("s", "a", &text); }, 1},
+      {"string, bound", [&](CMetaData& b) { b.SetString(String("s"), String("b"), nullptr, true); }, 1},
+      {"wide string", [&](CMetaData& b) { b.SetStringW("w", u"x"); }, 1},
+      {"u32 over a real", [&](CMetaData& b) { b.SetUI32("r", 7); }, 1},
+      {"i32", [&](CMetaData& b) { b.SetI32("i", -7); }, 1},
+      {"u64", [&](CMetaData& b) { b.SetUI64("u", 7); }, 1},
+      {"i64", [&](CMetaData& b) { b.SetI64("j", -7); }, 1},
+      {"vec3", [&](CMetaData& b) { b.SetVec3("v", v3); }, 1},
+      {"vec2", [&](CMetaData& b) { b.SetVec2("p", v2); }, 1},
+      {"color", [&](CMetaData& b) { b.SetColor4("c", red); }, 1},
+      {"rect", [&](CMetaData& b) { b.SetRect("q", Rect{}); }, 1},
+      {"empty name", [&](CMetaData& b) { b.SetReal("", 1.0f); }, 0},
+  };
+  CCountingBag bag;
+  for (const SCase& c : cases) {
+    const int before = bag.m_nNotices;
+    c.set(bag);
+    EXPECT_EQ(bag.m_nNotices - before, c.notices) << c.what;
+  }
+  EXPECT_EQ(real, 3.0f);
+  EXPECT_FALSE(flag);
+  EXPECT_EQ(text, "b");
   EXPECT_EQ(bag.m_nTouches, 0);
 }
 

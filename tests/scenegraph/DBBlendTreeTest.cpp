@@ -530,6 +530,137 @@ TEST_F(DBBlendTreeTest, TheImpulsePassFollowsChildrenMovedAndRemovedBetweenTicks
   EXPECT_EQ(blend->GetDominantChild(), 0);
 }
 
+/// Every blend-tree node below `node`, `node` first, depth first.
+void CollectTreeNodes(CDBNode* node, std::vector<CDBBlendTreeNode*>& out) {
+  if (auto* tree = KindCast<CDBBlendTreeNode>(node)) out.push_back(tree);
+  for (u32 i = 0; node && i < node->ChildCount(); ++i) CollectTreeNodes(node->ChildAt(i), out);
+}
+
+TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses) {
+  // A blend remembers which children hold no weight and which impulses rest,
+  // and forgets it when a child changes (a Touch, which the setters make
+  // too). The reference tree is touched on every node before each tick, so
+  // that each of its passes starts from nothing known and evaluates as the
+  // plain passes do. Both get the same edits, through setters, the parser's
+  // merge and the child list, and must end every tick alike, to the bit.
+  const std::string text = R"(bt_blend tree {
+ bt_impulse fire { string anim = "fire"
+  string animloop = "stop" }
+ bt_impulse die { string anim = "die"
+  string animloop = "pause"
+  bool sticky = true
+  string signal = "sig" }
+ bt_blend legs { string param = "speed"
+  bt_play a { string anim = "idle" }
+  bt_play b { string anim = "walk"
+   string signal = "sig" }
+  bt_blend c { string param = "speed"
+   bt_play d { string anim = "run" }
+   bt_play e { string anim = "idle" } } } })";
+  TSmartPtr<CSGAnimation> fullAnimation = MakeAnimation();
+  TSmartPtr<CDBBlendTreeNode> kept = Bind(text);
+  TSmartPtr<CDBBlendTreeNode> full = Bind(text, fullAnimation.Get());
+  ASSERT_TRUE(kept && full);
+  std::vector<CDBBlendTreeNode*> keptNodes, fullNodes;
+  CollectTreeNodes(kept.Get(), keptNodes);
+  CollectTreeNodes(full.Get(), fullNodes);
+  ASSERT_EQ(keptNodes.size(), 9u);
+  ASSERT_EQ(fullNodes.size(), keptNodes.size());
+  const i32 fire = kept->FindInput("fire");
+  const i32 die = kept->FindInput("die");
+
+  enum EEdit { kNone, kScaleConst, kNoIgnoreTime, kTimeSync, kChildOnDie, kChildGone, kMergedScale };
+  struct STick {
+    float speed;
+    i32 start;
+    EEdit edit;
+  };
+  const STick ticks[] = {{0.0f, -1, kNone},        {0.0f, -1, kNone},         {0.0f, -1, kScaleConst},
+                         {0.0f, -1, kNone},        {0.6f, fire, kNone},       {0.6f, -1, kNone},
+                         {1.0f, -1, kNone},        {1.0f, -1, kNoIgnoreTime}, {0.8f, -1, kNone},
+                         {0.3f, -1, kTimeSync},    {0.3f, -1, kNone},         {0.0f, -1, kChildOnDie},
+                         {0.0f, -1, kNone},        {0.5f, -1, kChildGone},    {0.5f, -1, kNone},
+                         {0.5f, -1, kMergedScale}, {0.9f, die, kNone},        {0.9f, -1, kNone}};
+  auto edit = [&](CDBBlendTreeNode* tree, EEdit what) {
+    CDBNode* fireNode = tree->ChildAt(0);
+    CDBNode* dieNode = tree->ChildAt(1);
+    switch (what) {
+      case kScaleConst:
+        fireNode->SetReal("time_scale_const", 0.5f);
+        break;
+      case kNoIgnoreTime:
+        fireNode->SetBool("ignore_time", false);
+        break;
+      case kTimeSync:
+        fireNode->SetBool("time_sync", true);
+        break;
+      case kChildOnDie:
+        dieNode->AttachChild(CDBNodePtr(new CDBNode()));
+        break;
+      case kChildGone:
+        dieNode->RemoveChildAt(0);
+        break;
+      case kMergedScale: {
+        CMetaData incoming;
+        incoming.SetReal("time_scale_const", 2.0f);
+        dieNode->CMetaData::CopyFrom(incoming, CMetaData::kRuleReplace);
+        break;
+      }
+      default:
+        break;
+    }
+  };
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  for (u32 round = 0; round < 3; ++round) {
+    for (size_t t = 0; t < std::size(ticks); ++t) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " tick " << t);
+      const STick& tick = ticks[t];
+      SetSpeed(tick.speed + 0.05f * static_cast<float>(round));
+      for (CDBBlendTreeNode* tree : {kept.Get(), full.Get()}) {
+        edit(tree, tick.edit);
+        if (tick.start >= 0) tree->SetInput(tick.start, 1.0f, 0.2f, 8.0f);
+      }
+      for (CDBBlendTreeNode* node : fullNodes) node->CDBNode::Touch();
+      kept->Update(1.0f / 30.0f);
+      full->Update(1.0f / 30.0f);
+      m_spAnimation->Animate(1.0f / 30.0f);
+      fullAnimation->Animate(1.0f / 30.0f);
+      for (u32 c = 0; c < kClips; ++c) {
+        const CSGAnimClip& a = *m_spAnimation->GetClip(c);
+        const CSGAnimClip& b = *fullAnimation->GetClip(c);
+        EXPECT_EQ(a.GetState(), b.GetState()) << kClipNames[c];
+        EXPECT_EQ(bits(a.m_fWeight), bits(b.m_fWeight)) << kClipNames[c];
+        EXPECT_EQ(bits(a.m_fTimeScale), bits(b.m_fTimeScale)) << kClipNames[c];
+        EXPECT_EQ(bits(a.GetTime()), bits(b.GetTime())) << kClipNames[c];
+      }
+      for (i32 input : {fire, die}) {
+        EXPECT_EQ(bits(kept->GetInputCurrent(input)), bits(full->GetInputCurrent(input)));
+        EXPECT_EQ(kept->IsInputActive(input), full->IsInputActive(input));
+      }
+      const SBlendSignal* a = kept->GetSignal(0);
+      const SBlendSignal* b = full->GetSignal(0);
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(bits(a->m_fPeak), bits(b->m_fPeak));
+      EXPECT_EQ(bits(a->m_fSum), bits(b->m_fSum));
+      for (size_t n = 0; n < keptNodes.size(); ++n) {
+        const SBlendContext& p = keptNodes[n]->GetContext();
+        const SBlendContext& q = fullNodes[n]->GetContext();
+        EXPECT_EQ(bits(p.m_fWeight), bits(q.m_fWeight)) << n;
+        EXPECT_EQ(bits(p.m_fTimeScale), bits(q.m_fTimeScale)) << n;
+        EXPECT_EQ(p.m_uSync, q.m_uSync) << n;
+        EXPECT_EQ(bits(p.m_fSyncPosition), bits(q.m_fSyncPosition)) << n;
+        EXPECT_EQ(keptNodes[n]->IgnoresTime(), fullNodes[n]->IgnoresTime()) << n;
+      }
+      for (size_t n : {1u, 2u}) {
+        EXPECT_EQ(KindCast<CDBBlendTreeImpulse>(keptNodes[n])->IsStarted(),
+                  KindCast<CDBBlendTreeImpulse>(fullNodes[n])->IsStarted());
+      }
+      EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
+                KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
+    }
+  }
+}
+
 TEST_F(DBBlendTreeTest, ATreeWhoseAnimationNodeIsGoneDoesNothing) {
   TSmartPtr<CDBBlendTreeNode> tree = Bind("bt_play tree { string anim = \"idle\" }");
   ASSERT_TRUE(tree);
