@@ -89,11 +89,12 @@ bool CDBManager::Adopt(CSerializable* object) {
   // tells them apart, and a kind known to be no node needs none.
   const CRTTI* type = object->GetRTTI();
   if (IsKnownNotNode(type)) return true;
-  CDBNode* node = KindCast<CDBNode>(object);
-  if (!node) {
+  // The type asked once: a cast would ask the object again.
+  if (!IsTypeKindOf(type, &CDBNode::ms_RTTI)) {
     RememberNotNode(type);
     return true;
   }
+  auto* node = static_cast<CDBNode*>(object);
   node->SetDatabase(this);
   // Its serial may not be set yet; then the closing of its block retries.
   if (IsTemplateType(type)) static_cast<CDBTemplate*>(node)->RegisterKind(m_Registry);

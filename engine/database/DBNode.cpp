@@ -86,7 +86,11 @@ bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
     TSmartPtr<CSerializable> object(CObjectStream::ReadObject(registry, reader));
     if (CDBNode* child = KindCast<CDBNode>(object.Get())) {
       MakeRoomForChild(count - i);
-      if (!m_Children.Append(TSmartPtr<CDBNode>(child))) return false;
+      // Counted once more in place: an append of a counted copy counted it
+      // up and down again and looked for it in the list's own storage.
+      TSmartPtr<CDBNode>* slot = m_Children.AppendNew();
+      if (!slot) return false;
+      *slot = child;
       child->m_pParent = this;
       IndexAdded(ChildCount() - 1);
       continue;
@@ -139,7 +143,10 @@ bool CDBNode::Write(CChunkWriter& writer) const {
 void CDBNode::SetDatabase(CDBManager* database) {
   if (m_pDatabase == database) return;  // its subtree is taken to have it too
   m_pDatabase = database;
-  for (const TSmartPtr<CDBNode>& child : m_Children) child->SetDatabase(database);
+  // Children read with the node were adopted before it: no call for them.
+  for (const TSmartPtr<CDBNode>& child : m_Children) {
+    if (child->m_pDatabase != database) child->SetDatabase(database);
+  }
 }
 
 CDBNode* CDBNode::FindChildByName(const char* name) const {

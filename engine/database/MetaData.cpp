@@ -263,7 +263,7 @@ bool CMetaData::ReadEntries(CChunkReader& reader, bool replace) {
     if (TakeNameAndHead(reader, names, i, name, tag, size)) {
       const CClassRecord* value = nullptr;
       if (current) {
-        value = records->FindValueRecordNow(*registry, tag);
+        value = records->FindValueRecordAt(*registry, tag, i);
       } else if (records) {
         value = records->FindValueRecord(*registry, tag);
         current = records->IsCurrent(*registry);

@@ -103,12 +103,15 @@ class CMetaName {
       std::memcpy(&b1, b + n - 4, 4);
       return a0 == b0 && a1 == b1;
     }
-    if (n < 4) {
-      for (u32 i = 0; i < n; ++i) {
-        if (a[i] != b[i]) return false;
-      }
-      return true;
+    if (n >= 2 && n < 4) {
+      u16 a0, a1, b0, b1;
+      std::memcpy(&a0, a, 2);
+      std::memcpy(&b0, b, 2);
+      std::memcpy(&a1, a + n - 2, 2);
+      std::memcpy(&b1, b + n - 2, 2);
+      return a0 == b0 && a1 == b1;
     }
+    if (n < 2) return n == 0 || a[0] == b[0];
     return std::memcmp(a, b, n) == 0;
   }
   static char* Text(SBlock* block) { return reinterpret_cast<char*>(block + 1); }

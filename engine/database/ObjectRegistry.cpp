@@ -65,6 +65,7 @@ const CClassRecord* CRecordCache::Fill(const CObjectRegistry& registry, u32 tag,
     // Another registry, or this one or its hook changed: nothing remembered
     // holds.
     for (SSlot& each : m_aSlots) each = SSlot{};
+    for (u32& each : m_aPlaceTags) each = 0;
     m_pRegistry = &registry;
     m_uChanges = registry.GetChangeCount();
     m_pHook = hook;

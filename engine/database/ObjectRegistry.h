@@ -155,9 +155,22 @@ class CRecordCache {
     if (slot.m_uTag == tag && tag != 0) return slot.m_bPlainValue ? slot.m_pRecord : nullptr;
     return FindValueRecord(registry, tag);
   }
+  /// FindValueRecordNow for the value at `place` of a bag: the bags of a
+  /// file mostly list the same kinds in the same order, so the answer given
+  /// last for the place is tried first, without the tag's slot.
+  const CClassRecord* FindValueRecordAt(const CObjectRegistry& registry, u32 tag, u32 place) {
+    if (place >= kPlaces) return FindValueRecordNow(registry, tag);
+    if (m_aPlaceTags[place] == tag && tag != 0) return m_aPlaceRecords[place];
+    const CClassRecord* record = FindValueRecordNow(registry, tag);
+    m_aPlaceTags[place] = tag;
+    m_aPlaceRecords[place] = record;
+    return record;
+  }
 
  private:
   static constexpr u32 kSlotBits = 5;
+  /// The places of a bag that FindValueRecordAt remembers.
+  static constexpr u32 kPlaces = 16;
   struct SSlot {
     u32 m_uTag = 0;  // 0: empty
     bool m_bHookPasses = false;
@@ -177,6 +190,9 @@ class CRecordCache {
   const IRegistryHook* m_pHook = nullptr;
   u32 m_uChanges = 0;
   SSlot m_aSlots[1u << kSlotBits];
+  /// FindValueRecordAt's answers, cleared with the slots (0: none).
+  u32 m_aPlaceTags[kPlaces] = {};
+  const CClassRecord* m_aPlaceRecords[kPlaces] = {};
 };
 
 }  // namespace vost

@@ -176,7 +176,8 @@ u32 TakeBatch(size_t index, size_t slot, void** out, u32 most) {
   CSlotLock lock;
   u32 n = c.m_uFree < most ? c.m_uFree : most;
   c.m_uFree -= n;
-  for (u32 i = 0; i < n; ++i) out[i] = c.m_ppFree[c.m_uFree + i];
+  // One block copy: the element loop ran an address at a time.
+  if (n > 0) std::memcpy(out, c.m_ppFree + c.m_uFree, n * sizeof(void*));
   for (; n < most && c.m_pOverflow; ++n) {
     out[n] = c.m_pOverflow;
     c.m_pOverflow = c.m_pOverflow->m_pNext;

@@ -130,9 +130,9 @@ class CForgetRealsHook : public IRegistryHook {
 // by their place in a bag, strings straight from the read-ahead window, a
 // value's kind known from its type). Whatever the window, the tree read back
 // equals the tree written, node by node: bags of two kinds in turn, optional
-// entries moving the places, three names taking turns at one place, names
-// differing in case only, strings on both sides of the inline length, more
-// entries than places remembered.
+// entries moving the places, three names taking turns at one place, a name
+// of two kinds at one place, names differing in case only, strings on both
+// sides of the inline length, more entries than places remembered.
 TEST(DBNodeReadWriteTest, ATreeReadBackEqualsTheTreeWrittenNodeByNode) {
   DatabaseRegistry registry;
   TSmartPtr<CDBNode> root(new CDBNode());
@@ -149,7 +149,12 @@ TEST(DBNodeReadWriteTest, ATreeReadBackEqualsTheTreeWrittenNodeByNode) {
       node->SetVec3("pos", Vec3{float(i), -2.5f, 0.25f});
       node->SetBool("on", i % 3 == 0);
     } else {
-      if (i % 6 == 1) node->SetI32("frames", i);  // a third name taking turns at the first places
+      // A third name taking turns at the first places, on some as another kind.
+      if (i % 6 == 1) {
+        node->SetI32("frames", i);
+      } else if (i % 10 == 3) {
+        node->SetReal("frames", 0.25f * float(i));
+      }
       node->SetString("Label", text.c_str());
       node->SetI32("COUNT", -i);
       if (i % 3 == 0) node->SetColor4("tint", Color4{1.0f, 0.5f, 0.25f, 1.0f});

@@ -468,6 +468,23 @@ TEST(MetaDataTest, BagsReadWithANameTableShareNamesAndKeepTheirBytes) {
   EXPECT_EQ(b.GetInt(longName.c_str(), 0), 6);
 }
 
+// A name has exactly its bytes: at every length the word compares take in
+// turn (1 to 20), a name differing in any one byte, or only in its case, is
+// not it, and a name of the same bytes is.
+TEST(MetaDataTest, ANameHasExactlyItsBytesAtEveryLength) {
+  const std::string text = "abcdefghijklmnopqrst";
+  for (size_t n = 1; n <= text.size(); ++n) {
+    const CMetaName name(text.data(), i32(n));
+    EXPECT_TRUE(name.HasBytes(text.data(), i32(n))) << n;
+    EXPECT_FALSE(name.HasBytes(text.data(), i32(n - 1))) << n;
+    for (size_t at = 0; at < n; ++at) {
+      std::string other = text.substr(0, n);
+      other[at] = char(other[at] - 'a' + 'A');
+      EXPECT_FALSE(name.HasBytes(other.data(), i32(n))) << n << " " << at;
+    }
+  }
+}
+
 // A place remembers the two names given last for it, so that bags of two
 // layouts in turn share their names; a third name, or one differing in case
 // only, is made with its own bytes and never mistaken for them.

@@ -174,3 +174,31 @@ TEST(ObjectRegistry, ARecordCacheFollowsTheRegistry) {
   EXPECT_EQ(cache.FindByTag(registry, FourCC("SAME")), &first);
   EXPECT_EQ(cache.FindByTag(registry, 0), nullptr);
 }
+
+// The value records remembered by a bag's place answer as the registry does:
+// a record that is no value's is not handed out, another kind at the place
+// is looked up, and a change to the registry drops what the places held.
+TEST(ObjectRegistry, ARecordCachesPlacesFollowTheRegistry) {
+  const u32 tag = CVariantI32::ms_ClassRecord.m_uTag;
+  CClassRecord replacement = CVariantI32::ms_ClassRecord;
+  replacement.m_pszKindName = "int again";
+  CClassRecord thing = MakeRecord("THNG", "thing");
+  CObjectRegistry registry(0, 0, 0);
+  registry.Insert(&CVariantI32::ms_ClassRecord);
+  registry.Insert(&thing);
+  CRecordCache cache;
+
+  EXPECT_EQ(cache.FindValueRecord(registry, tag), &CVariantI32::ms_ClassRecord);
+  ASSERT_TRUE(cache.IsCurrent(registry));
+  EXPECT_EQ(cache.FindValueRecordAt(registry, tag, 0), &CVariantI32::ms_ClassRecord);
+  EXPECT_EQ(cache.FindValueRecordAt(registry, tag, 0), &CVariantI32::ms_ClassRecord);
+  EXPECT_EQ(cache.FindValueRecordAt(registry, Tag("THNG"), 0), nullptr);  // no value
+  EXPECT_EQ(cache.FindValueRecordAt(registry, tag, 0), &CVariantI32::ms_ClassRecord);
+  EXPECT_EQ(cache.FindValueRecordAt(registry, tag, 40), &CVariantI32::ms_ClassRecord);  // past the places
+
+  registry.Insert(&replacement);
+  EXPECT_FALSE(cache.IsCurrent(registry));
+  EXPECT_EQ(cache.FindValueRecord(registry, tag), &replacement);
+  ASSERT_TRUE(cache.IsCurrent(registry));
+  EXPECT_EQ(cache.FindValueRecordAt(registry, tag, 0), &replacement);
+}
