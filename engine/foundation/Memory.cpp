@@ -373,6 +373,146 @@ void* ReallocObject(void* block, size_t oldSize, size_t size) {
   return moved;
 }
 
+// --- Object blocks -------------------------------------------------------------------
+
+namespace {
+
+// Blocks above kLargestObject in slots a quarter of a power of two apart
+// (320, 384, 448, 512, 640, ... 4096 bytes), so that at most a fifth of a
+// slot is left over. They are made far less often than the small ones, so
+// they keep no thread's own lists: one freed list a size, under the slots'
+// lock, linked through the freed blocks.
+constexpr size_t kBlockClasses = 16;
+static_assert(kLargestObjectBlock == (size_t(1) << (8 + kBlockClasses / 4)));
+
+struct SBlockClass {
+  SFreeSlot* m_pFree = nullptr;
+  u8* m_pCarve = nullptr;
+  u8* m_pCarveEnd = nullptr;
+};
+
+SBlockClass g_blockClasses[kBlockClasses];
+
+/// The class of a block of `size` bytes, kLargestObject < size <= kLargestObjectBlock.
+size_t BlockClassOf(size_t size) {
+  const unsigned power = 63u - static_cast<unsigned>(__builtin_clzll(size - 1));  // 8 to 11
+  const size_t quarter = ((size - 1) - (size_t(1) << power)) >> (power - 2);
+  return (power - 8) * 4 + quarter;
+}
+
+size_t BlockClassBytes(size_t index) {
+  const unsigned power = 8 + static_cast<unsigned>(index / 4);
+  return (size_t(1) << power) + (index % 4 + 1) * (size_t(1) << (power - 2));
+}
+
+void* TakeBlock(size_t index) {
+  SBlockClass& c = g_blockClasses[index];
+  CSlotLock lock;
+  if (SFreeSlot* free = c.m_pFree) {
+    c.m_pFree = free->m_pNext;
+    return free;
+  }
+  const size_t slot = BlockClassBytes(index);
+  if (static_cast<size_t>(c.m_pCarveEnd - c.m_pCarve) < slot) {
+    // The slab's last bytes, less than a slot, stay unused.
+    u8* slab = TakeSlab();
+    if (!slab) return nullptr;
+    c.m_pCarve = slab;
+    c.m_pCarveEnd = slab + kSlabBytes;
+  }
+  void* block = c.m_pCarve;
+  c.m_pCarve += slot;
+  return block;
+}
+
+void GiveBlock(void* block, size_t index) {
+  SBlockClass& c = g_blockClasses[index];
+  CSlotLock lock;
+  auto* free = static_cast<SFreeSlot*>(block);
+  free->m_pNext = c.m_pFree;
+  c.m_pFree = free;
+}
+
+/// MALLOC_PERTURB_'s byte, as the C library reads it (0: off).
+int PerturbByte() {
+  static const int byte = [] {
+    const char* text = std::getenv("MALLOC_PERTURB_");
+    return text ? std::atoi(text) & 0xFF : 0;
+  }();
+  return byte;
+}
+
+/// Small blocks take a slot of a multiple of 16 bytes, which the slabs'
+/// alignment makes 16-byte aligned.
+size_t SmallBlockBytes(size_t size) { return (size + 15) & ~size_t(15); }
+
+}  // namespace
+
+void* AllocObjectBlock(size_t size) {
+  if (!kPooled || size > kLargestObjectBlock) return std::malloc(size ? size : 1);
+  void* block = size <= kLargestObject ? AllocObject(SmallBlockBytes(size ? size : 1)) : TakeBlock(BlockClassOf(size));
+  if (block && PerturbByte()) std::memset(block, PerturbByte() ^ 0xFF, size);
+  return block;
+}
+
+void FreeObjectBlock(void* block, size_t size) {
+  if (!block) return;
+  if (!kPooled || size > kLargestObjectBlock) {
+    std::free(block);
+    return;
+  }
+  if (PerturbByte()) std::memset(block, PerturbByte(), size);
+  if (size <= kLargestObject) {
+    FreeObject(block, SmallBlockBytes(size ? size : 1));
+  } else {
+    GiveBlock(block, BlockClassOf(size));
+  }
+}
+
+namespace {
+/// Whether a block of `size` bytes lies in an object block's slot.
+bool InSlot(size_t size) { return kPooled && size > 0 && size <= kLargestObjectBlock; }
+
+/// The slot a block of `size` bytes takes: blocks of one slot need no move.
+size_t SlotBytes(size_t size) {
+  if (size <= kLargestObject) return SmallBlockBytes(size);
+  return BlockClassBytes(BlockClassOf(size));
+}
+}  // namespace
+
+void* AllocSizedBlock(size_t size) {
+  if (!InSlot(size)) return Alloc(size);
+  if (TakeInjectedFailure()) return nullptr;
+  void* block = AllocObjectBlock(size);
+  if (block) g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  return block;
+}
+
+void* ReallocSizedBlock(void* block, size_t oldSize, size_t size) {
+  if (!block) return AllocSizedBlock(size);
+  if (size == 0) {
+    FreeSizedBlock(block, oldSize);
+    return nullptr;
+  }
+  if (!InSlot(oldSize) && !InSlot(size)) return Realloc(block, size);
+  if (InSlot(oldSize) && InSlot(size) && SlotBytes(oldSize) == SlotBytes(size)) return block;
+  void* moved = AllocSizedBlock(size);
+  if (!moved) return nullptr;
+  std::memcpy(moved, block, oldSize < size ? oldSize : size);
+  FreeSizedBlock(block, oldSize);
+  return moved;
+}
+
+void FreeSizedBlock(void* block, size_t size) {
+  if (!block) return;
+  if (!InSlot(size)) {
+    Free(block);
+    return;
+  }
+  g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+  FreeObjectBlock(block, size);
+}
+
 void FailNthAllocation(u32 n) { g_failCountdown.store(n, std::memory_order_relaxed); }
 
 size_t GetObjectRegionBytes() { return g_regionBytes.load(std::memory_order_relaxed); }
