@@ -2,7 +2,7 @@
 
 // TArray: the engine's growable sequence.
 //
-// Owns one block, sized (AllocSizedBlock) or from object slots (SSlotStorage), empty
+// Owns one block from vost::Alloc (or from object slots, SSlotStorage), empty
 // (null) until the first insert, grown by kGrow elements at a time with a
 // reallocation. Elements are moved by copying their bytes, so T must be
 // trivially relocatable: no pointers into itself (the engine's strings, smart
@@ -21,12 +21,11 @@
 
 namespace vost {
 
-/// Where an array's block comes from: a sized block (AllocSizedBlock),
-/// counted as a block.
+/// Where an array's block comes from: vost::Alloc, counted as a block.
 struct SBlockStorage {
-  static void* Allocate(size_t bytes) { return AllocSizedBlock(bytes); }
-  static void* Resize(void* block, size_t oldBytes, size_t bytes) { return ReallocSizedBlock(block, oldBytes, bytes); }
-  static void Release(void* block, size_t bytes) { FreeSizedBlock(block, bytes); }
+  static void* Allocate(size_t bytes) { return Alloc(bytes); }
+  static void* Resize(void* block, size_t, size_t bytes) { return Realloc(block, bytes); }
+  static void Release(void* block, size_t) { Free(block); }
 };
 
 /// Object slots (AllocObject) for the short lists that programs hold by the

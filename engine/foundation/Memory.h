@@ -44,35 +44,6 @@ inline constexpr size_t kLargestObject = 256;
 /// A size of 0 frees the block and gives null.
 void* ReallocObject(void* block, size_t oldSize, size_t size);
 
-/// The blocks of the engine's class tree (IObject's `new`), 16-byte aligned:
-/// up to kLargestObjectBlock they come from the regions the object slots are
-/// cut from (the small ones from AllocObject's slots, the larger ones from
-/// slots a quarter of a power of two apart), so that the objects a world
-/// tick walks lie in huge pages where the system has them and close to the
-/// objects made just before them; larger blocks come from the C library.
-/// A freed block serves the next object of its slot size. Null when no
-/// memory can be had. Under the address sanitizer every block is the C
-/// library's. As the C library does, MALLOC_PERTURB_ fills a block made and
-/// a block freed, so that reads of unwritten fields still show.
-void* AllocObjectBlock(size_t size);
-/// Gives back a block of AllocObjectBlock; `size` is the size it was asked with.
-void FreeObjectBlock(void* block, size_t size);
-inline constexpr size_t kLargestObjectBlock = 4096;
-
-/// The blocks of arrays (TArray's storage), which know their size: as
-/// Alloc, Realloc and Free (counted in GetLiveBlockCount, failed by
-/// FailNthAllocation), but blocks up to kLargestObjectBlock are object
-/// blocks, so that the lists the engine's objects hold lie in huge pages
-/// beside them. A block of one size is moved to another's slot when it
-/// grows or shrinks past its slot.
-void* AllocSizedBlock(size_t size);
-/// A block of AllocSizedBlock (null: none yet) of `oldSize` bytes made
-/// `size` bytes, its first bytes kept; null on failure, the old block still
-/// valid. A size of 0 frees the block and gives null.
-void* ReallocSizedBlock(void* block, size_t oldSize, size_t size);
-/// Gives back a block of AllocSizedBlock of `size` bytes; null is allowed.
-void FreeSizedBlock(void* block, size_t size);
-
 }  // namespace vost
 
 #include <new>

@@ -9,8 +9,6 @@
 
 #include "foundation/Types.h"
 
-#include <new>
-
 namespace vost {
 
 /// A class's type record: display name and the record of its nearest ancestor
@@ -32,21 +30,6 @@ class IObject {
   virtual const CRTTI* GetRTTI() const { return &ms_RTTI; }
 
   static const CRTTI ms_RTTI;
-
-  // Every engine object takes its memory from the engine's object blocks
-  // (AllocObjectBlock), not straight from the C library: the objects a world
-  // tick walks (characters, scene nodes, their animation and physics) then
-  // lie in huge pages. The plain form throws std::bad_alloc, the nothrow
-  // form gives null; over-aligned classes keep the language's allocation.
-  static void* operator new(size_t size);
-  static void* operator new(size_t size, const std::nothrow_t&) noexcept;
-  static void* operator new(size_t, void* place) noexcept { return place; }
-  static void* operator new(size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
-  static void operator delete(void* block, size_t size) noexcept;
-  static void operator delete(void*, void*) noexcept {}
-  static void operator delete(void* block, size_t size, std::align_val_t alignment) noexcept {
-    ::operator delete(block, size, alignment);
-  }
 };
 
 /// True when `wanted` lies on the record chain of `object`; false for null.

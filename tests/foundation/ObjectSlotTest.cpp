@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <thread>
@@ -87,45 +86,4 @@ TEST(ObjectSlots, BlocksPassBetweenThreads) {
   }
   for (u8* block : live) FreeObject(block, kSize);
   for (u8* block : again) FreeObject(block, kSize);
-}
-
-// Object blocks of every size class and past the largest, freed in another
-// order and made again: each is 16-byte aligned, keeps its bytes while it
-// lives and overlaps no other live block; a freed block's slot serves the
-// next block of its size.
-TEST(ObjectBlocks, BlocksAreAlignedDistinctAndReused) {
-  struct SBlock {
-    u8* block;
-    size_t size;
-    u8 mark;
-  };
-  std::vector<SBlock> live;
-  u8 mark = 0;
-  for (size_t size = 1; size <= kLargestObjectBlock + 64; size += 61) {
-    for (u32 i = 0; i < 3; ++i) {
-      auto* block = static_cast<u8*>(AllocObjectBlock(size));
-      ASSERT_NE(block, nullptr);
-      EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u) << size;
-      std::memset(block, ++mark, size);
-      live.push_back({block, size, mark});
-    }
-  }
-  std::vector<SBlock> sorted = live;
-  std::sort(sorted.begin(), sorted.end(), [](const SBlock& a, const SBlock& b) { return a.block < b.block; });
-  for (size_t i = 1; i < sorted.size(); ++i) {
-    ASSERT_LE(sorted[i - 1].block + sorted[i - 1].size, sorted[i].block) << sorted[i - 1].size;
-  }
-  for (const SBlock& b : live) {
-    for (size_t k = 0; k < b.size; ++k) ASSERT_EQ(b.block[k], b.mark) << b.size;
-  }
-  for (const SBlock& b : live) FreeObjectBlock(b.block, b.size);
-#if defined(VOST_POOLED_TESTS) || !defined(__SANITIZE_ADDRESS__)
-  // The pooled sizes take their last freed slot again.
-  for (size_t size : {size_t(24), size_t(kLargestObject + 1), size_t(1000), kLargestObjectBlock}) {
-    void* first = AllocObjectBlock(size);
-    FreeObjectBlock(first, size);
-    EXPECT_EQ(AllocObjectBlock(size), first) << size;
-    FreeObjectBlock(first, size);
-  }
-#endif
 }
