@@ -6,7 +6,8 @@
 // so that it runs almost greedily; the work is spread over frames (each
 // Update expands at most its budget of nodes) and a search gives up once it
 // has visited more than 200 cells. A step passes when the world lets the
-// searcher walk it (TraceMove), no other character has claimed the cell
+// searcher walk it (TraceMove; the world's step memo, CStepMemo, keeps the
+// grid's answers between writes), no other character has claimed the cell
 // (the grid cell's character, written by CAIController::ClaimCell) and, for
 // a big searcher, one diagonal around the cell is open. A client
 // (IPathSearchClient, usually the moving action) may replace the goal test,
@@ -169,7 +170,8 @@ class CPathSearch : public CRefObject {
   /// centres passes (for a big searcher, also a diagonal beyond).
   bool CanEnter(u32 from, i32 dx, i32 dz);
   /// The walk between the centres of `from` and its neighbour (dx, dz), as
-  /// the world's TraceMove answers it, from the expansion's step tests.
+  /// the world's TraceMove answers it, from the expansion's step tests (for
+  /// a cell the world's step memo does not hold).
   bool CanWalk(u32 from, i32 dx, i32 dz);
   /// Whether the grid blocks the step from `a` to its side neighbour `b`,
   /// asked once an expansion: `memo` is 0 until asked, then 1 open, 2 blocked.
@@ -188,6 +190,9 @@ class CPathSearch : public CRefObject {
   CPathHeap m_Heap;
   TMap<u32, TSmartPtr<CPathNode>> m_Nodes;
   IPathSearchClient* m_pClient = nullptr;
+  /// The world's step memo's answer for the cell being expanded
+  /// (CStepMemo::Reach), read once an expansion.
+  u32 m_uReach = 0;
   /// The grid's step tests of the cell being expanded, which its eight
   /// neighbours share (a diagonal walk tests the two side steps on each of
   /// its ways round): from the cell to its sides (+x, +z, -x, -z), and from
