@@ -15,14 +15,16 @@
 // nodes when only the goal moves. The finished route is a chain of nodes
 // from the start to the goal that the client walks with GetCursor and Next.
 //
-// Allocation: a counted node per visited cell, kept in a map of 256 buckets
-// (store of 256 entries, grown by 64); the open heap grows by 8 entries. A
-// node the map or heap cannot take is left out. The search owns its nodes;
+// Allocation: a counted node per visited cell (from the engine's object
+// slots, AllocObject), kept in a map of 256 buckets (store of 256 entries,
+// grown by 64); the open heap grows by 8 entries. A node the map or heap
+// cannot take is left out. The search owns its nodes;
 // the heap and the nodes' came-from links are plain pointers into them. The
 // searcher, world and client are not owned. Main thread only.
 
 #include "foundation/Array.h"
 #include "foundation/Map.h"
+#include "foundation/Memory.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 
@@ -34,6 +36,10 @@ class CGameWorld;
 /// A visited cell: how it was reached and how good it looks.
 class CPathNode : public CRefObject {
  public:
+  // A search makes and drops its nodes by the hundred: freed slots serve the
+  // next ones.
+  VOST_OBJECT_SLOTS()
+
   explicit CPathNode(u32 cell) : m_uCell(cell) {}
 
   u32 m_uCell;
