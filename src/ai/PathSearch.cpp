@@ -1,5 +1,6 @@
 #include "ai/PathSearch.h"
 
+#include "ai/StepMemo.h"
 #include "characters/GameCharacter.h"
 #include "gameworld/GameInstance.h"
 #include "gameworld/GameWorld.h"
@@ -246,6 +247,7 @@ bool CPathSearch::IsGoal(const CPathNode* node) {
 }
 
 void CPathSearch::Expand(CPathNode* node) {
+  m_uReach = m_pWorld ? m_pWorld->m_StepMemo.Reach(m_pWorld->m_Grid, node->m_uCell) : CStepMemo::kAsk;
   std::memset(m_auSideSteps, 0, sizeof(m_auSideSteps));
   std::memset(m_auCornerSteps, 0, sizeof(m_auCornerSteps));
   for (const SNeighbour& step : kNeighbours) TryNeighbour(node, step.m_iX, step.m_iZ, step.m_fCost);
@@ -283,9 +285,13 @@ void CPathSearch::TryNeighbour(CPathNode* node, i32 dx, i32 dz, float base) {
 bool CPathSearch::CanEnter(u32 from, i32 dx, i32 dz) {
   if (!m_pWorld) return false;
   const u32 to = CWorldGrid::StepKey(from, dx, dz);
+  // The memo's answer is a bit test, cheaper than the cell's occupant: it
+  // goes first. The step tests of a cell the memo does not hold go last.
+  const bool known = m_uReach != CStepMemo::kAsk && !Wraps(from, dx, dz);
+  if (known && !(m_uReach & CStepMemo::Bit(dx, dz))) return false;
   const CGameCharacter* occupant = m_pWorld->m_Grid.FindCell(to).m_Character.Get();
   if (occupant && m_pSearcher && occupant != m_pSearcher) return false;
-  if (!CanWalk(from, dx, dz)) return false;
+  if (!known && !CanWalk(from, dx, dz)) return false;
   if (!m_pSearcher || !m_pSearcher->m_bBigDude) return true;
   const Vec3 centre = CellCentre(to);
   for (const SNeighbour& corner : kClearance) {

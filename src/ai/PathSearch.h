@@ -6,7 +6,8 @@
 // so that it runs almost greedily; the work is spread over frames (each
 // Update expands at most its budget of nodes) and a search gives up once it
 // has visited more than 200 cells. A step passes when the world lets the
-// searcher walk it (TraceMove), no other character has claimed the cell
+// searcher walk it (TraceMove; the world's step memo, CStepMemo, keeps the
+// grid's answers between writes), no other character has claimed the cell
 // (the grid cell's character, written by CAIController::ClaimCell) and, for
 // a big searcher, one diagonal around the cell is open. A client
 // (IPathSearchClient, usually the moving action) may replace the goal test,
@@ -14,14 +15,16 @@
 // nodes when only the goal moves. The finished route is a chain of nodes
 // from the start to the goal that the client walks with GetCursor and Next.
 //
-// Allocation: a counted node per visited cell, kept in a map of 256 buckets
-// (store of 256 entries, grown by 64); the open heap grows by 8 entries. A
-// node the map or heap cannot take is left out. The search owns its nodes;
+// Allocation: a counted node per visited cell (from the engine's object
+// slots, AllocObject), kept in a map of 256 buckets (store of 256 entries,
+// grown by 64); the open heap grows by 8 entries. A node the map or heap
+// cannot take is left out. The search owns its nodes;
 // the heap and the nodes' came-from links are plain pointers into them. The
 // searcher, world and client are not owned. Main thread only.
 
 #include "foundation/Array.h"
 #include "foundation/Map.h"
+#include "foundation/Memory.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 
@@ -33,6 +36,10 @@ class CGameWorld;
 /// A visited cell: how it was reached and how good it looks.
 class CPathNode : public CRefObject {
  public:
+  // A search makes and drops its nodes by the hundred: freed slots serve the
+  // next ones.
+  VOST_OBJECT_SLOTS()
+
   explicit CPathNode(u32 cell) : m_uCell(cell) {}
 
   u32 m_uCell;
@@ -169,7 +176,8 @@ class CPathSearch : public CRefObject {
   /// centres passes (for a big searcher, also a diagonal beyond).
   bool CanEnter(u32 from, i32 dx, i32 dz);
   /// The walk between the centres of `from` and its neighbour (dx, dz), as
-  /// the world's TraceMove answers it, from the expansion's step tests.
+  /// the world's TraceMove answers it, from the expansion's step tests (for
+  /// a cell the world's step memo does not hold).
   bool CanWalk(u32 from, i32 dx, i32 dz);
   /// Whether the grid blocks the step from `a` to its side neighbour `b`,
   /// asked once an expansion: `memo` is 0 until asked, then 1 open, 2 blocked.
@@ -188,6 +196,9 @@ class CPathSearch : public CRefObject {
   CPathHeap m_Heap;
   TMap<u32, TSmartPtr<CPathNode>> m_Nodes;
   IPathSearchClient* m_pClient = nullptr;
+  /// The world's step memo's answer for the cell being expanded
+  /// (CStepMemo::Reach), read once an expansion.
+  u32 m_uReach = 0;
   /// The grid's step tests of the cell being expanded, which its eight
   /// neighbours share (a diagonal walk tests the two side steps on each of
   /// its ways round): from the cell to its sides (+x, +z, -x, -z), and from

@@ -23,6 +23,7 @@
 // Main thread only; no member is locked.
 
 #include "ai/SightGrid.h"
+#include "ai/StepMemo.h"
 #include "cameras/UICameraChase.h"
 #include "cameras/UICameraFree.h"
 #include "cameras/UICameraSG.h"
@@ -454,6 +455,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   CWorldGrid m_Grid;
   /// The characters sorted by place for the AIs' looks; dropped every tick.
   CSightGrid m_SightGrid;
+  /// The grid's step answers for the AIs' route searches.
+  CStepMemo m_StepMemo;
   /// The live projectiles; given the world when it loads.
   CGameProjectiles m_Projectiles;
   /// Noises made since the last update, for the characters to hear; the

@@ -133,6 +133,7 @@ CWorldGrid::SGridCell* CWorldGrid::FindCellToWrite(u32 key) {
 }
 
 CWorldGrid::SGridCell* CWorldGrid::GetCell(u32 key) {
+  ++m_uGroundWrites;
   const u32 chunkKey = ChunkKey(key);
   SGridChunk* chunk = FindChunkCached(chunkKey);
   if (!chunk) {
@@ -202,6 +203,7 @@ float CWorldGrid::GetEdgeHeight(u32 key, SStep direction) const {
 
 void CWorldGrid::ReadTiles(const CDBNodePtr& tiles, u32 originKey, u32 size, SStep xAxis, SStep zAxis) {
   if (!tiles.GetNode()) return;
+  ++m_uGroundWrites;
   ResetCell(m_DefaultCell);
   if (tiles->GetInt("version", 0) != kTileVersion) return;
   const CDBNodePtr data = tiles.ResolveChild("data");
@@ -264,6 +266,7 @@ void CWorldGrid::UpdateBounds() {
 }
 
 void CWorldGrid::Clear() {
+  ++m_uGroundWrites;
   m_uLastChunkKey = 0xFFFFFFFFu;
   m_pLastChunk = nullptr;
   // The ring lets go of the cells' lists before the cells go.

@@ -19,6 +19,12 @@
 // grid writes the default cell: ReadTiles empties it again and the face
 // queries build its list.
 //
+// The grid counts the writes of its cells' ground (floor, what stands on it,
+// edges, surfaces): every GetCell, FindGroundToWrite, ReadTiles and Clear
+// adds one, so that an answer worked out from the ground holds while the
+// count stays (the route searches' step memo). The character and trigger
+// links a cell holds are written through FindCellToWrite, uncounted.
+//
 // Faces (WorldGridFaces.cpp): each cell's list of faces is built on demand
 // and cached in the face ring (GridFaces.h) until the cell or a neighbour
 // changes or the ring evicts it.
@@ -163,10 +169,19 @@ class CWorldGrid {
   /// creates nothing (a missing chunk gives the default cell's heights).
   Vec3 GetCellPosition(u32 key) const;
   /// The cell of the key when its chunk exists, else null; creates nothing.
+  /// For the links a cell holds (its character, triggers); uncounted.
   SGridCell* FindCellToWrite(u32 key);
+  /// FindCellToWrite for a write of the cell's ground, counted as one.
+  SGridCell* FindGroundToWrite(u32 key) {
+    ++m_uGroundWrites;
+    return FindCellToWrite(key);
+  }
+  /// The ground writes so far (GetCell, FindGroundToWrite, ReadTiles, Clear).
+  u64 GetGroundWrites() const { return m_uGroundWrites; }
   /// The cell of the key, its chunk made when missing; marks the chunk
-  /// written and drops the cached face lists of the cell and its eight
-  /// neighbours. Null only when a new chunk cannot be allocated.
+  /// written, drops the cached face lists of the cell and its eight
+  /// neighbours and counts a ground write. Null only when a new chunk cannot
+  /// be allocated.
   SGridCell* GetCell(u32 key);
   /// The cell's data and references back to an empty cell (surface kNoTile,
   /// everything else 0, no triggers, occupant or character); its face list
@@ -295,6 +310,7 @@ class CWorldGrid {
   SGridFaceList* m_pScratch = nullptr;
   u64 m_uFaceLookups = 0;
   u64 m_uFaceHits = 0;
+  u64 m_uGroundWrites = 0;
 };
 
 }  // namespace vost

@@ -284,7 +284,7 @@ void CGameObject::RemoveFootprint() {
     // The cells from the current placement point; a cell another object
     // has claimed since is left to it.
     ForEachCell(GetLocalTransform(), [&](u32 key) {
-      CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(key);
+      CWorldGrid::SGridCell* cell = world->m_Grid.FindGroundToWrite(key);
       if (!cell || cell->m_Occupant.Get() != this) return;
       cell->m_iOccupantHeight = 0;
       cell->m_uOccupantSurface = 0;

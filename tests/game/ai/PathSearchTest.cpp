@@ -326,6 +326,70 @@ TEST_F(PathSearchTest, AnExpansionAdmitsTheNeighboursTheWorldsTraceLetsIn) {
   EXPECT_GT(refused, 500u);
 }
 
+TEST_F(PathSearchTest, TheStepMemoFollowsTheGroundThroughEveryWrite) {
+  // An AI searcher's steps come from the world's step memo, worked out once
+  // and kept until the grid's ground is written. Rounds of seeded rewrites,
+  // through each way the grid hands out ground to write, each followed by an
+  // expansion of every inner cell against the world's trace between the
+  // centres: a memo kept past a write would admit the ground before it.
+  TSmartPtr<CGameCharacter> searcher = AddCharacter();
+  const i16 kFloors[] = {0, 0, 0, 64, 300};
+  const i16 kBlocks[] = {0, 0, 0, 80, 512};
+  const i16 kEdges[] = {0, 0, 0, 128};
+  std::mt19937 random(151222);
+  auto pick = [&](const auto& table) { return table[random() % std::size(table)]; };
+  auto rewrite = [&](i32 x, i32 z, u32 writer) {
+    const u32 key = Key(x, z);
+    CWorldGrid& grid = m_pWorld->m_Grid;
+    CWorldGrid::SGridCell* cell = writer == 1 ? grid.FindGroundToWrite(key) : grid.GetCell(key);
+    ASSERT_NE(cell, nullptr);
+    if (writer == 2) {
+      grid.SetEdge(key, {random() % 2 ? 1 : -1, 0}, true, false, 0, pick(kEdges) / 256.0f);
+      return;
+    }
+    cell->m_iFloor = pick(kFloors);
+    cell->m_iOccupantHeight = pick(kBlocks);
+    cell->m_iEdgeX = pick(kEdges);
+    cell->m_iEdgeZ = pick(kEdges);
+  };
+  for (i32 z = -6; z < 6; ++z) {
+    for (i32 x = -6; x < 6; ++x) rewrite(x, z, 0);
+  }
+  std::vector<bool> before;
+  u32 changed = 0;
+  for (u32 round = 0; round < 8; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) {
+      for (u32 n = 0; n < 6; ++n)
+        rewrite(static_cast<i32>(random() % 12) - 6, static_cast<i32>(random() % 12) - 6, round % 3);
+    }
+    std::vector<bool> admitted;
+    for (i32 z = -5; z < 5; ++z) {
+      for (i32 x = -5; x < 5; ++x) {
+        const u32 start = Key(x, z);
+        m_pSearch->Clear();
+        m_pSearch->Start(searcher.Get(), m_pWorld.Get(), start, Key(x + 100, z), nullptr);
+        m_pSearch->Update(1);
+        for (i32 dz = -1; dz <= 1; ++dz) {
+          for (i32 dx = -1; dx <= 1; ++dx) {
+            if (!dx && !dz) continue;
+            const u32 to = CWorldGrid::StepKey(start, dx, dz);
+            const bool expected = m_pWorld->TraceMove(searcher.Get(), CellCentre(start), CellCentre(to));
+            EXPECT_EQ(m_pSearch->FindVisited(to) != nullptr, expected) << x << ", " << z << " to " << dx << ", " << dz;
+            admitted.push_back(expected);
+          }
+        }
+        // The answer came from the memo, not from the grid.
+        EXPECT_NE(m_pWorld->m_StepMemo.Reach(m_pWorld->m_Grid, start), CStepMemo::kAsk);
+      }
+    }
+    if (!before.empty()) changed += admitted != before ? 1 : 0;
+    before = admitted;
+  }
+  // The seed changes what the expansions admit in most rounds.
+  EXPECT_GE(changed, 5u);
+}
+
 TEST(PathHeapTest, PopsInPriorityQueueOrderForDistinctKeys) {
   std::mt19937 random(78);
   for (int round = 0; round < 20; ++round) {

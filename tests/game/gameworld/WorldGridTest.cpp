@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -287,6 +288,50 @@ TEST(WorldGridCellTest, WritesDropTheNeighboursFaceListsAndReadsCreateNothing) {
   EXPECT_EQ(grid.FindCellToWrite(far), nullptr);
   EXPECT_EQ(&grid.FindCell(far), &grid.FindCell(CWorldGrid::MakeKey(600, -7)));
   EXPECT_EQ(grid.GetChunkKeys().GetCount(), 1u);
+}
+
+TEST_F(WorldGridTilesTest, EveryGroundWriterCountsAWriteAndNoReaderDoes) {
+  // The route searches' step memo trusts its answers while the count stays,
+  // so each way the grid hands out a cell's ground for writing counts.
+  CWorldGrid grid;
+  const u32 key = CWorldGrid::MakeKey(3, 4);
+  ASSERT_NE(grid.GetCell(key), nullptr);
+  const CDBNodePtr tiles = MakeTiles(TileFixture("slab.tiles"));
+  const struct {
+    const char* name;
+    bool counts;
+    std::function<void()> call;
+  } cases[] = {
+      {"GetCell", true, [&] { grid.GetCell(key); }},
+      {"GetCell of a new chunk", true, [&] { grid.GetCell(CWorldGrid::MakeKey(-300, 70)); }},
+      {"FindGroundToWrite", true, [&] { grid.FindGroundToWrite(key); }},
+      {"FindGroundToWrite without a chunk", true, [&] { grid.FindGroundToWrite(CWorldGrid::MakeKey(900, 900)); }},
+      {"SetEdge", true,
+       [&] {
+         grid.SetEdge(key, {-1, 0}, true, false, 0, 1.0f);
+       }},
+      {"ReadTiles", true, [&] { ReadPlaced(grid, tiles, kPlacements[1]); }},
+      {"ReadTiles of no tiles (the default cell emptied)", true,
+       [&] {
+         grid.ReadTiles(tiles, key, 0, {1, 0}, {0, 1});
+       }},
+      {"Clear", true, [&] { grid.Clear(); }},
+      {"FindCellToWrite (links only)", false, [&] { grid.FindCellToWrite(key); }},
+      {"FindCell", false, [&] { grid.FindCell(key); }},
+      {"GetFaces", false, [&] { grid.GetFaces(key, 1, 0); }},
+      {"GetSimpleFaces", false, [&] { grid.GetSimpleFaces(key, 0, 1); }},
+      {"GetEdgeHeight", false,
+       [&] {
+         grid.GetEdgeHeight(key, {1, 0});
+       }},
+      {"GetCellPosition", false, [&] { grid.GetCellPosition(key); }},
+      {"UpdateBounds", false, [&] { grid.UpdateBounds(); }},
+  };
+  for (const auto& c : cases) {
+    const u64 before = grid.GetGroundWrites();
+    c.call();
+    EXPECT_EQ(grid.GetGroundWrites() != before, c.counts) << c.name;
+  }
 }
 
 TEST(WorldGridCellTest, TheBoundsCoverEveryChunk) {

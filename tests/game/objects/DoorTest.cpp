@@ -4,6 +4,7 @@
 // and the bridge's heights.
 
 #include "DoorFixtures.h"
+#include "ai/PathSearch.h"
 #include "gameworld/GridQuery.h"
 #include "objects/DBGameObjectDef.h"
 #include "objects/GameAmmoCache.h"
@@ -347,6 +348,18 @@ TEST_F(DoorTest, TheGridLetsWalkersThroughTheDoorsTheyMayOpen) {
     EXPECT_EQ(m_World->TraceMove(keyHolder.Get(), from, to), c.walker);
     EXPECT_EQ(m_World->TraceMove(nullptr, from, to), c.none);
     EXPECT_EQ(m_World->TraceMove(guard.Get(), from, to), c.ai);
+    // A route search beside a door asks the grid for each walker, not the
+    // world's step memo.
+    const u32 fromKey = CWorldGrid::KeyFromPoint(from.x, from.z);
+    EXPECT_EQ(m_World->m_StepMemo.Reach(m_World->m_Grid, fromKey), CStepMemo::kAsk);
+    for (CGameCharacter* walker :
+         {static_cast<CGameCharacter*>(keyHolder.Get()), static_cast<CGameCharacter*>(guard.Get())}) {
+      TSmartPtr<CPathSearch> search(CPathSearch::Create());
+      search->Start(walker, m_World.Get(), fromKey, CWorldGrid::MakeKey(40, 2), nullptr);
+      search->Update(1);
+      EXPECT_EQ(search->FindVisited(CWorldGrid::KeyFromPoint(to.x, to.z)) != nullptr,
+                walker == guard.Get() ? c.ai : c.walker);
+    }
     door->RemoveFootprint();
   }
 }

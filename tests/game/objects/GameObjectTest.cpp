@@ -192,7 +192,10 @@ TEST_F(GameObjectTest, PlacementWritesCellsAndCentreAndRemovalLeavesOthersCells)
   EXPECT_EQ(cell.m_iOccupantHeight, 512);
   EXPECT_EQ(cell.m_Occupant.Get(), object.Get());
   TSmartPtr<CGameObject> other = Spawn(Def("other"), {10, 0, 20});
+  // The removal is a write of the cells' ground, which the grid counts.
+  const u64 writes = m_World->m_Grid.GetGroundWrites();
   object->RemoveFootprint();
+  EXPECT_GT(m_World->m_Grid.GetGroundWrites(), writes);
   EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(10, 20)).m_Occupant.Get(), other.Get());
   EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(12, 21)).m_Occupant.Get(), nullptr);
 }
