@@ -84,35 +84,25 @@ class CMetaName {
     u32 m_uKey;  // the text follows, terminated
   };
   CMetaName(const char* text, i32 length, u32 hash);
+  /// The first and last sizeof(T) bytes of `a` and `b` equal; both hold n
+  /// bytes, and sizeof(T) <= n <= 2 * sizeof(T), so the two cover them.
+  template <class T>
+  static bool SameEnds(const char* a, const char* b, u32 n) {
+    T a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof(T));
+    std::memcpy(&b0, b, sizeof(T));
+    std::memcpy(&a1, a + n - sizeof(T), sizeof(T));
+    std::memcpy(&b1, b + n - sizeof(T), sizeof(T));
+    return a0 == b0 && a1 == b1;
+  }
   /// `n` bytes of `a` and `b` equal; both hold at least n bytes.
   static bool SameBytes(const char* a, const char* b, u32 n) {
     // Names are short: two overlapping word compares instead of a call.
-    if (n >= 8 && n <= 16) {
-      u64 a0, a1, b0, b1;
-      std::memcpy(&a0, a, 8);
-      std::memcpy(&b0, b, 8);
-      std::memcpy(&a1, a + n - 8, 8);
-      std::memcpy(&b1, b + n - 8, 8);
-      return a0 == b0 && a1 == b1;
-    }
-    if (n >= 4 && n < 8) {
-      u32 a0, a1, b0, b1;
-      std::memcpy(&a0, a, 4);
-      std::memcpy(&b0, b, 4);
-      std::memcpy(&a1, a + n - 4, 4);
-      std::memcpy(&b1, b + n - 4, 4);
-      return a0 == b0 && a1 == b1;
-    }
-    if (n >= 2 && n < 4) {
-      u16 a0, a1, b0, b1;
-      std::memcpy(&a0, a, 2);
-      std::memcpy(&b0, b, 2);
-      std::memcpy(&a1, a + n - 2, 2);
-      std::memcpy(&b1, b + n - 2, 2);
-      return a0 == b0 && a1 == b1;
-    }
-    if (n < 2) return n == 0 || a[0] == b[0];
-    return std::memcmp(a, b, n) == 0;
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    if (n >= 8) return SameEnds<u64>(a, b, n);
+    if (n >= 4) return SameEnds<u32>(a, b, n);
+    if (n >= 2) return SameEnds<u16>(a, b, n);
+    return n == 0 || a[0] == b[0];
   }
   static char* Text(SBlock* block) { return reinterpret_cast<char*>(block + 1); }
   static size_t BlockSize(u32 length) { return sizeof(SBlock) + length + 1; }
