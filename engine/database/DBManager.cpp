@@ -17,6 +17,13 @@ namespace vost {
 
 namespace {
 
+/// Objects of `type` are nodes: most objects a file holds are values, of a
+/// few kinds by the hundred thousand.
+bool IsNodeType(const CRTTI* type) {
+  thread_local CKindAnswers t_nodes(&CDBNode::ms_RTTI);
+  return t_nodes.Ask(type);
+}
+
 /// Objects of `type` are templates.
 bool IsTemplateType(const CRTTI* type) {
   thread_local CKindAnswers t_templates(&CDBTemplate::ms_RTTI);
@@ -85,15 +92,10 @@ TSmartPtr<CDBNode> CDBManager::CreateNode(const char* kindName, bool useDefaultK
 }
 
 bool CDBManager::Adopt(CSerializable* object) {
-  // Most objects a file holds are values, which need nothing: one type test
-  // tells them apart, and a kind known to be no node needs none.
+  // Most objects a file holds are values, which need nothing. The type is
+  // asked once: a cast would ask the object again.
   const CRTTI* type = object->GetRTTI();
-  if (IsKnownNotNode(type)) return true;
-  // The type asked once: a cast would ask the object again.
-  if (!IsTypeKindOf(type, &CDBNode::ms_RTTI)) {
-    RememberNotNode(type);
-    return true;
-  }
+  if (!IsNodeType(type)) return true;
   auto* node = static_cast<CDBNode*>(object);
   node->SetDatabase(this);
   // Its serial may not be set yet; then the closing of its block retries.
@@ -101,21 +103,7 @@ bool CDBManager::Adopt(CSerializable* object) {
   return true;
 }
 
-bool CDBManager::PassesOver(const CRTTI* type) const { return !IsTypeKindOf(type, &CDBNode::ms_RTTI); }
-
-u32 CDBManager::NotNodeSlot(const CRTTI* type) {
-  // Type records are static objects a few words apart: their addresses,
-  // mixed, spread over the table.
-  const u64 address = reinterpret_cast<uintptr_t>(type);
-  return static_cast<u32>(((address >> 3) * 0x9E3779B97F4A7C15ull) >> (64 - kNotNodeSlotBits));
-}
-
-bool CDBManager::IsKnownNotNode(const CRTTI* type) const {
-  // A record's chain never changes: what the type test said of it holds.
-  return m_aKnownNotNodes[NotNodeSlot(type)] == type;
-}
-
-void CDBManager::RememberNotNode(const CRTTI* type) { m_aKnownNotNodes[NotNodeSlot(type)] = type; }
+bool CDBManager::PassesOver(const CRTTI* type) const { return !IsNodeType(type); }
 
 void CDBManager::OnScopeClosed(const CDBNodePtr& node) {
   if (CDBTemplate* tmpl = KindCast<CDBTemplate>(node.Get())) tmpl->RegisterKind(m_Registry);

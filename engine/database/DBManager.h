@@ -218,12 +218,6 @@ class CDBManager : public IRegistryHook, public CRefObject {
   };
 
   void RegisterEngineKinds();
-  /// True when objects of type record `type` are no nodes: remembered, as a
-  /// file holds values of a few kinds by the hundred thousand and the type
-  /// test walks the record chain.
-  bool IsKnownNotNode(const CRTTI* type) const;
-  void RememberNotNode(const CRTTI* type);
-  static u32 NotNodeSlot(const CRTTI* type);
   /// The text-source half of LoadFile and LoadDatabase; see DBManagerLoad.cpp.
   bool LoadTextFile(const char* path, const CDBNodePtr& target);
   bool LoadTextSources(const String& folder, const TArray<String>& names);
@@ -238,10 +232,6 @@ class CDBManager : public IRegistryHook, public CRefObject {
   IFileSystem* m_pFileSystem = nullptr;
   IFileSystem* m_pExportFileSystem = nullptr;
   TEventListener<String>* m_pTextListener = nullptr;
-  /// Value kinds known to be no nodes, each in the slot its record's address
-  /// picks (another kind in the same slot takes its place).
-  static constexpr u32 kNotNodeSlotBits = 5;
-  const CRTTI* m_aKnownNotNodes[1u << kNotNodeSlotBits] = {};
   IImportWatcher* m_pImportWatcher = nullptr;
 };
 

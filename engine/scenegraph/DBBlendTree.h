@@ -281,6 +281,9 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   void EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* child, u32 index, float weight);
   /// Every child evaluated with no weight, those known idle skipped.
   void EvaluateChildrenWithout();
+  /// The child of table entry `kind` (a node) evaluated with no weight,
+  /// unless known idle; then known idle.
+  void EvaluateKnownWithout(SChildKind& kind);
   /// The children's kinds for the child list as it is now, worked out again
   /// only when the list or a child changed since (the node's change
   /// counter), so that a tick asks no child's class; null when they cannot

@@ -208,12 +208,16 @@ void CDBBlendTreeBlend::EvaluateChildrenWithout() {
     return;
   }
   for (u32 i = 0; i < m_aChildKinds.GetCount(); ++i) {
-    SChildKind& kind = kinds[i];
-    if (!kind.m_pNode || kind.m_bIdle) continue;
-    kind.m_pNode->Evaluate(kZeroContext);
-    kind.m_bIdle = true;
-    kind.m_bRests = false;
+    if (kinds[i].m_pNode) EvaluateKnownWithout(kinds[i]);
   }
+}
+
+void CDBBlendTreeBlend::EvaluateKnownWithout(SChildKind& kind) {
+  // A child known idle would return at once: it is not called.
+  if (kind.m_bIdle) return;
+  kind.m_pNode->Evaluate(kZeroContext);
+  kind.m_bIdle = true;
+  kind.m_bRests = false;
 }
 
 CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
@@ -280,13 +284,10 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
     if (!child) continue;
     if (c == a || c == b) {
       EvaluateChildNoting(kind, child, index, (c == a ? weightA : weightB) * weight);
-    } else if (!kind) {
+    } else if (kind) {
+      EvaluateKnownWithout(*kind);
+    } else {
       child->Evaluate(kZeroContext);
-    } else if (!kind->m_bIdle) {
-      // A child known idle would return at once: it is not called.
-      child->Evaluate(kZeroContext);
-      kind->m_bIdle = true;
-      kind->m_bRests = false;
     }
   }
 }

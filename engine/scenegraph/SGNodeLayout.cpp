@@ -258,21 +258,23 @@ bool CSGNodeLayout::PoseRepeats(bool withWorlds, bool& worldsSame) const {
   return true;
 }
 
+void CSGNodeLayout::RepeatEntry(u32 index) {
+  const SEntry& entry = m_aEntries[index];
+  CSGSpatialBlock& block = *entry.m_pBlock;
+  block.m_bDirty = 0;
+  block.DeferWorldSphere();
+  if (entry.m_pNode) {
+    block.m_Local.m_Sphere = m_aHeld[index].m_Sphere;
+  } else {
+    // CSGPolyShape::UpdateTransformFrom, forced.
+    CSGPolyShape& shape = *static_cast<CSGPolyShape*>(entry.m_pObject);
+    shape.m_uiFlags = (shape.m_uiFlags & ~CSGPolyShape::kFlagUnmoved) | CSGPolyShape::kFlagSlotStale;
+  }
+}
+
 void CSGNodeLayout::Repeat() {
   const u32 count = m_aEntries.GetCount();
-  for (u32 i = 0; i < count; ++i) {
-    const SEntry& entry = m_aEntries[i];
-    CSGSpatialBlock& block = *entry.m_pBlock;
-    block.m_bDirty = 0;
-    block.DeferWorldSphere();
-    if (entry.m_pNode) {
-      block.m_Local.m_Sphere = m_aHeld[i].m_Sphere;
-    } else {
-      // CSGPolyShape::UpdateTransformFrom, forced.
-      CSGPolyShape& shape = *static_cast<CSGPolyShape*>(entry.m_pObject);
-      shape.m_uiFlags = (shape.m_uiFlags & ~CSGPolyShape::kFlagUnmoved) | CSGPolyShape::kFlagSlotStale;
-    }
-  }
+  for (u32 i = 0; i < count; ++i) RepeatEntry(i);
 }
 
 void CSGNodeLayout::ComposeHeld(const CSGNode& root) {
@@ -285,19 +287,10 @@ void CSGNodeLayout::ComposeHeld(const CSGNode& root) {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    const i32 parent = entry.m_iParent;
-    const CBoundVolume& world =
-        parent < 0 ? root.m_Spatial.m_World : m_aEntries[static_cast<u32>(parent)].m_pBlock->m_World;
     CSGSpatialBlock& block = *entry.m_pBlock;
+    block.ComposeWorld(ParentWorld(root, entry.m_iParent), nullptr);
+    RepeatEntry(i);
     SHeld& held = m_aHeld[i];
-    block.ComposeWorld(world, nullptr);
-    block.DeferWorldSphere();
-    if (entry.m_pNode) {
-      block.m_Local.m_Sphere = held.m_Sphere;
-    } else {
-      CSGPolyShape& shape = *static_cast<CSGPolyShape*>(entry.m_pObject);
-      shape.m_uiFlags = (shape.m_uiFlags & ~CSGPolyShape::kFlagUnmoved) | CSGPolyShape::kFlagSlotStale;
-    }
     held.m_World = block.m_World.m_Transform;
     held.m_bWorldIdentity = block.m_World.m_bIdentity ? 1 : 0;
   }

@@ -122,11 +122,14 @@ class CSGNodeLayout {
   /// with `withWorlds`, `worldsSame` says whether every entry's world matrix
   /// is also the one the held walk left.
   bool PoseRepeats(bool withWorlds, bool& worldsSame) const;
-  /// The held walk's steps that are not composes and merges.
+  /// The held walk's steps for the entry at `index` that are not its
+  /// compose and merges: dirty byte cleared, world sphere deferred, a node's
+  /// held bound put back, a shape marked moved.
+  void RepeatEntry(u32 index);
+  /// RepeatEntry of every entry: the held walk under a root that stayed.
   void Repeat();
   /// The walk with the pose held under a root that moved: every entry
-  /// composed from its parent and its world held, the held bounds put back,
-  /// the rest as Repeat.
+  /// composed from its parent, then RepeatEntry, and its world held.
   void ComposeHeld(const CSGNode& root);
   /// Holds what the walk just taken left, when it may be repeated.
   void Hold(u32 flags, u32 total);

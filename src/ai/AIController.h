@@ -202,6 +202,8 @@ class CAIController : public CRefObject {
   /// `mayReport` false when its AI surely holds no threat (the sight grid
   /// knows), so that its report is not asked.
   void SeeCharacter(CGameCharacter* character, float dt, float distanceSq, float dot, bool mayReport = true);
+  /// SeeCharacter of a character hostile by faction.
+  void SeeEnemy(CGameCharacter& character, float dt, float distanceSq, float dot);
   /// What `character`'s AI is fighting, posted as a report stimulus when its
   /// threat is a firm enemy (threat 0.5 or more).
   void TakeTargetReport(const CGameCharacter* character);

@@ -176,11 +176,10 @@ void CAIController::Look(float dt) {
     float dot = 0.0f;
     if (!InViewCone(*this, d, dSq, dot)) continue;
     // SeeCharacter, its question of the relation answered for the look.
-    const bool mayReport = m_aNearbyReports[i] != 0;
     if (hostility.IsHostile(*character)) {
-      SeeCharacter(character, dt, dSq, dot, mayReport);
+      SeeEnemy(*character, dt, dSq, dot);
     } else {
-      SeeFriend(*character, character->IsDead(), dt, mayReport);
+      SeeFriend(*character, character->IsDead(), dt, m_aNearbyReports[i] != 0);
     }
   }
 
@@ -207,13 +206,16 @@ void CAIController::Look(float dt) {
 
 void CAIController::SeeCharacter(CGameCharacter* character, float dt, float distanceSq, float dot, bool mayReport) {
   if (!character || !m_pCharacter) return;
-  const bool dead = character->IsDead();
-  if (!m_pCharacter->IsHostileTo(character)) {
-    SeeFriend(*character, dead, dt, mayReport);
-    return;
+  if (m_pCharacter->IsHostileTo(character)) {
+    SeeEnemy(*character, dt, distanceSq, dot);
+  } else {
+    SeeFriend(*character, character->IsDead(), dt, mayReport);
   }
-  if (dead) return;
+}
 
+void CAIController::SeeEnemy(CGameCharacter& other, float dt, float distanceSq, float dot) {
+  if (other.IsDead()) return;
+  CGameCharacter* const character = &other;
   const float visibility = m_pCharacter->GetVisibilityOf(character);
   if (visibility <= kEpsilon) return;
   const float range = GetViewRange();

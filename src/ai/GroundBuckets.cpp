@@ -11,36 +11,21 @@ namespace {
 bool IsFinite(float x, float z) { return std::isfinite(x) && std::isfinite(z); }
 
 /// Answers of at most this many numbers are put in order by insertion
-/// (about as costly as the marks at eight numbers, far less below).
+/// (cheaper than a sort's set-up below it).
 constexpr std::ptrdiff_t kInsertedNumbers = 8;
 
 }  // namespace
 
 void CGroundBuckets::PutInOrder(u32* begin, u32* end) {
-  if (end - begin <= kInsertedNumbers) {
-    // A short answer takes a few moves, where the marks would clear and
-    // read whole words.
-    for (u32* p = begin + (begin != end); p < end; ++p) {
-      const u32 number = *p;
-      u32* to = p;
-      for (; to != begin && to[-1] > number; --to) *to = to[-1];
-      *to = number;
-    }
-    return;
-  }
-  u32 highest = 0;
-  for (const u32* p = begin; p != end; ++p) highest = std::max(highest, *p);
-  if (highest >= kMarkedNumbers) {
+  if (end - begin > kInsertedNumbers) {
     std::sort(begin, end);
     return;
   }
-  u64 marks[kMarkedNumbers / 64];
-  const u32 words = highest / 64 + 1;
-  std::fill(marks, marks + words, 0);
-  for (const u32* p = begin; p != end; ++p) marks[*p / 64] |= u64{1} << (*p % 64);
-  u32* to = begin;
-  for (u32 w = 0; w < words; ++w) {
-    for (u64 bits = marks[w]; bits; bits &= bits - 1) *to++ = w * 64 + static_cast<u32>(__builtin_ctzll(bits));
+  for (u32* p = begin + (begin != end); p < end; ++p) {
+    const u32 number = *p;
+    u32* to = p;
+    for (; to != begin && to[-1] > number; --to) *to = to[-1];
+    *to = number;
   }
 }
 

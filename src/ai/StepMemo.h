@@ -24,7 +24,6 @@
 
 namespace vost {
 
-class CGameCharacter;
 class CWorldGrid;
 
 class CStepMemo {
