@@ -44,6 +44,8 @@ bool SameBits(const Matrix43& a, const Matrix43& b) {
 
 }  // namespace
 
+inline CSGNode* CSGNodeLayout::SEntry::Node() const { return m_bNode ? static_cast<CSGNode*>(m_pObject) : nullptr; }
+
 bool CSGNodeLayout::IsCurrent(const CSGNode& root) const { return m_bBuilt && root.GetShapeStamp() == m_uStamp; }
 
 void CSGNodeLayout::Build(CSGNode& root) {
@@ -84,9 +86,9 @@ bool CSGNodeLayout::Add(CSGNode& root, CSGObject* object, i32 parent, u32 slot) 
   if (node && node->m_iActiveChild == -1) {
     // A change below a node reaches the root's stamp only through the
     // parent links.
-    const CSGGroup* expected = parent < 0 ? &root : m_aEntries[static_cast<u32>(parent)].m_pNode;
+    const CSGGroup* expected = parent < 0 ? &root : m_aEntries[static_cast<u32>(parent)].Node();
     if (node->GetParentGroup() != expected) return false;
-    entry->m_pNode = node;
+    entry->m_bNode = 1;
     entry->m_pBlock = &node->m_Spatial;
     entry->m_uChildren = node->GetChildCount();
     for (u32 j = 0; j < node->GetChildCount(); ++j) {
@@ -99,7 +101,7 @@ bool CSGNodeLayout::Add(CSGNode& root, CSGObject* object, i32 parent, u32 slot) 
 }
 
 const CBoundVolume& CSGNodeLayout::ParentWorld(const CSGNode& root, i32 parent) const {
-  return parent < 0 ? root.m_Spatial.m_World : m_aEntries[static_cast<u32>(parent)].m_pNode->m_Spatial.m_World;
+  return parent < 0 ? root.m_Spatial.m_World : m_aEntries[static_cast<u32>(parent)].m_pBlock->m_World;
 }
 
 // --- Animation ------------------------------------------------------------------------
@@ -108,13 +110,13 @@ void CSGNodeLayout::Animate(CSGNode& root, float dt) {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    if (!entry.m_pNode && entry.m_pBlock && !static_cast<CSGPolyShape*>(entry.m_pObject)->m_spAnimation) {
+    if (!entry.m_bNode && entry.m_pBlock && !static_cast<CSGPolyShape*>(entry.m_pObject)->m_spAnimation) {
       // A poly shape's own step without a controller runs no code that
       // could change the tree.
       static_cast<CSGPolyShape*>(entry.m_pObject)->CSGPolyShape::Animate(dt);
       continue;
     }
-    if (!entry.m_pNode) {
+    if (!entry.m_bNode) {
       entry.m_pObject->Animate(dt);
       if (!IsCurrent(root)) {
         FinishAnimate(root, i, false, dt);
@@ -124,8 +126,9 @@ void CSGNodeLayout::Animate(CSGNode& root, float dt) {
     }
     // A plain node's own step is its controller's; its children follow it
     // in the array.
-    if (entry.m_pNode->m_spAnimation) {
-      TickAnimation(entry.m_pNode->m_spAnimation, dt);
+    const TSmartPtr<CAnimation>& controller = entry.Node()->m_spAnimation;
+    if (controller) {
+      TickAnimation(controller, dt);
       if (!IsCurrent(root)) {
         FinishAnimate(root, i, true, dt);
         return;
@@ -136,7 +139,7 @@ void CSGNodeLayout::Animate(CSGNode& root, float dt) {
 
 void CSGNodeLayout::FinishAnimate(CSGNode& root, u32 index, bool withChildren, float dt) {
   if (withChildren) {
-    CSGGroup& group = *m_aEntries[index].m_pNode;
+    CSGGroup& group = *m_aEntries[index].Node();
     group.CSGGroup::Animate(dt);
   }
   // Each group's loop on the way up goes on after the child it was in, up
@@ -145,7 +148,7 @@ void CSGNodeLayout::FinishAnimate(CSGNode& root, u32 index, bool withChildren, f
     const SEntry& entry = m_aEntries[at];
     const bool top = entry.m_iParent < 0;
     const u32 parent = static_cast<u32>(entry.m_iParent);
-    const CSGGroup& group = top ? static_cast<const CSGGroup&>(root) : *m_aEntries[parent].m_pNode;
+    const CSGGroup& group = top ? static_cast<const CSGGroup&>(root) : *m_aEntries[parent].Node();
     const u32 length = top ? m_uRootChildren : m_aEntries[parent].m_uChildren;
     for (u32 j = entry.m_uSlot + 1; j < length && j < group.GetChildCount(); ++j) {
       if (CSGObject* child = group.GetChildObject(j)) child->Animate(dt);
@@ -161,7 +164,7 @@ void CSGNodeLayout::RebuildBound(u32 index) {
   // CSGNode::RebuildBound over the entries of the node's children, which
   // are its child list without the null entries, in its order.
   const SEntry& entry = m_aEntries[index];
-  CBoundSphere& local = entry.m_pNode->m_Spatial.m_Local.m_Sphere;
+  CBoundSphere& local = entry.Node()->m_Spatial.m_Local.m_Sphere;
   local.Reset();
   for (u32 c = index + 1; c < entry.m_uEnd; c = m_aEntries[c].m_uEnd) {
     const SEntry& child = m_aEntries[c];
@@ -178,13 +181,8 @@ u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags)
   const CBoundVolume& rootWorld = root.m_Spatial.m_World;
   const bool rootSame =
       m_bRootKnown && m_bRootIdentity == rootWorld.m_bIdentity && SameBits(m_RootWorld, rootWorld.m_Transform);
-  bool worldsSame = false;
-  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags && PoseRepeats(rootSame, worldsSame);
-  m_bRepeated = m_bPoseRepeated && rootSame && worldsSame;
-  if (m_bRepeated) {
-    Repeat();
-    return m_uHeldTotal;
-  }
+  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags && PoseRepeats();
+  m_bRepeated = m_bPoseRepeated && rootSame;
   u32 total = m_uHeldTotal;
   if (m_bPoseRepeated) {
     ComposeHeld(root);
@@ -221,39 +219,30 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   if (!m_bShapesOnly || (flags & needed) != needed) return;
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
-    const SEntry& entry = m_aEntries[i];
+    SEntry& entry = m_aEntries[i];
     const CSGSpatialBlock& block = *entry.m_pBlock;
     if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return;
     SHeld& held = m_aHeld[i];
     held.m_Local = block.m_Local.m_Transform;
-    held.m_World = block.m_World.m_Transform;
     held.m_Sphere = block.m_Local.m_Sphere;
-    held.m_bLocalIdentity = block.m_Local.m_bIdentity ? 1 : 0;
-    held.m_bWorldIdentity = block.m_World.m_bIdentity ? 1 : 0;
+    entry.m_bHeldIdentity = block.m_Local.m_bIdentity ? 1 : 0;
   }
   m_uHeldFlags = flags;
   m_uHeldTotal = total;
   m_bHeld = true;
 }
 
-bool CSGNodeLayout::PoseRepeats(bool withWorlds, bool& worldsSame) const {
-  // A world matrix written since (a node composed on its own) no longer is
-  // what the compose gave.
-  worldsSame = withWorlds;
+bool CSGNodeLayout::PoseRepeats() const {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
     const CSGSpatialBlock& block = *entry.m_pBlock;
     const SHeld& held = m_aHeld[i];
     if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return false;
-    if (block.m_Local.m_bIdentity != (held.m_bLocalIdentity != 0)) return false;
+    if (block.m_Local.m_bIdentity != (entry.m_bHeldIdentity != 0)) return false;
     if (!SameBits(block.m_Local.m_Transform, held.m_Local)) return false;
     // A node's sphere is its rebuild's answer; a shape's is its input.
-    if (!entry.m_pNode && !SameBits(block.m_Local.m_Sphere, held.m_Sphere)) return false;
-    if (worldsSame) {
-      worldsSame = block.m_World.m_bIdentity == (held.m_bWorldIdentity != 0) &&
-                   SameBits(block.m_World.m_Transform, held.m_World);
-    }
+    if (!entry.m_bNode && !SameBits(block.m_Local.m_Sphere, held.m_Sphere)) return false;
   }
   return true;
 }
@@ -263,7 +252,7 @@ void CSGNodeLayout::RepeatEntry(u32 index) {
   CSGSpatialBlock& block = *entry.m_pBlock;
   block.m_bDirty = 0;
   block.DeferWorldSphere();
-  if (entry.m_pNode) {
+  if (entry.m_bNode) {
     block.m_Local.m_Sphere = m_aHeld[index].m_Sphere;
   } else {
     // CSGPolyShape::UpdateTransformFrom, forced.
@@ -272,27 +261,20 @@ void CSGNodeLayout::RepeatEntry(u32 index) {
   }
 }
 
-void CSGNodeLayout::Repeat() {
-  const u32 count = m_aEntries.GetCount();
-  for (u32 i = 0; i < count; ++i) RepeatEntry(i);
-}
-
 void CSGNodeLayout::ComposeHeld(const CSGNode& root) {
   // The forced walk of a held layout, entry by entry: every node and shape
   // composed from its parent without a camera (none is a billboard), its
   // world sphere deferred (every one is below a node), each node's bound
   // the one its rebuild made from the same local spheres and matrices.
   // Composes read no bound, and the bounds read no world, so one pass does
-  // what the walk's two passes do.
+  // what the walk's two passes do. A root that stayed gives each entry the
+  // world it has, unless something else wrote it since: composing again
+  // costs fewer lines than holding the worlds to compare.
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    CSGSpatialBlock& block = *entry.m_pBlock;
-    block.ComposeWorld(ParentWorld(root, entry.m_iParent), nullptr);
+    entry.m_pBlock->ComposeWorld(ParentWorld(root, entry.m_iParent), nullptr);
     RepeatEntry(i);
-    SHeld& held = m_aHeld[i];
-    held.m_World = block.m_World.m_Transform;
-    held.m_bWorldIdentity = block.m_World.m_bIdentity ? 1 : 0;
   }
 }
 
@@ -307,14 +289,14 @@ u32 CSGNodeLayout::Walk(CSGNode& root, CSGCamera* camera, u32 flags) {
     const u32 inFlags = parent < 0 ? flags : m_aPasses[static_cast<u32>(parent)].m_uChildFlags;
     const CBoundVolume& world = ParentWorld(root, parent);
     SPass& pass = m_aPasses[i];
-    if (!entry.m_pNode) {
+    if (!entry.Node()) {
       pass.m_bVisited = 0;
       (parent < 0 ? total : m_aPasses[static_cast<u32>(parent)].m_uResult) |=
           entry.m_pObject->UpdateTransformFrom(camera, world, inFlags);
       i = entry.m_uEnd;
       continue;
     }
-    CSGNode& node = *entry.m_pNode;
+    CSGNode& node = *entry.Node();
     if (!(inFlags & CSGObject::kUpdateHidden) && node.IsHidden() && !world.IsIdentity()) {
       if (inFlags & CSGObject::kUpdateClearVisible) node.m_uiFlags &= ~CSGObject::kFlagVisible;
       for (u32 j = i; j < entry.m_uEnd; ++j) m_aPasses[j].m_bVisited = 0;
@@ -346,7 +328,7 @@ u32 CSGNodeLayout::Walk(CSGNode& root, CSGCamera* camera, u32 flags) {
     const SPass& pass = m_aPasses[i];
     if (!pass.m_bVisited) continue;
     const SEntry& entry = m_aEntries[i];
-    CSGNode& node = *entry.m_pNode;
+    CSGNode& node = *entry.Node();
     const bool rebuild = (pass.m_uResult & 1) || pass.m_uOwn;
     if (rebuild) RebuildBound(i);
     if (rebuild || pass.m_bRecomputed) {

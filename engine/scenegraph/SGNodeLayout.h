@@ -22,16 +22,16 @@
 // Holds its objects by plain pointer, alive while the stamp holds. Main
 // thread only.
 //
-// A character standing still is forced through the whole walk every tick
-// (its root is placed again) with the pose it had. A forced walk that finds
-// the root's world volume, and every entry's local matrix, world matrix and
-// (for a shape) local sphere, with the bits the walk before it left, would
-// compose and merge the same bits again: it only takes the walk's other
-// steps (dirty bytes, deferred spheres, the shapes' moved flags) and puts
-// back the bounds that walk made. A character that moves with the pose it
-// had composes every entry again but merges no bound: local spheres live
-// in the nodes' own spaces. Only a layout of plain nodes and poly shapes,
-// none hidden and none a billboard, is held so.
+// A character is forced through the whole walk every tick (its root is
+// placed again), most ticks with the pose it had. A forced walk that finds
+// every entry's local matrix and (for a shape) local sphere with the bits
+// the walk before it read would merge the same bounds again: it composes
+// each entry from its parent and puts back the bounds that walk made (local
+// spheres live in the nodes' own spaces). What the check reads is held side
+// by side in walk order, a line an entry; the worlds are composed again
+// rather than held and compared, which would touch as many lines again.
+// Only a layout of plain nodes and poly shapes, none hidden and none a
+// billboard, is held so.
 
 #include "foundation/Array.h"
 #include "foundation/Bounds.h"
@@ -67,7 +67,8 @@ class CSGNodeLayout {
   /// `root`'s CSGNode::RebuildBound after UpdateTransforms: the bound the
   /// last rebuild made when the walk repeated its walk before.
   void RebuildRootBound(CSGNode& root);
-  /// Whether the last UpdateTransforms repeated the one before it.
+  /// Whether the last UpdateTransforms found the pose held under a root
+  /// that stayed where it was: the walk before it repeated.
   bool Repeated() const { return m_bRepeated; }
   /// Whether it found the pose held: the bounds were put back, whether or
   /// not the root moved.
@@ -76,8 +77,6 @@ class CSGNodeLayout {
  private:
   struct SEntry {
     CSGObject* m_pObject = nullptr;
-    /// The object as a plain node; null for any other object.
-    CSGNode* m_pNode = nullptr;
     /// The transform block of a plain node or a poly shape; null for any
     /// other object.
     CSGSpatialBlock* m_pBlock = nullptr;
@@ -89,15 +88,19 @@ class CSGNodeLayout {
     /// node) the length of its own when the layout was built.
     u32 m_uSlot = 0;
     u32 m_uChildren = 0;
+    /// The object is a plain node taken apart by the walks.
+    u8 m_bNode = 0;
+    /// The local identity flag the held walk read.
+    u8 m_bHeldIdentity = 0;
+
+    /// The object as a plain node; null for any other object.
+    CSGNode* Node() const;
   };
-  /// What a forced walk read and left of an entry.
+  /// What a forced walk read of an entry: a line an entry.
   struct SHeld {
     Matrix43 m_Local;
-    Matrix43 m_World;
     /// The local sphere: a shape's, or the bound a node's rebuild made.
     CBoundSphere m_Sphere;
-    u8 m_bLocalIdentity = 0;
-    u8 m_bWorldIdentity = 0;
   };
   /// One update's state of an entry.
   struct SPass {
@@ -118,18 +121,14 @@ class CSGNodeLayout {
   void RebuildBound(u32 index);
   /// The walk of UpdateTransforms, entry by entry.
   u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags);
-  /// Whether every entry still shows the local bits the held walk read;
-  /// with `withWorlds`, `worldsSame` says whether every entry's world matrix
-  /// is also the one the held walk left.
-  bool PoseRepeats(bool withWorlds, bool& worldsSame) const;
+  /// Whether every entry still shows the local bits the held walk read.
+  bool PoseRepeats() const;
   /// The held walk's steps for the entry at `index` that are not its
   /// compose and merges: dirty byte cleared, world sphere deferred, a node's
   /// held bound put back, a shape marked moved.
   void RepeatEntry(u32 index);
-  /// RepeatEntry of every entry: the held walk under a root that stayed.
-  void Repeat();
-  /// The walk with the pose held under a root that moved: every entry
-  /// composed from its parent, then RepeatEntry, and its world held.
+  /// The walk with the pose held: every entry composed from its parent,
+  /// then RepeatEntry.
   void ComposeHeld(const CSGNode& root);
   /// Holds what the walk just taken left, when it may be repeated.
   void Hold(u32 flags, u32 total);
@@ -137,7 +136,7 @@ class CSGNodeLayout {
   TArray<SEntry> m_aEntries;
   TArray<SPass> m_aPasses;
   TArray<SHeld> m_aHeld;
-  /// The root's world volume at the last walk.
+  /// The root's world volume at the last walk, for Repeated.
   Matrix43 m_RootWorld;
   CBoundSphere m_RootSphere;
   u32 m_uHeldFlags = 0;

@@ -184,6 +184,29 @@ class SGNodeLayoutTest : public ::testing::Test {
     for (int i = 0; i < 3; ++i) Tick();
   }
 
+  /// Both trees as a character's: every bone shown, no spatial "tip", a
+  /// box on "b2" and a "base" shape on the root, both with spheres.
+  void MakeCharacters() {
+    for (CSGNode* root : {static_cast<CSGNode*>(m_spAnimation.Get()), m_spMirror.Get()}) {
+      Bone(*root, "b6")->SetHidden(false);
+      Bone(*root, "b3")->RemoveChild(SG::FindByName(root, "tip"));
+      TSmartPtr<CSGPolyShape> box(new CSGPolyShape());
+      box->SetNameFromCString("box");
+      box->m_Spatial.m_Local.m_Sphere = CBoundSphere({0.0f, 0.3f, 0.1f}, 0.4f);
+      Matrix43 place = kMatrix43Identity;
+      place.Translation() = {0.05f, 0.1f, 0.0f};
+      box->m_Spatial.SetLocalTransform(place);
+      Bone(*root, "b2")->AddChild(box.Get());
+      // A shape on the root itself composes from the root's world.
+      TSmartPtr<CSGPolyShape> base(new CSGPolyShape());
+      base->SetNameFromCString("base");
+      base->m_Spatial.m_Local.m_Sphere = CBoundSphere({0.1f, 0.0f, 0.2f}, 0.7f);
+      place.Translation() = {0.0f, -0.2f, 0.3f};
+      base->m_Spatial.SetLocalTransform(place);
+      root->AddChild(base.Get());
+    }
+  }
+
   TSmartPtr<CSGAnimation> m_spAnimation;
   TSmartPtr<CSGNode> m_spMirror;
 };
@@ -303,24 +326,7 @@ TEST_F(SGNodeLayoutTest, ACharacterPlacedAgainInItsPoseRepeatsTheWalkBeforeIt) {
   // A character's skeleton: bones and poly shapes with spheres (the
   // spatial "tip" is not held, nor a hidden bone), its root placed again
   // every tick.
-  for (CSGNode* root : {static_cast<CSGNode*>(m_spAnimation.Get()), m_spMirror.Get()}) {
-    Bone(*root, "b6")->SetHidden(false);
-    Bone(*root, "b3")->RemoveChild(SG::FindByName(root, "tip"));
-    TSmartPtr<CSGPolyShape> box(new CSGPolyShape());
-    box->SetNameFromCString("box");
-    box->m_Spatial.m_Local.m_Sphere = CBoundSphere({0.0f, 0.3f, 0.1f}, 0.4f);
-    Matrix43 place = kMatrix43Identity;
-    place.Translation() = {0.05f, 0.1f, 0.0f};
-    box->m_Spatial.SetLocalTransform(place);
-    Bone(*root, "b2")->AddChild(box.Get());
-    // A shape on the root itself composes from the root's world.
-    TSmartPtr<CSGPolyShape> base(new CSGPolyShape());
-    base->SetNameFromCString("base");
-    base->m_Spatial.m_Local.m_Sphere = CBoundSphere({0.1f, 0.0f, 0.2f}, 0.7f);
-    place.Translation() = {0.0f, -0.2f, 0.3f};
-    base->m_Spatial.SetLocalTransform(place);
-    root->AddChild(base.Get());
-  }
+  MakeCharacters();
   Matrix43 place = kMatrix43Identity;
   place.Translation() = {3.0f, 0.0f, -2.0f};
   const auto placeRoot = [&] { m_spAnimation->m_Spatial.SetLocalTransform(place); };
@@ -406,6 +412,71 @@ TEST_F(SGNodeLayoutTest, ACharacterPlacedAgainInItsPoseRepeatsTheWalkBeforeIt) {
       Tick();
     }
     EXPECT_TRUE(m_spAnimation->GetLayout().PoseRepeated());
+  }
+}
+
+TEST_F(SGNodeLayoutTest, TheHeldPoseFollowsEveryWriteToEveryEntry) {
+  // What the layout holds of its entries must never stand for a node's
+  // own state: each write a node or shape takes, through a setter or to
+  // its fields, on each entry in turn, with the root still and moving.
+  MakeCharacters();
+  m_spAnimation->StopAll();
+  Matrix43 place = kMatrix43Identity;
+  place.Translation() = {1.0f, 0.0f, 2.0f};
+  const auto tickPlaced = [&](int ticks, bool moving) {
+    for (int i = 0; i < ticks; ++i) {
+      if (moving) place.Translation().x += 0.125f;
+      m_spAnimation->m_Spatial.SetLocalTransform(place);
+      Tick();
+    }
+  };
+  struct SWrite {
+    const char* name;
+    std::function<void(CSGObject&)> write;
+    /// The entry may still be held after it (not hidden, no billboard).
+    bool held = true;
+  };
+  const auto block = [](CSGObject& object) -> CSGSpatialBlock& { return *object.GetSpatial(); };
+  Matrix43 turned = kMatrix43Identity;
+  turned[0] = {0.8f, 0.0f, 0.6f};
+  turned[2] = {-0.6f, 0.0f, 0.8f};
+  turned.Translation() = {0.1f, 0.2f, 0.3f};
+  const SWrite writes[] = {
+      {"SetLocalTransform", [&](CSGObject& o) { block(o).SetLocalTransform(turned); }},
+      {"SetLocalTransform with its own matrix",
+       [&](CSGObject& o) { block(o).SetLocalTransform(block(o).m_Local.m_Transform); }},
+      {"the local matrix alone", [&](CSGObject& o) { block(o).m_Local.m_Transform[1].y += 0.25f; }},
+      {"the local identity flag alone", [&](CSGObject& o) { block(o).m_Local.m_bIdentity = true; }},
+      {"the local volume reset", [&](CSGObject& o) { block(o).m_Local = CBoundVolume(); }},
+      {"the local sphere",
+       [&](CSGObject& o) {
+         block(o).m_Local.m_Sphere = CBoundSphere({0.2f, 0.1f, 0}, 0.3f);
+       }},
+      {"the world matrix", [&](CSGObject& o) { block(o).m_World.m_Transform.Translation().y -= 1.0f; }},
+      {"the world identity flag", [&](CSGObject& o) { block(o).m_World.m_bIdentity = true; }},
+      {"the dirty byte", [&](CSGObject& o) { block(o).m_bDirty = 1; }},
+      {"a billboard mode", [&](CSGObject& o) { block(o).m_uiBillboard = 2; }, false},
+      {"the billboard mode cleared", [&](CSGObject& o) { block(o).m_uiBillboard = 0; }},
+      {"SetHidden", [](CSGObject& o) { o.SetHidden(true); }, false},
+      {"SetHidden(false)", [](CSGObject& o) { o.SetHidden(false); }},
+      {"the block copied from the root", [&](CSGObject& o) { block(o) = m_spAnimation->m_Spatial; }},
+  };
+  std::vector<std::string> names(std::begin(kBones), std::end(kBones));
+  names.insert(names.end(), {"box", "base"});
+  for (const bool moving : {false, true}) {
+    for (const std::string& name : names) {
+      bool held = true;
+      for (const SWrite& w : writes) {
+        SCOPED_TRACE(std::string(moving ? "moving, " : "still, ") + name + ": " + w.name);
+        tickPlaced(2, moving);
+        EXPECT_EQ(m_spAnimation->GetLayout().PoseRepeated(), held);
+        EXPECT_EQ(m_spAnimation->GetLayout().Repeated(), held && !moving);
+        w.write(*SG::FindByName(m_spAnimation.Get(), name.c_str()));
+        w.write(*SG::FindByName(m_spMirror.Get(), name.c_str()));
+        held = w.held;
+        tickPlaced(2, moving);
+      }
+    }
   }
 }
 
