@@ -253,14 +253,27 @@ const SBlendSignal* CDBBlendTreeNode::GetSignal(i32 index) const {
 }
 
 i32 CDBBlendTreeNode::SlotForClip(i32 clip) {
-  TArray<SBlendClipSlot>& slots = GetRoot()->m_aClipSlots;
+  CDBBlendTreeNode* root = GetRoot();
+  TArray<SBlendClipSlot>& slots = root->m_aClipSlots;
   for (u32 i = 0; i < slots.GetCount(); ++i) {
     if (slots[i].m_iClip == clip) return static_cast<i32>(i);
   }
+  const u32 index = slots.GetCount();
+  if (!root->m_aiSlotClips.Append(clip)) return -1;
   SBlendClipSlot* slot = slots.AppendNew();
-  if (!slot) return -1;
+  if (!slot) {
+    root->m_aiSlotClips.SetCount(index);
+    return -1;
+  }
   slot->m_iClip = clip;
-  return static_cast<i32>(slots.GetCount() - 1);
+  return static_cast<i32>(index);
+}
+
+SBlendClipSlot* CDBBlendTreeNode::WeightSlotAt(i32 index) const {
+  CDBBlendTreeNode* root = GetRoot();
+  if (index < 0 || static_cast<u32>(index) >= root->m_aClipSlots.GetCount()) return nullptr;
+  if (static_cast<u32>(index) < kWatchedSlots) root->m_uWeightedSlots |= u64{1} << index;
+  return &root->m_aClipSlots[static_cast<u32>(index)];
 }
 
 // --- Binding -----------------------------------------------------------------------

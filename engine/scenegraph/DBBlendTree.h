@@ -207,6 +207,8 @@ class CDBBlendTreeNode : public CDBNode {
     current = root.IsInputAwake(static_cast<u32>(index)) ? root.m_aInputs[static_cast<u32>(index)].m_fCurrent : 0.0f;
     return true;
   }
+  /// `root`'s mask of inputs awake (IsInputAwake).
+  static u64 AwakeInputsOf(const CDBBlendTreeNode& root) { return root.m_uAwakeInputs; }
   /// An input at rest: current and target +0, not held, and no duration
   /// left to count. A tick leaves such an input as it is, to the bit.
   static bool IsAtRest(const SBlendInput& input);
@@ -215,6 +217,8 @@ class CDBBlendTreeNode : public CDBNode {
   void ForEachAwakeInput(Step step);
   /// The root's clip slot `index`, or null.
   SBlendClipSlot* SlotAt(i32 index) const;
+  /// SlotAt for a slot given weight this tick: marked so for the tick's end.
+  SBlendClipSlot* WeightSlotAt(i32 index) const;
   /// The root's slot of clip `clip`, appended when missing; -1 when the list
   /// cannot grow.
   i32 SlotForClip(i32 clip);
@@ -225,6 +229,9 @@ class CDBBlendTreeNode : public CDBNode {
   String m_strParam;
   String m_strSignal;
   TArray<SBlendClipSlot> m_aClipSlots;
+  /// The clip of each slot, by index (a slot's clip never changes): the
+  /// tick stops the clips of the slots given no weight from these alone.
+  TArray<i32> m_aiSlotClips;
   TArray<SBlendInput> m_aInputs;
   TArray<SBlendSignal> m_aSignals;
   /// The inputs' and signals' names, by index: asked only when a name is
@@ -258,6 +265,10 @@ class CDBBlendTreeNode : public CDBNode {
   /// back to sleep those it finds at rest (IsAtRest).
   static constexpr u32 kWatchedInputs = 64;
   u64 m_uAwakeInputs = 0;
+  /// On the root, bit i: slot i was given weight since the last tick's end
+  /// (every slot past the first kWatchedSlots counts as given).
+  static constexpr u32 kWatchedSlots = 64;
+  u64 m_uWeightedSlots = 0;
 };
 
 class CDBBlendTreeBlend : public CDBBlendTreeNode {
@@ -313,9 +324,10 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   static const CDBBlendTreeImpulse* ImpulseOf(const SChildKind& kind);
   /// The table entry for `child`, nothing known of it.
   static SChildKind KindOf(CDBBlendTreeNode* child);
-  /// Its steps over `count` children, `kindAt(i)` giving child i's kinds.
+  /// Its steps over `count` children, `kindAt(i)` giving child i's kinds;
+  /// the children of bit i in `asleep` rest with their inputs asleep.
   template <typename KindAt>
-  void PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt);
+  void PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt, u64 asleep);
   /// Evaluates `child`, child `index`, with `weight` and the node's timing.
   void EvaluateChildWith(CDBBlendTreeNode* child, u32 index, float weight);
   /// EvaluateChildWith, noting in `kind` (the child's table entry, or null)
@@ -323,9 +335,12 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   void EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* child, u32 index, float weight);
   /// Every child evaluated with no weight, those known idle skipped.
   void EvaluateChildrenWithout();
-  /// The child of table entry `kind` (a node) evaluated with no weight,
-  /// unless known idle; then known idle.
-  void EvaluateKnownWithout(SChildKind& kind);
+  /// The child of table entry `kind`, child `index` (a node), evaluated
+  /// with no weight, unless known idle; then known idle.
+  void EvaluateKnownWithout(SChildKind& kind, u32 index);
+  /// Whether child `index`, of entry `kind`, is known at rest; the masks
+  /// follow the table's entries.
+  void NoteRests(SChildKind& kind, u32 index, bool rests);
   /// The children's kinds for the child list as it is now, worked out again
   /// only when the list or a child changed since (the node's change
   /// counter), so that a tick asks no child's class; null when they cannot
@@ -336,6 +351,13 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   /// (CDBNode::Touch, which every attach and removal calls).
   TArray<SChildKind> m_aChildKinds;
   u32 m_uChildKindsCounter = 0;
+  /// Bit i: the table's entry i is known at rest (among the first 64, with
+  /// an input the root watches), and the inputs of every entry known at rest
+  /// since the table was made (an entry that wakes leaves its bit): while
+  /// none of these inputs is awake, the known resting children are passed
+  /// over without a read.
+  u64 m_uRestingChildren = 0;
+  u64 m_uRestingInputs = 0;
   TWeakPtr<TVariant<Real32>> m_wpParamSource;
   /// The parameter's value, as m_pTimeScaleValue is the time scale's.
   const float* m_pParamValue = nullptr;

@@ -48,7 +48,16 @@ void CDBBlendTreeNode::Update(float dt) {
 
   Evaluate({1.0f, 1.0f, 0, 0.0f});
 
-  for (SBlendClipSlot& slot : m_aClipSlots) {
+  // A slot no play node gave weight holds +0 (set so by the tick before):
+  // its clip is stopped, and the slot itself is not read.
+  const u32 slotCount = m_aClipSlots.GetCount();
+  for (u32 i = 0; i < slotCount; ++i) {
+    const bool weighted = i >= kWatchedSlots || i >= m_aiSlotClips.GetCount() || (m_uWeightedSlots >> i & 1u) != 0;
+    if (!weighted) {
+      if (m_aiSlotClips[i] >= 0) animation->StopClip(static_cast<u32>(m_aiSlotClips[i]));
+      continue;
+    }
+    SBlendClipSlot& slot = m_aClipSlots[i];
     if (slot.m_iClip >= 0) {
       const u32 clip = static_cast<u32>(slot.m_iClip);
       if (slot.m_fWeight <= 0.0f) {
@@ -62,6 +71,7 @@ void CDBBlendTreeNode::Update(float dt) {
     }
     slot.m_fWeight = 0.0f;
   }
+  m_uWeightedSlots = 0;
 
   u64 asleep = 0;
   ForEachAwakeInput([&asleep](SBlendInput& input) {
@@ -136,8 +146,8 @@ void CDBBlendTreeNode::EvaluateChildren(const SBlendContext& context) {
 // --- Play kinds --------------------------------------------------------------------
 
 void CDBBlendTreePlay::Propagate() {
-  SBlendClipSlot* slot = SlotAt(m_iClipSlot);
-  if (slot && m_Context.m_fWeight > 0.0f) {
+  SBlendClipSlot* slot = m_Context.m_fWeight > 0.0f ? WeightSlotAt(m_iClipSlot) : nullptr;
+  if (slot) {
     slot->m_fWeight += m_Context.m_fWeight;
     slot->m_fTimeScale = m_Context.m_fTimeScale;
     if (m_Context.m_uSync) {
@@ -221,7 +231,7 @@ void CDBBlendTreeBlend::EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* 
   EvaluateChildWith(child, index, weight);
   if (!kind) return;
   kind->m_bIdle = !(weight > 0.0f);
-  kind->m_bRests = false;
+  NoteRests(*kind, index, false);
 }
 
 void CDBBlendTreeBlend::EvaluateChildrenWithout() {
@@ -231,16 +241,31 @@ void CDBBlendTreeBlend::EvaluateChildrenWithout() {
     return;
   }
   for (u32 i = 0; i < m_aChildKinds.GetCount(); ++i) {
-    if (kinds[i].m_pNode) EvaluateKnownWithout(kinds[i]);
+    if (kinds[i].m_pNode) EvaluateKnownWithout(kinds[i], i);
   }
 }
 
-void CDBBlendTreeBlend::EvaluateKnownWithout(SChildKind& kind) {
+void CDBBlendTreeBlend::EvaluateKnownWithout(SChildKind& kind, u32 index) {
   // A child known idle would return at once: it is not called.
   if (kind.m_bIdle) return;
   kind.m_pNode->Evaluate(kZeroContext);
   kind.m_bIdle = true;
-  kind.m_bRests = false;
+  NoteRests(kind, index, false);
+}
+
+void CDBBlendTreeBlend::NoteRests(SChildKind& kind, u32 index, bool rests) {
+  kind.m_bRests = rests;
+  // Only the table's entries are counted in the masks (a scratch entry has
+  // no table behind it), and only those whose input the root watches.
+  const bool inTable = index < m_aChildKinds.GetCount() && &kind == m_aChildKinds.GetData() + index;
+  if (!inTable || index >= 64) return;
+  const u64 bit = u64{1} << index;
+  if (!rests) {
+    m_uRestingChildren &= ~bit;
+  } else if (kind.m_iInput >= 0 && static_cast<u32>(kind.m_iInput) < kWatchedInputs) {
+    m_uRestingChildren |= bit;
+    m_uRestingInputs |= u64{1} << kind.m_iInput;
+  }
 }
 
 const CDBBlendTreeImpulse* CDBBlendTreeBlend::ImpulseOf(const SChildKind& kind) {
@@ -268,6 +293,7 @@ CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
   const u32 count = ChildCount();
   if (!m_aChildKinds.SetCount(count)) return nullptr;
   for (u32 i = 0; i < count; ++i) m_aChildKinds[i] = KindOf(TreeChild(i));
+  m_uRestingChildren = m_uRestingInputs = 0;
   m_uChildKindsCounter = GetChangeCounter();
   return m_aChildKinds.GetData();
 }
@@ -316,7 +342,7 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
     if (c == a || c == b) {
       EvaluateChildNoting(kind, child, index, (c == a ? weightA : weightB) * weight);
     } else if (kind) {
-      EvaluateKnownWithout(*kind);
+      EvaluateKnownWithout(*kind, index);
     } else {
       child->Evaluate(kZeroContext);
     }
@@ -327,20 +353,27 @@ void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
   // Which children are impulses is told by the kinds' table, kept while the
   // child list stays: a tree's root has a dozen, and most of them rest.
   if (SChildKind* kinds = ChildKinds()) {
-    PropagateByImpulsesWith(weight, m_aChildKinds.GetCount(), [kinds](u32 i) -> SChildKind& { return kinds[i]; });
+    // While every input of the children known at rest sleeps, they are
+    // passed over without a read of their entries.
+    const u64 asleep = (AwakeInputsOf(*GetRoot()) & m_uRestingInputs) == 0 ? m_uRestingChildren : 0;
+    PropagateByImpulsesWith(
+        weight, m_aChildKinds.GetCount(), [kinds](u32 i) -> SChildKind& { return kinds[i]; }, asleep);
     return;
   }
   // A table that could not be stored: each child's kind asked where needed,
   // nothing known of it.
   SChildKind scratch;
-  PropagateByImpulsesWith(weight, ChildCount(), [this, &scratch](u32 i) -> SChildKind& {
-    scratch = KindOf(TreeChild(i));
-    return scratch;
-  });
+  PropagateByImpulsesWith(
+      weight, ChildCount(),
+      [this, &scratch](u32 i) -> SChildKind& {
+        scratch = KindOf(TreeChild(i));
+        return scratch;
+      },
+      0);
 }
 
 template <typename KindAt>
-void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt) {
+void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt, u64 asleep) {
   // An input missing from the root gives no weight and leaves its impulse to
   // Evaluate.
   // An input asleep is at rest, its current +0: it is not read.
@@ -348,10 +381,12 @@ void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt 
   auto currentOf = [&root](const SChildKind& kind, float& current) {
     return CurrentOfInput(root, kind.m_iInput, current);
   };
+  // A child in `asleep` rests with its input asleep: its current is +0.
+  auto isAsleep = [asleep](u32 i) { return i < 64 && (asleep >> i & 1u) != 0; };
   float sum = 0.0f;
   for (u32 i = 0; i < count; ++i) {
     float current = 0.0f;
-    if (currentOf(kindAt(i), current) && current >= kEpsilon) sum += current;
+    if (!isAsleep(i) && currentOf(kindAt(i), current) && current >= kEpsilon) sum += current;
   }
   // Impulses asking for more than the whole share it; what they leave goes to
   // the other children.
@@ -361,7 +396,10 @@ void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt 
   const float impulseWeight = k * weight;
   const SBlendContext impulseContext{impulseWeight, m_Context.m_fTimeScale, m_Context.m_uSync,
                                      m_Context.m_fSyncPosition};
+  // A resting child with a +0 current stays at rest while this holds.
+  const bool restsAsleep = impulseWeight * 0.0f < kEpsilon;
   for (u32 i = 0; i < count; ++i) {
+    if (restsAsleep && isAsleep(i)) continue;
     SChildKind& kind = kindAt(i);
     const CDBBlendTreeImpulse* impulse = ImpulseOf(kind);
     float current = 0.0f;
@@ -370,7 +408,7 @@ void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt 
       // the impulse's own fields are not read.
       if (kind.m_bRests && impulseWeight * current < kEpsilon) continue;
       if (impulse->StaysAtRestWith(impulseContext, current)) {
-        kind.m_bRests = !impulse->HasTimeScaleSource();
+        NoteRests(kind, i, !impulse->HasTimeScaleSource());
         continue;
       }
     }
