@@ -89,11 +89,7 @@ bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
       // Counted once more in place: an append of a counted copy counted it
       // up and down again and looked for it in the list's own storage.
       TSmartPtr<CDBNode>* slot = m_Children.AppendNew();
-      if (!slot) {
-        // The children read before this one stay: the list has changed.
-        Touch();
-        return false;
-      }
+      if (!slot) return false;
       *slot = child;
       child->m_pParent = this;
       IndexAdded(ChildCount() - 1);
@@ -103,10 +99,8 @@ bool CDBNode::ReadChildren(CChunkReader& reader, u32 count) {
     // rest of the file would otherwise be dropped without a word. A stream
     // cut off inside the last announced child still gives the children
     // before it; cut off earlier, the node is incomplete.
-    if (reader.HasFailed() || reader.IsEnd()) {
-      Touch();
-      return !reader.HasFailed() && i + 1 == count;
-    }
+    if (reader.HasFailed()) return false;
+    if (reader.IsEnd()) return i + 1 == count;
   }
   if (count > 0) Touch();
   // The list doubled as children came; what is left over is given back.

@@ -119,6 +119,12 @@ void CDBBlendTreeNode::Touch() {
   if (CDBBlendTreeNode* parent = KindCast<CDBBlendTreeNode>(Parent())) parent->CDBNode::Touch();
 }
 
+bool CDBBlendTreeNode::Read(CChunkReader& reader) {
+  const bool read = CDBNode::Read(reader);
+  Touch();
+  return read;
+}
+
 // --- Inputs and signals ------------------------------------------------------------
 
 CDBBlendTreeNode* CDBBlendTreeNode::GetRoot() const {

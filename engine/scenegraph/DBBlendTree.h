@@ -107,6 +107,10 @@ class CDBBlendTreeNode : public CDBNode {
   /// A typed setter wrote a parameter, and with it maybe a bound field: a
   /// Touch, as a merge into the parameters would make.
   void NoteValueSet() override { Touch(); }
+  /// CDBNode's, then a Touch: a read that fails among the children keeps
+  /// those read before without one, and what a tick knows of the children
+  /// follows the counter alone.
+  bool Read(CChunkReader& reader) override;
 
   // --- Inputs and signals (on the root) ----------------------------------------
 

@@ -283,10 +283,10 @@ CDBBlendTreeBlend::SChildKind CDBBlendTreeBlend::KindOf(CDBBlendTreeNode* child)
 }
 
 CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
-  // Every attach, removal and read of children raises the counter, and so
-  // does a child's Touch (a change of its parameters or children): an equal
-  // counter is the same list of unchanged children, and the child list
-  // itself is not read.
+  // Every attach, removal and read (CDBBlendTreeNode::Read) raises the
+  // counter, and so does a child's Touch (a change of its parameters or
+  // children): an equal counter is the same list of unchanged children, and
+  // the child list itself is not read.
   if (m_uChildKindsCounter == GetChangeCounter() && !m_aChildKinds.IsEmpty()) return m_aChildKinds.GetData();
   // The table's storage is kept for the next list, so a change of children
   // allocates only when the list grows past it.
