@@ -10,6 +10,7 @@
 #include "scenegraph/SGAnimation.h"
 
 #include <algorithm>
+#include <bit>
 #include <new>
 
 namespace vost {
@@ -118,6 +119,12 @@ void CDBBlendTreeNode::Touch() {
   if (CDBBlendTreeNode* parent = KindCast<CDBBlendTreeNode>(Parent())) parent->CDBNode::Touch();
 }
 
+bool CDBBlendTreeNode::Read(CChunkReader& reader) {
+  const bool read = CDBNode::Read(reader);
+  Touch();
+  return read;
+}
+
 // --- Inputs and signals ------------------------------------------------------------
 
 CDBBlendTreeNode* CDBBlendTreeNode::GetRoot() const {
@@ -127,10 +134,24 @@ CDBBlendTreeNode* CDBBlendTreeNode::GetRoot() const {
 
 CSGAnimation* CDBBlendTreeNode::GetAnimation() const { return m_wpAnimation.Get(); }
 
-SBlendInput* CDBBlendTreeNode::InputAt(i32 index) const {
-  CDBBlendTreeNode* root = GetRoot();
+const SBlendInput* CDBBlendTreeNode::InputAt(i32 index) const {
+  const CDBBlendTreeNode* root = GetRoot();
   if (index < 0 || static_cast<u32>(index) >= root->m_aInputs.GetCount()) return nullptr;
   return &root->m_aInputs[static_cast<u32>(index)];
+}
+
+SBlendInput* CDBBlendTreeNode::WakeInput(i32 index) const {
+  CDBBlendTreeNode* root = GetRoot();
+  if (index < 0 || static_cast<u32>(index) >= root->m_aInputs.GetCount()) return nullptr;
+  if (static_cast<u32>(index) < kWatchedInputs) root->m_uAwakeInputs |= u64{1} << index;
+  return &root->m_aInputs[static_cast<u32>(index)];
+}
+
+bool CDBBlendTreeNode::IsAtRest(const SBlendInput& input) {
+  // A duration still counting moves the elapsed time; past it (or without
+  // one) a +0 target decays to +0 and a +0 current stays.
+  return std::bit_cast<u32>(input.m_fCurrent) == 0 && std::bit_cast<u32>(input.m_fTarget) == 0 &&
+         input.m_uHoldCount == 0 && !(input.m_fDuration > 0.0f && input.m_fElapsed <= input.m_fDuration);
 }
 
 SBlendClipSlot* CDBBlendTreeNode::SlotAt(i32 index) const {
@@ -140,27 +161,33 @@ SBlendClipSlot* CDBBlendTreeNode::SlotAt(i32 index) const {
 }
 
 i32 CDBBlendTreeNode::FindInput(const char* name) const {
-  const TArray<SBlendInput>& inputs = GetRoot()->m_aInputs;
-  for (u32 i = 0; i < inputs.GetCount(); ++i) {
-    if (SameName(inputs[i].m_strName, name)) return static_cast<i32>(i);
+  const TArray<String>& names = GetRoot()->m_aInputNames;
+  for (u32 i = 0; i < names.GetCount(); ++i) {
+    if (SameName(names[i], name)) return static_cast<i32>(i);
   }
   return -1;
 }
 
 SBlendInput* CDBBlendTreeNode::AddInput(const char* name) {
   const i32 found = FindInput(name);
-  if (found >= 0) return InputAt(found);
-  TArray<SBlendInput>& inputs = GetRoot()->m_aInputs;
-  const u32 index = inputs.GetCount();
-  SBlendInput* input = inputs.AppendNew();
-  if (!input) return nullptr;
-  input->m_strName = name ? name : "";
+  // The caller may write through the pointer.
+  if (found >= 0) return WakeInput(found);
+  CDBBlendTreeNode* root = GetRoot();
+  const u32 index = root->m_aInputs.GetCount();
+  String* stored = root->m_aInputNames.AppendNew();
+  if (!stored) return nullptr;
+  SBlendInput* input = root->m_aInputs.AppendNew();
+  if (!input) {
+    root->m_aInputNames.SetCount(index);
+    return nullptr;
+  }
+  *stored = name ? name : "";
   input->m_uIndex = index;
-  return input;
+  return WakeInput(static_cast<i32>(index));
 }
 
 void CDBBlendTreeNode::SetInput(i32 index, float weight, float duration, float speed) {
-  SBlendInput* input = InputAt(index);
+  SBlendInput* input = WakeInput(index);
   if (!input) return;
   input->m_fTarget = std::clamp(weight, 0.0f, 1.0f);
   input->m_fDuration = duration;
@@ -169,14 +196,16 @@ void CDBBlendTreeNode::SetInput(i32 index, float weight, float duration, float s
 }
 
 void CDBBlendTreeNode::ResetInput(i32 index, bool alsoCurrent) {
-  SBlendInput* input = InputAt(index);
+  SBlendInput* input = WakeInput(index);
   if (!input) return;
   input->m_fTarget = 0.0f;
   if (alsoCurrent) input->m_fCurrent = 0.0f;
 }
 
 void CDBBlendTreeNode::ResetInputs() {
-  for (SBlendInput& input : GetRoot()->m_aInputs) {
+  CDBBlendTreeNode* root = GetRoot();
+  root->m_uAwakeInputs = ~u64{0};
+  for (SBlendInput& input : root->m_aInputs) {
     input.m_fCurrent = input.m_fTarget = 0.0f;
     input.m_uHoldCount = 0;
     input.m_fElapsed = 0.0f;
@@ -186,32 +215,39 @@ void CDBBlendTreeNode::ResetInputs() {
 
 bool CDBBlendTreeNode::IsInputActive(i32 index) const {
   const SBlendInput* input = InputAt(index);
-  if (!input) return false;
+  // One at rest has current and target 0: it is not read.
+  if (!input || !GetRoot()->IsInputAwake(static_cast<u32>(index))) return false;
   if (input->m_fDuration > 0.0f && input->m_fDuration < input->m_fElapsed) return false;
   return input->m_fCurrent > kEpsilon || input->m_fTarget > kEpsilon;
 }
 
 float CDBBlendTreeNode::GetInputCurrent(i32 index) const {
   const SBlendInput* input = InputAt(index);
-  return input ? input->m_fCurrent : 0.0f;
+  return input && GetRoot()->IsInputAwake(static_cast<u32>(index)) ? input->m_fCurrent : 0.0f;
 }
 
 i32 CDBBlendTreeNode::FindSignal(const char* name) const {
-  const TArray<SBlendSignal>& signals = GetRoot()->m_aSignals;
-  for (u32 i = 0; i < signals.GetCount(); ++i) {
-    if (SameName(signals[i].m_strName, name)) return static_cast<i32>(i);
+  const TArray<String>& names = GetRoot()->m_aSignalNames;
+  for (u32 i = 0; i < names.GetCount(); ++i) {
+    if (SameName(names[i], name)) return static_cast<i32>(i);
   }
   return -1;
 }
 
 SBlendSignal* CDBBlendTreeNode::AddSignal(const char* name) {
-  TArray<SBlendSignal>& signals = GetRoot()->m_aSignals;
+  CDBBlendTreeNode* root = GetRoot();
+  TArray<SBlendSignal>& signals = root->m_aSignals;
   const i32 found = FindSignal(name);
   if (found >= 0) return &signals[static_cast<u32>(found)];
   const u32 index = signals.GetCount();
+  String* stored = root->m_aSignalNames.AppendNew();
+  if (!stored) return nullptr;
   SBlendSignal* signal = signals.AppendNew();
-  if (!signal) return nullptr;
-  signal->m_strName = name ? name : "";
+  if (!signal) {
+    root->m_aSignalNames.SetCount(index);
+    return nullptr;
+  }
+  *stored = name ? name : "";
   signal->m_uIndex = index;
   return signal;
 }
@@ -223,14 +259,27 @@ const SBlendSignal* CDBBlendTreeNode::GetSignal(i32 index) const {
 }
 
 i32 CDBBlendTreeNode::SlotForClip(i32 clip) {
-  TArray<SBlendClipSlot>& slots = GetRoot()->m_aClipSlots;
+  CDBBlendTreeNode* root = GetRoot();
+  TArray<SBlendClipSlot>& slots = root->m_aClipSlots;
   for (u32 i = 0; i < slots.GetCount(); ++i) {
     if (slots[i].m_iClip == clip) return static_cast<i32>(i);
   }
+  const u32 index = slots.GetCount();
+  if (!root->m_aiSlotClips.Append(clip)) return -1;
   SBlendClipSlot* slot = slots.AppendNew();
-  if (!slot) return -1;
+  if (!slot) {
+    root->m_aiSlotClips.SetCount(index);
+    return -1;
+  }
   slot->m_iClip = clip;
-  return static_cast<i32>(slots.GetCount() - 1);
+  return static_cast<i32>(index);
+}
+
+SBlendClipSlot* CDBBlendTreeNode::WeightSlotAt(i32 index) const {
+  CDBBlendTreeNode* root = GetRoot();
+  if (index < 0 || static_cast<u32>(index) >= root->m_aClipSlots.GetCount()) return nullptr;
+  if (static_cast<u32>(index) < kWatchedSlots) root->m_uWeightedSlots |= u64{1} << index;
+  return &root->m_aClipSlots[static_cast<u32>(index)];
 }
 
 // --- Binding -----------------------------------------------------------------------
@@ -254,7 +303,9 @@ void CDBBlendTreeNode::Setup(const CDBNodePtr& definition, CDBBlendTreeNode* roo
   CDBNode* node = definition.GetNode();
   m_wpDefinition = node;
   if (!node) return;
-  m_wpTimeScaleSource = RealParameter(node, m_strTimeScale);
+  TVariant<Real32>* timeScale = RealParameter(node, m_strTimeScale);
+  m_wpTimeScaleSource = timeScale;
+  m_pTimeScaleValue = timeScale ? timeScale->m_pValue : nullptr;
   Prepare(node, root);
   for (u32 i = 0; i < ChildCount(); ++i) {
     if (CDBBlendTreeNode* child = TreeChild(i)) child->Setup(definition, root);
@@ -313,7 +364,9 @@ void CDBBlendTreeBlend::Resolve(CDBNode* definition, CDBBlendTreeNode*) {
   ChildKinds();
   if (m_strParam.IsEmpty() || !definition) return;
   m_bWrap = definition->GetBool((m_strParam + "_wrap").GetCStr(), false);
-  m_wpParamSource = RealParameter(definition, m_strParam);
+  TVariant<Real32>* param = RealParameter(definition, m_strParam);
+  m_wpParamSource = param;
+  m_pParamValue = param ? param->m_pValue : nullptr;
   m_fMinimum = definition->GetReal((m_strParam + "_min").GetCStr(), 0.0f);
   m_fMaximum = definition->GetReal((m_strParam + "_max").GetCStr(), 1.0f);
   m_fNegatedMinimum = -m_fMinimum;

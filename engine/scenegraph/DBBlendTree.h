@@ -60,11 +60,12 @@ struct SBlendClipSlot {
   float m_fSyncPosition = 0.0f;
 };
 
-/// A named input: current moves towards target at speed (units per second).
+/// An input: current moves towards target at speed (units per second).
 /// A target is kept only for the tick it was set in unless some impulse
-/// node holds it; a positive duration lets it decay once elapsed.
+/// node holds it; a positive duration lets it decay once elapsed. Its name
+/// is kept apart (the root's input names), so that the inputs a tick walks
+/// lie a few to a cache line.
 struct SBlendInput {
-  String m_strName;
   u32 m_uIndex = 0;
   float m_fCurrent = 0.0f;
   float m_fTarget = 0.0f;
@@ -75,11 +76,11 @@ struct SBlendInput {
   float m_fDuration = -1.0f;
 };
 
-/// The weight of the nodes that feed the signal during the last tick.
+/// The weight of the nodes that feed the signal during the last tick; its
+/// name is kept apart, as an input's is.
 struct SBlendSignal {
   float m_fPeak = 0.0f;
   float m_fSum = 0.0f;
-  String m_strName;
   u32 m_uIndex = 0;
 };
 
@@ -106,6 +107,10 @@ class CDBBlendTreeNode : public CDBNode {
   /// A typed setter wrote a parameter, and with it maybe a bound field: a
   /// Touch, as a merge into the parameters would make.
   void NoteValueSet() override { Touch(); }
+  /// CDBNode's, then a Touch: a read that fails among the children keeps
+  /// those read before without one, and what a tick knows of the children
+  /// follows the counter alone.
+  bool Read(CChunkReader& reader) override;
 
   // --- Inputs and signals (on the root) ----------------------------------------
 
@@ -193,11 +198,31 @@ class CDBBlendTreeNode : public CDBNode {
   bool AllChildrenFinished();
   /// The first blend-tree child that has a sync position.
   bool ChildSyncTime(float& out);
-  SBlendInput* InputAt(i32 index) const;
-  /// The root's inputs.
-  const TArray<SBlendInput>& RootInputs() const { return GetRoot()->m_aInputs; }
+  /// The root's input `index`, or null.
+  const SBlendInput* InputAt(i32 index) const;
+  /// InputAt for a write: the input is marked awake first.
+  SBlendInput* WakeInput(i32 index) const;
+  /// Whether the root's input `index` (below the count) may not be at rest.
+  bool IsInputAwake(u32 index) const { return index >= kWatchedInputs || (m_uAwakeInputs >> index & 1u) != 0; }
+  /// The current value of `root`'s input `index` into `current`, +0 for one
+  /// asleep (which is not read); false when there is no such input.
+  static bool CurrentOfInput(const CDBBlendTreeNode& root, i32 index, float& current) {
+    if (index < 0 || static_cast<u32>(index) >= root.m_aInputs.GetCount()) return false;
+    current = root.IsInputAwake(static_cast<u32>(index)) ? root.m_aInputs[static_cast<u32>(index)].m_fCurrent : 0.0f;
+    return true;
+  }
+  /// `root`'s mask of inputs awake (IsInputAwake).
+  static u64 AwakeInputsOf(const CDBBlendTreeNode& root) { return root.m_uAwakeInputs; }
+  /// An input at rest: current and target +0, not held, and no duration
+  /// left to count. A tick leaves such an input as it is, to the bit.
+  static bool IsAtRest(const SBlendInput& input);
+  /// `step` on each of this root's inputs that is awake.
+  template <typename Step>
+  void ForEachAwakeInput(Step step);
   /// The root's clip slot `index`, or null.
   SBlendClipSlot* SlotAt(i32 index) const;
+  /// SlotAt for a slot given weight this tick: marked so for the tick's end.
+  SBlendClipSlot* WeightSlotAt(i32 index) const;
   /// The root's slot of clip `clip`, appended when missing; -1 when the list
   /// cannot grow.
   i32 SlotForClip(i32 clip);
@@ -208,8 +233,15 @@ class CDBBlendTreeNode : public CDBNode {
   String m_strParam;
   String m_strSignal;
   TArray<SBlendClipSlot> m_aClipSlots;
+  /// The clip of each slot, by index (a slot's clip never changes): the
+  /// tick stops the clips of the slots given no weight from these alone.
+  TArray<i32> m_aiSlotClips;
   TArray<SBlendInput> m_aInputs;
   TArray<SBlendSignal> m_aSignals;
+  /// The inputs' and signals' names, by index: asked only when a name is
+  /// looked up, never by a tick.
+  TArray<String> m_aInputNames;
+  TArray<String> m_aSignalNames;
   // What a tick reads of every node it passes, last and together, so that
   // the kinds' own fields follow in the same cache lines: a resting
   // impulse is asked these alone.
@@ -217,11 +249,30 @@ class CDBBlendTreeNode : public CDBNode {
   TWeakPtr<CDBNode> m_wpDefinition;
   TWeakPtr<CSGAnimation> m_wpAnimation;
   TWeakPtr<TVariant<Real32>> m_wpTimeScaleSource;
+  /// Where the time scale's variant keeps its value (fixed for the
+  /// variant's life): read while the weak reference holds, so that a tick
+  /// reads the value without the variant object.
+  const float* m_pTimeScaleValue = nullptr;
   float m_fTimeScaleConst = 1.0f;
   i32 m_iSignal = -1;
   bool m_bTimeSync = false;
   bool m_bIgnoreTime = false;
+  /// EvaluateChildren found no blend-tree child while the change counter was
+  /// m_uNoTreeChildCounter (every attach and removal moves it): the child
+  /// list is not read again until it moves.
+  bool m_bNoTreeChild = false;
+  u32 m_uNoTreeChildCounter = 0;
   SBlendContext m_Context;
+  /// On the root, bit i: input i may not be at rest. A tick steps, and the
+  /// impulse pass reads, only the inputs awake (every one past the first
+  /// kWatchedInputs); every write of an input wakes it, and the tick puts
+  /// back to sleep those it finds at rest (IsAtRest).
+  static constexpr u32 kWatchedInputs = 64;
+  u64 m_uAwakeInputs = 0;
+  /// On the root, bit i: slot i was given weight since the last tick's end
+  /// (every slot past the first kWatchedSlots counts as given).
+  static constexpr u32 kWatchedSlots = 64;
+  u64 m_uWeightedSlots = 0;
 };
 
 class CDBBlendTreeBlend : public CDBBlendTreeNode {
@@ -246,18 +297,20 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   void Propagate() override;
 
  private:
-  /// What a tick asks of one child: the child as a blend-tree node and as
-  /// an impulse (null where it is not one), the impulse's input, and what
-  /// the blend's last passes left it knowing of the child. A child's context
-  /// and state change only when its parent evaluates it, and its parameters
-  /// and children only with a Touch, which makes the table again: while
-  /// neither happens, what is known holds.
+  /// What a tick asks of one child: the child as a blend-tree node (null
+  /// where it is not one), whether it is an impulse, the impulse's input,
+  /// and what the blend's last passes left it knowing of the child. A
+  /// child's context and state change only when its parent evaluates it,
+  /// and its parameters and children only with a Touch, which makes the
+  /// table again: while neither happens, what is known holds. Sixteen bytes,
+  /// four children a cache line.
   struct SChildKind {
     CDBBlendTreeNode* m_pNode = nullptr;
-    const CDBBlendTreeImpulse* m_pImpulse = nullptr;
     /// The impulse's input index (-1: none, or no impulse); set when the
     /// tree is bound, which makes the table again.
     i32 m_iInput = -1;
+    /// m_pNode is a CDBBlendTreeImpulse.
+    bool m_bImpulse = false;
     /// Last evaluated with no weight (not above 0), so that it holds none:
     /// evaluating it with none again would return at once.
     bool m_bIdle = false;
@@ -271,9 +324,14 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   void PropagateByParameter(float weight);
   /// Without a parameter: the impulse children take what their inputs ask.
   void PropagateByImpulses(float weight);
-  /// Its steps over `count` children, `kindAt(i)` giving child i's kinds.
+  /// The child of `kind` as an impulse, or null.
+  static const CDBBlendTreeImpulse* ImpulseOf(const SChildKind& kind);
+  /// The table entry for `child`, nothing known of it.
+  static SChildKind KindOf(CDBBlendTreeNode* child);
+  /// Its steps over `count` children, `kindAt(i)` giving child i's kinds;
+  /// the children of bit i in `asleep` rest with their inputs asleep.
   template <typename KindAt>
-  void PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt);
+  void PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt, u64 asleep);
   /// Evaluates `child`, child `index`, with `weight` and the node's timing.
   void EvaluateChildWith(CDBBlendTreeNode* child, u32 index, float weight);
   /// EvaluateChildWith, noting in `kind` (the child's table entry, or null)
@@ -281,9 +339,12 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   void EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* child, u32 index, float weight);
   /// Every child evaluated with no weight, those known idle skipped.
   void EvaluateChildrenWithout();
-  /// The child of table entry `kind` (a node) evaluated with no weight,
-  /// unless known idle; then known idle.
-  void EvaluateKnownWithout(SChildKind& kind);
+  /// The child of table entry `kind`, child `index` (a node), evaluated
+  /// with no weight, unless known idle; then known idle.
+  void EvaluateKnownWithout(SChildKind& kind, u32 index);
+  /// Whether child `index`, of entry `kind`, is known at rest; the masks
+  /// follow the table's entries.
+  void NoteRests(SChildKind& kind, u32 index, bool rests);
   /// The children's kinds for the child list as it is now, worked out again
   /// only when the list or a child changed since (the node's change
   /// counter), so that a tick asks no child's class; null when they cannot
@@ -294,7 +355,16 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   /// (CDBNode::Touch, which every attach and removal calls).
   TArray<SChildKind> m_aChildKinds;
   u32 m_uChildKindsCounter = 0;
+  /// Bit i: the table's entry i is known at rest (among the first 64, with
+  /// an input the root watches), and the inputs of every entry known at rest
+  /// since the table was made (an entry that wakes leaves its bit): while
+  /// none of these inputs is awake, the known resting children are passed
+  /// over without a read.
+  u64 m_uRestingChildren = 0;
+  u64 m_uRestingInputs = 0;
   TWeakPtr<TVariant<Real32>> m_wpParamSource;
+  /// The parameter's value, as m_pTimeScaleValue is the time scale's.
+  const float* m_pParamValue = nullptr;
   float m_fMinimum = 0.0f;
   float m_fMaximum = 1.0f;
   float m_fInverseRange = 0.0f;

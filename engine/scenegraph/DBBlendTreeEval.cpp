@@ -30,7 +30,7 @@ void CDBBlendTreeNode::Update(float dt) {
 
   for (SBlendSignal& signal : m_aSignals) signal.m_fPeak = signal.m_fSum = 0.0f;
 
-  for (SBlendInput& input : m_aInputs) {
+  ForEachAwakeInput([dt](SBlendInput& input) {
     if (input.m_fDuration > 0.0f) {
       if (input.m_fElapsed <= input.m_fDuration) input.m_fElapsed += dt;
       // Past its duration a held input fades by a tenth of its target a tick.
@@ -44,11 +44,20 @@ void CDBBlendTreeNode::Update(float dt) {
     } else if (input.m_fCurrent > input.m_fTarget) {
       input.m_fCurrent = std::max(input.m_fCurrent - step, input.m_fTarget);
     }
-  }
+  });
 
   Evaluate({1.0f, 1.0f, 0, 0.0f});
 
-  for (SBlendClipSlot& slot : m_aClipSlots) {
+  // A slot no play node gave weight holds +0 (set so by the tick before):
+  // its clip is stopped, and the slot itself is not read.
+  const u32 slotCount = m_aClipSlots.GetCount();
+  for (u32 i = 0; i < slotCount; ++i) {
+    const bool weighted = i >= kWatchedSlots || i >= m_aiSlotClips.GetCount() || (m_uWeightedSlots >> i & 1u) != 0;
+    if (!weighted) {
+      if (m_aiSlotClips[i] >= 0) animation->StopClip(static_cast<u32>(m_aiSlotClips[i]));
+      continue;
+    }
+    SBlendClipSlot& slot = m_aClipSlots[i];
     if (slot.m_iClip >= 0) {
       const u32 clip = static_cast<u32>(slot.m_iClip);
       if (slot.m_fWeight <= 0.0f) {
@@ -62,11 +71,26 @@ void CDBBlendTreeNode::Update(float dt) {
     }
     slot.m_fWeight = 0.0f;
   }
+  m_uWeightedSlots = 0;
 
-  for (SBlendInput& input : m_aInputs) {
+  u64 asleep = 0;
+  ForEachAwakeInput([&asleep](SBlendInput& input) {
     if (input.m_uHoldCount == 0) input.m_fTarget = 0.0f;
     input.m_uHoldCount = 0;
-  }
+    if (input.m_uIndex < kWatchedInputs && IsAtRest(input)) asleep |= u64{1} << input.m_uIndex;
+  });
+  m_uAwakeInputs &= ~asleep;
+}
+
+template <typename Step>
+void CDBBlendTreeNode::ForEachAwakeInput(Step step) {
+  // The inputs are stepped each on its own: their order does not matter.
+  const u32 count = m_aInputs.GetCount();
+  SBlendInput* inputs = m_aInputs.GetData();
+  u64 awake = m_uAwakeInputs;
+  if (count < kWatchedInputs) awake &= (u64{1} << count) - 1u;
+  for (; awake != 0; awake &= awake - 1u) step(inputs[std::countr_zero(awake)]);
+  for (u32 i = kWatchedInputs; i < count; ++i) step(inputs[i]);
 }
 
 void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
@@ -82,7 +106,7 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
     m_Context.m_uSync = 0;
     m_Context.m_fSyncPosition = 0.0f;
   }
-  if (const TVariant<Real32>* source = m_wpTimeScaleSource.Get()) m_Context.m_fTimeScale *= *source->m_pValue;
+  if (m_wpTimeScaleSource.Get()) m_Context.m_fTimeScale *= *m_pTimeScaleValue;
   m_Context.m_fTimeScale *= m_fTimeScaleConst;
   if (m_bTimeSync) {
     m_Context.m_uSync = 1;
@@ -103,18 +127,27 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
 }
 
 void CDBBlendTreeNode::EvaluateChildren(const SBlendContext& context) {
+  // A play node is a leaf most of the time: known so, its list is not read.
+  const u32 counter = GetChangeCounter();
+  if (m_bNoTreeChild && m_uNoTreeChildCounter == counter) return;
   // Evaluating never changes the child list (selecting and pruning happen
   // outside the tick), so the count holds for the loop.
+  bool any = false;
   for (u32 i = 0; i < ChildCount(); ++i) {
-    if (CDBBlendTreeNode* child = TreeChild(i)) child->Evaluate(context);
+    if (CDBBlendTreeNode* child = TreeChild(i)) {
+      child->Evaluate(context);
+      any = true;
+    }
   }
+  m_bNoTreeChild = !any;
+  m_uNoTreeChildCounter = counter;
 }
 
 // --- Play kinds --------------------------------------------------------------------
 
 void CDBBlendTreePlay::Propagate() {
-  SBlendClipSlot* slot = SlotAt(m_iClipSlot);
-  if (slot && m_Context.m_fWeight > 0.0f) {
+  SBlendClipSlot* slot = m_Context.m_fWeight > 0.0f ? WeightSlotAt(m_iClipSlot) : nullptr;
+  if (slot) {
     slot->m_fWeight += m_Context.m_fWeight;
     slot->m_fTimeScale = m_Context.m_fTimeScale;
     if (m_Context.m_uSync) {
@@ -130,7 +163,7 @@ void CDBBlendTreeImpulse::Propagate() {
   // inherits time nor offers a sync position.
   m_bTimeSync = false;
   m_bIgnoreTime = true;
-  SBlendInput* input = InputAt(m_iInput);
+  SBlendInput* input = WakeInput(m_iInput);
   if (!input) return;
   m_Context.m_fWeight *= input->m_fCurrent;
   if (input->m_fTarget > kEpsilon && input->m_fCurrent < 0.9999f) m_Context.m_fSyncPosition = 0.0f;
@@ -164,7 +197,7 @@ bool CDBBlendTreeImpulse::StaysAtRestWith(const SBlendContext& context, float cu
     return false;
   }
   float timeScale = 1.0f;
-  if (const TVariant<Real32>* source = m_wpTimeScaleSource.Get()) timeScale *= *source->m_pValue;
+  if (m_wpTimeScaleSource.Get()) timeScale *= *m_pTimeScaleValue;
   timeScale *= m_fTimeScaleConst;
   return std::bit_cast<u32>(now.m_fTimeScale) == std::bit_cast<u32>(timeScale);
 }
@@ -198,7 +231,7 @@ void CDBBlendTreeBlend::EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* 
   EvaluateChildWith(child, index, weight);
   if (!kind) return;
   kind->m_bIdle = !(weight > 0.0f);
-  kind->m_bRests = false;
+  NoteRests(*kind, index, false);
 }
 
 void CDBBlendTreeBlend::EvaluateChildrenWithout() {
@@ -208,42 +241,65 @@ void CDBBlendTreeBlend::EvaluateChildrenWithout() {
     return;
   }
   for (u32 i = 0; i < m_aChildKinds.GetCount(); ++i) {
-    if (kinds[i].m_pNode) EvaluateKnownWithout(kinds[i]);
+    if (kinds[i].m_pNode) EvaluateKnownWithout(kinds[i], i);
   }
 }
 
-void CDBBlendTreeBlend::EvaluateKnownWithout(SChildKind& kind) {
+void CDBBlendTreeBlend::EvaluateKnownWithout(SChildKind& kind, u32 index) {
   // A child known idle would return at once: it is not called.
   if (kind.m_bIdle) return;
   kind.m_pNode->Evaluate(kZeroContext);
   kind.m_bIdle = true;
-  kind.m_bRests = false;
+  NoteRests(kind, index, false);
+}
+
+void CDBBlendTreeBlend::NoteRests(SChildKind& kind, u32 index, bool rests) {
+  kind.m_bRests = rests;
+  // Only the table's entries are counted in the masks (a scratch entry has
+  // no table behind it), and only those whose input the root watches.
+  const bool inTable = index < m_aChildKinds.GetCount() && &kind == m_aChildKinds.GetData() + index;
+  if (!inTable || index >= 64) return;
+  const u64 bit = u64{1} << index;
+  if (!rests) {
+    m_uRestingChildren &= ~bit;
+  } else if (kind.m_iInput >= 0 && static_cast<u32>(kind.m_iInput) < kWatchedInputs) {
+    m_uRestingChildren |= bit;
+    m_uRestingInputs |= u64{1} << kind.m_iInput;
+  }
+}
+
+const CDBBlendTreeImpulse* CDBBlendTreeBlend::ImpulseOf(const SChildKind& kind) {
+  return kind.m_bImpulse ? static_cast<const CDBBlendTreeImpulse*>(kind.m_pNode) : nullptr;
+}
+
+CDBBlendTreeBlend::SChildKind CDBBlendTreeBlend::KindOf(CDBBlendTreeNode* child) {
+  SChildKind kind;
+  kind.m_pNode = child;
+  if (const CDBBlendTreeImpulse* impulse = KindCast<CDBBlendTreeImpulse>(child)) {
+    kind.m_bImpulse = true;
+    kind.m_iInput = impulse->GetInputIndex();
+  }
+  return kind;
 }
 
 CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
-  // Every attach and removal raises the counter, and so does a child's Touch
-  // (a change of its parameters or children): an equal counter is the same
-  // list of unchanged children.
-  const u32 count = ChildCount();
-  if (m_aChildKinds.GetCount() == count && m_uChildKindsCounter == GetChangeCounter() && count > 0) {
-    return m_aChildKinds.GetData();
-  }
+  // Every attach, removal and read (CDBBlendTreeNode::Read) raises the
+  // counter, and so does a child's Touch (a change of its parameters or
+  // children): an equal counter is the same list of unchanged children, and
+  // the child list itself is not read.
+  if (m_uChildKindsCounter == GetChangeCounter() && !m_aChildKinds.IsEmpty()) return m_aChildKinds.GetData();
   // The table's storage is kept for the next list, so a change of children
   // allocates only when the list grows past it.
+  const u32 count = ChildCount();
   if (!m_aChildKinds.SetCount(count)) return nullptr;
-  for (u32 i = 0; i < count; ++i) {
-    SChildKind& kind = m_aChildKinds[i];
-    kind = SChildKind();
-    kind.m_pNode = TreeChild(i);
-    kind.m_pImpulse = KindCast<CDBBlendTreeImpulse>(kind.m_pNode);
-    if (kind.m_pImpulse) kind.m_iInput = kind.m_pImpulse->GetInputIndex();
-  }
+  for (u32 i = 0; i < count; ++i) m_aChildKinds[i] = KindOf(TreeChild(i));
+  m_uRestingChildren = m_uRestingInputs = 0;
   m_uChildKindsCounter = GetChangeCounter();
   return m_aChildKinds.GetData();
 }
 
 void CDBBlendTreeBlend::PropagateByParameter(float weight) {
-  float t = (*m_wpParamSource.Get()->m_pValue + m_fNegatedMinimum) * m_fInverseRange;
+  float t = (*m_pParamValue + m_fNegatedMinimum) * m_fInverseRange;
   if (m_bWrap) {
     if (t < 0.0f) {
       t += 1.0f;
@@ -253,8 +309,10 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
   } else {
     t = std::clamp(t, 0.0f, 1.0f);
   }
-  // Every child counts here, blend-tree node or not, as the authors number them.
-  const i32 n = static_cast<i32>(ChildCount());
+  // Every child counts here, blend-tree node or not, as the authors number
+  // them; the kinds' table has one entry a child.
+  SChildKind* kinds = ChildKinds();
+  const i32 n = static_cast<i32>(kinds ? m_aChildKinds.GetCount() : ChildCount());
   float s = t * static_cast<float>(m_bWrap ? n : n - 1);
   // The value comes from the database: one far outside the range (wrapping
   // moves it by one range only) or not a number must not overflow the index.
@@ -276,7 +334,6 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
     weightB = nearerB ? 1.0f : 0.0f;
   }
   m_iDominantChild = -1;
-  SChildKind* kinds = ChildKinds();
   for (i32 c = 0; c < n; ++c) {
     const u32 index = static_cast<u32>(c);
     SChildKind* kind = kinds ? kinds + index : nullptr;
@@ -285,7 +342,7 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
     if (c == a || c == b) {
       EvaluateChildNoting(kind, child, index, (c == a ? weightA : weightB) * weight);
     } else if (kind) {
-      EvaluateKnownWithout(*kind);
+      EvaluateKnownWithout(*kind, index);
     } else {
       child->Evaluate(kZeroContext);
     }
@@ -296,36 +353,40 @@ void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
   // Which children are impulses is told by the kinds' table, kept while the
   // child list stays: a tree's root has a dozen, and most of them rest.
   if (SChildKind* kinds = ChildKinds()) {
-    PropagateByImpulsesWith(weight, m_aChildKinds.GetCount(), [kinds](u32 i) -> SChildKind& { return kinds[i]; });
+    // While every input of the children known at rest sleeps, they are
+    // passed over without a read of their entries.
+    const u64 asleep = (AwakeInputsOf(*GetRoot()) & m_uRestingInputs) == 0 ? m_uRestingChildren : 0;
+    PropagateByImpulsesWith(
+        weight, m_aChildKinds.GetCount(), [kinds](u32 i) -> SChildKind& { return kinds[i]; }, asleep);
     return;
   }
   // A table that could not be stored: each child's kind asked where needed,
   // nothing known of it.
   SChildKind scratch;
-  PropagateByImpulsesWith(weight, ChildCount(), [this, &scratch](u32 i) -> SChildKind& {
-    scratch = SChildKind();
-    scratch.m_pNode = TreeChild(i);
-    scratch.m_pImpulse = KindCast<CDBBlendTreeImpulse>(scratch.m_pNode);
-    if (scratch.m_pImpulse) scratch.m_iInput = scratch.m_pImpulse->GetInputIndex();
-    return scratch;
-  });
+  PropagateByImpulsesWith(
+      weight, ChildCount(),
+      [this, &scratch](u32 i) -> SChildKind& {
+        scratch = KindOf(TreeChild(i));
+        return scratch;
+      },
+      0);
 }
 
 template <typename KindAt>
-void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt) {
+void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt, u64 asleep) {
   // An input missing from the root gives no weight and leaves its impulse to
   // Evaluate.
-  const TArray<SBlendInput>& inputs = RootInputs();
-  const u32 inputCount = inputs.GetCount();
-  const SBlendInput* inputData = inputs.GetData();
-  auto inputOf = [&](const SChildKind& kind) -> const SBlendInput* {
-    const i32 index = kind.m_iInput;
-    return index >= 0 && static_cast<u32>(index) < inputCount ? inputData + index : nullptr;
+  // An input asleep is at rest, its current +0: it is not read.
+  const CDBBlendTreeNode& root = *GetRoot();
+  auto currentOf = [&root](const SChildKind& kind, float& current) {
+    return CurrentOfInput(root, kind.m_iInput, current);
   };
+  // A child in `asleep` rests with its input asleep: its current is +0.
+  auto isAsleep = [asleep](u32 i) { return i < 64 && (asleep >> i & 1u) != 0; };
   float sum = 0.0f;
   for (u32 i = 0; i < count; ++i) {
-    const SBlendInput* input = inputOf(kindAt(i));
-    if (input && input->m_fCurrent >= kEpsilon) sum += input->m_fCurrent;
+    float current = 0.0f;
+    if (!isAsleep(i) && currentOf(kindAt(i), current) && current >= kEpsilon) sum += current;
   }
   // Impulses asking for more than the whole share it; what they leave goes to
   // the other children.
@@ -335,15 +396,19 @@ void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt 
   const float impulseWeight = k * weight;
   const SBlendContext impulseContext{impulseWeight, m_Context.m_fTimeScale, m_Context.m_uSync,
                                      m_Context.m_fSyncPosition};
+  // A resting child with a +0 current stays at rest while this holds.
+  const bool restsAsleep = impulseWeight * 0.0f < kEpsilon;
   for (u32 i = 0; i < count; ++i) {
+    if (restsAsleep && isAsleep(i)) continue;
     SChildKind& kind = kindAt(i);
-    const CDBBlendTreeImpulse* impulse = kind.m_pImpulse;
-    if (const SBlendInput* input = inputOf(kind)) {
+    const CDBBlendTreeImpulse* impulse = ImpulseOf(kind);
+    float current = 0.0f;
+    if (currentOf(kind, current)) {
       // Known at rest: only the weight test of StaysAtRestWith is left, and
       // the impulse's own fields are not read.
-      if (kind.m_bRests && impulseWeight * input->m_fCurrent < kEpsilon) continue;
-      if (impulse->StaysAtRestWith(impulseContext, input->m_fCurrent)) {
-        kind.m_bRests = !impulse->HasTimeScaleSource();
+      if (kind.m_bRests && impulseWeight * current < kEpsilon) continue;
+      if (impulse->StaysAtRestWith(impulseContext, current)) {
+        NoteRests(kind, i, !impulse->HasTimeScaleSource());
         continue;
       }
     }

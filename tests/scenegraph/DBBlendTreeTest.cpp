@@ -661,6 +661,174 @@ TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses
   }
 }
 
+TEST_F(DBBlendTreeTest, InputsLeftAsleepEndEveryTickAsSteppedOnes) {
+  // The root steps and reads only the inputs that may not be at rest, a
+  // play node known to be a leaf reads no child list, and the parameters'
+  // values are read where their variants keep them. The reference tree has
+  // every input woken (AddInput hands out a writable record) and every node
+  // touched before each tick, so that it steps and reads all of them. Both
+  // get the same writes: the setters, a write through AddInput's record,
+  // resets, the parameters set, merged and replaced by another kind, inputs
+  // past the watched ones, and a child given to a leaf and taken away; every
+  // input, clip and context must end every tick alike, to the bit.
+  const std::string text = R"(bt_blend tree {
+ bt_impulse fire { string anim = "fire"
+  string animloop = "stop"
+  string time_scale = "speed" }
+ bt_impulse die { string anim = "die"
+  string animloop = "pause"
+  bool sticky = true
+  string signal = "sig" }
+ bt_blend legs { string param = "speed"
+  bt_play a { string anim = "idle" }
+  bt_play b { string anim = "walk"
+   string time_scale = "speed" }
+  bt_play c { string anim = "run" } } })";
+  TSmartPtr<CSGAnimation> fullAnimation = MakeAnimation();
+  TSmartPtr<CDBBlendTreeNode> kept = Bind(text);
+  TSmartPtr<CDBBlendTreeNode> full = Bind(text, fullAnimation.Get());
+  ASSERT_TRUE(kept && full);
+  Parse(R"(grown { bt_play extra { string anim = "die" } })");
+  // Loose inputs up to past the watched ones: the last few are always read.
+  std::vector<std::string> names = {"fire", "die"};
+  for (u32 i = 2; i < 70; ++i) names.push_back("loose" + std::to_string(i));
+  for (CDBBlendTreeNode* tree : {kept.Get(), full.Get()}) {
+    for (const std::string& name : names) ASSERT_TRUE(tree->AddInput(name.c_str()));
+  }
+  const i32 fire = kept->FindInput("fire");
+  const i32 die = kept->FindInput("die");
+  ASSERT_EQ(kept->GetInputCount(), 70u);
+
+  enum EEdit {
+    kNone,
+    kStart,
+    kReset,
+    kResetCurrent,
+    kWriteRecord,
+    kResetAll,
+    kMerge,
+    kOtherKind,
+    kRealAgain,
+    kGrowLeaf,
+    kCutLeaf
+  };
+  struct STick {
+    EEdit edit;
+    i32 input;
+    float speed;
+  };
+  const STick ticks[] = {
+      {kNone, -1, 0.0f},        {kStart, fire, 0.0f},       {kNone, -1, 0.3f},       {kNone, -1, 0.3f},
+      {kStart, 40, 0.5f},       {kStart, 66, 0.5f},         {kReset, fire, 0.5f},    {kNone, -1, 0.7f},
+      {kStart, die, 1.0f},      {kResetCurrent, die, 1.0f}, {kWriteRecord, 5, 0.2f}, {kNone, -1, 0.2f},
+      {kWriteRecord, 67, 0.2f}, {kStart, fire, 0.6f},       {kResetAll, -1, 0.6f},   {kNone, -1, 0.6f},
+      {kMerge, -1, 0.4f},       {kStart, fire, 0.4f},       {kOtherKind, -1, 0.4f},  {kNone, -1, 0.4f},
+      {kRealAgain, -1, 0.9f},   {kStart, 63, 0.9f},         {kNone, -1, 0.9f},       {kGrowLeaf, -1, 0.1f},
+      {kNone, -1, 0.1f},        {kCutLeaf, -1, 0.1f},       {kNone, -1, 0.1f}};
+  auto edit = [&](CDBBlendTreeNode* tree, CSGAnimation* animation, const STick& tick) {
+    // The play node "a": legs' first child.
+    CDBNode* leaf = tree->ChildAt(2)->ChildAt(0);
+    switch (tick.edit) {
+      case kGrowLeaf: {
+        CDBNodePtr grown = m_Db.GetRoot().ResolveChild("grown");
+        leaf->AttachChild(CDBNodePtr(grown.GetNode()->ChildAt(0)->Clone().Get()));
+        tree->Bind(Hero(), animation);
+        break;
+      }
+      case kCutLeaf:
+        leaf->RemoveChildAt(0);
+        break;
+      case kStart:
+        tree->SetInput(tick.input, 1.0f, 0.1f, 6.0f);
+        break;
+      case kReset:
+        tree->ResetInput(tick.input, false);
+        break;
+      case kResetCurrent:
+        tree->ResetInput(tick.input, true);
+        break;
+      case kWriteRecord: {
+        SBlendInput* input = tree->AddInput(names[static_cast<size_t>(tick.input)].c_str());
+        input->m_fCurrent = 0.75f;
+        input->m_fSpeed = 2.0f;
+        break;
+      }
+      case kResetAll:
+        tree->ResetInputs();
+        break;
+      default:
+        break;
+    }
+  };
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  for (u32 round = 0; round < 2; ++round) {
+    for (size_t t = 0; t < std::size(ticks); ++t) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " tick " << t);
+      const STick& tick = ticks[t];
+      // The definition is shared: its edits reach both trees alike.
+      if (tick.edit == kMerge) {
+        CMetaData incoming;
+        incoming.SetReal("speed", 0.15f);
+        Hero().Get()->CMetaData::CopyFrom(incoming, CMetaData::kRuleReplace);
+      } else if (tick.edit == kOtherKind) {
+        Hero().Get()->SetBool("speed", true);
+      } else {
+        if (tick.edit == kRealAgain) Hero().Get()->SetReal("speed", 0.0f);
+        SetSpeed(tick.speed + 0.05f * static_cast<float>(round));
+      }
+      edit(kept.Get(), m_spAnimation.Get(), tick);
+      edit(full.Get(), fullAnimation.Get(), tick);
+      std::vector<CDBBlendTreeNode*> keptNodes, fullNodes;
+      CollectTreeNodes(kept.Get(), keptNodes);
+      CollectTreeNodes(full.Get(), fullNodes);
+      ASSERT_EQ(fullNodes.size(), keptNodes.size());
+      for (const std::string& name : names) full->AddInput(name.c_str());
+      for (CDBBlendTreeNode* node : fullNodes) node->CDBNode::Touch();
+      kept->Update(1.0f / 30.0f);
+      full->Update(1.0f / 30.0f);
+      m_spAnimation->Animate(1.0f / 30.0f);
+      fullAnimation->Animate(1.0f / 30.0f);
+      for (u32 c = 0; c < kClips; ++c) {
+        const CSGAnimClip& a = *m_spAnimation->GetClip(c);
+        const CSGAnimClip& b = *fullAnimation->GetClip(c);
+        EXPECT_EQ(a.GetState(), b.GetState()) << kClipNames[c];
+        EXPECT_EQ(bits(a.m_fWeight), bits(b.m_fWeight)) << kClipNames[c];
+        EXPECT_EQ(bits(a.m_fTimeScale), bits(b.m_fTimeScale)) << kClipNames[c];
+        EXPECT_EQ(bits(a.GetTime()), bits(b.GetTime())) << kClipNames[c];
+      }
+      for (i32 i = 0; i < static_cast<i32>(names.size()); ++i) {
+        EXPECT_EQ(bits(kept->GetInputCurrent(i)), bits(full->GetInputCurrent(i))) << names[static_cast<size_t>(i)];
+        EXPECT_EQ(kept->IsInputActive(i), full->IsInputActive(i)) << names[static_cast<size_t>(i)];
+      }
+      EXPECT_EQ(bits(kept->GetSignal(0)->m_fSum), bits(full->GetSignal(0)->m_fSum));
+      // What both trees could miss alike: a record written through AddInput
+      // moves at its speed, and the leaf's new child plays "die" (its input
+      // is at rest by then) while it is there.
+      if (tick.edit == kWriteRecord) {
+        EXPECT_FLOAT_EQ(kept->GetInputCurrent(tick.input), 0.75f - 2.0f / 30.0f);
+      }
+      if (tick.edit == kGrowLeaf || tick.edit == kCutLeaf) {
+        EXPECT_EQ(m_spAnimation->GetClip(4)->GetState() == ANIMCLIP_PLAYING, tick.edit == kGrowLeaf);
+      }
+      for (size_t n = 0; n < keptNodes.size(); ++n) {
+        const SBlendContext& p = keptNodes[n]->GetContext();
+        const SBlendContext& q = fullNodes[n]->GetContext();
+        EXPECT_EQ(bits(p.m_fWeight), bits(q.m_fWeight)) << n;
+        EXPECT_EQ(bits(p.m_fTimeScale), bits(q.m_fTimeScale)) << n;
+      }
+    }
+  }
+  // Every record read back alike once the run is over.
+  for (const std::string& name : names) {
+    const SBlendInput* a = kept->AddInput(name.c_str());
+    const SBlendInput* b = full->AddInput(name.c_str());
+    EXPECT_EQ(bits(a->m_fTarget), bits(b->m_fTarget)) << name;
+    EXPECT_EQ(bits(a->m_fElapsed), bits(b->m_fElapsed)) << name;
+    EXPECT_EQ(a->m_uHoldCount, b->m_uHoldCount) << name;
+  }
+  EXPECT_EQ(bits(kept->GetInputCurrent(die)), bits(full->GetInputCurrent(die)));
+}
+
 TEST_F(DBBlendTreeTest, ATreeWhoseAnimationNodeIsGoneDoesNothing) {
   TSmartPtr<CDBBlendTreeNode> tree = Bind("bt_play tree { string anim = \"idle\" }");
   ASSERT_TRUE(tree);
