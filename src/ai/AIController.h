@@ -36,6 +36,7 @@
 #include "ai/AITask.h"
 #include "ai/PathSearch.h"
 #include "ai/SightCone.h"
+#include "ai/SightGrid.h"
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"
 #include "foundation/RefObject.h"
@@ -302,11 +303,9 @@ class CAIController : public CRefObject {
   static constexpr u32 kMetAllySlots = 64;
   CProxyObject* m_apMetAllies[kMetAllySlots] = {};
   TArray<TSmartPtr<CAIContact>> m_aSuspicions;
-  /// The characters near the eyes in the current look (the world's sight
-  /// grid's answer), kept to reuse the block.
-  TArray<CGameCharacter*> m_aNearby;
-  /// Per character of m_aNearby, whether its AI may hold a threat.
-  TArray<u8> m_aNearbyReports;
+  /// The characters the current look sees (the world's sight grid's
+  /// answer), kept to reuse the block.
+  TArray<SSeenCharacter> m_aSeen;
   /// The last look's bound of the view, for the sight grid.
   CKeptSightBound m_KeptView;
   i32 m_iAlertState = kAlertCalm;

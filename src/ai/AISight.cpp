@@ -161,25 +161,20 @@ void CAIController::Look(float dt) {
   const Vec3 eyes = m_pCharacter->GetEyePos();
   const float range = GetViewRange();
   const float rangeSq = range * range;
-  // The characters that may be in view, in the active list's order: seeing
-  // adds and removes no world object and turns neither the view nor its
-  // cone, so the answer stays valid through the loop.
+  // The characters in view, in the active list's order: seeing adds and
+  // removes no world object, turns neither the view nor its cone and moves
+  // nobody, so the answer stays valid through the loop.
   const CSightBound& view = m_KeptView.Get(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
-  world->m_SightGrid.FindInView(*world, view, m_aNearby, m_aNearbyReports);
+  world->m_SightGrid.FindSeen(*world, view, eyes, m_vViewDir, GetViewCos(), m_aSeen);
   CHostilityOfLook hostility(*world, m_pCharacter->m_iFaction);
-  for (u32 i = 0; i < m_aNearby.GetCount(); ++i) {
-    CGameCharacter* character = m_aNearby[i];
+  for (const SSeenCharacter& seen : m_aSeen) {
+    CGameCharacter* character = seen.m_pCharacter;
     if (character == m_pCharacter) continue;
-    const Vec3 d = character->GetSightPoint() - eyes;
-    const float dSq = d.LengthSquared();
-    if (dSq > rangeSq) continue;
-    float dot = 0.0f;
-    if (!InViewCone(*this, d, dSq, dot)) continue;
     // SeeCharacter, its question of the relation answered for the look.
     if (hostility.IsHostile(*character)) {
-      SeeEnemy(*character, dt, dSq, dot);
+      SeeEnemy(*character, dt, seen.m_fDistanceSq, seen.m_fDot);
     } else {
-      SeeFriend(*character, character->IsDead(), dt, m_aNearbyReports[i] != 0);
+      SeeFriend(*character, character->IsDead(), dt, seen.m_bMayReport != 0);
     }
   }
 

@@ -34,6 +34,7 @@ void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
   m_uNumbers = count;
   m_uSlots = 0;
   m_aStart.SetCount(0);
+  m_aSlotOf.SetCount(0);
   float maxX = 0.0f, maxZ = 0.0f;
   u32 finite = 0;
   for (u32 i = 0; i < count; ++i) {
@@ -65,9 +66,10 @@ void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
   // Zeroes after the slots: four lanes read from the last one.
   const u32 padded = finite + kLanes - 1;
   if (!m_aStart.SetCount(buckets + 1) || !m_aSlotX.SetCount(padded) || !m_aSlotZ.SetCount(padded) ||
-      !m_aSlotPoint.SetCount(padded)) {
+      !m_aSlotPoint.SetCount(padded) || !m_aSlotOf.SetCount(count)) {
     m_uColumns = m_uRows = 0;
     m_aStart.SetCount(0);
+    m_aSlotOf.SetCount(0);
     return;
   }
   std::fill(m_aSlotX.begin() + finite, m_aSlotX.end(), 0.0f);
@@ -82,13 +84,17 @@ void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
   }
   for (u32 b = 0; b < buckets; ++b) m_aStart[b + 1] += m_aStart[b];
   for (u32 i = 0; i < count; ++i) {
-    if (!IsFinite(xs[i], zs[i])) continue;
+    if (!IsFinite(xs[i], zs[i])) {
+      m_aSlotOf[i] = kNoSlot;
+      continue;
+    }
     // m_aStart[b] serves as bucket b's write position and ends at its end,
     // which is bucket b + 1's start: shifted back below.
     const u32 slot = m_aStart[bucketOf(xs[i], zs[i])]++;
     m_aSlotX[slot] = xs[i];
     m_aSlotZ[slot] = zs[i];
     m_aSlotPoint[slot] = i;
+    m_aSlotOf[i] = slot;
   }
   for (u32 b = buckets; b > 0; --b) m_aStart[b] = m_aStart[b - 1];
   m_aStart[0] = 0;

@@ -52,7 +52,9 @@ class CGroundBuckets {
   /// Gather, keeping only the points whose (x, z) `keep` accepts: a caller's
   /// finer test, made on the sorted places before it reads anything else.
   /// `keep` takes two floats and answers a bool, or takes two f32x4 and
-  /// answers an i32x4 of the four places' answers.
+  /// answers an i32x4 of the four places' answers; given a third argument,
+  /// the first of the four slots, it may read (and write) the caller's own
+  /// arrays of the slots' order (SlotOf).
   template <typename Keep>
   void GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, TArray<u32>& out) const;
   /// GatherIf visiting fewer buckets: `box(x0, x1, z0, z1)` narrows the
@@ -63,6 +65,11 @@ class CGroundBuckets {
 
   /// The points sorted in, the non-finite ones left out.
   u32 GetCount() const { return m_uSlots; }
+  /// Point `number`'s slot, or kNoSlot when it was left out (or is no number
+  /// given to Build). A caller's arrays in the slots' order are kLanes - 1
+  /// entries longer than GetCount, for the lanes read from the last slot.
+  static constexpr u32 kNoSlot = ~0u;
+  u32 SlotOf(u32 number) const { return number < m_aSlotOf.GetCount() ? m_aSlotOf[number] : kNoSlot; }
   float GetBucketSide() const { return m_fSide; }
 
  private:
@@ -102,6 +109,8 @@ class CGroundBuckets {
   TArray<float> m_aSlotX;
   TArray<float> m_aSlotZ;
   TArray<u32> m_aSlotPoint;
+  /// Per number given to Build, its slot (kNoSlot when left out).
+  TArray<u32> m_aSlotOf;
   u32 m_uSlots = 0;
 };
 
@@ -117,13 +126,18 @@ inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, float centreX, float centre
   const u32 live = to - s >= kLanes ? 0xfu : (1u << (to - s)) - 1u;
   const float* const xs = m_aSlotX.GetData() + s;
   const float* const zs = m_aSlotZ.GetData() + s;
-  if constexpr (std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4>) {
+  constexpr bool kTold = std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4, u32>;
+  if constexpr (kTold || std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4>) {
     using namespace GroundLanes;
     const f32x4 x = Load(xs), z = Load(zs);
     const i32x4 in = (Abs(x - Splat(centreX)) <= Splat(halfSide)) & (Abs(z - Splat(centreZ)) <= Splat(halfSide));
     // The finer test only where a lane is in the square, as one by one.
     if (!(Bits(in) & live)) return 0;
-    return Bits(in & keep(x, z)) & live;
+    if constexpr (kTold) {
+      return Bits(in & keep(x, z, s)) & live;
+    } else {
+      return Bits(in & keep(x, z)) & live;
+    }
   } else {
     u32 bits = 0;
     for (u32 i = 0; i < kLanes; ++i) {

@@ -18,6 +18,7 @@ namespace vost {
 /// set where it holds, none where it fails.
 using f32x4 = float __attribute__((vector_size(16)));
 using i32x4 = i32 __attribute__((vector_size(16)));
+using u32x4 = u32 __attribute__((vector_size(16)));
 
 namespace GroundLanes {
 
@@ -27,6 +28,7 @@ inline f32x4 Load(const float* from) {
   std::memcpy(&lanes, from, sizeof lanes);
   return lanes;
 }
+inline void Store(float* to, f32x4 lanes) { std::memcpy(to, &lanes, sizeof lanes); }
 /// std::fabs of each lane: the sign bit cleared.
 inline f32x4 Abs(f32x4 lanes) { return reinterpret_cast<f32x4>(reinterpret_cast<i32x4>(lanes) & 0x7fffffff); }
 /// std::max(0.0f, lane) of each lane, the same choice: the lane when 0 is

@@ -7,16 +7,10 @@
 
 namespace vost {
 
-namespace {
-
-constexpr float kEpsilon = 0.0001f;
-
-}  // namespace
-
 bool InSightCone(const Vec3& viewDir, float viewCos, const Vec3& d, float dSq, float& dot) {
   const Vec3 flat{d.x, d.y * kSightVerticalWeight, d.z};
   const float flatSq = flat.LengthSquared();
-  if (flatSq <= kEpsilon) return false;
+  if (flatSq <= kSightShortestSq) return false;
   dot = Dot(viewDir, flat * FastRSqrt(flatSq));
   float cone = viewCos;
   if (dSq <= kSightNearRangeSq) cone = std::min(cone, kSightNearCos);

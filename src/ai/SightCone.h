@@ -11,7 +11,10 @@
 //    the characters that may be in view (each one's sight point reaches
 //    into its scene node and its puppet) and still sees the same ones in
 //    the same order.
-// Neither allocates. Main thread only.
+//  - CSightLanes, the look's own test (its range, then InSightCone) of four
+//    sight points at once, for the sight grid's gather of the points it
+//    keeps: each lane makes the scalar test's IEEE operations in its order.
+// None allocates. Main thread only.
 
 #include "ai/GroundLanes.h"
 #include "foundation/Types.h"
@@ -28,12 +31,41 @@ inline constexpr float kSightVerticalWeight = 0.01f;
 /// Within 2 units (this squared) the cone opens to kSightNearCos.
 inline constexpr float kSightNearRangeSq = 4.0f;
 inline constexpr float kSightNearCos = -0.75f;
+/// An offset whose weighted square is at most this has no direction.
+inline constexpr float kSightShortestSq = 0.0001f;
 
 /// Whether the offset `d` (squared length `dSq`) from the eyes lies in the
 /// cone of `viewDir` (unit, its height weighted as above) and `viewCos`;
 /// `dot` receives its cosine to the view direction. The range is the
 /// caller's test.
 bool InSightCone(const Vec3& viewDir, float viewCos, const Vec3& d, float dSq, float& dot);
+
+/// The look's test of one sight point `point` from `eyes`: within the range
+/// (`rangeSq`, squared) and in the cone; `distanceSq` and `dot` receive the
+/// squared distance and the cosine the look passes on.
+inline bool SeesSightPoint(const Vec3& eyes, const Vec3& viewDir, float viewCos, float rangeSq, const Vec3& point,
+                           float& distanceSq, float& dot) {
+  const Vec3 d = point - eyes;
+  distanceSq = d.LengthSquared();
+  if (distanceSq > rangeSq) return false;
+  return InSightCone(viewDir, viewCos, d, distanceSq, dot);
+}
+
+class CSightLanes {
+ public:
+  CSightLanes(const Vec3& eyes, const Vec3& viewDir, float viewCos, float rangeSq);
+  /// SeesSightPoint of four points at once: lane i holds where point i is
+  /// seen, and then holds its squared distance and cosine in `distanceSq`
+  /// and `dot`.
+  [[gnu::always_inline]] i32x4 Sees(f32x4 x, f32x4 y, f32x4 z, f32x4& distanceSq, f32x4& dot) const;
+
+ private:
+  f32x4 m_EyesX, m_EyesY, m_EyesZ;
+  f32x4 m_DirX, m_DirY, m_DirZ;
+  f32x4 m_RangeSq;
+  /// The view's cosine, and the cone within the near range.
+  f32x4 m_Cone, m_NearCone;
+};
 
 class CSightBound {
  public:
@@ -123,6 +155,35 @@ class CKeptSightBound {
   CSightBound m_Bound{Vec3{}, Vec3{}, 1.0f, 0.0f, 0.0f};
   bool m_bKept = false;
 };
+
+inline CSightLanes::CSightLanes(const Vec3& eyes, const Vec3& viewDir, float viewCos, float rangeSq) {
+  using namespace GroundLanes;
+  m_EyesX = Splat(eyes.x);
+  m_EyesY = Splat(eyes.y);
+  m_EyesZ = Splat(eyes.z);
+  m_DirX = Splat(viewDir.x);
+  m_DirY = Splat(viewDir.y);
+  m_DirZ = Splat(viewDir.z);
+  m_RangeSq = Splat(rangeSq);
+  m_Cone = Splat(viewCos);
+  m_NearCone = Splat(std::min(viewCos, kSightNearCos));
+}
+
+inline i32x4 CSightLanes::Sees(f32x4 x, f32x4 y, f32x4 z, f32x4& distanceSq, f32x4& dot) const {
+  using namespace GroundLanes;
+  const f32x4 dx = x - m_EyesX, dy = y - m_EyesY, dz = z - m_EyesZ;
+  distanceSq = dx * dx + dy * dy + dz * dz;
+  const i32x4 inRange = ~(distanceSq > m_RangeSq);
+  // InSightCone, its FastRSqrt included.
+  const f32x4 flatY = dy * kSightVerticalWeight;
+  const f32x4 flatSq = dx * dx + flatY * flatY + dz * dz;
+  const i32x4 apart = ~(flatSq <= kSightShortestSq);
+  const f32x4 guess = reinterpret_cast<f32x4>(0x5F3759DFu - (reinterpret_cast<u32x4>(flatSq) >> 1));
+  const f32x4 r = guess * (1.5f - 0.5f * flatSq * guess * guess);
+  dot = m_DirX * (dx * r) + m_DirY * (flatY * r) + m_DirZ * (dz * r);
+  const f32x4 cone = distanceSq <= kSightNearRangeSq ? m_NearCone : m_Cone;
+  return inRange & apart & (dot >= cone);
+}
 
 inline bool CSightBound::MayHold(float x, float z) const {
   const float gx = x - m_fEyesX, gz = z - m_fEyesZ;

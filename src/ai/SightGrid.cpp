@@ -15,8 +15,19 @@ void CSightGrid::NoteMoved(const CGameCharacter& character) {
   if (entry >= m_aCharacters.GetCount() || m_aCharacters[entry] != &character) return;
   const Vec3& position = character.GetPosition();
   // Written so that a place that is no number goes stale too.
-  if (!(std::fabs(position.x - m_aX[entry]) <= kSlack && std::fabs(position.z - m_aZ[entry]) <= kSlack))
+  if (!(std::fabs(position.x - m_aX[entry]) <= kSlack && std::fabs(position.z - m_aZ[entry]) <= kSlack)) {
     m_bSorted = false;
+    return;
+  }
+  KeepSightPoint(entry, character.SightPointAt(position));
+}
+
+void CSightGrid::KeepSightPoint(u32 entry, const Vec3& point) {
+  const u32 slot = m_Buckets.SlotOf(entry);
+  if (slot == CGroundBuckets::kNoSlot) return;
+  m_aSightX[slot] = point.x;
+  m_aSightY[slot] = point.y;
+  m_aSightZ[slot] = point.z;
 }
 
 template <typename Keep, typename Box>
@@ -44,17 +55,44 @@ void CSightGrid::FindNear(CGameWorld& world, const Vec3& centre, float range, TA
   Find(world, centre.x, centre.z, range, every, square, out);
 }
 
-void CSightGrid::FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out,
-                            TArray<u8>& reports) {
-  FindInView(world, view, out);
-  reports.SetCount(0);
-  if (!reports.SetCountForOverwrite(out.GetCount())) return;
-  u8* to = reports.GetData();
-  if (m_bSorted && m_aFound.GetCount() == out.GetCount()) {
-    for (const u32 i : m_aFound) *to++ = m_aMayReport[i];
-  } else {
-    // The answer of every character: each one is asked.
-    for (u32 i = 0; i < out.GetCount(); ++i) *to++ = 1;
+void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3& eyes, const Vec3& viewDir,
+                          float viewCos, TArray<SSeenCharacter>& out) {
+  out.SetCount(0);
+  const float range = view.GetRange();
+  const float rangeSq = range * range;
+  if (!m_bSorted || m_uListChanges != world.GetActiveListChanges()) Sort(world);
+  if (!m_bSorted) {
+    // Without memory for the buckets, every character is asked in full.
+    for (CWorldObject* object = world.GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
+      CGameCharacter* character = KindCast<CGameCharacter>(object);
+      float distanceSq = 0.0f, dot = 0.0f;
+      if (character && SeesSightPoint(eyes, viewDir, viewCos, rangeSq, character->GetSightPoint(), distanceSq, dot))
+        out.Append(SSeenCharacter{character, distanceSq, dot, 1});
+    }
+    return;
+  }
+  const CSightLanes lanes(eyes, viewDir, viewCos, rangeSq);
+  const float* const xs = m_aSightX.GetData();
+  const float* const ys = m_aSightY.GetData();
+  const float* const zs = m_aSightZ.GetData();
+  float* const distances = m_aSeenDistanceSq.GetData();
+  float* const dots = m_aSeenDot.GetData();
+  const auto sees = [&lanes, xs, ys, zs, distances, dots](f32x4, f32x4, u32 slot) {
+    using namespace GroundLanes;
+    f32x4 distanceSq, dot;
+    const i32x4 seen = lanes.Sees(Load(xs + slot), Load(ys + slot), Load(zs + slot), distanceSq, dot);
+    Store(distances + slot, distanceSq);
+    Store(dots + slot, dot);
+    return seen;
+  };
+  const auto box = [&view](float& x0, float& x1, float& z0, float& z1) { return view.NarrowBox(x0, x1, z0, z1); };
+  m_aFound.SetCount(0);
+  m_Buckets.GatherIf(view.GetEyesX(), view.GetEyesZ(), range + kSlack, sees, box, m_aFound);
+  if (!out.SetCountForOverwrite(m_aFound.GetCount())) return;
+  SSeenCharacter* to = out.GetData();
+  for (const u32 i : m_aFound) {
+    const u32 slot = m_Buckets.SlotOf(i);
+    *to++ = SSeenCharacter{m_aCharacters[i], distances[slot], dots[slot], m_aMayReport[i]};
   }
 }
 
@@ -91,6 +129,15 @@ void CSightGrid::Sort(CGameWorld& world) {
       return;
   }
   m_Buckets.Build(m_aX.GetData(), m_aZ.GetData(), m_aX.GetCount());
+  const u32 padded = m_Buckets.GetCount() + CGroundBuckets::kLanes - 1;
+  if (!m_aSightX.SetCount(padded) || !m_aSightY.SetCount(padded) || !m_aSightZ.SetCount(padded) ||
+      !m_aSeenDistanceSq.SetCount(padded) || !m_aSeenDot.SetCount(padded))
+    return;
+  // The lanes past the last slot read zeroes.
+  for (u32 slot = m_Buckets.GetCount(); slot < padded; ++slot)
+    m_aSightX[slot] = m_aSightY[slot] = m_aSightZ[slot] = 0.0f;
+  for (u32 entry = 0; entry < m_aCharacters.GetCount(); ++entry)
+    KeepSightPoint(entry, m_aCharacters[entry]->GetSightPoint());
   m_uListChanges = world.GetActiveListChanges();
   m_bSorted = true;
 }

@@ -15,6 +15,13 @@
 //    sorted on either ground axis, the buckets are sorted again before the
 //    next look. A look gathers the square kSlack wider than its range, so
 //    every character within the range is in it.
+// A look's own test reads each candidate's sight point (its place, raised
+// by its hit height, which its stance and death decide): the grid keeps the
+// points of the sorted characters and tests them four at a time, so that a
+// look reads only the characters it sees. A kept point is read again at the
+// sort and whenever it may change: the world transform composed (NoteMoved)
+// and the puppet's stance or death set, its body or hit heights taken
+// (CGameCharacter::NoteSightPoint).
 // A look asks every friend in view for its report (what its AI fights), a
 // read of that AI's memory; the grid keeps, per character, whether its AI
 // may hold a threat at all: read at the sort, set again whenever an AI
@@ -32,6 +39,16 @@ class CGameCharacter;
 class CGameWorld;
 class CSightBound;
 
+/// A character a look sees: the squared distance and the cosine to the view
+/// of its sight point, and whether its AI may hold a threat record (0 only
+/// when it surely holds none).
+struct SSeenCharacter {
+  CGameCharacter* m_pCharacter;
+  float m_fDistanceSq;
+  float m_fDot;
+  u8 m_bMayReport;
+};
+
 class CSightGrid {
  public:
   /// A bucket's side, units: about a third of a guard's shortest view range.
@@ -44,8 +61,9 @@ class CSightGrid {
 
   /// The next look sorts the characters again (the world's tick calls it).
   void Invalidate() { m_bSorted = false; }
-  /// `character`'s world transform was composed: the buckets go stale when it
-  /// left its sorted place by more than kSlack.
+  /// `character`'s world transform was composed, or its sight point may have
+  /// changed otherwise: the buckets go stale when it left its sorted place by
+  /// more than kSlack, and its kept sight point is read again.
   void NoteMoved(const CGameCharacter& character);
   /// Sets `out` to the characters of `world`'s active list whose ground
   /// place is at most `range` from `centre`'s on each axis, possibly a few
@@ -56,10 +74,12 @@ class CSightGrid {
   /// place `view` shows out of sight (its slack must be kSlack): every
   /// character the look's own test would take is still in the answer.
   void FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out);
-  /// FindInView, and for each character of the answer in `reports` whether
-  /// its AI may hold a threat record: 0 only when it surely holds none, so
-  /// that a look need not read a friend's AI for its report.
-  void FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out, TArray<u8>& reports);
+  /// Sets `out` to the characters a look from `eyes` along `viewDir` sees
+  /// (SeesSightPoint of each one's sight point with `viewCos` and `view`'s
+  /// range), in the active list's order; `view` is the look's bound (its
+  /// slack kSlack), which leaves out the buckets out of sight.
+  void FindSeen(CGameWorld& world, const CSightBound& view, const Vec3& eyes, const Vec3& viewDir, float viewCos,
+                TArray<SSeenCharacter>& out);
   /// `character`'s AI took a threat record: its report must be asked again.
   void NoteThreat(const CGameCharacter& character);
 
@@ -68,6 +88,8 @@ class CSightGrid {
 
  private:
   void Sort(CGameWorld& world);
+  /// Keeps `point` as the sight point of `entry`'s character.
+  void KeepSightPoint(u32 entry, const Vec3& point);
   /// FindNear with the buckets' finer test `keep` and narrower `box`
   /// (CGroundBuckets::GatherIf).
   template <typename Keep, typename Box>
@@ -83,6 +105,14 @@ class CSightGrid {
   /// Per character, 0 when its AI held no threat record at the sort and has
   /// taken none since (NoteThreat).
   TArray<u8> m_aMayReport;
+  /// In the buckets' slot order (CGroundBuckets::SlotOf), each one's sight
+  /// point, and a gather's squared distance and cosine of it; kLanes - 1
+  /// entries longer than the slots.
+  TArray<float> m_aSightX;
+  TArray<float> m_aSightY;
+  TArray<float> m_aSightZ;
+  TArray<float> m_aSeenDistanceSq;
+  TArray<float> m_aSeenDot;
   /// The world's active-list change count when the characters were sorted.
   u32 m_uListChanges = 0;
   u32 m_uSorts = 0;

@@ -46,9 +46,11 @@ bool CGameCharacter::ApplyOutfitModel(const CDBNodePtr& node) {
   const Matrix43 kept = spatial ? spatial->m_World.m_Transform : kMatrix43Identity;
   SetDef(definition);
   m_pPuppet = puppet;
+  m_pPuppet->SetSightOwner(this);
   SetSceneNode(m_pPuppet->GetScene());
   m_pPuppet->SetTransform(kept);
   ReadStats();
+  NoteSightPoint();
   // Taken again, they attach to the new model.
   for (const TSmartPtr<CGameEquipment>& equipment : m_aEquipment) {
     if (equipment) equipment->SetOwner(this);

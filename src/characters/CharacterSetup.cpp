@@ -124,6 +124,7 @@ bool CGameCharacter::InitFromDef() {
 
   m_pPuppet = new (std::nothrow) CGamePuppet();
   if (!m_pPuppet) return false;
+  m_pPuppet->SetSightOwner(this);
   if (!m_pPuppet->Build(m_Def, GetGameWorld())) {
     if (CGameWorld* world = GetGameWorld()) {
       String text;
@@ -207,6 +208,7 @@ void CGameCharacter::ReadSizes() {
   m_fColRadius = Real(m_Def, "col_radius", m_fColRadius);
   m_fColStep = Real(m_Def, "col_step", m_fColStep);
   m_fColHeight = Real(m_Def, "col_height", m_fColHeight + m_fColStep) - m_fColStep;
+  NoteSightPoint();
 }
 
 bool CGameCharacter::MakeBodies() {

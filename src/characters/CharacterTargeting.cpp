@@ -76,11 +76,16 @@ float CGameCharacter::GetCurrentHitHeight() const {
   return m_pPuppet->IsCrouched(true) ? m_fHitHeightCrouch : m_fHitHeight;
 }
 
-// Beside the hit height, so that the look, which asks it of every character
-// near its eyes, makes one call.
-Vec3 CGameCharacter::GetSightPoint() const {
-  const Vec3& position = GetPosition();
+// Beside the hit height, so that the sight grid, which asks it of every
+// character at its sort and at each notice, makes one call.
+Vec3 CGameCharacter::GetSightPoint() const { return SightPointAt(GetPosition()); }
+
+Vec3 CGameCharacter::SightPointAt(const Vec3& position) const {
   return Vec3{position.x, position.y + 0.8f * GetCurrentHitHeight(), position.z};
+}
+
+void CGameCharacter::NoteSightPoint() const {
+  if (CGameWorld* world = GetGameWorld()) world->m_SightGrid.NoteMoved(*this);
 }
 
 void CGameCharacter::GetHitSize(float& width, float& height) const {

@@ -362,6 +362,11 @@ class CGameCharacter : public CWorldActor {
   float GetCurrentHitHeight() const;
   /// Position raised by 0.8 of the current hit height.
   Vec3 GetSightPoint() const;
+  /// GetSightPoint, `position` being GetPosition's answer.
+  Vec3 SightPointAt(const Vec3& position) const;
+  /// GetSightPoint's answer may have changed (its body, stance, death or hit
+  /// heights): the world's sight grid reads it again.
+  void NoteSightPoint() const;
   /// (width, height) of the hit cylinder as it stands now.
   void GetHitSize(float& width, float& height) const;
   /// The puppet's aim vector; zero without a puppet.

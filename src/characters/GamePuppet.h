@@ -33,6 +33,7 @@ namespace vost {
 
 class CDBBlendTreeNode;
 class CDBFXPuppet_BlendTreeInputs;
+class CGameCharacter;
 class CGameWorld;
 class CSGAnimation;
 class CSGCamera;
@@ -138,6 +139,10 @@ class CGamePuppet : public CRefObject {
   /// Without an action playing: alive again, "die" at rest. With one: only
   /// the action's input goes to rest, and the puppet stays dead.
   void Revive();
+  /// The character whose sight point this body's stance and death decide,
+  /// told of their changes (CGameCharacter::NoteSightPoint). Not held: the
+  /// character holds its puppet alone.
+  void SetSightOwner(const CGameCharacter* owner) { m_pSightOwner = owner; }
   void Submerge();
   /// Only when submerged: emerging starts.
   void Emerge();
@@ -278,6 +283,8 @@ class CGamePuppet : public CRefObject {
   i32 m_iIdleInput = -1;
 
  private:
+  /// The stance target or death changed: the sight owner is told.
+  void NoteStance() const;
   /// Starts input `index` with the weight, duration (-1 unlimited) and fade
   /// speed; nothing for -1.
   void StartInput(i32 index, float weight, float duration, float speed);
@@ -309,6 +316,7 @@ class CGamePuppet : public CRefObject {
   bool IsBusyForIdle() const;
 
   String m_sBuildFault;
+  const CGameCharacter* m_pSightOwner = nullptr;
 };
 
 }  // namespace vost

@@ -2,6 +2,7 @@
 // they ask about it.
 
 #include "characters/DBFXPuppetInputs.h"
+#include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "foundation/Random.h"
 #include "platform/Platform.h"
@@ -65,17 +66,20 @@ void CGamePuppet::Stand() {
   if (m_fStanceTarget == 1.0f) return;
   StopActionAndIdle();
   m_fStanceTarget = 1.0f;
+  NoteStance();
 }
 
 void CGamePuppet::Crouch() {
   if (m_fStanceTarget == 0.0f) return;
   StopActionAndIdle();
   m_fStanceTarget = 0.0f;
+  NoteStance();
 }
 
 void CGamePuppet::CrouchAt(const Vec3& /*position*/, const Vec3& /*direction*/) {
   StopActionAndIdle();
   m_fStanceTarget = 0.0f;
+  NoteStance();
 }
 
 void CGamePuppet::SetWeaponKind(i32 kind, float aimTurnRate) {
@@ -158,6 +162,7 @@ void CGamePuppet::Die() {
   m_fStance = m_fStanceTarget = 1.0f;
   m_fSpeed = m_fSpeedTarget = 0.0f;
   m_fAimingTarget = 0.0f;
+  NoteStance();
 }
 
 void CGamePuppet::DieFalling(const Vec3& fallDirection, bool gib) {
@@ -185,6 +190,11 @@ void CGamePuppet::Revive() {
   m_bDead = false;
   m_bKnockedOut = false;
   if (m_pBlendTree) m_pBlendTree->ResetInput(m_iInputDie, true);
+  NoteStance();
+}
+
+void CGamePuppet::NoteStance() const {
+  if (m_pSightOwner) m_pSightOwner->NoteSightPoint();
 }
 
 void CGamePuppet::Submerge() {

@@ -312,14 +312,15 @@ TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
   CGameCharacter& enemy = Live(kFactionArtemis, {-9.5f, 0, 9.5f});
   CAIController& ai = *guard.m_pAI;
   CSightGrid& grid = m_pWorld->m_SightGrid;
+  // The guard's own look (its eyes, 1.5 above its place, see its own sight
+  // point straight below them: no direction, not seen).
   const auto reports = [&]() {
-    TArray<CGameCharacter*> near;
-    TArray<u8> mayReport;
-    grid.FindInView(*m_pWorld,
-                    CSightBound(guard.GetEyePos(), ai.m_vViewDir, ai.GetViewCos(), 10.0f, CSightGrid::kSlack), near,
-                    mayReport);
+    TArray<SSeenCharacter> seen;
+    const Vec3 eyes = guard.GetEyePos();
+    grid.FindSeen(*m_pWorld, CSightBound(eyes, ai.m_vViewDir, ai.GetViewCos(), 10.0f, CSightGrid::kSlack), eyes,
+                  ai.m_vViewDir, ai.GetViewCos(), seen);
     std::vector<std::pair<CGameCharacter*, u8>> answer;
-    for (u32 i = 0; i < near.GetCount(); ++i) answer.emplace_back(near[i], mayReport[i]);
+    for (const SSeenCharacter& one : seen) answer.emplace_back(one.m_pCharacter, one.m_bMayReport);
     return answer;
   };
   ai.Perceive(0.25f);
@@ -327,7 +328,7 @@ TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
   ASSERT_EQ(ai.m_aAllies.GetCount(), 2u);
   const u32 sorts = grid.GetSortCount();
   using SAnswer = std::vector<std::pair<CGameCharacter*, u8>>;
-  EXPECT_EQ(reports(), (SAnswer{{&guard, 0}, {&friendly, 0}, {&calm, 0}}));
+  EXPECT_EQ(reports(), (SAnswer{{&friendly, 0}, {&calm, 0}}));
 
   // The friend's brain takes a threat: the grid, sorted before, knows.
   CAIController& other = *friendly.m_pAI;
@@ -336,7 +337,7 @@ TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
   fought.m_fThreat = 0.75f;
   other.SelectTargets();
   ASSERT_EQ(other.GetThreatObject(), &fought);
-  EXPECT_EQ(reports(), (SAnswer{{&guard, 0}, {&friendly, 1}, {&calm, 0}}));
+  EXPECT_EQ(reports(), (SAnswer{{&friendly, 1}, {&calm, 0}}));
   ai.Perceive(0.25f);
   EXPECT_EQ(grid.GetSortCount(), sorts);
   ASSERT_EQ(ai.m_aStimuli.GetCount(), 1u);
@@ -345,10 +346,10 @@ TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
   // A sort reads every AI afresh; the threat's release leaves the mark.
   grid.Invalidate();
   other.m_pThreat.Reset();
-  EXPECT_EQ(reports(), (SAnswer{{&guard, 0}, {&friendly, 0}, {&calm, 0}}));
+  EXPECT_EQ(reports(), (SAnswer{{&friendly, 0}, {&calm, 0}}));
   other.m_pThreat = &fought;
   grid.Invalidate();
-  EXPECT_EQ(reports(), (SAnswer{{&guard, 0}, {&friendly, 1}, {&calm, 0}}));
+  EXPECT_EQ(reports(), (SAnswer{{&friendly, 1}, {&calm, 0}}));
 }
 
 }  // namespace

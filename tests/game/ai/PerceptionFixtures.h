@@ -39,6 +39,7 @@ class PerceptionFixture : public AIFixture {
     TSmartPtr<CGameCharacter> character = AddCharacter();
     character->SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
     character->m_pPuppet = new CGamePuppet();
+    character->m_pPuppet->SetSightOwner(character.Get());
     character->m_iFaction = faction;
     character->m_vFacing = facing;
     character->m_fFixedEyes = kEyes;
@@ -49,10 +50,16 @@ class PerceptionFixture : public AIFixture {
     m_Characters.push_back(character);
     return *character;
   }
+  /// The world place and the death written as they stand, each told to the
+  /// world as the game's composition and the puppet's death tell it.
   static void Place(CGameCharacter& character, const Vec3& position) {
     character.GetSpatial()->m_World.m_Transform[3] = position;
+    character.NoteSightPoint();
   }
-  static void Kill(CGameCharacter& character) { character.m_pPuppet->m_bDead = true; }
+  static void Kill(CGameCharacter& character) {
+    character.m_pPuppet->m_bDead = true;
+    character.NoteSightPoint();
+  }
 
   CIdWorld* m_pIdWorld = new CIdWorld();
   std::vector<TSmartPtr<CGameCharacter>> m_Characters;

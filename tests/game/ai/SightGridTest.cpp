@@ -11,11 +11,16 @@
 // gather visits only the buckets of the bound's box, which holds every place
 // the bound takes, and answers as the gather of the whole square; the
 // bound's test of four places at once answers as its test of each alone.
+// A look's answer (FindSeen: the look's own test made on the points the grid
+// keeps, four at a time) is the walk's, distances and cosines to the bit,
+// through stances, deaths and moves made after the sort.
 
 #include "PerceptionFixtures.h"
 #include "ai/GroundBuckets.h"
 #include "ai/SightCone.h"
 #include "foundation/FastMath.h"
+
+#include <bit>
 
 #include <cmath>
 #include <limits>
@@ -280,6 +285,51 @@ TEST(SightCone, AGatherOfTheBoxAnswersAsTheWholeSquare) {
   }
 }
 
+TEST(SightCone, FourSightPointsAtOnceAnswerAsEachAlone) {
+  std::mt19937 draws(41);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  u32 seen = 0, points = 0;
+  ForEachSeededLook(draws, [&](const SSeededLook& look) {
+    const auto& [eyes, dir, viewCos, range, bound] = look;
+    const float rangeSq = range * range;
+    const CSightLanes lanes(eyes, dir, viewCos, rangeSq);
+    std::vector<Vec3> at;
+    for (u32 i = 0; i < 40; ++i) {
+      at.push_back(eyes + Vec3{(range + 1.0f) * unit(draws), 2.0f * unit(draws), (range + 1.0f) * unit(draws)});
+    }
+    // The edges: the eyes and straight above them, the near range and the
+    // range a bit either side, points that are no number or overflow.
+    for (const Vec3 d :
+         {Vec3{}, Vec3{0, 1, 0}, Vec3{0, 0.009f, 0}, Vec3{2, 0, 0}, Vec3{std::nextafter(2.0f, 3.0f), 0, 0},
+          Vec3{0, 0, range}, Vec3{0, 0, std::nextafter(range, 2 * range)}, dir * range,
+          dir * std::nextafter(range, 0.0f), Vec3{nan, 0, 0}, Vec3{0, nan, 0}, Vec3{3e38f, 0, 3e38f}})
+      at.push_back(eyes + d);
+    while (at.size() % 4) at.push_back(eyes + dir);
+    for (std::size_t i = 0; i < at.size(); i += 4) {
+      f32x4 x, y, z;
+      for (u32 lane = 0; lane < 4; ++lane) {
+        x[lane] = at[i + lane].x;
+        y[lane] = at[i + lane].y;
+        z[lane] = at[i + lane].z;
+      }
+      f32x4 distanceSq, dot;
+      const u32 bits = GroundLanes::Bits(lanes.Sees(x, y, z, distanceSq, dot));
+      for (u32 lane = 0; lane < 4; ++lane) {
+        ++points;
+        float aloneSq = 0.0f, aloneDot = 0.0f;
+        const bool alone = SeesSightPoint(eyes, dir, viewCos, rangeSq, at[i + lane], aloneSq, aloneDot);
+        ASSERT_EQ((bits >> lane & 1u) != 0, alone) << "look from " << eyes.x << "," << eyes.z << " point " << i + lane;
+        if (!alone) continue;
+        ++seen;
+        ASSERT_EQ(std::bit_cast<u32>(distanceSq[lane]), std::bit_cast<u32>(aloneSq));
+        ASSERT_EQ(std::bit_cast<u32>(dot[lane]), std::bit_cast<u32>(aloneDot));
+      }
+    }
+  });
+  EXPECT_GT(seen, points / 10);
+}
+
 class SightGridTest : public PerceptionFixture {
  protected:
   /// What the look's walk of the active list would keep: the characters
@@ -325,6 +375,31 @@ class SightGridTest : public PerceptionFixture {
       if (dSq <= range * range && InSightCone(dir, viewCos, d, dSq, dot)) seen.push_back(character);
     }
     return seen;
+  }
+  /// The look's answer, as a walk of the active list asking each character's
+  /// sight point in full would give it.
+  std::vector<SSeenCharacter> SeenByTheWalk(const Vec3& eyes, const Vec3& dir, float viewCos, float range) const {
+    std::vector<SSeenCharacter> seen;
+    for (CWorldObject* object = m_pWorld->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
+      CGameCharacter* character = KindCast<CGameCharacter>(object);
+      float distanceSq = 0.0f, dot = 0.0f;
+      if (character && SeesSightPoint(eyes, dir, viewCos, range * range, character->GetSightPoint(), distanceSq, dot))
+        seen.push_back(SSeenCharacter{character, distanceSq, dot, 0});
+    }
+    return seen;
+  }
+  /// Whether the grid's answer to the look is the walk's, to the bit.
+  void ExpectSeenAsTheWalk(const Vec3& eyes, const Vec3& dir, float viewCos, float range, const char* after) {
+    TArray<SSeenCharacter> found;
+    m_pWorld->m_SightGrid.FindSeen(*m_pWorld, CSightBound(eyes, dir, viewCos, range, CSightGrid::kSlack), eyes, dir,
+                                   viewCos, found);
+    const std::vector<SSeenCharacter> walk = SeenByTheWalk(eyes, dir, viewCos, range);
+    ASSERT_EQ(found.GetCount(), walk.size()) << after;
+    for (u32 i = 0; i < found.GetCount(); ++i) {
+      EXPECT_EQ(found[i].m_pCharacter, walk[i].m_pCharacter) << after << " " << i;
+      EXPECT_EQ(std::bit_cast<u32>(found[i].m_fDistanceSq), std::bit_cast<u32>(walk[i].m_fDistanceSq)) << after;
+      EXPECT_EQ(std::bit_cast<u32>(found[i].m_fDot), std::bit_cast<u32>(walk[i].m_fDot)) << after;
+    }
   }
   void ExpectViewsAsTheWalk(u32 seed) {
     std::mt19937 draws(seed);
@@ -391,6 +466,70 @@ TEST_F(SightGridTest, AnswersAsTheWalkOfTheListThroughMovesJoinsAndLeaves) {
   grid.Invalidate();
   ExpectSameAsTheWalk(6);
   EXPECT_EQ(grid.GetSortCount(), sorts + 4);
+}
+
+TEST_F(SightGridTest, ALookSeesAsTheWalkOfTheListForSeededCrowds) {
+  std::mt19937 draws(13);
+  std::uniform_real_distribution<float> place(-20.0f, 20.0f), unit(-1.0f, 1.0f);
+  CSightGrid& grid = m_pWorld->m_SightGrid;
+  for (u32 crowd = 0; crowd < 6; ++crowd) {
+    // More characters each round, some crouched, some down, some in one
+    // spot, heights apart.
+    for (u32 i = 0; i < 25; ++i) {
+      const Vec3 at = i % 9 == 0 ? Vec3{1.0f, 0, 2.0f} : Vec3{place(draws), 2.0f * unit(draws), place(draws)};
+      CGameCharacter& c = Live(i % 3 ? kFactionBandit : kFactionArtemis, at);
+      c.m_fHitHeightCrouch = 0.9f;
+      if (i % 4 == 1) c.m_pPuppet->Crouch();
+      if (i % 7 == 2) c.m_pPuppet->Die();
+    }
+    grid.Invalidate();
+    for (u32 look = 0; look < 50; ++look) {
+      const Vec3 eyes{place(draws), kEyes + unit(draws), place(draws)};
+      const Vec3 dir = LookDirection({unit(draws), 0.3f * unit(draws), unit(draws)});
+      for (const float viewCos : {-0.8f, 0.0f, 0.67f, 0.95f}) {
+        for (const float range : {3.0f, 10.0f, 20.0f}) {
+          ExpectSeenAsTheWalk(eyes, dir, viewCos, range, "a seeded look");
+          if (HasFailure()) return;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesStance) {
+  // A guard looking along +x at a character 6 units off, and a crowd about
+  // them; each change of the character comes after the sort and leaves it
+  // alone (no jump beyond the slack), so only the kept point can answer it.
+  CGameCharacter& seen = Live(kFactionBandit, {6, 0, 0});
+  seen.m_fHitHeightCrouch = 0.9f;
+  Move(seen, seen.GetPosition());
+  for (u32 i = 0; i < 12; ++i) Live(kFactionArtemis, {2.0f + static_cast<float>(i), 0, i % 2 ? 3.0f : -3.0f});
+  CSightGrid& grid = m_pWorld->m_SightGrid;
+  const Vec3 eyes{0, kEyes, 0}, dir{1, 0, 0};
+  ExpectSeenAsTheWalk(eyes, dir, 0.5f, 10.0f, "the sort");
+  const u32 sorts = grid.GetSortCount();
+  const auto expect = [&](const char* after) {
+    ExpectSeenAsTheWalk(eyes, dir, 0.5f, 10.0f, after);
+    EXPECT_EQ(grid.GetSortCount(), sorts) << after;
+  };
+  seen.m_pPuppet->Crouch();
+  expect("crouching");
+  seen.m_pPuppet->Stand();
+  expect("standing");
+  seen.m_pPuppet->CrouchAt(seen.GetPosition(), dir);
+  expect("crouching at a place");
+  Move(seen, seen.GetPosition() + Vec3{0.3f, 1.0f, -0.2f});
+  expect("a move composed");
+  seen.m_vContactPush = Vec3{-0.1f, 0.5f, 0.1f};
+  seen.m_bContactPushPending = 1;
+  seen.PreRender();
+  expect("a contact's push");
+  seen.m_pPuppet->Die();
+  expect("dying");
+  seen.m_pPuppet->Revive();
+  expect("reviving");
+  Place(seen, seen.GetPosition() + Vec3{0, -0.5f, 0.1f});
+  expect("a place written");
 }
 
 }  // namespace
