@@ -27,7 +27,8 @@
 //
 // Faces (WorldGridFaces.cpp): each cell's list of faces is built on demand
 // and cached in the face ring (GridFaces.h) until the cell or a neighbour
-// changes or the ring evicts it.
+// changes (GetCell, or InvalidateAround after a FindGroundToWrite) or the
+// ring evicts it.
 //
 // Allocation: the face ring (360000 bytes) and the chunk map's first 256
 // entries at construction, one block per chunk as chunks appear, and the
@@ -171,7 +172,8 @@ class CWorldGrid {
   /// The cell of the key when its chunk exists, else null; creates nothing.
   /// For the links a cell holds (its character, triggers); uncounted.
   SGridCell* FindCellToWrite(u32 key);
-  /// FindCellToWrite for a write of the cell's ground, counted as one.
+  /// FindCellToWrite for a write of the cell's ground, counted as one; the
+  /// writer calls InvalidateAround once it changed the ground.
   SGridCell* FindGroundToWrite(u32 key) {
     ++m_uGroundWrites;
     return FindCellToWrite(key);
@@ -190,6 +192,14 @@ class CWorldGrid {
   /// Empties the cell's cached face list, so the next query rebuilds it.
   static void InvalidateCell(SGridCell& cell) {
     if (cell.m_pFaces) cell.m_pFaces->m_uCount = 0;
+  }
+  /// Empties the cached face lists of the key's cell and its eight
+  /// neighbours, which show the cell's ground: GetCell does this itself, a
+  /// writer through FindGroundToWrite after it changed the ground.
+  void InvalidateAround(u32 key) {
+    for (i32 dz = -1; dz <= 1; ++dz) {
+      for (i32 dx = -1; dx <= 1; ++dx) InvalidateCell(FindAnyCell(StepKey(key, dx, dz)));
+    }
   }
   /// The chunk of a chunk key, or null.
   SGridChunk* FindChunk(u32 chunkKey) const;
