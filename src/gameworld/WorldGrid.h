@@ -249,8 +249,20 @@ class CWorldGrid {
   /// The cell's full face list: built once and cached in the cell (in the
   /// scratch list for an occupant surface of kUncachedSurface, after its
   /// simple faces). A cached list is answered whatever the step signs; they
-  /// only choose the variant of an edge top when the list is built.
-  const SGridFaceList& GetFaces(u32 key, i32 sx, i32 sz);
+  /// only choose the variant of an edge top when the list is built. A cell
+  /// outside the chunks is the default cell's list, built afresh each time:
+  /// only its floor when no chunk lies beside it.
+  const SGridFaceList& GetFaces(u32 key, i32 sx, i32 sz) {
+    ++m_uFaceLookups;
+    SGridChunk* chunk = FindChunkCached(ChunkKey(key));
+    if (!chunk) return GetOutsideFaces(key, sx, sz);
+    SGridCell& cell = chunk->m_aCells[ChunkIndex(key)];
+    if (cell.m_pFaces && cell.m_pFaces->m_uCount > 0) {
+      ++m_uFaceHits;
+      return *cell.m_pFaces;
+    }
+    return BuildCellFaces(key, cell, sx, sz);
+  }
   const SGridFaceList* GetScratchList() const { return m_pScratch; }
   /// GetFaces calls so far, and those answered from a cached list, for the
   /// benchmarks.
@@ -294,6 +306,12 @@ class CWorldGrid {
   void StartList(SGridFaceList** owner);
   /// The list `owner` points at, or an empty list without a ring.
   static const SGridFaceList& Answer(SGridFaceList* const* owner);
+  /// GetFaces past the cache: the cell's list built into its owner.
+  const SGridFaceList& BuildCellFaces(u32 key, SGridCell& cell, i32 sx, i32 sz);
+  /// GetFaces of a key whose chunk is missing.
+  const SGridFaceList& GetOutsideFaces(u32 key, i32 sx, i32 sz);
+  /// Whether a chunk holds the key's cell or one of its eight neighbours.
+  bool HasChunkAround(u32 key) const;
   /// What one side of a cell sees while its faces are built.
   struct SFaceSide;
   /// The full faces of the cell into `owner`'s list.
