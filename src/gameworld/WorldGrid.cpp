@@ -149,9 +149,7 @@ CWorldGrid::SGridCell* CWorldGrid::GetCell(u32 key) {
   }
   chunk->m_uFlags |= SGridChunk::kWritten;
   // Every face list that looks at this cell is stale now.
-  for (i32 dz = -1; dz <= 1; ++dz) {
-    for (i32 dx = -1; dx <= 1; ++dx) InvalidateCell(FindAnyCell(StepKey(key, dx, dz)));
-  }
+  InvalidateAround(key);
   // The object standing on the cell may have to follow its ground.
   SGridCell& cell = chunk->m_aCells[ChunkIndex(key)];
   if (CGameObject* object = KindCast<CGameObject>(cell.m_Occupant.Get())) object->RequestGroundSnap();

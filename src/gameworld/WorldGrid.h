@@ -27,7 +27,8 @@
 //
 // Faces (WorldGridFaces.cpp): each cell's list of faces is built on demand
 // and cached in the face ring (GridFaces.h) until the cell or a neighbour
-// changes or the ring evicts it.
+// changes (GetCell, or InvalidateAround after a FindGroundToWrite) or the
+// ring evicts it.
 //
 // Allocation: the face ring (360000 bytes) and the chunk map's first 256
 // entries at construction, one block per chunk as chunks appear, and the
@@ -171,7 +172,8 @@ class CWorldGrid {
   /// The cell of the key when its chunk exists, else null; creates nothing.
   /// For the links a cell holds (its character, triggers); uncounted.
   SGridCell* FindCellToWrite(u32 key);
-  /// FindCellToWrite for a write of the cell's ground, counted as one.
+  /// FindCellToWrite for a write of the cell's ground, counted as one; the
+  /// writer calls InvalidateAround once it changed the ground.
   SGridCell* FindGroundToWrite(u32 key) {
     ++m_uGroundWrites;
     return FindCellToWrite(key);
@@ -190,6 +192,14 @@ class CWorldGrid {
   /// Empties the cell's cached face list, so the next query rebuilds it.
   static void InvalidateCell(SGridCell& cell) {
     if (cell.m_pFaces) cell.m_pFaces->m_uCount = 0;
+  }
+  /// Empties the cached face lists of the key's cell and its eight
+  /// neighbours, which show the cell's ground: GetCell does this itself, a
+  /// writer through FindGroundToWrite after it changed the ground.
+  void InvalidateAround(u32 key) {
+    for (i32 dz = -1; dz <= 1; ++dz) {
+      for (i32 dx = -1; dx <= 1; ++dx) InvalidateCell(FindAnyCell(StepKey(key, dx, dz)));
+    }
   }
   /// The chunk of a chunk key, or null.
   SGridChunk* FindChunk(u32 chunkKey) const;
@@ -239,8 +249,20 @@ class CWorldGrid {
   /// The cell's full face list: built once and cached in the cell (in the
   /// scratch list for an occupant surface of kUncachedSurface, after its
   /// simple faces). A cached list is answered whatever the step signs; they
-  /// only choose the variant of an edge top when the list is built.
-  const SGridFaceList& GetFaces(u32 key, i32 sx, i32 sz);
+  /// only choose the variant of an edge top when the list is built. A cell
+  /// outside the chunks is the default cell's list, built afresh each time:
+  /// only its floor when no chunk lies beside it.
+  const SGridFaceList& GetFaces(u32 key, i32 sx, i32 sz) {
+    ++m_uFaceLookups;
+    SGridChunk* chunk = FindChunkCached(ChunkKey(key));
+    if (!chunk) return GetOutsideFaces(key, sx, sz);
+    SGridCell& cell = chunk->m_aCells[ChunkIndex(key)];
+    if (cell.m_pFaces && cell.m_pFaces->m_uCount > 0) {
+      ++m_uFaceHits;
+      return *cell.m_pFaces;
+    }
+    return BuildCellFaces(key, cell, sx, sz);
+  }
   const SGridFaceList* GetScratchList() const { return m_pScratch; }
   /// GetFaces calls so far, and those answered from a cached list, for the
   /// benchmarks.
@@ -284,6 +306,12 @@ class CWorldGrid {
   void StartList(SGridFaceList** owner);
   /// The list `owner` points at, or an empty list without a ring.
   static const SGridFaceList& Answer(SGridFaceList* const* owner);
+  /// GetFaces past the cache: the cell's list built into its owner.
+  const SGridFaceList& BuildCellFaces(u32 key, SGridCell& cell, i32 sx, i32 sz);
+  /// GetFaces of a key whose chunk is missing.
+  const SGridFaceList& GetOutsideFaces(u32 key, i32 sx, i32 sz);
+  /// Whether a chunk holds the key's cell or one of its eight neighbours.
+  bool HasChunkAround(u32 key) const;
   /// What one side of a cell sees while its faces are built.
   struct SFaceSide;
   /// The full faces of the cell into `owner`'s list.

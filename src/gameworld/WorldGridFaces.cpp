@@ -46,6 +46,14 @@ u32 LevelFlags(i16 floor) {
   return floor == 0 ? SGridFace::kKindLevel | SGridFace::kFloorAtZero : SGridFace::kKindLevel;
 }
 
+/// The top face of a cell with nothing standing on it: its floor.
+SGridFace LevelTop(u32 key, const CWorldGrid::SGridCell& cell) {
+  const float cx = static_cast<float>(CWorldGrid::CellX(key)) + 0.5f;
+  const float cz = static_cast<float>(CWorldGrid::CellZ(key)) + 0.5f;
+  return MakeFace(cx, Units(cell.m_iFloor), cz, 0.5f, 0.5f, SGridFace::kFacesUp, key, LevelFlags(cell.m_iFloor),
+                  cell.m_uSurface);
+}
+
 }  // namespace
 
 // What one side of the cell sees: its neighbour and the edge wall between.
@@ -98,13 +106,7 @@ const SGridFaceList& CWorldGrid::GetSimpleFaces(u32 key, i32, i32) {
   return Answer(&m_pScratch);
 }
 
-const SGridFaceList& CWorldGrid::GetFaces(u32 key, i32 sx, i32 sz) {
-  SGridCell& cell = FindAnyCell(key);
-  ++m_uFaceLookups;
-  if (&cell != &m_DefaultCell && cell.m_pFaces && cell.m_pFaces->m_uCount > 0) {
-    ++m_uFaceHits;
-    return *cell.m_pFaces;
-  }
+const SGridFaceList& CWorldGrid::BuildCellFaces(u32 key, SGridCell& cell, i32 sx, i32 sz) {
   SGridFaceList** owner = &cell.m_pFaces;
   if (cell.m_uOccupantSurface == kUncachedSurface) {
     GetSimpleFaces(key, sx, sz);
@@ -114,6 +116,32 @@ const SGridFaceList& CWorldGrid::GetFaces(u32 key, i32 sx, i32 sz) {
   }
   BuildFaces(key, cell, sx, sz, owner);
   return Answer(owner);
+}
+
+const SGridFaceList& CWorldGrid::GetOutsideFaces(u32 key, i32 sx, i32 sz) {
+  SGridCell& cell = m_DefaultCell;
+  // Amid missing chunks every neighbour is the default cell too: with nothing
+  // standing on it and no edge walls, BuildFaces would find its floor alone,
+  // so the floor goes into the same list without the neighbours' lookups.
+  const bool plain = cell.m_iOccupantHeight <= 0 && cell.m_iEdgeX <= 0 && cell.m_iEdgeZ <= 0 &&
+                     cell.m_uOccupantSurface != kUncachedSurface;
+  if (!plain || HasChunkAround(key)) return BuildCellFaces(key, cell, sx, sz);
+  StartList(&cell.m_pFaces);
+  m_Ring.Append(&cell.m_pFaces, LevelTop(key, cell));
+  return Answer(&cell.m_pFaces);
+}
+
+bool CWorldGrid::HasChunkAround(u32 key) const {
+  // A cell away from its chunk's border has its neighbours in that chunk.
+  if ((key & 15u) - 1u < 14u && ((key >> 16) & 15u) - 1u < 14u) return FindChunkCached(ChunkKey(key)) != nullptr;
+  // The nine cells lie in the chunks of the block's four corners.
+  const u32 low = StepKey(key, -1, -1);
+  const u32 high = StepKey(key, 1, 1);
+  const u32 corners[4] = {low, high, (low & 0xFFFF0000u) | (high & 0xFFFFu), (high & 0xFFFF0000u) | (low & 0xFFFFu)};
+  for (u32 corner : corners) {
+    if (FindChunkCached(ChunkKey(corner))) return true;
+  }
+  return false;
 }
 
 void CWorldGrid::BuildFaces(u32 key, const SGridCell& cell, i32 sx, i32 sz, SGridFaceList** owner) {
@@ -126,7 +154,7 @@ void CWorldGrid::BuildFaces(u32 key, const SGridCell& cell, i32 sx, i32 sz, SGri
 
   add(occupied
           ? MakeFace(cx, t, cz, 0.5f, 0.5f, SGridFace::kFacesUp, key, SGridFace::kKindOccupant, cell.m_uOccupantSurface)
-          : MakeFace(cx, t, cz, 0.5f, 0.5f, SGridFace::kFacesUp, key, LevelFlags(cell.m_iFloor), cell.m_uSurface));
+          : LevelTop(key, cell));
 
   const bool facing[4] = {sx<1, sx> - 1, sz<1, sz> - 1};
   SFaceSide sides[4];

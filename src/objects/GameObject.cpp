@@ -289,6 +289,8 @@ void CGameObject::RemoveFootprint() {
       cell->m_iOccupantHeight = 0;
       cell->m_uOccupantSurface = 0;
       cell->m_Occupant.Reset();
+      // The lists around the cell still hold the object's top and sides.
+      world->m_Grid.InvalidateAround(key);
     });
   }
   m_bFootprintWritten = false;

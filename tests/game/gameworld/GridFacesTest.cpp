@@ -138,6 +138,44 @@ TEST(GridFacesTest, TheDefaultCellsListIsBuiltAfreshEachTime) {
   EXPECT_TRUE(grid.GetChunkKeys().IsEmpty());
 }
 
+TEST(GridFacesTest, ACellOutsideTheChunksSeesTheChunksBesideIt) {
+  // Chunks span x and z 1..16, 17..32 and so on; each case writes one cell
+  // and asks for a missing cell's faces.
+  const u32 wallOwner = CWorldGrid::MakeKey(16, 17);
+  const struct {
+    const char* name;
+    u32 written;
+    bool edge;
+    u32 asked;
+    u32 faces;
+  } cases[] = {
+      {"a raised neighbour gives its wall", CWorldGrid::MakeKey(16, 20), false, CWorldGrid::MakeKey(17, 20), 2},
+      {"a diagonal cell's edge gives its cap", wallOwner, true, CWorldGrid::MakeKey(17, 16), 2},
+      {"a neighbour across the keys' wrap", CWorldGrid::MakeKey(-32767, 20), false, CWorldGrid::MakeKey(32768, 20), 2},
+      {"a border cell away from the chunk", CWorldGrid::MakeKey(16, 20), false, CWorldGrid::MakeKey(32, 20), 1},
+      {"a cell amid missing chunks", CWorldGrid::MakeKey(16, 20), false, CWorldGrid::MakeKey(40, 40), 1},
+  };
+  for (const auto& c : cases) {
+    CWorldGrid grid;
+    if (c.edge) {
+      grid.SetEdge(c.written, {1, 0}, true, true, 5, 1.0f);
+    } else {
+      grid.GetCell(c.written)->m_iFloor = 256;
+    }
+    for (u32 round = 0; round < 2; ++round) {
+      const std::vector<SGridFace> faces = Faces(grid.GetFaces(c.asked, 0, 0));
+      ASSERT_EQ(faces.size(), c.faces) << c.name;
+      const Vec3 centre{CWorldGrid::CellX(c.asked) + 0.5f, 0, CWorldGrid::CellZ(c.asked) + 0.5f};
+      ExpectFace(faces[0], SGridFace::kKindLevel | SGridFace::kFloorAtZero, centre, 0.5f, 0.5f, SGridFace::kFacesUp);
+      EXPECT_EQ(faces[0].m_uCellKey, c.asked) << c.name;
+      EXPECT_EQ(faces[0].m_uSurface, CWorldGrid::kNoTile) << c.name;
+      if (c.faces > 1) {
+        EXPECT_EQ(faces[1].m_uCellKey, c.written) << c.name;
+      }
+    }
+  }
+}
+
 TEST(GridFacesTest, TheRingEvictsOldListsAndTheirOwnersRebuildThem) {
   CWorldGrid grid;
   std::vector<u32> keys;

@@ -10,6 +10,7 @@
 #include "draw2d/PlateTile.h"
 #include "effects/DamageMessage.h"
 #include "gameworld/GameWorld.h"
+#include "gameworld/GridQuery.h"
 #include "objects/DBGameObjectDef.h"
 #include "objects/GameObject.h"
 #include "scenegraph/SGCullContext.h"
@@ -198,6 +199,24 @@ TEST_F(GameObjectTest, PlacementWritesCellsAndCentreAndRemovalLeavesOthersCells)
   EXPECT_GT(m_World->m_Grid.GetGroundWrites(), writes);
   EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(10, 20)).m_Occupant.Get(), other.Get());
   EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(12, 21)).m_Occupant.Get(), nullptr);
+}
+
+TEST_F(GameObjectTest, ARemovedObjectLeavesNoFacesForTheRaysThroughItsCells) {
+  CDBGameObjectDef* def = Def("crate");
+  def->m_vExtent = Vec3{3, 2, 2};
+  TSmartPtr<CGameObject> object = Spawn(def, {10, 0, 20});
+  // A ray along x at height 1 through the crate's cells, and a line of
+  // sight along the same segment, first while it stands: both cache the
+  // face lists of the cells they walk.
+  const Vec3 from{5.5f, 1, 20.5f};
+  const Vec3 to{15.5f, 1, 20.5f};
+  SGridHit hit;
+  ASSERT_TRUE(m_World->RayCastGrid(from, Vec3{1, 0, 0}, hit, kGridMaskCollision, 10));
+  EXPECT_EQ(hit.m_Face.m_uFlags & 0xFu, SGridFace::kKindOccupant);
+  EXPECT_TRUE(m_World->LineOfSight(from, to, kGridMaskSight));
+  object->RemoveFootprint();
+  EXPECT_FALSE(m_World->RayCastGrid(from, Vec3{1, 0, 0}, hit, kGridMaskCollision, 10));
+  EXPECT_FALSE(m_World->LineOfSight(from, to, kGridMaskSight));
 }
 
 TEST_F(GameObjectTest, TwoHitsBreakAndAThirdDoesNothing) {
