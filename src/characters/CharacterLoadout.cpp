@@ -46,6 +46,7 @@ bool CGameCharacter::ApplyOutfitModel(const CDBNodePtr& node) {
   const Matrix43 kept = spatial ? spatial->m_World.m_Transform : kMatrix43Identity;
   SetDef(definition);
   m_pPuppet = puppet;
+  CGamePuppet::NoteLifeWrite();
   SetSceneNode(m_pPuppet->GetScene());
   m_pPuppet->SetTransform(kept);
   ReadStats();

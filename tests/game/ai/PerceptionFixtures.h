@@ -52,7 +52,11 @@ class PerceptionFixture : public AIFixture {
   static void Place(CGameCharacter& character, const Vec3& position) {
     character.GetSpatial()->m_World.m_Transform[3] = position;
   }
-  static void Kill(CGameCharacter& character) { character.m_pPuppet->m_bDead = true; }
+  /// Dead as the puppet's death leaves it, its notice given.
+  static void Kill(CGameCharacter& character) {
+    character.m_pPuppet->m_bDead = true;
+    CGamePuppet::NoteLifeWrite();
+  }
 
   CIdWorld* m_pIdWorld = new CIdWorld();
   std::vector<TSmartPtr<CGameCharacter>> m_Characters;
