@@ -195,8 +195,24 @@ class CAIController : public CRefObject {
   void SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport);
   /// Drops the ally contact at `index` and its proxy from the search.
   void ForgetAlly(u32 index);
-  /// The slot of m_apMetAllies for `proxy`.
-  static u32 MetAllySlot(const CProxyObject* proxy);
+  /// The set of m_apMetAllies for `proxy`: proxies are blocks of one size,
+  /// so the bits above the block's alignment tell them apart.
+  static u32 MetAllySet(const CProxyObject* proxy) {
+    const uintptr_t address = reinterpret_cast<uintptr_t>(proxy);
+    return static_cast<u32>((address >> 4) ^ (address >> 10)) % kMetAllySets;
+  }
+  /// Whether a look met `proxy` (one of m_aAllyProxies) and kept it.
+  bool HasMetAlly(const CProxyObject* proxy) const {
+    CProxyObject* const* const set = m_apMetAllies[MetAllySet(proxy)];
+    return set[0] == proxy || set[1] == proxy;
+  }
+  /// Keeps `proxy`, not kept yet, in its set's first way; the second way's
+  /// proxy leaves.
+  void MeetAlly(CProxyObject* proxy) {
+    CProxyObject** const set = m_apMetAllies[MetAllySet(proxy)];
+    set[1] = set[0];
+    set[0] = proxy;
+  }
   /// Raises the exposure and provocation of `character`'s suspicion contact.
   void AddSuspicion(CGameCharacter* character, float exposure, float provocation);
   /// One character in the view cone at squared distance `distanceSq`;
@@ -297,11 +313,27 @@ class CAIController : public CRefObject {
   /// character has one proxy and a contact keeps its proxy alive, so an
   /// address found here is that character's contact.
   TArray<CProxyObject*> m_aAllyProxies;
-  /// Proxies of m_aAllyProxies that a look met, each in the slot its address
-  /// picks (MetAllySlot): a friend met again is known without the search. A
-  /// slot holds only a proxy of the list; ForgetAlly empties its slot.
-  static constexpr u32 kMetAllySlots = 64;
-  CProxyObject* m_apMetAllies[kMetAllySlots] = {};
+  /// Proxies of m_aAllyProxies that a look met, each in one of the two ways
+  /// of the set its address picks (MetAllySet): a friend met again is known
+  /// without the search. Two ways, as a look's ten or so friends met in one
+  /// slot a set collided about one time in five. A way holds only a proxy of
+  /// the list; ForgetAlly empties its way.
+  static constexpr u32 kMetAllySets = 64;
+  static constexpr u32 kMetAllySlots = 2 * kMetAllySets;
+  CProxyObject* m_apMetAllies[kMetAllySets][2] = {};
+  /// What GetLostShare last found of the allies: every contact named (a
+  /// walk would forget none) and, when counted, how many live. It holds
+  /// while no character lived, died or went (CGamePuppet::GetLifeWrites
+  /// stayed) and the two lists kept their lengths; KnowAlly's new ally and
+  /// ForgetAlly drop it.
+  struct SKeptAllies {
+    u32 m_uLifeWrites = 0;
+    u32 m_uAllies = ~0u;
+    u32 m_uProxies = ~0u;
+    u32 m_uLiving = 0;
+    u8 m_bLivingCounted = 0;
+  };
+  SKeptAllies m_KeptAllies;
   TArray<TSmartPtr<CAIContact>> m_aSuspicions;
   /// The characters the current look sees (the world's sight grid's
   /// answer), kept to reuse the block.

@@ -93,15 +93,15 @@ void CAIController::KnowAlly(CGameCharacter& other, bool mayReport) {
   CProxyObject** const begin = m_aAllyProxies.begin();
   CProxyObject** const end = m_aAllyProxies.end();
   if (CProxyObject* const known = character->m_pProxy) {
-    CProxyObject*& met = m_apMetAllies[MetAllySlot(known)];
-    if (met == known) return;
+    if (HasMetAlly(known)) return;
     if (HoldsProxy(begin, static_cast<u32>(end - begin), known)) {
-      met = known;
+      MeetAlly(known);
       return;
     }
   }
   CAIContact* ally = new (std::nothrow) CAIContact(character, m_pCharacter->GetGameWorld());
   if (!ally || !m_aAllies.Append(TSmartPtr<CAIContact>(ally))) return;
+  m_KeptAllies = SKeptAllies{};
   // Without a proxy (out of memory) the contact names nobody, as a gone
   // ally's does, and the search needs no entry for it. A contact the search
   // cannot find would be added again: without room for its entry it goes.
@@ -111,21 +111,16 @@ void CAIController::KnowAlly(CGameCharacter& other, bool mayReport) {
   }
 }
 
-u32 CAIController::MetAllySlot(const CProxyObject* proxy) {
-  // Proxies are blocks of one size: the bits above the block's alignment
-  // tell them apart.
-  const uintptr_t address = reinterpret_cast<uintptr_t>(proxy);
-  return static_cast<u32>((address >> 4) ^ (address >> 10)) % kMetAllySlots;
-}
-
 void CAIController::ForgetAlly(u32 index) {
   if (index >= m_aAllies.GetCount()) return;
+  m_KeptAllies = SKeptAllies{};
   if (CProxyObject* const proxy = m_aAllies[index] ? m_aAllies[index]->m_pOther.GetProxy() : nullptr) {
     CProxyObject** const begin = m_aAllyProxies.begin();
     CProxyObject** const at = std::lower_bound(begin, m_aAllyProxies.end(), proxy);
     if (at != m_aAllyProxies.end() && *at == proxy) m_aAllyProxies.RemoveAt(static_cast<u32>(at - begin));
-    CProxyObject*& met = m_apMetAllies[MetAllySlot(proxy)];
-    if (met == proxy) met = nullptr;
+    for (CProxyObject*& met : m_apMetAllies[MetAllySet(proxy)]) {
+      if (met == proxy) met = nullptr;
+    }
   }
   m_aAllies.RemoveAt(index);
 }

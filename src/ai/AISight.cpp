@@ -34,22 +34,6 @@ bool IsBlinded(const CGameCharacter* character) {
   return character && (character->IsAfflicted(kAfflictionBlind) || character->IsAfflicted(kAfflictionBlindToo));
 }
 
-/// IsAfflicted of every kind, read straight from the timers four at a time:
-/// a look asks it of every friend in view.
-bool IsAnyAfflicted(const CGameCharacter& character) {
-  using namespace GroundLanes;
-  constexpr u32 kTimers = CGameCharacter::kAfflictionCount;
-  const float* const timers = character.m_afAfflictionTimers;
-  i32x4 running{};
-  u32 kind = 0;
-  for (; kind + 4 <= kTimers; kind += 4) running |= Load(timers + kind) > 0.0f;
-  if (Bits(running)) return true;
-  for (; kind < kTimers; ++kind) {
-    if (timers[kind] > 0.0f) return true;
-  }
-  return false;
-}
-
 /// Whether a look's characters are hostile by faction, as IsHostileTo
 /// answers: the relations stay as they are through a look (seeing changes
 /// none), and a floor's characters belong to a few factions, so the answer
@@ -182,9 +166,9 @@ void CAIController::Look(float dt) {
   // fire), so they are walked, not sorted: the range test comes first, the
   // same sums CanSeePoint makes, so that the projectiles out of range (most
   // of a busy floor's) cost a subtraction and a product.
-  const CGameProjectiles& projectiles = world->m_Projectiles;
-  for (u32 i = 0; i < projectiles.GetCount(); ++i) {
-    const CGameProjectile* projectile = projectiles.GetAt(i);
+  // Seeing fires nothing, so the list stays as it is through the walk.
+  for (const TSmartPtr<CGameProjectile>& held : world->m_Projectiles.GetAll()) {
+    const CGameProjectile* projectile = held.Get();
     if (!projectile || (projectile->m_vPosition - eyes).LengthSquared() > rangeSq) continue;
     if (!projectile->IsNoticeable()) continue;
     CGameCharacter* owner = KindCast<CGameCharacter>(projectile->GetOwner());
@@ -233,11 +217,11 @@ void CAIController::SeeFriend(CGameCharacter& character, bool dead, float dt, bo
   // A friend down or afflicted is a casualty to look into. A living one is
   // known as an ally once a look: knowing it again after the casualty would
   // find its report already taken and its contact already kept.
-  const bool casualty = dead || IsAnyAfflicted(character);
+  const bool casualty = dead || character.IsAnyAfflicted();
   if (!casualty && !mayReport) {
     // KnowAlly's answer for a friend met before: nothing to do.
     const CProxyObject* const known = character.m_pProxy;
-    if (known && m_apMetAllies[MetAllySlot(known)] == known) return;
+    if (known && HasMetAlly(known)) return;
   }
   if (casualty && m_pCharacter->GetVisibilityOf(&character) <= kEpsilon) return;
   KnowAlly(character, mayReport);

@@ -7,6 +7,7 @@
 #include "ai/AIController.h"
 
 #include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
 #include "foundation/ProxyObject.h"
 #include "foundation/Random.h"
 #include "gameworld/GameWorld.h"
@@ -139,24 +140,35 @@ float CAIController::GetLostShare() {
   } else if (h < maxH) {
     lost = (maxH - h) / maxH;
   }
+  // The allies as the last call found them, while no character lived, died
+  // or went since: every think of every AI asks, and a floor's lives change
+  // a few times a minute.
+  SKeptAllies& kept = m_KeptAllies;
+  const u32 lifeWrites = CGamePuppet::GetLifeWrites();
+  const bool held = kept.m_uLifeWrites == lifeWrites && kept.m_uAllies == m_aAllies.GetCount() &&
+                    kept.m_uProxies == m_aAllyProxies.GetCount();
   // Unhurt, the share is 0 whatever the allies' count: the walk is needed
   // only to forget an ally that is gone, which reads no character.
-  if (lost == 0.0f && AllNamed(m_aAllyProxies, m_aAllies.GetCount())) return lost;
+  if (lost == 0.0f && held) return lost;
   u32 living = 0;
-  if (CountLiving(m_aAllyProxies, m_aAllies.GetCount(), living)) {
-    if (living >= 1) lost /= static_cast<float>(living * living + 1);
+  if (held && kept.m_bLivingCounted) {
+    living = kept.m_uLiving;
+  } else if (lost == 0.0f && AllNamed(m_aAllyProxies, m_aAllies.GetCount())) {
+    kept = SKeptAllies{lifeWrites, m_aAllies.GetCount(), m_aAllyProxies.GetCount(), 0, 0};
     return lost;
-  }
-  living = 0;
-  for (u32 i = 0; i < m_aAllies.GetCount();) {
-    const CGameCharacter* ally = m_aAllies[i] ? m_aAllies[i]->m_pOther.Get() : nullptr;
-    if (!ally) {
-      ForgetAlly(i);
-      continue;
+  } else if (!CountLiving(m_aAllyProxies, m_aAllies.GetCount(), living)) {
+    living = 0;
+    for (u32 i = 0; i < m_aAllies.GetCount();) {
+      const CGameCharacter* ally = m_aAllies[i] ? m_aAllies[i]->m_pOther.Get() : nullptr;
+      if (!ally) {
+        ForgetAlly(i);
+        continue;
+      }
+      if (!ally->IsDead()) ++living;
+      ++i;
     }
-    if (!ally->IsDead()) ++living;
-    ++i;
   }
+  kept = SKeptAllies{lifeWrites, m_aAllies.GetCount(), m_aAllyProxies.GetCount(), living, 1};
   if (living >= 1) lost /= static_cast<float>(living * living + 1);
   return lost;
 }

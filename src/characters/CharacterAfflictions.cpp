@@ -46,6 +46,7 @@ void CGameCharacter::OnAffliction(i32 kind, u32 source) {
         float& insanity = m_afAfflictionTimers[kAfflictionInsane];
         const bool wasSane = insanity <= 0.0f;
         insanity = std::max(insanity, m_afAfflictionTimers[kAfflictionBurning]);
+        NoteAffliction(kAfflictionInsane);
         if (wasSane && insanity > 0.0f) OnAffliction(kAfflictionInsane, 0);
       }
       PlayAfflictionFx(kFxBurning, m_BurnFx, from);

@@ -263,6 +263,7 @@ void CGameCharacter::AfflictFromScript(i32 kind, float seconds) {
   float& timer = m_afAfflictionTimers[kind];
   const bool started = timer <= 0.0f && seconds > 0.0f;
   timer = std::max(timer, seconds);
+  NoteAffliction(static_cast<u32>(kind));
   // Burning and electrified restart their effect on every hit.
   if (started || kind == 3 || kind == 11) OnAffliction(kind, 0);
 }

@@ -143,7 +143,10 @@ void CGameCharacter::ApplyDamage(const SDamageResult& result, const WMsg_Damage&
   }
   ++m_uDeathCount;
   m_fHealth = 0.0f;
-  if (IsAfflicted(11) || IsAfflicted(4)) m_afAfflictionTimers[11] = m_afAfflictionTimers[4] = 0.0f;
+  if (IsAfflicted(11) || IsAfflicted(4)) {
+    m_afAfflictionTimers[11] = m_afAfflictionTimers[4] = 0.0f;
+    NoteAfflictions();
+  }
   Stats::OnCharacterKilled(GetActiveProfile().Get(), this, message);
   Die(message.IsSplash() && message.GetAmount() > kGibDamage);
 }
@@ -158,6 +161,7 @@ void CGameCharacter::AfflictFrom(const WMsg_Damage& message) {
   float& timer = m_afAfflictionTimers[kind];
   const bool wasOff = timer <= 0.0f;
   timer = std::max(timer, duration);
+  NoteAffliction(kind);
   // Burning and electrification start again with every hit that carries them.
   if ((wasOff && timer > 0.0f) || kind == 3 || kind == 11) OnAffliction(static_cast<i32>(kind), message.GetSender());
 }

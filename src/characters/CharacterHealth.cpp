@@ -54,6 +54,7 @@ void CGameCharacter::FullRestore() {
     if (weapon) weapon->ResetHeat();
   }
   for (float& timer : m_afAfflictionTimers) timer = 0.0f;
+  NoteAfflictions();
 }
 
 bool CGameCharacter::SetStatusEffect(u32 kind, float duration) {

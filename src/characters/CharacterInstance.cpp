@@ -86,6 +86,7 @@ void CGameCharacter::ApplyScripts(const CWorldLocator& locator) {
   m_fDeadTime = 0.0f;
   m_fDeadFade = 0.0f;
   for (float& timer : m_afAfflictionTimers) timer = 0.0f;
+  NoteAfflictions();
   for (float& timer : m_afStatusTimers) timer = 0.0f;
   for (float& rate : m_afStatusRates) rate = 0.0f;
   m_Spawner.Setup(m_Def.ResolveChild("ai"), this);
@@ -112,6 +113,7 @@ void CGameCharacter::OnDestroy() {
     if (cell && cell->m_Character.Get() == this) cell->m_Character.Reset();
   }
   m_pPuppet.Reset();
+  CGamePuppet::NoteLifeWrite();
   // Only here (or in a set-up that fails after making them) do the collision
   // nodes end; the destructor leaves them alone.
   EndBodies();

@@ -47,6 +47,7 @@ bool CGameCharacter::ApplyOutfitModel(const CDBNodePtr& node) {
   SetDef(definition);
   m_pPuppet = puppet;
   m_pPuppet->SetSightOwner(this);
+  CGamePuppet::NoteLifeWrite();
   SetSceneNode(m_pPuppet->GetScene());
   m_pPuppet->SetTransform(kept);
   ReadStats();

@@ -123,6 +123,7 @@ bool CGameCharacter::InitFromDef() {
   const CDBNodePtr root = database->GetRoot();
 
   m_pPuppet = new (std::nothrow) CGamePuppet();
+  CGamePuppet::NoteLifeWrite();
   if (!m_pPuppet) return false;
   m_pPuppet->SetSightOwner(this);
   if (!m_pPuppet->Build(m_Def, GetGameWorld())) {

@@ -162,7 +162,9 @@ void CGameCharacter::UpdateTimers(float dt, SCharacterTick& tick) {
     float& timer = m_afAfflictionTimers[kind];
     if (timer <= 0.0f) continue;
     timer = std::max(0.0f, timer - dt);
-    if (timer <= 0.0f) OnAfflictionEnd(static_cast<i32>(kind));
+    if (timer > 0.0f) continue;
+    NoteAffliction(kind);
+    OnAfflictionEnd(static_cast<i32>(kind));
   }
   if (!m_pPuppet) return;
   m_pPuppet->ClearKnockedOut();
@@ -217,6 +219,7 @@ void CGameCharacter::StartFollowUpAffliction(i32 kind, float duration) {
   float& timer = m_afAfflictionTimers[kind];
   const bool started = timer <= 0.0f;
   timer = std::max(timer, duration);
+  NoteAffliction(static_cast<u32>(kind));
   if (started && timer > 0.0f && m_pAI) m_pAI->OnStateChanged(kind, 1);
 }
 

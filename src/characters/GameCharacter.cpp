@@ -22,6 +22,9 @@ VOST_DEFINE_CLASS_RECORD(CGameCharacter, "gmCH", "game_char");
 CGameCharacter::CGameCharacter() { m_uiLayerMask = kLayerMask; }
 
 CGameCharacter::~CGameCharacter() {
+  // The puppet goes, and at the end the proxy lets go of the character:
+  // those who hold it see it gone.
+  CGamePuppet::NoteLifeWrite();
   // The reverse of the declaration order, as the members would go on their
   // own, spelled out so that the sound handles retire their sources.
   m_pAI.Reset();

@@ -541,6 +541,18 @@ class CGameCharacter : public CWorldActor {
   void FullRestore();
   /// False for kinds outside 0 to 12.
   bool IsAfflicted(u32 kind) const { return kind < kAfflictionCount && m_afAfflictionTimers[kind] > 0.0f; }
+  /// Whether any affliction runs, from m_uAfflictions.
+  bool IsAnyAfflicted() const { return m_uAfflictions != 0; }
+  /// m_uAfflictions' bit for `kind` (below kAfflictionCount) made its
+  /// timer's again; every write of a timer is followed by it.
+  void NoteAffliction(u32 kind) {
+    const u16 bit = static_cast<u16>(1u << kind);
+    m_uAfflictions = m_afAfflictionTimers[kind] > 0.0f ? m_uAfflictions | bit : m_uAfflictions & ~bit;
+  }
+  /// NoteAffliction of every kind.
+  void NoteAfflictions() {
+    for (u32 kind = 0; kind < kAfflictionCount; ++kind) NoteAffliction(kind);
+  }
   /// Starts or lengthens status effect `kind`; a negative duration ends it.
   bool SetStatusEffect(u32 kind, float duration);
   void ClearStatusEffect(u32 kind);
@@ -696,6 +708,11 @@ class CGameCharacter : public CWorldActor {
   u8 m_bNoDamage = 0;
   u8 m_bAmbushable = 1;
   i32 m_iFaction = 0;
+  /// A bit per running affliction timer (1 << kind), beside the faction: a
+  /// look reads both of every character in view, and the thirteen timers
+  /// lie on lines of their own.
+  u16 m_uAfflictions = 0;
+  static_assert(kAfflictionCount <= 16, "a bit per affliction");
   i32 m_iBounty = -1;
   CNoiseSource m_NoiseLeftFoot;
   CNoiseSource m_NoiseRightFoot;

@@ -83,6 +83,13 @@ class CGamePuppet : public CRefObject {
   CSGObject* GetLookAtBone() const { return m_pLookAt; }
   bool IsMobile() const { return m_bMobile; }
   bool IsDead() const { return m_bDead; }
+  /// Counts every write that may change whether a character lives or is
+  /// still there: a puppet dying or coming back, a character's puppet set or
+  /// dropped, a character destroyed. An answer made of characters' lives (an
+  /// AI's count of its living allies) holds while the count stays. Whoever
+  /// writes m_bDead or a character's m_pPuppet calls NoteLifeWrite.
+  static u32 GetLifeWrites() { return s_uLifeWrites; }
+  static void NoteLifeWrite() { ++s_uLifeWrites; }
   bool IsKnockedOut() const { return m_bKnockedOut; }
   void ClearKnockedOut() { m_bKnockedOut = false; }
   float GetSpeed() const { return m_fSpeed; }
@@ -188,6 +195,7 @@ class CGamePuppet : public CRefObject {
   bool m_bAimYawWrap = false;
   bool m_bDead = false;
   bool m_bKnockedOut = false;
+  static inline u32 s_uLifeWrites = 0;
   TSmartPtr<CSGAnimation> m_pScene;
   TSmartPtr<CTexture> m_pTexture;
   CSGObject* m_pHead = nullptr;

@@ -156,6 +156,7 @@ void CGamePuppet::Die() {
   StartInput(m_iInputDie, 1.0f, -1.0f, 4.0f);
   m_bKnockedOut = false;
   m_bDead = true;
+  NoteLifeWrite();
   m_fMoveYaw = m_fMoveYawTarget = 0.0f;
   m_fAimYaw = m_fAimPitch = 0.0f;
   m_fAimYawTarget = m_fAimPitchTarget = 0.0f;
@@ -188,6 +189,7 @@ void CGamePuppet::Revive() {
   }
   StopActionAndIdle();
   m_bDead = false;
+  NoteLifeWrite();
   m_bKnockedOut = false;
   if (m_pBlendTree) m_pBlendTree->ResetInput(m_iInputDie, true);
   NoteStance();

@@ -63,6 +63,8 @@ class CGameProjectiles {
 
   u32 GetCount() const { return m_aProjectiles.GetCount(); }
   CGameProjectile* GetAt(u32 index) const;
+  /// Every projectile in flight, in order: a walk without a call each.
+  const TArray<TSmartPtr<CGameProjectile>>& GetAll() const { return m_aProjectiles; }
 
   /// Fills the message's attacker, sender and target ids (0 for a null
   /// object), doubles its amount while the attacker is a character whose

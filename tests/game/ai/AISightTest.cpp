@@ -213,6 +213,7 @@ TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
     CGameCharacter& friendly = Live(kFactionBandit, {3.5f, 0, 0.5f + static_cast<float>(friends.size())});
     if (c.dead) Kill(friendly);
     if (c.affliction != kNone) friendly.m_afAfflictionTimers[c.affliction] = 1.0f;
+    friendly.NoteAfflictions();
     if (c.hidden) friendly.m_fCloakShown = 1.0f;
     if (c.threat > 0.0f) {
       CAIPerception& fought = *friendly.m_pAI->AddPerception(&enemy, kPerceptionEnemy);
@@ -270,6 +271,7 @@ TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
     if (i % 5 == 3) Kill(other);
     if (i < CGameCharacter::kAfflictionCount && other.m_iFaction == kFactionBandit)
       other.m_afAfflictionTimers[i] = 1.0f;
+    other.NoteAfflictions();
     crowd.push_back(&other);
   }
   CAIController& ai = *looker.m_pAI;

@@ -92,6 +92,48 @@ TEST_F(AIThinkTest, TheLostShareCountsHealthShieldAndLivingAllies) {
   }
 }
 
+// The share keeps its count of the living allies between thinks; each way
+// an ally lives, dies or goes must reach it: a share asked after each is the
+// share a fresh count gives.
+TEST_F(AIThinkTest, TheLostShareFollowsEveryAllyLivingDyingOrGoing) {
+  Hurt(m_Guard, 50, 100, 0, 0);
+  CGameCharacter& first = Live(kFactionBandit, {2, 0, 0});
+  CGameCharacter& second = Live(kFactionBandit, {3, 0, 0});
+  AI().AddAlly(&first);
+  AI().AddAlly(&second);
+  const float two = 0.5f / 5.0f;
+  const float one = 0.5f / 2.0f;
+  EXPECT_FLOAT_EQ(AI().GetLostShare(), two);
+  EXPECT_FLOAT_EQ(AI().GetLostShare(), two) << "kept";
+  first.m_pPuppet->Die();
+  EXPECT_FLOAT_EQ(AI().GetLostShare(), one) << "the puppet's death";
+  first.m_pPuppet->Revive();
+  EXPECT_FLOAT_EQ(AI().GetLostShare(), two) << "the puppet's revival";
+  second.OnDestroy();
+  EXPECT_FLOAT_EQ(AI().GetLostShare(), one) << "the puppet dropped";
+  {
+    TSmartPtr<CGameCharacter> passing = AddCharacter();
+    passing->m_iFaction = kFactionBandit;
+    passing->m_pPuppet = new CGamePuppet();
+    AI().AddAlly(passing.Get());
+    EXPECT_FLOAT_EQ(AI().GetLostShare(), two) << "a new ally";
+  }
+  EXPECT_FLOAT_EQ(AI().GetLostShare(), one) << "an ally gone";
+  EXPECT_EQ(AI().m_aAllies.GetCount(), 2u);
+  // Unhurt, a gone ally is still forgotten on the next ask.
+  Hurt(m_Guard, 100, 100, 0, 0);
+  EXPECT_EQ(AI().GetLostShare(), 0.0f);
+  {
+    TSmartPtr<CGameCharacter> passing = AddCharacter();
+    passing->m_iFaction = kFactionBandit;
+    AI().AddAlly(passing.Get());
+    EXPECT_EQ(AI().GetLostShare(), 0.0f);
+    EXPECT_EQ(AI().m_aAllies.GetCount(), 3u);
+  }
+  EXPECT_EQ(AI().GetLostShare(), 0.0f);
+  EXPECT_EQ(AI().m_aAllies.GetCount(), 2u);
+}
+
 TEST_F(AIThinkTest, FearIsAwarenessRaisedByTheLossAndNeverAboveOne) {
   Hurt(m_Guard, 10, 100, 0, 0);
   AI().Think(0.1f);

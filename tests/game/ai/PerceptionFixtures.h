@@ -59,6 +59,7 @@ class PerceptionFixture : public AIFixture {
   static void Kill(CGameCharacter& character) {
     character.m_pPuppet->m_bDead = true;
     character.NoteSightPoint();
+    CGamePuppet::NoteLifeWrite();
   }
 
   CIdWorld* m_pIdWorld = new CIdWorld();

@@ -111,6 +111,60 @@ TEST_F(DamageTest, BurningFromASourceMaddensAndBurnsButNotFromItself) {
   EXPECT_FALSE(burning->NeedsStart());
 }
 
+// A look reads whether a character is afflicted from its running bits, not
+// its timers: each write of a timer leaves the bits as the timers are, and
+// each step below changes them.
+TEST_F(DamageTest, EveryAfflictionWriteKeepsTheRunningBits) {
+  const auto running = [](const CGameCharacter& c) {
+    u32 bits = 0;
+    for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) bits |= c.IsAfflicted(kind) ? 1u << kind : 0u;
+    return bits;
+  };
+  CGameCharacter& source = Spawn("/damage_tests.slime", {4, 0, 0});
+  CGameCharacter& c = Slime();
+  c.m_fHealth = c.m_fMaxHealth = 1000;
+  std::vector<u32> seen{running(c)};
+  const auto step = [&](const char* writer) {
+    EXPECT_EQ(c.m_uAfflictions, running(c)) << writer;
+    EXPECT_NE(running(c), seen.back()) << writer << " changes nothing";
+    seen.push_back(running(c));
+  };
+  Send(c, {.amount = 1, .affliction = 5, .afflictionTime = 2});
+  step("a hit's affliction");
+  c.AfflictFromScript(7, 3.0f);
+  step("a script's affliction");
+  c.m_afAfflictionTimers[3] = 5.0f;
+  c.NoteAffliction(3);
+  seen.push_back(running(c));
+  c.OnAffliction(3, source.GetId());
+  EXPECT_TRUE(c.IsAfflicted(CGameCharacter::kAfflictionInsane));
+  EXPECT_TRUE(c.IsAfflicted(1));
+  step("burning maddens, madness stuns");
+  c.AfflictFromScript(12, 0.01f);
+  step("a short one");
+  SCharacterTick tick;
+  c.UpdateTimers(0.02f, tick);
+  EXPECT_FALSE(c.IsAfflicted(12));
+  step("a timer runs out");
+  Send(c, {.amount = 1, .affliction = 4, .afflictionTime = 2});
+  step("electrified");
+  c.m_fHealth = 1;
+  Send(c, {.amount = 500});
+  ASSERT_TRUE(c.IsDead());
+  EXPECT_FALSE(c.IsAfflicted(4));
+  step("death ends the electrified");
+  c.FullRestore();
+  EXPECT_EQ(running(c), 0u);
+  step("the respawn's refill");
+  // The refill's cloak keeps afflictions off.
+  c.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak] = 0.0f;
+  c.AfflictFromScript(7, 3.0f);
+  step("a script's affliction again");
+  c.ApplyInstance(nullptr);
+  EXPECT_EQ(running(c), 0u);
+  step("a spawn's instance");
+}
+
 TEST_F(DamageTest, EachAfflictionEffectTakesItsSlotWithItsInstigator) {
   CGameCharacter& source = Spawn("/damage_tests.slime", {4, 0, 0});
   CGameCharacter& c = Slime();
@@ -187,7 +241,11 @@ TEST_F(DamageTest, ALoadoutEquipsItsSlotsInOrderAndSkipsOtherKinds) {
 }
 
 TEST_F(DamageTest, AnOutfitModelReplacesThePuppetOnlyWhenItBuildsOne) {
+  // A puppet set is a life write: an AI's count of its living allies reads
+  // whether each has a puppet.
+  const u32 beforeSetUp = CGamePuppet::GetLifeWrites();
   CSetupCharacter& c = Make(m_App.Node("/damage_tests.slime"), true);
+  EXPECT_NE(CGamePuppet::GetLifeWrites(), beforeSetUp) << "the set-up's puppet";
   c.GiveWeapon(m_App.Node("/game.weapon1h.pistol"), false);
   c.GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
   c.GiveEquipment(m_App.Node("/game.hats.test_cap"));
@@ -203,7 +261,9 @@ TEST_F(DamageTest, AnOutfitModelReplacesThePuppetOnlyWhenItBuildsOne) {
     EXPECT_EQ(c.GetDef().GetName(), "slime");
     EXPECT_EQ(c.m_iCurrentWeapon, 1);
   }
+  const u32 beforeSuit = CGamePuppet::GetLifeWrites();
   ASSERT_TRUE(c.ApplyOutfitModel(m_App.Node("/game.outfit.suit")));
+  EXPECT_NE(CGamePuppet::GetLifeWrites(), beforeSuit) << "the outfit's puppet";
   EXPECT_NE(c.m_pPuppet.Get(), old);
   EXPECT_EQ(c.GetDef().Get(), m_App.Node("/damage_tests.suit_model").Get());
   EXPECT_EQ(c.GetSceneNode(), static_cast<CSGObject*>(c.m_pPuppet->GetScene()));
