@@ -139,15 +139,15 @@ void CSGAnimation::Clear() {
   m_apTargets.Clear();
   m_aWrites.Clear();
   m_bWritesStale = true;
-  for (SAnimChannel& channel : m_aChannels) {
-    for (SAnimAccumulator* accumulator : channel.m_apAccumulators) delete accumulator;
-  }
   m_aChannels.Clear();
+  for (SAnimAccumulator* block : m_apAccumulatorBlocks) delete[] block;
+  m_apAccumulatorBlocks.Clear();
+  m_uBlockUsed = kAccumulatorBlock;
   for (CSGAnimClip* clip : m_apClips) delete clip;
   m_apClips.Clear();
   OnClipWoken();
   // The entries point at the clips just deleted.
-  for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->m_aEntries.Clear();
+  for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->ClearEntries();
 }
 
 const String& CSGAnimation::GetTypeName() const {
@@ -178,8 +178,21 @@ SAnimTarget* CSGAnimation::FindOrAddTarget(const String& name) {
   return target;
 }
 
+SAnimAccumulator* CSGAnimation::NewAccumulator() {
+  if (m_uBlockUsed == kAccumulatorBlock) {
+    SAnimAccumulator* block = new (std::nothrow) SAnimAccumulator[kAccumulatorBlock];
+    if (!block) return nullptr;
+    if (!m_apAccumulatorBlocks.Append(block)) {
+      delete[] block;
+      return nullptr;
+    }
+    m_uBlockUsed = 0;
+  }
+  return &m_apAccumulatorBlocks[m_apAccumulatorBlocks.GetCount() - 1][m_uBlockUsed++];
+}
+
 SAnimAccumulator* CSGAnimation::MakeAccumulator(const SAnimChannel& channel, SAnimTarget* target) {
-  SAnimAccumulator* accumulator = new (std::nothrow) SAnimAccumulator();
+  SAnimAccumulator* accumulator = NewAccumulator();
   if (!accumulator) return nullptr;
   accumulator->m_pTarget = target;
   float* base = accumulator->m_afBase;
@@ -233,10 +246,8 @@ SAnimAccumulator* CSGAnimation::GetAccumulator(const SAnimTrack& track, const SA
   SAnimChannel& channel = m_aChannels[index];
   SAnimAccumulator* accumulator = MakeAccumulator(channel, target);
   if (!accumulator) return nullptr;
-  if (!channel.m_apAccumulators.Append(accumulator)) {
-    delete accumulator;
-    return nullptr;
-  }
+  // One that cannot be listed stays unused in its block until the Clear.
+  if (!channel.m_apAccumulators.Append(accumulator)) return nullptr;
   target->m_apAccumulators[index] = accumulator;
   m_bWritesStale = true;
   return accumulator;
@@ -321,6 +332,7 @@ void CSGAnimation::ReserveClipLists() {
   // is rebuilt whenever a clip wakes, and a stop stamps its clip.
   const u32 count = m_apClips.GetCount();
   m_auLiveClips.Reserve(count);
+  m_auMayPlay.Reserve(count);
   if (m_auRestStamps.GetCount() < count) m_auRestStamps.SetCount(count);
 }
 
@@ -330,14 +342,19 @@ bool CSGAnimation::RefreshLiveClips() {
   // Emptied, not released: the storage taken with the clips is kept.
   m_auLiveClips.SetCount(0);
   m_uLiveWakes = 0;
+  m_uMaskWakes = 0;
+  if (!m_auMayPlay.SetCount(count)) return false;
   for (u32 i = 0; i < count; ++i) {
     const CSGAnimClip* clip = m_apClips[i];
     const bool heard = clip->m_wpOwner.Get() == this;
     const bool stopped = clip->GetState() == ANIMCLIP_STOPPED && !(clip->m_uFlags & ANIMCLIP_VISIBLEONLY) && heard;
+    m_auMayPlay[i] = stopped ? 0 : 1;
     if (!stopped && !m_auLiveClips.Append(i)) return false;
   }
   m_uLiveWakes = m_uClipWakes;
   m_uLiveCount = count;
+  m_uMaskWakes = m_uClipWakes;
+  m_uMaskCount = count;
   return true;
 }
 
@@ -373,6 +390,7 @@ void CSGAnimation::ForgetStopped() {
   m_uClipWakes = 1;
   for (u32& stamp : m_auRestStamps) stamp = 0;
   m_uLiveWakes = 0;
+  m_uMaskWakes = 0;
 }
 
 void CSGAnimation::UpdateClipWeights(CSGAnimClip* clip) {
@@ -429,7 +447,9 @@ void CSGAnimation::ResolveRotations(const SAnimChannel& channel) {
 
 void CSGAnimation::RefreshTargetWrites() {
   const i32 slots[3] = {m_iPositionSlot, m_iRotationSlot, m_iScaleSlot};
-  if (m_bWritesStale || !std::equal(slots, slots + 3, m_aiWriteSlots)) BuildTargetWrites();
+  if (m_bWritesStale || !std::equal(slots, slots + 3, m_aiWriteSlots) || GetShapeStamp() != m_uWritesShape) {
+    BuildTargetWrites();
+  }
 }
 
 void CSGAnimation::BuildTargetWrites() {
@@ -437,7 +457,9 @@ void CSGAnimation::BuildTargetWrites() {
   m_aiWriteSlots[1] = m_iRotationSlot;
   m_aiWriteSlots[2] = m_iScaleSlot;
   m_bWritesStale = false;
-  m_aWrites.Clear();
+  m_uWritesShape = GetShapeStamp();
+  // Emptied, not released: a change of the subtree's shape builds them again.
+  m_aWrites.SetCount(0);
   if (!m_aWrites.SetCount(m_apTargets.GetCount())) {
     // Nothing is written rather than a part; the next frame tries again.
     m_aWrites.Clear();
@@ -453,6 +475,7 @@ void CSGAnimation::BuildTargetWrites() {
     write.m_bCamera = target.m_bCamera;
     CSGObject* node = target.m_wpNode.Get();
     write.m_pSpatial = node ? node->GetSpatial() : nullptr;
+    for (const CSGObject* up = node; up && !write.m_bBelow; up = up->GetParentGroup()) write.m_bBelow = up == this;
     // In channel order, a channel that is more than one slot counting as
     // the first of position, rotation, scale.
     for (u32 index = 0; index < target.m_apAccumulators.GetCount(); ++index) {
@@ -478,7 +501,8 @@ void CSGAnimation::BuildTargetWrites() {
 
 void CSGAnimation::WriteTarget(const SAnimTargetWrite& write) {
   // A node that is gone, or has no transform, takes nothing.
-  if (!write.m_pSpatial || !write.m_pProxy || !write.m_pProxy->GetObject()) return;
+  if (!write.m_pSpatial) return;
+  if (!write.m_bBelow && (!write.m_pProxy || !write.m_pProxy->GetObject())) return;
   CSGSpatialBlock* spatial = write.m_pSpatial;
   // Built in place: the steps on a copy of the rest pose that
   // SetLocalTransform would then store.
@@ -521,7 +545,8 @@ i32 CSGAnimation::AddMotionTracker(const String& name, bool normalise) {
   tracker->m_pOwner = this;
   tracker->m_strTarget = name;
   tracker->m_bNormalise = normalise;
-  for (CSGAnimClip* clip : m_apClips) {
+  for (u32 index = 0; index < m_apClips.GetCount(); ++index) {
+    CSGAnimClip* clip = m_apClips[index];
     if (!clip->m_spData) continue;
     const CAnimationData& data = *clip->m_spData;
     u32 t = 0;
@@ -543,7 +568,7 @@ i32 CSGAnimation::AddMotionTracker(const String& name, bool normalise) {
     entry.m_pClip = clip;
     entry.m_uTrack = t;
     entry.m_uTarget = j;
-    if (!tracker->m_aEntries.Append(entry)) return -1;
+    if (!tracker->AddEntry(entry, index)) return -1;
   }
   if (tracker->m_aEntries.IsEmpty() || !m_aTrackers.Append(tracker)) return -1;
   return static_cast<i32>(m_aTrackers.GetCount() - 1);
@@ -557,15 +582,38 @@ const Vec3& CSGAnimation::GetMotion(i32 i) const {
 
 void CSGAnimation::OnClipLooped(CSGAnimClip* clip) {
   for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) {
-    for (SAnimMotionEntry& entry : tracker->m_aEntries) {
+    const u32 count = tracker->m_aEntries.GetCount();
+    const bool keyed = tracker->m_aKeys.GetCount() == count;
+    for (u32 i = 0; i < count; ++i) {
+      // The keys, a few lines, tell the wrapped clip's moving entries.
+      if (keyed && (tracker->m_aKeys[i].m_pClip != clip || !tracker->m_aKeys[i].m_bMoving)) continue;
+      SAnimMotionEntry& entry = tracker->m_aEntries[i];
       if (entry.m_pClip != clip || !entry.m_bMoving) continue;
       if (clip->IsReversed()) {
         entry.m_vLast -= entry.m_vCorrection;
       } else {
         entry.m_vLast += entry.m_vCorrection;
       }
+      if (keyed) tracker->m_aKeys[i].m_bLastZero = false;
     }
   }
+}
+
+bool CAnimMotionTracker::AddEntry(const SAnimMotionEntry& entry, u32 clip) {
+  SAnimMotionKey key;
+  key.m_pClip = entry.m_pClip;
+  key.m_uClip = clip;
+  key.m_bMoving = entry.m_bMoving;
+  key.m_bLastZero = false;
+  if (!m_aKeys.Append(key)) return false;
+  if (m_aEntries.Append(entry)) return true;
+  m_aKeys.SetCount(m_aKeys.GetCount() - 1);
+  return false;
+}
+
+void CAnimMotionTracker::ClearEntries() {
+  m_aEntries.Clear();
+  m_aKeys.Clear();
 }
 
 void CAnimMotionTracker::Update() {
@@ -574,10 +622,27 @@ void CAnimMotionTracker::Update() {
   float length = 0;
   bool still = false;
   bool moved = false;
-  for (SAnimMotionEntry& entry : m_aEntries) {
+  const u32 count = m_aEntries.GetCount();
+  SAnimMotionEntry* const entries = m_aEntries.GetData();
+  SAnimMotionKey* const keys = m_aKeys.GetCount() == count ? m_aKeys.GetData() : nullptr;
+  // A puppet's clips are mostly stopped, and known stopped by their node:
+  // their entries, each of which a stopped clip zeroes, are passed by the
+  // keys alone, the clip and the entry left unread once the entry is zero.
+  u32 known = 0;
+  const u8* live = keys && count != 0 && m_pOwner ? m_pOwner->GetKnownLive(known) : nullptr;
+  for (u32 i = 0; i < count; ++i) {
+    if (live && keys[i].m_uClip < known && live[keys[i].m_uClip] == 0) {
+      if (!keys[i].m_bLastZero) {
+        entries[i].m_vLast = Vec3{};
+        keys[i].m_bLastZero = true;
+      }
+      continue;
+    }
+    SAnimMotionEntry& entry = entries[i];
     const CSGAnimClip* clip = entry.m_pClip;
     if (!IsApplied(clip->GetState()) || clip->GetFrameCount() == 0) {
       entry.m_vLast = Vec3{};
+      if (keys) keys[i].m_bLastZero = true;
       continue;
     }
     const float weight = clip->m_fWeight;
@@ -585,6 +650,7 @@ void CAnimMotionTracker::Update() {
     if (entry.m_bMoving) {
       const Vec3 step = (position - entry.m_vLast) * weight;
       entry.m_vLast = position;
+      if (keys) keys[i].m_bLastZero = false;
       m_vMotion += step;
       length += step.Length();
       moved = true;

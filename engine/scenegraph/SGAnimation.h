@@ -80,6 +80,10 @@ struct SAnimTargetWrite {
   u8 m_auKinds[3] = {};
   u8 m_uOps = 0;
   bool m_bCamera = false;
+  /// The node is in the animation's subtree, whose shape the writes follow
+  /// (they are built again when its stamp moves): its parent holds it, and
+  /// its proxy need not be asked whether it lives.
+  bool m_bBelow = false;
 };
 
 struct SAnimMotionEntry {
@@ -92,11 +96,29 @@ struct SAnimMotionEntry {
   u32 m_uTarget = 0;
 };
 
+/// What the tracker's pass reads of an entry before the entry itself, one
+/// small record each in the entries' order, so that the entry of a clip
+/// its node knows stopped is passed without reading the clip or the entry:
+/// the clip and its index in the node, whether it moves (all a wrap asks)
+/// and whether the entry's last position is +0 already.
+struct SAnimMotionKey {
+  CSGAnimClip* m_pClip = nullptr;
+  u32 m_uClip = 0;
+  bool m_bMoving = false;
+  bool m_bLastZero = false;
+};
+
 /// Per-frame displacement of one named "POSITION" target across the clips.
 class CAnimMotionTracker : public CRefObject {
  public:
-  /// Recomputes m_vMotion from the entries' clips.
+  /// Recomputes m_vMotion from the entries' clips; a clip the owner knows
+  /// stopped (CSGAnimation::GetKnownLive) is not read.
   void Update();
+  /// An entry for the owner's clip `clip` and its key; false when either
+  /// cannot be stored (then neither is).
+  bool AddEntry(const SAnimMotionEntry& entry, u32 clip);
+  /// The entries and their keys dropped.
+  void ClearEntries();
 
   CSGAnimation* m_pOwner = nullptr;
   String m_strTarget;
@@ -105,6 +127,9 @@ class CAnimMotionTracker : public CRefObject {
   bool m_bNormalise = false;
   bool m_bMovedLastFrame = false;
   TArray<SAnimMotionEntry> m_aEntries;
+  /// One per entry, in the same order (AddEntry); an entry list written
+  /// past AddEntry, its count no longer the keys', is read whole.
+  TArray<SAnimMotionKey> m_aKeys;
 };
 
 class CSGAnimation : public CSGNode {
@@ -194,6 +219,15 @@ class CSGAnimation : public CSGNode {
     if (++m_uClipWakes == 0) ForgetStopped();
   }
 
+  /// Per clip, 0 where the clip is known stopped (its state read as
+  /// Stopped, no wake since): the live list's clips as a table, `count`
+  /// entries long. Null when the table is not current (a wake, a clip
+  /// added, or no storage): then every clip is to be read.
+  const u8* GetKnownLive(u32& count) const {
+    count = m_uMaskCount;
+    return m_uMaskWakes == m_uClipWakes && m_uMaskCount == m_apClips.GetCount() ? m_auMayPlay.GetData() : nullptr;
+  }
+
   /// Listeners told of every fired clip event, process-wide.
   static TArray<CAnimEventListener*> ms_aEventListeners;
 
@@ -209,7 +243,8 @@ class CSGAnimation : public CSGNode {
  private:
   /// The target writes for the present targets, bindings and slots.
   void BuildTargetWrites();
-  /// BuildTargetWrites when a target, binding or slot changed since.
+  /// BuildTargetWrites when a target, binding, slot or the subtree's shape
+  /// changed since.
   void RefreshTargetWrites();
   static void WriteTarget(const SAnimTargetWrite& write);
   /// StopClip's steps on a clip that is not at rest.
@@ -238,9 +273,19 @@ class CSGAnimation : public CSGNode {
   void ResolveRotations(const SAnimChannel& channel);
   SAnimTarget* FindOrAddTarget(const String& name);
   SAnimAccumulator* MakeAccumulator(const SAnimChannel& channel, SAnimTarget* target);
+  /// A fresh accumulator from the node's blocks; null without memory.
+  SAnimAccumulator* NewAccumulator();
 
   /// The layout, rebuilt when stale; false when the walks go recursively.
   bool UseLayout();
+
+  /// Accumulators are cut from blocks of this many, in the order they are
+  /// made, so that a skeleton's lie together: a frame clears, sums,
+  /// resolves and writes every one of them.
+  static constexpr u32 kAccumulatorBlock = 16;
+  TArray<SAnimAccumulator*> m_apAccumulatorBlocks;
+  /// The accumulators taken from the last block.
+  u32 m_uBlockUsed = kAccumulatorBlock;
 
   /// The subtree below the node (a skeleton's bones), walked as one array.
   CSGNodeLayout m_Layout;
@@ -249,6 +294,8 @@ class CSGAnimation : public CSGNode {
   /// Clear since then sets m_bWritesStale.
   i32 m_aiWriteSlots[3] = {-1, -1, -1};
   bool m_bWritesStale = true;
+  /// The shape stamp (GetShapeStamp) when m_aWrites was built.
+  u64 m_uWritesShape = 0;
   /// Raised by OnClipWoken; starts at 1, so that a stamp of 0 is none.
   u32 m_uClipWakes = 1;
   /// Per clip: the wake count at which StopClip last left it at rest.
@@ -261,6 +308,13 @@ class CSGAnimation : public CSGNode {
   TArray<u32> m_auLiveClips;
   u32 m_uLiveWakes = 0;
   u32 m_uLiveCount = 0;
+  /// By clip: 1 where the live list holds the clip. Made with the list and
+  /// kept while no clip wakes, also after a listed clip is seen stopped
+  /// (which sends the list to be made again but leaves every unlisted clip
+  /// stopped).
+  TArray<u8> m_auMayPlay;
+  u32 m_uMaskWakes = 0;
+  u32 m_uMaskCount = 0;
 };
 
 }  // namespace vost

@@ -5,6 +5,7 @@
 #include "AnimTestSupport.h"
 #include "SGTestSupport.h"
 #include "scenegraph/SGAnimation.h"
+#include "scenegraph/SGUtil.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -522,6 +523,135 @@ TEST_F(SGAnimationTest, MotionTrackersFollowTheRootAcrossWraps) {
     m_spNode->Animate(0.05f);
     ExpectVec(m_spNode->GetMotion(tracker), {0.5f, 0, 0});
     ExpectVec(m_spNode->GetMotion(normalised), {0.5f, 0, 0});
+  }
+}
+
+TEST_F(SGAnimationTest, TrackersPassingKnownStoppedClipsAgreeWithTrackersReadingEveryClip) {
+  // A tracker passes the entries of clips its node knows stopped by its
+  // keys alone; one whose keys are dropped reads every clip. Both follow
+  // the same clips of one node through plays, stops (every frame, as a
+  // blend tree stops what it gives no weight), weights, placements, a hold,
+  // a mode change and the wraps of moving clips both ways, and must agree
+  // to the bit in the motion and in every entry, each frame.
+  const u32 modes[] = {ANIMCLIP_LOOP, ANIMCLIP_LOOP, ANIMCLIP_ONCE, ANIMCLIP_PINGPONG, ANIMCLIP_LOOP};
+  const u32 flags[] = {0, ANIMCLIP_REVERSE, 0, 0, 0};
+  for (u32 i = 0; i < 5; ++i) {
+    CSGAnimClip* clip = Add(test::FiveKeys(), 0.3f + 0.1f * static_cast<float>(i), flags[i]);
+    clip->m_uMode = modes[i];
+    m_spNode->StopClip(i);
+  }
+  const i32 keyed = m_spNode->AddMotionTracker("bone", false);
+  const i32 reading = m_spNode->AddMotionTracker("bone", false);
+  ASSERT_EQ(keyed, 0);
+  ASSERT_EQ(reading, 1);
+  CAnimMotionTracker& tracker = *m_spNode->m_aTrackers[0];
+  CAnimMotionTracker& reference = *m_spNode->m_aTrackers[1];
+  reference.m_aKeys.Clear();
+  auto bits = [](const Vec3& v) {
+    return std::vector<u32>{std::bit_cast<u32>(v.x), std::bit_cast<u32>(v.y), std::bit_cast<u32>(v.z)};
+  };
+  auto wanted = [](u32 clip, u32 frame) {
+    const u32 windows[5][4] = {{0, 12, 31, 60}, {5, 30, 31, 70}, {15, 30, 40, 55}, {20, 30, 45, 80}, {20, 30, 0, 0}};
+    const u32* w = windows[clip];
+    return (frame >= w[0] && frame < w[1]) || (frame >= w[2] && frame < w[3]);
+  };
+  u32 passed = 0;
+  u32 wraps = 0;
+  for (u32 frame = 0; frame < 80; ++frame) {
+    SCOPED_TRACE(testing::Message() << "frame " << frame);
+    const i32 before = m_spNode->GetClip(0)->m_iFrame;
+    for (u32 i = 0; i < 5; ++i) {
+      if (wanted(i, frame) && (frame == 0 || !wanted(i, frame - 1))) m_spNode->PlayClip(i);
+      if (!wanted(i, frame)) m_spNode->StopClip(i);
+    }
+    if (frame == 5) m_spNode->SetClipWeight(0, 0.25f);
+    if (frame == 20) m_spNode->SetClipFrame(4, 2.0f);
+    if (frame == 22) m_spNode->HoldClip(4);
+    if (frame == 30) m_spNode->StopAll();
+    if (frame == 35) m_spNode->SetClipWeight(1, 0.5f);
+    if (frame == 40) m_spNode->SetClipMode(2, ANIMCLIP_LOOP);
+    if (frame == 50) m_spNode->SetClipWeight(0, 0.0f);
+    m_spNode->Animate(0.05f);
+    wraps += m_spNode->GetClip(0)->m_iFrame < before ? 1 : 0;
+    EXPECT_EQ(bits(m_spNode->GetMotion(keyed)), bits(m_spNode->GetMotion(reading)));
+    ASSERT_EQ(tracker.m_aKeys.GetCount(), tracker.m_aEntries.GetCount());
+    ASSERT_EQ(reference.m_aEntries.GetCount(), tracker.m_aEntries.GetCount());
+    for (u32 e = 0; e < tracker.m_aEntries.GetCount(); ++e) {
+      const SAnimMotionEntry& entry = tracker.m_aEntries[e];
+      const SAnimMotionKey& key = tracker.m_aKeys[e];
+      EXPECT_EQ(bits(entry.m_vLast), bits(reference.m_aEntries[e].m_vLast)) << e;
+      EXPECT_EQ(key.m_pClip, entry.m_pClip) << e;
+      EXPECT_EQ(m_spNode->GetClip(key.m_uClip), entry.m_pClip) << e;
+      EXPECT_EQ(key.m_bMoving, entry.m_bMoving) << e;
+      if (key.m_bLastZero) {
+        EXPECT_EQ(bits(entry.m_vLast), bits(Vec3{})) << e;
+      }
+    }
+    u32 count = 0;
+    if (const u8* live = m_spNode->GetKnownLive(count)) {
+      for (u32 i = 0; i < count; ++i) {
+        if (live[i] != 0) continue;
+        EXPECT_EQ(m_spNode->GetClip(i)->GetState(), ANIMCLIP_STOPPED) << i;
+        ++passed;
+      }
+    }
+  }
+  // The keys' path ran, and the moving clip wrapped.
+  EXPECT_GT(passed, 100u);
+  EXPECT_GT(wraps, 3u);
+}
+
+TEST_F(SGAnimationTest, TargetsLeavingTheSubtreeAreWrittenWhileTheyLive) {
+  // A target below the node is written without asking whether it lives;
+  // one taken out of the subtree is asked, and one gone is left alone.
+  Add(Position(2, 4, 0));
+  m_spNode->Animate(0.0f);
+  ExpectVec(BonePosition(), {2, 4, 0});
+  m_spNode->RemoveChild(m_spBone.Get());
+  m_spBone->m_Spatial.m_Local.m_Transform.Translation() = {};
+  m_spNode->Animate(0.0f);
+  ExpectVec(BonePosition(), {2, 4, 0});
+  m_spBone.Reset();
+  m_spNode->Animate(0.0f);
+  // Put back below a group of the subtree: written again.
+  TSmartPtr<CSGNode> group(new CSGNode());
+  TSmartPtr<CSGSpatial> bone = test::MakeSpatial("bone", {});
+  m_spNode->AddChild(group.Get());
+  group->AddChild(bone.Get());
+  m_spNode->GetClip(0)->Bind(m_spNode.Get());
+  m_spNode->Animate(0.0f);
+  ExpectVec(bone->m_Spatial.m_Local.m_Transform.Translation(), {2, 4, 0});
+}
+
+TEST_F(SGAnimationTest, AccumulatorsPastOneBlockEachKeepTheirTarget) {
+  // Twenty bones, each with its own key: more accumulators than a block
+  // holds, also after the clips are copied in again (their blocks freed).
+  std::vector<std::string> names;
+  std::vector<float> keys;
+  for (u32 b = 0; b < 20; ++b) {
+    names.push_back("b" + std::to_string(b));
+    m_spNode->AddChild(test::MakeSpatial(names.back().c_str(), {}).Get());
+    keys.insert(keys.end(), {static_cast<float>(b), 2.0f * static_cast<float>(b), 1.0f});
+  }
+  TSmartPtr<CAnimationData> data = test::MakeData(1);
+  SAnimTrack& track = test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {}, keys);
+  for (const std::string& name : names) track.m_aTargets.AppendNew()->m_strNode = name.c_str();
+  for (u32 round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 0) {
+      Add(data);
+    } else {
+      TSmartPtr<CSGObject> clone = m_spNode->Clone();
+      m_spNode->CopyClipsFrom(*KindCast<CSGAnimation>(clone.Get()));
+      m_spNode->PlayClip(0);
+    }
+    m_spNode->Animate(0.0f);
+    for (u32 b = 0; b < 20; ++b) {
+      const CSGObject* bone = SG::FindByName(m_spNode.Get(), names[b].c_str());
+      ASSERT_TRUE(bone);
+      ExpectVec(bone->GetSpatial()->m_Local.m_Transform.Translation(),
+                {static_cast<float>(b), 2.0f * static_cast<float>(b), 1.0f});
+    }
   }
 }
 
