@@ -31,6 +31,7 @@ void CSoundHandle::HoldSource(const CDBNodePtr& sound, CSGObject* object, const 
   }
   // The previous source is only let go: while the manager holds it, it plays
   // on until it ends.
+  m_bRetired = false;
   CSoundManager* manager = GetManager();
   if (!manager) {
     m_spSource.Reset();
@@ -117,12 +118,16 @@ void CSoundHandle::Update(float step) {
     m_spSource->SetPitch(m_fPitch);
     m_spSource->RequestStart(false);
     m_bReleased = false;
+    m_bRetired = false;
     if (CSoundSource3D* positioned = m_bPositioned ? m_spSource->AsPositioned() : nullptr) {
       const Matrix43 transform = {{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}, m_vPosition}};
       positioned->SetTransform(transform, step);
     }
   } else {
-    m_spSource->Retire();
+    // Only this handle starts its source, so once retired it stays out of
+    // the manager's active list, where a retire would find it again.
+    if (!m_bRetired) m_spSource->Retire();
+    m_bRetired = true;
     if (!m_bReleased) {
       if (CSoundManager* manager = GetManager()) FireEndSound(*manager);
       m_bReleased = true;
@@ -147,6 +152,7 @@ void CSoundHandle::Stop() {
     m_spSource->Retire();
     m_spSource.Reset();
   }
+  m_bRetired = false;
   m_fVolume = 0.0f;
   m_fPitch = 0.0f;
   m_fTimeLeft = 0.0f;

@@ -20,6 +20,8 @@
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
 
+#include <bit>
+
 namespace vost {
 
 class CSGObject;
@@ -53,7 +55,8 @@ class CSoundHandle {
   /// As Play at a new position; a handle that is not positioned ignores it.
   void PlayAt(const Vec3* position, float time, float pitch, float volume);
   /// Once per frame: keeps a held sound going while its time lasts, else
-  /// retires it and fires the end sound once.
+  /// retires it (once: only the handle starts it again) and fires the end
+  /// sound once.
   void Update(float step);
   /// Retires the held sound without its end sound; the handle plays nothing
   /// until it is set up again.
@@ -65,6 +68,13 @@ class CSoundHandle {
   bool IsOneShot() const { return m_bOneShot; }
   bool IsPositioned() const { return m_bPositioned; }
   bool IsReleased() const { return m_bReleased; }
+  /// Whether an Update with a positive step would change nothing: not set
+  /// up, one-shot, without a source, or released with its source retired
+  /// and no time left (until the next set-up or Play).
+  bool IsIdle() const {
+    return !m_bActive || m_bOneShot || !m_spSource ||
+           (m_bRetired && m_bReleased && std::bit_cast<u32>(m_fTimeLeft) == 0u);
+  }
   float GetTimeLeft() const { return m_fTimeLeft; }
   float GetHoldTime() const { return m_fHoldTime; }
   CSoundSource* GetSource() const { return m_spSource.Get(); }
@@ -89,6 +99,9 @@ class CSoundHandle {
   float m_fHoldTime = kDefaultHoldTime;
   CDBNodePtr m_EndSound;
   bool m_bReleased = true;
+  /// The held source was retired since this handle last started it: it is
+  /// out of the manager's active list until the next start.
+  bool m_bRetired = false;
   Vec3 m_vPosition;
 };
 

@@ -144,8 +144,13 @@ class CAIController : public CRefObject {
   /// The first suspicion whose character is `object`; for null, the first
   /// whose character is gone.
   CAIContact* FindSuspicion(const CWorldObject* object) const;
-  /// Resets every running task of the list but `keep` (which may be null).
+  /// Resets every running task of the list but `keep` (which may be null),
+  /// from the head down; a listed controller's running set names them
+  /// without a read of the others.
   static void StopTasksExcept(CAITask** list, const CAITask* keep);
+  /// The running-set bits of the tasks of `list`, one of the four heads; 0
+  /// for another list or once the lists are walked.
+  u32 GetListBits(CAITask* const* list) const;
   /// True `percent` times in 100, drawn in steps of 1/32768: 0 once in 32768
   /// draws, 100 and more always, below 0 never.
   static bool RollChance(i32 percent);

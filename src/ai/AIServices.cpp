@@ -9,6 +9,8 @@
 #include "gameworld/WorldGrid.h"
 #include "platform/Platform.h"
 
+#include <bit>
+
 namespace vost {
 
 namespace {
@@ -56,10 +58,32 @@ CAIContact* CAIController::FindSuspicion(const CWorldObject* object) const {
 }
 
 void CAIController::StopTasksExcept(CAITask** list, const CAITask* keep) {
-  if (!list) return;
-  for (CAITask* task = *list; task; task = task->m_pNext) {
-    if (task != keep && task->IsRunning()) task->Reset();
+  if (!list || !*list) return;
+  const CAIController* controller = (*list)->m_pController;
+  const u32 listed = controller ? controller->GetListBits(list) : 0;
+  if (!listed) {
+    for (CAITask* task = *list; task; task = task->m_pNext) {
+      if (task != keep && task->IsRunning()) task->Reset();
+    }
+    return;
   }
+  // The running ones from the head down, as the walk meets them: the set is
+  // read again after each reset, which may stop or start the others.
+  for (u32 bits = listed & controller->m_uRunningTasks; bits;) {
+    const u32 index = 31u - static_cast<u32>(std::countl_zero(bits));
+    CAITask* task = controller->m_apListedTasks[index];
+    if (task != keep) task->Reset();
+    bits = listed & controller->m_uRunningTasks & ((1u << index) - 1u);
+  }
+}
+
+u32 CAIController::GetListBits(CAITask* const* list) const {
+  if (m_bWalkTaskLists) return 0;
+  CAITask* const* const heads[] = {&m_pBehaviourTasks, &m_pMoveTasks, &m_pAimTasks, &m_pThinkTasks};
+  for (u32 i = 0; i < 4; ++i) {
+    if (heads[i] == list) return m_auListBits[i];
+  }
+  return 0;
 }
 
 bool CAIController::RollChance(i32 percent) {

@@ -62,7 +62,7 @@ void CGameCharacter::SetSubmerged(bool under) {
   m_bCrouched = under ? 1 : 0;
   const Vec3 position = GetPosition();
   if (under) {
-    m_aMotionFx[kMotionSubmerge].Play(this, position);
+    PlayMotionFx(kMotionSubmerge, position);
     m_fSubmergeTimer = 0.0f;
     if (m_pPuppet) {
       m_pPuppet->StopAiming();
@@ -71,7 +71,7 @@ void CGameCharacter::SetSubmerged(bool under) {
     }
     return;
   }
-  m_aMotionFx[kMotionEmerge].Play(this, position);
+  PlayMotionFx(kMotionEmerge, position);
   m_fSubmergeTimer = m_fSubmergeDur;
   if (m_pPuppet) {
     m_pPuppet->Emerge();

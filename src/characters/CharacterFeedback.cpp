@@ -4,6 +4,7 @@
 // effects by surface), the alert colour and the body-cover sound.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "ai/AIController.h"
@@ -90,18 +91,11 @@ void CGameCharacter::UpdateFeedback(float dt, const SCharacterTick& tick) {
     u32 slot = kMotionIdle;
     if (m_fSubmergeTimer < m_fSubmergeDur) slot = m_fMoveAmount <= 0.0f ? kMotionSubIdle : kMotionSubMove;
     m_aMotionFx[slot].KeepPlaying(this, position);
+    m_uMotionFxTicked |= 1u << slot;
   }
   if (incapacitated) return;
 
-  for (SCharacterFx& fx : m_aMotionFx) {
-    if (!fx.m_bUsed) continue;
-    if (fx.m_Sound.IsActive()) {
-      fx.m_Sound.Update(dt);
-    } else if (fx.m_pFxInstance) {
-      fx.m_fFxTime -= dt;
-      if (fx.m_fFxTime <= 0.0f) fx.m_pFxInstance.Reset();
-    }
-  }
+  TickMotionFx(dt);
   m_IdleSound.Update(dt);
   if (m_pShieldVisual) {
     m_pShieldVisual->SetEnergy(tick.m_bDead ? 0.0f : m_fShield);
@@ -110,6 +104,35 @@ void CGameCharacter::UpdateFeedback(float dt, const SCharacterTick& tick) {
   UpdateFootsteps();
   UpdateAlertColour(dt);
   UpdateBodyCover(tick.m_bDead);
+}
+
+void CGameCharacter::TickMotionFx(float dt) {
+  // A slot found idle stays so until it is bound or played again, as long
+  // as time goes forward (a step back would give a released sound time);
+  // its own lines are then not read. The slots go in their order.
+  const u32 all = (1u << kMotionFxCount) - 1u;
+  for (u32 bits = dt > 0.0f ? m_uMotionFxTicked : all; bits; bits &= bits - 1u) {
+    const u32 i = static_cast<u32>(std::countr_zero(bits));
+    SCharacterFx& fx = m_aMotionFx[i];
+    if (fx.m_bUsed) {
+      if (fx.m_Sound.IsActive()) {
+        fx.m_Sound.Update(dt);
+      } else if (fx.m_pFxInstance) {
+        fx.m_fFxTime -= dt;
+        if (fx.m_fFxTime <= 0.0f) fx.m_pFxInstance.Reset();
+      }
+    }
+    if (fx.IsIdle()) {
+      m_uMotionFxTicked &= ~(1u << i);
+    } else {
+      m_uMotionFxTicked |= 1u << i;
+    }
+  }
+}
+
+void CGameCharacter::PlayMotionFx(u32 slot, const Vec3& position) {
+  m_aMotionFx[slot].Play(this, position);
+  m_uMotionFxTicked |= 1u << slot;
 }
 
 void CGameCharacter::UpdateThreatGlow(float dt) {

@@ -195,7 +195,7 @@ void CGameCharacter::UpdateSubmerge(float dt, SCharacterTick& tick) {
 
 void CGameCharacter::ComeUp() {
   m_bCrouched = 0;
-  m_aMotionFx[kMotionEmerge].Play(this, GetPosition());
+  PlayMotionFx(kMotionEmerge, GetPosition());
   m_fSubmergeTimer = m_fSubmergeDur;
   if (!m_pPuppet) return;
   m_pPuppet->Emerge();

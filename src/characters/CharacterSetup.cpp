@@ -272,6 +272,7 @@ void CGameCharacter::BindEffects(const CDBNodePtr& root) {
   const CDBNodePtr step = Child(fx, String("step"));
   for (u32 i = 0; i < kStepFxCount; ++i) BindSlot(m_aStepFx[i], Link(step, kStepNames[i]), this, true);
   for (u32 i = 0; i < kMotionFxCount; ++i) BindSlot(m_aMotionFx[i], Link(fx, kMotionNames[i]), this, false);
+  m_uMotionFxTicked = (1u << kMotionFxCount) - 1u;
   const CDBNodePtr samples = Child(root, String("samples"));
   m_HitSound = Child(samples, Text(fx, "hit_sound"));
   m_DeathSound = Child(samples, Text(fx, "death_sound"));

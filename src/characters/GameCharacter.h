@@ -100,6 +100,9 @@ struct SCharacterFx {
   /// is renewed; an effect is made once and lives 0.25 s past its last
   /// renewal.
   void KeepPlaying(CGameCharacter* owner, const Vec3& position);
+  /// Whether the slot's tick (its held sound's update, else its effect's
+  /// clock) changes nothing while time goes forward, until it is played.
+  bool IsIdle() const { return !m_bUsed || (m_Sound.IsActive() ? m_Sound.IsIdle() : !m_pFxInstance); }
 };
 
 /// What a cover probe found: the face, how high it reaches above the probe's
@@ -733,6 +736,9 @@ class CGameCharacter : public CWorldActor {
   u8 m_bDormant = 0;
   u8 m_bLimitedHud = 0;
   u8 m_bDeadFade = 0;
+  /// A bit for each motion slot the feedback ticks: set when the slot is
+  /// bound or played, cleared when its tick finds it idle.
+  u8 m_uMotionFxTicked = (1u << kMotionFxCount) - 1u;
   float m_fDeadFade = 0.0f;
   float m_fDeadTime = 0.0f;
   float m_fKeepActiveTime = 0.0f;
@@ -833,6 +839,10 @@ class CGameCharacter : public CWorldActor {
   void UpdateZones(const CWorldGrid::SGridCell& cell);
   void UpdateThreatGlow(float dt);
   void UpdateFootsteps();
+  /// The motion slots' ticks, the idle ones left out while time goes forward.
+  void TickMotionFx(float dt);
+  /// Plays motion slot `slot` once at `position`, and ticks it from then on.
+  void PlayMotionFx(u32 slot, const Vec3& position);
   /// The step sound or effect of the surface under `point`.
   void PlayStep(CGameWorld& world, const Vec3& point, const Vec3& along, float volume);
   void UpdateAlertColour(float dt);

@@ -22,6 +22,7 @@
 // Build loads the definition's resources; Update allocates nothing. Main
 // thread only.
 
+#include "characters/Atan2Memo.h"
 #include "database/DBNodePtr.h"
 #include "foundation/Matrix.h"
 #include "foundation/RefObject.h"
@@ -232,6 +233,11 @@ class CGamePuppet : public CRefObject {
   float m_fMoveYawTarget = 0.0f;
   Vec3 m_vMoveDirWanted;
   Vec3 m_vMoveDirFlat{0, 0, 1};
+  /// The atan2 of the body's heading and of the aim's and the movement's
+  /// relative yaws, kept from the tick before.
+  CAtan2Memo m_HeadingAtan;
+  CAtan2Memo m_AimAtan;
+  CAtan2Memo m_MoveAtan;
   /// (-sin, 0, cos) of the legs' yaw, in the scene's own frame.
   Vec3 m_vLegsDir;
   float m_fSpeed = 0.0f;
@@ -303,8 +309,9 @@ class CGamePuppet : public CRefObject {
   void PlaySpawn(i32 input, float speed);
   /// The yaw of ground direction `direction` relative to the scene's rows:
   /// `flat` becomes its normalised ground part (kept for a direction without
-  /// one) and the yaw is that of `flat`.
-  float RelativeYaw(const Vec3& direction, Vec3& flat) const;
+  /// one) and the yaw is that of `flat`. `memo`, when given, keeps the
+  /// atan2 of the call before at that place.
+  float RelativeYaw(const Vec3& direction, Vec3& flat, CAtan2Memo* memo = nullptr) const;
 
   /// Sets GetBuildFault to `format` with the escaped `name`; false.
   bool FailBuild(const char* format, const String& name);

@@ -58,7 +58,7 @@ float StepSignal(float x) {
 
 }  // namespace
 
-float CGamePuppet::RelativeYaw(const Vec3& direction, Vec3& flat) const {
+float CGamePuppet::RelativeYaw(const Vec3& direction, Vec3& flat, CAtan2Memo* memo) const {
   const float squared = direction.x * direction.x + direction.z * direction.z;
   if (squared > kEpsilon) {
     const float scale = FastRSqrt(squared);
@@ -67,7 +67,9 @@ float CGamePuppet::RelativeYaw(const Vec3& direction, Vec3& flat) const {
   const CSGSpatialBlock* spatial = m_pScene ? m_pScene->GetSpatial() : nullptr;
   if (!spatial) return WorldYaw(flat);
   const Matrix43& rows = spatial->m_Local.m_Transform;
-  return Wrap(ToDegrees(std::atan2(-Dot(flat, rows[0]), Dot(flat, rows[2]))));
+  const float y = -Dot(flat, rows[0]);
+  const float x = Dot(flat, rows[2]);
+  return Wrap(ToDegrees(memo ? memo->Get(y, x) : std::atan2(y, x)));
 }
 
 void CGamePuppet::Update(float dt) {
@@ -156,7 +158,7 @@ void CGamePuppet::UpdateFeet() {
 void CGamePuppet::UpdateAim() {
   const float k = m_fAimTurnRate;
   if (m_fAimingTarget > 0.0f) {
-    m_fAimYawTarget = RelativeYaw(m_vAimDirTarget, m_vAimDirFlat);
+    m_fAimYawTarget = RelativeYaw(m_vAimDirTarget, m_vAimDirFlat, &m_AimAtan);
     const float sine = std::clamp(m_vAimDirTarget.y, -1.0f, 1.0f);
     m_fAimPitchTarget = std::clamp(ToDegrees(std::asin(sine)), -60.0f, 60.0f);
     const float f = std::clamp(std::fabs(m_fAimYaw - m_fAimYawTarget) / 180.0f, 0.0f, 1.0f);
@@ -187,7 +189,7 @@ void CGamePuppet::UpdateMovement(float dt, float& speed, float& rootFactor) {
     m_fSpeed = 0.0f;
     return;
   }
-  m_fMoveYawTarget = RelativeYaw(m_vMoveDirWanted, m_vMoveDirFlat);
+  m_fMoveYawTarget = RelativeYaw(m_vMoveDirWanted, m_vMoveDirFlat, &m_MoveAtan);
   const float d = Wrap(m_fMoveYawTarget - m_fMoveYaw);
   const float choke = std::max(std::fabs(d) - 45.0f, 0.0f) * m_pInputs->m_fMoveTurnChoke;
   const float t = choke > 1.0f ? 0.0f : 1.0f - choke;
@@ -212,7 +214,8 @@ void CGamePuppet::UpdateMovement(float dt, float& speed, float& rootFactor) {
 void CGamePuppet::UpdateHeading(float dt, float speed) {
   CSGSpatialBlock& spatial = *m_pScene->GetSpatial();
   const Vec3& z = spatial.m_Local.m_Transform[2];
-  float heading = Wrap(ToDegrees(std::atan2(-z.x, z.z)));
+  // Written by this step the tick before: unturned, the same bits again.
+  float heading = Wrap(ToDegrees(m_HeadingAtan.Get(-z.x, z.z)));
   // Aim and legs keep their world directions whatever the body does.
   auto turn = [&](float change) {
     heading += change;

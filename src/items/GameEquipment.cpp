@@ -33,7 +33,7 @@ bool CGameEquipment::InitFromDef() {
 void CGameEquipment::TickHeld(float dt) {
   if (!GetOwner()) return;
   CGameItem::TickHeld(dt);
-  if (CSGObject* mesh = GetSceneNode()) mesh->Animate(dt);
+  m_HeldMesh.Animate(GetSceneNode(), dt);
 }
 
 void CGameEquipment::FollowOwner() {
@@ -55,6 +55,7 @@ void CGameEquipment::CullHeld(CSGCamera* camera, CSGCullContext* context) {
 void CGameEquipment::SetOwner(CWorldObject* owner) {
   CGameItem::SetOwner(owner);
   m_spAttachment.Reset();
+  m_HeldMesh.Forget();
   const CGameCharacter* character = KindCast<CGameCharacter>(owner);
   if (!character || !character->m_pPuppet || !m_pEquipmentDef) return;
   CSGAnimation* scene = character->m_pPuppet->GetScene();

@@ -16,6 +16,7 @@
 
 #include "foundation/RefObject.h"
 #include "items/GameItem.h"
+#include "items/HeldMeshAnimator.h"
 
 namespace vost {
 
@@ -36,7 +37,8 @@ class CGameEquipment : public CGameItem {
   /// The item's set-up; false unless the definition is an equipment
   /// definition.
   bool InitFromDef() override;
-  /// The mesh animates, while the owner lives.
+  /// The mesh animates, while the owner lives (a still mesh only steps its
+  /// meshes' materials: HeldMeshAnimator.h).
   void TickHeld(float dt) override;
   /// The mesh's local transform becomes the attachment's world transform.
   void FollowOwner() override;
@@ -47,11 +49,13 @@ class CGameEquipment : public CGameItem {
   void SetOwner(CWorldObject* owner) override;
 
   CSGObject* GetAttachment() const { return m_spAttachment.Get(); }
+  const CHeldMeshAnimator& GetHeldMesh() const { return m_HeldMesh; }
   CDBGameEquipmentDef* GetEquipmentDef() const { return m_pEquipmentDef; }
 
  protected:
   TSmartPtr<CSGObject> m_spAttachment;
   CDBGameEquipmentDef* m_pEquipmentDef = nullptr;
+  CHeldMeshAnimator m_HeldMesh;
 };
 
 }  // namespace vost

@@ -7,6 +7,8 @@
 #include "sound/SoundHandle.h"
 #include "sound/SoundSource3D.h"
 
+#include <bit>
+
 namespace vost::test {
 namespace {
 
@@ -177,6 +179,68 @@ TEST_F(SoundHandleTest, AnAttachedSourceFollowsItsObjectUntilItGoes) {
   object.Reset();
   Step();
   EXPECT_EQ(positioned->GetPosition(), (Vec3{7.0f, 0.0f, 0.0f}));
+}
+
+TEST_F(SoundHandleTest, AReleasedSourceIsRetiredOnceAndAnIdleHandleChangesNothing) {
+  // A released handle retires its source once; the updates after it leave
+  // the source alone, which is only right while the source stays out of the
+  // manager's active list. A handle that calls itself idle may be left
+  // unticked, which is only right when its update changes nothing. Seeded
+  // rounds of plays, set-ups of the same and other sounds (looping and not,
+  // plain and positioned), stops and resets, each followed by frames, check
+  // both after every update.
+  u32 seed = 0x5EEDu;
+  auto next = [&seed](u32 range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  const char* const sounds[] = {"fire", "tone", "thud"};
+  int released = 0;
+  int idles = 0;
+  for (int round = 0; round < 600; ++round) {
+    const char* sound = sounds[next(3)];
+    const Vec3 at{static_cast<float>(next(5)), 0.0f, 1.0f};
+    switch (next(7)) {
+      case 0:
+        m_Handle.PlayAttached(Node(sound), nullptr, false, Node("click"), 0.1f);
+        break;
+      case 1:
+        m_Handle.Play3D(Node(sound), &at, false, CDBNodePtr(), 0.05f);
+        break;
+      case 2:
+        m_Handle.Stop();
+        break;
+      case 3:
+        m_Handle.Reset();
+        break;
+      default:
+        m_Handle.PlayAt(&at, next(2) ? -1.0f : 0.02f * static_cast<float>(next(10)), 0.0f, 1.0f);
+        break;
+    }
+    for (u32 frame = next(12); frame > 0; --frame) {
+      // An idle handle's update changes nothing of the handle or the lists.
+      const bool idle = m_Handle.IsIdle();
+      const float left = m_Handle.GetTimeLeft();
+      const i32 active = m_pManager->GetActiveList().GetCount();
+      const i32 retiring = m_pManager->GetRetiringList().GetCount();
+      m_Handle.Update(kStep);
+      CSoundSource* source = m_Handle.GetSource();
+      if (source && m_Handle.IsReleased()) {
+        ++released;
+        ASSERT_FALSE(m_pManager->GetActiveList().Contains(source)) << round;
+      }
+      if (idle) {
+        ++idles;
+        ASSERT_TRUE(m_Handle.IsIdle()) << round;
+        ASSERT_EQ(std::bit_cast<u32>(m_Handle.GetTimeLeft()), std::bit_cast<u32>(left)) << round;
+        ASSERT_EQ(m_pManager->GetActiveList().GetCount(), active) << round;
+        ASSERT_EQ(m_pManager->GetRetiringList().GetCount(), retiring) << round;
+      }
+      Step();
+    }
+  }
+  EXPECT_GT(released, 1000);
+  EXPECT_GT(idles, 1000);
 }
 
 }  // namespace

@@ -48,8 +48,21 @@ class CScriptedTask : public CCountingTask {
     }
   }
 
+  /// Logs the stop and starts the tasks given for it (not from within
+  /// another such stop, so that no chain of them comes round).
+  void Stop() override {
+    CCountingTask::Stop();
+    if (m_pLog) m_pLog->insert(m_pLog->end(), {"stop", m_szName});
+    static int depth = 0;
+    if (depth > 0) return;
+    ++depth;
+    for (CAITask* task : m_aStartsOnStop) task->Start(nullptr);
+    --depth;
+  }
+
   std::vector<const char*>* m_pLog = nullptr;
   std::vector<std::pair<CAITask*, bool>> m_aEffects;
+  std::vector<CAITask*> m_aStartsOnStop;
 };
 
 /// A token that is an engine object.
@@ -219,7 +232,8 @@ TEST_F(AITaskTest, TheUpdateRunsTheRunningTasksAsAWalkOfTheLists) {
   // Two controllers get the same tasks and the same seeded starts, stops
   // and effects (a task's update starting or stopping another, in its list
   // or another). One is updated through its running set, the other by a
-  // walk of its four lists from their heads; the updates must agree.
+  // walk of its four lists from their heads; the updates must agree. So
+  // must a list's stop (StopTasksExcept), its tasks' stops starting others.
   constexpr u32 kTasks = 10;
   CAITask* CAIController::*const lists[kTasks] = {&CAIController::m_pBehaviourTasks, &CAIController::m_pMoveTasks,
                                                   &CAIController::m_pBehaviourTasks, &CAIController::m_pAimTasks,
@@ -271,6 +285,30 @@ TEST_F(AITaskTest, TheUpdateRunsTheRunningTasksAsAWalkOfTheLists) {
       for (CAITask* task = head; task; task = task->m_pNext) {
         if (task->IsRunning()) task->Update(0.1f);
       }
+    }
+    ASSERT_EQ(sides[0].log, sides[1].log);
+    for (u32 i = 0; i < kTasks; ++i) {
+      const CAITask& task = *sides[0].tasks[i];
+      ASSERT_EQ(task.IsRunning(), sides[1].tasks[i]->IsRunning()) << names[i];
+      ASSERT_EQ(task.IsRunning(), (sides[0].character->m_pAI->m_uRunningTasks & task.m_uBit) != 0) << names[i];
+    }
+
+    // A list stopped but for one task (or none), its stops starting others:
+    // through the running set, and by a walk from the head.
+    const u32 stopped = random() % kTasks;
+    const u32 kept = random() % (kTasks + 1);
+    const u32 started = random() % kTasks;
+    const bool forget = random() % 4 == 0;
+    for (SSide& side : sides) {
+      if (forget) side.tasks[stopped]->m_aStartsOnStop.clear();
+      side.tasks[stopped]->m_aStartsOnStop.push_back(side.tasks[started].get());
+      side.log.clear();
+    }
+    const CAITask* keep0 = kept < kTasks ? sides[0].tasks[kept].get() : nullptr;
+    CAIController::StopTasksExcept(&(sides[0].character->m_pAI.Get()->*lists[stopped]), keep0);
+    const CAITask* keep1 = kept < kTasks ? sides[1].tasks[kept].get() : nullptr;
+    for (CAITask* task = walked.*lists[stopped]; task; task = task->m_pNext) {
+      if (task != keep1 && task->IsRunning()) task->Reset();
     }
     ASSERT_EQ(sides[0].log, sides[1].log);
     for (u32 i = 0; i < kTasks; ++i) {

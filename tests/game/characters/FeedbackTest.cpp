@@ -1,6 +1,7 @@
 // What a character shows and makes heard: the threat glow of a hostile
 // creature in and out of combat, the alert colour, the body-cover sound,
-// the life of a looping effect, and an incapacitated character's silence.
+// the life of a looping effect, a motion sound played again after it went
+// idle, and an incapacitated character's silence.
 
 #include "UpdateFixtures.h"
 #include "audio/Sample.h"
@@ -148,6 +149,35 @@ TEST_F(FeedbackTest, ALoopingEffectIsMadeOnceAndEndsSoonAfterItsLastRenewal) {
   EXPECT_LE(ticks, 15u);
   effects.UpdateAndRender(nullptr, 0);
   EXPECT_EQ(effects.GetCount(), 0u);
+}
+
+TEST_F(FeedbackTest, AMotionSoundLeftIdleIsTickedAgainOnceItPlays) {
+  // The feedback leaves out a motion slot whose held sound has gone idle;
+  // emerging plays the slot's sound again, which only starts if the slot is
+  // ticked from then on.
+  CSoundManager sounds;
+  m_App.SetSoundManager(&sounds);
+  CSetupCharacter& c = MakeAt({});
+  CDBResource* resource = KindCast<CDBResource>(c.m_BodyCoverSample.Get());
+  ASSERT_NE(resource, nullptr);
+  if (!resource->GetObject()) resource->SetObject(TSmartPtr<CSample>(new CSample()).Get());
+  SCharacterFx& emerge = c.m_aMotionFx[CGameCharacter::kMotionEmerge];
+  emerge.m_bUsed = 1;
+  emerge.m_Sound.PlayAttached(c.m_BodyCoverSample, &c, false, CDBNodePtr(), 0.1f);
+  CSoundSource* source = emerge.m_Sound.GetSource();
+  ASSERT_NE(source, nullptr);
+  c.m_fSubmergeDur = 3.0f;
+  for (u32 round = 0; round < 3; ++round) {
+    Feedback(c, kTick, 20);
+    EXPECT_TRUE(emerge.IsIdle()) << round;
+    EXPECT_FALSE(sounds.GetActiveList().Contains(source)) << round;
+    c.m_fSubmergeTimer = 0.0f;  // under
+    c.RequestSubmerge(false);
+    Feedback(c, kTick, 1);
+    EXPECT_TRUE(sounds.GetActiveList().Contains(source)) << round;
+    EXPECT_FALSE(emerge.IsIdle()) << round;
+  }
+  m_App.SetSoundManager(nullptr);
 }
 
 TEST_F(FeedbackTest, ADeadCreatureThatFadesLeavesTheWorldSixSecondsAfterDeath) {
