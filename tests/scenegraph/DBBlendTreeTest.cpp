@@ -25,6 +25,20 @@ namespace {
 constexpr const char* kClipNames[] = {"idle", "walk", "run", "fire", "die"};
 constexpr u32 kClips = 5;
 
+/// Every clip of the two animations in the same state, weight, time scale
+/// and time, bit for bit.
+void ExpectClipsAgree(const CSGAnimation& kept, const CSGAnimation& full) {
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  for (u32 c = 0; c < kClips; ++c) {
+    const CSGAnimClip& a = *kept.GetClip(c);
+    const CSGAnimClip& b = *full.GetClip(c);
+    EXPECT_EQ(a.GetState(), b.GetState()) << kClipNames[c];
+    EXPECT_EQ(bits(a.m_fWeight), bits(b.m_fWeight)) << kClipNames[c];
+    EXPECT_EQ(bits(a.m_fTimeScale), bits(b.m_fTimeScale)) << kClipNames[c];
+    EXPECT_EQ(bits(a.GetTime()), bits(b.GetTime())) << kClipNames[c];
+  }
+}
+
 /// A database holding the blend-tree kinds, one definition node "/hero" and
 /// an animation node with the clips of kClipNames (ten keys each, looping).
 class DBBlendTreeTest : public ::testing::Test {
@@ -456,14 +470,7 @@ TEST_F(DBBlendTreeTest, ImpulsesLeftAtRestEndEveryTickAsEvaluatedOnes) {
       eager->Update(1.0f / 30.0f);
       m_spAnimation->Animate(1.0f / 30.0f);
       eagerAnimation->Animate(1.0f / 30.0f);
-      for (u32 c = 0; c < kClips; ++c) {
-        const CSGAnimClip& a = *m_spAnimation->GetClip(c);
-        const CSGAnimClip& b = *eagerAnimation->GetClip(c);
-        EXPECT_EQ(a.GetState(), b.GetState()) << kClipNames[c];
-        EXPECT_EQ(bits(a.m_fWeight), bits(b.m_fWeight)) << kClipNames[c];
-        EXPECT_EQ(bits(a.m_fTimeScale), bits(b.m_fTimeScale)) << kClipNames[c];
-        EXPECT_EQ(bits(a.GetTime()), bits(b.GetTime())) << kClipNames[c];
-      }
+      ExpectClipsAgree(*m_spAnimation, *eagerAnimation);
       for (const char* name : {"fire", "die"}) {
         const SBlendInput* a = lazy->AddInput(name);
         const SBlendInput* b = eager->AddInput(name);
@@ -625,14 +632,7 @@ TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses
       full->Update(1.0f / 30.0f);
       m_spAnimation->Animate(1.0f / 30.0f);
       fullAnimation->Animate(1.0f / 30.0f);
-      for (u32 c = 0; c < kClips; ++c) {
-        const CSGAnimClip& a = *m_spAnimation->GetClip(c);
-        const CSGAnimClip& b = *fullAnimation->GetClip(c);
-        EXPECT_EQ(a.GetState(), b.GetState()) << kClipNames[c];
-        EXPECT_EQ(bits(a.m_fWeight), bits(b.m_fWeight)) << kClipNames[c];
-        EXPECT_EQ(bits(a.m_fTimeScale), bits(b.m_fTimeScale)) << kClipNames[c];
-        EXPECT_EQ(bits(a.GetTime()), bits(b.GetTime())) << kClipNames[c];
-      }
+      ExpectClipsAgree(*m_spAnimation, *fullAnimation);
       for (i32 input : {fire, die}) {
         EXPECT_EQ(bits(kept->GetInputCurrent(input)), bits(full->GetInputCurrent(input)));
         EXPECT_EQ(kept->IsInputActive(input), full->IsInputActive(input));
@@ -788,14 +788,7 @@ TEST_F(DBBlendTreeTest, InputsLeftAsleepEndEveryTickAsSteppedOnes) {
       full->Update(1.0f / 30.0f);
       m_spAnimation->Animate(1.0f / 30.0f);
       fullAnimation->Animate(1.0f / 30.0f);
-      for (u32 c = 0; c < kClips; ++c) {
-        const CSGAnimClip& a = *m_spAnimation->GetClip(c);
-        const CSGAnimClip& b = *fullAnimation->GetClip(c);
-        EXPECT_EQ(a.GetState(), b.GetState()) << kClipNames[c];
-        EXPECT_EQ(bits(a.m_fWeight), bits(b.m_fWeight)) << kClipNames[c];
-        EXPECT_EQ(bits(a.m_fTimeScale), bits(b.m_fTimeScale)) << kClipNames[c];
-        EXPECT_EQ(bits(a.GetTime()), bits(b.GetTime())) << kClipNames[c];
-      }
+      ExpectClipsAgree(*m_spAnimation, *fullAnimation);
       for (i32 i = 0; i < static_cast<i32>(names.size()); ++i) {
         EXPECT_EQ(bits(kept->GetInputCurrent(i)), bits(full->GetInputCurrent(i))) << names[static_cast<size_t>(i)];
         EXPECT_EQ(kept->IsInputActive(i), full->IsInputActive(i)) << names[static_cast<size_t>(i)];
