@@ -137,6 +137,7 @@ void CSGAnimation::CopyClipsFrom(const CSGAnimation& source) {
 void CSGAnimation::Clear() {
   for (SAnimTarget* target : m_apTargets) delete target;
   m_apTargets.Clear();
+  m_aBoneWrites.Clear();
   m_aWrites.Clear();
   m_bWritesStale = true;
   m_aChannels.Clear();
@@ -194,7 +195,6 @@ SAnimAccumulator* CSGAnimation::NewAccumulator() {
 SAnimAccumulator* CSGAnimation::MakeAccumulator(const SAnimChannel& channel, SAnimTarget* target) {
   SAnimAccumulator* accumulator = NewAccumulator();
   if (!accumulator) return nullptr;
-  accumulator->m_pTarget = target;
   float* base = accumulator->m_afBase;
   // Channels that drive nothing start from zero, rotations from the identity.
   if (channel.m_uType == ANIMTRACK_QUAT) base[3] = 1.0f;
@@ -318,6 +318,7 @@ void CSGAnimation::Animate(float dt) {
     });
     for (const SAnimChannel& channel : m_aChannels) ResolveChannel(channel);
     RefreshTargetWrites();
+    for (const SAnimBoneWrite& write : m_aBoneWrites) WriteBone(write);
     for (const SAnimTargetWrite& write : m_aWrites) WriteTarget(write);
     for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->Update();
     ForEachLiveClip([](CSGAnimClip* clip) {
@@ -459,6 +460,7 @@ void CSGAnimation::BuildTargetWrites() {
   m_bWritesStale = false;
   m_uWritesShape = GetShapeStamp();
   // Emptied, not released: a change of the subtree's shape builds them again.
+  m_aBoneWrites.SetCount(0);
   m_aWrites.SetCount(0);
   if (!m_aWrites.SetCount(m_apTargets.GetCount())) {
     // Nothing is written rather than a part; the next frame tries again.
@@ -497,6 +499,50 @@ void CSGAnimation::BuildTargetWrites() {
       ++write.m_uOps;
     }
   }
+  SplitBoneWrites();
+}
+
+void CSGAnimation::SplitBoneWrites() {
+  const u32 count = m_aWrites.GetCount();
+  // Two targets on one node: the last write wins, so the order stays.
+  for (u32 i = 0; i < count; ++i) {
+    const CSGSpatialBlock* spatial = m_aWrites[i].m_pSpatial;
+    if (!spatial) continue;
+    for (u32 k = i + 1; k < count; ++k) {
+      if (m_aWrites[k].m_pSpatial == spatial) return;
+    }
+  }
+  if (!m_aBoneWrites.Reserve(count)) return;
+  u32 kept = 0;
+  for (u32 i = 0; i < count; ++i) {
+    SAnimBoneWrite bone;
+    if (MakeBoneWrite(m_aWrites[i], bone)) {
+      m_aBoneWrites.Append(bone);
+    } else {
+      m_aWrites[kept++] = m_aWrites[i];
+    }
+  }
+  m_aWrites.SetCount(kept);
+}
+
+bool CSGAnimation::MakeBoneWrite(const SAnimTargetWrite& write, SAnimBoneWrite& bone) {
+  if (!write.m_pSpatial || !write.m_bBelow || write.m_uOps != 1 || write.m_auKinds[0] != SAnimTargetWrite::kPosition) {
+    return false;
+  }
+  bone.m_RestAxes = write.m_Rest.GetAxes();
+  bone.m_pSpatial = write.m_pSpatial;
+  bone.m_pPosition = write.m_apOps[0];
+  return true;
+}
+
+void CSGAnimation::WriteBone(const SAnimBoneWrite& write) {
+  // WriteTarget's steps for a position alone: the rest axes, the position.
+  Matrix43& transform = write.m_pSpatial->m_Local.m_Transform;
+  const float* position = write.m_pPosition->m_afResult;
+  transform.SetAxes(write.m_RestAxes);
+  transform.Translation() = {position[0], position[1], position[2]};
+  write.m_pSpatial->m_Local.m_bIdentity = false;
+  write.m_pSpatial->m_bDirty = 1;
 }
 
 void CSGAnimation::WriteTarget(const SAnimTargetWrite& write) {
@@ -586,7 +632,12 @@ void CSGAnimation::OnClipLooped(CSGAnimClip* clip) {
     const bool keyed = tracker->m_aKeys.GetCount() == count;
     for (u32 i = 0; i < count; ++i) {
       // The keys, a few lines, tell the wrapped clip's moving entries.
-      if (keyed && (tracker->m_aKeys[i].m_pClip != clip || !tracker->m_aKeys[i].m_bMoving)) continue;
+      if (keyed) {
+        const SAnimMotionKey& key = tracker->m_aKeys[i];
+        if (!key.m_bMoving) continue;
+        const u32 index = key.m_uClip;
+        if (index != SAnimMotionKey::kNoClip && index < m_apClips.GetCount() && m_apClips[index] != clip) continue;
+      }
       SAnimMotionEntry& entry = tracker->m_aEntries[i];
       if (entry.m_pClip != clip || !entry.m_bMoving) continue;
       if (clip->IsReversed()) {
@@ -601,8 +652,7 @@ void CSGAnimation::OnClipLooped(CSGAnimClip* clip) {
 
 bool CAnimMotionTracker::AddEntry(const SAnimMotionEntry& entry, u32 clip) {
   SAnimMotionKey key;
-  key.m_pClip = entry.m_pClip;
-  key.m_uClip = clip;
+  if (clip < SAnimMotionKey::kNoClip) key.m_uClip = static_cast<u16>(clip);
   key.m_bMoving = entry.m_bMoving;
   key.m_bLastZero = false;
   if (!m_aKeys.Append(key)) return false;
@@ -630,6 +680,8 @@ void CAnimMotionTracker::Update() {
   // keys alone, the clip and the entry left unread once the entry is zero.
   u32 known = 0;
   const u8* live = keys && count != 0 && m_pOwner ? m_pOwner->GetKnownLive(known) : nullptr;
+  // A key's kNoClip is never below it.
+  known = std::min<u32>(known, SAnimMotionKey::kNoClip);
   for (u32 i = 0; i < count; ++i) {
     if (live && keys[i].m_uClip < known && live[keys[i].m_uClip] == 0) {
       if (!keys[i].m_bLastZero) {

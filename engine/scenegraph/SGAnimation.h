@@ -38,7 +38,6 @@ struct SAnimTarget;
 struct SAnimAccumulator {
   float m_afApplied[2] = {};
   float m_afTotal[2] = {};
-  SAnimTarget* m_pTarget = nullptr;
   float m_afSum[2][4] = {};
   float m_afResult[4] = {};
   /// The target's rest value.
@@ -86,6 +85,16 @@ struct SAnimTargetWrite {
   bool m_bBelow = false;
 };
 
+/// The common write, a node below the animation (its parent holds it)
+/// whose position alone is driven: the rest axes, the node's transform
+/// block and the position's accumulator, 56 bytes where the full write
+/// takes 96.
+struct SAnimBoneWrite {
+  Matrix33 m_RestAxes;
+  CSGSpatialBlock* m_pSpatial = nullptr;
+  const SAnimAccumulator* m_pPosition = nullptr;
+};
+
 struct SAnimMotionEntry {
   Vec3 m_vLast;
   /// Key 0 minus the clip's last key.
@@ -99,11 +108,13 @@ struct SAnimMotionEntry {
 /// What the tracker's pass reads of an entry before the entry itself, one
 /// small record each in the entries' order, so that the entry of a clip
 /// its node knows stopped is passed without reading the clip or the entry:
-/// the clip and its index in the node, whether it moves (all a wrap asks)
-/// and whether the entry's last position is +0 already.
+/// the clip's index in the node (kNoClip past a u16), whether it moves
+/// (with the index, all a wrap asks) and whether the entry's last position
+/// is +0 already.
 struct SAnimMotionKey {
-  CSGAnimClip* m_pClip = nullptr;
-  u32 m_uClip = 0;
+  static constexpr u16 kNoClip = 0xFFFF;
+
+  u16 m_uClip = kNoClip;
   bool m_bMoving = false;
   bool m_bLastZero = false;
 };
@@ -246,7 +257,13 @@ class CSGAnimation : public CSGNode {
   /// BuildTargetWrites when a target, binding, slot or the subtree's shape
   /// changed since.
   void RefreshTargetWrites();
+  /// The bone writes moved out of m_aWrites, when no two targets share a
+  /// node and the bone writes can be stored.
+  void SplitBoneWrites();
   static void WriteTarget(const SAnimTargetWrite& write);
+  static void WriteBone(const SAnimBoneWrite& write);
+  /// The bone write for the target's write, when the target is one.
+  static bool MakeBoneWrite(const SAnimTargetWrite& write, SAnimBoneWrite& bone);
   /// StopClip's steps on a clip that is not at rest.
   static void Stop(CSGAnimClip& clip);
   /// StopClip for a clip not known at rest: stopped when it is not at rest,
@@ -289,6 +306,10 @@ class CSGAnimation : public CSGNode {
 
   /// The subtree below the node (a skeleton's bones), walked as one array.
   CSGNodeLayout m_Layout;
+  /// The targets' writes that are bones (SAnimBoneWrite), then the rest in
+  /// full. While no two targets share a node the writes are apart and
+  /// their order free; else every one is in m_aWrites, in target order.
+  TArray<SAnimBoneWrite> m_aBoneWrites;
   TArray<SAnimTargetWrite> m_aWrites;
   /// The slots m_aWrites was built for; a target, an accumulator or a
   /// Clear since then sets m_bWritesStale.

@@ -580,7 +580,6 @@ TEST_F(SGAnimationTest, TrackersPassingKnownStoppedClipsAgreeWithTrackersReading
       const SAnimMotionEntry& entry = tracker.m_aEntries[e];
       const SAnimMotionKey& key = tracker.m_aKeys[e];
       EXPECT_EQ(bits(entry.m_vLast), bits(reference.m_aEntries[e].m_vLast)) << e;
-      EXPECT_EQ(key.m_pClip, entry.m_pClip) << e;
       EXPECT_EQ(m_spNode->GetClip(key.m_uClip), entry.m_pClip) << e;
       EXPECT_EQ(key.m_bMoving, entry.m_bMoving) << e;
       if (key.m_bLastZero) {
@@ -621,6 +620,47 @@ TEST_F(SGAnimationTest, TargetsLeavingTheSubtreeAreWrittenWhileTheyLive) {
   m_spNode->GetClip(0)->Bind(m_spNode.Get());
   m_spNode->Animate(0.0f);
   ExpectVec(bone->m_Spatial.m_Local.m_Transform.Translation(), {2, 4, 0});
+}
+
+TEST_F(SGAnimationTest, BoneWritesMatchTheFullWriteInEveryChannelOrder) {
+  // A bone below the node whose position alone is driven takes the short
+  // write; taken out of the subtree it takes the full one (rest pose, then
+  // each channel in order). Both give the same bits, whatever is driven.
+  const std::vector<std::vector<const char*>> orders = {
+      {"POSITION"},
+      {"POSITION", "ROTATION", "SCALE"},
+      {"SCALE", "ROTATION", "POSITION"},
+      {"POSITION", "SCALE"},
+  };
+  const glm::quat q = glm::normalize(glm::quat(0.8f, 0.1f, -0.4f, 0.3f));
+  for (const std::vector<const char*>& order : orders) {
+    SCOPED_TRACE(testing::Message() << order[0] << " of " << order.size());
+    MakeRig();
+    Matrix43& rest = m_spBone->m_Spatial.m_Local.m_Transform;
+    rest[0] = {0, 2, 0.5f};
+    rest[1] = {-1.5f, 0, 0};
+    rest[2] = {0, 0.25f, 3};
+    TSmartPtr<CAnimationData> data = test::MakeData(1);
+    for (const char* name : order) {
+      const bool rotation = std::string(name) == "ROTATION";
+      const bool position = std::string(name) == "POSITION";
+      test::AddTrack(*data, name, rotation ? ANIMTRACK_QUAT : ANIMTRACK_VEC3,
+                     rotation ? ANIMTRACK_QUATLERP : ANIMTRACK_LERP, {"bone"},
+                     rotation   ? std::vector<float>{q.x, q.y, q.z, q.w}
+                     : position ? std::vector<float>{1.5f, -2.25f, 3}
+                                : std::vector<float>{0.5f, 3, 1.25f});
+    }
+    Add(data);
+    // Whatever the node holds, the writes start from the bound rest pose.
+    rest = kMatrix43Identity;
+    m_spNode->Animate(0.0f);
+    const Matrix43 bone = m_spBone->m_Spatial.m_Local.m_Transform;
+    m_spNode->RemoveChild(m_spBone.Get());
+    m_spBone->m_Spatial.m_Local.m_Transform = kMatrix43Identity;
+    m_spNode->Animate(0.0f);
+    const Matrix43& full = m_spBone->m_Spatial.m_Local.m_Transform;
+    EXPECT_EQ(std::memcmp(&bone, &full, sizeof(Matrix43)), 0);
+  }
 }
 
 TEST_F(SGAnimationTest, AccumulatorsPastOneBlockEachKeepTheirTarget) {
