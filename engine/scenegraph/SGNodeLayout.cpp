@@ -44,12 +44,19 @@ bool SameBits(const Matrix43& a, const Matrix43& b) {
 
 }  // namespace
 
-inline CSGNode* CSGNodeLayout::SEntry::Node() const { return m_bNode ? static_cast<CSGNode*>(m_pObject) : nullptr; }
+inline CSGNode* CSGNodeLayout::SEntry::Node() const {
+  return m_eKind == kNode ? static_cast<CSGNode*>(m_pObject) : nullptr;
+}
+
+inline CSGSpatialBlock& CSGNodeLayout::SEntry::Block() const {
+  return *reinterpret_cast<CSGSpatialBlock*>(reinterpret_cast<char*>(m_pObject) + m_uBlock);
+}
 
 bool CSGNodeLayout::IsCurrent(const CSGNode& root) const { return m_bBuilt && root.GetShapeStamp() == m_uStamp; }
 
 void CSGNodeLayout::Build(CSGNode& root) {
   m_aEntries.SetCount(0);
+  m_aSlots.SetCount(0);
   m_bBuilt = true;
   m_uStamp = root.GetShapeStamp();
   m_uRootChildren = root.GetChildCount();
@@ -64,44 +71,57 @@ void CSGNodeLayout::Build(CSGNode& root) {
   if (!m_bUsable || !m_aPasses.SetCount(m_aEntries.GetCount()) || !m_aHeld.SetCount(m_aEntries.GetCount())) {
     m_bUsable = false;
     m_aEntries.SetCount(0);
+    m_aSlots.SetCount(0);
     return;
   }
   m_bShapesOnly = true;
   for (const SEntry& entry : m_aEntries) {
-    if (!entry.m_pBlock) m_bShapesOnly = false;
+    if (entry.m_eKind == kOther) m_bShapesOnly = false;
   }
 }
 
 bool CSGNodeLayout::Add(CSGNode& root, CSGObject* object, i32 parent, u32 slot) {
   const u32 index = m_aEntries.GetCount();
+  if (index >= kMaxEntries) return false;
   SEntry* entry = m_aEntries.AppendNew();
-  if (!entry) return false;
+  SSlot* place = m_aSlots.AppendNew();
+  if (!entry || !place) return false;
   entry->m_pObject = object;
-  entry->m_iParent = parent;
-  entry->m_uSlot = slot;
+  entry->m_iParent = static_cast<i16>(parent);
+  place->m_uSlot = slot;
   // A kind of its own may do anything in its walks: only the plain node's
   // steps are taken apart here.
   CSGNode* node = typeid(*object) == typeid(CSGNode) ? static_cast<CSGNode*>(object) : nullptr;
-  if (typeid(*object) == typeid(CSGPolyShape)) entry->m_pBlock = &static_cast<CSGPolyShape*>(object)->m_Spatial;
+  if (typeid(*object) == typeid(CSGPolyShape)) {
+    entry->m_eKind = kShape;
+    if (!SetBlock(*entry, static_cast<CSGPolyShape*>(object)->m_Spatial)) return false;
+  }
   if (node && node->m_iActiveChild == -1) {
     // A change below a node reaches the root's stamp only through the
     // parent links.
     const CSGGroup* expected = parent < 0 ? &root : m_aEntries[static_cast<u32>(parent)].Node();
     if (node->GetParentGroup() != expected) return false;
-    entry->m_bNode = 1;
-    entry->m_pBlock = &node->m_Spatial;
-    entry->m_uChildren = node->GetChildCount();
+    entry->m_eKind = kNode;
+    if (!SetBlock(*entry, node->m_Spatial)) return false;
+    place->m_uChildren = node->GetChildCount();
     for (u32 j = 0; j < node->GetChildCount(); ++j) {
       CSGObject* child = node->GetChildObject(j);
       if (child && !Add(root, child, static_cast<i32>(index), j)) return false;
     }
   }
-  m_aEntries[index].m_uEnd = m_aEntries.GetCount();
+  m_aEntries[index].m_uEnd = static_cast<u16>(m_aEntries.GetCount());
+  return true;
+}
+
+bool CSGNodeLayout::SetBlock(SEntry& entry, const CSGSpatialBlock& block) {
+  const auto offset = reinterpret_cast<const char*>(&block) - reinterpret_cast<const char*>(entry.m_pObject);
+  if (offset <= 0 || offset > 0xFFFF) return false;
+  entry.m_uBlock = static_cast<u16>(offset);
   return true;
 }
 
 const CBoundVolume& CSGNodeLayout::ParentWorld(const CSGNode& root, i32 parent) const {
-  return parent < 0 ? root.m_Spatial.m_World : m_aEntries[static_cast<u32>(parent)].m_pBlock->m_World;
+  return parent < 0 ? root.m_Spatial.m_World : m_aEntries[static_cast<u32>(parent)].Block().m_World;
 }
 
 // --- Animation ------------------------------------------------------------------------
@@ -110,13 +130,13 @@ void CSGNodeLayout::Animate(CSGNode& root, float dt) {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    if (!entry.m_bNode && entry.m_pBlock && !static_cast<CSGPolyShape*>(entry.m_pObject)->m_spAnimation) {
+    if (entry.m_eKind == kShape && !static_cast<CSGPolyShape*>(entry.m_pObject)->m_spAnimation) {
       // A poly shape's own step without a controller runs no code that
       // could change the tree.
       static_cast<CSGPolyShape*>(entry.m_pObject)->CSGPolyShape::Animate(dt);
       continue;
     }
-    if (!entry.m_bNode) {
+    if (entry.m_eKind != kNode) {
       entry.m_pObject->Animate(dt);
       if (!IsCurrent(root)) {
         FinishAnimate(root, i, false, dt);
@@ -149,8 +169,8 @@ void CSGNodeLayout::FinishAnimate(CSGNode& root, u32 index, bool withChildren, f
     const bool top = entry.m_iParent < 0;
     const u32 parent = static_cast<u32>(entry.m_iParent);
     const CSGGroup& group = top ? static_cast<const CSGGroup&>(root) : *m_aEntries[parent].Node();
-    const u32 length = top ? m_uRootChildren : m_aEntries[parent].m_uChildren;
-    for (u32 j = entry.m_uSlot + 1; j < length && j < group.GetChildCount(); ++j) {
+    const u32 length = top ? m_uRootChildren : m_aSlots[parent].m_uChildren;
+    for (u32 j = m_aSlots[at].m_uSlot + 1; j < length && j < group.GetChildCount(); ++j) {
       if (CSGObject* child = group.GetChildObject(j)) child->Animate(dt);
     }
     if (top) return;
@@ -168,7 +188,7 @@ void CSGNodeLayout::RebuildBound(u32 index) {
   local.Reset();
   for (u32 c = index + 1; c < entry.m_uEnd; c = m_aEntries[c].m_uEnd) {
     const SEntry& child = m_aEntries[c];
-    const CSGSpatialBlock* block = child.m_pBlock ? child.m_pBlock : child.m_pObject->GetSpatial();
+    const CSGSpatialBlock* block = child.m_eKind != kOther ? &child.Block() : child.m_pObject->GetSpatial();
     if (!block || child.m_pObject->IsHidden()) continue;
     const CBoundVolume& childLocal = block->m_Local;
     if (!childLocal.m_Sphere.IsEmpty()) MergeChild(local, childLocal);
@@ -220,7 +240,7 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     SEntry& entry = m_aEntries[i];
-    const CSGSpatialBlock& block = *entry.m_pBlock;
+    const CSGSpatialBlock& block = entry.Block();
     if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return;
     SHeld& held = m_aHeld[i];
     held.m_Local = block.m_Local.m_Transform;
@@ -236,23 +256,23 @@ bool CSGNodeLayout::PoseRepeats() const {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    const CSGSpatialBlock& block = *entry.m_pBlock;
+    const CSGSpatialBlock& block = entry.Block();
     const SHeld& held = m_aHeld[i];
     if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return false;
     if (block.m_Local.m_bIdentity != (entry.m_bHeldIdentity != 0)) return false;
     if (!SameBits(block.m_Local.m_Transform, held.m_Local)) return false;
     // A node's sphere is its rebuild's answer; a shape's is its input.
-    if (!entry.m_bNode && !SameBits(block.m_Local.m_Sphere, held.m_Sphere)) return false;
+    if (entry.m_eKind != kNode && !SameBits(block.m_Local.m_Sphere, held.m_Sphere)) return false;
   }
   return true;
 }
 
 void CSGNodeLayout::RepeatEntry(u32 index) {
   const SEntry& entry = m_aEntries[index];
-  CSGSpatialBlock& block = *entry.m_pBlock;
+  CSGSpatialBlock& block = entry.Block();
   block.m_bDirty = 0;
   block.DeferWorldSphere();
-  if (entry.m_bNode) {
+  if (entry.m_eKind == kNode) {
     block.m_Local.m_Sphere = m_aHeld[index].m_Sphere;
   } else {
     // CSGPolyShape::UpdateTransformFrom, forced.
@@ -273,7 +293,7 @@ void CSGNodeLayout::ComposeHeld(const CSGNode& root) {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    entry.m_pBlock->ComposeWorld(ParentWorld(root, entry.m_iParent), nullptr);
+    entry.Block().ComposeWorld(ParentWorld(root, entry.m_iParent), nullptr);
     RepeatEntry(i);
   }
 }

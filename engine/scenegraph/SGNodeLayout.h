@@ -47,6 +47,10 @@ class CSGObject;
 
 class CSGNodeLayout {
  public:
+  /// The most entries a layout holds, its indices in 16 bits: a larger
+  /// subtree is walked recursively.
+  static constexpr u32 kMaxEntries = 0x7FFF;
+
   /// Built for `root`'s present shape and still the same.
   bool IsCurrent(const CSGNode& root) const;
   /// Lays out `root`'s subtree as it is now.
@@ -75,26 +79,41 @@ class CSGNodeLayout {
   bool PoseRepeated() const { return m_bPoseRepeated; }
 
  private:
+  /// What the walks take apart of an entry's object.
+  enum EKind : u8 {
+    kOther,
+    /// A plain node, its steps and children walked from the layout.
+    kNode,
+    /// A poly shape, its transform block read in place.
+    kShape,
+  };
+  /// Every walk reads these in order: four to a line. What only a tick that
+  /// changes the tree reads is in SSlot.
   struct SEntry {
     CSGObject* m_pObject = nullptr;
-    /// The transform block of a plain node or a poly shape; null for any
-    /// other object.
-    CSGSpatialBlock* m_pBlock = nullptr;
     /// The parent's entry, -1 for the root.
-    i32 m_iParent = -1;
+    i16 m_iParent = -1;
     /// The entry after the subtree.
-    u32 m_uEnd = 0;
-    /// The object's index in its parent's child list, and (for a plain
-    /// node) the length of its own when the layout was built.
-    u32 m_uSlot = 0;
-    u32 m_uChildren = 0;
-    /// The object is a plain node taken apart by the walks.
-    u8 m_bNode = 0;
+    u16 m_uEnd = 0;
+    /// Where the transform block of a plain node or a poly shape is in its
+    /// object, in bytes: one add instead of a pointer or a test of the kind.
+    u16 m_uBlock = 0;
+    EKind m_eKind = kOther;
     /// The local identity flag the held walk read.
     u8 m_bHeldIdentity = 0;
 
     /// The object as a plain node; null for any other object.
     CSGNode* Node() const;
+    /// The transform block of a plain node or a poly shape; an entry of
+    /// another kind has none.
+    CSGSpatialBlock& Block() const;
+  };
+  static_assert(sizeof(SEntry) == 16, "four entries to a line");
+  /// Where an entry's object was in its parent's child list, and (for a
+  /// plain node) the length of its own, when the layout was built.
+  struct SSlot {
+    u32 m_uSlot = 0;
+    u32 m_uChildren = 0;
   };
   /// What a forced walk read of an entry: a line an entry.
   struct SHeld {
@@ -113,6 +132,9 @@ class CSGNodeLayout {
   };
 
   bool Add(CSGNode& root, CSGObject* object, i32 parent, u32 slot);
+  /// Records where `block` is in the entry's object; false when it is not
+  /// within 64 KiB after the object's start.
+  static bool SetBlock(SEntry& entry, const CSGSpatialBlock& block);
   /// The recursive walk's rest after entry `index` ticked (and, with
   /// `withChildren`, before its children).
   void FinishAnimate(CSGNode& root, u32 index, bool withChildren, float dt);
@@ -134,6 +156,7 @@ class CSGNodeLayout {
   void Hold(u32 flags, u32 total);
 
   TArray<SEntry> m_aEntries;
+  TArray<SSlot> m_aSlots;
   TArray<SPass> m_aPasses;
   TArray<SHeld> m_aHeld;
   /// The root's world volume at the last walk, for Repeated.

@@ -322,6 +322,22 @@ TEST_F(SGNodeLayoutTest, NodesWithoutParentLinksAreWalkedRecursively) {
   Tick();
 }
 
+TEST_F(SGNodeLayoutTest, ASubtreeBeyondTheLastEntryIsWalkedRecursively) {
+  // Up to the last entry the layout is used; one node more and the walks
+  // are recursive, the results the same either way.
+  const auto addLeaves = [](CSGGroup& root, u32 count) {
+    CSGNode* b5 = Bone(root, "b5");
+    for (u32 i = 0; i < count; ++i) b5->AddChild(MakeBone("leaf", 0.01f * float(i % 7), 0.2f).Get());
+  };
+  Tick();
+  ASSERT_EQ(m_spAnimation->GetLayout().GetEntryCount(), 8u);
+  ChangeBoth([&](CSGGroup& root) { addLeaves(root, CSGNodeLayout::kMaxEntries - 8); });
+  EXPECT_TRUE(m_spAnimation->GetLayout().IsUsable());
+  EXPECT_EQ(m_spAnimation->GetLayout().GetEntryCount(), CSGNodeLayout::kMaxEntries);
+  ChangeBoth([&](CSGGroup& root) { addLeaves(root, 1); });
+  EXPECT_FALSE(m_spAnimation->GetLayout().IsUsable());
+}
+
 TEST_F(SGNodeLayoutTest, ACharacterPlacedAgainInItsPoseRepeatsTheWalkBeforeIt) {
   // A character's skeleton: bones and poly shapes with spheres (the
   // spatial "tip" is not held, nor a hidden bone), its root placed again
