@@ -249,6 +249,8 @@ i32 CDBBlendTreeNode::FindSignal(const char* name) const {
 SBlendSignal* CDBBlendTreeNode::AddSignal(const char* name) {
   CDBBlendTreeNode* root = GetRoot();
   TArray<SBlendSignal>& signals = root->m_aSignals;
+  // The caller may write through the pointer.
+  root->m_bSignalsWritten = true;
   const i32 found = FindSignal(name);
   if (found >= 0) return &signals[static_cast<u32>(found)];
   const u32 index = signals.GetCount();
@@ -284,6 +286,9 @@ i32 CDBBlendTreeNode::SlotForClip(i32 clip) {
     return -1;
   }
   slot->m_iClip = clip;
+  if (index < kSlotClipBytes) {
+    root->m_auSlotClipBytes[index] = clip >= 0 && clip < kClipInArray ? static_cast<u8>(clip) : kClipInArray;
+  }
   return static_cast<i32>(index);
 }
 

@@ -234,6 +234,11 @@ class CDBBlendTreeNode : public CDBNode {
   /// The root's slot of clip `clip`, appended when missing; -1 when the list
   /// cannot grow.
   i32 SlotForClip(i32 clip);
+  /// The clip of this root's slot `index` (below the count).
+  i32 SlotClip(u32 index) const {
+    if (index < kSlotClipBytes && m_auSlotClipBytes[index] != kClipInArray) return m_auSlotClipBytes[index];
+    return m_aiSlotClips[index];
+  }
 
   String m_strAnim;
   String m_strAnimLoop;
@@ -262,6 +267,13 @@ class CDBBlendTreeNode : public CDBNode {
   /// (every slot past the first kWatchedSlots counts as given).
   static constexpr u32 kWatchedSlots = 64;
   u64 m_uWeightedSlots = 0;
+  /// The clips of the first kSlotClipBytes slots again, a byte each, so
+  /// that the tick's stops read them with the root's fields rather than
+  /// from m_aiSlotClips' block; kClipInArray where the clip is no byte below
+  /// it (SlotClip reads that one from the array).
+  static constexpr u32 kSlotClipBytes = 32;
+  static constexpr u8 kClipInArray = 0xFF;
+  u8 m_auSlotClipBytes[kSlotClipBytes] = {};
   // What a tick reads of every node it passes, last and together, so that
   // the kinds' own fields follow in the same cache lines: a resting
   // impulse is asked these alone, and no node its first line.
@@ -288,6 +300,10 @@ class CDBBlendTreeNode : public CDBNode {
   bool m_bIgnoreTime = false;
   bool m_bNoTreeChild = false;
   ETickKind m_eTickKind = ETickKind::kNode;
+  /// On the root: a signal may hold something other than +0, written by an
+  /// evaluation or through AddSignal's record since the last tick's start.
+  /// Else the tick leaves the signals, at +0 already, unwritten.
+  bool m_bSignalsWritten = false;
 };
 
 class CDBBlendTreeBlend : public CDBBlendTreeNode {

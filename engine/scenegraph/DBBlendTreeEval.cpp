@@ -28,7 +28,10 @@ void CDBBlendTreeNode::Update(float dt) {
   CSGAnimation* animation = m_wpAnimation.Get();
   if (!animation || !m_wpDefinition.Get()) return;
 
-  for (SBlendSignal& signal : m_aSignals) signal.m_fPeak = signal.m_fSum = 0.0f;
+  if (m_bSignalsWritten) {
+    for (SBlendSignal& signal : m_aSignals) signal.m_fPeak = signal.m_fSum = 0.0f;
+    m_bSignalsWritten = false;
+  }
 
   ForEachAwakeInput([dt](SBlendInput& input) {
     if (input.m_fDuration > 0.0f) {
@@ -54,7 +57,8 @@ void CDBBlendTreeNode::Update(float dt) {
   for (u32 i = 0; i < slotCount; ++i) {
     const bool weighted = i >= kWatchedSlots || i >= m_aiSlotClips.GetCount() || (m_uWeightedSlots >> i & 1u) != 0;
     if (!weighted) {
-      if (m_aiSlotClips[i] >= 0) animation->StopClip(static_cast<u32>(m_aiSlotClips[i]));
+      const i32 clip = SlotClip(i);
+      if (clip >= 0) animation->StopClip(static_cast<u32>(clip));
       continue;
     }
     SBlendClipSlot& slot = m_aClipSlots[i];
@@ -117,8 +121,10 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
   PropagateKind();
 
   if (m_iSignal >= 0) {
-    TArray<SBlendSignal>& signals = GetRoot()->m_aSignals;
+    CDBBlendTreeNode* root = GetRoot();
+    TArray<SBlendSignal>& signals = root->m_aSignals;
     if (static_cast<u32>(m_iSignal) < signals.GetCount()) {
+      root->m_bSignalsWritten = true;
       SBlendSignal& signal = signals[static_cast<u32>(m_iSignal)];
       signal.m_fPeak = std::max(signal.m_fPeak, m_Context.m_fWeight);
       signal.m_fSum += m_Context.m_fWeight;

@@ -362,6 +362,50 @@ TEST_F(DBBlendTreeTest, SignalsSumTheWeightOfTheirNodes) {
   EXPECT_NEAR(signal->m_fSum, 1.0f, 1e-5f);
   EXPECT_NEAR(signal->m_fPeak, 0.6f, 1e-5f);
   EXPECT_EQ(tree->GetSignal(1), nullptr);
+
+  // Run alone: the signal's nodes pass their last weight on, then are
+  // skipped; a tick that writes no signal leaves them at +0 unwritten, and a
+  // write through AddSignal's record must still be cleared by the next tick.
+  SetSpeed(1.0f);
+  for (u32 tick = 0; tick < 3; ++tick) {
+    tree->Update(0.1f);
+    EXPECT_EQ(std::bit_cast<u32>(signal->m_fSum), 0u) << tick;
+    EXPECT_EQ(std::bit_cast<u32>(signal->m_fPeak), 0u) << tick;
+  }
+  SBlendSignal* written = tree->AddSignal("sig_aiming");
+  ASSERT_EQ(written, signal);
+  written->m_fSum = written->m_fPeak = 5.0f;
+  tree->Update(0.1f);
+  EXPECT_EQ(std::bit_cast<u32>(signal->m_fSum), 0u);
+  EXPECT_EQ(std::bit_cast<u32>(signal->m_fPeak), 0u);
+}
+
+/// Opens a root's clip slots to a test.
+struct SSlotProbe : CDBBlendTreeNode {
+  using CDBBlendTreeNode::SlotClip;
+  using CDBBlendTreeNode::SlotForClip;
+  const TArray<i32>& SlotClips() const { return m_aiSlotClips; }
+};
+
+TEST_F(DBBlendTreeTest, ASlotsClipByteNeverDisagreesWithItsArray) {
+  // The tick stops the unweighted slots' clips from the bytes kept with the
+  // root: every slot must read back the clip the array holds, bytes or not,
+  // past the bytes' count and for clips no byte can hold.
+  TSmartPtr<SSlotProbe> root(new SSlotProbe());
+  std::vector<i32> clips;
+  for (i32 c = 0; c < 40; ++c) clips.push_back(c * 7 % 300);
+  for (i32 c : {-1, 254, 255, 256, 100000, 3}) clips.push_back(c);
+  for (i32 clip : clips) {
+    const i32 slot = root->SlotForClip(clip);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(root->SlotClip(static_cast<u32>(slot)), clip);
+  }
+  const TArray<i32>& array = root->SlotClips();
+  ASSERT_EQ(array.GetCount(), root->GetClipSlots().GetCount());
+  for (u32 i = 0; i < array.GetCount(); ++i) {
+    EXPECT_EQ(root->SlotClip(i), array[i]) << i;
+    EXPECT_EQ(root->GetClipSlots()[i].m_iClip, array[i]) << i;
+  }
 }
 
 TEST_F(DBBlendTreeTest, AWeightlessSubtreeIsSkippedAfterOneZeroPass) {
