@@ -66,6 +66,7 @@ TSmartPtr<CDBNode> CDBBlendTreeNode::Allocate() const {
 }
 
 CDBBlendTreeBlend::CDBBlendTreeBlend() : CDBBlendTreeNode(SNoDeclare{}) {
+  m_eTickKind = ETickKind::kBlend;
   SetString("param", "", &m_strParam);
   SetBool("snap", false, &m_bSnap);
   DeclareNodeParams();
@@ -77,7 +78,10 @@ TSmartPtr<CDBNode> CDBBlendTreeBlend::Allocate() const {
   return TSmartPtr<CDBNode>(new (std::nothrow) CDBBlendTreeBlend());
 }
 
-CDBBlendTreePlay::CDBBlendTreePlay() : CDBBlendTreeNode(SNoDeclare{}) { DeclarePlayParams(); }
+CDBBlendTreePlay::CDBBlendTreePlay() : CDBBlendTreeNode(SNoDeclare{}) {
+  m_eTickKind = ETickKind::kPlay;
+  DeclarePlayParams();
+}
 
 void CDBBlendTreePlay::DeclarePlayParams() {
   SetString("anim", "", &m_strAnim);
@@ -104,6 +108,7 @@ TSmartPtr<CDBNode> CDBBlendTreeSelect::Allocate() const {
 }
 
 CDBBlendTreeImpulse::CDBBlendTreeImpulse() : CDBBlendTreePlay(SNoDeclarePlay{}) {
+  m_eTickKind = ETickKind::kImpulse;
   DeclarePlayParams();
   SetBool("sticky", false, &m_bSticky);
 }
@@ -116,7 +121,11 @@ TSmartPtr<CDBNode> CDBBlendTreeImpulse::Allocate() const {
 
 void CDBBlendTreeNode::Touch() {
   CDBNode::Touch();
-  if (CDBBlendTreeNode* parent = KindCast<CDBBlendTreeNode>(Parent())) parent->CDBNode::Touch();
+  ++m_uTouches;
+  if (CDBBlendTreeNode* parent = KindCast<CDBBlendTreeNode>(Parent())) {
+    parent->CDBNode::Touch();
+    ++parent->m_uTouches;
+  }
 }
 
 bool CDBBlendTreeNode::Read(CChunkReader& reader) {
@@ -214,9 +223,12 @@ void CDBBlendTreeNode::ResetInputs() {
 }
 
 bool CDBBlendTreeNode::IsInputActive(i32 index) const {
+  // One asleep is at rest, its current and target 0: neither it nor the
+  // list is read, only the mask beside the root's tick fields.
+  const CDBBlendTreeNode* root = GetRoot();
+  if (index >= 0 && static_cast<u32>(index) < kWatchedInputs && (root->m_uAwakeInputs >> index & 1u) == 0) return false;
   const SBlendInput* input = InputAt(index);
-  // One at rest has current and target 0: it is not read.
-  if (!input || !GetRoot()->IsInputAwake(static_cast<u32>(index))) return false;
+  if (!input || !root->IsInputAwake(static_cast<u32>(index))) return false;
   if (input->m_fDuration > 0.0f && input->m_fDuration < input->m_fElapsed) return false;
   return input->m_fCurrent > kEpsilon || input->m_fTarget > kEpsilon;
 }
@@ -237,6 +249,8 @@ i32 CDBBlendTreeNode::FindSignal(const char* name) const {
 SBlendSignal* CDBBlendTreeNode::AddSignal(const char* name) {
   CDBBlendTreeNode* root = GetRoot();
   TArray<SBlendSignal>& signals = root->m_aSignals;
+  // The caller may write through the pointer.
+  root->m_bSignalsWritten = true;
   const i32 found = FindSignal(name);
   if (found >= 0) return &signals[static_cast<u32>(found)];
   const u32 index = signals.GetCount();
@@ -272,6 +286,9 @@ i32 CDBBlendTreeNode::SlotForClip(i32 clip) {
     return -1;
   }
   slot->m_iClip = clip;
+  if (index < kSlotClipBytes) {
+    root->m_auSlotClipBytes[index] = clip >= 0 && clip < kClipInArray ? static_cast<u8>(clip) : kClipInArray;
+  }
   return static_cast<i32>(index);
 }
 

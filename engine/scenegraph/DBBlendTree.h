@@ -100,16 +100,17 @@ class CDBBlendTreeNode : public CDBNode {
   static void RegisterKind(CDBManager& database);
   TSmartPtr<CDBNode> Allocate() const override;
   /// CDBNode's, and the parent's counter too when the parent is a blend-tree
-  /// node: a blend keeps what it learnt of its children between ticks
-  /// (CDBBlendTreeBlend's kinds table) while its counter stays, so a change
-  /// of a child's children or parameters must reach it.
+  /// node, each with its touches (m_uTouches): a blend keeps what it learnt
+  /// of its children between ticks (CDBBlendTreeBlend's kinds table) while
+  /// its touches stay, so a change of a child's children or parameters must
+  /// reach it.
   void Touch() override;
   /// A typed setter wrote a parameter, and with it maybe a bound field: a
   /// Touch, as a merge into the parameters would make.
   void NoteValueSet() override { Touch(); }
   /// CDBNode's, then a Touch: a read that fails among the children keeps
   /// those read before without one, and what a tick knows of the children
-  /// follows the counter alone.
+  /// follows the touches alone.
   bool Read(CChunkReader& reader) override;
 
   // --- Inputs and signals (on the root) ----------------------------------------
@@ -187,8 +188,15 @@ class CDBBlendTreeNode : public CDBNode {
   virtual void Resolve(CDBNode* definition, CDBBlendTreeNode* root);
   /// Shapes the children before they are set up.
   virtual void Prepare(CDBNode* definition, CDBBlendTreeNode* root);
-  /// Turns the node's context into its children's, or into clip weight.
-  virtual void Propagate() {}
+  /// The kinds a tick tells apart by m_eTickKind: their Propagate is
+  /// called without the node's first line (its class's table), which the
+  /// tick otherwise never reads.
+  enum class ETickKind : u8 { kNode, kBlend, kPlay, kImpulse };
+  /// Turns the node's context into its children's, or into clip weight;
+  /// each kind has its own, called by PropagateKind.
+  void Propagate() {}
+  /// The Propagate of the node's kind (m_eTickKind).
+  void PropagateKind();
 
   /// Child `index` as a blend-tree node, or null.
   CDBBlendTreeNode* TreeChild(u32 index) const;
@@ -226,43 +234,29 @@ class CDBBlendTreeNode : public CDBNode {
   /// The root's slot of clip `clip`, appended when missing; -1 when the list
   /// cannot grow.
   i32 SlotForClip(i32 clip);
+  /// The clip of this root's slot `index` (below the count).
+  i32 SlotClip(u32 index) const {
+    if (index < kSlotClipBytes && m_auSlotClipBytes[index] != kClipInArray) return m_auSlotClipBytes[index];
+    return m_aiSlotClips[index];
+  }
 
   String m_strAnim;
   String m_strAnimLoop;
   String m_strTimeScale;
   String m_strParam;
   String m_strSignal;
+  /// The inputs' and signals' names, by index: asked only when a name is
+  /// looked up, never by a tick.
+  TArray<String> m_aInputNames;
+  TArray<String> m_aSignalNames;
+  // The root's, which its tick and the puppet's questions read, together
+  // and next to the tick's fields.
   TArray<SBlendClipSlot> m_aClipSlots;
   /// The clip of each slot, by index (a slot's clip never changes): the
   /// tick stops the clips of the slots given no weight from these alone.
   TArray<i32> m_aiSlotClips;
   TArray<SBlendInput> m_aInputs;
   TArray<SBlendSignal> m_aSignals;
-  /// The inputs' and signals' names, by index: asked only when a name is
-  /// looked up, never by a tick.
-  TArray<String> m_aInputNames;
-  TArray<String> m_aSignalNames;
-  // What a tick reads of every node it passes, last and together, so that
-  // the kinds' own fields follow in the same cache lines: a resting
-  // impulse is asked these alone.
-  TWeakPtr<CDBBlendTreeNode> m_wpRoot;
-  TWeakPtr<CDBNode> m_wpDefinition;
-  TWeakPtr<CSGAnimation> m_wpAnimation;
-  TWeakPtr<TVariant<Real32>> m_wpTimeScaleSource;
-  /// Where the time scale's variant keeps its value (fixed for the
-  /// variant's life): read while the weak reference holds, so that a tick
-  /// reads the value without the variant object.
-  const float* m_pTimeScaleValue = nullptr;
-  float m_fTimeScaleConst = 1.0f;
-  i32 m_iSignal = -1;
-  bool m_bTimeSync = false;
-  bool m_bIgnoreTime = false;
-  /// EvaluateChildren found no blend-tree child while the change counter was
-  /// m_uNoTreeChildCounter (every attach and removal moves it): the child
-  /// list is not read again until it moves.
-  bool m_bNoTreeChild = false;
-  u32 m_uNoTreeChildCounter = 0;
-  SBlendContext m_Context;
   /// On the root, bit i: input i may not be at rest. A tick steps, and the
   /// impulse pass reads, only the inputs awake (every one past the first
   /// kWatchedInputs); every write of an input wakes it, and the tick puts
@@ -273,6 +267,43 @@ class CDBBlendTreeNode : public CDBNode {
   /// (every slot past the first kWatchedSlots counts as given).
   static constexpr u32 kWatchedSlots = 64;
   u64 m_uWeightedSlots = 0;
+  /// The clips of the first kSlotClipBytes slots again, a byte each, so
+  /// that the tick's stops read them with the root's fields rather than
+  /// from m_aiSlotClips' block; kClipInArray where the clip is no byte below
+  /// it (SlotClip reads that one from the array).
+  static constexpr u32 kSlotClipBytes = 32;
+  static constexpr u8 kClipInArray = 0xFF;
+  u8 m_auSlotClipBytes[kSlotClipBytes] = {};
+  // What a tick reads of every node it passes, last and together, so that
+  // the kinds' own fields follow in the same cache lines: a resting
+  // impulse is asked these alone, and no node its first line.
+  TWeakPtr<CDBBlendTreeNode> m_wpRoot;
+  TWeakPtr<CDBNode> m_wpDefinition;
+  TWeakPtr<CSGAnimation> m_wpAnimation;
+  TWeakPtr<TVariant<Real32>> m_wpTimeScaleSource;
+  /// Where the time scale's variant keeps its value (fixed for the
+  /// variant's life): read while the weak reference holds, so that a tick
+  /// reads the value without the variant object.
+  const float* m_pTimeScaleValue = nullptr;
+  float m_fTimeScaleConst = 1.0f;
+  i32 m_iSignal = -1;
+  /// Touches of this node and of its blend-tree children (Touch), which
+  /// move the change counter with it: what a tick knows of the children
+  /// holds while it stays, and is checked without the counter's line.
+  u32 m_uTouches = 0;
+  /// EvaluateChildren found no blend-tree child while m_uTouches was
+  /// m_uNoTreeChildTouches (every attach and removal moves it): the child
+  /// list is not read again until it moves.
+  u32 m_uNoTreeChildTouches = 0;
+  SBlendContext m_Context;
+  bool m_bTimeSync = false;
+  bool m_bIgnoreTime = false;
+  bool m_bNoTreeChild = false;
+  ETickKind m_eTickKind = ETickKind::kNode;
+  /// On the root: a signal may hold something other than +0, written by an
+  /// evaluation or through AddSignal's record since the last tick's start.
+  /// Else the tick leaves the signals, at +0 already, unwritten.
+  bool m_bSignalsWritten = false;
 };
 
 class CDBBlendTreeBlend : public CDBBlendTreeNode {
@@ -293,8 +324,9 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   i32 GetDominantChild() const { return m_iDominantChild; }
 
  protected:
+  friend class CDBBlendTreeNode;
   void Resolve(CDBNode* definition, CDBBlendTreeNode* root) override;
-  void Propagate() override;
+  void Propagate();
 
  private:
   /// What a tick asks of one child: the child as a blend-tree node (null
@@ -346,15 +378,15 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   /// follow the table's entries.
   void NoteRests(SChildKind& kind, u32 index, bool rests);
   /// The children's kinds for the child list as it is now, worked out again
-  /// only when the list or a child changed since (the node's change
-  /// counter), so that a tick asks no child's class; null when they cannot
-  /// be stored.
+  /// only when the list or a child changed since (the node's touches), so
+  /// that a tick asks no child's class; null when they cannot be stored.
   SChildKind* ChildKinds();
 
-  /// ChildKinds' table and the change counter of the list it was made for
-  /// (CDBNode::Touch, which every attach and removal calls).
+  /// ChildKinds' table and the touches (m_uTouches) of the list it was
+  /// made for: every attach and removal touches the node.
   TArray<SChildKind> m_aChildKinds;
-  u32 m_uChildKindsCounter = 0;
+  u32 m_uChildKindsTouches = 0;
+  i32 m_iDominantChild = -1;
   /// Bit i: the table's entry i is known at rest (among the first 64, with
   /// an input the root watches), and the inputs of every entry known at rest
   /// since the table was made (an entry that wakes leaves its bit): while
@@ -365,13 +397,13 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   TWeakPtr<TVariant<Real32>> m_wpParamSource;
   /// The parameter's value, as m_pTimeScaleValue is the time scale's.
   const float* m_pParamValue = nullptr;
-  float m_fMinimum = 0.0f;
-  float m_fMaximum = 1.0f;
   float m_fInverseRange = 0.0f;
   float m_fNegatedMinimum = 0.0f;
   bool m_bSnap = false;
   bool m_bWrap = false;
-  i32 m_iDominantChild = -1;
+  // Read only when the tree is bound.
+  float m_fMinimum = 0.0f;
+  float m_fMaximum = 1.0f;
 };
 
 class CDBBlendTreePlay : public CDBBlendTreeNode {
@@ -400,11 +432,12 @@ class CDBBlendTreePlay : public CDBBlendTreeNode {
 
  protected:
   struct SNoDeclarePlay {};
-  explicit CDBBlendTreePlay(SNoDeclarePlay) : CDBBlendTreeNode(SNoDeclare{}) {}
+  explicit CDBBlendTreePlay(SNoDeclarePlay) : CDBBlendTreeNode(SNoDeclare{}) { m_eTickKind = ETickKind::kPlay; }
   void DeclarePlayParams();
 
+  friend class CDBBlendTreeNode;
   void Resolve(CDBNode* definition, CDBBlendTreeNode* root) override;
-  void Propagate() override;
+  void Propagate();
 
   i32 m_iClipSlot = -1;
   bool m_bDominant = false;
@@ -452,8 +485,9 @@ class CDBBlendTreeImpulse : public CDBBlendTreePlay {
   bool StaysAtRestWith(const SBlendContext& context, float current) const;
 
  protected:
+  friend class CDBBlendTreeNode;
   void Resolve(CDBNode* definition, CDBBlendTreeNode* root) override;
-  void Propagate() override;
+  void Propagate();
 
  private:
   i32 m_iInput = -1;

@@ -28,7 +28,10 @@ void CDBBlendTreeNode::Update(float dt) {
   CSGAnimation* animation = m_wpAnimation.Get();
   if (!animation || !m_wpDefinition.Get()) return;
 
-  for (SBlendSignal& signal : m_aSignals) signal.m_fPeak = signal.m_fSum = 0.0f;
+  if (m_bSignalsWritten) {
+    for (SBlendSignal& signal : m_aSignals) signal.m_fPeak = signal.m_fSum = 0.0f;
+    m_bSignalsWritten = false;
+  }
 
   ForEachAwakeInput([dt](SBlendInput& input) {
     if (input.m_fDuration > 0.0f) {
@@ -54,7 +57,8 @@ void CDBBlendTreeNode::Update(float dt) {
   for (u32 i = 0; i < slotCount; ++i) {
     const bool weighted = i >= kWatchedSlots || i >= m_aiSlotClips.GetCount() || (m_uWeightedSlots >> i & 1u) != 0;
     if (!weighted) {
-      if (m_aiSlotClips[i] >= 0) animation->StopClip(static_cast<u32>(m_aiSlotClips[i]));
+      const i32 clip = SlotClip(i);
+      if (clip >= 0) animation->StopClip(static_cast<u32>(clip));
       continue;
     }
     SBlendClipSlot& slot = m_aClipSlots[i];
@@ -114,11 +118,13 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
     ChildSyncTime(m_Context.m_fSyncPosition);
   }
 
-  Propagate();
+  PropagateKind();
 
   if (m_iSignal >= 0) {
-    TArray<SBlendSignal>& signals = GetRoot()->m_aSignals;
+    CDBBlendTreeNode* root = GetRoot();
+    TArray<SBlendSignal>& signals = root->m_aSignals;
     if (static_cast<u32>(m_iSignal) < signals.GetCount()) {
+      root->m_bSignalsWritten = true;
       SBlendSignal& signal = signals[static_cast<u32>(m_iSignal)];
       signal.m_fPeak = std::max(signal.m_fPeak, m_Context.m_fWeight);
       signal.m_fSum += m_Context.m_fWeight;
@@ -126,10 +132,27 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
   }
 }
 
+void CDBBlendTreeNode::PropagateKind() {
+  switch (m_eTickKind) {
+    case ETickKind::kNode:
+      Propagate();
+      return;
+    case ETickKind::kBlend:
+      static_cast<CDBBlendTreeBlend*>(this)->Propagate();
+      return;
+    case ETickKind::kPlay:
+      static_cast<CDBBlendTreePlay*>(this)->Propagate();
+      return;
+    case ETickKind::kImpulse:
+      static_cast<CDBBlendTreeImpulse*>(this)->Propagate();
+      return;
+  }
+}
+
 void CDBBlendTreeNode::EvaluateChildren(const SBlendContext& context) {
   // A play node is a leaf most of the time: known so, its list is not read.
-  const u32 counter = GetChangeCounter();
-  if (m_bNoTreeChild && m_uNoTreeChildCounter == counter) return;
+  const u32 touches = m_uTouches;
+  if (m_bNoTreeChild && m_uNoTreeChildTouches == touches) return;
   // Evaluating never changes the child list (selecting and pruning happen
   // outside the tick), so the count holds for the loop.
   bool any = false;
@@ -140,7 +163,7 @@ void CDBBlendTreeNode::EvaluateChildren(const SBlendContext& context) {
     }
   }
   m_bNoTreeChild = !any;
-  m_uNoTreeChildCounter = counter;
+  m_uNoTreeChildTouches = touches;
 }
 
 // --- Play kinds --------------------------------------------------------------------
@@ -224,7 +247,8 @@ void CDBBlendTreeBlend::EvaluateChildWith(CDBBlendTreeNode* child, u32 index, fl
   if (weight > kEpsilon && !child->IgnoresTime()) m_iDominantChild = static_cast<i32>(index);
 }
 
-void CDBBlendTreeBlend::EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* child, u32 index, float weight) {
+[[gnu::always_inline]] inline void CDBBlendTreeBlend::EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* child,
+                                                                          u32 index, float weight) {
   // No weight for a child known to hold none: Evaluate would return at once,
   // and no weight makes no dominant child.
   if (kind && kind->m_bIdle && !(weight > 0.0f)) return;
@@ -283,18 +307,18 @@ CDBBlendTreeBlend::SChildKind CDBBlendTreeBlend::KindOf(CDBBlendTreeNode* child)
 }
 
 CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
-  // Every attach, removal and read (CDBBlendTreeNode::Read) raises the
-  // counter, and so does a child's Touch (a change of its parameters or
-  // children): an equal counter is the same list of unchanged children, and
+  // Every attach, removal and read (CDBBlendTreeNode::Read) touches the
+  // node, and so does a child's Touch (a change of its parameters or
+  // children): equal touches are the same list of unchanged children, and
   // the child list itself is not read.
-  if (m_uChildKindsCounter == GetChangeCounter() && !m_aChildKinds.IsEmpty()) return m_aChildKinds.GetData();
+  if (m_uChildKindsTouches == m_uTouches && !m_aChildKinds.IsEmpty()) return m_aChildKinds.GetData();
   // The table's storage is kept for the next list, so a change of children
   // allocates only when the list grows past it.
   const u32 count = ChildCount();
   if (!m_aChildKinds.SetCount(count)) return nullptr;
   for (u32 i = 0; i < count; ++i) m_aChildKinds[i] = KindOf(TreeChild(i));
   m_uRestingChildren = m_uRestingInputs = 0;
-  m_uChildKindsCounter = GetChangeCounter();
+  m_uChildKindsTouches = m_uTouches;
   return m_aChildKinds.GetData();
 }
 

@@ -15,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -361,6 +362,50 @@ TEST_F(DBBlendTreeTest, SignalsSumTheWeightOfTheirNodes) {
   EXPECT_NEAR(signal->m_fSum, 1.0f, 1e-5f);
   EXPECT_NEAR(signal->m_fPeak, 0.6f, 1e-5f);
   EXPECT_EQ(tree->GetSignal(1), nullptr);
+
+  // Run alone: the signal's nodes pass their last weight on, then are
+  // skipped; a tick that writes no signal leaves them at +0 unwritten, and a
+  // write through AddSignal's record must still be cleared by the next tick.
+  SetSpeed(1.0f);
+  for (u32 tick = 0; tick < 3; ++tick) {
+    tree->Update(0.1f);
+    EXPECT_EQ(std::bit_cast<u32>(signal->m_fSum), 0u) << tick;
+    EXPECT_EQ(std::bit_cast<u32>(signal->m_fPeak), 0u) << tick;
+  }
+  SBlendSignal* written = tree->AddSignal("sig_aiming");
+  ASSERT_EQ(written, signal);
+  written->m_fSum = written->m_fPeak = 5.0f;
+  tree->Update(0.1f);
+  EXPECT_EQ(std::bit_cast<u32>(signal->m_fSum), 0u);
+  EXPECT_EQ(std::bit_cast<u32>(signal->m_fPeak), 0u);
+}
+
+/// Opens a root's clip slots to a test.
+struct SSlotProbe : CDBBlendTreeNode {
+  using CDBBlendTreeNode::SlotClip;
+  using CDBBlendTreeNode::SlotForClip;
+  const TArray<i32>& SlotClips() const { return m_aiSlotClips; }
+};
+
+TEST_F(DBBlendTreeTest, ASlotsClipByteNeverDisagreesWithItsArray) {
+  // The tick stops the unweighted slots' clips from the bytes kept with the
+  // root: every slot must read back the clip the array holds, bytes or not,
+  // past the bytes' count and for clips no byte can hold.
+  TSmartPtr<SSlotProbe> root(new SSlotProbe());
+  std::vector<i32> clips;
+  for (i32 c = 0; c < 40; ++c) clips.push_back(c * 7 % 300);
+  for (i32 c : {-1, 254, 255, 256, 100000, 3}) clips.push_back(c);
+  for (i32 clip : clips) {
+    const i32 slot = root->SlotForClip(clip);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(root->SlotClip(static_cast<u32>(slot)), clip);
+  }
+  const TArray<i32>& array = root->SlotClips();
+  ASSERT_EQ(array.GetCount(), root->GetClipSlots().GetCount());
+  for (u32 i = 0; i < array.GetCount(); ++i) {
+    EXPECT_EQ(root->SlotClip(i), array[i]) << i;
+    EXPECT_EQ(root->GetClipSlots()[i].m_iClip, array[i]) << i;
+  }
 }
 
 TEST_F(DBBlendTreeTest, AWeightlessSubtreeIsSkippedAfterOneZeroPass) {
@@ -627,7 +672,7 @@ TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses
         edit(tree, tick.edit);
         if (tick.start >= 0) tree->SetInput(tick.start, 1.0f, 0.2f, 8.0f);
       }
-      for (CDBBlendTreeNode* node : fullNodes) node->CDBNode::Touch();
+      for (CDBBlendTreeNode* node : fullNodes) node->Touch();
       kept->Update(1.0f / 30.0f);
       full->Update(1.0f / 30.0f);
       m_spAnimation->Animate(1.0f / 30.0f);
@@ -658,6 +703,70 @@ TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses
       EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
                 KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
     }
+  }
+}
+
+/// Reads a node's touches, which the tick checks in place of the change
+/// counter.
+struct STouchesOf : CDBBlendTreeNode {
+  static u32 Of(const CDBBlendTreeNode& node) { return node.*(&STouchesOf::m_uTouches); }
+};
+
+TEST_F(DBBlendTreeTest, EveryChangeMovesTheTouchesWithTheChangeCounter) {
+  // A tick trusts what it knows of a node's children while the node's
+  // touches stay, without reading the change counter: every way the counter
+  // moves on a blend-tree node must move the touches by as much, on that
+  // node and on no other.
+  TSmartPtr<CDBBlendTreeNode> tree = Bind(R"(bt_blend tree {
+ bt_impulse fire { string anim = "fire" }
+ bt_blend legs { string param = "speed"
+  bt_play a { string anim = "idle" }
+  bt_play b { string anim = "walk" } } })");
+  ASSERT_TRUE(tree);
+  Parse(R"(spare { bt_play extra { string anim = "run" } })");
+  CDBNode* legs = tree->ChildAt(1);
+  ASSERT_TRUE(KindCast<CDBBlendTreeBlend>(legs));
+  CMemoryStream stored(256);
+  ASSERT_TRUE(m_Db.WriteNode(&stored, CDBNodePtr(legs->ChildAt(0))));
+  struct SEdit {
+    const char* name;
+    std::function<void()> edit;
+  };
+  const SEdit edits[] = {
+      {"typed setter", [&] { legs->ChildAt(0)->SetReal("time_scale_const", 0.5f); }},
+      {"typed setter on the root", [&] { tree->SetBool("time_sync", true); }},
+      {"attach", [&] { legs->AttachChild(m_Db.GetRoot().ResolveChild("spare").GetNode()->ChildAt(0)->Clone()); }},
+      {"insert", [&] { legs->InsertChildAt(0, legs->ChildAt(2)->Clone()); }},
+      {"remove", [&] { legs->RemoveChildAt(0); }},
+      {"merged parameters",
+       [&] {
+         CMetaData incoming;
+         incoming.SetReal("time_scale_const", 2.0f);
+         legs->ChildAt(1)->CMetaData::CopyFrom(incoming, CMetaData::kRuleReplace);
+       }},
+      {"read into a child",
+       [&] {
+         stored.Seek(0, IStream::kSeekStart);
+         ASSERT_TRUE(m_Db.ReadInto(&stored, CDBNodePtr(legs->ChildAt(0)), false));
+       }},
+      {"leaf given a child", [&] { legs->ChildAt(0)->AttachChild(legs->ChildAt(1)->Clone()); }},
+      {"leaf's child taken", [&] { legs->ChildAt(0)->RemoveChildAt(0); }},
+  };
+  for (const SEdit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    std::vector<CDBBlendTreeNode*> nodes;
+    CollectTreeNodes(tree.Get(), nodes);
+    // Held, so that a node removed by the edit can still be asked.
+    std::vector<CDBNodePtr> held;
+    for (CDBBlendTreeNode* node : nodes) held.emplace_back(node);
+    std::vector<std::pair<u32, u32>> before;
+    for (CDBBlendTreeNode* node : nodes) before.emplace_back(node->GetChangeCounter(), STouchesOf::Of(*node));
+    edit.edit();
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const u32 counter = nodes[i]->GetChangeCounter() - before[i].first;
+      EXPECT_EQ(STouchesOf::Of(*nodes[i]) - before[i].second, counter) << nodes[i]->GetName().GetCStr();
+    }
+    tree->Update(0.1f);
   }
 }
 
@@ -783,7 +892,7 @@ TEST_F(DBBlendTreeTest, InputsLeftAsleepEndEveryTickAsSteppedOnes) {
       CollectTreeNodes(full.Get(), fullNodes);
       ASSERT_EQ(fullNodes.size(), keptNodes.size());
       for (const std::string& name : names) full->AddInput(name.c_str());
-      for (CDBBlendTreeNode* node : fullNodes) node->CDBNode::Touch();
+      for (CDBBlendTreeNode* node : fullNodes) node->Touch();
       kept->Update(1.0f / 30.0f);
       full->Update(1.0f / 30.0f);
       m_spAnimation->Animate(1.0f / 30.0f);
