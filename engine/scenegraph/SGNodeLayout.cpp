@@ -201,7 +201,13 @@ u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags)
   const CBoundVolume& rootWorld = root.m_Spatial.m_World;
   const bool rootSame =
       m_bRootKnown && m_bRootIdentity == rootWorld.m_bIdentity && SameBits(m_RootWorld, rootWorld.m_Transform);
-  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags && PoseRepeats();
+  const u64 hiddenStamp = CSGObject::GetHiddenStamp();
+  if (m_bHeld && flags == m_uHeldFlags) {
+    m_bPoseRepeated = hiddenStamp == m_uShownStamp ? PoseRepeats<false>() : PoseRepeats<true>();
+    if (m_bPoseRepeated) m_uShownStamp = hiddenStamp;
+  } else {
+    m_bPoseRepeated = false;
+  }
   m_bRepeated = m_bPoseRepeated && rootSame;
   u32 total = m_uHeldTotal;
   if (m_bPoseRepeated) {
@@ -237,6 +243,7 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   // held below.
   const u32 needed = CSGObject::kUpdateForce | CSGObject::kUpdateBelowNode;
   if (!m_bShapesOnly || (flags & needed) != needed) return;
+  const u64 hiddenStamp = CSGObject::GetHiddenStamp();
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     SEntry& entry = m_aEntries[i];
@@ -248,17 +255,19 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
     entry.m_bHeldIdentity = block.m_Local.m_bIdentity ? 1 : 0;
   }
   m_uHeldFlags = flags;
+  m_uShownStamp = hiddenStamp;
   m_uHeldTotal = total;
   m_bHeld = true;
 }
 
+template <bool readHidden>
 bool CSGNodeLayout::PoseRepeats() const {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
     const CSGSpatialBlock& block = entry.Block();
     const SHeld& held = m_aHeld[i];
-    if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return false;
+    if ((readHidden && entry.m_pObject->IsHidden()) || block.m_uiBillboard != 0) return false;
     if (block.m_Local.m_bIdentity != (entry.m_bHeldIdentity != 0)) return false;
     if (!SameBits(block.m_Local.m_Transform, held.m_Local)) return false;
     // A node's sphere is its rebuild's answer; a shape's is its input.

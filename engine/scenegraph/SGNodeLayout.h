@@ -31,7 +31,9 @@
 // by side in walk order, a line an entry; the worlds are composed again
 // rather than held and compared, which would touch as many lines again.
 // Only a layout of plain nodes and poly shapes, none hidden and none a
-// billboard, is held so.
+// billboard, is held so; while no object's hidden bit has been written
+// since (CSGObject's hidden stamp) the check leaves the objects' flag words
+// unread.
 
 #include "foundation/Array.h"
 #include "foundation/Bounds.h"
@@ -143,7 +145,9 @@ class CSGNodeLayout {
   void RebuildBound(u32 index);
   /// The walk of UpdateTransforms, entry by entry.
   u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags);
-  /// Whether every entry still shows the local bits the held walk read.
+  /// Whether every entry still shows the local bits the held walk read;
+  /// with `readHidden`, whether every entry is still shown.
+  template <bool readHidden>
   bool PoseRepeats() const;
   /// The held walk's steps for the entry at `index` that are not its
   /// compose and merges: dirty byte cleared, world sphere deferred, a node's
@@ -163,6 +167,9 @@ class CSGNodeLayout {
   Matrix43 m_RootWorld;
   CBoundSphere m_RootSphere;
   u32 m_uHeldFlags = 0;
+  /// CSGObject's hidden stamp when every entry was last found shown: the
+  /// same stamp spares the check the objects' flag words, a line each.
+  u64 m_uShownStamp = 0;
   u32 m_uHeldTotal = 0;
   bool m_bRootIdentity = false;
   bool m_bRootKnown = false;
