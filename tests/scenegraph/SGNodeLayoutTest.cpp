@@ -475,6 +475,8 @@ TEST_F(SGNodeLayoutTest, TheHeldPoseFollowsEveryWriteToEveryEntry) {
       {"the local matrix alone", [&](CSGObject& o) { block(o).m_Local.m_Transform[1].y += 0.25f; }},
       {"the local identity flag alone", [&](CSGObject& o) { block(o).m_Local.m_bIdentity = true; }},
       {"the local volume reset", [&](CSGObject& o) { block(o).m_Local = CBoundVolume(); }},
+      // Held from the identity's axes, which the check compares with its own.
+      {"an axis of the identity written", [&](CSGObject& o) { block(o).m_Local.m_Transform[0].y = 0.5f; }},
       {"the local sphere",
        [&](CSGObject& o) {
          block(o).m_Local.m_Sphere = CBoundSphere({0.2f, 0.1f, 0}, 0.3f);
