@@ -42,6 +42,27 @@ bool SameBits(const Matrix43& a, const Matrix43& b) {
 #endif
 }
 
+/// The first eight floats of the identity matrix: its first two rows and
+/// two thirds of the third.
+alignas(16) constexpr float kIdentityHead[8] = {1, 0, 0, 0, 1, 0, 0, 0};
+
+/// SameBits of `local` and the matrix whose first eight floats are `head`
+/// and last four `tail`.
+bool SameBits(const Matrix43& local, const float* head, const float* tail) {
+#if defined(__SSE2__)
+  const auto* p = reinterpret_cast<const __m128i*>(&local);
+  const __m128i same = _mm_and_si128(
+      _mm_and_si128(
+          _mm_cmpeq_epi8(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(head))),
+          _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), _mm_loadu_si128(reinterpret_cast<const __m128i*>(head + 4)))),
+      _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail))));
+  return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+  const auto* m = reinterpret_cast<const char*>(&local);
+  return std::memcmp(m, head, 32) == 0 && std::memcmp(m + 32, tail, 16) == 0;
+#endif
+}
+
 }  // namespace
 
 inline CSGNode* CSGNodeLayout::SEntry::Node() const {
@@ -68,7 +89,8 @@ void CSGNodeLayout::Build(CSGNode& root) {
   m_bHeld = false;
   m_bRootSphereHeld = false;
   m_bRepeated = false;
-  if (!m_bUsable || !m_aPasses.SetCount(m_aEntries.GetCount()) || !m_aHeld.SetCount(m_aEntries.GetCount())) {
+  if (!m_bUsable || !m_aPasses.SetCount(m_aEntries.GetCount()) || !m_aHeld.SetCount(m_aEntries.GetCount()) ||
+      !m_aHeldHeads.SetCount(m_aEntries.GetCount())) {
     m_bUsable = false;
     m_aEntries.SetCount(0);
     m_aSlots.SetCount(0);
@@ -201,7 +223,13 @@ u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags)
   const CBoundVolume& rootWorld = root.m_Spatial.m_World;
   const bool rootSame =
       m_bRootKnown && m_bRootIdentity == rootWorld.m_bIdentity && SameBits(m_RootWorld, rootWorld.m_Transform);
-  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags && PoseRepeats();
+  const u64 hiddenStamp = CSGObject::GetHiddenStamp();
+  if (m_bHeld && flags == m_uHeldFlags) {
+    m_bPoseRepeated = hiddenStamp == m_uShownStamp ? PoseRepeats<false>() : PoseRepeats<true>();
+    if (m_bPoseRepeated) m_uShownStamp = hiddenStamp;
+  } else {
+    m_bPoseRepeated = false;
+  }
   m_bRepeated = m_bPoseRepeated && rootSame;
   u32 total = m_uHeldTotal;
   if (m_bPoseRepeated) {
@@ -237,30 +265,42 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   // held below.
   const u32 needed = CSGObject::kUpdateForce | CSGObject::kUpdateBelowNode;
   if (!m_bShapesOnly || (flags & needed) != needed) return;
+  const u64 hiddenStamp = CSGObject::GetHiddenStamp();
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     SEntry& entry = m_aEntries[i];
     const CSGSpatialBlock& block = entry.Block();
     if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return;
     SHeld& held = m_aHeld[i];
-    held.m_Local = block.m_Local.m_Transform;
+    const auto* local = reinterpret_cast<const float*>(&block.m_Local.m_Transform);
+    std::memcpy(held.m_afTail, local + 8, sizeof(held.m_afTail));
     held.m_Sphere = block.m_Local.m_Sphere;
-    entry.m_bHeldIdentity = block.m_Local.m_bIdentity ? 1 : 0;
+    u8 bits = block.m_Local.m_bIdentity ? kHeldIdentity : 0;
+    if (std::memcmp(local, kIdentityHead, sizeof(kIdentityHead)) == 0) {
+      bits |= kHeldPlainHead;
+    } else {
+      std::memcpy(m_aHeldHeads[i].m_afHead, local, sizeof(SHeldHead::m_afHead));
+    }
+    entry.m_uHeld = bits;
   }
   m_uHeldFlags = flags;
+  m_uShownStamp = hiddenStamp;
   m_uHeldTotal = total;
   m_bHeld = true;
 }
 
+template <bool readHidden>
 bool CSGNodeLayout::PoseRepeats() const {
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
     const CSGSpatialBlock& block = entry.Block();
     const SHeld& held = m_aHeld[i];
-    if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return false;
-    if (block.m_Local.m_bIdentity != (entry.m_bHeldIdentity != 0)) return false;
-    if (!SameBits(block.m_Local.m_Transform, held.m_Local)) return false;
+    if ((readHidden && entry.m_pObject->IsHidden()) || block.m_uiBillboard != 0) return false;
+    const u8 bits = entry.m_uHeld;
+    if (block.m_Local.m_bIdentity != ((bits & kHeldIdentity) != 0)) return false;
+    const float* head = (bits & kHeldPlainHead) ? kIdentityHead : m_aHeldHeads[i].m_afHead;
+    if (!SameBits(block.m_Local.m_Transform, head, held.m_afTail)) return false;
     // A node's sphere is its rebuild's answer; a shape's is its input.
     if (entry.m_eKind != kNode && !SameBits(block.m_Local.m_Sphere, held.m_Sphere)) return false;
   }

@@ -31,7 +31,9 @@
 // by side in walk order, a line an entry; the worlds are composed again
 // rather than held and compared, which would touch as many lines again.
 // Only a layout of plain nodes and poly shapes, none hidden and none a
-// billboard, is held so.
+// billboard, is held so; while no object's hidden bit has been written
+// since (CSGObject's hidden stamp) the check leaves the objects' flag words
+// unread.
 
 #include "foundation/Array.h"
 #include "foundation/Bounds.h"
@@ -99,8 +101,8 @@ class CSGNodeLayout {
     /// object, in bytes: one add instead of a pointer or a test of the kind.
     u16 m_uBlock = 0;
     EKind m_eKind = kOther;
-    /// The local identity flag the held walk read.
-    u8 m_bHeldIdentity = 0;
+    /// What the held walk read of the local block (kHeld bits).
+    u8 m_uHeld = 0;
 
     /// The object as a plain node; null for any other object.
     CSGNode* Node() const;
@@ -115,11 +117,25 @@ class CSGNodeLayout {
     u32 m_uSlot = 0;
     u32 m_uChildren = 0;
   };
-  /// What a forced walk read of an entry: a line an entry.
+  /// SEntry::m_uHeld: the local identity flag was set; the local matrix's
+  /// first eight floats (most of its axes) were the identity's bits, and
+  /// SHeldHead was not written.
+  static constexpr u8 kHeldIdentity = 1;
+  static constexpr u8 kHeldPlainHead = 2;
+  /// What a forced walk read of an entry, two to a line: the local matrix's
+  /// last four floats and the local sphere. A skeleton's bones are placed
+  /// by translation over plain axes, so the rest of the matrix is compared
+  /// with the identity's unless it was something else (SHeldHead).
   struct SHeld {
-    Matrix43 m_Local;
+    float m_afTail[4];
     /// The local sphere: a shape's, or the bound a node's rebuild made.
     CBoundSphere m_Sphere;
+  };
+  static_assert(sizeof(SHeld) == 32, "two held entries to a line");
+  /// The local matrix's first eight floats, when they were not the
+  /// identity's.
+  struct SHeldHead {
+    float m_afHead[8];
   };
   /// One update's state of an entry.
   struct SPass {
@@ -143,7 +159,9 @@ class CSGNodeLayout {
   void RebuildBound(u32 index);
   /// The walk of UpdateTransforms, entry by entry.
   u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags);
-  /// Whether every entry still shows the local bits the held walk read.
+  /// Whether every entry still shows the local bits the held walk read;
+  /// with `readHidden`, whether every entry is still shown.
+  template <bool readHidden>
   bool PoseRepeats() const;
   /// The held walk's steps for the entry at `index` that are not its
   /// compose and merges: dirty byte cleared, world sphere deferred, a node's
@@ -159,10 +177,14 @@ class CSGNodeLayout {
   TArray<SSlot> m_aSlots;
   TArray<SPass> m_aPasses;
   TArray<SHeld> m_aHeld;
+  TArray<SHeldHead> m_aHeldHeads;
   /// The root's world volume at the last walk, for Repeated.
   Matrix43 m_RootWorld;
   CBoundSphere m_RootSphere;
   u32 m_uHeldFlags = 0;
+  /// CSGObject's hidden stamp when every entry was last found shown: the
+  /// same stamp spares the check the objects' flag words, a line each.
+  u64 m_uShownStamp = 0;
   u32 m_uHeldTotal = 0;
   bool m_bRootIdentity = false;
   bool m_bRootKnown = false;

@@ -12,6 +12,8 @@ namespace vost {
 VOST_DEFINE_RTTI(CSGObject, "CSGObject", CMetaData);
 VOST_DEFINE_CLASS_RECORD(CSGObject, "SGOB", nullptr);
 
+std::atomic<u64> CSGObject::s_uHiddenStamp{0};
+
 CMetaData* CSGObject::GetParent() const { return m_pParent; }
 
 bool CSGObject::Read(CChunkReader& reader) {
@@ -20,6 +22,7 @@ bool CSGObject::Read(CChunkReader& reader) {
   if (!reader.ReadU32(flags)) return false;
   const u32 mask = GetSavedFlagMask();
   m_uiFlags = (m_uiFlags & ~mask) | (flags & mask);
+  StepHiddenStamp();
 
   const u32 version = reader.GetVersion();
   // A broken property block keeps what it read; the object still loads.
@@ -41,6 +44,7 @@ TSmartPtr<CSGObject> CSGObject::CreateInstance() const { return TSmartPtr<CSGObj
 void CSGObject::CopyFrom(const CSGObject& source, bool deep) {
   m_strName = source.m_strName;
   m_uiFlags = source.m_uiFlags;
+  StepHiddenStamp();
   m_uiLayerMask = source.m_uiLayerMask;
   m_pParent = nullptr;
   CopyEntries(source, deep);
@@ -52,6 +56,7 @@ u32 CSGObject::UpdateTransformRoot(CSGCamera* camera, u32 flags) {
 
 bool CSGObject::SetHidden(bool hide) {
   const bool was = IsHidden();
+  if (was != hide) StepHiddenStamp();
   if (hide) {
     m_uiFlags |= kFlagHidden;
   } else {

@@ -24,6 +24,8 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 
+#include <atomic>
+
 namespace vost {
 
 class CAnimation;
@@ -112,6 +114,11 @@ class CSGObject : public CMetaData {
 
   /// Sets or clears the hidden bit; returns whether it was set before.
   bool SetHidden(bool hide);
+  /// Steps whenever some object's hidden bit may have changed: SetHidden,
+  /// Read and CopyFrom are the bit's only writers. A walk that found its
+  /// objects shown at one stamp knows they still are at the same stamp
+  /// without reading their flag words.
+  static u64 GetHiddenStamp() { return s_uHiddenStamp.load(std::memory_order_relaxed); }
   bool IsHidden() const { return (m_uiFlags & kFlagHidden) != 0; }
   bool IsVisible() const { return (m_uiFlags & kFlagVisible) != 0; }
   void SetParent(CSGGroup* parent) { m_pParent = parent; }
@@ -130,6 +137,11 @@ class CSGObject : public CMetaData {
   CSGGroup* m_pParent = nullptr;
   /// Layers the object belongs to; 0 means every layer.
   u32 m_uiLayerMask = 0;
+
+ private:
+  static void StepHiddenStamp() { s_uHiddenStamp.fetch_add(1, std::memory_order_relaxed); }
+
+  static std::atomic<u64> s_uHiddenStamp;
 };
 
 }  // namespace vost

@@ -152,6 +152,17 @@ void CopyPose(CSGObject& from, CSGObject& to) {
   }
 }
 
+/// CSGObject::CopyFrom into `object` from an object of its name, hidden or
+/// not, keeping its parent link.
+void CopyCommonPart(CSGObject& object, bool hidden) {
+  CSGObject source;
+  source.m_strName = object.m_strName;
+  source.SetHidden(hidden);
+  CSGGroup* parent = object.GetParentGroup();
+  object.CSGObject::CopyFrom(source, false);
+  object.SetParent(parent);
+}
+
 /// An animation node over the skeleton and, beside it, a plain node over a
 /// copy that the recursive walks update from the poses the clips write.
 class SGNodeLayoutTest : public ::testing::Test {
@@ -464,6 +475,8 @@ TEST_F(SGNodeLayoutTest, TheHeldPoseFollowsEveryWriteToEveryEntry) {
       {"the local matrix alone", [&](CSGObject& o) { block(o).m_Local.m_Transform[1].y += 0.25f; }},
       {"the local identity flag alone", [&](CSGObject& o) { block(o).m_Local.m_bIdentity = true; }},
       {"the local volume reset", [&](CSGObject& o) { block(o).m_Local = CBoundVolume(); }},
+      // Held from the identity's axes, which the check compares with its own.
+      {"an axis of the identity written", [&](CSGObject& o) { block(o).m_Local.m_Transform[0].y = 0.5f; }},
       {"the local sphere",
        [&](CSGObject& o) {
          block(o).m_Local.m_Sphere = CBoundSphere({0.2f, 0.1f, 0}, 0.3f);
@@ -475,6 +488,9 @@ TEST_F(SGNodeLayoutTest, TheHeldPoseFollowsEveryWriteToEveryEntry) {
       {"the billboard mode cleared", [&](CSGObject& o) { block(o).m_uiBillboard = 0; }},
       {"SetHidden", [](CSGObject& o) { o.SetHidden(true); }, false},
       {"SetHidden(false)", [](CSGObject& o) { o.SetHidden(false); }},
+      {"the common part copied from a hidden object", [](CSGObject& o) { CopyCommonPart(o, true); }, false},
+      {"the common part copied from a shown object", [](CSGObject& o) { CopyCommonPart(o, false); }},
+      {"an object elsewhere hidden", [](CSGObject&) { CSGObject().SetHidden(true); }},
       {"the block copied from the root", [&](CSGObject& o) { block(o) = m_spAnimation->m_Spatial; }},
   };
   std::vector<std::string> names(std::begin(kBones), std::end(kBones));

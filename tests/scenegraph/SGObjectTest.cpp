@@ -39,6 +39,21 @@ TEST(SGObject, SetHiddenAnswersThePreviousBit) {
   EXPECT_EQ(object.m_uiFlags, 0x8u);
 }
 
+TEST(SGObject, EveryWriterOfTheHiddenBitStepsTheHiddenStamp) {
+  CSGObject object;
+  CSGObject hidden;
+  u64 stamp = CSGObject::GetHiddenStamp();
+  hidden.SetHidden(true);
+  EXPECT_NE(CSGObject::GetHiddenStamp(), stamp);
+  stamp = CSGObject::GetHiddenStamp();
+  object.CopyFrom(hidden, false);
+  EXPECT_TRUE(object.IsHidden());
+  EXPECT_NE(CSGObject::GetHiddenStamp(), stamp);
+  stamp = CSGObject::GetHiddenStamp();
+  object.SetHidden(false);
+  EXPECT_NE(CSGObject::GetHiddenStamp(), stamp);
+}
+
 TEST_F(SceneGraphTest, ReadFlagsKeepUnsavedBits) {
   // 0xFFFFFFFF stored: only the hidden bit is taken; the visible bit that the
   // object had before stays, and nothing else appears.
@@ -55,8 +70,11 @@ TEST_F(SceneGraphTest, ReadFlagsKeepUnsavedBits) {
   reader.Begin(&stream, false);
   u32 tag, size;
   ASSERT_TRUE(reader.ReadU32(tag) && reader.ReadU32(size));
+  const u64 stamp = CSGObject::GetHiddenStamp();
   ASSERT_TRUE(group.Read(reader));
   EXPECT_EQ(group.m_uiFlags, CSGObject::kFlagHidden | CSGObject::kFlagVisible);
+  // A read may hide an object that a walk found shown.
+  EXPECT_NE(CSGObject::GetHiddenStamp(), stamp);
 }
 
 // The property block appears above 0x10023 and the layer mask from 0x10044;
