@@ -340,8 +340,9 @@ class CAIController : public CRefObject {
   };
   SKeptAllies m_KeptAllies;
   TArray<TSmartPtr<CAIContact>> m_aSuspicions;
-  /// The characters the current look sees (the world's sight grid's
-  /// answer), kept to reuse the block.
+  /// The characters a look sees when the world's sight grid has lent its
+  /// own array to another look under way (CSightGrid::LendSeen), kept to
+  /// reuse the block.
   TArray<SSeenCharacter> m_aSeen;
   /// The last look's bound of the view, for the sight grid.
   CKeptSightBound m_KeptView;

@@ -149,18 +149,24 @@ void CAIController::Look(float dt) {
   // removes no world object, turns neither the view nor its cone and moves
   // nobody, so the answer stays valid through the loop.
   const CSightBound& view = m_KeptView.Get(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
-  world->m_SightGrid.FindSeen(*world, view, eyes, m_vViewDir, GetViewCos(), m_aSeen);
+  // The grid's array unless a look is under way already (this look's own
+  // then: a look inside a look keeps its answer).
+  CSightGrid& grid = world->m_SightGrid;
+  TArray<SSeenCharacter>* const lent = grid.LendSeen();
+  TArray<SSeenCharacter>& seenList = lent ? *lent : m_aSeen;
+  grid.FindSeen(*world, view, eyes, m_vViewDir, GetViewCos(), seenList);
   CHostilityOfLook hostility(*world, m_pCharacter->m_iFaction);
-  for (const SSeenCharacter& seen : m_aSeen) {
+  for (const SSeenCharacter& seen : seenList) {
     CGameCharacter* character = seen.m_pCharacter;
     if (character == m_pCharacter) continue;
     // SeeCharacter, its question of the relation answered for the look.
     if (hostility.IsHostile(*character)) {
       SeeEnemy(*character, dt, seen.m_fDistanceSq, seen.m_fDot);
     } else {
-      SeeFriend(*character, character->IsDead(), dt, seen.m_bMayReport != 0);
+      SeeFriend(*character, seen.m_bDead != 0, dt, seen.m_bMayReport != 0);
     }
   }
+  if (lent) grid.ReturnSeen();
 
   // Projectiles come and go between two looks of a tick (every guard may
   // fire), so they are walked, not sorted: the range test comes first, the

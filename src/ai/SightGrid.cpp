@@ -3,6 +3,7 @@
 #include "ai/AIController.h"
 #include "ai/SightCone.h"
 #include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
 #include "gameworld/GameWorld.h"
 
 #include <cmath>
@@ -67,10 +68,11 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
       CGameCharacter* character = KindCast<CGameCharacter>(object);
       float distanceSq = 0.0f, dot = 0.0f;
       if (character && SeesSightPoint(eyes, viewDir, viewCos, rangeSq, character->GetSightPoint(), distanceSq, dot))
-        out.Append(SSeenCharacter{character, distanceSq, dot, 1});
+        out.Append(SSeenCharacter{character, distanceSq, dot, 1, character->IsDead() ? u8{1} : u8{0}});
     }
     return;
   }
+  if (m_uLifeWrites != CGamePuppet::GetLifeWrites()) ReadDeaths();
   const CSightLanes lanes(eyes, viewDir, viewCos, rangeSq);
   const float* const xs = m_aSightX.GetData();
   const float* const ys = m_aSightY.GetData();
@@ -92,8 +94,13 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
   SSeenCharacter* to = out.GetData();
   for (const u32 i : m_aFound) {
     const u32 slot = m_Buckets.SlotOf(i);
-    *to++ = SSeenCharacter{m_aCharacters[i], distances[slot], dots[slot], m_aMayReport[i]};
+    *to++ = SSeenCharacter{m_aCharacters[i], distances[slot], dots[slot], m_aMayReport[i], m_aDead[i]};
   }
+}
+
+void CSightGrid::ReadDeaths() {
+  m_uLifeWrites = CGamePuppet::GetLifeWrites();
+  for (u32 entry = 0; entry < m_aCharacters.GetCount(); ++entry) m_aDead[entry] = m_aCharacters[entry]->IsDead();
 }
 
 void CSightGrid::NoteThreat(const CGameCharacter& character) {
@@ -113,6 +120,7 @@ void CSightGrid::Sort(CGameWorld& world) {
   m_aX.SetCount(0);
   m_aZ.SetCount(0);
   m_aMayReport.SetCount(0);
+  m_aDead.SetCount(0);
   m_bSorted = false;
   ++m_uSorts;
   for (CWorldObject* object = world.GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
@@ -125,9 +133,10 @@ void CSightGrid::Sort(CGameWorld& world) {
     const CAIController* ai = character->m_pAI.Get();
     const u8 mayReport = ai && ai->m_pThreat.Get() ? 1 : 0;
     if (!m_aCharacters.Append(character) || !m_aX.Append(position.x) || !m_aZ.Append(position.z) ||
-        !m_aMayReport.Append(mayReport))
+        !m_aMayReport.Append(mayReport) || !m_aDead.Append(character->IsDead()))
       return;
   }
+  m_uLifeWrites = CGamePuppet::GetLifeWrites();
   m_Buckets.Build(m_aX.GetData(), m_aZ.GetData(), m_aX.GetCount());
   const u32 padded = m_Buckets.GetCount() + CGroundBuckets::kLanes - 1;
   if (!m_aSightX.SetCount(padded) || !m_aSightY.SetCount(padded) || !m_aSightZ.SetCount(padded) ||

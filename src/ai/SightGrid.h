@@ -22,6 +22,11 @@
 // sort and whenever it may change: the world transform composed (NoteMoved)
 // and the puppet's stance or death set, its body or hit heights taken
 // (CGameCharacter::NoteSightPoint).
+// A look takes a friend seen for a casualty when it is dead, a read of the
+// friend's puppet: the grid keeps each one's death, read at the sort and
+// again, for every character, whenever a life was written since
+// (CGamePuppet::GetLifeWrites: every death, revival and puppet set or
+// dropped counts).
 // A look asks every friend in view for its report (what its AI fights), a
 // read of that AI's memory; the grid keeps, per character, whether its AI
 // may hold a threat at all: read at the sort, set again whenever an AI
@@ -40,13 +45,14 @@ class CGameWorld;
 class CSightBound;
 
 /// A character a look sees: the squared distance and the cosine to the view
-/// of its sight point, and whether its AI may hold a threat record (0 only
-/// when it surely holds none).
+/// of its sight point, whether its AI may hold a threat record (0 only when
+/// it surely holds none) and whether it is dead (CGameCharacter::IsDead).
 struct SSeenCharacter {
   CGameCharacter* m_pCharacter;
   float m_fDistanceSq;
   float m_fDot;
   u8 m_bMayReport;
+  u8 m_bDead;
 };
 
 class CSightGrid {
@@ -82,6 +88,16 @@ class CSightGrid {
                 TArray<SSeenCharacter>& out);
   /// `character`'s AI took a threat record: its report must be asked again.
   void NoteThreat(const CGameCharacter& character);
+  /// The grid's array for a look's answer (FindSeen's `out`), lent to one
+  /// look at a time, or null while lent: every guard's look writes its answer
+  /// into memory the cache holds instead of into the guard's own array, which
+  /// the floor's other guards' ticks have pushed out since its last look.
+  TArray<SSeenCharacter>* LendSeen() {
+    if (m_bSeenLent) return nullptr;
+    m_bSeenLent = true;
+    return &m_aLentSeen;
+  }
+  void ReturnSeen() { m_bSeenLent = false; }
 
   /// How often the characters were sorted; for tests and benchmarks.
   u32 GetSortCount() const { return m_uSorts; }
@@ -90,6 +106,8 @@ class CSightGrid {
   void Sort(CGameWorld& world);
   /// Keeps `point` as the sight point of `entry`'s character.
   void KeepSightPoint(u32 entry, const Vec3& point);
+  /// Reads every sorted character's death again.
+  void ReadDeaths();
   /// FindNear with the buckets' finer test `keep` and narrower `box`
   /// (CGroundBuckets::GatherIf).
   template <typename Keep, typename Box>
@@ -105,6 +123,10 @@ class CSightGrid {
   /// Per character, 0 when its AI held no threat record at the sort and has
   /// taken none since (NoteThreat).
   TArray<u8> m_aMayReport;
+  /// Per character, IsDead as it was when the puppets' life writes were
+  /// m_uLifeWrites.
+  TArray<u8> m_aDead;
+  u32 m_uLifeWrites = 0;
   /// In the buckets' slot order (CGroundBuckets::SlotOf), each one's sight
   /// point, and a gather's squared distance and cosine of it; kLanes - 1
   /// entries longer than the slots.
@@ -113,6 +135,9 @@ class CSightGrid {
   TArray<float> m_aSightZ;
   TArray<float> m_aSeenDistanceSq;
   TArray<float> m_aSeenDot;
+  /// LendSeen's array, and whether a look holds it.
+  TArray<SSeenCharacter> m_aLentSeen;
+  bool m_bSeenLent = false;
   /// The world's active-list change count when the characters were sorted.
   u32 m_uListChanges = 0;
   u32 m_uSorts = 0;

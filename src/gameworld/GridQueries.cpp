@@ -57,6 +57,16 @@ SFaceAxes AxesOf(u32 orientation) {
   }
 }
 
+/// AxesOf as a table, for the ray casts' and lines of sight's face tests
+/// (a cell of a line of sight tests each of its faces): an orientation
+/// beyond the six is +x's.
+constexpr SFaceAxes kFaceAxes[6] = {{0, 2, 1, true},  {0, 2, 1, false}, {1, 0, 2, true},
+                                    {1, 0, 2, false}, {2, 0, 1, true},  {2, 0, 1, false}};
+SFaceAxes FaceAxesOf(u32 orientation) { return kFaceAxes[orientation < 6 ? orientation : 0]; }
+/// AxisOf by index: a Vec3's three components lie in order.
+float ComponentOf(const Vec3& v, u32 axis) { return (&v.x)[axis]; }
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "a Vec3's components lie side by side");
+
 /// The flag every vertical face carries.
 constexpr u32 kVerticalFace = 0x40;
 
@@ -150,10 +160,10 @@ bool CGameWorld::LineOfSight(const Vec3& from, const Vec3& to, u32 mask) {
 // --- Faces ----------------------------------------------------------------------------------
 
 bool CGameWorld::RayHitsFace(const SGridFace& face, const Vec3& origin, const Vec3& dir, float out[4], float maxT) {
-  const SFaceAxes axes = AxesOf(face.m_uOrientation);
-  const float ok = AxisOf(origin, axes.k);
-  const float fk = AxisOf(face.m_vCentre, axes.k);
-  const float dk = AxisOf(dir, axes.k);
+  const SFaceAxes axes = FaceAxesOf(face.m_uOrientation);
+  const float ok = ComponentOf(origin, axes.k);
+  const float fk = ComponentOf(face.m_vCentre, axes.k);
+  const float dk = ComponentOf(dir, axes.k);
   float distance = 0;
   if (axes.facesPlus) {
     if (dk > 0 || ok < fk) return false;
@@ -165,10 +175,10 @@ bool CGameWorld::RayHitsFace(const SGridFace& face, const Vec3& origin, const Ve
   // Written so that a NaN anywhere misses.
   const float denominator = std::fabs(dk);
   if (!(distance <= denominator * (maxT + kEpsilon))) return false;
-  const float qa =
-      (AxisOf(origin, axes.a) - AxisOf(face.m_vCentre, axes.a)) * denominator + distance * AxisOf(dir, axes.a);
-  const float qb =
-      (AxisOf(origin, axes.b) - AxisOf(face.m_vCentre, axes.b)) * denominator + distance * AxisOf(dir, axes.b);
+  const float qa = (ComponentOf(origin, axes.a) - ComponentOf(face.m_vCentre, axes.a)) * denominator +
+                   distance * ComponentOf(dir, axes.a);
+  const float qb = (ComponentOf(origin, axes.b) - ComponentOf(face.m_vCentre, axes.b)) * denominator +
+                   distance * ComponentOf(dir, axes.b);
   if (!(std::fabs(qa) <= denominator * (face.m_fHalfA + kEpsilon))) return false;
   if (!(std::fabs(qb) <= denominator * (face.m_fHalfB + kEpsilon))) return false;
   out[0] = qa;

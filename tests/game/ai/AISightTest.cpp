@@ -276,8 +276,16 @@ TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
   }
   CAIController& ai = *looker.m_pAI;
   CAIController& before = *reference.m_pAI;
+  CSightGrid& grid = m_pWorld->m_SightGrid;
   for (u32 pass = 0; pass < 2; ++pass) {
+    // The second pass looks as a look inside another look would, the
+    // grid's array lent already: into the AI's own.
+    TArray<SSeenCharacter>* const held = pass == 1 ? grid.LendSeen() : nullptr;
     ai.Perceive(0.25f);
+    if (held) grid.ReturnSeen();
+    TArray<SSeenCharacter>* const returned = grid.LendSeen();
+    EXPECT_NE(returned, nullptr) << "the look gives the grid's array back";
+    if (returned) grid.ReturnSeen();
     // The reference: SeeCharacter of every character in view, in the
     // list's order, each relation asked in full; from the same eyes along
     // the same view.

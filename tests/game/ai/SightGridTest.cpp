@@ -384,7 +384,7 @@ class SightGridTest : public PerceptionFixture {
       CGameCharacter* character = KindCast<CGameCharacter>(object);
       float distanceSq = 0.0f, dot = 0.0f;
       if (character && SeesSightPoint(eyes, dir, viewCos, range * range, character->GetSightPoint(), distanceSq, dot))
-        seen.push_back(SSeenCharacter{character, distanceSq, dot, 0});
+        seen.push_back(SSeenCharacter{character, distanceSq, dot, 0, character->IsDead() ? u8{1} : u8{0}});
     }
     return seen;
   }
@@ -399,6 +399,7 @@ class SightGridTest : public PerceptionFixture {
       EXPECT_EQ(found[i].m_pCharacter, walk[i].m_pCharacter) << after << " " << i;
       EXPECT_EQ(std::bit_cast<u32>(found[i].m_fDistanceSq), std::bit_cast<u32>(walk[i].m_fDistanceSq)) << after;
       EXPECT_EQ(std::bit_cast<u32>(found[i].m_fDot), std::bit_cast<u32>(walk[i].m_fDot)) << after;
+      EXPECT_EQ(found[i].m_bDead, walk[i].m_bDead) << after << " " << i;
     }
   }
   void ExpectViewsAsTheWalk(u32 seed) {
@@ -496,6 +497,23 @@ TEST_F(SightGridTest, ALookSeesAsTheWalkOfTheListForSeededCrowds) {
   }
 }
 
+TEST_F(SightGridTest, ALookKnowsEachDeathWrittenAfterTheSort) {
+  // Deaths and revivals among the crowd after the sort, without a move:
+  // only the grid's reading of the deaths again can answer them.
+  std::vector<CGameCharacter*> crowd;
+  for (u32 i = 0; i < 16; ++i) crowd.push_back(&Live(kFactionArtemis, {2.0f + 0.5f * static_cast<float>(i), 0, 0}));
+  CSightGrid& grid = m_pWorld->m_SightGrid;
+  const Vec3 eyes{0, kEyes, 0}, dir{1, 0, 0};
+  ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "the sort");
+  const u32 sorts = grid.GetSortCount();
+  for (u32 i = 0; i < crowd.size(); i += 3) crowd[i]->m_pPuppet->Die();
+  ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "some dead");
+  Kill(*crowd[1]);
+  crowd[3]->m_pPuppet->Revive();
+  ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "one more dead, one alive again");
+  EXPECT_EQ(grid.GetSortCount(), sorts);
+}
+
 TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesStance) {
   // A guard looking along +x at a character 6 units off, and a crowd about
   // them; each change of the character comes after the sort and leaves it
@@ -528,6 +546,10 @@ TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesSta
   expect("dying");
   seen.m_pPuppet->Revive();
   expect("reviving");
+  Kill(seen);
+  expect("killed as a test kills");
+  seen.m_pPuppet->Revive();
+  expect("reviving again");
   Place(seen, seen.GetPosition() + Vec3{0, -0.5f, 0.1f});
   expect("a place written");
 }
