@@ -103,10 +103,12 @@ class CSGGroup : public CSGObject {
 
   /// Counts the changes of the children below this group: a child added,
   /// removed or read here or in any group below whose parent links lead
-  /// here, a child taken over by another group, and the active child set by
-  /// a read or a copy. Kept for layouts that flatten a subtree
-  /// (SGNodeLayout.h).
+  /// here, a child taken over by another group, a child's own read or copy,
+  /// and the active child set by a read or a copy. Kept for layouts that
+  /// flatten a subtree (SGNodeLayout.h).
   u64 GetShapeStamp() const { return m_uShapeStamp; }
+  /// Steps the shape stamp of this group and of every group above it.
+  void NoteShapeChange();
 
   /// How many group reads are in progress (shared by every group class).
   static i32 ms_iRecursionCounter;
@@ -118,8 +120,6 @@ class CSGGroup : public CSGObject {
  private:
   /// The child loop of Read, inside the depth count.
   bool ReadChildren(CChunkReader& reader, u32 count);
-  /// Steps the shape stamp of this group and of every group above it.
-  void NoteShapeChange();
 
   u64 m_uShapeStamp = 0;
 };

@@ -1,5 +1,6 @@
 #include "scenegraph/SGNodeLayout.h"
 
+#include "scenegraph/PolyMesh.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGPolyShape.h"
 #include "scenegraph/SGSpatial.h"
@@ -73,6 +74,9 @@ inline CSGSpatialBlock& CSGNodeLayout::SEntry::Block() const {
   return *reinterpret_cast<CSGSpatialBlock*>(reinterpret_cast<char*>(m_pObject) + m_uBlock);
 }
 
+CSGNodeLayout::CSGNodeLayout() = default;
+CSGNodeLayout::~CSGNodeLayout() = default;
+
 bool CSGNodeLayout::IsCurrent(const CSGNode& root) const { return m_bBuilt && root.GetShapeStamp() == m_uStamp; }
 
 void CSGNodeLayout::Build(CSGNode& root) {
@@ -90,10 +94,11 @@ void CSGNodeLayout::Build(CSGNode& root) {
   m_bRootSphereHeld = false;
   m_bRepeated = false;
   if (!m_bUsable || !m_aPasses.SetCount(m_aEntries.GetCount()) || !m_aHeld.SetCount(m_aEntries.GetCount()) ||
-      !m_aHeldHeads.SetCount(m_aEntries.GetCount())) {
+      !m_aHeldHeads.SetCount(m_aEntries.GetCount()) || !PlanAnimate(root)) {
     m_bUsable = false;
     m_aEntries.SetCount(0);
     m_aSlots.SetCount(0);
+    m_aSteps.SetCount(0);
     return;
   }
   m_bShapesOnly = true;
@@ -148,33 +153,70 @@ const CBoundVolume& CSGNodeLayout::ParentWorld(const CSGNode& root, i32 parent) 
 
 // --- Animation ------------------------------------------------------------------------
 
-void CSGNodeLayout::Animate(CSGNode& root, float dt) {
+bool CSGNodeLayout::PlanAnimate(const CSGNode& root) {
+  m_aSteps.SetCount(0);
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    if (entry.m_eKind == kShape && !static_cast<CSGPolyShape*>(entry.m_pObject)->m_spAnimation) {
+    SStep step;
+    step.m_uEntry = static_cast<u16>(i);
+    if (entry.m_eKind == kNode) {
+      // A plain node's own step is its controller's; its children follow
+      // it in the array.
+      if (!entry.Node()->m_spAnimation) continue;
+      step.m_eStep = kStepController;
+    } else if (entry.m_eKind == kShape) {
+      const CSGPolyShape& shape = *static_cast<const CSGPolyShape*>(entry.m_pObject);
+      // A write to a shape whose parent link leads elsewhere (as after a
+      // copy over it) reaches no stamp here: it is read every tick.
+      const CSGGroup* parent = entry.m_iParent < 0 ? &root : m_aEntries[static_cast<u32>(entry.m_iParent)].Node();
+      if (shape.m_spAnimation || shape.GetParentGroup() != parent) {
+        step.m_eStep = kStepOther;
+      } else if (shape.m_uiFlags & CSGPolyShape::kFlagFade) {
+        step.m_eStep = kStepShape;
+      } else if (shape.m_spMesh) {
+        step.m_eStep = kStepMesh;
+        step.m_spMesh = shape.m_spMesh;
+      } else {
+        continue;
+      }
+    }
+    if (!m_aSteps.Append(step)) return false;
+  }
+  return true;
+}
+
+void CSGNodeLayout::Animate(CSGNode& root, float dt) {
+  for (u32 s = 0; s < m_aSteps.GetCount(); ++s) {
+    const SStep& step = m_aSteps[s];
+    if (step.m_eStep == kStepMesh) {
+      // CSGPolyShape::Animate without a controller or a fade: the mesh's
+      // step, and a skinned mesh's stale palette on the shape.
+      CPolyMesh& mesh = *step.m_spMesh;
+      if (mesh.m_aBones.GetCount() > 0) {
+        static_cast<CSGPolyShape*>(m_aEntries[step.m_uEntry].m_pObject)->CSGPolyShape::Animate(dt);
+      } else {
+        mesh.Update(dt);
+      }
+      continue;
+    }
+    const u32 index = step.m_uEntry;
+    CSGObject* object = m_aEntries[index].m_pObject;
+    if (step.m_eStep == kStepShape) {
       // A poly shape's own step without a controller runs no code that
       // could change the tree.
-      static_cast<CSGPolyShape*>(entry.m_pObject)->CSGPolyShape::Animate(dt);
+      static_cast<CSGPolyShape*>(object)->CSGPolyShape::Animate(dt);
       continue;
     }
-    if (entry.m_eKind != kNode) {
-      entry.m_pObject->Animate(dt);
-      if (!IsCurrent(root)) {
-        FinishAnimate(root, i, false, dt);
-        return;
-      }
-      continue;
+    const bool node = step.m_eStep == kStepController;
+    if (node) {
+      TickAnimation(static_cast<CSGNode*>(object)->m_spAnimation, dt);
+    } else {
+      object->Animate(dt);
     }
-    // A plain node's own step is its controller's; its children follow it
-    // in the array.
-    const TSmartPtr<CAnimation>& controller = entry.Node()->m_spAnimation;
-    if (controller) {
-      TickAnimation(controller, dt);
-      if (!IsCurrent(root)) {
-        FinishAnimate(root, i, true, dt);
-        return;
-      }
+    if (!IsCurrent(root)) {
+      FinishAnimate(root, index, node, dt);
+      return;
     }
   }
 }

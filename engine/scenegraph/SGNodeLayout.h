@@ -28,16 +28,27 @@
 // the walk before it read would merge the same bounds again: it composes
 // each entry from its parent and puts back the bounds that walk made (local
 // spheres live in the nodes' own spaces). What the check reads is held side
-// by side in walk order, a line an entry; the worlds are composed again
+// by side in walk order, half a line an entry; the worlds are composed again
 // rather than held and compared, which would touch as many lines again.
 // Only a layout of plain nodes and poly shapes, none hidden and none a
 // billboard, is held so; while no object's hidden bit has been written
 // since (CSGObject's hidden stamp) the check leaves the objects' flag words
 // unread.
+//
+// The animation walk visits only the entries whose step does something,
+// from a list made with the layout: a plain node without a controller and
+// a poly shape without a controller, a fade or a mesh do nothing, and a
+// shape with only a mesh steps the mesh, which the list holds, so that the
+// walk reads neither object. What the list knows of an object (a
+// controller, a shape's mesh and fade flag) is set when the object is made,
+// read or copied: a read or a copy steps the stamp of the groups above it,
+// and whoever sets one by hand on an object of a laid-out tree steps it too
+// (CSGGroup::NoteShapeChange on its parent).
 
 #include "foundation/Array.h"
 #include "foundation/Bounds.h"
 #include "foundation/Matrix.h"
+#include "foundation/RefObject.h"
 #include "foundation/Types.h"
 
 namespace vost {
@@ -46,9 +57,15 @@ class CSGCamera;
 class CSGNode;
 struct CSGSpatialBlock;
 class CSGObject;
+class CPolyMesh;
 
 class CSGNodeLayout {
  public:
+  CSGNodeLayout();
+  ~CSGNodeLayout();
+  CSGNodeLayout(const CSGNodeLayout&) = delete;
+  CSGNodeLayout& operator=(const CSGNodeLayout&) = delete;
+
   /// The most entries a layout holds, its indices in 16 bits: a larger
   /// subtree is walked recursively.
   static constexpr u32 kMaxEntries = 0x7FFF;
@@ -61,6 +78,8 @@ class CSGNodeLayout {
   /// link does not lead to its parent or the root selects one child.
   bool IsUsable() const { return m_bUsable; }
   u32 GetEntryCount() const { return m_aEntries.GetCount(); }
+  /// How many entries the animation walk visits.
+  u32 GetAnimateStepCount() const { return m_aSteps.GetCount(); }
 
   /// `root`'s CSGGroup::Animate: every object below ticked in the
   /// recursive walk's order. A tick that changes the shape below the root
@@ -147,7 +166,29 @@ class CSGNodeLayout {
     u8 m_bRecomputed = 0;
   };
 
+  /// What the animation walk does for an entry it visits.
+  enum EStep : u8 {
+    /// A poly shape with a mesh and without a controller or a fade: the
+    /// mesh's step (the shape's whole step when the mesh has bones).
+    kStepMesh,
+    /// A poly shape without a controller that fades: its own step.
+    kStepShape,
+    /// A plain node's controller, then the check for a changed tree.
+    kStepController,
+    /// Any other object's virtual step, then the check: a shape with a
+    /// controller or one whose parent link does not lead to its parent.
+    kStepOther,
+  };
+  struct SStep {
+    /// A mesh step's mesh, held so that the walk needs no read of its shape.
+    TSmartPtr<CPolyMesh> m_spMesh;
+    u16 m_uEntry = 0;
+    EStep m_eStep = kStepOther;
+  };
+
   bool Add(CSGNode& root, CSGObject* object, i32 parent, u32 slot);
+  /// The animation walk's list; false when it cannot be held.
+  bool PlanAnimate(const CSGNode& root);
   /// Records where `block` is in the entry's object; false when it is not
   /// within 64 KiB after the object's start.
   static bool SetBlock(SEntry& entry, const CSGSpatialBlock& block);
@@ -195,6 +236,8 @@ class CSGNodeLayout {
   bool m_bRepeated = false;
   bool m_bPoseRepeated = false;
   u32 m_uRootChildren = 0;
+  /// Beside the stamp, which the animation walk reads just before it.
+  TArray<SStep> m_aSteps;
   u64 m_uStamp = 0;
   bool m_bBuilt = false;
   bool m_bUsable = false;

@@ -17,6 +17,9 @@ std::atomic<u64> CSGObject::s_uHiddenStamp{0};
 CMetaData* CSGObject::GetParent() const { return m_pParent; }
 
 bool CSGObject::Read(CChunkReader& reader) {
+  // What a layout above knows of the object (its controller, its kind's
+  // fields, its flags) may change.
+  if (m_pParent) m_pParent->NoteShapeChange();
   if (!reader.ReadString(m_strName)) return false;
   u32 flags;
   if (!reader.ReadU32(flags)) return false;
@@ -42,6 +45,8 @@ bool CSGObject::Write(CChunkWriter& writer) const {
 TSmartPtr<CSGObject> CSGObject::CreateInstance() const { return TSmartPtr<CSGObject>(new (std::nothrow) CSGObject()); }
 
 void CSGObject::CopyFrom(const CSGObject& source, bool deep) {
+  // As for a read; the copy leaves the parent link.
+  if (m_pParent) m_pParent->NoteShapeChange();
   m_strName = source.m_strName;
   m_uiFlags = source.m_uiFlags;
   StepHiddenStamp();

@@ -3,6 +3,8 @@
 // bit for bit, before and after the tree or the clips change.
 
 #include "AnimTestSupport.h"
+#include "SGTestSupport.h"
+#include "scenegraph/PolyMesh.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGPolyShape.h"
 #include "scenegraph/SGSpatial.h"
@@ -104,6 +106,22 @@ void AddClip(CSGAnimation& animation, float shift, float weight, int bones) {
 }
 
 CSGNode* Bone(CSGGroup& root, const char* name) { return KindCast<CSGNode>(SG::FindByName(&root, name)); }
+CSGPolyShape* Shape(CSGGroup& root, const char* name) { return KindCast<CSGPolyShape>(SG::FindByName(&root, name)); }
+
+/// Records its name, and whether its step was its first since a draw.
+class CLoggingMesh : public CPolyMesh {
+ public:
+  CLoggingMesh(std::vector<std::string>* log, std::string name) : m_pLog(log), m_strName(std::move(name)) {}
+
+  void Update(float dt) override {
+    m_pLog->push_back(m_strName + (m_bUpdated ? " again" : " steps"));
+    CPolyMesh::Update(dt);
+  }
+
+ private:
+  std::vector<std::string>* m_pLog;
+  std::string m_strName;
+};
 
 template <typename T>
 bool SameBits(const T& a, const T& b) {
@@ -510,6 +528,138 @@ TEST_F(SGNodeLayoutTest, TheHeldPoseFollowsEveryWriteToEveryEntry) {
       }
     }
   }
+}
+
+TEST_F(SGNodeLayoutTest, TheAnimationWalkFollowsEveryWriteOfWhatItPasses) {
+  // The walk passes a node without a controller and a shape without a
+  // controller, a fade or a mesh, and steps a plain shape's mesh without
+  // reading the shape. Each way of writing those, applied to both trees,
+  // keeps the flat walk's steps the recursive walk's, and its list that of
+  // a layout made afresh.
+  RegisterSceneGraphFactoryHolders();
+  CFactoryContext factory;
+  MakeCharacters();
+  std::vector<std::string> logs[2];
+  // `box` copied over itself with `change` made to the copy.
+  const auto copyOnto = [](CSGPolyShape& box, const std::function<void(CSGPolyShape&)>& change) {
+    TSmartPtr<CSGObject> copy = box.Clone();
+    change(*KindCast<CSGPolyShape>(copy.Get()));
+    box.CopyFrom(*copy, false);
+  };
+  struct SCase {
+    const char* name;
+    std::function<void(CSGGroup&, std::vector<std::string>*)> write;
+  };
+  const SCase cases[] = {
+      {"a mesh copied onto the box",
+       [&](CSGGroup& root, std::vector<std::string>* log) {
+         copyOnto(*Shape(root, "box"), [log](CSGPolyShape& copy) { copy.m_spMesh = new CLoggingMesh(log, "box"); });
+       }},
+      {"a skinned mesh copied onto the base",
+       [&](CSGGroup& root, std::vector<std::string>* log) {
+         copyOnto(*Shape(root, "base"), [log](CSGPolyShape& copy) {
+           copy.m_spMesh = new CLoggingMesh(log, "base");
+           copy.m_spMesh->m_aBones.SetCount(1);
+         });
+       }},
+      {"a fade copied onto the box",
+       [&](CSGGroup& root, std::vector<std::string>*) {
+         copyOnto(*Shape(root, "box"), [](CSGPolyShape& copy) {
+           copy.m_uiFlags |= CSGPolyShape::kFlagFade;
+           copy.m_fFadeRate = 4.0f;
+         });
+       }},
+      {"the box read in place with a controller, no fade and no mesh",
+       [&](CSGGroup& root, std::vector<std::string>*) {
+         const u32 version = CFactoryContext::kVersion;
+         test::CBytes body;
+         body.Common("box", 0, version).Real(0.4f).Vec(0, 0.3f, 0.1f).Vec(1, 1, 1).Identity().U8(0);
+         body.Record("ANIM", test::CBytes()).Record("#RES", test::CBytes());
+         for (int i = 0; i < 9; ++i) body.Real(i == 8 ? 1.0f : 0.5f);
+         body.Real(1.0f);
+         test::CBytes file;
+         file.U32(CFactoryContext::kFileTag).U32(version).Append(body.Get());
+         test::Bytes bytes = file.Get();
+         CStream stream(bytes.data(), static_cast<u32>(bytes.size()), false);
+         CChunkReader reader;
+         reader.SetRegistry(&factory.m_Registry);
+         reader.Begin(&stream, false);
+         ASSERT_TRUE(Shape(root, "box")->Read(reader));
+         ASSERT_TRUE(Shape(root, "box")->m_spAnimation);
+       }},
+      {"a fade read in place",
+       [&](CSGGroup& root, std::vector<std::string>*) {
+         const u32 version = CFactoryContext::kVersion;
+         test::CBytes body;
+         body.Common("base", CSGPolyShape::kFlagFade, version).Real(0.7f).Vec(0.1f, 0, 0.2f).Vec(1, 1, 1);
+         body.Identity().U8(0).Record("#RES", test::CBytes()).Record("#RES", test::CBytes());
+         for (int i = 0; i < 10; ++i) body.Real(i == 8 ? 1.0f : 0.5f);
+         test::CBytes file;
+         file.U32(CFactoryContext::kFileTag).U32(version).Append(body.Get());
+         test::Bytes bytes = file.Get();
+         CStream stream(bytes.data(), static_cast<u32>(bytes.size()), false);
+         CChunkReader reader;
+         reader.SetRegistry(&factory.m_Registry);
+         reader.Begin(&stream, false);
+         ASSERT_TRUE(Shape(root, "base")->Read(reader));
+       }},
+      {"a controller set on a bone by hand, its parent told",
+       [](CSGGroup& root, std::vector<std::string>* log) {
+         CSGNode* bone = Bone(root, "b4");
+         bone->m_spAnimation = new CLoggingController(log, "b4", nullptr);
+         bone->GetParentGroup()->NoteShapeChange();
+       }},
+      {"a mesh set on the base by hand, the root told",
+       [](CSGGroup& root, std::vector<std::string>* log) {
+         CSGPolyShape* base = Shape(root, "base");
+         base->m_uiFlags &= ~CSGPolyShape::kFlagFade;
+         base->m_spMesh = new CLoggingMesh(log, "base again");
+         root.NoteShapeChange();
+       }},
+      {"the bone's controller taken off by hand, its parent told",
+       [](CSGGroup& root, std::vector<std::string>*) {
+         Bone(root, "b4")->m_spAnimation.Reset();
+         Bone(root, "b1")->NoteShapeChange();
+       }},
+      {"a controller set on a bone from another bone's controller",
+       [](CSGGroup& root, std::vector<std::string>* log) {
+         Bone(root, "b1")->m_spAnimation = new CLoggingController(log, "b1", [&root, log] {
+           Bone(root, "b5")->m_spAnimation = new CLoggingController(log, "b5", nullptr);
+           Bone(root, "b4")->NoteShapeChange();
+         });
+         Bone(root, "b0")->NoteShapeChange();
+       }},
+  };
+  CSGNode* roots[2] = {m_spAnimation.Get(), m_spMirror.Get()};
+  for (const SCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int t = 0; t < 2; ++t) c.write(*roots[t], &logs[t]);
+    for (int i = 0; i < 3; ++i) {
+      logs[0].clear();
+      logs[1].clear();
+      Tick();
+      EXPECT_EQ(logs[0], logs[1]);
+      for (const char* name : {"box", "base"}) {
+        EXPECT_EQ(Shape(*m_spAnimation, name)->m_fFade, Shape(*m_spMirror, name)->m_fFade) << name;
+      }
+      CSGNodeLayout fresh;
+      fresh.Build(*m_spAnimation);
+      EXPECT_EQ(m_spAnimation->GetLayout().GetAnimateStepCount(), fresh.GetAnimateStepCount());
+      // A draw between ticks: the next step is the meshes' first again.
+      if (i == 1) {
+        for (CSGNode* root : roots) {
+          for (const char* name : {"box", "base"}) {
+            if (CPolyMesh* mesh = Shape(*root, name)->m_spMesh.Get()) mesh->m_bUpdated = 0;
+          }
+        }
+      }
+    }
+  }
+  // "b1" and "b5" tick their controllers, the box its read one, the base
+  // steps its mesh.
+  EXPECT_EQ(m_spAnimation->GetLayout().GetAnimateStepCount(), 4u);
+  EXPECT_EQ(logs[0], (std::vector<std::string>{"b1", "b5", "base again steps"}));
+  CFactoryHolders::Clear();
 }
 
 }  // namespace
