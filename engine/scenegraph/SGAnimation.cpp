@@ -54,20 +54,24 @@ void AddBase(float* sum, const float* base, float weight, u32 width, bool quat) 
 
 /// ResolveChannel's steps for one accumulator of a channel blended
 /// linearly, `width` floats wide.
-[[gnu::always_inline]] inline void ResolveLinear(SAnimAccumulator& a, const float* base, u32 width) {
+/// The channel's rest value for its accumulator `i`, out of line: a resolve
+/// whose weights make up 1 does not read the channel's rest values at all.
+[[gnu::noinline]] const float* BaseOf(const SAnimChannel& channel, u32 i) { return channel.m_aBases[i].m_afValue; }
+
+[[gnu::always_inline]] inline void ResolveLinear(SAnimAccumulator& a, const SAnimChannel& channel, u32 i, u32 width) {
   float* sum0 = a.m_afSum[0];
   float* sum1 = a.m_afSum[1];
   const float w0 = a.m_afTotal[0];
   const float w1 = a.m_afTotal[1];
-  if (w0 - a.m_afApplied[0] > kEpsilon) AddBase(sum0, base, w0 - a.m_afApplied[0], width, false);
+  if (w0 - a.m_afApplied[0] > kEpsilon) AddBase(sum0, BaseOf(channel, i), w0 - a.m_afApplied[0], width, false);
   if (w0 >= 1.0f) {
     for (u32 c = 0; c < width; ++c) sum0[c] /= w0;
   } else {
-    AddBase(sum0, base, 1.0f - w0, width, false);
+    AddBase(sum0, BaseOf(channel, i), 1.0f - w0, width, false);
   }
   for (u32 c = 0; c < width; ++c) a.m_afResult[c] = sum0[c];
   if (!(w1 > kEpsilon)) return;
-  if (w1 - a.m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a.m_afApplied[1], width, false);
+  if (w1 - a.m_afApplied[1] > kEpsilon) AddBase(sum1, BaseOf(channel, i), w1 - a.m_afApplied[1], width, false);
   for (u32 c = 0; c < width; ++c) a.m_afResult[c] += w1 > 1.0f ? sum1[c] / w1 : sum1[c];
 }
 
@@ -437,12 +441,11 @@ void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
   const u32 width = AnimTrackWidth(channel.m_uType);
   // A skeleton's positions and scales take the loops with their width known.
   SAnimAccumulator* const* accumulators = channel.m_apAccumulators.GetData();
-  const SAnimBase* bases = channel.m_aBases.GetData();
   const u32 count = channel.m_apAccumulators.GetCount();
   if (width == 3) {
-    for (u32 i = 0; i < count; ++i) ResolveLinear(*accumulators[i], bases[i].m_afValue, 3);
+    for (u32 i = 0; i < count; ++i) ResolveLinear(*accumulators[i], channel, i, 3);
   } else {
-    for (u32 i = 0; i < count; ++i) ResolveLinear(*accumulators[i], bases[i].m_afValue, width);
+    for (u32 i = 0; i < count; ++i) ResolveLinear(*accumulators[i], channel, i, width);
   }
 }
 
@@ -451,16 +454,15 @@ void CSGAnimation::ResolveRotations(const SAnimChannel& channel) {
   const u32 count = channel.m_apAccumulators.GetCount();
   for (u32 i = 0; i < count; ++i) {
     SAnimAccumulator* a = channel.m_apAccumulators[i];
-    const float* base = channel.m_aBases[i].m_afValue;
     float* sum0 = a->m_afSum[0];
     const float w0 = a->m_afTotal[0];
     const float w1 = a->m_afTotal[1];
-    if (w0 - a->m_afApplied[0] > kEpsilon) AddBase(sum0, base, w0 - a->m_afApplied[0], 4, true);
-    if (w0 < 1.0f) AddBase(sum0, base, 1.0f - w0, 4, true);
+    if (w0 - a->m_afApplied[0] > kEpsilon) AddBase(sum0, BaseOf(channel, i), w0 - a->m_afApplied[0], 4, true);
+    if (w0 < 1.0f) AddBase(sum0, BaseOf(channel, i), 1.0f - w0, 4, true);
     Quat result = Normalise(AsQuat(sum0));
     if (w1 > kEpsilon) {
       float* sum1 = a->m_afSum[1];
-      if (w1 - a->m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a->m_afApplied[1], 4, true);
+      if (w1 - a->m_afApplied[1] > kEpsilon) AddBase(sum1, BaseOf(channel, i), w1 - a->m_afApplied[1], 4, true);
       result = Normalise(result * Normalise(AsQuat(sum1)));
     }
     Store(result, a->m_afResult);

@@ -679,7 +679,7 @@ TEST_F(SGAnimationTest, BonesPlacedAndTurnedEachKeepTheirRestAxes) {
     TSmartPtr<CSGSpatial> bone = test::MakeSpatial(names.back().c_str(), {7, 7, 7});
     bone->m_Spatial.m_Local.m_Transform.SetAxes(rests[b]);
     m_spNode->AddChild(bone.Get());
-    keys.insert(keys.end(), {static_cast<float>(b), -0.5f * static_cast<float>(b), 2.0f});
+    keys.insert(keys.end(), {static_cast<float>(b), 1.0f - 0.5f * static_cast<float>(b), 2.0f});
   }
   TSmartPtr<CAnimationData> data = test::MakeData(1);
   SAnimTrack& track = test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {}, keys);
@@ -697,7 +697,7 @@ TEST_F(SGAnimationTest, BonesPlacedAndTurnedEachKeepTheirRestAxes) {
       const CSGSpatialBlock* spatial = SG::FindByName(m_spNode.Get(), names[b].c_str())->GetSpatial();
       const Matrix33 axes = spatial->m_Local.m_Transform.GetAxes();
       EXPECT_EQ(std::memcmp(&axes, &rests[b], sizeof(Matrix33)), 0);
-      const Vec3 position = {static_cast<float>(b), -0.5f * static_cast<float>(b), 2.0f};
+      const Vec3 position = {static_cast<float>(b), 1.0f - 0.5f * static_cast<float>(b), 2.0f};
       EXPECT_EQ(std::memcmp(&spatial->m_Local.m_Transform.Translation(), &position, sizeof(Vec3)), 0);
       EXPECT_EQ(spatial->m_bDirty, 1);
     }
