@@ -42,13 +42,11 @@ inline float SumLanes(__m128 v) {
 /// One target's step of an interpolated quaternion track: the two keys
 /// blended by `fraction` (all lanes the same) and normalised, or the second
 /// key when the blend is too short to normalise; turned to the side of the
-/// accumulator's sum and added with the binding's weight. Four lanes at a
+/// accumulator's sum and added with the clip's weight. Four lanes at a
 /// time where every lane does what Interpolate's scalar steps do; the sums
 /// across lanes are taken one lane after the other, as written there.
-inline void ApplyQuatTarget(const float* fromKey, const float* toKey, const SAnimBinding& binding, __m128 fraction,
-                            u32 layer) {
-  SAnimAccumulator* accumulator = binding.m_pAccumulator;
-  const float weight = binding.m_fWeight;
+inline void ApplyQuatTarget(const float* fromKey, const float* toKey, SAnimAccumulator* accumulator, float weight,
+                            __m128 fraction, u32 layer) {
   if (!accumulator || weight < kEpsilon) return;
   const __m128 a = _mm_loadu_ps(fromKey);
   const __m128 b = _mm_loadu_ps(toKey);
@@ -100,11 +98,9 @@ inline void Interpolate(const float* a, const float* b, float fraction, u32 widt
 /// skeleton's positions): Interpolate's and the weighted sum's operations in
 /// their order, the width known.
 void ApplyVec3Track(const float* fromKeys, const float* toKeys, const SAnimBinding* bindings, u32 count, float fraction,
-                    u32 layer) {
+                    float weight, u32 layer) {
   for (u32 j = 0; j < count; ++j, fromKeys += 3, toKeys += 3) {
-    const SAnimBinding& binding = bindings[j];
-    SAnimAccumulator* accumulator = binding.m_pAccumulator;
-    const float weight = binding.m_fWeight;
+    SAnimAccumulator* accumulator = bindings[j].m_pAccumulator;
     if (!accumulator || weight < kEpsilon) continue;
     float* sum = accumulator->m_afSum[layer];
     for (u32 c = 0; c < 3; ++c) sum[c] += weight * (fromKeys[c] + (toKeys[c] - fromKeys[c]) * fraction);
@@ -288,6 +284,7 @@ void CSGAnimClip::Apply() {
   if (!m_spData || m_spData->m_fRate == 0.0f) return;
   if (m_uState != ANIMCLIP_PLAYING && m_uState != ANIMCLIP_HELD && m_uState != ANIMCLIP_POSED) return;
   const u32 layer = (m_uFlags & ANIMCLIP_LAYER2) ? 1 : 0;
+  const float weight = m_fWeight;
   const u32 frames = m_spData->m_uFrameCount;
   // What Sample works out for every binding, once for the clip and once per
   // track: the two keys of the position, the track's checks, its width and
@@ -307,17 +304,16 @@ void CSGAnimClip::Apply() {
     const TArray<SAnimBinding>& bindings = m_aBindings[i];
     const u32 count = std::min(bindings.GetCount(), targets);
     if (frames > 1 && quat) {
-      ApplyQuatTrack(fromKeys, toKeys, bindings.GetData(), count, layer);
+      ApplyQuatTrack(fromKeys, toKeys, bindings.GetData(), count, weight, layer);
       continue;
     }
     if (frames > 1 && width == 3) {
-      ApplyVec3Track(fromKeys, toKeys, bindings.GetData(), count, m_fFraction, layer);
+      ApplyVec3Track(fromKeys, toKeys, bindings.GetData(), count, m_fFraction, weight, layer);
       continue;
     }
     for (u32 j = 0; j < count; ++j) {
-      const SAnimBinding& binding = bindings[j];
-      SAnimAccumulator* accumulator = binding.m_pAccumulator;
-      if (!accumulator || binding.m_fWeight < kEpsilon) continue;
+      SAnimAccumulator* accumulator = bindings[j].m_pAccumulator;
+      if (!accumulator || weight < kEpsilon) continue;
       float value[4] = {};
       if (frames == 1) {
         std::copy_n(fromKeys + j * width, width, value);
@@ -332,14 +328,14 @@ void CSGAnimClip::Apply() {
           for (u32 c = 0; c < 4; ++c) sum[c] = -sum[c];
         }
       }
-      for (u32 c = 0; c < width; ++c) sum[c] += binding.m_fWeight * value[c];
-      accumulator->m_afApplied[layer] += binding.m_fWeight;
+      for (u32 c = 0; c < width; ++c) sum[c] += weight * value[c];
+      accumulator->m_afApplied[layer] += weight;
     }
   }
 }
 
 void CSGAnimClip::ApplyQuatTrack(const float* fromKeys, const float* toKeys, const SAnimBinding* bindings, u32 count,
-                                 u32 layer) const {
+                                 float weight, u32 layer) const {
   // The skeleton's rotations: the steps of Interpolate and of Apply's sum for
   // one width and kind, written out, with the same operations in the same
   // order (so the same bits) and nothing left to decide per target.
@@ -357,15 +353,14 @@ void CSGAnimClip::ApplyQuatTrack(const float* fromKeys, const float* toKeys, con
     const SAnimBinding* four = bindings + j;
     SAnimAccumulator* const accumulators[4] = {four[0].m_pAccumulator, four[1].m_pAccumulator, four[2].m_pAccumulator,
                                                four[3].m_pAccumulator};
-    const float weights[4] = {four[0].m_fWeight, four[1].m_fWeight, four[2].m_fWeight, four[3].m_fWeight};
-    bool lanes = true;
+    bool lanes = !(weight < kEpsilon);
     for (u32 k = 0; k < 4; ++k) {
-      lanes = lanes && accumulators[k] && !(weights[k] < kEpsilon);
+      lanes = lanes && accumulators[k];
       for (u32 m = 0; m < k; ++m) lanes = lanes && accumulators[m] != accumulators[k];
     }
     if (!lanes) {
       for (u32 k = 0; k < 4; ++k)
-        ApplyQuatTarget(fromKeys + 4 * (j + k), toKeys + 4 * (j + k), four[k], fraction, layer);
+        ApplyQuatTarget(fromKeys + 4 * (j + k), toKeys + 4 * (j + k), accumulators[k], weight, fraction, layer);
       continue;
     }
     const float* from = fromKeys + 4 * j;
@@ -397,7 +392,7 @@ void CSGAnimClip::ApplyQuatTrack(const float* fromKeys, const float* toKeys, con
     const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(sx, qx), _mm_mul_ps(sy, qy)), _mm_mul_ps(sz, qz)),
                                   _mm_mul_ps(sw, qw));
     const __m128 flip = _mm_and_ps(_mm_cmplt_ps(dot, _mm_setzero_ps()), sign);
-    const __m128 w = _mm_loadu_ps(weights);
+    const __m128 w = _mm_set1_ps(weight);
     sx = _mm_add_ps(_mm_xor_ps(sx, flip), _mm_mul_ps(w, qx));
     sy = _mm_add_ps(_mm_xor_ps(sy, flip), _mm_mul_ps(w, qy));
     sz = _mm_add_ps(_mm_xor_ps(sz, flip), _mm_mul_ps(w, qz));
@@ -407,14 +402,14 @@ void CSGAnimClip::ApplyQuatTrack(const float* fromKeys, const float* toKeys, con
     _mm_storeu_ps(sums[1], sy);
     _mm_storeu_ps(sums[2], sz);
     _mm_storeu_ps(sums[3], sw);
-    for (u32 k = 0; k < 4; ++k) accumulators[k]->m_afApplied[layer] += weights[k];
+    for (u32 k = 0; k < 4; ++k) accumulators[k]->m_afApplied[layer] += weight;
   }
-  for (; j < count; ++j) ApplyQuatTarget(fromKeys + 4 * j, toKeys + 4 * j, bindings[j], fraction, layer);
+  for (; j < count; ++j) {
+    ApplyQuatTarget(fromKeys + 4 * j, toKeys + 4 * j, bindings[j].m_pAccumulator, weight, fraction, layer);
+  }
 #else
   for (u32 j = 0; j < count; ++j, fromKeys += 4, toKeys += 4) {
-    const SAnimBinding& binding = bindings[j];
-    SAnimAccumulator* accumulator = binding.m_pAccumulator;
-    const float weight = binding.m_fWeight;
+    SAnimAccumulator* accumulator = bindings[j].m_pAccumulator;
     if (!accumulator || weight < kEpsilon) continue;
     const float* a = fromKeys;
     const float* b = toKeys;

@@ -63,11 +63,12 @@ constexpr u32 ANIMCLIP_LOOPDATA = 0x10;
 
 constexpr u32 MAX_CLIP_EVENTS = 1000;
 
+/// Every binding of a clip takes the clip's weight (m_fWeight as it
+/// applies), so a binding is its accumulator alone: read, never written, a
+/// frame.
 struct SAnimBinding {
   /// Null when the target matched no node.
   SAnimAccumulator* m_pAccumulator = nullptr;
-  /// Set every frame by the node.
-  float m_fWeight = 0;
 };
 
 struct SAnimEvent {
@@ -179,7 +180,7 @@ class CSGAnimClip : public IObject {
  private:
   /// Apply's loop over the targets of an interpolated quaternion track of
   /// more than one key.
-  void ApplyQuatTrack(const float* fromKeys, const float* toKeys, const SAnimBinding* bindings, u32 count,
+  void ApplyQuatTrack(const float* fromKeys, const float* toKeys, const SAnimBinding* bindings, u32 count, float weight,
                       u32 layer) const;
   /// Tells the node in m_wpOwner that this clip may have left a stop at
   /// rest: what the node knows of its stopped clips is stale.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace vost {
@@ -22,6 +23,14 @@ TArray<CAnimEventListener*> CSGAnimation::ms_aEventListeners;
 namespace {
 
 constexpr float kEpsilon = 0.0001f;
+
+constexpr Matrix33 kIdentityAxes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
+/// The write's rest axes hold the identity's bits (a bone placed, not turned).
+bool IsUpright(const SAnimTargetWrite& write) {
+  const Matrix33 axes = write.m_Rest.GetAxes();
+  return std::memcmp(&axes, &kIdentityAxes, sizeof(Matrix33)) == 0;
+}
 
 bool IsApplied(u32 state) { return state == ANIMCLIP_PLAYING || state == ANIMCLIP_HELD || state == ANIMCLIP_POSED; }
 
@@ -45,21 +54,24 @@ void AddBase(float* sum, const float* base, float weight, u32 width, bool quat) 
 
 /// ResolveChannel's steps for one accumulator of a channel blended
 /// linearly, `width` floats wide.
-[[gnu::always_inline]] inline void ResolveLinear(SAnimAccumulator& a, u32 width) {
-  const float* base = a.m_afBase;
+/// The channel's rest value for its accumulator `i`, out of line: a resolve
+/// whose weights make up 1 does not read the channel's rest values at all.
+[[gnu::noinline]] const float* BaseOf(const SAnimChannel& channel, u32 i) { return channel.m_aBases[i].m_afValue; }
+
+[[gnu::always_inline]] inline void ResolveLinear(SAnimAccumulator& a, const SAnimChannel& channel, u32 i, u32 width) {
   float* sum0 = a.m_afSum[0];
   float* sum1 = a.m_afSum[1];
   const float w0 = a.m_afTotal[0];
   const float w1 = a.m_afTotal[1];
-  if (w0 - a.m_afApplied[0] > kEpsilon) AddBase(sum0, base, w0 - a.m_afApplied[0], width, false);
+  if (w0 - a.m_afApplied[0] > kEpsilon) AddBase(sum0, BaseOf(channel, i), w0 - a.m_afApplied[0], width, false);
   if (w0 >= 1.0f) {
     for (u32 c = 0; c < width; ++c) sum0[c] /= w0;
   } else {
-    AddBase(sum0, base, 1.0f - w0, width, false);
+    AddBase(sum0, BaseOf(channel, i), 1.0f - w0, width, false);
   }
   for (u32 c = 0; c < width; ++c) a.m_afResult[c] = sum0[c];
   if (!(w1 > kEpsilon)) return;
-  if (w1 - a.m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a.m_afApplied[1], width, false);
+  if (w1 - a.m_afApplied[1] > kEpsilon) AddBase(sum1, BaseOf(channel, i), w1 - a.m_afApplied[1], width, false);
   for (u32 c = 0; c < width; ++c) a.m_afResult[c] += w1 > 1.0f ? sum1[c] / w1 : sum1[c];
 }
 
@@ -138,6 +150,8 @@ void CSGAnimation::Clear() {
   for (SAnimTarget* target : m_apTargets) delete target;
   m_apTargets.Clear();
   m_aBoneWrites.Clear();
+  m_aBoneAxes.Clear();
+  m_uUprightBones = 0;
   m_aWrites.Clear();
   m_bWritesStale = true;
   m_aChannels.Clear();
@@ -192,15 +206,14 @@ SAnimAccumulator* CSGAnimation::NewAccumulator() {
   return &m_apAccumulatorBlocks[m_apAccumulatorBlocks.GetCount() - 1][m_uBlockUsed++];
 }
 
-SAnimAccumulator* CSGAnimation::MakeAccumulator(const SAnimChannel& channel, SAnimTarget* target) {
-  SAnimAccumulator* accumulator = NewAccumulator();
-  if (!accumulator) return nullptr;
-  float* base = accumulator->m_afBase;
+SAnimBase CSGAnimation::MakeBase(const SAnimChannel& channel, const SAnimTarget& target) {
+  SAnimBase made;
+  float* base = made.m_afValue;
   // Channels that drive nothing start from zero, rotations from the identity.
   if (channel.m_uType == ANIMTRACK_QUAT) base[3] = 1.0f;
-  const CSGObject* node = target->m_wpNode.Get();
+  const CSGObject* node = target.m_wpNode.Get();
   if (node && node->GetSpatial()) {
-    const Matrix43& rest = target->m_Rest;
+    const Matrix43& rest = target.m_Rest;
     Vec3 value;
     bool vector = false;
     if (channel.m_uType == ANIMTRACK_VEC3 && channel.m_strName == "POSITION") {
@@ -218,9 +231,7 @@ SAnimAccumulator* CSGAnimation::MakeAccumulator(const SAnimChannel& channel, SAn
       base[2] = value.z;
     }
   }
-  // A result is read before the first resolve only for unresolved channels.
-  for (u32 c = 0; c < 4; ++c) accumulator->m_afResult[c] = base[c];
-  return accumulator;
+  return made;
 }
 
 SAnimAccumulator* CSGAnimation::GetAccumulator(const SAnimTrack& track, const SAnimTrackTarget& trackTarget) {
@@ -244,10 +255,17 @@ SAnimAccumulator* CSGAnimation::GetAccumulator(const SAnimTrack& track, const SA
   if (target->m_apAccumulators.GetCount() <= index && !target->m_apAccumulators.SetCount(index + 1)) return nullptr;
   if (SAnimAccumulator* existing = target->m_apAccumulators[index]) return existing;
   SAnimChannel& channel = m_aChannels[index];
-  SAnimAccumulator* accumulator = MakeAccumulator(channel, target);
+  SAnimAccumulator* accumulator = NewAccumulator();
   if (!accumulator) return nullptr;
+  const SAnimBase base = MakeBase(channel, *target);
+  // A result is read before the first resolve only for unresolved channels.
+  std::copy_n(base.m_afValue, 4, accumulator->m_afResult);
   // One that cannot be listed stays unused in its block until the Clear.
-  if (!channel.m_apAccumulators.Append(accumulator)) return nullptr;
+  if (!channel.m_aBases.Append(base)) return nullptr;
+  if (!channel.m_apAccumulators.Append(accumulator)) {
+    channel.m_aBases.SetCount(channel.m_aBases.GetCount() - 1);
+    return nullptr;
+  }
   target->m_apAccumulators[index] = accumulator;
   m_bWritesStale = true;
   return accumulator;
@@ -318,7 +336,11 @@ void CSGAnimation::Animate(float dt) {
     });
     for (const SAnimChannel& channel : m_aChannels) ResolveChannel(channel);
     RefreshTargetWrites();
-    for (const SAnimBoneWrite& write : m_aBoneWrites) WriteBone(write);
+    const SAnimBoneWrite* bones = m_aBoneWrites.GetData();
+    for (u32 i = 0; i < m_uUprightBones; ++i) WriteBone(bones[i], kIdentityAxes);
+    for (u32 i = m_uUprightBones; i < m_aBoneWrites.GetCount(); ++i) {
+      WriteBone(bones[i], m_aBoneAxes[i - m_uUprightBones]);
+    }
     for (const SAnimTargetWrite& write : m_aWrites) WriteTarget(write);
     for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->Update();
     ForEachLiveClip([](CSGAnimClip* clip) {
@@ -398,11 +420,9 @@ void CSGAnimation::UpdateClipWeights(CSGAnimClip* clip) {
   if (!IsApplied(clip->GetState())) return;
   const u32 layer = (clip->m_uFlags & ANIMCLIP_LAYER2) ? 1 : 0;
   const float weight = clip->m_fWeight;
-  for (TArray<SAnimBinding>& list : clip->m_aBindings) {
-    for (SAnimBinding& binding : list) {
-      if (!binding.m_pAccumulator) continue;
-      binding.m_fWeight = weight;
-      binding.m_pAccumulator->m_afTotal[layer] += weight;
+  for (const TArray<SAnimBinding>& list : clip->m_aBindings) {
+    for (const SAnimBinding& binding : list) {
+      if (binding.m_pAccumulator) binding.m_pAccumulator->m_afTotal[layer] += weight;
     }
   }
 }
@@ -420,26 +440,29 @@ void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
   }
   const u32 width = AnimTrackWidth(channel.m_uType);
   // A skeleton's positions and scales take the loops with their width known.
+  SAnimAccumulator* const* accumulators = channel.m_apAccumulators.GetData();
+  const u32 count = channel.m_apAccumulators.GetCount();
   if (width == 3) {
-    for (SAnimAccumulator* a : channel.m_apAccumulators) ResolveLinear(*a, 3);
+    for (u32 i = 0; i < count; ++i) ResolveLinear(*accumulators[i], channel, i, 3);
   } else {
-    for (SAnimAccumulator* a : channel.m_apAccumulators) ResolveLinear(*a, width);
+    for (u32 i = 0; i < count; ++i) ResolveLinear(*accumulators[i], channel, i, width);
   }
 }
 
 void CSGAnimation::ResolveRotations(const SAnimChannel& channel) {
   // ResolveChannel's steps for a quaternion channel, its width known.
-  for (SAnimAccumulator* a : channel.m_apAccumulators) {
-    const float* base = a->m_afBase;
+  const u32 count = channel.m_apAccumulators.GetCount();
+  for (u32 i = 0; i < count; ++i) {
+    SAnimAccumulator* a = channel.m_apAccumulators[i];
     float* sum0 = a->m_afSum[0];
     const float w0 = a->m_afTotal[0];
     const float w1 = a->m_afTotal[1];
-    if (w0 - a->m_afApplied[0] > kEpsilon) AddBase(sum0, base, w0 - a->m_afApplied[0], 4, true);
-    if (w0 < 1.0f) AddBase(sum0, base, 1.0f - w0, 4, true);
+    if (w0 - a->m_afApplied[0] > kEpsilon) AddBase(sum0, BaseOf(channel, i), w0 - a->m_afApplied[0], 4, true);
+    if (w0 < 1.0f) AddBase(sum0, BaseOf(channel, i), 1.0f - w0, 4, true);
     Quat result = Normalise(AsQuat(sum0));
     if (w1 > kEpsilon) {
       float* sum1 = a->m_afSum[1];
-      if (w1 - a->m_afApplied[1] > kEpsilon) AddBase(sum1, base, w1 - a->m_afApplied[1], 4, true);
+      if (w1 - a->m_afApplied[1] > kEpsilon) AddBase(sum1, BaseOf(channel, i), w1 - a->m_afApplied[1], 4, true);
       result = Normalise(result * Normalise(AsQuat(sum1)));
     }
     Store(result, a->m_afResult);
@@ -461,6 +484,8 @@ void CSGAnimation::BuildTargetWrites() {
   m_uWritesShape = GetShapeStamp();
   // Emptied, not released: a change of the subtree's shape builds them again.
   m_aBoneWrites.SetCount(0);
+  m_aBoneAxes.SetCount(0);
+  m_uUprightBones = 0;
   m_aWrites.SetCount(0);
   if (!m_aWrites.SetCount(m_apTargets.GetCount())) {
     // Nothing is written rather than a part; the next frame tries again.
@@ -512,14 +537,22 @@ void CSGAnimation::SplitBoneWrites() {
       if (m_aWrites[k].m_pSpatial == spatial) return;
     }
   }
-  if (!m_aBoneWrites.Reserve(count)) return;
-  u32 kept = 0;
+  if (!m_aBoneWrites.Reserve(count) || !m_aBoneAxes.Reserve(count)) return;
+  // The upright bones first, then those whose rest axes are read.
   for (u32 i = 0; i < count; ++i) {
     SAnimBoneWrite bone;
-    if (MakeBoneWrite(m_aWrites[i], bone)) {
+    if (IsUpright(m_aWrites[i]) && MakeBoneWrite(m_aWrites[i], bone)) m_aBoneWrites.Append(bone);
+  }
+  m_uUprightBones = m_aBoneWrites.GetCount();
+  u32 kept = 0;
+  for (u32 i = 0; i < count; ++i) {
+    const SAnimTargetWrite& write = m_aWrites[i];
+    SAnimBoneWrite bone;
+    if (!MakeBoneWrite(write, bone)) {
+      m_aWrites[kept++] = write;
+    } else if (!IsUpright(write)) {
       m_aBoneWrites.Append(bone);
-    } else {
-      m_aWrites[kept++] = m_aWrites[i];
+      m_aBoneAxes.Append(write.m_Rest.GetAxes());
     }
   }
   m_aWrites.SetCount(kept);
@@ -529,17 +562,16 @@ bool CSGAnimation::MakeBoneWrite(const SAnimTargetWrite& write, SAnimBoneWrite& 
   if (!write.m_pSpatial || !write.m_bBelow || write.m_uOps != 1 || write.m_auKinds[0] != SAnimTargetWrite::kPosition) {
     return false;
   }
-  bone.m_RestAxes = write.m_Rest.GetAxes();
   bone.m_pSpatial = write.m_pSpatial;
   bone.m_pPosition = write.m_apOps[0];
   return true;
 }
 
-void CSGAnimation::WriteBone(const SAnimBoneWrite& write) {
+void CSGAnimation::WriteBone(const SAnimBoneWrite& write, const Matrix33& restAxes) {
   // WriteTarget's steps for a position alone: the rest axes, the position.
   Matrix43& transform = write.m_pSpatial->m_Local.m_Transform;
   const float* position = write.m_pPosition->m_afResult;
-  transform.SetAxes(write.m_RestAxes);
+  transform.SetAxes(restAxes);
   transform.Translation() = {position[0], position[1], position[2]};
   write.m_pSpatial->m_Local.m_bIdentity = false;
   write.m_pSpatial->m_bDirty = 1;

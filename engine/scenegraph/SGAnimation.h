@@ -34,14 +34,20 @@ namespace vost {
 struct SAnimTarget;
 
 /// One channel's blend state for one target. Values of every type use the
-/// first AnimTrackWidth(type) floats.
-struct SAnimAccumulator {
+/// first AnimTrackWidth(type) floats. A line each: a frame clears, sums,
+/// resolves and writes every one of them, and reads the target's rest value
+/// (SAnimChannel::m_aBases) only when the weights fall short.
+struct alignas(64) SAnimAccumulator {
   float m_afApplied[2] = {};
   float m_afTotal[2] = {};
   float m_afSum[2][4] = {};
   float m_afResult[4] = {};
-  /// The target's rest value.
-  float m_afBase[4] = {};
+};
+static_assert(sizeof(SAnimAccumulator) == 64, "an accumulator a line");
+
+/// A target's rest value in one channel.
+struct SAnimBase {
+  float m_afValue[4] = {};
 };
 
 struct SAnimChannel {
@@ -49,6 +55,8 @@ struct SAnimChannel {
   u32 m_uFlags = 0;
   u32 m_uType = 0;
   TArray<SAnimAccumulator*> m_apAccumulators;
+  /// One per accumulator, in the same order.
+  TArray<SAnimBase> m_aBases;
 };
 
 struct SAnimTarget {
@@ -86,11 +94,11 @@ struct SAnimTargetWrite {
 };
 
 /// The common write, a node below the animation (its parent holds it)
-/// whose position alone is driven: the rest axes, the node's transform
-/// block and the position's accumulator, 56 bytes where the full write
-/// takes 96.
+/// whose position alone is driven: the node's transform block and the
+/// position's accumulator, 16 bytes where the full write takes 96. The rest
+/// axes it writes are kept apart (CSGAnimation::m_aBoneAxes), as most
+/// bones' are the identity's.
 struct SAnimBoneWrite {
-  Matrix33 m_RestAxes;
   CSGSpatialBlock* m_pSpatial = nullptr;
   const SAnimAccumulator* m_pPosition = nullptr;
 };
@@ -131,8 +139,8 @@ class CAnimMotionTracker : public CRefObject {
   /// The entries and their keys dropped.
   void ClearEntries();
 
+  // What a frame reads first and together, the name last.
   CSGAnimation* m_pOwner = nullptr;
-  String m_strTarget;
   Vec3 m_vMotion;
   Vec3 m_vPreviousSum;
   bool m_bNormalise = false;
@@ -141,6 +149,7 @@ class CAnimMotionTracker : public CRefObject {
   /// One per entry, in the same order (AddEntry); an entry list written
   /// past AddEntry, its count no longer the keys', is read whole.
   TArray<SAnimMotionKey> m_aKeys;
+  String m_strTarget;
 };
 
 class CSGAnimation : public CSGNode {
@@ -261,7 +270,7 @@ class CSGAnimation : public CSGNode {
   /// node and the bone writes can be stored.
   void SplitBoneWrites();
   static void WriteTarget(const SAnimTargetWrite& write);
-  static void WriteBone(const SAnimBoneWrite& write);
+  static void WriteBone(const SAnimBoneWrite& write, const Matrix33& restAxes);
   /// The bone write for the target's write, when the target is one.
   static bool MakeBoneWrite(const SAnimTargetWrite& write, SAnimBoneWrite& bone);
   /// StopClip's steps on a clip that is not at rest.
@@ -284,12 +293,14 @@ class CSGAnimation : public CSGNode {
   template <typename Step>
   void ForEachLiveClip(Step step);
 
-  /// Each binding of a clip that counts this frame takes its weight.
+  /// Each accumulator bound by a clip that counts this frame adds the
+  /// clip's weight to its total.
   void UpdateClipWeights(CSGAnimClip* clip);
   void ResolveChannel(const SAnimChannel& channel);
   void ResolveRotations(const SAnimChannel& channel);
   SAnimTarget* FindOrAddTarget(const String& name);
-  SAnimAccumulator* MakeAccumulator(const SAnimChannel& channel, SAnimTarget* target);
+  /// The rest value of the channel for the target.
+  static SAnimBase MakeBase(const SAnimChannel& channel, const SAnimTarget& target);
   /// A fresh accumulator from the node's blocks; null without memory.
   SAnimAccumulator* NewAccumulator();
 
@@ -311,6 +322,10 @@ class CSGAnimation : public CSGNode {
   /// their order free; else every one is in m_aWrites, in target order.
   TArray<SAnimBoneWrite> m_aBoneWrites;
   TArray<SAnimTargetWrite> m_aWrites;
+  /// The bone writes whose rest axes hold the identity's bits come first,
+  /// this many; the rest axes of those after them, in their order.
+  u32 m_uUprightBones = 0;
+  TArray<Matrix33> m_aBoneAxes;
   /// The slots m_aWrites was built for; a target, an accumulator or a
   /// Clear since then sets m_bWritesStale.
   i32 m_aiWriteSlots[3] = {-1, -1, -1};

@@ -663,6 +663,47 @@ TEST_F(SGAnimationTest, BoneWritesMatchTheFullWriteInEveryChannelOrder) {
   }
 }
 
+TEST_F(SGAnimationTest, BonesPlacedAndTurnedEachKeepTheirRestAxes) {
+  // Bones whose rest axes are the identity's bits are written apart from
+  // those turned at rest; a negative zero is not the identity's bits. Every
+  // bone keeps its own rest axes to the bit under its driven position.
+  const std::vector<Matrix33> rests = {
+      kMatrix43Identity.GetAxes(),          {{{0, 2, 0.5f}, {-1.5f, 0, 0}, {0, 0.25f, 3}}},
+      kMatrix43Identity.GetAxes(),          {{{1, -0.0f, 0}, {0, 1, 0}, {0, 0, 1}}},
+      {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}}, kMatrix43Identity.GetAxes(),
+  };
+  std::vector<std::string> names;
+  std::vector<float> keys;
+  for (u32 b = 0; b < rests.size(); ++b) {
+    names.push_back("b" + std::to_string(b));
+    TSmartPtr<CSGSpatial> bone = test::MakeSpatial(names.back().c_str(), {7, 7, 7});
+    bone->m_Spatial.m_Local.m_Transform.SetAxes(rests[b]);
+    m_spNode->AddChild(bone.Get());
+    keys.insert(keys.end(), {static_cast<float>(b), 1.0f - 0.5f * static_cast<float>(b), 2.0f});
+  }
+  TSmartPtr<CAnimationData> data = test::MakeData(1);
+  SAnimTrack& track = test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {}, keys);
+  for (const std::string& name : names) track.m_aTargets.AppendNew()->m_strNode = name.c_str();
+  Add(data);
+  for (u32 frame = 0; frame < 2; ++frame) {
+    for (const std::string& name : names) {
+      CSGSpatialBlock* spatial = SG::FindByName(m_spNode.Get(), name.c_str())->GetSpatial();
+      spatial->m_Local.m_Transform = kMatrix43Identity;
+      spatial->m_bDirty = 0;
+    }
+    m_spNode->Animate(0.0f);
+    for (u32 b = 0; b < rests.size(); ++b) {
+      SCOPED_TRACE(testing::Message() << "bone " << b << ", frame " << frame);
+      const CSGSpatialBlock* spatial = SG::FindByName(m_spNode.Get(), names[b].c_str())->GetSpatial();
+      const Matrix33 axes = spatial->m_Local.m_Transform.GetAxes();
+      EXPECT_EQ(std::memcmp(&axes, &rests[b], sizeof(Matrix33)), 0);
+      const Vec3 position = {static_cast<float>(b), 1.0f - 0.5f * static_cast<float>(b), 2.0f};
+      EXPECT_EQ(std::memcmp(&spatial->m_Local.m_Transform.Translation(), &position, sizeof(Vec3)), 0);
+      EXPECT_EQ(spatial->m_bDirty, 1);
+    }
+  }
+}
+
 TEST_F(SGAnimationTest, AccumulatorsPastOneBlockEachKeepTheirTarget) {
   // Twenty bones, each with its own key: more accumulators than a block
   // holds, also after the clips are copied in again (their blocks freed).
