@@ -39,22 +39,27 @@ bool TakeInjectedFailure() {
 // guard's objects also miss the translation buffer. The object slots alone in
 // huge pages were not enough: the heap whole has to be. The system gives huge
 // pages only to memory asked for them before it is first written, so the heap
-// is made to grow in large steps (the C library's top pad), each asked for
-// huge pages as soon as Alloc or Realloc sees the program's break move: only
-// the first 2 MiB of a step, written before that, stays in small pages (and
-// what start-up wrote before the first step). Blocks up to kHeapBlockMost
-// come from the heap too, as the C library's own moving threshold lets them
-// once blocks so large have been freed, instead of each being mapped in small
-// pages by itself. Not under the address sanitizer, whose allocator has no
-// such heap.
+// is made to grow in steps of kHeapStep (the C library's top pad), each asked
+// for huge pages as soon as Alloc or Realloc sees the program's break move:
+// only the first 2 MiB of a step, written before that, stays in small pages
+// (and what start-up wrote before the first step). Setting the pad stops the
+// C library's moving threshold for mapping a block by itself: it is set to
+// kHeapBlockMost, and Alloc asks for huge pages over a block so large.
+//
+// The steps and that threshold are what a process holds beyond its blocks:
+// the heap keeps up to a step of what it freed at its top, and a block that
+// came from it leaves its bytes there when freed. At 32 MiB each a loaded
+// database's process peaked 16 MB higher than with the C library's own
+// choices; at these sizes 3 MB. Not under the address sanitizer, whose
+// allocator has no such heap.
 
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
 constexpr bool kHugeHeap = true;
 #else
 constexpr bool kHugeHeap = false;
 #endif
-constexpr int kHeapStep = 32 << 20;
-constexpr int kHeapBlockMost = 32 << 20;
+constexpr int kHeapStep = 16 << 20;
+constexpr size_t kHeapBlockMost = size_t(4) << 20;
 
 /// The heap's start, and the break last seen.
 std::atomic<uintptr_t> g_heapStart{0};
@@ -92,7 +97,7 @@ struct SHugeHeap {
   SHugeHeap() {
 #if defined(__GLIBC__)
     if constexpr (kHugeHeap) {
-      mallopt(M_MMAP_THRESHOLD, kHeapBlockMost);
+      mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlockMost));
       mallopt(M_TOP_PAD, kHeapStep);
       // The heap so far: the break less what the C library took by it.
       constexpr uintptr_t kPage = 4096;
@@ -114,6 +119,7 @@ void* Alloc(size_t size) {
   void* block = std::malloc(size);
   if (block) g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
   NoteHeapGrowth();
+  if (kHugeHeap && size >= kHeapBlockMost) AdviseWholeBlock(block, size);
   return block;
 }
 

@@ -54,43 +54,57 @@ const SMapping* FindMapping(const std::vector<SMapping>& mappings, const void* b
 
 }  // namespace
 
-// Blocks of every size up to tens of megabytes, made by Alloc and grown by
-// Realloc over several of the heap's steps: each lies in the heap, in pages
-// asked for huge ones, and the live count comes back when they are freed.
-TEST(HeapPages, BlocksLieInTheHeapAskedForHugePages) {
+// Blocks of every size up to megabytes, made by Alloc and grown by Realloc
+// over several of the heap's steps, lie in pages asked for huge ones: those
+// under 4 MiB in the heap, larger ones in the heap's free top or mapped by
+// themselves. The live count comes back when they are freed.
+TEST(HeapPages, BlocksLieInPagesAskedForHugeOnes) {
+  struct SCase {
+    size_t size;
+    bool inHeap;
+  };
+  constexpr size_t kMiB = size_t(1) << 20;
+  const SCase cases[] = {
+      {24, true},       {600, true},           {5000, true},      {128 << 10, true}, {(128 << 10) + 1, true},
+      {3 * kMiB, true}, {4 * kMiB - 64, true}, {4 * kMiB, false}, {9 * kMiB, false}};
   const i64 live = GetLiveBlockCount();
-  std::vector<void*> blocks;
-  const size_t sizes[] = {24, 600, 5000, 128 << 10, (128 << 10) + 1, 3 << 20, (32 << 20) - 4096};
-  for (u32 round = 0; round < 4; ++round) {
-    for (size_t size : sizes) {
-      void* block = Alloc(size);
-      ASSERT_NE(block, nullptr) << size;
-      std::memset(block, 0x5A, size < 64 ? size : 64);
-      blocks.push_back(block);
+  struct SBlock {
+    void* block;
+    bool inHeap;
+  };
+  std::vector<SBlock> blocks;
+  for (u32 round = 0; round < 6; ++round) {
+    for (const SCase& c : cases) {
+      void* block = Alloc(c.size);
+      ASSERT_NE(block, nullptr) << c.size;
+      std::memset(block, 0x5A, c.size < 64 ? c.size : 64);
+      blocks.push_back({block, c.inHeap});
     }
     // Grown from a small block to one of megabytes, its first bytes kept.
     void* small = Alloc(40);
     ASSERT_NE(small, nullptr);
     std::memset(small, 0x3C, 40);
-    auto* grown = static_cast<u8*>(Realloc(small, 5 << 20));
+    auto* grown = static_cast<u8*>(Realloc(small, 3 * kMiB));
     ASSERT_NE(grown, nullptr);
     EXPECT_EQ(grown[39], 0x3C);
-    blocks.push_back(grown);
+    blocks.push_back({grown, true});
   }
   const std::vector<SMapping> mappings = ReadMappings();
-  const SMapping* first = FindMapping(mappings, blocks[0]);
+  const SMapping* first = FindMapping(mappings, blocks[0].block);
   if (!first || first->name != "[heap]") {
-    for (void* block : blocks) Free(block);
+    for (const SBlock& b : blocks) Free(b.block);
     GTEST_SKIP() << "the blocks do not come from the C library's heap";
   }
-  for (void* block : blocks) {
-    const SMapping* mapping = FindMapping(mappings, block);
+  for (const SBlock& b : blocks) {
+    // A mapped block is asked for huge pages over its whole 2 MiB spans.
+    const auto* inside = static_cast<const u8*>(b.block) + (b.inHeap ? 0 : 2 * kMiB);
+    const SMapping* mapping = FindMapping(mappings, inside);
     ASSERT_NE(mapping, nullptr);
-    EXPECT_EQ(mapping->name, "[heap]") << block;
-    EXPECT_TRUE(mapping->huge) << block;
+    if (b.inHeap) EXPECT_EQ(mapping->name, "[heap]") << b.block;
+    EXPECT_TRUE(mapping->huge) << b.block;
   }
   EXPECT_EQ(GetLiveBlockCount(), live + static_cast<i64>(blocks.size()));
-  for (void* block : blocks) Free(block);
+  for (const SBlock& b : blocks) Free(b.block);
   EXPECT_EQ(GetLiveBlockCount(), live);
 }
 #endif
