@@ -100,7 +100,9 @@ TEST(HeapPages, BlocksLieInPagesAskedForHugeOnes) {
     const auto* inside = static_cast<const u8*>(b.block) + (b.inHeap ? 0 : 2 * kMiB);
     const SMapping* mapping = FindMapping(mappings, inside);
     ASSERT_NE(mapping, nullptr);
-    if (b.inHeap) EXPECT_EQ(mapping->name, "[heap]") << b.block;
+    if (b.inHeap) {
+      EXPECT_EQ(mapping->name, "[heap]") << b.block;
+    }
     EXPECT_TRUE(mapping->huge) << b.block;
   }
   EXPECT_EQ(GetLiveBlockCount(), live + static_cast<i64>(blocks.size()));
