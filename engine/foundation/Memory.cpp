@@ -10,6 +10,10 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace vost {
@@ -26,12 +30,96 @@ bool TakeInjectedFailure() {
   }
   return false;
 }
+
+// --- The C library's heap in huge pages ----------------------------------------------
+//
+// A world's tick reads its objects, arrays, strings and tables wherever the C
+// library put them: tens of megabytes of heap, a few lines on each 4 KiB page,
+// so that on a virtual machine, where a page walk is dear, most reads of a
+// guard's objects also miss the translation buffer. The object slots alone in
+// huge pages were not enough: the heap whole has to be. The system gives huge
+// pages only to memory asked for them before it is first written, so the heap
+// is made to grow in steps of kHeapStep (the C library's top pad), each asked
+// for huge pages as soon as Alloc or Realloc sees the program's break move:
+// only the first 2 MiB of a step, written before that, stays in small pages
+// (and what start-up wrote before the first step). Setting the pad stops the
+// C library's moving threshold for mapping a block by itself: it is set to
+// kHeapBlockMost, and Alloc asks for huge pages over a block so large.
+//
+// The steps and that threshold are what a process holds beyond its blocks:
+// the heap keeps up to a step of what it freed at its top, and a block that
+// came from it leaves its bytes there when freed. At 32 MiB each a loaded
+// database's process peaked 16 MB higher than with the C library's own
+// choices; at these sizes 3 MB. Not under the address sanitizer, whose
+// allocator has no such heap.
+
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
+constexpr bool kHugeHeap = true;
+#else
+constexpr bool kHugeHeap = false;
+#endif
+constexpr int kHeapStep = 16 << 20;
+constexpr size_t kHeapBlockMost = size_t(4) << 20;
+
+/// The heap's start, and the break last seen.
+std::atomic<uintptr_t> g_heapStart{0};
+std::atomic<uintptr_t> g_heapSeen{0};
+
+uintptr_t GetBreak() {
+#if defined(__linux__)
+  return reinterpret_cast<uintptr_t>(sbrk(0));
+#else
+  return 0;
+#endif
+}
+
+/// Asks for huge pages over the heap up to the break, which moved. The
+/// ranges asked before are asked again: the heap may have shrunk and grown
+/// back since. Threads that meet here at once ask for the same pages.
+[[gnu::noinline]] void AdviseHeap(uintptr_t end) {
+  g_heapSeen.store(end, std::memory_order_relaxed);
+  const uintptr_t start = g_heapStart.load(std::memory_order_relaxed);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (start != 0 && end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)start;
+#endif
+}
+
+void NoteHeapGrowth() {
+  if constexpr (kHugeHeap) {
+    const uintptr_t end = GetBreak();
+    if (end != g_heapSeen.load(std::memory_order_relaxed)) AdviseHeap(end);
+  }
+}
+
+struct SHugeHeap {
+  SHugeHeap() {
+#if defined(__GLIBC__)
+    if constexpr (kHugeHeap) {
+      mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlockMost));
+      mallopt(M_TOP_PAD, kHeapStep);
+      // The heap so far: the break less what the C library took by it.
+      constexpr uintptr_t kPage = 4096;
+      g_heapStart.store((GetBreak() - mallinfo2().arena) & ~(kPage - 1), std::memory_order_relaxed);
+      // A block larger than the heap's free top takes the first step now,
+      // before anything is written there.
+      std::free(std::malloc(mallinfo2().keepcost + kPage));
+      NoteHeapGrowth();
+    }
+#endif
+  }
+};
+SHugeHeap g_hugeHeap;
+
 }  // namespace
 
 void* Alloc(size_t size) {
   if (TakeInjectedFailure()) return nullptr;
   void* block = std::malloc(size);
   if (block) g_liveBlocks.fetch_add(1, std::memory_order_relaxed);
+  NoteHeapGrowth();
+  if (kHugeHeap && size >= kHeapBlockMost) AdviseWholeBlock(block, size);
   return block;
 }
 
@@ -44,7 +132,9 @@ void* Realloc(void* block, size_t size) {
     return nullptr;
   }
   if (TakeInjectedFailure()) return nullptr;
-  return std::realloc(block, size);
+  void* moved = std::realloc(block, size);
+  NoteHeapGrowth();
+  return moved;
 }
 
 void AdviseWholeBlock(void* block, size_t size) {
