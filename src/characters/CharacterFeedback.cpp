@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "ai/AIController.h"
 #include "app/EngineGameApp.h"
@@ -69,8 +70,12 @@ void CGameCharacter::UpdateFeedback(float dt, const SCharacterTick& tick) {
   m_cAlertColorTarget = kTransparent;
   UpdateThreatGlow(dt);
   if (m_pShaderEnv) {
-    m_pShaderEnv->m_TintColour =
-        Color4{m_fHitFlashTime > kEpsilon ? 0.75f : 0.0f, m_cHitFlash.r, m_cHitFlash.g, m_cHitFlash.b};
+    const Color4 tint{m_fHitFlashTime > kEpsilon ? 0.75f : 0.0f, m_cHitFlash.r, m_cHitFlash.g, m_cHitFlash.b};
+    if (m_pTintBlock != m_pShaderEnv.Get() || std::memcmp(&tint, &m_cTintWritten, sizeof(Color4)) != 0) {
+      m_pShaderEnv->m_TintColour = tint;
+      m_cTintWritten = tint;
+      m_pTintBlock = m_pShaderEnv.Get();
+    }
   }
   if (m_fHitFlashTime > 0.0f) m_fHitFlashTime = std::clamp(m_fHitFlashTime - kHitFlashDecay * dt, 0.0f, 1.0f);
 

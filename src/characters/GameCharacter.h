@@ -795,6 +795,10 @@ class CGameCharacter : public CWorldActor {
   Color4 m_cGlowColor{0, 0, 0, 0};
   float m_fHitFlashTime = 0.0f;
   Color4 m_cHitFlash{1, 1, 1, 1};
+  /// The tint last written and the block it went to: the block's only
+  /// writer leaves its line alone while the tint stays.
+  Color4 m_cTintWritten;
+  const CASInstanceEnv* m_pTintBlock = nullptr;
   float m_fHealTime = 0.0f;
   float m_fHealRate = 0.0f;
   float m_fHealShown = 0.0f;

@@ -121,6 +121,7 @@ bool CGameWeapon::InitFromDef() {
   m_WindupSound.PlayAttached(def.m_WindupSound, this, false, CDBNodePtr(), kSoundFade);
   m_FireLoopSound.PlayAttached(def.m_FireLoopSound, this, false, def.m_FireLoopEndSound, kSoundFade);
   m_ReloadSound.PlayAttached(def.m_ReloadSound, this, false, CDBNodePtr(), kSoundFade);
+  m_uSoundsTicked = kAllSounds;
 
   if (IGameServices* game = IGameServices::Get())
     m_uWeaponClass = game->GetModifierTable().GetWeaponClass(def.m_sWeaponType);
@@ -135,6 +136,7 @@ bool CGameWeapon::InitFromDef() {
 
   CSGObject* mesh = GetSceneNode();
   m_pMuzzleNode = SG::FindByName(mesh, "muzzle");
+  m_pMuzzleSpatial = m_pMuzzleNode ? m_pMuzzleNode->GetSpatial() : nullptr;
   m_pFlashNode = SG::FindByName(mesh, "flame");
   if (!m_pFlashNode) m_pFlashNode = SG::FindByName(mesh, "flash");
   if (m_pFlashNode) m_pFlashNode->SetHidden(true);
@@ -249,6 +251,7 @@ void CGameWeapon::UpdateReload(float dt) {
   if (!alive) m_fReloadTime = 0.0f;
   if (alive && m_fReloadTime > 0.0f) {
     m_ReloadSound.Play(-1.0f, 0.0f, 1.0f);
+    m_uSoundsTicked |= kSoundReload;
     return;
   }
   if (m_pWeaponDef && !m_pWeaponDef->m_bGrenade) m_iMagazine = std::min(m_pWeaponDef->m_iMagazine, GetAmmo());
@@ -337,6 +340,7 @@ void CGameWeapon::UpdateWindup(float dt) {
     return;
   }
   m_WindupSound.Play(-1.0f, 0.0f, 1.0f);
+  m_uSoundsTicked |= kSoundWindup;
   if (m_spWindupEmitter) m_spWindupEmitter->InitLifeTime();
   if (def.m_fWindupRadius > 0.0f) {
     if (!m_spWindupLight) m_spWindupLight = MakeLight(GetGameWorld());
@@ -380,8 +384,9 @@ void CGameWeapon::TickHolstered(float dt) {
 }
 
 void CGameWeapon::PlaceEmitters() {
-  CSGObject* source = m_pMuzzleNode ? m_pMuzzleNode : GetSceneNode();
-  const CSGSpatialBlock* spatial = source ? source->GetSpatial() : nullptr;
+  if (!m_spMuzzleEmitter && !m_spWindupEmitter) return;
+  CSGObject* mesh = m_pMuzzleNode ? nullptr : GetSceneNode();
+  const CSGSpatialBlock* spatial = m_pMuzzleNode ? m_pMuzzleSpatial : mesh ? mesh->GetSpatial() : nullptr;
   if (!spatial) return;
   for (CParticleEmitterInstance* emitter : {m_spMuzzleEmitter.Get(), m_spWindupEmitter.Get()}) {
     if (emitter) emitter->m_Transform = spatial->m_World.m_Transform;
@@ -389,9 +394,16 @@ void CGameWeapon::PlaceEmitters() {
 }
 
 void CGameWeapon::UpdateSounds(float dt) {
-  m_WindupSound.Update(dt);
-  m_FireLoopSound.Update(dt);
-  m_ReloadSound.Update(dt);
+  if (!(dt > 0.0f)) m_uSoundsTicked = kAllSounds;
+  const struct {
+    CSoundHandle& handle;
+    u8 bit;
+  } sounds[] = {{m_WindupSound, kSoundWindup}, {m_FireLoopSound, kSoundFireLoop}, {m_ReloadSound, kSoundReload}};
+  for (const auto& sound : sounds) {
+    if (!(m_uSoundsTicked & sound.bit)) continue;
+    sound.handle.Update(dt);
+    if (sound.handle.IsIdle()) m_uSoundsTicked = static_cast<u8>(m_uSoundsTicked & ~sound.bit);
+  }
 }
 
 // --- Drawing --------------------------------------------------------------------------------

@@ -35,6 +35,7 @@ class CGameCharacter;
 class CGameProjectile;
 class CGameWorld;
 class CParticleEmitterInstance;
+struct CSGSpatialBlock;
 class CTexture;
 
 class CGameWeapon : public CGameEquipment {
@@ -190,22 +191,42 @@ class CGameWeapon : public CGameEquipment {
 
   // --- Fields, in their order ---------------------------------------------------------
 
+  /// The sound handles' bits in m_uSoundsTicked.
+  static constexpr u8 kSoundReload = 1u << 0;
+  static constexpr u8 kSoundWindup = 1u << 1;
+  static constexpr u8 kSoundFireLoop = 1u << 2;
+  static constexpr u8 kAllSounds = kSoundReload | kSoundWindup | kSoundFireLoop;
+
   TArray<CWorldObject*> m_apHitList;
+  // What every held tick reads, together: the definition, the timers, the
+  // heat, the emitters and where they are placed.
   CDBGameWeaponDef* m_pWeaponDef = nullptr;
   u32 m_uWeaponClass = 0;
   float m_fWindupRemaining = 0.0f;
   float m_fTriggerHold = 0.0f;
   bool m_bFreshPress = true;
+  /// A bit a sound handle (kSoundReload, kSoundWindup, kSoundFireLoop)
+  /// whose update may change something: set when the weapon sets it up or
+  /// plays it, cleared when an update leaves it idle.
+  u8 m_uSoundsTicked = kAllSounds;
   float m_fReloadTime = 0.0f;
   /// Time until the next shot may leave; runs below 0 while held.
   float m_fFireCooldown = 0.0f;
   float m_fRecoil = 0.0f;
   float m_fFlashTimer = 0.0f;
+  float m_fClickCooldown = 0.0f;
+  float m_fUpgradeValue = 0.0f;
+  float m_fHeat = 0.0f;
+  float m_fOverheatTimer = 0.0f;
+  CSGObject* m_pMuzzleNode = nullptr;
+  /// The muzzle node's block (fixed for its life), found once with it.
+  const CSGSpatialBlock* m_pMuzzleSpatial = nullptr;
+  TSmartPtr<CParticleEmitterInstance> m_spMuzzleEmitter;
+  TSmartPtr<CParticleEmitterInstance> m_spWindupEmitter;
   i32 m_iAmmo = 0;
   i32 m_iMagazine = 0;
   float m_fMeleeChargeTimer = 0.0f;
   i32 m_iShotProjectiles = 0;
-  float m_fClickCooldown = 0.0f;
   CSoundHandle m_ReloadSound;
   CSoundHandle m_WindupSound;
   CSoundHandle m_FireLoopSound;
@@ -213,12 +234,6 @@ class CGameWeapon : public CGameEquipment {
   TSmartPtr<CDBGameLight> m_spWindupLight;
   CNoiseSource m_NoiseSource;
   CSGObject* m_pFlashNode = nullptr;
-  CSGObject* m_pMuzzleNode = nullptr;
-  TSmartPtr<CParticleEmitterInstance> m_spMuzzleEmitter;
-  TSmartPtr<CParticleEmitterInstance> m_spWindupEmitter;
-  float m_fUpgradeValue = 0.0f;
-  float m_fHeat = 0.0f;
-  float m_fOverheatTimer = 0.0f;
   TWeakPtr<CDBGameFX> m_OverheatFx;
   TSmartPtr<CTexture> m_spFlashlightTexture;
   bool m_bActive = false;
@@ -238,6 +253,8 @@ class CGameWeapon : public CGameEquipment {
   void UpdateReload(float dt);
   /// Each emitter takes the muzzle node's world transform, or the mesh's.
   void PlaceEmitters();
+  /// Updates the handles in m_uSoundsTicked, all of them when time does not
+  /// go forward (a step back gives an idle handle time).
   void UpdateSounds(float dt);
   /// A new level reached: the HUD glow, the banner and the achievement.
   void AnnounceLevel(i32 level) const;

@@ -98,6 +98,7 @@ bool CGameWeapon::Fire() {
   const float period = 1.0f / std::max(def.GetUIFireRate(GetUpgradeLevel()), kMinFireRate);
   PlayAtOwner(def.m_FireSound);
   m_FireLoopSound.Play(period + kFireLoopTail, 0.0f, 1.0f);
+  m_uSoundsTicked |= kSoundFireLoop;
   if (def.m_fMuzzleLightRadius > 0.0f && owner) {
     if (!m_spMuzzleLight) m_spMuzzleLight = MakeLight(world);
     if (m_spMuzzleLight) {

@@ -265,6 +265,36 @@ TEST_F(UpdateTest, HitFlashLastsThreeSteps) {
   }
 }
 
+TEST_F(UpdateTest, TheTintFollowsTheFlashItsColourAndANewBlock) {
+  // The character writes its block's tint only when it changes: each of
+  // its inputs, changed alone, still reaches the block.
+  CSetupCharacter& c = MakeAt({}, true);
+  ASSERT_TRUE(c.m_pShaderEnv);
+  SCharacterTick tick;
+  auto expectTint = [&c](const Color4& tint, const char* step) {
+    EXPECT_TRUE(c.m_pShaderEnv->m_TintColour == tint) << step;
+  };
+  // The block's alpha is the flash, its colour the hit colour's.
+  c.UpdateFeedback(1.0f / 60.0f, tick);
+  expectTint(Color4{0.0f, 1.0f, 1.0f, 1.0f}, "no flash");
+  c.m_fHitFlashTime = 0.5f;
+  c.UpdateFeedback(1.0f / 60.0f, tick);
+  expectTint(Color4{0.75f, 1.0f, 1.0f, 1.0f}, "a flash");
+  c.m_cHitFlash = Color4{1.0f, 0.5f, 0.25f, 0.125f};
+  c.UpdateFeedback(1.0f / 60.0f, tick);
+  expectTint(Color4{0.75f, 0.5f, 0.25f, 0.125f}, "its colour");
+  c.m_fHitFlashTime = 0.0f;
+  c.UpdateFeedback(1.0f / 60.0f, tick);
+  expectTint(Color4{0.0f, 0.5f, 0.25f, 0.125f}, "the flash over");
+  c.m_cHitFlash = Color4{1.0f, 0.5f, 0.25f, 0.5f};
+  c.UpdateFeedback(1.0f / 60.0f, tick);
+  expectTint(Color4{0.0f, 0.5f, 0.25f, 0.5f}, "its colour without a flash");
+  c.m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
+  ASSERT_TRUE(c.m_pShaderEnv);
+  c.UpdateFeedback(1.0f / 60.0f, tick);
+  expectTint(Color4{0.0f, 0.5f, 0.25f, 0.5f}, "a new block");
+}
+
 TEST_F(UpdateTest, DeadBodiesFadeAfterFiveSecondsUnlessKept) {
   struct SCase {
     bool player, fades;

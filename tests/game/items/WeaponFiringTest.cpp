@@ -232,6 +232,75 @@ TEST_F(WeaponFiringTest, TheFireLoopLastsAPeriodAndAFrame) {
   m_App.SetSoundManager(nullptr);
 }
 
+TEST_F(WeaponFiringTest, AnIdleSoundIsLeftUnreadUntilTheWeaponPlaysItAgain) {
+  // The weapon updates only the handles whose bit is set: right as long as
+  // every handle without its bit is idle (its update would change nothing).
+  // Seeded rounds of shots, reloads and windups, held and holstered, with
+  // steps forward, of nothing and back, check it after every tick.
+  CSoundManager sounds;
+  m_App.SetSoundManager(&sounds);
+  CDBNodePtr root = m_App.GetDBManager()->GetRoot();
+  CDBNodePtr loops = root.GetOrAddChild("loops");
+  for (const char* name : {"hum", "whirr", "clack"}) loops.GetOrAddChild(name)->SetBool("loop", true);
+  CDBNodePtr fx = root.GetOrAddChild("game").GetOrAddChild("weapon_fx").GetOrAddChild("all_held");
+  fx->SetString("fireloop", "/loops.hum");
+  fx->SetString("windup_snd", "/loops.whirr");
+  fx->SetString("reload", "/loops.clack");
+  CDBNode::SetStringByURL(Def("/game.weapon2h.rifle"), CDBURL("fx"), "all_held");
+  Set("/game.weapon2h.rifle", "fire_rate", 4.0f);
+  Set("/game.weapon2h.rifle", "windup", 0.3f);
+  TSmartPtr<CGameWeapon> rifle = Owned("/game.weapon2h.rifle", Creature());
+  CSoundHandle* const handles[] = {&rifle->m_ReloadSound, &rifle->m_WindupSound, &rifle->m_FireLoopSound};
+  const u8 bits[] = {CGameWeapon::kSoundReload, CGameWeapon::kSoundWindup, CGameWeapon::kSoundFireLoop};
+  for (CSoundHandle* handle : handles) ASSERT_NE(handle->GetSource(), nullptr);
+
+  u32 seed = 0x7EC4u;
+  auto next = [&seed](u32 range) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % range;
+  };
+  const float kSteps[] = {0.05f, 0.1f, 0.2f, 0.0f, -0.02f};
+  u32 unticked[3] = {};
+  u32 playing[3] = {};
+  for (int round = 0; round < 400; ++round) {
+    switch (next(4)) {
+      case 0:
+        rifle->PullTrigger();
+        rifle->Fire();
+        break;
+      case 1:
+        rifle->m_iMagazine = 0;
+        rifle->Reload();
+        break;
+      case 2:
+        rifle->PullTrigger();
+        break;
+      default:
+        break;
+    }
+    const float step = kSteps[next(5)];
+    if (next(4) == 0) {
+      rifle->TickHolstered(step);
+    } else {
+      rifle->TickHeld(step);
+    }
+    for (u32 i = 0; i < 3; ++i) {
+      if (!(rifle->m_uSoundsTicked & bits[i])) {
+        ++unticked[i];
+        ASSERT_TRUE(handles[i]->IsIdle()) << round << " " << i;
+      } else if (!handles[i]->IsIdle()) {
+        ++playing[i];
+      }
+    }
+  }
+  for (u32 i = 0; i < 3; ++i) {
+    EXPECT_GT(unticked[i], 20u) << i;
+    EXPECT_GT(playing[i], 20u) << i;
+  }
+  for (CSoundHandle* handle : handles) handle->Reset();
+  m_App.SetSoundManager(nullptr);
+}
+
 TEST_F(WeaponFiringTest, ACreaturesWeaponFiresOnBelowZeroRounds) {
   TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", Creature());
   pistol->m_iMagazine = 0;
