@@ -546,6 +546,17 @@ TEST_F(SGNodeLayoutTest, TheAnimationWalkFollowsEveryWriteOfWhatItPasses) {
     change(*KindCast<CSGPolyShape>(copy.Get()));
     box.CopyFrom(*copy, false);
   };
+  // `shape` read again in place from a file holding `body`.
+  const auto readInPlace = [&factory](CSGPolyShape& shape, const test::CBytes& body) {
+    test::CBytes file;
+    file.U32(CFactoryContext::kFileTag).U32(CFactoryContext::kVersion).Append(body.Get());
+    test::Bytes bytes = file.Get();
+    CStream stream(bytes.data(), static_cast<u32>(bytes.size()), false);
+    CChunkReader reader;
+    reader.SetRegistry(&factory.m_Registry);
+    reader.Begin(&stream, false);
+    return shape.Read(reader);
+  };
   struct SCase {
     const char* name;
     std::function<void(CSGGroup&, std::vector<std::string>*)> write;
@@ -577,14 +588,7 @@ TEST_F(SGNodeLayoutTest, TheAnimationWalkFollowsEveryWriteOfWhatItPasses) {
          body.Record("ANIM", test::CBytes()).Record("#RES", test::CBytes());
          for (int i = 0; i < 9; ++i) body.Real(i == 8 ? 1.0f : 0.5f);
          body.Real(1.0f);
-         test::CBytes file;
-         file.U32(CFactoryContext::kFileTag).U32(version).Append(body.Get());
-         test::Bytes bytes = file.Get();
-         CStream stream(bytes.data(), static_cast<u32>(bytes.size()), false);
-         CChunkReader reader;
-         reader.SetRegistry(&factory.m_Registry);
-         reader.Begin(&stream, false);
-         ASSERT_TRUE(Shape(root, "box")->Read(reader));
+         ASSERT_TRUE(readInPlace(*Shape(root, "box"), body));
          ASSERT_TRUE(Shape(root, "box")->m_spAnimation);
        }},
       {"a fade read in place",
@@ -594,14 +598,7 @@ TEST_F(SGNodeLayoutTest, TheAnimationWalkFollowsEveryWriteOfWhatItPasses) {
          body.Common("base", CSGPolyShape::kFlagFade, version).Real(0.7f).Vec(0.1f, 0, 0.2f).Vec(1, 1, 1);
          body.Identity().U8(0).Record("#RES", test::CBytes()).Record("#RES", test::CBytes());
          for (int i = 0; i < 10; ++i) body.Real(i == 8 ? 1.0f : 0.5f);
-         test::CBytes file;
-         file.U32(CFactoryContext::kFileTag).U32(version).Append(body.Get());
-         test::Bytes bytes = file.Get();
-         CStream stream(bytes.data(), static_cast<u32>(bytes.size()), false);
-         CChunkReader reader;
-         reader.SetRegistry(&factory.m_Registry);
-         reader.Begin(&stream, false);
-         ASSERT_TRUE(Shape(root, "base")->Read(reader));
+         ASSERT_TRUE(readInPlace(*Shape(root, "base"), body));
        }},
       {"a controller set on a bone by hand, its parent told",
        [](CSGGroup& root, std::vector<std::string>* log) {
