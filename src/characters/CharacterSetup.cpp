@@ -175,6 +175,8 @@ bool CGameCharacter::InitFromDef() {
   }
   m_fAimTime = 0.0f;
   m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
+  // A new block may take a freed block's address: its tint is written afresh.
+  m_pTintBlock = nullptr;
   m_pShaderEnv2 = new (std::nothrow) CASInstanceEnv();
   m_DeathFx = Link(m_Def, "death_fx");
   m_BurnFx = Link(m_Def, "burn_fx");

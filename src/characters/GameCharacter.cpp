@@ -43,6 +43,7 @@ CGameCharacter::~CGameCharacter() {
   }
   m_pShaderEnv2.Reset();
   m_pShaderEnv.Reset();
+  m_pTintBlock = nullptr;
   m_pShieldVisual.Reset();
   m_pPuppet.Reset();
   m_Spawner.m_aSpawned.Clear();
