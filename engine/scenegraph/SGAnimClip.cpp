@@ -47,7 +47,7 @@ inline float SumLanes(__m128 v) {
 /// across lanes are taken one lane after the other, as written there.
 inline void ApplyQuatTarget(const float* fromKey, const float* toKey, SAnimAccumulator* accumulator, float weight,
                             __m128 fraction, u32 layer) {
-  if (!accumulator || weight < kEpsilon) return;
+  if (!accumulator) return;
   const __m128 a = _mm_loadu_ps(fromKey);
   const __m128 b = _mm_loadu_ps(toKey);
   __m128 q = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
@@ -101,7 +101,7 @@ void ApplyVec3Track(const float* fromKeys, const float* toKeys, const SAnimBindi
                     float weight, u32 layer) {
   for (u32 j = 0; j < count; ++j, fromKeys += 3, toKeys += 3) {
     SAnimAccumulator* accumulator = bindings[j].m_pAccumulator;
-    if (!accumulator || weight < kEpsilon) continue;
+    if (!accumulator) continue;
     float* sum = accumulator->m_afSum[layer];
     for (u32 c = 0; c < 3; ++c) sum[c] += weight * (fromKeys[c] + (toKeys[c] - fromKeys[c]) * fraction);
     accumulator->m_afApplied[layer] += weight;
@@ -284,7 +284,9 @@ void CSGAnimClip::Apply() {
   if (!m_spData || m_spData->m_fRate == 0.0f) return;
   if (m_uState != ANIMCLIP_PLAYING && m_uState != ANIMCLIP_HELD && m_uState != ANIMCLIP_POSED) return;
   const u32 layer = (m_uFlags & ANIMCLIP_LAYER2) ? 1 : 0;
+  // Every binding takes the clip's weight: one too small adds nothing.
   const float weight = m_fWeight;
+  if (weight < kEpsilon) return;
   const u32 frames = m_spData->m_uFrameCount;
   // What Sample works out for every binding, once for the clip and once per
   // track: the two keys of the position, the track's checks, its width and
@@ -313,7 +315,7 @@ void CSGAnimClip::Apply() {
     }
     for (u32 j = 0; j < count; ++j) {
       SAnimAccumulator* accumulator = bindings[j].m_pAccumulator;
-      if (!accumulator || weight < kEpsilon) continue;
+      if (!accumulator) continue;
       float value[4] = {};
       if (frames == 1) {
         std::copy_n(fromKeys + j * width, width, value);
@@ -353,7 +355,7 @@ void CSGAnimClip::ApplyQuatTrack(const float* fromKeys, const float* toKeys, con
     const SAnimBinding* four = bindings + j;
     SAnimAccumulator* const accumulators[4] = {four[0].m_pAccumulator, four[1].m_pAccumulator, four[2].m_pAccumulator,
                                                four[3].m_pAccumulator};
-    bool lanes = !(weight < kEpsilon);
+    bool lanes = true;
     for (u32 k = 0; k < 4; ++k) {
       lanes = lanes && accumulators[k];
       for (u32 m = 0; m < k; ++m) lanes = lanes && accumulators[m] != accumulators[k];
@@ -410,7 +412,7 @@ void CSGAnimClip::ApplyQuatTrack(const float* fromKeys, const float* toKeys, con
 #else
   for (u32 j = 0; j < count; ++j, fromKeys += 4, toKeys += 4) {
     SAnimAccumulator* accumulator = bindings[j].m_pAccumulator;
-    if (!accumulator || weight < kEpsilon) continue;
+    if (!accumulator) continue;
     const float* a = fromKeys;
     const float* b = toKeys;
     float x = a[0] + (b[0] - a[0]) * f;
