@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -174,6 +175,7 @@ TEST(HeapPages, TheHeapIsOneMapping) {
 // A large block freed in the heap gives its pages back: the heap's break
 // does not come down to do it.
 TEST(HeapPages, LargeBlocksFreedGiveTheirPagesBack) {
+  if (std::getenv("MALLOC_PERTURB_")) GTEST_SKIP() << "the C library writes over the blocks it frees";
   constexpr size_t kMiB = size_t(1) << 20;
   const i64 live = GetLiveBlockCount();
   void* block = Alloc(12 * kMiB);
