@@ -37,21 +37,29 @@ bool TakeInjectedFailure() {
 // library put them: tens of megabytes of heap, a few lines on each 4 KiB page,
 // so that on a virtual machine, where a page walk is dear, most reads of a
 // guard's objects also miss the translation buffer. The object slots alone in
-// huge pages were not enough: the heap whole has to be. The system gives huge
-// pages only to memory asked for them before it is first written, so the heap
-// is made to grow in steps of kHeapStep (the C library's top pad), each asked
-// for huge pages as soon as Alloc or Realloc sees the program's break move:
-// only the first 2 MiB of a step, written before that, stays in small pages
-// (and what start-up wrote before the first step). Setting the pad stops the
-// C library's moving threshold for mapping a block by itself: it is set to
-// kHeapBlockMost, and Alloc asks for huge pages over a block so large.
+// huge pages were not enough: the heap whole has to be.
 //
-// The steps and that threshold are what a process holds beyond its blocks:
-// the heap keeps up to a step of what it freed at its top, and a block that
-// came from it leaves its bytes there when freed. At 32 MiB each a loaded
-// database's process peaked 16 MB higher than with the C library's own
-// choices; at these sizes 3 MB. Not under the address sanitizer, whose
-// allocator has no such heap.
+// The system gives a huge page only to a 2 MiB span not yet written that
+// lies whole in one mapping asked for huge pages. Each time the program's
+// break moves up, the system maps the new span by itself, not asked for huge
+// pages, and the C library writes there at once: once written it joins its
+// neighbour neither then nor later, so that a heap grown in steps is a row of
+// mappings, the span across each seam and all that was written before the
+// advice in small pages. So at start-up the heap takes one first step of
+// kHeapFirstStep (only address space: a page is had when first written) and
+// asks for huge pages over it before anything is written there, and its break
+// never comes down: one mapping, every span of it whole. Heaps larger than
+// that grow on in steps of kHeapStep (the C library's top pad), each asked
+// for huge pages as soon as Alloc or Realloc sees the break move.
+//
+// With a free top that large the C library carves blocks of every size from
+// it, even those past its threshold for mapping a block by itself (kept at
+// kHeapBlockMost), and a freed block's pages stay the program's: Free gives a
+// block that large its whole huge pages back before it frees it, and Realloc
+// moves a block to that size by a new block, so that the old one is given
+// back the same way. Blocks that large from `new` and the standard
+// containers keep their pages until the program reuses them. Not under the
+// address sanitizer, whose allocator has no such heap.
 
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
 constexpr bool kHugeHeap = true;
@@ -59,7 +67,9 @@ constexpr bool kHugeHeap = true;
 constexpr bool kHugeHeap = false;
 #endif
 constexpr int kHeapStep = 16 << 20;
+constexpr int kHeapFirstStep = 256 << 20;
 constexpr size_t kHeapBlockMost = size_t(4) << 20;
+constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
 
 /// The heap's start, and the break last seen.
 std::atomic<uintptr_t> g_heapStart{0};
@@ -74,8 +84,8 @@ uintptr_t GetBreak() {
 }
 
 /// Asks for huge pages over the heap up to the break, which moved. The
-/// ranges asked before are asked again: the heap may have shrunk and grown
-/// back since. Threads that meet here at once ask for the same pages.
+/// ranges asked before are asked again: the heap may have grown more than
+/// once since. Threads that meet here at once ask for the same pages.
 [[gnu::noinline]] void AdviseHeap(uintptr_t end) {
   g_heapSeen.store(end, std::memory_order_relaxed);
   const uintptr_t start = g_heapStart.load(std::memory_order_relaxed);
@@ -93,24 +103,77 @@ void NoteHeapGrowth() {
   }
 }
 
+/// The bytes of a block of the C library's (null: 0).
+size_t GetBlockBytes(void* block) {
+#if defined(__GLIBC__)
+  return block ? malloc_usable_size(block) : 0;
+#else
+  (void)block;
+  return 0;
+#endif
+}
+
+/// Gives the whole huge pages inside a heap block of `size` bytes, about to
+/// be freed, back to the system: the heap's break does not come down. The
+/// C library's own records lie at the block's ends, outside those pages.
+[[gnu::noinline]] void ReleaseBlockPages(void* block, size_t size) {
+#if defined(__linux__)
+  const auto address = reinterpret_cast<uintptr_t>(block);
+  if (address < g_heapStart.load(std::memory_order_relaxed) || address >= GetBreak()) return;  // mapped by itself
+  const uintptr_t start = (address + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (address + size) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+#else
+  (void)block;
+  (void)size;
+#endif
+}
+
+/// Frees a block of the C library's, its pages given back first when large.
+void FreeBlock(void* block) {
+  if constexpr (kHugeHeap) {
+    const size_t size = GetBlockBytes(block);
+    if (size >= kHeapBlockMost) ReleaseBlockPages(block, size);
+  }
+  std::free(block);
+}
+
 struct SHugeHeap {
   SHugeHeap() {
 #if defined(__GLIBC__)
     if constexpr (kHugeHeap) {
       mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlockMost));
-      mallopt(M_TOP_PAD, kHeapStep);
+      mallopt(M_TRIM_THRESHOLD, 0x7FFFFFFF);
+      mallopt(M_TOP_PAD, kHeapFirstStep);
       // The heap so far: the break less what the C library took by it.
       constexpr uintptr_t kPage = 4096;
       g_heapStart.store((GetBreak() - mallinfo2().arena) & ~(kPage - 1), std::memory_order_relaxed);
       // A block larger than the heap's free top takes the first step now,
-      // before anything is written there.
-      std::free(std::malloc(mallinfo2().keepcost + kPage));
+      // before anything is written there. Held in a volatile, as the
+      // compiler drops a block freed unused.
+      void* volatile first = std::malloc(mallinfo2().keepcost + kPage);
+      std::free(first);
       NoteHeapGrowth();
+      mallopt(M_TOP_PAD, kHeapStep);
     }
 #endif
   }
 };
 SHugeHeap g_hugeHeap;
+
+/// Realloc to kHeapBlockMost and beyond: a new block, asked for huge pages,
+/// the old one given back. Null when there is none, the old block kept.
+void* MoveLargeBlock(void* block, size_t size) {
+  const size_t old = GetBlockBytes(block);
+  if (old >= size) return std::realloc(block, size);
+  void* moved = std::malloc(size);
+  if (!moved) return nullptr;
+  NoteHeapGrowth();
+  AdviseWholeBlock(moved, size);
+  std::memcpy(moved, block, old);
+  FreeBlock(block);
+  return moved;
+}
 
 }  // namespace
 
@@ -132,6 +195,7 @@ void* Realloc(void* block, size_t size) {
     return nullptr;
   }
   if (TakeInjectedFailure()) return nullptr;
+  if (kHugeHeap && size >= kHeapBlockMost) return MoveLargeBlock(block, size);
   void* moved = std::realloc(block, size);
   NoteHeapGrowth();
   return moved;
@@ -139,10 +203,9 @@ void* Realloc(void* block, size_t size) {
 
 void AdviseWholeBlock(void* block, size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
-  if (!block || size < 2 * kHuge) return;
-  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHuge - 1) & ~(kHuge - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHuge - 1);
+  if (!block || size < 2 * kHugePage) return;
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(block) + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kHugePage - 1);
   if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
 #else
   (void)block;
@@ -153,7 +216,7 @@ void AdviseWholeBlock(void* block, size_t size) {
 void Free(void* block) {
   if (!block) return;
   g_liveBlocks.fetch_sub(1, std::memory_order_relaxed);
-  std::free(block);
+  FreeBlock(block);
 }
 
 // --- Object slots -------------------------------------------------------------------
