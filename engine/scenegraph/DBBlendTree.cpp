@@ -7,10 +7,12 @@
 #include "database/DBManager.h"
 #include "database/DBURL.h"
 #include "foundation/MapPolicies.h"
+#include "foundation/Memory.h"
 #include "scenegraph/SGAnimation.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <new>
 
 namespace vost {
@@ -57,6 +59,31 @@ void CDBBlendTreeNode::DeclareNodeParams() {
   SetBool("time_sync", false, &m_bTimeSync);
   SetBool("ignore_time", false, &m_bIgnoreTime);
   SetString("signal", "", &m_strSignal);
+}
+
+void* CDBBlendTreeNode::operator new(size_t size, std::align_val_t alignment) {
+  void* object = operator new(size, alignment, std::nothrow);
+  if (!object) throw std::bad_alloc();
+  return object;
+}
+
+void* CDBBlendTreeNode::operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+  // The block is moved up to the alignment, by 1 to `alignment` bytes; the
+  // byte before the object keeps by how much.
+  const size_t align = static_cast<size_t>(alignment);
+  static_assert(alignof(CDBBlendTreeNode) <= 128, "the shift must fit the byte before the object");
+  auto* block = static_cast<u8*>(AllocObject(size + align));
+  if (!block) return nullptr;
+  const size_t shift = align - (reinterpret_cast<uintptr_t>(block) & (align - 1));
+  u8* object = block + shift;
+  object[-1] = static_cast<u8>(shift);
+  return object;
+}
+
+void CDBBlendTreeNode::operator delete(void* object, size_t size, std::align_val_t alignment) noexcept {
+  if (!object) return;
+  auto* start = static_cast<u8*>(object);
+  FreeObject(start - start[-1], size + static_cast<size_t>(alignment));
 }
 
 void CDBBlendTreeNode::RegisterKind(CDBManager& database) { database.RegisterClass(&ms_ClassRecord); }
@@ -323,6 +350,7 @@ void CDBBlendTreeNode::Setup(const CDBNodePtr& definition, CDBBlendTreeNode* roo
   TVariant<Real32>* timeScale = RealParameter(node, m_strTimeScale);
   m_wpTimeScaleSource = timeScale;
   m_pTimeScaleValue = timeScale ? timeScale->m_pValue : nullptr;
+  m_bTimeScaleBound = timeScale != nullptr;
   Prepare(node, root);
   for (u32 i = 0; i < ChildCount(); ++i) {
     if (CDBBlendTreeNode* child = TreeChild(i)) child->Setup(definition, root);

@@ -35,6 +35,8 @@
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
 
+#include <new>
+
 namespace vost {
 
 class CDBBlendTreeImpulse;
@@ -96,6 +98,12 @@ class CDBBlendTreeNode : public CDBNode {
   /// and "signal".
   CDBBlendTreeNode();
   ~CDBBlendTreeNode() override;
+
+  /// A blend-tree node starts on a cache line (its tick's fields are
+  /// placed by it): blocks of AllocObject, aligned within.
+  static void* operator new(size_t size, std::align_val_t alignment);
+  static void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept;
+  static void operator delete(void* object, size_t size, std::align_val_t alignment) noexcept;
 
   static void RegisterKind(CDBManager& database);
   TSmartPtr<CDBNode> Allocate() const override;
@@ -171,7 +179,7 @@ class CDBBlendTreeNode : public CDBNode {
   bool IgnoresTime() const { return m_bIgnoreTime; }
   /// The time scale follows a parameter of the definition, which its owner
   /// writes without a notice.
-  bool HasTimeScaleSource() const { return m_wpTimeScaleSource.Get() != nullptr; }
+  bool HasTimeScaleSource() const { return m_bTimeScaleBound && m_wpTimeScaleSource.Get() != nullptr; }
   u32 GetInputCount() const { return GetRoot()->m_aInputs.GetCount(); }
   u32 GetSignalCount() const { return GetRoot()->m_aSignals.GetCount(); }
   const TArray<SBlendClipSlot>& GetClipSlots() const { return GetRoot()->m_aClipSlots; }
@@ -240,6 +248,8 @@ class CDBBlendTreeNode : public CDBNode {
     return m_aiSlotClips[index];
   }
 
+  /// A cache line: the tick's fields start one (m_Context).
+  static constexpr size_t kTickLine = 64;
   String m_strAnim;
   String m_strAnimLoop;
   String m_strTimeScale;
@@ -249,9 +259,15 @@ class CDBBlendTreeNode : public CDBNode {
   /// looked up, never by a tick.
   TArray<String> m_aInputNames;
   TArray<String> m_aSignalNames;
-  // The root's, which its tick and the puppet's questions read, together
-  // and next to the tick's fields.
-  TArray<SBlendClipSlot> m_aClipSlots;
+  /// The time scale's variant, and where it keeps its value (fixed for the
+  /// variant's life): read while the weak reference holds, so that a tick
+  /// reads the value without the variant object. Only a node whose
+  /// m_bTimeScaleBound is set reads them.
+  TWeakPtr<TVariant<Real32>> m_wpTimeScaleSource;
+  const float* m_pTimeScaleValue = nullptr;
+  // The root's, which its tick and the puppet's questions read: together,
+  // the two lines before the tick's fields.
+  alignas(kTickLine) TArray<SBlendClipSlot> m_aClipSlots;
   /// The clip of each slot, by index (a slot's clip never changes): the
   /// tick stops the clips of the slots given no weight from these alone.
   TArray<i32> m_aiSlotClips;
@@ -274,17 +290,20 @@ class CDBBlendTreeNode : public CDBNode {
   static constexpr u32 kSlotClipBytes = 32;
   static constexpr u8 kClipInArray = 0xFF;
   u8 m_auSlotClipBytes[kSlotClipBytes] = {};
-  // What a tick reads of every node it passes, last and together, so that
-  // the kinds' own fields follow in the same cache lines: a resting
-  // impulse is asked these alone, and no node its first line.
+  /// Set on a root only (a bound node below it has the root link instead).
+  TWeakPtr<CSGAnimation> m_wpAnimation;
+  /// On the root: a signal may hold something other than +0, written by an
+  /// evaluation or through AddSignal's record since the last tick's start.
+  /// Else the tick leaves the signals, at +0 already, unwritten.
+  bool m_bSignalsWritten = false;
+
+  // What a tick reads of every node it evaluates, from a line's start (the
+  // node is aligned so), in 53 bytes: a play node's own fields follow in
+  // the same line and a blend's fill the next, so that a play costs the
+  // tick one line and a blend two.
+  alignas(kTickLine) SBlendContext m_Context;
   TWeakPtr<CDBBlendTreeNode> m_wpRoot;
   TWeakPtr<CDBNode> m_wpDefinition;
-  TWeakPtr<CSGAnimation> m_wpAnimation;
-  TWeakPtr<TVariant<Real32>> m_wpTimeScaleSource;
-  /// Where the time scale's variant keeps its value (fixed for the
-  /// variant's life): read while the weak reference holds, so that a tick
-  /// reads the value without the variant object.
-  const float* m_pTimeScaleValue = nullptr;
   float m_fTimeScaleConst = 1.0f;
   i32 m_iSignal = -1;
   /// Touches of this node and of its blend-tree children (Touch), which
@@ -295,15 +314,13 @@ class CDBBlendTreeNode : public CDBNode {
   /// m_uNoTreeChildTouches (every attach and removal moves it): the child
   /// list is not read again until it moves.
   u32 m_uNoTreeChildTouches = 0;
-  SBlendContext m_Context;
   bool m_bTimeSync = false;
   bool m_bIgnoreTime = false;
-  bool m_bNoTreeChild = false;
   ETickKind m_eTickKind = ETickKind::kNode;
-  /// On the root: a signal may hold something other than +0, written by an
-  /// evaluation or through AddSignal's record since the last tick's start.
-  /// Else the tick leaves the signals, at +0 already, unwritten.
-  bool m_bSignalsWritten = false;
+  /// Setup found the time scale's variant (m_wpTimeScaleSource), which the
+  /// tick then reads.
+  bool m_bTimeScaleBound = false;
+  bool m_bNoTreeChild = false;
 };
 
 class CDBBlendTreeBlend : public CDBBlendTreeNode {
@@ -382,11 +399,16 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   /// that a tick asks no child's class; null when they cannot be stored.
   SChildKind* ChildKinds();
 
+  // In the tick's line after the base's fields, and the next line: what
+  // the tick reads first.
   /// ChildKinds' table and the touches (m_uTouches) of the list it was
-  /// made for: every attach and removal touches the node.
-  TArray<SChildKind> m_aChildKinds;
+  /// made for: every attach and removal touches the node. The table is
+  /// made exactly as long as the list, in object slots: a tree's tables,
+  /// made one after the other as it is bound, lie side by side, a blend of
+  /// two children's in half a line.
   u32 m_uChildKindsTouches = 0;
   i32 m_iDominantChild = -1;
+  TArray<SChildKind, 0, 1, SSlotStorage> m_aChildKinds;
   /// Bit i: the table's entry i is known at rest (among the first 64, with
   /// an input the root watches), and the inputs of every entry known at rest
   /// since the table was made (an entry that wakes leaves its bit): while

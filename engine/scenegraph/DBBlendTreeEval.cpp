@@ -101,7 +101,9 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
   // A node that had no weight and gets none again is skipped with its
   // subtree; asked first, as most of a tree's nodes are skipped each tick.
   if (!(m_Context.m_fWeight > 0.0f) && !(context.m_fWeight > 0.0f)) return;
-  if (!m_wpAnimation.Get() && !m_wpRoot.Get()) return;
+  // The root link first: it lies in the tick's line, the animation link
+  // (a root's alone) does not.
+  if (!m_wpRoot.Get() && !m_wpAnimation.Get()) return;
   if (!m_wpDefinition.Get()) return;
 
   m_Context = context;
@@ -110,7 +112,7 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
     m_Context.m_uSync = 0;
     m_Context.m_fSyncPosition = 0.0f;
   }
-  if (m_wpTimeScaleSource.Get()) m_Context.m_fTimeScale *= *m_pTimeScaleValue;
+  if (m_bTimeScaleBound && m_wpTimeScaleSource.Get()) m_Context.m_fTimeScale *= *m_pTimeScaleValue;
   m_Context.m_fTimeScale *= m_fTimeScaleConst;
   if (m_bTimeSync) {
     m_Context.m_uSync = 1;
@@ -220,7 +222,7 @@ bool CDBBlendTreeImpulse::StaysAtRestWith(const SBlendContext& context, float cu
     return false;
   }
   float timeScale = 1.0f;
-  if (m_wpTimeScaleSource.Get()) timeScale *= *m_pTimeScaleValue;
+  if (m_bTimeScaleBound && m_wpTimeScaleSource.Get()) timeScale *= *m_pTimeScaleValue;
   timeScale *= m_fTimeScaleConst;
   return std::bit_cast<u32>(now.m_fTimeScale) == std::bit_cast<u32>(timeScale);
 }

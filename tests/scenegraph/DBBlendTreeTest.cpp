@@ -14,9 +14,11 @@
 
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,40 @@ TEST_F(DBBlendTreeTest, KindsAreKnownByNameAndTagWithTheirDefaults) {
   ASSERT_TRUE(impulse);
   EXPECT_STREQ(impulse->GetNameAt(0), "anim");
   EXPECT_STREQ(impulse->GetNameAt(impulse->Count() - 1), "sticky");
+}
+
+/// Where a play node's tick fields lie in it.
+struct STickLineOf : CDBBlendTreePlay {
+  static uintptr_t Start(const CDBBlendTreePlay& node) {
+    return reinterpret_cast<uintptr_t>(&(node.*(&STickLineOf::m_Context)));
+  }
+  static uintptr_t End(const CDBBlendTreePlay& node) {
+    const i32& slot = node.*(&STickLineOf::m_iClipSlot);
+    return reinterpret_cast<uintptr_t>(&slot + 1);
+  }
+};
+
+TEST_F(DBBlendTreeTest, EveryKindStartsOnALineAndAPlaysTickFieldsShareOne) {
+  // A tick reads a play node's fields from one cache line: the node must be
+  // aligned so however it is made, a copy included, and its block must go
+  // back whole (the address sanitizer checks the block freed).
+  std::vector<TSmartPtr<CDBNode>> nodes;
+  for (const char* kind : {"bt_node", "bt_blend", "bt_play", "bt_select", "bt_impulse"}) {
+    TSmartPtr<CDBNode> node = m_Db.CreateNode(kind, false);
+    ASSERT_TRUE(node);
+    nodes.push_back(node->Clone());
+    nodes.push_back(node);
+  }
+  nodes.push_back(TSmartPtr<CDBNode>(new CDBBlendTreeImpulse()));
+  nodes.push_back(TSmartPtr<CDBNode>(new (std::nothrow) CDBBlendTreeNode()));
+  for (const TSmartPtr<CDBNode>& node : nodes) {
+    ASSERT_TRUE(node);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(node.Get()) % 64, 0u) << node->GetRTTI()->m_pszName;
+    if (const auto* play = KindCast<CDBBlendTreePlay>(node.Get())) {
+      EXPECT_EQ(STickLineOf::Start(*play) % 64, 0u);
+      EXPECT_LE(STickLineOf::End(*play) - STickLineOf::Start(*play), 64u);
+    }
+  }
 }
 
 TEST_F(DBBlendTreeTest, AStoredTreeReadsBackIntoItsBoundFields) {
