@@ -193,11 +193,32 @@ class CAIController : public CRefObject {
   /// an ally.
   void AddAlly(CGameCharacter* character);
   /// AddAlly of a character known not to be hostile by faction; its report
-  /// is asked unless `mayReport` says its AI surely holds no threat.
-  void KnowAlly(CGameCharacter& character, bool mayReport);
+  /// is asked unless `mayReport` says its AI surely holds no threat. A look
+  /// gives the character's `entry` in the sight grid's `numbering`.
+  void KnowAlly(CGameCharacter& character, bool mayReport, u32 entry = kNoSightEntry, u32 numbering = 0);
+  /// KnowAlly's new contact for a character not known yet.
+  void AddAllyContact(CGameCharacter& character, u32 entry, u32 numbering);
   /// SeeCharacter of a character not hostile by faction: a casualty when it
-  /// is `dead` or afflicted, an ally when it lives.
-  void SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport);
+  /// is `dead` or afflicted, an ally when it lives; `entry` and `numbering`
+  /// as for KnowAlly.
+  void SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport, u32 entry = kNoSightEntry,
+                 u32 numbering = 0);
+  /// Whether a look met the character of `entry` in the sight grid's
+  /// `numbering` and knew it for an ally (m_auMetEntries).
+  bool HasMetEntry(u32 entry, u32 numbering) const {
+    return numbering != 0 && numbering == m_uMetNumbering && entry < kMetEntries &&
+           (m_auMetEntries[entry / 64] >> (entry % 64) & 1u) != 0;
+  }
+  /// Keeps that the character of `entry` in `numbering` is a known ally; the
+  /// entries of another numbering go.
+  void MeetEntry(u32 entry, u32 numbering) {
+    if (numbering == 0 || entry >= kMetEntries) return;
+    if (numbering != m_uMetNumbering) {
+      for (u64& word : m_auMetEntries) word = 0;
+      m_uMetNumbering = numbering;
+    }
+    m_auMetEntries[entry / 64] |= u64{1} << (entry % 64);
+  }
   /// Drops the ally contact at `index` and its proxy from the search.
   void ForgetAlly(u32 index);
   /// The set of m_apMetAllies for `proxy`: proxies are blocks of one size,
@@ -297,18 +318,65 @@ class CAIController : public CRefObject {
 
   // --- Fields, in their order ---------------------------------------------------------
 
-  TSmartPtr<CPathSearch> m_pPathSearch;
-  TSmartPtr<CPathSearch> m_pThreatPathSearch;
-  CDBNodePtr m_pPatrolPath;
-  Vec3 m_vHomePos;
-  Vec3 m_vHomeDir{1, 0, 0};
-  String m_strTask;
-  u8 m_bPatrolOneWay = 0;
+  // What every frame of a calm guard reads or writes comes first, together:
+  // a floor's guards think in turn and each one's frame finds its controller
+  // pushed out of the cache by the others', so these few lines are all it
+  // takes in again of the controller besides its running tasks and what it
+  // meets. The other blocks keep their fields' order.
   CGameCharacter* m_pCharacter = nullptr;
   float m_fViewRange = kViewRange;
   float m_fViewCos = kViewCos;
+  u32 m_uMode = kAIModeNone;
+  i32 m_iAlertState = kAlertCalm;
+  float m_fAlertStateTime = 0.0f;
+  float m_fAlertness = 0.0f;
+  float m_fNoiseLevel = 0.0f;
+  float m_fHearingThreshold = 0.0f;
+  float m_fFear = 0.0f;
+  float m_fAwarenessSum = 0.0f;
+  i32 m_iOrderPriority = 0;
+  i32 m_iOrderMode = 0;
+  Vec3 m_vViewDir{1, 0, 0};
+  u8 m_bViewDirDirty = 1;
+  /// Of the combat block and the guard block: IsSniper and the update ask
+  /// them every frame.
+  u8 m_bSniper = 0;
+  u8 m_bGuardSniper = 0;
+  u8 m_bRunNGun = 0;
+  // Control outputs.
+  u8 m_bHoldStill = 0;
+  u8 m_bTurning = 0;
+  u8 m_bMove = 0;
+  u8 m_bFace = 0;
+  u8 m_bAim = 0;
+  u8 m_bFire = 0;
+  u8 m_bWantInvisible = 0;
+  /// Set when a listed task got no bit: the update then walks the lists.
+  u8 m_bWalkTaskLists = 0;
+  float m_fAimHold = 0.0f;
+  Vec3 m_vAimAt;
+  Vec3 m_vMoveDir;
+  Vec3 m_vFaceDir{1, 0, 0};
+  float m_fMoveSpeed = 0.0f;
+  float m_fAimProgress = 0.0f;
+  float m_fInvisTimer = 0.0f;
+  /// A bit per speech line (1 << line) that may be pending or cooling down:
+  /// set by RequestSpeech, cleared by UpdateSpeech once the line rests, so
+  /// that the lines with nothing due are not read every frame.
+  u16 m_uSpeechBusy = 0;
+  /// Each list's bits (behaviours, moves, aims, thinking), the bits of the
+  /// running tasks, which the tasks keep, and the four lists' heads. The
+  /// update reads these instead of every task of its lists.
+  u32 m_auListBits[4] = {};
+  u32 m_uRunningTasks = 0;
+  u32 m_uListedTasks = 0;
+  CAITask* m_pBehaviourTasks = nullptr;
+  CAITask* m_pAimTasks = nullptr;
+  CAITask* m_pMoveTasks = nullptr;
+  CAITask* m_pThinkTasks = nullptr;
   TArray<TSmartPtr<CAIStimulus>> m_aStimuli;
   TArray<TSmartPtr<CAIPerception>> m_aPerceptions;
+  TArray<TSmartPtr<CAIContact>> m_aSuspicions;
   TWeakPtr<CAIPerception> m_pNoticed;
   TWeakPtr<CAIPerception> m_pThreat;
   TArray<TSmartPtr<CAIContact>> m_aAllies;
@@ -318,14 +386,6 @@ class CAIController : public CRefObject {
   /// character has one proxy and a contact keeps its proxy alive, so an
   /// address found here is that character's contact.
   TArray<CProxyObject*> m_aAllyProxies;
-  /// Proxies of m_aAllyProxies that a look met, each in one of the two ways
-  /// of the set its address picks (MetAllySet): a friend met again is known
-  /// without the search. Two ways, as a look's ten or so friends met in one
-  /// slot a set collided about one time in five. A way holds only a proxy of
-  /// the list; ForgetAlly empties its way.
-  static constexpr u32 kMetAllySets = 64;
-  static constexpr u32 kMetAllySlots = 2 * kMetAllySets;
-  CProxyObject* m_apMetAllies[kMetAllySets][2] = {};
   /// What GetLostShare last found of the allies: every contact named (a
   /// walk would forget none) and, when counted, how many live. It holds
   /// while no character lived, died or went (CGamePuppet::GetLifeWrites
@@ -339,28 +399,45 @@ class CAIController : public CRefObject {
     u8 m_bLivingCounted = 0;
   };
   SKeptAllies m_KeptAllies;
-  TArray<TSmartPtr<CAIContact>> m_aSuspicions;
+  /// The friends a look met and knew for allies, a bit each by its entry in
+  /// the sight grid's numbering m_uMetNumbering (0 for none): a friend met
+  /// again is known from this one line, without m_apMetAllies' set of its
+  /// proxy (a look's ten or so friends each read a line of those sets). A
+  /// bit stands only for a proxy of m_aAllyProxies; ForgetAlly drops them
+  /// all.
+  static constexpr u32 kMetEntries = 256;
+  u64 m_auMetEntries[kMetEntries / 64] = {};
+  u32 m_uMetNumbering = 0;
+  /// The last look's bound of the view, for the sight grid.
+  CKeptSightBound m_KeptView;
+  /// The listed tasks by bit in registration order, so that a list's head
+  /// holds its highest bit (the actions' bits come first, then the calm
+  /// behaviours').
+  CAITask* m_apListedTasks[kMaxListedTasks] = {};
+
+  TSmartPtr<CPathSearch> m_pPathSearch;
+  TSmartPtr<CPathSearch> m_pThreatPathSearch;
+  CDBNodePtr m_pPatrolPath;
+  Vec3 m_vHomePos;
+  Vec3 m_vHomeDir{1, 0, 0};
+  String m_strTask;
+  u8 m_bPatrolOneWay = 0;
+  /// Proxies of m_aAllyProxies that a look met, each in one of the two ways
+  /// of the set its address picks (MetAllySet): a friend met again is known
+  /// without the search. Two ways, as a look's ten or so friends met in one
+  /// slot a set collided about one time in five. A way holds only a proxy of
+  /// the list; ForgetAlly empties its way.
+  static constexpr u32 kMetAllySets = 64;
+  static constexpr u32 kMetAllySlots = 2 * kMetAllySets;
+  CProxyObject* m_apMetAllies[kMetAllySets][2] = {};
   /// The characters a look sees when the world's sight grid has lent its
   /// own array to another look under way (CSightGrid::LendSeen), kept to
   /// reuse the block.
   TArray<SSeenCharacter> m_aSeen;
-  /// The last look's bound of the view, for the sight grid.
-  CKeptSightBound m_KeptView;
-  i32 m_iAlertState = kAlertCalm;
-  float m_fAlertStateTime = 0.0f;
   u32 m_uClaimedCell = kNoCell;
-  float m_fFear = 0.0f;
-  float m_fAwarenessSum = 0.0f;
-  float m_fAlertness = 0.0f;
-  float m_fNoiseLevel = 0.0f;
-  float m_fHearingThreshold = 0.0f;
-  Vec3 m_vViewDir{1, 0, 0};
-  u8 m_bViewDirDirty = 1;
 
   // The combat block.
   u8 m_bMelee = 0;
-  u8 m_bSniper = 0;
-  u8 m_bRunNGun = 0;
   u8 m_bCanTakeCover = 0;
   u8 m_bFindCover = 0;
   float m_fMaxStray = 20.0f;
@@ -387,17 +464,12 @@ class CAIController : public CRefObject {
   float m_fInvestigateMaxStray = 20.0f;
   float m_fInvestigateTimeout = 20.0f;
   // The guard block.
-  u8 m_bGuardSniper = 0;
   float m_fGuardFOV = 0.66f;
   float m_fGuardDOV = 10.0f;
 
-  i32 m_iOrderPriority = 0;
-  i32 m_iOrderMode = 0;
   TWeakPtr<CRefObject> m_pOrderObject;
-  u32 m_uMode = kAIModeNone;
   TWeakPtr<CRefObject> m_pFollowTarget;
   CDBNodePtr m_pOnAggroScript;
-  CAITask* m_pBehaviourTasks = nullptr;
   // The behaviour list's tasks, in member order: the calm behaviours
   // (AIBehaviourPath.cpp, AIBehaviourIdle.cpp, AIBehaviourFollow.cpp), the
   // investigation (AIInvestigate.cpp) and the combat states (AICombat*.cpp).
@@ -412,19 +484,6 @@ class CAIController : public CRefObject {
   CAIMeleeAttack m_MeleeAttack;
   CAISniperAttack m_SniperAttack;
   CAISniperGuard m_SniperGuard;
-  CAITask* m_pAimTasks = nullptr;
-  CAITask* m_pMoveTasks = nullptr;
-  CAITask* m_pThinkTasks = nullptr;
-  /// The listed tasks by bit in registration order, so that a list's head
-  /// holds its highest bit; each list's bits (behaviours, moves, aims,
-  /// thinking); and the bits of the running tasks, which the tasks keep.
-  /// The update reads these instead of every task of its lists.
-  CAITask* m_apListedTasks[kMaxListedTasks] = {};
-  u32 m_auListBits[4] = {};
-  u32 m_uRunningTasks = 0;
-  u32 m_uListedTasks = 0;
-  /// Set when a listed task got no bit: the update then walks the lists.
-  u8 m_bWalkTaskLists = 0;
 
   // The actions (AIAction*.cpp), registered in this order at construction.
   CAIActionGoto m_Goto;
@@ -437,30 +496,10 @@ class CAIController : public CRefObject {
   /// Cuts the position finders' search to its first 0.1 s; nothing sets it.
   u8 m_bShortSearch = 0;
 
-  // Control outputs.
-  u8 m_bHoldStill = 0;
-  u8 m_bTurning = 0;
-  u8 m_bMove = 0;
-  u8 m_bFace = 0;
-  u8 m_bAim = 0;
-  u8 m_bFire = 0;
-  float m_fAimHold = 0.0f;
-  Vec3 m_vAimAt;
-  Vec3 m_vMoveDir;
-  Vec3 m_vFaceDir{1, 0, 0};
-  float m_fMoveSpeed = 0.0f;
-  u8 m_bWantInvisible = 0;
-
-  float m_fAimProgress = 0.0f;
-  /// A bit per speech line (1 << line) that may be pending or cooling down:
-  /// set by RequestSpeech, cleared by UpdateSpeech once the line rests, so
-  /// that the lines with nothing due are not read every frame.
-  u16 m_uSpeechBusy = 0;
   SAISpeechLine m_aSpeech[kSpeechLineCount];
   CDBNodePtr m_pSndCurious;
   CDBNodePtr m_pSndAlerted;
   CDBNodePtr m_pSndFleeing;
-  float m_fInvisTimer = 0.0f;
 };
 
 }  // namespace vost

@@ -87,18 +87,27 @@ void CAIController::AddAlly(CGameCharacter* character) {
   KnowAlly(*character, true);
 }
 
-void CAIController::KnowAlly(CGameCharacter& other, bool mayReport) {
+void CAIController::KnowAlly(CGameCharacter& other, bool mayReport, u32 entry, u32 numbering) {
   CGameCharacter* const character = &other;
   if (mayReport) TakeTargetReport(character);
+  if (HasMetEntry(entry, numbering)) return;
   CProxyObject** const begin = m_aAllyProxies.begin();
   CProxyObject** const end = m_aAllyProxies.end();
   if (CProxyObject* const known = character->m_pProxy) {
-    if (HasMetAlly(known)) return;
-    if (HoldsProxy(begin, static_cast<u32>(end - begin), known)) {
-      MeetAlly(known);
+    const bool met = HasMetAlly(known);
+    if (met || HoldsProxy(begin, static_cast<u32>(end - begin), known)) {
+      if (!met) MeetAlly(known);
+      MeetEntry(entry, numbering);
       return;
     }
   }
+  AddAllyContact(*character, entry, numbering);
+}
+
+void CAIController::AddAllyContact(CGameCharacter& other, u32 entry, u32 numbering) {
+  CGameCharacter* const character = &other;
+  CProxyObject** const begin = m_aAllyProxies.begin();
+  CProxyObject** const end = m_aAllyProxies.end();
   CAIContact* ally = new (std::nothrow) CAIContact(character, m_pCharacter->GetGameWorld());
   if (!ally || !m_aAllies.Append(TSmartPtr<CAIContact>(ally))) return;
   m_KeptAllies = SKeptAllies{};
@@ -106,14 +115,19 @@ void CAIController::KnowAlly(CGameCharacter& other, bool mayReport) {
   // ally's does, and the search needs no entry for it. A contact the search
   // cannot find would be added again: without room for its entry it goes.
   CProxyObject* const proxy = ally->m_pOther.GetProxy();
-  if (proxy && !m_aAllyProxies.InsertAt(static_cast<u32>(std::lower_bound(begin, end, proxy) - begin), proxy)) {
+  if (!proxy) return;
+  if (!m_aAllyProxies.InsertAt(static_cast<u32>(std::lower_bound(begin, end, proxy) - begin), proxy)) {
     m_aAllies.RemoveAt(m_aAllies.GetCount() - 1);
+    return;
   }
+  // The character's own proxy is the one the contact holds.
+  if (proxy == character->m_pProxy) MeetEntry(entry, numbering);
 }
 
 void CAIController::ForgetAlly(u32 index) {
   if (index >= m_aAllies.GetCount()) return;
   m_KeptAllies = SKeptAllies{};
+  m_uMetNumbering = 0;
   if (CProxyObject* const proxy = m_aAllies[index] ? m_aAllies[index]->m_pOther.GetProxy() : nullptr) {
     CProxyObject** const begin = m_aAllyProxies.begin();
     CProxyObject** const at = std::lower_bound(begin, m_aAllyProxies.end(), proxy);

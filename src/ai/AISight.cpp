@@ -155,6 +155,7 @@ void CAIController::Look(float dt) {
   TArray<SSeenCharacter>* const lent = grid.LendSeen();
   TArray<SSeenCharacter>& seenList = lent ? *lent : m_aSeen;
   grid.FindSeen(*world, view, eyes, m_vViewDir, GetViewCos(), seenList);
+  const u32 numbering = grid.GetNumbering();
   CHostilityOfLook hostility(*world, m_pCharacter->m_iFaction);
   for (const SSeenCharacter& seen : seenList) {
     CGameCharacter* character = seen.m_pCharacter;
@@ -163,7 +164,7 @@ void CAIController::Look(float dt) {
     if (hostility.IsHostile(*character)) {
       SeeEnemy(*character, dt, seen.m_fDistanceSq, seen.m_fDot);
     } else {
-      SeeFriend(*character, seen.m_bDead != 0, dt, seen.m_bMayReport != 0);
+      SeeFriend(*character, seen.m_bDead != 0, dt, seen.m_bMayReport != 0, seen.m_uEntry, numbering);
     }
   }
   if (lent) grid.ReturnSeen();
@@ -219,18 +220,23 @@ void CAIController::SeeEnemy(CGameCharacter& other, float dt, float distanceSq, 
   }
 }
 
-void CAIController::SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport) {
+void CAIController::SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport, u32 entry,
+                              u32 numbering) {
   // A friend down or afflicted is a casualty to look into. A living one is
   // known as an ally once a look: knowing it again after the casualty would
   // find its report already taken and its contact already kept.
   const bool casualty = dead || character.IsAnyAfflicted();
   if (!casualty && !mayReport) {
     // KnowAlly's answer for a friend met before: nothing to do.
+    if (HasMetEntry(entry, numbering)) return;
     const CProxyObject* const known = character.m_pProxy;
-    if (known && HasMetAlly(known)) return;
+    if (known && HasMetAlly(known)) {
+      MeetEntry(entry, numbering);
+      return;
+    }
   }
   if (casualty && m_pCharacter->GetVisibilityOf(&character) <= kEpsilon) return;
-  KnowAlly(character, mayReport);
+  KnowAlly(character, mayReport, entry, numbering);
   if (casualty) AddStimulus(&character, kStimulusCasualty, character.GetPosition(), Vec3{}, true, 0.2f * dt);
 }
 

@@ -79,25 +79,31 @@ void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
   const auto bucketOf = [this](float x, float z) {
     return CellOf(z - m_fMinZ, m_fSide, m_uRows) * m_uColumns + CellOf(x - m_fMinX, m_fSide, m_uColumns);
   };
-  for (u32 i = 0; i < count; ++i) {
-    if (IsFinite(xs[i], zs[i])) ++m_aStart[bucketOf(xs[i], zs[i]) + 1];
-  }
-  for (u32 b = 0; b < buckets; ++b) m_aStart[b + 1] += m_aStart[b];
+  // Each point's bucket is found once and kept in its slot's place until
+  // the slot takes it.
   for (u32 i = 0; i < count; ++i) {
     if (!IsFinite(xs[i], zs[i])) {
       m_aSlotOf[i] = kNoSlot;
       continue;
     }
-    // m_aStart[b] serves as bucket b's write position and ends at its end,
-    // which is bucket b + 1's start: shifted back below.
-    const u32 slot = m_aStart[bucketOf(xs[i], zs[i])]++;
+    const u32 bucket = bucketOf(xs[i], zs[i]);
+    m_aSlotOf[i] = bucket;
+    ++m_aStart[bucket];
+  }
+  // m_aStart[b] becomes bucket b's end and serves as its write position,
+  // the points placed from the last one back: it ends at the bucket's start
+  // with the points in their order, and no pass moves the starts after.
+  for (u32 b = 1; b < buckets; ++b) m_aStart[b] += m_aStart[b - 1];
+  m_aStart[buckets] = finite;
+  for (u32 i = count; i-- > 0;) {
+    const u32 bucket = m_aSlotOf[i];
+    if (bucket == kNoSlot) continue;
+    const u32 slot = --m_aStart[bucket];
     m_aSlotX[slot] = xs[i];
     m_aSlotZ[slot] = zs[i];
     m_aSlotPoint[slot] = i;
     m_aSlotOf[i] = slot;
   }
-  for (u32 b = buckets; b > 0; --b) m_aStart[b] = m_aStart[b - 1];
-  m_aStart[0] = 0;
 }
 
 void CGroundBuckets::Gather(float centreX, float centreZ, float halfSide, TArray<u32>& out) const {

@@ -10,6 +10,18 @@
 
 namespace vost {
 
+namespace {
+
+/// The last numbering any grid gave out.
+u32 s_uNumberings = 0;
+
+u32 NextNumbering() {
+  if (++s_uNumberings == 0) ++s_uNumberings;
+  return s_uNumberings;
+}
+
+}  // namespace
+
 void CSightGrid::NoteMoved(const CGameCharacter& character) {
   if (!m_bSorted || character.m_uSightSort != m_uSorts) return;
   const u32 entry = character.m_uSightEntry;
@@ -68,7 +80,7 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
       CGameCharacter* character = KindCast<CGameCharacter>(object);
       float distanceSq = 0.0f, dot = 0.0f;
       if (character && SeesSightPoint(eyes, viewDir, viewCos, rangeSq, character->GetSightPoint(), distanceSq, dot))
-        out.Append(SSeenCharacter{character, distanceSq, dot, 1, character->IsDead() ? u8{1} : u8{0}});
+        out.Append(SSeenCharacter{character, distanceSq, dot, 1, character->IsDead() ? u8{1} : u8{0}, kNoSightEntry});
     }
     return;
   }
@@ -94,7 +106,7 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
   SSeenCharacter* to = out.GetData();
   for (const u32 i : m_aFound) {
     const u32 slot = m_Buckets.SlotOf(i);
-    *to++ = SSeenCharacter{m_aCharacters[i], distances[slot], dots[slot], m_aMayReport[i], m_aDead[i]};
+    *to++ = SSeenCharacter{m_aCharacters[i], distances[slot], dots[slot], m_aMayReport[i], m_aDead[i], i};
   }
 }
 
@@ -116,6 +128,9 @@ void CSightGrid::FindInView(CGameWorld& world, const CSightBound& view, TArray<C
 }
 
 void CSightGrid::Sort(CGameWorld& world) {
+  // The entries stay each character's while the list stays.
+  const bool sameList = m_uNumbering != 0 && m_uListChanges == world.GetActiveListChanges();
+  if (!sameList) m_uNumbering = 0;
   m_aCharacters.SetCount(0);
   m_aX.SetCount(0);
   m_aZ.SetCount(0);
@@ -148,6 +163,7 @@ void CSightGrid::Sort(CGameWorld& world) {
   for (u32 entry = 0; entry < m_aCharacters.GetCount(); ++entry)
     KeepSightPoint(entry, m_aCharacters[entry]->GetSightPoint());
   m_uListChanges = world.GetActiveListChanges();
+  if (!sameList) m_uNumbering = NextNumbering();
   m_bSorted = true;
 }
 

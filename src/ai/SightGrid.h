@@ -44,15 +44,21 @@ class CGameCharacter;
 class CGameWorld;
 class CSightBound;
 
+/// A seen character's entry when the grid gave it none.
+inline constexpr u32 kNoSightEntry = ~0u;
+
 /// A character a look sees: the squared distance and the cosine to the view
 /// of its sight point, whether its AI may hold a threat record (0 only when
-/// it surely holds none) and whether it is dead (CGameCharacter::IsDead).
+/// it surely holds none), whether it is dead (CGameCharacter::IsDead) and
+/// its entry in the grid's numbering (CSightGrid::GetNumbering), or
+/// kNoSightEntry.
 struct SSeenCharacter {
   CGameCharacter* m_pCharacter;
   float m_fDistanceSq;
   float m_fDot;
   u8 m_bMayReport;
   u8 m_bDead;
+  u32 m_uEntry;
 };
 
 class CSightGrid {
@@ -101,6 +107,12 @@ class CSightGrid {
 
   /// How often the characters were sorted; for tests and benchmarks.
   u32 GetSortCount() const { return m_uSorts; }
+  /// The numbering of the sorted characters that SSeenCharacter::m_uEntry
+  /// follows, 0 when there is none. The sort numbers the characters in the
+  /// active list's order, so a numbering holds, a character keeping its
+  /// entry, for as long as the list stays as it is; no two numberings of any
+  /// grid share a value.
+  u32 GetNumbering() const { return m_uNumbering; }
 
  private:
   void Sort(CGameWorld& world);
@@ -141,6 +153,7 @@ class CSightGrid {
   /// The world's active-list change count when the characters were sorted.
   u32 m_uListChanges = 0;
   u32 m_uSorts = 0;
+  u32 m_uNumbering = 0;
   bool m_bSorted = false;
 };
 

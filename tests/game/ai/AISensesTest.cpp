@@ -164,10 +164,11 @@ TEST_F(AISensesTest, AnAllyReportsWhatItFightsOnce) {
   EXPECT_EQ(ai.m_aAllies.GetCount(), 1u);
 }
 
-// Whether a friend is known is a search of the contacts' proxies; the ally
-// list must stay what a walk of the contacts made it: each living friend
-// once, in meeting order, a gone one kept until the loss share drops it, and
-// a new friend (perhaps where a gone one lived) a new ally.
+// Whether a friend is known is a search of the contacts' proxies (or a bit
+// of its entry a look met); the ally list must stay what a walk of the
+// contacts made it: each living friend once, in meeting order, a gone one
+// kept until the loss share drops it, and a new friend (perhaps where a gone
+// one lived, or at a gone one's entry) a new ally.
 TEST_F(AISensesTest, AlliesAreKnownAsAWalkOfTheContactsKnewThem) {
   // A dozen friends, and more than the controller's slots for the allies
   // met, so that friends share a slot.
@@ -195,6 +196,10 @@ void AISensesTest::KnowAlliesAsAWalk(CAIController& ai, u32 count) {
   // The walk's list: serials, 0 once the friend is gone.
   std::vector<u32> walk;
   std::mt19937 random(11);
+  // A look's friends come with their entries in the sight grid's numbering,
+  // here their slots: a new friend in a slot makes a new numbering, as a
+  // change of the active list does.
+  u32 numbering = 1;
   for (u32 step = 0; step < 600; ++step) {
     const u32 slot = random() % count;
     switch (random() % 8) {
@@ -202,13 +207,18 @@ void AISensesTest::KnowAlliesAsAWalk(CAIController& ai, u32 count) {
         for (u32& serial : walk) serial = serial == serials[slot] ? 0 : serial;
         friends[slot].Reset();
         meet(slot);
+        ++numbering;
         break;
       case 1:
         ai.GetLostShare();
         walk.erase(std::remove(walk.begin(), walk.end(), 0u), walk.end());
         break;
       default:
-        ai.AddAlly(friends[slot].Get());
+        if (random() % 2 == 0) {
+          ai.AddAlly(friends[slot].Get());
+        } else {
+          ai.SeeFriend(*friends[slot], false, 0.1f, random() % 2 == 0, slot, numbering);
+        }
         if (std::find(walk.begin(), walk.end(), serials[slot]) == walk.end()) walk.push_back(serials[slot]);
         break;
     }

@@ -90,6 +90,19 @@ TEST(GroundBuckets, AnswersEverySquareAsATestOfEveryPointInTheirOrder) {
     CGroundBuckets buckets(4.0f);
     buckets.Build(c.m_Points.m_X.data(), c.m_Points.m_Z.data(), static_cast<u32>(c.m_Points.m_X.size()));
     EXPECT_EQ(buckets.GetCount(), c.m_uSorted);
+    // Every sorted point has a slot of its own, the others none.
+    std::vector<u32> slots;
+    for (u32 i = 0; i < c.m_Points.m_X.size(); ++i) {
+      const u32 slot = buckets.SlotOf(i);
+      if (!std::isfinite(c.m_Points.m_X[i]) || !std::isfinite(c.m_Points.m_Z[i])) {
+        EXPECT_EQ(slot, CGroundBuckets::kNoSlot) << i;
+        continue;
+      }
+      EXPECT_LT(slot, buckets.GetCount()) << i;
+      slots.push_back(slot);
+    }
+    std::sort(slots.begin(), slots.end());
+    EXPECT_EQ(std::adjacent_find(slots.begin(), slots.end()), slots.end());
     std::mt19937 draws(11);
     std::uniform_real_distribution<float> centre(-45.0f, 45.0f);
     std::uniform_real_distribution<float> half(0.0f, 25.0f);

@@ -377,14 +377,18 @@ class SightGridTest : public PerceptionFixture {
     return seen;
   }
   /// The look's answer, as a walk of the active list asking each character's
-  /// sight point in full would give it.
+  /// sight point in full would give it; a character's entry is its place
+  /// among the list's characters.
   std::vector<SSeenCharacter> SeenByTheWalk(const Vec3& eyes, const Vec3& dir, float viewCos, float range) const {
     std::vector<SSeenCharacter> seen;
+    u32 entry = 0;
     for (CWorldObject* object = m_pWorld->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
       CGameCharacter* character = KindCast<CGameCharacter>(object);
+      if (!character) continue;
       float distanceSq = 0.0f, dot = 0.0f;
-      if (character && SeesSightPoint(eyes, dir, viewCos, range * range, character->GetSightPoint(), distanceSq, dot))
-        seen.push_back(SSeenCharacter{character, distanceSq, dot, 0, character->IsDead() ? u8{1} : u8{0}});
+      if (SeesSightPoint(eyes, dir, viewCos, range * range, character->GetSightPoint(), distanceSq, dot))
+        seen.push_back(SSeenCharacter{character, distanceSq, dot, 0, character->IsDead() ? u8{1} : u8{0}, entry});
+      ++entry;
     }
     return seen;
   }
@@ -400,7 +404,9 @@ class SightGridTest : public PerceptionFixture {
       EXPECT_EQ(std::bit_cast<u32>(found[i].m_fDistanceSq), std::bit_cast<u32>(walk[i].m_fDistanceSq)) << after;
       EXPECT_EQ(std::bit_cast<u32>(found[i].m_fDot), std::bit_cast<u32>(walk[i].m_fDot)) << after;
       EXPECT_EQ(found[i].m_bDead, walk[i].m_bDead) << after << " " << i;
+      EXPECT_EQ(found[i].m_uEntry, walk[i].m_uEntry) << after << " " << i;
     }
+    EXPECT_NE(m_pWorld->m_SightGrid.GetNumbering(), 0u) << after;
   }
   void ExpectViewsAsTheWalk(u32 seed) {
     std::mt19937 draws(seed);
@@ -443,6 +449,9 @@ TEST_F(SightGridTest, AnswersAsTheWalkOfTheListThroughMovesJoinsAndLeaves) {
   ExpectSameAsTheWalk(1);
   CSightGrid& grid = m_pWorld->m_SightGrid;
   const u32 sorts = grid.GetSortCount();
+  // The entries' numbering holds through sorts of the same list and is new
+  // after the list changed.
+  const u32 numbering = grid.GetNumbering();
 
   // Steps within the slack leave the sort alone; the answers still match.
   for (CGameCharacter* c : crowd) Move(*c, c->GetPosition() + Vec3{0.3f, 0, -0.45f});
@@ -454,19 +463,26 @@ TEST_F(SightGridTest, AnswersAsTheWalkOfTheListThroughMovesJoinsAndLeaves) {
   Move(*crowd[5], {24.0f, 0, -24.0f});
   ExpectSameAsTheWalk(3);
   EXPECT_EQ(grid.GetSortCount(), sorts + 1);
+  EXPECT_EQ(grid.GetNumbering(), numbering);
 
   // Leaving and joining the list (the joiner goes to its end).
   m_pWorld->DetachObject(crowd[9]);
   ExpectSameAsTheWalk(4);
+  const u32 without = grid.GetNumbering();
+  EXPECT_NE(without, numbering);
   m_pWorld->AttachObject(crowd[9]);
   Live(kFactionBandit, {0.5f, 0, 0.5f});
   ExpectSameAsTheWalk(5);
   EXPECT_EQ(grid.GetSortCount(), sorts + 3);
+  const u32 joined = grid.GetNumbering();
+  EXPECT_NE(joined, without);
+  EXPECT_NE(joined, numbering);
 
   // As the world's tick does.
   grid.Invalidate();
   ExpectSameAsTheWalk(6);
   EXPECT_EQ(grid.GetSortCount(), sorts + 4);
+  EXPECT_EQ(grid.GetNumbering(), joined);
 }
 
 TEST_F(SightGridTest, ALookSeesAsTheWalkOfTheListForSeededCrowds) {
