@@ -41,6 +41,11 @@ class CBoundSphere {
   float m_fRadius = 0;
 };
 
+/// `local` carried through `parent` into `out` (which may be either): each
+/// row summed as Matrix33::Transform and TransformPoint sum it, in their
+/// order, so that the bits are theirs. CBoundVolume::Compose's product.
+void ComposeTransform(const Matrix43& parent, const Matrix43& local, Matrix43& out);
+
 /// Where a camera-facing (billboard) composition looks: the camera's world
 /// position and up vector, supplied by the scene graph.
 struct SBillboardCamera {

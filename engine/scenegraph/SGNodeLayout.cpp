@@ -43,24 +43,19 @@ bool SameBits(const Matrix43& a, const Matrix43& b) {
 #endif
 }
 
-/// The first eight floats of the identity matrix: its first two rows and
-/// two thirds of the third.
-alignas(16) constexpr float kIdentityHead[8] = {1, 0, 0, 0, 1, 0, 0, 0};
+/// The identity matrix's axes: its first nine floats.
+alignas(16) constexpr float kIdentityAxes[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-/// SameBits of `local` and the matrix whose first eight floats are `head`
-/// and last four `tail`.
-bool SameBits(const Matrix43& local, const float* head, const float* tail) {
+/// Whether the first nine floats of `m` are the identity's bits.
+bool HasPlainAxes(const float* m) {
 #if defined(__SSE2__)
-  const auto* p = reinterpret_cast<const __m128i*>(&local);
-  const __m128i same = _mm_and_si128(
-      _mm_and_si128(
-          _mm_cmpeq_epi8(_mm_loadu_si128(p), _mm_loadu_si128(reinterpret_cast<const __m128i*>(head))),
-          _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), _mm_loadu_si128(reinterpret_cast<const __m128i*>(head + 4)))),
-      _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), _mm_loadu_si128(reinterpret_cast<const __m128i*>(tail))));
-  return _mm_movemask_epi8(same) == 0xFFFF;
+  const auto* p = reinterpret_cast<const __m128i*>(m);
+  const auto* q = reinterpret_cast<const __m128i*>(kIdentityAxes);
+  const __m128i same = _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p), _mm_load_si128(q)),
+                                     _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), _mm_load_si128(q + 1)));
+  return _mm_movemask_epi8(same) == 0xFFFF && std::memcmp(m + 8, kIdentityAxes + 8, sizeof(float)) == 0;
 #else
-  const auto* m = reinterpret_cast<const char*>(&local);
-  return std::memcmp(m, head, 32) == 0 && std::memcmp(m + 32, tail, 16) == 0;
+  return std::memcmp(m, kIdentityAxes, sizeof(kIdentityAxes)) == 0;
 #endif
 }
 
@@ -93,8 +88,8 @@ void CSGNodeLayout::Build(CSGNode& root) {
   m_bHeld = false;
   m_bRootSphereHeld = false;
   m_bRepeated = false;
-  if (!m_bUsable || !m_aPasses.SetCount(m_aEntries.GetCount()) || !m_aHeld.SetCount(m_aEntries.GetCount()) ||
-      !m_aHeldHeads.SetCount(m_aEntries.GetCount()) || !PlanAnimate(root)) {
+  if (!m_bUsable || !m_aPasses.SetCount(m_aEntries.GetCount()) ||
+      !m_aHeld.SetCount(m_aEntries.GetCount() * kHeldMaxFloats) || !PlanAnimate(root)) {
     m_bUsable = false;
     m_aEntries.SetCount(0);
     m_aSlots.SetCount(0);
@@ -266,17 +261,12 @@ u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags)
   const bool rootSame =
       m_bRootKnown && m_bRootIdentity == rootWorld.m_bIdentity && SameBits(m_RootWorld, rootWorld.m_Transform);
   const u64 hiddenStamp = CSGObject::GetHiddenStamp();
-  if (m_bHeld && flags == m_uHeldFlags) {
-    m_bPoseRepeated = hiddenStamp == m_uShownStamp ? PoseRepeats<false>() : PoseRepeats<true>();
-    if (m_bPoseRepeated) m_uShownStamp = hiddenStamp;
-  } else {
-    m_bPoseRepeated = false;
-  }
+  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags &&
+                    (hiddenStamp == m_uShownStamp ? ComposeHeld<false>(root) : ComposeHeld<true>(root));
+  if (m_bPoseRepeated) m_uShownStamp = hiddenStamp;
   m_bRepeated = m_bPoseRepeated && rootSame;
   u32 total = m_uHeldTotal;
-  if (m_bPoseRepeated) {
-    ComposeHeld(root);
-  } else {
+  if (!m_bPoseRepeated) {
     total = Walk(root, camera, flags);
     m_bHeld = false;
     m_bRootSphereHeld = false;
@@ -309,19 +299,25 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   if (!m_bShapesOnly || (flags & needed) != needed) return;
   const u64 hiddenStamp = CSGObject::GetHiddenStamp();
   const u32 count = m_aEntries.GetCount();
+  float* held = m_aHeld.GetData();
   for (u32 i = 0; i < count; ++i) {
     SEntry& entry = m_aEntries[i];
     const CSGSpatialBlock& block = entry.Block();
     if (entry.m_pObject->IsHidden() || block.m_uiBillboard != 0) return;
-    SHeld& held = m_aHeld[i];
     const auto* local = reinterpret_cast<const float*>(&block.m_Local.m_Transform);
-    std::memcpy(held.m_afTail, local + 8, sizeof(held.m_afTail));
-    held.m_Sphere = block.m_Local.m_Sphere;
     u8 bits = block.m_Local.m_bIdentity ? kHeldIdentity : 0;
-    if (std::memcmp(local, kIdentityHead, sizeof(kIdentityHead)) == 0) {
-      bits |= kHeldPlainHead;
+    if (HasPlainAxes(local)) {
+      bits |= kHeldPlainAxes;
+      std::memcpy(held, local + 9, 3 * sizeof(float));
+      held += 3;
     } else {
-      std::memcpy(m_aHeldHeads[i].m_afHead, local, sizeof(SHeldHead::m_afHead));
+      std::memcpy(held, local, sizeof(Matrix43));
+      held += 12;
+    }
+    if (!SameBits(block.m_Local.m_Sphere, CBoundSphere())) {
+      bits |= kHeldSphere;
+      std::memcpy(held, &block.m_Local.m_Sphere, sizeof(CBoundSphere));
+      held += 4;
     }
     entry.m_uHeld = bits;
   }
@@ -331,31 +327,13 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   m_bHeld = true;
 }
 
-template <bool readHidden>
-bool CSGNodeLayout::PoseRepeats() const {
-  const u32 count = m_aEntries.GetCount();
-  for (u32 i = 0; i < count; ++i) {
-    const SEntry& entry = m_aEntries[i];
-    const CSGSpatialBlock& block = entry.Block();
-    const SHeld& held = m_aHeld[i];
-    if ((readHidden && entry.m_pObject->IsHidden()) || block.m_uiBillboard != 0) return false;
-    const u8 bits = entry.m_uHeld;
-    if (block.m_Local.m_bIdentity != ((bits & kHeldIdentity) != 0)) return false;
-    const float* head = (bits & kHeldPlainHead) ? kIdentityHead : m_aHeldHeads[i].m_afHead;
-    if (!SameBits(block.m_Local.m_Transform, head, held.m_afTail)) return false;
-    // A node's sphere is its rebuild's answer; a shape's is its input.
-    if (entry.m_eKind != kNode && !SameBits(block.m_Local.m_Sphere, held.m_Sphere)) return false;
-  }
-  return true;
-}
-
-void CSGNodeLayout::RepeatEntry(u32 index) {
+void CSGNodeLayout::RepeatEntry(u32 index, const float* sphere) {
   const SEntry& entry = m_aEntries[index];
   CSGSpatialBlock& block = entry.Block();
   block.m_bDirty = 0;
   block.DeferWorldSphere();
   if (entry.m_eKind == kNode) {
-    block.m_Local.m_Sphere = m_aHeld[index].m_Sphere;
+    block.m_Local.m_Sphere = sphere ? CBoundSphere({sphere[0], sphere[1], sphere[2]}, sphere[3]) : CBoundSphere();
   } else {
     // CSGPolyShape::UpdateTransformFrom, forced.
     CSGPolyShape& shape = *static_cast<CSGPolyShape*>(entry.m_pObject);
@@ -363,7 +341,8 @@ void CSGNodeLayout::RepeatEntry(u32 index) {
   }
 }
 
-void CSGNodeLayout::ComposeHeld(const CSGNode& root) {
+template <bool readHidden>
+bool CSGNodeLayout::ComposeHeld(const CSGNode& root) {
   // The forced walk of a held layout, entry by entry: every node and shape
   // composed from its parent without a camera (none is a billboard), its
   // world sphere deferred (every one is below a node), each node's bound
@@ -372,12 +351,41 @@ void CSGNodeLayout::ComposeHeld(const CSGNode& root) {
   // what the walk's two passes do. A root that stayed gives each entry the
   // world it has, unless something else wrote it since: composing again
   // costs fewer lines than holding the worlds to compare.
+  //
+  // Each entry is checked as it comes, in the same pass: an entry that no
+  // longer shows the held bits leaves the rest to the walk, which takes
+  // every step of the entries before it again from the same inputs (their
+  // composes give the same bits, their bounds are rebuilt).
   const u32 count = m_aEntries.GetCount();
+  const float* held = m_aHeld.GetData();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
-    entry.Block().ComposeWorld(ParentWorld(root, entry.m_iParent), nullptr);
-    RepeatEntry(i);
+    CSGSpatialBlock& block = entry.Block();
+    if ((readHidden && entry.m_pObject->IsHidden()) || block.m_uiBillboard != 0) return false;
+    const u8 bits = entry.m_uHeld;
+    if (block.m_Local.m_bIdentity != ((bits & kHeldIdentity) != 0)) return false;
+    const auto* local = reinterpret_cast<const float*>(&block.m_Local.m_Transform);
+    if (bits & kHeldPlainAxes) {
+      if (!HasPlainAxes(local) || std::memcmp(local + 9, held, 3 * sizeof(float)) != 0) return false;
+      held += 3;
+    } else {
+      if (std::memcmp(local, held, sizeof(Matrix43)) != 0) return false;
+      held += 12;
+    }
+    const float* sphere = nullptr;
+    if (bits & kHeldSphere) {
+      sphere = held;
+      held += 4;
+    }
+    // A node's sphere is its rebuild's answer; a shape's is its input.
+    if (entry.m_eKind != kNode && (sphere ? std::memcmp(&block.m_Local.m_Sphere, sphere, sizeof(CBoundSphere)) != 0
+                                          : !SameBits(block.m_Local.m_Sphere, CBoundSphere()))) {
+      return false;
+    }
+    block.ComposeWorld(ParentWorld(root, entry.m_iParent), nullptr);
+    RepeatEntry(i, sphere);
   }
+  return true;
 }
 
 u32 CSGNodeLayout::Walk(CSGNode& root, CSGCamera* camera, u32 flags) {

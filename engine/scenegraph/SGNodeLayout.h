@@ -27,9 +27,10 @@
 // every entry's local matrix and (for a shape) local sphere with the bits
 // the walk before it read would merge the same bounds again: it composes
 // each entry from its parent and puts back the bounds that walk made (local
-// spheres live in the nodes' own spaces). What the check reads is held side
-// by side in walk order, half a line an entry; the worlds are composed again
-// rather than held and compared, which would touch as many lines again.
+// spheres live in the nodes' own spaces), checking each entry as it comes.
+// What the check reads is held packed in walk order, a character's whole
+// pose in about five lines; the worlds are composed again rather than held
+// and compared, which would touch as many lines again.
 // Only a layout of plain nodes and poly shapes, none hidden and none a
 // billboard, is held so; while no object's hidden bit has been written
 // since (CSGObject's hidden stamp) the check leaves the objects' flag words
@@ -137,25 +138,14 @@ class CSGNodeLayout {
     u32 m_uChildren = 0;
   };
   /// SEntry::m_uHeld: the local identity flag was set; the local matrix's
-  /// first eight floats (most of its axes) were the identity's bits, and
-  /// SHeldHead was not written.
+  /// axes (its first nine floats) were the identity's bits, and only its
+  /// translation is held; the local sphere was not all zero bits, and is
+  /// held.
   static constexpr u8 kHeldIdentity = 1;
-  static constexpr u8 kHeldPlainHead = 2;
-  /// What a forced walk read of an entry, two to a line: the local matrix's
-  /// last four floats and the local sphere. A skeleton's bones are placed
-  /// by translation over plain axes, so the rest of the matrix is compared
-  /// with the identity's unless it was something else (SHeldHead).
-  struct SHeld {
-    float m_afTail[4];
-    /// The local sphere: a shape's, or the bound a node's rebuild made.
-    CBoundSphere m_Sphere;
-  };
-  static_assert(sizeof(SHeld) == 32, "two held entries to a line");
-  /// The local matrix's first eight floats, when they were not the
-  /// identity's.
-  struct SHeldHead {
-    float m_afHead[8];
-  };
+  static constexpr u8 kHeldPlainAxes = 2;
+  static constexpr u8 kHeldSphere = 4;
+  /// The most floats an entry holds: a whole matrix and a sphere.
+  static constexpr u32 kHeldMaxFloats = 16;
   /// One update's state of an entry.
   struct SPass {
     u32 m_uChildFlags = 0;
@@ -200,25 +190,31 @@ class CSGNodeLayout {
   void RebuildBound(u32 index);
   /// The walk of UpdateTransforms, entry by entry.
   u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags);
-  /// Whether every entry still shows the local bits the held walk read;
-  /// with `readHidden`, whether every entry is still shown.
-  template <bool readHidden>
-  bool PoseRepeats() const;
   /// The held walk's steps for the entry at `index` that are not its
   /// compose and merges: dirty byte cleared, world sphere deferred, a node's
-  /// held bound put back, a shape marked moved.
-  void RepeatEntry(u32 index);
-  /// The walk with the pose held: every entry composed from its parent,
-  /// then RepeatEntry.
-  void ComposeHeld(const CSGNode& root);
+  /// held bound (`sphere`'s four floats, or all zero bits when null) put
+  /// back, a shape marked moved.
+  void RepeatEntry(u32 index, const float* sphere);
+  /// The walk with the pose held, while every entry still shows the local
+  /// bits the held walk read (and, with `readHidden`, is still shown): each
+  /// entry composed from its parent, then RepeatEntry. False at the first
+  /// entry that does not, the entries before it walked so.
+  template <bool readHidden>
+  bool ComposeHeld(const CSGNode& root);
   /// Holds what the walk just taken left, when it may be repeated.
   void Hold(u32 flags, u32 total);
 
   TArray<SEntry> m_aEntries;
   TArray<SSlot> m_aSlots;
   TArray<SPass> m_aPasses;
-  TArray<SHeld> m_aHeld;
-  TArray<SHeldHead> m_aHeldHeads;
+  /// What a forced walk read of each entry, in walk order and packed: the
+  /// local matrix's translation (a skeleton's bones and boxes are placed by
+  /// translation over plain axes, which the check compares with the
+  /// identity's) or, for other axes, the whole matrix; then the local
+  /// sphere unless it was all zero bits (a point's, or a node's without a
+  /// shape below): three floats for a character's point, seven for its
+  /// bones and boxes.
+  TArray<float> m_aHeld;
   /// The root's world volume at the last walk, for Repeated.
   Matrix43 m_RootWorld;
   CBoundSphere m_RootSphere;

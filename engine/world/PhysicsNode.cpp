@@ -1,22 +1,17 @@
 #include "world/PhysicsNode.h"
 
+#include "foundation/Bounds.h"
 #include "world/CollisionWorld.h"
 #include "world/Rigidbody.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <new>
 
 namespace vost {
 
 bool CPhysicsNode::SetTransformOverride(const Matrix43& local) {
-  m_bGivenKnown = false;
-  if (!m_pTransformOverride) {
-    m_pTransformOverride = new (std::nothrow) Matrix43(local);
-    return m_pTransformOverride != nullptr;
-  }
-  *m_pTransformOverride = local;
+  m_TransformOverride = local;
+  m_pTransformOverride = &m_TransformOverride;
   return true;
 }
 
@@ -25,13 +20,10 @@ void CPhysicsNode::ApplyTransform(const Matrix43& m) {
     m_Transform = m;
     return;
   }
-  if (m_bGivenKnown && std::memcmp(&m, &m_GivenTransform, sizeof(Matrix43)) == 0) return;
-  Matrix33 axes = m_pTransformOverride->GetAxes();
-  axes.MultiplyInPlace(m.GetAxes());
-  m_Transform.SetAxes(axes);
-  m_Transform.rows[3] = m.TransformPoint(m_pTransformOverride->rows[3]);
-  m_GivenTransform = m;
-  m_bGivenKnown = true;
+  // Multiplied again whether or not `m` is the transform given before (a
+  // character standing): holding that one to compare would cost the node a
+  // line more than the products do.
+  ComposeTransform(m, m_TransformOverride, m_Transform);
 }
 
 void CPhysicsNode::SetTransform(const Matrix43& m) {
@@ -76,8 +68,6 @@ void CPhysicsNode::Destroy() {
   m_pChain = nullptr;
   RemoveFromWorld();
   m_pOwner = nullptr;
-  delete m_pTransformOverride;
-  m_pTransformOverride = nullptr;
   delete this;
 }
 

@@ -12,12 +12,13 @@
 // A node may carry a chain: a further node that every transform, insertion
 // and removal reaches first. A transform override is a local transform that
 // is applied before every transform the node is given, so that a character's
-// shape sits above the origin at its feet.
+// shape sits above the origin at its feet; the node keeps it in place, beside
+// what its placement reads, rather than a line of its own away from it.
 //
 // Ownership: a node is made by its owner (a world object, a rigid body, the
 // world's collision set-up) and ended only by Destroy, which ends its chain
-// too and frees its override. The override is allocated on first use. The
-// node is in at most one list, its world's moved list. Main thread only.
+// too. The node is in at most one list, its world's moved list. Main thread
+// only.
 
 #include "foundation/LinkedList.h"
 #include "foundation/Matrix.h"
@@ -57,8 +58,8 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
   CPhysicsNode(const CPhysicsNode&) = delete;
   CPhysicsNode& operator=(const CPhysicsNode&) = delete;
 
-  /// Stores `local` as the override (allocated on first use; false when
-  /// that fails). It applies from the next transform given to the node.
+  /// Stores `local` as the override. It applies from the next transform
+  /// given to the node; always true.
   bool SetTransformOverride(const Matrix43& local);
   /// Sets the chain's transforms, then the node's (through the override);
   /// the previous position becomes the new position. The cells are not
@@ -73,8 +74,8 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
   void Reinsert(const Matrix43& m);
   /// The chain, then the node leaves its world (if any).
   void RemoveFromWorld();
-  /// Destroys the chain, leaves the world, drops the owner, frees the
-  /// override and deletes the node.
+  /// Destroys the chain, leaves the world, drops the owner and deletes the
+  /// node.
   void Destroy();
 
   /// The object the node belongs to: its owner, or for a node owned by a
@@ -85,33 +86,43 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
 
   const Vec3& GetPosition() const { return m_Transform.rows[3]; }
 
+  // What placing a node reads and writes every tick (a character's two
+  // nodes are placed again each tick, standing or not) lies together from
+  // the list links to the override, four lines where its chain of fields
+  // starts on one; the query's collected bit and the mask beside them.
   u32 m_uFlags = kDefaultFlags;
   /// The radius around the position that encloses the shape.
   float m_fBoundingRadius = 0;
   CPhysicsNode* m_pChain = nullptr;
   /// The collision world whose cells hold the node, or null.
   CCollisionWorld* m_pWorld = nullptr;
-  u32 m_uShapeKind = kShapeSphere;
+  /// The bounding radius with which the links were last found to be the
+  /// cells a query at m_vInsertedPosition reaches; NaN while that is not
+  /// known (kept by its world).
+  float m_fLinkedRadius = std::numeric_limits<float>::quiet_NaN();
+  u32 m_uCollisionMask = 1;
   /// Where the node was last linked into the cells: the next sweep's start.
   Vec3 m_vInsertedPosition;
   /// Where the node was before its last MoveTo.
   Vec3 m_vPreviousPosition;
   /// Rows 0 to 2 the local axes in world space, row 3 the position.
   Matrix43 m_Transform{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}}};
-  Matrix43* m_pTransformOverride = nullptr;
-  /// Nodes with the same non-null owner never collide with each other.
-  IObject* m_pOwner = nullptr;
-  u32 m_uCollisionMask = 1;
-  /// The bounding radius with which the links were last found to be the
-  /// cells a query at m_vInsertedPosition reaches; NaN while that is not
-  /// known (kept by its world).
-  float m_fLinkedRadius = std::numeric_limits<float>::quiet_NaN();
   /// While m_fLinkedRadius holds: the positions, per axis (low X, high X,
   /// low Y, ...), at which that query reaches the same cells (kept by its
   /// world).
   float m_afLinkedSpan[6] = {};
   /// The node's links into cells, newest first (kept by its world).
   SNodeLink* m_pLinks = nullptr;
+  /// The override, or null: the node's own copy once set.
+  const Matrix43* m_pTransformOverride = nullptr;
+
+ private:
+  Matrix43 m_TransformOverride;
+
+ public:
+  /// Nodes with the same non-null owner never collide with each other.
+  IObject* m_pOwner = nullptr;
+  u32 m_uShapeKind = kShapeSphere;
 
  protected:
   explicit CPhysicsNode(u32 kind) : m_uShapeKind(kind) {}
@@ -121,12 +132,6 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
  private:
   /// The transform through the override, leaving the previous position.
   void ApplyTransform(const Matrix43& m);
-
-  /// With an override: the transform last given to ApplyTransform, when
-  /// m_Transform is still what it composed (a node given the same transform
-  /// again, a character standing, keeps it without the products).
-  Matrix43 m_GivenTransform;
-  bool m_bGivenKnown = false;
   /// Leaves the world, without the chain.
   void RemoveFromWorldSelf();
 };

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 
@@ -340,6 +341,49 @@ TEST(BoundVolume, ComposeMatchesTheAffineProduct) {
     // In place: the child's block becomes its own world block.
     parent.Compose(local, local);
     ExpectNear(want, local.m_Transform, 4, 1e-3);
+  }
+}
+
+TEST(ComposeTransform, SumsAsTheAxesProductAndThePointTransformDo) {
+  // Bit for bit the scalar sums, in place or not: a local block's axes
+  // through Matrix33's product and its translation through TransformPoint,
+  // with signed zeros (0 * -x is -0 and -0 + 0 is 0), an infinity (and the
+  // NaN of infinity times zero), overflow and subnormal values among the
+  // entries.
+  Random random;
+  const float specials[] = {0.0f,
+                            -0.0f,
+                            1.0f,
+                            -1.0f,
+                            std::numeric_limits<float>::infinity(),
+                            3e38f,
+                            std::numeric_limits<float>::denorm_min(),
+                            -1e-39f};
+  std::mt19937 pick(7);
+  for (int i = 0; i < 400; ++i) {
+    Matrix43 parent = random.NextMatrix43();
+    Matrix43 local = random.NextMatrix43();
+    // Some matrices plain axes (a skeleton's), some entries special.
+    if (i % 4 == 1) local.SetAxes(kMatrix43Identity.GetAxes());
+    if (i % 4 == 2) parent.SetAxes(kMatrix43Identity.GetAxes());
+    for (int k = 0; k < i % 6; ++k) {
+      float* target = &(pick() % 2 ? parent : local).rows[pick() % 4].x + pick() % 3;
+      *target = specials[pick() % 8];
+    }
+    Matrix33 axes = local.GetAxes();
+    axes.MultiplyInPlace(parent.GetAxes());
+    Matrix43 want;
+    want.SetAxes(axes);
+    want.rows[3] = parent.TransformPoint(local.rows[3]);
+    Matrix43 out = random.NextMatrix43();
+    ComposeTransform(parent, local, out);
+    EXPECT_EQ(std::memcmp(&out, &want, sizeof(Matrix43)), 0) << i;
+    Matrix43 inLocal = local;
+    ComposeTransform(parent, inLocal, inLocal);
+    EXPECT_EQ(std::memcmp(&inLocal, &want, sizeof(Matrix43)), 0) << i;
+    Matrix43 inParent = parent;
+    ComposeTransform(inParent, local, inParent);
+    EXPECT_EQ(std::memcmp(&inParent, &want, sizeof(Matrix43)), 0) << i;
   }
 }
 

@@ -495,6 +495,13 @@ TEST_F(SGNodeLayoutTest, TheHeldPoseFollowsEveryWriteToEveryEntry) {
       {"the local volume reset", [&](CSGObject& o) { block(o).m_Local = CBoundVolume(); }},
       // Held from the identity's axes, which the check compares with its own.
       {"an axis of the identity written", [&](CSGObject& o) { block(o).m_Local.m_Transform[0].y = 0.5f; }},
+      {"the last axis's last float written", [&](CSGObject& o) { block(o).m_Local.m_Transform[2].z = 0.5f; }},
+      // Held as all zero bits or not: a sphere cleared, then one set again.
+      {"the local sphere cleared", [&](CSGObject& o) { block(o).m_Local.m_Sphere = CBoundSphere(); }},
+      {"the local sphere's centre at minus zero",
+       [&](CSGObject& o) {
+         block(o).m_Local.m_Sphere = CBoundSphere({-0.0f, 0, 0}, 0);
+       }},
       {"the local sphere",
        [&](CSGObject& o) {
          block(o).m_Local.m_Sphere = CBoundSphere({0.2f, 0.1f, 0}, 0.3f);

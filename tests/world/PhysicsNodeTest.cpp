@@ -133,10 +133,9 @@ TEST(PhysicsNode, OverrideAppliesBeforeEveryTransform) {
 }
 
 TEST(PhysicsNode, ATransformGivenAgainComposesAsAFreshNodeDoes) {
-  // A node with an override keeps its composed transform when it is given
-  // the same one again; the answer must be a fresh node's, bit for bit,
-  // whether the transform repeats, differs only in a zero's sign, or the
-  // override changed in between.
+  // A node with an override given the same transform again, or one that
+  // differs only in a zero's sign, or given it after the override changed,
+  // must give a fresh node's answer, bit for bit.
   std::mt19937 random(132);
   std::vector<Matrix43> transforms;
   for (int i = 0; i < 4; ++i) transforms.push_back(RandomPlacement(random, Vec3{1.5f * i, -0.25f, 3.0f - i}));
