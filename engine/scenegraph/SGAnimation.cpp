@@ -2,7 +2,6 @@
 
 #include "foundation/ChunkReader.h"
 #include "foundation/ChunkWriter.h"
-#include "foundation/Prefetch.h"
 #include "foundation/Quaternion.h"
 #include "foundation/Runtime.h"
 #include "scenegraph/SGCamera.h"
@@ -286,20 +285,6 @@ bool CSGAnimation::UseLayout() {
 
 u32 CSGAnimation::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) {
   return UpdateTransformWith(camera, parent, flags, UseLayout() ? &m_Layout : nullptr);
-}
-
-void CSGAnimation::PrefetchAnimate(u32 stage) const {
-  if (stage == 0) {
-    PrefetchSpan(this, sizeof(*this));
-    return;
-  }
-  if (stage > 1) {
-    m_Layout.Prefetch(1);
-    return;
-  }
-  m_Layout.Prefetch(0);
-  PrefetchLine(m_aBoneWrites.GetData());
-  if (m_apAccumulatorBlocks.GetCount()) PrefetchLine(m_apAccumulatorBlocks[0]);
 }
 
 void CSGAnimation::Animate(float dt) {

@@ -171,10 +171,6 @@ class CSGAnimation : public CSGNode {
   /// The node's controller, then the subtree's walk (through the layout
   /// while it is usable), then the clips.
   void Animate(float dt) override;
-  /// Asks for Animate's lines ahead of it: stage 0 the node's own, 1 its
-  /// arrays' first lines (the layout's, the accumulators', the bone
-  /// writes'), 2 the layout's transform blocks.
-  void PrefetchAnimate(u32 stage) const;
   /// CSGNode's, the subtree updated through the layout while it is usable.
   u32 UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) override;
   /// Brings a dirty node's transforms up to date; draws nothing.

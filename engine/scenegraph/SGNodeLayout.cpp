@@ -1,6 +1,5 @@
 #include "scenegraph/SGNodeLayout.h"
 
-#include "foundation/Prefetch.h"
 #include "scenegraph/PolyMesh.h"
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGPolyShape.h"
@@ -185,23 +184,6 @@ bool CSGNodeLayout::PlanAnimate(const CSGNode& root) {
     if (!m_aSteps.Append(step)) return false;
   }
   return true;
-}
-
-void CSGNodeLayout::Prefetch(u32 stage) const {
-  if (stage == 0) {
-    PrefetchLine(m_aSteps.GetData());
-    PrefetchSpan(m_aEntries.GetData(), m_aEntries.GetCount() * sizeof(SEntry));
-    PrefetchLine(m_aHeld.GetData());
-    return;
-  }
-  // What the held check reads of a block: its local volume and the
-  // billboard word after the world's.
-  for (const SEntry& entry : m_aEntries) {
-    if (entry.m_eKind == kOther) continue;
-    const CSGSpatialBlock& block = entry.Block();
-    PrefetchLine(&block.m_Local);
-    PrefetchLine(&block.m_uiBillboard);
-  }
 }
 
 void CSGNodeLayout::Animate(CSGNode& root, float dt) {

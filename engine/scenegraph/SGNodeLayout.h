@@ -86,9 +86,6 @@ class CSGNodeLayout {
   /// sends the rest of the walk through the live child lists, as the
   /// recursive walk would have gone on.
   void Animate(CSGNode& root, float dt);
-  /// Asks for what the walks read, in two stages: 0 the arrays' first
-  /// lines, 1 (reading the entries) each entry's transform block.
-  void Prefetch(u32 stage) const;
   /// `root`'s CSGGroup::UpdateTransformFrom below its world volume with
   /// `flags`: the OR of the children's results.
   u32 UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags);

@@ -278,9 +278,6 @@ class CWorld : public CRefObject {
 
   /// Lets go of the event emitters whose duration has run out.
   void ReleaseFinishedEmitters();
-  /// CWorldObject::PrefetchUpdate's stages for the objects after the
-  /// object walk's cursor.
-  void PrefetchAhead() const;
   /// Each parameter of `script` as a console line on the definition's
   /// database.
   void RunScript(const CDBNodePtr& script);

@@ -24,7 +24,6 @@ void CWorld::Update(float dt) {
     player->Update(dt);
   });
   WalkObjects([this, dt](CWorldObject* object) {
-    PrefetchAhead();
     m_Stats.CountObject(object);
     object->Update(dt);
   });
@@ -32,22 +31,6 @@ void CWorld::Update(float dt) {
   TSmartPtr<CSGGroup> root = m_spSceneRoot;
   root->Animate(dt);
   if (stepPhysics && m_bPhysicsAfterObjects) m_pPhysicsWorld->Step(dt);
-}
-
-namespace {
-
-/// How many objects after the cursor are asked for: a stage each.
-constexpr u32 kPrefetchStages = 5;
-
-}  // namespace
-
-void CWorld::PrefetchAhead() const {
-  // The nearest object takes the last stage; each link read here lies in
-  // the first stage's lines of an object asked for a turn before.
-  const CWorldObject* ahead = m_pObjectCursor;
-  for (u32 stage = kPrefetchStages; ahead && stage > 0; ahead = ahead->CWorldObjectLink::GetNext()) {
-    ahead->PrefetchUpdate(--stage);
-  }
 }
 
 void CWorld::Render(CSGCamera* camera, u32 flush) {

@@ -94,14 +94,6 @@ class CWorldObject : public CSGObject, public CWorldObjectLink {
   virtual void OnTouch(CWorldObject* /*other*/) {}
   /// Called once per world update while the object is active.
   virtual void Update(float /*dt*/) {}
-  /// Asks the memory for lines Update will read, in stages: the world's
-  /// walk calls it for the objects after the one whose turn runs, stage 0
-  /// for the farthest (the object's own lines) and a higher stage for each
-  /// nearer one, each stage reading only lines an earlier one asked for (a
-  /// pointer in the object, then a pointer in what it points to), so that
-  /// a walk over more objects than the caches hold has no turn wait on one
-  /// miss after another. Changes nothing.
-  virtual void PrefetchUpdate(u32 /*stage*/) const {}
   /// Called before the scene is culled while the object is active.
   virtual void PreRender() {}
   /// Replaces the definition reference; nothing else changes.

@@ -8,7 +8,6 @@
 #include "characters/GamePuppet.h"
 #include "characters/TickProfile.h"
 #include "floors/FloorDifficulty.h"
-#include "foundation/Prefetch.h"
 #include "gameworld/GameWorld.h"
 #include "services/GameServices.h"
 #include "world/PhysicsNode.h"
@@ -89,27 +88,6 @@ void CGameCharacter::Update(float dt) {
   if (m_pPuppet && !m_pPuppet->IsDead() && !IsIncapacitated()) {
     if (CGameWorld* world = GetGameWorld()) m_Spawner.Update(*world, dt);
     AttractItems();
-  }
-}
-
-void CGameCharacter::PrefetchUpdate(u32 stage) const {
-  switch (stage) {
-    case 0:
-      // The object's head (its links and flags), the timers and the
-      // fields from the collision nodes on.
-      PrefetchSpan(this, 128);
-      PrefetchRange(m_afAfflictionTimers, &m_Spawner);
-      PrefetchRange(&m_vVelocity, this + 1);
-      break;
-    case 1:
-      if (m_pPuppet) m_pPuppet->PrefetchTick(0);
-      PrefetchSpan(m_pAI.Get(), 256);
-      PrefetchLine(m_pHitNode);
-      PrefetchLine(m_pBodyNode);
-      break;
-    default:
-      if (m_pPuppet) m_pPuppet->PrefetchTick(stage - 1);
-      break;
   }
 }
 

@@ -574,10 +574,6 @@ class CGameCharacter : public CWorldActor {
   /// feedback, collision switch, AI, messages, held gear, loot delay,
   /// spawner and magnet.
   void Update(float dt) override;
-  /// Update's lines in stages: the character's own, then its puppet's, AI
-  /// controller's and collision nodes', then the puppet's
-  /// (CGamePuppet::PrefetchTick).
-  void PrefetchUpdate(u32 stage) const override;
   /// 0 to 1: how present the character is (submerge, cloak, dead fade).
   float GetTimerFraction() const;
   /// Decides whether the character sleeps this tick.

@@ -183,10 +183,6 @@ class CGamePuppet : public CRefObject {
 
   /// One frame of `dt` seconds.
   void Update(float dt);
-  /// Asks for Update's lines (CWorldObject::PrefetchUpdate): stage 0 the
-  /// puppet's own, 1 its scene's and blend tree's, then the scene's
-  /// (CSGAnimation::PrefetchAnimate).
-  void PrefetchTick(u32 stage) const;
 
   // --- Fields, in their order ----------------------------------------------------------
   // Written directly: the charge by the weapons, the speed scale by the

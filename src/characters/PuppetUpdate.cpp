@@ -5,7 +5,6 @@
 #include "characters/DBFXPuppetInputs.h"
 #include "characters/GamePuppet.h"
 #include "foundation/FastMath.h"
-#include "foundation/Prefetch.h"
 #include "foundation/Random.h"
 #include "platform/Platform.h"
 #include "scenegraph/DBBlendTree.h"
@@ -71,15 +70,6 @@ float CGamePuppet::RelativeYaw(const Vec3& direction, Vec3& flat, CAtan2Memo* me
   const float y = -Dot(flat, rows[0]);
   const float x = Dot(flat, rows[2]);
   return Wrap(ToDegrees(memo ? memo->Get(y, x) : std::atan2(y, x)));
-}
-
-void CGamePuppet::PrefetchTick(u32 stage) const {
-  if (stage == 0) {
-    PrefetchRange(this, &m_sBuildFault);
-  } else if (CSGAnimation* scene = m_pScene.Get()) {
-    scene->PrefetchAnimate(stage - 1);
-    if (stage == 1) PrefetchSpan(m_pBlendTree.Get(), 128);
-  }
 }
 
 void CGamePuppet::Update(float dt) {
