@@ -257,7 +257,7 @@ void CGameCharacter::AfflictFromScript(i32 kind, float seconds) {
   seconds = std::clamp(seconds, 0.0f, kMaxAfflictionTime);
   if (kind < 0 || kind >= static_cast<i32>(kAfflictionCount) || m_bImmortal || m_bNoDamage) return;
   // Statuses 2 and 6 protect from afflictions.
-  if (m_afStatusTimers[2] > 0.0f || m_afStatusTimers[kStatusRespawnCloak] > 0.0f) return;
+  if (HasStatusEffect(2) || HasStatusEffect(kStatusRespawnCloak)) return;
   // A stun does not stack on a stun or a freeze.
   if (kind == 8 && (IsAfflicted(8) || IsAfflicted(9) || IsAfflicted(10))) return;
   float& timer = m_afAfflictionTimers[kind];

@@ -92,16 +92,20 @@ void CGameCharacter::UpdateFeedback(float dt, const SCharacterTick& tick) {
     if (m_fDeadFade >= 1.0f) return;
   } else if (!incapacitated) {
     const Vec3 position = GetPosition();
-    m_IdleSound.PlayAt(&position, -1.0f, 0.0f, 1.0f);
+    // A sound that was never set up, or a slot that is not bound, would
+    // do nothing: their lines are left unread.
+    if (m_bIdleSoundSet) m_IdleSound.PlayAt(&position, -1.0f, 0.0f, 1.0f);
     u32 slot = kMotionIdle;
     if (m_fSubmergeTimer < m_fSubmergeDur) slot = m_fMoveAmount <= 0.0f ? kMotionSubIdle : kMotionSubMove;
-    m_aMotionFx[slot].KeepPlaying(this, position);
-    m_uMotionFxTicked |= 1u << slot;
+    if (m_uMotionFxBound >> slot & 1u) {
+      m_aMotionFx[slot].KeepPlaying(this, position);
+      m_uMotionFxTicked |= 1u << slot;
+    }
   }
   if (incapacitated) return;
 
   TickMotionFx(dt);
-  m_IdleSound.Update(dt);
+  if (m_bIdleSoundSet) m_IdleSound.Update(dt);
   if (m_pShieldVisual) {
     m_pShieldVisual->SetEnergy(tick.m_bDead ? 0.0f : m_fShield);
     m_pShieldVisual->Update(dt);
@@ -133,6 +137,14 @@ void CGameCharacter::TickMotionFx(float dt) {
       m_uMotionFxTicked |= 1u << i;
     }
   }
+}
+
+void CGameCharacter::NoteFxBound() {
+  m_uMotionFxBound = 0;
+  for (u32 i = 0; i < kMotionFxCount; ++i) {
+    if (m_aMotionFx[i].m_bUsed) m_uMotionFxBound |= 1u << i;
+  }
+  m_bIdleSoundSet = m_IdleSound.IsActive() ? 1 : 0;
 }
 
 void CGameCharacter::PlayMotionFx(u32 slot, const Vec3& position) {

@@ -47,7 +47,7 @@ void CGameCharacter::FullRestore() {
     if (weapon) weapon->AddAmmo(false, 1.0f);
   }
   for (u32 kind = 0; kind < kStatusCount; ++kind) ClearStatusEffect(kind);
-  m_afStatusTimers[kStatusRespawnCloak] = kRespawnCloakTime;
+  SetStatusTimer(kStatusRespawnCloak, kRespawnCloakTime);
   m_afStatusRates[kStatusRespawnCloak] = 1.0f / kRespawnCloakTime;
   m_fCloak = m_fCloakShown = 1.0f;
   for (const TSmartPtr<CGameWeapon>& weapon : m_aWeapons) {
@@ -66,7 +66,7 @@ bool CGameCharacter::SetStatusEffect(u32 kind, float duration) {
   // Lengthened, never shortened.
   if (m_afStatusTimers[kind] >= duration) return false;
   const bool running = m_afStatusTimers[kind] > 0.0f;
-  m_afStatusTimers[kind] = duration;
+  SetStatusTimer(kind, duration);
   m_afStatusRates[kind] = duration > kEpsilon ? 1.0f / duration : 0.0f;
   if (running) return true;
   if (kind == kStatusRespawnCloak) m_fCloak = m_fCloakShown = 1.0f;
@@ -81,7 +81,7 @@ bool CGameCharacter::SetStatusEffect(u32 kind, float duration) {
 void CGameCharacter::ClearStatusEffect(u32 kind) {
   if (kind >= kStatusCount) return;
   if (kind == kStatusInvisible || kind == kStatusRespawnCloak) m_fCloak = 0.0f;
-  m_afStatusTimers[kind] = 0.0f;
+  SetStatusTimer(kind, 0.0f);
   m_afStatusRates[kind] = 0.0f;
 }
 

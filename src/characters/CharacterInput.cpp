@@ -96,12 +96,7 @@ float CGameCharacter::GetAimReadiness() const {
   return readiness >= 0.98f ? 1.0f : readiness;
 }
 
-bool CGameCharacter::IsIncapacitated() const {
-  for (u32 kind = 0; kind < kAfflictionCount; ++kind) {
-    if ((kIncapacitatingAfflictions >> kind & 1u) && IsAfflicted(kind)) return true;
-  }
-  return false;
-}
+bool CGameCharacter::IsIncapacitated() const { return (m_uAfflictions & kIncapacitatingAfflictions) != 0; }
 
 bool CGameCharacter::TryFire(const SShotRequest& request) {
   if (IsIncapacitated()) return false;
@@ -134,7 +129,7 @@ bool CGameCharacter::TryFireAndHold(const SShotRequest& request) {
 
 void CGameCharacter::DoFire() {
   for (u32 kind : {kStatusInvisible, kStatusRespawnCloak}) {
-    m_afStatusTimers[kind] = 0.0f;
+    SetStatusTimer(kind, 0.0f);
     m_afStatusRates[kind] = 0.0f;
   }
   m_fCloak = 0.0f;

@@ -88,6 +88,7 @@ void CGameCharacter::ApplyScripts(const CWorldLocator& locator) {
   for (float& timer : m_afAfflictionTimers) timer = 0.0f;
   NoteAfflictions();
   for (float& timer : m_afStatusTimers) timer = 0.0f;
+  NoteStatuses();
   for (float& rate : m_afStatusRates) rate = 0.0f;
   m_Spawner.Setup(m_Def.ResolveChild("ai"), this);
   if (world) world->AddCharacter(this);

@@ -147,13 +147,15 @@ void CGameCharacter::UpdateAimHold(float dt, bool able) {
 float CGameCharacter::SlideAlongWalls(Vec3& direction) {
   float amount = m_fMoveAmount;
   if (amount <= 0.0f) return amount;
-  m_CoverProbe.m_bValid = false;
+  // Its own probe: the kept one is the cover's, on a line the tick leaves
+  // alone.
+  SCoverHit probe;
   const Vec3 position = GetPosition();
   for (bool retried = false;; retried = true) {
-    if (!ProbeObstacle(position, direction, m_CoverProbe, amount)) return amount;
-    if (m_CoverProbe.m_fDistance >= m_fColRadius + 0.1f) return amount;
+    if (!ProbeObstacle(position, direction, probe, amount)) return amount;
+    if (probe.m_fDistance >= m_fColRadius + 0.1f) return amount;
     if (retried) return 0.0f;
-    const Vec3 n = FaceDirection(m_CoverProbe.m_Face.m_uOrientation);
+    const Vec3 n = FaceDirection(probe.m_Face.m_uOrientation);
     Vec3 t{-n.z, 0.0f, n.x};
     const float c = Dot(m_vMoveDir, t);
     // A face met head-on, a floor or a ceiling stops the move.

@@ -28,8 +28,6 @@ const Vec3& CGameCharacter::GetForward() const {
 
 bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }
 
-bool CGameCharacter::HasStatusEffect(u32 kind) const { return kind < kStatusCount && m_afStatusTimers[kind] > 0.0f; }
-
 bool CGameCharacter::IsAiming() const { return m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
 
 void CGameCharacter::ReadBaseStats(SCharacterModifiers& record) const {

@@ -280,6 +280,7 @@ void CGameCharacter::BindEffects(const CDBNodePtr& root) {
   m_DeathSound = Child(samples, Text(fx, "death_sound"));
   const CDBNodePtr idle = Child(samples, Text(fx, "idle_sound"));
   if (idle.IsValid()) m_IdleSound.Play3D(idle, &GetPosition(), false, CDBNodePtr(), kSoundFade);
+  NoteFxBound();
   m_uMaterial = static_cast<u32>(CGameWorld::MaterialFromName(Text(fx, "material"), kMaterialFlesh));
 }
 

@@ -2,6 +2,7 @@
 // order in which movement, body, AI and held gear are advanced.
 
 #include <algorithm>
+#include <bit>
 
 #include "ai/AIController.h"
 #include "characters/GameCharacter.h"
@@ -139,6 +140,7 @@ void CGameCharacter::UpdateTimers(float dt, SCharacterTick& tick) {
     m_fCloak = 0.0f;
     std::fill(std::begin(m_afStatusTimers), std::end(m_afStatusTimers), 0.0f);
     std::fill(std::begin(m_afStatusRates), std::end(m_afStatusRates), 0.0f);
+    m_uStatuses = 0;
   }
   Approach(m_fCloakShown, m_fCloak, kCloakRate * dt);
   if (tick.m_bDead) return;
@@ -152,19 +154,28 @@ void CGameCharacter::UpdateTimers(float dt, SCharacterTick& tick) {
   }
   m_fHealth = std::min(m_fMaxHealth, m_fHealth + m_fHealthRegen * dt);
 
-  for (u32 kind = 0; kind < kStatusCount; ++kind) {
+  // Only the timers whose bits are set run (every writer keeps the bits),
+  // in the order of their kinds; the bits above the current kind are read
+  // again after each, as an ending affliction may start a later one.
+  for (u32 bits = m_uStatuses; bits;) {
+    const u32 kind = static_cast<u32>(std::countr_zero(bits));
     float& timer = m_afStatusTimers[kind];
-    if (timer <= 0.0f) continue;
     timer = std::max(0.0f, timer - dt);
-    if (timer <= 0.0f && (kind == kStatusInvisible || kind == kStatusRespawnCloak)) m_fCloak = 0.0f;
+    if (timer <= 0.0f) {
+      NoteStatus(kind);
+      if (kind == kStatusInvisible || kind == kStatusRespawnCloak) m_fCloak = 0.0f;
+    }
+    bits = m_uStatuses & ~((2u << kind) - 1u);
   }
-  for (u32 kind = 0; kind < kAfflictionCount; ++kind) {
+  for (u32 bits = m_uAfflictions; bits;) {
+    const u32 kind = static_cast<u32>(std::countr_zero(bits));
     float& timer = m_afAfflictionTimers[kind];
-    if (timer <= 0.0f) continue;
     timer = std::max(0.0f, timer - dt);
-    if (timer > 0.0f) continue;
-    NoteAffliction(kind);
-    OnAfflictionEnd(static_cast<i32>(kind));
+    if (timer <= 0.0f) {
+      NoteAffliction(kind);
+      OnAfflictionEnd(static_cast<i32>(kind));
+    }
+    bits = m_uAfflictions & ~((2u << kind) - 1u);
   }
   if (!m_pPuppet) return;
   m_pPuppet->ClearKnockedOut();

@@ -25,8 +25,9 @@ CGameCharacter::~CGameCharacter() {
   // The puppet goes, and at the end the proxy lets go of the character:
   // those who hold it see it gone.
   CGamePuppet::NoteLifeWrite();
-  // The reverse of the declaration order, as the members would go on their
-  // own, spelled out so that the sound handles retire their sources.
+  // Spelled out, so that the sound handles retire their sources and the
+  // members go in one order whatever their places: the AI first, then the
+  // effects, sounds and shader blocks, the puppet, and the carried gear last.
   m_pAI.Reset();
   for (u32 i = kAfflictFxCount; i-- > 0;) m_pAfflictFx[i].Reset();
   m_IdleSound.Reset();

@@ -33,9 +33,9 @@
 // object) are held through their common base. Carried
 // objects are owned by the character, hidden and on the world's inactive
 // list; removing one from a list by index removes it from the world too.
-// Destruction releases the members in reverse declaration order; the noise
-// sources leave their list, and weak references read null. Main thread
-// only.
+// Destruction releases the members in a fixed order (the AI first, the
+// carried gear last); the noise sources leave their list, and weak
+// references read null. Main thread only.
 
 #include "characters/Noise.h"
 #include "characters/ShieldVisual.h"
@@ -214,7 +214,7 @@ class CGameCharacter : public CWorldActor {
 
   /// Every field at its construction value, the layer mask 0x1000007.
   CGameCharacter();
-  /// Releases the members in reverse declaration order.
+  /// Releases the members: the AI first, the carried gear last.
   ~CGameCharacter() override;
 
   /// Enters the class record in the database's "worldobject" registry.
@@ -343,8 +343,11 @@ class CGameCharacter : public CWorldActor {
   void SetExitReached(bool reached) { m_bExitReached = reached ? 1 : 0; }
   bool IsExitReached() const { return m_bExitReached != 0; }
   /// Whether status effect `kind` (0 to 6) runs: its timer is above 0.
-  /// False for other kinds.
-  bool HasStatusEffect(u32 kind) const;
+  /// False for other kinds. The timer is read only when its bit in
+  /// m_uStatuses is set.
+  bool HasStatusEffect(u32 kind) const {
+    return kind < kStatusCount && (m_uStatuses >> kind & 1u) && m_afStatusTimers[kind] > 0.0f;
+  }
 
   // --- Targeting (CharacterTargeting.cpp) -------------------------------------------
 
@@ -542,8 +545,8 @@ class CGameCharacter : public CWorldActor {
   bool AddShield(float amount);
   /// The respawn refill.
   void FullRestore();
-  /// False for kinds outside 0 to 12.
-  bool IsAfflicted(u32 kind) const { return kind < kAfflictionCount && m_afAfflictionTimers[kind] > 0.0f; }
+  /// False for kinds outside 0 to 12; from m_uAfflictions.
+  bool IsAfflicted(u32 kind) const { return kind < kAfflictionCount && (m_uAfflictions >> kind & 1u); }
   /// Whether any affliction runs, from m_uAfflictions.
   bool IsAnyAfflicted() const { return m_uAfflictions != 0; }
   /// m_uAfflictions' bit for `kind` (below kAfflictionCount) made its
@@ -555,6 +558,27 @@ class CGameCharacter : public CWorldActor {
   /// NoteAffliction of every kind.
   void NoteAfflictions() {
     for (u32 kind = 0; kind < kAfflictionCount; ++kind) NoteAffliction(kind);
+  }
+  /// Affliction `kind`'s timer written, and noted.
+  void SetAfflictionTimer(u32 kind, float seconds) {
+    m_afAfflictionTimers[kind] = seconds;
+    NoteAffliction(kind);
+  }
+  /// m_uStatuses' bit for `kind` (below kStatusCount) made its timer's
+  /// again: set unless the timer is 0 or below. Every write of a status
+  /// timer is followed by it.
+  void NoteStatus(u32 kind) {
+    const u8 bit = static_cast<u8>(1u << kind);
+    m_uStatuses = m_afStatusTimers[kind] <= 0.0f ? m_uStatuses & ~bit : m_uStatuses | bit;
+  }
+  /// NoteStatus of every kind.
+  void NoteStatuses() {
+    for (u32 kind = 0; kind < kStatusCount; ++kind) NoteStatus(kind);
+  }
+  /// Status `kind`'s timer written, and noted.
+  void SetStatusTimer(u32 kind, float seconds) {
+    m_afStatusTimers[kind] = seconds;
+    NoteStatus(kind);
   }
   /// Starts or lengthens status effect `kind`; a negative duration ends it.
   bool SetStatusEffect(u32 kind, float duration);
@@ -604,6 +628,9 @@ class CGameCharacter : public CWorldActor {
   /// Threat glow, hit flash, dead fade, looping sounds and effects, shield
   /// feed, footsteps, alert colour and the body-cover sound.
   void UpdateFeedback(float dt, const SCharacterTick& tick);
+  /// m_uMotionFxBound and m_bIdleSoundSet made again from the motion slots
+  /// and the idle sound; whoever binds a slot or sets the sound up calls it.
+  void NoteFxBound();
 
   // --- Item magnet and loot (CharacterLoot.cpp) -------------------------------------
 
@@ -662,39 +689,55 @@ class CGameCharacter : public CWorldActor {
   /// Gives the node when it is an equipment definition; nothing otherwise.
   void EquipGear(const CDBNodePtr& node);
 
-  /// Placed by the slab loader.
-  u8 m_bSlabPlaced = 0;
-
   // --- Fields, in their order ---------------------------------------------------------
+  // First what an awake character's tick reads every time (its steps, its
+  // AI's questions about it, its held gear), together after the world
+  // object's own fields: a guard's tick then touches a few lines of the
+  // character rather than one or two for each step.
 
+ private:
+  /// GetGameWorld's answer, kept with the world it was made for.
+  mutable const CWorld* m_pGameWorldOf = nullptr;
+  mutable CGameWorld* m_pGameWorld = nullptr;
+
+ public:
+  TSmartPtr<CGamePuppet> m_pPuppet;
+  TSmartPtr<CAIController> m_pAI;
   TSmartPtr<UIFloatingMessages> m_pFloatingMessages;
-  i32 m_iCurrentWeapon = -1;
   TArray<TSmartPtr<CGameWeapon>> m_aWeapons;
   TArray<TSmartPtr<CGameEquipment>> m_aEquipment;
-  TArray<TSmartPtr<CGameItem>> m_aItems;
-  CScriptManager m_Scripts;
-  u32 m_uGridCell = 0;
-  /// 0 until the first body step has entered the current cell: a spawn
-  /// records its cell without claiming it or entering its zones.
-  u8 m_bCellEntered = 0;
-  CDBNodePtr m_aHookScripts[kHookCount];
-  u8 m_bHasOnEnter = 0;
-  u8 m_bHasOnLeave = 0;
-  TArray<TWeakPtr<CDBGameTrigger>> m_aZones;
   TWeakPtr<CWorldObject> m_pTouchItem;
   TWeakPtr<CWorldObject> m_pTouchObject;
+  CPhysicsNode* m_pHitNode = nullptr;
+  CPhysicsNode* m_pBodyNode = nullptr;
+  TSmartPtr<CShieldVisual> m_pShieldVisual;
+  TSmartPtr<CASInstanceEnv> m_pShaderEnv;
+  /// The tint last written and the block it went to: the block's only
+  /// writer leaves its line alone while the tint stays.
+  const CASInstanceEnv* m_pTintBlock = nullptr;
+  Color4 m_cTintWritten;
+  Color4 m_cHitFlash{1, 1, 1, 1};
+  Color4 m_cAlertColor{0, 0, 0, 0};
+  Color4 m_cAlertColorTarget{0, 0, 0, 0};
+  i32 m_iCurrentWeapon = -1;
+  i32 m_iFaction = 0;
+  /// A bit per running affliction timer (1 << kind), beside the faction: a
+  /// look reads both of every character in view, and the thirteen timers
+  /// lie on lines of their own.
+  u16 m_uAfflictions = 0;
+  static_assert(kAfflictionCount <= 16, "a bit per affliction");
+  /// A bit per status timer that may run (not 0 or below): the tick counts
+  /// down only those, and HasStatusEffect reads only their timers.
+  u8 m_uStatuses = 0;
+  static_assert(kStatusCount <= 8, "a bit per status");
+  u8 m_bDormant = 0;
+  u32 m_uGridCell = 0;
+  /// Where the world's sight grid sorted the character: the sort's number
+  /// and the character's entry in it (ai/SightGrid.h).
+  u32 m_uSightSort = 0;
+  u32 m_uSightEntry = 0;
+  float m_fKeepActiveTime = 0.0f;
   float m_fPlayerFactor = 0.0f;
-  u8 m_bAiming = 0;
-  u8 m_bHasAimTarget = 0;
-  Vec3 m_vAimOffset{0, 0, 1};
-  Vec3 m_vLookTarget;
-  Vec3 m_vAimPoint;
-  float m_fAimTime = 0.0f;
-  float m_fAttackDelay = 0.0f;
-  Vec3 m_vMoveDir;
-  float m_fMoveAmount = 0.0f;
-  u8 m_bCrouched = 0;
-  SCoverHit m_CoverProbe;
   float m_fHealth = 0.0f;
   float m_fMaxHealth = 0.0f;
   float m_fHealthRegen = 0.0f;
@@ -702,51 +745,91 @@ class CGameCharacter : public CWorldActor {
   float m_fMaxShield = 0.0f;
   float m_fShieldRegen = 0.0f;
   float m_fShieldDelayTimer = 0.0f;
-  float m_fShieldDelay = 0.0f;
-  float m_fShieldMaxPierce = 1.0f;
   float m_fCloak = 0.0f;
   float m_fCloakShown = 0.0f;
+  float m_fHealTime = 0.0f;
+  float m_fAimTime = 0.0f;
+  float m_fAttackDelay = 0.0f;
+  float m_fMoveAmount = 0.0f;
+  Vec3 m_vMoveDir;
+  Vec3 m_vPrevPosition;
+  Vec3 m_vVelocity;
+  Vec3 m_vMotion;
+  Vec3 m_vFacing;
+  float m_fColRadius = 0.0f;
+  float m_fHitHeight = 0.0f;
+  float m_fHitHeightCrouch = 0.0f;
+  float m_fFixedEyes = 0.0f;
+  float m_fSubmergeDur = 0.0f;
+  float m_fSubmergeTimer = 0.0f;
+  float m_fDeadFade = 0.0f;
+  float m_fHitFlashTime = 0.0f;
+  float m_fThreatGlow = 0.0f;
+  float m_fThreatLevel = 0.0f;
+  float m_fThreatHealth = 0.0f;
+  float m_fThreatPhase = 0.0f;
+  float m_fThreatPulseSpeed = kThreatPulseSpeed;
+  u8 m_bContactPushPending = 0;
+  u8 m_bAiming = 0;
+  u8 m_bHasAimTarget = 0;
+  u8 m_bCrouched = 0;
+  u8 m_bOnElevator = 0;
+  u8 m_bThreatGlow = 0;
+  u8 m_bKindD = 0;
+  /// 0 until the first body step has entered the current cell: a spawn
+  /// records its cell without claiming it or entering its zones.
+  u8 m_bCellEntered = 0;
+  /// A bit for each motion slot the feedback ticks: set when the slot is
+  /// bound or played, cleared when its tick finds it idle.
+  u8 m_uMotionFxTicked = (1u << kMotionFxCount) - 1u;
+  /// A bit for each motion slot that is bound (its m_bUsed), and whether
+  /// the idle sound was set up: the feedback leaves the others' lines
+  /// unread. NoteFxBound makes both from the slots and the sound.
+  u8 m_uMotionFxBound = 0;
+  u8 m_bIdleSoundSet = 0;
+  // The scripts' runner, the spawner and the modifiers are read each tick
+  // at their running list, their switch and their movement figures.
+  CScriptManager m_Scripts;
+  CCreatureSpawner m_Spawner;
+  SCharacterModifiers m_Modifiers;
+
+  // What the tick reads only at times (a hit, a death, a step, a dive, a
+  // pickup) and what it never reads.
+  /// Placed by the slab loader.
+  u8 m_bSlabPlaced = 0;
+  TArray<TSmartPtr<CGameItem>> m_aItems;
+  CDBNodePtr m_aHookScripts[kHookCount];
+  u8 m_bHasOnEnter = 0;
+  u8 m_bHasOnLeave = 0;
+  TArray<TWeakPtr<CDBGameTrigger>> m_aZones;
+  Vec3 m_vAimOffset{0, 0, 1};
+  Vec3 m_vLookTarget;
+  Vec3 m_vAimPoint;
+  SCoverHit m_CoverProbe;
+  float m_fShieldDelay = 0.0f;
+  float m_fShieldMaxPierce = 1.0f;
   u32 m_uDeathCount = 0;
   u8 m_bImmortal = 0;
   u8 m_bNoDamage = 0;
   u8 m_bAmbushable = 1;
-  i32 m_iFaction = 0;
-  /// A bit per running affliction timer (1 << kind), beside the faction: a
-  /// look reads both of every character in view, and the thirteen timers
-  /// lie on lines of their own.
-  u16 m_uAfflictions = 0;
-  static_assert(kAfflictionCount <= 16, "a bit per affliction");
   i32 m_iBounty = -1;
   CNoiseSource m_NoiseLeftFoot;
   CNoiseSource m_NoiseRightFoot;
   SShotRequest m_FireRequest;
-  SCharacterModifiers m_Modifiers;
   TWeakPtr<CDBGameLocator> m_pCheckpoint;
   float m_fComboValue = 0.0f;
   i32 m_iScoreValue = 0;
   float m_afAfflictionTimers[kAfflictionCount] = {};
   float m_afStatusTimers[kStatusCount] = {};
   float m_afStatusRates[kStatusCount] = {};
-  CCreatureSpawner m_Spawner;
   i32 m_iLootDropCount = 0;
   float m_fLootDropDelay = 0.0f;
   u8 m_bInDrawRange = 0;
   u8 m_bDiscovered = 0;
   float m_fDrawFade = 0.0f;
-  u8 m_bDormant = 0;
   u8 m_bLimitedHud = 0;
   u8 m_bDeadFade = 0;
-  /// A bit for each motion slot the feedback ticks: set when the slot is
-  /// bound or played, cleared when its tick finds it idle.
-  u8 m_uMotionFxTicked = (1u << kMotionFxCount) - 1u;
-  float m_fDeadFade = 0.0f;
   float m_fDeadTime = 0.0f;
-  float m_fKeepActiveTime = 0.0f;
-  Color4 m_cAlertColor{0, 0, 0, 0};
-  Color4 m_cAlertColorTarget{0, 0, 0, 0};
-  TSmartPtr<CGamePuppet> m_pPuppet;
-  TSmartPtr<CShieldVisual> m_pShieldVisual;
-  TSmartPtr<CASInstanceEnv> m_pShaderEnv;
   TSmartPtr<CASInstanceEnv> m_pShaderEnv2;
   SCharacterFx m_aStepFx[kStepFxCount];
   SCharacterFx m_aMotionFx[kMotionFxCount];
@@ -763,59 +846,24 @@ class CGameCharacter : public CWorldActor {
   CSoundHandle m_IdleSound;
   u32 m_uMaterial = 0;
   TSmartPtr<CRefObject> m_pAfflictFx[kAfflictFxCount];
-  Vec3 m_vVelocity;
-  Vec3 m_vPrevPosition;
-  Vec3 m_vMotion;
   Vec3 m_vContactPush;
-  CPhysicsNode* m_pHitNode = nullptr;
-  CPhysicsNode* m_pBodyNode = nullptr;
-  float m_fColRadius = 0.0f;
   float m_fColHeight = 0.0f;
   float m_fColStep = 0.0f;
   float m_fHitRadius = 0.0f;
-  float m_fHitHeight = 0.0f;
-  float m_fHitHeightCrouch = 0.0f;
-  float m_fFixedEyes = 0.0f;
-  u8 m_bContactPushPending = 0;
   float m_fSlowdown = 0.0f;
-  TSmartPtr<CAIController> m_pAI;
-  Vec3 m_vFacing;
   u8 m_bBigDude = 0;
-  float m_fSubmergeDur = 0.0f;
   float m_fSubmergeCooldown = 0.0f;
-  float m_fSubmergeTimer = 0.0f;
   float m_fHighlightShown = 1.0f;
-  u8 m_bOnElevator = 0;
-  u8 m_bThreatGlow = 0;
-  float m_fThreatGlow = 0.0f;
-  float m_fThreatLevel = 0.0f;
-  float m_fThreatHealth = 0.0f;
-  float m_fThreatPhase = 0.0f;
-  float m_fThreatPulseSpeed = kThreatPulseSpeed;
   Color4 m_cGlowColor{0, 0, 0, 0};
-  float m_fHitFlashTime = 0.0f;
-  Color4 m_cHitFlash{1, 1, 1, 1};
-  /// The tint last written and the block it went to: the block's only
-  /// writer leaves its line alone while the tint stays.
-  Color4 m_cTintWritten;
-  const CASInstanceEnv* m_pTintBlock = nullptr;
-  float m_fHealTime = 0.0f;
   float m_fHealRate = 0.0f;
   float m_fHealShown = 0.0f;
   float m_fHealPopupTime = 0.0f;
   u8 m_uHealFlags = 1;
-  u8 m_bKindD = 0;
   u8 m_bExitReached = 0;
-  /// Where the world's sight grid sorted the character: the sort's number
-  /// and the character's entry in it (ai/SightGrid.h).
-  u32 m_uSightSort = 0;
-  u32 m_uSightEntry = 0;
 
  private:
   /// GetGameWorld's type test, kept with the world it was made for.
   CGameWorld* CastGameWorld() const;
-  mutable const CWorld* m_pGameWorldOf = nullptr;
-  mutable CGameWorld* m_pGameWorld = nullptr;
 
   // The tick's parts (CharacterUpdate.cpp, CharacterLocomotion.cpp,
   // CharacterZones.cpp).

@@ -199,7 +199,7 @@ class CGameWeapon : public CGameEquipment {
 
   TArray<CWorldObject*> m_apHitList;
   // What every held tick reads, together: the definition, the timers, the
-  // heat, the emitters and where they are placed.
+  // heat, the emitters and where they are placed, and the lights it lets go.
   CDBGameWeaponDef* m_pWeaponDef = nullptr;
   u32 m_uWeaponClass = 0;
   float m_fWindupRemaining = 0.0f;
@@ -223,6 +223,8 @@ class CGameWeapon : public CGameEquipment {
   const CSGSpatialBlock* m_pMuzzleSpatial = nullptr;
   TSmartPtr<CParticleEmitterInstance> m_spMuzzleEmitter;
   TSmartPtr<CParticleEmitterInstance> m_spWindupEmitter;
+  TSmartPtr<CDBGameLight> m_spMuzzleLight;
+  TSmartPtr<CDBGameLight> m_spWindupLight;
   i32 m_iAmmo = 0;
   i32 m_iMagazine = 0;
   float m_fMeleeChargeTimer = 0.0f;
@@ -230,8 +232,6 @@ class CGameWeapon : public CGameEquipment {
   CSoundHandle m_ReloadSound;
   CSoundHandle m_WindupSound;
   CSoundHandle m_FireLoopSound;
-  TSmartPtr<CDBGameLight> m_spMuzzleLight;
-  TSmartPtr<CDBGameLight> m_spWindupLight;
   CNoiseSource m_NoiseSource;
   CSGObject* m_pFlashNode = nullptr;
   TWeakPtr<CDBGameFX> m_OverheatFx;

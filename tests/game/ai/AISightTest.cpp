@@ -45,12 +45,12 @@ TEST_F(AISightTest, BlindingAfflictionsTakeTheViewRange) {
   CAIController& ai = *guard.m_pAI;
   EXPECT_EQ(ai.GetViewRange(), 10.0f);
   for (u32 kind : {5u, 9u}) {
-    guard.m_afAfflictionTimers[kind] = 1.0f;
+    guard.SetAfflictionTimer(kind, 1.0f);
     EXPECT_EQ(ai.GetViewRange(), 0.0f) << kind;
     EXPECT_FALSE(ai.CanSeePoint({3, kEyes, 0})) << kind;
-    guard.m_afAfflictionTimers[kind] = 0.0f;
+    guard.SetAfflictionTimer(kind, 0.0f);
   }
-  guard.m_afAfflictionTimers[4] = 1.0f;
+  guard.SetAfflictionTimer(4, 1.0f);
   EXPECT_EQ(ai.GetViewRange(), 10.0f);
   EXPECT_TRUE(ai.CanSeePoint({3, kEyes, 0}));
 }
@@ -166,7 +166,7 @@ TEST_F(AISightTest, TheLookSearchesBelievedPositionsAndReportsWhatItSees) {
   ai.Perceive(0.5f);
   EXPECT_EQ(believed.m_bSearchedAgain, 1);
   // Blinded, the look sees nothing and leaves the view direction stale.
-  guard.m_afAfflictionTimers[5] = 1.0f;
+  guard.SetAfflictionTimer(5, 1.0f);
   ai.m_aStimuli.Clear();
   ai.Perceive(0.5f);
   EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
@@ -212,7 +212,7 @@ TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
   for (const SCase& c : cases) {
     CGameCharacter& friendly = Live(kFactionBandit, {3.5f, 0, 0.5f + static_cast<float>(friends.size())});
     if (c.dead) Kill(friendly);
-    if (c.affliction != kNone) friendly.m_afAfflictionTimers[c.affliction] = 1.0f;
+    if (c.affliction != kNone) friendly.SetAfflictionTimer(c.affliction, 1.0f);
     friendly.NoteAfflictions();
     if (c.hidden) friendly.m_fCloakShown = 1.0f;
     if (c.threat > 0.0f) {
@@ -269,8 +269,7 @@ TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
     CGameCharacter& other = Live(factions[i % std::size(factions)],
                                  {3.5f + 0.5f * static_cast<float>(i % 9), 0, -1.0f + 0.1f * static_cast<float>(i)});
     if (i % 5 == 3) Kill(other);
-    if (i < CGameCharacter::kAfflictionCount && other.m_iFaction == kFactionBandit)
-      other.m_afAfflictionTimers[i] = 1.0f;
+    if (i < CGameCharacter::kAfflictionCount && other.m_iFaction == kFactionBandit) other.SetAfflictionTimer(i, 1.0f);
     other.NoteAfflictions();
     crowd.push_back(&other);
   }

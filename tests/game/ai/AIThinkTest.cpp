@@ -323,7 +323,7 @@ TEST_F(AIThinkTest, AmnesiaWipesTheMemoryOnEveryThink) {
   AI().Think(0.0f);
   ASSERT_TRUE(AI().m_CombatAttack.IsRunning());
   Hear(3);
-  m_Guard.m_afAfflictionTimers[9] = 5.0f;
+  m_Guard.SetAfflictionTimer(9, 5.0f);
   for (int think = 0; think < 2; ++think) {
     AI().Think(0.1f);
     EXPECT_EQ(AI().m_uMode, kAIModeIdle);
@@ -337,7 +337,7 @@ TEST_F(AIThinkTest, AmnesiaWipesTheMemoryOnEveryThink) {
 }
 
 TEST_F(AIThinkTest, AnInsaneAIHuntsAroundAMadeUpSightingOfThePlayer) {
-  m_Guard.m_afAfflictionTimers[CGameCharacter::kAfflictionInsane] = 5.0f;
+  m_Guard.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 5.0f);
   Place(m_Guard, {10, 0, 10});
   // Without a player hunt starts and nothing is sighted.
   AI().Think(0.0f);

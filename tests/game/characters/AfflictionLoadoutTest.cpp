@@ -77,12 +77,12 @@ TEST_F(DamageTest, InsanityAndStunsBringAShortStunUnlessProtected) {
       CGameCharacter& c = Slime();
       CRecordingAI& ai = RecordAI(c);
       c.m_bImmortal = immortal ? 1 : 0;
-      c.m_afAfflictionTimers[1] = 0.5f;
+      c.SetAfflictionTimer(1, 0.5f);
       c.OnAffliction(kind, 0);
       EXPECT_EQ(c.m_afAfflictionTimers[1], immortal ? 0.5f : 1.0f) << kind;
       // Already stunned: the stun was not started, only lengthened.
       EXPECT_EQ(ai.m_Calls, (std::vector<std::string>{"state " + std::to_string(kind) + " 1"}));
-      c.m_afAfflictionTimers[1] = 0;
+      c.SetAfflictionTimer(1, 0);
       ai.m_Calls.clear();
       c.OnAffliction(kind, 0);
       if (!immortal) {
@@ -96,7 +96,7 @@ TEST_F(DamageTest, BurningFromASourceMaddensAndBurnsButNotFromItself) {
   CGameCharacter& source = Spawn("/damage_tests.slime", {4, 0, 0});
   CGameCharacter& c = Slime();
   CRecordingAI& ai = RecordAI(c);
-  c.m_afAfflictionTimers[3] = 5;
+  c.SetAfflictionTimer(3, 5);
   c.OnAffliction(3, c.GetId());
   EXPECT_EQ(c.m_afAfflictionTimers[2], 0.0f);
   EXPECT_EQ(c.m_pAfflictFx[0].Get(), nullptr);
@@ -133,7 +133,7 @@ TEST_F(DamageTest, EveryAfflictionWriteKeepsTheRunningBits) {
   step("a hit's affliction");
   c.AfflictFromScript(7, 3.0f);
   step("a script's affliction");
-  c.m_afAfflictionTimers[3] = 5.0f;
+  c.SetAfflictionTimer(3, 5.0f);
   c.NoteAffliction(3);
   seen.push_back(running(c));
   c.OnAffliction(3, source.GetId());
@@ -157,7 +157,7 @@ TEST_F(DamageTest, EveryAfflictionWriteKeepsTheRunningBits) {
   EXPECT_EQ(running(c), 0u);
   step("the respawn's refill");
   // The refill's cloak keeps afflictions off.
-  c.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak] = 0.0f;
+  c.SetStatusTimer(CGameCharacter::kStatusRespawnCloak, 0.0f);
   c.AfflictFromScript(7, 3.0f);
   step("a script's affliction again");
   c.ApplyInstance(nullptr);

@@ -75,9 +75,9 @@ TEST_F(CommandTest, AfflictClampsKeepsTheLongerTimeAndRestartsBurning) {
   std::copy(std::begin(c.m_afAfflictionTimers), std::end(c.m_afAfflictionTimers), timers);
   EXPECT_EQ(Run(c, "signal me afflict 13 5"), 1);
   EXPECT_EQ(Run(c, "signal me afflict -1 5"), 1);
-  c.m_afStatusTimers[2] = 1.0f;
+  c.SetStatusTimer(2, 1.0f);
   EXPECT_EQ(Run(c, "signal me afflict 1 5"), 1);
-  c.m_afStatusTimers[2] = 0.0f;
+  c.SetStatusTimer(2, 0.0f);
   c.m_bNoDamage = 1;
   EXPECT_EQ(Run(c, "signal me afflict 1 5"), 1);
   EXPECT_TRUE(std::equal(std::begin(timers), std::end(timers), c.m_afAfflictionTimers));
@@ -225,10 +225,10 @@ TEST_F(CommandTest, InvisibleCloaksForFiveSecondsWithoutShortening) {
   EXPECT_EQ(c.m_afStatusTimers[invisible], 5.0f);
   EXPECT_EQ(c.m_afStatusRates[invisible], 0.2f);
   EXPECT_EQ(c.m_fCloak, 1.0f);
-  c.m_afStatusTimers[invisible] = 4.0f;
+  c.SetStatusTimer(invisible, 4.0f);
   EXPECT_EQ(Run(c, "signal me invisible"), 1);
   EXPECT_EQ(c.m_afStatusTimers[invisible], 5.0f);
-  c.m_afStatusTimers[invisible] = 6.0f;
+  c.SetStatusTimer(invisible, 6.0f);
   EXPECT_EQ(Run(c, "signal me invisible"), 1);
   EXPECT_EQ(c.m_afStatusTimers[invisible], 6.0f);
 }

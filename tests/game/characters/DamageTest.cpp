@@ -1,7 +1,8 @@
 // Damage and death on the boxman puppet and the slime creature: how a hit
 // splits between shield and health, when nothing happens, the damage number,
-// the hooks, the afflictions a hit starts, the hit reaction, and the death
-// with its loot, fall, kill count and effect.
+// the hooks, the afflictions a hit starts, the timers' bits through every
+// writer, the hit reaction, and the death with its loot, fall, kill count
+// and effect.
 
 #include "DamageFixtures.h"
 #include "characters/DBFXPuppetInputs.h"
@@ -19,6 +20,84 @@ namespace vost::test {
 namespace {
 
 using Hooks = std::vector<std::string>;
+
+/// The timers' bits as every reader takes them: an affliction's set while
+/// its timer is above 0, a status's unless its timer is 0 or below.
+void ExpectBitsOfTheTimers(const CGameCharacter& c, u32 round) {
+  bool incapacitated = false;
+  for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) {
+    const bool running = c.m_afAfflictionTimers[kind] > 0.0f;
+    EXPECT_EQ((c.m_uAfflictions >> kind & 1u) != 0, running) << round << " affliction " << kind;
+    if (CGameCharacter::kIncapacitatingAfflictions >> kind & 1u) incapacitated |= running;
+  }
+  EXPECT_EQ(c.IsIncapacitated(), incapacitated) << round;
+  for (u32 kind = 0; kind < CGameCharacter::kStatusCount; ++kind) {
+    const float timer = c.m_afStatusTimers[kind];
+    EXPECT_EQ((c.m_uStatuses >> kind & 1u) != 0, !(timer <= 0.0f)) << round << " status " << kind;
+    EXPECT_EQ(c.HasStatusEffect(kind), timer > 0.0f) << round << " status " << kind;
+  }
+}
+
+TEST_F(DamageTest, TheTimersBitsFollowEveryWriter) {
+  // Seeded rounds through every writer of the affliction and status
+  // timers: hits that afflict (and kill), script afflictions, burning's
+  // insanity, status effects set, lengthened, ended and cleared, a shot,
+  // the respawn refill, ticks alive and dead, forward, still and back.
+  CGameCharacter& c = Slime();
+  c.m_fMaxHealth = 100.0f;
+  c.m_fHealth = 100.0f;
+  u32 seed = 2024;
+  const auto draw = [&seed](u32 count) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % count;
+  };
+  const float durations[] = {-1.0f, 0.0f, 0.05f, 0.3f, 2.0f, 20000.0f, std::nanf("")};
+  const float steps[] = {0.1f, 0.4f, 0.0f, -0.1f};
+  u32 ops[10] = {};
+  for (u32 round = 0; round < 600; ++round) {
+    const u32 op = draw(10);
+    ++ops[op];
+    const u32 affliction = draw(CGameCharacter::kAfflictionCount);
+    const u32 status = draw(CGameCharacter::kStatusCount);
+    const float duration = durations[draw(7)];
+    switch (op) {
+      case 0:
+        Send(c, {.amount = draw(8) == 0 ? 500.0f : 0.01f,
+                 .affliction = static_cast<i32>(affliction),
+                 .afflictionTime = duration});
+        break;
+      case 1:
+        c.AfflictFromScript(static_cast<i32>(affliction), duration);
+        break;
+      case 2:
+        c.OnAffliction(3, 0);
+        break;
+      case 3:
+        c.SetStatusEffect(status, duration);
+        break;
+      case 4:
+        c.ClearStatusEffect(status);
+        break;
+      case 5:
+        c.DoFire();
+        break;
+      case 6:
+        if (draw(4) == 0) c.FullRestore();
+        break;
+      default: {
+        SCharacterTick tick;
+        tick.m_bDead = draw(6) == 0;
+        c.UpdateTimers(steps[draw(4)], tick);
+        break;
+      }
+    }
+    ExpectBitsOfTheTimers(c, round);
+  }
+  for (u32 op = 0; op < 10; ++op) EXPECT_GT(ops[op], 0u) << op;
+  EXPECT_NE(c.m_uDeathCount, 0u);
+  c.ApplyInstance(nullptr);
+  ExpectBitsOfTheTimers(c, 600);
+}
 
 TEST_F(DamageTest, AHitSplitsBetweenShieldAndHealth) {
   struct SCase {
@@ -194,11 +273,11 @@ TEST_F(DamageTest, AfflictionsStartLengthenAndBurnAgain) {
 
   // Kind 8 waits while 8, 9 or 10 runs.
   for (const u32 running : {8u, 9u, 10u}) {
-    c.m_afAfflictionTimers[8] = 0;
-    c.m_afAfflictionTimers[running] = 0.5f;
+    c.SetAfflictionTimer(8, 0);
+    c.SetAfflictionTimer(running, 0.5f);
     Send(c, {.amount = 1, .affliction = 8, .afflictionTime = 4});
     EXPECT_EQ(c.m_afAfflictionTimers[8], running == 8 ? 0.5f : 0.0f) << running;
-    c.m_afAfflictionTimers[running] = 0;
+    c.SetAfflictionTimer(running, 0);
   }
   Send(c, {.amount = 1, .affliction = 8, .afflictionTime = 4});
   EXPECT_EQ(c.m_afAfflictionTimers[8], 4.0f);
@@ -292,7 +371,7 @@ TEST_F(DamageTest, ALethalHitKillsOnceAndGibsOnlyFromBigBlasts) {
     WatchHooks(c);
     c.m_fHealth = 40;
     c.m_fMaxHealth = 40;
-    c.m_afAfflictionTimers[3] = c.m_afAfflictionTimers[4] = c.m_afAfflictionTimers[11] = 1;
+    for (u32 kind : {3u, 4u, 11u}) c.SetAfflictionTimer(kind, 1.0f);
     const u32 killed = m_World->GetKillCount(CGameWorld::GetTierClass(c.m_iBounty));
     Send(c, t.hit);
     EXPECT_TRUE(c.IsDead());

@@ -386,7 +386,7 @@ TEST_F(DrawTest, TheHighlightShimmersUnderACloakAndBlinksWhileProtected) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, t.player);
     c.m_fCloakShown = t.cloak;
-    c.m_afStatusTimers[t.status] = t.time;
+    c.SetStatusTimer(t.status, t.time);
     Pass(c, CGameCharacter::kPassHighlight);
     if (t.alpha <= 0.0f) {
       EXPECT_EQ(Whats(m_Log), "") << t.what;
@@ -403,7 +403,7 @@ TEST_F(DrawTest, TheHighlightShimmersUnderACloakAndBlinksWhileProtected) {
 
 TEST_F(DrawTest, FreezingTintsInIceAndADyingBodyFadesItsHighlight) {
   CSetupCharacter& c = MakeAt({});
-  c.m_afAfflictionTimers[4] = 1.0f;
+  c.SetAfflictionTimer(4, 1.0f);
   Pass(c, CGameCharacter::kPassHighlight);
   ASSERT_FALSE(m_Log.empty());
   ExpectColour(m_Log[0].m_Tint, Color4{1, 0.5f, 1, 1}, "ice");
@@ -607,7 +607,7 @@ TEST_F(DrawTest, CharactersWalkingIntoEachOtherEachStepBackAlongTheirOwnMotion) 
   c.OnContact(away.m_World);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, 0}));
   EXPECT_EQ(c.m_bContactPushPending, 0);
-  a.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak] = 1.0f;
+  a.SetStatusTimer(CGameCharacter::kStatusRespawnCloak, 1.0f);
   SContactFor cloaked(&c, &a, Vec3{-1, 0, 0}, 0.5f);
   c.OnContact(cloaked.m_World);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, 0}));

@@ -1,7 +1,7 @@
 // What a character shows and makes heard: the threat glow of a hostile
 // creature in and out of combat, the alert colour, the body-cover sound,
 // the life of a looping effect, a motion sound played again after it went
-// idle, and an incapacitated character's silence.
+// idle, the idle sound, and an incapacitated character's silence.
 
 #include "UpdateFixtures.h"
 #include "audio/Sample.h"
@@ -125,6 +125,7 @@ TEST_F(FeedbackTest, ALoopingEffectIsMadeOnceAndEndsSoonAfterItsLastRenewal) {
   SCharacterFx& idle = c.m_aMotionFx[0];
   idle.m_bUsed = 1;
   idle.m_FxNode = m_App.Node("/level_tests.step.dirt");
+  c.NoteFxBound();
   Feedback(c, kTick, 1);
   ASSERT_TRUE(idle.m_pFxInstance);
   const CRefObject* made = idle.m_pFxInstance.Get();
@@ -180,6 +181,30 @@ TEST_F(FeedbackTest, AMotionSoundLeftIdleIsTickedAgainOnceItPlays) {
   m_App.SetSoundManager(nullptr);
 }
 
+TEST_F(FeedbackTest, TheIdleSoundSetUpIsHeldWhereTheCharacterStands) {
+  CSoundManager sounds;
+  m_App.SetSoundManager(&sounds);
+  CDBResource* resource = KindCast<CDBResource>(m_App.Node("/samples.body_cover").Get());
+  ASSERT_NE(resource, nullptr);
+  if (!resource->GetObject()) resource->SetObject(TSmartPtr<CSample>(new CSample()).Get());
+  const CDBNodePtr def = Copy("idle_sound");
+  def->SetString("fx", "setup_test");
+  CSetupCharacter& c = MakeAt(def, {2, 0, 3});
+  ASSERT_EQ(c.m_bIdleSoundSet, 1);
+  CSoundSource* source = c.m_IdleSound.GetSource();
+  ASSERT_NE(source, nullptr);
+  Feedback(c, kTick, 2);
+  EXPECT_TRUE(sounds.GetActiveList().Contains(source));
+  EXPECT_FALSE(c.m_IdleSound.IsReleased());
+  EXPECT_EQ(c.m_IdleSound.GetPosition(), c.GetPosition());
+  // Without one set up, the handle stays as it was made.
+  CSetupCharacter& quiet = MakeAt({});
+  EXPECT_EQ(quiet.m_bIdleSoundSet, 0);
+  Feedback(quiet, kTick, 2);
+  EXPECT_FALSE(quiet.m_IdleSound.IsActive());
+  m_App.SetSoundManager(nullptr);
+}
+
 TEST_F(FeedbackTest, ADeadCreatureThatFadesLeavesTheWorldSixSecondsAfterDeath) {
   struct SCase {
     bool player, fades;
@@ -207,11 +232,12 @@ TEST_F(FeedbackTest, AnIncapacitatedCharacterRenewsNoLoopAndMakesNoSteps) {
   SCharacterFx& idle = c.m_aMotionFx[0];
   idle.m_bUsed = 1;
   idle.m_FxNode = m_App.Node("/level_tests.step.dirt");
+  c.NoteFxBound();
   Feedback(c, kTick, 1);
   ASSERT_TRUE(idle.m_pFxInstance);
   const float left = idle.m_fFxTime;
 
-  c.m_afAfflictionTimers[5] = 1.0f;  // stunned
+  c.SetAfflictionTimer(5, 1.0f);  // stunned
   c.m_pPuppet->m_fSpeed = 1.0f;
   c.m_pPuppet->m_uFeetDown = 3;
   c.m_pPuppet->m_uFeetDownPrev = 0;
@@ -222,7 +248,7 @@ TEST_F(FeedbackTest, AnIncapacitatedCharacterRenewsNoLoopAndMakesNoSteps) {
   EXPECT_EQ(c.m_NoiseLeftFoot.m_fLoudness, -1.0f);
   EXPECT_EQ(c.m_NoiseRightFoot.m_fLoudness, -1.0f);
 
-  c.m_afAfflictionTimers[5] = 0.0f;
+  c.SetAfflictionTimer(5, 0.0f);
   Feedback(c, kTick, 1);
   EXPECT_EQ(c.m_NoiseRightFoot.m_fLoudness, 1.5f) << "steps again once it ends";
 }

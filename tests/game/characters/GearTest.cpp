@@ -294,7 +294,7 @@ TEST_F(GearTest, StatusEffectsLengthenEndAndIgnoreOtherKinds) {
   EXPECT_FALSE(m_Player->SetStatusEffect(4, 5.0f));
   EXPECT_EQ(m_Player->m_afStatusTimers[4], 10.0f);
   EXPECT_EQ(m_Player->GetStatusEffectFraction(4), 1.0f);
-  m_Player->m_afStatusTimers[4] = 5.0f;
+  m_Player->SetStatusTimer(4, 5.0f);
   EXPECT_EQ(m_Player->GetStatusEffectFraction(4), 0.5f);
   EXPECT_TRUE(m_Player->SetStatusEffect(4, -1.0f));
   EXPECT_FALSE(m_Player->HasStatusEffect(4));
@@ -321,7 +321,7 @@ TEST_F(GearTest, FullRestoreRefillsAndCloaks) {
   m_Player->AddWeapon(weapon.Get());
   m_Player->m_fHealth = 5.0f;
   m_Player->m_fMaxShield = 30.0f;
-  m_Player->m_afAfflictionTimers[2] = 3.0f;
+  m_Player->SetAfflictionTimer(2, 3.0f);
   m_Player->SetStatusEffect(3, 4.0f);
   m_Player->FullRestore();
   EXPECT_EQ(m_Player->GetHealth(), 100.0f);

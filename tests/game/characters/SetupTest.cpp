@@ -120,6 +120,10 @@ TEST_F(SetupTest, EffectEntriesNoiseAndShaderBlocks) {
   EXPECT_TRUE(c.m_aStepFx[1].m_FxNode.IsNull());
   EXPECT_EQ(c.m_aStepFx[2].m_FxNode.Get(), m_App.Node("/setup_tests.entries.effect").Get());
   EXPECT_FALSE(c.m_aStepFx[3].m_bUsed);
+  // The feedback reads only the bound motion slots and a set-up idle sound.
+  EXPECT_EQ(c.m_uMotionFxBound, 1u << 0 | 1u << 3);
+  EXPECT_TRUE(c.m_IdleSound.IsActive());
+  EXPECT_EQ(c.m_bIdleSoundSet, 1);
   EXPECT_EQ(c.m_uMaterial, static_cast<u32>(CGameWorld::MaterialFromName(String("metal"), kMaterialFlesh)));
 
   for (const CNoiseSource* noise : {&c.m_NoiseLeftFoot, &c.m_NoiseRightFoot}) {
@@ -170,6 +174,12 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
     EXPECT_EQ(c.m_pAI != nullptr, !player) << def.GetName().GetCStr();
     EXPECT_EQ(c.m_pShieldVisual != nullptr, player) << def.GetName().GetCStr();
     EXPECT_EQ(c.m_bKindD != 0, def.GetName() == "gorran_D_brute") << def.GetName().GetCStr();
+    u32 bound = 0;
+    for (u32 slot = 0; slot < CGameCharacter::kMotionFxCount; ++slot) {
+      if (c.m_aMotionFx[slot].m_bUsed) bound |= 1u << slot;
+    }
+    EXPECT_EQ(c.m_uMotionFxBound, bound) << def.GetName().GetCStr();
+    EXPECT_EQ(c.m_bIdleSoundSet != 0, c.m_IdleSound.IsActive()) << def.GetName().GetCStr();
   }
   // The player's weapons are the test gear's pistol and rifle.
   const CGameCharacter& player = Make(m_App.Node("/game.actor.player"), true);

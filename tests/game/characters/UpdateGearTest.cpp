@@ -135,7 +135,7 @@ TEST_F(UpdateGearTest, FreezingStopsThePuppetSlowdownSlowsPuppetAndBody) {
   };
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({0.5f, 5.0f, 0.5f}, true);
-    if (t.affliction) c.m_afAfflictionTimers[t.affliction] = 1.0f;
+    if (t.affliction) c.SetAfflictionTimer(t.affliction, 1.0f);
     c.m_fSlowdown = t.slowdown;
     c.m_vVelocity = Vec3{1, 0, 0};
     c.m_pPuppet->m_fReloadTime = 1.0f;

@@ -135,7 +135,7 @@ TEST_F(UpdateTest, AfflictionsEndIntoTheirFollowUps) {
     c.m_bImmortal = t.immortal;
     // Timers run in index order: a follow-up of a higher kind starts
     // counting on the same tick.
-    c.m_afAfflictionTimers[t.kind] = 0.1f;
+    c.SetAfflictionTimer(t.kind, 0.1f);
     SCharacterTick tick;
     c.UpdateTimers(kUpdateStep, tick);
     EXPECT_EQ(c.m_afAfflictionTimers[t.kind], 0.0f);

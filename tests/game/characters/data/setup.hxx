@@ -35,7 +35,8 @@ setup_tests
 }
 
 // An effect node whose step entries are a sample without a "type", a
-// sample whose "type" is "FX", and an effect.
+// sample whose "type" is "FX", and an effect; two motion entries (an effect
+// and a sample) and an idle sound.
 game
 {
 	actor_fx
@@ -48,6 +49,9 @@ game
 				string wood = "/setup_tests.entries.upper"
 				string metal = "/setup_tests.entries.effect"
 			}
+			string idle = "/setup_tests.entries.effect"
+			string submove = "/setup_tests.entries.plain"
+			string idle_sound = "body_cover"
 			string material = "metal"
 		}
 	}
