@@ -342,7 +342,9 @@ void CSGAnimation::Animate(float dt) {
       WriteBone(bones[i], m_aBoneAxes[i - m_uUprightBones]);
     }
     for (const SAnimTargetWrite& write : m_aWrites) WriteTarget(write);
-    for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) tracker->Update();
+    const u32 trackers = m_aTrackers.GetCount();
+    if (trackers != 0) m_pFirstTracker->Update();
+    for (u32 t = 1; t < trackers; ++t) m_aTrackers[t]->Update();
     ForEachLiveClip([](CSGAnimClip* clip) {
       if (clip->GetState() != ANIMCLIP_STOPPED) clip->PostApply();
     });
@@ -352,11 +354,8 @@ void CSGAnimation::Animate(float dt) {
 
 void CSGAnimation::ReserveClipLists() {
   // Taken with the clips, so that an update allocates nothing: the live list
-  // is rebuilt whenever a clip wakes, and a stop stamps its clip.
-  const u32 count = m_apClips.GetCount();
-  m_auLiveClips.Reserve(count);
-  m_auMayPlay.Reserve(count);
-  if (m_auRestStamps.GetCount() < count) m_auRestStamps.SetCount(count);
+  // is rebuilt whenever a clip wakes.
+  m_auLiveClips.Reserve(m_apClips.GetCount());
 }
 
 bool CSGAnimation::RefreshLiveClips() {
@@ -365,19 +364,17 @@ bool CSGAnimation::RefreshLiveClips() {
   // Emptied, not released: the storage taken with the clips is kept.
   m_auLiveClips.SetCount(0);
   m_uLiveWakes = 0;
-  m_uMaskWakes = 0;
-  if (!m_auMayPlay.SetCount(count)) return false;
+  m_uKnownWakes = 0;
   for (u32 i = 0; i < count; ++i) {
     const CSGAnimClip* clip = m_apClips[i];
     const bool heard = clip->m_wpOwner.Get() == this;
     const bool stopped = clip->GetState() == ANIMCLIP_STOPPED && !(clip->m_uFlags & ANIMCLIP_VISIBLEONLY) && heard;
-    m_auMayPlay[i] = stopped ? 0 : 1;
     if (!stopped && !m_auLiveClips.Append(i)) return false;
   }
   m_uLiveWakes = m_uClipWakes;
   m_uLiveCount = count;
-  m_uMaskWakes = m_uClipWakes;
-  m_uMaskCount = count;
+  m_uKnownWakes = m_uClipWakes;
+  m_uKnownCount = count;
   return true;
 }
 
@@ -402,18 +399,15 @@ void CSGAnimation::StopAndStamp(u32 i) {
   CSGAnimClip* clip = GetClip(i);
   if (!clip) return;
   if (!clip->IsAtRest()) Stop(*clip);
-  if (clip->m_wpOwner.Get() != this) return;
-  // Clips appended past Read and CopyClipsFrom (a scene builder's) have no
-  // stamp yet; new stamps start at 0, which no wake count equals.
-  if (m_auRestStamps.GetCount() <= i && !m_auRestStamps.SetCount(m_apClips.GetCount())) return;
-  m_auRestStamps[i] = m_uClipWakes;
+  if (clip->m_wpOwner.Get() != this || i >= kRestBits) return;
+  m_uRestBits |= u64{1} << i;
 }
 
 void CSGAnimation::ForgetStopped() {
   m_uClipWakes = 1;
-  for (u32& stamp : m_auRestStamps) stamp = 0;
+  m_uRestBits = 0;
   m_uLiveWakes = 0;
-  m_uMaskWakes = 0;
+  m_uKnownWakes = 0;
 }
 
 void CSGAnimation::UpdateClipWeights(CSGAnimClip* clip) {
@@ -471,9 +465,19 @@ void CSGAnimation::ResolveRotations(const SAnimChannel& channel) {
 
 void CSGAnimation::RefreshTargetWrites() {
   const i32 slots[3] = {m_iPositionSlot, m_iRotationSlot, m_iScaleSlot};
-  if (m_bWritesStale || !std::equal(slots, slots + 3, m_aiWriteSlots) || GetShapeStamp() != m_uWritesShape) {
+  if (m_bWritesStale || !std::equal(slots, slots + 3, m_aiWriteSlots)) {
     BuildTargetWrites();
+    return;
   }
+  // While no group's stamp moved, this node's line holding its own is left
+  // unread.
+  const u64 any = CSGGroup::GetAnyShapeStamp();
+  if (any == m_uWritesAnyShape) return;
+  if (GetShapeStamp() != m_uWritesShape) {
+    BuildTargetWrites();
+    return;
+  }
+  m_uWritesAnyShape = any;
 }
 
 void CSGAnimation::BuildTargetWrites() {
@@ -482,6 +486,7 @@ void CSGAnimation::BuildTargetWrites() {
   m_aiWriteSlots[2] = m_iScaleSlot;
   m_bWritesStale = false;
   m_uWritesShape = GetShapeStamp();
+  m_uWritesAnyShape = CSGGroup::GetAnyShapeStamp();
   // Emptied, not released: a change of the subtree's shape builds them again.
   m_aBoneWrites.SetCount(0);
   m_aBoneAxes.SetCount(0);
@@ -649,6 +654,7 @@ i32 CSGAnimation::AddMotionTracker(const String& name, bool normalise) {
     if (!tracker->AddEntry(entry, index)) return -1;
   }
   if (tracker->m_aEntries.IsEmpty() || !m_aTrackers.Append(tracker)) return -1;
+  if (m_aTrackers.GetCount() == 1) m_pFirstTracker = tracker.Get();
   return static_cast<i32>(m_aTrackers.GetCount() - 1);
 }
 
@@ -687,8 +693,13 @@ bool CAnimMotionTracker::AddEntry(const SAnimMotionEntry& entry, u32 clip) {
   if (clip < SAnimMotionKey::kNoClip) key.m_uClip = static_cast<u16>(clip);
   key.m_bMoving = entry.m_bMoving;
   key.m_bLastZero = false;
+  const bool inOrder = m_bKeysInOrder && key.m_uClip != SAnimMotionKey::kNoClip &&
+                       (m_aKeys.IsEmpty() || m_aKeys[m_aKeys.GetCount() - 1].m_uClip <= key.m_uClip);
   if (!m_aKeys.Append(key)) return false;
-  if (m_aEntries.Append(entry)) return true;
+  if (m_aEntries.Append(entry)) {
+    m_bKeysInOrder = inOrder;
+    return true;
+  }
   m_aKeys.SetCount(m_aKeys.GetCount() - 1);
   return false;
 }
@@ -696,10 +707,11 @@ bool CAnimMotionTracker::AddEntry(const SAnimMotionEntry& entry, u32 clip) {
 void CAnimMotionTracker::ClearEntries() {
   m_aEntries.Clear();
   m_aKeys.Clear();
+  m_bKeysInOrder = true;
 }
 
 void CAnimMotionTracker::Update() {
-  m_vMotion = Vec3{};
+  Vec3 motion;
   Vec3 sum;
   float length = 0;
   bool still = false;
@@ -707,27 +719,13 @@ void CAnimMotionTracker::Update() {
   const u32 count = m_aEntries.GetCount();
   SAnimMotionEntry* const entries = m_aEntries.GetData();
   SAnimMotionKey* const keys = m_aKeys.GetCount() == count ? m_aKeys.GetData() : nullptr;
-  // A puppet's clips are mostly stopped, and known stopped by their node:
-  // their entries, each of which a stopped clip zeroes, are passed by the
-  // keys alone, the clip and the entry left unread once the entry is zero.
-  u32 known = 0;
-  const u8* live = keys && count != 0 && m_pOwner ? m_pOwner->GetKnownLive(known) : nullptr;
-  // A key's kNoClip is never below it.
-  known = std::min<u32>(known, SAnimMotionKey::kNoClip);
-  for (u32 i = 0; i < count; ++i) {
-    if (live && keys[i].m_uClip < known && live[keys[i].m_uClip] == 0) {
-      if (!keys[i].m_bLastZero) {
-        entries[i].m_vLast = Vec3{};
-        keys[i].m_bLastZero = true;
-      }
-      continue;
-    }
+  auto read = [&](u32 i) {
     SAnimMotionEntry& entry = entries[i];
     const CSGAnimClip* clip = entry.m_pClip;
     if (!IsApplied(clip->GetState()) || clip->GetFrameCount() == 0) {
       entry.m_vLast = Vec3{};
       if (keys) keys[i].m_bLastZero = true;
-      continue;
+      return;
     }
     const float weight = clip->m_fWeight;
     const Vec3 position = clip->SampleVec3(entry.m_uTarget, entry.m_uTrack);
@@ -735,18 +733,40 @@ void CAnimMotionTracker::Update() {
       const Vec3 step = (position - entry.m_vLast) * weight;
       entry.m_vLast = position;
       if (keys) keys[i].m_bLastZero = false;
-      m_vMotion += step;
+      motion += step;
       length += step.Length();
       moved = true;
     } else {
       sum += position * weight;
       still = true;
     }
+  };
+  // A puppet's clips are mostly stopped, and known stopped by their node:
+  // their entries, each of which a stopped clip zeroes, are passed by the
+  // keys alone, the clip and the entry left unread once the entry is zero.
+  // The keys' clips rise as the node's live list does: the keys below a
+  // listed clip are of clips known stopped, the keys of a listed clip are
+  // read, and so are the keys past the clips the list knows.
+  u32 listed = 0;
+  u32 clips = 0;
+  const u32* live = keys && count != 0 && m_bKeysInOrder && m_pOwner ? m_pOwner->GetKnownLive(listed, clips) : nullptr;
+  u32 i = 0;
+  if (live) {
+    for (u32 n = 0; n <= listed; ++n) {
+      const u32 bound = n < listed ? live[n] : clips;
+      for (; i < count && keys[i].m_uClip < bound; ++i) {
+        if (keys[i].m_bLastZero) continue;
+        entries[i].m_vLast = Vec3{};
+        keys[i].m_bLastZero = true;
+      }
+      for (; n < listed && i < count && keys[i].m_uClip == bound; ++i) read(i);
+    }
   }
+  for (; i < count; ++i) read(i);
   if (still) {
     if (!m_bMovedLastFrame) {
       const Vec3 step = sum - m_vPreviousSum;
-      m_vMotion += step;
+      motion += step;
       length += step.Length();
     }
     m_bMovedLastFrame = false;
@@ -754,6 +774,7 @@ void CAnimMotionTracker::Update() {
     m_bMovedLastFrame = moved;
   }
   m_vPreviousSum = sum;
+  m_vMotion = motion;
   if (!m_bNormalise) return;
   m_vMotion *= 100.0f;
   const float squared = m_vMotion.LengthSquared();

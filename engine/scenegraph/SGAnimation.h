@@ -116,16 +116,19 @@ struct SAnimMotionEntry {
 /// What the tracker's pass reads of an entry before the entry itself, one
 /// small record each in the entries' order, so that the entry of a clip
 /// its node knows stopped is passed without reading the clip or the entry:
-/// the clip's index in the node (kNoClip past a u16), whether it moves
+/// the clip's index in the node (kNoClip past 14 bits), whether it moves
 /// (with the index, all a wrap asks) and whether the entry's last position
-/// is +0 already.
+/// is +0 already. Two bytes: a puppet's keys fit a line.
 struct SAnimMotionKey {
-  static constexpr u16 kNoClip = 0xFFFF;
+  static constexpr u16 kNoClip = 0x3FFF;
 
-  u16 m_uClip = kNoClip;
-  bool m_bMoving = false;
-  bool m_bLastZero = false;
+  SAnimMotionKey() : m_uClip(kNoClip), m_bMoving(false), m_bLastZero(false) {}
+
+  u16 m_uClip : 14;
+  u16 m_bMoving : 1;
+  u16 m_bLastZero : 1;
 };
+static_assert(sizeof(SAnimMotionKey) == 2, "a key in two bytes");
 
 /// Per-frame displacement of one named "POSITION" target across the clips.
 class CAnimMotionTracker : public CRefObject {
@@ -149,6 +152,9 @@ class CAnimMotionTracker : public CRefObject {
   /// One per entry, in the same order (AddEntry); an entry list written
   /// past AddEntry, its count no longer the keys', is read whole.
   TArray<SAnimMotionKey> m_aKeys;
+  /// The keys' clips rise (none kNoClip), as the node's live list does: the
+  /// two are walked side by side. Keys out of order have every clip read.
+  bool m_bKeysInOrder = true;
   String m_strTarget;
 };
 
@@ -188,9 +194,10 @@ class CSGAnimation : public CSGNode {
   /// alone, its SetState not called. A blend tree stops every clip it gives
   /// no weight each tick, most of them at rest already: a clip this call
   /// left at rest with no clip of the node woken since (OnClipWoken) is
-  /// known to be at rest still, and is not read at all.
+  /// known to be at rest still, and is not read at all (one of the first
+  /// kRestBits clips: its bit, on the node's own line).
   void StopClip(u32 i) {
-    if (i < m_auRestStamps.GetCount() && m_auRestStamps[i] == m_uClipWakes) return;
+    if (i < kRestBits && (m_uRestBits >> i & 1u) != 0) return;
     StopAndStamp(i);
   }
   void StopAll();
@@ -236,16 +243,20 @@ class CSGAnimation : public CSGNode {
   /// fields written directly, past its methods and this node's clip API,
   /// must be followed by it.
   void OnClipWoken() {
+    m_uRestBits = 0;
     if (++m_uClipWakes == 0) ForgetStopped();
   }
 
-  /// Per clip, 0 where the clip is known stopped (its state read as
-  /// Stopped, no wake since): the live list's clips as a table, `count`
-  /// entries long. Null when the table is not current (a wake, a clip
-  /// added, or no storage): then every clip is to be read.
-  const u8* GetKnownLive(u32& count) const {
-    count = m_uMaskCount;
-    return m_uMaskWakes == m_uClipWakes && m_uMaskCount == m_apClips.GetCount() ? m_auMayPlay.GetData() : nullptr;
+  /// The indices of the clips that may not be stopped, rising, `count` of
+  /// them: every other clip below `clips` (the clip count) is known stopped
+  /// (its state read as Stopped, no wake since). The live list, which the
+  /// clips' walks have just read. Null when it is not current for every
+  /// clip (a wake, a clip added, or no storage): then every clip is to be
+  /// read.
+  const u32* GetKnownLive(u32& count, u32& clips) const {
+    count = m_auLiveClips.GetCount();
+    clips = m_uKnownCount;
+    return m_uKnownWakes == m_uClipWakes && m_uKnownCount == m_apClips.GetCount() ? m_auLiveClips.GetData() : nullptr;
   }
 
   /// Listeners told of every fired clip event, process-wide.
@@ -254,6 +265,8 @@ class CSGAnimation : public CSGNode {
   TArray<CSGAnimClip*> m_apClips;
   TArray<SAnimChannel> m_aChannels;
   TArray<SAnimTarget*> m_apTargets;
+  /// Appended to by AddMotionTracker alone, which also keeps the first in
+  /// m_pFirstTracker.
   TArray<TSmartPtr<CAnimMotionTracker>> m_aTrackers;
   i32 m_iPositionSlot = -1;
   i32 m_iRotationSlot = -1;
@@ -279,9 +292,9 @@ class CSGAnimation : public CSGNode {
   /// then remembered at rest when this node is its owner (whose wakes it
   /// hears).
   void StopAndStamp(u32 i);
-  /// Sizes the live list's and the rest stamps' storage for the clips held.
+  /// Sizes the live list's storage for the clips held.
   void ReserveClipLists();
-  /// Every stamp and the live list dropped, the wake count restarted.
+  /// Every rest bit and the live list dropped, the wake count restarted.
   void ForgetStopped();
   /// The live list for the clips and wakes as they are now; false when it
   /// cannot be stored.
@@ -330,12 +343,19 @@ class CSGAnimation : public CSGNode {
   /// Clear since then sets m_bWritesStale.
   i32 m_aiWriteSlots[3] = {-1, -1, -1};
   bool m_bWritesStale = true;
-  /// The shape stamp (GetShapeStamp) when m_aWrites was built.
+  /// The shape stamp (GetShapeStamp) when m_aWrites was built, and
+  /// CSGGroup::GetAnyShapeStamp when it was last seen the same.
   u64 m_uWritesShape = 0;
-  /// Raised by OnClipWoken; starts at 1, so that a stamp of 0 is none.
+  u64 m_uWritesAnyShape = 0;
+  /// m_aTrackers[0] while there is one: a puppet's only tracker, updated
+  /// each frame without a read of the list's own block.
+  CAnimMotionTracker* m_pFirstTracker = nullptr;
+  /// Raised by OnClipWoken; starts at 1, so that a list made at 0 is none.
   u32 m_uClipWakes = 1;
-  /// Per clip: the wake count at which StopClip last left it at rest.
-  TArray<u32> m_auRestStamps;
+  /// Bit i: StopClip left clip i at rest and no clip has woken since
+  /// (OnClipWoken clears them all). Clips past the bits are read each stop.
+  static constexpr u32 kRestBits = 64;
+  u64 m_uRestBits = 0;
   /// The indices of the clips that may not be stopped, in order: those not
   /// stopped when the list was made, those that follow the visibility and
   /// those whose wakes this node does not hear (another owner or none). A
@@ -344,13 +364,12 @@ class CSGAnimation : public CSGNode {
   TArray<u32> m_auLiveClips;
   u32 m_uLiveWakes = 0;
   u32 m_uLiveCount = 0;
-  /// By clip: 1 where the live list holds the clip. Made with the list and
-  /// kept while no clip wakes, also after a listed clip is seen stopped
-  /// (which sends the list to be made again but leaves every unlisted clip
-  /// stopped).
-  TArray<u8> m_auMayPlay;
-  u32 m_uMaskWakes = 0;
-  u32 m_uMaskCount = 0;
+  /// The wakes and clip count the list was made at, kept while no clip
+  /// wakes, also after a listed clip is seen stopped (which sends the list
+  /// to be made again but leaves every unlisted clip stopped): what
+  /// GetKnownLive trusts.
+  u32 m_uKnownWakes = 0;
+  u32 m_uKnownCount = 0;
 };
 
 }  // namespace vost

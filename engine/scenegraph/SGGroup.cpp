@@ -15,6 +15,7 @@ VOST_DEFINE_RTTI(CSGGroup, "CSGGroup", CSGObject);
 VOST_DEFINE_CLASS_RECORD(CSGGroup, "SGGR", nullptr);
 
 i32 CSGGroup::ms_iRecursionCounter = 0;
+std::atomic<u64> CSGGroup::s_uAnyShapeStamp{0};
 
 namespace {
 
@@ -42,6 +43,7 @@ bool CSGGroup::AddChild(CSGObject* child) {
 }
 
 void CSGGroup::NoteShapeChange() {
+  s_uAnyShapeStamp.fetch_add(1, std::memory_order_relaxed);
   for (CSGGroup* group = this; group; group = group->GetParentGroup()) ++group->m_uShapeStamp;
 }
 

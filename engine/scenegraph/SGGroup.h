@@ -26,6 +26,8 @@
 #include "foundation/Types.h"
 #include "scenegraph/SGObject.h"
 
+#include <atomic>
+
 namespace vost {
 
 class CSGGroup : public CSGObject {
@@ -107,6 +109,10 @@ class CSGGroup : public CSGObject {
   /// and the active child set by a read or a copy. Kept for layouts that
   /// flatten a subtree (SGNodeLayout.h).
   u64 GetShapeStamp() const { return m_uShapeStamp; }
+  /// Steps with every group's shape stamp (NoteShapeChange is their only
+  /// writer): while it stays, no group's has moved, and a holder of one
+  /// group's stamp need not read the group to know it still holds.
+  static u64 GetAnyShapeStamp() { return s_uAnyShapeStamp.load(std::memory_order_relaxed); }
   /// Steps the shape stamp of this group and of every group above it.
   void NoteShapeChange();
 
@@ -122,6 +128,8 @@ class CSGGroup : public CSGObject {
   bool ReadChildren(CChunkReader& reader, u32 count);
 
   u64 m_uShapeStamp = 0;
+
+  static std::atomic<u64> s_uAnyShapeStamp;
 };
 
 }  // namespace vost

@@ -72,13 +72,22 @@ inline CSGSpatialBlock& CSGNodeLayout::SEntry::Block() const {
 CSGNodeLayout::CSGNodeLayout() = default;
 CSGNodeLayout::~CSGNodeLayout() = default;
 
-bool CSGNodeLayout::IsCurrent(const CSGNode& root) const { return m_bBuilt && root.GetShapeStamp() == m_uStamp; }
+bool CSGNodeLayout::IsCurrent(const CSGNode& root) const {
+  if (!m_bBuilt) return false;
+  // No group's stamp moved: the root's line is left unread.
+  const u64 any = CSGGroup::GetAnyShapeStamp();
+  if (any == m_uAnyStamp) return true;
+  if (root.GetShapeStamp() != m_uStamp) return false;
+  m_uAnyStamp = any;
+  return true;
+}
 
 void CSGNodeLayout::Build(CSGNode& root) {
   m_aEntries.SetCount(0);
   m_aSlots.SetCount(0);
   m_bBuilt = true;
   m_uStamp = root.GetShapeStamp();
+  m_uAnyStamp = CSGGroup::GetAnyShapeStamp();
   m_uRootChildren = root.GetChildCount();
   m_bUsable = root.m_iActiveChild == -1;
   for (u32 j = 0; m_bUsable && j < m_uRootChildren; ++j) {

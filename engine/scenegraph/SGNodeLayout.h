@@ -235,6 +235,9 @@ class CSGNodeLayout {
   /// Beside the stamp, which the animation walk reads just before it.
   TArray<SStep> m_aSteps;
   u64 m_uStamp = 0;
+  /// CSGGroup::GetAnyShapeStamp when the root's stamp was last seen equal
+  /// to m_uStamp: while it holds, so does the root's.
+  mutable u64 m_uAnyStamp = 0;
   bool m_bBuilt = false;
   bool m_bUsable = false;
 };

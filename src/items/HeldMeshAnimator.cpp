@@ -12,7 +12,7 @@ CHeldMeshAnimator::~CHeldMeshAnimator() = default;
 
 void CHeldMeshAnimator::Animate(CSGObject* root, float dt) {
   if (!root) return;
-  if (!m_bStill || root != m_spRoot.Get() || m_spRoot->GetShapeStamp() != m_uStamp) {
+  if (!m_bStill || root != m_spRoot.Get() || !StampHolds()) {
     if (!Gather(*root)) {
       root->Animate(dt);
       return;
@@ -21,9 +21,20 @@ void CHeldMeshAnimator::Animate(CSGObject* root, float dt) {
   for (u32 i = 0; i < m_uMeshes; ++i) m_aspMeshes[i]->Update(dt);
 }
 
+bool CHeldMeshAnimator::StampHolds() {
+  // While no group's stamp moved the root's holds, and its line is left
+  // unread.
+  const u64 any = CSGGroup::GetAnyShapeStamp();
+  if (any == m_uAnyStamp) return true;
+  if (m_spRoot->GetShapeStamp() != m_uStamp) return false;
+  m_uAnyStamp = any;
+  return true;
+}
+
 void CHeldMeshAnimator::Forget() {
   m_spRoot.Reset();
   m_uStamp = 0;
+  m_uAnyStamp = 0;
   m_bStill = false;
   for (u32 i = 0; i < m_uMeshes; ++i) m_aspMeshes[i].Reset();
   m_uMeshes = 0;
@@ -38,6 +49,7 @@ bool CHeldMeshAnimator::Gather(CSGObject& root) {
   }
   m_spRoot = group;
   m_uStamp = group->GetShapeStamp();
+  m_uAnyStamp = CSGGroup::GetAnyShapeStamp();
   m_bStill = true;
   return true;
 }

@@ -11,9 +11,11 @@
 //
 // The kept list lasts while the root is the same group and its shape stamp
 // (SGGroup.h) stays: a child added, removed or read anywhere below the root
-// moves it. A node's controller, a shape's mesh and fade flag and a mesh's
-// bones come with the object when it is read or copied, that is with a child
-// that joins the tree, so they are taken to stay while the stamp does.
+// moves it; while no group's stamp has moved at all (CSGGroup::
+// GetAnyShapeStamp) the root is not read. A node's controller, a shape's
+// mesh and fade flag and a mesh's bones come with the object when it is
+// read or copied, that is with a child that joins the tree, so they are
+// taken to stay while the stamp does.
 //
 // Counts the root it kept the list for (so that its address names it) and
 // the meshes. Allocates nothing. Main thread only.
@@ -51,9 +53,14 @@ class CHeldMeshAnimator {
   /// its Animate may do more than step them.
   bool Gather(CSGObject& root);
   bool GatherFrom(const CSGObject& object);
+  /// The kept root's shape stamp is the one the list was kept at.
+  bool StampHolds();
 
   TSmartPtr<CSGGroup> m_spRoot;
   u64 m_uStamp = 0;
+  /// CSGGroup::GetAnyShapeStamp when the root's stamp was last seen equal
+  /// to m_uStamp.
+  u64 m_uAnyStamp = 0;
   bool m_bStill = false;
   u32 m_uMeshes = 0;
   TSmartPtr<CPolyMesh> m_aspMeshes[kMaxMeshes];

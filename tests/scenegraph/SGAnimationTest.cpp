@@ -9,6 +9,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <cmath>
@@ -586,13 +587,19 @@ TEST_F(SGAnimationTest, TrackersPassingKnownStoppedClipsAgreeWithTrackersReading
         EXPECT_EQ(bits(entry.m_vLast), bits(Vec3{})) << e;
       }
     }
-    u32 count = 0;
-    if (const u8* live = m_spNode->GetKnownLive(count)) {
-      for (u32 i = 0; i < count; ++i) {
-        if (live[i] != 0) continue;
+    u32 listed = 0;
+    u32 clips = 0;
+    if (const u32* live = m_spNode->GetKnownLive(listed, clips)) {
+      ASSERT_EQ(clips, m_spNode->GetClipCount());
+      for (u32 i = 0, next = 0; i < clips; ++i) {
+        if (next < listed && live[next] == i) {
+          ++next;
+          continue;
+        }
         EXPECT_EQ(m_spNode->GetClip(i)->GetState(), ANIMCLIP_STOPPED) << i;
         ++passed;
       }
+      EXPECT_TRUE(std::is_sorted(live, live + listed));
     }
   }
   // The keys' path ran, and the moving clip wrapped.

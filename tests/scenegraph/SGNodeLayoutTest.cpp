@@ -282,6 +282,36 @@ TEST_F(SGNodeLayoutTest, ChangesOfTheTreeRebuildTheLayout) {
   EXPECT_EQ(m_spAnimation->GetLayout().GetEntryCount(), 7u);
 }
 
+TEST(SGNodeLayoutStampTest, ALayoutStaysCurrentThroughChangesElsewhereAndSeesItsOwn) {
+  // While no group's stamp moves the layout does not read its root's; a
+  // change in another tree moves the process-wide stamp alone, and each
+  // change below the root, also after one elsewhere, is still seen.
+  TSmartPtr<CSGNode> root(new CSGNode());
+  TSmartPtr<CSGNode> bone(new CSGNode());
+  root->AddChild(bone.Get());
+  TSmartPtr<CSGNode> elsewhere(new CSGNode());
+  CSGNodeLayout layout;
+  layout.Build(*root);
+  const u64 any = CSGGroup::GetAnyShapeStamp();
+  EXPECT_TRUE(layout.IsCurrent(*root));
+  const std::vector<std::function<void()>> changes = {
+      [&] { bone->AddChild(TSmartPtr<CSGNode>(new CSGNode()).Get()); },
+      [&] { bone->RemoveChildAt(0); },
+      [&] { root->AddChild(TSmartPtr<CSGNode>(new CSGNode()).Get()); },
+  };
+  for (u32 i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(i);
+    elsewhere->AddChild(TSmartPtr<CSGNode>(new CSGNode()).Get());
+    EXPECT_TRUE(layout.IsCurrent(*root));
+    EXPECT_TRUE(layout.IsCurrent(*root));
+    changes[i]();
+    EXPECT_FALSE(layout.IsCurrent(*root));
+    layout.Build(*root);
+    EXPECT_TRUE(layout.IsCurrent(*root));
+  }
+  EXPECT_GT(CSGGroup::GetAnyShapeStamp(), any);
+}
+
 TEST_F(SGNodeLayoutTest, AReboundClipWritesAsAFreshlyBoundOne) {
   Tick();
   // A second clip bound after the first ticks adds a target ("b6") and its

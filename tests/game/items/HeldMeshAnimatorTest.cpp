@@ -177,6 +177,33 @@ TEST(HeldMeshAnimatorTest, AStillTreeStepsItsMeshesAsItsWalkDoesThroughEveryChan
   }
 }
 
+TEST(HeldMeshAnimatorTest, AChangeElsewhereKeepsTheListAndOneBelowTheRootIsSeen) {
+  // Another tree's change moves the process-wide shape stamp, not the
+  // root's: the list is kept. A change below the root after it is seen.
+  STwin kept;
+  STwin elsewhere;
+  kept.AddShape(*kept.m_spRoot, "grip");
+  CHeldMeshAnimator animator;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    elsewhere.AddShape(*elsewhere.m_spRoot, "crate");
+    kept.m_Log.clear();
+    animator.Animate(kept.m_spRoot.Get(), 0.5f);
+    EXPECT_TRUE(animator.IsStill());
+    EXPECT_EQ(kept.m_Log, (CLog{"grip steps 0.500000"}));
+    kept.m_aMeshes[0]->m_bUpdated = 0;
+  }
+  elsewhere.AddShape(*elsewhere.m_spRoot, "barrel");
+  animator.Animate(kept.m_spRoot.Get(), 0.5f);
+  CSGNode* node = kept.AddNode(*kept.m_spRoot);
+  node->m_spAnimation = new CLoggingController(kept.m_Log, "sway");
+  kept.m_Log.clear();
+  kept.m_aMeshes[0]->m_bUpdated = 0;
+  animator.Animate(kept.m_spRoot.Get(), 0.25f);
+  EXPECT_FALSE(animator.IsStill());
+  EXPECT_EQ(kept.m_Log, (CLog{"grip steps 0.250000", "sway ticks 0.250000"}));
+}
+
 TEST(HeldMeshAnimatorTest, AnotherRootIsGatheredAgain) {
   STwin first;
   STwin second;
