@@ -17,14 +17,24 @@
 // spheres): the update leaves it stale, and GetWorldSphere works it out when
 // asked, from the same inputs the update had. Whoever reads m_World.m_Sphere
 // of an object it did not update itself asks through GetWorldSphere.
+//
+// A transform update and a bone write touch the world matrix and flag, the
+// dirty byte and billboard word and the whole local volume: 128 bytes that
+// lie in the block's last two lines, the block on a line of its own, so that
+// composing a skeleton's node touches two lines instead of three or four.
+// The box and the world sphere, which neither touches, come first. Every
+// object holding a block takes its alignment, which new gives it; a class
+// of slots from AllocObject (8 bytes) cannot hold one.
 
 #include "foundation/Bounds.h"
 #include "foundation/Matrix.h"
 #include "foundation/Types.h"
 
+#include <cstddef>
+
 namespace vost {
 
-struct CSGSpatialBlock {
+struct alignas(64) CSGSpatialBlock {
   /// m_uiBillboard: the world orientation faces the camera. Any other value
   /// but 0 is re-evaluated every update like it, without facing.
   static constexpr u32 kBillboardFacing = 1;
@@ -66,8 +76,8 @@ struct CSGSpatialBlock {
   /// The box bound: m_vMin holds its centre (set equal to the local sphere's
   /// centre when read), m_vMax its half extents.
   CBoundBox m_Box;
-  /// Object-space sphere, the local transform and its identity flag.
-  CBoundVolume m_Local;
+  /// Places m_World's matrix at the start of the block's second line.
+  u8 m_auLineGap[24] = {};
   /// World-space sphere, the world transform and its identity flag.
   CBoundVolume m_World;
   /// The local transform changed; the world transform is stale.
@@ -75,6 +85,11 @@ struct CSGSpatialBlock {
   /// m_World's sphere waits for GetWorldSphere.
   u8 m_bSphereStale = 0;
   u32 m_uiBillboard = 0;
+  /// Object-space sphere, the local transform and its identity flag.
+  CBoundVolume m_Local;
 };
+static_assert(offsetof(CSGSpatialBlock, m_World) + offsetof(CBoundVolume, m_Transform) == 64 &&
+                  sizeof(CSGSpatialBlock) == 192,
+              "the world matrix through the local volume in the block's last two lines");
 
 }  // namespace vost

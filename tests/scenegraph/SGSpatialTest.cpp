@@ -4,8 +4,11 @@
 
 #include "SGTestSupport.h"
 #include "scenegraph/SGCullContext.h"
+#include "scenegraph/SGLight.h"
+#include "scenegraph/SGPolyShape.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace vost {
 namespace {
@@ -237,6 +240,24 @@ TEST_F(SceneGraphTest, CopiesHaveNoController) {
   EXPECT_EQ(node->m_Spatial.m_bDirty, 1);
   ASSERT_TRUE(KindCast<CSGNode>(read.Get()));
   EXPECT_TRUE(KindCast<CSGNode>(read.Get())->m_spAnimation);
+}
+
+bool StartsALine(const CSGObject* object) {
+  return object && object->GetSpatial() && reinterpret_cast<std::uintptr_t>(object->GetSpatial()) % 64 == 0;
+}
+
+TEST_F(SceneGraphTest, EveryTransformBlockStartsALine) {
+  // Composing a node touches the block's last two lines only while the
+  // block starts a line: however a spatial object is made, it does.
+  const TSmartPtr<CSGObject> kinds[] = {new CSGNode(), new CSGSpatial(), new CSGPolyShape(), new CSGCamera(),
+                                        new CSGLight()};
+  for (const TSmartPtr<CSGObject>& object : kinds) {
+    EXPECT_TRUE(StartsALine(object.Get()));
+    EXPECT_TRUE(StartsALine(object->CreateInstance().Get()));
+    EXPECT_TRUE(StartsALine(object->Clone().Get()));
+    TSmartPtr<CSerializable> read = Read(Write(object.Get()));
+    EXPECT_TRUE(StartsALine(KindCast<CSGObject>(read.Get())));
+  }
 }
 
 }  // namespace
