@@ -198,6 +198,8 @@ class CDBBlendTreeNode : public CDBNode {
   void Setup(const CDBNodePtr& definition, CDBBlendTreeNode* root);
   /// Update's tick on `animation`, the root's animation node or null.
   void Tick(float dt, CSGAnimation* animation);
+  /// Evaluate past its tests: the node is bound and has weight to hand on.
+  void EvaluateBound(const SBlendContext& context);
   /// Takes what the node needs from the definition node.
   virtual void Resolve(CDBNode* definition, CDBBlendTreeNode* root);
   /// Shapes the children before they are set up.

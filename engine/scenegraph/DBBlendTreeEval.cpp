@@ -57,7 +57,9 @@ void CDBBlendTreeNode::Tick(float dt, CSGAnimation* animation) {
     }
   });
 
-  Evaluate({1.0f, 1.0f, 0, 0.0f});
+  // Evaluate's tests all pass here (the weight is 1, the animation and the
+  // definition live): they are not asked again, nor the links' proxies read.
+  EvaluateBound({1.0f, 1.0f, 0, 0.0f});
 
   // A slot no play node gave weight holds +0 (set so by the tick before):
   // its clip is stopped, and the slot itself is not read.
@@ -115,7 +117,10 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
   // (a root's alone) does not.
   if (!m_wpRoot.Get() && !m_wpAnimation.Get()) return;
   if (!m_wpDefinition.Get()) return;
+  EvaluateBound(context);
+}
 
+[[gnu::always_inline]] inline void CDBBlendTreeNode::EvaluateBound(const SBlendContext& context) {
   m_Context = context;
   if (m_bIgnoreTime) {
     m_Context.m_fTimeScale = 1.0f;
