@@ -219,6 +219,7 @@ SBlendInput* CDBBlendTreeNode::AddInput(const char* name) {
   }
   *stored = name ? name : "";
   input->m_uIndex = index;
+  if (index >= kWatchedInputs) root->m_bInputsPastWatched = true;
   return WakeInput(static_cast<i32>(index));
 }
 
@@ -261,8 +262,11 @@ bool CDBBlendTreeNode::IsInputActive(i32 index) const {
 }
 
 float CDBBlendTreeNode::GetInputCurrent(i32 index) const {
+  // One asleep is +0, as IsInputActive answers it: the list is not read.
+  const CDBBlendTreeNode* root = GetRoot();
+  if (index >= 0 && static_cast<u32>(index) < kWatchedInputs && (root->m_uAwakeInputs >> index & 1u) == 0) return 0.0f;
   const SBlendInput* input = InputAt(index);
-  return input && GetRoot()->IsInputAwake(static_cast<u32>(index)) ? input->m_fCurrent : 0.0f;
+  return input && root->IsInputAwake(static_cast<u32>(index)) ? input->m_fCurrent : 0.0f;
 }
 
 i32 CDBBlendTreeNode::FindSignal(const char* name) const {
@@ -322,7 +326,7 @@ i32 CDBBlendTreeNode::SlotForClip(i32 clip) {
 SBlendClipSlot* CDBBlendTreeNode::WeightSlotAt(i32 index) const {
   CDBBlendTreeNode* root = GetRoot();
   if (index < 0 || static_cast<u32>(index) >= root->m_aClipSlots.GetCount()) return nullptr;
-  if (static_cast<u32>(index) < kWatchedSlots) root->m_uWeightedSlots |= u64{1} << index;
+  if (static_cast<u32>(index) < kWatchedSlots) root->m_uWeightedSlots |= u32{1} << index;
   return &root->m_aClipSlots[static_cast<u32>(index)];
 }
 

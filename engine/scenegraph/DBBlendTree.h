@@ -154,6 +154,10 @@ class CDBBlendTreeNode : public CDBNode {
   /// One tick of `dt` seconds on a bound root; nothing once the animation or
   /// the definition node is gone.
   void Update(float dt);
+  /// Update, for a caller that holds `held` alive: when it is the animation
+  /// node the tree is bound to (its proxy is the link's), the link's proxy,
+  /// on a line of its own, is not read.
+  void Update(float dt, CSGAnimation& held);
   /// Evaluates this node, and through Propagate its subtree, with `context`.
   void Evaluate(const SBlendContext& context);
 
@@ -192,6 +196,10 @@ class CDBBlendTreeNode : public CDBNode {
 
   /// Binds the subtree below `root` to `definition` (recursive).
   void Setup(const CDBNodePtr& definition, CDBBlendTreeNode* root);
+  /// Update's tick on `animation`, the root's animation node or null.
+  void Tick(float dt, CSGAnimation* animation);
+  /// Evaluate past its tests: the node is bound and has weight to hand on.
+  void EvaluateBound(const SBlendContext& context);
   /// Takes what the node needs from the definition node.
   virtual void Resolve(CDBNode* definition, CDBBlendTreeNode* root);
   /// Shapes the children before they are set up.
@@ -265,37 +273,43 @@ class CDBBlendTreeNode : public CDBNode {
   /// m_bTimeScaleBound is set reads them.
   TWeakPtr<TVariant<Real32>> m_wpTimeScaleSource;
   const float* m_pTimeScaleValue = nullptr;
-  // The root's, which its tick and the puppet's questions read: together,
-  // the two lines before the tick's fields.
-  alignas(kTickLine) TArray<SBlendClipSlot> m_aClipSlots;
+  // The root's that a tick reads only when an input is awake or a signal
+  // fed, and a slot past the clip bytes given none.
   /// The clip of each slot, by index (a slot's clip never changes): the
   /// tick stops the clips of the slots given no weight from these alone.
+  /// As long as m_aClipSlots (both grow only together, in SlotForClip).
   TArray<i32> m_aiSlotClips;
   TArray<SBlendInput> m_aInputs;
   TArray<SBlendSignal> m_aSignals;
+  // The root's that every tick and the puppet's questions read: the line
+  // before the tick's fields.
+  alignas(kTickLine) TArray<SBlendClipSlot> m_aClipSlots;
   /// On the root, bit i: input i may not be at rest. A tick steps, and the
   /// impulse pass reads, only the inputs awake (every one past the first
   /// kWatchedInputs); every write of an input wakes it, and the tick puts
   /// back to sleep those it finds at rest (IsAtRest).
   static constexpr u32 kWatchedInputs = 64;
   u64 m_uAwakeInputs = 0;
+  /// Set on a root only (a bound node below it has the root link instead).
+  TWeakPtr<CSGAnimation> m_wpAnimation;
   /// On the root, bit i: slot i was given weight since the last tick's end
   /// (every slot past the first kWatchedSlots counts as given).
-  static constexpr u32 kWatchedSlots = 64;
-  u64 m_uWeightedSlots = 0;
+  static constexpr u32 kWatchedSlots = 32;
+  u32 m_uWeightedSlots = 0;
   /// The clips of the first kSlotClipBytes slots again, a byte each, so
   /// that the tick's stops read them with the root's fields rather than
   /// from m_aiSlotClips' block; kClipInArray where the clip is no byte below
   /// it (SlotClip reads that one from the array).
-  static constexpr u32 kSlotClipBytes = 32;
+  static constexpr u32 kSlotClipBytes = 24;
   static constexpr u8 kClipInArray = 0xFF;
   u8 m_auSlotClipBytes[kSlotClipBytes] = {};
-  /// Set on a root only (a bound node below it has the root link instead).
-  TWeakPtr<CSGAnimation> m_wpAnimation;
   /// On the root: a signal may hold something other than +0, written by an
   /// evaluation or through AddSignal's record since the last tick's start.
   /// Else the tick leaves the signals, at +0 already, unwritten.
   bool m_bSignalsWritten = false;
+  /// On the root: an input past the first kWatchedInputs was added (which
+  /// every tick steps), so that a tick with no input awake reads no list.
+  bool m_bInputsPastWatched = false;
 
   // What a tick reads of every node it evaluates, from a line's start (the
   // node is aligned so), in 53 bytes: a play node's own fields follow in

@@ -24,8 +24,16 @@ constexpr float kIndexLimit = 1.0e6f;
 
 // --- The tick ----------------------------------------------------------------------
 
-void CDBBlendTreeNode::Update(float dt) {
-  CSGAnimation* animation = m_wpAnimation.Get();
+void CDBBlendTreeNode::Update(float dt) { Tick(dt, m_wpAnimation.Get()); }
+
+void CDBBlendTreeNode::Update(float dt, CSGAnimation& held) {
+  // A living node's proxy points back to it alone, so the held node is the
+  // link's exactly when the proxies are one.
+  const CProxyObject* proxy = m_wpAnimation.GetProxy();
+  Tick(dt, proxy && proxy == held.m_pProxy ? &held : m_wpAnimation.Get());
+}
+
+void CDBBlendTreeNode::Tick(float dt, CSGAnimation* animation) {
   if (!animation || !m_wpDefinition.Get()) return;
 
   if (m_bSignalsWritten) {
@@ -49,13 +57,15 @@ void CDBBlendTreeNode::Update(float dt) {
     }
   });
 
-  Evaluate({1.0f, 1.0f, 0, 0.0f});
+  // Evaluate's tests all pass here (the weight is 1, the animation and the
+  // definition live): they are not asked again, nor the links' proxies read.
+  EvaluateBound({1.0f, 1.0f, 0, 0.0f});
 
   // A slot no play node gave weight holds +0 (set so by the tick before):
   // its clip is stopped, and the slot itself is not read.
   const u32 slotCount = m_aClipSlots.GetCount();
   for (u32 i = 0; i < slotCount; ++i) {
-    const bool weighted = i >= kWatchedSlots || i >= m_aiSlotClips.GetCount() || (m_uWeightedSlots >> i & 1u) != 0;
+    const bool weighted = i >= kWatchedSlots || (m_uWeightedSlots >> i & 1u) != 0;
     if (!weighted) {
       const i32 clip = SlotClip(i);
       if (clip >= 0) animation->StopClip(static_cast<u32>(clip));
@@ -89,6 +99,8 @@ void CDBBlendTreeNode::Update(float dt) {
 template <typename Step>
 void CDBBlendTreeNode::ForEachAwakeInput(Step step) {
   // The inputs are stepped each on its own: their order does not matter.
+  // With none awake the list is not read.
+  if (m_uAwakeInputs == 0 && !m_bInputsPastWatched) return;
   const u32 count = m_aInputs.GetCount();
   SBlendInput* inputs = m_aInputs.GetData();
   u64 awake = m_uAwakeInputs;
@@ -105,7 +117,10 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
   // (a root's alone) does not.
   if (!m_wpRoot.Get() && !m_wpAnimation.Get()) return;
   if (!m_wpDefinition.Get()) return;
+  EvaluateBound(context);
+}
 
+[[gnu::always_inline]] inline void CDBBlendTreeNode::EvaluateBound(const SBlendContext& context) {
   m_Context = context;
   if (m_bIgnoreTime) {
     m_Context.m_fTimeScale = 1.0f;

@@ -110,7 +110,7 @@ void CGamePuppet::Update(float dt) {
   UpdateIdle();
   const float ground = UpdateLocomotion(speed);
 
-  m_pBlendTree->Update(dt);
+  m_pBlendTree->Update(dt, *m_pScene);
   m_pScene->Animate(dt);
 
   // The scene walks itself along the legs.

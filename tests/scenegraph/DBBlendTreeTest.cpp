@@ -967,6 +967,32 @@ TEST_F(DBBlendTreeTest, InputsLeftAsleepEndEveryTickAsSteppedOnes) {
   EXPECT_EQ(bits(kept->GetInputCurrent(die)), bits(full->GetInputCurrent(die)));
 }
 
+TEST_F(DBBlendTreeTest, AnUpdateGivenAHeldNodeTicksTheBoundOneAlone) {
+  const std::string text =
+      "bt_blend tree { string param = \"speed\" bt_play a { string anim = \"idle\" } "
+      "bt_play b { string anim = \"walk\" } }";
+  TSmartPtr<CSGAnimation> plain = MakeAnimation();
+  TSmartPtr<CDBBlendTreeNode> tree = Bind(text);
+  TSmartPtr<CDBBlendTreeNode> twin = Bind(text, plain.Get());
+  TSmartPtr<CSGAnimation> other = MakeAnimation();
+  ASSERT_TRUE(tree && twin);
+  // Held as bound, held another, and the bound one gone with another held:
+  // each tick as the plain Update's, the other node never touched.
+  for (int tick = 0; tick < 9; ++tick) {
+    SetSpeed(0.125f * static_cast<float>(tick));
+    CSGAnimation& held = tick < 3 ? *m_spAnimation : *other;
+    if (tick == 6) {
+      m_spAnimation.Reset();
+      plain.Reset();
+    }
+    tree->Update(0.1f, held);
+    twin->Update(0.1f);
+    if (tick < 6) ExpectClipsAgree(*m_spAnimation, *plain);
+    for (u32 c = 0; c < kClips; ++c) EXPECT_NE(other->GetClip(c)->GetState(), ANIMCLIP_PLAYING) << tick;
+  }
+  EXPECT_EQ(tree->GetAnimation(), nullptr);
+}
+
 TEST_F(DBBlendTreeTest, ATreeWhoseAnimationNodeIsGoneDoesNothing) {
   TSmartPtr<CDBBlendTreeNode> tree = Bind("bt_play tree { string anim = \"idle\" }");
   ASSERT_TRUE(tree);
