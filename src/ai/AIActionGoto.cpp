@@ -26,16 +26,19 @@ float GroundDistanceSq(const Vec3& a, const Vec3& b) {
 CAITask** CAIMoveAction::GetTaskList() { return m_pController ? &m_pController->m_pMoveTasks : nullptr; }
 
 CPathNode* CAIMoveAction::AdvanceRoute() {
+  // The node itself is read only when the walk moves on to the next one.
   CPathSearch* search = GetPathSearch();
-  CPathNode* node = search ? search->GetCursor() : nullptr;
-  if (node && node->m_pNext && FlatDistanceSq(node) < kNodeReachedSq) node = search->Next();
-  return node;
+  if (!search || !search->HasCursor()) return nullptr;
+  if (search->CursorHasNext() && FlatDistanceSq(search->GetCursorCell()) < kNodeReachedSq) return search->Next();
+  return search->GetCursor();
 }
 
-void CAIMoveAction::MoveToward(const CPathNode* node, float speed) {
+void CAIMoveAction::MoveToward(const CPathNode* node, float speed) { MoveToward(node->m_uCell, speed); }
+
+void CAIMoveAction::MoveToward(u32 cell, float speed) {
   const CGameCharacter* character = GetCharacter();
   if (!m_pController || !character) return;
-  const Vec3 centre = CellCentre(node->m_uCell);
+  const Vec3 centre = CellCentre(cell);
   const Vec3& p = character->GetPosition();
   m_pController->m_bMove = 1;
   m_pController->m_vMoveDir = Vec3{centre.x - p.x, 0.0f, centre.z - p.z};
@@ -46,9 +49,11 @@ void CAIMoveAction::MoveOff() {
   if (m_pController) m_pController->m_bMove = 0;
 }
 
-float CAIMoveAction::FlatDistanceSq(const CPathNode* node) const {
+float CAIMoveAction::FlatDistanceSq(const CPathNode* node) const { return FlatDistanceSq(node->m_uCell); }
+
+float CAIMoveAction::FlatDistanceSq(u32 cell) const {
   const CGameCharacter* character = GetCharacter();
-  return character ? GroundDistanceSq(character->GetPosition(), CellCentre(node->m_uCell)) : 0.0f;
+  return character ? GroundDistanceSq(character->GetPosition(), CellCentre(cell)) : 0.0f;
 }
 
 u32 CAIMoveAction::CharacterCell() const {
@@ -67,17 +72,17 @@ void CAIMoveAction::StartSearch(u32 goal, IPathSearchClient* client) {
 CAIMoveAction::ERoute CAIMoveAction::SeekRoute(bool searching, bool endWhenExhausted, const Vec3* fallback) {
   CPathSearch* search = GetPathSearch();
   if (!search) return ERoute::kEnded;
-  if (search->GetCursor()) return ERoute::kReady;
+  if (search->HasCursor()) return ERoute::kReady;
   if (searching) {
     search->Update(kSearchBudget);
-    if (search->GetCursor()) return ERoute::kReady;
+    if (search->HasCursor()) return ERoute::kReady;
     if (!endWhenExhausted || !search->IsDone()) {
       MoveOff();
       return ERoute::kWaiting;
     }
   }
   if (fallback) search->PathToVisited(CWorldGrid::KeyFromPoint(fallback->x, fallback->z));
-  return search->GetCursor() ? ERoute::kReady : ERoute::kEnded;
+  return search->HasCursor() ? ERoute::kReady : ERoute::kEnded;
 }
 
 bool CAIMoveAction::StopAtEnd(CPathNode* node, float reachSq) {
@@ -118,8 +123,8 @@ void CAIActionGoto::Update(float dt) {
     return;
   }
   CPathNode* node = AdvanceRoute();
-  if (node->m_pNext) {
-    MoveToward(node, m_fSpeed);
+  if (search->CursorHasNext()) {
+    MoveToward(search->GetCursorCell(), m_fSpeed);
     return;
   }
   WalkLastNode(node);

@@ -50,9 +50,11 @@ class CAIMoveAction : public CAITask, public IPathSearchClient {
   CPathNode* AdvanceRoute();
   /// Move request toward the centre of `node` at `speed`.
   void MoveToward(const CPathNode* node, float speed);
+  void MoveToward(u32 cell, float speed);
   void MoveOff();
   /// Squared ground distance from the character to the node's cell centre.
   float FlatDistanceSq(const CPathNode* node) const;
+  float FlatDistanceSq(u32 cell) const;
   /// The character's cell, or kNoCell without one.
   u32 CharacterCell() const;
   /// The grid's position of the cell (centre and floor height).

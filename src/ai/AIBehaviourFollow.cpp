@@ -15,8 +15,8 @@ CAITask** CAIFollow::GetTaskList() { return m_pController ? &m_pController->m_pB
 void CAIFollow::Start(CGameCharacter* leader) {
   if (!leader || IsRunningFor(CAIToken(leader))) return;
   if (m_pController) {
-    CAIController::StopTasksExcept(&m_pController->m_pAimTasks, nullptr);
-    CAIController::StopTasksExcept(&m_pController->m_pMoveTasks, nullptr);
+    m_pController->StopListExcept(&m_pController->m_pAimTasks, nullptr);
+    m_pController->StopListExcept(&m_pController->m_pMoveTasks, nullptr);
   }
   CAITask::Start(CAIToken(leader));
   m_pLeader = leader;

@@ -51,8 +51,8 @@ void CAIFollowPath::SetPath(const CDBNodePtr& path, bool reset, const CAIToken& 
   m_path = path;
   CAITask::Start(token);
   if (m_pController) {
-    CAIController::StopTasksExcept(&m_pController->m_pAimTasks, nullptr);
-    CAIController::StopTasksExcept(&m_pController->m_pMoveTasks, nullptr);
+    m_pController->StopListExcept(&m_pController->m_pAimTasks, nullptr);
+    m_pController->StopListExcept(&m_pController->m_pMoveTasks, nullptr);
   }
   if (!reset) return;
   m_iNode = -1;
@@ -144,7 +144,7 @@ void CAIFollowPath::Update(float dt) {
   if (!IsRunning() || !m_pController) return;
   TakeGuardView();
   CAITask::Update(dt);
-  CAIController::StopTasksExcept(&m_pController->m_pAimTasks, nullptr);
+  m_pController->StopListExcept(&m_pController->m_pAimTasks, nullptr);
   CAIActionGoto& go = m_pController->m_Goto;
   const CAIToken self(this);
   if (go.IsRunningFor(self)) return;

@@ -52,6 +52,9 @@ class CAIFollowPath : public CAITask {
   /// may walk on.
   bool NodeCommand(float dt);
 
+  /// First, beside the task's own fields: every think of a calm guard
+  /// compares it.
+  CDBNodePtr m_path;
   i32 m_iNode = -1;
   i32 m_iStep = 1;
   u8 m_bPathDone = 0;
@@ -59,7 +62,6 @@ class CAIFollowPath : public CAITask {
   /// Seconds still to wait at the node; -1 waits for ever.
   float m_fWait = 0.0f;
   String m_strCommand;
-  CDBNodePtr m_path;
 
  protected:
   /// The guard block's view, as every path behaviour sees while it runs.

@@ -56,7 +56,7 @@ void CAICombatState::Start(const CAIToken& token) {
   if (IsRunningFor(token) || !HasLivePerception()) return;
   CAITask::Start(token);
   CAIController* controller = m_pController;
-  CAIController::StopTasksExcept(&controller->m_pMoveTasks, nullptr);
+  controller->StopListExcept(&controller->m_pMoveTasks, nullptr);
   controller->m_GoLookAt.Reset();
   controller->m_Goto.Reset();
   m_fReposTimer = 0.0f;

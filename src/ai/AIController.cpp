@@ -20,15 +20,19 @@ CAIController* CAIController::Create(CGameCharacter* character) { return new (st
 
 CAIController::CAIController(CGameCharacter* character) : m_pCharacter(character) {
   // The fields hold their construction values; the tasks join their lists
-  // as their kinds are registered, each pushed at its list's head.
+  // as their kinds are registered, each pushed at its list's head. The
+  // wandering behaviour goes first, so that a calm guard's two running
+  // tasks (it and "Goto") take the running set's first two bits and the
+  // table's first two entries; a list's order depends only on the order of
+  // its own kinds.
+  m_MoveRandomly.Register(this);
   CAITask* const actions[] = {&m_Goto, &m_GoLookAt, &m_FindCombatPos,  &m_FindMeleePos,
                               &m_Aim,  &m_Shoot,    &m_ThinkFindThreat};
   for (CAITask* action : actions) action->Register(this);
-  // The behaviours after them, in one registration order: each is pushed at
-  // the head, so the list reads this order backwards.
-  CAITask* const behaviours[] = {&m_MoveRandomly, &m_Investigate, &m_Follow,      &m_FollowPath,
-                                 &m_CombatAttack, &m_CombatFlee,  &m_CombatFlank, &m_CombatHunt,
-                                 &m_SniperAttack, &m_SniperGuard, &m_MeleeAttack};
+  // The other behaviours after them, in one registration order: each is
+  // pushed at the head, so the list reads this order backwards.
+  CAITask* const behaviours[] = {&m_Investigate, &m_Follow,     &m_FollowPath,   &m_CombatAttack, &m_CombatFlee,
+                                 &m_CombatFlank, &m_CombatHunt, &m_SniperAttack, &m_SniperGuard,  &m_MeleeAttack};
   for (CAITask* behaviour : behaviours) behaviour->Register(this);
   m_pPathSearch = CPathSearch::Create();
   m_pThreatPathSearch = CPathSearch::Create();

@@ -148,6 +148,14 @@ class CAIController : public CRefObject {
   /// from the head down; a listed controller's running set names them
   /// without a read of the others.
   static void StopTasksExcept(CAITask** list, const CAITask* keep);
+  /// StopTasksExcept of `list` by `controller`'s running set; a walk of the
+  /// list when the controller is null or does not hold the list.
+  static void StopListed(const CAIController* controller, CAITask** list, const CAITask* keep);
+  /// StopTasksExcept of one of this controller's own four lists, told by
+  /// this controller's running set without a read of the head task.
+  void StopListExcept(CAITask** list, const CAITask* keep) {
+    if (*list) StopListed(this, list, keep);
+  }
   /// The running-set bits of the tasks of `list`, one of the four heads; 0
   /// for another list or once the lists are walked.
   u32 GetListBits(CAITask* const* list) const;
@@ -410,14 +418,19 @@ class CAIController : public CRefObject {
   u32 m_uMetNumbering = 0;
   /// The last look's bound of the view, for the sight grid.
   CKeptSightBound m_KeptView;
+  /// What a calm guard's running tasks read of the controller every frame,
+  /// beside the table's first entries, which hold those tasks: the route
+  /// search, the patrol path and the guard block's view.
+  TSmartPtr<CPathSearch> m_pPathSearch;
+  CDBNodePtr m_pPatrolPath;
+  float m_fGuardFOV = 0.66f;
+  float m_fGuardDOV = 10.0f;
   /// The listed tasks by bit in registration order, so that a list's head
-  /// holds its highest bit (the actions' bits come first, then the calm
-  /// behaviours').
+  /// holds its highest bit (the patrol's wandering first, then the actions,
+  /// then the other behaviours).
   CAITask* m_apListedTasks[kMaxListedTasks] = {};
 
-  TSmartPtr<CPathSearch> m_pPathSearch;
   TSmartPtr<CPathSearch> m_pThreatPathSearch;
-  CDBNodePtr m_pPatrolPath;
   Vec3 m_vHomePos;
   Vec3 m_vHomeDir{1, 0, 0};
   String m_strTask;
@@ -463,9 +476,6 @@ class CAIController : public CRefObject {
   float m_fInvestigateDOV = 15.0f;
   float m_fInvestigateMaxStray = 20.0f;
   float m_fInvestigateTimeout = 20.0f;
-  // The guard block.
-  float m_fGuardFOV = 0.66f;
-  float m_fGuardDOV = 10.0f;
 
   TWeakPtr<CRefObject> m_pOrderObject;
   TWeakPtr<CRefObject> m_pFollowTarget;

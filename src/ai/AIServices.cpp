@@ -58,8 +58,10 @@ CAIContact* CAIController::FindSuspicion(const CWorldObject* object) const {
 }
 
 void CAIController::StopTasksExcept(CAITask** list, const CAITask* keep) {
-  if (!list || !*list) return;
-  const CAIController* controller = (*list)->m_pController;
+  if (list && *list) StopListed((*list)->m_pController, list, keep);
+}
+
+void CAIController::StopListed(const CAIController* controller, CAITask** list, const CAITask* keep) {
   const u32 listed = controller ? controller->GetListBits(list) : 0;
   if (!listed) {
     for (CAITask* task = *list; task; task = task->m_pNext) {

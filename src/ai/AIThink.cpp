@@ -125,7 +125,7 @@ void CAIController::ForgetEverything() {
   m_uMode = kAIModeIdle;
   m_pThreat.Reset();
   m_pNoticed.Reset();
-  StopTasksExcept(&m_pBehaviourTasks, nullptr);
+  StopListExcept(&m_pBehaviourTasks, nullptr);
 }
 
 float CAIController::GetLostShare() {

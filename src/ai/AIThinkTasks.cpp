@@ -94,8 +94,8 @@ void CAIController::StartShootTask() {
     return;
   }
   if (m_Shoot.IsRunning()) return;
-  StopTasksExcept(&m_pMoveTasks, nullptr);
-  StopTasksExcept(&m_pBehaviourTasks, nullptr);
+  StopListExcept(&m_pMoveTasks, nullptr);
+  StopListExcept(&m_pBehaviourTasks, nullptr);
   m_Shoot.Start(spatial->m_World.m_Transform[3], m_fAimTimeMin, m_fAimTimeMax, m_fFireTimeMin, m_fFireTimeMax,
                 CAIToken(this), m_fAccuracy);
 }

@@ -128,12 +128,12 @@ void CPathSearch::Start(CGameCharacter* searcher, CGameWorld* world, u32 start, 
   m_uExpansions = 0;
   if (start == m_uStart && world == m_pWorld && client == m_pClient && world) {
     if (goal == m_uGoal) {
-      m_pCursor = m_pPathHead;
+      SetCursor(m_pPathHead.Get());
       return;
     }
     if (client && client->KeepOnGoalChange(m_uGoal, goal)) {
       m_pPathHead.Reset();
-      m_pCursor.Reset();
+      SetCursor(nullptr);
       m_uGoal = goal;
       m_bRescoring = 1;
       m_uRescoreCursor = kNoEntry;
@@ -179,7 +179,7 @@ bool CPathSearch::IsDone() const { return m_pPathHead || m_Nodes.GetCount() > kM
 
 CPathNode* CPathSearch::Next() {
   if (!m_pCursor) return nullptr;
-  m_pCursor = m_pCursor->m_pNext;
+  SetCursor(m_pCursor->m_pNext.Get());
   return m_pCursor.Get();
 }
 
@@ -192,7 +192,7 @@ bool CPathSearch::PathToVisited(u32 cell) {
 
 void CPathSearch::Reset() {
   m_pPathHead.Reset();
-  m_pCursor.Reset();
+  SetCursor(nullptr);
   m_Heap.Clear();
   // The nodes' own links would keep chains of them alive past the map.
   for (auto& entry : m_Nodes) entry.m_value->m_pNext.Reset();
@@ -331,7 +331,7 @@ bool CPathSearch::StepBlocked(u32 a, u32 b, u8& memo) const {
 void CPathSearch::BuildPath(CPathNode* node) {
   if (!node) {
     m_pPathHead.Reset();
-    m_pCursor.Reset();
+    SetCursor(nullptr);
     return;
   }
   // The goal ends the path, whatever an earlier path linked it to; the walk
@@ -344,7 +344,13 @@ void CPathSearch::BuildPath(CPathNode* node) {
     first = first->m_pCameFrom;
   }
   m_pPathHead = first;
-  m_pCursor = first;
+  SetCursor(first);
+}
+
+void CPathSearch::SetCursor(CPathNode* node) {
+  m_pCursor = node;
+  m_uCursorCell = node ? node->m_uCell : 0;
+  m_bCursorHasNext = node && node->m_pNext ? 1 : 0;
 }
 
 }  // namespace vost

@@ -152,6 +152,11 @@ class CPathSearch : public CRefObject {
   virtual CPathNode* GetCursor() const { return m_pCursor.Get(); }
   /// Moves the cursor on and returns it; null past the goal.
   virtual CPathNode* Next();
+  /// The cursor's cell and whether a node follows it, kept beside the
+  /// cursor: a walk asks them every frame without reading the node.
+  bool HasCursor() const { return m_pCursor.Get() != nullptr; }
+  u32 GetCursorCell() const { return m_uCursorCell; }
+  bool CursorHasNext() const { return m_bCursorHasNext != 0; }
   /// Builds the path to the visited node of `cell`; false when there is none.
   virtual bool PathToVisited(u32 cell);
 
@@ -183,13 +188,19 @@ class CPathSearch : public CRefObject {
   /// asked once an expansion: `memo` is 0 until asked, then 1 open, 2 blocked.
   bool StepBlocked(u32 a, u32 b, u8& memo) const;
   void BuildPath(CPathNode* node);
+  /// Points the cursor at `node` (may be null) and keeps its cell and
+  /// whether a node follows it.
+  void SetCursor(CPathNode* node);
 
+  /// The cursor first, what a walk reads every frame.
+  u32 m_uCursorCell = 0;
+  TSmartPtr<CPathNode> m_pCursor;
+  u8 m_bCursorHasNext = 0;
   u8 m_bRescoring = 0;
   u32 m_uRescoreCursor = kNoEntry;
   u32 m_uExpansions = 0;
   CGameCharacter* m_pSearcher = nullptr;
   TSmartPtr<CPathNode> m_pPathHead;
-  TSmartPtr<CPathNode> m_pCursor;
   u32 m_uStart = 0;
   u32 m_uGoal = 0;
   CGameWorld* m_pWorld = nullptr;

@@ -2,6 +2,7 @@
 
 #include "foundation/String.h"
 
+#include <cstdint>
 #include <new>
 
 namespace vost {
@@ -21,13 +22,46 @@ bool StartsWithFolded(const String& name, const char* prefix) {
   return true;
 }
 
+/// The managers fall in groups by their address, and a group's bit is set
+/// while one of its managers has instances: the Update of an owner with
+/// nothing running is answered from this one line, which every owner's
+/// tick reads, without a line of the owner's own. A manager counts in its
+/// group while its list holds instances; the counts are written only when a
+/// list turns empty or not.
+constexpr u32 kBusyGroups = 512;
+u64 g_auBusyBits[kBusyGroups / 64];
+u16 g_auBusyCounts[kBusyGroups];
+
+u32 BusyGroup(const CScriptManager* manager) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(manager);
+  return static_cast<u32>((address >> 6) ^ (address >> 15)) % kBusyGroups;
+}
+
+bool IsGroupBusy(u32 group) { return (g_auBusyBits[group / 64] >> (group % 64) & 1u) != 0; }
+
+/// The manager's list turned from empty to holding instances (`busy`) or
+/// back.
+void CountBusy(const CScriptManager* manager, bool busy) {
+  const u32 group = BusyGroup(manager);
+  u64& word = g_auBusyBits[group / 64];
+  const u64 bit = u64{1} << (group % 64);
+  if (busy) {
+    if (g_auBusyCounts[group]++ == 0) word |= bit;
+  } else if (--g_auBusyCounts[group] == 0) {
+    word &= ~bit;
+  }
+}
+
 }  // namespace
 
 CScriptManager::~CScriptManager() { Clear(); }
 
 void CScriptManager::Clear() {
   ++m_uGeneration;
-  m_aRunning.Clear();
+  if (!m_aRunning.IsEmpty()) {
+    m_aRunning.Clear();
+    CountBusy(this, false);
+  }
   m_Owner.Reset();
   m_spVariables.Reset();
   m_Root.Reset();
@@ -35,7 +69,10 @@ void CScriptManager::Clear() {
 
 void CScriptManager::Start(CGameWorld* world, const CDBNodePtr& root, CRefObject* owner) {
   ++m_uGeneration;
-  m_aRunning.Clear();
+  if (!m_aRunning.IsEmpty()) {
+    m_aRunning.Clear();
+    CountBusy(this, false);
+  }
   m_pWorld = world;
   m_Root = root;
   m_spVariables = new (std::nothrow) CDBNode();
@@ -43,11 +80,12 @@ void CScriptManager::Start(CGameWorld* world, const CDBNodePtr& root, CRefObject
   const CDBNodePtr onStart = FindScript("OnStart");
   if (onStart.IsNull()) return;
   TSmartPtr<CScriptInstance> instance(new (std::nothrow) CScriptInstance(onStart, this, m_pWorld));
-  if (instance) m_aRunning.Append(instance);
+  if (instance && m_aRunning.Append(instance)) CountBusy(this, true);
 }
 
 void CScriptManager::Update(float dt) {
-  if (!m_pWorld) return;
+  // A group without a busy manager holds none with instances.
+  if (!IsGroupBusy(BusyGroup(this)) || !m_pWorld) return;
   const u32 generation = m_uGeneration;
   u32 steps = 0;
   for (u32 i = 0; i < m_aRunning.GetCount() && steps < kMaxStepsPerUpdate; ++steps) {
@@ -57,6 +95,8 @@ void CScriptManager::Update(float dt) {
     if (generation != m_uGeneration) return;
     if (instance->IsFinished()) {
       m_aRunning.RemoveAt(i);
+      // The last one gone ends the pass.
+      if (m_aRunning.IsEmpty()) CountBusy(this, false);
     } else {
       ++i;
     }
@@ -77,7 +117,7 @@ EScriptRun CScriptManager::Run(const CDBNodePtr& script) {
   }
   TSmartPtr<CScriptInstance> instance(new (std::nothrow) CScriptInstance(script, this, m_pWorld));
   if (!instance) return kScriptMissing;
-  m_aRunning.Append(instance);
+  if (m_aRunning.Append(instance) && m_aRunning.GetCount() == 1) CountBusy(this, true);
   return kScriptStarted;
 }
 

@@ -305,7 +305,13 @@ TEST_F(AITaskTest, TheUpdateRunsTheRunningTasksAsAWalkOfTheLists) {
       side.log.clear();
     }
     const CAITask* keep0 = kept < kTasks ? sides[0].tasks[kept].get() : nullptr;
-    CAIController::StopTasksExcept(&(sides[0].character->m_pAI.Get()->*lists[stopped]), keep0);
+    // The list's own controller stops it as a stop from the list's head does.
+    CAIController* const ai = sides[0].character->m_pAI.Get();
+    if (round % 2 == 0) {
+      CAIController::StopTasksExcept(&(ai->*lists[stopped]), keep0);
+    } else {
+      ai->StopListExcept(&(ai->*lists[stopped]), keep0);
+    }
     const CAITask* keep1 = kept < kTasks ? sides[1].tasks[kept].get() : nullptr;
     for (CAITask* task = walked.*lists[stopped]; task; task = task->m_pNext) {
       if (task != keep1 && task->IsRunning()) task->Reset();

@@ -51,9 +51,17 @@ class PathSearchTest : public AIFixture {
     for (int i = 0; i < 100 && !m_pSearch->IsDone(); ++i) m_pSearch->Update(budget);
     return Path();
   }
+  /// The route from the cursor on; at every step the cell and the next
+  /// node the search keeps beside the cursor are the node's.
   std::vector<u32> Path() {
     std::vector<u32> cells;
-    for (CPathNode* node = m_pSearch->GetCursor(); node; node = m_pSearch->Next()) cells.push_back(node->m_uCell);
+    for (CPathNode* node = m_pSearch->GetCursor(); node; node = m_pSearch->Next()) {
+      EXPECT_TRUE(m_pSearch->HasCursor());
+      EXPECT_EQ(m_pSearch->GetCursorCell(), node->m_uCell);
+      EXPECT_EQ(m_pSearch->CursorHasNext(), node->m_pNext.Get() != nullptr);
+      cells.push_back(node->m_uCell);
+    }
+    EXPECT_FALSE(m_pSearch->HasCursor());
     return cells;
   }
   /// A closed room of `width` x `height` free cells with its corner at the
@@ -157,6 +165,7 @@ TEST_F(PathSearchTest, StartingAgainRewindsOrRetargets) {
   m_pSearch->Start(nullptr, m_pWorld.Get(), Key(0, 0), Key(0, 6), &client);
   EXPECT_TRUE(m_pSearch->IsRescoring());
   EXPECT_EQ(m_pSearch->GetCursor(), nullptr);
+  EXPECT_FALSE(m_pSearch->HasCursor());
   EXPECT_EQ(m_pSearch->GetVisitedCount(), before);
   // Scored again over the updates, one node per unit of budget: the start
   // node was stored first.

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace vost::test {
 namespace {
 
@@ -134,6 +137,32 @@ TEST_F(ScriptRunnerTest, AManagerWithoutAWorldStepsNothing) {
   idle.Update(0.1f);
   EXPECT_EQ(TakeFlowJournal(), "");
   EXPECT_EQ(idle.GetRunning().GetCount(), 2u);
+}
+
+TEST_F(ScriptRunnerTest, EveryManagerWithScriptsStepsWhateverTheOthersHold) {
+  // More managers than the groups their busy marks share, so that groups
+  // hold several; half of them go while their scripts run, a quarter are
+  // cleared, and every manager left with a script must still step it.
+  std::vector<std::unique_ptr<CScriptManager>> managers(1200);
+  for (std::unique_ptr<CScriptManager>& each : managers) {
+    each = std::make_unique<CScriptManager>();
+    each->Start(world.Get(), app.Scripts(), world.Get());
+    ASSERT_EQ(each->RunByName("exclusive_script"), kScriptStarted);
+  }
+  for (size_t i = 0; i < managers.size(); i += 2) managers[i].reset();
+  for (size_t i = 1; i < managers.size(); i += 4) managers[i]->Clear();
+  for (const std::unique_ptr<CScriptManager>& each : managers) {
+    if (each) each->Update(0.5f);
+  }
+  for (size_t i = 3; i < managers.size(); i += 4) {
+    ASSERT_EQ(managers[i]->GetRunning().GetCount(), 1u) << i;
+    EXPECT_EQ(managers[i]->RunByName("exclusive_script"), kScriptRunning) << i;
+  }
+  for (const std::unique_ptr<CScriptManager>& each : managers) {
+    if (each) each->Update(0.6f);
+  }
+  for (size_t i = 3; i < managers.size(); i += 4) EXPECT_TRUE(managers[i]->GetRunning().IsEmpty()) << i;
+  TakeFlowJournal();
 }
 
 TEST_F(ScriptRunnerTest, BlocksAndElseChainsMoveThePosition) {
