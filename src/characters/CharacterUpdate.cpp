@@ -93,6 +93,9 @@ void CGameCharacter::Update(float dt) {
 }
 
 void CGameCharacter::UpdateHeldGear(float dt) {
+  // Held by this character, the gear takes it as its owner by plain
+  // pointer while the walk runs.
+  const SHeldGearWalk walk(this);
   for (u32 i = 0; i < m_aWeapons.GetCount(); ++i) {
     CGameWeapon* weapon = m_aWeapons[i].Get();
     if (!weapon) continue;

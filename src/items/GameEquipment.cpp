@@ -16,6 +16,8 @@ VOST_DEFINE_RTTI(CGameEquipment, "CGameEquipment", CGameItem);
 // Stored in reading order: the bytes 67 6D 45 51.
 VOST_DEFINE_CLASS_RECORD(CGameEquipment, "gmEQ", "game_equip");
 
+CWorldObject* SHeldGearWalk::s_pOwner = nullptr;
+
 CGameEquipment::~CGameEquipment() = default;
 
 void CGameEquipment::Register(CDBManager& database) {
@@ -31,7 +33,7 @@ bool CGameEquipment::InitFromDef() {
 }
 
 void CGameEquipment::TickHeld(float dt) {
-  if (!GetOwner()) return;
+  if (!GetTickOwner()) return;
   CGameItem::TickHeld(dt);
   m_HeldMesh.Animate(GetSceneNode(), dt);
 }
@@ -54,6 +56,7 @@ void CGameEquipment::CullHeld(CSGCamera* camera, CSGCullContext* context) {
 
 void CGameEquipment::SetOwner(CWorldObject* owner) {
   CGameItem::SetOwner(owner);
+  m_pHolder = GetOwner();
   m_spAttachment.Reset();
   m_HeldMesh.Forget();
   const CGameCharacter* character = KindCast<CGameCharacter>(owner);

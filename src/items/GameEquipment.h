@@ -23,6 +23,22 @@ namespace vost {
 class CDBGameEquipmentDef;
 class CDBManager;
 
+/// The owner whose walk of its held gear runs, for its duration (main
+/// thread only): its items' held ticks take it by plain pointer when it is
+/// their holder.
+struct SHeldGearWalk {
+  explicit SHeldGearWalk(CWorldObject* owner) : m_pPrevious(s_pOwner) { s_pOwner = owner; }
+  ~SHeldGearWalk() { s_pOwner = m_pPrevious; }
+  SHeldGearWalk(const SHeldGearWalk&) = delete;
+  SHeldGearWalk& operator=(const SHeldGearWalk&) = delete;
+
+  static CWorldObject* GetOwner() { return s_pOwner; }
+
+ private:
+  CWorldObject* m_pPrevious;
+  static CWorldObject* s_pOwner;
+};
+
 class CGameEquipment : public CGameItem {
   VOST_DECLARE_RTTI()
   VOST_DECLARE_CLASS_RECORD()
@@ -49,13 +65,27 @@ class CGameEquipment : public CGameItem {
   void SetOwner(CWorldObject* owner) override;
 
   CSGObject* GetAttachment() const { return m_spAttachment.Get(); }
+  /// The owner SetOwner last gave, kept by plain pointer: compared only,
+  /// never read through.
+  const CWorldObject* GetHolder() const { return m_pHolder; }
   const CHeldMeshAnimator& GetHeldMesh() const { return m_HeldMesh; }
   CDBGameEquipmentDef* GetEquipmentDef() const { return m_pEquipmentDef; }
 
  protected:
+  /// The owner of a held tick: while the owner's own walk of its held gear
+  /// runs (SHeldGearWalk) and it is the holder SetOwner last gave, that
+  /// pointer, the weak pointer's proxy left unread; else GetOwner().
+  CWorldObject* GetTickOwner() const {
+    return m_pHolder && m_pHolder == SHeldGearWalk::GetOwner() ? m_pHolder : GetOwner();
+  }
+
   TSmartPtr<CSGObject> m_spAttachment;
   CDBGameEquipmentDef* m_pEquipmentDef = nullptr;
   CHeldMeshAnimator m_HeldMesh;
+  /// What m_Owner named when SetOwner last ran. m_Owner changes only there,
+  /// or reads null once its object is gone: an owner that walks its gear
+  /// lives, so while it is the holder it is the owner.
+  CWorldObject* m_pHolder = nullptr;
 };
 
 }  // namespace vost

@@ -122,6 +122,7 @@ bool CGameWeapon::InitFromDef() {
   m_FireLoopSound.PlayAttached(def.m_FireLoopSound, this, false, def.m_FireLoopEndSound, kSoundFade);
   m_ReloadSound.PlayAttached(def.m_ReloadSound, this, false, CDBNodePtr(), kSoundFade);
   m_uSoundsTicked = kAllSounds;
+  m_bEmittersPlaced = 0;
 
   if (IGameServices* game = IGameServices::Get())
     m_uWeaponClass = game->GetModifierTable().GetWeaponClass(def.m_sWeaponType);
@@ -160,10 +161,17 @@ void CGameWeapon::SetOwner(CWorldObject* owner) {
   m_NoiseSource.m_Source = owner ? owner : this;
   m_fFireCooldown = 0.0f;
   m_fRecoil = 0.0f;
+  m_bEmittersPlaced = 0;
+}
+
+void CGameWeapon::FollowOwner() {
+  m_bEmittersPlaced = 0;
+  CGameEquipment::FollowOwner();
 }
 
 void CGameWeapon::SetActive(bool active) {
   m_bActive = active;
+  m_bEmittersPlaced = 0;
   if (active) {
     CLaserSightRenderer* lamp = PlayerLamp(GetOwnerCharacter());
     if (!lamp || !m_pWeaponDef) return;
@@ -179,7 +187,7 @@ void CGameWeapon::SetActive(bool active) {
 
 // --- Queries --------------------------------------------------------------------------------
 
-CGameCharacter* CGameWeapon::GetOwnerCharacter() const { return KindCast<CGameCharacter>(m_Owner.Get()); }
+CGameCharacter* CGameWeapon::GetOwnerCharacter() const { return KindCast<CGameCharacter>(GetTickOwner()); }
 
 bool CGameWeapon::IsOwnerAlive() const {
   const CGameCharacter* owner = GetOwnerCharacter();
@@ -303,6 +311,7 @@ void CGameWeapon::Update(float dt) {
   CGameItem::Update(dt);
   m_fClickCooldown -= dt;
   m_fFireCooldown = 0.0f;
+  m_bEmittersPlaced = 0;
 }
 
 void CGameWeapon::UpdateHeat(float dt) {
@@ -354,13 +363,14 @@ void CGameWeapon::UpdateWindup(float dt) {
 }
 
 void CGameWeapon::TickHeld(float dt) {
-  if (!GetOwner() || !m_pWeaponDef) return;
+  CWorldObject* owner = GetTickOwner();
+  if (!owner || !m_pWeaponDef) return;
   UpdateHeat(dt);
   UpdateWindup(dt);
   m_fTriggerHold -= dt;
   m_fClickCooldown -= dt;
   CGameEquipment::TickHeld(dt);
-  if (CLaserSightRenderer* lamp = PlayerLamp(GetOwnerCharacter())) lamp->SetIntensity(GetFlashlightPower());
+  if (CLaserSightRenderer* lamp = PlayerLamp(KindCast<CGameCharacter>(owner))) lamp->SetIntensity(GetFlashlightPower());
   m_fFireCooldown = std::max(m_fFireCooldown - dt, -2.0f);
   m_fFlashTimer = std::max(m_fFlashTimer - dt, 0.0f);
   m_fRecoil = std::max(m_fRecoil - dt, 0.0f);
@@ -373,6 +383,7 @@ void CGameWeapon::TickHeld(float dt) {
 
 void CGameWeapon::TickHolstered(float dt) {
   if (!GetOwner() || !m_pWeaponDef) return;
+  m_bEmittersPlaced = 0;
   UpdateHeat(dt);
   m_fFireCooldown = std::max(m_fFireCooldown - dt, 0.0f);
   m_spWindupLight.Reset();
@@ -385,12 +396,18 @@ void CGameWeapon::TickHolstered(float dt) {
 
 void CGameWeapon::PlaceEmitters() {
   if (!m_spMuzzleEmitter && !m_spWindupEmitter) return;
+  // A held mesh moves only when its owner places it (FollowOwner) and its
+  // nodes only when it animates more than its materials (this tick's
+  // Animate said whether): until either, the muzzle's world is the one the
+  // emitters hold, and its lines stay unread.
+  if (m_bEmittersPlaced && m_HeldMesh.IsStill()) return;
   CSGObject* mesh = m_pMuzzleNode ? nullptr : GetSceneNode();
   const CSGSpatialBlock* spatial = m_pMuzzleNode ? m_pMuzzleSpatial : mesh ? mesh->GetSpatial() : nullptr;
   if (!spatial) return;
   for (CParticleEmitterInstance* emitter : {m_spMuzzleEmitter.Get(), m_spWindupEmitter.Get()}) {
     if (emitter) emitter->m_Transform = spatial->m_World.m_Transform;
   }
+  m_bEmittersPlaced = m_pMuzzleNode && m_HeldMesh.IsStill() ? 1 : 0;
 }
 
 void CGameWeapon::UpdateSounds(float dt) {
@@ -409,6 +426,7 @@ void CGameWeapon::UpdateSounds(float dt) {
 // --- Drawing --------------------------------------------------------------------------------
 
 void CGameWeapon::CullHeld(CSGCamera* camera, CSGCullContext* context) {
+  m_bEmittersPlaced = 0;
   const CGameCharacter* owner = GetOwnerCharacter();
   if (!owner || !GetSceneNode() || !m_pWeaponDef) return;
   if (owner->m_pPuppet && owner->m_pPuppet->IsWeaponHidden()) return;

@@ -101,6 +101,9 @@ class CGameWeapon : public CGameEquipment {
   /// The equipment's SetOwner; the noise comes from the owner (or the weapon
   /// without one); fire cooldown and recoil 0.
   void SetOwner(CWorldObject* owner) override;
+  /// The equipment's FollowOwner; the emitters are placed again at the next
+  /// held tick.
+  void FollowOwner() override;
 
   CDBGameWeaponDef* GetWeaponDef() const { return m_pWeaponDef; }
   CGameCharacter* GetOwnerCharacter() const;
@@ -197,18 +200,14 @@ class CGameWeapon : public CGameEquipment {
   static constexpr u8 kSoundFireLoop = 1u << 2;
   static constexpr u8 kAllSounds = kSoundReload | kSoundWindup | kSoundFireLoop;
 
-  TArray<CWorldObject*> m_apHitList;
-  // What every held tick reads, together: the definition, the timers, the
-  // heat, the emitters and where they are placed, and the lights it lets go.
+  // What every held tick reads, together, after the held mesh's animator
+  // and the holder: the definition, the magazine, the timers, the heat, the
+  // emitters and where they are placed, and the lights it lets go.
   CDBGameWeaponDef* m_pWeaponDef = nullptr;
+  i32 m_iMagazine = 0;
   u32 m_uWeaponClass = 0;
   float m_fWindupRemaining = 0.0f;
   float m_fTriggerHold = 0.0f;
-  bool m_bFreshPress = true;
-  /// A bit a sound handle (kSoundReload, kSoundWindup, kSoundFireLoop)
-  /// whose update may change something: set when the weapon sets it up or
-  /// plays it, cleared when an update leaves it idle.
-  u8 m_uSoundsTicked = kAllSounds;
   float m_fReloadTime = 0.0f;
   /// Time until the next shot may leave; runs below 0 while held.
   float m_fFireCooldown = 0.0f;
@@ -218,6 +217,16 @@ class CGameWeapon : public CGameEquipment {
   float m_fUpgradeValue = 0.0f;
   float m_fHeat = 0.0f;
   float m_fOverheatTimer = 0.0f;
+  bool m_bFreshPress = true;
+  /// A bit a sound handle (kSoundReload, kSoundWindup, kSoundFireLoop)
+  /// whose update may change something: set when the weapon sets it up or
+  /// plays it, cleared when an update leaves it idle.
+  u8 m_uSoundsTicked = kAllSounds;
+  /// The emitters hold the muzzle's world transform as it stands: set when
+  /// PlaceEmitters copies the muzzle node's world of a still mesh, cleared
+  /// by whatever may move the mesh (FollowOwner, the cull, a new owner or
+  /// definition, a tick lying or holstered, SetActive).
+  u8 m_bEmittersPlaced = 0;
   CSGObject* m_pMuzzleNode = nullptr;
   /// The muzzle node's block (fixed for its life), found once with it.
   const CSGSpatialBlock* m_pMuzzleSpatial = nullptr;
@@ -226,9 +235,9 @@ class CGameWeapon : public CGameEquipment {
   TSmartPtr<CDBGameLight> m_spMuzzleLight;
   TSmartPtr<CDBGameLight> m_spWindupLight;
   i32 m_iAmmo = 0;
-  i32 m_iMagazine = 0;
   float m_fMeleeChargeTimer = 0.0f;
   i32 m_iShotProjectiles = 0;
+  TArray<CWorldObject*> m_apHitList;
   CSoundHandle m_ReloadSound;
   CSoundHandle m_WindupSound;
   CSoundHandle m_FireLoopSound;

@@ -1,7 +1,8 @@
 // The weapon on characters set up on the boxman puppet: its set-up and
 // noise, ammunition, reload and clicks, the holstered reload, heat and the
 // overheat effect, windup and its light, the muzzle light and flashlight
-// power, and what the held weapon draws.
+// power, what the held weapon draws, the emitters kept at the muzzle through
+// whatever may move it, and the holder taken by plain pointer.
 
 #include "../characters/SetupFixtures.h"
 #include "characters/GamePuppet.h"
@@ -9,8 +10,14 @@
 #include "effects/LaserSightRenderer.h"
 #include "gameworld/GameLight.h"
 #include "items/GameWeapon.h"
+#include "particles/ParticleEmitterInstance.h"
+#include "scenegraph/Animation.h"
 #include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGNode.h"
+#include "scenegraph/SGSpatialBlock.h"
+
+#include <cstring>
+#include <functional>
 
 namespace vost::test {
 namespace {
@@ -339,6 +346,124 @@ TEST_F(GameWeaponTest, TheHeldWeaponsDrawing) {
   ASSERT_TRUE(player.m_pPuppet->IsWeaponHidden());
   rifle->CullHeld(nullptr, &context);
   EXPECT_EQ(env->m_fWindupScale, 9.0f);
+}
+
+/// A controller that changes nothing: its node makes a held mesh animate
+/// whole (HeldMeshAnimator.h).
+class CIdleController : public CAnimation {
+ public:
+  void Update(float /*dt*/) override {}
+};
+
+TEST_F(GameWeaponTest, TheEmittersHoldTheMuzzlesWorldThroughWhateverMovesIt) {
+  // The held tick copies the muzzle's world into the emitters only after
+  // something that may have moved the mesh: each of those, after the mesh
+  // moved, leaves the emitters at the new world one tick later.
+  CSetupCharacter& player = Player();
+  CSetupCharacter& other = Creature();
+  TSmartPtr<CGameWeapon> rifle = Owned("/game.weapon2h.rifle", player);
+  TSmartPtr<CSGNode> mesh(new CSGNode());
+  TSmartPtr<CSGNode> muzzle(new CSGNode());
+  mesh->AddChild(muzzle.Get());
+  Matrix43 offset = kMatrix43Identity;
+  offset.Translation() = Vec3{0, 0, 0.5f};
+  muzzle->GetSpatial()->SetLocalTransform(offset);
+  rifle->SetSceneNode(mesh.Get());
+  rifle->m_pMuzzleNode = muzzle.Get();
+  rifle->m_pMuzzleSpatial = muzzle->GetSpatial();
+  TSmartPtr<CParticleEmitterInstance> flare(new CParticleEmitterInstance(nullptr));
+  TSmartPtr<CParticleEmitterInstance> glow(new CParticleEmitterInstance(nullptr));
+  rifle->m_spMuzzleEmitter = flare;
+  rifle->m_spWindupEmitter = glow;
+  float x = 0.0f;
+  auto move = [&] {
+    Matrix43 at = kMatrix43Identity;
+    at.Translation() = Vec3{x += 1.0f, 2, 3};
+    mesh->GetSpatial()->SetLocalTransform(at);
+    mesh->UpdateTransform(nullptr, CSGObject::kUpdateForce);
+  };
+  auto placed = [&] {
+    const Matrix43& world = muzzle->GetSpatial()->m_World.m_Transform;
+    return std::memcmp(&flare->m_Transform, &world, sizeof(Matrix43)) == 0 &&
+           std::memcmp(&glow->m_Transform, &world, sizeof(Matrix43)) == 0;
+  };
+  move();
+  rifle->TickHeld(0.01f);
+  ASSERT_TRUE(placed());
+  ASSERT_TRUE(rifle->GetHeldMesh().IsStill());
+  EXPECT_EQ(rifle->m_bEmittersPlaced, 1);
+
+  CSGCullContext context;
+  const struct {
+    const char* name;
+    std::function<void()> writer;
+  } kWriters[] = {
+      {"FollowOwner", [&] { rifle->FollowOwner(); }},
+      {"CullHeld", [&] { rifle->CullHeld(nullptr, &context); }},
+      {"SetOwner", [&] { rifle->SetOwner(&other), rifle->SetOwner(&player); }},
+      {"SetActive", [&] { rifle->SetActive(true); }},
+      {"Update", [&] { rifle->Update(0.01f); }},
+      {"TickHolstered", [&] { rifle->TickHolstered(0.01f); }},
+  };
+  for (const auto& w : kWriters) {
+    move();
+    w.writer();
+    rifle->TickHeld(0.01f);
+    EXPECT_TRUE(placed()) << w.name;
+    EXPECT_EQ(rifle->m_bEmittersPlaced, 1) << w.name;
+  }
+
+  // A mesh that animates whole (here a swaying part joins it) may move its
+  // muzzle on its own: placed every tick.
+  TSmartPtr<CSGNode> sway(new CSGNode());
+  sway->m_spAnimation = new CIdleController();
+  mesh->AddChild(sway.Get());
+  rifle->TickHeld(0.01f);
+  EXPECT_FALSE(rifle->GetHeldMesh().IsStill());
+  EXPECT_EQ(rifle->m_bEmittersPlaced, 0);
+  move();
+  rifle->TickHeld(0.01f);
+  EXPECT_TRUE(placed());
+  EXPECT_EQ(rifle->m_bEmittersPlaced, 0);
+  rifle->SetSceneNode(nullptr);
+}
+
+TEST_F(GameWeaponTest, TheHolderFollowsEveryOwnerAndOnlyItsOwnWalkTakesIt) {
+  CSetupCharacter& player = Player();
+  CSetupCharacter& other = Creature();
+  TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", player);
+  EXPECT_EQ(pistol->GetHolder(), &player);
+  pistol->SetOwner(&other);
+  EXPECT_EQ(pistol->GetHolder(), &other);
+  pistol->SetOwner(nullptr);
+  EXPECT_EQ(pistol->GetHolder(), nullptr);
+  {
+    TSmartPtr<CSetupCharacter> gone(new CSetupCharacter(m_World.Get(), Copy("dead")));
+    pistol->SetOwner(gone.Get());
+    EXPECT_EQ(pistol->GetHolder(), gone.Get());
+  }
+  EXPECT_EQ(pistol->GetOwner(), nullptr);  // its owner is gone
+  pistol->SetOwner(nullptr);
+  EXPECT_EQ(pistol->GetHolder(), nullptr);
+  pistol->SetOwner(&player);
+  EXPECT_EQ(pistol->GetHolder(), &player);
+
+  // Held by its owner's walk or by another's, or without any walk, the tick
+  // is the same: the click cooldown runs down once each time.
+  pistol->m_fClickCooldown = 1.0f;
+  for (CWorldObject* walker :
+       {static_cast<CWorldObject*>(&player), static_cast<CWorldObject*>(&other), static_cast<CWorldObject*>(nullptr)}) {
+    const SHeldGearWalk walk(walker);
+    EXPECT_EQ(pistol->GetOwnerCharacter(), &player);
+    pistol->TickHeld(0.25f);
+  }
+  EXPECT_FLOAT_EQ(pistol->m_fClickCooldown, 0.25f);
+  EXPECT_EQ(SHeldGearWalk::GetOwner(), nullptr);
+  // Without an owner nothing runs, whatever walks.
+  pistol->SetOwner(nullptr);
+  const SHeldGearWalk walk(&player);
+  pistol->TickHeld(0.25f);
+  EXPECT_FLOAT_EQ(pistol->m_fClickCooldown, 0.25f);
 }
 
 }  // namespace
