@@ -294,23 +294,28 @@ void CSGAnimClip::Apply() {
   const i32 lastKey = static_cast<i32>(frames) - 1;
   const u32 from = frames > 1 ? static_cast<u32>(ClampIndex(m_iFrame, 0, lastKey)) : 0;
   const u32 to = frames > 1 ? static_cast<u32>(ClampIndex(m_iFrame + (IsReversed() ? -1 : 1), 0, lastKey)) : 0;
-  const u32 tracks = std::min(m_spData->m_aTracks.GetCount(), m_aBindings.GetCount());
-  for (u32 i = 0; i < tracks; ++i) {
+  // Each track's bindings follow the tracks' before it; a clip bound to
+  // other data than its own has what it holds applied, no more.
+  const u32 tracks = m_spData->m_aTracks.GetCount();
+  const u32 bound = m_aBindings.GetCount();
+  u32 start = 0;
+  for (u32 i = 0; i < tracks && start < bound; ++i) {
     const SAnimTrack& track = m_spData->m_aTracks[i];
+    const u32 targets = track.m_aTargets.GetCount();
+    const SAnimBinding* bindings = m_aBindings.GetData() + start;
+    const u32 count = std::min(bound - start, targets);
+    start += targets;
     if (!IsSampledTrack(track, frames)) continue;
     const u32 width = track.GetWidth();
     const bool quat = (track.m_uFlags & ANIMTRACK_QUATLERP) != 0;
-    const u32 targets = track.m_aTargets.GetCount();
     const float* fromKeys = track.Key(from, 0);
     const float* toKeys = track.Key(to, 0);
-    const TArray<SAnimBinding>& bindings = m_aBindings[i];
-    const u32 count = std::min(bindings.GetCount(), targets);
     if (frames > 1 && quat) {
-      ApplyQuatTrack(fromKeys, toKeys, bindings.GetData(), count, weight, layer);
+      ApplyQuatTrack(fromKeys, toKeys, bindings, count, weight, layer);
       continue;
     }
     if (frames > 1 && width == 3) {
-      ApplyVec3Track(fromKeys, toKeys, bindings.GetData(), count, m_fFraction, weight, layer);
+      ApplyVec3Track(fromKeys, toKeys, bindings, count, m_fFraction, weight, layer);
       continue;
     }
     for (u32 j = 0; j < count; ++j) {
@@ -507,13 +512,13 @@ bool CSGAnimClip::Bind(CSGAnimation* owner) {
   m_aBindings.Clear();
   if (!m_spData || !owner) return false;
   const CAnimationData& data = *m_spData;
-  if (!m_aBindings.SetCount(data.m_aTracks.GetCount())) return false;
-  for (u32 i = 0; i < data.m_aTracks.GetCount(); ++i) {
-    const SAnimTrack& track = data.m_aTracks[i];
-    TArray<SAnimBinding>& list = m_aBindings[i];
-    if (!list.SetCount(track.m_aTargets.GetCount())) return false;
+  u32 total = 0;
+  for (const SAnimTrack& track : data.m_aTracks) total += track.m_aTargets.GetCount();
+  if (!m_aBindings.SetCount(total)) return false;
+  u32 next = 0;
+  for (const SAnimTrack& track : data.m_aTracks) {
     for (u32 j = 0; j < track.m_aTargets.GetCount(); ++j) {
-      list[j].m_pAccumulator = owner->GetAccumulator(track, track.m_aTargets[j]);
+      m_aBindings[next++].m_pAccumulator = owner->GetAccumulator(track, track.m_aTargets[j]);
     }
   }
   TArray<CSGObject*> nodes;

@@ -96,7 +96,7 @@ class IAnimClipListener {
 /// The process-wide listeners to every fired clip event.
 using CAnimEventListener = TEventListener<SAnimEvent>;
 
-class CSGAnimClip : public IObject {
+class alignas(64) CSGAnimClip : public IObject {
  public:
   CSGAnimClip() = default;
   CSGAnimClip(const CSGAnimClip&) = delete;
@@ -158,11 +158,9 @@ class CSGAnimClip : public IObject {
   u32 GetState() const { return m_uState; }
   bool IsReversed() const { return (m_uFlags & ANIMCLIP_REVERSE) != 0; }
 
-  TWeakPtr<CRefObject> m_wpListener;
-  IAnimClipListener* m_pListener = nullptr;
-  /// One list per track, one binding per target.
-  TArray<TArray<SAnimBinding>> m_aBindings;
-  String m_strName;
+  // What a frame reads of a playing clip lies on its first line (with the
+  // table pointer) and its second: the data, state and position, then the
+  // bindings, the events and the owner. The name and the listener follow.
   TSmartPtr<CAnimationData> m_spData;
   u32 m_uState = ANIMCLIP_STOPPED;
   u32 m_uMode = ANIMCLIP_LOOP;
@@ -174,8 +172,15 @@ class CSGAnimClip : public IObject {
   /// Not stored.
   float m_fTimeScale = 1.0f;
   u32 m_uEventCursor = 0;
+  /// Every track's bindings in one array, the tracks' in order, a binding
+  /// per target: track i's start after those of the tracks before it
+  /// (BindingsOf). Empty when the clip is not bound.
+  alignas(64) TArray<SAnimBinding> m_aBindings;
   TArray<SAnimEvent*> m_apEvents;
   TWeakPtr<CSGAnimation> m_wpOwner;
+  TWeakPtr<CRefObject> m_wpListener;
+  IAnimClipListener* m_pListener = nullptr;
+  String m_strName;
 
  private:
   /// Apply's loop over the targets of an interpolated quaternion track of

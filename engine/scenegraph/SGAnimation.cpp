@@ -75,6 +75,13 @@ void AddBase(float* sum, const float* base, float weight, u32 width, bool quat) 
   for (u32 c = 0; c < width; ++c) a.m_afResult[c] += w1 > 1.0f ? sum1[c] / w1 : sum1[c];
 }
 
+/// A frame's start: no weight, no sum (the result is left as it was).
+void ClearAccumulator(SAnimAccumulator& a) {
+  a.m_afApplied[0] = a.m_afApplied[1] = 0;
+  a.m_afTotal[0] = a.m_afTotal[1] = 0;
+  for (u32 c = 0; c < 4; ++c) a.m_afSum[0][c] = a.m_afSum[1][c] = 0;
+}
+
 /// Key `frame` of one target of a Vec3 track; false when it is not there.
 bool Vec3Key(const SAnimTrack& track, u32 frames, u32 frame, u32 target, Vec3& out) {
   if (track.m_uType != ANIMTRACK_VEC3 || frame >= frames || target >= track.m_aTargets.GetCount() ||
@@ -262,7 +269,7 @@ SAnimAccumulator* CSGAnimation::GetAccumulator(const SAnimTrack& track, const SA
   std::copy_n(base.m_afValue, 4, accumulator->m_afResult);
   // One that cannot be listed stays unused in its block until the Clear.
   if (!channel.m_aBases.Append(base)) return nullptr;
-  if (!channel.m_apAccumulators.Append(accumulator)) {
+  if (!channel.AddAccumulator(accumulator)) {
     channel.m_aBases.SetCount(channel.m_aBases.GetCount() - 1);
     return nullptr;
   }
@@ -321,12 +328,12 @@ void CSGAnimation::Animate(float dt) {
   // A listed clip seen stopped has the list made again next frame.
   if (stale) m_uLiveWakes = 0;
   if (evaluate) {
-    for (SAnimChannel& channel : m_aChannels) {
-      for (SAnimAccumulator* accumulator : channel.m_apAccumulators) {
-        accumulator->m_afApplied[0] = accumulator->m_afApplied[1] = 0;
-        accumulator->m_afTotal[0] = accumulator->m_afTotal[1] = 0;
-        for (u32 c = 0; c < 4; ++c) accumulator->m_afSum[0][c] = accumulator->m_afSum[1][c] = 0;
+    for (const SAnimChannel& channel : m_aChannels) {
+      if (channel.m_pRun) {
+        for (u32 i = 0; i < channel.m_uRunCount; ++i) ClearAccumulator(channel.m_pRun[i]);
+        continue;
       }
+      for (SAnimAccumulator* accumulator : channel.m_apAccumulators) ClearAccumulator(*accumulator);
     }
     ForEachLiveClip([&](CSGAnimClip* clip) {
       if (clip->GetState() == ANIMCLIP_STOPPED) return;
@@ -363,18 +370,37 @@ bool CSGAnimation::RefreshLiveClips() {
   if (m_uLiveWakes == m_uClipWakes && m_uLiveCount == count) return true;
   // Emptied, not released: the storage taken with the clips is kept.
   m_auLiveClips.SetCount(0);
+  m_puLive = m_auLiveInline;
+  m_uLiveListed = 0;
   m_uLiveWakes = 0;
   m_uKnownWakes = 0;
   for (u32 i = 0; i < count; ++i) {
     const CSGAnimClip* clip = m_apClips[i];
     const bool heard = clip->m_wpOwner.Get() == this;
     const bool stopped = clip->GetState() == ANIMCLIP_STOPPED && !(clip->m_uFlags & ANIMCLIP_VISIBLEONLY) && heard;
-    if (!stopped && !m_auLiveClips.Append(i)) return false;
+    if (!stopped && !ListLive(i)) return false;
   }
   m_uLiveWakes = m_uClipWakes;
   m_uLiveCount = count;
   m_uKnownWakes = m_uClipWakes;
   m_uKnownCount = count;
+  return true;
+}
+
+bool CSGAnimation::ListLive(u32 i) {
+  if (m_puLive == m_auLiveInline && m_uLiveListed < kInlineLive) {
+    m_auLiveInline[m_uLiveListed++] = i;
+    return true;
+  }
+  // Past the inline places the list moves to the array taken with the clips.
+  if (m_puLive == m_auLiveInline) {
+    for (u32 n = 0; n < m_uLiveListed; ++n) {
+      if (!m_auLiveClips.Append(m_auLiveInline[n])) return false;
+    }
+  }
+  if (!m_auLiveClips.Append(i)) return false;
+  m_puLive = m_auLiveClips.GetData();
+  ++m_uLiveListed;
   return true;
 }
 
@@ -385,8 +411,8 @@ void CSGAnimation::ForEachLiveClip(Step step) {
     for (u32 i = 0; i < m_apClips.GetCount(); ++i) step(m_apClips[i]);
     return;
   }
-  for (u32 n = 0; n < m_auLiveClips.GetCount(); ++n) {
-    const u32 i = m_auLiveClips[n];
+  for (u32 n = 0; n < m_uLiveListed; ++n) {
+    const u32 i = m_puLive[n];
     step(m_apClips[i]);
     if (m_uClipWakes == wakes) continue;
     // Woken by a listener: what the list left out may play now.
@@ -414,10 +440,8 @@ void CSGAnimation::UpdateClipWeights(CSGAnimClip* clip) {
   if (!IsApplied(clip->GetState())) return;
   const u32 layer = (clip->m_uFlags & ANIMCLIP_LAYER2) ? 1 : 0;
   const float weight = clip->m_fWeight;
-  for (const TArray<SAnimBinding>& list : clip->m_aBindings) {
-    for (const SAnimBinding& binding : list) {
-      if (binding.m_pAccumulator) binding.m_pAccumulator->m_afTotal[layer] += weight;
-    }
+  for (const SAnimBinding& binding : clip->m_aBindings) {
+    if (binding.m_pAccumulator) binding.m_pAccumulator->m_afTotal[layer] += weight;
   }
 }
 
@@ -434,6 +458,15 @@ void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
   }
   const u32 width = AnimTrackWidth(channel.m_uType);
   // A skeleton's positions and scales take the loops with their width known.
+  if (SAnimAccumulator* const run = channel.m_pRun) {
+    const u32 count = channel.m_uRunCount;
+    if (width == 3) {
+      for (u32 i = 0; i < count; ++i) ResolveLinear(run[i], channel, i, 3);
+    } else {
+      for (u32 i = 0; i < count; ++i) ResolveLinear(run[i], channel, i, width);
+    }
+    return;
+  }
   SAnimAccumulator* const* accumulators = channel.m_apAccumulators.GetData();
   const u32 count = channel.m_apAccumulators.GetCount();
   if (width == 3) {
@@ -447,7 +480,7 @@ void CSGAnimation::ResolveRotations(const SAnimChannel& channel) {
   // ResolveChannel's steps for a quaternion channel, its width known.
   const u32 count = channel.m_apAccumulators.GetCount();
   for (u32 i = 0; i < count; ++i) {
-    SAnimAccumulator* a = channel.m_apAccumulators[i];
+    SAnimAccumulator* a = channel.GetAccumulator(i);
     float* sum0 = a->m_afSum[0];
     const float w0 = a->m_afTotal[0];
     const float w1 = a->m_afTotal[1];

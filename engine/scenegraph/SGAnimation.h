@@ -51,12 +51,30 @@ struct SAnimBase {
 };
 
 struct SAnimChannel {
-  String m_strName;
+  // What a frame reads first and together, the name last.
   u32 m_uFlags = 0;
   u32 m_uType = 0;
+  /// The accumulators, when they lie one after another in one block (a
+  /// skeleton's, made in a row): m_apAccumulators[i] is m_pRun + i, and a
+  /// frame clears and resolves them without reading the list. Else null.
+  SAnimAccumulator* m_pRun = nullptr;
+  u32 m_uRunCount = 0;
   TArray<SAnimAccumulator*> m_apAccumulators;
   /// One per accumulator, in the same order.
   TArray<SAnimBase> m_aBases;
+  String m_strName;
+
+  /// Appends `accumulator` to the list and follows the run; false when it
+  /// cannot be stored.
+  bool AddAccumulator(SAnimAccumulator* accumulator) {
+    const u32 count = m_apAccumulators.GetCount();
+    if (!m_apAccumulators.Append(accumulator)) return false;
+    const bool follows = count == 0 || (m_pRun && m_pRun + count == accumulator);
+    m_pRun = follows ? m_apAccumulators[0] : nullptr;
+    m_uRunCount = follows ? count + 1 : 0;
+    return true;
+  }
+  SAnimAccumulator* GetAccumulator(u32 i) const { return m_pRun ? m_pRun + i : m_apAccumulators[i]; }
 };
 
 struct SAnimTarget {
@@ -254,24 +272,15 @@ class CSGAnimation : public CSGNode {
   /// clip (a wake, a clip added, or no storage): then every clip is to be
   /// read.
   const u32* GetKnownLive(u32& count, u32& clips) const {
-    count = m_auLiveClips.GetCount();
+    count = m_uLiveListed;
     clips = m_uKnownCount;
-    return m_uKnownWakes == m_uClipWakes && m_uKnownCount == m_apClips.GetCount() ? m_auLiveClips.GetData() : nullptr;
+    return m_uKnownWakes == m_uClipWakes && m_uKnownCount == m_apClips.GetCount() ? m_puLive : nullptr;
   }
 
   /// Listeners told of every fired clip event, process-wide.
   static TArray<CAnimEventListener*> ms_aEventListeners;
 
-  TArray<CSGAnimClip*> m_apClips;
-  TArray<SAnimChannel> m_aChannels;
   TArray<SAnimTarget*> m_apTargets;
-  /// Appended to by AddMotionTracker alone, which also keeps the first in
-  /// m_pFirstTracker.
-  TArray<TSmartPtr<CAnimMotionTracker>> m_aTrackers;
-  i32 m_iPositionSlot = -1;
-  i32 m_iRotationSlot = -1;
-  i32 m_iScaleSlot = -1;
-  bool m_bAutoHide = false;
 
  private:
   /// The target writes for the present targets, bindings and slots.
@@ -299,6 +308,8 @@ class CSGAnimation : public CSGNode {
   /// The live list for the clips and wakes as they are now; false when it
   /// cannot be stored.
   bool RefreshLiveClips();
+  /// Clip `i` appended to the live list; false when it cannot be stored.
+  bool ListLive(u32 i);
   /// `step` on every clip that may not be stopped, in order (every clip
   /// while the live list cannot be stored). A step that wakes a clip, as a
   /// listener may, sends the walk on over every clip after the one it was
@@ -347,6 +358,21 @@ class CSGAnimation : public CSGNode {
   /// CSGGroup::GetAnyShapeStamp when it was last seen the same.
   u64 m_uWritesShape = 0;
   u64 m_uWritesAnyShape = 0;
+
+ public:
+  // What a frame reads of the clips' side, together after the layout and
+  // the writes that it reads too.
+  TArray<CSGAnimClip*> m_apClips;
+  TArray<SAnimChannel> m_aChannels;
+  /// Appended to by AddMotionTracker alone, which also keeps the first in
+  /// m_pFirstTracker.
+  TArray<TSmartPtr<CAnimMotionTracker>> m_aTrackers;
+  i32 m_iPositionSlot = -1;
+  i32 m_iRotationSlot = -1;
+  i32 m_iScaleSlot = -1;
+  bool m_bAutoHide = false;
+
+ private:
   /// m_aTrackers[0] while there is one: a puppet's only tracker, updated
   /// each frame without a read of the list's own block.
   CAnimMotionTracker* m_pFirstTracker = nullptr;
@@ -361,6 +387,12 @@ class CSGAnimation : public CSGNode {
   /// those whose wakes this node does not hear (another owner or none). A
   /// clip stopped since stays listed until the list is made again, which
   /// a wake, a clip added, or a listed clip seen stopped brings about.
+  /// Held in m_auLiveInline while it fits (a puppet plays a clip or two),
+  /// else in m_auLiveClips: m_puLive is the one in use, m_uLiveListed long.
+  static constexpr u32 kInlineLive = 4;
+  const u32* m_puLive = m_auLiveInline;
+  u32 m_uLiveListed = 0;
+  u32 m_auLiveInline[kInlineLive] = {};
   TArray<u32> m_auLiveClips;
   u32 m_uLiveWakes = 0;
   u32 m_uLiveCount = 0;

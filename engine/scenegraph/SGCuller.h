@@ -81,6 +81,9 @@ class CSGCuller : public CSGGroup {
   ~CSGCuller() override;
 
   TSmartPtr<CSGObject> CreateInstance() const override;
+  /// CSGGroup's, final: a walk that knows a culler's step does nothing of
+  /// its own may visit its children itself (WorldSceneWalk.h).
+  void Animate(float dt) final { CSGGroup::Animate(dt); }
   void Cull(CSGCamera* camera, CSGCullContext* context) override;
   /// Cull with a default context when none is given; Cull itself brings the
   /// transforms up to date.

@@ -103,6 +103,7 @@ void CSGNodeLayout::Build(CSGNode& root) {
     m_aEntries.SetCount(0);
     m_aSlots.SetCount(0);
     m_aSteps.SetCount(0);
+    m_uInlineMeshes = 0;
     return;
   }
   m_bShapesOnly = true;
@@ -159,6 +160,7 @@ const CBoundVolume& CSGNodeLayout::ParentWorld(const CSGNode& root, i32 parent) 
 
 bool CSGNodeLayout::PlanAnimate(const CSGNode& root) {
   m_aSteps.SetCount(0);
+  m_uInlineMeshes = 0;
   const u32 count = m_aEntries.GetCount();
   for (u32 i = 0; i < count; ++i) {
     const SEntry& entry = m_aEntries[i];
@@ -187,21 +189,37 @@ bool CSGNodeLayout::PlanAnimate(const CSGNode& root) {
     }
     if (!m_aSteps.Append(step)) return false;
   }
+  const u32 steps = m_aSteps.GetCount();
+  bool meshes = steps <= kInlineMeshes;
+  for (u32 s = 0; meshes && s < steps; ++s) meshes = m_aSteps[s].m_eStep == kStepMesh;
+  m_uInlineMeshes = meshes ? static_cast<u8>(steps) : 0;
+  for (u32 s = 0; s < m_uInlineMeshes; ++s) {
+    m_apMeshes[s] = m_aSteps[s].m_spMesh.Get();
+    m_auMeshEntries[s] = m_aSteps[s].m_uEntry;
+  }
   return true;
 }
 
+void CSGNodeLayout::AnimateMesh(CPolyMesh& mesh, u32 entry, float dt) {
+  // CSGPolyShape::Animate without a controller or a fade: the mesh's step,
+  // and a skinned mesh's stale palette on the shape.
+  if (mesh.m_aBones.GetCount() > 0) {
+    static_cast<CSGPolyShape*>(m_aEntries[entry].m_pObject)->CSGPolyShape::Animate(dt);
+  } else {
+    mesh.Update(dt);
+  }
+}
+
 void CSGNodeLayout::Animate(CSGNode& root, float dt) {
+  // A mesh's step runs no code that could change the tree.
+  if (m_uInlineMeshes != 0) {
+    for (u32 s = 0; s < m_uInlineMeshes; ++s) AnimateMesh(*m_apMeshes[s], m_auMeshEntries[s], dt);
+    return;
+  }
   for (u32 s = 0; s < m_aSteps.GetCount(); ++s) {
     const SStep& step = m_aSteps[s];
     if (step.m_eStep == kStepMesh) {
-      // CSGPolyShape::Animate without a controller or a fade: the mesh's
-      // step, and a skinned mesh's stale palette on the shape.
-      CPolyMesh& mesh = *step.m_spMesh;
-      if (mesh.m_aBones.GetCount() > 0) {
-        static_cast<CSGPolyShape*>(m_aEntries[step.m_uEntry].m_pObject)->CSGPolyShape::Animate(dt);
-      } else {
-        mesh.Update(dt);
-      }
+      AnimateMesh(*step.m_spMesh, step.m_uEntry, dt);
       continue;
     }
     const u32 index = step.m_uEntry;

@@ -182,6 +182,8 @@ class CSGNodeLayout {
   /// Records where `block` is in the entry's object; false when it is not
   /// within 64 KiB after the object's start.
   static bool SetBlock(SEntry& entry, const CSGSpatialBlock& block);
+  /// A mesh step: the mesh's, or the shape's whole step for a skinned mesh.
+  void AnimateMesh(CPolyMesh& mesh, u32 entry, float dt);
   /// The recursive walk's rest after entry `index` ticked (and, with
   /// `withChildren`, before its children).
   void FinishAnimate(CSGNode& root, u32 index, bool withChildren, float dt);
@@ -240,6 +242,14 @@ class CSGNodeLayout {
   mutable u64 m_uAnyStamp = 0;
   bool m_bBuilt = false;
   bool m_bUsable = false;
+  /// When every step is a mesh's and there are at most kInlineMeshes (a
+  /// character's boxes), their meshes (held by m_aSteps) and entries here,
+  /// on the lines the stamp check has just read: the walk reads no step.
+  /// Else 0, and the walk reads m_aSteps.
+  static constexpr u32 kInlineMeshes = 6;
+  u8 m_uInlineMeshes = 0;
+  u16 m_auMeshEntries[kInlineMeshes] = {};
+  CPolyMesh* m_apMeshes[kInlineMeshes] = {};
 };
 
 }  // namespace vost

@@ -34,6 +34,7 @@
 #include "world/WorldLocator.h"
 #include "world/WorldObject.h"
 #include "world/WorldPlayer.h"
+#include "world/WorldSceneWalk.h"
 #include "world/WorldStats.h"
 
 namespace vost {
@@ -306,6 +307,8 @@ class CWorld : public CRefObject {
 
   CDBNodePtr m_Def;
   TSmartPtr<CSGGroup> m_spSceneRoot;
+  /// The root's animation walk, the idle objects passed unread.
+  CWorldSceneWalk m_SceneWalk;
   /// Where spatial objects hang: the first culler below the root, or the
   /// root. Not counted.
   CSGGroup* m_pSceneGroup = nullptr;

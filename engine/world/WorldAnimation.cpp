@@ -38,7 +38,7 @@ bool CWorldAnimation::InitFromDef() {
     TSmartPtr<CSGObject> clone = model->Clone();
     if (CSGAnimation* animation = KindCast<CSGAnimation>(clone.Get())) {
       m_spAnimation = animation;
-      m_spSceneNode = animation;
+      SetSceneNode(animation);
     }
   } else if (CSGAnimation* self = KindCast<CSGAnimation>(m_Def.Get())) {
     // Played in place: no scene node, so the world hangs nothing of it.
@@ -51,9 +51,9 @@ bool CWorldAnimation::InitFromDef() {
 
 void CWorldAnimation::ApplyInstance(const CWorldLocator* instance) {
   CWorldObject::ApplyInstance(instance);
-  if (m_pWorld && m_spSceneNode) {
+  if (m_pWorld && GetSceneNode()) {
     CPhysicsNode* chain = nullptr;
-    m_pWorld->BuildCollisionNodes(m_spSceneNode.Get(), &chain, nullptr, false, 0);
+    m_pWorld->BuildCollisionNodes(GetSceneNode(), &chain, nullptr, false, 0);
     TakeCollisionNodes(chain);
   }
   if (m_pWorld) m_pWorld->AttachObject(this);
@@ -94,7 +94,7 @@ void CWorldAnimation::Update(float /*dt*/) {
 void CWorldAnimation::OnDestroy() {
   m_spAnimation.Reset();
   DestroyCollisionNodes();
-  m_spSceneNode.Reset();
+  SetSceneNode(nullptr);
 }
 
 void CWorldAnimation::DestroyCollisionNodes() {

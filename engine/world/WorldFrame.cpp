@@ -29,7 +29,7 @@ void CWorld::Update(float dt) {
   });
   // Held: an animation hook may end the world's hold on the scene.
   TSmartPtr<CSGGroup> root = m_spSceneRoot;
-  root->Animate(dt);
+  m_SceneWalk.Animate(*root, dt);
   if (stepPhysics && m_bPhysicsAfterObjects) m_pPhysicsWorld->Step(dt);
 }
 

@@ -14,10 +14,17 @@ VOST_DEFINE_RTTI(CWorldObject, "CWorldObject", CSGObject);
 // A base only: never entered in a registry, so no definition makes one.
 VOST_DEFINE_CLASS_RECORD(CWorldObject, "WOOB", "_objectbase");
 
+u64 CWorldObject::s_uSceneStamp = 0;
+
 CWorldObject::~CWorldObject() {
   m_Def.Reset();
-  m_spSceneNode.Reset();
+  SetSceneNode(nullptr);
   Unlink();
+}
+
+void CWorldObject::SetSceneNode(CSGObject* node) {
+  ++s_uSceneStamp;
+  m_spSceneNode = node;
 }
 
 // ---------------------------------------------------------------------------
@@ -53,11 +60,14 @@ u32 CWorldObject::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& par
 
 bool CWorldObject::InitFromDef() {
   CDBURL url("update_scene");
-  if (CDBNode::GetBoolByURL(m_Def, url, false)) m_uiWorldFlags |= kFlagUpdateScene;
+  if (CDBNode::GetBoolByURL(m_Def, url, false)) {
+    ++s_uSceneStamp;
+    m_uiWorldFlags |= kFlagUpdateScene;
+  }
   return true;
 }
 
-void CWorldObject::OnDestroy() { m_spSceneNode.Reset(); }
+void CWorldObject::OnDestroy() { SetSceneNode(nullptr); }
 
 void CWorldObject::ApplyInstance(const CWorldLocator* instance) {
   if (instance && !instance->GetName().IsEmpty()) SetNameFromCString(instance->GetName().GetCStr());

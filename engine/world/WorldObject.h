@@ -52,8 +52,9 @@ class CWorldObject : public CSGObject, public CWorldObjectLink {
   // --- The scene graph's operations, forwarded to the scene node ---------------
 
   /// The scene node's Animate when the definition set "update_scene"; a
-  /// hidden object is still animated.
-  void Animate(float dt) override;
+  /// hidden object is still animated. Final: the world's scene walk
+  /// (WorldSceneWalk.h) passes an object without either unread.
+  void Animate(float dt) final;
   /// The scene node's Cull unless this object itself is hidden.
   void Cull(CSGCamera* camera, CSGCullContext* context) override;
   /// The scene node's Render unless this object itself is hidden.
@@ -120,15 +121,26 @@ class CWorldObject : public CSGObject, public CWorldObjectLink {
   CDBNodePtr FindDefNode(const char* url) const;
   /// The scene node that represents the object; null until a subclass sets it.
   CSGObject* GetSceneNode() const { return m_spSceneNode.Get(); }
-  void SetSceneNode(CSGObject* node) { m_spSceneNode = node; }
+  void SetSceneNode(CSGObject* node);
   u32 GetWorldFlags() const { return m_uiWorldFlags; }
+  /// Steps whenever an object's scene node is set or released or its
+  /// kFlagUpdateScene is set: while it stays, every object's Animate does
+  /// what it did. Process-wide.
+  static u64 GetSceneStamp() { return s_uSceneStamp; }
 
  protected:
-  TSmartPtr<CSGObject> m_spSceneNode;
   CDBNodePtr m_Def;
+  /// kFlagUpdateScene is set by InitFromDef alone (it steps the scene
+  /// stamp); a subclass writes the other bits.
   u32 m_uiWorldFlags = 0;
   u32 m_uiId = 0;
   CWorld* m_pWorld = nullptr;
+
+ private:
+  /// Written through SetSceneNode, which steps the scene stamp.
+  TSmartPtr<CSGObject> m_spSceneNode;
+
+  static u64 s_uSceneStamp;
 };
 
 /// Enters the engine's own world-object kinds ("animation") in the

@@ -196,10 +196,10 @@ TEST_F(SGAnimationTest, TracksThatCannotBindAddNothing) {
   // No node of that name; then a ROTATION track of another type than the
   // channel's first.
   CSGAnimClip* missing = Add(Pose("POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {1, 1, 1}, "nobody"));
-  EXPECT_EQ(missing->m_aBindings[0][0].m_pAccumulator, nullptr);
+  EXPECT_EQ(missing->m_aBindings[0].m_pAccumulator, nullptr);
   Add(Pose("ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, {0, 0, 0, 1}));
   CSGAnimClip* wrongType = Add(Pose("ROTATION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {1, 2, 3}));
-  EXPECT_EQ(wrongType->m_aBindings[0][0].m_pAccumulator, nullptr);
+  EXPECT_EQ(wrongType->m_aBindings[0].m_pAccumulator, nullptr);
   m_spNode->Animate(0.0f);
   ExpectVec(BonePosition(), {10, 0, 0});
 }
@@ -791,7 +791,7 @@ TEST_F(SGAnimationTest, WriteThenReadKeepsTheClips) {
   ASSERT_TRUE(read->m_spData);
   EXPECT_EQ(read->m_spData->m_uFirstFrame, 100u);
   ASSERT_EQ(read->m_aBindings.GetCount(), 1u);
-  EXPECT_NE(read->m_aBindings[0][0].m_pAccumulator, nullptr);
+  EXPECT_NE(read->m_aBindings[0].m_pAccumulator, nullptr);
 }
 
 TEST_F(SGAnimationTest, StoredClipFramesAndEventsAreKeptInRange) {

@@ -72,7 +72,7 @@ class CTestSpatialObject : public CTestObject {
  public:
   bool InitFromDef() override {
     if (!CTestObject::InitFromDef()) return false;
-    m_spSceneNode = new CSGNode();
+    SetSceneNode(new CSGNode());
     return true;
   }
 };
