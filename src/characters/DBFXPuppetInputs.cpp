@@ -24,7 +24,7 @@ CDBFXPuppet_BlendTreeInputs::CDBFXPuppet_BlendTreeInputs() {
   for (u32 i = 0; i < kChannelCount; ++i) {
     const String name(kChannelNames[i]);
     SChannel& channel = m_aChannels[i];
-    SetReal(name.GetCStr(), 0.0f, &channel.m_fValue);
+    SetReal(name.GetCStr(), 0.0f, &m_afValues[i]);
     SetReal((name + "_min").GetCStr(), 0.0f, &channel.m_fMin);
     SetReal((name + "_max").GetCStr(), i == kChannelMelee ? 3.0f : 1.0f, &channel.m_fMax);
     SetBool((name + "_wrap").GetCStr(), false, &channel.m_bWrap);
@@ -33,6 +33,21 @@ CDBFXPuppet_BlendTreeInputs::CDBFXPuppet_BlendTreeInputs() {
 
 TSmartPtr<CDBNode> CDBFXPuppet_BlendTreeInputs::Allocate() const {
   return TSmartPtr<CDBNode>(new (std::nothrow) CDBFXPuppet_BlendTreeInputs());
+}
+
+void* CDBFXPuppet_BlendTreeInputs::operator new(size_t size, std::align_val_t alignment) {
+  void* object = operator new(size, alignment, std::nothrow);
+  if (!object) throw std::bad_alloc();
+  return object;
+}
+
+void* CDBFXPuppet_BlendTreeInputs::operator new(size_t size, std::align_val_t alignment,
+                                                const std::nothrow_t&) noexcept {
+  return ::operator new(size, alignment, std::nothrow);
+}
+
+void CDBFXPuppet_BlendTreeInputs::operator delete(void* object, size_t size, std::align_val_t alignment) noexcept {
+  ::operator delete(object, size, alignment);
 }
 
 void CDBFXPuppet_BlendTreeInputs::RegisterKind(CDBManager& database) { database.RegisterClass(&ms_ClassRecord); }

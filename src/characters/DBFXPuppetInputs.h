@@ -23,6 +23,8 @@
 #include "foundation/ClassRecord.h"
 #include "foundation/Types.h"
 
+#include <new>
+
 namespace vost {
 
 class CDBManager;
@@ -61,9 +63,8 @@ class CDBFXPuppet_BlendTreeInputs : public CDBNode {
   VOST_DECLARE_CLASS_RECORD()
 
  public:
-  /// One channel: its value and the range the tree maps it from.
+  /// One channel's range, which the tree maps its value from.
   struct SChannel {
-    float m_fValue = 0.0f;
     float m_fMin = 0.0f;
     float m_fMax = 1.0f;
     bool m_bWrap = false;
@@ -76,13 +77,22 @@ class CDBFXPuppet_BlendTreeInputs : public CDBNode {
   CDBFXPuppet_BlendTreeInputs();
   TSmartPtr<CDBNode> Allocate() const override;
 
+  /// The values start a cache line (m_afValues): the node is aligned so,
+  /// from the language's aligned blocks rather than the nodes' slots.
+  static void* operator new(size_t size, std::align_val_t alignment);
+  static void* operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept;
+  static void operator delete(void* object, size_t size, std::align_val_t alignment) noexcept;
+
   /// Hands the record to `database`'s registry.
   static void RegisterKind(CDBManager& database);
 
-  float GetChannel(EPuppetChannel channel) const { return m_aChannels[channel].m_fValue; }
-  void SetChannel(EPuppetChannel channel, float value) { m_aChannels[channel].m_fValue = value; }
+  float GetChannel(EPuppetChannel channel) const { return m_afValues[channel]; }
+  void SetChannel(EPuppetChannel channel, float value) { m_afValues[channel] = value; }
 
-  SChannel m_aChannels[kChannelCount];
+  // What a puppet's tick writes and its tree reads, together from a line's
+  // start: the values and the gait's tuning in 116 bytes, two lines; the
+  // ranges (read when a tree is set up) after them.
+  alignas(64) float m_afValues[kChannelCount] = {};
   /// Per-update fractions by which the gait approaches running, walking and
   /// the speed.
   float m_fRunT = 0.25f;
@@ -92,6 +102,7 @@ class CDBFXPuppet_BlendTreeInputs : public CDBNode {
   float m_fMoveAcceleration = 100.0f;
   /// The loss of speed factor per degree of turn beyond 45.
   float m_fMoveTurnChoke = 1.0f / 120.0f;
+  SChannel m_aChannels[kChannelCount];
 };
 
 }  // namespace vost

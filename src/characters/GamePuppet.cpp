@@ -14,6 +14,8 @@
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCullContext.h"
+#include "scenegraph/SGNode.h"
+#include "scenegraph/SGSpatial.h"
 #include "scenegraph/SGUtil.h"
 
 namespace vost {
@@ -37,6 +39,12 @@ TSmartPtr<CSGAnimation> CGamePuppet::CloneScene(const CDBNodePtr& definition, co
   if (!source) return TSmartPtr<CSGAnimation>();
   TSmartPtr<CSGObject> copy = source->Clone();
   return TSmartPtr<CSGAnimation>(KindCast<CSGAnimation>(copy.Get()));
+}
+
+CSGSpatialBlock* CGamePuppet::OwnBlock(CSGObject* bone) {
+  // Only these keep their block as a member for their whole life.
+  const bool own = KindCast<CSGNode>(bone) || KindCast<CSGSpatial>(bone);
+  return own ? bone->GetSpatial() : nullptr;
 }
 
 bool CGamePuppet::FailBuild(const char* format, const String& name) {
@@ -65,6 +73,8 @@ bool CGamePuppet::Build(const CDBNodePtr& definition, CGameWorld* /*world*/) {
     *bones[i] = SG::FindByName(m_pScene.Get(), boneNames[i]);
     if (!*bones[i] || !(*bones[i])->GetSpatial()) return FailBuild("its scene has no bone '%s'", String(boneNames[i]));
   }
+  m_pLeftFootBlock = OwnBlock(m_pLeftFoot);
+  m_pRightFootBlock = OwnBlock(m_pRightFoot);
 
   CDBNodePtr source = CDBNode::GetLinkByURL(definition, CDBURL("blend_tree"), CDBNodePtr());
   m_pBlendTreeDef = source.Clone();

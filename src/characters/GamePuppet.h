@@ -40,9 +40,10 @@ class CSGAnimation;
 class CSGCamera;
 class CSGCullContext;
 class CSGObject;
+struct CSGSpatialBlock;
 class CTexture;
 
-class CGamePuppet : public CRefObject {
+class alignas(64) CGamePuppet : public CRefObject {
  public:
   /// The weapon kind of the charged melee weapon.
   static constexpr i32 kWeaponChargedMelee = 6;
@@ -186,26 +187,38 @@ class CGamePuppet : public CRefObject {
 
   // --- Fields, in their order ----------------------------------------------------------
   // Written directly: the charge by the weapons, the speed scale by the
-  // character every update.
+  // character every update. First, from the object's start (a puppet starts
+  // a cache line), what an awake tick reads: its own update, the
+  // character's and the AI's questions and requests. After them what only
+  // a build, a charge, a facing, a draw or a death reads.
 
   bool m_bCharging = false;
-  /// 0, 0.25, 0.5, 0.75 or 1.
-  float m_fCharge = 1.0f;
-  /// The aim yaw at which the standing body turns.
-  float m_fAimRotLBThreshold = 0.0f;
   bool m_bAimYawWrap = false;
   bool m_bDead = false;
   bool m_bKnockedOut = false;
-  static inline u32 s_uLifeWrites = 0;
-  TSmartPtr<CSGAnimation> m_pScene;
-  TSmartPtr<CTexture> m_pTexture;
-  CSGObject* m_pHead = nullptr;
-  CSGObject* m_pLeftFoot = nullptr;
-  CSGObject* m_pRightFoot = nullptr;
-  CSGObject* m_pLookAt = nullptr;
   bool m_bMobile = false;
+  bool m_bFaceDir = false;
+  /// The aim yaw at which the standing body turns.
+  float m_fAimRotLBThreshold = 0.0f;
+  TSmartPtr<CSGAnimation> m_pScene;
+  TSmartPtr<CDBBlendTreeNode> m_pBlendTree;
+  /// The puppet's copy of the blend-tree node (m_pBlendTreeDef), typed and
+  /// not counted.
+  CDBFXPuppet_BlendTreeInputs* m_pInputs = nullptr;
+  /// The feet's blocks, kept at Build: a scene node's block is its own
+  /// member, so that the tick reads a foot's height without the node.
+  CSGSpatialBlock* m_pLeftFootBlock = nullptr;
+  CSGSpatialBlock* m_pRightFootBlock = nullptr;
+  CSGObject* m_pLookAt = nullptr;
+  CSGObject* m_pHead = nullptr;
   u32 m_uFeetDown = 0;
   u32 m_uFeetDownPrev = 0;
+  /// Indices of the tree's inputs; -1 when it lacks one.
+  i32 m_iInputDie = -1;
+  i32 m_iInputInteract = -1;
+  /// The named action and the idle variation that play; -1 when none.
+  i32 m_iActionInput = -1;
+  i32 m_iIdleInput = -1;
   /// A step turn of the body: degrees left and degrees per second.
   float m_fTurnRemaining = 0.0f;
   float m_fTurnRate = 0.1f;
@@ -222,24 +235,10 @@ class CGamePuppet : public CRefObject {
   /// 1 while aiming is wanted; the current weight follows it.
   float m_fAimingTarget = 0.0f;
   float m_fAiming = 0.0f;
-  bool m_bFaceDir = false;
-  Vec3 m_vFaceDir{1, 0, 0};
-  Vec3 m_vAim{0, 0, 1};
-  Vec3 m_vAimDirTarget{0, 0, 1};
-  Vec3 m_vAimDirFlat{0, 0, 1};
   /// The legs' yaw relative to the body's heading, and that of the movement
   /// wanted.
   float m_fMoveYaw = 0.0f;
   float m_fMoveYawTarget = 0.0f;
-  Vec3 m_vMoveDirWanted;
-  Vec3 m_vMoveDirFlat{0, 0, 1};
-  /// The atan2 of the body's heading and of the aim's and the movement's
-  /// relative yaws, kept from the tick before.
-  CAtan2Memo m_HeadingAtan;
-  CAtan2Memo m_AimAtan;
-  CAtan2Memo m_MoveAtan;
-  /// (-sin, 0, cos) of the legs' yaw, in the scene's own frame.
-  Vec3 m_vLegsDir;
   float m_fSpeed = 0.0f;
   float m_fSpeedTarget = 0.0f;
   /// 0.5 walking, 1 running.
@@ -267,18 +266,30 @@ class CGamePuppet : public CRefObject {
   float m_fEmergeTime = 1.0f;
   /// Scales the scene's rotation rows.
   float m_fScale = 1.0f;
+  Vec3 m_vAim{0, 0, 1};
+  Vec3 m_vAimDirTarget{0, 0, 1};
+  Vec3 m_vAimDirFlat{0, 0, 1};
+  Vec3 m_vMoveDirWanted;
+  Vec3 m_vMoveDirFlat{0, 0, 1};
+  /// The atan2 of the body's heading, kept from the tick before, and the
+  /// last of the aim's and the movement's relative yaws: one memo for both,
+  /// as a moving character aims where it goes, and SetAimDir, the aim and
+  /// the movement of a tick then ask it one question.
+  CAtan2Memo m_HeadingAtan;
+  CAtan2Memo m_YawAtan;
+
+  static inline u32 s_uLifeWrites = 0;
+  /// 0, 0.25, 0.5, 0.75 or 1.
+  float m_fCharge = 1.0f;
+  i32 m_iWeaponKind = 0;
+  Vec3 m_vFaceDir{1, 0, 0};
+  CSGObject* m_pLeftFoot = nullptr;
+  CSGObject* m_pRightFoot = nullptr;
+  TSmartPtr<CTexture> m_pTexture;
   i32 m_iMotionTrack = -1;
   CDBNodePtr m_pDef;
-  /// The puppet's copy of the blend-tree node; m_pInputs is the same node,
-  /// typed and not counted.
   CDBNodePtr m_pBlendTreeDef;
-  CDBFXPuppet_BlendTreeInputs* m_pInputs = nullptr;
-  TSmartPtr<CDBBlendTreeNode> m_pBlendTree;
-  i32 m_iWeaponKind = 0;
-  /// Indices of the tree's inputs and signals; -1 when it lacks one.
-  i32 m_iInputInteract = -1;
   i32 m_iInputFire = -1;
-  i32 m_iInputDie = -1;
   i32 m_iInputDamageLeft = -1;
   i32 m_iInputDamageRight = -1;
   i32 m_iInputDamageBack = -1;
@@ -292,9 +303,6 @@ class CGamePuppet : public CRefObject {
   i32 m_iInputIdleC = -1;
   i32 m_iInputSpawnedFromNest = -1;
   i32 m_iInputSpawnedSomething = -1;
-  /// The named action and the idle variation that play; -1 when none.
-  i32 m_iActionInput = -1;
-  i32 m_iIdleInput = -1;
 
  private:
   /// The stance target or death changed: the sight owner is told.
@@ -313,6 +321,9 @@ class CGamePuppet : public CRefObject {
   /// atan2 of the call before at that place.
   float RelativeYaw(const Vec3& direction, Vec3& flat, CAtan2Memo* memo = nullptr) const;
 
+  /// `bone`'s block when it is the bone's own member (a scene node's), which
+  /// stays where it is while the bone lives; null for any other.
+  static CSGSpatialBlock* OwnBlock(CSGObject* bone);
   /// Sets GetBuildFault to `format` with the escaped `name`; false.
   bool FailBuild(const char* format, const String& name);
 

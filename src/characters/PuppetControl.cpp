@@ -50,7 +50,7 @@ void CGamePuppet::SetAimDir(const Vec3& direction) {
   m_vAimDirTarget = direction;
   m_fAimingTarget = 1.0f;
   if (direction.x * direction.x + direction.z * direction.z > 0.0001f) {
-    m_fAimYawTarget = RelativeYaw(direction, m_vAimDirFlat);
+    m_fAimYawTarget = RelativeYaw(direction, m_vAimDirFlat, &m_YawAtan);
   }
 }
 

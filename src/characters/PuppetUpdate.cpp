@@ -116,10 +116,10 @@ void CGamePuppet::Update(float dt) {
   // The scene walks itself along the legs.
   CSGSpatialBlock& spatial = *m_pScene->GetSpatial();
   const float legs = ToRadians(m_fMoveYaw);
-  m_vLegsDir = Vec3{-std::sin(legs), 0.0f, std::cos(legs)};
+  const Vec3 legsDir{-std::sin(legs), 0.0f, std::cos(legs)};
   Matrix43 transform = spatial.m_Local.m_Transform;
-  transform.Translation() = transform.Translation() +
-                            (transform[0] * m_vLegsDir.x + transform[2] * m_vLegsDir.z) * (ground * dt * rootFactor);
+  transform.Translation() =
+      transform.Translation() + (transform[0] * legsDir.x + transform[2] * legsDir.z) * (ground * dt * rootFactor);
   spatial.SetLocalTransform(transform);
 }
 
@@ -147,8 +147,10 @@ void CGamePuppet::UpdateTimers(float dt) {
 
 void CGamePuppet::UpdateFeet() {
   m_uFeetDownPrev = m_uFeetDown;
-  const float left = m_pLeftFoot->GetSpatial()->GetWorldPosition().y;
-  const float right = m_pRightFoot->GetSpatial()->GetWorldPosition().y;
+  const CSGSpatialBlock* leftBlock = m_pLeftFootBlock ? m_pLeftFootBlock : m_pLeftFoot->GetSpatial();
+  const CSGSpatialBlock* rightBlock = m_pRightFootBlock ? m_pRightFootBlock : m_pRightFoot->GetSpatial();
+  const float left = leftBlock->GetWorldPosition().y;
+  const float right = rightBlock->GetWorldPosition().y;
   const bool rightLower = right < left;
   const float foot = rightLower ? right : left;
   const float root = m_pScene->GetSpatial()->GetWorldPosition().y;
@@ -158,7 +160,7 @@ void CGamePuppet::UpdateFeet() {
 void CGamePuppet::UpdateAim() {
   const float k = m_fAimTurnRate;
   if (m_fAimingTarget > 0.0f) {
-    m_fAimYawTarget = RelativeYaw(m_vAimDirTarget, m_vAimDirFlat, &m_AimAtan);
+    m_fAimYawTarget = RelativeYaw(m_vAimDirTarget, m_vAimDirFlat, &m_YawAtan);
     const float sine = std::clamp(m_vAimDirTarget.y, -1.0f, 1.0f);
     m_fAimPitchTarget = std::clamp(ToDegrees(std::asin(sine)), -60.0f, 60.0f);
     const float f = std::clamp(std::fabs(m_fAimYaw - m_fAimYawTarget) / 180.0f, 0.0f, 1.0f);
@@ -189,7 +191,7 @@ void CGamePuppet::UpdateMovement(float dt, float& speed, float& rootFactor) {
     m_fSpeed = 0.0f;
     return;
   }
-  m_fMoveYawTarget = RelativeYaw(m_vMoveDirWanted, m_vMoveDirFlat, &m_MoveAtan);
+  m_fMoveYawTarget = RelativeYaw(m_vMoveDirWanted, m_vMoveDirFlat, &m_YawAtan);
   const float d = Wrap(m_fMoveYawTarget - m_fMoveYaw);
   const float choke = std::max(std::fabs(d) - 45.0f, 0.0f) * m_pInputs->m_fMoveTurnChoke;
   const float t = choke > 1.0f ? 0.0f : 1.0f - choke;

@@ -85,6 +85,9 @@ TEST_F(PuppetBuildTest, TheBoxmanBuildsWithItsOwnSceneTreeAndInputs) {
   EXPECT_EQ(puppet->GetLeftFootBone()->GetName(), "L_foot");
   EXPECT_EQ(puppet->GetRightFootBone()->GetName(), "R_foot");
   EXPECT_EQ(puppet->GetLookAtBone()->GetName(), "LookAt");
+  // The feet's heights are read from their own blocks, kept.
+  EXPECT_EQ(puppet->m_pLeftFootBlock, puppet->GetLeftFootBone()->GetSpatial());
+  EXPECT_EQ(puppet->m_pRightFootBlock, puppet->GetRightFootBone()->GetSpatial());
   EXPECT_GE(puppet->m_iMotionTrack, 0);
   // The player's lamp anchors to "Lamp", a node just above the head.
   const CSGNode* lamp = KindCast<CSGNode>(SG::FindByName(scene, "Lamp"));

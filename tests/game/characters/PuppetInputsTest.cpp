@@ -54,8 +54,14 @@ TEST(PuppetInputsTest, HoldsTheTuningRealsThenFourParametersAChannel) {
   node.SetBool("kill_yaw_wrap", true);
   EXPECT_EQ(node.GetChannel(kChannelAimYaw), 33.0f);
   EXPECT_TRUE(node.m_aChannels[kChannelKillYaw].m_bWrap);
-  node.SetChannel(kChannelStance, 0.5f);
-  EXPECT_EQ(node.GetReal("stance", -1), 0.5f);
+  // Every channel's value parameter is its value, whichever side writes.
+  for (u32 c = 0; c < kChannelCount; ++c) {
+    const char* name = Inputs::kChannelNames[c];
+    node.SetChannel(static_cast<EPuppetChannel>(c), 0.5f + static_cast<float>(c));
+    EXPECT_EQ(node.GetReal(name, -1), 0.5f + static_cast<float>(c)) << name;
+    node.SetReal(name, -2.0f - static_cast<float>(c));
+    EXPECT_EQ(node.GetChannel(static_cast<EPuppetChannel>(c)), -2.0f - static_cast<float>(c)) << name;
+  }
 }
 
 class PuppetInputsText : public PuppetFixture {};

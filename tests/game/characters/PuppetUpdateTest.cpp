@@ -1,7 +1,8 @@
 // The puppet's frame at 60 updates a second: starting, braking, reversing
 // and turning the legs, the standing body's step turn and snap, idle
 // variations, the ground speed of the gaits, the diagonal factor and the
-// motion along the legs; the control operations' edge cases.
+// motion along the legs, the yaw targets' kept atan2; the control
+// operations' edge cases.
 
 #include "CharacterFixtures.h"
 #include "characters/DBFXPuppetInputs.h"
@@ -341,6 +342,35 @@ TEST_F(PuppetUpdateTest, TheFeetTouchDownInTurnWhileWalking) {
   EXPECT_GE(left, 1u);
   EXPECT_GE(right, 1u);
   EXPECT_LE(left + right, 6u);
+}
+
+TEST_F(PuppetUpdateTest, TheYawTargetsAreTheAtan2OfEachQuestion) {
+  // The aim and the movement share one kept atan2: aiming where it goes,
+  // elsewhere, or not at all, each answer is atan2's of its own question
+  // against the rows as they stood before the tick turned the body.
+  auto yawOf = [](const Vec3& flat, const Matrix43& rows) {
+    const float degrees = std::atan2(-Dot(flat, rows[0]), Dot(flat, rows[2])) / 6.283f * 360.0f;
+    if (degrees > 180.0f) return degrees - 360.0f;
+    if (degrees < -180.0f) return degrees + 360.0f;
+    return degrees;
+  };
+  for (u32 i = 0; i < 120; ++i) {
+    const float move = static_cast<float>(i / 20) * 37.0f;
+    const bool aiming = i % 3 != 0;
+    const Matrix43 rows = Transform();
+    P().SetMoveInput(Direction(move), 1.0f);
+    if (aiming) {
+      P().SetAimDir(Direction(i % 2 ? move : move + 50.0f));
+      ASSERT_EQ(P().m_fAimYawTarget, yawOf(P().m_vAimDirFlat, rows)) << i;
+    } else {
+      P().StopAiming();
+    }
+    P().Update(kDt);
+    if (aiming) {
+      ASSERT_EQ(P().m_fAimYawTarget, yawOf(P().m_vAimDirFlat, rows)) << i;
+    }
+    ASSERT_EQ(P().m_fMoveYawTarget, yawOf(P().m_vMoveDirFlat, rows)) << i;
+  }
 }
 
 TEST_F(PuppetUpdateTest, TheWeaponHidesWhileReloadingOrInteracting) {
