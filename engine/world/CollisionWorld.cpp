@@ -196,10 +196,12 @@ bool CCollisionWorld::RelinkInPlace(CPhysicsNode* node) {
 
   // As RemoveNode and AddNode leave it: off the moved list, the links at the
   // front of their cells in the query's order, the query's record the cells.
-  m_MovedList.Remove(node);
+  // An empty list spares the node's first line, and a link with none before
+  // it heads its cell's list already, so its cell is not read.
+  if (!m_MovedList.IsEmpty()) m_MovedList.Remove(node);
   for (u32 i = 0; i < count; ++i) {
     SNodeLink* link = links[i];
-    if (link->m_pCell->m_pLinks == link) continue;
+    if (!link->m_pPrev) continue;
     Detach(link);
     PushFront(link, link->m_pCell);
   }

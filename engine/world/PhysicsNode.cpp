@@ -11,12 +11,12 @@ namespace vost {
 
 bool CPhysicsNode::SetTransformOverride(const Matrix43& local) {
   m_TransformOverride = local;
-  m_pTransformOverride = &m_TransformOverride;
+  m_bTransformOverride = true;
   return true;
 }
 
 void CPhysicsNode::ApplyTransform(const Matrix43& m) {
-  if (!m_pTransformOverride) {
+  if (!m_bTransformOverride) {
     m_Transform = m;
     return;
   }

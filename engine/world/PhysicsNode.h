@@ -33,7 +33,7 @@ namespace vost {
 class CCollisionWorld;
 struct SNodeLink;
 
-class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
+class alignas(64) CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
  public:
   enum EShapeKind : u32 {
     kShapeSphere = 0,
@@ -85,47 +85,54 @@ class CPhysicsNode : public TLinkedListNode<CPhysicsNode> {
   bool PointInside(const Vec3& q) const;
 
   const Vec3& GetPosition() const { return m_Transform.rows[3]; }
+  /// The override, or null while none is set.
+  const Matrix43* GetTransformOverride() const { return m_bTransformOverride ? &m_TransformOverride : nullptr; }
 
-  // What placing a node reads and writes every tick (a character's two
-  // nodes are placed again each tick, standing or not) lies together from
-  // the list links to the override, four lines where its chain of fields
-  // starts on one; the query's collected bit and the mask beside them.
-  u32 m_uFlags = kDefaultFlags;
-  /// The radius around the position that encloses the shape.
-  float m_fBoundingRadius = 0;
-  CPhysicsNode* m_pChain = nullptr;
+  // What a character's tick reads and writes of its two nodes (placing
+  // them, the hit cylinder's height, the flags that hide them from its own
+  // casts) fills the node's second to fourth lines, the fields of a sphere,
+  // cylinder or capsule ending the fourth. The first holds the list links,
+  // read only while the world has nodes queued as moved, the owner and the
+  // mask.
+
+  /// Nodes with the same non-null owner never collide with each other.
+  IObject* m_pOwner = nullptr;
+  u32 m_uCollisionMask = 1;
+
+  alignas(64) CPhysicsNode* m_pChain = nullptr;
   /// The collision world whose cells hold the node, or null.
   CCollisionWorld* m_pWorld = nullptr;
+  /// The node's links into cells, newest first (kept by its world).
+  SNodeLink* m_pLinks = nullptr;
+  u32 m_uFlags = kDefaultFlags;
+  /// Narrow, so that the override's mark beside it leaves the shape's
+  /// fields on the fourth line.
+  u16 m_uShapeKind = kShapeSphere;
+
+ private:
+  bool m_bTransformOverride = false;
+  Matrix43 m_TransformOverride;
+
+ public:
+  /// Where the node was before its last MoveTo.
+  Vec3 m_vPreviousPosition;
   /// The bounding radius with which the links were last found to be the
   /// cells a query at m_vInsertedPosition reaches; NaN while that is not
   /// known (kept by its world).
   float m_fLinkedRadius = std::numeric_limits<float>::quiet_NaN();
-  u32 m_uCollisionMask = 1;
-  /// Where the node was last linked into the cells: the next sweep's start.
-  Vec3 m_vInsertedPosition;
-  /// Where the node was before its last MoveTo.
-  Vec3 m_vPreviousPosition;
-  /// Rows 0 to 2 the local axes in world space, row 3 the position.
-  Matrix43 m_Transform{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}}};
   /// While m_fLinkedRadius holds: the positions, per axis (low X, high X,
   /// low Y, ...), at which that query reaches the same cells (kept by its
   /// world).
   float m_afLinkedSpan[6] = {};
-  /// The node's links into cells, newest first (kept by its world).
-  SNodeLink* m_pLinks = nullptr;
-  /// The override, or null: the node's own copy once set.
-  const Matrix43* m_pTransformOverride = nullptr;
-
- private:
-  Matrix43 m_TransformOverride;
-
- public:
-  /// Nodes with the same non-null owner never collide with each other.
-  IObject* m_pOwner = nullptr;
-  u32 m_uShapeKind = kShapeSphere;
+  /// Where the node was last linked into the cells: the next sweep's start.
+  Vec3 m_vInsertedPosition;
+  /// The radius around the position that encloses the shape.
+  float m_fBoundingRadius = 0;
+  /// Rows 0 to 2 the local axes in world space, row 3 the position.
+  Matrix43 m_Transform{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}}};
 
  protected:
-  explicit CPhysicsNode(u32 kind) : m_uShapeKind(kind) {}
+  explicit CPhysicsNode(u32 kind) : m_uShapeKind(static_cast<u16>(kind)) {}
   /// Only Destroy ends a node.
   ~CPhysicsNode() override = default;
 

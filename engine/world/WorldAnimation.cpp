@@ -81,7 +81,7 @@ void CWorldAnimation::Update(float /*dt*/) {
     const CSGSpatialBlock* spatial = owner ? static_cast<const CSGObject*>(owner)->GetSpatial() : nullptr;
     if (!spatial) continue;
     const Matrix43& world = spatial->m_World.m_Transform;
-    const Vec3 offset = node->m_pTransformOverride ? node->m_pTransformOverride->rows[3] : Vec3{};
+    const Vec3 offset = node->GetTransformOverride() ? node->GetTransformOverride()->rows[3] : Vec3{};
     const Vec3 d = world.TransformPoint(offset) - node->GetPosition();
     if (d.x * d.x + d.y * d.y + d.z * d.z <= kMaxSweepDistanceSq) {
       node->MoveTo(world);

@@ -278,8 +278,10 @@ void CGameCharacter::HoldOnGround(CSGSpatialBlock& spatial, float dt) {
   if (m_bOnElevator) return;
   m_vVelocity.x *= 0.95f;
   m_vVelocity.z *= 0.95f;
-  const CGameDoor* door = KindCast<CGameDoor>(cell.m_Occupant.Get());
-  if (position.y < ground - 1.0f && door && door->GetSpatial()) {
+  // Only a sunk character reads the occupant: a standing one, every tick,
+  // would pull its line for nothing.
+  const CGameDoor* door = position.y < ground - 1.0f ? KindCast<CGameDoor>(cell.m_Occupant.Get()) : nullptr;
+  if (door && door->GetSpatial()) {
     // A door closed over the character: out sideways along its axis.
     const Matrix43& doorWorld = door->GetSpatial()->m_World.m_Transform;
     const Vec3& n = doorWorld[0];

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <random>
@@ -39,6 +40,52 @@ TEST(PhysicsNode, ShapesStartWithTheirKindsAndBoundingRadii) {
   }
   EXPECT_EQ(static_cast<CPhysicsRoundedBox*>(cases[2].node.get())->m_vHalfExtents, (Vec3{0.5f, 1.5f, 1.5f}));
   EXPECT_EQ(CPhysicsNode::GetOwnerObject(nullptr), nullptr);
+}
+
+// A character places its two nodes again every tick, sets and clears their
+// flags and reads its hit cylinder's height: all of that must stay on the
+// three lines after the first of a node that starts a line.
+TEST(PhysicsNode, WhatATickTouchesLiesOnTheNodesSecondToFourthLines) {
+  auto sphere = MakeNode<CPhysicsSphere>(0.5f);
+  auto cylinder = MakeNode<CPhysicsCylinder>(0.5f, 1.0f);
+  auto capsule = MakeNode<CPhysicsCapsule>(0.5f, 1.0f);
+  struct Field {
+    const void* at;
+    size_t size;
+    const char* name;
+  };
+  const auto shapeFields = [&](const CPhysicsNode* node) -> std::vector<Field> {
+    if (node == sphere.get()) return {{&sphere->m_fRadius, 4, "sphere radius"}};
+    if (node == cylinder.get())
+      return {{&cylinder->m_fRadius, 4, "cylinder radius"}, {&cylinder->m_fHalfHeight, 4, "height"}};
+    return {{&capsule->m_fRadius, 4, "capsule radius"}, {&capsule->m_fHalfLength, 4, "length"}};
+  };
+  for (CPhysicsNode* node : {static_cast<CPhysicsNode*>(sphere.get()), static_cast<CPhysicsNode*>(cylinder.get()),
+                             static_cast<CPhysicsNode*>(capsule.get())}) {
+    node->SetTransformOverride(Placement(Vec3{0, 1, 0}));
+    const auto* base = reinterpret_cast<const char*>(node);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(base) % 64, 0u);
+    std::vector<Field> fields = {
+        {&node->m_pChain, sizeof node->m_pChain, "chain"},
+        {&node->m_pWorld, sizeof node->m_pWorld, "world"},
+        {&node->m_pLinks, sizeof node->m_pLinks, "links"},
+        {&node->m_uFlags, sizeof node->m_uFlags, "flags"},
+        {&node->m_uShapeKind, sizeof node->m_uShapeKind, "shape kind"},
+        {node->GetTransformOverride(), sizeof(Matrix43), "override"},
+        {&node->m_vPreviousPosition, sizeof(Vec3), "previous position"},
+        {&node->m_fLinkedRadius, sizeof node->m_fLinkedRadius, "linked radius"},
+        {node->m_afLinkedSpan, sizeof node->m_afLinkedSpan, "linked span"},
+        {&node->m_vInsertedPosition, sizeof(Vec3), "inserted position"},
+        {&node->m_fBoundingRadius, sizeof node->m_fBoundingRadius, "bounding radius"},
+        {&node->m_Transform, sizeof(Matrix43), "transform"},
+    };
+    for (const Field& field : shapeFields(node)) fields.push_back(field);
+    for (const Field& field : fields) {
+      const auto* at = static_cast<const char*>(field.at);
+      EXPECT_GE(at - base, 64) << field.name;
+      EXPECT_LE(at + field.size - base, 256) << field.name;
+    }
+  }
 }
 
 TEST(PhysicsNode, PointInsideEachShape) {
@@ -257,58 +304,59 @@ TEST_F(NodeWorldTest, ClearingTheWorldDestroysTheNodesStillLinked) {
 // query; a query's answers follow the cells' link order, so the lists must
 // be what removing and adding the node gives. Two worlds take the same
 // placements, one through Reinsert, the other removed and added.
-TEST(PhysicsNodeRelink, ReinsertLeavesTheCellsAsRemovingAndAddingDoes) {
-  struct SWorld {
-    TSmartPtr<CStaticCollision> collision{new CStaticCollision()};
-    TSmartPtr<CCollisionWorld> world{new CCollisionWorld()};
-    std::vector<CPhysicsNode*> nodes;
-    SWorld() {
-      EXPECT_TRUE(collision->Setup(Vec3{2, 2, 2}, Vec3{-20, -20, -20}, Vec3{20, 20, 20}));
-      EXPECT_TRUE(world->SetStaticCollision(collision.Get()));
+struct SRelinkWorld {
+  TSmartPtr<CStaticCollision> collision{new CStaticCollision()};
+  TSmartPtr<CCollisionWorld> world{new CCollisionWorld()};
+  std::vector<CPhysicsNode*> nodes;
+  SRelinkWorld() {
+    EXPECT_TRUE(collision->Setup(Vec3{2, 2, 2}, Vec3{-20, -20, -20}, Vec3{20, 20, 20}));
+    EXPECT_TRUE(world->SetStaticCollision(collision.Get()));
+  }
+  ~SRelinkWorld() {
+    for (CPhysicsNode* node : nodes) node->Destroy();
+    world->Clear();
+  }
+  /// Every cell's links as node numbers, front first (the cell's key
+  /// leading); last the query's record. Each link must name the one
+  /// before it.
+  std::vector<std::vector<int>> Snapshot() const {
+    std::vector<std::vector<int>> lists;
+    u32 lo[3], hi[3];
+    for (int a = 0; a < 3; ++a) {
+      lo[a] = collision->GetCellIndex(a, -8.0f);
+      hi[a] = collision->GetCellIndex(a, 8.0f);
     }
-    ~SWorld() {
-      for (CPhysicsNode* node : nodes) node->Destroy();
-      world->Clear();
-    }
-    /// Every cell's links as node numbers, front first (the cell's key
-    /// leading); last the query's record. Each link must name the one
-    /// before it.
-    std::vector<std::vector<int>> Snapshot() const {
-      std::vector<std::vector<int>> lists;
-      u32 lo[3], hi[3];
-      for (int a = 0; a < 3; ++a) {
-        lo[a] = collision->GetCellIndex(a, -8.0f);
-        hi[a] = collision->GetCellIndex(a, 8.0f);
-      }
-      for (u32 x = lo[0]; x <= hi[0]; ++x) {
-        for (u32 y = lo[1]; y <= hi[1]; ++y) {
-          for (u32 z = lo[2]; z <= hi[2]; ++z) {
-            const SStaticCell* cell = collision->FindCell(collision->ComposeKey(x, y, z));
-            std::vector<int> list{static_cast<int>(collision->ComposeKey(x, y, z))};
-            const SNodeLink* before = nullptr;
-            for (const SNodeLink* link = cell ? cell->m_pLinks : nullptr; link; link = link->m_pNext) {
-              list.push_back(static_cast<int>(std::find(nodes.begin(), nodes.end(), link->m_pNode) - nodes.begin()));
-              EXPECT_EQ(link->m_pPrev, before);
-              before = link;
-            }
-            if (list.size() > 1) lists.push_back(list);
+    for (u32 x = lo[0]; x <= hi[0]; ++x) {
+      for (u32 y = lo[1]; y <= hi[1]; ++y) {
+        for (u32 z = lo[2]; z <= hi[2]; ++z) {
+          const SStaticCell* cell = collision->FindCell(collision->ComposeKey(x, y, z));
+          std::vector<int> list{static_cast<int>(collision->ComposeKey(x, y, z))};
+          const SNodeLink* before = nullptr;
+          for (const SNodeLink* link = cell ? cell->m_pLinks : nullptr; link; link = link->m_pNext) {
+            list.push_back(static_cast<int>(std::find(nodes.begin(), nodes.end(), link->m_pNode) - nodes.begin()));
+            EXPECT_EQ(link->m_pPrev, before);
+            before = link;
           }
+          if (list.size() > 1) lists.push_back(list);
         }
       }
-      std::vector<int> record{world->GetTriangleResultCount(), world->GetNodeResultCount()};
-      for (i32 i = 0; i < world->GetCellResultCount(); ++i)
-        record.push_back(static_cast<int>(world->GetCellResult(i)->m_uKey));
-      lists.push_back(record);
-      return lists;
     }
-  };
-  SWorld relinked, added;
+    std::vector<int> record{world->GetTriangleResultCount(), world->GetNodeResultCount()};
+    for (i32 i = 0; i < world->GetCellResultCount(); ++i)
+      record.push_back(static_cast<int>(world->GetCellResult(i)->m_uKey));
+    lists.push_back(record);
+    return lists;
+  }
+};
+
+TEST(PhysicsNodeRelink, ReinsertLeavesTheCellsAsRemovingAndAddingDoes) {
+  SRelinkWorld relinked, added;
   std::mt19937 random(7);
   std::uniform_real_distribution<float> place(-3.0f, 3.0f);
   // Radii from inside one cell to more than kCellTestThreshold cells; one
   // node with a chain, which always takes the query.
   const float radii[] = {0.3f, 0.6f, 0.9f, 1.5f, 2.5f, 0.3f, 0.6f, 0.9f};
-  for (SWorld* w : {&relinked, &added}) {
+  for (SRelinkWorld* w : {&relinked, &added}) {
     for (const float radius : radii) w->nodes.push_back(new CPhysicsSphere(radius));
     w->nodes[2]->m_pChain = new CPhysicsSphere(0.4f);
   }
@@ -349,6 +397,43 @@ TEST(PhysicsNodeRelink, ReinsertLeavesTheCellsAsRemovingAndAddingDoes) {
     ASSERT_EQ(relinked.world->GetMovedList().GetCount(), added.world->GetMovedList().GetCount());
     ASSERT_EQ(relinked.nodes[n]->m_vInsertedPosition, added.nodes[n]->m_vInsertedPosition);
     ASSERT_EQ(relinked.world->GetPoolUsed(), added.world->GetPoolUsed());
+  }
+}
+
+// Nodes sharing a cell swap its front as each is placed again, and a node
+// that went to another cell and came back must take the front again; a link
+// heading its cell is known by having none before it.
+TEST(PhysicsNodeRelink, ANodeMovedAwayAndBackRelinksAsRemovingAndAddingDoes) {
+  SRelinkWorld relinked, added;
+  for (SRelinkWorld* w : {&relinked, &added}) {
+    for (const float radius : {0.3f, 0.3f, 0.3f, 0.9f}) w->nodes.push_back(new CPhysicsSphere(radius));
+  }
+  const Vec3 home[] = {{0.5f, 0.5f, 0.5f}, {0.7f, 0.5f, 0.5f}, {0.5f, 0.7f, 0.5f}, {1.8f, 0.5f, 0.5f}};
+  const Vec3 away{4.5f, 0.5f, 0.5f};
+  struct Step {
+    u32 node;
+    bool home;
+    /// Node 2 is queued as moved first, so that the moved list is not empty.
+    bool queued;
+  } steps[] = {{0, true, false},  {1, true, false},  {2, true, false}, {3, true, false},  {0, true, false},
+               {1, false, false}, {1, true, false},  {0, true, false}, {3, false, false}, {3, true, false},
+               {1, false, true},  {0, false, false}, {2, true, false}, {1, true, true},   {0, true, false},
+               {2, true, false},  {1, true, false}};
+  for (u32 i = 0; i < std::size(steps); ++i) {
+    const Step& step = steps[i];
+    const Matrix43 at = Placement(step.home ? home[step.node] : away);
+    if (step.queued) {
+      relinked.nodes[2]->MoveTo(Placement(home[2]));
+      added.nodes[2]->MoveTo(Placement(home[2]));
+    }
+    CPhysicsNode* node = relinked.nodes[step.node];
+    node->Reinsert(at);
+    if (!node->m_pWorld) relinked.world->AddNode(node, true);
+    added.nodes[step.node]->RemoveFromWorld();
+    added.nodes[step.node]->SetTransform(at);
+    added.world->AddNode(added.nodes[step.node], true);
+    ASSERT_EQ(relinked.Snapshot(), added.Snapshot()) << "step " << i;
+    ASSERT_EQ(relinked.world->GetMovedList().GetCount(), added.world->GetMovedList().GetCount()) << "step " << i;
   }
 }
 

@@ -192,7 +192,7 @@ TEST_F(CollisionNodesTest, OtherObjectsUseTheirOwnPlaceAndOnlyTheCentreAsOffset)
   ASSERT_NE(head, nullptr);
   EXPECT_FALSE(centred->IsHidden());
   EXPECT_EQ(head->GetPosition(), (Vec3{10, 0, 2}));
-  EXPECT_EQ(head->m_pTransformOverride, nullptr);  // nothing to offset
+  EXPECT_EQ(head->GetTransformOverride(), nullptr);  // nothing to offset
   EXPECT_EQ(head->m_pOwner, centred.Get());
 }
 

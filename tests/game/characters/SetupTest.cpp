@@ -36,8 +36,8 @@ TEST_F(SetupTest, TheBodiesAreACapsuleAndACylinderNamingTheCharacter) {
   // Without "col_height" the capsule stands 1.5 high on the 0.3 step.
   EXPECT_FLOAT_EQ(body->m_fRadius, 0.35f);
   EXPECT_FLOAT_EQ(body->m_fHalfLength, 0.4f);
-  ASSERT_TRUE(body->m_pTransformOverride);
-  EXPECT_FLOAT_EQ(body->m_pTransformOverride->rows[3].y, 1.05f);
+  ASSERT_TRUE(body->GetTransformOverride());
+  EXPECT_FLOAT_EQ(body->GetTransformOverride()->rows[3].y, 1.05f);
   EXPECT_EQ(body->m_uFlags & 0x12u, 0x12u);
   EXPECT_EQ(body->m_uCollisionMask, 1u);
 
@@ -45,8 +45,8 @@ TEST_F(SetupTest, TheBodiesAreACapsuleAndACylinderNamingTheCharacter) {
   ASSERT_TRUE(hit);
   EXPECT_FLOAT_EQ(hit->m_fRadius, 0.6f);
   EXPECT_FLOAT_EQ(hit->m_fHalfHeight, 0.95f);
-  ASSERT_TRUE(hit->m_pTransformOverride);
-  EXPECT_FLOAT_EQ(hit->m_pTransformOverride->rows[3].y, 0.95f);
+  ASSERT_TRUE(hit->GetTransformOverride());
+  EXPECT_FLOAT_EQ(hit->GetTransformOverride()->rows[3].y, 0.95f);
   EXPECT_EQ(hit->m_uFlags & 0x52u, 0u);
   EXPECT_EQ(hit->m_uCollisionMask, 6u);
 
