@@ -206,10 +206,10 @@ class CAIController : public CRefObject {
   void KnowAlly(CGameCharacter& character, bool mayReport, u32 entry = kNoSightEntry, u32 numbering = 0);
   /// KnowAlly's new contact for a character not known yet.
   void AddAllyContact(CGameCharacter& character, u32 entry, u32 numbering);
-  /// SeeCharacter of a character not hostile by faction: a casualty when it
-  /// is `dead` or afflicted, an ally when it lives; `entry` and `numbering`
-  /// as for KnowAlly.
-  void SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport, u32 entry = kNoSightEntry,
+  /// SeeCharacter of a character not hostile by faction: a casualty when
+  /// `casualty` says it is dead or afflicted, else an ally; `entry` and
+  /// `numbering` as for KnowAlly.
+  void SeeFriend(CGameCharacter& character, bool casualty, float dt, bool mayReport, u32 entry = kNoSightEntry,
                  u32 numbering = 0);
   /// Whether a look met the character of `entry` in the sight grid's
   /// `numbering` and knew it for an ally (m_auMetEntries).

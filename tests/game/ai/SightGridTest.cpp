@@ -387,7 +387,9 @@ class SightGridTest : public PerceptionFixture {
       if (!character) continue;
       float distanceSq = 0.0f, dot = 0.0f;
       if (SeesSightPoint(eyes, dir, viewCos, range * range, character->GetSightPoint(), distanceSq, dot))
-        seen.push_back(SSeenCharacter{character, distanceSq, dot, 0, character->IsDead() ? u8{1} : u8{0}, entry});
+        seen.push_back(SSeenCharacter{character, distanceSq, dot, character->GetFaction(), 0,
+                                      character->IsDead() ? u8{1} : u8{0}, character->IsAnyAfflicted() ? u8{1} : u8{0},
+                                      entry});
       ++entry;
     }
     return seen;
@@ -403,7 +405,9 @@ class SightGridTest : public PerceptionFixture {
       EXPECT_EQ(found[i].m_pCharacter, walk[i].m_pCharacter) << after << " " << i;
       EXPECT_EQ(std::bit_cast<u32>(found[i].m_fDistanceSq), std::bit_cast<u32>(walk[i].m_fDistanceSq)) << after;
       EXPECT_EQ(std::bit_cast<u32>(found[i].m_fDot), std::bit_cast<u32>(walk[i].m_fDot)) << after;
+      EXPECT_EQ(found[i].m_iFaction, walk[i].m_iFaction) << after << " " << i;
       EXPECT_EQ(found[i].m_bDead, walk[i].m_bDead) << after << " " << i;
+      EXPECT_EQ(found[i].m_bAfflicted, walk[i].m_bAfflicted) << after << " " << i;
       EXPECT_EQ(found[i].m_uEntry, walk[i].m_uEntry) << after << " " << i;
     }
     EXPECT_NE(m_pWorld->m_SightGrid.GetNumbering(), 0u) << after;
@@ -528,6 +532,44 @@ TEST_F(SightGridTest, ALookKnowsEachDeathWrittenAfterTheSort) {
   crowd[3]->m_pPuppet->Revive();
   ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "one more dead, one alive again");
   EXPECT_EQ(grid.GetSortCount(), sorts);
+}
+
+TEST_F(SightGridTest, ALookKnowsEachFactionAndAfflictionWrittenAfterTheSort) {
+  // Factions set and afflictions begun and ended after the sort, without a
+  // move: only the grid's note of each one's facts can answer them.
+  std::vector<CGameCharacter*> crowd;
+  for (u32 i = 0; i < 12; ++i) crowd.push_back(&Live(kFactionBandit, {2.0f + 0.5f * static_cast<float>(i), 0, 0}));
+  CSightGrid& grid = m_pWorld->m_SightGrid;
+  const Vec3 eyes{0, kEyes, 0}, dir{1, 0, 0};
+  ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "the sort");
+  const u32 sorts = grid.GetSortCount();
+  const auto expect = [&](const char* after) {
+    ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, after);
+    EXPECT_EQ(grid.GetSortCount(), sorts) << after;
+  };
+  crowd[2]->SetFaction(kFactionArtemis);
+  crowd[7]->SetFaction(kFactionNeutral);
+  expect("two factions set");
+  crowd[2]->SetFaction(kFactionBandit);
+  expect("one set back");
+  crowd[4]->SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 1.0f);
+  crowd[5]->SetAfflictionTimer(3, 1.0f);
+  expect("two afflicted");
+  // A second affliction and the end of the first leave it afflicted.
+  crowd[5]->SetAfflictionTimer(9, 1.0f);
+  crowd[5]->SetAfflictionTimer(3, 0.0f);
+  expect("one affliction for another");
+  crowd[5]->SetAfflictionTimer(9, 0.0f);
+  expect("its last affliction ended");
+  // Ended by its own tick, as a floor's afflictions end: madness leaves a
+  // stun after it, and that ends too.
+  SCharacterTick tick;
+  crowd[4]->UpdateTimers(2.0f, tick);
+  expect("madness run out, a stun after it");
+  EXPECT_TRUE(crowd[4]->IsAnyAfflicted());
+  crowd[4]->UpdateTimers(2.0f, tick);
+  expect("the stun run out");
+  EXPECT_FALSE(crowd[4]->IsAnyAfflicted());
 }
 
 TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesStance) {
