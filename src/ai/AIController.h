@@ -35,7 +35,6 @@
 #include "ai/AISpeechLine.h"
 #include "ai/AITask.h"
 #include "ai/PathSearch.h"
-#include "ai/SightCone.h"
 #include "ai/SightGrid.h"
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"
@@ -416,8 +415,6 @@ class CAIController : public CRefObject {
   static constexpr u32 kMetEntries = 256;
   u64 m_auMetEntries[kMetEntries / 64] = {};
   u32 m_uMetNumbering = 0;
-  /// The last look's bound of the view, for the sight grid.
-  CKeptSightBound m_KeptView;
   /// What a calm guard's running tasks read of the controller every frame,
   /// beside the table's first entries, which hold those tasks: the route
   /// search, the patrol path and the guard block's view.

@@ -148,7 +148,7 @@ void CAIController::Look(float dt) {
   // The characters in view, in the active list's order: seeing adds and
   // removes no world object, turns neither the view nor its cone and moves
   // nobody, so the answer stays valid through the loop.
-  const CSightBound& view = m_KeptView.Get(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
+  const CSightBound view(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
   // The grid's array unless a look is under way already (this look's own
   // then: a look inside a look keeps its answer).
   CSightGrid& grid = world->m_SightGrid;
