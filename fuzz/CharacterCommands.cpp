@@ -114,10 +114,10 @@ void Run(const u8* data, size_t size) {
     CDBCommandCall call;
     call.Init(0, CDBNodePtr(), &tokens);
     const float keep = c->m_fKeepActiveTime;
-    const i32 faction = c->m_iFaction;
+    const i32 faction = c->GetFaction();
     const i32 answer = c->OnScriptCommand(call);
     Check(answer == 0 || answer == 1);
-    if (words.size() < 3) Check(answer == 0 && keep == c->m_fKeepActiveTime && faction == c->m_iFaction);
+    if (words.size() < 3) Check(answer == 0 && keep == c->m_fKeepActiveTime && faction == c->GetFaction());
     for (float timer : c->m_afAfflictionTimers) Check(timer >= 0.0f && timer <= 9000.0f);
     const float shake = world->m_spChaseCamera->m_fShakeStrength;
     Check(shake >= 0.0f && shake <= 1.0f);

@@ -35,7 +35,6 @@
 #include "ai/AISpeechLine.h"
 #include "ai/AITask.h"
 #include "ai/PathSearch.h"
-#include "ai/SightCone.h"
 #include "ai/SightGrid.h"
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"
@@ -206,10 +205,10 @@ class CAIController : public CRefObject {
   void KnowAlly(CGameCharacter& character, bool mayReport, u32 entry = kNoSightEntry, u32 numbering = 0);
   /// KnowAlly's new contact for a character not known yet.
   void AddAllyContact(CGameCharacter& character, u32 entry, u32 numbering);
-  /// SeeCharacter of a character not hostile by faction: a casualty when it
-  /// is `dead` or afflicted, an ally when it lives; `entry` and `numbering`
-  /// as for KnowAlly.
-  void SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport, u32 entry = kNoSightEntry,
+  /// SeeCharacter of a character not hostile by faction: a casualty when
+  /// `casualty` says it is dead or afflicted, else an ally; `entry` and
+  /// `numbering` as for KnowAlly.
+  void SeeFriend(CGameCharacter& character, bool casualty, float dt, bool mayReport, u32 entry = kNoSightEntry,
                  u32 numbering = 0);
   /// Whether a look met the character of `entry` in the sight grid's
   /// `numbering` and knew it for an ally (m_auMetEntries).
@@ -416,8 +415,6 @@ class CAIController : public CRefObject {
   static constexpr u32 kMetEntries = 256;
   u64 m_auMetEntries[kMetEntries / 64] = {};
   u32 m_uMetNumbering = 0;
-  /// The last look's bound of the view, for the sight grid.
-  CKeptSightBound m_KeptView;
   /// What a calm guard's running tasks read of the controller every frame,
   /// beside the table's first entries, which hold those tasks: the route
   /// search, the patrol path and the guard block's view.

@@ -32,7 +32,7 @@ CGameCharacter* CharacterOf(CRefObject* object) { return KindCast<CGameCharacter
 
 /// Whether `other` shows this faction another face than its own.
 bool IsDisguised(const CGameCharacter* other, i32 viewerFaction) {
-  return other && other->GetApparentFaction(viewerFaction) != other->m_iFaction;
+  return other && other->GetApparentFaction(viewerFaction) != other->GetFaction();
 }
 
 /// std::binary_search of the sorted `proxies`, each step a choice of halves
@@ -212,7 +212,7 @@ void CAIController::OnNoise(const WMsg_Noise& message) {
     AddStimulus(source, kStimulusQuietNoise, position, Vec3{}, false, s);
     return;
   }
-  const bool disguised = IsDisguised(maker, m_pCharacter->m_iFaction);
+  const bool disguised = IsDisguised(maker, m_pCharacter->GetFaction());
   float exposure = 0.0f;
   switch (kind) {
     case kNoiseStep:
@@ -250,14 +250,14 @@ i32 CAIController::GetAwareness(CWorldObject* object, float* suspicion) {
   const CGameCharacter* other = KindCast<CGameCharacter>(object);
   const CGameWorld* world = m_pCharacter ? m_pCharacter->GetGameWorld() : nullptr;
   if (!other || !world) return kRelationNone;
-  const i32 own = m_pCharacter->m_iFaction;
+  const i32 own = m_pCharacter->GetFaction();
   i32 shown = other->GetApparentFaction(own);
   if (const CAIContact* contact = FindSuspicion(object)) {
     if (contact->m_fProvocation >= 1.0f) return kRelationHostile;
     if (suspicion) *suspicion = std::clamp(contact->m_fSuspicion, 0.0f, 1.0f);
-    if (contact->m_fSuspicion >= 1.0f) shown = other->m_iFaction;
+    if (contact->m_fSuspicion >= 1.0f) shown = other->GetFaction();
   }
-  if (m_pCharacter->m_iBounty >= kKeenBounty) shown = other->m_iFaction;
+  if (m_pCharacter->m_iBounty >= kKeenBounty) shown = other->GetFaction();
   return world->GetFactionRelation(m_pCharacter->GetApparentFaction(own), shown);
 }
 

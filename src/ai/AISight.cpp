@@ -41,9 +41,9 @@ bool IsBlinded(const CGameCharacter* character) {
 class CHostilityOfLook {
  public:
   CHostilityOfLook(const CGameWorld& world, i32 ownFaction) : m_World(world), m_iOwn(ownFaction) {}
-  bool IsHostile(const CGameCharacter& other) {
-    if (!m_bAsked || other.m_iFaction != m_iAsked) {
-      m_iAsked = other.m_iFaction;
+  bool IsHostile(i32 faction) {
+    if (!m_bAsked || faction != m_iAsked) {
+      m_iAsked = faction;
       m_bHostile = m_World.GetFactionRelation(m_iOwn, m_iAsked) == kRelationHostile;
       m_bAsked = true;
     }
@@ -148,7 +148,7 @@ void CAIController::Look(float dt) {
   // The characters in view, in the active list's order: seeing adds and
   // removes no world object, turns neither the view nor its cone and moves
   // nobody, so the answer stays valid through the loop.
-  const CSightBound& view = m_KeptView.Get(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
+  const CSightBound view(eyes, m_vViewDir, GetViewCos(), range, CSightGrid::kSlack);
   // The grid's array unless a look is under way already (this look's own
   // then: a look inside a look keeps its answer).
   CSightGrid& grid = world->m_SightGrid;
@@ -156,15 +156,16 @@ void CAIController::Look(float dt) {
   TArray<SSeenCharacter>& seenList = lent ? *lent : m_aSeen;
   grid.FindSeen(*world, view, eyes, m_vViewDir, GetViewCos(), seenList);
   const u32 numbering = grid.GetNumbering();
-  CHostilityOfLook hostility(*world, m_pCharacter->m_iFaction);
+  CHostilityOfLook hostility(*world, m_pCharacter->GetFaction());
   for (const SSeenCharacter& seen : seenList) {
     CGameCharacter* character = seen.m_pCharacter;
     if (character == m_pCharacter) continue;
     // SeeCharacter, its question of the relation answered for the look.
-    if (hostility.IsHostile(*character)) {
+    if (hostility.IsHostile(seen.m_iFaction)) {
       SeeEnemy(*character, dt, seen.m_fDistanceSq, seen.m_fDot);
     } else {
-      SeeFriend(*character, seen.m_bDead != 0, dt, seen.m_bMayReport != 0, seen.m_uEntry, numbering);
+      const bool casualty = seen.m_bDead != 0 || seen.m_bAfflicted != 0;
+      SeeFriend(*character, casualty, dt, seen.m_bMayReport != 0, seen.m_uEntry, numbering);
     }
   }
   if (lent) grid.ReturnSeen();
@@ -195,7 +196,7 @@ void CAIController::SeeCharacter(CGameCharacter* character, float dt, float dist
   if (m_pCharacter->IsHostileTo(character)) {
     SeeEnemy(*character, dt, distanceSq, dot);
   } else {
-    SeeFriend(*character, character->IsDead(), dt, mayReport);
+    SeeFriend(*character, character->IsDead() || character->IsAnyAfflicted(), dt, mayReport);
   }
 }
 
@@ -206,7 +207,7 @@ void CAIController::SeeEnemy(CGameCharacter& other, float dt, float distanceSq, 
   if (visibility <= kEpsilon) return;
   const float range = GetViewRange();
   const float strength = std::clamp(dot, 0.25f, 1.0f) * visibility * (1.0f - distanceSq / (range * range));
-  if (strength > 0.0f && character->GetApparentFaction(m_pCharacter->m_iFaction) != character->m_iFaction) {
+  if (strength > 0.0f && character->GetApparentFaction(m_pCharacter->GetFaction()) != character->GetFaction()) {
     // A disguise gives itself away by aiming, crouching and running.
     float k = character->IsAiming() ? 4.75f : 0.75f;
     if (character->m_bCrouched) k += 1.5f;
@@ -220,12 +221,11 @@ void CAIController::SeeEnemy(CGameCharacter& other, float dt, float distanceSq, 
   }
 }
 
-void CAIController::SeeFriend(CGameCharacter& character, bool dead, float dt, bool mayReport, u32 entry,
+void CAIController::SeeFriend(CGameCharacter& character, bool casualty, float dt, bool mayReport, u32 entry,
                               u32 numbering) {
   // A friend down or afflicted is a casualty to look into. A living one is
   // known as an ally once a look: knowing it again after the casualty would
   // find its report already taken and its contact already kept.
-  const bool casualty = dead || character.IsAnyAfflicted();
   if (!casualty && !mayReport) {
     // KnowAlly's answer for a friend met before: nothing to do.
     if (HasMetEntry(entry, numbering)) return;

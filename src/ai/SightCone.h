@@ -22,7 +22,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace vost {
 
@@ -130,30 +129,6 @@ class CSightBound {
   float m_fBoxZ0 = 0.0f;
   float m_fBoxZ1 = 0.0f;
   float m_fPad = 0.0f;
-};
-
-/// A look's bound kept from one look to the next: a guard that stands and
-/// faces one way looks from the same eyes along the same cone every tick,
-/// and the bound's making (the wedge's sides, roots and quotients) is a
-/// tenth of such a look. Made again whenever an input differs in any bit.
-class CKeptSightBound {
- public:
-  /// CSightBound(eyes, viewDir, viewCos, range, slack), kept or made now.
-  const CSightBound& Get(const Vec3& eyes, const Vec3& viewDir, float viewCos, float range, float slack) {
-    const float inputs[kInputs] = {eyes.x, eyes.y, eyes.z, viewDir.x, viewDir.y, viewDir.z, viewCos, range, slack};
-    if (!m_bKept || std::memcmp(inputs, m_afInputs, sizeof inputs) != 0) {
-      m_Bound = CSightBound(eyes, viewDir, viewCos, range, slack);
-      std::memcpy(m_afInputs, inputs, sizeof inputs);
-      m_bKept = true;
-    }
-    return m_Bound;
-  }
-
- private:
-  static constexpr u32 kInputs = 9;
-  float m_afInputs[kInputs] = {};
-  CSightBound m_Bound{Vec3{}, Vec3{}, 1.0f, 0.0f, 0.0f};
-  bool m_bKept = false;
 };
 
 inline CSightLanes::CSightLanes(const Vec3& eyes, const Vec3& viewDir, float viewCos, float rangeSq) {

@@ -22,10 +22,15 @@ u32 NextNumbering() {
 
 }  // namespace
 
-void CSightGrid::NoteMoved(const CGameCharacter& character) {
-  if (!m_bSorted || character.m_uSightSort != m_uSorts) return;
+u32 CSightGrid::EntryOf(const CGameCharacter& character) const {
+  if (!m_bSorted || character.m_uSightSort != m_uSorts) return kNoSightEntry;
   const u32 entry = character.m_uSightEntry;
-  if (entry >= m_aCharacters.GetCount() || m_aCharacters[entry] != &character) return;
+  return entry < m_aCharacters.GetCount() && m_aCharacters[entry] == &character ? entry : kNoSightEntry;
+}
+
+void CSightGrid::NoteMoved(const CGameCharacter& character) {
+  const u32 entry = EntryOf(character);
+  if (entry == kNoSightEntry) return;
   const Vec3& position = character.GetPosition();
   // Written so that a place that is no number goes stale too.
   if (!(std::fabs(position.x - m_aX[entry]) <= kSlack && std::fabs(position.z - m_aZ[entry]) <= kSlack)) {
@@ -80,7 +85,9 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
       CGameCharacter* character = KindCast<CGameCharacter>(object);
       float distanceSq = 0.0f, dot = 0.0f;
       if (character && SeesSightPoint(eyes, viewDir, viewCos, rangeSq, character->GetSightPoint(), distanceSq, dot))
-        out.Append(SSeenCharacter{character, distanceSq, dot, 1, character->IsDead() ? u8{1} : u8{0}, kNoSightEntry});
+        out.Append(SSeenCharacter{character, distanceSq, dot, character->GetFaction(), 1,
+                                  character->IsDead() ? u8{1} : u8{0}, character->IsAnyAfflicted() ? u8{1} : u8{0},
+                                  kNoSightEntry});
     }
     return;
   }
@@ -106,19 +113,28 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
   SSeenCharacter* to = out.GetData();
   for (const u32 i : m_aFound) {
     const u32 slot = m_Buckets.SlotOf(i);
-    *to++ = SSeenCharacter{m_aCharacters[i], distances[slot], dots[slot], m_aMayReport[i], m_aDead[i], i};
+    const SFacts& facts = m_aFacts[i];
+    *to++ = SSeenCharacter{m_aCharacters[i],   distances[slot], dots[slot],         facts.m_iFaction,
+                           facts.m_bMayReport, facts.m_bDead,   facts.m_bAfflicted, i};
   }
 }
 
 void CSightGrid::ReadDeaths() {
   m_uLifeWrites = CGamePuppet::GetLifeWrites();
-  for (u32 entry = 0; entry < m_aCharacters.GetCount(); ++entry) m_aDead[entry] = m_aCharacters[entry]->IsDead();
+  for (u32 entry = 0; entry < m_aCharacters.GetCount(); ++entry)
+    m_aFacts[entry].m_bDead = m_aCharacters[entry]->IsDead();
 }
 
 void CSightGrid::NoteThreat(const CGameCharacter& character) {
-  if (!m_bSorted || character.m_uSightSort != m_uSorts) return;
-  const u32 entry = character.m_uSightEntry;
-  if (entry < m_aCharacters.GetCount() && m_aCharacters[entry] == &character) m_aMayReport[entry] = 1;
+  const u32 entry = EntryOf(character);
+  if (entry != kNoSightEntry) m_aFacts[entry].m_bMayReport = 1;
+}
+
+void CSightGrid::NoteFacts(const CGameCharacter& character) {
+  const u32 entry = EntryOf(character);
+  if (entry == kNoSightEntry) return;
+  m_aFacts[entry].m_iFaction = character.GetFaction();
+  m_aFacts[entry].m_bAfflicted = character.IsAnyAfflicted();
 }
 
 void CSightGrid::FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out) {
@@ -134,8 +150,7 @@ void CSightGrid::Sort(CGameWorld& world) {
   m_aCharacters.SetCount(0);
   m_aX.SetCount(0);
   m_aZ.SetCount(0);
-  m_aMayReport.SetCount(0);
-  m_aDead.SetCount(0);
+  m_aFacts.SetCount(0);
   m_bSorted = false;
   ++m_uSorts;
   for (CWorldObject* object = world.GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
@@ -146,9 +161,10 @@ void CSightGrid::Sort(CGameWorld& world) {
     character->m_uSightEntry = m_aCharacters.GetCount();
     // Without memory the sort stays undone; FindNear answers everyone.
     const CAIController* ai = character->m_pAI.Get();
-    const u8 mayReport = ai && ai->m_pThreat.Get() ? 1 : 0;
+    const SFacts facts{character->GetFaction(), ai && ai->m_pThreat.Get() ? u8{1} : u8{0},
+                       character->IsDead() ? u8{1} : u8{0}, character->IsAnyAfflicted() ? u8{1} : u8{0}};
     if (!m_aCharacters.Append(character) || !m_aX.Append(position.x) || !m_aZ.Append(position.z) ||
-        !m_aMayReport.Append(mayReport) || !m_aDead.Append(character->IsDead()))
+        !m_aFacts.Append(facts))
       return;
   }
   m_uLifeWrites = CGamePuppet::GetLifeWrites();

@@ -31,6 +31,11 @@
 // read of that AI's memory; the grid keeps, per character, whether its AI
 // may hold a threat at all: read at the sort, set again whenever an AI
 // takes a threat (a threat record only ever goes from an AI by its release).
+// A look tells friend from foe by each one's faction, and a friend for a
+// casualty also when any affliction runs: the grid keeps both, read at the
+// sort and again whenever the character's faction is set or its
+// afflictions turn from none to some or back (NoteFacts), so that a look
+// reads no line of a friend it met before.
 // Main thread only.
 
 #include "ai/GroundBuckets.h"
@@ -48,16 +53,19 @@ class CSightBound;
 inline constexpr u32 kNoSightEntry = ~0u;
 
 /// A character a look sees: the squared distance and the cosine to the view
-/// of its sight point, whether its AI may hold a threat record (0 only when
-/// it surely holds none), whether it is dead (CGameCharacter::IsDead) and
-/// its entry in the grid's numbering (CSightGrid::GetNumbering), or
-/// kNoSightEntry.
+/// of its sight point, its faction, whether its AI may hold a threat record
+/// (0 only when it surely holds none), whether it is dead
+/// (CGameCharacter::IsDead), whether any affliction runs
+/// (CGameCharacter::IsAnyAfflicted) and its entry in the grid's numbering
+/// (CSightGrid::GetNumbering), or kNoSightEntry.
 struct SSeenCharacter {
   CGameCharacter* m_pCharacter;
   float m_fDistanceSq;
   float m_fDot;
+  i32 m_iFaction;
   u8 m_bMayReport;
   u8 m_bDead;
+  u8 m_bAfflicted;
   u32 m_uEntry;
 };
 
@@ -94,6 +102,9 @@ class CSightGrid {
                 TArray<SSeenCharacter>& out);
   /// `character`'s AI took a threat record: its report must be asked again.
   void NoteThreat(const CGameCharacter& character);
+  /// `character`'s faction was set or its afflictions turned from none to
+  /// some or back: its kept facts are read again.
+  void NoteFacts(const CGameCharacter& character);
   /// The grid's array for a look's answer (FindSeen's `out`), lent to one
   /// look at a time, or null while lent: every guard's look writes its answer
   /// into memory the cache holds instead of into the guard's own array, which
@@ -116,6 +127,8 @@ class CSightGrid {
 
  private:
   void Sort(CGameWorld& world);
+  /// `character`'s entry when this sort holds it, else kNoSightEntry.
+  u32 EntryOf(const CGameCharacter& character) const;
   /// Keeps `point` as the sight point of `entry`'s character.
   void KeepSightPoint(u32 entry, const Vec3& point);
   /// Reads every sorted character's death again.
@@ -132,12 +145,18 @@ class CSightGrid {
   TArray<float> m_aX;
   TArray<float> m_aZ;
   TArray<u32> m_aFound;
-  /// Per character, 0 when its AI held no threat record at the sort and has
-  /// taken none since (NoteThreat).
-  TArray<u8> m_aMayReport;
-  /// Per character, IsDead as it was when the puppets' life writes were
+  /// What a look reads of each character beside its sight point: its
+  /// faction and whether any affliction runs (NoteFacts); 0 for m_bMayReport
+  /// when its AI held no threat record at the sort and has taken none since
+  /// (NoteThreat); IsDead as it was when the puppets' life writes were
   /// m_uLifeWrites.
-  TArray<u8> m_aDead;
+  struct SFacts {
+    i32 m_iFaction;
+    u8 m_bMayReport;
+    u8 m_bDead;
+    u8 m_bAfflicted;
+  };
+  TArray<SFacts> m_aFacts;
   u32 m_uLifeWrites = 0;
   /// In the buckets' slot order (CGroundBuckets::SlotOf), each one's sight
   /// point, and a gather's squared distance and cosine of it; kLanes - 1

@@ -138,7 +138,7 @@ i32 CGameCharacter::OnScriptCommand(const CDBCommandCall& call) {
   }
   if (Is(verb, "faction")) {
     // Token 3 as the console read it: a name, or a number written as one.
-    m_iFaction = CDBParser::GetConstKind(call, 2) == 0 ? CGameWorld::FactionFromName(first) : ReadArgInteger(first);
+    SetFaction(CDBParser::GetConstKind(call, 2) == 0 ? CGameWorld::FactionFromName(first) : ReadArgInteger(first));
     return 1;
   }
   if (Is(verb, "teleport") || Is(verb, "relocate")) {

@@ -53,7 +53,7 @@ void CGameCharacter::PreRender() {
 bool CGameCharacter::IsHostileTo(const CGameCharacter* other) const {
   const CGameWorld* world = GetGameWorld();
   if (!other || !world) return false;
-  return world->GetFactionRelation(m_iFaction, other->m_iFaction) == kRelationHostile;
+  return world->GetFactionRelation(m_iFaction, other->GetFaction()) == kRelationHostile;
 }
 
 }  // namespace vost

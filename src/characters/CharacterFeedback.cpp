@@ -155,7 +155,7 @@ void CGameCharacter::PlayMotionFx(u32 slot, const Vec3& position) {
 void CGameCharacter::UpdateThreatGlow(float dt) {
   const CGameWorld* world = GetGameWorld();
   const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
-  if (!player || world->GetFactionRelation(m_iFaction, player->m_iFaction) != 2) {
+  if (!player || world->GetFactionRelation(m_iFaction, player->GetFaction()) != 2) {
     m_bThreatGlow = 0;
     m_fThreatLevel = 0.0f;
     return;

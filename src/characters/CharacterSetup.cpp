@@ -144,7 +144,7 @@ bool CGameCharacter::InitFromDef() {
   m_bLimitedHud = Bool(m_Def, "limited_hud", false);
   ReadSizes();
   if (!MakeBodies()) return false;
-  m_iFaction = CDBNode::GetIntByURL(m_Def, CDBURL("faction"), 0);
+  SetFaction(CDBNode::GetIntByURL(m_Def, CDBURL("faction"), 0));
   m_fCloak = m_fCloakShown = 0.0f;
 
   if (m_fShield > 0.0f) {

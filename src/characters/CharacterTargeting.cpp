@@ -33,12 +33,12 @@ bool Wears(float disguise) { return disguise > CGameCharacter::kEpsilon; }
 
 /// The faction this character acts as: "Insane" while insanity runs.
 i32 OwnFaction(const CGameCharacter& character) {
-  return character.IsAfflicted(CGameCharacter::kAfflictionInsane) ? 6 : character.m_iFaction;
+  return character.IsAfflicted(CGameCharacter::kAfflictionInsane) ? 6 : character.GetFaction();
 }
 
 i32 TableRelation(const CGameCharacter& self, const CGameCharacter& other) {
   const CGameWorld* world = self.GetGameWorld();
-  const i32 shown = other.GetApparentFaction(self.m_iFaction);
+  const i32 shown = other.GetApparentFaction(self.GetFaction());
   return world ? world->GetFactionRelation(OwnFaction(self), shown) : kRelationHostile;
 }
 
@@ -86,6 +86,10 @@ Vec3 CGameCharacter::SightPointAt(const Vec3& position) const {
 
 void CGameCharacter::NoteSightPoint() const {
   if (CGameWorld* world = GetGameWorld()) world->m_SightGrid.NoteMoved(*this);
+}
+
+void CGameCharacter::NoteSightFacts() const {
+  if (CGameWorld* world = GetGameWorld()) world->m_SightGrid.NoteFacts(*this);
 }
 
 void CGameCharacter::GetHitSize(float& width, float& height) const {

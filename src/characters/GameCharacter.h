@@ -373,6 +373,15 @@ class CGameCharacter : public CWorldActor {
   /// GetSightPoint's answer may have changed (its body, stance, death or hit
   /// heights): the world's sight grid reads it again.
   void NoteSightPoint() const;
+  i32 GetFaction() const { return m_iFaction; }
+  /// Joins faction `faction`; the world's sight grid keeps it for the looks.
+  void SetFaction(i32 faction) {
+    m_iFaction = faction;
+    NoteSightFacts();
+  }
+  /// The faction or whether any affliction runs changed: the world's sight
+  /// grid reads them again (CSightGrid::NoteFacts).
+  void NoteSightFacts() const;
   /// (width, height) of the hit cylinder as it stands now.
   void GetHitSize(float& width, float& height) const;
   /// The puppet's aim vector; zero without a puppet.
@@ -553,7 +562,9 @@ class CGameCharacter : public CWorldActor {
   /// timer's again; every write of a timer is followed by it.
   void NoteAffliction(u32 kind) {
     const u16 bit = static_cast<u16>(1u << kind);
+    const bool was = m_uAfflictions != 0;
     m_uAfflictions = m_afAfflictionTimers[kind] > 0.0f ? m_uAfflictions | bit : m_uAfflictions & ~bit;
+    if ((m_uAfflictions != 0) != was) NoteSightFacts();
   }
   /// NoteAffliction of every kind.
   void NoteAfflictions() {
@@ -720,10 +731,16 @@ class CGameCharacter : public CWorldActor {
   Color4 m_cAlertColor{0, 0, 0, 0};
   Color4 m_cAlertColorTarget{0, 0, 0, 0};
   i32 m_iCurrentWeapon = -1;
+
+ private:
+  /// Written by SetFaction alone: the sight grid keeps a copy.
   i32 m_iFaction = 0;
-  /// A bit per running affliction timer (1 << kind), beside the faction: a
-  /// look reads both of every character in view, and the thirteen timers
-  /// lie on lines of their own.
+
+ public:
+  /// A bit per running affliction timer (1 << kind), beside the faction: an
+  /// AI's own tick reads both, and the thirteen timers lie on lines of their
+  /// own. NoteAffliction writes it, telling the sight grid when it turns
+  /// from none to some or back.
   u16 m_uAfflictions = 0;
   static_assert(kAfflictionCount <= 16, "a bit per affliction");
   /// A bit per status timer that may run (not 0 or below): the tick counts

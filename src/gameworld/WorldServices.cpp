@@ -86,15 +86,15 @@ void CGameWorld::RemoveCharacterCounts(i32 faction, i32 bounty) {
 }
 
 void CGameWorld::AddCharacter(const CGameCharacter* character) {
-  if (character) AddCharacterCounts(character->m_iFaction, character->m_iBounty);
+  if (character) AddCharacterCounts(character->GetFaction(), character->m_iBounty);
 }
 
 void CGameWorld::RemoveCharacter(const CGameCharacter* character) {
-  if (character) RemoveCharacterCounts(character->m_iFaction, character->m_iBounty);
+  if (character) RemoveCharacterCounts(character->GetFaction(), character->m_iBounty);
 }
 
 void CGameWorld::AddKill(const CGameCharacter* character) {
-  if (character) AddKillCounts(character->m_iFaction, character->m_iBounty);
+  if (character) AddKillCounts(character->GetFaction(), character->m_iBounty);
 }
 
 void CGameWorld::ReportContentFault(const CDBNodePtr& definition, const String& text) {

@@ -188,7 +188,7 @@ void AISensesTest::KnowAlliesAsAWalk(CAIController& ai, u32 count) {
   u32 nextSerial = 0;
   const auto meet = [&](u32 slot) {
     friends[slot] = AddCharacter();
-    friends[slot]->m_iFaction = kFactionBandit;
+    friends[slot]->SetFaction(kFactionBandit);
     watched[slot] = friends[slot].Get();
     serials[slot] = ++nextSerial;
   };

@@ -269,7 +269,7 @@ TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
     CGameCharacter& other = Live(factions[i % std::size(factions)],
                                  {3.5f + 0.5f * static_cast<float>(i % 9), 0, -1.0f + 0.1f * static_cast<float>(i)});
     if (i % 5 == 3) Kill(other);
-    if (i < CGameCharacter::kAfflictionCount && other.m_iFaction == kFactionBandit) other.SetAfflictionTimer(i, 1.0f);
+    if (i < CGameCharacter::kAfflictionCount && other.GetFaction() == kFactionBandit) other.SetAfflictionTimer(i, 1.0f);
     other.NoteAfflictions();
     crowd.push_back(&other);
   }
@@ -359,6 +359,40 @@ TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
   other.m_pThreat = &fought;
   grid.Invalidate();
   EXPECT_EQ(reports(), (SAnswer{{&friendly, 1}, {&calm, 0}}));
+}
+
+TEST_F(AISightTest, AFriendsFactionOrAfflictionSetBetweenTwoLooksIsSeen) {
+  m_pWorld->SetFactionRelation(kFactionBandit, kFactionBandit, kRelationNotHostile);
+  m_pWorld->SetFactionRelation(kFactionBandit, kFactionArtemis, kRelationHostile);
+  CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
+  CGameCharacter& other = Live(kFactionBandit, {4.5f, 0, 0.5f});
+  CAIController& ai = *guard.m_pAI;
+  CSightGrid& grid = m_pWorld->m_SightGrid;
+  // The stimuli of one look, each source and kind.
+  const auto look = [&]() {
+    ai.m_aStimuli.Clear();
+    ai.Perceive(0.25f);
+    std::vector<std::pair<CWorldObject*, i32>> made;
+    for (const TSmartPtr<CAIStimulus>& stimulus : ai.m_aStimuli)
+      made.emplace_back(stimulus->m_pSource.Get(), stimulus->m_eKind);
+    return made;
+  };
+  using SMade = std::vector<std::pair<CWorldObject*, i32>>;
+  EXPECT_EQ(look(), SMade{});
+  ASSERT_EQ(ai.m_aAllies.GetCount(), 1u);
+  const u32 sorts = grid.GetSortCount();
+
+  // The friend met before turns enemy, then friend again.
+  other.SetFaction(kFactionArtemis);
+  EXPECT_EQ(look(), (SMade{{&other, kStimulusContact}}));
+  other.SetFaction(kFactionBandit);
+  EXPECT_EQ(look(), SMade{});
+  // Afflicted, it is a casualty; its affliction over, a friend again.
+  other.SetAfflictionTimer(4, 1.0f);
+  EXPECT_EQ(look(), (SMade{{&other, kStimulusCasualty}}));
+  other.SetAfflictionTimer(4, 0.0f);
+  EXPECT_EQ(look(), SMade{});
+  EXPECT_EQ(grid.GetSortCount(), sorts) << "the grid's notes answered, not a sort";
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(AIThinkTest, TheLostShareCountsHealthShieldAndLivingAllies) {
     Kill(dead);
     {
       TSmartPtr<CGameCharacter> passing = AddCharacter();
-      passing->m_iFaction = kFactionBandit;
+      passing->SetFaction(kFactionBandit);
       if (known) {
         guard.m_pAI->AddAlly(passing.Get());
       } else {
@@ -113,7 +113,7 @@ TEST_F(AIThinkTest, TheLostShareFollowsEveryAllyLivingDyingOrGoing) {
   EXPECT_FLOAT_EQ(AI().GetLostShare(), one) << "the puppet dropped";
   {
     TSmartPtr<CGameCharacter> passing = AddCharacter();
-    passing->m_iFaction = kFactionBandit;
+    passing->SetFaction(kFactionBandit);
     passing->m_pPuppet = new CGamePuppet();
     AI().AddAlly(passing.Get());
     EXPECT_FLOAT_EQ(AI().GetLostShare(), two) << "a new ally";
@@ -125,7 +125,7 @@ TEST_F(AIThinkTest, TheLostShareFollowsEveryAllyLivingDyingOrGoing) {
   EXPECT_EQ(AI().GetLostShare(), 0.0f);
   {
     TSmartPtr<CGameCharacter> passing = AddCharacter();
-    passing->m_iFaction = kFactionBandit;
+    passing->SetFaction(kFactionBandit);
     AI().AddAlly(passing.Get());
     EXPECT_EQ(AI().GetLostShare(), 0.0f);
     EXPECT_EQ(AI().m_aAllies.GetCount(), 3u);

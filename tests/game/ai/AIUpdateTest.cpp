@@ -78,8 +78,8 @@ TEST_F(AIUpdateTest, ADeadCharactersControllerFreesItsCellAndCalmsSilently) {
   CSetupCharacter& c = Guard();
   CAIController& ai = *c.m_pAI;
   CSetupCharacter& player = Make(Copy("player"), true);
-  player.m_iFaction = kFactionArtemis;
-  c.m_iFaction = kFactionBandit;
+  player.SetFaction(kFactionArtemis);
+  c.SetFaction(kFactionBandit);
   ai.m_pSndCurious = m_App.Node("/setup_tests.entries.plain");
   const u32 key = CWorldGrid::MakeKey(2, 2);
   ASSERT_NE(m_World->m_Grid.GetCell(key), nullptr);
@@ -265,8 +265,8 @@ TEST_F(AIUpdateTest, AnAlertChangeSoundsOnlyWhenHostileToThePlayerAndAlwaysResta
   CSetupCharacter& c = Guard();
   CAIController& ai = *c.m_pAI;
   CSetupCharacter& player = Make(Copy("player"), true);
-  c.m_iFaction = kFactionBandit;
-  player.m_iFaction = kFactionArtemis;
+  c.SetFaction(kFactionBandit);
+  player.SetFaction(kFactionArtemis);
   const CDBNodePtr sample = m_App.Node("/setup_tests.entries.plain");
   CDBResource* resource = KindCast<CDBResource>(sample.Get());
   ASSERT_NE(resource, nullptr);
@@ -282,7 +282,7 @@ TEST_F(AIUpdateTest, AnAlertChangeSoundsOnlyWhenHostileToThePlayerAndAlwaysResta
   EXPECT_EQ(sounds.GetActiveList().GetCount(), 1u);
   EXPECT_FLOAT_EQ(ai.GetAlertStateTime(), kFrame);
   // A friendly player: the clock restarts without a sound.
-  player.m_iFaction = kFactionBandit;
+  player.SetFaction(kFactionBandit);
   state = kAlertAlerted;
   ai.Update(kFrame);
   EXPECT_EQ(sounds.GetActiveList().GetCount(), 1u);
@@ -313,8 +313,8 @@ TEST_F(AIUpdateTest, AGuardSniperFightsWithTheCombatBlocksView) {
   CSetupCharacter& c = Guard();
   CAIController& ai = *c.m_pAI;
   CSetupCharacter& enemy = Make(Copy("enemy"));
-  c.m_iFaction = kFactionBandit;
-  enemy.m_iFaction = kFactionArtemis;
+  c.SetFaction(kFactionBandit);
+  enemy.SetFaction(kFactionArtemis);
   ai.m_bGuardSniper = 1;
   ai.m_fCombatDOV = 25.0f;
   ai.m_fCombatFOV = -0.25f;

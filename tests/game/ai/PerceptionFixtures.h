@@ -40,7 +40,7 @@ class PerceptionFixture : public AIFixture {
     character->SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
     character->m_pPuppet = new CGamePuppet();
     character->m_pPuppet->SetSightOwner(character.Get());
-    character->m_iFaction = faction;
+    character->SetFaction(faction);
     character->m_vFacing = facing;
     character->m_fFixedEyes = kEyes;
     character->m_fHitHeight = 1.8f;

@@ -185,66 +185,6 @@ TEST(SightCone, TheBoxHoldsEveryPlaceTheBoundTakes) {
   EXPECT_LT(boxArea, 0.7 * squareArea);
 }
 
-TEST(SightCone, AKeptBoundAnswersAsOneMadeForTheLook) {
-  // A guard's looks: the same one again, then each input moved (by its last
-  // bit, or turned, widened, made negative zero), and back to the first. The
-  // kept bound must answer as a bound made for each look, box and places.
-  struct SLook {
-    Vec3 m_vEyes{3.0f, 1.5f, -2.0f};
-    Vec3 m_vDir = LookDirection({1.0f, 0.0f, 0.2f});
-    float m_fCos = 0.67f;
-    float m_fRange = 10.0f;
-    float m_fSlack = kGridSlack;
-  };
-  const auto up = [](float x) { return std::nextafter(x, std::numeric_limits<float>::infinity()); };
-  const struct {
-    const char* m_Name;
-    void (*m_Change)(SLook&);
-  } kSteps[] = {
-      {"the first look", [](SLook&) {}},
-      {"the same look again", [](SLook&) {}},
-      {"eyes a bit east", [](SLook& l) { l.m_vEyes.x = std::nextafter(l.m_vEyes.x, 100.0f); }},
-      {"eyes a bit north", [](SLook& l) { l.m_vEyes.z = std::nextafter(l.m_vEyes.z, 100.0f); }},
-      {"eyes higher", [](SLook& l) { l.m_vEyes.y += 0.5f; }},
-      {"view turned",
-       [](SLook& l) {
-         l.m_vDir = LookDirection({0.0f, 0.0f, -1.0f});
-       }},
-      {"view a bit up", [](SLook& l) { l.m_vDir.y = std::nextafter(l.m_vDir.y, 1.0f); }},
-      {"view along an axis",
-       [](SLook& l) {
-         l.m_vDir = Vec3{-0.0f, 0.0f, 1.0f};
-       }},
-      {"cone narrowed", [](SLook& l) { l.m_fCos = 0.99f; }},
-      {"cone open", [](SLook& l) { l.m_fCos = -0.5f; }},
-      {"range", [](SLook& l) { l.m_fRange = 20.0f; }},
-      {"slack", [](SLook& l) { l.m_fSlack = 1.0f; }},
-      {"back to the first", [](SLook& l) { l = SLook{}; }},
-  };
-  std::mt19937 draws(31);
-  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
-  const float kEvery = std::numeric_limits<float>::infinity();
-  CKeptSightBound kept;
-  SLook look;
-  for (const auto& step : kSteps) {
-    SCOPED_TRACE(step.m_Name);
-    step.m_Change(look);
-    const CSightBound& got = kept.Get(look.m_vEyes, look.m_vDir, look.m_fCos, look.m_fRange, look.m_fSlack);
-    const CSightBound made(look.m_vEyes, look.m_vDir, look.m_fCos, look.m_fRange, look.m_fSlack);
-    float box[2][4] = {{-kEvery, kEvery, -kEvery, kEvery}, {-kEvery, kEvery, -kEvery, kEvery}};
-    EXPECT_EQ(got.NarrowBox(box[0][0], box[0][1], box[0][2], box[0][3]),
-              made.NarrowBox(box[1][0], box[1][1], box[1][2], box[1][3]));
-    for (u32 i = 0; i < 4; ++i) EXPECT_EQ(box[0][i], box[1][i]) << i;
-    for (u32 place = 0; place < 400; ++place) {
-      const float reach = look.m_fRange + look.m_fSlack + 1.0f;
-      const float x = look.m_vEyes.x + reach * unit(draws), z = look.m_vEyes.z + reach * unit(draws);
-      ASSERT_EQ(got.MayHold(x, z), made.MayHold(x, z)) << x << "," << z;
-    }
-    ASSERT_EQ(got.MayHold(up(look.m_vEyes.x + look.m_fRange), look.m_vEyes.z),
-              made.MayHold(up(look.m_vEyes.x + look.m_fRange), look.m_vEyes.z));
-  }
-}
-
 TEST(SightCone, AGatherOfTheBoxAnswersAsTheWholeSquare) {
   std::mt19937 draws(5);
   std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
@@ -387,7 +327,9 @@ class SightGridTest : public PerceptionFixture {
       if (!character) continue;
       float distanceSq = 0.0f, dot = 0.0f;
       if (SeesSightPoint(eyes, dir, viewCos, range * range, character->GetSightPoint(), distanceSq, dot))
-        seen.push_back(SSeenCharacter{character, distanceSq, dot, 0, character->IsDead() ? u8{1} : u8{0}, entry});
+        seen.push_back(SSeenCharacter{character, distanceSq, dot, character->GetFaction(), 0,
+                                      character->IsDead() ? u8{1} : u8{0}, character->IsAnyAfflicted() ? u8{1} : u8{0},
+                                      entry});
       ++entry;
     }
     return seen;
@@ -403,7 +345,9 @@ class SightGridTest : public PerceptionFixture {
       EXPECT_EQ(found[i].m_pCharacter, walk[i].m_pCharacter) << after << " " << i;
       EXPECT_EQ(std::bit_cast<u32>(found[i].m_fDistanceSq), std::bit_cast<u32>(walk[i].m_fDistanceSq)) << after;
       EXPECT_EQ(std::bit_cast<u32>(found[i].m_fDot), std::bit_cast<u32>(walk[i].m_fDot)) << after;
+      EXPECT_EQ(found[i].m_iFaction, walk[i].m_iFaction) << after << " " << i;
       EXPECT_EQ(found[i].m_bDead, walk[i].m_bDead) << after << " " << i;
+      EXPECT_EQ(found[i].m_bAfflicted, walk[i].m_bAfflicted) << after << " " << i;
       EXPECT_EQ(found[i].m_uEntry, walk[i].m_uEntry) << after << " " << i;
     }
     EXPECT_NE(m_pWorld->m_SightGrid.GetNumbering(), 0u) << after;
@@ -528,6 +472,44 @@ TEST_F(SightGridTest, ALookKnowsEachDeathWrittenAfterTheSort) {
   crowd[3]->m_pPuppet->Revive();
   ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "one more dead, one alive again");
   EXPECT_EQ(grid.GetSortCount(), sorts);
+}
+
+TEST_F(SightGridTest, ALookKnowsEachFactionAndAfflictionWrittenAfterTheSort) {
+  // Factions set and afflictions begun and ended after the sort, without a
+  // move: only the grid's note of each one's facts can answer them.
+  std::vector<CGameCharacter*> crowd;
+  for (u32 i = 0; i < 12; ++i) crowd.push_back(&Live(kFactionBandit, {2.0f + 0.5f * static_cast<float>(i), 0, 0}));
+  CSightGrid& grid = m_pWorld->m_SightGrid;
+  const Vec3 eyes{0, kEyes, 0}, dir{1, 0, 0};
+  ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "the sort");
+  const u32 sorts = grid.GetSortCount();
+  const auto expect = [&](const char* after) {
+    ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, after);
+    EXPECT_EQ(grid.GetSortCount(), sorts) << after;
+  };
+  crowd[2]->SetFaction(kFactionArtemis);
+  crowd[7]->SetFaction(kFactionNeutral);
+  expect("two factions set");
+  crowd[2]->SetFaction(kFactionBandit);
+  expect("one set back");
+  crowd[4]->SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 1.0f);
+  crowd[5]->SetAfflictionTimer(3, 1.0f);
+  expect("two afflicted");
+  // A second affliction and the end of the first leave it afflicted.
+  crowd[5]->SetAfflictionTimer(9, 1.0f);
+  crowd[5]->SetAfflictionTimer(3, 0.0f);
+  expect("one affliction for another");
+  crowd[5]->SetAfflictionTimer(9, 0.0f);
+  expect("its last affliction ended");
+  // Ended by its own tick, as a floor's afflictions end: madness leaves a
+  // stun after it, and that ends too.
+  SCharacterTick tick;
+  crowd[4]->UpdateTimers(2.0f, tick);
+  expect("madness run out, a stun after it");
+  EXPECT_TRUE(crowd[4]->IsAnyAfflicted());
+  crowd[4]->UpdateTimers(2.0f, tick);
+  expect("the stun run out");
+  EXPECT_FALSE(crowd[4]->IsAnyAfflicted());
 }
 
 TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesStance) {

@@ -51,7 +51,7 @@ TEST_F(CommandTest, FactionTakesANameOrANumberAsWritten) {
                {"signal me faction 4.7", 4}};
   for (const auto& k : cases) {
     EXPECT_EQ(Run(c, k.line), 1) << k.line;
-    EXPECT_EQ(c.m_iFaction, k.faction) << k.line;
+    EXPECT_EQ(c.GetFaction(), k.faction) << k.line;
   }
 }
 

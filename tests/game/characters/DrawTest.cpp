@@ -147,7 +147,7 @@ class DrawTest : public SetupTest {
   /// faction is hostile.
   CSetupCharacter& MakePlayer() {
     CSetupCharacter& player = Make(m_App.Node("/setup_tests.creature"), true);
-    player.m_iFaction = kPlayerFaction;
+    player.SetFaction(kPlayerFaction);
     m_World->SetFactionRelation(kEnemyFaction, kPlayerFaction, kRelationHostile);
     return player;
   }
@@ -246,7 +246,7 @@ TEST_F(DrawTest, TheXRayPassRegistersTheCharacterAndDrawsItsSilhouette) {
   };
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({});
-    c.m_iFaction = t.faction;
+    c.SetFaction(t.faction);
     c.m_cGlowColor = Color4{1.0f, 0.2f, 0.4f, 0.6f};
     c.m_fHighlightShown = t.highlightShown;
     c.m_pShaderEnv2->m_MoodGlowColour = Color4{1, 1, 1, 1};
@@ -346,7 +346,7 @@ TEST_F(DrawTest, TheHighlightShowsTheFocusObjectByItsSideAndTheAlertColour) {
     m_World->m_LocalPlayer.Reset();
     if (t.player) MakePlayer();
     CSetupCharacter& c = MakeAt({});
-    c.m_iFaction = t.faction;
+    c.SetFaction(t.faction);
     c.m_cAlertColor = Color4{0.5f, 1.0f, 0.5f, 0.0f};
     m_World->SetFocusObject(t.focus ? &c : nullptr);
     m_Context.m_Tint = Color4{0.5f, 0.5f, 0.5f, 0.5f};
@@ -498,8 +498,8 @@ TEST_F(DrawTest, SightPointGlowColourAndHostility) {
   EXPECT_EQ(c.GetGlowColor(), c.m_cGlowColor);
 
   CSetupCharacter& other = MakeAt({});
-  c.m_iFaction = 2;
-  other.m_iFaction = 3;
+  c.SetFaction(2);
+  other.SetFaction(3);
   m_World->SetFactionRelation(2, 3, kRelationNotHostile);
   m_World->SetFactionRelation(3, 2, kRelationNotHostile);
   EXPECT_FALSE(c.IsHostileTo(nullptr));
@@ -507,7 +507,7 @@ TEST_F(DrawTest, SightPointGlowColourAndHostility) {
   m_World->SetFactionRelation(2, 3, kRelationHostile);
   EXPECT_TRUE(c.IsHostileTo(&other));
   EXPECT_FALSE(other.IsHostileTo(&c));
-  other.m_iFaction = 9;  // no faction
+  other.SetFaction(9);  // no faction
   EXPECT_TRUE(c.IsHostileTo(&other));
 }
 

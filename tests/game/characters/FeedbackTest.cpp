@@ -38,7 +38,7 @@ TEST_F(FeedbackTest, AHostileCreatureGlowsByCombatAndHealth) {
   CSetupCharacter& player = MakeAt({}, true);
   CScriptedAI* ai = nullptr;
   CSetupCharacter& c = Creature(ai);
-  m_World->SetFactionRelation(c.m_iFaction, player.m_iFaction, 2);
+  m_World->SetFactionRelation(c.GetFaction(), player.GetFaction(), 2);
   ai->m_bCombat = true;
   Feedback(c, 0.25f, 2);
   EXPECT_EQ(c.m_fThreatLevel, 1.0f) << "0.5 s into combat";
@@ -64,7 +64,7 @@ TEST_F(FeedbackTest, AHostileCreatureGlowsByCombatAndHealth) {
 
   // Not hostile: no glow at all.
   ai->m_bCombat = true;
-  m_World->SetFactionRelation(c.m_iFaction, player.m_iFaction, 1);
+  m_World->SetFactionRelation(c.GetFaction(), player.GetFaction(), 1);
   Feedback(c, 0.25f, 2);
   EXPECT_FALSE(c.m_bThreatGlow);
   EXPECT_EQ(c.m_fThreatLevel, 0.0f);

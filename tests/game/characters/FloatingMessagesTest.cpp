@@ -142,7 +142,7 @@ TEST_F(FloatingMessagesTest, OwnerColourFollowsPlayerAfflictionRelationAndAwaren
   const UIFloatingMessages::SOwnerPalette palette{player, friendly, unfriendly};
   CSetupCharacter& me = MakeAt({}, true);
   CSetupCharacter& other = MakeAt({3, 0, 0});
-  other.m_iFaction = me.m_iFaction + 1;
+  other.SetFaction(me.GetFaction() + 1);
   CAwareAI* ai = new CAwareAI(&other);
   other.m_pAI = ai;
   other.m_cGlowColor = Color4{1, 0, 0, 0.5f};
@@ -166,7 +166,7 @@ TEST_F(FloatingMessagesTest, OwnerColourFollowsPlayerAfflictionRelationAndAwaren
       {0, 0, 7.0f, friendly},
   };
   for (const auto& test : cases) {
-    m_World->SetFactionRelation(other.m_iFaction, me.m_iFaction, test.relation);
+    m_World->SetFactionRelation(other.GetFaction(), me.GetFaction(), test.relation);
     ai->m_iState = test.awareness;
     ai->m_fLevel = test.weight;
     const Color4 got = ListOf(other).GetOwnerColour(palette);
@@ -178,7 +178,7 @@ TEST_F(FloatingMessagesTest, OwnerColourFollowsPlayerAfflictionRelationAndAwaren
 
   UIFloatingMessages black(&other);
   other.m_cGlowColor = Color4{1, 0, 0, 0};
-  m_World->SetFactionRelation(other.m_iFaction, me.m_iFaction, 2);
+  m_World->SetFactionRelation(other.GetFaction(), me.GetFaction(), 2);
   ai->m_iState = 2;
   EXPECT_EQ(black.GetOwnerColour(palette), (Color4{1, 1, 1, 1})) << "black normalises to white";
 

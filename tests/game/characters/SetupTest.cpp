@@ -184,7 +184,7 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
   // The player's weapons are the test gear's pistol and rifle.
   const CGameCharacter& player = Make(m_App.Node("/game.actor.player"), true);
   EXPECT_EQ(player.GetWeapons().GetCount(), 2u);
-  EXPECT_EQ(player.m_iFaction, 0);
+  EXPECT_EQ(player.GetFaction(), 0);
   const CGameCharacter& gorran = Make(m_App.Node("/game.actor.gorran_A1"));
   EXPECT_EQ(gorran.m_uMaterial, static_cast<u32>(kMaterialGorran));
   EXPECT_FLOAT_EQ(gorran.m_fSubmergeDur, 3.0f);

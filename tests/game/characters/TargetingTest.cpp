@@ -76,12 +76,12 @@ TEST_F(TargetingTest, VisibilityFollowsCloakSubmergeAndFade) {
 
 TEST_F(TargetingTest, ApparentFactionAndWhoMayBeHurt) {
   TSmartPtr<CTestCharacter> bandit = Make({});
-  bandit->m_iFaction = 2;
+  bandit->SetFaction(2);
   bandit->m_Modifiers.m_fDisguiseGraywater = 1.0f;
   EXPECT_EQ(bandit->GetApparentFaction(4), 3);
   EXPECT_EQ(bandit->GetApparentFaction(2), 2);
   TSmartPtr<CTestCharacter> ranger = Make({});
-  ranger->m_iFaction = 4;
+  ranger->SetFaction(4);
   ranger->m_Modifiers.m_fDisguiseCritter = 1.0f;
   EXPECT_EQ(ranger->GetApparentFaction(5), 5);
   EXPECT_EQ(ranger->GetApparentFaction(0), 4);
@@ -91,7 +91,7 @@ TEST_F(TargetingTest, ApparentFactionAndWhoMayBeHurt) {
   TSmartPtr<CTestCharacter> other = Make({});
   for (i32 f = 0; f < 7; ++f) {
     EXPECT_EQ(insane->GetApparentFaction(f), 6);
-    other->m_iFaction = f;
+    other->SetFaction(f);
     EXPECT_EQ(insane->CanDamage(other.Get()), m_World->GetFactionRelation(6, f) == kRelationHostile) << f;
   }
   EXPECT_FALSE(insane->CanDamage(nullptr));

@@ -232,7 +232,7 @@ TEST_F(UpdateTest, AFallGainsGravityAndALandingKeepsTheDampedSpeed) {
 TEST_F(UpdateTest, ThreatGlowFollowsCombatAndHealth) {
   CSetupCharacter& player = MakeAt({}, true);
   CSetupCharacter& c = MakeAt({2, 0, 0});
-  m_World->SetFactionRelation(c.m_iFaction, player.m_iFaction, 2);
+  m_World->SetFactionRelation(c.GetFaction(), player.GetFaction(), 2);
   c.m_fMaxHealth = 100.0f;
   c.m_fHealth = 100.0f;
   SCharacterTick tick;

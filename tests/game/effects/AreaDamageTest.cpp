@@ -32,7 +32,7 @@ namespace {
 class CFxCreature : public CGameCharacter {
  public:
   CFxCreature(i32 faction, float health) : m_fHealthLeft(health) {
-    m_iFaction = faction;
+    SetFaction(faction);
     m_fFixedEyes = 1.3f;
     m_pPuppet = new CGamePuppet();
   }

@@ -29,7 +29,7 @@ namespace {
 class CArmedCreature : public CGameCharacter {
  public:
   explicit CArmedCreature(i32 faction) {
-    m_iFaction = faction;
+    SetFaction(faction);
     m_fFixedEyes = 1.3f;
     m_pPuppet = new CGamePuppet();
   }

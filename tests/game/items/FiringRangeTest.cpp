@@ -43,7 +43,7 @@ class CRangePlatform : public CCharacterPlatform {
 class CRangeCharacter : public CGameCharacter {
  public:
   CRangeCharacter(const char* name, i32 faction, float health) : m_sName(name), m_fHealthLeft(health) {
-    m_iFaction = faction;
+    SetFaction(faction);
     m_fFixedEyes = 1.3f;
     m_pPuppet = new CGamePuppet();
   }

@@ -147,7 +147,7 @@ TEST_F(LoadoutPerkTest, ModifiersFold) {
   m_Table.ApplyPerks(m_spCharacter.Get(), List({{"INC_DISGUISE_BANDIT", 1}}), *m_spCharacter->GetModifiers());
   EXPECT_EQ(m_spCharacter->GetApparentFaction(7), 2);
   m_Table.ApplyPerks(m_spCharacter.Get(), List({{"INC_DISGUISE_BANDIT", 0.0001f}}), *m_spCharacter->GetModifiers());
-  EXPECT_EQ(m_spCharacter->GetApparentFaction(7), m_spCharacter->m_iFaction);
+  EXPECT_EQ(m_spCharacter->GetApparentFaction(7), m_spCharacter->GetFaction());
 
   SCharacterModifiers plain;
   m_Table.ApplyPerks(m_spCharacter.Get(), TArray<SEquipmentEffect>(), plain);

@@ -39,7 +39,7 @@ namespace {
 class CShotCreature : public CGameCharacter {
  public:
   CShotCreature(i32 faction, float health) : m_fHealthLeft(health) {
-    m_iFaction = faction;
+    SetFaction(faction);
     m_pPuppet = new CGamePuppet();
   }
   void OnMessage(CWorldMsg* message) override {
