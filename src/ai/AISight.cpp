@@ -165,6 +165,9 @@ void CAIController::Look(float dt) {
       SeeEnemy(*character, dt, seen.m_fDistanceSq, seen.m_fDot);
     } else {
       const bool casualty = seen.m_bDead != 0 || seen.m_bAfflicted != 0;
+      // SeeFriend's answer for a living friend met before, without the
+      // call: most friends a look sees are.
+      if (!casualty && seen.m_bMayReport == 0 && HasMetEntry(seen.m_uEntry, numbering)) continue;
       SeeFriend(*character, casualty, dt, seen.m_bMayReport != 0, seen.m_uEntry, numbering);
     }
   }

@@ -74,10 +74,13 @@ class CGroundBuckets {
 
  private:
   /// The bucket column (or row) of a coordinate already known to lie in the
-  /// rectangle's span, clamped to [0, cells - 1].
+  /// rectangle's span, clamped to [0, cells - 1]. The quotient's floor is
+  /// above 0 exactly when the quotient is at least 1, and at least a whole n
+  /// exactly when the quotient is, so the quotient is compared and truncated:
+  /// without SSE4.1 a floor takes a dozen instructions.
   static u32 CellOf(float offset, float side, u32 cells) {
-    const float cell = std::floor(offset / side);
-    if (!(cell > 0.0f)) return 0;
+    const float cell = offset / side;
+    if (!(cell >= 1.0f)) return 0;
     if (cell >= static_cast<float>(cells - 1)) return cells - 1;
     return static_cast<u32>(cell);
   }
@@ -88,9 +91,10 @@ class CGroundBuckets {
   /// Bit i of the answer set when slot s + i lies in the square about
   /// (centreX, centreZ) and `keep` takes it; slots from `to` on are left out.
   /// Inlined into the gather's loop: a call for every four slots cost more
-  /// than their test.
+  /// than their test. The square comes in every lane, made once a gather:
+  /// made in the loop, it was made again for every row.
   template <typename Keep>
-  [[gnu::always_inline]] u32 KeptOfFour(u32 s, u32 to, float centreX, float centreZ, float halfSide,
+  [[gnu::always_inline]] u32 KeptOfFour(u32 s, u32 to, f32x4 centreX, f32x4 centreZ, f32x4 halfSide,
                                         const Keep& keep) const;
 
   float m_fBaseSide;
@@ -121,7 +125,7 @@ void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, cons
 }
 
 template <typename Keep>
-inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, float centreX, float centreZ, float halfSide,
+inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, f32x4 centreX, f32x4 centreZ, f32x4 halfSide,
                                       const Keep& keep) const {
   const u32 live = to - s >= kLanes ? 0xfu : (1u << (to - s)) - 1u;
   const float* const xs = m_aSlotX.GetData() + s;
@@ -130,7 +134,7 @@ inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, float centreX, float centre
   if constexpr (kTold || std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4>) {
     using namespace GroundLanes;
     const f32x4 x = Load(xs), z = Load(zs);
-    const i32x4 in = (Abs(x - Splat(centreX)) <= Splat(halfSide)) & (Abs(z - Splat(centreZ)) <= Splat(halfSide));
+    const i32x4 in = (Abs(x - centreX) <= halfSide) & (Abs(z - centreZ) <= halfSide);
     // The finer test only where a lane is in the square, as one by one.
     if (!(Bits(in) & live)) return 0;
     if constexpr (kTold) {
@@ -139,10 +143,10 @@ inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, float centreX, float centre
       return Bits(in & keep(x, z)) & live;
     }
   } else {
+    const float cx = centreX[0], cz = centreZ[0], half = halfSide[0];
     u32 bits = 0;
     for (u32 i = 0; i < kLanes; ++i) {
-      if ((live >> i & 1u) && std::fabs(xs[i] - centreX) <= halfSide && std::fabs(zs[i] - centreZ) <= halfSide &&
-          keep(xs[i], zs[i]))
+      if ((live >> i & 1u) && std::fabs(xs[i] - cx) <= half && std::fabs(zs[i] - cz) <= half && keep(xs[i], zs[i]))
         bits |= 1u << i;
     }
     return bits;
@@ -166,12 +170,14 @@ void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, cons
   const u32 c0 = CellOf(x0 - m_fMinX, m_fSide, m_uColumns), c1 = CellOf(x1 - m_fMinX, m_fSide, m_uColumns);
   const u32 r0 = CellOf(z0 - m_fMinZ, m_fSide, m_uRows), r1 = CellOf(z1 - m_fMinZ, m_fSide, m_uRows);
   const u32* const points = m_aSlotPoint.GetData();
+  const f32x4 centreXs = GroundLanes::Splat(centreX), centreZs = GroundLanes::Splat(centreZ);
+  const f32x4 halfSides = GroundLanes::Splat(halfSide);
   // A row's buckets lie side by side: one run of slots.
   const auto eachKept = [&](auto take) {
     for (u32 r = r0; r <= r1; ++r) {
       const u32 from = m_aStart[r * m_uColumns + c0], to = m_aStart[r * m_uColumns + c1 + 1];
       for (u32 s = from; s < to; s += kLanes) {
-        for (u32 bits = KeptOfFour(s, to, centreX, centreZ, halfSide, keep); bits; bits &= bits - 1)
+        for (u32 bits = KeptOfFour(s, to, centreXs, centreZs, halfSides, keep); bits; bits &= bits - 1)
           take(points[s + static_cast<u32>(__builtin_ctz(bits))]);
       }
     }
