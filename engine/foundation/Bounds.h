@@ -5,6 +5,7 @@
 // sphere with a 4x3 matrix and an identity flag. Plain values: no allocation,
 // nothing owned, one thread at a time.
 
+#include "foundation/ComposeRows.h"
 #include "foundation/MathConstants.h"
 #include "foundation/Matrix.h"
 #include "foundation/Types.h"
@@ -76,8 +77,17 @@ class CBoundVolume {
   void SetBound(const CBoundSphere& local);
 
   /// Called on the parent's world block: writes the child's world transform
-  /// into `out` (its sphere is left alone). `out` may be `local`.
-  void Compose(const CBoundVolume& local, CBoundVolume& out) const;
+  /// into `out` (its sphere is left alone). `out` may be `local`. Inline:
+  /// every bone of a skeleton comes through here every tick.
+  [[gnu::always_inline]] void Compose(const CBoundVolume& local, CBoundVolume& out) const {
+    ComposeWith<false>(local, out);
+  }
+  /// Compose for a `local` whose axes (the matrix's first nine floats) are
+  /// the identity's bits, as the caller has checked: the same bits, without
+  /// the products by 1 and the repeated ones by 0.
+  [[gnu::always_inline]] void ComposePlainAxes(const CBoundVolume& local, CBoundVolume& out) const {
+    ComposeWith<true>(local, out);
+  }
 
   /// As above for any mode but kModeBillboard or without a camera. In
   /// billboard mode `out` gets a look-at from the child's world position to
@@ -90,6 +100,27 @@ class CBoundVolume {
   CBoundSphere m_Sphere;
   Matrix43 m_Transform;
   bool m_bIdentity = false;
+
+ private:
+  template <bool plainAxes>
+  [[gnu::always_inline]] void ComposeWith(const CBoundVolume& local, CBoundVolume& out) const {
+    if (m_bIdentity) {
+      out.m_Transform = local.m_Transform;
+      out.m_bIdentity = local.m_bIdentity;
+      return;
+    }
+    if (local.m_bIdentity) {
+      out.m_Transform = m_Transform;
+      out.m_bIdentity = false;
+      return;
+    }
+    if (plainAxes) {
+      ComposePlainRows(m_Transform, local.m_Transform, out.m_Transform);
+    } else {
+      ComposeRows(m_Transform, local.m_Transform, out.m_Transform);
+    }
+    out.m_bIdentity = false;
+  }
 };
 
 /// The block handed out for an object without a spatial block of its own.

@@ -354,9 +354,7 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   m_bHeld = true;
 }
 
-void CSGNodeLayout::RepeatEntry(u32 index, const float* sphere) {
-  const SEntry& entry = m_aEntries[index];
-  CSGSpatialBlock& block = entry.Block();
+void CSGNodeLayout::RepeatEntry(const SEntry& entry, CSGSpatialBlock& block, const float* sphere) {
   block.m_bDirty = 0;
   block.DeferWorldSphere();
   if (entry.m_eKind == kNode) {
@@ -383,16 +381,21 @@ bool CSGNodeLayout::ComposeHeld(const CSGNode& root) {
   // longer shows the held bits leaves the rest to the walk, which takes
   // every step of the entries before it again from the same inputs (their
   // composes give the same bits, their bounds are rebuilt).
-  const u32 count = m_aEntries.GetCount();
+  //
+  // The entries' array and each entry are read into locals: the byte stores
+  // of a compose could alias them, and would have them read again.
+  const SEntry* entries = m_aEntries.GetData();
+  const SEntry* const end = entries + m_aEntries.GetCount();
   const float* held = m_aHeld.GetData();
-  for (u32 i = 0; i < count; ++i) {
-    const SEntry& entry = m_aEntries[i];
+  for (const SEntry* at = entries; at != end; ++at) {
+    const SEntry entry = *at;
     CSGSpatialBlock& block = entry.Block();
     if ((readHidden && entry.m_pObject->IsHidden()) || block.m_uiBillboard != 0) return false;
     const u8 bits = entry.m_uHeld;
     if (block.m_Local.m_bIdentity != ((bits & kHeldIdentity) != 0)) return false;
     const auto* local = reinterpret_cast<const float*>(&block.m_Local.m_Transform);
-    if (bits & kHeldPlainAxes) {
+    const bool plainAxes = (bits & kHeldPlainAxes) != 0;
+    if (plainAxes) {
       if (!HasPlainAxes(local) || std::memcmp(local + 9, held, 3 * sizeof(float)) != 0) return false;
       held += 3;
     } else {
@@ -409,8 +412,14 @@ bool CSGNodeLayout::ComposeHeld(const CSGNode& root) {
                                           : !SameBits(block.m_Local.m_Sphere, CBoundSphere()))) {
       return false;
     }
-    block.ComposeWorld(ParentWorld(root, entry.m_iParent), nullptr);
-    RepeatEntry(i, sphere);
+    const i32 parent = entry.m_iParent;
+    const CBoundVolume& world = parent < 0 ? root.m_Spatial.m_World : entries[parent].Block().m_World;
+    if (plainAxes) {
+      block.ComposeWorldPlainAxes(world);
+    } else {
+      block.ComposeWorld(world, nullptr);
+    }
+    RepeatEntry(entry, block, sphere);
   }
   return true;
 }

@@ -192,11 +192,11 @@ class CSGNodeLayout {
   void RebuildBound(u32 index);
   /// The walk of UpdateTransforms, entry by entry.
   u32 Walk(CSGNode& root, CSGCamera* camera, u32 flags);
-  /// The held walk's steps for the entry at `index` that are not its
-  /// compose and merges: dirty byte cleared, world sphere deferred, a node's
-  /// held bound (`sphere`'s four floats, or all zero bits when null) put
-  /// back, a shape marked moved.
-  void RepeatEntry(u32 index, const float* sphere);
+  /// The held walk's steps for `entry`, whose block is `block`, that are
+  /// not its compose and merges: dirty byte cleared, world sphere deferred,
+  /// a node's held bound (`sphere`'s four floats, or all zero bits when
+  /// null) put back, a shape marked moved.
+  static void RepeatEntry(const SEntry& entry, CSGSpatialBlock& block, const float* sphere);
   /// The walk with the pose held, while every entry still shows the local
   /// bits the held walk read (and, with `readHidden`, is still shown): each
   /// entry composed from its parent, then RepeatEntry. False at the first

@@ -61,6 +61,14 @@ struct alignas(64) CSGSpatialBlock {
     }
     m_bDirty = 0;
   }
+  /// ComposeWorld without a camera for an m_Local whose axes are the
+  /// identity's bits, as the caller has checked (CBoundVolume::
+  /// ComposePlainAxes): a skeleton's bones placed by translation alone.
+  void ComposeWorldPlainAxes(const CBoundVolume& parent) {
+    m_World.m_bIdentity = false;
+    parent.ComposePlainAxes(m_Local, m_World);
+    m_bDirty = 0;
+  }
   /// m_World's sphere: m_Local's centre through the world matrix (copied
   /// while the world is the identity), and m_Local's radius, which scale in
   /// the matrices does not change. Clears the stale byte.

@@ -387,6 +387,47 @@ TEST(ComposeTransform, SumsAsTheAxesProductAndThePointTransformDo) {
   }
 }
 
+TEST(BoundVolume, ComposePlainAxesGivesComposesBits) {
+  // A local block with the identity's axes through parents whose entries
+  // include signed zeros (-0 + 0 is 0), infinities (times 0 a NaN),
+  // overflow and subnormals: the same bits as Compose, in place or not, and
+  // the same identity flags. No NaN goes in: which of two NaNs a sum passes
+  // on follows the compiler's operand order, in either compose.
+  Random random;
+  const float specials[] = {0.0f,
+                            -0.0f,
+                            -1.0f,
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(),
+                            3e38f,
+                            std::numeric_limits<float>::denorm_min(),
+                            -1e-39f};
+  constexpr int kSpecials = sizeof(specials) / sizeof(specials[0]);
+  std::mt19937 pick(11);
+  for (int i = 0; i < 400; ++i) {
+    CBoundVolume parent(random.NextMatrix43(), Vec3{}, i % 25 == 3);
+    CBoundVolume local(kMatrix43Identity, Vec3{}, i % 25 == 7);
+    local.m_Transform.Translation() = random.NextMatrix43().Translation();
+    for (int k = 0; k < i % 8; ++k) {
+      float* target = pick() % 4 ? &parent.m_Transform.rows[pick() % 4].x + pick() % 3
+                                 : &local.m_Transform.Translation().x + pick() % 3;
+      *target = specials[pick() % kSpecials];
+    }
+    CBoundVolume want(random.NextMatrix43(), Vec3{}, true);
+    parent.Compose(local, want);
+    CBoundVolume out(random.NextMatrix43(), Vec3{}, true);
+    parent.ComposePlainAxes(local, out);
+    EXPECT_EQ(std::memcmp(&out.m_Transform, &want.m_Transform, sizeof(Matrix43)), 0) << i;
+    EXPECT_EQ(out.IsIdentity(), want.IsIdentity()) << i;
+    CBoundVolume inLocal = local;
+    parent.ComposePlainAxes(inLocal, inLocal);
+    EXPECT_EQ(std::memcmp(&inLocal.m_Transform, &want.m_Transform, sizeof(Matrix43)), 0) << i;
+    CBoundVolume inParent = parent;
+    inParent.ComposePlainAxes(local, inParent);
+    EXPECT_EQ(std::memcmp(&inParent.m_Transform, &want.m_Transform, sizeof(Matrix43)), 0) << i;
+  }
+}
+
 TEST(BoundVolume, BillboardFacesTheCameraAndRewritesTheLocalAxes) {
   Random random;
   for (int i = 0; i < 50; ++i) {
