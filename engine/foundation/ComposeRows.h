@@ -19,6 +19,37 @@ template <int k>
 [[gnu::always_inline]] inline __m128 SpreadLane(__m128 v) {
   return _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(v), _MM_SHUFFLE(k, k, k, k)));
 }
+
+/// A parent's four rows in the lanes x, y, z; the fourth lane holds
+/// whatever the load brought and is never stored.
+struct SParentRows {
+  __m128 p0, p1, p2, p3;
+};
+
+[[gnu::always_inline]] inline SParentRows LoadParentRows(const Matrix43& parent) {
+  const float* p = &parent[0].x;
+  return {_mm_loadu_ps(p), _mm_loadu_ps(p + 3), _mm_loadu_ps(p + 6),
+          _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(_mm_loadu_ps(p + 8)), _MM_SHUFFLE(3, 3, 2, 1)))};
+}
+
+/// The translation through the parent: `t` holds the local translation's
+/// x, y, z in lanes 1, 2, 3 (the load that ends with the matrix).
+[[gnu::always_inline]] inline __m128 TranslationRow(const SParentRows& p, __m128 t) {
+  return _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(p.p0, SpreadLane<1>(t)), _mm_mul_ps(p.p1, SpreadLane<2>(t))),
+                               _mm_mul_ps(p.p2, SpreadLane<3>(t))),
+                    p.p3);
+}
+
+/// In order, each store's fourth lane overwritten by the next row; the
+/// last row's three lanes alone.
+[[gnu::always_inline]] inline void StoreRows(Matrix43& out, __m128 r0, __m128 r1, __m128 r2, __m128 r3) {
+  float* o = &out[0].x;
+  _mm_storeu_ps(o, r0);
+  _mm_storeu_ps(o + 3, r1);
+  _mm_storeu_ps(o + 6, r2);
+  _mm_storel_pi(reinterpret_cast<__m64*>(o + 9), r3);
+  _mm_store_ss(o + 11, _mm_movehl_ps(r3, r3));
+}
 #endif
 
 /// `local` carried through `parent` into `out` (which may be either), the
@@ -29,36 +60,19 @@ template <int k>
   // both read whole before `out` (which may be either) is written.
 #if defined(__SSE2__)
   // A row in the lanes x, y, z: each lane does the scalar sums' operations
-  // in their order, so the bits are the same. The fourth lane holds
-  // whatever the load brought and is never stored.
-  const float* p = &parent[0].x;
-  const __m128 p0 = _mm_loadu_ps(p);
-  const __m128 p1 = _mm_loadu_ps(p + 3);
-  const __m128 p2 = _mm_loadu_ps(p + 6);
-  const __m128 p3 = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(_mm_loadu_ps(p + 8)), _MM_SHUFFLE(3, 3, 2, 1)));
+  // in their order, so the bits are the same.
+  const SParentRows p = LoadParentRows(parent);
   // The local rows read whole (the last one's lanes 0 to 2 from the load
   // that ends with it).
   const float* l = &local[0].x;
   const __m128 loaded[4] = {_mm_loadu_ps(l), _mm_loadu_ps(l + 3), _mm_loadu_ps(l + 6), _mm_loadu_ps(l + 8)};
-  __m128 rows[4];
+  __m128 rows[3];
   for (int i = 0; i < 3; ++i) {
     const __m128 row = loaded[i];
-    rows[i] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p0, SpreadLane<0>(row)), _mm_mul_ps(p1, SpreadLane<1>(row))),
-                         _mm_mul_ps(p2, SpreadLane<2>(row)));
+    rows[i] = _mm_add_ps(_mm_add_ps(_mm_mul_ps(p.p0, SpreadLane<0>(row)), _mm_mul_ps(p.p1, SpreadLane<1>(row))),
+                         _mm_mul_ps(p.p2, SpreadLane<2>(row)));
   }
-  // Lanes 1, 2, 3 of the last load are the translation's x, y, z.
-  const __m128 t = loaded[3];
-  rows[3] = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(p0, SpreadLane<1>(t)), _mm_mul_ps(p1, SpreadLane<2>(t))),
-                                  _mm_mul_ps(p2, SpreadLane<3>(t))),
-                       p3);
-  // In order, each store's fourth lane overwritten by the next row; the
-  // last row's three lanes alone.
-  float* o = &out[0].x;
-  _mm_storeu_ps(o, rows[0]);
-  _mm_storeu_ps(o + 3, rows[1]);
-  _mm_storeu_ps(o + 6, rows[2]);
-  _mm_storel_pi(reinterpret_cast<__m64*>(o + 9), rows[3]);
-  _mm_store_ss(o + 11, _mm_movehl_ps(rows[3], rows[3]));
+  StoreRows(out, rows[0], rows[1], rows[2], TranslationRow(p, loaded[3]));
 #else
   const Matrix43 p = parent;
   const Matrix43 l = local;
@@ -73,29 +87,14 @@ template <int k>
 /// with +0, one per parent row, are those that every row adds.
 [[gnu::always_inline]] inline void ComposePlainRows(const Matrix43& parent, const Matrix43& local, Matrix43& out) {
 #if defined(__SSE2__)
-  const float* p = &parent[0].x;
-  const __m128 p0 = _mm_loadu_ps(p);
-  const __m128 p1 = _mm_loadu_ps(p + 3);
-  const __m128 p2 = _mm_loadu_ps(p + 6);
-  const __m128 p3 = _mm_castsi128_ps(_mm_shuffle_epi32(_mm_castps_si128(_mm_loadu_ps(p + 8)), _MM_SHUFFLE(3, 3, 2, 1)));
+  const SParentRows p = LoadParentRows(parent);
   const __m128 t = _mm_loadu_ps(&local[0].x + 8);
   const __m128 zero = _mm_setzero_ps();
-  const __m128 z0 = _mm_mul_ps(p0, zero);
-  const __m128 z1 = _mm_mul_ps(p1, zero);
-  const __m128 z2 = _mm_mul_ps(p2, zero);
-  const __m128 row0 = _mm_add_ps(_mm_add_ps(p0, z1), z2);
-  const __m128 row1 = _mm_add_ps(_mm_add_ps(z0, p1), z2);
-  const __m128 row2 = _mm_add_ps(_mm_add_ps(z0, z1), p2);
-  const __m128 row3 =
-      _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(p0, SpreadLane<1>(t)), _mm_mul_ps(p1, SpreadLane<2>(t))),
-                            _mm_mul_ps(p2, SpreadLane<3>(t))),
-                 p3);
-  float* o = &out[0].x;
-  _mm_storeu_ps(o, row0);
-  _mm_storeu_ps(o + 3, row1);
-  _mm_storeu_ps(o + 6, row2);
-  _mm_storel_pi(reinterpret_cast<__m64*>(o + 9), row3);
-  _mm_store_ss(o + 11, _mm_movehl_ps(row3, row3));
+  const __m128 z0 = _mm_mul_ps(p.p0, zero);
+  const __m128 z1 = _mm_mul_ps(p.p1, zero);
+  const __m128 z2 = _mm_mul_ps(p.p2, zero);
+  StoreRows(out, _mm_add_ps(_mm_add_ps(p.p0, z1), z2), _mm_add_ps(_mm_add_ps(z0, p.p1), z2),
+            _mm_add_ps(_mm_add_ps(z0, z1), p.p2), TranslationRow(p, t));
 #else
   ComposeRows(parent, local, out);
 #endif
