@@ -198,6 +198,12 @@ class CDBBlendTreeNode : public CDBNode {
   void Setup(const CDBNodePtr& definition, CDBBlendTreeNode* root);
   /// Update's tick on `animation`, the root's animation node or null.
   void Tick(float dt, CSGAnimation* animation);
+  /// The tick's end on this root: each slot's weight, or a stop, onto
+  /// `animation`, and the slots' weights back to +0.
+  void ApplySlots(CSGAnimation& animation);
+  /// One slot given weight this tick (or past the watched ones) onto
+  /// `animation`.
+  static void ApplySlot(CSGAnimation& animation, SBlendClipSlot& slot);
   /// Evaluate past its tests: the node is bound and has weight to hand on.
   void EvaluateBound(const SBlendContext& context);
   /// Takes what the node needs from the definition node.
@@ -281,6 +287,14 @@ class CDBBlendTreeNode : public CDBNode {
   TArray<i32> m_aiSlotClips;
   TArray<SBlendInput> m_aInputs;
   TArray<SBlendSignal> m_aSignals;
+  /// On the root, bit i: slot i (among the first kWatchedSlots) is passed
+  /// over by the tick's stops while it gets no weight, as long as every
+  /// clip of m_uRestingSlotClips is known at rest by the animation node
+  /// (CSGAnimation::GetKnownAtRest): its clip is one of those, or none.
+  /// StopClip would return at once on each of them, so the tick does not
+  /// visit them.
+  u32 m_uRestingSlots = 0;
+  u64 m_uRestingSlotClips = 0;
   // The root's that every tick and the puppet's questions read: the line
   // before the tick's fields.
   alignas(kTickLine) TArray<SBlendClipSlot> m_aClipSlots;

@@ -61,30 +61,7 @@ void CDBBlendTreeNode::Tick(float dt, CSGAnimation* animation) {
   // definition live): they are not asked again, nor the links' proxies read.
   EvaluateBound({1.0f, 1.0f, 0, 0.0f});
 
-  // A slot no play node gave weight holds +0 (set so by the tick before):
-  // its clip is stopped, and the slot itself is not read.
-  const u32 slotCount = m_aClipSlots.GetCount();
-  for (u32 i = 0; i < slotCount; ++i) {
-    const bool weighted = i >= kWatchedSlots || (m_uWeightedSlots >> i & 1u) != 0;
-    if (!weighted) {
-      const i32 clip = SlotClip(i);
-      if (clip >= 0) animation->StopClip(static_cast<u32>(clip));
-      continue;
-    }
-    SBlendClipSlot& slot = m_aClipSlots[i];
-    if (slot.m_iClip >= 0) {
-      const u32 clip = static_cast<u32>(slot.m_iClip);
-      if (slot.m_fWeight <= 0.0f) {
-        animation->StopClip(clip);
-      } else {
-        animation->SetClipWeight(clip, slot.m_fWeight);
-        animation->SetClipTimeScale(clip, slot.m_fTimeScale);
-        if (slot.m_uSync) animation->SetClipFrame(clip, slot.m_fSyncPosition);
-        animation->PlayClip(clip);
-      }
-    }
-    slot.m_fWeight = 0.0f;
-  }
+  ApplySlots(*animation);
   m_uWeightedSlots = 0;
 
   u64 asleep = 0;
@@ -94,6 +71,68 @@ void CDBBlendTreeNode::Tick(float dt, CSGAnimation* animation) {
     if (input.m_uIndex < kWatchedInputs && IsAtRest(input)) asleep |= u64{1} << input.m_uIndex;
   });
   m_uAwakeInputs &= ~asleep;
+}
+
+void CDBBlendTreeNode::ApplySlots(CSGAnimation& animation) {
+  // A slot no play node gave weight holds +0 (set so by the tick before):
+  // its clip is stopped, and the slot itself is not read. The resting slots
+  // are passed over while their clips stay known at rest, which only a call
+  // on the animation node can change: the test is made again after each,
+  // and once it fails every slot left is visited.
+  const u32 slotCount = m_aClipSlots.GetCount();
+  const u32 watched = std::min(slotCount, kWatchedSlots);
+  const u32 watchedMask = watched == kWatchedSlots ? ~u32{0} : (u32{1} << watched) - 1u;
+  const u32 weighted = m_uWeightedSlots;
+  u32 resting = m_uRestingSlots;
+  u64 restingClips = m_uRestingSlotClips;
+  auto stillResting = [&animation, &resting, &restingClips] {
+    if ((animation.GetKnownAtRest() & restingClips) == restingClips) return true;
+    resting = 0;
+    restingClips = 0;
+    return false;
+  };
+  stillResting();
+  u32 visit = (weighted | ~resting) & watchedMask;
+  while (visit != 0) {
+    const u32 i = static_cast<u32>(std::countr_zero(visit));
+    const u32 bit = u32{1} << i;
+    visit &= ~bit;
+    if ((weighted & bit) != 0) {
+      resting &= ~bit;
+      ApplySlot(animation, m_aClipSlots[i]);
+    } else {
+      const i32 clip = SlotClip(i);
+      if (clip < 0) {
+        resting |= bit;
+        continue;
+      }
+      animation.StopClip(static_cast<u32>(clip));
+      if (clip < 64 && (animation.GetKnownAtRest() >> clip & 1u) != 0) {
+        resting |= bit;
+        restingClips |= u64{1} << clip;
+      }
+    }
+    // Every slot past this one, resting or not, once the test fails.
+    if (!stillResting()) visit = watchedMask & ~((bit << 1) - 1u);
+  }
+  for (u32 i = kWatchedSlots; i < slotCount; ++i) ApplySlot(animation, m_aClipSlots[i]);
+  m_uRestingSlots = resting;
+  m_uRestingSlotClips = restingClips;
+}
+
+void CDBBlendTreeNode::ApplySlot(CSGAnimation& animation, SBlendClipSlot& slot) {
+  if (slot.m_iClip >= 0) {
+    const u32 clip = static_cast<u32>(slot.m_iClip);
+    if (slot.m_fWeight <= 0.0f) {
+      animation.StopClip(clip);
+    } else {
+      animation.SetClipWeight(clip, slot.m_fWeight);
+      animation.SetClipTimeScale(clip, slot.m_fTimeScale);
+      if (slot.m_uSync) animation.SetClipFrame(clip, slot.m_fSyncPosition);
+      animation.PlayClip(clip);
+    }
+  }
+  slot.m_fWeight = 0.0f;
 }
 
 template <typename Step>

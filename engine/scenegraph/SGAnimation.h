@@ -218,6 +218,8 @@ class CSGAnimation : public CSGNode {
     if (i < kRestBits && (m_uRestBits >> i & 1u) != 0) return;
     StopAndStamp(i);
   }
+  /// Bit i: StopClip(i) would return at once, now (until a clip wakes).
+  u64 GetKnownAtRest() const { return m_uRestBits; }
   void StopAll();
   void RewindClip(u32 i);
   void HoldClip(u32 i);

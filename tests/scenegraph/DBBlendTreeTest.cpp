@@ -967,6 +967,83 @@ TEST_F(DBBlendTreeTest, InputsLeftAsleepEndEveryTickAsSteppedOnes) {
   EXPECT_EQ(bits(kept->GetInputCurrent(die)), bits(full->GetInputCurrent(die)));
 }
 
+/// Makes a root forget which of its slots rest, so that its next tick stops
+/// every clip given no weight.
+struct SRestingSlotsOf : CDBBlendTreeNode {
+  static void Forget(CDBBlendTreeNode& root) {
+    root.*(&SRestingSlotsOf::m_uRestingSlots) = 0;
+    root.*(&SRestingSlotsOf::m_uRestingSlotClips) = 0;
+  }
+};
+
+TEST_F(DBBlendTreeTest, SlotsPassedOverAtRestEndEveryTickAsStoppedOnes) {
+  // The tick passes over the slots whose clips the animation node knows at
+  // rest. The reference tree forgets them before each tick and stops every
+  // clip it gives no weight. Between ticks the clips are woken from outside
+  // (played, a slot's own clip or a clip no slot plays), stopped, and
+  // handed to another owner, whose stops the node does not remember: the
+  // clips and what the node knows at rest must agree after every tick.
+  const std::string text = R"(bt_blend tree {
+ bt_impulse fire { string anim = "fire" }
+ bt_blend legs { string param = "speed"
+  bt_play a { string anim = "idle" }
+  bt_play b { string anim = "walk" }
+  bt_play c { string anim = "run" } } })";
+  TSmartPtr<CSGAnimation> plain = MakeAnimation();
+  TSmartPtr<CDBBlendTreeNode> kept = Bind(text);
+  TSmartPtr<CDBBlendTreeNode> full = Bind(text, plain.Get());
+  ASSERT_TRUE(kept && full);
+  enum EAction { kNone, kPlayWalk, kPlayDie, kStopAll, kFire, kDisown, kOwn };
+  struct SStep {
+    float speed;
+    EAction action;
+  };
+  const SStep steps[] = {{0, kNone},    {0, kNone},   {0, kPlayWalk}, {0, kNone},    {0.5f, kPlayWalk},
+                         {0.5f, kNone}, {1, kNone},   {1, kNone},     {1, kPlayDie}, {1, kNone},
+                         {0, kStopAll}, {0, kNone},   {0, kFire},     {0, kNone},    {0, kNone},
+                         {0, kNone},    {0, kDisown}, {0, kNone},     {0, kNone},    {0.75f, kNone},
+                         {0.75f, kOwn}, {0, kNone},   {0, kNone},     {0, kPlayDie}, {0, kNone}};
+  const i32 fire = kept->FindInput("fire");
+  ASSERT_GE(fire, 0);
+  u32 tick = 0;
+  for (const SStep& step : steps) {
+    SetSpeed(step.speed);
+    for (CSGAnimation* animation : {m_spAnimation.Get(), plain.Get()}) {
+      switch (step.action) {
+        case kPlayWalk:
+          animation->PlayClip(1);
+          break;
+        case kPlayDie:
+          animation->PlayClip(4);
+          break;
+        case kStopAll:
+          animation->StopAll();
+          break;
+        case kDisown:
+          animation->GetClip(2)->m_wpOwner = static_cast<CSGAnimation*>(nullptr);
+          animation->OnClipWoken();
+          break;
+        case kOwn:
+          animation->GetClip(2)->m_wpOwner = animation;
+          animation->OnClipWoken();
+          break;
+        default:
+          break;
+      }
+    }
+    if (step.action == kFire) {
+      kept->SetInput(fire, 1.0f, 0.3f, 10.0f);
+      full->SetInput(fire, 1.0f, 0.3f, 10.0f);
+    }
+    SRestingSlotsOf::Forget(*full);
+    kept->Update(0.1f);
+    full->Update(0.1f);
+    SCOPED_TRACE(tick++);
+    ExpectClipsAgree(*m_spAnimation, *plain);
+    EXPECT_EQ(m_spAnimation->GetKnownAtRest(), plain->GetKnownAtRest());
+  }
+}
+
 TEST_F(DBBlendTreeTest, AnUpdateGivenAHeldNodeTicksTheBoundOneAlone) {
   const std::string text =
       "bt_blend tree { string param = \"speed\" bt_play a { string anim = \"idle\" } "
