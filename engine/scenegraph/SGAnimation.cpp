@@ -716,7 +716,7 @@ void CSGAnimation::OnClipLooped(CSGAnimClip* clip) {
       } else {
         entry.m_vLast += entry.m_vCorrection;
       }
-      if (keyed) tracker->m_aKeys[i].m_bLastZero = false;
+      if (keyed) tracker->MarkLast(i, false);
     }
   }
 }
@@ -730,17 +730,52 @@ bool CAnimMotionTracker::AddEntry(const SAnimMotionEntry& entry, u32 clip) {
                        (m_aKeys.IsEmpty() || m_aKeys[m_aKeys.GetCount() - 1].m_uClip <= key.m_uClip);
   if (!m_aKeys.Append(key)) return false;
   if (m_aEntries.Append(entry)) {
-    m_bKeysInOrder = inOrder;
+    const u32 i = m_aKeys.GetCount() - 1;
+    // A table that cannot grow leaves the keys read one by one.
+    m_bKeysInOrder = inOrder && AddClipStart(key.m_uClip, i);
+    MarkLast(i, false);
     return true;
   }
   m_aKeys.SetCount(m_aKeys.GetCount() - 1);
   return false;
 }
 
+bool CAnimMotionTracker::AddClipStart(u32 clip, u32 keys) {
+  // The `keys` keys before this one have clips no higher than `clip`.
+  while (m_auClipStart.GetCount() <= clip) {
+    if (!m_auClipStart.Append(keys)) return false;
+  }
+  if (m_auClipStart.GetCount() == clip + 1) return m_auClipStart.Append(keys + 1) != nullptr;
+  m_auClipStart[clip + 1] = keys + 1;
+  return true;
+}
+
 void CAnimMotionTracker::ClearEntries() {
   m_aEntries.Clear();
   m_aKeys.Clear();
   m_bKeysInOrder = true;
+  m_uLastSet = 0;
+  m_auClipStart.Clear();
+}
+
+void CAnimMotionTracker::MarkLast(u32 i, bool zero) {
+  m_aKeys[i].m_bLastZero = zero;
+  if (i >= 64) return;
+  const u64 bit = u64{1} << i;
+  m_uLastSet = zero ? m_uLastSet & ~bit : m_uLastSet | bit;
+}
+
+void CAnimMotionTracker::ZeroStopped(u32 from, u32 to) {
+  // Keys [from, to) are of clips known stopped, to at most 64.
+  if (from >= to) return;
+  const u64 below = to == 64 ? ~u64{0} : (u64{1} << to) - 1;
+  u64 set = m_uLastSet & below & ~((u64{1} << from) - 1);
+  m_uLastSet &= ~set;
+  for (; set != 0; set &= set - 1) {
+    const u32 i = static_cast<u32>(__builtin_ctzll(set));
+    m_aEntries[i].m_vLast = Vec3{};
+    m_aKeys[i].m_bLastZero = true;
+  }
 }
 
 void CAnimMotionTracker::Update() {
@@ -757,7 +792,7 @@ void CAnimMotionTracker::Update() {
     const CSGAnimClip* clip = entry.m_pClip;
     if (!IsApplied(clip->GetState()) || clip->GetFrameCount() == 0) {
       entry.m_vLast = Vec3{};
-      if (keys) keys[i].m_bLastZero = true;
+      if (keys) MarkLast(i, true);
       return;
     }
     const float weight = clip->m_fWeight;
@@ -765,7 +800,7 @@ void CAnimMotionTracker::Update() {
     if (entry.m_bMoving) {
       const Vec3 step = (position - entry.m_vLast) * weight;
       entry.m_vLast = position;
-      if (keys) keys[i].m_bLastZero = false;
+      if (keys) MarkLast(i, false);
       motion += step;
       length += step.Length();
       moved = true;
@@ -784,13 +819,27 @@ void CAnimMotionTracker::Update() {
   u32 clips = 0;
   const u32* live = keys && count != 0 && m_bKeysInOrder && m_pOwner ? m_pOwner->GetKnownLive(listed, clips) : nullptr;
   u32 i = 0;
-  if (live) {
+  const u32 starts = m_auClipStart.GetCount();
+  if (live && count <= 64 && starts != 0) {
+    // The same walk by the table and the bits: a listed clip's keys start
+    // where the table says, and of the keys before them only those whose
+    // bit is set are visited.
+    auto start = [&](u32 clip) { return clip < starts ? m_auClipStart[clip] : count; };
+    for (u32 n = 0; n <= listed; ++n) {
+      const u32 bound = n < listed ? live[n] : clips;
+      const u32 first = std::max(i, start(bound));
+      ZeroStopped(i, first);
+      i = first;
+      if (n == listed) break;
+      for (const u32 end = start(bound + 1); i < end; ++i) read(i);
+    }
+  } else if (live) {
     for (u32 n = 0; n <= listed; ++n) {
       const u32 bound = n < listed ? live[n] : clips;
       for (; i < count && keys[i].m_uClip < bound; ++i) {
         if (keys[i].m_bLastZero) continue;
         entries[i].m_vLast = Vec3{};
-        keys[i].m_bLastZero = true;
+        MarkLast(i, true);
       }
       for (; n < listed && i < count && keys[i].m_uClip == bound; ++i) read(i);
     }

@@ -173,7 +173,21 @@ class CAnimMotionTracker : public CRefObject {
   /// The keys' clips rise (none kNoClip), as the node's live list does: the
   /// two are walked side by side. Keys out of order have every clip read.
   bool m_bKeysInOrder = true;
+  /// Bit i set while key i's m_bLastZero is clear (keys past 64 have none):
+  /// a pass over a stopped clip's keys visits only the entries not yet zero.
+  u64 m_uLastSet = 0;
+  /// While the keys are in order, entry k is the number of keys whose clip
+  /// is below k (a clip past the table has every key below it), so a clip's
+  /// keys are found without passing the keys before them.
+  TArray<u32> m_auClipStart;
   String m_strTarget;
+
+  /// Key i's m_bLastZero and its bit in m_uLastSet, set together.
+  void MarkLast(u32 i, bool zero);
+
+ private:
+  bool AddClipStart(u32 clip, u32 keys);
+  void ZeroStopped(u32 from, u32 to);
 };
 
 class CSGAnimation : public CSGNode {

@@ -527,7 +527,13 @@ TEST_F(SGAnimationTest, MotionTrackersFollowTheRootAcrossWraps) {
   }
 }
 
-TEST_F(SGAnimationTest, TrackersPassingKnownStoppedClipsAgreeWithTrackersReadingEveryClip) {
+/// The number of stopped clips added after the five: past 64 keys the
+/// keyed tracker walks its keys one by one instead of by its bits.
+class SGAnimationTrackerTest : public SGAnimationTest, public testing::WithParamInterface<u32> {};
+
+INSTANTIATE_TEST_SUITE_P(Padded, SGAnimationTrackerTest, testing::Values(0u, 59u, 60u, 66u));
+
+TEST_P(SGAnimationTrackerTest, TrackersPassingKnownStoppedClipsAgreeWithTrackersReadingEveryClip) {
   // A tracker passes the entries of clips its node knows stopped by its
   // keys alone; one whose keys are dropped reads every clip. Both follow
   // the same clips of one node through plays, stops (every frame, as a
@@ -540,6 +546,10 @@ TEST_F(SGAnimationTest, TrackersPassingKnownStoppedClipsAgreeWithTrackersReading
     CSGAnimClip* clip = Add(test::FiveKeys(), 0.3f + 0.1f * static_cast<float>(i), flags[i]);
     clip->m_uMode = modes[i];
     m_spNode->StopClip(i);
+  }
+  for (u32 i = 0; i < GetParam(); ++i) {
+    Add(test::FiveKeys(), 0.5f);
+    m_spNode->StopClip(5 + i);
   }
   const i32 keyed = m_spNode->AddMotionTracker("bone", false);
   const i32 reading = m_spNode->AddMotionTracker("bone", false);
@@ -585,6 +595,9 @@ TEST_F(SGAnimationTest, TrackersPassingKnownStoppedClipsAgreeWithTrackersReading
       EXPECT_EQ(key.m_bMoving, entry.m_bMoving) << e;
       if (key.m_bLastZero) {
         EXPECT_EQ(bits(entry.m_vLast), bits(Vec3{})) << e;
+      }
+      if (e < 64) {
+        EXPECT_EQ((tracker.m_uLastSet >> e) & 1, key.m_bLastZero ? 0u : 1u) << e;
       }
     }
     u32 listed = 0;
