@@ -334,6 +334,15 @@ class SightGridTest : public PerceptionFixture {
     }
     return seen;
   }
+  /// `count` characters of `faction` in a row along +x from 2 m, half a
+  /// metre apart, in the row look's sight.
+  std::vector<CGameCharacter*> LiveRow(u32 count, i32 faction) {
+    std::vector<CGameCharacter*> row;
+    for (u32 i = 0; i < count; ++i) row.push_back(&Live(faction, {2.0f + 0.5f * static_cast<float>(i), 0, 0}));
+    return row;
+  }
+  /// ExpectSeenAsTheWalk for the look along a row: from the origin along +x.
+  void ExpectRowSeenAsTheWalk(const char* after) { ExpectSeenAsTheWalk({0, kEyes, 0}, {1, 0, 0}, 0.5f, 12.0f, after); }
   /// Whether the grid's answer to the look is the walk's, to the bit.
   void ExpectSeenAsTheWalk(const Vec3& eyes, const Vec3& dir, float viewCos, float range, const char* after) {
     TArray<SSeenCharacter> found;
@@ -460,31 +469,27 @@ TEST_F(SightGridTest, ALookSeesAsTheWalkOfTheListForSeededCrowds) {
 TEST_F(SightGridTest, ALookKnowsEachDeathWrittenAfterTheSort) {
   // Deaths and revivals among the crowd after the sort, without a move:
   // only the grid's reading of the deaths again can answer them.
-  std::vector<CGameCharacter*> crowd;
-  for (u32 i = 0; i < 16; ++i) crowd.push_back(&Live(kFactionArtemis, {2.0f + 0.5f * static_cast<float>(i), 0, 0}));
+  const std::vector<CGameCharacter*> crowd = LiveRow(16, kFactionArtemis);
   CSightGrid& grid = m_pWorld->m_SightGrid;
-  const Vec3 eyes{0, kEyes, 0}, dir{1, 0, 0};
-  ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "the sort");
+  ExpectRowSeenAsTheWalk("the sort");
   const u32 sorts = grid.GetSortCount();
   for (u32 i = 0; i < crowd.size(); i += 3) crowd[i]->m_pPuppet->Die();
-  ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "some dead");
+  ExpectRowSeenAsTheWalk("some dead");
   Kill(*crowd[1]);
   crowd[3]->m_pPuppet->Revive();
-  ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "one more dead, one alive again");
+  ExpectRowSeenAsTheWalk("one more dead, one alive again");
   EXPECT_EQ(grid.GetSortCount(), sorts);
 }
 
 TEST_F(SightGridTest, ALookKnowsEachFactionAndAfflictionWrittenAfterTheSort) {
   // Factions set and afflictions begun and ended after the sort, without a
   // move: only the grid's note of each one's facts can answer them.
-  std::vector<CGameCharacter*> crowd;
-  for (u32 i = 0; i < 12; ++i) crowd.push_back(&Live(kFactionBandit, {2.0f + 0.5f * static_cast<float>(i), 0, 0}));
+  const std::vector<CGameCharacter*> crowd = LiveRow(12, kFactionBandit);
   CSightGrid& grid = m_pWorld->m_SightGrid;
-  const Vec3 eyes{0, kEyes, 0}, dir{1, 0, 0};
-  ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, "the sort");
+  ExpectRowSeenAsTheWalk("the sort");
   const u32 sorts = grid.GetSortCount();
   const auto expect = [&](const char* after) {
-    ExpectSeenAsTheWalk(eyes, dir, 0.5f, 12.0f, after);
+    ExpectRowSeenAsTheWalk(after);
     EXPECT_EQ(grid.GetSortCount(), sorts) << after;
   };
   crowd[2]->SetFaction(kFactionArtemis);
