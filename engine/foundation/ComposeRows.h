@@ -4,7 +4,10 @@
 // header of its own so that the scene graph's per-bone compose inlines it:
 // a skeleton's nodes each come through it every tick.
 
+#include "foundation/MathConstants.h"
 #include "foundation/Matrix.h"
+
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -97,6 +100,66 @@ struct SParentRows {
             _mm_add_ps(_mm_add_ps(z0, z1), p.p2), TranslationRow(p, t));
 #else
   ComposeRows(parent, local, out);
+#endif
+}
+
+/// The axes ComposePlainRows gives every child of `parent`, in the first
+/// nine floats; the last row is not the children's.
+inline Matrix43 PlainAxesBelow(const Matrix43& parent) {
+  Matrix43 out;
+  ComposePlainRows(parent, kMatrix43Identity, out);
+  return out;
+}
+
+/// Whether the axes of `a` and `b` (their first nine floats) are the same
+/// bits. When the axes below a parent are its own, as a rotation's without
+/// minus zeros or infinities are, so are the axes of every child composed
+/// over it with plain axes, and of their children in turn: a skeleton
+/// placed by translation below such a parent has its axes all through.
+inline bool SameAxes(const Matrix43& a, const Matrix43& b) { return std::memcmp(&a, &b, 9 * sizeof(float)) == 0; }
+
+/// What the composes below parents whose axes are the same all through read
+/// of them: the axes, once for them all, and each parent's translation row,
+/// held from its own compose. Lanes x, y, z; a fourth is never stored.
+#if defined(__SSE2__)
+struct SKeptAxes {
+  __m128 p0, p1, p2;
+};
+using SKeptRow = __m128;
+
+[[gnu::always_inline]] inline SKeptAxes LoadKeptAxes(const Matrix43& parent) {
+  const SParentRows p = LoadParentRows(parent);
+  return {p.p0, p.p1, p.p2};
+}
+[[gnu::always_inline]] inline SKeptRow LoadKeptTranslation(const Matrix43& parent) { return LoadParentRows(parent).p3; }
+#else
+struct SKeptAxes {
+  Vec3 p0, p1, p2;
+};
+using SKeptRow = Vec3;
+
+inline SKeptAxes LoadKeptAxes(const Matrix43& parent) { return {parent[0], parent[1], parent[2]}; }
+inline SKeptRow LoadKeptTranslation(const Matrix43& parent) { return parent[3]; }
+#endif
+
+/// ComposePlainRows for a parent whose axes are the bits `axes` were loaded
+/// from, the axes below it its own (SameAxes), and whose translation row is
+/// `parent`: those axes, and the local translation through them with the
+/// same sums. Returns `out`'s translation row.
+[[gnu::always_inline]] inline SKeptRow ComposeKeptRows(const SKeptAxes& axes, SKeptRow parent, const Matrix43& local,
+                                                       Matrix43& out) {
+#if defined(__SSE2__)
+  const __m128 row = TranslationRow({axes.p0, axes.p1, axes.p2, parent}, _mm_loadu_ps(&local[0].x + 8));
+  StoreRows(out, axes.p0, axes.p1, axes.p2, row);
+  return row;
+#else
+  const Vec3 t = local[3];
+  const Vec3 row = axes.p0 * t.x + axes.p1 * t.y + axes.p2 * t.z + parent;
+  out[0] = axes.p0;
+  out[1] = axes.p1;
+  out[2] = axes.p2;
+  out[3] = row;
+  return row;
 #endif
 }
 

@@ -59,6 +59,23 @@ bool HasPlainAxes(const float* m) {
 #endif
 }
 
+/// HasPlainAxes of `m`, and its translation the three floats at `held`,
+/// which has a float before it: one compare of the last row through the
+/// ninth float (the 1 of the axes).
+bool HasPlainAxesAndTranslation(const float* m, const float* held) {
+#if defined(__SSE2__)
+  const auto* p = reinterpret_cast<const __m128i*>(m);
+  const auto* q = reinterpret_cast<const __m128i*>(kIdentityAxes);
+  const __m128 last = _mm_move_ss(_mm_loadu_ps(held - 1), _mm_set_ss(1.0f));
+  const __m128i same = _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(p), _mm_load_si128(q)),
+                                                   _mm_cmpeq_epi8(_mm_loadu_si128(p + 1), _mm_load_si128(q + 1))),
+                                     _mm_cmpeq_epi8(_mm_loadu_si128(p + 2), _mm_castps_si128(last)));
+  return _mm_movemask_epi8(same) == 0xFFFF;
+#else
+  return HasPlainAxes(m) && std::memcmp(m + 9, held, 3 * sizeof(float)) == 0;
+#endif
+}
+
 }  // namespace
 
 inline CSGNode* CSGNodeLayout::SEntry::Node() const {
@@ -98,7 +115,7 @@ void CSGNodeLayout::Build(CSGNode& root) {
   m_bRootSphereHeld = false;
   m_bRepeated = false;
   if (!m_bUsable || !m_aPasses.SetCount(m_aEntries.GetCount()) ||
-      !m_aHeld.SetCount(m_aEntries.GetCount() * kHeldMaxFloats) || !PlanAnimate(root)) {
+      !m_aHeld.SetCount(m_aEntries.GetCount() * kHeldMaxFloats + 1) || !PlanAnimate(root)) {
     m_bUsable = false;
     m_aEntries.SetCount(0);
     m_aSlots.SetCount(0);
@@ -288,8 +305,7 @@ u32 CSGNodeLayout::UpdateTransforms(CSGNode& root, CSGCamera* camera, u32 flags)
   const bool rootSame =
       m_bRootKnown && m_bRootIdentity == rootWorld.m_bIdentity && SameBits(m_RootWorld, rootWorld.m_Transform);
   const u64 hiddenStamp = CSGObject::GetHiddenStamp();
-  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags &&
-                    (hiddenStamp == m_uShownStamp ? ComposeHeld<false>(root) : ComposeHeld<true>(root));
+  m_bPoseRepeated = m_bHeld && flags == m_uHeldFlags && RepeatPose(root, hiddenStamp != m_uShownStamp);
   if (m_bPoseRepeated) m_uShownStamp = hiddenStamp;
   m_bRepeated = m_bPoseRepeated && rootSame;
   u32 total = m_uHeldTotal;
@@ -326,7 +342,8 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
   if (!m_bShapesOnly || (flags & needed) != needed) return;
   const u64 hiddenStamp = CSGObject::GetHiddenStamp();
   const u32 count = m_aEntries.GetCount();
-  float* held = m_aHeld.GetData();
+  float* held = m_aHeld.GetData() + 1;
+  bool plainAxes = count <= kKeptMaxEntries;
   for (u32 i = 0; i < count; ++i) {
     SEntry& entry = m_aEntries[i];
     const CSGSpatialBlock& block = entry.Block();
@@ -347,7 +364,9 @@ void CSGNodeLayout::Hold(u32 flags, u32 total) {
       held += 4;
     }
     entry.m_uHeld = bits;
+    plainAxes = plainAxes && (bits & (kHeldIdentity | kHeldPlainAxes)) == kHeldPlainAxes;
   }
+  m_bHeldPlainAxes = plainAxes;
   m_uHeldFlags = flags;
   m_uShownStamp = hiddenStamp;
   m_uHeldTotal = total;
@@ -366,8 +385,22 @@ void CSGNodeLayout::RepeatEntry(const SEntry& entry, CSGSpatialBlock& block, con
   }
 }
 
-template <bool readHidden>
-bool CSGNodeLayout::ComposeHeld(const CSGNode& root) {
+bool CSGNodeLayout::RepeatPose(const CSGNode& root, bool readHidden) {
+  const CBoundVolume& world = root.m_Spatial.m_World;
+  if (readHidden || !m_bHeldPlainAxes || world.m_bIdentity) {
+    return readHidden ? ComposeHeld<true, kKeptNone>(root, world.m_Transform)
+                      : ComposeHeld<false, kKeptNone>(root, world.m_Transform);
+  }
+  // A root whose own axes are kept most ticks; now and then one with a
+  // minus zero, whose children's are.
+  const Matrix43 below = PlainAxesBelow(world.m_Transform);
+  if (SameAxes(below, world.m_Transform)) return ComposeHeld<false, kKeptAll>(root, world.m_Transform);
+  if (SameAxes(PlainAxesBelow(below), below)) return ComposeHeld<false, kKeptBelowRoot>(root, below);
+  return ComposeHeld<false, kKeptNone>(root, world.m_Transform);
+}
+
+template <bool readHidden, CSGNodeLayout::EKept kept>
+bool CSGNodeLayout::ComposeHeld(const CSGNode& root, const Matrix43& keptFrom) {
   // The forced walk of a held layout, entry by entry: every node and shape
   // composed from its parent without a camera (none is a billboard), its
   // world sphere deferred (every one is below a node), each node's bound
@@ -386,17 +419,30 @@ bool CSGNodeLayout::ComposeHeld(const CSGNode& root) {
   // of a compose could alias them, and would have them read again.
   const SEntry* entries = m_aEntries.GetData();
   const SEntry* const end = entries + m_aEntries.GetCount();
-  const float* held = m_aHeld.GetData();
+  // The held floats start one in: the check of a translation reads the
+  // float before it.
+  const float* held = m_aHeld.GetData() + 1;
+  // With kept axes no world is flagged the identity (none is below a root
+  // so flagged, and no local is), every world below the root's children
+  // (or below the root) has the kept axes, and each entry's children
+  // compose from the translation row its compose left here: the root's
+  // first, then each entry's, at its index + 1.
+  constexpr bool keptAxes = kept != kKeptNone;
+  const SKeptAxes axes = LoadKeptAxes(keptFrom);
+  SKeptRow rows[keptAxes ? kKeptMaxEntries + 1 : 1];
+  SKeptRow* row = rows;
+  if (keptAxes) *row++ = LoadKeptTranslation(root.m_Spatial.m_World.m_Transform);
+  const SKeptRow* const entryRows = rows + 1;
   for (const SEntry* at = entries; at != end; ++at) {
     const SEntry entry = *at;
     CSGSpatialBlock& block = entry.Block();
     if ((readHidden && entry.m_pObject->IsHidden()) || block.m_uiBillboard != 0) return false;
     const u8 bits = entry.m_uHeld;
-    if (block.m_Local.m_bIdentity != ((bits & kHeldIdentity) != 0)) return false;
+    if (block.m_Local.m_bIdentity != (!keptAxes && (bits & kHeldIdentity) != 0)) return false;
     const auto* local = reinterpret_cast<const float*>(&block.m_Local.m_Transform);
-    const bool plainAxes = (bits & kHeldPlainAxes) != 0;
+    const bool plainAxes = keptAxes || (bits & kHeldPlainAxes) != 0;
     if (plainAxes) {
-      if (!HasPlainAxes(local) || std::memcmp(local + 9, held, 3 * sizeof(float)) != 0) return false;
+      if (!HasPlainAxesAndTranslation(local, held)) return false;
       held += 3;
     } else {
       if (std::memcmp(local, held, sizeof(Matrix43)) != 0) return false;
@@ -413,11 +459,20 @@ bool CSGNodeLayout::ComposeHeld(const CSGNode& root) {
       return false;
     }
     const i32 parent = entry.m_iParent;
-    const CBoundVolume& world = parent < 0 ? root.m_Spatial.m_World : entries[parent].Block().m_World;
-    if (plainAxes) {
-      block.ComposeWorldPlainAxes(world);
+    if (kept == kKeptBelowRoot && parent < 0) {
+      block.ComposeWorldPlainAxes(root.m_Spatial.m_World);
+      *row++ = LoadKeptTranslation(block.m_World.m_Transform);
+    } else if (keptAxes) {
+      // CSGSpatialBlock::ComposeWorldPlainAxes, the parent's axes known.
+      block.m_World.m_bIdentity = false;
+      *row++ = ComposeKeptRows(axes, entryRows[parent], block.m_Local.m_Transform, block.m_World.m_Transform);
     } else {
-      block.ComposeWorld(world, nullptr);
+      const CBoundVolume& world = parent < 0 ? root.m_Spatial.m_World : entries[parent].Block().m_World;
+      if (plainAxes) {
+        block.ComposeWorldPlainAxes(world);
+      } else {
+        block.ComposeWorld(world, nullptr);
+      }
     }
     RepeatEntry(entry, block, sphere);
   }

@@ -146,6 +146,9 @@ class CSGNodeLayout {
   static constexpr u8 kHeldSphere = 4;
   /// The most floats an entry holds: a whole matrix and a sphere.
   static constexpr u32 kHeldMaxFloats = 16;
+  /// The most entries ComposeHeld takes with kept axes, which holds each
+  /// one's translation row on the stack.
+  static constexpr u32 kKeptMaxEntries = 64;
   /// One update's state of an entry.
   struct SPass {
     u32 m_uChildFlags = 0;
@@ -197,12 +200,21 @@ class CSGNodeLayout {
   /// a node's held bound (`sphere`'s four floats, or all zero bits when
   /// null) put back, a shape marked moved.
   static void RepeatEntry(const SEntry& entry, CSGSpatialBlock& block, const float* sphere);
+  /// ComposeHeld, reading the objects' hidden bits when `readHidden`.
+  bool RepeatPose(const CSGNode& root, bool readHidden);
+  /// Which worlds ComposeHeld gives axes it knows: with kKeptAll, every
+  /// entry was held with plain axes and without the identity flag, and the
+  /// axes below the root are its own (SameAxes), so every world gets them;
+  /// with kKeptBelowRoot, the axes below the root's children are theirs,
+  /// and every world below those children gets them.
+  enum EKept : u8 { kKeptNone, kKeptBelowRoot, kKeptAll };
   /// The walk with the pose held, while every entry still shows the local
   /// bits the held walk read (and, with `readHidden`, is still shown): each
   /// entry composed from its parent, then RepeatEntry. False at the first
-  /// entry that does not, the entries before it walked so.
-  template <bool readHidden>
-  bool ComposeHeld(const CSGNode& root);
+  /// entry that does not, the entries before it walked so. `keptFrom` holds
+  /// the kept axes, when `kept` says there are any.
+  template <bool readHidden, EKept kept>
+  bool ComposeHeld(const CSGNode& root, const Matrix43& keptFrom);
   /// Holds what the walk just taken left, when it may be repeated.
   void Hold(u32 flags, u32 total);
 
@@ -215,7 +227,8 @@ class CSGNodeLayout {
   /// identity's) or, for other axes, the whole matrix; then the local
   /// sphere unless it was all zero bits (a point's, or a node's without a
   /// shape below): three floats for a character's point, seven for its
-  /// bones and boxes.
+  /// bones and boxes. The first float is none of them: a translation's
+  /// check reads the float before it.
   TArray<float> m_aHeld;
   /// The root's world volume at the last walk, for Repeated.
   Matrix43 m_RootWorld;
@@ -230,6 +243,9 @@ class CSGNodeLayout {
   /// Every entry but the plain nodes is a poly shape.
   bool m_bShapesOnly = false;
   bool m_bHeld = false;
+  /// Every entry was held with plain axes and without the identity flag,
+  /// and there are at most kKeptMaxEntries.
+  bool m_bHeldPlainAxes = false;
   bool m_bRootSphereHeld = false;
   bool m_bRepeated = false;
   bool m_bPoseRepeated = false;

@@ -428,6 +428,69 @@ TEST(BoundVolume, ComposePlainAxesGivesComposesBits) {
   }
 }
 
+TEST(ComposeTransform, AxesKeptBelowAParentGiveTheComposesBits) {
+  // Parents whose axes a plain child's compose keeps (turns, scales with a
+  // negative, subnormal and huge entries) and ones whose it does not (a
+  // minus zero that the sums make plus, an infinity that times zero is a
+  // NaN). Below each, children with plain axes and translations that are
+  // odd, negative, minus zero, subnormal or infinite: PlainAxesBelow gives
+  // their axes; where they are the parent's own, a child and its child
+  // composed from the parent's kept axes and each one's translation row
+  // have ComposeTransform's bits, and keep those axes in turn.
+  const float inf = std::numeric_limits<float>::infinity();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float c = std::cos(0.7f), s = std::sin(0.7f);
+  const Vec3 place{3.5f, -1.25f, 0.1f};
+  const Matrix43 parents[] = {
+      {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, place}},
+      {{{c, 0, -s}, {0, 1, 0}, {s, 0, c}, place}},
+      {{{-c, s, 0}, {s, c, 0}, {0, 0, -1}, {-2, 0, 1e-38f}}},
+      {{{2, 0, 0}, {0, -0.5f, 0}, {0, 0, 3e38f}, place}},
+      {{{tiny, 1, 0}, {-1, tiny, 0}, {0, 0, -tiny}, place}},
+      {{{1, 0, 0}, {-0.0f, 1, 0}, {0, 0, 1}, place}},
+      {{{-0.0f, -1, 0}, {1, -0.0f, 0}, {0, 0, 1}, place}},
+      {{{c, -0.0f, -s}, {-0.0f, 1, -0.0f}, {s, -0.0f, c}, place}},
+      {{{inf, 0, 0}, {0, 1, 0}, {0, 0, 1}, place}},
+      {{{1, 0, 0}, {0, 1, 0}, {0, -inf, 1}, place}},
+  };
+  const Vec3 translations[] = {
+      {0, 0, 0}, {-0.0f, 0, -0.0f}, {0.3f, -1.7f, 2.9f}, {1e-39f, -tiny, 5}, {3e38f, 3e38f, -3e38f}, {0, inf, 1},
+  };
+  int kept = 0;
+  int notKept = 0;
+  for (const Matrix43& parent : parents) {
+    for (const Vec3& t : translations) {
+      for (const Vec3& u : translations) {
+        Matrix43 local = kMatrix43Identity;
+        local.Translation() = t;
+        Matrix43 grandLocal = kMatrix43Identity;
+        grandLocal.Translation() = u;
+        Matrix43 want;
+        ComposeTransform(parent, local, want);
+        const Matrix43 below = PlainAxesBelow(parent);
+        EXPECT_TRUE(SameAxes(below, want));
+        if (!SameAxes(below, parent)) {
+          ++notKept;
+          continue;
+        }
+        ++kept;
+        const SKeptAxes axes = LoadKeptAxes(parent);
+        Matrix43 out = parents[1];
+        const SKeptRow row = ComposeKeptRows(axes, LoadKeptTranslation(parent), local, out);
+        EXPECT_EQ(std::memcmp(&out, &want, sizeof(Matrix43)), 0);
+        EXPECT_TRUE(SameAxes(PlainAxesBelow(want), want));
+        Matrix43 grandWant;
+        ComposeTransform(want, grandLocal, grandWant);
+        Matrix43 grand = parents[2];
+        ComposeKeptRows(axes, row, grandLocal, grand);
+        EXPECT_EQ(std::memcmp(&grand, &grandWant, sizeof(Matrix43)), 0);
+      }
+    }
+  }
+  EXPECT_EQ(kept, 5 * 36);
+  EXPECT_EQ(notKept, 5 * 36);
+}
+
 TEST(BoundVolume, BillboardFacesTheCameraAndRewritesTheLocalAxes) {
   Random random;
   for (int i = 0; i < 50; ++i) {

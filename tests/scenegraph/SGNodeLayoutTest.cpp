@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -563,6 +564,55 @@ TEST_F(SGNodeLayoutTest, TheHeldPoseFollowsEveryWriteToEveryEntry) {
         held = w.held;
         tickPlaced(2, moving);
       }
+    }
+  }
+}
+
+TEST_F(SGNodeLayoutTest, ASkeletonPlacedByTranslationTakesTheAxesBelowItsRoot) {
+  // Every bone and shape placed by translation alone, as a character's
+  // are: the walk with the pose held gives the worlds the axes below the
+  // root without composing them when a plain compose keeps those axes
+  // (the root's own, or, after a minus zero that the first compose makes
+  // plus, its children's), and composes them all when it keeps none (an
+  // infinity, whose products with zero are NaNs). Each tick the bits are
+  // the recursive walk's, the root turned and moved.
+  MakeCharacters();
+  m_spAnimation->StopAll();
+  // Among them zeros of either sign, which give a zero whose sign the
+  // axes' signs decide: "b0" on the root, where a minus zero among the
+  // root's axes would not be its children's.
+  const std::pair<const char*, Vec3> places[] = {
+      {"b0", {0.5f, -0.0f, -0.25f}}, {"b1", {-0.3f, 0.25f, 0}},    {"b2", {0, -0.0f, 0}},
+      {"b3", {0.125f, 0.3f, -0.0f}}, {"b4", {-0.0f, -0.2f, 0.1f}}, {"b5", {1e-39f, 0.3f, -0.3f}},
+      {"b6", {0.2f, -0.1f, 3.0f}},   {"box", {0, 0, 0}},           {"base", {0.05f, -0.0f, -0.4f}},
+  };
+  for (const auto& [name, translation] : places) {
+    Matrix43 place = kMatrix43Identity;
+    place.Translation() = translation;
+    for (CSGNode* root : {static_cast<CSGNode*>(m_spAnimation.Get()), m_spMirror.Get()}) {
+      SG::FindByName(root, name)->GetSpatial()->SetLocalTransform(place);
+    }
+  }
+  const float inf = std::numeric_limits<float>::infinity();
+  const float c = std::cos(0.4f), s = std::sin(0.4f);
+  const Matrix33 axes[] = {
+      {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}},          {{{c, 0, -s}, {0, 1, 0}, {s, 0, c}}},
+      {{{-c, 0, s}, {0, 1, 0}, {-s, 0, -c}}},       {{{2, 0, 0}, {0, -0.5f, 0}, {0, 0, 1e-39f}}},
+      {{{c, -0.0f, -s}, {-0.0f, 1, 0}, {s, 0, c}}}, {{{1, 0, 0}, {0, 1, 0}, {0, 0, -0.0f}}},
+      {{{1, 0, 0}, {0, inf, 0}, {0, 0, 1}}},
+  };
+  // Placed once to hold the pose.
+  Matrix43 place = kMatrix43Identity;
+  m_spAnimation->m_Spatial.SetLocalTransform(place);
+  Tick();
+  for (const Matrix33& turn : axes) {
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(std::to_string(&turn - axes) + ", tick " + std::to_string(i));
+      place.SetAxes(turn);
+      place.Translation() = {0.25f * float(i), i == 1 ? 0.5f : -0.0f, -2.0f};
+      m_spAnimation->m_Spatial.SetLocalTransform(place);
+      Tick();
+      EXPECT_TRUE(m_spAnimation->GetLayout().PoseRepeated());
     }
   }
 }
