@@ -742,6 +742,86 @@ TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses
   }
 }
 
+TEST_F(DBBlendTreeTest, ABlendOfManyImpulsesEndsEveryTickAsTheFullPass) {
+  // The impulse pass visits only the children not known asleep, and every
+  // child past the 64th; the reference tree is touched before each tick, so
+  // that it knows nothing and visits every child. Inputs start and end on
+  // both sides of the 64th child, alone and together, and both trees must
+  // end every tick alike, to the bit.
+  constexpr u32 kImpulses = 70;
+  std::string text = "bt_blend tree {\n";
+  for (u32 i = 0; i < kImpulses; ++i) {
+    text += " bt_impulse i" + std::to_string(i) + " { string anim = \"" + kClipNames[i % kClips] + "\"\n";
+    text += i % 3 == 0 ? "  string animloop = \"stop\"\n  string signal = \"sig\" }\n" : " }\n";
+  }
+  text += " bt_play legs { string anim = \"walk\" } }";
+  TSmartPtr<CSGAnimation> fullAnimation = MakeAnimation();
+  TSmartPtr<CDBBlendTreeNode> kept = Bind(text);
+  TSmartPtr<CDBBlendTreeNode> full = Bind(text, fullAnimation.Get());
+  ASSERT_TRUE(kept && full);
+  ASSERT_EQ(kept->ChildCount(), kImpulses + 1);
+  std::vector<CDBBlendTreeNode*> keptNodes, fullNodes;
+  CollectTreeNodes(kept.Get(), keptNodes);
+  CollectTreeNodes(full.Get(), fullNodes);
+  ASSERT_EQ(fullNodes.size(), keptNodes.size());
+
+  // Per tick, the children whose inputs start (their weight, duration).
+  struct STick {
+    std::vector<u32> start;
+    float weight;
+    float duration;
+  };
+  const STick ticks[] = {{{}, 0, 0}, {{}, 0, 0},          {{3}, 1.0f, 0.2f},
+                         {{}, 0, 0}, {{63}, 0.5f, -1.0f}, {{0, 64}, 0.7f, 0.1f},
+                         {{}, 0, 0}, {{69}, 1.0f, 0.3f},  {{5, 40, 63, 66}, 0.6f, 0.2f},
+                         {{}, 0, 0}, {{}, 0, 0},          {{1}, 0.00005f, 0.2f},
+                         {{}, 0, 0}};
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  // Both trees share the pass, so each child started must also be seen to
+  // take weight (node n + 1 is child n).
+  std::vector<bool> held(kImpulses, false);
+  for (u32 round = 0; round < 3; ++round) {
+    for (size_t t = 0; t < std::size(ticks); ++t) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " tick " << t);
+      for (CDBBlendTreeNode* tree : {kept.Get(), full.Get()}) {
+        for (u32 child : ticks[t].start) {
+          tree->SetInput(tree->FindInput(("i" + std::to_string(child)).c_str()), ticks[t].weight, ticks[t].duration,
+                         6.0f + static_cast<float>(round));
+        }
+      }
+      for (CDBBlendTreeNode* node : fullNodes) node->Touch();
+      kept->Update(1.0f / 30.0f);
+      full->Update(1.0f / 30.0f);
+      m_spAnimation->Animate(1.0f / 30.0f);
+      fullAnimation->Animate(1.0f / 30.0f);
+      ExpectClipsAgree(*m_spAnimation, *fullAnimation);
+      for (i32 input = 0; input < static_cast<i32>(kImpulses); ++input) {
+        EXPECT_EQ(bits(kept->GetInputCurrent(input)), bits(full->GetInputCurrent(input))) << input;
+        EXPECT_EQ(kept->IsInputActive(input), full->IsInputActive(input)) << input;
+      }
+      const SBlendSignal* a = kept->GetSignal(0);
+      const SBlendSignal* b = full->GetSignal(0);
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(bits(a->m_fPeak), bits(b->m_fPeak));
+      EXPECT_EQ(bits(a->m_fSum), bits(b->m_fSum));
+      for (size_t n = 0; n < keptNodes.size(); ++n) {
+        const SBlendContext& p = keptNodes[n]->GetContext();
+        const SBlendContext& q = fullNodes[n]->GetContext();
+        EXPECT_EQ(bits(p.m_fWeight), bits(q.m_fWeight)) << n;
+        EXPECT_EQ(bits(p.m_fTimeScale), bits(q.m_fTimeScale)) << n;
+        EXPECT_EQ(p.m_uSync, q.m_uSync) << n;
+        EXPECT_EQ(bits(p.m_fSyncPosition), bits(q.m_fSyncPosition)) << n;
+      }
+      EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
+                KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
+      for (u32 i = 0; i < kImpulses; ++i) held[i] = held[i] || keptNodes[1 + i]->GetContext().m_fWeight > 0.0f;
+    }
+  }
+  for (const STick& tick : ticks) {
+    for (u32 child : tick.start) EXPECT_EQ(held[child], tick.weight > 0.001f) << child;
+  }
+}
+
 /// Reads a node's touches, which the tick checks in place of the change
 /// counter.
 struct STouchesOf : CDBBlendTreeNode {
