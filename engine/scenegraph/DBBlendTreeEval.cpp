@@ -189,12 +189,17 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
 }
 
 void CDBBlendTreeNode::PropagateKind() {
+  // Most nodes a tick evaluates are blends (a guard's tick evaluates three
+  // for each play node): asked first, before the others' switch.
+  if (m_eTickKind == ETickKind::kBlend) [[likely]] {
+    static_cast<CDBBlendTreeBlend*>(this)->Propagate();
+    return;
+  }
   switch (m_eTickKind) {
     case ETickKind::kNode:
       Propagate();
       return;
     case ETickKind::kBlend:
-      static_cast<CDBBlendTreeBlend*>(this)->Propagate();
       return;
     case ETickKind::kPlay:
       static_cast<CDBBlendTreePlay*>(this)->Propagate();
