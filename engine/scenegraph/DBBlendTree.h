@@ -406,6 +406,9 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
 
   /// Splits the weight by the bound parameter's value.
   void PropagateByParameter(float weight);
+  /// The child index `i` and fraction `f` that `value` falls on among `n`
+  /// children.
+  void SplitByValue(float value, i32 n, i32& i, float& f) const;
   /// Without a parameter: the impulse children take what their inputs ask.
   void PropagateByImpulses(float weight);
   /// The child of `kind` as an impulse, or null.
@@ -474,9 +477,14 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   float m_fNegatedMinimum = 0.0f;
   bool m_bSnap = false;
   bool m_bWrap = false;
-  // Read only when the tree is bound.
-  float m_fMinimum = 0.0f;
-  float m_fMaximum = 1.0f;
+  /// The child the last parameter pass found the value on whole (no
+  /// fraction), for the table as it is (kNoSplit: none known), and the
+  /// value's bits: the same bits split the same table alike, so the pass
+  /// takes the child without working the split out again. Making the table
+  /// forgets it, and binding makes the table.
+  static constexpr u8 kNoSplit = 0xFF;
+  u8 m_uSplitChild = kNoSplit;
+  u32 m_uSplitValue = 0;
 };
 
 class CDBBlendTreePlay : public CDBBlendTreeNode {

@@ -373,6 +373,8 @@ void CDBBlendTreeBlend::NoteAwake(SChildKind& kind, u32 index) {
 }
 
 CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::MakeChildKinds() {
+  // What the parameter pass kept was for the table before.
+  m_uSplitChild = kNoSplit;
   // The table's storage is kept for the next list, so a change of children
   // allocates only when the list grows past it.
   const u32 count = ChildCount();
@@ -383,8 +385,8 @@ CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::MakeChildKinds() {
   return m_aChildKinds.GetData();
 }
 
-void CDBBlendTreeBlend::PropagateByParameter(float weight) {
-  float t = (*m_pParamValue + m_fNegatedMinimum) * m_fInverseRange;
+void CDBBlendTreeBlend::SplitByValue(float value, i32 n, i32& i, float& f) const {
+  float t = (value + m_fNegatedMinimum) * m_fInverseRange;
   if (m_bWrap) {
     if (t < 0.0f) {
       t += 1.0f;
@@ -394,16 +396,31 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
   } else {
     t = std::clamp(t, 0.0f, 1.0f);
   }
-  // Every child counts here, blend-tree node or not, as the authors number
-  // them; the kinds' table has one entry a child.
-  SChildKind* kinds = ChildKinds();
-  const i32 n = static_cast<i32>(kinds ? m_aChildKinds.GetCount() : ChildCount());
   float s = t * static_cast<float>(m_bWrap ? n : n - 1);
   // The value comes from the database: one far outside the range (wrapping
   // moves it by one range only) or not a number must not overflow the index.
   s = std::isnan(s) ? 0.0f : std::clamp(s, -kIndexLimit, kIndexLimit);
-  const i32 i = static_cast<i32>(s);
-  const float f = std::clamp(s - static_cast<float>(i), 0.0f, 1.0f);
+  i = static_cast<i32>(s);
+  f = std::clamp(s - static_cast<float>(i), 0.0f, 1.0f);
+}
+
+void CDBBlendTreeBlend::PropagateByParameter(float weight) {
+  // Every child counts here, blend-tree node or not, as the authors number
+  // them; the kinds' table has one entry a child.
+  SChildKind* kinds = ChildKinds();
+  const i32 n = static_cast<i32>(kinds ? m_aChildKinds.GetCount() : ChildCount());
+  const float value = *m_pParamValue;
+  i32 i = 0;
+  float f = 0.0f;
+  if (kinds && m_uSplitChild != kNoSplit && std::bit_cast<u32>(value) == m_uSplitValue) {
+    // A parameter at rest most ticks, on a child whole: its +0 fraction.
+    i = m_uSplitChild;
+  } else {
+    SplitByValue(value, n, i, f);
+    const bool whole = std::bit_cast<u32>(f) == 0 && i >= 0 && i < kNoSplit;
+    m_uSplitChild = kinds && whole ? static_cast<u8>(i) : kNoSplit;
+    m_uSplitValue = std::bit_cast<u32>(value);
+  }
   i32 a = i;
   i32 b = i + 1 < n ? i + 1 : i;
   if (m_bWrap) {

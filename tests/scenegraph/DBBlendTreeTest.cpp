@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -738,6 +739,73 @@ TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses
       }
       EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
                 KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
+    }
+  }
+}
+
+TEST_F(DBBlendTreeTest, ASplitKeptWhileTheValueStaysEndsEveryTickAsTheFullPass) {
+  // A blend keeps the child a value fell on whole while the value's bits
+  // and its table stay. The reference tree is touched before each tick, so
+  // that it makes its table again and works every split out. Values held
+  // and changed, whole and not, out of range and not numbers, under each
+  // way of splitting, and a child added under a held value: both trees end
+  // every tick alike, to the bit.
+  struct SConfig {
+    const char* name;
+    const char* hero;
+    const char* blend;
+  };
+  const SConfig configs[] = {{"clamped", "", ""},
+                             {"wrapped", "bool speed_wrap = true", ""},
+                             {"snapped", "", "bool snap = true"},
+                             {"a range of its own", "real speed_min = 2\nreal speed_max = 6", ""}};
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f,  0.0f,  1.0f,  1.0f,  0.5f, 0.5f, 0.25f,         0.25f,         -0.0f, -0.0f,
+                          -3.0f, -3.0f, 1e30f, 1e30f, 2.0f, 2.0f, std::nanf(""), std::nanf(""), inf,   inf,
+                          -inf,  0.75f, 0.75f, 4.0f,  4.0f, 0.5f, 0.5f,          0.5f,          0.5f};
+  // A child added under a value held on a whole child, the middle of three.
+  constexpr size_t kAttachAt = 27;
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  for (const SConfig& config : configs) {
+    SCOPED_TRACE(config.name);
+    m_Db.GetRoot().DetachChild("tree");
+    m_Db.GetRoot().DetachChild("hero");
+    Parse(std::string("hero { real speed = 0\n") + config.hero + "\n}");
+    const std::string text = std::string("bt_blend tree { string param = \"speed\"\n") + config.blend +
+                             "\n bt_play a { string anim = \"idle\" }\n bt_play b { string anim = \"walk\" }"
+                             "\n bt_play c { string anim = \"run\" } }";
+    TSmartPtr<CSGAnimation> keptAnimation = MakeAnimation();
+    TSmartPtr<CSGAnimation> fullAnimation = MakeAnimation();
+    TSmartPtr<CDBBlendTreeNode> kept = Bind(text, keptAnimation.Get());
+    TSmartPtr<CDBBlendTreeNode> full = Bind(text, fullAnimation.Get());
+    ASSERT_TRUE(kept && full);
+    for (size_t t = 0; t < std::size(values); ++t) {
+      SCOPED_TRACE(testing::Message() << "tick " << t << " value " << values[t]);
+      if (t == kAttachAt) {
+        for (CDBBlendTreeNode* tree : {kept.Get(), full.Get()}) tree->AttachChild(tree->ChildAt(2)->Clone());
+      }
+      SetSpeed(values[t]);
+      std::vector<CDBBlendTreeNode*> keptNodes, fullNodes;
+      CollectTreeNodes(kept.Get(), keptNodes);
+      CollectTreeNodes(full.Get(), fullNodes);
+      ASSERT_EQ(fullNodes.size(), keptNodes.size());
+      for (CDBBlendTreeNode* node : fullNodes) node->Touch();
+      kept->Update(1.0f / 30.0f);
+      full->Update(1.0f / 30.0f);
+      keptAnimation->Animate(1.0f / 30.0f);
+      fullAnimation->Animate(1.0f / 30.0f);
+      ExpectClipsAgree(*keptAnimation, *fullAnimation);
+      for (size_t n = 0; n < keptNodes.size(); ++n) {
+        EXPECT_EQ(bits(keptNodes[n]->GetContext().m_fWeight), bits(fullNodes[n]->GetContext().m_fWeight)) << n;
+      }
+      EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
+                KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
+      // Both trees forget the split with their tables: the reference can
+      // not show one kept past a new child, the plain split does.
+      if (t == kAttachAt && std::string(config.name) == "clamped") {
+        EXPECT_EQ(bits(keptNodes[2]->GetContext().m_fWeight), bits(0.5f));
+        EXPECT_EQ(bits(keptNodes[3]->GetContext().m_fWeight), bits(0.5f));
+      }
     }
   }
 }
