@@ -416,10 +416,10 @@ void CDBBlendTreeBlend::Resolve(CDBNode* definition, CDBBlendTreeNode*) {
   TVariant<Real32>* param = RealParameter(definition, m_strParam);
   m_wpParamSource = param;
   m_pParamValue = param ? param->m_pValue : nullptr;
-  m_fMinimum = definition->GetReal((m_strParam + "_min").GetCStr(), 0.0f);
-  m_fMaximum = definition->GetReal((m_strParam + "_max").GetCStr(), 1.0f);
-  m_fNegatedMinimum = -m_fMinimum;
-  const float range = m_fMaximum - m_fMinimum;
+  const float minimum = definition->GetReal((m_strParam + "_min").GetCStr(), 0.0f);
+  const float maximum = definition->GetReal((m_strParam + "_max").GetCStr(), 1.0f);
+  m_fNegatedMinimum = -minimum;
+  const float range = maximum - minimum;
   m_fInverseRange = range > kEpsilon ? 1.0f / range : 0.0f;
 }
 

@@ -223,7 +223,14 @@ class CDBBlendTreeNode : public CDBNode {
   /// Child `index` as a blend-tree node, or null.
   CDBBlendTreeNode* TreeChild(u32 index) const;
   /// Evaluates every blend-tree child with `context`.
-  void EvaluateChildren(const SBlendContext& context);
+  void EvaluateChildren(const SBlendContext& context) {
+    // A play node is a leaf most of the time: known so, its list is not read.
+    if (m_bNoTreeChild && m_uNoTreeChildTouches == m_uTouches) return;
+    EvaluateListedChildren(context);
+  }
+  /// EvaluateChildren past its test: the child list is walked, and what it
+  /// holds noted.
+  [[gnu::noinline]] void EvaluateListedChildren(const SBlendContext& context);
   bool AnyChildPlaying();
   bool AllChildrenFinished();
   /// The first blend-tree child that has a sync position.
@@ -399,12 +406,19 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
 
   /// Splits the weight by the bound parameter's value.
   void PropagateByParameter(float weight);
+  /// The child index `i` and fraction `f` that `value` falls on among `n`
+  /// children.
+  void SplitByValue(float value, i32 n, i32& i, float& f) const;
   /// Without a parameter: the impulse children take what their inputs ask.
   void PropagateByImpulses(float weight);
   /// The child of `kind` as an impulse, or null.
   static const CDBBlendTreeImpulse* ImpulseOf(const SChildKind& kind);
   /// The table entry for `child`, nothing known of it.
   static SChildKind KindOf(CDBBlendTreeNode* child);
+  /// `visit(i)` for each child index i below `count`, in order, but those of
+  /// the bits set in `skip` (whose bit i stands for child i, below 64).
+  template <typename Visit>
+  static void ForEachChildBut(u32 count, u64 skip, Visit visit);
   /// Its steps over `count` children, `kindAt(i)` giving child i's kinds;
   /// the children of bit i in `asleep` rest with their inputs asleep.
   template <typename KindAt>
@@ -422,10 +436,22 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   /// Whether child `index`, of entry `kind`, is known at rest; the masks
   /// follow the table's entries.
   void NoteRests(SChildKind& kind, u32 index, bool rests);
+  /// NoteRests with `rests` false, for an entry of the table or a scratch
+  /// one: an evaluated child is not known at rest.
+  void NoteAwake(SChildKind& kind, u32 index);
   /// The children's kinds for the child list as it is now, worked out again
   /// only when the list or a child changed since (the node's touches), so
   /// that a tick asks no child's class; null when they cannot be stored.
-  SChildKind* ChildKinds();
+  SChildKind* ChildKinds() {
+    // Every attach, removal and read (CDBBlendTreeNode::Read) touches the
+    // node, and so does a child's Touch (a change of its parameters or
+    // children): equal touches are the same list of unchanged children, and
+    // the child list itself is not read.
+    if (m_uChildKindsTouches == m_uTouches && !m_aChildKinds.IsEmpty()) return m_aChildKinds.GetData();
+    return MakeChildKinds();
+  }
+  /// ChildKinds' table made again for the list as it is.
+  [[gnu::noinline]] SChildKind* MakeChildKinds();
 
   // In the tick's line after the base's fields, and the next line: what
   // the tick reads first.
@@ -451,9 +477,14 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   float m_fNegatedMinimum = 0.0f;
   bool m_bSnap = false;
   bool m_bWrap = false;
-  // Read only when the tree is bound.
-  float m_fMinimum = 0.0f;
-  float m_fMaximum = 1.0f;
+  /// The child the last parameter pass found the value on whole (no
+  /// fraction), for the table as it is (kNoSplit: none known), and the
+  /// value's bits: the same bits split the same table alike, so the pass
+  /// takes the child without working the split out again. Making the table
+  /// forgets it, and binding makes the table.
+  static constexpr u8 kNoSplit = 0xFF;
+  u8 m_uSplitChild = kNoSplit;
+  u32 m_uSplitValue = 0;
 };
 
 class CDBBlendTreePlay : public CDBBlendTreeNode {

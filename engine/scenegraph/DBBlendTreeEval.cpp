@@ -120,7 +120,7 @@ void CDBBlendTreeNode::ApplySlots(CSGAnimation& animation) {
   m_uRestingSlotClips = restingClips;
 }
 
-void CDBBlendTreeNode::ApplySlot(CSGAnimation& animation, SBlendClipSlot& slot) {
+[[gnu::always_inline]] inline void CDBBlendTreeNode::ApplySlot(CSGAnimation& animation, SBlendClipSlot& slot) {
   if (slot.m_iClip >= 0) {
     const u32 clip = static_cast<u32>(slot.m_iClip);
     if (slot.m_fWeight <= 0.0f) {
@@ -189,12 +189,17 @@ void CDBBlendTreeNode::Evaluate(const SBlendContext& context) {
 }
 
 void CDBBlendTreeNode::PropagateKind() {
+  // Most nodes a tick evaluates are blends (a guard's tick evaluates three
+  // for each play node): asked first, before the others' switch.
+  if (m_eTickKind == ETickKind::kBlend) [[likely]] {
+    static_cast<CDBBlendTreeBlend*>(this)->Propagate();
+    return;
+  }
   switch (m_eTickKind) {
     case ETickKind::kNode:
       Propagate();
       return;
     case ETickKind::kBlend:
-      static_cast<CDBBlendTreeBlend*>(this)->Propagate();
       return;
     case ETickKind::kPlay:
       static_cast<CDBBlendTreePlay*>(this)->Propagate();
@@ -205,10 +210,8 @@ void CDBBlendTreeNode::PropagateKind() {
   }
 }
 
-void CDBBlendTreeNode::EvaluateChildren(const SBlendContext& context) {
-  // A play node is a leaf most of the time: known so, its list is not read.
+void CDBBlendTreeNode::EvaluateListedChildren(const SBlendContext& context) {
   const u32 touches = m_uTouches;
-  if (m_bNoTreeChild && m_uNoTreeChildTouches == touches) return;
   // Evaluating never changes the child list (selecting and pruning happen
   // outside the tick), so the count holds for the loop.
   bool any = false;
@@ -311,7 +314,7 @@ void CDBBlendTreeBlend::EvaluateChildWith(CDBBlendTreeNode* child, u32 index, fl
   EvaluateChildWith(child, index, weight);
   if (!kind) return;
   kind->m_bIdle = !(weight > 0.0f);
-  NoteRests(*kind, index, false);
+  NoteAwake(*kind, index);
 }
 
 void CDBBlendTreeBlend::EvaluateChildrenWithout() {
@@ -330,7 +333,7 @@ void CDBBlendTreeBlend::EvaluateKnownWithout(SChildKind& kind, u32 index) {
   if (kind.m_bIdle) return;
   kind.m_pNode->Evaluate(kZeroContext);
   kind.m_bIdle = true;
-  NoteRests(kind, index, false);
+  NoteAwake(kind, index);
 }
 
 void CDBBlendTreeBlend::NoteRests(SChildKind& kind, u32 index, bool rests) {
@@ -362,12 +365,16 @@ CDBBlendTreeBlend::SChildKind CDBBlendTreeBlend::KindOf(CDBBlendTreeNode* child)
   return kind;
 }
 
-CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
-  // Every attach, removal and read (CDBBlendTreeNode::Read) touches the
-  // node, and so does a child's Touch (a change of its parameters or
-  // children): equal touches are the same list of unchanged children, and
-  // the child list itself is not read.
-  if (m_uChildKindsTouches == m_uTouches && !m_aChildKinds.IsEmpty()) return m_aChildKinds.GetData();
+void CDBBlendTreeBlend::NoteAwake(SChildKind& kind, u32 index) {
+  kind.m_bRests = false;
+  // A scratch entry's index may clear the bit of a table's entry that still
+  // rests: that child is then visited the long way, which changes nothing.
+  if (index < 64) m_uRestingChildren &= ~(u64{1} << index);
+}
+
+CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::MakeChildKinds() {
+  // What the parameter pass kept was for the table before.
+  m_uSplitChild = kNoSplit;
   // The table's storage is kept for the next list, so a change of children
   // allocates only when the list grows past it.
   const u32 count = ChildCount();
@@ -378,8 +385,8 @@ CDBBlendTreeBlend::SChildKind* CDBBlendTreeBlend::ChildKinds() {
   return m_aChildKinds.GetData();
 }
 
-void CDBBlendTreeBlend::PropagateByParameter(float weight) {
-  float t = (*m_pParamValue + m_fNegatedMinimum) * m_fInverseRange;
+void CDBBlendTreeBlend::SplitByValue(float value, i32 n, i32& i, float& f) const {
+  float t = (value + m_fNegatedMinimum) * m_fInverseRange;
   if (m_bWrap) {
     if (t < 0.0f) {
       t += 1.0f;
@@ -389,16 +396,31 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
   } else {
     t = std::clamp(t, 0.0f, 1.0f);
   }
-  // Every child counts here, blend-tree node or not, as the authors number
-  // them; the kinds' table has one entry a child.
-  SChildKind* kinds = ChildKinds();
-  const i32 n = static_cast<i32>(kinds ? m_aChildKinds.GetCount() : ChildCount());
   float s = t * static_cast<float>(m_bWrap ? n : n - 1);
   // The value comes from the database: one far outside the range (wrapping
   // moves it by one range only) or not a number must not overflow the index.
   s = std::isnan(s) ? 0.0f : std::clamp(s, -kIndexLimit, kIndexLimit);
-  const i32 i = static_cast<i32>(s);
-  const float f = std::clamp(s - static_cast<float>(i), 0.0f, 1.0f);
+  i = static_cast<i32>(s);
+  f = std::clamp(s - static_cast<float>(i), 0.0f, 1.0f);
+}
+
+void CDBBlendTreeBlend::PropagateByParameter(float weight) {
+  // Every child counts here, blend-tree node or not, as the authors number
+  // them; the kinds' table has one entry a child.
+  SChildKind* kinds = ChildKinds();
+  const i32 n = static_cast<i32>(kinds ? m_aChildKinds.GetCount() : ChildCount());
+  const float value = *m_pParamValue;
+  i32 i = 0;
+  float f = 0.0f;
+  if (kinds && m_uSplitChild != kNoSplit && std::bit_cast<u32>(value) == m_uSplitValue) {
+    // A parameter at rest most ticks, on a child whole: its +0 fraction.
+    i = m_uSplitChild;
+  } else {
+    SplitByValue(value, n, i, f);
+    const bool whole = std::bit_cast<u32>(f) == 0 && i >= 0 && i < kNoSplit;
+    m_uSplitChild = kinds && whole ? static_cast<u8>(i) : kNoSplit;
+    m_uSplitValue = std::bit_cast<u32>(value);
+  }
   i32 a = i;
   i32 b = i + 1 < n ? i + 1 : i;
   if (m_bWrap) {
@@ -414,17 +436,27 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
     weightB = nearerB ? 1.0f : 0.0f;
   }
   m_iDominantChild = -1;
+  if (!kinds) {
+    for (i32 c = 0; c < n; ++c) {
+      const u32 index = static_cast<u32>(c);
+      CDBBlendTreeNode* child = TreeChild(index);
+      if (!child) continue;
+      if (c == a || c == b) {
+        EvaluateChildWith(child, index, (c == a ? weightA : weightB) * weight);
+      } else {
+        child->Evaluate(kZeroContext);
+      }
+    }
+    return;
+  }
   for (i32 c = 0; c < n; ++c) {
     const u32 index = static_cast<u32>(c);
-    SChildKind* kind = kinds ? kinds + index : nullptr;
-    CDBBlendTreeNode* child = kind ? kind->m_pNode : TreeChild(index);
-    if (!child) continue;
+    SChildKind& kind = kinds[index];
+    if (!kind.m_pNode) continue;
     if (c == a || c == b) {
-      EvaluateChildNoting(kind, child, index, (c == a ? weightA : weightB) * weight);
-    } else if (kind) {
-      EvaluateKnownWithout(*kind, index);
+      EvaluateChildNoting(&kind, kind.m_pNode, index, (c == a ? weightA : weightB) * weight);
     } else {
-      child->Evaluate(kZeroContext);
+      EvaluateKnownWithout(kind, index);
     }
   }
 }
@@ -452,6 +484,16 @@ void CDBBlendTreeBlend::PropagateByImpulses(float weight) {
       0);
 }
 
+template <typename Visit>
+void CDBBlendTreeBlend::ForEachChildBut(u32 count, u64 skip, Visit visit) {
+  // Most of a root's children rest most ticks: the loop steps over the set
+  // bits of those left rather than testing each index.
+  const u32 first = std::min(count, u32{64});
+  u64 left = (first == 64 ? ~u64{0} : (u64{1} << first) - 1u) & ~skip;
+  for (; left != 0; left &= left - 1u) visit(static_cast<u32>(std::countr_zero(left)));
+  for (u32 i = 64; i < count; ++i) visit(i);
+}
+
 template <typename KindAt>
 void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt, u64 asleep) {
   // An input missing from the root gives no weight and leaves its impulse to
@@ -461,13 +503,13 @@ void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt 
   auto currentOf = [&root](const SChildKind& kind, float& current) {
     return CurrentOfInput(root, kind.m_iInput, current);
   };
-  // A child in `asleep` rests with its input asleep: its current is +0.
-  auto isAsleep = [asleep](u32 i) { return i < 64 && (asleep >> i & 1u) != 0; };
+  // A child in `asleep` rests with its input asleep: its current is +0, and
+  // the loops visit only the others, in order.
   float sum = 0.0f;
-  for (u32 i = 0; i < count; ++i) {
+  ForEachChildBut(count, asleep, [&](u32 i) {
     float current = 0.0f;
-    if (!isAsleep(i) && currentOf(kindAt(i), current) && current >= kEpsilon) sum += current;
-  }
+    if (currentOf(kindAt(i), current) && current >= kEpsilon) sum += current;
+  });
   // Impulses asking for more than the whole share it; what they leave goes to
   // the other children.
   const float k = sum > 1.0f ? 1.0f / sum : 1.0f;
@@ -478,22 +520,21 @@ void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt 
                                      m_Context.m_fSyncPosition};
   // A resting child with a +0 current stays at rest while this holds.
   const bool restsAsleep = impulseWeight * 0.0f < kEpsilon;
-  for (u32 i = 0; i < count; ++i) {
-    if (restsAsleep && isAsleep(i)) continue;
+  ForEachChildBut(count, restsAsleep ? asleep : 0, [&](u32 i) {
     SChildKind& kind = kindAt(i);
     const CDBBlendTreeImpulse* impulse = ImpulseOf(kind);
     float current = 0.0f;
     if (currentOf(kind, current)) {
       // Known at rest: only the weight test of StaysAtRestWith is left, and
       // the impulse's own fields are not read.
-      if (kind.m_bRests && impulseWeight * current < kEpsilon) continue;
+      if (kind.m_bRests && impulseWeight * current < kEpsilon) return;
       if (impulse->StaysAtRestWith(impulseContext, current)) {
         NoteRests(kind, i, !impulse->HasTimeScaleSource());
-        continue;
+        return;
       }
     }
     if (kind.m_pNode) EvaluateChildNoting(&kind, kind.m_pNode, i, impulse ? impulseWeight : (1.0f - sum) * weight);
-  }
+  });
 }
 
 // --- Questions ---------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <new>
 #include <string>
 #include <vector>
@@ -739,6 +740,153 @@ TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses
       EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
                 KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
     }
+  }
+}
+
+TEST_F(DBBlendTreeTest, ASplitKeptWhileTheValueStaysEndsEveryTickAsTheFullPass) {
+  // A blend keeps the child a value fell on whole while the value's bits
+  // and its table stay. The reference tree is touched before each tick, so
+  // that it makes its table again and works every split out. Values held
+  // and changed, whole and not, out of range and not numbers, under each
+  // way of splitting, and a child added under a held value: both trees end
+  // every tick alike, to the bit.
+  struct SConfig {
+    const char* name;
+    const char* hero;
+    const char* blend;
+  };
+  const SConfig configs[] = {{"clamped", "", ""},
+                             {"wrapped", "bool speed_wrap = true", ""},
+                             {"snapped", "", "bool snap = true"},
+                             {"a range of its own", "real speed_min = 2\nreal speed_max = 6", ""}};
+  const float inf = std::numeric_limits<float>::infinity();
+  const float values[] = {0.0f,  0.0f,  1.0f,  1.0f,  0.5f, 0.5f, 0.25f,         0.25f,         -0.0f, -0.0f,
+                          -3.0f, -3.0f, 1e30f, 1e30f, 2.0f, 2.0f, std::nanf(""), std::nanf(""), inf,   inf,
+                          -inf,  0.75f, 0.75f, 4.0f,  4.0f, 0.5f, 0.5f,          0.5f,          0.5f};
+  // A child added under a value held on a whole child, the middle of three.
+  constexpr size_t kAttachAt = 27;
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  for (const SConfig& config : configs) {
+    SCOPED_TRACE(config.name);
+    m_Db.GetRoot().DetachChild("tree");
+    m_Db.GetRoot().DetachChild("hero");
+    Parse(std::string("hero { real speed = 0\n") + config.hero + "\n}");
+    const std::string text = std::string("bt_blend tree { string param = \"speed\"\n") + config.blend +
+                             "\n bt_play a { string anim = \"idle\" }\n bt_play b { string anim = \"walk\" }"
+                             "\n bt_play c { string anim = \"run\" } }";
+    TSmartPtr<CSGAnimation> keptAnimation = MakeAnimation();
+    TSmartPtr<CSGAnimation> fullAnimation = MakeAnimation();
+    TSmartPtr<CDBBlendTreeNode> kept = Bind(text, keptAnimation.Get());
+    TSmartPtr<CDBBlendTreeNode> full = Bind(text, fullAnimation.Get());
+    ASSERT_TRUE(kept && full);
+    for (size_t t = 0; t < std::size(values); ++t) {
+      SCOPED_TRACE(testing::Message() << "tick " << t << " value " << values[t]);
+      if (t == kAttachAt) {
+        for (CDBBlendTreeNode* tree : {kept.Get(), full.Get()}) tree->AttachChild(tree->ChildAt(2)->Clone());
+      }
+      SetSpeed(values[t]);
+      std::vector<CDBBlendTreeNode*> keptNodes, fullNodes;
+      CollectTreeNodes(kept.Get(), keptNodes);
+      CollectTreeNodes(full.Get(), fullNodes);
+      ASSERT_EQ(fullNodes.size(), keptNodes.size());
+      for (CDBBlendTreeNode* node : fullNodes) node->Touch();
+      kept->Update(1.0f / 30.0f);
+      full->Update(1.0f / 30.0f);
+      keptAnimation->Animate(1.0f / 30.0f);
+      fullAnimation->Animate(1.0f / 30.0f);
+      ExpectClipsAgree(*keptAnimation, *fullAnimation);
+      for (size_t n = 0; n < keptNodes.size(); ++n) {
+        EXPECT_EQ(bits(keptNodes[n]->GetContext().m_fWeight), bits(fullNodes[n]->GetContext().m_fWeight)) << n;
+      }
+      EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
+                KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
+      // Both trees forget the split with their tables: the reference can
+      // not show one kept past a new child, the plain split does.
+      if (t == kAttachAt && std::string(config.name) == "clamped") {
+        EXPECT_EQ(bits(keptNodes[2]->GetContext().m_fWeight), bits(0.5f));
+        EXPECT_EQ(bits(keptNodes[3]->GetContext().m_fWeight), bits(0.5f));
+      }
+    }
+  }
+}
+
+TEST_F(DBBlendTreeTest, ABlendOfManyImpulsesEndsEveryTickAsTheFullPass) {
+  // The impulse pass visits only the children not known asleep, and every
+  // child past the 64th; the reference tree is touched before each tick, so
+  // that it knows nothing and visits every child. Inputs start and end on
+  // both sides of the 64th child, alone and together, and both trees must
+  // end every tick alike, to the bit.
+  constexpr u32 kImpulses = 70;
+  std::string text = "bt_blend tree {\n";
+  for (u32 i = 0; i < kImpulses; ++i) {
+    text += " bt_impulse i" + std::to_string(i) + " { string anim = \"" + kClipNames[i % kClips] + "\"\n";
+    text += i % 3 == 0 ? "  string animloop = \"stop\"\n  string signal = \"sig\" }\n" : " }\n";
+  }
+  text += " bt_play legs { string anim = \"walk\" } }";
+  TSmartPtr<CSGAnimation> fullAnimation = MakeAnimation();
+  TSmartPtr<CDBBlendTreeNode> kept = Bind(text);
+  TSmartPtr<CDBBlendTreeNode> full = Bind(text, fullAnimation.Get());
+  ASSERT_TRUE(kept && full);
+  ASSERT_EQ(kept->ChildCount(), kImpulses + 1);
+  std::vector<CDBBlendTreeNode*> keptNodes, fullNodes;
+  CollectTreeNodes(kept.Get(), keptNodes);
+  CollectTreeNodes(full.Get(), fullNodes);
+  ASSERT_EQ(fullNodes.size(), keptNodes.size());
+
+  // Per tick, the children whose inputs start (their weight, duration).
+  struct STick {
+    std::vector<u32> start;
+    float weight;
+    float duration;
+  };
+  const STick ticks[] = {{{}, 0, 0}, {{}, 0, 0},          {{3}, 1.0f, 0.2f},
+                         {{}, 0, 0}, {{63}, 0.5f, -1.0f}, {{0, 64}, 0.7f, 0.1f},
+                         {{}, 0, 0}, {{69}, 1.0f, 0.3f},  {{5, 40, 63, 66}, 0.6f, 0.2f},
+                         {{}, 0, 0}, {{}, 0, 0},          {{1}, 0.00005f, 0.2f},
+                         {{}, 0, 0}};
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  // Both trees share the pass, so each child started must also be seen to
+  // take weight (node n + 1 is child n).
+  std::vector<bool> held(kImpulses, false);
+  for (u32 round = 0; round < 3; ++round) {
+    for (size_t t = 0; t < std::size(ticks); ++t) {
+      SCOPED_TRACE(testing::Message() << "round " << round << " tick " << t);
+      for (CDBBlendTreeNode* tree : {kept.Get(), full.Get()}) {
+        for (u32 child : ticks[t].start) {
+          tree->SetInput(tree->FindInput(("i" + std::to_string(child)).c_str()), ticks[t].weight, ticks[t].duration,
+                         6.0f + static_cast<float>(round));
+        }
+      }
+      for (CDBBlendTreeNode* node : fullNodes) node->Touch();
+      kept->Update(1.0f / 30.0f);
+      full->Update(1.0f / 30.0f);
+      m_spAnimation->Animate(1.0f / 30.0f);
+      fullAnimation->Animate(1.0f / 30.0f);
+      ExpectClipsAgree(*m_spAnimation, *fullAnimation);
+      for (i32 input = 0; input < static_cast<i32>(kImpulses); ++input) {
+        EXPECT_EQ(bits(kept->GetInputCurrent(input)), bits(full->GetInputCurrent(input))) << input;
+        EXPECT_EQ(kept->IsInputActive(input), full->IsInputActive(input)) << input;
+      }
+      const SBlendSignal* a = kept->GetSignal(0);
+      const SBlendSignal* b = full->GetSignal(0);
+      ASSERT_TRUE(a && b);
+      EXPECT_EQ(bits(a->m_fPeak), bits(b->m_fPeak));
+      EXPECT_EQ(bits(a->m_fSum), bits(b->m_fSum));
+      for (size_t n = 0; n < keptNodes.size(); ++n) {
+        const SBlendContext& p = keptNodes[n]->GetContext();
+        const SBlendContext& q = fullNodes[n]->GetContext();
+        EXPECT_EQ(bits(p.m_fWeight), bits(q.m_fWeight)) << n;
+        EXPECT_EQ(bits(p.m_fTimeScale), bits(q.m_fTimeScale)) << n;
+        EXPECT_EQ(p.m_uSync, q.m_uSync) << n;
+        EXPECT_EQ(bits(p.m_fSyncPosition), bits(q.m_fSyncPosition)) << n;
+      }
+      EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
+                KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
+      for (u32 i = 0; i < kImpulses; ++i) held[i] = held[i] || keptNodes[1 + i]->GetContext().m_fWeight > 0.0f;
+    }
+  }
+  for (const STick& tick : ticks) {
+    for (u32 child : tick.start) EXPECT_EQ(held[child], tick.weight > 0.001f) << child;
   }
 }
 
