@@ -222,8 +222,9 @@ class CGameCharacter : public CWorldActor {
 
   // --- The object (GameCharacter.cpp) ---------------------------------------------
 
-  /// Whether this character is its game world's local player.
-  bool IsPlayer() const;
+  /// Whether this character is its game world's local player. Most steps of
+  /// a tick ask, so the world's player pointer is found with its world.
+  bool IsPlayer() const { return GetGameWorld() && m_pLocalPlayerOf->Get() == this; }
   /// The world when it is a game world, else null. The answer is kept
   /// beside the world it was worked out for: every look and most steps of a
   /// tick ask it, and the type test walks the world's type records.
@@ -710,6 +711,8 @@ class CGameCharacter : public CWorldActor {
   /// GetGameWorld's answer, kept with the world it was made for.
   mutable const CWorld* m_pGameWorldOf = nullptr;
   mutable CGameWorld* m_pGameWorld = nullptr;
+  /// That world's local player, when there is the world.
+  mutable const TWeakPtr<CGameCharacter>* m_pLocalPlayerOf = nullptr;
 
  public:
   TSmartPtr<CGamePuppet> m_pPuppet;
