@@ -80,6 +80,9 @@ class alignas(64) CGamePuppet : public CRefObject {
 
   CSGAnimation* GetScene() const { return m_pScene.Get(); }
   CSGObject* GetHeadBone() const { return m_pHead; }
+  /// The head bone's spatial block when the bone keeps it as its own
+  /// member; null otherwise (the bone's GetSpatial answers then).
+  const CSGSpatialBlock* GetHeadBlock() const { return m_pHeadBlock; }
   CSGObject* GetLeftFootBone() const { return m_pLeftFoot; }
   CSGObject* GetRightFootBone() const { return m_pRightFoot; }
   CSGObject* GetLookAtBone() const { return m_pLookAt; }
@@ -205,10 +208,12 @@ class alignas(64) CGamePuppet : public CRefObject {
   /// The puppet's copy of the blend-tree node (m_pBlendTreeDef), typed and
   /// not counted.
   CDBFXPuppet_BlendTreeInputs* m_pInputs = nullptr;
-  /// The feet's blocks, kept at Build: a scene node's block is its own
-  /// member, so that the tick reads a foot's height without the node.
+  /// The feet's and the head's blocks, kept at Build: a scene node's block
+  /// is its own member, so that the tick reads a foot's height or where the
+  /// eyes are without the node.
   CSGSpatialBlock* m_pLeftFootBlock = nullptr;
   CSGSpatialBlock* m_pRightFootBlock = nullptr;
+  CSGSpatialBlock* m_pHeadBlock = nullptr;
   CSGObject* m_pLookAt = nullptr;
   CSGObject* m_pHead = nullptr;
   u32 m_uFeetDown = 0;
