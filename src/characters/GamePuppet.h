@@ -23,6 +23,7 @@
 // thread only.
 
 #include "characters/Atan2Memo.h"
+#include "characters/SinCosMemo.h"
 #include "database/DBNodePtr.h"
 #include "foundation/Matrix.h"
 #include "foundation/RefObject.h"
@@ -282,6 +283,10 @@ class alignas(64) CGamePuppet : public CRefObject {
   /// the movement of a tick then ask it one question.
   CAtan2Memo m_HeadingAtan;
   CAtan2Memo m_YawAtan;
+  /// The sine and cosine of the heading the body was last set to, and of
+  /// the legs' yaw the scene last walked along.
+  CSinCosMemo m_HeadingSinCos;
+  CSinCosMemo m_LegsSinCos;
 
   static inline u32 s_uLifeWrites = 0;
   /// 0, 0.25, 0.5, 0.75 or 1.
