@@ -114,10 +114,15 @@ class alignas(64) CGamePuppet : public CRefObject {
   /// Stops; aims along `direction` (the aim yaw target keeps its value for a
   /// direction without a ground component).
   void SetAimDir(const Vec3& direction);
-  /// When aiming: stops, and the aim goes back to straight ahead.
-  void StopAiming();
+  /// When aiming: stops, and the aim goes back to straight ahead. Inline
+  /// tests, as the character's tick asks both every time.
+  void StopAiming() {
+    if (m_fAimingTarget != 0.0f) StopAimingNow();
+  }
   /// When not already wanted: stops, and the stance goes towards upright.
-  void Stand();
+  void Stand() {
+    if (m_fStanceTarget != 1.0f) StandNow();
+  }
   /// When not already wanted: stops, and the stance goes towards crouched.
   void Crouch();
   /// Stops and crouches; the place and direction change nothing else.
@@ -174,7 +179,10 @@ class alignas(64) CGamePuppet : public CRefObject {
   bool IsWeaponHidden() const;
   /// The wanted stance is crouched, and with `targetOnly` clear the current
   /// one too.
-  bool IsCrouched(bool targetOnly) const;
+  bool IsCrouched(bool targetOnly) const {
+    if (targetOnly) return m_fStanceTarget < 0.1f;
+    return m_fStance < 0.1f && m_fStanceTarget < 0.1f;
+  }
   /// The current stance is upright, and with `currentOnly` clear the wanted
   /// one too.
   bool IsUpright(bool currentOnly) const;
@@ -317,6 +325,9 @@ class alignas(64) CGamePuppet : public CRefObject {
  private:
   /// The stance target or death changed: the sight owner is told.
   void NoteStance() const;
+  /// StopAiming and Stand past their tests.
+  void StopAimingNow();
+  void StandNow();
   /// Starts input `index` with the weight, duration (-1 unlimited) and fade
   /// speed; nothing for -1.
   void StartInput(i32 index, float weight, float duration, float speed);
