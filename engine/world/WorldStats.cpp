@@ -1,7 +1,5 @@
 #include "world/WorldStats.h"
 
-#include "foundation/Object.h"
-
 namespace vost {
 
 namespace {
@@ -22,14 +20,7 @@ CStatCounter* CWorldStats::FindOrAdd(CounterMap& map, const String& name, const 
   return map.FindValue(name);
 }
 
-void CWorldStats::Count(CounterMap& map, STypeCache& types, const IObject* object) {
-  if (!object) return;
-  const CRTTI* type = object->GetRTTI();
-  for (u32 i = 0; i < types.m_uCount; ++i) {
-    if (types.m_apTypes[i] != type) continue;
-    types.m_apCounters[i]->Increment();
-    return;
-  }
+void CWorldStats::CountNew(CounterMap& map, STypeCache& types, const CRTTI* type) {
   const u32 counters = map.GetCount();
   CStatCounter* counter = FindOrAdd(map, String(type->m_pszName), CStatCounter());
   if (!counter) return;

@@ -11,13 +11,11 @@
 // at a time. Main thread only.
 
 #include "foundation/Map.h"
+#include "foundation/Object.h"
 #include "foundation/StatCounter.h"
 #include "foundation/String.h"
 
 namespace vost {
-
-class IObject;
-struct CRTTI;
 
 class CWorldStats {
  public:
@@ -51,7 +49,21 @@ class CWorldStats {
     u32 m_uCount = 0;
   };
 
-  static void Count(CounterMap& map, STypeCache& types, const IObject* object);
+  /// Inline, as every object of the world is counted every tick: a type the
+  /// table counted last costs a scan of a few pointers and no call beyond
+  /// the type record's.
+  static void Count(CounterMap& map, STypeCache& types, const IObject* object) {
+    if (!object) return;
+    const CRTTI* type = object->GetRTTI();
+    for (u32 i = 0; i < types.m_uCount; ++i) {
+      if (types.m_apTypes[i] != type) continue;
+      types.m_apCounters[i]->Increment();
+      return;
+    }
+    CountNew(map, types, type);
+  }
+  /// Count for a type the table's cache does not hold: its counter by name.
+  static void CountNew(CounterMap& map, STypeCache& types, const CRTTI* type);
 
   CounterMap m_Objects;
   CounterMap m_Players;

@@ -71,18 +71,13 @@ void CAIController::Update(float dt) {
     m_fAlertness = 1.0f;
   }
   // The timing points of a profile a benchmark installs (TickProfile.h).
-  {
-    const CTickPhaseScope timing(kTickSenses);
-    Perceive(dt);
-  }
-  {
-    const CTickPhaseScope timing(kTickBrain);
-    Think(dt);
-  }
-  {
-    const CTickPhaseScope timing(kTickTasks);
-    UpdateTasks(dt);
-  }
+  CTickPhaseRun timing;
+  Perceive(dt);
+  timing.End(kTickSenses);
+  Think(dt);
+  timing.End(kTickBrain);
+  UpdateTasks(dt);
+  timing.End(kTickTasks);
   UpdateInvisibilityRequest();
 
   if (UpdateAimHold(dt)) {

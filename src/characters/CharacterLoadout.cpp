@@ -49,6 +49,9 @@ bool CGameCharacter::ApplyOutfitModel(const CDBNodePtr& node) {
   m_pPuppet->SetSightOwner(this);
   CGamePuppet::NoteLifeWrite();
   SetSceneNode(m_pPuppet->GetScene());
+  // A new node may stand where a released one stood: its block is found
+  // again rather than compared by the node's address.
+  FindSpatialBlock();
   m_pPuppet->SetTransform(kept);
   ReadStats();
   NoteSightPoint();

@@ -10,20 +10,10 @@
 
 namespace vost {
 
-namespace {
-
-const Vec3 kNowhere{};
-
-}  // namespace
-
-const Vec3& CGameCharacter::GetPosition() const {
-  const CSGSpatialBlock* spatial = GetSpatial();
-  return spatial ? spatial->m_World.m_Transform[3] : kNowhere;
-}
-
-const Vec3& CGameCharacter::GetForward() const {
-  const CSGSpatialBlock* spatial = GetSpatial();
-  return spatial ? spatial->m_World.m_Transform[2] : kNowhere;
+const CSGSpatialBlock* CGameCharacter::FindSpatialBlock() const {
+  m_pSpatialOf = GetSceneNode();
+  m_pSpatialBlock = GetSpatial();
+  return m_pSpatialBlock;
 }
 
 bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }

@@ -137,6 +137,9 @@ bool CGameCharacter::InitFromDef() {
   }
   if (!m_pPuppet->GetScene()) return false;
   SetSceneNode(m_pPuppet->GetScene());
+  // A new node may stand where a released one stood: its block is found
+  // again rather than compared by the node's address.
+  FindSpatialBlock();
   ReadStats();
   m_fSubmergeDur = Real(m_Def, "submerge_dur", 0.0f);
   m_fSubmergeCooldown = Real(m_Def, "submerge_cd", 0.0f);

@@ -24,8 +24,10 @@ constexpr float kSightRangeSq = 2500.0f;
 /// A cover face must reach this far above the probe's origin.
 constexpr float kMinCoverHeight = 0.3f;
 
-Vec3 WorldPosition(const CSGObject* object) {
-  const CSGSpatialBlock* spatial = object ? object->GetSpatial() : nullptr;
+/// The world position of `head`, the head bone of `puppet`.
+const Vec3& HeadPosition(const CGamePuppet& puppet, const CSGObject& head) {
+  const CSGSpatialBlock* spatial = puppet.GetHeadBlock();
+  if (!spatial) spatial = head.GetSpatial();
   return spatial ? spatial->m_World.m_Transform[3] : kNoVector;
 }
 
@@ -45,7 +47,7 @@ i32 TableRelation(const CGameCharacter& self, const CGameCharacter& other) {
 }  // namespace
 
 const Vec3& CGameCharacter::GetRight() const {
-  const CSGSpatialBlock* spatial = GetSpatial();
+  const CSGSpatialBlock* spatial = GetSpatialBlock();
   return spatial ? spatial->m_World.m_Transform[0] : kNoVector;
 }
 
@@ -62,12 +64,17 @@ Vec3 CGameCharacter::GetFrameVelocity() const {
 }
 
 Vec3 CGameCharacter::GetHeadPos() const {
-  CSGObject* head = m_pPuppet ? m_pPuppet->GetHeadBone() : nullptr;
-  return head ? WorldPosition(head) : GetPosition();
+  const CSGObject* head = m_pPuppet ? m_pPuppet->GetHeadBone() : nullptr;
+  return head ? HeadPosition(*m_pPuppet, *head) : GetPosition();
 }
 
 Vec3 CGameCharacter::GetEyePos() const {
-  if (m_fFixedEyes < 0.0f) return GetHeadPos();
+  // GetHeadPos written out: the looks ask every tick, and a call to it
+  // costs more than its few loads.
+  if (m_fFixedEyes < 0.0f) {
+    const CSGObject* head = m_pPuppet ? m_pPuppet->GetHeadBone() : nullptr;
+    return head ? HeadPosition(*m_pPuppet, *head) : GetPosition();
+  }
   return GetPosition() + Vec3{0, m_fFixedEyes, 0};
 }
 

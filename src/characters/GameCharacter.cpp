@@ -74,12 +74,8 @@ void CGameCharacter::Register(CDBManager& database) {
 CGameWorld* CGameCharacter::CastGameWorld() const {
   m_pGameWorldOf = m_pWorld;
   m_pGameWorld = KindCast<CGameWorld>(m_pWorld);
+  m_pLocalPlayerOf = m_pGameWorld ? &m_pGameWorld->m_LocalPlayer : nullptr;
   return m_pGameWorld;
-}
-
-bool CGameCharacter::IsPlayer() const {
-  const CGameWorld* world = GetGameWorld();
-  return world && world->m_LocalPlayer.Get() == this;
 }
 
 }  // namespace vost

@@ -57,6 +57,7 @@
 #include "items/GameItem.h"
 #include "items/GameWeapon.h"
 #include "objects/CreatureSpawner.h"
+#include "scenegraph/SGSpatialBlock.h"
 #include "sound/SoundHandle.h"
 #include "world/WorldActor.h"
 
@@ -222,8 +223,9 @@ class CGameCharacter : public CWorldActor {
 
   // --- The object (GameCharacter.cpp) ---------------------------------------------
 
-  /// Whether this character is its game world's local player.
-  bool IsPlayer() const;
+  /// Whether this character is its game world's local player. Most steps of
+  /// a tick ask, so the world's player pointer is found with its world.
+  bool IsPlayer() const { return GetGameWorld() && m_pLocalPlayerOf->Get() == this; }
   /// The world when it is a game world, else null. The answer is kept
   /// beside the world it was worked out for: every look and most steps of a
   /// tick ask it, and the type test walks the world's type records.
@@ -330,10 +332,22 @@ class CGameCharacter : public CWorldActor {
 
   // --- Queries (CharacterQueries.cpp) -----------------------------------------------
 
+  /// The scene node's spatial block (GetSpatial's answer), kept beside the
+  /// node it was found for: every step of a tick asks where the character
+  /// stands, and the node's own lines then stay unread.
+  const CSGSpatialBlock* GetSpatialBlock() const {
+    return GetSceneNode() == m_pSpatialOf ? m_pSpatialBlock : FindSpatialBlock();
+  }
   /// The position and forward rows of the world transform; zero without a
   /// scene node.
-  const Vec3& GetPosition() const;
-  const Vec3& GetForward() const;
+  const Vec3& GetPosition() const {
+    const CSGSpatialBlock* spatial = GetSpatialBlock();
+    return spatial ? spatial->m_World.m_Transform[3] : kNowhere;
+  }
+  const Vec3& GetForward() const {
+    const CSGSpatialBlock* spatial = GetSpatialBlock();
+    return spatial ? spatial->m_World.m_Transform[2] : kNowhere;
+  }
   /// True without a puppet, else the puppet's dead flag.
   bool IsDead() const;
   /// The aiming flag is set and the puppet is not reloading.
@@ -710,6 +724,11 @@ class CGameCharacter : public CWorldActor {
   /// GetGameWorld's answer, kept with the world it was made for.
   mutable const CWorld* m_pGameWorldOf = nullptr;
   mutable CGameWorld* m_pGameWorld = nullptr;
+  /// That world's local player, when there is the world.
+  mutable const TWeakPtr<CGameCharacter>* m_pLocalPlayerOf = nullptr;
+  /// GetSpatialBlock's answer, kept with the scene node it was found for.
+  mutable const CSGObject* m_pSpatialOf = nullptr;
+  mutable const CSGSpatialBlock* m_pSpatialBlock = nullptr;
 
  public:
   TSmartPtr<CGamePuppet> m_pPuppet;
@@ -881,6 +900,10 @@ class CGameCharacter : public CWorldActor {
  private:
   /// GetGameWorld's type test, kept with the world it was made for.
   CGameWorld* CastGameWorld() const;
+  /// Finds the scene node's spatial block again and keeps it.
+  const CSGSpatialBlock* FindSpatialBlock() const;
+  /// A position for a character without a scene node.
+  static constexpr Vec3 kNowhere{};
 
   // The tick's parts (CharacterUpdate.cpp, CharacterLocomotion.cpp,
   // CharacterZones.cpp).

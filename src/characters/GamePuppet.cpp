@@ -75,6 +75,7 @@ bool CGamePuppet::Build(const CDBNodePtr& definition, CGameWorld* /*world*/) {
   }
   m_pLeftFootBlock = OwnBlock(m_pLeftFoot);
   m_pRightFootBlock = OwnBlock(m_pRightFoot);
+  m_pHeadBlock = OwnBlock(m_pHead);
 
   CDBNodePtr source = CDBNode::GetLinkByURL(definition, CDBURL("blend_tree"), CDBNodePtr());
   m_pBlendTreeDef = source.Clone();

@@ -23,6 +23,7 @@
 // thread only.
 
 #include "characters/Atan2Memo.h"
+#include "characters/SinCosMemo.h"
 #include "database/DBNodePtr.h"
 #include "foundation/Matrix.h"
 #include "foundation/RefObject.h"
@@ -80,6 +81,9 @@ class alignas(64) CGamePuppet : public CRefObject {
 
   CSGAnimation* GetScene() const { return m_pScene.Get(); }
   CSGObject* GetHeadBone() const { return m_pHead; }
+  /// The head bone's spatial block when the bone keeps it as its own
+  /// member; null otherwise (the bone's GetSpatial answers then).
+  const CSGSpatialBlock* GetHeadBlock() const { return m_pHeadBlock; }
   CSGObject* GetLeftFootBone() const { return m_pLeftFoot; }
   CSGObject* GetRightFootBone() const { return m_pRightFoot; }
   CSGObject* GetLookAtBone() const { return m_pLookAt; }
@@ -110,10 +114,15 @@ class alignas(64) CGamePuppet : public CRefObject {
   /// Stops; aims along `direction` (the aim yaw target keeps its value for a
   /// direction without a ground component).
   void SetAimDir(const Vec3& direction);
-  /// When aiming: stops, and the aim goes back to straight ahead.
-  void StopAiming();
+  /// When aiming: stops, and the aim goes back to straight ahead. Inline
+  /// tests, as the character's tick asks both every time.
+  void StopAiming() {
+    if (m_fAimingTarget != 0.0f) StopAimingNow();
+  }
   /// When not already wanted: stops, and the stance goes towards upright.
-  void Stand();
+  void Stand() {
+    if (m_fStanceTarget != 1.0f) StandNow();
+  }
   /// When not already wanted: stops, and the stance goes towards crouched.
   void Crouch();
   /// Stops and crouches; the place and direction change nothing else.
@@ -170,7 +179,10 @@ class alignas(64) CGamePuppet : public CRefObject {
   bool IsWeaponHidden() const;
   /// The wanted stance is crouched, and with `targetOnly` clear the current
   /// one too.
-  bool IsCrouched(bool targetOnly) const;
+  bool IsCrouched(bool targetOnly) const {
+    if (targetOnly) return m_fStanceTarget < 0.1f;
+    return m_fStance < 0.1f && m_fStanceTarget < 0.1f;
+  }
   /// The current stance is upright, and with `currentOnly` clear the wanted
   /// one too.
   bool IsUpright(bool currentOnly) const;
@@ -205,10 +217,12 @@ class alignas(64) CGamePuppet : public CRefObject {
   /// The puppet's copy of the blend-tree node (m_pBlendTreeDef), typed and
   /// not counted.
   CDBFXPuppet_BlendTreeInputs* m_pInputs = nullptr;
-  /// The feet's blocks, kept at Build: a scene node's block is its own
-  /// member, so that the tick reads a foot's height without the node.
+  /// The feet's and the head's blocks, kept at Build: a scene node's block
+  /// is its own member, so that the tick reads a foot's height or where the
+  /// eyes are without the node.
   CSGSpatialBlock* m_pLeftFootBlock = nullptr;
   CSGSpatialBlock* m_pRightFootBlock = nullptr;
+  CSGSpatialBlock* m_pHeadBlock = nullptr;
   CSGObject* m_pLookAt = nullptr;
   CSGObject* m_pHead = nullptr;
   u32 m_uFeetDown = 0;
@@ -277,6 +291,10 @@ class alignas(64) CGamePuppet : public CRefObject {
   /// the movement of a tick then ask it one question.
   CAtan2Memo m_HeadingAtan;
   CAtan2Memo m_YawAtan;
+  /// The sine and cosine of the heading the body was last set to, and of
+  /// the legs' yaw the scene last walked along.
+  CSinCosMemo m_HeadingSinCos;
+  CSinCosMemo m_LegsSinCos;
 
   static inline u32 s_uLifeWrites = 0;
   /// 0, 0.25, 0.5, 0.75 or 1.
@@ -307,6 +325,9 @@ class alignas(64) CGamePuppet : public CRefObject {
  private:
   /// The stance target or death changed: the sight owner is told.
   void NoteStance() const;
+  /// StopAiming and Stand past their tests.
+  void StopAimingNow();
+  void StandNow();
   /// Starts input `index` with the weight, duration (-1 unlimited) and fade
   /// speed; nothing for -1.
   void StartInput(i32 index, float weight, float duration, float speed);

@@ -54,16 +54,14 @@ void CGamePuppet::SetAimDir(const Vec3& direction) {
   }
 }
 
-void CGamePuppet::StopAiming() {
-  if (m_fAimingTarget == 0.0f) return;
+void CGamePuppet::StopAimingNow() {
   StopActionAndIdle();
   m_fAimingTarget = 0.0f;
   m_vAimDirTarget = Vec3{0, 0, 1};
   m_vAim = Vec3{0, 0, 1};
 }
 
-void CGamePuppet::Stand() {
-  if (m_fStanceTarget == 1.0f) return;
+void CGamePuppet::StandNow() {
   StopActionAndIdle();
   m_fStanceTarget = 1.0f;
   NoteStance();
@@ -221,11 +219,6 @@ bool CGamePuppet::IsBusy() const {
 bool CGamePuppet::IsWeaponHidden() const {
   const SBlendSignal* signal = m_pBlendTree ? m_pBlendTree->GetSignal(m_iSignalHideWeapon) : nullptr;
   return signal && signal->m_fPeak > 0.1f;
-}
-
-bool CGamePuppet::IsCrouched(bool targetOnly) const {
-  if (targetOnly) return m_fStanceTarget < 0.1f;
-  return m_fStance < 0.1f && m_fStanceTarget < 0.1f;
 }
 
 bool CGamePuppet::IsUpright(bool currentOnly) const {

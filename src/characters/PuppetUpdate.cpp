@@ -115,8 +115,10 @@ void CGamePuppet::Update(float dt) {
 
   // The scene walks itself along the legs.
   CSGSpatialBlock& spatial = *m_pScene->GetSpatial();
-  const float legs = ToRadians(m_fMoveYaw);
-  const Vec3 legsDir{-std::sin(legs), 0.0f, std::cos(legs)};
+  float sine = 0.0f;
+  float cosine = 0.0f;
+  m_LegsSinCos.Get(ToRadians(m_fMoveYaw), sine, cosine);
+  const Vec3 legsDir{-sine, 0.0f, cosine};
   Matrix43 transform = spatial.m_Local.m_Transform;
   transform.Translation() =
       transform.Translation() + (transform[0] * legsDir.x + transform[2] * legsDir.z) * (ground * dt * rootFactor);
@@ -283,9 +285,11 @@ void CGamePuppet::UpdateHeading(float dt, float speed) {
     m_fTurnSignal = sign * StepSignal(std::fabs(m_fTurnRemaining) / kStepTurn);
   }
 
-  const float h = ToRadians(Wrap(heading));
-  const float c = std::cos(h) * m_fScale;
-  const float s = std::sin(h) * m_fScale;
+  float sine = 0.0f;
+  float cosine = 0.0f;
+  m_HeadingSinCos.Get(ToRadians(Wrap(heading)), sine, cosine);
+  const float c = cosine * m_fScale;
+  const float s = sine * m_fScale;
   Matrix43 transform = spatial.m_Local.m_Transform;
   transform[0] = Vec3{c, 0.0f, s};
   transform[1] = Vec3{0.0f, m_fScale, 0.0f};

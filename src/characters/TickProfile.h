@@ -67,4 +67,32 @@ class CTickPhaseScope {
   u64 m_uStart = 0;
 };
 
+/// Timing points for phases that run back to back: each End closes the
+/// running phase and opens the next with one clock read, where a scope per
+/// phase would read the clock twice at every boundary. Does nothing when no
+/// profile was installed at its construction.
+class CTickPhaseRun {
+ public:
+  CTickPhaseRun() : m_pProfile(STickProfile::GetInstalled()) {
+    if (m_pProfile) [[unlikely]] {
+      m_uStart = STickProfile::ReadClock();
+    }
+  }
+  /// Adds the time since the last End (or the construction) to `phase`.
+  void End(ETickPhase phase) {
+    if (m_pProfile) [[unlikely]] {
+      const u64 now = STickProfile::ReadClock();
+      m_pProfile->m_auTime[phase] += now - m_uStart;
+      ++m_pProfile->m_auCalls[phase];
+      m_uStart = now;
+    }
+  }
+  CTickPhaseRun(const CTickPhaseRun&) = delete;
+  CTickPhaseRun& operator=(const CTickPhaseRun&) = delete;
+
+ private:
+  STickProfile* m_pProfile;
+  u64 m_uStart = 0;
+};
+
 }  // namespace vost

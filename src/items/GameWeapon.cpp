@@ -36,6 +36,8 @@
 #include "sound/SoundManager.h"
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
 
 namespace vost {
@@ -329,6 +331,9 @@ void CGameWeapon::UpdateHeat(float dt) {
     }
     return;
   }
+  // A cold weapon (+0) stays +0 for any cooling a forward finite step
+  // gives: the held weapon of every guard is cold most ticks.
+  if (std::bit_cast<u32>(m_fHeat) == 0u && dt > 0.0f && dt <= FLT_MAX) return;
   const float cooling = m_pWeaponDef->GetCoolingDuration(GetUpgradeLevel());
   m_fHeat = cooling > 0.0001f ? std::clamp(m_fHeat - dt / cooling, 0.0f, 1.0f) : 0.0f;
 }

@@ -60,6 +60,9 @@ TEST_F(CharacterActionTest, EyesAtTheHeadBoneAndTheCrouchedHitHeight) {
   ASSERT_TRUE(c.m_pPuppet->GetHeadBone());
   EXPECT_EQ(c.m_fFixedEyes, -10.0f);
   EXPECT_EQ(c.GetEyePos(), c.GetHeadPos());
+  // The head's kept block is the bone's own: the eyes follow the bone.
+  c.m_pPuppet->GetHeadBone()->GetSpatial()->m_World.m_Transform[3] = Vec3{1, 2, 3};
+  EXPECT_EQ(c.GetEyePos(), (Vec3{1, 2, 3}));
   float width = 0, height = 0;
   c.GetHitSize(width, height);
   EXPECT_FLOAT_EQ(width, 1.2f);

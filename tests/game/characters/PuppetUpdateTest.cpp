@@ -1,8 +1,8 @@
 // The puppet's frame at 60 updates a second: starting, braking, reversing
 // and turning the legs, the standing body's step turn and snap, idle
 // variations, the ground speed of the gaits, the diagonal factor and the
-// motion along the legs, the yaw targets' kept atan2; the control
-// operations' edge cases.
+// motion along the legs, the yaw targets' kept atan2 and the kept sine and
+// cosine; the control operations' edge cases.
 
 #include "CharacterFixtures.h"
 #include "characters/DBFXPuppetInputs.h"
@@ -10,7 +10,9 @@
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
 
+#include <bit>
 #include <cmath>
+#include <limits>
 
 namespace vost::test {
 namespace {
@@ -370,6 +372,23 @@ TEST_F(PuppetUpdateTest, TheYawTargetsAreTheAtan2OfEachQuestion) {
       ASSERT_EQ(P().m_fAimYawTarget, yawOf(P().m_vAimDirFlat, rows)) << i;
     }
     ASSERT_EQ(P().m_fMoveYawTarget, yawOf(P().m_vMoveDirFlat, rows)) << i;
+  }
+}
+
+TEST(SinCosMemoTest, EveryAnswerIsSinAndCosOfItsOwnAngleToTheBit) {
+  // Each angle asked twice, new and again; +0 (the memo's first key) and
+  // -0, and the NaNs, are told apart by their bits.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  CSinCosMemo memo;
+  for (const float angle : {0.0f, -0.0f, 1.5f, -3.0f, 100000.0f, 1e-40f, nan, -nan, 6.283f, inf}) {
+    for (int ask = 0; ask < 2; ++ask) {
+      float sine = 1.0f;
+      float cosine = 1.0f;
+      memo.Get(angle, sine, cosine);
+      EXPECT_EQ(std::bit_cast<u32>(sine), std::bit_cast<u32>(std::sin(angle))) << angle;
+      EXPECT_EQ(std::bit_cast<u32>(cosine), std::bit_cast<u32>(std::cos(angle))) << angle;
+    }
   }
 }
 

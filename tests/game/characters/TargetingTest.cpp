@@ -53,6 +53,26 @@ TEST_F(TargetingTest, EyesHitSizeAndSightRange) {
   EXPECT_FALSE(c->HasLineOfSight({50.01f, 1.6f, 0}));
 }
 
+TEST_F(TargetingTest, ThePositionAndRowsAreThoseOfTheNodeSetLast) {
+  // The block is kept beside its node: a node set anew or dropped answers
+  // at once.
+  TSmartPtr<CTestCharacter> c = Make({1, 2, 3});
+  EXPECT_EQ(c->GetPosition(), (Vec3{1, 2, 3}));
+  TSmartPtr<CSGNode> other(new CSGNode());
+  Matrix43& rows = other->GetSpatial()->m_World.m_Transform;
+  rows[0] = Vec3{-1, 0, 0};
+  rows[2] = Vec3{0, 0, -1};
+  rows[3] = Vec3{4, 5, 6};
+  c->SetSceneNode(other.Get());
+  EXPECT_EQ(c->GetPosition(), (Vec3{4, 5, 6}));
+  EXPECT_EQ(c->GetForward(), (Vec3{0, 0, -1}));
+  EXPECT_EQ(c->GetRight(), (Vec3{-1, 0, 0}));
+  c->SetSceneNode(nullptr);
+  EXPECT_EQ(c->GetPosition(), Vec3{});
+  EXPECT_EQ(c->GetForward(), Vec3{});
+  EXPECT_EQ(c->GetRight(), Vec3{});
+}
+
 TEST_F(TargetingTest, VisibilityFollowsCloakSubmergeAndFade) {
   TSmartPtr<CTestCharacter> viewer = Make({0, 0, 0});
   viewer->m_fFixedEyes = 1.6f;

@@ -16,8 +16,11 @@
 #include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatialBlock.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <functional>
+#include <limits>
 
 namespace vost::test {
 namespace {
@@ -191,6 +194,27 @@ TEST_F(GameWeaponTest, HeatCoolsAndTheOverheatEffectFollowsTheMuzzle) {
   pistol->m_fHeat = 0.5f;
   pistol->TickHeld(0.5f);
   EXPECT_FLOAT_EQ(pistol->GetHeat(), 0.25f);
+}
+
+TEST_F(GameWeaponTest, CoolingLeavesTheHeatTheReckoningGivesToTheBit) {
+  // A cold weapon skips the reckoning: every heat, step and cooling
+  // duration ends where the reckoning would have put it.
+  CSetupCharacter& player = Player();
+  TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", player);
+  const float inf = std::numeric_limits<float>::infinity();
+  for (const float duration : {0.0f, 0.00005f, 0.001f, 2.0f, inf}) {
+    CDBNode::SetRealByURL(Def("/game.weapon1h.pistol"), CDBURL("heat_cooling_duration"), duration);
+    const float cooling = pistol->GetWeaponDef()->GetCoolingDuration(pistol->GetUpgradeLevel());
+    for (const float heat : {0.0f, -0.0f, 1e-40f, 0.5f}) {
+      for (const float dt : {0.01f, 1e-40f, 0.0f, -0.0f, -0.01f, std::numeric_limits<float>::max(), inf}) {
+        pistol->m_fHeat = heat;
+        pistol->TickHeld(dt);
+        const float expected = cooling > 0.0001f ? std::clamp(heat - dt / cooling, 0.0f, 1.0f) : 0.0f;
+        EXPECT_EQ(std::bit_cast<u32>(pistol->GetHeat()), std::bit_cast<u32>(expected))
+            << duration << " " << heat << " " << dt;
+      }
+    }
+  }
 }
 
 TEST_F(GameWeaponTest, WindupAndItsLight) {
