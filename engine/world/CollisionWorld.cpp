@@ -198,18 +198,22 @@ bool CCollisionWorld::RelinkInPlace(CPhysicsNode* node) {
   // front of their cells in the query's order, the query's record the cells.
   // An empty list spares the node's first line, and a link with none before
   // it heads its cell's list already, so its cell is not read.
+  // The record takes the cells oldest first, in the same pass; no more of
+  // them than kCellTestThreshold, so it cannot fill.
+  static_assert(kCellTestThreshold <= kMaxResults);
   if (!m_MovedList.IsEmpty()) m_MovedList.Remove(node);
   for (u32 i = 0; i < count; ++i) {
     SNodeLink* link = links[i];
+    SStaticCell* cell = link->m_pCell;
+    m_pCellResults[count - 1 - i] = cell;
     if (!link->m_pPrev) continue;
     Detach(link);
-    PushFront(link, link->m_pCell);
+    PushFront(link, cell);
   }
   m_iTriangleCount = 0;
   m_iNodeCount = 0;
-  m_iCellCount = 0;
+  m_iCellCount = static_cast<i32>(count);
   m_bIndexedMarks = false;
-  for (u32 i = count; i > 0; --i) RecordCell(links[i - 1]->m_pCell);
   node->m_vInsertedPosition = node->GetPosition();
   node->m_fLinkedRadius = node->m_fBoundingRadius;
   return true;

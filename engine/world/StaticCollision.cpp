@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 
 namespace vost {
 
@@ -61,6 +62,7 @@ void CStaticCollision::Clear() {
   m_uCellCount = 0;
   m_uIndexCount = 0;
   if (m_ppBuckets) std::fill(m_ppBuckets, m_ppBuckets + m_uBucketCount, nullptr);
+  ForgetFound();
   delete[] m_pCells;
   m_pCells = nullptr;
   if (m_pTriangles) m_pTriangles->Destroy();
@@ -76,6 +78,7 @@ bool CStaticCollision::AllocateBuckets(u32 count) {
   delete[] m_ppBuckets;
   m_ppBuckets = buckets;
   m_uBucketCount = count;
+  ForgetFound();
   m_uBucketMask = count - 1;
   return true;
 }
@@ -154,6 +157,14 @@ float CStaticCollision::CellCentre(int axis, u32 index) const {
 
 SStaticCell* CStaticCollision::FindCell(u32 key) {
   if (!m_ppBuckets) return nullptr;
+  SFoundCell& found = FoundEntry(key);
+  if (found.m_uKnown && found.m_uKey == key) return found.m_pCell;
+  SStaticCell* cell = FindInChain(key);
+  found = SFoundCell{key, 1, cell};
+  return cell;
+}
+
+SStaticCell* CStaticCollision::FindInChain(u32 key) {
   SStaticCell** head = &m_ppBuckets[key & m_uBucketMask];
   SStaticCell* previous = nullptr;
   for (SStaticCell* cell = *head; cell; previous = cell, cell = cell->m_pNext) {
@@ -168,7 +179,11 @@ SStaticCell* CStaticCollision::FindCell(u32 key) {
   return nullptr;
 }
 
+void CStaticCollision::ForgetFound() { std::fill(std::begin(m_aFound), std::end(m_aFound), SFoundCell{}); }
+
 void CStaticCollision::InsertCell(SStaticCell* cell) {
+  // A recent answer may be that the key has no cell.
+  FoundEntry(cell->m_uKey).m_uKnown = 0;
   SStaticCell** head = &m_ppBuckets[cell->m_uKey & m_uBucketMask];
   cell->m_pNext = *head;
   *head = cell;
@@ -238,6 +253,7 @@ void CStaticCollision::ReleaseLinks() {
     if (*at) *at = cell->m_pNext;
     delete cell;
   }
+  if (!m_RunTimeCells.IsEmpty()) ForgetFound();
   m_RunTimeCells.Clear();
 }
 

@@ -10,7 +10,10 @@
 // index is clamped to the grid, so points beyond the last cell centre map to
 // the last cell. Cells live in a hash of 2^n buckets by key & (2^n - 1), and
 // a lookup that finds a cell moves it to the front of its bucket's chain, so
-// repeated queries around one place walk short chains.
+// repeated queries around one place walk short chains. A small table of
+// recent answers (missing cells included) by a hash of the key goes before
+// the chains: a level whose file holds a single bucket makes all of the
+// collision world's run-time cells one long chain.
 //
 // Each cell names a run of the index list in two groups: first the ground
 // triangles, then the walls. The collision world (a separate object) links
@@ -126,7 +129,9 @@ class CStaticCollision : public CCollisionResource {
   /// made when missing. Null without a bucket table, for an index beyond its
   /// axis or when the cell cannot be allocated.
   SStaticCell* GetOrCreateCell(u32 ix, u32 iy, u32 iz);
-  /// The cell with `key`, moved to the front of its chain; null when missing.
+  /// The cell with `key`; null when missing. Answered from the table of
+  /// recent answers when it holds the key, else from the chain, where the
+  /// cell found moves to the front.
   SStaticCell* FindCell(u32 key);
   /// Ask the cache for the bucket of `key`, and once it is there for the
   /// first cell of its chain, a few lookups before FindCell reads them.
@@ -240,6 +245,18 @@ class CStaticCollision : public CCollisionResource {
   bool SetAxisBits(const u32 bits[3]);
   /// Puts a cell at the head of its chain and grows the occupied ranges.
   void InsertCell(SStaticCell* cell);
+  /// The chain lookup behind FindCell.
+  SStaticCell* FindInChain(u32 key);
+  /// The entry of the table of recent answers that `key` maps to.
+  struct SFoundCell {
+    u32 m_uKey;
+    u32 m_uKnown;
+    SStaticCell* m_pCell;
+  };
+  static constexpr u32 kFoundBits = 8;
+  SFoundCell& FoundEntry(u32 key) { return m_aFound[(key * 0x9E3779B1u) >> (32 - kFoundBits)]; }
+  /// Drops every recent answer (cells gone, or a new bucket table).
+  void ForgetFound();
   /// Whether GetCellRange's indices on `axis` are `low` and `high` for a
   /// centre at `v`.
   bool KeepsRange(int axis, float v, float radius, u32 low, u32 high) const {
@@ -284,6 +301,7 @@ class CStaticCollision : public CCollisionResource {
   u32 m_uOccupiedMax[3];
   Vec3 m_vOccupiedMin;
   Vec3 m_vOccupiedMax;
+  SFoundCell m_aFound[1u << kFoundBits] = {};
 };
 
 }  // namespace vost

@@ -246,14 +246,23 @@ bool CPathSearch::IsGoal(const CPathNode* node) {
   return node->m_uCell == m_uGoal;
 }
 
-void CPathSearch::Expand(CPathNode* node) {
-  m_uReach = m_pWorld ? m_pWorld->m_StepMemo.Reach(m_pWorld->m_Grid, node->m_uCell) : CStepMemo::kAsk;
-  std::memset(m_auSideSteps, 0, sizeof(m_auSideSteps));
-  std::memset(m_auCornerSteps, 0, sizeof(m_auCornerSteps));
-  for (const SNeighbour& step : kNeighbours) TryNeighbour(node, step.m_iX, step.m_iZ, step.m_fCost);
+// CanEnter and TryNeighbour inline into the expansion's eight steps: most
+// steps end at the memo's bit or the occupant, and the calls would cost a
+// good part of that.
+[[gnu::always_inline]] inline bool CPathSearch::CanEnter(u32 from, i32 dx, i32 dz) {
+  if (!m_pWorld) return false;
+  const u32 to = CWorldGrid::StepKey(from, dx, dz);
+  // The memo's answer is a bit test, cheaper than the cell's occupant: it
+  // goes first. The step tests of a cell the memo does not hold go last.
+  const bool known = m_uReach != CStepMemo::kAsk && !Wraps(from, dx, dz);
+  if (known && !(m_uReach & CStepMemo::Bit(dx, dz))) return false;
+  const CGameCharacter* occupant = m_pWorld->m_Grid.FindCell(to).m_Character.Get();
+  if (occupant && m_pSearcher && occupant != m_pSearcher) return false;
+  if (known && (!m_pSearcher || !m_pSearcher->m_bBigDude)) return true;
+  return CanEnterPastOccupant(from, dx, dz, known);
 }
 
-void CPathSearch::TryNeighbour(CPathNode* node, i32 dx, i32 dz, float base) {
+[[gnu::always_inline]] inline void CPathSearch::TryNeighbour(CPathNode* node, i32 dx, i32 dz, float base) {
   const u32 cell = CWorldGrid::StepKey(node->m_uCell, dx, dz);
   if (node->m_pCameFrom && node->m_pCameFrom->m_uCell == cell) return;
   if (!CanEnter(node->m_uCell, dx, dz)) return;
@@ -282,18 +291,18 @@ void CPathSearch::TryNeighbour(CPathNode* node, i32 dx, i32 dz, float base) {
   }
 }
 
-bool CPathSearch::CanEnter(u32 from, i32 dx, i32 dz) {
-  if (!m_pWorld) return false;
-  const u32 to = CWorldGrid::StepKey(from, dx, dz);
-  // The memo's answer is a bit test, cheaper than the cell's occupant: it
-  // goes first. The step tests of a cell the memo does not hold go last.
-  const bool known = m_uReach != CStepMemo::kAsk && !Wraps(from, dx, dz);
-  if (known && !(m_uReach & CStepMemo::Bit(dx, dz))) return false;
-  const CGameCharacter* occupant = m_pWorld->m_Grid.FindCell(to).m_Character.Get();
-  if (occupant && m_pSearcher && occupant != m_pSearcher) return false;
+void CPathSearch::Expand(CPathNode* node) {
+  m_uReach = m_pWorld ? m_pWorld->m_StepMemo.Reach(m_pWorld->m_Grid, node->m_uCell) : CStepMemo::kAsk;
+  std::memset(m_auSideSteps, 0, sizeof(m_auSideSteps));
+  std::memset(m_auCornerSteps, 0, sizeof(m_auCornerSteps));
+#pragma GCC unroll 8
+  for (const SNeighbour& step : kNeighbours) TryNeighbour(node, step.m_iX, step.m_iZ, step.m_fCost);
+}
+
+bool CPathSearch::CanEnterPastOccupant(u32 from, i32 dx, i32 dz, bool known) {
   if (!known && !CanWalk(from, dx, dz)) return false;
   if (!m_pSearcher || !m_pSearcher->m_bBigDude) return true;
-  const Vec3 centre = CellCentre(to);
+  const Vec3 centre = CellCentre(CWorldGrid::StepKey(from, dx, dz));
   for (const SNeighbour& corner : kClearance) {
     const Vec3 reach{centre.x + static_cast<float>(corner.m_iX), centre.y, centre.z + static_cast<float>(corner.m_iZ)};
     if (m_pWorld->TraceMoveAllowDrop(m_pSearcher, centre, reach)) return true;

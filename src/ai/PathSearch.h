@@ -180,6 +180,9 @@ class CPathSearch : public CRefObject {
   /// neighbour (dx, dz): the cell is nobody else's and the walk between the
   /// centres passes (for a big searcher, also a diagonal beyond).
   bool CanEnter(u32 from, i32 dx, i32 dz);
+  /// CanEnter's step tests and a big searcher's room, past the memo and the
+  /// occupant; `known` when the memo answered for the step.
+  bool CanEnterPastOccupant(u32 from, i32 dx, i32 dz, bool known);
   /// The walk between the centres of `from` and its neighbour (dx, dz), as
   /// the world's TraceMove answers it, from the expansion's step tests (for
   /// a cell the world's step memo does not hold).

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 #include <set>
 
@@ -76,6 +77,42 @@ TEST(StaticCollisionGrid, CellsMadeAtRunTimeMoveToTheFrontAndAreReleased) {
   EXPECT_EQ(collision.GetRunTimeCellCount(), 0u);
   EXPECT_EQ(collision.FindCell(collision.ComposeKey(0, 16, 0)), nullptr);
   EXPECT_EQ(collision.GetChainLength(0), 0u);
+}
+
+TEST(StaticCollisionGrid, LookupsAnswerAsAFullSearchThroughMakingAndReleasingCells) {
+  // One bucket: every cell shares the chain, and the 64000 keys share the
+  // table of recent answers many times over, so that answers are displaced,
+  // repeated, turned from missing to found and dropped with the cells.
+  CStaticCollision collision;
+  ASSERT_TRUE(collision.Setup(Vec3{7, 7, 7}, Vec3{0, 0, 0}, Vec3{1, 1, 1}));
+  ASSERT_EQ(collision.GetBucketCount(), 1u);
+  std::map<u32, SStaticCell*> made;
+  std::mt19937 random(28);
+  std::uniform_int_distribution<u32> index(0, 39);
+  std::uniform_int_distribution<u32> action(0, 99);
+  for (int step = 0; step < 20000; ++step) {
+    const u32 x = index(random), y = index(random), z = index(random);
+    const u32 key = collision.ComposeKey(x, y, z);
+    const u32 what = action(random);
+    if (what == 0) {
+      collision.ReleaseLinks();
+      made.clear();
+    } else if (what < 30) {
+      SStaticCell* cell = collision.GetOrCreateCell(x, y, z);
+      ASSERT_NE(cell, nullptr);
+      ASSERT_EQ(cell->m_uKey, key);
+      auto [at, added] = made.emplace(key, cell);
+      ASSERT_EQ(at->second, cell) << step;
+    } else {
+      const auto at = made.find(key);
+      ASSERT_EQ(collision.FindCell(key), at == made.end() ? nullptr : at->second) << step;
+    }
+  }
+  EXPECT_EQ(collision.GetChainLength(0), made.size());
+  ASSERT_FALSE(made.empty());
+  // A new grid holds none of the cells, whatever was looked up before.
+  ASSERT_TRUE(collision.Setup(Vec3{7, 7, 7}, Vec3{0, 0, 0}, Vec3{1, 1, 1}));
+  for (const auto& [key, cell] : made) EXPECT_EQ(collision.FindCell(key), nullptr);
 }
 
 TEST(StaticCollisionGrid, SegmentsAreClippedToTheOccupiedBox) {
