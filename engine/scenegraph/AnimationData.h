@@ -42,12 +42,13 @@ constexpr u32 MAX_ANIM_FRAMES = 18000;
 constexpr u32 MAX_ANIM_TRACKS = 1000;
 constexpr u32 MAX_TRACK_TARGETS = 1000;
 
+/// AnimTrackWidth's table, once in the program: a table local to the
+/// function is built on the stack at each call.
+inline constexpr u32 kAnimTrackWidths[] = {1, 1, 2, 3, 4, 4};
+
 /// Floats in one value of `type` (a raw word counts as one); 0 for an
 /// unknown type.
-constexpr u32 AnimTrackWidth(u32 type) {
-  constexpr u32 widths[] = {1, 1, 2, 3, 4, 4};
-  return type <= ANIMTRACK_COLOR4 ? widths[type] : 0;
-}
+constexpr u32 AnimTrackWidth(u32 type) { return type <= ANIMTRACK_COLOR4 ? kAnimTrackWidths[type] : 0; }
 
 struct SAnimTrackTarget {
   String m_strNode;

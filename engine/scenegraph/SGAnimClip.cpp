@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <new>
 
 #if defined(__SSE2__)
@@ -94,17 +95,83 @@ inline void Interpolate(const float* a, const float* b, float fraction, u32 widt
   }
 }
 
+/// Each bound accumulator takes `weight` into its total of `layer`.
+void AddTotals(const SAnimBinding* bindings, u32 count, float weight, u32 layer) {
+  for (u32 j = 0; j < count; ++j) {
+    if (SAnimAccumulator* accumulator = bindings[j].m_pAccumulator) accumulator->m_afTotal[layer] += weight;
+  }
+}
+
+/// How ApplyVec3Track reads the last target's keys: four floats from where
+/// they start (a float follows them in both rows), four from the float
+/// before them, or one by one (the keys start the data and end it).
+constexpr u8 kTailAfter = 0;
+constexpr u8 kTailBefore = 1;
+constexpr u8 kTailScalar = 2;
+
+#if defined(__SSE2__)
+static_assert(offsetof(SAnimAccumulator, m_afApplied) == 0 && offsetof(SAnimAccumulator, m_afTotal) == 8 &&
+                  offsetof(SAnimAccumulator, m_afSum) == 16,
+              "an accumulator's weights in its first four floats, its sums aligned after them");
+
+/// One target's step of an interpolated three-wide track, the keys `a`
+/// and `b` four wide (the fourth lane whatever follows): the first three
+/// lanes do the scalar steps' operations in their order, so the same bits;
+/// the fourth is masked off before the sum, whose fourth float (unused by
+/// a three-wide channel) keeps its +0. `weights` adds the weight to the
+/// layer's applied weight and total in one step, +0 to the other layer's
+/// two, which no sum of weights started from +0 leaves at -0: they keep
+/// their bits.
+inline void AddVec3(SAnimAccumulator* accumulator, __m128 a, __m128 b, __m128 fraction, __m128 weight, __m128 weights,
+                    __m128 three, u32 layer) {
+  const __m128 value = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction));
+  float* sum = accumulator->m_afSum[layer];
+  _mm_store_ps(sum, _mm_add_ps(_mm_load_ps(sum), _mm_and_ps(_mm_mul_ps(weight, value), three)));
+  float* head = reinterpret_cast<float*>(accumulator);
+  _mm_store_ps(head, _mm_add_ps(_mm_load_ps(head), weights));
+}
+#endif
+
 /// Apply's steps for the targets of an interpolated three-wide track (a
-/// skeleton's positions): Interpolate's and the weighted sum's operations in
-/// their order, the width known.
+/// skeleton's positions), with each binding's total: Interpolate's and the
+/// weighted sum's operations in their order, the width known. `tail` says
+/// how the last target's keys are read (kTailAfter and the others).
 void ApplyVec3Track(const float* fromKeys, const float* toKeys, const SAnimBinding* bindings, u32 count, float fraction,
-                    float weight, u32 layer) {
-  for (u32 j = 0; j < count; ++j, fromKeys += 3, toKeys += 3) {
+                    float weight, u32 layer, u8 tail) {
+  u32 j = 0;
+#if defined(__SSE2__)
+  const u32 wide = tail == kTailAfter || count == 0 ? count : count - 1;
+  const __m128 f = _mm_set1_ps(fraction);
+  const __m128 w = _mm_set1_ps(weight);
+  const __m128 weights = layer == 0 ? _mm_set_ps(0, weight, 0, weight) : _mm_set_ps(weight, 0, weight, 0);
+  const __m128 three = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  for (; j < wide; ++j) {
     SAnimAccumulator* accumulator = bindings[j].m_pAccumulator;
     if (!accumulator) continue;
+    AddVec3(accumulator, _mm_loadu_ps(fromKeys + 3 * j), _mm_loadu_ps(toKeys + 3 * j), f, w, weights, three, layer);
+  }
+  if (j < count && tail == kTailBefore) {
+    if (SAnimAccumulator* accumulator = bindings[j].m_pAccumulator) {
+      // The float before each key, then the key: turned to the key first.
+      const __m128 a = _mm_loadu_ps(fromKeys + 3 * j - 1);
+      const __m128 b = _mm_loadu_ps(toKeys + 3 * j - 1);
+      AddVec3(accumulator, _mm_shuffle_ps(a, a, _MM_SHUFFLE(0, 3, 2, 1)), _mm_shuffle_ps(b, b, _MM_SHUFFLE(0, 3, 2, 1)),
+              f, w, weights, three, layer);
+    }
+    return;
+  }
+#else
+  static_cast<void>(tail);
+#endif
+  for (; j < count; ++j) {
+    SAnimAccumulator* accumulator = bindings[j].m_pAccumulator;
+    if (!accumulator) continue;
+    const float* from = fromKeys + 3 * j;
+    const float* to = toKeys + 3 * j;
     float* sum = accumulator->m_afSum[layer];
-    for (u32 c = 0; c < 3; ++c) sum[c] += weight * (fromKeys[c] + (toKeys[c] - fromKeys[c]) * fraction);
+    for (u32 c = 0; c < 3; ++c) sum[c] += weight * (from[c] + (to[c] - from[c]) * fraction);
     accumulator->m_afApplied[layer] += weight;
+    accumulator->m_afTotal[layer] += weight;
   }
 }
 
@@ -118,13 +185,6 @@ void CSGAnimClip::ClearEvents() {
 }
 
 // --- Position ----------------------------------------------------------------------
-
-u32 CSGAnimClip::GetFrameCount() const {
-  if (!m_spData) return 0;
-  const u32 count = m_spData->m_uFrameCount;
-  const bool dropLast = m_uMode != ANIMCLIP_LOOP && (m_uFlags & ANIMCLIP_LOOPDATA) && count > 0;
-  return dropLast ? count - 1 : count;
-}
 
 void CSGAnimClip::Rewind() {
   if (m_spData) m_iFrame = IsReversed() ? static_cast<i32>(GetFrameCount()) - 1 : 0;
@@ -281,12 +341,17 @@ Vec3 CSGAnimClip::SampleVec3(u32 target, u32 track) const {
 }
 
 void CSGAnimClip::Apply() {
-  if (!m_spData || m_spData->m_fRate == 0.0f) return;
   if (m_uState != ANIMCLIP_PLAYING && m_uState != ANIMCLIP_HELD && m_uState != ANIMCLIP_POSED) return;
   const u32 layer = (m_uFlags & ANIMCLIP_LAYER2) ? 1 : 0;
-  // Every binding takes the clip's weight: one too small adds nothing.
   const float weight = m_fWeight;
-  if (weight < kEpsilon) return;
+  const SAnimBinding* const all = m_aBindings.GetData();
+  const u32 bound = m_aBindings.GetCount();
+  // Every binding takes the clip's weight into its total, also where it adds
+  // no sample: without data or rate, or with a weight too small.
+  if (!m_spData || m_spData->m_fRate == 0.0f || weight < kEpsilon) {
+    AddTotals(all, bound, weight, layer);
+    return;
+  }
   const u32 frames = m_spData->m_uFrameCount;
   // What Sample works out for every binding, once for the clip and once per
   // track: the two keys of the position, the track's checks, its width and
@@ -297,47 +362,64 @@ void CSGAnimClip::Apply() {
   // Each track's bindings follow the tracks' before it; a clip bound to
   // other data than its own has what it holds applied, no more.
   const u32 tracks = m_spData->m_aTracks.GetCount();
-  const u32 bound = m_aBindings.GetCount();
   u32 start = 0;
   for (u32 i = 0; i < tracks && start < bound; ++i) {
     const SAnimTrack& track = m_spData->m_aTracks[i];
     const u32 targets = track.m_aTargets.GetCount();
-    const SAnimBinding* bindings = m_aBindings.GetData() + start;
+    const SAnimBinding* bindings = all + start;
     const u32 count = std::min(bound - start, targets);
     start += targets;
-    if (!IsSampledTrack(track, frames)) continue;
-    const u32 width = track.GetWidth();
-    const bool quat = (track.m_uFlags & ANIMTRACK_QUATLERP) != 0;
-    const float* fromKeys = track.Key(from, 0);
-    const float* toKeys = track.Key(to, 0);
-    if (frames > 1 && quat) {
-      ApplyQuatTrack(fromKeys, toKeys, bindings, count, weight, layer);
+    // An interpolated three-wide track (IsSampledTrack's checks for one).
+    const u32 values = track.m_afValues.GetCount();
+    if (frames > 1 && track.m_uType == ANIMTRACK_VEC3 &&
+        (track.m_uFlags & (ANIMTRACK_QUATLERP | ANIMTRACK_LERP)) == ANIMTRACK_LERP && values >= frames * targets * 3) {
+      // The last target's keys are read four wide too: from where they
+      // start when a float follows them in both rows, else from the float
+      // before them.
+      const u32 lastRow = std::max(from, to) * targets;
+      const u32 firstRow = std::min(from, to) * targets;
+      const u8 tail = (lastRow + count) * 3 < values ? kTailAfter : firstRow + count >= 2 ? kTailBefore : kTailScalar;
+      ApplyVec3Track(track.Key(from, 0), track.Key(to, 0), bindings, count, m_fFraction, weight, layer, tail);
       continue;
     }
-    if (frames > 1 && width == 3) {
-      ApplyVec3Track(fromKeys, toKeys, bindings, count, m_fFraction, weight, layer);
-      continue;
+    ApplyTrack(track, bindings, count, from, to, weight, layer);
+  }
+  // Bindings past the data's tracks add their weight all the same.
+  if (start < bound) AddTotals(all + start, bound - start, weight, layer);
+}
+
+void CSGAnimClip::ApplyTrack(const SAnimTrack& track, const SAnimBinding* bindings, u32 count, u32 from, u32 to,
+                             float weight, u32 layer) const {
+  AddTotals(bindings, count, weight, layer);
+  const u32 frames = m_spData->m_uFrameCount;
+  if (!IsSampledTrack(track, frames)) return;
+  const u32 width = track.GetWidth();
+  const bool quat = (track.m_uFlags & ANIMTRACK_QUATLERP) != 0;
+  const float* fromKeys = track.Key(from, 0);
+  const float* toKeys = track.Key(to, 0);
+  if (frames > 1 && quat) {
+    ApplyQuatTrack(fromKeys, toKeys, bindings, count, weight, layer);
+    return;
+  }
+  for (u32 j = 0; j < count; ++j) {
+    SAnimAccumulator* accumulator = bindings[j].m_pAccumulator;
+    if (!accumulator) continue;
+    float value[4] = {};
+    if (frames == 1) {
+      std::copy_n(fromKeys + j * width, width, value);
+    } else {
+      Interpolate(fromKeys + j * width, toKeys + j * width, m_fFraction, width, quat, value);
     }
-    for (u32 j = 0; j < count; ++j) {
-      SAnimAccumulator* accumulator = bindings[j].m_pAccumulator;
-      if (!accumulator) continue;
-      float value[4] = {};
-      if (frames == 1) {
-        std::copy_n(fromKeys + j * width, width, value);
-      } else {
-        Interpolate(fromKeys + j * width, toKeys + j * width, m_fFraction, width, quat, value);
+    float* sum = accumulator->m_afSum[layer];
+    if (track.m_uType == ANIMTRACK_QUAT) {
+      // Opposite signs are the same rotation; summing them would cancel.
+      const float dot = sum[0] * value[0] + sum[1] * value[1] + sum[2] * value[2] + sum[3] * value[3];
+      if (dot < 0.0f) {
+        for (u32 c = 0; c < 4; ++c) sum[c] = -sum[c];
       }
-      float* sum = accumulator->m_afSum[layer];
-      if (track.m_uType == ANIMTRACK_QUAT) {
-        // Opposite signs are the same rotation; summing them would cancel.
-        const float dot = sum[0] * value[0] + sum[1] * value[1] + sum[2] * value[2] + sum[3] * value[3];
-        if (dot < 0.0f) {
-          for (u32 c = 0; c < 4; ++c) sum[c] = -sum[c];
-        }
-      }
-      for (u32 c = 0; c < width; ++c) sum[c] += weight * value[c];
-      accumulator->m_afApplied[layer] += weight;
     }
+    for (u32 c = 0; c < width; ++c) sum[c] += weight * value[c];
+    accumulator->m_afApplied[layer] += weight;
   }
 }
 
@@ -480,8 +562,7 @@ void CSGAnimClip::Fire(SAnimEvent* event) {
   ++event->m_iFireCount;
 }
 
-void CSGAnimClip::FireEvents(float dt) {
-  if (m_apEvents.IsEmpty() || !m_spData) return;
+void CSGAnimClip::FireDueEvents(float dt) {
   // The window ignores the time scale, as the events' authors expect.
   const float step = dt * m_fSpeed * m_spData->m_fRate;
   const float at = GetTime();

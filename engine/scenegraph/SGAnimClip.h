@@ -105,7 +105,9 @@ class alignas(64) CSGAnimClip : public IObject {
 
   /// Moves the position by `dt` seconds and handles the ends.
   virtual void Advance(float dt);
-  /// Adds the weighted samples of every bound target into the accumulators.
+  /// While the clip counts (playing, held or posed): adds its weight to
+  /// every bound accumulator's total of its layer, and the weighted samples
+  /// of the targets it samples into the accumulators.
   virtual void Apply();
   virtual void PostApply() {}
   /// Binds every track target to the owner's accumulators and adds the
@@ -120,8 +122,14 @@ class alignas(64) CSGAnimClip : public IObject {
   }
 
   /// Keys in one pass: the data's frame count, one less when the data loops
-  /// and the mode is not Loop; 0 without data.
-  u32 GetFrameCount() const;
+  /// and the mode is not Loop; 0 without data. Inline: a motion tracker
+  /// asks it of every clip it reads, each frame.
+  u32 GetFrameCount() const {
+    if (!m_spData) return 0;
+    const u32 count = m_spData->m_uFrameCount;
+    const bool dropLast = m_uMode != ANIMCLIP_LOOP && (m_uFlags & ANIMCLIP_LOOPDATA) && count > 0;
+    return dropLast ? count - 1 : count;
+  }
   /// Back to the first key of the direction; Finished becomes Stopped.
   void Rewind();
   /// Stopped at the first key of its direction with no event passed: what
@@ -143,8 +151,11 @@ class alignas(64) CSGAnimClip : public IObject {
   bool AddEvent(const String& name, CSGObject* source, float time);
   /// The sampled value of one target of a Vec3 track at the position.
   Vec3 SampleVec3(u32 target, u32 track) const;
-  /// Fires the events that the coming step of `dt` passes.
-  void FireEvents(float dt);
+  /// Fires the events that the coming step of `dt` passes; inline up to
+  /// there being any, which most playing clips have not.
+  void FireEvents(float dt) {
+    if (!m_apEvents.IsEmpty() && m_spData) FireDueEvents(dt);
+  }
   /// False at a failed read or more than 1000 events.
   bool Read(CChunkReader& reader, CSGAnimation* owner);
   bool Write(CChunkWriter& writer) const;
@@ -183,6 +194,10 @@ class alignas(64) CSGAnimClip : public IObject {
   String m_strName;
 
  private:
+  /// Apply's steps for a track other than an interpolated three-wide one,
+  /// out of line: the totals, then the samples of a track the clip samples.
+  [[gnu::noinline]] void ApplyTrack(const SAnimTrack& track, const SAnimBinding* bindings, u32 count, u32 from, u32 to,
+                                    float weight, u32 layer) const;
   /// Apply's loop over the targets of an interpolated quaternion track of
   /// more than one key.
   void ApplyQuatTrack(const float* fromKeys, const float* toKeys, const SAnimBinding* bindings, u32 count, float weight,
@@ -194,6 +209,8 @@ class alignas(64) CSGAnimClip : public IObject {
   void NotifyFinished();
   void NotifyLooped();
   void Fire(SAnimEvent* event);
+  /// FireEvents' steps for a clip with data and events.
+  void FireDueEvents(float dt);
   /// Keeps the frame inside the range the direction samples.
   void ClampFrame();
   void ClearEvents();

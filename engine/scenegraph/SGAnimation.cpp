@@ -10,8 +10,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
+
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 namespace vost {
 
@@ -73,6 +78,34 @@ void AddBase(float* sum, const float* base, float weight, u32 width, bool quat) 
   if (!(w1 > kEpsilon)) return;
   if (w1 - a.m_afApplied[1] > kEpsilon) AddBase(sum1, BaseOf(channel, i), w1 - a.m_afApplied[1], width, false);
   for (u32 c = 0; c < width; ++c) a.m_afResult[c] += w1 > 1.0f ? sum1[c] / w1 : sum1[c];
+}
+
+/// ResolveVec3's scalar steps, out of line: few accumulators take them.
+[[gnu::noinline]] void ResolveVec3Slowly(SAnimAccumulator& a, const SAnimChannel& channel, u32 i) {
+  ResolveLinear(a, channel, i, 3);
+}
+
+/// ResolveLinear for a three-wide accumulator. Mostly its weights make up
+/// 1 or more in the first layer alone and the result is the sum divided by
+/// the weight: that case divides in four lanes, the first three as the
+/// scalar steps do, the fourth the sum's unused +0 into the result's unused
+/// +0. Any other case takes the scalar steps.
+[[gnu::always_inline]] inline void ResolveVec3(SAnimAccumulator& a, const SAnimChannel& channel, u32 i) {
+#if defined(__SSE2__)
+  const float w0 = a.m_afTotal[0];
+  if (!(w0 - a.m_afApplied[0] > kEpsilon) && w0 >= 1.0f && !(a.m_afTotal[1] > kEpsilon)) {
+    _mm_store_ps(a.m_afResult, _mm_div_ps(_mm_load_ps(a.m_afSum[0]), _mm_set1_ps(w0)));
+    return;
+  }
+#endif
+  ResolveVec3Slowly(a, channel, i);
+}
+
+/// A skeleton's positions: a linear three-wide channel whose accumulators
+/// lie in a run, resolved where the frame's walk is, without a call.
+bool IsVec3Run(const SAnimChannel& channel) {
+  return channel.m_pRun && channel.m_uType == ANIMTRACK_VEC3 &&
+         (channel.m_uFlags & (ANIMTRACK_QUATLERP | ANIMTRACK_LERP)) == ANIMTRACK_LERP;
 }
 
 /// A frame's start: no weight, no sum (the result is left as it was).
@@ -338,13 +371,21 @@ void CSGAnimation::Animate(float dt) {
     ForEachLiveClip([&](CSGAnimClip* clip) {
       if (clip->GetState() == ANIMCLIP_STOPPED) return;
       clip->Advance(dt);
-      UpdateClipWeights(clip);
       clip->Apply();
     });
-    for (const SAnimChannel& channel : m_aChannels) ResolveChannel(channel);
+    for (const SAnimChannel& channel : m_aChannels) {
+      if (!IsVec3Run(channel)) {
+        ResolveChannel(channel);
+        continue;
+      }
+      SAnimAccumulator* const run = channel.m_pRun;
+      for (u32 i = 0, count = channel.m_uRunCount; i < count; ++i) ResolveVec3(run[i], channel, i);
+    }
     RefreshTargetWrites();
     const SAnimBoneWrite* bones = m_aBoneWrites.GetData();
-    for (u32 i = 0; i < m_uUprightBones; ++i) WriteBone(bones[i], kIdentityAxes);
+    for (const SAnimBoneWrite *bone = bones, *end = bones + m_uUprightBones; bone != end; ++bone) {
+      WriteUprightBone(*bone);
+    }
     for (u32 i = m_uUprightBones; i < m_aBoneWrites.GetCount(); ++i) {
       WriteBone(bones[i], m_aBoneAxes[i - m_uUprightBones]);
     }
@@ -365,9 +406,8 @@ void CSGAnimation::ReserveClipLists() {
   m_auLiveClips.Reserve(m_apClips.GetCount());
 }
 
-bool CSGAnimation::RefreshLiveClips() {
+bool CSGAnimation::ListLiveClips() {
   const u32 count = m_apClips.GetCount();
-  if (m_uLiveWakes == m_uClipWakes && m_uLiveCount == count) return true;
   // Emptied, not released: the storage taken with the clips is kept.
   m_auLiveClips.SetCount(0);
   m_puLive = m_auLiveInline;
@@ -436,15 +476,6 @@ void CSGAnimation::ForgetStopped() {
   m_uKnownWakes = 0;
 }
 
-void CSGAnimation::UpdateClipWeights(CSGAnimClip* clip) {
-  if (!IsApplied(clip->GetState())) return;
-  const u32 layer = (clip->m_uFlags & ANIMCLIP_LAYER2) ? 1 : 0;
-  const float weight = clip->m_fWeight;
-  for (const SAnimBinding& binding : clip->m_aBindings) {
-    if (binding.m_pAccumulator) binding.m_pAccumulator->m_afTotal[layer] += weight;
-  }
-}
-
 void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
   const bool quat = (channel.m_uFlags & ANIMTRACK_QUATLERP) != 0;
   if (quat ? channel.m_uType != ANIMTRACK_QUAT
@@ -461,7 +492,7 @@ void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
   if (SAnimAccumulator* const run = channel.m_pRun) {
     const u32 count = channel.m_uRunCount;
     if (width == 3) {
-      for (u32 i = 0; i < count; ++i) ResolveLinear(run[i], channel, i, 3);
+      for (u32 i = 0; i < count; ++i) ResolveVec3(run[i], channel, i);
     } else {
       for (u32 i = 0; i < count; ++i) ResolveLinear(run[i], channel, i, width);
     }
@@ -470,7 +501,7 @@ void CSGAnimation::ResolveChannel(const SAnimChannel& channel) {
   SAnimAccumulator* const* accumulators = channel.m_apAccumulators.GetData();
   const u32 count = channel.m_apAccumulators.GetCount();
   if (width == 3) {
-    for (u32 i = 0; i < count; ++i) ResolveLinear(*accumulators[i], channel, i, 3);
+    for (u32 i = 0; i < count; ++i) ResolveVec3(*accumulators[i], channel, i);
   } else {
     for (u32 i = 0; i < count; ++i) ResolveLinear(*accumulators[i], channel, i, width);
   }
@@ -615,6 +646,28 @@ void CSGAnimation::WriteBone(const SAnimBoneWrite& write, const Matrix33& restAx
   write.m_pSpatial->m_bDirty = 1;
 }
 
+void CSGAnimation::WriteUprightBone(const SAnimBoneWrite& write) {
+#if defined(__SSE2__)
+  // WriteBone's stores with the identity's axes as whole lines of four: the
+  // transform's twelve floats are the axes' nine, then the position's three.
+  static_assert(sizeof(Matrix43) == 12 * sizeof(float), "a transform in twelve floats");
+  static_assert(offsetof(SAnimAccumulator, m_afResult) == 12 * sizeof(float), "a result after eleven floats");
+  CSGSpatialBlock* const spatial = write.m_pSpatial;
+  const float* const before = reinterpret_cast<const float*>(write.m_pPosition) + 11;
+  float* transform = &spatial->m_Local.m_Transform[0].x;
+  const __m128 row = _mm_setr_ps(1, 0, 0, 0);
+  _mm_storeu_ps(transform, row);
+  _mm_storeu_ps(transform + 4, row);
+  // The float before the position's three, then the three: the first
+  // turned to the last axis float.
+  _mm_storeu_ps(transform + 8, _mm_move_ss(_mm_loadu_ps(before), row));
+  spatial->m_Local.m_bIdentity = false;
+  spatial->m_bDirty = 1;
+#else
+  WriteBone(write, kIdentityAxes);
+#endif
+}
+
 void CSGAnimation::WriteTarget(const SAnimTargetWrite& write) {
   // A node that is gone, or has no transform, takes nothing.
   if (!write.m_pSpatial) return;
@@ -701,23 +754,29 @@ void CSGAnimation::OnClipLooped(CSGAnimClip* clip) {
   for (TSmartPtr<CAnimMotionTracker>& tracker : m_aTrackers) {
     const u32 count = tracker->m_aEntries.GetCount();
     const bool keyed = tracker->m_aKeys.GetCount() == count;
-    for (u32 i = 0; i < count; ++i) {
+    auto carry = [&](u32 i) {
       // The keys, a few lines, tell the wrapped clip's moving entries.
       if (keyed) {
         const SAnimMotionKey& key = tracker->m_aKeys[i];
-        if (!key.m_bMoving) continue;
+        if (!key.m_bMoving) return;
         const u32 index = key.m_uClip;
-        if (index != SAnimMotionKey::kNoClip && index < m_apClips.GetCount() && m_apClips[index] != clip) continue;
+        if (index != SAnimMotionKey::kNoClip && index < m_apClips.GetCount() && m_apClips[index] != clip) return;
       }
       SAnimMotionEntry& entry = tracker->m_aEntries[i];
-      if (entry.m_pClip != clip || !entry.m_bMoving) continue;
+      if (entry.m_pClip != clip || !entry.m_bMoving) return;
       if (clip->IsReversed()) {
         entry.m_vLast -= entry.m_vCorrection;
       } else {
         entry.m_vLast += entry.m_vCorrection;
       }
       if (keyed) tracker->MarkLast(i, false);
+    };
+    // Most keys are of clips that do not move: their bits are clear.
+    if (keyed && count <= 64) {
+      for (u64 set = tracker->m_uMovingSet; set != 0; set &= set - 1) carry(static_cast<u32>(__builtin_ctzll(set)));
+      continue;
     }
+    for (u32 i = 0; i < count; ++i) carry(i);
   }
 }
 
@@ -734,6 +793,7 @@ bool CAnimMotionTracker::AddEntry(const SAnimMotionEntry& entry, u32 clip) {
     // A table that cannot grow leaves the keys read one by one.
     m_bKeysInOrder = inOrder && AddClipStart(key.m_uClip, i);
     MarkLast(i, false);
+    if (i < 64 && key.m_bMoving) m_uMovingSet |= u64{1} << i;
     return true;
   }
   m_aKeys.SetCount(m_aKeys.GetCount() - 1);
@@ -755,6 +815,7 @@ void CAnimMotionTracker::ClearEntries() {
   m_aKeys.Clear();
   m_bKeysInOrder = true;
   m_uLastSet = 0;
+  m_uMovingSet = 0;
   m_auClipStart.Clear();
 }
 
@@ -768,8 +829,10 @@ void CAnimMotionTracker::MarkLast(u32 i, bool zero) {
 void CAnimMotionTracker::ZeroStopped(u32 from, u32 to) {
   // Keys [from, to) are of clips known stopped, to at most 64.
   if (from >= to) return;
-  const u64 below = to == 64 ? ~u64{0} : (u64{1} << to) - 1;
-  u64 set = m_uLastSet & below & ~((u64{1} << from) - 1);
+  // Bits from..to-1: to is 1 to 64 and from below it, so both shifts are
+  // under 64.
+  u64 set = m_uLastSet & (~u64{0} >> (64 - to)) & (~u64{0} << from);
+  if (set == 0) return;
   m_uLastSet &= ~set;
   for (; set != 0; set &= set - 1) {
     const u32 i = static_cast<u32>(__builtin_ctzll(set));

@@ -180,6 +180,9 @@ class CAnimMotionTracker : public CRefObject {
   /// is below k (a clip past the table has every key below it), so a clip's
   /// keys are found without passing the keys before them.
   TArray<u32> m_auClipStart;
+  /// Bit i set when key i's m_bMoving is (keys past 64 have none): a wrap
+  /// visits only the moving keys. After what a frame reads.
+  u64 m_uMovingSet = 0;
   String m_strTarget;
 
   /// Key i's m_bLastZero and its bit in m_uLastSet, set together.
@@ -309,6 +312,8 @@ class CSGAnimation : public CSGNode {
   void SplitBoneWrites();
   static void WriteTarget(const SAnimTargetWrite& write);
   static void WriteBone(const SAnimBoneWrite& write, const Matrix33& restAxes);
+  /// WriteBone with the identity's axes.
+  static void WriteUprightBone(const SAnimBoneWrite& write);
   /// The bone write for the target's write, when the target is one.
   static bool MakeBoneWrite(const SAnimTargetWrite& write, SAnimBoneWrite& bone);
   /// StopClip's steps on a clip that is not at rest.
@@ -322,8 +327,14 @@ class CSGAnimation : public CSGNode {
   /// Every rest bit and the live list dropped, the wake count restarted.
   void ForgetStopped();
   /// The live list for the clips and wakes as they are now; false when it
-  /// cannot be stored.
-  bool RefreshLiveClips();
+  /// cannot be stored. Each of a frame's clip walks asks, and the list is
+  /// mostly current: the test is inline, the making out of line.
+  bool RefreshLiveClips() {
+    if (m_uLiveWakes == m_uClipWakes && m_uLiveCount == m_apClips.GetCount()) return true;
+    return ListLiveClips();
+  }
+  /// The live list made again.
+  bool ListLiveClips();
   /// Clip `i` appended to the live list; false when it cannot be stored.
   bool ListLive(u32 i);
   /// `step` on every clip that may not be stopped, in order (every clip
@@ -333,9 +344,6 @@ class CSGAnimation : public CSGNode {
   template <typename Step>
   void ForEachLiveClip(Step step);
 
-  /// Each accumulator bound by a clip that counts this frame adds the
-  /// clip's weight to its total.
-  void UpdateClipWeights(CSGAnimClip* clip);
   void ResolveChannel(const SAnimChannel& channel);
   void ResolveRotations(const SAnimChannel& channel);
   SAnimTarget* FindOrAddTarget(const String& name);

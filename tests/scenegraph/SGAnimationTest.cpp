@@ -10,12 +10,14 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -472,6 +474,94 @@ TEST_F(SGAnimationTest, ThreeWideTracksBlendAsTheGeneralPathDoes) {
         EXPECT_EQ(bits(position[c]), bits(tint[c])) << names[b] << " " << c;
         EXPECT_EQ(bits(position[c]), bits(placed[c])) << names[b] << " " << c;
       }
+    }
+  }
+}
+
+TEST_F(SGAnimationTest, ThreeWideTracksKeepTheGeneralPathsBitsForEveryKindOfValue) {
+  // The three-wide path reads keys four at a time (the last target's from
+  // the float before it, or one by one when its keys start the data), adds
+  // the weights in one step and divides a whole weight in four lanes. Its
+  // sums, weights and results must be the general path's bits for keys of
+  // every kind: signed zeros, infinities, a NaN's payload, subnormals and
+  // the largest floats. Each component keeps one kind of value, so that no
+  // two NaNs of different payloads ever meet (which of two an operation
+  // keeps is the compiler's choice on either path).
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::bit_cast<float>(0x7FC01234u);
+  const float big = std::numeric_limits<float>::max();
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  // Per kind, a value for key k.
+  const std::function<float(u32, float)> kinds[] = {
+      [](u32 k, float seed) { return std::sin(seed * static_cast<float>(k + 1)) * 1.7f; },
+      [](u32 k, float) { return k % 2 ? -0.0f : 0.0f; },
+      [&](u32 k, float) {
+        return std::array<float, 3>{inf, -1.5f, -inf}[k % 3];
+      },
+      [&](u32 k, float seed) { return k % 4 == 2 ? nan : seed * static_cast<float>(k); },
+      [&](u32 k, float) { return static_cast<float>(k % 3) * tiny - 3.0f * tiny; },
+      [&](u32 k, float) { return k % 2 ? big : -big * 0.75f; },
+  };
+  TSmartPtr<CSGAnimation> node(new CSGAnimation());
+  const char* const names[] = {"b0", "b1", "b2", "b3", "b4"};
+  for (const char* name : names) node->AddChild(test::MakeSpatial(name, {}).Get());
+  auto clip = [&](u32 keys, float seed, float weight, u32 flags, std::initializer_list<const char*> targets) {
+    TSmartPtr<CAnimationData> data = test::MakeData(keys, 17.0f);
+    std::vector<float> positions, tints;
+    for (u32 k = 0; k < keys; ++k) {
+      for (u32 b = 0; b < targets.size(); ++b) {
+        for (u32 c = 0; c < 3; ++c) {
+          const float v = kinds[(b * 3 + c) % std::size(kinds)](k + b, seed);
+          positions.push_back(v);
+          tints.push_back(v);
+        }
+        tints.push_back(0.0f);
+      }
+    }
+    test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, targets, positions);
+    test::AddTrack(*data, "TINT", ANIMTRACK_COLOR4, ANIMTRACK_LERP, targets, tints);
+    CSGAnimClip* added = new CSGAnimClip();
+    added->m_spData = data;
+    added->m_uFlags = flags;
+    added->m_fWeight = weight;
+    added->m_wpOwner = node.Get();
+    added->Bind(node.Get());
+    added->SetState(ANIMCLIP_PLAYING);
+    node->m_apClips.Append(added);
+    return added;
+  };
+  // Five targets over six keys, its last target read from the float before
+  // it on the last keys; one target over two keys, read one by one.
+  CSGAnimClip* first = clip(6, 0.37f, 1.0f, 0, {"b0", "b1", "b2", "b3", "b4"});
+  CSGAnimClip* single = clip(2, 1.91f, 0.25f, 0, {"b2"});
+  CSGAnimClip* layered = clip(6, 2.53f, 0.6f, ANIMCLIP_LAYER2, {"b4", "b3", "b2", "b1", "b0"});
+  ASSERT_EQ(node->m_aChannels.GetCount(), 2u);
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  for (u32 tick = 0; tick < 60; ++tick) {
+    SCOPED_TRACE(tick);
+    // Weights that make up exactly 1, less and more; the second layer off,
+    // below 1 and above it.
+    static constexpr float kFirst[] = {1.0f, 0.75f, 0.5f, 1.25f, 0.0f};
+    first->m_fWeight = kFirst[tick % 5];
+    single->m_fWeight = tick % 2 ? 0.25f : 0.0f;
+    layered->m_fWeight = tick % 3 == 0 ? 0.0f : tick % 3 == 1 ? 0.6f : 1.3f;
+    node->Animate(0.013f + 0.004f * static_cast<float>(tick % 7));
+    for (u32 b = 0; b < std::size(names); ++b) {
+      const SAnimAccumulator& position = *node->m_aChannels[0].m_apAccumulators[b];
+      const SAnimAccumulator& tint = *node->m_aChannels[1].m_apAccumulators[b];
+      for (u32 l = 0; l < 2; ++l) {
+        EXPECT_EQ(bits(position.m_afApplied[l]), bits(tint.m_afApplied[l])) << names[b] << " layer " << l;
+        EXPECT_EQ(bits(position.m_afTotal[l]), bits(tint.m_afTotal[l])) << names[b] << " layer " << l;
+        // The fourth float of a three-wide sum is never added to.
+        EXPECT_EQ(bits(position.m_afSum[l][3]), 0u) << names[b] << " layer " << l;
+      }
+      EXPECT_EQ(bits(position.m_afResult[3]), 0u) << names[b];
+      const Matrix43& placed = node->GetChildObject(b)->GetSpatial()->m_Local.m_Transform;
+      for (u32 c = 0; c < 3; ++c) {
+        EXPECT_EQ(bits(position.m_afResult[c]), bits(tint.m_afResult[c])) << names[b] << " " << c;
+        EXPECT_EQ(bits(position.m_afResult[c]), bits((&placed.Translation().x)[c])) << names[b] << " " << c;
+      }
+      EXPECT_EQ(std::memcmp(&placed, &kMatrix43Identity, 9 * sizeof(float)), 0) << names[b] << " keeps upright axes";
     }
   }
 }
