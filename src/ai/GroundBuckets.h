@@ -194,10 +194,11 @@ void CGroundBuckets::EachKept(float centreX, float centreZ, float halfSide, cons
   const f32x4 centreXs = GroundLanes::Splat(centreX), centreZs = GroundLanes::Splat(centreZ);
   const f32x4 halfSides = GroundLanes::Splat(halfSide);
   // A row's buckets lie side by side: one run of slots.
-  // Each row's first bucket and the bucket past its last.
+  // Each row's first bucket and the bucket past its last, the rows counted
+  // by the first one alone (a row counter of its own lived on the stack).
   const u32* const starts = m_aStart.GetData();
-  const u32 across = c1 + 1 - c0;
-  for (u32 r = r0, first = r0 * m_uColumns + c0; r <= r1; ++r, first += m_uColumns) {
+  const u32 across = c1 + 1 - c0, columns = m_uColumns;
+  for (u32 first = r0 * columns + c0, last = r1 * columns + c0; first <= last; first += columns) {
     const u32 from = starts[first], to = starts[first + across];
     for (u32 s = from; s < to; s += kLanes) {
       for (u32 bits = KeptOfFour(s, to, centreXs, centreZs, halfSides, keep); bits; bits &= bits - 1)
