@@ -178,9 +178,13 @@ void CAIController::Look(float dt) {
   // same sums CanSeePoint makes, so that the projectiles out of range (most
   // of a busy floor's) cost a subtraction and a product.
   // Seeing fires nothing, so the list stays as it is through the walk.
+  // Most are out of range along x alone: one difference, not the sum.
+  const float reach = SightAxisReach(range);
   for (const TSmartPtr<CGameProjectile>& held : world->m_Projectiles.GetAll()) {
     const CGameProjectile* projectile = held.Get();
-    if (!projectile || (projectile->m_vPosition - eyes).LengthSquared() > rangeSq) continue;
+    if (!projectile || std::fabs(projectile->m_vPosition.x - eyes.x) > reach ||
+        (projectile->m_vPosition - eyes).LengthSquared() > rangeSq)
+      continue;
     if (!projectile->IsNoticeable()) continue;
     CGameCharacter* owner = KindCast<CGameCharacter>(projectile->GetOwner());
     if (owner == m_pCharacter || !CanSeePoint(projectile->m_vPosition)) continue;

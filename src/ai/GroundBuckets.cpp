@@ -35,21 +35,25 @@ void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
   m_uSlots = 0;
   m_aStart.SetCount(0);
   m_aSlotOf.SetCount(0);
-  float maxX = 0.0f, maxZ = 0.0f;
+  // The bounds in locals: kept in the members, every point's store to them
+  // was made again, as far as the compiler knew, into the points read.
+  float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f;
   u32 finite = 0;
   for (u32 i = 0; i < count; ++i) {
     if (!IsFinite(xs[i], zs[i])) continue;
     if (finite++ == 0) {
-      m_fMinX = maxX = xs[i];
-      m_fMinZ = maxZ = zs[i];
+      minX = maxX = xs[i];
+      minZ = maxZ = zs[i];
       continue;
     }
-    m_fMinX = std::min(m_fMinX, xs[i]);
-    m_fMinZ = std::min(m_fMinZ, zs[i]);
+    minX = std::min(minX, xs[i]);
+    minZ = std::min(minZ, zs[i]);
     maxX = std::max(maxX, xs[i]);
     maxZ = std::max(maxZ, zs[i]);
   }
   if (finite == 0) return;
+  m_fMinX = minX;
+  m_fMinZ = minZ;
 
   // The spans are taken in double: two finite floats may lie further apart
   // than a float holds.
@@ -76,19 +80,33 @@ void CGroundBuckets::Build(const float* xs, const float* zs, u32 count) {
   std::fill(m_aSlotZ.begin() + finite, m_aSlotZ.end(), 0.0f);
   std::fill(m_aSlotPoint.begin() + finite, m_aSlotPoint.end(), 0u);
   m_uSlots = finite;
-  const auto bucketOf = [this](float x, float z) {
-    return CellOf(z - m_fMinZ, m_fSide, m_uRows) * m_uColumns + CellOf(x - m_fMinX, m_fSide, m_uColumns);
+  // The grid's numbers taken as locals: the writes below would otherwise
+  // have them read again for every point.
+  const float bucketSide = m_fSide;
+  const u32 columns = m_uColumns, rows = m_uRows;
+  const auto bucketOf = [minX, minZ, bucketSide, columns, rows](float x, float z) {
+    return CellOf(z - minZ, bucketSide, rows) * columns + CellOf(x - minX, bucketSide, columns);
   };
   // Each point's bucket is found once and kept in its slot's place until
-  // the slot takes it.
-  for (u32 i = 0; i < count; ++i) {
-    if (!IsFinite(xs[i], zs[i])) {
-      m_aSlotOf[i] = kNoSlot;
-      continue;
+  // the slot takes it; when every point is a number, none is asked again.
+  u32* const slotOf = m_aSlotOf.GetData();
+  u32* const starts = m_aStart.GetData();
+  if (finite == count) {
+    for (u32 i = 0; i < count; ++i) {
+      const u32 bucket = bucketOf(xs[i], zs[i]);
+      slotOf[i] = bucket;
+      ++starts[bucket];
     }
-    const u32 bucket = bucketOf(xs[i], zs[i]);
-    m_aSlotOf[i] = bucket;
-    ++m_aStart[bucket];
+  } else {
+    for (u32 i = 0; i < count; ++i) {
+      if (!IsFinite(xs[i], zs[i])) {
+        slotOf[i] = kNoSlot;
+        continue;
+      }
+      const u32 bucket = bucketOf(xs[i], zs[i]);
+      slotOf[i] = bucket;
+      ++starts[bucket];
+    }
   }
   // m_aStart[b] becomes bucket b's end and serves as its write position,
   // the points placed from the last one back: it ends at the bucket's start

@@ -59,9 +59,19 @@ class CGroundBuckets {
   void GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, TArray<u32>& out) const;
   /// GatherIf visiting fewer buckets: `box(x0, x1, z0, z1)` narrows the
   /// square's bounds to a rectangle that holds every place `keep` may
-  /// accept, or answers false when it accepts none. The answer is GatherIf's.
+  /// accept, or answers false when it accepts none; it may set them without
+  /// reading them, to a rectangle that holds every such place anyway. The
+  /// answer is GatherIf's.
   template <typename Keep, typename Box>
   void GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, const Box& box, TArray<u32>& out) const;
+  /// GatherIf's answer handed out instead of appended, when the numbers are
+  /// at most kMarkedNumbers (else false, and nothing done): `room(count)`
+  /// hears how many were kept, and unless it answers false, `take(number)`
+  /// gets each in ascending order. A caller that turns each number into its
+  /// own answer writes it once, not through an array of the numbers.
+  template <typename Keep, typename Box, typename Room, typename Take>
+  bool VisitMarked(float centreX, float centreZ, float halfSide, const Keep& keep, const Box& box, const Room& room,
+                   const Take& take) const;
 
   /// The points sorted in, the non-finite ones left out.
   u32 GetCount() const { return m_uSlots; }
@@ -70,6 +80,8 @@ class CGroundBuckets {
   /// entries longer than GetCount, for the lanes read from the last slot.
   static constexpr u32 kNoSlot = ~0u;
   u32 SlotOf(u32 number) const { return number < m_aSlotOf.GetCount() ? m_aSlotOf[number] : kNoSlot; }
+  /// SlotOf of a number a gather kept, which surely has one.
+  u32 SlotOfKept(u32 number) const { return m_aSlotOf.GetData()[number]; }
   float GetBucketSide() const { return m_fSide; }
 
  private:
@@ -88,6 +100,11 @@ class CGroundBuckets {
   static bool IsSquare(float centreX, float centreZ, float halfSide);
   /// Rewrites [begin, end) in ascending order; the numbers are distinct.
   static void PutInOrder(u32* begin, u32* end);
+  /// Hands `take` the number of every slot of the square's buckets (those
+  /// of `box`) that lies in the square and that `keep` takes, in the slots'
+  /// order: the walk every gather shares.
+  template <typename Keep, typename Box, typename Take>
+  void EachKept(float centreX, float centreZ, float halfSide, const Keep& keep, const Box& box, const Take& take) const;
   /// Bit i of the answer set when slot s + i lies in the square about
   /// (centreX, centreZ) and `keep` takes it; slots from `to` on are left out.
   /// Inlined into the gather's loop: a call for every four slots cost more
@@ -127,22 +144,26 @@ void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, cons
 template <typename Keep>
 inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, f32x4 centreX, f32x4 centreZ, f32x4 halfSide,
                                       const Keep& keep) const {
-  const u32 live = to - s >= kLanes ? 0xfu : (1u << (to - s)) - 1u;
   const float* const xs = m_aSlotX.GetData() + s;
   const float* const zs = m_aSlotZ.GetData() + s;
   constexpr bool kTold = std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4, u32>;
   if constexpr (kTold || std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4>) {
     using namespace GroundLanes;
     const f32x4 x = Load(xs), z = Load(zs);
-    const i32x4 in = (Abs(x - centreX) <= halfSide) & (Abs(z - centreZ) <= halfSide);
+    // The lanes from `to` on left out as lanes: a mask made in scalars cost
+    // twice the instructions. The count left is below 2^31.
+    const i32x4 left = i32x4{0, 0, 0, 0} + static_cast<i32>(to - s);
+    const i32x4 live = left > i32x4{0, 1, 2, 3};
+    const i32x4 in = (Abs(x - centreX) <= halfSide) & (Abs(z - centreZ) <= halfSide) & live;
     // The finer test only where a lane is in the square, as one by one.
-    if (!(Bits(in) & live)) return 0;
+    if (!Bits(in)) return 0;
     if constexpr (kTold) {
-      return Bits(in & keep(x, z, s)) & live;
+      return Bits(in & keep(x, z, s));
     } else {
-      return Bits(in & keep(x, z)) & live;
+      return Bits(in & keep(x, z));
     }
   } else {
+    const u32 live = to - s >= kLanes ? 0xfu : (1u << (to - s)) - 1u;
     const float cx = centreX[0], cz = centreZ[0], half = halfSide[0];
     u32 bits = 0;
     for (u32 i = 0; i < kLanes; ++i) {
@@ -153,9 +174,9 @@ inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, f32x4 centreX, f32x4 centre
   }
 }
 
-template <typename Keep, typename Box>
-void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, const Box& box,
-                              TArray<u32>& out) const {
+template <typename Keep, typename Box, typename Take>
+void CGroundBuckets::EachKept(float centreX, float centreZ, float halfSide, const Keep& keep, const Box& box,
+                              const Take& take) const {
   if (m_uColumns == 0 || !IsSquare(centreX, centreZ, halfSide)) return;
   // The buckets are chosen a little wider than the square, so that the
   // rounding of these sums never leaves out a bucket whose points the exact
@@ -173,46 +194,62 @@ void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, cons
   const f32x4 centreXs = GroundLanes::Splat(centreX), centreZs = GroundLanes::Splat(centreZ);
   const f32x4 halfSides = GroundLanes::Splat(halfSide);
   // A row's buckets lie side by side: one run of slots.
-  const auto eachKept = [&](auto take) {
-    for (u32 r = r0; r <= r1; ++r) {
-      const u32 from = m_aStart[r * m_uColumns + c0], to = m_aStart[r * m_uColumns + c1 + 1];
-      for (u32 s = from; s < to; s += kLanes) {
-        for (u32 bits = KeptOfFour(s, to, centreXs, centreZs, halfSides, keep); bits; bits &= bits - 1)
-          take(points[s + static_cast<u32>(__builtin_ctz(bits))]);
-      }
+  // Each row's first bucket and the bucket past its last, the rows counted
+  // by the first one alone (a row counter of its own lived on the stack).
+  const u32* const starts = m_aStart.GetData();
+  const u32 across = c1 + 1 - c0, columns = m_uColumns;
+  for (u32 first = r0 * columns + c0, last = r1 * columns + c0; first <= last; first += columns) {
+    const u32 from = starts[first], to = starts[first + across];
+    for (u32 s = from; s < to; s += kLanes) {
+      for (u32 bits = KeptOfFour(s, to, centreXs, centreZs, halfSides, keep); bits; bits &= bits - 1)
+        take(points[s + static_cast<u32>(__builtin_ctz(bits))]);
     }
-  };
-  if (m_uNumbers <= kMarkedNumbers) {
-    // The numbers kept, marked and read back in order: no sort.
-    u64 marks[kMarkedNumbers / 64];
-    const u32 words = (m_uNumbers + 63) / 64;
-    std::memset(marks, 0, words * sizeof(u64));
-    u32 kept = 0;
-    eachKept([&](u32 point) {
-      marks[point / 64] |= u64{1} << (point % 64);
-      ++kept;
-    });
-    const u32 first = out.GetCount();
+  }
+}
+
+template <typename Keep, typename Box, typename Room, typename Take>
+bool CGroundBuckets::VisitMarked(float centreX, float centreZ, float halfSide, const Keep& keep, const Box& box,
+                                 const Room& room, const Take& take) const {
+  if (m_uNumbers > kMarkedNumbers) return false;
+  // The numbers kept, marked and read back in order: no sort.
+  u64 marks[kMarkedNumbers / 64];
+  const u32 words = (m_uNumbers + 63) / 64;
+  std::memset(marks, 0, words * sizeof(u64));
+  u32 kept = 0;
+  EachKept(centreX, centreZ, halfSide, keep, box, [&](u32 point) {
+    marks[point / 64] |= u64{1} << (point % 64);
+    ++kept;
+  });
+  if (!room(kept)) return true;
+  for (u32 w = 0; w < words; ++w) {
+    for (u64 bits = marks[w]; bits; bits &= bits - 1) take(w * 64 + static_cast<u32>(__builtin_ctzll(bits)));
+  }
+  return true;
+}
+
+template <typename Keep, typename Box>
+void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, const Box& box,
+                              TArray<u32>& out) const {
+  const u32 first = out.GetCount();
+  u32* to = nullptr;
+  const auto room = [&out, &to, first](u32 kept) {
     if (!out.SetCountForOverwrite(first + kept)) {
       out.SetCount(first);
-      return;
+      return false;
     }
-    u32* to = out.GetData() + first;
-    for (u32 w = 0; w < words; ++w) {
-      for (u64 bits = marks[w]; bits; bits &= bits - 1) *to++ = w * 64 + static_cast<u32>(__builtin_ctzll(bits));
-    }
-    return;
-  }
+    to = out.GetData() + first;
+    return true;
+  };
+  if (VisitMarked(centreX, centreZ, halfSide, keep, box, room, [&to](u32 point) { *to++ = point; })) return;
   // Room for every point first, written through a pointer, cut to what
   // was found after.
-  const u32 first = out.GetCount();
   if (!out.SetCountForOverwrite(first + m_uSlots)) {
     out.SetCount(first);
     return;
   }
   u32* const begin = out.GetData() + first;
   u32* end = begin;
-  eachKept([&end](u32 point) { *end++ = point; });
+  EachKept(centreX, centreZ, halfSide, keep, box, [&end](u32 point) { *end++ = point; });
   PutInOrder(begin, end);
   out.SetCount(first + static_cast<u32>(end - begin));
 }

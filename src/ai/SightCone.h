@@ -50,6 +50,18 @@ inline bool SeesSightPoint(const Vec3& eyes, const Vec3& viewDir, float viewCos,
   return InSightCone(viewDir, viewCos, d, distanceSq, dot);
 }
 
+/// How far along one axis an offset from the eyes may lie and still be
+/// within `range`: beyond it, the offset's squared length, however rounded,
+/// is above range * range, or another of its parts is not a number (which
+/// InSightCone refuses too). Infinite where range * range overflows.
+inline float SightAxisReach(float range) {
+  // Two roundings of the square move it by at most 2^-23 of itself, well
+  // within the margin; below 2^-62 an offset's square may be subnormal.
+  const float r = std::fabs(range);
+  if (!std::isfinite(r * r)) return INFINITY;
+  return std::max(r * (1.0f + 0x1p-20f), 0x1p-62f);
+}
+
 class CSightLanes {
  public:
   CSightLanes(const Vec3& eyes, const Vec3& viewDir, float viewCos, float rangeSq);
@@ -87,6 +99,16 @@ class CSightBound {
     x1 = std::min(x1, m_fBoxX1);
     z0 = std::max(z0, m_fBoxZ0);
     z1 = std::min(z1, m_fBoxZ1);
+    return x0 <= x1 && z0 <= z1;
+  }
+
+  /// Sets the rectangle to the box NarrowBox narrows to; false when it
+  /// holds no place.
+  bool GetBox(float& x0, float& x1, float& z0, float& z1) const {
+    x0 = m_fBoxX0;
+    x1 = m_fBoxX1;
+    z0 = m_fBoxZ0;
+    z1 = m_fBoxZ1;
     return x0 <= x1 && z0 <= z1;
   }
 

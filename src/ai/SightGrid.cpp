@@ -6,11 +6,17 @@
 #include "characters/GamePuppet.h"
 #include "gameworld/GameWorld.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace vost {
 
 namespace {
+
+/// The entries the sort's arrays grow by, as an append grows them.
+constexpr u32 kGrowth = 8;
 
 /// The last numbering any grid gave out.
 u32 s_uNumberings = 0;
@@ -106,17 +112,47 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
     Store(dots + slot, dot);
     return seen;
   };
-  const auto box = [&view](float& x0, float& x1, float& z0, float& z1) { return view.NarrowBox(x0, x1, z0, z1); };
+  // The bound's box alone, not narrowed from the square: it holds every
+  // place the square test and the look's test may take, and the square's
+  // bounds, left unread, cost more to make than the odd bucket more they
+  // would spare.
+  const auto box = [&view](float& x0, float& x1, float& z0, float& z1) { return view.GetBox(x0, x1, z0, z1); };
+  SSeenCharacter* to = nullptr;
+  const auto room = [&out, &to](u32 kept) {
+    if (!out.SetCountForOverwrite(kept)) return false;
+    to = out.GetData();
+    return true;
+  };
+  // Each entry kept is written into the answer straight from the gather's
+  // marks: a copy of the numbers cost as much as the answer's own writes.
+  static_assert(sizeof(SFacts) == 8 && offsetof(SFacts, m_bMayReport) == 4 && offsetof(SFacts, m_bDead) == 5 &&
+                    offsetof(SFacts, m_bAfflicted) == 6,
+                "the facts are copied whole into the answer");
+  static_assert(offsetof(SSeenCharacter, m_bMayReport) - offsetof(SSeenCharacter, m_iFaction) == 4 &&
+                    offsetof(SSeenCharacter, m_bDead) - offsetof(SSeenCharacter, m_iFaction) == 5 &&
+                    offsetof(SSeenCharacter, m_bAfflicted) - offsetof(SSeenCharacter, m_iFaction) == 6 &&
+                    offsetof(SSeenCharacter, m_uEntry) - offsetof(SSeenCharacter, m_iFaction) == 8,
+                "an answer's facts lie as the grid's, a byte of padding after them");
+  CGameCharacter* const* const characters = m_aCharacters.GetData();
+  const SFacts* const facts = m_aFacts.GetData();
+  const auto take = [this, &to, characters, facts, distances, dots](u32 i) {
+    const u32 slot = m_Buckets.SlotOfKept(i);
+    SSeenCharacter& seen = *to++;
+    seen.m_pCharacter = characters[i];
+    seen.m_fDistanceSq = distances[slot];
+    seen.m_fDot = dots[slot];
+    // The facts lie in the answer as in the grid: one copy of 8 bytes, not
+    // four reads and writes (the byte after them is padding in both).
+    std::memcpy(reinterpret_cast<unsigned char*>(&seen) + offsetof(SSeenCharacter, m_iFaction), &facts[i],
+                sizeof(SFacts));
+    seen.m_uEntry = i;
+  };
+  const float eyesX = view.GetEyesX(), eyesZ = view.GetEyesZ(), half = range + kSlack;
+  if (m_Buckets.VisitMarked(eyesX, eyesZ, half, sees, box, room, take)) return;
   m_aFound.SetCount(0);
-  m_Buckets.GatherIf(view.GetEyesX(), view.GetEyesZ(), range + kSlack, sees, box, m_aFound);
-  if (!out.SetCountForOverwrite(m_aFound.GetCount())) return;
-  SSeenCharacter* to = out.GetData();
-  for (const u32 i : m_aFound) {
-    const u32 slot = m_Buckets.SlotOf(i);
-    const SFacts& facts = m_aFacts[i];
-    *to++ = SSeenCharacter{m_aCharacters[i],   distances[slot], dots[slot],         facts.m_iFaction,
-                           facts.m_bMayReport, facts.m_bDead,   facts.m_bAfflicted, i};
-  }
+  m_Buckets.GatherIf(eyesX, eyesZ, half, sees, box, m_aFound);
+  if (!room(m_aFound.GetCount())) return;
+  for (const u32 i : m_aFound) take(i);
 }
 
 void CSightGrid::ReadDeaths() {
@@ -147,26 +183,42 @@ void CSightGrid::Sort(CGameWorld& world) {
   // The entries stay each character's while the list stays.
   const bool sameList = m_uNumbering != 0 && m_uListChanges == world.GetActiveListChanges();
   if (!sameList) m_uNumbering = 0;
-  m_aCharacters.SetCount(0);
-  m_aX.SetCount(0);
-  m_aZ.SetCount(0);
-  m_aFacts.SetCount(0);
   m_bSorted = false;
   ++m_uSorts;
+  // The four arrays are written through pointers, grown together as an
+  // append would grow them: an append's checks cost more than the writes.
+  u32 count = 0;
+  u32 room =
+      std::min({m_aCharacters.GetAllocated(), m_aX.GetAllocated(), m_aZ.GetAllocated(), m_aFacts.GetAllocated()});
+  const auto setCounts = [this](u32 to) {
+    return m_aCharacters.SetCountForOverwrite(to) && m_aX.SetCountForOverwrite(to) && m_aZ.SetCountForOverwrite(to) &&
+           m_aFacts.SetCountForOverwrite(to);
+  };
+  setCounts(room);
   for (CWorldObject* object = world.GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
     CGameCharacter* character = KindCast<CGameCharacter>(object);
     if (!character) continue;
+    if (count == room) {
+      // Without memory the sort stays undone; FindNear answers everyone.
+      if (room > ~0u - kGrowth || !setCounts(room + kGrowth)) {
+        setCounts(count);
+        return;
+      }
+      room += kGrowth;
+    }
     const Vec3& position = character->GetPosition();
     character->m_uSightSort = m_uSorts;
-    character->m_uSightEntry = m_aCharacters.GetCount();
-    // Without memory the sort stays undone; FindNear answers everyone.
+    character->m_uSightEntry = count;
     const CAIController* ai = character->m_pAI.Get();
-    const SFacts facts{character->GetFaction(), ai && ai->m_pThreat.Get() ? u8{1} : u8{0},
-                       character->IsDead() ? u8{1} : u8{0}, character->IsAnyAfflicted() ? u8{1} : u8{0}};
-    if (!m_aCharacters.Append(character) || !m_aX.Append(position.x) || !m_aZ.Append(position.z) ||
-        !m_aFacts.Append(facts))
-      return;
+    m_aCharacters.GetData()[count] = character;
+    m_aX.GetData()[count] = position.x;
+    m_aZ.GetData()[count] = position.z;
+    m_aFacts.GetData()[count] =
+        SFacts{character->GetFaction(), ai && ai->m_pThreat.Get() ? u8{1} : u8{0}, character->IsDead() ? u8{1} : u8{0},
+               character->IsAnyAfflicted() ? u8{1} : u8{0}};
+    ++count;
   }
+  setCounts(count);
   m_uLifeWrites = CGamePuppet::GetLifeWrites();
   m_Buckets.Build(m_aX.GetData(), m_aZ.GetData(), m_aX.GetCount());
   const u32 padded = m_Buckets.GetCount() + CGroundBuckets::kLanes - 1;

@@ -9,8 +9,10 @@
 // origin, against places anywhere in the slack of a sorted one, its corners
 // included, at any height), and it refuses most places out of view. A
 // gather visits only the buckets of the bound's box, which holds every place
-// the bound takes, and answers as the gather of the whole square; the
-// bound's test of four places at once answers as its test of each alone.
+// the bound takes, and answers as the gather of the whole square, the box
+// narrowed from the square or not; the bound's test of four places at once
+// answers as its test of each alone. An offset beyond the axis reach along
+// one axis is out of range, however its square rounds, or holds no number.
 // A look's answer (FindSeen: the look's own test made on the points the grid
 // keeps, four at a time) is the walk's, distances and cosines to the bit,
 // through stances, deaths and moves made after the sort.
@@ -212,17 +214,71 @@ TEST(SightCone, AGatherOfTheBoxAnswersAsTheWholeSquare) {
           return bound.NarrowBox(x0, x1, z0, z1);
         };
         const auto keepFour = [&bound](f32x4 x, f32x4 z) { return bound.MayHold(x, z); };
-        TArray<u32> whole, boxed, fourAtOnce;
+        // The bound's box alone, as a look gathers it: the square's bounds
+        // left unread.
+        const auto boundBox = [&bound](float& x0, float& x1, float& z0, float& z1) {
+          return bound.GetBox(x0, x1, z0, z1);
+        };
+        TArray<u32> whole, boxed, fourAtOnce, fourInBoundBox;
         buckets.GatherIf(eyes.x, eyes.z, range + kGridSlack, keep, whole);
         buckets.GatherIf(eyes.x, eyes.z, range + kGridSlack, keep, box, boxed);
         buckets.GatherIf(eyes.x, eyes.z, range + kGridSlack, keepFour, box, fourAtOnce);
+        buckets.GatherIf(eyes.x, eyes.z, range + kGridSlack, keepFour, boundBox, fourInBoundBox);
         const std::vector<u32> answer(whole.begin(), whole.end());
         ASSERT_EQ(std::vector<u32>(boxed.begin(), boxed.end()), answer) << "look " << look << " cos " << viewCos;
         ASSERT_EQ(std::vector<u32>(fourAtOnce.begin(), fourAtOnce.end()), answer)
             << "look " << look << " cos " << viewCos;
+        ASSERT_EQ(std::vector<u32>(fourInBoundBox.begin(), fourInBoundBox.end()), answer)
+            << "look " << look << " cos " << viewCos;
       }
     }
   }
+}
+
+TEST(SightCone, AnOffsetBeyondTheAxisReachIsOutOfRangeOrNoNumber) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float tiniest = std::numeric_limits<float>::denorm_min();
+  std::mt19937 draws(17);
+  std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+  u32 beyond = 0;
+  for (const float range : {tiniest, 1e-40f, 1e-30f, 0x1p-62f, 0x1p-61f, 0.5f, 3.0f, 10.0f, 12.3456f, 20.0f, 1e18f,
+                            1.7e19f, 1.8e19f, 1e30f, inf, nan, -10.0f}) {
+    const float reach = SightAxisReach(range);
+    const float rangeSq = range * range;
+    // At and just past the reach, and about the range itself.
+    std::vector<float> along{reach,
+                             std::nextafter(reach, inf),
+                             range,
+                             std::nextafter(range, inf),
+                             std::nextafter(std::nextafter(range, inf), inf),
+                             2 * range,
+                             0x1p-62f,
+                             1e-20f,
+                             3e38f,
+                             inf};
+    for (u32 i = 0; i < 40; ++i) along.push_back(std::fabs(range) * (1.0f + 0x1p-18f * unit(draws)));
+    for (const float x : along) {
+      for (const float sign : {1.0f, -1.0f}) {
+        for (const Vec3 rest : {Vec3{}, Vec3{0, tiniest, 0}, Vec3{0, 0.001f, 0.002f}, Vec3{0, range, 0},
+                                Vec3{0, inf, 0}, Vec3{0, 0, 3e38f}, Vec3{0, nan, 0}, Vec3{0, 0, nan}}) {
+          const Vec3 d{sign * x, rest.y, rest.z};
+          if (!(std::fabs(d.x) > reach)) continue;
+          ++beyond;
+          const bool noNumber = std::isnan(d.y) || std::isnan(d.z);
+          ASSERT_TRUE(noNumber || d.LengthSquared() > rangeSq)
+              << "range " << range << " reach " << reach << " offset " << d.x << "," << d.y << "," << d.z;
+        }
+      }
+    }
+    // The reach is the range's but for the margin, so that the test earns
+    // its place.
+    if (std::isfinite(rangeSq) && range > 0x1p-60f) {
+      EXPECT_LE(reach, range * 1.00001f) << "range " << range;
+    }
+  }
+  EXPECT_GT(beyond, 1000u);
+  EXPECT_EQ(SightAxisReach(1.9e19f), inf) << "its square overflows";
 }
 
 TEST(SightCone, FourSightPointsAtOnceAnswerAsEachAlone) {
