@@ -625,13 +625,66 @@ void CollectTreeNodes(CDBNode* node, std::vector<CDBBlendTreeNode*>& out) {
   for (u32 i = 0; node && i < node->ChildCount(); ++i) CollectTreeNodes(node->ChildAt(i), out);
 }
 
+/// One tick of two copies of a tree over animations of their own, `full`
+/// touched on every node first, so that each of its passes starts from
+/// nothing known and evaluates as the plain passes do. Both must end it
+/// alike, to the bit: the clips, inputs, signals, every node's context, the
+/// impulses' starts and the blends' dominant children.
+void TickAndExpectAlike(CDBBlendTreeNode& kept, CSGAnimation& keptAnimation, CDBBlendTreeNode& full,
+                        CSGAnimation& fullAnimation) {
+  std::vector<CDBBlendTreeNode*> keptNodes, fullNodes;
+  CollectTreeNodes(&kept, keptNodes);
+  CollectTreeNodes(&full, fullNodes);
+  ASSERT_EQ(fullNodes.size(), keptNodes.size());
+  for (CDBBlendTreeNode* node : fullNodes) node->Touch();
+  kept.Update(1.0f / 30.0f);
+  full.Update(1.0f / 30.0f);
+  keptAnimation.Animate(1.0f / 30.0f);
+  fullAnimation.Animate(1.0f / 30.0f);
+  ExpectClipsAgree(keptAnimation, fullAnimation);
+  auto bits = [](float value) { return std::bit_cast<u32>(value); };
+  ASSERT_EQ(kept.GetInputCount(), full.GetInputCount());
+  for (i32 input = 0; input < static_cast<i32>(kept.GetInputCount()); ++input) {
+    EXPECT_EQ(bits(kept.GetInputCurrent(input)), bits(full.GetInputCurrent(input))) << input;
+    EXPECT_EQ(kept.IsInputActive(input), full.IsInputActive(input)) << input;
+  }
+  ASSERT_EQ(kept.GetSignalCount(), full.GetSignalCount());
+  for (i32 signal = 0; signal < static_cast<i32>(kept.GetSignalCount()); ++signal) {
+    const SBlendSignal* a = kept.GetSignal(signal);
+    const SBlendSignal* b = full.GetSignal(signal);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(bits(a->m_fPeak), bits(b->m_fPeak)) << signal;
+    EXPECT_EQ(bits(a->m_fSum), bits(b->m_fSum)) << signal;
+  }
+  for (size_t n = 0; n < keptNodes.size(); ++n) {
+    const SBlendContext& p = keptNodes[n]->GetContext();
+    const SBlendContext& q = fullNodes[n]->GetContext();
+    EXPECT_EQ(bits(p.m_fWeight), bits(q.m_fWeight)) << n;
+    EXPECT_EQ(bits(p.m_fTimeScale), bits(q.m_fTimeScale)) << n;
+    EXPECT_EQ(p.m_uSync, q.m_uSync) << n;
+    EXPECT_EQ(bits(p.m_fSyncPosition), bits(q.m_fSyncPosition)) << n;
+    EXPECT_EQ(keptNodes[n]->IgnoresTime(), fullNodes[n]->IgnoresTime()) << n;
+    const auto* x = KindCast<CDBBlendTreeImpulse>(keptNodes[n]);
+    const auto* y = KindCast<CDBBlendTreeImpulse>(fullNodes[n]);
+    ASSERT_EQ(x != nullptr, y != nullptr) << n;
+    if (x) {
+      EXPECT_EQ(x->IsStarted(), y->IsStarted()) << n;
+    }
+    const auto* c = KindCast<CDBBlendTreeBlend>(keptNodes[n]);
+    const auto* d = KindCast<CDBBlendTreeBlend>(fullNodes[n]);
+    ASSERT_EQ(c != nullptr, d != nullptr) << n;
+    if (c) {
+      EXPECT_EQ(c->GetDominantChild(), d->GetDominantChild()) << n;
+    }
+  }
+}
+
 TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses) {
   // A blend remembers which children hold no weight and which impulses rest,
   // and forgets it when a child changes (a Touch, which the setters make
-  // too). The reference tree is touched on every node before each tick, so
-  // that each of its passes starts from nothing known and evaluates as the
-  // plain passes do. Both get the same edits, through setters, the parser's
-  // merge and the child list, and must end every tick alike, to the bit.
+  // too). The reference tree is touched on every node before each tick.
+  // Both get the same edits, through setters, the parser's merge and the
+  // child list, and must end every tick alike.
   const std::string text = R"(bt_blend tree {
  bt_impulse fire { string anim = "fire"
   string animloop = "stop" }
@@ -655,6 +708,8 @@ TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses
   CollectTreeNodes(full.Get(), fullNodes);
   ASSERT_EQ(keptNodes.size(), 9u);
   ASSERT_EQ(fullNodes.size(), keptNodes.size());
+  ASSERT_EQ(kept->GetInputCount(), 2u);
+  ASSERT_EQ(kept->GetSignalCount(), 1u);
   const i32 fire = kept->FindInput("fire");
   const i32 die = kept->FindInput("die");
 
@@ -699,7 +754,6 @@ TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses
         break;
     }
   };
-  auto bits = [](float value) { return std::bit_cast<u32>(value); };
   for (u32 round = 0; round < 3; ++round) {
     for (size_t t = 0; t < std::size(ticks); ++t) {
       SCOPED_TRACE(testing::Message() << "round " << round << " tick " << t);
@@ -709,36 +763,7 @@ TEST_F(DBBlendTreeTest, WhatABlendKnowsOfItsChildrenEndsEveryTickAsTheFullPasses
         edit(tree, tick.edit);
         if (tick.start >= 0) tree->SetInput(tick.start, 1.0f, 0.2f, 8.0f);
       }
-      for (CDBBlendTreeNode* node : fullNodes) node->Touch();
-      kept->Update(1.0f / 30.0f);
-      full->Update(1.0f / 30.0f);
-      m_spAnimation->Animate(1.0f / 30.0f);
-      fullAnimation->Animate(1.0f / 30.0f);
-      ExpectClipsAgree(*m_spAnimation, *fullAnimation);
-      for (i32 input : {fire, die}) {
-        EXPECT_EQ(bits(kept->GetInputCurrent(input)), bits(full->GetInputCurrent(input)));
-        EXPECT_EQ(kept->IsInputActive(input), full->IsInputActive(input));
-      }
-      const SBlendSignal* a = kept->GetSignal(0);
-      const SBlendSignal* b = full->GetSignal(0);
-      ASSERT_TRUE(a && b);
-      EXPECT_EQ(bits(a->m_fPeak), bits(b->m_fPeak));
-      EXPECT_EQ(bits(a->m_fSum), bits(b->m_fSum));
-      for (size_t n = 0; n < keptNodes.size(); ++n) {
-        const SBlendContext& p = keptNodes[n]->GetContext();
-        const SBlendContext& q = fullNodes[n]->GetContext();
-        EXPECT_EQ(bits(p.m_fWeight), bits(q.m_fWeight)) << n;
-        EXPECT_EQ(bits(p.m_fTimeScale), bits(q.m_fTimeScale)) << n;
-        EXPECT_EQ(p.m_uSync, q.m_uSync) << n;
-        EXPECT_EQ(bits(p.m_fSyncPosition), bits(q.m_fSyncPosition)) << n;
-        EXPECT_EQ(keptNodes[n]->IgnoresTime(), fullNodes[n]->IgnoresTime()) << n;
-      }
-      for (size_t n : {1u, 2u}) {
-        EXPECT_EQ(KindCast<CDBBlendTreeImpulse>(keptNodes[n])->IsStarted(),
-                  KindCast<CDBBlendTreeImpulse>(fullNodes[n])->IsStarted());
-      }
-      EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
-                KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
+      ASSERT_NO_FATAL_FAILURE(TickAndExpectAlike(*kept, *m_spAnimation, *full, *fullAnimation));
     }
   }
 }
@@ -785,24 +810,13 @@ TEST_F(DBBlendTreeTest, ASplitKeptWhileTheValueStaysEndsEveryTickAsTheFullPass) 
         for (CDBBlendTreeNode* tree : {kept.Get(), full.Get()}) tree->AttachChild(tree->ChildAt(2)->Clone());
       }
       SetSpeed(values[t]);
-      std::vector<CDBBlendTreeNode*> keptNodes, fullNodes;
-      CollectTreeNodes(kept.Get(), keptNodes);
-      CollectTreeNodes(full.Get(), fullNodes);
-      ASSERT_EQ(fullNodes.size(), keptNodes.size());
-      for (CDBBlendTreeNode* node : fullNodes) node->Touch();
-      kept->Update(1.0f / 30.0f);
-      full->Update(1.0f / 30.0f);
-      keptAnimation->Animate(1.0f / 30.0f);
-      fullAnimation->Animate(1.0f / 30.0f);
-      ExpectClipsAgree(*keptAnimation, *fullAnimation);
-      for (size_t n = 0; n < keptNodes.size(); ++n) {
-        EXPECT_EQ(bits(keptNodes[n]->GetContext().m_fWeight), bits(fullNodes[n]->GetContext().m_fWeight)) << n;
-      }
-      EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
-                KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
+      ASSERT_NO_FATAL_FAILURE(TickAndExpectAlike(*kept, *keptAnimation, *full, *fullAnimation));
       // Both trees forget the split with their tables: the reference can
       // not show one kept past a new child, the plain split does.
       if (t == kAttachAt && std::string(config.name) == "clamped") {
+        std::vector<CDBBlendTreeNode*> keptNodes;
+        CollectTreeNodes(kept.Get(), keptNodes);
+        ASSERT_EQ(keptNodes.size(), 5u);
         EXPECT_EQ(bits(keptNodes[2]->GetContext().m_fWeight), bits(0.5f));
         EXPECT_EQ(bits(keptNodes[3]->GetContext().m_fWeight), bits(0.5f));
       }
@@ -828,10 +842,10 @@ TEST_F(DBBlendTreeTest, ABlendOfManyImpulsesEndsEveryTickAsTheFullPass) {
   TSmartPtr<CDBBlendTreeNode> full = Bind(text, fullAnimation.Get());
   ASSERT_TRUE(kept && full);
   ASSERT_EQ(kept->ChildCount(), kImpulses + 1);
-  std::vector<CDBBlendTreeNode*> keptNodes, fullNodes;
+  ASSERT_EQ(kept->GetInputCount(), kImpulses);
+  ASSERT_EQ(kept->GetSignalCount(), 1u);
+  std::vector<CDBBlendTreeNode*> keptNodes;
   CollectTreeNodes(kept.Get(), keptNodes);
-  CollectTreeNodes(full.Get(), fullNodes);
-  ASSERT_EQ(fullNodes.size(), keptNodes.size());
 
   // Per tick, the children whose inputs start (their weight, duration).
   struct STick {
@@ -844,7 +858,6 @@ TEST_F(DBBlendTreeTest, ABlendOfManyImpulsesEndsEveryTickAsTheFullPass) {
                          {{}, 0, 0}, {{69}, 1.0f, 0.3f},  {{5, 40, 63, 66}, 0.6f, 0.2f},
                          {{}, 0, 0}, {{}, 0, 0},          {{1}, 0.00005f, 0.2f},
                          {{}, 0, 0}};
-  auto bits = [](float value) { return std::bit_cast<u32>(value); };
   // Both trees share the pass, so each child started must also be seen to
   // take weight (node n + 1 is child n).
   std::vector<bool> held(kImpulses, false);
@@ -857,31 +870,7 @@ TEST_F(DBBlendTreeTest, ABlendOfManyImpulsesEndsEveryTickAsTheFullPass) {
                          6.0f + static_cast<float>(round));
         }
       }
-      for (CDBBlendTreeNode* node : fullNodes) node->Touch();
-      kept->Update(1.0f / 30.0f);
-      full->Update(1.0f / 30.0f);
-      m_spAnimation->Animate(1.0f / 30.0f);
-      fullAnimation->Animate(1.0f / 30.0f);
-      ExpectClipsAgree(*m_spAnimation, *fullAnimation);
-      for (i32 input = 0; input < static_cast<i32>(kImpulses); ++input) {
-        EXPECT_EQ(bits(kept->GetInputCurrent(input)), bits(full->GetInputCurrent(input))) << input;
-        EXPECT_EQ(kept->IsInputActive(input), full->IsInputActive(input)) << input;
-      }
-      const SBlendSignal* a = kept->GetSignal(0);
-      const SBlendSignal* b = full->GetSignal(0);
-      ASSERT_TRUE(a && b);
-      EXPECT_EQ(bits(a->m_fPeak), bits(b->m_fPeak));
-      EXPECT_EQ(bits(a->m_fSum), bits(b->m_fSum));
-      for (size_t n = 0; n < keptNodes.size(); ++n) {
-        const SBlendContext& p = keptNodes[n]->GetContext();
-        const SBlendContext& q = fullNodes[n]->GetContext();
-        EXPECT_EQ(bits(p.m_fWeight), bits(q.m_fWeight)) << n;
-        EXPECT_EQ(bits(p.m_fTimeScale), bits(q.m_fTimeScale)) << n;
-        EXPECT_EQ(p.m_uSync, q.m_uSync) << n;
-        EXPECT_EQ(bits(p.m_fSyncPosition), bits(q.m_fSyncPosition)) << n;
-      }
-      EXPECT_EQ(KindCast<CDBBlendTreeBlend>(kept.Get())->GetDominantChild(),
-                KindCast<CDBBlendTreeBlend>(full.Get())->GetDominantChild());
+      ASSERT_NO_FATAL_FAILURE(TickAndExpectAlike(*kept, *m_spAnimation, *full, *fullAnimation));
       for (u32 i = 0; i < kImpulses; ++i) held[i] = held[i] || keptNodes[1 + i]->GetContext().m_fWeight > 0.0f;
     }
   }

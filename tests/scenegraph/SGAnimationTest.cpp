@@ -27,6 +27,21 @@ namespace {
 using test::Bytes;
 using test::CBytes;
 
+/// A playing clip of `data` bound to `node`.
+CSGAnimClip* AddPlaying(CSGAnimation& node, TSmartPtr<CAnimationData> data, float weight, u32 flags,
+                        const char* name = "") {
+  CSGAnimClip* clip = new CSGAnimClip();
+  clip->m_strName = name;
+  clip->m_spData = data;
+  clip->m_uFlags = flags;
+  clip->m_fWeight = weight;
+  clip->m_wpOwner = &node;
+  clip->Bind(&node);
+  clip->SetState(ANIMCLIP_PLAYING);
+  node.m_apClips.Append(clip);
+  return clip;
+}
+
 /// An animation node over a spatial "bone" at (10, 0, 0) and a camera.
 class SGAnimationTest : public test::SceneGraphTest {
  protected:
@@ -47,16 +62,7 @@ class SGAnimationTest : public test::SceneGraphTest {
 
   /// A playing clip of `data` bound to the node.
   CSGAnimClip* Add(TSmartPtr<CAnimationData> data, float weight = 1.0f, u32 flags = 0, const char* name = "clip") {
-    CSGAnimClip* clip = new CSGAnimClip();
-    clip->m_strName = name;
-    clip->m_spData = data;
-    clip->m_uFlags = flags;
-    clip->m_fWeight = weight;
-    clip->m_wpOwner = m_spNode.Get();
-    clip->Bind(m_spNode.Get());
-    clip->SetState(ANIMCLIP_PLAYING);
-    m_spNode->m_apClips.Append(clip);
-    return clip;
+    return AddPlaying(*m_spNode, data, weight, flags, name);
   }
 
   /// One key of `value` for "bone" on a track `name` of `type`.
@@ -444,15 +450,7 @@ TEST_F(SGAnimationTest, ThreeWideTracksBlendAsTheGeneralPathDoes) {
     }
     test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {"b0", "b1", "b2", "b3", "b4"}, positions);
     test::AddTrack(*data, "TINT", ANIMTRACK_COLOR4, ANIMTRACK_LERP, {"b0", "b1", "b2", "b3", "b4"}, tints);
-    CSGAnimClip* added = new CSGAnimClip();
-    added->m_spData = data;
-    added->m_uFlags = flags;
-    added->m_fWeight = weight;
-    added->m_wpOwner = node.Get();
-    added->Bind(node.Get());
-    added->SetState(ANIMCLIP_PLAYING);
-    node->m_apClips.Append(added);
-    return added;
+    return AddPlaying(*node, data, weight, flags);
   };
   CSGAnimClip* first = clip(0.37f, 0.45f, 0);
   clip(1.91f, 0.3f, 0);
@@ -520,15 +518,7 @@ TEST_F(SGAnimationTest, ThreeWideTracksKeepTheGeneralPathsBitsForEveryKindOfValu
     }
     test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, targets, positions);
     test::AddTrack(*data, "TINT", ANIMTRACK_COLOR4, ANIMTRACK_LERP, targets, tints);
-    CSGAnimClip* added = new CSGAnimClip();
-    added->m_spData = data;
-    added->m_uFlags = flags;
-    added->m_fWeight = weight;
-    added->m_wpOwner = node.Get();
-    added->Bind(node.Get());
-    added->SetState(ANIMCLIP_PLAYING);
-    node->m_apClips.Append(added);
-    return added;
+    return AddPlaying(*node, data, weight, flags);
   };
   // Five targets over six keys, its last target read from the float before
   // it on the last keys; one target over two keys, read one by one.
