@@ -151,16 +151,6 @@ void CAIController::AddSuspicion(CGameCharacter* character, float exposure, floa
   contact->m_fProvocation = std::min(contact->m_fProvocation + provocation, 1.0f);
 }
 
-void CAIController::TakeTargetReport(const CGameCharacter* character) {
-  // The record itself, not GetThreatObject: a look asks every friend in
-  // view, and the call would read the friend's table of operations too.
-  const CAIController* other = character ? character->m_pAI.Get() : nullptr;
-  const CAIPerception* threat = other ? other->m_pThreat.Get() : nullptr;
-  if (!threat || threat->m_eKind != kPerceptionEnemy || threat->m_fThreat < 0.5f) return;
-  AddStimulus(threat->m_pPerceived.Get(), kStimulusReport, threat->m_vLastKnownCell, threat->m_vHeading,
-              threat->m_bVisible != 0, 1.0f);
-}
-
 void CAIController::OnStateChanged(i32 state, i32) {
   // Insanity wipes the memory and leaves the AI fully alert.
   if (state != static_cast<i32>(CGameCharacter::kAfflictionInsane)) return;

@@ -40,21 +40,25 @@ bool IsBlinded(const CGameCharacter* character) {
 /// for the last faction asked is kept.
 class CHostilityOfLook {
  public:
-  CHostilityOfLook(const CGameWorld& world, i32 ownFaction) : m_World(world), m_iOwn(ownFaction) {}
+  /// Asks of `faction` at once (a pure query), so that every later answer
+  /// is kept or asked again by its faction alone.
+  CHostilityOfLook(const CGameWorld& world, i32 ownFaction, i32 faction) : m_World(world), m_iOwn(ownFaction) {
+    Ask(faction);
+  }
   bool IsHostile(i32 faction) {
-    if (!m_bAsked || faction != m_iAsked) {
-      m_iAsked = faction;
-      m_bHostile = m_World.GetFactionRelation(m_iOwn, m_iAsked) == kRelationHostile;
-      m_bAsked = true;
-    }
+    if (faction != m_iAsked) Ask(faction);
     return m_bHostile;
   }
 
  private:
+  void Ask(i32 faction) {
+    m_iAsked = faction;
+    m_bHostile = m_World.GetFactionRelation(m_iOwn, faction) == kRelationHostile;
+  }
+
   const CGameWorld& m_World;
   const i32 m_iOwn;
   i32 m_iAsked = 0;
-  bool m_bAsked = false;
   bool m_bHostile = false;
 };
 
@@ -76,11 +80,36 @@ bool InViewCone(CAIController& ai, const Vec3& d, float dSq, float& dot) {
   return InSightCone(ai.m_vViewDir, ai.GetViewCos(), d, dSq, dot);
 }
 
+/// CanSeePoint's answer for `point` from the look's `eyes` once the look
+/// found it in range: through a look the view, its cone and range and the
+/// eyes stay as the look found them, so only the cone and the line of sight
+/// are left to ask, of the same offset.
+bool SeesInRange(CAIController& ai, const Vec3& eyes, const Vec3& point) {
+  const Vec3 d = point - eyes;
+  const float dSq = d.LengthSquared();
+  float dot = 0.0f;
+  return InViewCone(ai, d, dSq, dot) && ai.m_pCharacter->HasLineOfSightFrom(eyes, point, dSq);
+}
+
 bool CanLook(CAIController& ai) { return ai.m_pCharacter && ai.GetViewRange() > 0.0f && ai.GetViewCos() < 1.0f; }
 
 Vec3 FlightDirection(const CGameProjectile& projectile) {
   const float speedSq = projectile.m_vVelocity.LengthSquared();
   return speedSq > kEpsilon ? projectile.m_vVelocity * FastRSqrt(speedSq) : Vec3{};
+}
+
+/// Whether AddStimulus would drop a report of `source`: a stimulus of the
+/// source is ignored, or already its contact, which a report does not
+/// refresh. One walk of the list for AddStimulus's two, without its call:
+/// a look asks the report of every busy friend in view.
+bool DropsReportOf(const TArray<TSmartPtr<CAIStimulus>>& stimuli, const CWorldObject* source) {
+  for (const TSmartPtr<CAIStimulus>& held : stimuli) {
+    const CAIStimulus* stimulus = held.Get();
+    if (stimulus && (stimulus->m_bIgnored || stimulus->m_eKind == kStimulusContact) &&
+        stimulus->m_pSource.Get() == source)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -156,19 +185,30 @@ void CAIController::Look(float dt) {
   TArray<SSeenCharacter>& seenList = lent ? *lent : m_aSeen;
   grid.FindSeen(*world, view, eyes, m_vViewDir, GetViewCos(), seenList);
   const u32 numbering = grid.GetNumbering();
-  CHostilityOfLook hostility(*world, m_pCharacter->GetFaction());
-  for (const SSeenCharacter& seen : seenList) {
-    CGameCharacter* character = seen.m_pCharacter;
-    if (character == m_pCharacter) continue;
-    // SeeCharacter, its question of the relation answered for the look.
-    if (hostility.IsHostile(seen.m_iFaction)) {
-      SeeEnemy(*character, dt, seen.m_fDistanceSq, seen.m_fDot);
-    } else {
-      const bool casualty = seen.m_bDead != 0 || seen.m_bAfflicted != 0;
-      // SeeFriend's answer for a living friend met before, without the
-      // call: most friends a look sees are.
-      if (!casualty && seen.m_bMayReport == 0 && HasMetEntry(seen.m_uEntry, numbering)) continue;
-      SeeFriend(*character, casualty, dt, seen.m_bMayReport != 0, seen.m_uEntry, numbering);
+  if (!seenList.IsEmpty()) {
+    // The character and whether this numbering's met entries stand are
+    // loop constants but for the calls that may meet a friend.
+    const CGameCharacter* const self = m_pCharacter;
+    bool metStand = numbering != 0 && numbering == m_uMetNumbering;
+    CHostilityOfLook hostility(*world, self->GetFaction(), seenList[0].m_iFaction);
+    for (const SSeenCharacter& seen : seenList) {
+      CGameCharacter* character = seen.m_pCharacter;
+      if (character == self) continue;
+      // SeeCharacter, its question of the relation answered for the look.
+      if (hostility.IsHostile(seen.m_iFaction)) {
+        SeeEnemy(*character, dt, seen.m_fDistanceSq, seen.m_fDot);
+      } else if (seen.m_bDead != 0 || seen.m_bAfflicted != 0) {
+        SeeFriend(*character, true, dt, seen.m_bMayReport != 0, seen.m_uEntry, numbering);
+      } else {
+        // SeeFriend's and KnowAlly's first steps for a living friend,
+        // without their calls: its report, then nothing more once met
+        // before (HasMetEntry), as most friends a look sees were.
+        if (seen.m_bMayReport != 0) TakeTargetReport(character);
+        const u32 entry = seen.m_uEntry;
+        if (metStand && entry < kMetEntries && (m_auMetEntries[entry / 64] >> (entry % 64) & 1u) != 0) continue;
+        SeeFriend(*character, false, dt, false, entry, numbering);
+      }
+      metStand = numbering != 0 && numbering == m_uMetNumbering;
     }
   }
   if (lent) grid.ReturnSeen();
@@ -187,7 +227,7 @@ void CAIController::Look(float dt) {
       continue;
     if (!projectile->IsNoticeable()) continue;
     CGameCharacter* owner = KindCast<CGameCharacter>(projectile->GetOwner());
-    if (owner == m_pCharacter || !CanSeePoint(projectile->m_vPosition)) continue;
+    if (owner == m_pCharacter || !SeesInRange(*this, eyes, projectile->m_vPosition)) continue;
     if (IsHostile(owner)) {
       AddStimulus(owner, projectile->m_bGrenade ? kStimulusBlast : kStimulusShot, projectile->m_vPosition,
                   FlightDirection(*projectile), false, 1.0f);
@@ -196,6 +236,17 @@ void CAIController::Look(float dt) {
       TakeTargetReport(owner);
     }
   }
+}
+
+void CAIController::TakeTargetReport(const CGameCharacter* character) {
+  // The record itself, not GetThreatObject: a look asks every friend in
+  // view, and the call would read the friend's table of operations too.
+  const CAIController* other = character ? character->m_pAI.Get() : nullptr;
+  const CAIPerception* threat = other ? other->m_pThreat.Get() : nullptr;
+  if (!threat || threat->m_eKind != kPerceptionEnemy || threat->m_fThreat < 0.5f) return;
+  CWorldObject* const source = threat->m_pPerceived.Get();
+  if (!source || DropsReportOf(m_aStimuli, source)) return;
+  AddStimulus(source, kStimulusReport, threat->m_vLastKnownCell, threat->m_vHeading, threat->m_bVisible != 0, 1.0f);
 }
 
 void CAIController::SeeCharacter(CGameCharacter* character, float dt, float distanceSq, float dot, bool mayReport) {

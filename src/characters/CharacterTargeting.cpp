@@ -119,7 +119,11 @@ bool CGameCharacter::IsAmbushable(const Vec3& direction) const {
 
 bool CGameCharacter::HasLineOfSight(const Vec3& point) const {
   const Vec3 eyes = GetEyePos();
-  if ((point - eyes).LengthSquared() > kSightRangeSq) return false;
+  return HasLineOfSightFrom(eyes, point, (point - eyes).LengthSquared());
+}
+
+bool CGameCharacter::HasLineOfSightFrom(const Vec3& eyes, const Vec3& point, float distanceSq) const {
+  if (distanceSq > kSightRangeSq) return false;
   CGameWorld* world = GetGameWorld();
   return world && !world->LineOfSight(eyes, point, kGridMaskSight);
 }

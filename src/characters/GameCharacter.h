@@ -411,6 +411,9 @@ class CGameCharacter : public CWorldActor {
   bool IsAmbushable(const Vec3& direction) const;
   /// Within 50 of the eyes and no sight-blocking face between.
   bool HasLineOfSight(const Vec3& point) const;
+  /// HasLineOfSight with the eyes (GetEyePos) and the squared length of
+  /// `point` - `eyes` the caller made already.
+  bool HasLineOfSightFrom(const Vec3& eyes, const Vec3& point, float distanceSq) const;
   /// 0 to 1: how well this character sees `target`.
   float GetVisibilityOf(const CGameCharacter* target) const;
   /// The faction shown to a viewer of `viewerFaction`: insanity, then the

@@ -3,7 +3,8 @@
 // walls, a facing without direction), the searched positions and the
 // characters and projectiles the look reports; a friend in view is seen as
 // the relation, death and afflictions asked in full saw it, and its report
-// is taken whenever its AI holds a threat, one taken between two looks too.
+// is taken whenever its AI holds a threat, one taken between two looks too,
+// and leaves the stimuli held as AddStimulus's report does.
 
 #include "PerceptionFixtures.h"
 #include "ai/SightCone.h"
@@ -359,6 +360,78 @@ TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
   other.m_pThreat = &fought;
   grid.Invalidate();
   EXPECT_EQ(reports(), (SAnswer{{&friendly, 1}, {&calm, 0}}));
+}
+
+TEST_F(AISightTest, AFriendsReportLeavesTheStimuliAsAddStimulusDoes) {
+  CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
+  CGameCharacter& twin = Live(kFactionBandit, {0.5f, 0, 2.5f});
+  CGameCharacter& friendly = Live(kFactionBandit, {4.5f, 0, 0.5f});
+  CGameCharacter& enemy = Live(kFactionArtemis, {-9.5f, 0, 9.5f});
+  CGameCharacter& other = Live(kFactionArtemis, {-9.5f, 0, 5.5f});
+  CAIPerception& fought = *friendly.m_pAI->AddPerception(&enemy, kPerceptionEnemy);
+  fought.Refresh(true, {-2.5f, 0, 8.5f}, {0, 0, 1}, true, 1.0f);
+  fought.m_fThreat = 0.5f;
+  friendly.m_pAI->m_pThreat = &fought;
+  // A stimulus held before the report: its source (the reported enemy,
+  // another, none, or no stimulus at all), its kind and whether ignored.
+  enum ESource { kEnemy, kOther, kNone, kNull };
+  struct SHeld {
+    ESource source;
+    i32 kind;
+    bool ignored;
+  };
+  const std::vector<std::vector<SHeld>> cases = {
+      {},
+      {{kEnemy, kStimulusContact, false}},
+      {{kEnemy, kStimulusContact, true}},
+      {{kEnemy, kStimulusShot, false}},
+      {{kEnemy, kStimulusShot, true}},
+      {{kOther, kStimulusContact, false}},
+      {{kOther, kStimulusContact, true}, {kEnemy, kStimulusShot, false}},
+      {{kNone, kStimulusContact, false}},
+      {{kNone, kStimulusContact, true}},
+      {{kEnemy, kStimulusShot, false}, {kEnemy, kStimulusContact, false}},
+      {{kNull, 0, false}, {kEnemy, kStimulusHit, false}},
+      {{kNull, 0, false}, {kOther, kStimulusShot, true}, {kEnemy, kStimulusContact, false}},
+  };
+  const auto hold = [&](CAIController& ai, const std::vector<SHeld>& held) {
+    ai.m_aStimuli.Clear();
+    for (const SHeld& one : held) {
+      TSmartPtr<CAIStimulus> stimulus;
+      if (one.source != kNull) {
+        stimulus = new CAIStimulus();
+        stimulus->m_eKind = one.kind;
+        stimulus->m_bIgnored = one.ignored ? 1 : 0;
+        stimulus->m_fStrength = 0.5f;
+        stimulus->m_fSinceRefresh = 0.25f;
+        if (one.source != kNone) stimulus->m_pSource = one.source == kEnemy ? &enemy : &other;
+      }
+      ai.m_aStimuli.Append(stimulus);
+    }
+  };
+  CAIController& ai = *guard.m_pAI;
+  CAIController& longWay = *twin.m_pAI;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    hold(ai, cases[i]);
+    hold(longWay, cases[i]);
+    ai.TakeTargetReport(&friendly);
+    longWay.AddStimulus(&enemy, kStimulusReport, fought.m_vLastKnownCell, fought.m_vHeading, true, 1.0f);
+    ASSERT_EQ(ai.m_aStimuli.GetCount(), longWay.m_aStimuli.GetCount()) << "case " << i;
+    for (u32 k = 0; k < ai.m_aStimuli.GetCount(); ++k) {
+      const CAIStimulus* got = ai.m_aStimuli[k].Get();
+      const CAIStimulus* want = longWay.m_aStimuli[k].Get();
+      ASSERT_EQ(got == nullptr, want == nullptr) << "case " << i << " stimulus " << k;
+      if (!got) continue;
+      EXPECT_EQ(got->m_eKind, want->m_eKind) << "case " << i << " stimulus " << k;
+      EXPECT_EQ(got->m_bIgnored, want->m_bIgnored) << "case " << i << " stimulus " << k;
+      EXPECT_EQ(got->m_bDirect, want->m_bDirect) << "case " << i << " stimulus " << k;
+      EXPECT_EQ(got->m_fStrength, want->m_fStrength) << "case " << i << " stimulus " << k;
+      EXPECT_EQ(got->m_fSinceRefresh, want->m_fSinceRefresh) << "case " << i << " stimulus " << k;
+      EXPECT_EQ(got->m_vPos, want->m_vPos) << "case " << i << " stimulus " << k;
+      EXPECT_EQ(got->m_vDir, want->m_vDir) << "case " << i << " stimulus " << k;
+      EXPECT_EQ(got->m_pSource.Get(), want->m_pSource.Get()) << "case " << i << " stimulus " << k;
+    }
+  }
 }
 
 TEST_F(AISightTest, AFriendsFactionOrAfflictionSetBetweenTwoLooksIsSeen) {
