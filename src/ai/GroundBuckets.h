@@ -54,7 +54,10 @@ class CGroundBuckets {
   /// `keep` takes two floats and answers a bool, or takes two f32x4 and
   /// answers an i32x4 of the four places' answers; given a third argument,
   /// the first of the four slots, it may read (and write) the caller's own
-  /// arrays of the slots' order (SlotOf).
+  /// arrays of the slots' order (SlotOf); given a fourth, the lanes in the
+  /// square, it answers for those lanes alone (the others false) and is
+  /// asked also when none is in: a test that rejects four slots cheaply by
+  /// itself spares the square's own check.
   template <typename Keep>
   void GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, TArray<u32>& out) const;
   /// GatherIf visiting fewer buckets: `box(x0, x1, z0, z1)` narrows the
@@ -80,8 +83,9 @@ class CGroundBuckets {
   /// entries longer than GetCount, for the lanes read from the last slot.
   static constexpr u32 kNoSlot = ~0u;
   u32 SlotOf(u32 number) const { return number < m_aSlotOf.GetCount() ? m_aSlotOf[number] : kNoSlot; }
-  /// SlotOf of a number a gather kept, which surely has one.
-  u32 SlotOfKept(u32 number) const { return m_aSlotOf.GetData()[number]; }
+  /// SlotOf of each number given to Build, unchecked: for a caller that
+  /// reads the slots of the numbers a gather kept, which surely have one.
+  const u32* GetSlotsOf() const { return m_aSlotOf.GetData(); }
   float GetBucketSide() const { return m_fSide; }
 
  private:
@@ -109,10 +113,12 @@ class CGroundBuckets {
   /// (centreX, centreZ) and `keep` takes it; slots from `to` on are left out.
   /// Inlined into the gather's loop: a call for every four slots cost more
   /// than their test. The square comes in every lane, made once a gather:
-  /// made in the loop, it was made again for every row.
+  /// made in the loop, it was made again for every row; so do the slots'
+  /// places (`slotXs`, `slotZs`), which the loop's stores had read again for
+  /// every four slots.
   template <typename Keep>
-  [[gnu::always_inline]] u32 KeptOfFour(u32 s, u32 to, f32x4 centreX, f32x4 centreZ, f32x4 halfSide,
-                                        const Keep& keep) const;
+  [[gnu::always_inline]] u32 KeptOfFour(u32 s, u32 to, const float* slotXs, const float* slotZs, f32x4 centreX,
+                                        f32x4 centreZ, f32x4 halfSide, const Keep& keep) const;
 
   float m_fBaseSide;
   float m_fSide = 0.0f;
@@ -142,12 +148,13 @@ void CGroundBuckets::GatherIf(float centreX, float centreZ, float halfSide, cons
 }
 
 template <typename Keep>
-inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, f32x4 centreX, f32x4 centreZ, f32x4 halfSide,
-                                      const Keep& keep) const {
-  const float* const xs = m_aSlotX.GetData() + s;
-  const float* const zs = m_aSlotZ.GetData() + s;
+inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, const float* slotXs, const float* slotZs, f32x4 centreX,
+                                      f32x4 centreZ, f32x4 halfSide, const Keep& keep) const {
+  const float* const xs = slotXs + s;
+  const float* const zs = slotZs + s;
+  constexpr bool kMasked = std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4, u32, i32x4>;
   constexpr bool kTold = std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4, u32>;
-  if constexpr (kTold || std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4>) {
+  if constexpr (kMasked || kTold || std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4>) {
     using namespace GroundLanes;
     const f32x4 x = Load(xs), z = Load(zs);
     // The lanes from `to` on left out as lanes: a mask made in scalars cost
@@ -155,12 +162,16 @@ inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, f32x4 centreX, f32x4 centre
     const i32x4 left = i32x4{0, 0, 0, 0} + static_cast<i32>(to - s);
     const i32x4 live = left > i32x4{0, 1, 2, 3};
     const i32x4 in = (Abs(x - centreX) <= halfSide) & (Abs(z - centreZ) <= halfSide) & live;
-    // The finer test only where a lane is in the square, as one by one.
-    if (!Bits(in)) return 0;
-    if constexpr (kTold) {
-      return Bits(in & keep(x, z, s));
+    if constexpr (kMasked) {
+      return Bits(keep(x, z, s, in));
     } else {
-      return Bits(in & keep(x, z));
+      // The finer test only where a lane is in the square, as one by one.
+      if (!Bits(in)) return 0;
+      if constexpr (kTold) {
+        return Bits(in & keep(x, z, s));
+      } else {
+        return Bits(in & keep(x, z));
+      }
     }
   } else {
     const u32 live = to - s >= kLanes ? 0xfu : (1u << (to - s)) - 1u;
@@ -191,6 +202,8 @@ void CGroundBuckets::EachKept(float centreX, float centreZ, float halfSide, cons
   const u32 c0 = CellOf(x0 - m_fMinX, m_fSide, m_uColumns), c1 = CellOf(x1 - m_fMinX, m_fSide, m_uColumns);
   const u32 r0 = CellOf(z0 - m_fMinZ, m_fSide, m_uRows), r1 = CellOf(z1 - m_fMinZ, m_fSide, m_uRows);
   const u32* const points = m_aSlotPoint.GetData();
+  const float* const slotXs = m_aSlotX.GetData();
+  const float* const slotZs = m_aSlotZ.GetData();
   const f32x4 centreXs = GroundLanes::Splat(centreX), centreZs = GroundLanes::Splat(centreZ);
   const f32x4 halfSides = GroundLanes::Splat(halfSide);
   // A row's buckets lie side by side: one run of slots.
@@ -201,8 +214,13 @@ void CGroundBuckets::EachKept(float centreX, float centreZ, float halfSide, cons
   for (u32 first = r0 * columns + c0, last = r1 * columns + c0; first <= last; first += columns) {
     const u32 from = starts[first], to = starts[first + across];
     for (u32 s = from; s < to; s += kLanes) {
-      for (u32 bits = KeptOfFour(s, to, centreXs, centreZs, halfSides, keep); bits; bits &= bits - 1)
-        take(points[s + static_cast<u32>(__builtin_ctz(bits))]);
+      u32 bits = KeptOfFour(s, to, slotXs, slotZs, centreXs, centreZs, halfSides, keep);
+      if (!bits) continue;
+      // Four slots with none kept leave at once, the others read their
+      // numbers from a pointer: written as one loop, the gather cost a
+      // look 17 to 21 instructions more.
+      const u32* const run = points + s;
+      for (; bits; bits &= bits - 1) take(run[__builtin_ctz(bits)]);
     }
   }
 }

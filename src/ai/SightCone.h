@@ -69,6 +69,14 @@ class CSightLanes {
   /// seen, and then holds its squared distance and cosine in `distanceSq`
   /// and `dot`.
   [[gnu::always_inline]] i32x4 Sees(f32x4 x, f32x4 y, f32x4 z, f32x4& distanceSq, f32x4& dot) const;
+  /// Sees in two steps, so that a caller may leave out the cone of four
+  /// points none of which is in range: the offsets from the eyes, their
+  /// squared lengths and where they are within the range; then, of those
+  /// offsets, where they lie in the cone and their cosines. Sees is the two
+  /// answers anded.
+  [[gnu::always_inline]] i32x4 InRange(f32x4 x, f32x4 y, f32x4 z, f32x4& dx, f32x4& dy, f32x4& dz,
+                                       f32x4& distanceSq) const;
+  [[gnu::always_inline]] i32x4 InCone(f32x4 dx, f32x4 dy, f32x4 dz, f32x4 distanceSq, f32x4& dot) const;
 
  private:
   f32x4 m_EyesX, m_EyesY, m_EyesZ;
@@ -167,10 +175,21 @@ inline CSightLanes::CSightLanes(const Vec3& eyes, const Vec3& viewDir, float vie
 }
 
 inline i32x4 CSightLanes::Sees(f32x4 x, f32x4 y, f32x4 z, f32x4& distanceSq, f32x4& dot) const {
-  using namespace GroundLanes;
-  const f32x4 dx = x - m_EyesX, dy = y - m_EyesY, dz = z - m_EyesZ;
+  f32x4 dx, dy, dz;
+  const i32x4 inRange = InRange(x, y, z, dx, dy, dz, distanceSq);
+  return inRange & InCone(dx, dy, dz, distanceSq, dot);
+}
+
+inline i32x4 CSightLanes::InRange(f32x4 x, f32x4 y, f32x4 z, f32x4& dx, f32x4& dy, f32x4& dz, f32x4& distanceSq) const {
+  dx = x - m_EyesX;
+  dy = y - m_EyesY;
+  dz = z - m_EyesZ;
   distanceSq = dx * dx + dy * dy + dz * dz;
-  const i32x4 inRange = ~(distanceSq > m_RangeSq);
+  return ~(distanceSq > m_RangeSq);
+}
+
+inline i32x4 CSightLanes::InCone(f32x4 dx, f32x4 dy, f32x4 dz, f32x4 distanceSq, f32x4& dot) const {
+  using namespace GroundLanes;
   // InSightCone, its FastRSqrt included.
   const f32x4 flatY = dy * kSightVerticalWeight;
   const f32x4 flatSq = dx * dx + flatY * flatY + dz * dz;
@@ -179,7 +198,7 @@ inline i32x4 CSightLanes::Sees(f32x4 x, f32x4 y, f32x4 z, f32x4& distanceSq, f32
   const f32x4 r = guess * (1.5f - 0.5f * flatSq * guess * guess);
   dot = m_DirX * (dx * r) + m_DirY * (flatY * r) + m_DirZ * (dz * r);
   const f32x4 cone = distanceSq <= kSightNearRangeSq ? m_NearCone : m_Cone;
-  return inRange & apart & (dot >= cone);
+  return apart & (dot >= cone);
 }
 
 inline bool CSightBound::MayHold(float x, float z) const {

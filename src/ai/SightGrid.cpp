@@ -104,12 +104,20 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
   const float* const zs = m_aSightZ.GetData();
   float* const distances = m_aSeenDistanceSq.GetData();
   float* const dots = m_aSeenDot.GetData();
-  const auto sees = [&lanes, xs, ys, zs, distances, dots](f32x4, f32x4, u32 slot) {
+  // The range first: a sixth of the runs of four have no point in range,
+  // and the cone's test costs more than the square's and the range's.
+  const auto sees = [&lanes, xs, ys, zs, distances, dots](f32x4, f32x4, u32 slot, i32x4 in) {
     using namespace GroundLanes;
-    f32x4 distanceSq, dot;
-    const i32x4 seen = lanes.Sees(Load(xs + slot), Load(ys + slot), Load(zs + slot), distanceSq, dot);
-    Store(distances + slot, distanceSq);
-    Store(dots + slot, dot);
+    f32x4 dx, dy, dz, distanceSq, dot;
+    const i32x4 near = in & lanes.InRange(Load(xs + slot), Load(ys + slot), Load(zs + slot), dx, dy, dz, distanceSq);
+    if (!Bits(near)) return near;
+    const i32x4 seen = near & lanes.InCone(dx, dy, dz, distanceSq, dot);
+    // Only a seen lane's numbers are read; four in ten runs in range have
+    // none.
+    if (Bits(seen)) {
+      Store(distances + slot, distanceSq);
+      Store(dots + slot, dot);
+    }
     return seen;
   };
   // The bound's box alone, not narrowed from the square: it holds every
@@ -135,8 +143,11 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
                 "an answer's facts lie as the grid's, a byte of padding after them");
   CGameCharacter* const* const characters = m_aCharacters.GetData();
   const SFacts* const facts = m_aFacts.GetData();
-  const auto take = [this, &to, characters, facts, distances, dots](u32 i) {
-    const u32 slot = m_Buckets.SlotOfKept(i);
+  // The slots in a local: the facts' copy below, bytes that may alias
+  // anything, had the array's data read again for every entry.
+  const u32* const slots = m_Buckets.GetSlotsOf();
+  const auto take = [&to, characters, facts, slots, distances, dots](u32 i) {
+    const u32 slot = slots[i];
     SSeenCharacter& seen = *to++;
     seen.m_pCharacter = characters[i];
     seen.m_fDistanceSq = distances[slot];

@@ -3,7 +3,7 @@
 // point that makes the buckets grow, points on bucket edges and points that
 // are no numbers, more points than the gather's marks hold; and a rebuild
 // forgets the points before. A test of four places at once answers as one
-// of one place at a time.
+// of one place at a time, and as one told which lanes lie in the square.
 
 #include "ai/GroundBuckets.h"
 
@@ -35,17 +35,21 @@ std::vector<u32> EveryPointIn(const SPoints& points, float x, float z, float hal
   return found;
 }
 
-/// The gather's answer; a test of one place at a time (instead of four)
-/// must answer the same.
+/// The gather's answer; a test of one place at a time (instead of four),
+/// and one told the lanes in the square and asked also when none is, must
+/// answer the same.
 std::vector<u32> Gathered(const CGroundBuckets& buckets, float x, float z, float half) {
-  TArray<u32> out, oneByOne;
+  TArray<u32> out, oneByOne, told;
   out.Append(999999);  // what the caller had stays in front
   buckets.Gather(x, z, half, out);
   EXPECT_EQ(out[0], 999999u);
   buckets.GatherIf(
       x, z, half, [](float, float) { return true; }, oneByOne);
+  buckets.GatherIf(
+      x, z, half, [](f32x4, f32x4, u32, i32x4 in) { return in; }, told);
   std::vector<u32> answer(out.begin() + 1, out.end());
   EXPECT_EQ(std::vector<u32>(oneByOne.begin(), oneByOne.end()), answer);
+  EXPECT_EQ(std::vector<u32>(told.begin(), told.end()), answer);
   return answer;
 }
 
