@@ -425,9 +425,9 @@ class CDBBlendTreeBlend : public CDBBlendTreeNode {
   void PropagateByImpulsesWith(float weight, u32 count, KindAt kindAt, u64 asleep);
   /// Evaluates `child`, child `index`, with `weight` and the node's timing.
   void EvaluateChildWith(CDBBlendTreeNode* child, u32 index, float weight);
-  /// EvaluateChildWith, noting in `kind` (the child's table entry, or null)
+  /// EvaluateChildWith of `kind`'s node, noting in `kind` (its table entry)
   /// what the evaluation leaves known.
-  void EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* child, u32 index, float weight);
+  void EvaluateChildNoting(SChildKind& kind, u32 index, float weight);
   /// Every child evaluated with no weight, those known idle skipped.
   void EvaluateChildrenWithout();
   /// The child of table entry `kind`, child `index` (a node), evaluated

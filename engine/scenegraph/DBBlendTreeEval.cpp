@@ -306,15 +306,13 @@ void CDBBlendTreeBlend::EvaluateChildWith(CDBBlendTreeNode* child, u32 index, fl
   if (weight > kEpsilon && !child->IgnoresTime()) m_iDominantChild = static_cast<i32>(index);
 }
 
-[[gnu::always_inline]] inline void CDBBlendTreeBlend::EvaluateChildNoting(SChildKind* kind, CDBBlendTreeNode* child,
-                                                                          u32 index, float weight) {
+[[gnu::always_inline]] inline void CDBBlendTreeBlend::EvaluateChildNoting(SChildKind& kind, u32 index, float weight) {
   // No weight for a child known to hold none: Evaluate would return at once,
   // and no weight makes no dominant child.
-  if (kind && kind->m_bIdle && !(weight > 0.0f)) return;
-  EvaluateChildWith(child, index, weight);
-  if (!kind) return;
-  kind->m_bIdle = !(weight > 0.0f);
-  NoteAwake(*kind, index);
+  if (kind.m_bIdle && !(weight > 0.0f)) return;
+  EvaluateChildWith(kind.m_pNode, index, weight);
+  kind.m_bIdle = !(weight > 0.0f);
+  NoteAwake(kind, index);
 }
 
 void CDBBlendTreeBlend::EvaluateChildrenWithout() {
@@ -454,7 +452,7 @@ void CDBBlendTreeBlend::PropagateByParameter(float weight) {
     SChildKind& kind = kinds[index];
     if (!kind.m_pNode) continue;
     if (c == a || c == b) {
-      EvaluateChildNoting(&kind, kind.m_pNode, index, (c == a ? weightA : weightB) * weight);
+      EvaluateChildNoting(kind, index, (c == a ? weightA : weightB) * weight);
     } else {
       EvaluateKnownWithout(kind, index);
     }
@@ -533,7 +531,7 @@ void CDBBlendTreeBlend::PropagateByImpulsesWith(float weight, u32 count, KindAt 
         return;
       }
     }
-    if (kind.m_pNode) EvaluateChildNoting(&kind, kind.m_pNode, i, impulse ? impulseWeight : (1.0f - sum) * weight);
+    if (kind.m_pNode) EvaluateChildNoting(kind, i, impulse ? impulseWeight : (1.0f - sum) * weight);
   });
 }
 

@@ -54,16 +54,16 @@ bool HoldsProxy(CProxyObject* const* proxies, u32 count, const CProxyObject* pro
 void CAIController::AddStimulus(CWorldObject* source, i32 kind, const Vec3& position, const Vec3& direction,
                                 bool direct, float strength) {
   if (!source) return;
-  for (const TSmartPtr<CAIStimulus>& stimulus : m_aStimuli) {
-    if (stimulus && stimulus->m_bIgnored && stimulus->m_pSource.Get() == source) return;
-  }
+  // One walk: a stimulus of the source ignored anywhere in the list drops
+  // this one, else the first of its kind takes it. A look reports every busy
+  // friend in view.
   const i32 stored = kind == kStimulusReport ? kStimulusContact : kind;
   CAIStimulus* target = nullptr;
-  for (const TSmartPtr<CAIStimulus>& stimulus : m_aStimuli) {
-    if (stimulus && stimulus->m_pSource.Get() == source && stimulus->m_eKind == stored) {
-      target = stimulus.Get();
-      break;
-    }
+  for (const TSmartPtr<CAIStimulus>& held : m_aStimuli) {
+    CAIStimulus* const stimulus = held.Get();
+    if (!stimulus || stimulus->m_pSource.Get() != source) continue;
+    if (stimulus->m_bIgnored) return;
+    if (!target && stimulus->m_eKind == stored) target = stimulus;
   }
   if (target) {
     // A report only starts a contact; a sighting or noise keeps it alive.

@@ -80,10 +80,9 @@ bool InViewCone(CAIController& ai, const Vec3& d, float dSq, float& dot) {
   return InSightCone(ai.m_vViewDir, ai.GetViewCos(), d, dSq, dot);
 }
 
-/// CanSeePoint's answer for `point` from the look's `eyes` once the look
-/// found it in range: through a look the view, its cone and range and the
-/// eyes stay as the look found them, so only the cone and the line of sight
-/// are left to ask, of the same offset.
+/// Whether `point`, known in range of `eyes`, lies in the view cone and in
+/// the line of sight: CanSeePoint's last steps, which a look asks with the
+/// eyes it found once for all it sees.
 bool SeesInRange(CAIController& ai, const Vec3& eyes, const Vec3& point) {
   const Vec3 d = point - eyes;
   const float dSq = d.LengthSquared();
@@ -98,20 +97,6 @@ Vec3 FlightDirection(const CGameProjectile& projectile) {
   return speedSq > kEpsilon ? projectile.m_vVelocity * FastRSqrt(speedSq) : Vec3{};
 }
 
-/// Whether AddStimulus would drop a report of `source`: a stimulus of the
-/// source is ignored, or already its contact, which a report does not
-/// refresh. One walk of the list for AddStimulus's two, without its call:
-/// a look asks the report of every busy friend in view.
-bool DropsReportOf(const TArray<TSmartPtr<CAIStimulus>>& stimuli, const CWorldObject* source) {
-  for (const TSmartPtr<CAIStimulus>& held : stimuli) {
-    const CAIStimulus* stimulus = held.Get();
-    if (stimulus && (stimulus->m_bIgnored || stimulus->m_eKind == kStimulusContact) &&
-        stimulus->m_pSource.Get() == source)
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 float CAIController::GetViewRange() { return IsBlinded(m_pCharacter) ? 0.0f : m_fViewRange; }
@@ -119,13 +104,10 @@ float CAIController::GetViewRange() { return IsBlinded(m_pCharacter) ? 0.0f : m_
 bool CAIController::CanSeePoint(const Vec3& point) {
   if (!CanLook(*this)) return false;
   if (m_bViewDirDirty && !RefreshViewDir(*this)) return false;
-  const Vec3 d = point - m_pCharacter->GetEyePos();
-  const float dSq = d.LengthSquared();
+  const Vec3 eyes = m_pCharacter->GetEyePos();
   const float range = GetViewRange();
-  if (dSq > range * range) return false;
-  float dot = 0.0f;
-  if (!InViewCone(*this, d, dSq, dot)) return false;
-  return m_pCharacter->HasLineOfSight(point);
+  if ((point - eyes).LengthSquared() > range * range) return false;
+  return SeesInRange(*this, eyes, point);
 }
 
 void CAIController::Perceive(float dt) {
@@ -186,10 +168,8 @@ void CAIController::Look(float dt) {
   grid.FindSeen(*world, view, eyes, m_vViewDir, GetViewCos(), seenList);
   const u32 numbering = grid.GetNumbering();
   if (!seenList.IsEmpty()) {
-    // The character and whether this numbering's met entries stand are
-    // loop constants but for the calls that may meet a friend.
+    // The character is a loop constant.
     const CGameCharacter* const self = m_pCharacter;
-    bool metStand = numbering != 0 && numbering == m_uMetNumbering;
     CHostilityOfLook hostility(*world, self->GetFaction(), seenList[0].m_iFaction);
     for (const SSeenCharacter& seen : seenList) {
       CGameCharacter* character = seen.m_pCharacter;
@@ -205,10 +185,9 @@ void CAIController::Look(float dt) {
         // before (HasMetEntry), as most friends a look sees were.
         if (seen.m_bMayReport != 0) TakeTargetReport(character);
         const u32 entry = seen.m_uEntry;
-        if (metStand && entry < kMetEntries && (m_auMetEntries[entry / 64] >> (entry % 64) & 1u) != 0) continue;
+        if (HasMetEntry(entry, numbering)) continue;
         SeeFriend(*character, false, dt, false, entry, numbering);
       }
-      metStand = numbering != 0 && numbering == m_uMetNumbering;
     }
   }
   if (lent) grid.ReturnSeen();
@@ -245,7 +224,7 @@ void CAIController::TakeTargetReport(const CGameCharacter* character) {
   const CAIPerception* threat = other ? other->m_pThreat.Get() : nullptr;
   if (!threat || threat->m_eKind != kPerceptionEnemy || threat->m_fThreat < 0.5f) return;
   CWorldObject* const source = threat->m_pPerceived.Get();
-  if (!source || DropsReportOf(m_aStimuli, source)) return;
+  if (!source) return;
   AddStimulus(source, kStimulusReport, threat->m_vLastKnownCell, threat->m_vHeading, threat->m_bVisible != 0, 1.0f);
 }
 

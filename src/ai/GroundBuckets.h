@@ -52,12 +52,12 @@ class CGroundBuckets {
   /// Gather, keeping only the points whose (x, z) `keep` accepts: a caller's
   /// finer test, made on the sorted places before it reads anything else.
   /// `keep` takes two floats and answers a bool, or takes two f32x4 and
-  /// answers an i32x4 of the four places' answers; given a third argument,
-  /// the first of the four slots, it may read (and write) the caller's own
-  /// arrays of the slots' order (SlotOf); given a fourth, the lanes in the
-  /// square, it answers for those lanes alone (the others false) and is
-  /// asked also when none is in: a test that rejects four slots cheaply by
-  /// itself spares the square's own check.
+  /// answers an i32x4 of the four places' answers; given also the first of
+  /// the four slots and the lanes in the square, it may read (and write) the
+  /// caller's own arrays of the slots' order (SlotOf), answers for those
+  /// lanes alone (the others false) and is asked also when none is in: a
+  /// test that rejects four slots cheaply by itself spares the square's own
+  /// check.
   template <typename Keep>
   void GatherIf(float centreX, float centreZ, float halfSide, const Keep& keep, TArray<u32>& out) const;
   /// GatherIf visiting fewer buckets: `box(x0, x1, z0, z1)` narrows the
@@ -153,8 +153,7 @@ inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, const float* slotXs, const 
   const float* const xs = slotXs + s;
   const float* const zs = slotZs + s;
   constexpr bool kMasked = std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4, u32, i32x4>;
-  constexpr bool kTold = std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4, u32>;
-  if constexpr (kMasked || kTold || std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4>) {
+  if constexpr (kMasked || std::is_invocable_r_v<i32x4, const Keep&, f32x4, f32x4>) {
     using namespace GroundLanes;
     const f32x4 x = Load(xs), z = Load(zs);
     // The lanes from `to` on left out as lanes: a mask made in scalars cost
@@ -167,11 +166,7 @@ inline u32 CGroundBuckets::KeptOfFour(u32 s, u32 to, const float* slotXs, const 
     } else {
       // The finer test only where a lane is in the square, as one by one.
       if (!Bits(in)) return 0;
-      if constexpr (kTold) {
-        return Bits(in & keep(x, z, s));
-      } else {
-        return Bits(in & keep(x, z));
-      }
+      return Bits(in & keep(x, z));
     }
   } else {
     const u32 live = to - s >= kLanes ? 0xfu : (1u << (to - s)) - 1u;
