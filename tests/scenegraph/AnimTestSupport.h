@@ -6,6 +6,7 @@
 #include "foundation/RefObject.h"
 #include "scenegraph/AnimationData.h"
 #include "scenegraph/SGAnimClip.h"
+#include "scenegraph/SGAnimation.h"
 
 #include <initializer_list>
 #include <string>
@@ -36,6 +37,21 @@ inline TSmartPtr<CAnimationData> MakeData(u32 frames, float rate = 10.0f) {
   data->m_fRate = rate;
   data->m_uFrameCount = frames;
   return data;
+}
+
+/// A playing clip of `data` bound to `node`.
+inline CSGAnimClip* AddPlaying(CSGAnimation& node, TSmartPtr<CAnimationData> data, float weight, u32 flags,
+                               const char* name = "") {
+  CSGAnimClip* clip = new CSGAnimClip();
+  clip->m_strName = name;
+  clip->m_spData = data;
+  clip->m_uFlags = flags;
+  clip->m_fWeight = weight;
+  clip->m_wpOwner = &node;
+  clip->Bind(&node);
+  clip->SetState(ANIMCLIP_PLAYING);
+  node.m_apClips.Append(clip);
+  return clip;
 }
 
 /// Five keys at rate 10: "bone" moves along x by 1 per key.

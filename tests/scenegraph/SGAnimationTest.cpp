@@ -27,21 +27,6 @@ namespace {
 using test::Bytes;
 using test::CBytes;
 
-/// A playing clip of `data` bound to `node`.
-CSGAnimClip* AddPlaying(CSGAnimation& node, TSmartPtr<CAnimationData> data, float weight, u32 flags,
-                        const char* name = "") {
-  CSGAnimClip* clip = new CSGAnimClip();
-  clip->m_strName = name;
-  clip->m_spData = data;
-  clip->m_uFlags = flags;
-  clip->m_fWeight = weight;
-  clip->m_wpOwner = &node;
-  clip->Bind(&node);
-  clip->SetState(ANIMCLIP_PLAYING);
-  node.m_apClips.Append(clip);
-  return clip;
-}
-
 /// An animation node over a spatial "bone" at (10, 0, 0) and a camera.
 class SGAnimationTest : public test::SceneGraphTest {
  protected:
@@ -62,7 +47,7 @@ class SGAnimationTest : public test::SceneGraphTest {
 
   /// A playing clip of `data` bound to the node.
   CSGAnimClip* Add(TSmartPtr<CAnimationData> data, float weight = 1.0f, u32 flags = 0, const char* name = "clip") {
-    return AddPlaying(*m_spNode, data, weight, flags, name);
+    return test::AddPlaying(*m_spNode, data, weight, flags, name);
   }
 
   /// One key of `value` for "bone" on a track `name` of `type`.
@@ -450,7 +435,7 @@ TEST_F(SGAnimationTest, ThreeWideTracksBlendAsTheGeneralPathDoes) {
     }
     test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, {"b0", "b1", "b2", "b3", "b4"}, positions);
     test::AddTrack(*data, "TINT", ANIMTRACK_COLOR4, ANIMTRACK_LERP, {"b0", "b1", "b2", "b3", "b4"}, tints);
-    return AddPlaying(*node, data, weight, flags);
+    return test::AddPlaying(*node, data, weight, flags);
   };
   CSGAnimClip* first = clip(0.37f, 0.45f, 0);
   clip(1.91f, 0.3f, 0);
@@ -518,7 +503,7 @@ TEST_F(SGAnimationTest, ThreeWideTracksKeepTheGeneralPathsBitsForEveryKindOfValu
     }
     test::AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, targets, positions);
     test::AddTrack(*data, "TINT", ANIMTRACK_COLOR4, ANIMTRACK_LERP, targets, tints);
-    return AddPlaying(*node, data, weight, flags);
+    return test::AddPlaying(*node, data, weight, flags);
   };
   // Five targets over six keys, its last target read from the float before
   // it on the last keys; one target over two keys, read one by one.
@@ -947,13 +932,7 @@ TSmartPtr<CSGAnimation> MakeQuatRig(const std::vector<std::vector<const char*>>&
       for (const char* target : targets) track.m_aTargets.AppendNew()->m_strNode = target;
       slot += int(targets.size());
     }
-    CSGAnimClip* clip = new CSGAnimClip();
-    clip->m_spData = data;
-    clip->m_fWeight = c == 0 ? 0.6f : 0.3f;
-    clip->m_wpOwner = node.Get();
-    clip->Bind(node.Get());
-    clip->SetState(ANIMCLIP_PLAYING);
-    node->m_apClips.Append(clip);
+    test::AddPlaying(*node, data, c == 0 ? 0.6f : 0.3f, 0);
   }
   return node;
 }

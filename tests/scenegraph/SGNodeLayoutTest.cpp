@@ -97,13 +97,7 @@ TSmartPtr<CAnimationData> MakeClipData(float shift, int bones) {
 }
 
 void AddClip(CSGAnimation& animation, float shift, float weight, int bones) {
-  CSGAnimClip* clip = new CSGAnimClip();
-  clip->m_spData = MakeClipData(shift, bones);
-  clip->m_fWeight = weight;
-  clip->m_wpOwner = &animation;
-  clip->Bind(&animation);
-  clip->SetState(ANIMCLIP_PLAYING);
-  animation.m_apClips.Append(clip);
+  test::AddPlaying(animation, MakeClipData(shift, bones), weight, 0);
 }
 
 CSGNode* Bone(CSGGroup& root, const char* name) { return KindCast<CSGNode>(SG::FindByName(&root, name)); }

@@ -101,7 +101,7 @@ TEST(StaticCollisionGrid, LookupsAnswerAsAFullSearchThroughMakingAndReleasingCel
       SStaticCell* cell = collision.GetOrCreateCell(x, y, z);
       ASSERT_NE(cell, nullptr);
       ASSERT_EQ(cell->m_uKey, key);
-      auto [at, added] = made.emplace(key, cell);
+      const auto at = made.emplace(key, cell).first;
       ASSERT_EQ(at->second, cell) << step;
     } else {
       const auto at = made.find(key);

@@ -33,6 +33,25 @@ class AISightTest : public PerceptionFixture {
     projectile->m_bGrenade = grenade;
     m_pWorld->m_Projectiles.Add(projectile.Get());
   }
+  /// Both hold the same stimuli in the same order, field for field; a null
+  /// slot matches only a null slot.
+  static void ExpectSameStimuli(const CAIController& got, const CAIController& want) {
+    ASSERT_EQ(got.m_aStimuli.GetCount(), want.m_aStimuli.GetCount());
+    for (u32 k = 0; k < got.m_aStimuli.GetCount(); ++k) {
+      const CAIStimulus* seen = got.m_aStimuli[k].Get();
+      const CAIStimulus* expected = want.m_aStimuli[k].Get();
+      ASSERT_EQ(seen == nullptr, expected == nullptr) << "stimulus " << k;
+      if (!seen) continue;
+      EXPECT_EQ(seen->m_pSource.Get(), expected->m_pSource.Get()) << "stimulus " << k;
+      EXPECT_EQ(seen->m_eKind, expected->m_eKind) << "stimulus " << k;
+      EXPECT_EQ(seen->m_bIgnored, expected->m_bIgnored) << "stimulus " << k;
+      EXPECT_EQ(seen->m_bDirect, expected->m_bDirect) << "stimulus " << k;
+      EXPECT_EQ(seen->m_fStrength, expected->m_fStrength) << "stimulus " << k;
+      EXPECT_EQ(seen->m_fSinceRefresh, expected->m_fSinceRefresh) << "stimulus " << k;
+      EXPECT_EQ(seen->m_vPos, expected->m_vPos) << "stimulus " << k;
+      EXPECT_EQ(seen->m_vDir, expected->m_vDir) << "stimulus " << k;
+    }
+  }
   static const CAIStimulus* Stimulus(const CAIController& ai, const CWorldObject* source) {
     for (const TSmartPtr<CAIStimulus>& stimulus : ai.m_aStimuli) {
       if (stimulus->m_pSource.Get() == source) return stimulus.Get();
@@ -233,16 +252,7 @@ TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
       ai.SeeCharacter(friendly, 0.25f, 9.0f, 1.0f, friendly->m_pAI->m_pThreat.Get() != nullptr);
       SeeFriendAsBefore(before, *friendly, 0.25f);
     }
-    ASSERT_EQ(ai.m_aStimuli.GetCount(), before.m_aStimuli.GetCount());
-    for (u32 i = 0; i < ai.m_aStimuli.GetCount(); ++i) {
-      const CAIStimulus& seen = *ai.m_aStimuli[i];
-      const CAIStimulus& expected = *before.m_aStimuli[i];
-      EXPECT_EQ(seen.m_pSource.Get(), expected.m_pSource.Get()) << i;
-      EXPECT_EQ(seen.m_eKind, expected.m_eKind) << i;
-      EXPECT_EQ(seen.m_fStrength, expected.m_fStrength) << i;
-      EXPECT_EQ(seen.m_vPos, expected.m_vPos) << i;
-      EXPECT_EQ(seen.m_bDirect, expected.m_bDirect) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameStimuli(ai, before));
     ASSERT_EQ(ai.m_aAllies.GetCount(), before.m_aAllies.GetCount());
     for (u32 i = 0; i < ai.m_aAllies.GetCount(); ++i) {
       EXPECT_EQ(ai.m_aAllies[i]->m_pOther.Get(), before.m_aAllies[i]->m_pOther.Get()) << i;
@@ -300,12 +310,7 @@ TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
       ++seen;
     }
     EXPECT_GE(seen, crowd.size() - 2);
-    ASSERT_EQ(ai.m_aStimuli.GetCount(), before.m_aStimuli.GetCount());
-    for (u32 i = 0; i < ai.m_aStimuli.GetCount(); ++i) {
-      EXPECT_EQ(ai.m_aStimuli[i]->m_pSource.Get(), before.m_aStimuli[i]->m_pSource.Get()) << i;
-      EXPECT_EQ(ai.m_aStimuli[i]->m_eKind, before.m_aStimuli[i]->m_eKind) << i;
-      EXPECT_EQ(ai.m_aStimuli[i]->m_fStrength, before.m_aStimuli[i]->m_fStrength) << i;
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectSameStimuli(ai, before));
     ASSERT_EQ(ai.m_aAllies.GetCount(), before.m_aAllies.GetCount());
     for (u32 i = 0; i < ai.m_aAllies.GetCount(); ++i) {
       EXPECT_EQ(ai.m_aAllies[i]->m_pOther.Get(), before.m_aAllies[i]->m_pOther.Get()) << i;
@@ -416,21 +421,8 @@ TEST_F(AISightTest, AFriendsReportLeavesTheStimuliAsAddStimulusDoes) {
     hold(longWay, cases[i]);
     ai.TakeTargetReport(&friendly);
     longWay.AddStimulus(&enemy, kStimulusReport, fought.m_vLastKnownCell, fought.m_vHeading, true, 1.0f);
-    ASSERT_EQ(ai.m_aStimuli.GetCount(), longWay.m_aStimuli.GetCount()) << "case " << i;
-    for (u32 k = 0; k < ai.m_aStimuli.GetCount(); ++k) {
-      const CAIStimulus* got = ai.m_aStimuli[k].Get();
-      const CAIStimulus* want = longWay.m_aStimuli[k].Get();
-      ASSERT_EQ(got == nullptr, want == nullptr) << "case " << i << " stimulus " << k;
-      if (!got) continue;
-      EXPECT_EQ(got->m_eKind, want->m_eKind) << "case " << i << " stimulus " << k;
-      EXPECT_EQ(got->m_bIgnored, want->m_bIgnored) << "case " << i << " stimulus " << k;
-      EXPECT_EQ(got->m_bDirect, want->m_bDirect) << "case " << i << " stimulus " << k;
-      EXPECT_EQ(got->m_fStrength, want->m_fStrength) << "case " << i << " stimulus " << k;
-      EXPECT_EQ(got->m_fSinceRefresh, want->m_fSinceRefresh) << "case " << i << " stimulus " << k;
-      EXPECT_EQ(got->m_vPos, want->m_vPos) << "case " << i << " stimulus " << k;
-      EXPECT_EQ(got->m_vDir, want->m_vDir) << "case " << i << " stimulus " << k;
-      EXPECT_EQ(got->m_pSource.Get(), want->m_pSource.Get()) << "case " << i << " stimulus " << k;
-    }
+    SCOPED_TRACE(testing::Message() << "case " << i);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameStimuli(ai, longWay));
   }
 }
 
