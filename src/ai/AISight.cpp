@@ -80,12 +80,11 @@ bool InViewCone(CAIController& ai, const Vec3& d, float dSq, float& dot) {
   return InSightCone(ai.m_vViewDir, ai.GetViewCos(), d, dSq, dot);
 }
 
-/// Whether `point`, known in range of `eyes`, lies in the view cone and in
-/// the line of sight: CanSeePoint's last steps, which a look asks with the
-/// eyes it found once for all it sees.
-bool SeesInRange(CAIController& ai, const Vec3& eyes, const Vec3& point) {
-  const Vec3 d = point - eyes;
-  const float dSq = d.LengthSquared();
+/// Whether `point`, known in range of `eyes` (its offset `d` from them,
+/// of squared length `dSq`), lies in the view cone and in the line of
+/// sight: CanSeePoint's last steps, which a look asks with the eyes it
+/// found once for all it sees.
+bool SeesInRange(CAIController& ai, const Vec3& eyes, const Vec3& point, const Vec3& d, float dSq) {
   float dot = 0.0f;
   return InViewCone(ai, d, dSq, dot) && ai.m_pCharacter->HasLineOfSightFrom(eyes, point, dSq);
 }
@@ -106,8 +105,10 @@ bool CAIController::CanSeePoint(const Vec3& point) {
   if (m_bViewDirDirty && !RefreshViewDir(*this)) return false;
   const Vec3 eyes = m_pCharacter->GetEyePos();
   const float range = GetViewRange();
-  if ((point - eyes).LengthSquared() > range * range) return false;
-  return SeesInRange(*this, eyes, point);
+  const Vec3 d = point - eyes;
+  const float dSq = d.LengthSquared();
+  if (dSq > range * range) return false;
+  return SeesInRange(*this, eyes, point, d, dSq);
 }
 
 void CAIController::Perceive(float dt) {
@@ -201,12 +202,12 @@ void CAIController::Look(float dt) {
   const float reach = SightAxisReach(range);
   for (const TSmartPtr<CGameProjectile>& held : world->m_Projectiles.GetAll()) {
     const CGameProjectile* projectile = held.Get();
-    if (!projectile || std::fabs(projectile->m_vPosition.x - eyes.x) > reach ||
-        (projectile->m_vPosition - eyes).LengthSquared() > rangeSq)
-      continue;
-    if (!projectile->IsNoticeable()) continue;
+    if (!projectile || std::fabs(projectile->m_vPosition.x - eyes.x) > reach) continue;
+    const Vec3 d = projectile->m_vPosition - eyes;
+    const float dSq = d.LengthSquared();
+    if (dSq > rangeSq || !projectile->IsNoticeable()) continue;
     CGameCharacter* owner = KindCast<CGameCharacter>(projectile->GetOwner());
-    if (owner == m_pCharacter || !SeesInRange(*this, eyes, projectile->m_vPosition)) continue;
+    if (owner == m_pCharacter || !SeesInRange(*this, eyes, projectile->m_vPosition, d, dSq)) continue;
     if (IsHostile(owner)) {
       AddStimulus(owner, projectile->m_bGrenade ? kStimulusBlast : kStimulusShot, projectile->m_vPosition,
                   FlightDirection(*projectile), false, 1.0f);

@@ -24,10 +24,14 @@ constexpr float kSightRangeSq = 2500.0f;
 /// A cover face must reach this far above the probe's origin.
 constexpr float kMinCoverHeight = 0.3f;
 
-/// The world position of `head`, the head bone of `puppet`.
-const Vec3& HeadPosition(const CGamePuppet& puppet, const CSGObject& head) {
-  const CSGSpatialBlock* spatial = puppet.GetHeadBlock();
-  if (!spatial) spatial = head.GetSpatial();
+/// GetHeadPos's answer, inline in both its callers: the looks ask for the
+/// eyes every tick, and a call costs more than these few loads.
+[[gnu::always_inline]] inline Vec3 HeadOrPosition(const CGameCharacter& character) {
+  const CGamePuppet* puppet = character.m_pPuppet.Get();
+  const CSGObject* head = puppet ? puppet->GetHeadBone() : nullptr;
+  if (!head) return character.GetPosition();
+  const CSGSpatialBlock* spatial = puppet->GetHeadBlock();
+  if (!spatial) spatial = head->GetSpatial();
   return spatial ? spatial->m_World.m_Transform[3] : kNoVector;
 }
 
@@ -63,18 +67,10 @@ Vec3 CGameCharacter::GetFrameVelocity() const {
   return (GetPosition() - m_vPrevPosition) * rate;
 }
 
-Vec3 CGameCharacter::GetHeadPos() const {
-  const CSGObject* head = m_pPuppet ? m_pPuppet->GetHeadBone() : nullptr;
-  return head ? HeadPosition(*m_pPuppet, *head) : GetPosition();
-}
+Vec3 CGameCharacter::GetHeadPos() const { return HeadOrPosition(*this); }
 
 Vec3 CGameCharacter::GetEyePos() const {
-  // GetHeadPos written out: the looks ask every tick, and a call to it
-  // costs more than its few loads.
-  if (m_fFixedEyes < 0.0f) {
-    const CSGObject* head = m_pPuppet ? m_pPuppet->GetHeadBone() : nullptr;
-    return head ? HeadPosition(*m_pPuppet, *head) : GetPosition();
-  }
+  if (m_fFixedEyes < 0.0f) return HeadOrPosition(*this);
   return GetPosition() + Vec3{0, m_fFixedEyes, 0};
 }
 
