@@ -12,7 +12,9 @@
 //   "Deaccel" (-2, 0, 1, 0.3): fast start, gentle landing.
 //   "Pulse" (-4, 0, 0, -4): up to 1 at the middle and back to 0.
 //   "Slam" (1, 0, 0.98, -2): overshoots to about 1.138, settles at 0.98.
-// CUIEffect_Smooth is "Smooth", the smoothstep c^2 (3 - 2c).
+// CUIEffect_Smooth is "Smooth", the smoothstep c^2 (3 - 2c). Pulse and Slam
+// turn back (TurnsBack): Pulse falls to 0 again, Slam settles below its
+// overshoot; the others rise steadily.
 //
 // Stateless: made on the stack where a computation needs one. The face of
 // every screen that eases.
@@ -43,6 +45,7 @@ class CUIEffect_Deaccel final : public CUIEffect {
 class CUIEffect_Pulse final : public CUIEffect {
  public:
   String GetName() const override { return String("Pulse"); }
+  bool TurnsBack() const override { return true; }
   float GetCoefA() const override { return -4.0f; }
   float GetCoefB() const override { return 0.0f; }
   float GetCoefC() const override { return 0.0f; }
@@ -52,6 +55,7 @@ class CUIEffect_Pulse final : public CUIEffect {
 class CUIEffect_Slam final : public CUIEffect {
  public:
   String GetName() const override { return String("Slam"); }
+  bool TurnsBack() const override { return true; }
   float GetCoefA() const override { return 1.0f; }
   float GetCoefB() const override { return 0.0f; }
   float GetCoefC() const override { return 0.98f; }

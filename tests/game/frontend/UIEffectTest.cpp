@@ -78,5 +78,26 @@ TEST(UIEffectTest, SmoothIsTheSmoothstep) {
   EXPECT_EQ(smooth.GetName(), String("Smooth"));
 }
 
+TEST(UIEffectTest, TurnsBackExactlyWhereTheCurveFalls) {
+  const CAnimCurve linear;
+  const CUIEffect_Deaccel deaccel;
+  const CUIEffect_Pulse pulse;
+  const CUIEffect_Slam slam;
+  const CUIEffect_Smooth smooth;
+  const CAnimCurve* curves[] = {&linear, &deaccel, &pulse, &slam, &smooth};
+  const bool expected[] = {false, false, true, true, false};
+  for (size_t i = 0; i < std::size(curves); ++i) {
+    const CAnimCurve& curve = *curves[i];
+    SCOPED_TRACE(curve.GetName().GetCStr());
+    bool falls = false;
+    for (int step = 1; step <= 1000; ++step) {
+      const float before = curve.Curve(static_cast<float>(step - 1) / 1000.0f);
+      if (curve.Curve(static_cast<float>(step) / 1000.0f) < before) falls = true;
+    }
+    EXPECT_EQ(curve.TurnsBack(), expected[i]);
+    EXPECT_EQ(curve.TurnsBack(), falls);
+  }
+}
+
 }  // namespace
 }  // namespace vost::test
