@@ -249,7 +249,8 @@ class CPlatform : public IObject {
   TEventHandler<Event_TimedStep>& GetTimedStepEvent() { return m_TimedStepEvent; }
   TEventHandler<Event_PlatformFlag>& GetPlatformFlagEvent() { return m_PlatformFlagEvent; }
   TEventHandler<Event_Key>& GetKeyEvent() { return m_KeyEvent; }
-  /// The general event and the four further ones; nothing here fires them.
+  /// The general event and the four further ones; the platform's shell
+  /// fires those its device has (the wheel's, B).
   TEventHandler<Event_Platform>& GetPlatformEvent() { return m_PlatformEvent; }
   TEventHandler<Event_PlatformA>& GetPlatformEventA() { return m_PlatformEventA; }
   TEventHandler<Event_PlatformB>& GetPlatformEventB() { return m_PlatformEventB; }

@@ -90,10 +90,13 @@ struct Event_Platform {
 };
 
 /// Four further platform events, passed on to the current app state as they
-/// are. Nothing on this platform raises them, and what they carry is open:
-/// their records are empty.
+/// are. B is the mouse wheel, which a platform with one raises; what the
+/// others carry is open, and their records are empty.
 struct Event_PlatformA {};
-struct Event_PlatformB {};
+struct Event_PlatformB {
+  /// Wheel steps, positive away from the user.
+  i32 m_iDelta = 0;
+};
 struct Event_PlatformC {};
 struct Event_PlatformD {};
 

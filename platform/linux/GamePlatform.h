@@ -53,6 +53,8 @@ class IPlatformCallback {
   /// A touch of the view: `code` is the phase (0 ended, 1 began, 2 moved)
   /// OR the touch id << 16; x and y in view pixels.
   virtual void OnTouch(u32 code, float x, float y) = 0;
+  /// The mouse wheel turned `delta` steps (positive away from the user).
+  virtual void OnWheel(i32 delta) = 0;
   virtual void PresentIfReady() = 0;
   virtual void Shutdown() = 0;
   /// One display refresh.
@@ -90,6 +92,7 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   void Pause() override { m_uiRunning = 0; }
   void SetActive(bool active) override;
   void OnTouch(u32 code, float x, float y) override;
+  void OnWheel(i32 delta) override;
   void PresentIfReady() override;
   void Shutdown() override;
   void Frame() override;

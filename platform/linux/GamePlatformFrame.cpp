@@ -165,6 +165,13 @@ void CGamePlatform::SetOrientation(u32 bit) {
 
 // --- Activity, stopping and shutdown ------------------------------------------------------
 
+void CGamePlatform::OnWheel(i32 delta) {
+  if (delta == 0) return;
+  Event_PlatformB event;
+  event.m_iDelta = delta;
+  GetPlatformEventB().Fire(event, m_pEngineContext);
+}
+
 void CGamePlatform::SetActive(bool active) {
   if (active) {
     m_fShutdownCountdown = 0.0f;

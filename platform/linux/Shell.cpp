@@ -99,6 +99,9 @@ class CWindowEvents {
       case SDL_FINGERUP:
         OnFinger(event.tfinger, event.type);
         break;
+      case SDL_MOUSEWHEEL:
+        OnWheel(event.wheel);
+        break;
       default:
         m_Input.HandleEvent(event);
         break;
@@ -141,6 +144,13 @@ class CWindowEvents {
     } else {
       m_View.PointerUp(key, x, y);
     }
+  }
+
+  void OnWheel(const SDL_MouseWheelEvent& wheel) {
+    if (wheel.which == SDL_TOUCH_MOUSEID) return;
+    // Natural scrolling flips the wheel's sign; the game wants the hand's.
+    const i32 steps = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -wheel.y : wheel.y;
+    AppWheel(steps);
   }
 
   SDL_Window* m_pWindow;
@@ -324,6 +334,11 @@ void AppRunFrame() {
 
 void AppSetActive(bool active) {
   if (IPlatformCallback* callback = IPlatformCallback::Get()) callback->SetActive(active);
+}
+
+void AppWheel(i32 delta) {
+  IPlatformCallback* callback = IPlatformCallback::Get();
+  if (callback && callback->IsRunning()) callback->OnWheel(delta);
 }
 
 void AppTerminate() {

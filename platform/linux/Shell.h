@@ -76,6 +76,8 @@ bool AppStartGame(const SLinuxSettings& settings, CGamePlatform::AppFactory fact
 /// One frame, while the platform runs.
 void AppRunFrame();
 void AppSetActive(bool active);
+/// The mouse wheel turned `delta` steps.
+void AppWheel(i32 delta);
 /// Shuts the platform down (its shutdown event, the application's Shutdown).
 void AppTerminate();
 /// Deletes the platform (with its application); the phone never does, the

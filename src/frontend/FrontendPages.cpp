@@ -34,6 +34,9 @@ void SetWorldHooks(SFrontendPages& pages) {
   pages.m_pfnWorldFreeCameraKey = [](UIGameSubClass& page, const Event_Key& event) {
     return World(page).FreeCameraKey(event);
   };
+  pages.m_pfnWorldFreeCameraWheel = [](UIGameSubClass& page, const Event_PlatformB& event) {
+    return World(page).FreeCameraWheel(event.m_iDelta);
+  };
 }
 
 void SetLoadoutHooks(SFrontendPages& pages) {

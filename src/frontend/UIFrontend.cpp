@@ -247,7 +247,7 @@ void UIFrontend::OnTouchRelease(const STouchEvent* event) {
   ReleasePages(event);
 }
 
-bool UIFrontend::OnPlatformEventB(const Event_PlatformB& event) {
+bool UIFrontend::OnWheel(const Event_PlatformB& event) {
   if (m_spWorldPage && m_Hooks.m_pfnWorldFreeCameraWheel) m_Hooks.m_pfnWorldFreeCameraWheel(*m_spWorldPage, event);
   return true;
 }

@@ -117,7 +117,7 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
   /// by the transition.
   void OnTouchRelease(const STouchEvent* event) override;
   /// The wheel, to the world page's free camera; true.
-  bool OnPlatformEventB(const Event_PlatformB& event) override;
+  bool OnWheel(const Event_PlatformB& event) override;
   /// To the popup, then the pages, unless the transition runs.
   void OnKeyAction(const Event_Key& event) override;
   /// The popup, when it is a popup node; the popup manager's answer is

@@ -21,6 +21,7 @@
 
 #include "database/DBNodePtr.h"
 #include "foundation/Array.h"
+#include "foundation/Rect.h"
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
@@ -82,16 +83,17 @@ class UIGame : public CRefObject {
     (void)event;
     return false;
   }
-  /// The three further platform notifications.
-  virtual bool OnPlatformEventA(const Event_PlatformA& event) {
+  /// Two further platform notifications around the mouse wheel's, which
+  /// gives its steps.
+  virtual bool OnInputEventA(const Event_PlatformA& event) {
     (void)event;
     return false;
   }
-  virtual bool OnPlatformEventB(const Event_PlatformB& event) {
+  virtual bool OnWheel(const Event_PlatformB& event) {
     (void)event;
     return false;
   }
-  virtual bool OnPlatformEventC(const Event_PlatformC& event) {
+  virtual bool OnInputEventB(const Event_PlatformC& event) {
     (void)event;
     return false;
   }
@@ -114,12 +116,22 @@ class UIGame : public CRefObject {
   }
   /// The free camera has the view.
   virtual bool IsFreeCameraActive() { return false; }
+  /// A spare notification: no root takes it and nothing sends it.
+  virtual void SpareNotifyA() {}
   /// A script command of the playing state; whether it was carried out.
   virtual bool OnStateCommand(const char* name, const TArray<String>& args) {
     (void)name;
     (void)args;
     return false;
   }
+  /// Spare queries and notifications, in the root interface for a root that
+  /// needs one more: none answers anything but false here, no root takes
+  /// them and nothing asks them.
+  virtual bool SpareQueryA() { return false; }
+  virtual void SpareNotifyB() {}
+  virtual bool SpareQueryB() { return false; }
+  virtual bool SpareQueryC() { return false; }
+  virtual void SpareNotifyC() {}
   /// Shows the popup at once.
   virtual void ShowPopup(const CDBNodePtr& popup, i32 argument) {
     (void)popup;
@@ -130,6 +142,12 @@ class UIGame : public CRefObject {
     (void)popup;
     (void)argument;
   }
+  /// The part of the screen the root keeps for itself: none (the zero
+  /// rectangle) for every root.
+  virtual Rect GetReservedRect() const { return Rect{}; }
+  virtual void SpareNotifyD() {}
+  virtual bool SpareQueryD() { return false; }
+  virtual void SpareNotifyE() {}
   /// A platform notification asking the pages to lay themselves out again.
   virtual void Reset(const Event_PlatformD* event) { (void)event; }
   /// The player asked to go back; whether it was taken.

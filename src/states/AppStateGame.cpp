@@ -128,11 +128,11 @@ void CAppStateGame::OnPlatformEvent(const Event_Platform& event, CContext*) {
 }
 
 void CAppStateGame::OnEventA(const Event_PlatformA& event, CContext*) {
-  if (m_spRoot) m_spRoot->OnPlatformEventA(event);
+  if (m_spRoot) m_spRoot->OnInputEventA(event);
 }
 
 void CAppStateGame::OnEventB(const Event_PlatformB& event, CContext*) {
-  if (m_spRoot) m_spRoot->OnPlatformEventB(event);
+  if (m_spRoot) m_spRoot->OnWheel(event);
 }
 
 void CAppStateGame::OnTouch(const STouchEvent& event, CContext*) {
@@ -144,7 +144,7 @@ void CAppStateGame::OnKey(const Event_Key& event, CContext*) {
 }
 
 void CAppStateGame::OnEventC(const Event_PlatformC& event, CContext*) {
-  if (m_spRoot) m_spRoot->OnPlatformEventC(event);
+  if (m_spRoot) m_spRoot->OnInputEventB(event);
 }
 
 void CAppStateGame::OnEventD(const Event_PlatformD& event, CContext*) {

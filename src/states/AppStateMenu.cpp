@@ -68,11 +68,11 @@ void CAppStateMenu::OnPlatformEvent(const Event_Platform& event, CContext*) {
 }
 
 void CAppStateMenu::OnEventA(const Event_PlatformA& event, CContext*) {
-  if (m_spFrontend) m_spFrontend->OnPlatformEventA(event);
+  if (m_spFrontend) m_spFrontend->OnInputEventA(event);
 }
 
 void CAppStateMenu::OnEventB(const Event_PlatformB& event, CContext*) {
-  if (m_spFrontend) m_spFrontend->OnPlatformEventB(event);
+  if (m_spFrontend) m_spFrontend->OnWheel(event);
 }
 
 void CAppStateMenu::OnTouch(const STouchEvent& event, CContext*) {
@@ -84,7 +84,7 @@ void CAppStateMenu::OnKey(const Event_Key& event, CContext*) {
 }
 
 void CAppStateMenu::OnEventC(const Event_PlatformC& event, CContext*) {
-  if (m_spFrontend) m_spFrontend->OnPlatformEventC(event);
+  if (m_spFrontend) m_spFrontend->OnInputEventB(event);
 }
 
 void CAppStateMenu::OnEventD(const Event_PlatformD& event, CContext*) {

@@ -53,6 +53,7 @@ class CShellApp : public CEngineGameApp {
     m_Draw.Bind(this, &CShellApp::OnDraw);
     m_Shutdown.Bind(this, &CShellApp::OnShutdown);
     m_Active.Bind(this, &CShellApp::OnActive);
+    m_Wheel.Bind(this, &CShellApp::OnWheel);
   }
   CProjectInfo GetStartupConfig(u32, u32, SDeviceInfo*) override { return m_Config; }
   void InitGame(CEngineContext*) override {
@@ -60,11 +61,14 @@ class CShellApp : public CEngineGameApp {
     GetPlatform()->GetDrawEvent().Connect(m_Draw);
     GetPlatform()->GetShutdownEvent().Connect(m_Shutdown);
     GetPlatform()->GetActiveEvent().Connect(m_Active);
+    GetPlatform()->GetPlatformEventB().Connect(m_Wheel);
   }
 
   std::vector<STouchEvent> m_aTouches;
   /// Each active event's inactive byte.
   std::vector<int> m_aInactive;
+  /// Each wheel event's steps.
+  std::vector<i32> m_aWheel;
   int m_iDraws = 0;
   /// Counts shutdowns beyond the application's life, when given.
   int* m_pShutdowns = nullptr;
@@ -72,6 +76,7 @@ class CShellApp : public CEngineGameApp {
  private:
   void OnTouch(const STouchEvent& event, CContext*) { m_aTouches.push_back(event); }
   void OnDraw(const Event_Draw&, CContext*) { ++m_iDraws; }
+  void OnWheel(const Event_PlatformB& event, CContext*) { m_aWheel.push_back(event.m_iDelta); }
   void OnActive(const Event_Active& event, CContext*) { m_aInactive.push_back(event.m_uiInactive); }
   void OnShutdown(const Event_Shutdown&, CContext*) {
     if (m_pShutdowns) ++*m_pShutdowns;
@@ -82,6 +87,7 @@ class CShellApp : public CEngineGameApp {
   TEventListener<Event_Draw> m_Draw;
   TEventListener<Event_Shutdown> m_Shutdown;
   TEventListener<Event_Active> m_Active;
+  TEventListener<Event_PlatformB> m_Wheel;
 };
 
 CProjectInfo Config(i32 renderWidth, i32 renderHeight) {
@@ -535,7 +541,7 @@ TEST(Shell, TheHeadlessLoopEndsAfterTheFrameThatAskedToExit) {
             i32{Platform::kShellStartFailed});
 }
 
-TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
+TEST(Shell, TheWindowedLoopDrawsTakesAClickAndTheWheelAndEndsOnAClose) {
   CDisplayLock display;
   ScratchDir dir;
   SLinuxSettings settings = Settings(dir);
@@ -544,6 +550,7 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
   int shutdowns = 0;
   CShellApp* app = nullptr;
   std::vector<STouchEvent> touches;
+  std::vector<i32> wheel;
   std::vector<int> inactive;
   int draws = 0;
   int drawsBeforeFocus = 0;
@@ -579,6 +586,19 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
       event.button.x = 640;
       event.button.y = 480;
       SDL_PushEvent(&event);
+      // The wheel: two steps away, then one towards the user on a flipped
+      // (natural scrolling) wheel, then a finger's scroll, which is no wheel.
+      SDL_Event wheel;
+      SDL_zero(wheel);
+      wheel.type = SDL_MOUSEWHEEL;
+      wheel.wheel.windowID = windowId;
+      wheel.wheel.y = frame == 2 ? 2 : 1;
+      wheel.wheel.direction = frame == 2 ? SDL_MOUSEWHEEL_NORMAL : SDL_MOUSEWHEEL_FLIPPED;
+      SDL_PushEvent(&wheel);
+      if (frame == 3) {
+        wheel.wheel.which = SDL_TOUCH_MOUSEID;
+        SDL_PushEvent(&wheel);
+      }
     }
     if (frame == 4 || frame == 5) {
       event.type = SDL_WINDOWEVENT;
@@ -589,6 +609,7 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
     if (frame == 5) drawsBeforeFocus = app->m_iDraws;
     if (frame == 6) {
       touches = app->m_aTouches;
+      wheel = app->m_aWheel;
       draws = app->m_iDraws;
       presented = Platform::GetPresentedFrameCount();
       readBacks = calls[test::kGL_glReadPixels];
@@ -619,6 +640,7 @@ TEST(Shell, TheWindowedLoopDrawsTakesAClickAndEndsOnAClose) {
   EXPECT_EQ(touches[0].m_iX, 512);
   EXPECT_EQ(touches[0].m_iY, 384);
   EXPECT_EQ(touches[1].m_uiState, u32{kTouchEnded});
+  EXPECT_EQ(wheel, (std::vector<i32>{2, -1}));
   EXPECT_EQ(presented, 4u) << "every frame drawn (after EnablePresent) reached the window";
   EXPECT_EQ(readBacks, 0u) << "the game draws in the window's context: no frame is read back";
   EXPECT_GT(calls[test::kGL_glBlitFramebuffer], 0u);

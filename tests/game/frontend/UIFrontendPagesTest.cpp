@@ -95,8 +95,8 @@ SFrontendPages StandIns() {
     Note("world camera touch " + std::to_string(event.m_iX));
     return true;
   };
-  pages.m_pfnWorldFreeCameraWheel = [](UIGameSubClass&, const Event_PlatformB&) {
-    Note("world camera wheel");
+  pages.m_pfnWorldFreeCameraWheel = [](UIGameSubClass&, const Event_PlatformB& event) {
+    Note("world camera wheel " + std::to_string(event.m_iDelta));
     return true;
   };
   pages.m_pfnWorldFreeCameraKey = [](UIGameSubClass&, const Event_Key& event) {
@@ -270,7 +270,7 @@ TEST_F(UIFrontendPagesTest, TheWorldPageHearsTheRootsOwnEvents) {
   m_spFrontend->Update(1.0f / 60.0f);
   EXPECT_TRUE(m_spFrontend->OnRawTouch(touch));
   EXPECT_EQ(m_spFrontend->GetTouchController()->GetCount(), 1u) << "the tracker sees it as well";
-  EXPECT_TRUE(m_spFrontend->OnPlatformEventB(Event_PlatformB{}));
+  EXPECT_TRUE(m_spFrontend->OnWheel(Event_PlatformB{-2}));
   // The free camera's key goes no further; any other reaches the pages.
   m_spFrontend->OnKeyAction(Event_Key{UIWorld::kFreeCameraKey, Event_Key::kFlagDown, 0});
   EXPECT_TRUE(Lines({"key "}).empty());
@@ -278,7 +278,7 @@ TEST_F(UIFrontendPagesTest, TheWorldPageHearsTheRootsOwnEvents) {
   EXPECT_EQ(Lines({"key "}).size(), 6u);
   m_spFrontend->OnLeave();
   EXPECT_EQ(Lines({"world "}),
-            (std::vector<std::string>{"world load", "world renew", "world camera touch 17", "world camera wheel",
+            (std::vector<std::string>{"world load", "world renew", "world camera touch 17", "world camera wheel -2",
                                       "world camera key 70", "world camera key 5", "world expire"}));
 }
 

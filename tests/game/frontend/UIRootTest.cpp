@@ -213,6 +213,11 @@ TEST_F(UIRootTest, TheBasesNewSlotsAnswerFalse) {
   EXPECT_FALSE(root->IsFreeCameraActive());
   EXPECT_FALSE(root->OnStateCommand("camera_set", TArray<String>()));
   EXPECT_EQ(root->GetTouchCamera(), nullptr);
+  EXPECT_FALSE(root->OnInputEventA(Event_PlatformA{}));
+  EXPECT_FALSE(root->OnWheel(Event_PlatformB{4}));
+  EXPECT_FALSE(root->OnInputEventB(Event_PlatformC{}));
+  EXPECT_EQ(root->GetReservedRect(), Rect{});
+  EXPECT_FALSE(root->SpareQueryA() || root->SpareQueryB() || root->SpareQueryC() || root->SpareQueryD());
 }
 
 TEST_F(UIRootTest, BothRootsResetTheirInputBlockAndLoadTheSettings) {

@@ -1,14 +1,17 @@
 // The menu state and its front end on the application, after the start-up
 // state has run: the playlist's next track, the first-run intro popup, the
 // forwards of back and activity, the backdrop surviving a return, the
-// popup queue, the frame, and "fe_startstage" from the loadout check
+// popup queue, the platform's wheel reaching the floor select's free
+// camera, the frame, and "fe_startstage" from the loadout check
 // through the doors closing to the selected floor.
 
 #include "../gameworld/DBPath.h"
 #include "StatesTestSupport.h"
+#include "cameras/UICameraFree.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIElevator.h"
 #include "frontend/UIFrontend.h"
+#include "frontend/UIWorld.h"
 #include "items/DBGameLoadout.h"
 #include "items/Inventory.h"
 #include "progress/CurrentGame.h"
@@ -208,6 +211,27 @@ TEST_F(AppStateMenuTest, BackIsAlwaysTakenAndTheBackdropSurvivesAReturn) {
   EXPECT_FALSE(frontend->IsTransitionActive());
   EXPECT_TRUE(Menu().HandleBack()) << "with nothing to take it";
   EXPECT_EQ(Current(), "MENU");
+}
+
+TEST_F(AppStateMenuTest, ThePlatformsWheelMovesTheFloorSelectsFreeCamera) {
+  ASSERT_TRUE(world.RunToMenu());
+  UIWorld* page = static_cast<UIWorld*>(Frontend().GetWorldPage());
+  ASSERT_NE(page, nullptr);
+  world.Frame(60);  // the doors open
+  Event_PlatformB wheel;
+  wheel.m_iDelta = 3;
+  world.Platform().GetPlatformEventB().Fire(wheel, world.Context());
+  EXPECT_FALSE(page->IsFreeCameraOn());
+  Frontend().OnKeyAction(Event_Key{UIWorld::kFreeCameraKey, Event_Key::kFlagDown, 0});
+  ASSERT_TRUE(page->IsFreeCameraOn());
+  CUICameraFree& camera = *page->GetFreeCamera();
+  const Vec3 eye = camera.m_vEye;
+  world.Platform().GetPlatformEventB().Fire(wheel, world.Context());
+  // Three steps of 0.2 against the view: the camera backs away.
+  const Vec3 moved = camera.m_vEye - eye;
+  EXPECT_NEAR(moved.x, camera.m_vView.x * -0.6f, 1e-4f);
+  EXPECT_NEAR(moved.y, camera.m_vView.y * -0.6f, 1e-4f);
+  EXPECT_NEAR(moved.z, camera.m_vView.z * -0.6f, 1e-4f);
 }
 
 TEST_F(AppStateMenuTest, TheFrameClearsDarkBlueAndThePhasesRun) {
