@@ -148,7 +148,10 @@ void CGamePlatform::MakeStore() {
   const auto permission = [this] { return GetSettings().m_bStorePayments; };
   if (!catalogue.Load(path.GetCStr(), error)) {
     line.Format("store: %s; the default store", error.GetCStr());
-  } else if (!(m_Context.m_pLocalStore = new (std::nothrow) CStoreDeviceLocal(catalogue, permission, GetTimer()))) {
+  } else if (!(m_Context.m_pLocalStore = new (std::nothrow) CStoreDeviceLocal(catalogue, permission, GetTimer())) ||
+             !(m_Context.m_pLocalIAP = new (std::nothrow) CIAPDeviceLocal(catalogue, permission))) {
+    // Both devices stand for the one platform store, so neither is made alone.
+    m_Context.DeleteLocalStore();
     line.Format("store: %s: out of memory; the default store", path.GetCStr());
   } else {
     line.Format("store: %s, payments %s", path.GetCStr(), GetSettings().m_bStorePayments ? "on" : "off");

@@ -147,7 +147,9 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   /// controllers' sticks and triggers are read through the input device.
   bool IsKeyDown(u32 key) override;
   IRandom* GetRandom() override { return &m_Context.m_Random; }
-  CIAPDevice* GetIAPDevice() override { return &m_Context.m_IAPDevice; }
+  /// The local purchase device when the store's catalogue made one, else
+  /// the idle base.
+  CIAPDevice* GetIAPDevice() override { return m_Context.GetIAPDevice(); }
   IPlatformListener* GetListener() override { return &m_Context.m_Listener; }
   CStoreDevice* GetStoreDevice() override { return m_Context.GetStoreDevice(); }
   CNetDevice* GetNetDevice() override { return &m_Context.m_NetDevice; }
@@ -181,7 +183,8 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   /// The local game network over the settings' fixture, when it names one
   /// that reads.
   void MakeGameNetwork();
-  /// The local store when the settings name a catalogue that reads.
+  /// The local store and purchase device when the settings name a
+  /// catalogue that reads.
   void MakeStore();
   void ReadGraphicsCapabilities();
   void FitRenderSize();

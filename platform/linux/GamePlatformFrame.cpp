@@ -57,6 +57,7 @@ void CGamePlatform::Frame() {
     GetTickEvent().Fire(tick, m_pEngineContext);
     GetLeaderboards()->Update(step);
     if (CStoreDeviceLocal* store = m_Context.m_pLocalStore) store->Update();
+    if (CIAPDeviceLocal* iap = m_Context.m_pLocalIAP) iap->Update();
     GetAudioDevice()->Update();
     if (m_fShutdownCountdown > 0.0f) {
       // The tick's own f32 step counts down, so the stop comes in the step

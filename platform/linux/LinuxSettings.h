@@ -62,11 +62,13 @@ struct SLinuxSettings {
   /// default: no game network, and the leaderboards are the service's base.
   String m_sGameNetworkFixture;
   /// The catalogue that stands for the platform's store (CStoreCatalogue;
-  /// data/linux/store_catalogue.txt is one); empty, the default: the
-  /// platform's default store, which offers nothing and takes no payments.
+  /// data/linux/store_catalogue.txt is one), for the local store and the
+  /// local purchase device; empty, the default: the platform's default
+  /// store, which offers nothing and takes no payments, and the idle
+  /// purchase device.
   String m_sStoreCatalogue;
-  /// Whether the local store takes payments: off by default, so no build
-  /// grants credits for nothing.
+  /// Whether the local store and purchase device take payments: off by
+  /// default, so no build grants credits for nothing.
   bool m_bStorePayments = false;
   SSaveKeyConstants m_SaveKey;
 

@@ -8,7 +8,9 @@
 // poster), and the general poster writes its posts to the log; no getter
 // ever answers null; a local game network (CLeaderboardsLocal), when
 // the platform makes one, stands before the leaderboards' base, and a local
-// store over a catalogue (CStoreDeviceLocal) before the store's. It also keeps the eight key-repeat records
+// store over a catalogue (CStoreDeviceLocal) before the store's, with a
+// local purchase device over the same catalogue (CIAPDeviceLocal) before
+// the purchase device's. It also keeps the eight key-repeat records
 // through which the direction pad and the stick become repeating key events.
 //
 // Made with the game platform and destroyed after its application. Owns all
@@ -28,6 +30,7 @@
 #include "online/StoreDevice.h"
 #include "platform/DeviceTable.h"
 #include "platform/InputDevice.h"
+#include "platform/linux/IAPDeviceLocal.h"
 #include "platform/linux/LeaderboardsLocal.h"
 #include "platform/linux/LinuxSocialSharing.h"
 #include "platform/linux/StoreDeviceLocal.h"
@@ -60,6 +63,11 @@ class CPlatformContext {
   SKeyRepeat* FindKeyRepeat(u32 code, bool stick);
 
   CIAPDevice m_IAPDevice;
+  /// The local purchase device over the store's catalogue; null when none
+  /// was made.
+  CIAPDeviceLocal* m_pLocalIAP = nullptr;
+  /// The local purchase device when there is one, else the idle base.
+  CIAPDevice* GetIAPDevice() { return m_pLocalIAP ? static_cast<CIAPDevice*>(m_pLocalIAP) : &m_IAPDevice; }
   IPlatformListener m_Listener;
   CTelnetDeviceIOS m_ConsoleDevice;
   /// The general poster: a post becomes a log line.
@@ -73,9 +81,12 @@ class CPlatformContext {
   /// The local store when there is one, else the base device, which takes
   /// no payments.
   CStoreDevice* GetStoreDevice() { return m_pLocalStore ? static_cast<CStoreDevice*>(m_pLocalStore) : &m_StoreDevice; }
+  /// Deletes the local store and the local purchase device.
   void DeleteLocalStore() {
     delete m_pLocalStore;
     m_pLocalStore = nullptr;
+    delete m_pLocalIAP;
+    m_pLocalIAP = nullptr;
   }
   CLeaderboards m_Leaderboards;
   /// The local game network; null when none was made.

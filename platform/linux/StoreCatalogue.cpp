@@ -62,6 +62,25 @@ bool ReadProduct(const Fields& f, std::vector<SStoreProduct>& into, std::string&
 
 }  // namespace
 
+u32 SStoreProduct::GetEndState() const {
+  switch (m_eOutcome) {
+    case EStoreOutcome::kOk:
+      return kStoreStatePurchased;
+    case EStoreOutcome::kFail:
+      return kStoreStateFailed;
+    case EStoreOutcome::kState:
+      break;
+  }
+  return m_uiCode;
+}
+
+const SStoreProduct* CStoreCatalogue::FindProduct(const String& id) const {
+  for (const SStoreProduct& product : m_aProducts) {
+    if (product.m_sId == id) return &product;
+  }
+  return nullptr;
+}
+
 bool CStoreCatalogue::Read(const char* text, size_t size, const char* name, String& error) {
   CStoreCatalogue parsed;
   const auto read = [&parsed](std::string_view line, std::string& why) {

@@ -28,6 +28,19 @@
 
 namespace vost {
 
+/// States of a transaction in the platform's payment queue.
+enum EStoreTransactionState : u32 {
+  kStoreStatePurchasing = 0,
+  kStoreStatePurchased = 1,
+  kStoreStateFailed = 2,
+  kStoreStateRestored = 3,
+  kStoreStateDeferred = 4,
+};
+
+/// Payment error codes that the stand-ins raise themselves.
+constexpr u32 kStoreCodeNotAllowed = 4;
+constexpr u32 kStoreCodeNotAvailable = 5;
+
 /// How the payment of a product ends.
 enum class EStoreOutcome : u32 {
   kOk,     // purchased
@@ -47,6 +60,11 @@ struct SStoreProduct {
   EStoreOutcome m_eOutcome = EStoreOutcome::kOk;
   /// The payment error code (kFail) or the transaction state (kState).
   u32 m_uiCode = 0;
+
+  /// The transaction state a payment for the product ends in.
+  u32 GetEndState() const;
+  /// The error code of a payment that fails (0 for "state 2").
+  u32 GetErrorCode() const { return m_eOutcome == EStoreOutcome::kFail ? m_uiCode : 0; }
 };
 
 class CStoreCatalogue {
@@ -67,6 +85,8 @@ class CStoreCatalogue {
 
   /// In the file's order.
   const std::vector<SStoreProduct>& GetProducts() const { return m_aProducts; }
+  /// The first product whose id equals `id` exactly; null when none does.
+  const SStoreProduct* FindProduct(const String& id) const;
   /// How many products requests fail before one answers.
   u32 GetFailingRequests() const { return m_uiFailingRequests; }
 

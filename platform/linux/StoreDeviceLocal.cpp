@@ -18,15 +18,6 @@ StringW Widen(const String& utf8) {
   return wide;
 }
 
-// Transaction states of the platform's payment queue.
-constexpr u32 kStatePurchasing = 0;
-constexpr u32 kStatePurchased = 1;
-constexpr u32 kStateFailed = 2;
-constexpr u32 kStateRestored = 3;
-constexpr u32 kStateDeferred = 4;
-/// The payment error code of "payments not allowed on this device".
-constexpr u32 kCodeNotAllowed = 4;
-
 }  // namespace
 
 // --- The offer -----------------------------------------------------------------------------
@@ -115,7 +106,7 @@ void CStoreDeviceLocal::Update() {
         HandleTransaction(pending.m_Product);
         break;
       case EPending::kRefused:
-        PurchaseFailed(pending.m_Product.m_sId, kCodeNotAllowed);
+        PurchaseFailed(pending.m_Product.m_sId, kStoreCodeNotAllowed);
         break;
     }
   }
@@ -141,26 +132,19 @@ void CStoreDeviceLocal::AnswerProducts(const SPending& request) {
 }
 
 void CStoreDeviceLocal::HandleTransaction(const SStoreProduct& product) {
-  u32 state = kStatePurchased;
-  u32 code = 0;
-  if (product.m_eOutcome == EStoreOutcome::kFail) {
-    state = kStateFailed;
-    code = product.m_uiCode;
-  } else if (product.m_eOutcome == EStoreOutcome::kState) {
-    state = product.m_uiCode;
-  }
+  const u32 state = product.GetEndState();
   switch (state) {
-    case kStatePurchased:
+    case kStoreStatePurchased:
       EndBusy();
       PurchaseSucceeded(product.m_sId);
       break;
-    case kStateFailed:
+    case kStoreStateFailed:
       EndBusy();
-      PurchaseFailed(product.m_sId, code);
+      PurchaseFailed(product.m_sId, product.GetErrorCode());
       break;
-    case kStatePurchasing:
-    case kStateRestored:
-    case kStateDeferred:
+    case kStoreStatePurchasing:
+    case kStoreStateRestored:
+    case kStoreStateDeferred:
       break;
     default: {
       String line;

@@ -1,6 +1,7 @@
 // The desktop's store: the catalogue reader's rules, the local store device
 // over its updates (offers, busy count, permission cache, payment results,
-// transaction states) and the game platform's choice of store.
+// transaction states) and the game platform's choice of store and purchase
+// device.
 
 #include "app/EngineGameApp.h"
 #include "platform/linux/FrameStepClock.h"
@@ -374,7 +375,7 @@ struct SGamePlatform {
 
 }  // namespace
 
-TEST(GamePlatformStore, OnlyACatalogueThatReadsMakesTheLocalStore) {
+TEST(GamePlatformStore, OnlyACatalogueThatReadsMakesTheLocalStoreAndPurchaseDevice) {
   {
     SGamePlatform game(DataPath("three.txt"), true);
     ASSERT_TRUE(game.platform->Init());
@@ -385,16 +386,27 @@ TEST(GamePlatformStore, OnlyACatalogueThatReadsMakesTheLocalStore) {
     EXPECT_FALSE(store->IsBusy()) << "the frame's fixed step updates the store";
     EXPECT_EQ(store->GetOffers().GetCount(), 1u);
     EXPECT_TRUE(store->CanMakePayments());
+
+    // The purchase device stands over the same catalogue and is updated
+    // by the same step.
+    CIAPDevice* iap = game.platform->GetIAPDevice();
+    ASSERT_EQ(iap, game.platform->GetContext().m_pLocalIAP);
+    iap->Init(true);
+    EXPECT_TRUE(iap->PurchaseProduct(String("credits_large")));
+    game.Frames(1);
+    EXPECT_TRUE(iap->IsProductOwned(String("credits_large")));
   }
   {
     SGamePlatform game(DataPath("three.txt"), false);
     ASSERT_TRUE(game.platform->Init());
     EXPECT_FALSE(game.platform->GetStoreDevice()->CanMakePayments());
+    EXPECT_FALSE(game.platform->GetIAPDevice()->PurchaseProduct(String("credits_large")));
   }
   for (const std::string& path : {std::string(), DataPath("bad/price_nan.txt")}) {
     SGamePlatform game(path, true);
     ASSERT_TRUE(game.platform->Init());
     EXPECT_EQ(game.platform->GetContext().m_pLocalStore, nullptr) << path;
+    EXPECT_EQ(game.platform->GetIAPDevice(), &game.platform->GetContext().m_IAPDevice) << path;
     CStoreDevice* store = game.platform->GetStoreDevice();
     ASSERT_NE(store, nullptr);
     EXPECT_FALSE(store->IsBusy());
