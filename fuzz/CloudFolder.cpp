@@ -155,7 +155,7 @@ void Run(const u8* data, size_t size) {
   for (SEntry& entry : entries) Make(folder, entry);
 
   CLinuxPreferences preferences(nullptr);
-  CLinuxCloudStorage cloud(String(folder.c_str()), preferences);
+  CLinuxCloudStorage cloud(String(folder.c_str()), String((Scratch() / "local").c_str()), preferences);
   Check(cloud.Setup());
   cloud.AnswerPermission(true);
   SReads reads;

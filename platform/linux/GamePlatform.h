@@ -191,8 +191,8 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   /// Fires the draw event and presents, as the flags allow.
   void DrawAndPresent();
   void UpdateKeyRepeat(u32 code, bool stick, bool down);
-  /// Frame's per-frame service work: the cloud's completions, and the
-  /// answer to its permission question.
+  /// Frame's per-frame service work: the cloud's completions, the second
+  /// poster's results, and the answer to the cloud's permission question.
   void UpdateFrameServices();
 
   CPlatformContext m_Context;

@@ -95,6 +95,7 @@ void CGamePlatform::DrawAndPresent() {
 
 void CGamePlatform::UpdateFrameServices() {
   UpdateServices();
+  m_Context.m_TweetSharing.Update();
   CLinuxCloudStorage* cloud = GetLinuxCloudStorage();
   if (cloud && cloud->IsAsking()) cloud->AnswerPermission(GetSettings().m_bCloudAllowed);
 }

@@ -5,7 +5,9 @@
 #include "foundation/Stream.h"
 #include "platform/linux/LinuxPreferences.h"
 
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <ctime>
 #include <filesystem>
@@ -14,13 +16,29 @@
 
 namespace vost {
 
-CLinuxCloudStorage::CLinuxCloudStorage(const String& folder, CLinuxPreferences& preferences)
-    : m_sFolder(folder), m_Device(folder.GetCStr(), folder.GetCStr()), m_Preferences(preferences) {
+namespace {
+
+bool SameNames(const TArray<String>& a, const TArray<String>& b) {
+  if (a.GetCount() != b.GetCount()) return false;
+  for (u32 i = 0; i < a.GetCount(); ++i) {
+    if (!(a[i] == b[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+CLinuxCloudStorage::CLinuxCloudStorage(const String& folder, const String& localFolder, CLinuxPreferences& preferences)
+    : m_sFolder(folder),
+      m_Device(folder.GetCStr(), folder.GetCStr()),
+      m_LocalDevice(localFolder.GetCStr(), localFolder.GetCStr()),
+      m_Preferences(preferences) {
   m_Device.SetRootKind(CFileDevice::kRootDocuments);
+  m_LocalDevice.SetRootKind(CFileDevice::kRootDocuments);
 }
 
 // Completions still queued die with their bytes; their events never fire.
-CLinuxCloudStorage::~CLinuxCloudStorage() = default;
+CLinuxCloudStorage::~CLinuxCloudStorage() { StopWatching(); }
 
 bool CLinuxCloudStorage::Setup() {
   std::error_code error;
@@ -30,6 +48,7 @@ bool CLinuxCloudStorage::Setup() {
     return false;
   }
   m_bReady = true;
+  SetAvailable(IsAllowed());
   if (NeedToAsk() && !m_bAsking) {
     Event_CloudStatus status;
     status.m_iKind = Event_CloudStatus::kAskingPermission;
@@ -37,6 +56,7 @@ bool CLinuxCloudStorage::Setup() {
     IncBusy("PermissionPopup");
     m_bAsking = true;
   }
+  if (m_bAvailable) StartListing();
   return true;
 }
 
@@ -52,7 +72,6 @@ bool CLinuxCloudStorage::IsAllowed() {
 }
 
 void CLinuxCloudStorage::AnswerPermission(bool allowed) {
-  const bool was = IsAllowed();
   m_Preferences.SetBool(kKeyUserAllowed, allowed);
   m_Preferences.SetBool(kKeyAskUser, false);
   m_Preferences.Save();
@@ -60,11 +79,20 @@ void CLinuxCloudStorage::AnswerPermission(bool allowed) {
     m_bAsking = false;
     DecBusy("PermissionPopup");
   }
-  if (was != allowed) {
-    Event_CloudStatus status;
-    status.m_iKind = Event_CloudStatus::kAvailabilityChanged;
-    GetStatusEvent().Fire(status);
+  SetAvailable(allowed);
+}
+
+void CLinuxCloudStorage::SetAvailable(bool available) {
+  if (available == m_bAvailable) return;
+  m_bAvailable = available;
+  // The cloud's names say nothing about the local folder.
+  if (!available) {
+    m_bListing = false;
+    StopWatching();
   }
+  Event_CloudStatus status;
+  status.m_iKind = Event_CloudStatus::kAvailabilityChanged;
+  GetStatusEvent().Fire(status);
 }
 
 bool CLinuxCloudStorage::IsPlainFileName(const String& name) {
@@ -79,7 +107,7 @@ bool CLinuxCloudStorage::IsPlainFileName(const String& name) {
 }
 
 bool CLinuxCloudStorage::CanAddress(const String& fileName) {
-  return m_bReady && !m_bDisabled && IsAllowed() && IsPlainFileName(fileName);
+  return m_bReady && !m_bDisabled && IsPlainFileName(fileName);
 }
 
 u32 CLinuxCloudStorage::ToModTime(i64 unixSeconds) {
@@ -106,17 +134,18 @@ void CLinuxCloudStorage::Queue(SCompletion&& completion) {
 bool CLinuxCloudStorage::Write(const String& fileName, u32 userTag, CStream& data) {
   if (!CanAddress(fileName) || !data.GetData() || data.GetLength() == 0) return false;
   IncBusy("WritingCloud");
-  const bool written = ReplaceFile(m_Device, fileName, data.GetData(), data.GetLength()) == EReplaceResult::kReplaced;
+  const bool written = ReplaceFile(Device(), fileName, data.GetData(), data.GetLength()) == EReplaceResult::kReplaced;
   Queue({EKind::kWrite, written ? 0 : Event_CloudFileWritten::kSaveFailed, userTag, 0, String(), {}});
   return true;
 }
 
 void CLinuxCloudStorage::ReadFile(const String& fileName, SCompletion& completion) {
   completion.m_iResult = Event_CloudFileRead::kOpenFailed;
-  const std::string path = m_Device.ResolvePath(fileName.GetCStr()).GetCStr();
+  CFileDevice& device = Device();
+  const std::string path = device.ResolvePath(fileName.GetCStr()).GetCStr();
   struct stat info = {};
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxReadSize) return;
-  TSmartPtr<IFile> file = m_Device.DeviceOpenRead(fileName.GetCStr(), false);
+  TSmartPtr<IFile> file = device.DeviceOpenRead(fileName.GetCStr(), false);
   if (!file) return;
   // The file may have changed since stat: the size it has now counts.
   const u32 size = file->GetSize();
@@ -147,7 +176,7 @@ bool CLinuxCloudStorage::Read(const String& fileName, u32 userTag) {
 bool CLinuxCloudStorage::Delete(const String& fileName, u32 userTag) {
   if (!CanAddress(fileName)) return false;
   std::error_code error;
-  const std::string path = m_Device.ResolvePath(fileName.GetCStr()).GetCStr();
+  const std::string path = Device().ResolvePath(fileName.GetCStr()).GetCStr();
   // Only files: a folder of that name is not the cloud's to remove.
   const bool removed = std::filesystem::is_regular_file(path, error) && std::filesystem::remove(path, error);
   Queue({EKind::kDelete, removed ? 0 : Event_CloudFileDeleted::kRemoveFailed, userTag, 0, String(), {}});
@@ -157,7 +186,7 @@ bool CLinuxCloudStorage::Delete(const String& fileName, u32 userTag) {
 bool CLinuxCloudStorage::QueryFile(const String& fileName, u32 userTag, u64 userValue) {
   if (!CanAddress(fileName)) return false;
   std::error_code error;
-  const bool exists = std::filesystem::is_regular_file(m_Device.ResolvePath(fileName.GetCStr()).GetCStr(), error);
+  const bool exists = std::filesystem::is_regular_file(Device().ResolvePath(fileName.GetCStr()).GetCStr(), error);
   Event_CloudFileQueried event;
   event.m_iResult = exists ? 0 : Event_CloudFileQueried::kMissing;
   event.m_sFileName = fileName;
@@ -212,10 +241,12 @@ void CLinuxCloudStorage::Update() {
     std::lock_guard<std::mutex> lock(m_QueueLock);
     done.swap(m_aQueue);
   }
+  bool ownChange = false;
   for (SCompletion& completion : done) {
     switch (completion.m_eKind) {
       case EKind::kWrite:
         FireWritten(completion);
+        ownChange = true;
         break;
       case EKind::kRead:
         FireRead(completion);
@@ -225,10 +256,53 @@ void CLinuxCloudStorage::Update() {
         event.m_iResult = completion.m_iResult;
         event.m_uiUserTag = completion.m_uiUserTag;
         GetDeleteEvent().Fire(event);
+        ownChange = true;
         break;
       }
     }
   }
+  UpdateFileList(ownChange);
+}
+
+void CLinuxCloudStorage::StartListing() {
+  m_bListing = true;
+  m_bListDue = true;
+  if (m_iWatch >= 0) return;
+  m_iWatch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (m_iWatch < 0) return;
+  // Names only: a file's new contents leave the list as it is.
+  constexpr u32 kNameChanges = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+  if (inotify_add_watch(m_iWatch, m_sFolder.GetCStr(), kNameChanges) < 0) StopWatching();
+}
+
+void CLinuxCloudStorage::StopWatching() {
+  if (m_iWatch >= 0) close(m_iWatch);
+  m_iWatch = -1;
+}
+
+bool CLinuxCloudStorage::FolderChanged() {
+  if (m_iWatch < 0) return false;
+  // Big enough for one event with the longest name.
+  alignas(inotify_event) char buffer[4096];
+  bool changed = false;
+  while (read(m_iWatch, buffer, sizeof buffer) > 0) changed = true;
+  return changed;
+}
+
+void CLinuxCloudStorage::UpdateFileList(bool ownChange) {
+  if (!m_bListing) return;
+  // Drained first, so a change made during the listing is seen next time.
+  const bool changed = FolderChanged();
+  if (!m_bListDue && !ownChange && !changed) return;
+  TArray<String> names;
+  m_Device.FindFiles("*.*", names);
+  if (!m_bListDue && SameNames(names, m_aListed)) return;
+  m_bListDue = false;
+  m_aListed = names;
+  Event_CloudStatus status;
+  status.m_iKind = Event_CloudStatus::kFileListChanged;
+  status.m_aNames = std::move(names);
+  GetStatusEvent().Fire(status);
 }
 
 }  // namespace vost

@@ -9,11 +9,28 @@
 // Permission: until the user has answered ("ostrel.icloud.askuser" missing or
 // true), Setup opens the question: it fires Event_CloudStatus with
 // kAskingPermission and counts the storage busy until AnswerPermission, which
-// is what the desktop's question calls with the user's answer. Without
-// permission ("ostrel.icloud.userallowed" not true) no file is addressed:
-// Write, Read, Delete and QueryFile answer false and start nothing. There is
-// no local fallback folder: the player's own folder, where the save slots
-// lie, is never touched, and nothing is moved or migrated.
+// is what the desktop's question calls with the user's answer.
+//
+// Availability: the cloud folder is in use while the user allows it
+// ("ostrel.icloud.userallowed" true); it starts unavailable, and Setup and
+// AnswerPermission fire kAvailabilityChanged when that changes. While it is
+// unavailable (the question still open, or the answer was local only) the
+// local folder, the player's own, is used instead: Write, Read, Delete and
+// QueryFile address files of the same names there, as the phone uses its
+// Documents folder. The save code asks IsAllowed first, so it addresses no
+// file then. Nothing is ever moved between the two folders.
+//
+// File list: when the cloud is in use at Setup, the cloud folder is listed
+// on the next Update and reported as kFileListChanged with the names of its
+// files that match "*.*" (CFileDevice::FindFiles: sorted, hidden files and
+// folders left out). From then on the folder is watched (inotify) for names
+// that come and go: an Update lists it again when the watch has seen one or
+// a write or delete of its own has ended (all it can go by when the system
+// gives no watch), and reports the names when they differ from those
+// reported last. The cloud becoming available later (the first answer)
+// starts no listing until the next start; its going ends the listing; the
+// local folder is never reported. QueryFile looks at the folder in use
+// itself, so it never answers from a list that is out of date.
 //
 // File names are plain names: empty names, "." and names containing ".." or a
 // separator ("/", "\\") are refused. A write goes through "<name>.tmp" and a
@@ -29,11 +46,12 @@
 // been fired; +1 from the start of a read until just before its event; +1
 // while the permission question is open; deletes and queries do not count.
 //
-// Owns its folder device and the queued completions (with the bytes of reads
-// until their event has fired); the preferences are the platform's and are
-// not owned.
+// Owns its two folder devices, the queued completions (with the bytes of
+// reads until their event has fired), the names last reported and the
+// watch's descriptor; the preferences are the platform's and are not owned.
 
 #include "files/FileDevice.h"
+#include "foundation/Array.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "online/CloudStorage.h"
@@ -58,12 +76,15 @@ class CLinuxCloudStorage : public CCloudStorage {
   static constexpr u32 kMaxReadSize = 16 * 1024 * 1024;
 
   /// `folder` stands in for the cloud container; it is created by Setup.
-  CLinuxCloudStorage(const String& folder, CLinuxPreferences& preferences);
+  /// `localFolder` is used while the cloud is unavailable; it is not created.
+  CLinuxCloudStorage(const String& folder, const String& localFolder, CLinuxPreferences& preferences);
   ~CLinuxCloudStorage() override;
 
   /// Creates the folder. When it cannot be made, the storage is disabled and
-  /// Setup answers false. Otherwise answers true, opening the permission
-  /// question when the user has not answered it yet.
+  /// Setup answers false. Otherwise answers true: the cloud becomes available
+  /// when the user allows it, the permission question opens when the user
+  /// has not answered it yet, and the cloud folder's listing starts when it
+  /// is available.
   bool Setup() override;
   /// After a successful Setup.
   bool IsReady() override { return m_bReady; }
@@ -80,14 +101,16 @@ class CLinuxCloudStorage : public CCloudStorage {
   /// (as UTF-8) that wrote the copy taken over.
   void SetSyncInfo(const String& deviceModel, const StringW& deviceName) override;
 
-  /// The user's answer to the permission question: stored, and the question
-  /// (when open) closed. A change of availability fires Event_CloudStatus
-  /// with kAvailabilityChanged.
+  /// The user's answer to the permission question: stored, the question
+  /// (when open) closed, and the cloud made available or not by it.
   void AnswerPermission(bool allowed);
   bool IsAsking() const { return m_bAsking; }
+  /// Whether the cloud folder is in use, rather than the local one.
+  bool IsAvailable() const { return m_bAvailable; }
 
   /// Fires the events of the operations completed since the last call, in
-  /// the order they were asked for. Main thread only.
+  /// the order they were asked for, then the file list when it is due.
+  /// Main thread only.
   void Update();
 
   const String& GetFolder() const { return m_sFolder; }
@@ -109,6 +132,19 @@ class CLinuxCloudStorage : public CCloudStorage {
 
   /// Whether a file of this name may be addressed now.
   bool CanAddress(const String& fileName);
+  /// The folder in use: the cloud's while it is available, else the local.
+  CFileDevice& Device() { return m_bAvailable ? m_Device : m_LocalDevice; }
+  /// Fires kAvailabilityChanged when `available` differs; stops the listing
+  /// when the cloud goes.
+  void SetAvailable(bool available);
+  /// The first listing becomes due and the watch on the cloud folder starts.
+  void StartListing();
+  void StopWatching();
+  /// Whether the watch has seen names change since the last call.
+  bool FolderChanged();
+  /// Lists the cloud folder when it may have changed and reports the names
+  /// when they are due. `ownChange`: a write or delete has just ended.
+  void UpdateFileList(bool ownChange);
   void Queue(SCompletion&& completion);
   /// Reads the file into the completion: result 0, 2 or 5.
   void ReadFile(const String& fileName, SCompletion& completion);
@@ -119,10 +155,19 @@ class CLinuxCloudStorage : public CCloudStorage {
 
   String m_sFolder;
   CFileDevice m_Device;
+  CFileDevice m_LocalDevice;
   CLinuxPreferences& m_Preferences;
   bool m_bReady = false;
   bool m_bDisabled = false;
   bool m_bAsking = false;
+  bool m_bAvailable = false;
+  /// The cloud folder is being listed: set by Setup with the cloud in use.
+  bool m_bListing = false;
+  /// The next listing is reported whatever it finds (the first one).
+  bool m_bListDue = false;
+  /// The inotify descriptor watching the cloud folder; -1 without one.
+  int m_iWatch = -1;
+  TArray<String> m_aListed;
   std::mutex m_QueueLock;
   std::vector<SCompletion> m_aQueue;
 };

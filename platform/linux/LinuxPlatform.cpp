@@ -47,7 +47,8 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
   m_sDeviceId = LoadOrMakeDeviceIdentifier(m_DocumentsDevice);
   m_Preferences.Load();
   if (!settings.m_sCloudFolder.IsEmpty()) {
-    m_spCloudStorage = std::make_unique<CLinuxCloudStorage>(settings.m_sCloudFolder, m_Preferences);
+    m_spCloudStorage =
+        std::make_unique<CLinuxCloudStorage>(settings.m_sCloudFolder, settings.m_sUserFolder, m_Preferences);
   }
   Platform::InstallFactoryHooks();
   SetInstance(this);

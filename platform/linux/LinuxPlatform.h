@@ -6,8 +6,9 @@
 // player's folder, the device identifier, model and name, and the client
 // version, all taken from its settings (SLinuxSettings); the preferences
 // file (the phone's user defaults); and, when the settings name a cloud
-// folder, the cloud storage over it (CLinuxCloudStorage), whose events the
-// frame delivers with UpdateServices.
+// folder, the cloud storage over it (CLinuxCloudStorage, with the player's
+// folder as its local one), whose events the frame delivers with
+// UpdateServices.
 //
 // Sound plays through OpenAL (COpenALDevice) reading the data folder and its
 // archives, with the audio-session stand-in (CLinuxAudioSession) and the

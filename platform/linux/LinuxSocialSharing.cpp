@@ -6,6 +6,11 @@
 namespace vost {
 
 i32 CLinuxSocialSharing::Post(const StringW& text) {
+  LogPost(text);
+  return kSharingPostAccepted;
+}
+
+void CLinuxSocialSharing::LogPost(const StringW& text) {
   String utf8;
   utf8.AssignUtf8FromWide(text);
   String line("post: ");
@@ -14,7 +19,6 @@ i32 CLinuxSocialSharing::Post(const StringW& text) {
     platform->Log(line.GetCStr());
   else
     Platform::Log(line.GetCStr());
-  return kSharingPostAccepted;
 }
 
 }  // namespace vost

@@ -20,9 +20,12 @@ class CLinuxSocialSharing : public CSocialSharing {
  public:
   bool CanPost() override { return false; }
   bool IsTooLong(const StringW&) override { return false; }
-  /// Logs the text through the current platform (the standard error stream
-  /// without one); kSharingPostAccepted.
+  /// LogPost; kSharingPostAccepted.
   i32 Post(const StringW& text) override;
+
+  /// Writes "post: " and the text in UTF-8 to the current platform's log
+  /// (the standard error stream without one).
+  static void LogPost(const StringW& text);
 };
 
 }  // namespace vost

@@ -4,8 +4,8 @@
 // the Linux platform already owns (the file devices, content registry,
 // preferences, cloud folder, clock, audio device and music player), and the
 // device facts found at start-up. What the desktop has no back end for is
-// the online services' base (leaderboards, store, purchases, the second
-// poster), and the general poster writes its posts to the log; no getter
+// the online services' base (leaderboards, store, purchases), and both
+// posters write their posts to the log; no getter
 // ever answers null; a local game network (CLeaderboardsLocal), when
 // the platform makes one, stands before the leaderboards' base, and a local
 // store over a catalogue (CStoreDeviceLocal) before the store's, with a
@@ -33,6 +33,7 @@
 #include "platform/linux/IAPDeviceLocal.h"
 #include "platform/linux/LeaderboardsLocal.h"
 #include "platform/linux/LinuxSocialSharing.h"
+#include "platform/linux/LinuxTweetSharing.h"
 #include "platform/linux/StoreDeviceLocal.h"
 
 namespace vost {
@@ -72,7 +73,8 @@ class CPlatformContext {
   CTelnetDeviceIOS m_ConsoleDevice;
   /// The general poster: a post becomes a log line.
   CLinuxSocialSharing m_SocialSharing;
-  CSocialSharing m_TweetSharing;
+  /// The compose-sheet poster's stand-in: its results come with the frame.
+  CLinuxTweetSharing m_TweetSharing;
   /// No name; nothing on this platform opens it.
   CNetDevice m_NetDevice{nullptr};
   CStoreDevice m_StoreDevice;

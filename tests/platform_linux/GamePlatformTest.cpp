@@ -9,6 +9,7 @@
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/LinuxSocialSharing.h"
+#include "platform/linux/LinuxTweetSharing.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
 #include "render/RenderDevice.h"
@@ -277,7 +278,7 @@ TEST(GamePlatform, StartUpClassifiesSizesAndEquipsTheDevice) {
   EXPECT_NE(game.platform->GetCloudStorage(), nullptr);
   EXPECT_NE(game.platform->GetNetDevice(), nullptr);
   EXPECT_NE(dynamic_cast<CLinuxSocialSharing*>(game.platform->GetSocialSharing()), nullptr);
-  EXPECT_NE(game.platform->GetTweetSharing(), nullptr);
+  EXPECT_NE(dynamic_cast<CLinuxTweetSharing*>(game.platform->GetTweetSharing()), nullptr);
   EXPECT_NE(game.platform->GetFileDevice(), nullptr);
   EXPECT_NE(game.platform->GetSaveFileDevice(), nullptr);
   EXPECT_NE(game.platform->GetContentManager(), nullptr);
@@ -580,6 +581,23 @@ TEST(GamePlatform, ATimedStepCatchesUpWholeTicks) {
   EXPECT_FLOAT_EQ(steps[1].m_fTime, 3.0f / 60.0f);
   EXPECT_EQ(steps[1].m_fValue, 0.75f);
   EXPECT_EQ(game.app->m_Events.draws, 2);
+}
+
+TEST(GamePlatform, TheFrameDeliversTheSecondPostersResult) {
+  SGame game(Config60());
+  ASSERT_TRUE(game.platform->Init());
+  struct SCounter {
+    void OnResult(const Event_SharingResult&, CContext*) { ++results; }
+    int results = 0;
+  } counter;
+  TEventListener<Event_SharingResult> listener;
+  listener.Bind(&counter, &SCounter::OnResult);
+  CSocialSharing* poster = game.platform->GetTweetSharing();
+  poster->GetResultEvent().Connect(listener);
+  EXPECT_EQ(poster->Post(StringW(u"floor 3 cleared")), kSharingPostShown);
+  EXPECT_EQ(counter.results, 0);
+  game.FrameAfter(kRefresh);
+  EXPECT_EQ(counter.results, 1);
 }
 
 TEST(GamePlatform, TheFrameAnswersTheCloudQuestionAndReadsTheLanguage) {

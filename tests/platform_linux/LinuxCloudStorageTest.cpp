@@ -20,6 +20,7 @@ using vost::test::Bytes;
 using vost::test::ReadFile;
 using vost::test::ScratchDir;
 using vost::test::ToBytes;
+using vost::test::WriteFile;
 
 namespace {
 
@@ -36,8 +37,15 @@ struct SSeen {
   std::thread::id thread;
 };
 
+/// A file list the storage reported, and how many file events came before.
+struct SListed {
+  std::vector<std::string> names;
+  size_t after = 0;
+};
+
 /// A user folder with its preferences and a cloud folder beside it, the
-/// storage over them, and listeners on every event source.
+/// storage over them (the user folder as its local one), and listeners on
+/// every event source.
 struct CloudWorld {
   ScratchDir dir;
   CFileDevice userDevice;
@@ -45,6 +53,7 @@ struct CloudWorld {
   CLinuxCloudStorage cloud;
   std::vector<SSeen> seen;
   std::vector<i32> statuses;
+  std::vector<SListed> lists;
 
   TEventListener<Event_CloudFileRead> readListener;
   TEventListener<Event_CloudFileWritten> writeListener;
@@ -55,7 +64,7 @@ struct CloudWorld {
   CloudWorld()
       : userDevice(UserFolder().c_str(), UserFolder().c_str()),
         preferences(&userDevice),
-        cloud(String(CloudFolder().c_str()), preferences) {
+        cloud(String(CloudFolder().c_str()), String(UserFolder().c_str()), preferences) {
     std::filesystem::create_directories(UserFolder());
     userDevice.SetRootKind(CFileDevice::kRootDocuments);
     readListener.Bind(this, &CloudWorld::OnRead);
@@ -73,6 +82,7 @@ struct CloudWorld {
   std::filesystem::path UserFolder() const { return dir.GetPath() / "user"; }
   std::filesystem::path CloudFolder() const { return dir.GetPath() / "cloud"; }
   std::filesystem::path CloudPath(const std::string& name) const { return CloudFolder() / name; }
+  std::filesystem::path UserPath(const std::string& name) const { return UserFolder() / name; }
 
   /// Set up with the user's permission already given.
   void Allow() {
@@ -106,7 +116,17 @@ struct CloudWorld {
     s.data = {event.m_uiExists};
     seen.push_back(s);
   }
-  void OnStatus(const Event_CloudStatus& event, CContext*) { statuses.push_back(event.m_iKind); }
+  void OnStatus(const Event_CloudStatus& event, CContext*) {
+    statuses.push_back(event.m_iKind);
+    if (event.m_iKind != Event_CloudStatus::kFileListChanged) {
+      EXPECT_TRUE(event.m_aNames.IsEmpty());
+      return;
+    }
+    SListed listed;
+    for (const String& name : event.m_aNames) listed.names.push_back(name.GetCStr());
+    listed.after = seen.size();
+    lists.push_back(listed);
+  }
 
   bool Write(const std::string& name, const Bytes& bytes, u32 tag = 0) {
     CMemoryStream stream(u32(bytes.size()));
@@ -138,16 +158,16 @@ TEST(LinuxCloudStorage, ThePermissionQuestionHoldsStartUpUntilAnswered) {
     EXPECT_EQ(world.statuses, std::vector<i32>{Event_CloudStatus::kAskingPermission});
     EXPECT_TRUE(world.cloud.IsAsking());
     EXPECT_TRUE(world.cloud.IsBusy());
-    // Nothing is addressed before the answer.
-    EXPECT_FALSE(world.cloud.Read(String("gorranc.dat"), 0));
-    EXPECT_FALSE(world.Write("gorranc.dat", kPayload));
+    EXPECT_FALSE(world.cloud.IsAvailable());
 
     world.cloud.AnswerPermission(answer);
     EXPECT_FALSE(world.cloud.IsBusy());
     EXPECT_FALSE(world.cloud.NeedToAsk());
     EXPECT_EQ(world.cloud.IsAllowed(), answer);
-    EXPECT_EQ(world.statuses.size(), answer ? 2u : 1u);
-    EXPECT_EQ(world.Write("gorranc.dat", kPayload), answer);
+    EXPECT_EQ(world.cloud.IsAvailable(), answer);
+    std::vector<i32> statuses{Event_CloudStatus::kAskingPermission};
+    if (answer) statuses.push_back(Event_CloudStatus::kAvailabilityChanged);
+    EXPECT_EQ(world.statuses, statuses);
 
     // The answer is kept for the next run, which asks nothing.
     const Bytes stored = ReadFile(world.UserFolder() / CLinuxPreferences::kFileName);
@@ -157,11 +177,104 @@ TEST(LinuxCloudStorage, ThePermissionQuestionHoldsStartUpUntilAnswered) {
     EXPECT_NE(text.find("ostrel.icloud.askuser=false\n"), std::string::npos);
     CLinuxPreferences again(&world.userDevice);
     again.Load();
-    CLinuxCloudStorage next(String(world.CloudFolder().c_str()), again);
+    CLinuxCloudStorage next(String(world.CloudFolder().c_str()), String(world.UserFolder().c_str()), again);
     ASSERT_TRUE(next.Setup());
     EXPECT_FALSE(next.IsBusy());
     EXPECT_EQ(next.IsAllowed(), answer);
   }
+}
+
+TEST(LinuxCloudStorage, WithoutTheCloudTheLocalFolderHoldsTheFiles) {
+  // The question still open, and the answer for local storage only.
+  for (const bool answered : {false, true}) {
+    SCOPED_TRACE(answered);
+    CloudWorld world;
+    WriteFile(world.CloudFolder(), "gorranc.dat", ToBytes("cloud copy"));
+    ASSERT_TRUE(world.cloud.Setup());
+    if (answered) world.cloud.AnswerPermission(false);
+    EXPECT_FALSE(world.cloud.IsAvailable());
+    EXPECT_TRUE(world.cloud.IsReady());
+
+    EXPECT_FALSE(world.cloud.QueryFile(String("gorranc.dat"), 1, 0)) << "the cloud's file is not seen";
+    ASSERT_TRUE(world.Write("gorranc.dat", kPayload, 2));
+    world.cloud.Update();
+    EXPECT_EQ(ReadFile(world.UserPath("gorranc.dat")), kPayload);
+    EXPECT_TRUE(world.cloud.QueryFile(String("gorranc.dat"), 3, 0));
+    ASSERT_TRUE(world.cloud.Read(String("gorranc.dat"), 4));
+    ASSERT_TRUE(world.cloud.Delete(String("gorranc.dat"), 5));
+    world.cloud.Update();
+    ASSERT_EQ(world.seen.size(), 5u);
+    EXPECT_EQ(world.seen[3].kind, "read");
+    EXPECT_EQ(world.seen[3].data, kPayload);
+    EXPECT_EQ(world.seen[4].kind, "deleted");
+    EXPECT_EQ(world.seen[4].result, 0);
+    EXPECT_FALSE(std::filesystem::exists(world.UserPath("gorranc.dat")));
+    EXPECT_EQ(ReadFile(world.CloudPath("gorranc.dat")), ToBytes("cloud copy"));
+
+    // Allowed later, the same name is the cloud's file again.
+    world.cloud.AnswerPermission(true);
+    EXPECT_TRUE(world.cloud.IsAvailable());
+    ASSERT_TRUE(world.cloud.Read(String("gorranc.dat"), 6));
+    world.cloud.Update();
+    EXPECT_EQ(world.seen.back().data, ToBytes("cloud copy"));
+    EXPECT_TRUE(world.lists.empty()) << "neither folder is listed in this run";
+  }
+}
+
+TEST(LinuxCloudStorage, TheCloudInUseAtSetUpReportsItsFileListOnUpdates) {
+  CloudWorld world;
+  WriteFile(world.CloudFolder(), "b.dat", kPayload);
+  WriteFile(world.CloudFolder(), "A.sav", kPayload);
+  WriteFile(world.CloudFolder(), "noext", kPayload);
+  WriteFile(world.CloudFolder(), ".hidden.dat", kPayload);
+  std::filesystem::create_directories(world.CloudFolder() / "folder.dat");
+  WriteFile(world.UserFolder(), "gorran1.0.0.bin", kPayload);
+  world.Allow();
+  EXPECT_EQ(world.statuses, std::vector<i32>{Event_CloudStatus::kAvailabilityChanged});
+  EXPECT_TRUE(world.lists.empty()) << "the list comes with the next update";
+
+  world.cloud.Update();
+  ASSERT_EQ(world.lists.size(), 1u);
+  EXPECT_EQ(world.lists[0].names, (std::vector<std::string>{"A.sav", "b.dat"}));
+  world.cloud.Update();
+  EXPECT_EQ(world.lists.size(), 1u) << "nothing changed";
+
+  // Its own write: reported after the write's event.
+  ASSERT_TRUE(world.Write("c.dat", kPayload));
+  world.cloud.Update();
+  ASSERT_EQ(world.lists.size(), 2u);
+  EXPECT_EQ(world.lists[1].names, (std::vector<std::string>{"A.sav", "b.dat", "c.dat"}));
+  EXPECT_EQ(world.lists[1].after, 1u);
+  // The same names again are no change.
+  ASSERT_TRUE(world.Write("c.dat", ToBytes("again")));
+  world.cloud.Update();
+  EXPECT_EQ(world.lists.size(), 2u);
+
+  // Changes made by whatever syncs the folder, and a delete of its own.
+  WriteFile(world.CloudFolder(), "d.dat", kPayload);
+  std::filesystem::rename(world.CloudPath("A.sav"), world.CloudPath("a.sav"));
+  world.cloud.Update();
+  ASSERT_EQ(world.lists.size(), 3u);
+  EXPECT_EQ(world.lists[2].names, (std::vector<std::string>{"a.sav", "b.dat", "c.dat", "d.dat"}));
+  ASSERT_TRUE(world.cloud.Delete(String("b.dat"), 0));
+  world.cloud.Update();
+  ASSERT_EQ(world.lists.size(), 4u);
+  EXPECT_EQ(world.lists[3].names, (std::vector<std::string>{"a.sav", "c.dat", "d.dat"}));
+
+  // Local only from now: the cloud's names no longer concern the storage.
+  world.cloud.AnswerPermission(false);
+  WriteFile(world.CloudFolder(), "e.dat", kPayload);
+  world.cloud.Update();
+  EXPECT_EQ(world.lists.size(), 4u);
+}
+
+TEST(LinuxCloudStorage, AnEmptyCloudFolderIsReportedOnce) {
+  CloudWorld world;
+  world.Allow();
+  world.cloud.Update();
+  world.cloud.Update();
+  ASSERT_EQ(world.lists.size(), 1u);
+  EXPECT_TRUE(world.lists[0].names.empty());
 }
 
 TEST(LinuxCloudStorage, WritesReplaceTheFileAndReportOnUpdate) {
@@ -327,7 +440,8 @@ TEST(LinuxCloudStorage, AFolderThatCannotBeMadeDisablesTheStorage) {
   CLinuxPreferences preferences(nullptr);
   preferences.SetBool(CLinuxCloudStorage::kKeyUserAllowed, true);
   preferences.SetBool(CLinuxCloudStorage::kKeyAskUser, true);
-  CLinuxCloudStorage cloud(String((dir.GetPath() / "file" / "cloud").c_str()), preferences);
+  CLinuxCloudStorage cloud(String((dir.GetPath() / "file" / "cloud").c_str()), String(dir.GetPath().c_str()),
+                           preferences);
   EXPECT_FALSE(cloud.Setup());
   EXPECT_TRUE(cloud.IsDisabled());
   EXPECT_FALSE(cloud.IsReady());
