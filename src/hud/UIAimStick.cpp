@@ -8,14 +8,25 @@
 #include "frontend/UIContext.h"
 #include "frontend/UIInputHelpers.h"
 #include "frontend/UISetup.h"
+#include "gameworld/GameCollisionWorld.h"
+#include "gameworld/GameWorld.h"
+#include "items/DBGameWeaponDef.h"
+#include "items/GameWeapon.h"
+#include "scenegraph/SGSpatialBlock.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vost {
 
 namespace {
 
 constexpr i32 kHintFont = 2;
+/// A barrel's ground part shorter than this (squared) gives no way along
+/// the ground.
+constexpr float kFlat = 0.0001f;
+/// The collision nodes a projectile meets.
+constexpr u32 kShotNodes = 2;
 
 }  // namespace
 
@@ -65,9 +76,50 @@ void UIAimStick::Reset() {
   m_Stick.SetActive(false);
   m_Stick.m_bMovedOrSmoothing = 0;
   m_Touch.Release();
+  ClearAim();
   CGameCharacter* character = m_Character.Get();
   if (character && !character->IsDead()) character->StopAiming();
   m_Character.Reset();
+}
+
+void UIAimStick::CastAim(CGameCharacter& character) {
+  ClearAim();
+  const CGameWeapon* weapon = character.GetCurrentWeapon();
+  const CDBGameWeaponDef* def = weapon ? weapon->GetWeaponDef() : nullptr;
+  CGameWorld* world = character.GetGameWorld();
+  CGameCollisionWorld* collision = world ? world->GetCollisionWorld() : nullptr;
+  if (!def || !collision) return;
+  // Level with the character, a muzzle already through a wall still meets
+  // it.
+  const Vec3 muzzle = character.GetMuzzlePos();
+  Vec3 from = muzzle;
+  if (const CSGSpatialBlock* spatial = weapon->GetSpatial()) {
+    const Vec3& forward = spatial->m_World.m_Transform[2];
+    const Vec3 ground{forward.x, 0.0f, forward.z};
+    const float lengthSq = Dot(ground, ground);
+    if (lengthSq > kFlat) {
+      const Vec3 barrel = ground * (1.0f / std::sqrt(lengthSq));
+      from = muzzle - barrel * Dot(muzzle - character.GetPosition(), barrel);
+    }
+  }
+  SAimSegment& aim = m_Aim;
+  aim.m_vFrom = from;
+  aim.m_vTo = from + m_Stick.m_vDirection * (m_Stick.m_fDeflection * def->m_fEffRange);
+  aim.m_vHit = aim.m_vTo;
+  aim.m_bCast = 1;
+  SDirectionalCast cast;
+  cast.m_vFrom = aim.m_vFrom;
+  cast.m_vTo = aim.m_vTo;
+  cast.m_bGroupA = cast.m_bGroupB = cast.m_bTestNodes = cast.m_bAheadOnly = 1;
+  cast.m_uNodeMask = kShotNodes;
+  SAttachmentGuard guard;
+  CGameCharacter::PushAttachmentFlag(guard, &character);
+  const bool hit = collision->DirectionalCast(cast);
+  CGameCharacter::PopAttachmentFlag(guard);
+  if (!hit) return;
+  aim.m_bHit = 1;
+  aim.m_vHit = aim.m_vFrom + (aim.m_vTo - aim.m_vFrom) * cast.m_fFraction;
+  aim.m_Object = collision->GetHitObject();
 }
 
 }  // namespace vost

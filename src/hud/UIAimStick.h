@@ -10,10 +10,13 @@
 // Its virtual operations are the ones the automatic stick
 // (hud/UIAutoAimStick.h) overrides: the cancel hint, the reactions to a
 // shot and to readiness, the release rule and the controller's fire key.
-// The overlay (hud/UIControls.h) runs the rest.
+// The overlay (hud/UIControls.h) runs the rest, and while the stick is
+// active its draw casts the aim through the world (CastAim): the segment
+// and what it met stay on the stick until the next cast.
 //
 // Owned by value by the overlay. Main thread only.
 
+#include "foundation/Types.h"
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
 #include "frontend/VirtualStick.h"
@@ -24,6 +27,7 @@ namespace vost {
 
 class CGameCharacter;
 class CTrackedTouch;
+class CWorldObject;
 struct SUIDrawContext;
 struct SUIInputContext;
 struct SUIUpdateContext;
@@ -58,9 +62,34 @@ class UIAimStick {
   /// A key of the fire action requests a shot (true); any other key false.
   virtual bool OnPadFire(const Event_Key& event, SUIInputContext& context);
 
-  /// Inactive, no direction, its touch let go, and the character it aimed
-  /// with, while it lives, stops aiming and is forgotten.
+  /// Inactive, no direction, its touch let go, the last aim forgotten, and
+  /// the character it aimed with, while it lives, stops aiming and is
+  /// forgotten.
   void Reset();
+
+  /// Where the aim met the world at the last cast.
+  struct SAimSegment {
+    Vec3 m_vFrom;
+    Vec3 m_vTo;
+    /// The first point of the segment that meets something; m_vTo when
+    /// nothing does.
+    Vec3 m_vHit;
+    /// Whether a segment was cast, and whether it met anything.
+    u8 m_bCast = 0;
+    u8 m_bHit = 0;
+    /// What it met: empty for the level's own walls and floors (and once
+    /// the object is gone).
+    TWeakPtr<CWorldObject> m_Object;
+  };
+  /// The shot `character` would fire along the stick: from its muzzle,
+  /// moved along the ground's part of its weapon's barrel until level with
+  /// the character, along the stick's direction for its deflection times
+  /// the weapon's "eff_range", cast through the world's collision like a
+  /// projectile with the character's own attached objects standing aside.
+  /// Without a current weapon or a collision world nothing is cast.
+  void CastAim(CGameCharacter& character);
+  /// No segment.
+  void ClearAim() { m_Aim = SAimSegment{}; }
 
   CVirtualStick m_Stick;
   TWeakPtr<CGameCharacter> m_Character;
@@ -71,6 +100,7 @@ class UIAimStick {
   u8 m_uFireRequest = 0;
   float m_fFireThreshold = kFireThreshold;
   UIStickTouch m_Touch;
+  SAimSegment m_Aim;
 };
 
 }  // namespace vost

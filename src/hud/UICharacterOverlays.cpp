@@ -1,5 +1,6 @@
 #include "hud/UICharacterOverlays.h"
 
+#include "ai/AIController.h"
 #include "app/DBLookup.h"
 #include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
@@ -13,11 +14,13 @@
 #include "gameworld/GameCollisionWorld.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/GameItem.h"
 #include "items/GameWeapon.h"
 #include "render/Texture.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace vost::UICharacterOverlays {
 
@@ -33,6 +36,16 @@ constexpr Color4 kWhite{1, 1, 1, 1};
 constexpr float kTurn = 6.283f;
 /// How fast the smoke texture drifts along the beam's ground plane.
 constexpr float kSmokeScale = 0.1825f;
+constexpr i32 kHeadSlot = 1;
+constexpr float kQuarterTurn = 1.57075f;
+/// A wedge's edge takes a point at least every this many radians.
+constexpr float kWedgeStep = kTurn / 32.0f;
+/// The head marker stands this far (world units) above the head, and the
+/// column over it keeps this many drawing units between its rows.
+constexpr float kHeadLift = 0.25f;
+constexpr float kRowGap = 4.0f;
+/// A dot's pie reaches this share of its tile's width from the centre.
+constexpr float kPieShare = 0.25f;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
@@ -105,6 +118,83 @@ CTexture* LaserTexture() {
   return KindCast<CTexture>(smoke.GetResource());
 }
 
+/// The icon of the first carried item that has one; null for none.
+CPlateTile* GearIcon(const CGameCharacter& character) {
+  for (const TSmartPtr<CGameItem>& item : character.GetItems()) {
+    if (CPlateTile* icon = item ? KindCast<CPlateTile>(item->m_pHudIcon) : nullptr) return icon;
+  }
+  return nullptr;
+}
+
+/// A dot for each running status effect, side by side and centred, on the
+/// row whose bottom is at `bottom`.
+void DrawStatusDots(CDraw3D& draw, const CGameCharacter& character, float bottom, float opacity) {
+  CPlateTile* blob = UIAtlas_GetTile(EUIImage::LIGHTBLOB);
+  if (!blob) return;
+  const SStatusDot* running[std::size(kStatusDots)] = {};
+  u32 count = 0;
+  for (const SStatusDot& dot : kStatusDots) {
+    if (character.HasStatusEffect(dot.m_uKind)) running[count++] = &dot;
+  }
+  if (count == 0) return;
+  const Vec2 size = draw.GetTileSize(blob);
+  const float spacing = size.x + 4.0f;
+  const float y = bottom - size.y * 0.5f;
+  float x = -spacing * static_cast<float>(count - 1) * 0.5f;
+  for (u32 i = 0; i < count; ++i, x += spacing) {
+    const SStatusDot& dot = *running[i];
+    // The pie empties clockwise from the top as the effect runs out.
+    const float left = Clamp01(character.GetStatusEffectFraction(dot.m_uKind));
+    DrawWedge(draw, Vec2{x, y}, size.x * kPieShare, -kQuarterTurn, left * kTurn, dot.m_Colour, opacity);
+    draw.SetRenderMode(kAdditive, 0);
+    draw.m_iAlign = kAlignCentre;
+    draw.m_uColor0 = PackColor(dot.m_Colour, opacity);
+    draw.DrawTile(Vec2{x, y}, blob, 0, 0);
+    draw.SetRenderMode(0, 0);
+  }
+}
+
+/// Upwards from just over the head, facing the camera: the marker, the
+/// gear icon, the status dots; each row bottom-centred on the last's top.
+void DrawHeadColumn(CDraw3D& draw, const SUIWorldDrawContext& context, CGameCharacter& character, float opacity) {
+  draw.SelectSlot(kHeadSlot);
+  draw.SetOrigin(character.GetHeadPos() + Vec3{0.0f, kHeadLift, 0.0f});
+  draw.m_fUniformScale = 1.0f;
+  float bottom = 0.0f;
+  if (CPlateTile* marker = UIAtlas_GetTile(EUIImage::BOX_ARROW_DOWN)) {
+    draw.m_iAlign = kAlignBottom | kAlignCentreX;
+    draw.m_uColor0 = PackColor(CharacterColour(context.m_pWorld, *context.m_pSetup, character), opacity);
+    draw.DrawTile(Vec2{0.0f, bottom}, marker, 0, 0);
+    bottom -= draw.GetTileSize(marker).y + kRowGap;
+  }
+  if (CPlateTile* icon = GearIcon(character)) {
+    draw.m_iAlign = kAlignBottom | kAlignCentreX;
+    draw.m_uColor0 = PackWhite(opacity);
+    draw.DrawTile(Vec2{0.0f, bottom}, icon, 0, 0);
+    bottom -= draw.GetTileSize(icon).y + kRowGap;
+  }
+  DrawStatusDots(draw, character, bottom, opacity);
+}
+
+/// The AI's view on the ground: a wedge from the feet along the facing, as
+/// wide as its view cone and as long as its sight; none while it cannot
+/// look.
+void DrawVisionCone(CDraw3D& draw, const UISetup& setup, const CGameCharacter& character, float opacity) {
+  CAIController* ai = character.m_pAI.Get();
+  if (!ai) return;
+  const float range = ai->GetViewRange();
+  const float cosine = ai->GetViewCos();
+  const Vec3& facing = character.GetFacing();
+  if (!(range > kHidden) || !(cosine < 1.0f) || facing.x * facing.x + facing.z * facing.z <= kHidden) return;
+  const float half = std::acos(std::max(cosine, -1.0f));
+  const float heading = std::atan2(facing.z, facing.x);
+  draw.SetSlotAxes(kGroundSlot, Vec3{-1.0f, 0.0f, 0.0f}, Vec3{0.0f, 0.0f, -1.0f}, Vec2{1.0f, 1.0f});
+  draw.SelectSlot(kGroundSlot);
+  draw.SetOrigin(character.GetPosition());
+  const Color4& colour = ai->IsInCombat() ? setup.RGB_RED : setup.RGB_WHITE;
+  DrawWedge(draw, Vec2{}, range, heading - half, 2.0f * half, colour, opacity * kConeAlpha);
+}
+
 }  // namespace
 
 UIFloatingMessages::SOwnerPalette OwnerPalette(const UISetup& setup) {
@@ -113,6 +203,13 @@ UIFloatingMessages::SOwnerPalette OwnerPalette(const UISetup& setup) {
 
 Color4 OwnerColour(const UIFloatingMessages* list, const UISetup* setup) {
   return list && setup ? list->GetOwnerColour(OwnerPalette(*setup)) : kWhite;
+}
+
+Color4 CharacterColour(const CGameWorld* world, const UISetup& setup, CGameCharacter& character) {
+  if (const UIFloatingMessages* list = UIFloatingMessages::GetOrCreate(&character, &setup))
+    return list->GetOwnerColour(OwnerPalette(setup));
+  const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  return character.IsHostileTo(player) ? setup.RGB_ENEMY : setup.RGB_FRIENDLY;
 }
 
 void OnLocalPlayerRendered(SUIWorldDrawContext& context, CGameCharacter* player, float hudAlpha) {
@@ -145,11 +242,7 @@ void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& screenPos, CGameChar
   const float width = view.width, height = view.height;
   const Vec2 p{Clamp01(screenPos.x) * width, Clamp01(screenPos.y) * height};
 
-  const CGameWorld* world = context.m_pWorld;
-  const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
-  Color4 colour = character->IsHostileTo(player) ? setup.RGB_ENEMY : setup.RGB_FRIENDLY;
-  if (const UIFloatingMessages* list = UIFloatingMessages::GetOrCreate(character, &setup))
-    colour = list->GetOwnerColour(OwnerPalette(setup));
+  const Color4 colour = CharacterColour(context.m_pWorld, setup, *character);
 
   // Arrows shrink the further off screen their character is.
   const Vec2 off{screenPos.x - 0.5f, screenPos.y - 0.5f};
@@ -247,6 +340,40 @@ void DrawLaserSight(SUIWorldDrawContext& context, CGameCharacter* character, flo
   draw->DrawTexturedQuad(solid, flat, texture);
   draw->DrawTexturedQuad(fading, flat, texture);
   draw->SetRenderMode(0, 0);
+}
+
+void DrawWedge(CDraw3D& draw, const Vec2& centre, float radius, float start, float sweep, const Color4& colour,
+               float opacity) {
+  CPlateTile* flat = draw.GetFlatTile();
+  if (!flat || !(radius > kHidden) || !(sweep > kHidden)) return;
+  const float a = colour.a * Clamp01(opacity);
+  const u32 steps = static_cast<u32>(std::ceil(std::min(sweep, kTurn) / kWedgeStep));
+  const float step = std::min(sweep, kTurn) / static_cast<float>(steps);
+  // The flat tile's middle: its edge texels may be blended with the atlas
+  // around it.
+  const auto corner = [&](const Vec2& p) {
+    return STexturedVertex{p.x, p.y, a, colour.r, colour.g, colour.b, 0.5f, 0.5f};
+  };
+  const auto at = [&](float angle) {
+    return corner(Vec2{centre.x + radius * std::cos(angle), centre.y + radius * std::sin(angle)});
+  };
+  const STexturedVertex middle = corner(centre);
+  // Each slice is a quad whose first two corners meet at the centre.
+  for (u32 i = 0; i < steps; ++i) {
+    const STexturedVertex slice[4] = {middle, middle, at(start + step * static_cast<float>(i + 1)),
+                                      at(start + step * static_cast<float>(i))};
+    draw.DrawTexturedQuad(slice, flat, nullptr);
+  }
+}
+
+void DrawAwareness(SUIWorldDrawContext& context, CGameCharacter* character, float hudAlpha) {
+  CDraw3D* draw = context.m_apDraw3D[0];
+  if (!character || !draw || !context.m_pSetup || character->IsPlayer()) return;
+  const float opacity = hudAlpha * context.m_fAlpha * character->GetTimerFraction();
+  if (opacity <= kHidden) return;
+  DrawHeadColumn(*draw, context, *character, opacity);
+  DrawVisionCone(*draw, *context.m_pSetup, *character, opacity);
+  if (character->IsAiming()) DrawLaserSight(context, character, kLaserLength);
 }
 
 }  // namespace vost::UICharacterOverlays

@@ -247,10 +247,15 @@ void UIControls::DrawWorld(SUIWorldDrawContext& context) {
 
 void UIControls::Update(SUIUpdateContext& context) {
   UpdateGamepad(context);
-  if (!IsActive(context)) return;
+  if (!IsActive(context)) {
+    DropFocus(context.m_pWorld);
+    return;
+  }
   CGameCharacter* player = LocalPlayer(context);
   if (!player) return;
   if (player->IsDead()) {
+    // The root no longer draws the page, whose draw would drop the focus.
+    DropFocus(context.m_pWorld);
     OnRelease(nullptr);
     if (m_spCombo) m_spCombo->Cancel();
     return;
@@ -506,7 +511,10 @@ bool UIControls::PadAction(const Event_Key& event, SUIInputContext& context) {
 // --- Drawing --------------------------------------------------------------------------------
 
 void UIControls::Draw(SUIDrawContext& context) {
-  if (!IsActive(context) || !context.m_pDraw || !context.m_pSetup) return;
+  if (!IsActive(context) || !context.m_pDraw || !context.m_pSetup) {
+    DropFocus(context.m_pWorld);
+    return;
+  }
   const UISetup& setup = *context.m_pSetup;
   const float alpha = context.m_fAlpha;
   // The sticks vanish in the controller's mode.
@@ -518,13 +526,36 @@ void UIControls::Draw(SUIDrawContext& context) {
   UIAimStick* aim = m_uAttackEnabled ? AimStickOf(m_iWeaponKind) : nullptr;
   if (aim) {
     if (context.m_pWorld) context.m_pWorld->SetFocusObject(nullptr);
+    m_Focused.Reset();
+    FocusAim(*aim, context.m_pWorld);
     DrawStick(context, aim->m_Stick, setup.m_vRightStick, UIAtlas_GetTile(EUIImage::CONTROL_AIM), aim->m_fPromptAlpha);
+  } else {
+    DropFocus(context.m_pWorld);
   }
   PlaceWeaponSwitchZone(context);
   m_ResetCamera.m_Rect = UIHudLayout::GetMoveStickRect(context);
   UIControlButton::DrawResetCamera(context, UIControlButton{m_ResetCamera.m_Rect, m_ResetCamera.m_fPress});
   context.m_fAlpha = alpha;
   if (m_spCombo) m_spCombo->Draw(context);
+}
+
+void UIControls::FocusAim(UIAimStick& stick, CGameWorld* world) {
+  CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  if (!player || !stick.m_Stick.m_bActive) {
+    stick.ClearAim();
+    return;
+  }
+  stick.CastAim(*player);
+  CGameCharacter* target = KindCast<CGameCharacter>(stick.m_Aim.m_Object.Get());
+  if (!target || target->IsDead() || !target->IsHostileTo(player)) return;
+  world->SetFocusObject(target);
+  m_Focused = target;
+}
+
+void UIControls::DropFocus(CGameWorld* world) {
+  CGameCharacter* focused = m_Focused.Get();
+  if (focused && world && world->IsFocusObject(focused)) world->SetFocusObject(nullptr);
+  m_Focused.Reset();
 }
 
 void UIControls::PlaceWeaponSwitchZone(const SUIDrawContext& context) {

@@ -13,7 +13,12 @@
 // for an automatic weapon, the semi-automatic stick for any other, none
 // for a grenade. A semi-automatic weapon fires one shot a release beyond
 // 0.4 of the stick; an automatic one needs 0.4 for its first shot and from
-// then on fires whenever the character aims.
+// then on fires whenever the character aims. While that stick is held its
+// draw casts the shot through the world, and a living character hostile
+// to the player that the shot would meet becomes the world's focus object,
+// which the character's highlight outlines; the focus it set goes again
+// when the aim moves off, the stick lets go, the page stops or the player
+// dies.
 //
 // Touches are decided touches of the root's tracker, offered by the root
 // after every other page; a stick holds the touch it follows counted and
@@ -26,6 +31,7 @@
 
 #include "foundation/Rect.h"
 #include "foundation/Types.h"
+#include "foundation/WeakPtr.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIGameSubClass.h"
 #include "hud/UIAimStick.h"
@@ -37,6 +43,7 @@ namespace vost {
 
 class CDraw2D;
 class CGameCharacter;
+class CGameWorld;
 class CPlateTile;
 class CVirtualStick;
 
@@ -112,6 +119,8 @@ class UIControls : public UIGameSubClass {
   i32 m_iWeaponKind = kKindAutomatic;
   i32 m_iAimKind = kKindAutomatic;
   u8 m_uSneakEnabled = 1;
+  /// The character this page made the world's focus object.
+  TWeakPtr<CGameCharacter> m_Focused;
 
  private:
   /// The aim stick of `kind` (1 or 2); null for any other.
@@ -124,6 +133,11 @@ class UIControls : public UIGameSubClass {
   /// The reset-camera button: true when the touch started on it.
   bool TouchResetCamera(SUIInputContext& context);
   void UpdateGamepad(SUIUpdateContext& context);
+  /// The aim of the held `stick` cast for the local player; a living
+  /// hostile character it meets becomes the focus object.
+  void FocusAim(UIAimStick& stick, CGameWorld* world);
+  /// The focus object goes when it is still the one this page set.
+  void DropFocus(CGameWorld* world);
   void AimFromPad(const SUIContext& context, CGameCharacter& player);
   void DrawStick(SUIDrawContext& context, const CVirtualStick& stick, const Vec2& rest, CPlateTile* knob, float prompt);
   void DrawPrompt(SUIDrawContext& context, const Vec2& rest, float prompt);

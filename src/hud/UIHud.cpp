@@ -418,7 +418,9 @@ void UIHud::OnLocalPlayerRendered(SUIWorldDrawContext& context, CGameCharacter& 
   UICharacterOverlays::OnLocalPlayerRendered(context, &player, m_fAlpha);
 }
 
-void UIHud::DrawAwareness(SUIWorldDrawContext&, CGameCharacter&) {}
+void UIHud::DrawAwareness(SUIWorldDrawContext& context, CGameCharacter& character) {
+  UICharacterOverlays::DrawAwareness(context, &character, m_fAlpha);
+}
 
 void UIHud::DrawEdgeIndicator(SUIDrawContext& context, const Vec2& position, CGameCharacter& character) {
   UICharacterOverlays::DrawEdgeIndicator(context, position, &character, m_fAlpha);

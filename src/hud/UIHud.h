@@ -112,8 +112,9 @@ class UIHud : public UIGameSubClass {
   virtual void PreDraw(SUIDrawContext& context);
   /// The world's render drew the local player or another character: their
   /// floating messages, the player's laser, and in the 2D pass the arrows
-  /// at the screen's edge (UICharacterOverlays). DrawAwareness draws
-  /// nothing: nothing calls it.
+  /// at the screen's edge (UICharacterOverlays). DrawAwareness shows what a
+  /// character other than the player knows and carries; the root does not
+  /// call it.
   virtual void OnLocalPlayerRendered(SUIWorldDrawContext& context, CGameCharacter& player);
   virtual void DrawAwareness(SUIWorldDrawContext& context, CGameCharacter& character);
   virtual void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& position, CGameCharacter& character);

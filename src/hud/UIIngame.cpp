@@ -51,6 +51,17 @@ constexpr float kBillboardExtent = 0.01f;
 
 IGameServices* App() { return IGameServices::Get(); }
 
+/// The key a general platform event carries in its first eight bytes, laid
+/// out as a key event: the code and the flags in the low and high halves of
+/// its value, the source in its kind.
+Event_Key KeyOf(const Event_Platform& event) {
+  Event_Key key;
+  key.m_uiCode = static_cast<u16>(event.m_uiValue & 0xFFFFu);
+  key.m_uiFlags = static_cast<u16>(event.m_uiValue >> 16);
+  key.m_uiSource = event.m_uiKind;
+  return key;
+}
+
 }  // namespace
 
 UIIngame* UIIngame::Create(CGameWorld* world) { return new (std::nothrow) UIIngame(world); }
@@ -388,7 +399,11 @@ void UIIngame::OnCharacterRendered(CWorldObject* object) {
 
 // --- Input --------------------------------------------------------------------------------
 
-bool UIIngame::OnPlatformEvent(const Event_Platform&) { return true; }
+bool UIIngame::OnPlatformEvent(const Event_Platform& event) {
+  if (IsTransitionRunning() || !IsFreeCameraActive()) return true;
+  GetWorld()->m_spFreeCamera->OnKey(KeyOf(event));
+  return true;
+}
 
 bool UIIngame::OnRawTouch(const STouchEvent& event) {
   if (IsTransitionRunning()) return true;

@@ -138,7 +138,9 @@ class UIIngame : public UIGame {
   void Update(float step) override;
   /// Draw.
   void OnEvent(const Event_Draw& event) override;
-  /// Handled (true) in every case.
+  /// The free camera, while it is the active camera and no transition
+  /// runs, takes the key the event carries (its two-finger gestures' flags);
+  /// handled (true) in every case.
   bool OnPlatformEvent(const Event_Platform& event) override;
   /// A raw touch: the input mode turns to touch, then the free camera
   /// turns with it and its touch is released from the controller, or the

@@ -1,12 +1,15 @@
 // The HUD's character overlays on the real drawers over the recording
 // device: the edge arrows by where a character projects, the floating
 // messages in the first 3D drawer's plane with their icons (in the debug
-// face, its glyphs told apart by their texture coordinates), and the laser
+// face, its glyphs told apart by their texture coordinates), the laser
 // cut by a wall of a real game collision world while the player's own
-// nodes stand aside.
+// nodes stand aside, and another character's awareness (its head column,
+// its vision cone and its laser) with what hides each part.
 
 #include "../frontend/UIDrawSupport.h"
 #include "../gameworld/LevelTestSupport.h"
+#include "WalledWorldSupport.h"
+#include "ai/AIController.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "characters/UIFloatingMessages.h"
@@ -20,6 +23,7 @@
 #include "gameworld/GameWorld.h"
 #include "hud/UICharacterOverlays.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/GameItem.h"
 #include "items/GameWeapon.h"
 #include "render/Texture.h"
 #include "world/PhysicsNode.h"
@@ -30,6 +34,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -57,56 +62,6 @@ SBox BoxOf(const Quad& q) {
   }
   return b;
 }
-
-/// The game's collision world, counting its directional casts and the
-/// ones made while the node `m_pWatched` stood aside.
-class CCountingCollisionWorld : public CGameCollisionWorld {
- public:
-  using CGameCollisionWorld::CGameCollisionWorld;
-  bool DirectionalCast(SDirectionalCast& cast) override {
-    ++m_uCasts;
-    if (m_pWatched && (m_pWatched->m_uFlags & CPhysicsNode::kFlagDisabled)) ++m_uCastsAside;
-    return CGameCollisionWorld::DirectionalCast(cast);
-  }
-  u32 m_uCasts = 0;
-  u32 m_uCastsAside = 0;
-  const CPhysicsNode* m_pWatched = nullptr;
-};
-
-/// A game world whose collision world holds one engine wall across the
-/// beam's way: the plane z = `z`, facing the origin.
-class CWalledWorld : public CGameWorld {
- public:
-  explicit CWalledWorld(float z) {
-    m_pCounting = new CCountingCollisionWorld(*this);
-    m_spCollisionWorld = m_pCounting;
-    m_spStatic = new CStaticCollision();
-    EXPECT_TRUE(m_spStatic->Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
-    EXPECT_TRUE(m_spCollisionWorld->SetStaticCollision(m_spStatic.Get()));
-    m_Wall.m_vVertices[0] = Vec3{-50, -50, z};
-    m_Wall.m_vVertices[1] = Vec3{-50, 150, z};
-    m_Wall.m_vVertices[2] = Vec3{150, -50, z};
-    m_Wall.ComputePlane();
-    m_Wall.m_uFlags = 2;
-    u32 index[3];
-    float fraction[3];
-    m_spStatic->PointToCell(Vec3{0, 1.25f, z}, index, fraction);
-    SStaticCell* cell = m_spStatic->GetOrCreateCell(index[0], index[1], index[2]);
-    EXPECT_NE(cell, nullptr);
-    if (cell) cell->m_ExtraTriangles.Append(&m_Wall);
-  }
-  ~CWalledWorld() override { m_spCollisionWorld->Clear(); }
-
-  TSmartPtr<CStaticCollision> m_spStatic;
-  CTriangle m_Wall;
-  CCountingCollisionWorld* m_pCounting = nullptr;
-};
-
-/// A character living in `world`.
-class CWorldCharacter : public CGameCharacter {
- public:
-  explicit CWorldCharacter(CWorld* world) { m_pWorld = world; }
-};
 
 class UICharacterOverlaysTest : public UIDrawFixture {
  protected:
@@ -522,6 +477,261 @@ TEST_F(UICharacterOverlaysTest, ARingWidensAsItsMessageFadesInSixTurnedSegments)
   }
   m_spCharacter->m_pFloatingMessages = nullptr;
   m_World.m_apDraw3D[0] = nullptr;
+}
+
+// --- Awareness ---------------------------------------------------------------------------------
+
+/// A character of the fixture's world with what its awareness shows: an AI
+/// looking along +z, a carried item with an icon, two status effects
+/// running (3 of 4 seconds left of kind 2, 1 of 2 of kind 4) and two that
+/// have no dot (kinds 0 and 5).
+class UIAwarenessTest : public UICharacterOverlaysTest {
+ protected:
+  void SetUp() override {
+    UICharacterOverlaysTest::SetUp();
+    AddImages({{"BOX_ARROW_DOWN", 40, 30}, {"ICON_KILLCOUNT", 50, 20}}, 0.7f);
+    m_Setup.RGB_RED = Color4{1, 1, 0, 0};
+    m_Setup.RGB_WHITE = Color4{1, 1, 1, 1};
+    m_spFirst = new CDraw3D();
+    m_spFirst->Init(nullptr, m_spTiles.Get(), false);
+    m_spFirst->SetSlotAxes(1, Vec3{1, 0, 0}, Vec3{0, 1, 0}, Vec2{1, 1});
+    m_World.m_apDraw3D[0] = m_spFirst.Get();
+    m_spGuard = new CWorldCharacter(m_spWorld.Get());
+    m_spGuard->m_pPuppet = new CGamePuppet();
+    m_spGuard->m_pAI = CAIController::Create(m_spGuard.Get());
+    m_spGuard->m_pAI->m_fViewRange = 10.0f;
+    m_spGuard->m_pAI->m_fViewCos = 0.5f;
+    m_spGuard->m_vFacing = Vec3{0, 0, 1};
+    TSmartPtr<CGameItem> plain(new CGameItem());
+    TSmartPtr<CGameItem> marked(new CGameItem());
+    marked->m_pHudIcon = Tile(EUIImage::ICON_KILLCOUNT);
+    m_spGuard->m_aItems.Append(plain);
+    m_spGuard->m_aItems.Append(marked);
+    for (const auto& [kind, duration, left] :
+         {std::tuple{2u, 4.0f, 3.0f}, {4u, 2.0f, 1.0f}, {0u, 2.0f, 1.0f}, {5u, 2.0f, 1.0f}}) {
+      m_spGuard->SetStatusEffect(kind, duration);
+      m_spGuard->SetStatusTimer(kind, left);
+    }
+  }
+  void TearDown() override {
+    m_World.m_apDraw3D[0] = nullptr;
+    m_spGuard.Reset();
+    m_spFirst.Reset();
+    UICharacterOverlaysTest::TearDown();
+  }
+
+  /// A quad of the first drawer, with the tile it shows (null for none of
+  /// the fixture's).
+  struct SDrawn {
+    const CPlateTile* tile = nullptr;
+    SVertex3D v[4];
+  };
+  struct SFrame {
+    std::vector<SDrawn> head, wedges;
+    u32 laser = 0;
+    std::vector<SDrawn> Of(const CPlateTile* tile) const {
+      std::vector<SDrawn> out;
+      for (const SDrawn& q : head)
+        if (q.tile == tile) out.push_back(q);
+      return out;
+    }
+  };
+  /// One world pass of the guard's awareness: the first drawer's quads,
+  /// the flat ones apart, and the second drawer's vertex count.
+  SFrame Awareness(float hudAlpha = 1.0f) {
+    for (CDraw3D* draw : {m_spFirst.Get(), m_spDraw3D.Get()}) draw->Begin3D(nullptr);
+    UICharacterOverlays::DrawAwareness(m_World, m_spGuard.Get(), hudAlpha);
+    SFrame frame;
+    const auto* v = reinterpret_cast<const SVertex3D*>(m_spFirst->m_pVertices);
+    CPlateTile* flat = m_spFirst->GetFlatTile();
+    for (u32 q = 0; q + 3 < m_spFirst->m_uVertexCount; q += 4) {
+      SDrawn drawn;
+      std::memcpy(drawn.v, v + q, sizeof(drawn.v));
+      const auto inside = [&](const CPlateTile* tile) {
+        return tile && v[q].u >= tile->m_fU - 1e-6f && v[q].u <= tile->m_fU + tile->m_fDU + 1e-6f &&
+               v[q].v >= tile->m_fV - 1e-6f && v[q].v <= tile->m_fV + tile->m_fDV + 1e-6f;
+      };
+      for (const CPlateTile* tile : {Blob(), Marker(), Icon()}) {
+        if (inside(tile)) drawn.tile = tile;
+      }
+      (inside(flat) ? frame.wedges : frame.head).push_back(drawn);
+    }
+    frame.laser = m_spDraw3D->m_uVertexCount;
+    for (CDraw3D* draw : {m_spFirst.Get(), m_spDraw3D.Get()}) draw->End3D();
+    return frame;
+  }
+  CPlateTile* Marker() { return Tile(EUIImage::BOX_ARROW_DOWN); }
+  CPlateTile* Icon() { return Tile(EUIImage::ICON_KILLCOUNT); }
+  static SBox BoxOf(const SDrawn& q) {
+    SBox b;
+    for (const SVertex3D& p : q.v) {
+      b.minX = std::min(b.minX, p.position.x);
+      b.maxX = std::max(b.maxX, p.position.x);
+      b.minY = std::min(b.minY, p.position.y);
+      b.maxY = std::max(b.maxY, p.position.y);
+    }
+    return b;
+  }
+  /// The wedges drawn in the head's plane (z = 0) and on the ground (y = 0).
+  static std::vector<SDrawn> Pies(const SFrame& f) {
+    std::vector<SDrawn> out;
+    for (const SDrawn& q : f.wedges)
+      if (std::fabs(q.v[2].position.z) < 1e-4f && std::fabs(q.v[2].position.y) > 1e-3f) out.push_back(q);
+    return out;
+  }
+  static std::vector<SDrawn> Cone(const SFrame& f) {
+    std::vector<SDrawn> out;
+    for (const SDrawn& q : f.wedges)
+      if (std::fabs(q.v[2].position.y) < 1e-4f) out.push_back(q);
+    return out;
+  }
+
+  TSmartPtr<CDraw3D> m_spFirst;
+  TSmartPtr<CGameCharacter> m_spGuard;
+};
+
+TEST_F(UIAwarenessTest, OverTheHeadStandTheMarkerTheGearIconAndADotForEachShownEffect) {
+  // The head is the feet without a head bone: the origin. Slot 1 runs 2D x
+  // along -x and 2D y (down) along -y, in world units here.
+  const SFrame f = Awareness();
+  const std::vector<SDrawn> marker = f.Of(Marker()), icon = f.Of(Icon()), dots = f.Of(Blob());
+  ASSERT_EQ(marker.size(), 1u);
+  ASSERT_EQ(icon.size(), 1u);
+  ASSERT_EQ(dots.size(), 2u) << "kinds 2 and 4; 0 and 5 have no dot";
+  const SBox m = BoxOf(marker[0]), i = BoxOf(icon[0]);
+  const Vec2 markerSize = m_spFirst->GetTileSize(Marker()), iconSize = m_spFirst->GetTileSize(Icon()),
+             blobSize = m_spFirst->GetTileSize(Blob());
+  EXPECT_NEAR(m.minY, 0.25f, 1e-4f) << "just over the head";
+  EXPECT_NEAR(m.maxY - m.minY, markerSize.y, 1e-4f);
+  EXPECT_NEAR(m.minX + m.maxX, 0.0f, 1e-4f) << "centred";
+  EXPECT_NEAR(i.minY, m.maxY + 4.0f, 1e-4f);
+  EXPECT_NEAR(i.maxY - i.minY, iconSize.y, 1e-4f);
+  EXPECT_NEAR(i.minX + i.maxX, 0.0f, 1e-4f);
+  // The dots side by side a tile's width and 4 apart, centred above.
+  const SBox first = BoxOf(dots[0]), second = BoxOf(dots[1]);
+  EXPECT_NEAR(first.minY, i.maxY + 4.0f, 1e-4f);
+  EXPECT_NEAR(second.minY, first.minY, 1e-4f);
+  EXPECT_NEAR(std::fabs((first.minX + first.maxX) - (second.minX + second.maxX)) * 0.5f, blobSize.x + 4.0f, 1e-4f);
+  EXPECT_NEAR(first.minX + first.maxX + second.minX + second.maxX, 0.0f, 1e-4f);
+  // Kind 2 first, at x along -x: in the kinds' colours.
+  EXPECT_GT(first.minX, second.minX);
+  EXPECT_EQ(dots[0].v[0].color, PackColor(UICharacterOverlays::kStatusDots[1].m_Colour, 1.0f));
+  EXPECT_EQ(dots[1].v[0].color, PackColor(UICharacterOverlays::kStatusDots[3].m_Colour, 1.0f));
+  EXPECT_EQ(icon[0].v[0].color, 0xFFFFFFFFu);
+  EXPECT_EQ(marker[0].v[0].color,
+            PackColor(UICharacterOverlays::OwnerColour(m_spGuard->m_pFloatingMessages.Get(), &m_Setup), 1.0f));
+  EXPECT_EQ(f.laser, 0u) << "not aiming";
+}
+
+TEST_F(UIAwarenessTest, EachDotsPieShowsTheTimeLeftClockwiseFromTheTop) {
+  const SFrame f = Awareness();
+  const std::vector<SDrawn> dots = f.Of(Blob()), pies = Pies(f);
+  ASSERT_EQ(dots.size(), 2u);
+  const float radius = m_spFirst->GetTileSize(Blob()).x * 0.25f;
+  const float lefts[2] = {0.75f, 0.5f};
+  const Color4 colours[2] = {UICharacterOverlays::kStatusDots[1].m_Colour,
+                             UICharacterOverlays::kStatusDots[3].m_Colour};
+  for (u32 d = 0; d < 2; ++d) {
+    SCOPED_TRACE(d);
+    const SBox box = BoxOf(dots[d]);
+    const Vec2 centre{(box.minX + box.maxX) * 0.5f, (box.minY + box.maxY) * 0.5f};
+    // In 2D terms: x is -world x, y is -world y; angles grow clockwise on
+    // the screen from the top.
+    float sweep = 0.0f, start = 10.0f;
+    for (const SDrawn& q : pies) {
+      if (PackColor(colours[d], 1.0f) != q.v[0].color) continue;
+      EXPECT_NEAR(q.v[0].position.x, centre.x, 1e-4f);
+      EXPECT_NEAR(q.v[1].position.y, centre.y, 1e-4f);
+      for (u32 k = 2; k < 4; ++k) {
+        const Vec2 r{-(q.v[k].position.x - centre.x), -(q.v[k].position.y - centre.y)};
+        EXPECT_NEAR(std::sqrt(r.x * r.x + r.y * r.y), radius, 1e-3f);
+      }
+      const auto angle = [&](const SVertex3D& p) {
+        return std::atan2(-(p.position.y - centre.y), -(p.position.x - centre.x));
+      };
+      start = std::min(start, angle(q.v[3]));
+      float step = angle(q.v[2]) - angle(q.v[3]);
+      if (step < 0.0f) step += 6.283185f;
+      sweep += step;
+    }
+    EXPECT_NEAR(start, -1.57075f, 1e-3f) << "from the top";
+    EXPECT_NEAR(sweep, lefts[d] * 6.283f, 1e-3f);
+  }
+}
+
+TEST_F(UIAwarenessTest, TheConeLiesOnTheGroundAlongTheFacingRedInCombat) {
+  for (const bool combat : {false, true}) {
+    SCOPED_TRACE(combat);
+    m_spGuard->m_pAI->m_uMode = combat ? kAIModeAttack : kAIModeIdle;
+    const std::vector<SDrawn> cone = Cone(Awareness());
+    ASSERT_FALSE(cone.empty());
+    float least = 10.0f, most = -10.0f;
+    for (const SDrawn& q : cone) {
+      EXPECT_EQ(q.v[0].position, Vec3{}) << "from the feet";
+      EXPECT_EQ(q.v[0].color, PackColor(combat ? m_Setup.RGB_RED : m_Setup.RGB_WHITE, 0.3f));
+      for (u32 k = 2; k < 4; ++k) {
+        const Vec3& p = q.v[k].position;
+        EXPECT_NEAR(std::sqrt(p.x * p.x + p.z * p.z), 10.0f, 1e-3f) << "as far as it sees";
+        const float off = std::atan2(p.x, p.z);
+        least = std::min(least, off);
+        most = std::max(most, off);
+      }
+    }
+    // A view cosine of 0.5: 60 degrees each side of +z.
+    EXPECT_NEAR(least, -1.0472f, 1e-3f);
+    EXPECT_NEAR(most, 1.0472f, 1e-3f);
+  }
+}
+
+TEST_F(UIAwarenessTest, AnAimingCharacterShowsItsLaser) {
+  m_spGuard->m_bAiming = 1;
+  EXPECT_EQ(Awareness().laser, 8u);
+}
+
+TEST_F(UIAwarenessTest, EachPartGoesWithWhatItShows) {
+  const auto counts = [&] {
+    const SFrame f = Awareness();
+    return std::vector<size_t>{f.Of(Marker()).size(), f.Of(Icon()).size(), f.Of(Blob()).size(),
+                               Pies(f).empty() ? 0u : 1u, Cone(f).empty() ? 0u : 1u};
+  };
+  using Counts = std::vector<size_t>;
+  EXPECT_EQ(counts(), (Counts{1, 1, 2, 1, 1}));
+
+  m_spGuard->m_aItems[1]->m_pHudIcon = nullptr;
+  m_spGuard->ClearStatusEffect(2);
+  m_spGuard->ClearStatusEffect(4);
+  EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 1})) << "no icon, no shown effect";
+
+  m_spGuard->m_pAI->m_fViewCos = 1.0f;
+  EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 0})) << "a view too narrow to look";
+  m_spGuard->m_pAI->m_fViewCos = 0.5f;
+  m_spGuard->m_pAI->m_fViewRange = 0.0f;
+  EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 0})) << "no sight";
+  m_spGuard->m_pAI = nullptr;
+  EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 0})) << "no AI";
+}
+
+TEST_F(UIAwarenessTest, NothingForThePlayerAHiddenHudOrAFadedCharacter) {
+  m_spGuard->m_bAiming = 1;
+  const auto nothing = [&](float hudAlpha) {
+    const SFrame f = Awareness(hudAlpha);
+    return f.head.empty() && f.wedges.empty() && f.laser == 0;
+  };
+  ASSERT_FALSE(nothing(1.0f));
+  EXPECT_TRUE(nothing(0.0f)) << "the HUD hidden";
+  m_World.m_fAlpha = 0.0f;
+  EXPECT_TRUE(nothing(1.0f)) << "the pass's opacity 0";
+  m_World.m_fAlpha = 1.0f;
+  m_spGuard->m_fDeadFade = 1.0f;
+  EXPECT_TRUE(nothing(1.0f)) << "faded out";
+  m_spGuard->m_fDeadFade = 0.5f;
+  const SFrame half = Awareness();
+  ASSERT_EQ(half.Of(Icon()).size(), 1u);
+  EXPECT_EQ(half.Of(Icon())[0].v[0].color, PackWhite(0.5f)) << "at the character's opacity";
+  m_spGuard->m_fDeadFade = 0.0f;
+  m_spWorld->m_LocalPlayer = m_spGuard.Get();
+  EXPECT_TRUE(nothing(1.0f)) << "the local player";
+  m_spWorld->m_LocalPlayer.Reset();
 }
 
 }  // namespace

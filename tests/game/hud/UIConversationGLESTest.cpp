@@ -4,12 +4,16 @@
 // speaker's orb and portrait and the tap prompt, two speech bubbles (one of
 // a speaker over its character, one without a speaker over the player), a
 // floating damage number in the world pass through a 3D drawer, and an arrow
-// at the screen's left edge, over a grey backdrop; compared with the golden
-// picture (VOST_UPDATE_CONTENT=1 rewrites it).
+// at the screen's left edge, over a grey backdrop; and, in a picture of
+// their own, two guards' awareness (one calm, one in combat aiming with
+// three status effects running and a carried item). Each is compared with
+// its golden picture (VOST_UPDATE_CONTENT=1 rewrites it).
 
+#include <utility>
 #include <vector>
 
 #include "../frontend/UITextPlateGLES.h"
+#include "ai/AIController.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "characters/UIFloatingMessages.h"
@@ -19,12 +23,16 @@
 #include "gameworld/GameWorld.h"
 #include "hud/UICharacterOverlays.h"
 #include "hud/UIConversationBox.h"
+#include "items/GameItem.h"
 #include "scenegraph/SGCamera.h"
+#include "scenegraph/SGNode.h"
+#include "scenegraph/SGSpatialBlock.h"
 
 namespace vost::test {
 namespace {
 
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/hud/data/ui_conversation.png";
+constexpr const char* kAwarenessGolden = VOST_SOURCE_DIR "/tests/game/hud/data/ui_awareness.png";
 
 class CQuietController : public IWorldActorController {
  public:
@@ -133,6 +141,79 @@ TEST_F(UIConversationGLES, ATapLineBubblesADamageNumberAndAnEdgeArrowMatchTheirG
   });
   ExpectGolden(rows, kGolden, "ui_conversation.png");
   for (CGameCharacter* character : {player.Get(), guard.Get(), away.Get()}) character->SetController(nullptr);
+}
+
+TEST_F(UIConversationGLES, TwoGuardsAwarenessMatchesItsGoldenPicture) {
+  TSmartPtr<CQuietController> controller(new CQuietController());
+  TSmartPtr<CGameWorld> world(new CGameWorld());
+  TSmartPtr<CGameCharacter> player = Standing(Vec3{0, 0, -4}, controller.Get());
+  world->m_LocalPlayer = player.Get();
+  // A calm guard looking across the room towards the other, which is in
+  // combat, aiming at the camera, with a carried item and three effects
+  // running (three quarters, half and a quarter of their time left).
+  TSmartPtr<CGameCharacter> calm = Standing(Vec3{}, controller.Get());
+  TSmartPtr<CGameCharacter> alert = Standing(Vec3{}, controller.Get());
+  // Their places are their scene nodes' (the awareness reads positions).
+  for (const auto& [guard, at] : {std::pair{calm, Vec3{-2.5f, 0, 1}}, {alert, Vec3{2, 0, 0}}}) {
+    TSmartPtr<CSGNode> node(new CSGNode());
+    guard->SetSceneNode(node.Get());
+    guard->GetSpatial()->m_World.m_Transform[3] = at;
+  }
+  for (const TSmartPtr<CGameCharacter>& guard : {calm, alert}) {
+    guard->m_pAI = CAIController::Create(guard.Get());
+    ASSERT_TRUE(guard->m_pAI);
+    guard->m_pAI->m_fViewRange = 3.0f;
+    guard->m_pAI->m_fViewCos = 0.7f;
+  }
+  calm->m_vFacing = Vec3{1, 0, 0};
+  alert->m_vFacing = Vec3{0, 0, -1};
+  alert->m_pAI->m_uMode = kAIModeAttack;
+  alert->m_bAiming = 1;
+  alert->m_pPuppet->m_vAim = Vec3{0, 0, -1};
+  TSmartPtr<CGameItem> item(new CGameItem());
+  item->m_pHudIcon = m_spTiles->FindTile("ICON_KILLCOUNT");
+  ASSERT_TRUE(item->m_pHudIcon);
+  alert->m_aItems.Append(item);
+  for (const auto& [kind, left] : {std::pair{2u, 0.75f}, {3u, 0.5f}, {4u, 0.25f}}) {
+    alert->SetStatusEffect(kind, 4.0f);
+    alert->SetStatusTimer(kind, 4.0f * left);
+  }
+
+  TSmartPtr<CSGCamera> camera(new CSGCamera());
+  camera->SetFov(60);
+  camera->SetAspect(float(kSheetWidth) / float(kSheetHeight));
+  camera->LookAt({0, 6, -8}, {0, 1, 0});
+  camera->UpdateTransform(nullptr, 0);
+  m_Context.m_pWorld = world.Get();
+  m_Context.m_pCamera = camera.Get();
+  TSmartPtr<CDraw3D> first(new CDraw3D());
+  TSmartPtr<CDraw3D> second(new CDraw3D());
+  const Matrix43& view = camera->GetSpatial()->m_World.m_Transform;
+  for (CDraw3D* draw : {first.Get(), second.Get()}) {
+    draw->Init(m_spFonts.Get(), m_spTiles.Get(), false);
+    draw->SetScreenSize(Rect{0, 0, float(kSheetWidth), float(kSheetHeight)}, false);
+    draw->SetSlotAxes(1, view[0], view[1], Vec2{0.01f, 0.01f});
+  }
+  SUIWorldDrawContext pass;
+  pass.m_pDraw = m_spUI.Get();
+  pass.m_pSetup = &m_Setup;
+  pass.m_pWorld = world.Get();
+  pass.m_pCamera = camera.Get();
+  pass.m_apDraw3D[0] = first.Get();
+  pass.m_apDraw3D[1] = second.Get();
+
+  const std::vector<u8> rows = Render([&](CDrawBase&) {
+    m_spUI->m_iAlign = 0;
+    m_spUI->m_uColor0 = 0xFF606060u;
+    UIDraw::FillRect(*m_spUI, Rect{0, 0, float(kSheetWidth), float(kSheetHeight)});
+    Draw_End(m_spUI.Get(), 0);
+    for (CDraw3D* draw : {first.Get(), second.Get()}) draw->Begin3D(camera.Get());
+    for (CGameCharacter* guard : {calm.Get(), alert.Get()}) UICharacterOverlays::DrawAwareness(pass, guard, 1.0f);
+    for (CDraw3D* draw : {second.Get(), first.Get()}) draw->End3D();
+    Draw_Begin(m_spUI.Get());
+  });
+  ExpectGolden(rows, kAwarenessGolden, "ui_awareness.png");
+  for (CGameCharacter* character : {player.Get(), calm.Get(), alert.Get()}) character->SetController(nullptr);
 }
 
 }  // namespace

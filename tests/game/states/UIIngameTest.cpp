@@ -317,6 +317,37 @@ TEST_F(UIIngameTest, TheFreeCameraTurnsWithRawTouchesThatTheControllerDoesNotKee
   EXPECT_EQ(m_spRoot->GetTouchController()->GetCount(), 0u);
 }
 
+TEST_F(UIIngameTest, TheFreeCameraTakesTheKeyAPlatformEventCarriesUnlessATransitionRuns) {
+  // Key 32 held with both modifier flags: the value's low half the code,
+  // its high half the flags.
+  Event_Platform held;
+  held.m_uiValue = 32u | (0x7u << 16);
+  held.m_uiKind = Event_Key::kSourceGameController;
+  EXPECT_TRUE(m_spRoot->OnPlatformEvent(held)) << "handled without the free camera";
+  m_spWorld->m_spFreeCamera = new CUICameraFree();
+  CUICameraFree& free = *m_spWorld->m_spFreeCamera;
+  EXPECT_FALSE(free.m_abKeys[0] || free.m_abKeys[1] || free.m_abKeys[2]) << "another camera is active";
+
+  m_spWorld->m_pCamera = &free;
+  m_spCamera.Reset();
+  m_spRoot->Update(1.0f / 60.0f);
+  ASSERT_TRUE(m_spRoot->IsFreeCameraActive());
+  m_spRoot->GetTransition().m_bRunning = true;
+  EXPECT_TRUE(m_spRoot->OnPlatformEvent(held));
+  EXPECT_FALSE(free.m_abKeys[0] || free.m_abKeys[1] || free.m_abKeys[2]) << "dropped during the transition";
+  m_spRoot->GetTransition().m_bRunning = false;
+  EXPECT_TRUE(m_spRoot->OnPlatformEvent(held));
+  EXPECT_TRUE(free.m_abKeys[0] && free.m_abKeys[1] && free.m_abKeys[2]);
+
+  // Another key lets go of the flags it does not carry, not of key 32.
+  Event_Platform other;
+  other.m_uiValue = 40u | (0x2u << 16);
+  EXPECT_TRUE(m_spRoot->OnPlatformEvent(other));
+  EXPECT_TRUE(free.m_abKeys[0]);
+  EXPECT_TRUE(free.m_abKeys[1]);
+  EXPECT_FALSE(free.m_abKeys[2]);
+}
+
 TEST_F(UIIngameTest, PauseWordsTurnOptionsOffInAnyLetterCase) {
   struct {
     const char* words;
