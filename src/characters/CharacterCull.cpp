@@ -3,8 +3,10 @@
 // pass takes the plain body of a character that is fully present, the x-ray
 // pass its silhouette, the main pass the body tinted by the threat glow
 // (under ground only what it holds), the highlight pass its outline colours
-// and cloak shimmer. Far characters are drawn only once they were
-// discovered. Colours are (alpha, red, green, blue).
+// and cloak shimmer. The silhouette and the focus outline take the colour
+// the HUD marks the character in once its floating-message list holds the
+// HUD's palette. Far characters are drawn only once they were discovered.
+// Colours are (alpha, red, green, blue).
 
 #include <algorithm>
 #include <cmath>
@@ -67,6 +69,14 @@ float StatusTimeOr6(const CGameCharacter& c, u32 kind) {
   return c.HasStatusEffect(kind) ? c.m_afStatusTimers[kind] : c.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak];
 }
 
+/// The colour the HUD marks the character in, once its floating-message
+/// list holds the HUD's palette; else `fallback`.
+Color4 OwnerColourOr(const CGameCharacter& c, const Color4& fallback) {
+  const UIFloatingMessages* list = c.m_pFloatingMessages.Get();
+  const UIFloatingMessages::SOwnerPalette* palette = list ? list->GetOwnerPalette() : nullptr;
+  return palette ? list->GetOwnerColour(*palette) : fallback;
+}
+
 }  // namespace
 
 void CGameCharacter::Cull(CSGCamera* camera, CSGCullContext* context) {
@@ -124,7 +134,7 @@ void CGameCharacter::CullSilhouette(CSGCamera* camera, CSGCullContext* context) 
   CASInstanceEnv& block = *m_pShaderEnv2;
   const CGameWorld* world = GetGameWorld();
   const bool hostile = world && IsHostileTo(world->m_LocalPlayer.Get());
-  block.m_HighlightColour = hostile ? m_cGlowColor : kSilhouette;
+  block.m_HighlightColour = OwnerColourOr(*this, hostile ? m_cGlowColor : kSilhouette);
   if (hostile) {
     block.m_HighlightColour.a = kSilhouetteHostile;
   } else {
@@ -142,7 +152,8 @@ void CGameCharacter::CullHighlight(CSGCamera* camera, CSGCullContext* context) {
   const CGameWorld* world = GetGameWorld();
   const bool player = IsPlayer();
   Color4 outline = kTransparent;
-  if (world && world->IsFocusObject(this)) outline = IsHostileTo(world->m_LocalPlayer.Get()) ? kRed : kGreen;
+  if (world && world->IsFocusObject(this))
+    outline = OwnerColourOr(*this, IsHostileTo(world->m_LocalPlayer.Get()) ? kRed : kGreen);
   block->m_HighlightColour = outline;
   block->m_MoodGlowColour = m_cAlertColor;
 

@@ -115,6 +115,11 @@ Color4 UIFloatingMessages::GetOwnerColour(const SOwnerPalette& palette) const {
   return Color4{1, rgb.x, rgb.y, rgb.z};
 }
 
+void UIFloatingMessages::SetOwnerPalette(const SOwnerPalette& palette) {
+  m_OwnerPalette = palette;
+  m_bOwnerPalette = 1;
+}
+
 void UIFloatingMessages::TakePopupRequests(TArray<SPopupRequest>& out) {
   out.Clear();
   for (const SPopupRequest& request : m_aPopupRequests) out.Append(request);

@@ -101,6 +101,11 @@ class UIFloatingMessages : public CRefObject {
   /// the owner is of the player, at unit length. Opaque white when the
   /// owner or the local player is gone.
   virtual Color4 GetOwnerColour(const SOwnerPalette& palette) const;
+  /// The palette the HUD handed over for the character's own passes (its
+  /// x-ray silhouette and highlight), which cannot read the screens'
+  /// palette; null until one was handed over.
+  void SetOwnerPalette(const SOwnerPalette& palette);
+  const SOwnerPalette* GetOwnerPalette() const { return m_bOwnerPalette ? &m_OwnerPalette : nullptr; }
 
   const TArray<SMessage>& GetMessages() const { return m_aMessages; }
   const TArray<SPopupRequest>& GetPopupRequests() const { return m_aPopupRequests; }
@@ -121,6 +126,8 @@ class UIFloatingMessages : public CRefObject {
   void Stack();
 
   const UISetup* m_pSetup = nullptr;
+  SOwnerPalette m_OwnerPalette;
+  u8 m_bOwnerPalette = 0;
   TWeakPtr<CGameCharacter> m_Owner;
   TArray<SMessage> m_aMessages;
   TArray<SPopupRequest> m_aPopupRequests;

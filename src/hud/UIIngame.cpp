@@ -14,6 +14,7 @@
 #include "frontend/UIContext.h"
 #include "frontend/UIGameSubClass.h"
 #include "frontend/UISequence.h"
+#include "hud/UICharacterOverlays.h"
 #include "hud/UIGameOver.h"
 #include "hud/UITextPrinter.h"
 #include "input/GameInput.h"
@@ -379,7 +380,10 @@ void UIIngame::OnCharacterRendered(CWorldObject* object) {
   if (!player || player->IsDead()) return;
   CGameCharacter* character = KindCast<CGameCharacter>(object);
   if (!character) return;
-  UIFloatingMessages::GetOrCreate(character, &m_Setup);
+  // The character's x-ray and highlight passes, run after this hook, mark
+  // it in the same colour as its arrow and messages.
+  if (UIFloatingMessages* list = UIFloatingMessages::GetOrCreate(character, &m_Setup))
+    list->SetOwnerPalette(UICharacterOverlays::OwnerPalette(m_Setup));
   if (!m_spHud) return;
   SUIWorldDrawContext context;
   FillContext(context);

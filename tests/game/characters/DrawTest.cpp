@@ -2,8 +2,8 @@
 // draws (a recording object in the puppet's scene and recording held items
 // note the cull context and the instance block at every draw), discovery,
 // the x-ray silhouette and its draw numbers, the highlight's colours,
-// shimmer and blinking, PreRender; and the touches and contacts of the
-// physics step.
+// shimmer and blinking, the owner colour in both, PreRender; and the
+// touches and contacts of the physics step.
 
 #include <cmath>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "SetupFixtures.h"
 #include "ai/AIController.h"
+#include "characters/UIFloatingMessages.h"
 #include "items/GameEquipment.h"
 #include "items/GameItem.h"
 #include "items/GameWeapon.h"
@@ -276,6 +277,97 @@ TEST_F(DrawTest, TheXRayPassRegistersTheCharacterAndDrawsItsSilhouette) {
   EXPECT_EQ(Whats(m_Log), "");  // the player's puppet has no recorder
   EXPECT_EQ(m_Listener.m_aObjects.back(), &player);
   EXPECT_EQ(player.m_pShaderEnv2->m_bXRay, 1);
+}
+
+// The HUD's palette; the friendly entry is of unit length, so a friend's
+// owner colour is the entry itself.
+constexpr Color4 kOwnPlayer{1, 0.2f, 0.4f, 0.8f};
+constexpr Color4 kOwnFriendly{1, 0, 0.6f, 0.8f};
+constexpr Color4 kOwnUnfriendly{1, 0.8f, 0.6f, 0};
+constexpr UIFloatingMessages::SOwnerPalette kOwnerPalette{kOwnPlayer, kOwnFriendly, kOwnUnfriendly};
+/// A hostile character's marker colour and the owner colour made of it
+/// (its colour part at unit length).
+constexpr Color4 kGlowMarker{1, 0.2f, 0.4f, 0.6f};
+const Color4 kOwnMarker{1, 0.2f / std::sqrt(0.56f), 0.4f / std::sqrt(0.56f), 0.6f / std::sqrt(0.56f)};
+
+/// Gives `c` a floating-message list, handed the HUD's palette or not.
+void GiveOwnerList(CGameCharacter& c, bool palette) {
+  ASSERT_TRUE(UIFloatingMessages::GetOrCreate(&c, nullptr));
+  if (palette) c.m_pFloatingMessages->SetOwnerPalette(kOwnerPalette);
+}
+
+TEST_F(DrawTest, TheSilhouetteTakesTheOwnerColourAtItsOwnAlpha) {
+  struct SCase {
+    const char* what;
+    bool player;
+    i32 faction;  // -1: the player itself
+    bool palette;
+    float highlightShown;
+    Color4 colour4;
+  } cases[] = {
+      {"enemy", true, kEnemyFaction, true, 0.0f, {0.25f, kOwnMarker.r, kOwnMarker.g, kOwnMarker.b}},
+      {"friend seen", true, 1, true, 1.0f, {0.15f, 0, 0.6f, 0.8f}},
+      {"friend unseen", true, 1, true, 0.0f, {0.0f, 0, 0.6f, 0.8f}},
+      {"player", true, -1, true, 1.0f, {0.15f, 0.2f, 0.4f, 0.8f}},
+      {"no player", false, 1, true, 1.0f, {0.15f, 1, 1, 1}},
+      {"no palette", true, kEnemyFaction, false, 0.0f, {0.25f, 0.2f, 0.4f, 0.6f}},
+      {"friend, no palette", true, 1, false, 1.0f, {0.15f, 0.5f, 0.75f, 0.5f}},
+  };
+  for (const SCase& t : cases) {
+    m_World->m_LocalPlayer.Reset();
+    CGameCharacter* player = t.player ? &MakePlayer() : nullptr;
+    m_World->SetFactionRelation(1, kPlayerFaction, kRelationNotHostile);
+    CGameCharacter& c = t.faction < 0 ? *player : MakeAt({});
+    if (t.faction >= 0) c.SetFaction(t.faction);
+    c.m_cGlowColor = kGlowMarker;
+    c.m_fHighlightShown = t.highlightShown;
+    GiveOwnerList(c, t.palette);
+    m_Context.m_uiLayerMask = CGameCharacter::kPassXRay;
+    c.CullSilhouette(nullptr, &m_Context);
+    ExpectColour(c.m_pShaderEnv2->m_HighlightColour, t.colour4, t.what);
+    EXPECT_EQ(c.m_pShaderEnv2->m_MoodGlowColour.a, 0.0f) << t.what;
+  }
+}
+
+TEST_F(DrawTest, TheFocusHighlightTakesTheOwnerColourAndOthersStayTransparent) {
+  struct SCase {
+    const char* what;
+    bool player, focus;
+    i32 faction;
+    bool palette;
+    Color4 colour4;
+  } cases[] = {
+      {"hostile focus", true, true, kEnemyFaction, true, kOwnMarker},
+      {"friendly focus", true, true, 1, true, kOwnFriendly},
+      {"focus, no player", false, true, 1, true, kWhite},
+      {"not the focus", true, false, kEnemyFaction, true, {0, 0, 0, 0}},
+      {"no palette", true, true, kEnemyFaction, false, {1, 1, 0, 0}},
+  };
+  for (const SCase& t : cases) {
+    m_World->m_LocalPlayer.Reset();
+    if (t.player) MakePlayer();
+    m_World->SetFactionRelation(1, kPlayerFaction, kRelationNotHostile);
+    CSetupCharacter& c = MakeAt({});
+    c.SetFaction(t.faction);
+    c.m_cGlowColor = kGlowMarker;
+    c.m_cAlertColor = Color4{0.5f, 1.0f, 0.5f, 0.0f};
+    GiveOwnerList(c, t.palette);
+    m_World->SetFocusObject(t.focus ? &c : nullptr);
+    Pass(c, CGameCharacter::kPassHighlight);
+    ASSERT_EQ(Whats(m_Log), "puppet weapon gear") << t.what;
+    ExpectColour(m_Log[0].m_Env.m_HighlightColour, t.colour4, t.what);
+    ExpectColour(m_Log[0].m_Env.m_MoodGlowColour, c.m_cAlertColor, t.what);
+  }
+
+  // A cloak's shimmer still paints over the owner colour.
+  CSetupCharacter& cloaked = MakeAt({});
+  GiveOwnerList(cloaked, true);
+  m_World->SetFocusObject(&cloaked);
+  cloaked.m_fCloakShown = 0.9f;
+  cloaked.SetStatusTimer(1, std::asin(0.5f) / 4.0f);
+  Pass(cloaked, CGameCharacter::kPassHighlight);
+  ASSERT_FALSE(m_Log.empty());
+  ExpectColour(m_Log[0].m_Env.m_HighlightColour, kWhite, "shimmer");
 }
 
 TEST_F(DrawTest, DrawNumbersRunFromOneTo255AndRoundAgain) {

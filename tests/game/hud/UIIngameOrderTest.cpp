@@ -245,6 +245,14 @@ TEST_F(UIIngameOrderTest, AFrameRendersTheWorldThenThePagesThenTheDeferredDrawab
   EXPECT_EQ(m_Record.m_aLog, (std::vector<std::string>{"world.render", "hud.player", "hud.character", "controls.world",
                                                        "hud.edge", "hud.draw", "banners.draw", "stage_end.draw",
                                                        "challenge.draw", "deferred.draw"}));
+  // The character hook hands the character's list the HUD's palette, which
+  // its own x-ray and highlight passes colour it by.
+  const UIFloatingMessages* list = m_spWorld->m_spOther->m_pFloatingMessages.Get();
+  ASSERT_TRUE(list && list->GetOwnerPalette());
+  const UISetup& setup = m_spRoot->GetSetup();
+  EXPECT_EQ(list->GetOwnerPalette()->m_Player, setup.RGB_PLAYER);
+  EXPECT_EQ(list->GetOwnerPalette()->m_Friendly, setup.RGB_FRIENDLY);
+  EXPECT_EQ(list->GetOwnerPalette()->m_Unfriendly, setup.RGB_UNFRIENDLY);
 
   // A dead player's world reaches no hook and its HUD is not drawn.
   m_Record.Clear();
