@@ -24,6 +24,7 @@
 #include "foundation/Clock.h"
 #include "foundation/Event.h"
 #include "foundation/EventReceiver.h"
+#include "foundation/FourCC.h"
 #include "foundation/MusicDevice.h"
 #include "foundation/Object.h"
 #include "foundation/PlatformListener.h"
@@ -159,6 +160,18 @@ class CPlatform : public IObject {
   virtual void StepTimed(float value);
   virtual void ShowBusyIndicator() {}
   virtual void HideBusyIndicator() {}
+  /// The tag of the launch picture, the view the shell lays over the game
+  /// from the display's creation until the application removes it. In the
+  /// multi-character-constant order (most significant character first,
+  /// FourCCMsbFirst): 'SPLA' is 0x53504C41.
+  static constexpr u32 kSplashViewTag = FourCCMsbFirst("SPLA");
+  /// Fades the shell's view with `tag` out over `duration` seconds, then
+  /// removes it (at once for 0 or less); nothing without such a view. The
+  /// base has no views.
+  virtual void RemoveViewWithTag(u32 tag, float duration) {
+    (void)tag;
+    (void)duration;
+  }
   virtual String GetAppVersion() { return GetVersion().ToString(); }
   virtual CVersion GetVersion() { return m_ProjectInfo.m_Version; }
   virtual String GetRegion() { return String("USA"); }

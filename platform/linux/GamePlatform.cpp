@@ -270,6 +270,8 @@ void CGamePlatform::ShowBusyIndicator() { Platform::ShowBusyIndicator(); }
 
 void CGamePlatform::HideBusyIndicator() { Platform::HideBusyIndicator(); }
 
+void CGamePlatform::RemoveViewWithTag(u32 tag, float duration) { Platform::RemoveViewWithTag(tag, duration); }
+
 void CGamePlatform::SetEngineContext(CContext* context) {
   if (context == m_pEngineContext) return;
   delete m_pEngineContext;

@@ -131,6 +131,8 @@ class CGamePlatform : public CLinuxPlatform, public IPlatformCallback {
   void StepTimed(float value) override;
   void ShowBusyIndicator() override;
   void HideBusyIndicator() override;
+  /// Platform::RemoveViewWithTag: the fade moves on with each frame.
+  void RemoveViewWithTag(u32 tag, float duration) override;
   /// The installed version text, at most 9 characters (else empty).
   String GetAppVersion() override;
   void StopAfter(float seconds) override;

@@ -1,5 +1,6 @@
 #include "platform/linux/PlatformDisplay.h"
 
+#include "files/FileSystem.h"
 #include "foundation/String.h"
 #include "platform/Platform.h"
 #include "platform/ProjectInfo.h"
@@ -9,6 +10,8 @@
 #include "platform/linux/PlatformSystem.h"
 #include "platform/linux/PlatformViews.h"
 #include "platform/linux/WindowPresenter.h"
+#include "render/Image.h"
+#include "render/PNGLoader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +59,61 @@ constexpr SSplashRow kSplashRows[] = {
     {"Default-Landscape@2x~ipad.png", 2048.0f, 1536.0f},
 };
 
+/// The launch picture `file` from the data folder; null, with the reason in
+/// `why`, when it cannot be read.
+TSmartPtr<CImage> ReadSplashPicture(const char* file, String& why) {
+  CPlatform* platform = CPlatform::Get();
+  CFileSystem* files = platform ? platform->GetFileDevice() : nullptr;
+  if (!files) {
+    why.Format("'%s': there is no data folder", file);
+    return nullptr;
+  }
+  const String name = files->NameForMessage(file);
+  TSmartPtr<IFile> opened = files->Open(file, false);
+  TSmartPtr<CPNGLoader> loader = opened ? new (std::nothrow) CPNGLoader() : nullptr;
+  String reason("it cannot be opened");
+  TSmartPtr<CImage> picture;
+  if (loader) picture = loader->LoadExplained(opened->GetStream(), String(file), reason);
+  if (!picture) why.Format("%s: %s", name.GetCStr(), opened && !loader ? "out of memory" : reason.GetCStr());
+  return picture;
+}
+
+/// Lays the launch picture `file` over the whole display, as the phone's
+/// screen-sized one lies over its screen: scaled evenly until it covers the
+/// display, centred, what overhangs cut off. False, with the reason in
+/// `why`, when it cannot be read, scaled or kept.
+bool PutSplashOver(const char* file, u32 tag, String& why) {
+  TSmartPtr<CImage> picture = ReadSplashPicture(file, why);
+  if (!picture) return false;
+  const u32 width = g_pDisplay->GetWidth(), height = g_pDisplay->GetHeight();
+  const u32 fileWidth = picture->GetWidth(), fileHeight = picture->GetHeight();
+  const float scale = std::max(static_cast<float>(width) / static_cast<float>(fileWidth),
+                               static_cast<float>(height) / static_cast<float>(fileHeight));
+  const u32 scaledWidth = std::max(width, static_cast<u32>(std::lround(static_cast<float>(fileWidth) * scale)));
+  const u32 scaledHeight = std::max(height, static_cast<u32>(std::lround(static_cast<float>(fileHeight) * scale)));
+  const bool scaled =
+      (scaledWidth == fileWidth && scaledHeight == fileHeight) || picture->Scale(scaledWidth, scaledHeight);
+  const i32 x = (static_cast<i32>(width) - static_cast<i32>(scaledWidth)) / 2;
+  const i32 y = (static_cast<i32>(height) - static_cast<i32>(scaledHeight)) / 2;
+  if (scaled && AddView(tag, x, y, scaledWidth, scaledHeight, picture->GetPixels())) return true;
+  why.Format("'%s': its %ux%u pixels cannot be scaled to %ux%u and kept", file, fileWidth, fileHeight, scaledWidth,
+             scaledHeight);
+  return false;
+}
+
+/// Replaces the view with `tag` by the launch picture `file` over the
+/// display. A picture that cannot be shown leaves none, which is no reason
+/// to fail the start: the log says why.
+void AddSplashScreen(const char* file, u32 tag) {
+  RemoveViewWithTag(tag, 0.0f);
+  if (!file || !g_pDisplay) return;
+  String why;
+  if (PutSplashOver(file, tag, why)) return;
+  String line;
+  line.Format("display: no launch picture: %s", why.GetCStr());
+  Log(line.GetCStr());
+}
+
 }  // namespace
 
 const char* GetSplashScreenFileName(float pixels) {
@@ -102,6 +160,10 @@ bool CreateDisplay(const CProjectInfo& config) {
     g_pDisplay = surface;
   } else {
     delete surface;
+  }
+  // Only a window shows the views: headless there is no picture to read.
+  if (g_pDisplay && g_pWindow) {
+    AddSplashScreen(GetSplashScreenFileName(static_cast<float>(longSide)), CPlatform::kSplashViewTag);
   }
   return true;
 }

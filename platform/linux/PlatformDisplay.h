@@ -11,9 +11,17 @@
 // windowed shell it is the window's own, and with the window attached
 // PresentDisplay shows each presented frame in the window (drawn straight
 // into it while it has the display's size, else copied over it), with the
-// shell's views over it (PlatformViews.h). Alerts go through the callback
-// hub (PlatformCallbackHub.h): into a message box over the attached window,
-// else into the log.
+// shell's views over it (PlatformViews.h). The first of them is the launch
+// picture (the view CPlatform::kSplashViewTag): with a window attached,
+// CreateDisplay reads the PNG that GetSplashScreenFileName names for the
+// display's long side from the data folder (the platform's file device, at
+// its root: no archive is mounted yet), scales it evenly to cover the
+// display and lays it over the game until the application removes it (it
+// fades it out once its start-up is done). Without the file, or with one
+// that cannot be read, there is no launch picture and the log says why;
+// headless there is none either, since nothing would show it. Alerts go
+// through the callback hub (PlatformCallbackHub.h): into a message box over
+// the attached window, else into the log.
 //
 // Module state, one per process (the display, the window); main thread only.
 // DestroyDisplay frees the display's GL objects and must run with the shared
@@ -37,7 +45,8 @@ namespace Platform {
 /// draw into a framebuffer, type 3 (Metal) makes no GL display. False only
 /// for another type; a display that cannot be made leaves none (and answers
 /// true), so presenting does nothing. A second call replaces the first
-/// display.
+/// display. With a window attached, the launch picture goes over the new
+/// display (replacing one laid before).
 bool CreateDisplay(const CProjectInfo& config);
 /// Frees the display; nothing when there is none.
 void DestroyDisplay();

@@ -1,9 +1,9 @@
 #pragma once
 
 // The views the shell lays over the game's picture in the window: pictures
-// with a tag (the phone's launch picture is one), which RemoveViewWithTag
-// fades out and removes, and the busy indicator, a ring of spokes that turns
-// once a second while it is shown (hidden while stopped).
+// with a tag (the launch picture is one: PlatformDisplay.h), which
+// RemoveViewWithTag fades out and removes, and the busy indicator, a ring of
+// spokes that turns once a second while it is shown (hidden while stopped).
 //
 // The views are painted over the window's copy of the display's frame
 // (CWindowPresenter), never into the frame itself, so what GL drew is

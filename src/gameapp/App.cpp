@@ -43,6 +43,8 @@ constexpr const char* kUISoundsPath = "/game.ui.sounds";
 constexpr const char* kStorePath = "/game.store";
 constexpr const char* kAchievementsPath = "/achievements";
 constexpr const char* kDefaultLanguage = "en";
+/// How long the launch picture takes to fade out once the start-up is done.
+constexpr float kSplashFadeSeconds = 1.5f;
 
 /// The device classes of the platform's device-model table.
 constexpr u32 kClassUnknown = 3;
@@ -248,7 +250,7 @@ void CApp::FinishStartup() {
   // A missing "/achievements" is handed on as null: nothing is checked then.
   if (m_pAchievements) m_pAchievements->Init(GetDBNode(this, kAchievementsPath));
   OnStartupFinished();
-  // There is no launch image to fade out on this platform.
+  if (CPlatform* platform = GetPlatform()) platform->RemoveViewWithTag(CPlatform::kSplashViewTag, kSplashFadeSeconds);
 
   CAppStateManager& states = context.m_States;
   for (u32 i = 0; i < states.GetStateCount(); ++i) states.GetState(i)->OnAppReady();

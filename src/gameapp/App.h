@@ -141,8 +141,9 @@ class CApp : public CEngineGameApp, public IGameServices {
   /// animations, the key bindings and the UI sounds, makes the elevator and
   /// rating screens, chooses the language, connects the remaining listeners, readies
   /// the game network, hands "/achievements" to the achievements manager,
-  /// tells every state the application is ready and asks the store for the
-  /// offers of "/game.store".
+  /// has the platform fade the launch picture out over 1.5 seconds, tells
+  /// every state the application is ready and asks the store for the offers
+  /// of "/game.store".
   void FinishStartup() override;
   /// Points the parser's current and last node at `node`.
   static void SetParserNode(CDBParser* parser, const CDBNodePtr& node);

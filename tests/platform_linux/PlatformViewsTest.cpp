@@ -1,10 +1,14 @@
 // The shell's callback hub, busy indicator, views and alerts: the
 // orientation table and what reaches the platform, the indicator's life and
-// look, views fading out by their tag, and alerts in the log (headless) and
-// in SDL's message box over the window (under an X server; skipped without
-// one).
+// look, views fading out by their tag, alerts in the log (headless) and in
+// SDL's message box over the window, and the launch picture over a window's
+// display from its creation, none headless (under an X server; the windowed
+// tests are skipped without one), with the committed pictures the ones their
+// script draws.
 
+#include "../foundation/ExternalTool.h"
 #include "DisplayLock.h"
+#include "files/FileDevice.h"
 #include "gles/GLES.h"
 #include "gles/GLState.h"
 #include "platform/Platform.h"
@@ -16,6 +20,7 @@
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformViews.h"
 #include "platform/linux/WindowPresenter.h"
+#include "render/PNGLoader.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -26,7 +31,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -428,6 +436,187 @@ TEST(PlatformViewsWindow, TheAlertIsAMessageBoxAndTheViewsDrawOverTheFrame) {
         _exit(testing::Test::HasFailure() ? 1 : 0);
       },
       testing::ExitedWithCode(0), "");
+}
+
+// --- The launch picture --------------------------------------------------------------------
+
+/// A platform whose data folder is a scratch folder of its own.
+class CDataFolderPlatform : public CPlatform {
+ public:
+  CDataFolderPlatform() { SetInstance(this); }
+  CFileSystem* GetFileDevice() override { return &m_Files; }
+  const std::filesystem::path& Folder() const { return m_Folder.GetPath(); }
+
+ private:
+  test::ScratchDir m_Folder;
+  CFileDevice m_Files{m_Folder.GetPath().c_str(), nullptr};
+};
+
+/// Writes, with Pillow, the launch picture of a 480 x 320 display
+/// ("Default.png") into `folder`: 40 x 40 pixels, green rows 0 to 9, then
+/// red on the left and blue on the right down to row 29, then white.
+void WriteBandedPicture(const std::filesystem::path& folder) {
+  test::RunTool(
+      "/usr/bin/python3 -c 'from PIL import Image, ImageDraw; i = Image.new(\"RGBA\", (40, 40), (255, 255, 255, 255)); "
+      "d = ImageDraw.Draw(i); d.rectangle((0, 0, 39, 9), fill=(0, 255, 0, 255)); "
+      "d.rectangle((0, 10, 19, 29), fill=(255, 0, 0, 255)); d.rectangle((20, 10, 39, 29), fill=(0, 0, 255, 255)); "
+      "i.save(\"" +
+      (folder / "Default.png").string() + "\")'");
+}
+
+/// A 480 x 320 display drawn with OpenGL ES 2; its launch picture is
+/// "Default.png".
+void MakeSmallDisplay() {
+  CProjectInfo config;
+  config.m_iScreenWidth = 480;
+  config.m_iScreenHeight = 320;
+  config.m_uiGraphicsType = kGraphicsGLES2;
+  ASSERT_TRUE(Platform::CreateDisplay(config));
+  ASSERT_NE(Platform::GetDisplaySurface(), nullptr) << CLinuxGLContext::GetShared().GetFailure();
+}
+
+/// Runs `check` with a window of the small display's size attached, as the
+/// shell attaches it before the game makes its display.
+void InAWindow(const std::function<void(CWindowPresenter&)>& check) {
+  CDisplayLock lock;
+  std::string reason;
+  ASSERT_TRUE(OpenVideo(reason)) << reason;
+  // As the shell makes its window: the display's formats, and no context of
+  // an earlier test current.
+  CWindowPresenter::SetWindowAttributes();
+  SDL_Window* window = SDL_CreateWindow("launch", 0, 0, 480, 320, SDL_WINDOW_OPENGL);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    CWindowPresenter presenter;
+    const char* error = "";
+    ASSERT_TRUE(presenter.Create(window, error)) << error;
+    SShellStateReset reset;
+    Platform::AttachWindow(&presenter);
+    check(presenter);
+  }
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+
+/// Clears the display black and draws it, the views over it, into the
+/// window.
+void DrawBlackFrame(CWindowPresenter& presenter) {
+  CLinuxGLSurface& surface = *Platform::GetDisplaySurface();
+  surface.Bind();
+  GLES::ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  GLState::Clear(GL_COLOR_BUFFER_BIT);
+  ASSERT_TRUE(presenter.Draw(surface));
+}
+
+/// The window's pixel at (x, y) from the top left of the small display.
+std::array<u8, 3> WindowPixel(CWindowPresenter& presenter, i32 x, i32 y) {
+  u8 pixel[4] = {};
+  EXPECT_TRUE(presenter.ReadDrawn(x, 319 - y, pixel));
+  return {pixel[0], pixel[1], pixel[2]};
+}
+
+TEST(LaunchPicture, ItsTagIsSPLAWithTheFirstCharacterMostSignificant) {
+  EXPECT_EQ(CPlatform::kSplashViewTag, kSplashTag);
+  EXPECT_EQ(CPlatform::kSplashViewTag >> 24, u32{'S'});
+  EXPECT_EQ(CPlatform::kSplashViewTag & 0xFF, u32{'A'});
+}
+
+TEST(LaunchPicture, HeadlessTheDisplayHasNoneToDraw) {
+  CDataFolderPlatform platform;
+  WriteBandedPicture(platform.Folder());
+  SShellStateReset reset;
+  EXPECT_EQ(Logged(MakeSmallDisplay), "") << "nothing read, nothing missed";
+  EXPECT_LT(Platform::GetViewAlpha(kSplashTag), 0.0f);
+  Platform::SViewsBounds bounds;
+  EXPECT_FALSE(Platform::GetViewsBounds(480, 320, bounds)) << "nothing to paint";
+}
+
+TEST(LaunchPictureWindow, FromTheDisplaysCreationItCoversTheWindowUntilItFades) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  CDataFolderPlatform platform;
+  WriteBandedPicture(platform.Folder());
+  InAWindow([](CWindowPresenter& presenter) {
+    EXPECT_EQ(Logged(MakeSmallDisplay), "");
+    EXPECT_FLOAT_EQ(Platform::GetViewAlpha(kSplashTag), 1.0f);
+    Platform::SViewsBounds bounds;
+    ASSERT_TRUE(Platform::GetViewsBounds(480, 320, bounds));
+    EXPECT_EQ((std::array<i64, 4>{bounds.m_iLeft, bounds.m_iTop, bounds.m_uWidth, bounds.m_uHeight}),
+              (std::array<i64, 4>{0, 0, 480, 320}));
+
+    // The square picture is scaled evenly to 480 x 480 and centred: 80
+    // rows of it are cut off at the top and at the bottom, none squeezed.
+    DrawBlackFrame(presenter);
+    const struct {
+      i32 x, y;
+      std::array<u8, 3> colour;
+    } cases[] = {
+        {60, 160, {255, 0, 0}},      {420, 160, {0, 0, 255}}, {240, 2, {0, 255, 0}},
+        {240, 317, {255, 255, 255}}, {60, 60, {255, 0, 0}},  // row 11.7 of the picture (squeezed, row 7.5: green)
+    };
+    for (const auto& c : cases) EXPECT_EQ(WindowPixel(presenter, c.x, c.y), c.colour) << c.x << "," << c.y;
+    presenter.Finish();
+
+    Platform::RemoveViewWithTag(kSplashTag, 1.5f);
+    Platform::AdvanceViews(0.75f);
+    DrawBlackFrame(presenter);
+    const std::array<u8, 3> half = WindowPixel(presenter, 60, 160);
+    EXPECT_NEAR(half[0], 128, 1) << "half way through the fade";
+    presenter.Finish();
+    Platform::AdvanceViews(0.75f);
+    EXPECT_LT(Platform::GetViewAlpha(kSplashTag), 0.0f);
+    DrawBlackFrame(presenter);
+    EXPECT_EQ(WindowPixel(presenter, 60, 160), (std::array<u8, 3>{0, 0, 0}));
+    presenter.Finish();
+  });
+}
+
+TEST(LaunchPictureWindow, APictureThatCannotBeReadLeavesNoneAndTheLogSaysWhy) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+  const struct {
+    const char* text;  // the file's text; none when null
+    const char* why;
+  } cases[] = {
+      {nullptr, "display: no launch picture: 'Default.png': it cannot be opened\n"},
+      {"not a picture", "display: no launch picture: 'Default.png': libpng: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    CDataFolderPlatform platform;
+    if (c.text) std::ofstream(platform.Folder() / "Default.png") << c.text;
+    InAWindow([&](CWindowPresenter&) {
+      // One laid before goes all the same.
+      const std::vector<u8> red = {255, 0, 0, 255};
+      ASSERT_TRUE(Platform::AddView(kSplashTag, 0, 0, 1, 1, red.data()));
+      const std::string logged = Logged(MakeSmallDisplay);
+      EXPECT_EQ(logged.rfind(c.why, 0), 0u) << logged;
+      EXPECT_EQ(std::count(logged.begin(), logged.end(), '\n'), 1) << logged;
+      EXPECT_LT(Platform::GetViewAlpha(kSplashTag), 0.0f);
+    });
+  }
+}
+
+TEST(LaunchPictureFiles, EachRowOfTheShellsTableHasItsPictureAtItsSize) {
+  const struct {
+    u32 width, height;
+  } rows[] = {{480, 320}, {960, 640}, {1136, 640}, {1330, 750}, {2208, 1242}, {1024, 768}, {2048, 1536}};
+  CFileDevice files(VOST_SOURCE_DIR "/data/launch", nullptr);
+  const TSmartPtr<CPNGLoader> loader = new (std::nothrow) CPNGLoader();
+  ASSERT_TRUE(loader);
+  for (const auto& row : rows) {
+    const char* name = Platform::GetSplashScreenFileName(static_cast<float>(row.width));
+    ASSERT_NE(name, nullptr) << row.width;
+    SCOPED_TRACE(name);
+    const TSmartPtr<IFile> file = files.Open(name, false);
+    ASSERT_TRUE(file);
+    const TSmartPtr<CImage> picture = loader->Load(file->GetStream(), String(name));
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->GetWidth(), row.width);
+    EXPECT_EQ(picture->GetHeight(), row.height);
+  }
+}
+
+TEST(LaunchPictureFiles, TheCommittedPicturesAreWhatTheirScriptDraws) {
+  test::RunTool("/usr/bin/python3 " VOST_SOURCE_DIR "/tools/plates/launch_pictures.py --check");
 }
 
 }  // namespace

@@ -687,6 +687,62 @@ TEST(Shell, AfterAWindowedRunAHeadlessRunDrawsInTheProcesssOwnContext) {
   EXPECT_EQ(pixel, (std::vector<u8>{0, 0, 255, 255}));
 }
 
+TEST(Shell, TheLaunchPictureShowsInAWindowFromTheStartAndFadesOutWhenTheGameSays) {
+  CDisplayLock display;
+  ScratchDir dir;
+  // The launch picture of a 480 x 320 display.
+  std::filesystem::create_directories(dir.GetPath() / "data");
+  test::RunTool("/usr/bin/python3 -c 'from PIL import Image; Image.new(\"RGBA\", (48, 32), (90, 90, 90, 255)).save(\"" +
+                (dir.GetPath() / "data" / "Default.png").string() + "\")'");
+  CProjectInfo config = Config(480, 320);
+  config.m_iScreenWidth = 480;
+  config.m_iScreenHeight = 320;
+  CStepClock clock;
+  Platform::SShellOptions options;
+  options.m_pClock = &clock;
+  options.m_uiFrameLimit = 120;
+  // Each frame's alpha of the picture, and the clock's milliseconds since
+  // the game asked for the fade (negative before).
+  std::vector<std::pair<i64, float>> seen;
+  i64 asked = -1;
+  options.m_AfterFrame = [&](CGamePlatform& platform, u32 frame) {
+    const i64 now = clock.GetElapsedMs();
+    seen.emplace_back(asked < 0 ? -1 : now - asked, Platform::GetViewAlpha(CPlatform::kSplashViewTag));
+    // Frames are shown from the first on, the picture over them.
+    if (frame == 1) platform.EnablePresent();
+    if (frame == 3) {
+      asked = now;
+      platform.RemoveViewWithTag(CPlatform::kSplashViewTag, 1.5f);
+    }
+    clock.m_dSeconds += 1.01 / 60.0;
+  };
+  const auto factory = [&](CPlatform* p) { return new CShellApp(p, config); };
+
+  options.m_bWindowed = true;
+  const i32 windowed = Platform::RunShell(Settings(dir), factory, options);
+  if (windowed == Platform::kShellNoWindow) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  ASSERT_EQ(windowed, 0);
+  ASSERT_EQ(seen.size(), 120u);
+  for (const auto& [since, alpha] : seen) {
+    if (since <= 0) {
+      EXPECT_FLOAT_EQ(alpha, 1.0f) << "until the game's first frames are done";
+    } else if (since <= 1490) {
+      EXPECT_NEAR(alpha, 1.0f - static_cast<float>(since) / 1500.0f, 1e-3f) << since << " ms into the fade";
+    } else if (since >= 1510) {
+      EXPECT_LT(alpha, 0.0f) << "gone " << since << " ms after the game asked";
+    }
+  }
+  EXPECT_GE(seen.back().first, 1510) << "the run outlasts the fade";
+
+  // Headless the same data folder shows nothing.
+  seen.clear();
+  asked = -1;
+  options.m_bWindowed = false;
+  ASSERT_EQ(Platform::RunShell(Settings(dir), factory, options), 0);
+  ASSERT_EQ(seen.size(), 120u);
+  for (const auto& entry : seen) EXPECT_LT(entry.second, 0.0f);
+}
+
 // The window's contexts as SDL makes them on X11: through GLX (the shell's
 // choice, SDL_VIDEO_X11_FORCE_EGL "0") or through EGL ("1").
 class WindowPresenterThrough : public ::testing::TestWithParam<const char*> {

@@ -20,6 +20,9 @@
 # sources themselves never ship, since the game would read them instead of
 # the compiled files. The front end's plate is packed by a script and
 # committed; a plate that differs from what its script makes stops the build.
+# The launch pictures of data/launch/, drawn by a script and committed too,
+# are copied to OUT_DIR's root, where the shell reads them before it mounts
+# any archive.
 set -euo pipefail
 
 if [[ $# -ne 2 ]]; then
@@ -47,6 +50,7 @@ for pattern in "${COMPRESS[@]}"; do options+=(--compress "$pattern"); done
 # Pillow where the python3 first on PATH may not (VOST_PYTHON overrides it).
 "${VOST_PYTHON:-/usr/bin/python3}" tools/plates/ui_plate.py --check
 "${VOST_PYTHON:-/usr/bin/python3}" tools/sgbuild/slab_textures.py --check
+"${VOST_PYTHON:-/usr/bin/python3}" tools/plates/launch_pictures.py --check
 rm -rf "$stage"
 mkdir -p "$out" "$stage"
 cp -R data/archives/data "$stage/data"
@@ -79,6 +83,7 @@ for name in "${ARCHIVES[@]}"; do
   "$packer" pack "$folder" "$out/$name.bar" "${options[@]}"
   "$packer" list "$out/$name.bar"
 done
+cp data/launch/*.png "$out/"
 loose=$(find "$out" "$stage/data" -name '*.hxx')
 if [[ -n $loose ]]; then
   echo "Database sources in the game's data would be read instead of the compiled databases:" >&2

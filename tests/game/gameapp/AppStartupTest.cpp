@@ -2,8 +2,8 @@
 // configuration by device class, what construction registers and writes,
 // the order of destruction, the game's initialisation (states, texture
 // paths, text values, the language menu, console mode) and FinishStartup
-// (the language choice, the listeners it connects, the states' ready call
-// and the store's products).
+// (the language choice, the listeners it connects, the launch picture's
+// fade, the states' ready call and the store's products).
 
 #include "AppTestSupport.h"
 #include "database/DBFactory.h"
@@ -280,6 +280,14 @@ TEST(AppFinishStartupTest, ChoosesTheLanguage) {
     EXPECT_STREQ(app.GetContext().m_Locale.GetCurrentLanguageName().GetCStr(), c.selected) << c.saved << c.device;
     EXPECT_STREQ(app.GetSettingsNode()->GetString("language", String()).GetCStr(), c.savedAfter) << c.saved << c.device;
   }
+}
+
+TEST(AppFinishStartupTest, FadesTheLaunchPictureOutOverOneAndAHalfSeconds) {
+  SAppWorld world;
+  CApp& app = world.Start();
+  EXPECT_TRUE(world.platform->m_RemovedViews.empty()) << "shown all through the start-up";
+  app.FinishStartup();
+  EXPECT_EQ(world.platform->m_RemovedViews, (std::vector<std::pair<u32, float>>{{FourCCMsbFirst("SPLA"), 1.5f}}));
 }
 
 TEST(AppFinishStartupTest, InputReachesTheStatesOnlyAfterwards) {

@@ -28,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vost::test {
@@ -164,6 +165,7 @@ class CAppTestPlatform : public CLinuxPlatform {
   void StopAfter(float seconds) override { Note("StopAfter " + std::to_string(seconds)); }
   void Resume() override { Note("Resume"); }
   void RequestExit(i32 code) override { Note("RequestExit " + std::to_string(code)); }
+  void RemoveViewWithTag(u32 tag, float duration) override { m_RemovedViews.emplace_back(tag, duration); }
   void Log(const char* text) override { m_Log.push_back(text); }
   bool OpenURL(const String& url, bool inApp) override {
     Note(std::string("OpenURL ") + url.GetCStr() + (inApp ? " in app" : ""));
@@ -189,6 +191,8 @@ class CAppTestPlatform : public CLinuxPlatform {
   /// The device language; empty: the platform tells none.
   std::string m_sLanguage = "en";
   std::vector<std::string> m_Log;
+  /// Each view the application removed: its tag and fade in seconds.
+  std::vector<std::pair<u32, float>> m_RemovedViews;
   CContext* m_pContext = nullptr;
   /// The game-network service a test puts in; the platform's own when null.
   CLeaderboards* m_pLeaderboards = nullptr;
