@@ -113,15 +113,6 @@ def draw_into(folder):
         launch_picture(width, height).save(os.path.join(folder, name), optimize=True)
 
 
-def same_pixels(a, b):
-    """Whether the two files hold the same picture, every channel of every
-    pixel (a difference image's bounding box would look at alpha alone)."""
-    if not os.path.exists(b):
-        return False
-    with Image.open(a) as left, Image.open(b) as right:
-        return left.size == right.size and left.convert("RGBA").tobytes() == right.convert("RGBA").tobytes()
-
-
 def check():
     """Draws in a scratch folder and names every committed picture that
     differs from what it made."""
@@ -130,7 +121,7 @@ def check():
         draw_into(scratch)
         for name, _, _ in SIZES:
             committed = os.path.join(OUT, name)
-            if not same_pixels(os.path.join(scratch, name), committed):
+            if not ui_plate.same_pixels(os.path.join(scratch, name), committed):
                 drifted.append(committed)
     for path in drifted:
         print("launch_pictures: %s differs from what the script makes; run tools/plates/launch_pictures.py" % path,

@@ -59,7 +59,7 @@ import subprocess
 import sys
 import tempfile
 
-from PIL import Image, ImageChops, ImageDraw
+from PIL import Image, ImageDraw
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ART = os.path.join(ROOT, "data", "art", "ui")
@@ -1364,12 +1364,18 @@ def pack(art, plate, png, quiet=False):
 
 
 def same_pixels(a, b):
+    """Whether the two files hold the same picture: the same size and mode,
+    and every channel of every pixel. A difference image's bounding box would
+    look at alpha alone and pass any colour change in an opaque pixel. The raw
+    samples keep what a conversion would round away (16-bit channels); the
+    conversion to RGBA applies what the raw samples leave out (a palette, a
+    transparent colour)."""
     if not os.path.exists(b):
         return False
     with Image.open(a) as left, Image.open(b) as right:
-        if left.size != right.size:
+        if left.size != right.size or left.mode != right.mode or left.tobytes() != right.tobytes():
             return False
-        return ImageChops.difference(left.convert("RGBA"), right.convert("RGBA")).getbbox() is None
+        return left.convert("RGBA").tobytes() == right.convert("RGBA").tobytes()
 
 
 def same_bytes(a, b):
