@@ -3,7 +3,8 @@
 // shaders, in the world's three character passes (main, x-ray, highlight)
 // with the world's masks and instance block, under the world's lighting,
 // and read back: inside its screen box the body covers pixels and not one
-// of them is pure black, out of combat, in combat and dead.
+// of them is pure black, out of combat, in combat and dead; half hidden by
+// a wall, its silhouette shows over the wall and is not black either.
 
 #include "../shaders/AppShaderTestSupport.h"
 #include "UpdateFixtures.h"
@@ -38,6 +39,7 @@ bool IsBlack(const u8* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
 bool IsBackground(const u8* p) {
   return p[0] == kBackgroundBytes[0] && p[1] == kBackgroundBytes[1] && p[2] == kBackgroundBytes[2];
 }
+bool SameColour(const u8* p, const u8* q) { return p[0] == q[0] && p[1] == q[1] && p[2] == q[2]; }
 
 class CreatureFrameGLES : public AppShaderGL {
  protected:
@@ -75,6 +77,7 @@ class CreatureFrameGLES : public AppShaderGL {
     m_spCamera->SetAspect(float(kWidth) / float(kHeight));
     m_spCamera->LookAt(Vec3{1.0f, 1.5f, 2.2f}, Vec3{0, 0.85f, 0});
     m_spCamera->UpdateTransformRoot(nullptr, 0);
+    MakeWall();
   }
   void TearDown() override {
     if (m_spWorld) m_spWorld->m_LocalPlayer.Reset();
@@ -96,6 +99,21 @@ class CreatureFrameGLES : public AppShaderGL {
     return made;
   }
 
+  /// A grey wall between the camera and the creature's left half: the
+  /// plane z = 0.9 from x = -3 to 0.4.
+  void MakeWall() {
+    ASSERT_TRUE(m_Wall.Create(0x1, 6, u16(kPrimitiveTriangles), 0));
+    auto* out = static_cast<float*>(m_Wall.Lock(0, 6));
+    ASSERT_NE(out, nullptr);
+    const float corners[6][2] = {{-3, 0}, {0.4f, 0}, {0.4f, 3}, {-3, 0}, {0.4f, 3}, {-3, 3}};
+    for (const auto& c : corners) {
+      *out++ = c[0];
+      *out++ = c[1];
+      *out++ = 0.9f;
+    }
+    m_Wall.Unlock();
+  }
+
   /// `seconds` of the creature's feedback (its threat glow among it).
   void Feel(float seconds) {
     SCharacterTick tick;
@@ -103,23 +121,34 @@ class CreatureFrameGLES : public AppShaderGL {
     for (float t = 0; t < seconds; t += kFrameTick) m_spCreature->UpdateFeedback(kFrameTick, tick);
   }
 
-  /// The view cleared to the background, then the creature culled in the
-  /// main, x-ray and highlight passes with the world's own masks and block,
-  /// each pass's queues drawn.
-  Frame Draw() {
+  /// The view cleared to the background, the wall drawn when asked, then
+  /// the creature when asked, culled in the main, x-ray and highlight passes
+  /// with the world's own masks and block, each pass's queues drawn.
+  Frame Draw(bool creature, bool wall) {
     m_spCamera->Apply();
     Device().SetClearColor(kBackground);
     Device().SetRenderTarget(nullptr, true, true);
-    CSGCullContext& context = m_spWorld->GetCullContext();
-    context.m_SubmitRef = m_spWorld->m_pShaderEnv.Get();
-    m_spCreature->PreRender();
-    for (u32 mask : {CGameWorld::kLayersMain, CGameWorld::kLayersFirstExtra, CGameWorld::kLayersSecondExtra}) {
-      context.m_uiLayerMask = mask;
-      m_spCreature->Cull(m_spCamera.Get(), &context);
-      Device().FlushQueues(0);
-      Device().FlushQueue2(0);
+    if (wall) {
+      CRenderCall record;
+      record.m_pShader = &Manager().m_DefaultSkinning;
+      record.m_pVertexStream = &m_Wall;
+      record.m_pWorld = &kMatrix43Identity;
+      record.m_Color = {1, 0.35f, 0.35f, 0.35f};
+      record.m_uFlags = RCF_TWO_SIDED;
+      Device().DrawEntry(record, 0, 6, 0);
     }
-    context.m_uiLayerMask = CGameWorld::kLayersMain;
+    if (creature) {
+      CSGCullContext& context = m_spWorld->GetCullContext();
+      context.m_SubmitRef = m_spWorld->m_pShaderEnv.Get();
+      m_spCreature->PreRender();
+      for (u32 mask : {CGameWorld::kLayersMain, CGameWorld::kLayersFirstExtra, CGameWorld::kLayersSecondExtra}) {
+        context.m_uiLayerMask = mask;
+        m_spCreature->Cull(m_spCamera.Get(), &context);
+        Device().FlushQueues(0);
+        Device().FlushQueue2(0);
+      }
+      context.m_uiLayerMask = CGameWorld::kLayersMain;
+    }
     Frame bottomUp(size_t(kWidth) * kHeight * 4);
     EXPECT_TRUE(Surface().ReadPixels(0, 0, kWidth, kHeight, bottomUp.data()));
     // GL reads the bottom row first.
@@ -155,14 +184,15 @@ class CreatureFrameGLES : public AppShaderGL {
     return box;
   }
 
-  /// Calls `count` (pixel) for each pixel of the creature's box in `frame`.
+  /// Calls `count` (pixel of `frame`, pixel of `other`) for each pixel of
+  /// the creature's box.
   template <typename F>
-  void ForBox(const Frame& frame, F&& count) {
+  void ForBox(const Frame& frame, const Frame& other, F&& count) {
     const SScreenBox box = CreatureBox();
     for (u32 y = box.m_uTop; y < box.m_uBottom; ++y) {
       for (u32 x = box.m_uLeft; x < box.m_uRight; ++x) {
         const size_t at = (size_t(y) * kWidth + x) * 4;
-        count(&frame[at]);
+        count(&frame[at], &other[at]);
       }
     }
   }
@@ -173,6 +203,7 @@ class CreatureFrameGLES : public AppShaderGL {
   TSmartPtr<CSetupCharacter> m_spCreature;
   CScriptedAI* m_pAI = nullptr;
   TSmartPtr<CSGCamera> m_spCamera;
+  CVertexStream m_Wall;
 };
 
 TEST_F(CreatureFrameGLES, AHostileCreatureIsNeverDrawnBlackAliveOrDead) {
@@ -195,15 +226,30 @@ TEST_F(CreatureFrameGLES, AHostileCreatureIsNeverDrawnBlackAliveOrDead) {
     }
     Feel(1.0f);
     EXPECT_TRUE(m_spCreature->m_bThreatGlow) << t.m_pWhat << ": a hostile creature's glow is drawn";
-    const Frame frame = Draw();
+    const Frame frame = Draw(true, false);
     u32 body = 0, black = 0;
-    ForBox(frame, [&](const u8* p) {
+    ForBox(frame, frame, [&](const u8* p, const u8*) {
       body += IsBackground(p) ? 0 : 1;
       black += IsBlack(p) ? 1 : 0;
     });
     EXPECT_GE(body, 20u) << t.m_pWhat << ": the body covers its box";
     EXPECT_EQ(black, 0u) << t.m_pWhat << ": pure black pixels in the creature's box";
   }
+}
+
+TEST_F(CreatureFrameGLES, TheSilhouetteOfAHiddenCreatureShowsOverTheWallAndIsNotBlack) {
+  Feel(1.0f);
+  const Frame wall = Draw(false, true);
+  const Frame frame = Draw(true, true);
+  u32 silhouette = 0, black = 0, body = 0;
+  ForBox(frame, wall, [&](const u8* p, const u8* alone) {
+    black += IsBlack(p) ? 1 : 0;
+    if (!IsBackground(alone) && !SameColour(p, alone)) ++silhouette;
+    if (IsBackground(alone) && !IsBackground(p)) ++body;
+  });
+  EXPECT_GE(silhouette, 5u) << "the silhouette over the wall";
+  EXPECT_GE(body, 5u) << "the body beside the wall";
+  EXPECT_EQ(black, 0u) << "pure black pixels in the creature's box";
 }
 
 }  // namespace
