@@ -1,11 +1,12 @@
 // The character's share of each render pass. The world culls its scene once
 // per pass with the pass's bit in the cull context's layer mask: the shadow
 // pass takes the plain body of a character that is fully present, the x-ray
-// pass its silhouette, the main pass the body tinted by the threat glow
-// (under ground only what it holds), the highlight pass its outline colours
-// and cloak shimmer. The silhouette and the focus outline take the colour
-// the HUD marks the character in once its floating-message list holds the
-// HUD's palette. Far characters are drawn only once they were discovered.
+// pass its silhouette, the main pass the body tinted towards the threat
+// glow's colour as far as its threat health goes (under ground only what it
+// holds), the highlight pass its outline colours and cloak shimmer. The
+// silhouette and the focus outline take the colour the HUD marks the
+// character in once its floating-message list holds the HUD's palette. Far
+// characters are drawn only once they were discovered.
 // Colours are (alpha, red, green, blue).
 
 #include <algorithm>
@@ -47,8 +48,14 @@ u8 NextDrawNumber() {
   return counter;
 }
 
-Color4 Scaled(const Color4& colour, float factor) {
-  return Color4{colour.a * factor, colour.r * factor, colour.g * factor, colour.b * factor};
+/// The body's draw colour under the threat glow: white moved towards the
+/// glow colour by `weight` (the threat health). Scaling the glow colour
+/// itself by the weight would draw a creature out of combat, or a dead one,
+/// whose weight is 0, flat black.
+Color4 GlowTint(const Color4& glow, float weight) {
+  const float w = std::clamp(weight, 0.0f, 1.0f);
+  const auto towards = [w](float channel) { return 1.0f + (channel - 1.0f) * w; };
+  return Color4{towards(glow.a), towards(glow.r), towards(glow.g), towards(glow.b)};
 }
 
 /// The current weapon, then every equipment item in order.
@@ -108,7 +115,7 @@ void CGameCharacter::Cull(CSGCamera* camera, CSGCullContext* context) {
   if (pass & kPassMain) {
     if (!IsSubmerged()) {
       const Color4 saved = context->m_Tint;
-      if (m_bThreatGlow) context->m_Tint = Scaled(glow, m_fThreatHealth);
+      if (m_bThreatGlow) context->m_Tint = GlowTint(glow, m_fThreatHealth);
       if (m_pPuppet) m_pPuppet->Cull(camera, context);
       context->m_Tint = saved;
     }

@@ -35,6 +35,12 @@ namespace {
 
 /// Drawn in the main pass (layer 0) and the shadow pass (layer 1).
 constexpr u32 kBodyLayers = 0x3;
+/// A character's parts also in the x-ray pass (layer 24), where one hidden
+/// behind the scenery shows its silhouette, and the highlight pass (layer
+/// 25), which draws the focus outline and the cloak's shimmer: the world
+/// culls the puppet in those passes, and a part off their layers gave
+/// neither.
+constexpr u32 kPuppetLayers = kBodyLayers | 0x1000000 | 0x2000000;
 constexpr float kRate = 10.0f;
 constexpr float kTurn = 6.2831853f;
 
@@ -73,21 +79,27 @@ TSmartPtr<T> Named(const char* name, const Vec3& position) {
   return object;
 }
 
-/// A body part: a lit box of `colour`.
+/// A node named `name` at `position` over a shape ("<name>_box") drawing
+/// `mesh` on `layers`.
+TSmartPtr<CSGNode> LayeredMeshNode(const char* name, const Vec3& position, TSmartPtr<CPolyMesh> mesh, u32 layers) {
+  TSmartPtr<CSGNode> node = Named<CSGNode>(name, position);
+  TSmartPtr<CSGPolyShape> shape = Named<CSGPolyShape>((std::string(name) + "_box").c_str(), Vec3{});
+  shape->m_spMesh = mesh;
+  shape->m_uiLayerMask = layers;
+  if (shape->m_spMesh) shape->m_Spatial.m_Local.m_Sphere = shape->m_spMesh->m_Sphere;
+  node->AddChild(shape.Get());
+  return node;
+}
+
+/// A body part: a lit box of `colour`, on the puppet's layers.
 TSmartPtr<CSGNode> PartNode(const char* name, const Vec3& position, const Vec3& half, u32 colour) {
-  return MeshNode(name, position, LitBoxMesh(half, colour, FourCC("aMAT"), nullptr));
+  return LayeredMeshNode(name, position, LitBoxMesh(half, colour, FourCC("aMAT"), nullptr), kPuppetLayers);
 }
 
 }  // namespace
 
 TSmartPtr<CSGNode> MeshNode(const char* name, const Vec3& position, TSmartPtr<CPolyMesh> mesh) {
-  TSmartPtr<CSGNode> node = Named<CSGNode>(name, position);
-  TSmartPtr<CSGPolyShape> shape = Named<CSGPolyShape>((std::string(name) + "_box").c_str(), Vec3{});
-  shape->m_spMesh = mesh;
-  shape->m_uiLayerMask = kBodyLayers;
-  if (shape->m_spMesh) shape->m_Spatial.m_Local.m_Sphere = shape->m_spMesh->m_Sphere;
-  node->AddChild(shape.Get());
-  return node;
+  return LayeredMeshNode(name, position, mesh, kBodyLayers);
 }
 
 TSmartPtr<CSGNode> PointNode(const char* name, const Vec3& position) { return Named<CSGNode>(name, position); }

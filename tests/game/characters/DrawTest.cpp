@@ -394,7 +394,7 @@ TEST_F(DrawTest, DrawNumbersRunFromOneTo255AndRoundAgain) {
   EXPECT_EQ(Whats(m_Log), "");
 }
 
-TEST_F(DrawTest, TheMainPassTintsByTheThreatGlowAndUnderGroundDrawsOnlyTheHeldItems) {
+TEST_F(DrawTest, TheMainPassTintsTowardsTheThreatGlowAndUnderGroundDrawsOnlyTheHeldItems) {
   CSetupCharacter& c = MakeAt({});
   c.m_bThreatGlow = 1;
   c.m_fThreatGlow = 0.5f;
@@ -405,9 +405,18 @@ TEST_F(DrawTest, TheMainPassTintsByTheThreatGlowAndUnderGroundDrawsOnlyTheHeldIt
   Pass(c, CGameCharacter::kPassMain);
   ASSERT_EQ(Whats(m_Log), "puppet weapon gear");
   ExpectColour(c.m_pShaderEnv->m_GlowColour, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "colour 1");
-  ExpectColour(m_Log[0].m_Tint, Color4{0.25f, 0.1f, 0.2f, 0.4f}, "puppet");
+  // Half way from white to the glow colour.
+  ExpectColour(m_Log[0].m_Tint, Color4{0.75f, 0.6f, 0.7f, 0.9f}, "puppet");
   ExpectColour(m_Log[1].m_Tint, tint, "weapon");
   ExpectColour(m_Context.m_Tint, tint, "after");
+  // No threat health (out of combat, or dead): the body in its own colours,
+  // never blacked out.
+  c.m_fThreatHealth = 0.0f;
+  Pass(c, CGameCharacter::kPassMain);
+  ExpectColour(m_Log[0].m_Tint, kWhite, "puppet without threat health");
+  c.m_fThreatHealth = 1.0f;
+  Pass(c, CGameCharacter::kPassMain);
+  ExpectColour(m_Log[0].m_Tint, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "puppet at full threat health");
 
   c.m_fSubmergeDur = 2.0f;
   c.m_fSubmergeTimer = 1.0f;
