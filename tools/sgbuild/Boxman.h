@@ -24,7 +24,7 @@ namespace sgbuild {
 vost::TSmartPtr<vost::CSGNode> BoxNode(const char* name, const vost::Vec3& position, const vost::Vec3& half,
                                        vost::u32 colour);
 /// The same box unlit (the engine's default shader), flat `colour`: a part
-/// that gives light rather than takes it (a muzzle flash, a beacon).
+/// that gives light rather than takes it (a beacon, a tracer).
 vost::TSmartPtr<vost::CSGNode> GlowBoxNode(const char* name, const vost::Vec3& position, const vost::Vec3& half,
                                            vost::u32 colour);
 /// A node named `name` at `position` over a shape ("<name>_box") drawing

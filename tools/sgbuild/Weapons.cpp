@@ -1,14 +1,20 @@
 // The weapon meshes, built of lit boxes (Boxman.h's BoxNode) lying along +z
 // from the hand, small beside the boxman's arms: dark gunmetal with a
 // coloured part each, so the held weapon reads in the player's hands. The
-// muzzle flash and the tracer give light, so they are drawn unlit.
+// tracer gives light, so it is drawn unlit; the muzzle flash is a flare
+// added to what lies behind it, so that only its texture's shape shows.
 
 #include "Weapons.h"
 
 #include "Boxman.h"
+#include "LitMesh.h"
 
+#include "render/RenderTypes.h"
+#include "scenegraph/RenderMaterialArray.h"
 #include "scenegraph/SGNode.h"
 
+#include <cstring>
+#include <new>
 #include <string>
 
 namespace sgbuild {
@@ -26,8 +32,17 @@ constexpr u32 kFuelRed = 0xFF2830C8u;
 constexpr u32 kBladeSteel = 0xFFD8D0C8u;
 constexpr u32 kBone = 0xFFB8D8E8u;
 constexpr u32 kGrenadeGreen = 0xFF38603Cu;
-constexpr u32 kFlash = 0xFF50D8FFu;
+constexpr u32 kFlash = 0xFFB0F0FFu;
 constexpr u32 kTracer = 0xFFFFFFFFu;
+
+/// The flare's picture (drawn by slab_textures.py): the muzzle at its top
+/// edge, the flame running down it.
+const char* const kFlashTexture = "textures/muzzle_flash.png";
+/// The flare reaches this far beyond the muzzle and this far to each side.
+constexpr float kFlashLength = 0.35f;
+constexpr float kFlashHalfWidth = 0.12f;
+/// Blend word 3: the texture's colour times its alpha, added.
+constexpr u32 kBlendAddByAlpha = 3;
 
 struct SBox {
   Vec3 m_vAt;
@@ -35,8 +50,58 @@ struct SBox {
   u32 m_uColour;
 };
 
+/// Two quads crossed along +z from the origin, one flat and one upright, so
+/// the flare reads from above and from the side; each drawn from both
+/// sides, added without writing depth. Null when memory runs out.
+TSmartPtr<CPolyMesh> FlareMesh() {
+  constexpr u32 kVertices = 8, kIndices = 12;
+  constexpr u32 kFormat = kVertexPosition3Float | kVertexNormalFloat | kVertexUV0Float;
+  TSmartPtr<CPolyMesh> mesh(new (std::nothrow) CPolyMesh());
+  if (!mesh || !mesh->CreateStreams(1, 1) ||
+      !mesh->GetVertexStream(0)->Create(kFormat, kVertices, kPrimitiveTriangles, 0) ||
+      !mesh->GetIndexStream(0)->Create(kDataUInt16, kIndices, kPrimitiveTriangles, 0)) {
+    return TSmartPtr<CPolyMesh>();
+  }
+  CVertexStream* stream = mesh->GetVertexStream(0);
+  u8* v = static_cast<u8*>(stream->Lock(0, kVertices));
+  u16* i = static_cast<u16*>(mesh->GetIndexStream(0)->Lock(0, kIndices));
+  if (!v || !i) return TSmartPtr<CPolyMesh>();
+  // Per quad: its normal and the axis its width runs along.
+  const Vec3 quads[2][2] = {{{0, 1, 0}, {1, 0, 0}}, {{1, 0, 0}, {0, 1, 0}}};
+  u16 first = 0;
+  for (const auto& quad : quads) {
+    const Vec3 side = quad[1] * kFlashHalfWidth;
+    const Vec3 corners[4] = {-side, side, side + Vec3{0, 0, kFlashLength}, Vec3{0, 0, kFlashLength} - side};
+    const Vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (u32 k = 0; k < 4; ++k) {
+      std::memcpy(v + stream->GetAttributeOffset(0), &corners[k], sizeof(Vec3));
+      std::memcpy(v + stream->GetAttributeOffset(1), &quad[0], sizeof(Vec3));
+      std::memcpy(v + stream->GetAttributeOffset(3), &uvs[k], sizeof(Vec2));
+      v += stream->m_uStride;
+    }
+    for (u16 k : {0, 1, 2, 0, 2, 3}) *i++ = static_cast<u16>(first + k);
+    first = static_cast<u16>(first + 4);
+  }
+  stream->Unlock();
+  mesh->GetIndexStream(0)->Unlock();
+  mesh->m_spMaterials = new (std::nothrow) CRenderMaterialArray();
+  if (!mesh->m_spMaterials || !mesh->m_spMaterials->Resize(1)) return TSmartPtr<CPolyMesh>();
+  CRenderMaterial* material = mesh->m_spMaterials->GetEntry(0);
+  material->m_uFlags |= kMaterialUseColor | kMaterialTransparent | kMaterialTwoSided | kMaterialNoDepthWrite;
+  material->m_uColor = kFlash;
+  material->m_eBlendMode = kBlendAddByAlpha;
+  material->m_spTexture = new (std::nothrow) CNamedTexture(kFlashTexture);
+  if (!material->m_spTexture) return TSmartPtr<CPolyMesh>();
+  material->m_aspTextures[0] = material->m_spTexture;
+  mesh->SetPartCount(1);
+  mesh->GetPart(0).m_uIndexCount = kIndices;
+  mesh->m_Sphere.m_vCentre = Vec3{0, 0, kFlashLength * 0.5f};
+  mesh->m_Sphere.m_fRadius = Vec3{kFlashHalfWidth, 0, kFlashLength * 0.5f}.Length();
+  return mesh;
+}
+
 /// A root named `name` over the boxes; a firearm (`barrel` above 0) adds
-/// "muzzle" at z = barrel and "flash" just beyond it.
+/// "muzzle" at z = barrel and the flare "flash" from it.
 template <unsigned N>
 TSmartPtr<CSGObject> Weapon(const char* name, const SBox (&boxes)[N], float barrel, float height) {
   TSmartPtr<CSGNode> root(new CSGNode());
@@ -47,7 +112,7 @@ TSmartPtr<CSGObject> Weapon(const char* name, const SBox (&boxes)[N], float barr
   }
   if (barrel > 0.0f) {
     root->AddChild(PointNode("muzzle", Vec3{0, height, barrel}).Get());
-    root->AddChild(GlowBoxNode("flash", Vec3{0, height, barrel + 0.08f}, Vec3{0.06f, 0.06f, 0.08f}, kFlash).Get());
+    root->AddChild(MeshNode("flash", Vec3{0, height, barrel}, FlareMesh()).Get());
   }
   return TSmartPtr<CSGObject>(root.Get());
 }

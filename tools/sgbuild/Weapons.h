@@ -2,7 +2,7 @@
 
 // The weapon meshes of data/db/weapons.hxx (README.md): boxes along +z from
 // the point the hand holds, a firearm with a bare "muzzle" node at the end
-// of its barrel and a "flash" box in front of it; the grenade; the tracer a
+// of its barrel and a "flash" flare from it; the grenade; the tracer a
 // projectile draws. Building them needs the scene graph's factory holders
 // and a render device for the mesh streams.
 

@@ -16,10 +16,15 @@ objects' and doors' boxes wears whole: near white, so the box's colour
 shows through, with a thin dark seam round the edge, a bevel lit from the
 top left and a fine grain; and "rating_star.png", 64 x 64, the rating
 star's slate and gold halves, which the star shifts across to show its
-fill. The grain is a fixed hash of the pixel, so the
+fill; and "muzzle_flash.png", 64 x 64 with alpha, the flare a firearm's
+"flash" shows for the moment of a shot: a white-hot core at the muzzle
+(the image's top edge) and a flame tapering away from it, warm at its rim,
+with a short streak across; its border is clear, so it adds nothing of a
+square. The grain is a fixed hash of the pixel, so the
 same script makes the same images. Needs Pillow: run it with Debian's /usr/bin/python3 (python3-pil).
 """
 
+import math
 import os
 import sys
 
@@ -42,7 +47,8 @@ def clamp(value):
 
 
 def paint(pixel, size=SIZE):
-    image = Image.new("RGB", (size, size))
+    # A pixel of four values makes an image with alpha.
+    image = Image.new("RGBA" if len(pixel(0, 0)) == 4 else "RGB", (size, size))
     image.putdata([pixel(x, y) for y in range(size) for x in range(size)])
     return image
 
@@ -112,12 +118,31 @@ def rating_star(x, y):
     return (clamp(255 - 12 * t), clamp(224 - 84 * t), clamp(112 - 92 * t))
 
 
+def muzzle_flash(x, y):
+    """The flare along the image's height (t = 0 at the muzzle), across its
+    width (u = -1 .. 1): a core, a tapering flame and a streak across,
+    faded out to nothing at the border."""
+    # The border pixels sit at u = -1 or 1, t = 0 or 1, where the fade is 0.
+    u = x / (PANEL - 1) * 2.0 - 1.0
+    t = y / (PANEL - 1)
+    core = math.exp(-((u / 0.3) ** 2 + ((t - 0.15) / 0.12) ** 2))
+    width = 0.05 + 0.9 * math.sqrt(t) * (1.0 - t)
+    flame = math.exp(-2.0 * (u / width) ** 2) * (1.0 - t) ** 0.8
+    streak = math.exp(-(((t - 0.15) / 0.035) ** 2)) * (1.0 - abs(u)) ** 2 * 0.7
+    edge = min(1.0, (1.0 - abs(u)) * 8.0) * min(1.0, t * 12.0) * min(1.0, (1.0 - t) * 8.0)
+    alpha = min(1.0, max(core, flame, streak)) * edge
+    # White where it is hottest, a warm orange where it thins out.
+    heat = min(1.0, core + 0.5 * flame)
+    return (255, clamp(170 + 85 * heat), clamp(70 + 185 * heat), clamp(255 * alpha))
+
+
 IMAGES = {
     "slab_ground.png": (ground, SIZE),
     "slab_deck.png": (deck, SIZE),
     "slab_wall.png": (wall, SIZE),
     "prop_panel.png": (panel, PANEL),
     "rating_star.png": (rating_star, PANEL),
+    "muzzle_flash.png": (muzzle_flash, PANEL),
 }
 
 
@@ -134,7 +159,7 @@ def main():
         want = paint(pixel, size)
         if check:
             try:
-                have = Image.open(path).convert("RGB")
+                have = Image.open(path).convert(want.mode)
             except OSError:
                 stale.append(name)
                 continue

@@ -2,7 +2,8 @@
 // test slab's doors, the elevator screen's leaves): every part is lit by the
 // main pass in a colour of its own under the props' panel texture, or, for
 // the few that give light, drawn unlit in a colour; none is left a plain
-// white box.
+// white box. A firearm's muzzle flash is a flare whose texture gives its
+// shape, never a flat box.
 
 #include "../characters/CharacterFixtures.h"
 #include "database/ObjectStream.h"
@@ -16,7 +17,9 @@
 #include "scenegraph/SGUtil.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -54,8 +57,9 @@ TEST_F(PropMeshTest, EveryPartIsALitColouredPanelOrAColouredGlow) {
       "weapon_blade.sg", "weapon_grenade.sg",  "weapon_tracer.sg",  "weapon_claws.sg",      "crate.sg",
       "charge.sg",       "vending_machine.sg", "pressure_plate.sg", "terminal.sg",          "alarm.sg",
       "ship.sg",         "gorran_nest.sg",     "door_slab.sg",      "level_end_doors.sg",   "level_end_transitions.sg"};
-  // The parts that give light rather than take it.
-  const std::set<std::string> glows = {"flash_box", "beacon_0_box", "weapon_tracer_0_box", "cover_box"};
+  // The parts that give light rather than take it (the muzzle flash has a
+  // test of its own).
+  const std::set<std::string> glows = {"beacon_0_box", "weapon_tracer_0_box", "cover_box"};
   std::set<u32> colours;
   for (const char* file : files) {
     SCOPED_TRACE(file);
@@ -79,6 +83,7 @@ TEST_F(PropMeshTest, EveryPartIsALitColouredPanelOrAColouredGlow) {
       const CRenderMaterial* material = shape->m_spMesh->m_spMaterials->GetEntry(0);
       ASSERT_TRUE(material->m_uFlags & kMaterialUseColor);
       colours.insert(material->m_uColor);
+      if (name == "flash_box") continue;
       if (glows.count(name)) {
         EXPECT_EQ(material->m_uShaderType, 0u);
         continue;
@@ -94,6 +99,55 @@ TEST_F(PropMeshTest, EveryPartIsALitColouredPanelOrAColouredGlow) {
   // A palette, not one tint for everything.
   EXPECT_GE(colours.size(), 20u);
   EXPECT_TRUE(std::filesystem::is_regular_file(VOST_SOURCE_DIR "/data/archives/data/textures/prop_panel.png"));
+}
+
+TEST_F(PropMeshTest, AFirearmsMuzzleFlashIsATexturedFlareAddedToTheScene) {
+  for (const char* file : {"weapon_pistol.sg", "weapon_shotgun.sg", "weapon_rifle.sg", "weapon_flamethrower.sg"}) {
+    SCOPED_TRACE(file);
+    std::string bytes;
+    TSmartPtr<CSGObject> scene = Read(file, bytes);
+    ASSERT_TRUE(scene);
+    CSGObject* muzzle = SG::FindByName(scene.Get(), "muzzle");
+    CSGObject* flash = SG::FindByName(scene.Get(), "flash");
+    ASSERT_TRUE(muzzle && flash && muzzle->GetSpatial() && flash->GetSpatial());
+    // The flare starts at the muzzle and reaches forward along the barrel.
+    const Vec3 from = muzzle->GetSpatial()->m_Local.m_Transform.Translation();
+    const Vec3 at = flash->GetSpatial()->m_Local.m_Transform.Translation();
+    EXPECT_FLOAT_EQ(at.z, from.z);
+    const auto* shape = KindCast<CSGPolyShape>(SG::FindByName(scene.Get(), "flash_box"));
+    ASSERT_TRUE(shape && shape->m_spMesh && shape->m_spMesh->m_spMaterials);
+    const CRenderMaterial* material = shape->m_spMesh->m_spMaterials->GetEntry(0);
+    EXPECT_EQ(material->m_uShaderType, 0u);
+    // Added by its texture's alpha, seen from both sides, leaving the depth
+    // to what lies behind it.
+    const u16 flags = kMaterialTransparent | kMaterialTwoSided | kMaterialNoDepthWrite;
+    EXPECT_EQ(material->m_uFlags & flags, flags);
+    EXPECT_EQ(material->m_eBlendMode, 3u);
+    EXPECT_NE(bytes.find("textures/muzzle_flash.png"), std::string::npos);
+    EXPECT_GT(shape->m_spMesh->m_Sphere.m_vCentre.z, 0.0f);
+  }
+  // Its texture's border is clear, so no edge of the quads shows; its core
+  // at the muzzle's edge is bright.
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, VOST_SOURCE_DIR "/data/archives/data/textures/muzzle_flash.png"));
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<u8> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr));
+  const u32 w = image.width, h = image.height;
+  ASSERT_GE(w, 16u);
+  ASSERT_GE(h, 16u);
+  const auto alpha = [&](u32 x, u32 y) { return pixels[(y * w + x) * 4 + 3]; };
+  for (u32 i = 0; i < w; ++i) {
+    EXPECT_EQ(alpha(i, 0), 0) << i;
+    EXPECT_EQ(alpha(i, h - 1), 0) << i;
+  }
+  for (u32 i = 0; i < h; ++i) {
+    EXPECT_EQ(alpha(0, i), 0) << i;
+    EXPECT_EQ(alpha(w - 1, i), 0) << i;
+  }
+  EXPECT_GT(alpha(w / 2, h / 8), 200);
 }
 
 // The states' and screens' tests read copies of sgbuild's scenes from
