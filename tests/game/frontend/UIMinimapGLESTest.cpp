@@ -2,9 +2,10 @@
 // a wall of five cells, a 2 x 2 block, a T, crosses with and without their
 // diagonals, a tall door, cells below the floor, a cell no piece filled)
 // painted into the map's target and read back at zoom 1 and 2; the chunk
-// flag the painting sets; and the picture drawn turned on the screen,
-// whose pixels under the markers' positions show the cells the markers
-// stand for at four headings.
+// flag the painting sets; the picture drawn turned on the screen, whose
+// pixels under the markers' positions show the cells the markers stand for
+// at four headings; and the picture faded towards its window's edges by
+// the game's box-fade program.
 
 #include <GLES2/gl2.h>
 
@@ -14,6 +15,7 @@
 #include "gameworld/GameWorld.h"
 #include "scenegraph/SGCamera.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "shaders/AppShaderManager.h"
 
 #include <cmath>
 #include <memory>
@@ -171,6 +173,45 @@ TEST_F(UIMinimapGLES, ThePictureAgreesWithTheMarkersAtEveryHeading) {
       const u8* p = &rows[(size_t(py) * kSheetWidth + px) * 4];
       EXPECT_EQ(u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16, rgb) << x << "," << z;
     }
+  }
+}
+
+/// The same with the game's shader kinds, built before the device starts.
+class UIMinimapFadeGLES : public UIMinimapGLES {
+ protected:
+  void SetUp() override {
+    CShaderManager::Set(&m_Shaders);
+    UIMinimapGLES::SetUp();
+    if (HasFatalFailure()) return;
+    m_spPlatform->GetProjectInfo().m_uiGraphicsType = kGraphicsGLES2;
+    BuildAppShaders();
+    // The drawer hands its batches the bag the map writes its window into.
+    m_spUI->SetShaderParam(CDBNodePtr(new CDBNode()));
+  }
+  void TearDown() override {
+    UIMinimapGLES::TearDown();
+    CShaderManager::Set(nullptr);
+  }
+
+  CAppShaderManagerGLES m_Shaders;
+};
+
+TEST_F(UIMinimapFadeGLES, ThePictureFadesOutTowardsItsWindowsEdges) {
+  // A window below the sheet's middle, as the pause page's content area
+  // lies below its header: 600 x 300 centred on (512, 500), over black.
+  Paint();
+  const std::vector<u8> rows = Render([&](CDrawBase&) { m_spMap->DrawMap(m_Context, Vec2{512, 500}, 600, 300); });
+  const auto brightest = [&](i32 x, i32 y) {
+    const u8* p = &rows[(size_t(y) * kSheetWidth + size_t(x)) * 4];
+    return std::max({p[0], p[1], p[2]});
+  };
+  // Halfway to each edge the picture shows whole; a pixel inside each edge
+  // has faded to the black behind it.
+  for (const auto& [x, y] : {std::pair{512, 425}, std::pair{512, 575}, std::pair{362, 500}, std::pair{662, 500}}) {
+    EXPECT_GE(brightest(x, y), 250) << x << "," << y;
+  }
+  for (const auto& [x, y] : {std::pair{512, 351}, std::pair{512, 648}, std::pair{213, 500}, std::pair{810, 500}}) {
+    EXPECT_LE(brightest(x, y), 24) << x << "," << y;
   }
 }
 
