@@ -2,15 +2,19 @@
 // a wall of five cells, a 2 x 2 block, a T, crosses with and without their
 // diagonals, a tall door, cells below the floor, a cell no piece filled)
 // painted into the map's target and read back at zoom 1 and 2; the chunk
-// flag the painting sets; the picture drawn turned on the screen, whose
-// pixels under the markers' positions show the cells the markers stand for
-// at four headings; and the picture faded towards its window's edges by
-// the game's box-fade program.
+// flag the painting sets; a slab of the game's kit, as slabbuild makes it,
+// painted with the game's map settings; the picture drawn turned on the
+// screen, whose pixels under the markers' positions show the cells the
+// markers stand for at four headings; and the picture faded towards its
+// window's edges by the game's box-fade program.
 
 #include <GLES2/gl2.h>
 
+#include "../../foundation/ExternalTool.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "MinimapTestGrid.h"
 #include "UIPlateGLES.h"
+#include "files/FileDevice.h"
 #include "frontend/UIMinimap.h"
 #include "gameworld/GameWorld.h"
 #include "scenegraph/SGCamera.h"
@@ -18,7 +22,9 @@
 #include "shaders/AppShaderManager.h"
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vost::test {
@@ -174,6 +180,55 @@ TEST_F(UIMinimapGLES, ThePictureAgreesWithTheMarkersAtEveryHeading) {
       EXPECT_EQ(u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16, rgb) << x << "," << z;
     }
   }
+}
+
+TEST_F(UIMinimapGLES, AKitSlabShowsItsWallsAndOpenGroundWithTheGamesSettings) {
+  // The cross of the game's kit as slabbuild compiles it, and the game's
+  // map settings in their test colours.
+  ScratchDir out;
+  RunTool("'" VOST_SLABBUILD "' -o '" + out.GetPath().string() +
+          "' '" VOST_SOURCE_DIR "/data/slabs/slab_cross/' > /dev/null");
+  CInstanceTestApp app;
+  CFileDevice slabs(out.GetPath().c_str(), nullptr);
+  app.m_Database.SetFileSystem(&slabs);
+  const CDBNodePtr slab = app.Path("slab");
+  ASSERT_TRUE(app.m_Database.LoadFile("slab_cross", slab));
+  CFileDevice sources(VOST_SOURCE_DIR "/data/db", nullptr);
+  app.m_Database.SetFileSystem(&sources);
+  ASSERT_TRUE(app.m_Database.LoadFile("ui_pause.hxx", app.Root()));
+  app.m_Database.SetFileSystem(nullptr);
+  CMinimapSettings& s = *m_spMap->GetSettings();
+  s.Read(app.Root().ResolveString(String("/game.ui.minimap")));
+  s.m_Base = kBase;
+  s.m_Ground = kGround;
+  s.m_Wall = kWall;
+  s.m_Abyss = kAbyss;
+
+  // The slab alone, its cell (i, j) at (i, j), the view on its cell (8, 8).
+  m_spWorld = new CGameWorld();
+  m_spWorld->m_vFocusPoint = Vec3{8, 0, 8};
+  m_spWorld->m_Grid.ReadTiles(slab.ResolveChild("tiles"), CWorldGrid::MakeKey(0, 0), 20, {1, 0}, {0, 1});
+  m_Context.m_pWorld = m_spWorld.Get();
+  m_spMap->Show(false);
+  m_spMap->Show(true);
+  Paint();
+
+  // Row j of the slab's map is its cells (i, j): every "#" is wall, and its
+  // cell's middle lies on a wall band; everything else is open ground.
+  std::ifstream map(VOST_SOURCE_DIR "/data/slabs/slab_cross/tiles.map");
+  std::string line;
+  while (std::getline(map, line) && line != "map") {
+  }
+  u32 walls = 0;
+  for (i32 j = 0; j < 20 && std::getline(map, line); ++j) {
+    ASSERT_EQ(line.size(), 20u);
+    for (i32 i = 0; i < 20; ++i) {
+      const bool wall = line[size_t(i)] == '#';
+      walls += wall ? 1 : 0;
+      EXPECT_EQ(InCell(i, j, 3, 3), wall ? kWallRGB : kGroundRGB) << "cell " << i << "," << j;
+    }
+  }
+  EXPECT_GT(walls, 0u);
 }
 
 /// The same with the game's shader kinds, built before the device starts.

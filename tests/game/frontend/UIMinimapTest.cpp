@@ -179,6 +179,11 @@ TEST_F(UIMinimapTest, TheZoomSetsTheCellSizeWithinItsLimits) {
     EXPECT_EQ(s.m_aiCellStride[0], size) << zoom;
     EXPECT_EQ(s.m_aiCellGap[0], 0);
   }
+  // The floors' scale sets the height from which a cell is a wall.
+  node->SetReal("wall_height", 2.5f);
+  CMinimapSettings s;
+  s.Read(node);
+  EXPECT_EQ(s.m_fWallHeight, 2.5f);
 }
 
 TEST_F(UIMinimapTest, AMarkerEdgeImageInTheDatabaseMarksTheBountyCharacters) {
