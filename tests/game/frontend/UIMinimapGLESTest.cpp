@@ -5,8 +5,9 @@
 // flag the painting sets; a slab of the game's kit, as slabbuild makes it,
 // painted with the game's map settings; the picture drawn turned on the
 // screen, whose pixels under the markers' positions show the cells the
-// markers stand for at four headings; and the picture faded towards its
-// window's edges by the game's box-fade program.
+// markers stand for at four headings; the player's and a creature's
+// markers from the front end's plate at the UI scale; and the picture
+// faded towards its window's edges by the game's box-fade program.
 
 #include <GLES2/gl2.h>
 
@@ -14,10 +15,13 @@
 #include "../gameworld/InstanceTestSupport.h"
 #include "MinimapTestGrid.h"
 #include "UIPlateGLES.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
 #include "files/FileDevice.h"
 #include "frontend/UIMinimap.h"
 #include "gameworld/GameWorld.h"
 #include "scenegraph/SGCamera.h"
+#include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "shaders/AppShaderManager.h"
 
@@ -39,6 +43,12 @@ constexpr u32 kBaseRGB = 0xFF0000;
 constexpr u32 kGroundRGB = 0x00FF00;
 constexpr u32 kWallRGB = 0xFFFFFF;
 constexpr u32 kAbyssRGB = 0x0000FF;
+
+/// A character of the test's world.
+class CMapCharacter : public CGameCharacter {
+ public:
+  explicit CMapCharacter(CWorld* world) { m_pWorld = world; }
+};
 
 class UIMinimapGLES : public UIPlateGLES {
  protected:
@@ -116,12 +126,42 @@ class UIMinimapGLES : public UIPlateGLES {
     }
   }
 
+  /// A character of the world at `at` facing along `facing`.
+  CGameCharacter* Add(const Vec3& at, const Vec3& facing) {
+    TSmartPtr<CGameCharacter> character(new CMapCharacter(m_spWorld.Get()));
+    TSmartPtr<CSGNode> node(new CSGNode());
+    character->SetSceneNode(node.Get());
+    character->GetSpatial()->m_World.m_Transform[3] = at;
+    character->GetSpatial()->m_Local.m_Transform[3] = at;
+    character->m_vFacing = facing;
+    character->m_fMaxHealth = character->m_fHealth = 10.0f;
+    character->m_pPuppet = new CGamePuppet();
+    m_spWorld->AttachObject(character.Get());
+    m_aCharacters.push_back(character);
+    return character.Get();
+  }
+  /// How many pixels of the sheet's box (x, y, w, h) show `rgb` (0xBBGGRR)
+  /// within 24 levels a channel.
+  static u32 Count(const std::vector<u8>& rows, i32 x, i32 y, i32 w, i32 h, u32 rgb) {
+    u32 count = 0;
+    for (i32 j = y; j < y + h; ++j) {
+      for (i32 i = x; i < x + w; ++i) {
+        const u8* p = &rows[(size_t(j) * kSheetWidth + size_t(i)) * 4];
+        bool near = true;
+        for (u32 c = 0; c < 3; ++c) near = near && std::abs(int(p[c]) - int((rgb >> (8 * c)) & 0xFF)) <= 24;
+        count += near ? 1 : 0;
+      }
+    }
+    return count;
+  }
+
   TSmartPtr<CGameWorld> m_spWorld;
   TSmartPtr<CSGCamera> m_spCamera;
   std::unique_ptr<CMinimapTestGrid> m_Floor;
   TSmartPtr<UIMinimap> m_spMap;
   std::vector<u8> m_aPicture;
   u32 m_uSide = 0;
+  std::vector<TSmartPtr<CGameCharacter>> m_aCharacters;
 };
 
 TEST_F(UIMinimapGLES, WallsPaintAsBandsThroughTheirCellsAtZoomOneAndTwo) {
@@ -229,6 +269,22 @@ TEST_F(UIMinimapGLES, AKitSlabShowsItsWallsAndOpenGroundWithTheGamesSettings) {
     }
   }
   EXPECT_GT(walls, 0u);
+}
+
+TEST_F(UIMinimapGLES, ThePlayerAndACreatureStandOutAtTheUIScale) {
+  // The camera looks along +x: the creature three cells ahead stands 18
+  // pixels above the player, who stands at the window's centre.
+  SetHeading(0.0f);
+  m_spWorld->m_LocalPlayer = Add(m_spWorld->m_vFocusPoint, Vec3{1, 0, 0});
+  Add(Vec3{11, 0, 8}, Vec3{1, 0, 0});
+  CMinimapSettings& s = *m_spMap->GetSettings();
+  s.m_Player = Color4{1, 1, 1, 0};
+  s.m_Enemy = Color4{1, 1, 0, 1};
+  Paint();
+  const std::vector<u8> rows = Render([&](CDrawBase&) { m_spMap->DrawMap(m_Context, Vec2{512, 384}, 600, 340); });
+  // At UI scale 0.5 the player's marker is 20 pixels, the creature's 9.
+  EXPECT_GE(Count(rows, 500, 372, 24, 24, 0x00FFFF), 36u) << "the player in yellow";
+  EXPECT_GE(Count(rows, 506, 360, 12, 12, 0xFF00FF), 12u) << "the creature in magenta";
 }
 
 /// The same with the game's shader kinds, built before the device starts.
