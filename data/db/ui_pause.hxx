@@ -3,8 +3,11 @@
 // "minimap": the map's colours as alpha, red, green, blue (a dark base,
 // light ground, white wall lines, red lines over the abyss, the player in
 // yellow, other characters in orange, objectives in green), its zoom at
-// opening and the pixels over which a marker held at the window's edge
-// fades out. Its marker images are the UI atlas's defaults.
+// opening, the pixels over which a marker held at the window's edge
+// fades out, and the height from which a cell is drawn as wall: the
+// slabs' walls stand 3 units, the tallest objects (doors, machines, the
+// ship) 2, which stay open ground. The objectives show as the HUD's
+// objective ring, the other markers are the UI atlas's defaults.
 //
 // "confirm_go_home": asked before the pause menu's go-home entry leaves
 // the floor for the front end.
@@ -32,6 +35,8 @@ game
 			argb ARGB_OBJECTIVES = 1, 0.3, 0.95, 0.35
 			real default_zoom = 1.0
 			real distanceFadeout = 16.0
+			real wall_height = 2.5
+			box marker_objective { string box = "OBJECTIVE_CIRCLE" }
 		}
 		ui_Popup confirm_go_home
 		{

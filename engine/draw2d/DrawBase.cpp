@@ -264,7 +264,9 @@ void CDrawBase::RenderBatch(const SDrawCall& call) {
   record.m_eColorMode = 0;
   record.m_pVertexStream = &m_VertexStream;
   record.m_pIndexStream = &m_IndexStream;
-  record.m_pMaterialParams = m_ShaderParam.Get();
+  // The shader-parameter node rides as the record's owner: the fade kinds
+  // read their window from the owner's bag.
+  record.m_pOwner = m_ShaderParam.Get();
   record.m_apTextures[0] = call.m_spTexture.Get();
 
   if (call.m_uClip) {

@@ -50,7 +50,8 @@ void CMinimapSettings::Read(const CDBNodePtr& node) {
   m_pObjectiveImage = ReadImage(node, "marker_objective", EUIImage::MM_OBJECTIVE);
   m_pObjectiveEdgeImage = ReadImage(node, "marker_objectiveEdge", EUIImage::MM_PING);
   m_fZoom = values ? values->GetReal("default_zoom", kDefaultZoom) : kDefaultZoom;
-  m_fWallHeight = kWallHeight;
+  // The floors' own scale: a cell whose top reaches this is drawn as wall.
+  m_fWallHeight = values ? values->GetReal("wall_height", kWallHeight) : kWallHeight;
   m_fZoom = std::clamp(m_fZoom, kMinZoom, kMaxZoom);
   UpdateCellSize();
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // CMinimapSettings: what the minimap reads of "/game.ui.minimap": its
-// colours, marker images, zoom and edge fade, and the cell size, gap and
-// stride that follow from the zoom. A missing node or key leaves that
-// value's default. The map reads it once and keeps it until its window
+// colours, marker images, zoom, edge fade and the height from which a cell
+// is a wall, and the cell size, gap and stride that follow from the zoom. A
+// missing node or key leaves that value's default. The map reads it once and keeps it until its window
 // grows (then the zoom returns to "default_zoom").
 //
 // Counted; holds the images weakly (the UI atlas owns them). Main thread
@@ -28,7 +28,7 @@ class CMinimapSettings : public CRefObject {
   static constexpr float kCellPixels = 6.0f;
   /// The smallest cell, in target pixels.
   static constexpr i32 kLeastCell = 3;
-  /// A cell whose top reaches this height is a wall.
+  /// A cell whose top reaches this height is a wall ("wall_height").
   static constexpr float kWallHeight = 8.0f;
 
   /// Every value from `node` (null: every default).

@@ -29,7 +29,21 @@ namespace {
 constexpr i32 kBoxFadeout = static_cast<i32>(FourCC("aFAD"));
 constexpr u32 kPictureFlags = kTileRotated | kTileMirrorX;
 constexpr float kFullTurn = 6.283f;
-constexpr float kQuarterTurn = 1.57075f;
+/// Below this squared length a camera axis has no heading on the ground.
+constexpr float kNoHeading = 1e-6f;
+
+/// The map's angle for a camera of world rotation `view`: what lies ahead
+/// of the camera on the ground stands above the map's centre, and what
+/// lies to its right to the right. A camera's z axis is the way it looks,
+/// so its ground heading (x, z) turns the map by atan2(x, z); taken on the
+/// ground alone, a tilted camera keeps its heading, and one looking
+/// straight down leads by its up axis, the screen's up.
+float MapAngle(const Matrix43& view) {
+  Vec3 ahead = view[2];
+  if (ahead.x * ahead.x + ahead.z * ahead.z < kNoHeading) ahead = view[1];
+  const float a = std::atan2(ahead.x, ahead.z);
+  return a < 0.0f ? a + kFullTurn : a;
+}
 
 }  // namespace
 
@@ -214,10 +228,7 @@ void UIMinimap::DrawMap(SUIDrawContext& context, const Vec2& centre, i32 w, i32 
   // The turn follows the camera; without one there is nothing to turn by.
   const CSGCamera* camera = context.m_pCamera;
   if (!camera || !camera->GetSpatial()) return;
-  const Vec3& b = camera->GetSpatial()->m_World.m_Transform[2];
-  float a = std::acos(std::clamp(b.x, -1.0f, 1.0f));
-  if (b.z < 0.0f) a = kFullTurn - a;
-  SetAngle(a + kQuarterTurn);
+  SetAngle(MapAngle(camera->GetSpatial()->m_World.m_Transform));
 
   CTexture* texture = m_spTarget->GetAsTexture();
   if (!texture || texture->GetWidth() == 0 || texture->GetHeight() == 0) return;

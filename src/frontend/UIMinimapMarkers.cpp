@@ -108,7 +108,10 @@ void UIMinimap::DrawCharacterMarker(SUIDrawContext& context, CGameCharacter& cha
   const Vec2 o = HoldAtEdge(GetOffset(character.GetPosition(), centre), edgeAlpha);
   const Vec2 at{middle.x + o.x, middle.y + o.y};
   const Vec3& f = character.GetFacing();
-  const float heading = (f.x == 0.0f || std::isnan(f.x)) ? m_fAngle : m_fAngle + std::atan2(-f.z, -f.x);
+  // A facing straight along z has a heading like any other; only one with
+  // no direction on the ground keeps the map's angle.
+  const bool aimless = !std::isfinite(f.x) || !std::isfinite(f.z) || (f.x == 0.0f && f.z == 0.0f);
+  const float heading = aimless ? m_fAngle : m_fAngle + std::atan2(-f.z, -f.x);
   const float opacity = std::clamp(context.m_fAlpha, 0.0f, 1.0f);
   draw.m_iAlign = kAlignCentre;
 

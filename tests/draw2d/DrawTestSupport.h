@@ -36,7 +36,8 @@ struct SRecordedDraw {
   u32 m_uBlendWord = 0;
   u32 m_uColorMode = 0;
   const CTexture* m_pTexture = nullptr;
-  const void* m_pParams = nullptr;
+  /// The record's owner: the drawer's shader-parameter node.
+  const IObject* m_pParams = nullptr;
   /// Scissor at the draw: empty when disabled.
   std::vector<i32> m_aScissor;
   std::vector<Quad> m_aQuads;
@@ -53,7 +54,7 @@ class CDrawRecordingDevice : public CRenderDevice {
     draw.m_uBlendWord = record.m_eBlendMode;
     draw.m_uColorMode = record.m_eColorMode;
     draw.m_pTexture = record.m_apTextures[0];
-    draw.m_pParams = record.m_pMaterialParams;
+    draw.m_pParams = record.m_pOwner;
     draw.m_aScissor = m_aScissor;
     CVertexStream& vertices = *record.m_pVertexStream;
     CIndexStream& indices = *record.m_pIndexStream;

@@ -683,6 +683,50 @@ def ring(colour):
     return draw_ring
 
 
+def heading(colour, rim, shape):
+    """A map marker that shows which way its owner faces: unturned it
+    points right, the way the minimap turns it by the owner's heading.
+    `shape` "arrow" is a slim arrowhead, "body" a round body with a
+    point; white under the map's tint, inside a dark rim that keeps it
+    clear of the floor under it."""
+
+    def draw_heading(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        t = max(2, w // 16)
+        if shape == "arrow":
+            # A slim head with a shallow notch: its point reads at any turn.
+            outer = [(w - 1, h // 2), (0, h // 8), (w // 5, h // 2), (0, h - 1 - h // 8)]
+            draw.polygon(outer, fill=rim)
+            inner = [(w - 1 - 3 * t, h // 2), (t, h // 8 + 2 * t), (w // 5 + t, h // 2), (t, h - 1 - h // 8 - 2 * t)]
+            draw.polygon(inner, fill=colour)
+        else:
+            d = h * 3 // 4
+            top = (h - d) // 2
+            draw.polygon([(w - 1, h // 2), (d // 2, top), (d // 2, top + d - 1)], fill=rim)
+            draw.ellipse((0, top, d - 1, top + d - 1), fill=rim)
+            draw.polygon([(w - 1 - 2 * t, h // 2), (d // 2, top + t), (d // 2, top + d - 1 - t)], fill=colour)
+            draw.ellipse((t, top + t, d - 1 - t, top + d - 1 - t), fill=colour)
+        return image
+
+    return draw_heading
+
+
+def doorway(colour, rim):
+    """The map's exit: a door frame in `colour` round a dark opening."""
+
+    def draw_doorway(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        t = max(2, w // 10)
+        draw.rectangle((0, 0, w - 1, h - 1), fill=rim)
+        draw.rectangle((t, t, w - 1 - t, h - 1 - t), fill=colour)
+        draw.rectangle((w // 2 - w // 6, h // 4, w // 2 + w // 6, h - 1 - t), fill=rim)
+        return image
+
+    return draw_doorway
+
+
 def soft(colour):
     """A radial glow, its shape in alpha."""
 
@@ -1178,6 +1222,7 @@ ORANGE = (230, 130, 40, 255)
 PURPLE = (150, 90, 200, 255)
 GREEN_DARK = (50, 110, 60, 255)
 TRANSLUCENT = (255, 255, 255, 110)
+MAP_RIM = (16, 18, 24, 255)
 
 # name: (width, height, drawer(width, height)).
 SHAPES = {
@@ -1248,7 +1293,9 @@ SHAPES = {
     "ICON_GORRAN_D": (48, 48, glyph(CLEAR, PURPLE, g_bug)),
     "ARROW_LARGE_SWIPE": (128, 96, arrow(TRANSLUCENT, "left")),
     "OVERHEAT_BASE": (256, 32, bar(PANEL, PANEL_RIM)),
-    "MM_LARGENPC": (24, 24, disc(RED, RED_RIM)),
+    # The minimap's markers, sized for their scales there: the player's
+    # half size, the others' quarter, the exit its own.
+    "MM_LARGENPC": (104, 104, heading(ARROW_WHITE, MAP_RIM, "body")),
     "ELEVATOR_OPEN": (80, 120, elevator_inside),
     "ICON_GORRAN_B": (48, 48, glyph(CLEAR, ORANGE, g_bug)),
     "ICON_GORRAN_NEST": (48, 48, glyph(CLEAR, PURPLE, g_nest)),
@@ -1271,9 +1318,9 @@ SHAPES = {
     "ICON_TRIS": (48, 48, glyph(CLEAR, LIGHT, g_tris)),
     "OBJECTIVE_CIRCLE": (64, 64, ring(GOLD)),
     "ICON_RATING": (48, 48, glyph(CLEAR, GOLD, g_star)),
-    "MM_NPC": (16, 16, disc(RED)),
+    "MM_NPC": (72, 72, heading(ARROW_WHITE, MAP_RIM, "body")),
     "MM_OBJECTIVE": (20, 20, disc(GOLD)),
-    "MM_HERO": (16, 16, disc(GREEN)),
+    "MM_HERO": (80, 80, heading(ARROW_WHITE, MAP_RIM, "arrow")),
     "ICON_SPEED": (48, 48, glyph(CLEAR, LIGHT, g_speed)),
     "ICON_POWERS": (48, 48, glyph(CLEAR, LIGHT, g_bolt)),
     "ICON_ARMOR": (48, 48, glyph(CLEAR, LIGHT, g_shield)),
@@ -1282,7 +1329,7 @@ SHAPES = {
     "ICON_HEATSINK": (48, 48, glyph(CLEAR, LIGHT, g_heat)),
     "ICON_DAMAGE": (48, 48, glyph(CLEAR, LIGHT, g_skull)),
     "CIRCLE": (64, 64, disc(LIGHT)),
-    "MM_EXIT": (20, 20, disc(BLUE)),
+    "MM_EXIT": (40, 40, doorway(ARROW_WHITE, MAP_RIM)),
     "ICON_OPTIONS": (64, 64, glyph(CLEAR, LIGHT, g_options)),
     "MM_ENTRANCE": (20, 20, disc(STEEL)),
     "ICON_RESTART": (64, 64, glyph(CLEAR, LIGHT, g_circle_arrow)),

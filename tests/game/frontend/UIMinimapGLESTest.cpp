@@ -2,21 +2,33 @@
 // a wall of five cells, a 2 x 2 block, a T, crosses with and without their
 // diagonals, a tall door, cells below the floor, a cell no piece filled)
 // painted into the map's target and read back at zoom 1 and 2; the chunk
-// flag the painting sets; and the picture drawn turned on the screen,
-// whose pixels under the markers' positions show the cells the markers
-// stand for at four headings.
+// flag the painting sets; a slab of the game's kit, as slabbuild makes it,
+// painted with the game's map settings; the picture drawn turned on the
+// screen, whose pixels under the markers' positions show the cells the
+// markers stand for at four headings; the player's and a creature's
+// markers from the front end's plate at the UI scale; and the picture
+// faded towards its window's edges by the game's box-fade program.
 
 #include <GLES2/gl2.h>
 
+#include "../../foundation/ExternalTool.h"
+#include "../gameworld/InstanceTestSupport.h"
 #include "MinimapTestGrid.h"
 #include "UIPlateGLES.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "files/FileDevice.h"
 #include "frontend/UIMinimap.h"
 #include "gameworld/GameWorld.h"
 #include "scenegraph/SGCamera.h"
+#include "scenegraph/SGNode.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "shaders/AppShaderManager.h"
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vost::test {
@@ -31,6 +43,12 @@ constexpr u32 kBaseRGB = 0xFF0000;
 constexpr u32 kGroundRGB = 0x00FF00;
 constexpr u32 kWallRGB = 0xFFFFFF;
 constexpr u32 kAbyssRGB = 0x0000FF;
+
+/// A character of the test's world.
+class CMapCharacter : public CGameCharacter {
+ public:
+  explicit CMapCharacter(CWorld* world) { m_pWorld = world; }
+};
 
 class UIMinimapGLES : public UIPlateGLES {
  protected:
@@ -108,12 +126,42 @@ class UIMinimapGLES : public UIPlateGLES {
     }
   }
 
+  /// A character of the world at `at` facing along `facing`.
+  CGameCharacter* Add(const Vec3& at, const Vec3& facing) {
+    TSmartPtr<CGameCharacter> character(new CMapCharacter(m_spWorld.Get()));
+    TSmartPtr<CSGNode> node(new CSGNode());
+    character->SetSceneNode(node.Get());
+    character->GetSpatial()->m_World.m_Transform[3] = at;
+    character->GetSpatial()->m_Local.m_Transform[3] = at;
+    character->m_vFacing = facing;
+    character->m_fMaxHealth = character->m_fHealth = 10.0f;
+    character->m_pPuppet = new CGamePuppet();
+    m_spWorld->AttachObject(character.Get());
+    m_aCharacters.push_back(character);
+    return character.Get();
+  }
+  /// How many pixels of the sheet's box (x, y, w, h) show `rgb` (0xBBGGRR)
+  /// within 24 levels a channel.
+  static u32 Count(const std::vector<u8>& rows, i32 x, i32 y, i32 w, i32 h, u32 rgb) {
+    u32 count = 0;
+    for (i32 j = y; j < y + h; ++j) {
+      for (i32 i = x; i < x + w; ++i) {
+        const u8* p = &rows[(size_t(j) * kSheetWidth + size_t(i)) * 4];
+        bool near = true;
+        for (u32 c = 0; c < 3; ++c) near = near && std::abs(int(p[c]) - int((rgb >> (8 * c)) & 0xFF)) <= 24;
+        count += near ? 1 : 0;
+      }
+    }
+    return count;
+  }
+
   TSmartPtr<CGameWorld> m_spWorld;
   TSmartPtr<CSGCamera> m_spCamera;
   std::unique_ptr<CMinimapTestGrid> m_Floor;
   TSmartPtr<UIMinimap> m_spMap;
   std::vector<u8> m_aPicture;
   u32 m_uSide = 0;
+  std::vector<TSmartPtr<CGameCharacter>> m_aCharacters;
 };
 
 TEST_F(UIMinimapGLES, WallsPaintAsBandsThroughTheirCellsAtZoomOneAndTwo) {
@@ -171,6 +219,110 @@ TEST_F(UIMinimapGLES, ThePictureAgreesWithTheMarkersAtEveryHeading) {
       const u8* p = &rows[(size_t(py) * kSheetWidth + px) * 4];
       EXPECT_EQ(u32(p[0]) | u32(p[1]) << 8 | u32(p[2]) << 16, rgb) << x << "," << z;
     }
+  }
+}
+
+TEST_F(UIMinimapGLES, AKitSlabShowsItsWallsAndOpenGroundWithTheGamesSettings) {
+  // The cross of the game's kit as slabbuild compiles it, and the game's
+  // map settings in their test colours.
+  ScratchDir out;
+  RunTool("'" VOST_SLABBUILD "' -o '" + out.GetPath().string() +
+          "' '" VOST_SOURCE_DIR "/data/slabs/slab_cross/' > /dev/null");
+  CInstanceTestApp app;
+  CFileDevice slabs(out.GetPath().c_str(), nullptr);
+  app.m_Database.SetFileSystem(&slabs);
+  const CDBNodePtr slab = app.Path("slab");
+  ASSERT_TRUE(app.m_Database.LoadFile("slab_cross", slab));
+  CFileDevice sources(VOST_SOURCE_DIR "/data/db", nullptr);
+  app.m_Database.SetFileSystem(&sources);
+  ASSERT_TRUE(app.m_Database.LoadFile("ui_pause.hxx", app.Root()));
+  app.m_Database.SetFileSystem(nullptr);
+  CMinimapSettings& s = *m_spMap->GetSettings();
+  s.Read(app.Root().ResolveString(String("/game.ui.minimap")));
+  s.m_Base = kBase;
+  s.m_Ground = kGround;
+  s.m_Wall = kWall;
+  s.m_Abyss = kAbyss;
+
+  // The slab alone, its cell (i, j) at (i, j), the view on its cell (8, 8).
+  m_spWorld = new CGameWorld();
+  m_spWorld->m_vFocusPoint = Vec3{8, 0, 8};
+  m_spWorld->m_Grid.ReadTiles(slab.ResolveChild("tiles"), CWorldGrid::MakeKey(0, 0), 20, {1, 0}, {0, 1});
+  m_Context.m_pWorld = m_spWorld.Get();
+  m_spMap->Show(false);
+  m_spMap->Show(true);
+  Paint();
+
+  // Row j of the slab's map is its cells (i, j): every "#" is wall, and its
+  // cell's middle lies on a wall band; everything else is open ground.
+  std::ifstream map(VOST_SOURCE_DIR "/data/slabs/slab_cross/tiles.map");
+  std::string line;
+  while (std::getline(map, line) && line != "map") {
+  }
+  u32 walls = 0;
+  for (i32 j = 0; j < 20 && std::getline(map, line); ++j) {
+    ASSERT_EQ(line.size(), 20u);
+    for (i32 i = 0; i < 20; ++i) {
+      const bool wall = line[size_t(i)] == '#';
+      walls += wall ? 1 : 0;
+      EXPECT_EQ(InCell(i, j, 3, 3), wall ? kWallRGB : kGroundRGB) << "cell " << i << "," << j;
+    }
+  }
+  EXPECT_GT(walls, 0u);
+}
+
+TEST_F(UIMinimapGLES, ThePlayerAndACreatureStandOutAtTheUIScale) {
+  // The camera looks along +x: the creature three cells ahead stands 18
+  // pixels above the player, who stands at the window's centre.
+  SetHeading(0.0f);
+  m_spWorld->m_LocalPlayer = Add(m_spWorld->m_vFocusPoint, Vec3{1, 0, 0});
+  Add(Vec3{11, 0, 8}, Vec3{1, 0, 0});
+  CMinimapSettings& s = *m_spMap->GetSettings();
+  s.m_Player = Color4{1, 1, 1, 0};
+  s.m_Enemy = Color4{1, 1, 0, 1};
+  Paint();
+  const std::vector<u8> rows = Render([&](CDrawBase&) { m_spMap->DrawMap(m_Context, Vec2{512, 384}, 600, 340); });
+  // At UI scale 0.5 the player's marker is 20 pixels, the creature's 9.
+  EXPECT_GE(Count(rows, 500, 372, 24, 24, 0x00FFFF), 36u) << "the player in yellow";
+  EXPECT_GE(Count(rows, 506, 360, 12, 12, 0xFF00FF), 12u) << "the creature in magenta";
+}
+
+/// The same with the game's shader kinds, built before the device starts.
+class UIMinimapFadeGLES : public UIMinimapGLES {
+ protected:
+  void SetUp() override {
+    CShaderManager::Set(&m_Shaders);
+    UIMinimapGLES::SetUp();
+    if (HasFatalFailure()) return;
+    m_spPlatform->GetProjectInfo().m_uiGraphicsType = kGraphicsGLES2;
+    BuildAppShaders();
+    // The drawer hands its batches the bag the map writes its window into.
+    m_spUI->SetShaderParam(CDBNodePtr(new CDBNode()));
+  }
+  void TearDown() override {
+    UIMinimapGLES::TearDown();
+    CShaderManager::Set(nullptr);
+  }
+
+  CAppShaderManagerGLES m_Shaders;
+};
+
+TEST_F(UIMinimapFadeGLES, ThePictureFadesOutTowardsItsWindowsEdges) {
+  // A window below the sheet's middle, as the pause page's content area
+  // lies below its header: 600 x 300 centred on (512, 500), over black.
+  Paint();
+  const std::vector<u8> rows = Render([&](CDrawBase&) { m_spMap->DrawMap(m_Context, Vec2{512, 500}, 600, 300); });
+  const auto brightest = [&](i32 x, i32 y) {
+    const u8* p = &rows[(size_t(y) * kSheetWidth + size_t(x)) * 4];
+    return std::max({p[0], p[1], p[2]});
+  };
+  // Halfway to each edge the picture shows whole; a pixel inside each edge
+  // has faded to the black behind it.
+  for (const auto& [x, y] : {std::pair{512, 425}, std::pair{512, 575}, std::pair{362, 500}, std::pair{662, 500}}) {
+    EXPECT_GE(brightest(x, y), 250) << x << "," << y;
+  }
+  for (const auto& [x, y] : {std::pair{512, 351}, std::pair{512, 648}, std::pair{213, 500}, std::pair{810, 500}}) {
+    EXPECT_LE(brightest(x, y), 24) << x << "," << y;
   }
 }
 

@@ -142,6 +142,25 @@ class UIMinimapTest : public HudFixture {
     const Rect b = Bounds(q);
     return Vec2{b.x + 0.5f * b.width, b.y + 0.5f * b.height};
   }
+  /// The camera behind and above `player`, looking at it along `ahead` on
+  /// the ground, as the game's chase camera frames it.
+  void Frame(const Vec3& player, const Vec3& ahead) {
+    Matrix43 view;
+    view.LookAt(player - ahead * 8.0f + Vec3{0, 10, 0}, player, Vec3{0, 1, 0});
+    m_spCamera->GetSpatial()->m_World.m_Transform = view;
+  }
+  /// Where `p` shows on a 1334 x 750 screen through the camera.
+  Vec2 OnScreen(const Vec3& p) {
+    Vec2 out;
+    EXPECT_TRUE(m_spCamera->ProjectToRect(out, p, 1334.0f, 750.0f));
+    return out;
+  }
+  /// The cosine of the angle between two directions on the screen.
+  static float Agreement(const Vec2& a, const Vec2& b) {
+    const float la = std::sqrt(a.x * a.x + a.y * a.y);
+    const float lb = std::sqrt(b.x * b.x + b.y * b.y);
+    return la > 0.0f && lb > 0.0f ? (a.x * b.x + a.y * b.y) / (la * lb) : 0.0f;
+  }
 
   TSmartPtr<CSGCamera> m_spCamera;
   TSmartPtr<UIMinimap> m_spMap;
@@ -179,6 +198,11 @@ TEST_F(UIMinimapTest, TheZoomSetsTheCellSizeWithinItsLimits) {
     EXPECT_EQ(s.m_aiCellStride[0], size) << zoom;
     EXPECT_EQ(s.m_aiCellGap[0], 0);
   }
+  // The floors' scale sets the height from which a cell is a wall.
+  node->SetReal("wall_height", 2.5f);
+  CMinimapSettings s;
+  s.Read(node);
+  EXPECT_EQ(s.m_fWallHeight, 2.5f);
 }
 
 TEST_F(UIMinimapTest, AMarkerEdgeImageInTheDatabaseMarksTheBountyCharacters) {
@@ -354,6 +378,56 @@ TEST_F(UIMinimapTest, ZoomStepsATenthAndPanScalesByTheStride) {
   EXPECT_FLOAT_EQ(m_spMap->GetPan().y, -18.0f);
 }
 
+// --- The turn ------------------------------------------------------------------------------------
+
+TEST_F(UIMinimapTest, WalkingMovesTheMapsDotsTheWayTheScreenDoes) {
+  // The first floor starts with the camera looking along -z; the others
+  // turn it to each side and aslant.
+  const Vec3 start{8, 0, 8};
+  const Vec3 creature{10.5f, 0, 5.0f};
+  AddCharacter(creature, 0);
+  m_spMap->Show(true);
+  for (const float h : {-1.57075f, 1.57075f, 0.0f, 3.1415f, 0.6f}) {
+    const Vec3 ahead{std::cos(h), 0, std::sin(h)};
+    const Vec3 right{-ahead.z, 0, ahead.x};
+    for (const Vec3& walk : {ahead * 1.5f, right * 1.5f}) {
+      SCOPED_TRACE(testing::Message() << "heading " << h << " walking " << walk.x << "," << walk.z);
+      Vec2 dot[2];
+      Vec2 seen[2];
+      for (int i = 0; i < 2; ++i) {
+        const Vec3 at = start + walk * float(i);
+        Place(*m_spPlayer, at);
+        m_spWorld->m_vFocusPoint = at;
+        Frame(at, ahead);
+        const std::vector<Quad> npc = Of(Drawn(), "MM_NPC");
+        ASSERT_EQ(npc.size(), 1u);
+        dot[i] = Middle(npc[0]);
+        seen[i] = OnScreen(creature);
+      }
+      EXPECT_GT(Agreement(dot[1] - dot[0], seen[1] - seen[0]), 0.9f);
+    }
+  }
+}
+
+TEST_F(UIMinimapTest, ThePlayersMarkerPointsTheWayItFacesOnTheScreen) {
+  const Vec3 at{8, 0, 8};
+  Place(*m_spPlayer, at);
+  m_spMap->Show(true);
+  for (const float h : {-1.57075f, 0.0f, 2.2f}) {
+    const Vec3 ahead{std::cos(h), 0, std::sin(h)};
+    Frame(at, ahead);
+    for (const Vec3& facing : {Vec3{0, 0, -1}, Vec3{1, 0, 0}, Vec3{0.6f, 0, 0.8f}, Vec3{-1, 0, 0}}) {
+      SCOPED_TRACE(testing::Message() << "heading " << h << " facing " << facing.x << "," << facing.z);
+      m_spPlayer->m_vFacing = facing;
+      const std::vector<Quad> hero = Of(Drawn(), "MM_HERO");
+      ASSERT_EQ(hero.size(), 1u);
+      // Unturned, the marker points along its top edge (to the right).
+      const Vec2 edge{hero[0][1].x - hero[0][0].x, hero[0][1].y - hero[0][0].y};
+      EXPECT_GT(Agreement(edge, OnScreen(at + facing) - OnScreen(at)), 0.9f);
+    }
+  }
+}
+
 // --- Pings -------------------------------------------------------------------------------------------
 
 TEST_F(UIMinimapTest, PingsStartEveryOnePointFourFourSecondsAndLiveTwo) {
@@ -444,18 +518,19 @@ TEST_F(UIMinimapTest, ACharacterFightingALiveCharacterShowsLargeInLightGreen) {
   EXPECT_TRUE(Of(Drawn(), "MM_LARGENPC").empty()) << "a dead foe is no fight";
 }
 
-TEST_F(UIMinimapTest, AFacingAlongZTurnsByTheMapsAngleAlone) {
-  CGameCharacter* along = AddCharacter(Vec3{10, 0, 8}, 0);
-  along->m_vFacing = Vec3{0, 0, 1};
+TEST_F(UIMinimapTest, ACharacterWithoutAFacingTurnsByTheMapsAngleAlone) {
+  CGameCharacter* aimless = AddCharacter(Vec3{10, 0, 8}, 0);
   m_spMap->Show(true);
   SetHeading(1.0f);
-  const std::vector<Quad> quads = Drawn();
-  const std::vector<Quad> npc = Of(quads, "MM_NPC");
-  ASSERT_EQ(npc.size(), 1u);
-  // The quad's top edge runs at the drawer's turn.
-  const float edge = std::atan2(npc[0][1].y - npc[0][0].y, npc[0][1].x - npc[0][0].x);
-  const float a = m_spMap->GetAngle();
-  EXPECT_NEAR(std::remainder(edge - a, 6.2831853f), 0.0f, 1e-3f);
+  for (const Vec3& facing : {Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{std::nanf(""), 0, 1}}) {
+    aimless->m_vFacing = facing;
+    const std::vector<Quad> npc = Of(Drawn(), "MM_NPC");
+    ASSERT_EQ(npc.size(), 1u);
+    // The quad's top edge runs at the drawer's turn.
+    const float edge = std::atan2(npc[0][1].y - npc[0][0].y, npc[0][1].x - npc[0][0].x);
+    const float a = m_spMap->GetAngle();
+    EXPECT_NEAR(std::remainder(edge - a, 6.2831853f), 0.0f, 1e-3f) << facing.x << "," << facing.y;
+  }
 }
 
 TEST_F(UIMinimapTest, StationsShowTheirIconsAndLooseItemsTheirMapIcons) {
@@ -493,8 +568,8 @@ TEST_F(UIMinimapTest, AnObjectiveOffTheMapStandsAtTheWindowsEdge) {
   ASSERT_EQ(marks.size(), 1u);
   const Vec2 at = Middle(marks[0]);
   // Far ahead of the camera, which looks along x: held at the window's
-  // edge, 324 above or below its centre.
-  EXPECT_NEAR(std::fabs(at.y - 444.0f), 324.0f, 0.01f);
+  // top edge, 324 above its centre.
+  EXPECT_NEAR(at.y, 444.0f - 324.0f, 0.01f);
   EXPECT_NEAR(Bounds(marks[0]).width, 20.0f * 0.5f * (0.7f + 0.4f * 0.5f), 0.01f);
   EXPECT_EQ(marks[0][0].color >> 24, 127u) << "its own alpha, not the page's";
   objective->m_bCompleted = true;
