@@ -1,8 +1,8 @@
 // Damaged, refused and unwritable saves: each refused slot file is named in
 // one line with its reason, a slot that is no regular file is skipped
 // without waiting on it, the profile's fresh start and a failed write are
-// said, no verified copy is lost to the run's first save, and no save writes
-// a revision below one it read.
+// said, a stale temporary slot file stops no save, no verified copy is lost
+// to the run's first save, and no save writes a revision below one it read.
 
 #include "SaveTestSupport.h"
 #include "foundation/ChunkWriter.h"
@@ -118,6 +118,36 @@ TEST(SaveRefusal, AFailedSlotWriteIsSaid) {
   EXPECT_EQ(world.platform->m_Log,
             "game: the save slot 'gorran1.2.3.bin' cannot be written: its temporary file cannot be made; it keeps "
             "what it held\n");
+}
+
+TEST(SaveRefusal, AStaleTemporarySlotThatIsAFolderOrAFIFOStopsNoSave) {
+  // Every save of a slot went through "<slot>.tmp": a folder or a FIFO of
+  // that name, left behind or put there, made each of them fail for good.
+  for (const char* kind : {"folder", "fifo"}) {
+    SCOPED_TRACE(kind);
+    SaveWorld world;
+    std::filesystem::create_directories(world.UserFolder());
+    for (const char* slot : {"gorran1.2.3.bin.tmp", "gorran1.2.3.bam.tmp"}) {
+      if (std::string(kind) == "folder") {
+        std::filesystem::create_directory(world.Path(slot));
+      } else {
+        ASSERT_EQ(mkfifo(world.Path(slot).c_str(), 0600), 0);
+      }
+    }
+    TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+    TSmartPtr<CAppSave> save = world.NewSave(*db);
+    save->LoadLocal();
+    save->Resolve();
+    EXPECT_EQ(save->Save(0), 0u);
+    EXPECT_EQ(save->Save(0), 0u);
+    EXPECT_EQ(RevisionOf(*db), 2u);
+    TSmartPtr<CDBManager> next = SaveWorld::MakeDatabase("next");
+    TSmartPtr<CAppSave> reader = world.NewSave(*next);
+    ASSERT_EQ(reader->LoadLocal(), 0u);
+    EXPECT_EQ(reader->GetLocalDocument()->m_spNode->GetUI64("revision", 0), 2u);
+    // What holds the old name is not the save's to remove.
+    EXPECT_TRUE(std::filesystem::exists(world.Path("gorran1.2.3.bin.tmp")));
+  }
 }
 
 TEST(SaveRefusal, AVerifiedCopySurvivesTheFirstSaveOverAnUnverifiedNewerOne) {
