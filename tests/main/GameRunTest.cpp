@@ -4,7 +4,8 @@
 // program's own headless retry makes a second run, as tests do) both end
 // with 0 and write the same transcript; the script's buttons and sticks
 // reach the platform's input device; a failed step and a "net" line fail
-// the run, naming their line; and the program's command line.
+// the run, naming their line; a second game on a user folder in use does not
+// start; and the program's command line.
 
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
@@ -23,6 +24,7 @@
 #include "states/AppStateMenu.h"
 
 #include <SDL2/SDL.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -378,6 +380,46 @@ TEST(GameRunTest, WithoutAnAudioDeviceTheGameSaysOnceThatItRunsSilentAndTheLibra
   if (!std::filesystem::exists("/dev/snd")) {
     EXPECT_EQ(silent, 1u) << output;
   }
+}
+
+/// Runs `command` through the shell; its exit code, with what it printed on
+/// both streams in `output`.
+int RunCommand(const std::string& command, std::string& output) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;) output.append(buffer, got);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GameRunTest, ASecondGameOnAUserFolderInUseSaysSoAndEndsWith1) {
+  // Both saved over each other's slots: one game's saves were lost without a
+  // word.
+  ScratchDir dir;
+  const std::string user = (dir.GetPath() / "user").string();
+  const auto command = [&user](u32 frames) {
+    return "ALSOFT_DRIVERS=null '" VOST_GAME "' --headless --frames " + std::to_string(frames) +
+           " --data '" VOST_GAMEDATA "' --user-folder '" + user + "'";
+  };
+  // The first runs its frames at the display's pace, seconds long; its first
+  // line comes once it holds the folder.
+  FILE* first = popen((command(240) + " 2>&1").c_str(), "r");
+  ASSERT_NE(first, nullptr);
+  std::string firstOutput;
+  char line[4096];
+  while (firstOutput.find("game: headless") == std::string::npos && std::fgets(line, sizeof(line), first)) {
+    firstOutput += line;
+  }
+  std::string second;
+  EXPECT_EQ(RunCommand(command(2), second), kGameFailed);
+  EXPECT_EQ(second, "game: " + user + ": another game is running on this user folder; this game does not start\n");
+  for (size_t got; (got = std::fread(line, 1, sizeof(line), first)) > 0;) firstOutput.append(line, got);
+  const int status = pclose(first);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << firstOutput;
+  // The folder is free again once its game has ended.
+  std::string third;
+  EXPECT_EQ(RunCommand(command(2), third), 0) << third;
 }
 
 TEST(GameRunTest, TheCommandLine) {
