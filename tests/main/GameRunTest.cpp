@@ -4,8 +4,9 @@
 // program's own headless retry makes a second run, as tests do) both end
 // with 0 and write the same transcript; the script's buttons and sticks
 // reach the platform's input device; a failed step and a "net" line fail
-// the run, naming their line; a second game on a user folder in use does not
-// start; and the program's command line.
+// the run, naming their line; a save's values out of their ranges are held
+// to them; a second game on a user folder in use does not start; and the
+// program's command line.
 
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
@@ -19,7 +20,10 @@
 #include "hud/UIIngame.h"
 #include "platform/InputDevice.h"
 #include "platform/linux/GamePlatform.h"
+#include "platform/linux/LinuxSettings.h"
 #include "platform/linux/Shell.h"
+#include "progress/CurrentGame.h"
+#include "saves/AppSave.h"
 #include "states/AppStateGame.h"
 #include "states/AppStateMenu.h"
 
@@ -379,6 +383,52 @@ TEST(GameRunTest, WithoutAnAudioDeviceTheGameSaysOnceThatItRunsSilentAndTheLibra
   EXPECT_LE(silent, 1u) << output;
   if (!std::filesystem::exists("/dev/snd")) {
     EXPECT_EQ(silent, 1u) << output;
+  }
+}
+
+TEST(GameRunTest, ASaveWithValuesOutOfTheirRangesPlaysWithThemHeldAndNamed) {
+  // selected_floor 2147483647 stopped the sanitised game at the main menu's
+  // "Floor N of M" (signed overflow); Release showed "Floor -2147483648 of
+  // 20" and credits "-2,147,483,648". The fixtures are the game's own save
+  // with the values set by tests/game/data/slot_tool.py.
+  struct Case {
+    const char* fixture;
+    const char* named;  // the start of one line of the log
+  } cases[] = {
+      {"floor_past_the_end.bin",
+       "game: /savegame.current_profile.statistics: selected_floor 2147483647 is outside 0 to "},
+      {"chapter_past_the_end.bin",
+       "game: /savegame.current_profile.statistics: selected_chapter 2147483647 is outside 0 to "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    SScriptedRun run("wait state MENU\nwait 5\nsnapshot\nquit\n", 0);
+    const std::filesystem::path user = run.dir.GetPath() / "user";
+    std::filesystem::create_directories(user);
+    const String slot = CAppSave::MakeSlotFileName(CVersion(String(SLinuxSettings::kDefaultClientVersion)), 0);
+    std::filesystem::copy_file(std::string(VOST_SOURCE_DIR "/tests/main/data/saves/") + c.fixture,
+                               user / slot.GetCStr());
+    i32 lastChapter = -1;
+    i32 lastFloor = -1;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run.Run("user",
+                      [&](CGamePlatform& platform, u32) {
+                        if (!platform.IsExitRequested()) return;
+                        lastChapter = static_cast<i32>(GetChaptersNode().GetChildCount()) - 1;
+                        const TSmartPtr<CDB_chapter_def> chapter = GetSelectedChapterDef();
+                        lastFloor = chapter ? chapter->GetStageCount() - 1 : -1;
+                      }),
+              0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(c.named), std::string::npos) << log;
+    const std::vector<std::string> statistics = test::Events(run.Transcript(), "statistics");
+    ASSERT_EQ(statistics.size(), 1u);
+    const bool pastTheFloor = std::string(c.fixture) == "floor_past_the_end.bin";
+    EXPECT_EQ(statistics[0],
+              "gorran_kills 0 credits 0 best_score 0 missions_complete 0 shafts_complete 0 "
+              "objectives_complete 0 credit_pickups 0 weapon_pickups 0 selected_floor " +
+                  std::to_string(pastTheFloor ? lastFloor : 0) + " selected_chapter " +
+                  std::to_string(pastTheFloor ? 0 : lastChapter) + " rating_total 0");
   }
 }
 
