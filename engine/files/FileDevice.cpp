@@ -77,11 +77,13 @@ TSmartPtr<IFile> CFileDevice::OpenFile(const char* path, const char* mode, bool 
   const String resolved = ResolvePath(path);
   const bool write = mode[0] == 'w';
   const bool plus = std::strchr(mode, '+') != nullptr;
+  const bool exclusive = write && std::strchr(mode, 'x') != nullptr;
   // Opened without waiting: a FIFO would block the open until a writer came,
   // for ever. Only a regular file is a file; a folder is passed over
   // quietly, anything else is named.
   const int access = plus ? O_RDWR : (write ? O_WRONLY : O_RDONLY);
-  const int fd = ::open(resolved.GetCStr(), access | (write ? O_CREAT | O_TRUNC : 0) | O_NONBLOCK | O_CLOEXEC, 0666);
+  const int create = write ? O_CREAT | (exclusive ? O_EXCL : O_TRUNC) : 0;
+  const int fd = ::open(resolved.GetCStr(), access | create | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd < 0) return {};
   struct stat info {};
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -89,7 +91,8 @@ TSmartPtr<IFile> CFileDevice::OpenFile(const char* path, const char* mode, bool 
     ::close(fd);
     return {};
   }
-  FILE* handle = fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 ? fdopen(fd, mode) : nullptr;
+  FILE* handle =
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 ? fdopen(fd, exclusive ? "wb+" : mode) : nullptr;
   if (!handle) {
     ::close(fd);
     return {};
@@ -174,6 +177,10 @@ TSmartPtr<IFile> CFileDevice::DeviceOpenWrite(const char* path) {
 
 TSmartPtr<IFile> CFileDevice::DeviceOpenReadWrite(const char* path) {
   return IsWritable() ? OpenFile(path, "wb+", false) : TSmartPtr<IFile>();
+}
+
+TSmartPtr<IFile> CFileDevice::DeviceCreateNew(const char* path) {
+  return IsWritable() ? OpenFile(path, "wb+x", false) : TSmartPtr<IFile>();
 }
 
 bool CFileDevice::DeviceRemove(const char* path) {

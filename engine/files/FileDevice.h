@@ -67,6 +67,9 @@ class CFileDevice : public CFileSystem {
   TSmartPtr<IFile> DeviceOpenDB(const char* path) override;
   TSmartPtr<IFile> DeviceOpenWrite(const char* path) override;
   TSmartPtr<IFile> DeviceOpenReadWrite(const char* path) override;
+  /// O_EXCL: whatever has the name already (a file, a folder, a FIFO, a
+  /// link) is left alone and the answer is null.
+  TSmartPtr<IFile> DeviceCreateNew(const char* path) override;
   bool DeviceRemove(const char* path) override;
   bool DeviceRename(const char* from, const char* to) override;
   /// fsync of the folder itself; writable devices only.
@@ -76,7 +79,8 @@ class CFileDevice : public CFileSystem {
  private:
   static String NormaliseRoot(const char* root);
   /// fopen of the resolved path with `mode`; plain or through the compressed
-  /// stream. Null when fopen fails.
+  /// stream. Null when fopen fails. A mode with "x" ("wb+x") creates the
+  /// file only when nothing has its name.
   TSmartPtr<IFile> OpenFile(const char* path, const char* mode, bool compressed) const;
   void LogLine(const char* format, ...) const __attribute__((format(printf, 2, 3)));
 

@@ -28,6 +28,11 @@ TSmartPtr<IFile> CFileSystem::DeviceOpenWrite(const char*) { return {}; }
 
 TSmartPtr<IFile> CFileSystem::DeviceOpenReadWrite(const char*) { return {}; }
 
+TSmartPtr<IFile> CFileSystem::DeviceCreateNew(const char* path) {
+  if (!path || DeviceExists(path)) return {};
+  return DeviceOpenReadWrite(path);
+}
+
 bool CFileSystem::DeviceRemove(const char*) { return false; }
 
 bool CFileSystem::DeviceRename(const char*, const char*) { return false; }

@@ -54,6 +54,11 @@ class CFileSystem : public IFileSystem {
   virtual TSmartPtr<IFile> DeviceOpenWrite(const char* path);
   /// Created or truncated, for writing and reading.
   virtual TSmartPtr<IFile> DeviceOpenReadWrite(const char* path);
+  /// Created for writing and reading only when nothing has that name yet;
+  /// null when something has, or it cannot be made. The base tests for the
+  /// name and then opens it, which a device that can create exclusively
+  /// does in one step.
+  virtual TSmartPtr<IFile> DeviceCreateNew(const char* path);
   /// Removes the file or the folder with its contents; true when it went.
   virtual bool DeviceRemove(const char* path);
   virtual bool DeviceRename(const char* from, const char* to);

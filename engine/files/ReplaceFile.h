@@ -1,14 +1,17 @@
 #pragma once
 
 // ReplaceFile: writes a whole file so that a failure, a crash or a power cut
-// part-way never costs the file's previous contents. The bytes go to
-// "<name>.tmp" in the same folder; the write and the close (which flushes the
-// file down to the device) are each checked; only then is the temporary file
-// renamed over the name, which the system does in one step, and the folder is
-// synced so that the new name itself survives a power cut. Whatever fails
-// before the rename, the temporary file is removed and the named file keeps
-// what it held. Allocates the temporary name; main thread only, like the file
-// system.
+// part-way never costs the file's previous contents. The bytes go to a
+// temporary file of the writer's own in the same folder,
+// "<name>.<process id>.<serial>.tmp", made only where nothing has that name
+// (so two processes writing one name, or a stale temporary file, a folder or
+// a FIFO left by a crash, never meet); the write and the close (which flushes
+// the file down to the device) are each checked; only then is the temporary
+// file renamed over the name, which the system does in one step, and the
+// folder is synced so that the new name itself survives a power cut.
+// Whatever fails before the rename, the temporary file is removed and the
+// named file keeps what it held. Allocates the temporary name; main thread
+// only, like the file system.
 
 #include "foundation/String.h"
 #include "foundation/Types.h"
@@ -19,7 +22,7 @@ class CFileSystem;
 
 enum class EReplaceResult {
   kReplaced,
-  /// The temporary file could not be created; nothing was touched.
+  /// No temporary file could be created; nothing was touched.
   kOpenFailed,
   /// Writing, flushing, closing or renaming failed; the old file is whole.
   kWriteFailed,
@@ -28,8 +31,10 @@ enum class EReplaceResult {
   kSyncFailed,
 };
 
-/// Appended to the name while the file is being written.
+/// The end of every temporary file's name.
 inline constexpr const char* kReplaceTempSuffix = ".tmp";
+/// Temporary names tried before the write gives up as kOpenFailed.
+inline constexpr u32 kReplaceTempAttempts = 16;
 
 EReplaceResult ReplaceFile(CFileSystem& device, const String& name, const u8* data, u32 n);
 

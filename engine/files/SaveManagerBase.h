@@ -8,10 +8,10 @@
 //
 // Saving is refused (5) until Load has been called once, whatever that load
 // found, so that a save never replaces a file the game has not yet seen. A
-// save is built in memory and written to "<name>.tmp", which is flushed,
-// closed and renamed over the file only when every step went through; any
-// failure removes the temporary file and leaves the previous file as it was
-// (ReplaceFile).
+// save is built in memory and written to a temporary file of its own, which
+// is flushed, closed and renamed over the file only when every step went
+// through; any failure removes the temporary file and leaves the previous
+// file as it was (ReplaceFile).
 //
 // Counted; allocates the name, and the payload while saving or loading. The
 // device is the platform's and is not owned. Main thread only.

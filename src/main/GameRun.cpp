@@ -1,5 +1,7 @@
 #include "GameRun.h"
 
+#include "UserFolderLock.h"
+
 #include "files/Archive.h"
 #include "files/FileSystem.h"
 #include "gameapp/App.h"
@@ -249,6 +251,14 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   }
   if (!MakeUserFolder(settings.m_sUserFolder)) {
     Report("game: %s: the user folder is not a folder and cannot be made one", settings.m_sUserFolder.GetCStr());
+    return kGameFailed;
+  }
+  // Held to the end of the run: a second game on the folder would save
+  // over this one's slots.
+  CUserFolderLock lock;
+  String locked;
+  if (!lock.Take(settings.m_sUserFolder, locked)) {
+    Report("game: %s: %s; this game does not start", settings.m_sUserFolder.GetCStr(), locked.GetCStr());
     return kGameFailed;
   }
   const bool scripted = !options.m_sInputPath.IsEmpty();

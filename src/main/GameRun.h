@@ -24,7 +24,8 @@
 // --user-folder gets a fixed device identifier when it has none, so that the
 // saves of two runs from empty folders are the same. A script that --frames
 // ends before it is done fails the run, naming the line it stood at; a user
-// folder that is no folder and cannot be made one fails any run.
+// folder that is no folder and cannot be made one fails any run, and so does
+// a user folder another game is running on (UserFolderLock.h).
 //
 // Plain functions and values; main thread only.
 

@@ -168,7 +168,9 @@ void Settings::Apply() {
 }
 
 void Settings::Load() {
-  GetActiveProfile();
+  // Nothing has read the profile yet: what the save held is held to its
+  // ranges here, once, rather than at each use.
+  Profile::HoldToRange(GetActiveProfile().Get());
   Apply();
 }
 

@@ -54,8 +54,10 @@ TSmartPtr<CDB_chapter_stats> GetPreviousChapterStats(CDB_profile* profile, const
 
 /// One floor's outcome.
 struct SFloorResult {
+  static constexpr i32 kMaxRating = 3;
+
   i32 m_iScore = 0;
-  /// Whole stars, 0 to 3.
+  /// Whole stars, 0 to kMaxRating.
   i32 m_iRating = 0;
 };
 
@@ -79,6 +81,12 @@ i32 GetFloorBestScore(CDB_profile* profile, const CDB_chapter_def* chapter, i32 
 /// Whether the chapter is still closed; `needed` is the rating the previous
 /// chapter's total still lacks ("required_rating" below 1: 0).
 bool GetRatingNeeded(CDB_profile* profile, const CDB_chapter_def* chapter, i32& needed);
+/// Holds what a save brought to its ranges before anything uses it: the
+/// counters, scores and totals not negative, each floor's "best_rating" 0 to
+/// SFloorResult::kMaxRating, "active_home_index" not negative,
+/// "selected_chapter" inside the chapter list and "selected_floor" inside
+/// that chapter's floors. Settings::Load runs it once the save is applied.
+void HoldToRange(CDB_profile* profile);
 /// Closed chapter, or more floors than "floors_completed" before it.
 bool IsFloorLocked(CDB_profile* profile, const CDB_chapter_def* chapter, i32 floor);
 /// Raises the best scores and the floor's best rating, adds a rating gain
@@ -113,7 +121,8 @@ namespace Settings {
 /// line "ui_control_settings_changed" once the in-game screen has
 /// registered it.
 void Apply();
-/// GetActiveProfile, then Apply: once at start-up, after the save loaded.
+/// GetActiveProfile held to its ranges (Profile::HoldToRange), then Apply:
+/// once at start-up, after the save loaded.
 void Load();
 
 }  // namespace Settings

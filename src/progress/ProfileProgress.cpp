@@ -1,10 +1,12 @@
 // The progress rules of a profile: which chapters and floors are open, the
-// record of a floor's result and of its completion, the home list, and the
-// profile's own merge with its recount of the rating totals.
+// ranges of what a save brings, the record of a floor's result and of its
+// completion, the home list, and the profile's own merge with its recount of
+// the rating totals.
 
 #include "analytics/AnalyticsReporter.h"
 #include "database/DBNode.h"
 #include "progress/AchievementManager.h"
+#include "progress/ContentRange.h"
 #include "progress/CurrentGame.h"
 #include "progress/Profile.h"
 #include "progress/ProgressData.h"
@@ -46,6 +48,40 @@ String SplitVersion(const String& name, i32& version) {
   return name.Mid(0, length);
 }
 
+constexpr i32 kMaxI32 = 0x7FFFFFFF;
+
+/// `value`, the parameter `key` of `node` as a save brought it, held to
+/// `low`..`high`; a value outside is named in the log.
+void Hold(const CDBNode& node, const char* key, i32& value, i32 low, i32 high = kMaxI32) {
+  bool reported = false;
+  value = ClampContentValue(node, key, value, low, high, reported);
+}
+
+/// The profile statistics' counters not negative, and the selection inside
+/// the chapter list and the selected chapter's floors.
+void HoldStatistics(CDB_profile_stats& stats) {
+  static constexpr struct {
+    const char* m_pszKey;
+    i32 CDB_profile_stats::*m_pValue;
+  } kCounts[] = {
+      {"gorran_kills", &CDB_profile_stats::m_iGorranKills},
+      {"credits", &CDB_profile_stats::m_iCredits},
+      {"best_score", &CDB_profile_stats::m_iBestScore},
+      {"missions_complete", &CDB_profile_stats::m_iMissionsComplete},
+      {"shafts_complete", &CDB_profile_stats::m_iShaftsComplete},
+      {"objectives_complete", &CDB_profile_stats::m_iObjectivesComplete},
+      {"credit_pickups", &CDB_profile_stats::m_iCreditPickups},
+      {"weapon_pickups", &CDB_profile_stats::m_iWeaponPickups},
+      {"rating_total", &CDB_profile_stats::m_iRatingTotal},
+  };
+  for (const auto& count : kCounts) Hold(stats, count.m_pszKey, stats.*count.m_pValue, 0);
+  const i32 chapters = static_cast<i32>(std::min<u32>(GetChaptersNode().GetChildCount(), kMaxI32));
+  Hold(stats, "selected_chapter", stats.m_iSelectedChapter, 0, std::max(chapters - 1, 0));
+  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDefByIndex(static_cast<u32>(stats.m_iSelectedChapter));
+  const i32 floors = chapter ? chapter->GetStageCount() : 1;
+  Hold(stats, "selected_floor", stats.m_iSelectedFloor, 0, std::max(floors - 1, 0));
+}
+
 }  // namespace
 
 // --- Lock rules ------------------------------------------------------------------------------
@@ -65,6 +101,30 @@ bool Profile::IsFloorLocked(CDB_profile* profile, const CDB_chapter_def* chapter
   if (GetRatingNeeded(profile, chapter, needed)) return true;
   const TSmartPtr<CDB_chapter_stats> stats = GetChapterStats(profile, chapter);
   return !stats || stats->m_iFloorsCompleted < floor;
+}
+
+// --- Ranges ------------------------------------------------------------------------------------
+
+void Profile::HoldToRange(CDB_profile* profile) {
+  if (!profile) return;
+  if (const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(profile)) HoldStatistics(*stats);
+  const CDBNodePtr chapters = CDBNodePtr(profile).ResolveChild("chapter_stats");
+  for (u32 i = 0; i < chapters.GetChildCount(); ++i) {
+    if (const TSmartPtr<CDB_chapter_stats> c = ProgressData::As<CDB_chapter_stats>(chapters.GetChild(i))) {
+      Hold(*c, "best_score", c->m_iBestScore, 0);
+      Hold(*c, "total_score", c->m_iTotalScore, 0);
+      Hold(*c, "floors_completed", c->m_iFloorsCompleted, 0);
+      Hold(*c, "rating_total", c->m_iRatingTotal, 0);
+    }
+  }
+  const CDBNodePtr floors = CDBNodePtr(profile).ResolveChild("floor_stats");
+  for (u32 i = 0; i < floors.GetChildCount(); ++i) {
+    if (const TSmartPtr<CDB_floor_stats> f = ProgressData::As<CDB_floor_stats>(floors.GetChild(i))) {
+      Hold(*f, "best_score", f->m_iBestScore, 0);
+      Hold(*f, "best_rating", f->m_iBestRating, 0, SFloorResult::kMaxRating);
+    }
+  }
+  Hold(*profile, "active_home_index", profile->m_iActiveHomeIndex, 0);
 }
 
 // --- Floor records ---------------------------------------------------------------------------

@@ -126,12 +126,14 @@ bool CAppSave::WriteSignedFile(IStream& out, const CStream& data, const CByteBuf
 
 u32 CAppSave::Save(u32 arg) {
   if (!m_bLoaded) return kResultNotLoaded;
+  // Resolve said so once.
+  if (m_uKeptSlots == kBothSlots) return kResultWriteFailed;
   const String name = MakeSlotFileName(GetClientVersion(), m_uiSlot);
   // Never below a revision read, or the older file would win the next
   // start-up; at the top it stays, where a step would wrap to 0.
   m_uiRevision = std::max(m_uiRevision, m_uiHighestRevisionRead);
   if (m_uiRevision < ~u64{0}) ++m_uiRevision;
-  m_uiSlot = m_uiSlot == 0 ? 1 : 0;
+  if (!IsSlotKept(1 - m_uiSlot)) m_uiSlot = 1 - m_uiSlot;
 
   const auto failed = [&name](u32 result, const char* why) {
     String text;

@@ -16,7 +16,12 @@
 // keeps it as a document; Resolve merges the document into "/savegame" and
 // enables saving. Before Resolve every Save answers 5. Each save advances the
 // revision and alternates the slot (the first save of a run writes ".bin"),
-// and replaces the slot file only once the new one is completely written.
+// and replaces the slot file only once the new one is completely written. A
+// slot that holds the better copy is kept out of the alternation for the
+// run: a verified file beside the unverified one applied (a save taken over
+// from another device), and a verified file of a newer client, which this
+// client passes over. When both slots are kept, the run saves nothing and
+// says so.
 //
 // The cloud copy: after each local save the uncompressed payload goes to the
 // platform's cloud storage as "gorranc.dat" (with the user's permission,
@@ -83,8 +88,9 @@ class CAppSave : public CSaveManagerBase {
 
   /// 0 saved; 5 before Resolve; 1 the temporary file cannot be opened; 6 the
   /// slot file could not be written, or would be too large to load (the slot
-  /// keeps its previous file either way). The revision and the slot advance
-  /// before anything is written, whatever the outcome.
+  /// keeps its previous file either way), or both slots are kept. The
+  /// revision and the slot advance before anything is written, whatever the
+  /// outcome; a kept slot is never written.
   u32 Save(u32 arg) override;
   /// The CRC-framed file of the base is never read: nothing, 0.
   u32 Load(u32) override { return kResultOk; }
@@ -145,15 +151,23 @@ class CAppSave : public CSaveManagerBase {
   static StringW ReadDeviceName(const CSaveDocument& document);
 
   u32 GetSlot() const { return m_uiSlot; }
+  /// Whether no save of this run writes slot `slot` of this client version.
+  bool IsSlotKept(u32 slot) const { return (m_uKeptSlots >> slot & 1) != 0; }
   u64 GetRevision() const { return m_uiRevision; }
   CSaveDocument* GetLocalDocument() const { return m_spLocal.Get(); }
   CSaveDocument* GetCloudDocument() const { return m_spCloud.Get(); }
   bool IsCloudWriteEnabled() const { return m_bCloudWrite; }
 
  private:
+  /// m_uKeptSlots when both slots are kept.
+  static constexpr u32 kBothSlots = 3;
+
   /// One search: loads the files FindSaveFiles lists and picks the newest
   /// acceptable one. Sets *fellBack when the list was the older single file.
   TSmartPtr<CSaveDocument> LoadAttempt(u32 steps, bool* fellBack, TArray<String>& named);
+  /// Keeps the slot file `name` from this run's saves when it is one of this
+  /// client version's two.
+  void KeepSlot(const String& name);
   /// Logs one line naming the slot file and `why` (size, digest, version,
   /// data, a newer client), unless `named` lists it already; lists it.
   static void NameSlotOnce(TArray<String>& named, const String& name, const char* why);
@@ -178,9 +192,12 @@ class CAppSave : public CSaveManagerBase {
   CDBManager* m_pDBManager;
   CByteBuffer m_Key;
   u32 m_uiSlot = 0;
-  /// The slot of the run's first save: 0 (".bin"), or the slot of the
-  /// unverified document applied when the other slot holds a verified one.
-  u32 m_uiFirstSlot = 0;
+  /// The slots of this client version that hold a better copy than this run
+  /// can write (bit 0 ".bin", bit 1 ".bam"): a verified one beside the
+  /// unverified document applied, or a verified one a newer client wrote.
+  /// They are kept for the run; the next start-up finds this run's own
+  /// verified save beside them.
+  u32 m_uKeptSlots = 0;
   u64 m_uiRevision = 0;
   /// The highest revision of every document read (the applied ones, the
   /// other slot, the cloud copy): no save writes one below it.

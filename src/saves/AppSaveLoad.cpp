@@ -83,6 +83,9 @@ TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack, TArray
     if (!loaded[i] && !guessed) NameSlotOnce(named, names[i], documents[i]->m_pszRefusal);
     if (loaded[i] && !IsClientVersionAccepted(documents[i].Get())) {
       NameSlotOnce(named, names[i], "it is passed over: a newer client version wrote it");
+      // This device's own may hold what this client cannot keep: no save of
+      // this run goes over it.
+      if (documents[i]->m_bDigestValid) KeepSlot(names[i]);
     }
   }
 
@@ -111,15 +114,21 @@ TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack, TArray
     NameSlotOnce(named, names[chosen], "its digest does not match this device: its protected values are dropped");
   }
   // Saves move between devices, so an unverified document is applied; but
-  // the run's first save then goes over its own slot, not over a verified
-  // copy in the other one, which would be lost from both.
-  const TSmartPtr<CSaveDocument>& other = documents[1 - chosen];
-  const bool otherVerified = loaded[1 - chosen] && other->m_bDigestValid && IsClientVersionAccepted(other.Get());
-  m_uiFirstSlot = 0;
-  if (otherVerified && !result->m_bDigestValid && names[chosen] == MakeSlotFileName(GetClientVersion(), 1)) {
-    m_uiFirstSlot = 1;
+  // what came from it never goes over a verified copy in the other slot,
+  // which would then be lost from both: the run's saves go over the slot
+  // they came from.
+  const u32 other = 1 - chosen;
+  if (!result->m_bDigestValid && loaded[other] && documents[other]->m_bDigestValid && other < names.GetCount()) {
+    NameSlotOnce(named, names[other], "it is kept as it is for this run: the save applied beside it did not verify");
+    KeepSlot(names[other]);
   }
   return result;
+}
+
+void CAppSave::KeepSlot(const String& name) {
+  for (u32 slot = 0; slot < 2; ++slot) {
+    if (name == MakeSlotFileName(GetClientVersion(), slot)) m_uKeptSlots |= 1u << slot;
+  }
 }
 
 void CAppSave::NameSlotOnce(TArray<String>& named, const String& name, const char* why) {
@@ -138,7 +147,7 @@ void CAppSave::Report(const String& text) {
 
 u32 CAppSave::LoadLocal() {
   m_spLocal.Reset();
-  m_uiFirstSlot = 0;
+  m_uKeptSlots = 0;
   // A slot examined by several attempts is named once.
   TArray<String> named;
   for (u32 attempt = 0; attempt < kSearchDepth; ++attempt) {
@@ -270,8 +279,15 @@ u32 CAppSave::Resolve() {
   }
   const bool applied = ApplyLocalAndCloud();
   if (!applied) Report(String("no save was found or taken: the profile starts fresh"));
-  // The first save goes where LoadLocal chose; then the slots alternate.
-  m_uiSlot = m_uiFirstSlot;
+  // The first save goes to ".bin" unless it is kept; then the slots
+  // alternate, except that a kept slot is passed over for the run.
+  m_uiSlot = IsSlotKept(0) ? 1 : 0;
+  if (m_uKeptSlots == kBothSlots) {
+    String text;
+    text.Format("the save slots '%s' and '%s' are both kept as they are: this run saves nothing",
+                MakeSlotFileName(GetClientVersion(), 0).GetCStr(), MakeSlotFileName(GetClientVersion(), 1).GetCStr());
+    Report(text);
+  }
   // Saving is enabled whether or not anything was found: a first run saves
   // over nothing.
   m_bLoaded = true;

@@ -1,10 +1,10 @@
 #pragma once
 
 // A documents device whose writes, closes, renames, folder syncs or openings
-// for writing can be made to fail, for the tests of code that must survive
-// them, and that notes each of those calls in order; and a platform that
-// hands it out as its save-file device and makes itself the current platform
-// while it lives.
+// and creations for writing can be made to fail, for the tests of code that
+// must survive them, and that notes each of those calls in order; and a
+// platform that hands it out as its save-file device and makes itself the
+// current platform while it lives.
 
 #include "files/FileDevice.h"
 #include "foundation/File.h"
@@ -24,9 +24,9 @@ struct SFaults {
   bool sync = false;    // every folder sync fails
 };
 
-/// The device's calls, in order: "open <path>", "write", "close",
-/// "rename <from> <to>", "sync <folder>", "remove <path>" (a run of writes is
-/// noted once).
+/// The device's calls, in order: "open <path>" (a creation too), "write",
+/// "close", "rename <from> <to>", "sync <folder>", "remove <path>" (a run of
+/// writes is noted once).
 using CallLog = std::vector<std::string>;
 
 /// Passes everything through to the inner stream, except that writes come up
@@ -83,6 +83,13 @@ class CFailingFileDevice : public CFileDevice {
     m_Calls.push_back(std::string("open ") + path);
     if (m_Faults.open) return {};
     TSmartPtr<IFile> file = CFileDevice::DeviceOpenReadWrite(path);
+    if (!file) return file;
+    return TSmartPtr<IFile>(new CFaultyFile(file, m_Faults, &m_Calls));
+  }
+  TSmartPtr<IFile> DeviceCreateNew(const char* path) override {
+    m_Calls.push_back(std::string("open ") + path);
+    if (m_Faults.open) return {};
+    TSmartPtr<IFile> file = CFileDevice::DeviceCreateNew(path);
     if (!file) return file;
     return TSmartPtr<IFile>(new CFaultyFile(file, m_Faults, &m_Calls));
   }

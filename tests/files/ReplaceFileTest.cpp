@@ -1,13 +1,18 @@
-// Replacing a file: the order of the device calls, and what a failure at each
-// step leaves behind.
+// Replacing a file: the order of the device calls, what a failure at each
+// step leaves behind, and the temporary names, which are the writer's own.
 
 #include "FailingFileDevice.h"
 #include "FileTestSupport.h"
 #include "files/ReplaceFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,8 +21,43 @@ using namespace vost::test;
 
 namespace {
 
-const std::vector<std::string> kAllSteps = {
-    "open saves/slot.sav.tmp", "write", "close", "rename saves/slot.sav.tmp saves/slot.sav", "sync saves",
+/// The steps of a replacement of "saves/slot.sav" through `temp`.
+std::vector<std::string> AllSteps(const std::string& temp) {
+  return {"open " + temp, "write", "close", "rename " + temp + " saves/slot.sav", "sync saves"};
+}
+
+/// The temporary file of the first creation the device saw.
+std::string FirstTemp(const CallLog& calls) {
+  return calls.empty() || calls[0].rfind("open ", 0) != 0 ? std::string() : calls[0].substr(5);
+}
+
+/// "<name>.<this process>.<serial>.tmp".
+bool IsOwnTempName(const std::string& temp, const std::string& name) {
+  return std::regex_match(temp, std::regex(std::regex_replace(name, std::regex("[.]"), "[.]") + "[.]" +
+                                           std::to_string(getpid()) + "[.][0-9]+[.]tmp"));
+}
+
+/// A device on whose first creation something is already at the name asked
+/// for: a file, a folder or a FIFO, as a crash or another writer leaves it.
+class CTakenNameDevice : public CFailingFileDevice {
+ public:
+  CTakenNameDevice(const std::string& root, const char* kind) : CFailingFileDevice(root), m_pKind(kind) {}
+  TSmartPtr<IFile> DeviceCreateNew(const char* path) override {
+    if (m_Taken.empty()) {
+      m_Taken = path;
+      const std::string at = ResolvePath(path).GetCStr();
+      const std::string kind = m_pKind;
+      if (kind == "file") std::ofstream(at) << "theirs";
+      if (kind == "folder") std::filesystem::create_directory(at);
+      if (kind == "fifo") {
+        EXPECT_EQ(mkfifo(at.c_str(), 0600), 0);
+      }
+    }
+    return CFailingFileDevice::DeviceCreateNew(path);
+  }
+
+  const char* m_pKind;
+  std::string m_Taken;
 };
 
 }  // namespace
@@ -52,12 +92,63 @@ TEST(ReplaceFileTest, WritesSyncsRenamesThenSyncsTheFolderAndAFailedStepKeepsThe
         ReplaceFile(device, String("saves/slot.sav"), reinterpret_cast<const u8*>(fresh.data()), u32(fresh.size())),
         c.result);
 
-    std::vector<std::string> expected(kAllSteps.begin(), kAllSteps.begin() + c.stepsTaken);
-    // A temporary file that was made and not renamed is removed.
-    if (!c.replaced && c.stepsTaken > 1) expected.push_back("remove saves/slot.sav.tmp");
-    EXPECT_EQ(device.m_Calls, expected);
+    const std::string temp = FirstTemp(device.m_Calls);
+    EXPECT_TRUE(IsOwnTempName(temp, "saves/slot.sav")) << temp;
+    if (c.stepsTaken == 1) {
+      // No temporary file can be made: a bounded number of names is tried.
+      EXPECT_EQ(device.m_Calls.size(), kReplaceTempAttempts);
+      for (const std::string& call : device.m_Calls) {
+        EXPECT_TRUE(call.rfind("open ", 0) == 0 && IsOwnTempName(call.substr(5), "saves/slot.sav")) << call;
+      }
+    } else {
+      const std::vector<std::string> steps = AllSteps(temp);
+      std::vector<std::string> expected(steps.begin(), steps.begin() + c.stepsTaken);
+      // A temporary file that was made and not renamed is removed.
+      if (!c.replaced) expected.push_back("remove " + temp);
+      EXPECT_EQ(device.m_Calls, expected);
+    }
     EXPECT_EQ(ReadFile(dir.GetPath() / "saves/slot.sav"), ToBytes(c.replaced ? fresh : "old contents"));
-    EXPECT_FALSE(std::filesystem::exists(dir.GetPath() / "saves/slot.sav.tmp"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.GetPath() / "saves"),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "no temporary file stays";
+  }
+}
+
+TEST(ReplaceFileTest, EachWriteHasATemporaryNameOfItsOwnAndPassesOverWhatHoldsOne) {
+  // Two games on one folder both wrote "<name>.tmp": each renamed the other's
+  // half-written file into place. A folder or a FIFO left at that name made
+  // every write of the name fail for good.
+  for (const char* kind : {"nothing", "file", "folder", "fifo"}) {
+    SCOPED_TRACE(kind);
+    ScratchDir dir;
+    WriteFile(dir.GetPath(), "saves/slot.sav", ToBytes("old contents"));
+    CTakenNameDevice device(dir.GetPath().string(), kind);
+    std::vector<std::string> temps;
+    for (const char* fresh : {"first", "second"}) {
+      device.m_Calls.clear();
+      ASSERT_EQ(
+          ReplaceFile(device, String("saves/slot.sav"), reinterpret_cast<const u8*>(fresh), u32(std::strlen(fresh))),
+          EReplaceResult::kReplaced);
+      EXPECT_EQ(ReadFile(dir.GetPath() / "saves/slot.sav"), ToBytes(fresh));
+      for (const std::string& call : device.m_Calls) {
+        if (call.rfind("open ", 0) == 0) temps.push_back(call.substr(5));
+      }
+    }
+    // A name taken costs one more try; no name is used twice.
+    ASSERT_EQ(temps.size(), std::string(kind) == "nothing" ? 2u : 3u);
+    for (size_t i = 0; i < temps.size(); ++i) {
+      EXPECT_TRUE(IsOwnTempName(temps[i], "saves/slot.sav")) << temps[i];
+      for (size_t j = 0; j < i; ++j) EXPECT_NE(temps[i], temps[j]);
+    }
+    // What held the name is not ours: it stays as it was.
+    const std::filesystem::path taken = dir.GetPath() / device.m_Taken;
+    const std::string held = std::string(kind) == "nothing"         ? "nothing"
+                             : std::filesystem::is_fifo(taken)      ? "fifo"
+                             : std::filesystem::is_directory(taken) ? "folder"
+                             : ReadFile(taken) == ToBytes("theirs") ? "file"
+                                                                    : "something else";
+    EXPECT_EQ(held, kind);
   }
 }
 

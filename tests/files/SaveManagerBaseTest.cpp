@@ -73,7 +73,12 @@ struct Fixture {
   TSmartPtr<CBlockSave> save{new CBlockSave()};
 
   std::filesystem::path File() const { return dir.GetPath() / "test.sav"; }
-  bool HasTemp() const { return std::filesystem::exists(dir.GetPath() / "test.sav.tmp"); }
+  bool HasTemp() const {
+    for (const auto& entry : std::filesystem::directory_iterator(dir.GetPath())) {
+      if (entry.path().extension() == ".tmp") return true;
+    }
+    return false;
+  }
 };
 
 }  // namespace

@@ -4,7 +4,9 @@
 // program's own headless retry makes a second run, as tests do) both end
 // with 0 and write the same transcript; the script's buttons and sticks
 // reach the platform's input device; a failed step and a "net" line fail
-// the run, naming their line; and the program's command line.
+// the run, naming their line; a save's values out of their ranges are held
+// to them; a second game on a user folder in use does not start; and the
+// program's command line.
 
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
@@ -18,11 +20,15 @@
 #include "hud/UIIngame.h"
 #include "platform/InputDevice.h"
 #include "platform/linux/GamePlatform.h"
+#include "platform/linux/LinuxSettings.h"
 #include "platform/linux/Shell.h"
+#include "progress/CurrentGame.h"
+#include "saves/AppSave.h"
 #include "states/AppStateGame.h"
 #include "states/AppStateMenu.h"
 
 #include <SDL2/SDL.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -378,6 +384,92 @@ TEST(GameRunTest, WithoutAnAudioDeviceTheGameSaysOnceThatItRunsSilentAndTheLibra
   if (!std::filesystem::exists("/dev/snd")) {
     EXPECT_EQ(silent, 1u) << output;
   }
+}
+
+TEST(GameRunTest, ASaveWithValuesOutOfTheirRangesPlaysWithThemHeldAndNamed) {
+  // selected_floor 2147483647 stopped the sanitised game at the main menu's
+  // "Floor N of M" (signed overflow); Release showed "Floor -2147483648 of
+  // 20" and credits "-2,147,483,648". The fixtures are the game's own save
+  // with the values set by tests/game/data/slot_tool.py.
+  struct Case {
+    const char* fixture;
+    const char* named;  // the start of one line of the log
+  } cases[] = {
+      {"floor_past_the_end.bin",
+       "game: /savegame.current_profile.statistics: selected_floor 2147483647 is outside 0 to "},
+      {"chapter_past_the_end.bin",
+       "game: /savegame.current_profile.statistics: selected_chapter 2147483647 is outside 0 to "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    SScriptedRun run("wait state MENU\nwait 5\nsnapshot\nquit\n", 0);
+    const std::filesystem::path user = run.dir.GetPath() / "user";
+    std::filesystem::create_directories(user);
+    const String slot = CAppSave::MakeSlotFileName(CVersion(String(SLinuxSettings::kDefaultClientVersion)), 0);
+    std::filesystem::copy_file(std::string(VOST_SOURCE_DIR "/tests/main/data/saves/") + c.fixture,
+                               user / slot.GetCStr());
+    i32 lastChapter = -1;
+    i32 lastFloor = -1;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(run.Run("user",
+                      [&](CGamePlatform& platform, u32) {
+                        if (!platform.IsExitRequested()) return;
+                        lastChapter = static_cast<i32>(GetChaptersNode().GetChildCount()) - 1;
+                        const TSmartPtr<CDB_chapter_def> chapter = GetSelectedChapterDef();
+                        lastFloor = chapter ? chapter->GetStageCount() - 1 : -1;
+                      }),
+              0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(c.named), std::string::npos) << log;
+    const std::vector<std::string> statistics = test::Events(run.Transcript(), "statistics");
+    ASSERT_EQ(statistics.size(), 1u);
+    const bool pastTheFloor = std::string(c.fixture) == "floor_past_the_end.bin";
+    EXPECT_EQ(statistics[0],
+              "gorran_kills 0 credits 0 best_score 0 missions_complete 0 shafts_complete 0 "
+              "objectives_complete 0 credit_pickups 0 weapon_pickups 0 selected_floor " +
+                  std::to_string(pastTheFloor ? lastFloor : 0) + " selected_chapter " +
+                  std::to_string(pastTheFloor ? 0 : lastChapter) + " rating_total 0");
+  }
+}
+
+/// Runs `command` through the shell; its exit code, with what it printed on
+/// both streams in `output`.
+int RunCommand(const std::string& command, std::string& output) {
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return -1;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;) output.append(buffer, got);
+  const int status = pclose(pipe);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(GameRunTest, ASecondGameOnAUserFolderInUseSaysSoAndEndsWith1) {
+  // Both saved over each other's slots: one game's saves were lost without a
+  // word.
+  ScratchDir dir;
+  const std::string user = (dir.GetPath() / "user").string();
+  const auto command = [&user](u32 frames) {
+    return "ALSOFT_DRIVERS=null '" VOST_GAME "' --headless --frames " + std::to_string(frames) +
+           " --data '" VOST_GAMEDATA "' --user-folder '" + user + "'";
+  };
+  // The first runs its frames at the display's pace, seconds long; its first
+  // line comes once it holds the folder.
+  FILE* first = popen((command(240) + " 2>&1").c_str(), "r");
+  ASSERT_NE(first, nullptr);
+  std::string firstOutput;
+  char line[4096];
+  while (firstOutput.find("game: headless") == std::string::npos && std::fgets(line, sizeof(line), first)) {
+    firstOutput += line;
+  }
+  std::string second;
+  EXPECT_EQ(RunCommand(command(2), second), kGameFailed);
+  EXPECT_EQ(second, "game: " + user + ": another game is running on this user folder; this game does not start\n");
+  for (size_t got; (got = std::fread(line, 1, sizeof(line), first)) > 0;) firstOutput.append(line, got);
+  const int status = pclose(first);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << firstOutput;
+  // The folder is free again once its game has ended.
+  std::string third;
+  EXPECT_EQ(RunCommand(command(2), third), 0) << third;
 }
 
 TEST(GameRunTest, TheCommandLine) {

@@ -5,8 +5,9 @@
 // script quits (GameRun.h has the options).
 //
 // Exits with the code the game asked for (0 when the window was closed or
-// the frames ran), 1 when the game could not start, its script failed or an
-// output could not be written, 2 on a usage error.
+// the frames ran), 1 when the game could not start (another game running on
+// its user folder included), its script failed or an output could not be
+// written, 2 on a usage error.
 
 #include "GameRun.h"
 

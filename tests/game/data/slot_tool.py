@@ -16,6 +16,10 @@ The key is made from the device identifier t with two constants:
   slot_tool.py resize FILE OUT SIZE ID ADDEND SEED
       writes OUT: FILE's payload padded with zeros after the node and stored
       uncompressed (zlib level 0) so that OUT is exactly SIZE bytes.
+  slot_tool.py set FILE OUT ID ADDEND SEED NAME=VALUE...
+      writes OUT: FILE with every 32-bit integer parameter NAME of the node
+      set to VALUE, compressed and signed again; fails when a NAME is not
+      there. Makes the saves with values out of their ranges.
   slot_tool.py cloud FILE CLOUD ID ADDEND SEED
       checks that the cloud copy CLOUD is exactly the payload of the slot
       file FILE: 'GORR', u32 1 and the node, with no frame, digest or
@@ -103,6 +107,30 @@ def resize(path, out, size, ident, addend, seed):
     fail('no padding gives %d bytes' % size)
 
 
+def write_slot(out, payload, key):
+    packed = zlib.compress(payload)
+    data = b'QvZP' + struct.pack('<II', len(payload), len(packed)) + packed
+    digest = hashlib.sha256(key + data).digest()
+    open(out, 'wb').write(struct.pack('<I', 32) + digest + struct.pack('<I', len(data)) + data)
+
+
+def set_values(path, out, ident, addend, seed, assignments):
+    key = make_key(ident, addend, seed)
+    payload = bytearray(read_slot(path, key))
+    for assignment in assignments:
+        name, value = assignment.split('=', 1)
+        # A parameter: its counted name, the type 'SI32', u32 size 4, the value.
+        record = counted(name.encode()) + b'SI32' + struct.pack('<I', 4)
+        at = payload.find(record)
+        if at < 0:
+            fail('no 32-bit integer %s' % name)
+        while at >= 0:
+            payload[at + len(record):at + len(record) + 4] = struct.pack('<i', int(value))
+            at = payload.find(record, at + 1)
+    write_slot(out, bytes(payload), key)
+    print('ok')
+
+
 def cloud(path, cloud_path, ident, addend, seed):
     payload = read_slot(path, make_key(ident, addend, seed))
     copy = open(cloud_path, 'rb').read()
@@ -119,6 +147,8 @@ def main():
         verify(args[0], args[1], int(args[2]), int(args[3]), args[4])
     elif command == 'resize':
         resize(args[0], args[1], int(args[2]), args[3], int(args[4]), int(args[5]))
+    elif command == 'set':
+        set_values(args[0], args[1], args[2], int(args[3]), int(args[4]), args[5:])
     elif command == 'cloud':
         cloud(args[0], args[1], args[2], int(args[3]), int(args[4]))
     else:

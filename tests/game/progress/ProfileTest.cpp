@@ -1,6 +1,7 @@
 // The active profile and its reset, the lock rules, the floor records, the
-// home list, the profile's merge and the settings, over the progress tests'
-// data: two chapters of three floors, the second requiring a rating of 3.
+// home list, the profile's merge, the settings and the ranges a save's values
+// are held to, over the progress tests' data: two chapters of three floors,
+// the second requiring a rating of 3.
 
 #include "ProgressTestSupport.h"
 #include "database/DBManager.h"
@@ -252,6 +253,49 @@ TEST_F(ProfileTest, TheSettingsReachTheSoundTheLocaleAndTheControls) {
   Node("/savegame.settings")->SetBool("sound", true);
   Settings::Apply();
   EXPECT_EQ(sound->GetMasterVolume(), 1.0f);
+}
+
+TEST_F(ProfileTest, WhatASaveBroughtIsHeldToItsRangesWhenTheSettingsLoad) {
+  // selected_floor 2147483647 stopped the sanitised game at the main menu's
+  // "Floor N of M" (signed overflow); a credit count of -2147483648 was
+  // shown as it was, and a floor's rating far below 0 overflowed the gain
+  // of its next result.
+  constexpr i32 kMin = -2147483647 - 1;
+  constexpr i32 kMax = 2147483647;
+  struct Case {
+    const char* what;
+    i32 chapter, floor, credits, rating;
+    i32 heldChapter, heldFloor, heldCredits, heldRating;
+    size_t lines;
+  } cases[] = {
+      {"in range", 1, 2, 40, 3, 1, 2, 40, 3, 0},
+      {"past the ends", kMax, kMax, kMin, kMax, 1, 2, 0, 3, 4},
+      {"below the starts", kMin, kMin, -1, kMin, 0, 0, 0, 0, 4},
+      // The selection is of no chapter: the first stands in.
+      {"no chapter", -1, 1, 0, 0, 0, 1, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Stats()->m_iSelectedChapter = c.chapter;
+    Stats()->m_iSelectedFloor = c.floor;
+    Stats()->m_iCredits = c.credits;
+    Stats()->m_iGorranKills = c.credits;
+    FloorStats(0, 1)->m_iBestRating = c.rating;
+    ChapterStats(0)->m_iRatingTotal = c.credits;
+    m_World.platform->m_Log.clear();
+    Settings::Load();
+    EXPECT_EQ(Stats()->m_iSelectedChapter, c.heldChapter);
+    EXPECT_EQ(Stats()->m_iSelectedFloor, c.heldFloor);
+    EXPECT_EQ(Stats()->m_iCredits, c.heldCredits);
+    EXPECT_EQ(Stats()->m_iGorranKills, c.heldCredits);
+    EXPECT_EQ(FloorStats(0, 1)->m_iBestRating, c.heldRating);
+    EXPECT_EQ(ChapterStats(0)->m_iRatingTotal, c.heldCredits);
+    // Each value held is named once, with its node.
+    EXPECT_EQ(m_World.platform->m_Log.size(), c.lines + (c.credits < 0 ? 2 : 0));
+  }
+  ASSERT_EQ(m_World.platform->m_Log.size(), 1u);
+  EXPECT_EQ(m_World.platform->m_Log[0],
+            "game: /savegame.current_profile.statistics: selected_chapter -1 is outside 0 to 1; 0 is used");
 }
 
 TEST_F(ProfileTest, CountersAddUpAndQueueTheObjectiveBanner) {

@@ -86,9 +86,8 @@ TEST(AppSave, TheNewestAcceptableSlotIsAppliedAndTheNextSaveGoesToBin) {
       {"bin 8, bam 7", 8, 7, "1.2.3", false, "bin", 9},
       {"equal revisions", 5, 5, "1.2.3", false, "bin", 6},
       {"bin truncated", 9, 4, "1.2.3", true, "bam", 5},
-      // The newer client's revision was read: no save writes one below it.
-      {"bin from a newer client", 9, 4, "1.2.4", false, "bam", 10},
   };
+  // A newer client's slot is kept from the saves: SaveRefusal tests it.
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SaveWorld world;

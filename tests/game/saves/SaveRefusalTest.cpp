@@ -1,7 +1,7 @@
 // Damaged, refused and unwritable saves: each refused slot file is named in
 // one line with its reason, a slot that is no regular file is skipped
 // without waiting on it, the profile's fresh start and a failed write are
-// said, no verified copy is lost to the run's first save, and no save writes
+// said, no better copy is lost to a save of the run, and no save writes
 // a revision below one it read.
 
 #include "SaveTestSupport.h"
@@ -78,7 +78,9 @@ TEST(SaveRefusal, EachRefusedSlotIsNamedOnceWithItsReason) {
       {"another device's", [&bin](SaveWorld& world) { world.WriteSlot(bin, "1.2.3", 9, "bin", 5, kOtherDevice); },
        "bin",
        "game: the save slot 'gorran1.2.3.bin': its digest does not match this device: its protected values are "
-       "dropped\n"},
+       "dropped\n"
+       "game: the save slot 'gorran1.2.3.bam': it is kept as it is for this run: the save applied beside it did not "
+       "verify\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,8 +102,8 @@ TEST(SaveRefusal, EachRefusedSlotIsNamedOnceWithItsReason) {
     if (!c.named.empty()) {
       EXPECT_EQ(CountOf(log, c.named), 1u) << log;
     }
-    // A slot refused is the one line said of the load.
-    EXPECT_EQ(CountOf(log, "game: "), c.named.empty() ? 0u : 1u) << log;
+    // The lines above are all the load says.
+    EXPECT_EQ(CountOf(log, "game: "), CountOf(c.named, "\n")) << log;
     const bool fifo = std::string(c.what) == "a FIFO as the slot";
     EXPECT_EQ(CountOf(files.m_Text, bin + "' is not a regular file"), fifo ? 1u : 0u) << files.m_Text;
   }
@@ -120,23 +122,154 @@ TEST(SaveRefusal, AFailedSlotWriteIsSaid) {
             "what it held\n");
 }
 
-TEST(SaveRefusal, AVerifiedCopySurvivesTheFirstSaveOverAnUnverifiedNewerOne) {
-  // Saves move between devices, so another device's newer ".bam" is applied;
-  // the run's first save, always ".bin" before, wrote over this device's
-  // verified ".bin": the verified progress was in neither slot any more.
-  SaveWorld world;
-  world.WriteSlot("gorran1.2.3.bin", "1.2.3", 5, "mine", 42);
-  world.WriteSlot("gorran1.2.3.bam", "1.2.3", 6, "theirs", 7, kOtherDevice);
-  const Bytes verified = world.Read("gorran1.2.3.bin");
+TEST(SaveRefusal, AStaleTemporarySlotThatIsAFolderOrAFIFOStopsNoSave) {
+  // Every save of a slot went through "<slot>.tmp": a folder or a FIFO of
+  // that name, left behind or put there, made each of them fail for good.
+  for (const char* kind : {"folder", "fifo"}) {
+    SCOPED_TRACE(kind);
+    SaveWorld world;
+    std::filesystem::create_directories(world.UserFolder());
+    for (const char* slot : {"gorran1.2.3.bin.tmp", "gorran1.2.3.bam.tmp"}) {
+      if (std::string(kind) == "folder") {
+        std::filesystem::create_directory(world.Path(slot));
+      } else {
+        ASSERT_EQ(mkfifo(world.Path(slot).c_str(), 0600), 0);
+      }
+    }
+    TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+    TSmartPtr<CAppSave> save = world.NewSave(*db);
+    save->LoadLocal();
+    save->Resolve();
+    EXPECT_EQ(save->Save(0), 0u);
+    EXPECT_EQ(save->Save(0), 0u);
+    EXPECT_EQ(RevisionOf(*db), 2u);
+    TSmartPtr<CDBManager> next = SaveWorld::MakeDatabase("next");
+    TSmartPtr<CAppSave> reader = world.NewSave(*next);
+    ASSERT_EQ(reader->LoadLocal(), 0u);
+    EXPECT_EQ(reader->GetLocalDocument()->m_spNode->GetUI64("revision", 0), 2u);
+    // What holds the old name is not the save's to remove.
+    EXPECT_TRUE(std::filesystem::exists(world.Path("gorran1.2.3.bin.tmp")));
+  }
+}
 
+TEST(SaveRefusal, ABetterCopyIsKeptFromEverySaveOfTheRun) {
+  // Saves move between devices, so another device's newer slot is applied;
+  // the run's first save went over it and the second over this device's
+  // verified copy beside it (credits 4242 became the other file's 1 in both
+  // slots). A slot a newer client of this device wrote was passed over, then
+  // saved over all the same.
+  struct Slot {
+    const char* version;  // of the client that wrote it
+    u64 revision;
+    const char* marker;
+    const char* identifier;  // null: this device
+  };
+  struct Case {
+    const char* what;
+    Slot bin;
+    Slot bam;
+    const char* applied;
+    const char* kept;     // "bin", "bam", "both" or "none"
+    const char* written;  // the slots the run's three saves wrote, in order
+    const char* said;     // a line of the log, or ""
+  } cases[] = {
+      {"a verified bin beside an unverified newer bam",
+       {"1.2.3", 5, "mine", nullptr},
+       {"1.2.3", 6, "theirs", kOtherDevice},
+       "theirs",
+       "bin",
+       "bam bam bam",
+       "the save slot 'gorran1.2.3.bin': it is kept as it is for this run: the save applied beside it did not verify"},
+      {"a verified bam beside an unverified newer bin",
+       {"1.2.3", 6, "theirs", kOtherDevice},
+       {"1.2.3", 5, "mine", nullptr},
+       "theirs",
+       "bam",
+       "bin bin bin",
+       "the save slot 'gorran1.2.3.bam': it is kept as it is for this run: the save applied beside it did not verify"},
+      {"a verified bin of a newer client",
+       {"1.2.4", 9, "newer", nullptr},
+       {"1.2.3", 4, "mine", nullptr},
+       "mine",
+       "bin",
+       "bam bam bam",
+       "the save slot 'gorran1.2.3.bin': it is passed over: a newer client version wrote it"},
+      // Another device's file from a newer client is no copy of this one's.
+      {"an unverified bin of a newer client",
+       {"1.2.4", 9, "newer", kOtherDevice},
+       {"1.2.3", 4, "mine", nullptr},
+       "mine",
+       "none",
+       "bin bam bin",
+       "the save slot 'gorran1.2.3.bin': it is passed over: a newer client version wrote it"},
+      {"both slots a newer client's",
+       {"1.2.4", 9, "newer", nullptr},
+       {"1.2.4", 8, "newer", nullptr},
+       "fresh",
+       "both",
+       "",
+       "the save slots 'gorran1.2.3.bin' and 'gorran1.2.3.bam' are both kept as they are: this run saves nothing"},
+      // An unverified older slot is not the better copy: the slots alternate.
+      {"an unverified older bam",
+       {"1.2.3", 6, "mine", nullptr},
+       {"1.2.3", 5, "theirs", kOtherDevice},
+       "mine",
+       "none",
+       "bin bam bin",
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SaveWorld world;
+    world.WriteSlot("gorran1.2.3.bin", c.bin.version, c.bin.revision, c.bin.marker, 5, c.bin.identifier);
+    world.WriteSlot("gorran1.2.3.bam", c.bam.version, c.bam.revision, c.bam.marker, 5, c.bam.identifier);
+    world.platform->m_Log.clear();
+
+    TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+    TSmartPtr<CAppSave> save = world.NewSave(*db);
+    save->LoadLocal();
+    save->Resolve();
+    EXPECT_EQ(SaveWorld::SaveNode(*db)->GetString("marker", String()), c.applied);
+    const std::string kept = c.kept;
+    EXPECT_EQ(save->IsSlotKept(0), kept == "bin" || kept == "both");
+    EXPECT_EQ(save->IsSlotKept(1), kept == "bam" || kept == "both");
+    std::string written;
+    for (int i = 0; i < 3; ++i) {
+      const Bytes bin = world.Read("gorran1.2.3.bin");
+      const Bytes bam = world.Read("gorran1.2.3.bam");
+      EXPECT_EQ(save->Save(0), kept == "both" ? CSaveManagerBase::kResultWriteFailed : CSaveManagerBase::kResultOk);
+      if (world.Read("gorran1.2.3.bin") != bin) written += " bin";
+      if (world.Read("gorran1.2.3.bam") != bam) written += " bam";
+    }
+    EXPECT_EQ(written, c.written[0] ? std::string(" ") + c.written : "");
+    // Why a slot is kept is said once.
+    if (*c.said) {
+      EXPECT_EQ(CountOf(world.platform->m_Log, std::string("game: ") + c.said + "\n"), 1u) << world.platform->m_Log;
+    }
+  }
+}
+
+TEST(SaveRefusal, AKeptCopyGoesBackIntoTheAlternationOnceASaveOfThisDeviceStandsBesideIt) {
+  SaveWorld world;
+  world.WriteSlot("gorran1.2.3.bin", "1.2.3", 5, "mine");
+  world.WriteSlot("gorran1.2.3.bam", "1.2.3", 6, "theirs", 5, kOtherDevice);
+  {
+    TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+    TSmartPtr<CAppSave> save = world.NewSave(*db);
+    save->LoadLocal();
+    save->Resolve();
+    ASSERT_EQ(save->Save(0), 0u);
+  }
+  // The next run finds two verified slots: the newer, its own, is applied
+  // and the slots alternate as ever.
   TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
   TSmartPtr<CAppSave> save = world.NewSave(*db);
-  ASSERT_EQ(save->LoadLocal(), 0u);
+  save->LoadLocal();
   save->Resolve();
   EXPECT_EQ(SaveWorld::SaveNode(*db)->GetString("marker", String()), "theirs");
-  ASSERT_EQ(save->Save(0), 0u);
-  EXPECT_EQ(world.Read("gorran1.2.3.bin"), verified);
-  // The next save alternates as ever.
+  EXPECT_TRUE(save->GetLocalDocument()->m_bDigestValid);
+  EXPECT_FALSE(save->IsSlotKept(0));
+  EXPECT_FALSE(save->IsSlotKept(1));
   EXPECT_EQ(save->GetSlot(), 0u);
 }
 
