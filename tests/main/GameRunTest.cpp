@@ -444,6 +444,18 @@ TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdow
   }
 }
 
+TEST(GameRunTest, ASanitisedRunInAWindowEndsWith0) {
+  // SDL's video part starts D-Bus, whose process-wide connection the leak
+  // check of a sanitised program must pass over, as the tests' does.
+  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  test::CDisplayLock display;
+  test::ScratchDir dir;
+  const int status = std::system(("'" VOST_GAME "' --frames 20 --data '" VOST_GAMEDATA "' --user-folder '" +
+                                  (dir.GetPath() / "user").string() + "' >/dev/null 2>&1")
+                                     .c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
 TEST(GameRunTest, WithoutAnAudioDeviceTheGameSaysOnceThatItRunsSilentAndTheLibrariesSayNothing) {
   // Without a device, openal-soft and the ALSA library printed a dozen lines
   // of their own before the game's first.
