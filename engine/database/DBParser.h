@@ -121,6 +121,9 @@ class CDBParser : public ITokenSink, public ILog {
   /// Formats (cut to kMaxOutput characters), counts the watch text and fires
   /// the output event with the text.
   virtual void Printf(const char* format, va_list args);
+  /// Errors printed since the parser was made; a caller that runs a line
+  /// compares the count before and after to learn whether it was refused.
+  u32 GetErrorCount() const { return m_uErrorCount; }
   /// The ILog face: everything logged through the parser is printed.
   void Write(const char* format, va_list args) override { Printf(format, args); }
 

@@ -1,5 +1,6 @@
 #include "files/EngineLocaleManager.h"
 
+#include "files/FileDevice.h"
 #include "files/LocaleFile.h"
 #include "files/ReplaceFile.h"
 #include "foundation/MemoryStream.h"
@@ -9,23 +10,6 @@
 #include <new>
 
 namespace vost {
-
-namespace {
-
-/// Some step of the '/'-separated `path` is "..": the file devices pass it on
-/// as it is, so it would climb out of the export folder.
-bool ClimbsOut(const String& path) {
-  const char* text = path.GetCStr();
-  for (const char* step = text; *step;) {
-    const char* end = step;
-    while (*end && *end != '/') ++end;
-    if (end - step == 2 && step[0] == '.' && step[1] == '.') return true;
-    step = *end ? end + 1 : end;
-  }
-  return false;
-}
-
-}  // namespace
 
 CEngineLocaleManager::~CEngineLocaleManager() {
   delete m_pTable;
@@ -125,7 +109,7 @@ void CEngineLocaleManager::ExportCharmap(const char* directory, u32 mode, bool f
 void CEngineLocaleManager::WriteCharmap(const String& path) const {
   CFileSystem* fileSystem = m_pExportFileSystem;
   // Exports stay inside the export folder, never reaching the data beside it.
-  if (!fileSystem || ClimbsOut(path)) return;
+  if (!fileSystem || PathClimbsOut(path.GetCStr())) return;
   CMemoryStream content;
   content.WriteAll("\xEF\xBB\xBF", 3);
   for (const u16 unit : m_CharacterSet) {

@@ -37,6 +37,17 @@ CFileDevice::CFileDevice() : CFileDevice(nullptr, nullptr) {}
 CFileDevice::CFileDevice(const char* resourceRoot, const char* documentsRoot)
     : m_ResourceRoot(NormaliseRoot(resourceRoot)), m_DocumentsRoot(NormaliseRoot(documentsRoot)) {}
 
+bool PathClimbsOut(const char* path) {
+  if (!path) return false;
+  for (const char* step = path; *step;) {
+    const char* end = step;
+    while (*end && *end != '/' && *end != '\\') ++end;
+    if (end - step == 2 && step[0] == '.' && step[1] == '.') return true;
+    step = *end ? end + 1 : end;
+  }
+  return false;
+}
+
 String CFileDevice::NormaliseRoot(const char* root) {
   String result(root);
   result.ReplaceChar('\\', '/');

@@ -26,6 +26,11 @@
 
 namespace vost {
 
+/// Whether some step of `path` ("/" or "\\" separated) is "..": a device
+/// passes such a path on as it is, so it would climb out of its root.
+/// Callers that take a path from outside refuse it.
+bool PathClimbsOut(const char* path);
+
 class CFileDevice : public CFileSystem {
  public:
   static constexpr u32 kRootResource = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/InputDevice.h"
 #include "platform/PlatformEvents.h"
+#include "platform/linux/FixtureText.h"
 
 #include <SDL2/SDL.h>
 
@@ -128,20 +129,20 @@ bool ParseLine(const std::string& line, SDesktopBindings& into, std::string& why
   if (left == "source") {
     if (right == "controller") return into.m_uiKeySource = Event_Key::kSourceGameController, true;
     if (right == "touch") return into.m_uiKeySource = SDesktopBindings::kSourceTouch, true;
-    return why = "the source is 'controller' or 'touch', not '" + right + "'", false;
+    return why = "the source is 'controller' or 'touch', not " + Quoted(right), false;
   }
   const u32 code = ParseCode(right);
-  if (code == 0) return why = "unknown code '" + right + "'", false;
+  if (code == 0) return why = "unknown code " + Quoted(right), false;
   if (left.rfind("key ", 0) == 0) {
     const std::string name = Trim(left.substr(4));
     const SDL_Keycode key = SDL_GetKeyFromName(name.c_str());
-    if (key == SDLK_UNKNOWN) return why = "unknown key '" + name + "'", false;
+    if (key == SDLK_UNKNOWN) return why = "unknown key " + Quoted(name), false;
     return Bind(into.m_aKeys, key, code) || (why = "out of memory", false);
   }
   if (left.rfind("pad ", 0) == 0) {
     const std::string name = Trim(left.substr(4));
     const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
-    if (button == SDL_CONTROLLER_BUTTON_INVALID) return why = "unknown button '" + name + "'", false;
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) return why = "unknown button " + Quoted(name), false;
     return Bind(into.m_aButtons, button, code) || (why = "out of memory", false);
   }
   return why = "a line begins with 'key', 'pad' or 'source'", false;
@@ -174,27 +175,29 @@ bool SDesktopBindings::Parse(const char* text, String& error) {
     }
     line += length + (end ? 1 : 0);
   }
+  // Read in place of the defaults, a file of no bindings would leave the
+  // player without a key.
+  if (parsed.m_aKeys.IsEmpty() && parsed.m_aButtons.IsEmpty()) {
+    error = "binds no key and no button";
+    return false;
+  }
   *this = parsed;
   return true;
 }
 
 bool SDesktopBindings::Load(const char* path, String& error) {
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) {
-    error.Format("cannot read %s", path ? path : "(no path)");
-    return false;
-  }
   // A settings file is small; anything longer is not one.
   constexpr size_t kLimit = 1 << 16;
-  std::string text(kLimit, '\0');
-  const size_t read = std::fread(text.data(), 1, kLimit, file);
-  const bool tooLong = read == kLimit && std::fgetc(file) != EOF;
-  std::fclose(file);
-  if (tooLong) {
+  std::string text;
+  std::string why;
+  if (!ReadRegularFile(path, kLimit, text, why)) {
+    error.Format("%s %s", path ? path : "(no path)", why.c_str());
+    return false;
+  }
+  if (text.size() > kLimit) {
     error.Format("%s is longer than %u bytes", path, static_cast<u32>(kLimit));
     return false;
   }
-  text.resize(read);
   if (text.find('\0') != std::string::npos) {
     error.Format("%s is not text", path);
     return false;

@@ -1,6 +1,13 @@
 #include "platform/linux/FixtureText.h"
 
-#include <cstdio>
+#include "foundation/MessageText.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace vost {
 
@@ -85,15 +92,39 @@ bool ReadFixtureLines(const char* text, size_t size, size_t maxBytes, u32 maxLin
   return true;
 }
 
-bool LoadFixtureFile(const char* path, size_t maxBytes, std::string& text) {
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) return false;
-  text.assign(maxBytes + 1, '\0');
-  const size_t read = std::fread(text.data(), 1, text.size(), file);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  text.resize(read);
-  return !failed;
+std::string Quoted(std::string_view field) {
+  return "'" + std::string(MessageText(field.data(), field.size()).GetCStr()) + "'";
+}
+
+bool ReadRegularFile(const char* path, size_t maxBytes, std::string& text, std::string& why) {
+  text.clear();
+  if (!path) return why = "no file named", false;
+  // Opened without waiting: a FIFO would hold the open until a writer came.
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return why = std::string("cannot be opened: ") + std::strerror(errno), false;
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    why = S_ISDIR(info.st_mode) ? "is a folder" : "is not a regular file";
+    ::close(fd);
+    return false;
+  }
+  text.resize(maxBytes + 1);
+  size_t got = 0;
+  while (got < text.size()) {
+    const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::string("cannot be read: ") + std::strerror(errno);
+      ::close(fd);
+      text.clear();
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  text.resize(got);
+  return true;
 }
 
 }  // namespace vost

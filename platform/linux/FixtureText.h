@@ -49,9 +49,16 @@ bool SplitFixtureFields(std::string_view line, size_t maxFieldBytes, std::vector
 bool ReadFixtureLines(const char* text, size_t size, size_t maxBytes, u32 maxLines, const char* name,
                       const std::function<void(std::string_view line, std::string& why)>& read, std::string& error);
 
-/// Reads the file at `path` whole when it holds at most `maxBytes` bytes, one
-/// byte more otherwise (enough to name the line past the limit). False when
-/// it cannot be opened or read.
-bool LoadFixtureFile(const char* path, size_t maxBytes, std::string& text);
+/// `field` in single quotes for a message, its bytes below 0x20 and above
+/// 0x7E escaped (MessageText), so a refused line cannot reach a terminal as
+/// control sequences.
+std::string Quoted(std::string_view field);
+
+/// Reads the regular file at `path` whole when it holds at most `maxBytes`
+/// bytes, one byte more otherwise (enough to name the line past the limit).
+/// A FIFO, a device or a folder is refused without waiting on it. False
+/// with the reason in `why` ("is a folder", "is not a regular file", "cannot
+/// be opened: ...", "cannot be read: ...").
+bool ReadRegularFile(const char* path, size_t maxBytes, std::string& text, std::string& why);
 
 }  // namespace vost

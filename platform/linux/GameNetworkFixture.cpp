@@ -45,7 +45,7 @@ bool Refuse(std::string& why, const std::string& what) {
 }
 
 bool BadNumber(std::string& why, const char* what, const char* type, std::string_view field) {
-  return Refuse(why, std::string(what) + " '" + std::string(field) + "' is not a " + type);
+  return Refuse(why, std::string(what) + " " + Quoted(field) + " is not a " + type);
 }
 
 bool CheckPlayerID(std::string_view id, std::string& why) { return !id.empty() || Refuse(why, "a player ID is empty"); }
@@ -125,7 +125,7 @@ struct SFixtureReaders {
         return true;
       }
     }
-    return Refuse(why, "unknown operation '" + std::string(f[0]) + "'");
+    return Refuse(why, "unknown operation " + Quoted(f[0]));
   }
 };
 
@@ -157,11 +157,13 @@ bool ReadRecord(std::string_view line, CGameNetworkFixture& into, std::string& w
       std::string counts = std::to_string(kind.m_uiMinFields);
       if (kind.m_uiMaxFields != kind.m_uiMinFields) counts += " or " + std::to_string(kind.m_uiMaxFields);
       const char* noun = kind.m_uiMaxFields == 1 ? " field" : " fields";
-      return Refuse(why, "'" + std::string(keyword) + "' takes " + counts + noun + ", not " + std::to_string(count));
+      std::string message = Quoted(keyword);
+      message.append(" takes ").append(counts).append(noun).append(", not ").append(std::to_string(count));
+      return Refuse(why, message);
     }
     return kind.m_pfnRead(fields, into, why);
   }
-  return Refuse(why, "unknown record '" + std::string(keyword) + "'");
+  return Refuse(why, "unknown record " + Quoted(keyword));
 }
 
 }  // namespace
@@ -180,8 +182,9 @@ bool CGameNetworkFixture::Read(const char* text, size_t size, const char* name, 
 
 bool CGameNetworkFixture::Load(const char* path, String& error) {
   std::string text;
-  if (!LoadFixtureFile(path, kMaxBytes, text)) {
-    error.Format("%s: cannot be read", path ? path : "(no path)");
+  std::string why;
+  if (!ReadRegularFile(path, kMaxBytes, text, why)) {
+    error.Format("%s: %s", path ? path : "(no path)", why.c_str());
     return false;
   }
   return Read(text.data(), text.size(), path, error);

@@ -1,10 +1,12 @@
 #include "platform/linux/InputScript.h"
 
 #include "app/EngineGameApp.h"
+#include "database/DBParser.h"
 #include "foundation/MessageText.h"
 #include "foundation/Runtime.h"
 #include "platform/InputDevice.h"
 #include "platform/PlatformEvents.h"
+#include "platform/linux/FixtureText.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/InputDeviceSDL.h"
@@ -140,28 +142,11 @@ u32 ParseKeyCode(const std::string& text) {
 // --- CInputScript -----------------------------------------------------------------------
 
 bool CInputScript::Load(const char* path, String& error) {
-  std::FILE* file = path ? std::fopen(path, "rb") : nullptr;
-  if (!file) {
-    error.Format("%s: cannot be read", path ? path : "(no path)");
-    return false;
-  }
-  // The C library opens a folder too; it reads as nothing.
-  struct stat info;
-  if (fstat(fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(file);
-    error.Format("%s: is a folder, not a script", path);
-    return false;
-  }
-  // Read in steps up to one byte past the limit, so that an endless input
-  // (a device, a pipe that never ends) is refused instead of read for ever.
+  // Only a regular file: a FIFO or a device could hold the start for ever.
   std::string text;
-  char buffer[8192];
-  size_t got = 0;
-  while (text.size() <= kMaxBytes && (got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) {
-    error.Format("%s: cannot be read", path);
+  std::string why;
+  if (!ReadRegularFile(path, kMaxBytes, text, why)) {
+    error.Format("%s: %s", path ? path : "(no path)", why == "is a folder" ? "is a folder, not a script" : why.c_str());
     return false;
   }
   if (text.size() > kMaxBytes) {
@@ -336,16 +321,27 @@ void CInputScriptPlayer::Detach() {
 }
 
 void CInputScriptPlayer::OnPreUpdate(const Event_PreUpdate&, CContext*) {
-  if (!m_pPlatform || m_aConsoleLines.GetCount() == 0) return;
+  if (!m_pPlatform || m_aConsoleSteps.GetCount() == 0) return;
   // A line may run a command that queues none; the list is taken first.
-  TArray<String> lines = m_aConsoleLines;
-  m_aConsoleLines.Clear();
+  TArray<const SInputStep*> steps = m_aConsoleSteps;
+  m_aConsoleSteps.Clear();
   // The line goes where a console line goes: the application's command
   // line (the console device's own lines reach no one in this system).
   CEngineGameApp* app = m_pPlatform->GetApp();
-  for (const String& line : lines) {
-    if (m_Hooks.m_Console) m_Hooks.m_Console(line);
-    if (app) app->ExecuteCommandLine(line);
+  for (const SInputStep* step : steps) {
+    if (m_bFailed) return;
+    if (m_Hooks.m_Console) m_Hooks.m_Console(step->m_sText);
+    if (!app) continue;
+    // A line the parser refuses (an unknown command, broken syntax) prints
+    // an error and nothing else happens: the step failed.
+    CDBParser* parser = app->GetParser();
+    const u32 errors = parser ? parser->GetErrorCount() : 0;
+    app->ExecuteCommandLine(step->m_sText);
+    if (parser && parser->GetErrorCount() != errors) {
+      String why;
+      why.Format("the console refused the line \"%s\"", MessageText(step->m_sText.GetCStr()).GetCStr());
+      Fail(*m_pPlatform, *step, why.GetCStr());
+    }
   }
 }
 
@@ -426,7 +422,7 @@ bool CInputScriptPlayer::Run(CGamePlatform& platform, const SInputStep& step) {
       if (m_spDevice) m_spDevice->SetAxis(step.m_uiValue, step.m_fAxis);
       return true;
     case SInputStep::kConsole:
-      m_aConsoleLines.Append(step.m_sText);
+      m_aConsoleSteps.Append(&step);
       return true;
     case SInputStep::kSnapshot:
       if (m_Hooks.m_Snapshot) {

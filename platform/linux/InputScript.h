@@ -149,7 +149,8 @@ class CInputScriptPlayer {
   std::unique_ptr<CInputDeviceSDL> m_spOwnKeyboard;
   std::unique_ptr<CScriptedInputDevice> m_spDevice;
   TEventListener<Event_PreUpdate> m_PreUpdate;
-  TArray<String> m_aConsoleLines;
+  /// The console steps due at the next update, in script order.
+  TArray<const SInputStep*> m_aConsoleSteps;
   u32 m_uiNext = 0;
   u32 m_uiWaited = 0;
   float m_fTapX = 0.0f;

@@ -50,8 +50,9 @@ CLocalGameNetwork::CLocalGameNetwork(const CGameNetworkFixture& fixture, CLeader
 
 i32 CLocalGameNetwork::ConvertGKError(std::optional<i32> error) {
   if (!error) return 0;
-  const i32 index = *error - kFirstMappedCode;
-  if (index < 0 || index >= static_cast<i32>(std::size(kErrorCodes))) return kOtherError;
+  // In 64 bits: a fixture's code may be any i32, the lowest among them.
+  const i64 index = static_cast<i64>(*error) - kFirstMappedCode;
+  if (index < 0 || index >= static_cast<i64>(std::size(kErrorCodes))) return kOtherError;
   return kErrorCodes[index];
 }
 

@@ -20,7 +20,7 @@ bool Refuse(std::string& why, const std::string& what) {
 
 bool ParseCode(std::string_view field, const char* what, u32& out, std::string& why) {
   if (ParseFixtureNumber(field, out) && out <= CStoreCatalogue::kMaxCode) return true;
-  return Refuse(why, std::string(what) + " '" + std::string(field) + "' is not a whole number from 0 to " +
+  return Refuse(why, std::string(what) + " " + Quoted(field) + " is not a whole number from 0 to " +
                          std::to_string(CStoreCatalogue::kMaxCode));
 }
 
@@ -53,7 +53,7 @@ bool ReadProduct(const Fields& f, std::vector<SStoreProduct>& into, std::string&
   product.m_sPriceText = ToString(f[4]);
   if (!ParseFixtureReal(f[5], product.m_dPrice) || product.m_dPrice < 0.0 ||
       product.m_dPrice > CStoreCatalogue::kMaxPrice) {
-    return Refuse(why, "price '" + std::string(f[5]) + "' is not a number from 0 to 1000000");
+    return Refuse(why, "price " + Quoted(f[5]) + " is not a number from 0 to 1000000");
   }
   if (!ReadOutcome(Fields(f.begin() + 6, f.end()), product, why)) return false;
   into.push_back(product);
@@ -95,7 +95,7 @@ bool CStoreCatalogue::Read(const char* text, size_t size, const char* name, Stri
         ++parsed.m_uiFailingRequests;
       }
     } else {
-      why = "unknown record '" + std::string(fields[0]) + "'";
+      why = "unknown record " + Quoted(fields[0]);
     }
   };
   std::string why;
@@ -109,8 +109,9 @@ bool CStoreCatalogue::Read(const char* text, size_t size, const char* name, Stri
 
 bool CStoreCatalogue::Load(const char* path, String& error) {
   std::string text;
-  if (!LoadFixtureFile(path, kMaxBytes, text)) {
-    error.Format("%s: cannot be read", path ? path : "(no path)");
+  std::string why;
+  if (!ReadRegularFile(path, kMaxBytes, text, why)) {
+    error.Format("%s: %s", path ? path : "(no path)", why.c_str());
     return false;
   }
   return Read(text.data(), text.size(), path, error);

@@ -38,6 +38,7 @@ enum EStoreTransactionState : u32 {
 };
 
 /// Payment error codes that the stand-ins raise themselves.
+constexpr u32 kStoreCodeUnknown = 0;
 constexpr u32 kStoreCodeNotAllowed = 4;
 constexpr u32 kStoreCodeNotAvailable = 5;
 

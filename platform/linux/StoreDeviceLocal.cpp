@@ -147,9 +147,13 @@ void CStoreDeviceLocal::HandleTransaction(const SStoreProduct& product) {
     case kStoreStateDeferred:
       break;
     default: {
+      // A state no queue reports would leave the payment, and the store
+      // page over it, waiting for good: it ends as a failure.
       String line;
       line.Format("<STORE> Unexpected transaction state %u", state);
       Log(line.GetCStr());
+      EndBusy();
+      PurchaseFailed(product.m_sId, kStoreCodeUnknown);
       break;
     }
   }

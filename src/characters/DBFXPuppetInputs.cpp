@@ -46,8 +46,10 @@ void* CDBFXPuppet_BlendTreeInputs::operator new(size_t size, std::align_val_t al
   return ::operator new(size, alignment, std::nothrow);
 }
 
-void CDBFXPuppet_BlendTreeInputs::operator delete(void* object, size_t size, std::align_val_t alignment) noexcept {
-  ::operator delete(object, size, alignment);
+void CDBFXPuppet_BlendTreeInputs::operator delete(void* object, size_t, std::align_val_t alignment) noexcept {
+  // The unsized form: clang declares the sized one only with
+  // -fsized-deallocation, and the aligned allocation needs no size back.
+  ::operator delete(object, alignment);
 }
 
 void CDBFXPuppet_BlendTreeInputs::RegisterKind(CDBManager& database) { database.RegisterClass(&ms_ClassRecord); }

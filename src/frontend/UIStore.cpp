@@ -195,7 +195,12 @@ void UIStore::Update(SUIUpdateContext& context) {
 
 bool UIStore::OnTap(SUIInputContext& context) {
   if (!m_bShown) return false;
-  if (StoreIsBusy()) return true;
+  // While a payment waits the offers take no tap, but the page can be
+  // left: a payment that never ends must not hold the player here.
+  if (StoreIsBusy()) {
+    if (m_BackButton.HitTest(context) && m_BackButton.m_bActivated) Close(context);
+    return true;
+  }
   m_ScrollArea.HandleInput(context);
   m_iSelected = -1;
   for (u32 i = 0; i < m_aBricks.GetCount(); ++i) {
@@ -221,7 +226,10 @@ bool UIStore::OnTap(SUIInputContext& context) {
 
 bool UIStore::OnAction(const Event_Key& event, SUIInputContext& context) {
   if (!m_bShown) return false;
-  if (StoreIsBusy()) return true;
+  if (StoreIsBusy()) {
+    if (IsActionBound(context, kActionBack, event)) Close(context);
+    return true;
+  }
   if (IsActionBound(context, kActionLeft, event)) {
     Move(-1, context);
   } else if (IsActionBound(context, kActionRight, event)) {

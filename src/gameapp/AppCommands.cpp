@@ -12,6 +12,7 @@
 #include "database/DBParser.h"
 #include "database/DBURL.h"
 #include "files/FactoryContext.h"
+#include "files/FileDevice.h"
 #include "files/TextureManagerBase.h"
 #include "gameapp/App.h"
 #include "items/Inventory.h"
@@ -97,7 +98,27 @@ const String& Arg(const CDBCommandCall& call, u32 index) {
   return index < CountOf(call) ? (*call.m_pTokens)[index].text : String::GetEmpty();
 }
 
+/// Whether `name` is one of the game's command names, letter case ignored
+/// ("A" to "Z") as the command table ignores it.
+bool IsGameCommandName(const String& name) {
+  for (const SGameCommand& command : kGameCommands) {
+    const char* a = name.GetCStr();
+    const char* b = command.m_pszName;
+    while (*a && *b && (*a | (*a >= 'A' && *a <= 'Z' ? 0x20 : 0)) == *b) ++a, ++b;
+    if (!*a && !*b) return true;
+  }
+  return false;
+}
+
 bool Contains(const String& text, char c) { return std::strchr(text.GetCStr(), c) != nullptr; }
+
+/// Whether a console file name ("file" or "node|file") stays inside the
+/// data folder: no ".." step and no absolute path in its file part.
+bool NamesADataFile(const String& text) {
+  const char* bar = std::strrchr(text.GetCStr(), '|');
+  const char* file = bar ? bar + 1 : text.GetCStr();
+  return *file != '/' && *file != '\\' && !PathClimbsOut(file);
+}
 
 /// A parameter URL: the last segment names the parameter.
 CDBURL ParamURL(const char* text) {
@@ -132,7 +153,15 @@ void CApp::Print(const char* format, ...) {
 
 // --- The handler ---------------------------------------------------------------------------
 
-void CApp::OnConsoleCommand(const CDBCommandCall& call, CContext*) {
+void CApp::OnConsoleCommand(const CDBCommandCall& call, CContext* context) {
+  // The engine's command set reaches this override too (its listener calls
+  // the handler through the table of virtual operations), with ids of its
+  // own that the game's ids reuse: a command the game did not register is
+  // the engine's.
+  if (!IsGameCommandName(Arg(call, 0))) {
+    CEngineGameApp::OnConsoleCommand(call, context);
+    return;
+  }
   CPlatform* platform = GetPlatform();
   CLeaderboards* network = platform ? platform->GetLeaderboards() : nullptr;
   switch (call.m_uId) {
@@ -284,6 +313,10 @@ void CApp::ImportFile(const CDBCommandCall& call, bool asDatabase) {
     return;
   }
   Print("%s : '%s'\r\n", name, Arg(call, 1).GetCStr());
+  if (!NamesADataFile(Arg(call, 1))) {
+    Print("%s : a file name outside the data folder is refused.\r\n", name);
+    return;
+  }
   if (m_pParser) {
     // "load" reads database text whatever the mode, and leaves the mode as
     // it found it.

@@ -293,6 +293,10 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// lights the shadow pass. A definition that makes no character leaves no
   /// player.
   void SpawnLocalPlayer(CDBGameLocator* locator);
+  /// The definition the player of the level `worldNode` is made of: the
+  /// outfit of its forced loadout or of the profile's default loadout, else
+  /// "game.player.no_armor".
+  static CDBNodePtr GetPlayerDefinition(const CDBNodePtr& worldNode);
 
   // --- The loadout command (WorldLoadout.cpp) ---------------------------------------
 

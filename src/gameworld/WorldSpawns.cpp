@@ -104,6 +104,16 @@ void CGameWorld::SpawnLocatorObject(CDBGameLocator* locator, const CDBNodePtr& d
   locator->m_SpawnedObject = object;
 }
 
+CDBNodePtr CGameWorld::GetPlayerDefinition(const CDBNodePtr& worldNode) {
+  const TSmartPtr<CDBGameLoadout> loadout = ChooseLoadout(worldNode);
+  CDBNodePtr definition;
+  if (loadout && !loadout->IsEmpty()) {
+    definition =
+        CDBNode::GetLinkByURL(CDBGameEquipmentDef::FindOutfit(loadout->m_sOutfit), CDBURL("def"), CDBNodePtr());
+  }
+  return definition.IsNull() ? GetDBNode(CEngineGameApp::Get(), kFallbackPlayer) : definition;
+}
+
 void CGameWorld::SpawnLocalPlayer(CDBGameLocator* locator) {
   if (m_LocalPlayer.Get()) return;
   CWorldLocator spawn;
@@ -118,12 +128,7 @@ void CGameWorld::SpawnLocalPlayer(CDBGameLocator* locator) {
 
   const TSmartPtr<CDBGameLoadout> loadout = ChooseLoadout(GetWorldNode());
   const bool equip = loadout && !loadout->IsEmpty();
-  CDBNodePtr definition;
-  if (equip) {
-    definition =
-        CDBNode::GetLinkByURL(CDBGameEquipmentDef::FindOutfit(loadout->m_sOutfit), CDBURL("def"), CDBNodePtr());
-  }
-  if (definition.IsNull()) definition = GetDBNode(CEngineGameApp::Get(), kFallbackPlayer);
+  CDBNodePtr definition = GetPlayerDefinition(GetWorldNode());
 
   // An object of another kind stays in the world; it is just no player.
   CGameCharacter* player = KindCast<CGameCharacter>(CreateObject(definition, &spawn, kNewId, 0));

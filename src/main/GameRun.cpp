@@ -21,6 +21,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -186,14 +187,68 @@ bool WriteSnapshotFrame(const String& folder, u32 tick, String& why) {
 
 }  // namespace
 
+namespace {
+
+/// The stop signal caught during a run; 0 for none.
+volatile std::sig_atomic_t g_iStopSignal = 0;
+
+void OnStopSignal(int signal) { g_iStopSignal = signal; }
+
+/// SIGINT and SIGTERM, caught for the length of a run so that it ends
+/// through the game's shutdown (the save, the whole transcript) after the
+/// frame in progress instead of where the signal found it.
+class CStopSignals {
+ public:
+  CStopSignals() {
+    g_iStopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = &OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &m_Interrupt);
+    sigaction(SIGTERM, &action, &m_Terminate);
+  }
+  ~CStopSignals() {
+    sigaction(SIGINT, &m_Interrupt, nullptr);
+    sigaction(SIGTERM, &m_Terminate, nullptr);
+  }
+  CStopSignals(const CStopSignals&) = delete;
+  CStopSignals& operator=(const CStopSignals&) = delete;
+
+ private:
+  struct sigaction m_Interrupt {};
+  struct sigaction m_Terminate {};
+};
+
+}  // namespace
+
 const char* GetGameUsage() {
   return "usage: game [--headless] [--frames N] [--png PATH] [--frames-dir DIR] [--data FOLDER] [--input FILE] "
-         "[--transcript FILE] [--user-folder DIR] [--network FILE] [--store FILE] [--store-payments]";
+         "[--transcript FILE] [--user-folder DIR] [--network FILE] [--store FILE] [--store-payments] [--help]";
+}
+
+const char* GetGameHelp() {
+  return "usage: game [options]\n"
+         "  --headless          no window, even when a display is there\n"
+         "  --frames N          run N frames (1 or more), then end\n"
+         "  --png PATH          write the last frame as a PNG picture\n"
+         "  --frames-dir DIR    write each script snapshot's frame into DIR\n"
+         "  --data FOLDER       the game's data folder\n"
+         "  --input FILE        play the input script FILE\n"
+         "  --transcript FILE   write what happened, tick by tick, to FILE\n"
+         "  --user-folder DIR   the player's folder (saves, exports, logs)\n"
+         "  --network FILE      the fixture that stands for the game network\n"
+         "  --store FILE        the catalogue that stands for the platform's store\n"
+         "  --store-payments    let the store take payments\n"
+         "  --help, -h          print these lines and end\n";
 }
 
 bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, String& error) {
   for (int i = 0; i < argc; ++i) {
     const char* option = argv[i];
+    if (std::strcmp(option, "--help") == 0 || std::strcmp(option, "-h") == 0) {
+      options.m_bHelp = true;
+      continue;
+    }
     if (std::strcmp(option, "--headless") == 0) {
       options.m_bHeadless = true;
       continue;
@@ -223,12 +278,15 @@ bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, 
       error.Format("unknown option '%s'", option);
       return false;
     }
-    if (i + 1 >= argc) {
+    // An option where its value should be means the value was left out
+    // ("--data --user-folder X" names no data folder).
+    if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0) {
       error.Format("%s needs a value", option);
       return false;
     }
     const char* value = argv[++i];
-    const bool good = *value && (text ? (*text = value, true) : Platform::ParseFrameCount(value, options.m_uiFrames));
+    const bool good = *value && (text ? (*text = value, true)
+                                      : Platform::ParseFrameCount(value, options.m_uiFrames) && options.m_uiFrames > 0);
     if (!good) {
       error.Format("bad value '%s' for %s", value, option);
       return false;
@@ -248,6 +306,15 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     settings.m_sUserFolder = options.m_sUserFolder;
     settings.m_sExportFolder = String();
     settings.m_sBindingsFile = String();
+  }
+  // Named as such here, before the archives each report themselves missing.
+  std::error_code noFolder;
+  if (!std::filesystem::is_directory(settings.m_sDataFolder.GetCStr(), noFolder)) {
+    Report("game: %s: %s", settings.m_sDataFolder.GetCStr(),
+           std::filesystem::exists(settings.m_sDataFolder.GetCStr(), noFolder)
+               ? "the data folder is not a folder"
+               : "there is no data folder of that name");
+    return kGameFailed;
   }
   if (!MakeUserFolder(settings.m_sUserFolder)) {
     Report("game: %s: the user folder is not a folder and cannot be made one", settings.m_sUserFolder.GetCStr());
@@ -286,6 +353,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   }
 
   RegisterGameStates();
+  CStopSignals stopSignals;
   CScriptClock clock;
   CGameTranscript transcript;
   std::unique_ptr<CInputScriptPlayer> player;
@@ -350,6 +418,17 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     transcript.AfterFrame(frame);
     if (player) player->AfterFrame(platform, frame);
     if (afterFrame) afterFrame(platform, frame);
+    if (const int signal = g_iStopSignal; signal != 0 && !platform.IsExitRequested()) {
+      Report("game: %s at frame %u: the game shuts down and saves", signal == SIGINT ? "SIGINT" : "SIGTERM", frame);
+      platform.RequestExit(128 + signal);
+    }
+    // Headless, a script's end is the run's end unless --frames asks for
+    // more; a window stays for the player.
+    if (player && player->IsFinished() && !player->HasFailed() && !shell.m_bWindowed && options.m_uiFrames == 0 &&
+        !platform.IsExitRequested()) {
+      Report("game: the script ended at frame %u", frame);
+      platform.RequestExit(0);
+    }
     const bool last = frame == options.m_uiFrames || platform.IsExitRequested();
     if (last && !options.m_sPngPath.IsEmpty()) {
       captured = WriteFramePNG(options.m_sPngPath.GetCStr());

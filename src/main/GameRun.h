@@ -9,7 +9,7 @@
 //   game [--headless] [--frames N] [--png PATH] [--frames-dir DIR]
 //        [--data FOLDER] [--input FILE] [--transcript FILE]
 //        [--user-folder DIR] [--network FILE] [--store FILE]
-//        [--store-payments]
+//        [--store-payments] [--help]
 //
 // --game-network and --store-catalogue are older names of --network and
 // --store. Each "snapshot" step of a script also writes the frame, through
@@ -64,6 +64,8 @@ struct SGameOptions {
   String m_sStoreCatalogue;
   /// The local store takes payments (SLinuxSettings::m_bStorePayments).
   bool m_bStorePayments = false;
+  /// --help or -h: the options are printed and nothing runs.
+  bool m_bHelp = false;
 };
 
 /// Exit codes of the game besides 0 and the game's own.
@@ -78,6 +80,8 @@ enum EGameExit : int {
 /// set for an option it does not know or a bad value.
 bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, String& error);
 const char* GetGameUsage();
+/// The options, one line each, for --help.
+const char* GetGameHelp();
 
 /// Runs the game. `afterFrame`, when given, runs after each frame, after
 /// the script's steps (a test's hook). Answers the exit code.

@@ -12,12 +12,14 @@
 #include "frontend/LocValues.h"
 #include "frontend/UIElevator.h"
 #include "gameworld/GameSlab.h"
+#include "gameworld/GameWorld.h"
 #include "input/GameInput.h"
 #include "notices/RatingStars.h"
 #include "notices/UIHudEvents.h"
 #include "platform/Platform.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
+#include "scenegraph/SGAnimation.h"
 #include "services/GameServices.h"
 
 #include <cmath>
@@ -151,7 +153,7 @@ bool CAppStateLoad::RunStep() {
       return LayOutFloor();
     case kStepSlabs:
       if (CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr) generator->LoadSlabs();
-      return CheckEndSlabs();
+      return CheckSlabs() && CheckPlayer();
     case kStepOutside:
       CSlabCuller::LoadOutsideMeshes(app ? app->GetFactoryContext() : nullptr, 0);
       return true;
@@ -226,19 +228,30 @@ bool CAppStateLoad::LayOutFloor() {
   return true;
 }
 
-bool CAppStateLoad::CheckEndSlabs() {
+bool CAppStateLoad::CheckSlabs() {
   IGameServices* app = m_pGameApp;
   CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!generator || !database || !generator->HasLayout()) return true;
   const CDBNodePtr root = database->GetRoot();
   const CDBNodePtr slabs = root.ResolveChild(CGameSlab::kSlabsNode);
-  const u32 ends[2] = {generator->GetEntryCell(), generator->GetExitCell()};
-  for (const u32 end : ends) {
-    const CDBURL path(generator->GetPlacement(CLevelGenerator::PackedX(end), CLevelGenerator::PackedY(end)).m_sPath);
+  // The entry and the exit first, then every other placed slab: a floor
+  // with a hole where a slab should stand cannot be played either.
+  TArray<u32> cells;
+  cells.Append(generator->GetEntryCell());
+  cells.Append(generator->GetExitCell());
+  for (i32 y = 0; y < CLevelGenerator::kMaxCells; ++y) {
+    for (i32 x = 0; x < CLevelGenerator::kMaxCells; ++x)
+      cells.Append(static_cast<u32>(x) | (static_cast<u32>(y) << 16));
+  }
+  TArray<String> checked;
+  for (const u32 cell : cells) {
+    const CDBURL path(generator->GetPlacement(CLevelGenerator::PackedX(cell), CLevelGenerator::PackedY(cell)).m_sPath);
     const u32 depth = path.GetDepth();
     if (depth == 0) continue;
     const String name = path.GetSegment(depth - 1);
+    if (checked.Find(name) != TArray<String>::kNotFound) continue;
+    checked.Append(name);
     String why;
     // A slab file that does not load leaves its node without tiles.
     const CDBNodePtr data = slabs ? slabs.ResolveChild(name.GetCStr()) : CDBNodePtr();
@@ -257,6 +270,24 @@ bool CAppStateLoad::CheckEndSlabs() {
     return false;
   }
   return true;
+}
+
+bool CAppStateLoad::CheckPlayer() {
+  IGameServices* app = m_pGameApp;
+  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  if (!database) return true;
+  const CDBNodePtr definition = CGameWorld::GetPlayerDefinition(database->GetRoot().ResolveURL(CDBURL(kMissionPath)));
+  if (!definition) return true;
+  // The puppet is made of the definition's "scene"; without it the floor
+  // would start with no one to play.
+  definition.LoadResources(app->GetFactoryContext(), 0);
+  if (KindCast<CSGAnimation>(definition.GetResourceByURL(CDBURL("scene")))) return true;
+  const String url = CDBNode::GetStringByURL(definition.ResolveChild("scene"), CDBURL("url"), String::GetEmpty());
+  String why;
+  why.Format("the player cannot be made: its scene '%s' does not load",
+             MessageText(url.IsEmpty() ? "scene" : url.GetCStr()).GetCStr());
+  FailLoad(why);
+  return false;
 }
 
 void CAppStateLoad::FailLoad(const String& why) {

@@ -97,9 +97,13 @@ class CAppStateLoad : public CAppState {
   bool RunStep();
   bool LoadMission();
   bool LayOutFloor();
-  /// After the slabs loaded: false, having failed the load, when the entry
-  /// or the exit slab's file or resources did not load.
-  bool CheckEndSlabs();
+  /// After the slabs loaded: false, having failed the load, when a placed
+  /// slab's file or resources did not load (the entry's and the exit's
+  /// named first).
+  bool CheckSlabs();
+  /// Then: false, having failed the load, when the player's definition is
+  /// there but gives no puppet scene.
+  bool CheckPlayer();
   /// Names why the floor cannot be played and returns to "MENU".
   void FailLoad(const String& why);
   void DrawBand(CDraw2D& draw);

@@ -32,10 +32,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vost {
@@ -325,6 +331,14 @@ TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
   EXPECT_EQ(net.Run("user"), kGameFailed);
   log = testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("script.input: line 2: a scripted run may not run \"net\""), std::string::npos) << log;
+
+  // A line the console refuses fails the run at it; the lines before it ran.
+  SScriptedRun refused("wait 15\nconsole state_switch MENU\nconsole no_such_command 1\nwait 5\n", 40);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(refused.Run("user"), kGameFailed);
+  log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("script.input: line 3: the console refused the line \"no_such_command 1\""), std::string::npos)
+      << log;
 }
 
 TEST(GameRunTest, AScriptOrUserFolderThatCannotServeFailsTheRunNamingIt) {
@@ -340,7 +354,7 @@ TEST(GameRunTest, AScriptOrUserFolderThatCannotServeFailsTheRunNamingIt) {
     const char* message;
   } kCases[] = {
       {"a folder as the script", "", 10, ".", false, ": is a folder, not a script"},
-      {"an endless script", "", 10, "/dev/zero", false, "/dev/zero: is longer than 1048576 bytes"},
+      {"an endless script", "", 10, "/dev/zero", false, "/dev/zero: is not a regular file"},
       {"a zero byte", "wait 1\n\0quit\njump\n"s, 10, "", false, "script.input: line 2: a zero byte"},
       {"a user folder that is a file", "quit\n", 10, "", true, ": the user folder is not a folder"},
       {"an unscripted run, the same", "", 10, nullptr, true, ": the user folder is not a folder"},
@@ -361,6 +375,91 @@ TEST(GameRunTest, AScriptOrUserFolderThatCannotServeFailsTheRunNamingIt) {
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find(c.message), std::string::npos) << log;
   }
+  // A data folder that is not there is named as such, once.
+  SScriptedRun missing("quit\n", 10);
+  missing.options.m_sDataFolder = (missing.dir.GetPath() / "no_data").c_str();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(missing.Run("user"), kGameFailed);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("no_data: there is no data folder of that name"), std::string::npos) << log;
+  EXPECT_EQ(log.find(".bar"), std::string::npos) << "no archive reported missing: " << log;
+}
+
+/// Starts the game program on `args` in the background; its process id.
+pid_t StartGame(const std::vector<std::string>& args, const std::filesystem::path& log) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(out, 1);
+    dup2(out, 2);
+    std::vector<char*> argv{const_cast<char*>(VOST_GAME)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(VOST_GAME, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdown) {
+  test::ScratchDir dir;
+  std::ofstream(dir.GetPath() / "short.input") << "wait 20\n";
+  std::ofstream(dir.GetPath() / "long.input") << "wait state MENU\nwait 100000\n";
+  const auto run = [&](const char* script, const char* user) {
+    return std::vector<std::string>{"--headless",
+                                    "--data",
+                                    VOST_GAMEDATA,
+                                    "--input",
+                                    (dir.GetPath() / script).string(),
+                                    "--transcript",
+                                    (dir.GetPath() / (std::string(user) + ".txt")).string(),
+                                    "--user-folder",
+                                    (dir.GetPath() / user).string()};
+  };
+  // Without --frames the script's end is the run's end.
+  int status = 0;
+  pid_t pid = StartGame(run("short.input", "short"), dir.GetPath() / "short.log");
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadFile(dir.GetPath() / "short.log");
+  EXPECT_NE(ReadFile(dir.GetPath() / "short.log").find("game: the script ended at frame "), std::string::npos);
+
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    const std::string user = signal == SIGTERM ? "term" : "int";
+    pid = StartGame(run("long.input", user.c_str()), dir.GetPath() / (user + ".log"));
+    // Signalled once the menu has been reached, a few frames later.
+    const std::filesystem::path transcript = dir.GetPath() / (user + ".txt");
+    for (int i = 0; i < 600 && ReadFile(dir.GetPath() / (user + ".log")).find("-> MENU") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kill(pid, signal);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string log = ReadFile(dir.GetPath() / (user + ".log"));
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 128 + signal) << log;
+    EXPECT_NE(log.find("the game shuts down and saves"), std::string::npos) << log;
+    const std::string text = ReadFile(transcript);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n') << "the transcript ends with a whole line";
+    bool saved = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.GetPath() / user)) {
+      if (entry.path().filename().string().rfind("gorran", 0) == 0) saved = true;
+    }
+    EXPECT_TRUE(saved) << "the shutdown saved the game";
+  }
+}
+
+TEST(GameRunTest, ASanitisedRunInAWindowEndsWith0) {
+  // SDL's video part starts D-Bus, whose process-wide connection the leak
+  // check of a sanitised program must pass over, as the tests' does.
+  if (!Platform::HasDisplay()) GTEST_SKIP() << "no display to open a window on (run under xvfb-run)";
+  test::CDisplayLock display;
+  test::ScratchDir dir;
+  const int status = std::system(("'" VOST_GAME "' --frames 20 --data '" VOST_GAMEDATA "' --user-folder '" +
+                                  (dir.GetPath() / "user").string() + "' >/dev/null 2>&1")
+                                     .c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(GameRunTest, WithoutAnAudioDeviceTheGameSaysOnceThatItRunsSilentAndTheLibrariesSayNothing) {
@@ -508,14 +607,29 @@ TEST(GameRunTest, TheCommandLine) {
       {{"--frames-dir"}, "--frames-dir needs a value"},
       {{"--network", ""}, "bad value '' for --network"},
       {{"--transcript", ""}, "bad value '' for --transcript"},
+      {{"--frames", "0"}, "bad value '0' for --frames"},
+      {{"--data", "--user-folder", "u"}, "--data needs a value"},
   };
   for (const auto& c : bad) {
     SGameOptions parsed;
     EXPECT_FALSE(ParseGameOptions(static_cast<int>(c.args.size()), c.args.data(), parsed, error));
     EXPECT_STREQ(error.GetCStr(), c.error);
   }
-  // The program itself: a usage error exits with 2.
+  // The program itself: a usage error exits with 2; --help prints every
+  // option and exits with 0.
   EXPECT_EQ(std::system((std::string(VOST_GAME) + " --window 2>/dev/null").c_str()) >> 8, 2);
+  for (const char* help : {" --help", " -h"}) {
+    SGameOptions asked;
+    const char* args[] = {help + 1};
+    ASSERT_TRUE(ParseGameOptions(1, args, asked, error));
+    EXPECT_TRUE(asked.m_bHelp);
+    const std::string printed = test::RunTool(std::string(VOST_GAME) + help);
+    for (const char* option :
+         {"--headless", "--frames N", "--png PATH", "--frames-dir DIR", "--data FOLDER", "--input FILE",
+          "--transcript FILE", "--user-folder DIR", "--network FILE", "--store FILE", "--store-payments", "--help"}) {
+      EXPECT_NE(printed.find(std::string("  ") + option), std::string::npos) << option;
+    }
+  }
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -93,7 +95,12 @@ TEST(GameNetworkFixture, ABadFileNamesItsLineAndChangesNothing) {
     EXPECT_EQ(fixture.GetFriends().size(), 1u);
   }
   EXPECT_FALSE(fixture.Load(DataPath("missing.txt").c_str(), error));
-  EXPECT_NE(std::string(error.GetCStr()).find("cannot be read"), std::string::npos);
+  EXPECT_NE(std::string(error.GetCStr()).find("cannot be opened"), std::string::npos);
+  test::ScratchDir dir;
+  const std::string fifo = (dir.GetPath() / "network.fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(fixture.Load(fifo.c_str(), error));
+  EXPECT_EQ(std::string(error.GetCStr()), fifo + ": is not a regular file") << "refused without waiting on a writer";
 }
 
 TEST(GameNetworkFixture, LinesFollowUtf8AndNumberRules) {

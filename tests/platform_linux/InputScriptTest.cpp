@@ -9,6 +9,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 
@@ -100,8 +102,10 @@ TEST(InputScriptTest, RefusesBadLinesNamingThem) {
   }
 }
 
-TEST(InputScriptTest, LoadRefusesFoldersEndlessAndOverlongInputNamingThePath) {
+TEST(InputScriptTest, LoadRefusesFoldersDevicesFIFOsAndOverlongInputNamingThePath) {
   test::ScratchDir dir;
+  const std::string fifo = (dir.GetPath() / "fifo.input").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const std::string over = (dir.GetPath() / "over.input").string();
   const std::string most = (dir.GetPath() / "most.input").string();
   // Blank lines up to the limit parse; one byte more does not.
@@ -113,7 +117,8 @@ TEST(InputScriptTest, LoadRefusesFoldersEndlessAndOverlongInputNamingThePath) {
     std::string error;
   } cases[] = {
       {folder, folder + ": is a folder, not a script"},
-      {"/dev/zero", "/dev/zero: is longer than 1048576 bytes, the most a script may hold"},
+      {"/dev/zero", "/dev/zero: is not a regular file"},
+      {fifo, fifo + ": is not a regular file"},
       {over, over + ": is longer than 1048576 bytes, the most a script may hold"},
   };
   for (const auto& c : cases) {
@@ -136,7 +141,7 @@ TEST(InputScriptTest, FindsConsoleCommandsCaseBlindAndNamesMissingFiles) {
   EXPECT_EQ(net->m_uiLine, 3u);
   EXPECT_EQ(script.FindConsoleCommand("quit"), nullptr);
   EXPECT_FALSE(script.Load("/nonexistent/script.input", error));
-  EXPECT_STREQ(error.GetCStr(), "/nonexistent/script.input: cannot be read");
+  EXPECT_STREQ(error.GetCStr(), "/nonexistent/script.input: cannot be opened: No such file or directory");
 }
 
 TEST(InputScriptTest, TheCommittedScriptsParse) {

@@ -191,7 +191,7 @@ TEST(LocalGameNetwork, NetworkErrorsConvertByTheOneTable) {
   const std::pair<i32, i32> mapped[] = {{3, 3},  {4, 7},  {5, 13}, {6, 12}, {7, 11},  {9, 14},  {10, 10}, {12, 5},
                                         {14, 6}, {16, 9}, {17, 8}, {18, 3}, {19, 15}, {25, 16}, {26, 4}};
   for (const auto& [code, engine] : mapped) EXPECT_EQ(CLocalGameNetwork::ConvertGKError(code), engine) << code;
-  for (i32 code : {1, 2, 8, 11, 13, 15, 20, 21, 22, 23, 24, 27, -1, 0}) {
+  for (i32 code : {1, 2, 8, 11, 13, 15, 20, 21, 22, 23, 24, 27, -1, 0, INT32_MIN, INT32_MIN + 2, INT32_MAX}) {
     EXPECT_EQ(CLocalGameNetwork::ConvertGKError(code), 2) << code;
   }
 }

@@ -26,6 +26,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -244,6 +245,9 @@ TEST(DesktopBindings, ABadLineKeepsTheBindingsAndSaysWhere) {
       {"source = mouse", "line 1: the source is 'controller' or 'touch', not 'mouse'"},
       {"key Left left", "line 1: no '='"},
       {"button a = a", "line 1: a line begins with 'key', 'pad' or 'source'"},
+      {"key \x1b[2J = a", "line 1: unknown key '\\x1B[2J'"},
+      {"", "binds no key and no button"},
+      {"# only words\nsource = touch\n", "binds no key and no button"},
   };
   for (const Case& c : cases) {
     SDesktopBindings bindings = SDesktopBindings::Defaults();
@@ -260,7 +264,21 @@ TEST(DesktopBindings, ABadLineKeepsTheBindingsAndSaysWhere) {
   EXPECT_EQ(bindings.m_aKeys.GetCount(), 1u);
   EXPECT_EQ(bindings.FindButton(SDL_CONTROLLER_BUTTON_A), 32u);
   EXPECT_FALSE(bindings.Load("/no/such/bindings.txt", error));
-  EXPECT_STREQ(error.GetCStr(), "cannot read /no/such/bindings.txt");
+  EXPECT_STREQ(error.GetCStr(), "/no/such/bindings.txt cannot be opened: No such file or directory");
+}
+
+TEST(DesktopBindings, OnlyARegularFileIsReadAndAFIFOIsNotWaitedOn) {
+  ScratchDir dir;
+  const std::string folder = (dir.GetPath() / "bindings.txt").string();
+  const std::string fifo = (dir.GetPath() / "fifo.txt").string();
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  SDesktopBindings bindings;
+  String error;
+  EXPECT_FALSE(bindings.Load(folder.c_str(), error));
+  EXPECT_EQ(std::string(error.GetCStr()), folder + " is a folder");
+  EXPECT_FALSE(bindings.Load(fifo.c_str(), error));
+  EXPECT_EQ(std::string(error.GetCStr()), fifo + " is not a regular file");
 }
 
 namespace {

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -128,7 +130,20 @@ TEST(StoreCatalogue, ABadFileNamesItsLineAndChangesNothing) {
   CStoreCatalogue catalogue;
   String error;
   EXPECT_FALSE(catalogue.Load(DataPath("missing.txt").c_str(), error));
-  EXPECT_EQ(std::string(error.GetCStr()), DataPath("missing.txt") + ": cannot be read");
+  EXPECT_EQ(std::string(error.GetCStr()), DataPath("missing.txt") + ": cannot be opened: No such file or directory");
+}
+
+TEST(StoreCatalogue, AFIFOIsNotWaitedOnAndControlBytesAreQuotedEscaped) {
+  ScratchDir dir;
+  const std::string fifo = (dir.GetPath() / "catalogue.fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  CStoreCatalogue catalogue;
+  String error;
+  EXPECT_FALSE(catalogue.Load(fifo.c_str(), error));
+  EXPECT_EQ(std::string(error.GetCStr()), fifo + ": is not a regular file");
+  const std::string text = "# a terminal's clear-screen sequence in a record's name\n\x1b[2J\tpack\n";
+  EXPECT_FALSE(catalogue.Read(text.data(), text.size(), "escape.txt", error));
+  EXPECT_EQ(std::string(error.GetCStr()), "escape.txt:2: unknown record '\\x1B[2J'");
 }
 
 TEST(StoreCatalogue, TheShippedCatalogueSellsTheThreePacks) {
@@ -225,7 +240,7 @@ TEST(StoreDeviceLocal, PaymentsEndAsTheCatalogueSays) {
   }
 }
 
-TEST(StoreDeviceLocal, AnUnexpectedStateIsLoggedOnceAndKeepsTheStoreBusy) {
+TEST(StoreDeviceLocal, AnUnexpectedStateIsLoggedOnceAndEndsAsAnUnknownFailure) {
   SStore store("outcomes.txt");
   SResults results(store.device);
   store.device.RequestOffers(Ids({"strange"}));
@@ -234,8 +249,8 @@ TEST(StoreDeviceLocal, AnUnexpectedStateIsLoggedOnceAndKeepsTheStoreBusy) {
   store.device.Update();
   store.device.Update();
   EXPECT_EQ(store.log, (std::vector<std::string>{"<STORE> Unexpected transaction state 7"}));
-  EXPECT_TRUE(results.m_aResults.empty());
-  EXPECT_TRUE(store.device.IsBusy());
+  EXPECT_EQ(results.m_aResults, std::vector<u32>{kStorePurchaseUnknownError}) << "its failure popup shows";
+  EXPECT_FALSE(store.device.IsBusy()) << "the store page is free again";
 }
 
 TEST(StoreDeviceLocal, APaymentEndingFirstLeavesTheRequestBusy) {

@@ -20,5 +20,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "game: %s\n%s\n", error.GetCStr(), vost::GetGameUsage());
     return vost::kGameUsage;
   }
+  if (options.m_bHelp) {
+    std::fputs(vost::GetGameHelp(), stdout);
+    return 0;
+  }
   return vost::RunGame(options);
 }

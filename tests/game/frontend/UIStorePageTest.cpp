@@ -279,16 +279,23 @@ TEST_F(UIStorePageTest, AFirstTapArmsASecondBuys) {
   EXPECT_EQ(m_aOffers[2]->m_uiPurchases, 0u);
 }
 
-TEST_F(UIStorePageTest, ABusyStoreSwallowsEveryInput) {
+TEST_F(UIStorePageTest, ABusyStoreSwallowsEveryInputButBack) {
   OpenWithThree();
   Store().m_bBusy = true;
   EXPECT_TRUE(Tap(BrickCentre(0)));
   EXPECT_TRUE(Tap(Vec2{500, 700}));
-  for (u16 key : {kKeyLeft, kKeyRight, kKeyConfirm, kKeyBack, kKeyOther}) EXPECT_TRUE(Key(key)) << key;
+  for (u16 key : {kKeyLeft, kKeyRight, kKeyConfirm, kKeyOther}) EXPECT_TRUE(Key(key)) << key;
   EXPECT_EQ(Armed(), (std::vector<bool>{false, false, false}));
   EXPECT_EQ(Page().GetSelected(), 0);
   EXPECT_TRUE(Page().IsShown());
   EXPECT_TRUE(m_App.Played().empty());
+  // A payment that never ends must not hold the player on the page.
+  EXPECT_TRUE(Key(kKeyBack));
+  EXPECT_FALSE(Page().IsShown());
+  Open();
+  const Rect back = Page().GetBackButton().m_Rect;
+  EXPECT_TRUE(Tap(Vec2{back.x + back.width / 2, back.y + back.height / 2}));
+  EXPECT_FALSE(Page().IsShown());
 }
 
 TEST_F(UIStorePageTest, ATapBelowTheBarClosesButADragEndingThereDoesNot) {

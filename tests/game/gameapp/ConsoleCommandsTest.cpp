@@ -7,6 +7,7 @@
 #include "../progress/ProgressTestSupport.h"
 #include "database/DBURL.h"
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -153,6 +154,19 @@ TEST_F(ConsoleTest, LoadReadsDatabaseTextAndKeepsTheMode) {
   EXPECT_EQ(Run("rate_game"), "Usage: rate_game <int>\r\n");
 }
 
+TEST_F(ConsoleTest, ExecAndLoadReadOnlyInsideTheDataFolder) {
+  // A file beside the data folder, reached by climbing out of it.
+  std::ofstream(m_World.DataFolder().parent_path() / "outside.hxx") << "dev\n{\n\tbool outside = true\n}\n";
+  const std::string outside = (m_World.DataFolder().parent_path() / "outside.hxx").string();
+  for (const std::string& line : {std::string("load ../outside.hxx"), std::string("exec \"db/../../outside.hxx\""),
+                                  "load \"" + outside + "\"", std::string("load \"/game|../outside.qvc\"")}) {
+    const std::string printed = Run(line.c_str());
+    EXPECT_NE(printed.find(" : a file name outside the data folder is refused.\r\n"), std::string::npos)
+        << line << ": " << printed;
+  }
+  EXPECT_FALSE(Flag("/dev.outside"));
+}
+
 TEST_F(ConsoleTest, StateSwitchTakesTheExactNameAtTheNextTick) {
   Run("state_switch menu");
   EXPECT_EQ(Pending(), "null");
@@ -288,6 +302,28 @@ TEST_F(ConsoleTest, HelpListsTheEngineCommandsThenTheGames) {
   EXPECT_EQ(names, expected);
   EXPECT_NE(help.find(" dir - List database nodes. (Syntax: dir [<db-url> [r]])\r\n"), std::string::npos);
   EXPECT_NE(help.find(" ls - List database nodes. (Syntax: ls [<db-url> [r]])\r\n"), std::string::npos);
+}
+
+TEST_F(ConsoleTest, TheEnginesCommandsRunTheEnginesHandlerNotTheGamesOfTheSameId) {
+  // Each engine command's id is a game command's too ("echo" is "exec"'s,
+  // "exit" is "load"'s): each line must print the engine's own answer.
+  const struct {
+    const char* line;
+    const char* printed;
+  } cases[] = {
+      {"locdef", "Not enough arguments: path missing.\nUsage: locdef [absolute_path]\n"},
+      {"charmap", "Not enough arguments: path missing.\nUsage: charmap [absolute_path]\n"},
+      {"dbdef", "Not enough arguments: db-url missing.\nUsage: dbdef [db-url]\n"},
+      {"echo", "echo : Too few arguments.\r\n"},
+      {"ECHO", "echo : Too few arguments.\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Run(c.line), c.printed) << c.line;
+  Journal().clear();
+  EXPECT_EQ(Run("exit"), "");
+  EXPECT_NE(std::find(Journal().begin(), Journal().end(), "RequestExit 0"), Journal().end());
+  EXPECT_EQ(Pending(), "null") << "\"exit\" does not run \"load\"";
+  // The game's own names still reach the game.
+  EXPECT_EQ(Run("state_switch"), "state_switch : Too few arguments.");
 }
 
 TEST_F(ConsoleTest, TheDeveloperMenuIsFiveCommandLines) {
