@@ -11,7 +11,7 @@ cd "$(dirname "$0")"
 # OpenGL ES runs headless through EGL on Mesa's surfaceless platform
 # (libegl-mesa0 is the EGL driver, libgl1-mesa-dri the llvmpipe renderer);
 # GLM is the tests' reference for the matrix operations.
-PACKAGES=(g++ clang clang-format cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES=(g++ clang libclang-rt-14-dev clang-format cmake ninja-build python3 libgtest-dev libgmock-dev libbenchmark-dev
           zlib1g-dev libpng-dev libjpeg-dev nlohmann-json3-dev libccd-dev libstb-dev
           libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri libglm-dev libopenal-dev
           # Reference tools and decoders the texture codec tests compare with.
