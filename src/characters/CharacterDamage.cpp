@@ -4,7 +4,7 @@
 // agree on the impact surface); ApplyDamage takes the parts, runs the hooks
 // and afflicts; a hit the character survives flashes and staggers it, one it
 // does not kills it (CharacterDeath.cpp). Health and shield are counted in
-// points; the damage number shows ten times the points.
+// points; the damage number shows the points.
 
 #include "ai/AIController.h"
 #include "app/EngineGameApp.h"
@@ -103,8 +103,10 @@ SDamageResult CGameCharacter::ComputeDamage(const WMsg_Damage& message) const {
 void CGameCharacter::ShowDamageNumber(const SDamageResult& result, const WMsg_Damage& message) {
   const float amount = message.GetAmount();
   if (!result.m_bShowNumber || !m_pFloatingMessages || amount == 0.0f) return;
+  // In the points the health bar counts, so a 25-point hit reads "25" over
+  // a health that falls by 25.
   char text[16];
-  std::snprintf(text, sizeof text, "%d", static_cast<i32>(amount * 10.0f));
+  std::snprintf(text, sizeof text, "%d", static_cast<i32>(amount));
   IRandom* random = CPlatform::Get() ? CPlatform::Get()->GetRandom() : nullptr;
   const float speed = random ? random->RandRangeF(6.0f, 8.0f) : 6.0f;
   m_pFloatingMessages->SetMotion(true, message.GetDirection() * speed, Vec3{0.0f, 5.0f, 0.0f}, 0.9f);

@@ -153,7 +153,7 @@ TEST_F(DamageTest, ProtectedCharactersTakeNothing) {
   EXPECT_EQ(r.m_fHealthPart, 0.0f);
 }
 
-TEST_F(DamageTest, TheNumberShowsTenTimesTheDamageToWhomItConcerns) {
+TEST_F(DamageTest, TheNumberShowsTheDamageInHealthPointsToWhomItConcerns) {
   struct SCase {
     const char* what;
     bool onPlayer;
@@ -162,12 +162,13 @@ TEST_F(DamageTest, TheNumberShowsTenTimesTheDamageToWhomItConcerns) {
     const char16_t* text;  // null: no number
     bool red;
   } cases[] = {
-      {"player hits creature", false, true, {.amount = 10}, u"100", true},
+      {"player hits creature", false, true, {.amount = 10}, u"10", true},
       {"creature hits creature", false, false, {.amount = 10}, nullptr, false},
-      {"creature hits player", true, false, {.amount = 10}, u"100", true},
+      {"creature hits player", true, false, {.amount = 10}, u"10", true},
       {"smite on the player", true, false, {.amount = 10, .type = WMsg_Damage::kTypeSmite}, nullptr, false},
-      {"player heals creature", false, true, {.amount = 20, .type = WMsg_Damage::kTypeHeal}, u"200", true},
-      {"negative", true, false, {.amount = -5}, u"-50", false},
+      {"player heals creature", false, true, {.amount = 20, .type = WMsg_Damage::kTypeHeal}, u"20", true},
+      {"negative", true, false, {.amount = -5}, u"-5", false},
+      {"a fraction, cut toward zero", false, true, {.amount = 25.9f}, u"25", true},
       {"nothing", true, false, {.amount = 0}, nullptr, false},
   };
   CGameCharacter& player = Spawn("/damage_tests.slime", {}, true);
