@@ -113,7 +113,7 @@ void UILoadout::BuildList() {
   const String other = Profile::GetLoadoutWeapon(player, m_iWeaponSlot == 0 ? 1u : 0u);
   IGameServices* app = IGameServices::Get();
   CFactoryContext* factory = app ? app->GetFactoryContext() : nullptr;
-  for (CDBGameWeaponDef* weapon : CDBGameWeaponDef::GetAllWeapon2h()) {
+  for (CDBGameWeaponDef* weapon : CDBGameWeaponDef::GetLoadoutWeapons()) {
     // A weapon whose resources fail to load is listed all the same.
     if (factory) CDBNodePtr(weapon).LoadResources(factory, 0);
     Entry* entry = m_Entries.Append();

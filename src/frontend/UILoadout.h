@@ -2,7 +2,8 @@
 
 // UILoadout: the front-end page on which the player picks the weapon of one
 // of the active loadout's two slots (0 the primary, any other the
-// secondary). Every weapon of "/game.weapon2h" is a card in a horizontally
+// secondary). Every weapon of the player (the one-handed of "/game.weapon1h",
+// then the two-handed of "/game.weapon2h") is a card in a horizontally
 // scrolling grid of two rows, card i in column i / 2, the even cards on top;
 // under the grid the weapon panel shows the chosen weapon's rating, stat
 // bars, upgrade cog and kills or price. The weapon equipped in the other
