@@ -229,7 +229,7 @@ void UILoadout::DrawCard(SUIDrawContext& context, const Entry& entry) {
   CDraw2D& draw = *context.m_pDraw;
   const UISetup& setup = *context.m_pSetup;
   const float a = Clamp01(context.m_fAlpha);
-  CDBGameWeaponDef* weapon = entry.m_Def.Get();
+  CDBGameWeaponDef* weapon = KindCast<CDBGameWeaponDef>(entry.m_Def.Get());
   CPlateTile* icon = CardIcon(weapon);
   const float flash = weapon ? Clamp01(weapon->m_fHighlight) : 0.0f;
   draw.SetPixelSnap(false);
