@@ -36,11 +36,30 @@ class UILoadout : public UIShelfPage {
 
   /// The chosen weapon's panel under the grid.
   struct WeaponPanel {
+    /// Where the panel's parts stand, each box holding all that part draws:
+    /// the weapon's name, the rating badge, the three stat rows with their
+    /// labels and numbers, the upgrade cog, and the kill badge (an owned
+    /// weapon) or the price (one to buy).
+    struct SParts {
+      Rect m_Name;
+      Rect m_Rating;
+      Rect m_Rows[3];
+      Rect m_Cog;
+      Rect m_Kills;
+      Rect m_Price;
+    };
+
     /// The weapon becomes `weapon` and the bars start again from empty.
     void SetWeapon(CDBGameWeaponDef* weapon);
     /// The panel with its right edge on the screen's middle, 100 units
     /// under the list area `list`, titled for `slot`.
     void Draw(SUIDrawContext& context, const Rect& list, i32 slot);
+    /// The panel's rectangle under the list area `list`: the size of its
+    /// image, "BRICK_EQUIPPED".
+    static Rect PanelRect(CDraw2D& draw, const Rect& list);
+    /// The parts of the panel `rect` for `weapon` (the drawer's fonts
+    /// measure its texts).
+    static SParts Layout(CDraw2D& draw, const Rect& rect, const CDBGameWeaponDef* weapon);
     /// The panel's image, title and, for a weapon, its name, rating, the
     /// three stat bars grown to `growth`, its cog and its kills or price;
     /// "ui_wpn_please_equip" without one.
