@@ -3,7 +3,9 @@
 // seconds, can fire again "cooldown" seconds after it ends, plays the
 // effect "player_fx" on the player (the ring of frost where the player
 // stands) and shows its "icon" (a tile of the UI plate) with its name. The
-// outfit's "combo_specials" node puts them into slots. An effect child
+// "name" says what firing it does (data/locale/en.hxx names it to the
+// player under that key). The outfit's "combo_specials" node puts them into
+// slots. An effect child
 // with "afflict_dur" afflicts for as long as the special lasts.
 // "/game.fx.combo" holds their effects.
 game

@@ -8,6 +8,15 @@
 // a "flash" object), the icons and the makers' brand marks (which the
 // in-game loadout cards show) tiles of "/game.ui.atlas", the
 // "type_displayname" keys texts of data/locale/<language>.hxx.
+// The player's weapons (the one- and two-handed lists, which the front
+// end's loadout page shows) each cost "cost" credits (a floor pays from 75
+// up: the pistol costs about two floors' pay, the rifle about twenty) and
+// heat up: each projectile adds "heat_per_shot", a hot weapon cools in
+// "heat_cooling_duration" seconds, and the seconds of continuous fire
+// before it overheats are the heatsink the loadout shows (8 for the pistol
+// up to 16 for the rifle; the flamethrower's 4 grows to 22 with its heat
+// upgrades). A blade's strike sends no projectile, so its heat is only the
+// figure the loadout rates it by.
 game
 {
 	weapon1h
@@ -37,6 +46,10 @@ game
 			real dmg_crit = 2
 			real eff_range = 12
 			real bullet_spread = 0.2
+			real heat_per_shot = 0.15625
+			real overheat_duration = 2
+			real heat_cooling_duration = 2
+			int cost = 300
 		}
 	}
 	weapon2h
@@ -65,6 +78,10 @@ game
 			real ui_damage = 96
 			real eff_range = 7
 			real bullet_spread = 1.5
+			real heat_per_shot = 0.0625
+			real overheat_duration = 2.5
+			real heat_cooling_duration = 2
+			int cost = 600
 		}
 		// Automatic; winds up for half a second, also on a game controller.
 		game_weapon_def rifle
@@ -93,7 +110,11 @@ game
 			real ui_damage = 14
 			real eff_range = 15
 			real bullet_spread = 0.4
+			real heat_per_shot = 0.05625
+			real overheat_duration = 3
+			real heat_cooling_duration = 2
 			int upgrade_type = 1
+			int cost = 2500
 		}
 		// Flames launched with the shooter's speed; overheats.
 		game_weapon_def flamethrower
@@ -119,10 +140,11 @@ game
 			real dmg_crit = 1
 			real ui_damage = 6
 			real eff_range = 5
-			real heat_per_shot = 0.02
+			real heat_per_shot = 0.04
 			real overheat_duration = 3
-			real heat_cooling_duration = 2.5
+			real heat_cooling_duration = 4
 			int upgrade_type = 2
+			int cost = 1500
 		}
 		// A blade with a short charge.
 		game_weapon_def blade
@@ -144,6 +166,10 @@ game
 			real melee_charge_dur = 0.25
 			bool show_laser_sight = false
 			bool play_recoil_anim = false
+			real heat_per_shot = 0.24
+			real overheat_duration = 2
+			real heat_cooling_duration = 2.5
+			int cost = 900
 		}
 	}
 	// The weapons of non-player characters, named by absolute URL and kept

@@ -41,7 +41,63 @@ strings
 		string id = "outfit.no_armor.desc"
 		string data = "Nothing between you and the bullets."
 	}
-	// Combo specials.
+	outfit_light_armor
+	{
+		string id = "outfit.light_armor"
+		string data = "Light armour"
+	}
+	outfit_light_armor_desc
+	{
+		string id = "outfit.light_armor.desc"
+		string data = "A chest plate and a shield, and still quick on your feet."
+	}
+	outfit_heavy_armor
+	{
+		string id = "outfit.heavy_armor"
+		string data = "Heavy armour"
+	}
+	outfit_heavy_armor_desc
+	{
+		string id = "outfit.heavy_armor.desc"
+		string data = "Plates from head to shin and a strong shield, at a walk."
+	}
+	// Combo specials: their names (the specials' "name", which also says
+	// what firing one does) and descriptions.
+	combo_full_heal
+	{
+		string id = "full_heal"
+		string data = "Full heal"
+	}
+	combo_speed_boost
+	{
+		string id = "speed_boost"
+		string data = "Speed boost"
+	}
+	combo_damage_boost
+	{
+		string id = "damage_boost"
+		string data = "Damage boost"
+	}
+	combo_heat_nullifier
+	{
+		string id = "heat_nullifier"
+		string data = "Cool barrels"
+	}
+	combo_ring_of_frost
+	{
+		string id = "ring_of_frost"
+		string data = "Frost ring"
+	}
+	combo_bullet_time
+	{
+		string id = "bullet_time"
+		string data = "Bullet time"
+	}
+	combo_life_steal
+	{
+		string id = "life_steal"
+		string data = "Life steal"
+	}
 	combo_full_heal_desc
 	{
 		string id = "combo.full_heal.desc"

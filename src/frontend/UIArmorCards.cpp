@@ -173,7 +173,7 @@ void UIArmorSelect::DrawCardContents(SUIDrawContext& context, const Entry& entry
   const float a = context.m_fAlpha;
   const float gamepad = GamepadFade(context);
   float h = gamepad > 0.0f ? entry.m_fSelection
-                           : Clamp01(entry.m_fPress + (entry.m_bSelectedCard ? entry.m_fSelectionAnim : 0.0f));
+                           : Clamp01(entry.m_fPress + (entry.m_bChosen ? entry.m_fHighlight : 0.0f));
   if (entry.m_bLocked) h = 0.0f;
   CDB_profile* player = GetActiveProfile().Get();
   const bool owned = Profile::HasItem(player, outfit);
@@ -220,7 +220,7 @@ void UIArmorSelect::DrawCardContents(SUIDrawContext& context, const Entry& entry
   float frame = 0.0f;
   if (gamepad > 0.0f && h > 0.0f) {
     frame = a * gamepad;
-  } else if (entry.m_bSelectedCard) {
+  } else if (entry.m_bChosen) {
     frame = a;
   }
   if (frame <= 0.0f) return;

@@ -39,6 +39,14 @@ constexpr u32 kTextAtScale = 8;
 
 constexpr float kFullTurn = 6.283f;
 
+// The kill count stands this far under its icon's centre.
+constexpr float kKillsBelow = 50.0f;
+// A stat row's label stands this far above the row, its bar this far down
+// it; the number sits on the bar's top right corner, this far down.
+constexpr float kLabelAbove = 6.0f;
+constexpr float kBarDown = 24.0f;
+constexpr float kNumberDown = 2.0f;
+
 // Fixed colours, 0xBBGGRR.
 constexpr u32 kRed = 0x0000FF;
 constexpr u32 kUnpaidBar = 0x1E1E78;
@@ -70,6 +78,28 @@ float PopScale(float flash) {
 }
 
 Vec2 Centre(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+
+/// The smallest rectangle holding both.
+Rect Union(const Rect& a, const Rect& b) {
+  const float x0 = std::min(a.x, b.x);
+  const float y0 = std::min(a.y, b.y);
+  const float x1 = std::max(a.x + a.width, b.x + b.width);
+  const float y1 = std::max(a.y + a.height, b.y + b.height);
+  return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+/// The rectangle of a `size` centred on `c`.
+Rect Around(const Vec2& c, const Vec2& size) { return Rect{c.x - 0.5f * size.x, c.y - 0.5f * size.y, size.x, size.y}; }
+
+/// The price bar's stretch for `cost`, the drawer's font set to the
+/// number's and its text builder holding the number.
+Rect CostBarStretch(CDraw2D& draw, const Vec2& corner, i32 cost) {
+  draw.SetFont(kFontNumber);
+  const float tw = draw.GetTextBuilder().Start().AppendNumber(cost, 0, false).Measure();
+  const float w = tw + U(10.0f) + 0.6f * draw.GetTileSize(Image(EUIImage::ICON_CURRENCY)).x;
+  const float h = draw.GetTileSize(Image(EUIImage::COSTBAR_END)).y;
+  return Rect{corner.x - w, corner.y - h, w, h};
+}
 
 }  // namespace
 
@@ -169,6 +199,13 @@ void OverheatGauge(SUIDrawContext& ctx, const Vec2& centre, float heat, float co
   draw.DrawTileScaled(0.8f, Vec2{left + d * 0.5f, top + d * 0.5f}, Image(EUIImage::ICON_OVERHEAT), 0, 0);
 }
 
+Rect LevelCogRect(CDraw2D& draw, bool maxIcon, const Vec2& centre, i32 level) {
+  const Rect cog = Around(centre, draw.GetTileSize(Image(EUIImage::ICON_LEVELCOG_BASE)));
+  if (!CGameWeapon::IsUpgradeLevelMaxed(level)) return cog;
+  CPlateTile* icon = Image(maxIcon ? EUIImage::ICON_WEAPONMAXUPGRADED : EUIImage::ICON_LEVELCOG_GOLD);
+  return Around(centre, draw.GetTileSize(icon));
+}
+
 void KillCount(SUIDrawContext& ctx, const Vec2& position, i32 kills, float opacity) {
   if (!ctx.m_pDraw) return;
   CDraw2D& draw = *ctx.m_pDraw;
@@ -176,19 +213,31 @@ void KillCount(SUIDrawContext& ctx, const Vec2& position, i32 kills, float opaci
   draw.m_iAlign = kAlignCentre;
   draw.DrawTile(position, Image(EUIImage::ICON_KILLCOUNT), 0, 0);
   draw.SetFont(kFontKills);
-  draw.GetTextBuilder().Start().AppendInt(kills, false).Write(position.x, position.y + U(50.0f), 0);
+  draw.GetTextBuilder().Start().AppendInt(kills, false).Write(position.x, position.y + U(kKillsBelow), 0);
+}
+
+Rect KillCountRect(CDraw2D& draw, const Vec2& position, i32 kills) {
+  draw.SetFont(kFontKills);
+  const float width = draw.GetTextBuilder().Start().AppendInt(kills, false).Measure();
+  const Vec2 count{width, draw.GetFontHeight(0)};
+  return Union(Around(position, draw.GetTileSize(Image(EUIImage::ICON_KILLCOUNT))),
+               Around(Vec2{position.x, position.y + U(kKillsBelow)}, count));
+}
+
+Rect CostBarRect(CDraw2D& draw, const Vec2& corner, i32 cost) {
+  const Rect bar = CostBarStretch(draw, corner, cost);
+  const float end = draw.GetTileSize(Image(EUIImage::COSTBAR_END)).x;
+  return Rect{bar.x - end, bar.y, bar.width + end, bar.height};
 }
 
 float CostBar(SUIDrawContext& ctx, const Vec2& corner, i32 cost, float opacity) {
   if (!ctx.m_pDraw || !ctx.m_pSetup) return 0.0f;
   CDraw2D& draw = *ctx.m_pDraw;
-  draw.SetFont(kFontNumber);
+  const Rect bar = CostBarStretch(draw, corner, cost);
   CTextBuilder& text = draw.GetTextBuilder();
-  const float tw = text.Start().AppendNumber(cost, 0, false).Measure();
-  const float w = tw + U(10.0f) + 0.6f * draw.GetTileSize(Image(EUIImage::ICON_CURRENCY)).x;
+  const float w = bar.width;
+  const float h = bar.height;
   const bool affordable = Stats::HasCredits(GetActiveProfile().Get(), cost);
-  const float h = draw.GetTileSize(Image(EUIImage::COSTBAR_END)).y;
-  const Rect bar{corner.x - w, corner.y - h, w, h};
 
   draw.m_uColor0 = affordable ? PackColor(ctx.m_pSetup->RGB_SHIELDTINT, opacity) : WithAlpha(kUnpaidBar, opacity);
   draw.m_iAlign = 0;
@@ -247,7 +296,7 @@ void StatBar(SUIDrawContext& ctx, const Rect& rect, u32 cells, bool showValue, c
   } else {
     text.AppendInt(ToDisplayInt(values.current + 0.5f), false);
   }
-  text.Write(bounds.x + bounds.width - U(2.0f), bounds.y + U(2.0f), 0);
+  text.Write(bounds.x + bounds.width - U(2.0f), bounds.y + U(kNumberDown), 0);
 }
 
 void StatRow(SUIDrawContext& ctx, const Rect& rect, u32 cells, bool showValue, CPlateTile* icon, const char* labelKey,
@@ -260,10 +309,19 @@ void StatRow(SUIDrawContext& ctx, const Rect& rect, u32 cells, bool showValue, C
   const float x1 = rect.x + iw + U(10.0f);
   draw.SetFont(kFontNumber);
   CLocString label(labelKey ? labelKey : "");
-  draw.GetTextBuilder().Start(label.c_str()).Write(x1 - U(2.0f), rect.y - U(6.0f), 0);
+  draw.GetTextBuilder().Start(label.c_str()).Write(x1 - U(2.0f), rect.y - U(kLabelAbove), 0);
   draw.m_iAlign = 0;
-  const Rect bar{x1, rect.y + U(24.0f), rect.width - (x1 - rect.x), rect.height - U(24.0f)};
+  const Rect bar{x1, rect.y + U(kBarDown), rect.width - (x1 - rect.x), rect.height - U(kBarDown)};
   StatBar(ctx, bar, cells, showValue, values, scale, opacity);
+}
+
+Rect StatRowRect(CDraw2D& draw, const Rect& rect) {
+  draw.SetFont(kFontNumber);
+  const float text = draw.GetFontHeight(0);
+  // The label hangs from above the row; the number stands on the bar.
+  const float top = std::min(rect.y - U(kLabelAbove), rect.y + U(kBarDown) + U(kNumberDown) - text);
+  const float bottom = std::max(rect.y + rect.height, rect.y - U(kLabelAbove) + text);
+  return Rect{rect.x, top, rect.width, bottom - top};
 }
 
 Rect RatingPlateRect(CDraw2D& draw, const Vec2& anchor) {

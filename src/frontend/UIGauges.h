@@ -49,11 +49,19 @@ float LevelCog(SUIDrawContext& ctx, bool maxIcon, const Vec2& centre, i32 level,
 /// The weapon's heat: invisible up to half heat, a bar filling from there;
 /// overheated (heat 1 or more) a pulsing red glow and the cooldown's ring.
 void OverheatGauge(SUIDrawContext& ctx, const Vec2& centre, float heat, float cooldown);
+/// Where LevelCog draws for `level` around `centre`: the cog, or the gold
+/// one past the last level.
+Rect LevelCogRect(CDraw2D& draw, bool maxIcon, const Vec2& centre, i32 level);
 /// The kill icon at `position` with the count centred 50 units below.
 void KillCount(SUIDrawContext& ctx, const Vec2& position, i32 kills, float opacity);
+/// Where KillCount draws: the icon and the count under it.
+Rect KillCountRect(CDraw2D& draw, const Vec2& position, i32 kills);
 /// The price bar ending at its bottom-right `corner`, dark red with a red
 /// coin when the active profile cannot pay. Answers the whole width.
 float CostBar(SUIDrawContext& ctx, const Vec2& corner, i32 cost, float opacity);
+/// Where CostBar draws for `cost`: the bar and its end, left of and above
+/// `corner`.
+Rect CostBarRect(CDraw2D& draw, const Vec2& corner, i32 cost);
 /// `cells` cells over `rect`: green to base, blue to current, light blue
 /// to potential (each times `scale` of the maximum); the first is always
 /// lit. Nothing without a maximum or potential of at least 0.0001.
@@ -62,6 +70,9 @@ void StatBar(SUIDrawContext& ctx, const Rect& rect, u32 cells, bool showValue, c
 /// The icon, the localised label beside it and the stat bar under the label.
 void StatRow(SUIDrawContext& ctx, const Rect& rect, u32 cells, bool showValue, CPlateTile* icon, const char* labelKey,
              const SStatBarValues& values, float scale, float opacity);
+/// Where StatRow draws in `rect`: the label and the number over the bar's
+/// right end stand a little above it.
+Rect StatRowRect(CDraw2D& draw, const Rect& rect);
 /// Where RatingPlate draws its brick for `anchor`: nine tenths of it left
 /// of the anchor, four tenths above.
 Rect RatingPlateRect(CDraw2D& draw, const Vec2& anchor);

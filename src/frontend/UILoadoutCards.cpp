@@ -53,6 +53,11 @@ Vec2 Centre(const Rect& r) { return Vec2{r.x + 0.5f * r.width, r.y + 0.5f * r.he
 
 CDB_profile* Player() { return GetActiveProfile().Get(); }
 
+/// The weapon panel's upgrade cog and kill badge, one over the other in
+/// the panel's right-hand well.
+Vec2 CogCentre(const Rect& p) { return Vec2{p.x + 0.88f * p.width, p.y + 0.37f * p.height}; }
+Vec2 KillsAt(const Rect& p) { return Vec2{p.x + 0.88f * p.width, p.y + 0.74f * p.height}; }
+
 bool Owns(const CDBGameWeaponDef* weapon) { return weapon && Profile::HasItem(Player(), weapon); }
 
 CPlateTile* CardIcon(CDBGameWeaponDef* weapon) {
@@ -148,14 +153,36 @@ void UILoadout::WeaponPanel::SetWeapon(CDBGameWeaponDef* weapon) {
   m_fBarTimer = 0.0f;
 }
 
-void UILoadout::WeaponPanel::Draw(SUIDrawContext& context, const Rect& list, i32 slot) {
-  if (!context.m_pDraw) return;
-  CDraw2D& draw = *context.m_pDraw;
+Rect UILoadout::WeaponPanel::PanelRect(CDraw2D& draw, const Rect& list) {
   const Rect& v = draw.m_rcView;
   const Vec2 size = draw.GetTileSize(UIAtlas_GetTile(EUIImage::BRICK_EQUIPPED));
-  m_Rect = Rect{v.x + 0.5f * v.width - size.x, list.y + list.height + U(100.0f), size.x, size.y};
+  return Rect{v.x + 0.5f * v.width - size.x, list.y + list.height + U(100.0f), size.x, size.y};
+}
+
+void UILoadout::WeaponPanel::Draw(SUIDrawContext& context, const Rect& list, i32 slot) {
+  if (!context.m_pDraw) return;
+  m_Rect = PanelRect(*context.m_pDraw, list);
   const char* title = slot == 0 ? "ui_primary_weapon" : "ui_secondary_weapon";
   DrawContents(context, m_Rect, m_Weapon.Get(), title, m_fFade * context.m_fAlpha, m_fBarTimer);
+}
+
+UILoadout::WeaponPanel::SParts UILoadout::WeaponPanel::Layout(CDraw2D& draw, const Rect& p,
+                                                              const CDBGameWeaponDef* weapon) {
+  SParts parts;
+  draw.SetFont(kFontName);
+  const StringW name = GetWeaponDisplayName(weapon);
+  const float nameWidth = draw.GetTextBuilder().Start(name.GetCStr()).Measure();
+  parts.m_Name = Rect{p.x + U(40.0f), p.y + U(6.0f), nameWidth, draw.GetFontHeight(0)};
+  parts.m_Rating = Rect{p.x + p.width - U(158.0f), p.y + U(4.0f), U(140.0f), U(48.0f)};
+  for (u32 i = 0; i < 3; ++i) {
+    const float y = p.y + U(75.0f) + static_cast<float>(i) * U(92.0f);
+    parts.m_Rows[i] = Rect{p.x + U(40.0f), y, U(650.0f), U(58.0f)};
+  }
+  parts.m_Cog = UIDraw::LevelCogRect(draw, true, CogCentre(p), ToDisplayInt(GetUpgrade(weapon)));
+  const i32 kills = weapon ? Profile::GetWeaponKills(Player(), weapon->GetName()) : 0;
+  parts.m_Kills = UIDraw::KillCountRect(draw, KillsAt(p), kills);
+  parts.m_Price = UIDraw::CostBarRect(draw, Vec2{p.x + p.width, p.y + p.height}, weapon ? weapon->GetCost() : 0);
+  return parts;
 }
 
 void UILoadout::WeaponPanel::DrawContents(SUIDrawContext& context, const Rect& p, CDBGameWeaponDef* weapon,
@@ -179,15 +206,15 @@ void UILoadout::WeaponPanel::DrawContents(SUIDrawContext& context, const Rect& p
     draw.GetTextBuilder().Start(prompt.c_str()).Write(p.x + 0.5f * p.width, p.y + 0.5f * p.height, 0);
     return;
   }
+  const SParts parts = Layout(draw, p, weapon);
 
   draw.m_iAlign = 0;
   draw.m_uColor0 = PackWhite(a);
   draw.SetFont(kFontName);
   const StringW name = GetWeaponDisplayName(weapon);
-  draw.GetTextBuilder().Start(name.GetCStr()).Write(p.x + U(40.0f), p.y + U(6.0f), 0);
+  draw.GetTextBuilder().Start(name.GetCStr()).Write(parts.m_Name.x, parts.m_Name.y, 0);
 
-  UIMinimap::DrawCountLabel(context, Rect{p.x + p.width - U(158.0f), p.y + U(4.0f), U(140.0f), U(48.0f)},
-                            Rating(weapon));
+  UIMinimap::DrawCountLabel(context, parts.m_Rating, Rating(weapon));
 
   const struct {
     EUIImage icon;
@@ -196,22 +223,19 @@ void UILoadout::WeaponPanel::DrawContents(SUIDrawContext& context, const Rect& p
   } rows[] = {{EUIImage::ICON_DAMAGE, "ui_stats_dps", GetDpsStat(weapon)},
               {EUIImage::ICON_FIRERATE, "ui_stats_fire_rate", GetFireRateStat(weapon)},
               {EUIImage::ICON_HEATSINK, "ui_stats_heatsink", GetHeatsinkStat(weapon)}};
-  float y = p.y + U(75.0f);
-  for (const auto& row : rows) {
-    UIDraw::StatRow(context, Rect{p.x + U(40.0f), y, U(650.0f), U(58.0f)}, kStatCells, true, UIAtlas_GetTile(row.icon),
-                    row.label, row.values, growth, a);
-    y += U(92.0f);
+  for (u32 i = 0; i < 3; ++i) {
+    UIDraw::StatRow(context, parts.m_Rows[i], kStatCells, true, UIAtlas_GetTile(rows[i].icon), rows[i].label,
+                    rows[i].values, growth, a);
   }
 
   const float upgrade = GetUpgrade(weapon);
   const i32 level = ToDisplayInt(upgrade);
   const float ring = (upgrade - static_cast<float>(level)) * growth;
-  UIDraw::LevelCog(context, true, Vec2{p.x + 0.88f * p.width, p.y + 0.37f * p.height}, level, ring, a, 1.0f, 0.0f);
+  UIDraw::LevelCog(context, true, CogCentre(p), level, ring, a, 1.0f, 0.0f);
 
   CDB_profile* player = Player();
   if (Profile::HasItem(player, weapon)) {
-    UIDraw::KillCount(context, Vec2{p.x + 0.88f * p.width, p.y + 0.74f * p.height},
-                      Profile::GetWeaponKills(player, weapon->GetName()), a);
+    UIDraw::KillCount(context, KillsAt(p), Profile::GetWeaponKills(player, weapon->GetName()), a);
     return;
   }
   if (!Stats::CanAfford(player, weapon)) {
@@ -229,7 +253,7 @@ void UILoadout::DrawCard(SUIDrawContext& context, const Entry& entry) {
   CDraw2D& draw = *context.m_pDraw;
   const UISetup& setup = *context.m_pSetup;
   const float a = Clamp01(context.m_fAlpha);
-  CDBGameWeaponDef* weapon = entry.m_Def.Get();
+  CDBGameWeaponDef* weapon = KindCast<CDBGameWeaponDef>(entry.m_Def.Get());
   CPlateTile* icon = CardIcon(weapon);
   const float flash = weapon ? Clamp01(weapon->m_fHighlight) : 0.0f;
   draw.SetPixelSnap(false);

@@ -223,6 +223,7 @@ bool CApp::LoadDatabase(CDBManager* database) {
   target->LoadDatabase(kDeviceDatabase);
   // The menus scale their stat bars by the extremes over these lists.
   const CDBNodePtr root = target->GetRoot();
+  CDBGameWeaponDef::UpdateStatRanges(root.ResolveString("/game.weapon1h"));
   CDBGameWeaponDef::UpdateStatRanges(root.ResolveString("/game.weapon2h"));
   CDBGameEquipmentDef::UpdateStatMaxima(root.ResolveString("/game.outfit"));
   return loaded;

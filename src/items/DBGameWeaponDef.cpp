@@ -128,8 +128,9 @@ void CDBGameWeaponDef::CollectDefs(TArray<CDBGameWeaponDef*>& out, const CDBNode
   }
 }
 
-TArray<CDBGameWeaponDef*> CDBGameWeaponDef::GetAllWeapon2h() {
+TArray<CDBGameWeaponDef*> CDBGameWeaponDef::GetLoadoutWeapons() {
   TArray<CDBGameWeaponDef*> out;
+  CollectDefs(out, Node("/game.weapon1h"));
   CollectDefs(out, Node("/game.weapon2h"));
   return out;
 }

@@ -73,8 +73,10 @@ class CDBGameWeaponDef : public CDBGameEquipmentDef {
   static CDBGameWeaponDef* Find(const String& name);
   /// Appends the list's weapon definitions in child order.
   static void CollectDefs(TArray<CDBGameWeaponDef*>& out, const CDBNodePtr& list);
-  /// Every weapon definition of "/game.weapon2h", in child order.
-  static TArray<CDBGameWeaponDef*> GetAllWeapon2h();
+  /// The player's weapons, which the loadout lists: every weapon
+  /// definition of "/game.weapon1h", then of "/game.weapon2h", each list in
+  /// child order.
+  static TArray<CDBGameWeaponDef*> GetLoadoutWeapons();
 
   /// Reads the effect set's members unless a set was read already.
   void ReadFX();

@@ -17,8 +17,9 @@ items and equipment (32 x 32): "ICON_HEAL", "ICON_CREDITS", "ICON_AMMO",
 "ICON_RIFLE", "ICON_FLAMETHROWER", "ICON_BLADE" and "ICON_GRENADE"; of the
 combo specials (96 x 96), "COMBO_HEAL", "COMBO_SPEED", "COMBO_DAMAGE",
 "COMBO_COOLING", "COMBO_FROST", "COMBO_BULLET_TIME" and "COMBO_LIFE_STEAL";
-the picture of the outfit without armour, "ICON_NO_ARMOR" (160 x 160); the icons that float over a character, "HEART_STATE_1" (health
-given back) and "ICON_CURRENCY" (a credit coin) (24 x 24); and the tutorial
+the outfits' standing pictures (207 x 550), "ICON_NO_ARMOR" (plain
+fatigues), "ARMOR_LIGHT" and "ARMOR_HEAVY"; the icons that float over a
+character, "HEART_STATE_1" (health given back) and "ICON_CURRENCY" (a credit coin) (24 x 24); and the tutorial
 arrow's two parts, "ARROW_HEAD" (32 x 32, pointing up) and "ARROW_BODY"
 (16 x 32, a shaft that stretches), white so that the arrow takes its colour
 when drawn; the start-up's progress bar "BIOHAZARD_SPINNER" (200 x 40,
@@ -40,13 +41,17 @@ glyph-like icons; the store's band "STORE_BAR" (64 x 560, stretched across
 the screen), its card "BRICK_STORE" (440 x 300), the card's gloss sweep
 "STORE_BRICKGLOSS" (160 x 300) and the three credit packs
 "ICON_CREDITS_SMALL", "ICON_CREDITS_MEDIUM" and "ICON_CREDITS_LARGE" (150 x
-150). It also draws the
+150); the loadout page's weapon card "BRICK_WEAPON" (545 x 284) and weapon
+panel "BRICK_EQUIPPED" (900 x 350, which the panel's parts are laid out in)
+and the armour page's outfit card "BRICK_ARMOR" (780 x 400), dark faces
+under white texts. It also draws the
 loading screens' two pictures, "loading_corridor" and "loading_shaft" (512
 x 256), and the floor-select screen's tiled backdrop "ui_background" (128
 x 64), straight into data/archives/frontend/ui/ beside the plate, since
 they are shown whole. It then packs every
 image of data/art/ui/ (the painted ones too) with tools/plates into the
-front end's plate, data/archives/frontend/ui/ui.plate and ui.png: the tiles
+front end's plate (at most 4096 x 4096), data/archives/frontend/ui/ui.plate
+and ui.png: the tiles
 of "/game.ui.atlas". Drawing is exact (no noise, no anti-aliasing), so the
 same script makes the same images.
 
@@ -214,9 +219,9 @@ def icon(symbol, k=1):
     return draw_icon
 
 
-# The weapon cards of the HUD and the loadout pages show a weapon's icon at
-# 0.7 to 0.8 of its UI size on cards of 400 x 120 and 200 x 260 units, so a
-# weapon's icon is 128 x 128 there; the combo specials' icons stand in the
+# The HUD's weapon cards show a weapon's icon at 0.7 to 0.8 of its UI size
+# on cards of 400 x 120 units, the loadout page's at its size on cards of
+# 545 x 284, so a weapon's icon is 128 x 128; the combo specials' icons stand in the
 # combo ring's 100-unit slices at 0.7 and unscaled inside its ring of 160,
 # so they are 96 x 96. The items keep 32 x 32: they float over pickups and
 # mark the minimap at that size.
@@ -907,15 +912,6 @@ def g_person(d, c):
     d.pieslice((10, 28, 53, 70), 180, 360, fill=c)
 
 
-def g_bare(d, c):
-    """A figure in plain fatigues: a head over shoulders with an open
-    collar, and no plate anywhere."""
-    d.ellipse((24, 5, 39, 22), fill=SKIN)
-    d.pieslice((11, 26, 52, 76), 180, 360, fill=c)
-    d.polygon(((26, 26), (38, 26), (32, 35)), fill=SKIN)
-    d.line(((32, 35), (32, 51)), fill=SEAM, width=2)
-
-
 def g_shield(d, c):
     d.polygon(((12, 10), (52, 10), (52, 30), (32, 56), (12, 30)), fill=c)
 
@@ -1080,16 +1076,188 @@ def splash(colour):
     return draw_splash
 
 
-def brick(fill, rim):
-    """A card: a panel with a header band."""
+# The loadout and armour pages' cards and panel, at the sizes the pages lay
+# them out at on the 2048 x 1536 reference screen; white texts stand on
+# their dark faces.
+CARD_FACE = (70, 84, 104, 255)
+CARD_BAND = (56, 68, 86, 255)
+CARD_RIM = (120, 140, 164, 255)
+CARD_FIELD = (82, 98, 120, 255)
+WELL = (26, 32, 42, 255)
+WELL_RIM = (60, 72, 90, 255)
+ARMOUR_FACE = (40, 48, 60, 255)
 
-    def draw_brick(w, h):
-        image = face(fill, rim)(w, h)
-        draw = ImageDraw.Draw(image)
-        draw.rectangle((w // 12, h // 12, w - 1 - w // 12, h // 4), fill=rim)
+
+def top_band(draw, box, radius, colour):
+    """A band along a rounded box's top edge: rounded above, square below."""
+    x0, y0, x1, y1 = box
+    draw.rounded_rectangle(box, radius=radius, fill=colour)
+    draw.rectangle((x0, max(y0, y1 - radius), x1, y1), fill=colour)
+
+
+def weapon_card(w, h):
+    """A weapon's card on the loadout page (545 x 284, drawn tinted grey
+    and grown when chosen): a dark face, darker bands along its top and
+    bottom where the weapon's name and type stand, and a lighter field
+    behind the weapon's icon in its middle."""
+    image = Image.new("RGBA", (w, h), CLEAR)
+    draw = ImageDraw.Draw(image)
+    edge = 3
+    radius = h // 12
+    rounded(draw, (0, 0, w - 1, h - 1), radius, CARD_FACE, CARD_RIM, edge)
+    band = h // 7
+    top_band(draw, (edge, edge, w - 1 - edge, band), radius - edge, CARD_BAND)
+    draw.rounded_rectangle((edge, h - 1 - band, w - 1 - edge, h - 1 - edge), radius=radius - edge, fill=CARD_BAND)
+    draw.rectangle((edge, h - 1 - band, w - 1 - edge, h - 1 - band + radius), fill=CARD_BAND)
+    rounded(draw, (w // 3, band + h // 14, w - 1 - w // 3, h - 1 - band - h // 14), h // 16, CARD_FIELD)
+    return image
+
+
+def weapon_panel(w, h):
+    """The loadout's weapon panel (900 x 350): a dark panel with a band
+    along its top for the chosen weapon's name and rating, the three stat
+    rows' field under it, and a well at its right for the upgrade cog and
+    the kills or the price."""
+    image = Image.new("RGBA", (w, h), CLEAR)
+    draw = ImageDraw.Draw(image)
+    edge = 3
+    radius = 24
+    rounded(draw, (0, 0, w - 1, h - 1), radius, PANEL, PANEL_RIM, edge)
+    band = 58
+    top_band(draw, (edge, edge, w - 1 - edge, band), radius - edge, (48, 58, 74, 255))
+    draw.line((edge, band + 1, w - 1 - edge, band + 1), fill=PANEL_RIM, width=2)
+    rounded(draw, (w * 4 // 5, band + 14, w - 1 - 18, h - 1 - 18), 16, WELL, WELL_RIM, 2)
+    return image
+
+
+def armour_card(w, h):
+    """An outfit's card on the armour page (780 x 400): a dark face for the
+    white stat rows, a light band along its top right where the outfit's
+    name stands in black, and a well down its left third that the outfit's
+    picture stands in (the stat rows start at 35% of the width)."""
+    image = Image.new("RGBA", (w, h), CLEAR)
+    draw = ImageDraw.Draw(image)
+    edge = 3
+    radius = 24
+    rounded(draw, (0, 0, w - 1, h - 1), radius, ARMOUR_FACE, STEEL, edge)
+    well = w * 33 // 100
+    draw.rounded_rectangle((well + 12, edge, w - 1 - edge, h * 11 // 100), radius=radius - edge, fill=FACE)
+    rounded(draw, (edge + 6, edge + 6, well, h - 1 - edge - 6), radius - edge - 6, WELL, WELL_RIM, 2)
+    return image
+
+
+GUNMETAL = (92, 100, 110, 255)
+PLATE_RIM = (64, 72, 82, 255)
+BOOT = (46, 42, 38, 255)
+BELT = (60, 56, 44, 255)
+VISOR = (70, 150, 210, 255)
+# The outfits' pictures are drawn on a 180 x 400 grid, FIGURE_SCALE times
+# larger and FIGURE_TOP down on a picture of FIGURE, clear under the feet.
+# The armour page lays an outfit's card out from the heavy armour's
+# picture's height (the card is 50 lower) and stands the picture on it from
+# 95% of that height: the feet just above the card's bottom edge, the head
+# above its top. The main menu fits the picture into its outfit cell grown
+# by 80 above and below, over its credits strip: the feet stay above the
+# strip. Lower than the store's
+# band, which must stay the plate's tallest image: packed first, it stands
+# at the texture's left edge, so that stretched it takes in no neighbour's
+# pixels.
+FIGURE_SCALE = 1.15
+FIGURE_TOP = 2
+FIGURE = (207, 550)
+
+
+class FigureDraw:
+    """Draws on the figures' grid: points scaled by FIGURE_SCALE and moved
+    FIGURE_TOP down, widths and radii scaled and rounded."""
+
+    def __init__(self, draw):
+        self.draw = draw
+
+    @staticmethod
+    def _xy(values):
+        flat = []
+        for v in values:
+            flat.extend(v if isinstance(v, tuple) else (v,))
+        return [round(c * FIGURE_SCALE) + (FIGURE_TOP if i % 2 else 0) for i, c in enumerate(flat)]
+
+    @staticmethod
+    def _width(kw):
+        if "width" in kw:
+            kw["width"] = max(1, round(kw["width"] * FIGURE_SCALE))
+        if "radius" in kw:
+            kw["radius"] = round(kw["radius"] * FIGURE_SCALE)
+        return kw
+
+    def rectangle(self, box, **kw):
+        self.draw.rectangle(self._xy(box), **self._width(kw))
+
+    def rounded_rectangle(self, box, **kw):
+        self.draw.rounded_rectangle(self._xy(box), **self._width(kw))
+
+    def ellipse(self, box, **kw):
+        self.draw.ellipse(self._xy(box), **self._width(kw))
+
+    def pieslice(self, box, start, end, **kw):
+        self.draw.pieslice(self._xy(box), start, end, **self._width(kw))
+
+    def polygon(self, points, **kw):
+        xy = self._xy(points)
+        self.draw.polygon(list(zip(xy[0::2], xy[1::2])), **kw)
+
+    def line(self, points, **kw):
+        self.draw.line(self._xy(points), **self._width(kw))
+
+
+def outfit_figure(armour):
+    """An outfit's picture (207 x 550, the player standing on a clear
+    ground): plain fatigues with an open collar for None; a helmet, a chest
+    plate and shoulder pads of steel for "light"; gunmetal plates over the
+    chest, shoulders, thighs and shins and a helmet with a visor for
+    "heavy". The armour page stands it on the left of an outfit's card, its
+    head above the card; the main menu fits it into its outfit cell."""
+
+    def draw_figure():
+        image = Image.new("RGBA", FIGURE, CLEAR)
+        d = FigureDraw(ImageDraw.Draw(image))
+        for x in (52, 94):
+            d.rectangle((x, 232, x + 34, 372), fill=FATIGUES, outline=SEAM, width=2)
+            d.rounded_rectangle((x - 4, 364, x + 37, 391), radius=6, fill=BOOT)
+        for x in (16, 142):
+            d.rounded_rectangle((x, 114, x + 22, 252), radius=9, fill=FATIGUES, outline=SEAM, width=2)
+            d.ellipse((x - 1, 244, x + 23, 270), fill=SKIN)
+        d.polygon(((36, 106), (144, 106), (132, 240), (48, 240)), fill=FATIGUES, outline=SEAM)
+        d.rectangle((48, 224, 132, 240), fill=BELT)
+        d.rectangle((78, 84, 102, 110), fill=SKIN)
+        d.ellipse((60, 28, 120, 96), fill=SKIN)
+        for x in (74, 98):
+            d.rectangle((x, 60, x + 7, 66), fill=DARK)
+        d.line((82, 82, 98, 82), fill=DARK, width=2)
+        if armour is None:
+            d.polygon(((76, 106), (104, 106), (90, 130)), fill=SKIN)
+            d.line((90, 130, 90, 220), fill=SEAM, width=3)
+            return image
+        heavy = armour == "heavy"
+        metal = GUNMETAL if heavy else STEEL
+        if heavy:
+            d.polygon(((44, 112), (136, 112), (128, 234), (52, 234)), fill=metal, outline=PLATE_RIM)
+            for x in (50, 92):
+                d.rectangle((x, 246, x + 38, 300), fill=metal, outline=PLATE_RIM, width=2)
+                d.rectangle((x + 2, 318, x + 36, 362), fill=metal, outline=PLATE_RIM, width=2)
+            pads = ((10, 100, 58, 146), (122, 100, 170, 146))
+        else:
+            d.polygon(((54, 118), (126, 118), (120, 196), (60, 196)), fill=metal, outline=PLATE_RIM)
+            pads = ((14, 104, 54, 134), (126, 104, 166, 134))
+        for box in pads:
+            d.rounded_rectangle(box, radius=14, fill=metal, outline=PLATE_RIM, width=2)
+        d.line((90, 124, 90, 190), fill=PLATE_RIM, width=3)
+        d.pieslice((54, 16, 126, 92), 180, 360, fill=metal, outline=PLATE_RIM)
+        d.rectangle((54, 50, 126, 56), fill=PLATE_RIM)
+        if heavy:
+            d.rectangle((64, 56, 116, 70), fill=VISOR, outline=PLATE_RIM)
         return image
 
-    return draw_brick
+    return draw_figure
 
 
 def elevator_door(w, h):
@@ -1227,7 +1395,7 @@ MAP_RIM = (16, 18, 24, 255)
 # name: (width, height, drawer(width, height)).
 SHAPES = {
     "STORE_BAR": (64, 560, store_bar),
-    "BRICK_EQUIPPED": (200, 260, brick(FACE, GREEN)),
+    "BRICK_EQUIPPED": (900, 350, weapon_panel),
     "LEVEL_BTN": (500, 170, face(LEVEL_FACE, FACE_RIM, LEVEL_SHINE)),
     "OPTIONS_BAR": (600, 80, bar(PANEL, PANEL_RIM)),
     "BRICK_LOCKEDTITLE": (200, 60, face(GREY_FACE, GREY_RIM)),
@@ -1361,9 +1529,7 @@ SHAPES = {
     "BOXROUND_CORNER": (32, 32, corner(LIGHT)),
     "FRAME_CURSOR_VERTICAL": (24, 24, edge(CLEAR, LIGHT, False)),
     "FRAME_CURSOR_HORIZONTAL": (24, 24, edge(CLEAR, LIGHT, True)),
-    "ARMOR_HEAVY": (160, 160, glyph(PANEL_RIM, LIGHT, g_shield)),
-    "ARMOR_LIGHT": (160, 160, glyph(PANEL_RIM, STEEL, g_shield)),
-    "BRICK_WEAPON": (200, 260, brick(FACE, BLUE)),
+    "BRICK_WEAPON": (545, 284, weapon_card),
     "WPN_ASSAULT_A": (256, 96, glyph(CLEAR, STEEL, g_gun)),
     "LOGO_DRELVANE": (512, 160, g_logo(PANEL, GOLD)),
     "LBOARD_LONGBUTTON": (1200, 110, face(PANEL, PANEL_RIM)),
@@ -1372,7 +1538,7 @@ SHAPES = {
     "POPUP_BUTTON": (700, 110, face(BUTTON_FACE, BUTTON_RIM, BUTTON_SHINE)),
     "POPUP_BUTTON_RED": (700, 110, face(RED_FACE, RED_RIM)),
     "POPUP_BUTTON_SELECTED": (700, 110, outline((140, 200, 255, 255), 6)),
-    "BRICK_ARMOR": (200, 260, brick(FACE, STEEL)),
+    "BRICK_ARMOR": (780, 400, armour_card),
     "BRICK_STORE": (440, 300, store_brick),
     # The main menu's buttons: plain faces, since the menu draws each one's
     # content (white texts, icons, the weapons and the outfit) over it.
@@ -1386,9 +1552,12 @@ SHAPES = {
 for _name, (_w, _h, _draw) in SHAPES.items():
     IMAGES[_name] = (lambda w, h, d: lambda: d(w, h))(_w, _h, _draw)
 
-# The picture of the outfit a new player wears, "no_armor" (player.hxx), at
-# the armour pictures' size: the player without plates.
-IMAGES["ICON_NO_ARMOR"] = (lambda: glyph(PANEL_RIM, FATIGUES, g_bare)(160, 160))
+# The outfits' pictures (player.hxx): the player without plates, in light
+# and in heavy armour. The armour page lays its cards out from the heavy
+# one's height.
+IMAGES["ICON_NO_ARMOR"] = outfit_figure(None)
+IMAGES["ARMOR_LIGHT"] = outfit_figure("light")
+IMAGES["ARMOR_HEAVY"] = outfit_figure("heavy")
 
 # The store's credit packs (150 x 150), named by the products' "icon".
 IMAGES["ICON_CREDITS_SMALL"] = credit_pack([4])
@@ -1406,8 +1575,15 @@ def draw_pictures(folder):
         draw().save(os.path.join(folder, name + ".png"))
 
 
+# The plate's texture may be 4096 wide: the shelf pages' cards and panels
+# (a weapon panel of 900 x 350, an outfit card of 780 x 440 and the outfits'
+# standing pictures) no longer fit on 2048 x 2048 beside the rest.
+MAX_SIDE = 4096
+
+
 def pack(art, plate, png, quiet=False):
-    return subprocess.call([sys.executable, PACKER, plate, png, art], stdout=subprocess.DEVNULL if quiet else None)
+    return subprocess.call([sys.executable, PACKER, plate, png, art, "--max-size", str(MAX_SIDE)],
+                           stdout=subprocess.DEVNULL if quiet else None)
 
 
 def same_pixels(a, b):

@@ -5,6 +5,7 @@
 
 #include "LoadoutTestSupport.h"
 #include "database/DBManager.h"
+#include "draw2d/ScreenBlur.h"
 #include "frontend/UIArmorSelect.h"
 #include "frontend/UIStore.h"
 #include "items/DBComboSpecialDef.h"
@@ -39,7 +40,7 @@ class UIArmorSelectTest : public LoadoutFixture {
   }
   A::Entry& Card(u32 i) { return Page().GetEntries()[i]; }
   std::string Selected() {
-    CDBGameEquipmentDef* def = Page().GetSelectedDef();
+    CDBGameEquipmentDef* def = Page().GetChosenDef();
     return def ? def->GetName().GetCStr() : "";
   }
   bool Tap(const Rect& r) {
@@ -65,8 +66,8 @@ TEST_F(UIArmorSelectTest, TheEquippedOutfitIsSelectedElseTheFirst) {
     Open();
     ASSERT_EQ(Page().GetEntries().GetCount(), 3u);
     EXPECT_EQ(Selected(), c.selected);
-    EXPECT_EQ(Page().GetSelectedIndex(), c.index);
-    for (u32 i = 0; i < 3; ++i) EXPECT_EQ(Card(i).m_bSelectedCard, static_cast<i32>(i) == c.index) << i;
+    EXPECT_EQ(Page().GetCursor(), c.index);
+    for (u32 i = 0; i < 3; ++i) EXPECT_EQ(Card(i).m_bChosen, static_cast<i32>(i) == c.index) << i;
   }
 }
 
@@ -169,7 +170,7 @@ TEST_F(UIArmorSelectTest, TapsSelectThenEquipOrAskForThePurchase) {
   const Vec2 c{Card(0).m_Rect.x + 10.0f, Card(0).m_Rect.y + 10.0f};
   Touch(c, c, true);
   EXPECT_TRUE(Page().OnTap(m_Context));
-  EXPECT_EQ(Page().GetSelectedIndex(), 0);
+  EXPECT_EQ(Page().GetCursor(), 0);
   EXPECT_EQ(Selected(), "medium");
   EXPECT_EQ(Played(), std::vector<std::string>{});
   // The heavy outfit: selected, then the purchase asked for.
@@ -188,21 +189,21 @@ TEST_F(UIArmorSelectTest, TapsSelectThenEquipOrAskForThePurchase) {
   EXPECT_EQ(Played(), (std::vector<std::string>{"MENU_action", "MENU_action"}));
   EXPECT_EQ(Equipped(), "light");
   EXPECT_FALSE(Page().IsShown());
-  EXPECT_EQ(Page().GetSelectedDef(), nullptr);
+  EXPECT_EQ(Page().GetChosenDef(), nullptr);
 }
 
 TEST_F(UIArmorSelectTest, KeysWrapFromNoCursorAndBackCloses) {
   Open();
   Touch(Vec2{1000, 760}, Vec2{1000, 760}, false);
   EXPECT_TRUE(Page().OnTap(m_Context));
-  EXPECT_EQ(Page().GetSelectedIndex(), -1);
+  EXPECT_EQ(Page().GetCursor(), -1);
   Played();
   EXPECT_TRUE(Page().OnAction(Key(A::kActionNext), m_Context));
-  EXPECT_EQ(Page().GetSelectedIndex(), 0);
+  EXPECT_EQ(Page().GetCursor(), 0);
   EXPECT_EQ(Selected(), "light");
-  Page().SetSelectedIndex(-1);
+  Page().SetCursor(-1);
   EXPECT_TRUE(Page().OnAction(Key(A::kActionPrevious), m_Context));
-  EXPECT_EQ(Page().GetSelectedIndex(), 2);
+  EXPECT_EQ(Page().GetCursor(), 2);
   EXPECT_EQ(Played(), (std::vector<std::string>{"MENU_navigate", "MENU_navigate"}));
   EXPECT_TRUE(Page().OnAction(Key(A::kActionConfirm), m_Context)) << "not owned: the purchase is asked for";
   EXPECT_TRUE(Page().IsShown());
@@ -230,7 +231,7 @@ TEST_F(UIArmorSelectTest, ABoughtOutfitPopsAndItsPriceGoes) {
   EXPECT_TRUE(Of(quads, Tile(EUIImage::COSTBAR_STRETCH)).empty());
   Updates(30);
   EXPECT_EQ(Outfit("heavy")->m_fHighlight, 0.0f);
-  Page().SelectEntry(Card(2));
+  Page().ChooseEntry(Card(2));
   Redraw();
   EXPECT_EQ(Page().GetContinueButton().m_uStyle, UIButton::kStyleNormal);
 }
@@ -246,6 +247,24 @@ TEST_F(UIArmorSelectTest, InGamepadModeTheCursorFrameFollowsTheGamepadFade) {
   const std::vector<Quad> frame = Of(quads, Tile(EUIImage::FRAME_CURSOR_CORNER));
   ASSERT_FALSE(frame.empty());
   EXPECT_EQ(frame[0][0].color, PackWhite(fade));
+}
+
+TEST_F(UIArmorSelectTest, ShowingCapturesTheScreenBehindAgain) {
+  // Each time the page shows, the blurred picture behind it is taken anew:
+  // the screen it covers has changed since it last showed.
+  CScreenBlur* backdrop = Page().GetBackdrop();
+  ASSERT_NE(backdrop, nullptr);
+  for (bool immediate : {false, true}) {
+    SCOPED_TRACE(immediate);
+    Page().Show(false);
+    backdrop->m_bDirty = 0;
+    if (immediate) {
+      Page().SetShownImmediate(true);
+    } else {
+      Page().Show(true);
+    }
+    EXPECT_EQ(backdrop->m_bDirty, 1);
+  }
 }
 
 TEST_F(UIArmorSelectTest, TheStoreCommandReachesBothPagesAndLeavesWithThem) {

@@ -1,11 +1,12 @@
-// The game's item content as it ships: data/db/items.hxx and player.hxx
-// read beside the puppets, the item meshes sgbuild writes, and items set up
-// from those definitions.
+// The game's item content as it ships: data/db/items.hxx, player.hxx and
+// weapons.hxx read beside the puppets, the item meshes sgbuild writes, and
+// items set up from those definitions.
 
 #include "../characters/CharacterFixtures.h"
 #include "effects/DBGameFX.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameEquipmentDef.h"
+#include "items/DBGameWeaponDef.h"
 #include "items/GameItem.h"
 #include "world/PhysicsNode.h"
 
@@ -17,6 +18,7 @@ class ItemContentTest : public PuppetFixture {
   ItemContentTest() {
     m_App.Load(VOST_SOURCE_DIR "/data/db", "items.hxx");
     m_App.Load(VOST_SOURCE_DIR "/data/db", "player.hxx");
+    m_App.Load(VOST_SOURCE_DIR "/data/db", "weapons.hxx");
   }
   CDBNodePtr Item(const char* name) { return m_App.Root().ResolveString(String("/game.item.") + name); }
 
@@ -56,6 +58,37 @@ TEST_F(ItemContentTest, TheListsHoldEquipmentAndTheOutfitHasStats) {
   ASSERT_NE(outfit, nullptr);
   EXPECT_EQ(outfit->GetMaxHealth(), 100.0f);
   EXPECT_EQ(outfit->GetMovementSpeed(), 1.0f);
+}
+
+TEST_F(ItemContentTest, TheLoadoutsWeaponsAndOutfitsHavePricesAndFigures) {
+  // The loadout page rates a weapon by its damage rate and the seconds it
+  // fires before it overheats: a weapon that never overheats would read as
+  // the largest number there is.
+  const TArray<CDBGameWeaponDef*> weapons = CDBGameWeaponDef::GetLoadoutWeapons();
+  EXPECT_EQ(weapons.GetCount(), 5u);
+  for (const CDBGameWeaponDef* weapon : weapons) {
+    SCOPED_TRACE(weapon->GetName().GetCStr());
+    EXPECT_GT(weapon->GetCost(), 0);
+    for (const float u : {0.0f, 0.5f, 1.0f}) {
+      EXPECT_LT(weapon->GetTimeToOverheat(u), 60.0f) << u;
+      EXPECT_GT(weapon->GetTimeToOverheat(u), 1.0f) << u;
+      EXPECT_GT(weapon->GetUIDamageRate(u), 0.0f) << u;
+    }
+  }
+  TArray<CDBGameEquipmentDef*> outfits;
+  CDBGameEquipmentDef::CollectDefs(outfits, m_App.Root().ResolveString("/game.outfit"));
+  EXPECT_GE(outfits.GetCount(), 3u);
+  for (CDBGameEquipmentDef* outfit : outfits) {
+    SCOPED_TRACE(outfit->GetName().GetCStr());
+    EXPECT_GT(outfit->GetCost(), 0);
+    EXPECT_GT(outfit->GetMaxHealth(), 0.0f);
+    EXPECT_GT(outfit->GetMovementSpeed(), 0.0f);
+    const CDBNodePtr specials = outfit->GetStatsDef().ResolveChild("combo_specials");
+    ASSERT_TRUE(specials.IsValid());
+    for (const char* slot : {"slot0", "slot1", "slot2", "slot3", "slot4"}) {
+      EXPECT_FALSE(specials->GetString(slot, String()).IsEmpty()) << slot;
+    }
+  }
 }
 
 }  // namespace

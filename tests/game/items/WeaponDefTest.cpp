@@ -169,10 +169,11 @@ TEST_F(WeaponDefTest, FindPrefersOneHandedAndRefusesOtherKinds) {
 
   m_App.Path("game.weapon2h.plain");
   CDBGameWeaponDef* last = Make("game.weapon2h", "last");
-  const TArray<CDBGameWeaponDef*> all = CDBGameWeaponDef::GetAllWeapon2h();
-  ASSERT_EQ(all.GetCount(), 3u);  // "plain" is no weapon
-  EXPECT_EQ(all[1], two);
-  EXPECT_EQ(all[2], last);
+  const TArray<CDBGameWeaponDef*> all = CDBGameWeaponDef::GetLoadoutWeapons();
+  ASSERT_EQ(all.GetCount(), 4u);  // "plain" is no weapon, nor a grenade one for the loadout
+  EXPECT_EQ(all[0], one);
+  EXPECT_EQ(all[2], two);
+  EXPECT_EQ(all[3], last);
 }
 
 TEST_F(WeaponDefTest, AIDistances) {
