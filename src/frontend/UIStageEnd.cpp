@@ -625,6 +625,9 @@ void UIStageEnd::DrawKillCard(SUIDrawContext& ctx, float a, const Rect& k, const
   const float h1 = std::max(0.5f * k.height - U(12.0f), 0.0f);
   const u32 kills = static_cast<u32>(std::max(entry.m_iKills, 0));
   const u32 value = static_cast<u32>(std::max(entry.m_iScoreValue, 0));
+  // What the kills scored, as the kills line counts it: kills of one kind
+  // can be worth different points.
+  const u32 points = static_cast<u32>(std::max(entry.m_iPoints, 0));
 
   draw.m_uColor0 = PackWhite(a);
   draw.m_iAlign = kAlignCentreY;
@@ -634,10 +637,8 @@ void UIStageEnd::DrawKillCard(SUIDrawContext& ctx, float a, const Rect& k, const
 
   draw.m_uColor0 = Palette(ctx, &UISetup::RGB_LIGHTGREEN, a);
   draw.SetFont(kFontCardPoints);
-  draw.GetTextBuilder()
-      .Start()
-      .AppendUInt(kills * value)
-      .WriteFitted(x1, k.y + 0.5f * k.height + U(6.0f) + 0.5f * h1, w1 - U(20.0f), 0);
+  draw.GetTextBuilder().Start().AppendUInt(points).WriteFitted(x1, k.y + 0.5f * k.height + U(6.0f) + 0.5f * h1,
+                                                               w1 - U(20.0f), 0);
 
   draw.m_iAlign = kAlignCentre;
   draw.m_uColor0 = PackWhite(a);
