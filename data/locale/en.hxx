@@ -41,7 +41,43 @@ strings
 		string id = "outfit.no_armor.desc"
 		string data = "Nothing between you and the bullets."
 	}
-	// Combo specials.
+	// Combo specials: their names (the specials' own names are the keys)
+	// and descriptions.
+	full_heal
+	{
+		string id = "full_heal"
+		string data = "Full heal"
+	}
+	speed_boost
+	{
+		string id = "speed_boost"
+		string data = "Speed boost"
+	}
+	damage_boost
+	{
+		string id = "damage_boost"
+		string data = "Damage boost"
+	}
+	heat_nullifier
+	{
+		string id = "heat_nullifier"
+		string data = "Heat nullifier"
+	}
+	ring_of_frost
+	{
+		string id = "ring_of_frost"
+		string data = "Ring of frost"
+	}
+	bullet_time
+	{
+		string id = "bullet_time"
+		string data = "Bullet time"
+	}
+	life_steal
+	{
+		string id = "life_steal"
+		string data = "Life steal"
+	}
 	combo_full_heal_desc
 	{
 		string id = "combo.full_heal.desc"
