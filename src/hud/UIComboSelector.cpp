@@ -16,6 +16,7 @@
 #include "platform/InputDevice.h"
 #include "platform/Platform.h"
 #include "services/GameServices.h"
+#include "services/RunObserver.h"
 #include "sound/UISoundBank.h"
 
 #include <algorithm>
@@ -209,7 +210,10 @@ void UIComboSelector::Choose(const SUIContext& context, i32 index, bool trigger)
   CComboState* combo = ComboOf(context);
   if (!combo) return;
   const bool selected = index >= 0 && index < combo->GetSlotCount() && combo->SelectSpecial(index);
-  if (!selected || (trigger && !combo->UseSpecial())) PlayFail();
+  if (selected && (!trigger || combo->UseSpecial())) return;
+  PlayFail();
+  if (IRunObserver* observer = IRunObserver::Get())
+    observer->OnSpecialChosen(index, combo->GetSlot(index)->GetName(), false);
 }
 
 void UIComboSelector::TriggerCurrent(const SUIContext& context) {

@@ -10,6 +10,7 @@
 #include "hud/UIHudLayout.h"
 #include "items/ComboState.h"
 #include "items/DBComboSpecialDef.h"
+#include "services/RunObserver.h"
 
 #include <cmath>
 #include <string>
@@ -19,6 +20,19 @@ namespace vost::test {
 namespace {
 
 constexpr u16 kComboKey = 205;
+
+/// Writes down the specials chosen, "slot name used|refused".
+class CSpecialRecorder : public IRunObserver {
+ public:
+  CSpecialRecorder() { IRunObserver::Set(this); }
+  ~CSpecialRecorder() { IRunObserver::Set(nullptr); }
+  void OnPopupShown(const CMetaData&) override {}
+  void OnScorePosted(const String&, i64, u64) override {}
+  void OnSpecialChosen(i32 slot, const String& name, bool used) override {
+    m_Lines.push_back(std::to_string(slot) + " " + name.GetCStr() + (used ? " used" : " refused"));
+  }
+  std::vector<std::string> m_Lines;
+};
 
 class UIComboSelectorTest : public HudFixture {
  protected:
@@ -195,6 +209,22 @@ TEST_F(UIComboSelectorTest, TapsToggleTheMenuAndATapOnASliceChoosesIt) {
   EXPECT_TRUE(Report(Touch(kCentre, kCentre, false, CTrackedTouch::kTap)));
   EXPECT_TRUE(Report(Touch(kCentre, kCentre, false, CTrackedTouch::kTap)));
   EXPECT_FALSE(Selector().m_bToggled);
+}
+
+TEST_F(UIComboSelectorTest, EveryEntryTappedIsHeardUsedOrRefused) {
+  CSpecialRecorder recorder;
+  for (const i32 slot : {1, 4}) Combo().GetSlot(slot)->m_Special->SetString("name", slot == 1 ? "haste" : "frost");
+  EXPECT_TRUE(Report(Touch(kCentre, kCentre, false, CTrackedTouch::kTap)));
+  Ticks(15);
+  Draw();
+  ASSERT_EQ(Selector().m_aSliceRects.GetCount(), 5u);
+  for (const i32 slice : {1, 4}) {  // ready; locked
+    const Rect square = Selector().m_aSliceRects[slice];
+    const Vec2 inside{square.x + 25.0f, square.y + 25.0f};
+    EXPECT_TRUE(Report(Touch(inside, inside, false, CTrackedTouch::kTap)));
+  }
+  EXPECT_EQ(recorder.m_Lines, (std::vector<std::string>{"1 haste used", "4 frost refused"}));
+  EXPECT_TRUE(Combo().GetSlot(1)->IsActive());
 }
 
 TEST_F(UIComboSelectorTest, FarFromTheButtonTheCurrentIconTurnsYellowAndAFullMeterRampsFromLightBlue) {
