@@ -1,7 +1,9 @@
 // The slabs the level generator chooses from (one definition each; its slab
 // file "data/slabs/<name>" is built by tools/slabbuild from data/slabs/<name>/,
 // its scene "<name>.sg" by tools/sgbuild from the same folder's tile map).
-// The entry and exit slabs' scenes hold their elevators.
+// The entry and exit slabs' scenes hold their elevators. An objective
+// slab's "description" is the text key (data/locale) of the line its
+// objectives make in the HUD's task list; the other slabs' are never shown.
 // No footprint and no health: a slab is never stamped into the grid as an
 // object and cannot break.
 game
@@ -75,7 +77,7 @@ game
 			string slab_type = "dead_end"
 			string slab_special = "objective"
 			res mesh { string url = "file:slab_objective_dead_end.sg" }
-			string description = "A dead end holding an objective."
+			string description = "objv_slab"
 			vec3 ext = 0, 0, 0
 			real health = 0
 		}
@@ -84,7 +86,7 @@ game
 			string slab_type = "turn"
 			string slab_special = "objective"
 			res mesh { string url = "file:slab_objective_turn.sg" }
-			string description = "A turn holding an objective."
+			string description = "objv_slab"
 			vec3 ext = 0, 0, 0
 			real health = 0
 		}
@@ -93,7 +95,7 @@ game
 			string slab_type = "straight"
 			string slab_special = "objective"
 			res mesh { string url = "file:slab_objective_straight.sg" }
-			string description = "A straight holding an objective."
+			string description = "objv_slab"
 			vec3 ext = 0, 0, 0
 			real health = 0
 		}
@@ -102,7 +104,7 @@ game
 			string slab_type = "split"
 			string slab_special = "objective"
 			res mesh { string url = "file:slab_objective_split.sg" }
-			string description = "A split holding an objective."
+			string description = "objv_slab"
 			vec3 ext = 0, 0, 0
 			real health = 0
 		}
@@ -111,7 +113,7 @@ game
 			string slab_type = "cross"
 			string slab_special = "objective"
 			res mesh { string url = "file:slab_objective_cross.sg" }
-			string description = "A cross holding an objective."
+			string description = "objv_slab"
 			vec3 ext = 0, 0, 0
 			real health = 0
 		}
@@ -121,7 +123,7 @@ game
 			string slab_special = "objective"
 			bool final_floor_only = true
 			res mesh { string url = "file:slab_final_dead_end.sg" }
-			string description = "The last floor's objective."
+			string description = "objv_slab_final"
 			vec3 ext = 0, 0, 0
 			real health = 0
 		}

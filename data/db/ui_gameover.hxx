@@ -18,6 +18,7 @@ game
 			menu
 			{
 				string caption = "ui_quit_to_menu"
+				box icon { string box = "ICON_NO_EXIT" }
 				string action = "goto_frontend"
 			}
 		}

@@ -37,6 +37,7 @@ game
 				restart
 				{
 					string caption = "ui_restart_stage"
+					box icon { string box = "ICON_RESTART" }
 					string action = "restart_stage"
 				}
 				i_challenge

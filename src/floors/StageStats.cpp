@@ -235,7 +235,13 @@ i32 CStageStats::GetKindScoreValue(i32 kind) { return kind >= 0 && kind < kKindC
 TArray<CStageStats::SKillRecord> CStageStats::GetKillBreakdown() {
   TArray<SKillRecord> records;
   for (i32 kind = 0; kind < kKindCount; ++kind) {
-    if (ms_aKills[kind] > 0) records.Append(SKillRecord{kind, kKindIcons[kind], ms_aKills[kind], ms_aScoreValue[kind]});
+    const i32 kills = ms_aKills[kind];
+    if (kills <= 0) continue;
+    const u64 points = ms_aKindScore[kind];
+    const u64 each = (points + static_cast<u64>(kills) / 2u) / static_cast<u64>(kills);
+    constexpr u64 kMost = std::numeric_limits<i32>::max();
+    records.Append(SKillRecord{kind, kKindIcons[kind], kills, static_cast<i32>(std::min(each, kMost)),
+                               static_cast<i32>(std::min(points, kMost))});
   }
   return records;
 }

@@ -46,11 +46,16 @@ class CStageStats : public CRefObject {
   static constexpr const char* kKindIcons[kKindCount] = {"ICON_GORRAN_A", "ICON_GORRAN_B", "ICON_GORRAN_C",
                                                          "ICON_GORRAN_D", "ICON_GORRAN_NEST"};
 
+  /// A kind's kills as the floor scored them: each kill counts its own
+  /// definition's value, so kills of one kind can be worth different
+  /// points; the points per kill are then their mean, rounded.
   struct SKillRecord {
     i32 m_iKind = 0;
     const char* m_pszIcon = nullptr;
     i32 m_iKills = 0;
     i32 m_iScoreValue = 0;
+    /// What the kills added to the kill score.
+    i32 m_iPoints = 0;
   };
   struct SCredit {
     i32 m_iSource = 0;

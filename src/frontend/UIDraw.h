@@ -38,6 +38,11 @@ struct UISetup;
 
 namespace UIDraw {
 
+/// The store's band ("STORE_BAR", which the store page and the stage end's
+/// popups draw): the depth of its dark top edge with the gold rim, as a
+/// share of the band's height. A title under the edge stands clear of it.
+constexpr float kBandEdgeShare = 3.0f / 40.0f;
+
 // --- Shapes of the UI image table ------------------------------------------------------------
 
 /// The rectangle in the drawer's flat tile, current colour and alignment.

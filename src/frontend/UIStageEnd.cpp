@@ -56,6 +56,13 @@ constexpr u32 kTextAtScale = 8;
 
 constexpr float kFadeRate = 4.0f;
 constexpr float kGlossPeriod = 5.0f;
+/// UI units the score and rating panels and the end buttons keep from the
+/// screen's right edge, so that none is cut by it.
+constexpr float kRightMargin = 20.0f;
+/// UI units: the popups' width, the bar's height their height.
+constexpr float kPopupWidth = 1400.0f;
+/// UI units between the popups' top edge and their titles.
+constexpr float kTitleGap = 6.0f;
 constexpr u32 kBarBackground = 0x232323;
 
 /// The cues, in the order the update plays them.
@@ -105,6 +112,13 @@ UIRating* Rating() {
 bool ChallengesEnabled() {
   IGameServices* services = IGameServices::Get();
   return !services || services->AreChallengesEnabled();
+}
+
+/// Where a popup's title row is centred: under the band's dark top edge
+/// with its gold rim, which would strike through a title centred higher,
+/// in the drawer's font.
+float TitleRow(CDraw2D& draw, const Rect& popup) {
+  return popup.y + UIDraw::kBandEdgeShare * popup.height + U(kTitleGap) + 0.5f * draw.GetFontHeight(0);
 }
 
 /// The localised text of `key` in the drawer's text builder.
@@ -367,7 +381,11 @@ void UIStageEnd::CreateButtons(CDraw2D& draw) {
   // the node holds.
   u32 count = 0;
   for (u32 i = 0; i < node.GetChildCount(); ++i) count += isButton(node.GetChild(i)) ? 1 : 0;
-  const TArray<Rect> rects = UILayout::CornerButtonRow(draw, count, Vec2{0.0f, 0.0f});
+  TArray<Rect> rects = UILayout::CornerButtonRow(draw, count, Vec2{0.0f, 0.0f});
+  // The corner column runs past the screen's edge; here it ends inside it,
+  // under the score and rating panels.
+  const float right = Layout(draw).m_fRight;
+  for (Rect& rect : rects) rect.x = right - rect.width;
   for (u32 i = 0; i < node.GetChildCount(); ++i) {
     const CDBNodePtr child = node.GetChild(i);
     if (!isButton(child)) continue;
@@ -416,8 +434,11 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
     MarkDue("stat_gorran_kills");
     DrawStatLine(ctx, Clamp01(p), cursor,
                  {"ui_stageend_kills", static_cast<float>(kills), false, CStageStats::GetKillRatio(), true}, statsRect);
-    cursor.y -= 0.08f * statsRect.width;
-    DrawKillCards(ctx, Clamp01(p), CStageStats::GetKillBreakdown(), cursor, statsRect);
+    // The cards start a little above where the line left the cursor; with
+    // no cards the next line keeps the lines' spacing.
+    const TArray<CStageStats::SKillRecord> breakdown = CStageStats::GetKillBreakdown();
+    if (!breakdown.IsEmpty()) cursor.y -= 0.08f * statsRect.width;
+    DrawKillCards(ctx, Clamp01(p), breakdown, cursor, statsRect);
     m_fNextDuration = 0.5f;
   }
   if (Reached(5)) {
@@ -469,10 +490,7 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
   }
 
   // The popups, over everything.
-  const Rect& view = draw.m_rcView;
-  const Vec2 barSize = draw.GetTileSize(Image(EUIImage::STORE_BAR));
-  const Rect bar{view.x + 0.5f * view.width - 0.5f * barSize.x, view.y + 0.5f * view.height - 0.5f * barSize.y,
-                 barSize.x, barSize.y};
+  const Rect bar = PopupRect(draw);
   i32 last = 11;
   if (m_bSalaryOpen) {
     if (Reached(last)) {
@@ -496,7 +514,7 @@ void UIStageEnd::Draw(SUIDrawContext& ctx) {
 
 UIStageEnd::SLayout UIStageEnd::Layout(CDraw2D& draw) {
   const Rect& view = draw.m_rcView;
-  const float right = view.x + view.width;
+  const float right = view.x + view.width - U(kRightMargin);
   const TArray<Rect> button = UILayout::CornerButtonRow(draw, 1, Vec2{0.0f, 0.0f});
   const float bw = button.IsEmpty() ? 0.0f : button[0].width;
   const float y0 = U(336.0f) - U(60.0f);
@@ -505,7 +523,17 @@ UIStageEnd::SLayout UIStageEnd::Layout(CDraw2D& draw) {
   layout.m_Rating = {right - (bw - U(90.0f)), y0 + U(250.0f), bw - U(90.0f), U(250.0f)};
   layout.m_Stats = {U(70.0f), y0 + U(20.0f), view.width - bw - U(260.0f), 0.65f * view.height};
   layout.m_vCursor = {U(90.0f), U(336.0f)};
+  layout.m_fRight = right;
   return layout;
+}
+
+Rect UIStageEnd::PopupRect(CDraw2D& draw) {
+  const Rect& view = draw.m_rcView;
+  const Vec2 size = draw.GetTileSize(Image(EUIImage::STORE_BAR));
+  // The store's band is drawn stretched across the screen: at its own
+  // width it would be a sliver too narrow for a line.
+  const float width = std::min(view.width, U(kPopupWidth));
+  return {view.x + 0.5f * (view.width - width), view.y + 0.5f * (view.height - size.y), width, size.y};
 }
 
 StringW UIStageEnd::FormatLineValue(const SStageEndLine& line, float t) {
@@ -625,6 +653,9 @@ void UIStageEnd::DrawKillCard(SUIDrawContext& ctx, float a, const Rect& k, const
   const float h1 = std::max(0.5f * k.height - U(12.0f), 0.0f);
   const u32 kills = static_cast<u32>(std::max(entry.m_iKills, 0));
   const u32 value = static_cast<u32>(std::max(entry.m_iScoreValue, 0));
+  // What the kills scored, as the kills line counts it: kills of one kind
+  // can be worth different points.
+  const u32 points = static_cast<u32>(std::max(entry.m_iPoints, 0));
 
   draw.m_uColor0 = PackWhite(a);
   draw.m_iAlign = kAlignCentreY;
@@ -634,10 +665,8 @@ void UIStageEnd::DrawKillCard(SUIDrawContext& ctx, float a, const Rect& k, const
 
   draw.m_uColor0 = Palette(ctx, &UISetup::RGB_LIGHTGREEN, a);
   draw.SetFont(kFontCardPoints);
-  draw.GetTextBuilder()
-      .Start()
-      .AppendUInt(kills * value)
-      .WriteFitted(x1, k.y + 0.5f * k.height + U(6.0f) + 0.5f * h1, w1 - U(20.0f), 0);
+  draw.GetTextBuilder().Start().AppendUInt(points).WriteFitted(x1, k.y + 0.5f * k.height + U(6.0f) + 0.5f * h1,
+                                                               w1 - U(20.0f), 0);
 
   draw.m_iAlign = kAlignCentre;
   draw.m_uColor0 = PackWhite(a);
@@ -652,7 +681,7 @@ void UIStageEnd::DrawScore(SUIDrawContext& ctx, float t, const Rect& area, i32 s
   const float ah = draw.GetTileSize(Image(EUIImage::BOX_ARROW_DOWN)).y;
   draw.m_iAlign = 0;
   draw.m_uColor0 = Palette(ctx, &UISetup::RGB_DARKBLUE, 0.7f * a);
-  UIDraw::DrawRoundBox(draw, {area.x, area.y, area.width + U(20.0f), area.height - ah});
+  UIDraw::DrawRoundBox(draw, {area.x, area.y, area.width, area.height - ah});
   draw.m_iAlign = kAlignCentreX;
   draw.DrawTile(Vec2{area.x + 0.5f * area.width, area.y + area.height - ah}, Image(EUIImage::BOX_ARROW_DOWN), 0, 0);
 
@@ -718,12 +747,12 @@ void UIStageEnd::DrawSalaryPopup(SUIDrawContext& ctx, float t, const Rect& bar, 
   CDraw2D& draw = *ctx.m_pDraw;
   Rect s, inner;
   const float a = DrawPopupFrame(ctx, t, bar, gloss, 2.0f, s, inner);
-  const float y = s.y + 0.06f * s.height;
+  draw.SetFont(kFontLine);
+  const float y = TitleRow(draw, s);
   draw.m_uColor0 = Palette(ctx, &UISetup::RGB_COIN, a);
   draw.m_iAlign = kAlignCentreY;
   const float x =
       s.x + U(10.0f) + draw.DrawTile(Vec2{s.x + U(10.0f), y}, Image(EUIImage::ICON_CURRENCY_SMALL), 0, 0) + U(12.0f);
-  draw.SetFont(kFontLine);
   draw.m_uColor0 = PackWhite(a);
   Localised(draw, "ui_salary").Write(x, y, 0);
 
@@ -796,7 +825,7 @@ void UIStageEnd::DrawHighScorePopup(SUIDrawContext& ctx, float t, const Rect& ba
   draw.m_iAlign = kAlignCentreY;
   draw.SetFont(kFontLine);
   draw.m_uColor0 = PackWhite(a);
-  Localised(draw, "ui_notif_highscore").Write(s.x + U(10.0f), s.y + 0.06f * s.height, 0);
+  Localised(draw, "ui_notif_highscore").Write(s.x + U(10.0f), TitleRow(draw, s), 0);
 
   const Rect g{inner.x + 0.1f * inner.width, inner.y + 0.09f * inner.height, 0.8f * inner.width, 0.5f * inner.height};
   const Rect g0{g.x, g.y, 0.4f * g.width, g.height};

@@ -104,8 +104,15 @@ class UIStageEnd : public UIGameSubClass {
     Rect m_Stats;
     /// Where the first line starts.
     Vec2 m_vCursor;
+    /// Where the panels and the end buttons end, a margin inside the
+    /// screen's right edge.
+    float m_fRight = 0.0f;
   };
   static SLayout Layout(CDraw2D& draw);
+  /// Where the popups stand at full size: the store's band ("STORE_BAR")
+  /// as tall as it is, 1400 units wide (the screen's width at most),
+  /// centred on the screen.
+  static Rect PopupRect(CDraw2D& draw);
   /// The card rectangles of `count` kill kinds in `area`: (280, 110) units
   /// centred on the points of one or two rows; none for more than five.
   static TArray<Rect> LayoutKillCards(const Rect& area, u32 count);

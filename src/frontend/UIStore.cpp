@@ -54,9 +54,7 @@ constexpr i32 kBlendAdd = 1;
 /// well that holds the pack's picture.
 constexpr float kTextAreaLeft = 0.45f;
 
-/// The depth of the bar's dark top edge with its gold rim, as a share of
-/// the bar's height, and the room between it and the title (UI units).
-constexpr float kBarEdgeShare = 3.0f / 40.0f;
+/// The room between the bar's dark top edge and the title (UI units).
 constexpr float kTitleGap = 6.0f;
 
 /// The kind of screen effect behind the bar.
@@ -375,7 +373,7 @@ void UIStore::DrawHeader(SUIDrawContext& context, const Rect& bar) {
   // on the edge, the letters were struck through by the rim.
   draw.m_iAlign = kAlignCentreX;
   CLocString title("ui_store");
-  const float top = bar.y + kBarEdgeShare * bar.height + U(kTitleGap);
+  const float top = bar.y + UIDraw::kBandEdgeShare * bar.height + U(kTitleGap);
   draw.GetTextBuilder().Start(title.c_str()).Write(bar.x + bar.width / 2, top, 0);
 }
 

@@ -363,6 +363,10 @@ void CGameTranscript::OnScorePosted(const String& board, i64 score, u64 context)
   Write("score_post %s score %" PRId64 " context 0x%016" PRIX64, OrNone(board), score, context);
 }
 
+void CGameTranscript::OnSpecialChosen(i32 slot, const String& name, bool used) {
+  Write("special %d %s %s", slot, OrNone(name), used ? "used" : "refused");
+}
+
 void CGameTranscript::OnPurchase(const Event_StorePurchaseCompleted& event, CContext*) {
   IStoreOffer* offer = event.m_spOffer.Get();
   m_aPurchases.emplace_back(offer ? offer->GetProductId() : String(), event.m_uiResult);

@@ -46,6 +46,10 @@
 //                                              credits after it
 //   <tick> <frame> score_post <board> score <s> context <0x...>
 //                                              each score posted to a board
+//   <tick> <frame> special <slot> <name> used|refused
+//                                              each combo special the
+//                                              player uses, and each choice
+//                                              of one that is refused
 //   <tick> <frame> fault <n> step operations in one frame
 //                                              INIT and LOAD together ran
 //                                              more than one step operation
@@ -57,10 +61,10 @@
 // integer first). States, steps and the layout are read once a frame after
 // it ran, which sees every change since a scripted run's clock runs one
 // tick a frame and the states run at most one step a tick; console lines
-// usage events, popups and score posts are written as they happen; pages,
-// the play state and the game-over panel are read once a frame, and a
-// purchase result at the end of the frame it arrived in, once the
-// application has paid for it.
+// usage events, popups, score posts and specials are written as they
+// happen; pages, the play state and the game-over panel are read once a
+// frame, and a purchase result at the end of the frame it arrived in, once
+// the application has paid for it.
 //
 // Allocation: the file and the listeners at Attach. Main thread only. The
 // application and platform given to Attach must outlive the transcript or
@@ -110,6 +114,7 @@ class CGameTranscript : public IRunObserver {
   void OnAnalyticsEvent(const String& name, const TArray<CEventParam>& params);
   void OnPopupShown(const CMetaData& popup) override;
   void OnScorePosted(const String& board, i64 score, u64 context) override;
+  void OnSpecialChosen(i32 slot, const String& name, bool used) override;
   /// `line` is about to run as a console line.
   void OnCommandLine(const String& line);
   void OnSnapshot();

@@ -21,7 +21,6 @@ namespace vost {
 
 namespace {
 
-constexpr i32 kHintFont = 2;
 /// A barrel's ground part shorter than this (squared) gives no way along
 /// the ground.
 constexpr float kFlat = 0.0001f;

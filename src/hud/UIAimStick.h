@@ -40,6 +40,8 @@ class UIAimStick {
   /// The fire action of the game's bindings.
   static constexpr u32 kActionFire = 2;
   static constexpr const char* kCancelShot = "ui_cancel_shot";
+  /// The hint's font.
+  static constexpr i32 kHintFont = 2;
 
   UIAimStick();
   virtual ~UIAimStick() = default;

@@ -16,6 +16,7 @@
 #include "platform/InputDevice.h"
 #include "platform/Platform.h"
 #include "services/GameServices.h"
+#include "services/RunObserver.h"
 #include "sound/UISoundBank.h"
 
 #include <algorithm>
@@ -60,9 +61,9 @@ constexpr i32 kDescFont = 3;
 
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-/// An opaque colour of bytes at `alpha`.
+/// The drawer's colour word (red in the low byte) of bytes at `alpha`.
 u32 Pack(u32 r, u32 g, u32 b, float alpha) {
-  return static_cast<u32>(255.0f * Clamp01(alpha)) << 24 | r << 16 | g << 8 | b;
+  return static_cast<u32>(255.0f * Clamp01(alpha)) << 24 | b << 16 | g << 8 | r;
 }
 
 /// `color`'s alpha byte scaled by `alpha`.
@@ -75,7 +76,7 @@ u32 Fade(u32 color, float alpha) {
 u32 FullColor(float f) {
   const float t = Clamp01(f);
   const auto mix = [t](float a, float b) { return static_cast<u32>(a + (b - a) * t); };
-  return 0xFF000000u | mix(90, 100) << 16 | mix(200, 255) << 8 | mix(255, 250);
+  return Pack(mix(90, 100), mix(200, 255), mix(255, 250), 1.0f);
 }
 
 Vec2 CentreOf(const Rect& r) { return Vec2{r.x + r.width / 2.0f, r.y + r.height / 2.0f}; }
@@ -121,6 +122,19 @@ Rect UIComboSelector::Footprint(const Rect& rect) {
   const Vec2 centre = CentreOf(rect);
   const float half = Layout(rect, 0.0f, 0, false).m_fOuter + UIScale::Float(kLabelOutset + kDialRadius);
   return Rect{centre.x - half, centre.y - half, 2.0f * half, 2.0f * half};
+}
+
+float UIComboSelector::Growth(const Rect& rect, const Rect& screen, float t, float wanted) {
+  const Vec2 centre = CentreOf(rect);
+  const float margin = std::max(screen.x + screen.width - (rect.x + rect.width), 0.0f);
+  // The ring's ends lie nearest the open right side; it reaches its full
+  // radius straight up and down.
+  const float end = kFirstStart + static_cast<float>(kArcSlices) * kSpan + static_cast<float>(kArcSlices - 1) * Gap(t);
+  const float reach = std::max(std::cos(kFirstStart), std::cos(end));
+  const float right = (screen.x + screen.width - margin - centre.x) / reach;
+  const float down = std::min(centre.y - screen.y, screen.y + screen.height - centre.y) - margin;
+  const float outer = std::min(right, down);
+  return std::clamp(outer - rect.width / 2.0f - UIScale::Float(kRingOutset), 0.0f, wanted);
 }
 
 float UIComboSelector::AngleOf(const Vec2& v, float length) {
@@ -196,7 +210,10 @@ void UIComboSelector::Choose(const SUIContext& context, i32 index, bool trigger)
   CComboState* combo = ComboOf(context);
   if (!combo) return;
   const bool selected = index >= 0 && index < combo->GetSlotCount() && combo->SelectSpecial(index);
-  if (!selected || (trigger && !combo->UseSpecial())) PlayFail();
+  if (selected && (!trigger || combo->UseSpecial())) return;
+  PlayFail();
+  if (IRunObserver* observer = IRunObserver::Get())
+    observer->OnSpecialChosen(index, combo->GetSlot(index)->GetName(), false);
 }
 
 void UIComboSelector::TriggerCurrent(const SUIContext& context) {
@@ -415,7 +432,9 @@ void UIComboSelector::DrawOpen(SUIDrawContext& context, CComboState* combo) {
   const UISetup& setup = *context.m_pSetup;
   const float o = context.m_fAlpha;
   const bool small = draw.IsSmallScreen();
-  const float grow = UIScale::Float(small ? kGrowthSmall : kGrowth) * m_fOpen;
+  const Rect screen{static_cast<float>(draw.m_rcScreen.x), static_cast<float>(draw.m_rcScreen.y),
+                    static_cast<float>(draw.m_rcScreen.w), static_cast<float>(draw.m_rcScreen.h)};
+  const float grow = Growth(m_Rect, screen, m_fOpen, UIScale::Float(small ? kGrowthSmall : kGrowth)) * m_fOpen;
   const Rect layout{m_Rect.x - grow, m_Rect.y - grow, m_Rect.width + 2.0f * grow, m_Rect.height + 2.0f * grow};
   const Vec2 centre = CentreOf(m_Rect);
   if (combo) {
@@ -460,7 +479,8 @@ void UIComboSelector::DrawTexts(SUIDrawContext& context, CComboSlot& slot, const
   CDraw2D& draw = *context.m_pDraw;
   const float screenRight = static_cast<float>(draw.m_rcScreen.x + draw.m_rcScreen.w);
   const float x = screenRight - layout.width / 2.0f;
-  const float y = layout.y - UIScale::Float(kTextRise);
+  const float y = std::max(layout.y - UIScale::Float(kTextRise),
+                           static_cast<float>(draw.m_rcScreen.y) + UIScale::Float(kTextMargin));
   const float width = layout.width - UIScale::Float(kTextMargin);
   draw.m_iAlign = kAlignCentreX;
   draw.m_uColor0 = PackWhite(Clamp01(m_fOpen * context.m_fAlpha));

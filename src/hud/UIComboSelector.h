@@ -14,7 +14,8 @@
 // Angles are radians from screen right toward screen down (y grows
 // downwards), in [0, 6.283). The slices run clockwise from about 70
 // degrees below right round the left side; the side toward the screen's
-// right edge stays open. The layout's lengths are UI units through the UI
+// right edge stays open. Open, the menu grows no closer to the screen's
+// edges than the button stands from its right edge. The layout's lengths are UI units through the UI
 // scale; the rectangle, taken from the HUD layout's aim-stick rectangle at
 // every draw, is in pixels.
 //
@@ -113,6 +114,10 @@ class UIComboSelector : public CRefObject {
   /// The angle of screen offset `v` of length `length` (> 0), wrapped into
   /// [0, kTurn).
   static float AngleOf(const Vec2& v, float length);
+  /// How far the menu on `rect`, open by `t`, may grow on every side so
+  /// that its ring stays as far inside the screen `screen` as the button
+  /// stands from the right edge: at most `wanted`, at least 0.
+  static float Growth(const Rect& rect, const Rect& screen, float t, float wanted);
 
   Rect m_Rect;
   float m_fOpen = 0.0f;

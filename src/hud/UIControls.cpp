@@ -45,6 +45,9 @@ constexpr float kTextOffsetX = 10.0f;
 constexpr float kTextOffsetY = 7.0f;
 constexpr float kTextWidth = 200.0f;
 constexpr i32 kPromptFont = 4;
+/// The cancel hint's gap from the stick's base and from the screen's edge
+/// (UI units).
+constexpr float kHintGap = 20.0f;
 /// A prompt too tall for its room shrinks by this factor a step, to no
 /// less than the least scale.
 constexpr float kPromptShrink = 0.95f;
@@ -529,6 +532,7 @@ void UIControls::Draw(SUIDrawContext& context) {
     m_Focused.Reset();
     FocusAim(*aim, context.m_pWorld);
     DrawStick(context, aim->m_Stick, setup.m_vRightStick, UIAtlas_GetTile(EUIImage::CONTROL_AIM), aim->m_fPromptAlpha);
+    DrawCancelHint(context, *aim);
   } else {
     DropFocus(context.m_pWorld);
   }
@@ -590,6 +594,28 @@ void UIControls::DrawStick(SUIDrawContext& context, const CVirtualStick& stick, 
     draw.DrawTileScaled(scale, rest, knob, 0, 0);
   }
   DrawPrompt(context, rest, prompt);
+}
+
+void UIControls::DrawCancelHint(SUIDrawContext& context, UIAimStick& stick) {
+  const CVirtualStick& record = stick.m_Stick;
+  if (!record.m_bActive) return;
+  CDraw2D& draw = *context.m_pDraw;
+  const float scale = draw.IsSmallScreen() ? kSmallScreenScale : 1.0f;
+  const Vec2 base = draw.GetTileSize(UIAtlas_GetTile(EUIImage::CONTROL_AREA_SMALL)) * scale;
+  draw.SetFont(UIAimStick::kHintFont);
+  CLocString text(UIAimStick::kCancelShot);
+  const Vec2 size{draw.GetTextBuilder().Start(text.c_str()).Measure(), draw.GetFontHeight(0)};
+  // Below the base while the knob is above its centre, else above it.
+  const float side = record.m_vTouch.y < record.m_vOrigin.y ? 1.0f : -1.0f;
+  Vec2 at{record.m_vOrigin.x, record.m_vOrigin.y + side * (0.5f * base.y + UIScale::Float(kHintGap) + 0.5f * size.y)};
+  const Rect screen{static_cast<float>(draw.m_rcScreen.x), static_cast<float>(draw.m_rcScreen.y),
+                    static_cast<float>(draw.m_rcScreen.w), static_cast<float>(draw.m_rcScreen.h)};
+  const float margin = UIScale::Float(kHintGap);
+  at.x = std::clamp(at.x, screen.x + margin + 0.5f * size.x,
+                    std::max(screen.x + margin + 0.5f * size.x, screen.x + screen.width - margin - 0.5f * size.x));
+  at.y = std::clamp(at.y, screen.y + 0.5f * size.y,
+                    std::max(screen.y + 0.5f * size.y, screen.y + screen.height - 0.5f * size.y));
+  stick.DrawHint(at, context);
 }
 
 void UIControls::DrawPrompt(SUIDrawContext& context, const Vec2& rest, float prompt) {

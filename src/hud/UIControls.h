@@ -141,6 +141,10 @@ class UIControls : public UIGameSubClass {
   void AimFromPad(const SUIContext& context, CGameCharacter& player);
   void DrawStick(SUIDrawContext& context, const CVirtualStick& stick, const Vec2& rest, CPlateTile* knob, float prompt);
   void DrawPrompt(SUIDrawContext& context, const Vec2& rest, float prompt);
+  /// While `stick` is held short of its fire threshold, its hint that a
+  /// release there cancels the shot, beside the stick's base on the side
+  /// away from the knob and whole on the screen.
+  void DrawCancelHint(SUIDrawContext& context, UIAimStick& stick);
   void PlaceWeaponSwitchZone(const SUIDrawContext& context);
   /// "drag_sticks" (without "static_sticks") pulls the centre after a
   /// finger beyond the radius, then shifts it by the finger's `motion`

@@ -249,13 +249,15 @@ void UIIngame::MissionComplete() {
   if (m_iPlayState == kStageComplete) return;
   if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
   if (m_spControls) m_spControls->ScriptCommand("disable");
-  if (m_spStageEnd) m_spStageEnd->Command(String("fadein"));
   const TSmartPtr<CDB_stage_def> stage = GetCurrentStageDef();
   TSmartPtr<CDB_profile> profile = GetActiveProfile();
   if (stage && profile && !stage->m_sNextHome.IsEmpty()) {
     Profile::RecordHome(profile.Get(), stage->m_sNextHome, stage->m_iNextHomeIndex);
   }
   CompleteStage();
+  // The page decides at "fadein" whether the salary and high-score popups
+  // end its count: the floor must be paid and scored by then.
+  if (m_spStageEnd) m_spStageEnd->Command(String("fadein"));
   m_iPlayState = kStageComplete;
 }
 

@@ -11,6 +11,7 @@
 #include "notices/UINotifications.h"
 #include "progress/AchievementManager.h"
 #include "services/GameServices.h"
+#include "services/RunObserver.h"
 #include "sound/SoundManager.h"
 #include "sound/UISoundBank.h"
 
@@ -339,6 +340,7 @@ bool CComboState::UseSpecial() {
     }
   }
   Act(*special, *player, active);
+  if (IRunObserver* observer = IRunObserver::Get()) observer->OnSpecialChosen(m_iSelected, slot->GetName(), true);
   return true;
 }
 

@@ -4,9 +4,12 @@
 // generator's catalogue of those definitions.
 
 #include "../gameworld/InstanceTestSupport.h"
+#include "files/FileDevice.h"
 #include "floors/DBGameSlabDef.h"
 #include "floors/LevelGenerator.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace vost::test {
@@ -92,6 +95,27 @@ TEST(SlabDefTest, CatalogueSortsSlabsBySetTypeShaftAndLastFloor) {
   EXPECT_EQ(Bucket(*generator, CLevelGenerator::GroupObjective, CLevelGenerator::SlabTurn), "");
   EXPECT_EQ(Bucket(*generator, CLevelGenerator::GroupObjective, CLevelGenerator::SlabSplit), "goal_last");
   EXPECT_EQ(Bucket(*generator, CLevelGenerator::GroupOrdinary, CLevelGenerator::SlabStraight), "second_only");
+}
+
+TEST(SlabDefTest, TheShippedObjectiveSlabsNameTheirTaskLineInTheLocale) {
+  // Their objectives' task line is the description's localised text.
+  CInstanceTestApp app;
+  CFileDevice device(VOST_SOURCE_DIR "/data/db", nullptr);
+  app.m_Database.SetFileSystem(&device);
+  ASSERT_TRUE(app.m_Database.LoadFile("slabs.hxx", app.Root()));
+  app.m_Database.SetFileSystem(nullptr);
+  std::ifstream file(VOST_SOURCE_DIR "/data/locale/en.hxx");
+  const std::string texts((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const CDBNodePtr slabs = app.Path("game.slabs");
+  u32 objective = 0;
+  for (u32 i = 0; i < slabs.GetChildCount(); ++i) {
+    const CDBGameSlabDef* def = KindCast<CDBGameSlabDef>(slabs.GetChild(i).GetNode());
+    if (!def || !(def->m_sSlabSpecial == "objective")) continue;
+    ++objective;
+    const std::string key = std::string("string id = \"") + def->GetString("description", String()).GetCStr() + "\"";
+    EXPECT_NE(texts.find(key), std::string::npos) << slabs.GetChild(i).GetName().GetCStr();
+  }
+  EXPECT_EQ(objective, 6u);
 }
 
 }  // namespace

@@ -268,6 +268,11 @@ TEST_F(StageStatsTest, TheLastRegisteredEnemyGrantsTheExterminationBonus) {
   ASSERT_EQ(breakdown.GetCount(), 1u);
   EXPECT_STREQ(breakdown[0].m_pszIcon, "ICON_GORRAN_A");
   EXPECT_EQ(breakdown[0].m_iKills, 3);
+  // The kind's card adds up to the kills line: each kill scored its own
+  // definition's value, and the points per kill are their mean.
+  EXPECT_EQ(breakdown[0].m_iPoints, CStageStats::GetSumOfCounters());
+  EXPECT_EQ(breakdown[0].m_iPoints, 220);
+  EXPECT_EQ(breakdown[0].m_iScoreValue, 73);
 }
 
 TEST_F(StageStatsTest, PassingTheFloorsBestScoreRaisesOneBanner) {

@@ -405,6 +405,35 @@ TEST_F(UIStageEndTest, WithoutChallengesTheChallengeButtonIsLeftOutAndEveryButto
   EXPECT_NE(buttons[0].m_Rect.y, buttons[1].m_Rect.y);
 }
 
+TEST_F(UIStageEndTest, TheFinishedPageKeepsItsPanelsAndButtonsInsideTheScreen) {
+  Finish();
+  const auto quads = Quads([&] { m_spPage->Draw(m_Draw); });
+  ASSERT_FALSE(quads.empty());
+  for (const Quad& q : quads) {
+    const Rect box = Bounds(q);
+    if (box.y < 110.0f) continue;  // the banner, whose frame spans the screen
+    EXPECT_GE(box.x, 0.0f);
+    EXPECT_LE(box.x + box.width, 1024.0f + 0.01f);
+  }
+  for (const UIMenuButton& button : m_spPage->GetButtons()) {
+    EXPECT_FLOAT_EQ(button.m_Rect.x + button.m_Rect.width, 1014.0f) << "under the panels";
+  }
+}
+
+TEST_F(UIStageEndTest, WithoutKillsTheLinesKeepTheirSpacing) {
+  for (i32 k = 0; k < CStageStats::kKindCount; ++k) {
+    CStageStats::ms_aKills[k] = 0;
+    CStageStats::ms_aKindScore[k] = 0;
+  }
+  Finish();
+  const auto lines = Of(Quads([&] { m_spPage->Draw(m_Draw); }), EUIImage::ICON_TRIS);
+  ASSERT_EQ(lines.size(), 4u);
+  const float step = 0.22f * UIStageEnd::Layout(Draw2D()).m_Stats.height;
+  for (u32 i = 1; i < lines.size(); ++i) {
+    EXPECT_NEAR(Bounds(lines[i]).y - Bounds(lines[i - 1]).y, step, 0.01f) << "line " << i;
+  }
+}
+
 TEST_F(UIStageEndTest, TheFirstUpdateAfterFadeinReportsTheFloorOnce) {
   m_spPage->Command(String("fadein"));
   Frame(3);
@@ -488,9 +517,11 @@ TEST_F(UIStageEndTest, LayoutKillCardsPlacesOneOrTwoRows) {
 }
 
 TEST_F(UIStageEndTest, ThePanelsAreLaidOutFromTheEndButtonsWidth) {
+  // They end 20 units inside the screen's right edge.
   const UIStageEnd::SLayout layout = UIStageEnd::Layout(Draw2D());
-  EXPECT_EQ(layout.m_Score, (Rect{674, 138, 350, 125}));
-  EXPECT_EQ(layout.m_Rating, (Rect{719, 263, 305, 125}));
+  EXPECT_FLOAT_EQ(layout.m_fRight, 1014.0f);
+  EXPECT_EQ(layout.m_Score, (Rect{664, 138, 350, 125}));
+  EXPECT_EQ(layout.m_Rating, (Rect{709, 263, 305, 125}));
   EXPECT_FLOAT_EQ(layout.m_Stats.x, 35.0f);
   EXPECT_FLOAT_EQ(layout.m_Stats.y, 148.0f);
   EXPECT_FLOAT_EQ(layout.m_Stats.width, 544.0f);
@@ -540,6 +571,12 @@ TEST_F(UIStageEndTest, TheStatisticsBoxComesUpAtSeventyPercentOfItsProgress) {
   ASSERT_FALSE(corners.empty());
   EXPECT_EQ(corners[0][0].color, PackColor(m_Setup.RGB_DARKBLUE, 0.7f * m_spPage->GetProgress()));
   EXPECT_TRUE(m_spPage->IsCounterLoopWanted());
+}
+
+TEST_F(UIStageEndTest, ThePopupsStandCentredAsTallAsTheBandAndWideEnoughForTheirLines) {
+  EXPECT_EQ(UIStageEnd::PopupRect(Draw2D()), (Rect{162, 234, 700, 300}));
+  Draw2D().SetScreenSize(Rect{0, 0, 600, 768}, false);
+  EXPECT_EQ(UIStageEnd::PopupRect(Draw2D()), (Rect{0, 234, 600, 300})) << "the screen's width at most";
 }
 
 TEST_F(UIStageEndTest, ThePopupsGrowWithTheSlamCurveAndFadeIn) {

@@ -86,6 +86,22 @@ TEST(GameTranscriptTest, ASnapshotListsTheWorldsObjectsInIdOrderWithWholeNumbers
   EXPECT_FALSE(std::regex_search(lines, std::regex("[0-9][.][0-9]"))) << lines;
 }
 
+TEST(GameTranscriptTest, EachSpecialChosenIsALineAsItHappens) {
+  ScratchDir dir;
+  const std::string path = (dir.GetPath() / "t.txt").string();
+  CGameTranscript transcript;
+  ASSERT_TRUE(transcript.Open(path.c_str()));
+  transcript.OnSpecialChosen(1, String("speed_boost"), true);
+  transcript.OnSpecialChosen(4, String("bullet_time"), false);
+  transcript.OnSpecialChosen(-1, String(), false);
+  ASSERT_TRUE(transcript.Close());
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "0 1 special 1 speed_boost used\n0 1 special 4 bullet_time refused\n0 1 special -1 - refused\n");
+}
+
 class GameTranscriptWorldTest : public SetupTest {};
 
 TEST_F(GameTranscriptWorldTest, PositionsAreIn256thsOfAUnitAndHealthIsRounded) {

@@ -10,14 +10,29 @@
 #include "hud/UIHudLayout.h"
 #include "items/ComboState.h"
 #include "items/DBComboSpecialDef.h"
+#include "services/RunObserver.h"
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace vost::test {
 namespace {
 
 constexpr u16 kComboKey = 205;
+
+/// Writes down the specials chosen, "slot name used|refused".
+class CSpecialRecorder : public IRunObserver {
+ public:
+  CSpecialRecorder() { IRunObserver::Set(this); }
+  ~CSpecialRecorder() { IRunObserver::Set(nullptr); }
+  void OnPopupShown(const CMetaData&) override {}
+  void OnScorePosted(const String&, i64, u64) override {}
+  void OnSpecialChosen(i32 slot, const String& name, bool used) override {
+    m_Lines.push_back(std::to_string(slot) + " " + name.GetCStr() + (used ? " used" : " refused"));
+  }
+  std::vector<std::string> m_Lines;
+};
 
 class UIComboSelectorTest : public HudFixture {
  protected:
@@ -194,6 +209,66 @@ TEST_F(UIComboSelectorTest, TapsToggleTheMenuAndATapOnASliceChoosesIt) {
   EXPECT_TRUE(Report(Touch(kCentre, kCentre, false, CTrackedTouch::kTap)));
   EXPECT_TRUE(Report(Touch(kCentre, kCentre, false, CTrackedTouch::kTap)));
   EXPECT_FALSE(Selector().m_bToggled);
+}
+
+TEST_F(UIComboSelectorTest, EveryEntryTappedIsHeardUsedOrRefused) {
+  CSpecialRecorder recorder;
+  for (const i32 slot : {1, 4}) Combo().GetSlot(slot)->m_Special->SetString("name", slot == 1 ? "haste" : "frost");
+  EXPECT_TRUE(Report(Touch(kCentre, kCentre, false, CTrackedTouch::kTap)));
+  Ticks(15);
+  Draw();
+  ASSERT_EQ(Selector().m_aSliceRects.GetCount(), 5u);
+  for (const i32 slice : {1, 4}) {  // ready; locked
+    const Rect square = Selector().m_aSliceRects[slice];
+    const Vec2 inside{square.x + 25.0f, square.y + 25.0f};
+    EXPECT_TRUE(Report(Touch(inside, inside, false, CTrackedTouch::kTap)));
+  }
+  EXPECT_EQ(recorder.m_Lines, (std::vector<std::string>{"1 haste used", "4 frost refused"}));
+  EXPECT_TRUE(Combo().GetSlot(1)->IsActive());
+}
+
+TEST_F(UIComboSelectorTest, FarFromTheButtonTheCurrentIconTurnsYellowAndAFullMeterRampsFromLightBlue) {
+  Selector().m_fOpen = 1.0f;
+  Selector().m_bFar = true;
+  Draw();
+  EXPECT_EQ(Draw2D().m_uColor0, 0xFF00FFFFu) << "red 255, green 255, blue 0";
+  // A full meter ramps from (90, 200, 255), light blue, and the drawer's
+  // word holds red in its low byte.
+  Combo().m_iLevel = CComboState::kMaxLevel;
+  u32 lightBlue = 0, orange = 0;
+  for (const Quad& q : Of(Draw(), "COMBOBAR_BASE")) {
+    for (const SDrawVertex& vertex : q) {
+      const u32 red = vertex.color & 0xFF, blue = (vertex.color >> 16) & 0xFF;
+      lightBlue += red < 0x60 && blue > 0xF0 ? 1 : 0;
+      orange += red > 0xF0 && blue < 0x60 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(lightBlue, 0u);
+  EXPECT_EQ(orange, 0u);
+}
+
+TEST_F(UIComboSelectorTest, TheOpenRingKeepsAsFarFromTheScreensEdgesAsTheButtonFromItsRight) {
+  for (const Vec2 screen : {Vec2{1024, 768}, Vec2{1136, 640}, Vec2{480, 320}}) {
+    Draw2D().SetScreenSize(Rect{0, 0, screen.x, screen.y}, false);
+    Draw2D().OnScreenSize(screen);
+    Selector().m_fOpen = 1.0f;
+    const std::vector<Quad> quads = Draw();
+    const Rect button = Selector().GetRect();
+    const float margin = screen.x - (button.x + button.width);
+    ASSERT_GT(margin, 0.0f);
+    u32 parts = 0;
+    for (const char* image : {"COMBOBAR_BASE", "SLICE_BGFILL"}) {
+      for (const Quad& q : Of(quads, image)) {
+        ++parts;
+        for (const SDrawVertex& vertex : q) {
+          EXPECT_LE(vertex.x, screen.x - margin + 0.01f) << screen.x << " x " << screen.y;
+          EXPECT_GE(vertex.y, margin - 0.01f) << screen.x << " x " << screen.y;
+          EXPECT_LE(vertex.y, screen.y - margin + 0.01f) << screen.x << " x " << screen.y;
+        }
+      }
+    }
+    EXPECT_GT(parts, 0u);
+  }
 }
 
 TEST_F(UIComboSelectorTest, RepeatedDeclinesWithinASecondSoundOnce) {

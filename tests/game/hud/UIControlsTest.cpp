@@ -499,6 +499,40 @@ TEST_F(UIControlsTest, TheHintsAnswerBelowTheThresholdAndOnlyTheSingleShotOneDra
   EXPECT_FALSE(Controls().m_MoveStick.DrawHint(Vec2{500, 300}, m_Draw));
 }
 
+TEST_F(UIControlsTest, AShortAimDragSaysThatLettingGoThereCancelsTheShot) {
+  CGlyphText glyphs;
+  glyphs.Install(m_spTiles.Get(), Draw2D(), [&](const char* name, const Rect& uv, u16 w, u16 h) {
+    return AddTile(name, uv, w, h);
+  });
+  m_Setup.RGB_SATURATED = Color4{1, 1, 0, 0};
+  const u32 red = PackColor(m_Setup.RGB_SATURATED, 1.0f);
+  const auto hint = [&]() {
+    std::vector<Rect> boxes;
+    for (const Quad& q : DrawControls()) {
+      if (glyphs.GlyphOf(q) && q[0].color == red) boxes.push_back(Bounds(q));
+    }
+    return boxes;
+  };
+  const Vec2 rest = m_Setup.m_vRightStick;
+  EXPECT_TRUE(hint().empty()) << "an idle stick says nothing";
+  CTrackedTouch& finger = Finger(rest, rest + Vec2{0, -60});  // 0.3 of the aim radius
+  ASSERT_TRUE(Report(finger));
+  const std::vector<Rect> below = hint();
+  ASSERT_FALSE(below.empty());
+  for (const Rect& box : below) {
+    EXPECT_GT(box.y, rest.y + 48.0f) << "under the stick's base, away from the knob";
+    EXPECT_TRUE(box.x >= 0 && box.x + box.width <= 1024 && box.y + box.height <= 768) << "on the screen";
+  }
+  ASSERT_TRUE(Move(finger, rest + Vec2{0, 60}));
+  const std::vector<Rect> above = hint();
+  ASSERT_FALSE(above.empty());
+  EXPECT_LT(above.back().y + above.back().height, rest.y - 48.0f) << "over the base with the knob below";
+  ASSERT_TRUE(Move(finger, rest + Vec2{0, -100}));
+  EXPECT_TRUE(hint().empty()) << "far enough to fire";
+  ASSERT_TRUE(Move(finger, rest + Vec2{0, -60}, false));
+  EXPECT_TRUE(hint().empty()) << "let go: the shot is cancelled and the stick idle";
+}
+
 TEST_F(UIControlsTest, ThePromptsStandClearOfTheirArrowsAndTheButtonsAtEveryScreenSize) {
   // Every letter of both prompts against both arrows (the head and the
   // shaft's boxes), the sticks' knobs, the pause button, the weapon

@@ -5,6 +5,7 @@
 // scene's culler hides, and the leader line's path; the schedule's rows, texts, closing, reopening, taps, slide
 // and status icons over a tracker of fixed entries.
 
+#include "../frontend/GlyphTextSupport.h"
 #include "HudWidgetSupport.h"
 #include "cameras/Camera.h"
 #include "characters/GameCharacter.h"
@@ -320,6 +321,31 @@ TEST_F(UITaskScheduleTest, ThePanelClosesAfterFiveSecondsOfPlayAndNewsOpensIt) {
   Step(1);
   EXPECT_TRUE(m_Schedule.m_bExpanded);
   EXPECT_EQ(m_Schedule.m_fCountdown, 1.0f);
+}
+
+TEST_F(UITaskScheduleTest, ClosingFadesTheTextsWhereTheyStandWhileTheCirclesSlide) {
+  CGlyphText glyphs;
+  glyphs.Install(m_spTiles.Get(), Draw2D(),
+                 [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
+  m_spTracker->m_aEntries = {{u"Destroy the generators", 3, 0, false, false, 0}};
+  const auto letters = [&](const std::vector<Quad>& quads) {
+    std::vector<Quad> out;
+    for (const Quad& q : quads) {
+      if (glyphs.GlyphOf(q)) out.push_back(q);
+    }
+    return out;
+  };
+  const Rect open = Union(letters(DrawSchedule()));
+  ASSERT_GE(open.x, 20.0f);
+  Step(301);
+  ASSERT_FALSE(m_Schedule.m_bExpanded);
+  Step(6);  // a fifth of the slide, the texts at three quarters
+  const std::vector<Quad> quads = DrawSchedule();
+  const std::vector<Quad> closing = letters(quads);
+  ASSERT_FALSE(closing.empty());
+  EXPECT_GT(Alpha(closing[0]), 0u) << "still showing";
+  EXPECT_EQ(Union(closing).x, open.x) << "no letter is cut by the screen's edge";
+  EXPECT_LT(Bounds(Of(quads, "OBJECTIVE_CIRCLE")[0]).x, 20.0f + 300.0f - 17.5f - 15.0f) << "the circle slides";
 }
 
 TEST_F(UITaskScheduleTest, ALiftedTapThatStayedInsideTogglesThePanel) {

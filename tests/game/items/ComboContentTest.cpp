@@ -1,6 +1,7 @@
 // The shipped combo content of data/db: the seven specials with their
-// effects, icons and described texts, the player's outfit filling all five
-// slots, and the kill-streak samples over sound files that exist.
+// effects, icons, and names and descriptions in the locale, the player's
+// outfit filling all five slots, and the kill-streak samples over sound
+// files that exist.
 
 #include "../characters/CharacterFixtures.h"
 #include "draw2d/DBBox.h"
@@ -50,8 +51,10 @@ TEST_F(ComboContentTest, SevenSpecialsWithEffectIconAndText) {
     const CDBBox* icon = KindCast<CDBBox>(special.GetIcon().Get());
     ASSERT_NE(icon, nullptr);
     EXPECT_FALSE(icon->GetString("box", String()).IsEmpty());
-    const std::string key = "\"" + std::string(special.m_sDesc.GetCStr()) + "\"";
-    EXPECT_NE(texts.find(key), std::string::npos) << key;
+    for (const String* text : {&special.m_sName, &special.m_sDesc}) {
+      const std::string key = "id = \"" + std::string(text->GetCStr()) + "\"";
+      EXPECT_NE(texts.find(key), std::string::npos) << key;
+    }
   }
 }
 

@@ -318,6 +318,7 @@ TEST_F(UIIngameCommandsTest, TheStageEndScoresPaysRecordsPostsAndSavesOnce) {
     EXPECT_EQ(root->GetPlayState(), UIIngame::kStageComplete);
     EXPECT_EQ(root->GetHud()->m_uVisible, 0) << "faded out";
     EXPECT_TRUE(root->GetStageEnd()->IsShown());
+    EXPECT_TRUE(root->GetStageEnd()->IsSalaryOpen()) << "the page shows what the floor paid";
     EXPECT_EQ(Stats().m_iCredits - credits, c.reward) << c.chapter << " " << c.rating;
     EXPECT_EQ(CStageStats::ms_aCredits[1], c.reward);
     EXPECT_EQ(CStageStats::ms_aCredits[2], c.bonus) << c.chapter << " " << c.floor;
