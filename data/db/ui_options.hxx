@@ -5,7 +5,9 @@
 //
 // An item of a group names its kind ("type"), its caption ("display"), the
 // node it edits ("node_url") and the parameter there ("param"); a url item's
-// "param" is the address, a button item's the console line it runs.
+// "param" is the address, a button item's the console line it runs. A
+// slider is 150 high rather than a button's 110, so that its caption clears
+// the bar under it and the knob riding the bar.
 game
 {
 	ui
@@ -70,6 +72,7 @@ game
 				node sfx_volume
 				{
 					string type = "slider_unit"
+					real height = 150.0
 					string display = "ui_option_sfx_volume"
 					string node_url = "/savegame.settings"
 					string param = "sfx_volume"
@@ -77,6 +80,7 @@ game
 				node music_volume
 				{
 					string type = "slider_unit"
+					real height = 150.0
 					string display = "ui_option_music_volume"
 					string node_url = "/savegame.settings"
 					string param = "music_volume"
@@ -115,6 +119,7 @@ game
 				node move_sens
 				{
 					string type = "slider_unit"
+					real height = 150.0
 					string display = "ui_option_move_sens"
 					string node_url = "/savegame.settings"
 					string param = "move_sens"
@@ -122,6 +127,7 @@ game
 				node aim_sens
 				{
 					string type = "slider_unit"
+					real height = 150.0
 					string display = "ui_option_aim_sens"
 					string node_url = "/savegame.settings"
 					string param = "aim_sens"

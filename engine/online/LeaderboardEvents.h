@@ -94,12 +94,16 @@ struct Event_LeaderboardFriendsFilter : SLeaderboardEvent {
   i32 m_iBoard = 0;
 };
 
+/// A board's top score in one time scope, with its holder, and the signed-in
+/// player's own score in the same scope, which the network answers with it.
 struct Event_BestScoreLoaded : SLeaderboardEvent {
   StringW m_sPlayerID;
   /// -1 when there is no score.
   i64 m_iValue = -1;
   String m_sLeaderboard;
   i32 m_iTimeScope = 0;
+  /// The signed-in player's best in the scope; -1 when there is none.
+  i64 m_iLocalValue = -1;
 };
 
 }  // namespace vost

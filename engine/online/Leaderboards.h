@@ -83,7 +83,8 @@ class CLeaderboards : public IObject {
   virtual const String& GetUserName() { return m_sUserName; }
   virtual const StringW& GetUserNameW() { return m_sUserNameW; }
   virtual StringW GetPlayerID() { return StringW(); }
-  /// Starts loading the top score; Event_BestScoreLoaded follows.
+  /// Starts loading the top score and the local player's own;
+  /// Event_BestScoreLoaded follows.
   virtual bool GetBestScore(const SLeaderboardDesc& board, i32 timeScope);
   /// Called before each page request.
   virtual void BeforeScoreRequest() {}

@@ -106,6 +106,7 @@ class CLocalGameNetwork {
   /// 0 (all time) gives kScopeAllTime, 1 (week) kScopeWeek, anything else
   /// kScopeToday.
   static i32 getGKTimeScopeFromVostScope(i32 scope);
+  /// The board's top score in `scope` and the signed-in player's own:
   /// Event_BestScoreLoaded follows; always true.
   bool GetBestScore(const String& board, i32 scope);
   /// A page of `board` (engine number `number`): everyone with filter 1,

@@ -110,6 +110,13 @@ bool CLocalGameNetwork::GetBestScore(const String& board, i32 scope) {
         event.m_sPlayerID.AssignWideFromUtf8(rows.front().m_pScore->m_sPlayerID.GetCStr());
         event.m_iValue = rows.front().m_pScore->m_iValue;
       }
+      // The rows are best first, so the signed-in player's first is his best.
+      const String& signedIn = m_State.m_sPlayerID;
+      for (const SScoreRow& row : rows) {
+        if (signedIn.IsEmpty() || !(row.m_pScore->m_sPlayerID == signedIn)) continue;
+        event.m_iLocalValue = row.m_pScore->m_iValue;
+        break;
+      }
     }
     pLeaderboards->RaiseBestScoreLoaded(event);
   });

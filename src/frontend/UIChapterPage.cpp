@@ -244,9 +244,8 @@ void UIChapterPage::Draw(SUIDrawContext& context) {
     draw.DrawTileScaled(4.0f, marker, Image(EUIImage::ADDITIVE_BLOB), 0, 0);
   }
   const TSmartPtr<CDB_chapter_def> chapter = GetChapter();
-  for (const FloorEntry& entry : m_aFloors) DrawFloorEntry(context, entry, chapter.Get());
-  UIDraw::ScrollBar(draw, Rect{px - bw * 0.5f - S(22.0f), y1, S(6.0f), v.height - y1}, m_ListArea.m_Slider, setup, true,
-                    a);
+  // The closed chapter's faint padlock lies under the rows: over them it
+  // would cover their texts.
   if (NeededStars(chapter.Get()) > 0) {
     draw.m_uColor0 = PackWhite(Clamp01(0.1f * a));
     draw.m_iAlign = kCentre;
@@ -254,6 +253,9 @@ void UIChapterPage::Draw(SUIDrawContext& context) {
                     std::max(0.0f, v.height - y1 - S(400.0f))};
     draw.DrawTileFitted(lock, Image(EUIImage::ICON_LOCK), 0);
   }
+  for (const FloorEntry& entry : m_aFloors) DrawFloorEntry(context, entry, chapter.Get());
+  UIDraw::ScrollBar(draw, Rect{px - bw * 0.5f - S(22.0f), y1, S(6.0f), v.height - y1}, m_ListArea.m_Slider, setup, true,
+                    a);
   if (targetMet) {
     m_ListArea.m_Slider.SetTarget(0, false, v.height * 0.5f - targetTop);
     m_iScrollTarget = -1;
@@ -515,7 +517,12 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
   text.Write(vx, y, 0);
   float x = vx + tierWidth + S(20.0f);
   CPlateTile* hazard = Image(EUIImage::ICON_BIOHAZARD);
-  for (i32 i = 0; i < tier; ++i) x += draw.DrawTile(Vec2{x, y - S(4.0f)}, hazard, 0, 0);
+  // The icons shrink to stay within the panel: four of them after "very
+  // hard" are wider than its narrow form on a tablet.
+  const float room = panel.x + panel.width - S(20.0f) - x;
+  const float wide = static_cast<float>(tier) * draw.GetTileSize(hazard).x;
+  const float scale = wide > room ? std::max(0.0f, room) / wide : 1.0f;
+  for (i32 i = 0; i < tier; ++i) x += draw.DrawTileScaled(scale, Vec2{x, y - S(4.0f)}, hazard, 0, 0);
 
   y += S(50.0f);
   line(y);

@@ -28,8 +28,11 @@ namespace vost {
 
 namespace {
 
-// Font indices of the drawer's set.
-constexpr i32 kFontRows = 7;
+// Font indices of the drawer's set. A row is two lines, the rank and the
+// score over the name, in a sixth of the panel: the figures take the
+// caption font and the name the medium title, so the lines keep apart.
+constexpr i32 kFontFigures = 6;
+constexpr i32 kFontName = 8;
 constexpr i32 kFontMessage = 8;
 
 // The local player's row: a sand tint.
@@ -147,7 +150,6 @@ void UIMenuLeaderboard::DrawFriendRow(SUIDrawContext& context, const Rect& r, co
   }
   DrawAvatar(draw, photo, record.m_sPlayerId, photos, alpha);
 
-  draw.SetFont(kFontRows);
   draw.m_uColor0 = PackWhite(alpha);
   const SRowTexts texts = RowTexts(record);
   const float tx = r.x + side + U(10.0f);
@@ -156,11 +158,14 @@ void UIMenuLeaderboard::DrawFriendRow(SUIDrawContext& context, const Rect& r, co
   const float th = std::max(0.0f, r.height - 2.0f * U(20.0f));
   CTextBuilder& text = draw.GetTextBuilder();
   if (!texts.m_sRank.IsEmpty()) {
+    draw.SetFont(kFontFigures);
     draw.m_iAlign = 0;
     text.Start(texts.m_sRank.GetCStr()).WriteTruncated(tx, ty, 0.4f * tw, u'.', 0);
   }
+  draw.SetFont(kFontName);
   draw.m_iAlign = kAlignBottom;
   text.Start(texts.m_sName.GetCStr()).WriteFitted(tx, ty + th, tw, 0);
+  draw.SetFont(kFontFigures);
   draw.m_iAlign = kAlignRight;
   text.Start(texts.m_sScore.GetCStr()).Write(tx + tw, ty, 0);
 

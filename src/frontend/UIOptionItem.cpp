@@ -30,6 +30,10 @@ constexpr i32 kFontCellLabel = 4;
 constexpr i32 kFontCaption = 6;
 constexpr i32 kFontText = 9;
 
+// The slider's groove is the palette's red dimmed this far, so that the lit
+// part over it, up to the value, is the bright one.
+constexpr float kGrooveOpacity = 0.35f;
+
 constexpr struct {
   const char* m_pWord;
   EOptionKind m_eKind;
@@ -281,7 +285,7 @@ Rect UIOptionItem::GetSliderBar(SUIDrawContext& context, const Rect& r) {
 namespace {
 
 /// The steps both sliders share: the selection glow, the caption `rise`
-/// above the rectangle and the empty bar; returns the bar.
+/// above the rectangle and the bar's dim groove; returns the bar.
 Rect DrawSliderBase(SUIDrawContext& context, const UIOptionItem& item, float rise) {
   CDraw2D& draw = *context.m_pDraw;
   const Rect& r = item.m_Rect;
@@ -300,7 +304,7 @@ Rect DrawSliderBase(SUIDrawContext& context, const UIOptionItem& item, float ris
   WriteKeyFitted(draw, item.m_sCaption.GetCStr(), Vec2{r.x + r.width * 0.5f, r.y - rise}, r.width);
   const Rect bar = UIOptionItem::GetSliderBar(context, r);
   draw.m_iAlign = 0;
-  draw.m_uColor0 = Palette(context, &UISetup::RGB_REDBAR, a);
+  draw.m_uColor0 = Palette(context, &UISetup::RGB_REDBAR, kGrooveOpacity * a);
   draw.DrawRect(bar, 0, 0);
   return bar;
 }

@@ -52,12 +52,6 @@ void SetShown(UIButton& button, bool shown) {
 TSmartPtr<UISocial> UISocial::Create() { return TSmartPtr<UISocial>(new (std::nothrow) UISocial()); }
 
 UISocial::UISocial() {
-  m_BackButton.m_pIcon = UIAtlas_GetTile(EUIImage::BUTTON_BACK);
-  m_ChallengesButton.m_pIcon = UIAtlas_GetTile(EUIImage::BUTTON_CHALLENGES);
-  m_LeftButton.m_pIcon = UIAtlas_GetTile(EUIImage::ARROW_LARGE_SWIPE);
-  m_RightButton.m_pIcon = UIAtlas_GetTile(EUIImage::ARROW_LARGE_SWIPE);
-  m_RefreshButton.m_pIcon = UIAtlas_GetTile(EUIImage::BUTTON_REFRESH);
-  m_SortButton.m_pIcon = UIAtlas_GetTile(EUIImage::BUTTON_SORT);
   m_pBackdrop = CScreenBlur::Create(kBackdropDownscale);
   for (CDB_chapter_def* chapter : CollectChapterDefs(GetChaptersNode())) AddChapterPage(chapter);
   m_pFriendsPage = new (std::nothrow) UIFriendList(this, 0);
@@ -98,6 +92,14 @@ bool UISocial::MoveTo(i32 index) {
 }
 
 void UISocial::Layout(CDraw2D& draw) {
+  // The front end makes this page before the start-up loads the atlas, so
+  // the images are taken here, where they are drawn.
+  m_BackButton.m_pIcon = UIAtlas_GetTile(EUIImage::BUTTON_BACK);
+  m_ChallengesButton.m_pIcon = UIAtlas_GetTile(EUIImage::BUTTON_CHALLENGES);
+  m_LeftButton.m_pIcon = UIAtlas_GetTile(EUIImage::ARROW_LARGE_SWIPE);
+  m_RightButton.m_pIcon = UIAtlas_GetTile(EUIImage::ARROW_LARGE_SWIPE);
+  m_RefreshButton.m_pIcon = UIAtlas_GetTile(EUIImage::BUTTON_REFRESH);
+  m_SortButton.m_pIcon = UIAtlas_GetTile(EUIImage::BUTTON_SORT);
   m_BackButton.m_Rect = UIDraw::BackButtonRect(draw);
   const TArray<Rect> right = UILayout::BottomRightRow(draw, 1, UIScale::Vec2(Vec2{500.0f, 120.0f}));
   if (right.GetCount() > 0) m_ChallengesButton.m_Rect = right[0];

@@ -83,7 +83,8 @@ class UISocial : public UIGameSubClass {
   UIButton& GetRightButton() { return m_RightButton; }
   UIButton& GetRefreshButton() { return m_RefreshButton; }
   UIButton& GetSortButton() { return m_SortButton; }
-  /// Places the buttons in the drawer's viewport, as every draw does.
+  /// Places the buttons in the drawer's viewport and gives them their atlas
+  /// images, as every draw does.
   void Layout(CDraw2D& draw);
 
  private:

@@ -137,16 +137,26 @@ String CPhotoCache::MakeScoreKey(i32 scope, const String& board) {
 }
 
 bool CPhotoCache::GetBestScore(const String& board, const String& boardText, i32 scope, i64& score) {
+  const SBestScoreEntry* entry = FindBestScores(board, boardText, scope);
+  if (!entry) return false;
+  score = entry->m_iScore;
+  return true;
+}
+
+bool CPhotoCache::GetOwnBestScore(const String& board, const String& boardText, i32 scope, i64& score) {
+  const SBestScoreEntry* entry = FindBestScores(board, boardText, scope);
+  if (!entry || entry->m_iOwnScore < 0) return false;
+  score = entry->m_iOwnScore;
+  return true;
+}
+
+const SBestScoreEntry* CPhotoCache::FindBestScores(const String& board, const String& boardText, i32 scope) {
   const String key = MakeScoreKey(scope, board);
   SBestScoreEntry* entry = nullptr;
-  if (m_Scores.Find(key, entry)) {
-    if (entry->m_bPending) return false;
-    score = entry->m_iScore;
-    return true;
-  }
-  if (m_aFreeScores.IsEmpty()) return false;
+  if (m_Scores.Find(key, entry)) return entry->m_bPending ? nullptr : entry;
+  if (m_aFreeScores.IsEmpty()) return nullptr;
   entry = m_aFreeScores[m_aFreeScores.GetCount() - 1];
-  if (!m_Scores.Insert(key, entry)) return false;
+  if (!m_Scores.Insert(key, entry)) return nullptr;
   m_aFreeScores.RemoveAt(m_aFreeScores.GetCount() - 1);
   entry->m_bPending = true;
   if (m_pService) {
@@ -155,7 +165,7 @@ bool CPhotoCache::GetBestScore(const String& board, const String& boardText, i32
     desc.m_sText = boardText;
     m_pService->GetBestScore(desc, scope);
   }
-  return false;
+  return nullptr;
 }
 
 void CPhotoCache::OnBestScoreLoaded(const Event_BestScoreLoaded& event, CContext*) {
@@ -164,6 +174,7 @@ void CPhotoCache::OnBestScoreLoaded(const Event_BestScoreLoaded& event, CContext
   if (!m_Scores.Find(key, entry)) return;
   if (event.m_iError == 0 && event.m_iValue >= 0) {
     entry->m_iScore = event.m_iValue;
+    entry->m_iOwnScore = event.m_iLocalValue;
     entry->m_bPending = false;
     return;
   }

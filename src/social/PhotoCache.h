@@ -14,10 +14,11 @@
 // taken again, so at most 100 textures live.
 //
 // Best scores: keyed by the scope's letter ("A" all time, "W" week, "D"
-// any other) and the board name; the first ask requests the score and later
-// asks answer false until its event came. A failed event (an error or a
-// negative score) drops the key so the next ask requests again. At most 30
-// keys: past that every new key answers false without a request.
+// any other) and the board name, each the board's top score and the local
+// player's own, which come in one event; the first ask requests them and
+// later asks answer false until their event came. A failed event (an error
+// or a negative top score) drops the key so the next ask requests again. At
+// most 30 keys: past that every new key answers false without a request.
 //
 // The application makes it on first use (Get) and keeps it in its context,
 // which destroys it before the texture manager. Its listeners join the
@@ -61,9 +62,12 @@ class CPhotoRequest {
   bool m_bPending = false;
 };
 
-/// One best score: known, or pending while its request is out.
+/// One board's best scores in one scope: known, or pending while their
+/// request is out.
 struct SBestScoreEntry {
   i64 m_iScore = 0;
+  /// The local player's own; -1 when he has none.
+  i64 m_iOwnScore = -1;
   bool m_bPending = false;
 };
 
@@ -95,6 +99,10 @@ class CPhotoCache {
   /// True with the board's best score for `scope` when it is known; false
   /// while it is not (the first ask requests it).
   virtual bool GetBestScore(const String& board, const String& boardText, i32 scope, i64& score);
+  /// True with the local player's own best on the board for `scope` when it
+  /// is known; false while it is not, or when he has none there. Shares the
+  /// board's entry, and its request, with GetBestScore.
+  virtual bool GetOwnBestScore(const String& board, const String& boardText, i32 scope, i64& score);
   /// Forgets every best score.
   virtual void ClearBestScores();
 
@@ -115,6 +123,9 @@ class CPhotoCache {
   void LinkAtHead(CPhotoRequest* request);
   void Unlink(CPhotoRequest* request);
   void DropScore(const String& key, SBestScoreEntry* entry);
+  /// The known entry of the board and scope; null while it is pending, and
+  /// when it is new, after asking for it.
+  const SBestScoreEntry* FindBestScores(const String& board, const String& boardText, i32 scope);
 
   CLeaderboards* m_pService;
   CPhotoRequest m_aRequests[kPhotoCapacity];

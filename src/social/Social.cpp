@@ -126,6 +126,8 @@ void CSocial::OnChallengesLoaded(const Event_ChallengeListLoaded& event, CContex
 void CSocial::OnChallengeNotification(const Event_ChallengeNotification&, CContext*) {}
 
 void CSocial::OnScorePosted(const Event_LeaderboardScorePosted&, CContext*) {
+  // The player's bests may have moved: the floor select asks for them again.
+  if (CPhotoCache* cache = CPhotoCache::Get()) cache->ClearBestScores();
   // Whatever the report's outcome: the friends list then shows the new best
   // when it arrived.
   if (!m_bRefreshFriendsOnPost) return;
@@ -198,14 +200,14 @@ bool CSocial::GetLocalRankAndScore(const CDB_chapter_def& chapter, u32& rank, i6
 
 bool CSocial::GetWeeklyBestScore(const CDB_chapter_def& chapter, i64& score) {
   CPhotoCache* cache = CPhotoCache::Get();
-  return cache && cache->GetBestScore(chapter.GetName(), chapter.GetLeaderboardId(),
-                                      static_cast<i32>(SLeaderboardPage::kScopeWeek), score);
+  return cache && cache->GetOwnBestScore(chapter.GetName(), chapter.GetLeaderboardId(),
+                                         static_cast<i32>(SLeaderboardPage::kScopeWeek), score);
 }
 
 bool CSocial::GetAllTimeBestScore(const CDB_chapter_def& chapter, i64& score) {
   CPhotoCache* cache = CPhotoCache::Get();
-  return cache && cache->GetBestScore(chapter.GetName(), chapter.GetLeaderboardId(),
-                                      static_cast<i32>(SLeaderboardPage::kScopeAllTime), score);
+  return cache && cache->GetOwnBestScore(chapter.GetName(), chapter.GetLeaderboardId(),
+                                         static_cast<i32>(SLeaderboardPage::kScopeAllTime), score);
 }
 
 bool CSocial::PostScores(i64 floorScore, i64 chapterScore, const CDB_chapter_def& chapter, u32 floor, u32 seed) {

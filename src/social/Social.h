@@ -82,8 +82,9 @@ class CSocial : public CRefObject {
   /// node when missing.
   virtual bool GetLocalRankAndScore(const String& board, u32& rank, i64& score);
   virtual bool GetLocalRankAndScore(const CDB_chapter_def& chapter, u32& rank, i64& score);
-  /// The best score of the chapter's board this week or ever, through the
-  /// photo cache; false while it is being fetched.
+  /// The local player's own best score on the chapter's board this week or
+  /// ever, through the photo cache; false while it is being fetched and when
+  /// he has none there. A posted score drops what the cache holds.
   virtual bool GetWeeklyBestScore(const CDB_chapter_def& chapter, i64& score);
   virtual bool GetAllTimeBestScore(const CDB_chapter_def& chapter, i64& score);
   /// Posts a finished floor's score to its floor board and the chapter's

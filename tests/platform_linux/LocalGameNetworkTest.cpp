@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,24 @@ TEST(LocalGameNetwork, ABestScoreOfAnEmptyBoardIsMinusOneWithoutAPlayer) {
   EXPECT_EQ(empty.m_sLeaderboard, "empty");
   EXPECT_EQ(net.events.bestScore[1].m_iValue, 300);
   EXPECT_EQ(net.events.bestScore[1].m_iTimeScope, 1);
+}
+
+TEST(LocalGameNetwork, ABestScoreCarriesTheSignedInPlayersOwnInItsScope) {
+  SPages net;
+  const struct {
+    const char* board;
+    i32 scope;
+    i64 top, own;
+  } cases[] = {{"beaten", 0, 900, 200}, {"beaten", 1, 900, -1}, {"twice", 0, 500, 500}, {"whole", 0, 12345, -1}};
+  for (const auto& c : cases) EXPECT_TRUE(net.service.GetBestScore(Board(c.board), c.scope));
+  net.Update();
+  ASSERT_EQ(net.events.bestScore.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Event_BestScoreLoaded& event = net.events.bestScore[i];
+    SCOPED_TRACE(testing::Message() << cases[i].board << " scope " << cases[i].scope);
+    EXPECT_EQ(event.m_iValue, cases[i].top);
+    EXPECT_EQ(event.m_iLocalValue, cases[i].own);
+  }
 }
 
 TEST(LocalGameNetwork, APageRequestIsBusyUntilItsCompletionEnds) {

@@ -100,7 +100,7 @@ def launch_picture(width, height):
     rim = max(1, height // 240)
     draw.rectangle((0, centre_y - band - rim, width - 1, centre_y + band + rim), fill=ui_plate.PANEL_RIM)
     draw.rectangle((0, centre_y - band, width - 1, centre_y + band), fill=BAND)
-    logo = ui_plate.g_logo(ui_plate.PANEL, ui_plate.GOLD)(logo_width, logo_height)
+    logo = ui_plate.g_title_logo(ui_plate.PANEL, ui_plate.GOLD)(logo_width, logo_height)
     image.alpha_composite(logo, ((width - logo_width) // 2, centre_y - logo_height // 2))
     stripes = max(6, height // 18)
     hazard(draw, width, 0, stripes)

@@ -44,7 +44,9 @@ the screen), its card "BRICK_STORE" (440 x 300), the card's gloss sweep
 150); the loadout page's weapon card "BRICK_WEAPON" (545 x 284) and weapon
 panel "BRICK_EQUIPPED" (900 x 350, which the panel's parts are laid out in)
 and the armour page's outfit card "BRICK_ARMOR" (780 x 400), dark faces
-under white texts. It also draws the
+under white texts; the game's emblem "LOGO_DRELVANE" (640 x 200) spells the
+game's name with the glyphs of the titles' face, read from the committed
+font plate data/archives/data/fonts/aldrich_48_93. It also draws the
 loading screens' two pictures, "loading_corridor" and "loading_shaft" (512
 x 256), and the floor-select screen's tiled backdrop "ui_background" (128
 x 64), straight into data/archives/frontend/ui/ beside the plate, since
@@ -58,13 +60,15 @@ same script makes the same images.
 Needs Pillow: run it with Debian's /usr/bin/python3 (python3-pil).
 """
 
+import math
 import os
 import re
+import struct
 import subprocess
 import sys
 import tempfile
 
-from PIL import Image, ImageDraw
+from PIL import Image, ImageDraw, ImageFilter
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ART = os.path.join(ROOT, "data", "art", "ui")
@@ -72,6 +76,12 @@ PLATE = os.path.join(ROOT, "data", "archives", "frontend", "ui", "ui.plate")
 PNG = os.path.join(ROOT, "data", "archives", "frontend", "ui", "ui.png")
 PACKER = os.path.join(ROOT, "tools", "plates", "plates.py")
 TABLE = os.path.join(ROOT, "engine", "draw2d", "UIAtlas.h")
+# The titles' face (the screens' fonts 7 to 12): its glyphs spell the game's
+# name on its emblem.
+TITLE_FACE = os.path.join(ROOT, "data", "archives", "data", "fonts", "aldrich_48_93")
+TITLE_PREFIX = "ALDRICH_48_93_"
+# What the game calls itself: the name its emblem, "LOGO_DRELVANE", carries.
+GAME_NAME = "DRELVANE"
 
 BLOB = 64
 PORTRAIT = 48
@@ -875,8 +885,14 @@ def g_lock(d, c):
 
 
 def g_star(d, c):
-    d.regular_polygon((32, 34, 26), 5, fill=c)
-    d.regular_polygon((32, 34, 26), 5, rotation=36, fill=c)
+    """Five points round the centre, the inner corners at two fifths of the
+    points' reach, so that it reads as a star even a few pixels wide."""
+    points = []
+    for i in range(10):
+        reach = 30 if i % 2 == 0 else 12
+        angle = math.pi * (i / 5.0 - 0.5)
+        points.append((32 + reach * math.cos(angle), 34 + reach * math.sin(angle)))
+    d.polygon(points, fill=c)
 
 
 def g_heart(d, c):
@@ -1005,11 +1021,6 @@ def g_podium(d, c):
     d.rectangle((42, 38, 60, 56), fill=c)
 
 
-def g_coin(d, c):
-    d.ellipse((8, 8, 55, 55), fill=c)
-    d.rectangle((28, 18, 35, 45), fill=CLEAR)
-
-
 def g_blade(d, c):
     d.polygon(((14, 50), (48, 8), (56, 16), (22, 54)), fill=c)
 
@@ -1037,6 +1048,23 @@ def g_page_full(d, c):
     d.ellipse((16, 16, 47, 47), fill=c)
 
 
+def coin_small(w, h):
+    """The credits' coin, seen a little from above: its edge below a round
+    face with a raised ring, in greys, so that the coin colour it is drawn in
+    ("RGB_COIN") shades it."""
+    image = Image.new("RGBA", (w, h), CLEAR)
+    draw = ImageDraw.Draw(image)
+    face = h * 3 // 4
+    edge = h - face
+    draw.ellipse((0, edge, w - 1, h - 1), fill=(120, 120, 120, 255))
+    draw.rectangle((0, face // 2, w - 1, face // 2 + edge), fill=(120, 120, 120, 255))
+    draw.ellipse((0, 0, w - 1, face - 1), fill=(255, 255, 255, 255))
+    rim = max(1, w // 8)
+    draw.ellipse((rim, rim * 3 // 4, w - 1 - rim, face - 1 - rim * 3 // 4), outline=(180, 180, 180, 255),
+                 width=max(1, w // 16))
+    return image
+
+
 def g_logo(colour, accent):
     """A maker's emblem: a shield with three bands."""
 
@@ -1051,6 +1079,71 @@ def g_logo(colour, accent):
         return image
 
     return draw_logo
+
+
+def plate_tiles(base):
+    """The tiles of the plate `base`.plate as {name: (x, y, w, h)} in pixels
+    of its texture (the records of tools/plates/plates.py, read back)."""
+    with open(base + ".plate", "rb") as source:
+        data = source.read()
+    header = "<IIii5III"
+    _, _, width, height, _, _, _, _, _, count, _ = struct.unpack_from(header, data)
+    at = struct.calcsize(header)
+    tiles = {}
+    for _ in range(count):
+        x, y, w, h, _, _, _ = struct.unpack_from("<iiiiHHI", data, at)
+        at += struct.calcsize("<iiiiHHI")
+        (length,) = struct.unpack_from("<H", data, at)
+        name = data[at + 2:at + 1 + length].decode("utf-8")
+        at += 2 + length
+        tiles[name] = tuple(round(f * size / 65536) for f, size in ((x, width), (y, height), (w, width),
+                                                                    (h, height)))
+    return tiles
+
+
+def title_text(text, tracking):
+    """`text` in the titles' face, white with the glyphs' coverage as alpha,
+    its glyphs `tracking` pixels apart: the glyph tiles hold each letter on
+    the face's baseline, so set side by side they share it."""
+    tiles = plate_tiles(TITLE_FACE)
+    with Image.open(TITLE_FACE + ".png") as sheet:
+        glyphs = []
+        for ch in text:
+            x, y, w, h = tiles[TITLE_PREFIX + str(ord(ch))]
+            glyphs.append(sheet.convert("RGBA").crop((x, y, x + w, y + h)))
+    width = sum(g.width for g in glyphs) + tracking * (len(glyphs) - 1)
+    line = Image.new("RGBA", (width, max(g.height for g in glyphs)), (255, 255, 255, 0))
+    x = 0
+    for glyph in glyphs:
+        line.alpha_composite(glyph, (x, 0))
+        x += glyph.width + tracking
+    return line
+
+
+def g_title_logo(colour, accent):
+    """The game's emblem: its name in the titles' face, emboldened, in the accent colour,
+    on a rounded plate with an accent rim and a rule under the name."""
+
+    def draw_title_logo(w, h):
+        image = Image.new("RGBA", (w, h), CLEAR)
+        draw = ImageDraw.Draw(image)
+        rim = max(2, h // 20)
+        rounded(draw, (0, 0, w - 1, h - 1), h // 4, colour, accent, rim)
+        name = title_text(GAME_NAME, 4)
+        scale = min(h * 0.4 / name.height, w * 0.8 / name.width)
+        size = (max(1, round(name.width * scale)), max(1, round(name.height * scale)))
+        # Heavier strokes than the running text's: the coverage widened by a
+        # pixel each way before it is scaled.
+        coverage = name.getchannel("A").filter(ImageFilter.MaxFilter(3)).resize(size, Image.LANCZOS)
+        letters = Image.new("RGBA", size, accent)
+        letters.putalpha(coverage)
+        top = (h - size[1]) // 2 - h // 16
+        image.alpha_composite(letters, ((w - size[0]) // 2, top))
+        rule = top + size[1] + h // 12
+        draw.rectangle(((w - size[0]) // 2, rule, (w + size[0]) // 2 - 1, rule + rim - 1), fill=accent)
+        return image
+
+    return draw_title_logo
 
 
 def shaft(w, h):
@@ -1384,6 +1477,8 @@ def credit_pack(coins):
 
 
 GOLD_DARK = (160, 120, 40, 255)
+OPTIONS_LIT = (250, 208, 100, 255)
+OPTIONS_LIT_RIM = (255, 242, 200, 255)
 LIGHT = (240, 240, 240, 255)
 BLUE = (80, 150, 230, 255)
 ORANGE = (230, 130, 40, 255)
@@ -1397,7 +1492,11 @@ SHAPES = {
     "STORE_BAR": (64, 560, store_bar),
     "BRICK_EQUIPPED": (900, 350, weapon_panel),
     "LEVEL_BTN": (500, 170, face(LEVEL_FACE, FACE_RIM, LEVEL_SHINE)),
-    "OPTIONS_BAR": (600, 80, bar(PANEL, PANEL_RIM)),
+    # The lit part of an options slider, stretched along the bar up to the
+    # value and drawn over the bar's dim groove: bright, so a full bar reads
+    # full; low, so the caption over the bar and the number on the knob
+    # keep clear of it.
+    "OPTIONS_BAR": (600, 40, bar(OPTIONS_LIT, OPTIONS_LIT_RIM)),
     "BRICK_LOCKEDTITLE": (200, 60, face(GREY_FACE, GREY_RIM)),
     "SPLASH_KILLSTREAK": (500, 100, splash(RED_FACE)),
     "SPLASHBG_POW": (500, 100, splash(ORANGE)),
@@ -1459,7 +1558,10 @@ SHAPES = {
     "CONTROL_AIM": (128, 128, glyph((255, 255, 255, 90), LIGHT, g_target)),
     "CONTROL_WALK": (128, 128, glyph((255, 255, 255, 90), LIGHT, g_dot)),
     "ICON_GORRAN_D": (48, 48, glyph(CLEAR, PURPLE, g_bug)),
-    "ARROW_LARGE_SWIPE": (128, 96, arrow(TRANSLUCENT, "left")),
+    # The chapters' and the social pages' side arrows: narrow enough that at
+    # the floor select's 0.7, 20 units in from the screen's edge, the arrow
+    # stays clear of the chapter panel on a 4:3 screen.
+    "ARROW_LARGE_SWIPE": (64, 96, arrow(TRANSLUCENT, "left")),
     "OVERHEAT_BASE": (256, 32, bar(PANEL, PANEL_RIM)),
     # The minimap's markers, sized for their scales there: the player's
     # half size, the others' quarter, the exit its own.
@@ -1468,7 +1570,9 @@ SHAPES = {
     "ICON_GORRAN_B": (48, 48, glyph(CLEAR, ORANGE, g_bug)),
     "ICON_GORRAN_NEST": (48, 48, glyph(CLEAR, PURPLE, g_nest)),
     "LEVELUP_RING": (128, 128, ring(GOLD)),
-    "OPTIONS_SLIDER": (48, 64, face(FACE, FACE_RIM)),
+    # The slider's knob: dark and wide enough for the white number written
+    # on it, from 0 to 100.
+    "OPTIONS_SLIDER": (96, 64, face(BUTTON_FACE, BUTTON_RIM, BUTTON_SHINE)),
     "ICON_LOCK": (64, 64, glyph(CLEAR, LIGHT, g_lock)),
     "FRAME_CURSOR_SLANT": (32, 48, slant(LIGHT)),
     "ICON_GORRAN_A": (48, 48, glyph(CLEAR, GREEN, g_bug)),
@@ -1485,7 +1589,9 @@ SHAPES = {
     "ELEVATOR_CLOSED": (100, 140, elevator_door),
     "ICON_TRIS": (48, 48, glyph(CLEAR, LIGHT, g_tris)),
     "OBJECTIVE_CIRCLE": (64, 64, ring(GOLD)),
-    "ICON_RATING": (48, 48, glyph(CLEAR, GOLD, g_star)),
+    # A rating star, white so that it takes the colour it is drawn in; shown
+    # at half its size, three abreast on "BRICK_RATING".
+    "ICON_RATING": (60, 60, glyph(CLEAR, LIGHT, g_star)),
     "MM_NPC": (72, 72, heading(ARROW_WHITE, MAP_RIM, "body")),
     "MM_OBJECTIVE": (20, 20, disc(GOLD)),
     "MM_HERO": (80, 80, heading(ARROW_WHITE, MAP_RIM, "arrow")),
@@ -1508,10 +1614,12 @@ SHAPES = {
     "COSTBAR_END": (16, 40, cap(PANEL, GOLD_DARK)),
     "ICON_HUDPAUSE": (64, 64, glyph((0, 0, 0, 120), LIGHT, g_pause)),
     "COSTBAR_STRETCH": (32, 40, bar(PANEL, GOLD_DARK)),
-    "ICON_CURRENCY_SMALL": (16, 16, glyph(CLEAR, GOLD, g_coin)),
-    "MENU_LOADOUT": (96, 96, glyph(CLEAR, LIGHT, g_gun)),
+    "ICON_CURRENCY_SMALL": (48, 48, coin_small),
+    # The main menu's panel titles carry these at their left or right end,
+    # within the 38-unit title strip.
+    "MENU_LOADOUT": (40, 40, glyph(CLEAR, LIGHT, g_gun)),
     "ICON_LEVELCOG_SMALL": (24, 24, glyph(CLEAR, GOLD, g_cog)),
-    "MENU_LEADERBOARD": (96, 96, glyph(CLEAR, LIGHT, g_podium)),
+    "MENU_LEADERBOARD": (40, 40, glyph(CLEAR, LIGHT, g_podium)),
     "DS_FILL": (16, 16, fill((0, 0, 0, 90))),
     "ICON_BIOHAZARD": (64, 64, glyph(CLEAR, GOLD, g_hazard)),
     "POPUP_LEFT": (32, 32, edge(PANEL, PANEL_RIM, False)),
@@ -1522,7 +1630,7 @@ SHAPES = {
     "PAGE_EMPTY": (24, 24, glyph(CLEAR, LIGHT, g_page)),
     "PAGE_FILLED": (24, 24, glyph(CLEAR, LIGHT, g_page_full)),
     "DS_CORNER": (16, 16, corner((0, 0, 0, 90))),
-    "MENU_PLAY": (96, 96, glyph(CLEAR, LIGHT, g_play)),
+    "MENU_PLAY": (40, 40, glyph(CLEAR, LIGHT, g_play)),
     "BUTTON_BRACKET": (32, 32, bracket(LIGHT)),
     "FRAME_CURSOR_CORNER": (24, 24, bracket(LIGHT)),
     "BOXROUND_EDGE": (32, 32, edge(LIGHT, LIGHT, True)),
@@ -1531,7 +1639,7 @@ SHAPES = {
     "FRAME_CURSOR_HORIZONTAL": (24, 24, edge(CLEAR, LIGHT, True)),
     "BRICK_WEAPON": (545, 284, weapon_card),
     "WPN_ASSAULT_A": (256, 96, glyph(CLEAR, STEEL, g_gun)),
-    "LOGO_DRELVANE": (512, 160, g_logo(PANEL, GOLD)),
+    "LOGO_DRELVANE": (640, 200, g_title_logo(PANEL, GOLD)),
     "LBOARD_LONGBUTTON": (1200, 110, face(PANEL, PANEL_RIM)),
     "LEVEL_SHAFT": (128, 512, shaft),
     "CHAR_MYSTERYMAN": (160, 160, glyph(PANEL, STEEL, g_face)),

@@ -290,19 +290,27 @@ TEST_F(UIChapterPageTest, WithTheGamepadALongScoreEndsShortOfTheConfirmButton) {
   EXPECT_LE(score->Right(), button.x);
 }
 
-TEST_F(UIChapterPageTest, AChapterThatNeedsStarsShowsTheBigLock) {
+TEST_F(UIChapterPageTest, AChapterThatNeedsStarsShowsTheBigLockUnderItsRows) {
   const TSmartPtr<UIChapterPage> page = Page(1);
   page->SetFade(1.0f);
   page->SetShaftPoint(Vec2{512.0f, 0.0f});
+  const std::vector<Quad> quads = Quads([&] { page->Draw(m_Draw); });
   u32 big = 0;
-  for (const Quad& q : Of(Quads([&] { page->Draw(m_Draw); }), Tile(EUIImage::ICON_LOCK))) {
-    const Rect b = Bounds(q);
+  size_t lockAt = quads.size();
+  size_t firstRow = quads.size();
+  for (size_t i = 0; i < quads.size(); ++i) {
+    if (firstRow == quads.size() && !Of({quads[i]}, Tile(EUIImage::LEVEL_BTN)).empty()) firstRow = i;
+    if (Of({quads[i]}, Tile(EUIImage::ICON_LOCK)).empty()) continue;
+    const Rect b = Bounds(quads[i]);
     if (std::fabs(b.width - 20.0f) > 0.01f) continue;
     ++big;
+    lockAt = i;
     EXPECT_NEAR(b.x, 502.0f, 0.01f);
     EXPECT_NEAR(b.y + b.height * 0.5f, 337.36f + 330.64f * 0.5f, 0.01f);
   }
   EXPECT_EQ(big, 1u);
+  ASSERT_LT(firstRow, quads.size());
+  EXPECT_LT(lockAt, firstRow) << "drawn before the rows, which cover it";
 }
 
 TEST_F(UIChapterPageTest, TheListHoldsTheStageCountUpTo255Floors) {
@@ -365,6 +373,42 @@ TEST_F(UIChapterPageTest, ThePanelShowsTheDifficultyTierAndTheNeighbourArrows) {
   m_Draw.m_fAlpha = 1.0f;
   page->DrawOverlay(m_Draw);
   EXPECT_EQ(m_Draw.m_fAlpha, 0.0f) << "hidden: the panel is gone at once";
+}
+
+TEST_F(UIChapterPageTest, ThePanelHoldsItsIconsAndTheArrowsKeepOffItOnEachScreen) {
+  // The game's icon and arrow, four icons after the longest tier's text, on
+  // the middle chapter (both arrows) of a phone's screen and a tablet's two.
+  UseGamesRowImages();
+  UseGameArtSize("ICON_BIOHAZARD");
+  UseGameArtSize("ARROW_LARGE_SWIPE");
+  Chapter(1)->m_iDifficulty = 29;
+  const Vec2 screens[] = {{1334, 750}, {1024, 768}, {2048, 1536}};
+  for (const Vec2& screen : screens) {
+    SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+    Draw2D().SetScreenSize(Rect{0, 0, screen.x, screen.y}, false);
+    Draw2D().OnScreenSize(screen);
+    const TSmartPtr<UIChapterPage> page = Page(1);
+    Open(*page);
+    page->SetShaftPoint(Vec2{0.5f * screen.x, 0.0f});
+    Quads([&] { page->Draw(m_Draw); });
+    const std::vector<Quad> quads = Quads([&] { page->DrawOverlay(m_Draw); });
+    const Rect panel = page->GetPanelRect();
+    const std::vector<Quad> icons = Of(quads, Tile(EUIImage::ICON_BIOHAZARD));
+    ASSERT_EQ(icons.size(), 4u);
+    for (const Quad& q : icons) {
+      const Rect b = Bounds(q);
+      EXPECT_GE(b.x, panel.x);
+      EXPECT_LE(b.x + b.width, panel.x + panel.width + 0.01f);
+    }
+    const std::vector<Quad> arrows = Of(quads, Tile(EUIImage::ARROW_LARGE_SWIPE));
+    ASSERT_EQ(arrows.size(), 2u);
+    for (const Quad& q : arrows) {
+      const Rect b = Bounds(q);
+      EXPECT_TRUE(b.x + b.width <= panel.x || b.x >= panel.x + panel.width)
+          << "an arrow from " << b.x << " to " << b.x + b.width << " over the panel from " << panel.x << " to "
+          << panel.x + panel.width;
+    }
+  }
 }
 
 TEST_F(UIChapterPageTest, AClosedChapterTellsHowManyStarsItNeeds) {

@@ -5,6 +5,7 @@
 // the photo or the default picture; with the debug face, where a long rank
 // is cut and a long name shrunk.
 
+#include "GlyphTextSupport.h"
 #include "OptionsTestSupport.h"
 #include "analytics/SocialNodes.h"
 #include "database/DBNode.h"
@@ -326,6 +327,44 @@ TEST_F(UIMenuLeaderboardTextTest, ALongNameShrinksToTheTextWidth) {
       << "shrunk to the width (a glyph may overhang its advance)";
   EXPECT_LE(Bounds(glyphs.back()).y + Bounds(glyphs.back()).height, row.y + row.height - 10.0f + 0.5f)
       << "standing on the texts' bottom";
+}
+
+TEST_F(UIMenuLeaderboardTest, ARowsRankAndScoreStandOverItsNameOnEachScreen) {
+  // The game's fonts, and the main menu's own column on a phone's screen
+  // and a tablet's two: the rows' two lines keep apart and within the row.
+  Load("fonts.hxx", VOST_SOURCE_DIR "/data/db");
+  CGlyphText glyphs;
+  glyphs.InstallGameFonts(m_spTiles.Get(), Draw2D(), m_App.Path("game.fonts"),
+                          [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
+  CDBFriend& ada = AddFriend(u"Ada Vance", 15200, 1);
+  const auto bottom = [](const SDrawnText& t) {
+    return std::max(t.m_First.y + t.m_First.height, t.m_Last.y + t.m_Last.height);
+  };
+  const auto top = [](const SDrawnText& t) { return std::min(t.m_First.y, t.m_Last.y); };
+  const Vec2 screens[] = {{1334, 750}, {1024, 768}, {2048, 1536}};
+  for (const Vec2& screen : screens) {
+    SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y);
+    Draw2D().SetScreenSize(Rect{0, 0, screen.x, screen.y}, false);
+    Draw2D().OnScreenSize(screen);
+    TSmartPtr<UIMainMenu> menu = UIMainMenu::Create();
+    menu->SetFade(1.0f);
+    menu->Layout(Draw2D().m_rcView, Draw2D().IsWideScreen());
+    const Rect list = L::ListRect(menu->GetButton(UIMainMenu::kLeaderboard).m_Rect);
+    const Rect row{list.x, list.y + list.height / 6.0f, list.width, list.height / 6.0f};
+    const std::vector<SDrawnText> texts =
+        glyphs.Texts(Quads([&] { L::DrawFriendRow(m_Draw, row, ada, true, false, nullptr, 1.0f); }));
+    const SDrawnText* rank = CGlyphText::FindText(texts, u"#1");
+    const SDrawnText* name = CGlyphText::FindText(texts, u"Ada Vance");
+    const SDrawnText* score = CGlyphText::FindText(texts, u"15,200");
+    ASSERT_TRUE(rank && name && score);
+    EXPECT_LE(bottom(*rank), top(*name)) << "the rank over the name";
+    EXPECT_LE(bottom(*score), top(*name)) << "the score over the name";
+    EXPECT_LE(rank->Right(), score->m_First.x);
+    for (const SDrawnText* text : {rank, name, score}) {
+      EXPECT_GE(top(*text), row.y);
+      EXPECT_LE(bottom(*text), row.y + row.height);
+    }
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // the settings applied after each change, and the placement and drawing
 // of the items through the real UI drawer.
 
+#include "GlyphTextSupport.h"
 #include "OptionsTestSupport.h"
 #include "database/DBNode.h"
 #include "draw2d/TextBuilder.h"
@@ -361,6 +362,91 @@ TEST_F(UIOptionsListTest, AUnitSliderFillsAndMarksItsValue) {
   EXPECT_EQ(std::u16string(Draw2D().GetTextBuilder().GetText()), u"0");
   EXPECT_TRUE(Of(empty, fill).empty());
   EXPECT_NEAR(Bounds(Of(empty, marker)[0]).x + Bounds(Of(empty, marker)[0]).width * 0.5f, bar.x, 0.01f);
+}
+
+TEST_F(UIOptionsListTest, TheGamesSlidersKeepCaptionBarAndNumberApartOnEachScreen) {
+  // The game's sound and controls groups with its images, fonts and English
+  // texts, at full volume and at none, on a phone's screen and a tablet's two.
+  Load("ui_options.hxx", VOST_SOURCE_DIR "/data/db");
+  Load("fonts.hxx", VOST_SOURCE_DIR "/data/db");
+  for (const char* name : {"OPTIONS_BAR", "OPTIONS_SLIDER", "POPUP_BUTTON", "ICON_YES_ACCEPT", "ICON_NO_EXIT"}) {
+    UseGameArtSize(name);
+  }
+  CGlyphText glyphs;
+  glyphs.InstallGameFonts(m_spTiles.Get(), Draw2D(), m_App.Path("game.fonts"),
+                          [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
+  CFileDevice texts(VOST_SOURCE_DIR "/data/locale", nullptr);
+  CLocaleManager english;
+  english.SetFileSystem(&texts);
+  m_App.Path("slider_languages").FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
+  ASSERT_TRUE(english.Init(m_App.Path("slider_languages"), CDBNodePtr()));
+  struct SRestore {
+    CLocaleManager* m_pLocale;
+    ~SRestore() { CLocaleManager::SetInstance(m_pLocale); }
+  } restore{CLocaleManager::Get()};
+  CLocaleManager::SetInstance(&english);
+  ASSERT_TRUE(english.SetLanguage(String("en"), false));
+  const CDBNodePtr settings = m_App.Path("savegame.settings");
+  const auto apart = [](const Rect& a, const Rect& b) {
+    return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
+  };
+
+  const Vec2 screens[] = {{1334, 750}, {1024, 768}, {2048, 1536}};
+  for (const Vec2& screen : screens) {
+    Draw2D().SetScreenSize(Rect{0, 0, screen.x, screen.y}, false);
+    Draw2D().OnScreenSize(screen);
+    for (const char* group : {"sound", "controls"}) {
+      for (const float value : {0.0f, 1.0f}) {
+        SCOPED_TRACE(testing::Message() << screen.x << " x " << screen.y << ", " << group << " at " << value);
+        for (const char* param : {"sfx_volume", "music_volume", "move_sens", "aim_sens"}) {
+          settings->SetReal(param, value);
+        }
+        Open(group);
+        const std::vector<Quad> quads = Quads([&] { m_List.Draw(m_Draw); });
+        const std::vector<Quad> knobs = Of(quads, UIAtlas_GetTile(EUIImage::OPTIONS_SLIDER));
+        ASSERT_EQ(knobs.size(), 2u);
+        u32 sliders = 0;
+        for (u32 i = 0; i < m_List.GetItemCount(); ++i) {
+          const UIOptionItem& item = m_List.GetItem(i);
+          if (item.m_eKind != OPTION_SLIDER_UNIT) continue;
+          const Rect bar = UIOptionItem::GetSliderBar(m_Draw, item.m_Rect);
+          const Rect knob = Bounds(knobs[sliders++]);
+          const Rect below = m_List.GetItem(i + 1 < m_List.GetItemCount() ? i + 1 : i).m_Rect;
+          const Rect above = m_List.GetItem(i > 0 ? i - 1 : i).m_Rect;
+          const std::vector<SDrawnText> drawn = glyphs.Texts(quads);
+          const std::u16string caption(CLocString(item.m_sCaption.GetCStr()).c_str());
+          const std::u16string number = value > 0.0f ? u"100" : u"0";
+          u32 found = 0;
+          for (const SDrawnText& text : drawn) {
+            const Rect box{text.m_First.x, std::min(text.m_First.y, text.m_Last.y), text.Right() - text.m_First.x,
+                           std::max(text.m_First.y + text.m_First.height, text.m_Last.y + text.m_Last.height) -
+                               std::min(text.m_First.y, text.m_Last.y)};
+            if (text.m_sText == caption) {
+              ++found;
+              EXPECT_TRUE(apart(box, bar)) << "the caption over its bar";
+              EXPECT_TRUE(apart(box, knob)) << "the caption over the knob";
+              if (above.y != item.m_Rect.y) {
+                EXPECT_TRUE(apart(box, above)) << "the caption over the item above";
+              }
+            } else if (text.m_sText == number && std::fabs(text.Middle().x - (knob.x + 0.5f * knob.width)) <
+                                                      0.25f * knob.width &&
+                       std::fabs(text.Middle().y - (knob.y + 0.5f * knob.height)) < knob.height) {
+              ++found;
+              EXPECT_TRUE(box.x >= knob.x && box.x + box.width <= knob.x + knob.width && box.y >= knob.y &&
+                          box.y + box.height <= knob.y + knob.height)
+                  << "the number on the knob: " << box.x << ", " << box.y << " " << box.width << " x " << box.height
+                  << " on " << knob.x << ", " << knob.y << " " << knob.width << " x " << knob.height;
+            }
+          }
+          EXPECT_EQ(found, 2u) << "the caption and the number of " << item.m_node.GetName().GetCStr();
+          if (below.y != item.m_Rect.y) {
+            EXPECT_TRUE(apart(knob, below)) << "the knob over the item below";
+          }
+        }
+        EXPECT_EQ(sliders, 2u);
+      }
+    }
+  }
 }
 
 TEST_F(UIOptionsListTest, SteppedSlidersMarkTheCellOfTheirValue) {

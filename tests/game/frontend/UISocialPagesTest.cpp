@@ -245,6 +245,46 @@ TEST_F(UISocialPagesTest, TheCarouselHoldsFriendsChaptersAndChallenges) {
   }
 }
 
+TEST_F(UISocialPagesTest, APageMadeBeforeTheAtlasDrawsItsArrowsAndButtons) {
+  // The front end makes the page before the start-up loads the atlas.
+  UIAtlas_Clear();
+  TSmartPtr<UISocial> social = UISocial::Create();
+  AddImages({{"ARROW_LARGE_SWIPE", 128, 96},
+             {"BUTTON_REFRESH", 96, 96},
+             {"BUTTON_SORT", 96, 96},
+             {"BUTTON_CHALLENGES", 96, 96}},
+            0.7f);
+  social->ShowImmediately(true);
+  Updates(*social, 20);
+  const auto inside = [](const Quad& q, const Rect& r) {
+    const Rect b = Bounds(q);
+    return b.x >= r.x && b.y >= r.y && b.x + b.width <= r.x + r.width && b.y + b.height <= r.y + r.height;
+  };
+
+  // The friends' page, the first: the right arrow and the three buttons.
+  std::vector<Quad> quads = Quads([&] { social->Draw(m_Draw); });
+  std::vector<Quad> arrows = Of(quads, Tile(EUIImage::ARROW_LARGE_SWIPE));
+  ASSERT_EQ(arrows.size(), 1u);
+  EXPECT_TRUE(inside(arrows[0], social->GetRightButton().m_Rect));
+  for (const auto& [image, button] : {std::pair{EUIImage::BUTTON_REFRESH, &social->GetRefreshButton()},
+                                      std::pair{EUIImage::BUTTON_SORT, &social->GetSortButton()},
+                                      std::pair{EUIImage::BUTTON_CHALLENGES, &social->GetChallengesButton()}}) {
+    const std::vector<Quad> drawn = Of(quads, Tile(image));
+    ASSERT_EQ(drawn.size(), 1u) << UIAtlas_GetName(image);
+    EXPECT_TRUE(inside(drawn[0], button->m_Rect)) << UIAtlas_GetName(image);
+  }
+
+  // The first chapter's board, between two pages: both arrows.
+  Key(*social, kRight);
+  Updates(*social, 20);
+  ASSERT_EQ(social->GetCurrentIndex(), 1);
+  quads = Quads([&] { social->Draw(m_Draw); });
+  arrows = Of(quads, Tile(EUIImage::ARROW_LARGE_SWIPE));
+  ASSERT_EQ(arrows.size(), 2u);
+  EXPECT_TRUE(inside(arrows[0], social->GetLeftButton().m_Rect));
+  EXPECT_TRUE(inside(arrows[1], social->GetRightButton().m_Rect));
+}
+
 TEST_F(UISocialPagesTest, AMoveEasesOverATwentiethOfTheUpdates) {
   TSmartPtr<UISocial> social = UISocial::Create();
   social->ShowImmediately(true);

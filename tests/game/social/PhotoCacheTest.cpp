@@ -1,6 +1,7 @@
 // The photo and best-score cache over a test service: when photos are asked
-// for, which request an eviction takes, how best scores are keyed, dropped
-// and bounded, and that the cache goes with its application.
+// for, which request an eviction takes, how best scores (the board's top and
+// the player's own) are keyed, dropped and bounded, and that the cache goes
+// with its application.
 
 #include "SocialTestSupport.h"
 #include "progress/CurrentGame.h"
@@ -40,12 +41,14 @@ class PhotoCacheTest : public ::testing::Test {
     if (withImage) event.m_spImage = new CImage(4, 4, kRGBA, String("photo"));
     Service().RaiseUserPhoto(event);
   }
-  void FireBest(const char* board, i32 scope, i64 value, i32 error) {
+  /// The board's top score `value` and the local player's own `own`.
+  void FireBest(const char* board, i32 scope, i64 value, i32 error, i64 own = -1) {
     Event_BestScoreLoaded event;
     event.m_sLeaderboard = board;
     event.m_iTimeScope = scope;
     event.m_iValue = value;
     event.m_iError = error;
+    event.m_iLocalValue = own;
     Service().RaiseBestScoreLoaded(event);
   }
 
@@ -113,8 +116,10 @@ TEST_F(PhotoCacheTest, BestScoresAreKeyedByScopeAndRequestedOnce) {
   EXPECT_FALSE(m_World.Social().GetAllTimeBestScore(chapter, score));
   EXPECT_EQ(Journal(), (std::vector<std::string>{"best score chapter_1 board.one scope 1",
                                                  "best score chapter_1 board.one scope 0"}));
-  FireBest("chapter_1", 1, 300, 0);
+  FireBest("chapter_1", 1, 300, 0, 120);
   EXPECT_TRUE(m_World.Social().GetWeeklyBestScore(chapter, score));
+  EXPECT_EQ(score, 120) << "the player's own, not the board's top";
+  EXPECT_TRUE(Cache().GetBestScore(String("chapter_1"), String(), 1, score));
   EXPECT_EQ(score, 300);
 
   // No score: the key goes and the next ask requests again.
@@ -125,6 +130,26 @@ TEST_F(PhotoCacheTest, BestScoresAreKeyedByScopeAndRequestedOnce) {
   // An event for a key never asked for is ignored.
   FireBest("chapter_2", 0, 10, 0);
   EXPECT_EQ(Cache().GetScoreCount(), 2u);
+}
+
+TEST_F(PhotoCacheTest, APlayerWithoutAScoreHasNoBestTillAPostDropsTheCache) {
+  const CDB_chapter_def& chapter = *GetChapterDef(String("chapter_1"));
+  i64 score = -5;
+  EXPECT_FALSE(m_World.Social().GetAllTimeBestScore(chapter, score));
+  FireBest("chapter_1", 0, 15200, 0);
+  Journal().clear();
+  EXPECT_FALSE(m_World.Social().GetAllTimeBestScore(chapter, score));
+  EXPECT_EQ(score, -5);
+  EXPECT_TRUE(Journal().empty()) << "known: the board's top is there, the player has none";
+
+  // A posted score may be a new best: the next ask requests again.
+  Service().GetScorePostedEvent().Fire(Event_LeaderboardScorePosted());
+  EXPECT_EQ(Cache().GetScoreCount(), 0u);
+  EXPECT_FALSE(m_World.Social().GetAllTimeBestScore(chapter, score));
+  EXPECT_EQ(Journal(), std::vector<std::string>{"best score chapter_1 board.one scope 0"});
+  FireBest("chapter_1", 0, 15200, 0, 900);
+  EXPECT_TRUE(m_World.Social().GetAllTimeBestScore(chapter, score));
+  EXPECT_EQ(score, 900);
 }
 
 TEST_F(PhotoCacheTest, The31stScoreKeyIsRefusedWithoutARequest) {
