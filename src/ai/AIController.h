@@ -294,6 +294,10 @@ class CAIController : public CRefObject {
   void StartModeTask(CAIPerception* target);
   /// A noise that made a stimulus keeps the character awake.
   void WakeToNoise();
+  /// Tells the run's observer of the mode chosen over `before`.
+  void ReportMode(u32 before) const;
+  /// The name a record of the run gives `mode`.
+  static const char* ModeName(u32 mode);
   /// Starts what follows the follow target; releases a finished path.
   void StartFollowTask();
   /// Starts "Shoot" at the order object's aim node, or clears the order.
