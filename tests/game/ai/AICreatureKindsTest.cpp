@@ -3,7 +3,8 @@
 // (HeadlessFloor.h, without its guards) five units from the standing,
 // immortal player and facing it, it notices, closes in and strikes within
 // 20 s. A nest is no creature of its own: it releases creatures of kind A,
-// which are among those tested.
+// which are among those tested. And a creature shot from behind turns on
+// its shooter at once.
 
 #include "HeadlessFloor.h"
 #include "floors/LevelGenerator.h"
@@ -87,6 +88,48 @@ TEST(AICreatureKindsTest, EveryCreatureTheMixCanPlaceStrikesThePlayer) {
     TSmartPtr<CWorldObject> gone(creature);
     floor.World().Remove(gone);
   }
+}
+
+TEST(AICreatureKindsTest, ACreatureShotFromBehindTurnsOnItsShooter) {
+  CHeadlessFloor floor(false);
+  floor.Tick();
+  CGameCharacter* player = floor.Player();
+  ASSERT_NE(player, nullptr);
+  CGameCharacter* creature = floor.Place(floor.App().Node("/game.actor.gorran_A1"),
+                                         player->GetPosition() + Vec3{8.0f, 0.0f, 0.0f}, true);
+  ASSERT_NE(creature, nullptr);
+  CStrikesTaken strikes(player->GetId());
+  // It has its back to the player and knows nothing of it.
+  for (u32 i = 0; i < 60; ++i) floor.Tick();
+  ASSERT_NE(creature->m_pAI, nullptr);
+  CAIController& ai = *creature->m_pAI;
+  EXPECT_FALSE(ai.IsInCombat());
+  const float health = creature->GetHealth();
+  u32 shot = 0;
+  for (u32 i = 0; i < 120 && creature->GetHealth() == health; ++i) {
+    const Vec3 target = creature->GetPosition() + Vec3{0, 1.0f, 0};
+    player->AimAt(target - player->GetMuzzlePos());
+    SShotRequest request;
+    request.m_pAimTarget = creature;
+    request.m_vAimPoint = target;
+    player->TryFire(request);
+    floor.Tick();
+    shot = floor.GetTick();
+  }
+  player->StopAiming();
+  ASSERT_LT(creature->GetHealth(), health) << "the shot never hit";
+  // The hit is felt within a tenth of a second: the creature fights the
+  // one who shot it, comes and strikes.
+  u32 turned = 0;
+  for (u32 i = 0; i < 1200 && strikes.m_Strikes.empty(); ++i) {
+    floor.Tick();
+    if (!turned && ai.IsInCombat()) turned = floor.GetTick();
+  }
+  ASSERT_NE(turned, 0u);
+  EXPECT_LE(turned - shot, 6u);
+  const CAIPerception* threat = ai.GetThreatObject();
+  EXPECT_TRUE(threat && threat->m_pPerceived.Get() == player);
+  EXPECT_EQ(strikes.m_Strikes[creature->GetId()], 1u);
 }
 
 }  // namespace

@@ -108,12 +108,13 @@ class CHeadlessFloor {
     return locator ? KindCast<CGameCharacter>(locator->m_SpawnedObject.Get()) : nullptr;
   }
   CGameCharacter* Player() const { return m_World->m_LocalPlayer.Get(); }
-  /// A character of `def` set down at `position` facing -x, as a spawn
-  /// locator would; null when it cannot be made.
-  CGameCharacter* Place(CDBNodePtr def, const Vec3& position) {
+  /// A character of `def` set down at `position` facing -x (+x when
+  /// `away`), as a spawn locator would; null when it cannot be made.
+  CGameCharacter* Place(CDBNodePtr def, const Vec3& position, bool away = false) {
     CWorldLocator at = Locator("placed", position, CDBNodePtr());
-    at.m_Transform.rows[0] = Vec3{0, 0, 1};
-    at.m_Transform.rows[2] = Vec3{-1, 0, 0};
+    const float x = away ? 1.0f : -1.0f;
+    at.m_Transform.rows[0] = Vec3{0, 0, -x};
+    at.m_Transform.rows[2] = Vec3{x, 0, 0};
     return KindCast<CGameCharacter>(m_World->CreateObject(def, &at, CWorld::kNewId, 0));
   }
   i32 WorldVariable(const char* name) const {
