@@ -95,6 +95,11 @@ game
 		// grade; A2, B and C grow tougher by name. A generated floor picks
 		// each kind's creature by its difficulty range: most likely in the
 		// middle of "min_difficulty".."max_difficulty", never at the ends.
+		// They fight in melee with the claws, closing to the claws' AI
+		// distances (weapons.hxx; "f_Range_Min" and "f_Range_Max" move
+		// nothing): each swipe comes after an aim of "f_AimTime_Min" to
+		// "f_AimTime_Max" seconds and strikes for "f_FireTime_Min" to
+		// "f_FireTime_Max" seconds, the higher grades the quicker.
 		node gorran_A1
 		{
 			int min_difficulty = 0
@@ -125,6 +130,10 @@ game
 					bool b_Melee = true
 					real f_Range_Min = 0
 					real f_Range_Max = 2
+					real f_AimTime_Min = 1.2
+					real f_AimTime_Max = 2
+					real f_FireTime_Min = 0.3
+					real f_FireTime_Max = 0.6
 				}
 			}
 		}
@@ -158,6 +167,10 @@ game
 					bool b_Melee = true
 					real f_Range_Min = 0
 					real f_Range_Max = 2
+					real f_AimTime_Min = 1
+					real f_AimTime_Max = 1.8
+					real f_FireTime_Min = 0.3
+					real f_FireTime_Max = 0.6
 				}
 			}
 		}
@@ -192,6 +205,10 @@ game
 					bool b_flank = true
 					real f_Range_Min = 0
 					real f_Range_Max = 2
+					real f_AimTime_Min = 0.8
+					real f_AimTime_Max = 1.6
+					real f_FireTime_Min = 0.3
+					real f_FireTime_Max = 0.9
 				}
 			}
 		}
@@ -226,6 +243,10 @@ game
 					bool b_flank = true
 					real f_Range_Min = 0
 					real f_Range_Max = 2
+					real f_AimTime_Min = 0.6
+					real f_AimTime_Max = 1.4
+					real f_FireTime_Min = 0.5
+					real f_FireTime_Max = 1
 				}
 			}
 		}
@@ -262,6 +283,10 @@ game
 					bool b_Melee = true
 					real f_Range_Min = 0
 					real f_Range_Max = 2.5
+					real f_AimTime_Min = 1.4
+					real f_AimTime_Max = 2.4
+					real f_FireTime_Min = 0.3
+					real f_FireTime_Max = 0.6
 				}
 			}
 			loot

@@ -198,7 +198,9 @@ game
 			real eff_range = 12
 			real bullet_spread = 0.2
 		}
-		// The creatures' melee strike: 25 at difficulty 0.
+		// The creatures' melee strike: 25 at difficulty 0, within 1.2 of a
+		// point just ahead of the creature, which the AI brings within 0.5
+		// to 1.5 of its prey.
 		game_weapon_def claws
 		{
 			res mesh { string url = "file:weapon_claws.sg" }
@@ -212,6 +214,8 @@ game
 			real dmg_min = 0.25
 			real ui_damage = 0.25
 			real melee_radius = 1.2
+			real ai_mindist = 0.5
+			real ai_maxdist = 1.5
 			bool show_laser_sight = false
 			bool play_recoil_anim = false
 			bool visible_proj = false

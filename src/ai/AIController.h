@@ -292,6 +292,12 @@ class CAIController : public CRefObject {
   u32 ApplyInsanity(u32 mode);
   /// Starts the task that carries the mode out.
   void StartModeTask(CAIPerception* target);
+  /// A noise that made a stimulus keeps the character awake.
+  void WakeToNoise();
+  /// Tells the run's observer of the mode chosen over `before`.
+  void ReportMode(u32 before) const;
+  /// The name a record of the run gives `mode`.
+  static const char* ModeName(u32 mode);
   /// Starts what follows the follow target; releases a finished path.
   void StartFollowTask();
   /// Starts "Shoot" at the order object's aim node, or clears the order.

@@ -200,6 +200,7 @@ void CAIController::OnNoise(const WMsg_Noise& message) {
   const Vec3& position = message.GetPosition();
   if (loudness < kQuietLoudness) {
     AddStimulus(source, kStimulusQuietNoise, position, Vec3{}, false, s);
+    WakeToNoise();
     return;
   }
   const bool disguised = IsDisguised(maker, m_pCharacter->GetFaction());
@@ -231,6 +232,13 @@ void CAIController::OnNoise(const WMsg_Noise& message) {
       return;
   }
   if (disguised) AddSuspicion(maker, exposure, 0.0f);
+  WakeToNoise();
+}
+
+void CAIController::WakeToNoise() {
+  // Out of view too (the character's activity check), for as long as the
+  // AI may look into what it heard.
+  m_pCharacter->m_fKeepActiveTime = std::max(m_pCharacter->m_fKeepActiveTime, m_fInvestigateTimeout);
 }
 
 i32 CAIController::GetAwareness(CWorldObject* object, float* suspicion) {

@@ -12,6 +12,7 @@
 #include "foundation/Random.h"
 #include "gameworld/GameWorld.h"
 #include "platform/Platform.h"
+#include "services/RunObserver.h"
 
 #include <algorithm>
 
@@ -114,9 +115,50 @@ void CAIController::Think(float dt) {
   CAIPerception* target = ChooseTarget();
   u32 mode = ChooseMode(target);
   mode = ApplyOrder(mode);
+  const u32 before = m_uMode;
   m_uMode = ApplyInsanity(mode);
   StartModeTask(target);
+  if (m_uMode != before) ReportMode(before);
   UpdatePerceptions(dt);
+}
+
+void CAIController::ReportMode(u32 before) const {
+  IRunObserver* observer = IRunObserver::Get();
+  // The first think's idling is no change of mind.
+  if (!observer || !m_pCharacter || (before == kAIModeNone && m_uMode == kAIModeIdle)) return;
+  const char* task = "-";
+  for (const CAITask* t = m_pBehaviourTasks; t; t = t->m_pNext) {
+    if (t->IsRunning()) {
+      task = t->m_szName;
+      break;
+    }
+  }
+  observer->OnAIMode(m_pCharacter->GetDef().GetName(), m_pCharacter->GetId(), ModeName(m_uMode), task);
+}
+
+const char* CAIController::ModeName(u32 mode) {
+  switch (mode) {
+    case kAIModeNone:
+      return "none";
+    case kAIModeIdle:
+      return "idle";
+    case kAIModeInvestigate:
+      return "investigate";
+    case kAIModeFollow:
+      return "follow";
+    case kAIModeShoot:
+      return "shoot";
+    case kAIModeAttack:
+      return "attack";
+    case kAIModeFlee:
+      return "flee";
+    case kAIModeFlank:
+      return "flank";
+    case kAIModeHunt:
+      return "hunt";
+    default:
+      return "other";
+  }
 }
 
 void CAIController::ForgetEverything() {

@@ -19,6 +19,7 @@
 #include "items/ComboState.h"
 #include "platform/Platform.h"
 #include "progress/Profile.h"
+#include "services/RunObserver.h"
 #include "sound/SoundManager.h"
 
 #include <algorithm>
@@ -130,6 +131,7 @@ void CGameCharacter::ApplyDamage(const SDamageResult& result, const WMsg_Damage&
   RunThresholdHooks(*this, oldShield, m_fShield, m_fMaxShield, kShieldHooks);
   RunThresholdHooks(*this, oldHealth, m_fHealth, m_fMaxHealth, kHealthHooks);
   if (m_bImmortal) m_fHealth = std::max(m_fHealth, 1.0f);
+  if (result.m_fHealthPart > 0.0f || result.m_fShieldPart > 0.0f) ReportHurt(result, message);
 
   if (m_fHealth > 0.0f) {
     if (m_pAI && message.GetDamageType() != WMsg_Damage::kTypeHeal && result.m_fHealthPart > 0.0f) {
@@ -151,6 +153,27 @@ void CGameCharacter::ApplyDamage(const SDamageResult& result, const WMsg_Damage&
   }
   Stats::OnCharacterKilled(GetActiveProfile().Get(), this, message);
   Die(message.IsSplash() && message.GetAmount() > kGibDamage);
+}
+
+void CGameCharacter::ReportHurt(const SDamageResult& result, const WMsg_Damage& message) const {
+  IRunObserver* observer = IRunObserver::Get();
+  const CGameWorld* world = GetGameWorld();
+  if (!observer || !world) return;
+  const CWorldObject* attacker = world->FindWorldObjectById(message.GetAttacker());
+  const CGameCharacter* player = world->m_LocalPlayer.Get();
+  // The player's fight: the hits it takes and the hits it deals.
+  if (!player || (player != this && attacker != player)) return;
+  SRunHurt hurt;
+  hurt.m_sTarget = GetDef().GetName();
+  hurt.m_uTargetId = GetId();
+  if (attacker) {
+    hurt.m_sAttacker = attacker->GetDef().GetName();
+    hurt.m_uAttackerId = attacker->GetId();
+  }
+  hurt.m_fDamage = result.m_fHealthPart + result.m_fShieldPart;
+  hurt.m_fHealth = std::max(m_fHealth, 0.0f);
+  hurt.m_fShield = m_fShield;
+  observer->OnCharacterHurt(hurt);
 }
 
 void CGameCharacter::AfflictFrom(const WMsg_Damage& message) {

@@ -72,8 +72,12 @@ void CGameCharacter::UpdateLocomotion(float dt, SCharacterTick& tick) {
     puppet.Stand();
   }
 
+  // A weapon without a magazine (a melee weapon) has none to empty: it
+  // would stop the aim every tick for a reload that never starts.
   CGameWeapon* weapon = GetCurrentWeapon();
-  if (tick.m_bAble && !puppet.IsBusy() && weapon && weapon->GetMagazineAmmo() <= 0 && weapon->GetAmmo() > 0) {
+  const CDBGameWeaponDef* held = weapon ? weapon->GetWeaponDef() : nullptr;
+  if (tick.m_bAble && !puppet.IsBusy() && held && held->m_iMagazine > 0 && weapon->GetMagazineAmmo() <= 0 &&
+      weapon->GetAmmo() > 0) {
     m_fAimTime = 0.0f;
     m_bAiming = m_bHasAimTarget = 0;
     puppet.StopAiming();

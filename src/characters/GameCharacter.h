@@ -681,6 +681,8 @@ class CGameCharacter : public CWorldActor {
   /// Takes the parts, runs the hooks, tells the shield, the AI and the combo
   /// meter, afflicts, and reacts or dies.
   void ApplyDamage(const SDamageResult& result, const WMsg_Damage& message);
+  /// Tells the run's observer of a hit on or by the local player.
+  void ReportHurt(const SDamageResult& result, const WMsg_Damage& message) const;
   /// Flash, hit reaction and hit sound of a hit the character survives.
   void ReactToHit();
   /// Death sound, loot, "OnDeath", the fall, the kill count and the death

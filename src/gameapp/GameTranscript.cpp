@@ -367,6 +367,16 @@ void CGameTranscript::OnSpecialChosen(i32 slot, const String& name, bool used) {
   Write("special %d %s %s", slot, OrNone(name), used ? "used" : "refused");
 }
 
+void CGameTranscript::OnCharacterHurt(const SRunHurt& hurt) {
+  Write("hurt %s %u by %s %u damage %ld health %ld shield %ld", OrNone(hurt.m_sTarget), hurt.m_uTargetId,
+        OrNone(hurt.m_sAttacker), hurt.m_uAttackerId, std::lround(hurt.m_fDamage), std::lround(hurt.m_fHealth),
+        std::lround(hurt.m_fShield));
+}
+
+void CGameTranscript::OnAIMode(const String& name, u32 id, const char* mode, const char* task) {
+  Write("ai %s %u %s %s", OrNone(name), id, mode, task);
+}
+
 void CGameTranscript::OnPurchase(const Event_StorePurchaseCompleted& event, CContext*) {
   IStoreOffer* offer = event.m_spOffer.Get();
   m_aPurchases.emplace_back(offer ? offer->GetProductId() : String(), event.m_uiResult);

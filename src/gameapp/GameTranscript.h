@@ -35,6 +35,20 @@
 //                                              2 stage complete)
 //   <tick> <frame> player died|lives           the local player's death and
 //                                              its respawn
+//   <tick> <frame> hurt <target> <id> by <attacker> <id> damage <d>
+//                  health <h> shield <s>       a hit on or by the local
+//                                              player that took health or
+//                                              shield: the two characters
+//                                              (definition name and world
+//                                              id; "-" 0 for no attacker)
+//                                              and what was taken and left
+//   <tick> <frame> ai <name> <id> <mode> <task>
+//                                              an AI chose another mode
+//                                              (idle, investigate, attack,
+//                                              hunt, ...) and runs the
+//                                              behaviour <task> ("-" none);
+//                                              a first think's idle is not
+//                                              written
 //   <tick> <frame> game_over shown|hidden      the game-over panel
 //   <tick> <frame> stage_end score <s> reward <r> chapter_bonus <b>
 //                  rating <r x 1000> credits <c>
@@ -61,10 +75,10 @@
 // integer first). States, steps and the layout are read once a frame after
 // it ran, which sees every change since a scripted run's clock runs one
 // tick a frame and the states run at most one step a tick; console lines
-// usage events, popups, score posts and specials are written as they
-// happen; pages, the play state and the game-over panel are read once a
-// frame, and a purchase result at the end of the frame it arrived in, once
-// the application has paid for it.
+// usage events, popups, score posts, specials, hurts and AI modes are
+// written as they happen; pages, the play state and the game-over panel are
+// read once a frame, and a purchase result at the end of the frame it
+// arrived in, once the application has paid for it.
 //
 // Allocation: the file and the listeners at Attach. Main thread only. The
 // application and platform given to Attach must outlive the transcript or
@@ -115,6 +129,8 @@ class CGameTranscript : public IRunObserver {
   void OnPopupShown(const CMetaData& popup) override;
   void OnScorePosted(const String& board, i64 score, u64 context) override;
   void OnSpecialChosen(i32 slot, const String& name, bool used) override;
+  void OnCharacterHurt(const SRunHurt& hurt) override;
+  void OnAIMode(const String& name, u32 id, const char* mode, const char* task) override;
   /// `line` is about to run as a console line.
   void OnCommandLine(const String& line);
   void OnSnapshot();

@@ -3,7 +3,9 @@
 // digest that of sha256sum; a floor's frame drawn on Mesa against the
 // committed golden frame (read by Pillow), with its shadow and light-map
 // targets written out and holding more than their clear value; and the
-// exits of a bad command line or floor.
+// exits of a bad command line or floor. And each floor of chapter 1 with
+// the player standing in its entry room and the creatures called: one of
+// them strikes within a minute.
 //
 // VOST_UPDATE_CONTENT=1 rewrites the golden frame (as
 // tools/floorsim/regenerate.sh does).
@@ -138,6 +140,33 @@ TEST(FloorsimTest, TheFloorDrawsTheGoldenFrameAndWritesItsTargets) {
     EXPECT_TRUE(size == target.sizes[0] || size == target.sizes[1]) << target.file << " " << size;
     EXPECT_GT(std::atoi(values.c_str()), 1) << target.file;
     RecordProperty(target.file, values);
+  }
+}
+
+TEST(FloorsimTest, OnEveryFloorOfChapterOneThePlayerStandingStillIsStruck) {
+  // The chapter's three floors (data/db/progress.hxx) on the seeds the game
+  // gives them (its "base_level_seed" + the floor): the player stands in
+  // the entry room, the creatures are woken and called once the lift is up,
+  // and within 60 s one of them comes and strikes.
+  for (int floor = 0; floor < 3; ++floor) {
+    SCOPED_TRACE(floor);
+    std::string out;
+    ASSERT_EQ(RunStatus(Floorsim("--chapter chapter_1 --floor " + std::to_string(floor) + " --seed " +
+                                 std::to_string(1000 + floor) + " --ticks 3900 --stand"),
+                        out),
+              0);
+    EXPECT_NE(out.find("  300 player stands at cell "), std::string::npos) << out;
+    std::istringstream lines(out);
+    std::string line;
+    unsigned strikes = 0;
+    while (std::getline(lines, line)) {
+      std::istringstream words(line);
+      std::string tick, hurt, target, id, by, attacker;
+      words >> tick >> hurt >> target >> id >> by >> attacker;
+      if (hurt == "hurt" && target == "no_armor" && attacker.rfind("gorran_", 0) == 0) ++strikes;
+    }
+    EXPECT_GT(strikes, 0u) << out;
+    EXPECT_NE(out.find(" attack MeleeAttack\n"), std::string::npos) << out;
   }
 }
 

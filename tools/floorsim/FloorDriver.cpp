@@ -1,5 +1,6 @@
 #include "FloorDriver.h"
 
+#include "ai/AIController.h"
 #include "characters/GameCharacter.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
@@ -27,12 +28,13 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <vector>
 
 namespace vost {
 
 const char* const kFloorSimUsage =
     "usage: floorsim [--data <folder>] [--db <file>]... --chapter <name> --floor <n> --seed <n>\n"
-    "                [--ticks <n>] [--platform-seed <n>] [--stage <name>]\n"
+    "                [--ticks <n>] [--platform-seed <n>] [--stage <name>] [--stand]\n"
     "                [--png <file> [--targets <folder>]]\n";
 
 namespace {
@@ -117,6 +119,17 @@ class CFloorWorld : public CGameWorld {
 };
 
 bool ParseFloorSimOptions(int argc, char** argv, SFloorSimOptions& options) {
+  // The one flag without a value may stand anywhere.
+  std::vector<char*> pairs{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--stand") == 0) {
+      options.m_bStand = true;
+    } else {
+      pairs.push_back(argv[i]);
+    }
+  }
+  argc = static_cast<int>(pairs.size());
+  argv = pairs.data();
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string flag = argv[i];
     const char* value = argv[i + 1];
@@ -195,6 +208,7 @@ bool CFloorSim::Start() {
     UIAtlas_Load(app->GetPlates());
   }
   if (IRandom* random = CPlatform::Get()->GetRandom()) random->Seed(m_Options.m_uPlatformSeed);
+  if (m_Options.m_bStand) IRunObserver::Set(this);
   CDBManager* database = app->GetDBManager();
   database->GetCommands().Register(0, "mission_complete", "", m_Commands);
   for (const std::string& source : m_Options.m_aDatabases) {
@@ -329,6 +343,10 @@ void CFloorSim::Tick() {
 }
 
 void CFloorSim::Drive() {
+  if (m_Options.m_bStand) {
+    if (m_uTick == kFirstActionTick) CallCreatures();
+    return;
+  }
   if (!m_aObjectives.empty()) {
     const std::string name = m_aObjectives.front();
     m_aObjectives.erase(m_aObjectives.begin());
@@ -336,6 +354,38 @@ void CFloorSim::Drive() {
     return;
   }
   if (!m_bMovedToExit) MoveToExit();
+}
+
+void CFloorSim::CallCreatures() {
+  CGameCharacter* player = m_spWorld->m_LocalPlayer.Get();
+  if (!player) {
+    Line("no player to stand");
+    return;
+  }
+  // Nobody sleeps, however far from the player or out of its view; each
+  // creature knows where the player stands, as a sure report would tell it.
+  m_spWorld->m_bActivitySwitch = false;
+  u32 called = 0;
+  for (const CWorldObjectList* list : {&m_spWorld->GetActiveObjects(), &m_spWorld->GetInactiveObjects()}) {
+    for (CWorldObject* object = list->GetFirst(); object; object = object->GetNext()) {
+      CGameCharacter* creature = KindCast<CGameCharacter>(object);
+      if (!creature || creature == player || !creature->m_pAI) continue;
+      creature->m_pAI->SenseEnemy(player, player->GetPosition(), Vec3{}, false, 1.0f);
+      ++called;
+    }
+  }
+  const Vec3 at = player->GetPosition();
+  Line(Format("player stands at cell %d %d; %u creatures called", CellOf(at.x), CellOf(at.z), called));
+}
+
+void CFloorSim::OnCharacterHurt(const SRunHurt& hurt) {
+  Line(Format("hurt %s %u by %s %u damage %ld health %ld shield %ld", hurt.m_sTarget.GetCStr(), hurt.m_uTargetId,
+              hurt.m_sAttacker.IsEmpty() ? "-" : hurt.m_sAttacker.GetCStr(), hurt.m_uAttackerId,
+              std::lround(hurt.m_fDamage), std::lround(hurt.m_fHealth), std::lround(hurt.m_fShield)));
+}
+
+void CFloorSim::OnAIMode(const String& name, u32 id, const char* mode, const char* task) {
+  Line(Format("ai %s %u %s %s", name.GetCStr(), id, mode, task));
 }
 
 void CFloorSim::FireObjective(const std::string& name) {
@@ -401,6 +451,7 @@ std::string CFloorSim::GetDigest() const {
 }
 
 void CFloorSim::Stop() {
+  if (IRunObserver::Get() == this) IRunObserver::Set(nullptr);
   if (CApp* app = CApp::Get()) app->GetDBManager()->GetCommands().RemoveOwner(m_Commands);
   m_spWorld.Reset();
   if (m_bStarted) {

@@ -5,12 +5,14 @@
 // the transcript with its digest. See main.cpp for the program.
 //
 // CFloorSim owns the platform the run starts (through the shell's start and
-// end calls) and the play world; Stop ends both. Main thread only.
+// end calls) and the play world; Stop ends both. While it stands the player
+// it is the run's observer (one run at a time). Main thread only.
 
 #include "database/NamedTable.h"
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "gameworld/GameWorld.h"
+#include "services/RunObserver.h"
 
 #include <string>
 #include <vector>
@@ -34,6 +36,10 @@ struct SFloorSimOptions {
   bool m_bHaveSeed = false;
   u32 m_uTicks = 3600;
   u32 m_uPlatformSeed = 0;
+  /// The driver stands the player in the entry room instead of playing
+  /// the floor: once the lift is up every creature is woken and told where
+  /// the player stands, and the transcript notes the hits and the AI modes.
+  bool m_bStand = false;
   /// When set, the frame the world draws after the last tick is written
   /// here as a PNG image of the display's size.
   std::string m_sPngPath;
@@ -47,7 +53,7 @@ struct SFloorSimOptions {
 /// or seed.
 bool ParseFloorSimOptions(int argc, char** argv, SFloorSimOptions& options);
 
-class CFloorSim {
+class CFloorSim : public IRunObserver {
  public:
   static constexpr float kTick = 1.0f / 60.0f;
   /// Ticks between two driver actions.
@@ -94,6 +100,12 @@ class CFloorSim {
   void Line(const std::string& line);
   /// One driver action: the next objective's event, or the exit.
   void Drive();
+  /// The stand's action: the floor woken, its creatures sent for the player.
+  void CallCreatures();
+  void OnPopupShown(const CMetaData&) override {}
+  void OnScorePosted(const String&, i64, u64) override {}
+  void OnCharacterHurt(const SRunHurt& hurt) override;
+  void OnAIMode(const String& name, u32 id, const char* mode, const char* task) override;
   void FireObjective(const std::string& name);
   void MoveToExit();
   void NoteObjectives();

@@ -3,7 +3,7 @@
 //
 //   floorsim [--data <folder>] [--db <file>]... --chapter <name> --floor <n>
 //            --seed <n> [--ticks <n>] [--platform-seed <n>] [--stage <name>]
-//            [--png <file> [--targets <folder>]]
+//            [--stand] [--png <file> [--targets <folder>]]
 //
 // The game's application starts on the data folder ("gamedata" when not
 // given) with a scratch user folder; each --db text source is then read into
@@ -18,7 +18,12 @@
 // script where the event would run it (the creature's own scripts for
 // "OnDeath", the player's for "OnEnter_" and "OnPickup_", the world's for
 // "OnBreak_" and "OnInteract_"); once none is left it puts the player on
-// the exit slab's exit trigger. The transcript lists the objects spawned
+// the exit slab's exit trigger. With --stand it plays no objective: the
+// player stands where the lift left it, and at the driver's first turn
+// every creature is woken for good (the world's activity switch off) and
+// told where the player stands; the transcript then notes each hit on or
+// by the player ("hurt", with the attacker) and each change of an AI's
+// mode ("ai"). The transcript lists the objects spawned
 // (kind, id, cell), the objectives with their flags, "all_objective" after
 // each change, the slabs' channels switched on and the console lines
 // issued. The floor's content draws only from the level generator; every

@@ -1,11 +1,13 @@
 #!/bin/sh
 # Writes the golden files the main tests compare every run with: the
-# transcript of tools/play/determinism.input (tests/main/data/determinism.txt)
-# and the tour's, tools/play/tour.input played with the fixtures
+# transcript of tools/play/determinism.input (tests/main/data/determinism.txt),
+# the tour's, tools/play/tour.input played with the fixtures
 # (tests/main/data/tour.txt), with the tour's eight snapshot frames
-# (tests/main/data/tour/tick_NNNNN.png). Run it after a change of the game's
-# behaviour that moves them on purpose, read the difference (look at every
-# frame), and commit it with the change.
+# (tests/main/data/tour/tick_NNNNN.png), and the fight's,
+# tools/play/fight.input (tests/main/data/fight.txt), with its four
+# snapshot frames (tests/main/data/fight/tick_NNNNN.png). Run it after a
+# change of the game's behaviour that moves them on purpose, read the
+# difference (look at every frame), and commit it with the change.
 #
 #   tools/play/regenerate.sh [--check] [--data FOLDER] [BUILD...]
 #
@@ -16,15 +18,17 @@
 # the same transcripts, byte for byte, or nothing is written (name
 # build/release and build/test to check that the optimised build and the
 # sanitised one agree). With --check nothing is written: every build's
-# transcripts must equal the golden ones and its tour frames the golden
-# frames within 2 levels a channel on 99.9% of the pixels (.ci/run checks
-# the Release build so).
+# transcripts must equal the golden ones and its tour's and fight's frames
+# the golden frames within 2 levels a channel on 99.9% of the pixels
+# (.ci/run checks the Release build so).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$here/../..
 golden=$root/tests/main/data/determinism.txt
 tour_golden=$root/tests/main/data/tour.txt
 tour_frames=$root/tests/main/data/tour
+fight_golden=$root/tests/main/data/fight.txt
+fight_frames=$root/tests/main/data/fight
 # The tour's last tick: its script is done on this frame (tools/play/README.md).
 tour_ticks=1766
 check=
@@ -87,23 +91,32 @@ for build in "$@"; do
   play "$build" "tour-$n" --input "$here/tour.input" --network "$here/fixtures/network.txt" \
     --store "$root/data/linux/store_catalogue.txt" --store-payments --frames "$tour_ticks" \
     --frames-dir "$scratch/frames-tour-$n"
+  play "$build" "fight-$n" --input "$here/fight.input" --frames-dir "$scratch/frames-fight-$n"
   if [ -n "$check" ]; then
     same "$golden" "determinism-$n" "$build" "the golden file"
     same "$tour_golden" "tour-$n" "$build" "the golden tour"
     same_frames "$tour_frames" "tour-$n" "$build"
+    same "$fight_golden" "fight-$n" "$build" "the golden fight"
+    same_frames "$fight_frames" "fight-$n" "$build"
   else
     same "$scratch/determinism-1.txt" "determinism-$n" "$build" "$1"
     same "$scratch/tour-1.txt" "tour-$n" "$build" "$1"
+    same "$scratch/fight-1.txt" "fight-$n" "$build" "$1"
   fi
 done
 if [ -n "$check" ]; then
-  echo "the golden transcripts and tour frames hold for $*"
+  echo "the golden transcripts and the tour's and fight's frames hold for $*"
 else
   cp "$scratch/determinism-1.txt" "$golden"
   cp "$scratch/tour-1.txt" "$tour_golden"
-  rm -rf "$tour_frames"
-  mkdir -p "$tour_frames"
-  cp "$scratch"/frames-tour-1/tick_*.png "$tour_frames"/
-  echo "wrote $golden ($(wc -l <"$golden") lines), $tour_golden ($(wc -l <"$tour_golden") lines)" \
-    "and $(ls "$tour_frames" | wc -l) frames in $tour_frames, from $*"
+  cp "$scratch/fight-1.txt" "$fight_golden"
+  for frames in tour fight; do
+    folder=$root/tests/main/data/$frames
+    rm -rf "$folder"
+    mkdir -p "$folder"
+    cp "$scratch"/frames-$frames-1/tick_*.png "$folder"/
+  done
+  echo "wrote $golden ($(wc -l <"$golden") lines), $tour_golden ($(wc -l <"$tour_golden") lines)," \
+    "$fight_golden ($(wc -l <"$fight_golden") lines), $(ls "$tour_frames" | wc -l) frames in $tour_frames" \
+    "and $(ls "$fight_frames" | wc -l) in $fight_frames, from $*"
 fi

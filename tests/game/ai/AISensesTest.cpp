@@ -127,6 +127,26 @@ TEST_F(AISensesTest, NoisesByKindAndTheExposureOfADisguise) {
   EXPECT_EQ(ai.m_fNoiseLevel, 0.25f);
 }
 
+TEST_F(AISensesTest, AnEnemysNoiseWakesTheListenerForAnInvestigation) {
+  // Heard (a shot, a quiet step): awake as long as an investigation may
+  // last. A friend's noise, a footstep's kind and one below the threshold
+  // wake nobody.
+  struct SCase {
+    bool enemy;
+    float loudness;
+    u32 kind;
+    float keep;
+  } cases[] = {{true, 1.0f, 1, 20.0f}, {true, 0.1f, 0, 20.0f}, {false, 1.0f, 1, 0.0f},
+               {true, 1.0f, 4, 0.0f},  {true, 0.05f, 1, 0.0f}};
+  for (const SCase& c : cases) {
+    CGameCharacter& guard = Live(kFactionBandit, {});
+    CGameCharacter& maker = Live(c.enemy ? kFactionArtemis : kFactionBandit, {0, 0, -20});
+    guard.m_pAI->m_fHearingThreshold = 0.08f;
+    Hear(*guard.m_pAI, &maker, c.loudness, c.kind);
+    EXPECT_EQ(guard.m_fKeepActiveTime, c.keep) << c.enemy << " " << c.loudness << " " << c.kind;
+  }
+}
+
 TEST_F(AISensesTest, AnAllyReportsWhatItFightsOnce) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& ally = Live(kFactionBandit, {0, 0, 3});

@@ -6,7 +6,9 @@
 // and doors of data/db and the level of data/floor/floor.hxx; a game world
 // over the grid of data/floor/floor.map, populated from its locators as a
 // floor is; the console's "signal" handed to the play state's own command;
-// a scripted player; and a transcript of every tick.
+// a scripted player; and a transcript of every tick. Without its guards the
+// floor holds the player, who stands where it starts, and the door; a test
+// sets down the characters it wants.
 //
 // Determinism: the platform's random source is drand48 seeded with 1 (the
 // start-up configuration's seed), QuickRand is seeded with 0, and the world
@@ -68,7 +70,7 @@ class CHeadlessFloor {
   /// tick 650.
   static constexpr u32 kFirstShotTick = 1500;
 
-  CHeadlessFloor() {
+  explicit CHeadlessFloor(bool guards = true) : m_bGuards(guards) {
     CRenderDevice::Set(&m_Device);
     m_Platform.m_Draws.Seed(1);
     QuickRand::Seed(0);
@@ -85,6 +87,7 @@ class CHeadlessFloor {
     m_World->Read(m_App.Node("/floor_world"));
     CDBNodePtr locators = m_App.Node("/floor_world.locators");
     for (u32 i = 0; i < locators.GetChildCount(); ++i) {
+      if (!guards && std::string(locators.GetChild(i).GetName().GetCStr()).rfind("guard", 0) == 0) continue;
       m_World->SpawnAtLocator(KindCast<CDBGameLocator>(locators.GetChild(i).Get()), true);
     }
     Note("start");
@@ -105,6 +108,15 @@ class CHeadlessFloor {
     return locator ? KindCast<CGameCharacter>(locator->m_SpawnedObject.Get()) : nullptr;
   }
   CGameCharacter* Player() const { return m_World->m_LocalPlayer.Get(); }
+  /// A character of `def` set down at `position` facing -x (+x when
+  /// `away`), as a spawn locator would; null when it cannot be made.
+  CGameCharacter* Place(CDBNodePtr def, const Vec3& position, bool away = false) {
+    CWorldLocator at = Locator("placed", position, CDBNodePtr());
+    const float x = away ? 1.0f : -1.0f;
+    at.m_Transform.rows[0] = Vec3{0, 0, -x};
+    at.m_Transform.rows[2] = Vec3{x, 0, 0};
+    return KindCast<CGameCharacter>(m_World->CreateObject(def, &at, CWorld::kNewId, 0));
+  }
   i32 WorldVariable(const char* name) const {
     const CDBNode* variables = m_World->m_ScriptManager.GetVariables().Get();
     return variables ? variables->GetInt(name, 0) : 0;
@@ -127,6 +139,7 @@ class CHeadlessFloor {
   const std::string& GetTranscript() const { return m_sTranscript; }
   u32 GetTick() const { return m_uTick; }
   CGameWorld& World() { return *m_World; }
+  CFloorApp& App() { return m_App; }
 
   /// Ticks at which things first happened, by name ("dead guard_1", ...).
   std::map<std::string, u32> m_Events;
@@ -159,7 +172,7 @@ class CHeadlessFloor {
 
   void DrivePlayer() {
     CGameCharacter* player = Player();
-    if (!player || player->IsDead()) return;
+    if (!player || player->IsDead() || !m_bGuards) return;
     const Vec3 at = player->GetPosition();
     while (m_uLeg < std::size(kRoute)) {
       const Vec3 goal{kRoute[m_uLeg][0], at.y, kRoute[m_uLeg][1]};
@@ -263,6 +276,7 @@ class CHeadlessFloor {
 
   void OnCommand(const CDBCommandCall& call, CContext*) { RunGameStateCommand(call, m_World.Get(), nullptr); }
 
+  const bool m_bGuards;
   CRenderDevice m_Device;
   CFloorPlatform m_Platform;
   CFloorApp m_App{&m_Platform};

@@ -77,25 +77,27 @@ TEST_F(UpdateGearTest, AMoveStandsACrouchedCreatureButNotThePlayer) {
 }
 
 TEST_F(UpdateGearTest, AnEmptyMagazineReloadsEvenWhileAiming) {
+  // The baton has no magazine: its aim is never dropped for a reload.
   struct SCase {
+    const char* weapon;
     i32 magazine, ammo;
     bool reloads;
-  } cases[] = {{0, 12, true}, {0, 0, false}, {5, 12, false}};
+  } cases[] = {{"pistol", 0, 12, true}, {"pistol", 0, 0, false}, {"pistol", 5, 12, false}, {"baton", 0, 120, false}};
   u32 n = 0;
   for (const SCase& t : cases) {
     const CDBNodePtr def = Copy(("reloader" + std::to_string(n++)).c_str());
-    def->SetString("weapon", "pistol");
+    def->SetString("weapon", t.weapon);
     CSetupCharacter& c = MakeAt(def, {}, true);
     CGameWeapon* weapon = c.GetCurrentWeapon();
     ASSERT_NE(weapon, nullptr);
     weapon->m_iMagazine = t.magazine;
     weapon->m_iAmmo = t.ammo;
-    c.m_bAiming = 1;
-    c.m_fAimTime = 0.0f;
+    c.AimAt(Vec3{0, 0, 1});
     SCharacterTick tick;
     c.UpdateLocomotion(1.0f / 60.0f, tick);
-    EXPECT_EQ(c.IsReloading(), t.reloads) << t.magazine << " " << t.ammo;
-    EXPECT_EQ(c.m_bAiming == 0, t.reloads) << t.magazine << " " << t.ammo;
+    EXPECT_EQ(c.IsReloading(), t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
+    EXPECT_EQ(c.m_bAiming == 0, t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
+    EXPECT_EQ(c.m_pPuppet->m_fAimingTarget <= 0.0f, t.reloads) << t.weapon;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "UpdateFixtures.h"
+#include "scenegraph/SGCuller.h"
 #include "shaders/ASInstanceEnv.h"
 #include "world/PhysicsNode.h"
 
@@ -70,6 +71,33 @@ TEST_F(UpdateTest, FarCharactersSleepUnlessKeptActiveOrThePlayer) {
   player.Update(kUpdateStep);
   EXPECT_EQ(player.m_bDormant, 0);
   EXPECT_EQ(player.m_fKeepActiveTime, 3.0f);
+}
+
+/// A culler that shows nothing, set as the world's scene group.
+class CBlindCuller : public CSGCuller {
+ public:
+  bool IsPositionVisible(const Vec3&) const override { return false; }
+};
+struct SSceneGroupAccess : CGameWorld {
+  static void Use(CGameWorld& world, CSGGroup* group) { world.*(&SSceneGroupAccess::m_pSceneGroup) = group; }
+};
+
+TEST_F(UpdateTest, OutOfViewACharacterSleepsUnlessKeptActive) {
+  TSmartPtr<CSGCuller> blind(new CBlindCuller());
+  SSceneGroupAccess::Use(*m_World, blind.Get());
+  CSetupCharacter& near = MakeAt({5, 0, 0});
+  near.Update(kUpdateStep);
+  EXPECT_EQ(near.m_bDormant, 1) << "in range, but where the level is not shown";
+  // Kept active, it comes out of the hidden part of the level.
+  near.m_fKeepActiveTime = 1.0f;
+  u32 awake = 0;
+  for (u32 i = 0; i < 8; ++i) {
+    near.Update(kUpdateStep);
+    if (!near.m_bDormant) ++awake;
+  }
+  EXPECT_EQ(awake, 4u) << "1 s of ticks";
+  EXPECT_TRUE(m_World->m_aInteractionCandidates.IsEmpty()) << "not near the player while out of view";
+  SSceneGroupAccess::Use(*m_World, nullptr);
 }
 
 TEST_F(UpdateTest, HealOverTimeShowsItsProgressEveryThreeQuartersOfASecond) {

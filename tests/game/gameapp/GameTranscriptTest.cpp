@@ -2,8 +2,11 @@
 // kind, definition, position in 1/256 units and health, the local player's
 // weapon, and the stage tracker; every real rounded to an integer. (The
 // test's characters skip their set-up, so they have no health to tell.)
+// And the player's fight as it happens: the hits it takes and deals, and
+// the AI's changes of mode.
 
 #include "../../foundation/ExternalTool.h"
+#include "../characters/DamageFixtures.h"
 #include "../characters/SetupFixtures.h"
 #include "../gameworld/LevelTestSupport.h"
 #include "characters/GameCharacter.h"
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -126,6 +130,53 @@ TEST_F(GameTranscriptWorldTest, PositionsAreIn256thsOfAUnitAndHealthIsRounded) {
   const std::string health = std::to_string(std::lround(player.GetHealth()));
   EXPECT_NE(lines.find(" grunt at 384 64 -691 health " + health + "\n"), std::string::npos) << lines;
   EXPECT_GT(player.GetHealth(), 0.0f);
+}
+
+class GameTranscriptFightTest : public DamageTest {
+ protected:
+  /// What the transcript, as the run's observer, writes while `play` runs.
+  static std::string Written(const std::function<void()>& play) {
+    ScratchDir dir;
+    const std::string path = (dir.GetPath() / "t.txt").string();
+    CGameTranscript transcript;
+    EXPECT_TRUE(transcript.Open(path.c_str()));
+    IRunObserver::Set(&transcript);
+    play();
+    IRunObserver::Set(nullptr);
+    EXPECT_TRUE(transcript.Close());
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static std::string Hurt(const CGameCharacter& target, const CGameCharacter& attacker, i32 damage) {
+    return "0 1 hurt slime " + std::to_string(target.GetId()) + " by slime " + std::to_string(attacker.GetId()) +
+           " damage " + std::to_string(damage) + " health " + std::to_string(std::lround(target.GetHealth())) +
+           " shield 0\n";
+  }
+};
+
+TEST_F(GameTranscriptFightTest, ThePlayersHitsTakenAndDealtAndTheAIsModesAreWritten) {
+  CGameCharacter& player = Slime(true);
+  CGameCharacter& creature = Slime();
+  CGameCharacter& other = Slime();
+  std::string expected;
+  const std::string lines = Written([&] {
+    Send(player, {.amount = 25.4f, .attacker = creature.GetId()});
+    expected += Hurt(player, creature, 25);
+    Send(creature, {.amount = 10.0f, .attacker = player.GetId()});
+    expected += Hurt(creature, player, 10);
+    // Neither the player's nor taking anything: no line.
+    Send(other, {.amount = 10.0f, .attacker = creature.GetId()});
+    Send(player, {.amount = 0.0f, .attacker = creature.GetId()});
+    // A first think's idling is no change; leaving a fight is.
+    creature.m_pAI = CAIController::Create(&creature);
+    creature.m_pAI->Think(1.0f / 60.0f);
+    creature.m_pAI->m_uMode = kAIModeAttack;
+    creature.m_pAI->Think(1.0f / 60.0f);
+    expected += "0 1 ai slime " + std::to_string(creature.GetId()) + " idle move_randomly\n";
+  });
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

@@ -31,6 +31,8 @@ class CSpecialRecorder : public IRunObserver {
   void OnSpecialChosen(i32 slot, const String& name, bool used) override {
     m_Lines.push_back(std::to_string(slot) + " " + name.GetCStr() + (used ? " used" : " refused"));
   }
+  void OnCharacterHurt(const SRunHurt&) override {}
+  void OnAIMode(const String&, u32, const char*, const char*) override {}
   std::vector<std::string> m_Lines;
 };
 
