@@ -172,8 +172,8 @@ void UIArmorSelect::DrawCardContents(SUIDrawContext& context, const Entry& entry
   const UISetup& setup = *context.m_pSetup;
   const float a = context.m_fAlpha;
   const float gamepad = GamepadFade(context);
-  float h = gamepad > 0.0f ? entry.m_fSelection
-                           : Clamp01(entry.m_fPress + (entry.m_bChosen ? entry.m_fHighlight : 0.0f));
+  float h =
+      gamepad > 0.0f ? entry.m_fSelection : Clamp01(entry.m_fPress + (entry.m_bChosen ? entry.m_fHighlight : 0.0f));
   if (entry.m_bLocked) h = 0.0f;
   CDB_profile* player = GetActiveProfile().Get();
   const bool owned = Profile::HasItem(player, outfit);

@@ -93,9 +93,7 @@ bool UILoadout::Equip(CDB_profile* player, CDBGameEquipmentDef* item) {
   return Profile::SetLoadoutWeapon(player, item, m_iWeaponSlot == 0 ? 0u : 1u);
 }
 
-const char* UILoadout::GetHeaderKey() const {
-  return m_iWeaponSlot == 0 ? "ui_select_primary" : "ui_select_secondary";
-}
+const char* UILoadout::GetHeaderKey() const { return m_iWeaponSlot == 0 ? "ui_select_primary" : "ui_select_secondary"; }
 
 Vec2 UILoadout::GetCardSize(CDraw2D&) { return UIScale::Vec2(Vec2{kCardWidth, kCardHeight}); }
 

@@ -104,6 +104,7 @@ class CFloorSim : public IRunObserver {
   void CallCreatures();
   void OnPopupShown(const CMetaData&) override {}
   void OnScorePosted(const String&, i64, u64) override {}
+  void OnSpecialChosen(i32, const String&, bool) override {}
   void OnCharacterHurt(const SRunHurt& hurt) override;
   void OnAIMode(const String& name, u32 id, const char* mode, const char* task) override;
   void FireObjective(const std::string& name);

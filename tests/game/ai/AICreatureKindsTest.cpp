@@ -80,8 +80,8 @@ TEST(AICreatureKindsTest, EveryCreatureTheMixCanPlaceStrikesThePlayer) {
   CStrikesTaken strikes(player->GetId());
   for (const std::string& name : creatures) {
     SCOPED_TRACE(name);
-    CGameCharacter* creature = floor.Place(floor.App().Node(("/game.actor." + name).c_str()),
-                                           player->GetPosition() + Vec3{5.0f, 0.0f, 0.0f});
+    CGameCharacter* creature =
+        floor.Place(floor.App().Node(("/game.actor." + name).c_str()), player->GetPosition() + Vec3{5.0f, 0.0f, 0.0f});
     ASSERT_NE(creature, nullptr);
     const u32 id = creature->GetId();
     for (u32 tick = 0; tick < 1200 && !strikes.m_Strikes.count(id); ++tick) floor.Tick();
@@ -96,8 +96,8 @@ TEST(AICreatureKindsTest, ACreatureShotFromBehindTurnsOnItsShooter) {
   floor.Tick();
   CGameCharacter* player = floor.Player();
   ASSERT_NE(player, nullptr);
-  CGameCharacter* creature = floor.Place(floor.App().Node("/game.actor.gorran_A1"),
-                                         player->GetPosition() + Vec3{8.0f, 0.0f, 0.0f}, true);
+  CGameCharacter* creature =
+      floor.Place(floor.App().Node("/game.actor.gorran_A1"), player->GetPosition() + Vec3{8.0f, 0.0f, 0.0f}, true);
   ASSERT_NE(creature, nullptr);
   CStrikesTaken strikes(player->GetId());
   // It has its back to the player and knows nothing of it.

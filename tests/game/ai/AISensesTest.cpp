@@ -136,8 +136,11 @@ TEST_F(AISensesTest, AnEnemysNoiseWakesTheListenerForAnInvestigation) {
     float loudness;
     u32 kind;
     float keep;
-  } cases[] = {{true, 1.0f, 1, 20.0f}, {true, 0.1f, 0, 20.0f}, {false, 1.0f, 1, 0.0f},
-               {true, 1.0f, 4, 0.0f},  {true, 0.05f, 1, 0.0f}};
+  } cases[] = {{true, 1.0f, 1, 20.0f},
+               {true, 0.1f, 0, 20.0f},
+               {false, 1.0f, 1, 0.0f},
+               {true, 1.0f, 4, 0.0f},
+               {true, 0.05f, 1, 0.0f}};
   for (const SCase& c : cases) {
     CGameCharacter& guard = Live(kFactionBandit, {});
     CGameCharacter& maker = Live(c.enemy ? kFactionArtemis : kFactionBandit, {0, 0, -20});

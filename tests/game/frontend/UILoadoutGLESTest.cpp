@@ -118,9 +118,7 @@ TEST_F(UILoadoutGLES, TheWeaponPanelsPartsStandApartAtEveryScreen) {
   TSmartPtr<UILoadout> page = UILoadout::Create();
   ASSERT_TRUE(page);
   page->Show(true);
-  const struct {
-    float w, h;
-  } screens[] = {{1334, 750}, {1024, 768}, {2048, 1536}};
+  const struct { float w, h; } screens[] = {{1334, 750}, {1024, 768}, {2048, 1536}};
   for (const auto& screen : screens) {
     SCOPED_TRACE(testing::Message() << screen.w << " x " << screen.h);
     ScreenOf(screen.w, screen.h);

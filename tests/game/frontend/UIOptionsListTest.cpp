@@ -428,8 +428,8 @@ TEST_F(UIOptionsListTest, TheGamesSlidersKeepCaptionBarAndNumberApartOnEachScree
               if (above.y != item.m_Rect.y) {
                 EXPECT_TRUE(apart(box, above)) << "the caption over the item above";
               }
-            } else if (text.m_sText == number && std::fabs(text.Middle().x - (knob.x + 0.5f * knob.width)) <
-                                                      0.25f * knob.width &&
+            } else if (text.m_sText == number &&
+                       std::fabs(text.Middle().x - (knob.x + 0.5f * knob.width)) < 0.25f * knob.width &&
                        std::fabs(text.Middle().y - (knob.y + 0.5f * knob.height)) < knob.height) {
               ++found;
               EXPECT_TRUE(box.x >= knob.x && box.x + box.width <= knob.x + knob.width && box.y >= knob.y &&

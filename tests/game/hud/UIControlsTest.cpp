@@ -501,9 +501,8 @@ TEST_F(UIControlsTest, TheHintsAnswerBelowTheThresholdAndOnlyTheSingleShotOneDra
 
 TEST_F(UIControlsTest, AShortAimDragSaysThatLettingGoThereCancelsTheShot) {
   CGlyphText glyphs;
-  glyphs.Install(m_spTiles.Get(), Draw2D(), [&](const char* name, const Rect& uv, u16 w, u16 h) {
-    return AddTile(name, uv, w, h);
-  });
+  glyphs.Install(m_spTiles.Get(), Draw2D(),
+                 [&](const char* name, const Rect& uv, u16 w, u16 h) { return AddTile(name, uv, w, h); });
   m_Setup.RGB_SATURATED = Color4{1, 1, 0, 0};
   const u32 red = PackColor(m_Setup.RGB_SATURATED, 1.0f);
   const auto hint = [&]() {
