@@ -78,7 +78,11 @@ void Play(const CStoreCatalogue& catalogue) {
       Check(static_cast<CStoreOfferLocal*>(offers.GetAt(i - 1))->GetProduct().m_dPrice <=
             static_cast<CStoreOfferLocal*>(offer)->GetProduct().m_dPrice);
     const SStoreProduct& product = static_cast<CStoreOfferLocal*>(offer)->GetProduct();
-    if (product.m_eOutcome == EStoreOutcome::kState && product.m_uiCode != 1 && product.m_uiCode != 2) ++waiting;
+    // Purchasing, restored and deferred payments wait; any other state ends.
+    if (product.m_eOutcome == EStoreOutcome::kState &&
+        (product.m_uiCode == kStoreStatePurchasing || product.m_uiCode == kStoreStateRestored ||
+         product.m_uiCode == kStoreStateDeferred))
+      ++waiting;
     Check(offer->Purchase());
     offer->GetTitle();
     offer->GetPrice();

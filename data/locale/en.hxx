@@ -360,6 +360,18 @@ strings
 		string id = "objv_test_target"
 		string data = "Find the target"
 	}
+	// The task line of a generated floor's objective slabs: their creature,
+	// crate, terminal and floor marking, each under its marker.
+	objv_slab
+	{
+		string id = "objv_slab"
+		string data = "Secure the marked objectives"
+	}
+	objv_slab_final
+	{
+		string id = "objv_slab_final"
+		string data = "Secure the last floor's objectives"
+	}
 	// The loading screen: its caption, the tap prompt, the floor label and
 	// the hints.
 	ui_loading
