@@ -9,6 +9,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
@@ -28,8 +29,6 @@ namespace vost {
 namespace {
 
 constexpr i32 kFontTitle = 12;
-
-float U(float v) { return UIScale::Float(v); }
 
 bool SameName(const String& a, const String& b) { return strcasecmp(a.GetCStr(), b.GetCStr()) == 0; }
 

@@ -11,6 +11,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
@@ -35,8 +36,6 @@ namespace {
 
 constexpr i32 kFontTitle = 6;
 constexpr i32 kFontSocialUser = 3;
-
-float U(float v) { return UIScale::Float(v); }
 
 const CGameInput* InputOf(const SUIInputContext& context) {
   return context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;

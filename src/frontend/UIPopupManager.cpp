@@ -8,6 +8,7 @@
 #include "draw2d/TextBuilder.h"
 #include "files/LocString.h"
 #include "foundation/Runtime.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIEffect.h"
@@ -46,8 +47,6 @@ CUISoundBank* AppSounds() {
   IGameServices* app = IGameServices::Get();
   return app ? app->GetUISoundEvents() : nullptr;
 }
-
-float U(float v) { return UIScale::Float(v); }
 
 Rect ScaledAboutCentre(const Rect& r, float scale) {
   const float w = std::max(r.width * scale, 0.0f);

@@ -8,6 +8,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
@@ -35,14 +36,6 @@ constexpr u32 kChallengeAchievement = 2;
 constexpr i32 kStatePending = 1;
 constexpr i32 kStateCompleted = 2;
 constexpr i32 kStateDeclined = 3;
-
-float U(float v) { return UIScale::Float(v); }
-
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
-
-float GamepadFade(const SUIDrawContext& context) {
-  return context.m_pSetup && context.m_pSetup->m_pInput ? context.m_pSetup->m_pInput->GetGamepadFade() : 0.0f;
-}
 
 /// The selection in gamepad mode, the press otherwise.
 float Highlight(const SUIDrawContext& context, const UIButton& button) {

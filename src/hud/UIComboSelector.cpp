@@ -7,6 +7,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
@@ -58,8 +59,6 @@ constexpr u32 kRingTurned = kTileRotated;
 constexpr u32 kRingRamped = kTileRotated | kTileGradientV;
 constexpr i32 kNameFont = 6;
 constexpr i32 kDescFont = 3;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 /// The drawer's colour word (red in the low byte) of bytes at `alpha`.
 u32 Pack(u32 r, u32 g, u32 b, float alpha) {

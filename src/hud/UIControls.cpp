@@ -10,6 +10,7 @@
 #include "files/LocString.h"
 #include "frontend/TouchTracker.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIInputHelpers.h"
 #include "frontend/UISetup.h"
@@ -54,8 +55,6 @@ constexpr float kPromptShrink = 0.95f;
 constexpr float kPromptLeastScale = 0.5f;
 constexpr const char* kPromptMove = "ui_tutorial_movement";
 constexpr const char* kPromptAim = "ui_tutorial_stick_aimfire";
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 float Length(const Vec2& v) { return std::sqrt(Dot(v, v)); }
 

@@ -7,6 +7,7 @@
 #include "draw2d/PlateTile.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UISetup.h"
@@ -36,8 +37,6 @@ constexpr float kTapPromptDelay = 0.12f;
 constexpr float kBubbleWidth = 400.0f;
 constexpr float kBubbleTextWidth = 300.0f;
 constexpr float kSpeechTextWidth = 450.0f;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 /// Rises to k at u = 1, then falls back by k - 1 for each unit after.
 float Pop(float u, float k) { return k * std::min(u, 1.0f) - (k - 1.0f) * std::max(u - 1.0f, 0.0f); }

@@ -6,6 +6,7 @@
 #include "frontend/RectMath.h"
 #include "frontend/TouchController.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIInputHelpers.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
@@ -45,8 +46,6 @@ constexpr u32 kRed = 0xFF0000FFu;
 constexpr u32 kActionInteract = 1;
 constexpr u32 kActionPause = 14;
 constexpr const char* kActionSound = "MENU_action";
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 void RunPause() {
   if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(String("pause"));

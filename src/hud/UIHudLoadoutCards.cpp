@@ -11,6 +11,7 @@
 #include "files/LocString.h"
 #include "foundation/Runtime.h"
 #include "foundation/WidePrintf.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGauges.h"
 #include "frontend/UISetup.h"
@@ -43,13 +44,6 @@ constexpr const char* kNoiseType = "MOD_NOISE_MOVEMENT";
 
 /// The formatter's buffer, as the engine's wide strings are formatted.
 constexpr size_t kFormatUnits = 1024;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-const UISetup& Palette(const SUIDrawContext& context) {
-  static const UISetup fallback;
-  return context.m_pSetup ? *context.m_pSetup : fallback;
-}
 
 CPlateTile* Blob() { return UIAtlas_GetTile(EUIImage::LIGHTBLOB); }
 

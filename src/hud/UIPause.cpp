@@ -6,6 +6,7 @@
 #include "draw2d/TextBuilder.h"
 #include "files/LocString.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UILayout.h"
@@ -41,8 +42,6 @@ constexpr float kTextInset = 20.0f;
 /// The "Deaccel" curve's two coefficients.
 constexpr float kEaseC = 1.0f;
 constexpr float kEaseD = 0.3f;
-
-float U(float v) { return UIScale::Float(v); }
 
 void Play(CUISoundBank* sounds, const char* name) {
   if (sounds) sounds->Play(name, 1.0f);
