@@ -1,20 +1,25 @@
 #pragma once
 
-// The one-line sums every screen's drawing leans on: design units at the UI
-// scale, a fraction held to 0..1, the UI image table's tile, the palette
-// read through a draw context that may have no set-up, and the game input's
-// gamepad fade. Free functions without state; main thread only.
+// The small sums every screen's drawing leans on: design units at the UI
+// scale, a fraction held to 0..1, the eased step, the UI image table's tile,
+// an alpha byte on a colour, a key's localised text, the palette read
+// through a draw context that may have no set-up, and the game input and
+// its gamepad fade. Free functions without state; main thread only.
 
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/UIAtlas.h"
 #include "foundation/Color.h"
+#include "foundation/String.h"
 #include "foundation/Types.h"
 
 #include <algorithm>
 
 namespace vost {
 
+class CGameInput;
+class CTextBuilder;
+struct SUIContext;
 struct SUIDrawContext;
 struct UISetup;
 
@@ -33,6 +38,11 @@ inline CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
 /// The 24-bit colour `rgb` with the alpha byte trunc(255 x clamp(alpha)).
 inline u32 WithAlpha(u32 rgb, float alpha) { return (DrawColorByte(alpha) << 24) | (rgb & 0xFFFFFFu); }
 
+/// The localised text of `key`.
+StringW Localised(const char* key);
+/// The drawer's text builder started with the localised text of `key`.
+CTextBuilder& Localised(CDraw2D& draw, const char* key);
+
 /// The context's set-up; without one, a set-up as it is constructed.
 const UISetup& Palette(const SUIDrawContext& context);
 /// The palette's `entry`; opaque white without a set-up.
@@ -41,6 +51,8 @@ Color4 PaletteColor(const SUIDrawContext& context, Color4 UISetup::*entry);
 /// a set-up.
 u32 PalettePacked(const SUIDrawContext& context, Color4 UISetup::*entry, float opacity);
 
+/// The set-up's game input; null without a set-up or its input.
+const CGameInput* InputOf(const SUIContext& context);
 /// The game input's gamepad fade: 0 in touch mode, and without a set-up or
 /// its input.
 float GamepadFade(const SUIDrawContext& context);

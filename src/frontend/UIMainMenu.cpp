@@ -53,12 +53,6 @@ constexpr u32 kPlaceholderGrey = 0x606060;
 // The labels' grey at no highlight.
 constexpr u32 kLabelGrey = 0x7F7F7F;
 
-/// The localised text of `key` in the drawer's text builder.
-CTextBuilder& Localised(CDraw2D& draw, const char* key) {
-  CLocString text(key);
-  return draw.GetTextBuilder().Start(text.c_str());
-}
-
 CPlateTile* IconOf(CDBGameEquipmentDef* item) { return item ? KindCast<CPlateTile>(item->GetIcon()) : nullptr; }
 
 /// The weapon in slot 0 or 1 of the active loadout; null for none.

@@ -32,8 +32,6 @@ constexpr i32 kFontTitle = 12;
 
 bool SameName(const String& a, const String& b) { return strcasecmp(a.GetCStr(), b.GetCStr()) == 0; }
 
-bool CanSelect(const UIButton& button) { return button.m_bEnabled && !button.m_bLocked; }
-
 }  // namespace
 
 TSmartPtr<UIOptions> UIOptions::Create(bool inGame) {
@@ -182,7 +180,7 @@ void UIOptions::Navigate(i32 action, SUIInputContext& context) {
   const auto step = [n, action](i32 c) { return UIOptionsList::WrapStep(action, c, n); };
   i32 candidate = step(m_iSelection);
   for (i32 tries = 1; tries < n; ++tries) {
-    if (candidate >= 0 && candidate < n && CanSelect(m_aButtons[static_cast<u32>(candidate)])) break;
+    if (candidate >= 0 && candidate < n && m_aButtons[static_cast<u32>(candidate)].CanSelect()) break;
     candidate = step(candidate);
   }
   if (candidate == m_iSelection) return;

@@ -57,11 +57,6 @@ TArray<Rect> Columns(const Rect& area, std::initializer_list<float> splits) {
   return out;
 }
 
-StringW Localised(const char* key) {
-  CLocString text(key);
-  return StringW(text.c_str());
-}
-
 StringW Built(const CTextBuilder& text) { return StringW(text.GetText()); }
 
 void Write(CDraw2D& draw, const StringW& text, i32 font, i32 align, float x, float y, float width) {

@@ -81,15 +81,6 @@ float Deaccel(float t) { return CUIEffect_Deaccel().Curve(t); }
 float Pulse(float t) { return CUIEffect_Pulse().Curve(t); }
 float Slam(float t) { return CUIEffect_Slam().Curve(t); }
 
-CUISoundBank* Sounds() {
-  IGameServices* services = IGameServices::Get();
-  return services ? services->GetUISoundEvents() : nullptr;
-}
-
-void PlaySound(CUISoundBank* sounds, const char* name) {
-  if (sounds) sounds->Play(name, 1.0f);
-}
-
 UIElevator* Elevator() {
   IGameServices* services = IGameServices::Get();
   return services ? services->GetElevatorScreen() : nullptr;
@@ -110,12 +101,6 @@ bool ChallengesEnabled() {
 /// in the drawer's font.
 float TitleRow(CDraw2D& draw, const Rect& popup) {
   return popup.y + UIDraw::kBandEdgeShare * popup.height + U(kTitleGap) + 0.5f * draw.GetFontHeight(0);
-}
-
-/// The localised text of `key` in the drawer's text builder.
-CTextBuilder& Localised(CDraw2D& draw, const char* key) {
-  CLocString text(key);
-  return draw.GetTextBuilder().Start(text.c_str());
 }
 
 }  // namespace
@@ -184,7 +169,7 @@ void UIStageEnd::Restart() {
 void UIStageEnd::StartCounterLoop(bool on) {
   if (on == m_bCounterLoopPlaying) return;
   m_bCounterLoopPlaying = on;
-  if (CUISoundBank* sounds = Sounds()) {
+  if (CUISoundBank* sounds = AppUISounds()) {
     if (on) {
       sounds->Play("MENU_counterloop", 1.0f);
     } else {
@@ -208,11 +193,11 @@ void UIStageEnd::Update(SUIUpdateContext& context) {
   m_SalaryGloss.Update(dt);
   m_HighScoreGloss.Update(dt);
 
-  CUISoundBank* sounds = Sounds();
+  CUISoundBank* sounds = AppUISounds();
   for (SStageEndCue& cue : m_aCues) {
     if (cue.m_iState != SStageEndCue::kDue) continue;
     cue.m_iState = SStageEndCue::kPlayed;
-    PlaySound(sounds, cue.m_sSound.GetCStr());
+    PlayUISound(sounds, cue.m_sSound.GetCStr());
   }
 
   if (m_bTimerRunning) {
@@ -270,13 +255,13 @@ bool UIStageEnd::OnTap(SUIInputContext& context) {
   if (m_bHighScoreOpen) {
     if (down) return true;
     m_bHighScoreOpen = false;
-    PlaySound(context.m_pSounds, "MENU_action");
+    PlayUISound(context.m_pSounds, "MENU_action");
     return true;
   }
   if (m_bSalaryOpen) {
     if (down) return true;
     m_bSalaryOpen = false;
-    PlaySound(context.m_pSounds, "MENU_action");
+    PlayUISound(context.m_pSounds, "MENU_action");
     return true;
   }
   m_iSelected = -1;
@@ -343,7 +328,7 @@ void UIStageEnd::SelectStep(i32 step, SUIInputContext& context) {
   if (!found) candidate = first;
   if (candidate == m_iSelected) return;
   m_iSelected = std::clamp(candidate, 0, count - 1);
-  PlaySound(context.m_pSounds, "MENU_navigate");
+  PlayUISound(context.m_pSounds, "MENU_navigate");
 }
 
 void UIStageEnd::Activate(i32 index, SUIInputContext& context) {
@@ -352,7 +337,7 @@ void UIStageEnd::Activate(i32 index, SUIInputContext& context) {
   if (command.IsEmpty()) return;
   IGameServices* services = IGameServices::Get();
   if (CEngineGameApp* app = services ? services->GetEngineApp() : nullptr) app->ExecuteCommandLine(command);
-  PlaySound(context.m_pSounds, "MENU_action");
+  PlayUISound(context.m_pSounds, "MENU_action");
 }
 
 void UIStageEnd::Reset(const Event_PlatformD* event) {

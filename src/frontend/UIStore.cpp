@@ -11,6 +11,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
+#include "frontend/RectMath.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
@@ -75,11 +76,6 @@ bool StoreIsBusy() {
 CAnalyticsReporter* Analytics() {
   IGameServices* services = IGameServices::Get();
   return services ? services->GetAnalytics() : nullptr;
-}
-
-/// Edges count as inside, as for a button's hit test.
-bool Contains(const Rect& r, const Vec2& p) {
-  return r.x <= p.x && p.x <= r.x + r.width && r.y <= p.y && p.y <= r.y + r.height;
 }
 
 Rect ScreenRect(const CDraw2D& draw) {

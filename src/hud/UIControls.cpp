@@ -62,10 +62,6 @@ float Length(const Vec2& v) { return std::sqrt(Dot(v, v)); }
 /// nothing and leave the stick dead.
 float Sensitivity(float value) { return Clamp01(value); }
 
-CGameCharacter* LocalPlayer(const SUIContext& context) { return UIHudWidget::GetLocalPlayer(context.m_pWorld); }
-
-const CGameInput* InputOf(const SUIContext& context) { return context.m_pSetup ? context.m_pSetup->m_pInput : nullptr; }
-
 bool IsGamepadMode(const SUIContext& context) {
   const CGameInput* input = InputOf(context);
   return input && input->IsGamepadMode();
@@ -253,7 +249,7 @@ void UIControls::Update(SUIUpdateContext& context) {
     DropFocus(context.m_pWorld);
     return;
   }
-  CGameCharacter* player = LocalPlayer(context);
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return;
   if (player->IsDead()) {
     // The root no longer draws the page, whose draw would drop the focus.
@@ -349,7 +345,7 @@ void UIControls::UpdateAimStick(UIAimStick& stick, SUIUpdateContext& context, CG
 }
 
 void UIControls::UpdateGamepad(SUIUpdateContext& context) {
-  CGameCharacter* player = LocalPlayer(context);
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!IsActive(context)) {
     if (player) player->StopMove();
     return;
@@ -418,7 +414,7 @@ bool UIControls::TouchResetCamera(SUIInputContext& context) {
 }
 
 bool UIControls::TouchAimStick(UIAimStick& stick, SUIInputContext& context) {
-  CGameCharacter* player = LocalPlayer(context);
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return false;
   CTrackedTouch& touch = *context.m_pTouch;
   CVirtualStick& record = stick.m_Stick;
@@ -440,7 +436,7 @@ bool UIControls::TouchAimStick(UIAimStick& stick, SUIInputContext& context) {
 }
 
 bool UIControls::TouchMoveStick(SUIInputContext& context) {
-  CGameCharacter* player = LocalPlayer(context);
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return false;
   CTrackedTouch& touch = *context.m_pTouch;
   CVirtualStick& record = m_MoveStick.m_Stick;
