@@ -2,9 +2,9 @@
 
 // The small sums every screen's drawing leans on: design units at the UI
 // scale, a fraction held to 0..1, the eased step, the UI image table's tile,
-// an alpha byte on a colour, a key's localised text, the palette read
-// through a draw context that may have no set-up, and the game input and
-// its gamepad fade. Free functions without state; main thread only.
+// an alpha byte on a colour or a grey, a key's localised text, the palette
+// read through a draw context that may have no set-up, and the game input
+// and its gamepad fade. Free functions without state; main thread only.
 
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
@@ -37,6 +37,10 @@ inline CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
 
 /// The 24-bit colour `rgb` with the alpha byte trunc(255 x clamp(alpha)).
 inline u32 WithAlpha(u32 rgb, float alpha) { return (DrawColorByte(alpha) << 24) | (rgb & 0xFFFFFFu); }
+
+/// The grey of byte `level` in every channel, with the alpha byte of
+/// `alpha` as WithAlpha gives it.
+inline u32 Grey(u32 level, float alpha) { return WithAlpha(level | (level << 8) | (level << 16), alpha); }
 
 /// The localised text of `key`.
 StringW Localised(const char* key);

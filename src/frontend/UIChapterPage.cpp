@@ -62,11 +62,6 @@ constexpr float kRowTextGap = 10.0f;
 
 float PlayMarkWidth(CDraw2D& draw) { return kPlayMarkScale * draw.GetTileSize(Image(EUIImage::ICON_PLAY)).x; }
 
-u32 Grey(u32 level, float alpha) {
-  const u32 a = static_cast<u32>(255.0f * Clamp01(alpha));
-  return (a << 24) | (level << 16) | (level << 8) | level;
-}
-
 /// The button's grey from 0x7F at k 0 to white at k 1.
 u32 ButtonGrey(float k, float alpha) {
   if (k <= 0.0f) return Grey(0x7F, alpha);

@@ -41,8 +41,6 @@ constexpr u32 kUnownedText = 171;
 /// The panel's tint for a weapon the player cannot pay, 0xBBGGRR.
 constexpr u32 kUnaffordable = 0x3232C8;
 
-u32 Grey(u32 level, float alpha) { return WithAlpha(level | (level << 8) | (level << 16), alpha); }
-
 CDB_profile* Player() { return GetActiveProfile().Get(); }
 
 /// The weapon panel's upgrade cog and kill badge, one over the other in
