@@ -10,6 +10,7 @@
 #include "files/LocString.h"
 #include "frontend/RectMath.h"
 #include "frontend/UIArmorSelect.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIGauges.h"
@@ -32,19 +33,6 @@ constexpr i32 kFontCard = 4;
 constexpr i32 kFontPower = 6;
 /// A power the outfit does not grant, in the panel: 0xBBGGRR.
 constexpr u32 kUngrantedGrey = 0x7F7F7F;
-
-float U(float v) { return UIScale::Float(v); }
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-u32 WithAlpha(u32 rgb, float alpha) { return (static_cast<u32>(255.0f * Clamp01(alpha)) << 24) | (rgb & 0xFFFFFFu); }
-
-Vec2 Centre(const Rect& r) { return Vec2{r.x + 0.5f * r.width, r.y + 0.5f * r.height}; }
-
-float GamepadFade(const SUIDrawContext& context) {
-  const UISetup* setup = context.m_pSetup;
-  return setup && setup->m_pInput ? setup->m_pInput->GetGamepadFade() : 0.0f;
-}
 
 }  // namespace
 

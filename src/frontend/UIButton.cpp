@@ -3,6 +3,7 @@
 #include "app/EngineGameApp.h"
 #include "files/LocString.h"
 #include "foundation/Random.h"
+#include "frontend/RectMath.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIContext.h"
 #include "platform/Platform.h"
@@ -21,11 +22,6 @@ IRandom* PlatformRandom() {
   CEngineGameApp* app = CEngineGameApp::Get();
   CPlatform* platform = app ? app->GetPlatform() : nullptr;
   return platform ? platform->GetRandom() : nullptr;
-}
-
-/// Edges count as inside.
-bool Contains(const Rect& r, const Vec2& p) {
-  return r.x <= p.x && p.x <= r.x + r.width && r.y <= p.y && p.y <= r.y + r.height;
 }
 
 /// `value` moved by `step` toward `target`, kept in [0, 1].

@@ -70,6 +70,8 @@ struct UIButton {
   /// Caption = `key`; the reveal restarts with the key's localised text.
   void SetCaption(const char* key);
   bool IsShown() const { return (m_uFlags & kShown) != 0; }
+  /// Whether key navigation may stop on it: enabled and not locked.
+  bool CanSelect() const { return m_bEnabled && !m_bLocked; }
 
   Rect m_Rect;
   bool m_bActivated = false;

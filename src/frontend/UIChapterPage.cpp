@@ -6,6 +6,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIEffect.h"
@@ -53,8 +54,6 @@ constexpr u32 kLockedGrey = 0x5A5A5A;
 // The mirrored tile option.
 constexpr u32 kMirrorX = kTileMirrorX;
 
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
-
 /// The selected row's play mark: its image's scale on top of the UI scale.
 constexpr float kPlayMarkScale = 0.6f;
 /// The least room, in reference units, between a row's text and the
@@ -62,15 +61,6 @@ constexpr float kPlayMarkScale = 0.6f;
 constexpr float kRowTextGap = 10.0f;
 
 float PlayMarkWidth(CDraw2D& draw) { return kPlayMarkScale * draw.GetTileSize(Image(EUIImage::ICON_PLAY)).x; }
-
-float S(float v) { return UIScale::Float(v); }
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-u32 Grey(u32 level, float alpha) {
-  const u32 a = static_cast<u32>(255.0f * Clamp01(alpha));
-  return (a << 24) | (level << 16) | (level << 8) | level;
-}
 
 /// The button's grey from 0x7F at k 0 to white at k 1.
 u32 ButtonGrey(float k, float alpha) {
@@ -201,13 +191,13 @@ void UIChapterPage::Draw(SUIDrawContext& context) {
   SplitHeaderColumns(v, header);
   const float y1 = header[1].y + header[1].height + 30.0f;
   const Rect list{v.x + 0.25f * v.width, y1, 0.5f * v.width, v.height - y1};
-  const Rect column{px - bw * 0.5f - S(20.0f), 0.0f, bw + S(40.0f), v.height};
-  const Rect strip{px - bw * 0.5f + 0.155f * bw, 10.0f, S(90.0f), v.height};
-  const float e = px + bw * 0.5f + S(45.0f);
+  const Rect column{px - bw * 0.5f - U(20.0f), 0.0f, bw + U(40.0f), v.height};
+  const Rect strip{px - bw * 0.5f + 0.155f * bw, 10.0f, U(90.0f), v.height};
+  const float e = px + bw * 0.5f + U(45.0f);
   const float r = v.x + v.width - e;
   m_rPanel.width = 0.8f * r;
   m_rPanel.x = e + r * 0.5f - m_rPanel.width * 0.5f;
-  m_rPanel.y = y1 + S(40.0f) + 10.0f;
+  m_rPanel.y = y1 + U(40.0f) + 10.0f;
   m_rPanel.height = 0.83f * (v.y + v.height - m_rPanel.y);
 
   m_ListArea.ResetContent();
@@ -221,7 +211,7 @@ void UIChapterPage::Draw(SUIDrawContext& context) {
   const i32 n = static_cast<i32>(m_aFloors.GetCount());
   for (i32 i = 0; i < n; ++i) {
     FloorEntry& entry = m_aFloors[static_cast<u32>(i)];
-    Rect row{px - bw * 0.5f, S(40.0f) + 10.0f + static_cast<float>(i) * (bh + 15.0f), bw, bh};
+    Rect row{px - bw * 0.5f, U(40.0f) + 10.0f + static_cast<float>(i) * (bh + 15.0f), bw, bh};
     if (i == m_iScrollTarget) {
       targetMet = true;
       targetTop = row.y;
@@ -249,12 +239,12 @@ void UIChapterPage::Draw(SUIDrawContext& context) {
   if (NeededStars(chapter.Get()) > 0) {
     draw.m_uColor0 = PackWhite(Clamp01(0.1f * a));
     draw.m_iAlign = kCentre;
-    const Rect lock{column.x + S(200.0f), y1 + S(200.0f), std::max(0.0f, column.width - S(400.0f)),
-                    std::max(0.0f, v.height - y1 - S(400.0f))};
+    const Rect lock{column.x + U(200.0f), y1 + U(200.0f), std::max(0.0f, column.width - U(400.0f)),
+                    std::max(0.0f, v.height - y1 - U(400.0f))};
     draw.DrawTileFitted(lock, Image(EUIImage::ICON_LOCK), 0);
   }
   for (const FloorEntry& entry : m_aFloors) DrawFloorEntry(context, entry, chapter.Get());
-  UIDraw::ScrollBar(draw, Rect{px - bw * 0.5f - S(22.0f), y1, S(6.0f), v.height - y1}, m_ListArea.m_Slider, setup, true,
+  UIDraw::ScrollBar(draw, Rect{px - bw * 0.5f - U(22.0f), y1, U(6.0f), v.height - y1}, m_ListArea.m_Slider, setup, true,
                     a);
   if (targetMet) {
     m_ListArea.m_Slider.SetTarget(0, false, v.height * 0.5f - targetTop);
@@ -288,7 +278,7 @@ void UIChapterPage::DrawShaftColumn(SUIDrawContext& context, const Rect& column,
   draw.m_uColor0 = PackWhite(a);
   CPlateTile* shaft = Image(EUIImage::LEVEL_SHAFT);
   const float step = draw.GetTileSize(shaft).y;
-  Vec2 at{column.x - S(50.0f), 0.0f};
+  Vec2 at{column.x - U(50.0f), 0.0f};
   for (i32 i = 0; i < 10; ++i) {
     draw.DrawTile(at, shaft, 0, 0);
     at.y += step;
@@ -337,20 +327,20 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
   }
   draw.SetFont(kFontCaption);
   draw.m_iAlign = kBottomCentre;
-  const Vec2 p{r.x + S(80.0f), r.y + S(56.0f)};
-  text.Start(CLocString("ui_floor").c_str()).WriteFitted(p.x, p.y, S(100.0f), 0);
+  const Vec2 p{r.x + U(80.0f), r.y + U(56.0f)};
+  text.Start(CLocString("ui_floor").c_str()).WriteFitted(p.x, p.y, U(100.0f), 0);
   draw.SetFont(kFontNumber);
-  text.Start().AppendInt(entry.m_iFloor + 1, false).Write(p.x, p.y + S(80.0f), 0);
+  text.Start().AppendInt(entry.m_iFloor + 1, false).Write(p.x, p.y + U(80.0f), 0);
 
   const Vec2 play{r.x + 0.96f * r.width, r.y + 0.58f * r.height};
   const float open = CUIEffect_Deaccel().Curve(Clamp01(entry.m_fSelection));
-  DrawFloorDoor(context, Vec2{r.x + S(185.0f), r.y + S(86.0f)}, open, locked ? 1.0f : f, a);
+  DrawFloorDoor(context, Vec2{r.x + U(185.0f), r.y + U(86.0f)}, open, locked ? 1.0f : f, a);
 
   i32 rating = 0;
   const TSmartPtr<CDB_profile> profile = GetActiveProfile();
   const TSmartPtr<CDB_floor_stats> stats = GetFloorStats(profile.Get(), chapter, entry.m_iFloor);
   if (!StatsNode::GetPositiveValue(stats.Get(), rating)) rating = 0;
-  const Vec2 tab{r.x + r.width, r.y + S(20.0f)};
+  const Vec2 tab{r.x + r.width, r.y + U(20.0f)};
   UIDraw::RatingPlate(context, tab, rating, k > 0.0f, a);
   draw.SetPixelSnap(false);
 
@@ -360,14 +350,14 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
   CPlateTile* confirm = !locked && g * k > 0.0f && input ? input->FindBinding(kActionConfirm) : nullptr;
   const Vec2 confirmAt{r.x + 0.88f * r.width, r.y + 0.58f * r.height};
   const float confirmLeft =
-      confirm ? confirmAt.x - 0.5f * draw.GetTileSize(confirm).x - S(kRowTextGap) : r.x + 2.0f * r.width;
+      confirm ? confirmAt.x - 0.5f * draw.GetTileSize(confirm).x - U(kRowTextGap) : r.x + 2.0f * r.width;
 
   draw.m_iAlign = kBottom;
   if (locked || f > 0.0f) {
     // The notice's large letters would run under the rating tab at the
     // face's top right corner: it shrinks to end short of the tab.
-    const Vec2 at{r.x + S(245.0f), r.y + S(122.0f)};
-    const float room = std::min(UIDraw::RatingPlateRect(draw, tab).x - S(kRowTextGap), confirmLeft) - at.x;
+    const Vec2 at{r.x + U(245.0f), r.y + U(122.0f)};
+    const float room = std::min(UIDraw::RatingPlateRect(draw, tab).x - U(kRowTextGap), confirmLeft) - at.x;
     const float m = locked ? 1.0f : f;
     const float alpha = Clamp01(a * m * 4.0f);
     if (m <= 0.0f) {
@@ -385,9 +375,9 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
         k > 0.0f ? Toward(setup.RGB_GRAY, setup.RGB_LIGHTGREEN, k, alpha) : PackColor(setup.RGB_GRAY, alpha);
     draw.SetFont(kFontCaption);
     draw.m_iAlign = kBottom;
-    Vec2 q{r.x + S(245.0f), r.y + S(56.0f)};
+    Vec2 q{r.x + U(245.0f), r.y + U(56.0f)};
     text.Start(CLocString("ui_hud_score").c_str()).Write(q.x, q.y, 0);
-    q = Vec2{q.x + S(40.0f), q.y + S(80.0f)};
+    q = Vec2{q.x + U(40.0f), q.y + U(80.0f)};
     draw.SetFont(kFontNumber);
     if (entry.m_iBestScore >= 1) {
       text.Start().AppendNumberW(entry.m_iBestScore, 0);
@@ -397,7 +387,7 @@ void UIChapterPage::DrawFloorEntry(SUIDrawContext& context, const FloorEntry& en
     // A long score shrinks to end short of the play mark's place, whether
     // or not the row shows the mark, so that it keeps its size as the
     // selection moves.
-    const float room = std::min(play.x - 0.5f * PlayMarkWidth(draw) - S(kRowTextGap), confirmLeft) - q.x;
+    const float room = std::min(play.x - 0.5f * PlayMarkWidth(draw) - U(kRowTextGap), confirmLeft) - q.x;
     text.WriteFitted(q.x, q.y, std::max(room, 1.0f), 0);
   }
   if (entry.m_bSelected) {
@@ -431,7 +421,7 @@ void UIChapterPage::DrawFloorDoor(SUIDrawContext& context, const Vec2& centre, f
   CPlateTile* opened = Image(EUIImage::ELEVATOR_OPEN);
   const Vec2 s2 = draw.GetTileSize(opened);
   const float w2 = s2.x * Clamp01(open);
-  draw.DrawTile(Rect{centre.x - w2 * 0.5f, centre.y - s2.y * 0.5f + S(6.0f), w2, s2.y}, opened, 0, 0);
+  draw.DrawTile(Rect{centre.x - w2 * 0.5f, centre.y - s2.y * 0.5f + U(6.0f), w2, s2.y}, opened, 0, 0);
 }
 
 // --- Overlay ---------------------------------------------------------------------------------
@@ -446,12 +436,12 @@ void UIChapterPage::DrawOverlay(SUIDrawContext& context) {
   if (HasPreviousChapter()) {
     const Rect& b = m_PreviousButton.m_Rect;
     draw.m_iAlign = kLeftCentre;
-    draw.DrawTileScaled(0.7f, Vec2{b.x + S(20.0f), b.y + b.height * 0.5f}, m_PreviousButton.m_pIcon, 0, 0);
+    draw.DrawTileScaled(0.7f, Vec2{b.x + U(20.0f), b.y + b.height * 0.5f}, m_PreviousButton.m_pIcon, 0, 0);
   }
   if (HasNextChapter()) {
     const Rect& b = m_NextButton.m_Rect;
     draw.m_iAlign = kRightCentre;
-    draw.DrawTileScaled(0.7f, Vec2{b.x + b.width - S(20.0f), b.y + b.height * 0.5f}, m_NextButton.m_pIcon, kMirrorX, 0);
+    draw.DrawTileScaled(0.7f, Vec2{b.x + b.width - U(20.0f), b.y + b.height * 0.5f}, m_NextButton.m_pIcon, kMirrorX, 0);
   }
   UIDraw::BackButton(context, m_BackButton);
 }
@@ -464,10 +454,10 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
   const TSmartPtr<CDB_profile> profile = GetActiveProfile();
   CTextBuilder& text = draw.GetTextBuilder();
   const float c = panel.x + panel.width * 0.5f;
-  const float lx = c - S(30.0f);
-  const float vx = c + S(30.0f);
-  const float fit = panel.width - S(60.0f);
-  const float y0 = panel.y - S(10.0f);
+  const float lx = c - U(30.0f);
+  const float vx = c + U(30.0f);
+  const float fit = panel.width - U(60.0f);
+  const float y0 = panel.y - U(10.0f);
   const Rect box{panel.x, y0, panel.width, panel.height};
 
   draw.m_iAlign = kTopLeft;
@@ -479,31 +469,31 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
   draw.m_uColor0 = white;
   draw.SetFont(kFontTitle);
   draw.m_iAlign = kTopCentre;
-  text.Start(chapter->GetDisplayName().c_str()).WriteFitted(c, y0 + S(70.0f), fit, 0);
+  text.Start(chapter->GetDisplayName().c_str()).WriteFitted(c, y0 + U(70.0f), fit, 0);
   draw.SetFont(kFontSubtitle);
   draw.m_iAlign = kBottomCentre;
-  text.Start(chapter->GetDescription().c_str()).WriteFitted(c, y0 + S(70.0f), fit, 0);
+  text.Start(chapter->GetDescription().c_str()).WriteFitted(c, y0 + U(70.0f), fit, 0);
 
-  float y = y0 + S(70.0f);
-  const Rect separator{0.0f, 0.0f, 0.7f * panel.width, S(3.0f)};
+  float y = y0 + U(70.0f);
+  const Rect separator{0.0f, 0.0f, 0.7f * panel.width, U(3.0f)};
   const auto line = [&draw, &separator, c](float at) {
     draw.m_iAlign = kTopCentre;
     draw.DrawFlatRect(Vec2{c, at}, Vec2{separator.width, separator.height}, 0, 0);
   };
   const i32 needed = NeededStars(chapter.Get());
   if (needed > 0) {
-    y += S(90.0f);
+    y += U(90.0f);
     line(y);
-    y += S(50.0f);
+    y += U(50.0f);
     LocValues::SetInt("stars", needed);
     draw.m_iAlign = kCentre;
     text.Start(CLocString("ui_chdata_starsneeded").c_str()).WriteFitted(c, y, fit, 0);
-    y += S(50.0f);
+    y += U(50.0f);
   } else {
-    y += S(100.0f);
+    y += U(100.0f);
   }
   line(y);
-  y += S(50.0f);
+  y += U(50.0f);
 
   const char* tierKey = nullptr;
   const i32 tier = DifficultyTier(chapter->m_iDifficulty, tierKey);
@@ -515,18 +505,18 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
   text.Start(CLocString(tierKey).c_str());
   const float tierWidth = text.Measure();
   text.Write(vx, y, 0);
-  float x = vx + tierWidth + S(20.0f);
+  float x = vx + tierWidth + U(20.0f);
   CPlateTile* hazard = Image(EUIImage::ICON_BIOHAZARD);
   // The icons shrink to stay within the panel: four of them after "very
   // hard" are wider than its narrow form on a tablet.
-  const float room = panel.x + panel.width - S(20.0f) - x;
+  const float room = panel.x + panel.width - U(20.0f) - x;
   const float wide = static_cast<float>(tier) * draw.GetTileSize(hazard).x;
   const float scale = wide > room ? std::max(0.0f, room) / wide : 1.0f;
-  for (i32 i = 0; i < tier; ++i) x += draw.DrawTileScaled(scale, Vec2{x, y - S(4.0f)}, hazard, 0, 0);
+  for (i32 i = 0; i < tier; ++i) x += draw.DrawTileScaled(scale, Vec2{x, y - U(4.0f)}, hazard, 0, 0);
 
-  y += S(50.0f);
+  y += U(50.0f);
   line(y);
-  y += S(70.0f);
+  y += U(70.0f);
   draw.SetFont(kFontRowLabel);
   draw.m_iAlign = kRightCentre;
   text.Start(CLocString("ui_chdata_score").c_str()).Write(lx, y, 0);
@@ -534,11 +524,11 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
   draw.m_iAlign = kLeftCentre;
   text.Start().AppendNumberW(Profile::GetChapterTotalScore(profile.Get(), chapter.Get()), 0).Write(vx, y, 0);
 
-  y += S(70.0f);
+  y += U(70.0f);
   draw.SetFont(kFontRowLabel);
   draw.m_iAlign = kRightCentre;
   draw.m_uColor0 = PackColor(setup.RGB_LIGHTGREEN, Clamp01(a));
-  draw.DrawTileScaled(0.5f, Vec2{lx, y - S(3.0f)}, Image(EUIImage::ICON_RATING), 0, 0);
+  draw.DrawTileScaled(0.5f, Vec2{lx, y - U(3.0f)}, Image(EUIImage::ICON_RATING), 0, 0);
   draw.SetFont(kFontValue);
   draw.m_iAlign = kLeftCentre;
   draw.m_uColor0 = white;
@@ -551,7 +541,7 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
       .Write(vx, y, 0);
 
   CSocial* social = IGameServices::Get() ? IGameServices::Get()->GetSocial() : nullptr;
-  y += S(70.0f);
+  y += U(70.0f);
   draw.SetFont(kFontRowLabel);
   draw.m_iAlign = kRightCentre;
   text.Start(CLocString("ui_chdata_lb").c_str()).Write(lx, y, 0);
@@ -566,7 +556,7 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
   }
   text.Write(vx, y, 0);
 
-  y += S(50.0f);
+  y += U(50.0f);
   line(y);
   const auto bestRow = [&](float at, const char* label, bool known, i64 score) {
     draw.SetFont(kFontRowLabel);
@@ -581,11 +571,11 @@ void UIChapterPage::DrawPanel(SUIDrawContext& context, const Rect& panel) {
     }
     text.Write(vx, at, 0);
   };
-  y += S(70.0f);
+  y += U(70.0f);
   i64 weekly = 0;
   const bool hasWeekly = social && social->GetWeeklyBestScore(*chapter, weekly);
   bestRow(y, "ui_chdata_weekly", hasWeekly, weekly);
-  y += S(70.0f);
+  y += U(70.0f);
   i64 allTime = 0;
   const bool hasAllTime = social && social->GetAllTimeBestScore(*chapter, allTime);
   bestRow(y, "ui_chdata_alltime", hasAllTime, allTime);

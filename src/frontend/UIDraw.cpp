@@ -6,6 +6,8 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/RectMath.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
@@ -41,10 +43,6 @@ constexpr float kLabelEdgeMargin = 60.0f;
 // Text flags: drawn at the drawer's scale.
 constexpr u32 kTextAtScale = 8;
 
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
-
-float U(float v) { return UIScale::Float(v); }
-
 /// Moves the rectangle's origin by the drawer's alignment word.
 Rect Anchor(const CDraw2D& draw, Rect r) {
   if (draw.m_iAlign & kAlignRight) {
@@ -59,8 +57,6 @@ Rect Anchor(const CDraw2D& draw, Rect r) {
   }
   return r;
 }
-
-Vec2 Centre(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
 
 float GamepadFade(const UISetup* setup) { return setup && setup->m_pInput ? setup->m_pInput->GetGamepadFade() : 0.0f; }
 

@@ -5,7 +5,7 @@ namespace vost {
 namespace {
 
 /// t limited to [0, 1]; not a number gives 0, as the linear curve does.
-float Clamp01(float t) {
+float ClampTime(float t) {
   if (!(t > 0.0f)) return 0.0f;
   return t < 1.0f ? t : 1.0f;
 }
@@ -13,7 +13,7 @@ float Clamp01(float t) {
 }  // namespace
 
 float CUIEffect::Curve(float t) const {
-  t = Clamp01(t);
+  t = ClampTime(t);
   const float a = GetCoefA();
   const float b = GetCoefB();
   const float c = GetCoefC();
@@ -25,7 +25,7 @@ float CUIEffect::Curve(float t) const {
 }
 
 float CUIEffect_Smooth::Curve(float t) const {
-  const float c = Clamp01(t);
+  const float c = ClampTime(t);
   return c * c * (c * -2.0f + 3.0f);
 }
 

@@ -5,6 +5,8 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/RectMath.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
@@ -54,17 +56,6 @@ constexpr u32 kUnpaidCoin = 0x3C3CE6;
 constexpr u32 kPlateLit = 0xFFE696;
 constexpr u32 kPlateDim = 0x969696;
 
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
-
-float U(float v) { return UIScale::Float(v); }
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-/// `rgb` with the alpha byte trunc(clamp(opacity) x 255).
-u32 WithAlpha(u32 rgb, float opacity) {
-  return (static_cast<u32>(Clamp01(opacity) * 255.0f) << 24) | (rgb & 0x00FFFFFFu);
-}
-
 /// The white drawer colour's alpha byte multiplied by `b`, other bytes kept.
 u32 ScaleAlpha(u32 colour, float b) {
   const float a = static_cast<float>(colour >> 24) / 255.0f;
@@ -76,8 +67,6 @@ float PopScale(float flash) {
   const float t = Clamp01(1.0f - Clamp01(flash));
   return 2.0f - t * t * (3.0f - 2.0f * t);
 }
-
-Vec2 Centre(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
 
 /// The smallest rectangle holding both.
 Rect Union(const Rect& a, const Rect& b) {

@@ -8,6 +8,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/RectMath.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UILoadout.h"
@@ -39,17 +40,6 @@ constexpr u32 kLockedGrey = 31;
 constexpr u32 kUnownedText = 171;
 /// The panel's tint for a weapon the player cannot pay, 0xBBGGRR.
 constexpr u32 kUnaffordable = 0x3232C8;
-
-float U(float v) { return UIScale::Float(v); }
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-/// `rgb` (0xBBGGRR) with the alpha byte trunc(255 x clamp(alpha)).
-u32 WithAlpha(u32 rgb, float alpha) { return (static_cast<u32>(255.0f * Clamp01(alpha)) << 24) | (rgb & 0xFFFFFFu); }
-
-u32 Grey(u32 level, float alpha) { return WithAlpha(level | (level << 8) | (level << 16), alpha); }
-
-Vec2 Centre(const Rect& r) { return Vec2{r.x + 0.5f * r.width, r.y + 0.5f * r.height}; }
 
 CDB_profile* Player() { return GetActiveProfile().Get(); }
 

@@ -10,6 +10,7 @@
 #include "foundation/String.h"
 #include "frontend/LocValues.h"
 #include "frontend/RectMath.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIEffect.h"
@@ -51,27 +52,6 @@ constexpr i32 kBlendAdd = 1;
 constexpr u32 kPlaceholderGrey = 0x606060;
 // The labels' grey at no highlight.
 constexpr u32 kLabelGrey = 0x7F7F7F;
-
-float U(float v) { return UIScale::Float(v); }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
-
-Vec2 Centre(const Rect& r) { return {r.x + 0.5f * r.width, r.y + 0.5f * r.height}; }
-
-/// The 24-bit colour `rgb` with the alpha byte of `alpha`.
-u32 WithAlpha(u32 rgb, float alpha) { return MakeDrawColor(alpha, 0.0f, 0.0f, 0.0f) | rgb; }
-
-/// A palette colour at `alpha`; white without a set-up.
-u32 Palette(const SUIDrawContext& context, Color4 UISetup::*colour, float alpha) {
-  return context.m_pSetup ? PackColor(context.m_pSetup->*colour, alpha) : PackWhite(alpha);
-}
-
-/// The localised text of `key` in the drawer's text builder.
-CTextBuilder& Localised(CDraw2D& draw, const char* key) {
-  CLocString text(key);
-  return draw.GetTextBuilder().Start(text.c_str());
-}
 
 CPlateTile* IconOf(CDBGameEquipmentDef* item) { return item ? KindCast<CPlateTile>(item->GetIcon()) : nullptr; }
 
@@ -276,7 +256,7 @@ void UIMainMenu::DrawFramedPanel(SUIDrawContext& context, const Rect& r, CPlateT
     draw.DrawPanelFrame(grown, 0.5f * alpha);
     const float h = Clamp01(highlight);
     const float smooth = h * h * (3.0f - 2.0f * h);
-    draw.m_uColor0 = Palette(context, &UISetup::RGB_DARKBLUE, (0.6f + 0.4f * smooth) * alpha);
+    draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_DARKBLUE, (0.6f + 0.4f * smooth) * alpha);
     UIDraw::DrawRoundBox(draw, grown);
   }
   DrawLabel(draw, TitleStrip(r), tile, key, left, highlight, alpha);
@@ -287,7 +267,7 @@ void UIMainMenu::DrawColumnBackdrop(SUIDrawContext& context, const Rect& r) {
   draw.m_iAlign = 0;
   const Rect grown = Grown(r, U(8.0f));
   draw.DrawPanelFrame(grown, 0.5f * context.m_fAlpha);
-  draw.m_uColor0 = Palette(context, &UISetup::RGB_DARKBLUE, 0.6f * context.m_fAlpha);
+  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_DARKBLUE, 0.6f * context.m_fAlpha);
   UIDraw::DrawRoundBox(draw, grown);
 }
 
@@ -388,7 +368,7 @@ void UIMainMenu::DrawCredits(SUIDrawContext& context, const Rect& strip) {
   draw.DrawRect(inset, 0, 0);
   Vec2 pen{inset.x + U(10.0f), inset.y + 0.5f * inset.height};
   draw.m_iAlign = kAlignCentreY;
-  draw.m_uColor0 = Palette(context, &UISetup::RGB_COIN, a);
+  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_COIN, a);
   CPlateTile* coin = Image(EUIImage::ICON_CURRENCY_SMALL);
   draw.DrawTile(pen, coin, 0, 0);
   pen.x += draw.GetTileSize(coin).x + U(30.0f);
@@ -441,7 +421,7 @@ void UIMainMenu::DrawOptions(SUIDrawContext& context, const UIButton& button) {
     draw.m_iAlign = 0;
     UIDraw::DrawCursorFrame(draw, Inset(button.m_Rect, U(10.0f), U(10.0f)), false);
   }
-  draw.m_uColor0 = Palette(context, &UISetup::RGB_LIGHTGREEN, context.m_fAlpha);
+  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_LIGHTGREEN, context.m_fAlpha);
   draw.m_iAlign = kAlignCentre;
   draw.DrawTileScaled(1.0f + 0.2f * h, Centre(button.m_Rect), Image(EUIImage::ICON_OPTIONS), 0, 0);
 }

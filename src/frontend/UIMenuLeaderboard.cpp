@@ -8,6 +8,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIMainMenu.h"
@@ -37,10 +38,6 @@ constexpr i32 kFontMessage = 8;
 
 // The local player's row: a sand tint.
 constexpr u32 kOwnRowTint = 0x0073AFAA;
-
-float U(float v) { return UIScale::Float(v); }
-
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
 
 Rect Inset(const Rect& r, float d) {
   return Rect{r.x + d, r.y + d, std::max(0.0f, r.width - 2.0f * d), std::max(0.0f, r.height - 2.0f * d)};

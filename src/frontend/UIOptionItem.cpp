@@ -9,6 +9,8 @@
 #include "files/LocString.h"
 #include "files/LocaleManager.h"
 #include "foundation/TextEncoding.h"
+#include "frontend/RectMath.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIGauges.h"
@@ -46,21 +48,6 @@ constexpr struct {
               {"url", OPTION_URL},
               {"button", OPTION_BUTTON},
               {"version", OPTION_VERSION}};
-
-float U(float v) { return UIScale::Float(v); }
-
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
-
-Vec2 Centre(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
-
-float GamepadFade(const SUIDrawContext& context) {
-  return context.m_pSetup && context.m_pSetup->m_pInput ? context.m_pSetup->m_pInput->GetGamepadFade() : 0.0f;
-}
-
-/// The palette colour at `opacity`; white without a palette.
-u32 Palette(const SUIDrawContext& context, Color4 UISetup::*colour, float opacity) {
-  return context.m_pSetup ? PackColor(context.m_pSetup->*colour, opacity) : PackWhite(opacity);
-}
 
 /// The localised text of `key`, written fitted at `at` in the current font,
 /// colour and alignment.
@@ -223,14 +210,14 @@ void UIOptionItem::DrawUrl(SUIDrawContext& context) {
   const Rect inner{r.x + m, r.y, std::max(r.width - 2.0f * m, 0.0f), std::max(r.height, 0.0f)};
   const float a = context.m_fAlpha;
   draw.SetFont(kFontCaption);
-  draw.m_uColor0 = Palette(context, &UISetup::RGB_LIGHTGREEN, a);
+  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_LIGHTGREEN, a);
   draw.m_iAlign = kAlignCentre;
   WriteKeyFitted(draw, m_sCaption.GetCStr(), Centre(inner), inner.width);
   draw.m_iAlign = 0;
   draw.DrawRect(Rect{inner.x, r.y + inner.height - U(4.0f), inner.width, U(4.0f)}, 0, 0);
   const float g = GamepadFade(context);
   if (g > 0.0f) {
-    draw.m_uColor0 = Palette(context, &UISetup::RGB_LIGHTGREEN, g * m_fSelection * a);
+    draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_LIGHTGREEN, g * m_fSelection * a);
     draw.m_iAlign = 0;
     UIDraw::DrawCursorFrame(
         draw, Rect{inner.x - U(6.0f), r.y - U(6.0f), inner.width + U(12.0f), inner.height + U(12.0f)}, false);
@@ -267,7 +254,7 @@ void UIOptionItem::DrawCredits(SUIDrawContext& context) {
 
   const float g = GamepadFade(context);
   if (g > 0.0f) {
-    draw.m_uColor0 = Palette(context, &UISetup::RGB_LIGHTGREEN, g * m_fSelection * a);
+    draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_LIGHTGREEN, g * m_fSelection * a);
     draw.m_iAlign = 0;
     UIDraw::DrawCursorFrame(
         draw, Rect{r.x - U(10.0f), r.y - U(10.0f), r.width + U(20.0f), r.height + U(20.0f) - U(70.0f)}, false);
@@ -304,7 +291,7 @@ Rect DrawSliderBase(SUIDrawContext& context, const UIOptionItem& item, float ris
   WriteKeyFitted(draw, item.m_sCaption.GetCStr(), Vec2{r.x + r.width * 0.5f, r.y - rise}, r.width);
   const Rect bar = UIOptionItem::GetSliderBar(context, r);
   draw.m_iAlign = 0;
-  draw.m_uColor0 = Palette(context, &UISetup::RGB_REDBAR, kGrooveOpacity * a);
+  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_REDBAR, kGrooveOpacity * a);
   draw.DrawRect(bar, 0, 0);
   return bar;
 }

@@ -9,6 +9,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
@@ -29,11 +30,7 @@ namespace {
 
 constexpr i32 kFontTitle = 12;
 
-float U(float v) { return UIScale::Float(v); }
-
 bool SameName(const String& a, const String& b) { return strcasecmp(a.GetCStr(), b.GetCStr()) == 0; }
-
-bool CanSelect(const UIButton& button) { return button.m_bEnabled && !button.m_bLocked; }
 
 }  // namespace
 
@@ -183,7 +180,7 @@ void UIOptions::Navigate(i32 action, SUIInputContext& context) {
   const auto step = [n, action](i32 c) { return UIOptionsList::WrapStep(action, c, n); };
   i32 candidate = step(m_iSelection);
   for (i32 tries = 1; tries < n; ++tries) {
-    if (candidate >= 0 && candidate < n && CanSelect(m_aButtons[static_cast<u32>(candidate)])) break;
+    if (candidate >= 0 && candidate < n && m_aButtons[static_cast<u32>(candidate)].CanSelect()) break;
     candidate = step(candidate);
   }
   if (candidate == m_iSelection) return;

@@ -10,7 +10,9 @@
 #include "draw2d/PlateTile.h"
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
+#include "frontend/RectMath.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
@@ -36,23 +38,11 @@ namespace {
 constexpr i32 kFontTitle = 6;
 constexpr i32 kFontSocialUser = 3;
 
-float U(float v) { return UIScale::Float(v); }
-
-const CGameInput* InputOf(const SUIInputContext& context) {
-  return context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
-}
-
-bool Contains(const Rect& r, const Vec2& p) {
-  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
-}
-
 Rect Bounds(const Rect& a, const Rect& b) {
   const float x = std::min(a.x, b.x);
   const float y = std::min(a.y, b.y);
   return {x, y, std::max(a.x + a.width, b.x + b.width) - x, std::max(a.y + a.height, b.y + b.height) - y};
 }
-
-bool CanSelect(const UIButton& button) { return button.m_bEnabled && !button.m_bLocked; }
 
 CLeaderboards* Leaderboards() {
   CPlatform* platform = CPlatform::Get();
@@ -220,7 +210,7 @@ void UIOptionsList::Navigate(i32 action, SUIInputContext& context) {
   }
   i32 candidate = Step(action, s);
   for (i32 tries = 1; tries < n; ++tries) {
-    if (candidate >= 0 && candidate < n && CanSelect(m_aItems[static_cast<u32>(candidate)])) break;
+    if (candidate >= 0 && candidate < n && m_aItems[static_cast<u32>(candidate)].CanSelect()) break;
     candidate = Step(action, candidate);
   }
   if (candidate == s) return;

@@ -8,9 +8,11 @@
 #include "draw2d/TextBuilder.h"
 #include "files/LocString.h"
 #include "foundation/Runtime.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIEffect.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
@@ -37,17 +39,6 @@ constexpr i32 kFontTitle = 6;
 
 // Text flags: drawn at the drawer's scale.
 constexpr u32 kTextAtScale = 8;
-
-void PlaySound(CUISoundBank* sounds, const char* name) {
-  if (sounds) sounds->Play(name, 1.0f);
-}
-
-CUISoundBank* AppSounds() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetUISoundEvents() : nullptr;
-}
-
-float U(float v) { return UIScale::Float(v); }
 
 Rect ScaledAboutCentre(const Rect& r, float scale) {
   const float w = std::max(r.width * scale, 0.0f);
@@ -81,7 +72,7 @@ bool UIPopupManager::Show(const CDBNodePtr& node, i32 argument) {
   m_iArgument = argument;
   m_aButtons.Clear();
   m_bShown = true;
-  PlaySound(AppSounds(), kSoundPopup);
+  PlayUISound(AppUISounds(), kSoundPopup);
   if (IRunObserver* observer = IRunObserver::Get()) observer->OnPopupShown(*node.Get());
   return true;
 }
@@ -318,7 +309,7 @@ void UIPopupManager::DrawTextPopup(SUIDrawContext& context) {
 bool UIPopupManager::OnTouch(SUIInputContext& context) {
   if (!IsShowing()) return false;
   if (m_aButtons.IsEmpty()) {
-    PlaySound(context.m_pSounds, kSoundAction);
+    PlayUISound(context.m_pSounds, kSoundAction);
     Close();
     return true;
   }
@@ -328,7 +319,7 @@ bool UIPopupManager::OnTouch(SUIInputContext& context) {
     m_iSelected = static_cast<i32>(i);
     if (m_aButtons[i].m_bActivated) {
       Activate(m_aButtons[i]);
-      PlaySound(context.m_pSounds, kSoundAction);
+      PlayUISound(context.m_pSounds, kSoundAction);
     }
     break;
   }
@@ -347,7 +338,7 @@ bool UIPopupManager::OnAction(const Event_Key& event, SUIInputContext& context) 
 }
 
 bool UIPopupManager::OnAction(const Event_Key& event, const CGameInput* input) {
-  return HandleAction(event, input, AppSounds());
+  return HandleAction(event, input, AppUISounds());
 }
 
 i32 UIPopupManager::FindSelectable(i32 start, i32 step) const {
@@ -378,16 +369,16 @@ bool UIPopupManager::HandleAction(const Event_Key& event, const CGameInput* inpu
     }
     if (found == m_iSelected) return true;
     m_iSelected = std::clamp(found, 0, n - 1);
-    PlaySound(sounds, kSoundAction);
+    PlayUISound(sounds, kSoundAction);
     return true;
   }
   if (bound(kActionConfirm)) {
     if (n == 0) {
-      PlaySound(sounds, kSoundAction);
+      PlayUISound(sounds, kSoundAction);
       Close();
     } else if (m_iSelected >= 0 && m_iSelected < n) {
       Activate(m_aButtons[static_cast<u32>(m_iSelected)]);
-      PlaySound(sounds, kSoundAction);
+      PlayUISound(sounds, kSoundAction);
     }
     return true;
   }

@@ -5,6 +5,7 @@
 #include "database/DBURL.h"
 #include "draw2d/Draw2D.h"
 #include "foundation/FourCC.h"
+#include "frontend/UIInputHelpers.h"
 #include "particles/ParticleManager.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
@@ -50,11 +51,6 @@ constexpr const char* kEvents[UIRating::kEventCount][3] = {
     {"Anim_LostActive", "", ""},
     {"Anim_LostInactive", "", ""},
 };
-
-void PlaySound(const char* name) {
-  IGameServices* services = IGameServices::Get();
-  if (CUISoundBank* sounds = services ? services->GetUISoundEvents() : nullptr) sounds->Play(name, 1.0f);
-}
 
 /// The first star's test keys: 'a' to 'd' are its states 0 to 3.
 constexpr u16 kFirstStateKey = 'a';
@@ -300,7 +296,7 @@ void UIRating::Draw(CDraw2D* draw, const float (&fills)[kStarCount], const Rect*
 bool UIRating::SetStarState(SStar& star, u32 state) {
   if (!star.m_pAnimation || state >= star.m_aEvents.GetCount()) return false;
   if (state == kFilled) {
-    PlaySound("RATING_fill");
+    PlayUISound(AppUISounds(), "RATING_fill");
     star.m_GainFX.Play();
   }
   if (state != kLost) return PlayOnly(star, star.m_aEvents[state].m_sName);
@@ -314,7 +310,7 @@ bool UIRating::SetStarState(SStar& star, u32 state) {
     for (const UIRatingAnimEvent& lost : star.m_aEvents) {
       if (!(lost.m_sName == event.m_sLost)) continue;
       if (!PlayOnly(star, lost.m_sName)) return false;
-      PlaySound("RATING_lost");
+      PlayUISound(AppUISounds(), "RATING_lost");
       star.m_LostFX.Play();
       return true;
     }

@@ -3,6 +3,7 @@
 #include "draw2d/Draw2D.h"
 #include "files/LocString.h"
 #include "flow/ScriptManager.h"
+#include "frontend/RectMath.h"
 #include "frontend/TrackedTouch.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
@@ -27,11 +28,6 @@ constexpr float kTextInset = 20.0f;
 constexpr i32 kLabelAlign = 0x12;
 constexpr i32 kLabelFont = 11;
 constexpr u32 kConfirmAction = 1;
-
-bool Inside(const Rect& r, const STouchPosition& p) {
-  return p.m_vScreen.x >= r.x && p.m_vScreen.x <= r.x + r.width && p.m_vScreen.y >= r.y &&
-         p.m_vScreen.y <= r.y + r.height;
-}
 
 }  // namespace
 
@@ -113,7 +109,7 @@ void UISequence::ShowLabel() {
 bool UISequence::OnTap(SUIInputContext& context) {
   if (!m_bActive || !m_World.Get() || !context.m_pTouch) return false;
   const CTrackedTouch& touch = *context.m_pTouch;
-  if (Inside(m_Label, touch.m_Start) && Inside(m_Label, touch.m_Current) && !touch.m_bDown) {
+  if (Contains(m_Label, touch.m_Start.m_vScreen) && Contains(m_Label, touch.m_Current.m_vScreen) && !touch.m_bDown) {
     RunScript(kEndScript);
   } else if (m_fAlpha > 0.0f) {
     if (m_iState == kFadingOut) {

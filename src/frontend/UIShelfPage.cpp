@@ -6,6 +6,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
@@ -26,8 +27,6 @@ namespace {
 /// The backdrop's blur works on a quarter of the screen.
 constexpr i32 kBackdropDownscale = 2;
 constexpr i32 kFontHeader = 10;
-
-float U(float v) { return UIScale::Float(v); }
 
 u32 Black(float alpha) { return static_cast<u32>(255.0f * std::clamp(alpha, 0.0f, 1.0f)) << 24; }
 

@@ -5,6 +5,7 @@
 #include "draw2d/ScreenBlur.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
@@ -29,8 +30,6 @@ namespace {
 
 /// The backdrop's blur works on a quarter of the screen.
 constexpr i32 kBackdropDownscale = 2;
-
-float U(float v) { return UIScale::Float(v); }
 
 bool ChallengesOffered() {
   IGameServices* services = IGameServices::Get();

@@ -8,6 +8,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
@@ -36,14 +37,6 @@ constexpr i32 kStatePending = 1;
 constexpr i32 kStateCompleted = 2;
 constexpr i32 kStateDeclined = 3;
 
-float U(float v) { return UIScale::Float(v); }
-
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
-
-float GamepadFade(const SUIDrawContext& context) {
-  return context.m_pSetup && context.m_pSetup->m_pInput ? context.m_pSetup->m_pInput->GetGamepadFade() : 0.0f;
-}
-
 /// The selection in gamepad mode, the press otherwise.
 float Highlight(const SUIDrawContext& context, const UIButton& button) {
   return GamepadFade(context) > 0.0f ? button.m_fSelection : button.m_fPress;
@@ -62,11 +55,6 @@ TArray<Rect> Columns(const Rect& area, std::initializer_list<float> splits) {
     from = to;
   }
   return out;
-}
-
-StringW Localised(const char* key) {
-  CLocString text(key);
-  return StringW(text.c_str());
 }
 
 StringW Built(const CTextBuilder& text) { return StringW(text.GetText()); }

@@ -7,6 +7,7 @@
 #include "draw2d/TextBuilder.h"
 #include "floors/StageStats.h"
 #include "frontend/LocValues.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
@@ -30,8 +31,6 @@ namespace {
 constexpr i32 kFontTitle = 10;
 constexpr i32 kFontMessage = 6;
 constexpr i32 kChallengePending = 1;
-
-float U(float v) { return UIScale::Float(v); }
 
 CSocial* Social() {
   IGameServices* services = IGameServices::Get();

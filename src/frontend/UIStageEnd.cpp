@@ -12,7 +12,9 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
+#include "frontend/RectMath.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIEffect.h"
 #include "frontend/UIElevator.h"
@@ -75,29 +77,9 @@ constexpr const char* kCueNames[UIStageEnd::kCueCount][2] = {
 constexpr const char* kCreditLabels[CStageStats::kCreditSourceCount] = {"ui_salary_stat_gorkills", "ui_salary_rating",
                                                                         "ui_salary_shaft_completion"};
 
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
-float U(float v) { return UIScale::Float(v); }
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 float Deaccel(float t) { return CUIEffect_Deaccel().Curve(t); }
 float Pulse(float t) { return CUIEffect_Pulse().Curve(t); }
 float Slam(float t) { return CUIEffect_Slam().Curve(t); }
-
-/// A palette colour at `opacity`; white without a set-up.
-u32 Palette(const SUIDrawContext& ctx, Color4 UISetup::*colour, float opacity) {
-  return ctx.m_pSetup ? PackColor(ctx.m_pSetup->*colour, opacity) : PackWhite(opacity);
-}
-
-Vec2 Centre(const Rect& r) { return {r.x + 0.5f * r.width, r.y + 0.5f * r.height}; }
-
-CUISoundBank* Sounds() {
-  IGameServices* services = IGameServices::Get();
-  return services ? services->GetUISoundEvents() : nullptr;
-}
-
-void PlaySound(CUISoundBank* sounds, const char* name) {
-  if (sounds) sounds->Play(name, 1.0f);
-}
 
 UIElevator* Elevator() {
   IGameServices* services = IGameServices::Get();
@@ -119,12 +101,6 @@ bool ChallengesEnabled() {
 /// in the drawer's font.
 float TitleRow(CDraw2D& draw, const Rect& popup) {
   return popup.y + UIDraw::kBandEdgeShare * popup.height + U(kTitleGap) + 0.5f * draw.GetFontHeight(0);
-}
-
-/// The localised text of `key` in the drawer's text builder.
-CTextBuilder& Localised(CDraw2D& draw, const char* key) {
-  CLocString text(key);
-  return draw.GetTextBuilder().Start(text.c_str());
 }
 
 }  // namespace
@@ -193,7 +169,7 @@ void UIStageEnd::Restart() {
 void UIStageEnd::StartCounterLoop(bool on) {
   if (on == m_bCounterLoopPlaying) return;
   m_bCounterLoopPlaying = on;
-  if (CUISoundBank* sounds = Sounds()) {
+  if (CUISoundBank* sounds = AppUISounds()) {
     if (on) {
       sounds->Play("MENU_counterloop", 1.0f);
     } else {
@@ -217,11 +193,11 @@ void UIStageEnd::Update(SUIUpdateContext& context) {
   m_SalaryGloss.Update(dt);
   m_HighScoreGloss.Update(dt);
 
-  CUISoundBank* sounds = Sounds();
+  CUISoundBank* sounds = AppUISounds();
   for (SStageEndCue& cue : m_aCues) {
     if (cue.m_iState != SStageEndCue::kDue) continue;
     cue.m_iState = SStageEndCue::kPlayed;
-    PlaySound(sounds, cue.m_sSound.GetCStr());
+    PlayUISound(sounds, cue.m_sSound.GetCStr());
   }
 
   if (m_bTimerRunning) {
@@ -279,13 +255,13 @@ bool UIStageEnd::OnTap(SUIInputContext& context) {
   if (m_bHighScoreOpen) {
     if (down) return true;
     m_bHighScoreOpen = false;
-    PlaySound(context.m_pSounds, "MENU_action");
+    PlayUISound(context.m_pSounds, "MENU_action");
     return true;
   }
   if (m_bSalaryOpen) {
     if (down) return true;
     m_bSalaryOpen = false;
-    PlaySound(context.m_pSounds, "MENU_action");
+    PlayUISound(context.m_pSounds, "MENU_action");
     return true;
   }
   m_iSelected = -1;
@@ -352,7 +328,7 @@ void UIStageEnd::SelectStep(i32 step, SUIInputContext& context) {
   if (!found) candidate = first;
   if (candidate == m_iSelected) return;
   m_iSelected = std::clamp(candidate, 0, count - 1);
-  PlaySound(context.m_pSounds, "MENU_navigate");
+  PlayUISound(context.m_pSounds, "MENU_navigate");
 }
 
 void UIStageEnd::Activate(i32 index, SUIInputContext& context) {
@@ -361,7 +337,7 @@ void UIStageEnd::Activate(i32 index, SUIInputContext& context) {
   if (command.IsEmpty()) return;
   IGameServices* services = IGameServices::Get();
   if (CEngineGameApp* app = services ? services->GetEngineApp() : nullptr) app->ExecuteCommandLine(command);
-  PlaySound(context.m_pSounds, "MENU_action");
+  PlayUISound(context.m_pSounds, "MENU_action");
 }
 
 void UIStageEnd::Reset(const Event_PlatformD* event) {
@@ -574,7 +550,7 @@ void UIStageEnd::DrawStatsBox(SUIDrawContext& ctx, float p, const Rect& c) {
   CDraw2D& draw = *ctx.m_pDraw;
   const Rect box{c.x - U(20.0f), c.y - U(20.0f), c.width + U(40.0f), c.height + U(40.0f)};
   draw.m_iAlign = 0;
-  draw.m_uColor0 = Palette(ctx, &UISetup::RGB_DARKBLUE, 0.7f * Clamp01(p));
+  draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_DARKBLUE, 0.7f * Clamp01(p));
   UIDraw::DrawRoundBox(draw, box);
   draw.DrawTile(Vec2{box.x + box.width, box.y + U(12.0f)}, Image(EUIImage::BOX_ARROW_RIGHT), 0, 0);
 }
@@ -585,7 +561,7 @@ void UIStageEnd::DrawStatLine(SUIDrawContext& ctx, float t, Vec2& cursor, const 
   const float a = Clamp01(10.0f * ctx.m_fAlpha * t);
   const Vec2 p0 = cursor;
   draw.m_iAlign = kAlignCentreY;
-  draw.m_uColor0 = Palette(ctx, &UISetup::RGB_SHIELDTINT, a);
+  draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_SHIELDTINT, a);
   const float x = p0.x + draw.DrawTileScaled(0.5f, p0, Image(EUIImage::ICON_TRIS), 0, 0) + U(20.0f);
   const float scale = 1.0f + (1.2f - 1.0f) * Pulse(t);
 
@@ -598,7 +574,7 @@ void UIStageEnd::DrawStatLine(SUIDrawContext& ctx, float t, Vec2& cursor, const 
   draw.m_iAlign = kAlignRight | kAlignCentreY;
   draw.SetFont(kFontValue);
   draw.m_fUniformScale = scale;
-  draw.m_uColor0 = Palette(ctx, &UISetup::RGB_LIGHTGREEN, a);
+  draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_LIGHTGREEN, a);
   draw.GetTextBuilder().Start(FormatLineValue(line, t).GetCStr()).Write(p0.x + 0.95f * box.width, p0.y, kTextAtScale);
 
   cursor.y += 0.22f * box.height;
@@ -612,7 +588,7 @@ void UIStageEnd::DrawLineBar(SUIDrawContext& ctx, float t, float a, const Rect& 
   draw.m_uColor0 = (static_cast<u32>(Clamp01(a) * 255.0f) << 24) | kBarBackground;
   draw.DrawRect(bar, 0, 0);
   const Rect fill{bar.x, bar.y, bar.width * Clamp01(line.m_fFraction * t), bar.height};
-  draw.m_uColor0 = Palette(ctx, line.m_fFraction >= 1.0f ? &UISetup::RGB_LIGHTGREEN : &UISetup::RGB_RED, a);
+  draw.m_uColor0 = PalettePacked(ctx, line.m_fFraction >= 1.0f ? &UISetup::RGB_LIGHTGREEN : &UISetup::RGB_RED, a);
   draw.DrawRect(fill, 0, 0);
 }
 
@@ -646,7 +622,7 @@ TArray<Rect> UIStageEnd::LayoutKillCards(const Rect& area, u32 count) {
 void UIStageEnd::DrawKillCard(SUIDrawContext& ctx, float a, const Rect& k, const CStageStats::SKillRecord& entry) {
   CDraw2D& draw = *ctx.m_pDraw;
   draw.m_iAlign = 0;
-  draw.m_uColor0 = Palette(ctx, &UISetup::RGB_SPLASHBLUE, a);
+  draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_SPLASHBLUE, a);
   UIDraw::DrawRoundBox(draw, k);
   const float x1 = k.x + 0.35f * k.width + U(6.0f);
   const float w1 = std::max(0.7f * k.width - U(12.0f), 0.0f);
@@ -663,7 +639,7 @@ void UIStageEnd::DrawKillCard(SUIDrawContext& ctx, float a, const Rect& k, const
   draw.GetTextBuilder().Start().AppendUInt(kills).Append(" x ").AppendUInt(value).WriteFitted(
       x1, k.y + U(6.0f) + 0.5f * h1, w1 - U(14.0f), 0);
 
-  draw.m_uColor0 = Palette(ctx, &UISetup::RGB_LIGHTGREEN, a);
+  draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_LIGHTGREEN, a);
   draw.SetFont(kFontCardPoints);
   draw.GetTextBuilder().Start().AppendUInt(points).WriteFitted(x1, k.y + 0.5f * k.height + U(6.0f) + 0.5f * h1,
                                                                w1 - U(20.0f), 0);
@@ -680,7 +656,7 @@ void UIStageEnd::DrawScore(SUIDrawContext& ctx, float t, const Rect& area, i32 s
   const float a = Clamp01(10.0f * ctx.m_fAlpha * t);
   const float ah = draw.GetTileSize(Image(EUIImage::BOX_ARROW_DOWN)).y;
   draw.m_iAlign = 0;
-  draw.m_uColor0 = Palette(ctx, &UISetup::RGB_DARKBLUE, 0.7f * a);
+  draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_DARKBLUE, 0.7f * a);
   UIDraw::DrawRoundBox(draw, {area.x, area.y, area.width, area.height - ah});
   draw.m_iAlign = kAlignCentreX;
   draw.DrawTile(Vec2{area.x + 0.5f * area.width, area.y + area.height - ah}, Image(EUIImage::BOX_ARROW_DOWN), 0, 0);
@@ -693,7 +669,7 @@ void UIStageEnd::DrawScore(SUIDrawContext& ctx, float t, const Rect& area, i32 s
   draw.SetFont(kFontLabel);
   const float x2 = x + Localised(draw, "ui_hud_score").Write(x, y, 0);
 
-  draw.m_uColor0 = Palette(ctx, &UISetup::RGB_LIGHTGREEN, a);
+  draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_LIGHTGREEN, a);
   draw.m_iAlign = kAlignRight | kAlignCentreY;
   draw.SetFont(kFontScore);
   draw.GetTextBuilder()
@@ -749,7 +725,7 @@ void UIStageEnd::DrawSalaryPopup(SUIDrawContext& ctx, float t, const Rect& bar, 
   const float a = DrawPopupFrame(ctx, t, bar, gloss, 2.0f, s, inner);
   draw.SetFont(kFontLine);
   const float y = TitleRow(draw, s);
-  draw.m_uColor0 = Palette(ctx, &UISetup::RGB_COIN, a);
+  draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_COIN, a);
   draw.m_iAlign = kAlignCentreY;
   const float x =
       s.x + U(10.0f) + draw.DrawTile(Vec2{s.x + U(10.0f), y}, Image(EUIImage::ICON_CURRENCY_SMALL), 0, 0) + U(12.0f);
@@ -786,7 +762,7 @@ void UIStageEnd::DrawCreditLine(SUIDrawContext& ctx, float a, const Rect& row, c
   label.WriteFitted(c0.x, c0.y + 0.5f * c0.height, c0.width, 0);
 
   draw.m_iAlign = kAlignCentre;
-  draw.m_uColor0 = Palette(ctx, &UISetup::RGB_COIN, a);
+  draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_COIN, a);
   draw.DrawTileScaled(1.0f, Centre(c1), Image(EUIImage::ICON_CURRENCY_SMALL), 0, 0);
 
   draw.m_iAlign = kAlignCentreY;
@@ -842,7 +818,7 @@ void UIStageEnd::DrawHighScorePopup(SUIDrawContext& ctx, float t, const Rect& ba
   draw.m_fAngle = 0.0f;
   draw.DrawTileScaled(k, Centre(g0), Image(EUIImage::SPLASH_HIGHSCORE), 0, 0);
 
-  draw.m_uColor0 = Palette(ctx, &UISetup::RGB_LIGHTGREEN, a);
+  draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_LIGHTGREEN, a);
   draw.SetFont(kFontScore);
   const Vec2 c1 = Centre(g1);
   draw.GetTextBuilder()
@@ -862,7 +838,7 @@ void UIStageEnd::DrawHighScorePopup(SUIDrawContext& ctx, float t, const Rect& ba
     draw.m_iAlign = kAlignCentreY;
     draw.SetFont(kFontLabel);
     const float drawn = Localised(draw, "ui_stageend_prevhiscore").Write(x0, y, 0);
-    draw.m_uColor0 = Palette(ctx, &UISetup::RGB_LIGHTGREEN, a);
+    draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_LIGHTGREEN, a);
     draw.SetFont(kFontCardPoints);
     draw.GetTextBuilder().Start().AppendNumberW(previous, 0).Write(x0 + drawn + U(20.0f), y, 0);
   }

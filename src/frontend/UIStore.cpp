@@ -11,7 +11,9 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
+#include "frontend/RectMath.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
@@ -76,22 +78,9 @@ CAnalyticsReporter* Analytics() {
   return services ? services->GetAnalytics() : nullptr;
 }
 
-/// Edges count as inside, as for a button's hit test.
-bool Contains(const Rect& r, const Vec2& p) {
-  return r.x <= p.x && p.x <= r.x + r.width && r.y <= p.y && p.y <= r.y + r.height;
-}
-
-float U(float v) { return UIScale::Float(v); }
-
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
-
 Rect ScreenRect(const CDraw2D& draw) {
   const SDrawIntRect& s = draw.m_rcScreen;
   return {static_cast<float>(s.x), static_cast<float>(s.y), static_cast<float>(s.w), static_cast<float>(s.h)};
-}
-
-u32 Palette(const SUIDrawContext& context, Color4 UISetup::*colour, float alpha) {
-  return context.m_pSetup ? PackColor(context.m_pSetup->*colour, alpha) : PackWhite(alpha);
 }
 
 }  // namespace
@@ -405,7 +394,7 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
 
   draw.SetFont(kFontOfferTitle);
   draw.m_iAlign = 0;
-  draw.m_uColor0 = Palette(context, &UISetup::RGB_DEEPBLUE, a);
+  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_DEEPBLUE, a);
   // Fitted within the title band, as far in from the right as from the left.
   text.Start(offer->GetTitle().GetCStr()).WriteFitted(R.x + U(18.0f), R.y + U(1.0f), R.width - U(36.0f), 0);
 
@@ -419,10 +408,10 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   draw.SetFont(kFontCredits);
   // On the brick's light face in the title's deep blue: white there does
   // not read.
-  draw.m_uColor0 = Palette(context, &UISetup::RGB_DEEPBLUE, a);
+  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_DEEPBLUE, a);
   text.Start().AppendNumber(static_cast<i32>(std::min<u32>(credits, 0x7FFFFFFF)), 0, false).Write(p.x, p.y, 0);
 
-  draw.m_uColor0 = Palette(context, &UISetup::RGB_LIGHTGREEN, a);
+  draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_LIGHTGREEN, a);
   draw.SetFont(kFontTitle);
   draw.m_iAlign = kAlignRightMiddle;
   const float t = std::clamp(h, 0.0f, 1.0f);
@@ -434,7 +423,7 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
     // fitted between the pack's well and the brick's right edge.
     draw.SetFont(kFontPrompt);
     draw.m_iAlign = kAlignRightBottom;
-    draw.m_uColor0 = Palette(context, &UISetup::RGB_DEEPBLUE, a);
+    draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_DEEPBLUE, a);
     CLocString prompt = input ? input->GetPromptKey("ui_tap_to_purchase") : CLocString("ui_tap_to_purchase");
     const float width = (1.0f - kTextAreaLeft) * R.width - U(22.0f);
     text.Start(prompt.c_str()).WriteFitted(R.x + R.width - U(22.0f), R.y + R.height - U(21.0f), width, 0);

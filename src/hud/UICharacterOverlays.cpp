@@ -9,6 +9,7 @@
 #include "draw2d/DrawTypes.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/UIAtlas.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameCollisionWorld.h"
@@ -46,8 +47,6 @@ constexpr float kHeadLift = 0.25f;
 constexpr float kRowGap = 4.0f;
 /// A dot's pie reaches this share of its tile's width from the centre.
 constexpr float kPieShare = 0.25f;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 Vec3 Normalised(const Vec3& v, const Vec3& fallback) {
   const float lengthSq = Dot(v, v);

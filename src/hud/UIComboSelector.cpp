@@ -6,7 +6,9 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/RectMath.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
@@ -59,8 +61,6 @@ constexpr u32 kRingRamped = kTileRotated | kTileGradientV;
 constexpr i32 kNameFont = 6;
 constexpr i32 kDescFont = 3;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 /// The drawer's colour word (red in the low byte) of bytes at `alpha`.
 u32 Pack(u32 r, u32 g, u32 b, float alpha) {
   return static_cast<u32>(255.0f * Clamp01(alpha)) << 24 | b << 16 | g << 8 | r;
@@ -77,12 +77,6 @@ u32 FullColor(float f) {
   const float t = Clamp01(f);
   const auto mix = [t](float a, float b) { return static_cast<u32>(a + (b - a) * t); };
   return Pack(mix(90, 100), mix(200, 255), mix(255, 250), 1.0f);
-}
-
-Vec2 CentreOf(const Rect& r) { return Vec2{r.x + r.width / 2.0f, r.y + r.height / 2.0f}; }
-
-bool Inside(const Rect& r, const Vec2& p) {
-  return p.x >= r.x && p.x <= r.x + r.width && p.y >= r.y && p.y <= r.y + r.height;
 }
 
 CComboState* ComboOf(const SUIContext& context) {
@@ -114,18 +108,18 @@ UIComboSelector::SSlice UIComboSelector::Layout(const Rect& rect, float t, i32 i
   slice.m_fSpan = kSpan;
   slice.m_fStart = kFirstStart + static_cast<float>(index) * (kSpan + Gap(t));
   const float middle = slice.m_fStart + kSpan / 2.0f;
-  slice.m_vLabel = CentreOf(rect) + Vec2{std::cos(middle), std::sin(middle)} * label;
+  slice.m_vLabel = Centre(rect) + Vec2{std::cos(middle), std::sin(middle)} * label;
   return slice;
 }
 
 Rect UIComboSelector::Footprint(const Rect& rect) {
-  const Vec2 centre = CentreOf(rect);
+  const Vec2 centre = Centre(rect);
   const float half = Layout(rect, 0.0f, 0, false).m_fOuter + UIScale::Float(kLabelOutset + kDialRadius);
   return Rect{centre.x - half, centre.y - half, 2.0f * half, 2.0f * half};
 }
 
 float UIComboSelector::Growth(const Rect& rect, const Rect& screen, float t, float wanted) {
-  const Vec2 centre = CentreOf(rect);
+  const Vec2 centre = Centre(rect);
   const float margin = std::max(screen.x + screen.width - (rect.x + rect.width), 0.0f);
   // The ring's ends lie nearest the open right side; it reaches its full
   // radius straight up and down.
@@ -239,12 +233,12 @@ bool UIComboSelector::OnTouch(SUIInputContext& context) {
   if (!touch) return false;
   const Vec2 p = touch->m_Start.m_vScreen;
   const bool tap = touch->m_iState == CTrackedTouch::kTap;
-  if (!Inside(m_Rect, p)) {
+  if (!Contains(m_Rect, p)) {
     m_bTouching = false;
     m_iSelected = -1;
     if (!tap || !m_bToggled) return false;
     for (u32 i = 0; i < m_aSliceRects.GetCount(); ++i) {
-      if (!Inside(m_aSliceRects[i], p)) continue;
+      if (!Contains(m_aSliceRects[i], p)) continue;
       Choose(context, static_cast<i32>(i), true);
       return true;
     }
@@ -256,7 +250,7 @@ bool UIComboSelector::OnTouch(SUIInputContext& context) {
     m_bToggled = !m_bToggled;
     return true;
   }
-  const Vec2 v = touch->m_Current.m_vScreen - CentreOf(m_Rect);
+  const Vec2 v = touch->m_Current.m_vScreen - Centre(m_Rect);
   const float distance = std::sqrt(v.x * v.x + v.y * v.y);
   m_bFar = distance > UIScale::Float(kFarDistance);
   if (touch->m_bDown) {
@@ -408,7 +402,7 @@ void UIComboSelector::DrawClosed(SUIDrawContext& context, CComboState* combo) {
   CDraw2D& draw = *context.m_pDraw;
   const UISetup& setup = *context.m_pSetup;
   const float o = context.m_fAlpha;
-  const Vec2 centre = CentreOf(m_Rect);
+  const Vec2 centre = Centre(m_Rect);
   draw.m_uColor0 = PackColor(setup.RGB_MEDIUMGRAY, o);
   draw.DrawTileScaled(1.25f, centre, UIAtlas_GetTile(EUIImage::LEVELUP_RING), 0, 0);
   if (!combo) return;
@@ -436,7 +430,7 @@ void UIComboSelector::DrawOpen(SUIDrawContext& context, CComboState* combo) {
                     static_cast<float>(draw.m_rcScreen.w), static_cast<float>(draw.m_rcScreen.h)};
   const float grow = Growth(m_Rect, screen, m_fOpen, UIScale::Float(small ? kGrowthSmall : kGrowth)) * m_fOpen;
   const Rect layout{m_Rect.x - grow, m_Rect.y - grow, m_Rect.width + 2.0f * grow, m_Rect.height + 2.0f * grow};
-  const Vec2 centre = CentreOf(m_Rect);
+  const Vec2 centre = Centre(m_Rect);
   if (combo) {
     CPlateTile* fill = UIAtlas_GetTile(EUIImage::SLICE_BGFILL);
     CPlateTile* bar = UIAtlas_GetTile(EUIImage::COMBOBAR_BASE);

@@ -10,6 +10,7 @@
 #include "files/LocString.h"
 #include "frontend/TouchTracker.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIInputHelpers.h"
 #include "frontend/UISetup.h"
@@ -55,17 +56,11 @@ constexpr float kPromptLeastScale = 0.5f;
 constexpr const char* kPromptMove = "ui_tutorial_movement";
 constexpr const char* kPromptAim = "ui_tutorial_stick_aimfire";
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 float Length(const Vec2& v) { return std::sqrt(Dot(v, v)); }
 
 /// A saved sensitivity beyond the options' 0..1 would shrink a radius to
 /// nothing and leave the stick dead.
 float Sensitivity(float value) { return Clamp01(value); }
-
-CGameCharacter* LocalPlayer(const SUIContext& context) { return UIHudWidget::GetLocalPlayer(context.m_pWorld); }
-
-const CGameInput* InputOf(const SUIContext& context) { return context.m_pSetup ? context.m_pSetup->m_pInput : nullptr; }
 
 bool IsGamepadMode(const SUIContext& context) {
   const CGameInput* input = InputOf(context);
@@ -254,7 +249,7 @@ void UIControls::Update(SUIUpdateContext& context) {
     DropFocus(context.m_pWorld);
     return;
   }
-  CGameCharacter* player = LocalPlayer(context);
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return;
   if (player->IsDead()) {
     // The root no longer draws the page, whose draw would drop the focus.
@@ -350,7 +345,7 @@ void UIControls::UpdateAimStick(UIAimStick& stick, SUIUpdateContext& context, CG
 }
 
 void UIControls::UpdateGamepad(SUIUpdateContext& context) {
-  CGameCharacter* player = LocalPlayer(context);
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!IsActive(context)) {
     if (player) player->StopMove();
     return;
@@ -419,7 +414,7 @@ bool UIControls::TouchResetCamera(SUIInputContext& context) {
 }
 
 bool UIControls::TouchAimStick(UIAimStick& stick, SUIInputContext& context) {
-  CGameCharacter* player = LocalPlayer(context);
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return false;
   CTrackedTouch& touch = *context.m_pTouch;
   CVirtualStick& record = stick.m_Stick;
@@ -441,7 +436,7 @@ bool UIControls::TouchAimStick(UIAimStick& stick, SUIInputContext& context) {
 }
 
 bool UIControls::TouchMoveStick(SUIInputContext& context) {
-  CGameCharacter* player = LocalPlayer(context);
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return false;
   CTrackedTouch& touch = *context.m_pTouch;
   CVirtualStick& record = m_MoveStick.m_Stick;

@@ -7,6 +7,7 @@
 #include "draw2d/PlateTile.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UISetup.h"
@@ -37,12 +38,8 @@ constexpr float kBubbleWidth = 400.0f;
 constexpr float kBubbleTextWidth = 300.0f;
 constexpr float kSpeechTextWidth = 450.0f;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 /// Rises to k at u = 1, then falls back by k - 1 for each unit after.
 float Pop(float u, float k) { return k * std::min(u, 1.0f) - (k - 1.0f) * std::max(u - 1.0f, 0.0f); }
-
-CPlateTile* Blob() { return UIAtlas_GetTile(EUIImage::LIGHTBLOB); }
 
 StringW Localised(const String& key) { return CLocString(key).ToString(); }
 
@@ -78,7 +75,7 @@ void UIConversationBox::Draw(SUIDrawContext& context, bool cutscene) {
     m_HistoryButton = Rect{cx - 32.0f, bottom - 74.0f, 64.0f, 64.0f};
     draw.m_iAlign = kAlignBottomCentreBaseline;
     draw.m_uColor0 = PackWhite(Clamp01(context.m_fAlpha * 0.5f));
-    draw.DrawTile(Rect{cx, bottom - 10.0f, 32.0f, 32.0f}, Blob(), 0, 0);
+    draw.DrawTile(Rect{cx, bottom - 10.0f, 32.0f, 32.0f}, Image(EUIImage::LIGHTBLOB), 0, 0);
   }
   if (!dialogue.IsShowing()) DrawSpeechBubbles(context);
 }
@@ -145,7 +142,7 @@ float UIConversationBox::DrawBubble(SUIDrawContext& context, const Vec2& at, flo
 
   draw.m_iAlign = kAlignBottomCentre;
   draw.m_uColor0 = Colour(setup.RGB_HEAVYDARK, a * 0.5f);
-  draw.DrawRoundedBox(Rect{x, y, kBubbleWidth, h}, Blob(), kAllCorners);
+  draw.DrawRoundedBox(Rect{x, y, kBubbleWidth, h}, Image(EUIImage::LIGHTBLOB), kAllCorners);
 
   if (portrait) {
     const float pulse = setup.m_fPulse;
@@ -219,7 +216,7 @@ void UIConversationBox::DrawPanel(SUIDrawContext& context, float alpha, CPlateTi
   const Vec2 prompt{cx + w * 0.5f, bottom - 20.0f};
   draw.m_iAlign = kAlignCentre;
   draw.m_uColor0 = Colour(setup.RGB_LIGHT, a);
-  draw.DrawRoundedBox(Rect{prompt.x, prompt.y, 100.0f, 40.0f}, Blob(), kAllCorners);
+  draw.DrawRoundedBox(Rect{prompt.x, prompt.y, 100.0f, 40.0f}, Image(EUIImage::LIGHTBLOB), kAllCorners);
   draw.SetFont(kFontText);
   draw.m_iAlign = kAlignCentre;
   draw.m_uColor0 = Colour(setup.RGB_HEAVYDARK, a);
@@ -243,7 +240,7 @@ void UIConversationBox::DrawSpeakerMarker(SUIDrawContext& context, CWorldObject*
   CDraw2D& draw = *context.m_pDraw;
   draw.m_iAlign = kAlignBottomLeft;
   draw.m_uColor0 = PackWhite(Clamp01(context.m_fAlpha));
-  draw.DrawTile(at, Blob(), 0, 0);
+  draw.DrawTile(at, Image(EUIImage::LIGHTBLOB), 0, 0);
   draw.SetFont(kFontText);
   draw.m_uColor0 = PackColor(Color4{1, 0, 0, 0}, Clamp01(context.m_fAlpha));
   draw.DrawStringW(at.x + 9.0f, at.y - 5.0f, u"...", 3);
@@ -268,7 +265,7 @@ void UIConversationBox::DrawHistory(SUIDrawContext& context) {
   const float top = fadeAt(point, y);
   draw.m_iAlign = 0;
   draw.m_uColor0 = PackWhite(Clamp01(top * 0.5f));
-  draw.DrawTile(Vec2{point.x - 16.0f, point.y - 42.0f}, Blob(), 0, 0);
+  draw.DrawTile(Vec2{point.x - 16.0f, point.y - 42.0f}, Image(EUIImage::LIGHTBLOB), 0, 0);
   m_Scroll.ExtendContent(Rect{cx, y, 32.0f, 32.0f});
   y += 32.0f;
 
@@ -339,7 +336,7 @@ void UIConversationBox::DrawSpeechBubbles(SUIDrawContext& context) {
     } else {
       draw.m_uColor0 = Colour(setup.RGB_NORMAL, context.m_fAlpha * appear);
       draw.m_iAlign = kAlignCentre;
-      draw.DrawTileScaled(scale, Vec2{p.x - 140.0f, p.y}, Blob(), 0, 0);
+      draw.DrawTileScaled(scale, Vec2{p.x - 140.0f, p.y}, Image(EUIImage::LIGHTBLOB), 0, 0);
       draw.m_iAlign = kAlignCentreY;
       draw.DrawStringWrapped(p.x - 100.0f, p.y, kSpeechTextWidth, text.GetCStr());
     }

@@ -15,6 +15,7 @@
 #include "frontend/UIRating.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
+#include "hud/UIHudWidget.h"
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
 #include "services/GameServices.h"
@@ -39,20 +40,14 @@ constexpr u32 kTitleFlags = 0x48;
 constexpr u32 kTintSize = 8;
 constexpr float kHalfTurn = 3.1415f;
 
-IGameServices* App() { return IGameServices::Get(); }
-
 u32 ColorWord(u32 rgb, float alpha) { return static_cast<u32>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f) << 24 | rgb; }
 
 void Play(SUIInputContext& context, const char* sound) {
   if (context.m_pSounds) context.m_pSounds->Play(sound, 1.0f);
 }
 
-CGameCharacter* LocalPlayer(const SUIContext& context) {
-  return context.m_pWorld ? context.m_pWorld->m_LocalPlayer.Get() : nullptr;
-}
-
 void RunLine(const char* line) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   if (CEngineGameApp* engine = app ? app->GetEngineApp() : nullptr) engine->ExecuteCommandLine(String(line));
 }
 
@@ -125,12 +120,12 @@ void UIGameOver::Update(SUIUpdateContext& context) {
 }
 
 void UIGameOver::UpdatePanel(SUIUpdateContext& context) {
-  const CGameCharacter* player = LocalPlayer(context);
+  const CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return;
   const float dt = context.m_fDt;
   if (player->IsDeadLongEnough()) {
     m_Panel.m_fAlpha = std::min(m_Panel.m_fAlpha + dt, 1.0f);
-    IGameServices* app = App();
+    IGameServices* app = IGameServices::Get();
     if (UIRating* rating = app ? app->GetRatingScreen() : nullptr) rating->LoseLast();
   } else if (m_Panel.m_fAlpha > 0.0f) {
     m_Panel.m_fAlpha -= kFadeOutRate * dt;
@@ -169,7 +164,7 @@ void UIGameOver::DrawPanel(SUIDrawContext& context) {
     const Color4 red = context.m_pSetup ? context.m_pSetup->RGB_RED : Color4{1, 1, 0, 0};
     draw.DrawElementFaded(m_Panel.m_spTint.Get(), red, kTintSize, tint);
   }
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   if (UIRating* rating = app ? app->GetRatingScreen() : nullptr) {
     CStageStats::SStarFill stars[CStageStats::kStarCount];
     CStageStats::GetStarFills(1.0f, stars);
@@ -197,7 +192,7 @@ void UIGameOver::DrawPanel(SUIDrawContext& context) {
 }
 
 void UIGameOver::LoadButtons(CDraw2D& draw) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   const CDBNodePtr node = GetDBNode(app ? app->GetEngineApp() : nullptr, kButtonsPath);
   const u32 count = node.GetChildCount();
   const TArray<Rect> rects = UILayout::CornerButtonRow(draw, count, Vec2{0.0f, 0.0f});
@@ -281,12 +276,12 @@ void UIGameOver::RunAction(i32 index, SUIInputContext& context) {
     RunLine(action.GetCStr());
     return;
   }
-  CGameCharacter* player = LocalPlayer(context);
+  CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) {
     RunLine(kRestartLine);
     return;
   }
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) {
     analytics->ReportFloorDeath(GetCurrentFloorEvent(), String(kRespawn), 1);
   }

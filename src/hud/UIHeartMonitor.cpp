@@ -5,6 +5,7 @@
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/UIAtlas.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "hud/UIHudWidget.h"
@@ -24,8 +25,6 @@ constexpr float kTwoThirds = 2.0f / 3.0f;
 constexpr float kNarrowRange = 0.0001f;
 constexpr float kBarWidth = 500.0f;
 constexpr const char* kBeatSound = "HEART_beat";
-
-CPlateTile* Image(EUIImage image) { return UIAtlas_GetTile(image); }
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "frontend/RectMath.h"
 #include "frontend/TouchController.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIInputHelpers.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
@@ -46,8 +47,6 @@ constexpr u32 kActionInteract = 1;
 constexpr u32 kActionPause = 14;
 constexpr const char* kActionSound = "MENU_action";
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 void RunPause() {
   if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(String("pause"));
 }
@@ -58,22 +57,11 @@ bool TargetDeclines(const CGameCharacter& player) {
   return object && !object->CanBeUsed();
 }
 
-bool IsWaitingForTap(const CGameWorld* world) { return world && world->m_Dialogue.IsShowing(); }
-
 bool IsGrenade(const CGameWeapon* weapon) {
   return weapon && weapon->GetWeaponDef() && weapon->GetWeaponDef()->m_bGrenade;
 }
 
 bool HasAmmo(const CGameWeapon* weapon) { return weapon->GetMagazineAmmo() > 0 || weapon->GetAmmo() > 0; }
-
-/// The index of `weapon` in the player's list; -1 when it is not there.
-i32 IndexOf(const CGameCharacter& player, const CGameWeapon* weapon) {
-  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.GetWeapons();
-  for (u32 i = 0; i < weapons.GetCount(); ++i) {
-    if (weapons[i].Get() == weapon) return static_cast<i32>(i);
-  }
-  return -1;
-}
 
 }  // namespace
 
@@ -103,14 +91,14 @@ void UIHud::Draw(SUIDrawContext& context) {
     context.m_fAlpha = rootAlpha;
   }
   if (picker) return;
-  if (m_uCutscene || IsWaitingForTap(context.m_pWorld) || m_fAlpha > kHidden) {
+  if (m_uCutscene || UIHudWidget::IsWaitingForTap(context.m_pWorld) || m_fAlpha > kHidden) {
     UIConversationBox::Draw(m_Conversation, context, m_uCutscene != 0);
   }
 }
 
 void UIHud::DrawLowHealth(SUIDrawContext& context) {
   const CGameWorld* world = context.m_pWorld;
-  if (UIHudWidget::IsWorldPaused(world) || IsWaitingForTap(world)) return;
+  if (UIHudWidget::IsWorldPaused(world) || UIHudWidget::IsWaitingForTap(world)) return;
   const CGameCharacter* player = UIHudWidget::GetLocalPlayer(world);
   float pulse = 0.0f;
   float bounce = 0.0f;
@@ -159,7 +147,7 @@ void UIHud::Update(SUIUpdateContext& context) {
   UIHudEvents::Update(dt);
 
   // A line that starts waiting lets go of the sticks.
-  const bool waiting = IsWaitingForTap(context.m_pWorld);
+  const bool waiting = UIHudWidget::IsWaitingForTap(context.m_pWorld);
   if (!m_uDialogueWasShowing && waiting && context.m_pTouch) context.m_pTouch->ReleaseTouches(nullptr);
   m_uDialogueWasShowing = waiting ? 1 : 0;
   if (m_Conversation.m_bExpanded) {
@@ -228,7 +216,7 @@ void UIHud::SwitchEmptyGrenade(CGameCharacter& player) {
   CGameWeapon* current = player.GetCurrentWeapon();
   if (!current) {
     if (weapons.IsEmpty()) return;
-    if (!remembered || IndexOf(player, remembered) < 0) {
+    if (!remembered || UIHudWidget::WeaponIndex(player, remembered) < 0) {
       m_WeaponSelection.m_Remembered.Reset();
       player.CanSelectWeapon(0);
       return;
@@ -236,7 +224,7 @@ void UIHud::SwitchEmptyGrenade(CGameCharacter& player) {
     current = remembered;
   }
   if (!IsGrenade(current) || HasAmmo(current)) return;
-  const i32 at = IndexOf(player, current);
+  const i32 at = UIHudWidget::WeaponIndex(player, current);
   const i32 count = static_cast<i32>(weapons.GetCount());
   CGameWeapon* next = nullptr;
   // The first grenade after the current one, else from the list's start.
@@ -245,7 +233,7 @@ void UIHud::SwitchEmptyGrenade(CGameCharacter& player) {
     if (IsGrenade(candidate)) next = candidate;
   }
   CGameWeapon* choice = next && HasAmmo(next) ? next : remembered;
-  const i32 index = choice ? IndexOf(player, choice) : -1;
+  const i32 index = choice ? UIHudWidget::WeaponIndex(player, choice) : -1;
   if (index < 0) return;
   player.CanSelectWeapon(index);
   player.StopAiming();

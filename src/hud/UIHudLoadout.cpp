@@ -116,16 +116,6 @@ CGameWeapon* CarriedOfGroup(const SUIDrawContext& context, const CDBNodePtr& gro
   return nullptr;
 }
 
-i32 IndexOf(const CGameCharacter& player, const CGameWeapon* weapon) {
-  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.GetWeapons();
-  for (u32 i = 0; i < weapons.GetCount(); ++i) {
-    if (weapons[i].Get() == weapon) return static_cast<i32>(i);
-  }
-  return -1;
-}
-
-bool IsWaitingForTap(const CGameWorld* world) { return world && world->m_Dialogue.IsShowing(); }
-
 /// The draw context a tap reopens the picker with: the input's head.
 SUIDrawContext DrawContextOf(const SUIInputContext& input) {
   SUIDrawContext context;
@@ -210,7 +200,7 @@ void UIHudLoadout::Open(UIHudLoadout& picker, SUIDrawContext& context, const CDB
 
   if (CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld)) {
     // The character may decline while its body is busy.
-    const i32 index = remembered ? IndexOf(*player, remembered) : -1;
+    const i32 index = remembered ? UIHudWidget::WeaponIndex(*player, remembered) : -1;
     if (index >= 0) player->CanSelectWeapon(index);
     if (picker.m_aItems.IsEmpty()) {
       const bool hat = EqualsFoldedAscii(picker.m_sSlot.GetCStr(), "hat");
@@ -228,7 +218,7 @@ void UIHudLoadout::Open(UIHudLoadout& picker, SUIDrawContext& context, const CDB
 void UIHudLoadout::Update(UIHudLoadout& picker, SUIUpdateContext& context) {
   if (!picker.m_uOpen) return;
   // A line waiting for a tap must get it: the picker gives way.
-  if (IsWaitingForTap(context.m_pWorld)) {
+  if (UIHudWidget::IsWaitingForTap(context.m_pWorld)) {
     picker.m_uOpen = 0;
     return;
   }
@@ -256,7 +246,7 @@ void UIHudLoadout::Draw(UIHudLoadout& picker, SUIDrawContext& context) {
     return;
   }
   CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
-  if (!context.m_pDraw || IsWaitingForTap(context.m_pWorld) || !player || !player->GetCurrentWeapon() ||
+  if (!context.m_pDraw || UIHudWidget::IsWaitingForTap(context.m_pWorld) || !player || !player->GetCurrentWeapon() ||
       context.m_fAlpha <= kHidden) {
     return;
   }

@@ -11,6 +11,7 @@
 #include "files/LocString.h"
 #include "foundation/Runtime.h"
 #include "foundation/WidePrintf.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGauges.h"
 #include "frontend/UISetup.h"
@@ -44,20 +45,9 @@ constexpr const char* kNoiseType = "MOD_NOISE_MOVEMENT";
 /// The formatter's buffer, as the engine's wide strings are formatted.
 constexpr size_t kFormatUnits = 1024;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
-const UISetup& Palette(const SUIDrawContext& context) {
-  static const UISetup fallback;
-  return context.m_pSetup ? *context.m_pSetup : fallback;
-}
-
-CPlateTile* Blob() { return UIAtlas_GetTile(EUIImage::LIGHTBLOB); }
-
 CPlateTile* BoxTile(const CDBNodePtr& item, const char* name) {
   return KindCast<CPlateTile>(item.GetBoxObject(name, nullptr));
 }
-
-StringW Localised(const char* key) { return CLocString(key).ToString(); }
 
 StringW Formatted(const char16_t* format, double value) {
   char16_t buffer[kFormatUnits];
@@ -80,7 +70,7 @@ void Text(CDraw2D& draw, const Vec2& at, u32 align, i32 font, u32 colour, const 
 }
 
 /// `tile` at its own size; the width drawn.
-float Image(CDraw2D& draw, CPlateTile* tile, const Vec2& at, u32 align, u32 colour) {
+float DrawImage(CDraw2D& draw, CPlateTile* tile, const Vec2& at, u32 align, u32 colour) {
   if (!tile) return 0.0f;
   draw.m_iAlign = static_cast<i32>(align);
   draw.m_uColor0 = colour;
@@ -92,7 +82,8 @@ void Stars(CDraw2D& draw, const CDBNodePtr& item, const Vec2& first, float step,
   const CDBGameItemDef* def = KindCast<CDBGameItemDef>(item.Get());
   const i32 stars = def ? def->m_iStars : 0;
   for (i32 i = 0; i < stars; ++i) {
-    Image(draw, Blob(), Vec2{first.x - step * static_cast<float>(i), first.y}, kRightMiddle, colour);
+    DrawImage(draw, Image(EUIImage::LIGHTBLOB), Vec2{first.x - step * static_cast<float>(i), first.y}, kRightMiddle,
+              colour);
   }
 }
 
@@ -129,7 +120,7 @@ void AmmoLine(CDraw2D& draw, const CDBGameWeaponDef& weapon, const Vec2& icon, f
   const i32 ammo = weapon.GetAmmoMax();
   if (ammo < 1) return;
   if (!weapon.m_bGrenade) draw.SetFont(kFontText);
-  const float width = Image(draw, Blob(), icon, kTopLeft, colour);
+  const float width = DrawImage(draw, Image(EUIImage::LIGHTBLOB), icon, kTopLeft, colour);
   const Vec2 at{icon.x + width + 4.0f, textY};
   draw.m_iAlign = static_cast<i32>(kTopLeft);
   draw.m_uColor0 = colour;
@@ -144,12 +135,12 @@ void AmmoLine(CDraw2D& draw, const CDBGameWeaponDef& weapon, const Vec2& icon, f
 /// A bar of up to five pips: the frame, the whole pips, a half pip for an
 /// odd value.
 void PipBar(CDraw2D& draw, const Vec2& at, i32 value, u32 colour) {
-  CPlateTile* blob = Blob();
+  CPlateTile* blob = Image(EUIImage::LIGHTBLOB);
   const Vec2 size = draw.GetTileSize(blob);
-  Image(draw, blob, at, kTopLeft, colour);
+  DrawImage(draw, blob, at, kTopLeft, colour);
   Vec2 pip{at.x + 1.0f, at.y + 1.0f};
   for (i32 i = 0; i < value / 2; ++i) {
-    Image(draw, blob, pip, kTopLeft, colour);
+    DrawImage(draw, blob, pip, kTopLeft, colour);
     pip.x += size.x + 1.0f;
   }
   if (value % 2 != 0) draw.DrawTile(Rect{pip.x, pip.y, 0.5f * size.x, size.y}, blob, 0, 0);
@@ -247,14 +238,14 @@ void UIHudLoadout::DrawStatCell(SUIDrawContext& context, CPlateTile* icon, const
   const Vec2 p3{right - l.c, card.y + l.a};
   const u32 white = PackColor(palette.RGB_WHITE, alpha);
 
-  CPlateTile* blob = Blob();
+  CPlateTile* blob = Image(EUIImage::LIGHTBLOB);
   if (blob) {
     draw.m_iAlign = static_cast<i32>(kLeftMiddle);
     draw.m_uColor0 = white;
     draw.DrawTile(Rect{p1.x, p1.y, l.e, draw.GetTileSize(blob).y}, blob, 0, 0);
   }
-  Image(draw, blob, p1, kAlignCentre, white);
-  Image(draw, icon, p1, kAlignCentre, white);
+  DrawImage(draw, blob, p1, kAlignCentre, white);
+  DrawImage(draw, icon, p1, kAlignCentre, white);
 
   draw.SetFont(kFontText);
   draw.m_iAlign = kAlignCentre;
@@ -283,7 +274,7 @@ void UIHudLoadout::DrawCardDescription(SUIDrawContext& context, const StringW& t
 
 void UIHudLoadout::DrawStatBlock(SUIDrawContext& context, const CDBNodePtr& item, const Rect& card, bool detail,
                                  float opacity) {
-  CPlateTile* blob = Blob();
+  CPlateTile* blob = Image(EUIImage::LIGHTBLOB);
   if (const CDBGameWeaponDef* weapon = KindCast<CDBGameWeaponDef>(item.Get())) {
     const StringW damage = FormattedInt(GetDamageValue(weapon->m_fHintDamage, weapon->m_fDamageMin));
     if (weapon->m_bGrenade) {
@@ -322,7 +313,7 @@ void UIHudLoadout::DrawStatBlock(SUIDrawContext& context, const CDBNodePtr& item
 
 Rect UIHudLoadout::DrawListCard(SUIDrawContext& context, const CDBNodePtr& item, const Vec2& centre, bool inUse,
                                 bool slotMatch, float opacity) {
-  CPlateTile* blob = Blob();
+  CPlateTile* blob = Image(EUIImage::LIGHTBLOB);
   if (!blob || !context.m_pDraw) return Rect{};
   CDraw2D& draw = *context.m_pDraw;
   const Vec2 size = draw.GetTileSize(blob);
@@ -346,17 +337,17 @@ Rect UIHudLoadout::DrawListCard(SUIDrawContext& context, const CDBNodePtr& item,
   draw.DrawTile(k, blob, 0, 0);
   if (inUse && slotMatch) {
     const float bounce = context.m_pSetup ? context.m_pSetup->m_fAbsSine : 0.0f;
-    Image(draw, blob, Vec2{x0 - 5.0f - 5.0f * bounce, y0 + 0.5f * H}, kLeftMiddle, white);
+    DrawImage(draw, blob, Vec2{x0 - 5.0f - 5.0f * bounce, y0 + 0.5f * H}, kLeftMiddle, white);
   }
   if (kind == kKindNone) {
     Text(draw, centre, kAlignCentre, kFontHeader, PackColor(palette.RGB_BLUETEXTLIGHT, a), Localised("ui_help_none"));
     return k;
   }
   if (kind == kKindWeapon) {
-    Image(draw, BoxTile(item, "brand"), Vec2{R - 275.0f, y0 + 90.0f}, kAlignCentre, PackWhite(kBrandAlpha * a));
+    DrawImage(draw, BoxTile(item, "brand"), Vec2{R - 275.0f, y0 + 90.0f}, kAlignCentre, PackWhite(kBrandAlpha * a));
   }
   const float iconX = kind == kKindWeapon ? R - 275.0f : R - 330.0f;
-  Image(draw, BoxTile(item, "icon"), Vec2{iconX, y0 + 74.0f}, kAlignCentre, white);
+  DrawImage(draw, BoxTile(item, "icon"), Vec2{iconX, y0 + 74.0f}, kAlignCentre, white);
   Stars(draw, item, Vec2{R - 5.0f, y0 + 11.0f}, W, white);
   Text(draw, Vec2{x0 + 25.0f, y0 + 11.0f}, kLeftMiddle, kFontText, PackColor(palette.RGB_BLUETEXT, a),
        DisplayName(item));
@@ -375,7 +366,7 @@ Rect UIHudLoadout::DrawListCard(SUIDrawContext& context, const CDBNodePtr& item,
 
 Rect UIHudLoadout::DrawDetailCard(SUIDrawContext& context, const CDBNodePtr& item, const Vec2& top, Vec2* iconOut,
                                   float opacity) {
-  CPlateTile* blob = Blob();
+  CPlateTile* blob = Image(EUIImage::LIGHTBLOB);
   // Without its panel image the card has no size to lay out by.
   if (!blob || !context.m_pDraw) return Rect{};
   CDraw2D& draw = *context.m_pDraw;
@@ -395,14 +386,14 @@ Rect UIHudLoadout::DrawDetailCard(SUIDrawContext& context, const CDBNodePtr& ite
   i32 tiles = 4;
   if (kind == kKindWeapon || kind == kKindOutfit) tiles = 5;
   if (kind == kKindHat) tiles = 3;
-  for (i32 i = 0; i < tiles; ++i) Image(draw, blob, Vec2{X, Y0 + p * static_cast<float>(i)}, kTopLeft, white);
+  for (i32 i = 0; i < tiles; ++i) DrawImage(draw, blob, Vec2{X, Y0 + p * static_cast<float>(i)}, kTopLeft, white);
   float bottom = Y0 + p * static_cast<float>(tiles + 1);
   if (kind == kKindGrenade) {
     draw.DrawTile(Rect{X, Y0 + 4.0f * p - 50.0f, W, 50.0f}, blob, 0, 0);
-    Image(draw, blob, Vec2{X, Y0 + 4.0f * p - 1.0f}, kTopLeft, white);
+    DrawImage(draw, blob, Vec2{X, Y0 + 4.0f * p - 1.0f}, kTopLeft, white);
     bottom = Y0 + 5.0f * p - 1.0f;
   } else {
-    Image(draw, blob, Vec2{X, Y0 + p * static_cast<float>(tiles)}, kTopLeft, white);
+    DrawImage(draw, blob, Vec2{X, Y0 + p * static_cast<float>(tiles)}, kTopLeft, white);
   }
   if (kind == kKindNone) return Rect{};
 
@@ -411,14 +402,15 @@ Rect UIHudLoadout::DrawDetailCard(SUIDrawContext& context, const CDBNodePtr& ite
   Text(draw, Vec2{R - 8.0f, Y0 + 14.0f}, kRightMiddle, kFontHeader, blueLight,
        Localised(iconOut ? "ui_loadout_choose" : "ui_loadout_equipped"));
   if (kind == kKindWeapon) {
-    Image(draw, BoxTile(item, "brand"), Vec2{X + 0.5f * W, Y0 + p + 73.0f}, kAlignCentre, PackWhite(kBrandAlpha * a));
+    DrawImage(draw, BoxTile(item, "brand"), Vec2{X + 0.5f * W, Y0 + p + 73.0f}, kAlignCentre,
+              PackWhite(kBrandAlpha * a));
   }
   if (CPlateTile* icon = BoxTile(item, "icon")) {
     const Vec2 at{X + 0.5f * W, Y0 + p + 56.0f};
     if (iconOut) {
       *iconOut = at;
     } else {
-      Image(draw, icon, at, kAlignCentre, white);
+      DrawImage(draw, icon, at, kAlignCentre, white);
     }
   }
   Stars(draw, item, Vec2{R - 8.0f, Y0 + 40.0f}, W, white);

@@ -8,6 +8,7 @@
 #include "draw2d/DrawTypes.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/UIAtlas.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "hud/UIHudLoadout.h"
@@ -30,11 +31,6 @@ constexpr float kGlowLift = 41.0f;
 constexpr float kIconLift = 54.0f;
 constexpr i32 kBlendNormal = 0;
 constexpr i32 kBlendAdd = 1;
-
-const UISetup& Palette(const SUIDrawContext& context) {
-  static const UISetup fallback;
-  return context.m_pSetup ? *context.m_pSetup : fallback;
-}
 
 CPlateTile* SlotIcon(const CDBGameWeaponDef* def, CPlateTile* blob) {
   if (!def) return blob;

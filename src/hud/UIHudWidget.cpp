@@ -3,6 +3,7 @@
 #include "characters/GameCharacter.h"
 #include "draw2d/DrawTypes.h"
 #include "gameworld/GameWorld.h"
+#include "items/GameWeapon.h"
 
 #include <algorithm>
 
@@ -27,6 +28,16 @@ float GetHealthRatio(const CGameWorld* world) {
   const float maximum = player->GetMaxHealth();
   if (maximum <= kNoMaximum) return 1.0f;
   return std::clamp(player->GetHealth() / maximum, 0.0f, 1.0f);
+}
+
+bool IsWaitingForTap(const CGameWorld* world) { return world && world->m_Dialogue.IsShowing(); }
+
+i32 WeaponIndex(const CGameCharacter& player, const CGameWeapon* weapon) {
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.GetWeapons();
+  for (u32 i = 0; i < weapons.GetCount(); ++i) {
+    if (weapons[i].Get() == weapon) return static_cast<i32>(i);
+  }
+  return -1;
 }
 
 u32 PackBlack(float alpha) { return MakeDrawColor(alpha, 0.0f, 0.0f, 0.0f); }

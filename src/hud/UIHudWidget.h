@@ -1,7 +1,8 @@
 #pragma once
 
-// What the HUD's widgets share: the world's pause rule, the local player's
-// health as a ratio, and black at an opacity beside the screens' packing
+// What the HUD's widgets share: the world's pause rule, whether its dialogue
+// waits for a tap, the local player's health as a ratio, a weapon's place in
+// the player's list, and black at an opacity beside the screens' packing
 // helpers (frontend/UISetup.h: PackColor, PackWhite), so every widget's
 // colour word comes from one place.
 //
@@ -13,6 +14,7 @@
 namespace vost {
 
 class CGameCharacter;
+class CGameWeapon;
 class CGameWorld;
 
 namespace UIHudWidget {
@@ -25,6 +27,11 @@ CGameCharacter* GetLocalPlayer(const CGameWorld* world);
 /// The local player's health over its maximum, clamped to 0..1: 1 when the
 /// maximum is 0.0001 or less, 0 without a local player.
 float GetHealthRatio(const CGameWorld* world);
+/// The world's dialogue is showing and waits for a tap; false without a
+/// world.
+bool IsWaitingForTap(const CGameWorld* world);
+/// The index of `weapon` in the player's list; -1 when it is not there.
+i32 WeaponIndex(const CGameCharacter& player, const CGameWeapon* weapon);
 /// Black with the alpha byte trunc(255 x clamp(alpha)).
 u32 PackBlack(float alpha);
 

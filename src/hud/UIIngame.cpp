@@ -50,8 +50,6 @@ constexpr float kStickInsetTablet = 220.0f;
 /// The 3D drawers' billboards: world units a 2D unit.
 constexpr float kBillboardExtent = 0.01f;
 
-IGameServices* App() { return IGameServices::Get(); }
-
 /// The key a general platform event carries in its first eight bytes, laid
 /// out as a key event: the code and the flags in the low and high halves of
 /// its value, the source in its kind.
@@ -72,7 +70,7 @@ TSmartPtr<UIHud> UIIngame::CreateHud() { return UIHud::Create(); }
 UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   CGameInput::ResetTouchState(m_Setup);
   m_spTouch = CTouchController::Create(GetWorld(), this);
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   if (app) m_Setup.m_pInput = &app->GetGameInput();
   m_fTime = 0.0f;
   m_iPlayState = kPlaying;
@@ -94,7 +92,7 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
 }
 
 UIIngame::~UIIngame() {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   if (CDBManager* database = app ? app->GetDBManager() : nullptr)
     database->GetCommands().RemoveOwner(m_CommandListener);
   m_spTouch = nullptr;
@@ -111,7 +109,7 @@ UIIngame::~UIIngame() {
 }
 
 void UIIngame::LoadUISetup() {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   UISetup_Load(m_Setup, GetDBNode(app ? app->GetEngineApp() : nullptr, kUIPath));
 }
 
@@ -235,12 +233,12 @@ bool UIIngame::ActionPlayPages(const Event_Key& event, SUIInputContext& context)
 void UIIngame::FillInput(SUIInputContext& context, CTrackedTouch& touch) {
   FillContext(context);
   context.m_pTouch = &touch;
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   context.m_pSounds = app ? app->GetUISoundEvents() : nullptr;
 }
 
 void UIIngame::FillContext(SUIContext& context) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   context.m_pWorld = GetWorld();
   context.m_pSetup = &m_Setup;
   context.m_pCamera = GetCamera();
@@ -248,7 +246,7 @@ void UIIngame::FillContext(SUIContext& context) {
 }
 
 void UIIngame::UpdateKeyboardMovement(CGameCharacter& player) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CPlatform* platform = app ? app->GetPlatform() : nullptr;
   if (!platform) return;
   const SKeyboardMove move = SKeyboardMove::Poll(*platform);
@@ -279,7 +277,7 @@ void UIIngame::UpdateLeadPoint(const CGameCharacter& player) {
 }
 
 void UIIngame::UpdateSoundListener(float step) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
   CCamera* camera = GetCamera();
   if (!sounds || !camera || !GetWorld()) return;
@@ -291,7 +289,7 @@ void UIIngame::UpdateSoundListener(float step) {
 // --- The frame --------------------------------------------------------------------------
 
 void UIIngame::Draw() {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CGameWorld* world = GetWorld();
   if (world) world->m_bHighlightCharacters = true;
   CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
@@ -319,7 +317,7 @@ void UIIngame::Draw() {
 void UIIngame::OnEvent(const Event_Draw&) { Draw(); }
 
 void UIIngame::SetBillboardAxes(CCamera& camera) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   if (!app) return;
   const Matrix43& view = camera.GetSpatial()->m_World.m_Transform;
   const Vec3 facing = view[2];
@@ -352,7 +350,7 @@ void UIIngame::DrawEdgeIndicators(SUIDrawContext& context) {
 }
 
 void UIIngame::PlaceStickAnchors(const CDraw2D& draw) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CPlatform* platform = app ? app->GetPlatform() : nullptr;
   const bool tablet = platform && platform->GetScreenSizeClass() == SDeviceInfo::kSizeClassTablet;
   const float m = UIScale::Float(tablet ? kStickInsetTablet : kStickInset);
@@ -369,7 +367,7 @@ void UIIngame::OnWorldRendered() {
   if (!m_spControls) return;
   SUIWorldDrawContext context;
   FillContext(context);
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   context.m_pDraw = app ? app->GetDraw2D() : nullptr;
   m_spControls->DrawWorld(context);
 }
@@ -387,7 +385,7 @@ void UIIngame::OnCharacterRendered(CWorldObject* object) {
   if (!m_spHud) return;
   SUIWorldDrawContext context;
   FillContext(context);
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   if (app) {
     context.m_pDraw = app->GetDraw2D();
     // The world pass's order of the application's drawers.
@@ -535,7 +533,7 @@ void UIIngame::Reset(const Event_PlatformD* event) {
   if (m_spChallenge) m_spChallenge->Reset(event);
   // The reset event carries no rectangle on this platform: the camera takes
   // the drawer's screen, which the reset has just resized.
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
   CCamera* camera = m_Camera.Get();
   if (!camera || !draw) return;

@@ -72,8 +72,6 @@ constexpr const char* kCameraVerbs[] = {"jump", "glide", "easein", "easeout", "h
 /// Every camera verb eases in and out.
 constexpr i32 kCameraEasing = 3;
 
-IGameServices* App() { return IGameServices::Get(); }
-
 u32 Count(const CDBCommandCall& call) { return call.m_pTokens ? call.m_pTokens->GetCount() : 0; }
 
 /// Argument `index` (0 is the command's name); empty beyond the end.
@@ -86,7 +84,7 @@ float ArgReal(const CDBCommandCall& call, u32 index) { return ReadArgReal(Arg(ca
 
 /// On the console's output.
 __attribute__((format(printf, 1, 2))) void Print(const char* format, ...) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CDBParser* parser = app ? app->GetParser() : nullptr;
   if (!parser) return;
   va_list args;
@@ -105,7 +103,7 @@ i32 PlayerDead(CGameWorld* world) {
 }
 
 void ReportLeave(const char* action, i32 dead) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) {
     analytics->ReportFloorDeath(GetCurrentFloorEvent(), String(action), dead);
   }
@@ -114,7 +112,7 @@ void ReportLeave(const char* action, i32 dead) {
 }  // namespace
 
 void UIIngame::RegisterCommands() {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!database || !m_CommandListener.Bind(this, &UIIngame::OnCommand)) return;
   for (const SCommand& command : kCommands) {
@@ -123,7 +121,7 @@ void UIIngame::RegisterCommands() {
 }
 
 void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CGameWorld* world = GetWorld();
   UIHud* hud = m_spHud.Get();
   switch (call.m_uId) {
@@ -232,14 +230,14 @@ void UIIngame::StartExitTransition(ExitCallback callback) {
 }
 
 void UIIngame::RestartStageCallback() {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   if (!app) return;
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
   app->StartStage(chapter.Get(), static_cast<u32>(GetCurrentFloor()));
 }
 
 void UIIngame::ReturnToMenuCallback() {
-  if (IGameServices* app = App()) app->ReturnToMenu();
+  if (IGameServices* app = IGameServices::Get()) app->ReturnToMenu();
 }
 
 // --- The stage end ------------------------------------------------------------------------
@@ -262,7 +260,7 @@ void UIIngame::MissionComplete() {
 }
 
 void UIIngame::CompleteStage() {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CGameWorld* world = GetWorld();
   if (world && world->m_spComboState) world->m_spComboState->FlushStreak();
   if (world && world->m_spStageStats) world->m_spStageStats->OnFloorEnd();
@@ -295,7 +293,7 @@ void UIIngame::CompleteStage() {
 }
 
 void UIIngame::PostStageScore(i32 score) {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CSocial* social = app ? app->GetSocial() : nullptr;
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
   if (!social || !chapter) return;
@@ -344,7 +342,7 @@ void UIIngame::RunCameraCommand(const CDBCommandCall& call) {
 // --- Reloading the UI data ----------------------------------------------------------------
 
 void UIIngame::ReloadUI() {
-  IGameServices* app = App();
+  IGameServices* app = IGameServices::Get();
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!database) return;
   // Detached and then not loaded, "/game.ui" (palette, sounds, popups)

@@ -6,6 +6,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGauges.h"
 #include "frontend/UISetup.h"
@@ -27,13 +28,7 @@ constexpr i32 kShownStreak = 2;
 constexpr float kFadeIn = 5.0f;
 constexpr float kFadeOut = 2.0f;
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-
 CComboState* ComboOf(const CGameWorld* world) { return world ? world->m_spComboState.Get() : nullptr; }
-
-Color4 Palette(const SUIDrawContext& context, Color4 UISetup::*entry) {
-  return context.m_pSetup ? context.m_pSetup->*entry : Color4{1, 1, 1, 1};
-}
 
 }  // namespace
 
@@ -53,7 +48,7 @@ void UIKillStreak::Draw(UIKillStreak& streak, SUIDrawContext& context) {
   const float w = UIScale::Float(400.0f);
   const float h = UIScale::Float(80.0f);
   const float alpha = context.m_fAlpha * streak.m_fFade;
-  const Color4 blue = Palette(context, &UISetup::RGB_PLAYERBLUE);
+  const Color4 blue = PaletteColor(context, &UISetup::RGB_PLAYERBLUE);
   const bool shown = combo && combo->GetStreakKills() >= kShownStreak;
 
   if (shown) {
@@ -116,7 +111,7 @@ void Draw(SUIDrawContext& context) {
   draw.m_iAlign = kAlignCentre;
   draw.SetPixelSnap(false);
 
-  const u32 green = PackColor(Palette(context, &UISetup::RGB_LIGHTGREEN), alpha);
+  const u32 green = PackColor(PaletteColor(context, &UISetup::RGB_LIGHTGREEN), alpha);
   for (i32 i = 0; i < combo->GetSlotCount(); ++i) {
     const CComboSlot* slot = combo->GetSlot(i);
     if (!slot || !slot->IsActive()) continue;
@@ -126,7 +121,7 @@ void Draw(SUIDrawContext& context) {
     at.y += step;
   }
 
-  const u32 red = PackColor(Palette(context, &UISetup::RGB_RED), alpha);
+  const u32 red = PackColor(PaletteColor(context, &UISetup::RGB_RED), alpha);
   const float barWidth = UIScale::Float(80.0f);
   for (i32 i = 0; i < combo->GetSlotCount(); ++i) {
     const CComboSlot* slot = combo->GetSlot(i);
@@ -136,9 +131,9 @@ void Draw(SUIDrawContext& context) {
     draw.DrawTile(at, blob, 0, 0);
     const Rect bar{at.x - UIScale::Float(40.0f), at.y + UIScale::Float(46.0f), barWidth, UIScale::Float(6.0f)};
     draw.m_iAlign = 0;
-    draw.m_uColor0 = PackColor(Palette(context, &UISetup::RGB_DARKGRAY), Clamp01(0.25f * alpha));
+    draw.m_uColor0 = PackColor(PaletteColor(context, &UISetup::RGB_DARKGRAY), Clamp01(0.25f * alpha));
     draw.DrawRect(bar, 0, 0);
-    draw.m_uColor0 = PackColor(Palette(context, &UISetup::RGB_WHITE), Clamp01(0.5f * alpha));
+    draw.m_uColor0 = PackColor(PaletteColor(context, &UISetup::RGB_WHITE), Clamp01(0.5f * alpha));
     draw.DrawRect(Rect{bar.x, bar.y, Clamp01(slot->GetCooldownFraction()) * barWidth, bar.height}, 0, 0);
     draw.m_iAlign = kAlignCentre;
     draw.m_uColor0 = red;

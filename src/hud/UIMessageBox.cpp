@@ -5,6 +5,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UIEffect.h"
@@ -22,8 +23,6 @@ constexpr float kFadeRate = 4.0f;
 /// A fade at or below this is not drawn.
 constexpr float kHidden = 0.0001f;
 constexpr u32 kActionConfirm = 1;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
 #include "frontend/LocValues.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIEffect.h"
 #include "frontend/UISetup.h"
@@ -61,12 +62,6 @@ const SBannerKind& KindOf(i32 kind) {
 }
 
 bool IsStreak(i32 kind) { return kind >= UINotifications::kKillStreak && kind <= kLastStreak; }
-
-CPlateTile* Image(EUIImage image) { return image == kNone ? nullptr : UIAtlas_GetTile(image); }
-
-float U(float v) { return UIScale::Float(v); }
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 const Color4& ColourOf(Color4 UISetup::*member, const UISetup* setup) {
   return member && setup ? setup->*member : kOpaqueBlack;

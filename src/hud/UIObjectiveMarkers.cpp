@@ -6,6 +6,7 @@
 #include "draw2d/TextBuilder.h"
 #include "draw2d/UIAtlas.h"
 #include "files/LocString.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameLocator.h"
@@ -24,9 +25,6 @@ namespace {
 
 constexpr i32 kFontVerb = 6;
 constexpr u32 kLineGradient = kTileGradientV;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Smoothstep(float s) { return s * s * (3.0f - 2.0f * s); }
 
 /// Where the marker hangs; false when the objective has nothing to mark.
 bool TargetPoint(const CObjective& objective, Vec3& point) {

@@ -6,8 +6,10 @@
 #include "draw2d/TextBuilder.h"
 #include "files/LocString.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIDraw.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
@@ -41,19 +43,6 @@ constexpr float kTextInset = 20.0f;
 /// The "Deaccel" curve's two coefficients.
 constexpr float kEaseC = 1.0f;
 constexpr float kEaseD = 0.3f;
-
-float U(float v) { return UIScale::Float(v); }
-
-void Play(CUISoundBank* sounds, const char* name) {
-  if (sounds) sounds->Play(name, 1.0f);
-}
-
-CUISoundBank* AppSounds() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetUISoundEvents() : nullptr;
-}
-
-bool CanSelect(const UIButton& button) { return button.m_bEnabled && !button.m_bLocked; }
 
 bool Is(const String& kind, const char* name) { return strcasecmp(kind.GetCStr(), name) == 0; }
 
@@ -96,7 +85,7 @@ void UIPause::Open(const bool* options) {
   if (m_pCurrent) m_pCurrent->OnOpen();
   IGameServices* app = IGameServices::Get();
   if (CSoundManager* sounds = app ? app->GetSoundManager() : nullptr) sounds->PauseAll(false);
-  Play(AppSounds(), "MENU_action");
+  PlayUISound(AppUISounds(), "MENU_action");
 }
 
 void UIPause::AddEntry(const char* caption, EUIImage icon, const char* kind, const char* argument) {
@@ -231,7 +220,7 @@ bool UIPause::OnTap(SUIInputContext& context) {
     if (!m_aEntries[i].HitTest(context)) continue;
     m_iSelected = static_cast<i32>(i);
     if (m_aEntries[i].m_bActivated) {
-      Play(context.m_pSounds, "MENU_action");
+      PlayUISound(context.m_pSounds, "MENU_action");
       RunEntry(i);
     }
     break;
@@ -263,14 +252,14 @@ bool UIPause::OnAction(const Event_Key& event, SUIInputContext& context) {
     StepSelection(1);
   } else if (bound(kActionConfirm)) {
     if (m_iSelected >= 0 && static_cast<u32>(m_iSelected) < m_aEntries.GetCount()) {
-      Play(context.m_pSounds, "MENU_action");
+      PlayUISound(context.m_pSounds, "MENU_action");
       RunEntry(static_cast<u32>(m_iSelected));
     }
   } else if (bound(kActionStore)) {
     ShowStore(context.m_pSounds);
   } else if (bound(kActionBack) || bound(kActionPause)) {
     if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(String("resume"));
-    Play(context.m_pSounds, "MENU_back");
+    PlayUISound(context.m_pSounds, "MENU_back");
   }
   return true;
 }
@@ -283,14 +272,14 @@ void UIPause::StepSelection(i32 step) {
     index += step;
     if (index < 0) index = count - 1;
     if (index >= count) index = 0;
-    if (CanSelect(m_aEntries[static_cast<u32>(index)])) break;
+    if (m_aEntries[static_cast<u32>(index)].CanSelect()) break;
   }
   m_iSelected = std::clamp(index, 0, count - 1);
 }
 
 void UIPause::ShowStore(CUISoundBank* sounds) {
   if (m_spStore) m_spStore->Show(true);
-  Play(sounds, "MENU_action");
+  PlayUISound(sounds, "MENU_action");
 }
 
 void UIPause::RunEntry(u32 index) {

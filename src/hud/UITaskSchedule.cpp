@@ -8,6 +8,7 @@
 #include "files/LocString.h"
 #include "frontend/RectMath.h"
 #include "frontend/TrackedTouch.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
@@ -28,9 +29,6 @@ constexpr float kSlideRate = 2.0f;
 constexpr float kFadeRate = 2.5f;
 constexpr u32 kBackingFlags = 1;
 constexpr u32 kCompassFlags = kTileRotated | kTileMirrorY;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Smoothstep(float s) { return s * s * (3.0f - 2.0f * s); }
 
 CObjectiveTracker* TrackerOf(const CGameWorld* world) { return world ? world->m_spObjectiveTracker.Get() : nullptr; }
 

@@ -5,6 +5,7 @@
 #include "draw2d/DrawTypes.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/UIAtlas.h"
+#include "frontend/UIBasics.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGauges.h"
 #include "frontend/UIInputHelpers.h"
@@ -28,13 +29,6 @@ constexpr u32 kActionSwitchAlt = 3;
 /// The weapon icons' tilt, radians.
 constexpr float kIconTilt = 0.5f;
 constexpr float kIconScale = 0.7f;
-
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
-float Smoothstep(float s) { return s * s * (3.0f - 2.0f * s); }
-
-Color4 Palette(const SUIDrawContext& context, Color4 UISetup::*entry) {
-  return context.m_pSetup ? context.m_pSetup->*entry : Color4{1, 1, 1, 1};
-}
 
 bool Switch(UIWeaponPanel& panel, SUIInputContext& context) {
   if (panel.m_fFlash > 0.0f) return false;
@@ -80,8 +74,8 @@ void UIWeaponPanel::DrawWeaponCard(float slide, float alpha, SUIDrawContext& con
   const float x = rect.x + UIScale::Float(30.0f) * e;
   const float y = rect.y - UIScale::Float(50.0f) * e;
 
-  const Color4 dark = Palette(context, &UISetup::RGB_DARKGRAY);
-  const Color4 white = Palette(context, &UISetup::RGB_WHITE);
+  const Color4 dark = PaletteColor(context, &UISetup::RGB_DARKGRAY);
+  const Color4 white = PaletteColor(context, &UISetup::RGB_WHITE);
   if (e <= 0.0f) {
     draw.m_uColor0 = PackColor(dark, cardAlpha);
   } else if (e >= 1.0f) {

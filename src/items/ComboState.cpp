@@ -44,7 +44,7 @@ CComboSlot& InertSlot() {
   return inert;
 }
 
-float Clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
+float ClampFraction(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
 void PlayUISound(const char* name) {
   IGameServices* app = IGameServices::Get();
@@ -138,7 +138,7 @@ void CComboState::AddToMeter(float amount) {
       PlayUISound("HUD_combo_lost");
     }
   }
-  m_fFraction = Clamp01(m_fFraction);
+  m_fFraction = ClampFraction(m_fFraction);
 }
 
 void CComboState::ResetMeter() {
@@ -231,7 +231,7 @@ void CComboState::Update(float dt) {
   } else {
     AddToMeter(-kDrainRate * dt);
   }
-  m_fDamageFlash = Clamp01(m_fDamageFlash - kFlashFall * dt);
+  m_fDamageFlash = ClampFraction(m_fDamageFlash - kFlashFall * dt);
   for (CComboSlot& slot : m_aSlots) {
     if (slot.m_fActiveLeft > 0.0f) {
       slot.m_fActiveLeft -= dt;
@@ -242,7 +242,7 @@ void CComboState::Update(float dt) {
     } else if (slot.m_fCooldownLeft > 0.0f) {
       slot.m_fCooldownLeft = std::max(slot.m_fCooldownLeft - dt, 0.0f);
     }
-    slot.m_fFlash = Clamp01(slot.m_fFlash - dt);
+    slot.m_fFlash = ClampFraction(slot.m_fFlash - dt);
   }
   if (m_fStreakTimer > 0.0f) {
     m_fStreakTimer -= dt;
