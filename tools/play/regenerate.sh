@@ -84,6 +84,23 @@ same_frames() {
   done
 }
 
+# The in-game pages' sheet, tools/play/ingame.input (tests/main/data/ingame.txt,
+# with its snapshot frames in tests/main/data/ingame/): played on each build
+# and checked, or written with the others at the end.
+ingame_golden=$root/tests/main/data/ingame.txt
+ingame_frames=$root/tests/main/data/ingame
+n=0
+for build in "$@"; do
+  n=$((n + 1))
+  play "$build" "ingame-$n" --input "$here/ingame.input" --frames-dir "$scratch/frames-ingame-$n"
+  if [ -n "$check" ]; then
+    same "$ingame_golden" "ingame-$n" "$build" "the golden in-game sheet"
+    same_frames "$ingame_frames" "ingame-$n" "$build"
+  else
+    same "$scratch/ingame-1.txt" "ingame-$n" "$build" "$1"
+  fi
+done
+
 n=0
 for build in "$@"; do
   n=$((n + 1))
@@ -119,4 +136,14 @@ else
   echo "wrote $golden ($(wc -l <"$golden") lines), $tour_golden ($(wc -l <"$tour_golden") lines)," \
     "$fight_golden ($(wc -l <"$fight_golden") lines), $(ls "$tour_frames" | wc -l) frames in $tour_frames" \
     "and $(ls "$fight_frames" | wc -l) in $fight_frames, from $*"
+fi
+if [ -n "$check" ]; then
+  echo "the in-game sheet and its frames hold for $*"
+else
+  cp "$scratch/ingame-1.txt" "$ingame_golden"
+  rm -rf "$ingame_frames"
+  mkdir -p "$ingame_frames"
+  cp "$scratch"/frames-ingame-1/tick_*.png "$ingame_frames"/
+  echo "wrote $ingame_golden ($(wc -l <"$ingame_golden") lines) and $(ls "$ingame_frames" | wc -l) frames in" \
+    "$ingame_frames"
 fi
