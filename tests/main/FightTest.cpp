@@ -19,13 +19,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace vost {
 namespace {
 
+using test::CompareFrames;
 using test::Events;
 using test::FirstDifference;
 using test::Lines;
@@ -46,31 +46,6 @@ long TickOf(const std::string& transcript, const std::string& text, bool last = 
     if (!last) break;
   }
   return tick;
-}
-
-/// Every golden frame against its counterpart in `folder`: empty when each
-/// is there and within 2 levels a channel on 99.9% of the pixels, else what
-/// the comparison said of the first that is not.
-std::string CompareFrames(const std::filesystem::path& folder, size_t& count) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(kGoldenFrames)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  count = names.size();
-  for (const std::string& name : names) {
-    const std::string words =
-        test::RunTool("/usr/bin/python3 '" VOST_SOURCE_DIR "/tests/tools/viewer/data/compare_frames.py' '" +
-                      std::string(kGoldenFrames) + "/" + name + "' '" + (folder / name).string() + "' 2>&1");
-    std::istringstream in(words);
-    std::string word;
-    double within2 = 0.0;
-    while (in >> word) {
-      if (word == "within2") in >> within2;
-    }
-    if (words.find("size 1334x750 1334x750") == std::string::npos || within2 < 0.999) return name + ": " + words;
-  }
-  return "";
 }
 
 /// The ticks of the lines starting with `kind` (after tick and frame).
@@ -118,9 +93,8 @@ TEST(FightTest, TheScriptedFightWritesTheGoldenTranscriptAndFrames) {
   EXPECT_EQ(FirstDifference(ReadFile(kGolden), t), "")
       << "the fight differs from its golden transcript; after a change of the game's behaviour, regenerate it as "
          "tools/play/README.md says and commit the difference";
-  size_t frames = 0;
-  EXPECT_EQ(CompareFrames(dir.GetPath() / "frames", frames), "");
-  EXPECT_EQ(frames, 5u);
+  EXPECT_EQ(CompareFrames(kGoldenFrames, dir.GetPath() / "frames"), "");
+  EXPECT_EQ(test::FrameNames(kGoldenFrames).size(), 5u);
   EXPECT_EQ(Events(t, "snapshot").size(), 5u);
   EXPECT_TRUE(Events(t, "fault").empty());
   EXPECT_FALSE(std::regex_search(t, std::regex("[0-9][.][0-9]"))) << "no real is printed as one";

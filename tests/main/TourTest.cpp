@@ -47,6 +47,7 @@
 namespace vost {
 namespace {
 
+using test::CompareFrames;
 using test::Events;
 using test::FirstDifference;
 using test::Lines;
@@ -67,35 +68,6 @@ long TickOf(const std::string& transcript, const std::string& text) {
     if (line.find(text) != std::string::npos) return std::stol(line);
   }
   return -1;
-}
-
-/// The golden frames' names, in order.
-std::vector<std::string> GoldenFrames() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(kGoldenFrames)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-/// Every golden frame against its counterpart in `folder`: empty when each
-/// is there and within 2 levels a channel on 99.9% of the pixels, else what
-/// the comparison said of the first that is not.
-std::string CompareFrames(const std::filesystem::path& folder) {
-  for (const std::string& name : GoldenFrames()) {
-    const std::string words =
-        test::RunTool("/usr/bin/python3 '" VOST_SOURCE_DIR "/tests/tools/viewer/data/compare_frames.py' '" +
-                      std::string(kGoldenFrames) + "/" + name + "' '" + (folder / name).string() + "' 2>&1");
-    std::istringstream in(words);
-    std::string word;
-    double within2 = 0.0;
-    while (in >> word) {
-      if (word == "within2") in >> within2;
-    }
-    if (words.find("size 1334x750 1334x750") == std::string::npos || within2 < 0.999) return name + ": " + words;
-  }
-  return "";
 }
 
 /// One run of the tour from an empty user folder of its own (`name`),
@@ -237,8 +209,8 @@ TEST(TourTest, HeadlessTwiceTheTourWritesTheGoldenTranscriptAndFrames) {
   EXPECT_EQ(FirstDifference(ReadFile(kGolden), t), "")
       << "the tour's second run in a process differs from its golden transcript; after a change of the game's "
          "behaviour, regenerate it as tools/play/README.md says and commit the difference";
-  EXPECT_EQ(GoldenFrames().size(), 8u);
-  EXPECT_EQ(CompareFrames(tour.Frames("second")), "");
+  EXPECT_EQ(test::FrameNames(kGoldenFrames).size(), 8u);
+  EXPECT_EQ(CompareFrames(kGoldenFrames, tour.Frames("second")), "");
 
   // The tour in order, as the run's transcript tells it.
   EXPECT_EQ(Events(t, "state"), kStates);
@@ -309,7 +281,7 @@ TEST(TourTest, InAWindowTheTourWritesTheSameTranscriptAndFramesAndACloseEndsIt) 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(last, kTourTicks + 1) << "the frame after the close was the last";
   EXPECT_EQ(FirstDifference(ReadFile(kGolden), tour.Transcript("windowed")), "");
-  EXPECT_EQ(CompareFrames(tour.Frames("windowed")), "");
+  EXPECT_EQ(CompareFrames(kGoldenFrames, tour.Frames("windowed")), "");
 }
 
 TEST(TourTest, OfflineTheTourPlaysTheSameStatesWithoutPurchasesOrScores) {

@@ -1,8 +1,10 @@
 #pragma once
 
 // Reading a run's transcript and output files in the game program's tests:
-// the whole file, its lines, where a run first parts from its golden, and
-// the events of one kind.
+// the whole file, its lines, where a run first parts from its golden, the
+// events of one kind, and a run's snapshot frames against the golden ones.
+
+#include "../foundation/ExternalTool.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -50,6 +52,36 @@ inline std::vector<std::string> Events(const std::string& transcript, const std:
     if (std::regex_match(text, match, line)) found.push_back(match[1]);
   }
   return found;
+}
+
+/// The names of the golden frames in `folder`, in order.
+inline std::vector<std::string> FrameNames(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// Every golden frame of `golden` against its counterpart in `folder`:
+/// empty when each is there, 1334 x 750 and within 2 levels a channel on
+/// 99.9% of the pixels (read by Pillow), else what the comparison said of
+/// the first that is not.
+inline std::string CompareFrames(const std::filesystem::path& golden, const std::filesystem::path& folder) {
+  for (const std::string& name : FrameNames(golden)) {
+    const std::string words =
+        RunTool("/usr/bin/python3 '" VOST_SOURCE_DIR "/tests/tools/viewer/data/compare_frames.py' '" +
+                (golden / name).string() + "' '" + (folder / name).string() + "' 2>&1");
+    std::istringstream in(words);
+    std::string word;
+    double within2 = 0.0;
+    while (in >> word) {
+      if (word == "within2") in >> within2;
+    }
+    if (words.find("size 1334x750 1334x750") == std::string::npos || within2 < 0.999) return name + ": " + words;
+  }
+  return "";
 }
 
 }  // namespace vost::test
