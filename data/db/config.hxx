@@ -51,8 +51,9 @@ platform
 			string file = "locale/en.qvc"
 			string name = "English"
 			string ascii_name = "English"
-			// The icon of its entry in the language menu.
-			string box = "FLAG_EN"
+			// The icon of its entry in the language menu: none, the
+			// front end's plate has no flags.
+			string box = ""
 		}
 		ru
 		{

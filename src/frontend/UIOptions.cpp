@@ -57,7 +57,7 @@ void UIOptions::Draw(SUIDrawContext& context) {
     for (const UIMenuButton& button : m_aButtons) UIDraw::Button(context, button, StringW());
     UIDraw::BackButton(context, m_back);
   }
-  m_popups.Draw(context.m_pDraw);
+  m_popups.Draw(context);
 }
 
 void UIOptions::DrawHeader(SUIDrawContext& context) {
@@ -150,7 +150,7 @@ void UIOptions::Hide(SUIInputContext& context) {
 
 bool UIOptions::OnTap(SUIInputContext& context) {
   if (!m_bShown) return false;
-  if (m_popups.OnTouch(context.m_pSounds)) return true;
+  if (m_popups.OnTouch(context)) return true;
   if (m_list.IsOpen()) {
     m_list.OnTap(context);
     return true;

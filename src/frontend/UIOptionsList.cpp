@@ -112,7 +112,7 @@ void UIOptionsList::Close(SUIInputContext& context) {
 }
 
 bool UIOptionsList::OnTap(SUIInputContext& context) {
-  if (m_popups.OnTouch(context.m_pSounds)) return true;
+  if (m_popups.OnTouch(context)) return true;
   if (m_back.HitTest(context) && m_back.m_bActivated) {
     Close(context);
     return true;
@@ -373,7 +373,7 @@ void UIOptionsList::Draw(SUIDrawContext& context) {
   m_hitRect = {m_hitRect.x - margin, m_hitRect.y - margin, m_hitRect.width + 2.0f * margin,
                m_hitRect.height + 2.0f * margin};
   UIDraw::BackButton(context, m_back);
-  m_popups.Draw(&draw);
+  m_popups.Draw(context);
 }
 
 void UIOptionsList::DrawSocialUser(SUIDrawContext& context) {

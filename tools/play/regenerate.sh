@@ -5,7 +5,12 @@
 # (tests/main/data/tour.txt), with the tour's eight snapshot frames
 # (tests/main/data/tour/tick_NNNNN.png), and the fight's,
 # tools/play/fight.input (tests/main/data/fight.txt), with its four
-# snapshot frames (tests/main/data/fight/tick_NNNNN.png). Run it after a
+# snapshot frames (tests/main/data/fight/tick_NNNNN.png); the in-game
+# pages' sheet, tools/play/ingame.input (tests/main/data/ingame.txt), with
+# its frames (tests/main/data/ingame/tick_NNNNN.png); and the front end's
+# sheet, tools/play/screens.input played with the tour's fixtures
+# (tests/main/data/screens.txt), with its frames
+# (tests/main/data/screens/tick_NNNNN.png). Run it after a
 # change of the game's behaviour that moves them on purpose, read the
 # difference (look at every frame), and commit it with the change.
 #
@@ -18,9 +23,9 @@
 # the same transcripts, byte for byte, or nothing is written (name
 # build/release and build/test to check that the optimised build and the
 # sanitised one agree). With --check nothing is written: every build's
-# transcripts must equal the golden ones and its tour's and fight's frames
-# the golden frames within 2 levels a channel on 99.9% of the pixels
-# (.ci/run checks the Release build so).
+# transcripts must equal the golden ones and its tour's, fight's and
+# sheets' frames the golden frames within 2 levels a channel on 99.9% of
+# the pixels (.ci/run checks the Release build so).
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$here/../..
@@ -121,6 +126,21 @@ for build in "$@"; do
     same "$scratch/fight-1.txt" "fight-$n" "$build" "$1"
   fi
 done
+# The front end's sheet: every page and sub-page with the tour's fixtures.
+screens_golden=$root/tests/main/data/screens.txt
+screens_frames=$root/tests/main/data/screens
+n=0
+for build in "$@"; do
+  n=$((n + 1))
+  play "$build" "screens-$n" --input "$here/screens.input" --network "$here/fixtures/network.txt" \
+    --store "$root/data/linux/store_catalogue.txt" --store-payments --frames-dir "$scratch/frames-screens-$n"
+  if [ -n "$check" ]; then
+    same "$screens_golden" "screens-$n" "$build" "the golden sheet"
+    same_frames "$screens_frames" "screens-$n" "$build"
+  else
+    same "$scratch/screens-1.txt" "screens-$n" "$build" "$1"
+  fi
+done
 if [ -n "$check" ]; then
   echo "the golden transcripts and the tour's and fight's frames hold for $*"
 else
@@ -139,6 +159,7 @@ else
 fi
 if [ -n "$check" ]; then
   echo "the in-game sheet and its frames hold for $*"
+  echo "the front end's sheet and its frames hold for $*"
 else
   cp "$scratch/ingame-1.txt" "$ingame_golden"
   rm -rf "$ingame_frames"
@@ -146,4 +167,10 @@ else
   cp "$scratch"/frames-ingame-1/tick_*.png "$ingame_frames"/
   echo "wrote $ingame_golden ($(wc -l <"$ingame_golden") lines) and $(ls "$ingame_frames" | wc -l) frames in" \
     "$ingame_frames"
+  cp "$scratch/screens-1.txt" "$screens_golden"
+  rm -rf "$screens_frames"
+  mkdir -p "$screens_frames"
+  cp "$scratch"/frames-screens-1/tick_*.png "$screens_frames"/
+  echo "wrote $screens_golden ($(wc -l <"$screens_golden") lines) and $(ls "$screens_frames" | wc -l) frames in" \
+    "$screens_frames"
 fi

@@ -329,6 +329,27 @@ TEST_F(UIOptionsListTest, ButtonsShowTheirPopupOrRunTheirLine) {
   EXPECT_EQ(recorder->m_aRun.size(), 2u);
 }
 
+TEST_F(UIOptionsListTest, ALinkedPopupWithButtonsDrawsThemAndATapPicksOne) {
+  TSmartPtr<CCommandRecorder> recorder(new CCommandRecorder(m_App, {"options_chosen"}));
+  Open("buttons");
+  UIOptionItem& item = Item("popup");
+  item.m_link = m_App.GetDBManager()->GetRoot().ResolveString(String("/game.ui.test_choice"));
+  m_List.PressButton(item);
+  SUIUpdateContext update;
+  update.m_fDt = 0.25f;
+  m_List.Update(update);
+  ASSERT_TRUE(DrawList());
+  const TArray<UIMenuButton>& buttons = m_List.GetPopups().GetButtons();
+  ASSERT_EQ(buttons.GetCount(), 2u);
+  EXPECT_FALSE(Of(m_aQuads, Tile(EUIImage::POPUP_BUTTON_GRAY)).empty()) << "the buttons are drawn";
+  const Vec2 on{buttons[0].m_Rect.x + buttons[0].m_Rect.width * 0.5f,
+                buttons[0].m_Rect.y + buttons[0].m_Rect.height * 0.5f};
+  Touch(on, on, false);
+  EXPECT_TRUE(m_List.OnTap(m_Context));
+  EXPECT_FALSE(m_List.GetPopups().IsShowing());
+  EXPECT_EQ(recorder->m_aRun, std::vector<std::string>{"options_chosen"});
+}
+
 // --- Drawing -------------------------------------------------------------------------------------
 
 TEST_F(UIOptionsListTest, AUnitSliderFillsAndMarksItsValue) {

@@ -189,6 +189,28 @@ TEST_F(UIOptionsTest, ResettingTheProfileAsksFirst) {
   EXPECT_FALSE(Page().GetList().IsOpen());
 }
 
+TEST_F(UIOptionsTest, TheResetPopupDrawsItsButtonsAndATapPicksOne) {
+  TSmartPtr<CCommandRecorder> recorder(new CCommandRecorder(m_App, {"reset_profile"}));
+  FadeIn();
+  CPlateTile* grey = Tile(EUIImage::POPUP_BUTTON_GRAY);
+  ASSERT_TRUE(Of(DrawPage(), grey).empty()) << "the page's own buttons are not the popup's";
+  for (const char* pick : {"cancel", "reset"}) {
+    SCOPED_TRACE(pick);
+    Page().OpenEntry(String("reset_profile"), String("ui_options_reset_profile"));
+    for (int i = 0; i < 15; ++i) Page().Update(m_Update);
+    const std::vector<Quad> quads = DrawPage();
+    const TArray<UIMenuButton>& buttons = Page().GetPopups().GetButtons();
+    ASSERT_EQ(buttons.GetCount(), 2u);
+    EXPECT_FALSE(Of(quads, grey).empty()) << "the buttons are drawn";
+    const Rect r = buttons[std::string(pick) == "reset" ? 0 : 1].m_Rect;
+    const Vec2 on{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    Touch(on, on, false);
+    EXPECT_TRUE(Page().OnTap(m_Context));
+    EXPECT_FALSE(Page().GetPopups().IsShowing());
+  }
+  EXPECT_EQ(recorder->m_aRun, std::vector<std::string>{"reset_profile"});
+}
+
 TEST_F(UIOptionsTest, TheFadeTakesAQuarterOfASecondEachWay) {
   m_spPage = UIOptions::Create(false);
   Page().Show(true);

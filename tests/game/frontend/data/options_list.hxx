@@ -229,5 +229,21 @@ game
 			string title = "t"
 			string message = "m"
 		}
+		// A popup with buttons, linked to a button item by a test.
+		ui_Popup test_choice
+		{
+			string title = "t"
+			string message = "m"
+			node yes
+			{
+				string caption = "popup_button_ok"
+				string action = "options_chosen"
+			}
+			node no
+			{
+				string caption = "popup_button_cancel"
+				bool default_selection = true
+			}
+		}
 	}
 }
