@@ -47,6 +47,7 @@ inline void BufferSubData(u32 target, GLintptr offset, GLsizeiptr size, const vo
 }
 inline u32 CheckFramebufferStatus(u32 target) { return GL().glCheckFramebufferStatus(target); }
 inline void ClearColor(float r, float g, float b, float a) { GL().glClearColor(r, g, b, a); }
+inline u32 ClientWaitSync(GLsync sync, u32 flags, u64 timeout) { return GL().glClientWaitSync(sync, flags, timeout); }
 inline void CompileShader(u32 shader) { GL().glCompileShader(shader); }
 inline void CompressedTexImage2D(u32 target, i32 level, u32 format, i32 width, i32 height, i32 border, i32 size,
                                  const void* data) {
@@ -64,6 +65,10 @@ inline void DeleteRenderbuffers(i32 count, const u32* renderbuffers) {
   GL().glDeleteRenderbuffers(count, renderbuffers);
 }
 inline void DeleteShader(u32 shader) { GL().glDeleteShader(shader); }
+inline void DeleteSync(GLsync sync) { GL().glDeleteSync(sync); }
+/// Null where the context has no fences (OpenGL ES 2.0).
+inline GLsync FenceSync() { return GL().glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0); }
+inline void Finish() { GL().glFinish(); }
 inline void Flush() { GL().glFlush(); }
 inline void FramebufferRenderbuffer(u32 target, u32 attachment, u32 renderbufferTarget, u32 renderbuffer) {
   GL().glFramebufferRenderbuffer(target, attachment, renderbufferTarget, renderbuffer);

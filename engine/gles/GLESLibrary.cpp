@@ -53,6 +53,9 @@ void GL_APIENTRY glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat 
   VOST_GL_FORWARD(glClearColor, red, green, blue, alpha);
 }
 void GL_APIENTRY glClearDepthf(GLfloat d) { VOST_GL_FORWARD(glClearDepthf, d); }
+GLenum GL_APIENTRY glClientWaitSync(GLsync sync, GLbitfield flags, GLuint64 timeout) {
+  VOST_GL_FORWARD(glClientWaitSync, sync, flags, timeout);
+}
 void GL_APIENTRY glColorMask(GLboolean red, GLboolean green, GLboolean blue, GLboolean alpha) {
   VOST_GL_FORWARD(glColorMask, red, green, blue, alpha);
 }
@@ -77,6 +80,7 @@ void GL_APIENTRY glDeleteRenderbuffers(GLsizei n, const GLuint* renderbuffers) {
   VOST_GL_FORWARD(glDeleteRenderbuffers, n, renderbuffers);
 }
 void GL_APIENTRY glDeleteShader(GLuint shader) { VOST_GL_FORWARD(glDeleteShader, shader); }
+void GL_APIENTRY glDeleteSync(GLsync sync) { VOST_GL_FORWARD(glDeleteSync, sync); }
 void GL_APIENTRY glDeleteTextures(GLsizei n, const GLuint* textures) { VOST_GL_FORWARD(glDeleteTextures, n, textures); }
 void GL_APIENTRY glDepthFunc(GLenum func) { VOST_GL_FORWARD(glDepthFunc, func); }
 void GL_APIENTRY glDepthMask(GLboolean flag) { VOST_GL_FORWARD(glDepthMask, flag); }
@@ -90,6 +94,7 @@ void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const v
 }
 void GL_APIENTRY glEnable(GLenum cap) { VOST_GL_FORWARD(glEnable, cap); }
 void GL_APIENTRY glEnableVertexAttribArray(GLuint index) { VOST_GL_FORWARD(glEnableVertexAttribArray, index); }
+GLsync GL_APIENTRY glFenceSync(GLenum condition, GLbitfield flags) { VOST_GL_FORWARD(glFenceSync, condition, flags); }
 void GL_APIENTRY glFinish(void) { VOST_GL_FORWARD(glFinish); }
 void GL_APIENTRY glFlush(void) { VOST_GL_FORWARD(glFlush); }
 void GL_APIENTRY glFramebufferRenderbuffer(GLenum target, GLenum attachment, GLenum renderbuffertarget,

@@ -5,8 +5,9 @@
 // above it goes through the installed table, so a test can count calls or
 // stand a fake in for the driver by installing a table of its own. The
 // default table holds the functions of the linked OpenGL ES library: the
-// ES 2.0 entry points, and the three ES 3.0 ones the multisampled frame
-// needs (storage, resolve and discard).
+// ES 2.0 entry points, the three ES 3.0 ones the multisampled frame needs
+// (storage, resolve and discard) and the ES 3.0 fences that pace headless
+// frames.
 //
 // The table is process-wide, like the one GL context it serves; install and
 // restore it on the thread that owns the context, never while a call is
@@ -31,6 +32,7 @@
   X(glClear, PFNGLCLEARPROC)                                                   \
   X(glClearColor, PFNGLCLEARCOLORPROC)                                         \
   X(glClearDepthf, PFNGLCLEARDEPTHFPROC)                                       \
+  X(glClientWaitSync, PFNGLCLIENTWAITSYNCPROC)                                 \
   X(glColorMask, PFNGLCOLORMASKPROC)                                           \
   X(glCompileShader, PFNGLCOMPILESHADERPROC)                                   \
   X(glCompressedTexImage2D, PFNGLCOMPRESSEDTEXIMAGE2DPROC)                     \
@@ -43,6 +45,7 @@
   X(glDeleteProgram, PFNGLDELETEPROGRAMPROC)                                   \
   X(glDeleteRenderbuffers, PFNGLDELETERENDERBUFFERSPROC)                       \
   X(glDeleteShader, PFNGLDELETESHADERPROC)                                     \
+  X(glDeleteSync, PFNGLDELETESYNCPROC)                                         \
   X(glDeleteTextures, PFNGLDELETETEXTURESPROC)                                 \
   X(glDepthFunc, PFNGLDEPTHFUNCPROC)                                           \
   X(glDepthMask, PFNGLDEPTHMASKPROC)                                           \
@@ -52,6 +55,8 @@
   X(glDrawElements, PFNGLDRAWELEMENTSPROC)                                     \
   X(glEnable, PFNGLENABLEPROC)                                                 \
   X(glEnableVertexAttribArray, PFNGLENABLEVERTEXATTRIBARRAYPROC)               \
+  X(glFenceSync, PFNGLFENCESYNCPROC)                                           \
+  X(glFinish, PFNGLFINISHPROC)                                                 \
   X(glFlush, PFNGLFLUSHPROC)                                                   \
   X(glFramebufferRenderbuffer, PFNGLFRAMEBUFFERRENDERBUFFERPROC)               \
   X(glFramebufferTexture2D, PFNGLFRAMEBUFFERTEXTURE2DPROC)                     \

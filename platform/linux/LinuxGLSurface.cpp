@@ -79,10 +79,30 @@ void CLinuxGLSurface::Destroy() {
   GLState::BindFramebuffer(GL_FRAMEBUFFER, 0);
   GLState::BindRenderbuffer(GL_RENDERBUFFER, 0);
   m_spTarget->Destroy();
+  if (m_PreviousFrame) GLES::DeleteSync(m_PreviousFrame);
+  m_PreviousFrame = nullptr;
   m_uFramebuffer = 0;
   m_bIntoWindow = false;
   m_Context = EGL_NO_CONTEXT;
   m_uWidth = m_uHeight = 0;
+}
+
+void CLinuxGLSurface::PaceFrame() {
+  if (!IsValid()) return;
+  GLsync drawn = GLES::FenceSync();
+  if (!drawn) {
+    GLES::Finish();
+    return;
+  }
+  // Sent now, so that the driver draws this frame while the next is made.
+  GLES::Flush();
+  if (m_PreviousFrame) {
+    constexpr u64 kSecond = 1000000000u;
+    u32 waited = GL_TIMEOUT_EXPIRED;
+    while (waited == GL_TIMEOUT_EXPIRED) waited = GLES::ClientWaitSync(m_PreviousFrame, 0, kSecond);
+    GLES::DeleteSync(m_PreviousFrame);
+  }
+  m_PreviousFrame = drawn;
 }
 
 void CLinuxGLSurface::DrawIntoWindow(bool into) {

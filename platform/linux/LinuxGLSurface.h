@@ -27,6 +27,7 @@
 #include "platform/linux/LinuxGLContext.h"
 
 #include <EGL/egl.h>
+#include <GLES3/gl3.h>
 
 #include <string>
 
@@ -67,6 +68,13 @@ class CLinuxGLSurface {
   /// bytes with rows bottom-up into `rgba` (w x h x 4 bytes). False without a
   /// framebuffer or when GL reports an error.
   bool ReadPixels(u32 x, u32 y, u32 w, u32 h, u8* rgba);
+  /// Ends a frame drawn headless: fences it and waits until the frame before
+  /// it is drawn, or, in a context without fences, until this one is. A
+  /// window's swap paces the frames drawn into it; headless nothing else
+  /// does, and a software driver draws on its own threads behind the
+  /// program, holding each queued frame's binned draws (llvmpipe queues
+  /// dozens, more than a gigabyte on the menu).
+  void PaceFrame();
   /// Writes the whole view to `path` as an RGB PNG, top row first as image
   /// files keep them. On failure `error` (when given) says why.
   bool WritePNG(const char* path, std::string* error = nullptr);
@@ -85,6 +93,8 @@ class CLinuxGLSurface {
  private:
   TSmartPtr<GLES20_RenderTarget> m_spTarget;
   GLContextHandle m_Context = EGL_NO_CONTEXT;
+  /// The fence of the last frame PaceFrame ended; null when none waits.
+  GLsync m_PreviousFrame = nullptr;
   u32 m_uFramebuffer = 0;
   u32 m_uWidth = 0;
   u32 m_uHeight = 0;

@@ -176,7 +176,11 @@ void DestroyDisplay() {
 CLinuxGLSurface* GetDisplaySurface() { return g_pDisplay; }
 
 void PresentDisplay() {
-  if (!g_pDisplay || !g_pWindow) return;
+  if (!g_pDisplay) return;
+  if (!g_pWindow) {
+    g_pDisplay->PaceFrame();
+    return;
+  }
   if (!g_bDeferred) {
     if (g_pWindow->Present(*g_pDisplay)) ++g_uiWindowFrames;
     return;

@@ -52,7 +52,7 @@ bool CreateDisplay(const CProjectInfo& config);
 void DestroyDisplay();
 /// Shows the finished frame: in the window when one is attached (drawn
 /// there, or the display's picture copied over it: CWindowPresenter), else
-/// nothing beyond what the Linux platform's Present did. Nothing without a
+/// paces the headless frames (CLinuxGLSurface::PaceFrame). Nothing without a
 /// display. While presents are deferred the frame is only counted, and
 /// FinishPresent shows it.
 void PresentDisplay();
