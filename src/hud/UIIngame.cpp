@@ -76,6 +76,7 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
   RegisterCommands();
+  ListenToNotices();
   m_spGameOver = UIGameOver::Create();
   m_spHud = CreateHud();
   m_spControls = UIControls::Create();

@@ -20,7 +20,10 @@
 //
 // It registers the screen's twenty-two script commands
 // (UIIngameCommands.cpp) under its command listener and removes them all by
-// owner when it goes, so that no line reaches a screen that is gone. Of the
+// owner when it goes, so that no line reaches a screen that is gone. While
+// it lives it also hears the floor's notices (notices/PlayNotices.h): the
+// floor's end runs the stage end as "mission_complete" does, and changed
+// settings reload the controls as "ui_control_settings_changed" does. Of the
 // pages of play it makes the game-over page, the HUD (CreateHud), the
 // touch-controls overlay, the stage-end page, the pause page, the sequence
 // page, the text printer and the choose-friend (challenge) page, and hands
@@ -58,6 +61,7 @@
 #include "hud/UIControls.h"
 #include "hud/UIHud.h"
 #include "hud/UIPause.h"
+#include "notices/PlayNotices.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
 
@@ -305,6 +309,14 @@ class UIIngame : public UIGame {
   /// The screen's script commands, kCommands in order, owned by the
   /// command listener.
   void RegisterCommands();
+  /// Connects the notices' listeners, which unlink themselves with the
+  /// screen.
+  void ListenToNotices();
+  void OnFloorEnd(const PlayNotices::SFloorEnd& notice, CContext* context);
+  void OnControlsChanged(const PlayNotices::SControlsChanged& notice, CContext* context);
+  /// The controls overlay reloads its settings; without one the set-up
+  /// record reads them.
+  void ReloadControlSettings();
   /// "anim" <object> <clip>: during a cut-scene the sequence page hears
   /// the end and the events of every such object's clip.
   void AttachClipListeners(const TArray<String>& args);
@@ -329,6 +341,8 @@ class UIIngame : public UIGame {
   TSmartPtr<UITextPrinter> m_spPrinter;
   TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;
+  TEventListener<PlayNotices::SFloorEnd> m_FloorEndListener;
+  TEventListener<PlayNotices::SControlsChanged> m_ControlsChangedListener;
   UISetup m_Setup;
   float m_fTime = 0.0f;
   float m_fSpinAngle = 0.0f;
