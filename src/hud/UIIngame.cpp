@@ -410,7 +410,6 @@ bool UIIngame::OnPlatformEvent(const Event_Platform& event) {
 
 bool UIIngame::OnRawTouch(const STouchEvent& event) {
   if (IsTransitionRunning()) return true;
-  if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(CGameInput::kModeTouch);
   if (!m_spTouch) return true;
   if (IsFreeCameraActive()) {
     GetWorld()->m_spFreeCamera->OnTouch(event);
@@ -456,7 +455,6 @@ void UIIngame::OnKeyAction(const Event_Key& event) { OnKey(event); }
 
 bool UIIngame::OnKey(const Event_Key& event) {
   if (IsTransitionRunning()) return true;
-  if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(event.m_uiSource);
   CTrackedTouch none;
   SUIInputContext context;
   FillInput(context, none);

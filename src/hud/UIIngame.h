@@ -10,13 +10,14 @@
 // listener. It owns a popup manager that sees input first, and runs the
 // pause and resume flows that the back request drives.
 //
-// Raw touches feed its touch controller (the input mode turns to touch);
-// the controller tells OnTouchBegin of each begin at once and OnTouchReport
-// of each decided touch once per tick, from the update, before the world
-// moves. Reports, keys and back reach the popup manager first and then the
-// pages from the top down; keys and back carry a record that stands for no
-// touch. While the transition runs no input reaches the controller, the
-// popup manager or a page.
+// Raw touches feed its touch controller (the application has turned the
+// input mode to touch before they arrive); the controller tells
+// OnTouchBegin of each begin at once and OnTouchReport of each decided
+// touch once per tick, from the update, before the world moves. Reports,
+// keys and back reach the popup manager first and then the pages from the
+// top down; keys and back carry a record that stands for no touch. While
+// the transition runs no input reaches the controller, the popup manager or
+// a page.
 //
 // It registers the screen's twenty-two script commands
 // (UIIngameCommands.cpp) under its command listener and removes them all by
@@ -146,9 +147,8 @@ class UIIngame : public UIGame {
   /// runs, takes the key the event carries (its two-finger gestures' flags);
   /// handled (true) in every case.
   bool OnPlatformEvent(const Event_Platform& event) override;
-  /// A raw touch: the input mode turns to touch, then the free camera
-  /// turns with it and its touch is released from the controller, or the
-  /// touch is fed to the controller; handled.
+  /// A raw touch: the free camera turns with it and its touch is released
+  /// from the controller, or the touch is fed to the controller; handled.
   bool OnRawTouch(const STouchEvent& event) override;
   /// A decided touch: the popup manager, the challenge page, the stage-end
   /// page, the HUD, then the added pages; whether one took it (true while
@@ -181,9 +181,8 @@ class UIIngame : public UIGame {
   /// The world through the active camera, then the popup and the screen
   /// transition.
   void Draw();
-  /// A key or pad action: the input mode follows the event's source; the
-  /// popup sees it first, then the challenge page, the stage-end page, the
-  /// HUD and the added pages; handled.
+  /// A key or pad action: the popup sees it first, then the challenge
+  /// page, the stage-end page, the HUD and the added pages; handled.
   bool OnKey(const Event_Key& event);
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
   /// scene camera (false when there is none by that name); "anim" attaches
