@@ -365,6 +365,8 @@ class CApp : public CEngineGameApp, public IGameServices {
   /// Once: the start-up's failure as an alert, and the exit with 1.
   void ShowStartupFailure();
   void OnDraw(const Event_Draw& event, CContext* context);
+  /// The one place the input mode follows the player: a touch turns it to
+  /// touch and a key to the key's source, before the state hears the event.
   void OnTouch(const STouchEvent& event, CContext* context);
   void OnKey(const Event_Key& event, CContext* context);
   void OnActiveChanged(const Event_Active& event, CContext* context);

@@ -16,8 +16,8 @@
 // it, the spatial "GroundNull" that is the elevator's floor. The entry
 // elevator brings the local player in; the exit elevator takes the
 // characters standing in it (its riders) away, and when its ride is over
-// ends the floor with the console line "mission_complete slabs_empty", once
-// per departure. A slab without both nodes has no elevator at all.
+// ends the floor with the floor-end notice (notices/PlayNotices.h), once per
+// departure. A slab without both nodes has no elevator at all.
 //
 // The slab's 20 x 20 cells: origin + i x (x axis) + j x (z axis), the origin
 // being the cell of the slab's position; each axis is one of the four unit
@@ -143,9 +143,6 @@ class CGameSlab : public CGameObject {
 
   // --- The elevator (GameSlabElevator.cpp) ---------------------------------------------
 
-  /// The console line that ends the floor after the exit elevator's ride.
-  static constexpr const char* kFloorEndLine = "mission_complete slabs_empty";
-
   /// Takes the first of `animations` holding the three elevator clips and
   /// its "GroundNull" spatial, and the two elevator samples.
   void SetupElevator(const TArray<CSGAnimation*>& animations);
@@ -194,7 +191,7 @@ class CGameSlab : public CGameObject {
   TArray<TWeakPtr<CWorldObject>> m_aRiders;
   /// The slab's "checkpoint" locator, set by population.
   TWeakPtr<CDBGameLocator> m_CheckpointLocator;
-  /// The floor-end line ran since the last Depart.
+  /// The floor-end notice went out since the last Depart.
   bool m_bFloorEndIssued = false;
   /// The local player rides the entry's arrival: the ground hold would lift
   /// it out of the shaft, and the climb would carry it that far above the

@@ -5,9 +5,9 @@
 #include "app/EngineGameApp.h"
 #include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
-#include "database/DBParser.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
+#include "notices/PlayNotices.h"
 #include "progress/CurrentGame.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGGroup.h"
@@ -157,12 +157,11 @@ void CGameSlab::Ride() {
       for (const TWeakPtr<CWorldObject>& rider : m_aRiders) Carry(KindCast<CGameCharacter>(rider.Get()), step);
     }
   }
-  // The line ends the floor; a play state that does not leave at once must
+  // The notice ends the floor; a play state that does not leave at once must
   // not end it, and pay it, again.
   if (departing || !finished || m_bFloorEndIssued) return;
   m_bFloorEndIssued = true;
-  CEngineGameApp* app = CEngineGameApp::Get();
-  if (CDBParser* parser = app ? app->GetParser() : nullptr) parser->ParseLine(String(kFloorEndLine));
+  PlayNotices::RaiseFloorEnd();
 }
 
 void CGameSlab::RefList_AddUnique(CWorldObject* object) {

@@ -76,6 +76,7 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
   m_iPlayState = kPlaying;
   m_fSpinSpeed = kSpinSpeed;
   RegisterCommands();
+  ListenToNotices();
   m_spGameOver = UIGameOver::Create();
   m_spHud = CreateHud();
   m_spControls = UIControls::Create();
@@ -409,7 +410,6 @@ bool UIIngame::OnPlatformEvent(const Event_Platform& event) {
 
 bool UIIngame::OnRawTouch(const STouchEvent& event) {
   if (IsTransitionRunning()) return true;
-  if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(CGameInput::kModeTouch);
   if (!m_spTouch) return true;
   if (IsFreeCameraActive()) {
     GetWorld()->m_spFreeCamera->OnTouch(event);
@@ -455,7 +455,6 @@ void UIIngame::OnKeyAction(const Event_Key& event) { OnKey(event); }
 
 bool UIIngame::OnKey(const Event_Key& event) {
   if (IsTransitionRunning()) return true;
-  if (m_Setup.m_pInput) m_Setup.m_pInput->GetFadeState().SetTarget(event.m_uiSource);
   CTrackedTouch none;
   SUIInputContext context;
   FillInput(context, none);

@@ -10,17 +10,21 @@
 // listener. It owns a popup manager that sees input first, and runs the
 // pause and resume flows that the back request drives.
 //
-// Raw touches feed its touch controller (the input mode turns to touch);
-// the controller tells OnTouchBegin of each begin at once and OnTouchReport
-// of each decided touch once per tick, from the update, before the world
-// moves. Reports, keys and back reach the popup manager first and then the
-// pages from the top down; keys and back carry a record that stands for no
-// touch. While the transition runs no input reaches the controller, the
-// popup manager or a page.
+// Raw touches feed its touch controller (the application has turned the
+// input mode to touch before they arrive); the controller tells
+// OnTouchBegin of each begin at once and OnTouchReport of each decided
+// touch once per tick, from the update, before the world moves. Reports,
+// keys and back reach the popup manager first and then the pages from the
+// top down; keys and back carry a record that stands for no touch. While
+// the transition runs no input reaches the controller, the popup manager or
+// a page.
 //
 // It registers the screen's twenty-two script commands
 // (UIIngameCommands.cpp) under its command listener and removes them all by
-// owner when it goes, so that no line reaches a screen that is gone. Of the
+// owner when it goes, so that no line reaches a screen that is gone. While
+// it lives it also hears the floor's notices (notices/PlayNotices.h): the
+// floor's end runs the stage end as "mission_complete" does, and changed
+// settings reload the controls as "ui_control_settings_changed" does. Of the
 // pages of play it makes the game-over page, the HUD (CreateHud), the
 // touch-controls overlay, the stage-end page, the pause page, the sequence
 // page, the text printer and the choose-friend (challenge) page, and hands
@@ -58,6 +62,7 @@
 #include "hud/UIControls.h"
 #include "hud/UIHud.h"
 #include "hud/UIPause.h"
+#include "notices/PlayNotices.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
 
@@ -142,9 +147,8 @@ class UIIngame : public UIGame {
   /// runs, takes the key the event carries (its two-finger gestures' flags);
   /// handled (true) in every case.
   bool OnPlatformEvent(const Event_Platform& event) override;
-  /// A raw touch: the input mode turns to touch, then the free camera
-  /// turns with it and its touch is released from the controller, or the
-  /// touch is fed to the controller; handled.
+  /// A raw touch: the free camera turns with it and its touch is released
+  /// from the controller, or the touch is fed to the controller; handled.
   bool OnRawTouch(const STouchEvent& event) override;
   /// A decided touch: the popup manager, the challenge page, the stage-end
   /// page, the HUD, then the added pages; whether one took it (true while
@@ -177,9 +181,8 @@ class UIIngame : public UIGame {
   /// The world through the active camera, then the popup and the screen
   /// transition.
   void Draw();
-  /// A key or pad action: the input mode follows the event's source; the
-  /// popup sees it first, then the challenge page, the stage-end page, the
-  /// HUD and the added pages; handled.
+  /// A key or pad action: the popup sees it first, then the challenge
+  /// page, the stage-end page, the HUD and the added pages; handled.
   bool OnKey(const Event_Key& event);
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
   /// scene camera (false when there is none by that name); "anim" attaches
@@ -305,6 +308,14 @@ class UIIngame : public UIGame {
   /// The screen's script commands, kCommands in order, owned by the
   /// command listener.
   void RegisterCommands();
+  /// Connects the notices' listeners, which unlink themselves with the
+  /// screen.
+  void ListenToNotices();
+  void OnFloorEnd(const PlayNotices::SFloorEnd& notice, CContext* context);
+  void OnControlsChanged(const PlayNotices::SControlsChanged& notice, CContext* context);
+  /// The controls overlay reloads its settings; without one the set-up
+  /// record reads them.
+  void ReloadControlSettings();
   /// "anim" <object> <clip>: during a cut-scene the sequence page hears
   /// the end and the events of every such object's clip.
   void AttachClipListeners(const TArray<String>& args);
@@ -329,6 +340,8 @@ class UIIngame : public UIGame {
   TSmartPtr<UITextPrinter> m_spPrinter;
   TSmartPtr<UIChooseFriend> m_spChallenge;
   CDBCommandListener m_CommandListener;
+  TEventListener<PlayNotices::SFloorEnd> m_FloorEndListener;
+  TEventListener<PlayNotices::SControlsChanged> m_ControlsChangedListener;
   UISetup m_Setup;
   float m_fTime = 0.0f;
   float m_fSpinAngle = 0.0f;

@@ -120,6 +120,27 @@ void UIIngame::RegisterCommands() {
   }
 }
 
+void UIIngame::ListenToNotices() {
+  if (m_FloorEndListener.Bind(this, &UIIngame::OnFloorEnd)) PlayNotices::FloorEnd().Connect(m_FloorEndListener);
+  if (m_ControlsChangedListener.Bind(this, &UIIngame::OnControlsChanged))
+    PlayNotices::ControlsChanged().Connect(m_ControlsChangedListener);
+}
+
+void UIIngame::OnFloorEnd(const PlayNotices::SFloorEnd&, CContext*) { MissionComplete(); }
+
+void UIIngame::OnControlsChanged(const PlayNotices::SControlsChanged&, CContext*) { ReloadControlSettings(); }
+
+void UIIngame::ReloadControlSettings() {
+  IGameServices* app = IGameServices::Get();
+  if (m_spControls) {
+    SUIContext context;
+    FillContext(context);
+    m_spControls->ReloadSettings(context);
+  } else if (CDBManager* database = app ? app->GetDBManager() : nullptr) {
+    UISetup_LoadControls(m_Setup, database->GetRoot());
+  }
+}
+
 void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
   IGameServices* app = IGameServices::Get();
   CGameWorld* world = GetWorld();
@@ -179,13 +200,7 @@ void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
       if (m_spSequence) m_spSequence->Start(false, nullptr);
       break;
     case kCmdControlsChanged:
-      if (m_spControls) {
-        SUIContext context;
-        FillContext(context);
-        m_spControls->ReloadSettings(context);
-      } else if (CDBManager* database = app ? app->GetDBManager() : nullptr) {
-        UISetup_LoadControls(m_Setup, database->GetRoot());
-      }
+      ReloadControlSettings();
       break;
     case kCmdHudText: {
       if (Count(call) < 3 || !m_spPrinter) break;

@@ -5,10 +5,9 @@
 #include "progress/Profile.h"
 
 #include "analytics/SocialNodes.h"
-#include "app/EngineGameApp.h"
-#include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "files/LocaleManager.h"
+#include "notices/PlayNotices.h"
 #include "notices/UINotifications.h"
 #include "progress/ProgressData.h"
 #include "services/GameServices.h"
@@ -24,7 +23,6 @@ constexpr const char* kTemplatePath = "/defaults.profile";
 constexpr const char* kActiveProfile = "active_profile";
 constexpr const char* kFirstProfileName = "current_profile";
 constexpr const char* kQueueName = "achievement_queue";
-constexpr const char* kControlsChanged = "ui_control_settings_changed";
 
 CDBNodePtr GetSaveGame() { return ProgressData::GetNode(kSaveGamePath); }
 
@@ -159,12 +157,7 @@ void Settings::Apply() {
     manager->SetMusicVolume(music);
   }
   app->GetLocale().SetLanguage(language, false);
-  // The in-game screen registers the command when it is first made; before
-  // that no one listens, and running the line would only print the parser's
-  // "Invalid command." at every start-up.
-  CDBManager* database = app->GetDBManager();
-  if (database && database->GetCommands().Find(String(kControlsChanged)))
-    app->GetEngineApp()->ExecuteCommandLine(String(kControlsChanged));
+  PlayNotices::RaiseControlsChanged();
 }
 
 void Settings::Load() {

@@ -117,9 +117,8 @@ bool RecordHome(CDB_profile* profile, const String& name, i32 index);
 namespace Settings {
 
 /// Applies "/savegame.settings": "sound" (master volume 1 or 0),
-/// "sfx_volume", "music_volume", "language" (not forced), then runs the
-/// line "ui_control_settings_changed" once the in-game screen has
-/// registered it.
+/// "sfx_volume", "music_volume", "language" (not forced), then raises the
+/// controls-changed notice (notices/PlayNotices.h).
 void Apply();
 /// GetActiveProfile held to its ranges (Profile::HoldToRange), then Apply:
 /// once at start-up, after the save loaded.

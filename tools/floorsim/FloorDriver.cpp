@@ -170,6 +170,7 @@ bool ParseFloorSimOptions(int argc, char** argv, SFloorSimOptions& options) {
 
 CFloorSim::CFloorSim(const SFloorSimOptions& options) : m_Options(options) {
   m_Commands.Bind(this, &CFloorSim::OnCommand);
+  m_FloorEnd.Bind(this, &CFloorSim::OnFloorEnd);
 }
 
 CFloorSim::~CFloorSim() { Stop(); }
@@ -211,6 +212,7 @@ bool CFloorSim::Start() {
   if (m_Options.m_bStand) IRunObserver::Set(this);
   CDBManager* database = app->GetDBManager();
   database->GetCommands().Register(0, "mission_complete", "", m_Commands);
+  PlayNotices::FloorEnd().Connect(m_FloorEnd);
   for (const std::string& source : m_Options.m_aDatabases) {
     if (!LoadSource(*database, source)) return false;
   }
@@ -437,6 +439,8 @@ void CFloorSim::OnCommand(const CDBCommandCall& call, CContext*) {
   Line(line);
 }
 
+void CFloorSim::OnFloorEnd(const PlayNotices::SFloorEnd&, CContext*) { Line("console mission_complete slabs_empty"); }
+
 CGameWorld* CFloorSim::GetWorld() const { return m_spWorld.Get(); }
 
 std::string CFloorSim::GetDigest() const {
@@ -453,6 +457,7 @@ std::string CFloorSim::GetDigest() const {
 void CFloorSim::Stop() {
   if (IRunObserver::Get() == this) IRunObserver::Set(nullptr);
   if (CApp* app = CApp::Get()) app->GetDBManager()->GetCommands().RemoveOwner(m_Commands);
+  m_FloorEnd.DisconnectAll();
   m_spWorld.Reset();
   if (m_bStarted) {
     Platform::AppTerminate();

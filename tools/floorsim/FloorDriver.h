@@ -12,6 +12,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "gameworld/GameWorld.h"
+#include "notices/PlayNotices.h"
 #include "services/RunObserver.h"
 
 #include <string>
@@ -113,6 +114,9 @@ class CFloorSim : public IRunObserver {
   void NoteChannels();
   void NoteAllObjective();
   void OnCommand(const CDBCommandCall& call, CContext* context);
+  /// The floor's end, written as the script line that ends a floor the same
+  /// way.
+  void OnFloorEnd(const PlayNotices::SFloorEnd& notice, CContext* context);
 
   SFloorSimOptions m_Options;
   std::string m_sUserFolder;
@@ -120,6 +124,7 @@ class CFloorSim : public IRunObserver {
   std::string m_sTranscript;
   TSmartPtr<CFloorWorld> m_spWorld;
   CDBCommandListener m_Commands;
+  TEventListener<PlayNotices::SFloorEnd> m_FloorEnd;
   bool m_bStarted = false;
   /// The generated objectives left to fire, in their order in the world.
   std::vector<std::string> m_aObjectives;

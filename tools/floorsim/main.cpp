@@ -25,9 +25,10 @@
 // by the player ("hurt", with the attacker) and each change of an AI's
 // mode ("ai"). The transcript lists the objects spawned
 // (kind, id, cell), the objectives with their flags, "all_objective" after
-// each change, the slabs' channels switched on and the console lines
-// issued. The floor's content draws only from the level generator; every
-// other draw comes from the platform's source, seeded with
+// each change, the slabs' channels switched on, the console lines
+// issued and the floor's end (as the line "console mission_complete
+// slabs_empty"). The floor's content draws only from the level generator;
+// every other draw comes from the platform's source, seeded with
 // --platform-seed (0 by default). With --png, the world is then drawn once
 // through its chase camera on the headless display (the game's 1024 x 768)
 // and the frame is written as a PNG image; with --targets, the shadow and

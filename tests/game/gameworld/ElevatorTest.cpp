@@ -1,6 +1,6 @@
 // The elevators of entry and exit slabs: which scene node the set-up takes,
 // the arrival that brings the player in, the departure by floor with its
-// riders, the rider list and the single floor-end line after the ride.
+// riders, the rider list and the single floor-end notice after the ride.
 
 #include "../flow/FlowFixtures.h"
 #include "cameras/UICameraChase.h"
@@ -9,6 +9,7 @@
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"
+#include "notices/PlayNotices.h"
 #include "progress/CurrentGame.h"
 #include "scenegraph/AnimationData.h"
 #include "scenegraph/SGAnimation.h"
@@ -80,19 +81,12 @@ class ElevatorTest : public ::testing::Test {
   ElevatorTest() {
     root = app.m_Database.GetRoot();
     root.GetOrAddChild("game").GetOrAddChild("current");
-    m_Listener.Bind(this, &ElevatorTest::OnCommand);
-    app.m_Database.GetCommands().Register(0, "mission_complete", "", m_Listener);
+    m_FloorEnd.Bind(this, &ElevatorTest::OnFloorEnd);
+    PlayNotices::FloorEnd().Connect(m_FloorEnd);
     world->m_LocalPlayer = player.Get();
     world->m_spChaseCamera->m_Target = player.Get();
   }
-  ~ElevatorTest() override { app.m_Database.GetCommands().RemoveOwner(m_Listener); }
-
-  void OnCommand(const CDBCommandCall& call, CContext*) {
-    std::string line;
-    for (u32 i = 0; i < call.m_pTokens->GetCount(); ++i)
-      line += (i ? " " : "") + std::string((*call.m_pTokens)[i].text.GetCStr());
-    m_Lines.push_back(line);
-  }
+  void OnFloorEnd(const PlayNotices::SFloorEnd&, CContext*) { ++m_uFloorEnds; }
 
   /// An animation node at kShaft holding `clips` of the elevator (arrive up
   /// from -10 to 0, depart down to -10, surface up to 10) and, with
@@ -157,8 +151,8 @@ class ElevatorTest : public ::testing::Test {
 
   CFlowTestApp app;
   CDBNodePtr root;
-  CDBCommandListener m_Listener;
-  std::vector<std::string> m_Lines;
+  TEventListener<PlayNotices::SFloorEnd> m_FloorEnd;
+  u32 m_uFloorEnds = 0;
   std::vector<TSmartPtr<CSGAnimation>> m_Scenes;
   TSmartPtr<CGameWorld> world{new CGameWorld()};
   TSmartPtr<CGameCharacter> player{MakeCharacter(Vec3{1, 0, 2})};
@@ -195,7 +189,7 @@ TEST_F(ElevatorTest, WithoutGroundTheElevatorNeverArrivesDepartsCarriesOrEnds) {
   // Even a finished clip ends nothing.
   shaft->PlayClip(static_cast<u32>(slab->m_iDepartClip));
   for (int i = 0; i < 12; ++i) Frame(shaft.Get(), slab.Get());
-  EXPECT_TRUE(m_Lines.empty());
+  EXPECT_EQ(m_uFloorEnds, 0u);
 }
 
 TEST_F(ElevatorTest, TheEntryBringsThePlayerInOnceAndSwingsTheCameraBehind) {
@@ -242,7 +236,7 @@ TEST_F(ElevatorTest, TheEntryBringsThePlayerInOnceAndSwingsTheCameraBehind) {
   Frame(shaft.Get(), slab.Get());
   EXPECT_TRUE(shaft->IsClipDone(slab->m_iArriveClip));
   EXPECT_EQ(PositionOf(player.Get()), before);
-  EXPECT_TRUE(m_Lines.empty());
+  EXPECT_EQ(m_uFloorEnds, 0u);
 }
 
 TEST_F(ElevatorTest, TheRideEndsOnTheFloorWhereverTheScenesRestPoseLeftTheGround) {
@@ -314,7 +308,7 @@ TEST_F(ElevatorTest, TheDepartureGoesUpAfterTheChaptersLastFloorAndCarriesItsRid
     EXPECT_NEAR(PositionOf(player.Get()).y - playerStart.y, travel, 0.1f) << c.floor;
     EXPECT_NEAR(PositionOf(player.Get()).x, playerStart.x, 1e-4f);
     EXPECT_EQ(PositionOf(other.Get()), otherStart);
-    m_Lines.clear();
+    m_uFloorEnds = 0;
   }
 }
 
@@ -324,12 +318,12 @@ TEST_F(ElevatorTest, TheFinishedRideEndsTheFloorOncePerDeparture) {
   slab->Depart();
   // No sample in the database: the elevator moves all the same.
   for (int i = 0; i < 100; ++i) Frame(shaft.Get(), slab.Get());
-  EXPECT_EQ(m_Lines, std::vector<std::string>{CGameSlab::kFloorEndLine});
+  EXPECT_EQ(m_uFloorEnds, 1u);
   EXPECT_LT(Ground(shaft.Get()).y, -9.9f);
 
   slab->Depart();
   for (int i = 0; i < 100; ++i) Frame(shaft.Get(), slab.Get());
-  EXPECT_EQ(m_Lines.size(), 2u);
+  EXPECT_EQ(m_uFloorEnds, 2u);
 }
 
 TEST_F(ElevatorTest, CompletingReachExitDepartsTheCurrentSlab) {

@@ -5,6 +5,7 @@
 
 #include "ProgressTestSupport.h"
 #include "database/DBManager.h"
+#include "notices/PlayNotices.h"
 #include "sound/SoundManager.h"
 
 namespace vost::test {
@@ -253,6 +254,20 @@ TEST_F(ProfileTest, TheSettingsReachTheSoundTheLocaleAndTheControls) {
   Node("/savegame.settings")->SetBool("sound", true);
   Settings::Apply();
   EXPECT_EQ(sound->GetMasterVolume(), 1.0f);
+}
+
+TEST_F(ProfileTest, AppliedSettingsTellTheControlsOnce) {
+  struct SHeard {
+    void OnChanged(const PlayNotices::SControlsChanged&, CContext*) { ++m_uCount; }
+    u32 m_uCount = 0;
+  } heard;
+  TEventListener<PlayNotices::SControlsChanged> listener;
+  listener.Bind(&heard, &SHeard::OnChanged);
+  PlayNotices::ControlsChanged().Connect(listener);
+  Settings::Apply();
+  EXPECT_EQ(heard.m_uCount, 1u);
+  Settings::Load();
+  EXPECT_EQ(heard.m_uCount, 2u);
 }
 
 TEST_F(ProfileTest, WhatASaveBroughtIsHeldToItsRangesWhenTheSettingsLoad) {

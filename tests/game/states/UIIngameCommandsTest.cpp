@@ -1,9 +1,9 @@
 // The in-game root's script commands, run as console lines: the table they
 // are registered in (and leave with the screen), their arguments, the
 // camera command, the stage end that scores, pays, records, posts and saves
-// the floor once, the exit transitions that leave the stage once (the
-// elevator advanced once a tick), and "ui_reload" with and without its
-// source.
+// the floor once (the floor-end notice runs it too), the exit transitions
+// that leave the stage once (the elevator advanced once a tick), and
+// "ui_reload" with and without its source.
 
 #include "GameStateTestSupport.h"
 #include "cameras/UICameraChase.h"
@@ -28,6 +28,7 @@
 #include "hud/UIHud.h"
 #include "hud/UIIngame.h"
 #include "hud/UITextPrinter.h"
+#include "notices/PlayNotices.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "progress/Profile.h"
@@ -333,6 +334,26 @@ TEST_F(UIIngameCommandsTest, TheStageEndScoresPaysRecordsPostsAndSavesOnce) {
     root.Reset();
   }
   EXPECT_NE(std::string(GetActiveProfile()->m_sActiveHome.GetCStr()).find("home_b"), std::string::npos);
+}
+
+TEST_F(UIIngameCommandsTest, TheFloorEndNoticeEndsTheStageOnceAsTheCommandDoes) {
+  PlayFloor("chapter_1", 0, 1);
+  CStageStats::ms_fRating = 2.4f;
+  for (i32& credit : CStageStats::ms_aCredits) credit = 0;
+  const i32 credits = Stats().m_iCredits;
+  const u32 saves = App().m_uSaves;
+  PlayNotices::RaiseFloorEnd();
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kStageComplete);
+  EXPECT_TRUE(m_spRoot->GetStageEnd()->IsShown());
+  EXPECT_EQ(Stats().m_iCredits - credits, 285);
+  EXPECT_EQ(App().m_uSaves - saves, 1u);
+
+  Run("mission_complete");
+  PlayNotices::RaiseFloorEnd();
+  EXPECT_EQ(Stats().m_iCredits - credits, 285) << "a second end pays nothing, by line or by notice";
+  EXPECT_EQ(App().m_uSaves - saves, 1u);
+  m_spRoot.Reset();
+  EXPECT_EQ(PlayNotices::FloorEnd().GetListenerCount(), 0u) << "the screen leaves the notice with it";
 }
 
 TEST_F(UIIngameCommandsTest, RestartingTwiceLeavesOnceWhenTheElevatorIsDone) {

@@ -3,7 +3,7 @@
 // camera, half speed on the walk axis, nothing in gamepad mode), the
 // listener over the focus point, back pausing the world while camera and
 // sound go on, "camera_set" without such a camera, the settings' command
-// re-reading the controls, and the HUD's places in the orders (a counting
+// and notice re-reading the controls, and the HUD's places in the orders (a counting
 // HUD in its place).
 
 #include "GameStateTestSupport.h"
@@ -23,6 +23,7 @@
 #include "hud/UIIngame.h"
 #include "hud/UIPause.h"
 #include "input/GameInput.h"
+#include "notices/PlayNotices.h"
 #include "progress/Profile.h"
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGNode.h"
@@ -223,6 +224,18 @@ TEST_F(UIIngameTest, AppliedSettingsReachTheControlsAndAfterTheScreenNothingComp
   Settings::Apply();
   EXPECT_EQ(world.app->GetDBManager()->GetCommands().Find(String(UIIngame::kControlsChanged)), nullptr);
   for (const std::string& line : world.platform->m_Log) EXPECT_EQ(line.find("Invalid"), std::string::npos) << line;
+}
+
+TEST_F(UIIngameTest, TheControlsNoticeAndTheCommandBothReloadTheSettings) {
+  const CDBNodePtr settings = FindOrMakePath(world.Root(), "savegame.settings");
+  settings->SetReal("move_sens", 0.75f);
+  PlayNotices::RaiseControlsChanged();
+  EXPECT_FLOAT_EQ(m_spRoot->GetSetup().m_fMoveSens, 0.75f);
+  settings->SetReal("move_sens", 0.5f);
+  world.app->ExecuteCommandLine(String(UIIngame::kControlsChanged));
+  EXPECT_FLOAT_EQ(m_spRoot->GetSetup().m_fMoveSens, 0.5f);
+  m_spRoot.Reset();
+  EXPECT_EQ(PlayNotices::ControlsChanged().GetListenerCount(), 0u) << "the screen leaves the notice with it";
 }
 
 TEST_F(UIIngameTest, AClosedPopupFadesOutSoTheNextFadesInFromNothing) {
