@@ -11,6 +11,7 @@
 // still find what the program exports for them (WindowPresenter.cpp).
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -76,6 +77,9 @@ void SDL_GetWindowSize(SDL_Window* window, int* w, int* h) { VOST_SDL_FORWARD(SD
 void SDL_SetWindowSize(SDL_Window* window, int w, int h) { VOST_SDL_FORWARD(SDL_SetWindowSize, window, w, h); }
 void SDL_SetWindowPosition(SDL_Window* window, int x, int y) { VOST_SDL_FORWARD(SDL_SetWindowPosition, window, x, y); }
 void SDL_SetWindowTitle(SDL_Window* window, const char* title) { VOST_SDL_FORWARD(SDL_SetWindowTitle, window, title); }
+SDL_bool SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info) {
+  VOST_SDL_FORWARD(SDL_GetWindowWMInfo, window, info);
+}
 
 int SDL_GL_SetAttribute(SDL_GLattr attr, int value) { VOST_SDL_FORWARD(SDL_GL_SetAttribute, attr, value); }
 SDL_GLContext SDL_GL_CreateContext(SDL_Window* window) { VOST_SDL_FORWARD(SDL_GL_CreateContext, window); }

@@ -9,6 +9,7 @@
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
 #include "platform/linux/WindowPresenter.h"
+#include "platform/linux/XErrorWatch.h"
 
 #include <SDL2/SDL.h>
 
@@ -25,6 +26,8 @@ namespace vost::Platform {
 namespace {
 
 CGamePlatform* g_pPlatform = nullptr;
+/// Whether the platform's game has begun its shutdown, which runs once.
+bool g_bTerminating = false;
 
 /// The headless display refreshes this often.
 constexpr std::chrono::nanoseconds kRefresh{1000000000 / 60};
@@ -34,8 +37,15 @@ constexpr i32 kDefaultHeight = 768;
 
 /// The end of the process's game, in the phone's order.
 void TerminateGame() {
+  g_bTerminating = true;
   CSocialSharing::OnAppTerminate();
   AppTerminate();
+}
+
+/// The game's shutdown, its save with it, where an X error or the loss of
+/// the X connection ends the process; nothing when it is under way.
+void TerminateAtXFailure() {
+  if (g_pPlatform && !g_bTerminating) TerminateGame();
 }
 
 /// The bindings file of the settings, or the defaults when there is none or
@@ -290,6 +300,10 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
   const i32 height = settings.m_uiWindowHeight ? static_cast<i32>(settings.m_uiWindowHeight) : kDefaultHeight;
   SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                         SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  // From here on an X error, or the X server gone, ends the process
+  // through the game's shutdown instead of in Xlib (XErrorWatch.h).
+  CXErrorWatch watch;
+  if (window) watch.Install(CXErrorWatch::GetDisplay(window), &TerminateAtXFailure);
   CWindowPresenter presenter;
   const char* error = "";
   i32 result = kShellNoWindow;
@@ -313,6 +327,9 @@ i32 RunWindowed(const SLinuxSettings& settings, CGamePlatform::AppFactory factor
   }
   presenter.Destroy();
   if (window) SDL_DestroyWindow(window);
+  // Before SDL's video quits: it puts back the handler it found at its
+  // start, under the watch's.
+  watch.Remove();
   SDL_Quit();
   return result;
 }
@@ -323,6 +340,7 @@ bool AppStartGame(const SLinuxSettings& settings, CGamePlatform::AppFactory fact
   if (g_pPlatform) return false;
   g_pPlatform = new (std::nothrow) CGamePlatform(settings, std::move(factory), clock);
   if (!g_pPlatform) return false;
+  g_bTerminating = false;
   IPlatformCallback::Set(g_pPlatform);
   return g_pPlatform->Init();
 }

@@ -22,6 +22,8 @@
 // shuts it down. A loop ends after the frame in which the window was closed
 // or the platform's RequestExit was called; focus lost makes the platform
 // inactive (SetActive(false), on the main thread), focus regained active.
+// An X error or the loss of the X connection ends a windowed run's process
+// with 1, through the game's shutdown (CXErrorWatch).
 //
 // Module state: the one platform, owned between AppStartGame and the end of
 // RunShell. Main thread only.

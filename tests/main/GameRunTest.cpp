@@ -5,12 +5,15 @@
 // with 0 and write the same transcript; the script's buttons and sticks
 // reach the platform's input device; a failed step and a "net" line fail
 // the run, naming their line; a save's values out of their ranges are held
-// to them; a second game on a user folder in use does not start; and the
-// program's command line.
+// to them; a second game on a user folder in use does not start; a window
+// closed by its window manager ends the program with 0, one destroyed from
+// outside or its X server gone with 1, each through the game's shutdown;
+// and the program's command line.
 
 #include "../foundation/ExternalTool.h"
 #include "../platform_linux/DisplayLock.h"
 #include "GameRun.h"
+#include "PrivateDisplay.h"
 #include "TranscriptText.h"
 #include "database/DBManager.h"
 #include "frontend/UIFrontend.h"
@@ -36,7 +39,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -401,6 +407,24 @@ pid_t StartGame(const std::vector<std::string>& args, const std::filesystem::pat
   return pid;
 }
 
+/// Whether the game saved into the user folder `user`.
+bool HasSave(const std::filesystem::path& user) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(user, error)) {
+    if (entry.path().filename().string().rfind("gorran", 0) == 0) return true;
+  }
+  return false;
+}
+
+/// Waits until the game's log `log` names the menu: the profile is loaded
+/// and the game saves from then on.
+void WaitForTheMenu(const std::filesystem::path& log) {
+  for (int i = 0; i < 600 && ReadFile(log).find("-> MENU") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
 TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdown) {
   test::ScratchDir dir;
   std::ofstream(dir.GetPath() / "short.input") << "wait 20\n";
@@ -429,10 +453,7 @@ TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdow
     pid = StartGame(run("long.input", user.c_str()), dir.GetPath() / (user + ".log"));
     // Signalled once the menu has been reached, a few frames later.
     const std::filesystem::path transcript = dir.GetPath() / (user + ".txt");
-    for (int i = 0; i < 600 && ReadFile(dir.GetPath() / (user + ".log")).find("-> MENU") == std::string::npos; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    WaitForTheMenu(dir.GetPath() / (user + ".log"));
     kill(pid, signal);
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     const std::string log = ReadFile(dir.GetPath() / (user + ".log"));
@@ -442,11 +463,60 @@ TEST(GameRunTest, AHeadlessScriptEndsTheRunAndAStopSignalEndsItThroughTheShutdow
     const std::string text = ReadFile(transcript);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.back(), '\n') << "the transcript ends with a whole line";
-    bool saved = false;
-    for (const auto& entry : std::filesystem::directory_iterator(dir.GetPath() / user)) {
-      if (entry.path().filename().string().rfind("gorran", 0) == 0) saved = true;
+    EXPECT_TRUE(HasSave(dir.GetPath() / user)) << "the shutdown saved the game";
+  }
+}
+
+TEST(GameRunTest, AClosedWindowEndsWith0AndADestroyedOneOrItsServerGoneWith1AfterTheSave) {
+  // Xlib's own handlers ended the process at once: no save, no word. A
+  // window manager's close is the player's: it ends the run with 0.
+  enum class EEnd { kClose, kDestroy, kKillServer };
+  const struct {
+    const char* name;
+    EEnd end;
+    int status;
+    /// The game's line for it (a pattern); null for none.
+    const char* line;
+  } kCases[] = {
+      {"closed", EEnd::kClose, 0, nullptr},
+      // Whichever request meets the window gone first: Mesa's or SDL's.
+      {"destroyed", EEnd::kDestroy, 1,
+       "shell: X error Bad(Drawable|Window) \\(.*\\) on request [0-9]+\\.[0-9]+ for 0x[0-9a-f]+: the game shuts "
+       "down and saves\n"},
+      {"gone", EEnd::kKillServer, 1, "shell: the connection to the X server was lost: the game shuts down and saves\n"},
+  };
+  test::ScratchDir dir;
+  std::ofstream(dir.GetPath() / "long.input") << "wait state MENU\nwait 100000\n";
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // A server of the case's own: the window is found there by its title
+    // (the project's name), and the server may go.
+    test::CPrivateDisplay display;
+    if (!display.IsReady()) GTEST_SKIP() << "no virtual X server (Xvfb) to open a window on";
+    const std::filesystem::path log = dir.GetPath() / (std::string(c.name) + ".log");
+    const std::filesystem::path user = dir.GetPath() / c.name;
+    const pid_t pid = StartGame(
+        {"--data", VOST_GAMEDATA, "--input", (dir.GetPath() / "long.input").string(), "--user-folder", user.string()},
+        log);
+    WaitForTheMenu(log);
+    if (c.end == EEnd::kKillServer) {
+      display.Kill();
+    } else {
+      const char* how = c.end == EEnd::kDestroy ? "--destroy " : "";
+      EXPECT_EQ(std::system(("'" VOST_WINDOW_CLOSER "' " + std::string(how) + "VostProject 20").c_str()), 0);
     }
-    EXPECT_TRUE(saved) << "the shutdown saved the game";
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find("game: windowed"), std::string::npos) << text;
+    ASSERT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << text;
+    if (c.line) {
+      EXPECT_TRUE(std::regex_search(text, std::regex(c.line))) << text;
+    } else {
+      EXPECT_EQ(text.find("shell: X error"), std::string::npos) << text;
+    }
+    EXPECT_TRUE(HasSave(user)) << "the shutdown saved the game";
   }
 }
 

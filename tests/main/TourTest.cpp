@@ -16,6 +16,7 @@
 
 #include "../foundation/ExternalTool.h"
 #include "GameRun.h"
+#include "PrivateDisplay.h"
 #include "TranscriptText.h"
 #include "gles/GLES.h"
 #include "gles/GLState.h"
@@ -27,16 +28,9 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -48,6 +42,7 @@ namespace vost {
 namespace {
 
 using test::CompareFrames;
+using test::CPrivateDisplay;
 using test::Events;
 using test::FirstDifference;
 using test::Lines;
@@ -99,68 +94,6 @@ struct STour {
   }
   std::filesystem::path Frames(const std::string& name) const { return dir.GetPath() / name; }
   std::string Transcript(const std::string& name) const { return ReadFile(dir.GetPath() / (name + ".txt")); }
-};
-
-/// A virtual X server of the test's own for as long as it lives, named by
-/// DISPLAY meanwhile: the windowed tour holds its window for minutes, which
-/// on the shared display would keep the other windowed tests waiting for
-/// their turn (tests/platform_linux/DisplayLock.h).
-class CPrivateDisplay {
- public:
-  CPrivateDisplay() {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    m_Server = fork();
-    if (m_Server == 0) {
-      close(ready[0]);
-      // Gone with the test, however it ends.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      const std::string fd = std::to_string(ready[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x900x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ready[1]);
-    // The server writes its display number once it takes connections, then
-    // the newline in a write of its own: the pipe stays open until that
-    // newline, or the server's second write fails and the server exits.
-    char number[16] = {};
-    size_t got = 0;
-    while (m_Server > 0 && got < sizeof(number) - 1 && !std::memchr(number, '\n', got)) {
-      const ssize_t n = read(ready[0], number + got, sizeof(number) - 1 - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    close(ready[0]);
-    if (!std::memchr(number, '\n', got)) return;
-    if (const char* old = std::getenv("DISPLAY")) m_sOldDisplay = old;
-    m_bHadDisplay = std::getenv("DISPLAY") != nullptr;
-    setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
-    m_bReady = true;
-  }
-  ~CPrivateDisplay() {
-    if (m_bReady) {
-      if (m_bHadDisplay) {
-        setenv("DISPLAY", m_sOldDisplay.c_str(), 1);
-      } else {
-        unsetenv("DISPLAY");
-      }
-    }
-    if (m_Server > 0) {
-      kill(m_Server, SIGTERM);
-      waitpid(m_Server, nullptr, 0);
-    }
-  }
-  CPrivateDisplay(const CPrivateDisplay&) = delete;
-  CPrivateDisplay& operator=(const CPrivateDisplay&) = delete;
-  bool IsReady() const { return m_bReady; }
-
- private:
-  pid_t m_Server = -1;
-  bool m_bReady = false;
-  bool m_bHadDisplay = false;
-  std::string m_sOldDisplay;
 };
 
 /// What a driver that keeps no picture in the window's back buffer across a

@@ -3,12 +3,15 @@
 // (WM_DELETE_WINDOW), for the windowed tests of boxes that wait for their
 // user, such as SDL's message box. A program of its own rather than a thread
 // of the test: SDL shows its box from a forked child, which an Xlib thread
-// in the same process keeps from working.
+// in the same process keeps from working. With --destroy it destroys the
+// window instead, as a client that does not keep to the protocol may: its
+// owner learns of it only from the errors of its next requests.
 //
-//   window_closer TITLE [SECONDS]
+//   window_closer [--destroy] TITLE [SECONDS]
 //
-// Exit status: 0 the window was found and asked to close, 1 it did not come
-// up within SECONDS (30 by default) or there is no X server, 2 usage.
+// Exit status: 0 the window was found and asked to close (or destroyed), 1
+// it did not come up within SECONDS (30 by default) or there is no X server,
+// 2 usage.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -20,7 +23,18 @@
 
 namespace {
 
-bool CloseNamed(Display* display, const char* title) {
+void Close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+}
+
+bool CloseNamed(Display* display, const char* title, bool destroy) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
@@ -31,14 +45,11 @@ bool CloseNamed(Display* display, const char* title) {
     XTextProperty name{};
     if (!XGetWMName(display, children[i], &name) || !name.value) continue;
     if (name.format == 8 && name.nitems == std::strlen(title) && std::memcmp(name.value, title, name.nitems) == 0) {
-      XEvent event{};
-      event.xclient.type = ClientMessage;
-      event.xclient.window = children[i];
-      event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-      event.xclient.format = 32;
-      event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-      event.xclient.data.l[1] = CurrentTime;
-      XSendEvent(display, children[i], False, NoEventMask, &event);
+      if (destroy) {
+        XDestroyWindow(display, children[i]);
+      } else {
+        Close(display, children[i]);
+      }
       XFlush(display);
       found = true;
     }
@@ -51,6 +62,11 @@ bool CloseNamed(Display* display, const char* title) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool destroy = argc > 1 && std::strcmp(argv[1], "--destroy") == 0;
+  if (destroy) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2 || argc > 3) return 2;
   const int seconds = argc == 3 ? std::atoi(argv[2]) : 30;
   Display* display = XOpenDisplay(nullptr);
@@ -58,7 +74,7 @@ int main(int argc, char** argv) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   bool found = false;
   while (!found && std::chrono::steady_clock::now() < deadline) {
-    found = CloseNamed(display, argv[1]);
+    found = CloseNamed(display, argv[1], destroy);
     if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   XCloseDisplay(display);
