@@ -25,6 +25,7 @@
 #include "foundation/Vector.h"
 #include "foundation/WeakPtr.h"
 #include "gameworld/GameInstance.h"
+#include "services/FloorRequest.h"
 
 namespace vost {
 
@@ -81,11 +82,11 @@ class CLevelGenerator : public CRefObject {
   /// precision, cut toward zero.
   static i32 TargetCountFor(i32 width, i32 height);
 
-  /// Builds the whole floor from "/game.current"'s "level_seed" with the
+  /// Builds the whole floor from `request`'s seed with the
   /// values of `difficulty`, already recomputed for the current chapter and
   /// floor. False, with no layout, when the floor cannot be met (see
   /// BuildLayout); a failed load for the caller.
-  virtual bool Generate(const CFloorDifficulty& difficulty);
+  virtual bool Generate(const CFloorDifficulty& difficulty, const SFloorRequest& request);
   /// Leaves no layout: used for mission levels.
   virtual void Reset();
   /// Reads the file of every slab the layout uses into the database root's

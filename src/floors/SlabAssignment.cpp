@@ -64,14 +64,13 @@ void CLevelGenerator::PlaceSlab(i32 x, i32 y, i32 rotation, SSlabPlacement& plac
   placement.m_uFacingCell = CWorldGrid::MakeKey(x0 + offset[2], z0 + offset[3]);
 }
 
-bool CLevelGenerator::Generate(const CFloorDifficulty& difficulty) {
+bool CLevelGenerator::Generate(const CFloorDifficulty& difficulty, const SFloorRequest& request) {
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
   const i32 stageCount = chapter ? chapter->GetStageCount() : CDB_chapter_def::kDefaultStageCount;
   m_bFinalFloor = GetCurrentFloor() == stageCount - 1;
   BuildSlabCatalogue();
   ChooseCreatureMixFor(difficulty.GetDifficultyIndex());
-  const CDBNodePtr current = GetCurrentGameNode();
-  SetSeed(static_cast<u32>(current ? current->GetInt("level_seed", 0) : 0));
+  SetSeed(request.m_uSeed);
   const bool built =
       BuildLayout(difficulty.GetLayoutWidth(), difficulty.GetLayoutHeight(), difficulty.GetObjectiveCount());
   if (!built) {

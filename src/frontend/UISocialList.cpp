@@ -351,8 +351,8 @@ bool UIChooseFriendItem::Activate(UISocialList& list, SUIInputContext& context) 
   CSocial* social = Social();
   if (!node || !social) return false;
   const i64 score = CStageStats::GetCounter();
-  const CDBNodePtr current = GetCurrentGameNode();
-  const u32 seed = static_cast<u32>(current ? current->GetInt("level_seed", 0) : 0);
+  const IGameServices* app = IGameServices::Get();
+  const u32 seed = app ? app->GetFloorRequest().m_uSeed : 0;
   const u32 floor = static_cast<u32>(GetCurrentFloor());
   const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
   const String board = chapter ? CDBNodePtr(chapter.Get()).GetName() : String();

@@ -155,9 +155,10 @@ class CApp : public CEngineGameApp, public IGameServices {
   // current state's, changes nothing; with a state current the switch is
   // applied at the next tick.
 
-  /// Starts `floor` of `chapter`: the current floor and chapter, the
-  /// "level_seed" "base_level_seed" + floor (32 bits, wrapping), then the
-  /// line "start slabs_empty", all within the call. Nothing for no chapter.
+  /// Starts `floor` of `chapter`: the current floor and chapter, the floor
+  /// request with the seed "base_level_seed" + floor (32 bits, wrapping),
+  /// also written as "level_seed" for saves and scripts, then the line
+  /// "start slabs_empty", all within the call. Nothing for no chapter.
   void StartStage(const CDB_chapter_def* chapter, u32 floor) override;
   /// Resets the run (ResetCurrentGame), picks the loading screen
   /// (PrepareLoadingScreen), then switches to "LOAD".
@@ -260,6 +261,8 @@ class CApp : public CEngineGameApp, public IGameServices {
   UINotifications* GetNotifications() const override { return m_spContext->m_spNotifications.Get(); }
   CLevelGenerator* GetLevelGenerator() const override { return m_spContext->m_spLevelGenerator.Get(); }
   CFloorDifficulty* GetFloorDifficulty() const override { return m_spContext->m_spFloorDifficulty.Get(); }
+  const SFloorRequest& GetFloorRequest() const override { return m_spContext->m_FloorRequest; }
+  void SetFloorRequest(const SFloorRequest& request) override { m_spContext->m_FloorRequest = request; }
   UIRating* GetRatingScreen() const override { return m_spContext->m_spRatingScreen.Get(); }
   IRatingStars* GetRatingStars() const override { return m_spContext->m_spRatingScreen.Get(); }
   UIElevator* GetElevatorScreen() const override { return m_spContext->m_spElevator.Get(); }

@@ -76,6 +76,8 @@ class CAppContext : public CRefObject {
   TSmartPtr<CLevelGenerator> m_spLevelGenerator;
   /// Made by the game's initialisation, kept for the whole run.
   TSmartPtr<CFloorDifficulty> m_spFloorDifficulty;
+  /// Set by each stage start.
+  SFloorRequest m_FloorRequest;
   /// The doors and transitions between screens; made at the end of start-up.
   TSmartPtr<UIElevator> m_spElevator;
   /// The stars of the floor's rating; made at the end of start-up.

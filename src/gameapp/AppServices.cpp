@@ -43,6 +43,7 @@ void CApp::StartStage(const CDB_chapter_def* chapter, u32 floor) {
   SetCurrentFloor(static_cast<i32>(floor));
   SetCurrentChapter(chapter->GetName());
   const u32 seed = static_cast<u32>(chapter->m_iBaseLevelSeed) + floor;
+  SetFloorRequest(SFloorRequest{chapter->GetName(), static_cast<i32>(floor), seed});
   CDBNode::SetUI32ByURL(GetCurrentGameNode(), CDBURL("level_seed"), seed);
   ExecuteCommandLine(String(kStartLine));
 }

@@ -268,8 +268,9 @@ void CGameTranscript::WriteCurrentGame() {
     return;
   }
   const String none;
+  const u32 seed = m_pApp ? m_pApp->GetFloorRequest().m_uSeed : 0;
   Write("current stage %s chapter %s floor %d level_seed %d", OrNone(current->GetString("stage", none)),
-        OrNone(current->GetString("chapter", none)), current->GetInt("floor", 0), current->GetInt("level_seed", 0));
+        OrNone(current->GetString("chapter", none)), current->GetInt("floor", 0), static_cast<i32>(seed));
 }
 
 void CGameTranscript::WriteLayout() {

@@ -314,9 +314,8 @@ void UIIngame::PostStageScore(i32 score) {
   if (!social || !chapter) return;
   TSmartPtr<CDB_profile> profile = GetActiveProfile();
   const i32 total = profile ? Profile::GetChapterTotalScore(profile.Get(), chapter.Get()) : 0;
-  const CDBNodePtr current = GetCurrentGameNode();
-  const i32 seed = current.IsNull() ? 0 : current->GetInt("level_seed", 0);
-  social->PostScores(score, total, *chapter, static_cast<u32>(GetCurrentFloor()), static_cast<u32>(seed));
+  const u32 seed = app->GetFloorRequest().m_uSeed;
+  social->PostScores(score, total, *chapter, static_cast<u32>(GetCurrentFloor()), seed);
 }
 
 // --- The camera ---------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
+#include "services/FloorRequest.h"
 
 namespace vost {
 
@@ -86,6 +87,10 @@ class IGameServices {
   virtual CUISoundBank* GetUISoundEvents() const = 0;
   virtual UINotifications* GetNotifications() const = 0;
   virtual CLevelGenerator* GetLevelGenerator() const = 0;
+  /// The floor the last stage start asked for; the default before any.
+  virtual const SFloorRequest& GetFloorRequest() const = 0;
+  /// The tools that drive the generator without a stage start set it here.
+  virtual void SetFloorRequest(const SFloorRequest& request) = 0;
   virtual CFloorDifficulty* GetFloorDifficulty() const = 0;
   virtual UIRating* GetRatingScreen() const = 0;
   /// The same screen seen from below the screens: the stars the stage score

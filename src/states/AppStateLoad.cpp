@@ -207,7 +207,7 @@ bool CAppStateLoad::LayOutFloor() {
   if (difficulty) difficulty->Recompute();
   if (!generator || !difficulty) return true;
   String why;
-  if (!generator->Generate(*difficulty)) {
+  if (!generator->Generate(*difficulty, app->GetFloorRequest())) {
     why.Format("%s cannot be laid out from the slab catalogue", FloorName().GetCStr());
     FailLoad(why);
     return false;

@@ -256,7 +256,7 @@ bool CFloorSim::Load() {
   }
   SetCurrentFloor(m_Options.m_iFloor);
   const CDBNodePtr current = GetCurrentGameNode();
-  CDBNode::SetI32ByURL(current, CDBURL("level_seed"), static_cast<i32>(m_Options.m_uSeed));
+  app->SetFloorRequest(SFloorRequest{String(m_Options.m_sChapter.c_str()), m_Options.m_iFloor, m_Options.m_uSeed});
   CDBNode::SetStringByURL(current, CDBURL("stage"), String(m_Options.m_sStage.c_str()));
 
   // The loading state's steps 2 to 6.
@@ -276,7 +276,7 @@ bool CFloorSim::Load() {
   CDBNode::SetStringByURL(currentGame, CDBURL("world"), String("/game.mission"));
   mission.LoadResources(app->GetFactoryContext(), 0);
   app->GetFloorDifficulty()->Recompute();
-  if (!app->GetLevelGenerator()->Generate(*app->GetFloorDifficulty())) {
+  if (!app->GetLevelGenerator()->Generate(*app->GetFloorDifficulty(), app->GetFloorRequest())) {
     m_sError = "the level generator made no floor";
     return false;
   }

@@ -179,8 +179,8 @@ int main(int argc, char** argv) {
   for (u32 seed = options.firstSeed;; ++seed) {
     SetCurrentFloor(options.floor);
     difficulty->Recompute();
-    CDBNode::SetI32ByURL(current, CDBURL("level_seed"), static_cast<i32>(seed));
-    const bool built = generator->Generate(*difficulty);
+    const SFloorRequest request{String(options.chapter.c_str()), options.floor, seed};
+    const bool built = generator->Generate(*difficulty, request);
     if (seed == options.firstSeed) PrintMix(difficulty->GetDifficultyIndex(), *generator);
     PrintFloor(seed, built, *generator);
     if (seed == options.lastSeed) break;

@@ -1,5 +1,5 @@
-// A whole generation inside the application: the seed from the current
-// game, the catalogue from slab definitions added to its database, the
+// A whole generation inside the application: the seed from the floor
+// request, the catalogue from slab definitions added to its database, the
 // assignment, and the failure without objective slabs.
 
 #include "../gameapp/AppTestSupport.h"
@@ -43,7 +43,7 @@ class LevelGenerateTest : public ::testing::Test {
 };
 
 TEST_F(LevelGenerateTest, WithoutObjectiveSlabsItFailsAndLeavesNoLayout) {
-  EXPECT_FALSE(Generator().Generate(Difficulty()));
+  EXPECT_FALSE(Generator().Generate(Difficulty(), SFloorRequest{}));
   EXPECT_FALSE(Generator().HasLayout());
   EXPECT_EQ(Generator().GetAttemptCount(), 0);
 }
@@ -56,9 +56,9 @@ TEST_F(LevelGenerateTest, TheSeedAndCatalogueMakeARepeatableFloor) {
   }
   AddSlab("entry", "dead_end", "entry");
   AddSlab("exit", "dead_end", "exit");
-  CDBNode::SetI32ByURL(GetCurrentGameNode(), CDBURL("level_seed"), 1234);
+  const SFloorRequest request{String(), 0, 1234};
 
-  ASSERT_TRUE(Generator().Generate(Difficulty()));
+  ASSERT_TRUE(Generator().Generate(Difficulty(), request));
   ASSERT_TRUE(Generator().HasLayout());
   std::string first;
   for (i32 x = 0; x < Generator().GetWidth(); ++x) {
@@ -72,7 +72,7 @@ TEST_F(LevelGenerateTest, TheSeedAndCatalogueMakeARepeatableFloor) {
       first += path + ";";
     }
   }
-  ASSERT_TRUE(Generator().Generate(Difficulty()));
+  ASSERT_TRUE(Generator().Generate(Difficulty(), request));
   std::string again;
   for (i32 x = 0; x < Generator().GetWidth(); ++x) {
     for (i32 y = 0; y < Generator().GetHeight(); ++y)

@@ -50,8 +50,7 @@ class CCatalogueApp : public CInstanceTestApp {
     EXPECT_TRUE(SetCurrentChapter(String(chapter)));
     SetCurrentFloor(floor);
     m_spDifficulty->Recompute();
-    CDBNode::SetI32ByURL(GetCurrentGameNode(), CDBURL("level_seed"), static_cast<i32>(seed));
-    return m_spGenerator->Generate(*m_spDifficulty);
+    return m_spGenerator->Generate(*m_spDifficulty, SFloorRequest{String(chapter), floor, seed});
   }
 
   CFileDevice m_Device;

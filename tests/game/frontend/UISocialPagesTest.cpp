@@ -399,8 +399,8 @@ class UIChooseFriendTest : public UISocialPagesTest {
     UISocialPagesTest::SetUp();
     AddFriend(u"Ann", u"G:1", 300);
     AddFriend(u"Bea", u"G:2", -1);
-    const CDBNodePtr current = m_World.Node("/game").GetOrAddChild("current");
-    current->SetI32("level_seed", 1234);
+    m_World.Node("/game").GetOrAddChild("current");
+    m_World.world.app->SetFloorRequest(SFloorRequest{String("chapter_2"), 3, 1234});
     SetCurrentChapter(String("chapter_2"));
     SetCurrentFloor(3);
     CStageStats::ms_nTotalScore = 900;
@@ -438,10 +438,11 @@ TEST_F(UIChooseFriendTest, SendingChallengesWithTheFloorAndCloses) {
                                                  "analytics CHALLENGE_SENT source=floor_end"}));
   EXPECT_FALSE(Touch(*m_spPage, Row(0), false)) << "fading out, taps pass on";
 
-  // Without a level seed the context's high half is 0.
+  // Without a requested seed the context's high half is 0.
   CDBNodePtr current = m_World.Node("/game.current");
   CDBNodePtr::RemoveFromParent(current);
   m_World.Node("/game").GetOrAddChild("current");
+  m_World.world.app->SetFloorRequest(SFloorRequest{});
   SetCurrentChapter(String("chapter_2"));
   SetCurrentFloor(3);
   m_spPage->ShowImmediately(true);

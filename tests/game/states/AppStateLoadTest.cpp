@@ -35,7 +35,8 @@ class CRecordingDifficulty : public CFloorDifficulty {
 /// Notes what the state asks of the generator, without building a floor.
 class CRecordingGenerator : public CLevelGenerator {
  public:
-  bool Generate(const CFloorDifficulty& difficulty) override {
+  bool Generate(const CFloorDifficulty& difficulty, const SFloorRequest& request) override {
+    (void)request;
     Note(&difficulty == CApp::Get()->GetFloorDifficulty() ? "generate" : "generate with another difficulty");
     return true;
   }

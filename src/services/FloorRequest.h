@@ -1,0 +1,21 @@
+#pragma once
+
+// SFloorRequest: the floor a stage start asks for, handed from the
+// application's stage start to the generator, the score posts and the
+// transcript as a value, so none of them reads it back from the database.
+// Used by every folder above the services face.
+
+#include "foundation/String.h"
+#include "foundation/Types.h"
+
+namespace vost {
+
+struct SFloorRequest {
+  /// The chapter definition's name; empty before any stage start.
+  String m_sChapter;
+  i32 m_iFloor = 0;
+  /// The layout's seed: the chapter's "base_level_seed" + the floor.
+  u32 m_uSeed = 0;
+};
+
+}  // namespace vost
