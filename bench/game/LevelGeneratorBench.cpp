@@ -56,7 +56,6 @@ class CBenchApp : public CEngineGameApp {
     SetCurrentFloor(pair.floor);
     difficulty->Recompute();
   }
-  void SetSeed(u32 seed) { CDBNode::SetI32ByURL(GetCurrentGameNode(), CDBURL("level_seed"), static_cast<i32>(seed)); }
 
  private:
   struct SEngineKinds {
@@ -101,8 +100,9 @@ void BM_Generate(benchmark::State& state) {
   CBenchApp app;
   app.SetFloor(kPairs[state.range(0)]);
   RunFloors(state, app, [&](u32 seed) {
-    app.SetSeed(seed);
-    return app.generator->Generate(*app.difficulty);
+    SFloorRequest request;
+    request.m_uSeed = seed;
+    return app.generator->Generate(*app.difficulty, request);
   });
 }
 BENCHMARK(BM_Generate)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
