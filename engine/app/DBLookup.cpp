@@ -7,7 +7,10 @@
 namespace vost {
 
 CDBNodePtr GetDBNode(CEngineGameApp* app, const char* path) {
-  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  return GetDBNodeIn(app ? app->GetDBManager() : nullptr, path);
+}
+
+CDBNodePtr GetDBNodeIn(CDBManager* database, const char* path) {
   if (!database) return CDBNodePtr();
   // Relative paths start at the root too: the root is the base.
   return database->GetRoot().Resolve(CDBURL(path));

@@ -11,6 +11,7 @@
 
 namespace vost {
 
+class CDBManager;
 class CEngineGameApp;
 
 /// The node `path` names in `app`'s database (a null or empty path and "/"
@@ -18,5 +19,10 @@ class CEngineGameApp;
 /// path is missing, and when the last segment names a parameter rather than
 /// a child.
 CDBNodePtr GetDBNode(CEngineGameApp* app, const char* path);
+/// The same lookup in `database`; null for a null database. A node kind
+/// that resolves a path it holds passes its own database (CDBNode::GetDatabase),
+/// so it finds the nodes it was loaded beside without reaching for the
+/// application.
+CDBNodePtr GetDBNodeIn(CDBManager* database, const char* path);
 
 }  // namespace vost

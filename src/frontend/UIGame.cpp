@@ -17,6 +17,13 @@ UIElevator* Elevator() {
   return app ? app->GetElevatorScreen() : nullptr;
 }
 
+/// A world of its own for a root made without one, linked to the
+/// application while there is one.
+CGameWorld* MakeWorld() {
+  IGameServices* app = IGameServices::Get();
+  return app ? new (std::nothrow) CGameWorld(*app) : new (std::nothrow) CGameWorld();
+}
+
 }  // namespace
 
 // --- UIScreenTransition --------------------------------------------------------------------
@@ -35,7 +42,7 @@ void UIScreenTransition::ClearCallback() {
 
 // --- UIGame --------------------------------------------------------------------------------
 
-UIGame::UIGame(CGameWorld* world) : m_spWorld(world ? world : new (std::nothrow) CGameWorld()) {}
+UIGame::UIGame(CGameWorld* world) : m_spWorld(world ? world : MakeWorld()) {}
 
 UIGame::~UIGame() = default;
 

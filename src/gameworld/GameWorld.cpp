@@ -1,12 +1,17 @@
 #include "gameworld/GameWorld.h"
 
 #include "gameworld/GameCollisionWorld.h"
+#include "services/GameServices.h"
 
 #include <new>
 
 namespace vost {
 
 VOST_DEFINE_RTTI(CGameWorld, "CGameWorld", CWorld);
+
+CGameWorld::CGameWorld(IGameServices& services) : CGameWorld() { m_pServices = &services; }
+
+CDBManager* CGameWorld::GetDatabase() const { return m_pServices ? m_pServices->GetDBManager() : nullptr; }
 
 CGameWorld::CGameWorld() {
   m_NoiseList.Init(this);

@@ -66,9 +66,11 @@ namespace vost {
 class CCollisionWorld;
 class CDBGameInstanceContainer;
 class CDBGameLocator;
+class CDBManager;
 class CGameCollisionWorld;
 class CGameCharacter;
 class CGameSlab;
+class IGameServices;
 
 /// Told about the world's main pass: each interaction candidate drawn, then
 /// the end of the pass. The in-game screen supplies one for each render; the
@@ -123,9 +125,19 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// The chase camera's field of view, degrees.
   static constexpr float kChaseFov = 80.0f;
 
-  /// A complete, empty world.
+  /// A complete, empty world that reaches no application: its objects find
+  /// no database, particles, sound or save (the tests' worlds).
   CGameWorld();
+  /// A complete, empty world whose objects reach `services` through it: the
+  /// one way the running floor reaches the application.
+  explicit CGameWorld(IGameServices& services);
   ~CGameWorld() override;
+
+  /// The application's services the world was made with; null for a world
+  /// made without.
+  IGameServices* GetServices() const { return m_pServices; }
+  /// The database of those services; null without.
+  CDBManager* GetDatabase() const;
 
   /// The node the world was loaded from (null before).
   CDBNodePtr GetWorldNode() const { return m_WorldNode; }
@@ -561,6 +573,7 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   TSmartPtr<CObjectiveTracker> m_spObjectiveTracker;
 
  private:
+  IGameServices* m_pServices = nullptr;
   /// The definitions whose faults were named (ReportContentFault).
   TArray<CDBNodePtr> m_aFaultyDefs;
   /// The render environment's sizes and flags and the particle budget and

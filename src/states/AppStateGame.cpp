@@ -59,7 +59,7 @@ void CAppStateGame::OnEnter(CAppState*, CContext*) {
 
   const CDBNodePtr worldNode = FollowLink(GetDBNode(GetApp(), kCurrentGame), kWorldLink);
 
-  m_spWorld = new (std::nothrow) CGameWorld();
+  m_spWorld = m_pGameApp ? new (std::nothrow) CGameWorld(*m_pGameApp) : new (std::nothrow) CGameWorld();
   if (!m_spWorld || !m_spWorld->Load(worldNode)) {
     // No world, no root; the music of the menu plays on.
     m_spWorld.Reset();

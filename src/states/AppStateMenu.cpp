@@ -21,7 +21,7 @@ CAppState* CAppStateMenu::Create(const char* name, CApp* app) {
 CAppStateMenu::CAppStateMenu(const char* name, IGameServices* app, FrontendMaker maker)
     : CAppState(name, app ? app->GetEngineApp() : nullptr),
       m_pGameApp(app),
-      m_spWorld(new (std::nothrow) CGameWorld()) {
+      m_spWorld(app ? new (std::nothrow) CGameWorld(*app) : new (std::nothrow) CGameWorld()) {
   // The backdrop exchanges no world messages. Left registered, its mailbox
   // would hold the key that the world in play takes over on entering GAME
   // (with the manager's "already registered!" complaint), and would stay

@@ -27,13 +27,17 @@ TEST(GetDBNode, PathsResolveFromTheRoot) {
   for (const char* path : {static_cast<const char*>(nullptr), "", "/"}) {
     EXPECT_EQ(GetDBNode(&app, path), root) << (path ? path : "null");
   }
-  for (const char* path : {"/game.ui", "game.ui", "/GAME.UI"}) EXPECT_EQ(GetDBNode(&app, path), ui) << path;
+  for (const char* path : {"/game.ui", "game.ui", "/GAME.UI"}) {
+    EXPECT_EQ(GetDBNode(&app, path), ui) << path;
+    EXPECT_EQ(GetDBNodeIn(&app.m_Database, path), ui) << path;
+  }
   EXPECT_TRUE(GetDBNode(&app, "/game.ui.width").IsNull());
   EXPECT_TRUE(GetDBNode(&app, "/game.missing").IsNull());
 }
 
 TEST(GetDBNode, NothingWithoutADatabase) {
   EXPECT_TRUE(GetDBNode(nullptr, "/").IsNull());
+  EXPECT_TRUE(GetDBNodeIn(nullptr, "/").IsNull());
   {
     CEngineGameApp app(nullptr);
     EXPECT_TRUE(GetDBNode(&app, "/").IsNull());
