@@ -110,7 +110,7 @@ class CRatioReporter : public benchmark::ConsoleReporter {
   void PrintTimeGoals() const {
     bool header = false;
     for (const STimeGoal& goal : TimeGoals()) {
-      const auto [function, only] = SplitSubject(goal.subject);
+      const auto [function, only] = Resolve(goal.subject);
       const auto subject = m_Times.find(function);
       if (subject == m_Times.end()) continue;
       for (const auto& [suffix, time] : subject->second) {
@@ -146,7 +146,7 @@ class CRatioReporter : public benchmark::ConsoleReporter {
   void PrintRatios() const {
     bool header = false;
     for (const SRatio& ratio : Ratios()) {
-      const auto [function, only] = SplitSubject(ratio.subject);
+      const auto [function, only] = Resolve(ratio.subject);
       const auto subject = m_Times.find(function);
       const auto reference = m_Times.find(ratio.reference);
       if (subject == m_Times.end() || reference == m_Times.end()) continue;
@@ -177,6 +177,15 @@ class CRatioReporter : public benchmark::ConsoleReporter {
 
  private:
   static constexpr const char* kInstructions = "instructions";
+
+  /// A subject that is itself a registered name ("BM_Guards/guards:100/dormancy:0",
+  /// registered whole rather than through arguments) names every run of it;
+  /// any other is split into a function name and the suffix of one run.
+  std::pair<std::string, std::string> Resolve(std::string subject) const {
+    std::erase(subject, ' ');
+    if (m_Times.count(subject)) return {subject, ""};
+    return SplitSubject(subject);
+  }
 
   /// The counter `name` of the run `function` + `suffix`; 0 when not reported.
   double FindCounter(const std::string& function, const std::string& suffix, const char* name) const {
