@@ -48,7 +48,7 @@ class CBenchApp : public CEngineGameApp {
     m_Database.SetFileSystem(&m_Device);
     m_Database.LoadDatabase("levelgen");
     difficulty = CFloorDifficulty::Create();
-    generator = CLevelGenerator::Create();
+    generator = CLevelGenerator::Create(&m_Database);
   }
   CDBManager* GetDBManager() override { return &m_Database; }
   void SetFloor(const SPair& pair) {

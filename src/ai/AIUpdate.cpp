@@ -5,7 +5,6 @@
 
 #include "ai/AIController.h"
 
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "characters/TickProfile.h"
@@ -13,6 +12,7 @@
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 #include <bit>
@@ -209,7 +209,7 @@ void CAIController::UpdateAlertState(i32 before, float dt) {
     default:
       return;
   }
-  CEngineGameApp* app = CEngineGameApp::Get();
+  IGameServices* app = world->GetServices();
   CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
   const Vec3 position = m_pCharacter->GetPosition();
   if (sounds && sound->IsValid()) sounds->PlayAt(*sound, &position, 1.0f, 1.0f, 0.0f);

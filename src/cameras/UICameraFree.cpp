@@ -32,10 +32,7 @@ constexpr u16 kHeldKey = 32;
 constexpr u16 kModifierA = 0x2;
 constexpr u16 kModifierB = 0x4;
 
-bool IsActive(u32 code) {
-  IGameServices* services = IGameServices::Get();
-  return services && services->ReadAxis(code) != 0.0f;
-}
+bool IsActive(IGameServices* services, u32 code) { return services && services->ReadAxis(code) != 0.0f; }
 
 bool IsPointerHeld() {
   CPlatform* platform = CPlatform::Get();
@@ -54,7 +51,7 @@ Vec3 Level(const Vec3& v) {
 
 }  // namespace
 
-CUICameraFree::CUICameraFree() {
+CUICameraFree::CUICameraFree(IGameServices* input) : m_pInput(input) {
   SetAspect(GetScreenAspect());
   SetFov(80.0f);
   SetNear(1.0f);
@@ -70,25 +67,25 @@ void CUICameraFree::Animate(float dt) {
   m_vRight = Vec3{std::cos(m_fYaw), 0, -std::sin(m_fYaw)};
   m_vLookPoint = m_vEye + m_vView * m_fLookDistance;
 
-  const float speed = dt * (IsActive(kCodeSlow) ? kSlowSpeed : kMoveSpeed);
+  const float speed = dt * (IsActive(m_pInput, kCodeSlow) ? kSlowSpeed : kMoveSpeed);
   // With a pointer button held the camera moves along its own axes, else
   // level with the ground.
   const bool held = IsPointerHeld();
   const Vec3 right = held ? m_vRight : Level(m_vRight);
   const Vec3 forward = held ? m_vView : Level(m_vView);
-  if (IsActive(kCodeRight)) {
+  if (IsActive(m_pInput, kCodeRight)) {
     m_vEye += right * speed;
-  } else if (IsActive(kCodeLeft)) {
+  } else if (IsActive(m_pInput, kCodeLeft)) {
     m_vEye -= right * speed;
   }
-  if (IsActive(kCodeForward)) {
+  if (IsActive(m_pInput, kCodeForward)) {
     m_vEye += forward * speed;
-  } else if (IsActive(kCodeBack)) {
+  } else if (IsActive(m_pInput, kCodeBack)) {
     m_vEye -= forward * speed;
   }
-  if (IsActive(kCodeFarther)) {
+  if (IsActive(m_pInput, kCodeFarther)) {
     m_fLookDistance = std::clamp(m_fLookDistance + kLookRate * dt, kLookNearest, kLookFarthest);
-  } else if (IsActive(kCodeNearer)) {
+  } else if (IsActive(m_pInput, kCodeNearer)) {
     m_fLookDistance = std::clamp(m_fLookDistance - kLookRate * dt, kLookNearest, kLookFarthest);
   }
 }
@@ -111,7 +108,7 @@ void CUICameraFree::OnKey(const Event_Key& event) {
 }
 
 void CUICameraFree::Dolly(i32 amount) {
-  const float step = IsActive(kCodeFineDolly) ? kFineDollyStep : kDollyStep;
+  const float step = IsActive(m_pInput, kCodeFineDolly) ? kFineDollyStep : kDollyStep;
   m_vEye += m_vView * (step * static_cast<float>(amount));
 }
 

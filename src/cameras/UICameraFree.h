@@ -17,6 +17,7 @@
 
 namespace vost {
 
+class IGameServices;
 struct Event_Key;
 struct STouchEvent;
 
@@ -37,8 +38,9 @@ class CUICameraFree : public CCamera {
   };
 
   /// Perspective with a field of view of 80 degrees, the platform's screen
-  /// aspect, near plane 1 and far plane 200.
-  CUICameraFree();
+  /// aspect, near plane 1 and far plane 200; the input codes are read from
+  /// `input` (none: the camera does not move by them).
+  explicit CUICameraFree(IGameServices* input);
 
   /// Turns and moves by the input codes, then places the view (applied
   /// through CCamera::Apply).
@@ -82,6 +84,8 @@ class CUICameraFree : public CCamera {
   /// Yaw, pitch and the look distance from the eye, the view vector and the
   /// look point.
   void Rederive();
+
+  IGameServices* m_pInput = nullptr;
 };
 
 }  // namespace vost

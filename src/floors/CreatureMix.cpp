@@ -7,11 +7,9 @@
 // populate a floor differently.
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "floors/FloorDifficulty.h"
 #include "floors/LevelGenerator.h"
 #include "gameworld/GameSlab.h"
-#include "services/GameServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,12 +52,6 @@ void Normalise(TArray<SWeightedActor>& actors) {
 
 }  // namespace
 
-void CLevelGenerator::ChooseCreatureMix() {
-  IGameServices* app = IGameServices::Get();
-  const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
-  ChooseCreatureMixFor(difficulty ? difficulty->GetDifficultyIndex() : 0);
-}
-
 void CLevelGenerator::ChooseCreatureMixFor(i32 d) {
   for (TArray<SWeightedActor>& actors : m_Actors) actors.Clear();
   m_iMixDifficulty = d;
@@ -69,8 +61,7 @@ void CLevelGenerator::ChooseCreatureMixFor(i32 d) {
   m_iCaps[KindD] = d / 15 + 1;
   m_iCaps[KindNest] = 1;
 
-  CEngineGameApp* app = CEngineGameApp::Get();
-  const CDBNodePtr tiers = GetDBNode(app, "/game.difficulty.type_weights");
+  const CDBNodePtr tiers = GetDBNodeIn(m_pDatabase, "/game.difficulty.type_weights");
   const u32 tierCount = tiers ? tiers.GetChildCount() : 0;
   for (float& weight : m_fKindWeights) weight = 0;
   if (tierCount > 0) {
@@ -89,7 +80,7 @@ void CLevelGenerator::ChooseCreatureMixFor(i32 d) {
     }
   }
 
-  const CDBNodePtr actors = GetDBNode(app, "/game.actor");
+  const CDBNodePtr actors = GetDBNodeIn(m_pDatabase, "/game.actor");
   const u32 actorCount = actors ? actors.GetChildCount() : 0;
   const size_t prefixLength = std::strlen(kActorPrefix);
   for (u32 i = 0; i < actorCount; ++i) {

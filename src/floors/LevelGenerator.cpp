@@ -10,7 +10,6 @@
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
 #include "platform/Platform.h"
-#include "services/GameServices.h"
 
 #include <algorithm>
 #include <bit>
@@ -47,13 +46,12 @@ i32 FloorOf(float coordinate) {
 /// cutting toward zero, so the 19 units before 0 count as 0.
 i32 CellOf(float coordinate) { return FloorOf(coordinate) / CLevelGenerator::kCellSize; }
 
-void LogFailure(u32 seed, i32 objectivesNeeded, const char* reason) {
-  IGameServices* app = IGameServices::Get();
-  if (!app || !app->GetPlatform()) return;
+void LogFailure(CPlatform* log, u32 seed, i32 objectivesNeeded, const char* reason) {
+  if (!log) return;
   char text[160];
   std::snprintf(text, sizeof(text), "Level generation failed (%s): seed %u, %d objectives needed.\r\n", reason, seed,
                 objectivesNeeded);
-  app->GetPlatform()->Log(text);
+  log->Log(text);
 }
 
 }  // namespace
@@ -73,8 +71,12 @@ CLevelGenerator::CLevelGenerator() {
   }
 }
 
-TSmartPtr<CLevelGenerator> CLevelGenerator::Create() {
+TSmartPtr<CLevelGenerator> CLevelGenerator::Create(CDBManager* database, CPlatform* log) {
   TSmartPtr<CLevelGenerator> generator(new (std::nothrow) CLevelGenerator());
+  if (generator) {
+    generator->m_pDatabase = database;
+    generator->m_pLog = log;
+  }
   // Every cell can be a candidate at most once per attempt: reserving them
   // all keeps the attempt loop from allocating or failing to append.
   if (!generator || !generator->m_Candidates.Reserve(kMaxCells * kMaxCells)) return TSmartPtr<CLevelGenerator>();
@@ -306,7 +308,7 @@ bool CLevelGenerator::BuildLayout(i32 a, i32 b, i32 objectivesNeeded) {
   bool anyObjectiveSlab = false;
   for (bool has : m_Groups[GroupObjective].m_bHasSlab) anyObjectiveSlab = anyObjectiveSlab || has;
   if (objectivesNeeded > 0 && !anyObjectiveSlab) {
-    LogFailure(m_uiSeed, objectivesNeeded, "no objective slab");
+    LogFailure(m_pLog, m_uiSeed, objectivesNeeded, "no objective slab");
     Reset();
     return false;
   }
@@ -316,7 +318,7 @@ bool CLevelGenerator::BuildLayout(i32 a, i32 b, i32 objectivesNeeded) {
     accepted = RunAttempt(objectivesNeeded);
   }
   if (!accepted) {
-    LogFailure(m_uiSeed, objectivesNeeded, "no attempt accepted");
+    LogFailure(m_pLog, m_uiSeed, objectivesNeeded, "no attempt accepted");
     Reset();
     return false;
   }

@@ -11,7 +11,10 @@
 // comes from the generator's own random stream in a fixed order; nothing
 // else draws from it and it never touches the shared stream.
 //
-// One generator for the whole run (CApp keeps it). The attempt loop
+// One generator for the whole run (CApp keeps it). It reads the slab
+// catalogue, the creature weights and the slabs from the database it is
+// given when made, which outlives it, and logs a failed floor to the
+// platform it is given, if any. The attempt loop
 // allocates nothing once warm: the visit sets are fixed flags per cell and
 // the stack a fixed array of 144 cells; the candidate list keeps its
 // storage. The slabs registered in the cells are held weakly (a destroyed
@@ -30,7 +33,10 @@
 namespace vost {
 
 class CDBGameLocator;
+class CDBManager;
+class CFactoryContext;
 class CFloorDifficulty;
+class CPlatform;
 class CGameSlab;
 class CGameWorld;
 
@@ -71,8 +77,10 @@ class CLevelGenerator : public CRefObject {
   enum EKind : i32 { KindA = 0, KindB, KindC, KindD, KindNest, KindCount };
   enum EGroup : i32 { GroupOrdinary = 0, GroupEntry, GroupExit, GroupObjective, GroupCount };
 
-  /// A new generator without a layout; null when memory runs out.
-  static TSmartPtr<CLevelGenerator> Create();
+  /// A new generator without a layout that reads `database` (none: it finds
+  /// no slab and no creature) and logs failed floors to `log` (none: no
+  /// log); null when memory runs out.
+  static TSmartPtr<CLevelGenerator> Create(CDBManager* database, CPlatform* log = nullptr);
 
   /// x in the low and y in the high 16 bits.
   static u32 Pack(i32 x, i32 y) { return (static_cast<u32>(y) << 16) | (static_cast<u32>(x) & 0xFFFF); }
@@ -91,8 +99,8 @@ class CLevelGenerator : public CRefObject {
   virtual void Reset();
   /// Reads the file of every slab the layout uses into the database root's
   /// "Slabs" node, once per slab name for the whole run, and loads the
-  /// resources of the definitions read anew.
-  virtual void LoadSlabs();
+  /// resources of the definitions read anew with `context`.
+  virtual void LoadSlabs(CFactoryContext* context);
   /// Hands every cell's placement, x-major and empty ones included, to the
   /// world's locators, then publishes the objective counter as the world's
   /// script variable "all_objective".
@@ -145,10 +153,7 @@ class CLevelGenerator : public CRefObject {
 
   /// Chooses each cell's slab from the catalogue and places it; empties the
   /// catalogue after. Ordinary slabs take one draw each; entry, exit and
-  /// objective slabs are chosen by the difficulty index of the application's
-  /// floor difficulty (0 without one).
-  void AssignSlabs();
-  /// The same with difficulty index d.
+  /// objective slabs are chosen by difficulty index d.
   void AssignSlabsFor(i32 d);
   /// The placement of cell (x, y); a cell outside the grid answers a
   /// placement without a slab.
@@ -157,10 +162,8 @@ class CLevelGenerator : public CRefObject {
   /// turned by `rotation` quarter turns.
   static void PlaceSlab(i32 x, i32 y, i32 rotation, SSlabPlacement& placement);
 
-  /// The floor's caps, kind weights and actor lists for the difficulty index
-  /// of the application's floor difficulty (0 without one). Draws nothing.
-  void ChooseCreatureMix();
-  /// The same for difficulty index d.
+  /// The floor's caps, kind weights and actor lists for difficulty index d.
+  /// Draws nothing.
   void ChooseCreatureMixFor(i32 d);
   i32 GetCap(i32 kind) const { return kind >= 0 && kind < KindCount ? m_iCaps[kind] : 0; }
   float GetKindWeight(i32 kind) const { return kind >= 0 && kind < KindCount ? m_fKindWeights[kind] : 0.0f; }
@@ -193,6 +196,10 @@ class CLevelGenerator : public CRefObject {
   i32 GetCandidateCount() const { return m_iCandidateCount; }
   CSlabGroup& GetSlabGroup(EGroup group) { return m_Groups[group]; }
   bool IsFocusOnPlayer() const { return m_bFocusOnPlayer; }
+  /// The database the generator reads; a subclass made without Create is
+  /// given it here.
+  void SetDatabase(CDBManager* database) { m_pDatabase = database; }
+  CDBManager* GetDatabase() const { return m_pDatabase; }
 
  protected:
   CLevelGenerator();
@@ -256,6 +263,8 @@ class CLevelGenerator : public CRefObject {
   i32 m_iAttempts = 0;
   /// The difficulty index the creature mix was chosen for.
   i32 m_iMixDifficulty = 0;
+  CDBManager* m_pDatabase = nullptr;
+  CPlatform* m_pLog = nullptr;
 };
 
 }  // namespace vost

@@ -5,7 +5,6 @@
 // slab of a set and type repeats before all of them were used.
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "database/DBURL.h"
 #include "floors/DBGameSlabDef.h"
@@ -16,7 +15,6 @@
 #include "gameworld/LocatorContainer.h"
 #include "gameworld/WorldGrid.h"
 #include "progress/CurrentGame.h"
-#include "services/GameServices.h"
 
 #include <cstring>
 
@@ -88,7 +86,7 @@ void CLevelGenerator::BuildSlabCatalogue() {
 
 void CLevelGenerator::BuildSlabCatalogueFor(i32 shaft) {
   for (CSlabGroup& slabs : m_Groups) slabs.Clear();
-  const CDBNodePtr catalogue = GetDBNode(CEngineGameApp::Get(), "/game.slabs");
+  const CDBNodePtr catalogue = GetDBNodeIn(m_pDatabase, "/game.slabs");
   const u32 count = catalogue ? catalogue.GetChildCount() : 0;
   for (u32 i = 0; i < count; ++i) {
     const CDBNodePtr node = catalogue.GetChild(i);
@@ -115,12 +113,6 @@ const SSlabPlacement& CLevelGenerator::GetPlacement(i32 x, i32 y) const {
   return InGrid(x, y) ? m_Placements[x][y] : kNone;
 }
 
-void CLevelGenerator::AssignSlabs() {
-  IGameServices* app = IGameServices::Get();
-  const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
-  AssignSlabsFor(difficulty ? difficulty->GetDifficultyIndex() : 0);
-}
-
 void CLevelGenerator::AssignSlabsFor(i32 d) {
   for (i32 x = 0; x < m_iWidth; ++x) {
     for (i32 y = 0; y < m_iHeight; ++y) {
@@ -145,9 +137,8 @@ void CLevelGenerator::AssignSlabsFor(i32 d) {
   for (CSlabGroup& slabs : m_Groups) slabs.Clear();
 }
 
-void CLevelGenerator::LoadSlabs() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CDBManager* database = app ? app->GetDBManager() : nullptr;
+void CLevelGenerator::LoadSlabs(CFactoryContext* context) {
+  CDBManager* database = m_pDatabase;
   const CDBNodePtr root(database);
   if (!root.GetOrAddChild(CGameSlab::kSlabsNode)) return;
   for (i32 x = 0; x < m_iWidth; ++x) {
@@ -157,7 +148,7 @@ void CLevelGenerator::LoadSlabs() {
       if (depth == 0) continue;
       bool loaded = false;
       CGameSlab::FindOrLoadSlabData(database, path.GetSegment(depth - 1), loaded);
-      if (loaded) root.ResolveURL(path).LoadResources(app->GetFactoryContext(), 0);
+      if (loaded) root.ResolveURL(path).LoadResources(context, 0);
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "floors/SlabCuller.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/DBNodePtr.h"
 #include "database/DBURL.h"
 #include "floors/LevelGenerator.h"
@@ -23,7 +22,7 @@ TSmartPtr<CSGNode> s_aspOutside[kSlotCount];
 
 i32 SlotOf(i32 dx, i32 dz) { return (dx + 1) * 3 + (dz + 1); }
 
-CDBNodePtr OutsideNode() { return GetDBNode(CEngineGameApp::Get(), CSlabCuller::kOutsidePath); }
+CDBNodePtr OutsideNode(CDBManager* database) { return GetDBNodeIn(database, CSlabCuller::kOutsidePath); }
 
 /// The world sphere of an entry's object now; the filed one without an
 /// object.
@@ -39,10 +38,14 @@ void CurrentSphere(const CCullerEntry& entry, Vec3& centre, float& radius) {
 
 }  // namespace
 
-TSmartPtr<CSlabCuller> CSlabCuller::Create() { return TSmartPtr<CSlabCuller>(new (std::nothrow) CSlabCuller()); }
+TSmartPtr<CSlabCuller> CSlabCuller::Create(CDBManager* database) {
+  TSmartPtr<CSlabCuller> culler(new (std::nothrow) CSlabCuller());
+  if (culler) culler->m_Database = TWeakPtr<CDBManager>(database);
+  return culler;
+}
 
 CSlabCuller::~CSlabCuller() {
-  ReleaseOutsideMeshes();
+  ReleaseOutsideMeshes(m_Database.Get());
   for (SCullCell& cell : m_aCells) cell.m_apEntries.Clear();
 }
 
@@ -77,8 +80,8 @@ CSGNode* CSlabCuller::GetOutsideMesh(i32 dx, i32 dz) {
   return s_aspOutside[SlotOf(dx, dz)].Get();
 }
 
-void CSlabCuller::LoadOutsideMeshes(CFactoryContext* context, u32 option) {
-  const CDBNodePtr node = OutsideNode();
+void CSlabCuller::LoadOutsideMeshes(CDBManager* database, CFactoryContext* context, u32 option) {
+  const CDBNodePtr node = OutsideNode(database);
   for (TSmartPtr<CSGNode>& slot : s_aspOutside) {
     slot.Reset();
     if (node.IsNull()) continue;
@@ -90,9 +93,9 @@ void CSlabCuller::LoadOutsideMeshes(CFactoryContext* context, u32 option) {
   }
 }
 
-void CSlabCuller::ReleaseOutsideMeshes() {
+void CSlabCuller::ReleaseOutsideMeshes(CDBManager* database) {
   for (TSmartPtr<CSGNode>& slot : s_aspOutside) slot.Reset();
-  const CDBNodePtr node = OutsideNode();
+  const CDBNodePtr node = OutsideNode(database);
   if (node) node.UnloadResources();
 }
 

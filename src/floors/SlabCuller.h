@@ -20,11 +20,13 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
+#include "foundation/WeakPtr.h"
 #include "scenegraph/SGCuller.h"
 
 namespace vost {
 
 class CChunkReader;
+class CDBManager;
 class CFactoryContext;
 class CLevelGenerator;
 class CSGNode;
@@ -38,21 +40,23 @@ class CSlabCuller : public CSGCuller {
   /// Where the outside mesh lives.
   static constexpr const char* kOutsidePath = "/game.slabs.outside_a";
 
-  /// A new culler without a generator, focused on the origin; null when
-  /// memory runs out.
-  static TSmartPtr<CSlabCuller> Create();
+  /// A new culler without a generator, focused on the origin, that releases
+  /// the outside meshes of `database` when destroyed; null when memory runs
+  /// out.
+  static TSmartPtr<CSlabCuller> Create(CDBManager* database);
   ~CSlabCuller() override;
 
   /// Column and row of a point's layout cell, each held to 0..11.
   static void GetLayoutCell(const Vec3& point, i32& column, i32& row);
   /// The outside slot of neighbour offset (dx, dz), each -1..1.
   static CSGNode* GetOutsideMesh(i32 dx, i32 dz);
-  /// Fills every slot with a deep clone of the outside node's "mesh" (its
-  /// resources loaded with `context` and `option`); a slot stays empty for
-  /// a "mesh" that is no scene node.
-  static void LoadOutsideMeshes(CFactoryContext* context, u32 option);
-  /// Empties every slot and unloads the outside node's resources.
-  static void ReleaseOutsideMeshes();
+  /// Fills every slot with a deep clone of the outside node of `database`'s
+  /// "mesh" (its resources loaded with `context` and `option`); a slot
+  /// stays empty for a "mesh" that is no scene node.
+  static void LoadOutsideMeshes(CDBManager* database, CFactoryContext* context, u32 option);
+  /// Empties every slot and unloads the resources of `database`'s outside
+  /// node.
+  static void ReleaseOutsideMeshes(CDBManager* database);
 
   /// Children read or copied in arrive without the culler's registration:
   /// both file them afterwards.
@@ -97,6 +101,9 @@ class CSlabCuller : public CSGCuller {
   u32 m_uFocusLinks = 0;
   SCullCell m_aCells[kCells * kCells];
   CLevelGenerator* m_pGenerator = nullptr;
+  /// Held weakly: a culler that outlives the database releases only the
+  /// slots.
+  TWeakPtr<CDBManager> m_Database;
 };
 
 }  // namespace vost

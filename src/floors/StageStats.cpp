@@ -30,23 +30,17 @@ constexpr i32 kDefaultScoreValue = 100;
 /// and 2 are shown.
 constexpr float kStarThresholds[CStageStats::kStarCount] = {0.33333334f, 0.6666667f, 1.0f};
 
-CFloorDifficulty* GetDifficulty() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetFloorDifficulty() : nullptr;
-}
+CFloorDifficulty* GetDifficulty(IGameServices* services) { return services ? services->GetFloorDifficulty() : nullptr; }
 
-i32 GetLevel() {
-  const CFloorDifficulty* difficulty = GetDifficulty();
+i32 GetLevel(IGameServices* services) {
+  const CFloorDifficulty* difficulty = GetDifficulty(services);
   return difficulty ? difficulty->GetDifficultyIndex() : 0;
 }
 
 /// level / 20 + 1.
-double GetMultiplier() { return GetLevel() / 20.0 + 1.0; }
+double GetMultiplier(IGameServices* services) { return GetLevel(services) / 20.0 + 1.0; }
 
-IRatingStars* GetRatingStars() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetRatingStars() : nullptr;
-}
+IRatingStars* GetRatingStars(IGameServices* services) { return services ? services->GetRatingStars() : nullptr; }
 
 /// `value` within 0..1; NaN counts as 0.
 float Clamp01(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
@@ -65,9 +59,9 @@ TSmartPtr<CStageStats> CStageStats::Create(CGameWorld* world) {
   return TSmartPtr<CStageStats>(new (std::nothrow) CStageStats(world));
 }
 
-CStageStats::CStageStats(CGameWorld* world) : m_pWorld(world) {
+CStageStats::CStageStats(CGameWorld* world) : m_pWorld(world), m_pServices(world ? world->GetServices() : nullptr) {
   ResetStatics();
-  ms_fScoreMultiplier = static_cast<float>(GetMultiplier());
+  ms_fScoreMultiplier = static_cast<float>(GetMultiplier(m_pServices));
   const CDBNodePtr actors = ProgressData::GetNode(kActorsPath);
   for (u32 i = 0; i < actors.GetChildCount(); ++i) {
     const CDBNodePtr actor = actors.GetChild(i);
@@ -109,7 +103,7 @@ i32 CStageStats::GetKind(const char* name) {
 // --- The level's expectation ----------------------------------------------------------------
 
 void CStageStats::RegisterEnemy(const CDBNodePtr& definition, const CWorldObject* object) {
-  const CFloorDifficulty* difficulty = GetDifficulty();
+  const CFloorDifficulty* difficulty = GetDifficulty(m_pServices);
   const float d = difficulty ? difficulty->GetSpawnFraction() : 0.0f;
   const i32 n = difficulty ? difficulty->GetNestSpawnTotal() : 0;
   const float v = static_cast<float>(ScoreValueOf(definition));
@@ -149,7 +143,7 @@ void CStageStats::OnCharacterKilled(const CGameCharacter* victim) {
   if (!victim) return;
   if (victim->IsPlayer()) {
     ms_fStarCap = std::max(ms_fStarCap - 1.0f, 0.0f);
-    if (IRatingStars* rating = GetRatingStars()) rating->MarkLost(static_cast<u32>(ms_fStarCap), false);
+    if (IRatingStars* rating = GetRatingStars(m_pServices)) rating->MarkLost(static_cast<u32>(ms_fStarCap), false);
     UpdateScore();
     return;
   }
@@ -181,8 +175,7 @@ void CStageStats::OnObjectBroken(const CWorldObject* object) {
   const CDBNodePtr definition = object ? object->GetDef() : CDBNodePtr();
   if (!definition || !definition->GetBool("is_vending", false)) return;
   m_nVendingBroken = ProgressData::AddSaturating(m_nVendingBroken, 1);
-  IGameServices* app = IGameServices::Get();
-  if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr) {
+  if (CAchievementManager* achievements = m_pServices ? m_pServices->GetAchievements() : nullptr) {
     achievements->ReportStat("vending", m_nVendingBroken);
   }
 }
@@ -205,18 +198,17 @@ void CStageStats::OnFloorEnd() {
 void CStageStats::UpdateScore() {
   u32 raw = ms_nKillstreakBonus + ms_nExterminationBonus;
   for (u32 score : ms_aKindScore) raw += score;
-  ms_nTotalScore = SaturatingCast<i32>(static_cast<double>(raw) * GetMultiplier());
+  ms_nTotalScore = SaturatingCast<i32>(static_cast<double>(raw) * GetMultiplier(m_pServices));
   if (!ms_bNewHighScore && ms_nPreviousBest != 0 && ms_nTotalScore > ms_nPreviousBest) {
     ms_bNewHighScore = true;
-    IGameServices* app = IGameServices::Get();
-    if (UINotifications* notifications = app ? app->GetNotifications() : nullptr) {
+    if (UINotifications* notifications = m_pServices ? m_pServices->GetNotifications() : nullptr) {
       notifications->Push(UINotifications::kHighScore, SNotificationData::GetEmpty());
     }
   }
   const float ratio = Ratio(static_cast<float>(raw), m_fMaxScore);
   const i32 before = static_cast<i32>(ms_fRating);
   ms_fRating = std::min(std::max(3.0f * ratio, 0.0f), ms_fStarCap);
-  IRatingStars* rating = GetRatingStars();
+  IRatingStars* rating = GetRatingStars(m_pServices);
   for (i32 star = before; star < static_cast<i32>(ms_fRating); ++star) {
     if (rating) rating->Fill(static_cast<u32>(star));
   }
@@ -274,8 +266,7 @@ void CStageStats::GetStarFills(float t, SStarFill (&stars)[kStarCount]) {
   }
 }
 
-void CStageStats::OnRatingProgress(float now, float before) {
-  IRatingStars* rating = GetRatingStars();
+void CStageStats::OnRatingProgress(IRatingStars* rating, float now, float before) {
   if (!rating) return;
   for (i32 i = 0; i < kStarCount; ++i) {
     if (!(before < kStarThresholds[i] && kStarThresholds[i] <= now)) continue;

@@ -5,13 +5,13 @@
 // (RegisterEnemy, then OnLevelLoaded closes the expected score), counts kills
 // by kind of creature, adds kill-streak and extermination bonuses, multiplies
 // by the floor's difficulty (level / 20 + 1) and turns the score into a
-// rating, telling the rating screen (IRatingStars, CApp::GetRatingStars) of each star
-// earned or lost.
+// rating, telling the rating screen (the IRatingStars of its world's
+// services) of each star earned or lost.
 //
 // Kinds come from the actor definition's node name: "_A" 0, "_B" 1, "_C" 2,
 // "_D" 3, "_nest" 4, tested in that order; anything else is kind 5 and not
 // scored. The floor's level, difficulty fraction and nest spawn count come
-// from the floor difficulty (CApp::GetFloorDifficulty; 0 without one).
+// from the floor difficulty of the world's services (0 without one).
 //
 // The numbers live in statics, one set for the process that every tracker's
 // construction resets, so that readers (the floor difficulty, the screens)
@@ -32,6 +32,8 @@ namespace vost {
 class CGameCharacter;
 class CGameWorld;
 class CWorldObject;
+class IGameServices;
+class IRatingStars;
 
 class CStageStats : public CRefObject {
  public:
@@ -129,8 +131,9 @@ class CStageStats : public CRefObject {
   /// each is beyond the cap.
   static void GetStarFills(float t, SStarFill (&stars)[kStarCount]);
   /// The rating screen's fill animation went from `before` to `now`: each
-  /// star whose third is crossed is shown earned or lost.
-  static void OnRatingProgress(float now, float before);
+  /// star whose third is crossed is shown earned or lost on `rating`
+  /// (nothing for null).
+  static void OnRatingProgress(IRatingStars* rating, float now, float before);
 
   /// Reset by every tracker; the tests and the floor difficulty's tests
   /// set them directly.
@@ -162,6 +165,9 @@ class CStageStats : public CRefObject {
 
   TIdSet m_LiveEnemies;
   TWeakPtr<CGameWorld> m_pWorld;
+  /// The world's services when made: the floor's difficulty, the stars, the
+  /// notices and the achievements; null reaches none.
+  IGameServices* m_pServices = nullptr;
   i32 m_nVendingBroken = 0;
   float m_fMaxScore = 0.0f;
   i32 m_nExterminationBonus = 0;

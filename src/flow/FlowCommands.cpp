@@ -1,11 +1,12 @@
 #include "flow/FlowCommands.h"
 
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "database/DBParser.h"
 #include "flow/ScriptInstance.h"
 #include "flow/ScriptManager.h"
 #include "foundation/Digits.h"
+#include "gameworld/GameWorld.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -25,6 +26,15 @@ namespace {
 
 constexpr char kTokenMark = '@';
 
+/// The command parser of the services of the world the instance's scripts
+/// run in; null without.
+CDBParser* ParserOf(CScriptInstance& instance) {
+  const CScriptManager* manager = instance.GetManager();
+  const CGameWorld* world = manager ? manager->GetWorld() : nullptr;
+  IGameServices* services = world ? world->GetServices() : nullptr;
+  return services ? services->GetParser() : nullptr;
+}
+
 }  // namespace
 
 // --- f_cmd --------------------------------------------------------------------------
@@ -33,7 +43,7 @@ CDBFlowCmd::CDBFlowCmd() { SetString("cmd", "", &m_sCmd); }
 
 TSmartPtr<CDBNode> CDBFlowCmd::Allocate() const { return TSmartPtr<CDBNode>(new (std::nothrow) CDBFlowCmd()); }
 
-void CDBFlowCmd::Start(CScriptInstance& instance) { RunLine(ExpandCommand(instance)); }
+void CDBFlowCmd::Start(CScriptInstance& instance) { RunLine(ParserOf(instance), ExpandCommand(instance)); }
 
 String CDBFlowCmd::ExpandCommand(CScriptInstance& instance) const {
   const char* text = m_sCmd.GetCStr();
@@ -61,9 +71,7 @@ String CDBFlowCmd::ExpandCommand(CScriptInstance& instance) const {
   return line;
 }
 
-bool CDBFlowCmd::RunLine(const String& line) {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CDBParser* parser = app ? app->GetParser() : nullptr;
+bool CDBFlowCmd::RunLine(CDBParser* parser, const String& line) {
   if (!parser) return false;
   parser->ParseLine(line);
   return true;
@@ -74,8 +82,9 @@ bool CDBFlowCmd::RunLine(const String& line) {
 TSmartPtr<CDBNode> CDBFlowSyncCmd::Allocate() const { return TSmartPtr<CDBNode>(new (std::nothrow) CDBFlowSyncCmd()); }
 
 bool CDBFlowSyncCmd::IsDone(CScriptInstance& instance) {
-  if (!RunLine(ExpandCommand(instance))) return true;
-  return ReadResult(CEngineGameApp::Get()->GetParser()->GetReturnText()) == 0;
+  CDBParser* parser = ParserOf(instance);
+  if (!RunLine(parser, ExpandCommand(instance))) return true;
+  return ReadResult(parser->GetReturnText()) == 0;
 }
 
 i32 CDBFlowSyncCmd::ReadResult(const String& text) {

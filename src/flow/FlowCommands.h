@@ -3,8 +3,8 @@
 // The flow kinds that run console lines and wait:
 //
 // CDBFlowCmd ("f_cmd", "fCMD"): runs its line, "cmd" with its @tokens@
-// expanded (ExpandCommand), through the application's command parser when
-// it starts; done at once.
+// expanded (ExpandCommand), through the command parser of the services of
+// the world its script runs in when it starts; done at once.
 //
 // CDBFlowSyncCmd ("f_sync_cmd", "fSCM"): runs the line on every step and is
 // done in the step whose result text (the parser's return text of the line)
@@ -20,6 +20,8 @@
 #include "flow/FlowInstruction.h"
 
 namespace vost {
+
+class CDBParser;
 
 class CDBFlowCmd : public CDBFlowInstruction {
   VOST_DECLARE_RTTI()
@@ -38,9 +40,8 @@ class CDBFlowCmd : public CDBFlowInstruction {
   /// end; an at sign as the last character, or an empty token, ends the line
   /// there.
   String ExpandCommand(CScriptInstance& instance) const;
-  /// Runs `line` through the application's command parser; false when there
-  /// is no parser.
-  static bool RunLine(const String& line);
+  /// Runs `line` through `parser`; false when there is none.
+  static bool RunLine(CDBParser* parser, const String& line);
 
   String m_sCmd;
 };

@@ -228,7 +228,8 @@ void UIStageEnd::Update(SUIUpdateContext& context) {
   // Each third the bar crosses is reported once, however the updates and
   // draws of a frame interleave.
   if (m_fFill > m_fReportedFill) {
-    CStageStats::OnRatingProgress(m_fFill, m_fReportedFill);
+    IGameServices* services = IGameServices::Get();
+    CStageStats::OnRatingProgress(services ? services->GetRatingStars() : nullptr, m_fFill, m_fReportedFill);
     m_fReportedFill = m_fFill;
   }
 }

@@ -64,7 +64,7 @@ CParticleManager* Particles() {
 TSmartPtr<UIWorld> UIWorld::Create() { return TSmartPtr<UIWorld>(new (std::nothrow) UIWorld()); }
 
 UIWorld::UIWorld()
-    : m_spFreeCamera(new (std::nothrow) CUICameraFree()),
+    : m_spFreeCamera(new (std::nothrow) CUICameraFree(IGameServices::Get())),
       m_spRenderEnv(new (std::nothrow) CWorldRenderEnv()),
       m_spShaderEnv(new (std::nothrow) CASInstanceEnv()) {
   if (m_spShaderEnv) m_spShaderEnv->m_wpRenderEnv = m_spRenderEnv.Get();

@@ -113,7 +113,7 @@ CApp::~CApp() {
   // The slab culler's outside meshes are process-wide and outlive any culler
   // that was never destroyed (a run that quits in GAME): they go with the run,
   // while their textures still stand, so the next run never frees them late.
-  CSlabCuller::ReleaseOutsideMeshes();
+  CSlabCuller::ReleaseOutsideMeshes(GetDBManager());
   RemoveShaders();
   // The network side holds the database and the parser.
   CEngineGameApp::Shutdown();

@@ -76,7 +76,7 @@ void CApp::InitGame(CEngineContext* context) {
   // The per-game services.
   app.m_spSocial = CSocial::Create(GetDBNode(this, kGamePath));
   app.m_spNotifications = new (std::nothrow) UINotificationBanners();
-  app.m_spLevelGenerator = CLevelGenerator::Create();
+  app.m_spLevelGenerator = CLevelGenerator::Create(GetDBManager(), GetPlatform());
   app.m_spFloorDifficulty = CFloorDifficulty::Create();
   CreateStates();
   RegisterGameCommands();

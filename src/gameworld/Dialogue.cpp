@@ -1,6 +1,5 @@
 #include "gameworld/Dialogue.h"
 
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "database/DBNode.h"
 #include "draw2d/PlateTile.h"
@@ -9,6 +8,7 @@
 #include "foundation/Runtime.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
+#include "services/GameServices.h"
 
 #include <new>
 
@@ -33,10 +33,9 @@ constexpr float kRemarkLife = 4.0f;
 
 bool SameName(const String& a, const char* b) { return EqualsFoldedAscii(a.GetCStr(), b); }
 
-/// The tile of the shared tile map named `name`, or null.
-CPlateTile* FindSharedTile(const String& name) {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  const CTileMap* map = app ? app->GetPlateRegistry() : nullptr;
+/// The tile of the shared tile map of `services` named `name`, or null.
+CPlateTile* FindSharedTile(IGameServices* services, const String& name) {
+  const CTileMap* map = services ? services->GetPlateRegistry() : nullptr;
   return map ? map->FindTile(name.GetCStr()) : nullptr;
 }
 
@@ -57,7 +56,7 @@ void MoveFirst(TArray<TSmartPtr<CDialogueLine>>& queue, TArray<TSmartPtr<CDialog
 CPlateTile* CDialogueSpeaker::GetPortrait(const String& expression) const {
   String name = Joined(m_sPortraitBase, "_");
   name += expression;
-  CPlateTile* tile = FindSharedTile(name);
+  CPlateTile* tile = FindSharedTile(m_pServices, name);
   return tile ? tile : m_PortraitTile.Get();
 }
 
@@ -75,6 +74,7 @@ CDialogueSpeaker* CDialogue::FindOrAddSpeaker(const String& name) {
   }
   TSmartPtr<CDialogueSpeaker> speaker(new (std::nothrow) CDialogueSpeaker(name));
   if (!speaker) return nullptr;
+  speaker->m_pServices = m_pWorld ? m_pWorld->GetServices() : nullptr;
   m_aSpeakers.Append(speaker);
   return speaker.Get();
 }
@@ -95,9 +95,10 @@ void CDialogue::SetActor(const String& who, const String& act, const String& gen
   speaker->m_Actor = actor;
   speaker->m_sDisplayName = txt;
   speaker->m_sPortraitBase = gen;
-  CPlateTile* portrait = FindSharedTile(Joined(gen, "_NEUTRAL"));
-  speaker->m_OrbTile = FindSharedTile(Joined(gen, "_ORB"));
-  speaker->m_PortraitTile = portrait ? portrait : FindSharedTile(gen);
+  IGameServices* services = m_pWorld ? m_pWorld->GetServices() : nullptr;
+  CPlateTile* portrait = FindSharedTile(services, Joined(gen, "_NEUTRAL"));
+  speaker->m_OrbTile = FindSharedTile(services, Joined(gen, "_ORB"));
+  speaker->m_PortraitTile = portrait ? portrait : FindSharedTile(services, gen);
 }
 
 void CDialogue::AddLine(const String& who, const String& expression, const String& text, float shownTime) {

@@ -33,6 +33,7 @@ class CGameCharacter;
 class CGameWorld;
 class CPlateTile;
 class CWorldObject;
+class IGameServices;
 
 /// One who speaks: a name that lines refer to, what the HUD shows of it and
 /// its body in the world.
@@ -54,6 +55,9 @@ class CDialogueSpeaker : public CRefObject {
   /// base + "_NEUTRAL", else base; base + "_ORB".
   TWeakPtr<CPlateTile> m_PortraitTile;
   TWeakPtr<CPlateTile> m_OrbTile;
+  /// Whose shared tile map the expressions are found in: those of the
+  /// dialogue's world when the speaker was added; null finds none.
+  IGameServices* m_pServices = nullptr;
 };
 
 /// One line: who says it, the text key and how long it stays.

@@ -1,7 +1,6 @@
 #include "gameworld/GameLight.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "database/DBURL.h"
 #include "draw2d/DrawBase.h"
@@ -66,7 +65,7 @@ void CDBGameLight::SetPosition(const Vec3& point) {
 
 CDBNodePtr CDBGameLight::GetDef() {
   if (m_Def.IsValid() && GetChangeCounter() == m_uDefStamp) return m_Def;
-  m_Def = GetDBNode(CEngineGameApp::Get(), m_sDefPath.GetCStr());
+  m_Def = GetDBNodeIn(GetDatabase(), m_sDefPath.GetCStr());
   m_uDefStamp = GetChangeCounter();
   m_Blob.Reset();
   return m_Def;

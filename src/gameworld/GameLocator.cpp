@@ -1,7 +1,6 @@
 #include "gameworld/GameLocator.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "database/DBURL.h"
 #include "gameworld/WorldGrid.h"
@@ -32,7 +31,7 @@ void CDBGameLocator::SetLookAt(const Vec3& point) { m_uLookAtKey = CWorldGrid::K
 
 CDBNodePtr CDBGameLocator::GetDef() {
   // An empty path would name the database root, which is no definition.
-  if (m_Def.IsNull() && !m_sDefPath.IsEmpty()) m_Def = GetDBNode(CEngineGameApp::Get(), m_sDefPath.GetCStr());
+  if (m_Def.IsNull() && !m_sDefPath.IsEmpty()) m_Def = GetDBNodeIn(GetDatabase(), m_sDefPath.GetCStr());
   return m_Def;
 }
 

@@ -129,7 +129,7 @@ void CGameSlab::ApplyInstance(const CWorldLocator* instance) {
     for (CSGAnimation* animation : animations) world->m_aSceneAnimations.Append(TWeakPtr<CSGAnimation>(animation));
   }
 
-  IGameServices* app = IGameServices::Get();
+  IGameServices* app = world ? world->GetServices() : nullptr;
   CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   if (world && data) {
     const i32 objectives = CreateObjectives(data.ResolveChild("locators"), generator) +

@@ -2,7 +2,6 @@
 // the arrival, the departure, the ride and the rider list.
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "gameworld/GameSlab.h"
@@ -13,6 +12,7 @@
 #include "scenegraph/SGGroup.h"
 #include "scenegraph/SGSpatial.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 namespace vost {
@@ -23,8 +23,8 @@ namespace {
 /// put the player on the elevator, seconds.
 constexpr float kArrivalSwing = 2.0f;
 
-void PlaySample(const CDBNodePtr& sample) {
-  CEngineGameApp* app = CEngineGameApp::Get();
+void PlaySample(const CGameWorld* world, const CDBNodePtr& sample) {
+  IGameServices* app = world ? world->GetServices() : nullptr;
   CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
   // A missing sample plays nothing; the elevator moves all the same.
   if (sound && sample.IsValid()) sound->Play(sample, 1.0f, 1.0f);
@@ -42,9 +42,10 @@ void CGameSlab::SetupElevator(const TArray<CSGAnimation*>& animations) {
     m_GroundNode = KindCast<CSGSpatial>(SG::FindByName(animation, "GroundNull"));
     break;
   }
-  CEngineGameApp* app = CEngineGameApp::Get();
-  m_IncomingSample = GetDBNode(app, "/samples.Elevator_incoming");
-  m_NextFloorSample = GetDBNode(app, "/samples.Elevator_nextfloor");
+  const CGameWorld* world = GetGameWorld();
+  CDBManager* database = world ? world->GetDatabase() : nullptr;
+  m_IncomingSample = GetDBNodeIn(database, "/samples.Elevator_incoming");
+  m_NextFloorSample = GetDBNodeIn(database, "/samples.Elevator_nextfloor");
 }
 
 bool CGameSlab::HasElevator() const { return m_ElevatorAnimation.Get() && m_GroundNode.Get(); }
@@ -87,7 +88,7 @@ void CGameSlab::Arrive() {
   if (!HasElevator() || animation->IsClipDone(m_iArriveClip)) return;
   animation->StopAll();
   animation->PlayClip(static_cast<u32>(m_iArriveClip));
-  PlaySample(m_IncomingSample);
+  PlaySample(GetGameWorld(), m_IncomingSample);
   if (!m_bIsEntry) return;
 
   // The ground stands where the clip starts it, not where the scene left
@@ -118,7 +119,7 @@ void CGameSlab::Depart() {
   // After the chapter's last floor the elevator goes up to the surface.
   const bool lastFloor = GetCurrentFloor() == stageCount - 1;
   animation->PlayClip(static_cast<u32>(lastFloor ? m_iSurfaceClip : m_iDepartClip));
-  PlaySample(m_NextFloorSample);
+  PlaySample(GetGameWorld(), m_NextFloorSample);
   m_vGroundPosition = UpdateGroundPosition();
   for (const TWeakPtr<CWorldObject>& rider : m_aRiders) {
     if (CGameCharacter* character = KindCast<CGameCharacter>(rider.Get())) character->SetOnElevator(true);

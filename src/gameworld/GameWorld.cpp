@@ -9,16 +9,20 @@ namespace vost {
 
 VOST_DEFINE_RTTI(CGameWorld, "CGameWorld", CWorld);
 
-CGameWorld::CGameWorld(IGameServices& services) : CGameWorld() { m_pServices = &services; }
+CGameWorld::CGameWorld() : CGameWorld(static_cast<IGameServices*>(nullptr)) {}
+
+CGameWorld::CGameWorld(IGameServices& services) : CGameWorld(&services) {}
 
 CDBManager* CGameWorld::GetDatabase() const { return m_pServices ? m_pServices->GetDBManager() : nullptr; }
 
-CGameWorld::CGameWorld() {
+// The services are in place before the parts made here ask for them (the
+// stage stats read the floor's difficulty when made).
+CGameWorld::CGameWorld(IGameServices* services) : m_pServices(services) {
   m_NoiseList.Init(this);
   // The chase camera first, then the free and the scene-graph camera.
   m_spChaseCamera = new (std::nothrow) CUICameraChase();
   if (m_spChaseCamera) m_spChaseCamera->SetFov(kChaseFov, 1.0f);
-  m_spFreeCamera = new (std::nothrow) CUICameraFree();
+  m_spFreeCamera = new (std::nothrow) CUICameraFree(services);
   m_spSGCamera = new (std::nothrow) CUICameraSG();
   m_pCamera = m_spChaseCamera.Get();
 

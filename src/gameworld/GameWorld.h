@@ -307,8 +307,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   void SpawnLocalPlayer(CDBGameLocator* locator);
   /// The definition the player of the level `worldNode` is made of: the
   /// outfit of its forced loadout or of the profile's default loadout, else
-  /// "game.player.no_armor".
-  static CDBNodePtr GetPlayerDefinition(const CDBNodePtr& worldNode);
+  /// "game.player.no_armor" of `database`.
+  static CDBNodePtr GetPlayerDefinition(CDBManager* database, const CDBNodePtr& worldNode);
 
   // --- The loadout command (WorldLoadout.cpp) ---------------------------------------
 
@@ -573,6 +573,8 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   TSmartPtr<CObjectiveTracker> m_spObjectiveTracker;
 
  private:
+  explicit CGameWorld(IGameServices* services);
+
   IGameServices* m_pServices = nullptr;
   /// The definitions whose faults were named (ReportContentFault).
   TArray<CDBNodePtr> m_aFaultyDefs;

@@ -1,7 +1,6 @@
 #include "gameworld/InstanceContainer.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "gameworld/WorldGrid.h"
 
 namespace vost {
@@ -11,8 +10,8 @@ VOST_DEFINE_RTTI(CDBGameInstanceContainer, "CDBGameInstanceContainer", IDBGameIn
 // reading order (the bytes 64 62 43 43).
 VOST_DEFINE_CLASS_RECORD(CDBGameInstanceContainer, "dbCC", "CDBGameInstanceContainer");
 
-CDBNodePtr CDBGameInstanceContainer::ResolveDefinition(const String& path) {
-  return GetDBNode(CEngineGameApp::Get(), path.GetCStr());
+CDBNodePtr CDBGameInstanceContainer::ResolveDefinition(const String& path) const {
+  return GetDBNodeIn(GetInstanceRoot().GetDatabase(), path.GetCStr());
 }
 
 CDBNodePtr CDBGameInstanceContainer::CreateInstance(const SSlabPlacement&) { return CDBNodePtr(); }

@@ -59,9 +59,10 @@ class CDBGameInstanceContainer : public IDBGameInstance {
   virtual bool InvertCommand(String& command);
 
  protected:
-  /// The node at the absolute `path` in the application's database (the
-  /// root for an empty path); null without one.
-  static CDBNodePtr ResolveDefinition(const String& path);
+  /// The node at the absolute `path` in the database of the instance root
+  /// (the level's; the root for an empty path); null without a root in a
+  /// database.
+  CDBNodePtr ResolveDefinition(const String& path) const;
   /// A deep copy of `definition`'s child "instance" when that child, and so
   /// the copy, is a T; otherwise a new default T. Null only when memory runs
   /// out.

@@ -37,7 +37,7 @@ void CGameWorld::CollectAnimation(CSGObject* object, void* list) {
 
 void CGameWorld::UpdateCurrentSlab() {
   CGameCharacter* player = m_LocalPlayer.Get();
-  IGameServices* app = IGameServices::Get();
+  IGameServices* app = GetServices();
   CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   if (!player || player->IsDead() || !generator) return;
   CGameSlab* slab = generator->GetSlabAt(player->GetPosition());

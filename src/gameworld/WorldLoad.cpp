@@ -4,7 +4,6 @@
 // handed to the containers, the scripts, the level generator's slabs, the
 // objectives, the faction relations and the lighting (Read).
 
-#include "app/EngineGameApp.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
 #include "floors/LevelGenerator.h"
@@ -35,10 +34,7 @@ struct SQualityTier {
 /// Tier 0 for the devices that cannot afford the detail, tier 1 otherwise.
 constexpr SQualityTier kTiers[2] = {{512, 128, false, 0.33333334f, 0.5f}, {1024, 256, true, 0.6666667f, 1.0f}};
 
-CLevelGenerator* AppGenerator() {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetLevelGenerator() : nullptr;
-}
+CLevelGenerator* AppGenerator(IGameServices* services) { return services ? services->GetLevelGenerator() : nullptr; }
 
 void SetLayerWhenNone(CSGObject* object) {
   if (object && object->m_uiLayerMask == 0) object->m_uiLayerMask = kAllLayers;
@@ -53,9 +49,9 @@ bool CGameWorld::Load(const CDBNodePtr& node) {
 
   // The slab culler replaces the file's scene: slabs and locators place
   // everything, and spawned objects hang under it.
-  TSmartPtr<CSlabCuller> culler = CSlabCuller::Create();
+  TSmartPtr<CSlabCuller> culler = CSlabCuller::Create(GetDatabase());
   if (!culler) return false;
-  culler->SetGenerator(AppGenerator());
+  culler->SetGenerator(AppGenerator(GetServices()));
   m_spSceneRoot = culler.Get();
   m_pSceneGroup = culler.Get();
 
@@ -82,7 +78,7 @@ bool CGameWorld::Load(const CDBNodePtr& node) {
   Read(node);
 
   if (const CDBNodePtr backdrop = environment.ResolveChild("backdrop")) {
-    CEngineGameApp* app = CEngineGameApp::Get();
+    IGameServices* app = GetServices();
     backdrop.LoadResources(app ? app->GetFactoryContext() : nullptr, 0);
     const CSGObject* scene = KindCast<CSGObject>(backdrop.GetResource());
     TSmartPtr<CSGObject> copy = scene ? scene->Clone() : TSmartPtr<CSGObject>();
@@ -95,7 +91,7 @@ bool CGameWorld::Load(const CDBNodePtr& node) {
 void CGameWorld::ApplyQualityTier() {
   const i32 index = IsHighDetailDevice() ? 1 : 0;
   const SQualityTier& tier = kTiers[index];
-  CEngineGameApp* app = CEngineGameApp::Get();
+  IGameServices* app = GetServices();
   CParticleManager* particles = app ? app->GetParticleManager() : nullptr;
   const i32 pool = particles ? particles->GetMaxParticles() : CParticleManager::kMaxParticles;
   const i32 budget = static_cast<i32>(static_cast<float>(pool) * tier.m_fParticleShare);
@@ -141,7 +137,7 @@ void CGameWorld::Read(const CDBNodePtr& node) {
   ReadFactionRelations(node.ResolveChild("faction"));
 
   m_ScriptManager.Start(this, mission, this);
-  if (CLevelGenerator* generator = AppGenerator()) generator->SpawnSlabs(this);
+  if (CLevelGenerator* generator = AppGenerator(GetServices())) generator->SpawnSlabs(this);
   m_ObjectiveList.Read(this, script.GetOrAddChild("objectives"));
 
   const float ambient = environment ? environment->GetReal("ambient_noise_level", 0.0f) : 0.0f;

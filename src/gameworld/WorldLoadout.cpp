@@ -5,7 +5,6 @@
 // explained on the console.
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "database/DBManager.h"
 #include "database/DBParser.h"
@@ -15,6 +14,7 @@
 #include "items/DBGameLoadout.h"
 #include "items/Inventory.h"
 #include "progress/Profile.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -68,8 +68,7 @@ String& Field(CDBGameLoadout& loadout, ELoadoutSlot slot) {
 }
 
 /// One message on the console; `text` fills its "%s".
-void Report(const char* message, const char* text = "") {
-  CEngineGameApp* app = CEngineGameApp::Get();
+void Report(IGameServices* app, const char* message, const char* text = "") {
   CDBParser* parser = app ? app->GetParser() : nullptr;
   if (parser) static_cast<ILog*>(parser)->Log(message, text);
 }
@@ -77,31 +76,31 @@ void Report(const char* message, const char* text = "") {
 }  // namespace
 
 void CGameWorld::Cmd_lo_set(const String& slotName, const String& path, bool overwrite, bool equipNow) {
+  IGameServices* app = GetServices();
   const TSmartPtr<CDB_profile> profile = GetActiveProfile();
   const TSmartPtr<CDBGameLoadout> loadout = Profile::GetDefaultLoadoutNode(profile.Get());
   if (!loadout) {
-    Report("lo_set : Unable to access loadout.\r\n");
+    Report(app, "lo_set : Unable to access loadout.\r\n");
     return;
   }
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CDBManager* database = app ? app->GetDBManager() : nullptr;
+  CDBManager* database = GetDatabase();
   String item(path);
   const CDBNodePtr node = database && !item.IsEmpty() ? database->GetRoot().ResolveString(item) : CDBNodePtr();
   if (!item.IsEmpty() && node.IsNull()) {
-    Report("lo_set : Warning: Invalid object '%s'. Removing any object from slot instead.\r\n", item.GetCStr());
+    Report(app, "lo_set : Warning: Invalid object '%s'. Removing any object from slot instead.\r\n", item.GetCStr());
     item = String();
   }
 
   const SLoadoutSlot* slot = FindSlot(slotName);
   if (!slot) {
-    Report("lo_set : Invalid slot '%s'.\r\n", slotName.GetCStr());
+    Report(app, "lo_set : Invalid slot '%s'.\r\n", slotName.GetCStr());
     return;
   }
-  const CDBNodePtr group = slot->m_pszGroup ? GetDBNode(app, slot->m_pszGroup) : CDBNodePtr();
+  const CDBNodePtr group = slot->m_pszGroup ? GetDBNodeIn(database, slot->m_pszGroup) : CDBNodePtr();
   // An outfit cannot be taken off; every other slot may be emptied.
   const bool wrongItem = slot->m_pszGroup ? node.IsValid() && node.GetParent() != group : node.IsNull();
   if (wrongItem) {
-    Report(slot->m_pszBadItem, item.GetCStr());
+    Report(app, slot->m_pszBadItem, item.GetCStr());
     return;
   }
   String& field = Field(*loadout, slot->m_eSlot);
@@ -111,7 +110,7 @@ void CGameWorld::Cmd_lo_set(const String& slotName, const String& path, bool ove
 
   CGameCharacter* player = m_LocalPlayer.Get();
   if (!player || player->IsDead()) {
-    Report("lo_set : No local actor.\r\n");
+    Report(app, "lo_set : No local actor.\r\n");
     return;
   }
   switch (slot->m_eSlot) {

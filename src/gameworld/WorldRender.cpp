@@ -23,19 +23,16 @@ namespace {
 /// The key code of the developer's view through the shadow camera.
 constexpr u32 kShadowViewKey = 75;
 
-/// The application's 3D drawer `index` (0 to 3); null without an
-/// application or drawer.
-CDraw3D* Drawer3D(u32 index) {
-  IGameServices* app = IGameServices::Get();
-  return app ? app->GetDraw3D(index) : nullptr;
+/// The application's 3D drawer `index` (0 to 3); null without services or
+/// drawer.
+CDraw3D* Drawer3D(IGameServices* services, u32 index) { return services ? services->GetDraw3D(index) : nullptr; }
+
+void BeginDrawer3D(IGameServices* services, u32 index, CSGCamera* camera) {
+  if (CDraw3D* drawer = Drawer3D(services, index)) drawer->Begin3D(camera);
 }
 
-void BeginDrawer3D(u32 index, CSGCamera* camera) {
-  if (CDraw3D* drawer = Drawer3D(index)) drawer->Begin3D(camera);
-}
-
-void EndDrawer3D(u32 index) {
-  if (CDraw3D* drawer = Drawer3D(index)) drawer->End3D();
+void EndDrawer3D(IGameServices* services, u32 index) {
+  if (CDraw3D* drawer = Drawer3D(services, index)) drawer->End3D();
 }
 
 }  // namespace
@@ -72,11 +69,11 @@ void CGameWorld::Render(CSGCamera* camera, u32 flag) {
   }
 
   // A developer's key looks through the shadow camera instead.
-  IGameServices* app = IGameServices::Get();
+  IGameServices* app = GetServices();
   if (app && app->ReadButton(kShadowViewKey) && env->m_spShadowCamera) camera = env->m_spShadowCamera.Get();
 
   m_NoiseList.DrawAll(camera);
-  for (u32 i = 0; i < IGameServices::kDraw3DCount; ++i) BeginDrawer3D(i, camera);
+  for (u32 i = 0; i < IGameServices::kDraw3DCount; ++i) BeginDrawer3D(app, i, camera);
 
   m_CullContext.m_uiLayerMask = kLayersMain;
   CWorld::Render(camera, flag);
@@ -91,7 +88,7 @@ void CGameWorld::Render(CSGCamera* camera, u32 flag) {
   listener.OnWorldRendered();
 
   root->CullFromRoot(camera, &m_CullContext);
-  EndDrawer3D(1);
+  EndDrawer3D(app, 1);
   m_CullContext.m_uiLayerMask = kLayersSecondExtra;
   root->CullFromRoot(camera, &m_CullContext);
   m_CullContext.m_uiLayerMask = kLayersMain;
@@ -107,7 +104,7 @@ void CGameWorld::Render(CSGCamera* camera, u32 flag) {
   if (m_spLightObject) m_spLightObject->Render(camera, &m_CullContext);
 
   if (device) device->FlushQueues(0);
-  for (u32 index : {2u, 3u, 0u}) EndDrawer3D(index);
+  for (u32 index : {2u, 3u, 0u}) EndDrawer3D(app, index);
   if (device) device->FlushQueue2(0);
   EndScaledRender();
 }

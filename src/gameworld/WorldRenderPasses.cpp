@@ -133,7 +133,7 @@ void CGameWorld::RenderLightMapPass(CSGCamera* camera, const Vec3& focus) {
   }
   if (!env->m_spLightMapTarget) return;
   if (!m_spLightMapDrawer) {
-    if (IGameServices* app = IGameServices::Get()) {
+    if (IGameServices* app = GetServices()) {
       m_spLightMapDrawer = app->CreateDraw2D(Rect{0.0f, 0.0f, kBlobCanvas, kBlobCanvas}, true, kBlobQuads);
     }
   }

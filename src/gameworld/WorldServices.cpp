@@ -162,7 +162,7 @@ float CGameWorld::GetChannelValue(u32 channel) const {
 }
 
 float CGameWorld::GetChannelValueAt(u32 channel, const Vec3& position) const {
-  IGameServices* app = IGameServices::Get();
+  IGameServices* app = GetServices();
   const CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   if (!generator || !generator->HasLayout()) return GetChannelValue(channel);
   // A generated floor keeps its channels per slab; between slabs it is dark.

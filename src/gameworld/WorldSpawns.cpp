@@ -4,7 +4,6 @@
 // the shadow pass.
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "database/DBNode.h"
 #include "foundation/Random.h"
@@ -104,14 +103,14 @@ void CGameWorld::SpawnLocatorObject(CDBGameLocator* locator, const CDBNodePtr& d
   locator->m_SpawnedObject = object;
 }
 
-CDBNodePtr CGameWorld::GetPlayerDefinition(const CDBNodePtr& worldNode) {
+CDBNodePtr CGameWorld::GetPlayerDefinition(CDBManager* database, const CDBNodePtr& worldNode) {
   const TSmartPtr<CDBGameLoadout> loadout = ChooseLoadout(worldNode);
   CDBNodePtr definition;
   if (loadout && !loadout->IsEmpty()) {
     definition =
         CDBNode::GetLinkByURL(CDBGameEquipmentDef::FindOutfit(loadout->m_sOutfit), CDBURL("def"), CDBNodePtr());
   }
-  return definition.IsNull() ? GetDBNode(CEngineGameApp::Get(), kFallbackPlayer) : definition;
+  return definition.IsNull() ? GetDBNodeIn(database, kFallbackPlayer) : definition;
 }
 
 void CGameWorld::SpawnLocalPlayer(CDBGameLocator* locator) {
@@ -128,7 +127,7 @@ void CGameWorld::SpawnLocalPlayer(CDBGameLocator* locator) {
 
   const TSmartPtr<CDBGameLoadout> loadout = ChooseLoadout(GetWorldNode());
   const bool equip = loadout && !loadout->IsEmpty();
-  CDBNodePtr definition = GetPlayerDefinition(GetWorldNode());
+  CDBNodePtr definition = GetPlayerDefinition(GetDatabase(), GetWorldNode());
 
   // An object of another kind stays in the world; it is just no player.
   CGameCharacter* player = KindCast<CGameCharacter>(CreateObject(definition, &spawn, kNewId, 0));

@@ -5,12 +5,12 @@
 // positions and counts. The lighting state advanced here (lightning, thunder,
 // the time-of-day clock) is blended into a lighting at render time.
 
-#include "app/EngineGameApp.h"
 #include "foundation/Random.h"
 #include "gameworld/GameWorld.h"
 #include "items/ComboState.h"
 #include "particles/ParticleManager.h"
 #include "platform/Platform.h"
+#include "services/GameServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,10 +32,7 @@ IRandom* PlatformRandom() {
   return platform ? platform->GetRandom() : nullptr;
 }
 
-CParticleManager* AppParticles() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  return app ? app->GetParticleManager() : nullptr;
-}
+CParticleManager* AppParticles(IGameServices* services) { return services ? services->GetParticleManager() : nullptr; }
 
 }  // namespace
 
@@ -65,7 +62,7 @@ void CGameWorld::Update(float dt) {
     if (phase > 1.0f) phase -= 1.0f;
     m_spRenderEnv->m_fAnimationPhase = phase;
   }
-  if (CParticleManager* particles = AppParticles()) particles->Update(dt);
+  if (CParticleManager* particles = AppParticles(GetServices())) particles->Update(dt);
   if (TSmartPtr<CComboState> combo = m_spComboState) combo->Update(dt);
   UpdateCurrentSlab();
   if (TSmartPtr<CObjectiveTracker> tracker = m_spObjectiveTracker) tracker->Update(dt);

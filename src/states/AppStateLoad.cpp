@@ -152,10 +152,11 @@ bool CAppStateLoad::RunStep() {
     case kStepLayout:
       return LayOutFloor();
     case kStepSlabs:
-      if (CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr) generator->LoadSlabs();
+      if (CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr)
+        generator->LoadSlabs(app->GetFactoryContext());
       return CheckSlabs() && CheckPlayer();
     case kStepOutside:
-      CSlabCuller::LoadOutsideMeshes(app ? app->GetFactoryContext() : nullptr, 0);
+      CSlabCuller::LoadOutsideMeshes(app ? app->GetDBManager() : nullptr, app ? app->GetFactoryContext() : nullptr, 0);
       return true;
     default:
       m_bLoaded = true;
@@ -276,7 +277,8 @@ bool CAppStateLoad::CheckPlayer() {
   IGameServices* app = m_pGameApp;
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!database) return true;
-  const CDBNodePtr definition = CGameWorld::GetPlayerDefinition(database->GetRoot().ResolveURL(CDBURL(kMissionPath)));
+  const CDBNodePtr definition =
+      CGameWorld::GetPlayerDefinition(database, database->GetRoot().ResolveURL(CDBURL(kMissionPath)));
   if (!definition) return true;
   // The puppet is made of the definition's "scene"; without it the floor
   // would start with no one to play.

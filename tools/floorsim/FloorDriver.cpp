@@ -103,7 +103,7 @@ class CFramedApp : public CApp {
 /// The play world, noting every object it creates.
 class CFloorWorld : public CGameWorld {
  public:
-  explicit CFloorWorld(std::string& transcript) : m_rTranscript(transcript) {}
+  CFloorWorld(IGameServices& services, std::string& transcript) : CGameWorld(services), m_rTranscript(transcript) {}
   CWorldObject* CreateObject(CDBNodePtr& def, const CWorldLocator* instance, u32 id, u32 extra) override {
     CWorldObject* made = CGameWorld::CreateObject(def, instance, id, extra);
     if (!made) return nullptr;
@@ -280,11 +280,11 @@ bool CFloorSim::Load() {
     m_sError = "the level generator made no floor";
     return false;
   }
-  app->GetLevelGenerator()->LoadSlabs();
-  CSlabCuller::LoadOutsideMeshes(app->GetFactoryContext(), 0);
+  app->GetLevelGenerator()->LoadSlabs(app->GetFactoryContext());
+  CSlabCuller::LoadOutsideMeshes(app->GetDBManager(), app->GetFactoryContext(), 0);
 
   // The play state's world.
-  m_spWorld = new (std::nothrow) CFloorWorld(m_sTranscript);
+  m_spWorld = new (std::nothrow) CFloorWorld(*app, m_sTranscript);
   if (!m_spWorld || !m_spWorld->Load(CDBNode::GetLinkByURL(currentGame, CDBURL("world"), CDBNodePtr()))) {
     m_sError = "the world did not load";
     return false;

@@ -24,6 +24,7 @@
 #include "files/FileDevice.h"
 #include "flow/ScriptManager.h"
 #include "gameapp/GameKinds.h"
+#include "gameworld/BareServices.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"
 #include "gameworld/ObjectiveTracker.h"
@@ -155,7 +156,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  TSmartPtr<CGameWorld> world(new CGameWorld());
+  CBareServices services(&app);
+  TSmartPtr<CGameWorld> world(new CGameWorld(services));
   world->m_Dialogue.SetWorld(world.Get());
   world->m_ScriptManager.Start(world.Get(), root.GetOrAddChild("mission"), world.Get());
   world->m_ObjectiveList.Read(world.Get(), root.GetOrAddChild("objectives"));

@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
   }
   const CDBNodePtr current = GetCurrentGameNode();
   TSmartPtr<CFloorDifficulty> difficulty = CFloorDifficulty::Create();
-  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create();
+  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create(app.GetDBManager());
   if (!current || !difficulty || !generator) {
     std::fprintf(stderr, "levelgen: no \"/game.current\" node, or out of memory\n");
     return 1;

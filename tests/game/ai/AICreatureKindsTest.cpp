@@ -45,7 +45,7 @@ std::set<std::string> PlaceableCreatures(CFloorApp& app) {
   app.Load(VOST_SOURCE_DIR "/data/db", "progress.hxx");
   const CDBNodePtr chapters = app.Node("/game.chapters");
   EXPECT_GT(chapters.GetChildCount(), 1u) << "the chapters of progress.hxx";
-  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create();
+  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create(app.GetDBManager());
   std::set<std::string> names;
   for (u32 c = 0; c < chapters.GetChildCount(); ++c) {
     const CDBNodePtr chapter = chapters.GetChild(c);

@@ -6,6 +6,7 @@
 // last view it was handed.
 
 #include "foundation/MathConstants.h"
+#include "gameworld/BareServices.h"
 #include "platform/InputDevice.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
@@ -44,6 +45,17 @@ class CCameraPlatform : public CPlatform {
   std::set<u32> m_Held;
   SPointerState m_Pointer;
   CStickDevice m_Stick;
+};
+
+/// Services that read the platform's input codes and answer nothing else.
+class CInputServices : public CBareServices {
+ public:
+  explicit CInputServices(CPlatform& platform) : m_rPlatform(platform) {}
+  float ReadAxis(u32 code) override { return m_rPlatform.GetAxisValue(code); }
+  bool ReadButton(u32 code) override { return m_rPlatform.IsKeyDown(code); }
+
+ private:
+  CPlatform& m_rPlatform;
 };
 
 /// Keeps the last view matrix it was handed and counts the views and

@@ -45,7 +45,7 @@ TEST(CameraTest, TheChaseCameraLooksDownWithTheScreensAspect) {
 
 TEST(CameraTest, TheFreeAndSceneCamerasStartAsTheWorldMakesThem) {
   test::CCameraPlatform platform;
-  TSmartPtr<CUICameraFree> free(new CUICameraFree());
+  TSmartPtr<CUICameraFree> free(new CUICameraFree(nullptr));
   EXPECT_STREQ(free->GetRTTI()->m_pszName, "CUICameraFree");
   EXPECT_EQ(free->m_fFov, 80.0f);
   EXPECT_EQ(free->m_fNear, 1.0f);

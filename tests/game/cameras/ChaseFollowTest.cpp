@@ -10,11 +10,12 @@
 #include "database/DBManager.h"
 #include "files/FileDevice.h"
 #include "foundation/FastMath.h"
-#include "gameapp/App.h"
+#include "gameapp/GameKinds.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
+#include "kinds/EngineDBKinds.h"
 #include "scenegraph/SGAnimation.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,9 @@ float AngleBetween(const Vec3& a, const Vec3& b) {
 class ChaseFollowTest : public ::testing::Test {
  protected:
   ChaseFollowTest() {
-    CDBManager* database = m_App.GetDBManager();
+    RegisterEngineDBKinds();
+    RegisterGameKinds(m_Database);
+    CDBManager* database = &m_Database;
     CFileDevice device(VOST_SOURCE_DIR "/tests/game/cameras/data", nullptr);
     IFileSystem* files = database->GetFileSystem();
     database->SetFileSystem(&device);
@@ -66,8 +69,8 @@ class ChaseFollowTest : public ::testing::Test {
   /// Gives `character` the weapon "/camera_tests.<name>" in hand.
   void Arm(CGameCharacter& character, const char* name) {
     TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
-    weapon->m_pWeaponDef = KindCast<CDBGameWeaponDef>(
-        m_App.GetDBManager()->GetRoot().ResolveString(String("/camera_tests.") + name).Get());
+    weapon->m_pWeaponDef =
+        KindCast<CDBGameWeaponDef>(m_Database.GetRoot().ResolveString(String("/camera_tests.") + name).Get());
     ASSERT_NE(weapon->m_pWeaponDef, nullptr) << name;
     character.m_aWeapons.Append(weapon);
     character.m_iCurrentWeapon = 0;
@@ -88,7 +91,7 @@ class ChaseFollowTest : public ::testing::Test {
 
   CCameraPlatform m_Platform;
   CViewDevice m_Device;
-  CApp m_App{&m_Platform};
+  CDBManager m_Database;
   TSmartPtr<CGameWorld> m_World{new CGameWorld()};
 };
 

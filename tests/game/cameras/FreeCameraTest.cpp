@@ -5,7 +5,7 @@
 #include "cameras/UICameraChase.h"
 #include "cameras/UICameraFree.h"
 #include "cameras/UICameraSG.h"
-#include "gameapp/App.h"
+#include "gameworld/BareServices.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
 
@@ -41,8 +41,8 @@ class FreeCameraTest : public ::testing::Test {
 
   CCameraPlatform m_Platform;
   CViewDevice m_Device;
-  CApp m_App{&m_Platform};
-  TSmartPtr<CUICameraFree> m_spCamera{new CUICameraFree()};
+  CInputServices m_Services{m_Platform};
+  TSmartPtr<CUICameraFree> m_spCamera{new CUICameraFree(&m_Services)};
 };
 
 TEST_F(FreeCameraTest, DragsTurnItWithoutLimits) {

@@ -64,17 +64,22 @@ class CSetupApp : public CApp {
 /// A level test world with a collision world over an empty static grid.
 class CSetupWorld : public CLevelTestWorld {
  public:
-  explicit CSetupWorld(CDBManager& database) : CLevelTestWorld(database) {
-    m_spCollisionWorld = CreateCollisionWorld();
-    m_spStatic = new CStaticCollision();
-    EXPECT_TRUE(m_spStatic->Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
-    EXPECT_TRUE(m_spCollisionWorld->SetStaticCollision(m_spStatic.Get()));
-  }
+  explicit CSetupWorld(CDBManager& database) : CLevelTestWorld(database) { AddCollision(); }
+  /// The same world made with `services`, whose database it reads.
+  explicit CSetupWorld(IGameServices& services) : CLevelTestWorld(services) { AddCollision(); }
   ~CSetupWorld() override { m_spCollisionWorld->Clear(); }
   void SetWorldNode(const CDBNodePtr& node) { m_WorldNode = node; }
   u32 NodesInCells() const { return m_spCollisionWorld->GetPoolUsed(); }
 
   TSmartPtr<CStaticCollision> m_spStatic;
+
+ private:
+  void AddCollision() {
+    m_spCollisionWorld = CreateCollisionWorld();
+    m_spStatic = new CStaticCollision();
+    EXPECT_TRUE(m_spStatic->Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
+    EXPECT_TRUE(m_spCollisionWorld->SetStaticCollision(m_spStatic.Get()));
+  }
 };
 
 class CSetupCharacter : public CGameCharacter {
@@ -123,7 +128,7 @@ class SetupTest : public ::testing::Test {
   CRenderDevice m_Device;
   CCharacterPlatform m_Platform{SgbuildFolder()};
   CSetupApp m_App{&m_Platform};
-  TSmartPtr<CSetupWorld> m_World{new CSetupWorld(*m_App.GetDBManager())};
+  TSmartPtr<CSetupWorld> m_World{new CSetupWorld(m_App)};
   std::vector<TSmartPtr<CSetupCharacter>> m_aMade;
   u32 m_uCopies = 0;
 };

@@ -311,7 +311,7 @@ TEST_F(UpdateLevelTest, ARiderNeitherWalksNorDriftsNorFalls) {
 }
 
 TEST_F(UpdateLevelTest, TheElevatorExitPutsRidersOnTheGeneratedExitSlab) {
-  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create();
+  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create(m_App.GetDBManager());
   m_App.GetContext().m_spLevelGenerator = generator;
   generator->SetSeed(9);
   ASSERT_TRUE(generator->BuildLayout(3, 3, 0));

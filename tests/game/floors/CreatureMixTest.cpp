@@ -11,7 +11,7 @@ namespace {
 class CreatureMixTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    generator = CLevelGenerator::Create();
+    generator = CLevelGenerator::Create(app.GetDBManager());
     ASSERT_TRUE(generator);
   }
   /// A tier starting at `start` whose kind weights are `a` .. `nest` percent.

@@ -25,8 +25,10 @@ inline u32 StateBefore(u32 value) { return ((value << 16) - kIncrement) * Invers
 
 class TestGenerator : public CLevelGenerator {
  public:
-  static TSmartPtr<TestGenerator> Make() {
+  /// A generator that reads `database` (none by default).
+  static TSmartPtr<TestGenerator> Make(CDBManager* database = nullptr) {
     TSmartPtr<TestGenerator> generator(new (std::nothrow) TestGenerator());
+    if (generator) generator->SetDatabase(database);
     return generator;
   }
   using CLevelGenerator::Coin;

@@ -19,7 +19,7 @@ class CFocusCharacter : public CGameCharacter {
 TEST(LevelFocusTest, FocusFollowsTheLocalPlayerOnlyWhenSwitchedOn) {
   CInstanceTestApp app;
   TSmartPtr<CGameWorld> world(new CGameWorld());
-  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create();
+  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create(app.GetDBManager());
   ASSERT_TRUE(generator);
   Vec3 position{-1, -1, -1};
   generator->ToggleFocusOnPlayer();

@@ -82,7 +82,7 @@ TEST_F(LevelGenerateTest, TheSeedAndCatalogueMakeARepeatableFloor) {
 }
 
 TEST_F(LevelGenerateTest, OnAGeneratedFloorChannelsAreTheSlabsUnderThePosition) {
-  TSmartPtr<CGameWorld> world(new CGameWorld());
+  TSmartPtr<CGameWorld> world(new CGameWorld(*m_World.app));
   world->SetChannelValue(3, 0.25f);
   EXPECT_EQ(world->GetChannelValueAt(3, Vec3{35, 0, 35}), 0.25f);  // no layout: the world's
 

@@ -24,12 +24,12 @@ namespace {
 TEST(LevelGeneratorTest, StreamMatchesTheRecurrence) {
   const std::pair<u32, std::array<i32, 4>> cases[] = {{0, {38, 7719, 21238, 2437}}, {1, {41, 18467, 6334, 26500}}};
   for (const auto& [seed, values] : cases) {
-    TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create();
+    TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create(nullptr);
     ASSERT_TRUE(generator);
     generator->SetSeed(seed);
     for (i32 value : values) EXPECT_EQ(generator->Random(32768), value) << "seed " << seed;
   }
-  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create();
+  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create(nullptr);
   generator->SetSeed(7);
   EXPECT_EQ(generator->Random(0), 0);
   EXPECT_EQ(generator->GetRandomState(), 7u);

@@ -43,7 +43,7 @@ class CCatalogueApp : public CInstanceTestApp {
     EXPECT_TRUE(m_Database.LoadDatabase(folder));
     m_Database.SetFileSystem(nullptr);
     m_spDifficulty = CFloorDifficulty::Create();
-    m_spGenerator = CLevelGenerator::Create();
+    m_spGenerator = CLevelGenerator::Create(GetDBManager());
   }
   /// Generates the floor of `chapter` and `floor` from `seed`.
   bool Generate(const char* chapter, i32 floor, u32 seed) {

@@ -88,7 +88,7 @@ TEST(LevelSlabsTest, ARandomChannelNeedsADrawAboveATenth) {
 class PickCreatureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    generator = TestGenerator::Make();
+    generator = TestGenerator::Make(app.GetDBManager());
     for (const char* name : {"gorran_A", "gorran_B", "gorran_C", "gorran_D", "gorran_nest"}) {
       app.Path((std::string("game.actor.") + name).c_str());
     }
@@ -190,7 +190,7 @@ TEST(LevelSlabsTest, EachSlabFileIsReadOnceIntoOneSlabsChild) {
   }
   app.m_Database.SetFileSystem(&device);
 
-  TSmartPtr<TestGenerator> generator = TestGenerator::Make();
+  TSmartPtr<TestGenerator> generator = TestGenerator::Make(app.GetDBManager());
   // One ordinary slab for every type: every ordinary cell uses "plain".
   // The first seed whose layout has an empty cell and uses "plain" twice.
   bool found = false;
@@ -214,8 +214,8 @@ TEST(LevelSlabsTest, EachSlabFileIsReadOnceIntoOneSlabsChild) {
   }
   ASSERT_TRUE(found);
 
-  generator->LoadSlabs();
-  generator->LoadSlabs();
+  generator->LoadSlabs(app.GetFactoryContext());
+  generator->LoadSlabs(app.GetFactoryContext());
   const CDBNodePtr slabs = app.Root().ResolveChild("Slabs");
   EXPECT_EQ(slabs.GetChildCount(), 2u);  // "plain" and "in"; no child for an empty path
   EXPECT_EQ(device.m_Opened["data/slabs/plain"], 1);
@@ -229,7 +229,7 @@ TEST(LevelSlabsTest, EachSlabFileIsReadOnceIntoOneSlabsChild) {
   device.m_Opened.clear();
   CDBNodePtr loaded = slabs;
   CDBNodePtr::RemoveFromParent(loaded);
-  generator->LoadSlabs();
+  generator->LoadSlabs(app.GetFactoryContext());
   EXPECT_TRUE(device.m_Opened.empty());
   EXPECT_EQ(app.Root().ResolveChild("Slabs").GetChildCount(), 0u);
   app.m_Database.SetFileSystem(nullptr);
@@ -255,7 +255,7 @@ TEST(LevelSlabsTest, SpawningHandsOverEveryCellXMajorAndPublishesTheObjectives) 
   TSmartPtr<CRecordingLocators> locators(new CRecordingLocators(world.Get()));
   world->m_spLocators = locators.Get();
 
-  TSmartPtr<TestGenerator> generator = TestGenerator::Make();
+  TSmartPtr<TestGenerator> generator = TestGenerator::Make(app.GetDBManager());
   for (i32 type = CLevelGenerator::SlabDeadEnd; type <= CLevelGenerator::SlabCross; ++type) {
     generator->GetSlabGroup(CLevelGenerator::GroupOrdinary).m_Buckets[type].Append(String("plain"));
   }

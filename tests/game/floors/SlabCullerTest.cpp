@@ -70,7 +70,7 @@ class SlabCullerTest : public ::testing::Test {
   CLevelTestPlatform platform;
   CLevelTestApp app{&platform};
   TSmartPtr<LinkedGenerator> generator = LinkedGenerator::Make();
-  TSmartPtr<CSlabCuller> culler = CSlabCuller::Create();
+  TSmartPtr<CSlabCuller> culler = CSlabCuller::Create(app.GetDBManager());
 };
 
 TEST_F(SlabCullerTest, PointsFallInTheirLayoutCellHeldToTheGrid) {
@@ -89,7 +89,7 @@ TEST_F(SlabCullerTest, PointsFallInTheirLayoutCellHeldToTheGrid) {
 TEST_F(SlabCullerTest, APassGathersTheFocusCellAndItsLinkedSidesAndFillsTheRest) {
   TSmartPtr<CSGNode> box(new CSGNode());
   PutOutsideMesh(box.Get());
-  CSlabCuller::LoadOutsideMeshes(nullptr, 0);
+  CSlabCuller::LoadOutsideMeshes(app.GetDBManager(), nullptr, 0);
   ASSERT_NE(CSlabCuller::GetOutsideMesh(0, 0), nullptr);
   EXPECT_NE(CSlabCuller::GetOutsideMesh(1, 1), box.Get());
 
@@ -142,7 +142,7 @@ TEST_F(SlabCullerTest, APassGathersTheFocusCellAndItsLinkedSidesAndFillsTheRest)
 TEST_F(SlabCullerTest, AMeshThatIsNoSceneNodeLeavesTheSlotsEmpty) {
   TSmartPtr<CDBResource> other(new CDBResource());
   PutOutsideMesh(other.Get());
-  CSlabCuller::LoadOutsideMeshes(nullptr, 0);
+  CSlabCuller::LoadOutsideMeshes(app.GetDBManager(), nullptr, 0);
   EXPECT_EQ(CSlabCuller::GetOutsideMesh(1, 0), nullptr);
   // A pass with empty slots draws nothing and does not fail.
   culler->SetFocus(Vec3{45.0f, 0, 65.0f});

@@ -77,7 +77,7 @@ TEST(SlabDefTest, CatalogueSortsSlabsBySetTypeShaftAndLastFloor) {
   second->SetI32("last_shaft", 1);
   app.Path("game.slabs").FindOrCreateChild("game_obj_def", "prop");
 
-  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create();
+  TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create(app.GetDBManager());
   ASSERT_TRUE(generator);
   generator->BuildSlabCatalogueFor(0);
   EXPECT_EQ(Bucket(*generator, CLevelGenerator::GroupOrdinary, CLevelGenerator::SlabTurn), "turn_a turn_b");

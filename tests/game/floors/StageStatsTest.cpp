@@ -46,6 +46,7 @@ class CRecordingRating : public UIRating {
 /// A game world whose id map the test fills.
 class CIdWorld : public CGameWorld {
  public:
+  explicit CIdWorld(IGameServices& services) : CGameWorld(services) {}
   void Insert(CWorldObject* object) { m_IdMap.Add(object->GetId(), TSmartPtr<CRefObject>(object)); }
 };
 
@@ -70,7 +71,7 @@ class StageStatsTest : public ProgressTest {
   }
   /// A new world (and with it a new tracker) at the difficulty set.
   CStageStats& NewWorld() {
-    m_spWorld = new CIdWorld();
+    m_spWorld = new CIdWorld(App());
     Journal().clear();
     return *m_spWorld->m_spStageStats;
   }
@@ -189,21 +190,21 @@ TEST_F(StageStatsTest, PlayerDeathsCapTheRating) {
 TEST_F(StageStatsTest, TheStarAnimationShowsEachStarItCrosses) {
   NewWorld();
   CStageStats::ms_fRating = 3.0f;
-  CStageStats::OnRatingProgress(0.7f, 0.3f);
+  CStageStats::OnRatingProgress(App().GetRatingStars(), 0.7f, 0.3f);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"fill 0", "fill 1"}));
 
   Journal().clear();
   CStageStats::ms_fRating = 1.0f;
   CStageStats::ms_fStarCap = 1.0f;
-  CStageStats::OnRatingProgress(0.7f, 0.3f);
-  CStageStats::OnRatingProgress(0.7f, 0.7f);
+  CStageStats::OnRatingProgress(App().GetRatingStars(), 0.7f, 0.3f);
+  CStageStats::OnRatingProgress(App().GetRatingStars(), 0.7f, 0.7f);
   EXPECT_EQ(Journal(), (std::vector<std::string>{"fill 0", "lost 1 now"}));
 
   // A star not yet full is shown neither way.
   Journal().clear();
   CStageStats::ms_fRating = 0.5f;
   CStageStats::ms_fStarCap = 3.0f;
-  CStageStats::OnRatingProgress(1.0f, 0.0f);
+  CStageStats::OnRatingProgress(App().GetRatingStars(), 1.0f, 0.0f);
   EXPECT_TRUE(Journal().empty());
 }
 

@@ -20,6 +20,7 @@
 #include "database/DBManager.h"
 #include "database/DBParser.h"
 #include "flow/FlowInstruction.h"
+#include "gameworld/BareServices.h"
 
 #include <string>
 #include <vector>

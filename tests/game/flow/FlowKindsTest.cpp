@@ -67,7 +67,8 @@ class FlowKindsTest : public ::testing::Test {
   i32 Variable(const char* name) { return Manager().GetVariables()->GetInt(name, -999); }
 
   CFlowTestApp app;
-  TSmartPtr<CGameWorld> world{new CGameWorld()};
+  CBareServices services{&app};
+  TSmartPtr<CGameWorld> world{new CGameWorld(services)};
 };
 
 TEST(FlowKindRecordTest, EveryKindIsRegisteredWithItsTagAndParent) {

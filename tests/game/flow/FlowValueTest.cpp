@@ -25,7 +25,8 @@ class FlowValueTest : public ::testing::Test {
   void Set(const char* name, i32 value) { instruction->SetValue(*instance, String(name), value); }
 
   CFlowTestApp app;
-  TSmartPtr<CGameWorld> world{new CGameWorld()};
+  CBareServices services{&app};
+  TSmartPtr<CGameWorld> world{new CGameWorld(services)};
   TSmartPtr<CDBFlowInstruction> instruction{new CDBFlowInstruction()};
   TSmartPtr<CScriptInstance> instance;
 };

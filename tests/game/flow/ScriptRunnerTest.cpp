@@ -28,7 +28,8 @@ class ScriptRunnerTest : public ::testing::Test {
   }
 
   CFlowTestApp app;
-  TSmartPtr<CGameWorld> world{new CGameWorld()};
+  CBareServices services{&app};
+  TSmartPtr<CGameWorld> world{new CGameWorld(services)};
   CScriptManager manager;
 };
 

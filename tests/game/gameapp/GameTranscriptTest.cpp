@@ -40,7 +40,7 @@ u32 Cell(i32 x, i32 z) { return u32(x + 32767) | (u32(z + 32767) << 16); }
 TEST(GameTranscriptTest, ASnapshotListsTheWorldsObjectsInIdOrderWithWholeNumbers) {
   CLevelTestPlatform platform;
   CLevelTestApp app{&platform};
-  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager())};
+  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(app.Services())};
   CDBFactory::GetRegistry(*app.GetDBManager(), "worldobject")->Insert(&CTranscriptTestCharacter::ms_ClassRecord);
   app.Def("game.player.no_armor", "transcript_test_char");
   app.Def("game.spawns.start", "startpoint");

@@ -29,7 +29,7 @@ class DialogueTest : public ::testing::Test {
 
   CLevelTestPlatform platform;
   CLevelTestApp app{&platform};
-  TSmartPtr<CGameWorld> world{new CGameWorld()};
+  TSmartPtr<CGameWorld> world{new CGameWorld(app.Services())};
   CDialogue& dialogue = world->m_Dialogue;
 };
 

@@ -154,7 +154,8 @@ class ElevatorTest : public ::testing::Test {
   TEventListener<PlayNotices::SFloorEnd> m_FloorEnd;
   u32 m_uFloorEnds = 0;
   std::vector<TSmartPtr<CSGAnimation>> m_Scenes;
-  TSmartPtr<CGameWorld> world{new CGameWorld()};
+  CBareServices services{&app};
+  TSmartPtr<CGameWorld> world{new CGameWorld(services)};
   TSmartPtr<CGameCharacter> player{MakeCharacter(Vec3{1, 0, 2})};
   TSmartPtr<CGameCharacter> other{MakeCharacter(Vec3{41, -3, 61})};
 };

@@ -54,7 +54,7 @@ class CFloorApp : public CApp {
     EXPECT_TRUE(database.LoadDatabase("data/db"));
     database.SetFileSystem(files);
   }
-  TSmartPtr<TestGenerator> m_spGenerator = TestGenerator::Make();
+  TSmartPtr<TestGenerator> m_spGenerator = TestGenerator::Make(GetDBManager());
 };
 
 TEST(FloorLoadTest, EverySlabOfTheLayoutArrivesWithItsAnimations) {
@@ -75,14 +75,14 @@ TEST(FloorLoadTest, EverySlabOfTheLayoutArrivesWithItsAnimations) {
     generator.SetSeed(7);
     ASSERT_TRUE(generator.BuildLayout(3, 4, 1));
     generator.AssignSlabsFor(0);
-    generator.LoadSlabs();
+    generator.LoadSlabs(app.GetFactoryContext());
     u32 placed = 0;
     for (i32 x = 0; x < generator.GetWidth(); ++x) {
       for (i32 y = 0; y < generator.GetHeight(); ++y) placed += generator.GetPlacement(x, y).m_sPath.IsEmpty() ? 0 : 1;
     }
     ASSERT_GT(placed, 2u);
 
-    TSmartPtr<CGameWorld> world(new CGameWorld());
+    TSmartPtr<CGameWorld> world(new CGameWorld(app));
     ASSERT_TRUE(world->Load(mission));
     std::vector<CGameSlab*> slabs;
     for (const CWorldObjectList* list : {&world->GetActiveObjects(), &world->GetInactiveObjects()}) {

@@ -14,6 +14,7 @@
 #include "database/DBNodePtr.h"
 #include "files/FileDevice.h"
 #include "gameapp/GameKinds.h"
+#include "gameworld/BareServices.h"
 #include "kinds/EngineDBKinds.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,8 @@ class CInstanceTestApp : public CEngineGameApp {
   CDBNodePtr Root() { return m_Database.GetRoot(); }
   /// The node at the dotted path from the root, made on the way.
   CDBNodePtr Path(const char* path) { return FindOrMakePath(Root(), path); }
+  /// Bare services over the database, for the worlds made with the app.
+  CBareServices& Services() { return m_Services; }
 
  private:
   // The engine's kinds join every database made after their slots are
@@ -43,6 +46,9 @@ class CInstanceTestApp : public CEngineGameApp {
 
  public:
   CDBManager m_Database;
+
+ private:
+  CBareServices m_Services{this};
 };
 
 /// Sets the process-wide rename counter for a test and puts it back after.

@@ -2,8 +2,9 @@
 
 // The level tests' world: a platform whose random source the tests seed, an
 // engine application whose database holds the engine's and the game's kinds
-// (so the world's factory makes characters by their "type"), and a game
-// world with a bare scene that records every object it is asked to create.
+// (so the world's factory makes characters by their "type") with bare
+// services over it, and a game world with a bare scene that records every
+// object it is asked to create.
 
 #include "DBPath.h"
 #include "app/EngineGameApp.h"
@@ -13,6 +14,7 @@
 #include "database/DBNodePtr.h"
 #include "files/FileDevice.h"
 #include "gameapp/GameKinds.h"
+#include "gameworld/BareServices.h"
 #include "gameworld/GameWorld.h"
 #include "kinds/EngineDBKinds.h"
 #include "platform/Platform.h"
@@ -39,6 +41,9 @@ class CLevelTestApp : public CEngineGameApp {
  public:
   explicit CLevelTestApp(CPlatform* platform) : CEngineGameApp(platform), m_pDatabase(MakeDatabase()) {}
   CDBManager* GetDBManager() override { return m_pDatabase.get(); }
+  /// The application's services for the worlds made with it: its database
+  /// and engine managers, no game services until the test sets them.
+  CBareServices& Services() { return m_Services; }
   CDBNodePtr Root() { return m_pDatabase->GetRoot(); }
   /// A plain node at the dotted path from the root, made on the way; found
   /// by name even where a step is a kind name ("plate").
@@ -66,6 +71,7 @@ class CLevelTestApp : public CEngineGameApp {
   }
 
   std::unique_ptr<CDBManager> m_pDatabase;
+  CBareServices m_Services{this};
 };
 
 /// What the world was asked to create.
@@ -81,11 +87,9 @@ struct SCreateCall {
 /// A game world with an empty scene and the database's object factory.
 class CLevelTestWorld : public CGameWorld {
  public:
-  explicit CLevelTestWorld(CDBManager& database) {
-    m_spSceneRoot = new CSGGroup();
-    m_pSceneGroup = m_spSceneRoot.Get();
-    m_pObjectRegistry = CDBFactory::GetRegistry(database, "worldobject");
-  }
+  explicit CLevelTestWorld(CDBManager& database) { Init(database); }
+  /// The same world made with `services`, whose database it reads.
+  explicit CLevelTestWorld(IGameServices& services) : CGameWorld(services) { Init(*services.GetDBManager()); }
   CWorldObject* CreateObject(CDBNodePtr& def, const CWorldLocator* instance, u32 id, u32 extra) override {
     SCreateCall call;
     call.m_Def = def;
@@ -101,6 +105,13 @@ class CLevelTestWorld : public CGameWorld {
   }
 
   std::vector<SCreateCall> m_aCalls;
+
+ private:
+  void Init(CDBManager& database) {
+    m_spSceneRoot = new CSGGroup();
+    m_pSceneGroup = m_spSceneRoot.Get();
+    m_pObjectRegistry = CDBFactory::GetRegistry(database, "worldobject");
+  }
 };
 
 }  // namespace vost::test

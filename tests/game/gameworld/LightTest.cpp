@@ -51,7 +51,7 @@ class LightTest : public DrawFixture {
 
   CLevelTestPlatform platform;
   CLevelTestApp app{&platform};
-  TSmartPtr<CGameWorld> world{new CGameWorld()};
+  TSmartPtr<CGameWorld> world{new CGameWorld(app.Services())};
   CPlateTile* m_pAdd = nullptr;
   CPlateTile* m_pDark = nullptr;
 };
@@ -172,6 +172,9 @@ TEST_F(LightTest, AChangedDefinitionPathIsResolvedAgain) {
   const CDBNodePtr a = app.Path("game.lights.a");
   const CDBNodePtr b = app.Path("game.lights.b");
   TSmartPtr<CDBGameLight> light(new CDBGameLight());
+  // Read into the database, as the level's lights are: the path resolves
+  // there.
+  light->SetDatabase(app.GetDBManager());
   light->SetDef(a);
   EXPECT_EQ(light->GetString("def", String()), String("/game.lights.a"));
   EXPECT_EQ(light->GetDef(), a);
@@ -248,6 +251,7 @@ TEST_F(LightSequenceTest, ASingleStepIsAppliedOnEveryDraw) {
 TEST_F(LightSequenceTest, TheGamesLightsAreSteadyOrFlicker) {
   app.Load(VOST_SOURCE_DIR "/data/db", "lights.hxx");
   TSmartPtr<CDBGameLight> steady(new CDBGameLight());
+  steady->SetDatabase(app.GetDBManager());
   steady->m_bUseDef = true;
   steady->m_Color = Color4{1, 0, 0, 0};
   EXPECT_EQ(Shown(*steady, 0.0f), 1.0f);  // "/game.lights.default" by default

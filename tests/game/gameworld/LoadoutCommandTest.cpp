@@ -33,7 +33,11 @@ class CLoadoutTestApp : public CCharacterTestApp {
  public:
   using CCharacterTestApp::CCharacterTestApp;
   CDBParser* GetParser() override { return &m_Console; }
+  CBareServices& Services() { return m_Services; }
   CConsoleRecord m_Console{GetDBManager()};
+
+ private:
+  CBareServices m_Services{this};
 };
 
 class CLoadoutCharacter : public CGameCharacter {
@@ -143,7 +147,7 @@ TEST_F(LoadoutCommandTest, SlotsItemsAndThePlayer) {
     loadout->m_sOutfit = loadout->m_sHat = loadout->m_sWeapon1 = String();
     loadout->m_sWeapon0 = kPistol;
     loadout->m_sGrenade0 = loadout->m_sGrenade1 = kFrag;
-    TSmartPtr<CLevelTestWorld> world(new CLevelTestWorld(*m_App.GetDBManager()));
+    TSmartPtr<CLevelTestWorld> world(new CLevelTestWorld(m_App.Services()));
     TSmartPtr<CLoadoutCharacter> player = MakePlayer(world.Get());
     ASSERT_EQ(Gear(*player), startGear);
     if (c.player == kLiving) world->m_LocalPlayer = player.Get();

@@ -35,7 +35,7 @@ class LocatorTest : public ::testing::Test {
   CDBGameLocatorContainer* locators() { return world->m_spLocators.Get(); }
 
   CInstanceTestApp app;
-  TSmartPtr<CGameWorld> world{new CGameWorld()};
+  TSmartPtr<CGameWorld> world{new CGameWorld(app.Services())};
   CDBNodePtr source;
 };
 
@@ -55,6 +55,9 @@ TEST_F(LocatorTest, TheDefinitionIsResolvedOnceAndReplacedOnlyBySetDef) {
   const CDBNodePtr turnA = app.Path("game.slabs.turn_a");
   const CDBNodePtr turnB = app.Path("game.slabs.turn_b");
   TSmartPtr<CDBGameLocator> locator = NewLocator("spot");
+  // Read into the database, as the level's locators are: the path resolves
+  // there.
+  locator->SetDatabase(app.GetDBManager());
   EXPECT_TRUE(locator->GetDef().IsNull());  // an empty "d" names nothing
 
   locator->SetString("d", "/game.slabs.missing");

@@ -50,7 +50,7 @@ class CMissionApp : public CApp {
   explicit CMissionApp(CPlatform* platform) : CApp(platform) {
     RegisterEngineFactoryHolders();
     SetFactoryContext(new CFactoryContext());
-    GetContext().m_spLevelGenerator = TestGenerator::Make().Get();
+    GetContext().m_spLevelGenerator = TestGenerator::Make(GetDBManager()).Get();
     CDBManager& database = *GetDBManager();
     IFileSystem* files = database.GetFileSystem();
     CFileDevice device(VOST_SOURCE_DIR "/data/db", nullptr);
@@ -68,7 +68,7 @@ TEST_P(MissionContentTest, TheFloorLoadsAndEndsThroughTheExitTrigger) {
   const CDBNodePtr mission = app.GetDBManager()->GetRoot().ResolveString(String("/game.mission"));
   ASSERT_TRUE(mission.IsValid());
 
-  TSmartPtr<CGameWorld> world(new CGameWorld());
+  TSmartPtr<CGameWorld> world(new CGameWorld(app));
   ASSERT_TRUE(world->Load(mission));
   EXPECT_NE(world->GetCollisionWorld(), nullptr);
   EXPECT_EQ(world->m_aKeyframes.GetCount(), 2u);
@@ -103,7 +103,7 @@ TEST_P(MissionContentTest, TheBackdropIsASkyAroundTheEye) {
   CCharacterPlatform platform(m_Scratch.GetPath().string());
   CMissionApp app(&platform);
   ASSERT_TRUE(app.GetDBManager()->LoadDatabase(stage.c_str())) << stage;
-  TSmartPtr<CGameWorld> world(new CGameWorld());
+  TSmartPtr<CGameWorld> world(new CGameWorld(app));
   ASSERT_TRUE(world->Load(app.GetDBManager()->GetRoot().ResolveString(String("/game.mission"))));
 
   // Drawn in the main pass's colour layer, inside the chase camera's far

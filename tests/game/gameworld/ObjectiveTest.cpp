@@ -72,7 +72,8 @@ class ObjectiveTest : public ::testing::Test {
   }
 
   CFlowTestApp app;
-  TSmartPtr<CGameWorld> world{new CGameWorld()};
+  CBareServices services{&app};
+  TSmartPtr<CGameWorld> world{new CGameWorld(services)};
   TSmartPtr<CRecordingPlayer> player{new CRecordingPlayer()};
   CDBNodePtr objectives;
 };

@@ -46,7 +46,7 @@ class TriggerTest : public ::testing::Test {
   CDBNodePtr Loose() { return app.Path("loose"); }
 
   CInstanceTestApp app;
-  TSmartPtr<CGameWorld> world{new CGameWorld()};
+  TSmartPtr<CGameWorld> world{new CGameWorld(app.Services())};
 };
 
 TEST_F(TriggerTest, ACellIsAddedAndRemovedOnce) {

@@ -88,7 +88,7 @@ class WorldFocusLightingTest : public ::testing::Test {
 
   CLevelTestPlatform platform;
   CLevelTestApp app{&platform};
-  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager())};
+  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(app.Services())};
   TSmartPtr<CGameCharacter> player;
 };
 

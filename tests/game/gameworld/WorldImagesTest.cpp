@@ -68,7 +68,8 @@ TEST_F(WorldImagesTest, TheFlaggedUIPlateHoldsTheLightBlobsAndThePortraits) {
     EXPECT_EQ(tile->GetHeight(), 64u);
   }
 
-  TSmartPtr<CGameWorld> world(new CGameWorld());
+  TSmartPtr<CGameWorld> world(new CGameWorld(app.Services()));
+  world->m_Dialogue.SetWorld(world.Get());  // as the world's load does
   world->m_Dialogue.SetActor(String("guard"), String(), String("soldier"), String("name.guard"));
   const CDialogueSpeaker* speaker = world->m_Dialogue.FindOrAddSpeaker(String("guard"));
   ASSERT_NE(speaker->m_PortraitTile.Get(), nullptr);

@@ -5,13 +5,14 @@
 
 #include "../floors/GeneratorTestSupport.h"
 #include "DBPath.h"
+#include "LevelTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
 #include "files/DBResource.h"
 #include "files/FileDevice.h"
 #include "floors/SlabCuller.h"
-#include "gameapp/App.h"
+#include "gameworld/BareServices.h"
 #include "gameworld/GameLights.h"
 #include "gameworld/GameWorld.h"
 #include "particles/ParticleManager.h"
@@ -57,7 +58,7 @@ class WorldLoadTest : public ::testing::Test {
   WorldLoadTest() {
     CRenderDevice::Set(&m_Device);
     m_App.SetParticleManager(&m_Particles);
-    m_App.GetContext().m_spLevelGenerator = m_spGenerator.Get();
+    m_Services.m_pLevelGenerator = m_spGenerator.Get();
     CDBManager& database = *m_App.GetDBManager();
     CDBFactory::GetRegistry(database, "worldobject")->Insert(&CLoadTestCharacter::ms_ClassRecord);
     FindOrMakePath(database.GetRoot(), "game.player.no_armor")->SetString("type", "load_test_char");
@@ -88,11 +89,12 @@ class WorldLoadTest : public ::testing::Test {
 
   CRenderDevice m_Device;
   CLoadTestPlatform m_Platform;
-  CApp m_App{&m_Platform};
+  CLevelTestApp m_App{&m_Platform};
+  CBareServices m_Services{&m_App};
   CParticleManager m_Particles;
   TSmartPtr<CAnimatingGenerator> m_spGenerator{new CAnimatingGenerator()};
   CDBNodePtr m_Node;
-  TSmartPtr<CGameWorld> m_spWorld{new CGameWorld()};
+  TSmartPtr<CGameWorld> m_spWorld{new CGameWorld(m_Services)};
 };
 
 TEST_F(WorldLoadTest, WithoutAnEnvironmentNothingIsRead) {
@@ -139,7 +141,7 @@ TEST_F(WorldLoadTest, TheDeviceChoosesTheQualityTier) {
   } cases[] = {{8, 1, 1024, 256, true, 1000, 1.0f}, {3, 0, 512, 128, false, 500, 0.5f}};
   for (const auto& c : cases) {
     m_Platform.m_uDeviceId = c.device;
-    TSmartPtr<CGameWorld> world(new CGameWorld());
+    TSmartPtr<CGameWorld> world(new CGameWorld(m_Services));
     ASSERT_TRUE(world->Load(m_Node)) << c.device;
     const CWorldRenderEnv& env = *world->m_spRenderEnv;
     EXPECT_EQ(env.m_iQualityTier, c.tier) << c.device;
@@ -231,7 +233,7 @@ TEST_F(WorldLoadTest, TheBackdropIsACopyOfASceneObjectOrNothing) {
   // A world given a backdrop before loses it.
   TSmartPtr<CDBNode> notAScene(new CDBNode());
   SetResource(environment, "backdrop", notAScene.Get());
-  TSmartPtr<CGameWorld> world(new CGameWorld());
+  TSmartPtr<CGameWorld> world(new CGameWorld(m_Services));
   world->m_spBackdrop = scenery.Get();
   ASSERT_TRUE(world->Load(m_Node));
   EXPECT_EQ(world->m_spBackdrop.Get(), nullptr);

@@ -13,7 +13,7 @@
 #include "draw2d/Draw3D.h"
 #include "draw2d/PlateTile.h"
 #include "draw2d/TileMap.h"
-#include "gameapp/App.h"
+#include "gameworld/BareServices.h"
 #include "gameworld/GameWorld.h"
 #include "render/RenderScale.h"
 #include "scenegraph/SGAnimation.h"
@@ -77,6 +77,13 @@ SNames& Names() {
 /// Notes binds (with the clear colour of the light map), scaled-target
 /// draws, the late queue's flushes with the world's layer mask, and the 3D
 /// drawers' vertex locks and unlocks: their begins and ends.
+/// The services of the test under way, so that the device tells their 3D
+/// drawers apart; null between tests.
+IGameServices*& Services() {
+  static IGameServices* services = nullptr;
+  return services;
+}
+
 class CPassDevice : public TTargetDevice<CRecordingDevice> {
  public:
   bool IsTargetOriginBottomLeft() override { return m_bBottomLeft; }
@@ -108,9 +115,9 @@ class CPassDevice : public TTargetDevice<CRecordingDevice> {
 
  private:
   static int Drawer(const CVertexStream& stream) {
-    CApp* app = CApp::Get();
-    for (u32 i = 0; app && i < CApp::kDraw3DCount; ++i) {
-      if (app->GetDraw3D(i) && &app->GetDraw3D(i)->m_VertexStream == &stream) return static_cast<int>(i);
+    const IGameServices* services = Services();
+    for (u32 i = 0; services && i < IGameServices::kDraw3DCount; ++i) {
+      if (services->GetDraw3D(i) && &services->GetDraw3D(i)->m_VertexStream == &stream) return static_cast<int>(i);
     }
     return -1;
   }
@@ -165,9 +172,38 @@ class CKeyPlatform : public CTargetPlatform {
   bool m_bShadowView = false;
 };
 
+/// What a render reaches of the application: the four 3D drawers as the
+/// game sets them up (the last two test depth without writing it, the last
+/// passing on greater depths), a canvas for the light blobs and the
+/// platform's keys.
+class CRenderServices : public CBareServices {
+ public:
+  explicit CRenderServices(CPlatform& platform) : m_rPlatform(platform) {
+    for (u32 i = 0; i < kDraw3DCount; ++i) {
+      m_aspDraw3D[i] = new CDraw3D();
+      m_apDraw3D[i] = m_aspDraw3D[i].Get();
+    }
+    m_aspDraw3D[2]->SetDepthMode(true, false, false);
+    m_aspDraw3D[3]->SetDepthMode(true, false, true);
+    Services() = this;
+  }
+  ~CRenderServices() override { Services() = nullptr; }
+  TSmartPtr<CDraw2D> CreateDraw2D(const Rect& screen, bool yDown, u32 quads) override {
+    TSmartPtr<CDraw2D> draw(new CDraw2D(quads, yDown, 1.0f, 1.0f));
+    draw->Init(nullptr, nullptr, false);
+    draw->SetScreenSize(screen, false);
+    return draw;
+  }
+  bool ReadButton(u32 code) override { return m_rPlatform.IsKeyDown(code); }
+
+ private:
+  CPlatform& m_rPlatform;
+  TSmartPtr<CDraw3D> m_aspDraw3D[kDraw3DCount];
+};
+
 class CRenderTestWorld : public CGameWorld {
  public:
-  CRenderTestWorld() {
+  explicit CRenderTestWorld(IGameServices& services) : CGameWorld(services) {
     m_spSceneRoot = new CSGGroup();
     m_pSceneGroup = m_spSceneRoot.Get();
   }
@@ -180,15 +216,15 @@ class WorldRenderTest : public ::testing::Test {
     m_spDevice = std::make_unique<CPassDevice>();
     CRenderDevice::Set(m_spDevice.get());
     m_Platform.m_pMain = &m_Main;
-    m_spApp = std::make_unique<CApp>(&m_Platform);
-    m_spApp->CreateDrawers();
+    m_spServices = std::make_unique<CRenderServices>(m_Platform);
     // A tile lets the drawers open their vertex buffers: begins and ends
     // reach the device.
     m_spTiles = new CTileMap(false);
     m_spTiles->AddTile("tile", new CPlateTile());
-    for (u32 i = 0; i < CApp::kDraw3DCount; ++i) m_spApp->GetDraw3D(i)->Init(nullptr, m_spTiles.Get(), false);
+    for (u32 i = 0; i < IGameServices::kDraw3DCount; ++i)
+      m_spServices->GetDraw3D(i)->Init(nullptr, m_spTiles.Get(), false);
 
-    world = new CRenderTestWorld();
+    world = new CRenderTestWorld(*m_spServices);
     world->m_spRenderEnv->m_iShadowMapSize = 1024;
     world->m_spRenderEnv->m_iLightMapSize = 256;
     world->Add(new CCullRecorder("scene"));
@@ -201,7 +237,7 @@ class WorldRenderTest : public ::testing::Test {
     g_spScaledTarget.Reset();
     world->m_LocalPlayer.Reset();
     world.Reset();
-    m_spApp.reset();
+    m_spServices.reset();
     Names() = {};
     CRenderDevice::Set(nullptr);
   }
@@ -249,7 +285,7 @@ class WorldRenderTest : public ::testing::Test {
   std::unique_ptr<CPassDevice> m_spDevice;
   CKeyPlatform m_Platform;
   CSizedTarget m_Main{SRenderTargetDesc{}};
-  std::unique_ptr<CApp> m_spApp;
+  std::unique_ptr<CRenderServices> m_spServices;
   TSmartPtr<CTileMap> m_spTiles;
   TSmartPtr<CRenderTestWorld> world;
   TSmartPtr<CSGCamera> camera;
@@ -271,7 +307,7 @@ TEST_F(WorldRenderTest, TheFirstFrameMakesBothTargetsAtTheTiersSizesAndLaterFram
   };
   for (const SCase& tier : {SCase{1024, 256}, SCase{512, 128}}) {
     SCOPED_TRACE(tier.m_iShadow);
-    world = new CRenderTestWorld();
+    world = new CRenderTestWorld(*m_spServices);
     Names().m_pWorld = world.Get();
     world->m_spRenderEnv->m_iShadowMapSize = tier.m_iShadow;
     world->m_spRenderEnv->m_iLightMapSize = tier.m_iLightMap;

@@ -7,7 +7,6 @@
 #include "LevelTestSupport.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
-#include "gameapp/App.h"
 #include "gameworld/GameSlab.h"
 #include "items/GameProjectile.h"
 #include "scenegraph/SGAnimation.h"
@@ -105,7 +104,7 @@ void MoveTo(CGameCharacter& character, const Vec3& at) {
 
 class WorldUpdateTest : public ::testing::Test {
  protected:
-  WorldUpdateTest() { app.GetContext().m_spLevelGenerator = generator; }
+  WorldUpdateTest() { services.m_pLevelGenerator = generator.Get(); }
 
   void Keyframes(CGameWorld& target, const std::vector<float>& durations) {
     target.m_aKeyframes.Clear();
@@ -135,16 +134,17 @@ class WorldUpdateTest : public ::testing::Test {
   }
 
   CLevelTestPlatform platform;
-  CApp app{&platform};
-  TSmartPtr<TestGenerator> generator{TestGenerator::Make()};
-  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager())};
+  CLevelTestApp app{&platform};
+  CBareServices services{&app};
+  TSmartPtr<TestGenerator> generator{TestGenerator::Make(app.GetDBManager())};
+  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(services)};
   TSmartPtr<CGameCharacter> m_spPlayer;
 };
 
 TEST_F(WorldUpdateTest, WhileSuspendedNothingMoves) {
   for (const bool byFlag : {true, false}) {
     SCOPED_TRACE(byFlag);
-    TSmartPtr<CLevelTestWorld> still(new CLevelTestWorld(*app.GetDBManager()));
+    TSmartPtr<CLevelTestWorld> still(new CLevelTestWorld(services));
     u32 updates = 0;
     TSmartPtr<CRecordingObject> object(new CRecordingObject([&](const char*) { ++updates; }));
     ASSERT_TRUE(object->Setup(CDBNodePtr(), 1, still.Get()));
@@ -300,7 +300,7 @@ TEST_F(WorldUpdateTest, TheTimeOfDayWalksItsKeyframes) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    TSmartPtr<CLevelTestWorld> target(new CLevelTestWorld(*app.GetDBManager()));
+    TSmartPtr<CLevelTestWorld> target(new CLevelTestWorld(services));
     Keyframes(*target, c.durations);
     target->m_bLoopTimeOfDay = c.loop;
     target->m_iKeyframe = c.start;

@@ -213,7 +213,7 @@ class HudFixture : public UIDrawFixture {
   CHudApp m_App{&m_HudPlatform};
   CGameInput m_Input;
   UISetup m_Setup;
-  TSmartPtr<CGameWorld> m_spWorld{new CGameWorld()};
+  TSmartPtr<CGameWorld> m_spWorld{new CGameWorld(m_App)};
   TSmartPtr<CGameCharacter> m_spPlayer{new CHudPlayer(m_spWorld.Get())};
   SUIDrawContext m_Draw;
   SUIUpdateContext m_Tick;

@@ -243,7 +243,7 @@ class NestFloorRun : public NestTest {
   }
 
   std::string Run(u32 seed) {
-    TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create();
+    TSmartPtr<CLevelGenerator> generator = CLevelGenerator::Create(m_App.GetDBManager());
     generator->SetSeed(seed);
     generator->ChooseCreatureMixFor(15);
     m_App.GetContext().m_spLevelGenerator = generator;

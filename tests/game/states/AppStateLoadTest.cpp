@@ -41,7 +41,7 @@ class CRecordingGenerator : public CLevelGenerator {
     return true;
   }
   void Reset() override { Note("reset"); }
-  void LoadSlabs() override { Note("slabs"); }
+  void LoadSlabs(CFactoryContext*) override { Note("slabs"); }
 };
 
 /// Notes how many 2D quads had reached the device when it was drawn.

@@ -80,6 +80,7 @@ class CCountingElevator : public UIElevator {
 /// A world whose tick runs only its flow scripts.
 class CScriptWorld : public CGameWorld {
  public:
+  explicit CScriptWorld(IGameServices& services) : CGameWorld(services) {}
   void Update(float dt) override { m_ScriptManager.Update(dt); }
 };
 
@@ -101,6 +102,7 @@ class UIIngameCommandsTest : public ::testing::Test {
     ASSERT_TRUE(world.RunToMenu());
     world.app->GetContext().m_spSocial = m_spSocial;
     world.app->GetContext().m_spElevator = m_spElevator;
+    m_spWorld = new CScriptWorld(*world.app);
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
     // The floor's figures are the tracker's statics, which the tests set.
     m_spWorld->m_spStageStats = nullptr;
@@ -155,7 +157,7 @@ class UIIngameCommandsTest : public ::testing::Test {
   TSmartPtr<CPostingSocial> m_spSocial{new CPostingSocial()};
   TSmartPtr<CCountingElevator> m_spElevator{new CCountingElevator()};
   TSmartPtr<CGameCharacter> m_spPlayer{new CGameCharacter()};
-  TSmartPtr<CScriptWorld> m_spWorld{new CScriptWorld()};
+  TSmartPtr<CScriptWorld> m_spWorld;
   TSmartPtr<UIIngame> m_spRoot;
   float m_fRating = 0.0f;
   i32 m_iScore = 0;

@@ -317,7 +317,7 @@ TEST_F(UIIngameTest, ResetReachesTheHud) {
 }
 
 TEST_F(UIIngameTest, TheFreeCameraTurnsWithRawTouchesThatTheControllerDoesNotKeep) {
-  m_spWorld->m_spFreeCamera = new CUICameraFree();
+  m_spWorld->m_spFreeCamera = new CUICameraFree(IGameServices::Get());
   m_spWorld->m_pCamera = m_spWorld->m_spFreeCamera.Get();
   m_spCamera.Reset();
   m_spRoot->Update(1.0f / 60.0f);  // the cache takes the current camera
@@ -337,7 +337,7 @@ TEST_F(UIIngameTest, TheFreeCameraTakesTheKeyAPlatformEventCarriesUnlessATransit
   held.m_uiValue = 32u | (0x7u << 16);
   held.m_uiKind = Event_Key::kSourceGameController;
   EXPECT_TRUE(m_spRoot->OnPlatformEvent(held)) << "handled without the free camera";
-  m_spWorld->m_spFreeCamera = new CUICameraFree();
+  m_spWorld->m_spFreeCamera = new CUICameraFree(IGameServices::Get());
   CUICameraFree& free = *m_spWorld->m_spFreeCamera;
   EXPECT_FALSE(free.m_abKeys[0] || free.m_abKeys[1] || free.m_abKeys[2]) << "another camera is active";
 
