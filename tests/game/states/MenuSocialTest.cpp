@@ -70,7 +70,10 @@ TEST_F(MenuSocialTest, AReceivedChallengeStartsItsOwnFloor) {
   const CDBNodePtr current = world.Node("/game.current");
   EXPECT_STREQ(current->GetString("chapter", String::GetEmpty()).GetCStr(), "chapter_1");
   EXPECT_EQ(current->GetInt("floor", -1), 1);
-  EXPECT_EQ(current->GetUI32("level_seed", 0), 1001u);
+  const SFloorRequest& request = world.app->GetFloorRequest();
+  EXPECT_EQ(request.m_sChapter, String("chapter_1"));
+  EXPECT_EQ(request.m_iFloor, 1);
+  EXPECT_EQ(request.m_uSeed, 1001u);
 }
 
 TEST_F(MenuSocialTest, AFloorTheChapterLacksStartsNothing) {
