@@ -48,7 +48,9 @@ class MenuSocialTest : public ::testing::Test {
     UISocialList* page = social->GetPage(static_cast<u32>(social->GetChallengesIndex()));
     UIChallengeItem item;
     item.m_pNode = challenge.Get();
+    // The root's operations, as its input records carry them.
     SUIInputContext input;
+    input.m_pOperations = &Frontend();
     return item.Activate(*page, input);
   }
 
