@@ -332,7 +332,7 @@ void BM_FrontendFrame(benchmark::State& state) {
     frontend->ShowMain();
     frontend->ShowOptions();
     frontend->ShowSocial();
-    frontend->ShowWeaponSelect(nullptr);
+    frontend->ShowWeaponSelect(IUIOperations::kAnySlot);
     frontend->ShowArmorSelect();
     const CDBNodePtr popup = GetDBNode(app, UIFrontend::kRateGamePopup);
     frontend->ShowPopup(popup, 0);

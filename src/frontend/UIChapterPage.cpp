@@ -620,7 +620,7 @@ bool UIChapterPage::OnTap(SUIInputContext& context) {
     break;
   }
   if (m_BackButton.HitTest(context) && m_BackButton.m_bActivated) {
-    if (ReturnToMainMenu()) PlayUISound(context, "MENU_back");
+    if (ReturnToMainMenu(context)) PlayUISound(context, "MENU_back");
   } else if (m_PreviousButton.HitTest(context) && m_PreviousButton.m_bActivated) {
     if (HasPreviousChapter() && StepChapter(-1)) PlayUISound(context, "MENU_action");
   } else if (m_NextButton.HitTest(context) && m_NextButton.m_bActivated) {
@@ -648,7 +648,7 @@ bool UIChapterPage::OnAction(const Event_Key& event, SUIInputContext& context) {
     return true;
   }
   if (IsActionBound(context, kActionBack, event)) {
-    if (ReturnToMainMenu()) PlayUISound(context, "MENU_back");
+    if (ReturnToMainMenu(context)) PlayUISound(context, "MENU_back");
     return true;
   }
   if (IsActionBound(context, kActionPreviousChapter, event)) {
@@ -663,7 +663,7 @@ bool UIChapterPage::OnAction(const Event_Key& event, SUIInputContext& context) {
 
 bool UIChapterPage::OnBack(SUIInputContext& context) {
   if (!m_bShown) return false;
-  if (m_fFade >= 1.0f && ReturnToMainMenu()) PlayUISound(context, "MENU_back");
+  if (m_fFade >= 1.0f && ReturnToMainMenu(context)) PlayUISound(context, "MENU_back");
   return true;
 }
 
@@ -720,7 +720,7 @@ bool UIChapterPage::PressFloor(SUIInputContext& context, FloorEntry& entry) {
   if (stats) stats->m_iSelectedFloor = entry.m_iFloor;
   SetChallengeGame(false);
   if (entry.m_bSelected) {
-    ReturnToMainMenu();
+    ReturnToMainMenu(context);
     return true;
   }
   SelectOnly(entry.m_iFloor);
@@ -744,7 +744,9 @@ bool UIChapterPage::HasNextChapter() const {
          index + 1 < chapters->GetChildCount();
 }
 
-bool UIChapterPage::ReturnToMainMenu() { return m_pOwner && m_pOwner->ReturnToMainMenu(); }
+bool UIChapterPage::ReturnToMainMenu(SUIInputContext& context) {
+  return m_pOwner && m_pOwner->ReturnToMainMenu(context.m_pOperations);
+}
 
 bool UIChapterPage::StepChapter(i32 delta) { return m_pOwner && m_pOwner->StepChapter(delta); }
 

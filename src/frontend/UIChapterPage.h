@@ -134,7 +134,8 @@ class UIChapterPage : public UIGameSubClass {
  private:
   /// Clears every entry's selected flag and sets it on `index`.
   void SelectOnly(i32 index);
-  bool ReturnToMainMenu();
+  /// The owner's ReturnToMainMenu with the context's operations.
+  bool ReturnToMainMenu(SUIInputContext& context);
   bool StepChapter(i32 delta);
 
   TArray<FloorEntry> m_aFloors;

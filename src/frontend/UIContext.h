@@ -1,13 +1,14 @@
 #pragma once
 
 // The context records a UI root builds on its stack for one call into its
-// pages, its popup manager and its transition: all share a head of four
-// pointers (the root's world, its set-up block, its camera and the
-// application's notification queue); the draw record adds the 2D drawer,
-// the opacity and the drawables deferred to the end of the frame, the
-// update record the tick's length, the touch controller and the
-// stage-complete flag, the input record the touch being handled and the UI
-// sound bank, and the world-pass record the drawers of the world's pass.
+// pages, its popup manager and its transition: all share a head of five
+// pointers (the root's world, its set-up block, its camera, the
+// application's notification queue and the root's operations); the draw
+// record adds the 2D drawer, the opacity and the drawables deferred to the
+// end of the frame, the update record the tick's length, the touch
+// controller and the stage-complete flag, the input record the touch being
+// handled and the UI sound bank, and the world-pass record the drawers of
+// the world's pass.
 //
 // Plain values, never kept beyond the call; nothing is owned (the root
 // frees the deferred array's storage, never the drawables).
@@ -24,6 +25,7 @@ class CSGCamera;
 class CTouchController;
 class CTrackedTouch;
 class CUISoundBank;
+class IUIOperations;
 class UINotifications;
 struct SUIDrawContext;
 struct UISetup;
@@ -42,6 +44,8 @@ struct SUIContext {
   UISetup* m_pSetup = nullptr;
   CSGCamera* m_pCamera = nullptr;
   UINotifications* m_pNotifications = nullptr;
+  /// The root's operations; null where no root stands behind the call.
+  IUIOperations* m_pOperations = nullptr;
 };
 
 /// Given to Draw.

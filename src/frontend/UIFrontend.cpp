@@ -137,6 +137,7 @@ void UIFrontend::FillContext(SUIContext& context) {
   context.m_pCamera = m_spCamera.Get();
   IGameServices* app = IGameServices::Get();
   context.m_pNotifications = app ? app->GetNotifications() : nullptr;
+  context.m_pOperations = this;
 }
 
 // --- Frame --------------------------------------------------------------------------------
@@ -331,16 +332,14 @@ void UIFrontend::OnCommand(const CDBCommandCall& call, CContext*) {
       break;
     case kCmdWeaponSelect: {
       const bool hasSlot = call.m_pTokens && call.m_pTokens->GetCount() > 1;
-      ShowWeaponSelect(hasSlot ? &(*call.m_pTokens)[1].text : nullptr);
+      ShowWeaponSelect(hasSlot ? ReadArgInteger((*call.m_pTokens)[1].text) : kAnySlot);
       break;
     }
     case kCmdArmorSelect:
       ShowArmorSelect();
       break;
     case kCmdStartStage:
-      if (CanStartStage()) {
-        StartTransitionInWithCallback(this, static_cast<UIScreenTransition::Callback>(&UIFrontend::OnStartStage));
-      }
+      StartStage();
       break;
     default:
       break;
@@ -375,14 +374,18 @@ void UIFrontend::ShowSocial() {
   if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportSocialPageShown();
 }
 
-void UIFrontend::ShowWeaponSelect(const String* slot) {
+void UIFrontend::ShowWeaponSelect(i32 slot) {
   if (!m_spLoadout) return;
   m_spLoadout->Show(true);
   if (CAnalyticsReporter* analytics = Analytics()) analytics->ReportWeaponPageShown();
   // The page has two slots; any other number leaves the one Show chose.
-  const i32 index = slot ? ReadArgInteger(*slot) : 0;
-  if (slot && (index == 0 || index == 1) && m_Hooks.m_pfnLoadoutSetWeaponSlot) {
-    m_Hooks.m_pfnLoadoutSetWeaponSlot(*m_spLoadout, index);
+  if ((slot == 0 || slot == 1) && m_Hooks.m_pfnLoadoutSetWeaponSlot)
+    m_Hooks.m_pfnLoadoutSetWeaponSlot(*m_spLoadout, slot);
+}
+
+void UIFrontend::StartStage() {
+  if (CanStartStage()) {
+    StartTransitionInWithCallback(this, static_cast<UIScreenTransition::Callback>(&UIFrontend::OnStartStage));
   }
 }
 

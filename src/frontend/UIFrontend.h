@@ -8,8 +8,9 @@
 // game queue for the menu: one per tick once none is up, the last queued
 // first.
 //
-// Its console command "fe_startstage" is the road from the menu to a
-// floor: the loadout check (a missing weapon, a missing outfit and the same
+// Its pages reach it as their IUIOperations, the console through its seven
+// commands, which call the same operations. StartStage ("fe_startstage")
+// is the road from the menu to a floor: the loadout check (a missing weapon, a missing outfit and the same
 // weapon twice each show their popup and start nothing), the doors closing,
 // then the selected floor of the selected chapter (or the active
 // challenge's) started, which asks for "LOAD".
@@ -146,20 +147,25 @@ class UIFrontend : public UIGame, public IWorldRenderListener {
 
   /// The seven commands by id; an id above 6 does nothing.
   void OnCommand(const CDBCommandCall& call, CContext* context);
+
+  // --- IUIOperations: the commands' operations, which the pages call too ------------------
+
   /// The world at the overview, the main menu shown.
-  void ShowMain();
+  void ShowMain() override;
   /// The world glides to the selected chapter; when it does, the main menu
   /// hides and "LEVEL_SELECT_SHOWN" is reported.
-  void ShowLevelSelect();
-  void ShowOptions();
+  void ShowLevelSelect() override;
+  void ShowOptions() override;
   /// The social page shown, reported as a usage event.
-  void ShowSocial();
-  /// The loadout page shown and reported; with `slot` (the command's second
-  /// word, read as ReadArgInteger reads it) the slot it edits when that is
-  /// 0 or 1.
-  void ShowWeaponSelect(const String* slot);
+  void ShowSocial() override;
+  /// The loadout page shown and reported; it edits `slot` when that is 0
+  /// or 1 (the command reads its second word as ReadArgInteger does; none
+  /// is kAnySlot).
+  void ShowWeaponSelect(i32 slot) override;
   /// The armour page shown and reported.
-  void ShowArmorSelect();
+  void ShowArmorSelect() override;
+  /// When CanStartStage, the doors close and OnStartStage follows.
+  void StartStage() override;
   /// The popup the active loadout calls for, in order of precedence: a
   /// weapon slot empty, the outfit empty, the same weapon in both slots
   /// (case counting); null when the stage may start.

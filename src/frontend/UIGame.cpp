@@ -4,6 +4,7 @@
 #include "frontend/UIElevator.h"
 #include "frontend/UIGameSubClass.h"
 #include "gameworld/GameWorld.h"
+#include "progress/AchievementManager.h"
 #include "services/GameServices.h"
 
 #include <new>
@@ -25,6 +26,14 @@ CGameWorld* MakeWorld() {
 }
 
 }  // namespace
+
+// --- IUIOperations ------------------------------------------------------------------------
+
+void UIGame::ShowAchievements() {
+  CGameWorld* world = GetWorld();
+  IGameServices* services = world ? world->GetServices() : nullptr;
+  if (CAchievementManager* achievements = services ? services->GetAchievements() : nullptr) achievements->ShowUI();
+}
 
 // --- UIScreenTransition --------------------------------------------------------------------
 

@@ -16,6 +16,9 @@
 // do nothing else; keys and back reach pages with a record that stands for
 // no touch (CTrackedTouch's default), made on the stack for the call.
 //
+// Each root is its pages' IUIOperations: the base answers the achievements
+// screen for both, the front end and the in-game root add their own.
+//
 // Counted; the owning state holds its root. The world is held counted; the
 // transition's callback target weakly. Main thread only.
 
@@ -26,6 +29,7 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/WeakPtr.h"
+#include "frontend/UIOperations.h"
 #include "frontend/UIPageList.h"
 #include "platform/PlatformEvents.h"
 #include "platform/TouchEvent.h"
@@ -58,7 +62,7 @@ struct UIScreenTransition {
   bool m_bRunning = false;
 };
 
-class UIGame : public CRefObject {
+class UIGame : public CRefObject, public IUIOperations {
  public:
   /// Holds `world`, or a new empty world for null (none without memory).
   explicit UIGame(CGameWorld* world);
@@ -156,6 +160,11 @@ class UIGame : public CRefObject {
   virtual void OnEnter() {}
   /// The owning state stops being current.
   virtual void OnLeave() {}
+
+  // --- IUIOperations ------------------------------------------------------------------------
+
+  /// The achievements manager of the world's application shows its screen.
+  void ShowAchievements() override;
 
   // --- The screen transition ---------------------------------------------------------------
 

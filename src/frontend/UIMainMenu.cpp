@@ -1,6 +1,5 @@
 #include "frontend/UIMainMenu.h"
 
-#include "app/EngineGameApp.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/PlateTile.h"
@@ -17,6 +16,7 @@
 #include "frontend/UIGauges.h"
 #include "frontend/UIInputHelpers.h"
 #include "frontend/UIMenuLeaderboard.h"
+#include "frontend/UIOperations.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
 #include "items/DBGameEquipmentDef.h"
@@ -76,6 +76,33 @@ constexpr const char* kCommands[UIMainMenu::kButtonCount] = {"fe_social",      "
                                                              "fe_options"};
 
 constexpr i32 kNone = -1;
+
+/// What the button at `index` asks of the root.
+void RunButton(u32 index, IUIOperations& operations) {
+  switch (index) {
+    case UIMainMenu::kLeaderboard:
+      operations.ShowSocial();
+      return;
+    case UIMainMenu::kPrimary:
+      operations.ShowWeaponSelect(0);
+      return;
+    case UIMainMenu::kSecondary:
+      operations.ShowWeaponSelect(1);
+      return;
+    case UIMainMenu::kArmour:
+      operations.ShowArmorSelect();
+      return;
+    case UIMainMenu::kLevel:
+      operations.ShowLevelSelect();
+      return;
+    case UIMainMenu::kPlay:
+      operations.StartStage();
+      return;
+    default:
+      operations.ShowOptions();
+      return;
+  }
+}
 
 // Where the cursor goes, per button: up, down, left, right.
 constexpr i32 kMoves[UIMainMenu::kButtonCount][4] = {
@@ -430,12 +457,11 @@ void UIMainMenu::DrawOptions(SUIDrawContext& context, const UIButton& button) {
 
 void UIMainMenu::Activate(UIMenuButton& button, SUIInputContext& context) {
   button.m_uFlags |= kVisited;
-  // Copied: the command may reach this page (a reset, a layout).
-  const String command = button.m_sCommand;
+  const u32 index = static_cast<u32>(&button - m_aButtons);
   // The play button always starts the selected floor, never a pending
   // challenge.
-  if (command == "fe_startstage") SetChallengeGame(false);
-  if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(command);
+  if (index == kPlay) SetChallengeGame(false);
+  if (context.m_pOperations && index < kButtonCount) RunButton(index, *context.m_pOperations);
   PlayUISound(context, "MENU_action");
 }
 

@@ -6,9 +6,10 @@
 // chapter and floor, and the play button), the options button in the top
 // right corner and the logo across the top.
 //
-// Each of the seven buttons carries one console command line; activating a
-// button runs it, and the front end's command handler opens the matching
-// page or starts the stage: the page navigates nowhere by itself. The
+// Each of the seven buttons carries the name of the console command that
+// does what it does; activating a button asks the root's operations
+// (IUIOperations) for the matching page or the stage start, as that command
+// would: the page navigates nowhere by itself. The
 // columns slide in and out with the fade, and a game controller moves a
 // cursor between the buttons along a fixed table (left and right answer
 // unhandled so the pages behind are offered the same action).
@@ -142,7 +143,8 @@ class UIMainMenu : public UIGameSubClass {
   /// A button takes a tap when its hit test is true; it acts only when the
   /// tap completed and it has a command.
   bool TapButton(UIMenuButton& button, SUIInputContext& context);
-  /// Marks the button visited and runs its command.
+  /// Marks the button visited and asks the context's operations for what
+  /// it does.
   void Activate(UIMenuButton& button, SUIInputContext& context);
 
   bool m_bShown = true;

@@ -14,6 +14,7 @@
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
+#include "frontend/UIOperations.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
 #include "render/RenderScale.h"
@@ -166,7 +167,7 @@ bool UIOptions::OnTap(SUIInputContext& context) {
       // must not depend on that.
       const String command = button.m_sCommand;
       const String caption = button.m_sCaption;
-      OpenEntry(command, caption);
+      OpenEntry(command, caption, context);
     }
     return true;
   }
@@ -206,7 +207,7 @@ bool UIOptions::OnAction(const Event_Key& event, SUIInputContext& context) {
       const UIMenuButton& button = m_aButtons[static_cast<u32>(m_iSelection)];
       const String command = button.m_sCommand;
       const String caption = button.m_sCaption;
-      OpenEntry(command, caption);
+      OpenEntry(command, caption, context);
     }
     return true;
   }
@@ -238,11 +239,10 @@ void UIOptions::Show(bool show) {
   m_bShown = show ? 1 : 0;
 }
 
-void UIOptions::OpenEntry(const String& command, const String& captionKey) {
+void UIOptions::OpenEntry(const String& command, const String& captionKey, SUIInputContext& context) {
   if (command == "achievement") {
-    IGameServices* app = IGameServices::Get();
-    if (UIOptionsList::IsSignedIn() && app) {
-      app->GetEngineApp()->ExecuteCommandLine(String("show_achievement"));
+    if (UIOptionsList::IsSignedIn()) {
+      if (context.m_pOperations) context.m_pOperations->ShowAchievements();
     } else {
       m_popups.ShowByURL(kAchievementUnavailablePopup, 0);
     }

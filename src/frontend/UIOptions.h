@@ -59,8 +59,9 @@ class UIOptions : public UIGameSubClass {
   /// hidden.
   bool OnBack(SUIInputContext& context) override;
 
-  /// Runs the entry `command` with the caption `captionKey`.
-  void OpenEntry(const String& command, const String& captionKey);
+  /// Runs the entry `command` with the caption `captionKey`; the
+  /// achievements through the context's operations.
+  void OpenEntry(const String& command, const String& captionKey, SUIInputContext& context);
   /// The buttons of the entries shown, stacked in a centred column.
   void BuildButtons();
   /// Backdrop, dimming and title.

@@ -12,6 +12,7 @@
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
+#include "frontend/UIOperations.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
 #include "online/Leaderboards.h"
@@ -326,8 +327,7 @@ bool UIChallengeItem::Activate(UISocialList& list, SUIInputContext& context) {
     return false;
   }
   SetChallenge(challenge, true);
-  CEngineGameApp* app = CEngineGameApp::Get();
-  if (app) app->ExecuteCommandLine(String("fe_startstage"));
+  if (context.m_pOperations) context.m_pOperations->StartStage();
   return true;
 }
 

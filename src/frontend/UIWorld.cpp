@@ -12,6 +12,7 @@
 #include "frontend/UIChapterPage.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIEffect.h"
+#include "frontend/UIOperations.h"
 #include "frontend/UISetup.h"
 #include "particles/ParticleEmitterInstance.h"
 #include "particles/ParticleManager.h"
@@ -161,9 +162,9 @@ bool UIWorld::StepChapter(i32 delta) {
   return ShowView(target);
 }
 
-bool UIWorld::ReturnToMainMenu() {
+bool UIWorld::ReturnToMainMenu(IUIOperations* operations) {
   if (m_fGlideProgress < 1.0f) return false;
-  if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(String("fe_main"));
+  if (operations) operations->ShowMain();
   return true;
 }
 

@@ -46,6 +46,7 @@ class CSGGroup;
 class CTexture;
 class CUICameraFree;
 class CWorldRenderEnv;
+class IUIOperations;
 class UIChapterPage;
 
 class UIWorld : public UIGameSubClass {
@@ -95,8 +96,9 @@ class UIWorld : public UIGameSubClass {
   /// ShowView(view + delta held to 1..pages; 0 without pages); false during
   /// a glide.
   bool StepChapter(i32 delta);
-  /// Runs "fe_main" once the glide is over.
-  bool ReturnToMainMenu();
+  /// Asks `operations` (may be null) for the main menu once the glide is
+  /// over; false during a glide.
+  bool ReturnToMainMenu(IUIOperations* operations);
   float GetGlideProgress() const { return m_fGlideProgress; }
   /// Re-arms every shaft emitter's life time.
   void RenewEmitters();

@@ -155,11 +155,17 @@ class CApp : public CEngineGameApp, public IGameServices {
   // current state's, changes nothing; with a state current the switch is
   // applied at the next tick.
 
-  /// Starts `floor` of `chapter`: the current floor and chapter, the floor
-  /// request with the seed "base_level_seed" + floor (32 bits, wrapping),
-  /// also written as "level_seed" for saves and scripts, then the line
-  /// "start slabs_empty", all within the call. Nothing for no chapter.
+  /// Starts `floor` of `chapter`: the current floor and chapter, then
+  /// LaunchStage of "slabs_empty" with the request of that floor, all
+  /// within the call. Nothing for no chapter.
   void StartStage(const CDB_chapter_def* chapter, u32 floor) override;
+  /// The request for `floor` of `chapter`: the seed is "base_level_seed" +
+  /// floor (32 bits, wrapping).
+  static SFloorRequest MakeFloorRequest(const CDB_chapter_def& chapter, u32 floor);
+  /// What the console's "start <stage>" and StartStage both do: `request`
+  /// becomes the floor request, the current game's mission and `stage`
+  /// recorded, the floor's start reported, then SwitchToLoad.
+  void LaunchStage(const String& stage, const SFloorRequest& request);
   /// Resets the run (ResetCurrentGame), picks the loading screen
   /// (PrepareLoadingScreen), then switches to "LOAD".
   void SwitchToLoad();
@@ -354,6 +360,8 @@ class CApp : public CEngineGameApp, public IGameServices {
   void UnbindKey(const CDBCommandCall& call);
   void ReloadUI();
   void FlipBool(const CDBCommandCall& call);
+  /// "start <stage>": LaunchStage with the request of the current game's
+  /// chapter and floor.
   void Start(const CDBCommandCall& call);
   void GoHome();
   void RateGame(const CDBCommandCall& call);

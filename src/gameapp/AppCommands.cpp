@@ -447,7 +447,15 @@ void CApp::Start(const CDBCommandCall& call) {
     Print("Usage: start <stage-id>\r\n");
     return;
   }
-  const String& stage = Arg(call, 1);
+  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  const SFloorRequest request =
+      chapter ? MakeFloorRequest(*chapter, static_cast<u32>(GetCurrentFloor())) : SFloorRequest{};
+  // A copy: the call's words belong to the parser.
+  LaunchStage(String(Arg(call, 1)), request);
+}
+
+void CApp::LaunchStage(const String& stage, const SFloorRequest& request) {
+  SetFloorRequest(request);
   if (const CDBNodePtr current = GetDBNode(this, "current_game")) {
     current->SetBool("oldworld", false);
     current->SetString("mission", stage.GetCStr());

@@ -22,7 +22,8 @@ namespace vost {
 
 namespace {
 
-constexpr const char* kStartLine = "start slabs_empty";
+/// The stage every chapter's floor is: laid out by the generator.
+constexpr const char* kGeneratedStage = "slabs_empty";
 constexpr const char* kCantAffordPath = "/game.ui.cant_afford";
 constexpr const char* kConfirmPurchasePath = "/game.ui.confirm_purchase";
 constexpr const char* kLoadState = "LOAD";
@@ -42,10 +43,12 @@ void CApp::StartStage(const CDB_chapter_def* chapter, u32 floor) {
   if (!chapter) return;
   SetCurrentFloor(static_cast<i32>(floor));
   SetCurrentChapter(chapter->GetName());
-  const u32 seed = static_cast<u32>(chapter->m_iBaseLevelSeed) + floor;
-  SetFloorRequest(SFloorRequest{chapter->GetName(), static_cast<i32>(floor), seed});
-  CDBNode::SetUI32ByURL(GetCurrentGameNode(), CDBURL("level_seed"), seed);
-  ExecuteCommandLine(String(kStartLine));
+  LaunchStage(String(kGeneratedStage), MakeFloorRequest(*chapter, floor));
+}
+
+SFloorRequest CApp::MakeFloorRequest(const CDB_chapter_def& chapter, u32 floor) {
+  const u32 seed = static_cast<u32>(chapter.m_iBaseLevelSeed) + floor;
+  return SFloorRequest{chapter.GetName(), static_cast<i32>(floor), seed};
 }
 
 void CApp::SwitchToLoad() {

@@ -12,6 +12,7 @@
 #include "floors/StageStats.h"
 #include "frontend/UIDraw.h"
 #include "frontend/UILayout.h"
+#include "frontend/UIOperations.h"
 #include "frontend/UIRating.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
@@ -278,7 +279,7 @@ void UIGameOver::RunAction(i32 index, SUIInputContext& context) {
   }
   CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) {
-    RunLine(kRestartLine);
+    if (context.m_pOperations) context.m_pOperations->RestartStage();
     return;
   }
   IGameServices* app = IGameServices::Get();

@@ -4,7 +4,8 @@
 // died. When the death has settled it tints the blurred world red, slams in
 // the title "ui_they_got_you" and offers the buttons of
 // "/game.ui.game_over", each running its action: "respawn" revives the
-// player, anything else runs as a console command line. While it fades in
+// player (with none to revive, the root's operations restart the stage),
+// anything else, the content's script, runs as a console command line. While it fades in
 // every tap and key is swallowed; it fades out once the player lives again,
 // and its buttons are loaded again the next time. The page also shows the
 // scripts' quotes ("hud_quote"): texts that move, scale and fade over their
@@ -68,8 +69,6 @@ class UIGameOver : public UIGameSubClass {
   static constexpr const char* kButtonsPath = "/game.ui.game_over";
   static constexpr const char* kTitleKey = "ui_they_got_you";
   static constexpr const char* kRespawn = "respawn";
-  /// What "respawn" runs without a local player to revive.
-  static constexpr const char* kRestartLine = "restart_stage";
   /// The panel fades in over a second and out over a quarter.
   static constexpr float kFadeOutRate = 4.0f;
   /// The blur's downscale.

@@ -1,6 +1,5 @@
 #include "hud/UIHud.h"
 
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "draw2d/Draw2D.h"
 #include "frontend/RectMath.h"
@@ -8,6 +7,7 @@
 #include "frontend/TrackedTouch.h"
 #include "frontend/UIBasics.h"
 #include "frontend/UIInputHelpers.h"
+#include "frontend/UIOperations.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameWorld.h"
 #include "hud/UICharacterOverlays.h"
@@ -47,8 +47,8 @@ constexpr u32 kActionInteract = 1;
 constexpr u32 kActionPause = 14;
 constexpr const char* kActionSound = "MENU_action";
 
-void RunPause() {
-  if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(String("pause"));
+void RunPause(SUIContext& context) {
+  if (context.m_pOperations) context.m_pOperations->Pause();
 }
 
 /// The player's interaction target when it is a game object that refuses.
@@ -260,7 +260,7 @@ bool UIHud::TapPauseButton(SUIInputContext& context) {
   if (InsideArea(rect, touch.m_Start.m_vScreen)) m_PauseButton.m_uPressed = 1;
   if (touch.m_bDown || !m_PauseButton.m_uPressed) return true;
   m_PauseButton.m_uPressed = 0;
-  RunPause();
+  RunPause(context);
   return true;
 }
 
@@ -342,7 +342,7 @@ bool UIHud::OnAction(const Event_Key& event, SUIInputContext& context) {
   }
   if (UIWeaponPanel::OnAction(m_WeaponPanel, event, context)) return true;
   if (!IsActionBound(context, kActionPause, event)) return false;
-  RunPause();
+  RunPause(context);
   return true;
 }
 

@@ -244,6 +244,7 @@ void UIIngame::FillContext(SUIContext& context) {
   context.m_pSetup = &m_Setup;
   context.m_pCamera = GetCamera();
   context.m_pNotifications = app ? app->GetNotifications() : nullptr;
+  context.m_pOperations = this;
 }
 
 void UIIngame::UpdateKeyboardMovement(CGameCharacter& player) {

@@ -200,11 +200,14 @@ class UIIngame : public UIGame {
 
   /// From playing to paused, with the options of the world's pause words
   /// kept for the pause page, the HUD fading out and the pause page opened
-  /// with the options; nothing otherwise.
-  void Pause();
+  /// with the options; nothing otherwise ("pause", "exit_stage").
+  void Pause() override;
   /// From paused to playing, the pause page fading out and the HUD fading
-  /// in; nothing otherwise.
-  void Resume();
+  /// in; nothing otherwise ("resume").
+  void Resume() override;
+  /// The leave reported ("restart"), then the elevator closes and the
+  /// floor starts again ("restart_stage").
+  void RestartStage() override;
   /// "/game.ui" into the set-up record.
   void LoadUISetup();
 

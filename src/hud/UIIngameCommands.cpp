@@ -175,8 +175,7 @@ void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
       Resume();
       break;
     case kCmdRestartStage:
-      ReportLeave("restart", 1);
-      StartExitTransition(&UIIngame::RestartStageCallback);
+      RestartStage();
       break;
     case kCmdGotoFrontend:
       ReportLeave("abort", PlayerDead(world));
@@ -239,6 +238,11 @@ void UIIngame::OnCommand(const CDBCommandCall& call, CContext*) {
 }
 
 // --- Leaving the stage --------------------------------------------------------------------
+
+void UIIngame::RestartStage() {
+  ReportLeave("restart", 1);
+  StartExitTransition(&UIIngame::RestartStageCallback);
+}
 
 void UIIngame::StartExitTransition(ExitCallback callback) {
   StartTransitionInWithCallback(this, static_cast<UIScreenTransition::Callback>(callback));

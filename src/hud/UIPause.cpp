@@ -1,6 +1,5 @@
 #include "hud/UIPause.h"
 
-#include "app/EngineGameApp.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/DrawTypes.h"
 #include "draw2d/TextBuilder.h"
@@ -11,6 +10,7 @@
 #include "frontend/UIDraw.h"
 #include "frontend/UIInputHelpers.h"
 #include "frontend/UILayout.h"
+#include "frontend/UIOperations.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
 #include "progress/CurrentGame.h"
@@ -78,7 +78,7 @@ void UIPause::Open(const bool* options) {
   // The blurred picture is the game as it stood when the page opened.
   if (m_spBackdrop) m_spBackdrop->MarkDirty();
   m_aEntries.Clear();
-  if (m_abOptions[kOptionShowResume]) AddEntry("ui_pausebar_resume", EUIImage::ICON_CONTINUE, "cmd", "resume");
+  if (m_abOptions[kOptionShowResume]) AddEntry("ui_pausebar_resume", EUIImage::ICON_CONTINUE, "resume", "");
   if (m_abOptions[kOptionShowOptions]) AddEntry("ui_pausebar_options", EUIImage::ICON_OPTIONS, "options", "");
   if (m_abOptions[kOptionShowGoHome]) AddEntry("ui_ingame_exit", EUIImage::ICON_RESTART, "dlg_gohome", "go_home");
   m_iSelected = m_aEntries.IsEmpty() ? -1 : 0;
@@ -221,7 +221,7 @@ bool UIPause::OnTap(SUIInputContext& context) {
     m_iSelected = static_cast<i32>(i);
     if (m_aEntries[i].m_bActivated) {
       PlayUISound(context.m_pSounds, "MENU_action");
-      RunEntry(i);
+      RunEntry(i, context);
     }
     break;
   }
@@ -253,12 +253,12 @@ bool UIPause::OnAction(const Event_Key& event, SUIInputContext& context) {
   } else if (bound(kActionConfirm)) {
     if (m_iSelected >= 0 && static_cast<u32>(m_iSelected) < m_aEntries.GetCount()) {
       PlayUISound(context.m_pSounds, "MENU_action");
-      RunEntry(static_cast<u32>(m_iSelected));
+      RunEntry(static_cast<u32>(m_iSelected), context);
     }
   } else if (bound(kActionStore)) {
     ShowStore(context.m_pSounds);
   } else if (bound(kActionBack) || bound(kActionPause)) {
-    if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(String("resume"));
+    if (context.m_pOperations) context.m_pOperations->Resume();
     PlayUISound(context.m_pSounds, "MENU_back");
   }
   return true;
@@ -282,15 +282,14 @@ void UIPause::ShowStore(CUISoundBank* sounds) {
   PlayUISound(sounds, "MENU_action");
 }
 
-void UIPause::RunEntry(u32 index) {
+void UIPause::RunEntry(u32 index, SUIContext& context) {
   if (index >= m_aEntries.GetCount()) return;
-  // A copy: a command may reopen the page and rebuild the entries.
+  // A copy: resuming may reopen the page and rebuild the entries.
   const String kind = m_aEntries[index].m_sKind;
-  const String argument = m_aEntries[index].m_sArgument;
   if (Is(kind, "options")) {
     if (m_spOptions) m_spOptions->Show(true);
-  } else if (Is(kind, "cmd")) {
-    if (CEngineGameApp* app = CEngineGameApp::Get()) app->ExecuteCommandLine(argument);
+  } else if (Is(kind, "resume")) {
+    if (context.m_pOperations) context.m_pOperations->Resume();
   } else if (Is(kind, "dlg_gohome")) {
     m_Popups.ShowByURL(kGoHomePopup, 0);
   }

@@ -36,9 +36,10 @@ class CDraw2D;
 
 /// One button of the bar: the button, then what it runs.
 struct SPauseEntry : UIButton {
-  /// "cmd", "options" or "dlg_gohome".
+  /// "resume", "options" or "dlg_gohome".
   String m_sKind;
-  /// The console command line of a "cmd" entry.
+  /// The console command the go-home entry's popup leads to; empty for
+  /// the others.
   String m_sArgument;
 };
 
@@ -100,8 +101,9 @@ class UIPause : public UIGameSubClass {
   void Open(const bool* options);
   /// Fades out, or at once when `immediate`.
   void Close(bool immediate);
-  /// Runs entry `index` by its kind; nothing for another index or kind.
-  void RunEntry(u32 index);
+  /// Runs entry `index` by its kind, asking the context's operations to
+  /// resume; nothing for another index or kind.
+  void RunEntry(u32 index, SUIContext& context);
   /// The header bar `bar` at slide `t` (0..1) and opacity `alpha`.
   void DrawHeader(CDraw2D& draw, const Rect& bar, float t, float alpha);
   /// The chapter's display name, ", ", "ui_floor", a space and the floor

@@ -1,8 +1,10 @@
 #pragma once
 
 // SFloorRequest: the floor a stage start asks for, handed from the
-// application's stage start to the generator, the score posts and the
-// transcript as a value, so none of them reads it back from the database.
+// application's stage start (or a script's "start", which asks for the
+// current game's floor) to the load state, the generator, the score posts
+// and the transcript as a value, so none of them reads it back from the
+// database.
 // Used by every folder above the services face.
 
 #include "foundation/String.h"

@@ -56,12 +56,11 @@ const char* MissingOrDamaged(IGameServices* app, const char* path) {
   return files && files->Exists(path, false) ? "is damaged" : "is missing";
 }
 
-/// The floor and chapter a message names.
-String FloorName() {
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+/// The requested floor and chapter, as a message names them.
+String FloorName(const SFloorRequest& request) {
   String text;
-  text.Format("floor %d of '%s'", GetCurrentFloor(),
-              chapter ? MessageText(chapter->GetName().GetCStr()).GetCStr() : "no chapter");
+  text.Format("floor %d of '%s'", request.m_iFloor,
+              request.m_sChapter.IsEmpty() ? "no chapter" : MessageText(request.m_sChapter.GetCStr()).GetCStr());
   return text;
 }
 
@@ -111,9 +110,11 @@ void CAppStateLoad::PrepareTexts() {
   const CDBNodePtr hint = CDBNode::GetLinkByURL(GetCurrentGameNode(), CDBURL("load_hint"), CDBNodePtr());
   m_HintTitle = GetLocStringByURL(hint, CDBURL("title"), String::GetEmpty());
   m_HintBody = GetLocStringByURL(hint, CDBURL("body"), String::GetEmpty());
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
+  // The floor the stage start asked for, not the current game's strings.
+  const SFloorRequest request = m_pGameApp ? m_pGameApp->GetFloorRequest() : SFloorRequest{};
+  const TSmartPtr<CDB_chapter_def> chapter = GetChapterDef(request.m_sChapter);
   m_ChapterText.SetText(chapter ? chapter->GetDisplayName() : StringW());
-  LocValues::SetInt("floor", GetCurrentFloor() + 1);
+  LocValues::SetInt("floor", request.m_iFloor + 1);
   CLocString floor("ui_lb_floor");
   m_FloorText.SetText(floor.ToString());
   m_ChapterText.Finish();
@@ -209,7 +210,7 @@ bool CAppStateLoad::LayOutFloor() {
   if (!generator || !difficulty) return true;
   String why;
   if (!generator->Generate(*difficulty, app->GetFloorRequest())) {
-    why.Format("%s cannot be laid out from the slab catalogue", FloorName().GetCStr());
+    why.Format("%s cannot be laid out from the slab catalogue", FloorName(app->GetFloorRequest()).GetCStr());
     FailLoad(why);
     return false;
   }
@@ -222,7 +223,8 @@ bool CAppStateLoad::LayOutFloor() {
     const SSlabPlacement& placement =
         generator->GetPlacement(CLevelGenerator::PackedX(ends[i]), CLevelGenerator::PackedY(ends[i]));
     if (!placement.m_sPath.IsEmpty()) continue;
-    why.Format("%s has no %s slab: the slab catalogue holds none for it", FloorName().GetCStr(), names[i]);
+    why.Format("%s has no %s slab: the slab catalogue holds none for it", FloorName(app->GetFloorRequest()).GetCStr(),
+               names[i]);
     FailLoad(why);
     return false;
   }

@@ -6,6 +6,7 @@
 // that keep their parts inside their own band of the column.
 
 #include "FloorSelectSupport.h"
+#include "RecordingOperations.h"
 #include "frontend/LocValues.h"
 #include "frontend/UISetup.h"
 #include "progress/ProfileNodes.h"
@@ -463,7 +464,8 @@ TEST_F(UIChapterPageTest, ThePanelCountsStarsAndShowsNoRankWithoutANetwork) {
 }
 
 TEST_F(UIChapterPageTest, TapsSelectRecordAndThenReturnToTheMainMenu) {
-  CCommandRecorder commands(m_App, {"fe_main"});
+  CRecordingOperations commands;
+  m_Context.m_pOperations = &commands;
   ChapterStats(0)->m_iFloorsCompleted = 2;
   ProfileStats()->m_iSelectedChapter = 1;
   const TSmartPtr<UIChapterPage> page = Page(0);

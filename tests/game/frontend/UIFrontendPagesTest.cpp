@@ -369,7 +369,8 @@ TEST_F(UIFrontendPagesTest, AStartedStageHidesTheLoadoutAndArmourPagesAtOnce) {
   EXPECT_TRUE(Lines({"loadout at once", "armour at once"}).empty()) << "not before the doors have closed";
   m_spFrontend->Update(1.0f / 60.0f);
   EXPECT_EQ(NameOf(world.app->GetStates().GetPending()), "LOAD");
-  EXPECT_EQ(world.Node("/game.current")->GetUI32("level_seed", 0), 1003u);
+  EXPECT_EQ(world.app->GetFloorRequest().m_uSeed, 1003u);
+  EXPECT_EQ(world.app->GetFloorRequest().m_iFloor, 3);
   EXPECT_EQ(Lines({"loadout at once", "armour at once"}),
             (std::vector<std::string>{"armour at once 0", "loadout at once 0"}));
   EXPECT_TRUE(m_spFrontend->IsTransitionActive()) << "the closed doors stay drawn";
@@ -484,7 +485,8 @@ TEST_F(UIFrontendRoadTest, ThePlayButtonStartsTheSelectedFloor) {
   EXPECT_EQ(NameOf(world.app->GetStates().GetPending()), "LOAD");
   EXPECT_TRUE(frontend.IsTransitionActive()) << "the closed doors stay drawn";
   const CDBNodePtr current = world.Node("/game.current");
-  EXPECT_EQ(current->GetUI32("level_seed", 0), 1003u);
+  EXPECT_EQ(world.app->GetFloorRequest().m_uSeed, 1003u);
+  EXPECT_EQ(world.app->GetFloorRequest().m_iFloor, 3);
   EXPECT_EQ(current->GetInt("floor", -1), 3);
 }
 

@@ -5,6 +5,7 @@
 // their pulse, the play block and the options button.
 
 #include "OptionsTestSupport.h"
+#include "RecordingOperations.h"
 #include "database/DBNode.h"
 #include "frontend/LocValues.h"
 #include "frontend/UIMainMenu.h"
@@ -169,8 +170,9 @@ TEST_F(UIMainMenuTest, TheCursorFollowsItsTableAndLeftAndRightAreLeftToThePagesB
   }
 }
 
-TEST_F(UIMainMenuTest, TapsAndConfirmRunTheButtonsCommands) {
-  CCommandRecorder commands(m_App, {"fe_startstage", "fe_armorselect", "fe_weaponselect", "fe_options"});
+TEST_F(UIMainMenuTest, TapsAndConfirmAskTheRootForTheButtonsOperations) {
+  CRecordingOperations commands;
+  m_Context.m_pOperations = &commands;
   FadeIn();
   m_App.Path("game.ui")->SetBool("is_challenge", true);
 
@@ -195,10 +197,24 @@ TEST_F(UIMainMenuTest, TapsAndConfirmRunTheButtonsCommands) {
   EXPECT_EQ(commands.m_aRun.back(), "fe_armorselect");
   EXPECT_EQ(commands.m_aRun.size(), 3u);
   EXPECT_EQ(Played(), std::vector<std::string>{"MENU_action"});
+
+  // Every button asks for what the command it is named after does.
+  commands.m_aRun.clear();
+  for (u32 i = 0; i < M::kButtonCount; ++i) {
+    Page().SetSelected(static_cast<i32>(i));
+    EXPECT_TRUE(Page().OnAction(Key(M::kActionConfirm), m_Context));
+  }
+  EXPECT_EQ(commands.m_aRun,
+            (std::vector<std::string>{"fe_social", "fe_weaponselect 0", "fe_weaponselect 1", "fe_armorselect",
+                                      "fe_levelselect", "fe_startstage", "fe_options"}));
+  m_Context.m_pOperations = nullptr;
+  Page().SetSelected(M::kOptions);
+  EXPECT_TRUE(Page().OnAction(Key(M::kActionConfirm), m_Context)) << "no root behind the page: nothing asked";
 }
 
 TEST_F(UIMainMenuTest, BeforeTheFirstLayoutAButtonRunsNothing) {
-  CCommandRecorder commands(m_App, {"fe_options"});
+  CRecordingOperations commands;
+  m_Context.m_pOperations = &commands;
   Page().SetSelected(M::kOptions);
   EXPECT_TRUE(Page().OnAction(Key(M::kActionConfirm), m_Context));
   EXPECT_TRUE(commands.m_aRun.empty());
@@ -364,7 +380,8 @@ TEST_F(UIMainMenuDrawTest, AFullLoadoutDrawsItsIconsAndNoPlaceholders) {
 }
 
 TEST_F(UIMainMenuDrawTest, EmptySlotsShowPlaceholdersAndPulseUntilOpened) {
-  CCommandRecorder commands(m_App, {"fe_weaponselect"});
+  CRecordingOperations commands;
+  m_Context.m_pOperations = &commands;
   Equip("", "missing_weapon", "");
   std::vector<Quad> quads = DrawPage();
   const std::vector<Quad> weapons = Of(quads, EUIImage::WPN_ASSAULT_A);

@@ -3,6 +3,7 @@
 // the two entries the page runs itself, its fade and its rebuild.
 
 #include "OptionsTestSupport.h"
+#include "RecordingOperations.h"
 #include "database/DBNode.h"
 #include "frontend/UILayout.h"
 #include "frontend/UIOptions.h"
@@ -94,9 +95,9 @@ TEST_F(UIOptionsTest, EntriesWhoseNamesDifferInCaseShareTheLaterPlace) {
 
 TEST_F(UIOptionsTest, BackClosesThePopupThenTheListThenThePage) {
   FadeIn();
-  Page().OpenEntry(String("sound"), String("ui_options_sound"));
+  Page().OpenEntry(String("sound"), String("ui_options_sound"), m_Context);
   ASSERT_TRUE(Page().GetList().IsOpen());
-  Page().OpenEntry(String("reset_profile"), String("ui_options_reset_profile"));
+  Page().OpenEntry(String("reset_profile"), String("ui_options_reset_profile"), m_Context);
   Page().Update(m_Update);
   ASSERT_TRUE(Page().GetPopups().IsShowing());
 
@@ -158,24 +159,25 @@ TEST_F(UIOptionsTest, KeysMoveOverTheButtonsAndOpenTheSelectedOne) {
 }
 
 TEST_F(UIOptionsTest, AchievementsNeedASignedInPlayer) {
-  TSmartPtr<CCommandRecorder> recorder(new CCommandRecorder(m_App, {"show_achievement"}));
+  CRecordingOperations operations;
+  m_Context.m_pOperations = &operations;
   FadeIn();
 
-  Page().OpenEntry(String("achievement"), String("ui_options_achievement"));
+  Page().OpenEntry(String("achievement"), String("ui_options_achievement"), m_Context);
   ASSERT_TRUE(Page().GetPopups().IsShowing());
   EXPECT_EQ(KindCast<CDBNode>(Page().GetPopups().GetPopup())->GetName(), "popup_achievement_unavailable");
-  EXPECT_TRUE(recorder->m_aRun.empty());
+  EXPECT_TRUE(operations.m_aRun.empty());
   Page().GetPopups().Close();
 
   m_OptionsPlatform.m_Network.m_bSignedIn = true;
-  Page().OpenEntry(String("achievement"), String("ui_options_achievement"));
-  EXPECT_EQ(recorder->m_aRun, std::vector<std::string>{"show_achievement"});
+  Page().OpenEntry(String("achievement"), String("ui_options_achievement"), m_Context);
+  EXPECT_EQ(operations.m_aRun, std::vector<std::string>{"show_achievement"});
   EXPECT_FALSE(Page().GetPopups().IsShowing());
 }
 
 TEST_F(UIOptionsTest, ResettingTheProfileAsksFirst) {
   FadeIn();
-  Page().OpenEntry(String("reset_profile"), String("ui_options_reset_profile"));
+  Page().OpenEntry(String("reset_profile"), String("ui_options_reset_profile"), m_Context);
   ASSERT_TRUE(Page().GetPopups().IsShowing());
   const CDBNode* popup = KindCast<CDBNode>(Page().GetPopups().GetPopup());
   ASSERT_NE(popup, nullptr);
@@ -196,7 +198,7 @@ TEST_F(UIOptionsTest, TheResetPopupDrawsItsButtonsAndATapPicksOne) {
   ASSERT_TRUE(Of(DrawPage(), grey).empty()) << "the page's own buttons are not the popup's";
   for (const char* pick : {"cancel", "reset"}) {
     SCOPED_TRACE(pick);
-    Page().OpenEntry(String("reset_profile"), String("ui_options_reset_profile"));
+    Page().OpenEntry(String("reset_profile"), String("ui_options_reset_profile"), m_Context);
     for (int i = 0; i < 15; ++i) Page().Update(m_Update);
     const std::vector<Quad> quads = DrawPage();
     const TArray<UIMenuButton>& buttons = Page().GetPopups().GetButtons();

@@ -47,12 +47,15 @@ class CRecordingPage : public UIGameSubClass {
   }
   bool OnAction(const Event_Key&, SUIInputContext& context) override {
     Note("page key " + std::to_string(context.m_pTouch->m_iId) + " " + std::to_string(context.m_pTouch->m_iPartner));
+    m_aOperationsSeen.push_back(context.m_pOperations);
     return true;
   }
   bool OnBack(SUIInputContext& context) override {
     Note("page back " + std::to_string(context.m_pTouch->m_iId));
+    m_aOperationsSeen.push_back(context.m_pOperations);
     return true;
   }
+  std::vector<IUIOperations*> m_aOperationsSeen;
   float m_fPulseSeen = -1.0f;
   CTouchController* m_pTouchSeen = nullptr;
 };
@@ -174,6 +177,23 @@ TEST_F(UIRootTest, KeysAndBackReachThePagesWithTheRecordOfNoTouch) {
     EXPECT_TRUE(world.Noted("page back -1234"));
   }
   EXPECT_EQ(m_spIngame->GetPlayState(), UIIngame::kPlaying) << "the page took back";
+}
+
+TEST_F(UIRootTest, EachRootIsTheOperationsItsPagesAreGiven) {
+  for (UIGame* root : Roots()) {
+    CRecordingPage& page = root == m_spFrontend.Get() ? *m_spFrontPage : *m_spGamePage;
+    root->OnKeyAction(Event_Key{});
+    root->Back();
+    EXPECT_EQ(page.m_aOperationsSeen, (std::vector<IUIOperations*>{root, root}));
+  }
+  // The in-game root's pause and resume are the commands' own.
+  IUIOperations& play = *m_spIngame;
+  play.Pause();
+  EXPECT_EQ(m_spIngame->GetPlayState(), UIIngame::kPaused);
+  play.Resume();
+  EXPECT_EQ(m_spIngame->GetPlayState(), UIIngame::kPlaying);
+  world.app->ExecuteCommandLine(String("pause"));
+  EXPECT_EQ(m_spIngame->GetPlayState(), UIIngame::kPaused);
 }
 
 TEST_F(UIRootTest, AFrontEndPageSeesThePreviousTicksPhasesAnInGamePageTheCurrent) {

@@ -7,6 +7,7 @@
 
 #include "FloorSelectSupport.h"
 #include "GlmSupport.h"
+#include "RecordingOperations.h"
 #include "cameras/UICameraFree.h"
 #include "files/DBResource.h"
 #include "frontend/ChapterShaft.h"
@@ -103,7 +104,7 @@ class UIWorldTest : public FloorSelectFixture {
 };
 
 TEST_F(UIWorldTest, AViewChangeGlidesForHalfASecondAndDeclinesMeanwhile) {
-  CCommandRecorder commands(m_App, {"fe_main"});
+  CRecordingOperations commands;
   m_spWorld->Load();
   UIWorld& world = *m_spWorld;
   ASSERT_EQ(world.GetPages().GetCount(), 3u);
@@ -114,7 +115,7 @@ TEST_F(UIWorldTest, AViewChangeGlidesForHalfASecondAndDeclinesMeanwhile) {
   EXPECT_TRUE(world.GetPages()[0]->IsShown());
   EXPECT_FALSE(world.ShowView(2));
   EXPECT_FALSE(world.StepChapter(1));
-  EXPECT_FALSE(world.ReturnToMainMenu());
+  EXPECT_FALSE(world.ReturnToMainMenu(&commands));
   EXPECT_TRUE(commands.m_aRun.empty());
   Tick(29);
   EXPECT_LT(world.GetGlideProgress(), 1.0f);
@@ -135,7 +136,7 @@ TEST_F(UIWorldTest, AViewChangeGlidesForHalfASecondAndDeclinesMeanwhile) {
   Tick(30);
   EXPECT_EQ(world.GetView(), 3);
   EXPECT_FALSE(world.StepChapter(1)) << "the last chapter";
-  EXPECT_TRUE(world.ReturnToMainMenu());
+  EXPECT_TRUE(world.ReturnToMainMenu(&commands));
   EXPECT_EQ(commands.m_aRun, std::vector<std::string>{"fe_main"});
 }
 

@@ -5,6 +5,7 @@
 // ("respawn" revives, anything else runs as a command line), the title's
 // and the tint's curves, and the quotes.
 
+#include "../frontend/RecordingOperations.h"
 #include "HudTestSupport.h"
 #include "characters/GamePuppet.h"
 #include "database/NamedTable.h"
@@ -32,6 +33,7 @@ class UIGameOverTest : public HudFixture {
     const CDBNodePtr menu = FindOrMakePath(buttons, "menu");
     menu->SetString("caption", "ui_quit_to_menu");
     menu->SetString("action", "goto_frontend");
+    m_In.m_pOperations = &m_Operations;
     m_Listener.Bind(this, &UIGameOverTest::OnCommand);
     for (const char* name : {"goto_frontend", "restart_stage"}) {
       m_App.GetDBManager()->GetCommands().Register(0, name, "", m_Listener);
@@ -74,6 +76,7 @@ class UIGameOverTest : public HudFixture {
   TSmartPtr<UIGameOver> m_spPage = UIGameOver::Create();
   CDBCommandListener m_Listener;
   std::vector<std::string> m_Lines;
+  CRecordingOperations m_Operations;
 };
 
 TEST_F(UIGameOverTest, ThePanelFollowsTheSettledDeathTickByTick) {
@@ -212,7 +215,8 @@ TEST_F(UIGameOverTest, RespawnWithoutAPlayerRestartsTheStage) {
   ShowPanel();
   NoPlayer();
   EXPECT_TRUE(Press(kKeyConfirm));
-  EXPECT_EQ(m_Lines, std::vector<std::string>{"restart_stage"});
+  EXPECT_EQ(m_Operations.m_aRun, std::vector<std::string>{"restart_stage"}) << "the root's operation";
+  EXPECT_TRUE(m_Lines.empty()) << "not a console line";
 }
 
 TEST_F(UIGameOverTest, TheTitleSlamsInAndTheTintDeepens) {

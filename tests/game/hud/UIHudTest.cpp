@@ -5,6 +5,7 @@
 // the interaction areas, the conversation box.
 
 #include "../frontend/OptionsTestSupport.h"
+#include "../frontend/RecordingOperations.h"
 #include "HudTestSupport.h"
 #include "draw2d/DrawTypes.h"
 #include "frontend/UIRating.h"
@@ -243,7 +244,8 @@ TEST_F(UIHudTest, APausedWorldStopsTheTimersButNotTheFades) {
 }
 
 TEST_F(UIHudTest, ThePauseButtonPausesWhenATapThatBeganOnItLifts) {
-  CCommandRecorder commands(m_App, {"pause"});
+  CRecordingOperations commands;
+  m_In.m_pOperations = &commands;
   DrawHud();
   const Vec2 on{300, 690};
   const Vec2 off{100, 100};
@@ -325,7 +327,8 @@ TEST_F(UIHudTest, TheHistoryButtonExpandsTheBoxAndTheExpandedPanelCollapsesOrScr
 }
 
 TEST_F(UIHudTest, AVisibleMessageBoxTakesEveryTapFirst) {
-  CCommandRecorder commands(m_App, {"pause"});
+  CRecordingOperations commands;
+  m_In.m_pOperations = &commands;
   DrawHud();
   Hud().m_MessageBox.m_uVisible = 1;
   EXPECT_TRUE(TapHud(Touch({300, 690}, {300, 690})));

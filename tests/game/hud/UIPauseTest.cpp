@@ -7,6 +7,7 @@
 #include "database/NamedTable.h"
 #include "files/FileDevice.h"
 #include "frontend/UIDraw.h"
+#include "frontend/UIOperations.h"
 #include "hud/UIPause.h"
 #include "progress/CurrentGame.h"
 #include "ui/DBPopup.h"
@@ -48,6 +49,9 @@ class UIPauseTest : public HudFixture {
     database.SetFileSystem(&device);
     ASSERT_TRUE(database.LoadFile("ui_pause.hxx", database.GetRoot()));
     database.SetFileSystem(nullptr);
+    // Resuming is the root's operation; leaving for the front end the go-home
+    // popup's line, the content's.
+    m_In.m_pOperations = &m_Operations;
     m_Listener.Bind(this, &UIPauseTest::OnCommand);
     database.GetCommands().Register(1, "resume", "", m_Listener);
     database.GetCommands().Register(2, "goto_frontend", "", m_Listener);
@@ -62,7 +66,16 @@ class UIPauseTest : public HudFixture {
     HudFixture::TearDown();
   }
 
-  void OnCommand(const CDBCommandCall& call, CContext*) { m_aRan.push_back(call.m_uId == 1 ? "resume" : "home"); }
+  void OnCommand(const CDBCommandCall& call, CContext*) {
+    m_aRan.push_back(call.m_uId == 1 ? "console resume" : "home");
+  }
+
+  /// Notes a resume in the same list as the console's lines.
+  struct SOperations : IUIOperations {
+    explicit SOperations(std::vector<std::string>& ran) : m_Ran(ran) {}
+    void Resume() override { m_Ran.push_back("resume"); }
+    std::vector<std::string>& m_Ran;
+  };
 
   void Open(bool resume, bool options, bool home) {
     const bool on[UIPause::kOptionCount] = {true, true, options, resume, home};
@@ -87,6 +100,7 @@ class UIPauseTest : public HudFixture {
   TSmartPtr<UIPause> m_spPause;
   CDBCommandListener m_Listener;
   std::vector<std::string> m_aRan;
+  SOperations m_Operations{m_aRan};
 };
 
 // --- Opening and closing -----------------------------------------------------------------------
@@ -109,8 +123,8 @@ TEST_F(UIPauseTest, TheOpenOptionsChooseTheEntriesAndTheFirstIsSelected) {
     EXPECT_EQ(m_spPause->GetSelected(), 0);
   }
   // The kinds and what they run.
-  EXPECT_EQ(m_spPause->GetEntry(0).m_sKind, "cmd");
-  EXPECT_EQ(m_spPause->GetEntry(0).m_sArgument, "resume");
+  EXPECT_EQ(m_spPause->GetEntry(0).m_sKind, "resume");
+  EXPECT_EQ(m_spPause->GetEntry(0).m_sArgument, "");
   EXPECT_EQ(m_spPause->GetEntry(1).m_sKind, "dlg_gohome");
 }
 
@@ -328,7 +342,7 @@ TEST_F(UIPauseTest, WithoutEntriesTheKeysDoNothingButBackStillResumes) {
 TEST_F(UIPauseTest, GoingHomeAsksFirstAndYesLeavesForTheFrontEnd) {
   Open(true, true, true);
   m_spPause->SetFade(1.0f);
-  m_spPause->RunEntry(2);
+  m_spPause->RunEntry(2, m_In);
   UIPopupManager& popups = m_spPause->GetPopups();
   ASSERT_TRUE(popups.IsShowing());
   // The popup fades in from its first update; its buttons are laid out by
@@ -342,13 +356,13 @@ TEST_F(UIPauseTest, GoingHomeAsksFirstAndYesLeavesForTheFrontEnd) {
   popups.Activate(popups.GetButtons()[0]);
   EXPECT_EQ(m_aRan, std::vector<std::string>{"home"});
   // The options entry shows the options page; an unknown kind does nothing.
-  m_spPause->RunEntry(1);
+  m_spPause->RunEntry(1, m_In);
   EXPECT_TRUE(m_spPause->GetOptionsPage()->IsShown());
-  m_spPause->GetEntry(0).m_sKind = String("CMD");
-  m_spPause->RunEntry(0);
+  m_spPause->GetEntry(0).m_sKind = String("RESUME");
+  m_spPause->RunEntry(0, m_In);
   EXPECT_EQ(m_aRan, (std::vector<std::string>{"home", "resume"})) << "kinds ignore letter case";
   m_spPause->GetEntry(0).m_sKind = String("other");
-  m_spPause->RunEntry(0);
+  m_spPause->RunEntry(0, m_In);
   EXPECT_EQ(m_aRan.size(), 2u);
 }
 

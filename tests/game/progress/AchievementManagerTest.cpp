@@ -5,7 +5,9 @@
 
 #include "ProgressTestSupport.h"
 #include "database/DBNodeKinds.h"
+#include "frontend/UIGame.h"
 #include "gameapp/GameKinds.h"
+#include "gameworld/GameWorld.h"
 #include "online/Leaderboards.h"
 #include "progress/AchievementManager.h"
 
@@ -177,6 +179,10 @@ TEST_F(AchievementTest, GiveAchievementWithoutANameQueuesNothing) {
   EXPECT_EQ(Queue(), std::vector<std::string>{"best_scores100"});
   App().ExecuteCommandLine(String("show_achievement"));
   EXPECT_EQ(Journal(), std::vector<std::string>{"achievements screen"});
+  // A UI root's operation shows the same screen as the command.
+  TSmartPtr<UIGame> root(new UIGame(new CGameWorld(App())));
+  root->ShowAchievements();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"achievements screen", "achievements screen"}));
 }
 
 TEST_F(AchievementTest, BeforeInitUpdateNeitherChecksNorReports) {

@@ -15,51 +15,49 @@ namespace {
 class CurrentGameTest : public ProgressTest {
  protected:
   String Current(const char* name) { return Node("/game.current")->GetString(name, String("<none>")); }
-  u32 Seed() { return Node("/game.current")->GetUI32("level_seed", 0); }
+  u32 Seed() { return App().GetFloorRequest().m_uSeed; }
+  /// The stage the last start recorded, with the request it made; the stage
+  /// is cleared, so that the next start shows.
+  std::string TakeStart() {
+    const SFloorRequest& request = App().GetFloorRequest();
+    const std::string line = std::string(Current("stage").GetCStr()) + " " + request.m_sChapter.GetCStr() + " floor " +
+                             std::to_string(request.m_iFloor) + " seed " + std::to_string(request.m_uSeed);
+    Node("/game.current")->SetString("stage", "");
+    return line;
+  }
 };
 
-/// Notes every "start" line with the seed and floor it finds.
-struct SStartOwner {
-  explicit SStartOwner(CDBManager& db) {
-    m_Listener.Bind(this, &SStartOwner::OnCommand);
-    db.GetCommands().Register(0, "start", "", m_Listener);
-  }
-  void OnCommand(const CDBCommandCall& call, CContext*) {
-    std::string line = "start";
-    for (u32 i = 1; i < call.m_pTokens->GetCount(); ++i) line += std::string(" ") + (*call.m_pTokens)[i].text.GetCStr();
-    const CDBNodePtr current = GetCurrentGameNode();
-    line += " seed " + std::to_string(current->GetUI32("level_seed", 0)) + " floor " +
-            std::to_string(current->GetInt("floor", -1));
-    Note(line);
-  }
-  CDBCommandListener m_Listener;
-};
-
-/// The notes of the start lines; the game's own "start" reports its
-/// analytics beside them.
-std::vector<std::string> StartNotes() {
-  std::vector<std::string> notes;
-  for (const std::string& line : Journal()) {
-    if (line.rfind("start ", 0) == 0) notes.push_back(line);
-  }
-  return notes;
-}
-
-TEST_F(CurrentGameTest, StartingAFloorRecordsItAndItsSeedThenRunsTheStartLine) {
-  SStartOwner owner(*App().GetDBManager());
+TEST_F(CurrentGameTest, StartingAFloorRecordsItAndRequestsItWithItsSeed) {
   App().StartStage(Chapter(0).Get(), 7);
   EXPECT_EQ(Seed(), 1007u);
   EXPECT_EQ(GetCurrentFloor(), 7);
   EXPECT_EQ(Current("chapter"), String("chapter_1"));
+  EXPECT_EQ(TakeStart(), "slabs_empty chapter_1 floor 7 seed 1007");
 
-  Journal().clear();
   App().StartStage(Chapter(1).Get(), 3);
-  EXPECT_EQ(StartNotes(), std::vector<std::string>{"start slabs_empty seed 103 floor 3"});
+  EXPECT_EQ(TakeStart(), "slabs_empty chapter_2 floor 3 seed 103");
+  App().StartStage(nullptr, 2);
+  EXPECT_EQ(TakeStart(), " chapter_2 floor 3 seed 103") << "no chapter: nothing starts";
 
   // The sum wraps as an unsigned 32-bit value.
   Chapter(1)->m_iBaseLevelSeed = 2147483647;
   App().StartStage(Chapter(1).Get(), 1);
   EXPECT_EQ(Seed(), 2147483648u);
+}
+
+TEST_F(CurrentGameTest, TheConsolesStartRequestsTheCurrentFloorAsAStageStartDoes) {
+  ASSERT_TRUE(SetCurrentChapter(String("chapter_1")));
+  SetCurrentFloor(2);
+  App().SetFloorRequest(SFloorRequest{String("chapter_2"), 0, 5});
+  App().ExecuteCommandLine(String("start"));
+  EXPECT_EQ(TakeStart(), " chapter_2 floor 0 seed 5") << "no stage: the usage, nothing started";
+  App().ExecuteCommandLine(String("start slabs_random"));
+  EXPECT_EQ(TakeStart(), "slabs_random chapter_1 floor 2 seed 1002");
+
+  App().StartStage(Chapter(1).Get(), 1);
+  const std::string started = TakeStart();
+  App().ExecuteCommandLine(String("start slabs_empty"));
+  EXPECT_EQ(TakeStart(), started) << "a script's start after a stage start asks for the same floor";
 }
 
 TEST_F(CurrentGameTest, WithoutAChapterTheDefaultChapterIsCurrent) {
@@ -146,7 +144,6 @@ TEST_F(CurrentGameTest, AStageReadWithoutRewardsHasNone) {
 }
 
 TEST_F(CurrentGameTest, AChallengeStartsTheFloorItNames) {
-  SStartOwner owner(*App().GetDBManager());
   Node("/game.ui")->SetBool("is_challenge", true);
   EXPECT_FALSE(IsChallengeGame());
   EXPECT_FALSE(StartChallengeGame());
@@ -155,9 +152,8 @@ TEST_F(CurrentGameTest, AChallengeStartsTheFloorItNames) {
   challenge->m_uStageContext = 0x05020000;
   SetChallenge(challenge.Get(), true);
   EXPECT_TRUE(IsChallengeGame());
-  Journal().clear();
   EXPECT_TRUE(StartChallengeGame());
-  EXPECT_EQ(StartNotes(), std::vector<std::string>{"start slabs_empty seed 105 floor 5"});
+  EXPECT_EQ(TakeStart(), "slabs_empty chapter_2 floor 5 seed 105");
   EXPECT_EQ(Current("chapter"), String("chapter_2"));
 
   SetChallengeGame(false);

@@ -80,8 +80,11 @@ class AppStateLoadTest : public ::testing::Test {
 
   CAppStateLoad& Load() { return *static_cast<CAppStateLoad*>(world.app->GetStates().Find("LOAD")); }
   /// Starts `stage` as the stage start does; the next tick enters LOAD.
+  /// `stage` of the current game, floor 0 of "chapter_1" requested as a
+  /// stage start asks for it.
   void Start(const char* stage) {
     world.Node("/game.current")->SetString("stage", stage);
+    world.app->SetFloorRequest(SFloorRequest{String("chapter_1"), 0, 1000});
     world.app->SwitchToLoad();
   }
   /// Ticks until loaded; how many (0 when not within 20).
@@ -263,6 +266,15 @@ TEST_F(AppStateLoadTest, OnlyTapsAfterLoadingCountAndGameFollowsTwoTicksLater) {
     world.app->ReturnToMenu();
     world.Tick();
   }
+}
+
+TEST_F(AppStateLoadTest, TheTextsNameTheRequestedFloorNotTheCurrentGamesStrings) {
+  world.Node("/game.current")->SetString("stage", "harbour");
+  world.app->SetFloorRequest(SFloorRequest{String("chapter_1"), 2, 1002});
+  world.app->SwitchToLoad();
+  world.Tick();
+  EXPECT_EQ(Load().GetFloorText().GetShownText(), StringW(u"3")) << "the current game says floor 0";
+  EXPECT_EQ(Load().GetChapterText().GetShownText(), StringW(u"Chapter One"));
 }
 
 TEST_F(AppStateLoadTest, ThePulseAfterOneSecond) {

@@ -311,7 +311,8 @@ TEST_F(AppStateMenuTest, StartStageChecksClosesTheDoorsThenStartsTheSelectedFloo
   world.Tick();
   EXPECT_EQ(NameOf(world.app->GetStates().GetPending()), "LOAD");
   const CDBNodePtr current = world.Node("/game.current");
-  EXPECT_EQ(current->GetUI32("level_seed", 0), 1002u);
+  EXPECT_EQ(world.app->GetFloorRequest().m_uSeed, 1002u);
+  EXPECT_EQ(world.app->GetFloorRequest().m_iFloor, 2);
   EXPECT_EQ(current->GetInt("floor", -1), 2);
   EXPECT_STREQ(current->GetString("stage", String::GetEmpty()).GetCStr(), "slabs_empty");
   EXPECT_TRUE(Frontend().IsTransitionActive()) << "the closed doors stay drawn";

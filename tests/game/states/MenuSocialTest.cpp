@@ -48,7 +48,9 @@ class MenuSocialTest : public ::testing::Test {
     UISocialList* page = social->GetPage(static_cast<u32>(social->GetChallengesIndex()));
     UIChallengeItem item;
     item.m_pNode = challenge.Get();
+    // The root's operations, as its input records carry them.
     SUIInputContext input;
+    input.m_pOperations = &Frontend();
     return item.Activate(*page, input);
   }
 
@@ -70,7 +72,10 @@ TEST_F(MenuSocialTest, AReceivedChallengeStartsItsOwnFloor) {
   const CDBNodePtr current = world.Node("/game.current");
   EXPECT_STREQ(current->GetString("chapter", String::GetEmpty()).GetCStr(), "chapter_1");
   EXPECT_EQ(current->GetInt("floor", -1), 1);
-  EXPECT_EQ(current->GetUI32("level_seed", 0), 1001u);
+  const SFloorRequest& request = world.app->GetFloorRequest();
+  EXPECT_EQ(request.m_sChapter, String("chapter_1"));
+  EXPECT_EQ(request.m_iFloor, 1);
+  EXPECT_EQ(request.m_uSeed, 1001u);
 }
 
 TEST_F(MenuSocialTest, AFloorTheChapterLacksStartsNothing) {
