@@ -10,6 +10,7 @@
 #include "gameworld/GameWorld.h"
 #include "input/GameInput.h"
 #include "input/KeyboardMove.h"
+#include "input/PlayerMove.h"
 #include "items/ComboState.h"
 #include "platform/Platform.h"
 #include "progress/CurrentGame.h"
@@ -30,7 +31,7 @@ CPlaySession::CPlaySession(IGameServices& services) : m_Services(services) {}
 CPlaySession::~CPlaySession() { m_spWorld.Reset(); }
 
 bool CPlaySession::Load(const CDBNodePtr& node) {
-  m_bFloorEnded = false;
+  Restart();
   m_spWorld = new (std::nothrow) CGameWorld(m_Services);
   if (!m_spWorld || !m_spWorld->Load(node)) {
     m_spWorld.Reset();
@@ -40,8 +41,14 @@ bool CPlaySession::Load(const CDBNodePtr& node) {
 }
 
 void CPlaySession::UseWorld(CGameWorld* world) {
-  m_bFloorEnded = false;
+  Restart();
   m_spWorld = world;
+}
+
+void CPlaySession::Restart() {
+  m_bFloorEnded = false;
+  // A move asked for on the floor before belongs to its player.
+  m_Services.GetGameInput().GetPlayerMove().Take();
 }
 
 CCamera* CPlaySession::GetCamera() const {
@@ -54,42 +61,41 @@ CCamera* CPlaySession::GetCamera() const {
 void CPlaySession::Tick(float step) {
   CGameWorld* world = m_spWorld.Get();
   CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
-  if (player) ApplyPlayerInput(*player);
+  SPlayerMove& move = m_Services.GetGameInput().GetPlayerMove();
+  if (player) ReadKeys(move);
   const bool advance = m_pView ? m_pView->BeforeWorldUpdate(step) : true;
+  // The controls that asked for the move found no player without one.
+  const SPlayerMove asked = move.Take();
+  if (player) ApplyMove(asked, *player);
   if (advance && !m_bFloorEnded && world) world->Update(step);
   if (CCamera* camera = GetCamera()) camera->Animate(step);
   UpdateSoundListener(step);
   if (player) UpdateLeadPoint(*player);
 }
 
-void CPlaySession::ApplyPlayerInput(CGameCharacter& player) {
+void CPlaySession::ReadKeys(SPlayerMove& move) {
   if (m_Services.GetGameInput().IsGamepadMode()) return;
   if (m_pView && m_pView->IsFreeCameraActive()) return;
-  if (!m_pView || m_pView->AllowsDirectMovement()) {
-    ApplyKeyboardMove(player);
-  } else {
-    player.StopMove();
-  }
-}
-
-void CPlaySession::ApplyKeyboardMove(CGameCharacter& player) {
-  CPlatform* platform = m_Services.GetPlatform();
-  if (!platform) return;
-  const SKeyboardMove move = SKeyboardMove::Poll(*platform);
-  if (!move.IsMoving()) {
-    player.StopMove();
+  if (m_pView && !m_pView->AllowsDirectMovement()) {
+    move.Stop();
     return;
   }
-  // Without a camera the keys point along the world's axes.
-  const Vec3& keys = move.m_vKeys;
-  Vec3 direction = keys;
-  if (CCamera* camera = GetCamera()) {
-    const Matrix43& view = camera->GetSpatial()->m_World.m_Transform;
-    direction = view[0] * keys.x + view[1] * keys.y + view[2] * keys.z;
-  }
-  direction.y = 0.0f;
-  if (direction.LengthSquared() > SKeyboardMove::kMinMove) {
-    player.SetMoveInput(direction, move.m_bHalfSpeed ? kHalfSpeed : 1.0f);
+  CPlatform* platform = m_Services.GetPlatform();
+  if (!platform) return;
+  CCamera* camera = GetCamera();
+  move.MoveByKeys(SKeyboardMove::Poll(*platform), camera ? &camera->GetSpatial()->m_World.m_Transform : nullptr);
+}
+
+void CPlaySession::ApplyMove(const SPlayerMove& move, CGameCharacter& player) {
+  switch (move.m_eKind) {
+    case SPlayerMove::kStop:
+      player.StopMove();
+      break;
+    case SPlayerMove::kMove:
+      player.SetMoveInput(move.m_vDirection, move.m_fAmount);
+      break;
+    default:
+      break;
   }
 }
 

@@ -3,9 +3,13 @@
 // CPlaySession: one floor in play. The play state makes it with the
 // application's services, which it keeps by reference and hands the world
 // it loads; it owns that world. Each tick runs in one order: the player's
-// input, the screen's share before the world (its view, IPlayView), the
-// world's update, the view's camera, the sound listener and the chase
-// camera's lead point. Each frame it renders the world through the view's
+// keys, the screen's share before the world (its view, IPlayView), the
+// player's move written, the world's update, the view's camera, the sound
+// listener and the chase camera's lead point. The player's move of the
+// tick (input/PlayerMove.h) gathers the keys, which the session reads
+// first, and the touch stick and the gamepad, which the screen's controls
+// read; the session writes it to the player once, after the screen's share
+// and before the world. Each frame it renders the world through the view's
 // camera with the listener the caller gives. The floor's end rules are its
 // own: the next home, the floor's score and rating, its reward, its result,
 // the challenge, the score post and the save, once a floor; the world
@@ -31,6 +35,7 @@ class CGameCharacter;
 class CGameWorld;
 class IGameServices;
 class IWorldRenderListener;
+struct SPlayerMove;
 
 /// The screen over a floor in play, as its session sees it.
 class IPlayView {
@@ -52,8 +57,6 @@ class CPlaySession : public CRefObject {
  public:
   /// The listener stands this far above the focus point.
   static constexpr float kListenerLift = 10.0f;
-  /// The keys' walk, as a share of the full move.
-  static constexpr float kHalfSpeed = 0.5f;
 
   explicit CPlaySession(IGameServices& services);
   ~CPlaySession() override;
@@ -83,12 +86,16 @@ class CPlaySession : public CRefObject {
   bool EndFloor();
   bool HasFloorEnded() const { return m_bFloorEnded; }
 
+  /// `move` written to `player`: nothing, a stop or a move.
+  static void ApplyMove(const SPlayerMove& move, CGameCharacter& player);
+
  private:
+  /// A new floor: not ended, no move pending.
+  void Restart();
   CCamera* GetCamera() const;
-  /// The keys' move into the player's move request, or its move stopped,
-  /// as the view allows; nothing on a gamepad or through the free camera.
-  void ApplyPlayerInput(CGameCharacter& player);
-  void ApplyKeyboardMove(CGameCharacter& player);
+  /// The keys' move, or a stop, into the tick's move as the view allows;
+  /// nothing on a gamepad or through the free camera.
+  void ReadKeys(SPlayerMove& move);
   void UpdateSoundListener(float step);
   /// The player's position ahead by its move, to the chase camera while
   /// it is the current one.

@@ -108,6 +108,10 @@ TEST_F(UIIngameControlsTest, InGamepadModeTheOverlayStopsAPlayerWhoseStickRests)
   world.Keys().m_uiKeys = 1;
   m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.7f);
   Tick();
+  // The pad is read with the pages, after the world; its stop reaches the
+  // player before the world moves in the next tick.
+  EXPECT_EQ(world.app->GetGameInput().GetPlayerMove().m_eKind, SPlayerMove::kStop);
+  Tick();
   EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f) << "the keys do not move it either";
 }
 
