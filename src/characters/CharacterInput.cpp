@@ -5,6 +5,7 @@
 #include "characters/GamePuppet.h"
 #include "foundation/FastMath.h"
 #include "gameworld/GameWorld.h"
+#include "input/PlayerMove.h"
 #include "items/DBGameWeaponDef.h"
 #include "scenegraph/SGSpatialBlock.h"
 
@@ -37,11 +38,9 @@ float AttackDelay(const CGameWeapon* weapon) {
 }  // namespace
 
 void CGameCharacter::SetMoveInput(const Vec3& direction, float amount) {
-  if (direction.LengthSquared() < 0.001f) return;
-  const float ground = direction.x * direction.x + direction.z * direction.z;
-  if (ground <= kEpsilon) return;
+  if (!SPlayerMove::Moves(direction)) return;
   m_fMoveAmount = std::clamp(amount, 0.0f, 1.0f);
-  m_vMoveDir = Vec3{direction.x, 0.0f, direction.z} * FastRSqrt(ground);
+  m_vMoveDir = SPlayerMove::GroundDirection(direction);
 }
 
 void CGameCharacter::AimAt(const Vec3& direction) {

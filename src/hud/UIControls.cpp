@@ -147,6 +147,21 @@ Rect PromptRoom(const SUIDrawContext& context, const Vec2& rest) {
   return room;
 }
 
+/// The local player's move of the tick, which the play session writes to
+/// the player; null without the game input.
+SPlayerMove* TickMoveOf(const SUIContext& context) {
+  CGameInput* input = context.m_pSetup ? context.m_pSetup->m_pInput : nullptr;
+  return input ? &input->GetPlayerMove() : nullptr;
+}
+
+void AskPlayerMove(const SUIContext& context, const Vec3& direction, float amount) {
+  if (SPlayerMove* move = TickMoveOf(context)) move->Move(direction, amount);
+}
+
+void AskPlayerStop(const SUIContext& context) {
+  if (SPlayerMove* move = TickMoveOf(context)) move->Stop();
+}
+
 /// The context's head in an input context, as the sticks read it.
 SUIInputContext AsInput(const SUIContext& context) {
   SUIInputContext input;
@@ -347,16 +362,16 @@ void UIControls::UpdateAimStick(UIAimStick& stick, SUIUpdateContext& context, CG
 void UIControls::UpdateGamepad(SUIUpdateContext& context) {
   CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!IsActive(context)) {
-    if (player) player->StopMove();
+    if (player) AskPlayerStop(context);
     return;
   }
   if (!IsGamepadMode(context) || !player) return;
   const bool autoAim = m_uAttackEnabled && m_iWeaponKind == kKindAutomatic;
   const CVirtualStick& move = m_MoveStick.m_Stick;
   if (m_MoveStick.m_Stick.UpdateFromGamepad(AsInput(context))) {
-    player->SetMoveInput(move.m_vDirection, kMoveGain * move.m_fDeflection);
+    AskPlayerMove(context, move.m_vDirection, kMoveGain * move.m_fDeflection);
   } else {
-    player->StopMove();
+    AskPlayerStop(context);
   }
   if (autoAim) AimFromPad(context, *player);
 }
@@ -423,7 +438,9 @@ bool UIControls::TouchAimStick(UIAimStick& stick, SUIInputContext& context) {
     // passes on.
     return record.m_bActive && touch.m_Current.m_vScreen.y > record.m_vTouch.y;
   }
-  const Vec3 fallback = player->GetMoveDir();
+  // The direction the player moves in, with the move asked for so far.
+  const SPlayerMove* move = TickMoveOf(context);
+  const Vec3 fallback = move ? move->DirectionOr(player->GetMoveDir()) : player->GetMoveDir();
   const Vec2 rest = context.m_pSetup ? context.m_pSetup->m_vRightStick : Vec2{};
   if (!record.UpdateFromTouch(context, RestOrStart(context, rest, touch), &fallback, kAimDeadZone)) return false;
   if (Length(record.m_vTouch - record.m_vOrigin) > kKnobEpsilon) {
@@ -461,9 +478,9 @@ bool UIControls::TouchMoveStick(SUIInputContext& context) {
   if (Length(record.m_vTouch - record.m_vOrigin) <= kKnobEpsilon) return false;
   DragOrClamp(record, context, Vec2{});
   if (touch.m_bDown) {
-    player->SetMoveInput(record.m_vDirection, kMoveGain * record.m_fDeflection);
+    AskPlayerMove(context, record.m_vDirection, kMoveGain * record.m_fDeflection);
   } else {
-    player->StopMove();
+    AskPlayerStop(context);
     m_MoveStick.Release();
   }
   return true;

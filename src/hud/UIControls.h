@@ -7,7 +7,9 @@
 // reset-camera button, a tap zone below the selector that asks the root
 // for a weapon switch, and the first-use prompts of the two sticks. In
 // game-controller mode it reads the pad's sticks and its fire and camera
-// keys instead.
+// keys instead. The move stick and the pad ask for the local player's move
+// of the tick (input/PlayerMove.h), which the play session writes to the
+// player.
 //
 // The aim stick in use follows the current weapon: the automatic stick
 // for an automatic weapon, the semi-automatic stick for any other, none

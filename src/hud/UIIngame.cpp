@@ -2,7 +2,6 @@
 
 #include "app/DBLookup.h"
 #include "cameras/Camera.h"
-#include "cameras/UICameraChase.h"
 #include "cameras/UICameraFree.h"
 #include "cameras/UICameraSG.h"
 #include "characters/GameCharacter.h"
@@ -18,16 +17,13 @@
 #include "hud/UIGameOver.h"
 #include "hud/UITextPrinter.h"
 #include "input/GameInput.h"
-#include "input/KeyboardMove.h"
 #include "notices/UINotifications.h"
 #include "platform/Platform.h"
 #include "progress/CurrentGame.h"
-#include "render/RenderDevice.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
 #include "services/GameServices.h"
-#include "sound/SoundManager.h"
 
 #include <strings.h>
 
@@ -40,9 +36,6 @@ namespace vost {
 
 namespace {
 
-/// The listener stands this far above the focus point.
-constexpr float kListenerLift = 10.0f;
-constexpr float kHalfSpeed = 0.5f;
 /// The sticks' home centres lie this far (UI-scaled) in from the bottom
 /// corners; less on a tablet's larger screen.
 constexpr float kStickInset = 300.0f;
@@ -63,11 +56,12 @@ Event_Key KeyOf(const Event_Platform& event) {
 
 }  // namespace
 
-UIIngame* UIIngame::Create(CGameWorld* world) { return new (std::nothrow) UIIngame(world); }
+UIIngame* UIIngame::Create(CPlaySession& session) { return new (std::nothrow) UIIngame(session); }
 
 TSmartPtr<UIHud> UIIngame::CreateHud() { return UIHud::Create(); }
 
-UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
+UIIngame::UIIngame(CPlaySession& session) : UIGame(session.GetWorld()), m_spSession(&session), m_RenderListener(*this) {
+  session.SetView(this);
   CGameInput::ResetTouchState(m_Setup);
   m_spTouch = CTouchController::Create(GetWorld(), this);
   IGameServices* app = IGameServices::Get();
@@ -93,6 +87,7 @@ UIIngame::UIIngame(CGameWorld* world) : UIGame(world), m_RenderListener(*this) {
 }
 
 UIIngame::~UIIngame() {
+  if (m_spSession->GetView() == this) m_spSession->SetView(nullptr);
   IGameServices* app = IGameServices::Get();
   if (CDBManager* database = app ? app->GetDBManager() : nullptr)
     database->GetCommands().RemoveOwner(m_CommandListener);
@@ -116,17 +111,9 @@ void UIIngame::LoadUISetup() {
 
 // --- The tick ---------------------------------------------------------------------------
 
-void UIIngame::Update(float step) {
+bool UIIngame::BeforeWorldUpdate(float step) {
   CGameWorld* world = GetWorld();
   CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
-  const bool gamepad = m_Setup.m_pInput && m_Setup.m_pInput->IsGamepadMode();
-  if (player && !IsFreeCameraActive() && !gamepad) {
-    if (AllowsDirectMovement()) {
-      UpdateKeyboardMovement(*player);
-    } else {
-      player->StopMove();
-    }
-  }
   // A dead player's held controls let go.
   if (player && player->IsDead()) {
     if (m_spHud) m_spHud->OnRelease(nullptr);
@@ -136,17 +123,16 @@ void UIIngame::Update(float step) {
 
   // Reports reach the pages here, before the world moves.
   if (m_spTouch) m_spTouch->PairTouches(step);
-  const i32 state = m_iPlayState;
+  m_iTickState = m_iPlayState;
   // The manager runs every tick so that a closed popup fades out and the
   // next one fades in from nothing; the world stands while one shows.
   const bool popup = m_Popups.IsShowing();
   m_Popups.Update(step);
-  if (!popup && state != kPaused && state != kStageComplete && world) world->Update(step);
+  return !popup && m_iTickState != kPaused && m_iTickState != kStageComplete;
+}
 
-  if (CCamera* camera = GetCamera()) camera->Animate(step);
-  UpdateSoundListener(step);
-  if (player) UpdateLeadPoint(*player);
-
+void UIIngame::Update(float step) {
+  const i32 state = m_iTickState;
   m_fTime += step;
   m_fSpinAngle = UISetup::AdvanceSpin(m_fSpinAngle, step, m_fSpinSpeed);
   m_Setup.SetPhases(m_fTime, m_fSpinAngle);
@@ -168,6 +154,7 @@ void UIIngame::Update(float step) {
   } else if (m_iPlayState == kPaused && m_spPause) {
     m_spPause->Update(context);
   }
+  m_iTickState = m_iPlayState;
 }
 
 bool UIIngame::AllowsDirectMovement() {
@@ -247,50 +234,9 @@ void UIIngame::FillContext(SUIContext& context) {
   context.m_pOperations = this;
 }
 
-void UIIngame::UpdateKeyboardMovement(CGameCharacter& player) {
-  IGameServices* app = IGameServices::Get();
-  CPlatform* platform = app ? app->GetPlatform() : nullptr;
-  if (!platform) return;
-  const SKeyboardMove move = SKeyboardMove::Poll(*platform);
-  if (!move.IsMoving()) {
-    player.StopMove();
-    return;
-  }
-  // Without a camera the keys point along the world's axes.
-  const Vec3& keys = move.m_vKeys;
-  Vec3 direction = keys;
-  if (CCamera* camera = GetCamera()) {
-    const Matrix43& view = camera->GetSpatial()->m_World.m_Transform;
-    direction = view[0] * keys.x + view[1] * keys.y + view[2] * keys.z;
-  }
-  direction.y = 0.0f;
-  if (direction.LengthSquared() > SKeyboardMove::kMinMove) {
-    player.SetMoveInput(direction, move.m_bHalfSpeed ? kHalfSpeed : 1.0f);
-  }
-}
-
-void UIIngame::UpdateLeadPoint(const CGameCharacter& player) {
-  // Only the chase camera takes the point; the world's current camera is
-  // asked, as the player moves whatever the screen has cached.
-  CGameWorld* world = GetWorld();
-  CUICameraChase* chase = world ? world->m_spChaseCamera.Get() : nullptr;
-  if (!chase || world->m_pCamera != chase) return;
-  chase->SetLeadPoint(player.GetPosition() + player.GetMoveDir() * player.GetMoveAmount());
-}
-
-void UIIngame::UpdateSoundListener(float step) {
-  IGameServices* app = IGameServices::Get();
-  CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
-  CCamera* camera = GetCamera();
-  if (!sounds || !camera || !GetWorld()) return;
-  Matrix43 listener = camera->GetSpatial()->m_Local.m_Transform;
-  listener.Translation() = GetWorld()->m_vFocusPoint + Vec3{0.0f, kListenerLift, 0.0f};
-  sounds->SetListener(listener, step);
-}
-
 // --- The frame --------------------------------------------------------------------------
 
-void UIIngame::Draw() {
+void UIIngame::PreRender() {
   IGameServices* app = IGameServices::Get();
   CGameWorld* world = GetWorld();
   if (world) world->m_bHighlightCharacters = true;
@@ -302,11 +248,14 @@ void UIIngame::Draw() {
   if (m_spPause) m_spPause->PreRender(context);
   if (CCamera* camera = GetCamera()) SetBillboardAxes(*camera);
   if (draw) draw->DrawBeginUntracked();
-  if (world) world->RenderWithListener(GetCamera(), &m_RenderListener, 1);
-  if (CRenderDevice* device = app ? app->GetRenderDevice() : nullptr) {
-    device->FlushQueues(0);
-    device->FlushQueue2(0);
-  }
+}
+
+void UIIngame::Draw() {
+  IGameServices* app = IGameServices::Get();
+  CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
+  SUIDrawContext context;
+  FillContext(context);
+  context.m_pDraw = draw;
   if (draw) PlaceStickAnchors(*draw);
   DrawPlayPages(context);
   for (u32 i = 0; i < context.m_aDeferred.GetCount(); ++i) context.m_aDeferred[i]->Draw(context);

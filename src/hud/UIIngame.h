@@ -1,14 +1,18 @@
 #pragma once
 
 // UIIngame: the root of the user interface during play. The play state makes
-// one over the loaded world, feeds it every tick, frame and input event and
-// releases it on leaving. Each tick it turns the keyboard's move
-// (input/KeyboardMove.h) into a move request for the local player, advances the world (unless a popup is up or
-// play is paused or complete), the active camera and the sound listener, and
-// keeps the shared set-up record's animation phases running; each frame it
-// renders the world through the active camera with itself as the render
-// listener. It owns a popup manager that sees input first, and runs the
-// pause and resume flows that the back request drives.
+// one over the floor's session (gameworld/PlaySession.h), feeds it every
+// tick, frame and input event and releases it on leaving. It is the
+// session's view: it names the camera play is seen through, lets the keys
+// move the player while the controls overlay allows, and runs its share of
+// the tick before the world moves (the touch reports, the popups), saying
+// whether the world may advance (not while a popup is up or play is paused
+// or complete). Its own tick keeps the shared set-up record's animation
+// phases running and updates the pages. Each frame the state calls its
+// pre-render, then the session's world render with this screen's render
+// listener, then its draw of the pages over the world. It owns a popup
+// manager that sees input first, and runs the pause and resume flows that
+// the back request drives.
 //
 // Raw touches feed its touch controller (the application has turned the
 // input mode to touch before they arrive); the controller tells
@@ -24,7 +28,9 @@
 // owner when it goes, so that no line reaches a screen that is gone. While
 // it lives it also hears the floor's notices (notices/PlayNotices.h): the
 // floor's end runs the stage end as "mission_complete" does, and changed
-// settings reload the controls as "ui_control_settings_changed" does. Of the
+// settings reload the controls as "ui_control_settings_changed" does. The
+// stage end's page-side reactions are its own; the floor's end rules are the
+// session's. Of the
 // pages of play it makes the game-over page, the HUD (CreateHud), the
 // touch-controls overlay, the stage-end page, the pause page, the sequence
 // page, the text printer and the choose-friend (challenge) page, and hands
@@ -42,8 +48,8 @@
 // weapons. Pausing disables it and resuming enables it; the stage end
 // disables it, and "ui_control_settings_changed" reloads its settings.
 //
-// Counted, held by the play state. Holds the world (through UIGame) counted
-// and the active camera weakly. Allocates nothing per tick. Main thread only.
+// Counted, held by the play state. Holds the session and the world (through
+// UIGame) counted and the active camera weakly. Allocates nothing per tick. Main thread only.
 
 #include "database/DBNodePtr.h"
 #include "database/NamedTable.h"
@@ -59,6 +65,7 @@
 #include "frontend/UISetup.h"
 #include "frontend/UIStageEnd.h"
 #include "gameworld/GameWorld.h"
+#include "gameworld/PlaySession.h"
 #include "hud/UIControls.h"
 #include "hud/UIHud.h"
 #include "hud/UIPause.h"
@@ -77,7 +84,7 @@ class UITextPrinter;
 struct SUIContext;
 struct SUIInputContext;
 
-class UIIngame : public UIGame {
+class UIIngame : public UIGame, public IPlayView {
  public:
   /// Play states.
   enum EPlayState : i32 { kPlaying = 0, kPaused = 1, kStageComplete = 2 };
@@ -127,19 +134,25 @@ class UIIngame : public UIGame {
   /// The in-game UI's own source, which "ui_reload" reads again.
   static constexpr const char* kUISource = "data/db/uigame.hxx";
 
-  /// The screen over `world` (not null); null without memory.
-  static UIIngame* Create(CGameWorld* world);
+  /// The screen over `session`'s world, as the session's view; null
+  /// without memory.
+  static UIIngame* Create(CPlaySession& session);
   /// A new HUD page; null without memory.
   static TSmartPtr<UIHud> CreateHud();
 
-  explicit UIIngame(CGameWorld* world);
+  explicit UIIngame(CPlaySession& session);
   ~UIIngame() override;
   UIIngame(const UIIngame&) = delete;
   UIIngame& operator=(const UIIngame&) = delete;
 
   // --- Root operations ---------------------------------------------------------
 
-  /// One tick of `step` seconds.
+  /// The screen's share of a tick before the world's update: a dead
+  /// player's controls let go, the touch reports, the popups; whether the
+  /// world may advance.
+  bool BeforeWorldUpdate(float step) override;
+  /// The rest of the tick of `step` seconds, after the session's: the
+  /// phases, the transition and the pages.
   void Update(float step) override;
   /// Draw.
   void OnEvent(const Event_Draw& event) override;
@@ -178,9 +191,14 @@ class UIIngame : public UIGame {
   /// Handled.
   bool Back() override;
 
-  /// The world through the active camera, then the popup and the screen
-  /// transition.
+  /// The frame's start, before the session renders the world: the
+  /// pages' preparations, the billboard axes, the drawer begun.
+  void PreRender();
+  /// Over the rendered world: the pages, the popup and the screen
+  /// transition, the drawer ended.
   void Draw();
+  /// The listener the world's render tells of characters drawn.
+  IWorldRenderListener& GetRenderListener() { return m_RenderListener; }
   /// A key or pad action: the popup sees it first, then the challenge
   /// page, the stage-end page, the HUD and the added pages; handled.
   bool OnKey(const Event_Key& event);
@@ -225,15 +243,10 @@ class UIIngame : public UIGame {
   void RestartStageCallback();
   /// Back to the "MENU" state.
   void ReturnToMenuCallback();
-  /// The stage end: the HUD and the controls leave, the stage-end page
-  /// comes, the home is recorded, the floor scored, paid, recorded, posted
-  /// and saved; the world stands from then on. Nothing once complete.
+  /// The stage end: the HUD and the controls leave, the session's end
+  /// rules run (CPlaySession::EndFloor), the stage-end page comes; the
+  /// world stands from then on. Nothing once complete.
   void MissionComplete();
-  /// The floor's score, rating and reward into the profile and the
-  /// tracker.
-  void CompleteStage();
-  /// The floor's score to the social manager.
-  void PostStageScore(i32 score);
   /// "camera" [verb] [speed] target_type [target_name]: the chase camera
   /// to the target; nothing when it is not found.
   void RunCameraCommand(const CDBCommandCall& call);
@@ -243,9 +256,13 @@ class UIIngame : public UIGame {
 
   /// The cached camera while it lives, else the world's current camera
   /// (cached); null without one.
-  CCamera* GetCamera();
+  CCamera* GetCamera() override;
   CSGCamera* GetTouchCamera() override;
   bool IsFreeCameraActive() override;
+  /// Whether the keys may move the player now: while the controls overlay
+  /// is active, or always without one.
+  bool AllowsDirectMovement() override;
+  CPlaySession& GetSession() const { return *m_spSession; }
   CTouchController* GetTouchController() const { return m_spTouch.Get(); }
 
   i32 GetPlayState() const { return m_iPlayState; }
@@ -285,12 +302,6 @@ class UIIngame : public UIGame {
     UIIngame& m_Owner;
   };
 
-  /// The keyboard's move (input/KeyboardMove.h) into the local player's
-  /// move request, through the active camera.
-  void UpdateKeyboardMovement(CGameCharacter& player);
-  /// The player's position ahead by its move, to the chase camera while it
-  /// is the current one.
-  void UpdateLeadPoint(const CGameCharacter& player);
   /// The sticks' home centres in the set-up record: the bottom corners of
   /// the drawer's screen, inset; exchanged with flipped sticks.
   void PlaceStickAnchors(const CDraw2D& draw);
@@ -300,14 +311,9 @@ class UIIngame : public UIGame {
   /// Each living character the camera projects, to the HUD's edge
   /// indicator; nothing without a camera.
   void DrawEdgeIndicators(SUIDrawContext& context);
-  /// The listener at the active camera's rotation over the focus point.
-  void UpdateSoundListener(float step);
   void OnCharacterRendered(CWorldObject* object);
   /// The controls overlay's part of the world's pass.
   void OnWorldRendered();
-  /// Whether the keys may move the player now: while the controls overlay
-  /// is active, or always without one.
-  bool AllowsDirectMovement();
   /// The screen's script commands, kCommands in order, owned by the
   /// command listener.
   void RegisterCommands();
@@ -333,6 +339,7 @@ class UIIngame : public UIGame {
   bool TapPlayPages(SUIInputContext& context);
   bool ActionPlayPages(const Event_Key& event, SUIInputContext& context);
 
+  TSmartPtr<CPlaySession> m_spSession;
   CRenderListener m_RenderListener;
   TSmartPtr<UIGameOver> m_spGameOver;
   TSmartPtr<UIHud> m_spHud;
@@ -351,6 +358,9 @@ class UIIngame : public UIGame {
   float m_fSpinSpeed = 1.0f;
   UIPopupManager m_Popups;
   i32 m_iPlayState = kPlaying;
+  /// The play state as the tick's touch reports left it, which the rest
+  /// of the tick goes by.
+  i32 m_iTickState = kPlaying;
   TWeakPtr<CCamera> m_Camera;
   TSmartPtr<CTouchController> m_spTouch;
   SPauseOptions m_PauseOptions;

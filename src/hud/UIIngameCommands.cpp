@@ -13,8 +13,6 @@
 #include "database/DBParser.h"
 #include "files/FileSystem.h"
 #include "files/LocString.h"
-#include "floors/FloorDifficulty.h"
-#include "floors/StageStats.h"
 #include "frontend/UISequence.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameLocator.h"
@@ -23,13 +21,11 @@
 #include "hud/UIGameOver.h"
 #include "hud/UIIngame.h"
 #include "hud/UITextPrinter.h"
-#include "items/ComboState.h"
 #include "objects/ScriptArgs.h"
 #include "progress/CurrentGame.h"
 #include "progress/GameDefs.h"
 #include "progress/Profile.h"
 #include "services/GameServices.h"
-#include "social/Social.h"
 
 #include <strings.h>
 
@@ -262,64 +258,14 @@ void UIIngame::ReturnToMenuCallback() {
 // --- The stage end ------------------------------------------------------------------------
 
 void UIIngame::MissionComplete() {
-  // Run twice, the floor would be paid, recorded, posted and saved twice.
   if (m_iPlayState == kStageComplete) return;
   if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
   if (m_spControls) m_spControls->ScriptCommand("disable");
-  const TSmartPtr<CDB_stage_def> stage = GetCurrentStageDef();
-  TSmartPtr<CDB_profile> profile = GetActiveProfile();
-  if (stage && profile && !stage->m_sNextHome.IsEmpty()) {
-    Profile::RecordHome(profile.Get(), stage->m_sNextHome, stage->m_iNextHomeIndex);
-  }
-  CompleteStage();
+  m_spSession->EndFloor();
   // The page decides at "fadein" whether the salary and high-score popups
   // end its count: the floor must be paid and scored by then.
   if (m_spStageEnd) m_spStageEnd->Command(String("fadein"));
   m_iPlayState = kStageComplete;
-}
-
-void UIIngame::CompleteStage() {
-  IGameServices* app = IGameServices::Get();
-  CGameWorld* world = GetWorld();
-  if (world && world->m_spComboState) world->m_spComboState->FlushStreak();
-  if (world && world->m_spStageStats) world->m_spStageStats->OnFloorEnd();
-  SFloorResult result;
-  result.m_iScore = CStageStats::GetCounter();
-  result.m_iRating = static_cast<i32>(CStageStats::GetRating());
-
-  const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
-  const i32 reward = difficulty ? difficulty->GetFloorReward() : 0;
-  TSmartPtr<CDB_profile> profile = GetActiveProfile();
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  const i32 floor = GetCurrentFloor();
-  bool first = false;
-  if (profile) {
-    Stats::AddCredits(profile.Get(), reward);
-    Profile::RecordFloorResult(profile.Get(), chapter.Get(), floor, result);
-    first = Profile::CompleteFloor(profile.Get(), chapter.Get(), floor);
-  }
-  CStageStats::AddToCounter(1, reward);
-  if (first && difficulty && chapter && floor == chapter->m_iStageCount - 1) {
-    CStageStats::AddToCounter(2, difficulty->GetShaftBonus());
-  }
-
-  const CDBChallenge* challenge = profile ? Profile::GetActiveChallenge(profile.Get()) : nullptr;
-  if (IsChallengeGame() && challenge && result.m_iScore >= challenge->m_iScore) {
-    if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) analytics->ReportChallengeComplete();
-  }
-  PostStageScore(result.m_iScore);
-  if (app) app->SaveGame();
-}
-
-void UIIngame::PostStageScore(i32 score) {
-  IGameServices* app = IGameServices::Get();
-  CSocial* social = app ? app->GetSocial() : nullptr;
-  const TSmartPtr<CDB_chapter_def> chapter = GetCurrentChapter();
-  if (!social || !chapter) return;
-  TSmartPtr<CDB_profile> profile = GetActiveProfile();
-  const i32 total = profile ? Profile::GetChapterTotalScore(profile.Get(), chapter.Get()) : 0;
-  const u32 seed = app->GetFloorRequest().m_uSeed;
-  social->PostScores(score, total, *chapter, static_cast<u32>(GetCurrentFloor()), seed);
 }
 
 // --- The camera ---------------------------------------------------------------------------

@@ -15,6 +15,10 @@
 // (draw2d/UIAtlas.h): an action gets its image once the table holds it,
 // which is why SetupBindings runs again after the UI atlas is loaded.
 //
+// It also holds the local player's move of the tick under way
+// (input/PlayerMove.h), which the controls ask for and the play session
+// applies.
+//
 // Allocation: the key lists and the prompt-image table grow as bindings are
 // added. Main thread only.
 
@@ -26,6 +30,7 @@
 #include "foundation/Rect.h"
 #include "foundation/Types.h"
 #include "foundation/Vector.h"
+#include "input/PlayerMove.h"
 #include "platform/PlatformEvents.h"
 
 namespace vost {
@@ -111,6 +116,8 @@ class CGameInput {
   /// The fade in controller mode, else 0.
   float GetGamepadFade() const { return m_Fade.m_uiMode == kModeGamepad ? m_Fade.m_fFade : 0.0f; }
   bool IsGamepadMode() const { return m_Fade.m_uiMode == kModeGamepad; }
+  /// The local player's move asked for so far in this tick.
+  SPlayerMove& GetPlayerMove() { return m_PlayerMove; }
 
   /// Whether a key-down event means `action`. The direction-pad actions (10
   /// to 13) take no stick directions.
@@ -134,6 +141,7 @@ class CGameInput {
 
  private:
   FadeState m_Fade;
+  SPlayerMove m_PlayerMove;
   Vec2 m_vCentre{0.5f, 0.5f};
   Rect m_Area{0.0f, 0.0f, 1.0f, 1.0f};
   TArray<TArray<u32>> m_aKeys;

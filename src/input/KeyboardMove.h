@@ -2,8 +2,9 @@
 
 // SKeyboardMove: the keyboard's move, polled from the platform each tick:
 // the held direction keys as a vector on the screen's axes, and whether the
-// walk axis halves the speed. The in-game root polls it as its tick's first
-// step and turns it into the local player's move through the camera.
+// walk axis halves the speed. The play session polls it as its tick's first
+// step and turns it into the local player's move through the camera
+// (SPlayerMove::MoveByKeys).
 // A plain value; main thread only, like the platform's key state.
 
 #include "foundation/Types.h"

@@ -8,6 +8,7 @@
 #include "frontend/LoadScreen.h"
 #include "frontend/UIGame.h"
 #include "gameworld/GameWorld.h"
+#include "gameworld/PlaySession.h"
 #include "hud/UIIngame.h"
 #include "notices/UINotifications.h"
 #include "services/GameServices.h"
@@ -48,8 +49,10 @@ CAppStateGame::CAppStateGame(const char* name, IGameServices* app)
 CAppStateGame::~CAppStateGame() {
   m_spIngame.Reset();
   m_spRoot.Reset();
-  m_spWorld.Reset();
+  m_spSession.Reset();
 }
+
+CGameWorld* CAppStateGame::GetWorld() const { return m_spSession ? m_spSession->GetWorld() : nullptr; }
 
 // --- Enter and leave ----------------------------------------------------------------------
 
@@ -59,13 +62,13 @@ void CAppStateGame::OnEnter(CAppState*, CContext*) {
 
   const CDBNodePtr worldNode = FollowLink(GetDBNode(GetApp(), kCurrentGame), kWorldLink);
 
-  m_spWorld = m_pGameApp ? new (std::nothrow) CGameWorld(*m_pGameApp) : new (std::nothrow) CGameWorld();
-  if (!m_spWorld || !m_spWorld->Load(worldNode)) {
+  m_spSession = m_pGameApp ? new (std::nothrow) CPlaySession(*m_pGameApp) : nullptr;
+  if (!m_spSession || !m_spSession->Load(worldNode)) {
     // No world, no root; the music of the menu plays on.
-    m_spWorld.Reset();
+    m_spSession.Reset();
     return;
   }
-  m_spIngame = UIIngame::Create(m_spWorld.Get());
+  m_spIngame = UIIngame::Create(*m_spSession);
   m_spRoot = m_spIngame;
   PlayNextTrack();
 }
@@ -80,7 +83,7 @@ void CAppStateGame::OnLeave(CAppState* next, CContext*) {
   }
   m_spIngame.Reset();
   m_spRoot.Reset();
-  m_spWorld.Reset();
+  m_spSession.Reset();
   if (CSoundManager* sounds = m_pGameApp ? m_pGameApp->GetSoundManager() : nullptr) sounds->StopMusic();
 }
 
@@ -108,10 +111,17 @@ void CAppStateGame::OnTick(const Event_Tick& event, CContext*) {
       GetDBNode(GetApp(), kLoadingPath).UnloadResources();
     }
   }
-  if (m_spRoot) m_spRoot->Update(event.m_fStep);
+  // The screen is the session's view: without one, no tick runs.
+  if (!m_spRoot) return;
+  m_spSession->Tick(event.m_fStep);
+  m_spRoot->Update(event.m_fStep);
 }
 
 void CAppStateGame::OnDraw(const Event_Draw& event, CContext*) {
+  if (m_spIngame) {
+    m_spIngame->PreRender();
+    m_spSession->RenderWorld(&m_spIngame->GetRenderListener());
+  }
   if (m_spRoot) m_spRoot->OnEvent(event);
   if (m_fOverlayAlpha <= 0.0f) return;
   CDraw2D* draw = m_pGameApp ? m_pGameApp->GetDraw2D() : nullptr;

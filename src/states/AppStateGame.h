@@ -1,16 +1,20 @@
 #pragma once
 
 // CAppStateGame: "GAME", the state in which a floor is played. Entering it
-// registers the in-game console commands, builds the play world from the
-// "world" link that loading left under "current_game", makes the in-game
-// screen over it and starts the next track of the mission's playlist; while
-// current it hands the tick, the draw and every input to that screen and
-// fades the loading screen out over the first ticks of play. Leaving it
-// clears the banners, removes the commands, releases screen and world and
-// stops the music.
+// registers the in-game console commands, makes the floor's session
+// (gameworld/PlaySession.h), which loads the play world from the "world"
+// link that loading left under "current_game", makes the in-game screen
+// over it and starts the next track of the mission's playlist. While
+// current, each tick runs the session's tick and then the screen's; each
+// frame the screen's pre-render, the session's world render with the
+// screen's listener and the screen's draw; every input goes to the screen.
+// It fades the loading screen out over the first ticks of play. Leaving it
+// clears the banners, removes the commands, releases screen and session
+// and stops the music.
 //
-// Allocates the world and the screen on every enter (released on leave) and
-// the command listener's callback once at construction. Main thread only.
+// Allocates the session, its world and the screen on every enter (released
+// on leave) and the command listener's callback once at construction. Main
+// thread only.
 
 #include "app/AppState.h"
 #include "database/DBNodePtr.h"
@@ -22,6 +26,7 @@ namespace vost {
 
 class CApp;
 class CGameWorld;
+class CPlaySession;
 class IGameServices;
 class UIGame;
 class UIIngame;
@@ -64,7 +69,8 @@ class CAppStateGame : public CAppState {
 
   IGameServices* GetGameApp() const { return m_pGameApp; }
   /// Null while not current and when the world failed to load.
-  CGameWorld* GetWorld() const { return m_spWorld.Get(); }
+  CGameWorld* GetWorld() const;
+  CPlaySession* GetSession() const { return m_spSession.Get(); }
   UIIngame* GetIngame() const { return m_spIngame.Get(); }
   float GetOverlayAlpha() const { return m_fOverlayAlpha; }
   CDBCommandListener& GetCommandListener() { return m_CommandListener; }
@@ -80,7 +86,9 @@ class CAppStateGame : public CAppState {
   float m_fOverlayAlpha = 1.0f;
   /// The owner of the in-game commands in the console's table.
   CDBCommandListener m_CommandListener;
-  TSmartPtr<CGameWorld> m_spWorld;
+  /// The floor in play; null while not current and when its world failed
+  /// to load.
+  TSmartPtr<CPlaySession> m_spSession;
   /// The root that receives draw, tick and the forwarded events: the
   /// in-game screen, the same object as m_spIngame.
   TSmartPtr<UIGame> m_spRoot;

@@ -611,7 +611,7 @@ void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world, UIIngame
 }
 
 void CAppStateGame::OnCommand(const CDBCommandCall& call, CContext*) {
-  RunGameStateCommand(call, m_spWorld.Get(), m_spIngame.Get());
+  RunGameStateCommand(call, GetWorld(), m_spIngame.Get());
 }
 
 }  // namespace vost

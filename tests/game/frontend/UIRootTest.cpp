@@ -89,7 +89,7 @@ class UIRootTest : public ::testing::Test {
     m_pElevator = new CRecordingElevator();
     world.app->GetContext().m_spElevator = m_pElevator;
     m_spFrontend = UIFrontend::Create(nullptr);
-    m_spIngame = UIIngame::Create(new CGameWorld());
+    m_spIngame = MakeIngame(world.app, new CGameWorld());
     ASSERT_TRUE(m_spFrontend && m_spIngame);
     m_spFrontend->AddPage(m_spFrontPage.Get());
     m_spIngame->AddPage(m_spGamePage.Get());
@@ -105,6 +105,22 @@ class UIRootTest : public ::testing::Test {
   std::vector<UIGame*> Roots() { return {m_spFrontend.Get(), m_spIngame.Get()}; }
   CTouchController& Controller(UIGame* root) {
     return root == m_spFrontend.Get() ? *m_spFrontend->GetTouchController() : *m_spIngame->GetTouchController();
+  }
+  /// A tick and a frame of `root`, the in-game one as the play state runs
+  /// them.
+  void Tick(UIGame* root) {
+    if (root == m_spIngame.Get()) {
+      TickPlay(*m_spIngame, 1.0f / 60.0f);
+    } else {
+      root->Update(1.0f / 60.0f);
+    }
+  }
+  void Draw(UIGame* root) {
+    if (root == m_spIngame.Get()) {
+      DrawPlay(*m_spIngame);
+    } else {
+      root->OnEvent(Event_Draw{});
+    }
   }
   UIPopupManager& Popups(UIGame* root) {
     return root == m_spFrontend.Get() ? m_spFrontend->GetPopups() : m_spIngame->GetPopups();
@@ -138,12 +154,12 @@ TEST_F(UIRootTest, WhileTheTransitionPlaysInputReachesNothing) {
     EXPECT_FALSE(world.Noted("page tap 1") || world.Noted("page back -1234") || world.Noted("page down 1"));
     EXPECT_FALSE(world.Noted("page key -1234 -1234"));
     // Updates and draws go on.
-    root->Update(1.0f / 60.0f);
-    root->OnEvent(Event_Draw{});
+    Tick(root);
+    Draw(root);
     EXPECT_TRUE(world.Noted("page update"));
     EXPECT_TRUE(world.Noted("page draw"));
     m_pElevator->m_bDone = true;
-    root->Update(1.0f / 60.0f);
+    Tick(root);
     EXPECT_FALSE(root->IsTransitionRunning());
     m_pElevator->m_bDone = false;
   }
@@ -159,7 +175,7 @@ TEST_F(UIRootTest, APressAndReleaseComesBackAsATapOnTheNextUpdate) {
     EXPECT_FALSE(world.Noted("page tap 1"));
     // The in-game root offers the begin to its pages at once.
     EXPECT_EQ(world.Noted("page down 1"), root == m_spIngame.Get());
-    root->Update(1.0f / 60.0f);
+    Tick(root);
     EXPECT_TRUE(world.Noted("page tap 1"));
     EXPECT_EQ(Controller(root).GetCount(), 0u);
     EXPECT_EQ((root == m_spFrontend.Get() ? m_spFrontPage : m_spGamePage)->m_pTouchSeen, &Controller(root))
@@ -201,7 +217,7 @@ TEST_F(UIRootTest, AFrontEndPageSeesThePreviousTicksPhasesAnInGamePageTheCurrent
   m_spIngame->GetSetup().m_bInputBlocked = true;
   for (int i = 0; i < 3; ++i) {
     m_spFrontend->Update(1.0f / 60.0f);
-    m_spIngame->Update(1.0f / 60.0f);
+    TickPlay(*m_spIngame, 1.0f / 60.0f);
   }
   EXPECT_NEAR(m_spFrontPage->m_fPulseSeen, 2.0f / 60.0f, 1e-6f);
   EXPECT_NEAR(m_spGamePage->m_fPulseSeen, 3.0f / 60.0f, 1e-6f);
@@ -215,8 +231,8 @@ TEST_F(UIRootTest, BothRootsUpdateTheBannersAndDrawThemOverThePages) {
   for (UIGame* root : Roots()) {
     SCOPED_TRACE(root == m_spFrontend.Get() ? "front end" : "in-game");
     Journal().clear();
-    root->Update(1.0f / 60.0f);
-    root->OnEvent(Event_Draw{});
+    Tick(root);
+    Draw(root);
     std::vector<std::string> seen;
     for (const std::string& line : Journal()) {
       if (line.rfind("page ", 0) == 0 || line.rfind("banners ", 0) == 0) seen.push_back(line);
@@ -257,7 +273,7 @@ TEST_F(UIRootTest, APopupTakesTapsAndKeysBeforeThePagesAndResetLaysItOutAgain) {
     SCOPED_TRACE(root == m_spFrontend.Get() ? "front end" : "in-game");
     UIPopupManager& popups = Popups(root);
     ASSERT_TRUE(popups.ShowRef(text, 0));
-    root->Update(1.0f / 60.0f);
+    Tick(root);
     Journal().clear();
     root->OnKeyAction(Event_Key{});
     EXPECT_TRUE(popups.IsShowing()) << "a key the popup does not use";
@@ -271,13 +287,13 @@ TEST_F(UIRootTest, APopupTakesTapsAndKeysBeforeThePagesAndResetLaysItOutAgain) {
     EXPECT_TRUE(world.Noted("page tap 1")) << "with the popup gone the pages take taps again";
 
     ASSERT_TRUE(popups.ShowRef(buttons, 0));
-    root->Update(1.0f / 60.0f);
-    root->OnEvent(Event_Draw{});
+    Tick(root);
+    Draw(root);
     ASSERT_EQ(popups.GetButtons().GetCount(), 1u);
     root->Reset(nullptr);
     EXPECT_TRUE(popups.GetButtons().IsEmpty());
     EXPECT_TRUE(popups.IsShowing());
-    root->OnEvent(Event_Draw{});
+    Draw(root);
     EXPECT_EQ(popups.GetButtons().GetCount(), 1u) << "laid out again at the next draw";
     popups.Close();
   }

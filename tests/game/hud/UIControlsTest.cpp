@@ -14,6 +14,7 @@
 #include "files/LocaleManager.h"
 #include "frontend/TouchTracker.h"
 #include "gameworld/Dialogue.h"
+#include "gameworld/PlaySession.h"
 #include "hud/UIControls.h"
 #include "hud/UIHudLayout.h"
 #include "items/DBGameWeaponDef.h"
@@ -118,7 +119,10 @@ class UIControlsTest : public HudFixture {
     Puppet().m_fAiming = 1.0f;
     Puppet().m_fAimYaw = Puppet().m_fAimYawTarget;
     Controls().Update(m_Tick);
+    ApplyMove();
   }
+  /// The player's move asked for, written to it as the play session does.
+  void ApplyMove() { CPlaySession::ApplyMove(m_Input.GetPlayerMove().Take(), *m_spPlayer); }
   /// Whether the last tick started an attack; the delay is cleared.
   bool Attacked() {
     const bool attacked = m_spPlayer->m_fAttackDelay > 0.0f;
@@ -128,7 +132,9 @@ class UIControlsTest : public HudFixture {
   bool Report(CTrackedTouch& touch) {
     m_In.m_pTouch = &touch;
     m_In.m_uResult = 0;
-    return Controls().OnTap(m_In);
+    const bool taken = Controls().OnTap(m_In);
+    ApplyMove();
+    return taken;
   }
   /// A touch at `at` that started at `from`, lifted unless `down`, kept
   /// by the fixture (sticks hold touches counted).

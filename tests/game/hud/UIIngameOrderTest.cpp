@@ -188,7 +188,9 @@ class UIIngameOrderTest : public ::testing::Test {
     TSmartPtr<UINotifications>& banners = world.app->GetContext().m_spNotifications;
     m_spBanners = banners;
     banners = new CRecordingBanners(m_Record);
-    m_spRoot = UIIngame::Create(m_spWorld.Get());
+    m_spSession = MakeSession(world.app, m_spWorld.Get());
+    ASSERT_TRUE(m_spSession);
+    m_spRoot = UIIngame::Create(*m_spSession);
     ASSERT_TRUE(m_spRoot);
     m_Record.m_pRoot = m_spRoot.Get();
     m_spRoot->UseHud(m_spHud);
@@ -198,6 +200,7 @@ class UIIngameOrderTest : public ::testing::Test {
   }
   void TearDown() override {
     m_spRoot.Reset();
+    m_spSession.Reset();
     world.app->GetContext().m_spNotifications = m_spBanners;
     m_spWorld.Reset();
     UIAtlas_Clear();
@@ -224,13 +227,14 @@ class UIIngameOrderTest : public ::testing::Test {
   TSmartPtr<CRecordingStageEnd> m_spStageEnd{new CRecordingStageEnd(m_Record, "stage_end")};
   TSmartPtr<TRecordingPage<UIChooseFriend>> m_spChallenge{new TRecordingPage<UIChooseFriend>(m_Record, "challenge")};
   TSmartPtr<CRecordingControls> m_spControls{new CRecordingControls(m_Record)};
+  TSmartPtr<CPlaySession> m_spSession;
   TSmartPtr<UIIngame> m_spRoot;
   /// The application's own banners, put back at the end.
   TSmartPtr<UINotifications> m_spBanners;
 };
 
 TEST_F(UIIngameOrderTest, ATickMovesTheWorldAndCameraThenThePhasesThenThePages) {
-  m_spRoot->Update(kStep);
+  TickPlay(*m_spRoot, kStep);
   EXPECT_EQ(m_Record.m_aLog, (std::vector<std::string>{"world.update", "camera.animate", "hud.update",
                                                        "stage_end.update", "challenge.update", "banners.update"}));
   EXPECT_EQ(m_spWorld->m_fTimeAtUpdate, 0.0f) << "the world moves before the phases";
@@ -239,7 +243,7 @@ TEST_F(UIIngameOrderTest, ATickMovesTheWorldAndCameraThenThePhasesThenThePages) 
 }
 
 TEST_F(UIIngameOrderTest, AFrameRendersTheWorldThenThePagesThenTheDeferredDrawables) {
-  m_spRoot->OnEvent(Event_Draw{});
+  DrawPlay(*m_spRoot);
   // The world's hooks: the local player to its own, another character to
   // the character hook, a plain object nowhere; the overlay at the end.
   EXPECT_EQ(m_Record.m_aLog, (std::vector<std::string>{"world.render", "hud.player", "hud.character", "controls.world",
@@ -258,7 +262,7 @@ TEST_F(UIIngameOrderTest, AFrameRendersTheWorldThenThePagesThenTheDeferredDrawab
   m_Record.Clear();
   m_spPlayer->m_pPuppet = nullptr;
   ASSERT_TRUE(m_spPlayer->IsDead());
-  m_spRoot->OnEvent(Event_Draw{});
+  DrawPlay(*m_spRoot);
   EXPECT_EQ(Only({"hud"}), std::vector<std::string>{});
   EXPECT_EQ(Only({"banners"}), std::vector<std::string>{"banners.draw"}) << "the banners still show";
 }
@@ -267,7 +271,7 @@ TEST_F(UIIngameOrderTest, AtTheStageEndTheWorldStandsAndEveryPageHearsIt) {
   m_spRoot->MissionComplete();
   ASSERT_EQ(m_spRoot->GetPlayState(), UIIngame::kStageComplete);
   m_Record.Clear();
-  m_spRoot->Update(kStep);
+  TickPlay(*m_spRoot, kStep);
   EXPECT_TRUE(Only({"world"}).empty()) << "the world stands";
   EXPECT_EQ(Only({"hud", "stage_end", "challenge", "banners"}),
             (std::vector<std::string>{"hud.update", "stage_end.update", "challenge.update", "banners.update"}));

@@ -15,6 +15,7 @@
 #include "files/DBResource.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/LocatorContainer.h"
+#include "gameworld/PlaySession.h"
 #include "hud/UIIngame.h"
 #include "items/DBGameLoadout.h"
 #include "items/GameWeapon.h"
@@ -23,6 +24,7 @@
 #include "scenegraph/SGAnimClip.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatial.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 #include "sound/SoundSource.h"
 #include "states/GameCommands.h"
@@ -294,7 +296,9 @@ TEST_F(GameCommandsTest, AnimPlaysAClipExclusivelyUnlessTold) {
 }
 
 TEST_F(GameCommandsTest, AnimAndCameraSetReachTheInGameScreen) {
-  TSmartPtr<CRecordingIngame> ingame(new CRecordingIngame(m_World.Get()));
+  TSmartPtr<CPlaySession> session(new CPlaySession(*IGameServices::Of(&m_App)));
+  session->UseWorld(m_World.Get());
+  TSmartPtr<CRecordingIngame> ingame(new CRecordingIngame(*session));
   m_pIngame = ingame.Get();
   Animation("door");
   EXPECT_EQ(Run("anim door open 0"), "");

@@ -4,12 +4,17 @@
 // "GAME" state, on a platform whose held keys and walk axis the test sets,
 // and a mission built in the database the way loading leaves one: a
 // "current_game" link to "/game.mission", whose environment has an empty
-// scene and links a playlist of plain track nodes.
+// scene and links a playlist of plain track nodes. A screen tested on its
+// own plays over a session of its own, ticked and drawn as the play state
+// does.
 
 #include "../gameworld/DBPath.h"
 #include "StatesTestSupport.h"
 #include "files/DBResource.h"
+#include "gameworld/PlaySession.h"
+#include "hud/UIIngame.h"
 #include "scenegraph/SGGroup.h"
+#include "services/GameServices.h"
 #include "states/AppStateGame.h"
 
 #include <string>
@@ -76,5 +81,32 @@ struct SGameStateWorld : SStatesWorld {
   /// The left music node the sound manager plays now.
   CDBNodePtr MusicLeft() const { return app->GetSoundManager()->GetCurrentMusic().m_Left; }
 };
+
+/// A session for `app` over `world`; null without memory.
+inline TSmartPtr<CPlaySession> MakeSession(CApp* app, CGameWorld* world) {
+  TSmartPtr<CPlaySession> session(new (std::nothrow) CPlaySession(*IGameServices::Of(app)));
+  if (session) session->UseWorld(world);
+  return session;
+}
+
+/// A screen over its own session for `app` over `world`; null without
+/// memory.
+inline TSmartPtr<UIIngame> MakeIngame(CApp* app, CGameWorld* world) {
+  const TSmartPtr<CPlaySession> session = MakeSession(app, world);
+  return TSmartPtr<UIIngame>(session ? UIIngame::Create(*session) : nullptr);
+}
+
+/// One tick as the play state runs it: the session's, then the screen's.
+inline void TickPlay(UIIngame& root, float step) {
+  root.GetSession().Tick(step);
+  root.Update(step);
+}
+
+/// One frame as the play state draws it.
+inline void DrawPlay(UIIngame& root) {
+  root.PreRender();
+  root.GetSession().RenderWorld(&root.GetRenderListener());
+  root.OnEvent(Event_Draw{});
+}
 
 }  // namespace vost::test

@@ -106,7 +106,7 @@ class UIIngameCommandsTest : public ::testing::Test {
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
     // The floor's figures are the tracker's statics, which the tests set.
     m_spWorld->m_spStageStats = nullptr;
-    m_spRoot = UIIngame::Create(m_spWorld.Get());
+    m_spRoot = MakeIngame(world.app, m_spWorld.Get());
     ASSERT_TRUE(m_spRoot);
     m_fRating = CStageStats::ms_fRating;
     m_iScore = CStageStats::ms_nTotalScore;
@@ -135,7 +135,7 @@ class UIIngameCommandsTest : public ::testing::Test {
     return events;
   }
   void Tick(int count = 1) {
-    for (int i = 0; i < count; ++i) m_spRoot->Update(1.0f / 60.0f);
+    for (int i = 0; i < count; ++i) TickPlay(*m_spRoot, 1.0f / 60.0f);
   }
   CDB_profile_stats& Stats() { return *GetProfileStatistics(GetActiveProfile().Get()); }
   /// The chapter `name` with `difficulty` and three floors, made when
@@ -312,7 +312,7 @@ TEST_F(UIIngameCommandsTest, TheStageEndScoresPaysRecordsPostsAndSavesOnce) {
     CStageStats::ms_fRating = c.rating;
     CStageStats::ms_nTotalScore = 1234;
     for (i32& credit : CStageStats::ms_aCredits) credit = 0;
-    TSmartPtr<UIIngame> root(UIIngame::Create(m_spWorld.Get()));
+    TSmartPtr<UIIngame> root(MakeIngame(world.app, m_spWorld.Get()));
     const i32 credits = Stats().m_iCredits;
     const u32 saves = App().m_uSaves;
     m_spSocial->m_aPosts.clear();
@@ -393,13 +393,13 @@ TEST_F(UIIngameCommandsTest, LeavingForTheMenuReportsWhetherThePlayerIsDead) {
   };
   for (const auto& c : cases) {
     m_spWorld->m_LocalPlayer = c.player ? m_spPlayer.Get() : nullptr;
-    TSmartPtr<UIIngame> root(UIIngame::Create(m_spWorld.Get()));
+    TSmartPtr<UIIngame> root(MakeIngame(world.app, m_spWorld.Get()));
     m_spRoot.Reset();
     Journal().clear();
     const u32 menus = App().m_uMenus;
     Run(c.line);
     EXPECT_EQ(Events(), c.events) << c.line;
-    for (int i = 0; i < 4; ++i) root->Update(1.0f / 60.0f);
+    for (int i = 0; i < 4; ++i) TickPlay(*root, 1.0f / 60.0f);
     EXPECT_EQ(App().m_uMenus - menus, 1u) << c.line;
   }
 }
@@ -448,7 +448,7 @@ TEST_F(UIIngameCommandsTest, AFlowScriptWaitsWhileALineTypes) {
 TEST_F(UIIngameCommandsTest, ACutSceneSwallowsBackUntilItEnds) {
   m_spRoot.Reset();
   GetCurrentGameNode()->SetBool("is_cutscene", true);
-  TSmartPtr<UIIngame> root(UIIngame::Create(m_spWorld.Get()));
+  TSmartPtr<UIIngame> root(MakeIngame(world.app, m_spWorld.Get()));
   GetCurrentGameNode()->SetBool("is_cutscene", false);
   ASSERT_TRUE(root->GetSequence()->IsActive());
   EXPECT_TRUE(root->Back());

@@ -40,7 +40,7 @@ class UIIngameControlsTest : public ::testing::Test {
     m_spPlayer->SetSceneNode(node.Get());
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
     m_spWorld->m_pCamera = m_spCamera.Get();
-    m_spRoot = UIIngame::Create(m_spWorld.Get());
+    m_spRoot = MakeIngame(world.app, m_spWorld.Get());
     ASSERT_TRUE(m_spRoot && m_spRoot->GetControls());
     m_spRoot->UseHud(m_spHud);
   }
@@ -50,7 +50,7 @@ class UIIngameControlsTest : public ::testing::Test {
     UIAtlas_Clear();
     FXAtlas_Clear();
   }
-  void Tick() { m_spRoot->Update(1.0f / 60.0f); }
+  void Tick() { TickPlay(*m_spRoot, 1.0f / 60.0f); }
 
   SGameStateWorld world;
   TSmartPtr<CGameCharacter> m_spPlayer{new CGameCharacter()};
@@ -89,7 +89,7 @@ TEST_F(UIIngameControlsTest, TheKeysMoveThePlayerOnlyWhileTheOverlayIsActive) {
   // A page that blocked input during the last tick.
   m_spRoot->GetSetup().m_bInputBlocked = true;
   m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.7f);
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f);
 
   // Paused, the overlay is disabled; resumed, enabled.
@@ -107,6 +107,10 @@ TEST_F(UIIngameControlsTest, InGamepadModeTheOverlayStopsAPlayerWhoseStickRests)
   world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
   world.Keys().m_uiKeys = 1;
   m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.7f);
+  Tick();
+  // The pad is read with the pages, after the world; its stop reaches the
+  // player before the world moves in the next tick.
+  EXPECT_EQ(world.app->GetGameInput().GetPlayerMove().m_eKind, SPlayerMove::kStop);
   Tick();
   EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f) << "the keys do not move it either";
 }

@@ -85,7 +85,7 @@ class UIIngameTest : public ::testing::Test {
     m_spWorld = new CCountingWorld();
     m_spWorld->m_LocalPlayer = m_spPlayer.Get();
     m_spWorld->m_pCamera = m_spCamera.Get();
-    m_spRoot = UIIngame::Create(m_spWorld.Get());
+    m_spRoot = MakeIngame(world.app, m_spWorld.Get());
     ASSERT_TRUE(m_spRoot);
   }
   void TearDown() override {
@@ -123,7 +123,7 @@ TEST_F(UIIngameTest, HeldKeysBecomeTheMoveRequestThroughTheCamera) {
     m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.7f);
     world.Keys().m_uiKeys = c.keys;
     world.Keys().m_fWalk = c.walk;
-    m_spRoot->Update(1.0f / 60.0f);
+    TickPlay(*m_spRoot, 1.0f / 60.0f);
     EXPECT_NEAR(m_spPlayer->GetMoveAmount(), c.amount, 1e-6f) << c.name;
     if (c.amount > 0.0f) {
       // The character normalises with the fast inverse square root.
@@ -142,16 +142,16 @@ TEST_F(UIIngameTest, GamepadModeLeavesTheRequestAlone) {
   m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.7f);
   world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
   world.Keys().m_uiKeys = 1;
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_NEAR(m_spPlayer->GetMoveAmount(), 0.7f, 1e-6f);
   world.Keys().m_uiKeys = 0;
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_NEAR(m_spPlayer->GetMoveAmount(), 0.7f, 1e-6f) << "not stopped either";
 }
 
 TEST_F(UIIngameTest, BackPausesTheWorldWhileCameraAndSoundGoOn) {
   m_spWorld->m_vFocusPoint = Vec3{1, 2, 3};
-  m_spRoot->Update(0.5f);
+  TickPlay(*m_spRoot, 0.5f);
   EXPECT_EQ(m_spWorld->m_uUpdates, 1u);
   EXPECT_EQ(m_spCamera->m_uAnimates, 1u);
   const Vec3 listener = world.app->GetSoundManager()->GetListener().rows[3];
@@ -160,7 +160,7 @@ TEST_F(UIIngameTest, BackPausesTheWorldWhileCameraAndSoundGoOn) {
   EXPECT_TRUE(m_spRoot->Back());
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPaused);
   m_spWorld->m_vFocusPoint = Vec3{4, 0, 0};
-  m_spRoot->Update(0.5f);
+  TickPlay(*m_spRoot, 0.5f);
   EXPECT_EQ(m_spWorld->m_uUpdates, 1u) << "the world stands still";
   EXPECT_EQ(m_spCamera->m_uAnimates, 2u) << "the camera goes on";
   EXPECT_EQ(world.app->GetSoundManager()->GetListener().rows[3], (Vec3{4, 10, 0})) << "the listener goes on";
@@ -168,12 +168,12 @@ TEST_F(UIIngameTest, BackPausesTheWorldWhileCameraAndSoundGoOn) {
 
   EXPECT_TRUE(m_spRoot->Back());
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying);
-  m_spRoot->Update(0.5f);
+  TickPlay(*m_spRoot, 0.5f);
   EXPECT_EQ(m_spWorld->m_uUpdates, 2u);
 }
 
 TEST_F(UIIngameTest, PhasesRunWithTimeAndTheSpinTurnsOnceInFiveSeconds) {
-  for (int i = 0; i < 300; ++i) m_spRoot->Update(1.0f / 60.0f);
+  for (int i = 0; i < 300; ++i) TickPlay(*m_spRoot, 1.0f / 60.0f);
   const UISetup& setup = m_spRoot->GetSetup();
   EXPECT_NEAR(m_spRoot->GetTime(), 5.0f, 1e-3f);
   EXPECT_NEAR(setup.m_fPulse, std::sin(2.4f * 5.0f) * 0.5f + 0.5f, 1e-3f);
@@ -245,18 +245,18 @@ TEST_F(UIIngameTest, AClosedPopupFadesOutSoTheNextFadesInFromNothing) {
   UIPopupManager& popups = m_spRoot->GetPopups();
   m_spRoot->ShowPopup(first, 0);
   ASSERT_TRUE(popups.IsShowing());
-  for (int i = 0; i < 120; ++i) m_spRoot->Update(1.0f / 60.0f);
+  for (int i = 0; i < 120; ++i) TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_EQ(popups.GetFade(), 1.0f);
   EXPECT_EQ(m_spWorld->m_uUpdates, 0u) << "the world stands while a popup shows";
 
   popups.Close();
-  for (int i = 0; i < 120; ++i) m_spRoot->Update(1.0f / 60.0f);
+  for (int i = 0; i < 120; ++i) TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_EQ(popups.GetFade(), 0.0f) << "faded out after the close";
   EXPECT_EQ(m_spWorld->m_uUpdates, 120u);
 
   m_spRoot->ShowPopup(second, 0);
   ASSERT_TRUE(popups.IsShowing()) << "nothing faded in blocks the request";
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_GT(popups.GetFade(), 0.0f);
   EXPECT_LT(popups.GetFade(), 0.5f) << "the next popup fades in";
   popups.Close();
@@ -273,7 +273,7 @@ TEST_F(UIIngameTest, TheChaseCameraIsHandedThePointAheadOfTheMovingPlayer) {
   m_spRoot->UseControls(nullptr);
   world.app->GetGameInput().GetFadeState().m_uiMode = CGameInput::kModeGamepad;
   m_spPlayer->SetMoveInput(Vec3{0, 0, 1}, 0.5f);
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   const Vec3 expected = Vec3{3, 0, 4} + m_spPlayer->GetMoveDir() * m_spPlayer->GetMoveAmount();
   EXPECT_EQ(m_spWorld->m_spChaseCamera->m_vLeadPoint, expected);
   EXPECT_GT(m_spPlayer->GetMoveAmount(), 0.0f);
@@ -281,7 +281,7 @@ TEST_F(UIIngameTest, TheChaseCameraIsHandedThePointAheadOfTheMovingPlayer) {
   // Another current camera takes nothing.
   m_spWorld->m_spChaseCamera->m_vLeadPoint = Vec3{};
   m_spWorld->m_pCamera = m_spWorld->m_spFreeCamera.Get();
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_EQ(m_spWorld->m_spChaseCamera->m_vLeadPoint, Vec3{});
   m_spPlayer->SetSceneNode(nullptr);
 }
@@ -289,18 +289,18 @@ TEST_F(UIIngameTest, TheChaseCameraIsHandedThePointAheadOfTheMovingPlayer) {
 TEST_F(UIIngameTest, TheSticksSitInTheBottomCornersOfTheScreen) {
   ASSERT_EQ(UIScale::Get(), 0.5f);
   UISetup& setup = m_spRoot->GetSetup();
-  m_spRoot->OnEvent(Event_Draw{});
+  DrawPlay(*m_spRoot);
   EXPECT_EQ(setup.m_vLeftStick, (Vec2{150, 618}));
   EXPECT_EQ(setup.m_vRightStick, (Vec2{874, 618}));
 
   setup.m_bFlipSticks = true;
-  m_spRoot->OnEvent(Event_Draw{});
+  DrawPlay(*m_spRoot);
   EXPECT_EQ(setup.m_vLeftStick, (Vec2{874, 618}));
   EXPECT_EQ(setup.m_vRightStick, (Vec2{150, 618}));
 }
 
 TEST_F(UIIngameTest, ResetTellsTheCameraTheScreen) {
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   m_spRoot->Reset(nullptr);
   EXPECT_EQ(m_spCamera->m_Viewport, (Rect{0, 0, 1024, 768}));
 }
@@ -311,7 +311,7 @@ TEST_F(UIIngameTest, ResetReachesTheHud) {
   m_spRoot->Reset(nullptr);
   EXPECT_EQ(hud->m_uResets, 1u);
   m_spWorld->m_LocalPlayer = nullptr;
-  m_spRoot->OnEvent(Event_Draw{});
+  DrawPlay(*m_spRoot);
   EXPECT_EQ(hud->m_uDraws, 1u);
   EXPECT_EQ(hud->m_uEdges, 0u) << "no living character in the world";
 }
@@ -320,7 +320,7 @@ TEST_F(UIIngameTest, TheFreeCameraTurnsWithRawTouchesThatTheControllerDoesNotKee
   m_spWorld->m_spFreeCamera = new CUICameraFree(IGameServices::Get());
   m_spWorld->m_pCamera = m_spWorld->m_spFreeCamera.Get();
   m_spCamera.Reset();
-  m_spRoot->Update(1.0f / 60.0f);  // the cache takes the current camera
+  TickPlay(*m_spRoot, 1.0f / 60.0f);  // the cache takes the current camera
   ASSERT_TRUE(m_spRoot->IsFreeCameraActive());
   STouchEvent event;
   event.m_uiState = kTouchMoved;
@@ -343,7 +343,7 @@ TEST_F(UIIngameTest, TheFreeCameraTakesTheKeyAPlatformEventCarriesUnlessATransit
 
   m_spWorld->m_pCamera = &free;
   m_spCamera.Reset();
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   ASSERT_TRUE(m_spRoot->IsFreeCameraActive());
   m_spRoot->GetTransition().m_bRunning = true;
   EXPECT_TRUE(m_spRoot->OnPlatformEvent(held));
@@ -409,13 +409,13 @@ TEST_F(UIIngameTest, TheChallengePageShownTakesInputBeforeTheOtherPages) {
 TEST_F(UIIngameTest, WhilePausedNoPageIsUpdated) {
   TSmartPtr<CCountingHud> page(new CCountingHud());
   m_spRoot->UseHud(page);
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_EQ(page->m_uUpdates, 1u);
   m_spRoot->Pause();
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_EQ(page->m_uUpdates, 1u);
   m_spRoot->Resume();
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_EQ(page->m_uUpdates, 2u);
 }
 
@@ -423,14 +423,14 @@ TEST_F(UIIngameTest, ADeadPlayersHudIsNotDrawnAndReleasesEveryTick) {
   TSmartPtr<CCountingHud> page(new CCountingHud());
   m_spRoot->UseHud(page);
   ASSERT_TRUE(m_spPlayer->IsDead()) << "a character without a body";
-  for (int i = 0; i < 3; ++i) m_spRoot->Update(1.0f / 60.0f);
-  m_spRoot->OnEvent(Event_Draw{});
+  for (int i = 0; i < 3; ++i) TickPlay(*m_spRoot, 1.0f / 60.0f);
+  DrawPlay(*m_spRoot);
   EXPECT_EQ(page->m_uReleases, 3u);
   EXPECT_EQ(page->m_uDraws, 0u);
 
   m_spWorld->m_LocalPlayer = nullptr;
-  m_spRoot->Update(1.0f / 60.0f);
-  m_spRoot->OnEvent(Event_Draw{});
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
+  DrawPlay(*m_spRoot);
   EXPECT_EQ(page->m_uReleases, 3u);
   EXPECT_EQ(page->m_uDraws, 1u) << "without a player the HUD draws";
 }
@@ -441,17 +441,17 @@ TEST_F(UIIngameTest, TheHudFadesOutWhilePausedAndTakesTheCutSceneFlag) {
   EXPECT_EQ(hud->m_uCutscene, 0);
   m_spRoot->Pause();
   EXPECT_EQ(hud->m_uVisible, 0) << "faded out";
-  m_spRoot->Update(0.5f);
+  TickPlay(*m_spRoot, 0.5f);
   EXPECT_EQ(hud->m_fAlpha, 1.0f) << "while paused the HUD is not updated";
   m_spRoot->Resume();
   EXPECT_EQ(hud->m_uVisible, 1);
   m_spRoot->Pause();
   m_spRoot->Resume();
-  m_spRoot->Update(0.1f);
+  TickPlay(*m_spRoot, 0.1f);
   EXPECT_EQ(hud->m_fAlpha, 1.0f);
 
   FindOrMakePath(world.Root(), "game.current")->SetBool("is_cutscene", true);
-  TSmartPtr<UIIngame> cutscene(UIIngame::Create(m_spWorld.Get()));
+  TSmartPtr<UIIngame> cutscene(MakeIngame(world.app, m_spWorld.Get()));
   ASSERT_TRUE(cutscene && cutscene->GetHud());
   EXPECT_EQ(cutscene->GetHud()->m_uCutscene, 1);
 }
@@ -484,7 +484,7 @@ TEST_F(UIIngameTest, TheBillboardsFaceTheCameraAlongTheGround) {
     (*m)[1] = Vec3{0, 1, 0};
     (*m)[2] = Vec3{1, 0, 0};
   }
-  m_spRoot->OnEvent(Event_Draw{});
+  DrawPlay(*m_spRoot);
   for (u32 index = 0; index < IGameServices::kDraw3DCount; ++index) {
     CDraw3D* draw = world.app->GetDraw3D(index);
     ASSERT_TRUE(draw) << index;
@@ -546,13 +546,13 @@ TEST_F(UIIngameTest, PausingOpensThePausePageAloneUpdatedAndResumingClosesIt) {
   EXPECT_TRUE(pause->IsOpen());
   EXPECT_FALSE(pause->GetOptions()[UIPause::kOptionShowOptions]);
   EXPECT_EQ(pause->GetEntryCount(), 2u) << "resume and go home";
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_NEAR(pause->GetFade(), 4.0f / 60.0f, 1e-6f);
   m_spRoot->Resume();
   EXPECT_FALSE(pause->IsOpen());
   EXPECT_FALSE(pause->GetMapPage()->GetMinimap()->IsShown());
   // Playing, the pause page updates with the others and fades out.
-  m_spRoot->Update(1.0f / 60.0f);
+  TickPlay(*m_spRoot, 1.0f / 60.0f);
   EXPECT_EQ(pause->GetFade(), 0.0f);
 }
 

@@ -1,0 +1,114 @@
+#pragma once
+
+// CPlaySession: one floor in play. The play state makes it with the
+// application's services, which it keeps by reference and hands the world
+// it loads; it owns that world. Each tick runs in one order: the player's
+// keys, the screen's share before the world (its view, IPlayView), the
+// player's move written, the world's update, the view's camera, the sound
+// listener and the chase camera's lead point. The player's move of the
+// tick (input/PlayerMove.h) gathers the keys, which the session reads
+// first, and the touch stick and the gamepad, which the screen's controls
+// read; the session writes it to the player once, after the screen's share
+// and before the world. Each frame it renders the world through the view's
+// camera with the listener the caller gives. The floor's end rules are its
+// own: the next home, the floor's score and rating, its reward, its result,
+// the challenge, the score post and the save, once a floor; the world
+// stands from then on.
+//
+// The view is whatever screen sits over the floor; it tells the session
+// the camera it looks through, whether the keys may move the player and
+// whether the world may advance this tick. Without a view the world
+// advances every tick through the world's own camera.
+//
+// Counted, held by the play state (and by the screen over it). Holds the
+// world counted and the view as a plain pointer its view clears. Allocates
+// the world on Load. Main thread only.
+
+#include "database/DBNodePtr.h"
+#include "foundation/RefObject.h"
+#include "foundation/Types.h"
+
+namespace vost {
+
+class CCamera;
+class CGameCharacter;
+class CGameWorld;
+class IGameServices;
+class IWorldRenderListener;
+struct SPlayerMove;
+
+/// The screen over a floor in play, as its session sees it.
+class IPlayView {
+ public:
+  virtual ~IPlayView() = default;
+  /// The camera play is seen through; null without one.
+  virtual CCamera* GetCamera() = 0;
+  /// Whether the free camera is the one seen through (the player's own
+  /// controls then leave the player alone).
+  virtual bool IsFreeCameraActive() = 0;
+  /// Whether the keys may move the player now; otherwise its move stops.
+  virtual bool AllowsDirectMovement() = 0;
+  /// The screen's share of the tick between the player's input and the
+  /// world's update; whether the world may advance in this tick.
+  virtual bool BeforeWorldUpdate(float step) = 0;
+};
+
+class CPlaySession : public CRefObject {
+ public:
+  /// The listener stands this far above the focus point.
+  static constexpr float kListenerLift = 10.0f;
+
+  explicit CPlaySession(IGameServices& services);
+  ~CPlaySession() override;
+  CPlaySession(const CPlaySession&) = delete;
+  CPlaySession& operator=(const CPlaySession&) = delete;
+
+  /// A world made with the services and loaded from `node`; false leaves
+  /// no world.
+  bool Load(const CDBNodePtr& node);
+  /// `world` as the floor's world, made elsewhere (the tests' worlds).
+  void UseWorld(CGameWorld* world);
+  /// Null before Load and after a failed one.
+  CGameWorld* GetWorld() const { return m_spWorld.Get(); }
+  IGameServices& GetServices() const { return m_Services; }
+
+  void SetView(IPlayView* view) { m_pView = view; }
+  IPlayView* GetView() const { return m_pView; }
+
+  /// One tick of `step` seconds, in the order above.
+  void Tick(float step);
+  /// The world through the view's camera with `listener` told of the main
+  /// pass, then the render device's queues flushed.
+  void RenderWorld(IWorldRenderListener* listener);
+
+  /// The floor's end rules; false, doing nothing, once the floor has
+  /// ended.
+  bool EndFloor();
+  bool HasFloorEnded() const { return m_bFloorEnded; }
+
+  /// `move` written to `player`: nothing, a stop or a move.
+  static void ApplyMove(const SPlayerMove& move, CGameCharacter& player);
+
+ private:
+  /// A new floor: not ended, no move pending.
+  void Restart();
+  CCamera* GetCamera() const;
+  /// The keys' move, or a stop, into the tick's move as the view allows;
+  /// nothing on a gamepad or through the free camera.
+  void ReadKeys(SPlayerMove& move);
+  void UpdateSoundListener(float step);
+  /// The player's position ahead by its move, to the chase camera while
+  /// it is the current one.
+  void UpdateLeadPoint(const CGameCharacter& player);
+  /// The floor's score, rating and reward into the profile and the
+  /// counters, the challenge reported, the score posted and the game saved.
+  void CompleteFloor();
+  void PostFloorScore(i32 score);
+
+  IGameServices& m_Services;
+  TSmartPtr<CGameWorld> m_spWorld;
+  IPlayView* m_pView = nullptr;
+  bool m_bFloorEnded = false;
+};
+
+}  // namespace vost

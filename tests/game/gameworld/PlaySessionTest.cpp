@@ -1,0 +1,217 @@
+// The floor's session on its own, over services that stand for the
+// application's: the order of its tick, what its view decides in it, the
+// world's render through the view's camera, and the floor's end rules that
+// run once a floor.
+
+#include "cameras/Camera.h"
+#include "characters/GameCharacter.h"
+#include "files/LocaleManager.h"
+#include "gameworld/GameWorld.h"
+#include "gameworld/PlaySession.h"
+#include "input/GameInput.h"
+#include "items/PerkTable.h"
+#include "services/FloorRequest.h"
+#include "services/GameServices.h"
+#include "sound/SoundManager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vost::test {
+namespace {
+
+using SessionLog = std::vector<std::string>;
+
+/// The application's services with a sound manager and the game's input;
+/// counts the saves.
+class CSessionServices final : public IGameServices {
+ public:
+  CEngineGameApp* GetEngineApp() override { return nullptr; }
+  CDBManager* GetDBManager() override { return nullptr; }
+  CDBParser* GetParser() override { return nullptr; }
+  CFactoryContext* GetFactoryContext() const override { return nullptr; }
+  CParticleManager* GetParticleManager() const override { return nullptr; }
+  CSoundManager* GetSoundManager() const override { return &m_Sounds; }
+  CRenderDevice* GetRenderDevice() const override { return nullptr; }
+  CPlatform* GetPlatform() const override { return nullptr; }
+  CTileMap* GetPlateRegistry() const override { return nullptr; }
+  CLocaleManager& GetLocale() override { return m_Locale; }
+  CGameInput& GetGameInput() override { return m_Input; }
+  CPerkTable& GetModifierTable() override { return m_Perks; }
+  CUISoundBank* GetUISoundEvents() const override { return nullptr; }
+  UINotifications* GetNotifications() const override { return nullptr; }
+  CLevelGenerator* GetLevelGenerator() const override { return nullptr; }
+  const SFloorRequest& GetFloorRequest() const override { return m_Request; }
+  void SetFloorRequest(const SFloorRequest& request) override { m_Request = request; }
+  CFloorDifficulty* GetFloorDifficulty() const override { return nullptr; }
+  UIRating* GetRatingScreen() const override { return nullptr; }
+  IRatingStars* GetRatingStars() const override { return nullptr; }
+  UIElevator* GetElevatorScreen() const override { return nullptr; }
+  CAchievementManager* GetAchievements() const override { return nullptr; }
+  CAnalyticsReporter* GetAnalytics() const override { return nullptr; }
+  CSocial* GetSocial() const override { return nullptr; }
+  CPhotoCache* GetPhotoCache() override { return nullptr; }
+  CDraw2D* GetDraw2D() const override { return nullptr; }
+  CDraw3D* GetDraw3D(u32) const override { return nullptr; }
+  CFontRegistry* GetFontSet() const override { return nullptr; }
+  CTileMap* GetPlates() const override { return nullptr; }
+  TSmartPtr<CDraw2D> CreateDraw2D(const Rect&, bool, u32) override { return nullptr; }
+  float ReadAxis(u32) override { return 0.0f; }
+  bool ReadButton(u32) override { return false; }
+  void StartStage(const CDB_chapter_def*, u32) override {}
+  void SwitchToMenu() override {}
+  void ReturnToMenu() override {}
+  bool ShowPopup(const CDBNodePtr&, i32) override { return false; }
+  bool ShowMenuPopup(const CDBNodePtr&, i32) override { return false; }
+  bool MaybeShowRateGame() override { return false; }
+  bool SaveGame() override {
+    ++m_uSaves;
+    return true;
+  }
+  bool StartSaveLoad() override { return false; }
+  bool IsCloudBusy() override { return false; }
+  void ResolveSave() override {}
+  void FinishStartup() override {}
+  bool GetOnlineMode() override { return false; }
+  bool CanOpenURL() override { return false; }
+  void OpenURL(const String&) override {}
+
+  mutable CSoundManager m_Sounds;
+  CLocaleManager m_Locale;
+  CGameInput m_Input;
+  CPerkTable m_Perks;
+  SFloorRequest m_Request;
+  u32 m_uSaves = 0;
+};
+
+class CSessionWorld : public CGameWorld {
+ public:
+  explicit CSessionWorld(SessionLog& log) : m_Log(log) {}
+  void Update(float) override { m_Log.push_back("world.update"); }
+  void Render(CSGCamera* camera, u32) override {
+    m_pRenderedThrough = camera;
+    GetRenderListener().OnWorldRendered();
+  }
+  CSGCamera* m_pRenderedThrough = nullptr;
+
+ private:
+  SessionLog& m_Log;
+};
+
+class CSessionCamera : public CCamera {
+ public:
+  explicit CSessionCamera(SessionLog& log) : m_Log(log) {}
+  void Animate(float dt) override {
+    m_Log.push_back("camera.animate");
+    CCamera::Animate(dt);
+  }
+
+ private:
+  SessionLog& m_Log;
+};
+
+class CSessionView final : public IPlayView {
+ public:
+  explicit CSessionView(SessionLog& log) : m_Log(log) {}
+  CCamera* GetCamera() override { return m_pCamera; }
+  bool IsFreeCameraActive() override {
+    m_Log.push_back("view.free");
+    return false;
+  }
+  bool AllowsDirectMovement() override {
+    m_Log.push_back("view.keys");
+    return false;
+  }
+  bool BeforeWorldUpdate(float) override {
+    m_Log.push_back("view.before");
+    return m_bAdvance;
+  }
+  CCamera* m_pCamera = nullptr;
+  bool m_bAdvance = true;
+
+ private:
+  SessionLog& m_Log;
+};
+
+class CSessionListener final : public IWorldRenderListener {
+ public:
+  void OnWorldRendered() override { ++m_uEnds; }
+  void OnObjectRendered(CWorldObject*) override {}
+  u32 m_uEnds = 0;
+};
+
+class PlaySessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_spWorld->m_LocalPlayer = m_spPlayer.Get();
+    m_spWorld->m_vFocusPoint = Vec3{1.0f, 2.0f, 3.0f};
+    m_View.m_pCamera = m_spCamera.Get();
+    m_spSession->UseWorld(m_spWorld.Get());
+    m_spSession->SetView(&m_View);
+  }
+
+  SessionLog m_Log;
+  CSessionServices m_Services;
+  TSmartPtr<CSessionWorld> m_spWorld{new CSessionWorld(m_Log)};
+  TSmartPtr<CSessionCamera> m_spCamera{new CSessionCamera(m_Log)};
+  TSmartPtr<CGameCharacter> m_spPlayer{new CGameCharacter()};
+  CSessionView m_View{m_Log};
+  TSmartPtr<CPlaySession> m_spSession{new CPlaySession(m_Services)};
+};
+
+TEST_F(PlaySessionTest, ATickRunsThePlayersInputTheViewTheWorldThenTheCamera) {
+  struct {
+    bool gamepad;
+    bool advance;
+    SessionLog log;
+  } const cases[] = {
+      {false, true, {"view.free", "view.keys", "view.before", "world.update", "camera.animate"}},
+      {false, false, {"view.free", "view.keys", "view.before", "camera.animate"}},
+      // The pad's move is the player's own: the keys are not asked.
+      {true, true, {"view.before", "world.update", "camera.animate"}},
+  };
+  for (const auto& c : cases) {
+    m_Log.clear();
+    m_Services.m_Input.GetFadeState().m_uiMode = c.gamepad ? CGameInput::kModeGamepad : CGameInput::kModeTouch;
+    m_View.m_bAdvance = c.advance;
+    m_spSession->Tick(1.0f / 60.0f);
+    EXPECT_EQ(m_Log, c.log) << c.gamepad << c.advance;
+  }
+  // The listener hears from above the world's focus point.
+  EXPECT_EQ(m_Services.m_Sounds.GetListener().Translation(), (Vec3{1.0f, 2.0f + CPlaySession::kListenerLift, 3.0f}));
+}
+
+TEST_F(PlaySessionTest, WithoutAViewTheWorldAdvancesThroughItsOwnCamera) {
+  m_spSession->SetView(nullptr);
+  m_spWorld->m_pCamera = m_spCamera.Get();
+  m_spSession->Tick(1.0f / 60.0f);
+  EXPECT_EQ(m_Log, (SessionLog{"world.update", "camera.animate"}));
+}
+
+TEST_F(PlaySessionTest, TheWorldRendersThroughTheViewsCameraToTheListenerGiven) {
+  CSessionListener listener;
+  m_spSession->RenderWorld(&listener);
+  EXPECT_EQ(m_spWorld->m_pRenderedThrough, m_spCamera.Get());
+  EXPECT_EQ(listener.m_uEnds, 1u);
+}
+
+TEST_F(PlaySessionTest, TheFloorEndsOnceAndTheWorldStandsFromThen) {
+  EXPECT_FALSE(m_spSession->HasFloorEnded());
+  EXPECT_TRUE(m_spSession->EndFloor());
+  EXPECT_FALSE(m_spSession->EndFloor()) << "paid and saved once";
+  EXPECT_TRUE(m_spSession->HasFloorEnded());
+  EXPECT_EQ(m_Services.m_uSaves, 1u);
+  m_Log.clear();
+  m_spSession->Tick(1.0f / 60.0f);
+  EXPECT_EQ(m_Log, (SessionLog{"view.free", "view.keys", "view.before", "camera.animate"}));
+
+  // The next floor's world ends again.
+  m_spSession->UseWorld(m_spWorld.Get());
+  EXPECT_TRUE(m_spSession->EndFloor());
+  EXPECT_EQ(m_Services.m_uSaves, 2u);
+}
+
+}  // namespace
+}  // namespace vost::test

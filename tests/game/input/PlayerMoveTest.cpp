@@ -1,0 +1,90 @@
+// The player's move of a tick: what the controls ask for in turn leaves the
+// player as each write applied in turn would have, and the keys turn
+// through the camera's axes.
+
+#include "characters/GameCharacter.h"
+#include "gameworld/PlaySession.h"
+#include "input/KeyboardMove.h"
+#include "input/PlayerMove.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vost::test {
+namespace {
+
+/// One write of the controls: a stop, or a move along a direction.
+struct SMoveWrite {
+  bool stop;
+  Vec3 direction;
+  float amount;
+};
+
+TEST(PlayerMoveTest, TheTicksMoveLeavesThePlayerAsTheWritesInTurnWould) {
+  const SMoveWrite kStop{true, {}, 0.0f};
+  const SMoveWrite kRight{false, {1, 0, 0}, 1.0f};
+  const SMoveWrite kSlant{false, {3, 5, 4}, 0.5f};
+  // Too short, and straight up: no move for any character.
+  const SMoveWrite kTiny{false, {0.01f, 0, 0.01f}, 1.0f};
+  const SMoveWrite kUp{false, {0, 1, 0}, 1.0f};
+  const std::vector<SMoveWrite> cases[] = {
+      {},
+      {kStop},
+      {kRight},
+      {kRight, kStop},
+      {kStop, kSlant},
+      {kSlant, kTiny},
+      {kRight, kUp, kStop},
+      {kTiny},
+      {kSlant, kStop, kRight, kStop},
+  };
+  for (u32 i = 0; i < std::size(cases); ++i) {
+    // A player already walking somewhere else.
+    TSmartPtr<CGameCharacter> direct(new CGameCharacter());
+    TSmartPtr<CGameCharacter> merged(new CGameCharacter());
+    for (CGameCharacter* player : {direct.Get(), merged.Get()}) player->SetMoveInput(Vec3{0, 0, -2}, 0.25f);
+    SPlayerMove move;
+    for (const SMoveWrite& write : cases[i]) {
+      if (write.stop) {
+        direct->StopMove();
+        move.Stop();
+      } else {
+        direct->SetMoveInput(write.direction, write.amount);
+        move.Move(write.direction, write.amount);
+      }
+    }
+    EXPECT_EQ(move.DirectionOr(merged->GetMoveDir()), direct->GetMoveDir()) << "case " << i;
+    CPlaySession::ApplyMove(move.Take(), *merged);
+    EXPECT_EQ(merged->GetMoveAmount(), direct->GetMoveAmount()) << "case " << i;
+    EXPECT_EQ(merged->GetMoveDir(), direct->GetMoveDir()) << "case " << i;
+    EXPECT_EQ(move.m_eKind, SPlayerMove::kKeep) << "taken";
+  }
+}
+
+TEST(PlayerMoveTest, TheKeysTurnThroughTheViewAndTheWalkAxisHalvesThem) {
+  // Looking straight down: the screen's up is the world's +z.
+  Matrix43 view;
+  view.rows[0] = Vec3{1, 0, 0};
+  view.rows[1] = Vec3{0, 0, 1};
+  view.rows[2] = Vec3{0, -1, 0};
+  SKeyboardMove keys;
+  keys.m_vKeys = Vec3{0, 1, 0};
+  SPlayerMove move;
+  move.MoveByKeys(keys, &view);
+  EXPECT_EQ(move.m_eKind, SPlayerMove::kMove);
+  EXPECT_EQ(move.m_vDirection, (Vec3{0, 0, 1}));
+  EXPECT_EQ(move.m_fAmount, 1.0f);
+
+  keys.m_bHalfSpeed = true;
+  keys.m_vKeys = Vec3{1, 0, 0};
+  move.MoveByKeys(keys, nullptr);
+  EXPECT_EQ(move.m_vDirection, (Vec3{1, 0, 0})) << "the world's axes without a view";
+  EXPECT_EQ(move.m_fAmount, SPlayerMove::kHalfSpeed);
+
+  move.MoveByKeys(SKeyboardMove{}, &view);
+  EXPECT_EQ(move.m_fAmount, 0.0f) << "no key stops the move";
+}
+
+}  // namespace
+}  // namespace vost::test
