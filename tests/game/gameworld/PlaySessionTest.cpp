@@ -5,13 +5,11 @@
 
 #include "cameras/Camera.h"
 #include "characters/GameCharacter.h"
-#include "files/LocaleManager.h"
+#include "gameworld/BareServices.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/PlaySession.h"
 #include "input/GameInput.h"
-#include "items/PerkTable.h"
 #include "services/FloorRequest.h"
-#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 
 #include <gtest/gtest.h>
@@ -26,63 +24,15 @@ using SessionLog = std::vector<std::string>;
 
 /// The application's services with a sound manager and the game's input;
 /// counts the saves.
-class CSessionServices final : public IGameServices {
+class CSessionServices final : public CBareServices {
  public:
-  CEngineGameApp* GetEngineApp() override { return nullptr; }
-  CDBManager* GetDBManager() override { return nullptr; }
-  CDBParser* GetParser() override { return nullptr; }
-  CFactoryContext* GetFactoryContext() const override { return nullptr; }
-  CParticleManager* GetParticleManager() const override { return nullptr; }
   CSoundManager* GetSoundManager() const override { return &m_Sounds; }
-  CRenderDevice* GetRenderDevice() const override { return nullptr; }
-  CPlatform* GetPlatform() const override { return nullptr; }
-  CTileMap* GetPlateRegistry() const override { return nullptr; }
-  CLocaleManager& GetLocale() override { return m_Locale; }
-  CGameInput& GetGameInput() override { return m_Input; }
-  CPerkTable& GetModifierTable() override { return m_Perks; }
-  CUISoundBank* GetUISoundEvents() const override { return nullptr; }
-  UINotifications* GetNotifications() const override { return nullptr; }
-  CLevelGenerator* GetLevelGenerator() const override { return nullptr; }
-  const SFloorRequest& GetFloorRequest() const override { return m_Request; }
-  void SetFloorRequest(const SFloorRequest& request) override { m_Request = request; }
-  CFloorDifficulty* GetFloorDifficulty() const override { return nullptr; }
-  UIRating* GetRatingScreen() const override { return nullptr; }
-  IRatingStars* GetRatingStars() const override { return nullptr; }
-  UIElevator* GetElevatorScreen() const override { return nullptr; }
-  CAchievementManager* GetAchievements() const override { return nullptr; }
-  CAnalyticsReporter* GetAnalytics() const override { return nullptr; }
-  CSocial* GetSocial() const override { return nullptr; }
-  CPhotoCache* GetPhotoCache() override { return nullptr; }
-  CDraw2D* GetDraw2D() const override { return nullptr; }
-  CDraw3D* GetDraw3D(u32) const override { return nullptr; }
-  CFontRegistry* GetFontSet() const override { return nullptr; }
-  CTileMap* GetPlates() const override { return nullptr; }
-  TSmartPtr<CDraw2D> CreateDraw2D(const Rect&, bool, u32) override { return nullptr; }
-  float ReadAxis(u32) override { return 0.0f; }
-  bool ReadButton(u32) override { return false; }
-  void StartStage(const CDB_chapter_def*, u32) override {}
-  void SwitchToMenu() override {}
-  void ReturnToMenu() override {}
-  bool ShowPopup(const CDBNodePtr&, i32) override { return false; }
-  bool ShowMenuPopup(const CDBNodePtr&, i32) override { return false; }
-  bool MaybeShowRateGame() override { return false; }
   bool SaveGame() override {
     ++m_uSaves;
     return true;
   }
-  bool StartSaveLoad() override { return false; }
-  bool IsCloudBusy() override { return false; }
-  void ResolveSave() override {}
-  void FinishStartup() override {}
-  bool GetOnlineMode() override { return false; }
-  bool CanOpenURL() override { return false; }
-  void OpenURL(const String&) override {}
 
   mutable CSoundManager m_Sounds;
-  CLocaleManager m_Locale;
-  CGameInput m_Input;
-  CPerkTable m_Perks;
-  SFloorRequest m_Request;
   u32 m_uSaves = 0;
 };
 
@@ -174,7 +124,7 @@ TEST_F(PlaySessionTest, ATickRunsThePlayersInputTheViewTheWorldThenTheCamera) {
   };
   for (const auto& c : cases) {
     m_Log.clear();
-    m_Services.m_Input.GetFadeState().m_uiMode = c.gamepad ? CGameInput::kModeGamepad : CGameInput::kModeTouch;
+    m_Services.GetGameInput().GetFadeState().m_uiMode = c.gamepad ? CGameInput::kModeGamepad : CGameInput::kModeTouch;
     m_View.m_bAdvance = c.advance;
     m_spSession->Tick(1.0f / 60.0f);
     EXPECT_EQ(m_Log, c.log) << c.gamepad << c.advance;
