@@ -3,6 +3,9 @@
 // "slabs_empty" mission. Whatever the kit holds, every layout cell brings
 // its slab, every animation of the slabs' scenes reaches the world's list,
 // and the floor's objective count becomes the script variable.
+//
+// The whole application loads it, since the shipped content needs its
+// resource kinds and factory holders.
 
 #include "../characters/CharacterFixtures.h"
 #include "../floors/GeneratorTestSupport.h"

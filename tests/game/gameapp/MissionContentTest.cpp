@@ -4,6 +4,9 @@
 // lighting and the relations, shows the way out at once on a floor without
 // objectives, and the exit trigger completes "reach_exit" only once every
 // objective is done.
+//
+// The whole application loads it, since the shipped content needs its
+// resource kinds and factory holders.
 
 #include "../characters/CharacterFixtures.h"
 #include "../floors/GeneratorTestSupport.h"
