@@ -108,8 +108,8 @@ CDBNodePtr CGameWorld::GetPlayerDefinition(const CDBNodePtr& worldNode) {
   const TSmartPtr<CDBGameLoadout> loadout = ChooseLoadout(worldNode);
   CDBNodePtr definition;
   if (loadout && !loadout->IsEmpty()) {
-    definition =
-        CDBNode::GetLinkByURL(CDBGameEquipmentDef::FindOutfit(loadout->m_sOutfit), CDBURL("def"), CDBNodePtr());
+    definition = CDBNode::GetLinkByURL(CDBGameEquipmentDef::FindOutfit(loadout->GetDatabase(), loadout->m_sOutfit),
+                                       CDBURL("def"), CDBNodePtr());
   }
   return definition.IsNull() ? GetDBNode(CEngineGameApp::Get(), kFallbackPlayer) : definition;
 }

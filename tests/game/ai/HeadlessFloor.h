@@ -280,7 +280,7 @@ class CHeadlessFloor {
   CRenderDevice m_Device;
   CFloorPlatform m_Platform;
   CFloorApp m_App{&m_Platform};
-  TSmartPtr<CSetupWorld> m_World{new CSetupWorld(*m_App.GetDBManager())};
+  TSmartPtr<CSetupWorld> m_World{new CSetupWorld(m_App)};
   CDBCommandListener m_Signals;
   std::string m_sTranscript;
   std::map<u32, std::string> m_Last;

@@ -8,6 +8,7 @@
 // data/characters.hxx; and puppets built from them.
 
 #include "../../foundation/ExternalTool.h"
+#include "../services/EngineTestServices.h"
 #include "app/EngineGameApp.h"
 #include "characters/GamePuppet.h"
 #include "database/DBManager.h"
@@ -100,6 +101,10 @@ class CCharacterTestApp : public CEngineGameApp {
   }
 
   std::unique_ptr<CDBManager> m_pDatabase;
+
+ public:
+  /// What the worlds of the tests reach the application through.
+  CEngineTestServices m_Services{*this};
 };
 
 /// The application over sgbuild's folder with the puppets and the test
@@ -119,7 +124,7 @@ class PuppetFixture : public ::testing::Test {
   TSmartPtr<CGamePuppet> Build(const CDBNodePtr& def) {
     TSmartPtr<CGamePuppet> puppet(new CGamePuppet());
     EXPECT_TRUE(def.IsValid());
-    if (!puppet->Build(def, nullptr)) return TSmartPtr<CGamePuppet>();
+    if (!puppet->Build(def, m_App.GetFactoryContext())) return TSmartPtr<CGamePuppet>();
     return puppet;
   }
   CScriptedRandom& Random() { return m_Platform.m_Random; }

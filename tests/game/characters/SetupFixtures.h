@@ -61,10 +61,11 @@ class CSetupApp : public CApp {
   }
 };
 
-/// A level test world with a collision world over an empty static grid.
+/// A level test world of `app`, linked to its services, with a collision
+/// world over an empty static grid.
 class CSetupWorld : public CLevelTestWorld {
  public:
-  explicit CSetupWorld(CDBManager& database) : CLevelTestWorld(database) {
+  explicit CSetupWorld(CApp& app) : CLevelTestWorld(*app.GetDBManager(), *IGameServices::Of(&app)) {
     m_spCollisionWorld = CreateCollisionWorld();
     m_spStatic = new CStaticCollision();
     EXPECT_TRUE(m_spStatic->Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
@@ -123,7 +124,7 @@ class SetupTest : public ::testing::Test {
   CRenderDevice m_Device;
   CCharacterPlatform m_Platform{SgbuildFolder()};
   CSetupApp m_App{&m_Platform};
-  TSmartPtr<CSetupWorld> m_World{new CSetupWorld(*m_App.GetDBManager())};
+  TSmartPtr<CSetupWorld> m_World{new CSetupWorld(m_App)};
   std::vector<TSmartPtr<CSetupCharacter>> m_aMade;
   u32 m_uCopies = 0;
 };

@@ -60,7 +60,9 @@ inline SFxHit HitOf(const WMsg_Damage& damage) {
 /// empty scene and notes the objects it is asked to create.
 class CFxWorld : public CLevelTestWorld {
  public:
-  explicit CFxWorld(CDBManager& database) : CLevelTestWorld(database) { m_Projectiles.SetWorld(this); }
+  CFxWorld(CDBManager& database, IGameServices& services) : CLevelTestWorld(database, services) {
+    m_Projectiles.SetWorld(this);
+  }
   ~CFxWorld() override {
     DropObjects();
     if (m_spCollisionWorld) m_spCollisionWorld->Clear();

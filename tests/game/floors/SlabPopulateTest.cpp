@@ -126,7 +126,7 @@ class SlabPopulateTest : public ::testing::Test {
 
   CLevelTestPlatform platform;
   CLevelTestApp app{&platform};
-  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager())};
+  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager(), app.m_Services)};
   CDBGameSlabDef* slabDef = nullptr;
   TSmartPtr<CGameSlab> slab;
   CWorldLocator spawn;

@@ -3,6 +3,7 @@
 // riders, the rider list and the single floor-end notice after the ride.
 
 #include "../flow/FlowFixtures.h"
+#include "../services/EngineTestServices.h"
 #include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
@@ -150,11 +151,12 @@ class ElevatorTest : public ::testing::Test {
   }
 
   CFlowTestApp app;
+  CEngineTestServices services{app};
   CDBNodePtr root;
   TEventListener<PlayNotices::SFloorEnd> m_FloorEnd;
   u32 m_uFloorEnds = 0;
   std::vector<TSmartPtr<CSGAnimation>> m_Scenes;
-  TSmartPtr<CGameWorld> world{new CGameWorld()};
+  TSmartPtr<CGameWorld> world{new CGameWorld(services)};
   TSmartPtr<CGameCharacter> player{MakeCharacter(Vec3{1, 0, 2})};
   TSmartPtr<CGameCharacter> other{MakeCharacter(Vec3{41, -3, 61})};
 };

@@ -82,7 +82,7 @@ TEST(FloorLoadTest, EverySlabOfTheLayoutArrivesWithItsAnimations) {
     }
     ASSERT_GT(placed, 2u);
 
-    TSmartPtr<CGameWorld> world(new CGameWorld());
+    TSmartPtr<CGameWorld> world(new CGameWorld(*IGameServices::Of(&app)));
     ASSERT_TRUE(world->Load(mission));
     std::vector<CGameSlab*> slabs;
     for (const CWorldObjectList* list : {&world->GetActiveObjects(), &world->GetInactiveObjects()}) {

@@ -80,7 +80,7 @@ class GameSlabTest : public ::testing::Test {
 
   CLevelTestPlatform platform;
   CLevelTestApp app{&platform};
-  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager())};
+  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager(), app.m_Services)};
 };
 
 TEST_F(GameSlabTest, TilesLandOnTheSameCellsUnturnedAndTurnedByHalf) {

@@ -7,6 +7,7 @@
 // held at a value for a test.
 
 #include "../../foundation/ExternalTool.h"
+#include "../services/EngineTestServices.h"
 #include "DBPath.h"
 #include "app/EngineGameApp.h"
 #include "database/DBManager.h"
@@ -43,6 +44,8 @@ class CInstanceTestApp : public CEngineGameApp {
 
  public:
   CDBManager m_Database;
+  /// What the worlds of the tests reach the application through.
+  CEngineTestServices m_Services{*this};
 };
 
 /// Sets the process-wide rename counter for a test and puts it back after.

@@ -5,6 +5,7 @@
 // (so the world's factory makes characters by their "type"), and a game
 // world with a bare scene that records every object it is asked to create.
 
+#include "../services/EngineTestServices.h"
 #include "DBPath.h"
 #include "app/EngineGameApp.h"
 #include "database/DBFactory.h"
@@ -17,6 +18,7 @@
 #include "kinds/EngineDBKinds.h"
 #include "platform/Platform.h"
 #include "scenegraph/SGGroup.h"
+#include "services/GameServices.h"
 #include "world/WorldLocator.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +68,10 @@ class CLevelTestApp : public CEngineGameApp {
   }
 
   std::unique_ptr<CDBManager> m_pDatabase;
+
+ public:
+  /// What the worlds of the tests reach the application through.
+  CEngineTestServices m_Services{*this};
 };
 
 /// What the world was asked to create.
@@ -81,11 +87,10 @@ struct SCreateCall {
 /// A game world with an empty scene and the database's object factory.
 class CLevelTestWorld : public CGameWorld {
  public:
-  explicit CLevelTestWorld(CDBManager& database) {
-    m_spSceneRoot = new CSGGroup();
-    m_pSceneGroup = m_spSceneRoot.Get();
-    m_pObjectRegistry = CDBFactory::GetRegistry(database, "worldobject");
-  }
+  explicit CLevelTestWorld(CDBManager& database) { MakeScene(database); }
+  /// The same world linked to `services`, as the game's worlds are, for
+  /// the objects that reach the application through their world.
+  CLevelTestWorld(CDBManager& database, IGameServices& services) : CGameWorld(services) { MakeScene(database); }
   CWorldObject* CreateObject(CDBNodePtr& def, const CWorldLocator* instance, u32 id, u32 extra) override {
     SCreateCall call;
     call.m_Def = def;
@@ -101,6 +106,13 @@ class CLevelTestWorld : public CGameWorld {
   }
 
   std::vector<SCreateCall> m_aCalls;
+
+ private:
+  void MakeScene(CDBManager& database) {
+    m_spSceneRoot = new CSGGroup();
+    m_pSceneGroup = m_spSceneRoot.Get();
+    m_pObjectRegistry = CDBFactory::GetRegistry(database, "worldobject");
+  }
 };
 
 }  // namespace vost::test

@@ -75,7 +75,7 @@ class LoadoutCommandTest : public ::testing::Test {
   TSmartPtr<CLoadoutCharacter> MakePlayer(CGameWorld* world) {
     TSmartPtr<CLoadoutCharacter> player(new CLoadoutCharacter(world));
     player->m_pPuppet = TSmartPtr<CGamePuppet>(new CGamePuppet());
-    EXPECT_TRUE(player->m_pPuppet->Build(Node("/characters.boxman"), nullptr));
+    EXPECT_TRUE(player->m_pPuppet->Build(Node("/characters.boxman"), m_App.GetFactoryContext()));
     for (const char* weapon : {kPistol, kRifle, kFrag, kFrag}) player->GiveWeapon(Node(weapon), false);
     player->GiveEquipment(Node(kCap));
     return player;
@@ -143,7 +143,7 @@ TEST_F(LoadoutCommandTest, SlotsItemsAndThePlayer) {
     loadout->m_sOutfit = loadout->m_sHat = loadout->m_sWeapon1 = String();
     loadout->m_sWeapon0 = kPistol;
     loadout->m_sGrenade0 = loadout->m_sGrenade1 = kFrag;
-    TSmartPtr<CLevelTestWorld> world(new CLevelTestWorld(*m_App.GetDBManager()));
+    TSmartPtr<CLevelTestWorld> world(new CLevelTestWorld(*m_App.GetDBManager(), m_App.m_Services));
     TSmartPtr<CLoadoutCharacter> player = MakePlayer(world.Get());
     ASSERT_EQ(Gear(*player), startGear);
     if (c.player == kLiving) world->m_LocalPlayer = player.Get();

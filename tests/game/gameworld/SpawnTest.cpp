@@ -62,7 +62,7 @@ class SpawnTest : public ::testing::Test {
 
   CLevelTestPlatform platform;
   CLevelTestApp app{&platform};
-  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager())};
+  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager(), app.m_Services)};
 };
 
 TEST(SpawnTransformTest, LocatorsFaceTheirLookAtCellFromTheCentreOfTheirCell) {
@@ -196,7 +196,7 @@ TEST_F(SpawnTest, TheLoadoutsOutfitNamesThePlayerUnlessTheLevelForcesAnEmptyOne)
   EXPECT_EQ(world->m_aCalls.back().m_Def, app.Path("game.player.armored"));
 
   // A level's empty forced loadout gives the plain player.
-  TSmartPtr<CLevelTestWorld> level(new CLevelTestWorld(*app.GetDBManager()));
+  TSmartPtr<CLevelTestWorld> level(new CLevelTestWorld(*app.GetDBManager(), app.m_Services));
   level->m_WorldNode = app.Path("level");
   level->m_WorldNode.GetOrAddChild("script").FindOrCreateChild("game_loadout", "forced_loadout");
   level->SpawnLocalPlayer(nullptr);
@@ -226,7 +226,7 @@ TEST_F(SpawnTest, WithoutALocatorThePlayerStartsAtStartposElseAtTheOrigin) {
   world->SpawnLocalPlayer(nullptr);
   EXPECT_EQ(world->m_aCalls.size(), 1u);
 
-  TSmartPtr<CLevelTestWorld> level(new CLevelTestWorld(*app.GetDBManager()));
+  TSmartPtr<CLevelTestWorld> level(new CLevelTestWorld(*app.GetDBManager(), app.m_Services));
   TSmartPtr<CSGNode> start(new CSGNode());
   start->SetNameFromCString("Startpos");
   Matrix43 at = kMatrix43Identity;

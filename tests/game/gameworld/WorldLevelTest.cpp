@@ -32,7 +32,7 @@ class WorldLevelTest : public ::testing::Test {
 
   CLevelTestPlatform platform;
   CLevelTestApp app{&platform};
-  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager())};
+  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager(), app.m_Services)};
 };
 
 TEST_F(WorldLevelTest, ALocatorsObjectLeavesWithItOrByItself) {

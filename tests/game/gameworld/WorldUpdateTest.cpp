@@ -137,7 +137,7 @@ class WorldUpdateTest : public ::testing::Test {
   CLevelTestPlatform platform;
   CApp app{&platform};
   TSmartPtr<TestGenerator> generator{TestGenerator::Make()};
-  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager())};
+  TSmartPtr<CLevelTestWorld> world{new CLevelTestWorld(*app.GetDBManager(), *IGameServices::Of(&app))};
   TSmartPtr<CGameCharacter> m_spPlayer;
 };
 

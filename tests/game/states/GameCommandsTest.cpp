@@ -183,7 +183,7 @@ class GameCommandsTest : public ::testing::Test {
   CRenderDevice m_Device;
   CCharacterPlatform m_Platform{SgbuildFolder()};
   CCommandsApp m_App{&m_Platform};
-  TSmartPtr<CSetupWorld> m_World{new CSetupWorld(*m_App.GetDBManager())};
+  TSmartPtr<CSetupWorld> m_World{new CSetupWorld(m_App)};
   /// The world the commands see: null plays a world that failed to load.
   CGameWorld* m_pWorld = m_World.Get();
   UIIngame* m_pIngame = nullptr;
