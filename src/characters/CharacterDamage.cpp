@@ -7,7 +7,6 @@
 // points; the damage number shows the points.
 
 #include "ai/AIController.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "characters/KillStats.h"
@@ -19,6 +18,7 @@
 #include "items/ComboState.h"
 #include "platform/Platform.h"
 #include "progress/Profile.h"
+#include "services/GameServices.h"
 #include "services/RunObserver.h"
 #include "sound/SoundManager.h"
 
@@ -202,7 +202,7 @@ void CGameCharacter::ReactToHit() {
   m_fHitFlashTime = kHitFlash;
   IRandom* random = CPlatform::Get() ? CPlatform::Get()->GetRandom() : nullptr;
   m_pPuppet->PlayHitReaction(random ? static_cast<i32>(random->Rand(4)) : 0);
-  CEngineGameApp* app = CEngineGameApp::Get();
+  IGameServices* app = GetServices();
   CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
   if (sound && m_HitSound.IsValid()) sound->PlayAt(m_HitSound, &GetPosition(), 1.0f, 1.0f, 1.0f);
 }

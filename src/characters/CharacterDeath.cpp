@@ -3,7 +3,6 @@
 // reports dead from the fall on, so a character dies once and its message
 // handling drops everything after.
 
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "effects/GameEffects.h"
@@ -12,6 +11,7 @@
 #include "platform/Platform.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 #include "world/PhysicsNode.h"
 
@@ -34,7 +34,7 @@ constexpr float kDeadLongEnough = 2.5f;
 void CGameCharacter::Die(bool gib) {
   if (!m_pPuppet || m_pPuppet->IsDead()) return;
   const Vec3 position = GetPosition();
-  CEngineGameApp* app = CEngineGameApp::Get();
+  IGameServices* app = GetServices();
   CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
   if (sound && m_DeathSound.IsValid()) sound->PlayAt(m_DeathSound, &position, 1.0f, 1.0f, 1.0f);
   if (m_bKindD) {

@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "ai/AIController.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "effects/DBGameFX.h"
 #include "effects/GameEffects.h"
 #include "gameworld/GameWorld.h"
+#include "services/GameServices.h"
 #include "shaders/ASInstanceEnv.h"
 #include "sound/SoundManager.h"
 
@@ -268,7 +268,7 @@ void CGameCharacter::UpdateBodyCover(bool dead) {
   const bool crouched = m_pPuppet->IsCrouched(true);
   if ((m_bWasCrouched != 0) == crouched) return;
   m_bWasCrouched = crouched ? 1 : 0;
-  CEngineGameApp* app = CEngineGameApp::Get();
+  IGameServices* app = GetServices();
   CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
   if (sound && m_BodyCoverSample) sound->PlayAt(m_BodyCoverSample, &GetPosition(), 1.0f, 1.0f, 0.0f);
 }

@@ -22,16 +22,17 @@ void CGameCharacter::EquipGear(const CDBNodePtr& node) {
 }
 
 void CGameCharacter::ApplyLoadout(const CDBGameLoadout& loadout) {
+  CDBManager* database = GetWorldDatabase();
   TArray<SEquipmentEffect> effects;
-  CDBGameLoadout::CollectEffects(loadout, effects);
-  if (IGameServices* app = IGameServices::Get()) app->GetModifierTable().ApplyPerks(this, effects, m_Modifiers);
-  EquipGear(CDBGameEquipmentDef::FindHat(loadout.m_sHat));
+  CDBGameLoadout::CollectEffects(database, loadout, effects);
+  if (IGameServices* app = GetServices()) app->GetModifierTable().ApplyPerks(this, effects, m_Modifiers);
+  EquipGear(CDBGameEquipmentDef::FindHat(database, loadout.m_sHat));
   for (const String* weapon : {&loadout.m_sWeapon0, &loadout.m_sWeapon1, &loadout.m_sGrenade0, &loadout.m_sGrenade1}) {
     if (!weapon->IsEmpty()) GiveWeaponByName(*weapon);
   }
-  EquipGear(CDBGameEquipmentDef::FindGadget(loadout.m_sGadget0));
-  EquipGear(CDBGameEquipmentDef::FindGadget(loadout.m_sGadget1));
-  EquipGear(CDBGameEquipmentDef::FindPerk(loadout.m_sPerk));
+  EquipGear(CDBGameEquipmentDef::FindGadget(database, loadout.m_sGadget0));
+  EquipGear(CDBGameEquipmentDef::FindGadget(database, loadout.m_sGadget1));
+  EquipGear(CDBGameEquipmentDef::FindPerk(database, loadout.m_sPerk));
   if (!m_aWeapons.IsEmpty() && !(m_pPuppet && m_pPuppet->IsBusy()) && m_iCurrentWeapon != 0) SelectWeapon(0);
   ReadStats();
 }
@@ -40,7 +41,7 @@ bool CGameCharacter::ApplyOutfitModel(const CDBNodePtr& node) {
   const CDBNodePtr definition = CDBNode::GetLinkByURL(node, CDBURL("def"), CDBNodePtr());
   if (definition.IsNull()) return false;
   TSmartPtr<CGamePuppet> puppet(new (std::nothrow) CGamePuppet());
-  if (!puppet || !puppet->Build(definition, GetGameWorld()) || !puppet->GetScene()) return false;
+  if (!puppet || !puppet->Build(definition, GetFactoryContext()) || !puppet->GetScene()) return false;
 
   const CSGSpatialBlock* spatial = GetSpatial();
   const Matrix43 kept = spatial ? spatial->m_World.m_Transform : kMatrix43Identity;

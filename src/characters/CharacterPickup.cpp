@@ -5,7 +5,6 @@
 // heal numbers).
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "database/DBNode.h"
@@ -61,17 +60,16 @@ i32 ProfileStat(i32 CDB_profile_stats::*member) {
   return stats ? stats.Get()->*member : 0;
 }
 
-void PlaySample(const CDBNodePtr& sample, const Vec3& position) {
-  CEngineGameApp* app = CEngineGameApp::Get();
+void PlaySample(IGameServices* app, const CDBNodePtr& sample, const Vec3& position) {
   CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
   if (sound && sample.IsValid()) sound->PlayAt(sample, &position, 1.0f, 1.0f, 1.0f);
 }
 
 }  // namespace
 
-void CGameCharacter::OpenTutorial(const char* path) {
-  IGameServices* app = IGameServices::Get();
-  if (app) app->ShowPopup(GetDBNode(app->GetEngineApp(), path), 0);
+void CGameCharacter::OpenTutorial(const char* path) const {
+  IGameServices* app = GetServices();
+  if (app) app->ShowPopup(GetDBNodeIn(app->GetDBManager(), path), 0);
 }
 
 void CGameCharacter::Use() {
@@ -114,7 +112,7 @@ void CGameCharacter::OnInteract() {
   CGameObject* object = KindCast<CGameObject>(target);
   const bool accepted = object && object->Interact(this);
   if (accepted) m_Scripts.RunByName((String("OnInteract_") + target->GetName()).GetCStr());
-  if (IsPlayer()) PlaySample(accepted ? m_InteractOkSample : m_InteractFailSample, GetPosition());
+  if (IsPlayer()) PlaySample(GetServices(), accepted ? m_InteractOkSample : m_InteractFailSample, GetPosition());
 }
 
 void CGameCharacter::PickUp(CGameItem* item) {
@@ -167,7 +165,7 @@ void CGameCharacter::PickUp(CGameItem* item) {
 }
 
 bool CGameCharacter::AddCredits(bool silent, float value) {
-  const IGameServices* app = IGameServices::Get();
+  const IGameServices* app = GetServices();
   const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
   const i32 unit = difficulty ? difficulty->GetCreditUnit() : CFloorDifficulty::kCreditUnit;
   const i32 amount = static_cast<i32>(static_cast<float>(unit) * value);

@@ -4,7 +4,6 @@
 // and the shader blocks.
 
 #include "ai/AIController.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "database/DBManager.h"
@@ -56,8 +55,7 @@ CDBNodePtr Child(const CDBNodePtr& parent, const String& name) {
 }
 
 /// The creature health factor of the floor: 100 + 15 d, as an integer.
-float FloorHealthScale() {
-  const IGameServices* app = IGameServices::Get();
+float FloorHealthScale(const IGameServices* app) {
   const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
   return difficulty ? static_cast<float>(difficulty->GetHealthScale()) : 100.0f;
 }
@@ -83,7 +81,7 @@ void CGameCharacter::ReadStats() {
   if (IsPlayer()) {
     m_fPlayerFactor = 1.0f;
   } else {
-    m_fMaxHealth *= FloorHealthScale();
+    m_fMaxHealth *= FloorHealthScale(GetServices());
   }
   m_fHealth = m_fMaxHealth * Real(m_Def, "start_health_mod", 1.0f);
   m_fMaxShield = Real(m_Def, "max_shield", 50.0f);
@@ -126,7 +124,7 @@ bool CGameCharacter::InitFromDef() {
   CGamePuppet::NoteLifeWrite();
   if (!m_pPuppet) return false;
   m_pPuppet->SetSightOwner(this);
-  if (!m_pPuppet->Build(m_Def, GetGameWorld())) {
+  if (!m_pPuppet->Build(m_Def, GetFactoryContext())) {
     if (CGameWorld* world = GetGameWorld()) {
       String text;
       text.Format("game: the character '%s' has no puppet: %s",
@@ -248,11 +246,11 @@ void CGameCharacter::EndBodies() {
 
 void CGameCharacter::GiveStartingGear(const CDBNodePtr& root) {
   m_iCurrentWeapon = -1;
-  if (CDBGameWeaponDef* first = CDBGameWeaponDef::Find(Text(m_Def, "weapon"))) {
+  if (CDBGameWeaponDef* first = CDBGameWeaponDef::Find(m_Def.GetDatabase(), Text(m_Def, "weapon"))) {
     GiveWeapon(CDBNodePtr(first), false);
     if (!m_aWeapons.IsEmpty() && !(m_pPuppet && m_pPuppet->IsDying()) && m_iCurrentWeapon != 0) SelectWeapon(0);
   }
-  if (CDBGameWeaponDef* second = CDBGameWeaponDef::Find(Text(m_Def, "weapon2"))) {
+  if (CDBGameWeaponDef* second = CDBGameWeaponDef::Find(m_Def.GetDatabase(), Text(m_Def, "weapon2"))) {
     GiveWeapon(CDBNodePtr(second), false);
   }
   const CDBNodePtr gear = Child(Child(root, String("game")), String("gear"));

@@ -94,7 +94,7 @@ void CGameCharacter::EquipWeaponWithDef(const CDBNodePtr& definition, bool give)
 }
 
 void CGameCharacter::GiveWeaponByName(const String& name) {
-  if (CDBGameWeaponDef* def = CDBGameWeaponDef::Find(name)) GiveWeapon(CDBNodePtr(def), true);
+  if (CDBGameWeaponDef* def = CDBGameWeaponDef::Find(GetWorldDatabase(), name)) GiveWeapon(CDBNodePtr(def), true);
 }
 
 void CGameCharacter::ReplaceWeapon(const CDBNodePtr& definition, const CDBNodePtr& group, i32 n, bool select) {

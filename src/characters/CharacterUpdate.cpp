@@ -216,7 +216,7 @@ float CGameCharacter::GetSpeedFactor() const {
   }
   s *= m_Modifiers.m_fMovementSpeed;
   if (!IsPlayer()) {
-    const IGameServices* app = IGameServices::Get();
+    const IGameServices* app = GetServices();
     if (const CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr) {
       s *= difficulty->GetSpeedScale();
     }

@@ -25,8 +25,7 @@ bool IsElevatorExit(const CDBGameTrigger* trigger) {
 }
 
 /// The slab the level generator reports at its exit; null without one.
-CGameSlab* FindExitSlab() {
-  const IGameServices* app = IGameServices::Get();
+CGameSlab* FindExitSlab(const IGameServices* app) {
   const CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
   return generator ? generator->GetSlabAt(generator->GetExitPosition()) : nullptr;
 }
@@ -58,7 +57,7 @@ void CGameCharacter::UpdateGridCell() {
   const bool leaves = HasElevatorExit(oldCell);
   const bool enters = HasElevatorExit(newCell);
   if (leaves || enters) {
-    if (CGameSlab* exit = FindExitSlab()) {
+    if (CGameSlab* exit = FindExitSlab(GetServices())) {
       if (leaves) exit->RefList_Remove(this);
       if (enters) exit->RefList_AddUnique(this);
     }

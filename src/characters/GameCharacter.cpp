@@ -11,6 +11,7 @@
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
+#include "services/GameServices.h"
 #include "shaders/ASInstanceEnv.h"
 
 namespace vost {
@@ -69,6 +70,21 @@ void CGameCharacter::Register(CDBManager& database) {
   if (CObjectRegistry* registry = CDBFactory::GetRegistry(database, "worldobject")) {
     registry->Insert(&ms_ClassRecord);
   }
+}
+
+IGameServices* CGameCharacter::GetServices() const {
+  const CGameWorld* world = GetGameWorld();
+  return world ? world->GetServices() : nullptr;
+}
+
+CDBManager* CGameCharacter::GetWorldDatabase() const {
+  const CGameWorld* world = GetGameWorld();
+  return world ? world->GetDatabase() : nullptr;
+}
+
+CFactoryContext* CGameCharacter::GetFactoryContext() const {
+  IGameServices* services = GetServices();
+  return services ? services->GetFactoryContext() : nullptr;
 }
 
 CGameWorld* CGameCharacter::CastGameWorld() const {

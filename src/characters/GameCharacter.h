@@ -75,9 +75,11 @@ class CDBGameWeaponDef;
 class CDBGameTrigger;
 struct CDBCommandCall;
 class CDBManager;
+class CFactoryContext;
 class CGamePuppet;
 class CGameWorld;
 class CGameCharacter;
+class IGameServices;
 struct SGridHit;
 class CPhysicsNode;
 class CPlateTile;
@@ -230,6 +232,13 @@ class CGameCharacter : public CWorldActor {
   /// beside the world it was worked out for: every look and most steps of a
   /// tick ask it, and the type test walks the world's type records.
   CGameWorld* GetGameWorld() const { return m_pWorld == m_pGameWorldOf ? m_pGameWorld : CastGameWorld(); }
+  /// The application's services as the game world holds them; null outside
+  /// a game world and in a world made without them.
+  IGameServices* GetServices() const;
+  /// The database of those services; null without them.
+  CDBManager* GetWorldDatabase() const;
+  /// The resource factory of those services; null without them.
+  CFactoryContext* GetFactoryContext() const;
 
   // --- Drawing, culling, touches and contacts (CharacterDraw.cpp, CharacterCull.cpp,
   // CharacterContact.cpp) -------------------------------------------------------------
@@ -972,7 +981,7 @@ class CGameCharacter : public CWorldActor {
   /// 0), or null.
   CGameWeapon* GetOtherSlotWeapon() const;
   /// Opens the tutorial page at `path`, when it exists.
-  static void OpenTutorial(const char* path);
+  void OpenTutorial(const char* path) const;
 
   // Script queries (CharacterScript.cpp).
   /// The answer to a query word beginning with "Is"; 0 for an unknown one.

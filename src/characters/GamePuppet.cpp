@@ -3,7 +3,6 @@
 
 #include "characters/GamePuppet.h"
 
-#include "app/EngineGameApp.h"
 #include "characters/DBFXPuppetInputs.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
@@ -52,10 +51,10 @@ bool CGamePuppet::FailBuild(const char* format, const String& name) {
   return false;
 }
 
-bool CGamePuppet::Build(const CDBNodePtr& definition, CGameWorld* /*world*/) {
+bool CGamePuppet::Build(const CDBNodePtr& definition, CFactoryContext* factory) {
   m_pDef = definition;
   m_sBuildFault = String();
-  if (CEngineGameApp* app = CEngineGameApp::Get()) definition.LoadResources(app->GetFactoryContext(), 0);
+  if (factory) definition.LoadResources(factory, 0);
 
   m_pScene = CloneScene(definition, "scene");
   if (!m_pScene) {

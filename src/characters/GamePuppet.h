@@ -35,8 +35,8 @@ namespace vost {
 
 class CDBBlendTreeNode;
 class CDBFXPuppet_BlendTreeInputs;
+class CFactoryContext;
 class CGameCharacter;
-class CGameWorld;
 class CSGAnimation;
 class CSGCamera;
 class CSGCullContext;
@@ -67,8 +67,9 @@ class alignas(64) CGamePuppet : public CRefObject {
   /// missing or has no transform, there is no "blend_tree" link or child,
   /// the blend-tree node is no "puppet_input" or has no blend-tree "ROOT".
   /// What was stored before a failure stays, and GetBuildFault says what
-  /// was missing. The world is not used.
-  bool Build(const CDBNodePtr& definition, CGameWorld* world);
+  /// was missing. The definition's resources load through `factory` first
+  /// (none without).
+  bool Build(const CDBNodePtr& definition, CFactoryContext* factory);
   /// Why the last Build failed, naming the node or bone it missed (input
   /// bytes escaped); empty after one that succeeded.
   const String& GetBuildFault() const { return m_sBuildFault; }

@@ -2,7 +2,6 @@
 
 #include "characters/ShieldVisual.h"
 
-#include "app/EngineGameApp.h"
 #include "characters/GamePuppet.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
@@ -16,6 +15,7 @@
 #include "scenegraph/SGPolyShape.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 #include "shaders/ASInstanceEnv.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ CShieldVisual::~CShieldVisual() {
 
 bool CShieldVisual::Init(const CDBNodePtr& definition, CGameWorld* world) {
   if (!definition.IsValid()) return false;
-  CEngineGameApp* app = CEngineGameApp::Get();
+  IGameServices* app = world ? world->GetServices() : nullptr;
   if (CFactoryContext* factory = app ? app->GetFactoryContext() : nullptr) {
     if (!definition.LoadResources(factory, 0)) return false;
   }

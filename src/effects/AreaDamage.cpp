@@ -102,7 +102,7 @@ void CGameProjectiles::SendAreaDamage(CWorldObject* attacker, const Vec3& centre
   }
 
   if (!byPlayer) return;
-  IGameServices* app = IGameServices::Get();
+  IGameServices* app = m_pWorld->GetServices();
   if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr) {
     achievements->ReportStat("multi_kill", kills);
   }

@@ -1,11 +1,12 @@
 #include "effects/DBGameFX.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "database/DBURL.h"
 #include "effects/GameEffects.h"
+#include "gameworld/GameWorld.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 #include "world/WorldObject.h"
 
 #include <new>
@@ -40,8 +41,19 @@ void CDBGameFX::Touch() {
 }
 
 CDBNodePtr CDBGameFX::GetDef() {
-  if (m_Definition.IsNull()) m_Definition = GetDBNode(CEngineGameApp::Get(), m_sDefPath.GetCStr());
+  if (m_Definition.IsNull()) m_Definition = LookupPath(m_sDefPath.GetCStr());
   return m_Definition;
+}
+
+CDBNodePtr CDBGameFX::LookupPath(const char* path) const {
+  CDBManager* database = GetDatabase();
+  if (!database && m_pWorld) database = m_pWorld->GetDatabase();
+  return GetDBNodeIn(database, path);
+}
+
+CParticleManager* CDBGameFX::GetWorldParticles() const {
+  IGameServices* services = m_pWorld ? m_pWorld->GetServices() : nullptr;
+  return services ? services->GetParticleManager() : nullptr;
 }
 
 void CDBGameFX::Update(float /*dt*/) {

@@ -43,6 +43,7 @@ namespace vost {
 class CDBManager;
 class CGameEffects;
 class CGameWorld;
+class CParticleManager;
 class CSGCamera;
 
 class CDBGameFX : public IDBGameLocator {
@@ -128,6 +129,11 @@ class CDBGameFX : public IDBGameLocator {
   CNoiseSource& GetNoise() { return m_Noise; }
   CGameEffects* GetOwner() const { return m_pOwner; }
   CGameWorld* GetWorld() const { return m_pWorld; }
+  /// The node `path` names in the effect's own database or, for an effect
+  /// made outside one, its world's; null without either.
+  CDBNodePtr LookupPath(const char* path) const;
+  /// The particle manager of the world's application; null without.
+  CParticleManager* GetWorldParticles() const;
 
  private:
   /// Copies position and forward axis of the object's world transform;

@@ -1,7 +1,6 @@
 #include "effects/DBGameFXKeyframe.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 
 #include <cstring>
@@ -52,10 +51,10 @@ void CDBGameFX_Keyframe::Touch() {
   m_Emit2Cache.Reset();
 }
 
-CDBNodePtr CDBGameFX_Keyframe::Resolve(const String& text, CDBNodePtr& cache) {
+CDBNodePtr CDBGameFX_Keyframe::Resolve(const String& text, CDBNodePtr& cache) const {
   if (!cache.IsNull()) return cache;
   if (text.IsEmpty() || std::strcmp(text.GetCStr(), "/") == 0) return CDBNodePtr();
-  cache = GetDBNode(CEngineGameApp::Get(), text.GetCStr());
+  cache = GetDBNodeIn(GetDatabase(), text.GetCStr());
   return cache;
 }
 

@@ -70,9 +70,9 @@ class CDBGameFX_Keyframe : public CDBNode {
   bool GetIgnoreCollision() const { return m_bIgnoreCollision; }
 
  private:
-  /// The cache, else the node `text` names from the database root (cached);
-  /// null for "" and "/".
-  static CDBNodePtr Resolve(const String& text, CDBNodePtr& cache);
+  /// The cache, else the node `text` names from the root of the key
+  /// frame's own database (cached); null for "" and "/".
+  CDBNodePtr Resolve(const String& text, CDBNodePtr& cache) const;
 
   String m_sSound;
   String m_sLight;

@@ -1,6 +1,5 @@
 #include "effects/DBGameFXSequence.h"
 
-#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "effects/DBGameFXKeyframe.h"
 #include "effects/EffectDamage.h"
@@ -26,11 +25,6 @@ namespace {
 
 /// Affliction times up to this carry no affliction.
 constexpr float kNoAffliction = 0.0001f;
-
-CParticleManager* AppParticles() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  return app ? app->GetParticleManager() : nullptr;
-}
 
 bool DefinitionFlag(const CDBNodePtr& definition, const char* name) {
   return definition.IsValid() && definition.GetNode()->GetBool(name, false);
@@ -115,7 +109,7 @@ CDBGameFX_Keyframe* CDBGameFX_Sequence::KeyFrameAt(i32 index) {
 
 bool CDBGameFX_Sequence::EnterKeyFrame(i32 index, CParticleManager* manager) {
   m_iKeyFrame = index;
-  if (!manager) manager = AppParticles();
+  if (!manager) manager = GetWorldParticles();
   // Counted for the entry: a hit it deals may reach back into the tree.
   const TSmartPtr<CDBGameFX_Keyframe> key(KeyFrameAt(index));
   if (!key) return false;

@@ -1,7 +1,6 @@
 #include "effects/DBGameFXSimple.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "effects/DBGameFXKeyframe.h"
 #include "effects/EffectDamage.h"
@@ -19,16 +18,6 @@ namespace vost {
 VOST_DEFINE_RTTI(CDBGameFX_Simple, "CDBGameFX_Simple", CDBGameFX);
 // Stored in reading order: the bytes 64 62 46 58.
 VOST_DEFINE_CLASS_RECORD(CDBGameFX_Simple, "dbFX", "gFX");
-
-namespace {
-
-/// The node `text` names from the database root; null for "" and "/".
-CDBNodePtr Lookup(const String& text) {
-  if (text.IsEmpty() || std::strcmp(text.GetCStr(), "/") == 0) return CDBNodePtr();
-  return GetDBNode(CEngineGameApp::Get(), text.GetCStr());
-}
-
-}  // namespace
 
 CDBGameFX_Simple::CDBGameFX_Simple(CGameEffects* owner) : CDBGameFX(owner) {
   SetString("emit", "", &m_sEmit);
@@ -71,10 +60,10 @@ void CDBGameFX_Simple::Start() {
       m_fSoundY = key->GetSoundY();
     }
   }
-  if (emit.IsNull()) emit = Lookup(m_sEmit);
-  if (emit2.IsNull()) emit2 = Lookup(m_sEmit2);
-  if (sound.IsNull()) sound = Lookup(m_sSound);
-  if (light.IsNull()) light = Lookup(m_sLight);
+  if (emit.IsNull()) emit = LookupText(m_sEmit);
+  if (emit2.IsNull()) emit2 = LookupText(m_sEmit2);
+  if (sound.IsNull()) sound = LookupText(m_sSound);
+  if (light.IsNull()) light = LookupText(m_sLight);
 
   StartEmitter(emit, m_fEmitY, m_pEmitter);
   StartEmitter(emit2, m_fEmit2Y, m_pEmitter2);
@@ -94,9 +83,13 @@ void CDBGameFX_Simple::Start() {
   }
 }
 
+CDBNodePtr CDBGameFX_Simple::LookupText(const String& text) const {
+  if (text.IsEmpty() || std::strcmp(text.GetCStr(), "/") == 0) return CDBNodePtr();
+  return LookupPath(text.GetCStr());
+}
+
 void CDBGameFX_Simple::StartEmitter(const CDBNodePtr& node, float height, TSmartPtr<CParticleEmitterInstance>& slot) {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CParticleManager* manager = app ? app->GetParticleManager() : nullptr;
+  CParticleManager* manager = GetWorldParticles();
   if (node.IsNull() || !manager) {
     slot.Reset();
     return;

@@ -70,6 +70,8 @@ class CDBGameFX_Simple : public CDBGameFX {
   float GetSoundY() const { return m_fSoundY; }
 
  private:
+  /// The node `text` names (see LookupPath); null for "" and "/".
+  CDBNodePtr LookupText(const String& text) const;
   /// The emitter of `node` in the slot, placed at `height`; the slot is
   /// emptied for none.
   void StartEmitter(const CDBNodePtr& node, float height, TSmartPtr<CParticleEmitterInstance>& slot);

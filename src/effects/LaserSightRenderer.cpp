@@ -1,6 +1,5 @@
 #include "effects/LaserSightRenderer.h"
 
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "files/FactoryContext.h"
@@ -78,7 +77,11 @@ CLaserSightRenderer::~CLaserSightRenderer() {
   m_spCamera.Reset();
 }
 
-CLaserSightRenderer* CLaserSightRenderer::Create() { return new (std::nothrow) CLaserSightRenderer(); }
+CLaserSightRenderer* CLaserSightRenderer::Create(CFactoryContext* factory) {
+  CLaserSightRenderer* lamp = new (std::nothrow) CLaserSightRenderer();
+  if (lamp) lamp->m_pFactory = factory;
+  return lamp;
+}
 
 void CLaserSightRenderer::Reset() {
   m_vSmokeOrigin = Vec3{};
@@ -88,9 +91,7 @@ void CLaserSightRenderer::Reset() {
   m_fTilt = 0.0f;
   UpdateLight(Vec3{0, 0, 0}, Vec3{0, 0, 1}, Vec3{0, 1, 0});
   BuildBuffers();
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CFactoryContext* factory = app ? app->GetFactoryContext() : nullptr;
-  CTextureManager* textures = factory ? KindCast<CTextureManager>(factory->m_pTextureManager) : nullptr;
+  CTextureManager* textures = m_pFactory ? KindCast<CTextureManager>(m_pFactory->m_pTextureManager) : nullptr;
   m_spSmokeTexture = textures ? textures->CreateTexture(kSmokeTexture, kSmokeTextureFlags) : nullptr;
 }
 

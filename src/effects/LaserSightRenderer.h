@@ -34,6 +34,7 @@
 
 namespace vost {
 
+class CFactoryContext;
 class CGameCharacter;
 class CSGCamera;
 class CSGCullContext;
@@ -56,12 +57,13 @@ class CLaserSightRenderer : public CRefObject {
   ~CLaserSightRenderer() override;
 
   /// A new lamp at its construction values, without a reference; the owner
-  /// takes one and calls Reset.
-  static CLaserSightRenderer* Create();
+  /// takes one and calls Reset. Reset loads the smoke texture through
+  /// `factory`'s texture manager (none without).
+  static CLaserSightRenderer* Create(CFactoryContext* factory = nullptr);
 
   /// Smoke and phases to 0, white, no tilt, the light aimed from the origin
   /// along +z, the streams made and the smoke texture loaded through the
-  /// application's texture manager (none when the file is missing).
+  /// factory's texture manager (none when the file is missing).
   virtual void Reset();
   /// Anchors the lamp to the first object of the character's model named
   /// `name` (letter case aside); none when there is no such object. Without
@@ -136,6 +138,7 @@ class CLaserSightRenderer : public CRefObject {
   Vec3 m_vSmokeOffsets;
   float m_afPhase[2] = {0, 0};
   TSmartPtr<CSGObject> m_spTarget;
+  CFactoryContext* m_pFactory = nullptr;
 };
 
 }  // namespace vost

@@ -59,7 +59,7 @@ TArray<SPowerRecord> UIArmorSelect::BuildPowerList(CDBGameEquipmentDef* outfit) 
   if (!outfit) return powers;
   const CDBNodePtr stats = outfit->GetStatsDef();
   const CDBNodePtr granted = stats ? stats.ResolveChild("combo_specials") : CDBNodePtr();
-  for (const TSmartPtr<CDBComboSpecialDef>& special : CDBComboSpecialDef::GetWithCooldown()) {
+  for (const TSmartPtr<CDBComboSpecialDef>& special : CDBComboSpecialDef::GetWithCooldown(outfit->GetDatabase())) {
     SPowerRecord* record = powers.AppendNew();
     if (!record) break;
     record->m_pIcon = KindCast<CPlateTile>(CDBNodePtr(special.Get()).GetBoxObject("icon", nullptr));

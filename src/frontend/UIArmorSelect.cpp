@@ -6,6 +6,7 @@
 #include "items/DBGameEquipmentDef.h"
 #include "items/Inventory.h"
 #include "progress/Profile.h"
+#include "progress/ProgressData.h"
 
 #include <new>
 
@@ -46,7 +47,7 @@ void UIArmorSelect::Show(bool show) {
 
 TArray<CDBGameEquipmentDef*> UIArmorSelect::CollectItems() {
   TArray<CDBGameEquipmentDef*> outfits;
-  CDBGameEquipmentDef::GetAllOutfits(outfits);
+  CDBGameEquipmentDef::GetAllOutfits(ProgressData::GetDatabase(), outfits);
   return outfits;
 }
 

@@ -6,6 +6,7 @@
 #include "items/DBGameWeaponDef.h"
 #include "items/Inventory.h"
 #include "progress/Profile.h"
+#include "progress/ProgressData.h"
 
 #include <algorithm>
 #include <new>
@@ -62,7 +63,8 @@ TArray<CDBGameEquipmentDef*> UILoadout::CollectItems() {
   m_sOther = Profile::GetLoadoutWeapon(GetActiveProfile().Get(), m_iWeaponSlot == 0 ? 1u : 0u);
   m_iEntriesSlot = m_iWeaponSlot;
   TArray<CDBGameEquipmentDef*> items;
-  for (CDBGameWeaponDef* weapon : CDBGameWeaponDef::GetLoadoutWeapons()) items.Append(weapon);
+  for (CDBGameWeaponDef* weapon : CDBGameWeaponDef::GetLoadoutWeapons(ProgressData::GetDatabase()))
+    items.Append(weapon);
   return items;
 }
 

@@ -26,6 +26,7 @@
 #include "progress/GameDefs.h"
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
+#include "progress/ProgressData.h"
 #include "sound/UISoundBank.h"
 
 #include <algorithm>
@@ -58,12 +59,12 @@ CPlateTile* IconOf(CDBGameEquipmentDef* item) { return item ? KindCast<CPlateTil
 /// The weapon in slot 0 or 1 of the active loadout; null for none.
 CDBGameWeaponDef* LoadoutWeapon(u32 slot) {
   const String name = Profile::GetLoadoutWeapon(GetActiveProfile().Get(), slot);
-  return name.IsEmpty() ? nullptr : CDBGameWeaponDef::Find(name);
+  return name.IsEmpty() ? nullptr : CDBGameWeaponDef::Find(ProgressData::GetDatabase(), name);
 }
 
 CDBGameEquipmentDef* LoadoutOutfit() {
   const String name = Profile::GetLoadoutOutfit(GetActiveProfile().Get());
-  return name.IsEmpty() ? nullptr : CDBGameEquipmentDef::FindOutfitDef(name);
+  return name.IsEmpty() ? nullptr : CDBGameEquipmentDef::FindOutfitDef(ProgressData::GetDatabase(), name);
 }
 
 /// `r` shrunk by `dx` and `dy` on every side, never negative.

@@ -238,7 +238,7 @@ void CApp::OnConsoleCommand(const CDBCommandCall& call, CContext* context) {
       return;
     case kCmdConfirmPurchase:
       // The reference stays: the popup may ask again.
-      if (CDBNode* item = m_spContext->m_PurchaseItem.Get()) Profile::Purchase(GetActiveProfile().Get(), item);
+      if (CDBNode* item = m_spContext->m_PurchaseItem.Get()) Profile::Purchase(this, GetActiveProfile().Get(), item);
       return;
     case kCmdShowLeaderboards:
       if (network) network->ShowLeaderboardUI(CountOf(call) < 2 ? nullptr : Arg(call, 1).GetCStr());

@@ -72,7 +72,7 @@ bool CGameWorld::Load(const CDBNodePtr& node) {
   m_Dialogue.SetWorld(this);
   m_Projectiles.SetWorld(this);
 
-  m_spLightObject = CLaserSightRenderer::Create();
+  m_spLightObject = CLaserSightRenderer::Create(GetServices() ? GetServices()->GetFactoryContext() : nullptr);
   if (m_spLightObject) m_spLightObject->Reset();
 
   Read(node);

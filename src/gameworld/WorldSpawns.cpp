@@ -107,8 +107,8 @@ CDBNodePtr CGameWorld::GetPlayerDefinition(CDBManager* database, const CDBNodePt
   const TSmartPtr<CDBGameLoadout> loadout = ChooseLoadout(worldNode);
   CDBNodePtr definition;
   if (loadout && !loadout->IsEmpty()) {
-    definition =
-        CDBNode::GetLinkByURL(CDBGameEquipmentDef::FindOutfit(loadout->m_sOutfit), CDBURL("def"), CDBNodePtr());
+    definition = CDBNode::GetLinkByURL(CDBGameEquipmentDef::FindOutfit(loadout->GetDatabase(), loadout->m_sOutfit),
+                                       CDBURL("def"), CDBNodePtr());
   }
   return definition.IsNull() ? GetDBNodeIn(database, kFallbackPlayer) : definition;
 }

@@ -167,7 +167,7 @@ UIHudLoadout::EItemKind UIHudLoadout::GetItemKind(const CDBNodePtr& item) {
     return weapon->m_bGrenade ? kKindGrenade : kKindWeapon;
   }
   if (!KindCast<CDBGameEquipmentDef>(item.Get())) return kKindNone;
-  const CDBNodePtr outfits = CDBGameEquipmentDef::GetOutfitList();
+  const CDBNodePtr outfits = CDBGameEquipmentDef::GetOutfitList(item.GetDatabase());
   return outfits.IsValid() && item.GetParent() == outfits ? kKindOutfit : kKindHat;
 }
 

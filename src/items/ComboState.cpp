@@ -1,7 +1,6 @@
 #include "items/ComboState.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "database/DBNode.h"
 #include "draw2d/PlateTile.h"
@@ -46,8 +45,7 @@ CComboSlot& InertSlot() {
 
 float ClampFraction(float value) { return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f); }
 
-void PlayUISound(const char* name) {
-  IGameServices* app = IGameServices::Get();
+void PlayUISound(IGameServices* app, const char* name) {
   if (CUISoundBank* bank = app ? app->GetUISoundEvents() : nullptr) bank->Play(name, 1.0f);
 }
 
@@ -102,7 +100,21 @@ TSmartPtr<CComboState> CComboState::Create(CGameWorld* owner) {
 
 CComboState::CComboState(CGameWorld* owner) : m_Owner(owner) {
   ResetAll();
-  for (u32 i = 0; i < 3; ++i) m_aStreakSamples[i] = GetDBNode(CEngineGameApp::Get(), kStreakSamplePaths[i]);
+  for (u32 i = 0; i < 3; ++i) GetStreakSample(i);
+}
+
+IGameServices* CComboState::GetServices() const {
+  const CGameWorld* world = m_Owner.Get();
+  return world ? world->GetServices() : nullptr;
+}
+
+const CDBNodePtr& CComboState::GetStreakSample(u32 index) {
+  CDBNodePtr& sample = m_aStreakSamples[index];
+  if (sample.IsNull()) {
+    const CGameWorld* world = m_Owner.Get();
+    sample = GetDBNodeIn(world ? world->GetDatabase() : nullptr, kStreakSamplePaths[index]);
+  }
+  return sample;
 }
 
 // --- The meter ------------------------------------------------------------------------------
@@ -114,7 +126,7 @@ void CComboState::AddToMeter(float amount) {
     if (CDBComboSpecialDef* special = slot.m_bAssigned ? slot.m_Special.Get() : nullptr) {
       slot.m_bLocked = false;
       slot.m_fFlash = 1.0f;
-      IGameServices* app = IGameServices::Get();
+      IGameServices* app = GetServices();
       if (UINotifications* banners = app ? app->GetNotifications() : nullptr) {
         SNotificationData data;
         data.m_Icon = KindCast<CPlateTile>(slot.GetIcon());
@@ -123,7 +135,7 @@ void CComboState::AddToMeter(float amount) {
       }
       if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr)
         achievements->ReportStat("combo_unlocked", m_iLevel);
-      PlayUISound("HUD_combo_gained");
+      PlayUISound(app, "HUD_combo_gained");
     }
     ++m_iLevel;
     m_fFraction -= 1.0f;
@@ -135,7 +147,7 @@ void CComboState::AddToMeter(float amount) {
     CComboSlot& slot = m_aSlots[m_iLevel];
     if (slot.m_bAssigned && slot.m_Special) {
       slot.m_bLocked = true;
-      PlayUISound("HUD_combo_lost");
+      PlayUISound(GetServices(), "HUD_combo_lost");
     }
   }
   m_fFraction = ClampFraction(m_fFraction);
@@ -193,9 +205,9 @@ void CComboState::OnKill(CGameCharacter* victim, CGameCharacter* killer) {
 
   for (u32 i = 0; i < 3; ++i) {
     if (m_iStreakKills != kAnnouncedKills[i]) continue;
-    IGameServices* app = IGameServices::Get();
+    IGameServices* app = GetServices();
     CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
-    if (sounds && m_aStreakSamples[i]) sounds->Play(m_aStreakSamples[i], 1.0f, 0.0f);
+    if (sounds && GetStreakSample(i)) sounds->Play(m_aStreakSamples[i], 1.0f, 0.0f);
     if (UINotifications* banners = app ? app->GetNotifications() : nullptr) {
       SNotificationData data;
       data.m_iKills = m_iStreakKills;
@@ -216,7 +228,7 @@ void CComboState::OnPlayerDamaged(CGameCharacter* character, float damage) {
     if (!special || !NameIs(*special, "speed_boost")) continue;
     if (slot.IsActive()) {
       slot.m_fActiveLeft = 0.0f;
-      PlayUISound("HUD_combo_end");
+      PlayUISound(GetServices(), "HUD_combo_end");
     }
     break;
   }
@@ -237,7 +249,7 @@ void CComboState::Update(float dt) {
       slot.m_fActiveLeft -= dt;
       if (slot.m_fActiveLeft <= 0.0f) {
         slot.m_fActiveLeft = 0.0f;
-        PlayUISound("HUD_combo_end");
+        PlayUISound(GetServices(), "HUD_combo_end");
       }
     } else if (slot.m_fCooldownLeft > 0.0f) {
       slot.m_fCooldownLeft = std::max(slot.m_fCooldownLeft - dt, 0.0f);
@@ -294,7 +306,9 @@ void CComboState::LoadSlot(const CDBNodePtr& node, i32 index) {
   std::snprintf(key, sizeof(key), "slot%d", static_cast<int>(index));
   const String& url = CDBNode::GetStringByURL(node, CDBURL(key), String::GetEmpty());
   if (url.IsEmpty()) return;
-  CDBComboSpecialDef* special = KindCast<CDBComboSpecialDef>(GetDBNode(CEngineGameApp::Get(), url.GetCStr()).Get());
+  const CGameWorld* world = m_Owner.Get();
+  CDBManager* database = world ? world->GetDatabase() : nullptr;
+  CDBComboSpecialDef* special = KindCast<CDBComboSpecialDef>(GetDBNodeIn(database, url.GetCStr()).Get());
   if (!special) return;
   special->ResolvePlayerFx();
   slot.m_Special = special;

@@ -34,6 +34,7 @@ namespace vost {
 
 class CGameCharacter;
 class CGameWorld;
+class IGameServices;
 
 /// One of the five special slots. An index outside 0 to 4 gives the shared
 /// inert slot: locked, unassigned, without special.
@@ -166,6 +167,11 @@ class CComboState : public CRefObject {
   explicit CComboState(CGameWorld* owner);
 
  private:
+  /// The application's services as the owner holds them; null without.
+  IGameServices* GetServices() const;
+  /// Streak sample `index`, looked up in the owner's database when it was
+  /// not yet found: the world makes its state before it holds its services.
+  const CDBNodePtr& GetStreakSample(u32 index);
   /// The owner's stage score takes the streak; kills and score to 0.
   void PayStreak();
   /// Whether firing `special` (the slot's) acts: a full heal needs missing

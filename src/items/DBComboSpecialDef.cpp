@@ -1,7 +1,6 @@
 #include "items/DBComboSpecialDef.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 
 #include <new>
@@ -26,18 +25,18 @@ TSmartPtr<CDBNode> CDBComboSpecialDef::Allocate() const {
 
 void CDBComboSpecialDef::Register(CDBManager& database) { database.RegisterClass(&ms_ClassRecord); }
 
-TArray<TSmartPtr<CDBComboSpecialDef>> CDBComboSpecialDef::GetAll() {
+TArray<TSmartPtr<CDBComboSpecialDef>> CDBComboSpecialDef::GetAll(CDBManager* database) {
   TArray<TSmartPtr<CDBComboSpecialDef>> all;
-  const CDBNodePtr list = GetDBNode(CEngineGameApp::Get(), kListPath);
+  const CDBNodePtr list = GetDBNodeIn(database, kListPath);
   for (u32 i = 0; i < list.GetChildCount(); ++i) {
     if (CDBComboSpecialDef* special = KindCast<CDBComboSpecialDef>(list.GetChild(i).Get())) all.Append(special);
   }
   return all;
 }
 
-TArray<TSmartPtr<CDBComboSpecialDef>> CDBComboSpecialDef::GetWithCooldown() {
+TArray<TSmartPtr<CDBComboSpecialDef>> CDBComboSpecialDef::GetWithCooldown(CDBManager* database) {
   TArray<TSmartPtr<CDBComboSpecialDef>> kept;
-  for (const TSmartPtr<CDBComboSpecialDef>& special : GetAll()) {
+  for (const TSmartPtr<CDBComboSpecialDef>& special : GetAll(database)) {
     if (special->m_fCooldown > 0.0f) kept.Append(special);
   }
   return kept;
@@ -47,7 +46,7 @@ CDBNodePtr CDBComboSpecialDef::GetIcon() { return CDBNodePtr(this).ResolveChild(
 
 void CDBComboSpecialDef::ResolvePlayerFx() {
   if (m_sPlayerFx.IsEmpty()) return;
-  m_PlayerFx = GetDBNode(CEngineGameApp::Get(), m_sPlayerFx.GetCStr());
+  m_PlayerFx = GetDBNodeIn(GetDatabase(), m_sPlayerFx.GetCStr());
 }
 
 }  // namespace vost

@@ -37,11 +37,11 @@ class CDBComboSpecialDef : public CDBNode {
   /// Hands the record to `database`'s registry.
   static void Register(CDBManager& database);
 
-  /// The children of "/game.combo.specials" that are specials, in child
-  /// order; others are skipped.
-  static TArray<TSmartPtr<CDBComboSpecialDef>> GetAll();
+  /// The children of `database`'s "/game.combo.specials" that are
+  /// specials, in child order; others are skipped.
+  static TArray<TSmartPtr<CDBComboSpecialDef>> GetAll(CDBManager* database);
   /// Those of GetAll whose cooldown is above 0.
-  static TArray<TSmartPtr<CDBComboSpecialDef>> GetWithCooldown();
+  static TArray<TSmartPtr<CDBComboSpecialDef>> GetWithCooldown(CDBManager* database);
 
   /// The child "icon"; null without one.
   CDBNodePtr GetIcon();

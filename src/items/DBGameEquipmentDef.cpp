@@ -1,7 +1,6 @@
 #include "items/DBGameEquipmentDef.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "database/DBURL.h"
 #include "files/LocString.h"
@@ -19,11 +18,7 @@ float CDBGameEquipmentDef::ms_fHighestMovementSpeed = 0.0f;
 
 namespace {
 
-CDBNodePtr DatabaseRoot() {
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CDBManager* database = app ? app->GetDBManager() : nullptr;
-  return database ? database->GetRoot() : CDBNodePtr();
-}
+CDBNodePtr DatabaseRoot(CDBManager* database) { return database ? database->GetRoot() : CDBNodePtr(); }
 
 }  // namespace
 
@@ -53,7 +48,7 @@ StringW CDBGameEquipmentDef::GetDisplayName() const { return CLocString(m_sDispl
 StringW CDBGameEquipmentDef::GetDescription() const { return CLocString(m_sDescription).ToString(); }
 
 CDBNodePtr CDBGameEquipmentDef::GetStatsDef() {
-  if (m_StatsDef.IsNull() && !m_sDef.IsEmpty()) m_StatsDef = GetDBNode(CEngineGameApp::Get(), m_sDef.GetCStr());
+  if (m_StatsDef.IsNull() && !m_sDef.IsEmpty()) m_StatsDef = GetDBNodeIn(GetDatabase(), m_sDef.GetCStr());
   return m_StatsDef;
 }
 
@@ -83,30 +78,46 @@ void CDBGameEquipmentDef::UpdateStatMaxima(const CDBNodePtr& list) {
   }
 }
 
-CDBNodePtr CDBGameEquipmentDef::GetHatList() { return DatabaseRoot().ResolveString("/game.hats"); }
-CDBNodePtr CDBGameEquipmentDef::GetOutfitList() { return DatabaseRoot().ResolveString("/game.outfit"); }
-CDBNodePtr CDBGameEquipmentDef::GetGadgetList() { return DatabaseRoot().ResolveString("/game.gadgets"); }
-CDBNodePtr CDBGameEquipmentDef::GetPerkList() { return DatabaseRoot().ResolveString("/game.perk"); }
+CDBNodePtr CDBGameEquipmentDef::GetHatList(CDBManager* database) {
+  return DatabaseRoot(database).ResolveString("/game.hats");
+}
+CDBNodePtr CDBGameEquipmentDef::GetOutfitList(CDBManager* database) {
+  return DatabaseRoot(database).ResolveString("/game.outfit");
+}
+CDBNodePtr CDBGameEquipmentDef::GetGadgetList(CDBManager* database) {
+  return DatabaseRoot(database).ResolveString("/game.gadgets");
+}
+CDBNodePtr CDBGameEquipmentDef::GetPerkList(CDBManager* database) {
+  return DatabaseRoot(database).ResolveString("/game.perk");
+}
 
-CDBNodePtr CDBGameEquipmentDef::FindIn(const char* list, const String& name) {
-  const CDBNodePtr root = DatabaseRoot();
+CDBNodePtr CDBGameEquipmentDef::FindIn(CDBManager* database, const char* list, const String& name) {
+  const CDBNodePtr root = DatabaseRoot(database);
   const CDBNodePtr node = root.IsValid() ? root.ResolveString(list) : CDBNodePtr();
   if (node.IsNull() || name.IsEmpty()) return CDBNodePtr();
   const CDBURL url(name);
   return node.Resolve(url);
 }
 
-CDBNodePtr CDBGameEquipmentDef::FindHat(const String& name) { return FindIn("/game.hats", name); }
-CDBNodePtr CDBGameEquipmentDef::FindOutfit(const String& name) { return FindIn("/game.outfit", name); }
-CDBNodePtr CDBGameEquipmentDef::FindGadget(const String& name) { return FindIn("/game.gadgets", name); }
-CDBNodePtr CDBGameEquipmentDef::FindPerk(const String& name) { return FindIn("/game.perk", name); }
-
-CDBGameEquipmentDef* CDBGameEquipmentDef::FindHatDef(const String& name) {
-  return KindCast<CDBGameEquipmentDef>(FindHat(name).Get());
+CDBNodePtr CDBGameEquipmentDef::FindHat(CDBManager* database, const String& name) {
+  return FindIn(database, "/game.hats", name);
+}
+CDBNodePtr CDBGameEquipmentDef::FindOutfit(CDBManager* database, const String& name) {
+  return FindIn(database, "/game.outfit", name);
+}
+CDBNodePtr CDBGameEquipmentDef::FindGadget(CDBManager* database, const String& name) {
+  return FindIn(database, "/game.gadgets", name);
+}
+CDBNodePtr CDBGameEquipmentDef::FindPerk(CDBManager* database, const String& name) {
+  return FindIn(database, "/game.perk", name);
 }
 
-CDBGameEquipmentDef* CDBGameEquipmentDef::FindOutfitDef(const String& name) {
-  return KindCast<CDBGameEquipmentDef>(FindOutfit(name).Get());
+CDBGameEquipmentDef* CDBGameEquipmentDef::FindHatDef(CDBManager* database, const String& name) {
+  return KindCast<CDBGameEquipmentDef>(FindHat(database, name).Get());
+}
+
+CDBGameEquipmentDef* CDBGameEquipmentDef::FindOutfitDef(CDBManager* database, const String& name) {
+  return KindCast<CDBGameEquipmentDef>(FindOutfit(database, name).Get());
 }
 
 void CDBGameEquipmentDef::CollectDefs(TArray<CDBGameEquipmentDef*>& out, const CDBNodePtr& list) {
@@ -116,6 +127,8 @@ void CDBGameEquipmentDef::CollectDefs(TArray<CDBGameEquipmentDef*>& out, const C
   }
 }
 
-void CDBGameEquipmentDef::GetAllOutfits(TArray<CDBGameEquipmentDef*>& out) { CollectDefs(out, GetOutfitList()); }
+void CDBGameEquipmentDef::GetAllOutfits(CDBManager* database, TArray<CDBGameEquipmentDef*>& out) {
+  CollectDefs(out, GetOutfitList(database));
+}
 
 }  // namespace vost

@@ -70,22 +70,22 @@ class CDBGameEquipmentDef : public CDBGameItemDef {
   static float GetHighestMaxHealth() { return ms_fHighestMaxHealth; }
   static float GetHighestMovementSpeed() { return ms_fHighestMovementSpeed; }
 
-  /// The four lists of the application's database.
-  static CDBNodePtr GetHatList();
-  static CDBNodePtr GetOutfitList();
-  static CDBNodePtr GetGadgetList();
-  static CDBNodePtr GetPerkList();
+  /// The four lists of `database`; null without one.
+  static CDBNodePtr GetHatList(CDBManager* database);
+  static CDBNodePtr GetOutfitList(CDBManager* database);
+  static CDBNodePtr GetGadgetList(CDBManager* database);
+  static CDBNodePtr GetPerkList(CDBManager* database);
   /// The node the name, read as a URL, names below the list; null for none.
-  static CDBNodePtr FindHat(const String& name);
-  static CDBNodePtr FindOutfit(const String& name);
-  static CDBNodePtr FindGadget(const String& name);
-  static CDBNodePtr FindPerk(const String& name);
+  static CDBNodePtr FindHat(CDBManager* database, const String& name);
+  static CDBNodePtr FindOutfit(CDBManager* database, const String& name);
+  static CDBNodePtr FindGadget(CDBManager* database, const String& name);
+  static CDBNodePtr FindPerk(CDBManager* database, const String& name);
   /// As FindHat and FindOutfit, but only an equipment definition.
-  static CDBGameEquipmentDef* FindHatDef(const String& name);
-  static CDBGameEquipmentDef* FindOutfitDef(const String& name);
+  static CDBGameEquipmentDef* FindHatDef(CDBManager* database, const String& name);
+  static CDBGameEquipmentDef* FindOutfitDef(CDBManager* database, const String& name);
   /// Appends the list's equipment definitions in child order.
   static void CollectDefs(TArray<CDBGameEquipmentDef*>& out, const CDBNodePtr& list);
-  static void GetAllOutfits(TArray<CDBGameEquipmentDef*>& out);
+  static void GetAllOutfits(CDBManager* database, TArray<CDBGameEquipmentDef*>& out);
 
   /// The localisation key of the name shown in menus.
   String m_sDisplay;
@@ -102,7 +102,7 @@ class CDBGameEquipmentDef : public CDBGameItemDef {
   float m_fHighlight = 0.0f;
 
  private:
-  static CDBNodePtr FindIn(const char* list, const String& name);
+  static CDBNodePtr FindIn(CDBManager* database, const char* list, const String& name);
 
   CDBNodePtr m_StatsDef;
   static float ms_fHighestMaxHealth;

@@ -36,13 +36,14 @@ bool CDBGameLoadout::IsEmpty() const {
   return true;
 }
 
-void CDBGameLoadout::CollectEffects(const CDBGameLoadout& loadout, TArray<SEquipmentEffect>& out) {
+void CDBGameLoadout::CollectEffects(CDBManager* database, const CDBGameLoadout& loadout,
+                                    TArray<SEquipmentEffect>& out) {
   out.Clear();
   for (const String* weapon : {&loadout.m_sWeapon0, &loadout.m_sWeapon1, &loadout.m_sGrenade0, &loadout.m_sGrenade1}) {
-    ReadEffectsOf(out, CDBGameWeaponDef::Find(*weapon), 0);
+    ReadEffectsOf(out, CDBGameWeaponDef::Find(database, *weapon), 0);
   }
-  ReadEffectsOf(out, CDBGameEquipmentDef::FindHatDef(loadout.m_sHat), 0);
-  ReadEffectsOf(out, CDBGameEquipmentDef::FindOutfitDef(loadout.m_sOutfit), 0);
+  ReadEffectsOf(out, CDBGameEquipmentDef::FindHatDef(database, loadout.m_sHat), 0);
+  ReadEffectsOf(out, CDBGameEquipmentDef::FindOutfitDef(database, loadout.m_sOutfit), 0);
 }
 
 void CDBGameLoadout::ReadEffects(TArray<SEquipmentEffect>& out, const CDBNodePtr& definition, i32 level) {

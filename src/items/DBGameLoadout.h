@@ -53,9 +53,10 @@ class CDBGameLoadout : public CDBNode {
   bool IsEmpty() const;
 
   /// Empties `out`, then appends the effects of the definitions the slots
-  /// name, in the order weapon0, weapon1, grenade0, grenade1, hat, outfit;
-  /// gadgets and the perk add nothing, nor does a slot naming nothing.
-  static void CollectEffects(const CDBGameLoadout& loadout, TArray<SEquipmentEffect>& out);
+  /// name in `database`, in the order weapon0, weapon1, grenade0, grenade1,
+  /// hat, outfit; gadgets and the perk add nothing, nor does a slot naming
+  /// nothing.
+  static void CollectEffects(CDBManager* database, const CDBGameLoadout& loadout, TArray<SEquipmentEffect>& out);
   /// "effect0", "effect1", "effect2" of the definition, in this order; an
   /// entry ReadEffect refuses is reported.
   static void ReadEffects(TArray<SEquipmentEffect>& out, const CDBNodePtr& definition, i32 level);

@@ -1,7 +1,6 @@
 #include "items/DBGameWeaponDef.h"
 
 #include "app/DBLookup.h"
-#include "app/EngineGameApp.h"
 #include "database/DBManager.h"
 #include "database/DBURL.h"
 #include "effects/DBGameFXKeyframe.h"
@@ -28,7 +27,7 @@ float CDBGameWeaponDef::ms_fHighestTimeToOverheat = 0.0f;
 
 namespace {
 
-CDBNodePtr Node(const char* path) { return GetDBNode(CEngineGameApp::Get(), path); }
+CDBNodePtr Node(CDBManager* database, const char* path) { return GetDBNodeIn(database, path); }
 
 CDBNodePtr LinkOf(const CDBNodePtr& start, const char* key) {
   return CDBNode::GetLinkByURL(start, CDBURL(key), CDBNodePtr());
@@ -106,8 +105,8 @@ void CDBGameWeaponDef::Register(CDBManager& database) { database.RegisterClass(&
 
 // --- Look-ups ---------------------------------------------------------------------------
 
-CDBGameWeaponDef* CDBGameWeaponDef::Find(const String& name) {
-  const CDBNodePtr root = Node("/");
+CDBGameWeaponDef* CDBGameWeaponDef::Find(CDBManager* database, const String& name) {
+  const CDBNodePtr root = Node(database, "/");
   if (root.IsNull() || name.IsEmpty()) return nullptr;
   if (name.GetCStr()[0] == '/') return KindCast<CDBGameWeaponDef>(root.ResolveString(name).Get());
   const CDBNodePtr game = root.ResolveString("game");
@@ -128,10 +127,10 @@ void CDBGameWeaponDef::CollectDefs(TArray<CDBGameWeaponDef*>& out, const CDBNode
   }
 }
 
-TArray<CDBGameWeaponDef*> CDBGameWeaponDef::GetLoadoutWeapons() {
+TArray<CDBGameWeaponDef*> CDBGameWeaponDef::GetLoadoutWeapons(CDBManager* database) {
   TArray<CDBGameWeaponDef*> out;
-  CollectDefs(out, Node("/game.weapon1h"));
-  CollectDefs(out, Node("/game.weapon2h"));
+  CollectDefs(out, Node(database, "/game.weapon1h"));
+  CollectDefs(out, Node(database, "/game.weapon2h"));
   return out;
 }
 
@@ -145,12 +144,12 @@ StringW CDBGameWeaponDef::GetTypeDisplayName() const { return CLocString(m_sType
 
 void CDBGameWeaponDef::ReadFX() {
   if (m_FxSet.IsValid()) return;
-  const CDBNodePtr sets = Node("/game.weapon_fx");
+  const CDBNodePtr sets = Node(GetDatabase(), "/game.weapon_fx");
   m_FxSet = sets.IsValid() && !m_sFx.IsEmpty() ? sets.ResolveChild(m_sFx.GetCStr()) : CDBNodePtr();
   m_FireSound = LinkOf(m_FxSet, "fire");
   m_ReloadSound = LinkOf(m_FxSet, "reload");
   m_ReloadEndSound = LinkOf(m_FxSet, "reload_end");
-  m_ClickSound = CDBNode::GetLinkByURL(m_FxSet, CDBURL("click"), Node("/samples.click"));
+  m_ClickSound = CDBNode::GetLinkByURL(m_FxSet, CDBURL("click"), Node(GetDatabase(), "/samples.click"));
   m_FireLoopSound = LinkOf(m_FxSet, "fireloop");
   m_FireLoopEndSound = LinkOf(m_FxSet, "fireloop_end");
   m_WindupSound = LinkOf(m_FxSet, "windup_snd");

@@ -66,17 +66,17 @@ class CDBGameWeaponDef : public CDBGameEquipmentDef {
   /// Hands the record to `database`'s registry.
   static void Register(CDBManager& database);
 
-  /// The weapon definition the text names: an absolute URL from the
-  /// database root, else the first of "game.weapon1h", "game.weapon2h" and
-  /// "game.grenade" below "game" that resolves it. Null for anything that is
-  /// not a weapon definition, or without a database.
-  static CDBGameWeaponDef* Find(const String& name);
+  /// The weapon definition the text names in `database`: an absolute URL
+  /// from the database root, else the first of "game.weapon1h",
+  /// "game.weapon2h" and "game.grenade" below "game" that resolves it. Null
+  /// for anything that is not a weapon definition, or without a database.
+  static CDBGameWeaponDef* Find(CDBManager* database, const String& name);
   /// Appends the list's weapon definitions in child order.
   static void CollectDefs(TArray<CDBGameWeaponDef*>& out, const CDBNodePtr& list);
   /// The player's weapons, which the loadout lists: every weapon
   /// definition of "/game.weapon1h", then of "/game.weapon2h", each list in
-  /// child order.
-  static TArray<CDBGameWeaponDef*> GetLoadoutWeapons();
+  /// child order, in `database`.
+  static TArray<CDBGameWeaponDef*> GetLoadoutWeapons(CDBManager* database);
 
   /// Reads the effect set's members unless a set was read already.
   void ReadFX();

@@ -1,6 +1,5 @@
 #include "items/GameItem.h"
 
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "database/DBFactory.h"
 #include "database/ObjectRegistry.h"
@@ -10,6 +9,7 @@
 #include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGObject.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 #include "world/CollisionWorld.h"
 #include "world/PhysicsNode.h"
 #include "world/WorldLocator.h"
@@ -31,6 +31,11 @@ void CGameItem::Register(CDBManager& database) {
 }
 
 CGameWorld* CGameItem::GetGameWorld() const { return KindCast<CGameWorld>(m_pWorld); }
+
+IGameServices* CGameItem::GetServices() const {
+  const CGameWorld* world = GetGameWorld();
+  return world ? world->GetServices() : nullptr;
+}
 
 Vec3 CGameItem::GetPosition() const {
   const CSGSpatialBlock* spatial = GetSpatial();
@@ -62,7 +67,7 @@ void CGameItem::EndSpheres() {
 
 bool CGameItem::InitFromDef() {
   if (!CWorldObject::InitFromDef()) return false;
-  CEngineGameApp* app = CEngineGameApp::Get();
+  IGameServices* app = GetServices();
   if (!app || !m_Def.LoadResources(app->GetFactoryContext(), 0)) return false;
   if (CSGObject* mesh = KindCast<CSGObject>(m_Def.GetResourceByURL("mesh"))) SetSceneNode(mesh->Clone().Get());
   if (!GetSpatial()) return false;

@@ -45,6 +45,7 @@ class CDBManager;
 class CGameCharacter;
 class CGameWorld;
 class CPhysicsNode;
+class IGameServices;
 
 class CGameItem : public CWorldObject {
   VOST_DECLARE_RTTI()
@@ -112,6 +113,9 @@ class CGameItem : public CWorldObject {
   // --- Plain operations ----------------------------------------------------------------
 
   CGameWorld* GetGameWorld() const;
+  /// The application's services as the game world holds them; null outside
+  /// a game world and in a world made without them.
+  IGameServices* GetServices() const;
   /// Zero without a spatial part.
   Vec3 GetPosition() const;
   /// Flies from the next update.

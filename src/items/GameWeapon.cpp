@@ -1,6 +1,5 @@
 #include "items/GameWeapon.h"
 
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "database/DBFactory.h"
@@ -76,7 +75,7 @@ TSmartPtr<CDBGameLight> CGameWeapon::MakeLight(CGameWorld* world) {
 
 bool CGameWeapon::SkipsWindup() const {
   const CGameCharacter* owner = GetOwnerCharacter();
-  IGameServices* app = IGameServices::Get();
+  IGameServices* app = GetServices();
   return owner && owner->IsPlayer() && app && app->GetGameInput().IsGamepadMode() && m_pWeaponDef &&
          !m_pWeaponDef->m_bGamepadWindup;
 }
@@ -111,7 +110,7 @@ bool CGameWeapon::InitFromDef() {
   CDBGameWeaponDef& def = *m_pWeaponDef;
   def.ReadFX();
 
-  CEngineGameApp* app = CEngineGameApp::Get();
+  IGameServices* app = GetServices();
   if (CParticleManager* particles = app ? app->GetParticleManager() : nullptr) {
     const CDBNodePtr muzzle = def.m_FxSet.IsValid() ? def.m_FxSet.ResolveChild("muzzle") : CDBNodePtr();
     const CDBNodePtr emitter = CDBNode::GetLinkByURL(muzzle, CDBURL("emitter"), CDBNodePtr());
@@ -126,8 +125,7 @@ bool CGameWeapon::InitFromDef() {
   m_uSoundsTicked = kAllSounds;
   m_bEmittersPlaced = 0;
 
-  if (IGameServices* game = IGameServices::Get())
-    m_uWeaponClass = game->GetModifierTable().GetWeaponClass(def.m_sWeaponType);
+  if (app) m_uWeaponClass = app->GetModifierTable().GetWeaponClass(def.m_sWeaponType);
 
   m_NoiseSource.m_uKind = kNoiseKind;
   m_NoiseSource.m_fRadius = 2.0f * static_cast<float>(def.m_iNoise) + 3.0f;
@@ -270,7 +268,7 @@ void CGameWeapon::UpdateReload(float dt) {
 
 void CGameWeapon::PlayAtOwner(const CDBNodePtr& sample) const {
   const CGameCharacter* owner = GetOwnerCharacter();
-  CEngineGameApp* app = CEngineGameApp::Get();
+  IGameServices* app = GetServices();
   CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
   if (!owner || !sound || sample.IsNull()) return;
   const Vec3 position = owner->GetPosition();
@@ -295,7 +293,7 @@ void CGameWeapon::AnnounceLevel(i32 level) const {
   if (!stats || stats->m_iWeaponPickups < kAnnouncePickups) return;
   const String& name = m_Def.GetName();
   UIHudEvents::OnWeaponUpgraded(name);
-  IGameServices* app = IGameServices::Get();
+  IGameServices* app = GetServices();
   if (UINotifications* banners = app ? app->GetNotifications() : nullptr) {
     SNotificationData data;
     data.m_Icon = m_pWeaponDef ? KindCast<CPlateTile>(m_pWeaponDef->GetIcon()) : nullptr;

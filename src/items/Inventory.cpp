@@ -54,7 +54,7 @@ bool Profile::HasItemByName(CDB_profile* profile, const String& item, bool) {
   return FindEntry(profile, GetInventoryKey(item)) != nullptr;
 }
 
-void Profile::UnlockItem(CDB_profile* profile, const String& item) {
+void Profile::UnlockItem(IGameServices* services, CDB_profile* profile, const String& item) {
   if (HasItemByName(profile, item, false)) return;
   const String key = GetInventoryKey(item);
   if (key.IsEmpty()) return;
@@ -68,7 +68,7 @@ void Profile::UnlockItem(CDB_profile* profile, const String& item) {
   CDBManager* database = ProgressData::GetDatabase();
   const CDBNodePtr definition = database ? database->GetRoot().ResolveString(item) : CDBNodePtr();
   if (definition) SetNewUnlockFlag(profile, definition);
-  if (IGameServices* app = IGameServices::Get()) app->SaveGame();
+  if (services) services->SaveGame();
 }
 
 void Profile::SetNewUnlockFlag(CDB_profile* profile, const CDBNodePtr& item) {
@@ -82,7 +82,7 @@ void Profile::ClearNewUnlockFlag(CDB_profile* profile, const String& group) {
   if (flags && !group.IsEmpty()) flags->SetBool(group.GetCStr(), false);
 }
 
-bool Profile::Purchase(CDB_profile* profile, CDBNode* item) {
+bool Profile::Purchase(IGameServices* services, CDB_profile* profile, CDBNode* item) {
   if (!item || HasItemByName(profile, item->GetName(), false)) return false;
   const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(profile);
   const i32 cost = GetCost(item);
@@ -92,8 +92,8 @@ bool Profile::Purchase(CDB_profile* profile, CDBNode* item) {
   // The bought definition's own group is flagged before the unlock saves;
   // the bare name the unlock gets finds no definition.
   SetNewUnlockFlag(profile, CDBNodePtr(item));
-  UnlockItem(profile, item->GetName());
-  IGameServices* app = IGameServices::Get();
+  UnlockItem(services, profile, item->GetName());
+  IGameServices* app = services;
   if (CUISoundBank* sounds = app ? app->GetUISoundEvents() : nullptr) sounds->Play("MENU_buy", 1.0f);
   if (CAnalyticsReporter* analytics = app ? app->GetAnalytics() : nullptr) {
     if (IsKindOf<CDBGameWeaponDef>(item)) {

@@ -28,6 +28,8 @@
 
 namespace vost {
 
+class IGameServices;
+
 namespace Profile {
 
 /// The inventory key of an item name or URL.
@@ -42,8 +44,8 @@ bool HasItemNode(CDB_profile* profile, const CDBNodePtr& item, bool flag);
 bool HasItemByName(CDB_profile* profile, const String& item, bool flag);
 /// Unless owned: makes the item's entry with "upgrade" 0, sets the new-unlock
 /// flag of the definition the text names as a URL from the root (none when
-/// it names none), and saves the game.
-void UnlockItem(CDB_profile* profile, const String& item);
+/// it names none), and saves the game through `services` (no save without).
+void UnlockItem(IGameServices* services, CDB_profile* profile, const String& item);
 /// "new_unlock_flags" parameter named after the definition's parent set.
 void SetNewUnlockFlag(CDB_profile* profile, const CDBNodePtr& item);
 void ClearNewUnlockFlag(CDB_profile* profile, const String& group);
@@ -51,8 +53,9 @@ void ClearNewUnlockFlag(CDB_profile* profile, const String& group);
 /// by the cost, the definition's highlight becomes 1, its group's flag is
 /// set, the item is unlocked (which saves), "MENU_buy" plays and the
 /// purchase is reported ("WEAPON_BOUGHT" for a weapon, else
-/// "ARMOR_BOUGHT"). False, changing nothing, otherwise.
-bool Purchase(CDB_profile* profile, CDBNode* item);
+/// "ARMOR_BOUGHT"), all through `services` (none of the three without).
+/// False, changing nothing, otherwise.
+bool Purchase(IGameServices* services, CDB_profile* profile, CDBNode* item);
 
 /// The entry's "upgrade" as a real (the entry named exactly by `item`, no
 /// key rule); 0 without one or when it holds no real.

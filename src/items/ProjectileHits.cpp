@@ -144,7 +144,7 @@ void CGameProjectile::PlayImpactFX(u32 surface) {
 }
 
 void CGameProjectile::ReportKills() {
-  const IGameServices* app = IGameServices::Get();
+  const IGameServices* app = m_pWorld ? m_pWorld->GetServices() : nullptr;
   if (CAchievementManager* achievements = app ? app->GetAchievements() : nullptr) {
     achievements->ReportStat("multi_kill", m_iKills);
   }

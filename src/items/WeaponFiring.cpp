@@ -73,7 +73,7 @@ float CGameWeapon::GetShotDamage() const {
   float damage = m_pWeaponDef->m_fDamageMin * m_pWeaponDef->GetUpgradeDamageFactor(GetUpgradeLevel());
   const CGameCharacter* owner = GetOwnerCharacter();
   if (!owner || !owner->IsPlayer()) {
-    const IGameServices* app = IGameServices::Get();
+    const IGameServices* app = GetServices();
     const CFloorDifficulty* floor = app ? app->GetFloorDifficulty() : nullptr;
     damage *= static_cast<float>(floor ? floor->GetDamageScale() : kBaseDamageScale);
   }

@@ -17,7 +17,8 @@ namespace vost {
 
 void CCreatureSpawner::Setup(const CDBNodePtr& definition, CWorldObject* owner) {
   m_Owner = owner;
-  IGameServices* app = IGameServices::Get();
+  const CGameWorld* world = owner ? KindCast<CGameWorld>(owner->GetWorld()) : nullptr;
+  IGameServices* app = world ? world->GetServices() : nullptr;
   if (CDBNode::HasParamByURL(definition, CDBURL("spawn_type"))) {
     CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
     m_SpawnType = generator ? generator->PickActorOfKind(0) : CDBNodePtr();

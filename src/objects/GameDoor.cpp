@@ -243,7 +243,7 @@ CPlateTile* CGameDoor::GetHudIcon() const {
   if (!CanBeUsed()) return nullptr;
   if (m_pHudIcon) return m_pHudIcon;
   if (IsAutoInteract()) return nullptr;
-  CPlateTile* blob = FindPlateTile("LIGHTBLOB");
+  CPlateTile* blob = FindPlateTile(GetGameWorld(), "LIGHTBLOB");
   if (!m_bLocked) return blob;
   if (!m_KeyItem) return m_bRemoteControl ? blob : nullptr;
   IObject* icon = m_KeyItem.GetBoxObject("locked_icon", nullptr);

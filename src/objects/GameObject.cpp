@@ -3,7 +3,6 @@
 
 #include "objects/GameObject.h"
 
-#include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
 #include "database/DBFactory.h"
 #include "database/ObjectRegistry.h"
@@ -15,6 +14,7 @@
 #include "gameworld/GameWorld.h"
 #include "objects/DBGameObjectDef.h"
 #include "objects/InstanceParams.h"
+#include "objects/SlabAnimations.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCullContext.h"
 #include "scenegraph/SGGroup.h"
@@ -73,7 +73,7 @@ CDBNodePtr CGameObject::FindItemDef(const String& name) const {
 
 bool CGameObject::InitFromDef() {
   if (!CWorldObject::InitFromDef()) return false;
-  CEngineGameApp* app = CEngineGameApp::Get();
+  IGameServices* app = GetServices();
   if (!m_Def.GetDatabase() || !app || !m_Def.LoadResources(app->GetFactoryContext(), 0)) return false;
   m_pDef = KindCast<CDBGameObjectDef>(m_Def.Get());
   if (!m_pDef) return false;
@@ -136,8 +136,8 @@ bool CGameObject::InitFromDef() {
 
 u32 CGameObject::PackCell(const Vec3& point) { return CWorldGrid::KeyFromPoint(point.x, point.z); }
 
-float CGameObject::GetObjectScale() {
-  IGameServices* app = IGameServices::Get();
+float CGameObject::GetObjectScale() const {
+  IGameServices* app = GetServices();
   CFloorDifficulty* difficulty = app ? app->GetFloorDifficulty() : nullptr;
   return difficulty ? difficulty->GetObjectScale() : 1.0f;
 }
@@ -319,6 +319,11 @@ Vec3 CGameObject::GetPosition() const {
 
 CGameWorld* CGameObject::GetGameWorld() const { return KindCast<CGameWorld>(m_pWorld); }
 
+IGameServices* CGameObject::GetServices() const {
+  const CGameWorld* world = GetGameWorld();
+  return world ? world->GetServices() : nullptr;
+}
+
 float CGameObject::GetInteractRadius() const {
   if (m_bDisabled || !m_pDef) return 0.0f;
   return m_pDef->m_fInteractRadius;
@@ -420,9 +425,7 @@ CPlateTile* CGameObject::PickIcon(CPlateTile* own) const {
   }
   if (own) return own;
   if (!CanBeUsed()) return nullptr;
-  CEngineGameApp* app = CEngineGameApp::Get();
-  CTileMap* tiles = app ? app->GetPlateRegistry() : nullptr;
-  return tiles ? tiles->FindTile("LIGHTBLOB") : nullptr;
+  return FindPlateTile(GetGameWorld(), "LIGHTBLOB");
 }
 
 // --- Destruction ----------------------------------------------------------------------------------

@@ -37,6 +37,7 @@ class CDBManager;
 class CGameCharacter;
 class CGameWorld;
 class CPhysicsNode;
+class IGameServices;
 class CPlateTile;
 class CSGAnimation;
 
@@ -126,6 +127,9 @@ class CGameObject : public CWorldObject {
   const Vec3* GetCenter() const { return &m_vCenter; }
   Vec3 GetPosition() const;
   CGameWorld* GetGameWorld() const;
+  /// The application's services as the game world holds them; null outside
+  /// a game world and in a world made without them.
+  IGameServices* GetServices() const;
   /// The definition's "interact_radius"; 0 while disabled or without one.
   float GetInteractRadius() const;
   CDBGameObjectDef* GetObjectDef() const { return m_pDef; }
@@ -206,7 +210,7 @@ class CGameObject : public CWorldObject {
   void ForEachCell(const Matrix43& transform, F&& visit) const;
   CDBNodePtr ResolveFx(const String& text) const;
   /// The floor difficulty's object scale; 1 without one.
-  static float GetObjectScale();
+  float GetObjectScale() const;
   /// Starts a looping effect at the centre.
   TSmartPtr<CDBGameFX> StartLoop(const CDBNodePtr& fx);
 };

@@ -2,7 +2,6 @@
 // breaking, repair, turning on and off, touch, the use by hand with a
 // consumed item, and the flow scripts' verbs and "Is" queries.
 
-#include "app/EngineGameApp.h"
 #include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "characters/UIFloatingMessages.h"
@@ -16,9 +15,11 @@
 #include "objects/DBGameObjectDef.h"
 #include "objects/GameObject.h"
 #include "objects/ScriptArgs.h"
+#include "objects/SlabAnimations.h"
 #include "platform/Platform.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 
 namespace vost {
 
@@ -192,7 +193,7 @@ bool CGameObject::OnScriptCommand(const TArray<String>& words) {
     CSGAnimation* animation = m_Animation.Get();
     const i32 clip = animation->FindClip(first.GetCStr());
     if (clip < 0) {
-      CEngineGameApp* app = CEngineGameApp::Get();
+      IGameServices* app = GetServices();
       if (app && app->GetPlatform()) app->GetPlatform()->Log("No such animation sequence.\r\n");
       return false;
     }
@@ -201,9 +202,7 @@ bool CGameObject::OnScriptCommand(const TArray<String>& words) {
     if (stopOthers) animation->StopAll();
     animation->PlayClip(static_cast<u32>(clip));
   } else if (EqualsFoldedAscii(verb, "hud_icon") || EqualsFoldedAscii(verb, "world_icon")) {
-    CEngineGameApp* app = CEngineGameApp::Get();
-    CTileMap* tiles = app ? app->GetPlateRegistry() : nullptr;
-    CPlateTile* tile = tiles ? tiles->FindTile(first.GetCStr()) : nullptr;
+    CPlateTile* tile = FindPlateTile(GetGameWorld(), first.GetCStr());
     (EqualsFoldedAscii(verb, "hud_icon") ? m_pHudIcon : m_pWorldIcon) = tile;
   } else if (EqualsFoldedAscii(verb, "consume")) {
     m_ConsumedItem = FindItemDef(first);

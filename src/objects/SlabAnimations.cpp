@@ -1,11 +1,11 @@
 #include "objects/SlabAnimations.h"
 
-#include "app/EngineGameApp.h"
 #include "draw2d/TileMap.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameWorld.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "services/GameServices.h"
 
 #include <limits>
 
@@ -36,8 +36,8 @@ CSGAnimation* FindSlabAnimationByName(CGameWorld& world, const String& name) {
   return nullptr;
 }
 
-CPlateTile* FindPlateTile(const char* name) {
-  CEngineGameApp* app = CEngineGameApp::Get();
+CPlateTile* FindPlateTile(const CGameWorld* world, const char* name) {
+  IGameServices* app = world ? world->GetServices() : nullptr;
   CTileMap* tiles = app ? app->GetPlateRegistry() : nullptr;
   return tiles ? tiles->FindTile(name) : nullptr;
 }

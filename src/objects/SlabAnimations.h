@@ -20,7 +20,8 @@ class CSGAnimation;
 CSGAnimation* FindNearestSlabAnimation(CGameWorld& world, const Vec3& point);
 /// The first live node whose name equals `name`, letter case aside.
 CSGAnimation* FindSlabAnimationByName(CGameWorld& world, const String& name);
-/// The tile of the application's plate registry; null without one.
-CPlateTile* FindPlateTile(const char* name);
+/// The tile of the plate registry of `world`'s application; null without
+/// one.
+CPlateTile* FindPlateTile(const CGameWorld* world, const char* name);
 
 }  // namespace vost

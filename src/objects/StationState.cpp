@@ -100,6 +100,8 @@ bool CStationState::AnswerQuery(const TArray<String>& words, bool& answer) const
   return true;
 }
 
-CPlateTile* CStationState::GetIcon() const { return m_bOpen ? nullptr : FindPlateTile("LIGHTBLOB"); }
+CPlateTile* CStationState::GetIcon() const {
+  return m_bOpen ? nullptr : FindPlateTile(m_Owner.GetGameWorld(), "LIGHTBLOB");
+}
 
 }  // namespace vost

@@ -30,6 +30,7 @@
 #include "progress/Profile.h"
 #include "scenegraph/SGSpatialBlock.h"
 #include "scenegraph/SGUtil.h"
+#include "services/GameServices.h"
 #include "sound/SoundManager.h"
 #include "states/AppStateGame.h"
 #include "states/GameCommands.h"
@@ -539,7 +540,7 @@ void SetLoadout(CGameWorld* world, const CDBCommandCall& call) {
   // Word 3, the help text's "temporary", is not read.
   const String& url = Word(call, 2);
   world->Cmd_lo_set(Word(call, 1), url, ReadFlag(Word(call, 4)), ReadFlag(Word(call, 5)));
-  if (!url.IsEmpty()) Profile::UnlockItem(GetActiveProfile().Get(), url);
+  if (!url.IsEmpty()) Profile::UnlockItem(world->GetServices(), GetActiveProfile().Get(), url);
 }
 
 }  // namespace
@@ -593,7 +594,7 @@ void RunGameStateCommand(const CDBCommandCall& call, CGameWorld* world, UIIngame
       SetLoadout(world, call);
       return;
     case kCmdUnlockReward:
-      Profile::UnlockItem(GetActiveProfile().Get(), Word(call, 1));
+      Profile::UnlockItem(IGameServices::Get(), GetActiveProfile().Get(), Word(call, 1));
       return;
     case kCmdCameraSet:
       // The screen picks the camera and reads the second word as its

@@ -16,6 +16,7 @@
 #include "files/FileDevice.h"
 #include "foundation/Random.h"
 #include "gameapp/GameKinds.h"
+#include "gameworld/BareServices.h"
 #include "kinds/EngineDBKinds.h"
 #include "platform/Platform.h"
 #include "render/RenderDevice.h"
@@ -100,6 +101,10 @@ class CCharacterTestApp : public CEngineGameApp {
   }
 
   std::unique_ptr<CDBManager> m_pDatabase;
+
+ public:
+  /// What the worlds of the tests reach the application through.
+  CBareServices m_Services{this};
 };
 
 /// The application over sgbuild's folder with the puppets and the test
@@ -119,7 +124,7 @@ class PuppetFixture : public ::testing::Test {
   TSmartPtr<CGamePuppet> Build(const CDBNodePtr& def) {
     TSmartPtr<CGamePuppet> puppet(new CGamePuppet());
     EXPECT_TRUE(def.IsValid());
-    if (!puppet->Build(def, nullptr)) return TSmartPtr<CGamePuppet>();
+    if (!puppet->Build(def, m_App.GetFactoryContext())) return TSmartPtr<CGamePuppet>();
     return puppet;
   }
   CScriptedRandom& Random() { return m_Platform.m_Random; }

@@ -53,7 +53,7 @@ class CreatureFrameGLES : public AppShaderGL {
       if (!std::filesystem::exists(to)) std::filesystem::copy_file(std::filesystem::path(SgbuildFolder()) / file, to);
     }
     m_spApp = std::make_unique<CSetupApp>(CPlatform::Get());
-    m_spWorld = new CSetupWorld(*m_spApp->GetDBManager());
+    m_spWorld = new CSetupWorld(*m_spApp);
     // The world's light as its shadow pass hands it to the shaders.
     CWorldRenderEnv& env = *m_spWorld->m_spRenderEnv;
     env.m_LightColour = {1, 0.8f, 0.78f, 0.75f};

@@ -22,7 +22,7 @@ class GearProgressTest : public ProgressTest {
  protected:
   void SetUp() override {
     ProgressTest::SetUp();
-    m_World = new CLevelTestWorld(*App().GetDBManager());
+    m_World = new CLevelTestWorld(*IGameServices::Of(&App()));
     m_Player = new CProfileCharacter(m_World.Get());
     m_World->m_LocalPlayer = m_Player.Get();
     m_Player->m_fMaxHealth = 100.0f;
@@ -61,7 +61,7 @@ class GearProgressTest : public ProgressTest {
     weapon->m_pWeaponDef = KindCast<CDBGameWeaponDef>(node.Get());
     m_Player->AddWeapon(weapon.Get());
     // Owned, so that the profile keeps its upgrade level.
-    Profile::UnlockItem(ActiveProfile().Get(), String(name));
+    Profile::UnlockItem(&App(), ActiveProfile().Get(), String(name));
     return weapon;
   }
   static size_t Popups(const char* page) {

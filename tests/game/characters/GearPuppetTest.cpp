@@ -36,7 +36,7 @@ class GearPuppetTest : public PuppetFixture {
   CGameWeapon* Last() { return m_Character->GetWeapons()[m_Character->GetWeapons().GetCount() - 1].Get(); }
   CGamePuppet& Puppet() { return *m_Character->m_pPuppet; }
 
-  TSmartPtr<CLevelTestWorld> m_World{new CLevelTestWorld(*m_App.GetDBManager())};
+  TSmartPtr<CLevelTestWorld> m_World{new CLevelTestWorld(m_App.m_Services)};
   TSmartPtr<CPuppetCharacter> m_Character{new CPuppetCharacter(m_World.Get())};
 };
 

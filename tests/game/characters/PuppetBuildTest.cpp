@@ -150,7 +150,7 @@ TEST_F(PuppetBuildTest, EachFlawOfTheDefinitionFailsTheBuild) {
     CDBNodePtr def = Variant(c.name);
     c.spoil(def);
     TSmartPtr<CGamePuppet> puppet(new CGamePuppet());
-    EXPECT_FALSE(puppet->Build(def, nullptr));
+    EXPECT_FALSE(puppet->Build(def, m_App.GetFactoryContext()));
   }
   // A skeleton with all four bones builds.
   CDBNodePtr def = Variant("skeleton");
@@ -266,7 +266,7 @@ TEST_F(PuppetBuildTest, TwoPuppetsOfOneDefinitionShareNoInputState) {
 
 TEST_F(PuppetBuildTest, TheArmourlessPlayerIsTheBoxmanWithComboSpecials) {
   m_App.Load(VOST_SOURCE_DIR "/data/db", "player.hxx");
-  const CDBNodePtr outfit = CDBGameEquipmentDef::FindOutfit(String("no_armor"));
+  const CDBNodePtr outfit = CDBGameEquipmentDef::FindOutfit(m_App.GetDBManager(), String("no_armor"));
   ASSERT_NE(KindCast<CDBGameEquipmentDef>(outfit.Get()), nullptr);
   const CDBNodePtr player = CDBNode::GetLinkByURL(outfit, CDBURL("def"), CDBNodePtr());
   ASSERT_TRUE(player.IsValid());

@@ -61,7 +61,8 @@ class CSetupApp : public CApp {
   }
 };
 
-/// A level test world with a collision world over an empty static grid.
+/// A level test world of `app`, linked to its services, with a collision
+/// world over an empty static grid.
 class CSetupWorld : public CLevelTestWorld {
  public:
   explicit CSetupWorld(CDBManager& database) : CLevelTestWorld(database) { AddCollision(); }

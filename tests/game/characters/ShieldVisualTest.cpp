@@ -67,7 +67,7 @@ class ShieldVisualTest : public PuppetFixture {
     return m_World->m_spEffects->FindNearest(m_App.Root().ResolveString(effect), Vec3{}, 100.0f) != nullptr;
   }
 
-  TSmartPtr<CGameWorld> m_World{new CLevelTestWorld(*m_App.GetDBManager())};
+  TSmartPtr<CGameWorld> m_World{new CLevelTestWorld(m_App.m_Services)};
 };
 
 TEST_F(ShieldVisualTest, DefaultsClampsAndTheSpheresCopy) {

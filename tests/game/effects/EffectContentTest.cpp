@@ -74,7 +74,7 @@ std::string Transcript() {
   CFxApp app;
   LoadContent(app);
   STileDatabase tiles;
-  TSmartPtr<CFxWorld> world(new CFxWorld(app.m_Database));
+  TSmartPtr<CFxWorld> world(new CFxWorld(app.Services()));
   world->m_Grid.ReadTiles(tiles.MakeTiles(TileFixture("queries.tiles")), Key(0, 0), 20, {1, 0}, {0, 1});
   world->MakeCollisionWorld();
   world->SetChannelValue(3, 1.0f);

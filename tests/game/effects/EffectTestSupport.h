@@ -60,7 +60,7 @@ inline SFxHit HitOf(const WMsg_Damage& damage) {
 /// empty scene and notes the objects it is asked to create.
 class CFxWorld : public CLevelTestWorld {
  public:
-  explicit CFxWorld(CDBManager& database) : CLevelTestWorld(database) { m_Projectiles.SetWorld(this); }
+  explicit CFxWorld(IGameServices& services) : CLevelTestWorld(services) { m_Projectiles.SetWorld(this); }
   ~CFxWorld() override {
     DropObjects();
     if (m_spCollisionWorld) m_spCollisionWorld->Clear();

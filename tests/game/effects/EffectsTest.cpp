@@ -105,6 +105,7 @@ TEST_F(EffectsTest, ANewEffectHasItsDefaultsAndParametersInOrder) {
 
 TEST_F(EffectsTest, StartPauseAndTouchFollowTheirRules) {
   TSmartPtr<CDBGameFX> fx(new CDBGameFX());
+  fx->SetDatabase(&m_App.m_Database);
   fx->Update(0.1f);
   EXPECT_FALSE(fx->NeedsStart());
   fx->SetBool("pause", true);
@@ -132,6 +133,7 @@ TEST_F(EffectsTest, StartPauseAndTouchFollowTheirRules) {
 
 TEST_F(EffectsTest, TheDefinitionIsLookedUpUntilFoundAndSetOnlyByANode) {
   TSmartPtr<CDBGameFX> fx(new CDBGameFX());
+  fx->SetDatabase(&m_App.m_Database);
   fx->SetString("def", "/game.fx.later");
   EXPECT_TRUE(fx->GetDef().IsNull());
   const CDBNodePtr later = Definition("game.fx.later");

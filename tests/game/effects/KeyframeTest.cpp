@@ -53,6 +53,7 @@ TEST_F(KeyframeTest, ANewKeyFrameHasItsKeysInOrderWithTheirDefaults) {
 
 TEST_F(KeyframeTest, ReferencesResolveOnceAndAgainAfterATouch) {
   TSmartPtr<CDBGameFX_Keyframe> key(new CDBGameFX_Keyframe());
+  key->SetDatabase(&m_App.m_Database);
   for (const char* none : {"", "/"}) {
     key->SetString("emit", none);
     key->Touch();

@@ -384,6 +384,7 @@ class LaserSightDrawTest : public LaserSightTest {
     CFactoryHolders::SetTextureManagerCreator(&MakeManager);
     m_spApp = std::make_unique<CLampApp>();
     LaserSightTest::SetUp();
+    m_spLamp = CLaserSightRenderer::Create(m_spApp->GetFactoryContext());
   }
   void TearDown() override {
     LaserSightTest::TearDown();

@@ -68,7 +68,7 @@ class SequenceTest : public ::testing::Test {
 
   CFxPlatform m_Platform;
   CFxApp m_App;
-  TSmartPtr<CFxWorld> m_World{new CFxWorld(m_App.m_Database)};
+  TSmartPtr<CFxWorld> m_World{new CFxWorld(m_App.Services())};
   TSmartPtr<CDBGameFX_Sequence> m_Seq;
 };
 

@@ -28,7 +28,13 @@ class SimpleEffectTest : public ::testing::Test {
   CDBGameFX_Simple& Make(bool inWorld = true) {
     m_Fx = new CDBGameFX_Simple();
     m_Fx->SetPosition(Vec3{1, 2, 3});
-    if (inWorld) m_Fx->SetWorld(m_World.Get());
+    // One in a world finds its parts through the world; one outside, like
+    // a copy of a definition's instance, in the database it came from.
+    if (inWorld) {
+      m_Fx->SetWorld(m_World.Get());
+    } else {
+      m_Fx->SetDatabase(&m_App.m_Database);
+    }
     return *m_Fx;
   }
   const CDBParticleEmitter* Emitter(const char* name) {
@@ -40,7 +46,7 @@ class SimpleEffectTest : public ::testing::Test {
 
   CFxPlatform m_Platform;
   CFxApp m_App;
-  TSmartPtr<CFxWorld> m_World{new CFxWorld(m_App.m_Database)};
+  TSmartPtr<CFxWorld> m_World{new CFxWorld(m_App.Services())};
   TSmartPtr<CDBGameFX_Simple> m_Fx;
 };
 

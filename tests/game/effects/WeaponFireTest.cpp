@@ -155,7 +155,7 @@ class WeaponFireTest : public ::testing::Test, public STileDatabase {
 
   CFxPlatform m_Platform;
   CApp m_App{&m_Platform};
-  TSmartPtr<CFxWorld> m_World{new CFxWorld(*m_App.GetDBManager())};
+  TSmartPtr<CFxWorld> m_World{new CFxWorld(*IGameServices::Of(&m_App))};
   std::vector<CFxCrate*> m_Crates;
   std::vector<CArmedCreature*> m_Creatures;
   std::vector<std::unique_ptr<CPhysicsSphere, DestroyNode>> m_Nodes;

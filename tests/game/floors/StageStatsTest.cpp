@@ -317,7 +317,7 @@ TEST_F(StageStatsTest, OnlyThePlayersKillsOfOthersCountInTheProfile) {
   CStageStats& stats = NewWorld();
   CGameCharacter* player = Player();
   const CDBNodePtr pistol = Node("/game.weapon1h.pistol");
-  Profile::UnlockItem(ActiveProfile().Get(), String("/game.weapon1h.pistol"));
+  Profile::UnlockItem(&App(), ActiveProfile().Get(), String("/game.weapon1h.pistol"));
   TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
   weapon->SetDef(pistol);
   player->m_aWeapons.Append(weapon);

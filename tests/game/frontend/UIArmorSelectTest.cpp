@@ -222,7 +222,7 @@ TEST_F(UIArmorSelectTest, KeysWrapFromNoCursorAndBackCloses) {
 TEST_F(UIArmorSelectTest, ABoughtOutfitPopsAndItsPriceGoes) {
   Open();
   SetCredits(2000);
-  ASSERT_TRUE(Profile::Purchase(Player(), Outfit("heavy")));
+  ASSERT_TRUE(Profile::Purchase(&m_App, Player(), Outfit("heavy")));
   Outfit("heavy")->m_fHighlight = 0.5f;
   const std::vector<Quad> quads = Quads([&] { Page().DrawCard(m_Draw, Card(2)); });
   const std::vector<Quad> icon = Of(quads, TestTile("TEST_HEAVY"));

@@ -403,7 +403,7 @@ TEST_F(UILoadoutPanelTest, CardsShowTheirOwnershipLevelAndPurchasePop) {
   Redraw();
   EXPECT_EQ(Page().GetContinueButton().m_uStyle, UIButton::kStyleGray) << "the shotgun, not owned";
   SetCredits(5000);
-  ASSERT_TRUE(Profile::Purchase(Player(), Weapon("shotgun")));
+  ASSERT_TRUE(Profile::Purchase(&m_App, Player(), Weapon("shotgun")));
   EXPECT_EQ(Credits(), 0);
   EXPECT_FLOAT_EQ(Weapon("shotgun")->m_fHighlight, 1.0f);
   Weapon("shotgun")->m_fHighlight = 0.5f;

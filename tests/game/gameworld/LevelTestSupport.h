@@ -19,6 +19,7 @@
 #include "kinds/EngineDBKinds.h"
 #include "platform/Platform.h"
 #include "scenegraph/SGGroup.h"
+#include "services/GameServices.h"
 #include "world/WorldLocator.h"
 
 #include <gtest/gtest.h>

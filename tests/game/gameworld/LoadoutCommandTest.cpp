@@ -79,7 +79,7 @@ class LoadoutCommandTest : public ::testing::Test {
   TSmartPtr<CLoadoutCharacter> MakePlayer(CGameWorld* world) {
     TSmartPtr<CLoadoutCharacter> player(new CLoadoutCharacter(world));
     player->m_pPuppet = TSmartPtr<CGamePuppet>(new CGamePuppet());
-    EXPECT_TRUE(player->m_pPuppet->Build(Node("/characters.boxman"), nullptr));
+    EXPECT_TRUE(player->m_pPuppet->Build(Node("/characters.boxman"), m_App.GetFactoryContext()));
     for (const char* weapon : {kPistol, kRifle, kFrag, kFrag}) player->GiveWeapon(Node(weapon), false);
     player->GiveEquipment(Node(kCap));
     return player;

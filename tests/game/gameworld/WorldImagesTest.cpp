@@ -95,7 +95,7 @@ TEST_F(WorldImagesTest, EveryPieceOfEquipmentHasItsPictureOnTheUIPlate) {
   }
   // What a new player wears shows as the player without plates, not as the
   // empty slot's placeholder.
-  CDBGameEquipmentDef* bare = CDBGameEquipmentDef::FindOutfitDef(String("no_armor"));
+  CDBGameEquipmentDef* bare = CDBGameEquipmentDef::FindOutfitDef(app.GetDBManager(), String("no_armor"));
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(KindCast<CPlateTile>(bare->GetIcon()), tiles->FindTile("ICON_NO_ARMOR"));
 }

@@ -36,9 +36,9 @@ TEST_F(ComboContentTest, SevenSpecialsWithEffectIconAndText) {
   const std::string texts((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
   const std::vector<std::string> names = {"full_heal",     "speed_boost", "damage_boost", "heat_nullifier",
                                           "ring_of_frost", "bullet_time", "life_steal"};
-  const TArray<TSmartPtr<CDBComboSpecialDef>> all = CDBComboSpecialDef::GetAll();
+  const TArray<TSmartPtr<CDBComboSpecialDef>> all = CDBComboSpecialDef::GetAll(m_App.GetDBManager());
   ASSERT_EQ(all.GetCount(), names.size());
-  EXPECT_EQ(CDBComboSpecialDef::GetWithCooldown().GetCount(), names.size());
+  EXPECT_EQ(CDBComboSpecialDef::GetWithCooldown(m_App.GetDBManager()).GetCount(), names.size());
   for (u32 i = 0; i < all.GetCount(); ++i) {
     CDBComboSpecialDef& special = *all[i];
     SCOPED_TRACE(names[i]);
@@ -59,7 +59,7 @@ TEST_F(ComboContentTest, SevenSpecialsWithEffectIconAndText) {
 }
 
 TEST_F(ComboContentTest, ThePlayersOutfitFillsEverySlot) {
-  TSmartPtr<CGameWorld> world(new CGameWorld());
+  TSmartPtr<CGameWorld> world(new CGameWorld(m_App.m_Services));
   CComboState& combo = *world->m_spComboState;
   combo.LoadSpecials(Node("/game.player.no_armor").ResolveChild("combo_specials"));
   EXPECT_EQ(combo.CountAssignedSlots(), 5);

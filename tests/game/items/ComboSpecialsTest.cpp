@@ -33,8 +33,10 @@ TEST_F(ComboSpecialsTest, TheListKeepsSpecialsInOrderAndTheFilterDropsThoseWitho
   Special("bullet_time", 5, 0);
   Special("life_steal", 5, 40);
   std::vector<std::string> all, cooling;
-  for (const auto& special : CDBComboSpecialDef::GetAll()) all.push_back(special->m_sName.GetCStr());
-  for (const auto& special : CDBComboSpecialDef::GetWithCooldown()) cooling.push_back(special->m_sName.GetCStr());
+  for (const auto& special : CDBComboSpecialDef::GetAll(m_App.GetDBManager()))
+    all.push_back(special->m_sName.GetCStr());
+  for (const auto& special : CDBComboSpecialDef::GetWithCooldown(m_App.GetDBManager()))
+    cooling.push_back(special->m_sName.GetCStr());
   EXPECT_EQ(all, (std::vector<std::string>{"full_heal", "bullet_time", "life_steal"}));
   EXPECT_EQ(cooling, (std::vector<std::string>{"full_heal", "life_steal"}));
 }

@@ -178,7 +178,7 @@ class ComboTest : public ::testing::Test {
 
   CComboPlatform m_Platform;
   CComboApp m_App{&m_Platform};
-  TSmartPtr<CGameWorld> m_spWorld{new CGameWorld()};
+  TSmartPtr<CGameWorld> m_spWorld{new CGameWorld(*IGameServices::Of(&m_App))};
   TSmartPtr<CGameCharacter> m_spPlayer;
   std::vector<TSmartPtr<CGameCharacter>> m_aCharacters;
   int m_iOutfits = 0;

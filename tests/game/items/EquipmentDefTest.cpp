@@ -101,18 +101,18 @@ TEST_F(EquipmentDefTest, ListLookUpsResolveBelowTheirListAndCollectKeepsOrder) {
   CDBGameEquipmentDef* gadget = Make("game.gadgets", "scanner");
   CDBGameEquipmentDef* perk = Make("game.perk", "lucky");
 
-  EXPECT_EQ(CDBGameEquipmentDef::FindOutfit("a.b").Get(), nested);
-  EXPECT_EQ(CDBGameEquipmentDef::FindOutfitDef("first"), first);
-  EXPECT_EQ(CDBGameEquipmentDef::FindGadget("scanner").Get(), gadget);
-  EXPECT_EQ(CDBGameEquipmentDef::FindPerk("lucky").Get(), perk);
-  EXPECT_TRUE(CDBGameEquipmentDef::FindHat("missing").IsNull());
-  EXPECT_TRUE(CDBGameEquipmentDef::FindHat("notahat").IsValid());
-  EXPECT_EQ(CDBGameEquipmentDef::FindHatDef("notahat"), nullptr);
-  EXPECT_EQ(CDBGameEquipmentDef::FindOutfitDef("plain"), nullptr);
-  EXPECT_EQ(CDBGameEquipmentDef::GetPerkList(), m_App.Path("game.perk"));
+  EXPECT_EQ(CDBGameEquipmentDef::FindOutfit(m_App.GetDBManager(), "a.b").Get(), nested);
+  EXPECT_EQ(CDBGameEquipmentDef::FindOutfitDef(m_App.GetDBManager(), "first"), first);
+  EXPECT_EQ(CDBGameEquipmentDef::FindGadget(m_App.GetDBManager(), "scanner").Get(), gadget);
+  EXPECT_EQ(CDBGameEquipmentDef::FindPerk(m_App.GetDBManager(), "lucky").Get(), perk);
+  EXPECT_TRUE(CDBGameEquipmentDef::FindHat(m_App.GetDBManager(), "missing").IsNull());
+  EXPECT_TRUE(CDBGameEquipmentDef::FindHat(m_App.GetDBManager(), "notahat").IsValid());
+  EXPECT_EQ(CDBGameEquipmentDef::FindHatDef(m_App.GetDBManager(), "notahat"), nullptr);
+  EXPECT_EQ(CDBGameEquipmentDef::FindOutfitDef(m_App.GetDBManager(), "plain"), nullptr);
+  EXPECT_EQ(CDBGameEquipmentDef::GetPerkList(m_App.GetDBManager()), m_App.Path("game.perk"));
 
   TArray<CDBGameEquipmentDef*> all;
-  CDBGameEquipmentDef::GetAllOutfits(all);
+  CDBGameEquipmentDef::GetAllOutfits(m_App.GetDBManager(), all);
   ASSERT_EQ(all.GetCount(), 2u);  // "a" is a plain node: its child is not listed
   EXPECT_EQ(all[0], first);
   EXPECT_EQ(all[1], last);

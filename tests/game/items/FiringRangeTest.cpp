@@ -100,7 +100,7 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
     Clear();
     m_Platform.m_Draws.Seed(2024);
     m_uCrateHookRuns = 0;
-    m_World = new CFxWorld(*m_App.GetDBManager());
+    m_World = new CFxWorld(m_App.m_Services);
     m_World->m_Grid.ReadTiles(MakeTiles(TileFixture("queries.tiles")), Key(0, 0), 20, {1, 0}, {0, 1});
     m_World->MakeCollisionWorld();
     m_World->m_ScriptManager.Start(m_World.Get(), m_App.Root().ResolveChild("range"), m_World.Get());

@@ -50,7 +50,7 @@ class GameEquipmentTest : public PuppetFixture {
     return *node->GetSpatial();
   }
 
-  TSmartPtr<CGameWorld> m_World{new CGameWorld()};
+  TSmartPtr<CGameWorld> m_World{new CGameWorld(m_App.m_Services)};
   TSmartPtr<CGameCharacter> m_Owner;
 };
 

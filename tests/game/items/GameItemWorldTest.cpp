@@ -40,7 +40,7 @@ class CCountingCollision : public CGameCollisionWorld {
 /// files into the cell around the origin (x, y and z from -2 to 5).
 class CFloorWorld : public CGameWorld {
  public:
-  CFloorWorld() {
+  explicit CFloorWorld(IGameServices& services) : CGameWorld(services) {
     m_spCollisionWorld = TSmartPtr<CCollisionWorld>(new CCountingCollision(*this));
     m_spStatic = new CStaticCollision();
     EXPECT_TRUE(m_spStatic->Setup(Vec3{7, 7, 7}, Vec3{-100, -100, -40}, Vec3{100, 100, 40}));
@@ -142,7 +142,7 @@ class GameItemWorldTest : public ::testing::Test {
   CGameEffects& Effects() { return *m_World->m_spEffects; }
 
   CInstanceTestApp m_App;
-  TSmartPtr<CFloorWorld> m_World{new CFloorWorld()};
+  TSmartPtr<CFloorWorld> m_World{new CFloorWorld(m_App.Services())};
   std::vector<TSmartPtr<CGameItem>> m_Items;
 };
 

@@ -26,7 +26,7 @@ class InventoryTest : public ProgressTest {
 
 TEST_F(InventoryTest, UnlockingMakesTheEntryFlagsTheGroupAndSavesOnce) {
   EXPECT_FALSE(Profile::HasItem(m_pProfile, Pistol()));
-  Profile::UnlockItem(m_pProfile, String("/game.weapon1h.pistol"));
+  Profile::UnlockItem(&App(), m_pProfile, String("/game.weapon1h.pistol"));
   const CDBNodePtr entry = Child("inventory").ResolveChild("pistol");
   ASSERT_TRUE(entry.IsValid());
   EXPECT_EQ(entry->GetInt("upgrade", -1), 0);
@@ -34,7 +34,7 @@ TEST_F(InventoryTest, UnlockingMakesTheEntryFlagsTheGroupAndSavesOnce) {
   EXPECT_EQ(Saves(), 1u);
 
   Child("new_unlock_flags")->SetBool("weapon1h", false);
-  Profile::UnlockItem(m_pProfile, String("/game.weapon1h.pistol"));
+  Profile::UnlockItem(&App(), m_pProfile, String("/game.weapon1h.pistol"));
   EXPECT_EQ(Saves(), 1u);
   EXPECT_FALSE(Child("new_unlock_flags")->GetBool("weapon1h", true));
   EXPECT_EQ(Child("inventory").GetChildCount(), 1u);
@@ -44,7 +44,7 @@ TEST_F(InventoryTest, UnlockingMakesTheEntryFlagsTheGroupAndSavesOnce) {
   EXPECT_FALSE(Profile::HasItem(m_pProfile, nullptr));
 
   // A bare name finds no definition: no group is flagged.
-  Profile::UnlockItem(m_pProfile, String("cap"));
+  Profile::UnlockItem(&App(), m_pProfile, String("cap"));
   EXPECT_TRUE(Profile::HasItem(m_pProfile, Cap()));
   EXPECT_EQ(Child("new_unlock_flags").GetParamCount(), 1u);
   Profile::ClearNewUnlockFlag(m_pProfile, String("weapon1h"));
@@ -60,22 +60,22 @@ TEST_F(InventoryTest, APurchaseNeedsTheWholeCost) {
   for (const Case& c : {Case{299, false, 299}, Case{300, true, 0}}) {
     Stats()->m_iCredits = c.credits;
     EXPECT_EQ(Stats::CanAfford(m_pProfile, Pistol()), c.bought) << c.credits;
-    EXPECT_EQ(Profile::Purchase(m_pProfile, Pistol()), c.bought) << c.credits;
+    EXPECT_EQ(Profile::Purchase(&App(), m_pProfile, Pistol()), c.bought) << c.credits;
     EXPECT_EQ(Stats()->m_iCredits, c.left) << c.credits;
     EXPECT_EQ(Profile::HasItem(m_pProfile, Pistol()), c.bought) << c.credits;
   }
   // Owned: not again.
   Stats()->m_iCredits = 1000;
-  EXPECT_FALSE(Profile::Purchase(m_pProfile, Pistol()));
+  EXPECT_FALSE(Profile::Purchase(&App(), m_pProfile, Pistol()));
   EXPECT_EQ(Stats()->m_iCredits, 1000);
-  EXPECT_FALSE(Profile::Purchase(m_pProfile, nullptr));
+  EXPECT_FALSE(Profile::Purchase(&App(), m_pProfile, nullptr));
   EXPECT_FALSE(Stats::CanAfford(m_pProfile, nullptr));
 }
 
 TEST_F(InventoryTest, APurchaseIsReportedByKindAndFlagsItsGroup) {
   Stats()->m_iCredits = 500;
-  EXPECT_TRUE(Profile::Purchase(m_pProfile, Pistol()));
-  EXPECT_TRUE(Profile::Purchase(m_pProfile, Cap()));
+  EXPECT_TRUE(Profile::Purchase(&App(), m_pProfile, Pistol()));
+  EXPECT_TRUE(Profile::Purchase(&App(), m_pProfile, Cap()));
   EXPECT_EQ(Journal(),
             (std::vector<std::string>{"analytics WEAPON_BOUGHT weapon=pistol", "analytics ARMOR_BOUGHT armor=cap"}));
   EXPECT_EQ(Stats()->m_iCredits, 80);
@@ -145,7 +145,7 @@ TEST_F(InventoryTest, UpgradesAndKillsNeedAnEntry) {
   EXPECT_EQ(Profile::GetWeaponKills(m_pProfile, String("pistol")), 0);
   EXPECT_EQ(Child("inventory").GetChildCount(), 0u);
 
-  Profile::UnlockItem(m_pProfile, String("/game.weapon1h.pistol"));
+  Profile::UnlockItem(&App(), m_pProfile, String("/game.weapon1h.pistol"));
   // The integer 0 an unlock stores is no real.
   EXPECT_EQ(Profile::GetUpgradeLevel(m_pProfile, String("pistol")), 0.0f);
   Profile::SetUpgradeLevel(m_pProfile, String("pistol"), 2.5f);

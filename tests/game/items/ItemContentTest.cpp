@@ -22,7 +22,7 @@ class ItemContentTest : public PuppetFixture {
   }
   CDBNodePtr Item(const char* name) { return m_App.Root().ResolveString(String("/game.item.") + name); }
 
-  TSmartPtr<CGameWorld> m_World{new CGameWorld()};
+  TSmartPtr<CGameWorld> m_World{new CGameWorld(m_App.m_Services)};
 };
 
 TEST_F(ItemContentTest, EveryItemSetsUpWithItsMesh) {
@@ -54,7 +54,7 @@ TEST_F(ItemContentTest, TheListsHoldEquipmentAndTheOutfitHasStats) {
     CDBGameEquipmentDef::CollectDefs(defs, m_App.Root().ResolveString(list));
     EXPECT_GE(defs.GetCount(), 1u) << list;
   }
-  CDBGameEquipmentDef* outfit = CDBGameEquipmentDef::FindOutfitDef("no_armor");
+  CDBGameEquipmentDef* outfit = CDBGameEquipmentDef::FindOutfitDef(m_App.GetDBManager(), "no_armor");
   ASSERT_NE(outfit, nullptr);
   EXPECT_EQ(outfit->GetMaxHealth(), 100.0f);
   EXPECT_EQ(outfit->GetMovementSpeed(), 1.0f);
@@ -64,7 +64,7 @@ TEST_F(ItemContentTest, TheLoadoutsWeaponsAndOutfitsHavePricesAndFigures) {
   // The loadout page rates a weapon by its damage rate and the seconds it
   // fires before it overheats: a weapon that never overheats would read as
   // the largest number there is.
-  const TArray<CDBGameWeaponDef*> weapons = CDBGameWeaponDef::GetLoadoutWeapons();
+  const TArray<CDBGameWeaponDef*> weapons = CDBGameWeaponDef::GetLoadoutWeapons(m_App.GetDBManager());
   EXPECT_EQ(weapons.GetCount(), 5u);
   for (const CDBGameWeaponDef* weapon : weapons) {
     SCOPED_TRACE(weapon->GetName().GetCStr());

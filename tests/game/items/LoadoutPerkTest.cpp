@@ -63,7 +63,7 @@ TEST_F(LoadoutPerkTest, EmptinessIgnoresTheTitle) {
   EXPECT_FALSE(loadout->IsEmpty());
   TArray<SEquipmentEffect> effects;
   effects.Append(SEquipmentEffect{String("stale"), 1.0f, 0});
-  CDBGameLoadout::CollectEffects(*loadout, effects);
+  CDBGameLoadout::CollectEffects(m_App.GetDBManager(), *loadout, effects);
   EXPECT_EQ(effects.GetCount(), 0u);
 }
 
@@ -82,7 +82,7 @@ TEST_F(LoadoutPerkTest, EffectsComeInSlotOrder) {
   loadout->SetString("grenade0", "nothing");
   loadout->SetString("gadget0", "scanner");
   TArray<SEquipmentEffect> effects;
-  CDBGameLoadout::CollectEffects(*loadout, effects);
+  CDBGameLoadout::CollectEffects(m_App.GetDBManager(), *loadout, effects);
   EXPECT_EQ(Types(effects), (std::vector<std::string>{"W", "W", "G", "H", "O0", "O2"}));
 }
 
@@ -95,7 +95,7 @@ TEST_F(LoadoutPerkTest, TheFixtureLoadoutFoldsIntoTheModifiers) {
   CDBGameLoadout* loadout = KindCast<CDBGameLoadout>(m_App.Path("loadouts.test").Get());
   ASSERT_NE(loadout, nullptr);
   TArray<SEquipmentEffect> effects;
-  CDBGameLoadout::CollectEffects(*loadout, effects);
+  CDBGameLoadout::CollectEffects(m_App.GetDBManager(), *loadout, effects);
   EXPECT_EQ(Types(effects), (std::vector<std::string>{"MOD_DAMAGE_ASSAULT", "MOD_DAMAGE_ALL", "INC_DISGUISE_BANDIT",
                                                       "INC_MAX_SHIELD", "MOD_DAMAGE_ALL", "MOD_MAX_SHIELD"}));
   SCharacterModifiers out;

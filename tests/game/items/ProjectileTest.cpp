@@ -137,7 +137,7 @@ class ProjectileTest : public ::testing::Test, public STileDatabase {
 
   CFxPlatform m_Platform;
   CApp m_App{&m_Platform};
-  TSmartPtr<CFxWorld> m_World{new CFxWorld(*m_App.GetDBManager())};
+  TSmartPtr<CFxWorld> m_World{new CFxWorld(*IGameServices::Of(&m_App))};
   std::vector<std::unique_ptr<CPhysicsSphere, DestroyNode>> m_Nodes;
   std::vector<CShotCreature*> m_Bodied;
   u32 m_uNext = 1;

@@ -27,9 +27,9 @@ class WeaponContentTest : public PuppetFixture {
       m_App.Load(VOST_SOURCE_DIR "/data/db", name);
   }
   CDBNodePtr Node(const char* path) { return m_App.Root().ResolveString(String(path)); }
-  CDBGameWeaponDef* Weapon(const char* name) { return CDBGameWeaponDef::Find(String(name)); }
+  CDBGameWeaponDef* Weapon(const char* name) { return CDBGameWeaponDef::Find(m_App.GetDBManager(), String(name)); }
 
-  TSmartPtr<CGameWorld> m_World{new CGameWorld()};
+  TSmartPtr<CGameWorld> m_World{new CGameWorld(m_App.m_Services)};
 };
 
 TEST_F(WeaponContentTest, TheWeaponsHoldTheirFigures) {

@@ -158,18 +158,18 @@ TEST_F(WeaponDefTest, FindPrefersOneHandedAndRefusesOtherKinds) {
   m_App.Path("game.outfit").FindOrCreateChild("game_equip_def", "vest");
   m_App.Path("game.weapon1h.plain");
 
-  EXPECT_EQ(CDBGameWeaponDef::Find("twin"), one);
-  EXPECT_EQ(CDBGameWeaponDef::Find("only2h"), two);
-  EXPECT_EQ(CDBGameWeaponDef::Find("frag"), grenade);
-  EXPECT_EQ(CDBGameWeaponDef::Find("/game.weapon2h.only2h"), two);
-  EXPECT_EQ(CDBGameWeaponDef::Find("/game.outfit.vest"), nullptr);
-  EXPECT_EQ(CDBGameWeaponDef::Find("plain"), nullptr);
-  EXPECT_EQ(CDBGameWeaponDef::Find("missing"), nullptr);
-  EXPECT_EQ(CDBGameWeaponDef::Find(""), nullptr);
+  EXPECT_EQ(CDBGameWeaponDef::Find(m_App.GetDBManager(), "twin"), one);
+  EXPECT_EQ(CDBGameWeaponDef::Find(m_App.GetDBManager(), "only2h"), two);
+  EXPECT_EQ(CDBGameWeaponDef::Find(m_App.GetDBManager(), "frag"), grenade);
+  EXPECT_EQ(CDBGameWeaponDef::Find(m_App.GetDBManager(), "/game.weapon2h.only2h"), two);
+  EXPECT_EQ(CDBGameWeaponDef::Find(m_App.GetDBManager(), "/game.outfit.vest"), nullptr);
+  EXPECT_EQ(CDBGameWeaponDef::Find(m_App.GetDBManager(), "plain"), nullptr);
+  EXPECT_EQ(CDBGameWeaponDef::Find(m_App.GetDBManager(), "missing"), nullptr);
+  EXPECT_EQ(CDBGameWeaponDef::Find(m_App.GetDBManager(), ""), nullptr);
 
   m_App.Path("game.weapon2h.plain");
   CDBGameWeaponDef* last = Make("game.weapon2h", "last");
-  const TArray<CDBGameWeaponDef*> all = CDBGameWeaponDef::GetLoadoutWeapons();
+  const TArray<CDBGameWeaponDef*> all = CDBGameWeaponDef::GetLoadoutWeapons(m_App.GetDBManager());
   ASSERT_EQ(all.GetCount(), 4u);  // "plain" is no weapon, nor a grenade one for the loadout
   EXPECT_EQ(all[0], one);
   EXPECT_EQ(all[2], two);

@@ -23,7 +23,7 @@ class WeaponUpgradeTest : public ProgressTest {
  protected:
   void SetUp() override {
     ProgressTest::SetUp();
-    m_World = new CLevelTestWorld(*App().GetDBManager());
+    m_World = new CLevelTestWorld(*IGameServices::Of(&App()));
     UIHudEvents::ClearWeaponHighlights();
     App().GetNotifications()->Clear();
   }
@@ -98,7 +98,7 @@ TEST_F(WeaponUpgradeTest, AStoredValueThatIsNoUpgradeCountsAsZero) {
     float value;
   } kCases[] = {{3.5f, 3.5f}, {-1.0f, 0.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
   for (const auto& c : kCases) {
-    Profile::UnlockItem(ActiveProfile().Get(), String("carbine"));
+    Profile::UnlockItem(&App(), ActiveProfile().Get(), String("carbine"));
     Profile::SetUpgradeLevel(ActiveProfile().Get(), String("carbine"), c.stored);
     TSmartPtr<CGameWeapon> weapon = Weapon("carbine");
     ASSERT_TRUE(weapon);

@@ -82,7 +82,7 @@ class DoorFixture : public ::testing::Test {
   /// A fresh world with the slab's nodes listed and a local player.
   void NewWorld() {
     Clear();
-    m_World = new CGameWorld();
+    m_World = new CGameWorld(m_App.m_Services);
     m_World->m_ScriptManager.Start(m_World.Get(), Root().ResolveChild("door_mission"), m_World.Get());
     const CDBNodePtr slab = Root().ResolveChild("door_slab");
     EXPECT_TRUE(slab.LoadResources(m_App.GetFactoryContext(), 0));

@@ -122,7 +122,7 @@ class GameObjectTest : public ::testing::Test {
   }
 
   CInstanceTestApp m_App;
-  TSmartPtr<CGameWorld> m_World{new CGameWorld()};
+  TSmartPtr<CGameWorld> m_World{new CGameWorld(m_App.Services())};
   TSmartPtr<CTestCharacter> m_Player;
   CASInstanceEnv m_Env;
   std::vector<TSmartPtr<CGameObject>> m_Objects;

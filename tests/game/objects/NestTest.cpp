@@ -247,7 +247,7 @@ class NestFloorRun : public NestTest {
     generator->SetSeed(seed);
     generator->ChooseCreatureMixFor(15);
     m_App.GetContext().m_spLevelGenerator = generator;
-    m_World = new CSetupWorld(*m_App.GetDBManager());
+    m_World = new CSetupWorld(m_App);
     CSetupCharacter& player = Make(Copy("hero"), true);
     CComboState& combo = *m_World->m_spComboState;
     combo.LoadSpecials(m_Outfit);

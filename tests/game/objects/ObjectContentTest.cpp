@@ -77,7 +77,7 @@ class ObjectContentTest : public ::testing::Test {
   /// A fresh world running the test mission, with a living local player.
   void NewWorld() {
     Clear();
-    m_World = new CGameWorld();
+    m_World = new CGameWorld(m_App.m_Services);
     m_World->m_ScriptManager.Start(m_World.Get(), m_App.Root().ResolveChild("mission"), m_World.Get());
     m_Player = new CTestCharacter(m_World.Get());
     m_World->m_LocalPlayer = m_Player.Get();

@@ -171,7 +171,7 @@ TEST_F(ProgressTest, TheSaveGameComesBackFromItsSaveFileEqual) {
   profile->m_iActiveHomeIndex = 3;
   Stats()->m_iCredits = 250;
   GetFloorStats(profile.Get(), Chapter(1).Get(), 2)->m_iBestRating = 2;
-  Profile::UnlockItem(profile.Get(), String("/game.weapon1h.pistol"));
+  Profile::UnlockItem(&App(), profile.Get(), String("/game.weapon1h.pistol"));
   ASSERT_EQ(App().GetSave()->GetRevision(), 1u);
 
   // Another database of the game's kinds loads what was saved.
