@@ -313,7 +313,7 @@ class CGameCharacter : public CWorldActor {
   /// script set has none.
   void RunHook(EHook hook);
 
-  // --- Script commands (CharacterCommands.cpp) --------------------------------------
+  // --- Script commands (CharacterCommands.cpp, verbs CharacterVerbs.cpp) ------------
 
   /// A console line addressed to the character ("signal", its name, a verb
   /// in any letter case, up to two arguments): 1 when the verb was carried

@@ -1,0 +1,296 @@
+#include "characters/CharacterVerbs.h"
+
+#include "ai/AIController.h"
+#include "cameras/UICameraChase.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
+#include "database/DBParser.h"
+#include "database/NamedTable.h"
+#include "foundation/Assert.h"
+#include "foundation/Runtime.h"
+#include "gameworld/GameLocator.h"
+#include "gameworld/GameWorld.h"
+#include "objects/ScriptArgs.h"
+#include "world/WorldLocator.h"
+
+#include <algorithm>
+
+namespace vost {
+
+namespace {
+
+constexpr i32 kPriorityCombat = 0x100003E7;
+constexpr i32 kPriorityAnyCalm = 8;
+/// Loops over the carried weapons stop after this many, whatever the
+/// weapon calls do to the list.
+constexpr i32 kMaxWeaponSteps = 100;
+constexpr float kInvisibleTime = 5.0f;
+
+const String& TokenAt(const CDBCommandCall& call, u32 index) {
+  return index < call.m_pTokens->GetCount() ? (*call.m_pTokens)[index].text : String::GetEmpty();
+}
+
+bool IsWord(const String& word, const char* name) { return EqualsFoldedAscii(word.GetCStr(), name); }
+
+/// The locator the world holds under `name`, or null.
+IDBGameInstance* FindLocator(const SVerbArgs& args, const String& name) {
+  CGameWorld* world = args.world;
+  return world && world->m_spLocators && !name.IsEmpty() ? world->m_spLocators->FindInstance(name) : nullptr;
+}
+
+i32 Action(CGameCharacter& c, const SVerbArgs& args) {
+  if (IsWord(args.first, "interact")) {
+    c.OnInteract();
+    return 1;
+  }
+  if (IsWord(args.first, "reload")) c.StartReload();
+  // Unlike other flags, a missing number means standing up.
+  if (IsWord(args.first, "sneak")) c.SetCrouch(ReadArgInteger(args.second) != 0);
+  return 0;
+}
+
+i32 PatrolPath(CGameCharacter& c, const SVerbArgs& args) {
+  if (!c.m_pAI) return 0;
+  c.m_pAI->SetPatrolPath(IsWord(args.first, "none") ? String() : args.first);
+  return 1;
+}
+
+i32 PatrolOneWay(CGameCharacter& c, const SVerbArgs& args) {
+  if (!c.m_pAI) return 0;
+  c.m_pAI->SetPatrolOneWay(ReadArgFlag(args.first));
+  return 1;
+}
+
+i32 Flank(CGameCharacter& c, const SVerbArgs& args) {
+  c.m_bAmbushable = ReadArgFlag(args.first) ? 1 : 0;
+  return 1;
+}
+
+/// The verbs that only set one of the character's values from a real.
+template <float CGameCharacter::*field>
+i32 SetReal(CGameCharacter& c, const SVerbArgs& args) {
+  c.*field = ReadArgReal(args.first);
+  return 1;
+}
+
+i32 FullHeal(CGameCharacter& c, const SVerbArgs&) {
+  c.m_fHealth = c.m_fMaxHealth;
+  return 1;
+}
+
+i32 FullShield(CGameCharacter& c, const SVerbArgs&) {
+  c.m_fShield = c.m_fMaxShield;
+  return 1;
+}
+
+/// The definition the first argument names; null for none.
+CDBNodePtr ItemDef(const CGameCharacter& c, const SVerbArgs& args) {
+  // An empty URL would name the definition itself.
+  return args.first.IsEmpty() ? CDBNodePtr() : c.FindDefNode(args.first.GetCStr());
+}
+
+i32 GiveItem(CGameCharacter& c, const SVerbArgs& args) {
+  const CDBNodePtr def = ItemDef(c, args);
+  if (!def.IsNull()) c.GiveItem(def, ReadArgFlag(args.second));
+  return 1;
+}
+
+i32 DropItem(CGameCharacter& c, const SVerbArgs& args) {
+  const CDBNodePtr def = ItemDef(c, args);
+  if (!def.IsNull()) c.DropItemsWithDef(def, !ReadArgFlag(args.second));
+  return 1;
+}
+
+i32 DiscardItem(CGameCharacter& c, const SVerbArgs& args) {
+  const CDBNodePtr def = ItemDef(c, args);
+  if (!def.IsNull()) c.DiscardGear(def, !ReadArgFlag(args.second));
+  return 1;
+}
+
+i32 DiscardAllWeapons(CGameCharacter& c, const SVerbArgs&) {
+  for (i32 i = 0; i < kMaxWeaponSteps && !c.m_aWeapons.IsEmpty(); ++i) c.RemoveWeaponAt(0);
+  return 1;
+}
+
+i32 DropAllWeapons(CGameCharacter& c, const SVerbArgs& args) {
+  Vec3 point = c.GetPosition();
+  if (const CDBGameLocator* locator = KindCast<CDBGameLocator>(FindLocator(args, args.first))) {
+    point = args.world->m_Grid.GetCellPosition(locator->m_uPositionKey);
+  }
+  for (i32 i = 0; i < kMaxWeaponSteps && !c.m_aWeapons.IsEmpty(); ++i) c.DropWeaponAt(0, point);
+  return 1;
+}
+
+i32 Faction(CGameCharacter& c, const SVerbArgs& args) {
+  // Token 3 as the console read it: a name, or a number written as one.
+  c.SetFaction(CDBParser::GetConstKind(args.call, 2) == 0 ? CGameWorld::FactionFromName(args.first)
+                                                          : ReadArgInteger(args.first));
+  return 1;
+}
+
+i32 Teleport(CGameCharacter& c, const SVerbArgs& args) {
+  Matrix43 placed;
+  return c.PlaceAtLocator(args.first, placed) ? 1 : 0;
+}
+
+i32 Relocate(CGameCharacter& c, const SVerbArgs& args) {
+  Matrix43 placed;
+  if (!c.PlaceAtLocator(args.first, placed)) return 0;
+  if (c.m_pAI) {
+    // The controller takes the new place and facing as its home.
+    CWorldLocator home;
+    home.m_Transform = placed;
+    c.m_pAI->Setup(home);
+  }
+  return 1;
+}
+
+i32 Oov(CGameCharacter& c, const SVerbArgs& args) {
+  c.m_fKeepActiveTime = args.first.IsEmpty() ? 20.0f : std::clamp(ReadArgReal(args.first), 2.0f, 120.0f);
+  return 1;
+}
+
+i32 Follow(CGameCharacter& c, const SVerbArgs& args) {
+  return c.OrderAtTarget(CCharacterVerbs::kOrderFollow, args.first, args.second);
+}
+
+i32 Shoot(CGameCharacter& c, const SVerbArgs& args) {
+  return c.OrderAtTarget(CCharacterVerbs::kOrderShoot, args.first, args.second);
+}
+
+i32 Interact(CGameCharacter& c, const SVerbArgs& args) {
+  return c.OrderAtTarget(CCharacterVerbs::kOrderUse, args.first, args.second);
+}
+
+i32 Guard(CGameCharacter& c, const SVerbArgs& args) {
+  if (!c.m_pAI) return 0;
+  c.m_pAI->SetOrder(CCharacterVerbs::kOrderGuard, CCharacterVerbs::ReadPriority(args.first), nullptr);
+  return 1;
+}
+
+i32 NoOrder(CGameCharacter& c, const SVerbArgs&) {
+  if (!c.m_pAI) return 0;
+  c.m_pAI->SetOrder(CCharacterVerbs::kOrderNone, 0, nullptr);
+  return 1;
+}
+
+i32 Task(CGameCharacter& c, const SVerbArgs& args) {
+  if (c.m_pPuppet) c.m_pPuppet->PlayAction(args.first.GetCStr());
+  return 1;
+}
+
+i32 Invisible(CGameCharacter& c, const SVerbArgs&) {
+  // Lengthens a shorter cloak to the full time; a longer one stays.
+  c.SetStatusEffect(CGameCharacter::kStatusInvisible, kInvisibleTime);
+  return 1;
+}
+
+i32 Submerge(CGameCharacter& c, const SVerbArgs&) {
+  c.RequestSubmerge(true);
+  return 1;
+}
+
+i32 Emerge(CGameCharacter& c, const SVerbArgs&) {
+  c.RequestSubmerge(false);
+  return 1;
+}
+
+i32 Checkpoint(CGameCharacter& c, const SVerbArgs& args) {
+  if (!c.IsPlayer()) return 1;
+  // Anything but a locator clears the checkpoint.
+  c.m_pCheckpoint = KindCast<CDBGameLocator>(FindLocator(args, args.first));
+  return 1;
+}
+
+i32 Afflict(CGameCharacter& c, const SVerbArgs& args) {
+  c.AfflictFromScript(ReadArgInteger(args.first), ReadArgReal(args.second));
+  return 1;
+}
+
+i32 Rumble(CGameCharacter& c, const SVerbArgs& args) {
+  const float strength = std::clamp(ReadArgReal(args.first), 0.0f, 1.0f);
+  CGameWorld* world = args.world;
+  if (world && world->m_spChaseCamera) world->m_spChaseCamera->AddShake(strength, c.GetPosition());
+  return 1;
+}
+
+i32 Immortal(CGameCharacter& c, const SVerbArgs& args) {
+  c.m_bImmortal = ReadArgFlag(args.first) ? 1 : 0;
+  return 1;
+}
+
+i32 NoDamage(CGameCharacter& c, const SVerbArgs& args) {
+  c.m_bNoDamage = ReadArgFlag(args.first) ? 1 : 0;
+  return 1;
+}
+
+constexpr CCharacterVerbs::SVerb kVerbs[] = {
+    {"action", Action},
+    {"patrol_path", PatrolPath},
+    {"patrol_oneway", PatrolOneWay},
+    {"flank", Flank},
+    {"health_regen", SetReal<&CGameCharacter::m_fHealthRegen>},
+    {"shield_regen", SetReal<&CGameCharacter::m_fShieldRegen>},
+    {"shield_regen_delay", SetReal<&CGameCharacter::m_fShieldDelay>},
+    {"shield_max_pierce", SetReal<&CGameCharacter::m_fShieldMaxPierce>},
+    {"fullheal", FullHeal},
+    {"fullShield", FullShield},
+    {"give_item", GiveItem},
+    {"drop_item", DropItem},
+    {"discard_item", DiscardItem},
+    {"discard_all_weapons", DiscardAllWeapons},
+    {"drop_all_weapons", DropAllWeapons},
+    {"faction", Faction},
+    {"teleport", Teleport},
+    {"relocate", Relocate},
+    {"oov", Oov},
+    {"follow", Follow},
+    {"goto", Follow},
+    {"shoot", Shoot},
+    {"interact", Interact},
+    {"guard", Guard},
+    {"noorder", NoOrder},
+    {"task", Task},
+    {"invisible", Invisible},
+    {"submerge", Submerge},
+    {"emerge", Emerge},
+    {"checkpoint", Checkpoint},
+    {"afflict", Afflict},
+    {"rumble", Rumble},
+    {"immortal", Immortal},
+    {"nodamage", NoDamage},
+};
+
+}  // namespace
+
+i32 CCharacterVerbs::Run(CGameCharacter& character, const CDBCommandCall& call) {
+  // The parser always hands its tokens; a call without them is built wrong.
+  VOST_ASSERT(call.m_pTokens);
+  if (!call.m_pTokens || call.m_pTokens->GetCount() < 3) return 0;
+  CGameWorld* world = character.GetGameWorld();
+  const SVerb* entry = Find(TokenAt(call, 2));
+  if (!entry) return 1;
+  const SVerbArgs args{call, TokenAt(call, 3), TokenAt(call, 4), world};
+  return entry->handler(character, args);
+}
+
+const CCharacterVerbs::SVerb* CCharacterVerbs::Find(const String& verb) {
+  for (const SVerb& entry : kVerbs) {
+    if (IsWord(verb, entry.name)) return &entry;
+  }
+  return nullptr;
+}
+
+const CCharacterVerbs::SVerb* CCharacterVerbs::GetTable(u32& count) {
+  count = static_cast<u32>(sizeof(kVerbs) / sizeof(kVerbs[0]));
+  return kVerbs;
+}
+
+i32 CCharacterVerbs::ReadPriority(const String& word) {
+  if (word == "combat") return kPriorityCombat;
+  if (word == "investigate") return 3;
+  if (word == "guard") return 1;
+  return kPriorityAnyCalm;
+}
+
+}  // namespace vost
