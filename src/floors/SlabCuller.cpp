@@ -1,6 +1,7 @@
 #include "floors/SlabCuller.h"
 
 #include "app/DBLookup.h"
+#include "database/DBManager.h"
 #include "database/DBNodePtr.h"
 #include "database/DBURL.h"
 #include "floors/LevelGenerator.h"

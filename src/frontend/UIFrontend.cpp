@@ -172,7 +172,7 @@ void UIFrontend::UpdateListener(float dt) {
   CGameWorld* world = GetWorld();
   if (!sound || !m_spCamera || !world) return;
   Matrix43 listener = m_spCamera->GetSpatial()->m_World.m_Transform;
-  listener.Translation() = world->m_vFocusPoint + Vec3{0.0f, kListenerHeight, 0.0f};
+  listener.Translation() = world->GetFocusPoint() + Vec3{0.0f, kListenerHeight, 0.0f};
   sound->SetListener(listener, dt);
 }
 

@@ -155,12 +155,12 @@ void UIMinimap::SetAngle(float a) {
 }
 
 Vec3 UIMinimap::GetViewCentre(CGameWorld& world) {
-  const Vec3& p = world.m_vFocusPoint;
+  const Vec3& p = world.GetFocusPoint();
   const float c = std::cos(m_fAngle);
   const float s = std::sin(m_fAngle);
   float dx = m_vPan.x * c + m_vPan.y * s;
   float dz = m_vPan.y * c - m_vPan.x * s;
-  const CWorldGrid::SBounds& bounds = world.m_Grid.GetBounds();
+  const CWorldGrid::SBounds& bounds = world.GetGrid().GetBounds();
   const float x = std::clamp(p.x + dx, float(bounds.m_iX), float(bounds.m_iX + bounds.m_iWidth));
   const float z = std::clamp(p.z + dz, float(bounds.m_iZ), float(bounds.m_iZ + bounds.m_iHeight));
   dx = x - p.x;

@@ -166,7 +166,7 @@ void UIMinimap::GetChunkSpan(const i32 (&region)[2], const i32 (&stride)[2], i32
 void UIMinimap::UpdateResources(SUIDrawContext& context) {
   if (!IsEnabled() || !IsShown() || !context.m_pWorld || !ReadSettings() || !m_spTargetDraw) return;
   CGameWorld& world = *context.m_pWorld;
-  CWorldGrid& grid = world.m_Grid;
+  CWorldGrid& grid = world.GetGrid();
   if (m_bBoundsDirty) {
     grid.UpdateBounds();
     m_bBoundsDirty = 0;
@@ -178,7 +178,7 @@ void UIMinimap::UpdateResources(SUIDrawContext& context) {
   i32 hy = 0;
   GetChunkSpan(m_aiRegion, s.m_aiCellStride, hx, hy);
 
-  const Vec3& focus = world.m_vFocusPoint;
+  const Vec3& focus = world.GetFocusPoint();
   const u32 focusKey =
       CWorldGrid::MakeKey(static_cast<i32>(std::floor(focus.x)), static_cast<i32>(std::floor(focus.z)));
   if (CWorldGrid::SGridChunk* chunk = grid.FindChunk(CWorldGrid::ChunkKey(focusKey))) {
@@ -222,7 +222,7 @@ void UIMinimap::UpdateResources(SUIDrawContext& context) {
 void UIMinimap::DrawChunk(CGameWorld& world, const CWorldGrid::SGridChunk& chunk, CDraw2D& draw, i32 px, i32 py, i32 x0,
                           i32 z0) {
   const CMinimapSettings& s = *m_spSettings;
-  const CWorldGrid& grid = world.m_Grid;
+  const CWorldGrid& grid = world.GetGrid();
   const i32 size = s.m_aiCellSize[0];
   const i32 sx = s.m_aiCellStride[0];
   const i32 sy = s.m_aiCellStride[1];

@@ -93,7 +93,7 @@ void UIMinimap::DrawMarkers(SUIDrawContext& context, CGameWorld& world, const Ve
       DrawIconMarker(context, icon, position, kWhite, centre, middle);
     }
   }
-  CGameCharacter* player = world.m_LocalPlayer.Get();
+  CGameCharacter* player = world.GetLocalPlayer();
   if (player && IsInWindow(player->GetPosition(), centre)) {
     DrawCharacterMarker(context, *player, s.m_Player, s.m_pPlayerImage, centre, middle);
   }
@@ -116,7 +116,7 @@ void UIMinimap::DrawCharacterMarker(SUIDrawContext& context, CGameCharacter& cha
   draw.m_iAlign = kAlignCentre;
 
   CGameWorld* world = context.m_pWorld;
-  if (world && world->m_LocalPlayer.Get() == &character) {
+  if (world && world->GetLocalPlayer() == &character) {
     for (const float life : m_afPings) DrawPing(draw, life, opacity, at, color);
     const float a = (edgeAlpha >= 0.0f ? edgeAlpha : color.a) * opacity;
     draw.m_uColor0 = MakeDrawColor(a, color.r, color.g, color.b);
@@ -179,7 +179,7 @@ void UIMinimap::DrawObjectives(SUIDrawContext& context, CGameWorld& world, const
   const float bounce = context.m_pSetup ? context.m_pSetup->m_fAbsSine : 0.0f;
   const float hw = float(m_aiWindow[0] >> 1);
   const float hh = float(m_aiWindow[1] >> 1);
-  const CObjectiveList& list = world.m_ObjectiveList;
+  const CObjectiveList& list = world.GetObjectiveList();
   for (u32 i = 0; i < list.GetCount(); ++i) {
     const CObjective* objective = list.GetAt(i);
     const CDBGameLocator* target = objective ? objective->m_Target.Get() : nullptr;

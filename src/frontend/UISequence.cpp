@@ -44,7 +44,7 @@ void UISequence::Start(bool active, CGameWorld* world) {
 void UISequence::RunScript(const char* name) {
   CGameWorld* world = m_World.Get();
   if (!m_bActive || !world || !name) return;
-  world->m_ScriptManager.RunByName(name);
+  world->GetScriptManager().RunByName(name);
 }
 
 void UISequence::OnAnimationEnd() { RunScript(kAnimationEndScript); }

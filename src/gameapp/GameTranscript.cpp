@@ -328,7 +328,7 @@ void CGameTranscript::WriteWorld(const CGameWorld& world) {
     }
     Write("%s", line.GetCStr());
   }
-  if (const CGameCharacter* player = world.m_LocalPlayer.Get()) {
+  if (const CGameCharacter* player = world.GetLocalPlayer()) {
     const CGameWeapon* weapon = player->GetCurrentWeapon();
     if (weapon) {
       Write("player weapon %s ammo %d magazine %d", OrNone(weapon->GetDef().GetName()), weapon->GetAmmo(),
@@ -428,7 +428,7 @@ void CGameTranscript::PollPlay() {
     m_iPlayState = state;
   }
   const CGameWorld* world = m_WorldSource ? m_WorldSource() : nullptr;
-  const CGameCharacter* player = ingame && world ? world->m_LocalPlayer.Get() : nullptr;
+  const CGameCharacter* player = ingame && world ? world->GetLocalPlayer() : nullptr;
   const bool dead = player && player->IsDead();
   if (dead != m_bPlayerDead) Write("player %s", dead ? "died" : "lives");
   m_bPlayerDead = dead;

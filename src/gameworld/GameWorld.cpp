@@ -1,5 +1,6 @@
 #include "gameworld/GameWorld.h"
 
+#include "characters/GameCharacter.h"
 #include "gameworld/GameCollisionWorld.h"
 #include "services/GameServices.h"
 
@@ -12,6 +13,8 @@ VOST_DEFINE_RTTI(CGameWorld, "CGameWorld", CWorld);
 CGameWorld::CGameWorld() : CGameWorld(static_cast<IGameServices*>(nullptr)) {}
 
 CGameWorld::CGameWorld(IGameServices& services) : CGameWorld(&services) {}
+
+CGameCharacter* CGameWorld::GetLocalPlayer() const { return m_LocalPlayer.Get(); }
 
 CDBManager* CGameWorld::GetDatabase() const { return m_pServices ? m_pServices->GetDBManager() : nullptr; }
 

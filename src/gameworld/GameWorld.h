@@ -1,18 +1,18 @@
 #pragma once
 
-// CGameWorld: the game's world, the one object that holds a playable floor
-// (or the menu's backdrop) with everything placed in it; the whole game
-// reaches its members directly. On top of the engine world (scene, ids,
-// objects, spawning, messages, the object update and render) it owns the
-// world grid, the instance containers, the scripts, dialogue and objectives,
-// three game cameras, the render environment of the shadow and light-map
-// passes, the lighting environment (time of day and lightning), the faction
-// relations, 255 script channels, the counters and the player's combo state
-// and stage statistics. Its physics step never runs: nothing in play uses rigid
-// bodies. It answers ray casts, lines of sight and step tests against its
-// grid (GridQueries.cpp) and small services to the game (WorldServices.cpp);
-// its collision world, made when it is read, is a CGameCollisionWorld that
-// sees the grid's faces too.
+// CGameWorld: the game's world, the one object that holds a playable floor (or
+// the menu's backdrop) with everything placed in it; the play code reaches its
+// members directly, the states and screens through accessors. On top of the
+// engine world (scene, ids, objects, spawning, messages, the object update and
+// render) it owns the world grid, the instance containers, the scripts,
+// dialogue and objectives, three game cameras, the render environment of the
+// shadow and light-map passes, the lighting environment (time of day and
+// lightning), the faction relations, 255 script channels, the counters and the
+// player's combo state and stage statistics. Its physics step never runs:
+// nothing in play uses rigid bodies. It answers ray casts, lines of sight and
+// step tests against its grid (GridQueries.cpp) and small services to the game
+// (WorldServices.cpp); its collision world, made when it is read, is a
+// CGameCollisionWorld that sees the grid's faces too.
 //
 // Made empty by its constructor, filled once from a world node when it is
 // loaded, ticked and drawn every frame while its owner holds it (a counted
@@ -445,6 +445,37 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
 
   void OnWorldRendered() override {}
   void OnObjectRendered(CWorldObject*) override {}
+
+  // --- What the states and screens read ---------------------------------------------
+  // The play group reaches the members below directly; the screens go through
+  // these, so the members can move without the screens noticing.
+
+  /// The local player while it lives, else null.
+  CGameCharacter* GetLocalPlayer() const;
+  /// The world forgets its local player (the character itself stays).
+  void ClearLocalPlayer() { m_LocalPlayer.Reset(); }
+  CDialogue& GetDialogue() { return m_Dialogue; }
+  const CDialogue& GetDialogue() const { return m_Dialogue; }
+  CObjectiveList& GetObjectiveList() { return m_ObjectiveList; }
+  const CObjectiveList& GetObjectiveList() const { return m_ObjectiveList; }
+  CObjectiveTracker* GetObjectiveTracker() const { return m_spObjectiveTracker.Get(); }
+  CComboState* GetComboState() const { return m_spComboState.Get(); }
+  CWorldGrid& GetGrid() { return m_Grid; }
+  const CWorldGrid& GetGrid() const { return m_Grid; }
+  CScriptManager& GetScriptManager() { return m_ScriptManager; }
+  CGameProjectiles& GetProjectiles() { return m_Projectiles; }
+  CGameEffects* GetEffects() const { return m_spEffects.Get(); }
+  CDBGameLocatorContainer* GetLocatorContainer() const { return m_spLocators.Get(); }
+  const TArray<TWeakPtr<CSGAnimation>>& GetSceneAnimations() const { return m_aSceneAnimations; }
+  const Vec3& GetFocusPoint() const { return m_vFocusPoint; }
+  /// The camera the in-game screen views through; null before one is set.
+  CCamera* GetCurrentCamera() const { return m_pCamera; }
+  CUICameraFree* GetFreeCamera() const { return m_spFreeCamera.Get(); }
+  CUICameraChase* GetChaseCamera() const { return m_spChaseCamera.Get(); }
+  CUICameraSG* GetSGCamera() const { return m_spSGCamera.Get(); }
+  void SetHighlightCharacters(bool highlight) { m_bHighlightCharacters = highlight; }
+  /// Whether the update does nothing: suspended, or a suspension counted.
+  bool IsUpdateSuspended() const { return m_bUpdateSuspended || m_iUpdateSuspendCount > 0; }
 
   // --- Members, in their order ---------------------------------------------------
 

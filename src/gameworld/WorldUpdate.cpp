@@ -37,7 +37,7 @@ CParticleManager* AppParticles(IGameServices* services) { return services ? serv
 }  // namespace
 
 void CGameWorld::Update(float dt) {
-  if (m_bUpdateSuspended || m_iUpdateSuspendCount > 0) return;
+  if (IsUpdateSuspended()) return;
   m_SightGrid.Invalidate();
   // Held: a script or an object may drop the world's own reference.
   TSmartPtr<CSGObject> backdrop = m_spBackdrop;

@@ -207,7 +207,7 @@ Color4 OwnerColour(const UIFloatingMessages* list, const UISetup* setup) {
 Color4 CharacterColour(const CGameWorld* world, const UISetup& setup, CGameCharacter& character) {
   if (const UIFloatingMessages* list = UIFloatingMessages::GetOrCreate(&character, &setup))
     return list->GetOwnerColour(OwnerPalette(setup));
-  const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  const CGameCharacter* player = world ? world->GetLocalPlayer() : nullptr;
   return character.IsHostileTo(player) ? setup.RGB_ENEMY : setup.RGB_FRIENDLY;
 }
 

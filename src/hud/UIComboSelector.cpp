@@ -80,7 +80,7 @@ u32 FullColor(float f) {
 }
 
 CComboState* ComboOf(const SUIContext& context) {
-  return context.m_pWorld ? context.m_pWorld->m_spComboState.Get() : nullptr;
+  return context.m_pWorld ? context.m_pWorld->GetComboState() : nullptr;
 }
 
 CPlateTile* Icon(CComboSlot* slot) { return slot ? KindCast<CPlateTile>(slot->GetIcon()) : nullptr; }

@@ -215,7 +215,7 @@ UIAimStick* UIControls::AimStickOf(i32 kind) {
 bool UIControls::IsActive(const SUIContext& context) const {
   if (context.m_pSetup && context.m_pSetup->m_bInputBlocked) return false;
   if (UIHudWidget::IsWorldPaused(context.m_pWorld)) return false;
-  if (context.m_pWorld && context.m_pWorld->m_Dialogue.IsShowing()) return false;
+  if (context.m_pWorld && context.m_pWorld->GetDialogue().IsShowing()) return false;
   return m_uEnabled != 0;
 }
 
@@ -556,7 +556,7 @@ void UIControls::Draw(SUIDrawContext& context) {
 }
 
 void UIControls::FocusAim(UIAimStick& stick, CGameWorld* world) {
-  CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  CGameCharacter* player = world ? world->GetLocalPlayer() : nullptr;
   if (!player || !stick.m_Stick.m_bActive) {
     stick.ClearAim();
     return;

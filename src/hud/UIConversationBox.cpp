@@ -62,7 +62,7 @@ void UIConversationBox::Draw(SUIDrawContext& context, bool cutscene) {
   m_Panel = Rect{};
   if (!context.m_pDraw || !context.m_pSetup || !context.m_pWorld) return;
   CDraw2D& draw = *context.m_pDraw;
-  const CDialogue& dialogue = context.m_pWorld->m_Dialogue;
+  const CDialogue& dialogue = context.m_pWorld->GetDialogue();
   const Rect& view = draw.m_rcView;
   const float cx = view.x + view.width * 0.5f;
   const float bottom = view.y + view.height;
@@ -81,7 +81,7 @@ void UIConversationBox::Draw(SUIDrawContext& context, bool cutscene) {
 }
 
 void UIConversationBox::DrawCurrentLine(SUIDrawContext& context, bool cutscene) {
-  const CDialogueLine* line = context.m_pWorld->m_Dialogue.GetQueue()[0].Get();
+  const CDialogueLine* line = context.m_pWorld->GetDialogue().GetQueue()[0].Get();
   if (!line) return;
   CDraw2D& draw = *context.m_pDraw;
   const Rect& view = draw.m_rcView;
@@ -269,7 +269,7 @@ void UIConversationBox::DrawHistory(SUIDrawContext& context) {
   m_Scroll.ExtendContent(Rect{cx, y, 32.0f, 32.0f});
   y += 32.0f;
 
-  for (const TSmartPtr<CDialogueLine>& line : context.m_pWorld->m_Dialogue.GetShownLines()) {
+  for (const TSmartPtr<CDialogueLine>& line : context.m_pWorld->GetDialogue().GetShownLines()) {
     if (!line || !PresentActor(*line)) continue;
     const CDialogueSpeaker* speaker = line->m_Speaker.Get();
     const float fade = fadeAt(point, y);
@@ -284,10 +284,10 @@ void UIConversationBox::DrawHistory(SUIDrawContext& context) {
 void UIConversationBox::DrawSpeechBubbles(SUIDrawContext& context) {
   ++ms_uBubbleFrame;
   CGameWorld* world = context.m_pWorld;
-  const TArray<TSmartPtr<CDialogueLine>>& bubbles = world->m_Dialogue.GetVoiceLines();
+  const TArray<TSmartPtr<CDialogueLine>>& bubbles = world->GetDialogue().GetVoiceLines();
   auto speakerOf = [&](const CDialogueLine& line) {
     CGameCharacter* character = KindCast<CGameCharacter>(line.m_Attached.Get());
-    return character ? character : world->m_LocalPlayer.Get();
+    return character ? character : world->GetLocalPlayer();
   };
   for (const TSmartPtr<CDialogueLine>& line : bubbles) {
     UIFloatingMessages* list = line ? UIFloatingMessages::GetOrCreate(speakerOf(*line), context.m_pSetup) : nullptr;

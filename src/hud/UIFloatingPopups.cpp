@@ -95,7 +95,7 @@ Vec2 UIFloatingPopups::GetFlightPoint(const Vec2& start, const Vec2& target, flo
 }
 
 void UIFloatingPopups::TakeRequests(SUIDrawContext& context) {
-  CGameCharacter* player = context.m_pWorld ? context.m_pWorld->m_LocalPlayer.Get() : nullptr;
+  CGameCharacter* player = context.m_pWorld ? context.m_pWorld->GetLocalPlayer() : nullptr;
   if (player && player->m_pFloatingMessages) {
     TArray<UIFloatingMessages::SPopupRequest> taken;
     player->m_pFloatingMessages->TakePopupRequests(taken);

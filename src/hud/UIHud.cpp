@@ -107,7 +107,7 @@ void UIHud::DrawLowHealth(SUIDrawContext& context) {
     if (health <= 0.5f) pulse = context.m_pSetup->m_fPulse;
     if (health <= 0.2f) bounce = context.m_pSetup->m_fAbsSine;
   }
-  const float flash = world && world->m_spComboState ? world->m_spComboState->GetDamageFlash() : 0.0f;
+  const float flash = world && world->GetComboState() ? world->GetComboState()->GetDamageFlash() : 0.0f;
   const float vignette = Clamp01(pulse + flash);
   CDraw2D& draw = *context.m_pDraw;
   if (bounce > 0.0f) draw.DrawFadeColor(Clamp01(bounce + 0.1f) * 0.4f, kRed);
@@ -204,7 +204,7 @@ void UIHud::UpdateTimers(SUIUpdateContext& context) {
     const float before = m_Countdown.m_fRemaining;
     m_Countdown.m_fRemaining -= context.m_fDt;
     if (before > 0.0f && m_Countdown.m_fRemaining <= 0.0f && world) {
-      world->m_ScriptManager.RunByName(m_Countdown.m_sScript.GetCStr());
+      world->GetScriptManager().RunByName(m_Countdown.m_sScript.GetCStr());
     }
   }
   if (m_Stopwatch.m_uRunning) m_Stopwatch.m_fElapsed += context.m_fDt;
@@ -267,7 +267,7 @@ bool UIHud::TapPauseButton(SUIInputContext& context) {
 bool UIHud::TapConversation(SUIInputContext& context) {
   CGameWorld* world = context.m_pWorld;
   if (!world) return false;
-  CDialogue& dialogue = world->m_Dialogue;
+  CDialogue& dialogue = world->GetDialogue();
   CTrackedTouch& touch = *context.m_pTouch;
   const Vec2& at = touch.m_Current.m_vScreen;
   const Vec2& from = touch.m_Start.m_vScreen;

@@ -16,11 +16,9 @@ constexpr float kNoMaximum = 0.0001f;
 
 }  // namespace
 
-bool IsWorldPaused(const CGameWorld* world) {
-  return world && (world->m_bUpdateSuspended || world->m_iUpdateSuspendCount > 0);
-}
+bool IsWorldPaused(const CGameWorld* world) { return world && world->IsUpdateSuspended(); }
 
-CGameCharacter* GetLocalPlayer(const CGameWorld* world) { return world ? world->m_LocalPlayer.Get() : nullptr; }
+CGameCharacter* GetLocalPlayer(const CGameWorld* world) { return world ? world->GetLocalPlayer() : nullptr; }
 
 float GetHealthRatio(const CGameWorld* world) {
   const CGameCharacter* player = GetLocalPlayer(world);
@@ -30,7 +28,7 @@ float GetHealthRatio(const CGameWorld* world) {
   return std::clamp(player->GetHealth() / maximum, 0.0f, 1.0f);
 }
 
-bool IsWaitingForTap(const CGameWorld* world) { return world && world->m_Dialogue.IsShowing(); }
+bool IsWaitingForTap(const CGameWorld* world) { return world && world->GetDialogue().IsShowing(); }
 
 i32 WeaponIndex(const CGameCharacter& player, const CGameWeapon* weapon) {
   const TArray<TSmartPtr<CGameWeapon>>& weapons = player.GetWeapons();

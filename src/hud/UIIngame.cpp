@@ -113,7 +113,7 @@ void UIIngame::LoadUISetup() {
 
 bool UIIngame::BeforeWorldUpdate(float step) {
   CGameWorld* world = GetWorld();
-  CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  CGameCharacter* player = world ? world->GetLocalPlayer() : nullptr;
   // A dead player's held controls let go.
   if (player && player->IsDead()) {
     if (m_spHud) m_spHud->OnRelease(nullptr);
@@ -178,7 +178,7 @@ void UIIngame::UpdatePlayPages(SUIUpdateContext& context) {
 }
 
 void UIIngame::DrawPlayPages(SUIDrawContext& context) {
-  const CGameCharacter* player = GetWorld() ? GetWorld()->m_LocalPlayer.Get() : nullptr;
+  const CGameCharacter* player = GetWorld() ? GetWorld()->GetLocalPlayer() : nullptr;
   if (!player || !player->IsDead()) {
     DrawEdgeIndicators(context);
     if (m_spControls) m_spControls->Draw(context);
@@ -239,7 +239,7 @@ void UIIngame::FillContext(SUIContext& context) {
 void UIIngame::PreRender() {
   IGameServices* app = IGameServices::Get();
   CGameWorld* world = GetWorld();
-  if (world) world->m_bHighlightCharacters = true;
+  if (world) world->SetHighlightCharacters(true);
   CDraw2D* draw = app ? app->GetDraw2D() : nullptr;
   SUIDrawContext context;
   FillContext(context);
@@ -325,7 +325,7 @@ void UIIngame::OnWorldRendered() {
 
 void UIIngame::OnCharacterRendered(CWorldObject* object) {
   CGameWorld* world = GetWorld();
-  const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  const CGameCharacter* player = world ? world->GetLocalPlayer() : nullptr;
   if (!player || player->IsDead()) return;
   CGameCharacter* character = KindCast<CGameCharacter>(object);
   if (!character) return;
@@ -354,7 +354,7 @@ void UIIngame::OnCharacterRendered(CWorldObject* object) {
 
 bool UIIngame::OnPlatformEvent(const Event_Platform& event) {
   if (IsTransitionRunning() || !IsFreeCameraActive()) return true;
-  GetWorld()->m_spFreeCamera->OnKey(KeyOf(event));
+  GetWorld()->GetFreeCamera()->OnKey(KeyOf(event));
   return true;
 }
 
@@ -362,7 +362,7 @@ bool UIIngame::OnRawTouch(const STouchEvent& event) {
   if (IsTransitionRunning()) return true;
   if (!m_spTouch) return true;
   if (IsFreeCameraActive()) {
-    GetWorld()->m_spFreeCamera->OnTouch(event);
+    GetWorld()->GetFreeCamera()->OnTouch(event);
     m_spTouch->Release(event);
   } else {
     m_spTouch->Feed(event);
@@ -449,7 +449,7 @@ UIIngame::SPauseOptions UIIngame::ReadPauseOptions(const String& words) {
 void UIIngame::Pause() {
   if (m_iPlayState != kPlaying) return;
   CGameWorld* world = GetWorld();
-  m_PauseOptions = world ? ReadPauseOptions(world->m_ObjectiveList.m_sPauseType) : SPauseOptions{};
+  m_PauseOptions = world ? ReadPauseOptions(world->GetObjectiveList().m_sPauseType) : SPauseOptions{};
   m_iPlayState = kPaused;
   if (m_spHud) m_spHud->OnScriptVerb("fadeout", 0);
   if (m_spControls) m_spControls->ScriptCommand("disable");
@@ -508,7 +508,7 @@ bool UIIngame::OnStateCommand(const char* name, const TArray<String>& args) {
     return false;
   }
   const bool widen = args.GetCount() > 1 && args[1].ToInt() != 0;
-  CUICameraSG* camera = world->m_spSGCamera.Get();
+  CUICameraSG* camera = world->GetSGCamera();
   m_Camera = camera;
   if (camera) camera->SetSource(source, widen);
   return true;
@@ -517,7 +517,7 @@ bool UIIngame::OnStateCommand(const char* name, const TArray<String>& args) {
 void UIIngame::AttachClipListeners(const TArray<String>& args) {
   CGameWorld* world = GetWorld();
   if (!world || !m_spSequence || !m_spSequence->IsActive() || args.GetCount() < 2) return;
-  for (const TWeakPtr<CSGAnimation>& entry : world->m_aSceneAnimations) {
+  for (const TWeakPtr<CSGAnimation>& entry : world->GetSceneAnimations()) {
     CSGAnimation* animation = entry.Get();
     if (!animation || strcasecmp(animation->GetName().GetCStr(), args[0].GetCStr()) != 0) continue;
     const i32 clip = animation->FindClip(args[1].GetCStr());
@@ -529,7 +529,7 @@ void UIIngame::AttachClipListeners(const TArray<String>& args) {
 
 CCamera* UIIngame::GetCamera() {
   if (CCamera* cached = m_Camera.Get()) return cached;
-  CCamera* current = GetWorld() ? GetWorld()->m_pCamera : nullptr;
+  CCamera* current = GetWorld() ? GetWorld()->GetCurrentCamera() : nullptr;
   m_Camera = current;
   return current;
 }
@@ -538,7 +538,7 @@ CSGCamera* UIIngame::GetTouchCamera() { return GetCamera(); }
 
 bool UIIngame::IsFreeCameraActive() {
   CCamera* camera = m_Camera.Get();
-  return camera && GetWorld() && camera == GetWorld()->m_spFreeCamera.Get();
+  return camera && GetWorld() && camera == GetWorld()->GetFreeCamera();
 }
 
 }  // namespace vost

@@ -94,7 +94,7 @@ bool SameNoCase(const String& a, const char* b) { return strcasecmp(a.GetCStr(),
 
 /// The player's state for a leave report: dead, or 0 with no player.
 i32 PlayerDead(CGameWorld* world) {
-  const CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
+  const CGameCharacter* player = world ? world->GetLocalPlayer() : nullptr;
   return player && player->IsDead() ? 1 : 0;
 }
 
@@ -272,8 +272,8 @@ void UIIngame::MissionComplete() {
 
 void UIIngame::RunCameraCommand(const CDBCommandCall& call) {
   CGameWorld* world = GetWorld();
-  CUICameraChase* chase = world ? world->m_spChaseCamera.Get() : nullptr;
-  if (!chase || world->m_pCamera != chase) return;
+  CUICameraChase* chase = world ? world->GetChaseCamera() : nullptr;
+  if (!chase || world->GetCurrentCamera() != chase) return;
   u32 k = 0;
   float speed = 0.0f;
   const String verb = Arg(call, 1);
@@ -290,7 +290,7 @@ void UIIngame::RunCameraCommand(const CDBCommandCall& call) {
   const String type = Arg(call, k + 1);
   CRefObject* target = nullptr;
   if (SameNoCase(type, "local_player") || SameNoCase(type, "local_actor") || type == "lp") {
-    target = world->m_LocalPlayer.Get();
+    target = world->GetLocalPlayer();
   } else {
     CDBGameInstanceContainer* container = world->FindContainer(type);
     IDBGameInstance* found = container ? container->FindInstance(Arg(call, k + 2)) : nullptr;

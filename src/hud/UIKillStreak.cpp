@@ -28,7 +28,7 @@ constexpr i32 kShownStreak = 2;
 constexpr float kFadeIn = 5.0f;
 constexpr float kFadeOut = 2.0f;
 
-CComboState* ComboOf(const CGameWorld* world) { return world ? world->m_spComboState.Get() : nullptr; }
+CComboState* ComboOf(const CGameWorld* world) { return world ? world->GetComboState() : nullptr; }
 
 }  // namespace
 

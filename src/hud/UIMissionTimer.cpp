@@ -128,7 +128,7 @@ float UIMissionTimer::Draw(UIMissionTimer& countdown, const UIStopwatch& stopwat
   CColumn column(context, *context.m_pDraw);
   const float top = column.m_vAt.y;
   const CGameWorld* world = context.m_pWorld;
-  if (world && world->m_ObjectiveList.IsTimed()) DrawObjectiveClock(column, world->m_ObjectiveList);
+  if (world && world->GetObjectiveList().IsTimed()) DrawObjectiveClock(column, world->GetObjectiveList());
   if (countdown.m_uActive && countdown.m_fRemaining > kGone) {
     DrawCountdown(column, countdown, context.m_pSetup);
   } else {

@@ -52,7 +52,7 @@ TArray<Rect> DrawAll(UITaskSchedule& schedule, SUIDrawContext& context) {
   TArray<Rect> taps;
   CGameWorld* world = context.m_pWorld;
   if (!world) return taps;
-  const CObjectiveList& list = world->m_ObjectiveList;
+  const CObjectiveList& list = world->GetObjectiveList();
   for (u32 i = 0; i < list.GetCount(); ++i) {
     CObjective* objective = list.GetAt(i);
     if (!objective || objective->m_bHidden || objective->m_bCompleted) continue;

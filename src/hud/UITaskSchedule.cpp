@@ -30,7 +30,7 @@ constexpr float kFadeRate = 2.5f;
 constexpr u32 kBackingFlags = 1;
 constexpr u32 kCompassFlags = kTileRotated | kTileMirrorY;
 
-CObjectiveTracker* TrackerOf(const CGameWorld* world) { return world ? world->m_spObjectiveTracker.Get() : nullptr; }
+CObjectiveTracker* TrackerOf(const CGameWorld* world) { return world ? world->GetObjectiveTracker() : nullptr; }
 
 float CircleWidth(CDraw2D& draw) { return draw.GetTileSize(UIAtlas_GetTile(EUIImage::OBJECTIVE_CIRCLE)).x; }
 

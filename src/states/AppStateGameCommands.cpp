@@ -118,18 +118,18 @@ CDBManager* Database() {
   return app ? app->GetDBManager() : nullptr;
 }
 
-CGameCharacter* LocalActor(CGameWorld* world) { return world ? world->m_LocalPlayer.Get() : nullptr; }
+CGameCharacter* LocalActor(CGameWorld* world) { return world ? world->GetLocalPlayer() : nullptr; }
 
 /// The spawn point of that name, or null.
 CDBGameLocator* FindSpawnPoint(CGameWorld* world, const String& name) {
-  if (!world || !world->m_spLocators) return nullptr;
-  return KindCast<CDBGameLocator>(world->m_spLocators->FindInstance(name));
+  if (!world || !world->GetLocatorContainer()) return nullptr;
+  return KindCast<CDBGameLocator>(world->GetLocatorContainer()->FindInstance(name));
 }
 
 /// The first living animation of the level whose name matches.
 CSGAnimation* FindAnimation(CGameWorld* world, const String& name) {
   if (!world) return nullptr;
-  for (const TWeakPtr<CSGAnimation>& entry : world->m_aSceneAnimations) {
+  for (const TWeakPtr<CSGAnimation>& entry : world->GetSceneAnimations()) {
     CSGAnimation* animation = entry.Get();
     if (animation && NameIs(animation->GetName(), name)) return animation;
   }
@@ -287,7 +287,7 @@ void Signal(CGameWorld* world, const CDBCommandCall& call) {
   if (Count(call) < 2) return;
   const String& receiver = Word(call, 1);
   if (NameIs(receiver, "mission")) {
-    if (world) world->m_ScriptManager.RunByName(Text(call, 2));
+    if (world) world->GetScriptManager().RunByName(Text(call, 2));
     return;
   }
   if (NameIs(receiver, "local_actor")) {
@@ -335,8 +335,8 @@ void PlaceAtSpawnPoint(CGameWorld& world, const CDBGameLocator& point, Vec3& pos
     direction = spatial->m_World.m_Transform[2];
     return;
   }
-  position = world.m_Grid.GetCellGroundPosition(point.m_uPositionKey);
-  const Vec3 offset = world.m_Grid.GetCellGroundPosition(point.m_uLookAtKey) - position;
+  position = world.GetGrid().GetCellGroundPosition(point.m_uPositionKey);
+  const Vec3 offset = world.GetGrid().GetCellGroundPosition(point.m_uLookAtKey) - position;
   const float squared = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
   direction = squared <= 0.0001f ? Vec3{1, 0, 0} : offset * FastRSqrt(squared);
 }
@@ -352,7 +352,7 @@ void RunEffectCommand(CGameWorld* world, const CDBCommandCall& call) {
     Print(play ? "playfx: Effect '%s' is not valid.\r\n" : "stopfx: Effect '%s' is not valid.\r\n", Text(call, 1));
     return;
   }
-  CGameEffects* effects = world ? world->m_spEffects.Get() : nullptr;
+  CGameEffects* effects = world ? world->GetEffects() : nullptr;
   CDBGameFX* found = nullptr;
   if (Count(call) > 3 && ReadFlag(Word(call, 3))) {
     CSGObject* node = world ? SG::FindByName(world->GetSceneRoot(), Text(call, 2)) : nullptr;
@@ -427,7 +427,7 @@ void ReloadLocalActor(CGameWorld* world) {
   const Vec3 position = actor->GetPosition();
   TSmartPtr<CWorldObject> old(actor);
   world->Remove(old);
-  world->m_LocalPlayer.Reset();
+  world->ClearLocalPlayer();
   for (const char* source : kActorSources) database->Load(source);
   world->SpawnLocalPlayer(nullptr);
   if (CGameCharacter* fresh = LocalActor(world)) {
@@ -460,7 +460,7 @@ void SetFaction(CGameWorld& world, const CDBCommandCall& call) {
 
 void MissionTimer(CGameWorld& world, const CDBCommandCall& call) {
   const String& word = Word(call, 1);
-  CObjectiveList& objectives = world.m_ObjectiveList;
+  CObjectiveList& objectives = world.GetObjectiveList();
   if (NameIs(word, "pause")) {
     objectives.m_bPaused = true;
   } else if (NameIs(word, "resume")) {
@@ -522,8 +522,8 @@ void RunSpawnCommand(CGameWorld* world, const CDBCommandCall& call) {
   message.SetAttacker(spawned->GetId());
   message.SetAmount(10000.0f);
   message.SetDamageType(WMsg_Damage::kTypeSmite);
-  world->m_Projectiles.SendDamage(spawned.Get(), spawned.Get(), spawned.Get(), message, nullptr,
-                                  CGameProjectiles::kNoSurface);
+  world->GetProjectiles().SendDamage(spawned.Get(), spawned.Get(), spawned.Get(), message, nullptr,
+                                     CGameProjectiles::kNoSurface);
 }
 
 // --- Loadout and rewards ---------------------------------------------------------------------------
