@@ -100,21 +100,14 @@ TSmartPtr<CComboState> CComboState::Create(CGameWorld* owner) {
 
 CComboState::CComboState(CGameWorld* owner) : m_Owner(owner) {
   ResetAll();
-  for (u32 i = 0; i < 3; ++i) GetStreakSample(i);
+  // The owning world holds its services before it makes its parts.
+  CDBManager* database = owner ? owner->GetDatabase() : nullptr;
+  for (u32 i = 0; i < 3; ++i) m_aStreakSamples[i] = GetDBNodeIn(database, kStreakSamplePaths[i]);
 }
 
 IGameServices* CComboState::GetServices() const {
   const CGameWorld* world = m_Owner.Get();
   return world ? world->GetServices() : nullptr;
-}
-
-const CDBNodePtr& CComboState::GetStreakSample(u32 index) {
-  CDBNodePtr& sample = m_aStreakSamples[index];
-  if (sample.IsNull()) {
-    const CGameWorld* world = m_Owner.Get();
-    sample = GetDBNodeIn(world ? world->GetDatabase() : nullptr, kStreakSamplePaths[index]);
-  }
-  return sample;
 }
 
 // --- The meter ------------------------------------------------------------------------------
@@ -207,7 +200,7 @@ void CComboState::OnKill(CGameCharacter* victim, CGameCharacter* killer) {
     if (m_iStreakKills != kAnnouncedKills[i]) continue;
     IGameServices* app = GetServices();
     CSoundManager* sounds = app ? app->GetSoundManager() : nullptr;
-    if (sounds && GetStreakSample(i)) sounds->Play(m_aStreakSamples[i], 1.0f, 0.0f);
+    if (sounds && m_aStreakSamples[i]) sounds->Play(m_aStreakSamples[i], 1.0f, 0.0f);
     if (UINotifications* banners = app ? app->GetNotifications() : nullptr) {
       SNotificationData data;
       data.m_iKills = m_iStreakKills;

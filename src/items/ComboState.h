@@ -169,9 +169,6 @@ class CComboState : public CRefObject {
  private:
   /// The application's services as the owner holds them; null without.
   IGameServices* GetServices() const;
-  /// Streak sample `index`, looked up in the owner's database when it was
-  /// not yet found: the world makes its state before it holds its services.
-  const CDBNodePtr& GetStreakSample(u32 index);
   /// The owner's stage score takes the streak; kills and score to 0.
   void PayStreak();
   /// Whether firing `special` (the slot's) acts: a full heal needs missing
