@@ -118,7 +118,7 @@ void Run(const u8* data, size_t size) {
     const i32 answer = c->OnScriptCommand(call);
     Check(answer == 0 || answer == 1);
     if (words.size() < 3) Check(answer == 0 && keep == c->m_fKeepActiveTime && faction == c->GetFaction());
-    for (float timer : c->m_afAfflictionTimers) Check(timer >= 0.0f && timer <= 9000.0f);
+    for (float timer : c->m_Vitals.m_afAfflictionTimers) Check(timer >= 0.0f && timer <= 9000.0f);
     const float shake = world->m_spChaseCamera->m_fShakeStrength;
     Check(shake >= 0.0f && shake <= 1.0f);
     const float grace = c->m_fKeepActiveTime;

@@ -123,7 +123,7 @@ class CGuardPopulation {
     world.m_bActivitySwitch = dormancy;
     CGameCharacter* player = world.m_LocalPlayer.Get();
     if (!player) return;
-    player->m_bImmortal = 1;
+    player->m_Vitals.m_bImmortal = 1;
     player->StopMove();
     // The floor's own creatures leave once, for good.
     for (CGameCharacter* creature : Creatures(world)) {

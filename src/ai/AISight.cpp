@@ -234,7 +234,7 @@ void CAIController::SeeCharacter(CGameCharacter* character, float dt, float dist
   if (m_pCharacter->IsHostileTo(character)) {
     SeeEnemy(*character, dt, distanceSq, dot);
   } else {
-    SeeFriend(*character, character->IsDead() || character->IsAnyAfflicted(), dt, mayReport);
+    SeeFriend(*character, character->IsDead() || character->m_Vitals.IsAnyAfflicted(), dt, mayReport);
   }
 }
 

@@ -173,9 +173,9 @@ void CAIController::ForgetEverything() {
 float CAIController::GetLostShare() {
   if (!m_pCharacter) return 0.0f;
   const float h = m_pCharacter->GetHealth();
-  const float maxH = m_pCharacter->GetMaxHealth();
-  const float s = m_pCharacter->GetShield();
-  const float maxS = m_pCharacter->GetMaxShield();
+  const float maxH = m_pCharacter->m_Vitals.GetMaxHealth();
+  const float s = m_pCharacter->m_Vitals.GetShield();
+  const float maxS = m_pCharacter->m_Vitals.GetMaxShield();
   float lost = 0.0f;
   if (maxS > 0.0f) {
     if (s < maxS || h < maxH) lost = (maxH + maxS - h - s) / (maxH + maxS);
@@ -226,7 +226,7 @@ CAIPerception* CAIController::ChooseTarget() {
 u32 CAIController::ChooseMode(CAIPerception*& target) {
   u32 mode = m_uMode;
   const float health = m_pCharacter ? m_pCharacter->GetHealth() : 0.0f;
-  const float maxHealth = m_pCharacter ? m_pCharacter->GetMaxHealth() : 0.0f;
+  const float maxHealth = m_pCharacter ? m_pCharacter->m_Vitals.GetMaxHealth() : 0.0f;
   if (mode & kAIModeCombat) {
     if (!target) {
       mode = kAIModeIdle;

@@ -121,7 +121,7 @@ void CAIController::UpdateHiding(float dt) {
   if (!m_bWantInvisible) return;
   if (m_fInvisDuration > 0.0f && m_fInvisTimer <= 0.0f) {
     m_fInvisTimer = m_fInvisCooldown;
-    m_pCharacter->SetStatusEffect(CGameCharacter::kStatusInvisible, m_fInvisDuration);
+    m_pCharacter->m_Vitals.SetStatusEffect(CGameCharacter::kStatusInvisible, m_fInvisDuration);
   } else if (m_pCharacter->CanSubmerge()) {
     m_pCharacter->RequestSubmerge(true);
   }

@@ -92,8 +92,8 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
       float distanceSq = 0.0f, dot = 0.0f;
       if (character && SeesSightPoint(eyes, viewDir, viewCos, rangeSq, character->GetSightPoint(), distanceSq, dot))
         out.Append(SSeenCharacter{character, distanceSq, dot, character->GetFaction(), 1,
-                                  character->IsDead() ? u8{1} : u8{0}, character->IsAnyAfflicted() ? u8{1} : u8{0},
-                                  kNoSightEntry});
+                                  character->IsDead() ? u8{1} : u8{0},
+                                  character->m_Vitals.IsAnyAfflicted() ? u8{1} : u8{0}, kNoSightEntry});
     }
     return;
   }
@@ -181,7 +181,7 @@ void CSightGrid::NoteFacts(const CGameCharacter& character) {
   const u32 entry = EntryOf(character);
   if (entry == kNoSightEntry) return;
   m_aFacts[entry].m_iFaction = character.GetFaction();
-  m_aFacts[entry].m_bAfflicted = character.IsAnyAfflicted();
+  m_aFacts[entry].m_bAfflicted = character.m_Vitals.IsAnyAfflicted();
 }
 
 void CSightGrid::FindInView(CGameWorld& world, const CSightBound& view, TArray<CGameCharacter*>& out) {
@@ -226,7 +226,7 @@ void CSightGrid::Sort(CGameWorld& world) {
     m_aZ.GetData()[count] = position.z;
     m_aFacts.GetData()[count] =
         SFacts{character->GetFaction(), ai && ai->m_pThreat.Get() ? u8{1} : u8{0}, character->IsDead() ? u8{1} : u8{0},
-               character->IsAnyAfflicted() ? u8{1} : u8{0}};
+               character->m_Vitals.IsAnyAfflicted() ? u8{1} : u8{0}};
     ++count;
   }
   setCounts(count);

@@ -56,7 +56,7 @@ inline constexpr u32 kNoSightEntry = ~0u;
 /// of its sight point, its faction, whether its AI may hold a threat record
 /// (0 only when it surely holds none), whether it is dead
 /// (CGameCharacter::IsDead), whether any affliction runs
-/// (CGameCharacter::IsAnyAfflicted) and its entry in the grid's numbering
+/// (CCharacterVitals::IsAnyAfflicted) and its entry in the grid's numbering
 /// (CSightGrid::GetNumbering), or kNoSightEntry.
 struct SSeenCharacter {
   CGameCharacter* m_pCharacter;

@@ -12,13 +12,10 @@
 #include "gameworld/GameWorld.h"
 #include "objects/GameObject.h"
 
-#include <algorithm>
-
 namespace vost {
 
 namespace {
 
-constexpr float kMaxAfflictionTime = 9000.0f;
 constexpr u32 kNoCell = 0xFFFFFFFFu;
 
 }  // namespace
@@ -69,21 +66,6 @@ i32 CGameCharacter::OrderAtTarget(i32 mode, const String& name, const String& pr
   if (!path) return 0;
   m_pAI->SetOrder(mode, priority, path);
   return 1;
-}
-
-void CGameCharacter::AfflictFromScript(i32 kind, float seconds) {
-  seconds = std::clamp(seconds, 0.0f, kMaxAfflictionTime);
-  if (kind < 0 || kind >= static_cast<i32>(kAfflictionCount) || m_bImmortal || m_bNoDamage) return;
-  // Statuses 2 and 6 protect from afflictions.
-  if (HasStatusEffect(2) || HasStatusEffect(kStatusRespawnCloak)) return;
-  // A stun does not stack on a stun or a freeze.
-  if (kind == 8 && (IsAfflicted(8) || IsAfflicted(9) || IsAfflicted(10))) return;
-  float& timer = m_afAfflictionTimers[kind];
-  const bool started = timer <= 0.0f && seconds > 0.0f;
-  timer = std::max(timer, seconds);
-  NoteAffliction(static_cast<u32>(kind));
-  // Burning and electrified restart their effect on every hit.
-  if (started || kind == 3 || kind == 11) OnAffliction(kind, 0);
 }
 
 }  // namespace vost

@@ -73,7 +73,8 @@ void CullBody(CGameCharacter& c, CSGCamera* camera, CSGCullContext* context) {
 
 /// The remaining time of status effect `kind`, else of the respawn cloak.
 float StatusTimeOr6(const CGameCharacter& c, u32 kind) {
-  return c.HasStatusEffect(kind) ? c.m_afStatusTimers[kind] : c.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak];
+  return c.HasStatusEffect(kind) ? c.m_Vitals.m_afStatusTimers[kind]
+                                 : c.m_Vitals.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak];
 }
 
 /// The colour the HUD marks the character in, once its floating-message

@@ -81,8 +81,8 @@ void CGameCharacter::UpdateFeedback(float dt, const SCharacterTick& tick) {
 
   const bool incapacitated = IsIncapacitated();
   if (tick.m_bDead) {
-    m_fDeadTime += dt;
-    if (!IsPlayer() && m_fDeadTime >= kFadeStart) {
+    m_Vitals.m_fDeadTime += dt;
+    if (!IsPlayer() && m_Vitals.m_fDeadTime >= kFadeStart) {
       if (!m_bDeadFade) {
         m_fDeadFade = 0.0f;
         return;
@@ -107,7 +107,7 @@ void CGameCharacter::UpdateFeedback(float dt, const SCharacterTick& tick) {
   TickMotionFx(dt);
   if (m_bIdleSoundSet) m_IdleSound.Update(dt);
   if (m_pShieldVisual) {
-    m_pShieldVisual->SetEnergy(tick.m_bDead ? 0.0f : m_fShield);
+    m_pShieldVisual->SetEnergy(tick.m_bDead ? 0.0f : m_Vitals.m_fShield);
     m_pShieldVisual->Update(dt);
   }
   UpdateFootsteps();
@@ -160,7 +160,7 @@ void CGameCharacter::UpdateThreatGlow(float dt) {
     m_fThreatLevel = 0.0f;
     return;
   }
-  m_bThreatGlow = m_fMaxHealth > 0.0f;
+  m_bThreatGlow = m_Vitals.m_fMaxHealth > 0.0f;
   if (!m_bThreatGlow) {
     m_fThreatLevel = 0.0f;
     return;
@@ -168,7 +168,7 @@ void CGameCharacter::UpdateThreatGlow(float dt) {
   const float fade = std::clamp(1.0f - m_fDeadFade, 0.0f, 1.0f);
   const bool combat = !m_pAI || m_pAI->IsInCombat();
   m_fThreatLevel = std::clamp(m_fThreatLevel + (combat ? 2.0f : -2.0f) * dt, 0.0f, 1.0f);
-  m_fThreatHealth = m_fHealth / m_fMaxHealth * m_fThreatLevel * m_fThreatLevel;
+  m_fThreatHealth = m_Vitals.m_fHealth / m_Vitals.m_fMaxHealth * m_fThreatLevel * m_fThreatLevel;
   m_fThreatGlow = fade * (0.1f * (0.5f + 0.5f * std::cos(m_fThreatPhase)) + 0.9f * m_fThreatHealth);
   m_fThreatPulseSpeed = combat ? kPulseBase + kPulseCombat * (1.0f - m_fThreatHealth) : kPulseBase;
   m_fThreatPhase += m_fThreatPulseSpeed * dt;

@@ -95,7 +95,7 @@ float CGameCharacter::GetAimReadiness() const {
   return readiness >= 0.98f ? 1.0f : readiness;
 }
 
-bool CGameCharacter::IsIncapacitated() const { return (m_uAfflictions & kIncapacitatingAfflictions) != 0; }
+bool CGameCharacter::IsIncapacitated() const { return (m_Vitals.m_uAfflictions & kIncapacitatingAfflictions) != 0; }
 
 bool CGameCharacter::TryFire(const SShotRequest& request) {
   if (IsIncapacitated()) return false;
@@ -128,8 +128,8 @@ bool CGameCharacter::TryFireAndHold(const SShotRequest& request) {
 
 void CGameCharacter::DoFire() {
   for (u32 kind : {kStatusInvisible, kStatusRespawnCloak}) {
-    SetStatusTimer(kind, 0.0f);
-    m_afStatusRates[kind] = 0.0f;
+    m_Vitals.SetStatusTimer(kind, 0.0f);
+    m_Vitals.m_afStatusRates[kind] = 0.0f;
   }
   m_fCloak = 0.0f;
   if (m_fSubmergeDur > 0.0f) {

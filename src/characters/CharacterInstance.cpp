@@ -54,11 +54,11 @@ void CGameCharacter::ApplyInstance(const CWorldLocator* instance) {
   m_bInDrawRange = 0;
   m_bDiscovered = 0;
   m_fDrawFade = 0.0f;
-  m_fHealth = m_fMaxHealth * locator.GetReal("start_health_mod", 1.0f);
-  m_fShield = m_fMaxShield * locator.GetReal("start_shield_mod", 1.0f);
-  m_fHealTime = 0.0f;
-  m_fHealRate = 0.0f;
-  m_uHealFlags = 1;
+  m_Vitals.m_fHealth = m_Vitals.m_fMaxHealth * locator.GetReal("start_health_mod", 1.0f);
+  m_Vitals.m_fShield = m_Vitals.m_fMaxShield * locator.GetReal("start_shield_mod", 1.0f);
+  m_Vitals.m_fHealTime = 0.0f;
+  m_Vitals.m_fHealRate = 0.0f;
+  m_Vitals.m_uHealFlags = 1;
   CWorldActor::ApplyInstance(&locator);
   if (!database) return;
   ApplyScripts(locator);
@@ -83,13 +83,13 @@ void CGameCharacter::ApplyScripts(const CWorldLocator& locator) {
   m_bCellEntered = 0;
   const String& task = InstanceText(locator.m_Def, "task");
   if (!task.IsEmpty() && m_pPuppet) m_pPuppet->PlayAction(task.GetCStr());
-  m_fDeadTime = 0.0f;
+  m_Vitals.m_fDeadTime = 0.0f;
   m_fDeadFade = 0.0f;
-  for (float& timer : m_afAfflictionTimers) timer = 0.0f;
-  NoteAfflictions();
-  for (float& timer : m_afStatusTimers) timer = 0.0f;
-  NoteStatuses();
-  for (float& rate : m_afStatusRates) rate = 0.0f;
+  for (float& timer : m_Vitals.m_afAfflictionTimers) timer = 0.0f;
+  m_Vitals.NoteAfflictions();
+  for (float& timer : m_Vitals.m_afStatusTimers) timer = 0.0f;
+  m_Vitals.NoteStatuses();
+  for (float& rate : m_Vitals.m_afStatusRates) rate = 0.0f;
   m_Spawner.Setup(m_Def.ResolveChild("ai"), this);
   if (world) world->AddCharacter(this);
 }

@@ -216,7 +216,7 @@ void CGameCharacter::UpdateBody(float dt) {
   m_vPrevPosition = LocalTransform(*spatial).Translation();
   UpdateHitCylinder();
 
-  const float f = IsAfflicted(kAfflictionSlowed) ? 1.0f - m_fSlowdown : 1.0f;
+  const float f = IsAfflicted(kAfflictionSlowed) ? 1.0f - m_Vitals.m_fSlowdown : 1.0f;
   // A rider goes where the lift puts it: its velocity waits for the ride's end.
   if (!m_bOnElevator) {
     Matrix43 transform = LocalTransform(*spatial);

@@ -137,12 +137,12 @@ void CGameCharacter::PickUp(CGameItem* item) {
   const float value = def.IsValid() ? def->GetReal("pickup_value", 0.0f) : 0.0f;
   bool usedUp = true;
   if (effect == "heal") {
-    const float missing = m_fMaxHealth - m_fHealth;
+    const float missing = m_Vitals.m_fMaxHealth - m_Vitals.m_fHealth;
     usedUp = missing > kEpsilon;
     if (usedUp) {
-      const float amount = std::min(missing, value * m_fMaxHealth);
-      m_fHealth += amount;
-      m_fHealTime = m_fHealRate = 0.0f;
+      const float amount = std::min(missing, value * m_Vitals.m_fMaxHealth);
+      m_Vitals.m_fHealth += amount;
+      m_Vitals.m_fHealTime = m_Vitals.m_fHealRate = 0.0f;
       ShowHealNumber(amount);
     }
   } else if (effect == "credits") {

@@ -77,18 +77,18 @@ Matrix43 RaisedBy(float height) {
 }  // namespace
 
 void CGameCharacter::ReadStats() {
-  m_fMaxHealth = Real(m_Def, "max_health", 100.0f);
+  m_Vitals.m_fMaxHealth = Real(m_Def, "max_health", 100.0f);
   if (IsPlayer()) {
     m_fPlayerFactor = 1.0f;
   } else {
-    m_fMaxHealth *= FloorHealthScale(GetServices());
+    m_Vitals.m_fMaxHealth *= FloorHealthScale(GetServices());
   }
-  m_fHealth = m_fMaxHealth * Real(m_Def, "start_health_mod", 1.0f);
-  m_fMaxShield = Real(m_Def, "max_shield", 50.0f);
-  m_fShield = m_fMaxShield * Real(m_Def, "start_shield_mod", 1.0f);
-  m_fShieldDelay = Real(m_Def, "shield_delay", 3.0f);
-  m_fHealthRegen = Real(m_Def, "health_regen", 0.0f);
-  m_fShieldRegen = Real(m_Def, "shield_regen", 1.0f);
+  m_Vitals.m_fHealth = m_Vitals.m_fMaxHealth * Real(m_Def, "start_health_mod", 1.0f);
+  m_Vitals.m_fMaxShield = Real(m_Def, "max_shield", 50.0f);
+  m_Vitals.m_fShield = m_Vitals.m_fMaxShield * Real(m_Def, "start_shield_mod", 1.0f);
+  m_Vitals.m_fShieldDelay = Real(m_Def, "shield_delay", 3.0f);
+  m_Vitals.m_fHealthRegen = Real(m_Def, "health_regen", 0.0f);
+  m_Vitals.m_fShieldRegen = Real(m_Def, "shield_regen", 1.0f);
 }
 
 namespace {
@@ -148,7 +148,7 @@ bool CGameCharacter::InitFromDef() {
   SetFaction(CDBNode::GetIntByURL(m_Def, CDBURL("faction"), 0));
   m_fCloak = m_fCloakShown = 0.0f;
 
-  if (m_fShield > 0.0f) {
+  if (m_Vitals.m_fShield > 0.0f) {
     m_pShieldVisual = new (std::nothrow) CShieldVisual();
     const CDBNodePtr shield = Child(m_Def, String("shield"));
     if (!m_pShieldVisual || shield.IsNull() || !m_pShieldVisual->Init(shield, GetGameWorld())) {

@@ -2,7 +2,6 @@
 // order in which movement, body, AI and held gear are advanced.
 
 #include <algorithm>
-#include <bit>
 
 #include "ai/AIController.h"
 #include "characters/GameCharacter.h"
@@ -21,8 +20,6 @@ namespace {
 constexpr float kDefaultActiveRange = 20.0f;
 /// How fast the shown cloak follows the cloak level, per second.
 constexpr float kCloakRate = 1.15f;
-/// A heal over time shows its progress this often.
-constexpr float kHealPopupInterval = 0.75f;
 
 void Approach(float& value, float target, float step) {
   value = value >= target ? std::max(value - step, target) : std::min(value + step, target);
@@ -141,45 +138,12 @@ void CGameCharacter::UpdateTimers(float dt, SCharacterTick& tick) {
   if (tick.m_bDead) {
     tick.m_bCollidable = tick.m_bMobile = tick.m_bAble = false;
     m_fCloak = 0.0f;
-    std::fill(std::begin(m_afStatusTimers), std::end(m_afStatusTimers), 0.0f);
-    std::fill(std::begin(m_afStatusRates), std::end(m_afStatusRates), 0.0f);
-    m_uStatuses = 0;
+    m_Vitals.ClearStatuses();
   }
   Approach(m_fCloakShown, m_fCloak, kCloakRate * dt);
   if (tick.m_bDead) return;
 
-  UpdateHealOverTime(dt);
-  if (m_fShieldDelayTimer > 0.0f) {
-    m_fShieldDelayTimer -= dt;
-  } else {
-    // Regeneration grows with what is left: an empty shield stays empty.
-    m_fShield = std::clamp(m_fShield + m_fShield * m_fShieldRegen * 0.125f * dt, 0.0f, m_fMaxShield);
-  }
-  m_fHealth = std::min(m_fMaxHealth, m_fHealth + m_fHealthRegen * dt);
-
-  // Only the timers whose bits are set run (every writer keeps the bits),
-  // in the order of their kinds; the bits above the current kind are read
-  // again after each, as an ending affliction may start a later one.
-  for (u32 bits = m_uStatuses; bits;) {
-    const u32 kind = static_cast<u32>(std::countr_zero(bits));
-    float& timer = m_afStatusTimers[kind];
-    timer = std::max(0.0f, timer - dt);
-    if (timer <= 0.0f) {
-      NoteStatus(kind);
-      if (kind == kStatusInvisible || kind == kStatusRespawnCloak) m_fCloak = 0.0f;
-    }
-    bits = m_uStatuses & ~((2u << kind) - 1u);
-  }
-  for (u32 bits = m_uAfflictions; bits;) {
-    const u32 kind = static_cast<u32>(std::countr_zero(bits));
-    float& timer = m_afAfflictionTimers[kind];
-    timer = std::max(0.0f, timer - dt);
-    if (timer <= 0.0f) {
-      NoteAffliction(kind);
-      OnAfflictionEnd(static_cast<i32>(kind));
-    }
-    bits = m_uAfflictions & ~((2u << kind) - 1u);
-  }
+  m_Vitals.Update(dt);
   if (!m_pPuppet) return;
   m_pPuppet->ClearKnockedOut();
   if (IsIncapacitated()) {
@@ -191,27 +155,12 @@ void CGameCharacter::UpdateTimers(float dt, SCharacterTick& tick) {
   m_pPuppet->m_fSpeedScale = std::clamp(GetSpeedFactor(), 0.25f, 1.5f);
 }
 
-void CGameCharacter::UpdateHealOverTime(float dt) {
-  if (m_fHealTime <= 0.0f) return;
-  const float amount = std::min(m_fHealTime, dt) * m_fHealRate;
-  m_fHealth = std::min(m_fMaxHealth, m_fHealth + amount);
-  m_fHealTime = std::max(0.0f, m_fHealTime - dt);
-  if (m_uHealFlags & 1u) return;
-  m_fHealShown += amount;
-  m_fHealPopupTime += dt;
-  if (m_fHealTime <= 0.0f || m_fHealPopupTime >= kHealPopupInterval) {
-    ShowHealNumber(m_fHealShown);
-    m_fHealPopupTime -= kHealPopupInterval;
-    m_fHealShown = 0.0f;
-  }
-}
-
 float CGameCharacter::GetSpeedFactor() const {
   float s = HasStatusEffect(kStatusSpeedBoost) ? 1.5f : 1.0f;
   if (m_bKindD) {
     // Without a maximum health there is nothing to lose: count it as full,
     // so no NaN reaches the puppet.
-    const float health = m_fMaxHealth > 0.0f ? m_fHealth / m_fMaxHealth : 1.0f;
+    const float health = m_Vitals.m_fMaxHealth > 0.0f ? m_Vitals.m_fHealth / m_Vitals.m_fMaxHealth : 1.0f;
     s *= 1.0f + 0.25f * std::clamp(2.0f * ((1.0f - health) - 0.5f), 0.0f, 1.0f);
   }
   s *= m_Modifiers.m_fMovementSpeed;
@@ -222,45 +171,6 @@ float CGameCharacter::GetSpeedFactor() const {
     }
   }
   return s;
-}
-
-bool CGameCharacter::IsImmuneToAfflictions() const {
-  return m_bImmortal || m_bNoDamage || HasStatusEffect(2) || HasStatusEffect(kStatusRespawnCloak);
-}
-
-void CGameCharacter::StartFollowUpAffliction(i32 kind, float duration) {
-  if (IsImmuneToAfflictions()) return;
-  float& timer = m_afAfflictionTimers[kind];
-  const bool started = timer <= 0.0f;
-  timer = std::max(timer, duration);
-  NoteAffliction(static_cast<u32>(kind));
-  if (started && timer > 0.0f && m_pAI) m_pAI->OnStateChanged(kind, 1);
-}
-
-void CGameCharacter::OnAfflictionEnd(i32 kind) {
-  if (m_pAI) m_pAI->OnStateChanged(kind, 0);
-  switch (kind) {
-    case 2:
-      StartFollowUpAffliction(1, 1.0f);
-      break;
-    case 3:
-      m_pAfflictFx[0].Reset();
-      break;
-    case 4:
-      m_pAfflictFx[2].Reset();
-      break;
-    case 8:
-      StartFollowUpAffliction(10, 2.0f);
-      break;
-    case 9:
-      StartFollowUpAffliction(1, 1.5f);
-      break;
-    case 11:
-      m_pAfflictFx[1].Reset();
-      break;
-    default:
-      break;
-  }
 }
 
 }  // namespace vost

@@ -67,19 +67,19 @@ i32 Flank(CGameCharacter& c, const SVerbArgs& args) {
 }
 
 /// The verbs that only set one of the character's values from a real.
-template <float CGameCharacter::*field>
+template <float CCharacterVitals::*field>
 i32 SetReal(CGameCharacter& c, const SVerbArgs& args) {
-  c.*field = ReadArgReal(args.first);
+  c.m_Vitals.*field = ReadArgReal(args.first);
   return 1;
 }
 
 i32 FullHeal(CGameCharacter& c, const SVerbArgs&) {
-  c.m_fHealth = c.m_fMaxHealth;
+  c.m_Vitals.m_fHealth = c.m_Vitals.m_fMaxHealth;
   return 1;
 }
 
 i32 FullShield(CGameCharacter& c, const SVerbArgs&) {
-  c.m_fShield = c.m_fMaxShield;
+  c.m_Vitals.m_fShield = c.m_Vitals.m_fMaxShield;
   return 1;
 }
 
@@ -181,7 +181,7 @@ i32 Task(CGameCharacter& c, const SVerbArgs& args) {
 
 i32 Invisible(CGameCharacter& c, const SVerbArgs&) {
   // Lengthens a shorter cloak to the full time; a longer one stays.
-  c.SetStatusEffect(CGameCharacter::kStatusInvisible, kInvisibleTime);
+  c.m_Vitals.SetStatusEffect(CGameCharacter::kStatusInvisible, kInvisibleTime);
   return 1;
 }
 
@@ -203,7 +203,7 @@ i32 Checkpoint(CGameCharacter& c, const SVerbArgs& args) {
 }
 
 i32 Afflict(CGameCharacter& c, const SVerbArgs& args) {
-  c.AfflictFromScript(ReadArgInteger(args.first), ReadArgReal(args.second));
+  c.m_Vitals.AfflictFromScript(ReadArgInteger(args.first), ReadArgReal(args.second));
   return 1;
 }
 
@@ -215,12 +215,12 @@ i32 Rumble(CGameCharacter& c, const SVerbArgs& args) {
 }
 
 i32 Immortal(CGameCharacter& c, const SVerbArgs& args) {
-  c.m_bImmortal = ReadArgFlag(args.first) ? 1 : 0;
+  c.m_Vitals.m_bImmortal = ReadArgFlag(args.first) ? 1 : 0;
   return 1;
 }
 
 i32 NoDamage(CGameCharacter& c, const SVerbArgs& args) {
-  c.m_bNoDamage = ReadArgFlag(args.first) ? 1 : 0;
+  c.m_Vitals.m_bNoDamage = ReadArgFlag(args.first) ? 1 : 0;
   return 1;
 }
 
@@ -229,10 +229,10 @@ constexpr CCharacterVerbs::SVerb kVerbs[] = {
     {"patrol_path", PatrolPath},
     {"patrol_oneway", PatrolOneWay},
     {"flank", Flank},
-    {"health_regen", SetReal<&CGameCharacter::m_fHealthRegen>},
-    {"shield_regen", SetReal<&CGameCharacter::m_fShieldRegen>},
-    {"shield_regen_delay", SetReal<&CGameCharacter::m_fShieldDelay>},
-    {"shield_max_pierce", SetReal<&CGameCharacter::m_fShieldMaxPierce>},
+    {"health_regen", SetReal<&CCharacterVitals::m_fHealthRegen>},
+    {"shield_regen", SetReal<&CCharacterVitals::m_fShieldRegen>},
+    {"shield_regen_delay", SetReal<&CCharacterVitals::m_fShieldDelay>},
+    {"shield_max_pierce", SetReal<&CCharacterVitals::m_fShieldMaxPierce>},
     {"fullheal", FullHeal},
     {"fullShield", FullShield},
     {"give_item", GiveItem},

@@ -5,9 +5,12 @@
 
 #include "ai/AIController.h"
 #include "characters/GamePuppet.h"
+#include "characters/NoiseMessage.h"
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
 #include "database/ObjectRegistry.h"
+#include "effects/DamageMessage.h"
+#include "files/LocString.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
@@ -30,7 +33,7 @@ CGameCharacter::~CGameCharacter() {
   // members go in one order whatever their places: the AI first, then the
   // effects, sounds and shader blocks, the puppet, and the carried gear last.
   m_pAI.Reset();
-  for (u32 i = kAfflictFxCount; i-- > 0;) m_pAfflictFx[i].Reset();
+  for (u32 i = kAfflictFxCount; i-- > 0;) m_Vitals.m_pAfflictFx[i].Reset();
   m_IdleSound.Reset();
   for (CDBNodePtr* node : {&m_DeathSound, &m_HitSound, &m_FreezeFx, &m_ElectrifyFx, &m_BurnFx, &m_DeathFx,
                            &m_InteractOkSample, &m_InteractFailSample, &m_BodyCoverSample}) {
@@ -64,6 +67,23 @@ CGameCharacter::~CGameCharacter() {
   m_aEquipment.Clear();
   m_aWeapons.Clear();
   m_pFloatingMessages.Reset();
+}
+
+void CGameCharacter::OnMessage(CWorldMsg* message) {
+  if (!m_pPuppet || m_pPuppet->IsDead()) return;
+  if (const WMsg_Damage* damage = KindCast<WMsg_Damage>(message)) {
+    m_Vitals.TakeHit(*damage);
+  } else if (const WMsg_Noise* noise = KindCast<WMsg_Noise>(message)) {
+    // No one to hear it: the base does not see it either.
+    if (!m_pAI) return;
+    m_pAI->OnNoise(*noise);
+  }
+  CWorldActor::OnMessage(message);
+}
+
+void CGameCharacter::ShowFloatingText(CLocString text, const Color4& colour, bool stack, CPlateTile* iconBefore,
+                                      CPlateTile* iconAfter, float scale, float lifetime) {
+  if (m_pFloatingMessages) ShowFloatingMessage(text.ToString(), colour, stack, iconBefore, iconAfter, scale, lifetime);
 }
 
 void CGameCharacter::Register(CDBManager& database) {

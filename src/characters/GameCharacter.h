@@ -19,9 +19,10 @@
 // (CharacterQueries.cpp), script commands (CharacterScript.cpp), the
 // instance's end (CharacterInstance.cpp), the carried weapons, equipment
 // and items (CharacterGear.cpp, CharacterSlots.cpp), pickups and
-// interaction (CharacterPickup.cpp) and health, shield and status effects
-// (CharacterHealth.cpp). Set-up, the spawn instance, messages and the
-// update join with their own files.
+// interaction (CharacterPickup.cpp). Health, shield, afflictions, status
+// effects, damage and death are its vitals (m_Vitals, CharacterVitals.h).
+// Set-up, the spawn instance, messages and the update join with their own
+// files.
 //
 // Ownership: the character owns its puppet, shield visual, shader
 // environments, AI controller, floating messages and effect instances
@@ -37,6 +38,7 @@
 // carried gear last); the noise sources leave their list, and weak
 // references read null. Main thread only.
 
+#include "characters/CharacterVitals.h"
 #include "characters/Noise.h"
 #include "characters/ShieldVisual.h"
 #include "characters/UIFloatingMessages.h"
@@ -141,20 +143,6 @@ struct SCharacterTick {
   bool m_bAble = true;
 };
 
-/// What a hit takes from a character, as ComputeDamage works it out.
-struct SDamageResult {
-  /// Points off the shield; never below 0.
-  float m_fShieldPart = 0.0f;
-  /// Points off health; negative for a heal.
-  float m_fHealthPart = 0.0f;
-  /// Impact surface for the sender's effect; kNoSurface for none.
-  u32 m_uSurface = kNoSurface;
-  u8 m_bShowNumber = 0;
-
-  static constexpr u32 kNoSurface = 255;
-  static constexpr u32 kSurfaceMetal = 2;
-};
-
 /// Which collision nodes DisableCollisionNodes found visible: {hit, body}.
 struct SCollisionNodeState {
   u8 m_abWasClear[2] = {};
@@ -180,26 +168,23 @@ class CGameCharacter : public CWorldActor {
     kHookOnCrouch,
     kHookCount
   };
-  static constexpr u32 kAfflictionCount = 13;
-  static constexpr u32 kStatusCount = 7;
+  static constexpr u32 kAfflictionCount = CCharacterVitals::kAfflictionCount;
+  static constexpr u32 kStatusCount = CCharacterVitals::kStatusCount;
+  static constexpr u32 kStatusInvisible = CCharacterVitals::kStatusInvisible;
+  static constexpr u32 kStatusSpeedBoost = 3;
   /// The status effect the combo special "damage_boost" starts: the
   /// character's hits do double damage.
-  static constexpr u32 kStatusInvisible = 1;
-  static constexpr u32 kStatusSpeedBoost = 3;
   static constexpr u32 kStatusDamageBoost = 4;
   /// The combo special "heat_nullifier": its weapons do not heat up.
-  static constexpr u32 kStatusHeatNullifier = 5;
-  /// After a respawn, for kRespawnCloakTime: cloaked and unharmed.
-  static constexpr u32 kStatusRespawnCloak = 6;
-  static constexpr float kRespawnCloakTime = 7.0f;
-  /// Below this a health, shield or duration counts as nothing.
-  static constexpr float kEpsilon = 0.0001f;
+  static constexpr u32 kStatusHeatNullifier = CCharacterVitals::kStatusHeatNullifier;
+  static constexpr u32 kStatusRespawnCloak = CCharacterVitals::kStatusRespawnCloak;
+  static constexpr float kRespawnCloakTime = CCharacterVitals::kRespawnCloakTime;
+  static constexpr float kEpsilon = CCharacterVitals::kEpsilon;
   /// Footstep surfaces ("dirt", "wood", "metal", "stone", "water") and
   /// motion states ("idle", "subidle", "submerge", "submove", "emerge").
   static constexpr u32 kStepFxCount = 5;
   static constexpr u32 kMotionFxCount = 5;
-  /// Burning, electrified, frozen.
-  static constexpr u32 kAfflictFxCount = 3;
+  static constexpr u32 kAfflictFxCount = CCharacterVitals::kAfflictFxCount;
   /// Scene layers 0, 1, 2 and 24.
   static constexpr u32 kLayerMask = 0x1000007;
   /// The glow pulses by 10 degrees a second, in the character's radians.
@@ -328,9 +313,6 @@ class CGameCharacter : public CWorldActor {
   /// (follow and shoot fall back to the locator, follow then to a path of
   /// that name); 0 without AI, for an empty name or no target.
   i32 OrderAtTarget(i32 mode, const String& name, const String& priority);
-  /// Affliction `kind` for `seconds` (clamped to 0..9000), unless protected;
-  /// restarts the effect of burning and electrified.
-  void AfflictFromScript(i32 kind, float seconds);
 
   // --- Script queries (CharacterScript.cpp) -----------------------------------------
 
@@ -365,12 +347,10 @@ class CGameCharacter : public CWorldActor {
   /// camera stops following while it is set.
   void SetExitReached(bool reached) { m_bExitReached = reached ? 1 : 0; }
   bool IsExitReached() const { return m_bExitReached != 0; }
-  /// Whether status effect `kind` (0 to 6) runs: its timer is above 0.
-  /// False for other kinds. The timer is read only when its bit in
-  /// m_uStatuses is set.
-  bool HasStatusEffect(u32 kind) const {
-    return kind < kStatusCount && (m_uStatuses >> kind & 1u) && m_afStatusTimers[kind] > 0.0f;
-  }
+  /// The vitals' answers that most of the game asks.
+  bool HasStatusEffect(u32 kind) const { return m_Vitals.HasStatusEffect(kind); }
+  bool IsAfflicted(u32 kind) const { return m_Vitals.IsAfflicted(kind); }
+  float GetHealth() const { return m_Vitals.GetHealth(); }
 
   // --- Targeting (CharacterTargeting.cpp) -------------------------------------------
 
@@ -568,66 +548,17 @@ class CGameCharacter : public CWorldActor {
   /// Upgrades the current weapon, or the other of the first two.
   bool UpgradeWeapon(bool silent);
 
-  // --- Health, shield and status effects (CharacterHealth.cpp) ---------------------
+  // --- Floating messages (CharacterPickup.cpp, GameCharacter.cpp) -------------------
 
-  float GetHealth() const { return m_fHealth; }
-  float GetMaxHealth() const { return m_fMaxHealth; }
-  float GetShield() const { return m_fShield; }
-  float GetMaxShield() const { return m_fMaxShield; }
-  /// `fraction` of the maximum health, at once or over `duration` seconds;
-  /// whether health was missing.
-  bool Heal(bool silent, float fraction, float duration);
-  bool AddShield(float amount);
-  /// The respawn refill.
-  void FullRestore();
-  /// False for kinds outside 0 to 12; from m_uAfflictions.
-  bool IsAfflicted(u32 kind) const { return kind < kAfflictionCount && (m_uAfflictions >> kind & 1u); }
-  /// Whether any affliction runs, from m_uAfflictions.
-  bool IsAnyAfflicted() const { return m_uAfflictions != 0; }
-  /// m_uAfflictions' bit for `kind` (below kAfflictionCount) made its
-  /// timer's again; every write of a timer is followed by it.
-  void NoteAffliction(u32 kind) {
-    const u16 bit = static_cast<u16>(1u << kind);
-    const bool was = m_uAfflictions != 0;
-    m_uAfflictions = m_afAfflictionTimers[kind] > 0.0f ? m_uAfflictions | bit : m_uAfflictions & ~bit;
-    if ((m_uAfflictions != 0) != was) NoteSightFacts();
-  }
-  /// NoteAffliction of every kind.
-  void NoteAfflictions() {
-    for (u32 kind = 0; kind < kAfflictionCount; ++kind) NoteAffliction(kind);
-  }
-  /// Affliction `kind`'s timer written, and noted.
-  void SetAfflictionTimer(u32 kind, float seconds) {
-    m_afAfflictionTimers[kind] = seconds;
-    NoteAffliction(kind);
-  }
-  /// m_uStatuses' bit for `kind` (below kStatusCount) made its timer's
-  /// again: set unless the timer is 0 or below. Every write of a status
-  /// timer is followed by it.
-  void NoteStatus(u32 kind) {
-    const u8 bit = static_cast<u8>(1u << kind);
-    m_uStatuses = m_afStatusTimers[kind] <= 0.0f ? m_uStatuses & ~bit : m_uStatuses | bit;
-  }
-  /// NoteStatus of every kind.
-  void NoteStatuses() {
-    for (u32 kind = 0; kind < kStatusCount; ++kind) NoteStatus(kind);
-  }
-  /// Status `kind`'s timer written, and noted.
-  void SetStatusTimer(u32 kind, float seconds) {
-    m_afStatusTimers[kind] = seconds;
-    NoteStatus(kind);
-  }
-  /// Starts or lengthens status effect `kind`; a negative duration ends it.
-  bool SetStatusEffect(u32 kind, float duration);
-  void ClearStatusEffect(u32 kind);
-  /// Timer times rate: 1 at the start, 0 at the end; 0 for other kinds.
-  float GetStatusEffectFraction(u32 kind) const;
   /// "+" and the amount rounded up, with a burst of heart icons.
   void ShowHealNumber(float amount);
   /// Hands the text on to the character's floating messages, when it has
   /// them; nothing otherwise.
   void ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
                            CPlateTile* iconAfter, float scale, float lifetime);
+  /// ShowFloatingMessage of a localised text.
+  void ShowFloatingText(CLocString text, const Color4& colour, bool stack, CPlateTile* iconBefore,
+                        CPlateTile* iconAfter, float scale, float lifetime);
 
   // --- The tick (CharacterUpdate.cpp) ------------------------------------------------
 
@@ -639,11 +570,8 @@ class CGameCharacter : public CWorldActor {
   float GetTimerFraction() const;
   /// Decides whether the character sleeps this tick.
   void UpdateActivity(float dt, SCharacterTick& tick);
-  /// Cloak, heal over time, shield and health regeneration, status effects,
-  /// afflictions and the puppet's speed factor.
+  /// Cloak, the vitals' timers and the puppet's speed factor.
   void UpdateTimers(float dt, SCharacterTick& tick);
-  /// Affliction `kind` ran out: its follow-up affliction or effect release.
-  void OnAfflictionEnd(i32 kind);
 
   // --- Movement and body (CharacterLocomotion.cpp) ---------------------------------
 
@@ -677,38 +605,14 @@ class CGameCharacter : public CWorldActor {
   /// table.
   void DropLoot();
 
-  // --- Damage and death (CharacterDamage.cpp, CharacterDeath.cpp) ---------------------
+  // --- Messages (GameCharacter.cpp) ---------------------------------------------------
 
   /// Damage and noise for a living character, then the base's handling;
   /// a character without a puppet, or a dead one, drops every message.
   void OnMessage(CWorldMsg* message) override;
-  /// What the hit would take from shield and health, the surface it struck
-  /// and whether a number shows; changes nothing. The sender asks too.
-  SDamageResult ComputeDamage(const WMsg_Damage& message) const;
-  /// Ten times the message's damage flung from the character.
-  void ShowDamageNumber(const SDamageResult& result, const WMsg_Damage& message);
-  /// Takes the parts, runs the hooks, tells the shield, the AI and the combo
-  /// meter, afflicts, and reacts or dies.
-  void ApplyDamage(const SDamageResult& result, const WMsg_Damage& message);
-  /// Tells the run's observer of a hit on or by the local player.
-  void ReportHurt(const SDamageResult& result, const WMsg_Damage& message) const;
-  /// Flash, hit reaction and hit sound of a hit the character survives.
-  void ReactToHit();
-  /// Death sound, loot, "OnDeath", the fall, the kill count and the death
-  /// effect; once.
-  void Die(bool gib);
-  /// ShowFloatingMessage of a localised text.
-  void ShowFloatingText(CLocString text, const Color4& colour, bool stack, CPlateTile* iconBefore,
-                        CPlateTile* iconAfter, float scale, float lifetime);
 
-  // --- Afflictions and set-up operations (CharacterAfflictions.cpp, CharacterLoadout.cpp)
+  // --- Set-up operations (CharacterLoadout.cpp) -----------------------------------------
 
-  /// Affliction `kind` started, caused by the object of world id `source`:
-  /// tells the AI, adds the stun of insanity and stuns, and plays the
-  /// burning, frozen and electrified effects.
-  void OnAffliction(i32 kind, u32 source);
-  /// Slowdown for `seconds` unless protected; the amount is kept always.
-  void ApplySlowdown(float amount, float seconds);
   /// Perks, hat, the four weapon slots, gadgets and perk item, the first
   /// weapon, then the figures again.
   void ApplyLoadout(const CDBGameLoadout& loadout);
@@ -720,11 +624,6 @@ class CGameCharacter : public CWorldActor {
   void PlaySpawnedSomething();
   void SetSlabPlaced(bool placed) { m_bSlabPlaced = placed ? 1 : 0; }
   bool IsSlabPlaced() const { return m_bSlabPlaced != 0; }
-  /// Dead for more than 2.5 s.
-  bool IsDeadLongEnough() const;
-  /// Where a dying body falls from `position`: the first free of the eight
-  /// ground directions from a random start; (1, 0, 0) when all are blocked.
-  Vec3 PickFallDirection(const Vec3& position);
   /// Gives the node when it is an equipment definition; nothing otherwise.
   void EquipGear(const CDBNodePtr& node);
 
@@ -770,16 +669,8 @@ class CGameCharacter : public CWorldActor {
   i32 m_iFaction = 0;
 
  public:
-  /// A bit per running affliction timer (1 << kind), beside the faction: an
-  /// AI's own tick reads both, and the thirteen timers lie on lines of their
-  /// own. NoteAffliction writes it, telling the sight grid when it turns
-  /// from none to some or back.
-  u16 m_uAfflictions = 0;
-  static_assert(kAfflictionCount <= 16, "a bit per affliction");
-  /// A bit per status timer that may run (not 0 or below): the tick counts
-  /// down only those, and HasStatusEffect reads only their timers.
-  u8 m_uStatuses = 0;
-  static_assert(kStatusCount <= 8, "a bit per status");
+  /// Its affliction bits beside the faction: an AI's own tick reads both.
+  CCharacterVitals m_Vitals{*this};
   u8 m_bDormant = 0;
   u32 m_uGridCell = 0;
   /// Where the world's sight grid sorted the character: the sort's number
@@ -788,16 +679,8 @@ class CGameCharacter : public CWorldActor {
   u32 m_uSightEntry = 0;
   float m_fKeepActiveTime = 0.0f;
   float m_fPlayerFactor = 0.0f;
-  float m_fHealth = 0.0f;
-  float m_fMaxHealth = 0.0f;
-  float m_fHealthRegen = 0.0f;
-  float m_fShield = 0.0f;
-  float m_fMaxShield = 0.0f;
-  float m_fShieldRegen = 0.0f;
-  float m_fShieldDelayTimer = 0.0f;
   float m_fCloak = 0.0f;
   float m_fCloakShown = 0.0f;
-  float m_fHealTime = 0.0f;
   float m_fAimTime = 0.0f;
   float m_fAttackDelay = 0.0f;
   float m_fMoveAmount = 0.0f;
@@ -856,11 +739,6 @@ class CGameCharacter : public CWorldActor {
   Vec3 m_vLookTarget;
   Vec3 m_vAimPoint;
   SCoverHit m_CoverProbe;
-  float m_fShieldDelay = 0.0f;
-  float m_fShieldMaxPierce = 1.0f;
-  u32 m_uDeathCount = 0;
-  u8 m_bImmortal = 0;
-  u8 m_bNoDamage = 0;
   u8 m_bAmbushable = 1;
   i32 m_iBounty = -1;
   CNoiseSource m_NoiseLeftFoot;
@@ -869,9 +747,6 @@ class CGameCharacter : public CWorldActor {
   TWeakPtr<CDBGameLocator> m_pCheckpoint;
   float m_fComboValue = 0.0f;
   i32 m_iScoreValue = 0;
-  float m_afAfflictionTimers[kAfflictionCount] = {};
-  float m_afStatusTimers[kStatusCount] = {};
-  float m_afStatusRates[kStatusCount] = {};
   i32 m_iLootDropCount = 0;
   float m_fLootDropDelay = 0.0f;
   u8 m_bInDrawRange = 0;
@@ -879,7 +754,6 @@ class CGameCharacter : public CWorldActor {
   float m_fDrawFade = 0.0f;
   u8 m_bLimitedHud = 0;
   u8 m_bDeadFade = 0;
-  float m_fDeadTime = 0.0f;
   TSmartPtr<CASInstanceEnv> m_pShaderEnv2;
   SCharacterFx m_aStepFx[kStepFxCount];
   SCharacterFx m_aMotionFx[kMotionFxCount];
@@ -895,20 +769,14 @@ class CGameCharacter : public CWorldActor {
   CDBNodePtr m_DeathSound;
   CSoundHandle m_IdleSound;
   u32 m_uMaterial = 0;
-  TSmartPtr<CRefObject> m_pAfflictFx[kAfflictFxCount];
   Vec3 m_vContactPush;
   float m_fColHeight = 0.0f;
   float m_fColStep = 0.0f;
   float m_fHitRadius = 0.0f;
-  float m_fSlowdown = 0.0f;
   u8 m_bBigDude = 0;
   float m_fSubmergeCooldown = 0.0f;
   float m_fHighlightShown = 1.0f;
   Color4 m_cGlowColor{0, 0, 0, 0};
-  float m_fHealRate = 0.0f;
-  float m_fHealShown = 0.0f;
-  float m_fHealPopupTime = 0.0f;
-  u8 m_uHealFlags = 1;
   u8 m_bExitReached = 0;
 
  private:
@@ -922,13 +790,8 @@ class CGameCharacter : public CWorldActor {
   // The tick's parts (CharacterUpdate.cpp, CharacterLocomotion.cpp,
   // CharacterZones.cpp).
   void UpdateHeldGear(float dt);
-  void UpdateHealOverTime(float dt);
   /// The puppet's playback speed before its clamp.
   float GetSpeedFactor() const;
-  bool IsImmuneToAfflictions() const;
-  /// Lengthens affliction `kind` to `duration` unless immune; tells the AI
-  /// when it starts.
-  void StartFollowUpAffliction(i32 kind, float duration);
   /// Attack delay, pickup, touch range and stance; true when the character
   /// is to stand up instead.
   bool UpdateActions(float dt);
@@ -987,16 +850,7 @@ class CGameCharacter : public CWorldActor {
   /// The answer to a query word beginning with "Is"; 0 for an unknown one.
   i32 AnswerIsQuery(const String& word) const;
 
-  // Damage (CharacterDamage.cpp).
-  /// Starts or lengthens the hit's affliction unless protected.
-  void AfflictFrom(const WMsg_Damage& message);
-  // Death (CharacterDeath.cpp).
-  /// On the scene's "slimeEmitter", else a little above `position`.
-  void PlayDeathEffect(const Vec3& position);
-  // Afflictions (CharacterAfflictions.cpp).
-  /// A new effect of `definition` in affliction effect slot `slot`, on the
-  /// character, caused by `instigator` (null: the character), started.
-  void PlayAfflictionFx(u32 slot, const CDBNodePtr& definition, CWorldObject* instigator);
+  friend class CCharacterVitals;
 };
 
 }  // namespace vost

@@ -143,7 +143,7 @@ void DrawStatusDots(CDraw3D& draw, const CGameCharacter& character, float bottom
   for (u32 i = 0; i < count; ++i, x += spacing) {
     const SStatusDot& dot = *running[i];
     // The pie empties clockwise from the top as the effect runs out.
-    const float left = Clamp01(character.GetStatusEffectFraction(dot.m_uKind));
+    const float left = Clamp01(character.m_Vitals.GetStatusEffectFraction(dot.m_uKind));
     DrawWedge(draw, Vec2{x, y}, size.x * kPieShare, -kQuarterTurn, left * kTurn, dot.m_Colour, opacity);
     draw.SetRenderMode(kAdditive, 0);
     draw.m_iAlign = kAlignCentre;

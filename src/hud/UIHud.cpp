@@ -102,8 +102,8 @@ void UIHud::DrawLowHealth(SUIDrawContext& context) {
   const CGameCharacter* player = UIHudWidget::GetLocalPlayer(world);
   float pulse = 0.0f;
   float bounce = 0.0f;
-  if (player && player->GetMaxHealth() > kHidden && context.m_pSetup) {
-    const float health = Clamp01(player->GetHealth() / player->GetMaxHealth());
+  if (player && player->m_Vitals.GetMaxHealth() > kHidden && context.m_pSetup) {
+    const float health = Clamp01(player->GetHealth() / player->m_Vitals.GetMaxHealth());
     if (health <= 0.5f) pulse = context.m_pSetup->m_fPulse;
     if (health <= 0.2f) bounce = context.m_pSetup->m_fAbsSine;
   }

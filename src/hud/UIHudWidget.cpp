@@ -23,7 +23,7 @@ CGameCharacter* GetLocalPlayer(const CGameWorld* world) { return world ? world->
 float GetHealthRatio(const CGameWorld* world) {
   const CGameCharacter* player = GetLocalPlayer(world);
   if (!player) return 0.0f;
-  const float maximum = player->GetMaxHealth();
+  const float maximum = player->m_Vitals.GetMaxHealth();
   if (maximum <= kNoMaximum) return 1.0f;
   return std::clamp(player->GetHealth() / maximum, 0.0f, 1.0f);
 }

@@ -147,8 +147,8 @@ bool CGameMedStation::InitFromDef() {
 
 void CGameMedStation::Open(CGameCharacter* user) {
   if (!m_Station.Request(user, true) || !user) return;
-  user->Heal(false, m_fHealthRestore, 0.0f);
-  user->AddShield(m_fShieldRestore);
+  user->m_Vitals.Heal(false, m_fHealthRestore, 0.0f);
+  user->m_Vitals.AddShield(m_fShieldRestore);
   m_Station.m_fCountdown = m_Station.m_fCooldown;
 }
 

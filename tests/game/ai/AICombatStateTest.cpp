@@ -319,7 +319,7 @@ TEST_F(CombatStateTest, OnlyAnInsaneAIShootsAtWhatIsNoEnemy) {
     SCOPED_TRACE(testing::Message() << c.kind << " insane " << c.insane << " visible " << c.visible);
     AI().m_Shoot.Reset();
     AI().m_Aim.Reset();
-    m_pSelf->SetAfflictionTimer(CGameCharacter::kAfflictionInsane, c.insane ? 1.0f : 0.0f);
+    m_pSelf->m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, c.insane ? 1.0f : 0.0f);
     m_pSelf->m_fMoveAmount = c.moving ? 1.0f : 0.0f;
     Perceive(c.kind, c.visible);
     CAICombatAttack& attack = AI().m_CombatAttack;

@@ -65,12 +65,12 @@ TEST_F(AISightTest, BlindingAfflictionsTakeTheViewRange) {
   CAIController& ai = *guard.m_pAI;
   EXPECT_EQ(ai.GetViewRange(), 10.0f);
   for (u32 kind : {5u, 9u}) {
-    guard.SetAfflictionTimer(kind, 1.0f);
+    guard.m_Vitals.SetAfflictionTimer(kind, 1.0f);
     EXPECT_EQ(ai.GetViewRange(), 0.0f) << kind;
     EXPECT_FALSE(ai.CanSeePoint({3, kEyes, 0})) << kind;
-    guard.SetAfflictionTimer(kind, 0.0f);
+    guard.m_Vitals.SetAfflictionTimer(kind, 0.0f);
   }
-  guard.SetAfflictionTimer(4, 1.0f);
+  guard.m_Vitals.SetAfflictionTimer(4, 1.0f);
   EXPECT_EQ(ai.GetViewRange(), 10.0f);
   EXPECT_TRUE(ai.CanSeePoint({3, kEyes, 0}));
 }
@@ -186,7 +186,7 @@ TEST_F(AISightTest, TheLookSearchesBelievedPositionsAndReportsWhatItSees) {
   ai.Perceive(0.5f);
   EXPECT_EQ(believed.m_bSearchedAgain, 1);
   // Blinded, the look sees nothing and leaves the view direction stale.
-  guard.SetAfflictionTimer(5, 1.0f);
+  guard.m_Vitals.SetAfflictionTimer(5, 1.0f);
   ai.m_aStimuli.Clear();
   ai.Perceive(0.5f);
   EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
@@ -232,8 +232,8 @@ TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
   for (const SCase& c : cases) {
     CGameCharacter& friendly = Live(kFactionBandit, {3.5f, 0, 0.5f + static_cast<float>(friends.size())});
     if (c.dead) Kill(friendly);
-    if (c.affliction != kNone) friendly.SetAfflictionTimer(c.affliction, 1.0f);
-    friendly.NoteAfflictions();
+    if (c.affliction != kNone) friendly.m_Vitals.SetAfflictionTimer(c.affliction, 1.0f);
+    friendly.m_Vitals.NoteAfflictions();
     if (c.hidden) friendly.m_fCloakShown = 1.0f;
     if (c.threat > 0.0f) {
       CAIPerception& fought = *friendly.m_pAI->AddPerception(&enemy, kPerceptionEnemy);
@@ -280,8 +280,9 @@ TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
     CGameCharacter& other = Live(factions[i % std::size(factions)],
                                  {3.5f + 0.5f * static_cast<float>(i % 9), 0, -1.0f + 0.1f * static_cast<float>(i)});
     if (i % 5 == 3) Kill(other);
-    if (i < CGameCharacter::kAfflictionCount && other.GetFaction() == kFactionBandit) other.SetAfflictionTimer(i, 1.0f);
-    other.NoteAfflictions();
+    if (i < CGameCharacter::kAfflictionCount && other.GetFaction() == kFactionBandit)
+      other.m_Vitals.SetAfflictionTimer(i, 1.0f);
+    other.m_Vitals.NoteAfflictions();
     crowd.push_back(&other);
   }
   CAIController& ai = *looker.m_pAI;
@@ -453,9 +454,9 @@ TEST_F(AISightTest, AFriendsFactionOrAfflictionSetBetweenTwoLooksIsSeen) {
   other.SetFaction(kFactionBandit);
   EXPECT_EQ(look(), SMade{});
   // Afflicted, it is a casualty; its affliction over, a friend again.
-  other.SetAfflictionTimer(4, 1.0f);
+  other.m_Vitals.SetAfflictionTimer(4, 1.0f);
   EXPECT_EQ(look(), (SMade{{&other, kStimulusCasualty}}));
-  other.SetAfflictionTimer(4, 0.0f);
+  other.m_Vitals.SetAfflictionTimer(4, 0.0f);
   EXPECT_EQ(look(), SMade{});
   EXPECT_EQ(grid.GetSortCount(), sorts) << "the grid's notes answered, not a sort";
 }

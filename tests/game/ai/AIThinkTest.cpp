@@ -31,10 +31,10 @@ class AIThinkTest : public PerceptionFixture {
     return *record;
   }
   static void Hurt(CGameCharacter& c, float health, float maxHealth, float shield, float maxShield) {
-    c.m_fHealth = health;
-    c.m_fMaxHealth = maxHealth;
-    c.m_fShield = shield;
-    c.m_fMaxShield = maxShield;
+    c.m_Vitals.m_fHealth = health;
+    c.m_Vitals.m_fMaxHealth = maxHealth;
+    c.m_Vitals.m_fShield = shield;
+    c.m_Vitals.m_fMaxShield = maxShield;
   }
   void Hear(u32 kind) {
     WMsg_Noise noise;
@@ -323,7 +323,7 @@ TEST_F(AIThinkTest, AmnesiaWipesTheMemoryOnEveryThink) {
   AI().Think(0.0f);
   ASSERT_TRUE(AI().m_CombatAttack.IsRunning());
   Hear(3);
-  m_Guard.SetAfflictionTimer(9, 5.0f);
+  m_Guard.m_Vitals.SetAfflictionTimer(9, 5.0f);
   for (int think = 0; think < 2; ++think) {
     AI().Think(0.1f);
     EXPECT_EQ(AI().m_uMode, kAIModeIdle);
@@ -337,7 +337,7 @@ TEST_F(AIThinkTest, AmnesiaWipesTheMemoryOnEveryThink) {
 }
 
 TEST_F(AIThinkTest, AnInsaneAIHuntsAroundAMadeUpSightingOfThePlayer) {
-  m_Guard.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 5.0f);
+  m_Guard.m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 5.0f);
   Place(m_Guard, {10, 0, 10});
   // Without a player hunt starts and nothing is sighted.
   AI().Think(0.0f);

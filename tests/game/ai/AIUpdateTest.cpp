@@ -208,7 +208,7 @@ TEST_F(AIUpdateTest, TheCooldownRunsOnlyUncloakedAndWithoutInvisibilityACreature
   ai.m_fInvisCooldown = 5.0f;
   m_Requests.m_Ask = [](CAIController& asked) { asked.m_bWantInvisible = 1; };
   ai.Update(0.1f);
-  EXPECT_EQ(c.m_afStatusTimers[CGameCharacter::kStatusInvisible], 2.0f);
+  EXPECT_EQ(c.m_Vitals.m_afStatusTimers[CGameCharacter::kStatusInvisible], 2.0f);
   EXPECT_EQ(ai.m_fInvisTimer, 5.0f);
   c.m_fCloak = 1.0f;
   ai.Update(0.1f);

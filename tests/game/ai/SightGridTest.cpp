@@ -384,8 +384,8 @@ class SightGridTest : public PerceptionFixture {
       float distanceSq = 0.0f, dot = 0.0f;
       if (SeesSightPoint(eyes, dir, viewCos, range * range, character->GetSightPoint(), distanceSq, dot))
         seen.push_back(SSeenCharacter{character, distanceSq, dot, character->GetFaction(), 0,
-                                      character->IsDead() ? u8{1} : u8{0}, character->IsAnyAfflicted() ? u8{1} : u8{0},
-                                      entry});
+                                      character->IsDead() ? u8{1} : u8{0},
+                                      character->m_Vitals.IsAnyAfflicted() ? u8{1} : u8{0}, entry});
       ++entry;
     }
     return seen;
@@ -553,24 +553,24 @@ TEST_F(SightGridTest, ALookKnowsEachFactionAndAfflictionWrittenAfterTheSort) {
   expect("two factions set");
   crowd[2]->SetFaction(kFactionBandit);
   expect("one set back");
-  crowd[4]->SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 1.0f);
-  crowd[5]->SetAfflictionTimer(3, 1.0f);
+  crowd[4]->m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 1.0f);
+  crowd[5]->m_Vitals.SetAfflictionTimer(3, 1.0f);
   expect("two afflicted");
   // A second affliction and the end of the first leave it afflicted.
-  crowd[5]->SetAfflictionTimer(9, 1.0f);
-  crowd[5]->SetAfflictionTimer(3, 0.0f);
+  crowd[5]->m_Vitals.SetAfflictionTimer(9, 1.0f);
+  crowd[5]->m_Vitals.SetAfflictionTimer(3, 0.0f);
   expect("one affliction for another");
-  crowd[5]->SetAfflictionTimer(9, 0.0f);
+  crowd[5]->m_Vitals.SetAfflictionTimer(9, 0.0f);
   expect("its last affliction ended");
   // Ended by its own tick, as a floor's afflictions end: madness leaves a
   // stun after it, and that ends too.
   SCharacterTick tick;
   crowd[4]->UpdateTimers(2.0f, tick);
   expect("madness run out, a stun after it");
-  EXPECT_TRUE(crowd[4]->IsAnyAfflicted());
+  EXPECT_TRUE(crowd[4]->m_Vitals.IsAnyAfflicted());
   crowd[4]->UpdateTimers(2.0f, tick);
   expect("the stun run out");
-  EXPECT_FALSE(crowd[4]->IsAnyAfflicted());
+  EXPECT_FALSE(crowd[4]->m_Vitals.IsAnyAfflicted());
 }
 
 TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesStance) {

@@ -76,15 +76,15 @@ TEST_F(DamageTest, InsanityAndStunsBringAShortStunUnlessProtected) {
     for (const bool immortal : {false, true}) {
       CGameCharacter& c = Slime();
       CRecordingAI& ai = RecordAI(c);
-      c.m_bImmortal = immortal ? 1 : 0;
-      c.SetAfflictionTimer(1, 0.5f);
-      c.OnAffliction(kind, 0);
-      EXPECT_EQ(c.m_afAfflictionTimers[1], immortal ? 0.5f : 1.0f) << kind;
+      c.m_Vitals.m_bImmortal = immortal ? 1 : 0;
+      c.m_Vitals.SetAfflictionTimer(1, 0.5f);
+      c.m_Vitals.OnAffliction(kind, 0);
+      EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[1], immortal ? 0.5f : 1.0f) << kind;
       // Already stunned: the stun was not started, only lengthened.
       EXPECT_EQ(ai.m_Calls, (std::vector<std::string>{"state " + std::to_string(kind) + " 1"}));
-      c.SetAfflictionTimer(1, 0);
+      c.m_Vitals.SetAfflictionTimer(1, 0);
       ai.m_Calls.clear();
-      c.OnAffliction(kind, 0);
+      c.m_Vitals.OnAffliction(kind, 0);
       if (!immortal) {
         EXPECT_EQ(ai.m_Calls.back(), "state 1 1");
       }
@@ -96,15 +96,15 @@ TEST_F(DamageTest, BurningFromASourceMaddensAndBurnsButNotFromItself) {
   CGameCharacter& source = Spawn("/damage_tests.slime", {4, 0, 0});
   CGameCharacter& c = Slime();
   CRecordingAI& ai = RecordAI(c);
-  c.SetAfflictionTimer(3, 5);
-  c.OnAffliction(3, c.GetId());
-  EXPECT_EQ(c.m_afAfflictionTimers[2], 0.0f);
-  EXPECT_EQ(c.m_pAfflictFx[0].Get(), nullptr);
+  c.m_Vitals.SetAfflictionTimer(3, 5);
+  c.m_Vitals.OnAffliction(3, c.GetId());
+  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[2], 0.0f);
+  EXPECT_EQ(c.m_Vitals.m_pAfflictFx[0].Get(), nullptr);
 
-  c.OnAffliction(3, source.GetId());
-  EXPECT_EQ(c.m_afAfflictionTimers[2], 5.0f);
+  c.m_Vitals.OnAffliction(3, source.GetId());
+  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[2], 5.0f);
   EXPECT_EQ(ai.m_Calls, (std::vector<std::string>{"state 3 1", "state 3 1", "state 2 1", "state 1 1"}));
-  const CDBGameFX* burning = KindCast<CDBGameFX>(c.m_pAfflictFx[0].Get());
+  const CDBGameFX* burning = KindCast<CDBGameFX>(c.m_Vitals.m_pAfflictFx[0].Get());
   ASSERT_NE(burning, nullptr);
   EXPECT_EQ(burning->GetSource(), &source);
   EXPECT_EQ(burning->GetAttached(), &c);
@@ -122,25 +122,25 @@ TEST_F(DamageTest, EveryAfflictionWriteKeepsTheRunningBits) {
   };
   CGameCharacter& source = Spawn("/damage_tests.slime", {4, 0, 0});
   CGameCharacter& c = Slime();
-  c.m_fHealth = c.m_fMaxHealth = 1000;
+  c.m_Vitals.m_fHealth = c.m_Vitals.m_fMaxHealth = 1000;
   std::vector<u32> seen{running(c)};
   const auto step = [&](const char* writer) {
-    EXPECT_EQ(c.m_uAfflictions, running(c)) << writer;
+    EXPECT_EQ(c.m_Vitals.m_uAfflictions, running(c)) << writer;
     EXPECT_NE(running(c), seen.back()) << writer << " changes nothing";
     seen.push_back(running(c));
   };
   Send(c, {.amount = 1, .affliction = 5, .afflictionTime = 2});
   step("a hit's affliction");
-  c.AfflictFromScript(7, 3.0f);
+  c.m_Vitals.AfflictFromScript(7, 3.0f);
   step("a script's affliction");
-  c.SetAfflictionTimer(3, 5.0f);
-  c.NoteAffliction(3);
+  c.m_Vitals.SetAfflictionTimer(3, 5.0f);
+  c.m_Vitals.NoteAffliction(3);
   seen.push_back(running(c));
-  c.OnAffliction(3, source.GetId());
+  c.m_Vitals.OnAffliction(3, source.GetId());
   EXPECT_TRUE(c.IsAfflicted(CGameCharacter::kAfflictionInsane));
   EXPECT_TRUE(c.IsAfflicted(1));
   step("burning maddens, madness stuns");
-  c.AfflictFromScript(12, 0.01f);
+  c.m_Vitals.AfflictFromScript(12, 0.01f);
   step("a short one");
   SCharacterTick tick;
   c.UpdateTimers(0.02f, tick);
@@ -148,17 +148,17 @@ TEST_F(DamageTest, EveryAfflictionWriteKeepsTheRunningBits) {
   step("a timer runs out");
   Send(c, {.amount = 1, .affliction = 4, .afflictionTime = 2});
   step("electrified");
-  c.m_fHealth = 1;
+  c.m_Vitals.m_fHealth = 1;
   Send(c, {.amount = 500});
   ASSERT_TRUE(c.IsDead());
   EXPECT_FALSE(c.IsAfflicted(4));
   step("death ends the electrified");
-  c.FullRestore();
+  c.m_Vitals.FullRestore();
   EXPECT_EQ(running(c), 0u);
   step("the respawn's refill");
   // The refill's cloak keeps afflictions off.
-  c.SetStatusTimer(CGameCharacter::kStatusRespawnCloak, 0.0f);
-  c.AfflictFromScript(7, 3.0f);
+  c.m_Vitals.SetStatusTimer(CGameCharacter::kStatusRespawnCloak, 0.0f);
+  c.m_Vitals.AfflictFromScript(7, 3.0f);
   step("a script's affliction again");
   c.ApplyInstance(nullptr);
   EXPECT_EQ(running(c), 0u);
@@ -182,9 +182,9 @@ TEST_F(DamageTest, EachAfflictionEffectTakesItsSlotWithItsInstigator) {
   };
   for (const SCase& t : cases) {
     SCOPED_TRACE(t.kind);
-    const CRefObject* before = c.m_pAfflictFx[t.slot].Get();
-    c.OnAffliction(t.kind, t.fromSource ? source.GetId() : 0);
-    const CDBGameFX* effect = KindCast<CDBGameFX>(c.m_pAfflictFx[t.slot].Get());
+    const CRefObject* before = c.m_Vitals.m_pAfflictFx[t.slot].Get();
+    c.m_Vitals.OnAffliction(t.kind, t.fromSource ? source.GetId() : 0);
+    const CDBGameFX* effect = KindCast<CDBGameFX>(c.m_Vitals.m_pAfflictFx[t.slot].Get());
     ASSERT_NE(effect, nullptr);
     EXPECT_NE(effect, before);
     EXPECT_EQ(effect->GetDefPath(), String((std::string("/damage_tests.fx.") + t.fx).c_str()));
@@ -195,34 +195,34 @@ TEST_F(DamageTest, EachAfflictionEffectTakesItsSlotWithItsInstigator) {
 TEST_F(DamageTest, SlowdownKeepsItsAmountEvenWhenProtected) {
   CGameCharacter& c = Slime();
   CRecordingAI& ai = RecordAI(c);
-  c.m_bImmortal = 1;
-  c.ApplySlowdown(0.4f, 3.0f);
-  EXPECT_EQ(c.m_fSlowdown, 0.4f);
-  EXPECT_EQ(c.m_afAfflictionTimers[12], 0.0f);
-  c.m_bImmortal = 0;
-  c.ApplySlowdown(0.3f, 3.0f);
-  c.ApplySlowdown(0.2f, 2.0f);
-  EXPECT_EQ(c.m_fSlowdown, 0.2f);
-  EXPECT_EQ(c.m_afAfflictionTimers[12], 3.0f);
+  c.m_Vitals.m_bImmortal = 1;
+  c.m_Vitals.ApplySlowdown(0.4f, 3.0f);
+  EXPECT_EQ(c.m_Vitals.m_fSlowdown, 0.4f);
+  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[12], 0.0f);
+  c.m_Vitals.m_bImmortal = 0;
+  c.m_Vitals.ApplySlowdown(0.3f, 3.0f);
+  c.m_Vitals.ApplySlowdown(0.2f, 2.0f);
+  EXPECT_EQ(c.m_Vitals.m_fSlowdown, 0.2f);
+  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[12], 3.0f);
   EXPECT_EQ(ai.m_Calls, (std::vector<std::string>{"state 12 1"}));
 }
 
 TEST_F(DamageTest, DeadLongEnoughAfterTwoAndAHalfSeconds) {
   CGameCharacter& c = Slime();
   c.m_pPuppet->m_fDeathTime = 3.0f;
-  EXPECT_FALSE(c.IsDeadLongEnough()) << "alive";
+  EXPECT_FALSE(c.m_Vitals.IsDeadLongEnough()) << "alive";
   c.m_pPuppet->m_bDead = true;
   c.m_pPuppet->m_fDeathTime = 2.5f;
-  EXPECT_FALSE(c.IsDeadLongEnough());
+  EXPECT_FALSE(c.m_Vitals.IsDeadLongEnough());
   c.m_pPuppet->m_fDeathTime = 2.5001f;
-  EXPECT_TRUE(c.IsDeadLongEnough());
+  EXPECT_TRUE(c.m_Vitals.IsDeadLongEnough());
 }
 
 TEST_F(DamageTest, ALoadoutEquipsItsSlotsInOrderAndSkipsOtherKinds) {
   CSetupCharacter& c = Make(m_App.Node("/damage_tests.slime"), true);
   const CDBGameLoadout* loadout = KindCast<CDBGameLoadout>(m_App.Node("/damage_tests.loadout").Get());
   ASSERT_NE(loadout, nullptr);
-  c.m_fHealth = 1;
+  c.m_Vitals.m_fHealth = 1;
   m_World->m_aCalls.clear();
   c.ApplyLoadout(*loadout);
 
@@ -237,7 +237,7 @@ TEST_F(DamageTest, ALoadoutEquipsItsSlotsInOrderAndSkipsOtherKinds) {
   for (const SCreateCall& call : m_World->m_aCalls) EXPECT_NE(call.m_Def.GetName(), "door_gadget");
   // The hat's effect reached the modifiers; the figures were read again.
   EXPECT_EQ(c.m_Modifiers.m_fMaxHealth, 150.0f);
-  EXPECT_EQ(c.m_fHealth, c.m_fMaxHealth);
+  EXPECT_EQ(c.m_Vitals.m_fHealth, c.m_Vitals.m_fMaxHealth);
 }
 
 TEST_F(DamageTest, AnOutfitModelReplacesThePuppetOnlyWhenItBuildsOne) {
@@ -267,7 +267,7 @@ TEST_F(DamageTest, AnOutfitModelReplacesThePuppetOnlyWhenItBuildsOne) {
   EXPECT_NE(c.m_pPuppet.Get(), old);
   EXPECT_EQ(c.GetDef().Get(), m_App.Node("/damage_tests.suit_model").Get());
   EXPECT_EQ(c.GetSceneNode(), static_cast<CSGObject*>(c.m_pPuppet->GetScene()));
-  EXPECT_EQ(c.m_fMaxHealth, 40.0f);
+  EXPECT_EQ(c.m_Vitals.m_fMaxHealth, 40.0f);
   EXPECT_EQ(c.m_iCurrentWeapon, 0);
   c.UpdateTransform(nullptr, 0);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, -2}));

@@ -15,25 +15,25 @@ namespace {
 
 TEST_F(CommandTest, VerbsSetTheCharactersValuesInAnyLetterCase) {
   CGameCharacter& c = Slime();
-  c.m_fHealth = 10.0f;
-  const float full = c.GetMaxHealth();
+  c.m_Vitals.m_fHealth = 10.0f;
+  const float full = c.m_Vitals.GetMaxHealth();
   const struct {
     const char* line;
     i32 answer;
-    float CGameCharacter::*field;
+    const float* field;
     float value;
   } cases[] = {
-      {"signal me FULLHEAL", 1, &CGameCharacter::m_fHealth, full},
-      {"signal me oov", 1, &CGameCharacter::m_fKeepActiveTime, 20.0f},
-      {"signal me oov 500", 1, &CGameCharacter::m_fKeepActiveTime, 120.0f},
-      {"signal me oov 0", 1, &CGameCharacter::m_fKeepActiveTime, 2.0f},
-      {"signal me Health_Regen 2.5", 1, &CGameCharacter::m_fHealthRegen, 2.5f},
-      {"signal me shield_regen_delay 50%", 1, &CGameCharacter::m_fShieldDelay, 0.5f},
-      {"signal me shield_regen -3", 1, &CGameCharacter::m_fShieldRegen, -3.0f},
+      {"signal me FULLHEAL", 1, &c.m_Vitals.m_fHealth, full},
+      {"signal me oov", 1, &c.m_fKeepActiveTime, 20.0f},
+      {"signal me oov 500", 1, &c.m_fKeepActiveTime, 120.0f},
+      {"signal me oov 0", 1, &c.m_fKeepActiveTime, 2.0f},
+      {"signal me Health_Regen 2.5", 1, &c.m_Vitals.m_fHealthRegen, 2.5f},
+      {"signal me shield_regen_delay 50%", 1, &c.m_Vitals.m_fShieldDelay, 0.5f},
+      {"signal me shield_regen -3", 1, &c.m_Vitals.m_fShieldRegen, -3.0f},
   };
   for (const auto& k : cases) {
     EXPECT_EQ(Run(c, k.line), k.answer) << k.line;
-    EXPECT_EQ(c.*k.field, k.value) << k.line;
+    EXPECT_EQ(*k.field, k.value) << k.line;
   }
   EXPECT_EQ(Run(c, "signal me"), 0);
   EXPECT_EQ(Run(c, "signal me dance wildly"), 1);
@@ -59,28 +59,28 @@ TEST_F(CommandTest, AfflictClampsKeepsTheLongerTimeAndRestartsBurning) {
   CGameCharacter& c = Slime();
   CRecordingAI& ai = RecordAI(c);
   EXPECT_EQ(Run(c, "signal me afflict 3 10000"), 1);
-  EXPECT_EQ(c.m_afAfflictionTimers[3], 9000.0f);
+  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[3], 9000.0f);
   EXPECT_EQ(std::count(ai.m_Calls.begin(), ai.m_Calls.end(), "state 3 1"), 1);
   EXPECT_EQ(Run(c, "signal me afflict 3 5"), 1);
-  EXPECT_EQ(c.m_afAfflictionTimers[3], 9000.0f);
+  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[3], 9000.0f);
   EXPECT_EQ(std::count(ai.m_Calls.begin(), ai.m_Calls.end(), "state 3 1"), 2);
 
   // Other kinds only start once; bad kinds and protection change nothing.
   EXPECT_EQ(Run(c, "signal me afflict 7 2"), 1);
   EXPECT_EQ(Run(c, "signal me afflict 7 4"), 1);
-  EXPECT_EQ(c.m_afAfflictionTimers[7], 4.0f);
+  EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[7], 4.0f);
   EXPECT_EQ(std::count(ai.m_Calls.begin(), ai.m_Calls.end(), "state 7 1"), 1);
   const std::vector<std::string> before = ai.m_Calls;
   float timers[CGameCharacter::kAfflictionCount];
-  std::copy(std::begin(c.m_afAfflictionTimers), std::end(c.m_afAfflictionTimers), timers);
+  std::copy(std::begin(c.m_Vitals.m_afAfflictionTimers), std::end(c.m_Vitals.m_afAfflictionTimers), timers);
   EXPECT_EQ(Run(c, "signal me afflict 13 5"), 1);
   EXPECT_EQ(Run(c, "signal me afflict -1 5"), 1);
-  c.SetStatusTimer(2, 1.0f);
+  c.m_Vitals.SetStatusTimer(2, 1.0f);
   EXPECT_EQ(Run(c, "signal me afflict 1 5"), 1);
-  c.SetStatusTimer(2, 0.0f);
-  c.m_bNoDamage = 1;
+  c.m_Vitals.SetStatusTimer(2, 0.0f);
+  c.m_Vitals.m_bNoDamage = 1;
   EXPECT_EQ(Run(c, "signal me afflict 1 5"), 1);
-  EXPECT_TRUE(std::equal(std::begin(timers), std::end(timers), c.m_afAfflictionTimers));
+  EXPECT_TRUE(std::equal(std::begin(timers), std::end(timers), c.m_Vitals.m_afAfflictionTimers));
   EXPECT_EQ(ai.m_Calls, before);
 }
 
@@ -222,15 +222,15 @@ TEST_F(CommandTest, InvisibleCloaksForFiveSecondsWithoutShortening) {
   CGameCharacter& c = Slime();
   const u32 invisible = CGameCharacter::kStatusInvisible;
   EXPECT_EQ(Run(c, "signal me invisible"), 1);
-  EXPECT_EQ(c.m_afStatusTimers[invisible], 5.0f);
-  EXPECT_EQ(c.m_afStatusRates[invisible], 0.2f);
+  EXPECT_EQ(c.m_Vitals.m_afStatusTimers[invisible], 5.0f);
+  EXPECT_EQ(c.m_Vitals.m_afStatusRates[invisible], 0.2f);
   EXPECT_EQ(c.m_fCloak, 1.0f);
-  c.SetStatusTimer(invisible, 4.0f);
+  c.m_Vitals.SetStatusTimer(invisible, 4.0f);
   EXPECT_EQ(Run(c, "signal me invisible"), 1);
-  EXPECT_EQ(c.m_afStatusTimers[invisible], 5.0f);
-  c.SetStatusTimer(invisible, 6.0f);
+  EXPECT_EQ(c.m_Vitals.m_afStatusTimers[invisible], 5.0f);
+  c.m_Vitals.SetStatusTimer(invisible, 6.0f);
   EXPECT_EQ(Run(c, "signal me invisible"), 1);
-  EXPECT_EQ(c.m_afStatusTimers[invisible], 6.0f);
+  EXPECT_EQ(c.m_Vitals.m_afStatusTimers[invisible], 6.0f);
 }
 
 TEST_F(CommandTest, RumbleShakesTheChaseCameraByDistance) {

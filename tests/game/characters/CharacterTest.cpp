@@ -55,9 +55,9 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     const CGameCharacter& c = *made;
     EXPECT_EQ(c.m_uiLayerMask, 0x1000007u);
     EXPECT_EQ(c.m_iBounty, -1);
-    EXPECT_EQ(c.m_fShieldMaxPierce, 1.0f);
+    EXPECT_EQ(c.m_Vitals.m_fShieldMaxPierce, 1.0f);
     EXPECT_EQ(c.m_bAmbushable, 1);
-    EXPECT_EQ(c.m_uHealFlags, 1);
+    EXPECT_EQ(c.m_Vitals.m_uHealFlags, 1);
     EXPECT_EQ(c.m_cHitFlash, (Color4{1, 1, 1, 1}));
     EXPECT_EQ(c.m_cAlertColor, (Color4{0, 0, 0, 0}));
     EXPECT_EQ(c.m_fHighlightShown, 1.0f);
@@ -65,11 +65,11 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_EQ(c.m_fThreatPulseSpeed, 3.1415f * 10.0f / 180.0f);
     EXPECT_EQ(c.m_vAimOffset, (Vec3{0, 0, 1}));
     EXPECT_EQ(c.m_iCurrentWeapon, -1);
-    for (float timer : c.m_afAfflictionTimers) EXPECT_EQ(timer, 0.0f);
-    for (float value : c.m_afStatusTimers) EXPECT_EQ(value, 0.0f);
-    for (float value : c.m_afStatusRates) EXPECT_EQ(value, 0.0f);
-    EXPECT_EQ(sizeof(c.m_afAfflictionTimers) / sizeof(float), 13u);
-    EXPECT_EQ(sizeof(c.m_afStatusTimers) / sizeof(float), 7u);
+    for (float timer : c.m_Vitals.m_afAfflictionTimers) EXPECT_EQ(timer, 0.0f);
+    for (float value : c.m_Vitals.m_afStatusTimers) EXPECT_EQ(value, 0.0f);
+    for (float value : c.m_Vitals.m_afStatusRates) EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(sizeof(c.m_Vitals.m_afAfflictionTimers) / sizeof(float), 13u);
+    EXPECT_EQ(sizeof(c.m_Vitals.m_afStatusTimers) / sizeof(float), 7u);
 
     // The modifier block at its defaults.
     EXPECT_EQ(c.m_Modifiers.m_fMovementSpeed, 1.0f);
@@ -96,7 +96,7 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
         EXPECT_FALSE(list[i].m_pFxInstance);
       }
     }
-    for (const TSmartPtr<CRefObject>& fx : c.m_pAfflictFx) EXPECT_FALSE(fx);
+    for (const TSmartPtr<CRefObject>& fx : c.m_Vitals.m_pAfflictFx) EXPECT_FALSE(fx);
     EXPECT_FALSE(c.m_pFloatingMessages || c.m_pShieldVisual || c.m_pAI || c.m_pPuppet);
     EXPECT_FALSE(c.m_pShaderEnv || c.m_pShaderEnv2);
     EXPECT_EQ(c.m_pHitNode, nullptr);
@@ -276,10 +276,10 @@ TEST(CharacterTest, ScriptCommandsSetTheCharactersOwnFlagsAndLimits) {
   };
   for (const auto& command : cases) {
     EXPECT_EQ(c->OnScriptCommand(SCommandLine(command.words).m_Call), 1);
-    EXPECT_EQ(c->m_fShieldMaxPierce, command.pierce);
+    EXPECT_EQ(c->m_Vitals.m_fShieldMaxPierce, command.pierce);
     EXPECT_EQ(c->m_fKeepActiveTime, command.keep);
-    EXPECT_EQ(c->m_bImmortal, command.immortal);
-    EXPECT_EQ(c->m_bNoDamage, command.noDamage);
+    EXPECT_EQ(c->m_Vitals.m_bImmortal, command.immortal);
+    EXPECT_EQ(c->m_Vitals.m_bNoDamage, command.noDamage);
   }
 
   // Checkpoints are the local player's alone; anything but a locator clears.

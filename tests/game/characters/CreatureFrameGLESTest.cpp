@@ -220,8 +220,8 @@ TEST_F(CreatureFrameGLES, AHostileCreatureIsNeverDrawnBlackAliveOrDead) {
   for (const SCase& t : cases) {
     m_pAI->m_bCombat = t.m_bCombat;
     if (t.m_bDead) {
-      m_spCreature->m_fHealth = 0.0f;
-      m_spCreature->Die(false);
+      m_spCreature->m_Vitals.m_fHealth = 0.0f;
+      m_spCreature->m_Vitals.Die(false);
       ASSERT_TRUE(m_spCreature->IsDead());
     }
     Feel(1.0f);

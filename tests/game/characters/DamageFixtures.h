@@ -108,7 +108,7 @@ class DamageTest : public SetupTest {
   static SDamageResult Compute(const CGameCharacter& c, const SHit& hit) {
     WMsg_Damage message;
     Fill(message, hit);
-    return c.ComputeDamage(message);
+    return c.m_Vitals.ComputeDamage(message);
   }
   static CRecordingAI& RecordAI(CGameCharacter& c) {
     c.m_pAI = new CRecordingAI(&c);

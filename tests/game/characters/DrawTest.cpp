@@ -364,7 +364,7 @@ TEST_F(DrawTest, TheFocusHighlightTakesTheOwnerColourAndOthersStayTransparent) {
   GiveOwnerList(cloaked, true);
   m_World->SetFocusObject(&cloaked);
   cloaked.m_fCloakShown = 0.9f;
-  cloaked.SetStatusTimer(1, std::asin(0.5f) / 4.0f);
+  cloaked.m_Vitals.SetStatusTimer(1, std::asin(0.5f) / 4.0f);
   Pass(cloaked, CGameCharacter::kPassHighlight);
   ASSERT_FALSE(m_Log.empty());
   ExpectColour(m_Log[0].m_Env.m_HighlightColour, kWhite, "shimmer");
@@ -487,7 +487,7 @@ TEST_F(DrawTest, TheHighlightShimmersUnderACloakAndBlinksWhileProtected) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, t.player);
     c.m_fCloakShown = t.cloak;
-    c.SetStatusTimer(t.status, t.time);
+    c.m_Vitals.SetStatusTimer(t.status, t.time);
     Pass(c, CGameCharacter::kPassHighlight);
     if (t.alpha <= 0.0f) {
       EXPECT_EQ(Whats(m_Log), "") << t.what;
@@ -504,7 +504,7 @@ TEST_F(DrawTest, TheHighlightShimmersUnderACloakAndBlinksWhileProtected) {
 
 TEST_F(DrawTest, FreezingTintsInIceAndADyingBodyFadesItsHighlight) {
   CSetupCharacter& c = MakeAt({});
-  c.SetAfflictionTimer(4, 1.0f);
+  c.m_Vitals.SetAfflictionTimer(4, 1.0f);
   Pass(c, CGameCharacter::kPassHighlight);
   ASSERT_FALSE(m_Log.empty());
   ExpectColour(m_Log[0].m_Tint, Color4{1, 0.5f, 1, 1}, "ice");
@@ -708,7 +708,7 @@ TEST_F(DrawTest, CharactersWalkingIntoEachOtherEachStepBackAlongTheirOwnMotion) 
   c.OnContact(away.m_World);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, 0}));
   EXPECT_EQ(c.m_bContactPushPending, 0);
-  a.SetStatusTimer(CGameCharacter::kStatusRespawnCloak, 1.0f);
+  a.m_Vitals.SetStatusTimer(CGameCharacter::kStatusRespawnCloak, 1.0f);
   SContactFor cloaked(&c, &a, Vec3{-1, 0, 0}, 0.5f);
   c.OnContact(cloaked.m_World);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, 0}));

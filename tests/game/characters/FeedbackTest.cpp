@@ -22,7 +22,7 @@ class FeedbackTest : public UpdateFixture {
   /// A creature at (2, 0, 0) with 100 health and a scripted AI.
   CSetupCharacter& Creature(CScriptedAI*& ai) {
     CSetupCharacter& c = MakeAt({2, 0, 0});
-    c.m_fMaxHealth = c.m_fHealth = 100.0f;
+    c.m_Vitals.m_fMaxHealth = c.m_Vitals.m_fHealth = 100.0f;
     ai = new CScriptedAI(&c);
     c.m_pAI = ai;
     return c;
@@ -48,7 +48,7 @@ TEST_F(FeedbackTest, AHostileCreatureGlowsByCombatAndHealth) {
     EXPECT_LE(c.m_fThreatGlow, 1.0f + 1e-6f);
     EXPECT_NEAR(c.m_fThreatPulseSpeed, kPulse, 1e-5f);
   }
-  c.m_fHealth = 25.0f;
+  c.m_Vitals.m_fHealth = 25.0f;
   for (u32 i = 0; i < 30; ++i) {
     Feedback(c, kTick, 1);
     EXPECT_GE(c.m_fThreatGlow, 0.225f - 1e-6f);
@@ -237,7 +237,7 @@ TEST_F(FeedbackTest, AnIncapacitatedCharacterRenewsNoLoopAndMakesNoSteps) {
   ASSERT_TRUE(idle.m_pFxInstance);
   const float left = idle.m_fFxTime;
 
-  c.SetAfflictionTimer(5, 1.0f);  // stunned
+  c.m_Vitals.SetAfflictionTimer(5, 1.0f);  // stunned
   c.m_pPuppet->m_fSpeed = 1.0f;
   c.m_pPuppet->m_uFeetDown = 3;
   c.m_pPuppet->m_uFeetDownPrev = 0;
@@ -248,7 +248,7 @@ TEST_F(FeedbackTest, AnIncapacitatedCharacterRenewsNoLoopAndMakesNoSteps) {
   EXPECT_EQ(c.m_NoiseLeftFoot.m_fLoudness, -1.0f);
   EXPECT_EQ(c.m_NoiseRightFoot.m_fLoudness, -1.0f);
 
-  c.SetAfflictionTimer(5, 0.0f);
+  c.m_Vitals.SetAfflictionTimer(5, 0.0f);
   Feedback(c, kTick, 1);
   EXPECT_EQ(c.m_NoiseRightFoot.m_fLoudness, 1.5f) << "steps again once it ends";
 }

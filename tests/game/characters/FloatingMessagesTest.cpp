@@ -182,11 +182,11 @@ TEST_F(FloatingMessagesTest, OwnerColourFollowsPlayerAfflictionRelationAndAwaren
   ai->m_iState = 2;
   EXPECT_EQ(black.GetOwnerColour(palette), (Color4{1, 1, 1, 1})) << "black normalises to white";
 
-  other.SetAfflictionTimer(2, 1.0f);
+  other.m_Vitals.SetAfflictionTimer(2, 1.0f);
   EXPECT_EQ(ListOf(other).GetOwnerColour(palette), unfriendly);
 
   m_World->m_LocalPlayer = nullptr;
-  other.SetAfflictionTimer(2, 0.0f);
+  other.m_Vitals.SetAfflictionTimer(2, 0.0f);
   EXPECT_EQ(ListOf(other).GetOwnerColour(palette), (Color4{1, 1, 1, 1}));
 }
 

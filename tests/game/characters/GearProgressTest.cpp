@@ -25,7 +25,7 @@ class GearProgressTest : public ProgressTest {
     m_World = new CLevelTestWorld(*IGameServices::Of(&App()));
     m_Player = new CProfileCharacter(m_World.Get());
     m_World->m_LocalPlayer = m_Player.Get();
-    m_Player->m_fMaxHealth = 100.0f;
+    m_Player->m_Vitals.m_fMaxHealth = 100.0f;
     const CDBNodePtr ui = Root().GetOrAddChild("game").GetOrAddChild("ui");
     for (const char* page : {"tutorial_first_credit", "tutorial_first_upgrade"}) ui.GetOrAddChild(page);
   }

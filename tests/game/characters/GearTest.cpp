@@ -39,7 +39,7 @@ class GearTest : public ::testing::Test {
  protected:
   GearTest() {
     m_World->m_LocalPlayer = m_Player.Get();
-    m_Player->m_fMaxHealth = 100.0f;
+    m_Player->m_Vitals.m_fMaxHealth = 100.0f;
     m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
   }
   ~GearTest() override {
@@ -181,7 +181,7 @@ TEST_F(GearTest, ConsumablesActOnceTheyApply) {
   CDBNodePtr heal = m_App.Path("game.item.heal");
   heal->SetString("pickup_effect", "heal");
   heal->SetReal("pickup_value", 0.25f);
-  m_Player->m_fHealth = 10.0f;
+  m_Player->m_Vitals.m_fHealth = 10.0f;
   TSmartPtr<CGameItem> item = Item("heal");
   item->m_bConsumable = true;
   m_Player->PickUp(item.Get());
@@ -191,7 +191,7 @@ TEST_F(GearTest, ConsumablesActOnceTheyApply) {
   EXPECT_EQ(Text(Messages()[0]), u"+25");
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 25u);
 
-  m_Player->m_fHealth = 100.0f;
+  m_Player->m_Vitals.m_fHealth = 100.0f;
   TSmartPtr<CGameItem> stays = Item("heal");
   stays->m_bConsumable = true;
   m_Player->PickUp(stays.Get());
@@ -199,7 +199,7 @@ TEST_F(GearTest, ConsumablesActOnceTheyApply) {
 
   CDBNodePtr wrong = m_App.Path("game.item.wrong");
   wrong->SetString("pickup_effect", "Heal");
-  m_Player->m_fHealth = 10.0f;
+  m_Player->m_Vitals.m_fHealth = 10.0f;
   TSmartPtr<CGameItem> capital = Item("wrong");
   capital->m_bConsumable = true;
   m_Player->PickUp(capital.Get());
@@ -257,25 +257,25 @@ TEST_F(GearTest, HealingAtOnceAndOverTime) {
     float health, fraction, duration, healed, rate;
   };
   for (const SCase& c : {SCase{30, 0.5f, 0, 80, 0}, SCase{80, 0.5f, 0, 100, 0}, SCase{40, 1, 4, 40, 15}}) {
-    m_Player->m_fHealth = c.health;
-    EXPECT_TRUE(m_Player->Heal(true, c.fraction, c.duration));
+    m_Player->m_Vitals.m_fHealth = c.health;
+    EXPECT_TRUE(m_Player->m_Vitals.Heal(true, c.fraction, c.duration));
     EXPECT_EQ(m_Player->GetHealth(), c.healed);
-    EXPECT_EQ(m_Player->m_fHealRate, c.rate);
+    EXPECT_EQ(m_Player->m_Vitals.m_fHealRate, c.rate);
   }
-  m_Player->m_fHealth = 100.0f;
-  EXPECT_FALSE(m_Player->Heal(false, 1, 0));
+  m_Player->m_Vitals.m_fHealth = 100.0f;
+  EXPECT_FALSE(m_Player->m_Vitals.Heal(false, 1, 0));
 
   // Not silent: the number and one heart for each point.
-  m_Player->m_fHealth = 30.0f;
-  EXPECT_TRUE(m_Player->Heal(false, 0.5f, 0));
+  m_Player->m_Vitals.m_fHealth = 30.0f;
+  EXPECT_TRUE(m_Player->m_Vitals.Heal(false, 0.5f, 0));
   ASSERT_EQ(Messages().GetCount(), 1u);
   EXPECT_EQ(Text(Messages()[0]), u"+50");
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 50u);
   // Over time no numbers show, and a second heal replaces the first.
-  m_Player->m_fHealth = 40.0f;
-  EXPECT_TRUE(m_Player->Heal(false, 1, 4));
-  EXPECT_TRUE(m_Player->Heal(false, 0.5f, 5));
-  EXPECT_EQ(m_Player->m_fHealRate, 10.0f);
+  m_Player->m_Vitals.m_fHealth = 40.0f;
+  EXPECT_TRUE(m_Player->m_Vitals.Heal(false, 1, 4));
+  EXPECT_TRUE(m_Player->m_Vitals.Heal(false, 0.5f, 5));
+  EXPECT_EQ(m_Player->m_Vitals.m_fHealRate, 10.0f);
   EXPECT_EQ(Messages().GetCount(), 1u);
   m_Player->m_pFloatingMessages = new UIFloatingMessages(m_Player.Get());
 
@@ -284,33 +284,33 @@ TEST_F(GearTest, HealingAtOnceAndOverTime) {
   EXPECT_EQ(Text(Messages()[0]), u"+13");
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 12u);
 
-  m_Player->m_fMaxShield = 20.0f;
-  m_Player->m_fShield = 20.0f;
-  EXPECT_FALSE(m_Player->AddShield(5.0f));
+  m_Player->m_Vitals.m_fMaxShield = 20.0f;
+  m_Player->m_Vitals.m_fShield = 20.0f;
+  EXPECT_FALSE(m_Player->m_Vitals.AddShield(5.0f));
 }
 
 TEST_F(GearTest, StatusEffectsLengthenEndAndIgnoreOtherKinds) {
-  EXPECT_TRUE(m_Player->SetStatusEffect(4, 10.0f));
-  EXPECT_FALSE(m_Player->SetStatusEffect(4, 5.0f));
-  EXPECT_EQ(m_Player->m_afStatusTimers[4], 10.0f);
-  EXPECT_EQ(m_Player->GetStatusEffectFraction(4), 1.0f);
-  m_Player->SetStatusTimer(4, 5.0f);
-  EXPECT_EQ(m_Player->GetStatusEffectFraction(4), 0.5f);
-  EXPECT_TRUE(m_Player->SetStatusEffect(4, -1.0f));
+  EXPECT_TRUE(m_Player->m_Vitals.SetStatusEffect(4, 10.0f));
+  EXPECT_FALSE(m_Player->m_Vitals.SetStatusEffect(4, 5.0f));
+  EXPECT_EQ(m_Player->m_Vitals.m_afStatusTimers[4], 10.0f);
+  EXPECT_EQ(m_Player->m_Vitals.GetStatusEffectFraction(4), 1.0f);
+  m_Player->m_Vitals.SetStatusTimer(4, 5.0f);
+  EXPECT_EQ(m_Player->m_Vitals.GetStatusEffectFraction(4), 0.5f);
+  EXPECT_TRUE(m_Player->m_Vitals.SetStatusEffect(4, -1.0f));
   EXPECT_FALSE(m_Player->HasStatusEffect(4));
-  EXPECT_FALSE(m_Player->SetStatusEffect(3, 0.0f));
+  EXPECT_FALSE(m_Player->m_Vitals.SetStatusEffect(3, 0.0f));
 
-  EXPECT_FALSE(m_Player->SetStatusEffect(static_cast<u32>(-1), 5.0f));
+  EXPECT_FALSE(m_Player->m_Vitals.SetStatusEffect(static_cast<u32>(-1), 5.0f));
   EXPECT_FALSE(m_Player->IsAfflicted(13));
   EXPECT_FALSE(m_Player->IsAfflicted(static_cast<u32>(-1)));
   EXPECT_FALSE(m_Player->HasStatusEffect(7));
-  EXPECT_EQ(m_Player->GetStatusEffectFraction(7), 0.0f);
+  EXPECT_EQ(m_Player->m_Vitals.GetStatusEffectFraction(7), 0.0f);
 
   TSmartPtr<CGameWeapon> only = Weapon(WeaponDef("rifle"));
   m_Player->AddWeapon(only.Get());
   m_Player->SelectWeapon(0);
   only->m_fHeat = 0.7f;
-  EXPECT_TRUE(m_Player->SetStatusEffect(5, 10.0f));
+  EXPECT_TRUE(m_Player->m_Vitals.SetStatusEffect(5, 10.0f));
   EXPECT_EQ(only->GetHeat(), 0.0f);
 }
 
@@ -319,19 +319,19 @@ TEST_F(GearTest, FullRestoreRefillsAndCloaks) {
   weapon->m_iAmmo = 10;
   weapon->m_fHeat = 1.0f;
   m_Player->AddWeapon(weapon.Get());
-  m_Player->m_fHealth = 5.0f;
-  m_Player->m_fMaxShield = 30.0f;
-  m_Player->SetAfflictionTimer(2, 3.0f);
-  m_Player->SetStatusEffect(3, 4.0f);
-  m_Player->FullRestore();
+  m_Player->m_Vitals.m_fHealth = 5.0f;
+  m_Player->m_Vitals.m_fMaxShield = 30.0f;
+  m_Player->m_Vitals.SetAfflictionTimer(2, 3.0f);
+  m_Player->m_Vitals.SetStatusEffect(3, 4.0f);
+  m_Player->m_Vitals.FullRestore();
   EXPECT_EQ(m_Player->GetHealth(), 100.0f);
-  EXPECT_EQ(m_Player->GetShield(), 30.0f);
+  EXPECT_EQ(m_Player->m_Vitals.GetShield(), 30.0f);
   EXPECT_EQ(weapon->GetAmmo(), 22);
   EXPECT_EQ(weapon->GetHeat(), 0.0f);
   EXPECT_FALSE(m_Player->IsAfflicted(2));
   EXPECT_FALSE(m_Player->HasStatusEffect(3));
-  EXPECT_EQ(m_Player->m_afStatusTimers[6], 7.0f);
-  EXPECT_FLOAT_EQ(m_Player->m_afStatusRates[6], 1.0f / 7.0f);
+  EXPECT_EQ(m_Player->m_Vitals.m_afStatusTimers[6], 7.0f);
+  EXPECT_FLOAT_EQ(m_Player->m_Vitals.m_afStatusRates[6], 1.0f / 7.0f);
   EXPECT_EQ(m_Player->m_fCloak, 1.0f);
   EXPECT_EQ(m_Player->m_fCloakShown, 1.0f);
 }

@@ -16,17 +16,17 @@ namespace {
 TEST_F(SetupTest, HealthFollowsTheFloorForCreaturesOnly) {
   const CDBNodePtr def = Copy("health");
   CSetupCharacter& creature = Make(def);
-  EXPECT_FLOAT_EQ(creature.m_fMaxHealth, 320.0f);
-  EXPECT_FLOAT_EQ(creature.m_fHealth, 320.0f);
+  EXPECT_FLOAT_EQ(creature.m_Vitals.m_fMaxHealth, 320.0f);
+  EXPECT_FLOAT_EQ(creature.m_Vitals.m_fHealth, 320.0f);
   EXPECT_EQ(creature.m_fPlayerFactor, 0.0f);
   CSetupCharacter& player = Make(def, true);
-  EXPECT_FLOAT_EQ(player.m_fMaxHealth, 2.0f);
+  EXPECT_FLOAT_EQ(player.m_Vitals.m_fMaxHealth, 2.0f);
   EXPECT_EQ(player.m_fPlayerFactor, 1.0f);
 
   CDBNode::SetRealByURL(def, CDBURL("start_health_mod"), 1.5f);
   CSetupCharacter& over = Make(def);
-  EXPECT_FLOAT_EQ(over.m_fHealth, 480.0f);
-  EXPECT_FLOAT_EQ(over.m_fMaxHealth, 320.0f);
+  EXPECT_FLOAT_EQ(over.m_Vitals.m_fHealth, 480.0f);
+  EXPECT_FLOAT_EQ(over.m_Vitals.m_fMaxHealth, 320.0f);
 }
 
 TEST_F(SetupTest, TheBodiesAreACapsuleAndACylinderNamingTheCharacter) {
@@ -260,7 +260,7 @@ TEST_F(SetupTest, TheInstanceSnapsSetsHealthBountyDropAndCounters) {
   locator.SetReal("start_health_mod", 0.5f);
   c.ApplyInstance(&locator);
   EXPECT_FLOAT_EQ(c.m_vPrevPosition.y, 1.171875f);
-  EXPECT_FLOAT_EQ(c.m_fHealth, 50.0f);
+  EXPECT_FLOAT_EQ(c.m_Vitals.m_fHealth, 50.0f);
   EXPECT_EQ(c.m_iBounty, 0);
   ASSERT_EQ(c.GetItems().GetCount(), 1u);
   EXPECT_TRUE(c.GetItems()[0]->IsDropOnDeath());
@@ -271,7 +271,7 @@ TEST_F(SetupTest, TheInstanceSnapsSetsHealthBountyDropAndCounters) {
   const CWorldLocator unflagged = Locator("", {2, 5, 3}, instances.GetOrAddChild("bare"));
   full.ApplyInstance(&unflagged);
   EXPECT_FLOAT_EQ(full.m_vPrevPosition.y, 5.0f);
-  EXPECT_FLOAT_EQ(full.m_fHealth, 100.0f);
+  EXPECT_FLOAT_EQ(full.m_Vitals.m_fHealth, 100.0f);
   EXPECT_EQ(m_World->m_auLivingByFaction[5], 2u);
   c.OnDestroy();
   EXPECT_EQ(m_World->m_auLivingByFaction[5], 1u);

@@ -107,7 +107,7 @@ TEST_F(TargetingTest, ApparentFactionAndWhoMayBeHurt) {
   EXPECT_EQ(ranger->GetApparentFaction(0), 4);
 
   TSmartPtr<CTestCharacter> insane = Make({});
-  insane->SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 1.0f);
+  insane->m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 1.0f);
   TSmartPtr<CTestCharacter> other = Make({});
   for (i32 f = 0; f < 7; ++f) {
     EXPECT_EQ(insane->GetApparentFaction(f), 6);
@@ -196,13 +196,13 @@ TEST_F(TargetingTest, MoveInputAimAndMuzzle) {
 TEST_F(TargetingTest, AfflictionsThatBlockShots) {
   TSmartPtr<CTestCharacter> c = Make({});
   for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) {
-    c->SetAfflictionTimer(kind, 1.0f);
+    c->m_Vitals.SetAfflictionTimer(kind, 1.0f);
     const bool blocks = kind == 1 || kind == 4 || kind == 5 || kind == 7 || kind == 8 || kind == 9 || kind == 11;
     EXPECT_EQ(c->IsIncapacitated(), blocks) << kind;
     if (blocks) {
       EXPECT_FALSE(c->TryFire(SShotRequest()));
     }
-    c->SetAfflictionTimer(kind, 0.0f);
+    c->m_Vitals.SetAfflictionTimer(kind, 0.0f);
   }
 }
 
@@ -233,11 +233,11 @@ TEST_F(TargetingTest, SubmergeWaitsForTheCooldownAndPlainGround) {
   // Firing brings a submerged shooter up and ends its cloak.
   c->m_fSubmergeTimer = 5.0f;
   c->SetCrouch(true);
-  c->SetStatusTimer(CGameCharacter::kStatusInvisible, 2.0f);
+  c->m_Vitals.SetStatusTimer(CGameCharacter::kStatusInvisible, 2.0f);
   c->m_fCloak = 1.0f;
   c->DoFire();
   EXPECT_FALSE(c->IsSubmerged());
-  EXPECT_EQ(c->m_afStatusTimers[CGameCharacter::kStatusInvisible], 0.0f);
+  EXPECT_EQ(c->m_Vitals.m_afStatusTimers[CGameCharacter::kStatusInvisible], 0.0f);
   EXPECT_EQ(c->m_fCloak, 0.0f);
 }
 

@@ -137,8 +137,8 @@ TEST_F(UpdateGearTest, FreezingStopsThePuppetSlowdownSlowsPuppetAndBody) {
   };
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({0.5f, 5.0f, 0.5f}, true);
-    if (t.affliction) c.SetAfflictionTimer(t.affliction, 1.0f);
-    c.m_fSlowdown = t.slowdown;
+    if (t.affliction) c.m_Vitals.SetAfflictionTimer(t.affliction, 1.0f);
+    c.m_Vitals.m_fSlowdown = t.slowdown;
     c.m_vVelocity = Vec3{1, 0, 0};
     c.m_pPuppet->m_fReloadTime = 1.0f;
     c.UpdateBody(0.1f);
@@ -156,17 +156,17 @@ TEST_F(UpdateGearTest, ASleepingCharacterKeepsItsTimersAndScriptsButDoesNotMove)
   Place(c, {25, 0, 0});
   c.m_Scripts.RunByName("OnEnter_must_sneak");
   ASSERT_EQ(c.m_Scripts.GetRunning().GetCount(), 1u);
-  c.m_fMaxHealth = 100.0f;
-  c.m_fHealth = 50.0f;
-  c.m_fHealthRegen = 0.0f;
-  c.Heal(true, 0.1f, 1.0f);
+  c.m_Vitals.m_fMaxHealth = 100.0f;
+  c.m_Vitals.m_fHealth = 50.0f;
+  c.m_Vitals.m_fHealthRegen = 0.0f;
+  c.m_Vitals.Heal(true, 0.1f, 1.0f);
   c.m_vVelocity = Vec3{1, 0, 0};
   c.m_pPuppet->m_fReloadTime = 1.0f;
   c.Update(0.25f);
   EXPECT_EQ(c.m_bDormant, 1);
   EXPECT_EQ(c.GetPosition(), (Vec3{25, 0, 0}));
   EXPECT_EQ(c.m_pPuppet->m_fReloadTime, 1.0f);
-  EXPECT_NEAR(c.m_fHealth, 52.5f, 1e-5f);
+  EXPECT_NEAR(c.m_Vitals.m_fHealth, 52.5f, 1e-5f);
   EXPECT_EQ(c.m_Scripts.GetRunning().GetCount(), 0u) << "the script ran to its end";
 }
 

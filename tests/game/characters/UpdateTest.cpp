@@ -102,31 +102,31 @@ TEST_F(UpdateTest, OutOfViewACharacterSleepsUnlessKeptActive) {
 
 TEST_F(UpdateTest, HealOverTimeShowsItsProgressEveryThreeQuartersOfASecond) {
   CSetupCharacter& c = MakeAt({});
-  c.m_fMaxHealth = 100.0f;
-  c.m_fHealth = 50.0f;
-  c.m_fHealthRegen = 0.0f;
-  c.m_fHealTime = 2.0f;
-  c.m_fHealRate = 15.0f;
-  c.m_uHealFlags = 0;
+  c.m_Vitals.m_fMaxHealth = 100.0f;
+  c.m_Vitals.m_fHealth = 50.0f;
+  c.m_Vitals.m_fHealthRegen = 0.0f;
+  c.m_Vitals.m_fHealTime = 2.0f;
+  c.m_Vitals.m_fHealRate = 15.0f;
+  c.m_Vitals.m_uHealFlags = 0;
   // Shown so far after each tick: the popups at 0.75 s, 1.5 s and the end
   // take 11.25, 11.25 and 7.5.
   const float shown[] = {3.75f, 7.5f, 0.0f, 3.75f, 7.5f, 0.0f, 3.75f, 0.0f};
   SCharacterTick tick;
   for (u32 i = 0; i < 8; ++i) {
     c.UpdateTimers(kUpdateStep, tick);
-    EXPECT_NEAR(c.m_fHealShown, shown[i], 1e-4f) << i;
+    EXPECT_NEAR(c.m_Vitals.m_fHealShown, shown[i], 1e-4f) << i;
   }
-  EXPECT_NEAR(c.m_fHealth, 80.0f, 1e-4f);
-  EXPECT_EQ(c.m_fHealTime, 0.0f);
+  EXPECT_NEAR(c.m_Vitals.m_fHealth, 80.0f, 1e-4f);
+  EXPECT_EQ(c.m_Vitals.m_fHealTime, 0.0f);
 }
 
 TEST_F(UpdateTest, HealPopupsRoundTheTextUpAndTheHeartsToNearest) {
   CSetupCharacter& c = MakeAt({});
   c.m_pFloatingMessages = new UIFloatingMessages(&c);
-  c.m_fMaxHealth = 100.0f;
-  c.m_fHealth = 50.0f;
-  c.m_fHealthRegen = 0.0f;
-  c.Heal(false, 0.3f, 2.0f);
+  c.m_Vitals.m_fMaxHealth = 100.0f;
+  c.m_Vitals.m_fHealth = 50.0f;
+  c.m_Vitals.m_fHealthRegen = 0.0f;
+  c.m_Vitals.Heal(false, 0.3f, 2.0f);
   SCharacterTick tick;
   for (u32 i = 0; i < 8; ++i) c.UpdateTimers(kUpdateStep, tick);
   std::vector<std::u16string> texts;
@@ -141,13 +141,13 @@ TEST_F(UpdateTest, ShieldRegeneratesInProportionAfterItsDelay) {
   } cases[] = {{0.0f, 0.0f, 0.0f}, {40.0f, 0.0f, 45.0f}, {40.0f, 0.5f, 40.0f}, {49.0f, 0.0f, 50.0f}};
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({});
-    c.m_fShield = t.shield;
-    c.m_fMaxShield = 50.0f;
-    c.m_fShieldRegen = 1.0f;
-    c.m_fShieldDelayTimer = t.delay;
+    c.m_Vitals.m_fShield = t.shield;
+    c.m_Vitals.m_fMaxShield = 50.0f;
+    c.m_Vitals.m_fShieldRegen = 1.0f;
+    c.m_Vitals.m_fShieldDelayTimer = t.delay;
     SCharacterTick tick;
     c.UpdateTimers(1.0f, tick);
-    EXPECT_NEAR(c.m_fShield, t.after, 1e-4f) << t.shield << " " << t.delay;
+    EXPECT_NEAR(c.m_Vitals.m_fShield, t.after, 1e-4f) << t.shield << " " << t.delay;
   }
 }
 
@@ -160,15 +160,15 @@ TEST_F(UpdateTest, AfflictionsEndIntoTheirFollowUps) {
   } cases[] = {{2, false, 1, 1.0f}, {2, true, 1, 0.0f}, {8, false, 10, 2.0f}, {9, false, 1, 1.5f}, {5, false, 1, 0.0f}};
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({});
-    c.m_bImmortal = t.immortal;
+    c.m_Vitals.m_bImmortal = t.immortal;
     // Timers run in index order: a follow-up of a higher kind starts
     // counting on the same tick.
-    c.SetAfflictionTimer(t.kind, 0.1f);
+    c.m_Vitals.SetAfflictionTimer(t.kind, 0.1f);
     SCharacterTick tick;
     c.UpdateTimers(kUpdateStep, tick);
-    EXPECT_EQ(c.m_afAfflictionTimers[t.kind], 0.0f);
+    EXPECT_EQ(c.m_Vitals.m_afAfflictionTimers[t.kind], 0.0f);
     const float counted = t.next > t.kind && t.time > 0.0f ? kUpdateStep : 0.0f;
-    EXPECT_NEAR(c.m_afAfflictionTimers[t.next], t.time - counted, 1e-6f) << t.kind;
+    EXPECT_NEAR(c.m_Vitals.m_afAfflictionTimers[t.next], t.time - counted, 1e-6f) << t.kind;
   }
 }
 
@@ -184,10 +184,10 @@ TEST_F(UpdateTest, SpeedFactorIsClampedAndNeverNaN) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, true);
     c.m_bKindD = 1;
-    c.m_fHealth = t.health;
-    c.m_fMaxHealth = t.maxHealth;
-    c.m_fHealthRegen = 0.0f;
-    if (t.boost) c.SetStatusEffect(CGameCharacter::kStatusSpeedBoost, 5.0f);
+    c.m_Vitals.m_fHealth = t.health;
+    c.m_Vitals.m_fMaxHealth = t.maxHealth;
+    c.m_Vitals.m_fHealthRegen = 0.0f;
+    if (t.boost) c.m_Vitals.SetStatusEffect(CGameCharacter::kStatusSpeedBoost, 5.0f);
     SCharacterTick tick;
     c.UpdateTimers(kUpdateStep, tick);
     EXPECT_TRUE(std::isfinite(c.m_pPuppet->m_fSpeedScale));
@@ -261,21 +261,21 @@ TEST_F(UpdateTest, ThreatGlowFollowsCombatAndHealth) {
   CSetupCharacter& player = MakeAt({}, true);
   CSetupCharacter& c = MakeAt({2, 0, 0});
   m_World->SetFactionRelation(c.GetFaction(), player.GetFaction(), 2);
-  c.m_fMaxHealth = 100.0f;
-  c.m_fHealth = 100.0f;
+  c.m_Vitals.m_fMaxHealth = 100.0f;
+  c.m_Vitals.m_fHealth = 100.0f;
   SCharacterTick tick;
   for (u32 i = 0; i < 2; ++i) c.UpdateFeedback(kUpdateStep, tick);
   EXPECT_EQ(c.m_fThreatLevel, 1.0f) << "0.5 s without AI";
   EXPECT_TRUE(c.m_bThreatGlow);
   EXPECT_GE(c.m_fThreatGlow, 0.9f - 1e-6f);
-  c.m_fHealth = 25.0f;
+  c.m_Vitals.m_fHealth = 25.0f;
   c.UpdateFeedback(kUpdateStep, tick);
   EXPECT_NEAR(c.m_fThreatPulseSpeed, 5.235833f + 10.471667f * 0.75f, 1e-4f);
   c.UpdateFeedback(kUpdateStep, tick);
   EXPECT_GE(c.m_fThreatGlow, 0.225f - 1e-6f);
   EXPECT_LE(c.m_fThreatGlow, 0.325f + 1e-6f);
 
-  c.m_fMaxHealth = 0.0f;
+  c.m_Vitals.m_fMaxHealth = 0.0f;
   c.UpdateFeedback(kUpdateStep, tick);
   EXPECT_FALSE(c.m_bThreatGlow);
   EXPECT_EQ(c.m_fThreatLevel, 0.0f);

@@ -395,7 +395,7 @@ TEST_F(WeaponFireTest, ACharacterTargetGetsTheStickyEffectAndTheSlowdown) {
   CTestWeapon* freezer = Arm(*shooter, def);
   freezer->m_fUpgradeValue = 5;
   CArmedCreature* target = Creature(kOpen + Vec3{2, 0, 0});
-  target->m_fShield = 100;
+  target->m_Vitals.m_fShield = 100;
   target->m_uMaterial = 77;
   const struct {
     const char* name;
@@ -414,7 +414,7 @@ TEST_F(WeaponFireTest, ACharacterTargetGetsTheStickyEffectAndTheSlowdown) {
     for (u32 i = before; i < effects.GetCount(); ++i) EXPECT_EQ(effects.GetAt(i)->GetScaleFactor(1), 1.0f);
     EXPECT_EQ(effects.GetAt(before)->GetTarget(), target);
   }
-  EXPECT_FLOAT_EQ(target->m_fSlowdown, 0.4f);
+  EXPECT_FLOAT_EQ(target->m_Vitals.m_fSlowdown, 0.4f);
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ class UIMinimapTest : public HudFixture {
   CGameCharacter* AddCharacter(const Vec3& at, i32 bounty) {
     CGameCharacter* character = Add(new CHudPlayer(m_spWorld.Get()), at);
     character->m_iBounty = bounty;
-    character->m_fMaxHealth = character->m_fHealth = 10.0f;
+    character->m_Vitals.m_fMaxHealth = character->m_Vitals.m_fHealth = 10.0f;
     character->m_pPuppet = new CGamePuppet();
     return character;
   }

@@ -509,8 +509,8 @@ class UIAwarenessTest : public UICharacterOverlaysTest {
     m_spGuard->m_aItems.Append(marked);
     for (const auto& [kind, duration, left] :
          {std::tuple{2u, 4.0f, 3.0f}, {4u, 2.0f, 1.0f}, {0u, 2.0f, 1.0f}, {5u, 2.0f, 1.0f}}) {
-      m_spGuard->SetStatusEffect(kind, duration);
-      m_spGuard->SetStatusTimer(kind, left);
+      m_spGuard->m_Vitals.SetStatusEffect(kind, duration);
+      m_spGuard->m_Vitals.SetStatusTimer(kind, left);
     }
   }
   void TearDown() override {
@@ -698,8 +698,8 @@ TEST_F(UIAwarenessTest, EachPartGoesWithWhatItShows) {
   EXPECT_EQ(counts(), (Counts{1, 1, 2, 1, 1}));
 
   m_spGuard->m_aItems[1]->m_pHudIcon = nullptr;
-  m_spGuard->ClearStatusEffect(2);
-  m_spGuard->ClearStatusEffect(4);
+  m_spGuard->m_Vitals.ClearStatusEffect(2);
+  m_spGuard->m_Vitals.ClearStatusEffect(4);
   EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 1})) << "no icon, no shown effect";
 
   m_spGuard->m_pAI->m_fViewCos = 1.0f;

@@ -175,8 +175,8 @@ TEST_F(UIConversationGLES, TwoGuardsAwarenessMatchesItsGoldenPicture) {
   ASSERT_TRUE(item->m_pHudIcon);
   alert->m_aItems.Append(item);
   for (const auto& [kind, left] : {std::pair{2u, 0.75f}, {3u, 0.5f}, {4u, 0.25f}}) {
-    alert->SetStatusEffect(kind, 4.0f);
-    alert->SetStatusTimer(kind, 4.0f * left);
+    alert->m_Vitals.SetStatusEffect(kind, 4.0f);
+    alert->m_Vitals.SetStatusTimer(kind, 4.0f * left);
   }
 
   TSmartPtr<CSGCamera> camera(new CSGCamera());

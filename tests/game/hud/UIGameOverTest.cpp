@@ -93,11 +93,11 @@ TEST_F(UIGameOverTest, ThePanelFollowsTheSettledDeathTickByTick) {
   ASSERT_EQ(m_spPage->GetPanel().m_aButtons.GetCount(), 2u);
 
   // "respawn": the player lives, the panel goes within a quarter second.
-  m_spPlayer->m_fHealth = 10.0f;
+  m_spPlayer->m_Vitals.m_fHealth = 10.0f;
   m_HudPlatform.m_Events.clear();
   ASSERT_TRUE(Tap(Vec2{724 + 175, 605.5f + 27}));
   EXPECT_FALSE(m_spPlayer->m_pPuppet->m_bDead);
-  EXPECT_EQ(m_spPlayer->m_fHealth, 100.0f);
+  EXPECT_EQ(m_spPlayer->m_Vitals.m_fHealth, 100.0f);
   // No current game: no chapter, floor 0.
   EXPECT_EQ(m_HudPlatform.m_Events, std::vector<std::string>{"FLOOR_DEATH_-1_0 action=respawn dead=1"});
   EXPECT_TRUE(m_Lines.empty()) << "no command line runs for it";

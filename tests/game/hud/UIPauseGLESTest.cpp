@@ -78,7 +78,7 @@ class UIPauseGLES : public UITextPlateGLES {
     character->GetSpatial()->m_Local.m_Transform[3] = at;
     character->m_vFacing = facing;
     character->m_iBounty = bounty;
-    character->m_fMaxHealth = character->m_fHealth = 10.0f;
+    character->m_Vitals.m_fMaxHealth = character->m_Vitals.m_fHealth = 10.0f;
     character->m_pPuppet = new CGamePuppet();
     world.AttachObject(character.Get());
     m_aKeep.emplace_back(character.Get());

@@ -134,7 +134,7 @@ TEST_F(WeaponFiringTest, EveryProjectileHeatsAndTheFourthOfEightOverheats) {
   for (const bool boosted : {false, true}) {
     SCOPED_TRACE(boosted);
     CSetupCharacter& creature = Creature();
-    if (boosted) creature.SetStatusTimer(CGameCharacter::kStatusHeatNullifier, 10.0f);
+    if (boosted) creature.m_Vitals.SetStatusTimer(CGameCharacter::kStatusHeatNullifier, 10.0f);
     TSmartPtr<CGameWeapon> rifle = Owned(kPath, creature);
     ASSERT_TRUE(rifle->Fire());
     u32 made = 0;

@@ -104,8 +104,8 @@ class DoorFixture : public ::testing::Test {
     made->SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
     made->m_pPuppet = new CGamePuppet();
     made->m_pFloatingMessages = new UIFloatingMessages(made.Get());
-    made->m_fHealth = made->m_fMaxHealth = 100.0f;
-    made->m_fShield = made->m_fMaxShield = 100.0f;
+    made->m_Vitals.m_fHealth = made->m_Vitals.m_fMaxHealth = 100.0f;
+    made->m_Vitals.m_fShield = made->m_Vitals.m_fMaxShield = 100.0f;
     made->m_Scripts.Start(m_World.Get(), Root().ResolveChild("door_player"), made.Get());
     if (ai) made->m_pAI = CAIController::Create(made.Get());
     m_Characters.push_back(made);

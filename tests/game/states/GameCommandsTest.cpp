@@ -319,7 +319,7 @@ TEST_F(GameCommandsTest, SignalReachesTheMissionThePlayerAndSpawnedObjects) {
   ASSERT_EQ(m_World->m_ScriptManager.GetRunning().GetCount(), 1u);
   EXPECT_EQ(m_World->m_ScriptManager.GetRunning()[0]->GetScript().GetName(), "hello");
   EXPECT_EQ(Run("signal local_actor immortal 1"), "");
-  EXPECT_EQ(player.m_bImmortal, 1);
+  EXPECT_EQ(player.m_Vitals.m_bImmortal, 1);
   EXPECT_EQ(Run("signal nothing"), "signal : Object nothing not found.\r\n");
   // A point with nothing spawned, and one whose object takes no commands.
   SpawnFor(Point("crate", Cell(0, 0)));
