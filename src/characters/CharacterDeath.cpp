@@ -38,9 +38,9 @@ void CGameCharacter::Die(bool gib) {
   CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
   if (sound && m_DeathSound.IsValid()) sound->PlayAt(m_DeathSound, &position, 1.0f, 1.0f, 1.0f);
   if (m_bKindD) {
-    m_fLootDropDelay = kKindDLootDelay;
+    m_Gear.m_fLootDropDelay = kKindDLootDelay;
   } else {
-    DropLoot();
+    m_Gear.DropLoot();
   }
   RunHook(kHookOnDeath);
   m_pPuppet->DieFalling(PickFallDirection(position), gib);

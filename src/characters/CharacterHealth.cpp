@@ -43,14 +43,14 @@ void CGameCharacter::FullRestore() {
   if (m_fMaxHealth - m_fHealth > kEpsilon) m_fHealth = m_fMaxHealth;
   m_fHealTime = m_fHealRate = 0.0f;
   if (m_fMaxShield - m_fShield > kEpsilon) m_fShield = m_fMaxShield;
-  for (const TSmartPtr<CGameWeapon>& weapon : m_aWeapons) {
+  for (const TSmartPtr<CGameWeapon>& weapon : m_Gear.m_aWeapons) {
     if (weapon) weapon->AddAmmo(false, 1.0f);
   }
   for (u32 kind = 0; kind < kStatusCount; ++kind) ClearStatusEffect(kind);
   SetStatusTimer(kStatusRespawnCloak, kRespawnCloakTime);
   m_afStatusRates[kStatusRespawnCloak] = 1.0f / kRespawnCloakTime;
   m_fCloak = m_fCloakShown = 1.0f;
-  for (const TSmartPtr<CGameWeapon>& weapon : m_aWeapons) {
+  for (const TSmartPtr<CGameWeapon>& weapon : m_Gear.m_aWeapons) {
     if (weapon) weapon->ResetHeat();
   }
   for (float& timer : m_afAfflictionTimers) timer = 0.0f;
@@ -72,8 +72,8 @@ bool CGameCharacter::SetStatusEffect(u32 kind, float duration) {
   if (kind == kStatusRespawnCloak) m_fCloak = m_fCloakShown = 1.0f;
   if (kind == kStatusInvisible) m_fCloak = 1.0f;
   if (kind == kStatusHeatNullifier) {
-    if (CGameWeapon* weapon = GetCurrentWeapon()) weapon->ResetHeat();
-    if (CGameWeapon* other = GetOtherSlotWeapon()) other->ResetHeat();
+    if (CGameWeapon* weapon = m_Gear.GetCurrentWeapon()) weapon->ResetHeat();
+    if (CGameWeapon* other = m_Gear.GetOtherSlotWeapon()) other->ResetHeat();
   }
   return true;
 }
