@@ -145,7 +145,7 @@ void Run(const u8* data, size_t size) {
   other->Setup(CDBNodePtr(), 2, world.Get());
   c->m_Scripts.Start(world.Get(), source.GetOrAddChild("scripts"), c.Get());
   for (const CDBNodePtr* def : {&app.m_Token, &app.m_Token, &app.m_Coin}) {
-    c->m_aItems.Append(TSmartPtr<CGameItem>(new CQueryItem(*def)));
+    c->m_Gear.m_aItems.Append(TSmartPtr<CGameItem>(new CQueryItem(*def)));
   }
   SetState(*c, size > 0 ? data[0] : 0);
   const struct {
@@ -162,7 +162,7 @@ void Run(const u8* data, size_t size) {
   {
     TSmartPtr<CScriptInstance> script(new CScriptInstance(CDBNodePtr(), &c->m_Scripts, world.Get()));
     CDBFlowInstruction reader;
-    const i32 carried = static_cast<i32>(c->m_aItems.GetCount());
+    const i32 carried = static_cast<i32>(c->m_Gear.m_aItems.GetCount());
     for (const SLine& line : Lines(data + (size > 0 ? 1 : 0), size > 0 ? size - 1 : 0)) {
       const String name(line.name.c_str(), static_cast<i32>(line.name.size()));
       if (line.assign) reader.SetValue(*script, name, line.value);
@@ -177,7 +177,7 @@ void Run(const u8* data, size_t size) {
     }
   }
 
-  c->m_aItems.Clear();
+  c->m_Gear.m_aItems.Clear();
   c->DropDef();
   fuzz::EndCharacterWorld(c, other, world, source);
 }

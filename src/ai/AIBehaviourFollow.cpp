@@ -32,7 +32,7 @@ void CAIFollow::Update(float dt) {
     return;
   }
   const CAIToken self(this);
-  if (leader->IsAiming() && character->GetCurrentWeapon()) {
+  if (leader->IsAiming() && character->m_Gear.GetCurrentWeapon()) {
     m_pController->m_Aim.Start(leader->GetAimPoint(), false, self);
   } else {
     m_pController->m_Aim.Stop();

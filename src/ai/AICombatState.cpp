@@ -106,7 +106,7 @@ bool CAICombatState::DrawStayNear() const {
 
 void CAICombatState::SeekCombatPosition(bool useCover, bool flank, bool stayNear, float speed) {
   const CGameCharacter* character = GetCharacter();
-  const CDBGameWeaponDef* weapon = character ? character->GetCurrentWeaponDef() : nullptr;
+  const CDBGameWeaponDef* weapon = character ? character->m_Gear.GetCurrentWeaponDef() : nullptr;
   if (!weapon) return;
   CAIActionFindCombatPos& find = m_pController->m_FindCombatPos;
   find.m_bCoverRay = useCover ? 1 : 0;
@@ -159,7 +159,7 @@ void CAICombatState::Engage() {
   }
   const CGameCharacter* character = GetCharacter();
   if (controller->m_bMelee) {
-    const CDBGameWeaponDef* weapon = character->GetCurrentWeaponDef();
+    const CDBGameWeaponDef* weapon = character->m_Gear.GetCurrentWeaponDef();
     if (!weapon) return;
     const float d = FlatDistance(character->GetPosition(), target);
     if (d < weapon->GetAIMinDist() || d > weapon->GetAIMaxDist()) {

@@ -60,7 +60,7 @@ float VisibleEnemyGain(const CGameCharacter* enemy, const CGameCharacter* self) 
       gain += std::clamp(1.6f * (aim.x * n.x + aim.z * n.z), 0.0f, 1.0f);
     }
   }
-  if (enemy->IsReloading()) gain -= 1.0f;
+  if (enemy->m_Gear.IsReloading()) gain -= 1.0f;
   return gain;
 }
 

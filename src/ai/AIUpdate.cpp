@@ -102,7 +102,7 @@ void CAIController::Update(float dt) {
 }
 
 bool CAIController::UpdateAimHold(float dt) {
-  const CGameWeapon* weapon = m_pCharacter->GetCurrentWeapon();
+  const CGameWeapon* weapon = m_pCharacter->m_Gear.GetCurrentWeapon();
   const CDBGameWeaponDef* def = weapon ? weapon->GetWeaponDef() : nullptr;
   if (weapon && def && weapon->IsBusy() && def->m_fWindup > 0.0f) {
     if (weapon->GetWindupFraction() > kWindupCommitted || weapon->IsMeleeCharging()) {

@@ -178,7 +178,7 @@ void CUICameraChase::GlideStep(float dt) {
 
 void CUICameraChase::AimLookAhead(float dt) {
   const CGameCharacter* character = KindCast<CGameCharacter>(m_Target.Get());
-  const CDBGameWeaponDef* weapon = character ? character->GetCurrentWeaponDef() : nullptr;
+  const CDBGameWeaponDef* weapon = character ? character->m_Gear.GetCurrentWeaponDef() : nullptr;
   if (!weapon) return;
   const Vec3 aim = *character->GetLookTarget();
   const float a = aim.Length();

@@ -36,17 +36,17 @@ bool IsSolid(const CGameCharacter& c) {
 void CGameCharacter::OnTouch(CWorldObject* other) {
   const Vec3& position = GetPosition();
   if (CGameItem* item = KindCast<CGameItem>(other); item && item->m_bPickup) {
-    if (item == m_pTouchItem.Get()) return;
-    const CGameItem* kept = KindCast<CGameItem>(m_pTouchItem.Get());
+    if (item == m_Gear.m_pTouchItem.Get()) return;
+    const CGameItem* kept = KindCast<CGameItem>(m_Gear.m_pTouchItem.Get());
     if (kept && DistanceSq(kept->GetPosition(), position) < DistanceSq(item->GetPosition(), position)) return;
-    m_pTouchItem = item;
+    m_Gear.m_pTouchItem = item;
     return;
   }
   CGameObject* object = KindCast<CGameObject>(other);
-  if (!object || !object->CanBeUsed() || object == m_pTouchObject.Get()) return;
-  const CGameObject* kept = KindCast<CGameObject>(m_pTouchObject.Get());
+  if (!object || !object->CanBeUsed() || object == m_Gear.m_pTouchObject.Get()) return;
+  const CGameObject* kept = KindCast<CGameObject>(m_Gear.m_pTouchObject.Get());
   if (kept && DistanceSq(*kept->GetCenter(), position) < DistanceSq(*object->GetCenter(), position)) return;
-  m_pTouchObject = object;
+  m_Gear.m_pTouchObject = object;
 }
 
 void CGameCharacter::OnContact(const SWorldContact& contact) {

@@ -60,8 +60,8 @@ Color4 GlowTint(const Color4& glow, float weight) {
 
 /// The current weapon, then every equipment item in order.
 void CullHeldItems(CGameCharacter& c, CSGCamera* camera, CSGCullContext* context) {
-  if (CGameWeapon* weapon = c.GetCurrentWeapon()) weapon->CullHeld(camera, context);
-  for (const TSmartPtr<CGameEquipment>& equipment : c.m_aEquipment) {
+  if (CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon()) weapon->CullHeld(camera, context);
+  for (const TSmartPtr<CGameEquipment>& equipment : c.m_Gear.m_aEquipment) {
     if (equipment) equipment->CullHeld(camera, context);
   }
 }

@@ -36,8 +36,8 @@ void CGameCharacter::PreRender() {
   if (m_bDormant) return;
   ApplyContactPush();
   if (m_pShieldVisual) m_pShieldVisual->UpdatePlacement(m_pPuppet.Get());
-  if (CGameWeapon* weapon = GetCurrentWeapon()) weapon->FollowOwner();
-  for (const TSmartPtr<CGameEquipment>& equipment : m_aEquipment) {
+  if (CGameWeapon* weapon = m_Gear.GetCurrentWeapon()) weapon->FollowOwner();
+  for (const TSmartPtr<CGameEquipment>& equipment : m_Gear.m_aEquipment) {
     if (equipment) equipment->FollowOwner();
   }
   CSGSpatialBlock* spatial = GetSpatial();

@@ -72,7 +72,7 @@ void CGameCharacter::StopAiming() {
 }
 
 Vec3 CGameCharacter::GetMuzzlePos() const {
-  const CGameWeapon* weapon = GetCurrentWeapon();
+  const CGameWeapon* weapon = m_Gear.GetCurrentWeapon();
   if (!weapon) return GetPosition() + Vec3{0, 1.25f, 0};
   const CDBGameWeaponDef* def = weapon->GetWeaponDef();
   if (def && def->m_bGrenade) return GetPosition() - GetRight() * 0.24f + Vec3{0, 1.8f, 0};
@@ -90,7 +90,7 @@ void CGameCharacter::ClearFaceDir() {
 }
 
 float CGameCharacter::GetAimReadiness() const {
-  if (FiresContinuously(GetCurrentWeapon())) return 1.0f;
+  if (FiresContinuously(m_Gear.GetCurrentWeapon())) return 1.0f;
   const float readiness = 1.0f - AimMisalignment(m_pPuppet ? m_pPuppet->GetAimError() : 0.0f);
   return readiness >= 0.98f ? 1.0f : readiness;
 }
@@ -99,7 +99,7 @@ bool CGameCharacter::IsIncapacitated() const { return (m_Vitals.m_uAfflictions &
 
 bool CGameCharacter::TryFire(const SShotRequest& request) {
   if (IsIncapacitated()) return false;
-  CGameWeapon* weapon = GetCurrentWeapon();
+  CGameWeapon* weapon = m_Gear.GetCurrentWeapon();
   if (!weapon || !m_pPuppet || m_pPuppet->m_fAimingTarget <= 0.0f) return false;
   if (m_fAttackDelay > 0.0f) return false;
   if (m_pPuppet->IsBusy() || m_pPuppet->IsDying()) return false;

@@ -47,7 +47,7 @@ void CGameCharacter::ApplyInstance(const CWorldLocator* instance) {
   const String& dropPath = InstanceText(locator.m_Def, "drop_item");
   if (database && !dropPath.IsEmpty()) {
     const CDBNodePtr drop = database->GetRoot().ResolveString(dropPath);
-    if (drop.IsValid()) GiveItem(drop, true);
+    if (drop.IsValid()) m_Gear.GiveItem(drop, true);
   }
   if (m_pWorld) m_pWorld->AttachObject(this);
   SetTransform(transform);
@@ -118,9 +118,9 @@ void CGameCharacter::OnDestroy() {
   // Only here (or in a set-up that fails after making them) do the collision
   // nodes end; the destructor leaves them alone.
   EndBodies();
-  while (!m_aItems.IsEmpty()) RemoveItemAt(0);
-  while (!m_aEquipment.IsEmpty()) RemoveEquipmentAt(0);
-  while (!m_aWeapons.IsEmpty()) RemoveWeaponAt(0);
+  while (!m_Gear.m_aItems.IsEmpty()) m_Gear.RemoveItemAt(0);
+  while (!m_Gear.m_aEquipment.IsEmpty()) m_Gear.RemoveEquipmentAt(0);
+  while (!m_Gear.m_aWeapons.IsEmpty()) m_Gear.RemoveWeaponAt(0);
   if (CGameWorld* world = GetGameWorld(); world && m_Def.GetDatabase()) world->RemoveCharacter(this);
   CWorldActor::OnDestroy();
 }

@@ -55,7 +55,7 @@ void CGameCharacter::EnableCollisionNodes(const SCollisionNodeState* state) {
 
 void CGameCharacter::UpdateLocomotion(float dt, SCharacterTick& tick) {
   if (tick.m_bDead) {
-    m_pTouchItem.Reset();
+    m_Gear.m_pTouchItem.Reset();
     return;
   }
   if (IsIncapacitated() || !m_pPuppet) return;
@@ -74,21 +74,21 @@ void CGameCharacter::UpdateLocomotion(float dt, SCharacterTick& tick) {
 
   // A weapon without a magazine (a melee weapon) has none to empty: it
   // would stop the aim every tick for a reload that never starts.
-  CGameWeapon* weapon = GetCurrentWeapon();
+  CGameWeapon* weapon = m_Gear.GetCurrentWeapon();
   const CDBGameWeaponDef* held = weapon ? weapon->GetWeaponDef() : nullptr;
   if (tick.m_bAble && !puppet.IsBusy() && held && held->m_iMagazine > 0 && weapon->GetMagazineAmmo() <= 0 &&
       weapon->GetAmmo() > 0) {
     m_fAimTime = 0.0f;
     m_bAiming = m_bHasAimTarget = 0;
     puppet.StopAiming();
-    StartReload();
+    m_Gear.StartReload();
   }
   UpdateAimHold(dt, tick.m_bAble);
 
   Vec3 direction = m_vMoveDir;
   float amount = SlideAlongWalls(direction);
   if (amount > 0.0f) {
-    const CDBGameWeaponDef* def = GetCurrentWeaponDef();
+    const CDBGameWeaponDef* def = m_Gear.GetCurrentWeaponDef();
     const float scope = def ? def->m_fSniperScope : 0.0f;
     if (scope > kEpsilon) amount *= 1.0f - 0.7f * scope * m_vLookTarget.Length();
   }
@@ -111,16 +111,16 @@ bool CGameCharacter::UpdateActions(float dt) {
       m_fAttackDelay = 0.0f;
     }
   }
-  if (m_pTouchItem.Get() && !m_pAI) {
-    PickUpTarget();
-    m_pTouchItem.Reset();
+  if (m_Gear.m_pTouchItem.Get() && !m_pAI) {
+    m_Gear.PickUpTarget();
+    m_Gear.m_pTouchItem.Reset();
   }
-  if (const CGameObject* object = KindCast<CGameObject>(m_pTouchObject.Get())) {
+  if (const CGameObject* object = KindCast<CGameObject>(m_Gear.m_pTouchObject.Get())) {
     const Vec3& position = GetPosition();
     const Vec3& centre = *object->GetCenter();
     const float dx = centre.x - position.x;
     const float dz = centre.z - position.z;
-    if (std::sqrt(dx * dx + dz * dz) > object->GetInteractRadius()) m_pTouchObject.Reset();
+    if (std::sqrt(dx * dx + dz * dz) > object->GetInteractRadius()) m_Gear.m_pTouchObject.Reset();
   }
   if (m_bAiming && !puppet.IsReloading()) return true;
   puppet.ClearCover();

@@ -37,14 +37,14 @@ i32 CGameCharacter::OnScriptQuery(const TArray<String>& parts) {
   const CDBManager* database = m_Def.GetDatabase();
   const CDBNodePtr items = database ? database->GetRoot().ResolveChild("game").ResolveChild("item") : CDBNodePtr();
   const CDBNodePtr def = items.IsValid() ? items.ResolveString(parts[2]) : CDBNodePtr();
-  return def.IsValid() ? static_cast<i32>(CountItemsWithDef(def)) : 0;
+  return def.IsValid() ? static_cast<i32>(m_Gear.CountItemsWithDef(def)) : 0;
 }
 
 i32 CGameCharacter::AnswerIsQuery(const String& word) const {
   if (Is(word, "IsSneaking")) return m_bCrouched;
   if (Is(word, "IsDead")) return IsDead() ? 1 : 0;
   if (Is(word, "IsAiming")) return m_pPuppet && IsAiming() ? 1 : 0;
-  if (Is(word, "IsReloading")) return IsReloading() ? 1 : 0;
+  if (Is(word, "IsReloading")) return m_Gear.IsReloading() ? 1 : 0;
   if (Is(word, "IsWalking")) return m_fMoveAmount > 0.0f ? 1 : 0;
   if (Is(word, "IsDiscovered")) return m_bDiscovered;
   // Fully cloaked and faded out of sight.

@@ -1,7 +1,8 @@
 // A character's set-up from its definition ("game_char"): the puppet, the
 // health and shield figures, the two collision bodies, the shield visual and
 // the AI, the starting gear, the effect slots and sounds, the noise sources
-// and the shader blocks.
+// and the shader blocks; and from outside the definition, the outfit's model
+// and the animations a nest plays on the creatures it releases.
 
 #include "ai/AIController.h"
 #include "characters/GameCharacter.h"
@@ -162,7 +163,7 @@ bool CGameCharacter::InitFromDef() {
   }
   if (Bool(m_Def, "ai", false)) m_pAI = CAIController::Create(this);
 
-  GiveStartingGear(root);
+  m_Gear.GiveStartingGear(root);
   BindEffects(root);
 
   for (CNoiseSource* noise : {&m_NoiseLeftFoot, &m_NoiseRightFoot}) {
@@ -190,7 +191,7 @@ bool CGameCharacter::InitFromDef() {
   m_cGlowColor = CDBNode::GetColor4ByURL(m_Def, CDBURL("glow_color"), Color4{1, 1, 1, 1});
   m_fComboValue = Real(m_Def, "combo_value", 1.0f);
   m_iScoreValue = CDBNode::GetIntByURL(m_Def, CDBURL("score_value"), 100);
-  m_iLootDropCount = CDBNode::GetIntByURL(m_Def, CDBURL("loot_drop_count"), 1);
+  m_Gear.m_iLootDropCount = CDBNode::GetIntByURL(m_Def, CDBURL("loot_drop_count"), 1);
   // Case matters: "Gorran_D..." is not the D kind.
   m_bKindD = std::strncmp(m_Def.GetName().GetCStr(), "gorran_D", 8) == 0 ? 1 : 0;
   return true;
@@ -244,32 +245,6 @@ void CGameCharacter::EndBodies() {
   }
 }
 
-void CGameCharacter::GiveStartingGear(const CDBNodePtr& root) {
-  m_iCurrentWeapon = -1;
-  if (CDBGameWeaponDef* first = CDBGameWeaponDef::Find(m_Def.GetDatabase(), Text(m_Def, "weapon"))) {
-    GiveWeapon(CDBNodePtr(first), false);
-    if (!m_aWeapons.IsEmpty() && !(m_pPuppet && m_pPuppet->IsDying()) && m_iCurrentWeapon != 0) SelectWeapon(0);
-  }
-  if (CDBGameWeaponDef* second = CDBGameWeaponDef::Find(m_Def.GetDatabase(), Text(m_Def, "weapon2"))) {
-    GiveWeapon(CDBNodePtr(second), false);
-  }
-  const CDBNodePtr gear = Child(Child(root, String("game")), String("gear"));
-  for (const char* name : {"gear0", "gear1"}) {
-    CDBNodePtr found = Child(gear, Text(m_Def, name));
-    if (found.IsNull()) continue;
-    if (!KindCast<CDBGameEquipmentDef>(found.Get())) {
-      // A group: one of its children, drawn, names the equipment.
-      const u32 count = found->GetChildCount();
-      if (count == 0) continue;
-      CPlatform* platform = CPlatform::Get();
-      IRandom* random = platform ? platform->GetRandom() : nullptr;
-      const u32 pick = random ? random->Rand(count) : 0;
-      found = Link(CDBNodePtr(found->GetChild(pick)), "url");
-    }
-    if (KindCast<CDBGameEquipmentDef>(found.Get())) GiveEquipment(found);
-  }
-}
-
 void CGameCharacter::BindEffects(const CDBNodePtr& root) {
   const CDBNodePtr fx = Child(Child(Child(root, String("game")), String("actor_fx")), Text(m_Def, "fx"));
   const CDBNodePtr step = Child(fx, String("step"));
@@ -283,6 +258,45 @@ void CGameCharacter::BindEffects(const CDBNodePtr& root) {
   if (idle.IsValid()) m_IdleSound.Play3D(idle, &GetPosition(), false, CDBNodePtr(), kSoundFade);
   NoteFxBound();
   m_uMaterial = static_cast<u32>(CGameWorld::MaterialFromName(Text(fx, "material"), kMaterialFlesh));
+}
+
+bool CGameCharacter::ApplyOutfitModel(const CDBNodePtr& node) {
+  const CDBNodePtr definition = CDBNode::GetLinkByURL(node, CDBURL("def"), CDBNodePtr());
+  if (definition.IsNull()) return false;
+  TSmartPtr<CGamePuppet> puppet(new (std::nothrow) CGamePuppet());
+  if (!puppet || !puppet->Build(definition, GetFactoryContext()) || !puppet->GetScene()) return false;
+
+  const CSGSpatialBlock* spatial = GetSpatial();
+  const Matrix43 kept = spatial ? spatial->m_World.m_Transform : kMatrix43Identity;
+  SetDef(definition);
+  m_pPuppet = puppet;
+  m_pPuppet->SetSightOwner(this);
+  CGamePuppet::NoteLifeWrite();
+  SetSceneNode(m_pPuppet->GetScene());
+  // A new node may stand where a released one stood: its block is found
+  // again rather than compared by the node's address.
+  FindSpatialBlock();
+  m_pPuppet->SetTransform(kept);
+  ReadStats();
+  NoteSightPoint();
+  // Taken again, they attach to the new model.
+  for (const TSmartPtr<CGameEquipment>& equipment : m_Gear.m_aEquipment) {
+    if (equipment) equipment->SetOwner(this);
+  }
+  for (const TSmartPtr<CGameWeapon>& weapon : m_Gear.m_aWeapons) {
+    if (weapon) weapon->SetOwner(this);
+  }
+  // An outfit may be worn with no weapon carried.
+  if (!m_Gear.m_aWeapons.IsEmpty()) m_Gear.SelectWeapon(0);
+  return true;
+}
+
+void CGameCharacter::PlaySpawnedFromNest() {
+  if (m_pPuppet) m_pPuppet->PlaySpawnedFromNest();
+}
+
+void CGameCharacter::PlaySpawnedSomething() {
+  if (m_pPuppet) m_pPuppet->PlaySpawnedSomething();
 }
 
 }  // namespace vost

@@ -77,33 +77,15 @@ void CGameCharacter::Update(float dt) {
   CWorldActor::Update(dt);
   if (m_pAI) m_pAI->Update(dt);
   if (m_pFloatingMessages) m_pFloatingMessages->Update(dt);
-  UpdateHeldGear(dt);
+  m_Gear.UpdateHeldGear(dt);
 
-  if (dead && m_fLootDropDelay > 0.0f) {
-    m_fLootDropDelay -= dt;
-    if (m_fLootDropDelay <= 0.0f) DropLoot();
+  if (dead && m_Gear.m_fLootDropDelay > 0.0f) {
+    m_Gear.m_fLootDropDelay -= dt;
+    if (m_Gear.m_fLootDropDelay <= 0.0f) m_Gear.DropLoot();
   }
   if (m_pPuppet && !m_pPuppet->IsDead() && !IsIncapacitated()) {
     if (CGameWorld* world = GetGameWorld()) m_Spawner.Update(*world, dt);
-    AttractItems();
-  }
-}
-
-void CGameCharacter::UpdateHeldGear(float dt) {
-  // Held by this character, the gear takes it as its owner by plain
-  // pointer while the walk runs.
-  const SHeldGearWalk walk(this);
-  for (u32 i = 0; i < m_aWeapons.GetCount(); ++i) {
-    CGameWeapon* weapon = m_aWeapons[i].Get();
-    if (!weapon) continue;
-    if (static_cast<i32>(i) == m_iCurrentWeapon) {
-      weapon->TickHeld(dt);
-    } else {
-      weapon->TickHolstered(dt);
-    }
-  }
-  for (const TSmartPtr<CGameEquipment>& equipment : m_aEquipment) {
-    if (equipment) equipment->TickHeld(dt);
+    m_Gear.AttractItems();
   }
 }
 

@@ -40,10 +40,10 @@ IDBGameInstance* FindLocator(const SVerbArgs& args, const String& name) {
 
 i32 Action(CGameCharacter& c, const SVerbArgs& args) {
   if (IsWord(args.first, "interact")) {
-    c.OnInteract();
+    c.m_Gear.OnInteract();
     return 1;
   }
-  if (IsWord(args.first, "reload")) c.StartReload();
+  if (IsWord(args.first, "reload")) c.m_Gear.StartReload();
   // Unlike other flags, a missing number means standing up.
   if (IsWord(args.first, "sneak")) c.SetCrouch(ReadArgInteger(args.second) != 0);
   return 0;
@@ -91,24 +91,24 @@ CDBNodePtr ItemDef(const CGameCharacter& c, const SVerbArgs& args) {
 
 i32 GiveItem(CGameCharacter& c, const SVerbArgs& args) {
   const CDBNodePtr def = ItemDef(c, args);
-  if (!def.IsNull()) c.GiveItem(def, ReadArgFlag(args.second));
+  if (!def.IsNull()) c.m_Gear.GiveItem(def, ReadArgFlag(args.second));
   return 1;
 }
 
 i32 DropItem(CGameCharacter& c, const SVerbArgs& args) {
   const CDBNodePtr def = ItemDef(c, args);
-  if (!def.IsNull()) c.DropItemsWithDef(def, !ReadArgFlag(args.second));
+  if (!def.IsNull()) c.m_Gear.DropItemsWithDef(def, !ReadArgFlag(args.second));
   return 1;
 }
 
 i32 DiscardItem(CGameCharacter& c, const SVerbArgs& args) {
   const CDBNodePtr def = ItemDef(c, args);
-  if (!def.IsNull()) c.DiscardGear(def, !ReadArgFlag(args.second));
+  if (!def.IsNull()) c.m_Gear.DiscardGear(def, !ReadArgFlag(args.second));
   return 1;
 }
 
 i32 DiscardAllWeapons(CGameCharacter& c, const SVerbArgs&) {
-  for (i32 i = 0; i < kMaxWeaponSteps && !c.m_aWeapons.IsEmpty(); ++i) c.RemoveWeaponAt(0);
+  for (i32 i = 0; i < kMaxWeaponSteps && !c.m_Gear.m_aWeapons.IsEmpty(); ++i) c.m_Gear.RemoveWeaponAt(0);
   return 1;
 }
 
@@ -117,7 +117,7 @@ i32 DropAllWeapons(CGameCharacter& c, const SVerbArgs& args) {
   if (const CDBGameLocator* locator = KindCast<CDBGameLocator>(FindLocator(args, args.first))) {
     point = args.world->m_Grid.GetCellPosition(locator->m_uPositionKey);
   }
-  for (i32 i = 0; i < kMaxWeaponSteps && !c.m_aWeapons.IsEmpty(); ++i) c.DropWeaponAt(0, point);
+  for (i32 i = 0; i < kMaxWeaponSteps && !c.m_Gear.m_aWeapons.IsEmpty(); ++i) c.m_Gear.DropWeaponAt(0, point);
   return 1;
 }
 

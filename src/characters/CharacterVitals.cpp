@@ -132,14 +132,14 @@ void CCharacterVitals::FullRestore() {
   if (m_fMaxHealth - m_fHealth > kEpsilon) m_fHealth = m_fMaxHealth;
   m_fHealTime = m_fHealRate = 0.0f;
   if (m_fMaxShield - m_fShield > kEpsilon) m_fShield = m_fMaxShield;
-  for (const TSmartPtr<CGameWeapon>& weapon : m_Owner.m_aWeapons) {
+  for (const TSmartPtr<CGameWeapon>& weapon : m_Owner.m_Gear.m_aWeapons) {
     if (weapon) weapon->AddAmmo(false, 1.0f);
   }
   for (u32 kind = 0; kind < kStatusCount; ++kind) ClearStatusEffect(kind);
   SetStatusTimer(kStatusRespawnCloak, kRespawnCloakTime);
   m_afStatusRates[kStatusRespawnCloak] = 1.0f / kRespawnCloakTime;
   m_Owner.m_fCloak = m_Owner.m_fCloakShown = 1.0f;
-  for (const TSmartPtr<CGameWeapon>& weapon : m_Owner.m_aWeapons) {
+  for (const TSmartPtr<CGameWeapon>& weapon : m_Owner.m_Gear.m_aWeapons) {
     if (weapon) weapon->ResetHeat();
   }
   for (float& timer : m_afAfflictionTimers) timer = 0.0f;
@@ -161,8 +161,8 @@ bool CCharacterVitals::SetStatusEffect(u32 kind, float duration) {
   if (kind == kStatusRespawnCloak) m_Owner.m_fCloak = m_Owner.m_fCloakShown = 1.0f;
   if (kind == kStatusInvisible) m_Owner.m_fCloak = 1.0f;
   if (kind == kStatusHeatNullifier) {
-    if (CGameWeapon* weapon = m_Owner.GetCurrentWeapon()) weapon->ResetHeat();
-    if (CGameWeapon* other = m_Owner.GetOtherSlotWeapon()) other->ResetHeat();
+    if (CGameWeapon* weapon = m_Owner.m_Gear.GetCurrentWeapon()) weapon->ResetHeat();
+    if (CGameWeapon* other = m_Owner.m_Gear.GetOtherSlotWeapon()) other->ResetHeat();
   }
   return true;
 }
@@ -510,9 +510,9 @@ void CCharacterVitals::Die(bool gib) {
   CSoundManager* sound = app ? app->GetSoundManager() : nullptr;
   if (sound && m_Owner.m_DeathSound.IsValid()) sound->PlayAt(m_Owner.m_DeathSound, &position, 1.0f, 1.0f, 1.0f);
   if (m_Owner.m_bKindD) {
-    m_Owner.m_fLootDropDelay = kKindDLootDelay;
+    m_Owner.m_Gear.m_fLootDropDelay = kKindDLootDelay;
   } else {
-    m_Owner.DropLoot();
+    m_Owner.m_Gear.DropLoot();
   }
   m_Owner.RunHook(CGameCharacter::kHookOnDeath);
   m_Owner.m_pPuppet->DieFalling(PickFallDirection(position), gib);

@@ -1,5 +1,5 @@
 // The character object: its records, construction, destruction, its kind's
-// registration and the local-player test.
+// registration, the local-player test and the floating texts over it.
 
 #include "characters/GameCharacter.h"
 
@@ -11,13 +11,33 @@
 #include "database/ObjectRegistry.h"
 #include "effects/DamageMessage.h"
 #include "files/LocString.h"
+#include "draw2d/UIAtlas.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
 #include "services/GameServices.h"
 #include "shaders/ASInstanceEnv.h"
 
+#include <cmath>
+
 namespace vost {
+
+namespace {
+
+constexpr Color4 kTextColour{1.0f, 1.0f, 1.0f, 1.0f};
+/// The popup icon kind of a heal.
+constexpr i32 kIconHeart = 1;
+
+/// "+" and the amount in decimal.
+StringW PlusAmount(i32 amount) {
+  String text;
+  text.Format("+%d", amount);
+  StringW wide;
+  wide.AssignWideFromUtf8(text.GetCStr());
+  return wide;
+}
+
+}  // namespace
 
 // Stored in reading order: the bytes 67 6D 43 48.
 VOST_DEFINE_RTTI(CGameCharacter, "CGameCharacter", CWorldActor);
@@ -58,14 +78,14 @@ CGameCharacter::~CGameCharacter() {
   m_FireRequest.m_pAimTarget.Reset();
   m_NoiseRightFoot.Leave();
   m_NoiseLeftFoot.Leave();
-  m_pTouchObject.Reset();
-  m_pTouchItem.Reset();
+  m_Gear.m_pTouchObject.Reset();
+  m_Gear.m_pTouchItem.Reset();
   m_aZones.Clear();
   for (u32 i = kHookCount; i-- > 0;) m_aHookScripts[i].Reset();
   m_Scripts.Clear();
-  m_aItems.Clear();
-  m_aEquipment.Clear();
-  m_aWeapons.Clear();
+  m_Gear.m_aItems.Clear();
+  m_Gear.m_aEquipment.Clear();
+  m_Gear.m_aWeapons.Clear();
   m_pFloatingMessages.Reset();
 }
 
@@ -112,6 +132,19 @@ CGameWorld* CGameCharacter::CastGameWorld() const {
   m_pGameWorld = KindCast<CGameWorld>(m_pWorld);
   m_pLocalPlayerOf = m_pGameWorld ? &m_pGameWorld->m_LocalPlayer : nullptr;
   return m_pGameWorld;
+}
+
+void CGameCharacter::ShowHealNumber(float amount) {
+  if (!m_pFloatingMessages) return;
+  ShowFloatingMessage(PlusAmount(static_cast<i32>(std::ceil(amount))), kTextColour, true,
+                      UIAtlas_GetTile(EUIImage::HEART_STATE_1), nullptr, 1.0f, 2.0f);
+  m_pFloatingMessages->AddPopupRequests(kIconHeart, static_cast<i32>(amount + 0.5f));
+}
+
+void CGameCharacter::ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
+                                         CPlateTile* iconAfter, float scale, float lifetime) {
+  if (m_pFloatingMessages)
+    m_pFloatingMessages->AddAtOwner(text, colour, stack, iconBefore, iconAfter, scale, lifetime, 0);
 }
 
 }  // namespace vost

@@ -17,10 +17,9 @@
 // (GameCharacter.cpp), drawing and culling (CharacterDraw.cpp,
 // CharacterCull.cpp), touches and contacts (CharacterContact.cpp), queries
 // (CharacterQueries.cpp), script commands (CharacterScript.cpp), the
-// instance's end (CharacterInstance.cpp), the carried weapons, equipment
-// and items (CharacterGear.cpp, CharacterSlots.cpp), pickups and
-// interaction (CharacterPickup.cpp). Health, shield, afflictions, status
-// effects, damage and death are its vitals (m_Vitals, CharacterVitals.h).
+// instance's end (CharacterInstance.cpp). Health, shield, afflictions, status
+// effects, damage and death are its vitals (m_Vitals, CharacterVitals.h);
+// what it carries, picks up and drops is its gear (m_Gear, CharacterGear.h).
 // Set-up, the spawn instance, messages and the update join with their own
 // files.
 //
@@ -39,6 +38,7 @@
 // references read null. Main thread only.
 
 #include "characters/CharacterVitals.h"
+#include "characters/CharacterGear.h"
 #include "characters/Noise.h"
 #include "characters/ShieldVisual.h"
 #include "characters/UIFloatingMessages.h"
@@ -476,79 +476,7 @@ class CGameCharacter : public CWorldActor {
   static void PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object);
   static void PopAttachmentFlag(SAttachmentGuard& guard);
 
-  // --- Carried objects (CharacterGear.cpp) -----------------------------------------
-
-  /// Gives a weapon made from `definition` (nothing with `skipIfCarried`
-  /// when one of that definition is carried) and shows its icon and name.
-  void GiveWeapon(const CDBNodePtr& definition, bool skipIfCarried);
-  void GiveEquipment(const CDBNodePtr& definition);
-  /// Makes an item, sets its drop-on-death flag and picks it up.
-  void GiveItem(const CDBNodePtr& definition, bool dropOnDeath);
-  const TArray<TSmartPtr<CGameWeapon>>& GetWeapons() const { return m_aWeapons; }
-  const TArray<TSmartPtr<CGameEquipment>>& GetEquipment() const { return m_aEquipment; }
-  const TArray<TSmartPtr<CGameItem>>& GetItems() const { return m_aItems; }
-  /// Erase the entry and remove its object from the world; nothing for a
-  /// bad index. The current weapon index stays as it was.
-  void RemoveWeaponAt(i32 index);
-  void RemoveEquipmentAt(i32 index);
-  void RemoveItemAt(i32 index);
-  /// Null while the current index names no weapon.
-  CGameWeapon* GetCurrentWeapon() const;
-  CDBGameWeaponDef* GetCurrentWeaponDef() const;
-  /// False for a bad index or while dying; true for the current index;
-  /// else SelectWeapon.
-  bool CanSelectWeapon(i32 index);
-  /// One ammunition pickup times `factor` for every weapon; whether any
-  /// gained.
-  bool AddAmmo(float factor);
-  /// Reloads the current weapon when the puppet is free and the magazine
-  /// holds fewer rounds than are left and than it takes.
-  void StartReload();
-  bool IsReloading() const;
-
-  // --- Weapon slots and gear (CharacterSlots.cpp) ----------------------------------
-
-  /// Makes the weapon at `index` current and tells the puppet how to hold
-  /// it; false for a bad index.
-  bool SelectWeapon(i32 index);
-  /// Switches between the first two weapons.
-  void SwapWeapon();
-  void EquipWeaponWithDef(const CDBNodePtr& definition, bool give);
-  void GiveWeaponByName(const String& name);
-  /// Replaces the group's weapon of rank `n` by one of `definition`, in its
-  /// slot.
-  void ReplaceWeapon(const CDBNodePtr& definition, const CDBNodePtr& group, i32 n, bool select);
-  void AddWeapon(CGameWeapon* weapon);
-  bool AddEquipment(CWorldObject* object);
-  /// Takes the object out of the carried lists (first occurrence, order
-  /// kept); nothing else changes.
-  void RemoveCarried(const CWorldObject* object);
-  void RemoveEquipmentOfGroup(const CDBNodePtr& group, i32 n);
-  bool HasWeaponWithDef(const CDBNodePtr& definition) const;
-  bool HasItemWithDef(const CDBNodePtr& definition) const;
-  u32 CountItemsWithDef(const CDBNodePtr& definition) const;
-  bool HasAnyWithDef(const CDBNodePtr& definition) const;
-  /// Puts a carried item back in the world at the character's feet.
-  void DropItemAt(i32 index);
-  void DropItemsWithDef(const CDBNodePtr& definition, bool firstOnly);
-  void DropWeaponAt(i32 index, const Vec3& position);
-  /// Removes carried items of the definition from the world.
-  void DiscardGear(const CDBNodePtr& definition, bool firstOnly);
-
-  // --- Pickups and interaction (CharacterPickup.cpp) -------------------------------
-
-  /// The action button: the touched item's pickup, else the interaction.
-  void Use();
-  void PickUpTarget();
-  void OnInteract();
-  /// Weapons join the weapons; kept items are carried; consumables act.
-  void PickUp(CGameItem* item);
-  /// The floor's credit unit times `value`, whole; always true.
-  bool AddCredits(bool silent, float value);
-  /// Upgrades the current weapon, or the other of the first two.
-  bool UpgradeWeapon(bool silent);
-
-  // --- Floating messages (CharacterPickup.cpp, GameCharacter.cpp) -------------------
+  // --- Floating messages (GameCharacter.cpp) -------------------------------------
 
   /// "+" and the amount rounded up, with a burst of heart icons.
   void ShowHealNumber(float amount);
@@ -597,25 +525,13 @@ class CGameCharacter : public CWorldActor {
   /// and the idle sound; whoever binds a slot or sets the sound up calls it.
   void NoteFxBound();
 
-  // --- Item magnet and loot (CharacterLoot.cpp) -------------------------------------
-
-  /// The local player pulls items within 3 units towards itself.
-  void AttractItems();
-  /// Drops the carried drop-on-death items, or else draws from the "loot"
-  /// table.
-  void DropLoot();
-
   // --- Messages (GameCharacter.cpp) ---------------------------------------------------
 
   /// Damage and noise for a living character, then the base's handling;
   /// a character without a puppet, or a dead one, drops every message.
   void OnMessage(CWorldMsg* message) override;
 
-  // --- Set-up operations (CharacterLoadout.cpp) -----------------------------------------
-
-  /// Perks, hat, the four weapon slots, gadgets and perk item, the first
-  /// weapon, then the figures again.
-  void ApplyLoadout(const CDBGameLoadout& loadout);
+  // --- Set-up operations (CharacterSetup.cpp) -----------------------------------------
   /// A puppet from the character definition the node's "def" names, in place
   /// of the current one; false, changing nothing, when there is none.
   bool ApplyOutfitModel(const CDBNodePtr& node);
@@ -624,8 +540,6 @@ class CGameCharacter : public CWorldActor {
   void PlaySpawnedSomething();
   void SetSlabPlaced(bool placed) { m_bSlabPlaced = placed ? 1 : 0; }
   bool IsSlabPlaced() const { return m_bSlabPlaced != 0; }
-  /// Gives the node when it is an equipment definition; nothing otherwise.
-  void EquipGear(const CDBNodePtr& node);
 
   // --- Fields, in their order ---------------------------------------------------------
   // First what an awake character's tick reads every time (its steps, its
@@ -647,10 +561,9 @@ class CGameCharacter : public CWorldActor {
   TSmartPtr<CGamePuppet> m_pPuppet;
   TSmartPtr<CAIController> m_pAI;
   TSmartPtr<UIFloatingMessages> m_pFloatingMessages;
-  TArray<TSmartPtr<CGameWeapon>> m_aWeapons;
-  TArray<TSmartPtr<CGameEquipment>> m_aEquipment;
-  TWeakPtr<CWorldObject> m_pTouchItem;
-  TWeakPtr<CWorldObject> m_pTouchObject;
+  /// The carried gear and the touched item and object; the current weapon
+  /// index is hot with them.
+  CCharacterGear m_Gear{*this};
   CPhysicsNode* m_pHitNode = nullptr;
   CPhysicsNode* m_pBodyNode = nullptr;
   TSmartPtr<CShieldVisual> m_pShieldVisual;
@@ -662,7 +575,6 @@ class CGameCharacter : public CWorldActor {
   Color4 m_cHitFlash{1, 1, 1, 1};
   Color4 m_cAlertColor{0, 0, 0, 0};
   Color4 m_cAlertColorTarget{0, 0, 0, 0};
-  i32 m_iCurrentWeapon = -1;
 
  private:
   /// Written by SetFaction alone: the sight grid keeps a copy.
@@ -730,7 +642,6 @@ class CGameCharacter : public CWorldActor {
   // pickup) and what it never reads.
   /// Placed by the slab loader.
   u8 m_bSlabPlaced = 0;
-  TArray<TSmartPtr<CGameItem>> m_aItems;
   CDBNodePtr m_aHookScripts[kHookCount];
   u8 m_bHasOnEnter = 0;
   u8 m_bHasOnLeave = 0;
@@ -747,8 +658,6 @@ class CGameCharacter : public CWorldActor {
   TWeakPtr<CDBGameLocator> m_pCheckpoint;
   float m_fComboValue = 0.0f;
   i32 m_iScoreValue = 0;
-  i32 m_iLootDropCount = 0;
-  float m_fLootDropDelay = 0.0f;
   u8 m_bInDrawRange = 0;
   u8 m_bDiscovered = 0;
   float m_fDrawFade = 0.0f;
@@ -789,7 +698,6 @@ class CGameCharacter : public CWorldActor {
 
   // The tick's parts (CharacterUpdate.cpp, CharacterLocomotion.cpp,
   // CharacterZones.cpp).
-  void UpdateHeldGear(float dt);
   /// The puppet's playback speed before its clamp.
   float GetSpeedFactor() const;
   /// Attack delay, pickup, touch range and stance; true when the character
@@ -816,13 +724,6 @@ class CGameCharacter : public CWorldActor {
   void PlayStep(CGameWorld& world, const Vec3& point, const Vec3& along, float volume);
   void UpdateAlertColour(float dt);
   void UpdateBodyCover(bool dead);
-  /// The current weapon and the other of the first two are both at upgrade
-  /// level 1 or more.
-  bool HasFullyUpgradedWeapons() const;
-  /// One draw from the loot table.
-  void RollLoot(const CMetaData& loot, IRandom& random);
-  /// Whether an item was made from `def` at the body and launched.
-  bool SpawnLoot(CDBNodePtr& def);
 
   /// The body and hit sizes and the flags read with them.
   void ReadSizes();
@@ -830,21 +731,10 @@ class CGameCharacter : public CWorldActor {
   /// world; EndBodies ends both.
   bool MakeBodies();
   void EndBodies();
-  /// "weapon", "weapon2", "gear0" and "gear1".
-  void GiveStartingGear(const CDBNodePtr& root);
   /// The effect slots, sounds and body material of the "fx" node.
   void BindEffects(const CDBNodePtr& root);
   /// Steps of the instance that need the definition's database.
   void ApplyScripts(const CWorldLocator& locator);
-  /// A new object of `definition` from the world at the identity, or null.
-  TSmartPtr<CWorldObject> Spawn(const CDBNodePtr& definition);
-  /// Owner, hidden, on the world's inactive list.
-  void TakeCarried(CGameItem* object);
-  /// The other of the first two weapon slots (1 when the current is 0, else
-  /// 0), or null.
-  CGameWeapon* GetOtherSlotWeapon() const;
-  /// Opens the tutorial page at `path`, when it exists.
-  void OpenTutorial(const char* path) const;
 
   // Script queries (CharacterScript.cpp).
   /// The answer to a query word beginning with "Is"; 0 for an unknown one.

@@ -72,7 +72,7 @@ bool IsSpared(const CGameCharacter& striker, const CGameCharacter& victim, bool 
 void CGameProjectiles::FireWeapon(CWorldObject* shooter, const SShotRequest& request) {
   CGameCharacter* character = KindCast<CGameCharacter>(shooter);
   if (!character) return;
-  CGameWeapon* weapon = character->GetCurrentWeapon();
+  CGameWeapon* weapon = character->m_Gear.GetCurrentWeapon();
   const Vec3 position = character->GetPosition();
   const Vec3 muzzle = character->GetMuzzlePos();
   const Vec3 body{position.x, muzzle.y, position.z};

@@ -118,11 +118,11 @@ void CGameWorld::Cmd_lo_set(const String& slotName, const String& path, bool ove
       player->ApplyOutfitModel(node);
       break;
     case ELoadoutSlot::kHat:
-      player->RemoveEquipmentOfGroup(group, 0);
-      if (node.IsValid()) player->GiveEquipment(node);
+      player->m_Gear.RemoveEquipmentOfGroup(group, 0);
+      if (node.IsValid()) player->m_Gear.GiveEquipment(node);
       break;
     default:
-      player->ReplaceWeapon(node, group, slot->m_iRank, equipNow);
+      player->m_Gear.ReplaceWeapon(node, group, slot->m_iRank, equipNow);
       break;
   }
 }

@@ -138,7 +138,7 @@ void CGameWorld::SpawnLocalPlayer(CDBGameLocator* locator) {
     player->m_pCheckpoint = locator;
   }
   if (m_spChaseCamera) m_spChaseCamera->SetTarget(player);
-  if (equip) player->ApplyLoadout(*loadout);
+  if (equip) player->m_Gear.ApplyLoadout(*loadout);
   if (m_spComboState) m_spComboState->LoadSpecials(definition.ResolveChild("combo_specials"));
   if (m_spLightObject) {
     for (const char* name : kLampObjects) {

@@ -83,7 +83,7 @@ void UIAimStick::Reset() {
 
 void UIAimStick::CastAim(CGameCharacter& character) {
   ClearAim();
-  const CGameWeapon* weapon = character.GetCurrentWeapon();
+  const CGameWeapon* weapon = character.m_Gear.GetCurrentWeapon();
   const CDBGameWeaponDef* def = weapon ? weapon->GetWeaponDef() : nullptr;
   CGameWorld* world = character.GetGameWorld();
   CGameCollisionWorld* collision = world ? world->GetCollisionWorld() : nullptr;

@@ -119,7 +119,7 @@ CTexture* LaserTexture() {
 
 /// The icon of the first carried item that has one; null for none.
 CPlateTile* GearIcon(const CGameCharacter& character) {
-  for (const TSmartPtr<CGameItem>& item : character.GetItems()) {
+  for (const TSmartPtr<CGameItem>& item : character.m_Gear.GetItems()) {
     if (CPlateTile* icon = item ? KindCast<CPlateTile>(item->m_pHudIcon) : nullptr) return icon;
   }
   return nullptr;
@@ -215,7 +215,7 @@ void OnLocalPlayerRendered(SUIWorldDrawContext& context, CGameCharacter* player,
   if (hudAlpha <= kHidden) return;
   if (!UIFloatingMessages::GetOrCreate(player, context.m_pSetup)) return;
   OnCharacterRendered(context, player, hudAlpha);
-  const CDBGameWeaponDef* weapon = player->GetCurrentWeaponDef();
+  const CDBGameWeaponDef* weapon = player->m_Gear.GetCurrentWeaponDef();
   if (weapon && weapon->m_bShowLaserSight) DrawLaserSight(context, player, kLaserLength);
 }
 
@@ -275,7 +275,7 @@ void DrawEdgeIndicator(SUIDrawContext& context, const Vec2& screenPos, CGameChar
 
 SLaserBeam CastLaserSight(CGameCharacter& character, float length) {
   Vec3 aim;
-  if (CGameWeapon* weapon = character.GetCurrentWeapon()) {
+  if (CGameWeapon* weapon = character.m_Gear.GetCurrentWeapon()) {
     const CSGSpatialBlock* spatial = weapon->GetSpatial();
     if (spatial) aim = spatial->m_World.m_Transform[2] * -1.0f;
   } else if (character.m_pPuppet) {

@@ -296,7 +296,7 @@ void UIControls::Update(SUIUpdateContext& context) {
 }
 
 void UIControls::UpdateWeaponKind(const CGameCharacter& player) {
-  const CGameWeapon* weapon = player.GetCurrentWeapon();
+  const CGameWeapon* weapon = player.m_Gear.GetCurrentWeapon();
   if (!weapon) return;
   const CDBGameWeaponDef* def = weapon->GetWeaponDef();
   if (def && def->m_bGrenade) {
@@ -329,10 +329,10 @@ void UIControls::UpdateAimStick(UIAimStick& stick, SUIUpdateContext& context, CG
     player.SetLookTarget(Vec3{});
     if (!pendingShot) player.StopAiming();
   }
-  const CGameWeapon* weapon = player.GetCurrentWeapon();
+  const CGameWeapon* weapon = player.m_Gear.GetCurrentWeapon();
   if (!weapon) return;
   if (stick.m_uFireRequest) {
-    if (player.IsReloading()) {
+    if (player.m_Gear.IsReloading()) {
       stick.m_uFireRequest = 0;
       player.StopAiming();
     } else if (player.m_pPuppet && player.m_pPuppet->m_fAimingTarget > 0.0f) {
@@ -468,7 +468,7 @@ bool UIControls::TouchMoveStick(SUIInputContext& context) {
     case CTrackedTouch::kTap:
       // A quick tap uses what the character touches; the stick stays idle.
       m_MoveStick.m_Touch.Release();
-      player->Use();
+      player->m_Gear.Use();
       return true;
     default:
       return false;

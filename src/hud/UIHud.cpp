@@ -53,7 +53,7 @@ void RunPause(SUIContext& context) {
 
 /// The player's interaction target when it is a game object that refuses.
 bool TargetDeclines(const CGameCharacter& player) {
-  const CGameObject* object = KindCast<CGameObject>(player.m_pTouchObject.Get());
+  const CGameObject* object = KindCast<CGameObject>(player.m_Gear.m_pTouchObject.Get());
   return object && !object->CanBeUsed();
 }
 
@@ -211,14 +211,14 @@ void UIHud::UpdateTimers(SUIUpdateContext& context) {
 }
 
 void UIHud::SwitchEmptyGrenade(CGameCharacter& player) {
-  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.GetWeapons();
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.m_Gear.GetWeapons();
   CGameWeapon* remembered = m_WeaponSelection.m_Remembered.Get();
-  CGameWeapon* current = player.GetCurrentWeapon();
+  CGameWeapon* current = player.m_Gear.GetCurrentWeapon();
   if (!current) {
     if (weapons.IsEmpty()) return;
     if (!remembered || UIHudWidget::WeaponIndex(player, remembered) < 0) {
       m_WeaponSelection.m_Remembered.Reset();
-      player.CanSelectWeapon(0);
+      player.m_Gear.CanSelectWeapon(0);
       return;
     }
     current = remembered;
@@ -235,7 +235,7 @@ void UIHud::SwitchEmptyGrenade(CGameCharacter& player) {
   CGameWeapon* choice = next && HasAmmo(next) ? next : remembered;
   const i32 index = choice ? UIHudWidget::WeaponIndex(player, choice) : -1;
   if (index < 0) return;
-  player.CanSelectWeapon(index);
+  player.m_Gear.CanSelectWeapon(index);
   player.StopAiming();
 }
 
@@ -327,7 +327,7 @@ bool UIHud::TapInteraction(SUIInputContext& context) {
 }
 
 void UIHud::Interact(CGameCharacter& player, SUIInputContext& context) {
-  player.Use();
+  player.m_Gear.Use();
   PlayUISound(context, kActionSound);
 }
 

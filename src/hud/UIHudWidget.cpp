@@ -31,7 +31,7 @@ float GetHealthRatio(const CGameWorld* world) {
 bool IsWaitingForTap(const CGameWorld* world) { return world && world->GetDialogue().IsShowing(); }
 
 i32 WeaponIndex(const CGameCharacter& player, const CGameWeapon* weapon) {
-  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.GetWeapons();
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = player.m_Gear.GetWeapons();
   for (u32 i = 0; i < weapons.GetCount(); ++i) {
     if (weapons[i].Get() == weapon) return static_cast<i32>(i);
   }

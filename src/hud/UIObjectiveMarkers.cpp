@@ -43,7 +43,7 @@ bool TargetPoint(const CObjective& objective, Vec3& point) {
 /// The player's interaction target is a game object.
 bool PlayerTouchesObject(const CGameWorld* world) {
   const CGameCharacter* player = UIHudWidget::GetLocalPlayer(world);
-  return player && KindCast<CGameObject>(player->m_pTouchObject.Get()) != nullptr;
+  return player && KindCast<CGameObject>(player->m_Gear.m_pTouchObject.Get()) != nullptr;
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ bool CGameProjectile::Setup(CWorldObject* owner, CGameWorld* world, const CDBNod
   m_Def = definition;
   m_pWorld = world;
   m_Owner = owner;
-  if (const CGameCharacter* character = KindCast<CGameCharacter>(owner)) m_Weapon = character->GetCurrentWeapon();
+  if (const CGameCharacter* character = KindCast<CGameCharacter>(owner))
+    m_Weapon = character->m_Gear.GetCurrentWeapon();
   if (m_spShaderProperties) {
     m_spShaderProperties->m_vPrevPosition = Vec3{};
     m_spShaderProperties->m_Colour = Color4{1, 1, 0, 0};

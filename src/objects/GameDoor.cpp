@@ -107,7 +107,7 @@ void CGameDoor::ApplyInstance(const CWorldLocator* instance) {
 bool CGameDoor::CanUnlock(const CGameCharacter* user) const {
   // The grid asks this for walkers too: an AI-driven one never opens doors.
   if (user && user->m_pAI) return false;
-  if (user && m_KeyItem) return user->HasItemWithDef(m_KeyItem);
+  if (user && m_KeyItem) return user->m_Gear.HasItemWithDef(m_KeyItem);
   return !m_bLocked;
 }
 
@@ -203,8 +203,8 @@ void CGameDoor::MakeChange(bool open) {
 bool CGameDoor::Interact(CGameCharacter* user) {
   if (!(m_bOpen ? Close(user) : Open(user))) return false;
   if (user && m_ConsumedItem) {
-    if (!user->HasItemWithDef(m_ConsumedItem)) Tell(user, "ui_door_lost", m_ConsumedItem, kWhite);
-    user->DiscardGear(m_ConsumedItem, true);
+    if (!user->m_Gear.HasItemWithDef(m_ConsumedItem)) Tell(user, "ui_door_lost", m_ConsumedItem, kWhite);
+    user->m_Gear.DiscardGear(m_ConsumedItem, true);
   }
   return true;
 }

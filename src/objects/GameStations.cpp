@@ -111,7 +111,7 @@ bool CGameAmmoCache::Interact(CGameCharacter* user) {
 
 void CGameAmmoCache::Open(CGameCharacter* user) {
   if (!m_Station.Request(user, true) || !user) return;
-  user->AddAmmo(1.0f);
+  user->m_Gear.AddAmmo(1.0f);
   m_Station.m_fCountdown = m_Station.m_fCooldown;
 }
 

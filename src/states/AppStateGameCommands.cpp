@@ -151,21 +151,21 @@ String DefName(const CWorldObject* object) { return object ? object->GetDef().Ge
 
 void ListInventory(CGameCharacter& actor) {
   Print("WEAPONS:\r\n");
-  const TArray<TSmartPtr<CGameWeapon>>& weapons = actor.GetWeapons();
+  const TArray<TSmartPtr<CGameWeapon>>& weapons = actor.m_Gear.GetWeapons();
   for (u32 i = 0; i < weapons.GetCount(); ++i) {
     const CGameWeapon* weapon = weapons[i].Get();
     if (!weapon) continue;
     const CDBGameWeaponDef* def = weapon->GetWeaponDef();
     Print("[%d] %s\t%s %s\r\n", static_cast<i32>(i), def ? def->GetName().GetCStr() : "",
-          def ? def->m_sDisplay.GetCStr() : "", weapon == actor.GetCurrentWeapon() ? " (WIELDING)" : "");
+          def ? def->m_sDisplay.GetCStr() : "", weapon == actor.m_Gear.GetCurrentWeapon() ? " (WIELDING)" : "");
   }
   Print("EQUIPMENT:\r\n");
-  const TArray<TSmartPtr<CGameEquipment>>& equipment = actor.GetEquipment();
+  const TArray<TSmartPtr<CGameEquipment>>& equipment = actor.m_Gear.GetEquipment();
   for (u32 i = 0; i < equipment.GetCount(); ++i) {
     if (equipment[i]) Print("[%d] %s\r\n", static_cast<i32>(i), DefName(equipment[i].Get()).GetCStr());
   }
   Print("ITEMS:\r\n");
-  const TArray<TSmartPtr<CGameItem>>& items = actor.GetItems();
+  const TArray<TSmartPtr<CGameItem>>& items = actor.m_Gear.GetItems();
   for (u32 i = 0; i < items.GetCount(); ++i) {
     if (items[i]) Print("[%d] %s\r\n", static_cast<i32>(i), DefName(items[i].Get()).GetCStr());
   }
@@ -177,13 +177,13 @@ void Equip(CGameCharacter& actor, const CDBCommandCall& call) {
     return;
   }
   const u32 index = ReadIndex(Word(call, 1));
-  if (index >= actor.GetItems().GetCount()) {
+  if (index >= actor.m_Gear.GetItems().GetCount()) {
     Print("No such item.\r\n");
     return;
   }
   // Equipping takes the item out of the carried list.
-  const TSmartPtr<CGameItem> item = actor.GetItems()[index];
-  if (!item || !actor.AddEquipment(item.Get())) {
+  const TSmartPtr<CGameItem> item = actor.m_Gear.GetItems()[index];
+  if (!item || !actor.m_Gear.AddEquipment(item.Get())) {
     Print("Failed to equip item.\r\n");
     return;
   }
@@ -195,15 +195,15 @@ void Wield(CGameCharacter& actor, const CDBCommandCall& call) {
     Print("Syntax: wield <weapon-index>\r\n");
     return;
   }
-  if (!actor.CanSelectWeapon(static_cast<i32>(ReadIndex(Word(call, 1))))) {
+  if (!actor.m_Gear.CanSelectWeapon(static_cast<i32>(ReadIndex(Word(call, 1))))) {
     Print("No such weapon.\r\n");
     return;
   }
-  if (!actor.GetCurrentWeapon()) {
+  if (!actor.m_Gear.GetCurrentWeapon()) {
     Print("Now wielding a NULL weapon!?\r\n");
     return;
   }
-  const CDBGameWeaponDef* def = actor.GetCurrentWeaponDef();
+  const CDBGameWeaponDef* def = actor.m_Gear.GetCurrentWeaponDef();
   Print("Now wielding %s.\r\n", def ? def->m_sDisplay.GetCStr() : "");
 }
 
@@ -218,7 +218,7 @@ void Give(CGameCharacter& actor, const CDBCommandCall& call) {
     return;
   }
   // The give reports nothing back.
-  actor.GiveItem(definition, false);
+  actor.m_Gear.GiveItem(definition, false);
   Print("Item maybe given.\r\n");
 }
 

@@ -145,8 +145,8 @@ TEST_F(FollowTaskTest, TheFollowerAimsWhereAnAimingLeaderAimsWhenArmed) {
   m_Task.Update(kDt);
   EXPECT_FALSE(m_AI.m_Aim.IsRunning()) << "unarmed";
 
-  m_pFollower->m_aWeapons.Append(TSmartPtr<CGameWeapon>(new CGameWeapon()));
-  m_pFollower->m_iCurrentWeapon = 0;
+  m_pFollower->m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>(new CGameWeapon()));
+  m_pFollower->m_Gear.m_iCurrentWeapon = 0;
   m_Task.Update(kDt);
   ASSERT_TRUE(m_AI.m_Aim.IsRunningFor(&m_Task));
   ExpectNear(m_AI.m_Aim.m_vTarget, Vec3{3, 1, 7});

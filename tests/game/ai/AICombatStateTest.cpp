@@ -41,8 +41,8 @@ class CombatStateTest : public ActionFixture {
     TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
     weapon->m_pWeaponDef = KindCast<CDBGameWeaponDef>(Node("/combat_tests.rifle").Get());
     ASSERT_NE(weapon->m_pWeaponDef, nullptr);
-    m_pSelf->m_aWeapons.Append(weapon);
-    m_pSelf->m_iCurrentWeapon = 0;
+    m_pSelf->m_Gear.m_aWeapons.Append(weapon);
+    m_pSelf->m_Gear.m_iCurrentWeapon = 0;
   }
   static u32 CellKey(const Vec3& at) { return CWorldGrid::KeyFromPoint(at.x, at.z); }
   CAIController& AI() { return m_pSelf->AI(); }

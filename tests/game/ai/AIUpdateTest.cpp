@@ -101,7 +101,7 @@ TEST_F(AIUpdateTest, ADeadCharactersControllerFreesItsCellAndCalmsSilently) {
 TEST_F(AIUpdateTest, AWindUpWeaponPastHalfItsWindUpKeepsAimingAndFiring) {
   CSetupCharacter& c = Guard();
   CAIController& ai = *c.m_pAI;
-  CGameWeapon* weapon = c.GetCurrentWeapon();
+  CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon();
   ASSERT_NE(weapon, nullptr);
   weapon->GetWeaponDef()->m_fWindup = 1.0f;
   // No shot leaves: the hold is what is looked at.

@@ -72,8 +72,8 @@ class ChaseFollowTest : public ::testing::Test {
     weapon->m_pWeaponDef =
         KindCast<CDBGameWeaponDef>(m_Database.GetRoot().ResolveString(String("/camera_tests.") + name).Get());
     ASSERT_NE(weapon->m_pWeaponDef, nullptr) << name;
-    character.m_aWeapons.Append(weapon);
-    character.m_iCurrentWeapon = 0;
+    character.m_Gear.m_aWeapons.Append(weapon);
+    character.m_Gear.m_iCurrentWeapon = 0;
   }
   TSmartPtr<CDBGameLocator> Locator(const Vec3& at) {
     TSmartPtr<CDBGameLocator> locator(new CDBGameLocator());

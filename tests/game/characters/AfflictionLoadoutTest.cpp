@@ -21,9 +21,9 @@ TArray<String> Parts(std::initializer_list<const char*> words) {
 TEST_F(DamageTest, ScriptQueriesAnswerTheirWordInAnyCase) {
   CGameCharacter& c = Slime();
   const CDBNodePtr token = m_App.Node("/game.item.token");
-  c.GiveItem(token, false);
-  c.GiveItem(token, false);
-  ASSERT_EQ(c.CountItemsWithDef(token), 2u);
+  c.m_Gear.GiveItem(token, false);
+  c.m_Gear.GiveItem(token, false);
+  ASSERT_EQ(c.m_Gear.CountItemsWithDef(token), 2u);
   c.m_bDiscovered = 1;
   struct SCase {
     TArray<String> parts;
@@ -224,15 +224,16 @@ TEST_F(DamageTest, ALoadoutEquipsItsSlotsInOrderAndSkipsOtherKinds) {
   ASSERT_NE(loadout, nullptr);
   c.m_Vitals.m_fHealth = 1;
   m_World->m_aCalls.clear();
-  c.ApplyLoadout(*loadout);
+  c.m_Gear.ApplyLoadout(*loadout);
 
   std::vector<std::string> equipment;
-  for (const TSmartPtr<CGameEquipment>& e : c.GetEquipment()) equipment.emplace_back(e->GetDef().GetName().GetCStr());
+  for (const TSmartPtr<CGameEquipment>& e : c.m_Gear.GetEquipment())
+    equipment.emplace_back(e->GetDef().GetName().GetCStr());
   EXPECT_EQ(equipment, (std::vector<std::string>{"test_cap", "scanner", "tough"}));
   std::vector<std::string> weapons;
-  for (const TSmartPtr<CGameWeapon>& w : c.GetWeapons()) weapons.emplace_back(w->GetDef().GetName().GetCStr());
+  for (const TSmartPtr<CGameWeapon>& w : c.m_Gear.GetWeapons()) weapons.emplace_back(w->GetDef().GetName().GetCStr());
   EXPECT_EQ(weapons, (std::vector<std::string>{"rifle", "pistol", "frag", "baton"}));
-  EXPECT_EQ(c.m_iCurrentWeapon, 0);
+  EXPECT_EQ(c.m_Gear.m_iCurrentWeapon, 0);
   // Nothing was made of the door.
   for (const SCreateCall& call : m_World->m_aCalls) EXPECT_NE(call.m_Def.GetName(), "door_gadget");
   // The hat's effect reached the modifiers; the figures were read again.
@@ -246,10 +247,10 @@ TEST_F(DamageTest, AnOutfitModelReplacesThePuppetOnlyWhenItBuildsOne) {
   const u32 beforeSetUp = CGamePuppet::GetLifeWrites();
   CSetupCharacter& c = Make(m_App.Node("/damage_tests.slime"), true);
   EXPECT_NE(CGamePuppet::GetLifeWrites(), beforeSetUp) << "the set-up's puppet";
-  c.GiveWeapon(m_App.Node("/game.weapon1h.pistol"), false);
-  c.GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
-  c.GiveEquipment(m_App.Node("/game.hats.test_cap"));
-  c.SelectWeapon(1);
+  c.m_Gear.GiveWeapon(m_App.Node("/game.weapon1h.pistol"), false);
+  c.m_Gear.GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
+  c.m_Gear.GiveEquipment(m_App.Node("/game.hats.test_cap"));
+  c.m_Gear.SelectWeapon(1);
   Matrix43 place = kMatrix43Identity;
   place.rows[3] = Vec3{3, 0, -2};
   c.SetTransform(place);
@@ -259,7 +260,7 @@ TEST_F(DamageTest, AnOutfitModelReplacesThePuppetOnlyWhenItBuildsOne) {
     EXPECT_FALSE(c.ApplyOutfitModel(m_App.Node(outfit))) << outfit;
     EXPECT_EQ(c.m_pPuppet.Get(), old);
     EXPECT_EQ(c.GetDef().GetName(), "slime");
-    EXPECT_EQ(c.m_iCurrentWeapon, 1);
+    EXPECT_EQ(c.m_Gear.m_iCurrentWeapon, 1);
   }
   const u32 beforeSuit = CGamePuppet::GetLifeWrites();
   ASSERT_TRUE(c.ApplyOutfitModel(m_App.Node("/game.outfit.suit")));
@@ -271,8 +272,8 @@ TEST_F(DamageTest, AnOutfitModelReplacesThePuppetOnlyWhenItBuildsOne) {
   EXPECT_EQ(c.m_iCurrentWeapon, 0);
   c.UpdateTransform(nullptr, 0);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, -2}));
-  for (const TSmartPtr<CGameEquipment>& e : c.GetEquipment()) EXPECT_EQ(e->GetOwner(), &c);
-  for (const TSmartPtr<CGameWeapon>& w : c.GetWeapons()) EXPECT_EQ(w->GetOwner(), &c);
+  for (const TSmartPtr<CGameEquipment>& e : c.m_Gear.GetEquipment()) EXPECT_EQ(e->GetOwner(), &c);
+  for (const TSmartPtr<CGameWeapon>& w : c.m_Gear.GetWeapons()) EXPECT_EQ(w->GetOwner(), &c);
 }
 
 TEST_F(DamageTest, BaseFiguresComeFromTheDefinitionOrTheirDefaults) {

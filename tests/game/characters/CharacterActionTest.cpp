@@ -75,14 +75,14 @@ TEST_F(CharacterActionTest, EyesAtTheHeadBoneAndTheCrouchedHitHeight) {
 
 TEST_F(CharacterActionTest, TheMuzzleIsTheHeldWeapons) {
   CSetupCharacter& c = Shooter(0.0f);
-  const CGameWeapon* weapon = c.GetCurrentWeapon();
+  const CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon();
   ASSERT_TRUE(weapon);
   ASSERT_TRUE(weapon->GetSpatial());
   EXPECT_EQ(c.GetMuzzlePos(), weapon->GetSpatial()->m_World.m_Transform[3]);
 
   // A grenade is thrown from above the left shoulder: right is (0, 0, -1).
   CSetupCharacter& thrower = Shooter(0.0f, "frag");
-  ASSERT_TRUE(thrower.GetCurrentWeapon());
+  ASSERT_TRUE(thrower.m_Gear.GetCurrentWeapon());
   Place(thrower, {2, 0, 3});
   const Vec3 muzzle = thrower.GetMuzzlePos();
   EXPECT_FLOAT_EQ(muzzle.x, 2.0f);
@@ -113,7 +113,7 @@ TEST_F(CharacterActionTest, ReadinessFallsWithTheAimError) {
   EXPECT_FALSE(c.TryFire(SShotRequest{}));
   CDBNode::SetBoolByURL(m_App.Node("/game.weapon2h.rifle"), CDBURL("automatic"), true);
   CSetupCharacter& automatic = Shooter(0.0f, "rifle");
-  ASSERT_TRUE(automatic.GetCurrentWeapon()->IsAutomatic());
+  ASSERT_TRUE(automatic.m_Gear.GetCurrentWeapon()->IsAutomatic());
   automatic.m_pPuppet->m_fAimYaw = automatic.m_pPuppet->m_fAimYawTarget + 5.0f;
   EXPECT_EQ(automatic.GetAimReadiness(), 1.0f);
   EXPECT_TRUE(automatic.TryFire(SShotRequest{}));

@@ -88,23 +88,23 @@ TEST_F(CommandTest, ItemVerbsGiveDropAndIgnoreUnknownURLs) {
   CGameCharacter& c = Slime();
   const CDBNodePtr token = m_App.Node("/game.item.token");
   EXPECT_EQ(Run(c, "signal me give_item /game.item.token 0"), 1);
-  ASSERT_EQ(c.CountItemsWithDef(token), 1u);
-  EXPECT_FALSE(c.GetItems()[0]->IsDropOnDeath());
+  ASSERT_EQ(c.m_Gear.CountItemsWithDef(token), 1u);
+  EXPECT_FALSE(c.m_Gear.GetItems()[0]->IsDropOnDeath());
   EXPECT_EQ(Run(c, "signal me give_item /game.item.token"), 1);
   EXPECT_EQ(Run(c, "signal me give_item /game.item.token"), 1);
-  ASSERT_EQ(c.CountItemsWithDef(token), 3u);
-  EXPECT_TRUE(c.GetItems()[2]->IsDropOnDeath());
+  ASSERT_EQ(c.m_Gear.CountItemsWithDef(token), 3u);
+  EXPECT_TRUE(c.m_Gear.GetItems()[2]->IsDropOnDeath());
   EXPECT_EQ(Run(c, "signal me give_item /game.item.nothing"), 1);
   EXPECT_EQ(Run(c, "signal me drop_item /game.item.nothing"), 1);
   EXPECT_EQ(Run(c, "signal me give_item"), 1);
-  EXPECT_EQ(c.GetItems().GetCount(), 3u);
+  EXPECT_EQ(c.m_Gear.GetItems().GetCount(), 3u);
 
   EXPECT_EQ(Run(c, "signal me drop_item /game.item.token 0"), 1);
-  EXPECT_EQ(c.CountItemsWithDef(token), 2u);
+  EXPECT_EQ(c.m_Gear.CountItemsWithDef(token), 2u);
   EXPECT_EQ(Run(c, "signal me drop_item /game.item.token"), 1);
-  EXPECT_EQ(c.CountItemsWithDef(token), 0u);
+  EXPECT_EQ(c.m_Gear.CountItemsWithDef(token), 0u);
   EXPECT_EQ(Run(c, "signal me discard_all_weapons"), 1);
-  EXPECT_TRUE(c.GetWeapons().IsEmpty());
+  EXPECT_TRUE(c.m_Gear.GetWeapons().IsEmpty());
 }
 
 TEST_F(CommandTest, TeleportStandsOnTheCellFacingItsLookAtCell) {
@@ -207,13 +207,13 @@ TEST_F(CommandTest, ActionVerbsAnswerOneOnlyForInteract) {
   EXPECT_EQ(c.m_bCrouched, 0);
   // Nothing to reload: nothing starts, the answer is the same.
   EXPECT_EQ(Run(c, "signal me action reload"), 0);
-  EXPECT_FALSE(c.IsReloading());
-  c.GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
-  ASSERT_TRUE(c.SelectWeapon(0));
-  c.GetCurrentWeapon()->m_iMagazine = 3;
-  ASSERT_FALSE(c.IsReloading());
+  EXPECT_FALSE(c.m_Gear.IsReloading());
+  c.m_Gear.GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
+  ASSERT_TRUE(c.m_Gear.SelectWeapon(0));
+  c.m_Gear.GetCurrentWeapon()->m_iMagazine = 3;
+  ASSERT_FALSE(c.m_Gear.IsReloading());
   EXPECT_EQ(Run(c, "signal me action reload"), 0);
-  EXPECT_TRUE(c.IsReloading());
+  EXPECT_TRUE(c.m_Gear.IsReloading());
   EXPECT_EQ(Run(c, "signal me action dance"), 0);
   EXPECT_EQ(Run(c, "signal me action interact"), 1);
 }

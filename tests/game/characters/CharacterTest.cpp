@@ -78,7 +78,7 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_EQ(c.m_Modifiers.m_aWeaponClasses[5].m_fNoise, 1.0f);
 
     // Every reference null, every list empty.
-    EXPECT_TRUE(c.m_aWeapons.IsEmpty() && c.m_aEquipment.IsEmpty() && c.m_aItems.IsEmpty());
+    EXPECT_TRUE(c.m_Gear.m_aWeapons.IsEmpty() && c.m_Gear.m_aEquipment.IsEmpty() && c.m_Gear.m_aItems.IsEmpty());
     EXPECT_TRUE(c.m_aZones.IsEmpty());
     EXPECT_TRUE(c.m_Spawner.m_aSpawned.IsEmpty());
     EXPECT_FALSE(c.m_Spawner.m_SpawnType.IsValid());
@@ -101,8 +101,8 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_FALSE(c.m_pShaderEnv || c.m_pShaderEnv2);
     EXPECT_EQ(c.m_pHitNode, nullptr);
     EXPECT_EQ(c.m_pBodyNode, nullptr);
-    EXPECT_EQ(c.m_pTouchItem.Get(), nullptr);
-    EXPECT_EQ(c.m_pTouchObject.Get(), nullptr);
+    EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), nullptr);
+    EXPECT_EQ(c.m_Gear.m_pTouchObject.Get(), nullptr);
     EXPECT_EQ(c.m_pCheckpoint.Get(), nullptr);
     EXPECT_EQ(c.m_FireRequest.m_pAimTarget.Get(), nullptr);
     EXPECT_EQ(c.m_NoiseLeftFoot.GetList(), nullptr);

@@ -397,8 +397,8 @@ TEST_F(DamageTest, DeathLeavesTheCellAndQueriesAndWaitsWithTheKindDsLoot) {
     CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(c.m_uGridCell);
     ASSERT_NE(cell, nullptr);
     cell->m_Character = &c;
-    c.GiveItem(m_App.Node("/game.item.token"), true);
-    ASSERT_EQ(c.GetItems().GetCount(), 1u);
+    c.m_Gear.GiveItem(m_App.Node("/game.item.token"), true);
+    ASSERT_EQ(c.m_Gear.GetItems().GetCount(), 1u);
     c.m_bKindD = kindD ? 1 : 0;
     c.m_fDeadFade = c.m_Vitals.m_fDeadTime = 0.5f;
     c.m_Vitals.OnAffliction(3, 0);
@@ -406,8 +406,8 @@ TEST_F(DamageTest, DeathLeavesTheCellAndQueriesAndWaitsWithTheKindDsLoot) {
     EXPECT_EQ(cell->m_Character.Get(), nullptr);
     EXPECT_NE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled, 0u);
     EXPECT_NE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled, 0u);
-    EXPECT_EQ(c.m_fLootDropDelay, kindD ? 1.6f : 0.0f);
-    EXPECT_EQ(c.GetItems().GetCount(), kindD ? 1u : 0u);
+    EXPECT_EQ(c.m_Gear.m_fLootDropDelay, kindD ? 1.6f : 0.0f);
+    EXPECT_EQ(c.m_Gear.GetItems().GetCount(), kindD ? 1u : 0u);
     EXPECT_EQ(c.m_fDeadFade, 0.0f);
     EXPECT_EQ(c.m_Vitals.m_fDeadTime, 0.0f);
     for (const TSmartPtr<CRefObject>& effect : c.m_Vitals.m_pAfflictFx) EXPECT_EQ(effect.Get(), nullptr);

@@ -133,9 +133,9 @@ class DrawTest : public SetupTest {
     made.m_pPuppet->GetScene()->AddChild(new CPuppetRecorder(m_Log));
     m_spWeapon = new CRecordingWeapon(m_Log);
     m_spGear = new CRecordingGear(m_Log);
-    made.m_aWeapons.Append(TSmartPtr<CGameWeapon>(m_spWeapon.Get()));
-    made.m_iCurrentWeapon = 0;
-    made.m_aEquipment.Append(TSmartPtr<CGameEquipment>(m_spGear.Get()));
+    made.m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>(m_spWeapon.Get()));
+    made.m_Gear.m_iCurrentWeapon = 0;
+    made.m_Gear.m_aEquipment.Append(TSmartPtr<CGameEquipment>(m_spGear.Get()));
     return made;
   }
   static void Place(CGameCharacter& c, const Vec3& position) {
@@ -624,16 +624,16 @@ TEST_F(DrawTest, TouchesKeepTheNearerItemAndTheNearerUsableObject) {
   CGameItem* near = item(1.0f);
   CGameItem* far = item(2.0f);
   c.OnTouch(far);
-  EXPECT_EQ(c.m_pTouchItem.Get(), far);
+  EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), far);
   c.OnTouch(near);
-  EXPECT_EQ(c.m_pTouchItem.Get(), near);
+  EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), near);
   c.OnTouch(far);
-  EXPECT_EQ(c.m_pTouchItem.Get(), near);
+  EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), near);
   CGameItem* fixed = item(0.5f);
   fixed->m_bPickup = false;
   c.OnTouch(fixed);
-  EXPECT_EQ(c.m_pTouchItem.Get(), near);
-  EXPECT_EQ(c.m_pTouchObject.Get(), nullptr);
+  EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), near);
+  EXPECT_EQ(c.m_Gear.m_pTouchObject.Get(), nullptr);
 
   TSmartPtr<CUsableObject> a(new CUsableObject());
   TSmartPtr<CUsableObject> b(new CUsableObject());
@@ -646,8 +646,8 @@ TEST_F(DrawTest, TouchesKeepTheNearerItemAndTheNearerUsableObject) {
   c.OnTouch(b.Get());
   c.OnTouch(a.Get());
   c.OnTouch(idle.Get());
-  EXPECT_EQ(c.m_pTouchObject.Get(), b.Get());
-  EXPECT_EQ(c.m_pTouchItem.Get(), near);
+  EXPECT_EQ(c.m_Gear.m_pTouchObject.Get(), b.Get());
+  EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), near);
 }
 
 /// A contact as the world hands it to `self`, the other party `other`

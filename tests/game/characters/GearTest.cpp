@@ -74,82 +74,83 @@ class GearTest : public ::testing::Test {
 TEST_F(GearTest, SelectionSwapsTheFirstTwoAndRemovalKeepsTheIndex) {
   CDBGameWeaponDef* def = WeaponDef("rifle");
   TSmartPtr<CGameWeapon> a = Weapon(def), b = Weapon(def), c = Weapon(def);
-  for (CGameWeapon* weapon : {a.Get(), b.Get(), c.Get(), a.Get()}) m_Player->AddWeapon(weapon);
-  ASSERT_EQ(m_Player->GetWeapons().GetCount(), 3u);  // the second AddWeapon of a adds nothing
+  for (CGameWeapon* weapon : {a.Get(), b.Get(), c.Get(), a.Get()}) m_Player->m_Gear.AddWeapon(weapon);
+  ASSERT_EQ(m_Player->m_Gear.GetWeapons().GetCount(), 3u);  // the second AddWeapon of a adds nothing
   EXPECT_TRUE(a->IsHidden());
   EXPECT_FALSE(m_World->IsActiveObject(a.Get()));
   EXPECT_EQ(a->GetOwner(), m_Player.Get());
 
-  m_Player->SwapWeapon();  // from -1: the first
-  EXPECT_EQ(m_Player->GetCurrentWeapon(), a.Get());
+  m_Player->m_Gear.SwapWeapon();  // from -1: the first
+  EXPECT_EQ(m_Player->m_Gear.GetCurrentWeapon(), a.Get());
   EXPECT_TRUE(a->IsHeld());
-  EXPECT_TRUE(m_Player->CanSelectWeapon(2));
+  EXPECT_TRUE(m_Player->m_Gear.CanSelectWeapon(2));
   EXPECT_FALSE(a->IsHeld());
-  m_Player->SwapWeapon();  // (2 + 1) mod 2
-  EXPECT_EQ(m_Player->m_iCurrentWeapon, 1);
-  EXPECT_TRUE(m_Player->CanSelectWeapon(1));
-  EXPECT_FALSE(m_Player->CanSelectWeapon(-1));
-  EXPECT_FALSE(m_Player->CanSelectWeapon(3));
+  m_Player->m_Gear.SwapWeapon();  // (2 + 1) mod 2
+  EXPECT_EQ(m_Player->m_Gear.m_iCurrentWeapon, 1);
+  EXPECT_TRUE(m_Player->m_Gear.CanSelectWeapon(1));
+  EXPECT_FALSE(m_Player->m_Gear.CanSelectWeapon(-1));
+  EXPECT_FALSE(m_Player->m_Gear.CanSelectWeapon(3));
 
   // A weapon put away while reloading goes on reloading: nothing is lost.
   b->m_fReloadTime = 1.5f;
-  m_Player->SelectWeapon(0);
-  m_Player->SelectWeapon(1);
+  m_Player->m_Gear.SelectWeapon(0);
+  m_Player->m_Gear.SelectWeapon(1);
   EXPECT_EQ(b->GetReloadTime(), 1.5f);
 
-  m_Player->SelectWeapon(0);
-  m_Player->RemoveWeaponAt(0);
-  EXPECT_EQ(m_Player->m_iCurrentWeapon, 0);
-  EXPECT_EQ(m_Player->GetCurrentWeapon(), b.Get());
-  m_Player->RemoveWeaponAt(5);
-  EXPECT_EQ(m_Player->GetWeapons().GetCount(), 2u);
-  m_Player->m_iCurrentWeapon = 2;
-  EXPECT_EQ(m_Player->GetCurrentWeapon(), nullptr);
-  EXPECT_EQ(m_Player->GetCurrentWeaponDef(), nullptr);
+  m_Player->m_Gear.SelectWeapon(0);
+  m_Player->m_Gear.RemoveWeaponAt(0);
+  EXPECT_EQ(m_Player->m_Gear.m_iCurrentWeapon, 0);
+  EXPECT_EQ(m_Player->m_Gear.GetCurrentWeapon(), b.Get());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEBUG_DEATH(m_Player->m_Gear.RemoveWeaponAt(5), "assertion failed");
+  EXPECT_EQ(m_Player->m_Gear.GetWeapons().GetCount(), 2u);
+  m_Player->m_Gear.m_iCurrentWeapon = 2;
+  EXPECT_EQ(m_Player->m_Gear.GetCurrentWeapon(), nullptr);
+  EXPECT_EQ(m_Player->m_Gear.GetCurrentWeaponDef(), nullptr);
 }
 
 TEST_F(GearTest, OnlyThePlayersWeaponsTakeAmmunition) {
   CDBGameWeaponDef* def = WeaponDef("rifle");
   TSmartPtr<CGameWeapon> mine = Weapon(def);
   mine->m_iAmmo = 50;
-  m_Player->AddWeapon(mine.Get());
+  m_Player->m_Gear.AddWeapon(mine.Get());
   TSmartPtr<CTestCharacter> other(new CTestCharacter(m_World.Get()));
   TSmartPtr<CGameWeapon> theirs = Weapon(def);
-  other->AddWeapon(theirs.Get());
+  other->m_Gear.AddWeapon(theirs.Get());
   EXPECT_EQ(theirs->GetAmmo(), CGameWeapon::kEndlessAmmo);
 
-  EXPECT_TRUE(m_Player->AddAmmo(0.0f));
+  EXPECT_TRUE(m_Player->m_Gear.AddAmmo(0.0f));
   EXPECT_EQ(mine->GetAmmo(), 51);
-  EXPECT_FALSE(other->AddAmmo(0.0f));
+  EXPECT_FALSE(other->m_Gear.AddAmmo(0.0f));
   mine->m_iAmmo = def->m_iAmmoMax;
-  EXPECT_FALSE(m_Player->AddAmmo(1.0f));
+  EXPECT_FALSE(m_Player->m_Gear.AddAmmo(1.0f));
 }
 
 TEST_F(GearTest, ListsByDefinitionDropAndDiscard) {
   const CDBNodePtr key = m_App.Path("game.item.key");
   TSmartPtr<CGameItem> keys[3] = {Item("key"), Item("key"), Item("key")};
   TSmartPtr<CGameItem> other = Item("coin");
-  m_Player->PickUp(other.Get());
-  for (auto& item : keys) m_Player->PickUp(item.Get());
-  EXPECT_EQ(m_Player->CountItemsWithDef(key), 3u);
-  EXPECT_TRUE(m_Player->HasAnyWithDef(key));
+  m_Player->m_Gear.PickUp(other.Get());
+  for (auto& item : keys) m_Player->m_Gear.PickUp(item.Get());
+  EXPECT_EQ(m_Player->m_Gear.CountItemsWithDef(key), 3u);
+  EXPECT_TRUE(m_Player->m_Gear.HasAnyWithDef(key));
 
   TSmartPtr<CGameEquipment> hat = MakeCarriable<CGameEquipment>(m_World.Get(), m_App.Path("game.gear.hat"));
-  EXPECT_TRUE(m_Player->AddEquipment(hat.Get()));
-  EXPECT_TRUE(m_Player->AddEquipment(hat.Get()));
-  EXPECT_EQ(m_Player->GetEquipment().GetCount(), 2u);
-  EXPECT_FALSE(m_Player->AddEquipment(other.Get()));
-  m_Player->RemoveEquipmentOfGroup(m_App.Path("game.gear"), 1);
-  EXPECT_EQ(m_Player->GetEquipment().GetCount(), 1u);
+  EXPECT_TRUE(m_Player->m_Gear.AddEquipment(hat.Get()));
+  EXPECT_TRUE(m_Player->m_Gear.AddEquipment(hat.Get()));
+  EXPECT_EQ(m_Player->m_Gear.GetEquipment().GetCount(), 2u);
+  EXPECT_FALSE(m_Player->m_Gear.AddEquipment(other.Get()));
+  m_Player->m_Gear.RemoveEquipmentOfGroup(m_App.Path("game.gear"), 1);
+  EXPECT_EQ(m_Player->m_Gear.GetEquipment().GetCount(), 1u);
 
-  m_Player->DiscardGear(key, true);
-  EXPECT_EQ(m_Player->CountItemsWithDef(key), 2u);
-  m_Player->DiscardGear(key, false);
-  EXPECT_EQ(m_Player->CountItemsWithDef(key), 0u);
-  EXPECT_EQ(m_Player->GetItems().GetCount(), 1u);
+  m_Player->m_Gear.DiscardGear(key, true);
+  EXPECT_EQ(m_Player->m_Gear.CountItemsWithDef(key), 2u);
+  m_Player->m_Gear.DiscardGear(key, false);
+  EXPECT_EQ(m_Player->m_Gear.CountItemsWithDef(key), 0u);
+  EXPECT_EQ(m_Player->m_Gear.GetItems().GetCount(), 1u);
 
-  m_Player->DropItemAt(0);
-  EXPECT_TRUE(m_Player->GetItems().IsEmpty());
+  m_Player->m_Gear.DropItemAt(0);
+  EXPECT_TRUE(m_Player->m_Gear.GetItems().IsEmpty());
   EXPECT_FALSE(other->IsHidden());
   EXPECT_EQ(other->GetOwner(), nullptr);
   EXPECT_TRUE(m_World->IsActiveObject(other.Get()));
@@ -159,11 +160,11 @@ TEST_F(GearTest, ListsByDefinitionDropAndDiscard) {
 TEST_F(GearTest, DroppingTheCurrentWeaponLeavesTheNextUnheld) {
   CDBGameWeaponDef* def = WeaponDef("rifle");
   TSmartPtr<CGameWeapon> a = Weapon(def), b = Weapon(def);
-  m_Player->AddWeapon(a.Get());
-  m_Player->AddWeapon(b.Get());
-  m_Player->SelectWeapon(0);
-  m_Player->DropWeaponAt(0, Vec3{3, 0, 4});
-  EXPECT_EQ(m_Player->GetCurrentWeapon(), b.Get());
+  m_Player->m_Gear.AddWeapon(a.Get());
+  m_Player->m_Gear.AddWeapon(b.Get());
+  m_Player->m_Gear.SelectWeapon(0);
+  m_Player->m_Gear.DropWeaponAt(0, Vec3{3, 0, 4});
+  EXPECT_EQ(m_Player->m_Gear.GetCurrentWeapon(), b.Get());
   EXPECT_FALSE(b->IsHeld());
   EXPECT_EQ(a->GetPosition(), (Vec3{3, 0, 4}));
   EXPECT_EQ(a->GetOwner(), nullptr);
@@ -171,10 +172,10 @@ TEST_F(GearTest, DroppingTheCurrentWeaponLeavesTheNextUnheld) {
   // A definition that makes nothing (this world makes no objects without
   // the definition's kind) takes the slot away.
   TSmartPtr<CGameWeapon> c = Weapon(def);
-  m_Player->AddWeapon(c.Get());
-  m_Player->ReplaceWeapon(m_App.Path("game.nothing"), m_App.Path("game.weapon2h"), 0, false);
-  ASSERT_EQ(m_Player->GetWeapons().GetCount(), 1u);
-  EXPECT_EQ(m_Player->GetWeapons()[0].Get(), c.Get());
+  m_Player->m_Gear.AddWeapon(c.Get());
+  m_Player->m_Gear.ReplaceWeapon(m_App.Path("game.nothing"), m_App.Path("game.weapon2h"), 0, false);
+  ASSERT_EQ(m_Player->m_Gear.GetWeapons().GetCount(), 1u);
+  EXPECT_EQ(m_Player->m_Gear.GetWeapons()[0].Get(), c.Get());
 }
 
 TEST_F(GearTest, ConsumablesActOnceTheyApply) {
@@ -184,7 +185,7 @@ TEST_F(GearTest, ConsumablesActOnceTheyApply) {
   m_Player->m_Vitals.m_fHealth = 10.0f;
   TSmartPtr<CGameItem> item = Item("heal");
   item->m_bConsumable = true;
-  m_Player->PickUp(item.Get());
+  m_Player->m_Gear.PickUp(item.Get());
   EXPECT_EQ(m_Player->GetHealth(), 35.0f);
   EXPECT_EQ(item->GetList(), nullptr);  // used up
   ASSERT_EQ(Messages().GetCount(), 1u);
@@ -194,7 +195,7 @@ TEST_F(GearTest, ConsumablesActOnceTheyApply) {
   m_Player->m_Vitals.m_fHealth = 100.0f;
   TSmartPtr<CGameItem> stays = Item("heal");
   stays->m_bConsumable = true;
-  m_Player->PickUp(stays.Get());
+  m_Player->m_Gear.PickUp(stays.Get());
   EXPECT_TRUE(m_World->IsActiveObject(stays.Get()));
 
   CDBNodePtr wrong = m_App.Path("game.item.wrong");
@@ -202,7 +203,7 @@ TEST_F(GearTest, ConsumablesActOnceTheyApply) {
   m_Player->m_Vitals.m_fHealth = 10.0f;
   TSmartPtr<CGameItem> capital = Item("wrong");
   capital->m_bConsumable = true;
-  m_Player->PickUp(capital.Get());
+  m_Player->m_Gear.PickUp(capital.Get());
   EXPECT_EQ(capital->GetList(), nullptr);
   EXPECT_EQ(m_Player->GetHealth(), 10.0f);
 
@@ -210,8 +211,8 @@ TEST_F(GearTest, ConsumablesActOnceTheyApply) {
   TSmartPtr<CGameItem> kept = Item("heal");
   kept->m_bConsumable = true;
   kept->SetDropOnDeath(true);
-  m_Player->PickUp(kept.Get());
-  EXPECT_EQ(m_Player->GetItems().GetCount(), 1u);
+  m_Player->m_Gear.PickUp(kept.Get());
+  EXPECT_EQ(m_Player->m_Gear.GetItems().GetCount(), 1u);
   EXPECT_FALSE(kept->IsDropOnDeath());
 }
 
@@ -220,20 +221,20 @@ TEST_F(GearTest, AStackLimitKeepsTheSecondKeyOnTheFloor) {
   for (CGameItem* item : {first.Get(), second.Get()}) {
     item->m_bStackable = true;
     item->m_iMaxStack = 1;
-    m_Player->PickUp(item);
+    m_Player->m_Gear.PickUp(item);
   }
-  EXPECT_EQ(m_Player->GetItems().GetCount(), 1u);
+  EXPECT_EQ(m_Player->m_Gear.GetItems().GetCount(), 1u);
   EXPECT_EQ(second->GetOwner(), nullptr);
 }
 
 TEST_F(GearTest, CreditsAreWholeUnitsWithOneIconAtLeast) {
-  m_Player->AddCredits(false, 2.5f);
+  m_Player->m_Gear.AddCredits(false, 2.5f);
   ASSERT_EQ(Messages().GetCount(), 1u);
   EXPECT_EQ(Text(Messages()[0]), u"+50");
   EXPECT_EQ(Messages()[0].m_fScale, 1.0f);
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 50u);
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests()[0].m_iKind, 0);
-  m_Player->AddCredits(false, 0.04f);
+  m_Player->m_Gear.AddCredits(false, 0.04f);
   EXPECT_EQ(Text(Messages()[1]), u"+0");
   EXPECT_EQ(m_Player->m_pFloatingMessages->GetPopupRequests().GetCount(), 51u);
 }
@@ -241,15 +242,15 @@ TEST_F(GearTest, CreditsAreWholeUnitsWithOneIconAtLeast) {
 TEST_F(GearTest, UpgradesFallBackToTheOtherSlot) {
   CDBGameWeaponDef* def = WeaponDef("rifle");
   TSmartPtr<CGameWeapon> a = Weapon(def), b = Weapon(def);
-  m_Player->AddWeapon(a.Get());
-  m_Player->SelectWeapon(0);
+  m_Player->m_Gear.AddWeapon(a.Get());
+  m_Player->m_Gear.SelectWeapon(0);
   a->m_fUpgradeValue = 10.0f;
-  EXPECT_FALSE(m_Player->UpgradeWeapon(true));  // one weapon, maxed
-  m_Player->AddWeapon(b.Get());
-  EXPECT_TRUE(m_Player->UpgradeWeapon(true));
+  EXPECT_FALSE(m_Player->m_Gear.UpgradeWeapon(true));  // one weapon, maxed
+  m_Player->m_Gear.AddWeapon(b.Get());
+  EXPECT_TRUE(m_Player->m_Gear.UpgradeWeapon(true));
   EXPECT_EQ(b->GetUpgradeValue(), 1.0f);
   b->m_fUpgradeValue = 10.5f;
-  EXPECT_FALSE(m_Player->UpgradeWeapon(true));
+  EXPECT_FALSE(m_Player->m_Gear.UpgradeWeapon(true));
 }
 
 TEST_F(GearTest, HealingAtOnceAndOverTime) {
@@ -307,8 +308,8 @@ TEST_F(GearTest, StatusEffectsLengthenEndAndIgnoreOtherKinds) {
   EXPECT_EQ(m_Player->m_Vitals.GetStatusEffectFraction(7), 0.0f);
 
   TSmartPtr<CGameWeapon> only = Weapon(WeaponDef("rifle"));
-  m_Player->AddWeapon(only.Get());
-  m_Player->SelectWeapon(0);
+  m_Player->m_Gear.AddWeapon(only.Get());
+  m_Player->m_Gear.SelectWeapon(0);
   only->m_fHeat = 0.7f;
   EXPECT_TRUE(m_Player->m_Vitals.SetStatusEffect(5, 10.0f));
   EXPECT_EQ(only->GetHeat(), 0.0f);
@@ -376,10 +377,10 @@ TEST_F(GearTest, PickupsAndAcceptedUsesRunTheirScripts) {
 
   TSmartPtr<CGameItem> gem = Item("gem");
   gem->SetNameFromCString("gem");
-  m_Player->m_pTouchItem = gem.Get();
-  m_Player->Use();
+  m_Player->m_Gear.m_pTouchItem = gem.Get();
+  m_Player->m_Gear.Use();
   EXPECT_EQ(gem->GetOwner(), m_Player.Get());
-  EXPECT_FALSE(m_Player->m_pTouchItem.Get());
+  EXPECT_FALSE(m_Player->m_Gear.m_pTouchItem.Get());
   ASSERT_EQ(Messages().GetCount(), 1u);
   EXPECT_EQ(Text(Messages()[0]).substr(0, 2), u"\n\n");
   EXPECT_EQ(Messages()[0].m_fScale, 2.0f);
@@ -390,8 +391,8 @@ TEST_F(GearTest, PickupsAndAcceptedUsesRunTheirScripts) {
   for (bool accepted : {true, false}) {
     TSmartPtr<CAnsweringObject> object(new CAnsweringObject(accepted));
     object->SetNameFromCString(accepted ? "lever" : "door");
-    m_Player->m_pTouchObject = object.Get();
-    m_Player->Use();
+    m_Player->m_Gear.m_pTouchObject = object.Get();
+    m_Player->m_Gear.Use();
   }
   ASSERT_EQ(running.GetCount(), before + 2);  // the declined door runs nothing
   EXPECT_EQ(running[before + 1]->GetScript().Get(), scripts.ResolveChild("OnInteract_lever").Get());

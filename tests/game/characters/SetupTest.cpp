@@ -83,17 +83,17 @@ TEST_F(SetupTest, WeaponsAndGearFromTheDefinition) {
   const CDBNodePtr def = Copy("armed");
   def->SetString("weapon2", "rifle");
   CSetupCharacter& second = Make(def);
-  ASSERT_EQ(second.GetWeapons().GetCount(), 1u);
-  EXPECT_EQ(second.GetWeapons()[0]->GetWeaponDef(),
+  ASSERT_EQ(second.m_Gear.GetWeapons().GetCount(), 1u);
+  EXPECT_EQ(second.m_Gear.GetWeapons()[0]->GetWeaponDef(),
             KindCast<CDBGameWeaponDef>(m_App.Node("/game.weapon2h.rifle").Get()));
-  EXPECT_EQ(second.m_iCurrentWeapon, -1);
+  EXPECT_EQ(second.m_Gear.m_iCurrentWeapon, -1);
 
   def->SetString("weapon", "pistol");
   CSetupCharacter& both = Make(def);
-  ASSERT_EQ(both.GetWeapons().GetCount(), 2u);
-  EXPECT_EQ(both.GetWeapons()[0]->GetWeaponDef(),
+  ASSERT_EQ(both.m_Gear.GetWeapons().GetCount(), 2u);
+  EXPECT_EQ(both.m_Gear.GetWeapons()[0]->GetWeaponDef(),
             KindCast<CDBGameWeaponDef>(m_App.Node("/game.weapon1h.pistol").Get()));
-  EXPECT_EQ(both.m_iCurrentWeapon, 0);
+  EXPECT_EQ(both.m_Gear.m_iCurrentWeapon, 0);
 
   // A group draws one of its children; an empty group gives nothing.
   const CDBNodePtr gear = m_App.Node("/game.gear");
@@ -106,8 +106,8 @@ TEST_F(SetupTest, WeaponsAndGearFromTheDefinition) {
   dressed->SetString("gear1", "hats");
   m_Platform.m_Random.m_Signed = {1};
   CSetupCharacter& c = Make(dressed);
-  ASSERT_EQ(c.GetEquipment().GetCount(), 1u);
-  EXPECT_EQ(c.GetEquipment()[0]->GetDef().Get(), m_App.Node("/game.gear.helmet").Get());
+  ASSERT_EQ(c.m_Gear.GetEquipment().GetCount(), 1u);
+  EXPECT_EQ(c.m_Gear.GetEquipment()[0]->GetDef().Get(), m_App.Node("/game.gear.helmet").Get());
 }
 
 TEST_F(SetupTest, EffectEntriesNoiseAndShaderBlocks) {
@@ -183,7 +183,7 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
   }
   // The player's weapons are the test gear's pistol and rifle.
   const CGameCharacter& player = Make(m_App.Node("/game.actor.player"), true);
-  EXPECT_EQ(player.GetWeapons().GetCount(), 2u);
+  EXPECT_EQ(player.m_Gear.GetWeapons().GetCount(), 2u);
   EXPECT_EQ(player.GetFaction(), 0);
   const CGameCharacter& gorran = Make(m_App.Node("/game.actor.gorran_A1"));
   EXPECT_EQ(gorran.m_uMaterial, static_cast<u32>(kMaterialGorran));
@@ -262,8 +262,8 @@ TEST_F(SetupTest, TheInstanceSnapsSetsHealthBountyDropAndCounters) {
   EXPECT_FLOAT_EQ(c.m_vPrevPosition.y, 1.171875f);
   EXPECT_FLOAT_EQ(c.m_Vitals.m_fHealth, 50.0f);
   EXPECT_EQ(c.m_iBounty, 0);
-  ASSERT_EQ(c.GetItems().GetCount(), 1u);
-  EXPECT_TRUE(c.GetItems()[0]->IsDropOnDeath());
+  ASSERT_EQ(c.m_Gear.GetItems().GetCount(), 1u);
+  EXPECT_TRUE(c.m_Gear.GetItems()[0]->IsDropOnDeath());
   EXPECT_EQ(m_World->m_auLivingByFaction[5], 1u);
   EXPECT_EQ(m_World->m_auLivingByTier[CGameWorld::GetTierClass(0)], 1u);
 
@@ -275,7 +275,7 @@ TEST_F(SetupTest, TheInstanceSnapsSetsHealthBountyDropAndCounters) {
   EXPECT_EQ(m_World->m_auLivingByFaction[5], 2u);
   c.OnDestroy();
   EXPECT_EQ(m_World->m_auLivingByFaction[5], 1u);
-  EXPECT_TRUE(c.GetItems().IsEmpty());
+  EXPECT_TRUE(c.m_Gear.GetItems().IsEmpty());
 }
 
 TEST_F(SetupTest, WithoutADatabaseTheInstanceOnlyPlaces) {

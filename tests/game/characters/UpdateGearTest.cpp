@@ -38,8 +38,8 @@ class UpdateGearTest : public UpdateFixture {
     def->SetString("weapon", "pistol");
     def->SetString("weapon2", "rifle");
     CSetupCharacter& c = MakeAt(def, {0.5f, 0, 0.5f}, player);
-    EXPECT_EQ(c.GetWeapons().GetCount(), 2u);
-    for (const TSmartPtr<CGameWeapon>& weapon : c.GetWeapons()) weapon->m_fUpgradeValue = 10.0f * level;
+    EXPECT_EQ(c.m_Gear.GetWeapons().GetCount(), 2u);
+    for (const TSmartPtr<CGameWeapon>& weapon : c.m_Gear.GetWeapons()) weapon->m_fUpgradeValue = 10.0f * level;
     return c;
   }
   /// An item of "/game.item.<name>" lying at `position`, flying up.
@@ -88,14 +88,14 @@ TEST_F(UpdateGearTest, AnEmptyMagazineReloadsEvenWhileAiming) {
     const CDBNodePtr def = Copy(("reloader" + std::to_string(n++)).c_str());
     def->SetString("weapon", t.weapon);
     CSetupCharacter& c = MakeAt(def, {}, true);
-    CGameWeapon* weapon = c.GetCurrentWeapon();
+    CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon();
     ASSERT_NE(weapon, nullptr);
     weapon->m_iMagazine = t.magazine;
     weapon->m_iAmmo = t.ammo;
     c.AimAt(Vec3{0, 0, 1});
     SCharacterTick tick;
     c.UpdateLocomotion(1.0f / 60.0f, tick);
-    EXPECT_EQ(c.IsReloading(), t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
+    EXPECT_EQ(c.m_Gear.IsReloading(), t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
     EXPECT_EQ(c.m_bAiming == 0, t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
     EXPECT_EQ(c.m_pPuppet->m_fAimingTarget <= 0.0f, t.reloads) << t.weapon;
   }
@@ -107,12 +107,12 @@ TEST_F(UpdateGearTest, TheCurrentWeaponAndTheEquipmentAreHeldTheRestHolstered) {
     std::vector<TSmartPtr<CRecordingWeapon>> weapons;
     for (u32 i = 0; i < 3; ++i) {
       weapons.emplace_back(new CRecordingWeapon());
-      c.m_aWeapons.Append(TSmartPtr<CGameWeapon>(weapons.back().Get()));
+      c.m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>(weapons.back().Get()));
     }
-    c.m_aWeapons.Append(TSmartPtr<CGameWeapon>());
-    c.m_iCurrentWeapon = current;
+    c.m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>());
+    c.m_Gear.m_iCurrentWeapon = current;
     TSmartPtr<CRecordingEquipment> equipment(new CRecordingEquipment());
-    c.m_aEquipment.Append(TSmartPtr<CGameEquipment>(equipment.Get()));
+    c.m_Gear.m_aEquipment.Append(TSmartPtr<CGameEquipment>(equipment.Get()));
     c.Update(0.25f);
     for (u32 i = 0; i < 3; ++i) {
       const bool held = static_cast<i32>(i) == current;
@@ -120,8 +120,8 @@ TEST_F(UpdateGearTest, TheCurrentWeaponAndTheEquipmentAreHeldTheRestHolstered) {
       EXPECT_EQ(weapons[i]->m_uHolstered, held ? 0u : 1u) << current << " " << i;
     }
     EXPECT_EQ(equipment->m_uHeld, 1u);
-    c.m_aWeapons.Clear();
-    c.m_aEquipment.Clear();
+    c.m_Gear.m_aWeapons.Clear();
+    c.m_Gear.m_aEquipment.Clear();
   }
 }
 
@@ -183,15 +183,15 @@ TEST_F(UpdateGearTest, FullyUpgradedWeaponsLeaveAnUpgradeLyingAndTurnItsLootInto
     CGameItem* upgrade = Item("PU_WEAPON_UPGRADE", {2.0f, 0, 0.5f});
     CGameItem* credits = Item("PU_CREDITS", {-1.0f, 0, 0.5f});
     ASSERT_TRUE(upgrade && credits);
-    player.AttractItems();
+    player.m_Gear.AttractItems();
     EXPECT_EQ(upgrade->GetVelocity(), (t.pulled ? Vec3{-7.5f, 0, 0} : Vec3{0, 1, 0})) << t.level;
     EXPECT_EQ(credits->GetVelocity(), (Vec3{7.5f, 0, 0})) << t.level;
     m_World->RemoveAllOfType(&CGameItem::ms_RTTI, 0);
 
     CSetupCharacter& looter = MakeAt({5, 0, 5});
     looter.SetDef(Looter(("upgrade_looter" + std::to_string(n++)).c_str(), "upgrade"));
-    looter.m_iLootDropCount = 1;
-    looter.DropLoot();
+    looter.m_Gear.m_iLootDropCount = 1;
+    looter.m_Gear.DropLoot();
     EXPECT_EQ(ItemsIn(*m_World), t.loot) << t.level;
     m_World->RemoveAllOfType(&CGameItem::ms_RTTI, 0);
   }
@@ -199,8 +199,8 @@ TEST_F(UpdateGearTest, FullyUpgradedWeaponsLeaveAnUpgradeLyingAndTurnItsLootInto
   m_World->m_LocalPlayer.Reset();
   CSetupCharacter& looter = MakeAt({5, 0, 5});
   looter.SetDef(Looter("lone_looter", "upgrade"));
-  looter.m_iLootDropCount = 1;
-  looter.DropLoot();
+  looter.m_Gear.m_iLootDropCount = 1;
+  looter.m_Gear.DropLoot();
   EXPECT_EQ(ItemsIn(*m_World), "PU_WEAPON_UPGRADE");
 }
 
@@ -219,9 +219,9 @@ TEST_F(UpdateGearTest, DroppedLootIsLaunchedWithinItsRanges) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({5, 0, 5});
     c.SetDef(Looter(("launcher" + std::to_string(n++)).c_str(), "plain"));
-    c.m_iLootDropCount = 1;
+    c.m_Gear.m_iLootDropCount = 1;
     m_Platform.m_Random.m_Floats.assign(t.draws.begin(), t.draws.end());
-    c.DropLoot();
+    c.m_Gear.DropLoot();
     CGameItem* item = nullptr;
     for (CWorldObject* object = m_World->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
       if (CGameItem* found = KindCast<CGameItem>(object)) item = found;

@@ -397,9 +397,9 @@ TEST_F(UpdateTest, LootIsDrawnFromTheTable) {
     const std::string before = ItemsIn(*m_World);
     CSetupCharacter& c = MakeAt({});
     c.SetDef(Looter(("looter" + std::to_string(n++)).c_str(), t.table));
-    c.m_iLootDropCount = t.count;
+    c.m_Gear.m_iLootDropCount = t.count;
     m_Platform.m_Random.m_Floats.assign(t.draws.begin(), t.draws.end());
-    c.DropLoot();
+    c.m_Gear.DropLoot();
     std::string made = ItemsIn(*m_World).substr(before.size());
     if (!made.empty() && made[0] == ' ') made.erase(0, 1);
     EXPECT_EQ(made, t.dropped) << n;
@@ -411,11 +411,11 @@ TEST_F(UpdateTest, CarriedDropOnDeathItemsReplaceTheTable) {
   def.GetOrAddChild("loot")->SetReal("PU_CREDITS", 1.0f);
   CSetupCharacter& c = MakeAt({});
   c.SetDef(def);
-  c.m_iLootDropCount = 1;
-  c.GiveItem(m_App.Node("/game.item.key"), true);
-  ASSERT_EQ(c.GetItems().GetCount(), 1u);
-  c.DropLoot();
-  EXPECT_TRUE(c.GetItems().IsEmpty());
+  c.m_Gear.m_iLootDropCount = 1;
+  c.m_Gear.GiveItem(m_App.Node("/game.item.key"), true);
+  ASSERT_EQ(c.m_Gear.GetItems().GetCount(), 1u);
+  c.m_Gear.DropLoot();
+  EXPECT_TRUE(c.m_Gear.GetItems().IsEmpty());
   EXPECT_EQ(ItemsIn(*m_World), "key");
 }
 
@@ -433,7 +433,7 @@ TEST_F(UpdateTest, TheMagnetPullsNearItemsFaster) {
     ASSERT_TRUE(items.back());
     items.back()->SetLaunchVector(Vec3{0, 1, 0});
   }
-  c.AttractItems();
+  c.m_Gear.AttractItems();
   for (u32 i = 0; i < items.size(); ++i) {
     const Vec3& v = items[i]->GetVelocity();
     EXPECT_NEAR(v.x, -cases[i].speed, 1e-4f) << cases[i].distance;

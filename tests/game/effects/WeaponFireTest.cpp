@@ -50,8 +50,8 @@ class CTestWeapon : public CGameWeapon {
     SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
     GetSpatial()->m_World.m_Transform[3] = at;
     SetOwner(&owner);
-    owner.m_aWeapons.Append(TSmartPtr<CGameWeapon>(this));
-    owner.m_iCurrentWeapon = static_cast<i32>(owner.m_aWeapons.GetCount()) - 1;
+    owner.m_Gear.m_aWeapons.Append(TSmartPtr<CGameWeapon>(this));
+    owner.m_Gear.m_iCurrentWeapon = static_cast<i32>(owner.m_Gear.m_aWeapons.GetCount()) - 1;
   }
 };
 
@@ -69,7 +69,7 @@ class WeaponFireTest : public ::testing::Test, public STileDatabase {
     m_World->m_Projectiles.Clear();
     m_World->m_LocalPlayer.Reset();
     for (CFxCrate* crate : m_Crates) crate->OnDestroy();
-    for (CArmedCreature* creature : m_Creatures) creature->m_aWeapons.Clear();
+    for (CArmedCreature* creature : m_Creatures) creature->m_Gear.m_aWeapons.Clear();
     m_Nodes.clear();
     m_World->DropObjects();
   }
@@ -193,7 +193,7 @@ TEST_F(WeaponFireTest, EachPelletDrawsItsOwnSpread) {
   // No pellets: the shot still spends its round.
   m_World->m_Projectiles.Clear();
   def->SetI32("fire_count", 0);
-  CGameWeapon* empty = shooter->GetCurrentWeapon();
+  CGameWeapon* empty = shooter->m_Gear.GetCurrentWeapon();
   empty->m_fFireCooldown = 0;
   const i32 magazine = empty->m_iMagazine;
   m_World->m_Projectiles.FireWeapon(shooter, SShotRequest());

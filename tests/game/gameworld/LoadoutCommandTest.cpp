@@ -80,8 +80,8 @@ class LoadoutCommandTest : public ::testing::Test {
     TSmartPtr<CLoadoutCharacter> player(new CLoadoutCharacter(world));
     player->m_pPuppet = TSmartPtr<CGamePuppet>(new CGamePuppet());
     EXPECT_TRUE(player->m_pPuppet->Build(Node("/characters.boxman"), m_App.GetFactoryContext()));
-    for (const char* weapon : {kPistol, kRifle, kFrag, kFrag}) player->GiveWeapon(Node(weapon), false);
-    player->GiveEquipment(Node(kCap));
+    for (const char* weapon : {kPistol, kRifle, kFrag, kFrag}) player->m_Gear.GiveWeapon(Node(weapon), false);
+    player->m_Gear.GiveEquipment(Node(kCap));
     return player;
   }
 
@@ -89,9 +89,9 @@ class LoadoutCommandTest : public ::testing::Test {
   /// lists.
   static std::string Gear(const CGameCharacter& player) {
     std::string text;
-    for (const TSmartPtr<CGameWeapon>& weapon : player.GetWeapons()) text += Name(weapon.Get()) + " ";
+    for (const TSmartPtr<CGameWeapon>& weapon : player.m_Gear.GetWeapons()) text += Name(weapon.Get()) + " ";
     text += "|";
-    for (const TSmartPtr<CGameEquipment>& equipment : player.GetEquipment()) text += " " + Name(equipment.Get());
+    for (const TSmartPtr<CGameEquipment>& equipment : player.m_Gear.GetEquipment()) text += " " + Name(equipment.Get());
     return text;
   }
   static std::string Name(CWorldObject* object) {
@@ -99,8 +99,8 @@ class LoadoutCommandTest : public ::testing::Test {
   }
   static std::vector<CWorldObject*> Objects(const CGameCharacter& player) {
     std::vector<CWorldObject*> objects;
-    for (const TSmartPtr<CGameWeapon>& weapon : player.GetWeapons()) objects.push_back(weapon.Get());
-    for (const TSmartPtr<CGameEquipment>& equipment : player.GetEquipment()) objects.push_back(equipment.Get());
+    for (const TSmartPtr<CGameWeapon>& weapon : player.m_Gear.GetWeapons()) objects.push_back(weapon.Get());
+    for (const TSmartPtr<CGameEquipment>& equipment : player.m_Gear.GetEquipment()) objects.push_back(equipment.Get());
     return objects;
   }
 

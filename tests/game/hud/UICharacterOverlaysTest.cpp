@@ -282,8 +282,8 @@ TEST_F(UICharacterOverlaysTest, ThePlayersFrameCastsOnceWithItsNodesAsideWhileIt
   TSmartPtr<CDBGameWeaponDef> def(new CDBGameWeaponDef());
   TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
   weapon->m_pWeaponDef = def.Get();
-  player->m_aWeapons.Append(weapon);
-  player->m_iCurrentWeapon = 0;
+  player->m_Gear.m_aWeapons.Append(weapon);
+  player->m_Gear.m_iCurrentWeapon = 0;
   TSmartPtr<CDraw3D> messages(new CDraw3D());
   messages->Init(nullptr, m_spTiles.Get(), false);
   m_World.m_apDraw3D[0] = messages.Get();
@@ -308,7 +308,7 @@ TEST_F(UICharacterOverlaysTest, ThePlayersFrameCastsOnceWithItsNodesAsideWhileIt
   EXPECT_EQ(world->m_pCounting->m_uCasts, 3u);
 
   m_World.m_apDraw3D[0] = nullptr;
-  player->m_aWeapons.Clear();
+  player->m_Gear.m_aWeapons.Clear();
   player->m_pHitNode = nullptr;
   own->Destroy();
 }
@@ -505,8 +505,8 @@ class UIAwarenessTest : public UICharacterOverlaysTest {
     TSmartPtr<CGameItem> plain(new CGameItem());
     TSmartPtr<CGameItem> marked(new CGameItem());
     marked->m_pHudIcon = Tile(EUIImage::ICON_KILLCOUNT);
-    m_spGuard->m_aItems.Append(plain);
-    m_spGuard->m_aItems.Append(marked);
+    m_spGuard->m_Gear.m_aItems.Append(plain);
+    m_spGuard->m_Gear.m_aItems.Append(marked);
     for (const auto& [kind, duration, left] :
          {std::tuple{2u, 4.0f, 3.0f}, {4u, 2.0f, 1.0f}, {0u, 2.0f, 1.0f}, {5u, 2.0f, 1.0f}}) {
       m_spGuard->m_Vitals.SetStatusEffect(kind, duration);

@@ -52,8 +52,8 @@ class UIControlsAimTest : public HudFixture {
     m_spWeapon->SetSceneNode(node.Get());
     Matrix43& barrel = m_spWeapon->GetSpatial()->m_World.m_Transform;
     barrel = Matrix43{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0.3f, 1.2f, 0.5f}}};
-    m_spShooter->AddWeapon(m_spWeapon.Get());
-    ASSERT_TRUE(m_spShooter->SelectWeapon(0));
+    m_spShooter->m_Gear.AddWeapon(m_spWeapon.Get());
+    ASSERT_TRUE(m_spShooter->m_Gear.SelectWeapon(0));
     // The shooter's own hit node stands in the way, 2 units out.
     m_pOwn = Node(*m_spShooter, Vec3{0.3f, 1.2f, 2.0f});
     m_spWalled->m_LocalPlayer = m_spShooter.Get();
@@ -67,7 +67,7 @@ class UIControlsAimTest : public HudFixture {
       if (character) character->m_pHitNode = nullptr;
     }
     for (CPhysicsNode* node : m_apNodes) node->Destroy();
-    m_spShooter->m_aWeapons.Clear();
+    m_spShooter->m_Gear.m_aWeapons.Clear();
     m_spWeapon.Reset();
     m_spEnemy.Reset();
     m_spShooter.Reset();
@@ -213,7 +213,7 @@ TEST_F(UIControlsAimTest, AFriendADeadEnemyOrAFocusSetElsewhereIsLeftAlone) {
 
 TEST_F(UIControlsAimTest, NoWeaponNoSegment) {
   ASSERT_TRUE(Aim(Vec3{0, 0, 1}, 1.0f).m_bCast);
-  m_spShooter->m_iCurrentWeapon = -1;
+  m_spShooter->m_Gear.m_iCurrentWeapon = -1;
   EXPECT_FALSE(Aim(Vec3{0, 0, 1}, 1.0f).m_bCast);
 }
 

@@ -99,10 +99,10 @@ class UIControlsTest : public HudFixture {
     weapon->SetDef(CDBNodePtr(def));
     weapon->m_pWeaponDef = def;
     weapon->m_iAmmo = 30;
-    m_spPlayer->AddWeapon(weapon.Get());
+    m_spPlayer->m_Gear.AddWeapon(weapon.Get());
     m_aWeapons.push_back(weapon);
   }
-  void Hold(i32 index) { ASSERT_TRUE(m_spPlayer->SelectWeapon(index)); }
+  void Hold(i32 index) { ASSERT_TRUE(m_spPlayer->m_Gear.SelectWeapon(index)); }
   CGamePuppet& Puppet() { return *m_spPlayer->m_pPuppet; }
   std::vector<Quad> DrawControls() {
     return Quads([&] { Controls().Draw(m_Draw); });

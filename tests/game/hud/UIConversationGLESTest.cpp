@@ -173,7 +173,7 @@ TEST_F(UIConversationGLES, TwoGuardsAwarenessMatchesItsGoldenPicture) {
   TSmartPtr<CGameItem> item(new CGameItem());
   item->m_pHudIcon = m_spTiles->FindTile("ICON_KILLCOUNT");
   ASSERT_TRUE(item->m_pHudIcon);
-  alert->m_aItems.Append(item);
+  alert->m_Gear.m_aItems.Append(item);
   for (const auto& [kind, left] : {std::pair{2u, 0.75f}, {3u, 0.5f}, {4u, 0.25f}}) {
     alert->m_Vitals.SetStatusEffect(kind, 4.0f);
     alert->m_Vitals.SetStatusTimer(kind, 4.0f * left);

@@ -86,7 +86,7 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
     for (TSmartPtr<CGameObject>& object : m_Objects) object->OnDestroy();
     m_Objects.clear();
     for (CRangeCharacter* shooter : m_Shooters) {
-      shooter->m_aWeapons.Clear();
+      shooter->m_Gear.m_aWeapons.Clear();
       shooter->m_pHitNode = nullptr;
     }
     m_Shooters.clear();
@@ -136,15 +136,15 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
       TSmartPtr<CGameWeapon> weapon(new CGameWeapon());
       EXPECT_TRUE(weapon->Setup(m_App.Root().ResolveString(String(path)), m_uNext++, m_World.Get())) << path;
       weapon->SetOwner(shooter);
-      shooter->m_aWeapons.Append(weapon);
+      shooter->m_Gear.m_aWeapons.Append(weapon);
     }
-    shooter->m_iCurrentWeapon = 0;
+    shooter->m_Gear.m_iCurrentWeapon = 0;
     m_Shooters.push_back(shooter);
     return shooter;
   }
   /// Aims `shooter` at `target`, pulls its trigger and fires when it may.
   void Fire(CRangeCharacter& shooter, const Vec3& target) {
-    CGameWeapon* weapon = shooter.GetCurrentWeapon();
+    CGameWeapon* weapon = shooter.m_Gear.GetCurrentWeapon();
     if (!weapon || shooter.IsDead()) return;
     const Vec3 at = shooter.GetPosition();
     Vec3 aim = target - (at + Vec3{0, 1.2f, 0});
@@ -164,9 +164,9 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
   void Tick() {
     const float dt = 1.0f / 30.0f;
     for (CRangeCharacter* shooter : m_Shooters) {
-      for (u32 i = 0; i < shooter->m_aWeapons.GetCount(); ++i) {
-        CGameWeapon& weapon = *shooter->m_aWeapons[i];
-        if (static_cast<i32>(i) == shooter->m_iCurrentWeapon) {
+      for (u32 i = 0; i < shooter->m_Gear.m_aWeapons.GetCount(); ++i) {
+        CGameWeapon& weapon = *shooter->m_Gear.m_aWeapons[i];
+        if (static_cast<i32>(i) == shooter->m_Gear.m_iCurrentWeapon) {
           weapon.TickHeld(dt);
         } else {
           weapon.TickHolstered(dt);
@@ -225,7 +225,7 @@ std::string FiringRangeTest::Transcript() {
   CRangeCharacter* biter =
       Shooter("biter", kFactionAlien, kPlayerAt + Vec3{-1.2f, 0, 0}, {"/game.weapon_creature.claws"}, 150);
   biter->GetSpatial()->m_World.m_Transform[2] = Vec3{1, 0, 0};  // facing the player
-  player->GetWeapons()[1]->m_iMagazine = 1;
+  player->m_Gear.GetWeapons()[1]->m_iMagazine = 1;
   std::ostringstream out;
   out << std::fixed << std::setprecision(2);
   std::vector<size_t> taken(m_Shooters.size());
@@ -234,9 +234,9 @@ std::string FiringRangeTest::Transcript() {
     // The player shoots the gunner, throwing a grenade now and then; the
     // gunner answers with the shotgun, then the flamethrower; the biter
     // claws at the player.
-    player->m_iCurrentWeapon = tick % 150 == 100 ? 1 : 0;
-    if (player->m_iCurrentWeapon == 1) player->GetWeapons()[1]->Reload();
-    gunner->m_iCurrentWeapon = tick < 300 ? 0 : 1;
+    player->m_Gear.m_iCurrentWeapon = tick % 150 == 100 ? 1 : 0;
+    if (player->m_Gear.m_iCurrentWeapon == 1) player->m_Gear.GetWeapons()[1]->Reload();
+    gunner->m_Gear.m_iCurrentWeapon = tick < 300 ? 0 : 1;
     if (tick % 40 < 25) Fire(*player, gunner->GetPosition() + Vec3{0, 1, 0});
     if (tick % 60 < 30) Fire(*gunner, player->GetPosition() + Vec3{0, 1, 0});
     if (tick % 45 == 0) Fire(*biter, player->GetPosition() + Vec3{0, 1, 0});

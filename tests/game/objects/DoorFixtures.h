@@ -149,7 +149,7 @@ class DoorFixture : public ::testing::Test {
   }
   void Give(CGameCharacter& character, const char* item) {
     TSmartPtr<CGameItem> made(new CDoorItem(m_World.Get(), Root().ResolveString(String("/game.item.") + item)));
-    character.PickUp(made.Get());
+    character.m_Gear.PickUp(made.Get());
   }
   /// A weapon of the player's with `ammo` rounds, of a definition that
   /// picks up `pickup` rounds and carries at most `most`.
@@ -168,7 +168,7 @@ class DoorFixture : public ::testing::Test {
     weapon->m_pWeaponDef = made;
     weapon->m_iAmmo = ammo;
     m_World->AttachObject(weapon.Get());
-    m_Player->AddWeapon(weapon.Get());
+    m_Player->m_Gear.AddWeapon(weapon.Get());
     return weapon;
   }
   CSGAnimation* Node(const char* name) {

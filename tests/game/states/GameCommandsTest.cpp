@@ -137,13 +137,13 @@ class GameCommandsTest : public ::testing::Test {
     CGameCharacter* player = KindCast<CGameCharacter>(m_World->CreateObject(def, &locator, CWorld::kNewId, 0));
     EXPECT_NE(player, nullptr);
     m_World->m_LocalPlayer = player;
-    player->GiveWeapon(m_App.Node("/game.weapon1h.pistol"), false);
-    player->GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
-    player->SelectWeapon(1);
-    player->GiveEquipment(m_App.Node("/game.gear.cap"));
-    player->GiveItem(m_App.Node("/game.item.key"), false);
-    player->m_aItems.Append(TSmartPtr<CGameItem>());
-    player->GiveItem(m_App.Node("/game.item.PU_CREDITS"), false);
+    player->m_Gear.GiveWeapon(m_App.Node("/game.weapon1h.pistol"), false);
+    player->m_Gear.GiveWeapon(m_App.Node("/game.weapon2h.rifle"), false);
+    player->m_Gear.SelectWeapon(1);
+    player->m_Gear.GiveEquipment(m_App.Node("/game.gear.cap"));
+    player->m_Gear.GiveItem(m_App.Node("/game.item.key"), false);
+    player->m_Gear.m_aItems.Append(TSmartPtr<CGameItem>());
+    player->m_Gear.GiveItem(m_App.Node("/game.item.PU_CREDITS"), false);
     player->UpdateTransform(nullptr, 0);
     return *player;
   }
@@ -221,24 +221,24 @@ TEST_F(GameCommandsTest, InventoryCommandsPrintExactly) {
       {"equip 0x3", "Now equiping helmet.\r\n"},
   };
   for (const SLine& t : lines) EXPECT_EQ(Run(t.line), t.output) << t.line;
-  EXPECT_EQ(player.GetCurrentWeaponDef(), player.GetWeapons()[0]->GetWeaponDef());
-  ASSERT_EQ(player.GetEquipment().GetCount(), 2u);
-  EXPECT_EQ(player.GetEquipment()[1]->GetDef().GetName(), "helmet");
-  EXPECT_EQ(player.GetItems().GetCount(), 3u);
+  EXPECT_EQ(player.m_Gear.GetCurrentWeaponDef(), player.m_Gear.GetWeapons()[0]->GetWeaponDef());
+  ASSERT_EQ(player.m_Gear.GetEquipment().GetCount(), 2u);
+  EXPECT_EQ(player.m_Gear.GetEquipment()[1]->GetDef().GetName(), "helmet");
+  EXPECT_EQ(player.m_Gear.GetItems().GetCount(), 3u);
 }
 
 TEST_F(GameCommandsTest, IndicesTakeNoSignAndReadHexadecimal) {
   CGameCharacter& player = Player();
   // Seven items: the key, a hole, the credits, the helmet and three holes.
-  player.GiveItem(m_App.Node("/game.gear.helmet"), false);
-  for (int i = 0; i < 3; ++i) player.m_aItems.Append(TSmartPtr<CGameItem>());
-  ASSERT_EQ(player.GetItems().GetCount(), 7u);
+  player.m_Gear.GiveItem(m_App.Node("/game.gear.helmet"), false);
+  for (int i = 0; i < 3; ++i) player.m_Gear.m_aItems.Append(TSmartPtr<CGameItem>());
+  ASSERT_EQ(player.m_Gear.GetItems().GetCount(), 7u);
   EXPECT_EQ(Run("equip 7"), "No such item.\r\n");
   EXPECT_EQ(Run("equip 6"), "Failed to equip item.\r\n");
   // "-1" reads 0 (the key, no equipment); "0x3" the helmet.
   EXPECT_EQ(Run("equip -1"), "Failed to equip item.\r\n");
   EXPECT_EQ(Run("equip 0x3"), "Now equiping helmet.\r\n");
-  EXPECT_EQ(player.GetItems().GetCount(), 6u);
+  EXPECT_EQ(player.m_Gear.GetItems().GetCount(), 6u);
 }
 
 TEST_F(GameCommandsTest, WithoutAWorldCommandsReportAndReadNothing) {
@@ -452,10 +452,10 @@ TEST_F(GameCommandsTest, LoSetReadsOverwriteFromTheFourthWordAndUnlocksTheItem) 
   EXPECT_EQ(Run("wield 0"), "Now wielding weapon.pistol.\r\n");
   EXPECT_EQ(Run("lo_set weapon1 /game.weapon2h.baton 0 1"), "");
   EXPECT_EQ(loadout->m_sWeapon1, "/game.weapon2h.baton");
-  EXPECT_EQ(player.GetCurrentWeaponDef()->GetName(), "pistol");
+  EXPECT_EQ(player.m_Gear.GetCurrentWeaponDef()->GetName(), "pistol");
   // The fifth word wields the new weapon.
   EXPECT_EQ(Run("lo_set weapon1 /game.weapon2h.rifle 0 1 1"), "");
-  EXPECT_EQ(player.GetCurrentWeaponDef()->GetName(), "rifle");
+  EXPECT_EQ(player.m_Gear.GetCurrentWeaponDef()->GetName(), "rifle");
   EXPECT_EQ(Run("unlock_reward /game.gear.helmet"), "");
   EXPECT_TRUE(Profile::HasItemByName(profile, String("/game.gear.helmet"), false));
 }
