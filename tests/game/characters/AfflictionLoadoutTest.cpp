@@ -269,7 +269,7 @@ TEST_F(DamageTest, AnOutfitModelReplacesThePuppetOnlyWhenItBuildsOne) {
   EXPECT_EQ(c.GetDef().Get(), m_App.Node("/damage_tests.suit_model").Get());
   EXPECT_EQ(c.GetSceneNode(), static_cast<CSGObject*>(c.m_pPuppet->GetScene()));
   EXPECT_EQ(c.m_Vitals.m_fMaxHealth, 40.0f);
-  EXPECT_EQ(c.m_iCurrentWeapon, 0);
+  EXPECT_EQ(c.m_Gear.m_iCurrentWeapon, 0);
   c.UpdateTransform(nullptr, 0);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, -2}));
   for (const TSmartPtr<CGameEquipment>& e : c.m_Gear.GetEquipment()) EXPECT_EQ(e->GetOwner(), &c);

@@ -64,7 +64,7 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_FLOAT_EQ(c.m_fThreatPulseSpeed, 0.17452778f);
     EXPECT_EQ(c.m_fThreatPulseSpeed, 3.1415f * 10.0f / 180.0f);
     EXPECT_EQ(c.m_vAimOffset, (Vec3{0, 0, 1}));
-    EXPECT_EQ(c.m_iCurrentWeapon, -1);
+    EXPECT_EQ(c.m_Gear.m_iCurrentWeapon, -1);
     for (float timer : c.m_Vitals.m_afAfflictionTimers) EXPECT_EQ(timer, 0.0f);
     for (float value : c.m_Vitals.m_afStatusTimers) EXPECT_EQ(value, 0.0f);
     for (float value : c.m_Vitals.m_afStatusRates) EXPECT_EQ(value, 0.0f);

@@ -319,7 +319,7 @@ TEST_F(GearTest, FullRestoreRefillsAndCloaks) {
   TSmartPtr<CGameWeapon> weapon = Weapon(WeaponDef("rifle"));
   weapon->m_iAmmo = 10;
   weapon->m_fHeat = 1.0f;
-  m_Player->AddWeapon(weapon.Get());
+  m_Player->m_Gear.AddWeapon(weapon.Get());
   m_Player->m_Vitals.m_fHealth = 5.0f;
   m_Player->m_Vitals.m_fMaxShield = 30.0f;
   m_Player->m_Vitals.SetAfflictionTimer(2, 3.0f);

@@ -697,7 +697,7 @@ TEST_F(UIAwarenessTest, EachPartGoesWithWhatItShows) {
   using Counts = std::vector<size_t>;
   EXPECT_EQ(counts(), (Counts{1, 1, 2, 1, 1}));
 
-  m_spGuard->m_aItems[1]->m_pHudIcon = nullptr;
+  m_spGuard->m_Gear.m_aItems[1]->m_pHudIcon = nullptr;
   m_spGuard->m_Vitals.ClearStatusEffect(2);
   m_spGuard->m_Vitals.ClearStatusEffect(4);
   EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 1})) << "no icon, no shown effect";
