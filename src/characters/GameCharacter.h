@@ -66,14 +66,10 @@
 namespace vost {
 
 class CAIController;
-class CDBGameLoadout;
 class CLocString;
 class WMsg_Damage;
 class CASInstanceEnv;
-class CMetaData;
-class IRandom;
 class CDBGameLocator;
-class CDBGameWeaponDef;
 class CDBGameTrigger;
 struct CDBCommandCall;
 class CDBManager;
