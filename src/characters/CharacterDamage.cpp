@@ -196,10 +196,10 @@ void CGameCharacter::ReactToHit() {
   if (m_fMaxHealth != 0.0f) {
     // From (240, 40, 23)/255 with no health to (175, 220, 95)/255 at full.
     const float f = m_fHealth / m_fMaxHealth;
-    m_cHitFlash =
+    m_Look.m_cHitFlash =
         Color4{1.0f, 0.9411765f - 0.25490195f * f, 0.15686275f + 0.7058824f * f, 0.09019608f + 0.28235295f * f};
   }
-  m_fHitFlashTime = kHitFlash;
+  m_Look.m_fHitFlashTime = kHitFlash;
   IRandom* random = CPlatform::Get() ? CPlatform::Get()->GetRandom() : nullptr;
   m_pPuppet->PlayHitReaction(random ? static_cast<i32>(random->Rand(4)) : 0);
   IGameServices* app = GetServices();

@@ -44,8 +44,8 @@ void CGameCharacter::Die(bool gib) {
   }
   RunHook(kHookOnDeath);
   m_pPuppet->DieFalling(PickFallDirection(position), gib);
-  m_fDeadFade = 0.0f;
-  m_fDeadTime = 0.0f;
+  m_Look.m_fDeadFade = 0.0f;
+  m_Look.m_fDeadTime = 0.0f;
   CGameWorld* world = GetGameWorld();
   if (world) world->AddKill(this);
   for (TSmartPtr<CRefObject>& effect : m_pAfflictFx) effect.Reset();

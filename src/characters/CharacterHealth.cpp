@@ -37,7 +37,7 @@ bool CGameCharacter::AddShield(float amount) {
 
 void CGameCharacter::FullRestore() {
   m_bCrouched = 0;
-  m_bWasCrouched = 0;
+  m_Look.m_bWasCrouched = 0;
   m_fAttackDelay = 0.0f;
   if (m_pPuppet) m_pPuppet->Revive();
   if (m_fMaxHealth - m_fHealth > kEpsilon) m_fHealth = m_fMaxHealth;

@@ -24,7 +24,7 @@ TEST_F(DamageTest, ScriptQueriesAnswerTheirWordInAnyCase) {
   c.GiveItem(token, false);
   c.GiveItem(token, false);
   ASSERT_EQ(c.CountItemsWithDef(token), 2u);
-  c.m_bDiscovered = 1;
+  c.m_Look.m_bDiscovered = 1;
   struct SCase {
     TArray<String> parts;
     i32 answer;
@@ -131,7 +131,7 @@ TEST_F(DamageTest, EveryAfflictionWriteKeepsTheRunningBits) {
   };
   Send(c, {.amount = 1, .affliction = 5, .afflictionTime = 2});
   step("a hit's affliction");
-  c.AfflictFromScript(7, 3.0f);
+  CCharacterVerbs::AfflictFromScript(c, 7, 3.0f);
   step("a script's affliction");
   c.SetAfflictionTimer(3, 5.0f);
   c.NoteAffliction(3);
@@ -140,7 +140,7 @@ TEST_F(DamageTest, EveryAfflictionWriteKeepsTheRunningBits) {
   EXPECT_TRUE(c.IsAfflicted(CGameCharacter::kAfflictionInsane));
   EXPECT_TRUE(c.IsAfflicted(1));
   step("burning maddens, madness stuns");
-  c.AfflictFromScript(12, 0.01f);
+  CCharacterVerbs::AfflictFromScript(c, 12, 0.01f);
   step("a short one");
   SCharacterTick tick;
   c.UpdateTimers(0.02f, tick);
@@ -158,7 +158,7 @@ TEST_F(DamageTest, EveryAfflictionWriteKeepsTheRunningBits) {
   step("the respawn's refill");
   // The refill's cloak keeps afflictions off.
   c.SetStatusTimer(CGameCharacter::kStatusRespawnCloak, 0.0f);
-  c.AfflictFromScript(7, 3.0f);
+  CCharacterVerbs::AfflictFromScript(c, 7, 3.0f);
   step("a script's affliction again");
   c.ApplyInstance(nullptr);
   EXPECT_EQ(running(c), 0u);
