@@ -125,7 +125,7 @@ i32 Ceiling(const TArray<String>& parts, i32 carried) {
 
 void SetState(CGameCharacter& c, u8 bits) {
   c.m_bCrouched = bits & 1;
-  c.m_bDiscovered = (bits >> 1) & 1;
+  c.m_Look.m_bDiscovered = (bits >> 1) & 1;
   c.m_bAiming = (bits >> 2) & 1;
   c.m_fMoveAmount = (bits & 8) ? 0.5f : 0.0f;
   c.m_fCloak = (bits & 16) ? 1.0f : 0.0f;

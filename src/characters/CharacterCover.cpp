@@ -1,6 +1,6 @@
 // The crouched flag and what sets it: crouching into cover, taking cover for
 // the AI, and the dive and rise of creatures that can submerge (for them the
-// flag means submerged); and the playing of an effect slot.
+// flag means submerged).
 
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
@@ -15,18 +15,6 @@ namespace {
 constexpr float kCoverRange = 1.0f;
 
 }  // namespace
-
-void SCharacterFx::Play(CGameCharacter* owner, const Vec3& position) const {
-  if (!m_bUsed) return;
-  if (m_Sound.IsActive()) {
-    // Played once: the handle's own state does not change the slot.
-    const_cast<CSoundHandle&>(m_Sound).PlayAt(&position, -1.0f, 1.0f, 1.0f);
-    return;
-  }
-  CGameWorld* world = owner ? owner->GetGameWorld() : nullptr;
-  if (!world || !world->m_spEffects || !m_FxNode) return;
-  world->m_spEffects->PlayFX(m_FxNode, position, owner->GetForward(), owner, nullptr, nullptr);
-}
 
 void CGameCharacter::SetCrouch(bool want) {
   if (m_fSubmergeDur > 0.0f) {
@@ -62,7 +50,7 @@ void CGameCharacter::SetSubmerged(bool under) {
   m_bCrouched = under ? 1 : 0;
   const Vec3 position = GetPosition();
   if (under) {
-    PlayMotionFx(kMotionSubmerge, position);
+    m_Look.PlayMotionFx(CCharacterLook::kMotionSubmerge, position);
     m_fSubmergeTimer = 0.0f;
     if (m_pPuppet) {
       m_pPuppet->StopAiming();
@@ -71,7 +59,7 @@ void CGameCharacter::SetSubmerged(bool under) {
     }
     return;
   }
-  PlayMotionFx(kMotionEmerge, position);
+  m_Look.PlayMotionFx(CCharacterLook::kMotionEmerge, position);
   m_fSubmergeTimer = m_fSubmergeDur;
   if (m_pPuppet) {
     m_pPuppet->Emerge();

@@ -134,7 +134,7 @@ void CGameCharacter::DoFire() {
   m_fCloak = 0.0f;
   if (m_fSubmergeDur > 0.0f) {
     m_bCrouched = 0;
-    PlayMotionFx(kMotionEmerge, GetPosition());
+    m_Look.PlayMotionFx(CCharacterLook::kMotionEmerge, GetPosition());
     m_fSubmergeTimer = m_fSubmergeDur;
     if (m_pPuppet) {
       m_pPuppet->Emerge();

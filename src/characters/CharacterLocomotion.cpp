@@ -201,7 +201,7 @@ void CGameCharacter::UpdateSubmerge(float dt, SCharacterTick& tick) {
 
 void CGameCharacter::ComeUp() {
   m_bCrouched = 0;
-  PlayMotionFx(kMotionEmerge, GetPosition());
+  m_Look.PlayMotionFx(CCharacterLook::kMotionEmerge, GetPosition());
   m_fSubmergeTimer = m_fSubmergeDur;
   if (!m_pPuppet) return;
   m_pPuppet->Emerge();

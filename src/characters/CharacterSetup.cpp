@@ -1,8 +1,11 @@
 // A character's set-up from its definition ("game_char"): the puppet, the
 // health and shield figures, the two collision bodies, the shield visual and
 // the AI, the starting gear, the effect slots and sounds, the noise sources
-// and the shader blocks; and from outside the definition, the outfit's model
-// and the animations a nest plays on the creatures it releases.
+// and the shader blocks; from outside the definition, the outfit's model and
+// the animations a nest plays on the creatures it releases. Then its spawn
+// instance: where the locator puts it, what it starts with, its script set and
+// hooks, its AI's set-up, its bounty class and the world's counters; placing
+// it later; and the instance's end.
 
 #include "ai/AIController.h"
 #include "characters/GameCharacter.h"
@@ -23,6 +26,7 @@
 #include "shaders/ASInstanceEnv.h"
 #include "world/CollisionWorld.h"
 #include "world/PhysicsNode.h"
+#include "world/WorldLocator.h"
 
 #include <cstring>
 
@@ -31,8 +35,8 @@ namespace vost {
 namespace {
 
 /// The surfaces of the footstep slots and the motion states, in slot order.
-const char* const kStepNames[CGameCharacter::kStepFxCount] = {"dirt", "wood", "metal", "stone", "water"};
-const char* const kMotionNames[CGameCharacter::kMotionFxCount] = {"idle", "subidle", "submerge", "submove", "emerge"};
+const char* const kStepNames[CCharacterLook::kStepFxCount] = {"dirt", "wood", "metal", "stone", "water"};
+const char* const kMotionNames[CCharacterLook::kMotionFxCount] = {"idle", "subidle", "submerge", "submove", "emerge"};
 /// Sounds bound to a character fade out over this.
 constexpr float kSoundFade = 0.1f;
 
@@ -73,6 +77,20 @@ Matrix43 RaisedBy(float height) {
   Matrix43 local = kMatrix43Identity;
   local.rows[3] = Vec3{0, height, 0};
   return local;
+}
+
+/// The hook scripts' names, in hook order.
+const char* const kHookNames[CGameCharacter::kHookCount] = {
+    "OnDamage",   "OnHealth75", "OnHealth50", "OnHealth25", "OnDeath",  "OnShield75",
+    "OnShield50", "OnShield25", "OnShield0",  "OnShoot",    "OnCrouch",
+};
+
+/// Floor heights are stored in 1/256 units.
+constexpr float kFloorUnit = 1.0f / 256.0f;
+
+const String& InstanceText(const CDBNodePtr& node, const char* name) {
+  static const String kEmpty;
+  return CDBNode::GetStringByURL(node, CDBURL(name), kEmpty);
 }
 
 }  // namespace
@@ -176,19 +194,19 @@ bool CGameCharacter::InitFromDef() {
     noise->m_fDecayRate = 0.1f;
   }
   m_fAimTime = 0.0f;
-  m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
+  m_Look.m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
   // A new block may take a freed block's address: its tint is written afresh.
-  m_pTintBlock = nullptr;
-  m_pShaderEnv2 = new (std::nothrow) CASInstanceEnv();
+  m_Look.m_pTintBlock = nullptr;
+  m_Look.m_pShaderEnv2 = new (std::nothrow) CASInstanceEnv();
   m_DeathFx = Link(m_Def, "death_fx");
   m_BurnFx = Link(m_Def, "burn_fx");
   m_ElectrifyFx = Link(m_Def, "electrify_fx");
   m_FreezeFx = Link(m_Def, "freeze_fx");
   const CDBNodePtr samples = Child(root, String("samples"));
-  m_BodyCoverSample = Child(samples, String("body_cover"));
+  m_Look.m_BodyCoverSample = Child(samples, String("body_cover"));
   m_InteractFailSample = Child(samples, String("interact_fail"));
   m_InteractOkSample = Child(samples, String("interact_ok"));
-  m_cGlowColor = CDBNode::GetColor4ByURL(m_Def, CDBURL("glow_color"), Color4{1, 1, 1, 1});
+  m_Look.m_cGlowColor = CDBNode::GetColor4ByURL(m_Def, CDBURL("glow_color"), Color4{1, 1, 1, 1});
   m_fComboValue = Real(m_Def, "combo_value", 1.0f);
   m_iScoreValue = CDBNode::GetIntByURL(m_Def, CDBURL("score_value"), 100);
   m_Gear.m_iLootDropCount = CDBNode::GetIntByURL(m_Def, CDBURL("loot_drop_count"), 1);
@@ -205,7 +223,7 @@ void CGameCharacter::ReadSizes() {
   m_fHitHeight = 1.9f;
   m_fHitHeightCrouch = 0.9f;
   m_bBigDude = Bool(m_Def, "big_dude", false);
-  m_bDeadFade = Bool(m_Def, "dead_fade", true);
+  m_Look.m_bDeadFade = Bool(m_Def, "dead_fade", true);
   m_fFixedEyes = Real(m_Def, "fixed_eyes", -10.0f);
   m_fHitRadius = Real(m_Def, "hit_radius", m_fHitRadius);
   m_fHitHeight = Real(m_Def, "hit_height", m_fHitHeight);
@@ -248,15 +266,17 @@ void CGameCharacter::EndBodies() {
 void CGameCharacter::BindEffects(const CDBNodePtr& root) {
   const CDBNodePtr fx = Child(Child(Child(root, String("game")), String("actor_fx")), Text(m_Def, "fx"));
   const CDBNodePtr step = Child(fx, String("step"));
-  for (u32 i = 0; i < kStepFxCount; ++i) BindSlot(m_aStepFx[i], Link(step, kStepNames[i]), this, true);
-  for (u32 i = 0; i < kMotionFxCount; ++i) BindSlot(m_aMotionFx[i], Link(fx, kMotionNames[i]), this, false);
-  m_uMotionFxTicked = (1u << kMotionFxCount) - 1u;
+  for (u32 i = 0; i < CCharacterLook::kStepFxCount; ++i)
+    BindSlot(m_Look.m_aStepFx[i], Link(step, kStepNames[i]), this, true);
+  for (u32 i = 0; i < CCharacterLook::kMotionFxCount; ++i)
+    BindSlot(m_Look.m_aMotionFx[i], Link(fx, kMotionNames[i]), this, false);
+  m_Look.m_uMotionFxTicked = (1u << CCharacterLook::kMotionFxCount) - 1u;
   const CDBNodePtr samples = Child(root, String("samples"));
   m_HitSound = Child(samples, Text(fx, "hit_sound"));
   m_DeathSound = Child(samples, Text(fx, "death_sound"));
   const CDBNodePtr idle = Child(samples, Text(fx, "idle_sound"));
-  if (idle.IsValid()) m_IdleSound.Play3D(idle, &GetPosition(), false, CDBNodePtr(), kSoundFade);
-  NoteFxBound();
+  if (idle.IsValid()) m_Look.m_IdleSound.Play3D(idle, &GetPosition(), false, CDBNodePtr(), kSoundFade);
+  m_Look.NoteFxBound();
   m_uMaterial = static_cast<u32>(CGameWorld::MaterialFromName(Text(fx, "material"), kMaterialFlesh));
 }
 
@@ -297,6 +317,102 @@ void CGameCharacter::PlaySpawnedFromNest() {
 
 void CGameCharacter::PlaySpawnedSomething() {
   if (m_pPuppet) m_pPuppet->PlaySpawnedSomething();
+void CGameCharacter::ApplyInstance(const CWorldLocator* instance) {
+  // A spawn without a locator reads as an empty one at the identity.
+  CWorldLocator empty;
+  const CWorldLocator& locator = instance ? *instance : empty;
+  Matrix43 transform = locator.m_Transform;
+  if (!locator.GetName().IsEmpty()) SetNameFromCString(locator.GetName().GetCStr());
+  CGameWorld* world = GetGameWorld();
+  if ((locator.m_uiInstanceFlags & 1u) && world) {
+    Vec3& position = transform.rows[3];
+    const CWorldGrid::SGridCell& cell = world->m_Grid.FindCell(CWorldGrid::KeyFromPoint(position.x, position.z));
+    position.y = static_cast<float>(cell.m_iFloor) * kFloorUnit;
+  }
+  CDBManager* database = m_Def.GetDatabase();
+  const String& dropPath = InstanceText(locator.m_Def, "drop_item");
+  if (database && !dropPath.IsEmpty()) {
+    const CDBNodePtr drop = database->GetRoot().ResolveString(dropPath);
+    if (drop.IsValid()) GiveItem(drop, true);
+  }
+  if (m_pWorld) m_pWorld->AttachObject(this);
+  SetTransform(transform);
+  m_Look.m_bInDrawRange = 0;
+  m_Look.m_bDiscovered = 0;
+  m_Look.m_fDrawFade = 0.0f;
+  m_fHealth = m_fMaxHealth * locator.GetReal("start_health_mod", 1.0f);
+  m_fShield = m_fMaxShield * locator.GetReal("start_shield_mod", 1.0f);
+  m_fHealTime = 0.0f;
+  m_fHealRate = 0.0f;
+  m_uHealFlags = 1;
+  CWorldActor::ApplyInstance(&locator);
+  if (!database) return;
+  ApplyScripts(locator);
+}
+
+void CGameCharacter::ApplyScripts(const CWorldLocator& locator) {
+  CGameWorld* world = GetGameWorld();
+  String setName = InstanceText(locator.m_Def, "script");
+  if (setName.IsEmpty() || setName.GetCStr()[0] == '/') setName = GetName();
+  CDBNodePtr scripts = world ? world->GetWorldNode() : CDBNodePtr();
+  if (scripts.IsValid()) scripts = scripts.Resolve(CDBURL("script"));
+  if (scripts.IsValid() && !setName.IsEmpty()) scripts = scripts.Resolve(CDBURL(setName.GetCStr()));
+  m_Scripts.Start(world, scripts.IsValid() ? scripts : CDBNodePtr(), this);
+  for (u32 i = 0; i < kHookCount; ++i) m_aHookScripts[i] = m_Scripts.FindScript(kHookNames[i]);
+  m_bHasOnEnter = m_Scripts.HasScript("OnEnter") ? 1 : 0;
+  m_bHasOnLeave = m_Scripts.HasScript("OnLeave") ? 1 : 0;
+  if (m_pAI) m_pAI->Setup(const_cast<CWorldLocator&>(locator));
+  const CDBNodePtr bounty = CDBNode::GetLinkByURL(locator.m_Def, CDBURL("bounty"), CDBNodePtr());
+  m_iBounty = static_cast<i32>(static_cast<u32>(CDBNode::GetIntByURL(bounty, CDBURL("i"), 0)));
+  const Vec3& position = GetPosition();
+  m_uGridCell = CWorldGrid::KeyFromPoint(position.x, position.z);
+  m_bCellEntered = 0;
+  const String& task = InstanceText(locator.m_Def, "task");
+  if (!task.IsEmpty() && m_pPuppet) m_pPuppet->PlayAction(task.GetCStr());
+  m_Vitals.m_fDeadTime = 0.0f;
+  m_Look.m_fDeadFade = 0.0f;
+  for (float& timer : m_afAfflictionTimers) timer = 0.0f;
+  NoteAfflictions();
+  for (float& timer : m_afStatusTimers) timer = 0.0f;
+  NoteStatuses();
+  for (float& rate : m_afStatusRates) rate = 0.0f;
+  m_Spawner.Setup(m_Def.ResolveChild("ai"), this);
+  if (world) world->AddCharacter(this);
+}
+
+void CGameCharacter::SetTransform(const Matrix43& transform) {
+  if (m_pPuppet) m_pPuppet->SetTransform(transform);
+  if (m_pShieldVisual) m_pShieldVisual->SetTransform(transform);
+  m_vVelocity = Vec3{};
+  m_vContactPush = Vec3{};
+  m_bContactPushPending = 0;
+  m_vPrevPosition = transform.rows[3];
+  for (CPhysicsNode* node : {m_pBodyNode, m_pHitNode}) {
+    if (node) node->Reinsert(transform);
+  }
+  m_fAimTime = 0.0f;
+  m_vFacing = transform.rows[2];
+}
+
+void CGameCharacter::OnDestroy() {
+  if (CGameWorld* world = GetGameWorld()) {
+    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_uGridCell);
+    if (cell && cell->m_Character.Get() == this) cell->m_Character.Reset();
+  }
+  m_pPuppet.Reset();
+  CGamePuppet::NoteLifeWrite();
+  // Only here (or in a set-up that fails after making them) do the collision
+  // nodes end; the destructor leaves them alone.
+  EndBodies();
+  while (!m_aItems.IsEmpty()) RemoveItemAt(0);
+  while (!m_aEquipment.IsEmpty()) RemoveEquipmentAt(0);
+  while (!m_aWeapons.IsEmpty()) RemoveWeaponAt(0);
+  if (CGameWorld* world = GetGameWorld(); world && m_Def.GetDatabase()) world->RemoveCharacter(this);
+  CWorldActor::OnDestroy();
+}
+
+void CGameCharacter::RunHook(EHook hook) {
+  if (hook < kHookCount && m_aHookScripts[hook].IsValid()) m_Scripts.Run(m_aHookScripts[hook]);
 }
 
 }  // namespace vost

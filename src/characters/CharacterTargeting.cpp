@@ -131,7 +131,7 @@ float CGameCharacter::GetVisibilityOf(const CGameCharacter* target) const {
     submerge = 1.0f - std::clamp(1.5f * target->m_fSubmergeTimer, 0.0f, 1.0f);
   }
   const float cloak = std::clamp(1.0f - target->m_fCloakShown, 0.0f, 1.0f);
-  const float fade = std::clamp(1.0f - target->m_fDeadFade, 0.0f, 1.0f);
+  const float fade = std::clamp(1.0f - target->m_Look.m_fDeadFade, 0.0f, 1.0f);
   const float v = std::min(submerge * cloak, fade);
   if (v <= kEpsilon) return 0.0f;
   const Vec3 eyes = GetEyePos();

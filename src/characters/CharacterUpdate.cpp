@@ -31,7 +31,7 @@ float CGameCharacter::GetTimerFraction() const {
   const float submerged =
       m_fSubmergeTimer >= m_fSubmergeDur ? 1.0f : 1.0f - std::clamp(1.5f * m_fSubmergeTimer, 0.0f, 1.0f);
   const float cloak = std::clamp(1.0f - m_fCloakShown, 0.0f, 1.0f);
-  const float fade = std::clamp(1.0f - m_fDeadFade, 0.0f, 1.0f);
+  const float fade = std::clamp(1.0f - m_Look.m_fDeadFade, 0.0f, 1.0f);
   return std::min(submerged * cloak, fade);
 }
 
@@ -66,7 +66,7 @@ void CGameCharacter::Update(float dt) {
   if (m_bOnElevator) tick.m_bMobile = false;
   UpdateLocomotion(dt, tick);
   UpdateBody(dt);
-  UpdateFeedback(dt, tick);
+  m_Look.UpdateFeedback(dt, tick);
 
   if (m_bOnElevator) tick.m_bCollidable = false;
   if (tick.m_bCollidable) {

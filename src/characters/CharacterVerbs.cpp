@@ -1,15 +1,23 @@
+// The script side of a character: its verb table and handlers, the
+// placing, ordering and afflicting they share, and the flow scripts'
+// queries.
+
 #include "characters/CharacterVerbs.h"
 
 #include "ai/AIController.h"
 #include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
+#include "database/DBManager.h"
 #include "database/DBParser.h"
 #include "database/NamedTable.h"
 #include "foundation/Assert.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameLocator.h"
+#include "gameworld/GamePath.h"
+#include "gameworld/GamePaths.h"
 #include "gameworld/GameWorld.h"
+#include "objects/GameObject.h"
 #include "objects/ScriptArgs.h"
 #include "world/WorldLocator.h"
 
@@ -25,6 +33,7 @@ constexpr i32 kPriorityAnyCalm = 8;
 /// weapon calls do to the list.
 constexpr i32 kMaxWeaponSteps = 100;
 constexpr float kInvisibleTime = 5.0f;
+constexpr u32 kNoCell = 0xFFFFFFFFu;
 
 const String& TokenAt(const CDBCommandCall& call, u32 index) {
   return index < call.m_pTokens->GetCount() ? (*call.m_pTokens)[index].text : String::GetEmpty();
@@ -36,6 +45,24 @@ bool IsWord(const String& word, const char* name) { return EqualsFoldedAscii(wor
 IDBGameInstance* FindLocator(const SVerbArgs& args, const String& name) {
   CGameWorld* world = args.world;
   return world && world->m_spLocators && !name.IsEmpty() ? world->m_spLocators->FindInstance(name) : nullptr;
+}
+
+const String& Word(const TArray<String>& words, u32 index) {
+  return index < words.GetCount() ? words[index] : String::GetEmpty();
+}
+
+/// The answer to a query word beginning with "Is"; 0 for an unknown one.
+i32 AnswerIsQuery(const CGameCharacter& c, const String& word) {
+  if (IsWord(word, "IsSneaking")) return c.m_bCrouched;
+  if (IsWord(word, "IsDead")) return c.IsDead() ? 1 : 0;
+  if (IsWord(word, "IsAiming")) return c.m_pPuppet && c.IsAiming() ? 1 : 0;
+  if (IsWord(word, "IsReloading")) return c.IsReloading() ? 1 : 0;
+  if (IsWord(word, "IsWalking")) return c.m_fMoveAmount > 0.0f ? 1 : 0;
+  if (IsWord(word, "IsDiscovered")) return c.m_Look.m_bDiscovered;
+  // Fully cloaked and faded out of sight.
+  if (IsWord(word, "IsInvisible")) return c.m_fCloak == 1.0f && c.GetTimerFraction() < CGameCharacter::kEpsilon ? 1 : 0;
+  if (IsWord(word, "IsCombat")) return c.m_pAI && c.m_pAI->IsInCombat() ? 1 : 0;
+  return 0;
 }
 
 i32 Action(CGameCharacter& c, const SVerbArgs& args) {
@@ -130,12 +157,12 @@ i32 Faction(CGameCharacter& c, const SVerbArgs& args) {
 
 i32 Teleport(CGameCharacter& c, const SVerbArgs& args) {
   Matrix43 placed;
-  return c.PlaceAtLocator(args.first, placed) ? 1 : 0;
+  return CCharacterVerbs::PlaceAtLocator(c, args.first, placed) ? 1 : 0;
 }
 
 i32 Relocate(CGameCharacter& c, const SVerbArgs& args) {
   Matrix43 placed;
-  if (!c.PlaceAtLocator(args.first, placed)) return 0;
+  if (!CCharacterVerbs::PlaceAtLocator(c, args.first, placed)) return 0;
   if (c.m_pAI) {
     // The controller takes the new place and facing as its home.
     CWorldLocator home;
@@ -151,15 +178,15 @@ i32 Oov(CGameCharacter& c, const SVerbArgs& args) {
 }
 
 i32 Follow(CGameCharacter& c, const SVerbArgs& args) {
-  return c.OrderAtTarget(CCharacterVerbs::kOrderFollow, args.first, args.second);
+  return CCharacterVerbs::OrderAtTarget(c, CCharacterVerbs::kOrderFollow, args.first, args.second);
 }
 
 i32 Shoot(CGameCharacter& c, const SVerbArgs& args) {
-  return c.OrderAtTarget(CCharacterVerbs::kOrderShoot, args.first, args.second);
+  return CCharacterVerbs::OrderAtTarget(c, CCharacterVerbs::kOrderShoot, args.first, args.second);
 }
 
 i32 Interact(CGameCharacter& c, const SVerbArgs& args) {
-  return c.OrderAtTarget(CCharacterVerbs::kOrderUse, args.first, args.second);
+  return CCharacterVerbs::OrderAtTarget(c, CCharacterVerbs::kOrderUse, args.first, args.second);
 }
 
 i32 Guard(CGameCharacter& c, const SVerbArgs& args) {
@@ -291,6 +318,68 @@ i32 CCharacterVerbs::ReadPriority(const String& word) {
   if (word == "investigate") return 3;
   if (word == "guard") return 1;
   return kPriorityAnyCalm;
+}
+
+bool CCharacterVerbs::PlaceAtLocator(CGameCharacter& character, const String& name, Matrix43& transform) {
+  CGameWorld* world = character.GetGameWorld();
+  if (name.IsEmpty() || !world || !world->m_spLocators) return false;
+  const CDBGameLocator* locator = KindCast<CDBGameLocator>(world->m_spLocators->FindInstance(name));
+  if (!locator) return false;
+  const u32 cell = locator->m_uPositionKey;
+  const u32 target = locator->m_uLookAtKey;
+  const Vec3 position = world->m_Grid.GetCellPosition(cell);
+  Vec3 forward{1, 0, 0};
+  if (target != kNoCell && target != cell) {
+    const Vec3 toward{static_cast<float>(CWorldGrid::CellX(target)) + 0.5f - position.x, 0.0f,
+                      static_cast<float>(CWorldGrid::CellZ(target)) + 0.5f - position.z};
+    forward = Normalise(toward);
+  }
+  transform[2] = forward;
+  transform[0] = Normalise(Cross(Vec3{0, 1, 0}, forward));
+  transform[1] = Normalise(Cross(forward, transform[0]));
+  transform[3] = position;
+  character.SetTransform(transform);
+  return true;
+}
+
+i32 CCharacterVerbs::OrderAtTarget(CGameCharacter& character, i32 mode, const String& name,
+                                   const String& priorityWord) {
+  CGameWorld* world = character.GetGameWorld();
+  if (!character.m_pAI || name.IsEmpty() || !world) return 0;
+  const i32 priority = ReadPriority(priorityWord);
+  IDBGameInstance* found = world->m_spLocators ? world->m_spLocators->FindInstance(name) : nullptr;
+  if (CDBGameLocator* locator = KindCast<CDBGameLocator>(found)) {
+    CWorldObject* object = locator->m_SpawnedObject.Get();
+    if (object == &character) return 0;
+    if (mode == kOrderUse) {
+      CGameObject* usable = KindCast<CGameObject>(object);
+      if (!usable || !usable->CanBeUsed()) return 0;
+      character.m_pAI->SetOrder(mode, priority, usable);
+      return 1;
+    }
+    character.m_pAI->SetOrder(mode, priority, object ? static_cast<CRefObject*>(object) : locator);
+    return 1;
+  }
+  if (found || mode != kOrderFollow || !world->m_spPaths) return 0;
+  CDBGamePath* path = KindCast<CDBGamePath>(world->m_spPaths->FindInstance(name));
+  if (!path) return 0;
+  character.m_pAI->SetOrder(mode, priority, path);
+  return 1;
+}
+
+
+i32 CCharacterVerbs::Query(const CGameCharacter& character, const TArray<String>& parts) {
+  if (parts.IsEmpty()) return 0;
+  const String& word = Word(parts, 1);
+  const char* text = word.GetCStr();
+  if (word.GetLength() >= 2 && (text[0] == 'I' || text[0] == 'i') && (text[1] == 'S' || text[1] == 's')) {
+    return AnswerIsQuery(character, word);
+  }
+  if (!IsWord(word, "item") || parts.GetCount() < 3 || parts[2].IsEmpty()) return 0;
+  const CDBManager* database = character.GetDef().GetDatabase();
+  const CDBNodePtr items = database ? database->GetRoot().ResolveChild("game").ResolveChild("item") : CDBNodePtr();
+  const CDBNodePtr def = items.IsValid() ? items.ResolveString(parts[2]) : CDBNodePtr();
+  return def.IsValid() ? static_cast<i32>(character.CountItemsWithDef(def)) : 0;
 }
 
 }  // namespace vost

@@ -1,5 +1,8 @@
 // The character object: its records, construction, destruction, its kind's
-// registration, the local-player test and the floating texts over it.
+// registration and the local-player test; the floating texts over it; and
+// what others ask of it: where it stands and looks, whether it is dead, aiming
+// or hostile, which status effects run, its modifiers, the contact push before
+// drawing, and the guard that hides its collision nodes from ray casts.
 
 #include "characters/GameCharacter.h"
 
@@ -8,13 +11,16 @@
 #include "characters/NoiseMessage.h"
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
+#include "database/DBURL.h"
 #include "database/ObjectRegistry.h"
+#include "draw2d/UIAtlas.h"
 #include "effects/DamageMessage.h"
 #include "files/LocString.h"
-#include "draw2d/UIAtlas.h"
+#include "gameworld/GameCollisionWorld.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
+#include "scenegraph/SGSpatialBlock.h"
 #include "services/GameServices.h"
 #include "shaders/ASInstanceEnv.h"
 
@@ -54,21 +60,21 @@ CGameCharacter::~CGameCharacter() {
   // effects, sounds and shader blocks, the puppet, and the carried gear last.
   m_pAI.Reset();
   for (u32 i = kAfflictFxCount; i-- > 0;) m_Vitals.m_pAfflictFx[i].Reset();
-  m_IdleSound.Reset();
+  m_Look.m_IdleSound.Reset();
   for (CDBNodePtr* node : {&m_DeathSound, &m_HitSound, &m_FreezeFx, &m_ElectrifyFx, &m_BurnFx, &m_DeathFx,
-                           &m_InteractOkSample, &m_InteractFailSample, &m_BodyCoverSample}) {
+                           &m_InteractOkSample, &m_InteractFailSample, &m_Look.m_BodyCoverSample}) {
     node->Reset();
   }
-  for (SCharacterFx* list : {m_aMotionFx, m_aStepFx}) {
-    for (u32 i = kStepFxCount; i-- > 0;) {
+  for (SCharacterFx* list : {m_Look.m_aMotionFx, m_Look.m_aStepFx}) {
+    for (u32 i = CCharacterLook::kStepFxCount; i-- > 0;) {
       list[i].m_pFxInstance.Reset();
       list[i].m_FxNode.Reset();
       list[i].m_Sound.Reset();
     }
   }
-  m_pShaderEnv2.Reset();
-  m_pShaderEnv.Reset();
-  m_pTintBlock = nullptr;
+  m_Look.m_pShaderEnv2.Reset();
+  m_Look.m_pShaderEnv.Reset();
+  m_Look.m_pTintBlock = nullptr;
   m_pShieldVisual.Reset();
   m_pPuppet.Reset();
   m_Spawner.m_aSpawned.Clear();
@@ -145,6 +151,55 @@ void CGameCharacter::ShowFloatingMessage(const StringW& text, const Color4& colo
                                          CPlateTile* iconAfter, float scale, float lifetime) {
   if (m_pFloatingMessages)
     m_pFloatingMessages->AddAtOwner(text, colour, stack, iconBefore, iconAfter, scale, lifetime, 0);
+const CSGSpatialBlock* CGameCharacter::FindSpatialBlock() const {
+  m_pSpatialOf = GetSceneNode();
+  m_pSpatialBlock = GetSpatial();
+  return m_pSpatialBlock;
+}
+
+bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }
+
+bool CGameCharacter::IsAiming() const { return m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
+
+void CGameCharacter::ReadBaseStats(SCharacterModifiers& record) const {
+  record.m_fMaxHealth = CDBNode::GetRealByURL(m_Def, CDBURL("max_health"), 100.0f);
+  record.m_fHealthRegen = CDBNode::GetRealByURL(m_Def, CDBURL("health_regen"), 0.0f);
+  record.m_fMaxShield = CDBNode::GetRealByURL(m_Def, CDBURL("max_shield"), 50.0f);
+  record.m_fShieldRegen = CDBNode::GetRealByURL(m_Def, CDBURL("shield_regen"), 1.0f);
+}
+
+void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object) {
+  guard.m_pCharacter = KindCast<CGameCharacter>(object);
+  guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
+  if (!guard.m_pCharacter) return;
+  const SCollisionNodeState state = guard.m_pCharacter->DisableCollisionNodes();
+  for (u32 i = 0; i < 2; ++i) guard.m_abHidden[i] = state.m_abWasClear[i];
+}
+
+void CGameCharacter::PopAttachmentFlag(SAttachmentGuard& guard) {
+  if (!guard.m_pCharacter) return;
+  SCollisionNodeState state;
+  for (u32 i = 0; i < 2; ++i) state.m_abWasClear[i] = guard.m_abHidden[i];
+  guard.m_pCharacter->EnableCollisionNodes(&state);
+  guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
+}
+
+void CGameCharacter::ApplyContactPush() {
+  if (!m_bContactPushPending) return;
+  if (CSGSpatialBlock* spatial = GetSpatial()) {
+    Matrix43 transform = spatial->m_Local.m_Transform;
+    transform.Translation() = transform.Translation() + m_vContactPush;
+    spatial->SetLocalTransform(transform);
+  }
+  m_vContactPush = Vec3{};
+  UpdateTransform(nullptr, 0);
+  m_bContactPushPending = 0;
+}
+
+bool CGameCharacter::IsHostileTo(const CGameCharacter* other) const {
+  const CGameWorld* world = GetGameWorld();
+  if (!other || !world) return false;
+  return world->GetFactionRelation(m_iFaction, other->GetFaction()) == kRelationHostile;
 }
 
 }  // namespace vost

@@ -3,42 +3,43 @@
 // CGameCharacter ("game_char", "gmCH"): the one class behind every
 // character of a floor, the player and every creature or faction member
 // alike. Whether touch input or an AI steers it depends only on its
-// definition and on whether its game world holds it as the local player. It
-// carries everything a character is: its animation puppet, its two
-// collision nodes, health, shield and their regeneration, afflictions and
-// status effects, weapons, equipment and items, its own flow-script runner
-// with script hooks, sounds and effects, noise sources for the AI's
-// hearing, loot and score values, and its AI controller.
+// definition and on whether its game world holds it as the local player.
+//
+// What the character itself is: its identity (definition, name, faction,
+// the local-player test), its animation puppet and two collision nodes, its
+// update order (Update runs activity, timers and scripts, then for an awake
+// character movement, body, feedback, AI, messages, held gear, loot and
+// spawner, in that order) and its link to the game world (the world, its
+// services and sight grid, cached beside the world they were found for).
+// Its set-up from the definition and the spawn instance are in
+// CharacterSetup.cpp, the object and its queries in GameCharacter.cpp, the
+// tick in CharacterUpdate.cpp. The rest is in components it owns by value
+// or hands its work to: m_Look (CCharacterLook: drawing, culling and
+// feedback), the script verbs and queries (CCharacterVerbs), its scripts'
+// runner, its creature spawner and its modifiers.
 //
 // A world makes it empty by its kind name from the "worldobject" registry,
 // sets it up from its definition, hands it its spawn locator, updates it
 // every frame while it is active, and calls OnDestroy when it removes it.
-// Its operations are spread over files by subject: the object itself
-// (GameCharacter.cpp), drawing and culling (CharacterDraw.cpp,
-// CharacterCull.cpp), touches and contacts (CharacterContact.cpp), queries
-// (CharacterQueries.cpp), script commands (CharacterScript.cpp), the
-// instance's end (CharacterInstance.cpp). Health, shield, afflictions, status
-// effects, damage and death are its vitals (m_Vitals, CharacterVitals.h);
-// what it carries, picks up and drops is its gear (m_Gear, CharacterGear.h).
-// Set-up, the spawn instance, messages and the update join with their own
-// files.
 //
-// Ownership: the character owns its puppet, shield visual, shader
-// environments, AI controller, floating messages and effect instances
-// (counted), and its two collision nodes, which only OnDestroy (or a set-up
-// that fails after making them) ends; the destructor never does. Node
-// references (samples, effects, hooks) are counted; the touch candidates,
-// zones, checkpoint and spawned creatures are weak. Members that may hold
-// objects of several classes (the effect instances, the touched item and
-// object) are held through their common base. Carried
+// Ownership: the character owns its puppet, shield visual, AI controller,
+// floating messages and effect instances (counted), its look's shader
+// blocks and effect slots, and its two collision nodes, which only
+// OnDestroy (or a set-up that fails after making them) ends; the destructor
+// never does. Node references (samples, effects, hooks) are counted; the
+// touch candidates, zones, checkpoint and spawned creatures are weak.
+// Members that may hold objects of several classes (the effect instances,
+// the touched item and object) are held through their common base. Carried
 // objects are owned by the character, hidden and on the world's inactive
 // list; removing one from a list by index removes it from the world too.
 // Destruction releases the members in a fixed order (the AI first, the
 // carried gear last); the noise sources leave their list, and weak
 // references read null. Main thread only.
 
-#include "characters/CharacterVitals.h"
 #include "characters/CharacterGear.h"
+#include "characters/CharacterLook.h"
+#include "characters/CharacterVerbs.h"
+#include "characters/CharacterVitals.h"
 #include "characters/Noise.h"
 #include "characters/ShieldVisual.h"
 #include "characters/UIFloatingMessages.h"
@@ -82,29 +83,6 @@ struct SGridHit;
 class CPhysicsNode;
 class CPlateTile;
 struct SAttachmentGuard;
-
-/// One footstep or motion effect of a character: a sound when its handle
-/// was set up, else an effect.
-struct SCharacterFx {
-  /// The definition has this entry.
-  u8 m_bUsed = 0;
-  CSoundHandle m_Sound;
-  CDBNodePtr m_FxNode;
-  /// Seconds the running effect instance has left.
-  float m_fFxTime = 0.0f;
-  TSmartPtr<CRefObject> m_pFxInstance;
-
-  /// Nothing for an unused slot; its sound once at `position` when it has
-  /// one, else its effect there along the owner's forward axis.
-  void Play(CGameCharacter* owner, const Vec3& position) const;
-  /// Keeps a looping slot going one more tick at `position`: a sound's hold
-  /// is renewed; an effect is made once and lives 0.25 s past its last
-  /// renewal.
-  void KeepPlaying(CGameCharacter* owner, const Vec3& position);
-  /// Whether the slot's tick (its held sound's update, else its effect's
-  /// clock) changes nothing while time goes forward, until it is played.
-  bool IsIdle() const { return !m_bUsed || (m_Sound.IsActive() ? m_Sound.IsIdle() : !m_pFxInstance); }
-};
 
 /// What a cover probe found: the face, how high it reaches above the probe's
 /// origin and where to crouch behind it.
@@ -176,15 +154,9 @@ class CGameCharacter : public CWorldActor {
   static constexpr u32 kStatusRespawnCloak = CCharacterVitals::kStatusRespawnCloak;
   static constexpr float kRespawnCloakTime = CCharacterVitals::kRespawnCloakTime;
   static constexpr float kEpsilon = CCharacterVitals::kEpsilon;
-  /// Footstep surfaces ("dirt", "wood", "metal", "stone", "water") and
-  /// motion states ("idle", "subidle", "submerge", "submove", "emerge").
-  static constexpr u32 kStepFxCount = 5;
-  static constexpr u32 kMotionFxCount = 5;
   static constexpr u32 kAfflictFxCount = CCharacterVitals::kAfflictFxCount;
   /// Scene layers 0, 1, 2 and 24.
   static constexpr u32 kLayerMask = 0x1000007;
-  /// The glow pulses by 10 degrees a second, in the character's radians.
-  static constexpr float kThreatPulseSpeed = 3.1415f * 10.0f / 180.0f;
 
   /// The afflictions that keep a character from shooting: 1, 4, 5, 7, 8, 9
   /// and 11.
@@ -192,9 +164,6 @@ class CGameCharacter : public CWorldActor {
   /// Affliction 2: the character sees everyone as an enemy and shows as
   /// "Insane".
   static constexpr u32 kAfflictionInsane = 2;
-  /// Motion effect slots played by diving and coming up.
-  static constexpr u32 kMotionSubmerge = 2;
-  static constexpr u32 kMotionEmerge = 4;
 
   /// Every field at its construction value, the layer mask 0x1000007.
   CGameCharacter();
@@ -221,41 +190,15 @@ class CGameCharacter : public CWorldActor {
   /// The resource factory of those services; null without them.
   CFactoryContext* GetFactoryContext() const;
 
-  // --- Drawing, culling, touches and contacts (CharacterDraw.cpp, CharacterCull.cpp,
-  // CharacterContact.cpp) -------------------------------------------------------------
+  // --- Drawing (CCharacterLook), touches and contacts (CharacterContact.cpp) ----------
 
-  /// The passes a cull context's layer mask selects. The main pass is the
-  /// colour bit the world's main mask (0x7cfffff9) carries, as for game
-  /// objects; 0x4 is the light-map pass's, where a character draws nothing.
-  static constexpr u32 kPassShadow = 0x2;
-  static constexpr u32 kPassMain = 0x1;
-  static constexpr u32 kPassXRay = 0x1000000;
-  static constexpr u32 kPassHighlight = 0x2000000;
-  /// Squared distance from the activity focus within which a character is
-  /// discovered (45 units).
-  static constexpr float kDiscoverRangeSq = 2025.0f;
-
-  /// The character's share of one pass, with its first shader block current
-  /// throughout: nothing while dormant, without a context, or once a dead
-  /// body has faded.
-  void Cull(CSGCamera* camera, CSGCullContext* context) override;
-  /// The shadow pass: puppet and held items, unless the character is a faded
-  /// body or still undiscovered.
-  void CullPlain(CSGCamera* camera, CSGCullContext* context);
-  /// The x-ray pass of a live character: its silhouette in the second shader
-  /// block under the next draw number.
-  void CullSilhouette(CSGCamera* camera, CSGCullContext* context);
-  /// The highlight pass, into the context's current block when that is an
-  /// instance block; leaves the context's alpha at 1 and its tint white.
-  void CullHighlight(CSGCamera* camera, CSGCullContext* context);
+  void Cull(CSGCamera* camera, CSGCullContext* context) override { m_Look.Cull(camera, context); }
   /// The character draws through its puppet's scene: nothing here.
   void Render() override {}
-  /// 0, touching nothing, while dormant; else the base's.
-  u32 UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) override;
-  /// Nothing while dormant; else the pending push, the shield and held items
-  /// placed, and a live AI character's bounds widened to its view range.
-  void PreRender() override;
-  Color4 GetGlowColor() const { return m_cGlowColor; }
+  u32 UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& parent, u32 flags) override {
+    return m_Look.UpdateTransformFrom(camera, parent, flags);
+  }
+  void PreRender() override { m_Look.PreRender(); }
   /// Whether this character's faction is hostile to `other`'s; false for
   /// null or outside a game world.
   bool IsHostileTo(const CGameCharacter* other) const;
@@ -279,7 +222,7 @@ class CGameCharacter : public CWorldActor {
   /// values, unclamped.
   void ReadStats();
 
-  // --- The spawn instance (CharacterInstance.cpp) -----------------------------------
+  // --- The spawn instance (CharacterSetup.cpp) -----------------------------------
 
   /// Place, start values, scripts and hooks, AI, bounty and counters from
   /// the locator; a null locator reads as an empty one at the identity.
@@ -294,30 +237,19 @@ class CGameCharacter : public CWorldActor {
   /// script set has none.
   void RunHook(EHook hook);
 
-  // --- Script commands (CharacterCommands.cpp, verbs CharacterVerbs.cpp) ------------
+  // --- Script commands and queries (CCharacterVerbs) --------------------------------
 
   /// A console line addressed to the character ("signal", its name, a verb
   /// in any letter case, up to two arguments): 1 when the verb was carried
   /// out or is unknown, 0 when it was rejected, for fewer than three tokens,
   /// and by rule for some verbs ("action" but "interact").
-  virtual i32 OnScriptCommand(const CDBCommandCall& call);
-  /// Puts the character at the cell of the locator named `name`, facing its
-  /// look-at cell (or +x), and gives the transform it took; false when the
-  /// name is no locator.
-  bool PlaceAtLocator(const String& name, Matrix43& transform);
-  /// A scripted order of `mode` on the object spawned at the named locator
-  /// (follow and shoot fall back to the locator, follow then to a path of
-  /// that name); 0 without AI, for an empty name or no target.
-  i32 OrderAtTarget(i32 mode, const String& name, const String& priority);
-
-  // --- Script queries (CharacterScript.cpp) -----------------------------------------
-
+  virtual i32 OnScriptCommand(const CDBCommandCall& call) { return CCharacterVerbs::Run(*this, call); }
   /// A flow-script query, its name in part 1; 0 for an unknown one.
-  virtual i32 OnScriptQuery(const TArray<String>& parts);
+  virtual i32 OnScriptQuery(const TArray<String>& parts) { return CCharacterVerbs::Query(*this, parts); }
   /// A flow script's assignment to a value of the character: nothing.
   virtual void SetScriptValue(const TArray<String>& /*parts*/, const String& /*value*/) {}
 
-  // --- Queries (CharacterQueries.cpp) -----------------------------------------------
+  // --- Queries (GameCharacter.cpp) -----------------------------------------------
 
   /// The scene node's spatial block (GetSpatial's answer), kept beside the
   /// node it was found for: every step of a tick asks where the character
@@ -512,15 +444,6 @@ class CGameCharacter : public CWorldActor {
   const Vec3* GetFrameMove() const { return &m_vMotion; }
   const Vec3* GetLookTarget() const { return &m_vLookTarget; }
 
-  // --- Feedback (CharacterFeedback.cpp) ---------------------------------------------
-
-  /// Threat glow, hit flash, dead fade, looping sounds and effects, shield
-  /// feed, footsteps, alert colour and the body-cover sound.
-  void UpdateFeedback(float dt, const SCharacterTick& tick);
-  /// m_uMotionFxBound and m_bIdleSoundSet made again from the motion slots
-  /// and the idle sound; whoever binds a slot or sets the sound up calls it.
-  void NoteFxBound();
-
   // --- Messages (GameCharacter.cpp) ---------------------------------------------------
 
   /// Damage and noise for a living character, then the base's handling;
@@ -563,14 +486,8 @@ class CGameCharacter : public CWorldActor {
   CPhysicsNode* m_pHitNode = nullptr;
   CPhysicsNode* m_pBodyNode = nullptr;
   TSmartPtr<CShieldVisual> m_pShieldVisual;
-  TSmartPtr<CASInstanceEnv> m_pShaderEnv;
-  /// The tint last written and the block it went to: the block's only
-  /// writer leaves its line alone while the tint stays.
-  const CASInstanceEnv* m_pTintBlock = nullptr;
-  Color4 m_cTintWritten;
-  Color4 m_cHitFlash{1, 1, 1, 1};
-  Color4 m_cAlertColor{0, 0, 0, 0};
-  Color4 m_cAlertColorTarget{0, 0, 0, 0};
+  /// Drawing and feedback; its hot fields first.
+  CCharacterLook m_Look{*this};
 
  private:
   /// Written by SetFaction alone: the sight grid keeps a copy.
@@ -603,31 +520,15 @@ class CGameCharacter : public CWorldActor {
   float m_fFixedEyes = 0.0f;
   float m_fSubmergeDur = 0.0f;
   float m_fSubmergeTimer = 0.0f;
-  float m_fDeadFade = 0.0f;
-  float m_fHitFlashTime = 0.0f;
-  float m_fThreatGlow = 0.0f;
-  float m_fThreatLevel = 0.0f;
-  float m_fThreatHealth = 0.0f;
-  float m_fThreatPhase = 0.0f;
-  float m_fThreatPulseSpeed = kThreatPulseSpeed;
   u8 m_bContactPushPending = 0;
   u8 m_bAiming = 0;
   u8 m_bHasAimTarget = 0;
   u8 m_bCrouched = 0;
   u8 m_bOnElevator = 0;
-  u8 m_bThreatGlow = 0;
   u8 m_bKindD = 0;
   /// 0 until the first body step has entered the current cell: a spawn
   /// records its cell without claiming it or entering its zones.
   u8 m_bCellEntered = 0;
-  /// A bit for each motion slot the feedback ticks: set when the slot is
-  /// bound or played, cleared when its tick finds it idle.
-  u8 m_uMotionFxTicked = (1u << kMotionFxCount) - 1u;
-  /// A bit for each motion slot that is bound (its m_bUsed), and whether
-  /// the idle sound was set up: the feedback leaves the others' lines
-  /// unread. NoteFxBound makes both from the slots and the sound.
-  u8 m_uMotionFxBound = 0;
-  u8 m_bIdleSoundSet = 0;
   // The scripts' runner, the spawner and the modifiers are read each tick
   // at their running list, their switch and their movement figures.
   CScriptManager m_Scripts;
@@ -654,16 +555,7 @@ class CGameCharacter : public CWorldActor {
   TWeakPtr<CDBGameLocator> m_pCheckpoint;
   float m_fComboValue = 0.0f;
   i32 m_iScoreValue = 0;
-  u8 m_bInDrawRange = 0;
-  u8 m_bDiscovered = 0;
-  float m_fDrawFade = 0.0f;
   u8 m_bLimitedHud = 0;
-  u8 m_bDeadFade = 0;
-  TSmartPtr<CASInstanceEnv> m_pShaderEnv2;
-  SCharacterFx m_aStepFx[kStepFxCount];
-  SCharacterFx m_aMotionFx[kMotionFxCount];
-  u8 m_bWasCrouched = 0;
-  CDBNodePtr m_BodyCoverSample;
   CDBNodePtr m_InteractFailSample;
   CDBNodePtr m_InteractOkSample;
   CDBNodePtr m_DeathFx;
@@ -672,7 +564,6 @@ class CGameCharacter : public CWorldActor {
   CDBNodePtr m_FreezeFx;
   CDBNodePtr m_HitSound;
   CDBNodePtr m_DeathSound;
-  CSoundHandle m_IdleSound;
   u32 m_uMaterial = 0;
   Vec3 m_vContactPush;
   float m_fColHeight = 0.0f;
@@ -680,8 +571,6 @@ class CGameCharacter : public CWorldActor {
   float m_fHitRadius = 0.0f;
   u8 m_bBigDude = 0;
   float m_fSubmergeCooldown = 0.0f;
-  float m_fHighlightShown = 1.0f;
-  Color4 m_cGlowColor{0, 0, 0, 0};
   u8 m_bExitReached = 0;
 
  private:
@@ -710,16 +599,6 @@ class CGameCharacter : public CWorldActor {
   /// Occupant, elevator exit and trigger zones when the cell changed.
   void UpdateGridCell();
   void UpdateZones(const CWorldGrid::SGridCell& cell);
-  void UpdateThreatGlow(float dt);
-  void UpdateFootsteps();
-  /// The motion slots' ticks, the idle ones left out while time goes forward.
-  void TickMotionFx(float dt);
-  /// Plays motion slot `slot` once at `position`, and ticks it from then on.
-  void PlayMotionFx(u32 slot, const Vec3& position);
-  /// The step sound or effect of the surface under `point`.
-  void PlayStep(CGameWorld& world, const Vec3& point, const Vec3& along, float volume);
-  void UpdateAlertColour(float dt);
-  void UpdateBodyCover(bool dead);
 
   /// The body and hit sizes and the flags read with them.
   void ReadSizes();
@@ -731,10 +610,6 @@ class CGameCharacter : public CWorldActor {
   void BindEffects(const CDBNodePtr& root);
   /// Steps of the instance that need the definition's database.
   void ApplyScripts(const CWorldLocator& locator);
-
-  // Script queries (CharacterScript.cpp).
-  /// The answer to a query word beginning with "Is"; 0 for an unknown one.
-  i32 AnswerIsQuery(const String& word) const;
 
   friend class CCharacterVitals;
 };

@@ -97,7 +97,7 @@ Color4 UIFloatingMessages::GetOwnerColour(const SOwnerPalette& palette) const {
   float weight = 0.0f;
   const i32 awareness = owner->GetRelationTo(player, &weight);
   const i32 relation = world->GetFactionRelation(owner->GetFaction(), player->GetFaction());
-  const Color4 marker = owner->GetGlowColor();
+  const Color4 marker = owner->m_Look.GetGlowColor();
   Color4 fromAwareness = awareness == 1 ? palette.m_Unfriendly : awareness == 2 ? marker : palette.m_Friendly;
   Color4 fromRelation = palette.m_Friendly;
   if (relation == 1) {

@@ -145,7 +145,7 @@ TEST_F(AIPerceptionTest, EachStimulusKindActsOnTheMemory) {
     CGameCharacter& guard = Live(kFactionBandit, {});
     CGameCharacter& source = Live(c.enemy ? kFactionArtemis : kFactionBandit, {9, 0, 9});
     if (c.dead) Kill(source);
-    if (c.faded) source.m_fDeadFade = 1.0f;
+    if (c.faded) source.m_Look.m_fDeadFade = 1.0f;
     CAIController& ai = *guard.m_pAI;
     ai.AddStimulus(&source, c.kind, {3, 0, 4}, {0, 0, 1}, c.direct, 0.5f);
     ai.m_aStimuli[0]->m_fAge = 0.5f;

@@ -139,8 +139,8 @@ TEST_F(CharacterActionTest, CrouchingInTheOpenRunsOnCrouch) {
 TEST_F(CharacterActionTest, ASlotWithASoundPlaysOnlyTheSound) {
   m_World->m_spEffects = new CGameEffects(m_World.Get());
   CSetupCharacter& gorran = Make(m_App.Node("/game.actor.gorran_A1"));
-  SCharacterFx& emerge = gorran.m_aMotionFx[CGameCharacter::kMotionEmerge];
-  SCharacterFx& submerge = gorran.m_aMotionFx[CGameCharacter::kMotionSubmerge];
+  SCharacterFx& emerge = gorran.m_Look.m_aMotionFx[CCharacterLook::kMotionEmerge];
+  SCharacterFx& submerge = gorran.m_Look.m_aMotionFx[CCharacterLook::kMotionSubmerge];
   ASSERT_TRUE(submerge.m_Sound.IsActive());
   emerge.Play(&gorran, {1, 0, 1});
   EXPECT_EQ(m_World->m_spEffects->GetCount(), 1u);

@@ -85,11 +85,12 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_EQ(c.m_Spawner.m_Owner.Get(), nullptr);
     EXPECT_EQ(c.m_Scripts.GetRoot().Get(), nullptr);
     for (const CDBNodePtr& hook : c.m_aHookScripts) EXPECT_FALSE(hook.IsValid());
-    for (const CDBNodePtr* node : {&c.m_BodyCoverSample, &c.m_InteractFailSample, &c.m_InteractOkSample, &c.m_DeathFx,
-                                   &c.m_BurnFx, &c.m_ElectrifyFx, &c.m_FreezeFx, &c.m_HitSound, &c.m_DeathSound}) {
+    for (const CDBNodePtr* node :
+         {&c.m_Look.m_BodyCoverSample, &c.m_InteractFailSample, &c.m_InteractOkSample, &c.m_DeathFx, &c.m_BurnFx,
+          &c.m_ElectrifyFx, &c.m_FreezeFx, &c.m_HitSound, &c.m_DeathSound}) {
       EXPECT_FALSE(node->IsValid());
     }
-    for (const SCharacterFx* list : {c.m_aStepFx, c.m_aMotionFx}) {
+    for (const SCharacterFx* list : {c.m_Look.m_aStepFx, c.m_Look.m_aMotionFx}) {
       for (u32 i = 0; i < 5; ++i) {
         EXPECT_EQ(list[i].m_bUsed, 0);
         EXPECT_FALSE(list[i].m_FxNode.IsValid());
@@ -98,7 +99,7 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     }
     for (const TSmartPtr<CRefObject>& fx : c.m_Vitals.m_pAfflictFx) EXPECT_FALSE(fx);
     EXPECT_FALSE(c.m_pFloatingMessages || c.m_pShieldVisual || c.m_pAI || c.m_pPuppet);
-    EXPECT_FALSE(c.m_pShaderEnv || c.m_pShaderEnv2);
+    EXPECT_FALSE(c.m_Look.m_pShaderEnv || c.m_Look.m_pShaderEnv2);
     EXPECT_EQ(c.m_pHitNode, nullptr);
     EXPECT_EQ(c.m_pBodyNode, nullptr);
     EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), nullptr);
@@ -295,7 +296,7 @@ TEST(CharacterTest, ScriptCommandsSetTheCharactersOwnFlagsAndLimits) {
   }
 
   EXPECT_EQ(c->OnScriptQuery(Words({"me", "IsDiscovered"})), 0);
-  c->m_bDiscovered = 1;
+  c->m_Look.m_bDiscovered = 1;
   EXPECT_EQ(c->OnScriptQuery(Words({"me", "isdiscovered"})), 1);
   EXPECT_EQ(c->OnScriptQuery(Words({"me", "IsSinging"})), 0);
   EXPECT_EQ(c->OnScriptQuery(Words({"me"})), 0);

@@ -118,7 +118,7 @@ class CreatureFrameGLES : public AppShaderGL {
   void Feel(float seconds) {
     SCharacterTick tick;
     tick.m_bDead = m_spCreature->IsDead();
-    for (float t = 0; t < seconds; t += kFrameTick) m_spCreature->UpdateFeedback(kFrameTick, tick);
+    for (float t = 0; t < seconds; t += kFrameTick) m_spCreature->m_Look.UpdateFeedback(kFrameTick, tick);
   }
 
   /// The view cleared to the background, the wall drawn when asked, then
@@ -225,7 +225,7 @@ TEST_F(CreatureFrameGLES, AHostileCreatureIsNeverDrawnBlackAliveOrDead) {
       ASSERT_TRUE(m_spCreature->IsDead());
     }
     Feel(1.0f);
-    EXPECT_TRUE(m_spCreature->m_bThreatGlow) << t.m_pWhat << ": a hostile creature's glow is drawn";
+    EXPECT_TRUE(m_spCreature->m_Look.m_bThreatGlow) << t.m_pWhat << ": a hostile creature's glow is drawn";
     const Frame frame = Draw(true, false);
     u32 body = 0, black = 0;
     ForBox(frame, frame, [&](const u8* p, const u8*) {

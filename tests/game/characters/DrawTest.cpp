@@ -182,11 +182,11 @@ TEST_F(DrawTest, TheShadowPassDrawsOnlyFullyPresentCharactersAndNeverThePlayer) 
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({60, 0, 0}, t.player);
     c.m_fCloakShown = t.cloak;
-    c.m_fDeadFade = t.fade;
-    c.m_bDiscovered = t.discovered;
-    Pass(c, CGameCharacter::kPassShadow);
+    c.m_Look.m_fDeadFade = t.fade;
+    c.m_Look.m_bDiscovered = t.discovered;
+    Pass(c, CCharacterLook::kPassShadow);
     EXPECT_EQ(Whats(m_Log), t.drawn) << t.cloak << " " << t.fade << " " << t.player;
-    for (const SDraw& d : m_Log) EXPECT_EQ(d.m_pBlock, c.m_pShaderEnv.Get());
+    for (const SDraw& d : m_Log) EXPECT_EQ(d.m_pBlock, c.m_Look.m_pShaderEnv.Get());
     EXPECT_EQ(m_Context.m_SubmitRef, m_WorldBlock.Get());
   }
 }
@@ -212,26 +212,26 @@ TEST_F(DrawTest, TheWorldsOwnPassMasksDrawTheBodyInTheMainPassAndNotInTheLightMa
 
 TEST_F(DrawTest, AFarCharacterIsDrawnOnlyOnceItCameNearTheFocus) {
   CSetupCharacter& c = MakeAt({60, 0, 0});
-  for (u32 mask : {CGameCharacter::kPassMain, CGameCharacter::kPassXRay, CGameCharacter::kPassHighlight}) {
+  for (u32 mask : {CCharacterLook::kPassMain, CCharacterLook::kPassXRay, CCharacterLook::kPassHighlight}) {
     Pass(c, mask);
     EXPECT_EQ(Whats(m_Log), "") << mask;
   }
   EXPECT_TRUE(m_Listener.m_aObjects.empty());
-  EXPECT_EQ(c.m_bDiscovered, 0);
+  EXPECT_EQ(c.m_Look.m_bDiscovered, 0);
 
   Place(c, {40, 0, 0});
-  Pass(c, CGameCharacter::kPassMain);
-  EXPECT_EQ(c.m_bDiscovered, 1);
+  Pass(c, CCharacterLook::kPassMain);
+  EXPECT_EQ(c.m_Look.m_bDiscovered, 1);
   Place(c, {500, 0, 0});
-  Pass(c, CGameCharacter::kPassMain);
+  Pass(c, CCharacterLook::kPassMain);
   EXPECT_EQ(Whats(m_Log), "puppet weapon gear");
 
   // Without the activity switch nobody needs discovering.
   CSetupCharacter& other = MakeAt({500, 0, 0});
   m_World->m_bActivitySwitch = false;
-  Pass(other, CGameCharacter::kPassMain);
+  Pass(other, CCharacterLook::kPassMain);
   EXPECT_EQ(Whats(m_Log), "puppet weapon gear");
-  EXPECT_EQ(other.m_bDiscovered, 0);
+  EXPECT_EQ(other.m_Look.m_bDiscovered, 0);
 }
 
 TEST_F(DrawTest, TheXRayPassRegistersTheCharacterAndDrawsItsSilhouette) {
@@ -248,16 +248,16 @@ TEST_F(DrawTest, TheXRayPassRegistersTheCharacterAndDrawsItsSilhouette) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({});
     c.SetFaction(t.faction);
-    c.m_cGlowColor = Color4{1.0f, 0.2f, 0.4f, 0.6f};
-    c.m_fHighlightShown = t.highlightShown;
-    c.m_pShaderEnv2->m_MoodGlowColour = Color4{1, 1, 1, 1};
+    c.m_Look.m_cGlowColor = Color4{1.0f, 0.2f, 0.4f, 0.6f};
+    c.m_Look.m_fHighlightShown = t.highlightShown;
+    c.m_Look.m_pShaderEnv2->m_MoodGlowColour = Color4{1, 1, 1, 1};
     m_Listener.m_aObjects.clear();
-    Pass(c, CGameCharacter::kPassXRay);
+    Pass(c, CCharacterLook::kPassXRay);
     ASSERT_EQ(m_Listener.m_aObjects.size(), 1u);
     EXPECT_EQ(m_Listener.m_aObjects[0], &c);
     ASSERT_EQ(Whats(m_Log), "puppet weapon gear") << t.faction;
     for (const SDraw& d : m_Log) {
-      EXPECT_EQ(d.m_pBlock, c.m_pShaderEnv2.Get());
+      EXPECT_EQ(d.m_pBlock, c.m_Look.m_pShaderEnv2.Get());
       ExpectColour(d.m_Env.m_HighlightColour, t.colour4, "colour 4");
       EXPECT_EQ(d.m_Env.m_MoodGlowColour.a, 0.0f);
       EXPECT_EQ(d.m_Env.m_bXRay, 1);
@@ -271,12 +271,12 @@ TEST_F(DrawTest, TheXRayPassRegistersTheCharacterAndDrawsItsSilhouette) {
   CSetupCharacter& cloaked = MakeAt({});
   cloaked.m_fCloakShown = 0.5f;
   player.m_fCloakShown = 0.5f;
-  Pass(cloaked, CGameCharacter::kPassXRay);
+  Pass(cloaked, CCharacterLook::kPassXRay);
   EXPECT_EQ(Whats(m_Log), "");
-  Pass(player, CGameCharacter::kPassXRay);
+  Pass(player, CCharacterLook::kPassXRay);
   EXPECT_EQ(Whats(m_Log), "");  // the player's puppet has no recorder
   EXPECT_EQ(m_Listener.m_aObjects.back(), &player);
-  EXPECT_EQ(player.m_pShaderEnv2->m_bXRay, 1);
+  EXPECT_EQ(player.m_Look.m_pShaderEnv2->m_bXRay, 1);
 }
 
 // The HUD's palette; the friendly entry is of unit length, so a friend's
@@ -319,13 +319,13 @@ TEST_F(DrawTest, TheSilhouetteTakesTheOwnerColourAtItsOwnAlpha) {
     m_World->SetFactionRelation(1, kPlayerFaction, kRelationNotHostile);
     CGameCharacter& c = t.faction < 0 ? *player : MakeAt({});
     if (t.faction >= 0) c.SetFaction(t.faction);
-    c.m_cGlowColor = kGlowMarker;
-    c.m_fHighlightShown = t.highlightShown;
+    c.m_Look.m_cGlowColor = kGlowMarker;
+    c.m_Look.m_fHighlightShown = t.highlightShown;
     GiveOwnerList(c, t.palette);
-    m_Context.m_uiLayerMask = CGameCharacter::kPassXRay;
-    c.CullSilhouette(nullptr, &m_Context);
-    ExpectColour(c.m_pShaderEnv2->m_HighlightColour, t.colour4, t.what);
-    EXPECT_EQ(c.m_pShaderEnv2->m_MoodGlowColour.a, 0.0f) << t.what;
+    m_Context.m_uiLayerMask = CCharacterLook::kPassXRay;
+    c.m_Look.CullSilhouette(nullptr, &m_Context);
+    ExpectColour(c.m_Look.m_pShaderEnv2->m_HighlightColour, t.colour4, t.what);
+    EXPECT_EQ(c.m_Look.m_pShaderEnv2->m_MoodGlowColour.a, 0.0f) << t.what;
   }
 }
 
@@ -349,14 +349,14 @@ TEST_F(DrawTest, TheFocusHighlightTakesTheOwnerColourAndOthersStayTransparent) {
     m_World->SetFactionRelation(1, kPlayerFaction, kRelationNotHostile);
     CSetupCharacter& c = MakeAt({});
     c.SetFaction(t.faction);
-    c.m_cGlowColor = kGlowMarker;
-    c.m_cAlertColor = Color4{0.5f, 1.0f, 0.5f, 0.0f};
+    c.m_Look.m_cGlowColor = kGlowMarker;
+    c.m_Look.m_cAlertColor = Color4{0.5f, 1.0f, 0.5f, 0.0f};
     GiveOwnerList(c, t.palette);
     m_World->SetFocusObject(t.focus ? &c : nullptr);
-    Pass(c, CGameCharacter::kPassHighlight);
+    Pass(c, CCharacterLook::kPassHighlight);
     ASSERT_EQ(Whats(m_Log), "puppet weapon gear") << t.what;
     ExpectColour(m_Log[0].m_Env.m_HighlightColour, t.colour4, t.what);
-    ExpectColour(m_Log[0].m_Env.m_MoodGlowColour, c.m_cAlertColor, t.what);
+    ExpectColour(m_Log[0].m_Env.m_MoodGlowColour, c.m_Look.m_cAlertColor, t.what);
   }
 
   // A cloak's shimmer still paints over the owner colour.
@@ -373,14 +373,14 @@ TEST_F(DrawTest, TheFocusHighlightTakesTheOwnerColourAndOthersStayTransparent) {
 TEST_F(DrawTest, DrawNumbersRunFromOneTo255AndRoundAgain) {
   CSetupCharacter& a = MakeAt({});
   CSetupCharacter& b = MakeAt({});
-  m_Context.m_uiLayerMask = CGameCharacter::kPassXRay;
-  a.CullSilhouette(nullptr, &m_Context);
-  u32 previous = a.m_pShaderEnv2->m_uStencilRef;
+  m_Context.m_uiLayerMask = CCharacterLook::kPassXRay;
+  a.m_Look.CullSilhouette(nullptr, &m_Context);
+  u32 previous = a.m_Look.m_pShaderEnv2->m_uStencilRef;
   u32 wraps = 0;
   for (u32 i = 0; i < 600; ++i) {
     CSetupCharacter& c = i % 2 ? a : b;
-    c.CullSilhouette(nullptr, &m_Context);
-    const u32 number = c.m_pShaderEnv2->m_uStencilRef;
+    c.m_Look.CullSilhouette(nullptr, &m_Context);
+    const u32 number = c.m_Look.m_pShaderEnv2->m_uStencilRef;
     EXPECT_EQ(number, previous == 255 ? 1u : previous + 1) << i;
     if (number == 1) ++wraps;
     previous = number;
@@ -390,43 +390,43 @@ TEST_F(DrawTest, DrawNumbersRunFromOneTo255AndRoundAgain) {
   // The dead show no silhouette.
   a.m_pPuppet->m_bDead = true;
   m_Log.clear();
-  a.CullSilhouette(nullptr, &m_Context);
+  a.m_Look.CullSilhouette(nullptr, &m_Context);
   EXPECT_EQ(Whats(m_Log), "");
 }
 
 TEST_F(DrawTest, TheMainPassTintsTowardsTheThreatGlowAndUnderGroundDrawsOnlyTheHeldItems) {
   CSetupCharacter& c = MakeAt({});
-  c.m_bThreatGlow = 1;
-  c.m_fThreatGlow = 0.5f;
-  c.m_fThreatHealth = 0.5f;
-  c.m_cGlowColor = Color4{1.0f, 0.2f, 0.4f, 0.8f};
+  c.m_Look.m_bThreatGlow = 1;
+  c.m_Look.m_fThreatGlow = 0.5f;
+  c.m_Look.m_fThreatHealth = 0.5f;
+  c.m_Look.m_cGlowColor = Color4{1.0f, 0.2f, 0.4f, 0.8f};
   const Color4 tint{0.9f, 0.8f, 0.7f, 0.6f};
   m_Context.m_Tint = tint;
-  Pass(c, CGameCharacter::kPassMain);
+  Pass(c, CCharacterLook::kPassMain);
   ASSERT_EQ(Whats(m_Log), "puppet weapon gear");
-  ExpectColour(c.m_pShaderEnv->m_GlowColour, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "colour 1");
+  ExpectColour(c.m_Look.m_pShaderEnv->m_GlowColour, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "colour 1");
   // Half way from white to the glow colour.
   ExpectColour(m_Log[0].m_Tint, Color4{0.75f, 0.6f, 0.7f, 0.9f}, "puppet");
   ExpectColour(m_Log[1].m_Tint, tint, "weapon");
   ExpectColour(m_Context.m_Tint, tint, "after");
   // No threat health (out of combat, or dead): the body in its own colours,
   // never blacked out.
-  c.m_fThreatHealth = 0.0f;
-  Pass(c, CGameCharacter::kPassMain);
+  c.m_Look.m_fThreatHealth = 0.0f;
+  Pass(c, CCharacterLook::kPassMain);
   ExpectColour(m_Log[0].m_Tint, kWhite, "puppet without threat health");
-  c.m_fThreatHealth = 1.0f;
-  Pass(c, CGameCharacter::kPassMain);
+  c.m_Look.m_fThreatHealth = 1.0f;
+  Pass(c, CCharacterLook::kPassMain);
   ExpectColour(m_Log[0].m_Tint, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "puppet at full threat health");
 
   c.m_fSubmergeDur = 2.0f;
   c.m_fSubmergeTimer = 1.0f;
-  Pass(c, CGameCharacter::kPassMain);
+  Pass(c, CCharacterLook::kPassMain);
   EXPECT_EQ(Whats(m_Log), "weapon gear");
 
   // A faded body draws in no pass.
   c.m_pPuppet->m_bDead = true;
-  c.m_fDeadFade = 1.0f;
-  for (u32 mask : {CGameCharacter::kPassShadow, CGameCharacter::kPassMain, CGameCharacter::kPassHighlight}) {
+  c.m_Look.m_fDeadFade = 1.0f;
+  for (u32 mask : {CCharacterLook::kPassShadow, CCharacterLook::kPassMain, CCharacterLook::kPassHighlight}) {
     Pass(c, mask);
     EXPECT_EQ(Whats(m_Log), "") << mask;
   }
@@ -448,16 +448,16 @@ TEST_F(DrawTest, TheHighlightShowsTheFocusObjectByItsSideAndTheAlertColour) {
     if (t.player) MakePlayer();
     CSetupCharacter& c = MakeAt({});
     c.SetFaction(t.faction);
-    c.m_cAlertColor = Color4{0.5f, 1.0f, 0.5f, 0.0f};
+    c.m_Look.m_cAlertColor = Color4{0.5f, 1.0f, 0.5f, 0.0f};
     m_World->SetFocusObject(t.focus ? &c : nullptr);
     m_Context.m_Tint = Color4{0.5f, 0.5f, 0.5f, 0.5f};
     m_Context.m_fAlpha = 0.75f;
-    Pass(c, CGameCharacter::kPassHighlight);
+    Pass(c, CCharacterLook::kPassHighlight);
     ASSERT_EQ(Whats(m_Log), "puppet weapon gear");
-    EXPECT_EQ(m_Log[0].m_pBlock, c.m_pShaderEnv.Get());
+    EXPECT_EQ(m_Log[0].m_pBlock, c.m_Look.m_pShaderEnv.Get());
     ExpectColour(m_Log[0].m_Env.m_HighlightColour, t.colour4, "colour 4");
-    ExpectColour(m_Log[0].m_Env.m_MoodGlowColour, c.m_cAlertColor, "colour 3");
-    EXPECT_EQ(c.m_fHighlightShown, 1.0f);
+    ExpectColour(m_Log[0].m_Env.m_MoodGlowColour, c.m_Look.m_cAlertColor, "colour 3");
+    EXPECT_EQ(c.m_Look.m_fHighlightShown, 1.0f);
     ExpectColour(m_Context.m_Tint, kWhite, "tint after");
     EXPECT_EQ(m_Context.m_fAlpha, 1.0f);
   }
@@ -491,12 +491,12 @@ TEST_F(DrawTest, TheHighlightShimmersUnderACloakAndBlinksWhileProtected) {
     Pass(c, CGameCharacter::kPassHighlight);
     if (t.alpha <= 0.0f) {
       EXPECT_EQ(Whats(m_Log), "") << t.what;
-      EXPECT_EQ(c.m_fHighlightShown, 0.0f) << t.what;
+      EXPECT_EQ(c.m_Look.m_fHighlightShown, 0.0f) << t.what;
     } else {
       ASSERT_EQ(Whats(m_Log), "puppet weapon gear") << t.what;
       EXPECT_NEAR(m_Log[0].m_fAlpha, t.alpha, 1e-5f) << t.what;
       EXPECT_NEAR(m_Log[0].m_Env.m_HighlightColour.a, t.colour4Alpha, 1e-5f) << t.what;
-      EXPECT_EQ(c.m_fHighlightShown, 1.0f) << t.what;
+      EXPECT_EQ(c.m_Look.m_fHighlightShown, 1.0f) << t.what;
     }
     EXPECT_EQ(m_Context.m_fAlpha, 1.0f);
   }
@@ -513,9 +513,9 @@ TEST_F(DrawTest, FreezingTintsInIceAndADyingBodyFadesItsHighlight) {
   CSetupCharacter& dying = MakeAt({});
   m_World->SetFocusObject(&dying);  // green at alpha 1, no player
   dying.m_pPuppet->m_bDead = true;
-  dying.m_fDeadFade = 0.25f;
+  dying.m_Look.m_fDeadFade = 0.25f;
   m_Context.m_fAlpha = 1.0f;
-  Pass(dying, CGameCharacter::kPassHighlight);
+  Pass(dying, CCharacterLook::kPassHighlight);
   ASSERT_FALSE(m_Log.empty());
   EXPECT_NEAR(m_Log[0].m_fAlpha, 0.75f, 1e-6f);
   EXPECT_NEAR(m_Log[0].m_Env.m_HighlightColour.a, 0.75f, 1e-6f);
@@ -532,10 +532,10 @@ TEST_F(DrawTest, TheHighlightPassMarksTheSpawnerSeenOnceItsOwnerIsInView) {
   };
   const TSmartPtr<CSGCamera> away = camera({0, 2, 20});
   const TSmartPtr<CSGCamera> toward = camera({0, 0, 0});
-  m_Context.m_uiLayerMask = CGameCharacter::kPassMain;
+  m_Context.m_uiLayerMask = CCharacterLook::kPassMain;
   c.Cull(toward.Get(), &m_Context);
   EXPECT_FALSE(c.m_Spawner.m_bActive) << "only the highlight pass looks";
-  m_Context.m_uiLayerMask = CGameCharacter::kPassHighlight;
+  m_Context.m_uiLayerMask = CCharacterLook::kPassHighlight;
   c.Cull(away.Get(), &m_Context);
   c.Cull(nullptr, &m_Context);
   EXPECT_FALSE(c.m_Spawner.m_bActive);
@@ -595,8 +595,8 @@ TEST_F(DrawTest, SightPointGlowColourAndHostility) {
   EXPECT_EQ(c.GetSightPoint(), (Vec3{1, 2 + 0.8f, 3}));
   c.m_pPuppet->m_bDead = true;
   EXPECT_NEAR(c.GetSightPoint().y, 2 + 0.16f, 1e-6f);
-  c.m_cGlowColor = Color4{0.1f, 0.2f, 0.3f, 0.4f};
-  EXPECT_EQ(c.GetGlowColor(), c.m_cGlowColor);
+  c.m_Look.m_cGlowColor = Color4{0.1f, 0.2f, 0.3f, 0.4f};
+  EXPECT_EQ(c.m_Look.GetGlowColor(), c.m_Look.m_cGlowColor);
 
   CSetupCharacter& other = MakeAt({});
   c.SetFaction(2);

@@ -145,7 +145,7 @@ TEST_F(FloatingMessagesTest, OwnerColourFollowsPlayerAfflictionRelationAndAwaren
   other.SetFaction(me.GetFaction() + 1);
   CAwareAI* ai = new CAwareAI(&other);
   other.m_pAI = ai;
-  other.m_cGlowColor = Color4{1, 0, 0, 0.5f};
+  other.m_Look.m_cGlowColor = Color4{1, 0, 0, 0.5f};
 
   EXPECT_EQ(ListOf(me).GetOwnerColour(palette), player);
   me.m_bCrouched = 1;
@@ -177,7 +177,7 @@ TEST_F(FloatingMessagesTest, OwnerColourFollowsPlayerAfflictionRelationAndAwaren
   }
 
   UIFloatingMessages black(&other);
-  other.m_cGlowColor = Color4{1, 0, 0, 0};
+  other.m_Look.m_cGlowColor = Color4{1, 0, 0, 0};
   m_World->SetFactionRelation(other.GetFaction(), me.GetFaction(), 2);
   ai->m_iState = 2;
   EXPECT_EQ(black.GetOwnerColour(palette), (Color4{1, 1, 1, 1})) << "black normalises to white";

@@ -115,15 +115,15 @@ TEST_F(SetupTest, EffectEntriesNoiseAndShaderBlocks) {
   def->SetString("fx", "setup_test");
   CSetupCharacter& c = Make(def);
   // No "type" and "FX" are samples; only "fx" is an effect.
-  for (u32 i : {0u, 1u, 2u}) EXPECT_TRUE(c.m_aStepFx[i].m_bUsed) << i;
-  EXPECT_TRUE(c.m_aStepFx[0].m_FxNode.IsNull());
-  EXPECT_TRUE(c.m_aStepFx[1].m_FxNode.IsNull());
-  EXPECT_EQ(c.m_aStepFx[2].m_FxNode.Get(), m_App.Node("/setup_tests.entries.effect").Get());
-  EXPECT_FALSE(c.m_aStepFx[3].m_bUsed);
+  for (u32 i : {0u, 1u, 2u}) EXPECT_TRUE(c.m_Look.m_aStepFx[i].m_bUsed) << i;
+  EXPECT_TRUE(c.m_Look.m_aStepFx[0].m_FxNode.IsNull());
+  EXPECT_TRUE(c.m_Look.m_aStepFx[1].m_FxNode.IsNull());
+  EXPECT_EQ(c.m_Look.m_aStepFx[2].m_FxNode.Get(), m_App.Node("/setup_tests.entries.effect").Get());
+  EXPECT_FALSE(c.m_Look.m_aStepFx[3].m_bUsed);
   // The feedback reads only the bound motion slots and a set-up idle sound.
-  EXPECT_EQ(c.m_uMotionFxBound, 1u << 0 | 1u << 3);
-  EXPECT_TRUE(c.m_IdleSound.IsActive());
-  EXPECT_EQ(c.m_bIdleSoundSet, 1);
+  EXPECT_EQ(c.m_Look.m_uMotionFxBound, 1u << 0 | 1u << 3);
+  EXPECT_TRUE(c.m_Look.m_IdleSound.IsActive());
+  EXPECT_EQ(c.m_Look.m_bIdleSoundSet, 1);
   EXPECT_EQ(c.m_uMaterial, static_cast<u32>(CGameWorld::MaterialFromName(String("metal"), kMaterialFlesh)));
 
   for (const CNoiseSource* noise : {&c.m_NoiseLeftFoot, &c.m_NoiseRightFoot}) {
@@ -134,7 +134,7 @@ TEST_F(SetupTest, EffectEntriesNoiseAndShaderBlocks) {
     EXPECT_EQ(noise->m_fDecayFactor, 2.0f);
     EXPECT_EQ(noise->m_fDecayRate, 0.1f);
   }
-  for (const CASInstanceEnv* env : {c.m_pShaderEnv.Get(), c.m_pShaderEnv2.Get()}) {
+  for (const CASInstanceEnv* env : {c.m_Look.m_pShaderEnv.Get(), c.m_Look.m_pShaderEnv2.Get()}) {
     ASSERT_TRUE(env);
     EXPECT_EQ(env->m_GlowColour, (Color4{1, 1, 1, 1}));
     for (const Color4& colour :
@@ -166,8 +166,8 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
     CSetupCharacter& c = Make(def, player, &ok);
     ASSERT_TRUE(ok) << def.GetName().GetCStr();
     EXPECT_TRUE(c.m_pPuppet) << def.GetName().GetCStr();
-    for (u32 step = 0; step < CGameCharacter::kStepFxCount; ++step) {
-      EXPECT_TRUE(c.m_aStepFx[step].m_bUsed) << def.GetName().GetCStr() << " " << step;
+    for (u32 step = 0; step < CCharacterLook::kStepFxCount; ++step) {
+      EXPECT_TRUE(c.m_Look.m_aStepFx[step].m_bUsed) << def.GetName().GetCStr() << " " << step;
     }
     EXPECT_EQ(c.m_HitSound.IsValid(), true) << def.GetName().GetCStr();
     EXPECT_EQ(c.m_DeathSound.IsValid(), true) << def.GetName().GetCStr();
@@ -175,11 +175,11 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
     EXPECT_EQ(c.m_pShieldVisual != nullptr, player) << def.GetName().GetCStr();
     EXPECT_EQ(c.m_bKindD != 0, def.GetName() == "gorran_D_brute") << def.GetName().GetCStr();
     u32 bound = 0;
-    for (u32 slot = 0; slot < CGameCharacter::kMotionFxCount; ++slot) {
-      if (c.m_aMotionFx[slot].m_bUsed) bound |= 1u << slot;
+    for (u32 slot = 0; slot < CCharacterLook::kMotionFxCount; ++slot) {
+      if (c.m_Look.m_aMotionFx[slot].m_bUsed) bound |= 1u << slot;
     }
-    EXPECT_EQ(c.m_uMotionFxBound, bound) << def.GetName().GetCStr();
-    EXPECT_EQ(c.m_bIdleSoundSet != 0, c.m_IdleSound.IsActive()) << def.GetName().GetCStr();
+    EXPECT_EQ(c.m_Look.m_uMotionFxBound, bound) << def.GetName().GetCStr();
+    EXPECT_EQ(c.m_Look.m_bIdleSoundSet != 0, c.m_Look.m_IdleSound.IsActive()) << def.GetName().GetCStr();
   }
   // The player's weapons are the test gear's pistol and rifle.
   const CGameCharacter& player = Make(m_App.Node("/game.actor.player"), true);
@@ -188,9 +188,9 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
   const CGameCharacter& gorran = Make(m_App.Node("/game.actor.gorran_A1"));
   EXPECT_EQ(gorran.m_uMaterial, static_cast<u32>(kMaterialGorran));
   EXPECT_FLOAT_EQ(gorran.m_fSubmergeDur, 3.0f);
-  EXPECT_TRUE(gorran.m_aMotionFx[0].m_FxNode.IsValid());  // idle: an effect
-  EXPECT_TRUE(gorran.m_aMotionFx[2].m_bUsed);             // submerge: a sample
-  EXPECT_TRUE(gorran.m_aMotionFx[2].m_FxNode.IsNull());
+  EXPECT_TRUE(gorran.m_Look.m_aMotionFx[0].m_FxNode.IsValid());  // idle: an effect
+  EXPECT_TRUE(gorran.m_Look.m_aMotionFx[2].m_bUsed);             // submerge: a sample
+  EXPECT_TRUE(gorran.m_Look.m_aMotionFx[2].m_FxNode.IsNull());
 }
 
 TEST_F(SetupTest, EverySampleNamesAnExistingSoundWithAVolume) {

@@ -90,7 +90,7 @@ TEST_F(TargetingTest, VisibilityFollowsCloakSubmergeAndFade) {
     EXPECT_EQ(viewer->GetVisibilityOf(target.Get()), 0.0f) << timer;
   }
   target->m_fSubmergeTimer = 3.0f;
-  target->m_fDeadFade = 1.0f;
+  target->m_Look.m_fDeadFade = 1.0f;
   EXPECT_EQ(viewer->GetVisibilityOf(target.Get()), 0.0f);
 }
 

@@ -196,19 +196,20 @@ TEST_F(UpdateLevelTest, AStepSoundsOfTheSurfaceUnderTheFoot) {
   for (const SCase& t : cases) {
     m_World->m_spEffects = new CGameEffects(m_World.Get());
     CSetupCharacter& c = MakeAt({static_cast<float>(t.x) + 0.5f, t.y, 20.5f}, true);
-    for (u32 s = 0; s < CGameCharacter::kStepFxCount; ++s) {
-      ASSERT_FALSE(c.m_aStepFx[s].m_Sound.IsActive());
-      c.m_aStepFx[s].m_bUsed = 1;
-      c.m_aStepFx[s].m_FxNode = m_App.Node((std::string("/level_tests.step.") + kStepNames[s]).c_str());
+    for (u32 s = 0; s < CCharacterLook::kStepFxCount; ++s) {
+      ASSERT_FALSE(c.m_Look.m_aStepFx[s].m_Sound.IsActive());
+      c.m_Look.m_aStepFx[s].m_bUsed = 1;
+      c.m_Look.m_aStepFx[s].m_FxNode = m_App.Node((std::string("/level_tests.step.") + kStepNames[s]).c_str());
     }
     if (t.crouch) c.m_pPuppet->Crouch();
     c.m_pPuppet->m_fSpeed = 1.0f;
     c.m_pPuppet->m_uFeetDown = 3;
     c.m_pPuppet->m_uFeetDownPrev = 0;
     SCharacterTick tick;
-    c.UpdateFeedback(1.0f / 60.0f, tick);
+    c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
     ASSERT_EQ(m_World->m_spEffects->GetCount(), 1u) << "both feet, one step";
-    const CDBGameFX* played = m_World->m_spEffects->FindNearest(c.m_aStepFx[t.surface].m_FxNode, c.GetPosition(), 5.0f);
+    const CDBGameFX* played =
+        m_World->m_spEffects->FindNearest(c.m_Look.m_aStepFx[t.surface].m_FxNode, c.GetPosition(), 5.0f);
     EXPECT_NE(played, nullptr) << t.x << " " << t.y;
     if (played) {
       EXPECT_EQ(played->GetScaleFactor(0), t.crouch ? 0.125f : 1.0f);

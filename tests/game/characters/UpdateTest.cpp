@@ -34,7 +34,7 @@ TEST_F(UpdateTest, PresenceFactor) {
     c.m_fSubmergeTimer = t.timer;
     c.m_fSubmergeDur = t.duration;
     c.m_fCloakShown = t.cloak;
-    c.m_fDeadFade = t.fade;
+    c.m_Look.m_fDeadFade = t.fade;
     EXPECT_NEAR(c.GetTimerFraction(), t.expected, 1e-6f) << t.timer << " " << t.cloak << " " << t.fade;
   }
 }
@@ -44,7 +44,7 @@ TEST_F(UpdateTest, AFadedBodyLeavesTheWorldBeforeAnyOtherStep) {
     CSetupCharacter& c = MakeAt({});
     m_World->AttachObject(&c);
     c.m_pPuppet->m_bDead = true;
-    c.m_fDeadFade = cloaked ? 0.0f : 1.0f;
+    c.m_Look.m_fDeadFade = cloaked ? 0.0f : 1.0f;
     c.m_fCloakShown = cloaked ? 1.0f : 0.0f;
     c.m_bDormant = 1;
     c.Update(kUpdateStep);
@@ -283,13 +283,13 @@ TEST_F(UpdateTest, ThreatGlowFollowsCombatAndHealth) {
 
 TEST_F(UpdateTest, HitFlashLastsThreeSteps) {
   CSetupCharacter& c = MakeAt({}, true);
-  ASSERT_TRUE(c.m_pShaderEnv);
-  c.m_fHitFlashTime = 0.75f;
+  ASSERT_TRUE(c.m_Look.m_pShaderEnv);
+  c.m_Look.m_fHitFlashTime = 0.75f;
   SCharacterTick tick;
   const float alpha[] = {0.75f, 0.75f, 0.75f, 0.0f};
   for (const float expected : alpha) {
-    c.UpdateFeedback(1.0f / 60.0f, tick);
-    EXPECT_EQ(c.m_pShaderEnv->m_TintColour.a, expected);
+    c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
+    EXPECT_EQ(c.m_Look.m_pShaderEnv->m_TintColour.a, expected);
   }
 }
 
@@ -297,29 +297,29 @@ TEST_F(UpdateTest, TheTintFollowsTheFlashItsColourAndANewBlock) {
   // The character writes its block's tint only when it changes: each of
   // its inputs, changed alone, still reaches the block.
   CSetupCharacter& c = MakeAt({}, true);
-  ASSERT_TRUE(c.m_pShaderEnv);
+  ASSERT_TRUE(c.m_Look.m_pShaderEnv);
   SCharacterTick tick;
   auto expectTint = [&c](const Color4& tint, const char* step) {
-    EXPECT_TRUE(c.m_pShaderEnv->m_TintColour == tint) << step;
+    EXPECT_TRUE(c.m_Look.m_pShaderEnv->m_TintColour == tint) << step;
   };
   // The block's alpha is the flash, its colour the hit colour's.
-  c.UpdateFeedback(1.0f / 60.0f, tick);
+  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.0f, 1.0f, 1.0f, 1.0f}, "no flash");
-  c.m_fHitFlashTime = 0.5f;
-  c.UpdateFeedback(1.0f / 60.0f, tick);
+  c.m_Look.m_fHitFlashTime = 0.5f;
+  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.75f, 1.0f, 1.0f, 1.0f}, "a flash");
-  c.m_cHitFlash = Color4{1.0f, 0.5f, 0.25f, 0.125f};
-  c.UpdateFeedback(1.0f / 60.0f, tick);
+  c.m_Look.m_cHitFlash = Color4{1.0f, 0.5f, 0.25f, 0.125f};
+  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.75f, 0.5f, 0.25f, 0.125f}, "its colour");
-  c.m_fHitFlashTime = 0.0f;
-  c.UpdateFeedback(1.0f / 60.0f, tick);
+  c.m_Look.m_fHitFlashTime = 0.0f;
+  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.0f, 0.5f, 0.25f, 0.125f}, "the flash over");
-  c.m_cHitFlash = Color4{1.0f, 0.5f, 0.25f, 0.5f};
-  c.UpdateFeedback(1.0f / 60.0f, tick);
+  c.m_Look.m_cHitFlash = Color4{1.0f, 0.5f, 0.25f, 0.5f};
+  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.0f, 0.5f, 0.25f, 0.5f}, "its colour without a flash");
-  c.m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
-  ASSERT_TRUE(c.m_pShaderEnv);
-  c.UpdateFeedback(1.0f / 60.0f, tick);
+  c.m_Look.m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
+  ASSERT_TRUE(c.m_Look.m_pShaderEnv);
+  c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
   expectTint(Color4{0.0f, 0.5f, 0.25f, 0.5f}, "a new block");
 }
 
@@ -330,11 +330,11 @@ TEST_F(UpdateTest, DeadBodiesFadeAfterFiveSecondsUnlessKept) {
   } cases[] = {{false, true, 1.0f}, {false, false, 0.0f}, {true, true, 0.0f}};
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, t.player);
-    c.m_bDeadFade = t.fades;
+    c.m_Look.m_bDeadFade = t.fades;
     SCharacterTick tick;
     tick.m_bDead = true;
-    for (u32 i = 0; i < 24; ++i) c.UpdateFeedback(kUpdateStep, tick);
-    EXPECT_NEAR(c.m_fDeadFade, t.after, 1e-5f) << t.player << t.fades;
+    for (u32 i = 0; i < 24; ++i) c.m_Look.UpdateFeedback(kUpdateStep, tick);
+    EXPECT_NEAR(c.m_Look.m_fDeadFade, t.after, 1e-5f) << t.player << t.fades;
   }
 }
 
@@ -531,7 +531,7 @@ TEST_F(UpdateTest, FootstepNoiseFollowsSpeedAndStance) {
     c.m_pPuppet->m_uFeetDownPrev = 0;
     c.m_NoiseLeftFoot.m_fLoudness = c.m_NoiseRightFoot.m_fLoudness = -1.0f;
     SCharacterTick tick;
-    c.UpdateFeedback(1.0f / 60.0f, tick);
+    c.m_Look.UpdateFeedback(1.0f / 60.0f, tick);
     EXPECT_NEAR(c.m_NoiseLeftFoot.m_fLoudness, t.left, 1e-4f) << t.speed;
     EXPECT_NEAR(c.m_NoiseRightFoot.m_fLoudness, t.right, 1e-4f) << t.speed;
     if (t.right > 0.0f) {

@@ -722,13 +722,13 @@ TEST_F(UIAwarenessTest, NothingForThePlayerAHiddenHudOrAFadedCharacter) {
   m_World.m_fAlpha = 0.0f;
   EXPECT_TRUE(nothing(1.0f)) << "the pass's opacity 0";
   m_World.m_fAlpha = 1.0f;
-  m_spGuard->m_fDeadFade = 1.0f;
+  m_spGuard->m_Look.m_fDeadFade = 1.0f;
   EXPECT_TRUE(nothing(1.0f)) << "faded out";
-  m_spGuard->m_fDeadFade = 0.5f;
+  m_spGuard->m_Look.m_fDeadFade = 0.5f;
   const SFrame half = Awareness();
   ASSERT_EQ(half.Of(Icon()).size(), 1u);
   EXPECT_EQ(half.Of(Icon())[0].v[0].color, PackWhite(0.5f)) << "at the character's opacity";
-  m_spGuard->m_fDeadFade = 0.0f;
+  m_spGuard->m_Look.m_fDeadFade = 0.0f;
   m_spWorld->m_LocalPlayer = m_spGuard.Get();
   EXPECT_TRUE(nothing(1.0f)) << "the local player";
   m_spWorld->m_LocalPlayer.Reset();

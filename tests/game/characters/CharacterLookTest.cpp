@@ -1,7 +1,8 @@
-// What a character shows and makes heard: the threat glow of a hostile
-// creature in and out of combat, the alert colour, the body-cover sound,
-// the life of a looping effect, a motion sound played again after it went
-// idle, the idle sound, and an incapacitated character's silence.
+// What a character's look (CCharacterLook) shows and makes heard each
+// tick: the threat glow of a hostile creature in and out of combat, the
+// alert colour, the body-cover sound, the life of a looping effect, a motion
+// sound played again after it went idle, the idle sound, and an
+// incapacitated character's silence.
 
 #include "UpdateFixtures.h"
 #include "audio/Sample.h"
@@ -17,7 +18,7 @@ namespace {
 constexpr float kTick = 1.0f / 60.0f;
 constexpr float kPulse = 5.235833f;
 
-class FeedbackTest : public UpdateFixture {
+class CharacterLookTest : public UpdateFixture {
  protected:
   /// A creature at (2, 0, 0) with 100 health and a scripted AI.
   CSetupCharacter& Creature(CScriptedAI*& ai) {
@@ -30,47 +31,47 @@ class FeedbackTest : public UpdateFixture {
   static void Feedback(CGameCharacter& c, float dt, u32 times, bool dead = false) {
     SCharacterTick tick;
     tick.m_bDead = dead;
-    for (u32 i = 0; i < times; ++i) c.UpdateFeedback(dt, tick);
+    for (u32 i = 0; i < times; ++i) c.m_Look.UpdateFeedback(dt, tick);
   }
 };
 
-TEST_F(FeedbackTest, AHostileCreatureGlowsByCombatAndHealth) {
+TEST_F(CharacterLookTest, AHostileCreatureGlowsByCombatAndHealth) {
   CSetupCharacter& player = MakeAt({}, true);
   CScriptedAI* ai = nullptr;
   CSetupCharacter& c = Creature(ai);
   m_World->SetFactionRelation(c.GetFaction(), player.GetFaction(), 2);
   ai->m_bCombat = true;
   Feedback(c, 0.25f, 2);
-  EXPECT_EQ(c.m_fThreatLevel, 1.0f) << "0.5 s into combat";
+  EXPECT_EQ(c.m_Look.m_fThreatLevel, 1.0f) << "0.5 s into combat";
   for (u32 i = 0; i < 30; ++i) {
     Feedback(c, kTick, 1);
-    EXPECT_GE(c.m_fThreatGlow, 0.9f - 1e-6f);
-    EXPECT_LE(c.m_fThreatGlow, 1.0f + 1e-6f);
-    EXPECT_NEAR(c.m_fThreatPulseSpeed, kPulse, 1e-5f);
+    EXPECT_GE(c.m_Look.m_fThreatGlow, 0.9f - 1e-6f);
+    EXPECT_LE(c.m_Look.m_fThreatGlow, 1.0f + 1e-6f);
+    EXPECT_NEAR(c.m_Look.m_fThreatPulseSpeed, kPulse, 1e-5f);
   }
   c.m_Vitals.m_fHealth = 25.0f;
   for (u32 i = 0; i < 30; ++i) {
     Feedback(c, kTick, 1);
-    EXPECT_GE(c.m_fThreatGlow, 0.225f - 1e-6f);
-    EXPECT_LE(c.m_fThreatGlow, 0.325f + 1e-6f);
-    EXPECT_NEAR(c.m_fThreatPulseSpeed, 13.0896f, 1e-4f);
+    EXPECT_GE(c.m_Look.m_fThreatGlow, 0.225f - 1e-6f);
+    EXPECT_LE(c.m_Look.m_fThreatGlow, 0.325f + 1e-6f);
+    EXPECT_NEAR(c.m_Look.m_fThreatPulseSpeed, 13.0896f, 1e-4f);
   }
   ai->m_bCombat = false;
   Feedback(c, 0.25f, 2);
-  EXPECT_EQ(c.m_fThreatLevel, 0.0f) << "0.5 s out of combat";
-  EXPECT_LE(c.m_fThreatGlow, 0.1f + 1e-6f);
-  EXPECT_EQ(c.m_fThreatPulseSpeed, kPulse);
-  EXPECT_TRUE(c.m_bThreatGlow);
+  EXPECT_EQ(c.m_Look.m_fThreatLevel, 0.0f) << "0.5 s out of combat";
+  EXPECT_LE(c.m_Look.m_fThreatGlow, 0.1f + 1e-6f);
+  EXPECT_EQ(c.m_Look.m_fThreatPulseSpeed, kPulse);
+  EXPECT_TRUE(c.m_Look.m_bThreatGlow);
 
   // Not hostile: no glow at all.
   ai->m_bCombat = true;
   m_World->SetFactionRelation(c.GetFaction(), player.GetFaction(), 1);
   Feedback(c, 0.25f, 2);
-  EXPECT_FALSE(c.m_bThreatGlow);
-  EXPECT_EQ(c.m_fThreatLevel, 0.0f);
+  EXPECT_FALSE(c.m_Look.m_bThreatGlow);
+  EXPECT_EQ(c.m_Look.m_fThreatLevel, 0.0f);
 }
 
-TEST_F(FeedbackTest, TheAlertColourFollowsTheAIsState) {
+TEST_F(CharacterLookTest, TheAlertColourFollowsTheAIsState) {
   // After one second at 60 Hz the colour has come 1 - (59/60)^60 of the way.
   const float k = 0.6352f;
   struct SCase {
@@ -82,20 +83,20 @@ TEST_F(FeedbackTest, TheAlertColourFollowsTheAIsState) {
     CSetupCharacter& c = Creature(ai);
     ai->m_iAlert = t.state;
     Feedback(c, kTick, 60);
-    EXPECT_NEAR(c.m_cAlertColor.a, t.expected.a, 1e-4f) << t.state;
-    EXPECT_NEAR(c.m_cAlertColor.r, t.expected.r, 1e-4f) << t.state;
-    EXPECT_NEAR(c.m_cAlertColor.g, t.expected.g, 1e-4f) << t.state;
-    EXPECT_NEAR(c.m_cAlertColor.b, t.expected.b, 1e-4f) << t.state;
+    EXPECT_NEAR(c.m_Look.m_cAlertColor.a, t.expected.a, 1e-4f) << t.state;
+    EXPECT_NEAR(c.m_Look.m_cAlertColor.r, t.expected.r, 1e-4f) << t.state;
+    EXPECT_NEAR(c.m_Look.m_cAlertColor.g, t.expected.g, 1e-4f) << t.state;
+    EXPECT_NEAR(c.m_Look.m_cAlertColor.b, t.expected.b, 1e-4f) << t.state;
   }
   // Without AI it fades towards transparent.
   CSetupCharacter& c = MakeAt({});
-  c.m_cAlertColor = Color4{1, 1, 1, 1};
+  c.m_Look.m_cAlertColor = Color4{1, 1, 1, 1};
   Feedback(c, kTick, 60);
-  EXPECT_NEAR(c.m_cAlertColor.a, 1.0f - k, 1e-4f);
-  EXPECT_NEAR(c.m_cAlertColor.g, 1.0f - k, 1e-4f);
+  EXPECT_NEAR(c.m_Look.m_cAlertColor.a, 1.0f - k, 1e-4f);
+  EXPECT_NEAR(c.m_Look.m_cAlertColor.g, 1.0f - k, 1e-4f);
 }
 
-TEST_F(FeedbackTest, OnlyTheLivingPlayerCrouchingOrStandingPlaysBodyCover) {
+TEST_F(CharacterLookTest, OnlyTheLivingPlayerCrouchingOrStandingPlaysBodyCover) {
   CSoundManager sounds;
   m_App.SetSoundManager(&sounds);
   struct SCase {
@@ -105,8 +106,8 @@ TEST_F(FeedbackTest, OnlyTheLivingPlayerCrouchingOrStandingPlaysBodyCover) {
   for (const SCase& t : cases) {
     sounds.Clear();
     CSetupCharacter& c = MakeAt({}, t.player);
-    ASSERT_TRUE(c.m_BodyCoverSample.IsValid());
-    CDBResource* resource = KindCast<CDBResource>(c.m_BodyCoverSample.Get());
+    ASSERT_TRUE(c.m_Look.m_BodyCoverSample.IsValid());
+    CDBResource* resource = KindCast<CDBResource>(c.m_Look.m_BodyCoverSample.Get());
     ASSERT_NE(resource, nullptr);
     if (!resource->GetObject()) resource->SetObject(TSmartPtr<CSample>(new CSample()).Get());
     c.m_pPuppet->Crouch();
@@ -118,14 +119,14 @@ TEST_F(FeedbackTest, OnlyTheLivingPlayerCrouchingOrStandingPlaysBodyCover) {
   m_App.SetSoundManager(nullptr);
 }
 
-TEST_F(FeedbackTest, ALoopingEffectIsMadeOnceAndEndsSoonAfterItsLastRenewal) {
+TEST_F(CharacterLookTest, ALoopingEffectIsMadeOnceAndEndsSoonAfterItsLastRenewal) {
   m_World->m_spEffects = new CGameEffects(m_World.Get());
   CGameEffects& effects = *m_World->m_spEffects;
   CSetupCharacter& c = MakeAt({});
-  SCharacterFx& idle = c.m_aMotionFx[0];
+  SCharacterFx& idle = c.m_Look.m_aMotionFx[0];
   idle.m_bUsed = 1;
   idle.m_FxNode = m_App.Node("/level_tests.step.dirt");
-  c.NoteFxBound();
+  c.m_Look.NoteFxBound();
   Feedback(c, kTick, 1);
   ASSERT_TRUE(idle.m_pFxInstance);
   const CRefObject* made = idle.m_pFxInstance.Get();
@@ -152,19 +153,19 @@ TEST_F(FeedbackTest, ALoopingEffectIsMadeOnceAndEndsSoonAfterItsLastRenewal) {
   EXPECT_EQ(effects.GetCount(), 0u);
 }
 
-TEST_F(FeedbackTest, AMotionSoundLeftIdleIsTickedAgainOnceItPlays) {
+TEST_F(CharacterLookTest, AMotionSoundLeftIdleIsTickedAgainOnceItPlays) {
   // The feedback leaves out a motion slot whose held sound has gone idle;
   // emerging plays the slot's sound again, which only starts if the slot is
   // ticked from then on.
   CSoundManager sounds;
   m_App.SetSoundManager(&sounds);
   CSetupCharacter& c = MakeAt({});
-  CDBResource* resource = KindCast<CDBResource>(c.m_BodyCoverSample.Get());
+  CDBResource* resource = KindCast<CDBResource>(c.m_Look.m_BodyCoverSample.Get());
   ASSERT_NE(resource, nullptr);
   if (!resource->GetObject()) resource->SetObject(TSmartPtr<CSample>(new CSample()).Get());
-  SCharacterFx& emerge = c.m_aMotionFx[CGameCharacter::kMotionEmerge];
+  SCharacterFx& emerge = c.m_Look.m_aMotionFx[CCharacterLook::kMotionEmerge];
   emerge.m_bUsed = 1;
-  emerge.m_Sound.PlayAttached(c.m_BodyCoverSample, &c, false, CDBNodePtr(), 0.1f);
+  emerge.m_Sound.PlayAttached(c.m_Look.m_BodyCoverSample, &c, false, CDBNodePtr(), 0.1f);
   CSoundSource* source = emerge.m_Sound.GetSource();
   ASSERT_NE(source, nullptr);
   c.m_fSubmergeDur = 3.0f;
@@ -181,7 +182,7 @@ TEST_F(FeedbackTest, AMotionSoundLeftIdleIsTickedAgainOnceItPlays) {
   m_App.SetSoundManager(nullptr);
 }
 
-TEST_F(FeedbackTest, TheIdleSoundSetUpIsHeldWhereTheCharacterStands) {
+TEST_F(CharacterLookTest, TheIdleSoundSetUpIsHeldWhereTheCharacterStands) {
   CSoundManager sounds;
   m_App.SetSoundManager(&sounds);
   CDBResource* resource = KindCast<CDBResource>(m_App.Node("/samples.body_cover").Get());
@@ -190,22 +191,22 @@ TEST_F(FeedbackTest, TheIdleSoundSetUpIsHeldWhereTheCharacterStands) {
   const CDBNodePtr def = Copy("idle_sound");
   def->SetString("fx", "setup_test");
   CSetupCharacter& c = MakeAt(def, {2, 0, 3});
-  ASSERT_EQ(c.m_bIdleSoundSet, 1);
-  CSoundSource* source = c.m_IdleSound.GetSource();
+  ASSERT_EQ(c.m_Look.m_bIdleSoundSet, 1);
+  CSoundSource* source = c.m_Look.m_IdleSound.GetSource();
   ASSERT_NE(source, nullptr);
   Feedback(c, kTick, 2);
   EXPECT_TRUE(sounds.GetActiveList().Contains(source));
-  EXPECT_FALSE(c.m_IdleSound.IsReleased());
-  EXPECT_EQ(c.m_IdleSound.GetPosition(), c.GetPosition());
+  EXPECT_FALSE(c.m_Look.m_IdleSound.IsReleased());
+  EXPECT_EQ(c.m_Look.m_IdleSound.GetPosition(), c.GetPosition());
   // Without one set up, the handle stays as it was made.
   CSetupCharacter& quiet = MakeAt({});
-  EXPECT_EQ(quiet.m_bIdleSoundSet, 0);
+  EXPECT_EQ(quiet.m_Look.m_bIdleSoundSet, 0);
   Feedback(quiet, kTick, 2);
-  EXPECT_FALSE(quiet.m_IdleSound.IsActive());
+  EXPECT_FALSE(quiet.m_Look.m_IdleSound.IsActive());
   m_App.SetSoundManager(nullptr);
 }
 
-TEST_F(FeedbackTest, ADeadCreatureThatFadesLeavesTheWorldSixSecondsAfterDeath) {
+TEST_F(CharacterLookTest, ADeadCreatureThatFadesLeavesTheWorldSixSecondsAfterDeath) {
   struct SCase {
     bool player, fades;
     u32 removedAfter;  // ticks of 0.25 s; 0 for never
@@ -213,7 +214,7 @@ TEST_F(FeedbackTest, ADeadCreatureThatFadesLeavesTheWorldSixSecondsAfterDeath) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, t.player);
     m_World->AttachObject(&c);
-    c.m_bDeadFade = t.fades;
+    c.m_Look.m_bDeadFade = t.fades;
     c.m_pPuppet->m_bDead = true;
     u32 ticks = 0;
     while (m_World->IsActiveObject(&c) && ticks < 40) {
@@ -226,13 +227,13 @@ TEST_F(FeedbackTest, ADeadCreatureThatFadesLeavesTheWorldSixSecondsAfterDeath) {
   m_World->RemoveAllOfType(&CGameCharacter::ms_RTTI, 0);
 }
 
-TEST_F(FeedbackTest, AnIncapacitatedCharacterRenewsNoLoopAndMakesNoSteps) {
+TEST_F(CharacterLookTest, AnIncapacitatedCharacterRenewsNoLoopAndMakesNoSteps) {
   m_World->m_spEffects = new CGameEffects(m_World.Get());
   CSetupCharacter& c = MakeAt({}, true);
-  SCharacterFx& idle = c.m_aMotionFx[0];
+  SCharacterFx& idle = c.m_Look.m_aMotionFx[0];
   idle.m_bUsed = 1;
   idle.m_FxNode = m_App.Node("/level_tests.step.dirt");
-  c.NoteFxBound();
+  c.m_Look.NoteFxBound();
   Feedback(c, kTick, 1);
   ASSERT_TRUE(idle.m_pFxInstance);
   const float left = idle.m_fFxTime;
