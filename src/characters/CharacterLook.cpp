@@ -90,8 +90,8 @@ Color4 GlowTint(const Color4& glow, float weight) {
 
 /// The current weapon, then every equipment item in order.
 void CullHeldItems(CGameCharacter& c, CSGCamera* camera, CSGCullContext* context) {
-  if (CGameWeapon* weapon = c.GetCurrentWeapon()) weapon->CullHeld(camera, context);
-  for (const TSmartPtr<CGameEquipment>& equipment : c.m_aEquipment) {
+  if (CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon()) weapon->CullHeld(camera, context);
+  for (const TSmartPtr<CGameEquipment>& equipment : c.m_Gear.m_aEquipment) {
     if (equipment) equipment->CullHeld(camera, context);
   }
 }
@@ -103,7 +103,7 @@ void CullBody(CGameCharacter& c, CSGCamera* camera, CSGCullContext* context) {
 
 /// The remaining time of status effect `kind`, else of the respawn cloak.
 float StatusTimeOr6(const CGameCharacter& c, u32 kind) {
-  return c.HasStatusEffect(kind) ? c.m_afStatusTimers[kind] : c.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak];
+  return c.HasStatusEffect(kind) ? c.m_Vitals.m_afStatusTimers[kind] : c.m_Vitals.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak];
 }
 
 /// The colour the HUD marks the character in, once its floating-message
@@ -169,8 +169,8 @@ void CCharacterLook::PreRender() {
   if (c.m_bDormant) return;
   c.ApplyContactPush();
   if (c.m_pShieldVisual) c.m_pShieldVisual->UpdatePlacement(c.m_pPuppet.Get());
-  if (CGameWeapon* weapon = c.GetCurrentWeapon()) weapon->FollowOwner();
-  for (const TSmartPtr<CGameEquipment>& equipment : c.m_aEquipment) {
+  if (CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon()) weapon->FollowOwner();
+  for (const TSmartPtr<CGameEquipment>& equipment : c.m_Gear.m_aEquipment) {
     if (equipment) equipment->FollowOwner();
   }
   CSGSpatialBlock* spatial = c.GetSpatial();
@@ -342,7 +342,7 @@ void CCharacterLook::UpdateFeedback(float dt, const SCharacterTick& tick) {
   TickMotionFx(dt);
   if (m_bIdleSoundSet) m_IdleSound.Update(dt);
   if (c.m_pShieldVisual) {
-    c.m_pShieldVisual->SetEnergy(tick.m_bDead ? 0.0f : c.m_fShield);
+    c.m_pShieldVisual->SetEnergy(tick.m_bDead ? 0.0f : c.m_Vitals.m_fShield);
     c.m_pShieldVisual->Update(dt);
   }
   UpdateFootsteps();
@@ -398,7 +398,7 @@ void CCharacterLook::UpdateThreatGlow(float dt) {
     m_fThreatLevel = 0.0f;
     return;
   }
-  m_bThreatGlow = c.m_fMaxHealth > 0.0f;
+  m_bThreatGlow = c.m_Vitals.m_fMaxHealth > 0.0f;
   if (!m_bThreatGlow) {
     m_fThreatLevel = 0.0f;
     return;
@@ -406,7 +406,7 @@ void CCharacterLook::UpdateThreatGlow(float dt) {
   const float fade = std::clamp(1.0f - m_fDeadFade, 0.0f, 1.0f);
   const bool combat = !c.m_pAI || c.m_pAI->IsInCombat();
   m_fThreatLevel = std::clamp(m_fThreatLevel + (combat ? 2.0f : -2.0f) * dt, 0.0f, 1.0f);
-  m_fThreatHealth = c.m_fHealth / c.m_fMaxHealth * m_fThreatLevel * m_fThreatLevel;
+  m_fThreatHealth = c.m_Vitals.m_fHealth / c.m_Vitals.m_fMaxHealth * m_fThreatLevel * m_fThreatLevel;
   m_fThreatGlow = fade * (0.1f * (0.5f + 0.5f * std::cos(m_fThreatPhase)) + 0.9f * m_fThreatHealth);
   m_fThreatPulseSpeed = combat ? kPulseBase + kPulseCombat * (1.0f - m_fThreatHealth) : kPulseBase;
   m_fThreatPhase += m_fThreatPulseSpeed * dt;

@@ -317,6 +317,8 @@ void CGameCharacter::PlaySpawnedFromNest() {
 
 void CGameCharacter::PlaySpawnedSomething() {
   if (m_pPuppet) m_pPuppet->PlaySpawnedSomething();
+}
+
 void CGameCharacter::ApplyInstance(const CWorldLocator* instance) {
   // A spawn without a locator reads as an empty one at the identity.
   CWorldLocator empty;
@@ -333,18 +335,18 @@ void CGameCharacter::ApplyInstance(const CWorldLocator* instance) {
   const String& dropPath = InstanceText(locator.m_Def, "drop_item");
   if (database && !dropPath.IsEmpty()) {
     const CDBNodePtr drop = database->GetRoot().ResolveString(dropPath);
-    if (drop.IsValid()) GiveItem(drop, true);
+    if (drop.IsValid()) m_Gear.GiveItem(drop, true);
   }
   if (m_pWorld) m_pWorld->AttachObject(this);
   SetTransform(transform);
   m_Look.m_bInDrawRange = 0;
   m_Look.m_bDiscovered = 0;
   m_Look.m_fDrawFade = 0.0f;
-  m_fHealth = m_fMaxHealth * locator.GetReal("start_health_mod", 1.0f);
-  m_fShield = m_fMaxShield * locator.GetReal("start_shield_mod", 1.0f);
-  m_fHealTime = 0.0f;
-  m_fHealRate = 0.0f;
-  m_uHealFlags = 1;
+  m_Vitals.m_fHealth = m_Vitals.m_fMaxHealth * locator.GetReal("start_health_mod", 1.0f);
+  m_Vitals.m_fShield = m_Vitals.m_fMaxShield * locator.GetReal("start_shield_mod", 1.0f);
+  m_Vitals.m_fHealTime = 0.0f;
+  m_Vitals.m_fHealRate = 0.0f;
+  m_Vitals.m_uHealFlags = 1;
   CWorldActor::ApplyInstance(&locator);
   if (!database) return;
   ApplyScripts(locator);
@@ -371,11 +373,11 @@ void CGameCharacter::ApplyScripts(const CWorldLocator& locator) {
   if (!task.IsEmpty() && m_pPuppet) m_pPuppet->PlayAction(task.GetCStr());
   m_Vitals.m_fDeadTime = 0.0f;
   m_Look.m_fDeadFade = 0.0f;
-  for (float& timer : m_afAfflictionTimers) timer = 0.0f;
-  NoteAfflictions();
-  for (float& timer : m_afStatusTimers) timer = 0.0f;
-  NoteStatuses();
-  for (float& rate : m_afStatusRates) rate = 0.0f;
+  for (float& timer : m_Vitals.m_afAfflictionTimers) timer = 0.0f;
+  m_Vitals.NoteAfflictions();
+  for (float& timer : m_Vitals.m_afStatusTimers) timer = 0.0f;
+  m_Vitals.NoteStatuses();
+  for (float& rate : m_Vitals.m_afStatusRates) rate = 0.0f;
   m_Spawner.Setup(m_Def.ResolveChild("ai"), this);
   if (world) world->AddCharacter(this);
 }
@@ -404,9 +406,9 @@ void CGameCharacter::OnDestroy() {
   // Only here (or in a set-up that fails after making them) do the collision
   // nodes end; the destructor leaves them alone.
   EndBodies();
-  while (!m_aItems.IsEmpty()) RemoveItemAt(0);
-  while (!m_aEquipment.IsEmpty()) RemoveEquipmentAt(0);
-  while (!m_aWeapons.IsEmpty()) RemoveWeaponAt(0);
+  while (!m_Gear.m_aItems.IsEmpty()) m_Gear.RemoveItemAt(0);
+  while (!m_Gear.m_aEquipment.IsEmpty()) m_Gear.RemoveEquipmentAt(0);
+  while (!m_Gear.m_aWeapons.IsEmpty()) m_Gear.RemoveWeaponAt(0);
   if (CGameWorld* world = GetGameWorld(); world && m_Def.GetDatabase()) world->RemoveCharacter(this);
   CWorldActor::OnDestroy();
 }

@@ -56,7 +56,7 @@ i32 AnswerIsQuery(const CGameCharacter& c, const String& word) {
   if (IsWord(word, "IsSneaking")) return c.m_bCrouched;
   if (IsWord(word, "IsDead")) return c.IsDead() ? 1 : 0;
   if (IsWord(word, "IsAiming")) return c.m_pPuppet && c.IsAiming() ? 1 : 0;
-  if (IsWord(word, "IsReloading")) return c.IsReloading() ? 1 : 0;
+  if (IsWord(word, "IsReloading")) return c.m_Gear.IsReloading() ? 1 : 0;
   if (IsWord(word, "IsWalking")) return c.m_fMoveAmount > 0.0f ? 1 : 0;
   if (IsWord(word, "IsDiscovered")) return c.m_Look.m_bDiscovered;
   // Fully cloaked and faded out of sight.
@@ -379,7 +379,7 @@ i32 CCharacterVerbs::Query(const CGameCharacter& character, const TArray<String>
   const CDBManager* database = character.GetDef().GetDatabase();
   const CDBNodePtr items = database ? database->GetRoot().ResolveChild("game").ResolveChild("item") : CDBNodePtr();
   const CDBNodePtr def = items.IsValid() ? items.ResolveString(parts[2]) : CDBNodePtr();
-  return def.IsValid() ? static_cast<i32>(character.CountItemsWithDef(def)) : 0;
+  return def.IsValid() ? static_cast<i32>(character.m_Gear.CountItemsWithDef(def)) : 0;
 }
 
 }  // namespace vost

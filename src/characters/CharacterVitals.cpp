@@ -126,7 +126,7 @@ bool CCharacterVitals::AddShield(float amount) {
 
 void CCharacterVitals::FullRestore() {
   m_Owner.m_bCrouched = 0;
-  m_Owner.m_bWasCrouched = 0;
+  m_Owner.m_Look.m_bWasCrouched = 0;
   m_Owner.m_fAttackDelay = 0.0f;
   if (m_Owner.m_pPuppet) m_Owner.m_pPuppet->Revive();
   if (m_fMaxHealth - m_fHealth > kEpsilon) m_fHealth = m_fMaxHealth;
@@ -488,10 +488,10 @@ void CCharacterVitals::ReactToHit() {
   if (m_fMaxHealth != 0.0f) {
     // From (240, 40, 23)/255 with no health to (175, 220, 95)/255 at full.
     const float f = m_fHealth / m_fMaxHealth;
-    m_Owner.m_cHitFlash =
+    m_Owner.m_Look.m_cHitFlash =
         Color4{1.0f, 0.9411765f - 0.25490195f * f, 0.15686275f + 0.7058824f * f, 0.09019608f + 0.28235295f * f};
   }
-  m_Owner.m_fHitFlashTime = kHitFlash;
+  m_Owner.m_Look.m_fHitFlashTime = kHitFlash;
   IRandom* random = CPlatform::Get() ? CPlatform::Get()->GetRandom() : nullptr;
   puppet->PlayHitReaction(random ? static_cast<i32>(random->Rand(4)) : 0);
   IGameServices* app = m_Owner.GetServices();
@@ -516,7 +516,7 @@ void CCharacterVitals::Die(bool gib) {
   }
   m_Owner.RunHook(CGameCharacter::kHookOnDeath);
   m_Owner.m_pPuppet->DieFalling(PickFallDirection(position), gib);
-  m_Owner.m_fDeadFade = 0.0f;
+  m_Owner.m_Look.m_fDeadFade = 0.0f;
   m_fDeadTime = 0.0f;
   CGameWorld* world = m_Owner.GetGameWorld();
   if (world) world->AddKill(&m_Owner);

@@ -151,6 +151,8 @@ void CGameCharacter::ShowFloatingMessage(const StringW& text, const Color4& colo
                                          CPlateTile* iconAfter, float scale, float lifetime) {
   if (m_pFloatingMessages)
     m_pFloatingMessages->AddAtOwner(text, colour, stack, iconBefore, iconAfter, scale, lifetime, 0);
+}
+
 const CSGSpatialBlock* CGameCharacter::FindSpatialBlock() const {
   m_pSpatialOf = GetSceneNode();
   m_pSpatialBlock = GetSpatial();

@@ -24,7 +24,7 @@ TEST_F(DamageTest, ScriptQueriesAnswerTheirWordInAnyCase) {
   c.m_Gear.GiveItem(token, false);
   c.m_Gear.GiveItem(token, false);
   ASSERT_EQ(c.m_Gear.CountItemsWithDef(token), 2u);
-  c.m_bDiscovered = 1;
+  c.m_Look.m_bDiscovered = 1;
   struct SCase {
     TArray<String> parts;
     i32 answer;

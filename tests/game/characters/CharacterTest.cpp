@@ -58,11 +58,11 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_EQ(c.m_Vitals.m_fShieldMaxPierce, 1.0f);
     EXPECT_EQ(c.m_bAmbushable, 1);
     EXPECT_EQ(c.m_Vitals.m_uHealFlags, 1);
-    EXPECT_EQ(c.m_cHitFlash, (Color4{1, 1, 1, 1}));
-    EXPECT_EQ(c.m_cAlertColor, (Color4{0, 0, 0, 0}));
-    EXPECT_EQ(c.m_fHighlightShown, 1.0f);
-    EXPECT_FLOAT_EQ(c.m_fThreatPulseSpeed, 0.17452778f);
-    EXPECT_EQ(c.m_fThreatPulseSpeed, 3.1415f * 10.0f / 180.0f);
+    EXPECT_EQ(c.m_Look.m_cHitFlash, (Color4{1, 1, 1, 1}));
+    EXPECT_EQ(c.m_Look.m_cAlertColor, (Color4{0, 0, 0, 0}));
+    EXPECT_EQ(c.m_Look.m_fHighlightShown, 1.0f);
+    EXPECT_FLOAT_EQ(c.m_Look.m_fThreatPulseSpeed, 0.17452778f);
+    EXPECT_EQ(c.m_Look.m_fThreatPulseSpeed, 3.1415f * 10.0f / 180.0f);
     EXPECT_EQ(c.m_vAimOffset, (Vec3{0, 0, 1}));
     EXPECT_EQ(c.m_Gear.m_iCurrentWeapon, -1);
     for (float timer : c.m_Vitals.m_afAfflictionTimers) EXPECT_EQ(timer, 0.0f);

@@ -300,11 +300,11 @@ TEST_F(DamageTest, AHitTheCharacterSurvivesFlashesStaggersAndIsHeard) {
   for (const SCase& t : cases) {
     c.m_Vitals.m_fHealth = t.health;
     c.m_Vitals.ReactToHit();
-    EXPECT_NEAR(c.m_cHitFlash.a, t.flash.a, 1e-6f);
-    EXPECT_NEAR(c.m_cHitFlash.r, t.flash.r, 1e-6f);
-    EXPECT_NEAR(c.m_cHitFlash.g, t.flash.g, 1e-6f);
-    EXPECT_NEAR(c.m_cHitFlash.b, t.flash.b, 1e-6f);
-    EXPECT_EQ(c.m_fHitFlashTime, 0.75f);
+    EXPECT_NEAR(c.m_Look.m_cHitFlash.a, t.flash.a, 1e-6f);
+    EXPECT_NEAR(c.m_Look.m_cHitFlash.r, t.flash.r, 1e-6f);
+    EXPECT_NEAR(c.m_Look.m_cHitFlash.g, t.flash.g, 1e-6f);
+    EXPECT_NEAR(c.m_Look.m_cHitFlash.b, t.flash.b, 1e-6f);
+    EXPECT_EQ(c.m_Look.m_fHitFlashTime, 0.75f);
   }
   // The direction code is drawn: 2 is the hit from behind.
   c.m_Vitals.m_fHealth = 100;
@@ -400,7 +400,7 @@ TEST_F(DamageTest, DeathLeavesTheCellAndQueriesAndWaitsWithTheKindDsLoot) {
     c.m_Gear.GiveItem(m_App.Node("/game.item.token"), true);
     ASSERT_EQ(c.m_Gear.GetItems().GetCount(), 1u);
     c.m_bKindD = kindD ? 1 : 0;
-    c.m_fDeadFade = c.m_Vitals.m_fDeadTime = 0.5f;
+    c.m_Look.m_fDeadFade = c.m_Vitals.m_fDeadTime = 0.5f;
     c.m_Vitals.OnAffliction(3, 0);
     c.m_Vitals.Die(false);
     EXPECT_EQ(cell->m_Character.Get(), nullptr);
@@ -408,7 +408,7 @@ TEST_F(DamageTest, DeathLeavesTheCellAndQueriesAndWaitsWithTheKindDsLoot) {
     EXPECT_NE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled, 0u);
     EXPECT_EQ(c.m_Gear.m_fLootDropDelay, kindD ? 1.6f : 0.0f);
     EXPECT_EQ(c.m_Gear.GetItems().GetCount(), kindD ? 1u : 0u);
-    EXPECT_EQ(c.m_fDeadFade, 0.0f);
+    EXPECT_EQ(c.m_Look.m_fDeadFade, 0.0f);
     EXPECT_EQ(c.m_Vitals.m_fDeadTime, 0.0f);
     for (const TSmartPtr<CRefObject>& effect : c.m_Vitals.m_pAfflictFx) EXPECT_EQ(effect.Get(), nullptr);
   }

@@ -365,7 +365,7 @@ TEST_F(DrawTest, TheFocusHighlightTakesTheOwnerColourAndOthersStayTransparent) {
   m_World->SetFocusObject(&cloaked);
   cloaked.m_fCloakShown = 0.9f;
   cloaked.m_Vitals.SetStatusTimer(1, std::asin(0.5f) / 4.0f);
-  Pass(cloaked, CGameCharacter::kPassHighlight);
+  Pass(cloaked, CCharacterLook::kPassHighlight);
   ASSERT_FALSE(m_Log.empty());
   ExpectColour(m_Log[0].m_Env.m_HighlightColour, kWhite, "shimmer");
 }
@@ -488,7 +488,7 @@ TEST_F(DrawTest, TheHighlightShimmersUnderACloakAndBlinksWhileProtected) {
     CSetupCharacter& c = MakeAt({}, t.player);
     c.m_fCloakShown = t.cloak;
     c.m_Vitals.SetStatusTimer(t.status, t.time);
-    Pass(c, CGameCharacter::kPassHighlight);
+    Pass(c, CCharacterLook::kPassHighlight);
     if (t.alpha <= 0.0f) {
       EXPECT_EQ(Whats(m_Log), "") << t.what;
       EXPECT_EQ(c.m_Look.m_fHighlightShown, 0.0f) << t.what;
@@ -505,7 +505,7 @@ TEST_F(DrawTest, TheHighlightShimmersUnderACloakAndBlinksWhileProtected) {
 TEST_F(DrawTest, FreezingTintsInIceAndADyingBodyFadesItsHighlight) {
   CSetupCharacter& c = MakeAt({});
   c.m_Vitals.SetAfflictionTimer(4, 1.0f);
-  Pass(c, CGameCharacter::kPassHighlight);
+  Pass(c, CCharacterLook::kPassHighlight);
   ASSERT_FALSE(m_Log.empty());
   ExpectColour(m_Log[0].m_Tint, Color4{1, 0.5f, 1, 1}, "ice");
   ExpectColour(m_Context.m_Tint, kWhite, "after");

@@ -264,21 +264,21 @@ TEST_F(UpdateTest, ThreatGlowFollowsCombatAndHealth) {
   c.m_Vitals.m_fMaxHealth = 100.0f;
   c.m_Vitals.m_fHealth = 100.0f;
   SCharacterTick tick;
-  for (u32 i = 0; i < 2; ++i) c.UpdateFeedback(kUpdateStep, tick);
-  EXPECT_EQ(c.m_fThreatLevel, 1.0f) << "0.5 s without AI";
-  EXPECT_TRUE(c.m_bThreatGlow);
-  EXPECT_GE(c.m_fThreatGlow, 0.9f - 1e-6f);
+  for (u32 i = 0; i < 2; ++i) c.m_Look.UpdateFeedback(kUpdateStep, tick);
+  EXPECT_EQ(c.m_Look.m_fThreatLevel, 1.0f) << "0.5 s without AI";
+  EXPECT_TRUE(c.m_Look.m_bThreatGlow);
+  EXPECT_GE(c.m_Look.m_fThreatGlow, 0.9f - 1e-6f);
   c.m_Vitals.m_fHealth = 25.0f;
-  c.UpdateFeedback(kUpdateStep, tick);
-  EXPECT_NEAR(c.m_fThreatPulseSpeed, 5.235833f + 10.471667f * 0.75f, 1e-4f);
-  c.UpdateFeedback(kUpdateStep, tick);
-  EXPECT_GE(c.m_fThreatGlow, 0.225f - 1e-6f);
-  EXPECT_LE(c.m_fThreatGlow, 0.325f + 1e-6f);
+  c.m_Look.UpdateFeedback(kUpdateStep, tick);
+  EXPECT_NEAR(c.m_Look.m_fThreatPulseSpeed, 5.235833f + 10.471667f * 0.75f, 1e-4f);
+  c.m_Look.UpdateFeedback(kUpdateStep, tick);
+  EXPECT_GE(c.m_Look.m_fThreatGlow, 0.225f - 1e-6f);
+  EXPECT_LE(c.m_Look.m_fThreatGlow, 0.325f + 1e-6f);
 
   c.m_Vitals.m_fMaxHealth = 0.0f;
-  c.UpdateFeedback(kUpdateStep, tick);
-  EXPECT_FALSE(c.m_bThreatGlow);
-  EXPECT_EQ(c.m_fThreatLevel, 0.0f);
+  c.m_Look.UpdateFeedback(kUpdateStep, tick);
+  EXPECT_FALSE(c.m_Look.m_bThreatGlow);
+  EXPECT_EQ(c.m_Look.m_fThreatLevel, 0.0f);
 }
 
 TEST_F(UpdateTest, HitFlashLastsThreeSteps) {
