@@ -100,7 +100,7 @@ void CGameCharacter::Cull(CSGCamera* camera, CSGCullContext* context) {
   }
   CGameWorld* world = GetGameWorld();
   if (world && world->m_bActivitySwitch && !player) {
-    const Vec3 offset = GetSightPoint() - world->m_vFocusPoint;
+    const Vec3 offset = m_Motion.GetSightPoint() - world->m_vFocusPoint;
     if (Dot(offset, offset) < kDiscoverRangeSq) {
       m_bDiscovered = 1;
     } else if (!m_bDiscovered) {
@@ -113,7 +113,7 @@ void CGameCharacter::Cull(CSGCamera* camera, CSGCullContext* context) {
     return;
   }
   if (pass & kPassMain) {
-    if (!IsSubmerged()) {
+    if (!m_Motion.IsSubmerged()) {
       const Color4 saved = context->m_Tint;
       if (m_bThreatGlow) context->m_Tint = GlowTint(glow, m_fThreatHealth);
       if (m_pPuppet) m_pPuppet->Cull(camera, context);

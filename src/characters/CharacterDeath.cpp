@@ -51,7 +51,7 @@ void CGameCharacter::Die(bool gib) {
   for (TSmartPtr<CRefObject>& effect : m_pAfflictFx) effect.Reset();
   PlayDeathEffect(position);
   if (world) {
-    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_uGridCell);
+    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_Motion.m_uGridCell);
     if (cell && cell->m_Character.Get() == this) cell->m_Character.Reset();
   }
   // Queries skip the body from now on.

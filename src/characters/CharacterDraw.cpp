@@ -20,21 +20,9 @@ u32 CGameCharacter::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& p
   return result;
 }
 
-void CGameCharacter::ApplyContactPush() {
-  if (!m_bContactPushPending) return;
-  if (CSGSpatialBlock* spatial = GetSpatial()) {
-    Matrix43 transform = spatial->m_Local.m_Transform;
-    transform.Translation() = transform.Translation() + m_vContactPush;
-    spatial->SetLocalTransform(transform);
-  }
-  m_vContactPush = Vec3{};
-  UpdateTransform(nullptr, 0);
-  m_bContactPushPending = 0;
-}
-
 void CGameCharacter::PreRender() {
   if (m_bDormant) return;
-  ApplyContactPush();
+  m_Motion.ApplyContactPush();
   if (m_pShieldVisual) m_pShieldVisual->UpdatePlacement(m_pPuppet.Get());
   if (CGameWeapon* weapon = GetCurrentWeapon()) weapon->FollowOwner();
   for (const TSmartPtr<CGameEquipment>& equipment : m_aEquipment) {

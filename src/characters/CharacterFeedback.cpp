@@ -96,7 +96,8 @@ void CGameCharacter::UpdateFeedback(float dt, const SCharacterTick& tick) {
     // do nothing: their lines are left unread.
     if (m_bIdleSoundSet) m_IdleSound.PlayAt(&position, -1.0f, 0.0f, 1.0f);
     u32 slot = kMotionIdle;
-    if (m_fSubmergeTimer < m_fSubmergeDur) slot = m_fMoveAmount <= 0.0f ? kMotionSubIdle : kMotionSubMove;
+    if (m_Motion.m_fSubmergeTimer < m_Motion.m_fSubmergeDur)
+      slot = m_Motion.m_fMoveAmount <= 0.0f ? kMotionSubIdle : kMotionSubMove;
     if (m_uMotionFxBound >> slot & 1u) {
       m_aMotionFx[slot].KeepPlaying(this, position);
       m_uMotionFxTicked |= 1u << slot;

@@ -36,9 +36,9 @@ bool CGameCharacter::AddShield(float amount) {
 }
 
 void CGameCharacter::FullRestore() {
-  m_bCrouched = 0;
+  m_Motion.m_bCrouched = 0;
   m_bWasCrouched = 0;
-  m_fAttackDelay = 0.0f;
+  m_Motion.m_fAttackDelay = 0.0f;
   if (m_pPuppet) m_pPuppet->Revive();
   if (m_fMaxHealth - m_fHealth > kEpsilon) m_fHealth = m_fMaxHealth;
   m_fHealTime = m_fHealRate = 0.0f;

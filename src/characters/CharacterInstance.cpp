@@ -73,14 +73,14 @@ void CGameCharacter::ApplyScripts(const CWorldLocator& locator) {
   if (scripts.IsValid() && !setName.IsEmpty()) scripts = scripts.Resolve(CDBURL(setName.GetCStr()));
   m_Scripts.Start(world, scripts.IsValid() ? scripts : CDBNodePtr(), this);
   for (u32 i = 0; i < kHookCount; ++i) m_aHookScripts[i] = m_Scripts.FindScript(kHookNames[i]);
-  m_bHasOnEnter = m_Scripts.HasScript("OnEnter") ? 1 : 0;
-  m_bHasOnLeave = m_Scripts.HasScript("OnLeave") ? 1 : 0;
+  m_Motion.m_bHasOnEnter = m_Scripts.HasScript("OnEnter") ? 1 : 0;
+  m_Motion.m_bHasOnLeave = m_Scripts.HasScript("OnLeave") ? 1 : 0;
   if (m_pAI) m_pAI->Setup(const_cast<CWorldLocator&>(locator));
   const CDBNodePtr bounty = CDBNode::GetLinkByURL(locator.m_Def, CDBURL("bounty"), CDBNodePtr());
   m_iBounty = static_cast<i32>(static_cast<u32>(CDBNode::GetIntByURL(bounty, CDBURL("i"), 0)));
   const Vec3& position = GetPosition();
-  m_uGridCell = CWorldGrid::KeyFromPoint(position.x, position.z);
-  m_bCellEntered = 0;
+  m_Motion.m_uGridCell = CWorldGrid::KeyFromPoint(position.x, position.z);
+  m_Motion.m_bCellEntered = 0;
   const String& task = InstanceText(locator.m_Def, "task");
   if (!task.IsEmpty() && m_pPuppet) m_pPuppet->PlayAction(task.GetCStr());
   m_fDeadTime = 0.0f;
@@ -97,20 +97,20 @@ void CGameCharacter::ApplyScripts(const CWorldLocator& locator) {
 void CGameCharacter::SetTransform(const Matrix43& transform) {
   if (m_pPuppet) m_pPuppet->SetTransform(transform);
   if (m_pShieldVisual) m_pShieldVisual->SetTransform(transform);
-  m_vVelocity = Vec3{};
-  m_vContactPush = Vec3{};
-  m_bContactPushPending = 0;
-  m_vPrevPosition = transform.rows[3];
+  m_Motion.m_vVelocity = Vec3{};
+  m_Motion.m_vContactPush = Vec3{};
+  m_Motion.m_bContactPushPending = 0;
+  m_Motion.m_vPrevPosition = transform.rows[3];
   for (CPhysicsNode* node : {m_pBodyNode, m_pHitNode}) {
     if (node) node->Reinsert(transform);
   }
-  m_fAimTime = 0.0f;
-  m_vFacing = transform.rows[2];
+  m_Motion.m_fAimTime = 0.0f;
+  m_Motion.m_vFacing = transform.rows[2];
 }
 
 void CGameCharacter::OnDestroy() {
   if (CGameWorld* world = GetGameWorld()) {
-    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_uGridCell);
+    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_Motion.m_uGridCell);
     if (cell && cell->m_Character.Get() == this) cell->m_Character.Reset();
   }
   m_pPuppet.Reset();

@@ -55,7 +55,7 @@ bool CGameCharacter::ApplyOutfitModel(const CDBNodePtr& node) {
   FindSpatialBlock();
   m_pPuppet->SetTransform(kept);
   ReadStats();
-  NoteSightPoint();
+  m_Motion.NoteSightPoint();
   // Taken again, they attach to the new model.
   for (const TSmartPtr<CGameEquipment>& equipment : m_aEquipment) {
     if (equipment) equipment->SetOwner(this);

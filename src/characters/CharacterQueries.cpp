@@ -18,7 +18,7 @@ const CSGSpatialBlock* CGameCharacter::FindSpatialBlock() const {
 
 bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }
 
-bool CGameCharacter::IsAiming() const { return m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
+bool CGameCharacter::IsAiming() const { return m_Motion.m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
 
 void CGameCharacter::ReadBaseStats(SCharacterModifiers& record) const {
   record.m_fMaxHealth = CDBNode::GetRealByURL(m_Def, CDBURL("max_health"), 100.0f);
@@ -31,7 +31,7 @@ void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* o
   guard.m_pCharacter = KindCast<CGameCharacter>(object);
   guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
   if (!guard.m_pCharacter) return;
-  const SCollisionNodeState state = guard.m_pCharacter->DisableCollisionNodes();
+  const SCollisionNodeState state = guard.m_pCharacter->m_Motion.DisableCollisionNodes();
   for (u32 i = 0; i < 2; ++i) guard.m_abHidden[i] = state.m_abWasClear[i];
 }
 
@@ -39,7 +39,7 @@ void CGameCharacter::PopAttachmentFlag(SAttachmentGuard& guard) {
   if (!guard.m_pCharacter) return;
   SCollisionNodeState state;
   for (u32 i = 0; i < 2; ++i) state.m_abWasClear[i] = guard.m_abHidden[i];
-  guard.m_pCharacter->EnableCollisionNodes(&state);
+  guard.m_pCharacter->m_Motion.EnableCollisionNodes(&state);
   guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
 }
 

@@ -41,11 +41,11 @@ i32 CGameCharacter::OnScriptQuery(const TArray<String>& parts) {
 }
 
 i32 CGameCharacter::AnswerIsQuery(const String& word) const {
-  if (Is(word, "IsSneaking")) return m_bCrouched;
+  if (Is(word, "IsSneaking")) return m_Motion.m_bCrouched;
   if (Is(word, "IsDead")) return IsDead() ? 1 : 0;
   if (Is(word, "IsAiming")) return m_pPuppet && IsAiming() ? 1 : 0;
   if (Is(word, "IsReloading")) return IsReloading() ? 1 : 0;
-  if (Is(word, "IsWalking")) return m_fMoveAmount > 0.0f ? 1 : 0;
+  if (Is(word, "IsWalking")) return m_Motion.m_fMoveAmount > 0.0f ? 1 : 0;
   if (Is(word, "IsDiscovered")) return m_bDiscovered;
   // Fully cloaked and faded out of sight.
   if (Is(word, "IsInvisible")) return m_fCloak == 1.0f && GetTimerFraction() < kEpsilon ? 1 : 0;

@@ -139,9 +139,9 @@ bool CGameCharacter::InitFromDef() {
   // again rather than compared by the node's address.
   FindSpatialBlock();
   ReadStats();
-  m_fSubmergeDur = Real(m_Def, "submerge_dur", 0.0f);
-  m_fSubmergeCooldown = Real(m_Def, "submerge_cd", 0.0f);
-  m_fSubmergeTimer = m_fSubmergeDur + m_fSubmergeCooldown;
+  m_Motion.m_fSubmergeDur = Real(m_Def, "submerge_dur", 0.0f);
+  m_Motion.m_fSubmergeCooldown = Real(m_Def, "submerge_cd", 0.0f);
+  m_Motion.m_fSubmergeTimer = m_Motion.m_fSubmergeDur + m_Motion.m_fSubmergeCooldown;
   m_bLimitedHud = Bool(m_Def, "limited_hud", false);
   ReadSizes();
   if (!MakeBodies()) return false;
@@ -174,7 +174,7 @@ bool CGameCharacter::InitFromDef() {
     noise->m_fDecayFactor = 2.0f;
     noise->m_fDecayRate = 0.1f;
   }
-  m_fAimTime = 0.0f;
+  m_Motion.m_fAimTime = 0.0f;
   m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
   // A new block may take a freed block's address: its tint is written afresh.
   m_pTintBlock = nullptr;
@@ -197,40 +197,40 @@ bool CGameCharacter::InitFromDef() {
 }
 
 void CGameCharacter::ReadSizes() {
-  m_fColRadius = 0.35f;
-  m_fColHeight = 1.5f;
-  m_fColStep = 0.3f;
-  m_fHitRadius = 0.6f;
-  m_fHitHeight = 1.9f;
-  m_fHitHeightCrouch = 0.9f;
+  m_Motion.m_fColRadius = 0.35f;
+  m_Motion.m_fColHeight = 1.5f;
+  m_Motion.m_fColStep = 0.3f;
+  m_Motion.m_fHitRadius = 0.6f;
+  m_Motion.m_fHitHeight = 1.9f;
+  m_Motion.m_fHitHeightCrouch = 0.9f;
   m_bBigDude = Bool(m_Def, "big_dude", false);
   m_bDeadFade = Bool(m_Def, "dead_fade", true);
-  m_fFixedEyes = Real(m_Def, "fixed_eyes", -10.0f);
-  m_fHitRadius = Real(m_Def, "hit_radius", m_fHitRadius);
-  m_fHitHeight = Real(m_Def, "hit_height", m_fHitHeight);
-  m_fHitHeightCrouch = Real(m_Def, "hit_height_crouch", m_fHitHeightCrouch);
-  m_fColRadius = Real(m_Def, "col_radius", m_fColRadius);
-  m_fColStep = Real(m_Def, "col_step", m_fColStep);
-  m_fColHeight = Real(m_Def, "col_height", m_fColHeight + m_fColStep) - m_fColStep;
-  NoteSightPoint();
+  m_Motion.m_fFixedEyes = Real(m_Def, "fixed_eyes", -10.0f);
+  m_Motion.m_fHitRadius = Real(m_Def, "hit_radius", m_Motion.m_fHitRadius);
+  m_Motion.m_fHitHeight = Real(m_Def, "hit_height", m_Motion.m_fHitHeight);
+  m_Motion.m_fHitHeightCrouch = Real(m_Def, "hit_height_crouch", m_Motion.m_fHitHeightCrouch);
+  m_Motion.m_fColRadius = Real(m_Def, "col_radius", m_Motion.m_fColRadius);
+  m_Motion.m_fColStep = Real(m_Def, "col_step", m_Motion.m_fColStep);
+  m_Motion.m_fColHeight = Real(m_Def, "col_height", m_Motion.m_fColHeight + m_Motion.m_fColStep) - m_Motion.m_fColStep;
+  m_Motion.NoteSightPoint();
 }
 
 bool CGameCharacter::MakeBodies() {
   CGameWorld* world = GetGameWorld();
   CCollisionWorld* collision = world ? world->GetCollisionWorld() : nullptr;
-  const float h = m_fColHeight;
-  CPhysicsCapsule* body = new (std::nothrow) CPhysicsCapsule(m_fColRadius, h * 0.5f - m_fColRadius);
+  const float h = m_Motion.m_fColHeight;
+  CPhysicsCapsule* body = new (std::nothrow) CPhysicsCapsule(m_Motion.m_fColRadius, h * 0.5f - m_Motion.m_fColRadius);
   if (!body) return false;
-  Place(body, RaisedBy(m_fColStep + h * 0.5f), collision, this);
+  Place(body, RaisedBy(m_Motion.m_fColStep + h * 0.5f), collision, this);
   body->m_uFlags |= CPhysicsNode::kFlagTestGround | CPhysicsNode::kFlagTestWalls;
   m_pBodyNode = body;
 
-  CPhysicsCylinder* hit = new (std::nothrow) CPhysicsCylinder(m_fHitRadius, m_fHitHeight * 0.5f);
+  CPhysicsCylinder* hit = new (std::nothrow) CPhysicsCylinder(m_Motion.m_fHitRadius, m_Motion.m_fHitHeight * 0.5f);
   if (!hit) {
     EndBodies();
     return false;
   }
-  Place(hit, RaisedBy(m_fHitHeight * 0.5f), collision, this);
+  Place(hit, RaisedBy(m_Motion.m_fHitHeight * 0.5f), collision, this);
   hit->m_uFlags &= ~(CPhysicsNode::kFlagTestGround | CPhysicsNode::kFlagTestWalls | CPhysicsNode::kFlagTestNodes);
   hit->m_uCollisionMask = 6;
   m_pHitNode = hit;

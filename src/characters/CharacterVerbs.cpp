@@ -45,7 +45,7 @@ i32 Action(CGameCharacter& c, const SVerbArgs& args) {
   }
   if (IsWord(args.first, "reload")) c.StartReload();
   // Unlike other flags, a missing number means standing up.
-  if (IsWord(args.first, "sneak")) c.SetCrouch(ReadArgInteger(args.second) != 0);
+  if (IsWord(args.first, "sneak")) c.m_Motion.SetCrouch(ReadArgInteger(args.second) != 0);
   return 0;
 }
 
@@ -62,7 +62,7 @@ i32 PatrolOneWay(CGameCharacter& c, const SVerbArgs& args) {
 }
 
 i32 Flank(CGameCharacter& c, const SVerbArgs& args) {
-  c.m_bAmbushable = ReadArgFlag(args.first) ? 1 : 0;
+  c.m_Motion.m_bAmbushable = ReadArgFlag(args.first) ? 1 : 0;
   return 1;
 }
 
@@ -186,12 +186,12 @@ i32 Invisible(CGameCharacter& c, const SVerbArgs&) {
 }
 
 i32 Submerge(CGameCharacter& c, const SVerbArgs&) {
-  c.RequestSubmerge(true);
+  c.m_Motion.RequestSubmerge(true);
   return 1;
 }
 
 i32 Emerge(CGameCharacter& c, const SVerbArgs&) {
-  c.RequestSubmerge(false);
+  c.m_Motion.RequestSubmerge(false);
   return 1;
 }
 

@@ -1,5 +1,6 @@
 // The character object: its records, construction, destruction, its kind's
-// registration and the local-player test.
+// registration, the local-player test, its faction as others see it and
+// its relations.
 
 #include "characters/GameCharacter.h"
 
@@ -8,6 +9,7 @@
 #include "database/DBFactory.h"
 #include "database/DBManager.h"
 #include "database/ObjectRegistry.h"
+#include "effects/GameEffects.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
@@ -15,6 +17,23 @@
 #include "shaders/ASInstanceEnv.h"
 
 namespace vost {
+
+namespace {
+
+bool Wears(float disguise) { return disguise > CGameCharacter::kEpsilon; }
+
+/// The faction this character acts as: "Insane" while insanity runs.
+i32 OwnFaction(const CGameCharacter& character) {
+  return character.IsAfflicted(CGameCharacter::kAfflictionInsane) ? 6 : character.GetFaction();
+}
+
+i32 TableRelation(const CGameCharacter& self, const CGameCharacter& other) {
+  const CGameWorld* world = self.GetGameWorld();
+  const i32 shown = other.GetApparentFaction(self.GetFaction());
+  return world ? world->GetFactionRelation(OwnFaction(self), shown) : kRelationHostile;
+}
+
+}  // namespace
 
 // Stored in reading order: the bytes 67 6D 43 48.
 VOST_DEFINE_RTTI(CGameCharacter, "CGameCharacter", CWorldActor);
@@ -52,12 +71,12 @@ CGameCharacter::~CGameCharacter() {
   m_Spawner.m_SpawnType.Reset();
   m_Spawner.m_Owner.Reset();
   m_pCheckpoint.Reset();
-  m_FireRequest.m_pAimTarget.Reset();
+  m_Motion.m_FireRequest.m_pAimTarget.Reset();
   m_NoiseRightFoot.Leave();
   m_NoiseLeftFoot.Leave();
   m_pTouchObject.Reset();
   m_pTouchItem.Reset();
-  m_aZones.Clear();
+  m_Motion.m_aZones.Clear();
   for (u32 i = kHookCount; i-- > 0;) m_aHookScripts[i].Reset();
   m_Scripts.Clear();
   m_aItems.Clear();
@@ -92,6 +111,45 @@ CGameWorld* CGameCharacter::CastGameWorld() const {
   m_pGameWorld = KindCast<CGameWorld>(m_pWorld);
   m_pLocalPlayerOf = m_pGameWorld ? &m_pGameWorld->m_LocalPlayer : nullptr;
   return m_pGameWorld;
+}
+
+void CGameCharacter::NoteSightFacts() const {
+  if (CGameWorld* world = GetGameWorld()) world->m_SightGrid.NoteFacts(*this);
+}
+
+i32 CGameCharacter::GetApparentFaction(i32 viewerFaction) const {
+  if (IsAfflicted(kAfflictionInsane)) return 6;
+  if (m_iFaction != viewerFaction) {
+    if (Wears(m_Modifiers.m_fDisguiseBandit)) return 2;
+    if (Wears(m_Modifiers.m_fDisguiseGraywater)) return 3;
+  }
+  if (viewerFaction == 5 && Wears(m_Modifiers.m_fDisguiseCritter)) return 5;
+  return m_iFaction;
+}
+
+i32 CGameCharacter::GetRelationTo(const CGameCharacter* other, float* level) const {
+  if (level) *level = 0.0f;
+  if (!other) return kRelationNone;
+  if (m_pAI) return m_pAI->GetAwareness(const_cast<CGameCharacter*>(other), level);
+  return TableRelation(*this, *other);
+}
+
+bool CGameCharacter::CanDamage(const CGameCharacter* other) const {
+  if (!other) return false;
+  if (m_pAI) return m_pAI->IsHostile(const_cast<CGameCharacter*>(other));
+  return TableRelation(*this, *other) == kRelationHostile;
+}
+
+void SCharacterFx::Play(CGameCharacter* owner, const Vec3& position) const {
+  if (!m_bUsed) return;
+  if (m_Sound.IsActive()) {
+    // Played once: the handle's own state does not change the slot.
+    const_cast<CSoundHandle&>(m_Sound).PlayAt(&position, -1.0f, 1.0f, 1.0f);
+    return;
+  }
+  CGameWorld* world = owner ? owner->GetGameWorld() : nullptr;
+  if (!world || !world->m_spEffects || !m_FxNode) return;
+  world->m_spEffects->PlayFX(m_FxNode, position, owner->GetForward(), owner, nullptr, nullptr);
 }
 
 }  // namespace vost
