@@ -124,10 +124,10 @@ i32 Ceiling(const TArray<String>& parts, i32 carried) {
 }
 
 void SetState(CGameCharacter& c, u8 bits) {
-  c.m_bCrouched = bits & 1;
+  c.m_Motion.m_bCrouched = bits & 1;
   c.m_Look.m_bDiscovered = (bits >> 1) & 1;
-  c.m_bAiming = (bits >> 2) & 1;
-  c.m_fMoveAmount = (bits & 8) ? 0.5f : 0.0f;
+  c.m_Motion.m_bAiming = (bits >> 2) & 1;
+  c.m_Motion.m_fMoveAmount = (bits & 8) ? 0.5f : 0.0f;
   c.m_fCloak = (bits & 16) ? 1.0f : 0.0f;
   c.m_fCloakShown = (bits & 32) ? 1.0f : 0.0f;
   if (bits & 64) c.m_pAI = new CAIController(&c);

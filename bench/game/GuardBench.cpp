@@ -124,7 +124,7 @@ class CGuardPopulation {
     CGameCharacter* player = world.m_LocalPlayer.Get();
     if (!player) return;
     player->m_Vitals.m_bImmortal = 1;
-    player->StopMove();
+    player->m_Motion.StopMove();
     // The floor's own creatures leave once, for good.
     for (CGameCharacter* creature : Creatures(world)) {
       TSmartPtr<CWorldObject> object(creature);

@@ -56,7 +56,7 @@ float VisibleEnemyGain(const CGameCharacter* enemy, const CGameCharacter* self) 
       // A ground direction: heights count for a hundredth.
       const Vec3 ground{toSelf.x, toSelf.y * 0.01f, toSelf.z};
       const Vec3 n = ground * FastRSqrt(ground.LengthSquared());
-      const Vec3 aim = enemy->GetAimDir();
+      const Vec3 aim = enemy->m_Motion.GetAimDir();
       gain += std::clamp(1.6f * (aim.x * n.x + aim.z * n.z), 0.0f, 1.0f);
     }
   }

@@ -65,7 +65,7 @@ class CHostilityOfLook {
 /// The facing as a ground direction; false, leaving the flag set, when it
 /// has none.
 bool RefreshViewDir(CAIController& ai) {
-  const Vec3& facing = ai.m_pCharacter->m_vFacing;
+  const Vec3& facing = ai.m_pCharacter->m_Motion.m_vFacing;
   const Vec3 ground{facing.x, facing.y * kSightVerticalWeight, facing.z};
   const float lengthSq = ground.LengthSquared();
   if (lengthSq <= kEpsilon) return false;
@@ -86,7 +86,7 @@ bool InViewCone(CAIController& ai, const Vec3& d, float dSq, float& dot) {
 /// found once for all it sees.
 bool SeesInRange(CAIController& ai, const Vec3& eyes, const Vec3& point, const Vec3& d, float dSq) {
   float dot = 0.0f;
-  return InViewCone(ai, d, dSq, dot) && ai.m_pCharacter->HasLineOfSightFrom(eyes, point, dSq);
+  return InViewCone(ai, d, dSq, dot) && ai.m_pCharacter->m_Motion.HasLineOfSightFrom(eyes, point, dSq);
 }
 
 bool CanLook(CAIController& ai) { return ai.m_pCharacter && ai.GetViewRange() > 0.0f && ai.GetViewCos() < 1.0f; }
@@ -103,7 +103,7 @@ float CAIController::GetViewRange() { return IsBlinded(m_pCharacter) ? 0.0f : m_
 bool CAIController::CanSeePoint(const Vec3& point) {
   if (!CanLook(*this)) return false;
   if (m_bViewDirDirty && !RefreshViewDir(*this)) return false;
-  const Vec3 eyes = m_pCharacter->GetEyePos();
+  const Vec3 eyes = m_pCharacter->m_Motion.GetEyePos();
   const float range = GetViewRange();
   const Vec3 d = point - eyes;
   const float dSq = d.LengthSquared();
@@ -154,7 +154,7 @@ void CAIController::Look(float dt) {
 
   CGameWorld* world = m_pCharacter->GetGameWorld();
   if (!world) return;
-  const Vec3 eyes = m_pCharacter->GetEyePos();
+  const Vec3 eyes = m_pCharacter->m_Motion.GetEyePos();
   const float range = GetViewRange();
   const float rangeSq = range * range;
   // The characters in view, in the active list's order: seeing adds and
@@ -241,20 +241,20 @@ void CAIController::SeeCharacter(CGameCharacter* character, float dt, float dist
 void CAIController::SeeEnemy(CGameCharacter& other, float dt, float distanceSq, float dot) {
   if (other.IsDead()) return;
   CGameCharacter* const character = &other;
-  const float visibility = m_pCharacter->GetVisibilityOf(character);
+  const float visibility = m_pCharacter->m_Motion.GetVisibilityOf(character);
   if (visibility <= kEpsilon) return;
   const float range = GetViewRange();
   const float strength = std::clamp(dot, 0.25f, 1.0f) * visibility * (1.0f - distanceSq / (range * range));
   if (strength > 0.0f && character->GetApparentFaction(m_pCharacter->GetFaction()) != character->GetFaction()) {
     // A disguise gives itself away by aiming, crouching and running.
     float k = character->IsAiming() ? 4.75f : 0.75f;
-    if (character->m_bCrouched) k += 1.5f;
-    const float move = character->GetMoveAmount();
+    if (character->m_Motion.m_bCrouched) k += 1.5f;
+    const float move = character->m_Motion.GetMoveAmount();
     if (move > 0.5f) k *= 2.0f * move + 2.0f;
     AddSuspicion(character, strength * k, 0.0f);
   }
   if (IsHostile(character)) {
-    const Vec3 velocity = *character->GetFrameMove() * (dt <= kEpsilon ? 30.0f : 1.0f / dt);
+    const Vec3 velocity = *character->m_Motion.GetFrameMove() * (dt <= kEpsilon ? 30.0f : 1.0f / dt);
     AddStimulus(character, kStimulusContact, character->GetPosition(), velocity, true, strength);
   }
 }
@@ -273,7 +273,7 @@ void CAIController::SeeFriend(CGameCharacter& character, bool casualty, float dt
       return;
     }
   }
-  if (casualty && m_pCharacter->GetVisibilityOf(&character) <= kEpsilon) return;
+  if (casualty && m_pCharacter->m_Motion.GetVisibilityOf(&character) <= kEpsilon) return;
   KnowAlly(character, mayReport, entry, numbering);
   if (casualty) AddStimulus(&character, kStimulusCasualty, character.GetPosition(), Vec3{}, true, 0.2f * dt);
 }

@@ -83,7 +83,7 @@ void CAIController::Update(float dt) {
   if (UpdateAimHold(dt)) {
     m_bWantInvisible = 0;
     m_bAim = 1;
-    m_vAimAt = m_pCharacter->GetPosition() + m_pCharacter->GetAimOffset();
+    m_vAimAt = m_pCharacter->GetPosition() + m_pCharacter->m_Motion.GetAimOffset();
     m_bFire = 1;
     m_bMove = 0;
   }
@@ -122,8 +122,8 @@ void CAIController::UpdateHiding(float dt) {
   if (m_fInvisDuration > 0.0f && m_fInvisTimer <= 0.0f) {
     m_fInvisTimer = m_fInvisCooldown;
     m_pCharacter->m_Vitals.SetStatusEffect(CGameCharacter::kStatusInvisible, m_fInvisDuration);
-  } else if (m_pCharacter->CanSubmerge()) {
-    m_pCharacter->RequestSubmerge(true);
+  } else if (m_pCharacter->m_Motion.CanSubmerge()) {
+    m_pCharacter->m_Motion.RequestSubmerge(true);
   }
 }
 
@@ -132,31 +132,32 @@ void CAIController::ApplyRequests() {
   const CGamePuppet* puppet = character.m_pPuppet.Get();
   m_bTurning = 0;
   if (m_bHoldStill) {
-    character.StopAiming();
-    character.StopMove();
+    character.m_Motion.StopAiming();
+    character.m_Motion.StopMove();
     if (puppet && puppet->IsCrouched(true)) return;
     const CAIPerception* noticed = m_pNoticed.Get();
-    character.TakeCover(noticed ? noticed->m_vLastKnownPos - character.GetPosition() : -character.GetForward());
+    character.m_Motion.TakeCover(noticed ? noticed->m_vLastKnownPos - character.GetPosition()
+                                         : -character.GetForward());
     m_bTurning = puppet && !puppet->IsCrouched(true) ? 1 : 0;
     return;
   }
   if (m_bFace) {
-    character.SetFaceDir(m_vFaceDir);
+    character.m_Motion.SetFaceDir(m_vFaceDir);
   } else {
-    character.ClearFaceDir();
+    character.m_Motion.ClearFaceDir();
   }
   if (m_bMove) {
-    character.SetMoveInput(m_vMoveDir, m_fMoveSpeed);
+    character.m_Motion.SetMoveInput(m_vMoveDir, m_fMoveSpeed);
   } else {
-    character.StopMove();
+    character.m_Motion.StopMove();
   }
   if (!m_bAim) {
-    character.StopAiming();
+    character.m_Motion.StopAiming();
     return;
   }
-  character.AimAtPoint(m_vAimAt);
+  character.m_Motion.AimAtPoint(m_vAimAt);
   // A shot taken: the next one misses by a new amount.
-  if (m_bFire && character.TryFire(SShotRequest{})) m_Aim.PickAimOffset();
+  if (m_bFire && character.m_Motion.TryFire(SShotRequest{})) m_Aim.PickAimOffset();
 }
 
 void CAIController::UpdateTasks(float dt) {

@@ -43,7 +43,7 @@ void CSightGrid::NoteMoved(const CGameCharacter& character) {
     m_bSorted = false;
     return;
   }
-  KeepSightPoint(entry, character.SightPointAt(position));
+  KeepSightPoint(entry, character.m_Motion.SightPointAt(position));
 }
 
 void CSightGrid::KeepSightPoint(u32 entry, const Vec3& point) {
@@ -90,7 +90,8 @@ void CSightGrid::FindSeen(CGameWorld& world, const CSightBound& view, const Vec3
     for (CWorldObject* object = world.GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
       CGameCharacter* character = KindCast<CGameCharacter>(object);
       float distanceSq = 0.0f, dot = 0.0f;
-      if (character && SeesSightPoint(eyes, viewDir, viewCos, rangeSq, character->GetSightPoint(), distanceSq, dot))
+      if (character &&
+          SeesSightPoint(eyes, viewDir, viewCos, rangeSq, character->m_Motion.GetSightPoint(), distanceSq, dot))
         out.Append(SSeenCharacter{character, distanceSq, dot, character->GetFaction(), 1,
                                   character->IsDead() ? u8{1} : u8{0},
                                   character->m_Vitals.IsAnyAfflicted() ? u8{1} : u8{0}, kNoSightEntry});
@@ -240,7 +241,7 @@ void CSightGrid::Sort(CGameWorld& world) {
   for (u32 slot = m_Buckets.GetCount(); slot < padded; ++slot)
     m_aSightX[slot] = m_aSightY[slot] = m_aSightZ[slot] = 0.0f;
   for (u32 entry = 0; entry < m_aCharacters.GetCount(); ++entry)
-    KeepSightPoint(entry, m_aCharacters[entry]->GetSightPoint());
+    KeepSightPoint(entry, m_aCharacters[entry]->m_Motion.GetSightPoint());
   m_uListChanges = world.GetActiveListChanges();
   if (!sameList) m_uNumbering = NextNumbering();
   m_bSorted = true;

@@ -167,7 +167,7 @@ u32 CCharacterLook::UpdateTransformFrom(CSGCamera* camera, const CBoundVolume& p
 void CCharacterLook::PreRender() {
   CGameCharacter& c = m_Owner;
   if (c.m_bDormant) return;
-  c.ApplyContactPush();
+  c.m_Motion.ApplyContactPush();
   if (c.m_pShieldVisual) c.m_pShieldVisual->UpdatePlacement(c.m_pPuppet.Get());
   if (CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon()) weapon->FollowOwner();
   for (const TSmartPtr<CGameEquipment>& equipment : c.m_Gear.m_aEquipment) {
@@ -198,7 +198,7 @@ void CCharacterLook::Cull(CSGCamera* camera, CSGCullContext* context) {
   }
   CGameWorld* world = c.GetGameWorld();
   if (world && world->m_bActivitySwitch && !player) {
-    const Vec3 offset = c.GetSightPoint() - world->m_vFocusPoint;
+    const Vec3 offset = c.m_Motion.GetSightPoint() - world->m_vFocusPoint;
     if (Dot(offset, offset) < kDiscoverRangeSq) {
       m_bDiscovered = 1;
     } else if (!m_bDiscovered) {
@@ -211,7 +211,7 @@ void CCharacterLook::Cull(CSGCamera* camera, CSGCullContext* context) {
     return;
   }
   if (pass & kPassMain) {
-    if (!c.IsSubmerged()) {
+    if (!c.m_Motion.IsSubmerged()) {
       const Color4 saved = context->m_Tint;
       if (m_bThreatGlow) context->m_Tint = GlowTint(glow, m_fThreatHealth);
       if (c.m_pPuppet) c.m_pPuppet->Cull(camera, context);
@@ -331,7 +331,7 @@ void CCharacterLook::UpdateFeedback(float dt, const SCharacterTick& tick) {
     // do nothing: their lines are left unread.
     if (m_bIdleSoundSet) m_IdleSound.PlayAt(&position, -1.0f, 0.0f, 1.0f);
     u32 slot = kMotionIdle;
-    if (c.m_fSubmergeTimer < c.m_fSubmergeDur) slot = c.m_fMoveAmount <= 0.0f ? kMotionSubIdle : kMotionSubMove;
+    if (c.m_Motion.m_fSubmergeTimer < c.m_Motion.m_fSubmergeDur) slot = c.m_Motion.m_fMoveAmount <= 0.0f ? kMotionSubIdle : kMotionSubMove;
     if (m_uMotionFxBound >> slot & 1u) {
       m_aMotionFx[slot].KeepPlaying(&c, position);
       m_uMotionFxTicked |= 1u << slot;

@@ -158,9 +158,9 @@ bool CGameCharacter::InitFromDef() {
   // again rather than compared by the node's address.
   FindSpatialBlock();
   ReadStats();
-  m_fSubmergeDur = Real(m_Def, "submerge_dur", 0.0f);
-  m_fSubmergeCooldown = Real(m_Def, "submerge_cd", 0.0f);
-  m_fSubmergeTimer = m_fSubmergeDur + m_fSubmergeCooldown;
+  m_Motion.m_fSubmergeDur = Real(m_Def, "submerge_dur", 0.0f);
+  m_Motion.m_fSubmergeCooldown = Real(m_Def, "submerge_cd", 0.0f);
+  m_Motion.m_fSubmergeTimer = m_Motion.m_fSubmergeDur + m_Motion.m_fSubmergeCooldown;
   m_bLimitedHud = Bool(m_Def, "limited_hud", false);
   ReadSizes();
   if (!MakeBodies()) return false;
@@ -193,7 +193,7 @@ bool CGameCharacter::InitFromDef() {
     noise->m_fDecayFactor = 2.0f;
     noise->m_fDecayRate = 0.1f;
   }
-  m_fAimTime = 0.0f;
+  m_Motion.m_fAimTime = 0.0f;
   m_Look.m_pShaderEnv = new (std::nothrow) CASInstanceEnv();
   // A new block may take a freed block's address: its tint is written afresh.
   m_Look.m_pTintBlock = nullptr;
@@ -216,40 +216,40 @@ bool CGameCharacter::InitFromDef() {
 }
 
 void CGameCharacter::ReadSizes() {
-  m_fColRadius = 0.35f;
-  m_fColHeight = 1.5f;
-  m_fColStep = 0.3f;
-  m_fHitRadius = 0.6f;
-  m_fHitHeight = 1.9f;
-  m_fHitHeightCrouch = 0.9f;
+  m_Motion.m_fColRadius = 0.35f;
+  m_Motion.m_fColHeight = 1.5f;
+  m_Motion.m_fColStep = 0.3f;
+  m_Motion.m_fHitRadius = 0.6f;
+  m_Motion.m_fHitHeight = 1.9f;
+  m_Motion.m_fHitHeightCrouch = 0.9f;
   m_bBigDude = Bool(m_Def, "big_dude", false);
   m_Look.m_bDeadFade = Bool(m_Def, "dead_fade", true);
-  m_fFixedEyes = Real(m_Def, "fixed_eyes", -10.0f);
-  m_fHitRadius = Real(m_Def, "hit_radius", m_fHitRadius);
-  m_fHitHeight = Real(m_Def, "hit_height", m_fHitHeight);
-  m_fHitHeightCrouch = Real(m_Def, "hit_height_crouch", m_fHitHeightCrouch);
-  m_fColRadius = Real(m_Def, "col_radius", m_fColRadius);
-  m_fColStep = Real(m_Def, "col_step", m_fColStep);
-  m_fColHeight = Real(m_Def, "col_height", m_fColHeight + m_fColStep) - m_fColStep;
-  NoteSightPoint();
+  m_Motion.m_fFixedEyes = Real(m_Def, "fixed_eyes", -10.0f);
+  m_Motion.m_fHitRadius = Real(m_Def, "hit_radius", m_Motion.m_fHitRadius);
+  m_Motion.m_fHitHeight = Real(m_Def, "hit_height", m_Motion.m_fHitHeight);
+  m_Motion.m_fHitHeightCrouch = Real(m_Def, "hit_height_crouch", m_Motion.m_fHitHeightCrouch);
+  m_Motion.m_fColRadius = Real(m_Def, "col_radius", m_Motion.m_fColRadius);
+  m_Motion.m_fColStep = Real(m_Def, "col_step", m_Motion.m_fColStep);
+  m_Motion.m_fColHeight = Real(m_Def, "col_height", m_Motion.m_fColHeight + m_Motion.m_fColStep) - m_Motion.m_fColStep;
+  m_Motion.NoteSightPoint();
 }
 
 bool CGameCharacter::MakeBodies() {
   CGameWorld* world = GetGameWorld();
   CCollisionWorld* collision = world ? world->GetCollisionWorld() : nullptr;
-  const float h = m_fColHeight;
-  CPhysicsCapsule* body = new (std::nothrow) CPhysicsCapsule(m_fColRadius, h * 0.5f - m_fColRadius);
+  const float h = m_Motion.m_fColHeight;
+  CPhysicsCapsule* body = new (std::nothrow) CPhysicsCapsule(m_Motion.m_fColRadius, h * 0.5f - m_Motion.m_fColRadius);
   if (!body) return false;
-  Place(body, RaisedBy(m_fColStep + h * 0.5f), collision, this);
+  Place(body, RaisedBy(m_Motion.m_fColStep + h * 0.5f), collision, this);
   body->m_uFlags |= CPhysicsNode::kFlagTestGround | CPhysicsNode::kFlagTestWalls;
   m_pBodyNode = body;
 
-  CPhysicsCylinder* hit = new (std::nothrow) CPhysicsCylinder(m_fHitRadius, m_fHitHeight * 0.5f);
+  CPhysicsCylinder* hit = new (std::nothrow) CPhysicsCylinder(m_Motion.m_fHitRadius, m_Motion.m_fHitHeight * 0.5f);
   if (!hit) {
     EndBodies();
     return false;
   }
-  Place(hit, RaisedBy(m_fHitHeight * 0.5f), collision, this);
+  Place(hit, RaisedBy(m_Motion.m_fHitHeight * 0.5f), collision, this);
   hit->m_uFlags &= ~(CPhysicsNode::kFlagTestGround | CPhysicsNode::kFlagTestWalls | CPhysicsNode::kFlagTestNodes);
   hit->m_uCollisionMask = 6;
   m_pHitNode = hit;
@@ -298,7 +298,7 @@ bool CGameCharacter::ApplyOutfitModel(const CDBNodePtr& node) {
   FindSpatialBlock();
   m_pPuppet->SetTransform(kept);
   ReadStats();
-  NoteSightPoint();
+  m_Motion.NoteSightPoint();
   // Taken again, they attach to the new model.
   for (const TSmartPtr<CGameEquipment>& equipment : m_Gear.m_aEquipment) {
     if (equipment) equipment->SetOwner(this);
@@ -361,14 +361,14 @@ void CGameCharacter::ApplyScripts(const CWorldLocator& locator) {
   if (scripts.IsValid() && !setName.IsEmpty()) scripts = scripts.Resolve(CDBURL(setName.GetCStr()));
   m_Scripts.Start(world, scripts.IsValid() ? scripts : CDBNodePtr(), this);
   for (u32 i = 0; i < kHookCount; ++i) m_aHookScripts[i] = m_Scripts.FindScript(kHookNames[i]);
-  m_bHasOnEnter = m_Scripts.HasScript("OnEnter") ? 1 : 0;
-  m_bHasOnLeave = m_Scripts.HasScript("OnLeave") ? 1 : 0;
+  m_Motion.m_bHasOnEnter = m_Scripts.HasScript("OnEnter") ? 1 : 0;
+  m_Motion.m_bHasOnLeave = m_Scripts.HasScript("OnLeave") ? 1 : 0;
   if (m_pAI) m_pAI->Setup(const_cast<CWorldLocator&>(locator));
   const CDBNodePtr bounty = CDBNode::GetLinkByURL(locator.m_Def, CDBURL("bounty"), CDBNodePtr());
   m_iBounty = static_cast<i32>(static_cast<u32>(CDBNode::GetIntByURL(bounty, CDBURL("i"), 0)));
   const Vec3& position = GetPosition();
-  m_uGridCell = CWorldGrid::KeyFromPoint(position.x, position.z);
-  m_bCellEntered = 0;
+  m_Motion.m_uGridCell = CWorldGrid::KeyFromPoint(position.x, position.z);
+  m_Motion.m_bCellEntered = 0;
   const String& task = InstanceText(locator.m_Def, "task");
   if (!task.IsEmpty() && m_pPuppet) m_pPuppet->PlayAction(task.GetCStr());
   m_Vitals.m_fDeadTime = 0.0f;
@@ -385,20 +385,20 @@ void CGameCharacter::ApplyScripts(const CWorldLocator& locator) {
 void CGameCharacter::SetTransform(const Matrix43& transform) {
   if (m_pPuppet) m_pPuppet->SetTransform(transform);
   if (m_pShieldVisual) m_pShieldVisual->SetTransform(transform);
-  m_vVelocity = Vec3{};
-  m_vContactPush = Vec3{};
-  m_bContactPushPending = 0;
-  m_vPrevPosition = transform.rows[3];
+  m_Motion.m_vVelocity = Vec3{};
+  m_Motion.m_vContactPush = Vec3{};
+  m_Motion.m_bContactPushPending = 0;
+  m_Motion.m_vPrevPosition = transform.rows[3];
   for (CPhysicsNode* node : {m_pBodyNode, m_pHitNode}) {
     if (node) node->Reinsert(transform);
   }
-  m_fAimTime = 0.0f;
-  m_vFacing = transform.rows[2];
+  m_Motion.m_fAimTime = 0.0f;
+  m_Motion.m_vFacing = transform.rows[2];
 }
 
 void CGameCharacter::OnDestroy() {
   if (CGameWorld* world = GetGameWorld()) {
-    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_uGridCell);
+    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_Motion.m_uGridCell);
     if (cell && cell->m_Character.Get() == this) cell->m_Character.Reset();
   }
   m_pPuppet.Reset();

@@ -28,8 +28,9 @@ void Approach(float& value, float target, float step) {
 }  // namespace
 
 float CGameCharacter::GetTimerFraction() const {
-  const float submerged =
-      m_fSubmergeTimer >= m_fSubmergeDur ? 1.0f : 1.0f - std::clamp(1.5f * m_fSubmergeTimer, 0.0f, 1.0f);
+  const float submerged = m_Motion.m_fSubmergeTimer >= m_Motion.m_fSubmergeDur
+                              ? 1.0f
+                              : 1.0f - std::clamp(1.5f * m_Motion.m_fSubmergeTimer, 0.0f, 1.0f);
   const float cloak = std::clamp(1.0f - m_fCloakShown, 0.0f, 1.0f);
   const float fade = std::clamp(1.0f - m_Look.m_fDeadFade, 0.0f, 1.0f);
   return std::min(submerged * cloak, fade);
@@ -48,7 +49,7 @@ void CGameCharacter::Update(float dt) {
     return;
   }
   m_bDormant = 0;
-  ApplyContactPush();
+  m_Motion.ApplyContactPush();
 
   SCharacterTick tick;
   tick.m_bDead = dead;
@@ -63,16 +64,16 @@ void CGameCharacter::Update(float dt) {
   if (CWorld* world = GetWorld()) world->GetStats().CountCharacter(this);
   // The lift carries a rider: its own steps would walk it through the
   // shaft's walls, which it cannot touch while riding.
-  if (m_bOnElevator) tick.m_bMobile = false;
-  UpdateLocomotion(dt, tick);
-  UpdateBody(dt);
+  if (m_Motion.m_bOnElevator) tick.m_bMobile = false;
+  m_Motion.UpdateLocomotion(dt, tick);
+  m_Motion.UpdateBody(dt);
   m_Look.UpdateFeedback(dt, tick);
 
-  if (m_bOnElevator) tick.m_bCollidable = false;
+  if (m_Motion.m_bOnElevator) tick.m_bCollidable = false;
   if (tick.m_bCollidable) {
-    EnableCollisionNodes(nullptr);
+    m_Motion.EnableCollisionNodes(nullptr);
   } else {
-    DisableCollisionNodes();
+    m_Motion.DisableCollisionNodes();
   }
   CWorldActor::Update(dt);
   if (m_pAI) m_pAI->Update(dt);
@@ -129,10 +130,10 @@ void CGameCharacter::UpdateTimers(float dt, SCharacterTick& tick) {
   if (!m_pPuppet) return;
   m_pPuppet->ClearKnockedOut();
   if (IsIncapacitated()) {
-    m_fAimTime = 0.0f;
-    m_bAiming = m_bHasAimTarget = 0;
+    m_Motion.m_fAimTime = 0.0f;
+    m_Motion.m_bAiming = m_Motion.m_bHasAimTarget = 0;
     m_pPuppet->StopAiming();
-    m_fAttackDelay = 0.0f;
+    m_Motion.m_fAttackDelay = 0.0f;
   }
   m_pPuppet->m_fSpeedScale = std::clamp(GetSpeedFactor(), 0.25f, 1.5f);
 }

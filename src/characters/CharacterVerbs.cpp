@@ -53,11 +53,11 @@ const String& Word(const TArray<String>& words, u32 index) {
 
 /// The answer to a query word beginning with "Is"; 0 for an unknown one.
 i32 AnswerIsQuery(const CGameCharacter& c, const String& word) {
-  if (IsWord(word, "IsSneaking")) return c.m_bCrouched;
+  if (IsWord(word, "IsSneaking")) return c.m_Motion.m_bCrouched;
   if (IsWord(word, "IsDead")) return c.IsDead() ? 1 : 0;
   if (IsWord(word, "IsAiming")) return c.m_pPuppet && c.IsAiming() ? 1 : 0;
   if (IsWord(word, "IsReloading")) return c.m_Gear.IsReloading() ? 1 : 0;
-  if (IsWord(word, "IsWalking")) return c.m_fMoveAmount > 0.0f ? 1 : 0;
+  if (IsWord(word, "IsWalking")) return c.m_Motion.m_fMoveAmount > 0.0f ? 1 : 0;
   if (IsWord(word, "IsDiscovered")) return c.m_Look.m_bDiscovered;
   // Fully cloaked and faded out of sight.
   if (IsWord(word, "IsInvisible")) return c.m_fCloak == 1.0f && c.GetTimerFraction() < CGameCharacter::kEpsilon ? 1 : 0;
@@ -72,7 +72,7 @@ i32 Action(CGameCharacter& c, const SVerbArgs& args) {
   }
   if (IsWord(args.first, "reload")) c.m_Gear.StartReload();
   // Unlike other flags, a missing number means standing up.
-  if (IsWord(args.first, "sneak")) c.SetCrouch(ReadArgInteger(args.second) != 0);
+  if (IsWord(args.first, "sneak")) c.m_Motion.SetCrouch(ReadArgInteger(args.second) != 0);
   return 0;
 }
 
@@ -89,7 +89,7 @@ i32 PatrolOneWay(CGameCharacter& c, const SVerbArgs& args) {
 }
 
 i32 Flank(CGameCharacter& c, const SVerbArgs& args) {
-  c.m_bAmbushable = ReadArgFlag(args.first) ? 1 : 0;
+  c.m_Motion.m_bAmbushable = ReadArgFlag(args.first) ? 1 : 0;
   return 1;
 }
 
@@ -213,12 +213,12 @@ i32 Invisible(CGameCharacter& c, const SVerbArgs&) {
 }
 
 i32 Submerge(CGameCharacter& c, const SVerbArgs&) {
-  c.RequestSubmerge(true);
+  c.m_Motion.RequestSubmerge(true);
   return 1;
 }
 
 i32 Emerge(CGameCharacter& c, const SVerbArgs&) {
-  c.RequestSubmerge(false);
+  c.m_Motion.RequestSubmerge(false);
   return 1;
 }
 

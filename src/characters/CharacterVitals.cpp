@@ -125,9 +125,9 @@ bool CCharacterVitals::AddShield(float amount) {
 }
 
 void CCharacterVitals::FullRestore() {
-  m_Owner.m_bCrouched = 0;
+  m_Owner.m_Motion.m_bCrouched = 0;
   m_Owner.m_Look.m_bWasCrouched = 0;
-  m_Owner.m_fAttackDelay = 0.0f;
+  m_Owner.m_Motion.m_fAttackDelay = 0.0f;
   if (m_Owner.m_pPuppet) m_Owner.m_pPuppet->Revive();
   if (m_fMaxHealth - m_fHealth > kEpsilon) m_fHealth = m_fMaxHealth;
   m_fHealTime = m_fHealRate = 0.0f;
@@ -523,7 +523,7 @@ void CCharacterVitals::Die(bool gib) {
   for (TSmartPtr<CRefObject>& effect : m_pAfflictFx) effect.Reset();
   PlayDeathEffect(position);
   if (world) {
-    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_Owner.m_uGridCell);
+    CWorldGrid::SGridCell* cell = world->m_Grid.FindCellToWrite(m_Owner.m_Motion.m_uGridCell);
     if (cell && cell->m_Character.Get() == &m_Owner) cell->m_Character.Reset();
   }
   // Queries skip the body from now on.

@@ -1,8 +1,9 @@
 // The character object: its records, construction, destruction, its kind's
-// registration and the local-player test; the floating texts over it; and
-// what others ask of it: where it stands and looks, whether it is dead, aiming
-// or hostile, which status effects run, its modifiers, the contact push before
-// drawing, and the guard that hides its collision nodes from ray casts.
+// registration and the local-player test; its faction as others see it and
+// its relations; the floating texts over it; and what others ask of it:
+// where it stands and looks, whether it is dead, aiming or hostile, which
+// status effects run, its modifiers, and the guard that hides its collision
+// nodes from ray casts.
 
 #include "characters/GameCharacter.h"
 
@@ -17,6 +18,7 @@
 #include "effects/DamageMessage.h"
 #include "files/LocString.h"
 #include "gameworld/GameCollisionWorld.h"
+#include "effects/GameEffects.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
@@ -41,6 +43,19 @@ StringW PlusAmount(i32 amount) {
   StringW wide;
   wide.AssignWideFromUtf8(text.GetCStr());
   return wide;
+}
+
+bool Wears(float disguise) { return disguise > CGameCharacter::kEpsilon; }
+
+/// The faction this character acts as: "Insane" while insanity runs.
+i32 OwnFaction(const CGameCharacter& character) {
+  return character.IsAfflicted(CGameCharacter::kAfflictionInsane) ? 6 : character.GetFaction();
+}
+
+i32 TableRelation(const CGameCharacter& self, const CGameCharacter& other) {
+  const CGameWorld* world = self.GetGameWorld();
+  const i32 shown = other.GetApparentFaction(self.GetFaction());
+  return world ? world->GetFactionRelation(OwnFaction(self), shown) : kRelationHostile;
 }
 
 }  // namespace
@@ -81,12 +96,12 @@ CGameCharacter::~CGameCharacter() {
   m_Spawner.m_SpawnType.Reset();
   m_Spawner.m_Owner.Reset();
   m_pCheckpoint.Reset();
-  m_FireRequest.m_pAimTarget.Reset();
+  m_Motion.m_FireRequest.m_pAimTarget.Reset();
   m_NoiseRightFoot.Leave();
   m_NoiseLeftFoot.Leave();
   m_Gear.m_pTouchObject.Reset();
   m_Gear.m_pTouchItem.Reset();
-  m_aZones.Clear();
+  m_Motion.m_aZones.Clear();
   for (u32 i = kHookCount; i-- > 0;) m_aHookScripts[i].Reset();
   m_Scripts.Clear();
   m_Gear.m_aItems.Clear();
@@ -161,7 +176,7 @@ const CSGSpatialBlock* CGameCharacter::FindSpatialBlock() const {
 
 bool CGameCharacter::IsDead() const { return !m_pPuppet || m_pPuppet->IsDead(); }
 
-bool CGameCharacter::IsAiming() const { return m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
+bool CGameCharacter::IsAiming() const { return m_Motion.m_bAiming && !(m_pPuppet && m_pPuppet->IsReloading()); }
 
 void CGameCharacter::ReadBaseStats(SCharacterModifiers& record) const {
   record.m_fMaxHealth = CDBNode::GetRealByURL(m_Def, CDBURL("max_health"), 100.0f);
@@ -174,7 +189,7 @@ void CGameCharacter::PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* o
   guard.m_pCharacter = KindCast<CGameCharacter>(object);
   guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
   if (!guard.m_pCharacter) return;
-  const SCollisionNodeState state = guard.m_pCharacter->DisableCollisionNodes();
+  const SCollisionNodeState state = guard.m_pCharacter->m_Motion.DisableCollisionNodes();
   for (u32 i = 0; i < 2; ++i) guard.m_abHidden[i] = state.m_abWasClear[i];
 }
 
@@ -182,26 +197,41 @@ void CGameCharacter::PopAttachmentFlag(SAttachmentGuard& guard) {
   if (!guard.m_pCharacter) return;
   SCollisionNodeState state;
   for (u32 i = 0; i < 2; ++i) state.m_abWasClear[i] = guard.m_abHidden[i];
-  guard.m_pCharacter->EnableCollisionNodes(&state);
+  guard.m_pCharacter->m_Motion.EnableCollisionNodes(&state);
   guard.m_abHidden[0] = guard.m_abHidden[1] = 0;
-}
-
-void CGameCharacter::ApplyContactPush() {
-  if (!m_bContactPushPending) return;
-  if (CSGSpatialBlock* spatial = GetSpatial()) {
-    Matrix43 transform = spatial->m_Local.m_Transform;
-    transform.Translation() = transform.Translation() + m_vContactPush;
-    spatial->SetLocalTransform(transform);
-  }
-  m_vContactPush = Vec3{};
-  UpdateTransform(nullptr, 0);
-  m_bContactPushPending = 0;
 }
 
 bool CGameCharacter::IsHostileTo(const CGameCharacter* other) const {
   const CGameWorld* world = GetGameWorld();
   if (!other || !world) return false;
   return world->GetFactionRelation(m_iFaction, other->GetFaction()) == kRelationHostile;
+}
+
+void CGameCharacter::NoteSightFacts() const {
+  if (CGameWorld* world = GetGameWorld()) world->m_SightGrid.NoteFacts(*this);
+}
+
+i32 CGameCharacter::GetApparentFaction(i32 viewerFaction) const {
+  if (IsAfflicted(kAfflictionInsane)) return 6;
+  if (m_iFaction != viewerFaction) {
+    if (Wears(m_Modifiers.m_fDisguiseBandit)) return 2;
+    if (Wears(m_Modifiers.m_fDisguiseGraywater)) return 3;
+  }
+  if (viewerFaction == 5 && Wears(m_Modifiers.m_fDisguiseCritter)) return 5;
+  return m_iFaction;
+}
+
+i32 CGameCharacter::GetRelationTo(const CGameCharacter* other, float* level) const {
+  if (level) *level = 0.0f;
+  if (!other) return kRelationNone;
+  if (m_pAI) return m_pAI->GetAwareness(const_cast<CGameCharacter*>(other), level);
+  return TableRelation(*this, *other);
+}
+
+bool CGameCharacter::CanDamage(const CGameCharacter* other) const {
+  if (!other) return false;
+  if (m_pAI) return m_pAI->IsHostile(const_cast<CGameCharacter*>(other));
+  return TableRelation(*this, *other) == kRelationHostile;
 }
 
 }  // namespace vost

@@ -40,6 +40,7 @@
 #include "characters/CharacterLook.h"
 #include "characters/CharacterVerbs.h"
 #include "characters/CharacterVitals.h"
+#include "characters/CharacterMotion.h"
 #include "characters/Noise.h"
 #include "characters/ShieldVisual.h"
 #include "characters/UIFloatingMessages.h"
@@ -84,25 +85,6 @@ class CPhysicsNode;
 class CPlateTile;
 struct SAttachmentGuard;
 
-/// What a cover probe found: the face, how high it reaches above the probe's
-/// origin and where to crouch behind it.
-struct SCoverHit {
-  /// A face was met and reaches at least 0.3 above the origin.
-  bool m_bValid = false;
-  SGridFace m_Face;
-  /// The face's top above the origin.
-  float m_fHeight = 0.0f;
-  /// Along the probe, where the grid met the face.
-  float m_fHitDistance = 0.0f;
-  /// Horizontally from the origin to the face's plane, along its normal.
-  float m_fDistance = 0.0f;
-  /// The face's reference point moved out by the body radius + 0.1, at the
-  /// origin's height.
-  Vec3 m_vCoverPoint;
-  /// The origin moved to that distance in front of the face's plane.
-  Vec3 m_vStandPoint;
-};
-
 /// What one tick of a character may do, built afresh by every Update and
 /// handed to its steps.
 struct SCharacterTick {
@@ -117,16 +99,14 @@ struct SCharacterTick {
   bool m_bAble = true;
 };
 
-/// Which collision nodes DisableCollisionNodes found visible: {hit, body}.
-struct SCollisionNodeState {
-  u8 m_abWasClear[2] = {};
-};
-
 class CGameCharacter : public CWorldActor {
   VOST_DECLARE_RTTI()
   VOST_DECLARE_CLASS_RECORD()
 
  public:
+  // The motion reads and moves the rest of the character through its link.
+  friend class CCharacterMotion;
+
   /// The script hooks taken from the spawning instance, in their order.
   enum EHook : u32 {
     kHookOnDamage,
@@ -190,7 +170,7 @@ class CGameCharacter : public CWorldActor {
   /// The resource factory of those services; null without them.
   CFactoryContext* GetFactoryContext() const;
 
-  // --- Drawing (CCharacterLook), touches and contacts (CharacterContact.cpp) ----------
+  // --- Drawing (CCharacterLook), touches and contacts (CCharacterMotion) -----------
 
   void Cull(CSGCamera* camera, CSGCullContext* context) override { m_Look.Cull(camera, context); }
   /// The character draws through its puppet's scene: nothing here.
@@ -202,13 +182,9 @@ class CGameCharacter : public CWorldActor {
   /// Whether this character's faction is hostile to `other`'s; false for
   /// null or outside a game world.
   bool IsHostileTo(const CGameCharacter* other) const;
-  /// Keeps the nearer pickable item and the nearer usable object touched.
-  void OnTouch(CWorldObject* other) override;
-  /// Steps back from another character along this tick's motion, or
-  /// gathers the push out of anything else; then the base's.
-  void OnContact(const SWorldContact& contact) override;
-  /// Moves the character by the gathered contact push, when one is pending.
-  void ApplyContactPush();
+  /// Touches and contacts are the motion's (CharacterMotion.cpp).
+  void OnTouch(CWorldObject* other) override { m_Motion.OnTouch(other); }
+  void OnContact(const SWorldContact& contact) override { m_Motion.OnContact(contact); }
 
   // --- Set-up from the definition (CharacterSetup.cpp) ------------------------------
 
@@ -280,30 +256,17 @@ class CGameCharacter : public CWorldActor {
   bool IsAfflicted(u32 kind) const { return m_Vitals.IsAfflicted(kind); }
   float GetHealth() const { return m_Vitals.GetHealth(); }
 
-  // --- Targeting (CharacterTargeting.cpp) -------------------------------------------
+  // --- Side, faction and relations (GameCharacter.cpp) -------------------------------
 
   /// The side row of the world transform.
-  const Vec3& GetRight() const;
-  /// The body capsule's position; position + (0, 1, 0) without one.
-  Vec3 GetTargetPoint() const;
-  /// The last update's displacement as a speed per second.
-  Vec3 GetFrameVelocity() const;
-  const Vec3& GetVelocity() const { return m_vVelocity; }
-  /// The head bone's world position; the position without a head.
-  Vec3 GetHeadPos() const;
-  /// Fixed eyes above the feet when "fixed_eyes" is 0 or more, else the head.
-  Vec3 GetEyePos() const;
-  const Vec3& GetFacing() const { return m_vFacing; }
-  /// 0.2 without a puppet or dead, crouching height when the stance target
-  /// is crouched, else the standing height.
-  float GetCurrentHitHeight() const;
-  /// Position raised by 0.8 of the current hit height.
-  Vec3 GetSightPoint() const;
-  /// GetSightPoint, `position` being GetPosition's answer.
-  Vec3 SightPointAt(const Vec3& position) const;
-  /// GetSightPoint's answer may have changed (its body, stance, death or hit
-  /// heights): the world's sight grid reads it again.
-  void NoteSightPoint() const;
+  const Vec3& GetRight() const {
+    const CSGSpatialBlock* spatial = GetSpatialBlock();
+    return spatial ? spatial->m_World.m_Transform[0] : kNowhere;
+  }
+  /// The motion's, read on every AI question.
+  const Vec3& GetVelocity() const { return m_Motion.m_vVelocity; }
+  const Vec3& GetFacing() const { return m_Motion.m_vFacing; }
+  bool IsMoving() const { return m_Motion.IsMoving(); }
   i32 GetFaction() const { return m_iFaction; }
   /// Joins faction `faction`; the world's sight grid keeps it for the looks.
   void SetFaction(i32 faction) {
@@ -313,26 +276,6 @@ class CGameCharacter : public CWorldActor {
   /// The faction or whether any affliction runs changed: the world's sight
   /// grid reads them again (CSightGrid::NoteFacts).
   void NoteSightFacts() const;
-  /// (width, height) of the hit cylinder as it stands now.
-  void GetHitSize(float& width, float& height) const;
-  /// The puppet's aim vector; zero without a puppet.
-  Vec3 GetAimDir() const;
-  /// The stored aim point; without an aim target it becomes muzzle + aim
-  /// offset first.
-  const Vec3& GetAimPoint();
-  const Vec3& GetAimOffset() const { return m_vAimOffset; }
-  void SetLookTarget(const Vec3& target) { m_vLookTarget = target; }
-  /// Where hits land: 0.75 of the current hit height above the feet.
-  Vec3 GetCenterPoint() const;
-  /// Whether a shot along `direction` strikes the character's back.
-  bool IsAmbushable(const Vec3& direction) const;
-  /// Within 50 of the eyes and no sight-blocking face between.
-  bool HasLineOfSight(const Vec3& point) const;
-  /// HasLineOfSight with the eyes (GetEyePos) and the squared length of
-  /// `point` - `eyes` the caller made already.
-  bool HasLineOfSightFrom(const Vec3& eyes, const Vec3& point, float distanceSq) const;
-  /// 0 to 1: how well this character sees `target`.
-  float GetVisibilityOf(const CGameCharacter* target) const;
   /// The faction shown to a viewer of `viewerFaction`: insanity, then the
   /// disguises.
   i32 GetApparentFaction(i32 viewerFaction) const;
@@ -340,65 +283,12 @@ class CGameCharacter : public CWorldActor {
   i32 GetRelationTo(const CGameCharacter* other, float* level) const;
   /// Whether this character may hurt `other`.
   bool CanDamage(const CGameCharacter* other) const;
-  /// Wall probes along the ground part of `direction` from 0.3 above
-  /// `origin`: cover walls (ledges skipped) and obstacles (ledges too).
-  bool ProbeCover(const Vec3& origin, const Vec3& direction, SCoverHit& result, float range) const;
-  bool ProbeObstacle(const Vec3& origin, const Vec3& direction, SCoverHit& result, float range) const;
-  /// Fills `result` from the grid's face (nothing for a face without bit
-  /// 0x40); valid when the face reaches 0.3 above the origin.
-  bool EvaluateCoverHit(const Vec3& origin, const SGridHit& hit, SCoverHit& result) const;
-
-  // --- Aiming, firing and moving (CharacterInput.cpp) -------------------------------
-
-  /// Ignored for a tiny or vertical direction; else the ground direction,
-  /// normalised, and the amount clamped to 0..1.
-  void SetMoveInput(const Vec3& direction, float amount);
-  void StopMove() { m_fMoveAmount = 0.0f; }
-  bool IsMoving() const { return m_fMoveAmount > 0.0f; }
-  const Vec3& GetMoveDir() const { return m_vMoveDir; }
-  float GetMoveAmount() const { return m_fMoveAmount; }
-  /// Aims along `direction` from the muzzle; nothing while dying.
-  void AimAt(const Vec3& direction);
-  /// Aims at a world point, level from the body, height from the muzzle.
-  void AimAtPoint(const Vec3& point);
-  void StopAiming();
-  /// Where shots start.
-  Vec3 GetMuzzlePos() const;
-  void SetFaceDir(const Vec3& direction);
-  void ClearFaceDir();
-  /// Whether a shot was accepted; it leaves now or after "attack_delay".
-  bool TryFire(const SShotRequest& request);
-  /// TryFire, and keeps aiming 1.25 s after an accepted shot.
-  bool TryFireAndHold(const SShotRequest& request);
-  /// Fires the stored request now.
-  void DoFire();
-  /// 0 to 1: how well the aim is lined up.
-  float GetAimReadiness() const;
   /// Any of the afflictions 1, 4, 5, 7, 8, 9 or 11 runs.
-  bool IsIncapacitated() const;
-
-  // --- Crouch, submerge and cover (CharacterCover.cpp) -------------------------------
-
-  /// Crouches (into cover ahead when there is a wall) or stands; for a
-  /// creature that can submerge, dives or comes up.
-  void SetCrouch(bool want);
-  /// Crouches against a wall along `direction`, when there is one.
-  void TakeCover(const Vec3& direction);
-  /// Dives (when allowed) or comes up; nothing without a submerge time.
-  void RequestSubmerge(bool want);
-  void SetSubmerged(bool under);
-  bool IsSubmerged() const { return m_fSubmergeTimer < m_fSubmergeDur; }
-  /// Up, cooled down and standing on plain ground.
-  bool CanSubmerge() const;
-  /// The direction a cover face turns the puppet to.
-  static Vec3 FaceDirection(u32 face);
+  bool IsIncapacitated() const { return (m_Vitals.m_uAfflictions & kIncapacitatingAfflictions) != 0; }
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
   /// The four base values of the record from the definition: "max_health"
   /// (100), "health_regen" (0), "max_shield" (50), "shield_regen" (1).
   void ReadBaseStats(SCharacterModifiers& record) const;
-  /// While riding, the lift moves the character: it neither walks, nor
-  /// moves by its velocity, nor falls, and queries pass through it.
-  void SetOnElevator(bool riding) { m_bOnElevator = riding ? 1 : 0; }
   /// Hides the collision nodes of `object`, when it is a character, from ray
   /// casts until the guard is popped; guards nest.
   static void PushAttachmentFlag(SAttachmentGuard& guard, CWorldObject* object);
@@ -428,21 +318,6 @@ class CGameCharacter : public CWorldActor {
   void UpdateActivity(float dt, SCharacterTick& tick);
   /// Cloak, the vitals' timers and the puppet's speed factor.
   void UpdateTimers(float dt, SCharacterTick& tick);
-
-  // --- Movement and body (CharacterLocomotion.cpp) ---------------------------------
-
-  /// Stance, aim hold, automatic reload and the move with its wall slide.
-  void UpdateLocomotion(float dt, SCharacterTick& tick);
-  /// The submerge cycle and its phase flags.
-  void UpdateSubmerge(float dt, SCharacterTick& tick);
-  /// Velocity, puppet, ground, collision nodes, facing and the grid cell.
-  void UpdateBody(float dt);
-  /// Hides both collision nodes from queries; which were visible before.
-  SCollisionNodeState DisableCollisionNodes();
-  /// Shows again the nodes `state` found visible; both when null.
-  void EnableCollisionNodes(const SCollisionNodeState* state);
-  const Vec3* GetFrameMove() const { return &m_vMotion; }
-  const Vec3* GetLookTarget() const { return &m_vLookTarget; }
 
   // --- Messages (GameCharacter.cpp) ---------------------------------------------------
 
@@ -497,7 +372,7 @@ class CGameCharacter : public CWorldActor {
   /// Its affliction bits beside the faction: an AI's own tick reads both.
   CCharacterVitals m_Vitals{*this};
   u8 m_bDormant = 0;
-  u32 m_uGridCell = 0;
+  CCharacterMotion m_Motion{*this};
   /// Where the world's sight grid sorted the character: the sort's number
   /// and the character's entry in it (ai/SightGrid.h).
   u32 m_uSightSort = 0;
@@ -506,29 +381,7 @@ class CGameCharacter : public CWorldActor {
   float m_fPlayerFactor = 0.0f;
   float m_fCloak = 0.0f;
   float m_fCloakShown = 0.0f;
-  float m_fAimTime = 0.0f;
-  float m_fAttackDelay = 0.0f;
-  float m_fMoveAmount = 0.0f;
-  Vec3 m_vMoveDir;
-  Vec3 m_vPrevPosition;
-  Vec3 m_vVelocity;
-  Vec3 m_vMotion;
-  Vec3 m_vFacing;
-  float m_fColRadius = 0.0f;
-  float m_fHitHeight = 0.0f;
-  float m_fHitHeightCrouch = 0.0f;
-  float m_fFixedEyes = 0.0f;
-  float m_fSubmergeDur = 0.0f;
-  float m_fSubmergeTimer = 0.0f;
-  u8 m_bContactPushPending = 0;
-  u8 m_bAiming = 0;
-  u8 m_bHasAimTarget = 0;
-  u8 m_bCrouched = 0;
-  u8 m_bOnElevator = 0;
   u8 m_bKindD = 0;
-  /// 0 until the first body step has entered the current cell: a spawn
-  /// records its cell without claiming it or entering its zones.
-  u8 m_bCellEntered = 0;
   // The scripts' runner, the spawner and the modifiers are read each tick
   // at their running list, their switch and their movement figures.
   CScriptManager m_Scripts;
@@ -540,18 +393,9 @@ class CGameCharacter : public CWorldActor {
   /// Placed by the slab loader.
   u8 m_bSlabPlaced = 0;
   CDBNodePtr m_aHookScripts[kHookCount];
-  u8 m_bHasOnEnter = 0;
-  u8 m_bHasOnLeave = 0;
-  TArray<TWeakPtr<CDBGameTrigger>> m_aZones;
-  Vec3 m_vAimOffset{0, 0, 1};
-  Vec3 m_vLookTarget;
-  Vec3 m_vAimPoint;
-  SCoverHit m_CoverProbe;
-  u8 m_bAmbushable = 1;
   i32 m_iBounty = -1;
   CNoiseSource m_NoiseLeftFoot;
   CNoiseSource m_NoiseRightFoot;
-  SShotRequest m_FireRequest;
   TWeakPtr<CDBGameLocator> m_pCheckpoint;
   float m_fComboValue = 0.0f;
   i32 m_iScoreValue = 0;
@@ -565,12 +409,7 @@ class CGameCharacter : public CWorldActor {
   CDBNodePtr m_HitSound;
   CDBNodePtr m_DeathSound;
   u32 m_uMaterial = 0;
-  Vec3 m_vContactPush;
-  float m_fColHeight = 0.0f;
-  float m_fColStep = 0.0f;
-  float m_fHitRadius = 0.0f;
   u8 m_bBigDude = 0;
-  float m_fSubmergeCooldown = 0.0f;
   u8 m_bExitReached = 0;
 
  private:
@@ -581,24 +420,9 @@ class CGameCharacter : public CWorldActor {
   /// A position for a character without a scene node.
   static constexpr Vec3 kNowhere{};
 
-  // The tick's parts (CharacterUpdate.cpp, CharacterLocomotion.cpp,
-  // CharacterZones.cpp).
+  // The tick's parts (CharacterUpdate.cpp).
   /// The puppet's playback speed before its clamp.
   float GetSpeedFactor() const;
-  /// Attack delay, pickup, touch range and stance; true when the character
-  /// is to stand up instead.
-  bool UpdateActions(float dt);
-  void UpdateAimHold(float dt, bool able);
-  /// The move amount after sliding `direction` along a wall ahead; 0 when
-  /// blocked.
-  float SlideAlongWalls(Vec3& direction);
-  void ComeUp();
-  void UpdateHitCylinder();
-  /// Gravity, damping and the ground under the character.
-  void HoldOnGround(CSGSpatialBlock& spatial, float dt);
-  /// Occupant, elevator exit and trigger zones when the cell changed.
-  void UpdateGridCell();
-  void UpdateZones(const CWorldGrid::SGridCell& cell);
 
   /// The body and hit sizes and the flags read with them.
   void ReadSizes();

@@ -194,7 +194,7 @@ void CGamePuppet::Revive() {
 }
 
 void CGamePuppet::NoteStance() const {
-  if (m_pSightOwner) m_pSightOwner->NoteSightPoint();
+  if (m_pSightOwner) m_pSightOwner->m_Motion.NoteSightPoint();
 }
 
 void CGamePuppet::Submerge() {

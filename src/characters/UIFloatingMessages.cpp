@@ -91,7 +91,7 @@ Color4 UIFloatingMessages::GetOwnerColour(const SOwnerPalette& palette) const {
   if (!player) return kWhite;
   if (owner == player) {
     const Color4& c = palette.m_Player;
-    return owner->m_bCrouched ? Color4{1, c.b * 0.75f, c.r * 0.75f, c.g * 0.75f} : c;
+    return owner->m_Motion.m_bCrouched ? Color4{1, c.b * 0.75f, c.r * 0.75f, c.g * 0.75f} : c;
   }
   if (owner->IsAfflicted(2)) return palette.m_Unfriendly;
   float weight = 0.0f;

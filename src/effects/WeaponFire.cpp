@@ -74,7 +74,7 @@ void CGameProjectiles::FireWeapon(CWorldObject* shooter, const SShotRequest& req
   if (!character) return;
   CGameWeapon* weapon = character->m_Gear.GetCurrentWeapon();
   const Vec3 position = character->GetPosition();
-  const Vec3 muzzle = character->GetMuzzlePos();
+  const Vec3 muzzle = character->m_Motion.GetMuzzlePos();
   const Vec3 body{position.x, muzzle.y, position.z};
   if (!weapon || !weapon->GetWeaponDef()) return;
   const TSmartPtr<CGameWeapon> holdWeapon(weapon);
@@ -82,7 +82,7 @@ void CGameProjectiles::FireWeapon(CWorldObject* shooter, const SShotRequest& req
   Vec3 origin = muzzle;
   const Vec3 a = ShotAim(*character, *weapon);
 
-  const Vec3 toAim = character->GetAimPoint() - position;
+  const Vec3 toAim = character->m_Motion.GetAimPoint() - position;
   const float aim2 = Dot(toAim, toAim);
   const float distance = aim2 < kEpsilon ? 0.0f : aim2 * FastRSqrt(aim2);
 
@@ -130,7 +130,7 @@ void CGameProjectiles::SendWeaponHit(SWeaponHit& hit) {
   TArray<TWeakPtr<CWorldObject>> candidates;
   for (CWorldObject* object : found) candidates.Append(TWeakPtr<CWorldObject>(object));
   found.Clear();
-  const Vec3 eye = striker->GetEyePos();
+  const Vec3 eye = striker->m_Motion.GetEyePos();
 
   for (const TWeakPtr<CWorldObject>& weak : candidates) {
     const TSmartPtr<CWorldObject> candidate(weak.Get());
@@ -142,7 +142,7 @@ void CGameProjectiles::SendWeaponHit(SWeaponHit& hit) {
 
     SDirectionalCast cast;
     cast.m_vFrom = eye;
-    cast.m_vTo = character ? character->GetEyePos() : spatial->GetWorldPosition() + Vec3{0, kSightHeight, 0};
+    cast.m_vTo = character ? character->m_Motion.GetEyePos() : spatial->GetWorldPosition() + Vec3{0, kSightHeight, 0};
     cast.m_bGroupA = 1;
     cast.m_bGroupB = 1;
     u32 surface = kNoSurface;
@@ -159,7 +159,7 @@ void CGameProjectiles::SendWeaponHit(SWeaponHit& hit) {
     const float flat2 = Dot(direction, direction);
     WMsg_Damage message;
     message.SetDirection(flat2 > kEpsilon ? direction * (1.0f / std::sqrt(flat2)) : Vec3{0, 1, 0});
-    message.SetPosition(character ? character->GetCenterPoint() : at);
+    message.SetPosition(character ? character->m_Motion.GetCenterPoint() : at);
     message.SetAffliction(def->m_iAffliction);
     message.SetAfflictionTime(def->m_fAfflictionDuration);
     message.SetAmount(hit.m_fDamage);

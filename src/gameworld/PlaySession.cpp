@@ -89,10 +89,10 @@ void CPlaySession::ReadKeys(SPlayerMove& move) {
 void CPlaySession::ApplyMove(const SPlayerMove& move, CGameCharacter& player) {
   switch (move.m_eKind) {
     case SPlayerMove::kStop:
-      player.StopMove();
+      player.m_Motion.StopMove();
       break;
     case SPlayerMove::kMove:
-      player.SetMoveInput(move.m_vDirection, move.m_fAmount);
+      player.m_Motion.SetMoveInput(move.m_vDirection, move.m_fAmount);
       break;
     default:
       break;
@@ -113,7 +113,7 @@ void CPlaySession::UpdateLeadPoint(const CGameCharacter& player) {
   // asked, as the player moves whatever camera the view looks through.
   CUICameraChase* chase = m_spWorld ? m_spWorld->m_spChaseCamera.Get() : nullptr;
   if (!chase || m_spWorld->m_pCamera != chase) return;
-  chase->SetLeadPoint(player.GetPosition() + player.GetMoveDir() * player.GetMoveAmount());
+  chase->SetLeadPoint(player.GetPosition() + player.m_Motion.GetMoveDir() * player.m_Motion.GetMoveAmount());
 }
 
 // --- The frame --------------------------------------------------------------------------

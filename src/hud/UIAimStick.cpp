@@ -57,7 +57,7 @@ void UIAimStick::OnFiring(SUIUpdateContext& context, float holdTime, float dt) {
 void UIAimStick::OnTouch(CGameCharacter& character, const CTrackedTouch& touch) {
   if (touch.m_bDown) return;
   if (m_Stick.m_fDeflection < m_fFireThreshold) {
-    character.StopAiming();
+    character.m_Motion.StopAiming();
   } else {
     m_uFireRequest = 1;
   }
@@ -77,7 +77,7 @@ void UIAimStick::Reset() {
   m_Touch.Release();
   ClearAim();
   CGameCharacter* character = m_Character.Get();
-  if (character && !character->IsDead()) character->StopAiming();
+  if (character && !character->IsDead()) character->m_Motion.StopAiming();
   m_Character.Reset();
 }
 
@@ -90,7 +90,7 @@ void UIAimStick::CastAim(CGameCharacter& character) {
   if (!def || !collision) return;
   // Level with the character, a muzzle already through a wall still meets
   // it.
-  const Vec3 muzzle = character.GetMuzzlePos();
+  const Vec3 muzzle = character.m_Motion.GetMuzzlePos();
   Vec3 from = muzzle;
   if (const CSGSpatialBlock* spatial = weapon->GetSpatial()) {
     const Vec3& forward = spatial->m_World.m_Transform[2];

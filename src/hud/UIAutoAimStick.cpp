@@ -22,7 +22,7 @@ void UIAutoAimStick::OnFiring(SUIUpdateContext& context, float holdTime, float d
 void UIAutoAimStick::OnTouch(CGameCharacter& character, const CTrackedTouch& touch) {
   if (touch.m_bDown) return;
   if (m_Stick.m_fDeflection < m_fFireThreshold) {
-    if (!m_uFireRequest) character.StopAiming();
+    if (!m_uFireRequest) character.m_Motion.StopAiming();
   } else {
     m_uFireRequest = 1;
   }

@@ -157,7 +157,7 @@ void DrawStatusDots(CDraw3D& draw, const CGameCharacter& character, float bottom
 /// gear icon, the status dots; each row bottom-centred on the last's top.
 void DrawHeadColumn(CDraw3D& draw, const SUIWorldDrawContext& context, CGameCharacter& character, float opacity) {
   draw.SelectSlot(kHeadSlot);
-  draw.SetOrigin(character.GetHeadPos() + Vec3{0.0f, kHeadLift, 0.0f});
+  draw.SetOrigin(character.m_Motion.GetHeadPos() + Vec3{0.0f, kHeadLift, 0.0f});
   draw.m_fUniformScale = 1.0f;
   float bottom = 0.0f;
   if (CPlateTile* marker = UIAtlas_GetTile(EUIImage::BOX_ARROW_DOWN)) {
@@ -283,7 +283,7 @@ SLaserBeam CastLaserSight(CGameCharacter& character, float length) {
   }
   SLaserBeam beam;
   beam.m_vAim = Normalised(aim, Vec3{1, 0, 0});
-  beam.m_vMuzzle = character.GetMuzzlePos();
+  beam.m_vMuzzle = character.m_Motion.GetMuzzlePos();
   beam.m_fLength = length;
   const Vec3& d = beam.m_vAim;
   const Vec3& muzzle = beam.m_vMuzzle;

@@ -323,21 +323,21 @@ void UIControls::UpdateAimStick(UIAimStick& stick, SUIUpdateContext& context, CG
   const bool pendingShot = &stick == &m_AimStick && stick.m_uFireRequest;
   if (record.m_bActive) {
     const Vec3 aim = record.m_vDirection * record.m_fDeflection;
-    player.SetLookTarget(aim);
-    player.AimAt(aim * kAimReach);
+    player.m_Motion.SetLookTarget(aim);
+    player.m_Motion.AimAt(aim * kAimReach);
   } else {
-    player.SetLookTarget(Vec3{});
-    if (!pendingShot) player.StopAiming();
+    player.m_Motion.SetLookTarget(Vec3{});
+    if (!pendingShot) player.m_Motion.StopAiming();
   }
   const CGameWeapon* weapon = player.m_Gear.GetCurrentWeapon();
   if (!weapon) return;
   if (stick.m_uFireRequest) {
     if (player.m_Gear.IsReloading()) {
       stick.m_uFireRequest = 0;
-      player.StopAiming();
+      player.m_Motion.StopAiming();
     } else if (player.m_pPuppet && player.m_pPuppet->m_fAimingTarget > 0.0f) {
       // A refused attempt keeps the request for the next tick.
-      if (player.TryFireAndHold(SShotRequest{})) stick.OnFired(context);
+      if (player.m_Motion.TryFireAndHold(SShotRequest{})) stick.OnFired(context);
     } else {
       stick.m_uFireRequest = 0;
     }
@@ -385,7 +385,7 @@ void UIControls::AimFromPad(const SUIContext& context, CGameCharacter& player) {
     aim.SetActive(true);
   }
   if (!fire) {
-    player.StopAiming();
+    player.m_Motion.StopAiming();
     return;
   }
   // The character aims where it walks.
@@ -440,7 +440,7 @@ bool UIControls::TouchAimStick(UIAimStick& stick, SUIInputContext& context) {
   }
   // The direction the player moves in, with the move asked for so far.
   const SPlayerMove* move = TickMoveOf(context);
-  const Vec3 fallback = move ? move->DirectionOr(player->GetMoveDir()) : player->GetMoveDir();
+  const Vec3 fallback = move ? move->DirectionOr(player->m_Motion.GetMoveDir()) : player->m_Motion.GetMoveDir();
   const Vec2 rest = context.m_pSetup ? context.m_pSetup->m_vRightStick : Vec2{};
   if (!record.UpdateFromTouch(context, RestOrStart(context, rest, touch), &fallback, kAimDeadZone)) return false;
   if (Length(record.m_vTouch - record.m_vOrigin) > kKnobEpsilon) {

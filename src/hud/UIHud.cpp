@@ -236,7 +236,7 @@ void UIHud::SwitchEmptyGrenade(CGameCharacter& player) {
   const i32 index = choice ? UIHudWidget::WeaponIndex(player, choice) : -1;
   if (index < 0) return;
   player.m_Gear.CanSelectWeapon(index);
-  player.StopAiming();
+  player.m_Motion.StopAiming();
 }
 
 // --- Input -----------------------------------------------------------------------------------------

@@ -31,7 +31,7 @@ bool TargetPoint(const CObjective& objective, Vec3& point) {
   if (const CGameObject* object = objective.GetTargetObject()) {
     point = object->GetPosition();
   } else if (const CGameCharacter* character = objective.GetTargetCharacter()) {
-    point = character->GetTargetPoint();
+    point = character->m_Motion.GetTargetPoint();
   } else if (const CDBGameLocator* waypoint = objective.m_Target.Get()) {
     point = waypoint->GetPosition();
   } else {

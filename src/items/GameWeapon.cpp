@@ -324,8 +324,8 @@ void CGameWeapon::UpdateHeat(float dt) {
     CDBGameFX* fx = m_OverheatFx.Get();
     const CGameCharacter* owner = GetOwnerCharacter();
     if (fx && owner) {
-      fx->SetPosition(owner->GetMuzzlePos());
-      fx->SetDir(owner->GetAimDir());
+      fx->SetPosition(owner->m_Motion.GetMuzzlePos());
+      fx->SetDir(owner->m_Motion.GetAimDir());
     }
     return;
   }
@@ -358,7 +358,7 @@ void CGameWeapon::UpdateWindup(float dt) {
     if (!m_spWindupLight) m_spWindupLight = MakeLight(GetGameWorld());
     if (m_spWindupLight && owner) {
       m_spWindupLight->m_Color = def.m_WindupColor;
-      m_spWindupLight->SetPosition(owner->GetMuzzlePos());
+      m_spWindupLight->SetPosition(owner->m_Motion.GetMuzzlePos());
       m_spWindupLight->SetRange(std::max(1.0f, def.m_fWindupRadius * GetWindupFraction()));
     }
   }

@@ -103,7 +103,7 @@ bool CGameWeapon::Fire() {
     if (!m_spMuzzleLight) m_spMuzzleLight = MakeLight(world);
     if (m_spMuzzleLight) {
       m_spMuzzleLight->m_Color = def.m_MuzzleLightColor;
-      m_spMuzzleLight->SetPosition(owner->GetMuzzlePos());
+      m_spMuzzleLight->SetPosition(owner->m_Motion.GetMuzzlePos());
       m_spMuzzleLight->SetRange(def.m_fMuzzleLightRadius);
     }
   }
@@ -125,7 +125,7 @@ bool CGameWeapon::Fire() {
     if (def.m_fMeleeChargeDur > 0.0f) {
       m_fMeleeChargeTimer = def.m_fMeleeChargeDur + kChargeHold;
       const Vec3& f = owner->GetForward();
-      owner->m_vVelocity = Vec3{f.x * def.m_fMeleeChargeVel, 0.0f, f.z * def.m_fMeleeChargeVel};
+      owner->m_Motion.m_vVelocity = Vec3{f.x * def.m_fMeleeChargeVel, 0.0f, f.z * def.m_fMeleeChargeVel};
     } else {
       MeleeStrike();
     }
@@ -169,7 +169,7 @@ TSmartPtr<CGameProjectile> CGameWeapon::CreateProjectile(const Vec3& from, const
     projectile->LaunchWithVelocity(from, to, d * std::min(strength + kThrowBaseSpeed, kThrowMaxSpeed));
   } else if (def.m_sWeaponType == "flamethrower") {
     const CGameCharacter* owner = GetOwnerCharacter();
-    projectile->LaunchWithAddedVelocity(from, to, direction, owner ? owner->GetFrameVelocity() : Vec3{});
+    projectile->LaunchWithAddedVelocity(from, to, direction, owner ? owner->m_Motion.GetFrameVelocity() : Vec3{});
   } else {
     projectile->Launch(from, to, direction);
   }
@@ -192,8 +192,8 @@ void CGameWeapon::ApplyShotHeat() {
     m_OverheatFx = fx.Get();
     if (fx) {
       if (owner) {
-        fx->SetPosition(owner->GetMuzzlePos());
-        fx->SetDir(owner->GetAimDir());
+        fx->SetPosition(owner->m_Motion.GetMuzzlePos());
+        fx->SetDir(owner->m_Motion.GetAimDir());
       }
       // On until it is done: the weapon only watches it.
       fx->SetKeep(true);
@@ -207,7 +207,7 @@ void CGameWeapon::ApplyShotHeat() {
 Vec3 CGameWeapon::GetStrikeCentre() const {
   const CGameCharacter* owner = GetOwnerCharacter();
   if (!owner) return GetPosition();
-  return owner->GetPosition() + owner->GetForward() * (owner->m_fColRadius * kStrikeReach) +
+  return owner->GetPosition() + owner->GetForward() * (owner->m_Motion.m_fColRadius * kStrikeReach) +
          Vec3{0.0f, kStrikeHeight, 0.0f};
 }
 
@@ -238,11 +238,11 @@ void CGameWeapon::UpdateMelee(float dt) {
     pose = kPoseCharging;
     m_fMeleeChargeTimer -= dt;
     if (m_fMeleeChargeTimer <= kChargeHold) {
-      owner->m_vVelocity = Vec3{};
+      owner->m_Motion.m_vVelocity = Vec3{};
       pose = kPoseHolding;
     } else {
       const Vec3& f = owner->GetForward();
-      owner->m_vVelocity = Vec3{f.x * def.m_fMeleeChargeVel, 0.0f, f.z * def.m_fMeleeChargeVel};
+      owner->m_Motion.m_vVelocity = Vec3{f.x * def.m_fMeleeChargeVel, 0.0f, f.z * def.m_fMeleeChargeVel};
     }
     puppet->m_fCharge = pose;
     MeleeStrike();

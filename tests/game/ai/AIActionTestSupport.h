@@ -21,7 +21,7 @@ class CActionCharacter : public CGameCharacter {
     m_uiId = id;
     m_pWorld = world;
     SetSceneNode(TSmartPtr<CSGNode>(new CSGNode()).Get());
-    m_fFixedEyes = 1.6f;
+    m_Motion.m_fFixedEyes = 1.6f;
     m_pAI = CAIController::Create(this);
   }
   void MoveTo(const Vec3& position) { GetSpatial()->m_World.m_Transform[3] = position; }

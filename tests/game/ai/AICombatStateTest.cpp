@@ -320,7 +320,7 @@ TEST_F(CombatStateTest, OnlyAnInsaneAIShootsAtWhatIsNoEnemy) {
     AI().m_Shoot.Reset();
     AI().m_Aim.Reset();
     m_pSelf->m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, c.insane ? 1.0f : 0.0f);
-    m_pSelf->m_fMoveAmount = c.moving ? 1.0f : 0.0f;
+    m_pSelf->m_Motion.m_fMoveAmount = c.moving ? 1.0f : 0.0f;
     Perceive(c.kind, c.visible);
     CAICombatAttack& attack = AI().m_CombatAttack;
     attack.Start(CAIToken(&attack));

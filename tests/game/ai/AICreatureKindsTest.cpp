@@ -109,15 +109,15 @@ TEST(AICreatureKindsTest, ACreatureShotFromBehindTurnsOnItsShooter) {
   u32 shot = 0;
   for (u32 i = 0; i < 120 && creature->GetHealth() == health; ++i) {
     const Vec3 target = creature->GetPosition() + Vec3{0, 1.0f, 0};
-    player->AimAt(target - player->GetMuzzlePos());
+    player->m_Motion.AimAt(target - player->m_Motion.GetMuzzlePos());
     SShotRequest request;
     request.m_pAimTarget = creature;
     request.m_vAimPoint = target;
-    player->TryFire(request);
+    player->m_Motion.TryFire(request);
     floor.Tick();
     shot = floor.GetTick();
   }
-  player->StopAiming();
+  player->m_Motion.StopAiming();
   ASSERT_LT(creature->GetHealth(), health) << "the shot never hit";
   // The hit is felt within a tenth of a second: the creature fights the
   // one who shot it, comes and strikes.

@@ -221,7 +221,7 @@ TEST_F(AIPerceptionTest, TheUpdateGainsByKind) {
     CAIPerception& record = *ai.AddPerception(&enemy, c.kind);
     record.Refresh(true, {0, 0, 6}, {0, 0, 0.5f}, c.visible, 0.5f);
     record.m_fThreat = c.threat;
-    enemy.m_bAiming = c.aiming ? 1 : 0;
+    enemy.m_Motion.m_bAiming = c.aiming ? 1 : 0;
     enemy.m_pPuppet->m_vAim = c.aim;
     enemy.m_pPuppet->m_fReloadTime = c.reloading ? 1.0f : 0.0f;
     ai.UpdatePerceptions(0.1f);

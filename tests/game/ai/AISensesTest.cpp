@@ -321,7 +321,7 @@ TEST_F(AISensesTest, AWalkingDisguiseIsSeenThroughAfterAboutTwoAndAHalfSeconds) 
   CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
   CGameCharacter& player = Live(kFactionArtemis, {0.5f + 10.0f / 3.0f, 0, 0.5f});
   Disguise(player);
-  player.m_fMoveAmount = 0.4f;
+  player.m_Motion.m_fMoveAmount = 0.4f;
   CAIController& ai = *guard.m_pAI;
   EXPECT_FALSE(ai.IsHostile(&player));
   EXPECT_FALSE(guard.CanDamage(&player));

@@ -105,7 +105,7 @@ TEST_F(AIUpdateTest, AWindUpWeaponPastHalfItsWindUpKeepsAimingAndFiring) {
   ASSERT_NE(weapon, nullptr);
   weapon->GetWeaponDef()->m_fWindup = 1.0f;
   // No shot leaves: the hold is what is looked at.
-  c.m_fAttackDelay = 100.0f;
+  c.m_Motion.m_fAttackDelay = 100.0f;
   m_Requests.m_Ask = [](CAIController& asked) {
     asked.m_bMove = 1;
     asked.m_vMoveDir = Vec3{1, 0, 0};
@@ -116,7 +116,7 @@ TEST_F(AIUpdateTest, AWindUpWeaponPastHalfItsWindUpKeepsAimingAndFiring) {
     ai.Update(dt);
     return ai.m_bAim && ai.m_bFire && !ai.m_bMove;
   };
-  const Vec3 along = c.GetPosition() + c.GetAimOffset();
+  const Vec3 along = c.GetPosition() + c.m_Motion.GetAimOffset();
   EXPECT_TRUE(held(0.4f, 0.1f));
   EXPECT_EQ(ai.m_fAimHold, 0.25f);
   EXPECT_EQ(ai.m_vAimAt, along);
@@ -138,7 +138,7 @@ TEST_F(AIUpdateTest, WithoutRunAndGunAnAIFiresStanding) {
     CSetupCharacter& c = Guard();
     CAIController& ai = *c.m_pAI;
     ai.m_bRunNGun = runAndGun ? 1 : 0;
-    c.m_fAttackDelay = 100.0f;
+    c.m_Motion.m_fAttackDelay = 100.0f;
     const Vec3 ahead = Ahead(c, 10);
     m_Requests.m_Ask = [ahead](CAIController& asked) {
       asked.m_bMove = 1;
@@ -168,11 +168,11 @@ TEST_F(AIUpdateTest, AShotTakenMakesTheAimPickANewMiss) {
   };
   const Vec3 unchanged{9, 9, 9};
   // A refused shot keeps the miss.
-  c.m_fAttackDelay = 100.0f;
+  c.m_Motion.m_fAttackDelay = 100.0f;
   ai.m_Aim.m_vAimOffset = unchanged;
   ai.Update(kFrame);
   EXPECT_EQ(ai.m_Aim.m_vAimOffset, unchanged);
-  c.m_fAttackDelay = 0.0f;
+  c.m_Motion.m_fAttackDelay = 0.0f;
   m_Platform.m_Random.m_Floats = {1.0f, 0.0f, 0.5f};
   ai.Update(kFrame);
   EXPECT_NE(ai.m_Aim.m_vAimOffset, unchanged);
@@ -190,7 +190,7 @@ TEST_F(AIUpdateTest, HoldingStillStopsAndTakesCoverUntilCrouched) {
     asked.m_bAim = 1;
     asked.m_vAimAt = ahead;
   };
-  c.SetMoveInput({1, 0, 0}, 1.0f);
+  c.m_Motion.SetMoveInput({1, 0, 0}, 1.0f);
   ai.Update(kFrame);
   EXPECT_FALSE(c.IsMoving());
   EXPECT_FALSE(c.IsAiming());
@@ -218,12 +218,12 @@ TEST_F(AIUpdateTest, TheCooldownRunsOnlyUncloakedAndWithoutInvisibilityACreature
   EXPECT_FLOAT_EQ(ai.m_fInvisTimer, 4.9f);
 
   ai.m_fInvisDuration = 0.0f;
-  c.m_fSubmergeDur = 1.0f;
+  c.m_Motion.m_fSubmergeDur = 1.0f;
   for (int dive = 0; dive < 2; ++dive) {
-    c.m_fSubmergeTimer = 10.0f;
-    ASSERT_TRUE(c.CanSubmerge());
+    c.m_Motion.m_fSubmergeTimer = 10.0f;
+    ASSERT_TRUE(c.m_Motion.CanSubmerge());
     ai.Update(0.1f);
-    EXPECT_TRUE(c.IsSubmerged()) << dive;
+    EXPECT_TRUE(c.m_Motion.IsSubmerged()) << dive;
   }
 }
 

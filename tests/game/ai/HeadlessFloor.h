@@ -178,12 +178,12 @@ class CHeadlessFloor {
       const Vec3 goal{kRoute[m_uLeg][0], at.y, kRoute[m_uLeg][1]};
       const Vec3 way = goal - at;
       if (way.x * way.x + way.z * way.z > 0.09f) {
-        player->SetMoveInput(way, 1.0f);
+        player->m_Motion.SetMoveInput(way, 1.0f);
         return;
       }
       ++m_uLeg;
     }
-    player->StopMove();
+    player->m_Motion.StopMove();
     // It stands in the guards' view a while before it shoots back.
     if (m_uTick < kFirstShotTick) return;
     for (const char* name : {"guard_1", "guard_2"}) {
@@ -191,14 +191,14 @@ class CHeadlessFloor {
       if (!guard || guard->IsDead()) continue;
       const Vec3 target = guard->GetPosition() + Vec3{0, 1.0f, 0};
       // Shots leave the muzzle, which stands off the body's centre.
-      player->AimAt(target - player->GetMuzzlePos());
+      player->m_Motion.AimAt(target - player->m_Motion.GetMuzzlePos());
       SShotRequest shot;
       shot.m_pAimTarget = guard;
       shot.m_vAimPoint = target;
-      if (player->TryFire(shot)) ++m_uPlayerShots;
+      if (player->m_Motion.TryFire(shot)) ++m_uPlayerShots;
       return;
     }
-    player->StopAiming();
+    player->m_Motion.StopAiming();
   }
 
   static i32 Hundredths(float value) { return static_cast<i32>(std::lround(value * 100.0f)); }

@@ -41,9 +41,9 @@ class PerceptionFixture : public AIFixture {
     character->m_pPuppet = new CGamePuppet();
     character->m_pPuppet->SetSightOwner(character.Get());
     character->SetFaction(faction);
-    character->m_vFacing = facing;
-    character->m_fFixedEyes = kEyes;
-    character->m_fHitHeight = 1.8f;
+    character->m_Motion.m_vFacing = facing;
+    character->m_Motion.m_fFixedEyes = kEyes;
+    character->m_Motion.m_fHitHeight = 1.8f;
     Place(*character, position);
     m_pWorld->AttachObject(character.Get());
     m_pIdWorld->Enter(character.Get());
@@ -54,11 +54,11 @@ class PerceptionFixture : public AIFixture {
   /// world as the game's composition and the puppet's death tell it.
   static void Place(CGameCharacter& character, const Vec3& position) {
     character.GetSpatial()->m_World.m_Transform[3] = position;
-    character.NoteSightPoint();
+    character.m_Motion.NoteSightPoint();
   }
   static void Kill(CGameCharacter& character) {
     character.m_pPuppet->m_bDead = true;
-    character.NoteSightPoint();
+    character.m_Motion.NoteSightPoint();
     CGamePuppet::NoteLifeWrite();
   }
 

@@ -334,7 +334,7 @@ class SightGridTest : public PerceptionFixture {
     std::vector<CGameCharacter*> found;
     for (CWorldObject* object = m_pWorld->GetActiveObjects().GetFirst(); object; object = object->GetNext()) {
       CGameCharacter* character = KindCast<CGameCharacter>(object);
-      if (character && (character->GetSightPoint() - centre).LengthSquared() <= range * range)
+      if (character && (character->m_Motion.GetSightPoint() - centre).LengthSquared() <= range * range)
         found.push_back(character);
     }
     return found;
@@ -348,7 +348,7 @@ class SightGridTest : public PerceptionFixture {
     for (CGameCharacter* character : near) {
       EXPECT_NE(character, last) << "each character once";
       last = character;
-      if ((character->GetSightPoint() - centre).LengthSquared() <= range * range) found.push_back(character);
+      if ((character->m_Motion.GetSightPoint() - centre).LengthSquared() <= range * range) found.push_back(character);
     }
     return found;
   }
@@ -365,7 +365,7 @@ class SightGridTest : public PerceptionFixture {
                                              const Vec3& dir, float viewCos, float range) {
     std::vector<CGameCharacter*> seen;
     for (CGameCharacter* character : characters) {
-      const Vec3 d = character->GetSightPoint() - eyes;
+      const Vec3 d = character->m_Motion.GetSightPoint() - eyes;
       const float dSq = d.LengthSquared();
       float dot = 0.0f;
       if (dSq <= range * range && InSightCone(dir, viewCos, d, dSq, dot)) seen.push_back(character);
@@ -382,7 +382,7 @@ class SightGridTest : public PerceptionFixture {
       CGameCharacter* character = KindCast<CGameCharacter>(object);
       if (!character) continue;
       float distanceSq = 0.0f, dot = 0.0f;
-      if (SeesSightPoint(eyes, dir, viewCos, range * range, character->GetSightPoint(), distanceSq, dot))
+      if (SeesSightPoint(eyes, dir, viewCos, range * range, character->m_Motion.GetSightPoint(), distanceSq, dot))
         seen.push_back(SSeenCharacter{character, distanceSq, dot, character->GetFaction(), 0,
                                       character->IsDead() ? u8{1} : u8{0},
                                       character->m_Vitals.IsAnyAfflicted() ? u8{1} : u8{0}, entry});
@@ -504,7 +504,7 @@ TEST_F(SightGridTest, ALookSeesAsTheWalkOfTheListForSeededCrowds) {
     for (u32 i = 0; i < 25; ++i) {
       const Vec3 at = i % 9 == 0 ? Vec3{1.0f, 0, 2.0f} : Vec3{place(draws), 2.0f * unit(draws), place(draws)};
       CGameCharacter& c = Live(i % 3 ? kFactionBandit : kFactionArtemis, at);
-      c.m_fHitHeightCrouch = 0.9f;
+      c.m_Motion.m_fHitHeightCrouch = 0.9f;
       if (i % 4 == 1) c.m_pPuppet->Crouch();
       if (i % 7 == 2) c.m_pPuppet->Die();
     }
@@ -578,7 +578,7 @@ TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesSta
   // them; each change of the character comes after the sort and leaves it
   // alone (no jump beyond the slack), so only the kept point can answer it.
   CGameCharacter& seen = Live(kFactionBandit, {6, 0, 0});
-  seen.m_fHitHeightCrouch = 0.9f;
+  seen.m_Motion.m_fHitHeightCrouch = 0.9f;
   Move(seen, seen.GetPosition());
   for (u32 i = 0; i < 12; ++i) Live(kFactionArtemis, {2.0f + static_cast<float>(i), 0, i % 2 ? 3.0f : -3.0f});
   CSightGrid& grid = m_pWorld->m_SightGrid;
@@ -597,8 +597,8 @@ TEST_F(SightGridTest, AKeptSightPointFollowsEachWayItsCharacterMovesOrChangesSta
   expect("crouching at a place");
   Move(seen, seen.GetPosition() + Vec3{0.3f, 1.0f, -0.2f});
   expect("a move composed");
-  seen.m_vContactPush = Vec3{-0.1f, 0.5f, 0.1f};
-  seen.m_bContactPushPending = 1;
+  seen.m_Motion.m_vContactPush = Vec3{-0.1f, 0.5f, 0.1f};
+  seen.m_Motion.m_bContactPushPending = 1;
   seen.PreRender();
   expect("a contact's push");
   seen.m_pPuppet->Die();

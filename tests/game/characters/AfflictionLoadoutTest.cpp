@@ -49,7 +49,7 @@ TEST_F(DamageTest, ScriptQueriesAnswerTheirWordInAnyCase) {
   CGameCharacter bare;
   EXPECT_EQ(bare.OnScriptQuery(Parts({"me", "IsDead"})), 1);
 
-  c.m_bAiming = 1;
+  c.m_Motion.m_bAiming = 1;
   EXPECT_EQ(c.OnScriptQuery(Parts({"me", "IsAiming"})), 1);
   c.m_pPuppet->StartReload(1.0f);
   EXPECT_EQ(c.OnScriptQuery(Parts({"me", "IsAiming"})), 0);

@@ -33,7 +33,7 @@ class CharacterActionTest : public SetupTest {
     const CWorldLocator locator =
         Locator("shooter", {}, m_App.GetDBManager()->GetRoot().GetOrAddChild("instances").GetOrAddChild("shooter"));
     c.ApplyInstance(&locator);
-    c.AimAt({0, 0, 1});
+    c.m_Motion.AimAt({0, 0, 1});
     CGamePuppet& puppet = *c.m_pPuppet;
     puppet.m_fAiming = puppet.m_fAimingTarget = 1.0f;
     puppet.m_fAimYaw = puppet.m_fAimYawTarget;
@@ -58,18 +58,18 @@ class CharacterActionTest : public SetupTest {
 TEST_F(CharacterActionTest, EyesAtTheHeadBoneAndTheCrouchedHitHeight) {
   CSetupCharacter& c = Make(Copy("eyes"));
   ASSERT_TRUE(c.m_pPuppet->GetHeadBone());
-  EXPECT_EQ(c.m_fFixedEyes, -10.0f);
-  EXPECT_EQ(c.GetEyePos(), c.GetHeadPos());
+  EXPECT_EQ(c.m_Motion.m_fFixedEyes, -10.0f);
+  EXPECT_EQ(c.m_Motion.GetEyePos(), c.m_Motion.GetHeadPos());
   // The head's kept block is the bone's own: the eyes follow the bone.
   c.m_pPuppet->GetHeadBone()->GetSpatial()->m_World.m_Transform[3] = Vec3{1, 2, 3};
-  EXPECT_EQ(c.GetEyePos(), (Vec3{1, 2, 3}));
+  EXPECT_EQ(c.m_Motion.GetEyePos(), (Vec3{1, 2, 3}));
   float width = 0, height = 0;
-  c.GetHitSize(width, height);
+  c.m_Motion.GetHitSize(width, height);
   EXPECT_FLOAT_EQ(width, 1.2f);
   EXPECT_FLOAT_EQ(height, 1.9f);
   // The stance target counts at once, before the puppet gets down.
   c.m_pPuppet->Crouch();
-  c.GetHitSize(width, height);
+  c.m_Motion.GetHitSize(width, height);
   EXPECT_FLOAT_EQ(height, 0.9f);
 }
 
@@ -78,13 +78,13 @@ TEST_F(CharacterActionTest, TheMuzzleIsTheHeldWeapons) {
   const CGameWeapon* weapon = c.m_Gear.GetCurrentWeapon();
   ASSERT_TRUE(weapon);
   ASSERT_TRUE(weapon->GetSpatial());
-  EXPECT_EQ(c.GetMuzzlePos(), weapon->GetSpatial()->m_World.m_Transform[3]);
+  EXPECT_EQ(c.m_Motion.GetMuzzlePos(), weapon->GetSpatial()->m_World.m_Transform[3]);
 
   // A grenade is thrown from above the left shoulder: right is (0, 0, -1).
   CSetupCharacter& thrower = Shooter(0.0f, "frag");
   ASSERT_TRUE(thrower.m_Gear.GetCurrentWeapon());
   Place(thrower, {2, 0, 3});
-  const Vec3 muzzle = thrower.GetMuzzlePos();
+  const Vec3 muzzle = thrower.m_Motion.GetMuzzlePos();
   EXPECT_FLOAT_EQ(muzzle.x, 2.0f);
   EXPECT_FLOAT_EQ(muzzle.y, 1.8f);
   EXPECT_FLOAT_EQ(muzzle.z, 3.24f);
@@ -92,10 +92,10 @@ TEST_F(CharacterActionTest, TheMuzzleIsTheHeldWeapons) {
 
 TEST_F(CharacterActionTest, AnAttackDelayHoldsTheShotBack) {
   CSetupCharacter& c = Shooter(0.5f);
-  EXPECT_TRUE(c.TryFire(SShotRequest{}));
-  EXPECT_FLOAT_EQ(c.m_fAttackDelay, 0.5f);
+  EXPECT_TRUE(c.m_Motion.TryFire(SShotRequest{}));
+  EXPECT_FLOAT_EQ(c.m_Motion.m_fAttackDelay, 0.5f);
   EXPECT_TRUE(Running(c).empty());  // nothing fired yet
-  EXPECT_FALSE(c.TryFire(SShotRequest{}));
+  EXPECT_FALSE(c.m_Motion.TryFire(SShotRequest{}));
 }
 
 TEST_F(CharacterActionTest, ReadinessFallsWithTheAimError) {
@@ -105,34 +105,34 @@ TEST_F(CharacterActionTest, ReadinessFallsWithTheAimError) {
   CSetupCharacter& c = Shooter(0.0f);
   for (const auto& t : cases) {
     c.m_pPuppet->m_fAimYaw = c.m_pPuppet->m_fAimYawTarget + t.error;
-    EXPECT_NEAR(c.GetAimReadiness(), t.readiness, 1e-3f) << t.error;
+    EXPECT_NEAR(c.m_Motion.GetAimReadiness(), t.readiness, 1e-3f) << t.error;
   }
   // A single shot waits for the aim; an automatic weapon still firing
   // does not.
   c.m_pPuppet->m_fAimYaw = c.m_pPuppet->m_fAimYawTarget + 5.0f;
-  EXPECT_FALSE(c.TryFire(SShotRequest{}));
+  EXPECT_FALSE(c.m_Motion.TryFire(SShotRequest{}));
   CDBNode::SetBoolByURL(m_App.Node("/game.weapon2h.rifle"), CDBURL("automatic"), true);
   CSetupCharacter& automatic = Shooter(0.0f, "rifle");
   ASSERT_TRUE(automatic.m_Gear.GetCurrentWeapon()->IsAutomatic());
   automatic.m_pPuppet->m_fAimYaw = automatic.m_pPuppet->m_fAimYawTarget + 5.0f;
-  EXPECT_EQ(automatic.GetAimReadiness(), 1.0f);
-  EXPECT_TRUE(automatic.TryFire(SShotRequest{}));
+  EXPECT_EQ(automatic.m_Motion.GetAimReadiness(), 1.0f);
+  EXPECT_TRUE(automatic.m_Motion.TryFire(SShotRequest{}));
 }
 
 TEST_F(CharacterActionTest, AHeldShotRunsOnShootAndKeepsAiming) {
   CSetupCharacter& c = Shooter(0.0f);
-  EXPECT_TRUE(c.TryFireAndHold(SShotRequest{}));
-  EXPECT_FLOAT_EQ(c.m_fAimTime, 1.25f);
+  EXPECT_TRUE(c.m_Motion.TryFireAndHold(SShotRequest{}));
+  EXPECT_FLOAT_EQ(c.m_Motion.m_fAimTime, 1.25f);
   EXPECT_EQ(Running(c), std::vector<std::string>{"OnShoot"});
 }
 
 TEST_F(CharacterActionTest, CrouchingInTheOpenRunsOnCrouch) {
   CSetupCharacter& c = Shooter(0.0f);
-  c.SetCrouch(true);
-  EXPECT_EQ(c.m_bCrouched, 1);
+  c.m_Motion.SetCrouch(true);
+  EXPECT_EQ(c.m_Motion.m_bCrouched, 1);
   EXPECT_EQ(Running(c), std::vector<std::string>{"OnCrouch"});
-  c.SetCrouch(false);
-  EXPECT_EQ(c.m_bCrouched, 0);
+  c.m_Motion.SetCrouch(false);
+  EXPECT_EQ(c.m_Motion.m_bCrouched, 0);
   EXPECT_EQ(Running(c).size(), 1u);
 }
 
@@ -166,9 +166,9 @@ TEST_F(CoverProbeTest, ALedgeStopsTheObstacleProbeOnly) {
   CSetupCharacter& c = Make(Copy("prober"));
   SCoverHit result;
   result.m_fHeight = 7.0f;
-  EXPECT_FALSE(c.ProbeCover({11.5f, 0.2f, 3.5f}, {1, 0, 0}, result, 3.0f));
+  EXPECT_FALSE(c.m_Motion.ProbeCover({11.5f, 0.2f, 3.5f}, {1, 0, 0}, result, 3.0f));
   EXPECT_EQ(result.m_fHeight, 7.0f);  // nothing met
-  c.ProbeObstacle({11.5f, 0.2f, 3.5f}, {1, 0, 0}, result, 3.0f);
+  c.m_Motion.ProbeObstacle({11.5f, 0.2f, 3.5f}, {1, 0, 0}, result, 3.0f);
   EXPECT_EQ(result.m_Face.m_uFlags, 0xD1u);
   EXPECT_FLOAT_EQ(result.m_fHitDistance, 0.5f);
 }
@@ -176,18 +176,18 @@ TEST_F(CoverProbeTest, ALedgeStopsTheObstacleProbeOnly) {
 TEST_F(CoverProbeTest, CrouchingByAWallTakesCoverThere) {
   CSetupCharacter& c = Shooter(0.0f);
   Place(c, {4.5f, 0, 3.5f});
-  c.SetCrouch(true);
-  EXPECT_TRUE(c.m_CoverProbe.m_bValid);
-  EXPECT_FLOAT_EQ(c.m_CoverProbe.m_fHitDistance, 0.5f);
-  EXPECT_EQ(CGameCharacter::FaceDirection(c.m_CoverProbe.m_Face.m_uOrientation), (Vec3{-1, 0, 0}));
+  c.m_Motion.SetCrouch(true);
+  EXPECT_TRUE(c.m_Motion.m_CoverProbe.m_bValid);
+  EXPECT_FLOAT_EQ(c.m_Motion.m_CoverProbe.m_fHitDistance, 0.5f);
+  EXPECT_EQ(CCharacterMotion::FaceDirection(c.m_Motion.m_CoverProbe.m_Face.m_uOrientation), (Vec3{-1, 0, 0}));
   EXPECT_TRUE(c.m_pPuppet->IsCrouched(true));
   EXPECT_EQ(Running(c), std::vector<std::string>{"OnCrouch"});
 
   // In the open: the flag only.
   CSetupCharacter& open = Shooter(0.0f);
   Place(open, {2.5f, 0, 6.5f});
-  open.SetCrouch(true);
-  EXPECT_EQ(open.m_bCrouched, 1);
+  open.m_Motion.SetCrouch(true);
+  EXPECT_EQ(open.m_Motion.m_bCrouched, 1);
   EXPECT_FALSE(open.m_pPuppet->IsCrouched(true));
 }
 

@@ -202,9 +202,9 @@ TEST_F(CommandTest, ControllerVerbsGiveOrdersAndNeedAController) {
 
 TEST_F(CommandTest, ActionVerbsAnswerOneOnlyForInteract) {
   CGameCharacter& c = Slime();
-  c.m_bCrouched = 1;
+  c.m_Motion.m_bCrouched = 1;
   EXPECT_EQ(Run(c, "signal me action sneak"), 0);
-  EXPECT_EQ(c.m_bCrouched, 0);
+  EXPECT_EQ(c.m_Motion.m_bCrouched, 0);
   // Nothing to reload: nothing starts, the answer is the same.
   EXPECT_EQ(Run(c, "signal me action reload"), 0);
   EXPECT_FALSE(c.m_Gear.IsReloading());

@@ -168,13 +168,13 @@ TEST_F(CharacterLookTest, AMotionSoundLeftIdleIsTickedAgainOnceItPlays) {
   emerge.m_Sound.PlayAttached(c.m_Look.m_BodyCoverSample, &c, false, CDBNodePtr(), 0.1f);
   CSoundSource* source = emerge.m_Sound.GetSource();
   ASSERT_NE(source, nullptr);
-  c.m_fSubmergeDur = 3.0f;
+  c.m_Motion.m_fSubmergeDur = 3.0f;
   for (u32 round = 0; round < 3; ++round) {
     Feedback(c, kTick, 20);
     EXPECT_TRUE(emerge.IsIdle()) << round;
     EXPECT_FALSE(sounds.GetActiveList().Contains(source)) << round;
-    c.m_fSubmergeTimer = 0.0f;  // under
-    c.RequestSubmerge(false);
+    c.m_Motion.m_fSubmergeTimer = 0.0f;  // under
+    c.m_Motion.RequestSubmerge(false);
     Feedback(c, kTick, 1);
     EXPECT_TRUE(sounds.GetActiveList().Contains(source)) << round;
     EXPECT_FALSE(emerge.IsIdle()) << round;

@@ -56,14 +56,14 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_EQ(c.m_uiLayerMask, 0x1000007u);
     EXPECT_EQ(c.m_iBounty, -1);
     EXPECT_EQ(c.m_Vitals.m_fShieldMaxPierce, 1.0f);
-    EXPECT_EQ(c.m_bAmbushable, 1);
+    EXPECT_EQ(c.m_Motion.m_bAmbushable, 1);
     EXPECT_EQ(c.m_Vitals.m_uHealFlags, 1);
     EXPECT_EQ(c.m_Look.m_cHitFlash, (Color4{1, 1, 1, 1}));
     EXPECT_EQ(c.m_Look.m_cAlertColor, (Color4{0, 0, 0, 0}));
     EXPECT_EQ(c.m_Look.m_fHighlightShown, 1.0f);
     EXPECT_FLOAT_EQ(c.m_Look.m_fThreatPulseSpeed, 0.17452778f);
     EXPECT_EQ(c.m_Look.m_fThreatPulseSpeed, 3.1415f * 10.0f / 180.0f);
-    EXPECT_EQ(c.m_vAimOffset, (Vec3{0, 0, 1}));
+    EXPECT_EQ(c.m_Motion.m_vAimOffset, (Vec3{0, 0, 1}));
     EXPECT_EQ(c.m_Gear.m_iCurrentWeapon, -1);
     for (float timer : c.m_Vitals.m_afAfflictionTimers) EXPECT_EQ(timer, 0.0f);
     for (float value : c.m_Vitals.m_afStatusTimers) EXPECT_EQ(value, 0.0f);
@@ -79,7 +79,7 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
 
     // Every reference null, every list empty.
     EXPECT_TRUE(c.m_Gear.m_aWeapons.IsEmpty() && c.m_Gear.m_aEquipment.IsEmpty() && c.m_Gear.m_aItems.IsEmpty());
-    EXPECT_TRUE(c.m_aZones.IsEmpty());
+    EXPECT_TRUE(c.m_Motion.m_aZones.IsEmpty());
     EXPECT_TRUE(c.m_Spawner.m_aSpawned.IsEmpty());
     EXPECT_FALSE(c.m_Spawner.m_SpawnType.IsValid());
     EXPECT_EQ(c.m_Spawner.m_Owner.Get(), nullptr);
@@ -105,7 +105,7 @@ TEST(CharacterTest, AnEmptyCharacterHoldsItsConstructionValuesAndNothingElse) {
     EXPECT_EQ(c.m_Gear.m_pTouchItem.Get(), nullptr);
     EXPECT_EQ(c.m_Gear.m_pTouchObject.Get(), nullptr);
     EXPECT_EQ(c.m_pCheckpoint.Get(), nullptr);
-    EXPECT_EQ(c.m_FireRequest.m_pAimTarget.Get(), nullptr);
+    EXPECT_EQ(c.m_Motion.m_FireRequest.m_pAimTarget.Get(), nullptr);
     EXPECT_EQ(c.m_NoiseLeftFoot.GetList(), nullptr);
     EXPECT_EQ(c.m_NoiseRightFoot.GetList(), nullptr);
     EXPECT_EQ(c.GetSceneNode(), nullptr);

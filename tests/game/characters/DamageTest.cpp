@@ -79,7 +79,7 @@ TEST_F(DamageTest, TheTimersBitsFollowEveryWriter) {
         c.m_Vitals.ClearStatusEffect(status);
         break;
       case 5:
-        c.DoFire();
+        c.m_Motion.DoFire();
         break;
       case 6:
         if (draw(4) == 0) c.m_Vitals.FullRestore();
@@ -394,7 +394,7 @@ TEST_F(DamageTest, DeathLeavesTheCellAndQueriesAndWaitsWithTheKindDsLoot) {
   for (const bool kindD : {false, true}) {
     SCOPED_TRACE(kindD);
     CGameCharacter& c = Slime();
-    CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(c.m_uGridCell);
+    CWorldGrid::SGridCell* cell = m_World->m_Grid.GetCell(c.m_Motion.m_uGridCell);
     ASSERT_NE(cell, nullptr);
     cell->m_Character = &c;
     c.m_Gear.GiveItem(m_App.Node("/game.item.token"), true);

@@ -418,8 +418,8 @@ TEST_F(DrawTest, TheMainPassTintsTowardsTheThreatGlowAndUnderGroundDrawsOnlyTheH
   Pass(c, CCharacterLook::kPassMain);
   ExpectColour(m_Log[0].m_Tint, Color4{0.5f, 0.2f, 0.4f, 0.8f}, "puppet at full threat health");
 
-  c.m_fSubmergeDur = 2.0f;
-  c.m_fSubmergeTimer = 1.0f;
+  c.m_Motion.m_fSubmergeDur = 2.0f;
+  c.m_Motion.m_fSubmergeTimer = 1.0f;
   Pass(c, CCharacterLook::kPassMain);
   EXPECT_EQ(Whats(m_Log), "weapon gear");
 
@@ -547,18 +547,18 @@ TEST_F(DrawTest, TheHighlightPassMarksTheSpawnerSeenOnceItsOwnerIsInView) {
 
 TEST_F(DrawTest, PreRenderPlacesTheHeldItemsAppliesThePushAndWidensALiveAIsBounds) {
   CSetupCharacter& c = MakeAt({1, 0, 1});
-  c.m_vContactPush = Vec3{0.5f, 0, 0};
-  c.m_bContactPushPending = 1;
+  c.m_Motion.m_vContactPush = Vec3{0.5f, 0, 0};
+  c.m_Motion.m_bContactPushPending = 1;
   c.m_bDormant = 1;
   c.PreRender();
-  EXPECT_EQ(c.m_bContactPushPending, 1);
+  EXPECT_EQ(c.m_Motion.m_bContactPushPending, 1);
   EXPECT_EQ(m_spWeapon->m_uFollows, 0u);
 
   c.m_bDormant = 0;
   c.PreRender();
-  EXPECT_EQ(c.m_bContactPushPending, 0);
+  EXPECT_EQ(c.m_Motion.m_bContactPushPending, 0);
   EXPECT_NEAR(c.GetPosition().x, 1.5f, 1e-6f);
-  EXPECT_EQ(c.m_vContactPush, Vec3{});
+  EXPECT_EQ(c.m_Motion.m_vContactPush, Vec3{});
   EXPECT_EQ(m_spWeapon->m_uFollows, 1u);
   EXPECT_EQ(m_spGear->m_uFollows, 1u);
 
@@ -587,14 +587,14 @@ TEST_F(DrawTest, PreRenderPlacesTheHeldItemsAppliesThePushAndWidensALiveAIsBound
 
 TEST_F(DrawTest, SightPointGlowColourAndHostility) {
   CSetupCharacter& c = MakeAt({1, 2, 3});
-  c.m_fHitHeight = 2.0f;
-  c.m_fHitHeightCrouch = 1.0f;
-  EXPECT_EQ(c.GetSightPoint(), (Vec3{1, 2 + 1.6f, 3}));
+  c.m_Motion.m_fHitHeight = 2.0f;
+  c.m_Motion.m_fHitHeightCrouch = 1.0f;
+  EXPECT_EQ(c.m_Motion.GetSightPoint(), (Vec3{1, 2 + 1.6f, 3}));
   c.m_pPuppet->m_fStanceTarget = 0.0f;
   ASSERT_TRUE(c.m_pPuppet->IsCrouched(true));
-  EXPECT_EQ(c.GetSightPoint(), (Vec3{1, 2 + 0.8f, 3}));
+  EXPECT_EQ(c.m_Motion.GetSightPoint(), (Vec3{1, 2 + 0.8f, 3}));
   c.m_pPuppet->m_bDead = true;
-  EXPECT_NEAR(c.GetSightPoint().y, 2 + 0.16f, 1e-6f);
+  EXPECT_NEAR(c.m_Motion.GetSightPoint().y, 2 + 0.16f, 1e-6f);
   c.m_Look.m_cGlowColor = Color4{0.1f, 0.2f, 0.3f, 0.4f};
   EXPECT_EQ(c.m_Look.GetGlowColor(), c.m_Look.m_cGlowColor);
 
@@ -670,7 +670,7 @@ void Moved(CGameCharacter& c, const Vec3& from, const Vec3& to) {
   transform.rows[3] = to;
   c.SetTransform(transform);
   c.UpdateTransform(nullptr, 0);
-  c.m_vPrevPosition = from;
+  c.m_Motion.m_vPrevPosition = from;
 }
 
 void ExpectNear(const Vec3& got, const Vec3& want, const char* what) {
@@ -684,8 +684,8 @@ TEST_F(DrawTest, CharactersWalkingIntoEachOtherEachStepBackAlongTheirOwnMotion) 
   CSetupCharacter& b = MakeAt({});
   Moved(a, {0, 0, 0}, {1, 0, 1});
   Moved(b, {3, 0, 0}, {1.5f, 0, 0.5f});
-  a.m_vVelocity = Vec3{4, 0, 4};
-  b.m_vVelocity = Vec3{-6, 0, 2};
+  a.m_Motion.m_vVelocity = Vec3{4, 0, 4};
+  b.m_Motion.m_vVelocity = Vec3{-6, 0, 2};
   const Vec3 n{-1, 0, 0};  // from b towards a
   SContactFor forA(&a, &b, n, 0.5f);
   SContactFor forB(&b, &a, -n, 0.5f, true);
@@ -696,10 +696,10 @@ TEST_F(DrawTest, CharactersWalkingIntoEachOtherEachStepBackAlongTheirOwnMotion) 
   ExpectNear(a.GetPosition(), Vec3{1 - r, 0, 1 - r}, "a");
   const float lb = std::sqrt(2.5f);
   ExpectNear(b.GetPosition(), Vec3{1.5f + 1.5f * 1.5f / lb, 0, 0.5f - 1.5f * 0.5f / lb}, "b");
-  EXPECT_EQ(a.m_vVelocity, (Vec3{4, 0, 4}));
-  EXPECT_EQ(b.m_vVelocity, (Vec3{-6, 0, 2}));
-  EXPECT_EQ(a.m_vContactPush, Vec3{});
-  EXPECT_EQ(a.m_bContactPushPending, 1);
+  EXPECT_EQ(a.m_Motion.m_vVelocity, (Vec3{4, 0, 4}));
+  EXPECT_EQ(b.m_Motion.m_vVelocity, (Vec3{-6, 0, 2}));
+  EXPECT_EQ(a.m_Motion.m_vContactPush, Vec3{});
+  EXPECT_EQ(a.m_Motion.m_bContactPushPending, 1);
 
   // Moving away, or against one in its respawn cloak: ignored entirely.
   CSetupCharacter& c = MakeAt({});
@@ -707,31 +707,31 @@ TEST_F(DrawTest, CharactersWalkingIntoEachOtherEachStepBackAlongTheirOwnMotion) 
   SContactFor away(&c, &a, Vec3{1, 0, 0}, 0.5f);
   c.OnContact(away.m_World);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, 0}));
-  EXPECT_EQ(c.m_bContactPushPending, 0);
+  EXPECT_EQ(c.m_Motion.m_bContactPushPending, 0);
   a.m_Vitals.SetStatusTimer(CGameCharacter::kStatusRespawnCloak, 1.0f);
   SContactFor cloaked(&c, &a, Vec3{-1, 0, 0}, 0.5f);
   c.OnContact(cloaked.m_World);
   EXPECT_EQ(c.GetPosition(), (Vec3{3, 0, 0}));
-  EXPECT_EQ(c.m_bContactPushPending, 0);
+  EXPECT_EQ(c.m_Motion.m_bContactPushPending, 0);
 }
 
 TEST_F(DrawTest, WallContactsGatherOnePushAndTakeTheVelocityAlongTheNormal) {
   CSetupCharacter& c = MakeAt({});
   Moved(c, {0, 0, 0}, {1, 0, 0});
-  c.m_vVelocity = Vec3{3, 1, 2};
+  c.m_Motion.m_vVelocity = Vec3{3, 1, 2};
   const Vec3 n{-1, 0, 0};
   SContactFor wall(&c, nullptr, n, 0.2f);
   c.OnContact(wall.m_World);
   c.OnContact(wall.m_World);
-  ExpectNear(c.m_vContactPush, Vec3{-0.2f, 0, 0}, "push once");
-  EXPECT_EQ(c.m_vVelocity, (Vec3{0, 1, 2}));
-  EXPECT_EQ(c.m_bContactPushPending, 1);
+  ExpectNear(c.m_Motion.m_vContactPush, Vec3{-0.2f, 0, 0}, "push once");
+  EXPECT_EQ(c.m_Motion.m_vVelocity, (Vec3{0, 1, 2}));
+  EXPECT_EQ(c.m_Motion.m_bContactPushPending, 1);
   EXPECT_EQ(c.GetPosition(), (Vec3{1, 0, 0}));  // moved by the next update or drawing
 
   // A second wall adds what the first does not cover.
   SContactFor corner(&c, nullptr, Vec3{0, 0, -1}, 0.3f);
   c.OnContact(corner.m_World);
-  ExpectNear(c.m_vContactPush, Vec3{-0.2f, 0, -0.3f}, "corner");
+  ExpectNear(c.m_Motion.m_vContactPush, Vec3{-0.2f, 0, -0.3f}, "corner");
   c.PreRender();
   ExpectNear(c.GetPosition(), Vec3{0.8f, 0, -0.3f}, "pushed");
 
@@ -739,8 +739,8 @@ TEST_F(DrawTest, WallContactsGatherOnePushAndTakeTheVelocityAlongTheNormal) {
   Moved(dead, {0, 0, 0}, {1, 0, 0});
   dead.m_pPuppet->m_bDead = true;
   dead.OnContact(wall.m_World);
-  EXPECT_EQ(dead.m_bContactPushPending, 0);
-  EXPECT_EQ(dead.m_vContactPush, Vec3{});
+  EXPECT_EQ(dead.m_Motion.m_bContactPushPending, 0);
+  EXPECT_EQ(dead.m_Motion.m_vContactPush, Vec3{});
 }
 
 }  // namespace

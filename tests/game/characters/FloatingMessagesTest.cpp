@@ -148,7 +148,7 @@ TEST_F(FloatingMessagesTest, OwnerColourFollowsPlayerAfflictionRelationAndAwaren
   other.m_Look.m_cGlowColor = Color4{1, 0, 0, 0.5f};
 
   EXPECT_EQ(ListOf(me).GetOwnerColour(palette), player);
-  me.m_bCrouched = 1;
+  me.m_Motion.m_bCrouched = 1;
   EXPECT_EQ(ListOf(me).GetOwnerColour(palette), (Color4{1, 0.8f * 0.75f, 0.2f * 0.75f, 0.4f * 0.75f}));
 
   const struct {

@@ -187,7 +187,7 @@ TEST_F(SetupTest, EveryShippedCharacterSetsUp) {
   EXPECT_EQ(player.GetFaction(), 0);
   const CGameCharacter& gorran = Make(m_App.Node("/game.actor.gorran_A1"));
   EXPECT_EQ(gorran.m_uMaterial, static_cast<u32>(kMaterialGorran));
-  EXPECT_FLOAT_EQ(gorran.m_fSubmergeDur, 3.0f);
+  EXPECT_FLOAT_EQ(gorran.m_Motion.m_fSubmergeDur, 3.0f);
   EXPECT_TRUE(gorran.m_Look.m_aMotionFx[0].m_FxNode.IsValid());  // idle: an effect
   EXPECT_TRUE(gorran.m_Look.m_aMotionFx[2].m_bUsed);             // submerge: a sample
   EXPECT_TRUE(gorran.m_Look.m_aMotionFx[2].m_FxNode.IsNull());
@@ -227,7 +227,7 @@ TEST_F(SetupTest, TheInstanceNamesTheScriptSetAndStoresTheHooks) {
     EXPECT_EQ(walker.m_aHookScripts[i].IsValid(), stored) << i;
   }
   EXPECT_EQ(walker.m_aHookScripts[CGameCharacter::kHookOnShoot].Get(), own.ResolveChild("OnShoot").Get());
-  EXPECT_EQ(walker.m_bHasOnEnter, 1);
+  EXPECT_EQ(walker.m_Motion.m_bHasOnEnter, 1);
 
   // A "script" beginning with "/" names the character's own set.
   const CDBNodePtr absolute = instances.GetOrAddChild("absolute");
@@ -237,7 +237,7 @@ TEST_F(SetupTest, TheInstanceNamesTheScriptSetAndStoresTheHooks) {
   guard.ApplyInstance(&named);
   EXPECT_EQ(guard.GetName(), "guard_7");
   EXPECT_TRUE(guard.m_aHookScripts[CGameCharacter::kHookOnCrouch].IsValid());
-  EXPECT_EQ(guard.m_bHasOnEnter, 0);
+  EXPECT_EQ(guard.m_Motion.m_bHasOnEnter, 0);
 }
 
 TEST_F(SetupTest, TheInstanceSnapsSetsHealthBountyDropAndCounters) {
@@ -259,7 +259,7 @@ TEST_F(SetupTest, TheInstanceSnapsSetsHealthBountyDropAndCounters) {
   locator.m_uiInstanceFlags = 1;
   locator.SetReal("start_health_mod", 0.5f);
   c.ApplyInstance(&locator);
-  EXPECT_FLOAT_EQ(c.m_vPrevPosition.y, 1.171875f);
+  EXPECT_FLOAT_EQ(c.m_Motion.m_vPrevPosition.y, 1.171875f);
   EXPECT_FLOAT_EQ(c.m_Vitals.m_fHealth, 50.0f);
   EXPECT_EQ(c.m_iBounty, 0);
   ASSERT_EQ(c.m_Gear.GetItems().GetCount(), 1u);
@@ -270,7 +270,7 @@ TEST_F(SetupTest, TheInstanceSnapsSetsHealthBountyDropAndCounters) {
   CSetupCharacter& full = Make(def);
   const CWorldLocator unflagged = Locator("", {2, 5, 3}, instances.GetOrAddChild("bare"));
   full.ApplyInstance(&unflagged);
-  EXPECT_FLOAT_EQ(full.m_vPrevPosition.y, 5.0f);
+  EXPECT_FLOAT_EQ(full.m_Motion.m_vPrevPosition.y, 5.0f);
   EXPECT_FLOAT_EQ(full.m_Vitals.m_fHealth, 100.0f);
   EXPECT_EQ(m_World->m_auLivingByFaction[5], 2u);
   c.OnDestroy();
@@ -283,11 +283,11 @@ TEST_F(SetupTest, WithoutADatabaseTheInstanceOnlyPlaces) {
   const CWorldLocator locator = Locator("loose", {1, 0, 1}, CDBNodePtr());
   c->ApplyInstance(&locator);
   EXPECT_EQ(c->GetName(), "loose");
-  EXPECT_EQ(c->m_vPrevPosition, (Vec3{1, 0, 1}));
+  EXPECT_EQ(c->m_Motion.m_vPrevPosition, (Vec3{1, 0, 1}));
   for (u32 count : m_World->m_auLivingByFaction) EXPECT_EQ(count, 0u);
   EXPECT_EQ(c->m_iBounty, -1);
   c->ApplyInstance(nullptr);  // an empty locator at the identity
-  EXPECT_EQ(c->m_vPrevPosition, (Vec3{}));
+  EXPECT_EQ(c->m_Motion.m_vPrevPosition, (Vec3{}));
 }
 
 }  // namespace

@@ -67,11 +67,11 @@ TEST_F(UpdateGearTest, AMoveStandsACrouchedCreatureButNotThePlayer) {
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, t.player);
     c.m_pPuppet->Crouch();
-    c.m_bCrouched = t.crouchRequest;
-    c.m_vMoveDir = Vec3{1, 0, 0};
-    c.m_fMoveAmount = t.amount;
+    c.m_Motion.m_bCrouched = t.crouchRequest;
+    c.m_Motion.m_vMoveDir = Vec3{1, 0, 0};
+    c.m_Motion.m_fMoveAmount = t.amount;
     SCharacterTick tick;
-    c.UpdateLocomotion(1.0f / 60.0f, tick);
+    c.m_Motion.UpdateLocomotion(1.0f / 60.0f, tick);
     EXPECT_EQ(c.m_pPuppet->IsCrouched(true), t.crouched) << t.player << " " << t.amount;
   }
 }
@@ -92,11 +92,11 @@ TEST_F(UpdateGearTest, AnEmptyMagazineReloadsEvenWhileAiming) {
     ASSERT_NE(weapon, nullptr);
     weapon->m_iMagazine = t.magazine;
     weapon->m_iAmmo = t.ammo;
-    c.AimAt(Vec3{0, 0, 1});
+    c.m_Motion.AimAt(Vec3{0, 0, 1});
     SCharacterTick tick;
-    c.UpdateLocomotion(1.0f / 60.0f, tick);
+    c.m_Motion.UpdateLocomotion(1.0f / 60.0f, tick);
     EXPECT_EQ(c.m_Gear.IsReloading(), t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
-    EXPECT_EQ(c.m_bAiming == 0, t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
+    EXPECT_EQ(c.m_Motion.m_bAiming == 0, t.reloads) << t.weapon << " " << t.magazine << " " << t.ammo;
     EXPECT_EQ(c.m_pPuppet->m_fAimingTarget <= 0.0f, t.reloads) << t.weapon;
   }
 }
@@ -139,12 +139,12 @@ TEST_F(UpdateGearTest, FreezingStopsThePuppetSlowdownSlowsPuppetAndBody) {
     CSetupCharacter& c = MakeAt({0.5f, 5.0f, 0.5f}, true);
     if (t.affliction) c.m_Vitals.SetAfflictionTimer(t.affliction, 1.0f);
     c.m_Vitals.m_fSlowdown = t.slowdown;
-    c.m_vVelocity = Vec3{1, 0, 0};
+    c.m_Motion.m_vVelocity = Vec3{1, 0, 0};
     c.m_pPuppet->m_fReloadTime = 1.0f;
-    c.UpdateBody(0.1f);
+    c.m_Motion.UpdateBody(0.1f);
     EXPECT_NEAR(c.m_pPuppet->m_fReloadTime, 1.0f - t.puppetTime, 1e-6f) << t.affliction;
     EXPECT_NEAR(c.GetPosition().x, 0.5f + t.moved, 1e-6f) << t.affliction;
-    EXPECT_NEAR(c.m_vVelocity.y, -9.82f * 0.1f, 1e-6f) << "gravity acts: " << t.affliction;
+    EXPECT_NEAR(c.m_Motion.m_vVelocity.y, -9.82f * 0.1f, 1e-6f) << "gravity acts: " << t.affliction;
   }
 }
 
@@ -160,7 +160,7 @@ TEST_F(UpdateGearTest, ASleepingCharacterKeepsItsTimersAndScriptsButDoesNotMove)
   c.m_Vitals.m_fHealth = 50.0f;
   c.m_Vitals.m_fHealthRegen = 0.0f;
   c.m_Vitals.Heal(true, 0.1f, 1.0f);
-  c.m_vVelocity = Vec3{1, 0, 0};
+  c.m_Motion.m_vVelocity = Vec3{1, 0, 0};
   c.m_pPuppet->m_fReloadTime = 1.0f;
   c.Update(0.25f);
   EXPECT_EQ(c.m_bDormant, 1);

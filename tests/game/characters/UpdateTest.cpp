@@ -31,8 +31,8 @@ TEST_F(UpdateTest, PresenceFactor) {
   };
   CSetupCharacter& c = MakeAt({});
   for (const SCase& t : cases) {
-    c.m_fSubmergeTimer = t.timer;
-    c.m_fSubmergeDur = t.duration;
+    c.m_Motion.m_fSubmergeTimer = t.timer;
+    c.m_Motion.m_fSubmergeDur = t.duration;
     c.m_fCloakShown = t.cloak;
     c.m_Look.m_fDeadFade = t.fade;
     EXPECT_NEAR(c.GetTimerFraction(), t.expected, 1e-6f) << t.timer << " " << t.cloak << " " << t.fade;
@@ -197,12 +197,12 @@ TEST_F(UpdateTest, SpeedFactorIsClampedAndNeverNaN) {
 
 TEST_F(UpdateTest, RidersAreHiddenFromQueriesAndTheGuardNests) {
   CSetupCharacter& c = MakeAt({}, true);
-  c.SetOnElevator(true);
+  c.m_Motion.SetOnElevator(true);
   c.Update(kUpdateStep);
   EXPECT_TRUE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled);
   EXPECT_TRUE(c.m_pBodyNode->m_uFlags & CPhysicsNode::kFlagDisabled);
 
-  c.SetOnElevator(false);
+  c.m_Motion.SetOnElevator(false);
   c.Update(kUpdateStep);
   EXPECT_FALSE(c.m_pHitNode->m_uFlags & CPhysicsNode::kFlagDisabled);
 
@@ -222,39 +222,39 @@ TEST_F(UpdateTest, DisablingTheNodesRecordsWhichWereVisible) {
   CPhysicsNode* body = c.m_pBodyNode;
   auto hidden = [](const CPhysicsNode* node) { return (node->m_uFlags & CPhysicsNode::kFlagDisabled) != 0; };
   body->m_uFlags |= CPhysicsNode::kFlagDisabled;
-  const SCollisionNodeState state = c.DisableCollisionNodes();
+  const SCollisionNodeState state = c.m_Motion.DisableCollisionNodes();
   EXPECT_EQ(state.m_abWasClear[0], 1);
   EXPECT_EQ(state.m_abWasClear[1], 0);
   EXPECT_TRUE(hidden(hit) && hidden(body));
-  c.EnableCollisionNodes(&state);
+  c.m_Motion.EnableCollisionNodes(&state);
   EXPECT_FALSE(hidden(hit));
   EXPECT_TRUE(hidden(body)) << "hidden before, so it stays";
-  c.EnableCollisionNodes(nullptr);
+  c.m_Motion.EnableCollisionNodes(nullptr);
   EXPECT_FALSE(hidden(hit) || hidden(body));
 
   // A missing node counts as not visible.
   c.m_pHitNode = nullptr;
-  const SCollisionNodeState missing = c.DisableCollisionNodes();
+  const SCollisionNodeState missing = c.m_Motion.DisableCollisionNodes();
   c.m_pHitNode = hit;
   EXPECT_EQ(missing.m_abWasClear[0], 0);
   EXPECT_EQ(missing.m_abWasClear[1], 1);
-  c.EnableCollisionNodes(nullptr);
+  c.m_Motion.EnableCollisionNodes(nullptr);
 }
 
 TEST_F(UpdateTest, AFallGainsGravityAndALandingKeepsTheDampedSpeed) {
   CSetupCharacter& c = MakeAt({0.5f, 5.0f, 0.5f}, true);
   const float dt = 1.0f / 60.0f;
-  c.UpdateBody(dt);
-  EXPECT_NEAR(c.m_vVelocity.y, -9.82f * dt, 1e-6f);
-  c.UpdateBody(dt);
-  EXPECT_NEAR(c.m_vVelocity.y, -9.82f * dt * 0.99f - 9.82f * dt, 1e-6f);
+  c.m_Motion.UpdateBody(dt);
+  EXPECT_NEAR(c.m_Motion.m_vVelocity.y, -9.82f * dt, 1e-6f);
+  c.m_Motion.UpdateBody(dt);
+  EXPECT_NEAR(c.m_Motion.m_vVelocity.y, -9.82f * dt * 0.99f - 9.82f * dt, 1e-6f);
 
   CSetupCharacter& low = MakeAt({0.5f, -0.5f, 0.5f}, true);
-  low.m_vVelocity = Vec3{1.0f, -2.0f, 0.0f};
-  low.UpdateBody(dt);
+  low.m_Motion.m_vVelocity = Vec3{1.0f, -2.0f, 0.0f};
+  low.m_Motion.UpdateBody(dt);
   EXPECT_NEAR(low.GetPosition().y, 0.0f, 1e-6f) << "snapped to the ground";
-  EXPECT_NEAR(low.m_vVelocity.y, -2.0f * 0.99f, 1e-6f);
-  EXPECT_NEAR(low.m_vVelocity.x, 0.99f * 0.95f, 1e-6f);
+  EXPECT_NEAR(low.m_Motion.m_vVelocity.y, -2.0f * 0.99f, 1e-6f);
+  EXPECT_NEAR(low.m_Motion.m_vVelocity.x, 0.99f * 0.95f, 1e-6f);
 }
 
 TEST_F(UpdateTest, ThreatGlowFollowsCombatAndHealth) {
@@ -347,17 +347,17 @@ TEST_F(UpdateTest, ZonesAreEnteredAndLeftByCell) {
 
   CSetupCharacter& c = MakeAt({0.5f, 0, 0.5f}, true);
   CSetupCharacter& quiet = MakeAt({0.5f, 0, 0.5f});
-  c.m_bHasOnEnter = 1;
+  c.m_Motion.m_bHasOnEnter = 1;
   auto stepTo = [&](CSetupCharacter& who, float x, bool crouched) {
-    who.m_bCrouched = crouched;
+    who.m_Motion.m_bCrouched = crouched;
     Matrix43 transform = kMatrix43Identity;
     transform.rows[3] = Vec3{x, 0, 0.5f};
     who.SetTransform(transform);
-    who.UpdateBody(0.0f);
+    who.m_Motion.UpdateBody(0.0f);
   };
   auto zones = [&]() {
     std::string names;
-    for (const TWeakPtr<CDBGameTrigger>& zone : c.m_aZones) names += zone.Get()->GetName().GetCStr();
+    for (const TWeakPtr<CDBGameTrigger>& zone : c.m_Motion.m_aZones) names += zone.Get()->GetName().GetCStr();
     return names;
   };
   stepTo(c, 0.5f, false);
@@ -377,7 +377,7 @@ TEST_F(UpdateTest, ZonesAreEnteredAndLeftByCell) {
   EXPECT_EQ(zones(), "loud");
 
   stepTo(quiet, 2.5f, false);
-  EXPECT_TRUE(quiet.m_aZones.IsEmpty()) << "no OnEnter or OnLeave scripts";
+  EXPECT_TRUE(quiet.m_Motion.m_aZones.IsEmpty()) << "no OnEnter or OnLeave scripts";
   EXPECT_EQ(m_World->m_Grid.FindCell(CWorldGrid::MakeKey(2, 0)).m_Character.Get(), &c) << "first come";
 }
 
@@ -444,17 +444,17 @@ TEST_F(UpdateTest, TheMagnetPullsNearItemsFaster) {
 
 TEST_F(UpdateTest, AnAimHoldEndsAfterAThirdOfItsTime) {
   CSetupCharacter& c = MakeAt({}, true);
-  c.m_bAiming = 1;
-  c.m_fAimTime = 1.25f;
+  c.m_Motion.m_bAiming = 1;
+  c.m_Motion.m_fAimTime = 1.25f;
   u32 updates = 0;
-  while (c.m_bAiming && updates < 100) {
+  while (c.m_Motion.m_bAiming && updates < 100) {
     SCharacterTick tick;
     tick.m_bMobile = true;
-    c.UpdateLocomotion(1.0f / 60.0f, tick);
+    c.m_Motion.UpdateLocomotion(1.0f / 60.0f, tick);
     ++updates;
   }
   EXPECT_EQ(updates, 26u);
-  EXPECT_EQ(c.m_fAimTime, 0.0f);
+  EXPECT_EQ(c.m_Motion.m_fAimTime, 0.0f);
 }
 
 TEST_F(UpdateTest, TheBodyStepLinksTheNodesWhereTheCharacterNowStands) {
@@ -464,7 +464,7 @@ TEST_F(UpdateTest, TheBodyStepLinksTheNodesWhereTheCharacterNowStands) {
   Matrix43 moved = c.GetSpatial()->m_Local.m_Transform;
   moved.rows[3] = Vec3{20.5f, 0.0f, 0.5f};
   c.GetSpatial()->SetLocalTransform(moved);
-  c.UpdateBody(1.0f / 60.0f);
+  c.m_Motion.UpdateBody(1.0f / 60.0f);
 
   CGameCollisionWorld& collision = *m_World->GetCollisionWorld();
   // A shot's cast, as a projectile makes it.
@@ -488,11 +488,11 @@ TEST_F(UpdateTest, TheHitCylinderFollowsTheStanceTarget) {
   CSetupCharacter& c = MakeAt({}, true);
   auto* cylinder = static_cast<CPhysicsCylinder*>(c.m_pHitNode);
   c.m_pPuppet->Crouch();
-  c.UpdateBody(0.0f);
-  EXPECT_NEAR(cylinder->m_fHalfHeight, c.m_fHitHeightCrouch * 0.5f, 1e-6f);
+  c.m_Motion.UpdateBody(0.0f);
+  EXPECT_NEAR(cylinder->m_fHalfHeight, c.m_Motion.m_fHitHeightCrouch * 0.5f, 1e-6f);
   c.m_pPuppet->Stand();
-  c.UpdateBody(0.0f);
-  EXPECT_NEAR(cylinder->m_fHalfHeight, c.m_fHitHeight * 0.5f, 1e-6f);
+  c.m_Motion.UpdateBody(0.0f);
+  EXPECT_NEAR(cylinder->m_fHalfHeight, c.m_Motion.m_fHitHeight * 0.5f, 1e-6f);
 }
 
 TEST_F(UpdateTest, SubmergePhases) {
@@ -502,10 +502,10 @@ TEST_F(UpdateTest, SubmergePhases) {
   } cases[] = {{0.3f, false, true}, {1.0f, true, false}, {3.2f, false, true}, {3.8f, true, true}};
   for (const SCase& t : cases) {
     CSetupCharacter& c = MakeAt({}, true);
-    c.m_fSubmergeDur = 3.0f;
-    c.m_fSubmergeTimer = t.timer;
+    c.m_Motion.m_fSubmergeDur = 3.0f;
+    c.m_Motion.m_fSubmergeTimer = t.timer;
     SCharacterTick tick;
-    c.UpdateSubmerge(0.0f, tick);
+    c.m_Motion.UpdateSubmerge(0.0f, tick);
     EXPECT_EQ(tick.m_bMobile, t.mobile) << t.timer;
     EXPECT_EQ(tick.m_bCollidable, t.collidable) << t.timer;
   }

@@ -33,7 +33,7 @@ class CFxCreature : public CGameCharacter {
  public:
   CFxCreature(i32 faction, float health) : m_fHealthLeft(health) {
     SetFaction(faction);
-    m_fFixedEyes = 1.3f;
+    m_Motion.m_fFixedEyes = 1.3f;
     m_pPuppet = new CGamePuppet();
   }
   void OnMessage(CWorldMsg* message) override {

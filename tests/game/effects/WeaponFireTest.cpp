@@ -30,7 +30,7 @@ class CArmedCreature : public CGameCharacter {
  public:
   explicit CArmedCreature(i32 faction) {
     SetFaction(faction);
-    m_fFixedEyes = 1.3f;
+    m_Motion.m_fFixedEyes = 1.3f;
     m_pPuppet = new CGamePuppet();
   }
   void OnMessage(CWorldMsg* message) override {
@@ -259,8 +259,8 @@ TEST_F(WeaponFireTest, AnAimPointNearerThanTheMuzzleStartsOnTheBody) {
   } kCases[] = {{0.1f, kOpen + Vec3{0, 1.2f, 0}}, {5.0f, kOpen + Vec3{0.5f, 1.2f, 0}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.aimAt);
-    shooter->m_bHasAimTarget = 1;
-    shooter->m_vAimPoint = kOpen + Vec3{c.aimAt, 0, 0};
+    shooter->m_Motion.m_bHasAimTarget = 1;
+    shooter->m_Motion.m_vAimPoint = kOpen + Vec3{c.aimAt, 0, 0};
     weapon->m_fFireCooldown = 0;
     m_World->m_Projectiles.Clear();
     m_World->m_Projectiles.FireWeapon(shooter, request);
@@ -300,7 +300,7 @@ TEST_F(WeaponFireTest, AStrikeHitsEachObjectOncePerSwing) {
   EXPECT_EQ(got.affliction, 3);
   EXPECT_EQ(got.afflictionTime, 2.0f);
   EXPECT_EQ(got.direction, (Vec3{1, 0, 0}));
-  EXPECT_EQ(got.position, target->GetCenterPoint());
+  EXPECT_EQ(got.position, target->m_Motion.GetCenterPoint());
   EXPECT_TRUE(striker->m_aHits.empty());  // never itself
   claws->m_apHitList.Clear();             // the next swing
   m_World->m_Projectiles.SendWeaponHit(hit);

@@ -418,7 +418,7 @@ TEST_F(UIMinimapTest, ThePlayersMarkerPointsTheWayItFacesOnTheScreen) {
     Frame(at, ahead);
     for (const Vec3& facing : {Vec3{0, 0, -1}, Vec3{1, 0, 0}, Vec3{0.6f, 0, 0.8f}, Vec3{-1, 0, 0}}) {
       SCOPED_TRACE(testing::Message() << "heading " << h << " facing " << facing.x << "," << facing.z);
-      m_spPlayer->m_vFacing = facing;
+      m_spPlayer->m_Motion.m_vFacing = facing;
       const std::vector<Quad> hero = Of(Drawn(), "MM_HERO");
       ASSERT_EQ(hero.size(), 1u);
       // Unturned, the marker points along its top edge (to the right).
@@ -523,7 +523,7 @@ TEST_F(UIMinimapTest, ACharacterWithoutAFacingTurnsByTheMapsAngleAlone) {
   m_spMap->Show(true);
   SetHeading(1.0f);
   for (const Vec3& facing : {Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{std::nanf(""), 0, 1}}) {
-    aimless->m_vFacing = facing;
+    aimless->m_Motion.m_vFacing = facing;
     const std::vector<Quad> npc = Of(Drawn(), "MM_NPC");
     ASSERT_EQ(npc.size(), 1u);
     // The quad's top edge runs at the drawer's turn.

@@ -501,7 +501,7 @@ class UIAwarenessTest : public UICharacterOverlaysTest {
     m_spGuard->m_pAI = CAIController::Create(m_spGuard.Get());
     m_spGuard->m_pAI->m_fViewRange = 10.0f;
     m_spGuard->m_pAI->m_fViewCos = 0.5f;
-    m_spGuard->m_vFacing = Vec3{0, 0, 1};
+    m_spGuard->m_Motion.m_vFacing = Vec3{0, 0, 1};
     TSmartPtr<CGameItem> plain(new CGameItem());
     TSmartPtr<CGameItem> marked(new CGameItem());
     marked->m_pHudIcon = Tile(EUIImage::ICON_KILLCOUNT);
@@ -684,7 +684,7 @@ TEST_F(UIAwarenessTest, TheConeLiesOnTheGroundAlongTheFacingRedInCombat) {
 }
 
 TEST_F(UIAwarenessTest, AnAimingCharacterShowsItsLaser) {
-  m_spGuard->m_bAiming = 1;
+  m_spGuard->m_Motion.m_bAiming = 1;
   EXPECT_EQ(Awareness().laser, 8u);
 }
 
@@ -712,7 +712,7 @@ TEST_F(UIAwarenessTest, EachPartGoesWithWhatItShows) {
 }
 
 TEST_F(UIAwarenessTest, NothingForThePlayerAHiddenHudOrAFadedCharacter) {
-  m_spGuard->m_bAiming = 1;
+  m_spGuard->m_Motion.m_bAiming = 1;
   const auto nothing = [&](float hudAlpha) {
     const SFrame f = Awareness(hudAlpha);
     return f.head.empty() && f.wedges.empty() && f.laser == 0;

@@ -125,8 +125,8 @@ class UIControlsTest : public HudFixture {
   void ApplyMove() { CPlaySession::ApplyMove(m_Input.GetPlayerMove().Take(), *m_spPlayer); }
   /// Whether the last tick started an attack; the delay is cleared.
   bool Attacked() {
-    const bool attacked = m_spPlayer->m_fAttackDelay > 0.0f;
-    m_spPlayer->m_fAttackDelay = 0.0f;
+    const bool attacked = m_spPlayer->m_Motion.m_fAttackDelay > 0.0f;
+    m_spPlayer->m_Motion.m_fAttackDelay = 0.0f;
     return attacked;
   }
   bool Report(CTrackedTouch& touch) {
@@ -220,7 +220,7 @@ TEST_F(UIControlsTest, AQuickTapOnTheMoveHalfLeavesTheStickIdle) {
   EXPECT_TRUE(Report(tap));
   EXPECT_FALSE(Controls().m_MoveStick.m_Stick.m_bActive);
   EXPECT_EQ(tap.m_pOwner, nullptr);
-  EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f);
+  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
 }
 
 TEST_F(UIControlsTest, TheResetCameraButtonSwingsTheChaseCameraOnlyWhenReleasedInside) {
@@ -261,13 +261,13 @@ TEST_F(UIControlsTest, TheMoveStickDrivesTheCharacterAndItsReleaseStopsIt) {
   CTrackedTouch& touch = Finger({200, 300}, {200, 300});
   EXPECT_FALSE(Report(touch)) << "no direction at the centre";
   EXPECT_TRUE(Move(touch, {200 + 0.8f * 70.0f, 300}));
-  EXPECT_FLOAT_EQ(m_spPlayer->GetMoveAmount(), 1.0f);
-  EXPECT_NEAR(m_spPlayer->GetMoveDir().x, 1.0f, 3e-3f);
+  EXPECT_FLOAT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 1.0f);
+  EXPECT_NEAR(m_spPlayer->m_Motion.GetMoveDir().x, 1.0f, 3e-3f);
   EXPECT_TRUE(Move(touch, {200, 300 + 0.4f * 70.0f}));
-  EXPECT_FLOAT_EQ(m_spPlayer->GetMoveAmount(), 0.5f);
-  EXPECT_NEAR(m_spPlayer->GetMoveDir().z, 1.0f, 3e-3f);
+  EXPECT_FLOAT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.5f);
+  EXPECT_NEAR(m_spPlayer->m_Motion.GetMoveDir().z, 1.0f, 3e-3f);
   EXPECT_TRUE(Move(touch, {200, 340}, false));
-  EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f);
+  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
   EXPECT_FALSE(Controls().m_MoveStick.m_Stick.m_bActive);
   EXPECT_EQ(Controls().m_MoveStick.m_Touch.Get(), nullptr);
   EXPECT_EQ(touch.m_pOwner, nullptr);
@@ -345,7 +345,7 @@ TEST_F(UIControlsTest, APendingShotIsLostToAReloadOrNoAimAndKeptAfterARefusal) {
   // Refused (the weapon still cools down): kept for the next tick.
   m_aWeapons[kPistol]->m_fFireCooldown = 1.0f;
   stick.m_uFireRequest = 1;
-  m_spPlayer->AimAt(Vec3{0, 0, 1});
+  m_spPlayer->m_Motion.AimAt(Vec3{0, 0, 1});
   Tick();
   EXPECT_FALSE(Attacked());
   EXPECT_EQ(stick.m_uFireRequest, 1);
@@ -362,7 +362,7 @@ TEST_F(UIControlsTest, APendingShotIsLostToAReloadOrNoAimAndKeptAfterARefusal) {
   Puppet().m_fReloadTime = 0.0f;
   // No aim weight.
   stick.m_uFireRequest = 1;
-  m_spPlayer->StopAiming();
+  m_spPlayer->m_Motion.StopAiming();
   Tick();
   EXPECT_EQ(stick.m_uFireRequest, 0);
   EXPECT_FALSE(Attacked());
@@ -384,10 +384,10 @@ TEST_F(UIControlsTest, TheAutomaticStickFiresEveryTickOnceHeldAndAimsAlongTheWal
   }
   // Inside the dead zone the character aims along its walk at full
   // deflection.
-  m_spPlayer->SetMoveInput(Vec3{0, 0, -1}, 1.0f);
+  m_spPlayer->m_Motion.SetMoveInput(Vec3{0, 0, -1}, 1.0f);
   EXPECT_TRUE(Move(touch, {700 + 0.05f * 200.0f, 300}));
   EXPECT_FLOAT_EQ(stick.m_Stick.m_fDeflection, 1.0f);
-  EXPECT_EQ(stick.m_Stick.m_vDirection, m_spPlayer->GetMoveDir());
+  EXPECT_EQ(stick.m_Stick.m_vDirection, m_spPlayer->m_Motion.GetMoveDir());
   // Released, the character stops aiming and the attacks stop.
   EXPECT_TRUE(Move(touch, {710, 300}, false));
   Tick();
@@ -425,14 +425,14 @@ TEST_F(UIControlsTest, VerbsInAnyCaseSetTheirFlagsAndDisableStopsTheCharacterEve
   ASSERT_TRUE(Report(aim));
   CTrackedTouch& move = Finger({100, 300}, {150, 300});
   ASSERT_TRUE(Report(move));
-  ASSERT_GT(m_spPlayer->GetMoveAmount(), 0.0f);
+  ASSERT_GT(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
   Controls().ScriptCommand("DISABLE");
   EXPECT_EQ(Controls().m_uEnabled, 0);
   EXPECT_FALSE(Controls().m_MoveStick.m_Stick.m_bActive);
   EXPECT_TRUE(Controls().m_AimStick.m_Stick.m_bActive) << "the single-shot stick keeps its state";
-  m_spPlayer->SetMoveInput(Vec3{1, 0, 0}, 1.0f);
+  m_spPlayer->m_Motion.SetMoveInput(Vec3{1, 0, 0}, 1.0f);
   Tick();
-  EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f);
+  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f);
   EXPECT_FALSE(Report(move));
   Controls().ScriptCommand("enable");
   EXPECT_EQ(Controls().m_uEnabled, 1);
@@ -631,14 +631,14 @@ namespace {
 
 TEST_F(UIControlsTest, TheControllersSticksMoveAndAimAndItsKeysSwingAndFire) {
   m_Input.GetFadeState().m_uiMode = CGameInput::kModeGamepad;
-  m_spPlayer->SetMoveInput(Vec3{1, 0, 0}, 1.0f);
+  m_spPlayer->m_Motion.SetMoveInput(Vec3{1, 0, 0}, 1.0f);
   m_Pad.m_avSticks[0] = Vec2{0.05f, -0.08f};
   Tick();
-  EXPECT_EQ(m_spPlayer->GetMoveAmount(), 0.0f) << "inside the dead zone";
+  EXPECT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.0f) << "inside the dead zone";
   m_Pad.m_avSticks[0] = Vec2{0.6f, 0.0f};
   Tick();
-  EXPECT_FLOAT_EQ(m_spPlayer->GetMoveAmount(), 0.75f);
-  EXPECT_NEAR(m_spPlayer->GetMoveDir().x, 1.0f, 3e-3f);
+  EXPECT_FLOAT_EQ(m_spPlayer->m_Motion.GetMoveAmount(), 0.75f);
+  EXPECT_NEAR(m_spPlayer->m_Motion.GetMoveDir().x, 1.0f, 3e-3f);
 
   // The rifle with fire held and the right stick idle: the character aims
   // where it walks.

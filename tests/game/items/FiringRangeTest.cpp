@@ -44,7 +44,7 @@ class CRangeCharacter : public CGameCharacter {
  public:
   CRangeCharacter(const char* name, i32 faction, float health) : m_sName(name), m_fHealthLeft(health) {
     SetFaction(faction);
-    m_fFixedEyes = 1.3f;
+    m_Motion.m_fFixedEyes = 1.3f;
     m_pPuppet = new CGamePuppet();
   }
   void OnMessage(CWorldMsg* message) override {
@@ -150,8 +150,8 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
     Vec3 aim = target - (at + Vec3{0, 1.2f, 0});
     aim = aim * (1.0f / aim.Length());
     shooter.m_pPuppet->m_vAim = aim;
-    shooter.m_bHasAimTarget = 1;
-    shooter.m_vAimPoint = target;
+    shooter.m_Motion.m_bHasAimTarget = 1;
+    shooter.m_Motion.m_vAimPoint = target;
     // The weapon in the hand, pointing along the aim.
     Matrix43& hand = weapon->GetSpatial()->m_World.m_Transform;
     hand[2] = aim;

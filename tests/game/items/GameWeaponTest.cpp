@@ -183,12 +183,12 @@ TEST_F(GameWeaponTest, HeatCoolsAndTheOverheatEffectFollowsTheMuzzle) {
   pistol->m_OverheatFx = fx.Get();
   pistol->m_fHeat = 1.0f;
   pistol->m_fOverheatTimer = 0.5f;
-  player.AimAt({3, 0, 4});
+  player.m_Motion.AimAt({3, 0, 4});
   pistol->TickHeld(0.25f);
   EXPECT_EQ(pistol->GetHeat(), 1.0f);
   EXPECT_FLOAT_EQ(pistol->GetOverheatFraction(), 0.125f);
-  EXPECT_EQ(fx->GetPosition(), player.GetMuzzlePos());
-  EXPECT_EQ(fx->GetDir(), player.GetAimDir());
+  EXPECT_EQ(fx->GetPosition(), player.m_Motion.GetMuzzlePos());
+  EXPECT_EQ(fx->GetDir(), player.m_Motion.GetAimDir());
   pistol->TickHeld(0.3f);  // the overheat ends: heat 0
   EXPECT_EQ(pistol->GetHeat(), 0.0f);
   pistol->m_fHeat = 0.5f;
@@ -233,7 +233,7 @@ TEST_F(GameWeaponTest, WindupAndItsLight) {
   rifle->TickHeld(0.05f);
   ASSERT_NE(rifle->GetWindupLight(), nullptr);
   EXPECT_FLOAT_EQ(rifle->GetWindupLight()->m_fRadius, 2.0f);
-  EXPECT_EQ(rifle->GetWindupLight()->GetPosition(), player.GetMuzzlePos());
+  EXPECT_EQ(rifle->GetWindupLight()->GetPosition(), player.m_Motion.GetMuzzlePos());
   rifle->TickHeld(0.3f);
   rifle->TickHeld(0.01f);  // let go
   EXPECT_EQ(rifle->GetWindupLight(), nullptr);

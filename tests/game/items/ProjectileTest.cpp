@@ -550,7 +550,7 @@ TEST_F(ProjectileTest, AShotInTheBackIsAnAmbushButNotOnThePlayer) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    c.victim->m_vFacing = c.facing;
+    c.victim->m_Motion.m_vFacing = c.facing;
     c.victim->m_aHits.clear();
     TSmartPtr<CGameProjectile> bullet = Make(def, c.owner, 10);
     bullet->m_vOrigin = Vec3{};

@@ -316,7 +316,7 @@ TEST_F(WeaponFiringTest, ACreaturesWeaponFiresOnBelowZeroRounds) {
 
 TEST_F(WeaponFiringTest, AMeleeStrikeCentresAheadOfTheOwner) {
   CSetupCharacter& creature = Creature();
-  creature.m_fColRadius = 0.5f;
+  creature.m_Motion.m_fColRadius = 0.5f;
   TSmartPtr<CGameWeapon> baton = Owned("/game.weapon2h.baton", creature);
   const Vec3 p = creature.GetPosition();
   const Vec3 f = creature.GetForward();
