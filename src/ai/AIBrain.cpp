@@ -64,15 +64,16 @@ void CAIBrain::SetOrder(i32 mode, i32 priority, CRefObject* object) {
 }
 
 void CAIBrain::UpdateInvisibilityRequest() {
+  CAIController& ai = m_Owner;
   switch (m_uMode) {
     case kAIModeInvestigate:
     case kAIModeAttack:
     case kAIModeFlank:
     case kAIModeHunt:
-      m_Owner.m_bWantInvisible = m_Owner.m_bMove;
+      ai.m_bWantInvisible = ai.m_bMove;
       break;
     case kAIModeFlee:
-      m_Owner.m_bWantInvisible = 1;
+      ai.m_bWantInvisible = 1;
       break;
     default:
       break;
@@ -80,15 +81,17 @@ void CAIBrain::UpdateInvisibilityRequest() {
 }
 
 void CAIBrain::Think(float dt) {
+  CAIController& ai = m_Owner;
+  CAISenses& senses = m_Owner.m_Senses;
   // The running task raises the alert state again in its update.
-  m_Owner.m_iAlertState = kAlertCalm;
-  if (m_Owner.m_pCharacter && m_Owner.m_pCharacter->IsAfflicted(kAfflictionAmnesia)) {
+  ai.m_iAlertState = kAlertCalm;
+  if (ai.m_pCharacter && ai.m_pCharacter->IsAfflicted(kAfflictionAmnesia)) {
     ForgetEverything();
     return;
   }
-  m_Owner.m_Senses.ProcessStimuli(dt);
-  m_Owner.m_Senses.SelectTargets();
-  m_fFear = std::clamp(m_Owner.m_Senses.m_fAwarenessSum * (1.0f + m_Owner.m_Senses.GetLostShare()), 0.0f, 1.0f);
+  senses.ProcessStimuli(dt);
+  senses.SelectTargets();
+  m_fFear = std::clamp(senses.m_fAwarenessSum * (1.0f + senses.GetLostShare()), 0.0f, 1.0f);
   CAIPerception* target = ChooseTarget();
   u32 mode = ChooseMode(target);
   mode = ApplyOrder(mode);
@@ -96,21 +99,22 @@ void CAIBrain::Think(float dt) {
   m_uMode = ApplyInsanity(mode);
   StartModeTask(target);
   if (m_uMode != before) ReportMode(before);
-  m_Owner.m_Senses.UpdatePerceptions(dt);
+  senses.UpdatePerceptions(dt);
 }
 
 void CAIBrain::ReportMode(u32 before) const {
+  const CAIController& ai = m_Owner;
   IRunObserver* observer = IRunObserver::Get();
   // The first think's idling is no change of mind.
-  if (!observer || !m_Owner.m_pCharacter || (before == kAIModeNone && m_uMode == kAIModeIdle)) return;
+  if (!observer || !ai.m_pCharacter || (before == kAIModeNone && m_uMode == kAIModeIdle)) return;
   const char* task = "-";
-  for (const CAITask* t = m_Owner.m_pBehaviourTasks; t; t = t->m_pNext) {
+  for (const CAITask* t = ai.m_pBehaviourTasks; t; t = t->m_pNext) {
     if (t->IsRunning()) {
       task = t->m_szName;
       break;
     }
   }
-  observer->OnAIMode(m_Owner.m_pCharacter->GetDef().GetName(), m_Owner.m_pCharacter->GetId(), ModeName(m_uMode), task);
+  observer->OnAIMode(ai.m_pCharacter->GetDef().GetName(), ai.m_pCharacter->GetId(), ModeName(m_uMode), task);
 }
 
 const char* CAIBrain::ModeName(u32 mode) {
@@ -139,51 +143,56 @@ const char* CAIBrain::ModeName(u32 mode) {
 }
 
 void CAIBrain::ForgetEverything() {
-  m_Owner.m_Senses.m_aPerceptions.Clear();
-  m_Owner.m_Senses.m_aStimuli.Clear();
+  CAIController& ai = m_Owner;
+  CAISenses& senses = m_Owner.m_Senses;
+  senses.m_aPerceptions.Clear();
+  senses.m_aStimuli.Clear();
   m_uMode = kAIModeIdle;
-  m_Owner.m_Senses.m_pThreat.Reset();
-  m_Owner.m_Senses.m_pNoticed.Reset();
-  m_Owner.StopListExcept(&m_Owner.m_pBehaviourTasks, nullptr);
+  senses.m_pThreat.Reset();
+  senses.m_pNoticed.Reset();
+  ai.StopListExcept(&ai.m_pBehaviourTasks, nullptr);
 }
 
 CAIPerception* CAIBrain::ChooseTarget() {
-  CAIPerception* threat = m_Owner.m_Senses.m_pThreat.Get();
-  if (threat && !m_Owner.m_Senses.m_pNoticed.Get()) m_Owner.m_Senses.m_pNoticed = threat;
-  CAIPerception* noticed = m_Owner.m_Senses.m_pNoticed.Get();
+  CAISenses& senses = m_Owner.m_Senses;
+  CAIPerception* threat = senses.m_pThreat.Get();
+  if (threat && !senses.m_pNoticed.Get()) senses.m_pNoticed = threat;
+  CAIPerception* noticed = senses.m_pNoticed.Get();
   if (threat && noticed && noticed->m_fThreat > threat->m_fThreat) return noticed;
   return threat ? threat : noticed;
 }
 
 u32 CAIBrain::ChooseMode(CAIPerception*& target) {
+  CAIController& ai = m_Owner;
+  CAISenses& senses = m_Owner.m_Senses;
   u32 mode = m_uMode;
-  const float health = m_Owner.m_pCharacter ? m_Owner.m_pCharacter->GetHealth() : 0.0f;
-  const float maxHealth = m_Owner.m_pCharacter ? m_Owner.m_pCharacter->GetMaxHealth() : 0.0f;
+  const float health = ai.m_pCharacter ? ai.m_pCharacter->GetHealth() : 0.0f;
+  const float maxHealth = ai.m_pCharacter ? ai.m_pCharacter->GetMaxHealth() : 0.0f;
   if (mode & kAIModeCombat) {
     if (!target) {
       mode = kAIModeIdle;
-    } else if (target->m_fUnseenTime > m_Owner.m_fCombatTimeout && m_fFear <= kNoFear) {
+    } else if (target->m_fUnseenTime > ai.m_fCombatTimeout && m_fFear <= kNoFear) {
       // Giving up: the record goes with the next perception update.
-      m_Owner.RequestSpeech(kSpeechCantFindEnemy, CAIToken(target->m_pPerceived.Get()));
+      ai.RequestSpeech(kSpeechCantFindEnemy, CAIToken(target->m_pPerceived.Get()));
       target->m_pPerceived.Reset();
       target = nullptr;
       mode = kAIModeIdle;
-    } else if (health < maxHealth * m_Owner.m_fFleeHealth && m_fFear >= kFleeFear) {
+    } else if (health < maxHealth * ai.m_fFleeHealth && m_fFear >= kFleeFear) {
       mode = kAIModeFlee;
     }
   }
 
-  const CAIPerception* threat = m_Owner.m_Senses.m_pThreat.Get();
-  const CAIPerception* noticed = m_Owner.m_Senses.m_pNoticed.Get();
+  const CAIPerception* threat = senses.m_pThreat.Get();
+  const CAIPerception* noticed = senses.m_pNoticed.Get();
   switch (mode) {
     case kAIModeAttack:
     case kAIModeFlank:
       if (!target) return kAIModeIdle;
-      m_Owner.m_Senses.m_fAlertness = 1.0f;
-      if (target->m_bSearched && m_Owner.m_bHunt) return kAIModeHunt;
+      senses.m_fAlertness = 1.0f;
+      if (target->m_bSearched && ai.m_bHunt) return kAIModeHunt;
       if (target->m_fUnseenTime < kAttackUnseenTime) return kAIModeAttack;
-      if (m_fFear < kHuntFear && m_Owner.m_bHunt) return kAIModeHunt;
-      if (m_fFear < kFlankFear && m_Owner.m_bFlank) return kAIModeFlank;
+      if (m_fFear < kHuntFear && ai.m_bHunt) return kAIModeHunt;
+      if (m_fFear < kFlankFear && ai.m_bFlank) return kAIModeFlank;
       return mode;
     case kAIModeFlee:
     case kAIModeShoot:
@@ -191,16 +200,15 @@ u32 CAIBrain::ChooseMode(CAIPerception*& target) {
     case kAIModeHunt:
       if (!target || target->m_fSeenTime <= kHuntSeenTime) return mode;
       if (target->m_fAwareness > kHuntAttackAwareness) return kAIModeAttack;
-      if (target->m_fAwareness > kHuntFlankAwareness && m_Owner.m_bFlank) return kAIModeFlank;
+      if (target->m_fAwareness > kHuntFlankAwareness && ai.m_bFlank) return kAIModeFlank;
       return mode;
     case kAIModeInvestigate: {
-      if (!target || m_Owner.m_bGuardSniper) return kAIModeIdle;
+      if (!target || ai.m_bGuardSniper) return kAIModeIdle;
       const float tracked = std::clamp(target->m_fTrackedTime * 0.25f, 0.0f, 1.0f);
-      const float b = std::max(0.0f, 1.0f - std::max(m_Owner.m_Senses.m_fAlertness, tracked));
+      const float b = std::max(0.0f, 1.0f - std::max(senses.m_fAlertness, tracked));
       if (threat && threat->m_fSeenTime > b) {
-        const u32 line =
-            m_Owner.m_Senses.m_fAlertness >= kFullyAlert ? kSpeechEnemySighted : kSpeechEnemySightedNonAlerted;
-        m_Owner.RequestSpeech(line, CAIToken(target->m_pPerceived.Get()));
+        const u32 line = senses.m_fAlertness >= kFullyAlert ? kSpeechEnemySighted : kSpeechEnemySightedNonAlerted;
+        ai.RequestSpeech(line, CAIToken(target->m_pPerceived.Get()));
         return kAIModeAttack;
       }
       if (noticed && noticed->m_fAwareness >= kInvestigateAttackAwareness) return kAIModeAttack;
@@ -211,7 +219,7 @@ u32 CAIBrain::ChooseMode(CAIPerception*& target) {
       if (noticed) return kAIModeInvestigate;
       return mode;
     default:
-      if (noticed) return m_Owner.m_bGuardSniper ? kAIModeAttack : kAIModeInvestigate;
+      if (noticed) return ai.m_bGuardSniper ? kAIModeAttack : kAIModeInvestigate;
       return mode;
   }
 }
@@ -230,11 +238,13 @@ u32 CAIBrain::ApplyOrder(u32 mode) {
 }
 
 u32 CAIBrain::ApplyInsanity(u32 mode) {
+  CAIController& ai = m_Owner;
+  CAISenses& senses = m_Owner.m_Senses;
   if (IsMode(mode, kAIModeAttack) || IsMode(mode, kAIModeHunt)) return mode;
-  if (!m_Owner.m_pCharacter || !m_Owner.m_pCharacter->IsAfflicted(CGameCharacter::kAfflictionInsane)) return mode;
-  if (m_Owner.m_Senses.m_pThreat.Get()) return kAIModeHunt;
+  if (!ai.m_pCharacter || !ai.m_pCharacter->IsAfflicted(CGameCharacter::kAfflictionInsane)) return mode;
+  if (senses.m_pThreat.Get()) return kAIModeHunt;
   // A sighting around the insane character itself, not at the player.
-  CGameWorld* world = m_Owner.m_pCharacter->GetGameWorld();
+  CGameWorld* world = ai.m_pCharacter->GetGameWorld();
   CPlatform* platform = CPlatform::Get();
   IRandom* random = platform ? platform->GetRandom() : nullptr;
   if (!random) return kAIModeHunt;
@@ -242,8 +252,8 @@ u32 CAIBrain::ApplyInsanity(u32 mode) {
   const float r = random->NextFloat();
   if (r < 0.75f) offset.x = DrawOffset(*random);
   if (r > 0.25f) offset.z = DrawOffset(*random);
-  m_Owner.m_Senses.SenseEnemy(world ? world->m_LocalPlayer.Get() : nullptr,
-                              m_Owner.m_pCharacter->GetPosition() + offset, Vec3{1, 0, 0}, true, kInsaneSighting);
+  senses.SenseEnemy(world ? world->m_LocalPlayer.Get() : nullptr, ai.m_pCharacter->GetPosition() + offset,
+                    Vec3{1, 0, 0}, true, kInsaneSighting);
   return kAIModeHunt;
 }
 
@@ -253,15 +263,16 @@ u32 CAIBrain::ApplyInsanity(u32 mode) {
 // ---------------------------------------------------------------------------
 
 void CAIBrain::StartModeTask(CAIPerception* target) {
+  CAIController& ai = m_Owner;
   // The combat states and the investigation work for the target's object.
   const CAIToken token(target ? target->m_pPerceived.Get() : nullptr);
   switch (m_uMode) {
     case kAIModeInvestigate:
       if (!target) return;
-      if (m_Owner.m_bGuardSniper) {
-        m_Owner.m_SniperAttack.Start(token);
+      if (ai.m_bGuardSniper) {
+        ai.m_SniperAttack.Start(token);
       } else {
-        m_Owner.m_Investigate.Start(token);
+        ai.m_Investigate.Start(token);
       }
       return;
     case kAIModeFollow:
@@ -272,60 +283,62 @@ void CAIBrain::StartModeTask(CAIPerception* target) {
       return;
     case kAIModeAttack:
       if (!target) return;
-      if (m_Owner.m_bMelee) {
-        m_Owner.m_MeleeAttack.Start(token);
-      } else if (m_Owner.m_bSniper) {
-        m_Owner.m_SniperAttack.Start(token);
+      if (ai.m_bMelee) {
+        ai.m_MeleeAttack.Start(token);
+      } else if (ai.m_bSniper) {
+        ai.m_SniperAttack.Start(token);
       } else {
-        m_Owner.m_CombatAttack.Start(token);
+        ai.m_CombatAttack.Start(token);
       }
       return;
     case kAIModeFlee:
-      if (target) m_Owner.m_CombatFlee.Start(token);
+      if (target) ai.m_CombatFlee.Start(token);
       return;
     case kAIModeFlank:
-      if (target) m_Owner.m_CombatFlank.Start(token);
+      if (target) ai.m_CombatFlank.Start(token);
       return;
     case kAIModeHunt:
       if (!target) return;
-      if (m_Owner.m_bSniper) {
-        m_Owner.m_SniperAttack.Start(token);
+      if (ai.m_bSniper) {
+        ai.m_SniperAttack.Start(token);
       } else {
-        m_Owner.m_CombatHunt.Start(token);
+        ai.m_CombatHunt.Start(token);
       }
       return;
     default:
-      if (m_Owner.m_bGuardSniper) {
-        m_Owner.m_SniperGuard.StartPath(m_Owner.m_pPatrolPath, CAIToken(&m_Owner));
+      if (ai.m_bGuardSniper) {
+        ai.m_SniperGuard.StartPath(ai.m_pPatrolPath, CAIToken(&ai));
       } else {
-        m_Owner.m_MoveRandomly.StartPath(m_Owner.m_pPatrolPath, CAIToken(&m_Owner));
+        ai.m_MoveRandomly.StartPath(ai.m_pPatrolPath, CAIToken(&ai));
       }
       return;
   }
 }
 
 void CAIBrain::StartFollowTask() {
+  CAIController& ai = m_Owner;
   CRefObject* followed = m_pFollowTarget.Get();
   if (!followed) return;
   if (CGameCharacter* leader = KindCast<CGameCharacter>(followed)) {
-    m_Owner.m_Follow.Start(leader);
+    ai.m_Follow.Start(leader);
     return;
   }
   CDBNode* node = KindCast<CDBGamePath>(followed);
   if (!node) node = KindCast<CDBGameLocator>(followed);
   if (!node) return;
   const CAIToken token(node);
-  if (m_Owner.m_FollowPath.IsDoneFor(token) && m_uMode == static_cast<u32>(m_iOrderMode)) {
+  if (ai.m_FollowPath.IsDoneFor(token) && m_uMode == static_cast<u32>(m_iOrderMode)) {
     // The walk ordered is over: the order goes with it.
     m_pFollowTarget.Reset();
     m_iOrderMode = 0;
     m_pOrderObject.Reset();
     return;
   }
-  m_Owner.m_FollowPath.StartPath(CDBNodePtr(node), token);
+  ai.m_FollowPath.StartPath(CDBNodePtr(node), token);
 }
 
 void CAIBrain::StartShootTask() {
+  CAIController& ai = m_Owner;
   CWorldObject* object = KindCast<CWorldObject>(m_pOrderObject.Get());
   CSGObject* aimNode = object ? object->GetAimNode() : nullptr;
   const CSGSpatialBlock* spatial = aimNode ? aimNode->GetSpatial() : nullptr;
@@ -334,11 +347,11 @@ void CAIBrain::StartShootTask() {
     m_pOrderObject.Reset();
     return;
   }
-  if (m_Owner.m_Shoot.IsRunning()) return;
-  m_Owner.StopListExcept(&m_Owner.m_pMoveTasks, nullptr);
-  m_Owner.StopListExcept(&m_Owner.m_pBehaviourTasks, nullptr);
-  m_Owner.m_Shoot.Start(spatial->m_World.m_Transform[3], m_Owner.m_fAimTimeMin, m_Owner.m_fAimTimeMax,
-                        m_Owner.m_fFireTimeMin, m_Owner.m_fFireTimeMax, CAIToken(&m_Owner), m_Owner.m_fAccuracy);
+  if (ai.m_Shoot.IsRunning()) return;
+  ai.StopListExcept(&ai.m_pMoveTasks, nullptr);
+  ai.StopListExcept(&ai.m_pBehaviourTasks, nullptr);
+  ai.m_Shoot.Start(spatial->m_World.m_Transform[3], ai.m_fAimTimeMin, ai.m_fAimTimeMax, ai.m_fFireTimeMin,
+                   ai.m_fFireTimeMax, CAIToken(&ai), ai.m_fAccuracy);
 }
 
 }  // namespace vost
