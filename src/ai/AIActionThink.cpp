@@ -73,7 +73,7 @@ void CAIActionThinkFindThreat::Update(float dt) {
   if (m_iIndex < 0 || m_iIndex >= static_cast<i32>(m_aCandidates.GetCount())) m_iIndex = 0;
   if (!m_aCandidates.IsEmpty() && m_pController) {
     const u32 index = static_cast<u32>(m_iIndex);
-    if (m_pController->CanSeePoint(LookPoint(m_aCandidates[index]))) m_aCandidates.RemoveAt(index);
+    if (m_pController->m_Senses.CanSeePoint(LookPoint(m_aCandidates[index]))) m_aCandidates.RemoveAt(index);
   }
   ++m_iIndex;
   CPathSearch* search = GetThreatSearch();

@@ -42,8 +42,8 @@ CAITask** CAIFollowPath::GetTaskList() { return m_pController ? &m_pController->
 
 void CAIFollowPath::TakeGuardView() {
   m_pController->m_iAlertState = kAlertCalm;
-  m_pController->m_fViewCos = m_pController->m_fGuardFOV;
-  m_pController->m_fViewRange = m_pController->m_fGuardDOV;
+  m_pController->m_Senses.m_fViewCos = m_pController->m_fGuardFOV;
+  m_pController->m_Senses.m_fViewRange = m_pController->m_fGuardDOV;
 }
 
 void CAIFollowPath::SetPath(const CDBNodePtr& path, bool reset, const CAIToken& token) {

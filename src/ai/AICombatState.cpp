@@ -31,9 +31,13 @@ float LengthOrZero(float squared) { return squared < 0.0001f ? 0.0f : std::sqrt(
 
 CAITask** CAICombatState::GetTaskList() { return m_pController ? &m_pController->m_pBehaviourTasks : nullptr; }
 
-CAIPerception* CAICombatState::Noticed() const { return m_pController ? m_pController->m_pNoticed.Get() : nullptr; }
+CAIPerception* CAICombatState::Noticed() const {
+  return m_pController ? m_pController->m_Senses.m_pNoticed.Get() : nullptr;
+}
 
-CAIPerception* CAICombatState::Threat() const { return m_pController ? m_pController->m_pThreat.Get() : nullptr; }
+CAIPerception* CAICombatState::Threat() const {
+  return m_pController ? m_pController->m_Senses.m_pThreat.Get() : nullptr;
+}
 
 float CAICombatState::FlatDistance(const Vec3& a, const Vec3& b) {
   const float dx = a.x - b.x;
@@ -62,7 +66,7 @@ void CAICombatState::Start(const CAIToken& token) {
   m_fReposTimer = 0.0f;
   m_fCoverTimer = 0.0f;
   m_fCoverDelay = 0.0f;
-  m_pLastTarget = controller->m_pNoticed;
+  m_pLastTarget = controller->m_Senses.m_pNoticed;
   RefreshPositions();
   controller->m_ThinkFindThreat.Stop();
 }
@@ -77,13 +81,13 @@ bool CAICombatState::UpdateCommon(float dt) {
   CAIController* controller = m_pController;
   CAIPerception* noticed = Noticed();
   if (m_pLastTarget.Get() != noticed) {
-    m_pLastTarget = controller->m_pNoticed;
+    m_pLastTarget = controller->m_Senses.m_pNoticed;
     // A new target: a position against it is sought at once.
     m_fReposTimer = 0.0f;
   }
   controller->m_iAlertState = kAlertAlerted;
-  controller->m_fViewCos = controller->m_fCombatFOV;
-  controller->m_fViewRange = controller->m_fCombatDOV;
+  controller->m_Senses.m_fViewCos = controller->m_fCombatFOV;
+  controller->m_Senses.m_fViewRange = controller->m_fCombatDOV;
   if (noticed && noticed->m_eKind == kPerceptionAlarm) {
     controller->RequestSpeech(kSpeechGrenade, CAIToken(this));
     // A position chosen against something else may stand in the blast.
@@ -101,7 +105,7 @@ bool CAICombatState::IsReposDue(float dt) {
 bool CAICombatState::DrawStayNear() const {
   IRandom* random = Random();
   const float draw = random ? random->NextFloat() : 0.0f;
-  return draw > m_pController->m_fFear + 0.5f;
+  return draw > m_pController->m_Brain.m_fFear + 0.5f;
 }
 
 void CAICombatState::SeekCombatPosition(bool useCover, bool flank, bool stayNear, float speed) {

@@ -21,8 +21,8 @@ constexpr float kAlertnessGain = 0.3f;
 
 /// The record investigated: the threat while it is live, else the noticed.
 CAIPerception* InvestigatedRecord(const CAIController& ai) {
-  CAIPerception* record = ai.m_pThreat.Get();
-  return record ? record : ai.m_pNoticed.Get();
+  CAIPerception* record = ai.m_Senses.m_pThreat.Get();
+  return record ? record : ai.m_Senses.m_pNoticed.Get();
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ void CAIInvestigate::Update(float dt) {
   }
   const CAIToken object(record->m_pPerceived.Get());
   ai.m_iAlertState = kAlertCurious;
-  ai.m_fViewCos = ai.m_fInvestigateFOV;
-  ai.m_fViewRange = ai.m_fInvestigateDOV;
+  ai.m_Senses.m_fViewCos = ai.m_fInvestigateFOV;
+  ai.m_Senses.m_fViewRange = ai.m_fInvestigateDOV;
   CAITask::Update(dt);
   if (ai.m_GoLookAt.IsRunningFor(object) || ai.m_Goto.IsRunningFor(object)) return;
   if (ai.m_Goto.FailedFor(object)) {
@@ -66,7 +66,7 @@ void CAIInvestigate::Update(float dt) {
   Vec3 spot = record->m_vLastKnownCell;
   if (record->m_eKind == kPerceptionDisturbance) spot -= record->m_vHeading * kDisturbanceLag;
   // The calmer the AI, the longer it waits.
-  const float pause = std::clamp(1.2f - ai.m_fAlertness, 0.0f, 1.0f);
+  const float pause = std::clamp(1.2f - ai.m_Senses.m_fAlertness, 0.0f, 1.0f);
   if (RunStep(*record, object, spot, pause)) ++m_iStep;
 }
 
@@ -80,7 +80,7 @@ bool CAIInvestigate::RunStep(CAIPerception& record, const CAIToken& object, cons
       ai.RequestSpeech(kSpeechWhatWasThat, object);
       AimAt(spot, object);
       m_fStepTimer = 2.0f * pause;
-      ai.m_fAlertness = std::min(1.0f, ai.m_fAlertness + kAlertnessGain);
+      ai.m_Senses.m_fAlertness = std::min(1.0f, ai.m_Senses.m_fAlertness + kAlertnessGain);
       return true;
     case 2:
       if (record.m_bVisible) {
@@ -101,9 +101,9 @@ bool CAIInvestigate::RunStep(CAIPerception& record, const CAIToken& object, cons
 
 bool CAIInvestigate::Decide(CAIPerception& record, const CAIToken& object, const Vec3& spot) {
   CAIController& ai = *m_pController;
-  const i32 percent = static_cast<i32>((ai.m_fAlertness + 0.25f) * 100.0f);
+  const i32 percent = static_cast<i32>((ai.m_Senses.m_fAlertness + 0.25f) * 100.0f);
   if (!CAIController::RollChance(percent)) {
-    ai.RequestSpeech(ai.m_fAlertness < 0.5f ? kSpeechThatWasNothing : kSpeechCantFindEnemy, object);
+    ai.RequestSpeech(ai.m_Senses.m_fAlertness < 0.5f ? kSpeechThatWasNothing : kSpeechCantFindEnemy, object);
     m_iStep = 0;
     m_fStepTimer = 1.0f;
     record.m_pPerceived.Reset();

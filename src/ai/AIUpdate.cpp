@@ -66,19 +66,19 @@ void CAIController::Update(float dt) {
   // A sniper's view before the senses and again after the tasks, which set
   // their own.
   if (IsSniper()) {
-    m_fViewRange = kSniperViewRange;
-    m_fViewCos = kSniperViewCos;
-    m_fAlertness = 1.0f;
+    m_Senses.m_fViewRange = kSniperViewRange;
+    m_Senses.m_fViewCos = kSniperViewCos;
+    m_Senses.m_fAlertness = 1.0f;
   }
   // The timing points of a profile a benchmark installs (TickProfile.h).
   CTickPhaseRun timing;
-  Perceive(dt);
+  m_Senses.Perceive(dt);
   timing.End(kTickSenses);
-  Think(dt);
+  m_Brain.Think(dt);
   timing.End(kTickBrain);
   UpdateTasks(dt);
   timing.End(kTickTasks);
-  UpdateInvisibilityRequest();
+  m_Brain.UpdateInvisibilityRequest();
 
   if (UpdateAimHold(dt)) {
     m_bWantInvisible = 0;
@@ -88,9 +88,9 @@ void CAIController::Update(float dt) {
     m_bMove = 0;
   }
   if (IsSniper()) {
-    m_fViewRange = kSniperViewRange;
-    m_fViewCos = kSniperViewCos;
-    m_fAlertness = 1.0f;
+    m_Senses.m_fViewRange = kSniperViewRange;
+    m_Senses.m_fViewCos = kSniperViewCos;
+    m_Senses.m_fAlertness = 1.0f;
   }
   UpdateHiding(dt);
   if (!m_bRunNGun && m_bFire) m_bMove = 0;
@@ -135,9 +135,8 @@ void CAIController::ApplyRequests() {
     character.m_Motion.StopAiming();
     character.m_Motion.StopMove();
     if (puppet && puppet->IsCrouched(true)) return;
-    const CAIPerception* noticed = m_pNoticed.Get();
-    character.m_Motion.TakeCover(noticed ? noticed->m_vLastKnownPos - character.GetPosition()
-                                         : -character.GetForward());
+    const CAIPerception* noticed = m_Senses.m_pNoticed.Get();
+    character.TakeCover(noticed ? noticed->m_vLastKnownPos - character.GetPosition() : -character.GetForward());
     m_bTurning = puppet && !puppet->IsCrouched(true) ? 1 : 0;
     return;
   }

@@ -226,8 +226,8 @@ void CSightGrid::Sort(CGameWorld& world) {
     m_aX.GetData()[count] = position.x;
     m_aZ.GetData()[count] = position.z;
     m_aFacts.GetData()[count] =
-        SFacts{character->GetFaction(), ai && ai->m_pThreat.Get() ? u8{1} : u8{0}, character->IsDead() ? u8{1} : u8{0},
-               character->m_Vitals.IsAnyAfflicted() ? u8{1} : u8{0}};
+        SFacts{character->GetFaction(), ai && ai->m_Senses.m_pThreat.Get() ? u8{1} : u8{0},
+               character->IsDead() ? u8{1} : u8{0}, character->IsAnyAfflicted() ? u8{1} : u8{0}};
     ++count;
   }
   setCounts(count);

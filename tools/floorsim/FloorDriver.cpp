@@ -372,7 +372,7 @@ void CFloorSim::CallCreatures() {
     for (CWorldObject* object = list->GetFirst(); object; object = object->GetNext()) {
       CGameCharacter* creature = KindCast<CGameCharacter>(object);
       if (!creature || creature == player || !creature->m_pAI) continue;
-      creature->m_pAI->SenseEnemy(player, player->GetPosition(), Vec3{}, false, 1.0f);
+      creature->m_pAI->m_Senses.SenseEnemy(player, player->GetPosition(), Vec3{}, false, 1.0f);
       ++called;
     }
   }

@@ -32,7 +32,7 @@ TEST_F(SniperGuardTest, AwayFromHomeEveryStartWalksHomeAnewAndTheAimWaits) {
 TEST_F(SniperGuardTest, AtHomeTheAimSweepsTheNodesAtThePathsSpeed) {
   TSmartPtr<CActionCharacter> sniper = Place({0.5f, 0, 0.5f});
   CAIController& ai = sniper->AI();
-  ai.m_fViewRange = 20.0f;
+  ai.m_Senses.m_fViewRange = 20.0f;
   CAISniperGuard& task = ai.m_SniperGuard;
   task.StartPath(Path("sniper"), &task);
   EXPECT_TRUE(ai.m_Goto.SucceededFor(&task));
@@ -54,8 +54,8 @@ TEST_F(SniperGuardTest, AtHomeTheAimSweepsTheNodesAtThePathsSpeed) {
     ExpectNear(ai.m_Aim.m_vTarget, aim.m_vTarget);
     ai.m_Aim.SetResult(true);
   }
-  EXPECT_EQ(ai.m_fViewRange, ai.m_fGuardDOV);
-  EXPECT_EQ(ai.m_fViewCos, ai.m_fGuardFOV);
+  EXPECT_EQ(ai.m_Senses.m_fViewRange, ai.m_fGuardDOV);
+  EXPECT_EQ(ai.m_Senses.m_fViewCos, ai.m_fGuardFOV);
   EXPECT_EQ(ai.m_iAlertState, kAlertCalm);
 }
 

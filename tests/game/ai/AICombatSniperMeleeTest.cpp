@@ -23,9 +23,9 @@ class SniperMeleeTest : public ActionFixture {
  protected:
   SniperMeleeTest() {
     Load(VOST_SOURCE_DIR "/tests/game/ai/data/invest", "weapons.hxx");
-    m_pRecord = m_AI.AddPerception(m_pEnemy.Get(), kPerceptionEnemy);
-    m_AI.m_pNoticed = m_pRecord;
-    m_AI.m_pThreat = m_pRecord;
+    m_pRecord = m_AI.m_Senses.AddPerception(m_pEnemy.Get(), kPerceptionEnemy);
+    m_AI.m_Senses.m_pNoticed = m_pRecord;
+    m_AI.m_Senses.m_pThreat = m_pRecord;
     Put(10.0f);
   }
 
@@ -82,14 +82,14 @@ TEST_F(SniperMeleeTest, ASniperHoldsStillUntilItsEnemyComesWithinSeven) {
   EXPECT_EQ(sniper.m_fReposTimer, -10.0f);
 
   // A far alarm noticed: "Grenade", but still no search.
-  CAIPerception* alarm = m_AI.AddPerception(nullptr, kPerceptionAlarm);
+  CAIPerception* alarm = m_AI.m_Senses.AddPerception(nullptr, kPerceptionAlarm);
   alarm->m_vLastKnownCell = Vec3{15.5f, 0, 0.5f};
-  m_AI.m_pNoticed = alarm;
+  m_AI.m_Senses.m_pNoticed = alarm;
   sniper.Update(kStep);
   EXPECT_TRUE(m_AI.m_aSpeech[kSpeechGrenade].m_bPending);
   EXPECT_EQ(sniper.m_fReposTimer, -kStep);
   EXPECT_FALSE(m_AI.m_FindCombatPos.IsRunning());
-  m_AI.m_pNoticed = m_pRecord;
+  m_AI.m_Senses.m_pNoticed = m_pRecord;
   sniper.Update(kStep);
   sniper.Update(kStep);
   EXPECT_FALSE(m_AI.m_FindCombatPos.IsRunning());

@@ -27,13 +27,13 @@ class CombatStateTest : public ActionFixture {
   /// A record of `kind` about the enemy where it stands, both noticed and
   /// feared.
   CAIPerception* Perceive(i32 kind, bool visible = true) {
-    CAIPerception* record = AI().AddPerception(m_pEnemy.Get(), kind);
+    CAIPerception* record = AI().m_Senses.AddPerception(m_pEnemy.Get(), kind);
     const Vec3 at = m_pEnemy->GetPosition();
     record->m_vLastKnownPos = record->m_vEstimatedPos = at;
     record->m_vLastKnownCell = record->m_vEstimatedCell = m_pWorld->m_Grid.GetCellPosition(CellKey(at));
     record->m_bVisible = visible ? 1 : 0;
-    AI().m_pNoticed = record;
-    AI().m_pThreat = record;
+    AI().m_Senses.m_pNoticed = record;
+    AI().m_Senses.m_pThreat = record;
     return record;
   }
   /// The rifle of combat.hxx as the current weapon.
@@ -103,18 +103,18 @@ TEST_F(CombatStateTest, TheCommonUpdateTakesANewTargetAndFinishesWithoutOne) {
   attack.Start(Enemy());
   attack.Update(kStep);
   EXPECT_EQ(AI().m_iAlertState, kAlertAlerted);
-  EXPECT_EQ(AI().m_fViewCos, -0.25f);
-  EXPECT_EQ(AI().m_fViewRange, 25.0f);
+  EXPECT_EQ(AI().m_Senses.m_fViewCos, -0.25f);
+  EXPECT_EQ(AI().m_Senses.m_fViewRange, 25.0f);
   EXPECT_EQ(attack.m_fReposTimer, 4.0f) << "no weapon: no search, but the timer is set";
 
   attack.m_fCoverDelay = 3.0f;
-  AI().m_pNoticed = Perceive(kPerceptionDisturbance, false);
+  AI().m_Senses.m_pNoticed = Perceive(kPerceptionDisturbance, false);
   attack.Update(kStep);
   EXPECT_EQ(attack.m_fReposTimer, 4.0f) << "the new target zeroed the timer, so it ran out at once";
   EXPECT_EQ(attack.m_fCoverDelay, 3.0f);
-  EXPECT_EQ(attack.m_pLastTarget.Get(), AI().m_pNoticed.Get());
+  EXPECT_EQ(attack.m_pLastTarget.Get(), AI().m_Senses.m_pNoticed.Get());
 
-  AI().m_aPerceptions.Clear();
+  AI().m_Senses.m_aPerceptions.Clear();
   attack.Update(kStep);
   EXPECT_FALSE(attack.IsRunning());
   EXPECT_TRUE(attack.SucceededFor(Enemy()));
@@ -129,7 +129,7 @@ TEST_F(CombatStateTest, AnAlarmIsShoutedOnceAndAPositionAgainstItSoughtAtOnce) {
   ASSERT_TRUE(AI().m_FindCombatPos.IsRunningFor(CAIToken(enemy)));
 
   CAIPerception* alarm = Perceive(kPerceptionAlarm, false);
-  AI().m_pThreat = enemy;
+  AI().m_Senses.m_pThreat = enemy;
   attack.Update(kStep);
   EXPECT_TRUE(Line(kSpeechGrenade).m_bPending);
   EXPECT_TRUE(Line(kSpeechGrenade).m_pSubject == CAIToken(&attack));
@@ -156,7 +156,7 @@ TEST_F(CombatStateTest, AnAttackerStaysNearOnlyWhenTheDrawBeatsItsFear) {
   for (const Case& c : {Case{0.0f, 0.6f, 1.5f}, Case{0.0f, 0.4f, 0.0f}, Case{0.5f, 0.999f, 0.0f},
                         Case{0.4f, 0.95f, 1.5f}, Case{0.4f, 0.85f, 0.0f}}) {
     AI().m_FindCombatPos.Reset();
-    AI().m_fFear = c.fear;
+    AI().m_Brain.m_fFear = c.fear;
     // The stay-near draw, then the factor's: 1 + 2 x 0.25.
     m_Platform.m_Random.m_Floats = {c.draw, 0.25f};
     attack.Reset();

@@ -30,15 +30,16 @@ TEST_F(AIControllerTest, AFreshControllerHoldsItsConstructionValues) {
   EXPECT_EQ(ai.m_vHomePos, (Vec3{0, 0, 0}));
   EXPECT_EQ(ai.m_vHomeDir, (Vec3{1, 0, 0}));
   EXPECT_EQ(ai.m_vFaceDir, (Vec3{1, 0, 0}));
-  EXPECT_EQ(ai.m_vViewDir, (Vec3{1, 0, 0}));
-  EXPECT_EQ(ai.m_bViewDirDirty, 1);
+  EXPECT_EQ(ai.m_Senses.m_vViewDir, (Vec3{1, 0, 0}));
+  EXPECT_EQ(ai.m_Senses.m_bViewDirDirty, 1);
   EXPECT_EQ(ai.m_uClaimedCell, 0xFFFFFFFFu);
-  EXPECT_EQ(ai.m_uMode, kAIModeNone);
+  EXPECT_EQ(ai.m_Brain.m_uMode, kAIModeNone);
   EXPECT_EQ(ai.GetAlertness(), 0.0f);
   EXPECT_EQ(ai.GetAimProgress(), 0.0f);
   EXPECT_TRUE(ai.m_strTask.IsEmpty());
   EXPECT_TRUE(ai.m_pPatrolPath.IsNull());
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty() && ai.m_aPerceptions.IsEmpty() && ai.m_aAllies.IsEmpty());
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty() && ai.m_Senses.m_aPerceptions.IsEmpty() &&
+              ai.m_Senses.m_aAllies.IsEmpty());
   EXPECT_TRUE(ai.m_pPathSearch && ai.m_pThreatPathSearch);
   EXPECT_FALSE(ai.m_bMove || ai.m_bAim || ai.m_bFire || ai.m_bFace || ai.m_bHoldStill || ai.m_bWantInvisible);
   ai.SetPatrolOneWay(true);
@@ -66,7 +67,7 @@ TEST_F(AIControllerTest, TheSniperFlagsDecideTheSniperAndTheRanges) {
     SCOPED_TRACE(std::string(c.def) + " mode " + std::to_string(c.mode));
     TSmartPtr<CGameCharacter> character = AddCharacter(c.def);
     CAIController& ai = *character->m_pAI;
-    ai.m_uMode = c.mode;
+    ai.m_Brain.m_uMode = c.mode;
     EXPECT_EQ(ai.IsInCombat(), (c.mode & kAIModeCombat) != 0);
     EXPECT_EQ(ai.IsSniper(), c.sniper);
     EXPECT_EQ(ai.GetKeepActiveRange(), c.keepActive);
@@ -81,10 +82,10 @@ TEST_F(AIControllerTest, TheThreatPositionIsKnownOnlyWhileAlerted) {
   TSmartPtr<CAIPerception> noticed(new CAIPerception(nullptr, kPerceptionDisturbance, m_pWorld.Get()));
   threat->m_vEstimatedCell = Vec3{3.5f, 1, 4.5f};
   noticed->m_vEstimatedCell = Vec3{-2.5f, 0, 7.5f};
-  ai.m_aPerceptions.Append(threat);
-  ai.m_aPerceptions.Append(noticed);
-  ai.m_pThreat = threat.Get();
-  ai.m_pNoticed = noticed.Get();
+  ai.m_Senses.m_aPerceptions.Append(threat);
+  ai.m_Senses.m_aPerceptions.Append(noticed);
+  ai.m_Senses.m_pThreat = threat.Get();
+  ai.m_Senses.m_pNoticed = noticed.Get();
   EXPECT_EQ(ai.GetThreatObject(), threat.Get());
   for (i32 state : {kAlertCalm, kAlertCurious, kAlertFleeing}) {
     ai.m_iAlertState = state;
@@ -95,11 +96,11 @@ TEST_F(AIControllerTest, TheThreatPositionIsKnownOnlyWhileAlerted) {
 
   // The threat record gone: the noticed one's; both gone: zero.
   threat.Reset();
-  ai.m_aPerceptions.RemoveAt(0);
+  ai.m_Senses.m_aPerceptions.RemoveAt(0);
   EXPECT_EQ(ai.GetThreatObject(), nullptr);
   EXPECT_EQ(ai.GetThreatPosition(), (Vec3{-2.5f, 0, 7.5f}));
   noticed.Reset();
-  ai.m_aPerceptions.Clear();
+  ai.m_Senses.m_aPerceptions.Clear();
   EXPECT_EQ(ai.GetThreatPosition(), (Vec3{0, 0, 0}));
 }
 
@@ -226,14 +227,14 @@ TEST_F(AIControllerTest, ASuspicionIsFoundByItsCharacterAndTheNullObjectFindsAGo
   TSmartPtr<CGameCharacter> two = AddCharacter();
   CAIController& ai = *character->m_pAI;
   for (CGameCharacter* other : {one.Get(), two.Get()}) {
-    ai.m_aSuspicions.Append(TSmartPtr<CAIContact>(new CAIContact(other, m_pWorld.Get())));
+    ai.m_Senses.m_aSuspicions.Append(TSmartPtr<CAIContact>(new CAIContact(other, m_pWorld.Get())));
   }
-  EXPECT_EQ(ai.FindSuspicion(two.Get()), ai.m_aSuspicions[1].Get());
-  EXPECT_EQ(ai.FindSuspicion(nullptr), nullptr);
-  EXPECT_EQ(ai.FindSuspicion(character.Get()), nullptr);
+  EXPECT_EQ(ai.m_Senses.FindSuspicion(two.Get()), ai.m_Senses.m_aSuspicions[1].Get());
+  EXPECT_EQ(ai.m_Senses.FindSuspicion(nullptr), nullptr);
+  EXPECT_EQ(ai.m_Senses.FindSuspicion(character.Get()), nullptr);
   two.Reset();
-  EXPECT_EQ(ai.FindSuspicion(nullptr), ai.m_aSuspicions[1].Get());
-  EXPECT_EQ(ai.m_aSuspicions[0]->m_fSuspicion, 0.0f);
+  EXPECT_EQ(ai.m_Senses.FindSuspicion(nullptr), ai.m_Senses.m_aSuspicions[1].Get());
+  EXPECT_EQ(ai.m_Senses.m_aSuspicions[0]->m_fSuspicion, 0.0f);
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ constexpr float kStep = 0.25f;
 class InvestigateTest : public ActionFixture {
  protected:
   InvestigateTest() {
-    m_pRecord = m_AI.AddPerception(m_pEnemy.Get(), kPerceptionEnemy);
+    m_pRecord = m_AI.m_Senses.AddPerception(m_pEnemy.Get(), kPerceptionEnemy);
     m_pRecord->m_vLastKnownCell = kSpot;
-    m_AI.m_pNoticed = m_pRecord;
+    m_AI.m_Senses.m_pNoticed = m_pRecord;
   }
 
   /// One tick of the controller's lists, as its update runs them; then the
@@ -49,7 +49,7 @@ class InvestigateTest : public ActionFixture {
   /// Runs the first two steps (1 s and 2 s at alertness up to 0.2) and
   /// stops just before the roll.
   void RunToTheRoll() {
-    const float alertness = m_AI.m_fAlertness;
+    const float alertness = m_AI.m_Senses.m_fAlertness;
     m_Task.Start(m_Object);
     Run(1.0f);
     EXPECT_FALSE(Said(kSpeechWhatWasThat));
@@ -57,7 +57,7 @@ class InvestigateTest : public ActionFixture {
     EXPECT_TRUE(Said(kSpeechWhatWasThat));
     EXPECT_TRUE(m_AI.m_Aim.IsRunningFor(m_Object));
     EXPECT_EQ(m_AI.m_Aim.m_vTarget, kSpot);
-    EXPECT_FLOAT_EQ(m_AI.m_fAlertness, alertness + 0.3f);
+    EXPECT_FLOAT_EQ(m_AI.m_Senses.m_fAlertness, alertness + 0.3f);
     Run(1.75f);
     EXPECT_EQ(m_Task.m_iStep, 2u);
   }
@@ -94,7 +94,7 @@ TEST_F(InvestigateTest, AtAlertnessZeroItPausesLooksAndRollsFiftyFivePercent) {
     m_Task.Reset();
     m_AI.m_ThinkFindThreat.Reset();
     m_pRecord->m_pPerceived = m_pEnemy.Get();
-    m_AI.m_fAlertness = c.m_fAlertness;
+    m_AI.m_Senses.m_fAlertness = c.m_fAlertness;
     for (SAISpeechLine& line : m_AI.m_aSpeech) line = SAISpeechLine();
     m_Platform.m_Random.m_Signed = {c.m_iDraw};
     RunToTheRoll();
@@ -244,7 +244,7 @@ TEST_F(InvestigateTest, AFailedWalkOrARecordWithoutObjectEndsWithoutSuccess) {
   EXPECT_FALSE(m_Task.SucceededFor(nullptr));
 
   // Without a live record: finished with success.
-  m_AI.m_pNoticed.Reset();
+  m_AI.m_Senses.m_pNoticed.Reset();
   m_Task.Start(m_Object);
   Tick();
   EXPECT_TRUE(m_Task.SucceededFor(m_Object));
@@ -256,14 +256,14 @@ TEST_F(InvestigateTest, ThePauseShortensWithAlertnessAndADisturbanceLagsItsHeadi
     float m_fPause;
   } cases[] = {{0.0f, 1.0f}, {0.2f, 1.0f}, {0.7f, 0.5f}, {1.0f, 0.2f}};
   for (const auto& c : cases) {
-    m_AI.m_fAlertness = c.m_fAlertness;
+    m_AI.m_Senses.m_fAlertness = c.m_fAlertness;
     m_Task.Reset();
     m_Task.Start(m_Object);
     Tick();
     EXPECT_FLOAT_EQ(m_Task.m_fStepTimer, c.m_fPause) << c.m_fAlertness;
     EXPECT_EQ(m_AI.m_iAlertState, kAlertCurious);
-    EXPECT_EQ(m_AI.m_fViewCos, m_AI.m_fInvestigateFOV);
-    EXPECT_EQ(m_AI.m_fViewRange, m_AI.m_fInvestigateDOV);
+    EXPECT_EQ(m_AI.m_Senses.m_fViewCos, m_AI.m_fInvestigateFOV);
+    EXPECT_EQ(m_AI.m_Senses.m_fViewRange, m_AI.m_fInvestigateDOV);
   }
   m_pRecord->m_eKind = kPerceptionDisturbance;
   m_pRecord->m_vHeading = Vec3{0, 0, 1};

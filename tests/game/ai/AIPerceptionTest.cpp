@@ -15,13 +15,13 @@ class AIPerceptionTest : public PerceptionFixture {
  protected:
   /// One think's perception steps, the brain's decisions left out.
   static void Think(CAIController& ai) {
-    ai.Perceive(kThink);
-    ai.ProcessStimuli(kThink);
-    ai.SelectTargets();
-    ai.UpdatePerceptions(kThink);
+    ai.m_Senses.Perceive(kThink);
+    ai.m_Senses.ProcessStimuli(kThink);
+    ai.m_Senses.SelectTargets();
+    ai.m_Senses.UpdatePerceptions(kThink);
   }
   static CAIPerception* Record(CAIController& ai, const CWorldObject* object, i32 kind = kPerceptionEnemy) {
-    for (const TSmartPtr<CAIPerception>& record : ai.m_aPerceptions) {
+    for (const TSmartPtr<CAIPerception>& record : ai.m_Senses.m_aPerceptions) {
       if (record->m_pPerceived.Get() == object && record->m_eKind == kind) return record.Get();
     }
     return nullptr;
@@ -76,13 +76,13 @@ TEST_F(AIPerceptionTest, AStimulusActsFromSeventyMillisecondsForAboutASecond) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& enemy = Live(kFactionArtemis, {20, 0, 20});
   CAIController& ai = *guard.m_pAI;
-  ai.AddStimulus(&enemy, kStimulusContact, {3, 0, 3}, {}, false, 0.5f);
+  ai.m_Senses.AddStimulus(&enemy, kStimulusContact, {3, 0, 3}, {}, false, 0.5f);
   for (u32 think = 1; think <= 66; ++think) {
-    ai.ProcessStimuli(kThink);
+    ai.m_Senses.ProcessStimuli(kThink);
     SCOPED_TRACE(think);
     // 4 thinks are 0.067 s; after 64 the stimulus is 1.067 s old.
     EXPECT_EQ(Record(ai, &enemy) != nullptr, think >= 5);
-    EXPECT_EQ(ai.m_aStimuli.GetCount(), think <= 64 ? 1u : 0u);
+    EXPECT_EQ(ai.m_Senses.m_aStimuli.GetCount(), think <= 64 ? 1u : 0u);
   }
   const CAIPerception* record = Record(ai, &enemy);
   ASSERT_NE(record, nullptr);
@@ -95,13 +95,13 @@ TEST_F(AIPerceptionTest, ReportsOfOneSourceAndKindAddUpInOneStimulus) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& enemy = Live(kFactionArtemis, {20, 0, 20});
   CAIController& ai = *guard.m_pAI;
-  ai.AddStimulus(nullptr, kStimulusShot, {}, {}, false, 1.0f);
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
-  ai.AddStimulus(&enemy, kStimulusShot, {1, 0, 0}, {0, 0, 1}, true, 0.7f);
-  ai.m_aStimuli[0]->m_fSinceRefresh = 0.8f;
-  ai.AddStimulus(&enemy, kStimulusShot, {2, 0, 0}, {1, 0, 0}, false, 0.7f);
-  ASSERT_EQ(ai.m_aStimuli.GetCount(), 1u);
-  const CAIStimulus& shot = *ai.m_aStimuli[0];
+  ai.m_Senses.AddStimulus(nullptr, kStimulusShot, {}, {}, false, 1.0f);
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
+  ai.m_Senses.AddStimulus(&enemy, kStimulusShot, {1, 0, 0}, {0, 0, 1}, true, 0.7f);
+  ai.m_Senses.m_aStimuli[0]->m_fSinceRefresh = 0.8f;
+  ai.m_Senses.AddStimulus(&enemy, kStimulusShot, {2, 0, 0}, {1, 0, 0}, false, 0.7f);
+  ASSERT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
+  const CAIStimulus& shot = *ai.m_Senses.m_aStimuli[0];
   EXPECT_EQ(shot.m_fStrength, 1.0f);
   EXPECT_EQ(shot.m_fSinceRefresh, 0.0f);
   EXPECT_EQ(shot.m_vPos, (Vec3{2, 0, 0}));
@@ -109,14 +109,14 @@ TEST_F(AIPerceptionTest, ReportsOfOneSourceAndKindAddUpInOneStimulus) {
   EXPECT_EQ(shot.m_bDirect, 0);
 
   // A report is stored as a contact; another kind is another stimulus.
-  ai.AddStimulus(&enemy, kStimulusReport, {4, 0, 0}, {}, true, 0.4f);
-  ASSERT_EQ(ai.m_aStimuli.GetCount(), 2u);
-  EXPECT_EQ(ai.m_aStimuli[1]->m_eKind, kStimulusContact);
-  EXPECT_EQ(ai.m_aStimuli[1]->m_fStrength, 0.4f);
+  ai.m_Senses.AddStimulus(&enemy, kStimulusReport, {4, 0, 0}, {}, true, 0.4f);
+  ASSERT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 2u);
+  EXPECT_EQ(ai.m_Senses.m_aStimuli[1]->m_eKind, kStimulusContact);
+  EXPECT_EQ(ai.m_Senses.m_aStimuli[1]->m_fStrength, 0.4f);
   // An ignored stimulus of the source blocks every new one from it.
-  ai.m_aStimuli[1]->m_bIgnored = 1;
-  ai.AddStimulus(&enemy, kStimulusHit, {}, {}, false, 1.0f);
-  EXPECT_EQ(ai.m_aStimuli.GetCount(), 2u);
+  ai.m_Senses.m_aStimuli[1]->m_bIgnored = 1;
+  ai.m_Senses.AddStimulus(&enemy, kStimulusHit, {}, {}, false, 1.0f);
+  EXPECT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 2u);
 }
 
 TEST_F(AIPerceptionTest, EachStimulusKindActsOnTheMemory) {
@@ -147,17 +147,17 @@ TEST_F(AIPerceptionTest, EachStimulusKindActsOnTheMemory) {
     if (c.dead) Kill(source);
     if (c.faded) source.m_Look.m_fDeadFade = 1.0f;
     CAIController& ai = *guard.m_pAI;
-    ai.AddStimulus(&source, c.kind, {3, 0, 4}, {0, 0, 1}, c.direct, 0.5f);
-    ai.m_aStimuli[0]->m_fAge = 0.5f;
-    ai.ProcessStimuli(kThink);
-    EXPECT_EQ(ai.m_aStimuli[0]->m_bIgnored, c.ignored ? 1 : 0);
-    EXPECT_EQ(ai.m_fAlertness, c.alertness);
+    ai.m_Senses.AddStimulus(&source, c.kind, {3, 0, 4}, {0, 0, 1}, c.direct, 0.5f);
+    ai.m_Senses.m_aStimuli[0]->m_fAge = 0.5f;
+    ai.m_Senses.ProcessStimuli(kThink);
+    EXPECT_EQ(ai.m_Senses.m_aStimuli[0]->m_bIgnored, c.ignored ? 1 : 0);
+    EXPECT_EQ(ai.m_Senses.m_fAlertness, c.alertness);
     if (c.recordKind < 0) {
-      EXPECT_TRUE(ai.m_aPerceptions.IsEmpty());
+      EXPECT_TRUE(ai.m_Senses.m_aPerceptions.IsEmpty());
       continue;
     }
-    ASSERT_EQ(ai.m_aPerceptions.GetCount(), 1u);
-    const CAIPerception& record = *ai.m_aPerceptions[0];
+    ASSERT_EQ(ai.m_Senses.m_aPerceptions.GetCount(), 1u);
+    const CAIPerception& record = *ai.m_Senses.m_aPerceptions[0];
     EXPECT_EQ(record.m_eKind, c.recordKind);
     EXPECT_EQ(record.m_pPerceived.Get(), &source);
     EXPECT_FLOAT_EQ(record.m_fAwareness, c.awareness);
@@ -174,14 +174,14 @@ TEST_F(AIPerceptionTest, OnlyALivingEnemyIsSensed) {
   CGameCharacter& dead = Live(kFactionArtemis, {6, 0, 0});
   Kill(dead);
   CAIController& ai = *guard.m_pAI;
-  ai.SenseEnemy(&friendly, {2, 0, 0}, {}, true, 0.5f);
-  ai.SenseEnemy(&dead, {6, 0, 0}, {}, true, 0.5f);
-  ai.SenseEnemy(nullptr, {}, {}, true, 0.5f);
-  EXPECT_TRUE(ai.m_aPerceptions.IsEmpty());
-  ai.SenseEnemy(&enemy, {4, 0, 0}, {}, true, 0.8f);
-  ai.SenseEnemy(&enemy, {5, 0, 0}, {}, true, 0.3f);
-  ASSERT_EQ(ai.m_aPerceptions.GetCount(), 1u);
-  const CAIPerception& record = *ai.m_aPerceptions[0];
+  ai.m_Senses.SenseEnemy(&friendly, {2, 0, 0}, {}, true, 0.5f);
+  ai.m_Senses.SenseEnemy(&dead, {6, 0, 0}, {}, true, 0.5f);
+  ai.m_Senses.SenseEnemy(nullptr, {}, {}, true, 0.5f);
+  EXPECT_TRUE(ai.m_Senses.m_aPerceptions.IsEmpty());
+  ai.m_Senses.SenseEnemy(&enemy, {4, 0, 0}, {}, true, 0.8f);
+  ai.m_Senses.SenseEnemy(&enemy, {5, 0, 0}, {}, true, 0.3f);
+  ASSERT_EQ(ai.m_Senses.m_aPerceptions.GetCount(), 1u);
+  const CAIPerception& record = *ai.m_Senses.m_aPerceptions[0];
   EXPECT_EQ(record.m_pPerceived.Get(), &enemy);
   EXPECT_EQ(record.m_pWorld, m_pWorld.Get());
   EXPECT_EQ(record.m_vLastKnownPos, (Vec3{5, 0, 0}));
@@ -217,32 +217,32 @@ TEST_F(AIPerceptionTest, TheUpdateGainsByKind) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ai.m_aPerceptions.Clear();
-    CAIPerception& record = *ai.AddPerception(&enemy, c.kind);
+    ai.m_Senses.m_aPerceptions.Clear();
+    CAIPerception& record = *ai.m_Senses.AddPerception(&enemy, c.kind);
     record.Refresh(true, {0, 0, 6}, {0, 0, 0.5f}, c.visible, 0.5f);
     record.m_fThreat = c.threat;
     enemy.m_Motion.m_bAiming = c.aiming ? 1 : 0;
     enemy.m_pPuppet->m_vAim = c.aim;
     enemy.m_pPuppet->m_fReloadTime = c.reloading ? 1.0f : 0.0f;
-    ai.UpdatePerceptions(0.1f);
+    ai.m_Senses.UpdatePerceptions(0.1f);
     EXPECT_NEAR(record.m_fAwareness, c.awareness, 1e-5f);
     EXPECT_NEAR(record.m_fThreat, c.newThreat, 1e-5f);
     EXPECT_NEAR(record.m_fSinceUpdate, 0.1f, 1e-6f);
   }
   // A disturbance is believed 5 headings behind its last known cell.
-  const CAIPerception& disturbance = *ai.m_aPerceptions[0];
+  const CAIPerception& disturbance = *ai.m_Senses.m_aPerceptions[0];
   EXPECT_EQ(disturbance.m_vEstimatedPos, (Vec3{0.5f, 0.0f, 4.0f}));
   EXPECT_EQ(disturbance.m_vEstimatedCell, (Vec3{0.5f, 0.0f, 4.5f}));
 
   // An alarm's gain runs out 3 s after its refresh; a disturbance with no
   // heading stays at its cell's centre.
-  ai.m_aPerceptions.Clear();
-  CAIPerception& alarm = *ai.AddPerception(&enemy, kPerceptionAlarm);
+  ai.m_Senses.m_aPerceptions.Clear();
+  CAIPerception& alarm = *ai.m_Senses.AddPerception(&enemy, kPerceptionAlarm);
   alarm.Refresh(true, {0, 0, 6}, {}, false, 0.5f);
   alarm.m_fSinceUpdate = 3.5f;
-  CAIPerception& still = *ai.AddPerception(&guard, kPerceptionDisturbance);
+  CAIPerception& still = *ai.m_Senses.AddPerception(&guard, kPerceptionDisturbance);
   still.Refresh(true, {2.2f, 0, 2.7f}, {}, false, 0.5f);
-  ai.UpdatePerceptions(0.1f);
+  ai.m_Senses.UpdatePerceptions(0.1f);
   EXPECT_NEAR(alarm.m_fAwareness, 0.475f, 1e-6f);
   EXPECT_EQ(still.m_vEstimatedPos, (Vec3{2.5f, 0, 2.5f}));
 }
@@ -252,69 +252,69 @@ TEST_F(AIPerceptionTest, TheHoldersKeepTheirPlaceUntilBeaten) {
   CGameCharacter& a = Live(kFactionArtemis, {3, 0, 0});
   CGameCharacter& b = Live(kFactionArtemis, {5, 0, 0});
   CAIController& ai = *guard.m_pAI;
-  CAIPerception& first = *ai.AddPerception(&a, kPerceptionEnemy);
-  CAIPerception& second = *ai.AddPerception(&b, kPerceptionEnemy);
+  CAIPerception& first = *ai.m_Senses.AddPerception(&a, kPerceptionEnemy);
+  CAIPerception& second = *ai.m_Senses.AddPerception(&b, kPerceptionEnemy);
   first.m_fThreat = second.m_fThreat = 1.0f;
   first.m_fAwareness = 0.2f;
   second.m_fAwareness = 0.6f;
-  ai.m_pThreat = &second;
-  ai.SelectTargets();
-  EXPECT_EQ(ai.m_pThreat.Get(), &second);
-  EXPECT_EQ(ai.m_pNoticed.Get(), &second);
-  EXPECT_FLOAT_EQ(ai.m_fAwarenessSum, 0.8f);
+  ai.m_Senses.m_pThreat = &second;
+  ai.m_Senses.SelectTargets();
+  EXPECT_EQ(ai.m_Senses.m_pThreat.Get(), &second);
+  EXPECT_EQ(ai.m_Senses.m_pNoticed.Get(), &second);
+  EXPECT_FLOAT_EQ(ai.m_Senses.m_fAwarenessSum, 0.8f);
   first.m_fThreat = 1.5f;
-  ai.SelectTargets();
-  EXPECT_EQ(ai.m_pThreat.Get(), &first);
+  ai.m_Senses.SelectTargets();
+  EXPECT_EQ(ai.m_Senses.m_pThreat.Get(), &first);
 
   // A dead enemy goes at the next update even as the threat; a faded
   // record goes unless it is held.
   Kill(a);
   second.m_fThreat = 0.0f;
   second.m_fAwareness = 0.0f;
-  ai.UpdatePerceptions(kThink);
-  ASSERT_EQ(ai.m_aPerceptions.GetCount(), 1u);
-  EXPECT_EQ(ai.m_pThreat.Get(), nullptr);
-  EXPECT_EQ(ai.m_pNoticed.Get(), &second);
-  ai.m_pNoticed.Reset();
-  ai.UpdatePerceptions(kThink);
-  EXPECT_TRUE(ai.m_aPerceptions.IsEmpty());
+  ai.m_Senses.UpdatePerceptions(kThink);
+  ASSERT_EQ(ai.m_Senses.m_aPerceptions.GetCount(), 1u);
+  EXPECT_EQ(ai.m_Senses.m_pThreat.Get(), nullptr);
+  EXPECT_EQ(ai.m_Senses.m_pNoticed.Get(), &second);
+  ai.m_Senses.m_pNoticed.Reset();
+  ai.m_Senses.UpdatePerceptions(kThink);
+  EXPECT_TRUE(ai.m_Senses.m_aPerceptions.IsEmpty());
 }
 
 TEST_F(AIPerceptionTest, AShotFromAnObjectMakesADisturbanceThatGoesWithIt) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CAIController& ai = *guard.m_pAI;
   TSmartPtr<CWorldObject> turret(new CWorldObject());
-  ai.AddStimulus(turret.Get(), kStimulusShot, {4, 0, 4}, {0.2f, 0, 0}, false, 1.0f);
+  ai.m_Senses.AddStimulus(turret.Get(), kStimulusShot, {4, 0, 4}, {0.2f, 0, 0}, false, 1.0f);
   for (u32 think = 0; think < 5; ++think) Think(ai);
   const CAIPerception* record = Record(ai, turret.Get(), kPerceptionDisturbance);
   ASSERT_NE(record, nullptr);
   EXPECT_NEAR(record->m_fAwareness, 0.8f + (2.0f - 0.25f - kThink) * kThink, 1e-5f);
   EXPECT_EQ(record->m_vEstimatedPos, (Vec3{3.5f, 0, 4.5f}));
   turret.Reset();
-  ai.m_pNoticed.Reset();
+  ai.m_Senses.m_pNoticed.Reset();
   Think(ai);
-  EXPECT_TRUE(ai.m_aPerceptions.IsEmpty());
+  EXPECT_TRUE(ai.m_Senses.m_aPerceptions.IsEmpty());
   // A source gone before the think makes a record that goes in that think.
-  ai.m_aStimuli.Clear();
+  ai.m_Senses.m_aStimuli.Clear();
   TSmartPtr<CWorldObject> other(new CWorldObject());
-  ai.AddStimulus(other.Get(), kStimulusShot, {4, 0, 4}, {}, false, 1.0f);
-  ai.m_aStimuli[0]->m_fAge = 0.5f;
+  ai.m_Senses.AddStimulus(other.Get(), kStimulusShot, {4, 0, 4}, {}, false, 1.0f);
+  ai.m_Senses.m_aStimuli[0]->m_fAge = 0.5f;
   other.Reset();
-  ai.ProcessStimuli(kThink);
-  EXPECT_EQ(ai.m_aPerceptions.GetCount(), 1u);
-  ai.SelectTargets();
-  ai.UpdatePerceptions(kThink);
-  EXPECT_TRUE(ai.m_aPerceptions.IsEmpty());
+  ai.m_Senses.ProcessStimuli(kThink);
+  EXPECT_EQ(ai.m_Senses.m_aPerceptions.GetCount(), 1u);
+  ai.m_Senses.SelectTargets();
+  ai.m_Senses.UpdatePerceptions(kThink);
+  EXPECT_TRUE(ai.m_Senses.m_aPerceptions.IsEmpty());
 }
 
 TEST_F(AIPerceptionTest, ABlastRaisesAnAlarmAndPlacesItsMaker) {
   CGameCharacter& guard = Live(kFactionBandit, {});
   CGameCharacter& enemy = Live(kFactionArtemis, {20, 0, 20});
   CAIController& ai = *guard.m_pAI;
-  ai.AddStimulus(&enemy, kStimulusBlast, {6, 0, 2}, {2, 0, 1}, false, 1.0f);
-  ai.m_aStimuli[0]->m_fAge = 0.5f;
-  ai.ProcessStimuli(kThink);
-  EXPECT_EQ(ai.m_fAlertness, 1.0f);
+  ai.m_Senses.AddStimulus(&enemy, kStimulusBlast, {6, 0, 2}, {2, 0, 1}, false, 1.0f);
+  ai.m_Senses.m_aStimuli[0]->m_fAge = 0.5f;
+  ai.m_Senses.ProcessStimuli(kThink);
+  EXPECT_EQ(ai.m_Senses.m_fAlertness, 1.0f);
   const CAIPerception* alarm = Record(ai, &enemy, kPerceptionAlarm);
   const CAIPerception* maker = Record(ai, &enemy, kPerceptionEnemy);
   ASSERT_TRUE(alarm && maker);
@@ -341,7 +341,7 @@ TEST_F(AIPerceptionTest, AnEnemyInViewIsFirmlyNoticedAboutASecondAfterItsFirstRe
   EXPECT_GE(firstRefresh, 4u);
   EXPECT_NEAR(static_cast<float>(think - firstRefresh), 60.0f, 1.0f);
   EXPECT_EQ(record->m_bVisible, 1);
-  EXPECT_EQ(ai.m_pThreat.Get(), record);
+  EXPECT_EQ(ai.m_Senses.m_pThreat.Get(), record);
   const float threat = record->m_fThreat;
   for (u32 i = 0; i < 60; ++i) Think(ai);
   EXPECT_GT(record->m_fThreat, threat + 0.1f);

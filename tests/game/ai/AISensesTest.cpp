@@ -34,7 +34,7 @@ class AISensesTest : public PerceptionFixture {
   /// allies `ai` knows stay those a walk of the contacts knew.
   void KnowAlliesAsAWalk(CAIController& ai, u32 count);
   static const CAIStimulus* Stimulus(const CAIController& ai, const CWorldObject* source, i32 kind) {
-    for (const TSmartPtr<CAIStimulus>& stimulus : ai.m_aStimuli) {
+    for (const TSmartPtr<CAIStimulus>& stimulus : ai.m_Senses.m_aStimuli) {
       if (stimulus->m_pSource.Get() == source && stimulus->m_eKind == kind) return stimulus.Get();
     }
     return nullptr;
@@ -46,33 +46,33 @@ TEST_F(AISensesTest, ALoudNoiseRaisesTheHearingThresholdForAWhile) {
   CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
   CAIController& ai = *guard.m_pAI;
   Hear(ai, &enemy, 1.0f);
-  EXPECT_EQ(ai.m_fNoiseLevel, 0.5f);
-  for (u32 i = 0; i < 60; ++i) ai.Perceive(kThink);
-  EXPECT_NEAR(ai.m_fHearingThreshold, 0.2178f, 1e-4f);
-  ai.m_aStimuli.Clear();
+  EXPECT_EQ(ai.m_Senses.m_fNoiseLevel, 0.5f);
+  for (u32 i = 0; i < 60; ++i) ai.m_Senses.Perceive(kThink);
+  EXPECT_NEAR(ai.m_Senses.m_fHearingThreshold, 0.2178f, 1e-4f);
+  ai.m_Senses.m_aStimuli.Clear();
   Hear(ai, &enemy, 0.2f);
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
-  for (u32 i = 0; i < 60; ++i) ai.Perceive(kThink);
-  EXPECT_NEAR(ai.m_fHearingThreshold, 0.0798f, 1e-4f);
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
+  for (u32 i = 0; i < 60; ++i) ai.m_Senses.Perceive(kThink);
+  EXPECT_NEAR(ai.m_Senses.m_fHearingThreshold, 0.0798f, 1e-4f);
   Hear(ai, &enemy, 0.2f);
-  EXPECT_EQ(ai.m_aStimuli.GetCount(), 1u);
+  EXPECT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
 
   // Exactly at the threshold is heard, just below is not.
-  ai.m_aStimuli.Clear();
-  ai.m_fHearingThreshold = 0.3f;
+  ai.m_Senses.m_aStimuli.Clear();
+  ai.m_Senses.m_fHearingThreshold = 0.3f;
   Hear(ai, &enemy, std::nextafter(0.3f, 0.0f));
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
   Hear(ai, &enemy, 0.3f);
-  EXPECT_EQ(ai.m_aStimuli.GetCount(), 1u);
+  EXPECT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
 
   // Blinded, the threshold climbs toward 0.4.
-  guard.m_Vitals.SetAfflictionTimer(9, 10.0f);
-  ai.m_fNoiseLevel = 0.0f;
-  for (u32 i = 0; i < 120; ++i) ai.Perceive(kThink);
-  EXPECT_NEAR(ai.m_fHearingThreshold, 0.4f, 0.01f);
-  ai.m_aStimuli.Clear();
+  guard.SetAfflictionTimer(9, 10.0f);
+  ai.m_Senses.m_fNoiseLevel = 0.0f;
+  for (u32 i = 0; i < 120; ++i) ai.m_Senses.Perceive(kThink);
+  EXPECT_NEAR(ai.m_Senses.m_fHearingThreshold, 0.4f, 0.01f);
+  ai.m_Senses.m_aStimuli.Clear();
   Hear(ai, &enemy, 0.38f);
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
 }
 
 TEST_F(AISensesTest, NoisesByKindAndTheExposureOfADisguise) {
@@ -98,14 +98,14 @@ TEST_F(AISensesTest, NoisesByKindAndTheExposureOfADisguise) {
       if (disguised) Disguise(enemy);
       CAIController& ai = *guard.m_pAI;
       Hear(ai, &enemy, 0.5f, c.kind, {1, 0, 0});
-      ASSERT_EQ(ai.m_aStimuli.GetCount(), 1u);
-      const CAIStimulus& stimulus = *ai.m_aStimuli[0];
+      ASSERT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
+      const CAIStimulus& stimulus = *ai.m_Senses.m_aStimuli[0];
       EXPECT_EQ(stimulus.m_eKind, c.stimulus);
       EXPECT_FLOAT_EQ(stimulus.m_fStrength, c.strength);
       EXPECT_EQ(stimulus.m_vDir, (c.keepsDirection ? Vec3{1, 0, 0} : Vec3{}));
       EXPECT_EQ(stimulus.m_vPos, (Vec3{7, 0, 7}));
       EXPECT_EQ(stimulus.m_bDirect, 0);
-      const CAIContact* contact = ai.FindSuspicion(&enemy);
+      const CAIContact* contact = ai.m_Senses.FindSuspicion(&enemy);
       ASSERT_EQ(contact != nullptr, disguised);
       if (contact) {
         EXPECT_FLOAT_EQ(contact->m_fExposure, c.exposure);
@@ -118,13 +118,13 @@ TEST_F(AISensesTest, NoisesByKindAndTheExposureOfADisguise) {
   CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
   CAIController& ai = *guard.m_pAI;
   Hear(ai, &enemy, 0.1f, 2);
-  ASSERT_EQ(ai.m_aStimuli.GetCount(), 1u);
-  EXPECT_EQ(ai.m_aStimuli[0]->m_eKind, kStimulusQuietNoise);
-  EXPECT_FLOAT_EQ(ai.m_aStimuli[0]->m_fStrength, 0.025f);
-  ai.m_aStimuli.Clear();
+  ASSERT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
+  EXPECT_EQ(ai.m_Senses.m_aStimuli[0]->m_eKind, kStimulusQuietNoise);
+  EXPECT_FLOAT_EQ(ai.m_Senses.m_aStimuli[0]->m_fStrength, 0.025f);
+  ai.m_Senses.m_aStimuli.Clear();
   Hear(ai, &enemy, 0.5f, 4);
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
-  EXPECT_EQ(ai.m_fNoiseLevel, 0.25f);
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
+  EXPECT_EQ(ai.m_Senses.m_fNoiseLevel, 0.25f);
 }
 
 TEST_F(AISensesTest, AnEnemysNoiseWakesTheListenerForAnInvestigation) {
@@ -144,7 +144,7 @@ TEST_F(AISensesTest, AnEnemysNoiseWakesTheListenerForAnInvestigation) {
   for (const SCase& c : cases) {
     CGameCharacter& guard = Live(kFactionBandit, {});
     CGameCharacter& maker = Live(c.enemy ? kFactionArtemis : kFactionBandit, {0, 0, -20});
-    guard.m_pAI->m_fHearingThreshold = 0.08f;
+    guard.m_pAI->m_Senses.m_fHearingThreshold = 0.08f;
     Hear(*guard.m_pAI, &maker, c.loudness, c.kind);
     EXPECT_EQ(guard.m_fKeepActiveTime, c.keep) << c.enemy << " " << c.loudness << " " << c.kind;
   }
@@ -156,19 +156,19 @@ TEST_F(AISensesTest, AnAllyReportsWhatItFightsOnce) {
   CGameCharacter& enemy = Live(kFactionArtemis, {0, 0, -20});
   CAIController& ai = *guard.m_pAI;
   // An ally that fights nothing firm reports nothing.
-  CAIPerception& threat = *ally.m_pAI->AddPerception(&enemy, kPerceptionEnemy);
+  CAIPerception& threat = *ally.m_pAI->m_Senses.AddPerception(&enemy, kPerceptionEnemy);
   threat.Refresh(true, {2.2f, 0, -8.7f}, {0, 0, 1}, true, 1.0f);
   threat.m_fThreat = 0.4f;
-  ally.m_pAI->m_pThreat = &threat;
+  ally.m_pAI->m_Senses.m_pThreat = &threat;
   Hear(ai, &ally, 0.5f, 3);
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
-  ASSERT_EQ(ai.m_aAllies.GetCount(), 1u);
-  EXPECT_EQ(ai.m_aAllies[0]->m_pOther.Get(), &ally);
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
+  ASSERT_EQ(ai.m_Senses.m_aAllies.GetCount(), 1u);
+  EXPECT_EQ(ai.m_Senses.m_aAllies[0]->m_pOther.Get(), &ally);
 
   threat.m_fThreat = 0.5f;
   Hear(ai, &ally, 0.5f, 3);
-  ASSERT_EQ(ai.m_aStimuli.GetCount(), 1u);
-  CAIStimulus& report = *ai.m_aStimuli[0];
+  ASSERT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
+  CAIStimulus& report = *ai.m_Senses.m_aStimuli[0];
   EXPECT_EQ(report.m_pSource.Get(), &enemy);
   EXPECT_EQ(report.m_eKind, kStimulusContact);
   EXPECT_EQ(report.m_fStrength, 1.0f);
@@ -178,13 +178,13 @@ TEST_F(AISensesTest, AnAllyReportsWhatItFightsOnce) {
   // A second report changes nothing.
   report.m_fSinceRefresh = 0.6f;
   threat.Refresh(false, {5, 0, 5}, {}, true, 1.0f);
-  ai.AddAlly(&ally);
+  ai.m_Senses.AddAlly(&ally);
   EXPECT_EQ(report.m_fSinceRefresh, 0.6f);
   EXPECT_EQ(report.m_vPos, (Vec3{2.5f, 0, -8.5f}));
-  EXPECT_EQ(ai.m_aAllies.GetCount(), 1u);
+  EXPECT_EQ(ai.m_Senses.m_aAllies.GetCount(), 1u);
   // An enemy is no ally.
-  ai.AddAlly(&enemy);
-  EXPECT_EQ(ai.m_aAllies.GetCount(), 1u);
+  ai.m_Senses.AddAlly(&enemy);
+  EXPECT_EQ(ai.m_Senses.m_aAllies.GetCount(), 1u);
 }
 
 // Whether a friend is known is a search of the contacts' proxies (or a bit
@@ -195,7 +195,7 @@ TEST_F(AISensesTest, AnAllyReportsWhatItFightsOnce) {
 TEST_F(AISensesTest, AlliesAreKnownAsAWalkOfTheContactsKnewThem) {
   // A dozen friends, and more than the controller's slots for the allies
   // met, so that friends share a slot.
-  for (const u32 count : {12u, 2 * CAIController::kMetAllySlots}) {
+  for (const u32 count : {12u, 2 * CAISenses::kMetAllySlots}) {
     SCOPED_TRACE(count);
     KnowAlliesAsAWalk(*Live(kFactionBandit, {}).m_pAI, count);
     if (HasFatalFailure()) return;
@@ -233,20 +233,20 @@ void AISensesTest::KnowAlliesAsAWalk(CAIController& ai, u32 count) {
         ++numbering;
         break;
       case 1:
-        ai.GetLostShare();
+        ai.m_Senses.GetLostShare();
         walk.erase(std::remove(walk.begin(), walk.end(), 0u), walk.end());
         break;
       default:
         if (random() % 2 == 0) {
-          ai.AddAlly(friends[slot].Get());
+          ai.m_Senses.AddAlly(friends[slot].Get());
         } else {
-          ai.SeeFriend(*friends[slot], false, 0.1f, random() % 2 == 0, slot, numbering);
+          ai.m_Senses.SeeFriend(*friends[slot], false, 0.1f, random() % 2 == 0, slot, numbering);
         }
         if (std::find(walk.begin(), walk.end(), serials[slot]) == walk.end()) walk.push_back(serials[slot]);
         break;
     }
     std::vector<u32> allies;
-    for (const TSmartPtr<CAIContact>& ally : ai.m_aAllies) {
+    for (const TSmartPtr<CAIContact>& ally : ai.m_Senses.m_aAllies) {
       const auto found = std::find_if(friends.begin(), friends.end(), [&](const TSmartPtr<CGameCharacter>& f) {
         return f.Get() == ally->m_pOther.Get();
       });
@@ -273,11 +273,11 @@ TEST_F(AISensesTest, HitsArePlacedWhereTheyCameFrom) {
   EXPECT_EQ(stimulus->m_bDirect, 0);
 
   // A friend's hit provokes; twenty points make it hostile.
-  ai.m_aStimuli.Clear();
+  ai.m_Senses.m_aStimuli.Clear();
   hit.SetAttacker(friendly.GetId());
   hit.SetAmount(10.0f);
   ai.OnDamage(hit);
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
   EXPECT_FALSE(ai.IsHostile(&friendly));
   ai.OnDamage(hit);
   EXPECT_NE(Stimulus(ai, &friendly, kStimulusHit), nullptr);
@@ -286,13 +286,13 @@ TEST_F(AISensesTest, HitsArePlacedWhereTheyCameFrom) {
   EXPECT_EQ(suspicion, 0.0f);
 
   // Its own hits and hits on the dead are not felt.
-  ai.m_aStimuli.Clear();
+  ai.m_Senses.m_aStimuli.Clear();
   hit.SetAttacker(guard.GetId());
   ai.OnDamage(hit);
   Kill(guard);
   hit.SetAttacker(0);
   ai.OnDamage(hit);
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
 }
 
 TEST_F(AISensesTest, InsanityWipesTheMemoryAndOtherAfflictionsDoNot) {
@@ -301,19 +301,19 @@ TEST_F(AISensesTest, InsanityWipesTheMemoryAndOtherAfflictionsDoNot) {
   CAIController& ai = *guard.m_pAI;
   for (i32 state : {0, 1, 3, 5, 9, 12, 2}) {
     SCOPED_TRACE(state);
-    ai.m_aPerceptions.Clear();
-    ai.m_aStimuli.Clear();
-    ai.m_fAlertness = 0.3f;
-    ai.SenseEnemy(&enemy, {}, {}, true, 1.0f);
-    ai.AddStimulus(&enemy, kStimulusContact, {}, {}, true, 1.0f);
-    ai.SelectTargets();
+    ai.m_Senses.m_aPerceptions.Clear();
+    ai.m_Senses.m_aStimuli.Clear();
+    ai.m_Senses.m_fAlertness = 0.3f;
+    ai.m_Senses.SenseEnemy(&enemy, {}, {}, true, 1.0f);
+    ai.m_Senses.AddStimulus(&enemy, kStimulusContact, {}, {}, true, 1.0f);
+    ai.m_Senses.SelectTargets();
     ai.OnStateChanged(state, 1);
     const bool wiped = state == 2;
-    EXPECT_EQ(ai.m_aPerceptions.IsEmpty(), wiped);
-    EXPECT_EQ(ai.m_aStimuli.IsEmpty(), wiped);
+    EXPECT_EQ(ai.m_Senses.m_aPerceptions.IsEmpty(), wiped);
+    EXPECT_EQ(ai.m_Senses.m_aStimuli.IsEmpty(), wiped);
     EXPECT_EQ(ai.GetThreatObject() == nullptr, wiped);
-    EXPECT_EQ(ai.m_pNoticed.Get() == nullptr, wiped);
-    EXPECT_EQ(ai.m_fAlertness, wiped ? 1.0f : 0.3f);
+    EXPECT_EQ(ai.m_Senses.m_pNoticed.Get() == nullptr, wiped);
+    EXPECT_EQ(ai.m_Senses.m_fAlertness, wiped ? 1.0f : 0.3f);
   }
 }
 
@@ -326,9 +326,9 @@ TEST_F(AISensesTest, AWalkingDisguiseIsSeenThroughAfterAboutTwoAndAHalfSeconds) 
   EXPECT_FALSE(ai.IsHostile(&player));
   EXPECT_FALSE(guard.CanDamage(&player));
   u32 think = 0;
-  for (; think < 600 && !ai.IsHostile(&player); ++think) ai.Perceive(kThink);
+  for (; think < 600 && !ai.IsHostile(&player); ++think) ai.m_Senses.Perceive(kThink);
   EXPECT_NEAR(static_cast<float>(think) * kThink, 2.4f, 0.05f);
-  const CAIContact* contact = ai.FindSuspicion(&player);
+  const CAIContact* contact = ai.m_Senses.FindSuspicion(&player);
   ASSERT_NE(contact, nullptr);
   EXPECT_GE(contact->m_fSuspicion, 1.0f);
   // Seen through, the player is sensed as the enemy it is.
@@ -336,15 +336,15 @@ TEST_F(AISensesTest, AWalkingDisguiseIsSeenThroughAfterAboutTwoAndAHalfSeconds) 
   float level = 0.0f;
   EXPECT_EQ(guard.GetRelationTo(&player, &level), kRelationHostile);
   EXPECT_EQ(level, 1.0f);
-  ai.Perceive(kThink);
+  ai.m_Senses.Perceive(kThink);
   EXPECT_NE(Stimulus(ai, &player, kStimulusContact), nullptr);
 
   // Half way: the rate is 0.667 - 0.25 a second.
   CGameCharacter& other = Live(kFactionBandit, {0.5f, 0, 0.5f});
   CAIController& fresh = *other.m_pAI;
-  for (u32 i = 0; i < 61; ++i) fresh.Perceive(kThink);
-  ASSERT_NE(fresh.FindSuspicion(&player), nullptr);
-  EXPECT_NEAR(fresh.FindSuspicion(&player)->m_fSuspicion, 0.417f, 0.01f);
+  for (u32 i = 0; i < 61; ++i) fresh.m_Senses.Perceive(kThink);
+  ASSERT_NE(fresh.m_Senses.FindSuspicion(&player), nullptr);
+  EXPECT_NEAR(fresh.m_Senses.FindSuspicion(&player)->m_fSuspicion, 0.417f, 0.01f);
   EXPECT_EQ(other.GetRelationTo(&player, &level), kRelationNotHostile);
   EXPECT_NEAR(level, 0.417f, 0.01f);
 }
@@ -354,16 +354,16 @@ TEST_F(AISensesTest, AnUnseenDisguiseLosesSuspicionWithoutBound) {
   CGameCharacter& player = Live(kFactionArtemis, {-5, 0, 0});
   Disguise(player);
   CAIController& ai = *guard.m_pAI;
-  ai.AddSuspicion(&player, 0.0f, 0.0f);
-  for (u32 i = 0; i < 240; ++i) ai.Perceive(kThink);
-  const CAIContact& contact = *ai.FindSuspicion(&player);
+  ai.m_Senses.AddSuspicion(&player, 0.0f, 0.0f);
+  for (u32 i = 0; i < 240; ++i) ai.m_Senses.Perceive(kThink);
+  const CAIContact& contact = *ai.m_Senses.FindSuspicion(&player);
   EXPECT_NEAR(contact.m_fSuspicion, -1.0f, 0.01f);
   float suspicion = -1.0f;
   EXPECT_EQ(ai.GetAwareness(&player, &suspicion), kRelationNotHostile);
   EXPECT_EQ(suspicion, 0.0f);
   // Certainty does not fade.
-  ai.FindSuspicion(&player)->m_fSuspicion = 1.0f;
-  for (u32 i = 0; i < 60; ++i) ai.Perceive(kThink);
+  ai.m_Senses.FindSuspicion(&player)->m_fSuspicion = 1.0f;
+  for (u32 i = 0; i < 60; ++i) ai.m_Senses.Perceive(kThink);
   EXPECT_EQ(contact.m_fSuspicion, 1.0f);
 }
 

@@ -36,10 +36,10 @@ class AISightTest : public PerceptionFixture {
   /// Both hold the same stimuli in the same order, field for field; a null
   /// slot matches only a null slot.
   static void ExpectSameStimuli(const CAIController& got, const CAIController& want) {
-    ASSERT_EQ(got.m_aStimuli.GetCount(), want.m_aStimuli.GetCount());
-    for (u32 k = 0; k < got.m_aStimuli.GetCount(); ++k) {
-      const CAIStimulus* seen = got.m_aStimuli[k].Get();
-      const CAIStimulus* expected = want.m_aStimuli[k].Get();
+    ASSERT_EQ(got.m_Senses.m_aStimuli.GetCount(), want.m_Senses.m_aStimuli.GetCount());
+    for (u32 k = 0; k < got.m_Senses.m_aStimuli.GetCount(); ++k) {
+      const CAIStimulus* seen = got.m_Senses.m_aStimuli[k].Get();
+      const CAIStimulus* expected = want.m_Senses.m_aStimuli[k].Get();
       ASSERT_EQ(seen == nullptr, expected == nullptr) << "stimulus " << k;
       if (!seen) continue;
       EXPECT_EQ(seen->m_pSource.Get(), expected->m_pSource.Get()) << "stimulus " << k;
@@ -53,7 +53,7 @@ class AISightTest : public PerceptionFixture {
     }
   }
   static const CAIStimulus* Stimulus(const CAIController& ai, const CWorldObject* source) {
-    for (const TSmartPtr<CAIStimulus>& stimulus : ai.m_aStimuli) {
+    for (const TSmartPtr<CAIStimulus>& stimulus : ai.m_Senses.m_aStimuli) {
       if (stimulus->m_pSource.Get() == source) return stimulus.Get();
     }
     return nullptr;
@@ -67,12 +67,12 @@ TEST_F(AISightTest, BlindingAfflictionsTakeTheViewRange) {
   for (u32 kind : {5u, 9u}) {
     guard.m_Vitals.SetAfflictionTimer(kind, 1.0f);
     EXPECT_EQ(ai.GetViewRange(), 0.0f) << kind;
-    EXPECT_FALSE(ai.CanSeePoint({3, kEyes, 0})) << kind;
-    guard.m_Vitals.SetAfflictionTimer(kind, 0.0f);
+    EXPECT_FALSE(ai.m_Senses.CanSeePoint({3, kEyes, 0})) << kind;
+    guard.SetAfflictionTimer(kind, 0.0f);
   }
   guard.m_Vitals.SetAfflictionTimer(4, 1.0f);
   EXPECT_EQ(ai.GetViewRange(), 10.0f);
-  EXPECT_TRUE(ai.CanSeePoint({3, kEyes, 0}));
+  EXPECT_TRUE(ai.m_Senses.CanSeePoint({3, kEyes, 0}));
 }
 
 TEST_F(AISightTest, APointIsSeenInRangeInTheConeAndInTheOpen) {
@@ -105,8 +105,8 @@ TEST_F(AISightTest, APointIsSeenInRangeInTheConeAndInTheOpen) {
   CAIController& ai = *guard.m_pAI;
   for (const SCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.point.x << ", " << c.point.y << ", " << c.point.z << " cos " << c.viewCos);
-    ai.m_fViewCos = c.viewCos;
-    EXPECT_EQ(ai.CanSeePoint(c.point + Vec3{0.5f, kEyes, 0.5f}), c.seen);
+    ai.m_Senses.m_fViewCos = c.viewCos;
+    EXPECT_EQ(ai.m_Senses.CanSeePoint(c.point + Vec3{0.5f, kEyes, 0.5f}), c.seen);
   }
 }
 
@@ -114,25 +114,25 @@ TEST_F(AISightTest, AWallHidesAPointAndAFacingWithoutDirectionSeesNothing) {
   CGameCharacter& guard = Live(kFactionBandit, {0.5f, 0, 0.5f});
   CAIController& ai = *guard.m_pAI;
   for (i32 x = 0; x < 8; ++x) Cell(x, 0);
-  EXPECT_TRUE(ai.CanSeePoint({6.5f, kEyes, 0.5f}));
+  EXPECT_TRUE(ai.m_Senses.CanSeePoint({6.5f, kEyes, 0.5f}));
   Wall(3, 0);
-  EXPECT_FALSE(ai.CanSeePoint({6.5f, kEyes, 0.5f}));
-  EXPECT_TRUE(ai.CanSeePoint({2.5f, kEyes, 0.5f}));
+  EXPECT_FALSE(ai.m_Senses.CanSeePoint({6.5f, kEyes, 0.5f}));
+  EXPECT_TRUE(ai.m_Senses.CanSeePoint({2.5f, kEyes, 0.5f}));
 
-  guard.m_Motion.m_vFacing = {0, 1, 0};
-  ai.m_bViewDirDirty = 1;
-  EXPECT_FALSE(ai.CanSeePoint({2.5f, kEyes, 0.5f}));
-  EXPECT_EQ(ai.m_bViewDirDirty, 1);
+  guard.m_vFacing = {0, 1, 0};
+  ai.m_Senses.m_bViewDirDirty = 1;
+  EXPECT_FALSE(ai.m_Senses.CanSeePoint({2.5f, kEyes, 0.5f}));
+  EXPECT_EQ(ai.m_Senses.m_bViewDirDirty, 1);
   // The view direction is the facing on the ground, held until the next look.
-  guard.m_Motion.m_vFacing = {0, 0.5f, -2};
-  EXPECT_TRUE(ai.CanSeePoint({0.5f, kEyes, -1.5f}));
-  EXPECT_EQ(ai.m_bViewDirDirty, 0);
-  EXPECT_NEAR(ai.m_vViewDir.z, -1.0f, 0.002f);
-  EXPECT_NEAR(ai.m_vViewDir.y, 0.0025f, 0.0001f);
-  guard.m_Motion.m_vFacing = {1, 0, 0};
-  EXPECT_FALSE(ai.CanSeePoint({2.9f, kEyes, 0.5f}));
-  ai.m_bViewDirDirty = 1;
-  EXPECT_TRUE(ai.CanSeePoint({2.9f, kEyes, 0.5f}));
+  guard.m_vFacing = {0, 0.5f, -2};
+  EXPECT_TRUE(ai.m_Senses.CanSeePoint({0.5f, kEyes, -1.5f}));
+  EXPECT_EQ(ai.m_Senses.m_bViewDirDirty, 0);
+  EXPECT_NEAR(ai.m_Senses.m_vViewDir.z, -1.0f, 0.002f);
+  EXPECT_NEAR(ai.m_Senses.m_vViewDir.y, 0.0025f, 0.0001f);
+  guard.m_vFacing = {1, 0, 0};
+  EXPECT_FALSE(ai.m_Senses.CanSeePoint({2.9f, kEyes, 0.5f}));
+  ai.m_Senses.m_bViewDirDirty = 1;
+  EXPECT_TRUE(ai.m_Senses.CanSeePoint({2.9f, kEyes, 0.5f}));
 }
 
 TEST_F(AISightTest, TheLookSearchesBelievedPositionsAndReportsWhatItSees) {
@@ -144,12 +144,12 @@ TEST_F(AISightTest, TheLookSearchesBelievedPositionsAndReportsWhatItSees) {
   CGameCharacter& fallen = Live(kFactionBandit, {3.5f, 0, 1.5f});
   Kill(fallen);
   CAIController& ai = *guard.m_pAI;
-  CAIPerception& believed = *ai.AddPerception(&hidden, kPerceptionEnemy);
+  CAIPerception& believed = *ai.m_Senses.AddPerception(&hidden, kPerceptionEnemy);
   believed.Refresh(true, {4.5f, 0, 0.5f}, {1, 0, 0}, false, 1.0f);
-  CAIPerception& fought = *friendly.m_pAI->AddPerception(&hidden, kPerceptionEnemy);
+  CAIPerception& fought = *friendly.m_pAI->m_Senses.AddPerception(&hidden, kPerceptionEnemy);
   fought.Refresh(true, {-2.5f, 0, 8.5f}, {}, true, 1.0f);
   fought.m_fThreat = 2.0f;
-  friendly.m_pAI->m_pThreat = &fought;
+  friendly.m_pAI->m_Senses.m_pThreat = &fought;
   Fly(&shooter, {3.5f, kEyes, -0.5f});
   Fly(&thrower, {5.5f, kEyes, 0.5f}, true);
   Fly(&friendly, {6.5f, kEyes, 1.5f});
@@ -157,11 +157,11 @@ TEST_F(AISightTest, TheLookSearchesBelievedPositionsAndReportsWhatItSees) {
   Fly(&hidden, {4.5f, kEyes, -1.5f}, false, false);
   Fly(&hidden, {0.5f, kEyes, 5.5f});  // out of the cone
 
-  ai.Perceive(0.5f);
+  ai.m_Senses.Perceive(0.5f);
   EXPECT_EQ(believed.m_bSearched, 1);
   EXPECT_EQ(believed.m_bSearchedAgain, 0);
   EXPECT_EQ(believed.m_vHeading, (Vec3{}));
-  ASSERT_EQ(ai.m_aStimuli.GetCount(), 4u);
+  ASSERT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 4u);
   const CAIStimulus* casualty = Stimulus(ai, &fallen);
   ASSERT_NE(casualty, nullptr);
   EXPECT_EQ(casualty->m_eKind, kStimulusCasualty);
@@ -181,16 +181,16 @@ TEST_F(AISightTest, TheLookSearchesBelievedPositionsAndReportsWhatItSees) {
   ASSERT_NE(report, nullptr);
   EXPECT_EQ(report->m_eKind, kStimulusContact);
   EXPECT_EQ(report->m_vPos, (Vec3{-2.5f, 0, 8.5f}));
-  ASSERT_EQ(ai.m_aAllies.GetCount(), 2u);
+  ASSERT_EQ(ai.m_Senses.m_aAllies.GetCount(), 2u);
 
-  ai.Perceive(0.5f);
+  ai.m_Senses.Perceive(0.5f);
   EXPECT_EQ(believed.m_bSearchedAgain, 1);
   // Blinded, the look sees nothing and leaves the view direction stale.
-  guard.m_Vitals.SetAfflictionTimer(5, 1.0f);
-  ai.m_aStimuli.Clear();
-  ai.Perceive(0.5f);
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
-  EXPECT_EQ(ai.m_bViewDirDirty, 1);
+  guard.SetAfflictionTimer(5, 1.0f);
+  ai.m_Senses.m_aStimuli.Clear();
+  ai.m_Senses.Perceive(0.5f);
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
+  EXPECT_EQ(ai.m_Senses.m_bViewDirDirty, 1);
 }
 
 /// What a look made of a friend in view while it asked the relation, death
@@ -201,12 +201,12 @@ void SeeFriendAsBefore(CAIController& ai, CGameCharacter& friendly, float dt) {
   bool afflicted = false;
   for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) afflicted |= friendly.IsAfflicted(kind);
   if ((dead || afflicted) && !hostile) {
-    if (ai.m_pCharacter->m_Motion.GetVisibilityOf(&friendly) <= 0.0001f) return;
-    ai.AddAlly(&friendly);
-    ai.AddStimulus(&friendly, kStimulusCasualty, friendly.GetPosition(), Vec3{}, true, 0.2f * dt);
+    if (ai.m_pCharacter->GetVisibilityOf(&friendly) <= 0.0001f) return;
+    ai.m_Senses.AddAlly(&friendly);
+    ai.m_Senses.AddStimulus(&friendly, kStimulusCasualty, friendly.GetPosition(), Vec3{}, true, 0.2f * dt);
   }
   if (dead || hostile) return;
-  ai.AddAlly(&friendly);
+  ai.m_Senses.AddAlly(&friendly);
 }
 
 TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
@@ -236,10 +236,10 @@ TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
     friendly.m_Vitals.NoteAfflictions();
     if (c.hidden) friendly.m_fCloakShown = 1.0f;
     if (c.threat > 0.0f) {
-      CAIPerception& fought = *friendly.m_pAI->AddPerception(&enemy, kPerceptionEnemy);
+      CAIPerception& fought = *friendly.m_pAI->m_Senses.AddPerception(&enemy, kPerceptionEnemy);
       fought.Refresh(true, {9.5f, 0, 9.5f}, {}, true, 1.0f);
       fought.m_fThreat = c.threat;
-      friendly.m_pAI->m_pThreat = &fought;
+      friendly.m_pAI->m_Senses.m_pThreat = &fought;
     }
     friends.push_back(&friendly);
   }
@@ -249,18 +249,18 @@ TEST_F(AISightTest, AFriendInViewIsSeenAsTheFullQuestionsSawIt) {
     for (CGameCharacter* friendly : friends) {
       // A friend's report is asked only when its AI may hold a threat, as
       // the sight grid tells a look.
-      ai.SeeCharacter(friendly, 0.25f, 9.0f, 1.0f, friendly->m_pAI->m_pThreat.Get() != nullptr);
+      ai.m_Senses.SeeCharacter(friendly, 0.25f, 9.0f, 1.0f, friendly->m_pAI->m_Senses.m_pThreat.Get() != nullptr);
       SeeFriendAsBefore(before, *friendly, 0.25f);
     }
     ASSERT_NO_FATAL_FAILURE(ExpectSameStimuli(ai, before));
-    ASSERT_EQ(ai.m_aAllies.GetCount(), before.m_aAllies.GetCount());
-    for (u32 i = 0; i < ai.m_aAllies.GetCount(); ++i) {
-      EXPECT_EQ(ai.m_aAllies[i]->m_pOther.Get(), before.m_aAllies[i]->m_pOther.Get()) << i;
+    ASSERT_EQ(ai.m_Senses.m_aAllies.GetCount(), before.m_Senses.m_aAllies.GetCount());
+    for (u32 i = 0; i < ai.m_Senses.m_aAllies.GetCount(); ++i) {
+      EXPECT_EQ(ai.m_Senses.m_aAllies[i]->m_pOther.Get(), before.m_Senses.m_aAllies[i]->m_pOther.Get()) << i;
     }
   }
   // The cases do what they are for: casualties, reports and allies.
-  EXPECT_GE(ai.m_aStimuli.GetCount(), 4u);
-  EXPECT_GE(ai.m_aAllies.GetCount(), 6u);
+  EXPECT_GE(ai.m_Senses.m_aStimuli.GetCount(), 4u);
+  EXPECT_GE(ai.m_Senses.m_aAllies.GetCount(), 6u);
 }
 
 TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
@@ -292,7 +292,7 @@ TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
     // The second pass looks as a look inside another look would, the
     // grid's array lent already: into the AI's own.
     TArray<SSeenCharacter>* const held = pass == 1 ? grid.LendSeen() : nullptr;
-    ai.Perceive(0.25f);
+    ai.m_Senses.Perceive(0.25f);
     if (held) grid.ReturnSeen();
     TArray<SSeenCharacter>* const returned = grid.LendSeen();
     EXPECT_NE(returned, nullptr) << "the look gives the grid's array back";
@@ -305,20 +305,21 @@ TEST_F(AISightTest, ALookSeesEachFactionAsSeeingOneByOneDid) {
       const Vec3 d = other->m_Motion.GetSightPoint() - reference.m_Motion.GetEyePos();
       const float range = ai.GetViewRange();
       float dot = 0.0f;
-      if (d.LengthSquared() > range * range || !InSightCone(ai.m_vViewDir, ai.GetViewCos(), d, d.LengthSquared(), dot))
+      if (d.LengthSquared() > range * range ||
+          !InSightCone(ai.m_Senses.m_vViewDir, ai.GetViewCos(), d, d.LengthSquared(), dot))
         continue;
-      before.SeeCharacter(other, 0.25f, d.LengthSquared(), dot);
+      before.m_Senses.SeeCharacter(other, 0.25f, d.LengthSquared(), dot);
       ++seen;
     }
     EXPECT_GE(seen, crowd.size() - 2);
     ASSERT_NO_FATAL_FAILURE(ExpectSameStimuli(ai, before));
-    ASSERT_EQ(ai.m_aAllies.GetCount(), before.m_aAllies.GetCount());
-    for (u32 i = 0; i < ai.m_aAllies.GetCount(); ++i) {
-      EXPECT_EQ(ai.m_aAllies[i]->m_pOther.Get(), before.m_aAllies[i]->m_pOther.Get()) << i;
+    ASSERT_EQ(ai.m_Senses.m_aAllies.GetCount(), before.m_Senses.m_aAllies.GetCount());
+    for (u32 i = 0; i < ai.m_Senses.m_aAllies.GetCount(); ++i) {
+      EXPECT_EQ(ai.m_Senses.m_aAllies[i]->m_pOther.Get(), before.m_Senses.m_aAllies[i]->m_pOther.Get()) << i;
     }
   }
-  EXPECT_GE(ai.m_aStimuli.GetCount(), 6u) << "casualties and enemies";
-  EXPECT_GE(ai.m_aAllies.GetCount(), 8u);
+  EXPECT_GE(ai.m_Senses.m_aStimuli.GetCount(), 6u) << "casualties and enemies";
+  EXPECT_GE(ai.m_Senses.m_aAllies.GetCount(), 8u);
 }
 
 TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
@@ -332,38 +333,38 @@ TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
   // point straight below them: no direction, not seen).
   const auto reports = [&]() {
     TArray<SSeenCharacter> seen;
-    const Vec3 eyes = guard.m_Motion.GetEyePos();
-    grid.FindSeen(*m_pWorld, CSightBound(eyes, ai.m_vViewDir, ai.GetViewCos(), 10.0f, CSightGrid::kSlack), eyes,
-                  ai.m_vViewDir, ai.GetViewCos(), seen);
+    const Vec3 eyes = guard.GetEyePos();
+    grid.FindSeen(*m_pWorld, CSightBound(eyes, ai.m_Senses.m_vViewDir, ai.GetViewCos(), 10.0f, CSightGrid::kSlack),
+                  eyes, ai.m_Senses.m_vViewDir, ai.GetViewCos(), seen);
     std::vector<std::pair<CGameCharacter*, u8>> answer;
     for (const SSeenCharacter& one : seen) answer.emplace_back(one.m_pCharacter, one.m_bMayReport);
     return answer;
   };
-  ai.Perceive(0.25f);
-  EXPECT_TRUE(ai.m_aStimuli.IsEmpty());
-  ASSERT_EQ(ai.m_aAllies.GetCount(), 2u);
+  ai.m_Senses.Perceive(0.25f);
+  EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
+  ASSERT_EQ(ai.m_Senses.m_aAllies.GetCount(), 2u);
   const u32 sorts = grid.GetSortCount();
   using SAnswer = std::vector<std::pair<CGameCharacter*, u8>>;
   EXPECT_EQ(reports(), (SAnswer{{&friendly, 0}, {&calm, 0}}));
 
   // The friend's brain takes a threat: the grid, sorted before, knows.
   CAIController& other = *friendly.m_pAI;
-  CAIPerception& fought = *other.AddPerception(&enemy, kPerceptionEnemy);
+  CAIPerception& fought = *other.m_Senses.AddPerception(&enemy, kPerceptionEnemy);
   fought.Refresh(true, {-9.5f, 0, 9.5f}, {}, true, 1.0f);
   fought.m_fThreat = 0.75f;
-  other.SelectTargets();
+  other.m_Senses.SelectTargets();
   ASSERT_EQ(other.GetThreatObject(), &fought);
   EXPECT_EQ(reports(), (SAnswer{{&friendly, 1}, {&calm, 0}}));
-  ai.Perceive(0.25f);
+  ai.m_Senses.Perceive(0.25f);
   EXPECT_EQ(grid.GetSortCount(), sorts);
-  ASSERT_EQ(ai.m_aStimuli.GetCount(), 1u);
-  EXPECT_EQ(ai.m_aStimuli[0]->m_pSource.Get(), &enemy);
+  ASSERT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
+  EXPECT_EQ(ai.m_Senses.m_aStimuli[0]->m_pSource.Get(), &enemy);
 
   // A sort reads every AI afresh; the threat's release leaves the mark.
   grid.Invalidate();
-  other.m_pThreat.Reset();
+  other.m_Senses.m_pThreat.Reset();
   EXPECT_EQ(reports(), (SAnswer{{&friendly, 0}, {&calm, 0}}));
-  other.m_pThreat = &fought;
+  other.m_Senses.m_pThreat = &fought;
   grid.Invalidate();
   EXPECT_EQ(reports(), (SAnswer{{&friendly, 1}, {&calm, 0}}));
 }
@@ -374,10 +375,10 @@ TEST_F(AISightTest, AFriendsReportLeavesTheStimuliAsAddStimulusDoes) {
   CGameCharacter& friendly = Live(kFactionBandit, {4.5f, 0, 0.5f});
   CGameCharacter& enemy = Live(kFactionArtemis, {-9.5f, 0, 9.5f});
   CGameCharacter& other = Live(kFactionArtemis, {-9.5f, 0, 5.5f});
-  CAIPerception& fought = *friendly.m_pAI->AddPerception(&enemy, kPerceptionEnemy);
+  CAIPerception& fought = *friendly.m_pAI->m_Senses.AddPerception(&enemy, kPerceptionEnemy);
   fought.Refresh(true, {-2.5f, 0, 8.5f}, {0, 0, 1}, true, 1.0f);
   fought.m_fThreat = 0.5f;
-  friendly.m_pAI->m_pThreat = &fought;
+  friendly.m_pAI->m_Senses.m_pThreat = &fought;
   // A stimulus held before the report: its source (the reported enemy,
   // another, none, or no stimulus at all), its kind and whether ignored.
   enum ESource { kEnemy, kOther, kNone, kNull };
@@ -401,7 +402,7 @@ TEST_F(AISightTest, AFriendsReportLeavesTheStimuliAsAddStimulusDoes) {
       {{kNull, 0, false}, {kOther, kStimulusShot, true}, {kEnemy, kStimulusContact, false}},
   };
   const auto hold = [&](CAIController& ai, const std::vector<SHeld>& held) {
-    ai.m_aStimuli.Clear();
+    ai.m_Senses.m_aStimuli.Clear();
     for (const SHeld& one : held) {
       TSmartPtr<CAIStimulus> stimulus;
       if (one.source != kNull) {
@@ -412,7 +413,7 @@ TEST_F(AISightTest, AFriendsReportLeavesTheStimuliAsAddStimulusDoes) {
         stimulus->m_fSinceRefresh = 0.25f;
         if (one.source != kNone) stimulus->m_pSource = one.source == kEnemy ? &enemy : &other;
       }
-      ai.m_aStimuli.Append(stimulus);
+      ai.m_Senses.m_aStimuli.Append(stimulus);
     }
   };
   CAIController& ai = *guard.m_pAI;
@@ -420,8 +421,8 @@ TEST_F(AISightTest, AFriendsReportLeavesTheStimuliAsAddStimulusDoes) {
   for (size_t i = 0; i < cases.size(); ++i) {
     hold(ai, cases[i]);
     hold(longWay, cases[i]);
-    ai.TakeTargetReport(&friendly);
-    longWay.AddStimulus(&enemy, kStimulusReport, fought.m_vLastKnownCell, fought.m_vHeading, true, 1.0f);
+    ai.m_Senses.TakeTargetReport(&friendly);
+    longWay.m_Senses.AddStimulus(&enemy, kStimulusReport, fought.m_vLastKnownCell, fought.m_vHeading, true, 1.0f);
     SCOPED_TRACE(testing::Message() << "case " << i);
     ASSERT_NO_FATAL_FAILURE(ExpectSameStimuli(ai, longWay));
   }
@@ -436,16 +437,16 @@ TEST_F(AISightTest, AFriendsFactionOrAfflictionSetBetweenTwoLooksIsSeen) {
   CSightGrid& grid = m_pWorld->m_SightGrid;
   // The stimuli of one look, each source and kind.
   const auto look = [&]() {
-    ai.m_aStimuli.Clear();
-    ai.Perceive(0.25f);
+    ai.m_Senses.m_aStimuli.Clear();
+    ai.m_Senses.Perceive(0.25f);
     std::vector<std::pair<CWorldObject*, i32>> made;
-    for (const TSmartPtr<CAIStimulus>& stimulus : ai.m_aStimuli)
+    for (const TSmartPtr<CAIStimulus>& stimulus : ai.m_Senses.m_aStimuli)
       made.emplace_back(stimulus->m_pSource.Get(), stimulus->m_eKind);
     return made;
   };
   using SMade = std::vector<std::pair<CWorldObject*, i32>>;
   EXPECT_EQ(look(), SMade{});
-  ASSERT_EQ(ai.m_aAllies.GetCount(), 1u);
+  ASSERT_EQ(ai.m_Senses.m_aAllies.GetCount(), 1u);
   const u32 sorts = grid.GetSortCount();
 
   // The friend met before turns enemy, then friend again.

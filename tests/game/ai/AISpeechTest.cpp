@@ -101,8 +101,8 @@ TEST_F(AISpeechTest, TheBlocksAreReadAndTheRangesClamped) {
   EXPECT_EQ(ai.m_fGuardDOV, 12.0f);
   EXPECT_EQ(ai.m_bHunt, 1);
   // Read into the blocks only; the view itself stays until a task runs.
-  EXPECT_EQ(ai.m_fViewRange, 10.0f);
-  EXPECT_EQ(ai.m_fViewCos, 0.67f);
+  EXPECT_EQ(ai.m_Senses.m_fViewRange, 10.0f);
+  EXPECT_EQ(ai.m_Senses.m_fViewCos, 0.67f);
 
   TSmartPtr<CAIController> clamped = Read("clamped");
   EXPECT_EQ(clamped->m_fFireTimeMin, 2.0f);

@@ -67,7 +67,7 @@ class AIUpdateFixture : public SetupTest {
     puppet.m_fAiming = puppet.m_fAimingTarget = 1.0f;
     puppet.m_fAimYaw = puppet.m_fAimYawTarget;
     CAIController& ai = *c.m_pAI;
-    ai.m_uMode = kAIModeShoot;
+    ai.m_Brain.m_uMode = kAIModeShoot;
     m_Requests.Register(&ai);
     m_Requests.Start(CAIToken(&m_Requests));
     return c;

@@ -295,18 +295,18 @@ TEST_F(AIUpdateTest, ASniperPerceivesFarNarrowAndAlertWhateverItsTasksSet) {
   CAIController& ai = *c.m_pAI;
   ai.m_bGuardSniper = 1;
   m_Requests.m_Ask = [](CAIController& asked) {
-    asked.m_fViewRange = 5.0f;
-    asked.m_fViewCos = 0.1f;
-    asked.m_fAlertness = 0.2f;
+    asked.m_Senses.m_fViewRange = 5.0f;
+    asked.m_Senses.m_fViewCos = 0.1f;
+    asked.m_Senses.m_fAlertness = 0.2f;
   };
   ai.Update(kFrame);
-  EXPECT_EQ(ai.m_fViewRange, 20.0f);
-  EXPECT_EQ(ai.m_fViewCos, 0.99f);
-  EXPECT_EQ(ai.m_fAlertness, 1.0f);
+  EXPECT_EQ(ai.m_Senses.m_fViewRange, 20.0f);
+  EXPECT_EQ(ai.m_Senses.m_fViewCos, 0.99f);
+  EXPECT_EQ(ai.m_Senses.m_fAlertness, 1.0f);
   // Not a sniper: the tasks' values stand.
   ai.m_bGuardSniper = 0;
   ai.Update(kFrame);
-  EXPECT_EQ(ai.m_fViewRange, 5.0f);
+  EXPECT_EQ(ai.m_Senses.m_fViewRange, 5.0f);
 }
 
 TEST_F(AIUpdateTest, AGuardSniperFightsWithTheCombatBlocksView) {
@@ -318,15 +318,15 @@ TEST_F(AIUpdateTest, AGuardSniperFightsWithTheCombatBlocksView) {
   ai.m_bGuardSniper = 1;
   ai.m_fCombatDOV = 25.0f;
   ai.m_fCombatFOV = -0.25f;
-  CAIPerception* record = ai.AddPerception(&enemy, kPerceptionEnemy);
+  CAIPerception* record = ai.m_Senses.AddPerception(&enemy, kPerceptionEnemy);
   record->m_fAwareness = 0.5f;
   record->m_fThreat = 1.0f;
   ai.SetOrder(static_cast<i32>(kAIModeAttack), 0x7FFFFFFF, nullptr);
   ai.Update(kFrame);
   ASSERT_TRUE(ai.m_CombatAttack.IsRunning());
   EXPECT_FALSE(ai.IsSniper());
-  EXPECT_EQ(ai.m_fViewRange, 25.0f);
-  EXPECT_EQ(ai.m_fViewCos, -0.25f);
+  EXPECT_EQ(ai.m_Senses.m_fViewRange, 25.0f);
+  EXPECT_EQ(ai.m_Senses.m_fViewCos, -0.25f);
 }
 
 /// The world query tests' room: a block stands in cell (5, 3), half a unit
@@ -364,9 +364,9 @@ TEST_F(AIHoldStillTest, CoverIsTakenTowardTheNoticedRecordOrBehind) {
     CAIController& ai = *c.m_pAI;
     CSetupCharacter& enemy = Make(Copy("enemy"));
     if (t.noticed) {
-      CAIPerception* record = ai.AddPerception(&enemy, kPerceptionEnemy);
+      CAIPerception* record = ai.m_Senses.AddPerception(&enemy, kPerceptionEnemy);
       record->m_vLastKnownPos = Vec3{12, 0, 3.5f};
-      ai.m_pNoticed = record;
+      ai.m_Senses.m_pNoticed = record;
     }
     m_Requests.m_Ask = [](CAIController& asked) { asked.m_bHoldStill = 1; };
     ai.Update(kFrame);

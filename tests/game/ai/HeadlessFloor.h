@@ -218,8 +218,8 @@ class CHeadlessFloor {
     char text[160];
     CAIController* ai = c.m_pAI.Get();
     std::snprintf(text, sizeof text, "id %u cell %d %d mode %x alert %d health %d shield %d tasks", c.GetId(),
-                  CellOf(at.x), CellOf(at.z), ai ? ai->m_uMode : 0u, ai ? ai->GetAlertState() : 0,
-                  Hundredths(c.GetHealth()), Hundredths(c.m_Vitals.GetShield()));
+                  CellOf(at.x), CellOf(at.z), ai ? ai->m_Brain.m_uMode : 0u, ai ? ai->GetAlertState() : 0,
+                  Hundredths(c.GetHealth()), Hundredths(c.GetShield()));
     std::string line = text;
     if (ai) {
       for (CAITask* list : {ai->m_pBehaviourTasks, ai->m_pMoveTasks, ai->m_pAimTasks, ai->m_pThinkTasks}) {
@@ -260,7 +260,7 @@ class CHeadlessFloor {
       if (guard && guard->IsDead()) Event(std::string("dead ") + name);
       if (WorldVariable((std::string("all_dead_") + name).c_str()) > 0) Event(std::string("marker dead ") + name);
       if (WorldVariable((std::string("all_aggro_") + name).c_str()) > 0) Event(std::string("marker aggro ") + name);
-      if (guard && guard->m_pAI && guard->m_pAI->m_uMode == kAIModeInvestigate)
+      if (guard && guard->m_pAI && guard->m_pAI->m_Brain.m_uMode == kAIModeInvestigate)
         Event(std::string("investigate ") + name);
       if (guard && guard->m_pAI && guard->m_pAI->IsInCombat()) Event(std::string("combat ") + name);
     }

@@ -24,9 +24,9 @@ class COrderAI : public CRecordingAI {
     ++m_iSetups;
   }
   void SetPatrolPath(const String& name) override { m_Calls.push_back(std::string("path ") + name.GetCStr()); }
-  i32 Mode() const { return m_iOrderMode; }
-  i32 Priority() const { return m_iOrderPriority; }
-  CRefObject* Target() const { return m_pOrderObject.Get(); }
+  i32 Mode() const { return m_Brain.m_iOrderMode; }
+  i32 Priority() const { return m_Brain.m_iOrderPriority; }
+  CRefObject* Target() const { return m_Brain.m_pOrderObject.Get(); }
   bool OneWay() const { return m_bPatrolOneWay != 0; }
 
   Matrix43 m_SetupAt;

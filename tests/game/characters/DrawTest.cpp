@@ -567,7 +567,7 @@ TEST_F(DrawTest, PreRenderPlacesTheHeldItemsAppliesThePushAndWidensALiveAIsBound
   ASSERT_LT(radius, 30.0f);
   c.m_pAI = CAIController::Create(&c);
   ASSERT_TRUE(c.m_pAI);
-  c.m_pAI->m_fViewRange = 30.0f;
+  c.m_pAI->m_Senses.m_fViewRange = 30.0f;
   c.PreRender();
   EXPECT_EQ(spatial.m_Local.m_Sphere.m_fRadius, 30.0f);
   EXPECT_EQ(spatial.m_World.m_Sphere.m_fRadius, 30.0f);
@@ -575,10 +575,10 @@ TEST_F(DrawTest, PreRenderPlacesTheHeldItemsAppliesThePushAndWidensALiveAIsBound
   EXPECT_EQ(spatial.m_World.m_Sphere.m_vCentre, centre);
 
   // The view range never shrinks the bounds, and the dead keep theirs.
-  c.m_pAI->m_fViewRange = 5.0f;
+  c.m_pAI->m_Senses.m_fViewRange = 5.0f;
   c.PreRender();
   EXPECT_EQ(spatial.m_Local.m_Sphere.m_fRadius, 30.0f);
-  c.m_pAI->m_fViewRange = 50.0f;
+  c.m_pAI->m_Senses.m_fViewRange = 50.0f;
   c.m_pPuppet->m_bDead = true;
   c.PreRender();
   EXPECT_EQ(spatial.m_Local.m_Sphere.m_fRadius, 30.0f);

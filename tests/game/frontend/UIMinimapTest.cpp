@@ -508,7 +508,7 @@ TEST_F(UIMinimapTest, ACharacterFightingALiveCharacterShowsLargeInLightGreen) {
   CGameCharacter* foe = AddCharacter(Vec3{8, 0, 10}, 0);
   fighter->m_pAI = CAIController::Create(fighter);
   ASSERT_TRUE(fighter->m_pAI);
-  fighter->m_pAI->m_pThreat = fighter->m_pAI->AddPerception(foe, kPerceptionEnemy);
+  fighter->m_pAI->m_Senses.m_pThreat = fighter->m_pAI->m_Senses.AddPerception(foe, kPerceptionEnemy);
   m_spMap->Show(true);
   const std::vector<Quad> large = Of(Drawn(), "MM_LARGENPC");
   ASSERT_EQ(large.size(), 1u);

@@ -499,9 +499,9 @@ class UIAwarenessTest : public UICharacterOverlaysTest {
     m_spGuard = new CWorldCharacter(m_spWorld.Get());
     m_spGuard->m_pPuppet = new CGamePuppet();
     m_spGuard->m_pAI = CAIController::Create(m_spGuard.Get());
-    m_spGuard->m_pAI->m_fViewRange = 10.0f;
-    m_spGuard->m_pAI->m_fViewCos = 0.5f;
-    m_spGuard->m_Motion.m_vFacing = Vec3{0, 0, 1};
+    m_spGuard->m_pAI->m_Senses.m_fViewRange = 10.0f;
+    m_spGuard->m_pAI->m_Senses.m_fViewCos = 0.5f;
+    m_spGuard->m_vFacing = Vec3{0, 0, 1};
     TSmartPtr<CGameItem> plain(new CGameItem());
     TSmartPtr<CGameItem> marked(new CGameItem());
     marked->m_pHudIcon = Tile(EUIImage::ICON_KILLCOUNT);
@@ -662,7 +662,7 @@ TEST_F(UIAwarenessTest, EachDotsPieShowsTheTimeLeftClockwiseFromTheTop) {
 TEST_F(UIAwarenessTest, TheConeLiesOnTheGroundAlongTheFacingRedInCombat) {
   for (const bool combat : {false, true}) {
     SCOPED_TRACE(combat);
-    m_spGuard->m_pAI->m_uMode = combat ? kAIModeAttack : kAIModeIdle;
+    m_spGuard->m_pAI->m_Brain.m_uMode = combat ? kAIModeAttack : kAIModeIdle;
     const std::vector<SDrawn> cone = Cone(Awareness());
     ASSERT_FALSE(cone.empty());
     float least = 10.0f, most = -10.0f;
@@ -702,10 +702,10 @@ TEST_F(UIAwarenessTest, EachPartGoesWithWhatItShows) {
   m_spGuard->m_Vitals.ClearStatusEffect(4);
   EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 1})) << "no icon, no shown effect";
 
-  m_spGuard->m_pAI->m_fViewCos = 1.0f;
+  m_spGuard->m_pAI->m_Senses.m_fViewCos = 1.0f;
   EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 0})) << "a view too narrow to look";
-  m_spGuard->m_pAI->m_fViewCos = 0.5f;
-  m_spGuard->m_pAI->m_fViewRange = 0.0f;
+  m_spGuard->m_pAI->m_Senses.m_fViewCos = 0.5f;
+  m_spGuard->m_pAI->m_Senses.m_fViewRange = 0.0f;
   EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 0})) << "no sight";
   m_spGuard->m_pAI = nullptr;
   EXPECT_EQ(counts(), (Counts{1, 0, 0, 0, 0})) << "no AI";

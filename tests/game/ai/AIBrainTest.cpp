@@ -15,16 +15,16 @@
 namespace vost::test {
 namespace {
 
-class AIThinkTest : public PerceptionFixture {
+class AIBrainTest : public PerceptionFixture {
  protected:
   /// A guard of the Bandits at the origin facing +x, and an enemy of
   /// Artemis behind it.
-  AIThinkTest() : m_Guard(Live(kFactionBandit, {})), m_Enemy(Live(kFactionArtemis, {-20, 0, 0})) {}
+  AIBrainTest() : m_Guard(Live(kFactionBandit, {})), m_Enemy(Live(kFactionArtemis, {-20, 0, 0})) {}
 
   CAIController& AI() { return *m_Guard.m_pAI; }
   /// An enemy record about `enemy` that the next think selects.
   CAIPerception& Record(CGameCharacter& enemy, float awareness, float threat) {
-    CAIPerception* record = AI().AddPerception(&enemy, kPerceptionEnemy);
+    CAIPerception* record = AI().m_Senses.AddPerception(&enemy, kPerceptionEnemy);
     EXPECT_NE(record, nullptr);
     record->m_fAwareness = awareness;
     record->m_fThreat = threat;
@@ -49,7 +49,7 @@ class AIThinkTest : public PerceptionFixture {
   CGameCharacter& m_Enemy;
 };
 
-TEST_F(AIThinkTest, TheLostShareCountsHealthShieldAndLivingAllies) {
+TEST_F(AIBrainTest, TheLostShareCountsHealthShieldAndLivingAllies) {
   struct SCase {
     float h, maxH, s, maxS;
     u32 allies;
@@ -63,8 +63,8 @@ TEST_F(AIThinkTest, TheLostShareCountsHealthShieldAndLivingAllies) {
     SCOPED_TRACE(std::to_string(c.h) + " " + std::to_string(c.s) + " allies " + std::to_string(c.allies));
     CGameCharacter& guard = Live(kFactionBandit, {});
     Hurt(guard, c.h, c.maxH, c.s, c.maxS);
-    for (u32 i = 0; i < c.allies; ++i) guard.m_pAI->AddAlly(&Live(kFactionBandit, {2, 0, 0}));
-    EXPECT_FLOAT_EQ(guard.m_pAI->GetLostShare(), c.lost);
+    for (u32 i = 0; i < c.allies; ++i) guard.m_pAI->m_Senses.AddAlly(&Live(kFactionBandit, {2, 0, 0}));
+    EXPECT_FLOAT_EQ(guard.m_pAI->m_Senses.GetLostShare(), c.lost);
   }
   // A dead ally does not count; one that is gone leaves the list, also when
   // the guard is unhurt and the share 0 whatever the count.
@@ -75,80 +75,80 @@ TEST_F(AIThinkTest, TheLostShareCountsHealthShieldAndLivingAllies) {
     CGameCharacter& guard = Live(kFactionBandit, {});
     Hurt(guard, health, 100, 0, 0);
     CGameCharacter& dead = Live(kFactionBandit, {2, 0, 0});
-    guard.m_pAI->AddAlly(&dead);
+    guard.m_pAI->m_Senses.AddAlly(&dead);
     Kill(dead);
     {
       TSmartPtr<CGameCharacter> passing = AddCharacter();
       passing->SetFaction(kFactionBandit);
       if (known) {
-        guard.m_pAI->AddAlly(passing.Get());
+        guard.m_pAI->m_Senses.AddAlly(passing.Get());
       } else {
-        guard.m_pAI->m_aAllies.Append(TSmartPtr<CAIContact>(new CAIContact(passing.Get(), m_pWorld.Get())));
+        guard.m_pAI->m_Senses.m_aAllies.Append(TSmartPtr<CAIContact>(new CAIContact(passing.Get(), m_pWorld.Get())));
       }
     }
-    EXPECT_EQ(guard.m_pAI->m_aAllies.GetCount(), 2u);
-    EXPECT_FLOAT_EQ(guard.m_pAI->GetLostShare(), health < 100.0f ? 0.5f : 0.0f);
-    EXPECT_EQ(guard.m_pAI->m_aAllies.GetCount(), 1u);
+    EXPECT_EQ(guard.m_pAI->m_Senses.m_aAllies.GetCount(), 2u);
+    EXPECT_FLOAT_EQ(guard.m_pAI->m_Senses.GetLostShare(), health < 100.0f ? 0.5f : 0.0f);
+    EXPECT_EQ(guard.m_pAI->m_Senses.m_aAllies.GetCount(), 1u);
   }
 }
 
 // The share keeps its count of the living allies between thinks; each way
 // an ally lives, dies or goes must reach it: a share asked after each is the
 // share a fresh count gives.
-TEST_F(AIThinkTest, TheLostShareFollowsEveryAllyLivingDyingOrGoing) {
+TEST_F(AIBrainTest, TheLostShareFollowsEveryAllyLivingDyingOrGoing) {
   Hurt(m_Guard, 50, 100, 0, 0);
   CGameCharacter& first = Live(kFactionBandit, {2, 0, 0});
   CGameCharacter& second = Live(kFactionBandit, {3, 0, 0});
-  AI().AddAlly(&first);
-  AI().AddAlly(&second);
+  AI().m_Senses.AddAlly(&first);
+  AI().m_Senses.AddAlly(&second);
   const float two = 0.5f / 5.0f;
   const float one = 0.5f / 2.0f;
-  EXPECT_FLOAT_EQ(AI().GetLostShare(), two);
-  EXPECT_FLOAT_EQ(AI().GetLostShare(), two) << "kept";
+  EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), two);
+  EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), two) << "kept";
   first.m_pPuppet->Die();
-  EXPECT_FLOAT_EQ(AI().GetLostShare(), one) << "the puppet's death";
+  EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), one) << "the puppet's death";
   first.m_pPuppet->Revive();
-  EXPECT_FLOAT_EQ(AI().GetLostShare(), two) << "the puppet's revival";
+  EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), two) << "the puppet's revival";
   second.OnDestroy();
-  EXPECT_FLOAT_EQ(AI().GetLostShare(), one) << "the puppet dropped";
+  EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), one) << "the puppet dropped";
   {
     TSmartPtr<CGameCharacter> passing = AddCharacter();
     passing->SetFaction(kFactionBandit);
     passing->m_pPuppet = new CGamePuppet();
-    AI().AddAlly(passing.Get());
-    EXPECT_FLOAT_EQ(AI().GetLostShare(), two) << "a new ally";
+    AI().m_Senses.AddAlly(passing.Get());
+    EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), two) << "a new ally";
   }
-  EXPECT_FLOAT_EQ(AI().GetLostShare(), one) << "an ally gone";
-  EXPECT_EQ(AI().m_aAllies.GetCount(), 2u);
+  EXPECT_FLOAT_EQ(AI().m_Senses.GetLostShare(), one) << "an ally gone";
+  EXPECT_EQ(AI().m_Senses.m_aAllies.GetCount(), 2u);
   // Unhurt, a gone ally is still forgotten on the next ask.
   Hurt(m_Guard, 100, 100, 0, 0);
-  EXPECT_EQ(AI().GetLostShare(), 0.0f);
+  EXPECT_EQ(AI().m_Senses.GetLostShare(), 0.0f);
   {
     TSmartPtr<CGameCharacter> passing = AddCharacter();
     passing->SetFaction(kFactionBandit);
-    AI().AddAlly(passing.Get());
-    EXPECT_EQ(AI().GetLostShare(), 0.0f);
-    EXPECT_EQ(AI().m_aAllies.GetCount(), 3u);
+    AI().m_Senses.AddAlly(passing.Get());
+    EXPECT_EQ(AI().m_Senses.GetLostShare(), 0.0f);
+    EXPECT_EQ(AI().m_Senses.m_aAllies.GetCount(), 3u);
   }
-  EXPECT_EQ(AI().GetLostShare(), 0.0f);
-  EXPECT_EQ(AI().m_aAllies.GetCount(), 2u);
+  EXPECT_EQ(AI().m_Senses.GetLostShare(), 0.0f);
+  EXPECT_EQ(AI().m_Senses.m_aAllies.GetCount(), 2u);
 }
 
-TEST_F(AIThinkTest, FearIsAwarenessRaisedByTheLossAndNeverAboveOne) {
+TEST_F(AIBrainTest, FearIsAwarenessRaisedByTheLossAndNeverAboveOne) {
   Hurt(m_Guard, 10, 100, 0, 0);
-  AI().Think(0.1f);
-  EXPECT_EQ(AI().m_fFear, 0.0f);
+  AI().m_Brain.Think(0.1f);
+  EXPECT_EQ(AI().m_Brain.m_fFear, 0.0f);
   // Awareness 0.5 at a loss of 0.9 would be 0.95; three such records 1.
   Record(m_Enemy, 0.5f, 0.0f);
-  AI().Think(0.0f);
-  EXPECT_FLOAT_EQ(AI().m_fFear, 0.95f);
+  AI().m_Brain.Think(0.0f);
+  EXPECT_FLOAT_EQ(AI().m_Brain.m_fFear, 0.95f);
   Record(Live(kFactionArtemis, {-20, 0, 2}), 0.5f, 0.0f);
   Record(Live(kFactionArtemis, {-20, 0, 4}), 0.5f, 0.0f);
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_fFear, 1.0f);
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_fFear, 1.0f);
 }
 
-TEST_F(AIThinkTest, TheModeFollowsTheTransitions) {
+TEST_F(AIBrainTest, TheModeFollowsTheTransitions) {
   struct SCase {
     const char* name;
     u32 from;
@@ -186,34 +186,34 @@ TEST_F(AIThinkTest, TheModeFollowsTheTransitions) {
     CGameCharacter& guard = Live(kFactionBandit, {});
     CGameCharacter& enemy = Live(kFactionArtemis, {-20, 0, 0});
     CAIController& ai = *guard.m_pAI;
-    CAIPerception* record = ai.AddPerception(&enemy, kPerceptionEnemy);
+    CAIPerception* record = ai.m_Senses.AddPerception(&enemy, kPerceptionEnemy);
     record->m_fAwareness = c.awareness;
     record->m_fThreat = c.threat;
     record->m_fUnseenTime = c.unseen;
     record->m_fSeenTime = c.seen;
     record->m_fTrackedTime = c.tracked;
     record->m_bSearched = c.searched ? 1 : 0;
-    ai.m_fAlertness = c.alertness;
+    ai.m_Senses.m_fAlertness = c.alertness;
     ai.m_bHunt = c.hunt ? 1 : 0;
     ai.m_bFlank = c.flank ? 1 : 0;
-    ai.m_uMode = c.from;
-    ai.Think(0.0f);
-    EXPECT_EQ(ai.m_uMode, c.to);
+    ai.m_Brain.m_uMode = c.from;
+    ai.m_Brain.Think(0.0f);
+    EXPECT_EQ(ai.m_Brain.m_uMode, c.to);
   }
 }
 
-TEST_F(AIThinkTest, GivingUpForgetsTheTargetAndFleeingNeedsFearAndAFleeShare) {
+TEST_F(AIBrainTest, GivingUpForgetsTheTargetAndFleeingNeedsFearAndAFleeShare) {
   Record(m_Enemy, 0.0f, 1.0f).m_fUnseenTime = 20.5f;
-  AI().m_uMode = kAIModeAttack;
-  AI().Think(0.0f);
+  AI().m_Brain.m_uMode = kAIModeAttack;
+  AI().m_Brain.Think(0.0f);
   // The idle rule still sees the record it gave up on, which goes with this
   // think's perception update; the next think finds nothing to investigate.
-  EXPECT_EQ(AI().m_uMode, kAIModeInvestigate);
-  EXPECT_TRUE(AI().m_aPerceptions.IsEmpty());
+  EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeInvestigate);
+  EXPECT_TRUE(AI().m_Senses.m_aPerceptions.IsEmpty());
   EXPECT_TRUE(AI().m_aSpeech[kSpeechCantFindEnemy].m_bPending);
   EXPECT_EQ(AI().m_aSpeech[kSpeechCantFindEnemy].m_pSubject, CAIToken(&m_Enemy));
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_uMode, kAIModeIdle);
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeIdle);
 
   struct SCase {
     float fleeShare, health, awareness;
@@ -230,17 +230,17 @@ TEST_F(AIThinkTest, GivingUpForgetsTheTargetAndFleeingNeedsFearAndAFleeShare) {
     SCOPED_TRACE(std::to_string(c.fleeShare) + " " + std::to_string(c.health) + " " + std::to_string(c.awareness));
     CGameCharacter& guard = Live(kFactionBandit, {});
     Hurt(guard, c.health, 100, 0, 0);
-    CAIPerception* record = guard.m_pAI->AddPerception(&m_Enemy, kPerceptionEnemy);
+    CAIPerception* record = guard.m_pAI->m_Senses.AddPerception(&m_Enemy, kPerceptionEnemy);
     record->m_fAwareness = c.awareness;
     record->m_fThreat = 1.0f;
     guard.m_pAI->m_fFleeHealth = c.fleeShare;
-    guard.m_pAI->m_uMode = kAIModeAttack;
-    guard.m_pAI->Think(0.0f);
-    EXPECT_EQ(guard.m_pAI->m_uMode, c.to);
+    guard.m_pAI->m_Brain.m_uMode = kAIModeAttack;
+    guard.m_pAI->m_Brain.Think(0.0f);
+    EXPECT_EQ(guard.m_pAI->m_Brain.m_uMode, c.to);
   }
 }
 
-TEST_F(AIThinkTest, AGuardHearingAShotInvestigatesThenAttacksOnceTheEnemyIsInView) {
+TEST_F(AIBrainTest, AGuardHearingAShotInvestigatesThenAttacksOnceTheEnemyIsInView) {
   struct SCase {
     const char* name;
     u32 noise;
@@ -261,44 +261,44 @@ TEST_F(AIThinkTest, AGuardHearingAShotInvestigatesThenAttacksOnceTheEnemyIsInVie
     noise.SetPosition(enemy.GetPosition());
     ai.OnNoise(noise);
     // The stimulus is too young for the first think.
-    ai.Think(0.05f);
-    EXPECT_EQ(ai.m_uMode, kAIModeNone);
-    ai.Think(0.05f);
-    ASSERT_EQ(ai.m_uMode, kAIModeInvestigate);
+    ai.m_Brain.Think(0.05f);
+    EXPECT_EQ(ai.m_Brain.m_uMode, kAIModeNone);
+    ai.m_Brain.Think(0.05f);
+    ASSERT_EQ(ai.m_Brain.m_uMode, kAIModeInvestigate);
     EXPECT_TRUE(ai.m_Investigate.IsRunningFor(CAIToken(&enemy)));
-    EXPECT_FLOAT_EQ(ai.m_fAlertness, c.alertness);
-    CAIPerception* record = ai.m_pThreat.Get();
+    EXPECT_FLOAT_EQ(ai.m_Senses.m_fAlertness, c.alertness);
+    CAIPerception* record = ai.m_Senses.m_pThreat.Get();
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(ai.m_pNoticed.Get(), record);
+    EXPECT_EQ(ai.m_Senses.m_pNoticed.Get(), record);
     if (c.noise != 3) continue;
     // In view from now on; b = 0.4.
     for (int think = 0; think < 2; ++think) {
       record->m_bVisible = 1;
-      ai.Think(0.25f);
-      EXPECT_EQ(ai.m_uMode, kAIModeInvestigate) << think;
+      ai.m_Brain.Think(0.25f);
+      EXPECT_EQ(ai.m_Brain.m_uMode, kAIModeInvestigate) << think;
     }
     EXPECT_FLOAT_EQ(record->m_fSeenTime, 0.5f);
     record->m_bVisible = 1;
-    ai.Think(0.25f);
-    EXPECT_EQ(ai.m_uMode, kAIModeAttack);
+    ai.m_Brain.Think(0.25f);
+    EXPECT_EQ(ai.m_Brain.m_uMode, kAIModeAttack);
     EXPECT_TRUE(ai.m_aSpeech[kSpeechEnemySightedNonAlerted].m_bPending);
     EXPECT_FALSE(ai.m_aSpeech[kSpeechEnemySighted].m_bPending);
   }
 }
 
-TEST_F(AIThinkTest, AnOrderOverridesModesUpToItsPriority) {
+TEST_F(AIBrainTest, AnOrderOverridesModesUpToItsPriority) {
   // Investigate at priority 1: only while the AI would idle.
   AI().SetOrder(kAIModeInvestigate, 1, nullptr);
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_uMode, kAIModeInvestigate);
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeInvestigate);
   Record(m_Enemy, 0.5f, 1.0f);
-  AI().m_uMode = kAIModeAttack;
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_uMode, kAIModeAttack);
+  AI().m_Brain.m_uMode = kAIModeAttack;
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeAttack);
   // Guarding in combat outranks every combat mode.
   AI().SetOrder(kAIModeIdle, 0x100003E7, nullptr);
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_uMode, kAIModeIdle);
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeIdle);
   AI().SetOrder(0, 0, nullptr);
 
   // Following a leader; once the leader is gone the order loses its rank.
@@ -307,61 +307,61 @@ TEST_F(AIThinkTest, AnOrderOverridesModesUpToItsPriority) {
   {
     TSmartPtr<CGameCharacter> leader = AddCharacter();
     ai.SetOrder(kAIModeFollow, 5, leader.Get());
-    ai.Think(0.0f);
-    EXPECT_EQ(ai.m_uMode, kAIModeFollow);
-    EXPECT_EQ(ai.m_pFollowTarget.Get(), leader.Get());
+    ai.m_Brain.Think(0.0f);
+    EXPECT_EQ(ai.m_Brain.m_uMode, kAIModeFollow);
+    EXPECT_EQ(ai.m_Brain.m_pFollowTarget.Get(), leader.Get());
   }
-  ai.Think(0.0f);
-  EXPECT_EQ(ai.m_iOrderPriority, 0);
-  EXPECT_EQ(ai.m_iOrderMode, static_cast<i32>(kAIModeFollow));
-  EXPECT_EQ(ai.m_uMode, kAIModeIdle);
+  ai.m_Brain.Think(0.0f);
+  EXPECT_EQ(ai.m_Brain.m_iOrderPriority, 0);
+  EXPECT_EQ(ai.m_Brain.m_iOrderMode, static_cast<i32>(kAIModeFollow));
+  EXPECT_EQ(ai.m_Brain.m_uMode, kAIModeIdle);
 }
 
-TEST_F(AIThinkTest, AmnesiaWipesTheMemoryOnEveryThink) {
+TEST_F(AIBrainTest, AmnesiaWipesTheMemoryOnEveryThink) {
   Record(m_Enemy, 0.5f, 1.0f);
-  AI().m_uMode = kAIModeAttack;
-  AI().Think(0.0f);
+  AI().m_Brain.m_uMode = kAIModeAttack;
+  AI().m_Brain.Think(0.0f);
   ASSERT_TRUE(AI().m_CombatAttack.IsRunning());
   Hear(3);
   m_Guard.m_Vitals.SetAfflictionTimer(9, 5.0f);
   for (int think = 0; think < 2; ++think) {
-    AI().Think(0.1f);
-    EXPECT_EQ(AI().m_uMode, kAIModeIdle);
-    EXPECT_TRUE(AI().m_aPerceptions.IsEmpty());
-    EXPECT_TRUE(AI().m_aStimuli.IsEmpty());
-    EXPECT_EQ(AI().m_pNoticed.Get(), nullptr);
-    EXPECT_EQ(AI().m_pThreat.Get(), nullptr);
+    AI().m_Brain.Think(0.1f);
+    EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeIdle);
+    EXPECT_TRUE(AI().m_Senses.m_aPerceptions.IsEmpty());
+    EXPECT_TRUE(AI().m_Senses.m_aStimuli.IsEmpty());
+    EXPECT_EQ(AI().m_Senses.m_pNoticed.Get(), nullptr);
+    EXPECT_EQ(AI().m_Senses.m_pThreat.Get(), nullptr);
     for (CAITask* task = AI().m_pBehaviourTasks; task; task = task->m_pNext) EXPECT_FALSE(task->IsRunning());
     Record(m_Enemy, 0.5f, 1.0f);
   }
 }
 
-TEST_F(AIThinkTest, AnInsaneAIHuntsAroundAMadeUpSightingOfThePlayer) {
-  m_Guard.m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 5.0f);
+TEST_F(AIBrainTest, AnInsaneAIHuntsAroundAMadeUpSightingOfThePlayer) {
+  m_Guard.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 5.0f);
   Place(m_Guard, {10, 0, 10});
   // Without a player hunt starts and nothing is sighted.
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_uMode, kAIModeHunt);
-  EXPECT_TRUE(AI().m_aPerceptions.IsEmpty());
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeHunt);
+  EXPECT_TRUE(AI().m_Senses.m_aPerceptions.IsEmpty());
 
   m_pWorld->m_LocalPlayer = &m_Enemy;
-  AI().m_uMode = kAIModeIdle;
+  AI().m_Brain.m_uMode = kAIModeIdle;
   // r, sign, u, sign, u: +(2 + 2 x 0.25) along x, -(2 + 2 x 0.5) along z.
   m_Platform.m_Random.m_Floats = {0.5f, 0.2f, 0.25f, 0.7f, 0.5f};
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_uMode, kAIModeHunt);
-  ASSERT_EQ(AI().m_aPerceptions.GetCount(), 1u);
-  const CAIPerception& sighting = *AI().m_aPerceptions[0];
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeHunt);
+  ASSERT_EQ(AI().m_Senses.m_aPerceptions.GetCount(), 1u);
+  const CAIPerception& sighting = *AI().m_Senses.m_aPerceptions[0];
   EXPECT_EQ(sighting.m_pPerceived.Get(), &m_Enemy);
   EXPECT_EQ(sighting.m_vLastKnownPos, (Vec3{12.5f, 0, 7}));
   EXPECT_TRUE(m_Platform.m_Random.m_Floats.empty());
   // With a live threat no further sighting is made.
   m_Platform.m_Random.m_Floats = {0.5f};
-  AI().m_uMode = kAIModeIdle;
-  AI().m_pThreat = AI().m_aPerceptions[0].Get();
-  AI().m_aPerceptions[0]->m_fThreat = 1.0f;
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_uMode, kAIModeHunt);
+  AI().m_Brain.m_uMode = kAIModeIdle;
+  AI().m_Senses.m_pThreat = AI().m_Senses.m_aPerceptions[0].Get();
+  AI().m_Senses.m_aPerceptions[0]->m_fThreat = 1.0f;
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeHunt);
   EXPECT_EQ(m_Platform.m_Random.m_Floats.size(), 1u);
 }
 
@@ -375,13 +375,13 @@ class CTarget final : public CWorldObject {
   bool m_bOffers = true;
 };
 
-TEST_F(AIThinkTest, ShootingAtAnObjectNeedsItsAimNode) {
+TEST_F(AIBrainTest, ShootingAtAnObjectNeedsItsAimNode) {
   // A character offers none: the order is dropped, the mode stays.
   AI().SetOrder(kAIModeShoot, 7, &m_Enemy);
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_uMode, kAIModeShoot);
-  EXPECT_EQ(AI().m_iOrderMode, 0);
-  EXPECT_EQ(AI().m_pOrderObject.Get(), nullptr);
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeShoot);
+  EXPECT_EQ(AI().m_Brain.m_iOrderMode, 0);
+  EXPECT_EQ(AI().m_Brain.m_pOrderObject.Get(), nullptr);
   EXPECT_FALSE(AI().m_Shoot.IsRunning());
 
   TSmartPtr<CTarget> target(new CTarget());
@@ -390,7 +390,7 @@ TEST_F(AIThinkTest, ShootingAtAnObjectNeedsItsAimNode) {
   AI().m_fAimTimeMax = 0.75f;
   AI().m_fAccuracy = 0.5f;
   AI().SetOrder(kAIModeShoot, 7, target.Get());
-  AI().Think(0.0f);
+  AI().m_Brain.Think(0.0f);
   ASSERT_TRUE(AI().m_Shoot.IsRunningFor(CAIToken(&AI())));
   EXPECT_EQ(AI().m_Shoot.m_fWindowStart, 0.5f);
   EXPECT_EQ(AI().m_Shoot.m_fWindowEnd, 0.75f);
@@ -398,12 +398,12 @@ TEST_F(AIThinkTest, ShootingAtAnObjectNeedsItsAimNode) {
   EXPECT_EQ(AI().m_Aim.m_vTarget, (Vec3{3, 1, 4}));
   // While it runs nothing restarts it.
   AI().m_Shoot.m_fTime = 1.0f;
-  AI().Think(0.0f);
+  AI().m_Brain.Think(0.0f);
   EXPECT_EQ(AI().m_Shoot.m_fTime, 1.0f);
-  EXPECT_EQ(AI().m_iOrderMode, static_cast<i32>(kAIModeShoot));
+  EXPECT_EQ(AI().m_Brain.m_iOrderMode, static_cast<i32>(kAIModeShoot));
 }
 
-TEST_F(AIThinkTest, TheHideRequestFollowsTheMoveWhileFightingAndIsSetInFlight) {
+TEST_F(AIBrainTest, TheHideRequestFollowsTheMoveWhileFightingAndIsSetInFlight) {
   struct SCase {
     u32 mode;
     bool move, before, after;
@@ -415,10 +415,10 @@ TEST_F(AIThinkTest, TheHideRequestFollowsTheMoveWhileFightingAndIsSetInFlight) {
   };
   for (const SCase& c : cases) {
     SCOPED_TRACE(c.mode);
-    AI().m_uMode = c.mode;
+    AI().m_Brain.m_uMode = c.mode;
     AI().m_bMove = c.move ? 1 : 0;
     AI().m_bWantInvisible = c.before ? 1 : 0;
-    AI().UpdateInvisibilityRequest();
+    AI().m_Brain.UpdateInvisibilityRequest();
     EXPECT_EQ(AI().m_bWantInvisible != 0, c.after);
   }
 }
@@ -438,7 +438,7 @@ std::string RunningBehaviour(const CAIController& ai) {
   return names;
 }
 
-TEST_F(AIThinkTest, EachModeStartsItsTaskForTheTarget) {
+TEST_F(AIBrainTest, EachModeStartsItsTaskForTheTarget) {
   struct SCase {
     u32 mode;
     bool target;
@@ -470,13 +470,13 @@ TEST_F(AIThinkTest, EachModeStartsItsTaskForTheTarget) {
     ai.m_bSniper = c.sniper ? 1 : 0;
     ai.m_bMelee = c.melee ? 1 : 0;
     if (c.target) {
-      CAIPerception* record = ai.AddPerception(&enemy, kPerceptionEnemy);
+      CAIPerception* record = ai.m_Senses.AddPerception(&enemy, kPerceptionEnemy);
       record->m_fAwareness = 0.5f;
       record->m_fThreat = 1.0f;
     }
     ai.SetOrder(static_cast<i32>(c.mode), 0x7FFFFFFF, nullptr);
-    ai.Think(0.0f);
-    ASSERT_EQ(ai.m_uMode, c.mode);
+    ai.m_Brain.Think(0.0f);
+    ASSERT_EQ(ai.m_Brain.m_uMode, c.mode);
     EXPECT_EQ(RunningBehaviour(ai), c.task);
     if (c.target) {
       for (const CAITask* task = ai.m_pBehaviourTasks; task; task = task->m_pNext) {
@@ -488,29 +488,41 @@ TEST_F(AIThinkTest, EachModeStartsItsTaskForTheTarget) {
   }
 }
 
-TEST_F(AIThinkTest, FollowingALeaderOrAPathAndAFinishedPathEndsTheOrder) {
+TEST_F(AIBrainTest, FollowingALeaderOrAPathAndAFinishedPathEndsTheOrder) {
   TSmartPtr<CGameCharacter> leader = AddCharacter();
   AI().SetOrder(kAIModeFollow, 5, leader.Get());
-  AI().Think(0.0f);
+  AI().m_Brain.Think(0.0f);
   EXPECT_TRUE(AI().m_Follow.IsRunningFor(CAIToken(leader.Get())));
 
   TSmartPtr<CDBGamePath> path(new CDBGamePath());
   const CAIToken token(path.Get());
   AI().SetOrder(kAIModeFollow, 5, path.Get());
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_pFollowTarget.Get(), path.Get());
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_pFollowTarget.Get(), path.Get());
   ASSERT_TRUE(AI().m_FollowPath.IsRunningFor(token));
   EXPECT_EQ(AI().m_FollowPath.m_path.Get(), path.Get());
   // Walked to its end: the order goes and the next think idles.
   AI().m_FollowPath.Finish(true);
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_iOrderMode, 0);
-  EXPECT_EQ(AI().m_pOrderObject.Get(), nullptr);
-  EXPECT_EQ(AI().m_pFollowTarget.Get(), nullptr);
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_iOrderMode, 0);
+  EXPECT_EQ(AI().m_Brain.m_pOrderObject.Get(), nullptr);
+  EXPECT_EQ(AI().m_Brain.m_pFollowTarget.Get(), nullptr);
   EXPECT_FALSE(AI().m_FollowPath.IsRunning());
-  AI().Think(0.0f);
-  EXPECT_EQ(AI().m_uMode, kAIModeIdle);
+  AI().m_Brain.Think(0.0f);
+  EXPECT_EQ(AI().m_Brain.m_uMode, kAIModeIdle);
   EXPECT_EQ(RunningBehaviour(AI()), "move_randomly");
+}
+
+TEST(AIBrainModeNameTest, EachModeHasTheNameTheRunRecordsGiveIt) {
+  // The run's transcripts carry these names: a renamed mode would read as a
+  // change of behaviour.
+  const std::pair<u32, const char*> cases[] = {
+      {kAIModeNone, "none"},     {kAIModeIdle, "idle"},   {kAIModeInvestigate, "investigate"},
+      {kAIModeFollow, "follow"}, {kAIModeShoot, "shoot"}, {kAIModeAttack, "attack"},
+      {kAIModeFlee, "flee"},     {kAIModeFlank, "flank"}, {kAIModeHunt, "hunt"},
+      {kAIModeCombat, "other"},  {3u, "other"},
+  };
+  for (const auto& [mode, name] : cases) EXPECT_STREQ(CAIBrain::ModeName(mode), name) << mode;
 }
 
 }  // namespace
