@@ -227,7 +227,7 @@ void CSightGrid::Sort(CGameWorld& world) {
     m_aZ.GetData()[count] = position.z;
     m_aFacts.GetData()[count] =
         SFacts{character->GetFaction(), ai && ai->m_Senses.m_pThreat.Get() ? u8{1} : u8{0},
-               character->IsDead() ? u8{1} : u8{0}, character->IsAnyAfflicted() ? u8{1} : u8{0}};
+               character->IsDead() ? u8{1} : u8{0}, character->m_Vitals.IsAnyAfflicted() ? u8{1} : u8{0}};
     ++count;
   }
   setCounts(count);

@@ -337,7 +337,7 @@ TEST_F(AIBrainTest, AmnesiaWipesTheMemoryOnEveryThink) {
 }
 
 TEST_F(AIBrainTest, AnInsaneAIHuntsAroundAMadeUpSightingOfThePlayer) {
-  m_Guard.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 5.0f);
+  m_Guard.m_Vitals.SetAfflictionTimer(CGameCharacter::kAfflictionInsane, 5.0f);
   Place(m_Guard, {10, 0, 10});
   // Without a player hunt starts and nothing is sighted.
   AI().m_Brain.Think(0.0f);

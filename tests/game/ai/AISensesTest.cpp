@@ -66,7 +66,7 @@ TEST_F(AISensesTest, ALoudNoiseRaisesTheHearingThresholdForAWhile) {
   EXPECT_EQ(ai.m_Senses.m_aStimuli.GetCount(), 1u);
 
   // Blinded, the threshold climbs toward 0.4.
-  guard.SetAfflictionTimer(9, 10.0f);
+  guard.m_Vitals.SetAfflictionTimer(9, 10.0f);
   ai.m_Senses.m_fNoiseLevel = 0.0f;
   for (u32 i = 0; i < 120; ++i) ai.m_Senses.Perceive(kThink);
   EXPECT_NEAR(ai.m_Senses.m_fHearingThreshold, 0.4f, 0.01f);

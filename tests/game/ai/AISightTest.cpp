@@ -68,7 +68,7 @@ TEST_F(AISightTest, BlindingAfflictionsTakeTheViewRange) {
     guard.m_Vitals.SetAfflictionTimer(kind, 1.0f);
     EXPECT_EQ(ai.GetViewRange(), 0.0f) << kind;
     EXPECT_FALSE(ai.m_Senses.CanSeePoint({3, kEyes, 0})) << kind;
-    guard.SetAfflictionTimer(kind, 0.0f);
+    guard.m_Vitals.SetAfflictionTimer(kind, 0.0f);
   }
   guard.m_Vitals.SetAfflictionTimer(4, 1.0f);
   EXPECT_EQ(ai.GetViewRange(), 10.0f);
@@ -119,17 +119,17 @@ TEST_F(AISightTest, AWallHidesAPointAndAFacingWithoutDirectionSeesNothing) {
   EXPECT_FALSE(ai.m_Senses.CanSeePoint({6.5f, kEyes, 0.5f}));
   EXPECT_TRUE(ai.m_Senses.CanSeePoint({2.5f, kEyes, 0.5f}));
 
-  guard.m_vFacing = {0, 1, 0};
+  guard.m_Motion.m_vFacing = {0, 1, 0};
   ai.m_Senses.m_bViewDirDirty = 1;
   EXPECT_FALSE(ai.m_Senses.CanSeePoint({2.5f, kEyes, 0.5f}));
   EXPECT_EQ(ai.m_Senses.m_bViewDirDirty, 1);
   // The view direction is the facing on the ground, held until the next look.
-  guard.m_vFacing = {0, 0.5f, -2};
+  guard.m_Motion.m_vFacing = {0, 0.5f, -2};
   EXPECT_TRUE(ai.m_Senses.CanSeePoint({0.5f, kEyes, -1.5f}));
   EXPECT_EQ(ai.m_Senses.m_bViewDirDirty, 0);
   EXPECT_NEAR(ai.m_Senses.m_vViewDir.z, -1.0f, 0.002f);
   EXPECT_NEAR(ai.m_Senses.m_vViewDir.y, 0.0025f, 0.0001f);
-  guard.m_vFacing = {1, 0, 0};
+  guard.m_Motion.m_vFacing = {1, 0, 0};
   EXPECT_FALSE(ai.m_Senses.CanSeePoint({2.9f, kEyes, 0.5f}));
   ai.m_Senses.m_bViewDirDirty = 1;
   EXPECT_TRUE(ai.m_Senses.CanSeePoint({2.9f, kEyes, 0.5f}));
@@ -186,7 +186,7 @@ TEST_F(AISightTest, TheLookSearchesBelievedPositionsAndReportsWhatItSees) {
   ai.m_Senses.Perceive(0.5f);
   EXPECT_EQ(believed.m_bSearchedAgain, 1);
   // Blinded, the look sees nothing and leaves the view direction stale.
-  guard.SetAfflictionTimer(5, 1.0f);
+  guard.m_Vitals.SetAfflictionTimer(5, 1.0f);
   ai.m_Senses.m_aStimuli.Clear();
   ai.m_Senses.Perceive(0.5f);
   EXPECT_TRUE(ai.m_Senses.m_aStimuli.IsEmpty());
@@ -201,7 +201,7 @@ void SeeFriendAsBefore(CAIController& ai, CGameCharacter& friendly, float dt) {
   bool afflicted = false;
   for (u32 kind = 0; kind < CGameCharacter::kAfflictionCount; ++kind) afflicted |= friendly.IsAfflicted(kind);
   if ((dead || afflicted) && !hostile) {
-    if (ai.m_pCharacter->GetVisibilityOf(&friendly) <= 0.0001f) return;
+    if (ai.m_pCharacter->m_Motion.GetVisibilityOf(&friendly) <= 0.0001f) return;
     ai.m_Senses.AddAlly(&friendly);
     ai.m_Senses.AddStimulus(&friendly, kStimulusCasualty, friendly.GetPosition(), Vec3{}, true, 0.2f * dt);
   }
@@ -333,7 +333,7 @@ TEST_F(AISightTest, AFriendThatTakesAThreatBetweenTwoLooksReports) {
   // point straight below them: no direction, not seen).
   const auto reports = [&]() {
     TArray<SSeenCharacter> seen;
-    const Vec3 eyes = guard.GetEyePos();
+    const Vec3 eyes = guard.m_Motion.GetEyePos();
     grid.FindSeen(*m_pWorld, CSightBound(eyes, ai.m_Senses.m_vViewDir, ai.GetViewCos(), 10.0f, CSightGrid::kSlack),
                   eyes, ai.m_Senses.m_vViewDir, ai.GetViewCos(), seen);
     std::vector<std::pair<CGameCharacter*, u8>> answer;

@@ -219,7 +219,7 @@ class CHeadlessFloor {
     CAIController* ai = c.m_pAI.Get();
     std::snprintf(text, sizeof text, "id %u cell %d %d mode %x alert %d health %d shield %d tasks", c.GetId(),
                   CellOf(at.x), CellOf(at.z), ai ? ai->m_Brain.m_uMode : 0u, ai ? ai->GetAlertState() : 0,
-                  Hundredths(c.GetHealth()), Hundredths(c.GetShield()));
+                  Hundredths(c.GetHealth()), Hundredths(c.m_Vitals.GetShield()));
     std::string line = text;
     if (ai) {
       for (CAITask* list : {ai->m_pBehaviourTasks, ai->m_pMoveTasks, ai->m_pAimTasks, ai->m_pThinkTasks}) {

@@ -501,7 +501,7 @@ class UIAwarenessTest : public UICharacterOverlaysTest {
     m_spGuard->m_pAI = CAIController::Create(m_spGuard.Get());
     m_spGuard->m_pAI->m_Senses.m_fViewRange = 10.0f;
     m_spGuard->m_pAI->m_Senses.m_fViewCos = 0.5f;
-    m_spGuard->m_vFacing = Vec3{0, 0, 1};
+    m_spGuard->m_Motion.m_vFacing = Vec3{0, 0, 1};
     TSmartPtr<CGameItem> plain(new CGameItem());
     TSmartPtr<CGameItem> marked(new CGameItem());
     marked->m_pHudIcon = Tile(EUIImage::ICON_KILLCOUNT);

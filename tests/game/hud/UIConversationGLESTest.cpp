@@ -165,10 +165,10 @@ TEST_F(UIConversationGLES, TwoGuardsAwarenessMatchesItsGoldenPicture) {
     guard->m_pAI->m_Senses.m_fViewRange = 3.0f;
     guard->m_pAI->m_Senses.m_fViewCos = 0.7f;
   }
-  calm->m_vFacing = Vec3{1, 0, 0};
-  alert->m_vFacing = Vec3{0, 0, -1};
+  calm->m_Motion.m_vFacing = Vec3{1, 0, 0};
+  alert->m_Motion.m_vFacing = Vec3{0, 0, -1};
   alert->m_pAI->m_Brain.m_uMode = kAIModeAttack;
-  alert->m_bAiming = 1;
+  alert->m_Motion.m_bAiming = 1;
   alert->m_pPuppet->m_vAim = Vec3{0, 0, -1};
   TSmartPtr<CGameItem> item(new CGameItem());
   item->m_pHudIcon = m_spTiles->FindTile("ICON_KILLCOUNT");
