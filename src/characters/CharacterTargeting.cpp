@@ -121,7 +121,7 @@ bool CGameCharacter::HasLineOfSight(const Vec3& point) const {
 bool CGameCharacter::HasLineOfSightFrom(const Vec3& eyes, const Vec3& point, float distanceSq) const {
   if (distanceSq > kSightRangeSq) return false;
   CGameWorld* world = GetGameWorld();
-  return world && !world->LineOfSight(eyes, point, kGridMaskSight);
+  return world && !world->m_GridQueries.LineOfSight(eyes, point, kGridMaskSight);
 }
 
 float CGameCharacter::GetVisibilityOf(const CGameCharacter* target) const {
@@ -138,7 +138,7 @@ float CGameCharacter::GetVisibilityOf(const CGameCharacter* target) const {
   const Vec3 seen = target->GetPosition() + Vec3{0, 0.8f * target->GetCurrentHitHeight(), 0};
   if ((seen - eyes).LengthSquared() > kSightRangeSq) return 0.0f;
   CGameWorld* world = GetGameWorld();
-  if (!world || world->LineOfSight(eyes, seen, kGridMaskSight)) return 0.0f;
+  if (!world || world->m_GridQueries.LineOfSight(eyes, seen, kGridMaskSight)) return 0.0f;
   return v;
 }
 
@@ -178,7 +178,7 @@ bool CastProbe(const CGameCharacter& self, const Vec3& origin, const Vec3& direc
   if (!world) return false;
   const Vec3 start = origin + Vec3{0, kMinCoverHeight - CGameCharacter::kEpsilon, 0};
   SGridHit hit;
-  if (!world->RayCastGrid(start, ground * (1.0f / std::sqrt(lengthSq)), hit, mask, range)) return false;
+  if (!world->m_GridQueries.RayCastGrid(start, ground * (1.0f / std::sqrt(lengthSq)), hit, mask, range)) return false;
   return self.EvaluateCoverHit(origin, hit, result);
 }
 
