@@ -135,7 +135,8 @@ void RunQueries(benchmark::State& state, Query&& query) {
 }
 
 void BM_LineOfSight(benchmark::State& state) {
-  RunQueries(state, [](SFloor& f, u32 q) { return f.world.LineOfSight(f.froms[q], f.tos[q], kGridMaskSight); });
+  RunQueries(state,
+             [](SFloor& f, u32 q) { return f.world.m_GridQueries.LineOfSight(f.froms[q], f.tos[q], kGridMaskSight); });
 }
 BENCHMARK(BM_LineOfSight)->Unit(benchmark::kMillisecond);
 
@@ -145,7 +146,7 @@ void BM_RayCastGrid(benchmark::State& state) {
     const Vec3 d = f.tos[q] - f.froms[q];
     const float length = d.Length();
     SGridHit hit;
-    return f.world.RayCastGrid(f.froms[q], d * (1 / length), hit, mask, length);
+    return f.world.m_GridQueries.RayCastGrid(f.froms[q], d * (1 / length), hit, mask, length);
   });
 }
 BENCHMARK(BM_RayCastGrid)
@@ -155,7 +156,7 @@ BENCHMARK(BM_RayCastGrid)
     ->Unit(benchmark::kMillisecond);
 
 void BM_TraceMove(benchmark::State& state) {
-  RunQueries(state, [](SFloor& f, u32 q) { return f.world.TraceMove(nullptr, f.froms[q], f.steps[q]); });
+  RunQueries(state, [](SFloor& f, u32 q) { return f.world.m_GridQueries.TraceMove(nullptr, f.froms[q], f.steps[q]); });
 }
 BENCHMARK(BM_TraceMove)->Unit(benchmark::kMillisecond);
 

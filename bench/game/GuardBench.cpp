@@ -63,7 +63,7 @@ constexpr const char* kLocatorFolder = "bench_guards";
 
 void TickWorld(CGameWorld& world) {
   world.Update(CFloorSim::kTick);
-  world.UpdateFocusPoint(nullptr);
+  world.m_Renderer.UpdateFocusPoint(nullptr);
   if (auto* slabs = dynamic_cast<CSlabCuller*>(world.GetSceneGroup())) slabs->SetFocus(world.m_vFocusPoint);
 }
 
@@ -143,7 +143,7 @@ class CGuardPopulation {
       node->SetString("d", kGuardDef);
       node->SetString("task", "idle");
       CDBGameLocator* locator = KindCast<CDBGameLocator>(node.Get());
-      world.SpawnAtLocator(locator, false);
+      world.m_Spawner.SpawnAtLocator(locator, false);
       if (locator && locator->m_SpawnedObject.Get()) m_aGuards.emplace_back(locator->m_SpawnedObject.Get());
     }
   }

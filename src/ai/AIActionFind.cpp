@@ -19,7 +19,7 @@ constexpr Vec3 kUp{0.0f, 1.0f, 0.0f};
 u32 CellOf(const Vec3& point) { return CWorldGrid::KeyFromPoint(point.x, point.z); }
 
 bool IsBlocked(CGameWorld* world, const Vec3& from, const Vec3& to) {
-  return world && world->LineOfSight(from, to, kGridMaskSight);
+  return world && world->m_GridQueries.LineOfSight(from, to, kGridMaskSight);
 }
 
 }  // namespace
@@ -138,7 +138,7 @@ bool CAIActionFindCombatPos::Heuristic(u32 cell, float g, float* f, float* clien
     value *= 0.5f;
     score *= 0.9f;
     CGameWorld* world = GetGameWorld();
-    const float cover = world ? world->GetObstacleHeight(q, m_vPoint) : 0.0f;
+    const float cover = world ? world->m_GridQueries.GetObstacleHeight(q, m_vPoint) : 0.0f;
     // Cover is a wall one can shoot over: between crouching and standing.
     if (!m_bHalfCoverCheck || (cover > 0.2f && cover < 1.2f)) {
       value *= 0.5f;

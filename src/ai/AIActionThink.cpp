@@ -48,7 +48,7 @@ bool CAIActionThinkFindThreat::IsHidden(u32 cell, bool* inRange) const {
   const Vec3 point = LookPoint(cell);
   const float range = m_pController->GetViewRange();
   *inRange = (point - eyes).LengthSquared() <= range * range;
-  return world->LineOfSight(eyes, point, kGridMaskSight);
+  return world->m_GridQueries.LineOfSight(eyes, point, kGridMaskSight);
 }
 
 bool CAIActionThinkFindThreat::CanStep(u32, u32 to) {

@@ -305,7 +305,7 @@ bool CPathSearch::CanEnterPastOccupant(u32 from, i32 dx, i32 dz, bool known) {
   const Vec3 centre = CellCentre(CWorldGrid::StepKey(from, dx, dz));
   for (const SNeighbour& corner : kClearance) {
     const Vec3 reach{centre.x + static_cast<float>(corner.m_iX), centre.y, centre.z + static_cast<float>(corner.m_iZ)};
-    if (m_pWorld->TraceMoveAllowDrop(m_pSearcher, centre, reach)) return true;
+    if (m_pWorld->m_GridQueries.TraceMoveAllowDrop(m_pSearcher, centre, reach)) return true;
   }
   return false;
 }
@@ -314,7 +314,7 @@ bool CPathSearch::CanWalk(u32 from, i32 dx, i32 dz) {
   const u32 to = CWorldGrid::StepKey(from, dx, dz);
   // Across the keys' wrap the two centres lie the grid's width apart and the
   // walk heads the other way: the world's own trace answers that.
-  if (Wraps(from, dx, dz)) return m_pWorld->TraceMove(m_pSearcher, CellCentre(from), CellCentre(to));
+  if (Wraps(from, dx, dz)) return m_pWorld->m_GridQueries.TraceMove(m_pSearcher, CellCentre(from), CellCentre(to));
   // Between neighbours' centres TraceMove tests the step along each axis the
   // walk takes, and on a diagonal both ways round the corner.
   if (dz == 0 || dx == 0) return !StepBlocked(from, to, m_auSideSteps[SideOf(dx, dz)]);
@@ -332,7 +332,7 @@ bool CPathSearch::StepBlocked(u32 a, u32 b, u8& memo) const {
     test.m_uMode = SStepTest::kDeepDropsBlock;
     test.m_pGrid = &m_pWorld->m_Grid;
     test.m_pWalker = m_pSearcher;
-    memo = CGameWorld::CanStepBetween(test, a, b) ? 2 : 1;
+    memo = CGridQueries::CanStepBetween(test, a, b) ? 2 : 1;
   }
   return memo == 2;
 }

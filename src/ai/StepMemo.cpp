@@ -56,7 +56,7 @@ u16 CStepMemo::Work(CWorldGrid& grid, u32 from) {
   SStepTest test;
   test.m_uMode = SStepTest::kDeepDropsBlock;
   test.m_pGrid = &grid;
-  auto open = [&test](u32 a, u32 b) { return !CGameWorld::CanStepBetween(test, a, b); };
+  auto open = [&test](u32 a, u32 b) { return !CGridQueries::CanStepBetween(test, a, b); };
   u16 entry = kKnown;
   bool sideX[3] = {};
   bool sideZ[3] = {};

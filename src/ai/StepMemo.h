@@ -2,7 +2,7 @@
 
 // CStepMemo: which of its eight neighbours a walker may reach from a grid
 // cell in one step, as the route search asks it (CPathSearch::CanWalk: the
-// step along each axis the walk takes, CGameWorld::CanStepBetween with deep
+// step along each axis the walk takes, CGridQueries::CanStepBetween with deep
 // drops blocking, and on a diagonal both ways round the corner), kept per
 // cell so that the searches of every AI reuse the answers.
 //

@@ -111,7 +111,7 @@ void CNoiseList::Deliver(const CNoiseSource& source, float dt, float threshold) 
     const float distance = squared < 0.0001f ? 0.0f : std::sqrt(squared);
     const float heard = std::clamp(1.0f - distance / radius, 0.0f, 1.0f) * loudness;
     if (heard < threshold) continue;
-    if (m_pWorld->LineOfSight(position + raise, centre + raise, kGridMaskSight)) continue;
+    if (m_pWorld->m_GridQueries.LineOfSight(position + raise, centre + raise, kGridMaskSight)) continue;
     message.SetLoudness(heard);
     message.SetTarget(id);
     m_pWorld->DispatchMessage(&message);

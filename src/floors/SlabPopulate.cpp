@@ -195,7 +195,7 @@ void CGameSlab::Populate(CLevelGenerator& generator, float fraction) {
     CWorldObject* object = nullptr;
     if (locator) {
       if (def) locator->SetDef(def);
-      if (world) world->SpawnAtLocator(locator, false);
+      if (world) world->m_Spawner.SpawnAtLocator(locator, false);
       object = locator->m_SpawnedObject.Get();
     }
     m_aNodeRefs.RemoveAt(static_cast<u32>(index), 1);

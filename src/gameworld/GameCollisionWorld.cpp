@@ -82,9 +82,9 @@ CGameCollisionWorld::~CGameCollisionWorld() { m_Pool.Clear(); }
 
 CAppTriangle& CGameCollisionWorld::MakeTriangle(u32 index, const SGridFace& face, u32 corner) {
   CAppTriangle& t = m_Pool.At(index);
-  const Vec3 v0 = CGameWorld::GetFaceCorner(face, corner);
-  const Vec3 v1 = CGameWorld::GetFaceCorner(face, (corner + 1) & 3);
-  const Vec3 v2 = CGameWorld::GetFaceCorner(face, (corner + 3) & 3);
+  const Vec3 v0 = CGridQueries::GetFaceCorner(face, corner);
+  const Vec3 v1 = CGridQueries::GetFaceCorner(face, (corner + 1) & 3);
+  const Vec3 v2 = CGridQueries::GetFaceCorner(face, (corner + 3) & 3);
   t.m_vVertices[0] = v0;
   t.m_vVertices[1] = v1;
   t.m_vVertices[2] = v2;
@@ -108,7 +108,7 @@ bool CGameCollisionWorld::SegmentTest(const Vec3& from, const Vec3& to, bool gro
   const float length = d.Length();
   if (!(length > kEpsilon)) return false;
   SGridHit hit;
-  if (m_pWorld->RayCastGrid(from, d * (1 / length), hit, kGridMaskCollision, length)) return true;
+  if (m_pWorld->m_GridQueries.RayCastGrid(from, d * (1 / length), hit, kGridMaskCollision, length)) return true;
   return CCollisionWorld::SegmentTest(from, to, groupA, groupB);
 }
 
@@ -139,7 +139,8 @@ bool CGameCollisionWorld::DirectionalCast(SDirectionalCast& cast) {
   bool gridHit = false;
   float fraction = 0;
   if ((cast.m_bGroupA || cast.m_bGroupB) && m_Pool.GetCount() > 0) {
-    gridHit = m_pWorld->RayCastGrid(cast.m_vFrom, d * (1 / length), m_GridHit, kGridMaskCollision, length);
+    gridHit =
+        m_pWorld->m_GridQueries.RayCastGrid(cast.m_vFrom, d * (1 / length), m_GridHit, kGridMaskCollision, length);
     fraction = m_GridHit.m_fT / length;
   }
   const bool engineHit = CCollisionWorld::DirectionalCast(cast);
@@ -212,7 +213,7 @@ void CGameCollisionWorld::CollectObjectsInRadius(const Vec3& centre, u32 mask, T
         // Every face of an occupant not listed yet is tried: its top may lie
         // out of reach while a side does not.
         if (!occupant || Contains(out, occupant)) continue;
-        if (CGameWorld::FaceTouchesSphere(face, centre, radius)) out.Append(occupant);
+        if (CGridQueries::FaceTouchesSphere(face, centre, radius)) out.Append(occupant);
       }
     }
   }

@@ -171,7 +171,7 @@ float CDBGameLight::GetIntensity(CGameWorld& world) {
   const bool indoor = (world.m_Grid.FindCell(key).m_uFlags & CWorldGrid::kCellIndoors) != 0;
   m_uCellClass = indoor ? kCellIndoor : kCellOutdoor;
   float intensity = 1.0f;
-  if (indoor && !world.IsIndoorsZone()) intensity = world.GetIndoorFactor();
+  if (indoor && !world.m_WorldLighting.IsIndoorsZone()) intensity = world.m_WorldLighting.GetIndoorFactor();
   if (m_iChannel >= 1 && m_iChannel <= static_cast<i32>(CGameWorld::kChannelCount)) {
     intensity *= world.GetChannelValueAt(static_cast<u32>(m_iChannel), m_vPosition);
   }

@@ -240,12 +240,13 @@ bool CGameSlab::IsSpawnSpotBlocked(CDBGameLocator* locator, bool checkAhead) {
     const Vec3 ahead = p + d * 2.0f;
     // Facing nowhere, the step aims at the locator's own cell, which no
     // walk reaches: such a spot counts as blocked.
-    if (!world->TraceMove(nullptr, p, CellCentre(CWorldGrid::KeyFromPoint(ahead.x, ahead.z)))) return true;
+    if (!world->m_GridQueries.TraceMove(nullptr, p, CellCentre(CWorldGrid::KeyFromPoint(ahead.x, ahead.z))))
+      return true;
   }
   for (i32 dx = -1; dx <= 1; ++dx) {
     for (i32 dz = -1; dz <= 1; ++dz) {
       if (dx == 0 && dz == 0) continue;
-      if (!world->TraceMove(nullptr, p, CellCentre(CWorldGrid::StepKey(k, dx, dz)))) return true;
+      if (!world->m_GridQueries.TraceMove(nullptr, p, CellCentre(CWorldGrid::StepKey(k, dx, dz)))) return true;
     }
   }
   return false;

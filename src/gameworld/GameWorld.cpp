@@ -1,12 +1,37 @@
+// The game world's life and its tick: construction of its parts, the
+// removal of every object before them, the accessors, the collision world
+// and the faction defaults. The tick's order is what the rest of the game
+// relies on: scripts and objectives act before anything moves, the
+// interaction candidates are emptied just before the objects collect this
+// frame's, and the slab under the player and the objective tracker see the
+// frame's final positions and counts. The lighting advanced there
+// (lightning, thunder, the time-of-day clock) is blended at render time.
+
 #include "gameworld/GameWorld.h"
 
 #include "characters/GameCharacter.h"
 #include "gameworld/GameCollisionWorld.h"
+#include "items/ComboState.h"
+#include "particles/ParticleManager.h"
 #include "services/GameServices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace vost {
+
+namespace {
+
+/// The share of the way back to the base level the ambient noise makes each
+/// update.
+constexpr float kAmbientRelax = 0.01f;
+/// The render environment's animation phase grows this much per second.
+constexpr float kPhaseRate = 0.2f;
+
+CParticleManager* AppParticles(IGameServices* services) { return services ? services->GetParticleManager() : nullptr; }
+
+}  // namespace
 
 VOST_DEFINE_RTTI(CGameWorld, "CGameWorld", CWorld);
 
@@ -78,14 +103,14 @@ CGameWorld::~CGameWorld() {
   m_FocusObject.Reset();
   m_aContainers.Clear();
   m_aInteractionCandidates.Clear();
-  m_ThunderSound.Reset();
-  m_aThunderDelays.Clear();
-  m_aLightning.Clear();
-  m_aKeyframes.Clear();
+  m_WorldLighting.m_ThunderSound.Reset();
+  m_WorldLighting.m_aThunderDelays.Clear();
+  m_WorldLighting.m_aLightning.Clear();
+  m_WorldLighting.m_aKeyframes.Clear();
   m_spBackdrop.Reset();
   m_CurrentSlab.Reset();
   m_LocalPlayer.Reset();
-  m_spLightMapCamera.Reset();
+  m_Renderer.m_spLightMapCamera.Reset();
   m_pCamera = nullptr;
   m_spSGCamera.Reset();
   m_spChaseCamera.Reset();
@@ -102,7 +127,7 @@ CGameWorld::~CGameWorld() {
   m_NoiseList.Clear();
   m_Projectiles.Clear();
   m_Grid.Clear();
-  m_spLightMapDrawer.Reset();
+  m_Renderer.m_spLightMapDrawer.Reset();
   m_pShaderEnv.Reset();
   m_spRenderEnv.Reset();
   m_WorldNode.Reset();
@@ -136,6 +161,38 @@ void CGameWorld::SetDefaultFactionRelations() {
   m_aaiRelations[kFactionArtemis][kFactionRanger] = kRelationNotHostile;
   m_aaiRelations[kFactionRanger][kFactionArtemis] = kRelationNotHostile;
   m_aaiRelations[kFactionInsane][kFactionInsane] = kRelationHostile;
+}
+
+// --- The tick -----------------------------------------------------------------------------------
+
+void CGameWorld::Update(float dt) {
+  if (IsUpdateSuspended()) return;
+  m_SightGrid.Invalidate();
+  // Held: a script or an object may drop the world's own reference.
+  TSmartPtr<CSGObject> backdrop = m_spBackdrop;
+  if (backdrop) backdrop->Animate(dt);
+  m_Dialogue.Update(dt);
+  m_ScriptManager.Update(dt);
+  m_ObjectiveList.Update(dt);
+  m_aInteractionCandidates.Clear();
+  CWorld::Update(dt);
+  if (TSmartPtr<CLaserSightRenderer> light = m_spLightObject) light->Update(dt);
+  if (m_spLights) m_spLights->Update(dt);
+  if (m_spEffects) m_spEffects->AddTime(dt);
+  m_WorldLighting.Advance(dt);
+  m_Projectiles.Update(dt);
+  m_fAmbientNoise += (m_fBaseAmbientNoise - m_fAmbientNoise) * kAmbientRelax;
+  m_NoiseList.Propagate(dt, m_fAmbientNoise);
+  if (m_spRenderEnv) {
+    m_spRenderEnv->m_fFrameValue = 0.0f;
+    float phase = m_spRenderEnv->m_fAnimationPhase + kPhaseRate * dt;
+    if (phase > 1.0f) phase -= 1.0f;
+    m_spRenderEnv->m_fAnimationPhase = phase;
+  }
+  if (CParticleManager* particles = AppParticles(GetServices())) particles->Update(dt);
+  if (TSmartPtr<CComboState> combo = m_spComboState) combo->Update(dt);
+  UpdateCurrentSlab();
+  if (TSmartPtr<CObjectiveTracker> tracker = m_spObjectiveTracker) tracker->Update(dt);
 }
 
 }  // namespace vost

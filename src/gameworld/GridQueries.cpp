@@ -1,11 +1,7 @@
-// The game world's queries against its grid, without the physics: ray casts
-// and lines of sight walked cell by cell over the cells' face lists, the step
-// tests of walkers and the obstacle ahead of them, and the face operations
-// the game's collision world shares.
+#include "gameworld/GridQueries.h"
 
 #include "foundation/FastMath.h"
-#include "gameworld/GameWorld.h"
-#include "gameworld/GridQuery.h"
+#include "gameworld/WorldGrid.h"
 #include "objects/GameDoor.h"
 
 #include <algorithm>
@@ -93,7 +89,7 @@ float EdgeBetween(CWorldGrid::SStep step, const CWorldGrid::SGridCell& a, const 
   return 0;
 }
 
-/// CGameWorld::CanStepBetween on the cells of the two keys.
+/// CGridQueries::CanStepBetween on the cells of the two keys.
 bool IsStepBlocked(SStepTest& test, u32 fromKey, u32 toKey, const CWorldGrid::SGridCell& a,
                    const CWorldGrid::SGridCell& b) {
   const float hA = Units(a.m_iFloor);
@@ -119,7 +115,7 @@ bool IsStepBlocked(SStepTest& test, u32 fromKey, u32 toKey, const CWorldGrid::SG
 
 // --- Ray casts and lines of sight --------------------------------------------------------
 
-bool CGameWorld::RayCastGrid(const Vec3& from, const Vec3& dir, SGridHit& hit, u32 mask, float length) {
+bool CGridQueries::RayCastGrid(const Vec3& from, const Vec3& dir, SGridHit& hit, u32 mask, float length) {
   const bool simple = (mask & kGridLowBits) == kGridSimpleFaces;
   return WalkGridCells(from, from + dir * length, dir, [&](u32 key, i32 sx, i32 sz) {
     hit.m_fT = length;
@@ -144,7 +140,7 @@ bool CGameWorld::RayCastGrid(const Vec3& from, const Vec3& dir, SGridHit& hit, u
   });
 }
 
-bool CGameWorld::LineOfSight(const Vec3& from, const Vec3& to, u32 mask) {
+bool CGridQueries::LineOfSight(const Vec3& from, const Vec3& to, u32 mask) {
   const Vec3 d = to - from;
   return WalkGridCells(from, to, d, [&](u32 key, i32 sx, i32 sz) {
     const SGridFaceList& faces = m_Grid.GetFaces(key, sx, sz);
@@ -159,7 +155,7 @@ bool CGameWorld::LineOfSight(const Vec3& from, const Vec3& to, u32 mask) {
 
 // --- Faces ----------------------------------------------------------------------------------
 
-bool CGameWorld::RayHitsFace(const SGridFace& face, const Vec3& origin, const Vec3& dir, float out[4], float maxT) {
+bool CGridQueries::RayHitsFace(const SGridFace& face, const Vec3& origin, const Vec3& dir, float out[4], float maxT) {
   const SFaceAxes axes = FaceAxesOf(face.m_uOrientation);
   const float ok = ComponentOf(origin, axes.k);
   const float fk = ComponentOf(face.m_vCentre, axes.k);
@@ -188,7 +184,7 @@ bool CGameWorld::RayHitsFace(const SGridFace& face, const Vec3& origin, const Ve
   return true;
 }
 
-Vec3 CGameWorld::GetFaceCorner(const SGridFace& face, u32 corner) {
+Vec3 CGridQueries::GetFaceCorner(const SGridFace& face, u32 corner) {
   const u32 orientation = face.m_uOrientation;
   // Faces toward -x, -y and +z (and unknown ones) run their corners the
   // other way round, so that every face winds the same way seen from the
@@ -203,7 +199,7 @@ Vec3 CGameWorld::GetFaceCorner(const SGridFace& face, u32 corner) {
   return p;
 }
 
-bool CGameWorld::FaceTouchesSphere(const SGridFace& face, const Vec3& centre, float radius) {
+bool CGridQueries::FaceTouchesSphere(const SGridFace& face, const Vec3& centre, float radius) {
   const SFaceAxes axes = AxesOf(face.m_uOrientation);
   const Vec3 d = centre - face.m_vCentre;
   const float dn = std::fabs(AxisOf(d, axes.k));
@@ -222,15 +218,15 @@ bool CGameWorld::FaceTouchesSphere(const SGridFace& face, const Vec3& centre, fl
 
 // --- Steps ------------------------------------------------------------------------------------
 
-bool CGameWorld::TraceMove(CGameCharacter* walker, const Vec3& from, const Vec3& to) {
+bool CGridQueries::TraceMove(CGameCharacter* walker, const Vec3& from, const Vec3& to) {
   return TraceSteps(walker, from, to, SStepTest::kDeepDropsBlock);
 }
 
-bool CGameWorld::TraceMoveAllowDrop(CGameCharacter* walker, const Vec3& from, const Vec3& to) {
+bool CGridQueries::TraceMoveAllowDrop(CGameCharacter* walker, const Vec3& from, const Vec3& to) {
   return TraceSteps(walker, from, to, SStepTest::kDropsNeverBlock);
 }
 
-bool CGameWorld::TraceSteps(CGameCharacter* walker, const Vec3& from, const Vec3& to, u8 mode) {
+bool CGridQueries::TraceSteps(CGameCharacter* walker, const Vec3& from, const Vec3& to, u8 mode) {
   Vec3 d = to - from;
   // A walk on the level's floors goes where its horizontal direction does.
   if (mode == SStepTest::kDeepDropsBlock) d.y = 0;
@@ -264,13 +260,13 @@ bool CGameWorld::TraceSteps(CGameCharacter* walker, const Vec3& from, const Vec3
   return !IsStepBlocked(test, kz, kxz, cz, m_Grid.FindCell(kxz));
 }
 
-bool CGameWorld::CanStepBetween(SStepTest& test, u32 fromKey, u32 toKey) {
+bool CGridQueries::CanStepBetween(SStepTest& test, u32 fromKey, u32 toKey) {
   const CWorldGrid& grid = *test.m_pGrid;
   const CWorldGrid::SGridCell& a = grid.FindCell(fromKey);
   return IsStepBlocked(test, fromKey, toKey, a, grid.FindCell(toKey));
 }
 
-float CGameWorld::GetObstacleHeight(const Vec3& from, const Vec3& to) {
+float CGridQueries::GetObstacleHeight(const Vec3& from, const Vec3& to) {
   Vec3 d = to - from;
   d.y = 0;
   const float s = d.LengthSquared();

@@ -1,6 +1,6 @@
 #pragma once
 
-// The records of the game world's grid queries (GridQueries.cpp): the hit
+// The records of the game world's grid queries (CGridQueries): the hit
 // record a ray cast fills, the masks that choose the faces a cast or a line of
 // sight tests, and the context of one step test. Plain values; the caller
 // owns its hit record.

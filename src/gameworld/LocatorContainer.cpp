@@ -44,7 +44,7 @@ bool CDBGameLocatorContainer::AddInstance(const CDBNodePtr& node) {
   CDBGameInstanceContainer::AddInstance(node);
   // A locator placed with "noauto" waits for a script or the slab's
   // population to spawn it.
-  world->SpawnAtLocator(locator, true);
+  world->m_Spawner.SpawnAtLocator(locator, true);
   return true;
 }
 

@@ -2,15 +2,22 @@
 // environment, the slab culler as the scene, the quality tier of the device,
 // the light object and the backdrop (Load); then the world node's children
 // handed to the containers, the scripts, the level generator's slabs, the
-// objectives, the faction relations and the lighting (Read).
+// objectives, the faction relations and the lighting (Read). The level's
+// objects: what the locators spawned and the local player leave the world
+// together when a level is read again; the scene's animations are collected
+// by one walk; and the slab under the player is followed as he moves.
 
+#include "characters/GameCharacter.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
 #include "floors/LevelGenerator.h"
 #include "floors/SlabCuller.h"
+#include "gameworld/GameLocator.h"
+#include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderScale.h"
+#include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGCuller.h"
 #include "scenegraph/SGUtil.h"
 #include "services/GameServices.h"
@@ -143,8 +150,8 @@ void CGameWorld::Read(const CDBNodePtr& node) {
   const float ambient = environment ? environment->GetReal("ambient_noise_level", 0.0f) : 0.0f;
   m_fBaseAmbientNoise = ambient;
   m_fAmbientNoise = ambient;
-  SetLightning(lightning, true);
-  SetTimeOfDay(timeOfDay, true);
+  m_WorldLighting.SetLightning(lightning, true);
+  m_WorldLighting.SetTimeOfDay(timeOfDay, true);
 
   m_aInteractionCandidates.Clear();
   if (m_spStageStats) m_spStageStats->OnLevelLoaded();
@@ -172,6 +179,41 @@ void CGameWorld::ReadFactionRelations(const CDBNodePtr& factions) {
       SetFactionRelation(a, FactionFromName(to.GetName()), aggro ? kRelationHostile : kRelationNotHostile);
     }
   }
+}
+
+// --- Level objects ------------------------------------------------------------------------------
+
+void CGameWorld::RemoveLocatorObject(CDBGameLocator* locator) {
+  if (!locator) return;
+  TSmartPtr<CWorldObject> object(locator->m_SpawnedObject.Get());
+  if (object) Remove(object);
+  locator->m_SpawnedObject.Reset();
+}
+
+void CGameWorld::RemoveLevelObjects() {
+  const CDBNodePtr locators = m_spLocators ? m_spLocators->GetInstanceRoot() : CDBNodePtr();
+  for (u32 i = 0; i < locators.GetChildCount(); ++i) {
+    RemoveLocatorObject(KindCast<CDBGameLocator>(locators.GetChild(i).Get()));
+  }
+  TSmartPtr<CWorldObject> player(m_LocalPlayer.Get());
+  if (player) Remove(player);
+  m_aInteractionCandidates.Clear();
+}
+
+void CGameWorld::CollectAnimation(CSGObject* object, void* list) {
+  CSGAnimation* animation = KindCast<CSGAnimation>(object);
+  if (animation && list) static_cast<TArray<TWeakPtr<CSGAnimation>>*>(list)->Append(TWeakPtr<CSGAnimation>(animation));
+}
+
+void CGameWorld::UpdateCurrentSlab() {
+  CGameCharacter* player = m_LocalPlayer.Get();
+  IGameServices* app = GetServices();
+  CLevelGenerator* generator = app ? app->GetLevelGenerator() : nullptr;
+  if (!player || player->IsDead() || !generator) return;
+  CGameSlab* slab = generator->GetSlabAt(player->GetPosition());
+  if (!slab || slab == m_CurrentSlab.Get()) return;
+  m_CurrentSlab = TWeakPtr<CGameSlab>(slab);
+  slab->Arrive();
 }
 
 }  // namespace vost

@@ -11,6 +11,7 @@
 #include "foundation/Log.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameWorld.h"
+#include "gameworld/WorldSpawner.h"
 #include "items/DBGameLoadout.h"
 #include "items/Inventory.h"
 #include "progress/Profile.h"
@@ -75,15 +76,15 @@ void Report(IGameServices* app, const char* message, const char* text = "") {
 
 }  // namespace
 
-void CGameWorld::Cmd_lo_set(const String& slotName, const String& path, bool overwrite, bool equipNow) {
-  IGameServices* app = GetServices();
+void CWorldSpawner::Cmd_lo_set(const String& slotName, const String& path, bool overwrite, bool equipNow) {
+  IGameServices* app = m_World.GetServices();
   const TSmartPtr<CDB_profile> profile = GetActiveProfile();
   const TSmartPtr<CDBGameLoadout> loadout = Profile::GetDefaultLoadoutNode(profile.Get());
   if (!loadout) {
     Report(app, "lo_set : Unable to access loadout.\r\n");
     return;
   }
-  CDBManager* database = GetDatabase();
+  CDBManager* database = m_World.GetDatabase();
   String item(path);
   const CDBNodePtr node = database && !item.IsEmpty() ? database->GetRoot().ResolveString(item) : CDBNodePtr();
   if (!item.IsEmpty() && node.IsNull()) {
@@ -108,7 +109,7 @@ void CGameWorld::Cmd_lo_set(const String& slotName, const String& path, bool ove
   if (keepsFilled && !overwrite && !field.IsEmpty()) return;
   field = item;
 
-  CGameCharacter* player = m_LocalPlayer.Get();
+  CGameCharacter* player = m_World.m_LocalPlayer.Get();
   if (!player || player->IsDead()) {
     Report(app, "lo_set : No local actor.\r\n");
     return;

@@ -5,6 +5,8 @@
 // shimmer as the view moves; its scale follows the camera's distance to the
 // focus point, so the map always covers what the view shows.
 
+#include "gameworld/WorldRenderer.h"
+
 #include "characters/GameCharacter.h"
 #include "draw2d/Draw2D.h"
 #include "gameworld/GameWorld.h"
@@ -55,8 +57,9 @@ Color4 Times(const Color4& a, const Color4& b) { return {a.a * b.a, a.r * b.r, a
 
 // --- Shadow pass -----------------------------------------------------------------
 
-void CGameWorld::RenderShadowPass(CSGCamera* camera) {
-  CWorldRenderEnv* env = m_spRenderEnv.Get();
+void CWorldRenderer::RenderShadowPass(CSGCamera* camera) {
+  CSGCullContext& context = m_World.GetCullContext();
+  CWorldRenderEnv* env = m_World.m_spRenderEnv.Get();
   CRenderDevice* device = CRenderDevice::Get();
   if (!camera || !env || !device) return;
   if (!env->m_spShadowCamera) env->m_spShadowCamera = new (std::nothrow) CSGCamera();
@@ -66,51 +69,52 @@ void CGameWorld::RenderShadowPass(CSGCamera* camera) {
   if (!env->m_spShadowTarget) return;
 
   // A world without a lamp (never loaded) lights with the lighting alone.
-  env->m_LightColour =
-      m_spLightObject ? Times(m_Lighting.m_Light, m_spLightObject->GetLightColor()) : m_Lighting.m_Light;
-  env->m_ShadowColour = m_Lighting.m_Shadow;
+  env->m_LightColour = m_World.m_spLightObject
+                           ? Times(m_World.m_WorldLighting.m_Lighting.m_Light, m_World.m_spLightObject->GetLightColor())
+                           : m_World.m_WorldLighting.m_Lighting.m_Light;
+  env->m_ShadowColour = m_World.m_WorldLighting.m_Lighting.m_Shadow;
   env->EnsureLightDirection();
-  const CGameCharacter* player = m_LocalPlayer.Get();
-  if (m_spLightObject && player && !player->IsDead()) AimLamp();
+  const CGameCharacter* player = m_World.m_LocalPlayer.Get();
+  if (m_World.m_spLightObject && player && !player->IsDead()) AimLamp();
   env->UpdateShadowMatrix();
 
   device->FlushQueues(0);
   device->SetRenderTarget(env->m_spShadowTarget.Get(), true, true);
   device->SetShaderOverride(CShaderManager::GetShader(CShaderManager::kTypeDepth));
-  const u32 mask = m_CullContext.m_uiLayerMask;
-  m_CullContext.m_uiLayerMask = kLayersShadow;
+  const u32 mask = context.m_uiLayerMask;
+  context.m_uiLayerMask = kLayersShadow;
   TSmartPtr<CSGCamera> shadowCamera = env->m_spShadowCamera;
-  CWorld::Render(shadowCamera.Get(), 0);
-  m_Projectiles.Render(camera, &m_CullContext);
+  m_World.CWorld::Render(shadowCamera.Get(), 0);
+  m_World.m_Projectiles.Render(camera, &context);
   device->FlushQueues(0);
   device->FlushQueue2(0);
   device->ResetShaderOverride();
-  m_CullContext.m_uiLayerMask = mask;
+  context.m_uiLayerMask = mask;
 }
 
-void CGameWorld::AimLamp() {
-  const Vec3 eye = m_spLightObject->GetPosition() + Vec3{0.0f, kLampRaise, 0.0f};
-  const Vec3 ahead = m_spLightObject->GetDirection();
+void CWorldRenderer::AimLamp() {
+  const Vec3 eye = m_World.m_spLightObject->GetPosition() + Vec3{0.0f, kLampRaise, 0.0f};
+  const Vec3 ahead = m_World.m_spLightObject->GetDirection();
   // At the ground point straight ahead of the lamp.
-  m_spLightObject->UpdateLight(eye, Vec3{kLampReach * ahead.x, -eye.y, kLampReach * ahead.z}, kVec3UnitY);
-  m_spRenderEnv->m_vLightDirection = -m_spLightObject->GetLightForward();
+  m_World.m_spLightObject->UpdateLight(eye, Vec3{kLampReach * ahead.x, -eye.y, kLampReach * ahead.z}, kVec3UnitY);
+  m_World.m_spRenderEnv->m_vLightDirection = -m_World.m_spLightObject->GetLightForward();
 }
 
 // --- Light-map pass ------------------------------------------------------------------
 
-Vec3 CGameWorld::SnapToTexels(const Vec3& focus, float k, u32 width, u32 height) {
+Vec3 CWorldRenderer::SnapToTexels(const Vec3& focus, float k, u32 width, u32 height) {
   const float perX = k * static_cast<float>(width);
   const float perZ = k * static_cast<float>(height);
   return {perX > 0.0f ? std::trunc(perX * focus.x) / perX : focus.x, focus.y,
           perZ > 0.0f ? std::trunc(perZ * focus.z) / perZ : focus.z};
 }
 
-void CGameWorld::GetLightBlobTransform(float k, const Vec3& origin, float cw, float ch, Vec2& scale, Vec2& offset) {
+void CWorldRenderer::GetLightBlobTransform(float k, const Vec3& origin, float cw, float ch, Vec2& scale, Vec2& offset) {
   scale = {k * cw, -k * ch};
   offset = {cw * 0.5f - origin.x * k * cw, ch * 0.5f + origin.z * k * ch};
 }
 
-Mat44 CGameWorld::MakeLightMapTextureMatrix(float k, const Vec3& origin, bool originBottomLeft) {
+Mat44 CWorldRenderer::MakeLightMapTextureMatrix(float k, const Vec3& origin, bool originBottomLeft) {
   // Row vectors: (x, y, z, 1) x M = (u, v, y, 1).
   const float f = originBottomLeft ? 1.0f : -1.0f;
   Mat44 m = kMat44Identity;
@@ -124,8 +128,9 @@ Mat44 CGameWorld::MakeLightMapTextureMatrix(float k, const Vec3& origin, bool or
   return m;
 }
 
-void CGameWorld::RenderLightMapPass(CSGCamera* camera, const Vec3& focus) {
-  CWorldRenderEnv* env = m_spRenderEnv.Get();
+void CWorldRenderer::RenderLightMapPass(CSGCamera* camera, const Vec3& focus) {
+  CSGCullContext& context = m_World.GetCullContext();
+  CWorldRenderEnv* env = m_World.m_spRenderEnv.Get();
   CRenderDevice* device = CRenderDevice::Get();
   if (!camera || !env || !device) return;
   if (!env->m_spLightMapTarget) {
@@ -133,7 +138,7 @@ void CGameWorld::RenderLightMapPass(CSGCamera* camera, const Vec3& focus) {
   }
   if (!env->m_spLightMapTarget) return;
   if (!m_spLightMapDrawer) {
-    if (IGameServices* app = GetServices()) {
+    if (IGameServices* app = m_World.GetServices()) {
       m_spLightMapDrawer = app->CreateDraw2D(Rect{0.0f, 0.0f, kBlobCanvas, kBlobCanvas}, true, kBlobQuads);
     }
   }
@@ -156,31 +161,31 @@ void CGameWorld::RenderLightMapPass(CSGCamera* camera, const Vec3& focus) {
   }
 
   device->FlushQueues(0);
-  device->SetClearColor(m_fFlashIntensity > 0.0f ? kFlashClear : Color4{});
+  device->SetClearColor(m_World.m_WorldLighting.m_fFlashIntensity > 0.0f ? kFlashClear : Color4{});
   device->SetRenderTarget(target, true, true);
   if (drawer) {
     Draw_Begin(drawer);
     drawer->SetPixelSnap(false);
     drawer->SetRenderMode(0, 0);
-    if (m_spLights) m_spLights->DrawDarkLights(drawer, scale, offset);
+    if (m_World.m_spLights) m_World.m_spLights->DrawDarkLights(drawer, scale, offset);
     Draw_End(drawer, 0);
   }
 
   CSGCamera* overhead = PlaceLightMapCamera(k, origin);
-  const u32 mask = m_CullContext.m_uiLayerMask;
-  m_CullContext.m_uiLayerMask = kLayersLightMapWorld;
-  CWorld::Render(overhead, 0);
-  m_CullContext.m_uiLayerMask = kLayersLightMapCombat;
-  if (overhead) m_Projectiles.Render(overhead, &m_CullContext);
+  const u32 mask = context.m_uiLayerMask;
+  context.m_uiLayerMask = kLayersLightMapWorld;
+  m_World.CWorld::Render(overhead, 0);
+  context.m_uiLayerMask = kLayersLightMapCombat;
+  if (overhead) m_World.m_Projectiles.Render(overhead, &context);
   device->FlushQueues(0);
   device->FlushQueue2(0);
-  m_CullContext.m_uiLayerMask = mask;
+  context.m_uiLayerMask = mask;
 
   if (drawer) {
     Draw_Begin(drawer);
     drawer->SetPixelSnap(false);
     drawer->SetRenderMode(1, 0);
-    if (m_spLights) m_spLights->DrawLights(drawer, scale, offset);
+    if (m_World.m_spLights) m_World.m_spLights->DrawLights(drawer, scale, offset);
     drawer->SetRenderMode(0, 0);
     Draw_End(drawer, 0);
   }
@@ -189,7 +194,7 @@ void CGameWorld::RenderLightMapPass(CSGCamera* camera, const Vec3& focus) {
   env->m_LightMapTextureMatrix = MakeLightMapTextureMatrix(k, origin, device->IsTargetOriginBottomLeft());
 }
 
-CSGCamera* CGameWorld::PlaceLightMapCamera(float k, const Vec3& origin) {
+CSGCamera* CWorldRenderer::PlaceLightMapCamera(float k, const Vec3& origin) {
   if (!m_spLightMapCamera) m_spLightMapCamera = new (std::nothrow) CSGCamera();
   CSGCamera* camera = m_spLightMapCamera.Get();
   if (!camera) return nullptr;

@@ -1,10 +1,15 @@
 // The game world's small services to the rest of the game: this frame's
 // interaction candidates, instance containers by dotted path, the focus
 // object, the population, kill and item counters, the faction relations, the
-// lighting zones, the script channels and two visibility questions.
+// script channels and two visibility questions; and the names of the
+// factions and of the surface materials, and the codes they stand for. Names
+// compare byte by byte with only "A" to "Z" folded, so "graywater" and
+// "GrayWater" name the same faction while bytes of 128 and above must match
+// exactly.
 
 #include "characters/GameCharacter.h"
 #include "floors/LevelGenerator.h"
+#include "foundation/MapPolicies.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
@@ -29,6 +34,21 @@ void Count(u32& counter, i32 delta) {
     --counter;
   }
 }
+
+const char* const kFactionNames[kFactionCount] = {"Artemis", "Neutral", "Bandit", "Graywater",
+                                                  "Ranger",  "Alien",   "Insane"};
+
+struct SMaterialName {
+  i32 m_iCode;
+  const char* m_pszName;
+};
+
+const SMaterialName kMaterialNames[] = {
+    {kMaterialDirt, "dirt"},   {kMaterialWood, "wood"},   {kMaterialMetal, "metal"}, {kMaterialStone, "stone"},
+    {kMaterialWater, "water"}, {kMaterialDeath, "death"}, {kMaterialFlesh, "flesh"}, {kMaterialGorran, "gorran"},
+};
+
+bool SameName(const String& name, const char* known) { return TCaseBlindCompare<String>::Equal(name, String(known)); }
 
 }  // namespace
 
@@ -136,21 +156,6 @@ void CGameWorld::SetFactionRelation(i32 a, i32 b, i32 value) {
   if (IsFaction(a) && IsFaction(b)) m_aaiRelations[a][b] = value;
 }
 
-// --- Lighting zones --------------------------------------------------------------------------
-
-bool CGameWorld::IsIndoorsZone() const { return m_uCurrentZone == kZoneIndoors; }
-
-float CGameWorld::GetIndoorFactor() const {
-  const u32 previous = m_uPreviousZone;
-  const u32 current = m_uCurrentZone;
-  if (current != previous) {
-    if (current == kZoneBloom) return 1 - m_fZoneBlend;
-    if (current == kZoneDarken) return m_fZoneBlend;
-  }
-  const u32 zone = current == previous ? current : previous;
-  return zone == kZoneIndoors || zone == kZoneDarken ? 1.0f : 0.0f;
-}
-
 // --- Channels --------------------------------------------------------------------------------------
 
 void CGameWorld::SetChannelValue(u32 channel, float value) {
@@ -180,6 +185,33 @@ bool CGameWorld::IsPointVisible(const Vec3& position) const {
 
 bool CGameWorld::IsWaterOccupantHit(const SGridHit& hit) {
   return (hit.m_Face.m_uFlags & kGridLowBits) == SGridFace::kKindOccupant && hit.m_Face.m_uSurface == kMaterialWater;
+}
+
+// --- Names of factions and materials ------------------------------------------------------------
+
+i32 CGameWorld::FactionFromName(const String& name) {
+  for (i32 faction = 0; faction < kFactionCount; ++faction) {
+    if (SameName(name, kFactionNames[faction])) return faction;
+  }
+  return kFactionNeutral;
+}
+
+i32 CGameWorld::MaterialFromName(const String& name, i32 fallback) {
+  for (const SMaterialName& material : kMaterialNames) {
+    if (SameName(name, material.m_pszName)) return material.m_iCode;
+  }
+  return fallback;
+}
+
+String CGameWorld::MaterialName(i32 code) {
+  for (const SMaterialName& material : kMaterialNames) {
+    if (material.m_iCode == code) return String(material.m_pszName);
+  }
+  return String(kMaterialNames[0].m_pszName);
+}
+
+bool CGameWorld::IsPlainMaterial(u32 code) {
+  return !(code - 1 < 4 || code == static_cast<u32>(kMaterialDeath) || code == static_cast<u32>(kMaterialFlesh));
 }
 
 }  // namespace vost

@@ -125,7 +125,7 @@ SUIDrawContext DrawContextOf(const SUIInputContext& input) {
 
 void Equip(CGameWorld* world, const String& slot, const String& path) {
   // Failures are on the console; the next draw shows what is in use.
-  if (world) world->Cmd_lo_set(slot, path, true, true);
+  if (world) world->m_Spawner.Cmd_lo_set(slot, path, true, true);
 }
 
 /// The player has, carries or wears the item (the outfit through its stats

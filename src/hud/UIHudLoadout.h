@@ -7,7 +7,7 @@
 // database order, beside a larger card of the item the slot holds, over a
 // row of the four weapon and grenade slots. Tapping an item equips it at
 // once (the profile's "default" loadout and the local player, through
-// CGameWorld::Cmd_lo_set); tapping the item in use closes the picker (in a
+// CWorldSpawner::Cmd_lo_set); tapping the item in use closes the picker (in a
 // grenade slot it moves to the other grenade slot when the item is not
 // this slot's); tapping nothing closes it; a slot of the row switches to
 // that slot.

@@ -429,7 +429,7 @@ void ReloadLocalActor(CGameWorld* world) {
   world->Remove(old);
   world->ClearLocalPlayer();
   for (const char* source : kActorSources) database->Load(source);
-  world->SpawnLocalPlayer(nullptr);
+  world->m_Spawner.SpawnLocalPlayer(nullptr);
   if (CGameCharacter* fresh = LocalActor(world)) {
     Matrix43 transform = kMatrix43Identity;
     transform.rows[3] = position;
@@ -443,8 +443,8 @@ void ReloadTimeOfDay(CGameWorld* world) {
   DetachNode("/game.timeofday");
   database->Load("data/db/timeofday.hxx");
   const CDBNodePtr environment = world->GetWorldNode().ResolveChild("environment");
-  world->SetTimeOfDay(CDBNode::GetLinkByURL(environment, CDBURL("timeofday"), CDBNodePtr()), true);
-  world->SetLightning(CDBNode::GetLinkByURL(environment, CDBURL("lightning"), CDBNodePtr()), true);
+  world->m_WorldLighting.SetTimeOfDay(CDBNode::GetLinkByURL(environment, CDBURL("timeofday"), CDBNodePtr()), true);
+  world->m_WorldLighting.SetLightning(CDBNode::GetLinkByURL(environment, CDBURL("lightning"), CDBNodePtr()), true);
 }
 
 // --- The world --------------------------------------------------------------------------------
@@ -475,10 +475,10 @@ void RunWorldCommand(CGameWorld* world, const CDBCommandCall& call) {
   if (!world) return;
   switch (call.m_uId) {
     case kCmdSetTimeOfDay:
-      world->SetTimeOfDay(NodeAt(Word(call, 1)), ReadFlag(Word(call, 2)));
+      world->m_WorldLighting.SetTimeOfDay(NodeAt(Word(call, 1)), ReadFlag(Word(call, 2)));
       return;
     case kCmdSetLightning:
-      world->SetLightning(NodeAt(Word(call, 1)), true);
+      world->m_WorldLighting.SetLightning(NodeAt(Word(call, 1)), true);
       return;
     case kCmdSetChannel:
       world->SetChannelValue(static_cast<u32>(ReadNumber(Word(call, 1))), ReadReal(Word(call, 2)));
@@ -505,7 +505,7 @@ void RunSpawnCommand(CGameWorld* world, const CDBCommandCall& call) {
     return;
   }
   if (call.m_uId == kCmdSpawn) {
-    world->SpawnAtLocator(point, false);
+    world->m_Spawner.SpawnAtLocator(point, false);
     return;
   }
   if (call.m_uId == kCmdUnspawn) {
@@ -539,7 +539,7 @@ void SetLoadout(CGameWorld* world, const CDBCommandCall& call) {
   }
   // Word 3, the help text's "temporary", is not read.
   const String& url = Word(call, 2);
-  world->Cmd_lo_set(Word(call, 1), url, ReadFlag(Word(call, 4)), ReadFlag(Word(call, 5)));
+  world->m_Spawner.Cmd_lo_set(Word(call, 1), url, ReadFlag(Word(call, 4)), ReadFlag(Word(call, 5)));
   if (!url.IsEmpty()) Profile::UnlockItem(world->GetServices(), GetActiveProfile().Get(), url);
 }
 

@@ -280,7 +280,7 @@ bool CAppStateLoad::CheckPlayer() {
   CDBManager* database = app ? app->GetDBManager() : nullptr;
   if (!database) return true;
   const CDBNodePtr definition =
-      CGameWorld::GetPlayerDefinition(database, database->GetRoot().ResolveURL(CDBURL(kMissionPath)));
+      CWorldSpawner::GetPlayerDefinition(database, database->GetRoot().ResolveURL(CDBURL(kMissionPath)));
   if (!definition) return true;
   // The puppet is made of the definition's "scene"; without it the floor
   // would start with no one to play.

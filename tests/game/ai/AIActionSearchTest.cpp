@@ -167,7 +167,7 @@ class ThinkFindThreatTest : public ActionFixture {
   }
   bool Hidden(u32 cell) {
     const Vec3 point = m_pWorld->m_Grid.GetCellPosition(cell) + Vec3{0, 0.5f, 0};
-    return m_pWorld->LineOfSight(m_pGuard->m_Motion.GetEyePos(), point, kGridMaskSight);
+    return m_pWorld->m_GridQueries.LineOfSight(m_pGuard->m_Motion.GetEyePos(), point, kGridMaskSight);
   }
   float Distance(u32 cell) {
     return (m_pWorld->m_Grid.GetCellPosition(cell) + Vec3{0, 0.5f, 0} - m_pGuard->m_Motion.GetEyePos()).Length();

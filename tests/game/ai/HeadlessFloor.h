@@ -88,7 +88,7 @@ class CHeadlessFloor {
     CDBNodePtr locators = m_App.Node("/floor_world.locators");
     for (u32 i = 0; i < locators.GetChildCount(); ++i) {
       if (!guards && std::string(locators.GetChild(i).GetName().GetCStr()).rfind("guard", 0) == 0) continue;
-      m_World->SpawnAtLocator(KindCast<CDBGameLocator>(locators.GetChild(i).Get()), true);
+      m_World->m_Spawner.SpawnAtLocator(KindCast<CDBGameLocator>(locators.GetChild(i).Get()), true);
     }
     Note("start");
   }
@@ -131,7 +131,7 @@ class CHeadlessFloor {
     // nothing: the focus point follows the player (characters near it stay
     // active), and the objects' pre-render brings carried weapons to their
     // owners' hands, where the next shots leave from.
-    m_World->UpdateFocusPoint(nullptr);
+    m_World->m_Renderer.UpdateFocusPoint(nullptr);
     m_World->CWorld::Render(nullptr, 1);
     Note(nullptr);
   }

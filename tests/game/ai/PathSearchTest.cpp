@@ -312,14 +312,14 @@ TEST_F(PathSearchTest, AnExpansionAdmitsTheNeighboursTheWorldsTraceLetsIn) {
               if (!dx && !dz) continue;
               const u32 to = CWorldGrid::StepKey(start, dx, dz);
               const CGameCharacter* holder = m_pWorld->m_Grid.FindCell(to).m_Character.Get();
-              bool expected =
-                  !(holder && searcher && holder != searcher) && m_pWorld->TraceMove(searcher, centre, CellCentre(to));
+              bool expected = !(holder && searcher && holder != searcher) &&
+                              m_pWorld->m_GridQueries.TraceMove(searcher, centre, CellCentre(to));
               if (expected && searcher == big.Get()) {
                 const Vec3 c = CellCentre(to);
                 expected = false;
                 for (const Vec3 reach :
                      {c + Vec3{1, 0, 1}, c + Vec3{1, 0, -1}, c + Vec3{-1, 0, 1}, c + Vec3{-1, 0, -1}}) {
-                  expected = expected || m_pWorld->TraceMoveAllowDrop(searcher, c, reach);
+                  expected = expected || m_pWorld->m_GridQueries.TraceMoveAllowDrop(searcher, c, reach);
                 }
               }
               EXPECT_EQ(m_pSearch->FindVisited(to) != nullptr, expected) << dx << ", " << dz;
@@ -383,7 +383,7 @@ TEST_F(PathSearchTest, TheStepMemoFollowsTheGroundThroughEveryWrite) {
           for (i32 dx = -1; dx <= 1; ++dx) {
             if (!dx && !dz) continue;
             const u32 to = CWorldGrid::StepKey(start, dx, dz);
-            const bool expected = m_pWorld->TraceMove(searcher.Get(), CellCentre(start), CellCentre(to));
+            const bool expected = m_pWorld->m_GridQueries.TraceMove(searcher.Get(), CellCentre(start), CellCentre(to));
             EXPECT_EQ(m_pSearch->FindVisited(to) != nullptr, expected) << x << ", " << z << " to " << dx << ", " << dz;
             admitted.push_back(expected);
           }
@@ -472,7 +472,8 @@ class PathSearchRandomTest : public PathSearchTest {
       for (i32 dz = -1; dz <= 1; ++dz) {
         for (i32 dx = -1; dx <= 1; ++dx) {
           const u32 next = CWorldGrid::StepKey(cell, dx, dz);
-          if ((dx || dz) && !seen.count(next) && m_pWorld->TraceMove(nullptr, CellCentre(cell), CellCentre(next))) {
+          if ((dx || dz) && !seen.count(next) &&
+              m_pWorld->m_GridQueries.TraceMove(nullptr, CellCentre(cell), CellCentre(next))) {
             seen.insert(next);
             open.push_back(next);
           }
@@ -520,7 +521,7 @@ TEST_F(PathSearchRandomTest, PathsWalkAndUnreachedGoalsAreUnreachableOrPastTheCa
       const i32 dx = CWorldGrid::CellX(path[i]) - CWorldGrid::CellX(path[i - 1]);
       const i32 dz = CWorldGrid::CellZ(path[i]) - CWorldGrid::CellZ(path[i - 1]);
       EXPECT_TRUE((dx || dz) && std::abs(dx) <= 1 && std::abs(dz) <= 1);
-      EXPECT_TRUE(m_pWorld->TraceMove(nullptr, CellCentre(path[i - 1]), CellCentre(path[i])));
+      EXPECT_TRUE(m_pWorld->m_GridQueries.TraceMove(nullptr, CellCentre(path[i - 1]), CellCentre(path[i])));
     }
   }
   // The seed gives every outcome.

@@ -141,13 +141,14 @@ class CreatureFrameGLES : public AppShaderGL {
       CSGCullContext& context = m_spWorld->GetCullContext();
       context.m_SubmitRef = m_spWorld->m_pShaderEnv.Get();
       m_spCreature->PreRender();
-      for (u32 mask : {CGameWorld::kLayersMain, CGameWorld::kLayersFirstExtra, CGameWorld::kLayersSecondExtra}) {
+      for (u32 mask :
+           {CWorldRenderer::kLayersMain, CWorldRenderer::kLayersFirstExtra, CWorldRenderer::kLayersSecondExtra}) {
         context.m_uiLayerMask = mask;
         m_spCreature->Cull(m_spCamera.Get(), &context);
         Device().FlushQueues(0);
         Device().FlushQueue2(0);
       }
-      context.m_uiLayerMask = CGameWorld::kLayersMain;
+      context.m_uiLayerMask = CWorldRenderer::kLayersMain;
     }
     Frame bottomUp(size_t(kWidth) * kHeight * 4);
     EXPECT_TRUE(Surface().ReadPixels(0, 0, kWidth, kHeight, bottomUp.data()));

@@ -198,7 +198,7 @@ TEST_F(DrawTest, TheWorldsOwnPassMasksDrawTheBodyInTheMainPassAndNotInTheLightMa
     u32 mask;
     const char* drawn;
   } cases[] = {
-      {CGameWorld::kLayersMain, "puppet weapon gear"},
+      {CWorldRenderer::kLayersMain, "puppet weapon gear"},
       {0x80000004u, ""},
       {0x4u, ""},
       {0x2u, "puppet weapon gear"},

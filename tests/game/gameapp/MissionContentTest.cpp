@@ -74,8 +74,8 @@ TEST_P(MissionContentTest, TheFloorLoadsAndEndsThroughTheExitTrigger) {
   TSmartPtr<CGameWorld> world(new CGameWorld(app));
   ASSERT_TRUE(world->Load(mission));
   EXPECT_NE(world->GetCollisionWorld(), nullptr);
-  EXPECT_EQ(world->m_aKeyframes.GetCount(), 2u);
-  EXPECT_EQ(world->m_aLightning.GetCount(), 3u);
+  EXPECT_EQ(world->m_WorldLighting.m_aKeyframes.GetCount(), 2u);
+  EXPECT_EQ(world->m_WorldLighting.m_aLightning.GetCount(), 3u);
   EXPECT_GT(world->m_fBaseAmbientNoise, 0.0f);
   EXPECT_EQ(world->GetFactionRelation(kFactionAlien, kFactionArtemis), kRelationHostile);
   EXPECT_EQ(world->GetFactionRelation(kFactionArtemis, kFactionRanger), kRelationNotHostile);

@@ -154,7 +154,7 @@ TEST_F(GameCollisionWorldTest, TheHitTriangleIsTheCornerNearestTheHitWithItsNeig
     const Vec3 from{2.5f, 0.5f + c.v, 3.5f + c.u};
     ASSERT_TRUE(Cast(cast, from, from + Vec3{8, 0, 0}, true, false));
     const CTriangle& t = *cast.m_pTriangle;
-    for (u32 i = 0; i < 3; ++i) EXPECT_EQ(t.m_vVertices[i], CGameWorld::GetFaceCorner(side, c.corners[i])) << i;
+    for (u32 i = 0; i < 3; ++i) EXPECT_EQ(t.m_vVertices[i], CGridQueries::GetFaceCorner(side, c.corners[i])) << i;
   }
 }
 

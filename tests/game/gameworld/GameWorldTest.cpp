@@ -110,12 +110,12 @@ TEST_F(GameWorldTest, ANewWorldIsEmptyWithItsDefaults) {
   EXPECT_EQ(world.m_spChaseCamera->m_fFov, 80.0f);
   EXPECT_NE(world.m_spFreeCamera.Get(), nullptr);
   EXPECT_NE(world.m_spSGCamera.Get(), nullptr);
-  EXPECT_EQ(world.m_spLightMapCamera.Get(), nullptr);
-  EXPECT_EQ(world.m_uPreviousZone, u32(kZoneIndoors));
-  EXPECT_EQ(world.m_uCurrentZone, u32(kZoneOutdoors));
-  EXPECT_EQ(world.m_fShadowMin, -15.0f);
-  EXPECT_EQ(world.m_fShadowMax, 28.0f);
-  EXPECT_TRUE(world.m_bLoopTimeOfDay);
+  EXPECT_EQ(world.m_Renderer.m_spLightMapCamera.Get(), nullptr);
+  EXPECT_EQ(world.m_WorldLighting.m_uPreviousZone, u32(kZoneIndoors));
+  EXPECT_EQ(world.m_WorldLighting.m_uCurrentZone, u32(kZoneOutdoors));
+  EXPECT_EQ(world.m_WorldLighting.m_fShadowMin, -15.0f);
+  EXPECT_EQ(world.m_WorldLighting.m_fShadowMax, 28.0f);
+  EXPECT_TRUE(world.m_WorldLighting.m_bLoopTimeOfDay);
   EXPECT_TRUE(world.m_bHighlightCharacters);
   // Lights, locators, paths, triggers, effects.
   ASSERT_EQ(world.m_aContainers.GetCount(), 5u);

@@ -1,4 +1,4 @@
-// The game world's grid queries: the cell walk (also against an independent
+// The grid queries (CGridQueries): the cell walk (also against an independent
 // walker, data/cell_walk.py), the face operations against independent
 // geometry, ray casts and lines of sight over data/queries.tiles, the step
 // tests and the obstacle ahead.
@@ -139,7 +139,7 @@ TEST(GridFaceTest, RayHitsFaceAgreesWithARayRectangleTest) {
     const bool expected =
         facing < 0 && height > 0 && t <= maxT && std::fabs(pa) <= face.m_fHalfA && std::fabs(pb) <= face.m_fHalfB;
     float out[4] = {};
-    ASSERT_EQ(CGameWorld::RayHitsFace(face, origin, dir, out, maxT), expected) << i;
+    ASSERT_EQ(CGridQueries::RayHitsFace(face, origin, dir, out, maxT), expected) << i;
     if (!expected) {
       ++misses;
       continue;
@@ -159,22 +159,22 @@ TEST(GridFaceTest, CornersRunRoundTheFace) {
   SGridFace down = up;
   down.m_uOrientation = SGridFace::kFacesDown;
   for (u32 i = 0; i < 4; ++i) {
-    EXPECT_EQ(CGameWorld::GetFaceCorner(up, i), expected[i]) << i;
-    EXPECT_EQ(CGameWorld::GetFaceCorner(down, i), expected[3 - i]) << i;
+    EXPECT_EQ(CGridQueries::GetFaceCorner(up, i), expected[i]) << i;
+    EXPECT_EQ(CGridQueries::GetFaceCorner(down, i), expected[3 - i]) << i;
   }
   // An x face: a along z, b along y; a z face: a along x, b along y.
-  EXPECT_EQ(CGameWorld::GetFaceCorner(Face({5, 1, 2}, 1, 2, SGridFace::kFacesPlusX), 1), (Vec3{5, -1, 3}));
-  EXPECT_EQ(CGameWorld::GetFaceCorner(Face({5, 1, 2}, 1, 2, SGridFace::kFacesMinusZ), 1), (Vec3{6, -1, 2}));
-  EXPECT_EQ(CGameWorld::GetFaceCorner(Face({5, 1, 2}, 1, 2, SGridFace::kFacesPlusZ), 1), (Vec3{6, 3, 2}));
+  EXPECT_EQ(CGridQueries::GetFaceCorner(Face({5, 1, 2}, 1, 2, SGridFace::kFacesPlusX), 1), (Vec3{5, -1, 3}));
+  EXPECT_EQ(CGridQueries::GetFaceCorner(Face({5, 1, 2}, 1, 2, SGridFace::kFacesMinusZ), 1), (Vec3{6, -1, 2}));
+  EXPECT_EQ(CGridQueries::GetFaceCorner(Face({5, 1, 2}, 1, 2, SGridFace::kFacesPlusZ), 1), (Vec3{6, 3, 2}));
 }
 
 TEST(GridFaceTest, ASphereTouchesAFaceAsArvosTestSays) {
   const SGridFace face = Face({10, 0, 20}, 1, 0.5f, SGridFace::kFacesUp);
   // 0.1 beyond the corner (11, 20.5) on both axes: sqrt(0.02) away.
-  EXPECT_TRUE(CGameWorld::FaceTouchesSphere(face, {11.1f, 0, 20.6f}, 0.2f));
-  EXPECT_FALSE(CGameWorld::FaceTouchesSphere(face, {11.1f, 0, 20.6f}, 0.14f));
-  EXPECT_FALSE(CGameWorld::FaceTouchesSphere(face, {10, 0.6f, 20}, 0.5f));
-  EXPECT_TRUE(CGameWorld::FaceTouchesSphere(face, {10, 0.4f, 20}, 0.5f));
+  EXPECT_TRUE(CGridQueries::FaceTouchesSphere(face, {11.1f, 0, 20.6f}, 0.2f));
+  EXPECT_FALSE(CGridQueries::FaceTouchesSphere(face, {11.1f, 0, 20.6f}, 0.14f));
+  EXPECT_FALSE(CGridQueries::FaceTouchesSphere(face, {10, 0.6f, 20}, 0.5f));
+  EXPECT_TRUE(CGridQueries::FaceTouchesSphere(face, {10, 0.4f, 20}, 0.5f));
 
   std::mt19937 random(11);
   std::uniform_real_distribution<float> around(-3.0f, 3.0f);
@@ -196,7 +196,7 @@ TEST(GridFaceTest, ASphereTouchesAFaceAsArvosTestSays) {
     const double reach = std::sqrt(cut);
     if (std::fabs(std::sqrt(ea * ea + eb * eb) - reach) <= 0.002 * reach) continue;
     const bool expected = ea * ea + eb * eb <= cut;
-    ASSERT_EQ(CGameWorld::FaceTouchesSphere(f, centre, radius), expected) << i;
+    ASSERT_EQ(CGridQueries::FaceTouchesSphere(f, centre, radius), expected) << i;
     touching += expected;
     ++compared;
   }
@@ -210,7 +210,7 @@ class GridQueryTest : public ::testing::Test, public SQueryWorld {
  protected:
   bool Cast(const Vec3& from, const Vec3& towards, u32 mask, float length) {
     m_Hit = SGridHit();
-    return world.RayCastGrid(from, Unit(towards), m_Hit, mask, length);
+    return queries.RayCastGrid(from, Unit(towards), m_Hit, mask, length);
   }
   SGridHit m_Hit;
 };
@@ -276,12 +276,12 @@ TEST_F(GridQueryTest, TheFirstFaceOfACellsListWinsOverANearerOne) {
   float nearest = 1e9f;
   for (u32 i = 0; i < faces.GetCount(); ++i) {
     float out[4];
-    if (faces.GetFace(i).m_uFlags == 0x58u && CGameWorld::RayHitsFace(faces.GetFace(i), from, dir, out, 2)) {
+    if (faces.GetFace(i).m_uFlags == 0x58u && CGridQueries::RayHitsFace(faces.GetFace(i), from, dir, out, 2)) {
       nearest = out[2] / out[3];
     }
   }
   EXPECT_NEAR(nearest, 0.89 * std::sqrt(1.01), 1e-3);
-  ASSERT_TRUE(world.RayCastGrid(from, dir, m_Hit, 0, 2));
+  ASSERT_TRUE(queries.RayCastGrid(from, dir, m_Hit, 0, 2));
   EXPECT_EQ(m_Hit.m_Face.m_uOrientation, SGridFace::kFacesUp);
   EXPECT_NEAR(m_Hit.m_fT, 0.9 * std::sqrt(1.01), 1e-3);
   EXPECT_GT(m_Hit.m_fT, nearest);
@@ -297,13 +297,32 @@ TEST_F(GridQueryTest, ARayInAFacesPlaneRecordsNoParameter) {
   EXPECT_EQ(m_Hit.m_Face.m_uCellKey, Key(2, 3));
 }
 
+TEST(GridQueriesTest, ReadTheGridTheyAreMadeWithAsItChanges) {
+  STileDatabase tiles;
+  CWorldGrid grid;
+  CGridQueries queries(grid);
+  // Across the room's wall (queries.map) once the tiles are read.
+  const Vec3 from{2.5f, 0.5f, 6.5f};
+  const Vec3 to{9.5f, 0.5f, 6.5f};
+  const Vec3 intoWall{1.5f, 0, 6.5f};
+  SGridHit hit;
+  // Nothing stands on a grid without tiles.
+  EXPECT_FALSE(queries.LineOfSight(from, to, kGridMaskSight));
+  EXPECT_FALSE(queries.RayCastGrid(from, {1, 0, 0}, hit, kGridMaskCollision, 7));
+  EXPECT_TRUE(queries.TraceMove(nullptr, {2.5f, 0, 6.5f}, intoWall));
+  grid.ReadTiles(tiles.MakeTiles(TileFixture("queries.tiles")), Key(0, 0), 20, {1, 0}, {0, 1});
+  EXPECT_TRUE(queries.LineOfSight(from, to, kGridMaskSight));
+  EXPECT_TRUE(queries.RayCastGrid(from, {1, 0, 0}, hit, kGridMaskCollision, 7));
+  EXPECT_FALSE(queries.TraceMove(nullptr, {2.5f, 0, 6.5f}, intoWall));
+}
+
 TEST_F(GridQueryTest, ALineOfSightIsBlockedByWallsAndAtItsEnd) {
-  EXPECT_TRUE(world.LineOfSight({2.5f, 0.5f, 6.5f}, {9.5f, 0.5f, 6.5f}, kGridMaskSight));
-  EXPECT_FALSE(world.LineOfSight({2.5f, 0.5f, 6.5f}, {7.5f, 0.5f, 6.5f}, kGridMaskSight));
-  EXPECT_TRUE(world.LineOfSight({2.5f, 0.5f, 3.5f}, {5.0f, 0.5f, 3.5f}, kGridMaskSight));
-  EXPECT_FALSE(world.LineOfSight({2.5f, 0.5f, 3.5f}, {4.99f, 0.5f, 3.5f}, kGridMaskSight));
+  EXPECT_TRUE(queries.LineOfSight({2.5f, 0.5f, 6.5f}, {9.5f, 0.5f, 6.5f}, kGridMaskSight));
+  EXPECT_FALSE(queries.LineOfSight({2.5f, 0.5f, 6.5f}, {7.5f, 0.5f, 6.5f}, kGridMaskSight));
+  EXPECT_TRUE(queries.LineOfSight({2.5f, 0.5f, 3.5f}, {5.0f, 0.5f, 3.5f}, kGridMaskSight));
+  EXPECT_FALSE(queries.LineOfSight({2.5f, 0.5f, 3.5f}, {4.99f, 0.5f, 3.5f}, kGridMaskSight));
   // Over the occupant wall, not through it.
-  EXPECT_FALSE(world.LineOfSight({2.5f, 1.5f, 6.5f}, {9.5f, 1.5f, 6.5f}, kGridMaskSight));
+  EXPECT_FALSE(queries.LineOfSight({2.5f, 1.5f, 6.5f}, {9.5f, 1.5f, 6.5f}, kGridMaskSight));
 }
 
 // --- Steps ---------------------------------------------------------------------------------------
@@ -320,22 +339,22 @@ TEST_F(GridQueryTest, StepsUpDownAndOverEdges) {
     SCOPED_TRACE(c.row);
     const Vec3 from{1.5f, 0, c.row + 0.5f};
     const Vec3 to{2.5f, 0, c.row + 0.5f};
-    EXPECT_EQ(world.TraceMove(nullptr, from, to), c.move);
-    EXPECT_EQ(world.TraceMoveAllowDrop(nullptr, from, to), c.drop);
+    EXPECT_EQ(queries.TraceMove(nullptr, from, to), c.move);
+    EXPECT_EQ(queries.TraceMoveAllowDrop(nullptr, from, to), c.drop);
   }
   // What stands on the next cell is climbed like a step: the room's wall.
-  EXPECT_FALSE(world.TraceMove(nullptr, {2.5f, 0, 6.5f}, {1.5f, 0, 6.5f}));
-  EXPECT_FALSE(world.TraceMove(nullptr, {2.5f, 0, 2.5f}, {2.5f, 0, 2.5f + 0.007f}));
-  EXPECT_FALSE(world.TraceMoveAllowDrop(nullptr, {2.5f, 0, 2.5f}, {2.5f, 0.009f, 2.5f}));
+  EXPECT_FALSE(queries.TraceMove(nullptr, {2.5f, 0, 6.5f}, {1.5f, 0, 6.5f}));
+  EXPECT_FALSE(queries.TraceMove(nullptr, {2.5f, 0, 2.5f}, {2.5f, 0, 2.5f + 0.007f}));
+  EXPECT_FALSE(queries.TraceMoveAllowDrop(nullptr, {2.5f, 0, 2.5f}, {2.5f, 0.009f, 2.5f}));
   // TraceMove looks only along the floor; the drop keeps the height.
-  EXPECT_FALSE(world.TraceMove(nullptr, {2.5f, 0, 2.5f}, {2.5f, 5, 2.5f}));
-  EXPECT_TRUE(world.TraceMoveAllowDrop(nullptr, {2.5f, 0, 2.5f}, {2.5f, 5, 2.5f}));
+  EXPECT_FALSE(queries.TraceMove(nullptr, {2.5f, 0, 2.5f}, {2.5f, 5, 2.5f}));
+  EXPECT_TRUE(queries.TraceMoveAllowDrop(nullptr, {2.5f, 0, 2.5f}, {2.5f, 5, 2.5f}));
 
   SStepTest test;
   test.m_pGrid = &world.m_Grid;
-  EXPECT_FALSE(CGameWorld::CanStepBetween(test, Key(1, 11), Key(2, 11)));
+  EXPECT_FALSE(CGridQueries::CanStepBetween(test, Key(1, 11), Key(2, 11)));
   EXPECT_EQ(test.m_uResult, 1);
-  EXPECT_TRUE(CGameWorld::CanStepBetween(test, Key(1, 13), Key(2, 13)));
+  EXPECT_TRUE(CGridQueries::CanStepBetween(test, Key(1, 13), Key(2, 13)));
   EXPECT_EQ(test.m_uResult, 0);
 }
 
@@ -359,21 +378,21 @@ TEST(StepTest, AMoveTestsTheStepsItsDirectionReaches) {
     for (i32 z = 0; z < 2; ++z) {
       for (i32 x = 0; x < 2; ++x) world.m_Grid.GetCell(CWorldGrid::MakeKey(x, z));
     }
-    EXPECT_TRUE(world.TraceMove(nullptr, from, diagonal));
+    EXPECT_TRUE(world.m_GridQueries.TraceMove(nullptr, from, diagonal));
     world.m_Grid.SetEdge(CWorldGrid::MakeKey(step.x, step.z), step.direction, true, false, 0, 0.5f);
-    EXPECT_FALSE(world.TraceMove(nullptr, from, diagonal));
-    EXPECT_EQ(world.TraceMove(nullptr, from, shallow), &step != &steps[0]);
+    EXPECT_FALSE(world.m_GridQueries.TraceMove(nullptr, from, diagonal));
+    EXPECT_EQ(world.m_GridQueries.TraceMove(nullptr, from, shallow), &step != &steps[0]);
   }
 }
 
 TEST_F(GridQueryTest, TheObstacleAheadIsTheHigherOfTopAndEdge) {
-  EXPECT_FLOAT_EQ(world.GetObstacleHeight({10.5f, 0, 11.5f}, {11.5f, 0, 11.5f}), 1.5f);
-  EXPECT_FLOAT_EQ(world.GetObstacleHeight({10.5f, 0, 13.5f}, {11.5f, 0, 13.5f}), 0.5f);
+  EXPECT_FLOAT_EQ(world.m_GridQueries.GetObstacleHeight({10.5f, 0, 11.5f}, {11.5f, 0, 11.5f}), 1.5f);
+  EXPECT_FLOAT_EQ(world.m_GridQueries.GetObstacleHeight({10.5f, 0, 13.5f}, {11.5f, 0, 13.5f}), 0.5f);
   // A direction at 45 degrees has no component above 0.75.
-  EXPECT_EQ(world.GetObstacleHeight({10.5f, 0, 11.5f}, {11.5f, 0, 12.5f}), 0.0f);
-  EXPECT_EQ(world.GetObstacleHeight({10.5f, 0, 11.5f}, {10.5f, 3, 11.5f}), 0.0f);
+  EXPECT_EQ(world.m_GridQueries.GetObstacleHeight({10.5f, 0, 11.5f}, {11.5f, 0, 12.5f}), 0.0f);
+  EXPECT_EQ(world.m_GridQueries.GetObstacleHeight({10.5f, 0, 11.5f}, {10.5f, 3, 11.5f}), 0.0f);
   // Toward the room's wall from inside: its top, 1 above the floor.
-  EXPECT_FLOAT_EQ(world.GetObstacleHeight({2.5f, 0, 6.5f}, {1.5f, 0, 6.4f}), 1.0f);
+  EXPECT_FLOAT_EQ(world.m_GridQueries.GetObstacleHeight({2.5f, 0, 6.5f}, {1.5f, 0, 6.4f}), 1.0f);
 }
 
 // The step test as it was before it read an edge wall from the step's two
@@ -454,7 +473,7 @@ TEST(StepTest, StepsAndMovesAnswerAsTheEdgeOwnersLookupDid) {
             test.m_uMode = mode;
             test.m_pGrid = &world.m_Grid;
             SStepTest reference = test;
-            const bool answer = CGameWorld::CanStepBetween(test, fromKey, toKey);
+            const bool answer = CGridQueries::CanStepBetween(test, fromKey, toKey);
             ASSERT_EQ(answer, StepBlockedByOwnerLookup(reference, fromKey, toKey))
                 << x << ", " << z << " by " << dx << ", " << dz;
             ASSERT_EQ(test.m_uResult, reference.m_uResult);
@@ -474,9 +493,9 @@ TEST(StepTest, StepsAndMovesAnswerAsTheEdgeOwnersLookupDid) {
   for (int n = 0; n < 20000; ++n) {
     const Vec3 from{place(random), reach(random), place(random)};
     const Vec3 to{from.x + reach(random), reach(random), from.z + reach(random)};
-    const bool move = world.TraceMove(nullptr, from, to);
+    const bool move = world.m_GridQueries.TraceMove(nullptr, from, to);
     ASSERT_EQ(move, TraceByOwnerLookup(world.m_Grid, from, to, SStepTest::kDeepDropsBlock)) << n;
-    ASSERT_EQ(world.TraceMoveAllowDrop(nullptr, from, to),
+    ASSERT_EQ(world.m_GridQueries.TraceMoveAllowDrop(nullptr, from, to),
               TraceByOwnerLookup(world.m_Grid, from, to, SStepTest::kDropsNeverBlock))
         << n;
     moved += move;

@@ -76,11 +76,11 @@ TEST_F(LightTest, OutdoorLightsAreHalvedAndDarkOnesKeepTheirColour) {
 TEST_F(LightTest, IndoorLightsFollowTheIndoorLightingAndChannelsScaleLights) {
   TSmartPtr<CDBGameLight> light = Light(kOrange);
   world->m_Grid.GetCell(CWorldGrid::KeyFromPoint(2.5f, 3.5f))->m_uFlags |= CWorldGrid::kCellIndoors;
-  world->m_uPreviousZone = kZoneOutdoors;
-  world->m_uCurrentZone = kZoneOutdoors;
+  world->m_WorldLighting.m_uPreviousZone = kZoneOutdoors;
+  world->m_WorldLighting.m_uCurrentZone = kZoneOutdoors;
   EXPECT_TRUE(DrawOne(*light).empty());
   EXPECT_EQ(light->m_uCellClass, CDBGameLight::kCellIndoor);
-  world->m_uCurrentZone = kZoneIndoors;
+  world->m_WorldLighting.m_uCurrentZone = kZoneIndoors;
   std::vector<Quad> quads = DrawOne(*light);
   ASSERT_EQ(quads.size(), 1u);
   EXPECT_EQ(quads[0][0].color >> 24, 0xFFu);

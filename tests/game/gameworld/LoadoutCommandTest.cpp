@@ -156,7 +156,7 @@ TEST_F(LoadoutCommandTest, SlotsItemsAndThePlayer) {
     std::vector<TSmartPtr<CWorldObject>> kept(before.begin(), before.end());
     m_App.m_Console.m_Text.clear();
 
-    world->Cmd_lo_set(String(c.slot), String(c.path), c.overwrite, false);
+    world->m_Spawner.Cmd_lo_set(String(c.slot), String(c.path), c.overwrite, false);
 
     EXPECT_EQ(m_App.m_Console.m_Text, c.log);
     EXPECT_EQ(Fields(*loadout), c.fields ? c.fields : start);

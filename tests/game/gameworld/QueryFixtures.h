@@ -16,6 +16,7 @@ struct SQueryWorld : STileDatabase {
   CWorldGrid::SGridCell& Cell(i32 x, i32 z) { return *world.m_Grid.GetCell(Key(x, z)); }
 
   CGameWorld world;
+  CGridQueries& queries = world.m_GridQueries;
 };
 
 /// A unit vector along `v`, in double precision.

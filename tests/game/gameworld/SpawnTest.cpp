@@ -80,7 +80,7 @@ TEST(SpawnTransformTest, LocatorsFaceTheirLookAtCellFromTheCentreOfTheirCell) {
     CDBGameLocator locator;
     locator.m_uPositionKey = Cell(4, -2);
     locator.m_uLookAtKey = c.lookAt;
-    const Matrix43 m = CGameWorld::GetLocatorTransform(locator);
+    const Matrix43 m = CWorldSpawner::GetLocatorTransform(locator);
     ExpectNear(m[0], c.right);
     ExpectNear(m[1], Vec3{0, 1, 0});
     ExpectNear(m[2], c.forward);
@@ -118,13 +118,13 @@ TEST_F(SpawnTest, NoAutoWaitsForADirectSpawnAndMarkersNeverMakeAnObject) {
   EXPECT_EQ(crate->m_SpawnedObject.Get(), nullptr);
   EXPECT_TRUE(world->m_aCalls.empty());
 
-  world->SpawnAtLocator(crate.Get(), false);
+  world->m_Spawner.SpawnAtLocator(crate.Get(), false);
   ASSERT_NE(crate->m_SpawnedObject.Get(), nullptr);
   ASSERT_EQ(world->m_aCalls.size(), 1u);
   EXPECT_EQ(world->m_aCalls[0].m_Name, "crate");
   EXPECT_EQ(world->m_aCalls[0].m_uFlags, 1u);
   // Spawned once while its object lives.
-  world->SpawnAtLocator(crate.Get(), false);
+  world->m_Spawner.SpawnAtLocator(crate.Get(), false);
   EXPECT_EQ(world->m_aCalls.size(), 1u);
 
   for (const char* type : {"checkpoint", "NullPoint"}) {
@@ -132,7 +132,7 @@ TEST_F(SpawnTest, NoAutoWaitsForADirectSpawnAndMarkersNeverMakeAnObject) {
     app.Def((std::string("game.spawns.") + type).c_str(), type);
     TSmartPtr<CDBGameLocator> marker = Locator(type, (std::string("/game.spawns.") + type).c_str());
     Add(marker.Get());
-    world->SpawnAtLocator(marker.Get(), false);
+    world->m_Spawner.SpawnAtLocator(marker.Get(), false);
     EXPECT_EQ(marker->m_SpawnedObject.Get(), nullptr);
   }
   EXPECT_EQ(world->m_aCalls.size(), 1u);
@@ -156,7 +156,7 @@ TEST_F(SpawnTest, ARandomLocatorSpawnsTheSiblingItsDrawnChildNames) {
   source->Seed(7);
 
   // The empty one can still be spawned, then five more.
-  world->SpawnAtLocator(empty.Get(), false);
+  world->m_Spawner.SpawnAtLocator(empty.Get(), false);
   std::vector<TSmartPtr<CDBGameLocator>> more;
   for (int i = 0; i < 5; ++i) {
     more.push_back(Locator("more", "/game.spawns.random", i, 0));
@@ -173,9 +173,9 @@ TEST_F(SpawnTest, ADefinitionTheFactoryCannotMakeClearsTheLocatorsReference) {
   TSmartPtr<CDBGameLocator> crate = Locator("crate", "/game.spawns.crate");
   Add(crate.Get());
   ASSERT_NE(crate->m_SpawnedObject.Get(), nullptr);
-  world->SpawnLocatorObject(crate.Get(), app.Def("game.spawns.odd", "no_such_kind"));
+  world->m_Spawner.SpawnLocatorObject(crate.Get(), app.Def("game.spawns.odd", "no_such_kind"));
   EXPECT_EQ(crate->m_SpawnedObject.Get(), nullptr);
-  world->SpawnLocatorObject(crate.Get(), CDBNodePtr());
+  world->m_Spawner.SpawnLocatorObject(crate.Get(), CDBNodePtr());
   EXPECT_EQ(crate->m_SpawnedObject.Get(), nullptr);
 }
 
@@ -191,7 +191,7 @@ TEST_F(SpawnTest, TheLoadoutsOutfitNamesThePlayerUnlessTheLevelForcesAnEmptyOne)
   own->m_sOutfit = "heavy";
 
   // The profile's loadout.
-  world->SpawnLocalPlayer(nullptr);
+  world->m_Spawner.SpawnLocalPlayer(nullptr);
   ASSERT_NE(Player(), nullptr);
   EXPECT_EQ(world->m_aCalls.back().m_Def, app.Path("game.player.armored"));
 
@@ -199,7 +199,7 @@ TEST_F(SpawnTest, TheLoadoutsOutfitNamesThePlayerUnlessTheLevelForcesAnEmptyOne)
   TSmartPtr<CLevelTestWorld> level(new CLevelTestWorld(app.Services()));
   level->m_WorldNode = app.Path("level");
   level->m_WorldNode.GetOrAddChild("script").FindOrCreateChild("game_loadout", "forced_loadout");
-  level->SpawnLocalPlayer(nullptr);
+  level->m_Spawner.SpawnLocalPlayer(nullptr);
   ASSERT_NE(level->m_LocalPlayer.Get(), nullptr);
   ASSERT_EQ(level->m_aCalls.size(), 1u);
   EXPECT_EQ(level->m_aCalls[0].m_Def, app.Path("game.player.no_armor"));
@@ -208,14 +208,14 @@ TEST_F(SpawnTest, TheLoadoutsOutfitNamesThePlayerUnlessTheLevelForcesAnEmptyOne)
 TEST_F(SpawnTest, ThePlayersDefinitionFillsTheComboSlots) {
   app.Path("game.combo.specials").FindOrCreateChild("combo_special_def", "haste")->SetString("name", "haste");
   app.Path("game.player.no_armor.combo_specials")->SetString("slot1", "/game.combo.specials.haste");
-  world->SpawnLocalPlayer(nullptr);
+  world->m_Spawner.SpawnLocalPlayer(nullptr);
   ASSERT_NE(Player(), nullptr);
   EXPECT_EQ(world->m_spComboState->CountAssignedSlots(), 1);
   EXPECT_EQ(world->m_spComboState->GetSlot(1)->GetName(), "haste");
 }
 
 TEST_F(SpawnTest, WithoutALocatorThePlayerStartsAtStartposElseAtTheOrigin) {
-  world->SpawnLocalPlayer(nullptr);
+  world->m_Spawner.SpawnLocalPlayer(nullptr);
   ASSERT_EQ(world->m_aCalls.size(), 1u);
   EXPECT_EQ(world->m_aCalls[0].m_Name, "local_actor");
   EXPECT_TRUE(world->m_aCalls[0].m_Instance.IsNull());
@@ -223,7 +223,7 @@ TEST_F(SpawnTest, WithoutALocatorThePlayerStartsAtStartposElseAtTheOrigin) {
   EXPECT_EQ(world->m_aCalls[0].m_Transform[2], (Vec3{0, 0, 1}));
   EXPECT_EQ(world->m_aCalls[0].m_Transform[3], (Vec3{0, 0, 0}));
   // While the player lives nothing more happens.
-  world->SpawnLocalPlayer(nullptr);
+  world->m_Spawner.SpawnLocalPlayer(nullptr);
   EXPECT_EQ(world->m_aCalls.size(), 1u);
 
   TSmartPtr<CLevelTestWorld> level(new CLevelTestWorld(app.Services()));
@@ -234,7 +234,7 @@ TEST_F(SpawnTest, WithoutALocatorThePlayerStartsAtStartposElseAtTheOrigin) {
   start->m_Spatial.SetLocalTransform(at);
   level->GetSceneRoot()->AddChild(start.Get());
   level->GetSceneRoot()->UpdateTransform(nullptr, CSGObject::kUpdateForce);
-  level->SpawnLocalPlayer(nullptr);
+  level->m_Spawner.SpawnLocalPlayer(nullptr);
   ASSERT_EQ(level->m_aCalls.size(), 1u);
   EXPECT_EQ(level->m_aCalls[0].m_Transform[3], (Vec3{3, 0, 4}));
 }

@@ -40,12 +40,12 @@ class WorldFocusLightingTest : public ::testing::Test {
     TSmartPtr<CSGCamera> camera(new CSGCamera());
     camera->LookAt(eye, eye + forward);
     camera->UpdateTransformRoot(nullptr, 0);
-    world->UpdateFocusPoint(camera.Get());
+    world->m_Renderer.UpdateFocusPoint(camera.Get());
     return world->m_vFocusPoint;
   }
   /// One keyframe of `duration` per fog start, every zone the same record.
   void Keyframes(std::initializer_list<float> fogStarts, float duration = 10.0f) {
-    world->m_aKeyframes.Clear();
+    world->m_WorldLighting.m_aKeyframes.Clear();
     for (const float fogStart : fogStarts) {
       STimeOfDayKeyframe keyframe;
       keyframe.m_fDuration = duration;
@@ -53,33 +53,33 @@ class WorldFocusLightingTest : public ::testing::Test {
         zone.m_fDuration = duration;
         zone.m_fFogStart = fogStart;
       }
-      world->m_aKeyframes.Append(keyframe);
+      world->m_WorldLighting.m_aKeyframes.Append(keyframe);
     }
   }
   /// One keyframe whose zones are all `record`, settled outdoors.
   void Lighting(const SLightingRecord& record) {
-    world->m_aKeyframes.Clear();
+    world->m_WorldLighting.m_aKeyframes.Clear();
     STimeOfDayKeyframe keyframe;
     for (SLightingRecord& zone : keyframe.m_aZones) zone = record;
-    world->m_aKeyframes.Append(keyframe);
-    world->m_iKeyframe = 0;
-    world->m_uPreviousZone = world->m_uCurrentZone = kZoneOutdoors;
-    world->m_fZoneBlend = 1.0f;
-    world->UpdateLighting();
+    world->m_WorldLighting.m_aKeyframes.Append(keyframe);
+    world->m_WorldLighting.m_iKeyframe = 0;
+    world->m_WorldLighting.m_uPreviousZone = world->m_WorldLighting.m_uCurrentZone = kZoneOutdoors;
+    world->m_WorldLighting.m_fZoneBlend = 1.0f;
+    world->m_WorldLighting.UpdateLighting();
   }
   void Settle(u32 zone) {
-    world->m_uPreviousZone = world->m_uCurrentZone = zone;
-    world->m_fZoneBlend = 1.0f;
+    world->m_WorldLighting.m_uPreviousZone = world->m_WorldLighting.m_uCurrentZone = zone;
+    world->m_WorldLighting.m_fZoneBlend = 1.0f;
   }
   /// Ticks the world `ticks` times, evaluating the lighting after each, and
   /// notes every (previous, current) zone pair that appears with its tick.
   std::vector<std::pair<int, std::pair<u32, u32>>> Walk(int ticks) {
     std::vector<std::pair<int, std::pair<u32, u32>>> changes;
-    std::pair<u32, u32> last{world->m_uPreviousZone, world->m_uCurrentZone};
+    std::pair<u32, u32> last{world->m_WorldLighting.m_uPreviousZone, world->m_WorldLighting.m_uCurrentZone};
     for (int tick = 1; tick <= ticks; ++tick) {
       world->Update(kTick);
-      world->UpdateLighting();
-      const std::pair<u32, u32> now{world->m_uPreviousZone, world->m_uCurrentZone};
+      world->m_WorldLighting.UpdateLighting();
+      const std::pair<u32, u32> now{world->m_WorldLighting.m_uPreviousZone, world->m_WorldLighting.m_uCurrentZone};
       if (now != last) changes.push_back({tick, now});
       last = now;
     }
@@ -120,8 +120,8 @@ TEST_F(WorldFocusLightingTest, TheFocusPointIsWhereTheViewMeetsTheGround) {
 
 TEST_F(WorldFocusLightingTest, FollowingTheCameraTheFocusLiesHalfTheRangeAhead) {
   Player(Vec3{3, 0, 4});
-  world->m_bFocusOnCamera = true;
-  world->m_Lighting.m_fFocusRange = 20.0f;
+  world->m_WorldLighting.m_bFocusOnCamera = true;
+  world->m_WorldLighting.m_Lighting.m_fFocusRange = 20.0f;
   const Vec3 forward{0, -0.7071f, 0.7071f};
   ExpectNear(Focus(Vec3{0, 10, -10}, forward), Vec3{0, 10, -10} + Normalise(forward) * 10.0f);
 }
@@ -129,7 +129,7 @@ TEST_F(WorldFocusLightingTest, FollowingTheCameraTheFocusLiesHalfTheRangeAhead) 
 TEST_F(WorldFocusLightingTest, WithoutAPlayerTheFallbackIsTheOrigin) {
   ExpectNear(Focus(Vec3{7, 10, -10}, Vec3{0, 0.7071f, 0.7071f}), Vec3{0, 0, 0});
   Player(Vec3{3, 0, 4});
-  world->UpdateFocusPoint(nullptr);
+  world->m_Renderer.UpdateFocusPoint(nullptr);
   ExpectNear(world->m_vFocusPoint, Vec3{3, 0, 4});
 }
 
@@ -138,7 +138,7 @@ TEST_F(WorldFocusLightingTest, WithoutAPlayerTheFallbackIsTheOrigin) {
 class WorldZoneTest : public WorldFocusLightingTest {
  protected:
   WorldZoneTest() {
-    world->SetTimeOfDay(CDBNodePtr(), true);
+    world->m_WorldLighting.SetTimeOfDay(CDBNodePtr(), true);
     world->m_Grid.GetCell(CWorldGrid::MakeKey(5, 5))->m_uFlags = CWorldGrid::kCellIndoors;
   }
   void Indoors() { world->m_vFocusPoint = Vec3{5.5f, 0, 5.5f}; }
@@ -189,10 +189,10 @@ TEST_F(WorldZoneTest, TheAlarmZonesLeadIntoThePassages) {
     SCOPED_TRACE(c.from);
     Settle(c.from);
     c.indoors ? Indoors() : Outdoors();
-    world->UpdateLighting();
-    EXPECT_EQ(world->m_uCurrentZone, c.to);
-    EXPECT_EQ(world->m_uPreviousZone, c.from);
-    EXPECT_EQ(world->m_fZoneBlend, 0.0f);
+    world->m_WorldLighting.UpdateLighting();
+    EXPECT_EQ(world->m_WorldLighting.m_uCurrentZone, c.to);
+    EXPECT_EQ(world->m_WorldLighting.m_uPreviousZone, c.from);
+    EXPECT_EQ(world->m_WorldLighting.m_fZoneBlend, 0.0f);
   }
 }
 
@@ -225,37 +225,37 @@ TEST_F(WorldZoneTest, TheKeyframesBlendByTheClock) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     Keyframes({0, 10}, c.duration);
-    world->m_iKeyframe = c.index;
-    world->m_bLoopTimeOfDay = c.loop;
-    world->m_fTimeOfDayClock = 5.0f;
+    world->m_WorldLighting.m_iKeyframe = c.index;
+    world->m_WorldLighting.m_bLoopTimeOfDay = c.loop;
+    world->m_WorldLighting.m_fTimeOfDayClock = 5.0f;
     Settle(kZoneOutdoors);
     Outdoors();
-    world->UpdateLighting();
-    EXPECT_FLOAT_EQ(world->m_Lighting.m_fFogStart, c.fogStart);
-    EXPECT_EQ(world->m_Lighting.m_fDuration, c.duration);
+    world->m_WorldLighting.UpdateLighting();
+    EXPECT_FLOAT_EQ(world->m_WorldLighting.m_Lighting.m_fFogStart, c.fogStart);
+    EXPECT_EQ(world->m_WorldLighting.m_Lighting.m_fDuration, c.duration);
   }
 }
 
 TEST_F(WorldZoneTest, WithoutAKeyframeAtTheIndexNothingIsEvaluated) {
   Keyframes({4});
-  world->m_iKeyframe = 1;
-  world->m_Lighting.m_fFogStart = 7.0f;
-  world->UpdateLighting();
-  EXPECT_EQ(world->m_Lighting.m_fFogStart, 7.0f);
+  world->m_WorldLighting.m_iKeyframe = 1;
+  world->m_WorldLighting.m_Lighting.m_fFogStart = 7.0f;
+  world->m_WorldLighting.UpdateLighting();
+  EXPECT_EQ(world->m_WorldLighting.m_Lighting.m_fFogStart, 7.0f);
 }
 
 TEST_F(WorldZoneTest, TheZonesBlendByTheZoneBlend) {
   Keyframes({0});
-  world->m_aKeyframes[0].m_aZones[kZoneIndoors].m_fFogStart = 10.0f;
-  world->m_aKeyframes[0].m_aZones[kZoneIndoors].m_Fog = Color4{1, 1, 1, 1};
-  world->m_uPreviousZone = kZoneOutdoors;
-  world->m_uCurrentZone = kZoneIndoors;
-  world->m_fZoneBlend = 0.5f;
+  world->m_WorldLighting.m_aKeyframes[0].m_aZones[kZoneIndoors].m_fFogStart = 10.0f;
+  world->m_WorldLighting.m_aKeyframes[0].m_aZones[kZoneIndoors].m_Fog = Color4{1, 1, 1, 1};
+  world->m_WorldLighting.m_uPreviousZone = kZoneOutdoors;
+  world->m_WorldLighting.m_uCurrentZone = kZoneIndoors;
+  world->m_WorldLighting.m_fZoneBlend = 0.5f;
   Indoors();
-  world->UpdateLighting();
-  EXPECT_EQ(world->m_uCurrentZone, u32(kZoneIndoors));
-  EXPECT_FLOAT_EQ(world->m_Lighting.m_fFogStart, 5.0f);
-  EXPECT_EQ(world->m_Lighting.m_Fog, (Color4{0.5f, 0.5f, 0.5f, 0.5f}));
+  world->m_WorldLighting.UpdateLighting();
+  EXPECT_EQ(world->m_WorldLighting.m_uCurrentZone, u32(kZoneIndoors));
+  EXPECT_FLOAT_EQ(world->m_WorldLighting.m_Lighting.m_fFogStart, 5.0f);
+  EXPECT_EQ(world->m_WorldLighting.m_Lighting.m_Fog, (Color4{0.5f, 0.5f, 0.5f, 0.5f}));
 }
 
 TEST_F(WorldZoneTest, AFlashReplacesTheWholeLighting) {
@@ -263,8 +263,8 @@ TEST_F(WorldZoneTest, AFlashReplacesTheWholeLighting) {
   flash.m_fDuration = 3.0f;
   flash.m_fFogStart = 42.0f;
   flash.m_Light = Color4{1, 0.9f, 0.9f, 1};
-  world->m_aLightning.Append(SLightingRecord{});
-  world->m_aLightning.Append(flash);
+  world->m_WorldLighting.m_aLightning.Append(SLightingRecord{});
+  world->m_WorldLighting.m_aLightning.Append(flash);
   const struct {
     const char* what;
     float intensity;
@@ -278,12 +278,12 @@ TEST_F(WorldZoneTest, AFlashReplacesTheWholeLighting) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     Keyframes({4});
-    world->m_fFlashIntensity = c.intensity;
-    world->m_uFlashRecord = c.record;
-    world->UpdateLighting();
-    EXPECT_EQ(world->m_Lighting.m_fFogStart, c.replaced ? 42.0f : 4.0f);
-    EXPECT_EQ(world->m_Lighting.m_fDuration, c.replaced ? 3.0f : 10.0f);
-    EXPECT_EQ(world->m_Lighting.m_Light == flash.m_Light, c.replaced);
+    world->m_WorldLighting.m_fFlashIntensity = c.intensity;
+    world->m_WorldLighting.m_uFlashRecord = c.record;
+    world->m_WorldLighting.UpdateLighting();
+    EXPECT_EQ(world->m_WorldLighting.m_Lighting.m_fFogStart, c.replaced ? 42.0f : 4.0f);
+    EXPECT_EQ(world->m_WorldLighting.m_Lighting.m_fDuration, c.replaced ? 3.0f : 10.0f);
+    EXPECT_EQ(world->m_WorldLighting.m_Lighting.m_Light == flash.m_Light, c.replaced);
   }
 }
 

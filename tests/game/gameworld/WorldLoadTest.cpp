@@ -210,7 +210,7 @@ TEST_F(WorldLoadTest, TheAmbientNoiseStartsAtTheEnvironmentsLevel) {
 
 TEST_F(WorldLoadTest, LoadingAgainRemovesTheLivingPlayerFirst) {
   ASSERT_TRUE(m_spWorld->Load(m_Node));
-  m_spWorld->SpawnLocalPlayer(nullptr);
+  m_spWorld->m_Spawner.SpawnLocalPlayer(nullptr);
   CGameCharacter* player = m_spWorld->m_LocalPlayer.Get();
   ASSERT_NE(player, nullptr);
   const u32 id = player->GetId();

@@ -64,7 +64,7 @@ struct SNames {
   std::string Camera(CSGCamera* camera) const {
     if (camera == m_pView) return "view";
     if (camera && camera == m_pWorld->m_spRenderEnv->m_spShadowCamera.Get()) return "shadowcam";
-    if (camera && camera == m_pWorld->m_spLightMapCamera.Get()) return "overhead";
+    if (camera && camera == m_pWorld->m_Renderer.m_spLightMapCamera.Get()) return "overhead";
     return "othercam";
   }
 };
@@ -317,14 +317,14 @@ TEST_F(WorldRenderTest, TheFirstFrameMakesBothTargetsAtTheTiersSizesAndLaterFram
     ExpectDesc(Device().m_aCreated[0], 3, 0, static_cast<u32>(tier.m_iShadow));
     ExpectDesc(Device().m_aCreated[1], 0, 94, static_cast<u32>(tier.m_iLightMap));
     // The light blobs' canvas: 1024 units square.
-    TSmartPtr<CDraw2D> drawer = world->m_spLightMapDrawer;
+    TSmartPtr<CDraw2D> drawer = world->m_Renderer.m_spLightMapDrawer;
     ASSERT_TRUE(drawer);
     EXPECT_EQ(drawer->m_rcScreen.w, 1024);
     EXPECT_EQ(drawer->m_rcScreen.h, 1024);
     world->Render(camera.Get(), 1);
     world->Render(camera.Get(), 1);
     EXPECT_EQ(Device().m_aCreated.size(), 2u);
-    EXPECT_EQ(world->m_spLightMapDrawer, drawer);
+    EXPECT_EQ(world->m_Renderer.m_spLightMapDrawer, drawer);
   }
 }
 
@@ -373,7 +373,7 @@ TEST_F(WorldRenderTest, PassesRunInOrderWithTheirTargetsMasksCamerasAndDrawers) 
                                              "bind main",
                                              "draw scaled"};
   EXPECT_EQ(Lines({"bind", "draw", "late", "begin", "end", "scene", "backdrop", "rendered"}), expected);
-  EXPECT_EQ(world->GetCullContext().m_uiLayerMask, CGameWorld::kLayersMain);
+  EXPECT_EQ(world->GetCullContext().m_uiLayerMask, CWorldRenderer::kLayersMain);
   EXPECT_EQ(CRenderDevice::Get()->GetShaderOverride(), nullptr);
   EXPECT_EQ(world->m_pRenderListener, nullptr);
 }
@@ -390,8 +390,8 @@ TEST_F(WorldRenderTest, TheLampAimsAtTheGroundAheadAndGivesTheLightDirectionAndC
   Player({3, 1, 4});
   world->m_spLightObject->SetColor(Color4{0.5f, 1.0f, 1.0f, 0.5f});
   world->m_spLightObject->SetIntensity(2.0f);
-  world->m_Lighting.m_Light = Color4{1.0f, 0.5f, 0.25f, 2.0f};
-  world->m_Lighting.m_Shadow = Color4{0.1f, 0.2f, 0.3f, 0.4f};
+  world->m_WorldLighting.m_Lighting.m_Light = Color4{1.0f, 0.5f, 0.25f, 2.0f};
+  world->m_WorldLighting.m_Lighting.m_Shadow = Color4{0.1f, 0.2f, 0.3f, 0.4f};
   world->Render(camera.Get(), 1);
 
   TSmartPtr<CSGCamera> lamp = world->m_spLightObject->GetCamera();
@@ -405,13 +405,13 @@ TEST_F(WorldRenderTest, TheLampAimsAtTheGroundAheadAndGivesTheLightDirectionAndC
     EXPECT_NEAR((&world->m_spRenderEnv->m_vLightDirection.x)[i], -(&forward.x)[i], 1e-5f);
   }
   EXPECT_EQ(world->m_spRenderEnv->m_LightColour, (Color4{1.0f, 1.0f, 0.5f, 2.0f}));
-  EXPECT_EQ(world->m_spRenderEnv->m_ShadowColour, world->m_Lighting.m_Shadow);
+  EXPECT_EQ(world->m_spRenderEnv->m_ShadowColour, world->m_WorldLighting.m_Lighting.m_Shadow);
 }
 
 TEST_F(WorldRenderTest, WithoutALampOrALivingPlayerTheLightingAloneLightsTheShadowPass) {
-  world->m_Lighting.m_Light = Color4{1.0f, 0.5f, 0.25f, 2.0f};
+  world->m_WorldLighting.m_Lighting.m_Light = Color4{1.0f, 0.5f, 0.25f, 2.0f};
   world->Render(camera.Get(), 1);
-  EXPECT_EQ(world->m_spRenderEnv->m_LightColour, world->m_Lighting.m_Light);
+  EXPECT_EQ(world->m_spRenderEnv->m_LightColour, world->m_WorldLighting.m_Lighting.m_Light);
   // No lighting gave a direction: the fallback between up and +z.
   EXPECT_NEAR(world->m_spRenderEnv->m_vLightDirection.y, 0.70693f, 1e-4f);
   EXPECT_NEAR(world->m_spRenderEnv->m_vLightDirection.z, 0.70693f, 1e-4f);
@@ -443,16 +443,16 @@ TEST_F(WorldRenderTest, EveryCandidateButTheCharactersReachesTheListenerThenTheE
 // --- The light map ------------------------------------------------------------------
 
 TEST(LightMapNumbersTest, SnappingMovesTheOriginTowardZeroToWholeTexels) {
-  EXPECT_FLOAT_EQ(CGameWorld::SnapToTexels({12.34f, 7.0f, -12.34f}, 0.01f, 256, 256).x, 12.109375f);
-  EXPECT_FLOAT_EQ(CGameWorld::SnapToTexels({12.34f, 7.0f, -12.34f}, 0.01f, 256, 256).z, -12.109375f);
-  EXPECT_FLOAT_EQ(CGameWorld::SnapToTexels({12.34f, 7.0f, -12.34f}, 0.01f, 256, 256).y, 7.0f);
+  EXPECT_FLOAT_EQ(CWorldRenderer::SnapToTexels({12.34f, 7.0f, -12.34f}, 0.01f, 256, 256).x, 12.109375f);
+  EXPECT_FLOAT_EQ(CWorldRenderer::SnapToTexels({12.34f, 7.0f, -12.34f}, 0.01f, 256, 256).z, -12.109375f);
+  EXPECT_FLOAT_EQ(CWorldRenderer::SnapToTexels({12.34f, 7.0f, -12.34f}, 0.01f, 256, 256).y, 7.0f);
 }
 
 TEST(LightMapNumbersTest, ABlobLandsOnTheCanvasAroundTheOrigin) {
   const float k = 0.02f, cw = 1024.0f, ch = 512.0f;
   const Vec3 origin{10.0f, 0.0f, -4.0f};
   Vec2 scale, offset;
-  CGameWorld::GetLightBlobTransform(k, origin, cw, ch, scale, offset);
+  CWorldRenderer::GetLightBlobTransform(k, origin, cw, ch, scale, offset);
   for (const Vec2& world : {Vec2{10.0f, -4.0f}, Vec2{13.5f, 2.25f}, Vec2{-7.0f, -30.0f}}) {
     EXPECT_NEAR(world.x * scale.x + offset.x, cw / 2 + k * cw * (world.x - origin.x), 1e-3f);
     EXPECT_NEAR(world.y * scale.y + offset.y, ch / 2 - k * ch * (world.y - origin.z), 1e-3f);
@@ -475,7 +475,7 @@ TEST_F(WorldRenderTest, TheLightMapFollowsTheFocusPointWithItsScaleCameraAndText
     SCOPED_TRACE(c.m_bBottomLeft);
     Device().m_bBottomLeft = c.m_bBottomLeft;
     Device().m_aLightMapClears.clear();
-    world->m_fFlashIntensity = c.m_fFlash;
+    world->m_WorldLighting.m_fFlashIntensity = c.m_fFlash;
     const Vec3 eye{20.3f, 10.0f, -7.7f};
     const Vec3 focus{20.3f, 0.0f, 2.3f};
     TSmartPtr<CSGCamera> view = Camera(eye, focus);
@@ -493,7 +493,7 @@ TEST_F(WorldRenderTest, TheLightMapFollowsTheFocusPointWithItsScaleCameraAndText
       EXPECT_NEAR(uv.z, p.y, 1e-5f);
     }
 
-    CSGCamera& overhead = *world->m_spLightMapCamera;
+    CSGCamera& overhead = *world->m_Renderer.m_spLightMapCamera;
     EXPECT_TRUE(overhead.IsOrthographic());
     EXPECT_NEAR(overhead.m_fAspect, 1.0f / k, 1e-3f);
     EXPECT_NEAR(overhead.m_fFov, 1.0f / k, 1e-3f);

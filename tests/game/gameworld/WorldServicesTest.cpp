@@ -149,11 +149,12 @@ TEST(WorldServicesTest, TheIndoorFactorFollowsTheZoneBlend) {
       {kZoneOutdoors, kZoneIndoors, 0.5f, 0.0f},
   };
   for (const SCase& c : cases) {
-    world.m_uPreviousZone = c.previous;
-    world.m_uCurrentZone = c.current;
-    world.m_fZoneBlend = c.blend;
-    EXPECT_FLOAT_EQ(world.GetIndoorFactor(), c.factor) << c.previous << " " << c.current << " " << c.blend;
-    EXPECT_EQ(world.IsIndoorsZone(), c.current == kZoneIndoors);
+    world.m_WorldLighting.m_uPreviousZone = c.previous;
+    world.m_WorldLighting.m_uCurrentZone = c.current;
+    world.m_WorldLighting.m_fZoneBlend = c.blend;
+    EXPECT_FLOAT_EQ(world.m_WorldLighting.GetIndoorFactor(), c.factor)
+        << c.previous << " " << c.current << " " << c.blend;
+    EXPECT_EQ(world.m_WorldLighting.IsIndoorsZone(), c.current == kZoneIndoors);
   }
 }
 

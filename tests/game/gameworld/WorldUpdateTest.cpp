@@ -107,11 +107,11 @@ class WorldUpdateTest : public ::testing::Test {
   WorldUpdateTest() { services.m_pLevelGenerator = generator.Get(); }
 
   void Keyframes(CGameWorld& target, const std::vector<float>& durations) {
-    target.m_aKeyframes.Clear();
+    target.m_WorldLighting.m_aKeyframes.Clear();
     for (const float duration : durations) {
       STimeOfDayKeyframe keyframe;
       keyframe.m_fDuration = duration;
-      target.m_aKeyframes.Append(keyframe);
+      target.m_WorldLighting.m_aKeyframes.Append(keyframe);
     }
   }
   /// A slab of the world standing at (x, z), registered with the generator.
@@ -150,16 +150,16 @@ TEST_F(WorldUpdateTest, WhileSuspendedNothingMoves) {
     ASSERT_TRUE(object->Setup(CDBNodePtr(), 1, still.Get()));
     still->AttachObject(object.Get());
     Keyframes(*still, {10.0f});
-    still->m_fLightningCountdown = 5.0f;
+    still->m_WorldLighting.m_fLightningCountdown = 5.0f;
     still->m_fBaseAmbientNoise = 1.0f;
     still->m_bUpdateSuspended = byFlag;
     still->m_iUpdateSuspendCount = byFlag ? 0 : 1;
 
     still->Update(0.5f);
     EXPECT_EQ(updates, 0u);
-    EXPECT_EQ(still->m_fTimeOfDayClock, 0.0f);
-    EXPECT_EQ(still->m_fZoneBlend, 0.0f);
-    EXPECT_EQ(still->m_fLightningCountdown, 5.0f);
+    EXPECT_EQ(still->m_WorldLighting.m_fTimeOfDayClock, 0.0f);
+    EXPECT_EQ(still->m_WorldLighting.m_fZoneBlend, 0.0f);
+    EXPECT_EQ(still->m_WorldLighting.m_fLightningCountdown, 5.0f);
     EXPECT_EQ(still->m_fAmbientNoise, 0.0f);
     EXPECT_EQ(still->m_spLights->GetClock(), 0.0f);
     EXPECT_EQ(still->m_spEffects->GetTime(), 0.0f);
@@ -169,7 +169,7 @@ TEST_F(WorldUpdateTest, WhileSuspendedNothingMoves) {
     still->m_iUpdateSuspendCount = 0;
     still->Update(0.5f);
     EXPECT_EQ(updates, 1u);
-    EXPECT_EQ(still->m_fTimeOfDayClock, 0.5f);
+    EXPECT_EQ(still->m_WorldLighting.m_fTimeOfDayClock, 0.5f);
   }
 }
 
@@ -199,9 +199,9 @@ TEST_F(WorldUpdateTest, TheStepsRunInTheirOrder) {
        }},
       {"lights", [&] { return world->m_spLights->GetClock() > 0; }},
       {"effects", [&] { return world->m_spEffects->GetTime() > 0; }},
-      {"lightning", [&] { return world->m_fLightningCountdown < 100; }},
-      {"thunder", [&] { return world->m_aThunderDelays[0] < 100; }},
-      {"timeofday", [&] { return world->m_fTimeOfDayClock > 0; }},
+      {"lightning", [&] { return world->m_WorldLighting.m_fLightningCountdown < 100; }},
+      {"thunder", [&] { return world->m_WorldLighting.m_aThunderDelays[0] < 100; }},
+      {"timeofday", [&] { return world->m_WorldLighting.m_fTimeOfDayClock > 0; }},
       {"ambient", [&] { return world->m_fAmbientNoise > 0; }},
       {"phase", [&] { return world->m_spRenderEnv->m_fAnimationPhase > 0; }},
       {"slab", [&] { return world->m_CurrentSlab.Get() != nullptr; }},
@@ -228,8 +228,8 @@ TEST_F(WorldUpdateTest, TheStepsRunInTheirOrder) {
   ASSERT_TRUE(object->Setup(CDBNodePtr(), 7, world.Get()));
   world->AttachObject(object.Get());
   world->m_spLightObject = new CRecordingLight(note);
-  world->m_fLightningCountdown = 100;
-  world->m_aThunderDelays.Append(100.0f);
+  world->m_WorldLighting.m_fLightningCountdown = 100;
+  world->m_WorldLighting.m_aThunderDelays.Append(100.0f);
   Keyframes(*world, {10.0f});
   ASSERT_TRUE(world->m_Projectiles.Add(new CRecordingProjectile(note)));
   world->m_fBaseAmbientNoise = 1.0f;
@@ -253,31 +253,31 @@ TEST_F(WorldUpdateTest, TheStepsRunInTheirOrder) {
 }
 
 TEST_F(WorldUpdateTest, ImmediateThunderPlaysWithItsFlashAndRaisesTheNoiseOnce) {
-  world->m_fThunderDelay = 0.0f;
-  world->m_fThunderNoise = 2.0f;
-  world->m_fLightningMin = 3.0f;
-  world->m_fLightningMax = 4.0f;
-  world->m_aLightning.Append(SLightingRecord());
-  world->m_aLightning.Append(SLightingRecord());
-  world->m_fLightningCountdown = 0.25f;
+  world->m_WorldLighting.m_fThunderDelay = 0.0f;
+  world->m_WorldLighting.m_fThunderNoise = 2.0f;
+  world->m_WorldLighting.m_fLightningMin = 3.0f;
+  world->m_WorldLighting.m_fLightningMax = 4.0f;
+  world->m_WorldLighting.m_aLightning.Append(SLightingRecord());
+  world->m_WorldLighting.m_aLightning.Append(SLightingRecord());
+  world->m_WorldLighting.m_fLightningCountdown = 0.25f;
 
   world->Update(0.5f);
-  EXPECT_EQ(world->m_fFlashTime, 1.0f);
-  EXPECT_TRUE(world->m_aThunderDelays.IsEmpty());
+  EXPECT_EQ(world->m_WorldLighting.m_fFlashTime, 1.0f);
+  EXPECT_TRUE(world->m_WorldLighting.m_aThunderDelays.IsEmpty());
   EXPECT_FLOAT_EQ(world->m_fAmbientNoise, 2.0f * 0.99f);
   world->Update(0.5f);
-  EXPECT_EQ(world->m_fFlashTime, 0.5f);
+  EXPECT_EQ(world->m_WorldLighting.m_fFlashTime, 0.5f);
   EXPECT_FLOAT_EQ(world->m_fAmbientNoise, 2.0f * 0.99f * 0.99f);
 
   // The flash ends dark with a new record and a wait from the interval.
-  world->m_fFlashIntensity = 0.5f;
+  world->m_WorldLighting.m_fFlashIntensity = 0.5f;
   world->Update(0.5f);
-  EXPECT_EQ(world->m_fFlashTime, 0.0f);
-  EXPECT_EQ(world->m_fFlashIntensity, 0.0f);
-  EXPECT_LT(world->m_uFlashRecord, 2u);
-  EXPECT_GE(world->m_fLightningCountdown, 3.0f);
-  EXPECT_LT(world->m_fLightningCountdown, 4.0f);
-  EXPECT_TRUE(world->m_aThunderDelays.IsEmpty());
+  EXPECT_EQ(world->m_WorldLighting.m_fFlashTime, 0.0f);
+  EXPECT_EQ(world->m_WorldLighting.m_fFlashIntensity, 0.0f);
+  EXPECT_LT(world->m_WorldLighting.m_uFlashRecord, 2u);
+  EXPECT_GE(world->m_WorldLighting.m_fLightningCountdown, 3.0f);
+  EXPECT_LT(world->m_WorldLighting.m_fLightningCountdown, 4.0f);
+  EXPECT_TRUE(world->m_WorldLighting.m_aThunderDelays.IsEmpty());
 }
 
 TEST_F(WorldUpdateTest, TheTimeOfDayWalksItsKeyframes) {
@@ -302,16 +302,16 @@ TEST_F(WorldUpdateTest, TheTimeOfDayWalksItsKeyframes) {
     SCOPED_TRACE(c.what);
     TSmartPtr<CLevelTestWorld> target(new CLevelTestWorld(services));
     Keyframes(*target, c.durations);
-    target->m_bLoopTimeOfDay = c.loop;
-    target->m_iKeyframe = c.start;
+    target->m_WorldLighting.m_bLoopTimeOfDay = c.loop;
+    target->m_WorldLighting.m_iKeyframe = c.start;
     float total = 0;
     for (const float dt : c.steps) {
       target->Update(dt);
       total += dt;
     }
-    EXPECT_EQ(target->m_iKeyframe, c.index);
-    EXPECT_FLOAT_EQ(target->m_fTimeOfDayClock, c.clock);
-    EXPECT_FLOAT_EQ(target->m_fZoneBlend, std::min(1.0f, total));
+    EXPECT_EQ(target->m_WorldLighting.m_iKeyframe, c.index);
+    EXPECT_FLOAT_EQ(target->m_WorldLighting.m_fTimeOfDayClock, c.clock);
+    EXPECT_FLOAT_EQ(target->m_WorldLighting.m_fZoneBlend, std::min(1.0f, total));
   }
 }
 

@@ -345,9 +345,9 @@ TEST_F(DoorTest, TheGridLetsWalkersThroughTheDoorsTheyMayOpen) {
     door->StampFootprint();
     ASSERT_EQ(Blocking(), 256);
     const Vec3 from{1.5f, 0, 2.5f}, to{2.5f, 0, 2.5f};
-    EXPECT_EQ(m_World->TraceMove(keyHolder.Get(), from, to), c.walker);
-    EXPECT_EQ(m_World->TraceMove(nullptr, from, to), c.none);
-    EXPECT_EQ(m_World->TraceMove(guard.Get(), from, to), c.ai);
+    EXPECT_EQ(m_World->m_GridQueries.TraceMove(keyHolder.Get(), from, to), c.walker);
+    EXPECT_EQ(m_World->m_GridQueries.TraceMove(nullptr, from, to), c.none);
+    EXPECT_EQ(m_World->m_GridQueries.TraceMove(guard.Get(), from, to), c.ai);
     // A route search beside a door asks the grid for each walker, not the
     // world's step memo.
     const u32 fromKey = CWorldGrid::KeyFromPoint(from.x, from.z);

@@ -211,12 +211,12 @@ TEST_F(GameObjectTest, ARemovedObjectLeavesNoFacesForTheRaysThroughItsCells) {
   const Vec3 from{5.5f, 1, 20.5f};
   const Vec3 to{15.5f, 1, 20.5f};
   SGridHit hit;
-  ASSERT_TRUE(m_World->RayCastGrid(from, Vec3{1, 0, 0}, hit, kGridMaskCollision, 10));
+  ASSERT_TRUE(m_World->m_GridQueries.RayCastGrid(from, Vec3{1, 0, 0}, hit, kGridMaskCollision, 10));
   EXPECT_EQ(hit.m_Face.m_uFlags & 0xFu, SGridFace::kKindOccupant);
-  EXPECT_TRUE(m_World->LineOfSight(from, to, kGridMaskSight));
+  EXPECT_TRUE(m_World->m_GridQueries.LineOfSight(from, to, kGridMaskSight));
   object->RemoveFootprint();
-  EXPECT_FALSE(m_World->RayCastGrid(from, Vec3{1, 0, 0}, hit, kGridMaskCollision, 10));
-  EXPECT_FALSE(m_World->LineOfSight(from, to, kGridMaskSight));
+  EXPECT_FALSE(m_World->m_GridQueries.RayCastGrid(from, Vec3{1, 0, 0}, hit, kGridMaskCollision, 10));
+  EXPECT_FALSE(m_World->m_GridQueries.LineOfSight(from, to, kGridMaskSight));
 }
 
 TEST_F(GameObjectTest, TwoHitsBreakAndAThirdDoesNothing) {

@@ -3,6 +3,7 @@
 // lives brings the player, wired to the chase camera, the light object and
 // the shadow pass.
 
+#include "gameworld/WorldSpawner.h"
 #include "app/DBLookup.h"
 #include "characters/GameCharacter.h"
 #include "database/DBNode.h"
@@ -45,7 +46,7 @@ TSmartPtr<CDBGameLoadout> ChooseLoadout(const CDBNodePtr& worldNode) {
 
 }  // namespace
 
-Matrix43 CGameWorld::GetLocatorTransform(const CDBGameLocator& locator) {
+Matrix43 CWorldSpawner::GetLocatorTransform(const CDBGameLocator& locator) {
   const Vec3 position = CellCentre(locator.m_uPositionKey);
   Vec3 facing{1, 0, 0};
   if (locator.m_uLookAtKey != kNoCell && locator.m_uLookAtKey != locator.m_uPositionKey) {
@@ -60,7 +61,7 @@ Matrix43 CGameWorld::GetLocatorTransform(const CDBGameLocator& locator) {
   return transform;
 }
 
-void CGameWorld::SpawnAtLocator(CDBGameLocator* locator, bool honourNoAuto) {
+void CWorldSpawner::SpawnAtLocator(CDBGameLocator* locator, bool honourNoAuto) {
   if (!locator || locator->m_SpawnedObject.Get()) return;
   const CDBNodePtr definition = locator->GetDef();
   if (definition.IsNull() || locator->m_uPositionKey == kNoCell) return;
@@ -88,7 +89,7 @@ void CGameWorld::SpawnAtLocator(CDBGameLocator* locator, bool honourNoAuto) {
   }
 }
 
-void CGameWorld::SpawnLocatorObject(CDBGameLocator* locator, const CDBNodePtr& definition) {
+void CWorldSpawner::SpawnLocatorObject(CDBGameLocator* locator, const CDBNodePtr& definition) {
   if (!locator) return;
   CWorldLocator spawn;
   spawn.m_strName = locator->GetName();
@@ -98,12 +99,12 @@ void CGameWorld::SpawnLocatorObject(CDBGameLocator* locator, const CDBNodePtr& d
   CWorldObject* object = nullptr;
   if (definition.IsValid()) {
     CDBNodePtr def(definition);
-    object = CreateObject(def, &spawn, kNewId, 0);
+    object = m_World.CreateObject(def, &spawn, CWorld::kNewId, 0);
   }
   locator->m_SpawnedObject = object;
 }
 
-CDBNodePtr CGameWorld::GetPlayerDefinition(CDBManager* database, const CDBNodePtr& worldNode) {
+CDBNodePtr CWorldSpawner::GetPlayerDefinition(CDBManager* database, const CDBNodePtr& worldNode) {
   const TSmartPtr<CDBGameLoadout> loadout = ChooseLoadout(worldNode);
   CDBNodePtr definition;
   if (loadout && !loadout->IsEmpty()) {
@@ -113,38 +114,38 @@ CDBNodePtr CGameWorld::GetPlayerDefinition(CDBManager* database, const CDBNodePt
   return definition.IsNull() ? GetDBNodeIn(database, kFallbackPlayer) : definition;
 }
 
-void CGameWorld::SpawnLocalPlayer(CDBGameLocator* locator) {
-  if (m_LocalPlayer.Get()) return;
+void CWorldSpawner::SpawnLocalPlayer(CDBGameLocator* locator) {
+  if (m_World.m_LocalPlayer.Get()) return;
   CWorldLocator spawn;
   spawn.m_strName = kLocalActor;
   spawn.m_uiInstanceFlags = CWorldLocator::kInstanceRuntime;
   if (locator) {
     spawn.m_Transform = GetLocatorTransform(*locator);
     spawn.m_Def = CDBNodePtr(locator);
-  } else if (!SG::GetWorldMatrixByName(GetSceneRoot(), kStartObject, spawn.m_Transform)) {
+  } else if (!SG::GetWorldMatrixByName(m_World.GetSceneRoot(), kStartObject, spawn.m_Transform)) {
     spawn.m_Transform = kMatrix43Identity;
   }
 
-  const TSmartPtr<CDBGameLoadout> loadout = ChooseLoadout(GetWorldNode());
+  const TSmartPtr<CDBGameLoadout> loadout = ChooseLoadout(m_World.GetWorldNode());
   const bool equip = loadout && !loadout->IsEmpty();
-  CDBNodePtr definition = GetPlayerDefinition(GetDatabase(), GetWorldNode());
+  CDBNodePtr definition = GetPlayerDefinition(m_World.GetDatabase(), m_World.GetWorldNode());
 
   // An object of another kind stays in the world; it is just no player.
-  CGameCharacter* player = KindCast<CGameCharacter>(CreateObject(definition, &spawn, kNewId, 0));
-  m_LocalPlayer = player;
+  CGameCharacter* player = KindCast<CGameCharacter>(m_World.CreateObject(definition, &spawn, CWorld::kNewId, 0));
+  m_World.m_LocalPlayer = player;
   if (!player) return;
   if (locator) {
     locator->m_SpawnedObject = player;
     player->m_pCheckpoint = locator;
   }
-  if (m_spChaseCamera) m_spChaseCamera->SetTarget(player);
+  if (m_World.m_spChaseCamera) m_World.m_spChaseCamera->SetTarget(player);
   if (equip) player->m_Gear.ApplyLoadout(*loadout);
-  if (m_spComboState) m_spComboState->LoadSpecials(definition.ResolveChild("combo_specials"));
-  if (m_spLightObject) {
+  if (m_World.m_spComboState) m_World.m_spComboState->LoadSpecials(definition.ResolveChild("combo_specials"));
+  if (m_World.m_spLightObject) {
     for (const char* name : kLampObjects) {
-      if (m_spLightObject->SetTarget(player, name)) break;
+      if (m_World.m_spLightObject->SetTarget(player, name)) break;
     }
-    if (m_spRenderEnv) m_spRenderEnv->m_spShadowCamera = m_spLightObject->GetCamera();
+    if (m_World.m_spRenderEnv) m_World.m_spRenderEnv->m_spShadowCamera = m_World.m_spLightObject->GetCamera();
   }
 }
 
