@@ -106,7 +106,7 @@ bool CastProbe(const CGameCharacter& self, const Vec3& origin, const Vec3& direc
   if (!world) return false;
   const Vec3 start = origin + Vec3{0, kMinCoverHeight - kEpsilon, 0};
   SGridHit hit;
-  if (!world->RayCastGrid(start, ground * (1.0f / std::sqrt(lengthSq)), hit, mask, range)) return false;
+  if (!world->m_GridQueries.RayCastGrid(start, ground * (1.0f / std::sqrt(lengthSq)), hit, mask, range)) return false;
   return self.m_Motion.EvaluateCoverHit(origin, hit, result);
 }
 
@@ -652,7 +652,7 @@ bool CCharacterMotion::HasLineOfSight(const Vec3& point) const {
 bool CCharacterMotion::HasLineOfSightFrom(const Vec3& eyes, const Vec3& point, float distanceSq) const {
   if (distanceSq > kSightRangeSq) return false;
   CGameWorld* world = m_Owner.GetGameWorld();
-  return world && !world->LineOfSight(eyes, point, kGridMaskSight);
+  return world && !world->m_GridQueries.LineOfSight(eyes, point, kGridMaskSight);
 }
 
 float CCharacterMotion::GetVisibilityOf(const CGameCharacter* target) const {
@@ -670,7 +670,7 @@ float CCharacterMotion::GetVisibilityOf(const CGameCharacter* target) const {
   const Vec3 seen = target->GetPosition() + Vec3{0, 0.8f * target->m_Motion.GetCurrentHitHeight(), 0};
   if ((seen - eyes).LengthSquared() > kSightRangeSq) return 0.0f;
   CGameWorld* world = m_Owner.GetGameWorld();
-  if (!world || world->LineOfSight(eyes, seen, kGridMaskSight)) return 0.0f;
+  if (!world || world->m_GridQueries.LineOfSight(eyes, seen, kGridMaskSight)) return 0.0f;
   return v;
 }
 

@@ -538,7 +538,7 @@ Vec3 CCharacterVitals::PickFallDirection(const Vec3& position) {
   const u32 start = random ? random->Next() & 7u : 0u;
   for (u32 i = 0; i < 8; ++i) {
     const Vec3& direction = kFallDirections[(start + i) & 7u];
-    if (world && world->TraceMove(&m_Owner, position, position + direction)) return direction;
+    if (world && world->m_GridQueries.TraceMove(&m_Owner, position, position + direction)) return direction;
   }
   return kFallDirections[0];
 }
