@@ -34,6 +34,8 @@ PACKAGES=(g++ clang libclang-rt-14-dev clang-format cmake ninja-build python3 li
           strace
           # The synthesiser of the game's sounds (tools/psnd/make_sounds.sh).
           sox
+          # The bugprone and performance checks of tools/tidy/tidy.sh.
+          clang-tidy
           # The compiler cache: a rebuild (CI's too, on the same machine)
           # compiles only what changed since any earlier build; and LLVM's
           # linker, which links the sanitised programs faster than GNU ld.

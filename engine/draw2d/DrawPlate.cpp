@@ -160,7 +160,12 @@ bool CDrawPlate::ReadPlateFile(CFactoryContext* context, const String& path, con
   const auto refuse = [&](const char* format, auto... args) {
     if (platform) {
       String why, line;
-      why.Format(format, args...);
+      // A reason without arguments is a plain text, never a format.
+      if constexpr (sizeof...(args) == 0) {
+        why = format;
+      } else {
+        why.Format(format, args...);
+      }
       line.Format("plate: cannot read %s: %s", files->NameForMessage(platePath.GetCStr()).GetCStr(), why.GetCStr());
       platform->Log(line.GetCStr());
     }

@@ -25,6 +25,7 @@ void CUICameraSG::Apply() {
   m_vEye = m_Spatial.GetWorldPosition();
   m_vView = m_Spatial.m_World.m_Transform.rows[2];
   m_vShakeOffset = Vec3{};
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): CCamera::Apply would turn the copied placement to m_vView.
   CSGCamera::Apply();
 }
 

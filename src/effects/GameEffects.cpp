@@ -141,7 +141,7 @@ CDBNodePtr CGameEffects::CreateInstance(const SSlabPlacement& placement) {
   if (definition.IsValid()) effect->SetName(definition.GetName().GetCStr());
   effect->SetDefinition(definition);
   effect->SetPosition(placement.m_vOrigin);
-  const CDBNodePtr node(effect.Get());
+  CDBNodePtr node(effect.Get());
   AddInstance(node);
   return node;
 }

@@ -106,7 +106,7 @@ void CLaserSightRenderer::BuildBuffers() {
   for (u32 quad = 0; quad < m_uSegments; ++quad) {
     const u16 first = u16(4 * quad);
     const u16 pattern[6] = {first, u16(first + 1), u16(first + 2), u16(first + 2), u16(first + 1), u16(first + 3)};
-    std::memcpy(out + 6 * quad, pattern, sizeof(pattern));
+    std::memcpy(out + size_t{6} * quad, pattern, sizeof(pattern));
   }
   m_IndexStream.Unlock();
 }

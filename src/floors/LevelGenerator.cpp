@@ -31,8 +31,11 @@ u32 LinkBit(i32 direction) { return 1u << direction; }
 u32 ReciprocalBit(i32 direction) { return 1u << ((direction + 2) % kDirections); }
 
 Vec3 CellCentre(i32 x, i32 y) {
+  // The centre of a cell is a whole number of units from the origin.
   const i32 size = CLevelGenerator::kCellSize;
-  return Vec3{static_cast<float>(size * x + size / 2), 0.0f, static_cast<float>(size * y + size / 2)};
+  const i32 centreX = size * x + size / 2;
+  const i32 centreY = size * y + size / 2;
+  return Vec3{static_cast<float>(centreX), 0.0f, static_cast<float>(centreY)};
 }
 
 /// A coordinate's floor, held where an i32 keeps it (no number: far out).

@@ -100,7 +100,7 @@ Rect RightEdgeRect(CDraw2D& draw) {
 
 TArray<Rect> TwoColumns(CDraw2D& draw, const CDBNodePtr& node) {
   const u32 count = node.IsValid() ? node->GetChildCount() : 0;
-  const u32 left = static_cast<u32>(float(count) * 0.5f + 0.5f);
+  const u32 left = (count + 1) / 2;
   const Rect& v = draw.m_rcView;
   TArray<Rect> out = ColumnAbout(draw, left, v.x + v.width * 0.25f);
   const TArray<Rect> right = ColumnAbout(draw, count - left, v.x + v.width * 0.75f);

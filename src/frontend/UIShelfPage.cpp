@@ -218,7 +218,8 @@ void UIShelfPage::Draw(SUIDrawContext& context) {
   bool targetFound = false;
   float targetX = 0.0f;
   for (u32 i = 0; i < m_Entries.GetCount(); ++i) {
-    const float column = static_cast<float>(i / rows);
+    const u32 columnIndex = i / rows;
+    const float column = static_cast<float>(columnIndex);
     Rect rect{inner.x + column * (card.x + U(m_Layout.m_fColumnGap)), top + static_cast<float>(i % rows) * rowStep,
               card.x, card.y};
     if (static_cast<i32>(i) == m_iScrollTarget) {

@@ -80,7 +80,7 @@ UISocialList* UISocial::GetPage(u32 index) const { return static_cast<UISocialLi
 
 bool UISocial::IsAtRest() const { return std::fabs(m_fTo - m_fFrom) <= 0.0001f; }
 
-i32 UISocial::GetCurrentIndex() const { return static_cast<i32>(m_fPosition + 0.5f); }
+i32 UISocial::GetCurrentIndex() const { return static_cast<i32>(std::lround(m_fPosition)); }
 
 bool UISocial::MoveTo(i32 index) {
   if (!IsAtRest()) return false;

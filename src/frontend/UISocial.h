@@ -71,7 +71,7 @@ class UISocial : public UIGameSubClass {
   float GetPosition() const { return m_fPosition; }
   float GetMoveTimer() const { return m_fMoveTimer; }
   bool IsAtRest() const;
-  /// m_fPosition + 0.5, truncated.
+  /// The page nearest m_fPosition.
   i32 GetCurrentIndex() const;
   u32 GetPageCount() const { return m_Pages.GetCount(); }
   UISocialList* GetPage(u32 index) const;

@@ -242,6 +242,7 @@ bool UIStageEnd::OnTap(SUIInputContext& context) {
   const CTrackedTouch* touch = context.m_pTouch;
   const bool down = touch && touch->m_bDown;
   if (IsCounting()) {
+    // NOLINTNEXTLINE(bugprone-branch-clone): both skip, and the branch between keeps an unarmed release out.
     if (touch && touch->m_iState == CTrackedTouch::kTap) {
       m_iState = kSkip;
     } else if (!m_bTouchPending) {

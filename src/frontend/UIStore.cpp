@@ -472,7 +472,7 @@ CDBNodePtr UIStore::ShowPurchaseError(i32 error) {
 CDBNodePtr UIStore::ShowPurchaseComplete(u32 credits, const String& icon) {
   LocValues::SetInt("credits_iap", static_cast<i32>(credits));
   const CDBNodePtr popups = GetDBNode(CEngineGameApp::Get(), kPopupsPath);
-  const CDBNodePtr popup = popups ? popups.ResolveChild("purchase_complete") : CDBNodePtr();
+  CDBNodePtr popup = popups ? popups.ResolveChild("purchase_complete") : CDBNodePtr();
   if (popup) popup->SetString("icon", icon.GetCStr());
   return popup;
 }

@@ -347,7 +347,7 @@ class CApp : public CEngineGameApp, public IGameServices {
   void RegisterGameCommands();
 
   // --- Console (AppCommands.cpp) ---------------------------------------------------------------
-  void OnConsoleCommand(const CDBCommandCall& call, CContext* context);
+  void OnConsoleCommand(const CDBCommandCall& call, CContext* context) override;
   void PrintNodeList(const CDBCommandCall& call);
   void MoveCursor(const CDBCommandCall& call);
   void MoveToChild(const CDBCommandCall& call);

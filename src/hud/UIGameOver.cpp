@@ -199,7 +199,7 @@ void UIGameOver::LoadButtons(CDraw2D& draw) {
   const TArray<Rect> rects = UILayout::CornerButtonRow(draw, count, Vec2{0.0f, 0.0f});
   for (u32 i = 0; i < count; ++i) {
     const CDBNodePtr child = node.GetChild(i);
-    const String name = child.GetName();
+    const String& name = child.GetName();
     UIGameOverButton* button = nullptr;
     for (UIGameOverButton& entry : m_Panel.m_aButtons) {
       if (strcasecmp(entry.m_sName.GetCStr(), name.GetCStr()) == 0) button = &entry;

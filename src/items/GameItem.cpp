@@ -101,7 +101,8 @@ void CGameItem::ApplyInstance(const CWorldLocator* instance) {
     CGameWorld* world = GetGameWorld();
     if ((instance->m_uiInstanceFlags & kInstanceOnGround) && world) {
       const Vec3& at = transform[3];
-      transform[3].y = world->m_Grid.FindCell(CWorldGrid::KeyFromPoint(at.x, at.z)).m_iFloor / 256.0f;
+      transform[3].y =
+          static_cast<float>(world->m_Grid.FindCell(CWorldGrid::KeyFromPoint(at.x, at.z)).m_iFloor) / 256.0f;
     }
     spatial->SetLocalTransform(transform);
     spatial->m_World.m_Transform = transform;

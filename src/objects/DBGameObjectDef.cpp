@@ -116,7 +116,7 @@ bool CDBGameObjectDef::IsFootprintBlocked(CWorldGrid& grid, const Matrix43& tran
       const u32 key = CWorldGrid::StepKey(start, j * row.m_iX + i * column.m_iX, j * row.m_iZ + i * column.m_iZ);
       const CWorldGrid::SGridCell& cell = grid.FindCell(key);
       // Heights are stored in 1/256 units; 0.0001 units is below one step.
-      if (cell.m_iOccupantHeight / 256.0f > 0.0001f || cell.m_Occupant.Get()) return true;
+      if (static_cast<float>(cell.m_iOccupantHeight) / 256.0f > 0.0001f || cell.m_Occupant.Get()) return true;
     }
   }
   return false;

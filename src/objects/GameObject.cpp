@@ -168,7 +168,7 @@ void CGameObject::ApplyInstance(const CWorldLocator* instance) {
   position += Rotate(at, m_pDef->m_vOffset);
   CGameWorld* world = GetGameWorld();
   if (!m_bGround && (instance->m_uiInstanceFlags & kInstanceOnGround) && world) {
-    position.y = world->m_Grid.FindCell(m_uOriginCell).m_iFloor / 256.0f;
+    position.y = static_cast<float>(world->m_Grid.FindCell(m_uOriginCell).m_iFloor) / 256.0f;
   }
   transform.Translation() = position;
   if (!instance->GetName().IsEmpty()) SetNameFromCString(instance->GetName().GetCStr());
@@ -306,7 +306,7 @@ void CGameObject::SnapToGround() {
   if (!m_bSnapPending || !spatial || !world) return;
   m_bSnapPending = false;
   Matrix43 local = spatial->m_Local.m_Transform;
-  local.Translation().y = world->m_Grid.FindCell(m_uOriginCell).m_iFloor / 256.0f;
+  local.Translation().y = static_cast<float>(world->m_Grid.FindCell(m_uOriginCell).m_iFloor) / 256.0f;
   spatial->SetLocalTransform(local);
 }
 

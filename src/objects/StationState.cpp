@@ -24,6 +24,7 @@ void CStationState::ReadDef() {
 void CStationState::Bind(const CWorldLocator& instance) {
   const CInstanceParams params(instance);
   if (CSGObject* own = m_Owner.GetSceneNode()) own->UpdateTransformRoot(nullptr, 0);
+  // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): SetString("anim_obj") below rewrites the value.
   const String name = params.GetString("anim_obj", String::GetEmpty());
   CSGAnimation* node = m_Owner.m_Animation.Get();
   CGameWorld* world = m_Owner.GetGameWorld();

@@ -302,7 +302,7 @@ StringW CAppSave::ReadDeviceName(const CSaveDocument& document) {
   const i32 n = Base64::Decode(text, bytes, kMaxDeviceNameBytes);
   if (n < 2) return StringW();
   char16_t units[kMaxDeviceNameBytes / 2];
-  for (i32 i = 0; i < n / 2; ++i) units[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+  for (size_t i = 0; i < size_t(n) / 2; ++i) units[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
   return StringW(units, n / 2);
 }
 

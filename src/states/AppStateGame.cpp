@@ -169,8 +169,7 @@ bool CAppStateGame::HandleBack() { return m_spRoot ? m_spRoot->Back() : true; }
 
 void CAppStateGame::ShowPopup(const CDBNodePtr& popup, i32 argument) {
   if (!m_spRoot) return;
-  const CDBNodePtr copy = popup;
-  m_spRoot->ShowPopup(copy, argument);
+  m_spRoot->ShowPopup(popup, argument);
 }
 
 }  // namespace vost

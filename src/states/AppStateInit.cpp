@@ -23,7 +23,6 @@ namespace vost {
 namespace {
 
 constexpr const char* kFontsPath = "/game.fonts";
-constexpr const char* kMenuState = "MENU";
 /// The progress bar's bottom edge above the screen's bottom edge.
 constexpr float kBarLift = 80.0f;
 /// The caption's bottom edge above the bar.

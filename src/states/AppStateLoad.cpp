@@ -252,7 +252,7 @@ bool CAppStateLoad::CheckSlabs() {
     const CDBURL path(generator->GetPlacement(CLevelGenerator::PackedX(cell), CLevelGenerator::PackedY(cell)).m_sPath);
     const u32 depth = path.GetDepth();
     if (depth == 0) continue;
-    const String name = path.GetSegment(depth - 1);
+    const String& name = path.GetSegment(depth - 1);
     if (checked.Find(name) != TArray<String>::kNotFound) continue;
     checked.Append(name);
     String why;

@@ -20,7 +20,7 @@ CDBNodePtr PickNext(const CDBNodePtr& current, const char* listPath, const char*
   u32 next = 0;
   if (CDBNodePtr::IndexOfChild(list, last, index)) next = index + 1;
   if (next >= list.GetChildCount()) next = 0;
-  const CDBNodePtr picked = list.GetChild(next);
+  CDBNodePtr picked = list.GetChild(next);
   if (picked) CDBNode::SetStringByURL(current, CDBURL(parameter), CDBURL(picked).ToString());
   return picked;
 }
