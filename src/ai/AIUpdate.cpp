@@ -136,7 +136,8 @@ void CAIController::ApplyRequests() {
     character.m_Motion.StopMove();
     if (puppet && puppet->IsCrouched(true)) return;
     const CAIPerception* noticed = m_Senses.m_pNoticed.Get();
-    character.m_Motion.TakeCover(noticed ? noticed->m_vLastKnownPos - character.GetPosition() : -character.GetForward());
+    character.m_Motion.TakeCover(noticed ? noticed->m_vLastKnownPos - character.GetPosition()
+                                         : -character.GetForward());
     m_bTurning = puppet && !puppet->IsCrouched(true) ? 1 : 0;
     return;
   }

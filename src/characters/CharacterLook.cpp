@@ -103,7 +103,8 @@ void CullBody(CGameCharacter& c, CSGCamera* camera, CSGCullContext* context) {
 
 /// The remaining time of status effect `kind`, else of the respawn cloak.
 float StatusTimeOr6(const CGameCharacter& c, u32 kind) {
-  return c.HasStatusEffect(kind) ? c.m_Vitals.m_afStatusTimers[kind] : c.m_Vitals.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak];
+  return c.HasStatusEffect(kind) ? c.m_Vitals.m_afStatusTimers[kind]
+                                 : c.m_Vitals.m_afStatusTimers[CGameCharacter::kStatusRespawnCloak];
 }
 
 /// The colour the HUD marks the character in, once its floating-message
@@ -331,7 +332,8 @@ void CCharacterLook::UpdateFeedback(float dt, const SCharacterTick& tick) {
     // do nothing: their lines are left unread.
     if (m_bIdleSoundSet) m_IdleSound.PlayAt(&position, -1.0f, 0.0f, 1.0f);
     u32 slot = kMotionIdle;
-    if (c.m_Motion.m_fSubmergeTimer < c.m_Motion.m_fSubmergeDur) slot = c.m_Motion.m_fMoveAmount <= 0.0f ? kMotionSubIdle : kMotionSubMove;
+    if (c.m_Motion.m_fSubmergeTimer < c.m_Motion.m_fSubmergeDur)
+      slot = c.m_Motion.m_fMoveAmount <= 0.0f ? kMotionSubIdle : kMotionSubMove;
     if (m_uMotionFxBound >> slot & 1u) {
       m_aMotionFx[slot].KeepPlaying(&c, position);
       m_uMotionFxTicked |= 1u << slot;

@@ -367,7 +367,6 @@ i32 CCharacterVerbs::OrderAtTarget(CGameCharacter& character, i32 mode, const St
   return 1;
 }
 
-
 i32 CCharacterVerbs::Query(const CGameCharacter& character, const TArray<String>& parts) {
   if (parts.IsEmpty()) return 0;
   const String& word = Word(parts, 1);

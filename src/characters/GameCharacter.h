@@ -38,9 +38,9 @@
 
 #include "characters/CharacterGear.h"
 #include "characters/CharacterLook.h"
+#include "characters/CharacterMotion.h"
 #include "characters/CharacterVerbs.h"
 #include "characters/CharacterVitals.h"
-#include "characters/CharacterMotion.h"
 #include "characters/Noise.h"
 #include "characters/ShieldVisual.h"
 #include "characters/UIFloatingMessages.h"
