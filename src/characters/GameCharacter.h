@@ -5,36 +5,29 @@
 // alike. Whether touch input or an AI steers it depends only on its
 // definition and on whether its game world holds it as the local player.
 //
-// What the character itself is: its identity (definition, name, faction,
-// the local-player test), its animation puppet and two collision nodes, its
-// update order (Update runs activity, timers and scripts, then for an awake
-// character movement, body, feedback, AI, messages, held gear, loot and
-// spawner, in that order) and its link to the game world (the world, its
-// services and sight grid, cached beside the world they were found for).
-// Its set-up from the definition and the spawn instance are in
-// CharacterSetup.cpp, the object and its queries in GameCharacter.cpp, the
-// tick in CharacterUpdate.cpp. The rest is in components it owns by value
-// or hands its work to: m_Look (CCharacterLook: drawing, culling and
-// feedback), the script verbs and queries (CCharacterVerbs), its scripts'
-// runner, its creature spawner and its modifiers.
+// The character itself is its identity (definition, name, faction, the
+// local-player test), its animation puppet and two collision nodes, its
+// update order (activity, timers and scripts, then for an awake character
+// movement, body, feedback, AI, messages, held gear, loot and spawner) and
+// its link to the game world, cached beside the world it was found for:
+// set-up and spawn instance in CharacterSetup.cpp, the object and its
+// queries in GameCharacter.cpp, the tick in CharacterUpdate.cpp. The rest is
+// in components it owns by value, each with a link back: m_Vitals (health,
+// shield, afflictions, status effects, damage and death), m_Gear (carried
+// weapons, equipment and items, pickups, loot), m_Motion (movement, aim,
+// cover, sight, zones and contacts) and m_Look (drawing, culling and
+// feedback); its script verbs and queries are CCharacterVerbs.
 //
 // A world makes it empty by its kind name from the "worldobject" registry,
 // sets it up from its definition, hands it its spawn locator, updates it
 // every frame while it is active, and calls OnDestroy when it removes it.
-//
-// Ownership: the character owns its puppet, shield visual, AI controller,
-// floating messages and effect instances (counted), its look's shader
-// blocks and effect slots, and its two collision nodes, which only
-// OnDestroy (or a set-up that fails after making them) ends; the destructor
-// never does. Node references (samples, effects, hooks) are counted; the
-// touch candidates, zones, checkpoint and spawned creatures are weak.
-// Members that may hold objects of several classes (the effect instances,
-// the touched item and object) are held through their common base. Carried
-// objects are owned by the character, hidden and on the world's inactive
-// list; removing one from a list by index removes it from the world too.
+// It owns its puppet, shield visual, AI, floating messages and effect
+// instances (counted) and its two collision nodes, which only OnDestroy (or
+// a set-up that fails after making them) ends. Node references are counted;
+// the touch candidates, zones, checkpoint and spawned creatures are weak.
+// Carried objects are owned, hidden and on the world's inactive list.
 // Destruction releases the members in a fixed order (the AI first, the
-// carried gear last); the noise sources leave their list, and weak
-// references read null. Main thread only.
+// carried gear last). Main thread only.
 
 #include "characters/CharacterGear.h"
 #include "characters/CharacterLook.h"
@@ -69,18 +62,13 @@ namespace vost {
 
 class CAIController;
 class CLocString;
-class WMsg_Damage;
-class CASInstanceEnv;
 class CDBGameLocator;
-class CDBGameTrigger;
 struct CDBCommandCall;
 class CDBManager;
 class CFactoryContext;
 class CGamePuppet;
 class CGameWorld;
-class CGameCharacter;
 class IGameServices;
-struct SGridHit;
 class CPhysicsNode;
 class CPlateTile;
 struct SAttachmentGuard;
@@ -145,12 +133,9 @@ class CGameCharacter : public CWorldActor {
   /// "Insane".
   static constexpr u32 kAfflictionInsane = 2;
 
-  /// Every field at its construction value, the layer mask 0x1000007.
   CGameCharacter();
-  /// Releases the members: the AI first, the carried gear last.
   ~CGameCharacter() override;
 
-  /// Enters the class record in the database's "worldobject" registry.
   static void Register(CDBManager& database);
 
   // --- The object (GameCharacter.cpp) ---------------------------------------------
@@ -165,9 +150,7 @@ class CGameCharacter : public CWorldActor {
   /// The application's services as the game world holds them; null outside
   /// a game world and in a world made without them.
   IGameServices* GetServices() const;
-  /// The database of those services; null without them.
   CDBManager* GetWorldDatabase() const;
-  /// The resource factory of those services; null without them.
   CFactoryContext* GetFactoryContext() const;
 
   // --- Drawing (CCharacterLook), touches and contacts (CCharacterMotion) -----------
@@ -182,7 +165,6 @@ class CGameCharacter : public CWorldActor {
   /// Whether this character's faction is hostile to `other`'s; false for
   /// null or outside a game world.
   bool IsHostileTo(const CGameCharacter* other) const;
-  /// Touches and contacts are the motion's (CharacterMotion.cpp).
   void OnTouch(CWorldObject* other) override { m_Motion.OnTouch(other); }
   void OnContact(const SWorldContact& contact) override { m_Motion.OnContact(contact); }
 
@@ -209,8 +191,6 @@ class CGameCharacter : public CWorldActor {
   /// Frees the grid cell it holds, ends the puppet and the collision nodes,
   /// empties the carried lists and leaves the world's counters.
   void OnDestroy() override;
-  /// Runs hook `hook` through the character's scripts; nothing when the
-  /// script set has none.
   void RunHook(EHook hook);
 
   // --- Script commands and queries (CCharacterVerbs) --------------------------------
@@ -222,7 +202,6 @@ class CGameCharacter : public CWorldActor {
   virtual i32 OnScriptCommand(const CDBCommandCall& call) { return CCharacterVerbs::Run(*this, call); }
   /// A flow-script query, its name in part 1; 0 for an unknown one.
   virtual i32 OnScriptQuery(const TArray<String>& parts) { return CCharacterVerbs::Query(*this, parts); }
-  /// A flow script's assignment to a value of the character: nothing.
   virtual void SetScriptValue(const TArray<String>& /*parts*/, const String& /*value*/) {}
 
   // --- Queries (GameCharacter.cpp) -----------------------------------------------
@@ -243,32 +222,26 @@ class CGameCharacter : public CWorldActor {
     const CSGSpatialBlock* spatial = GetSpatialBlock();
     return spatial ? spatial->m_World.m_Transform[2] : kNowhere;
   }
-  /// True without a puppet, else the puppet's dead flag.
   bool IsDead() const;
-  /// The aiming flag is set and the puppet is not reloading.
   bool IsAiming() const;
   /// Set for the local player once the floor's exit is reached; the chase
   /// camera stops following while it is set.
   void SetExitReached(bool reached) { m_bExitReached = reached ? 1 : 0; }
   bool IsExitReached() const { return m_bExitReached != 0; }
-  /// The vitals' answers that most of the game asks.
   bool HasStatusEffect(u32 kind) const { return m_Vitals.HasStatusEffect(kind); }
   bool IsAfflicted(u32 kind) const { return m_Vitals.IsAfflicted(kind); }
   float GetHealth() const { return m_Vitals.GetHealth(); }
 
   // --- Side, faction and relations (GameCharacter.cpp) -------------------------------
 
-  /// The side row of the world transform.
   const Vec3& GetRight() const {
     const CSGSpatialBlock* spatial = GetSpatialBlock();
     return spatial ? spatial->m_World.m_Transform[0] : kNowhere;
   }
-  /// The motion's, read on every AI question.
   const Vec3& GetVelocity() const { return m_Motion.m_vVelocity; }
   const Vec3& GetFacing() const { return m_Motion.m_vFacing; }
   bool IsMoving() const { return m_Motion.IsMoving(); }
   i32 GetFaction() const { return m_iFaction; }
-  /// Joins faction `faction`; the world's sight grid keeps it for the looks.
   void SetFaction(i32 faction) {
     m_iFaction = faction;
     NoteSightFacts();
@@ -281,9 +254,7 @@ class CGameCharacter : public CWorldActor {
   i32 GetApparentFaction(i32 viewerFaction) const;
   /// Relation code toward `other` (1 for none); `level` is the awareness.
   i32 GetRelationTo(const CGameCharacter* other, float* level) const;
-  /// Whether this character may hurt `other`.
   bool CanDamage(const CGameCharacter* other) const;
-  /// Any of the afflictions 1, 4, 5, 7, 8, 9 or 11 runs.
   bool IsIncapacitated() const { return (m_Vitals.m_uAfflictions & kIncapacitatingAfflictions) != 0; }
   SCharacterModifiers* GetModifiers() { return &m_Modifiers; }
   /// The four base values of the record from the definition: "max_health"
@@ -298,11 +269,8 @@ class CGameCharacter : public CWorldActor {
 
   /// "+" and the amount rounded up, with a burst of heart icons.
   void ShowHealNumber(float amount);
-  /// Hands the text on to the character's floating messages, when it has
-  /// them; nothing otherwise.
   void ShowFloatingMessage(const StringW& text, const Color4& colour, bool stack, CPlateTile* iconBefore,
                            CPlateTile* iconAfter, float scale, float lifetime);
-  /// ShowFloatingMessage of a localised text.
   void ShowFloatingText(CLocString text, const Color4& colour, bool stack, CPlateTile* iconBefore,
                         CPlateTile* iconAfter, float scale, float lifetime);
 
@@ -314,7 +282,6 @@ class CGameCharacter : public CWorldActor {
   void Update(float dt) override;
   /// 0 to 1: how present the character is (submerge, cloak, dead fade).
   float GetTimerFraction() const;
-  /// Decides whether the character sleeps this tick.
   void UpdateActivity(float dt, SCharacterTick& tick);
   /// Cloak, the vitals' timers and the puppet's speed factor.
   void UpdateTimers(float dt, SCharacterTick& tick);
@@ -329,17 +296,14 @@ class CGameCharacter : public CWorldActor {
   /// A puppet from the character definition the node's "def" names, in place
   /// of the current one; false, changing nothing, when there is none.
   bool ApplyOutfitModel(const CDBNodePtr& node);
-  /// The puppet's nest-spawn animations; nothing without a puppet.
   void PlaySpawnedFromNest();
   void PlaySpawnedSomething();
   void SetSlabPlaced(bool placed) { m_bSlabPlaced = placed ? 1 : 0; }
   bool IsSlabPlaced() const { return m_bSlabPlaced != 0; }
 
   // --- Fields, in their order ---------------------------------------------------------
-  // First what an awake character's tick reads every time (its steps, its
-  // AI's questions about it, its held gear), together after the world
-  // object's own fields: a guard's tick then touches a few lines of the
-  // character rather than one or two for each step.
+  // First what an awake character's tick reads every time, its components'
+  // hot fields at their heads: a guard's tick touches a few lines of it.
 
  private:
   /// GetGameWorld's answer, kept with the world it was made for.
@@ -390,7 +354,6 @@ class CGameCharacter : public CWorldActor {
 
   // What the tick reads only at times (a hit, a death, a step, a dive, a
   // pickup) and what it never reads.
-  /// Placed by the slab loader.
   u8 m_bSlabPlaced = 0;
   CDBNodePtr m_aHookScripts[kHookCount];
   i32 m_iBounty = -1;
@@ -413,11 +376,8 @@ class CGameCharacter : public CWorldActor {
   u8 m_bExitReached = 0;
 
  private:
-  /// GetGameWorld's type test, kept with the world it was made for.
   CGameWorld* CastGameWorld() const;
-  /// Finds the scene node's spatial block again and keeps it.
   const CSGSpatialBlock* FindSpatialBlock() const;
-  /// A position for a character without a scene node.
   static constexpr Vec3 kNowhere{};
 
   // The tick's parts (CharacterUpdate.cpp).
@@ -432,7 +392,6 @@ class CGameCharacter : public CWorldActor {
   void EndBodies();
   /// The effect slots, sounds and body material of the "fx" node.
   void BindEffects(const CDBNodePtr& root);
-  /// Steps of the instance that need the definition's database.
   void ApplyScripts(const CWorldLocator& locator);
 
   friend class CCharacterVitals;
