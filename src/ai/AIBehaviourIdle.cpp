@@ -55,6 +55,7 @@ void CAISniperGuard::StartPath(const CDBNodePtr& path, const CAIToken& token) {
 void CAISniperGuard::Update(float dt) {
   if (!IsRunning() || !m_pController) return;
   TakeGuardView();
+  // NOLINTNEXTLINE(bugprone-parent-virtual-call): CAIFollowPath::Update would stop the aim this guard holds.
   CAITask::Update(dt);
   const CAIToken self(this);
   CAIActionAim& aim = m_pController->m_Aim;

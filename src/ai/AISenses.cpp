@@ -561,11 +561,6 @@ namespace {
 /// The two afflictions that blind a character.
 constexpr u32 kAfflictionBlind = 5;
 constexpr u32 kAfflictionBlindToo = 9;
-/// Within 2 m the cone opens to this cosine whatever the view cosine.
-constexpr float kNearRangeSq = 4.0f;
-constexpr float kNearCos = -0.75f;
-/// Heights count for a hundredth in the cone: the view is a ground cone.
-constexpr float kVerticalWeight = 0.01f;
 /// Searched positions are looked at this far above the cell's floor.
 constexpr float kSearchLift = 0.1f;
 

@@ -15,6 +15,7 @@ CAIToken::CAIToken(const CAIToken& other) : m_pTask(other.m_pTask), m_pProxy(oth
 }
 
 CAIToken& CAIToken::operator=(const CAIToken& other) {
+  if (this == &other) return *this;
   if (other.m_pProxy) other.m_pProxy->AddHolder();
   CProxyObject* old = m_pProxy;
   m_pTask = other.m_pTask;

@@ -307,6 +307,7 @@ void CCharacterLook::UpdateFeedback(float dt, const SCharacterTick& tick) {
   UpdateThreatGlow(dt);
   if (m_pShaderEnv) {
     const Color4 tint{m_fHitFlashTime > kEpsilon ? 0.75f : 0.0f, m_cHitFlash.r, m_cHitFlash.g, m_cHitFlash.b};
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits written count, so a NaN is written once.
     if (m_pTintBlock != m_pShaderEnv.Get() || std::memcmp(&tint, &m_cTintWritten, sizeof(Color4)) != 0) {
       m_pShaderEnv->m_TintColour = tint;
       m_cTintWritten = tint;

@@ -24,7 +24,7 @@ namespace vost {
 
 class CDBGameTrigger;
 class CGameCharacter;
-class CSGSpatialBlock;
+struct CSGSpatialBlock;
 class CWorldObject;
 struct SCharacterTick;
 struct SGridHit;

@@ -159,6 +159,7 @@ void CGameCharacter::ShowHealNumber(float amount) {
   if (!m_pFloatingMessages) return;
   ShowFloatingMessage(PlusAmount(static_cast<i32>(std::ceil(amount))), kTextColour, true,
                       UIAtlas_GetTile(EUIImage::HEART_STATE_1), nullptr, 1.0f, 2.0f);
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings): the float sum takes 0.49999997 to 1, std::lround to 0.
   m_pFloatingMessages->AddPopupRequests(kIconHeart, static_cast<i32>(amount + 0.5f));
 }
 

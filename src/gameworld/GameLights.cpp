@@ -108,7 +108,7 @@ CDBNodePtr CGameLights::CreateInstance(const SSlabPlacement& placement) {
   if (definition.IsValid()) light->SetName(definition.GetName().GetCStr());
   light->SetDef(definition);
   light->SetPosition(placement.m_vOrigin);
-  const CDBNodePtr node(light.Get());
+  CDBNodePtr node(light.Get());
   AddInstance(node);
   return node;
 }

@@ -46,7 +46,7 @@ CDBNodePtr CDBGamePath::CreateInstance(const SSlabPlacement& placement) {
   if (!node) return CDBNodePtr();
   node->SetPosition(placement.m_vOrigin);
   node->SetLookAt(CellCentre(placement.m_uFacingCell));
-  const CDBNodePtr added(node.Get());
+  CDBNodePtr added(node.Get());
   u32 index = 0;
   if (ReadDecimalIndex(placement.m_sPath, index)) {
     if (!InsertChildAt(index, added)) return CDBNodePtr();

@@ -15,7 +15,7 @@ CDBNodePtr CGamePaths::CreateInstance(const SSlabPlacement& placement) {
   TSmartPtr<CDBGamePath> path(new (std::nothrow) CDBGamePath());
   if (!path) return CDBNodePtr();
   if (definition.IsValid()) path->SetName(definition.GetName().GetCStr());
-  const CDBNodePtr node(path.Get());
+  CDBNodePtr node(path.Get());
   AddInstance(node);
   return node;
 }

@@ -55,7 +55,7 @@ CDBNodePtr CGameTriggers::CreateInstance(const SSlabPlacement& placement) {
   if (!trigger) return CDBNodePtr();
   if (definition.IsValid()) trigger->SetName(definition.GetName().GetCStr());
   trigger->SetPosition(placement.m_vOrigin);
-  const CDBNodePtr node(trigger.Get());
+  CDBNodePtr node(trigger.Get());
   AddInstance(node);
   return node;
 }

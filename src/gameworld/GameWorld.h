@@ -216,7 +216,9 @@ class CGameWorld : public CWorld, public IWorldRenderListener {
   /// previous level's locators spawned and the local player leave first.
   /// Missing "lights", "locators", "paths", "triggers", "effects", "script",
   /// "mission" and "objectives" are added empty. Run by Load; not the
-  /// engine's file read, which Load calls as CWorld::Read.
+  /// engine's file read, which Load calls as CWorld::Read and which stays
+  /// visible beside this one.
+  using CWorld::Read;
   void Read(const CDBNodePtr& node);
 
   // --- Level objects (WorldLoad.cpp) --------------------------------------------------

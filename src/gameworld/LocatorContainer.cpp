@@ -32,7 +32,7 @@ CDBNodePtr CDBGameLocatorContainer::CreateInstance(const SSlabPlacement& placeme
   locator->SetDef(definition);
   locator->SetPosition(CellCentre(placement.m_uOriginCell));
   locator->SetLookAt(CellCentre(placement.m_uFacingCell));
-  const CDBNodePtr node(locator.Get());
+  CDBNodePtr node(locator.Get());
   AddInstance(node);
   return node;
 }

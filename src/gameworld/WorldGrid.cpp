@@ -98,7 +98,7 @@ void CWorldGrid::IndexChunk(u32 chunkKey, SGridChunk* chunk) {
   const u32 width = maxX - minX + 1;
   const u32 height = maxZ - minZ + 1;
   if (width * height > kMaxIndexEntries) return;
-  m_ppChunkIndex = new (std::nothrow) SGridChunk*[width * height]();
+  m_ppChunkIndex = new (std::nothrow) SGridChunk*[size_t{width} * height]();
   if (!m_ppChunkIndex) return;
   m_uIndexX = minX;
   m_uIndexZ = minZ;
@@ -226,8 +226,8 @@ void CWorldGrid::ReadTiles(const CDBNodePtr& tiles, u32 originKey, u32 size, SSt
       if (!cell) return;
       // The record's own edges are local: they reach the cells that own them
       // in world terms through the axes.
-      SetEdge(key, xAxis, true, true, static_cast<u8>(words[2] >> 24), HighHalf(words[1]) / 256.0f);
-      SetEdge(key, zAxis, true, true, static_cast<u8>(words[2] >> 16), LowHalf(words[1]) / 256.0f);
+      SetEdge(key, xAxis, true, true, static_cast<u8>(words[2] >> 24), static_cast<float>(HighHalf(words[1])) / 256.0f);
+      SetEdge(key, zAxis, true, true, static_cast<u8>(words[2] >> 16), static_cast<float>(LowHalf(words[1])) / 256.0f);
       cell->m_iFloor = LowHalf(words[0]);
       cell->m_iOccupantHeight = HighHalf(words[0]);
       cell->m_uSurface = static_cast<u8>(words[2]);
