@@ -17,7 +17,7 @@
 #include "frontend/UIOptionItem.h"
 #include "frontend/UISetup.h"
 #include "input/GameInput.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/Inventory.h"
 #include "progress/Profile.h"

@@ -17,7 +17,7 @@
 #include "foundation/RefObject.h"
 #include "foundation/Types.h"
 #include "frontend/UIShelfPage.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 #include "items/DBGameEquipmentDef.h"
 
 namespace vost {

@@ -21,7 +21,7 @@
 #include "gameworld/GamePath.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameTrigger.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/DBGameItemDef.h"
 #include "items/DBGameLoadout.h"

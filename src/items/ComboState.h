@@ -13,7 +13,7 @@
 // when the timer runs out; the fifth, tenth and fifteenth kill are
 // announced with a sample and a banner.
 //
-// A slot (CComboSlot) holds a special (items/DBComboSpecialDef.h) loaded
+// A slot (CComboSlot) holds a special (items/DBComboPowerDef.h) loaded
 // from the outfit's "combo_specials" node; an unlocked, idle slot can be
 // fired (UseSpecial), which plays the special's effect, acts by its name and
 // starts its active time and then its cooldown.
@@ -28,7 +28,7 @@
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "foundation/WeakPtr.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 
 namespace vost {
 

@@ -27,7 +27,7 @@
 #include "hud/UICharacterOverlays.h"
 #include "hud/UIIngame.h"
 #include "items/ComboState.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 #include "platform/linux/FrameStepClock.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/InputScript.h"

@@ -8,7 +8,7 @@
 #include "draw2d/ScreenBlur.h"
 #include "frontend/UIArmorSelect.h"
 #include "frontend/UIStore.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 #include "hud/UIComboSelector.h"
 #include "hud/UIHudLayout.h"
 #include "items/ComboState.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 #include "services/RunObserver.h"
 
 #include <cmath>

@@ -21,7 +21,7 @@
 #include "hud/UITaskSchedule.h"
 #include "hud/UIWeaponPanel.h"
 #include "items/ComboState.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 #include "items/DBGameWeaponDef.h"
 #include "items/GameWeapon.h"
 #include "scenegraph/SGCamera.h"

@@ -12,7 +12,7 @@
 #include "hud/UIKillStreak.h"
 #include "hud/UIScorePanel.h"
 #include "items/ComboState.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 #include "notices/UIHudEvents.h"
 
 #include <string>

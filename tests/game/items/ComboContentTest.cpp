@@ -9,7 +9,7 @@
 #include "files/DBResource.h"
 #include "gameworld/GameWorld.h"
 #include "items/ComboState.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 
 #include <filesystem>
 #include <fstream>

@@ -18,7 +18,7 @@
 #include "gameapp/App.h"
 #include "gameworld/GameWorld.h"
 #include "items/ComboState.h"
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 #include "notices/UINotifications.h"
 #include "platform/Platform.h"
 #include "scenegraph/SGNode.h"

@@ -1,4 +1,4 @@
-#include "items/DBComboSpecialDef.h"
+#include "items/DBComboPowerDef.h"
 
 #include "app/DBLookup.h"
 #include "database/DBManager.h"

@@ -8,7 +8,7 @@
 namespace vost::test {
 namespace {
 
-class ComboSpecialsTest : public ComboTest {
+class ComboPowersTest : public ComboTest {
  protected:
   /// The specials named, loaded into slots 0... of an outfit with the
   /// reduction and increase, every slot unlocked and the meter held.
@@ -27,7 +27,7 @@ class ComboSpecialsTest : public ComboTest {
   CComboSlot& Slot(i32 index) { return *Combo().GetSlot(index); }
 };
 
-TEST_F(ComboSpecialsTest, TheListKeepsSpecialsInOrderAndTheFilterDropsThoseWithoutCooldown) {
+TEST_F(ComboPowersTest, TheListKeepsSpecialsInOrderAndTheFilterDropsThoseWithoutCooldown) {
   Special("full_heal", 0, 20);
   m_App.Path("game.combo.specials.not_a_special");
   Special("bullet_time", 5, 0);
@@ -41,7 +41,7 @@ TEST_F(ComboSpecialsTest, TheListKeepsSpecialsInOrderAndTheFilterDropsThoseWitho
   EXPECT_EQ(cooling, (std::vector<std::string>{"full_heal", "life_steal"}));
 }
 
-TEST_F(ComboSpecialsTest, SlotsLoadTheSpecialsTheOutfitNamesAndStayLocked) {
+TEST_F(ComboPowersTest, SlotsLoadTheSpecialsTheOutfitNamesAndStayLocked) {
   Special("damage_boost", 10, 30).SetString("desc", "hits harder");
   m_App.Path("game.combo.other");
   const CDBNodePtr outfit =
@@ -68,7 +68,7 @@ TEST_F(ComboSpecialsTest, SlotsLoadTheSpecialsTheOutfitNamesAndStayLocked) {
   EXPECT_EQ(Combo().GetLevel(), 2);
 }
 
-TEST_F(ComboSpecialsTest, ABoostLastsItsLengthenedTimeThenCoolsItsShortenedCooldown) {
+TEST_F(ComboPowersTest, ABoostLastsItsLengthenedTimeThenCoolsItsShortenedCooldown) {
   Special("damage_boost", 10, 30);
   Load({"damage_boost"}, 0.2f, 0.5f);
   ASSERT_TRUE(Fire(0));
@@ -92,7 +92,7 @@ TEST_F(ComboSpecialsTest, ABoostLastsItsLengthenedTimeThenCoolsItsShortenedCoold
   EXPECT_TRUE(Combo().UseSpecial());
 }
 
-TEST_F(ComboSpecialsTest, WithoutCooldownASlotFiresAgainAtOnceAndRestartsItsTime) {
+TEST_F(ComboPowersTest, WithoutCooldownASlotFiresAgainAtOnceAndRestartsItsTime) {
   Special("heat_nullifier", 10, 30);
   Special("bullet_time", 8, 0);
   Load({"heat_nullifier", "bullet_time"}, 1.0f, 0.0f);
@@ -107,7 +107,7 @@ TEST_F(ComboSpecialsTest, WithoutCooldownASlotFiresAgainAtOnceAndRestartsItsTime
   EXPECT_TRUE(m_spPlayer->HasStatusEffect(CGameCharacter::kStatusHeatNullifier));
 }
 
-TEST_F(ComboSpecialsTest, AFullHealNeedsMissingHealthAndWithoutDurationHealsAtOnce) {
+TEST_F(ComboPowersTest, AFullHealNeedsMissingHealthAndWithoutDurationHealsAtOnce) {
   Special("full_heal", 0, 30);
   Special("speed_boost", 0, 30);
   Load({"full_heal", "speed_boost"});
@@ -122,7 +122,7 @@ TEST_F(ComboSpecialsTest, AFullHealNeedsMissingHealthAndWithoutDurationHealsAtOn
   EXPECT_FALSE(m_spPlayer->HasStatusEffect(CGameCharacter::kStatusSpeedBoost));
 }
 
-TEST_F(ComboSpecialsTest, AFullHealWithADurationHealsOverIt) {
+TEST_F(ComboPowersTest, AFullHealWithADurationHealsOverIt) {
   Special("full_heal", 4, 30);
   Load({"full_heal"});
   m_spPlayer->m_Vitals.m_fHealth = 100.0f;
@@ -131,7 +131,7 @@ TEST_F(ComboSpecialsTest, AFullHealWithADurationHealsOverIt) {
   EXPECT_FLOAT_EQ(m_spPlayer->m_Vitals.m_fHealRate, 25.0f);
 }
 
-TEST_F(ComboSpecialsTest, SelectionNeedsAnAssignedUnlockedSlot) {
+TEST_F(ComboPowersTest, SelectionNeedsAnAssignedUnlockedSlot) {
   Special("life_steal", 5, 10);
   Special("bullet_time", 5, 10);
   Load({"life_steal", "", "bullet_time"});
@@ -148,7 +148,7 @@ TEST_F(ComboSpecialsTest, SelectionNeedsAnAssignedUnlockedSlot) {
   EXPECT_EQ(Combo().GetSelectedSlot(), Combo().GetSlot(-1));
 }
 
-TEST_F(ComboSpecialsTest, TheRingOfFrostPlaysWhereThePlayerStandsTheOthersOnThePlayer) {
+TEST_F(ComboPowersTest, TheRingOfFrostPlaysWhereThePlayerStandsTheOthersOnThePlayer) {
   const CDBNodePtr frost = Effect("game.fx.frost_ring");
   const CDBNodePtr drain = Effect("game.fx.life_drain");
   const CDBNodePtr afflicting = frost.GetOrAddChild("chill");
@@ -175,7 +175,7 @@ TEST_F(ComboSpecialsTest, TheRingOfFrostPlaysWhereThePlayerStandsTheOthersOnTheP
   EXPECT_EQ(effects.GetCount(), count);
 }
 
-TEST_F(ComboSpecialsTest, NothingFiresWithoutAPlayer) {
+TEST_F(ComboPowersTest, NothingFiresWithoutAPlayer) {
   Special("life_steal", 5, 10);
   Load({"life_steal"});
   m_spWorld->m_LocalPlayer.Reset();

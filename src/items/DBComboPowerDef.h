@@ -1,7 +1,8 @@
 #pragma once
 
-// CDBComboSpecialDef ("combo_special_def", "dbCS"): a combo special, a timed
-// power the player fires from an unlocked slot of the combo meter
+// CDBComboSpecialDef ("combo_special_def", "dbCS"): a combo power (a
+// "special" in the data), a timed power the player fires from an unlocked
+// slot of the combo meter
 // (items/ComboState.h). It binds "cooldown" and "duration" (seconds),
 // "player_fx" (the URL of the effect played on the player), "name" (the
 // special's kind and display name) and "desc"; its child box "icon" is the
