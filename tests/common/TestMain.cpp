@@ -39,6 +39,18 @@ int SkippedExitCode(int argc, char** argv) {
 // pipe, moves it). The engine's thread-locals are in the program's static TLS,
 // which is still scanned.
 extern "C" const char* __asan_default_options() { return "handle_sigill=1:intercept_tls_get_addr=0"; }
+
+// What the leak check skips: blocks that only a system library's own code
+// allocated and keeps past the process's end. SDL starts D-Bus when it opens
+// its video or controller part and, rightly, never shuts the process-wide
+// connection down; Mesa's software driver now and then keeps a block under
+// load, never in the same test twice (the report's whole stack lies inside
+// swrast_dri.so). The game's program keeps the same list
+// (src/main/program/LeakSuppressions.cpp).
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer's own hook, by its name.
+extern "C" const char* __lsan_default_suppressions();
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the sanitizer's own hook, by its name.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\nleak:swrast_dri.so\n"; }
 #endif
 
 int main(int argc, char** argv) {
