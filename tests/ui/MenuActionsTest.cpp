@@ -3,6 +3,7 @@
 // the Linux platform.
 
 #include "../foundation/ExternalTool.h"
+#include "../platform_linux/RecordingOpener.h"
 #include "MenuTestSupport.h"
 #include "UITestSupport.h"
 #include "database/DBParser.h"
@@ -337,11 +338,12 @@ TEST_F(MenuActionsTest, OpenURLReachesTheLinuxPlatform) {
   settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
   settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
   CGamePlatform platform(settings, nullptr);
+  CRecordingOpener opener;
   testing::internal::CaptureStderr();
   plain->Execute(nullptr, nullptr);
   ingame->Execute(nullptr, nullptr);
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("open address (not opened on this platform): https://example.org/vost"), std::string::npos) << log;
+  EXPECT_EQ(opener.WaitForCalls(1), std::vector<std::string>{"1|https://example.org/vost"});
   EXPECT_NE(log.find("in-app browser (not shown on this platform): address https://example.org/help"),
             std::string::npos)
       << log;
