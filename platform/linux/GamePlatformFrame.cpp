@@ -3,6 +3,7 @@
 // shutdown.
 
 #include "app/EngineGameApp.h"
+#include "platform/linux/DesktopWebView.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/MotionSensors.h"
 #include "platform/linux/PlatformViews.h"
@@ -96,6 +97,7 @@ void CGamePlatform::DrawAndPresent() {
 
 void CGamePlatform::UpdateFrameServices() {
   UpdateServices();
+  Platform::UpdateWebViews();
   m_Context.m_TweetSharing.Update();
   CLinuxCloudStorage* cloud = GetLinuxCloudStorage();
   if (cloud && cloud->IsAsking()) cloud->AnswerPermission(GetSettings().m_bCloudAllowed);

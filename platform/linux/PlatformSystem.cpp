@@ -2,6 +2,7 @@
 
 #include "foundation/Object.h"
 #include "platform/Platform.h"
+#include "platform/linux/InAppBrowser.h"
 #include "platform/linux/LinuxPlatform.h"
 
 #include <SDL2/SDL.h>
@@ -120,7 +121,7 @@ bool OpenExternalURL(const char* url) {
   String line;
   if (const char* why = RefuseAddress(url)) {
     // A refused address is not echoed when it holds control characters.
-    const bool echo = url && std::strcmp(why, "it holds a control character") != 0;
+    const bool echo = url && *url && std::strcmp(why, "it holds a control character") != 0;
     line.Format("open address: not opened, %s%s%s", why, echo ? ": " : "", echo ? url : "");
   } else if (!IsOnPath("xdg-open")) {
     line.Format("open address: not opened, there is no xdg-open on PATH");
@@ -134,9 +135,13 @@ bool OpenExternalURL(const char* url) {
 }
 
 bool OpenInAppBrowser(const char* text, bool isAddress) {
-  String line;
-  line.Format("in-app browser (not shown on this platform): %s %s", isAddress ? "address" : "page", text ? text : "");
-  Log(line.GetCStr());
+  CInAppBrowser* browser = GetInAppBrowser();
+  // An open page is not replaced.
+  if (browser && browser->IsOpen()) return true;
+  bool ascii = text != nullptr;
+  for (const char* c = text; ascii && *c; ++c) ascii = static_cast<unsigned char>(*c) <= 0x7F;
+  browser = MakeInAppBrowser();
+  if (browser) browser->DisplayUrl(ascii ? text : nullptr, "en", isAddress, true);
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/Array.h"
 #include "platform/Platform.h"
+#include "platform/linux/InAppBrowser.h"
 #include "platform/linux/LinuxGLSurface.h"
 #include "platform/linux/PlatformCallbackHub.h"
 #include "platform/linux/PlatformDisplay.h"
@@ -402,6 +403,7 @@ void CreateBusyIndicator(bool, u32 style) {
 }
 
 void DestroyBusyIndicator() {
+  ReleaseInAppBrowser();
   g_Indicator = SBusyIndicator();
   delete g_pHub;
   g_pHub = nullptr;

@@ -116,7 +116,8 @@ bool GetRootViewSize(float& width, float& height);
 /// before, and the callback hub when there is none. The tablet flag does not
 /// change the indicator.
 void CreateBusyIndicator(bool tablet, u32 style);
-/// Stops and removes the indicator and deletes the hub.
+/// Stops and removes the indicator and deletes the hub and the in-app
+/// browser.
 void DestroyBusyIndicator();
 /// Once per frame: creates the indicator when there is none (style 2), and
 /// places it again when the shell orientation has changed since.
@@ -140,4 +141,21 @@ i64 GetBusyIndicatorOrientation();
 CPlatformCallbackHub* GetCallbackHub();
 
 }  // namespace Platform
+
+/// A view of the list held by its owner (a browser's page, strip, button
+/// and indicator): the owner lays the view with its tag, and the view is
+/// removed when the holder goes.
+class CShellView {
+ public:
+  explicit CShellView(u32 tag) : m_uTag(tag) {}
+  ~CShellView() { Platform::RemoveViewWithTag(m_uTag, 0.0f); }
+  CShellView(const CShellView&) = delete;
+  CShellView& operator=(const CShellView&) = delete;
+
+  u32 GetTag() const { return m_uTag; }
+
+ private:
+  u32 m_uTag;
+};
+
 }  // namespace vost

@@ -8,7 +8,9 @@
 #include "UITestSupport.h"
 #include "database/DBParser.h"
 #include "database/DBURL.h"
+#include "platform/linux/DesktopWebView.h"
 #include "platform/linux/GamePlatform.h"
+#include "platform/linux/InAppBrowser.h"
 #include "platform/linux/LinuxSettings.h"
 #include "ui/KeyboardHandler.h"
 #include "ui/KeyboardRequest.h"
@@ -339,12 +341,14 @@ TEST_F(MenuActionsTest, OpenURLReachesTheLinuxPlatform) {
   settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
   CGamePlatform platform(settings, nullptr);
   CRecordingOpener opener;
-  testing::internal::CaptureStderr();
   plain->Execute(nullptr, nullptr);
-  ingame->Execute(nullptr, nullptr);
-  const std::string log = testing::internal::GetCapturedStderr();
   EXPECT_EQ(opener.WaitForCalls(1), std::vector<std::string>{"1|https://example.org/vost"});
-  EXPECT_NE(log.find("in-app browser (not shown on this platform): address https://example.org/help"),
-            std::string::npos)
-      << log;
+  ingame->Execute(nullptr, nullptr);
+  CInAppBrowser* browser = Platform::GetInAppBrowser();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->IsOpen());
+  // The next frame's: the desktop's web view hands the page on.
+  Platform::UpdateWebViews();
+  EXPECT_EQ(opener.WaitForCalls(2),
+            (std::vector<std::string>{"1|https://example.org/vost", "1|https://example.org/help"}));
 }
