@@ -21,7 +21,7 @@ using vost::test::CRecordingOpener;
 
 namespace {
 
-std::string Logged(bool& result, const char* address) {
+std::string OpenLogged(bool& result, const char* address) {
   testing::internal::CaptureStderr();
   result = Platform::OpenExternalURL(address);
   return testing::internal::GetCapturedStderr();
@@ -46,7 +46,7 @@ TEST(OpenExternalURL, OnlyWebAndMailAddressesAreHandedOn) {
   };
   for (const auto& c : refused) {
     bool result = true;
-    const std::string log = Logged(result, c.address);
+    const std::string log = OpenLogged(result, c.address);
     EXPECT_FALSE(result) << (c.address ? c.address : "null");
     EXPECT_NE(log.find(c.log), std::string::npos) << log;
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
@@ -59,7 +59,7 @@ TEST(OpenExternalURL, OnlyWebAndMailAddressesAreHandedOn) {
   size_t count = 0;
   for (const char* address : accepted) {
     bool result = false;
-    EXPECT_EQ(Logged(result, address), "");
+    EXPECT_EQ(OpenLogged(result, address), "");
     EXPECT_TRUE(result) << address;
     // Each call finishes before the next starts, so they keep their order.
     opener.WaitForCalls(++count);
@@ -77,7 +77,7 @@ TEST(OpenExternalURL, WithoutXdgOpenNothingStartsAndTheAnswerIsFalse) {
   std::ofstream((none.GetFolder() / "xdg-open").string()) << "#!/bin/sh\n";
   EXPECT_FALSE(Platform::IsOnPath("xdg-open"));
   bool result = true;
-  const std::string log = Logged(result, "https://example.org/");
+  const std::string log = OpenLogged(result, "https://example.org/");
   EXPECT_FALSE(result);
   EXPECT_EQ(log, "open address: not opened, there is no xdg-open on PATH\n");
   chmod((none.GetFolder() / "xdg-open").c_str(), 0755);
