@@ -10,28 +10,28 @@ namespace vost {
 
 namespace {
 
-struct SListed {
+struct SListedWebView {
   CDesktopWebView* m_pView;
   u64 m_uSerial;
 };
 
-std::vector<SListed> g_aViews;
-u64 g_uNextSerial = 0;
+std::vector<SListedWebView> g_aWebViews;
+u64 g_uNextWebViewSerial = 0;
 
 /// Whether the view made with `serial` at `view` is still there.
-bool IsAlive(const CDesktopWebView* view, u64 serial) {
-  return std::any_of(g_aViews.begin(), g_aViews.end(),
-                     [&](const SListed& listed) { return listed.m_pView == view && listed.m_uSerial == serial; });
+bool IsWebViewAlive(const CDesktopWebView* view, u64 serial) {
+  return std::any_of(g_aWebViews.begin(), g_aWebViews.end(),
+                     [&](const SListedWebView& listed) { return listed.m_pView == view && listed.m_uSerial == serial; });
 }
 
 }  // namespace
 
-CDesktopWebView::CDesktopWebView() : m_uSerial(g_uNextSerial++) { g_aViews.push_back(SListed{this, m_uSerial}); }
+CDesktopWebView::CDesktopWebView() : m_uSerial(g_uNextWebViewSerial++) { g_aWebViews.push_back(SListedWebView{this, m_uSerial}); }
 
 CDesktopWebView::~CDesktopWebView() {
-  g_aViews.erase(std::remove_if(g_aViews.begin(), g_aViews.end(),
-                                [this](const SListed& listed) { return listed.m_pView == this; }),
-                 g_aViews.end());
+  g_aWebViews.erase(std::remove_if(g_aWebViews.begin(), g_aWebViews.end(),
+                                [this](const SListedWebView& listed) { return listed.m_pView == this; }),
+                 g_aWebViews.end());
 }
 
 std::unique_ptr<IWebView> CDesktopWebView::Make() {
@@ -46,9 +46,9 @@ void CDesktopWebView::Update() {
   if (!delegate) return;
   // The delegate may destroy this view from any of its calls.
   const u64 serial = m_uSerial;
-  if (!delegate->shouldStartLoadWithRequest(*this, request, EWebNavigation::kOther) || !IsAlive(this, serial)) return;
+  if (!delegate->shouldStartLoadWithRequest(*this, request, EWebNavigation::kOther) || !IsWebViewAlive(this, serial)) return;
   delegate->webViewDidStartLoad(*this);
-  if (!IsAlive(this, serial)) return;
+  if (!IsWebViewAlive(this, serial)) return;
   if (request.m_bBundlePage) {
     delegate->didFailLoadWithError(*this, EWebError::kCannotShowPage);
   } else if (Platform::OpenExternalURL(request.m_sAddress.GetCStr())) {
@@ -63,9 +63,9 @@ namespace Platform {
 void UpdateWebViews() {
   // A load may make or destroy views: each listed now runs once, if it is
   // still there.
-  const std::vector<SListed> views = g_aViews;
-  for (const SListed& listed : views) {
-    if (IsAlive(listed.m_pView, listed.m_uSerial)) listed.m_pView->Update();
+  const std::vector<SListedWebView> views = g_aWebViews;
+  for (const SListedWebView& listed : views) {
+    if (IsWebViewAlive(listed.m_pView, listed.m_uSerial)) listed.m_pView->Update();
   }
 }
 

@@ -108,7 +108,7 @@ bool IsOnPath(const char* program) {
     size_t end = folders.find(':', start);
     if (end == std::string::npos) end = folders.size();
     // An empty entry is the current folder, as exec takes it.
-    std::string folder = folders.substr(start, end - start);
+    const std::string folder = folders.substr(start, end - start);
     const std::string file = (folder.empty() ? std::string(".") : folder) + "/" + program;
     struct stat info {};
     if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0) return true;

@@ -24,8 +24,9 @@
 // the top right) ends the dialog as "cancel" with status finished. The
 // button's picture, "back_button.png", is not among the game's data, so
 // the button is laid without one, as the phone lays it without the file.
-// The views stay until ClearViews or the dialog's end. The page and the
-// button take the pointers pressed in them.
+// The views stay until ClearViews or the back button; a login that ends by
+// a redirect leaves them for the caller to clear once it has read the
+// result. The page and the button take the pointers pressed in them.
 //
 // The desktop's web view shows no pages, and a sign-in page handed to the
 // desktop's browser could never come back to the dialog: with such a view

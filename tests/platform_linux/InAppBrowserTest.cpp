@@ -4,13 +4,10 @@
 // xdg-open, a refused address and a page of the data folder failing).
 
 #include "RecordingOpener.h"
-#include "platform/Platform.h"
-#include "platform/ProjectInfo.h"
+#include "WebViewTestSupport.h"
 #include "platform/linux/DesktopWebView.h"
 #include "platform/linux/InAppBrowser.h"
-#include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/PlatformCallbackHub.h"
-#include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformSystem.h"
 #include "platform/linux/PlatformViews.h"
 
@@ -22,58 +19,11 @@
 
 using namespace vost;
 using vost::test::CRecordingOpener;
+using vost::test::CScriptedWebView;
 
 namespace {
 
-/// A web view that keeps what it is asked to load; the test plays its
-/// delegate's calls.
-class CScriptedWebView : public IWebView {
- public:
-  void SetDelegate(IWebViewDelegate* delegate) override { m_pDelegate = delegate; }
-  void LoadRequest(const SWebRequest& request) override { m_aLoads.push_back(request); }
-  bool ShowsPages() const override { return true; }
-
-  IWebViewDelegate* m_pDelegate = nullptr;
-  std::vector<SWebRequest> m_aLoads;
-};
-
-class InAppBrowserTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    Platform::ReleaseInAppBrowser();
-    Platform::RemoveAllViews();
-    if (Platform::GetDisplaySurface()) {
-      CLinuxGLContext::GetShared().SetCurrentContext();
-      Platform::DestroyDisplay();
-    }
-  }
-
-  /// A landscape display of 480 x 320: the phone's application frame of
-  /// 320 x 480 turned.
-  void MakeDisplay() {
-    CProjectInfo config;
-    config.m_iScreenWidth = 480;
-    config.m_iScreenHeight = 320;
-    config.m_uiGraphicsType = kGraphicsGLES2;
-    ASSERT_TRUE(Platform::CreateDisplay(config));
-    ASSERT_NE(Platform::GetDisplaySurface(), nullptr) << CLinuxGLContext::GetShared().GetFailure();
-  }
-
-  static Platform::SViewsBounds Frame(u32 tag) {
-    Platform::SViewsBounds frame;
-    EXPECT_TRUE(Platform::GetViewFrame(tag, frame)) << std::hex << tag;
-    return frame;
-  }
-
-  /// A click at display pixel (x, y), pressed and released there.
-  static bool Click(float x, float y) {
-    const bool taken = Platform::TouchViews(42, 1, x, y);
-    Platform::TouchViews(42, 0, x, y);
-    return taken;
-  }
-
-  CPlatform m_Platform;
-};
+class InAppBrowserTest : public test::ShellViewsTest {};
 
 }  // namespace
 
@@ -122,15 +72,9 @@ TEST_F(InAppBrowserTest, TheViewsFollowTheLoadAndDoneClosesTheBrowser) {
   EXPECT_TRUE(view->m_aLoads[0].m_bBundlePage);
   EXPECT_EQ(browser.GetLanguage(), "de");
 
-  const Platform::SViewsBounds page = Frame(CInAppBrowser::kWebViewTag);
-  EXPECT_EQ((std::vector<i64>{page.m_iLeft, page.m_iTop, page.m_uWidth, page.m_uHeight}),
-            (std::vector<i64>{0, 30, 480, 290}));
-  const Platform::SViewsBounds strip = Frame(CInAppBrowser::kToolbarTag);
-  EXPECT_EQ((std::vector<i64>{strip.m_iLeft, strip.m_iTop, strip.m_uWidth, strip.m_uHeight}),
-            (std::vector<i64>{0, 0, 480, 30}));
-  const Platform::SViewsBounds done = Frame(CInAppBrowser::kDoneTag);
-  EXPECT_EQ((std::vector<i64>{done.m_iLeft, done.m_iTop, done.m_uWidth, done.m_uHeight}),
-            (std::vector<i64>{0, 1, 70, 28}));
+  EXPECT_EQ(FrameOf(CInAppBrowser::kWebViewTag), (std::vector<i64>{0, 30, 480, 290}));
+  EXPECT_EQ(FrameOf(CInAppBrowser::kToolbarTag), (std::vector<i64>{0, 0, 480, 30}));
+  EXPECT_EQ(FrameOf(CInAppBrowser::kDoneTag), (std::vector<i64>{0, 1, 70, 28}));
   EXPECT_FALSE(Platform::IsIndicatorSpinning(CInAppBrowser::kActivityTag));
 
   view->m_pDelegate->webViewDidStartLoad(*view);
@@ -158,7 +102,7 @@ TEST_F(InAppBrowserTest, TheViewsFollowTheLoadAndDoneClosesTheBrowser) {
   browser.DisplayUrl("https://example.org/", "en", true, false);
   EXPECT_EQ(view->m_aLoads.back().m_sAddress, "https://example.org/");
   EXPECT_FALSE(view->m_aLoads.back().m_bBundlePage);
-  EXPECT_EQ(Frame(CInAppBrowser::kWebViewTag).m_uHeight, 320u);
+  EXPECT_EQ(FrameOf(CInAppBrowser::kWebViewTag), (std::vector<i64>{0, 0, 480, 320}));
   EXPECT_FALSE(Platform::HasView(CInAppBrowser::kToolbarTag));
   EXPECT_TRUE(Platform::HasView(CInAppBrowser::kDoneTag));
 }

@@ -51,7 +51,7 @@ class CScriptedMotion : public IMotionManager {
   std::vector<std::string> m_aCalls;
 };
 
-using Calls = std::vector<std::string>;
+using MotionCalls = std::vector<std::string>;
 
 /// An owner of the test's own over a scripted layer.
 struct SMotion {
@@ -69,7 +69,7 @@ struct SMotion {
 TEST(MotionSensors, TheAccelerometerRunsAtItsRateAndPausingStopsItsReadings) {
   SMotion motion;
   motion.owner.setupAccelerometerWithFrequence(60.0, true);
-  EXPECT_EQ(motion.sensors->Take(), (Calls{"interval 1 0.0167", "start 1"}));
+  EXPECT_EQ(motion.sensors->Take(), (MotionCalls{"interval 1 0.0167", "start 1"}));
   EXPECT_EQ(motion.owner.GetActiveUnits(), u64{kMotionAccelerometer});
   EXPECT_TRUE(motion.owner.isAccelerometerActive());
   ASSERT_TRUE(motion.owner.pullAccelerometerData().has_value());
@@ -77,10 +77,10 @@ TEST(MotionSensors, TheAccelerometerRunsAtItsRateAndPausingStopsItsReadings) {
   EXPECT_FALSE(motion.owner.pullGyroData().has_value()) << "the gyroscope was never set up";
 
   motion.owner.pause(true);
-  EXPECT_EQ(motion.sensors->Take(), Calls{"stop 1"});
+  EXPECT_EQ(motion.sensors->Take(), MotionCalls{"stop 1"});
   EXPECT_FALSE(motion.owner.pullAccelerometerData().has_value()) << "no reading while paused";
   motion.owner.pause(false);
-  EXPECT_EQ(motion.sensors->Take(), Calls{"start 1"}) << "exactly the units set up";
+  EXPECT_EQ(motion.sensors->Take(), MotionCalls{"start 1"}) << "exactly the units set up";
   EXPECT_EQ(motion.owner.GetActiveUnits(), u64{kMotionAccelerometer});
 }
 
@@ -90,11 +90,11 @@ TEST(MotionSensors, ARateOfZeroStopsTheUnitAndResumingLeavesItStopped) {
   motion.owner.setupGyroWithFrequence(100.0, true);
   motion.sensors->Take();
   motion.owner.setupAccelerometerWithFrequence(0.0, true);
-  EXPECT_EQ(motion.sensors->Take(), Calls{"stop 1"});
+  EXPECT_EQ(motion.sensors->Take(), MotionCalls{"stop 1"});
   EXPECT_EQ(motion.owner.GetActiveUnits(), u64{kMotionGyroscope});
   motion.owner.pause(true);
   motion.owner.pause(false);
-  EXPECT_EQ(motion.sensors->Take(), (Calls{"stop 2", "start 2"}));
+  EXPECT_EQ(motion.sensors->Take(), (MotionCalls{"stop 2", "start 2"}));
   EXPECT_FALSE(motion.owner.isAccelerometerActive());
 }
 
@@ -111,11 +111,11 @@ TEST(MotionSensors, AMissingGyroscopeIsNeverSetUpAndHasNoReading) {
 TEST(MotionSensors, AUnitSetUpWithoutStartingRunsFromTheFirstResume) {
   SMotion motion;
   motion.owner.setupAccelerometerWithFrequence(30.0, false);
-  EXPECT_EQ(motion.sensors->Take(), Calls{"interval 1 0.0333"});
+  EXPECT_EQ(motion.sensors->Take(), MotionCalls{"interval 1 0.0333"});
   EXPECT_EQ(motion.owner.GetActiveUnits(), u64{kMotionAccelerometer}) << "wanted, though stopped";
   EXPECT_FALSE(motion.owner.pullAccelerometerData().has_value());
   motion.owner.pause(false);
-  EXPECT_EQ(motion.sensors->Take(), Calls{"start 1"});
+  EXPECT_EQ(motion.sensors->Take(), MotionCalls{"start 1"});
   EXPECT_TRUE(motion.owner.pullAccelerometerData().has_value());
 }
 
@@ -142,7 +142,7 @@ struct SSharedMotion {
 TEST(MotionSensors, TheControllerDeviceStartsTheAccelerometerAndTheInactiveGameRestsIt) {
   SSharedMotion motion;
   CInputDeviceSDL device(SDesktopBindings::Defaults());
-  EXPECT_EQ(motion.sensors->Take(), (Calls{"interval 1 0.0167", "start 1"})) << "60 Hz from the start";
+  EXPECT_EQ(motion.sensors->Take(), (MotionCalls{"interval 1 0.0167", "start 1"})) << "60 Hz from the start";
   EXPECT_TRUE(device.IsAccelerometerActive());
   Vec3 acceleration{9.0f, 9.0f, 9.0f};
   ASSERT_TRUE(device.ReadAccelerometer(acceleration));
@@ -156,12 +156,12 @@ TEST(MotionSensors, TheControllerDeviceStartsTheAccelerometerAndTheInactiveGameR
   settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
   CGamePlatform platform(settings, nullptr);
   platform.SetActive(false);
-  EXPECT_EQ(motion.sensors->Take(), Calls{"stop 1"});
+  EXPECT_EQ(motion.sensors->Take(), MotionCalls{"stop 1"});
   EXPECT_FALSE(device.ReadAccelerometer(acceleration));
   EXPECT_EQ(acceleration.x, 0.0f);
   EXPECT_EQ(acceleration.y, 0.0f);
   platform.SetActive(true);
-  EXPECT_EQ(motion.sensors->Take(), Calls{"start 1"});
+  EXPECT_EQ(motion.sensors->Take(), MotionCalls{"start 1"});
   EXPECT_TRUE(device.ReadAccelerometer(acceleration));
 }
 

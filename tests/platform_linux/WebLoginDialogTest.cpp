@@ -6,11 +6,8 @@
 
 #include "../foundation/ExternalTool.h"
 #include "RecordingOpener.h"
-#include "platform/Platform.h"
-#include "platform/ProjectInfo.h"
+#include "WebViewTestSupport.h"
 #include "platform/linux/DesktopWebView.h"
-#include "platform/linux/LinuxGLContext.h"
-#include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformViews.h"
 #include "platform/linux/WebLoginDialog.h"
 
@@ -22,29 +19,19 @@
 
 using namespace vost;
 using vost::test::CRecordingOpener;
+using vost::test::CScriptedWebView;
 
 namespace {
-
-/// A web view that shows pages and keeps what it is asked to load.
-class CPageWebView : public IWebView {
- public:
-  void SetDelegate(IWebViewDelegate* delegate) override { m_pDelegate = delegate; }
-  void LoadRequest(const SWebRequest& request) override { m_aLoads.push_back(request); }
-  bool ShowsPages() const override { return true; }
-
-  IWebViewDelegate* m_pDelegate = nullptr;
-  std::vector<SWebRequest> m_aLoads;
-};
 
 /// A dialog over scripted web views; `view` is the latest one made.
 struct SDialog {
   SDialog()
       : dialog([this] {
-          auto made = std::make_unique<CPageWebView>();
+          auto made = std::make_unique<CScriptedWebView>();
           view = made.get();
           return made;
         }) {}
-  CPageWebView* view = nullptr;
+  CScriptedWebView* view = nullptr;
   CWebLoginDialog dialog;
 };
 
@@ -166,25 +153,7 @@ TEST(WebLoginDialog, TheNavigationRule) {
 
 namespace {
 
-class WebLoginDialogViews : public ::testing::Test {
- protected:
-  void TearDown() override {
-    Platform::RemoveAllViews();
-    if (Platform::GetDisplaySurface()) {
-      CLinuxGLContext::GetShared().SetCurrentContext();
-      Platform::DestroyDisplay();
-    }
-  }
-  void MakeDisplay() {
-    CProjectInfo config;
-    config.m_iScreenWidth = 480;
-    config.m_iScreenHeight = 320;
-    config.m_uiGraphicsType = kGraphicsGLES2;
-    ASSERT_TRUE(Platform::CreateDisplay(config));
-    ASSERT_NE(Platform::GetDisplaySurface(), nullptr) << CLinuxGLContext::GetShared().GetFailure();
-  }
-  CPlatform m_Platform;
-};
+class WebLoginDialogViews : public test::ShellViewsTest {};
 
 }  // namespace
 
@@ -194,10 +163,7 @@ TEST_F(WebLoginDialogViews, ThePageCoversTheGameAndTheBackButtonCancels) {
   d.dialog.addBackButton();
   EXPECT_EQ(d.dialog.GetBackButton(), nullptr) << "no page, no button";
   d.dialog.createRequest(kLogin, "GET", nullptr);
-  Platform::SViewsBounds frame;
-  ASSERT_TRUE(Platform::GetViewFrame(CWebLoginDialog::kWebViewTag, frame));
-  EXPECT_EQ((std::vector<i64>{frame.m_iLeft, frame.m_iTop, frame.m_uWidth, frame.m_uHeight}),
-            (std::vector<i64>{0, 0, 480, 320}));
+  EXPECT_EQ(FrameOf(CWebLoginDialog::kWebViewTag), (std::vector<i64>{0, 0, 480, 320}));
   EXPECT_TRUE(Platform::IsIndicatorSpinning(CWebLoginDialog::kSpinnerTag));
   d.view->m_pDelegate->webViewDidStartLoad(*d.view);
   d.view->m_pDelegate->didFailLoadWithError(*d.view, EWebError::kCannotShowPage);
@@ -210,13 +176,10 @@ TEST_F(WebLoginDialogViews, ThePageCoversTheGameAndTheBackButtonCancels) {
   ASSERT_NE(button, nullptr);
   d.dialog.addBackButton();
   EXPECT_EQ(d.dialog.GetBackButton(), button) << "one button";
-  ASSERT_TRUE(Platform::GetViewFrame(CWebLoginDialog::kBackButtonTag, frame));
-  EXPECT_EQ((std::vector<i64>{frame.m_iLeft, frame.m_iTop, frame.m_uWidth, frame.m_uHeight}),
-            (std::vector<i64>{416, 0, 64, 64}));
+  EXPECT_EQ(FrameOf(CWebLoginDialog::kBackButtonTag), (std::vector<i64>{416, 0, 64, 64}));
   d.dialog.handleEvent(&d.dialog);  // not the button
   EXPECT_EQ(d.dialog.getStatus(), kLoginOpen);
-  EXPECT_TRUE(Platform::TouchViews(3, 1, 450.0f, 30.0f));
-  EXPECT_TRUE(Platform::TouchViews(3, 0, 450.0f, 30.0f));
+  EXPECT_TRUE(Click(450.0f, 30.0f));
   EXPECT_EQ(d.dialog.getStatus(), kLoginFinished);
   EXPECT_STREQ(d.dialog.getResult(), "cancel");
   for (u32 tag : {CWebLoginDialog::kWebViewTag, CWebLoginDialog::kSpinnerTag, CWebLoginDialog::kBackButtonTag}) {
