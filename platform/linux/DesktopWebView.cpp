@@ -20,18 +20,21 @@ u64 g_uNextWebViewSerial = 0;
 
 /// Whether the view made with `serial` at `view` is still there.
 bool IsWebViewAlive(const CDesktopWebView* view, u64 serial) {
-  return std::any_of(g_aWebViews.begin(), g_aWebViews.end(),
-                     [&](const SListedWebView& listed) { return listed.m_pView == view && listed.m_uSerial == serial; });
+  return std::any_of(g_aWebViews.begin(), g_aWebViews.end(), [&](const SListedWebView& listed) {
+    return listed.m_pView == view && listed.m_uSerial == serial;
+  });
 }
 
 }  // namespace
 
-CDesktopWebView::CDesktopWebView() : m_uSerial(g_uNextWebViewSerial++) { g_aWebViews.push_back(SListedWebView{this, m_uSerial}); }
+CDesktopWebView::CDesktopWebView() : m_uSerial(g_uNextWebViewSerial++) {
+  g_aWebViews.push_back(SListedWebView{this, m_uSerial});
+}
 
 CDesktopWebView::~CDesktopWebView() {
   g_aWebViews.erase(std::remove_if(g_aWebViews.begin(), g_aWebViews.end(),
-                                [this](const SListedWebView& listed) { return listed.m_pView == this; }),
-                 g_aWebViews.end());
+                                   [this](const SListedWebView& listed) { return listed.m_pView == this; }),
+                    g_aWebViews.end());
 }
 
 std::unique_ptr<IWebView> CDesktopWebView::Make() {
@@ -46,7 +49,8 @@ void CDesktopWebView::Update() {
   if (!delegate) return;
   // The delegate may destroy this view from any of its calls.
   const u64 serial = m_uSerial;
-  if (!delegate->shouldStartLoadWithRequest(*this, request, EWebNavigation::kOther) || !IsWebViewAlive(this, serial)) return;
+  if (!delegate->shouldStartLoadWithRequest(*this, request, EWebNavigation::kOther) || !IsWebViewAlive(this, serial))
+    return;
   delegate->webViewDidStartLoad(*this);
   if (!IsWebViewAlive(this, serial)) return;
   if (request.m_bBundlePage) {

@@ -81,8 +81,8 @@ struct SPixels {
   u32 width, height;
 };
 SPixels ToPixels(const SViewFrame& frame) {
-  return {i32(std::lround(frame.m_fX)), i32(std::lround(frame.m_fY)),
-          u32(std::max(0L, std::lround(frame.m_fWidth))), u32(std::max(0L, std::lround(frame.m_fHeight)))};
+  return {i32(std::lround(frame.m_fX)), i32(std::lround(frame.m_fY)), u32(std::max(0L, std::lround(frame.m_fWidth))),
+          u32(std::max(0L, std::lround(frame.m_fHeight)))};
 }
 
 }  // namespace
@@ -99,8 +99,8 @@ SBrowserLayout CInAppBrowser::Layout(float frameWidth, float frameHeight, i64 or
   if (toolbar) height -= kToolbarHeight;
   SBrowserLayout layout;
   // The page sits below the strip.
-  layout.m_WebView = SViewFrame{0.0f, 0.0f, width, height}.CentredAt(
-      width / 2.0f, height / 2.0f + (toolbar ? kToolbarHeight : 0.0f));
+  layout.m_WebView =
+      SViewFrame{0.0f, 0.0f, width, height}.CentredAt(width / 2.0f, height / 2.0f + (toolbar ? kToolbarHeight : 0.0f));
   if (toolbar) layout.m_Toolbar = SViewFrame{0.0f, 0.0f, width, kToolbarHeight}.CentredAt(width / 2.0f, 15.0f);
   layout.m_Done = SViewFrame{0.0f, 0.0f, kDoneWidth, kDoneHeight}.CentredAt(35.0f, 15.0f);
   layout.m_fActivityX = layout.m_WebView.CentreX();
@@ -122,8 +122,8 @@ void CInAppBrowser::DisplayUrl(const char* text, const char* lang, bool isAddres
   }
   float displayWidth = 0.0f, displayHeight = 0.0f;
   const bool root = Platform::GetRootViewSize(displayWidth, displayHeight);
-  const SBrowserLayout layout = Layout(std::min(displayWidth, displayHeight), std::max(displayWidth, displayHeight),
-                                       orientation, toolbar);
+  const SBrowserLayout layout =
+      Layout(std::min(displayWidth, displayHeight), std::max(displayWidth, displayHeight), orientation, toolbar);
 
   m_WebView = m_Factory();
   if (!m_WebView) return;

@@ -49,7 +49,9 @@ struct SViewFrame {
   float CentreX() const { return m_fX + m_fWidth / 2.0f; }
   float CentreY() const { return m_fY + m_fHeight / 2.0f; }
   /// The same size, moved so its centre is (x, y).
-  SViewFrame CentredAt(float x, float y) const { return {x - m_fWidth / 2.0f, y - m_fHeight / 2.0f, m_fWidth, m_fHeight}; }
+  SViewFrame CentredAt(float x, float y) const {
+    return {x - m_fWidth / 2.0f, y - m_fHeight / 2.0f, m_fWidth, m_fHeight};
+  }
 };
 
 /// Where the browser's views go.

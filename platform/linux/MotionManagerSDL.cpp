@@ -8,9 +8,7 @@ namespace vost {
 
 namespace {
 
-SDL_SensorType SensorOf(EMotionUnit unit) {
-  return unit == kMotionGyroscope ? SDL_SENSOR_GYRO : SDL_SENSOR_ACCEL;
-}
+SDL_SensorType SensorOf(EMotionUnit unit) { return unit == kMotionGyroscope ? SDL_SENSOR_GYRO : SDL_SENSOR_ACCEL; }
 
 bool ControllersRun() { return Platform::IsSDLStarted(SDL_INIT_GAMECONTROLLER); }
 

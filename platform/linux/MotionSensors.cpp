@@ -42,17 +42,13 @@ IMotionManager& CMotionSensors::motionManager() {
   return *_motionManager;
 }
 
-void CMotionSensors::setMotionManager(std::unique_ptr<IMotionManager> manager) {
-  _motionManager = std::move(manager);
-}
+void CMotionSensors::setMotionManager(std::unique_ptr<IMotionManager> manager) { _motionManager = std::move(manager); }
 
 void CMotionSensors::setupAccelerometerWithFrequence(double frequency, bool start) {
   Setup(kMotionAccelerometer, frequency, start);
 }
 
-void CMotionSensors::setupGyroWithFrequence(double frequency, bool start) {
-  Setup(kMotionGyroscope, frequency, start);
-}
+void CMotionSensors::setupGyroWithFrequence(double frequency, bool start) { Setup(kMotionGyroscope, frequency, start); }
 
 void CMotionSensors::Setup(EMotionUnit unit, double frequency, bool start) {
   IMotionManager& manager = motionManager();

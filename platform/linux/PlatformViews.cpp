@@ -365,8 +365,8 @@ bool GetViewsBounds(u32 width, u32 height, SViewsBounds& bounds) {
   SCover cover{i64(width), i64(height)};
   for (const SView& view : g_aViews) {
     // An empty view paints nothing, and a stopped indicator is hidden.
-    const bool painted = view.m_eKind == EViewKind::kPicture ||
-                         (view.m_eKind == EViewKind::kIndicator && view.m_Spinner.m_bSpinning);
+    const bool painted =
+        view.m_eKind == EViewKind::kPicture || (view.m_eKind == EViewKind::kIndicator && view.m_Spinner.m_bSpinning);
     if (painted && view.m_fAlpha > 0.0f) cover.Include(view.m_iX, view.m_iY, view.m_uWidth, view.m_uHeight);
   }
   if (g_Indicator.m_bMade && g_Indicator.m_Spinner.m_bSpinning) {

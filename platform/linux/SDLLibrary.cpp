@@ -137,8 +137,7 @@ int SDL_GameControllerSetSensorEnabled(SDL_GameController* controller, SDL_Senso
 float SDL_GameControllerGetSensorDataRate(SDL_GameController* controller, SDL_SensorType type) {
   VOST_SDL_FORWARD(SDL_GameControllerGetSensorDataRate, controller, type);
 }
-int SDL_GameControllerGetSensorData(SDL_GameController* controller, SDL_SensorType type, float* data,
-                                    int num_values) {
+int SDL_GameControllerGetSensorData(SDL_GameController* controller, SDL_SensorType type, float* data, int num_values) {
   VOST_SDL_FORWARD(SDL_GameControllerGetSensorData, controller, type, data, num_values);
 }
 SDL_GameController* SDL_GameControllerFromInstanceID(SDL_JoystickID joyid) {

@@ -147,8 +147,8 @@ void CWebLoginDialog::addBackButton() {
   const float centreX = m_fFrameX + m_fFrameWidth - kBackButtonSide / 2.0f;
   const float centreY = m_fFrameY + kBackButtonSide / 2.0f;
   const i32 side = i32(kBackButtonSide);
-  if (Platform::AddEmptyView(kBackButtonTag, i32(std::lround(centreX)) - side / 2,
-                             i32(std::lround(centreY)) - side / 2, u32(side), u32(side))) {
+  if (Platform::AddEmptyView(kBackButtonTag, i32(std::lround(centreX)) - side / 2, i32(std::lround(centreY)) - side / 2,
+                             u32(side), u32(side))) {
     Platform::SetViewTouch(kBackButtonTag, [this] { handleEvent(m_ButBack.get()); });
   }
 }

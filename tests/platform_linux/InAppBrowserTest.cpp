@@ -92,8 +92,8 @@ TEST_F(InAppBrowserTest, TheViewsFollowTheLoadAndDoneClosesTheBrowser) {
   EXPECT_TRUE(browser.IsOpen());
   EXPECT_TRUE(Click(20.0f, 10.0f));
   EXPECT_FALSE(browser.IsOpen());
-  for (u32 tag : {CInAppBrowser::kWebViewTag, CInAppBrowser::kToolbarTag, CInAppBrowser::kDoneTag,
-                  CInAppBrowser::kActivityTag}) {
+  for (u32 tag :
+       {CInAppBrowser::kWebViewTag, CInAppBrowser::kToolbarTag, CInAppBrowser::kDoneTag, CInAppBrowser::kActivityTag}) {
     EXPECT_FALSE(Platform::HasView(tag)) << std::hex << tag;
   }
   EXPECT_FALSE(Click(20.0f, 10.0f)) << "the game has its pointers back";
