@@ -27,6 +27,9 @@ PACKAGES=(g++ clang libclang-rt-14-dev clang-format cmake ninja-build python3 li
           # closes SDL's message box as a window manager would; libxcb: the
           # window presenter keeps X requests to the core size).
           libsdl2-dev xvfb xauth libx11-dev libxcb1-dev
+          # xdg-open, through which SDL hands the game's web and mail links to
+          # the desktop's browser and mail program.
+          xdg-utils
           # References of the media benchmarks (bench/render, bench/audio,
           # bench/draw2d): DXT, IMA ADPCM and text shaping, and its typefaces.
           libsquish-dev libsndfile1-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei

@@ -156,7 +156,7 @@ game
 				{
 					string type = "url"
 					string display = "ui_option_website"
-					string param = "www.example.org"
+					string param = "https://www.example.org"
 					real height = 60.0
 				}
 				node signinout

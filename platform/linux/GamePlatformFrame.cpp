@@ -3,7 +3,9 @@
 // shutdown.
 
 #include "app/EngineGameApp.h"
+#include "platform/linux/DesktopWebView.h"
 #include "platform/linux/GamePlatform.h"
+#include "platform/linux/MotionSensors.h"
 #include "platform/linux/PlatformViews.h"
 
 #include <algorithm>
@@ -95,6 +97,7 @@ void CGamePlatform::DrawAndPresent() {
 
 void CGamePlatform::UpdateFrameServices() {
   UpdateServices();
+  Platform::UpdateWebViews();
   m_Context.m_TweetSharing.Update();
   CLinuxCloudStorage* cloud = GetLinuxCloudStorage();
   if (cloud && cloud->IsAsking()) cloud->AnswerPermission(GetSettings().m_bCloudAllowed);
@@ -179,11 +182,15 @@ void CGamePlatform::SetActive(bool active) {
     m_fShutdownCountdown = 0.0f;
     m_Context.m_uiDrawingEnabled = 1;
     GetInputDevice()->OnActive();
+    if (CMotionSensors* motion = CMotionSensors::sharedInstanceOrNil()) motion->pause(false);
     // The game network reports the sign-in state anew on return.
     if (CLeaderboardsLocal* network = m_Context.m_pLocalLeaderboards) network->GetNetwork().authenticationChanged();
   } else {
     m_Context.m_uiDrawingEnabled = 0;
     GetInputDevice()->OnInactive();
+    // The sensors rest while the game is away, as the phone's do in the
+    // background.
+    if (CMotionSensors* motion = CMotionSensors::sharedInstanceOrNil()) motion->pause(true);
     if (CLeaderboardsLocal* network = m_Context.m_pLocalLeaderboards) network->GetNetwork().enteredBackground();
   }
   Event_Active event;

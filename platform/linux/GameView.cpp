@@ -2,6 +2,7 @@
 
 #include "platform/Platform.h"
 #include "platform/TouchEvent.h"
+#include "platform/linux/PlatformViews.h"
 
 #include <algorithm>
 
@@ -57,10 +58,13 @@ void CGameView::RemovePointer(u64 key) {
 }
 
 void CGameView::Report(u64 key, u32 mode, float x, float y) {
-  const u32 id = FindOrAddPointer(key);
-  if (id == kNoId) return;
   const float gameX = static_cast<float>(x * m_dScaleInputX);
   const float gameY = static_cast<float>(y * m_dScaleInputY);
+  // The shell's views over the game come first (target units are display
+  // pixels); a pointer the game holds stays the game's.
+  if (!IsPointerLive(key) && Platform::TouchViews(key, mode, gameX, gameY)) return;
+  const u32 id = FindOrAddPointer(key);
+  if (id == kNoId) return;
   CPlatform* platform = m_pPlatform ? m_pPlatform : CPlatform::Get();
   if (platform) platform->OnTouch(MakeTouchCode(mode, id), gameX, gameY);
   if (mode == kTouchPhaseEnded) RemovePointer(key);

@@ -17,6 +17,10 @@
 // short side) and the platform maps target units to render units. The
 // scales follow the window when it is resized.
 //
+// The shell's views over the game (PlatformViews.h) see a pointer first:
+// one pressed in a view that takes pointers is the view's until its
+// release and never reaches the platform.
+//
 // Allocation: the pointer list grows by a few entries. Main thread only. The
 // platform given is not owned; without one, CPlatform::Get is asked at each
 // report (nothing is reported when there is none).

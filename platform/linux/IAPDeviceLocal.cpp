@@ -52,8 +52,8 @@ bool CIAPDeviceLocal::Restore() {
 }
 
 bool CIAPDeviceLocal::PurchaseProduct(const String& productId) {
-  if (IsProductOwned(productId)) return true;
-  return QueuePayment(productId);
+  if (!IsProductOwned(productId)) QueuePayment(productId);
+  return true;
 }
 
 const String* CIAPDeviceLocal::FindProductId(u32 itemId) const {
@@ -109,13 +109,12 @@ void CIAPDeviceLocal::RequestProducts(const std::vector<String>& ids) {
   m_aQueue.push_back(std::move(request));
 }
 
-bool CIAPDeviceLocal::QueuePayment(const String& productId) {
+void CIAPDeviceLocal::QueuePayment(const String& productId) {
   const bool allowed = m_Permission && m_Permission();
   SPending payment;
   payment.m_eKind = allowed ? EPending::kPayment : EPending::kRefused;
   payment.m_sProductId = productId;
   m_aQueue.push_back(std::move(payment));
-  return allowed;
 }
 
 void CIAPDeviceLocal::AnswerProducts(const SPending& request) {

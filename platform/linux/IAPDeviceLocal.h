@@ -18,9 +18,10 @@
 // A payment ends in the state the catalogue gives its product: purchased,
 // failed with the product's error code, restored, or nothing for any other
 // state. A product the catalogue does not sell fails with code 5 (not
-// available); a payment while payments are not allowed is not started
-// (PurchaseProduct answers false) and fails with code 4 on the next Update,
-// as the local store refuses it. Results are reported by the mode the device
+// available); a payment while payments are not allowed is queued all the
+// same (PurchaseProduct answers true, as the payment queue takes every
+// payment) and fails with code 4 on the next Update, as the local store
+// refuses it. Results are reported by the mode the device
 // is in when they arrive: item mode through OnItemPurchased, OnItemRestored,
 // OnItemCancelled (code 2) and OnItemFailed with the product's index in the
 // consumables (kNoItem when it is not there); offers mode records a receipt
@@ -69,8 +70,8 @@ class CIAPDeviceLocal : public CIAPDevice {
   /// False before the first Init; otherwise true, having started a restore
   /// unless one is outstanding.
   bool Restore() override;
-  /// True without paying for a product owned already; false when payments
-  /// are not allowed.
+  /// Pays for `productId` unless it is owned already; true in both cases
+  /// (a refusal comes on the next Update).
   bool PurchaseProduct(const String& productId) override;
 
   /// The consumable at `itemId`; null at or beyond the count.
@@ -97,8 +98,8 @@ class CIAPDeviceLocal : public CIAPDevice {
   };
 
   void RequestProducts(const std::vector<String>& ids);
-  /// False when payments are not allowed: the refusal is queued instead.
-  bool QueuePayment(const String& productId);
+  /// Queues the payment, or its refusal when payments are not allowed.
+  void QueuePayment(const String& productId);
   void AnswerProducts(const SPending& request);
   void HandleTransaction(const String& productId, u32 state, u32 code);
   void AnswerRestore();

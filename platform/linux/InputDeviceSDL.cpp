@@ -1,9 +1,12 @@
 #include "platform/linux/InputDeviceSDL.h"
 
+#include "platform/linux/MotionSensors.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 namespace vost {
 
@@ -13,6 +16,8 @@ namespace {
 constexpr float kThreshold = 0.00001f;
 /// An axis of SDL's -32768..32767 this far out means the controller is used.
 constexpr i32 kAxisInUse = 16384;
+/// The accelerometer's rate from the start.
+constexpr double kAccelerometerHz = 60.0;
 
 /// -1..1 of an axis as the engine's raw -32767..32767, truncated.
 i32 ToRaw(float value) { return static_cast<i32>(value * 32767.0f); }
@@ -91,7 +96,20 @@ bool CGameControllerSDL::ReadTrigger(float& value, u32 trigger) const {
 // --- CInputDeviceSDL --------------------------------------------------------------------
 
 CInputDeviceSDL::CInputDeviceSDL(const SDesktopBindings& bindings)
-    : m_Bindings(bindings), m_Keyboard(nullptr, -1, &m_Bindings), m_uiKeySource(bindings.m_uiKeySource) {}
+    : m_Bindings(bindings), m_Keyboard(nullptr, -1, &m_Bindings), m_uiKeySource(bindings.m_uiKeySource) {
+  CMotionSensors::sharedInstance().setupAccelerometerWithFrequence(kAccelerometerHz, true);
+}
+
+bool CInputDeviceSDL::IsAccelerometerActive() { return CMotionSensors::sharedInstance().isAccelerometerActive(); }
+
+bool CInputDeviceSDL::ReadAccelerometer(Vec3& out) {
+  out = Vec3{0.0f, 0.0f, 0.0f};
+  if (!IsAccelerometerActive()) return false;
+  const std::optional<SMotionData> data = CMotionSensors::sharedInstance().pullAccelerometerData();
+  if (!data) return false;
+  out = Vec3{static_cast<float>(data->m_dX), static_cast<float>(data->m_dY), static_cast<float>(data->m_dZ)};
+  return true;
+}
 
 CGameControllerSDL* CInputDeviceSDL::GetController(u32 index) const {
   return index < m_aControllers.GetCount() ? m_aControllers[index].Get() : nullptr;

@@ -18,7 +18,11 @@
 // The pause key counts once per press: a press seen between two updates
 // adds 2048 to the next update, unless the update before had it already.
 //
-// No accelerometer: ReadAccelerometer answers false (the base's).
+// The accelerometer is the motion owner's (MotionSensors.h), which reads a
+// game controller's: making the device sets it up at 60 Hz and starts it,
+// as the phone's controller detection does. Without a controller that has
+// one (or without SDL's game-controller part when the device is made) it is
+// not active and ReadAccelerometer answers false with zeros.
 //
 // Owns its controllers (counted), which close their SDL controller when they
 // go. SDL must be started with its game-controller part before events are
@@ -83,8 +87,14 @@ class CGameControllerSDL : public CRefObject {
 class CInputDeviceSDL : public CInputDevice {
  public:
   /// The keyboard's controller is there from the start; the bindings are
-  /// copied.
+  /// copied. Sets the shared motion owner's accelerometer up at 60 Hz.
   explicit CInputDeviceSDL(const SDesktopBindings& bindings);
+
+  /// The shared motion owner's answer.
+  bool IsAccelerometerActive() override;
+  /// The accelerometer's latest reading in g (MotionManager.h); false, with
+  /// `out` zero, while it is not active or has none.
+  bool ReadAccelerometer(Vec3& out) override;
 
   /// Takes the events that concern input: controllers added and removed,
   /// their pause button, keys pressed and released. Others are ignored.

@@ -2,14 +2,20 @@
 
 #include "foundation/Object.h"
 #include "platform/Platform.h"
+#include "platform/linux/InAppBrowser.h"
 #include "platform/linux/LinuxPlatform.h"
 
+#include <SDL2/SDL.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <sys/utsname.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 namespace vost::Platform {
 
@@ -72,17 +78,70 @@ bool IsScreenReaderActive() { return false; }
 
 void Log(const char* text) { std::fprintf(stderr, "%s\n", text ? text : ""); }
 
+namespace {
+
+/// Why `url` is not handed to the desktop; null when it may be.
+const char* RefuseAddress(const char* url) {
+  if (!url || !*url) return "there is no address";
+  for (const char* c = url; *c; ++c) {
+    const auto byte = static_cast<unsigned char>(*c);
+    if (byte < 0x20 || byte == 0x7F) return "it holds a control character";
+  }
+  const char* colon = std::strchr(url, ':');
+  const size_t scheme = colon ? static_cast<size_t>(colon - url) : 0;
+  const bool web = (scheme == 4 && strncasecmp(url, "http", 4) == 0) ||
+                   (scheme == 5 && strncasecmp(url, "https", 5) == 0) ||
+                   (scheme == 6 && strncasecmp(url, "mailto", 6) == 0);
+  if (!web) return "only http, https and mailto addresses are opened";
+  if (colon[1] == '\0') return "there is nothing after its scheme";
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsOnPath(const char* program) {
+  if (!program || !*program || std::strchr(program, '/')) return false;
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "/bin:/usr/bin";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    // An empty entry is the current folder, as exec takes it.
+    const std::string folder = folders.substr(start, end - start);
+    const std::string file = (folder.empty() ? std::string(".") : folder) + "/" + program;
+    struct stat info {};
+    if (stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(file.c_str(), X_OK) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 bool OpenExternalURL(const char* url) {
   String line;
-  line.Format("open address (not opened on this platform): %s", url ? url : "");
+  if (const char* why = RefuseAddress(url)) {
+    // A refused address is not echoed when it holds control characters.
+    const bool echo = url && *url && std::strcmp(why, "it holds a control character") != 0;
+    line.Format("open address: not opened, %s%s%s", why, echo ? ": " : "", echo ? url : "");
+  } else if (!IsOnPath("xdg-open")) {
+    line.Format("open address: not opened, there is no xdg-open on PATH");
+  } else if (SDL_OpenURL(url) != 0) {
+    line.Format("open address: xdg-open could not be started: %s", SDL_GetError());
+  } else {
+    return true;
+  }
   Log(line.GetCStr());
   return false;
 }
 
 bool OpenInAppBrowser(const char* text, bool isAddress) {
-  String line;
-  line.Format("in-app browser (not shown on this platform): %s %s", isAddress ? "address" : "page", text ? text : "");
-  Log(line.GetCStr());
+  CInAppBrowser* browser = GetInAppBrowser();
+  // An open page is not replaced.
+  if (browser && browser->IsOpen()) return true;
+  bool ascii = text != nullptr;
+  for (const char* c = text; ascii && *c; ++c) ascii = static_cast<unsigned char>(*c) <= 0x7F;
+  browser = MakeInAppBrowser();
+  if (browser) browser->DisplayUrl(ascii ? text : nullptr, "en", isAddress, true);
   return true;
 }
 

@@ -7,11 +7,17 @@
 //
 // What the desktop has not got is answered plainly: there is no screen
 // reader and no analytics client (no key, so no session is started and
-// events go nowhere); addresses and the in-app browser are only written to
-// the log, since nothing here may hand outside text to a shell or browser.
+// events go nowhere).
 //
-// Stateless but for the analytics watcher (main thread only); the texts are
-// copied into the caller's buffers. Any thread.
+// Addresses go to the desktop's browser or mail program through xdg-open,
+// which SDL_OpenURL starts with the address as its one argument (no shell
+// reads it). Only web and mail addresses (http, https, mailto) are handed
+// on: any other scheme could name a local file or program, which is not
+// what the game's links are. SDL answers success even when xdg-open is
+// missing, so it is looked for on PATH first.
+//
+// Stateless but for the analytics watcher and the in-app browser (main
+// thread only); the texts are copied into the caller's buffers.
 
 #include "foundation/Array.h"
 #include "foundation/String.h"
@@ -49,9 +55,19 @@ bool IsScreenReaderActive();
 /// Writes `text` and a line end to the standard error stream.
 void Log(const char* text);
 
-/// Logs the address; opens nothing and answers false.
+/// Hands `url` (UTF-8) to the desktop through xdg-open; true once it is
+/// started. False, with one line in the log and nothing started, for an
+/// address that is not http, https or mailto (the scheme's letter case does
+/// not matter), one with nothing after its scheme or with a control
+/// character, when no xdg-open is on PATH, or when it cannot be started.
 bool OpenExternalURL(const char* url);
-/// Logs the page; answers true, as the phone's browser does once shown.
+/// Whether `program` is an executable file in one of PATH's folders (PATH
+/// unset: /bin and /usr/bin, where the C library's exec looks then).
+bool IsOnPath(const char* program);
+/// Shows `text` in the in-app browser (InAppBrowser.h), with the toolbar:
+/// an address when `isAddress`, else a page of the data folder. Nothing
+/// while the browser shows a page. Always true. The text is taken as ASCII:
+/// one with any other byte is taken as no text.
 bool OpenInAppBrowser(const char* text, bool isAddress);
 
 /// The usage-analytics client: off here (no application key). An event is

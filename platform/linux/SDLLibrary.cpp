@@ -17,6 +17,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/linux/SDLLibrary.h"
+
+#include <dlfcn.h>
+
 #include "foundation/LazyLibrary.h"
 #include "platform/linux/XServerHold.h"
 
@@ -51,6 +55,9 @@ int SDL_SetError(const char* fmt, ...) {
   va_end(args);
   VOST_SDL_FORWARD(SDL_SetError, "%s", text);
 }
+
+Uint32 SDL_WasInit(Uint32 flags) { VOST_SDL_FORWARD(SDL_WasInit, flags); }
+int SDL_OpenURL(const char* url) { VOST_SDL_FORWARD(SDL_OpenURL, url); }
 
 SDL_bool SDL_SetHint(const char* name, const char* value) { VOST_SDL_FORWARD(SDL_SetHint, name, value); }
 SDL_bool SDL_SetHintWithPriority(const char* name, const char* value, SDL_HintPriority priority) {
@@ -121,6 +128,29 @@ SDL_GameControllerButton SDL_GameControllerGetButtonFromString(const char* str) 
   VOST_SDL_FORWARD(SDL_GameControllerGetButtonFromString, str);
 }
 
+SDL_bool SDL_GameControllerHasSensor(SDL_GameController* controller, SDL_SensorType type) {
+  VOST_SDL_FORWARD(SDL_GameControllerHasSensor, controller, type);
+}
+int SDL_GameControllerSetSensorEnabled(SDL_GameController* controller, SDL_SensorType type, SDL_bool enabled) {
+  VOST_SDL_FORWARD(SDL_GameControllerSetSensorEnabled, controller, type, enabled);
+}
+float SDL_GameControllerGetSensorDataRate(SDL_GameController* controller, SDL_SensorType type) {
+  VOST_SDL_FORWARD(SDL_GameControllerGetSensorDataRate, controller, type);
+}
+int SDL_GameControllerGetSensorData(SDL_GameController* controller, SDL_SensorType type, float* data, int num_values) {
+  VOST_SDL_FORWARD(SDL_GameControllerGetSensorData, controller, type, data, num_values);
+}
+SDL_GameController* SDL_GameControllerFromInstanceID(SDL_JoystickID joyid) {
+  VOST_SDL_FORWARD(SDL_GameControllerFromInstanceID, joyid);
+}
+const char* SDL_GameControllerName(SDL_GameController* controller) {
+  VOST_SDL_FORWARD(SDL_GameControllerName, controller);
+}
+
+int SDL_NumJoysticks(void) { VOST_SDL_FORWARD(SDL_NumJoysticks); }
+SDL_JoystickID SDL_JoystickGetDeviceInstanceID(int device_index) {
+  VOST_SDL_FORWARD(SDL_JoystickGetDeviceInstanceID, device_index);
+}
 int SDL_JoystickAttachVirtualEx(const SDL_VirtualJoystickDesc* desc) {
   VOST_SDL_FORWARD(SDL_JoystickAttachVirtualEx, desc);
 }
@@ -136,3 +166,15 @@ int SDL_JoystickSetVirtualButton(SDL_Joystick* joystick, int button, Uint8 value
 }
 
 }  // extern "C"
+
+namespace vost::Platform {
+
+bool IsSDLStarted(Uint32 subsystems) {
+  // RTLD_NOLOAD finds the library only when it is open already.
+  void* handle = dlopen(kLibrary, RTLD_NOW | RTLD_NOLOAD);
+  if (!handle) return false;
+  dlclose(handle);
+  return SDL_WasInit(subsystems) == subsystems;
+}
+
+}  // namespace vost::Platform

@@ -145,7 +145,7 @@ TEST(IAPDeviceLocal, PaymentsEndAsTheCatalogueSaysInBothModes) {
 TEST(IAPDeviceLocal, WithPaymentsOffNothingIsPaidAndTheRefusalComesNextUpdate) {
   SPurchaseDevice offers("purchases.txt", false);
   offers.device.Init(true);
-  EXPECT_FALSE(offers.device.PurchaseProduct(String("gold")));
+  EXPECT_TRUE(offers.device.PurchaseProduct(String("gold"))) << "the queue takes it; the refusal comes later";
   EXPECT_TRUE(offers.events.Take().empty());
   offers.device.Update();
   EXPECT_EQ(offers.events.Take(), Lines{"purchase 3 gold '' not owned"});

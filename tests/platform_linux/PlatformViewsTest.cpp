@@ -300,6 +300,66 @@ TEST_F(PlatformViewsTest, TheCoveredBlockAloneIsPaintedWithTheViewsCoverage) {
   EXPECT_EQ((std::array<u8, 4>{over[0], over[1], over[2], over[3]}), (std::array<u8, 4>{255, 0, 0, 255}));
 }
 
+TEST_F(PlatformViewsTest, EmptyViewsPaintNothingAndIndicatorViewsOnlyWhileTheySpin) {
+  ASSERT_TRUE(Platform::AddEmptyView(1, 0, 0, 480, 320));
+  ASSERT_TRUE(Platform::AddIndicatorView(2, 0, 100.0f, 50.0f));
+  Platform::SViewsBounds bounds;
+  EXPECT_FALSE(Platform::GetViewsBounds(480, 320, bounds));
+  SFrame frame(480, 320);
+  frame.Draw();
+  EXPECT_EQ(frame.pixels, std::vector<u8>(frame.pixels.size(), 0));
+  ASSERT_TRUE(Platform::GetViewFrame(1, bounds));
+  EXPECT_EQ(bounds.m_uWidth, 480u);
+
+  Platform::SetIndicatorSpinning(2, true);
+  EXPECT_TRUE(Platform::IsIndicatorSpinning(2));
+  Platform::SetIndicatorSpinning(1, true);  // not an indicator
+  EXPECT_FALSE(Platform::IsIndicatorSpinning(1));
+  ASSERT_TRUE(Platform::GetViewsBounds(480, 320, bounds));
+  EXPECT_EQ(bounds.m_iLeft, 90) << "the small ring's square around (100, 50)";
+  EXPECT_EQ(bounds.m_uWidth, 21u);
+  frame.Draw();
+  EXPECT_EQ(frame.At(100, 42)[0], 128) << "grey, its leading spoke up";
+  Platform::SetIndicatorSpinning(2, false);
+  EXPECT_FALSE(Platform::GetViewsBounds(480, 320, bounds));
+}
+
+TEST_F(PlatformViewsTest, AViewTakesThePointersPressedInItAndActsOnAReleaseInside) {
+  const std::vector<u8> white(4 * 4 * 4, 255);
+  ASSERT_TRUE(Platform::AddEmptyView(1, 0, 0, 100, 100));
+  ASSERT_TRUE(Platform::AddView(2, 10, 10, 4, 4, white.data()));
+  int actions = 0;
+  EXPECT_FALSE(Platform::TouchViews(1, 1, 5.0f, 5.0f)) << "no view takes pointers yet";
+  EXPECT_FALSE(Platform::TouchViews(1, 0, 5.0f, 5.0f));
+  ASSERT_TRUE(Platform::SetViewTouch(1, {}));
+  ASSERT_TRUE(Platform::SetViewTouch(2, [&actions] { ++actions; }));
+  EXPECT_FALSE(Platform::SetViewTouch(3, {}));
+
+  // Pressed on the button (the topmost), released on it: one action.
+  EXPECT_TRUE(Platform::TouchViews(7, 1, 11.0f, 11.0f));
+  EXPECT_TRUE(Platform::TouchViews(7, 2, 50.0f, 50.0f));
+  EXPECT_TRUE(Platform::TouchViews(7, 0, 13.5f, 13.5f));
+  EXPECT_EQ(actions, 1);
+  // Pressed on it, released beside it: taken, no action.
+  EXPECT_TRUE(Platform::TouchViews(7, 1, 11.0f, 11.0f));
+  EXPECT_TRUE(Platform::TouchViews(7, 0, 14.0f, 11.0f));
+  EXPECT_EQ(actions, 1);
+  // Pressed on the empty view under it, released on the button: no action.
+  EXPECT_TRUE(Platform::TouchViews(8, 1, 50.0f, 50.0f));
+  EXPECT_TRUE(Platform::TouchViews(8, 0, 11.0f, 11.0f));
+  EXPECT_EQ(actions, 1);
+  // Outside every view, and a pointer that was never pressed on one.
+  EXPECT_FALSE(Platform::TouchViews(9, 1, 150.0f, 50.0f));
+  EXPECT_FALSE(Platform::TouchViews(9, 2, 11.0f, 11.0f));
+  EXPECT_FALSE(Platform::TouchViews(9, 0, 11.0f, 11.0f));
+
+  // An action that removes its own view.
+  ASSERT_TRUE(Platform::SetViewTouch(2, [] { Platform::RemoveViewWithTag(2, 0.0f); }));
+  EXPECT_TRUE(Platform::TouchViews(7, 1, 11.0f, 11.0f));
+  EXPECT_TRUE(Platform::TouchViews(7, 0, 11.0f, 11.0f));
+  EXPECT_FALSE(Platform::HasView(2));
+}
+
 TEST_F(PlatformViewsTest, HeadlessAlertsAreLoggedThroughTheHub) {
   EXPECT_EQ(Logged([] { Platform::ShowAlert("Title", "Message"); }), "") << "no hub, nothing shown";
   Platform::CreateBusyIndicator(false, 2);

@@ -212,6 +212,26 @@ TEST(GameView, PointersKeepTheirIdsAndTheCounterWraps) {
   EXPECT_EQ(GetTouchId(platform.codes.back()), held);
 }
 
+TEST(GameView, AViewOverTheGameKeepsItsPointersFromThePlatform) {
+  CCodePlatform platform;
+  CGameView view(1024, 768, 2048, 1536, &platform);  // window pixels are half display pixels
+  int done = 0;
+  ASSERT_TRUE(Platform::AddEmptyView(1, 0, 0, 70, 28));
+  ASSERT_TRUE(Platform::SetViewTouch(1, [&done] { ++done; }));
+  // Inside the view (display (35, 14)): the view's, pressed and released.
+  view.PointerDown(CGameView::kMouseKey, 70.0f, 28.0f);
+  view.PointerMoved(CGameView::kMouseKey, 400.0f, 400.0f);
+  view.PointerUp(CGameView::kMouseKey, 100.0f, 40.0f);
+  EXPECT_TRUE(platform.codes.empty());
+  EXPECT_EQ(done, 1);
+  // A finger held on the game that moves over the view stays the game's.
+  view.PointerDown(5, 400.0f, 400.0f);
+  view.PointerUp(5, 70.0f, 28.0f);
+  EXPECT_EQ(platform.codes.size(), 2u);
+  EXPECT_EQ(done, 1);
+  Platform::RemoveAllViews();
+}
+
 TEST(DesktopBindings, TheContentFileHoldsTheDefaults) {
   std::ifstream in(VOST_SOURCE_DIR "/data/linux/bindings.txt");
   std::stringstream text;

@@ -415,7 +415,11 @@ TEST(GamePlatformStore, OnlyACatalogueThatReadsMakesTheLocalStoreAndPurchaseDevi
     SGamePlatform game(DataPath("three.txt"), false);
     ASSERT_TRUE(game.platform->Init());
     EXPECT_FALSE(game.platform->GetStoreDevice()->CanMakePayments());
-    EXPECT_FALSE(game.platform->GetIAPDevice()->PurchaseProduct(String("credits_large")));
+    CIAPDevice* iap = game.platform->GetIAPDevice();
+    iap->Init(true);
+    EXPECT_TRUE(iap->PurchaseProduct(String("credits_large"))) << "taken, and refused on the next step";
+    game.Frames(1);
+    EXPECT_FALSE(iap->IsProductOwned(String("credits_large")));
   }
   for (const std::string& path : {std::string(), DataPath("bad/price_nan.txt")}) {
     SGamePlatform game(path, true);

@@ -3,11 +3,14 @@
 // the Linux platform.
 
 #include "../foundation/ExternalTool.h"
+#include "../platform_linux/RecordingOpener.h"
 #include "MenuTestSupport.h"
 #include "UITestSupport.h"
 #include "database/DBParser.h"
 #include "database/DBURL.h"
+#include "platform/linux/DesktopWebView.h"
 #include "platform/linux/GamePlatform.h"
+#include "platform/linux/InAppBrowser.h"
 #include "platform/linux/LinuxSettings.h"
 #include "ui/KeyboardHandler.h"
 #include "ui/KeyboardRequest.h"
@@ -337,12 +340,15 @@ TEST_F(MenuActionsTest, OpenURLReachesTheLinuxPlatform) {
   settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
   settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
   CGamePlatform platform(settings, nullptr);
-  testing::internal::CaptureStderr();
+  CRecordingOpener opener;
   plain->Execute(nullptr, nullptr);
+  EXPECT_EQ(opener.WaitForCalls(1), std::vector<std::string>{"1|https://example.org/vost"});
   ingame->Execute(nullptr, nullptr);
-  const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("open address (not opened on this platform): https://example.org/vost"), std::string::npos) << log;
-  EXPECT_NE(log.find("in-app browser (not shown on this platform): address https://example.org/help"),
-            std::string::npos)
-      << log;
+  CInAppBrowser* browser = Platform::GetInAppBrowser();
+  ASSERT_NE(browser, nullptr);
+  EXPECT_TRUE(browser->IsOpen());
+  // The next frame's: the desktop's web view hands the page on.
+  Platform::UpdateWebViews();
+  EXPECT_EQ(opener.WaitForCalls(2),
+            (std::vector<std::string>{"1|https://example.org/vost", "1|https://example.org/help"}));
 }

@@ -1,0 +1,86 @@
+// Addresses handed to the desktop: which are handed on (web and mail
+// addresses, as one argument to xdg-open, through no shell), which are
+// refused, and the answer when there is no xdg-open. A recording xdg-open
+// stands in for the desktop's.
+
+#include "RecordingOpener.h"
+#include "platform/linux/PlatformSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace vost;
+using vost::test::CRecordingOpener;
+
+namespace {
+
+std::string OpenLogged(bool& result, const char* address) {
+  testing::internal::CaptureStderr();
+  result = Platform::OpenExternalURL(address);
+  return testing::internal::GetCapturedStderr();
+}
+
+}  // namespace
+
+TEST(OpenExternalURL, OnlyWebAndMailAddressesAreHandedOn) {
+  CRecordingOpener opener;
+  const struct {
+    const char* address;
+    const char* log;
+  } refused[] = {
+      {"www.example.org", "only http, https and mailto addresses are opened: www.example.org"},
+      {"file:///etc/passwd", "only http, https and mailto addresses are opened: file:///etc/passwd"},
+      {"javascript:alert(1)", "only http, https and mailto addresses are opened"},
+      {"-https://example.org", "only http, https and mailto addresses are opened"},
+      {"https:", "there is nothing after its scheme"},
+      {"https://example.org/\nrm -rf", "it holds a control character\n"},
+      {"", "there is no address"},
+      {nullptr, "there is no address"},
+  };
+  for (const auto& c : refused) {
+    bool result = true;
+    const std::string log = OpenLogged(result, c.address);
+    EXPECT_FALSE(result) << (c.address ? c.address : "null");
+    EXPECT_NE(log.find(c.log), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+  }
+
+  // Spaces, quotes and what a shell would expand reach xdg-open untouched,
+  // as its one argument.
+  const char* const accepted[] = {"https://example.org/a b?q='x'&r=$(touch hacked)", "HTTP://example.org/",
+                                  "mailto:player@example.org?subject=Hello"};
+  size_t count = 0;
+  for (const char* address : accepted) {
+    bool result = false;
+    EXPECT_EQ(OpenLogged(result, address), "");
+    EXPECT_TRUE(result) << address;
+    // Each call finishes before the next starts, so they keep their order.
+    opener.WaitForCalls(++count);
+  }
+  const std::vector<std::string> calls = opener.Calls();
+  EXPECT_EQ(calls, (std::vector<std::string>{"1|https://example.org/a b?q='x'&r=$(touch hacked)",
+                                             "1|HTTP://example.org/", "1|mailto:player@example.org?subject=Hello"}))
+      << "the refused addresses never reached it";
+  EXPECT_FALSE(std::filesystem::exists(opener.GetFolder() / "hacked"));
+}
+
+TEST(OpenExternalURL, WithoutXdgOpenNothingStartsAndTheAnswerIsFalse) {
+  CRecordingOpener none(false);
+  // A file of that name that is not executable does not count.
+  std::ofstream((none.GetFolder() / "xdg-open").string()) << "#!/bin/sh\n";
+  EXPECT_FALSE(Platform::IsOnPath("xdg-open"));
+  bool result = true;
+  const std::string log = OpenLogged(result, "https://example.org/");
+  EXPECT_FALSE(result);
+  EXPECT_EQ(log, "open address: not opened, there is no xdg-open on PATH\n");
+  chmod((none.GetFolder() / "xdg-open").c_str(), 0755);
+  EXPECT_TRUE(Platform::IsOnPath("xdg-open"));
+  EXPECT_FALSE(Platform::IsOnPath("sub/xdg-open")) << "a name, not a path";
+}
