@@ -9,7 +9,13 @@
 #include "metal/RenderMETAL.h"
 #include "platform/Platform.h"
 #include "platform/linux/RecordingMetal.h"
+#include "platform/linux/VOSTMetalView.h"
+#include "render/IndexStream.h"
+#include "render/RenderCall.h"
 #include "render/RenderTarget.h"
+#include "render/RenderTypes.h"
+#include "render/ShaderManager.h"
+#include "render/VertexStream.h"
 
 #include <gtest/gtest.h>
 
@@ -99,23 +105,25 @@ class CMetalTestPlatform : public CPlatform {
   IRenderTarget* m_pTarget = nullptr;
 };
 
-/// The recorder as the system's device, holding the engine's library (and
-/// whatever a test adds before SetUp), a 1024 x 768 platform, and a Metal
-/// device after Init.
+/// The recorder as the system's device and the view's layer, holding the
+/// engine's library (and whatever a test adds before SetUp), a 1024 x 768
+/// platform, the view over it, and a Metal device after Init.
 class CMetalDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_Metal.AddFunctions(engine_library::kFunctions, engine_library::kFunctionCount));
     StartDevice();
   }
-  /// The device over whatever library the recorder holds.
+  /// The view and the device over whatever library the recorder holds.
   void StartDevice() {
     SetSystemDefaultMetalDevice(&m_Metal);
+    m_spView = std::make_unique<VOSTMetalView>(1024, 768, 1024, 768, m_Metal, &m_Platform);
     m_spDevice = std::make_unique<CRenderMETAL>();
     ASSERT_TRUE(m_spDevice->Init());
   }
   void TearDown() override {
     m_spDevice.reset();
+    m_spView.reset();
     SetSystemDefaultMetalDevice(nullptr);
   }
 
@@ -124,8 +132,44 @@ class CMetalDeviceTest : public ::testing::Test {
   /// The log from now on is what a test looks at.
   u32 Mark() const { return m_Metal.GetCommands().GetCount(); }
 
+  /// `stream` of `count` vertices in `format`, locked and uploaded.
+  static void MakeVertices(CVertexStream& stream, u32 count, u32 format = kPositionFormat,
+                           u32 primitive = kPrimitiveTriangles, u16 usage = 0) {
+    ASSERT_TRUE(stream.Create(format, count, u16(primitive), usage));
+    ASSERT_NE(stream.Lock(0, count), nullptr);
+    stream.Unlock();
+  }
+  /// `stream` of `count` indices of `type` (0, 1, 2, ... as far as they go).
+  static void MakeIndices(CIndexStream& stream, u32 count, u32 type = kDataUInt16,
+                          u32 primitive = kPrimitiveTriangles) {
+    ASSERT_TRUE(stream.Create(type, count, u16(primitive), 0));
+    auto* bytes = static_cast<u8*>(stream.Lock(0, count));
+    ASSERT_NE(bytes, nullptr);
+    for (u32 i = 0; i < count && type == kDataUInt16; ++i) reinterpret_cast<u16*>(bytes)[i] = u16(i % 3);
+    stream.Unlock();
+  }
+  /// A record of `vertices` drawn with the engine's default shader.
+  static CRenderCall Record(CVertexStream& vertices, CIndexStream* indices = nullptr) {
+    CRenderCall record;
+    record.m_pVertexStream = &vertices;
+    record.m_pIndexStream = indices;
+    record.m_pShader = CShaderManager::GetShader(0);
+    return record;
+  }
+  /// Begin, draw, end and present one frame of `record`.
+  void DrawFrame(const CRenderCall& record, u32 count) {
+    Device().BeginFrame();
+    Device().DrawEntry(record, 0, count, 0);
+    Device().EndFrame();
+    m_spView->DrawView();
+  }
+
+  /// Three-float positions only.
+  static constexpr u32 kPositionFormat = 0x1;
+
   CMetalTestPlatform m_Platform{1024, 768};
   CRecordingMetal m_Metal;
+  std::unique_ptr<VOSTMetalView> m_spView;
   std::unique_ptr<CRenderMETAL> m_spDevice;
 };
 
