@@ -26,6 +26,9 @@
 
 namespace vost::test {
 
+/// Recorded calls as text, one per line.
+using Lines = std::vector<std::string>;
+
 // --- The engine's shader library -----------------------------------------------------------
 
 namespace engine_library {

@@ -24,8 +24,6 @@
 namespace vost::test {
 namespace {
 
-using Lines = std::vector<std::string>;
-
 std::string N(u64 value) { return std::to_string(value); }
 
 MetalHandle BufferOf(const IRenderBufferData* buffer) {
