@@ -17,7 +17,8 @@ CBufferData_METAL::CBufferData_METAL(u32 size, u32 usage, u32 formatMask, bool i
 CBufferData_METAL::~CBufferData_METAL() {
   IMetalDevice* device = CMetalFrameState::Get().Device();
   // The ring is the frame state's, not this buffer's.
-  if (device && m_hBuffer != 0 && m_hBuffer != CMetalFrameState::Get().GetRingBuffer()) device->ReleaseBuffer(m_hBuffer);
+  if (device && m_hBuffer != 0 && m_hBuffer != CMetalFrameState::Get().GetRingBuffer())
+    device->ReleaseBuffer(m_hBuffer);
 }
 
 u8* CBufferData_METAL::Lock(u32 stride, u32 first, u32 count) {

@@ -55,7 +55,9 @@ class CBufferData_METAL : public CRenderBufferData {
   u32 GetFlags() const { return m_uFlags; }
   MetalHandle GetMetalBuffer() const { return m_hBuffer; }
   u32 GetBindOffset() const { return m_uBindOffset; }
-  const SMetalAttributeRecord& GetAttribute(u32 slot) const { return m_aAttributes[slot < kMetalAttributeSlots ? slot : 0]; }
+  const SMetalAttributeRecord& GetAttribute(u32 slot) const {
+    return m_aAttributes[slot < kMetalAttributeSlots ? slot : 0];
+  }
 
  private:
   void Upload(u32 offset, u32 size);

@@ -357,8 +357,7 @@ class IMetalDevice {
                              u32 bytesPerRow) = 0;
   /// getBytes:bytesPerRow:fromRegion:mipmapLevel:, on a texture the GPU has
   /// finished with.
-  virtual void GetBytes(MetalHandle texture, void* bytes, u32 bytesPerRow, const SMetalRegion& region,
-                        u32 level) = 0;
+  virtual void GetBytes(MetalHandle texture, void* bytes, u32 bytesPerRow, const SMetalRegion& region, u32 level) = 0;
   virtual void ReleaseTexture(MetalHandle texture) = 0;
 };
 

@@ -161,7 +161,8 @@ void CRenderMETAL::BindTargetTexture(METAL_RenderTarget& target) {
   if (m_uActiveUnit >= kTextureUnits) return;
   m_apTextures[m_uActiveUnit] = target.GetAsTexture();
   IMetalEncoder* encoder = CMetalFrameState::Get().GetEncoder();
-  if (encoder) m_Encoder.BindFragmentTexture(*encoder, m_uActiveUnit, target.GetMetalTexture(), target.GetSamplerState());
+  if (encoder)
+    m_Encoder.BindFragmentTexture(*encoder, m_uActiveUnit, target.GetMetalTexture(), target.GetSamplerState());
 }
 
 void CRenderMETAL::SetTextureMatrix(u32 n, const IRenderProjector* projector) {
@@ -174,9 +175,9 @@ void CRenderMETAL::SetTextureMatrix(u32 n, const IRenderProjector* projector) {
 MetalHandle CRenderMETAL::GetDepthStencilState(bool depthWrite, u64 compare, u64 stencilCompare, u64 passOperation,
                                                u64 failOperation) {
   IMetalDevice* device = GetMetalDevice();
-  return device ? m_States.GetDepthStencilState(*device, depthWrite, compare, stencilCompare, passOperation,
-                                                failOperation)
-                : 0;
+  return device
+             ? m_States.GetDepthStencilState(*device, depthWrite, compare, stencilCompare, passOperation, failOperation)
+             : 0;
 }
 
 MetalHandle CRenderMETAL::GetSamplerState(u32 textureFlags) {

@@ -176,9 +176,9 @@ void CRenderMETAL::DrawEntry(const CRenderCall& record, u32 first, u32 count, u3
   CMetalFrameState& frame = CMetalFrameState::Get();
   IMetalEncoder* encoder = frame.GetEncoder();
   if (encoder) {
-    m_Encoder.BindDepthStencilState(*encoder, GetDepthStencilState(m_Draw.m_bDepthWrite, m_Draw.m_uDepthCompare,
-                                                                   m_Draw.m_uStencilCompare, m_Draw.m_uStencilPass,
-                                                                   m_Draw.m_uStencilFail));
+    m_Encoder.BindDepthStencilState(
+        *encoder, GetDepthStencilState(m_Draw.m_bDepthWrite, m_Draw.m_uDepthCompare, m_Draw.m_uStencilCompare,
+                                       m_Draw.m_uStencilPass, m_Draw.m_uStencilFail));
     m_Encoder.BindStencilReference(*encoder, m_Draw.m_uStencilReference, m_Draw.m_uStencilCompare);
     m_Encoder.BindCullMode(*encoder, m_Draw.m_uCullMode);
     BindPipelineState();

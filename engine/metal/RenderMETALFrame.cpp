@@ -58,10 +58,15 @@ bool IsView(IRenderTarget* target) { return target && target->GetType() == IRend
 
 void CRenderMETAL::BeginFrame() {
   CMetalFrameState& frame = CMetalFrameState::Get();
+  CRenderDevice::BeginFrame();
+  m_pCurrentTarget = nullptr;
+  // Without Metal there is no frame to start (and none would ever complete).
+  if (!frame.GetQueue()) return;
   if (frame.GetCommandBuffer()) CommitFrame(nullptr);
   frame.WaitForFrame();
-  CRenderDevice::BeginFrame();
-  frame.SetCommandBuffer(frame.GetQueue() ? frame.GetQueue()->CommandBuffer() : nullptr);
+  frame.SetCommandBuffer(frame.GetQueue()->CommandBuffer());
+  // A buffer Metal would not make will not complete: its wait is given back.
+  if (!frame.GetCommandBuffer()) frame.SignalFrame();
   VOSTMETALDelegate* view = frame.GetView();
   SMetalRenderPassDesc* pass = view ? view->GetRenderPassDescriptor() : nullptr;
   if (pass) {
@@ -76,7 +81,6 @@ void CRenderMETAL::BeginFrame() {
     frame.SetEncoder(nullptr);
     ResetRenderState();
   }
-  m_pCurrentTarget = nullptr;
 }
 
 void CRenderMETAL::StartEncoder(const SMetalRenderPassDesc& pass) {
@@ -131,7 +135,7 @@ IRenderTarget* CRenderMETAL::SetRenderTarget(IRenderTarget* target, bool, bool c
 }
 
 IRenderTarget* CRenderMETAL::SwitchRenderTarget(IRenderTarget* target, bool clearColor, bool clearDepth, u32 slice) {
-  if (!CMetalFrameState::Get().GetCommandBuffer()) BeginFrame();
+  if (!CMetalFrameState::Get().GetCommandBuffer() && CMetalFrameState::Get().GetQueue()) BeginFrame();
   IRenderTarget* previous = m_pCurrentTarget;
   if (!target) target = CPlatform::Get() ? CPlatform::Get()->GetDefaultRenderTarget() : nullptr;
   if (target == m_pCurrentTarget) return previous;

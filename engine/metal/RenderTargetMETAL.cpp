@@ -80,7 +80,8 @@ bool METAL_RenderTarget::Create(const SRenderTargetDesc& desc) {
   m_OwnPass = pass;
   m_pPass = &m_OwnPass;
   // A texture Metal would not make (size 0) leaves nothing to draw into.
-  const bool made = (m_eType == kTypeDepth || pass.m_Color.m_hTexture != 0) && (!m_bDepth || pass.m_Depth.m_hTexture != 0);
+  const bool made =
+      (m_eType == kTypeDepth || pass.m_Color.m_hTexture != 0) && (!m_bDepth || pass.m_Depth.m_hTexture != 0);
   if (!made) ReleaseTextures();
   return IsValid();
 }
@@ -139,7 +140,8 @@ void METAL_RenderTarget::Bind() {
 }
 
 bool METAL_RenderTarget::AttachCubeFace(u32 face) {
-  if (CRenderMETAL* device = CRenderMETAL::Get(); device && IsValid()) device->SwitchRenderTarget(this, true, true, face);
+  if (CRenderMETAL* device = CRenderMETAL::Get(); device && IsValid())
+    device->SwitchRenderTarget(this, true, true, face);
   return IsValid();
 }
 

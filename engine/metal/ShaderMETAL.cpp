@@ -19,9 +19,9 @@ namespace vost {
 
 namespace {
 
-constexpr const char* kUniformNames[] = {"ModelViewProjection", "v4Color", "v2TranslateUV0", "v2ScaleUV0",
-                                         "v3ViewPos",           "v4Point", "v3Ambient",      "v3Diffuse",
-                                         "mtxTex0",             "mtxTex1"};
+constexpr const char* kUniformNames[] = {
+    "ModelViewProjection", "v4Color",   "v2TranslateUV0", "v2ScaleUV0", "v3ViewPos", "v4Point",
+    "v3Ambient",           "v3Diffuse", "mtxTex0",        "mtxTex1"};
 constexpr const char* kAttributeNames[] = {"position", "normal", "color", "uv0"};
 // The stream component each attribute takes.
 constexpr u32 kAttributeSlots[] = {0, 1, 2, 3};
@@ -140,8 +140,9 @@ bool LightMapUse(u32 variant, const CRenderCall& record) {
     if (second) device->SetTexture(1, second->GetProjectedTexture());
     return true;
   }
-  CDefaultProgramMETAL* program =
-      variant == 1 ? s_apLightMap[kLightMapLit] : variant == 2 ? s_apLightMap[kLightMapVertexColor] : nullptr;
+  CDefaultProgramMETAL* program = variant == 1   ? s_apLightMap[kLightMapLit]
+                                  : variant == 2 ? s_apLightMap[kLightMapVertexColor]
+                                                 : nullptr;
   if (!program || !program->GetProgram()) return UseDefault(variant, record);
   device->SetTextureMatrix(0, first);
   if (!program->Use(record)) return false;
@@ -178,7 +179,8 @@ bool CopyBegin(CShader& shader) {
   if (const i32 step = program->GetUniformIndex("vecInvTextureDims"); step >= 0) {
     device->SetVec2Uniform(u32(step), blur->m_vStep);
   }
-  if (const i32 taps = program->GetUniformIndex("radius"); taps >= 0) device->SetIntUniform(u32(taps), i32(blur->m_uTaps));
+  if (const i32 taps = program->GetUniformIndex("radius"); taps >= 0)
+    device->SetIntUniform(u32(taps), i32(blur->m_uTaps));
   if (const i32 weights = program->GetUniformIndex("aWeights"); weights >= 0) {
     device->SetFloatArrayUniform(u32(weights), blur->m_uTaps, blur->m_afWeights);
   }
@@ -229,7 +231,8 @@ bool CDefaultProgramMETAL::Use(const CRenderCall& record) {
       if (offset(kTranslateUV) >= 0) {
         device->SetVec2Uniform(u32(offset(kTranslateUV)), animated ? record.m_vUVOffset : Vec2{0, 0});
       }
-      if (offset(kScaleUV) >= 0) device->SetVec2Uniform(u32(offset(kScaleUV)), animated ? record.m_vUVScale : Vec2{1, 1});
+      if (offset(kScaleUV) >= 0)
+        device->SetVec2Uniform(u32(offset(kScaleUV)), animated ? record.m_vUVScale : Vec2{1, 1});
     }
     if (m_uBinds & kLighting) {
       // As the OpenGL ES programs are lit: the eye is the record's viewer
@@ -245,8 +248,10 @@ bool CDefaultProgramMETAL::Use(const CRenderCall& record) {
       if (offset(kAmbient) >= 0) device->SetUniformLightAmbient(u32(offset(kAmbient)), 0, record.m_aContextColors[0]);
       if (offset(kDiffuse) >= 0) device->SetUniformLightDiffuse(u32(offset(kDiffuse)), 0, record.m_aContextColors[1]);
     }
-    if ((m_uBinds & kTextureMatrix0) && offset(kTexture0) >= 0) device->SetUniformTextureMatrix(u32(offset(kTexture0)), 0);
-    if ((m_uBinds & kTextureMatrix1) && offset(kTexture1) >= 0) device->SetUniformTextureMatrix(u32(offset(kTexture1)), 1);
+    if ((m_uBinds & kTextureMatrix0) && offset(kTexture0) >= 0)
+      device->SetUniformTextureMatrix(u32(offset(kTexture0)), 0);
+    if ((m_uBinds & kTextureMatrix1) && offset(kTexture1) >= 0)
+      device->SetUniformTextureMatrix(u32(offset(kTexture1)), 1);
   }
   device->SetTexture(0, record.m_apTextures[0]);
   return true;

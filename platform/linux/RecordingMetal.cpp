@@ -272,7 +272,9 @@ MetalHandle CRecordingMetal::NewBufferWithBytes(const void* bytes, u32 length, u
   return bytes ? MakeBuffer(bytes, length, options) : 0;
 }
 
-MetalHandle CRecordingMetal::NewBufferWithLength(u32 length, u64 options) { return MakeBuffer(nullptr, length, options); }
+MetalHandle CRecordingMetal::NewBufferWithLength(u32 length, u64 options) {
+  return MakeBuffer(nullptr, length, options);
+}
 
 CRecordingMetal::SBuffer* CRecordingMetal::FindBuffer(MetalHandle buffer) const {
   return buffer >= 1 && buffer <= m_Buffers.GetCount() ? m_Buffers[u32(buffer - 1)] : nullptr;
@@ -317,7 +319,8 @@ MetalHandle CRecordingMetal::MakeTexture(const SMetalTextureDesc& desc) {
 
 MetalHandle CRecordingMetal::NewTexture(const SMetalTextureDesc& desc) {
   const MetalHandle texture = MakeTexture(desc);
-  if (texture != 0) Record(kCmdNewTexture, 0, texture, desc.m_uType, desc.m_uPixelFormat, desc.m_uWidth, desc.m_uHeight);
+  if (texture != 0)
+    Record(kCmdNewTexture, 0, texture, desc.m_uType, desc.m_uPixelFormat, desc.m_uWidth, desc.m_uHeight);
   return texture;
 }
 
@@ -338,8 +341,8 @@ void CRecordingMetal::ReplaceRegion(MetalHandle texture, const SMetalRegion& reg
   STexture* found = FindTexture(texture);
   if (!found || !bytes) return;
   const u32 format = found->m_Desc.m_uPixelFormat;
-  const u64 size = bytesPerRow != 0 ? u64(bytesPerRow) * region.height
-                                    : PVRTCLevelSize(format, region.width, region.height);
+  const u64 size =
+      bytesPerRow != 0 ? u64(bytesPerRow) * region.height : PVRTCLevelSize(format, region.width, region.height);
   SRecordedWrite write;
   write.m_uLevel = level;
   write.m_Region = region;

@@ -52,28 +52,28 @@ enum EMetalCommand : u8 {
   kCmdFrontFacingWinding,
   kCmdEndEncoding,
   // The device's: {handle or number, ...}.
-  kCmdNewCommandQueue,     // {queue}
-  kCmdNewDefaultLibrary,   // {}
-  kCmdNewBuffer,           // {buffer, length, options, 1 when made with bytes}
-  kCmdReleaseBuffer,       // {buffer}
-  kCmdNewTexture,          // {texture, type, pixel format, width, height}
-  kCmdReplaceRegion,       // {texture, level, width, height, bytes per row}
-  kCmdGetBytes,            // {texture, level, width, height, bytes per row}
-  kCmdReleaseTexture,      // {texture}
+  kCmdNewCommandQueue,    // {queue}
+  kCmdNewDefaultLibrary,  // {}
+  kCmdNewBuffer,          // {buffer, length, options, 1 when made with bytes}
+  kCmdReleaseBuffer,      // {buffer}
+  kCmdNewTexture,         // {texture, type, pixel format, width, height}
+  kCmdReplaceRegion,      // {texture, level, width, height, bytes per row}
+  kCmdGetBytes,           // {texture, level, width, height, bytes per row}
+  kCmdReleaseTexture,     // {texture}
   // A queue's (object: the queue) and a command buffer's (object: the buffer).
-  kCmdCommandBuffer,       // {command buffer}
-  kCmdRenderEncoder,       // {encoder}; GetPass has its descriptor
-  kCmdAddCompletedHandler, // {}
-  kCmdPresentDrawable,     // {drawable}
-  kCmdCommit,              // {}
-  kCmdWaitUntilCompleted,  // {}
+  kCmdCommandBuffer,        // {command buffer}
+  kCmdRenderEncoder,        // {encoder}; GetPass has its descriptor
+  kCmdAddCompletedHandler,  // {}
+  kCmdPresentDrawable,      // {drawable}
+  kCmdCommit,               // {}
+  kCmdWaitUntilCompleted,   // {}
   // The layer's.
-  kCmdLayerDevice,          // {1 for a device, 0 for none}
-  kCmdLayerPixelFormat,     // {format}
-  kCmdLayerFramebufferOnly, // {0 or 1}
-  kCmdLayerOpaque,          // {0 or 1}
-  kCmdDrawableSize,         // {width, height}
-  kCmdNextDrawable,         // {drawable or 0, its texture}
+  kCmdLayerDevice,           // {1 for a device, 0 for none}
+  kCmdLayerPixelFormat,      // {format}
+  kCmdLayerFramebufferOnly,  // {0 or 1}
+  kCmdLayerOpaque,           // {0 or 1}
+  kCmdDrawableSize,          // {width, height}
+  kCmdNextDrawable,          // {drawable or 0, its texture}
 };
 
 /// A member of a recorded function's uniform struct: its name and byte size.

@@ -2,8 +2,8 @@
 // sent again, a new encoder (Reset) re-sends everything, and the wanted
 // blend, mask and stencil values the device keeps between draws.
 
-#include "metal/EncoderStateMETAL.h"
 #include "MetalTestSupport.h"
+#include "metal/EncoderStateMETAL.h"
 
 #include <gtest/gtest.h>
 

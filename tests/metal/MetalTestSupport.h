@@ -43,16 +43,16 @@ constexpr const char* kPositionColorUV[] = {"position", "color", "uv0", nullptr}
 constexpr const char* kLit[] = {"position", "normal", "uv0", nullptr};
 
 constexpr SRecordedUniform kColour[] = {{"ModelViewProjection", 64}, {"v4Color", 16}, {}};
-constexpr SRecordedUniform kLighting[] = {
-    {"ModelViewProjection", 64}, {"v4Point", 16}, {"v3ViewPos", 12}, {"v3Ambient", 12}, {"v3Diffuse", 12}, {}};
+constexpr SRecordedUniform kLighting[] = {{"ModelViewProjection", 64}, {"v4Point", 16},   {"v3ViewPos", 12},
+                                          {"v3Ambient", 12},           {"v3Diffuse", 12}, {}};
 constexpr SRecordedUniform kAnimated[] = {
     {"ModelViewProjection", 64}, {"v4Color", 16}, {"v2TranslateUV0", 8}, {"v2ScaleUV0", 8}, {}};
-constexpr SRecordedUniform kAnimatedLighting[] = {
-    {"ModelViewProjection", 64}, {"v4Point", 16},       {"v3ViewPos", 12},  {"v3Ambient", 12},
-    {"v3Diffuse", 12},           {"v4Color", 16},       {"v2TranslateUV0", 8}, {"v2ScaleUV0", 8}, {}};
-constexpr SRecordedUniform kLightMapLit[] = {{"ModelViewProjection", 64}, {"mtxTex0", 64},      {"v3ViewPos", 12},
-                                             {"v4Point", 16},             {"v3Attenuation", 12}, {"v3Ambient", 12},
-                                             {"v3Diffuse", 12},           {}};
+constexpr SRecordedUniform kAnimatedLighting[] = {{"ModelViewProjection", 64}, {"v4Point", 16},   {"v3ViewPos", 12},
+                                                  {"v3Ambient", 12},           {"v3Diffuse", 12}, {"v4Color", 16},
+                                                  {"v2TranslateUV0", 8},       {"v2ScaleUV0", 8}, {}};
+constexpr SRecordedUniform kLightMapLit[] = {
+    {"ModelViewProjection", 64}, {"mtxTex0", 64},   {"v3ViewPos", 12}, {"v4Point", 16},
+    {"v3Attenuation", 12},       {"v3Ambient", 12}, {"v3Diffuse", 12}, {}};
 constexpr SRecordedUniform kLightMapColour[] = {{"ModelViewProjection", 64}, {"mtxTex0", 64}, {"v4Color", 16}, {}};
 constexpr SRecordedUniform kDropShadow[] = {{"ModelViewProjection", 64}, {"mtxTex0", 64}, {}};
 constexpr SRecordedUniform kTwoProjectors[] = {{"ModelViewProjection", 64}, {"mtxTex0", 64}, {"mtxTex1", 64}, {}};
@@ -193,14 +193,39 @@ inline std::string Describe(const SMetalCommand& c) {
     u32 m_uArgs;
   };
   static const SName kNames[] = {
-      {"pipeline", "enc", 1},      {"depthStencil", "enc", 1},   {"stencilRef", "enc", 1},   {"cull", "enc", 1},
-      {"scissor", "enc", 4},       {"texture", "enc", 2},        {"sampler", "enc", 2},      {"vertexBuffer", "enc", 3},
-      {"fragmentBuffer", "enc", 3}, {"draw", "enc", 3},          {"drawIndexed", "enc", 5}, {"winding", "enc", 1},
-      {"end", "enc", 0},           {"newQueue", "", 1},          {"newLibrary", "", 0},      {"newBuffer", "", 4},
-      {"releaseBuffer", "", 1},    {"newTexture", "", 5},        {"replaceRegion", "", 5},   {"getBytes", "", 5},
-      {"releaseTexture", "", 1},   {"commandBuffer", "queue", 1}, {"encoder", "cb", 1},      {"onCompleted", "cb", 0},
-      {"present", "cb", 1},        {"commit", "cb", 0},          {"wait", "cb", 0},          {"layerDevice", "", 1},     {"layerFormat", "", 1},
-      {"framebufferOnly", "", 1},  {"opaque", "", 1},            {"drawableSize", "", 2},    {"nextDrawable", "", 2},
+      {"pipeline", "enc", 1},
+      {"depthStencil", "enc", 1},
+      {"stencilRef", "enc", 1},
+      {"cull", "enc", 1},
+      {"scissor", "enc", 4},
+      {"texture", "enc", 2},
+      {"sampler", "enc", 2},
+      {"vertexBuffer", "enc", 3},
+      {"fragmentBuffer", "enc", 3},
+      {"draw", "enc", 3},
+      {"drawIndexed", "enc", 5},
+      {"winding", "enc", 1},
+      {"end", "enc", 0},
+      {"newQueue", "", 1},
+      {"newLibrary", "", 0},
+      {"newBuffer", "", 4},
+      {"releaseBuffer", "", 1},
+      {"newTexture", "", 5},
+      {"replaceRegion", "", 5},
+      {"getBytes", "", 5},
+      {"releaseTexture", "", 1},
+      {"commandBuffer", "queue", 1},
+      {"encoder", "cb", 1},
+      {"onCompleted", "cb", 0},
+      {"present", "cb", 1},
+      {"commit", "cb", 0},
+      {"wait", "cb", 0},
+      {"layerDevice", "", 1},
+      {"layerFormat", "", 1},
+      {"framebufferOnly", "", 1},
+      {"opaque", "", 1},
+      {"drawableSize", "", 2},
+      {"nextDrawable", "", 2},
   };
   static_assert(sizeof(kNames) / sizeof(kNames[0]) == kCmdNextDrawable + 1, "a name for every call");
   const SName& name = kNames[c.m_eKind];

@@ -6,10 +6,13 @@
 
 #include "../gles/RenderGLESSupport.h"
 #include "MetalTestSupport.h"
+#include "app/EngineServices.h"
 #include "foundation/MemoryStream.h"
 #include "metal/BufferDataMETAL.h"
 #include "metal/FrameStateMETAL.h"
+#include "metal/RenderMETALServices.h"
 #include "metal/RenderTargetMETAL.h"
+#include "platform/ProjectInfo.h"
 #include "render/RenderStats.h"
 #include "render/Texture.h"
 
@@ -111,9 +114,9 @@ TEST_F(RenderMETAL, DrawsAreCutIntoChunksOfAMillion) {
   const u32 mark = Mark();
   Device().DrawEntry(Record(vertices, &indices), 0, 2500000, 0);
   Device().DrawEntry(Record(vertices, &indices), 0, 0, 0);
-  EXPECT_EQ(Transcript(m_Metal, mark, {kCmdDrawIndexed}),
-            (Lines{"enc1 drawIndexed 3 1000000 0 " + buffer + " 0", "enc1 drawIndexed 3 1000000 0 " + buffer + " 2000000",
-                   "enc1 drawIndexed 3 500000 0 " + buffer + " 4000000"}))
+  EXPECT_EQ(Transcript(m_Metal, mark, {kCmdDrawIndexed}), (Lines{"enc1 drawIndexed 3 1000000 0 " + buffer + " 0",
+                                                                 "enc1 drawIndexed 3 1000000 0 " + buffer + " 2000000",
+                                                                 "enc1 drawIndexed 3 500000 0 " + buffer + " 4000000"}))
       << "first advances by each chunk; a count of 0 draws nothing";
   m_spView->DrawView();
 }
@@ -213,8 +216,8 @@ TEST_F(RenderMETAL, EveryNewEncoderIsSentTheDrawStateAgain) {
   Device().DrawEntry(Record(triangle), 0, 3, 0);
   Device().Clear(true, true);
   Device().DrawEntry(Record(triangle), 0, 3, 0);
-  const Lines sent = Transcript(m_Metal, mark,
-                                {kCmdRenderEncoder, kCmdDepthStencilState, kCmdCullMode, kCmdPipelineState, kCmdDraw});
+  const Lines sent =
+      Transcript(m_Metal, mark, {kCmdRenderEncoder, kCmdDepthStencilState, kCmdCullMode, kCmdPipelineState, kCmdDraw});
   ASSERT_EQ(sent.size(), 10u);
   EXPECT_EQ(Lines(sent.begin() + 3, sent.begin() + 6), (Lines{"enc2 draw 3 0 3", "enc2 draw 3 0 3", "cb1 encoder 3"}))
       << "the second draw sends no state";
@@ -252,7 +255,7 @@ TEST_F(RenderMETAL, ATextureOfAnotherKindBindsWhiteWithTheDefaultSampler) {
   Device().SetTexture(3, nullptr);
   const CMetalFrameState& frame = CMetalFrameState::Get();
   EXPECT_EQ(Transcript(m_Metal, mark), (Lines{"enc1 texture " + N(frame.GetWhiteTexture()) + " 3",
-                                               "enc1 sampler " + N(frame.GetDefaultSampler()) + " 3"}))
+                                              "enc1 sampler " + N(frame.GetDefaultSampler()) + " 3"}))
       << "none binds the same: nothing sent the second time";
   EXPECT_EQ(Device().GetActiveTextureUnit(), 0u);
   const SMetalSamplerDesc& sampler = m_Metal.GetSamplerDescs()[frame.GetDefaultSampler() - 1];
@@ -284,8 +287,8 @@ TEST_F(RenderMETAL, TheFullScreenPassesDrawAStripOverTheTarget) {
   Device().CopyTarget(source.Get(), destination.Get(), nullptr);
   const std::string quad = N(CMetalFrameState::Get().GetQuadBuffer());
   EXPECT_EQ(Transcript(m_Metal, mark, {kCmdRenderEncoder, kCmdFragmentTexture, kCmdVertexBuffer, kCmdDraw}),
-            (Lines{"cb1 encoder 2", "enc2 texture " + N(ColorOf(source.Get())) + " 0", "enc2 vertexBuffer " + quad + " 0 0",
-                   "enc2 draw 4 0 4", "cb1 encoder 3"}))
+            (Lines{"cb1 encoder 2", "enc2 texture " + N(ColorOf(source.Get())) + " 0",
+                   "enc2 vertexBuffer " + quad + " 0 0", "enc2 draw 4 0 4", "cb1 encoder 3"}))
       << "nothing drawn without a current target; the copy binds the destination and the previous target again";
   EXPECT_EQ(m_Metal.GetPass(2)->m_Color.m_uLoadAction, kMTLLoadActionClear) << "the destination is bound cleared";
   const SMetalPipelineDesc& copy = m_Metal.GetPipelineDescs()[m_Metal.GetPipelineDescs().GetCount() - 1];
@@ -332,6 +335,24 @@ TEST_F(RenderMETAL, ACaptureIsABottomUpTGAOfTheTargetsPixels) {
   EXPECT_EQ(screen.GetLength(), 18u + 1024 * 768 * 3) << "the view at the platform's size";
   EXPECT_FALSE(Device().CaptureToStream(nullptr, nullptr));
   m_spView->DrawView();
+}
+
+TEST(RenderMETALServices, TheApplicationGetsAnInitialisedDeviceOnlyWhereThereIsMetal) {
+  RegisterMETALRenderDeviceCreator();
+  RenderDeviceCreator create = CEngineServices::GetRenderDeviceCreator(ERenderDeviceKind::Metal);
+  ASSERT_NE(create, nullptr);
+  const CProjectInfo config;
+  EXPECT_EQ(create(config), nullptr) << "no system device";
+  CRecordingMetal metal;
+  SetSystemDefaultMetalDevice(&metal);
+  CRenderDevice* device = create(config);
+  ASSERT_NE(device, nullptr);
+  EXPECT_EQ(CRenderDevice::Get(), device);
+  EXPECT_EQ(CRenderMETAL::Get(), device);
+  delete device;
+  EXPECT_EQ(CRenderDevice::Get(), nullptr);
+  SetSystemDefaultMetalDevice(nullptr);
+  CEngineServices::Clear();
 }
 
 }  // namespace

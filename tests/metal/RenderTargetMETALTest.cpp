@@ -65,10 +65,10 @@ TEST_F(RenderTargetMETAL, EachKindMakesItsTexturesAndPass) {
       EXPECT_EQ(depth.m_uType, c.depthType);
       EXPECT_EQ(depth.m_uPixelFormat, u32(kMTLPixelDepth32Float));
       // A depth-only target keeps its depth to be sampled.
-      EXPECT_EQ(pass.m_Depth.m_uStoreAction, c.kind == IRenderTarget::kTypeDepth ? kMTLStoreActionStore
-                                                                                   : kMTLStoreActionDontCare);
-      EXPECT_EQ(Metal(target).GetMetalTexture(), c.kind == IRenderTarget::kTypeDepth ? pass.m_Depth.m_hTexture
-                                                                                       : pass.m_Color.m_hTexture);
+      EXPECT_EQ(pass.m_Depth.m_uStoreAction,
+                c.kind == IRenderTarget::kTypeDepth ? kMTLStoreActionStore : kMTLStoreActionDontCare);
+      EXPECT_EQ(Metal(target).GetMetalTexture(),
+                c.kind == IRenderTarget::kTypeDepth ? pass.m_Depth.m_hTexture : pass.m_Color.m_hTexture);
     }
   }
 }

@@ -76,7 +76,7 @@ TEST_F(ShaderMETAL, EachVariantDrawsWithItsProgram) {
       {RCF_UVANIM, 0, true, "vs_default_uvanim_vcolor/fs_default_vcolor"},
       {RCF_UVANIM | RCF_LIT, 2, true, "vs_default_uvanim_dynlight/fs_default_vcolor"},
       {RCF_UVANIM, 2, false, "vs_default_ucolor_notex/fs_default_ucolor_notex"},  // the animation is not drawn
-      {0, 1, false, "vs_default_dynlight/fs_default_vcolor_notex"},  // added colours without a texture
+      {0, 1, false, "vs_default_dynlight/fs_default_vcolor_notex"},               // added colours without a texture
       {RCF_LIT, 0, false, "vs_default_dynlight/fs_default_vcolor_notex"},
   };
   for (const Case& c : cases) {
@@ -105,7 +105,8 @@ TEST_F(ShaderMETAL, AProgramBindsItsAttributesAndWritesItsUniforms) {
   EXPECT_EQ(Uniform("v4Color", 4), (std::vector<float>{1.0f, 0.25f, 0.75f, 0.5f}));
   EXPECT_EQ(Uniform("v2TranslateUV0", 2), (std::vector<float>{0.5f, 0.25f}));
   EXPECT_EQ(Uniform("v2ScaleUV0", 2), (std::vector<float>{2, 3}));
-  EXPECT_EQ(Uniform("ModelViewProjection", 16), (std::vector<float>(&kMat44Identity.m[0][0], &kMat44Identity.m[0][0] + 16)));
+  EXPECT_EQ(Uniform("ModelViewProjection", 16),
+            (std::vector<float>(&kMat44Identity.m[0][0], &kMat44Identity.m[0][0] + 16)));
   // Position, colour and the first UV set at the function's indices 0, 1, 2.
   EXPECT_EQ(Device().GetUsedSlots(), (1u << 0) | (1u << 2) | (1u << 3));
   EXPECT_EQ(Device().GetVertexAttribute(1).m_uSlot, 2u);
@@ -215,7 +216,8 @@ TEST_F(ShaderMETAL, TheCopyAndTheBlurUseTheirNamedPrograms) {
   i32 taps = 0;
   std::memcpy(&taps, Cache().GetCurrent()->GetUniformBlock() + Cache().GetCurrent()->GetUniformIndex("radius"), 4);
   EXPECT_EQ(taps, 3);
-  EXPECT_EQ(Uniform("aWeights", 3), (std::vector<float>{blur.m_afWeights[0], blur.m_afWeights[1], blur.m_afWeights[2]}));
+  EXPECT_EQ(Uniform("aWeights", 3),
+            (std::vector<float>{blur.m_afWeights[0], blur.m_afWeights[1], blur.m_afWeights[2]}));
   blur.EndCopyMetal();
   EXPECT_FALSE(CShader().BeginCopyMetal()) << "other shaders make no copy";
 }

@@ -20,9 +20,10 @@ SMetalTextureDesc Desc(CRecordingMetal& metal, MetalHandle texture) {
 }
 
 TEST_F(VOSTMetalViewTest, ItSetsUpItsLayerAndBecomesTheScreensTargetAtItsFirstPass) {
-  EXPECT_EQ(Transcript(m_Metal, 0, {kCmdLayerDevice, kCmdLayerPixelFormat, kCmdLayerFramebufferOnly, kCmdLayerOpaque,
-                                    kCmdDrawableSize}),
-            (Lines{"opaque 1", "layerDevice 1", "layerFormat 80", "framebufferOnly 0", "drawableSize 1024 768"}));
+  EXPECT_EQ(
+      Transcript(m_Metal, 0,
+                 {kCmdLayerDevice, kCmdLayerPixelFormat, kCmdLayerFramebufferOnly, kCmdLayerOpaque, kCmdDrawableSize}),
+      (Lines{"opaque 1", "layerDevice 1", "layerFormat 80", "framebufferOnly 0", "drawableSize 1024 768"}));
   EXPECT_EQ(m_Platform.GetDefaultRenderTarget(), nullptr);
   Device().BeginFrame();
   IRenderTarget* screen = m_spView->GetRenderTarget();

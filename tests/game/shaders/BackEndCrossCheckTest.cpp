@@ -168,8 +168,8 @@ class CGLStream {
     };
     m_Table.glScissor = [](GLint x, GLint y, GLsizei w, GLsizei h) {
       s_pThis->m_Events.push_back(SEvent::Line(SEvent::kScissor, "scissor " + std::to_string(x) + " " +
-                                                                     std::to_string(y) + " " + std::to_string(w) +
-                                                                     " " + std::to_string(h)));
+                                                                     std::to_string(y) + " " + std::to_string(w) + " " +
+                                                                     std::to_string(h)));
       s_pNext->glScissor(x, y, w, h);
     };
     m_Table.glDrawArrays = [](GLenum mode, GLint first, GLsizei count) {
@@ -221,8 +221,8 @@ class CGLStream {
     return value;
   }
   void Draw(u32 mode, u64 first, u64 count, const char* index) {
-    static const u32 kPrimitive[] = {kPrimitivePoints,    kPrimitiveLines,         kPrimitiveLineLoop,
-                                     kPrimitiveLineStrip, kPrimitiveTriangles,     kPrimitiveTriangleStrip,
+    static const u32 kPrimitive[] = {kPrimitivePoints,     kPrimitiveLines,     kPrimitiveLineLoop,
+                                     kPrimitiveLineStrip,  kPrimitiveTriangles, kPrimitiveTriangleStrip,
                                      kPrimitiveTriangleFan};
     std::string textures;
     const i32 active = Get(GL_ACTIVE_TEXTURE);
@@ -230,7 +230,8 @@ class CGLStream {
       s_pNext->glActiveTexture(GL_TEXTURE0 + unit);
       const i32 bound = Get(GL_TEXTURE_BINDING_2D) != 0 ? Get(GL_TEXTURE_BINDING_2D) : Get(GL_TEXTURE_BINDING_CUBE_MAP);
       auto found = m_Textures.find(u32(bound));
-      textures += " " + std::to_string(unit) + ":" + (found != m_Textures.end() ? found->second : std::to_string(bound));
+      textures +=
+          " " + std::to_string(unit) + ":" + (found != m_Textures.end() ? found->second : std::to_string(bound));
     }
     s_pNext->glActiveTexture(u32(active));
     const std::string blend =
@@ -285,9 +286,9 @@ std::vector<SEvent> MetalEvents(const CRecordingMetal& metal, const std::map<Met
         const MetalHandle drawn = pass.m_Color.m_hTexture != 0 ? pass.m_Color.m_hTexture : pass.m_Depth.m_hTexture;
         target = label(drawn);
         if (target == "C") target += "." + std::to_string(pass.m_Color.m_uSlice);
-        events.push_back(SEvent::Pass(target,
-                                      pass.m_Color.m_hTexture != 0 && pass.m_Color.m_uLoadAction == kMTLLoadActionClear,
-                                      pass.m_Depth.m_hTexture != 0 && pass.m_Depth.m_uLoadAction == kMTLLoadActionClear));
+        events.push_back(
+            SEvent::Pass(target, pass.m_Color.m_hTexture != 0 && pass.m_Color.m_uLoadAction == kMTLLoadActionClear,
+                         pass.m_Depth.m_hTexture != 0 && pass.m_Depth.m_uLoadAction == kMTLLoadActionClear));
         pipeline = SMetalPipelineDesc();
         depth = SMetalDepthStencilDesc();
         cull = 0;
@@ -307,10 +308,9 @@ std::vector<SEvent> MetalEvents(const CRecordingMetal& metal, const std::map<Met
         bound[c.m_auArgs[1]] = c.m_auArgs[0];
         break;
       case kCmdScissorRect:
-        events.push_back(SEvent::Line(SEvent::kScissor, "scissor " + std::to_string(c.m_auArgs[0]) + " " +
-                                                            std::to_string(c.m_auArgs[1]) + " " +
-                                                            std::to_string(c.m_auArgs[2]) + " " +
-                                                            std::to_string(c.m_auArgs[3])));
+        events.push_back(SEvent::Line(
+            SEvent::kScissor, "scissor " + std::to_string(c.m_auArgs[0]) + " " + std::to_string(c.m_auArgs[1]) + " " +
+                                  std::to_string(c.m_auArgs[2]) + " " + std::to_string(c.m_auArgs[3])));
         break;
       case kCmdDraw:
       case kCmdDrawIndexed: {
@@ -323,13 +323,15 @@ std::vector<SEvent> MetalEvents(const CRecordingMetal& metal, const std::map<Met
         const u64 first = indexed ? c.m_auArgs[4] / (c.m_auArgs[2] == kMTLIndexUInt32 ? 4 : 2) : c.m_auArgs[1];
         const u64 count = indexed ? c.m_auArgs[1] : c.m_auArgs[2];
         const char* index = !indexed ? "-" : c.m_auArgs[2] == kMTLIndexUInt32 ? "32" : "16";
-        events.push_back(SEvent::Line(SEvent::kDraw,
-                          DrawText(target, kPrimitive[c.m_auArgs[0] < 5 ? c.m_auArgs[0] : 0], first, count, index,
-                                   sampled, Blend(pipeline.m_bBlending, pipeline.m_uSourceRGB, pipeline.m_uDestinationRGB),
-                                   std::string(CompareName(depth.m_uDepthCompare)) + " write " +
-                                       (depth.m_bDepthWrite ? "1" : "0"),
-                                   cull == kMTLCullModeBack ? "back" : cull == kMTLCullModeFront ? "front" : "none",
-                                   Mask(pipeline.m_uWriteMask))));
+        events.push_back(SEvent::Line(
+            SEvent::kDraw,
+            DrawText(target, kPrimitive[c.m_auArgs[0] < 5 ? c.m_auArgs[0] : 0], first, count, index, sampled,
+                     Blend(pipeline.m_bBlending, pipeline.m_uSourceRGB, pipeline.m_uDestinationRGB),
+                     std::string(CompareName(depth.m_uDepthCompare)) + " write " + (depth.m_bDepthWrite ? "1" : "0"),
+                     cull == kMTLCullModeBack    ? "back"
+                     : cull == kMTLCullModeFront ? "front"
+                                                 : "none",
+                     Mask(pipeline.m_uWriteMask))));
         break;
       }
       default:
@@ -343,7 +345,7 @@ std::vector<SEvent> MetalEvents(const CRecordingMetal& metal, const std::map<Met
 
 /// What one device draws the queue with: made on that device.
 struct SQueueObjects {
-  CVertexStream m_Triangle;      // position, normal, colour, both UV sets
+  CVertexStream m_Triangle;  // position, normal, colour, both UV sets
   CVertexStream m_Fan;
   CIndexStream m_Indices;
   TSmartPtr<CTexture> m_spPicture;
@@ -470,7 +472,8 @@ const SDifference kDifferences[] = {
      "a clear before the first target switch only counts on Metal: the view's pass began cleared"},
     {4, "scissor 0 8 16 6", "scissor 0 2 16 6", "GL's scissor origin is the bottom left, Metal's the top left"},
     {6, "", "scissor 0 0 32 16", "GL turns the scissor test off; Metal scissors to the whole target"},
-    {10, "pass T2 clear depth", "pass T2 clear colour+depth", "on Metal SetRenderTarget's last flag decides both clears"},
+    {10, "pass T2 clear depth", "pass T2 clear colour+depth",
+     "on Metal SetRenderTarget's last flag decides both clears"},
     {14, "pass C.3 clear none", "pass C.3 clear colour+depth", "on Metal a cube face is attached with both clears"},
     {16, "pass T2 clear none", "pass T2 clear colour+depth", "Metal binds a copy's destination with both clears"},
     {17, "draw T2 prim 6 first 0 count 4 index - tex 0:T blend off depth always write 0 cull back mask rgba",
@@ -553,16 +556,16 @@ TEST_F(BackEndCrossCheck, OneQueueDrawsAlikeOnBothDevices) {
       const auto color = [](const TSmartPtr<IRenderTarget>& t) {
         return static_cast<METAL_RenderTarget*>(t.Get())->GetMetalTexture();
       };
-      metalLines = Normalise(MetalEvents(metal,
-                                         {{metal.GetDrawableTexture(1), "screen"},
-                                          {CMetalFrameState::Get().GetWhiteTexture(), "white"},
-                                          {static_cast<CTextureMETAL*>(objects.m_spPicture.Get())->GetMetalTexture(),
-                                           "picture"},
-                                          {color(objects.m_spColor), "T"},
-                                          {color(objects.m_spSecond), "T2"},
-                                          {color(objects.m_spDepth), "D"},
-                                          {color(objects.m_spCube), "C"}},
-                                         kUnits));
+      metalLines =
+          Normalise(MetalEvents(metal,
+                                {{metal.GetDrawableTexture(1), "screen"},
+                                 {CMetalFrameState::Get().GetWhiteTexture(), "white"},
+                                 {static_cast<CTextureMETAL*>(objects.m_spPicture.Get())->GetMetalTexture(), "picture"},
+                                 {color(objects.m_spColor), "T"},
+                                 {color(objects.m_spSecond), "T2"},
+                                 {color(objects.m_spDepth), "D"},
+                                 {color(objects.m_spCube), "C"}},
+                                kUnits));
     }
     CShaderManager::Set(glManager);
   }
