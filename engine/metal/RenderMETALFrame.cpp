@@ -119,7 +119,7 @@ void CRenderMETAL::Clear(bool color, bool depth) {
   if (!target || (!color && !depth)) return;
   SMetalRenderPassDesc* pass = PassOf(target);
   if (!pass) return;
-  pass->m_Color.m_uSlice = 0;
+  // The pass keeps its slice: a cube target clears the face it draws into.
   SetLoadActions(*pass, color, depth, IsView(target), m_ClearColor);
   StartEncoder(*pass);
 }

@@ -89,6 +89,8 @@ TEST_F(RenderTargetMETAL, ACubeDrawsIntoTheFaceItIsGiven) {
   EXPECT_EQ(drawn.m_Color.m_uSlice, 3u);
   EXPECT_EQ(drawn.m_Color.m_uLoadAction, kMTLLoadActionClear);
   EXPECT_EQ(drawn.m_Depth.m_uLoadAction, kMTLLoadActionClear);
+  Device().Clear(true, false);
+  EXPECT_EQ(m_Metal.GetPass(3)->m_Color.m_uSlice, 3u) << "a clear stays on the face drawn into";
   m_spView->DrawView();
 }
 
