@@ -22,11 +22,16 @@ struct SDrawStateMETAL {
   u32 m_uStencilReference = 0;
   /// 0 none, 1 front faces, 2 back faces culled.
   u64 m_uCullMode = 0;
+  /// The compare the depth test uses while it is on (SetDepthGreater).
+  u64 m_uTestCompare = kMTLCompareLessEqual;
 
-  /// Less-or-equal when on, always when off.
-  void EnableDepthTest(bool on) { m_uDepthCompare = on ? kMTLCompareLessEqual : kMTLCompareAlways; }
-  /// Greater when on, less-or-equal when off.
-  void SetDepthGreater(bool on) { m_uDepthCompare = on ? kMTLCompareGreater : kMTLCompareLessEqual; }
+  /// The test's compare when on (less-or-equal unless SetDepthGreater asked
+  /// for greater), always when off. Turning the test off and on again keeps
+  /// the compare, as a depth-test switch does on OpenGL ES.
+  void EnableDepthTest(bool on) { m_uDepthCompare = on ? m_uTestCompare : kMTLCompareAlways; }
+  /// Greater when on, less-or-equal when off; also the test's compare from
+  /// now on.
+  void SetDepthGreater(bool on) { m_uDepthCompare = m_uTestCompare = on ? kMTLCompareGreater : kMTLCompareLessEqual; }
   /// Compare 0 (stencil off) stores 0 for both operations.
   void SetStencil(u64 compare, u64 passOperation, u64 failOperation, u32 reference) {
     m_uStencilCompare = compare;

@@ -1,12 +1,25 @@
 #pragma once
 
-// The small part of Metal the back end's logic talks to: the values of the
-// Metal enumerations it uses, the descriptions it builds state objects from,
-// a device that makes those objects, a render command encoder that takes
-// them, and the shader library whose functions programs are made of, with
-// what reflection tells about each function. Objects are opaque handles; 0
-// is nil. On Apple systems this sits on the real API; on Linux a recording
-// implementation (platform/linux) stands in.
+// The part of Metal the back end talks to, written from what it calls: the
+// values of the Metal enumerations it uses; the descriptions it builds state
+// objects, textures, render passes and pipelines from; the system's device,
+// which makes state objects, buffers, textures, command queues and the
+// default shader library; command queues, command buffers (with their
+// completion handlers, drawable presentation and commit), render command
+// encoders with their start and end; the layer that hands out drawables; and
+// the shader library whose functions programs are made of, with what
+// reflection tells about each function.
+//
+// Resources (state objects, buffers, textures, functions) are opaque
+// handles, 0 being nil; what Metal asks of a buffer or a texture (contents,
+// replaceRegion, its size) is asked of the device that made it. Queues,
+// command buffers, encoders and drawables are objects of the layer that made
+// them and stay valid while it lives; the engine keeps a command buffer and
+// its encoders only for the frame, a drawable until it is presented.
+//
+// On Apple systems this sits on the real API; on Linux a recording
+// implementation (platform/linux/RecordingMetal.h) stands in and is
+// installed as the system's device.
 
 #include "foundation/Types.h"
 
@@ -78,6 +91,26 @@ enum EMetalSamplerFilter : u64 { kMTLFilterNearest = 0, kMTLFilterLinear = 1 };
 enum EMetalMipFilter : u64 { kMTLMipNotMipmapped = 0, kMTLMipNearest = 1, kMTLMipLinear = 2 };
 enum EMetalAddressMode : u64 { kMTLAddressClampToEdge = 0, kMTLAddressRepeat = 2 };
 
+enum EMetalTextureType : u32 {
+  kMTLTextureType2D = 2,
+  kMTLTextureType2DMultisample = 4,
+  kMTLTextureTypeCube = 5,
+};
+
+enum EMetalLoadAction : u64 { kMTLLoadActionDontCare = 0, kMTLLoadActionLoad = 1, kMTLLoadActionClear = 2 };
+enum EMetalStoreAction : u64 {
+  kMTLStoreActionDontCare = 0,
+  kMTLStoreActionStore = 1,
+  kMTLStoreActionMultisampleResolve = 2,
+};
+
+enum EMetalWinding : u64 { kMTLWindingClockwise = 0, kMTLWindingCounterClockwise = 1 };
+enum EMetalCullMode : u64 { kMTLCullModeNone = 0, kMTLCullModeFront = 1, kMTLCullModeBack = 2 };
+enum EMetalStepFunction : u64 { kMTLStepFunctionPerVertex = 1 };
+
+/// Shared storage, write-combined CPU cache mode: what every buffer here is.
+inline constexpr u64 kMTLResourceCPUCacheModeWriteCombined = 1;
+
 struct SMetalStencilDesc {
   u64 m_uCompare = kMTLCompareAlways;
   u64 m_uFailOperation = 0;
@@ -103,7 +136,27 @@ struct SMetalSamplerDesc {
   constexpr bool operator==(const SMetalSamplerDesc&) const = default;
 };
 
-/// What a render pipeline state is made from, besides the vertex layout.
+inline constexpr u32 kMetalVertexAttributes = 16;
+
+struct SMetalVertexAttribute {
+  u64 m_uFormat = kMTLVertexInvalid;
+  u32 m_uOffset = 0;
+  u32 m_uBufferIndex = 0;
+  constexpr bool operator==(const SMetalVertexAttribute&) const = default;
+};
+
+/// A pipeline's vertex descriptor: attributes 0 to m_uAttributeCount - 1,
+/// all read from buffer layout 0.
+struct SMetalVertexDescriptor {
+  SMetalVertexAttribute m_aAttributes[kMetalVertexAttributes];
+  u32 m_uAttributeCount = 0;
+  u32 m_uStride = 0;
+  u64 m_uStepFunction = kMTLStepFunctionPerVertex;
+  u32 m_uStepRate = 1;
+  constexpr bool operator==(const SMetalVertexDescriptor&) const = default;
+};
+
+/// What a render pipeline state is made from.
 struct SMetalPipelineDesc {
   /// The program's functions; a program without a fragment stage has nil.
   MetalHandle m_hVertexFunction = 0;
@@ -119,12 +172,62 @@ struct SMetalPipelineDesc {
   u64 m_uSourceAlpha = kMTLBlendSourceAlpha;
   u64 m_uDestinationAlpha = kMTLBlendDestinationAlpha;
   u32 m_uWriteMask = 0xF;
+  SMetalVertexDescriptor m_Vertex;
   constexpr bool operator==(const SMetalPipelineDesc&) const = default;
 };
 
 struct SMetalScissorRect {
   u64 x = 0, y = 0, width = 0, height = 0;
   constexpr bool operator==(const SMetalScissorRect&) const = default;
+};
+
+/// A texture descriptor.
+struct SMetalTextureDesc {
+  u32 m_uType = kMTLTextureType2D;
+  u32 m_uPixelFormat = kMTLPixelRGBA8Unorm;
+  u32 m_uWidth = 1;
+  u32 m_uHeight = 1;
+  u32 m_uMipmapLevels = 1;
+  u32 m_uSampleCount = 1;
+  constexpr bool operator==(const SMetalTextureDesc&) const = default;
+};
+
+struct SMetalRegion {
+  u32 x = 0, y = 0, width = 0, height = 0;
+};
+
+// --- Render passes ----------------------------------------------------------------
+
+struct SMetalColorAttachment {
+  MetalHandle m_hTexture = 0;
+  MetalHandle m_hResolveTexture = 0;
+  /// The cube face (or array slice) drawn into.
+  u32 m_uSlice = 0;
+  u64 m_uLoadAction = kMTLLoadActionDontCare;
+  u64 m_uStoreAction = kMTLStoreActionStore;
+  /// r, g, b, a.
+  double m_adClearColor[4] = {0, 0, 0, 1};
+};
+
+struct SMetalDepthAttachment {
+  MetalHandle m_hTexture = 0;
+  u64 m_uLoadAction = kMTLLoadActionDontCare;
+  u64 m_uStoreAction = kMTLStoreActionDontCare;
+  double m_dClearDepth = 1.0;
+};
+
+struct SMetalStencilAttachment {
+  MetalHandle m_hTexture = 0;
+  u64 m_uLoadAction = kMTLLoadActionDontCare;
+  u64 m_uStoreAction = kMTLStoreActionDontCare;
+  u32 m_uClearStencil = 0;
+};
+
+/// A render pass descriptor: colour attachment 0, depth and stencil.
+struct SMetalRenderPassDesc {
+  SMetalColorAttachment m_Color;
+  SMetalDepthAttachment m_Depth;
+  SMetalStencilAttachment m_Stencil;
 };
 
 // --- Functions and their reflection ---------------------------------------------------
@@ -173,15 +276,6 @@ class IMetalLibrary {
   virtual const SMetalFunction* NewFunctionWithName(const char* name) = 0;
 };
 
-/// Makes state objects. A failed make answers 0.
-class IMetalDevice {
- public:
-  virtual ~IMetalDevice() = default;
-  virtual MetalHandle NewDepthStencilState(const SMetalDepthStencilDesc& desc) = 0;
-  virtual MetalHandle NewSamplerState(const SMetalSamplerDesc& desc) = 0;
-  virtual MetalHandle NewRenderPipelineState(const SMetalPipelineDesc& desc) = 0;
-};
-
 /// The commands of one render pass.
 class IMetalEncoder {
  public:
@@ -197,6 +291,95 @@ class IMetalEncoder {
   virtual void SetFragmentBuffer(MetalHandle buffer, u32 offset, u32 index) = 0;
   virtual void DrawPrimitives(u32 primitive, u32 start, u32 count) = 0;
   virtual void DrawIndexedPrimitives(u32 primitive, u32 count, u32 indexType, MetalHandle buffer, u32 offset) = 0;
+  /// kMTLWinding...
+  virtual void SetFrontFacingWinding(u64 winding) = 0;
+  /// The pass is complete; nothing more may be encoded.
+  virtual void EndEncoding() = 0;
 };
+
+/// A texture handed out for one frame by the layer.
+class IMetalDrawable {
+ public:
+  virtual ~IMetalDrawable() = default;
+  virtual MetalHandle GetTexture() = 0;
+};
+
+/// Runs on a thread of Metal's own once the GPU has finished the buffer.
+using MetalCompletedHandler = void (*)(void* context);
+
+class IMetalCommandBuffer {
+ public:
+  virtual ~IMetalCommandBuffer() = default;
+  /// A new encoder drawing the pass; null when none can be made.
+  virtual IMetalEncoder* RenderCommandEncoder(const SMetalRenderPassDesc& pass) = 0;
+  virtual void AddCompletedHandler(MetalCompletedHandler handler, void* context) = 0;
+  virtual void PresentDrawable(IMetalDrawable* drawable) = 0;
+  virtual void Commit() = 0;
+  /// Waits until the GPU has finished the committed buffer.
+  virtual void WaitUntilCompleted() = 0;
+};
+
+class IMetalCommandQueue {
+ public:
+  virtual ~IMetalCommandQueue() = default;
+  /// A new command buffer; null when none can be made.
+  virtual IMetalCommandBuffer* CommandBuffer() = 0;
+};
+
+/// The system's device: makes state objects, buffers, textures, queues and
+/// the default library, and answers for the buffers and textures it made. A
+/// failed make answers 0 (or null), as does one of size 0.
+class IMetalDevice {
+ public:
+  virtual ~IMetalDevice() = default;
+  virtual MetalHandle NewDepthStencilState(const SMetalDepthStencilDesc& desc) = 0;
+  virtual MetalHandle NewSamplerState(const SMetalSamplerDesc& desc) = 0;
+  virtual MetalHandle NewRenderPipelineState(const SMetalPipelineDesc& desc) = 0;
+  virtual IMetalCommandQueue* NewCommandQueue() = 0;
+  /// The application's precompiled shader library; null without one.
+  virtual IMetalLibrary* NewDefaultLibrary() = 0;
+
+  // --- Buffers ----------------------------------------------------------------------
+  /// A buffer holding a copy of `length` bytes.
+  virtual MetalHandle NewBufferWithBytes(const void* bytes, u32 length, u64 options) = 0;
+  virtual MetalHandle NewBufferWithLength(u32 length, u64 options) = 0;
+  /// The buffer's memory, written by the CPU and read by the GPU; null for nil.
+  virtual void* GetContents(MetalHandle buffer) = 0;
+  virtual u32 GetLength(MetalHandle buffer) = 0;
+  virtual void ReleaseBuffer(MetalHandle buffer) = 0;
+
+  // --- Textures ---------------------------------------------------------------------
+  virtual MetalHandle NewTexture(const SMetalTextureDesc& desc) = 0;
+  /// The description the texture was made from; false for nil.
+  virtual bool GetTextureDesc(MetalHandle texture, SMetalTextureDesc& desc) = 0;
+  /// replaceRegion:mipmapLevel:withBytes:bytesPerRow: (0 for block formats).
+  virtual void ReplaceRegion(MetalHandle texture, const SMetalRegion& region, u32 level, const void* bytes,
+                             u32 bytesPerRow) = 0;
+  /// getBytes:bytesPerRow:fromRegion:mipmapLevel:, on a texture the GPU has
+  /// finished with.
+  virtual void GetBytes(MetalHandle texture, void* bytes, u32 bytesPerRow, const SMetalRegion& region, u32 level) = 0;
+  virtual void ReleaseTexture(MetalHandle texture) = 0;
+};
+
+/// The layer behind the Metal view: where drawables come from.
+class IMetalLayer {
+ public:
+  virtual ~IMetalLayer() = default;
+  virtual void SetDevice(IMetalDevice* device) = 0;
+  virtual void SetPixelFormat(u32 format) = 0;
+  /// NO lets drawable textures be read and sampled.
+  virtual void SetFramebufferOnly(bool only) = 0;
+  virtual void SetOpaque(bool opaque) = 0;
+  virtual void SetDrawableSize(u32 width, u32 height) = 0;
+  /// The next free drawable (may wait for one); null when none comes.
+  virtual IMetalDrawable* NextDrawable() = 0;
+};
+
+/// MTLCreateSystemDefaultDevice: the device installed for the process, or
+/// null when the system has none.
+IMetalDevice* CreateSystemDefaultMetalDevice();
+/// Installs the system's device (the recorder on Linux); null removes it.
+/// Not owned.
+void SetSystemDefaultMetalDevice(IMetalDevice* device);
 
 }  // namespace vost

@@ -10,8 +10,8 @@ namespace vost {
 
 namespace {
 
-const SMetalFunction* FindFunction(IMetalLibrary& library, const char* name, u32 type) {
-  const SMetalFunction* function = name ? library.NewFunctionWithName(name) : nullptr;
+const SMetalFunction* FindFunction(IMetalLibrary* library, const char* name, u32 type) {
+  const SMetalFunction* function = name && library ? library->NewFunctionWithName(name) : nullptr;
   return function && function->m_uType == type ? function : nullptr;
 }
 
@@ -31,11 +31,11 @@ CMETALProgram::CMETALProgram(const SMetalFunction* vertex, const SMetalFunction*
 CMETALProgram* CMETALProgram::Build(CProgramCache& cache, u32 id, const char* vertexName, const char* fragmentName) {
   CMETALProgram* held = nullptr;
   if (id != 0 && cache.m_Map.Find(id, held)) return held;
-  const SMetalFunction* vertex = FindFunction(cache.m_Library, vertexName, kMTLFunctionTypeVertex);
+  const SMetalFunction* vertex = FindFunction(cache.m_pLibrary, vertexName, kMTLFunctionTypeVertex);
   if (!vertex) return nullptr;
   const SMetalFunction* fragment = nullptr;
   if (fragmentName) {
-    fragment = FindFunction(cache.m_Library, fragmentName, kMTLFunctionTypeFragment);
+    fragment = FindFunction(cache.m_pLibrary, fragmentName, kMTLFunctionTypeFragment);
     if (!fragment) return nullptr;
   }
   auto* program = new (std::nothrow) CMETALProgram(vertex, fragment, id != 0 ? id : cache.m_uNextId);
@@ -58,14 +58,14 @@ i32 CMETALProgram::GetAttributeIndex(const char* name) const {
 
 i32 CMETALProgram::GetUniformIndex(const char* name) const { return FindMemberOffset(m_pUniforms, name); }
 
-MetalHandle CMETALProgram::GetPipelineState(IMetalDevice& device, u64 key) {
+MetalHandle CMETALProgram::GetPipelineState(IMetalDevice& device, u64 key, const SMetalVertexDescriptor* vertex) {
   return m_PipelineStates.GetPipelineState(device, key, m_pVertex->m_hFunction,
-                                           m_pFragment ? m_pFragment->m_hFunction : 0);
+                                           m_pFragment ? m_pFragment->m_hFunction : 0, vertex);
 }
 
 // --- The cache ------------------------------------------------------------------------
 
-CProgramCache::CProgramCache(IMetalLibrary& library, CRenderMETAL* device) : m_Library(library), m_pDevice(device) {}
+CProgramCache::CProgramCache(IMetalLibrary* library, CRenderMETAL* device) : m_pLibrary(library), m_pDevice(device) {}
 
 CProgramCache::~CProgramCache() {
   for (CMETALProgram* program : m_Programs) delete program;

@@ -50,9 +50,9 @@ class CMETALProgram {
   /// structs included); -1 when absent, for null, or without a uniform struct.
   i32 GetUniformIndex(const char* name) const;
   /// The render pipeline state for `key` (a pipeline key of the device),
-  /// made from the key's description and the two functions on first
-  /// request; nil when Metal refused it.
-  MetalHandle GetPipelineState(IMetalDevice& device, u64 key);
+  /// made from the key's description, the two functions and the draw's
+  /// vertex descriptor on first request; nil when Metal refused it.
+  MetalHandle GetPipelineState(IMetalDevice& device, u64 key, const SMetalVertexDescriptor* vertex = nullptr);
 
   u32 GetId() const { return m_uId; }
   const SMetalFunction* GetVertexFunction() const { return m_pVertex; }
@@ -80,8 +80,8 @@ class CProgramCache {
   using ProgramMap = TMap<u32, CMETALProgram*, TStdHash<8, u32>, TStdAllocator<256, 64>>;
 
   /// `device` (may be null: no uniform blocks) takes each use's block and
-  /// the current program.
-  CProgramCache(IMetalLibrary& library, CRenderMETAL* device);
+  /// the current program; without a library nothing is built.
+  CProgramCache(IMetalLibrary* library, CRenderMETAL* device);
   ~CProgramCache();
   CProgramCache(const CProgramCache&) = delete;
   CProgramCache& operator=(const CProgramCache&) = delete;
@@ -95,7 +95,7 @@ class CProgramCache {
   /// No program is current (a new encoder, a reset).
   void ClearCurrent() { m_pCurrent = nullptr; }
 
-  IMetalLibrary& GetLibrary() { return m_Library; }
+  IMetalLibrary* GetLibrary() { return m_pLibrary; }
   u32 GetProgramCount() const { return m_Programs.GetCount(); }
   /// Every program built, in build order.
   const TArray<CMETALProgram*>& GetPrograms() const { return m_Programs; }
@@ -108,7 +108,7 @@ class CProgramCache {
   /// when it cannot even be listed.
   bool Keep(CMETALProgram* program);
 
-  IMetalLibrary& m_Library;
+  IMetalLibrary* m_pLibrary;
   CRenderMETAL* m_pDevice;
   u32 m_uNextId = 1;
   ProgramMap m_Map;

@@ -19,7 +19,7 @@ MetalHandle CStateCacheMETAL::GetSamplerState(IMetalDevice& device, u32 textureF
 }
 
 MetalHandle CPipelineStateList::GetPipelineState(IMetalDevice& device, u64 key, MetalHandle vertexFunction,
-                                                 MetalHandle fragmentFunction) {
+                                                 MetalHandle fragmentFunction, const SMetalVertexDescriptor* vertex) {
   const u32 count = m_States.GetCount();
   for (u32 step = 0; step < count; ++step) {
     const u32 position = (m_uLastHit + step) % count;
@@ -31,6 +31,7 @@ MetalHandle CPipelineStateList::GetPipelineState(IMetalDevice& device, u64 key, 
   SMetalPipelineDesc desc = DecodePipelineKey(key);
   desc.m_hVertexFunction = vertexFunction;
   desc.m_hFragmentFunction = fragmentFunction;
+  if (vertex) desc.m_Vertex = *vertex;
   const MetalHandle state = device.NewRenderPipelineState(desc);
   // When the list cannot grow the state is still used for this draw; it is
   // asked for again next time.

@@ -38,11 +38,12 @@ class CStateCacheMETAL {
 
 class CPipelineStateList {
  public:
-  /// The state for `key`, built from the key's description and the
-  /// program's two functions on first request. Nil when Metal refused it
-  /// (then or earlier).
+  /// The state for `key`, built from the key's description, the
+  /// program's two functions and the draw's vertex descriptor (none: no
+  /// attributes) on first request. Nil when Metal refused it (then or
+  /// earlier).
   MetalHandle GetPipelineState(IMetalDevice& device, u64 key, MetalHandle vertexFunction = 0,
-                               MetalHandle fragmentFunction = 0);
+                               MetalHandle fragmentFunction = 0, const SMetalVertexDescriptor* vertex = nullptr);
   u32 GetCount() const { return m_States.GetCount(); }
 
  private:

@@ -109,30 +109,38 @@ SMetalSamplerDesc SamplerDescFromFlags(u32 flags) {
   return desc;
 }
 
-bool MapPrimitive(u32 enginePrimitive, u32& metalPrimitive) {
+u32 MapPrimitive(u32 enginePrimitive) {
   switch (enginePrimitive) {
-    case kPrimitivePoints:
-      metalPrimitive = kMTLPrimitivePoint;
-      return true;
     case kPrimitiveLines:
-      metalPrimitive = kMTLPrimitiveLine;
-      return true;
+      return kMTLPrimitiveLine;
     case kPrimitiveLineStrip:
-      metalPrimitive = kMTLPrimitiveLineStrip;
-      return true;
+      return kMTLPrimitiveLineStrip;
     case kPrimitiveTriangles:
-      metalPrimitive = kMTLPrimitiveTriangle;
-      return true;
+      return kMTLPrimitiveTriangle;
     case kPrimitiveTriangleStrip:
-      metalPrimitive = kMTLPrimitiveTriangleStrip;
+      return kMTLPrimitiveTriangleStrip;
+    default:
+      return kMTLPrimitivePoint;
+  }
+}
+
+bool MapIndexType(u32 engineIndexType, u32& metalIndexType) {
+  switch (engineIndexType) {
+    case kDataInt16:
+    case kDataUInt16:
+      metalIndexType = kMTLIndexUInt16;
+      return true;
+    // Four-byte elements: read as 16-bit indices they would be two halves
+    // each, and reach past the buffer's end.
+    case kDataInt32:
+    case kDataUInt32:
+    case kDataFixed:
+    case kDataFloat:
+      metalIndexType = kMTLIndexUInt32;
       return true;
     default:
       return false;
   }
-}
-
-u32 MapIndexType(u32 engineIndexType) {
-  return engineIndexType >= kDataInt32 && engineIndexType <= kDataFloat ? kMTLIndexUInt32 : kMTLIndexUInt16;
 }
 
 }  // namespace vost

@@ -62,10 +62,12 @@ u32 SamplerIndex(u32 textureFlags);
 SMetalSamplerDesc SamplerDescFromFlags(u32 textureFlags);
 
 /// Metal's primitive for an engine primitive code (1 points ... 6 triangle
-/// strip); false for line loops, triangle fans and unknown codes, which
-/// Metal cannot draw.
-bool MapPrimitive(u32 enginePrimitive, u32& metalPrimitive);
-/// 32-bit indices for codes 5 to 8, 16-bit for everything else.
-u32 MapIndexType(u32 engineIndexType);
+/// strip). Metal has no line loops or triangle fans: those, and unknown
+/// codes, draw as points.
+u32 MapPrimitive(u32 enginePrimitive);
+/// Metal's index type for an engine index type code: 16-bit for codes 3 and
+/// 4, 32-bit for the four-byte codes 5 to 8. False for the byte codes and
+/// unknown ones, which Metal has no index type for.
+bool MapIndexType(u32 engineIndexType, u32& metalIndexType);
 
 }  // namespace vost

@@ -38,7 +38,31 @@ bool CShader::UseProgramGL(u32 variant, CRenderCall& record) {
   return ms_pBackEndGL && ms_pBackEndGL->UseProgram(*this, variant, record);
 }
 
-bool CShader::BeginMetal(CRenderCall& record) { return UseProgramMetal(GetProgramIndex(record), record); }
+IShaderBackEnd* CShader::ms_pBackEndMetal = nullptr;
+
+void CShader::BuildProgramsMetal() {
+  if (ms_pBackEndMetal) ms_pBackEndMetal->BuildPrograms(*this);
+}
+
+void CShader::ReleaseProgramsMetal() {
+  if (ms_pBackEndMetal) ms_pBackEndMetal->ReleasePrograms(*this);
+}
+
+bool CShader::BeginMetal(CRenderCall& record) { return ms_pBackEndMetal && ms_pBackEndMetal->Begin(*this, record); }
+
+void CShader::EndMetal(CRenderCall& record) {
+  if (ms_pBackEndMetal) ms_pBackEndMetal->End(*this, record);
+}
+
+bool CShader::BeginCopyMetal() { return ms_pBackEndMetal && ms_pBackEndMetal->BeginCopy(*this); }
+
+void CShader::EndCopyMetal() {
+  if (ms_pBackEndMetal) ms_pBackEndMetal->EndCopy(*this);
+}
+
+bool CShader::UseProgramMetal(u32 variant, CRenderCall& record) {
+  return ms_pBackEndMetal && ms_pBackEndMetal->UseProgram(*this, variant, record);
+}
 
 u32 CShader::GetProgramIndex(const CRenderCall& record) {
   const bool normals = record.m_pVertexStream && (record.m_pVertexStream->m_uFormat & kFormatNormal) != 0;

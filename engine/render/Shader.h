@@ -63,14 +63,18 @@ class CShader : public CRefObject {
   static void SetBackEndGL(IShaderBackEnd* backEnd) { ms_pBackEndGL = backEnd; }
   static IShaderBackEnd* GetBackEndGL() { return ms_pBackEndGL; }
 
-  // --- Metal group -------------------------------------------------------------
-  virtual void BuildProgramsMetal() {}
-  virtual void ReleaseProgramsMetal() {}
+  // --- Metal group (forwarded to the installed bodies) ---------------------------
+  virtual void BuildProgramsMetal();
+  virtual void ReleaseProgramsMetal();
   virtual bool BeginMetal(CRenderCall& record);
-  virtual void EndMetal(CRenderCall& /*record*/) {}
-  virtual bool BeginCopyMetal() { return false; }
-  virtual void EndCopyMetal() {}
-  virtual bool UseProgramMetal(u32 /*variant*/, CRenderCall& /*record*/) { return false; }
+  virtual void EndMetal(CRenderCall& record);
+  virtual bool BeginCopyMetal();
+  virtual void EndCopyMetal();
+  virtual bool UseProgramMetal(u32 variant, CRenderCall& record);
+
+  /// Installs the Metal bodies (not owned; null removes them).
+  static void SetBackEndMetal(IShaderBackEnd* backEnd) { ms_pBackEndMetal = backEnd; }
+  static IShaderBackEnd* GetBackEndMetal() { return ms_pBackEndMetal; }
 
   // --- Shared by both back ends -------------------------------------------------
 
@@ -89,6 +93,7 @@ class CShader : public CRefObject {
 
  private:
   static IShaderBackEnd* ms_pBackEndGL;
+  static IShaderBackEnd* ms_pBackEndMetal;
 };
 
 }  // namespace vost

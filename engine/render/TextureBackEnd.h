@@ -10,6 +10,7 @@
 
 namespace vost {
 
+class CImage;
 class CTexture;
 class CTextureData;
 class CTextureManager;
@@ -23,6 +24,9 @@ class ITextureBackEnd {
   /// it back to `manager` when destroyed; null when it cannot be allocated
   /// (the reference then stays the caller's).
   virtual CTexture* CreateTexture(CTextureManager* manager, CTextureData* data, u32 flags) = 0;
+  /// Puts an image into a form the back end samples before data is made
+  /// over it; nothing by default.
+  virtual void PrepareImage(CImage& /*image*/) {}
 
  protected:
   ~ITextureBackEnd() = default;

@@ -60,6 +60,7 @@ void CTextureManager::ProcessPending() {
 
 CTextureData* CTextureManager::CreateTextureData(CImage* image, const String& name, const Rect& uvRect) {
   if (!image || !m_pBackEnd) return nullptr;
+  m_pBackEnd->PrepareImage(*image);
   CTextureData* data = m_pBackEnd->CreateTextureData();
   if (data) data->SetImage(image, name, uvRect);
   return data;

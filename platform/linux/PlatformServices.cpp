@@ -3,6 +3,7 @@
 #include "app/EngineServices.h"
 #include "foundation/QuickRand.h"
 #include "gles/RenderGLESServices.h"
+#include "metal/RenderMETALServices.h"
 #include "particles/ParticleManager.h"
 #include "render/RenderDeviceServices.h"
 #include "sound/SoundServices.h"
@@ -19,6 +20,8 @@ void RemoveEngineServices() {
 void InstallEngineServices() {
   RegisterRenderDeviceServices();
   RegisterGLESRenderDeviceCreator();
+  // Asked for only where the platform has Metal, which this one has not.
+  RegisterMETALRenderDeviceCreator();
   RegisterSoundManagerCreator();
   RegisterParticleManagerCreator();
   CWorld::RegisterStartupHook();

@@ -2,8 +2,8 @@
 // sent again, a new encoder (Reset) re-sends everything, and the wanted
 // blend, mask and stencil values the device keeps between draws.
 
+#include "MetalTestSupport.h"
 #include "metal/EncoderStateMETAL.h"
-#include "platform/linux/RecordingMetal.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +21,18 @@ void SendDrawState(CEncoderState& state, IMetalEncoder& encoder, const SDrawStat
 
 TEST(EncoderStateMETAL, UnchangedValuesAreSentOncePerEncoder) {
   CRecordingMetal metal;
+  IMetalEncoder& encoder = NewEncoder(metal);
   CEncoderState state;
   SDrawStateMETAL draw;
   draw.SetStencil(kMTLCompareEqual, 2, 1, 7);
-  SendDrawState(state, metal, draw);
+  SendDrawState(state, encoder, draw);
   EXPECT_EQ(metal.GetCommands().GetCount(), 6u) << "depth-stencil, reference, cull, pipeline, texture, sampler";
-  SendDrawState(state, metal, draw);
+  SendDrawState(state, encoder, draw);
   EXPECT_EQ(metal.GetCommands().GetCount(), 6u) << "the same values again send nothing";
 
   state.Reset();
   metal.ClearCommands();
-  SendDrawState(state, metal, draw);
+  SendDrawState(state, encoder, draw);
   EXPECT_EQ(metal.GetCommands().GetCount(), 6u) << "a new encoder gets everything again";
   EXPECT_EQ(metal.GetCommands()[0].m_eKind, kCmdDepthStencilState);
   EXPECT_EQ(metal.GetCommands()[1].m_auArgs[0], 7u);
@@ -41,36 +42,39 @@ TEST(EncoderStateMETAL, UnchangedValuesAreSentOncePerEncoder) {
 
 TEST(EncoderStateMETAL, NilPipelineKeepsTheBoundOne) {
   CRecordingMetal metal;
+  IMetalEncoder& encoder = NewEncoder(metal);
   CEncoderState state;
-  state.BindPipelineState(metal, 4);
-  state.BindPipelineState(metal, 0);
-  state.BindPipelineState(metal, 4);
+  state.BindPipelineState(encoder, 4);
+  state.BindPipelineState(encoder, 0);
+  state.BindPipelineState(encoder, 4);
   ASSERT_EQ(metal.CountCommands(kCmdPipelineState), 1u);
 }
 
 TEST(EncoderStateMETAL, StencilReferenceOnlyWhileStencilIsOn) {
   CRecordingMetal metal;
+  IMetalEncoder& encoder = NewEncoder(metal);
   CEncoderState state;
   SDrawStateMETAL draw;
   draw.SetStencil(0, 2, 1, 7);
   EXPECT_EQ(draw.m_uStencilPass, 0u);
   EXPECT_EQ(draw.m_uStencilFail, 0u);
   EXPECT_EQ(draw.m_uStencilReference, 7u);
-  state.BindStencilReference(metal, draw.m_uStencilReference, draw.m_uStencilCompare);
+  state.BindStencilReference(encoder, draw.m_uStencilReference, draw.m_uStencilCompare);
   EXPECT_EQ(metal.CountCommands(kCmdStencilReference), 0u);
   draw.SetStencil(kMTLCompareAlways, 2, 1, 7);
-  state.BindStencilReference(metal, draw.m_uStencilReference, draw.m_uStencilCompare);
+  state.BindStencilReference(encoder, draw.m_uStencilReference, draw.m_uStencilCompare);
   EXPECT_EQ(metal.CountCommands(kCmdStencilReference), 1u);
 }
 
 TEST(EncoderStateMETAL, Scissor) {
   CRecordingMetal metal;
+  IMetalEncoder& encoder = NewEncoder(metal);
   CEncoderState state;
-  state.SetScissor(metal, 10, 20, -5, 30);
-  state.SetScissor(metal, 10, 20, 30, 0);
+  state.SetScissor(encoder, 10, 20, -5, 30);
+  state.SetScissor(encoder, 10, 20, 30, 0);
   EXPECT_EQ(metal.CountCommands(kCmdScissorRect), 0u) << "an empty rectangle sets no scissor";
-  state.SetScissor(metal, -4, 20, 30, 40);
-  state.SetScissor(metal, 0, 20, 30, 40);
+  state.SetScissor(encoder, -4, 20, 30, 40);
+  state.SetScissor(encoder, 0, 20, 30, 40);
   ASSERT_EQ(metal.CountCommands(kCmdScissorRect), 1u) << "negative x is 0, so the second is the same";
   const SMetalCommand& sent = metal.GetCommands()[0];
   EXPECT_EQ(sent.m_auArgs[0], 0u);
@@ -81,11 +85,12 @@ TEST(EncoderStateMETAL, Scissor) {
 
 TEST(EncoderStateMETAL, TexturesAndSamplersPerUnit) {
   CRecordingMetal metal;
+  IMetalEncoder& encoder = NewEncoder(metal);
   CEncoderState state;
-  state.BindFragmentTexture(metal, 1, 3, 4);
-  state.BindFragmentTexture(metal, 1, 6, 4);
-  state.BindFragmentTexture(metal, 2, 6, 4);
-  state.BindFragmentTexture(metal, kMetalTextureUnits, 6, 4);
+  state.BindFragmentTexture(encoder, 1, 3, 4);
+  state.BindFragmentTexture(encoder, 1, 6, 4);
+  state.BindFragmentTexture(encoder, 2, 6, 4);
+  state.BindFragmentTexture(encoder, kMetalTextureUnits, 6, 4);
   EXPECT_EQ(metal.CountCommands(kCmdFragmentTexture), 3u);
   EXPECT_EQ(metal.CountCommands(kCmdFragmentSampler), 2u) << "unit 1's sampler stayed; unit 8 does not exist";
 }

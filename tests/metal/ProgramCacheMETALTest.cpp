@@ -3,9 +3,10 @@
 // uniform blocks per use, pipeline states from the two functions, and the
 // writers and vertex bindings a shader leaves for the draw.
 
+#include "MetalTestSupport.h"
 #include "metal/ProgramCacheMETAL.h"
 #include "metal/RenderMETAL.h"
-#include "platform/linux/RecordingMetal.h"
+#include "render/RenderTypes.h"
 #include "render/VertexStream.h"
 
 #include <gtest/gtest.h>
@@ -29,14 +30,13 @@ constexpr SRecordedFunction kLibrary[] = {
     {"fs_other", kMTLFunctionTypeFragment, nullptr, nullptr},
 };
 
-class ProgramCacheMETAL : public ::testing::Test {
+// The device over this library alone, so that no engine program takes an id.
+class ProgramCacheMETAL : public CMetalDeviceTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(m_Metal.AddFunctions(kLibrary, 4)); }
-
-  CRecordingMetal m_Metal;
-  // A small ring: 4 KiB.
-  std::unique_ptr<CRenderMETAL> m_spDevice = std::make_unique<CRenderMETAL>(m_Metal, m_Metal, 4096);
-  CProgramCache& Cache() { return m_spDevice->GetProgramCache(); }
+  void SetUp() override {
+    ASSERT_TRUE(m_Metal.AddFunctions(kLibrary, 4));
+    StartDevice();
+  }
 };
 
 TEST_F(ProgramCacheMETAL, AnIdKeepsItsFirstProgram) {
@@ -159,7 +159,12 @@ TEST_F(ProgramCacheMETAL, WritersFillTheCurrentProgramsBlock) {
 TEST_F(ProgramCacheMETAL, VertexStreamsBindTheComponentsAFormatHas) {
   CRenderMETAL& device = *m_spDevice;
   CVertexStream stream;
-  stream.m_uFormat = 0x2121;  // float position, normal, colour, first UV set
+  // Float position, normal, colour and first UV set.
+  ASSERT_TRUE(stream.Create(0x2121, 3, kPrimitiveTriangles, 0));
+  device.SetVertexStream(stream, 3, 2);
+  EXPECT_EQ(device.GetUsedSlots(), 0u) << "nothing before the stream's first upload";
+  ASSERT_NE(stream.Lock(0, 3), nullptr);
+  stream.Unlock();
   device.SetVertexStream(stream, 3, 2);
   device.SetVertexStream(stream, 4, 3);
   device.SetVertexStream(stream, 0, -1);

@@ -176,18 +176,21 @@ TEST(StateKeysMETAL, PrimitivesAndIndexTypes) {
                              {kPrimitiveLineStrip, 2},
                              {kPrimitiveTriangles, 3},
                              {kPrimitiveTriangleStrip, 4}};
-  for (const auto& p : drawable) {
-    u32 metal = 99;
-    EXPECT_TRUE(MapPrimitive(p[0], metal));
-    EXPECT_EQ(metal, p[1]);
+  for (const auto& p : drawable) EXPECT_EQ(MapPrimitive(p[0]), p[1]) << p[0];
+  for (u32 point : {0u, u32(kPrimitiveLineLoop), u32(kPrimitiveTriangleFan), 8u}) {
+    EXPECT_EQ(MapPrimitive(point), u32(kMTLPrimitivePoint)) << "no Metal form: drawn as points, " << point;
   }
-  for (u32 refused : {0u, u32(kPrimitiveLineLoop), u32(kPrimitiveTriangleFan), 8u}) {
+  const u32 indexTypes[][2] = {{3, kMTLIndexUInt16}, {4, kMTLIndexUInt16}, {5, kMTLIndexUInt32},
+                               {6, kMTLIndexUInt32}, {7, kMTLIndexUInt32}, {8, kMTLIndexUInt32}};
+  for (const auto& t : indexTypes) {
     u32 metal = 99;
-    EXPECT_FALSE(MapPrimitive(refused, metal)) << refused;
-    EXPECT_EQ(metal, 99u);
+    EXPECT_TRUE(MapIndexType(t[0], metal)) << t[0];
+    EXPECT_EQ(metal, t[1]) << "four-byte indices are read as 32-bit ones, " << t[0];
   }
-  for (u32 code : {0u, 1u, 2u, 3u, 4u, 9u}) EXPECT_EQ(MapIndexType(code), 0u) << code;
-  for (u32 code : {5u, 6u, 7u, 8u}) EXPECT_EQ(MapIndexType(code), 1u) << code;
+  for (u32 refused : {0u, 1u, 2u, 9u}) {
+    u32 metal = 99;
+    EXPECT_FALSE(MapIndexType(refused, metal)) << "no Metal index type for " << refused;
+  }
 }
 
 }  // namespace

@@ -111,8 +111,9 @@ TEST_F(AppShaderMetal, PassMaskBitFourDrawsWithoutDepthTestAndCulling) {
   EXPECT_EQ(draw.m_uCullMode, 2u);
 
   record.m_uPassMask = 3;
-  draw.m_uCullMode = 1;
   ASSERT_TRUE(Begin(record));
+  EXPECT_EQ(draw.m_uCullMode, 2u) << "back faces culled, as the record's flags ask";
+  draw.m_uCullMode = 1;
   End(record);
   EXPECT_EQ(draw.m_uCullMode, 1u) << "other pass masks leave the state alone";
 }
@@ -175,11 +176,11 @@ TEST_F(AppShaderMetal, TheGroundNeedsItsShadowsAndBothUVSets) {
   camera.SetFar(300);
   TSmartPtr<CTextureTarget> shadowTarget = new CTextureTarget();
   m_spRenderEnv->m_spShadowTarget = shadowTarget.Get();
-  m_Stream.m_uFormat = 0x2121;  // no second UV set
+  UseFormat(0x2121);  // no second UV set
   EXPECT_FALSE(Begin(record));
   EXPECT_EQ(CurrentId(), 0u) << "the ground's program is not used";
 
-  m_Stream.m_uFormat = kFullFormat;
+  UseFormat(kFullFormat);
   m_spRenderEnv->m_LightMapTextureMatrix.m[3][0] = 0.5f;
   TSmartPtr<CTexture> detail = new CSizedTexture(2, 2);
   record.m_apTextures[1] = detail.Get();
@@ -263,7 +264,7 @@ TEST_F(AppShaderMetal, ForceFieldFlareAndBoxFadeWriteTheirValues) {
   EXPECT_EQ(Uniform("vUV1Offset", 2), (std::vector<float>{0.25f, 0.75f}));
   EXPECT_EQ(Uniform("vUV2Offset", 2), (std::vector<float>{-0.25f, 0.75f}));
 
-  m_Stream.m_uFormat = 0x2121;
+  UseFormat(0x2121);
   CRenderCall flare = Record(Manager().m_Flare);
   flare.m_vUVOffset = {0.5f, 0};
   ASSERT_TRUE(Begin(flare));

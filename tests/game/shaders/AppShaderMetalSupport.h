@@ -5,8 +5,9 @@
 // names the programs name, each vertex function with the attributes and
 // uniforms its programs bind (the recorder places the uniforms at multiples
 // of 16 bytes in the order given), and a fixture with a recorder holding
-// that library, a Metal device, the game's Metal shader manager installed
-// and its programs registered. The fixture draws as the device would:
+// that library as the system's Metal device, an initialised Metal device,
+// the game's Metal shader manager installed and its programs registered, and
+// a vertex stream with an uploaded Metal buffer. The fixture draws as the device would:
 // begin, then the test reads what the shader left, then end.
 
 #include "foundation/FourCC.h"
@@ -15,6 +16,7 @@
 #include "metal/RenderMETAL.h"
 #include "platform/linux/RecordingMetal.h"
 #include "render/RenderCall.h"
+#include "render/RenderTypes.h"
 #include "render/ShaderManager.h"
 #include "render/VertexStream.h"
 #include "shaders/ASInstanceEnv.h"
@@ -193,32 +195,48 @@ inline std::vector<SRecordedFunction> LibraryWith(const char* name, const SRecor
 
 class AppShaderMetal : public ::testing::Test {
  protected:
-  static constexpr u32 kRing = 1u << 16;
   /// Float position, normal, colour and both UV sets.
   static constexpr u32 kFullFormat = 0x2121 | 0x8000;
 
   void SetUp() override {
     ASSERT_TRUE(m_spMetal->AddFunctions(metal_library::kFunctions, metal_library::kFunctionCount));
-    m_spDevice = std::make_unique<CRenderMETAL>(*m_spMetal, *m_spMetal, kRing);
+    StartDevice();
     CShaderManager::Set(m_spManager.get());
     CGameShaderManager::RegisterPrograms();
     m_spRenderEnv = new CWorldRenderEnv();
     m_spInstance = new CASInstanceEnv();
     m_spInstance->m_wpRenderEnv = m_spRenderEnv.Get();
-    m_Stream.m_uFormat = kFullFormat;
+    UseFormat(kFullFormat);
   }
   void TearDown() override {
     CShaderManager::Set(nullptr);
+    m_Stream.Clear();
     m_spDevice.reset();
+    SetSystemDefaultMetalDevice(nullptr);
   }
 
+  void StartDevice() {
+    SetSystemDefaultMetalDevice(m_spMetal.get());
+    m_spDevice = std::make_unique<CRenderMETAL>();
+    ASSERT_TRUE(m_spDevice->Init());
+  }
   /// Another device over another library (the first goes); nothing is
   /// registered with it.
   void ReplaceDevice(const std::vector<SRecordedFunction>& library) {
+    const u32 format = m_Stream.m_uFormat;
+    m_Stream.Clear();
     m_spDevice.reset();
     m_spMetal = std::make_unique<CRecordingMetal>();
     ASSERT_TRUE(m_spMetal->AddFunctions(library.data(), u32(library.size())));
-    m_spDevice = std::make_unique<CRenderMETAL>(*m_spMetal, *m_spMetal, kRing);
+    StartDevice();
+    UseFormat(format);
+  }
+  /// The test's stream in `format`, four vertices uploaded: the device binds
+  /// a stream's components only once its Metal buffer exists.
+  void UseFormat(u32 format) {
+    ASSERT_TRUE(m_Stream.Create(format, 4, kPrimitiveTriangles, 0));
+    ASSERT_NE(m_Stream.Lock(0, 4), nullptr);
+    m_Stream.Unlock();
   }
 
   CRenderMETAL& Device() { return *m_spDevice; }

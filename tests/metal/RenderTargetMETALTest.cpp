@@ -1,0 +1,122 @@
+// Metal render targets: what each kind makes, multisampling, cube faces,
+// the texture that shows a target, and the kinds and sizes refused.
+
+#include "MetalTestSupport.h"
+#include "metal/RenderTargetMETAL.h"
+#include "metal/TextureMETAL.h"
+
+#include <gtest/gtest.h>
+
+namespace vost::test {
+namespace {
+
+class RenderTargetMETAL : public CMetalDeviceTest {
+ protected:
+  TSmartPtr<IRenderTarget> Make(u32 kind, u32 flags, u32 width, u32 height, i32 samples = 0) {
+    SRenderTargetDesc desc;
+    desc.m_uKind = kind;
+    desc.m_uFlags = flags;
+    desc.m_uWidth = width;
+    desc.m_uHeight = height;
+    desc.m_iSampleCount = samples;
+    return Device().CreateRenderTarget(desc);
+  }
+  SMetalTextureDesc Texture(MetalHandle texture) {
+    SMetalTextureDesc desc;
+    EXPECT_TRUE(m_Metal.GetTextureDesc(texture, desc));
+    return desc;
+  }
+  static METAL_RenderTarget& Metal(const TSmartPtr<IRenderTarget>& target) {
+    return *static_cast<METAL_RenderTarget*>(target.Get());
+  }
+};
+
+TEST_F(RenderTargetMETAL, EachKindMakesItsTexturesAndPass) {
+  struct Case {
+    u32 kind, flags;
+    i32 samples;
+    u32 colorType, depthType, count;
+  };
+  const Case cases[] = {
+      {IRenderTarget::kTypeColor, 0x20, 4, kMTLTextureType2DMultisample, kMTLTextureType2DMultisample, 4},
+      {IRenderTarget::kTypeColor, 0x20, 0, kMTLTextureType2D, kMTLTextureType2D, 1},
+      {IRenderTarget::kTypeColor, 0, 1, kMTLTextureType2D, 0, 1},
+      {IRenderTarget::kTypeDepth, 0, 1, 0, kMTLTextureType2D, 1},
+  };
+  for (const Case& c : cases) {
+    TSmartPtr<IRenderTarget> target = Make(c.kind, c.flags, 128, 64, c.samples);
+    ASSERT_TRUE(target) << c.kind;
+    const SMetalRenderPassDesc& pass = *Metal(target).GetPassDescriptor();
+    EXPECT_EQ(target->GetSampleCount(), c.count);
+    EXPECT_EQ(target->GetType(), i32(c.kind));
+    EXPECT_FALSE(target->HasStencil());
+    if (c.colorType != 0) {
+      const SMetalTextureDesc color = Texture(pass.m_Color.m_hTexture);
+      EXPECT_EQ(color.m_uType, c.colorType);
+      EXPECT_EQ(color.m_uPixelFormat, u32(kMTLPixelBGRA8Unorm));
+      EXPECT_EQ(color.m_uSampleCount, c.count);
+      EXPECT_EQ(pass.m_Color.m_uLoadAction, kMTLLoadActionClear);
+    } else {
+      EXPECT_EQ(pass.m_Color.m_hTexture, 0u);
+    }
+    EXPECT_EQ(target->HasDepth(), c.depthType != 0);
+    if (c.depthType != 0) {
+      const SMetalTextureDesc depth = Texture(pass.m_Depth.m_hTexture);
+      EXPECT_EQ(depth.m_uType, c.depthType);
+      EXPECT_EQ(depth.m_uPixelFormat, u32(kMTLPixelDepth32Float));
+      // A depth-only target keeps its depth to be sampled.
+      EXPECT_EQ(pass.m_Depth.m_uStoreAction,
+                c.kind == IRenderTarget::kTypeDepth ? kMTLStoreActionStore : kMTLStoreActionDontCare);
+      EXPECT_EQ(Metal(target).GetMetalTexture(),
+                c.kind == IRenderTarget::kTypeDepth ? pass.m_Depth.m_hTexture : pass.m_Color.m_hTexture);
+    }
+  }
+}
+
+TEST_F(RenderTargetMETAL, ACubeDrawsIntoTheFaceItIsGiven) {
+  TSmartPtr<IRenderTarget> cube = Make(IRenderTarget::kTypeCubeMap, 0x20, 32, 32, 4);
+  ASSERT_TRUE(cube);
+  EXPECT_EQ(cube->GetType(), IRenderTarget::kTypeCubeMap);
+  EXPECT_EQ(cube->GetSampleCount(), 1u) << "cube faces are single-sampled";
+  EXPECT_TRUE(cube->HasDepth());
+  EXPECT_FALSE(cube->HasStencil());
+  const SMetalRenderPassDesc& pass = *Metal(cube).GetPassDescriptor();
+  EXPECT_EQ(Texture(pass.m_Color.m_hTexture).m_uType, u32(kMTLTextureTypeCube));
+  EXPECT_EQ(Texture(pass.m_Depth.m_hTexture).m_uType, u32(kMTLTextureType2D));
+  Device().BeginFrame();
+  EXPECT_TRUE(cube->AttachCubeFace(3));
+  const SMetalRenderPassDesc& drawn = *m_Metal.GetPass(2);
+  EXPECT_EQ(drawn.m_Color.m_uSlice, 3u);
+  EXPECT_EQ(drawn.m_Color.m_uLoadAction, kMTLLoadActionClear);
+  EXPECT_EQ(drawn.m_Depth.m_uLoadAction, kMTLLoadActionClear);
+  Device().Clear(true, false);
+  EXPECT_EQ(m_Metal.GetPass(3)->m_Color.m_uSlice, 3u) << "a clear stays on the face drawn into";
+  m_spView->DrawView();
+}
+
+TEST_F(RenderTargetMETAL, TheTextureThatShowsATargetIsKeptAndComparesByTarget) {
+  TSmartPtr<IRenderTarget> a = Make(IRenderTarget::kTypeColor, 0, 1024, 512);
+  TSmartPtr<IRenderTarget> b = Make(IRenderTarget::kTypeColor, 0, 1024, 512);
+  EXPECT_EQ(a->GetSize(), (512ull << 32) | 1024);
+  CTexture* shown = a->GetAsTexture();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(a->GetAsTexture(), shown);
+  EXPECT_EQ(shown->GetWidth(), 1024u);
+  CTextureMETAL other(nullptr, a.Get(), 0);
+  EXPECT_TRUE(shown->IsSame(&other)) << "two textures over one target";
+  EXPECT_FALSE(shown->IsSame(b->GetAsTexture()));
+  EXPECT_EQ(static_cast<CTextureMETAL*>(shown)->GetMetalTexture(), Metal(a).GetMetalTexture());
+}
+
+TEST_F(RenderTargetMETAL, UnknownKindsAndEmptySizesMakeNoTarget) {
+  EXPECT_FALSE(Make(1, 0, 16, 16));
+  EXPECT_FALSE(Make(IRenderTarget::kTypeView, 0, 16, 16));
+  EXPECT_FALSE(Make(IRenderTarget::kTypeColor, 0x20, 0, 16)) << "Metal makes no texture of size 0";
+  METAL_RenderTarget invalid;
+  invalid.Bind();
+  invalid.BindTexture();
+  EXPECT_FALSE(invalid.IsValid()) << "an invalid target's binds do nothing";
+}
+
+}  // namespace
+}  // namespace vost::test
