@@ -8,8 +8,10 @@
 
 #include "platform/linux/XErrorWatch.h"
 
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+
+// After GoogleTest: Xlib defines None, Bool and Status as macros.
+#include <X11/Xlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
