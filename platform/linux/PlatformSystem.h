@@ -5,10 +5,11 @@
 // log, addresses and the in-app browser, the screen reader and the
 // usage-analytics client.
 //
-// What the desktop has not got is answered plainly: there is no screen
-// reader and no analytics client (no key, so no session is started and
-// events go nowhere); addresses and the in-app browser are only written to
-// the log, since nothing here may hand outside text to a shell or browser.
+// The screen reader is asked on the desktop's session bus. What the desktop
+// has not got is answered plainly: there is no analytics client (no key, so
+// no session is started and events go nowhere); addresses and the in-app
+// browser are only written to the log, since nothing here may hand outside
+// text to a shell or browser.
 //
 // Stateless but for the analytics watcher (main thread only); the texts are
 // copied into the caller's buffers. Any thread.
@@ -43,7 +44,8 @@ void GetPreferredLanguage(char* buffer, i32 capacity);
 /// does, so a text that does not fit leaves the buffer empty.
 void GetBundleVersion(char* buffer, i32 capacity);
 
-/// Always false on the desktop.
+/// Whether the desktop's screen reader runs, asked on the current Linux
+/// platform's session bus (AskScreenReader); false without one.
 bool IsScreenReaderActive();
 
 /// Writes `text` and a line end to the standard error stream.
