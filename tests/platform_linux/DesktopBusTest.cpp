@@ -16,25 +16,26 @@ using namespace vost::test;
 
 namespace {
 
-/// The bus of the test's session, connected.
-void ConnectOrFail(CDesktopBus& bus) {
-  String error;
-  ASSERT_TRUE(bus.Connect(error)) << error.GetCStr();
-}
-
-/// What a change handler was told, in order.
-struct SToldSink {
-  void Follow(CMediaPlayers& players) {
-    players.SetChangeHandler(this, [this](bool playing) { told.push_back(playing); });
-  }
-  std::vector<bool> told;
-};
-
 using Told = std::vector<bool>;
+
+class DesktopBus : public SessionBusTest {};
+class ScreenReader : public SessionBusTest {};
+
+class MediaPlayers : public SessionBusTest {
+ protected:
+  /// Follows the bus's players, recording what they tell.
+  void Start() {
+    m_Players.SetChangeHandler(this, [this](bool playing) { m_Told.push_back(playing); });
+    m_Players.Start(&m_Bus);
+  }
+
+  CMediaPlayers m_Players;
+  Told m_Told;
+};
 
 }  // namespace
 
-TEST(DesktopBus, WithoutABusToReachEveryAnswerIsNoAndNoneIsStarted) {
+TEST(NoDesktopBus, WithoutABusToReachEveryAnswerIsNoAndNoneIsStarted) {
   struct SCase {
     const char* address;
     const char* error;
@@ -55,128 +56,96 @@ TEST(DesktopBus, WithoutABusToReachEveryAnswerIsNoAndNoneIsStarted) {
   }
 }
 
-TEST(DesktopBus, ACallNotAnsweredInTimeFailsOnceAndItsLateAnswerIsDropped) {
-  CTestSessionBus session;
-  ASSERT_TRUE(session.IsRunning());
+TEST_F(DesktopBus, ACallNotAnsweredInTimeFailsOnceAndItsLateAnswerIsDropped) {
   CTestPlayer player("Playing");
   player.HoldPauses();
   ASSERT_TRUE(player.Appear("held"));
-  CDesktopBus bus;
-  ConnectOrFail(bus);
-
   const BusMessage pause = CDesktopBus::NewCall("org.mpris.MediaPlayer2.held", "/org/mpris/MediaPlayer2",
                                                 "org.mpris.MediaPlayer2.Player", "Pause");
   int failed = 0;
   int answered = 0;
-  ASSERT_TRUE(bus.CallLater(
+  ASSERT_TRUE(m_Bus.CallLater(
       pause.get(), this, [&](DBusMessage* reply) { ++(reply ? answered : failed); }, 50));
-  EXPECT_TRUE(PollUntil([&] { bus.Poll(); }, [&] { return failed == 1; }));
-  EXPECT_EQ(bus.GetWaitingCount(), 0u);
+  EXPECT_TRUE(PollFor([&] { return failed == 1; }));
+  EXPECT_EQ(m_Bus.GetWaitingCount(), 0u);
   player.ReleasePause();
-  RoundTrip(bus, "held");
+  RoundTrip(m_Bus, "held");
   EXPECT_EQ(failed, 1);
   EXPECT_EQ(answered, 0);
 }
 
-TEST(ScreenReader, TheAccessibilityStatusIsAskedWithoutStartingAService) {
-  CTestSessionBus session;
-  ASSERT_TRUE(session.IsRunning());
-  CDesktopBus bus;
-  ConnectOrFail(bus);
+TEST_F(ScreenReader, TheAccessibilityStatusIsAskedWithoutStartingAService) {
   // Nobody owns the accessibility bus's name.
-  EXPECT_FALSE(Platform::AskScreenReader(bus));
+  EXPECT_FALSE(Platform::AskScreenReader(m_Bus));
   for (const bool enabled : {true, false}) {
     CAccessibilityStatus status(enabled);
-    EXPECT_EQ(Platform::AskScreenReader(bus), enabled);
+    EXPECT_EQ(Platform::AskScreenReader(m_Bus), enabled);
     EXPECT_EQ(status.m_iAsked, 1);
     EXPECT_EQ(status.m_iAskedToStart, 0);
   }
 }
 
-TEST(MediaPlayers, APlayerIsFollowedAsItAppearsChangesAndGoes) {
-  CTestSessionBus session;
-  ASSERT_TRUE(session.IsRunning());
-  CDesktopBus bus;
-  ConnectOrFail(bus);
-  CMediaPlayers players;
-  SToldSink sink;
-  sink.Follow(players);
-  players.Start(&bus);
-  EXPECT_FALSE(players.IsPlaying());
-  EXPECT_EQ(players.GetPlayerCount(), 0u);
-  const auto poll = [&] { bus.Poll(); };
+TEST_F(MediaPlayers, APlayerIsFollowedAsItAppearsChangesAndGoes) {
+  Start();
+  EXPECT_FALSE(m_Players.IsPlaying());
+  EXPECT_EQ(m_Players.GetPlayerCount(), 0u);
 
   CTestPlayer player("Playing");
   ASSERT_TRUE(player.Appear("one"));
-  ASSERT_TRUE(PollUntil(poll, [&] { return sink.told.size() == 1; }));
-  EXPECT_TRUE(players.IsPlaying());
-  EXPECT_EQ(players.GetPlayerCount(), 1u);
+  ASSERT_TRUE(PollFor([&] { return m_Told.size() == 1; }));
+  EXPECT_TRUE(m_Players.IsPlaying());
+  EXPECT_EQ(m_Players.GetPlayerCount(), 1u);
 
   player.SetStatus("Paused");
-  ASSERT_TRUE(PollUntil(poll, [&] { return sink.told.size() == 2; }));
+  ASSERT_TRUE(PollFor([&] { return m_Told.size() == 2; }));
   // Paused to stopped is no change of whether a player plays.
   player.SetStatus("Stopped");
-  RoundTrip(bus, "one");
-  EXPECT_EQ(sink.told.size(), 2u);
+  RoundTrip(m_Bus, "one");
+  EXPECT_EQ(m_Told.size(), 2u);
   player.SetStatus("Playing");
-  ASSERT_TRUE(PollUntil(poll, [&] { return sink.told.size() == 3; }));
+  ASSERT_TRUE(PollFor([&] { return m_Told.size() == 3; }));
 
   player.Leave();
-  ASSERT_TRUE(PollUntil(poll, [&] { return sink.told.size() == 4; }));
-  EXPECT_EQ(players.GetPlayerCount(), 0u);
-  EXPECT_EQ(sink.told, (Told{true, false, true, false}));
+  ASSERT_TRUE(PollFor([&] { return m_Told.size() == 4; }));
+  EXPECT_EQ(m_Players.GetPlayerCount(), 0u);
+  EXPECT_EQ(m_Told, (Told{true, false, true, false}));
 }
 
-TEST(MediaPlayers, TheFirstAnswersAreTheStartAndAConnectionIsOnePlayer) {
-  CTestSessionBus session;
-  ASSERT_TRUE(session.IsRunning());
+TEST_F(MediaPlayers, TheFirstAnswersAreTheStartAndAConnectionIsOnePlayer) {
   CTestPlayer first("Playing");
   ASSERT_TRUE(first.Appear("first"));
   ASSERT_TRUE(first.Appear("first.instance2"));
   CTestPlayer second("Paused");
   ASSERT_TRUE(second.Appear("second"));
-  CDesktopBus bus;
-  ConnectOrFail(bus);
-  CMediaPlayers players;
-  SToldSink sink;
-  sink.Follow(players);
-  players.Start(&bus);
-  EXPECT_TRUE(players.IsPlaying());
-  EXPECT_EQ(players.GetPlayerCount(), 2u);
-  EXPECT_TRUE(sink.told.empty());
+  Start();
+  EXPECT_TRUE(m_Players.IsPlaying());
+  EXPECT_EQ(m_Players.GetPlayerCount(), 2u);
+  EXPECT_TRUE(m_Told.empty());
 
   // Either playing is enough: the answer changes only when neither plays.
-  const auto poll = [&] { bus.Poll(); };
   second.SetStatus("Playing");
-  RoundTrip(bus, "second");
+  RoundTrip(m_Bus, "second");
   first.SetStatus("Paused");
-  RoundTrip(bus, "first");
-  EXPECT_TRUE(sink.told.empty());
+  RoundTrip(m_Bus, "first");
+  EXPECT_TRUE(m_Told.empty());
   second.SetStatus("Stopped");
-  ASSERT_TRUE(PollUntil(poll, [&] { return !sink.told.empty(); }));
-  EXPECT_EQ(sink.told, Told{false});
+  ASSERT_TRUE(PollFor([&] { return !m_Told.empty(); }));
+  EXPECT_EQ(m_Told, Told{false});
 }
 
-TEST(MediaPlayers, TheBusGoingAwayEndsThePlayersAndTheWaitingPause) {
-  CTestSessionBus session;
-  ASSERT_TRUE(session.IsRunning());
+TEST_F(MediaPlayers, TheBusGoingAwayEndsThePlayersAndTheWaitingPause) {
   CTestPlayer player("Playing");
   player.HoldPauses();
   ASSERT_TRUE(player.Appear("one"));
-  CDesktopBus bus;
-  ConnectOrFail(bus);
-  CMediaPlayers players;
-  SToldSink sink;
-  sink.Follow(players);
-  players.Start(&bus);
-  ASSERT_TRUE(players.IsPlaying());
-  ASSERT_TRUE(players.Pause());
-  EXPECT_TRUE(PollUntil([&] { bus.Poll(); }, [&] { return player.GetPauses() == 1; }));
-  EXPECT_TRUE(players.IsPausing());
+  Start();
+  ASSERT_TRUE(m_Players.IsPlaying());
+  ASSERT_TRUE(m_Players.Pause());
+  EXPECT_TRUE(PollFor([&] { return player.GetPauses() == 1; }));
+  EXPECT_TRUE(m_Players.IsPausing());
 
-  session.Stop();
-  EXPECT_TRUE(PollUntil([&] { bus.Poll(); }, [&] { return !bus.IsConnected(); }));
-  EXPECT_FALSE(players.IsPausing());
-  EXPECT_FALSE(players.IsPlaying());
-  EXPECT_EQ(sink.told, Told{false});
+  m_Session.Stop();
+  EXPECT_TRUE(PollFor([&] { return !m_Bus.IsConnected(); }));
+  EXPECT_FALSE(m_Players.IsPausing());
+  EXPECT_FALSE(m_Players.IsPlaying());
+  EXPECT_EQ(m_Told, Told{false});
 }

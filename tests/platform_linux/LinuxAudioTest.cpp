@@ -63,6 +63,9 @@ struct SStateSink {
 
 using Calls = std::vector<std::string>;
 
+class MusicPlayerOnTheBus : public SessionBusTest {};
+class LinuxPlatformOnTheBus : public SessionBusTest {};
+
 }  // namespace
 
 TEST(LinuxAudioSession, BufferFramesRoundToAPowerOfTwo) {
@@ -154,20 +157,14 @@ TEST(MusicPlayer, ATrackLoopsAndTheSameNameOnlyPlaysOn) {
   EXPECT_EQ(device.GetSampleCount(), 2u);
 }
 
-TEST(MusicPlayer, TheUsersMusicStopsTheTrackAndPausingItWaitsForEveryAnswer) {
-  CTestSessionBus session;
-  ASSERT_TRUE(session.IsRunning());
+TEST_F(MusicPlayerOnTheBus, TheUsersMusicStopsTheTrackAndPausingItWaitsForEveryAnswer) {
   CTestPlayer held("Stopped");
   held.HoldPauses();
   ASSERT_TRUE(held.Appear("held"));
   CTestPlayer prompt("Stopped");
   ASSERT_TRUE(prompt.Appear("prompt"));
-  CDesktopBus bus;
-  String error;
-  ASSERT_TRUE(bus.Connect(error)) << error.GetCStr();
   CMediaPlayers players;
-  players.Start(&bus);
-  const auto poll = [&] { bus.Poll(); };
+  players.Start(&m_Bus);
   CRecordingDevice device;
   SStateSink sink;
   {
@@ -181,37 +178,37 @@ TEST(MusicPlayer, TheUsersMusicStopsTheTrackAndPausingItWaitsForEveryAnswer) {
     device.Take();
 
     held.SetStatus("Playing");
-    ASSERT_TRUE(PollUntil(poll, [&] { return sink.states.size() == 1; }));
+    ASSERT_TRUE(PollFor([&] { return sink.states.size() == 1; }));
     EXPECT_TRUE(player.IsUserMusicPlaying());
     EXPECT_EQ(device.Take(), Calls{"stop"});
     prompt.SetStatus("Playing");
-    RoundTrip(bus, "prompt");
+    RoundTrip(m_Bus, "prompt");
 
     // Both players are asked; a second request while the held one's
     // answer waits is dropped.
     player.PauseUserMusic();
     EXPECT_FALSE(player.IsUserMusicPlaying());
-    ASSERT_TRUE(PollUntil(poll, [&] { return held.GetPauses() == 1 && prompt.GetPauses() == 1; }));
+    ASSERT_TRUE(PollFor([&] { return held.GetPauses() == 1 && prompt.GetPauses() == 1; }));
     player.PauseUserMusic();
-    RoundTrip(bus, "held");
-    RoundTrip(bus, "prompt");
+    RoundTrip(m_Bus, "held");
+    RoundTrip(m_Bus, "prompt");
     EXPECT_EQ(held.GetPauses(), 1);
     EXPECT_EQ(prompt.GetPauses(), 1);
     EXPECT_EQ(sink.states, (std::vector<int>{1}));
 
     held.ReleasePause();
-    ASSERT_TRUE(PollUntil(poll, [&] { return sink.states.size() == 2; }));
+    ASSERT_TRUE(PollFor([&] { return sink.states.size() == 2; }));
     // Pausing the user's music does not bring the game's track back.
     EXPECT_TRUE(device.Take().empty());
     held.SetStatus("Playing");
-    ASSERT_TRUE(PollUntil(poll, [&] { return sink.states.size() == 3; }));
+    ASSERT_TRUE(PollFor([&] { return sink.states.size() == 3; }));
     player.PauseUserMusic();
-    EXPECT_TRUE(PollUntil(poll, [&] { return held.GetPauses() == 2; }));
+    EXPECT_TRUE(PollFor([&] { return held.GetPauses() == 2; }));
     EXPECT_EQ(prompt.GetPauses(), 1);
   }
   // A change after the player is gone reaches no destroyed player.
   held.ReleasePause();
-  RoundTrip(bus, "held");
+  RoundTrip(m_Bus, "held");
   EXPECT_EQ(sink.states, (std::vector<int>{1, 0, 1}));
 }
 
@@ -237,9 +234,7 @@ TEST(LinuxPlatformAudio, ThePlatformPlaysTheDataFoldersSoundsThroughOpenAL) {
   EXPECT_FALSE(platform.GetOpenALDevice().IsSuspended());
 }
 
-TEST(LinuxPlatformAudio, TheDesktopsPlayersAreTheOtherAudioAndTheUsersMusic) {
-  CTestSessionBus session;
-  ASSERT_TRUE(session.IsRunning());
+TEST_F(LinuxPlatformOnTheBus, TheDesktopsPlayersAreTheOtherAudioAndTheUsersMusic) {
   CTestPlayer music("Playing");
   ASSERT_TRUE(music.Appear("music"));
   CAccessibilityStatus status(true);

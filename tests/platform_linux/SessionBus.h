@@ -389,4 +389,22 @@ inline void RoundTrip(CDesktopBus& bus, const char* id) {
   bus.Poll();
 }
 
+/// A test on a session bus of its own, with a connection to it.
+class SessionBusTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_Session.IsRunning());
+    String error;
+    ASSERT_TRUE(m_Bus.Connect(error)) << error.GetCStr();
+  }
+
+  /// Polls the connection until `done` holds (PollUntil).
+  bool PollFor(const std::function<bool()>& done) {
+    return PollUntil([this] { m_Bus.Poll(); }, done);
+  }
+
+  CTestSessionBus m_Session;
+  CDesktopBus m_Bus;
+};
+
 }  // namespace vost::test
