@@ -33,6 +33,10 @@ PACKAGES=(g++ clang libclang-rt-14-dev clang-format cmake ninja-build python3 li
           # References of the media benchmarks (bench/render, bench/audio,
           # bench/draw2d): DXT, IMA ADPCM and text shaping, and its typefaces.
           libsquish-dev libsndfile1-dev libharfbuzz-dev fonts-dejavu-core fonts-wqy-microhei
+          # The desktop's session bus through libdbus (the screen reader's
+          # status, the user's media players; pkg-config finds it), and the
+          # reference bus daemon the bus tests start a bus of their own with.
+          libdbus-1-dev pkg-config dbus-daemon
           # The system calls of the tools' durable writes, which their tests check.
           strace
           # The synthesiser of the game's sounds (tools/psnd/make_sounds.sh).

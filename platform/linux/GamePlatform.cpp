@@ -91,6 +91,8 @@ bool CGamePlatform::Init() {
   config = app->GetStartupConfig(m_uiPlatformId, m_uiDeviceId, &deviceInfo);
   const String version = ReadBundleVersion();
   if (!version.IsEmpty()) config.m_Version.Parse(version);
+  // Nothing in the game changes with the answer; the log says it once.
+  Log(Platform::IsScreenReaderActive() ? "screen reader: running" : "screen reader: not running");
 
   if (config.m_uiSwapSize) {
     std::swap(config.m_iRenderWidth, config.m_iRenderHeight);

@@ -17,7 +17,7 @@ u32 CLinuxAudioSession::RoundBufferFrames(u32 frames) {
 }
 
 void CLinuxAudioSession::StartSession() {
-  m_bOtherAudioIsPlaying = m_bSystemOtherAudio;
+  m_bOtherAudioIsPlaying = AskOtherAudio();
   // The system grants what the game prefers.
   const double rate = kPreferredSampleRate;
   const double duration = kPreferredIOBufferDuration;
@@ -30,14 +30,14 @@ void CLinuxAudioSession::StartSession() {
 bool CLinuxAudioSession::IsOtherMusicPlaying() {
   if (++m_uCallCounter == kOtherAudioPollInterval) {
     m_uCallCounter = 0;
-    m_bOtherAudioIsPlaying = m_bSystemOtherAudio;
+    m_bOtherAudioIsPlaying = AskOtherAudio();
   }
   return m_bOtherAudioIsPlaying;
 }
 
 void CLinuxAudioSession::HandleSecondaryAudioHint() {
   m_bActive = true;
-  m_bOtherAudioIsPlaying = m_bSystemOtherAudio;
+  m_bOtherAudioIsPlaying = AskOtherAudio();
 }
 
 void CLinuxAudioSession::OnInterruption(u32 type) {

@@ -5,18 +5,22 @@
 // output rate and I/O buffer, answers whether another application plays
 // audio, and tells the audio device when the system takes the output away
 // and gives it back. Here the system grants what is asked (22050 Hz, 512
-// frames), no other application's audio is ever reported unless a test says
-// so, and the system's notifications arrive through plain calls
+// frames), another application's audio plays when the other-audio query
+// says so (the Linux platform's asks whether one of the desktop's media
+// players plays), and the system's notifications arrive through plain calls
 // (OnInterruption, HandleSecondaryAudioHint, HandleMediaServiceReset).
 //
 // Starting publishes the rate and the buffer frames, rounded to a power of
 // two (AudioSession_SetSampleRate, AudioSession_SetBufferFrames).
 //
-// Allocates nothing. Main thread only. The audio device is not owned.
+// Allocates nothing but the query it is given. Main thread only. The audio
+// device is not owned.
 
 #include "audio/AudioDevice.h"
 #include "audio/AudioSession.h"
 #include "foundation/Types.h"
+
+#include <functional>
 
 namespace vost {
 
@@ -55,9 +59,9 @@ class CLinuxAudioSession : public IAudioSession {
 
   bool IsActive() const { return m_bActive; }
 
-  /// What the system answers about other applications' audio; false unless
-  /// a test sets it.
-  void SetSystemOtherAudioPlaying(bool playing) { m_bSystemOtherAudio = playing; }
+  /// What the system answers about other applications' audio: whether one
+  /// plays. Without a query none does.
+  void SetOtherAudioQuery(std::function<bool()> query) { m_OtherAudioQuery = std::move(query); }
 
   /// The buffer frames the session publishes for `frames`: a power of two
   /// (0 counts as one) stays; otherwise the next power of two from 256 to
@@ -65,9 +69,11 @@ class CLinuxAudioSession : public IAudioSession {
   static u32 RoundBufferFrames(u32 frames);
 
  private:
+  bool AskOtherAudio() const { return m_OtherAudioQuery && m_OtherAudioQuery(); }
+
   CAudioDevice* m_pAudioDevice = nullptr;
   bool m_bOtherAudioIsPlaying = false;
-  bool m_bSystemOtherAudio = false;
+  std::function<bool()> m_OtherAudioQuery;
   bool m_bActive = false;
   u32 m_uCallCounter = 0;
 };

@@ -8,6 +8,7 @@
 #include "platform/linux/DeviceIdentifier.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/PlatformDisplay.h"
+#include "platform/linux/PlatformSystem.h"
 #include "platform/linux/PlatformTextures.h"
 
 #include <EGL/egl.h>
@@ -52,6 +53,19 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
   }
   Platform::InstallFactoryHooks();
   SetInstance(this);
+  if (settings.m_bDesktopBus) {
+    String error;
+    if (!m_DesktopBus.Connect(error)) {
+      String line;
+      line.Format("desktop bus: %s; no screen reader or media players", error.GetCStr());
+      Platform::Log(line.GetCStr());
+    }
+  }
+  m_MediaPlayers.Start(&m_DesktopBus);
+  m_MusicPlayer.FollowPlayers(&m_MediaPlayers);
+  m_AudioSession.SetOtherAudioQuery([this] { return m_MediaPlayers.IsPlaying(); });
+  m_ActiveListener.Bind(this, &CLinuxPlatform::OnActive);
+  GetActiveEvent().Connect(m_ActiveListener);
   m_AudioSession.SetAudioDevice(&m_AudioDevice);
   Platform::QuietAudioLibraries();
   m_AudioDevice.Init();
@@ -102,6 +116,11 @@ void CLinuxPlatform::Present() {
 
 void CLinuxPlatform::UpdateServices() {
   if (m_spCloudStorage) m_spCloudStorage->Update();
+  m_DesktopBus.Poll();
+}
+
+void CLinuxPlatform::OnActive(const Event_Active& event, CContext*) {
+  if (event.m_uiInactive == 0) m_AudioSession.HandleSecondaryAudioHint();
 }
 
 }  // namespace vost

@@ -13,12 +13,18 @@
 // Sound plays through OpenAL (COpenALDevice) reading the data folder and its
 // archives, with the audio-session stand-in (CLinuxAudioSession) and the
 // music player (CMusicPlayer) over it; the clock is the system's monotonic
-// one (CTimer).
+// one (CTimer). When the settings allow it, the platform connects to the
+// desktop's session bus (CDesktopBus), through which the screen reader is
+// asked and the user's media players (CMediaPlayers) are followed: the
+// audio session's other audio and the music player's user music are theirs.
+// Becoming active is the audio session's hint to ask again, as on the phone.
 //
 // Constructing it makes it the process's platform (CPlatform::Get); the
 // player's folder is created when missing, the device identifier is read
 // from it or made and stored there, the preferences are read from it, and
-// the audio device opens the default output (silent when there is none).
+// the bus is connected and its players asked (one log line when there is
+// no bus), and the audio device opens the default output (silent when there
+// is none).
 // The export folder is created when an export first asks for it.
 // Owns its file devices, the content registry, the preferences, the cloud
 // storage, the clock and the audio services; allocates them, the settings'
@@ -33,10 +39,12 @@
 #include "foundation/PlatformClock.h"
 #include "foundation/String.h"
 #include "platform/Platform.h"
+#include "platform/linux/DesktopBus.h"
 #include "platform/linux/LinuxAudioSession.h"
 #include "platform/linux/LinuxCloudStorage.h"
 #include "platform/linux/LinuxPreferences.h"
 #include "platform/linux/LinuxSettings.h"
+#include "platform/linux/MediaPlayers.h"
 #include "platform/linux/MusicPlayer.h"
 #include "render/RenderTarget.h"
 
@@ -91,12 +99,16 @@ class CLinuxPlatform : public CPlatform {
   bool IsDisplayReady() const { return m_bDisplayReady; }
 
   /// Called by the frame once per frame, on the main thread: fires the
-  /// events of the cloud operations completed since the last call.
+  /// events of the cloud operations completed since the last call, and
+  /// reads, without waiting, what the session bus has sent since.
   void UpdateServices();
   /// Null without a cloud folder.
   CLinuxCloudStorage* GetLinuxCloudStorage() { return m_spCloudStorage.get(); }
   CLinuxPreferences& GetPreferences() { return m_Preferences; }
   CLinuxAudioSession& GetAudioSession() { return m_AudioSession; }
+  /// Not connected without a session bus or when the settings leave it.
+  CDesktopBus& GetDesktopBus() { return m_DesktopBus; }
+  CMediaPlayers& GetMediaPlayers() { return m_MediaPlayers; }
   COpenALDevice& GetOpenALDevice() { return m_AudioDevice; }
 
   const SLinuxSettings& GetSettings() const { return m_Settings; }
@@ -106,6 +118,9 @@ class CLinuxPlatform : public CPlatform {
   bool HasUserFolder() const { return m_bUserFolder; }
 
  private:
+  /// Becoming active: the audio session asks about other audio again.
+  void OnActive(const Event_Active& event, CContext*);
+
   SLinuxSettings m_Settings;
   bool m_bUserFolder = false;
   bool m_bCapabilitiesKnown = false;
@@ -122,9 +137,13 @@ class CLinuxPlatform : public CPlatform {
   CLinuxPreferences m_Preferences;
   std::unique_ptr<CLinuxCloudStorage> m_spCloudStorage;
   CTimer m_Clock;
+  /// Before the players, which leave it when they go.
+  CDesktopBus m_DesktopBus;
+  CMediaPlayers m_MediaPlayers;
   CLinuxAudioSession m_AudioSession;
   COpenALDevice m_AudioDevice;
   CMusicPlayer m_MusicPlayer;
+  TEventListener<Event_Active> m_ActiveListener;
 };
 
 }  // namespace vost

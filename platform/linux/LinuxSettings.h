@@ -70,6 +70,10 @@ struct SLinuxSettings {
   /// Whether the local store and purchase device take payments: off by
   /// default, so no build grants credits for nothing.
   bool m_bStorePayments = false;
+  /// Whether the desktop's session bus is asked (the screen reader, the
+  /// user's media players). On by default; a scripted run turns it off, so
+  /// that nothing of the desktop's reaches it.
+  bool m_bDesktopBus = true;
   SSaveKeyConstants m_SaveKey;
 
   /// The defaults: the data folder "gamedata", the user folder

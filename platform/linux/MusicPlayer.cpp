@@ -2,15 +2,11 @@
 
 #include "foundation/MapPolicies.h"
 #include "platform/Platform.h"
+#include "platform/linux/MediaPlayers.h"
 
 namespace vost {
 
 namespace {
-
-// Process-wide, as the system's music player is.
-CMusicPlayer* g_pCurrentPlayer = nullptr;
-bool g_bUserMusicPlaying = false;
-i32 g_iSystemMusicState = CMusicPlayer::kMusicStopped;
 
 CContext* EngineContext() {
   CPlatform* platform = CPlatform::Get();
@@ -19,18 +15,19 @@ CContext* EngineContext() {
 
 }  // namespace
 
-CMusicPlayer::CMusicPlayer(CAudioDevice* device) : m_pDevice(device) {
-  // What the system's player answers at start: nothing of the user's plays.
-  g_bUserMusicPlaying = g_iSystemMusicState == kMusicPlaying;
-  g_pCurrentPlayer = this;
-}
+CMusicPlayer::CMusicPlayer(CAudioDevice* device) : m_pDevice(device) {}
 
 CMusicPlayer::~CMusicPlayer() {
   DropTrack();
-  if (g_pCurrentPlayer == this) g_pCurrentPlayer = nullptr;
+  FollowPlayers(nullptr);
 }
 
-CMusicPlayer* CMusicPlayer::GetCurrent() { return g_pCurrentPlayer; }
+void CMusicPlayer::FollowPlayers(CMediaPlayers* players) {
+  if (m_pPlayers) m_pPlayers->RemoveChangeHandler(this);
+  m_pPlayers = players;
+  m_bUserMusicPlaying = players && players->IsPlaying();
+  if (players) players->SetChangeHandler(this, [this](bool playing) { OnPlayersChanged(playing); });
+}
 
 void CMusicPlayer::DropTrack() {
   if (!m_pVoice) return;
@@ -87,24 +84,20 @@ bool CMusicPlayer::SetVolume(float volume) {
 
 float CMusicPlayer::GetVolume() { return m_pVoice ? m_fVolume : 0.0f; }
 
-bool CMusicPlayer::IsUserMusicPlaying() { return g_bUserMusicPlaying; }
-
 void CMusicPlayer::PauseUserMusic() {
-  if (g_iSystemMusicState == kMusicPlaying) SetUserMusicState(kMusicPaused);
+  if (!m_pPlayers || m_pPlayers->IsPausing() || !m_pPlayers->IsPlaying()) return;
+  m_bUserMusicPlaying = false;
+  m_pPlayers->Pause();
 }
 
-void CMusicPlayer::SetUserMusicState(i32 state) {
-  if (state != kMusicStopped && state != kMusicPlaying && state != kMusicPaused) return;
-  g_iSystemMusicState = state;
-  g_bUserMusicPlaying = state == kMusicPlaying;
-  CMusicPlayer* player = g_pCurrentPlayer;
-  if (!player) return;
-  if (state == kMusicPlaying) {
+void CMusicPlayer::OnPlayersChanged(bool playing) {
+  m_bUserMusicPlaying = playing;
+  if (playing) {
     // The user's music wins over the game's track.
-    player->Stop();
-    player->FireState(1, EngineContext());
+    Stop();
+    FireState(kMusicPlaying, EngineContext());
   } else {
-    player->FireState(0, EngineContext());
+    FireState(kMusicStopped, EngineContext());
   }
 }
 

@@ -3,18 +3,21 @@
 // CMusicPlayer: the platform's music player on Linux. It plays one music
 // file of the game's data, looping, through the audio device (as a sample of
 // the device's list on a voice of its own), with volume, pause, resume and
-// stop, and follows the user's own music, which on the phone the system's
-// music player plays. Linux has no such player: the user's music is never
-// playing unless a test says so through SetUserMusicState, which stands for
-// the system's playback-state notification. When the user's music starts,
-// the game's track stops; every change fires the state event (1 playing, 0
-// stopped or paused) on the calling thread, which is the main thread.
+// stop, and follows the user's own music: the desktop's media players
+// (CMediaPlayers), once FollowPlayers has handed them in. The user's music
+// plays while one of them plays. When it starts, the game's track stops;
+// every change fires the state event (kMusicPlaying, or kMusicStopped for
+// paused or stopped) on the main thread, where the frame reads the bus.
+// PauseUserMusic asks the playing players to pause; a second request while
+// the first still waits for its answers is dropped.
 //
-// The last player constructed is the one the notifications reach; its
-// destructor forgets it, so a late notification reaches no destroyed player.
+// Without players (none handed in, no bus) the user's music never plays and
+// is never paused. The players hear of this player until it is destroyed,
+// so a late change reaches no destroyed player.
 //
 // Allocation: the voice and, through the device, the track's sample. Main
-// thread only. The audio device is not owned and must outlive the player.
+// thread only. The audio device and the players are not owned and must
+// outlive the player.
 
 #include "audio/AudioDevice.h"
 #include "foundation/MusicDevice.h"
@@ -23,12 +26,13 @@
 
 namespace vost {
 
+class CMediaPlayers;
+
 class CMusicPlayer : public IMusicDevice {
  public:
   /// States of the user's music, as the event reports them.
   static constexpr i32 kMusicStopped = 0;
   static constexpr i32 kMusicPlaying = 1;
-  static constexpr i32 kMusicPaused = 2;
 
   explicit CMusicPlayer(CAudioDevice* device);
   ~CMusicPlayer() override;
@@ -46,28 +50,31 @@ class CMusicPlayer : public IMusicDevice {
   bool SetVolume(float volume) override;
   /// 0 without a track.
   float GetVolume() override;
-  bool IsUserMusicPlaying() override;
-  /// Pauses the user's music when it plays.
+  bool IsUserMusicPlaying() override { return m_bUserMusicPlaying; }
+  /// When the user's music plays: it counts as not playing from now on, and
+  /// the players that play are asked to pause. Dropped while an earlier
+  /// request waits for its answers.
   void PauseUserMusic() override;
+
+  /// Follows `players` (not owned; null: none) from now on, starting from
+  /// what they answered first, without an event.
+  void FollowPlayers(CMediaPlayers* players);
 
   bool HasTrack() const { return m_pVoice != nullptr; }
   const String& GetTrack() const { return m_sTrack; }
 
-  /// The system's music player changed to `state` (kMusicStopped, Playing
-  /// or Paused): the current player, if any, follows it. Other values do
-  /// nothing.
-  static void SetUserMusicState(i32 state);
-  /// The player the notifications reach; null when none lives.
-  static CMusicPlayer* GetCurrent();
-
  private:
   void DropTrack();
+  /// The players' answer changed: the user's music started or stopped.
+  void OnPlayersChanged(bool playing);
 
   CAudioDevice* m_pDevice;
   CAudioVoiceBase* m_pVoice = nullptr;
   TSmartPtr<CSample> m_spSample;
   String m_sTrack;
   float m_fVolume = 1.0f;
+  CMediaPlayers* m_pPlayers = nullptr;
+  bool m_bUserMusicPlaying = false;
 };
 
 }  // namespace vost

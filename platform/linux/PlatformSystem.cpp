@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "platform/linux/InAppBrowser.h"
 #include "platform/linux/LinuxPlatform.h"
+#include "platform/linux/ScreenReader.h"
 
 #include <SDL2/SDL.h>
 #include <strings.h>
@@ -74,7 +75,10 @@ void GetBundleVersion(char* buffer, i32 capacity) {
   CopySystemText(platform ? platform->GetSettings().m_sClientVersion.GetCStr() : nullptr, buffer, capacity);
 }
 
-bool IsScreenReaderActive() { return false; }
+bool IsScreenReaderActive() {
+  CLinuxPlatform* platform = KindCast<CLinuxPlatform>(CPlatform::Get());
+  return platform && AskScreenReader(platform->GetDesktopBus());
+}
 
 void Log(const char* text) { std::fprintf(stderr, "%s\n", text ? text : ""); }
 

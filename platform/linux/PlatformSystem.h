@@ -5,9 +5,9 @@
 // log, addresses and the in-app browser, the screen reader and the
 // usage-analytics client.
 //
-// What the desktop has not got is answered plainly: there is no screen
-// reader and no analytics client (no key, so no session is started and
-// events go nowhere).
+// The screen reader is asked on the desktop's session bus. What the desktop
+// has not got is answered plainly: there is no analytics client (no key, so
+// no session is started and events go nowhere).
 //
 // Addresses go to the desktop's browser or mail program through xdg-open,
 // which SDL_OpenURL starts with the address as its one argument (no shell
@@ -49,7 +49,8 @@ void GetPreferredLanguage(char* buffer, i32 capacity);
 /// does, so a text that does not fit leaves the buffer empty.
 void GetBundleVersion(char* buffer, i32 capacity);
 
-/// Always false on the desktop.
+/// Whether the desktop's screen reader runs, asked on the current Linux
+/// platform's session bus (AskScreenReader); false without one.
 bool IsScreenReaderActive();
 
 /// Writes `text` and a line end to the standard error stream.

@@ -344,6 +344,8 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     // Nothing from another run's cloud: the folder cloud reads nothing.
     settings.m_sCloudFolder = String();
     settings.m_bCloudAllowed = false;
+    // Nor from the desktop: the user's music would hold the game's back.
+    settings.m_bDesktopBus = false;
     // A folder of the run's own gets a fixed device identifier; the player's
     // own folder keeps the one it has or makes.
     if (!options.m_sUserFolder.IsEmpty() && !KeepFixedDeviceIdentifier(settings.m_sUserFolder)) {

@@ -1,12 +1,15 @@
 // The Linux audio services: the audio-session stand-in, the music player,
-// and what the Linux platform hands out.
+// and what the Linux platform hands out; the user's music and other audio
+// come from media players on a session bus of the test's own.
 
 #include "../audio/AudioTestSupport.h"
 #include "../foundation/ExternalTool.h"
+#include "SessionBus.h"
 #include "foundation/Event.h"
 #include "platform/linux/LinuxAudioSession.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "platform/linux/MusicPlayer.h"
+#include "platform/linux/PlatformSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,9 @@ struct SStateSink {
 
 using Calls = std::vector<std::string>;
 
+class MusicPlayerOnTheBus : public SessionBusTest {};
+class LinuxPlatformOnTheBus : public SessionBusTest {};
+
 }  // namespace
 
 TEST(LinuxAudioSession, BufferFramesRoundToAPowerOfTwo) {
@@ -90,11 +96,13 @@ TEST(LinuxAudioSession, StartingPublishesTheGrantedRateAndFrames) {
 
 TEST(LinuxAudioSession, TheSystemIsAskedAboutOtherAudioEverySixtiethCall) {
   CLinuxAudioSession session;
+  bool other = false;
+  session.SetOtherAudioQuery([&] { return other; });
   session.StartSession();
-  session.SetSystemOtherAudioPlaying(true);
+  other = true;
   for (int i = 1; i < 60; ++i) ASSERT_FALSE(session.IsOtherMusicPlaying()) << i;
   EXPECT_TRUE(session.IsOtherMusicPlaying());
-  session.SetSystemOtherAudioPlaying(false);
+  other = false;
   session.HandleSecondaryAudioHint();
   EXPECT_FALSE(session.IsOtherMusicPlaying());
 }
@@ -102,12 +110,14 @@ TEST(LinuxAudioSession, TheSystemIsAskedAboutOtherAudioEverySixtiethCall) {
 TEST(LinuxAudioSession, AnInterruptionSuspendsTheDeviceAndItsEndResumesIt) {
   CRecordingDevice device;
   CLinuxAudioSession session;
+  bool other = false;
+  session.SetOtherAudioQuery([&] { return other; });
   session.SetAudioDevice(&device);
   session.StartSession();
   session.OnInterruption(CLinuxAudioSession::kInterruptionBegan);
   EXPECT_FALSE(session.IsActive());
   EXPECT_EQ(device.Take(), Calls{"suspend"});
-  session.SetSystemOtherAudioPlaying(true);
+  other = true;
   session.OnInterruption(CLinuxAudioSession::kInterruptionEnded);
   EXPECT_TRUE(session.IsActive());
   EXPECT_TRUE(session.IsOtherMusicPlaying());
@@ -147,32 +157,59 @@ TEST(MusicPlayer, ATrackLoopsAndTheSameNameOnlyPlaysOn) {
   EXPECT_EQ(device.GetSampleCount(), 2u);
 }
 
-TEST(MusicPlayer, TheUsersMusicStopsTheTrackAndFiresTheStateEvent) {
+TEST_F(MusicPlayerOnTheBus, TheUsersMusicStopsTheTrackAndPausingItWaitsForEveryAnswer) {
+  CTestPlayer held("Stopped");
+  held.HoldPauses();
+  ASSERT_TRUE(held.Appear("held"));
+  CTestPlayer prompt("Stopped");
+  ASSERT_TRUE(prompt.Appear("prompt"));
+  CMediaPlayers players;
+  players.Start(&m_Bus);
   CRecordingDevice device;
   SStateSink sink;
   {
     CMusicPlayer player(&device);
-    EXPECT_EQ(CMusicPlayer::GetCurrent(), &player);
-    EXPECT_FALSE(player.IsUserMusicPlaying());
+    player.FollowPlayers(&players);
     player.GetStateEvent().Connect(sink.listener);
+    EXPECT_FALSE(player.IsUserMusicPlaying());
+    // Nothing plays: nothing to pause.
+    player.PauseUserMusic();
     ASSERT_TRUE(player.PlayTrack(String("music/a.psn"), nullptr));
     device.Take();
 
-    CMusicPlayer::SetUserMusicState(CMusicPlayer::kMusicPlaying);
+    held.SetStatus("Playing");
+    ASSERT_TRUE(PollFor([&] { return sink.states.size() == 1; }));
     EXPECT_TRUE(player.IsUserMusicPlaying());
     EXPECT_EQ(device.Take(), Calls{"stop"});
+    prompt.SetStatus("Playing");
+    RoundTrip(m_Bus, "prompt");
+
+    // Both players are asked; a second request while the held one's
+    // answer waits is dropped.
     player.PauseUserMusic();
     EXPECT_FALSE(player.IsUserMusicPlaying());
+    ASSERT_TRUE(PollFor([&] { return held.GetPauses() == 1 && prompt.GetPauses() == 1; }));
+    player.PauseUserMusic();
+    RoundTrip(m_Bus, "held");
+    RoundTrip(m_Bus, "prompt");
+    EXPECT_EQ(held.GetPauses(), 1);
+    EXPECT_EQ(prompt.GetPauses(), 1);
+    EXPECT_EQ(sink.states, (std::vector<int>{1}));
+
+    held.ReleasePause();
+    ASSERT_TRUE(PollFor([&] { return sink.states.size() == 2; }));
     // Pausing the user's music does not bring the game's track back.
     EXPECT_TRUE(device.Take().empty());
+    held.SetStatus("Playing");
+    ASSERT_TRUE(PollFor([&] { return sink.states.size() == 3; }));
     player.PauseUserMusic();
-    EXPECT_EQ(sink.states, (std::vector<int>{1, 0}));
+    EXPECT_TRUE(PollFor([&] { return held.GetPauses() == 2; }));
+    EXPECT_EQ(prompt.GetPauses(), 1);
   }
-  // A late notification reaches no destroyed player.
-  EXPECT_EQ(CMusicPlayer::GetCurrent(), nullptr);
-  CMusicPlayer::SetUserMusicState(CMusicPlayer::kMusicPlaying);
-  CMusicPlayer::SetUserMusicState(CMusicPlayer::kMusicStopped);
-  EXPECT_EQ(sink.states.size(), 2u);
+  // A change after the player is gone reaches no destroyed player.
+  held.ReleasePause();
+  RoundTrip(m_Bus, "held");
+  EXPECT_EQ(sink.states, (std::vector<int>{1, 0, 1}));
 }
 
 TEST(LinuxPlatformAudio, ThePlatformPlaysTheDataFoldersSoundsThroughOpenAL) {
@@ -195,4 +232,39 @@ TEST(LinuxPlatformAudio, ThePlatformPlaysTheDataFoldersSoundsThroughOpenAL) {
   EXPECT_TRUE(platform.GetOpenALDevice().IsSuspended());
   platform.GetAudioSession().OnInterruption(CLinuxAudioSession::kInterruptionEnded);
   EXPECT_FALSE(platform.GetOpenALDevice().IsSuspended());
+}
+
+TEST_F(LinuxPlatformOnTheBus, TheDesktopsPlayersAreTheOtherAudioAndTheUsersMusic) {
+  CTestPlayer music("Playing");
+  ASSERT_TRUE(music.Appear("music"));
+  CAccessibilityStatus status(true);
+  ScratchDir dir;
+  SLinuxSettings settings = SLinuxSettings::FromEnvironment();
+  settings.m_sDataFolder = (dir.GetPath() / "data").c_str();
+  settings.m_sUserFolder = (dir.GetPath() / "user").c_str();
+  std::filesystem::create_directories(dir.GetPath() / "data");
+  // A run that leaves the desktop alone (a scripted one) hears nothing of it.
+  for (const bool desktop : {true, false}) {
+    settings.m_bDesktopBus = desktop;
+    CLinuxPlatform platform(settings);
+    EXPECT_EQ(platform.GetAudioSession().IsOtherMusicPlaying(), desktop);
+    EXPECT_EQ(platform.GetMusicPlayer()->IsUserMusicPlaying(), desktop);
+    EXPECT_EQ(Platform::IsScreenReaderActive(), desktop);
+  }
+
+  settings.m_bDesktopBus = true;
+  CLinuxPlatform platform(settings);
+  CLinuxAudioSession& audio = platform.GetAudioSession();
+  music.SetStatus("Paused");
+  ASSERT_TRUE(
+      PollUntil([&] { platform.UpdateServices(); }, [&] { return !platform.GetMusicPlayer()->IsUserMusicPlaying(); }));
+  // The session asks on every 60th call, and when the game becomes active.
+  for (int i = 1; i < 60; ++i) ASSERT_TRUE(audio.IsOtherMusicPlaying()) << i;
+  EXPECT_FALSE(audio.IsOtherMusicPlaying());
+  music.SetStatus("Playing");
+  ASSERT_TRUE(
+      PollUntil([&] { platform.UpdateServices(); }, [&] { return platform.GetMusicPlayer()->IsUserMusicPlaying(); }));
+  EXPECT_FALSE(audio.IsOtherMusicPlaying());
+  platform.GetActiveEvent().Fire(Event_Active{}, nullptr);
+  EXPECT_TRUE(audio.IsOtherMusicPlaying());
 }

@@ -1,0 +1,131 @@
+#pragma once
+
+// CDesktopBus: the platform's connection to the desktop's session bus
+// through libdbus: the bus that DBUS_SESSION_BUS_ADDRESS names, and only
+// that one. No bus is ever started: without the variable (or with an
+// address that would launch one) there is no connection, and every
+// question put to the bus then has its plain answer at once.
+//
+// libdbus has no main loop of its own, so the bus is read only when its
+// owner asks: Poll reads what has arrived without waiting (the frame calls
+// it), WaitForAnswers waits a bounded time (start-up). Calls go out with
+// the no-auto-start flag (NewCall), so a name that nobody owns is answered
+// with an error instead of having the bus start a service for it. A call's
+// answer reaches its handler from a later Poll; a call not answered within
+// its time, or still waiting when the connection is lost, reaches it as a
+// failure (a null reply). Signals that a match rule asked for go to the one
+// signal handler, the loss of the connection too (libdbus's local
+// "Disconnected" signal).
+//
+// Owns its private connection and a record for each call waiting for its
+// answer. Closing (and destruction) forgets the waiting calls without
+// calling their handlers. Main thread only.
+
+#include "foundation/String.h"
+#include "foundation/Types.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+
+struct DBusConnection;
+struct DBusMessage;
+
+namespace vost {
+
+/// Releases a libdbus message.
+struct SBusMessageRelease {
+  void operator()(DBusMessage* message) const;
+};
+using BusMessage = std::unique_ptr<DBusMessage, SBusMessageRelease>;
+
+class CDesktopBus {
+ public:
+  /// How long a call may wait for its answer, by default.
+  static constexpr i32 kCallTimeoutMs = 5000;
+
+  /// Gets the reply of a call; null when the call failed (an error reply,
+  /// no answer in time, or the connection lost).
+  using ReplyHandler = std::function<void(DBusMessage* reply)>;
+  using SignalHandler = std::function<void(DBusMessage* signal)>;
+
+  CDesktopBus() = default;
+  ~CDesktopBus() { Close(); }
+  CDesktopBus(const CDesktopBus&) = delete;
+  CDesktopBus& operator=(const CDesktopBus&) = delete;
+
+  /// Opens a connection of its own to the bus DBUS_SESSION_BUS_ADDRESS names
+  /// and registers on it. False, with `error` saying why, when the variable
+  /// is not set, names an address that would launch a bus, or the bus
+  /// cannot be reached.
+  bool Connect(String& error);
+  /// Closes the connection; the waiting calls are forgotten.
+  void Close();
+  bool IsConnected() const { return m_pConnection != nullptr; }
+
+  /// A method call that starts no service; null when out of memory.
+  static BusMessage NewCall(const char* destination, const char* path, const char* interface, const char* method);
+  /// The standard properties interface's Get of `property` of `interface`.
+  static BusMessage NewGetProperty(const char* destination, const char* path, const char* interface,
+                                   const char* property);
+  /// Reads the value of a Get's reply: a variant holding a value of the
+  /// basic libdbus type `type` (DBUS_TYPE_BOOLEAN: a dbus_bool_t;
+  /// DBUS_TYPE_STRING: a const char*, valid while the reply lives). False
+  /// when the reply holds anything else.
+  static bool ReadVariantReply(DBusMessage* reply, int type, void* value);
+
+  /// Sends `call` and waits at most `timeoutMs` for its reply: the reply,
+  /// or null with `error` saying why. Other messages that arrive meanwhile
+  /// stay for the next Poll.
+  BusMessage CallAndWait(DBusMessage* call, i32 timeoutMs, String& error);
+  /// Sends `call`; `handler` gets its answer from a later Poll, or its
+  /// failure after `timeoutMs`. `owner` names who the handler belongs to
+  /// (Forget). False, and the handler is never called, when it cannot be
+  /// sent.
+  bool CallLater(DBusMessage* call, const void* owner, ReplyHandler handler, i32 timeoutMs = kCallTimeoutMs);
+  /// Drops the waiting calls of `owner` without calling their handlers.
+  void Forget(const void* owner);
+  u32 GetWaitingCount() const { return static_cast<u32>(m_Waiting.size()); }
+
+  /// Asks the bus for the signals the match rule `rule` names; they reach
+  /// the signal handler. Does not wait for the bus's answer.
+  bool AddMatch(const char* rule);
+  /// The one signal handler; null for none.
+  void SetSignalHandler(SignalHandler handler) { m_SignalHandler = std::move(handler); }
+
+  /// Hands what has arrived to the handlers, without waiting, and fails
+  /// the calls whose time is up.
+  void Poll();
+  /// Polls until no call waits or `timeoutMs` has passed.
+  void WaitForAnswers(i32 timeoutMs);
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  struct SWaiting {
+    const void* m_pOwner;
+    Clock::time_point m_Deadline;
+    ReplyHandler m_Handler;
+  };
+
+  friend struct SBusFilter;
+
+  /// A reply to a waiting call goes to its handler, a signal to the signal
+  /// handler; true when the message was taken.
+  bool OnMessage(DBusMessage* message);
+  /// Reads what arrives within `waitMs` (0: what is there) and hands it to
+  /// the handlers; fails the calls whose time is up.
+  void Pump(i32 waitMs);
+  /// Hands every message read so far to the handlers.
+  void Dispatch();
+  void FailExpiredCalls();
+  /// After the connection was lost: fails every waiting call and lets it go.
+  void DropLostConnection();
+
+  DBusConnection* m_pConnection = nullptr;
+  std::map<u32, SWaiting> m_Waiting;
+  SignalHandler m_SignalHandler;
+};
+
+}  // namespace vost
