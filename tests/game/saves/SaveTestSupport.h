@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,9 +33,20 @@ class CTestLinuxPlatform : public CLinuxPlatform {
   CFileSystem* GetSaveFileDevice() override { return &m_Device; }
   /// Kept, one line each, for the tests to read.
   void Log(const char* text) override { m_Log += std::string(text) + "\n"; }
+  /// Kept as "title: message" lines.
+  i32 ShowMessage(const char* title, const char* format, ...) override __attribute__((format(printf, 3, 4))) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_Alerts += std::string(title) + ": " + text + "\n";
+    return 0;
+  }
 
   CFailingFileDevice m_Device;
   std::string m_Log;
+  std::string m_Alerts;
 };
 
 inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
