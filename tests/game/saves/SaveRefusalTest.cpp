@@ -358,18 +358,12 @@ TEST(SaveRefusal, ACompressedPayloadCutShortOrShortOfItsClaimIsRefused) {
   world.WriteSlot("gorran1.2.3.bin", "1.2.3", 3, "whole");
   TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
   TSmartPtr<CAppSave> save = world.NewSave(*db);
-  Bytes file = world.Read("gorran1.2.3.bin");
-  CStream signedFile(file.data(), u32(file.size()), false);
-  CMemoryStream compressed;
-  bool valid = false;
-  ASSERT_TRUE(CAppSave::ReadSignedFile(compressed, signedFile, save->GetIntegrityKey(), &valid));
-  CZStream unzip(&compressed, false, 0, 0);
-  CMemoryStream payload;
-  ASSERT_TRUE(payload.ReadFrom(&unzip));
+  const Bytes payload = world.Payload("gorran1.2.3.bin", *save);
+  const u32 size = u32(payload.size());
 
-  Bytes zlibStream(compressBound(payload.GetLength()));
+  Bytes zlibStream(compressBound(size));
   uLongf zlibSize = zlibStream.size();
-  ASSERT_EQ(compress2(zlibStream.data(), &zlibSize, payload.GetData(), payload.GetLength(), 9), Z_OK);
+  ASSERT_EQ(compress2(zlibStream.data(), &zlibSize, payload.data(), size, 9), Z_OK);
   zlibStream.resize(zlibSize);
   struct Case {
     const char* what;
@@ -386,7 +380,7 @@ TEST(SaveRefusal, ACompressedPayloadCutShortOrShortOfItsClaimIsRefused) {
     SCOPED_TRACE(c.what);
     CMemoryStream data;
     const u32 n = u32(zlibStream.size()) - c.cut;
-    const u32 header[3] = {FourCC("QvZP"), payload.GetLength() + c.extra, n};
+    const u32 header[3] = {FourCC("QvZP"), size + c.extra, n};
     ASSERT_TRUE(data.WriteAll(header, sizeof header) && data.WriteAll(zlibStream.data(), n));
     CMemoryStream slot;
     ASSERT_TRUE(CAppSave::WriteSignedFile(slot, data, save->GetIntegrityKey()));
