@@ -10,8 +10,9 @@
 // file renamed over the name, which the system does in one step, and the
 // folder is synced so that the new name itself survives a power cut.
 // Whatever fails before the rename, the temporary file is removed and the
-// named file keeps what it held. Allocates the temporary name; main thread
-// only, like the file system.
+// named file keeps what it held; only a process that ends in the middle
+// leaves its temporary file, which RemoveStaleTempFiles takes away later.
+// Allocates the temporary name; main thread only, like the file system.
 
 #include "foundation/String.h"
 #include "foundation/Types.h"
@@ -37,5 +38,12 @@ inline constexpr const char* kReplaceTempSuffix = ".tmp";
 inline constexpr u32 kReplaceTempAttempts = 16;
 
 EReplaceResult ReplaceFile(CFileSystem& device, const String& name, const u8* data, u32 n);
+
+/// Removes the temporary files that ReplaceFile left for names matching
+/// `pattern` (a FindFiles wildcard such as "slots/*.sav") in processes that
+/// have ended: regular files "<name>.<process id>.<serial>.tmp" whose process
+/// no longer runs. Those of running processes, this one's included, and
+/// anything else are left. Answers the count removed.
+u32 RemoveStaleTempFiles(CFileSystem& device, const char* pattern);
 
 }  // namespace vost

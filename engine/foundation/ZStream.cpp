@@ -369,6 +369,14 @@ bool CZStream::Seek(i32 offset, u32 origin) {
   return m_iResult >= 0;
 }
 
+bool CZStream::ReadToEnd() {
+  if (!m_bZReady || m_bWriting) return false;
+  u8 scratch[kSeekStep];
+  while (m_iResult == kResultFlowing && Read(scratch, kSeekStep) > 0) {
+  }
+  return m_iResult == kResultEnded;
+}
+
 bool CZStream::Rewind() {
   if (m_iDataPosition < 0 || !m_pStream->Seek(m_iDataPosition, kSeekStart)) return false;
   if (m_pStream->Tell() != static_cast<u32>(m_iDataPosition)) {

@@ -84,6 +84,11 @@ class CZStream : public IStream {
   /// on to the end. True when the data ends before the target.
   bool Seek(i32 offset, u32 origin) override;
   u32 Tell() const override;
+  /// Reads on to the end of the data, dropping what comes; true only when
+  /// the zlib stream ended there with its checksum and the header's size
+  /// claim met. A reader that stops where its own format ends learns so
+  /// whether the data it took was whole.
+  bool ReadToEnd();
 
   /// Most bytes a reading stream accepts, claimed or not; set before Open.
   void SetSizeLimit(u32 limit) { m_uSizeLimit = limit; }

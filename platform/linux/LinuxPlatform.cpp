@@ -45,7 +45,10 @@ CLinuxPlatform::CLinuxPlatform(const SLinuxSettings& settings)
   m_ExportDevice.SetRootKind(CFileDevice::kRootDocuments);
   m_sDeviceName.AssignWideFromUtf8(settings.m_sDeviceName.GetCStr());
   GetProjectInfo().m_Version = CVersion(settings.m_sClientVersion);
-  m_sDeviceId = LoadOrMakeDeviceIdentifier(m_DocumentsDevice);
+  String identifierReport;
+  m_sDeviceId = LoadOrMakeDeviceIdentifier(m_DocumentsDevice, &identifierReport);
+  // Before the platform is the current one: straight to the process's log.
+  if (!identifierReport.IsEmpty()) Platform::Log((String("game: ") + identifierReport).GetCStr());
   m_Preferences.Load();
   if (!settings.m_sCloudFolder.IsEmpty()) {
     m_spCloudStorage =

@@ -47,6 +47,7 @@
 #include "online/StoreDevice.h"
 #include "platform/PlatformEvents.h"
 #include "saves/AppSave.h"
+#include "saves/SaveRetry.h"
 #include "services/GameServices.h"
 
 namespace vost {
@@ -403,6 +404,8 @@ class CApp : public CEngineGameApp, public IGameServices {
   TSmartPtr<CFontRegistry> m_spFonts;
   TSmartPtr<CTileMap> m_spPlates;
   TSmartPtr<CAppSave> m_spSave;
+  /// Tells of a save that did not reach its slot and tries it again.
+  CSaveRetry m_SaveRetry;
   TSmartPtr<CDBManager> m_spDatabase;
   CDBParser* m_pParser = nullptr;
   float m_fFramesPerSecond = 0.0f;

@@ -54,6 +54,7 @@ void CApp::OnTick(const Event_Tick& event, CContext* context) {
   // The one place the sound manager is updated.
   if (CSoundManager* sound = GetSoundManager()) sound->Update(step);
   if (m_pAchievements) m_pAchievements->Update(step);
+  if (m_spSave) m_SaveRetry.Update(*m_spSave, GetPlatform(), step);
   CFactoryContext* factory = GetFactoryContext();
   if (factory && factory->m_pTextureManager) factory->m_pTextureManager->ProcessPending();
   // Not clamped: it may end slightly below 0.

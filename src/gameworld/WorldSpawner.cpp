@@ -61,6 +61,10 @@ Matrix43 CWorldSpawner::GetLocatorTransform(const CDBGameLocator& locator) {
   return transform;
 }
 
+bool CWorldSpawner::IsStartPoint(const CDBNodePtr& definition) {
+  return IsType(CDBNode::GetStringByURL(definition, CDBURL("type"), String::GetEmpty()), "startpoint");
+}
+
 void CWorldSpawner::SpawnAtLocator(CDBGameLocator* locator, bool honourNoAuto) {
   if (!locator || locator->m_SpawnedObject.Get()) return;
   const CDBNodePtr definition = locator->GetDef();

@@ -28,6 +28,9 @@ class CWorldSpawner {
   /// facing the centre of its look-at cell (+x when that is none or its own
   /// cell), with rows right, up, forward and position.
   static Matrix43 GetLocatorTransform(const CDBGameLocator& locator);
+  /// Whether a locator of `definition` is a start point, where the player
+  /// spawns: its "type" is "startpoint", in any case.
+  static bool IsStartPoint(const CDBNodePtr& definition);
   /// What the locator's definition asks for: "startpoint" names the locator
   /// "local_actor" and spawns the player; "checkpoint" and "nullpoint"
   /// nothing; "obj_random" one of the definition's siblings that its

@@ -128,13 +128,60 @@ u32 CAppSave::Save(u32 arg) {
   if (!m_bLoaded) return kResultNotLoaded;
   // Resolve said so once.
   if (m_uKeptSlots == kBothSlots) return kResultWriteFailed;
-  const String name = MakeSlotFileName(GetClientVersion(), m_uiSlot);
+  const u32 slot = m_uiSlot;
+  if (!IsSlotKept(1 - slot)) m_uiSlot = 1 - slot;
   // Never below a revision read, or the older file would win the next
-  // start-up; at the top it stays, where a step would wrap to 0.
-  m_uiRevision = std::max(m_uiRevision, m_uiHighestRevisionRead);
-  if (m_uiRevision < ~u64{0}) ++m_uiRevision;
-  if (!IsSlotKept(1 - m_uiSlot)) m_uiSlot = 1 - m_uiSlot;
+  // start-up.
+  const u64 newest = std::max(m_uiRevision, m_uiHighestRevisionRead);
+  if (newest == kTopRevision) return SaveAtTheTop(slot, arg);
+  m_uiRevision = newest + 1;
+  return RecordOutcome(WriteSlot(slot, arg, true));
+}
 
+u32 CAppSave::SaveAtTheTop(u32 slot, u32 arg) {
+  const u32 other = 1 - slot;
+  if (IsSlotKept(other)) {
+    // The kept slot is the only other file a start-up weighs against this
+    // one, and it is never written: one above it is enough. At the top
+    // itself the two tie, which only the ".bin" slot, first on a tie, can
+    // be in: a copy applied from it beside a kept ".bam" of the same
+    // revision. A kept copy of a newer client is passed over at start-up
+    // whatever its revision.
+    const u64 kept = m_auKeptRevision[other];
+    m_uiRevision = kept < kTopRevision ? kept + 1 : kTopRevision;
+    return RecordOutcome(WriteSlot(slot, arg, true));
+  }
+  // Both slots are numbered again from the bottom, the other first: until
+  // this one holds revision 2, the file at the top is still what a start-up
+  // takes, and a failure on the way leaves the top in place for the next
+  // save to number again.
+  m_uiRevision = 1;
+  u32 result = WriteSlot(other, arg, false);
+  if (m_bSlotWritten) {
+    m_uiRevision = 2;
+    result = WriteSlot(slot, arg, true);
+  }
+  if (m_bSlotWritten) {
+    m_uiHighestRevisionRead = m_uiRevision;
+    String text;
+    text.Format("the save slots '%s' and '%s' reached the top revision and were numbered again from 1",
+                MakeSlotFileName(GetClientVersion(), other).GetCStr(),
+                MakeSlotFileName(GetClientVersion(), slot).GetCStr());
+    Report(text);
+  } else {
+    m_uiRevision = kTopRevision;
+  }
+  return RecordOutcome(result);
+}
+
+u32 CAppSave::RecordOutcome(u32 result) {
+  m_bSavePending = result != kResultOk && !m_bSlotWritten;
+  return result;
+}
+
+u32 CAppSave::WriteSlot(u32 slot, u32 arg, bool toCloud) {
+  m_bSlotWritten = false;
+  const String name = MakeSlotFileName(GetClientVersion(), slot);
   const auto failed = [&name](u32 result, const char* why) {
     String text;
     text.Format("the save slot '%s' cannot be written: %s; it keeps what it held", name.GetCStr(), why);
@@ -156,12 +203,15 @@ u32 CAppSave::Save(u32 arg) {
   if (!device) return failed(kResultNoFile, "there is no save folder");
   switch (ReplaceFile(*device, name, file.GetData(), file.GetLength())) {
     case EReplaceResult::kReplaced:
+      m_bSlotWritten = true;
       // Only a save that reached the slot is copied to the cloud.
-      WriteCloudCopy(payload);
+      if (toCloud) WriteCloudCopy(payload);
       return kResultOk;
     case EReplaceResult::kOpenFailed:
       return failed(kResultNoFile, "its temporary file cannot be made");
     case EReplaceResult::kSyncFailed:
+      // The slot holds the save: trying again would change nothing.
+      m_bSlotWritten = true;
       Report(String("the save slot '") + name + "' was written, but its folder could not be synced");
       return kResultWriteFailed;
     default:

@@ -11,17 +11,20 @@
 // file verifies only on the device that wrote it; a file that does not
 // verify still loads, but its "protected" child never reaches the database.
 //
-// Start-up: LoadLocal picks the newest acceptable slot file, looking through
-// older client versions and finally the older single file "gorran.dat", and
-// keeps it as a document; Resolve merges the document into "/savegame" and
+// Start-up: LoadLocal removes the temporary slot files of runs that ended in
+// the middle of a save, then picks the newest acceptable slot file, looking
+// through older client versions and finally the older single file "gorran.dat",
+// and keeps it as a document; Resolve merges the document into "/savegame" and
 // enables saving. Before Resolve every Save answers 5. Each save advances the
-// revision and alternates the slot (the first save of a run writes ".bin"),
-// and replaces the slot file only once the new one is completely written. A
-// slot that holds the better copy is kept out of the alternation for the
-// run: a verified file beside the unverified one applied (a save taken over
-// from another device), and a verified file of a newer client, which this
-// client passes over. When both slots are kept, the run saves nothing and
-// says so.
+// revision and alternates the slot (the first save of a run writes ".bin"), and
+// replaces the slot file only once the new one is completely written. Revisions
+// never tie and never wrap: a save that finds the top revision (2^64-1, reached
+// only by an edited or foreign file) numbers both slots again, the other slot 1
+// and its own 2, so the newest save still sorts first. A slot that holds the
+// better copy is kept out of the alternation for the run: a verified file
+// beside the unverified one applied (a save taken over from another device),
+// and a verified file of a newer client, which this client passes over. When
+// both slots are kept, the run saves nothing and says so.
 //
 // The cloud copy: after each local save the uncompressed payload goes to the
 // platform's cloud storage as "gorranc.dat" (with the user's permission,
@@ -92,6 +95,10 @@ class CAppSave : public CSaveManagerBase {
   /// revision and the slot advance before anything is written, whatever the
   /// outcome; a kept slot is never written.
   u32 Save(u32 arg) override;
+  /// Whether the last save did not reach its slot for a reason another try
+  /// may mend (a full disk, a folder that cannot be written); false before
+  /// the first save, and while both slots are kept.
+  bool IsSavePending() const { return m_bSavePending; }
   /// The CRC-framed file of the base is never read: nothing, 0.
   u32 Load(u32) override { return kResultOk; }
   /// Writes "/savegame" with this device's revision, client version, model
@@ -161,13 +168,26 @@ class CAppSave : public CSaveManagerBase {
  private:
   /// m_uKeptSlots when both slots are kept.
   static constexpr u32 kBothSlots = 3;
+  static constexpr u64 kTopRevision = ~u64{0};
 
+  /// A save that finds the top revision (see the class comment).
+  u32 SaveAtTheTop(u32 slot, u32 arg);
+  /// Builds, signs and writes the slot `slot` at m_uiRevision, naming a
+  /// failure in the log; hands the payload to the cloud when `toCloud` and
+  /// the slot was written. Sets m_bSlotWritten.
+  u32 WriteSlot(u32 slot, u32 arg, bool toCloud);
+  /// Notes whether the save that ended with `result` is pending; `result`.
+  u32 RecordOutcome(u32 result);
+
+  /// Removes the temporary slot files of runs that ended in the middle of a
+  /// save (ReplaceFile's, of any client version), and says how many.
+  void RemoveStaleTempSlots();
   /// One search: loads the files FindSaveFiles lists and picks the newest
   /// acceptable one. Sets *fellBack when the list was the older single file.
   TSmartPtr<CSaveDocument> LoadAttempt(u32 steps, bool* fellBack, TArray<String>& named);
-  /// Keeps the slot file `name` from this run's saves when it is one of this
-  /// client version's two.
-  void KeepSlot(const String& name);
+  /// Keeps the slot file `name`, which holds `revision`, from this run's
+  /// saves when it is one of this client version's two.
+  void KeepSlot(const String& name, u64 revision);
   /// Logs one line naming the slot file and `why` (size, digest, version,
   /// data, a newer client), unless `named` lists it already; lists it.
   static void NameSlotOnce(TArray<String>& named, const String& name, const char* why);
@@ -198,6 +218,8 @@ class CAppSave : public CSaveManagerBase {
   /// They are kept for the run; the next start-up finds this run's own
   /// verified save beside them.
   u32 m_uKeptSlots = 0;
+  /// The revision each kept slot holds.
+  u64 m_auKeptRevision[2] = {0, 0};
   u64 m_uiRevision = 0;
   /// The highest revision of every document read (the applied ones, the
   /// other slot, the cloud copy): no save writes one below it.
@@ -205,6 +227,9 @@ class CAppSave : public CSaveManagerBase {
   TSmartPtr<CSaveDocument> m_spLocal;
   TSmartPtr<CSaveDocument> m_spCloud;
   bool m_bCloudWrite = true;
+  /// The last WriteSlot put its file in place (its folder's sync aside).
+  bool m_bSlotWritten = false;
+  bool m_bSavePending = false;
   TEventListener<Event_CloudFileRead> m_CloudReadListener;
   TEventListener<Event_CloudFileWritten> m_CloudWriteListener;
 };

@@ -5,6 +5,7 @@
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "files/FileSystem.h"
+#include "files/ReplaceFile.h"
 #include "foundation/Base64.h"
 #include "foundation/ChunkReader.h"
 #include "foundation/Digest.h"
@@ -85,7 +86,7 @@ TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack, TArray
       NameSlotOnce(named, names[i], "it is passed over: a newer client version wrote it");
       // This device's own may hold what this client cannot keep: no save of
       // this run goes over it.
-      if (documents[i]->m_bDigestValid) KeepSlot(names[i]);
+      if (documents[i]->m_bDigestValid) KeepSlot(names[i], RevisionOf(*documents[i]));
     }
   }
 
@@ -120,14 +121,16 @@ TSmartPtr<CSaveDocument> CAppSave::LoadAttempt(u32 steps, bool* fellBack, TArray
   const u32 other = 1 - chosen;
   if (!result->m_bDigestValid && loaded[other] && documents[other]->m_bDigestValid && other < names.GetCount()) {
     NameSlotOnce(named, names[other], "it is kept as it is for this run: the save applied beside it did not verify");
-    KeepSlot(names[other]);
+    KeepSlot(names[other], RevisionOf(*documents[other]));
   }
   return result;
 }
 
-void CAppSave::KeepSlot(const String& name) {
+void CAppSave::KeepSlot(const String& name, u64 revision) {
   for (u32 slot = 0; slot < 2; ++slot) {
-    if (name == MakeSlotFileName(GetClientVersion(), slot)) m_uKeptSlots |= 1u << slot;
+    if (name != MakeSlotFileName(GetClientVersion(), slot)) continue;
+    m_uKeptSlots |= 1u << slot;
+    m_auKeptRevision[slot] = revision;
   }
 }
 
@@ -145,7 +148,20 @@ void CAppSave::Report(const String& text) {
   if (CPlatform* platform = CPlatform::GetInstance()) platform->Log((String("game: ") + text).GetCStr());
 }
 
+void CAppSave::RemoveStaleTempSlots() {
+  CFileSystem* device = GetSaveDevice();
+  if (!device) return;
+  u32 removed = 0;
+  for (const char* pattern : {"gorran*.bin", "gorran*.bam"}) removed += RemoveStaleTempFiles(*device, pattern);
+  if (removed == 0) return;
+  String text;
+  text.Format("%u temporary save file%s left by a run that ended while saving %s removed", removed,
+              removed == 1 ? "" : "s", removed == 1 ? "was" : "were");
+  Report(text);
+}
+
 u32 CAppSave::LoadLocal() {
+  RemoveStaleTempSlots();
   m_spLocal.Reset();
   m_uKeptSlots = 0;
   // A slot examined by several attempts is named once.
@@ -202,11 +218,16 @@ u32 CAppSave::ParseFile(CStream& stream, bool verify, bool compressed, CSaveDocu
   }
   const bool read = document.Read(reader, m_pDBManager) && !reader.HasFailed();
   reader.End();
-  if (!read) {
+  // The node ends where its own format says, which may be before a cut: the
+  // rest of the data must still be there, its checksum whole and its size
+  // the one the header claims, or what was cut off would be lost unsaid.
+  const bool whole = !read || !compressed || zip.ReadToEnd();
+  if (!read || !whole) {
     document.m_spNode.Reset();
     document.m_bLoaded = false;
   }
-  return read ? kResultOk : refuse(kResultBadData, "refused: its data does not decode into a save");
+  if (!read) return refuse(kResultBadData, "refused: its data does not decode into a save");
+  return whole ? kResultOk : refuse(kResultBadData, "refused: its compressed data is cut short or damaged");
 }
 
 bool CAppSave::ReadSignedFile(CMemoryStream& out, CStream& in, const CByteBuffer& key, bool* valid) {

@@ -1,10 +1,13 @@
 #include "states/AppStateGame.h"
 
 #include "app/DBLookup.h"
+#include "characters/GameCharacter.h"
 #include "database/DBManager.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
 #include "draw2d/Draw2D.h"
+#include "floors/LevelGenerator.h"
+#include "foundation/MessageText.h"
 #include "frontend/LoadScreen.h"
 #include "frontend/UIGame.h"
 #include "gameworld/GameWorld.h"
@@ -13,6 +16,7 @@
 #include "notices/UINotifications.h"
 #include "services/GameServices.h"
 #include "sound/SoundManager.h"
+#include "states/FloorRefusal.h"
 #include "states/GameCommands.h"
 #include "states/MusicPlaylist.h"
 
@@ -68,9 +72,25 @@ void CAppStateGame::OnEnter(CAppState*, CContext*) {
     m_spSession.Reset();
     return;
   }
+  if (!HasPlayer()) {
+    m_spSession.Reset();
+    return;
+  }
   m_spIngame = UIIngame::Create(*m_spSession);
   m_spRoot = m_spIngame;
   PlayNextTrack();
+}
+
+bool CAppStateGame::HasPlayer() {
+  CLevelGenerator* generator = m_pGameApp->GetLevelGenerator();
+  // A generated floor is played by the player its entry's start point
+  // brings; a floor built otherwise may bring its player later.
+  if (!generator || !generator->HasLayout() || GetWorld()->m_LocalPlayer.Get()) return true;
+  String why;
+  why.Format("no player was made: the start point of the slab '%s' brought none",
+             MessageText(EntrySlabName(*generator).GetCStr()).GetCStr());
+  RefuseFloor(m_pGameApp, why);
+  return false;
 }
 
 void CAppStateGame::OnLeave(CAppState* next, CContext*) {

@@ -78,6 +78,9 @@ class CAppStateGame : public CAppState {
  private:
   /// Registers the thirty commands under m_CommandListener.
   void RegisterCommands();
+  /// False, having refused the floor, when a generated floor was built
+  /// without its player.
+  bool HasPlayer();
   /// Plays the track after the playlist's "last_played".
   void PlayNextTrack();
 

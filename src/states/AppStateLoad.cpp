@@ -11,6 +11,7 @@
 #include "foundation/MessageText.h"
 #include "frontend/LocValues.h"
 #include "frontend/UIElevator.h"
+#include "gameworld/GameLocator.h"
 #include "gameworld/GameSlab.h"
 #include "gameworld/GameWorld.h"
 #include "input/GameInput.h"
@@ -21,6 +22,7 @@
 #include "progress/GameDefs.h"
 #include "scenegraph/SGAnimation.h"
 #include "services/GameServices.h"
+#include "states/FloorRefusal.h"
 
 #include <cmath>
 #include <cstring>
@@ -62,6 +64,16 @@ String FloorName(const SFloorRequest& request) {
   text.Format("floor %d of '%s'", request.m_iFloor,
               request.m_sChapter.IsEmpty() ? "no chapter" : MessageText(request.m_sChapter.GetCStr()).GetCStr());
   return text;
+}
+
+/// Whether the slab data `data` holds a locator at which the player starts.
+bool HasStartPoint(const CDBNodePtr& data) {
+  const CDBNodePtr locators = data.ResolveChild("locators");
+  for (u32 i = 0; i < locators.GetChildCount(); ++i) {
+    CDBGameLocator* locator = KindCast<CDBGameLocator>(locators.GetChild(i).Get());
+    if (locator && CWorldSpawner::IsStartPoint(locator->GetDef())) return true;
+  }
+  return false;
 }
 
 /// The first resource under `node` that did not load: the file its "url"
@@ -248,6 +260,7 @@ bool CAppStateLoad::CheckSlabs() {
       cells.Append(static_cast<u32>(x) | (static_cast<u32>(y) << 16));
   }
   TArray<String> checked;
+  bool startPoint = false;
   for (const u32 cell : cells) {
     const CDBURL path(generator->GetPlacement(CLevelGenerator::PackedX(cell), CLevelGenerator::PackedY(cell)).m_sPath);
     const u32 depth = path.GetDepth();
@@ -268,11 +281,21 @@ bool CAppStateLoad::CheckSlabs() {
                    MessageText(file.GetCStr()).GetCStr(), MissingOrDamaged(app, file.GetCStr()));
       }
     }
-    if (why.IsEmpty()) continue;
+    if (why.IsEmpty()) {
+      startPoint = startPoint || HasStartPoint(data);
+      continue;
+    }
     FailLoad(why);
     return false;
   }
-  return true;
+  if (startPoint) return true;
+  // A slab file whose locators were lost still reads: the floor would start
+  // with no one to play.
+  const String file = String(CGameSlab::kSlabFolder) + EntrySlabName(*generator);
+  String why;
+  why.Format("the slab file '%s' gives the player no start point", MessageText(file.GetCStr()).GetCStr());
+  FailLoad(why);
+  return false;
 }
 
 bool CAppStateLoad::CheckPlayer() {
@@ -294,16 +317,7 @@ bool CAppStateLoad::CheckPlayer() {
   return false;
 }
 
-void CAppStateLoad::FailLoad(const String& why) {
-  IGameServices* app = m_pGameApp;
-  if (!app) return;
-  // The log names the fault; the alert shows it (a window's message box).
-  if (CPlatform* platform = app->GetPlatform()) {
-    platform->Log((String("game: ") + why).GetCStr());
-    platform->ShowMessage("The floor cannot be played", "%s", why.GetCStr());
-  }
-  app->ReturnToMenu();
-}
+void CAppStateLoad::FailLoad(const String& why) { RefuseFloor(m_pGameApp, why); }
 
 // --- Taps ----------------------------------------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #include "foundation/IStream.h"
 #include "platform/Platform.h"
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -22,6 +24,7 @@ struct SFaults {
   bool close = false;   // Close reports a failure (after closing)
   bool rename = false;  // every rename fails
   bool sync = false;    // every folder sync fails
+  bool killed = false;  // the process ends at the first rename, as one killed part-way
 };
 
 /// The device's calls, in order: "open <path>" (a creation too), "write",
@@ -95,6 +98,7 @@ class CFailingFileDevice : public CFileDevice {
   }
   bool DeviceRename(const char* from, const char* to) override {
     m_Calls.push_back(std::string("rename ") + from + " " + to);
+    if (m_Faults.killed) _exit(0);
     return !m_Faults.rename && CFileDevice::DeviceRename(from, to);
   }
   bool DeviceSyncFolder(const char* path) override {

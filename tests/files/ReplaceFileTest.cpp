@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,11 +33,14 @@ std::string FirstTemp(const CallLog& calls) {
   return calls.empty() || calls[0].rfind("open ", 0) != 0 ? std::string() : calls[0].substr(5);
 }
 
-/// "<name>.<this process>.<serial>.tmp".
-bool IsOwnTempName(const std::string& temp, const std::string& name) {
+/// "<name>.<process>.<serial>.tmp".
+bool IsTempNameOf(const std::string& temp, const std::string& name, pid_t process) {
   return std::regex_match(temp, std::regex(std::regex_replace(name, std::regex("[.]"), "[.]") + "[.]" +
-                                           std::to_string(getpid()) + "[.][0-9]+[.]tmp"));
+                                           std::to_string(process) + "[.][0-9]+[.]tmp"));
 }
+
+/// "<name>.<this process>.<serial>.tmp".
+bool IsOwnTempName(const std::string& temp, const std::string& name) { return IsTempNameOf(temp, name, getpid()); }
 
 /// A device on whose first creation something is already at the name asked
 /// for: a file, a folder or a FIFO, as a crash or another writer leaves it.
@@ -168,4 +173,53 @@ TEST(ReplaceFileTest, TheDataFolderCannotBeSynced) {
   device.SetRootKind(CFileDevice::kRootDocuments);
   EXPECT_TRUE(device.DeviceSyncFolder(""));
   EXPECT_FALSE(device.DeviceSyncFolder("missing"));
+}
+
+TEST(ReplaceFileTest, TheTemporaryFilesOfEndedProcessesAloneAreRemoved) {
+  // A process killed in the middle of a replacement leaves its temporary
+  // file; before, nothing ever took those away.
+  ScratchDir dir;
+  WriteFile(dir.GetPath(), "saves/slot.sav", ToBytes("old contents"));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    CFailingFileDevice device(dir.GetPath().string());
+    device.m_Faults.killed = true;
+    ReplaceFile(device, String("saves/slot.sav"), reinterpret_cast<const u8*>("new"), 3);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const std::string dead = std::to_string(child);
+  const std::string own = std::to_string(getpid());
+  // The killed write left its file.
+  u32 killed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.GetPath() / "saves")) {
+    killed += IsTempNameOf(entry.path().filename().string(), "slot.sav", child) ? 1 : 0;
+  }
+  ASSERT_EQ(killed, 1u);
+  WriteFile(dir.GetPath(), "saves/slot.sav." + dead + ".77.tmp", ToBytes("stale"));
+  const char* kept[] = {
+      "slot.sav.tmp",              // not a temporary name of ours
+      "slot.sav.1.4.tmp",          // a running process's
+      "other.dat.99999999.4.tmp",  // another name's
+      "slot.sav.099999999.4.tmp",  // no process id is written so
+      "slot.sav.99999999.x.tmp",
+  };
+  WriteFile(dir.GetPath(), "saves/slot.sav." + own + ".3.tmp", ToBytes("this process's"));
+  for (const char* name : kept) WriteFile(dir.GetPath(), std::string("saves/") + name, ToBytes("kept"));
+  std::filesystem::create_directories(dir.GetPath() / "saves" / ("slot.sav." + dead + ".5.tmp"));
+
+  CFailingFileDevice device(dir.GetPath().string());
+  EXPECT_EQ(RemoveStaleTempFiles(device, "saves/*.sav"), 2u);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.GetPath() / "saves")) {
+    left.push_back(entry.path().filename().string());
+  }
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> expected(std::begin(kept), std::end(kept));
+  expected.insert(expected.end(), {"slot.sav", "slot.sav." + own + ".3.tmp", "slot.sav." + dead + ".5.tmp"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(ReadFile(dir.GetPath() / "saves/slot.sav"), ToBytes("old contents"));
 }

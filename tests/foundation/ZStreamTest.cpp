@@ -461,3 +461,39 @@ TEST(ZStream, OutOfMemoryFailsCleanly) {
   }
   EXPECT_EQ(GetLiveBlockCount(), blocks);
 }
+
+TEST(ZStream, ReadToEndTellsWhetherTheDataWasWhole) {
+  // A reader that stops where its own format ends, here after 100 bytes,
+  // learns whether the rest of zlib's stream was there and met the claim.
+  const Bytes data = Texty(20000, 5);
+  const Bytes body = PythonZlib("zlib.compress(d, 6)", data);
+  const u32 size = static_cast<u32>(data.size());
+  const u32 n = static_cast<u32>(body.size());
+  const Bytes cut(body.begin(), body.end() - 4);
+  struct Case {
+    const char* name;
+    Bytes stored;
+    bool whole;
+  };
+  const Case cases[] = {
+      {"whole", Concat(Header("QvZP", size, n), body), true},
+      {"bare and whole", body, true},
+      {"its checksum cut off", Concat(Header("QvZP", size, n - 4), cut), false},
+      {"bare, its checksum cut off", cut, false},
+      {"a claim above its size", Concat(Header("QvZP", size + 1, n), body), false},
+      {"a claim below its size", Concat(Header("QvZP", size - 1, n), body), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CStream source(const_cast<unsigned char*>(c.stored.data()), static_cast<u32>(c.stored.size()), false);
+    CZStream z(&source, false, 0, 0);
+    unsigned char head[100];
+    ASSERT_TRUE(z.ReadAll(head, sizeof head));
+    EXPECT_EQ(std::memcmp(head, data.data(), sizeof head), 0);
+    EXPECT_EQ(z.ReadToEnd(), c.whole);
+    EXPECT_EQ(z.ReadToEnd(), c.whole);  // asked again, the answer stands
+  }
+  CMemoryStream target;
+  CZStream writing(&target, true, 0, 0);
+  EXPECT_FALSE(writing.ReadToEnd());
+}

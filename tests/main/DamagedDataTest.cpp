@@ -93,6 +93,10 @@ struct SDataCopy {
     if (!bytes.empty()) bytes[0] = static_cast<char>(bytes[0] ^ 0x04);
     WriteFile(Folder() / name, bytes);
   }
+  /// The archived file written loose with every `from` in it made `to`.
+  void EditFile(const char* archive, const char* name, const std::string& from, const std::string& to) const {
+    WriteFile(Folder() / name, ReplaceAfter(ArchivedFile(archive, name), from, to));
+  }
   /// The database's text sources written loose (read instead of the
   /// compiled database), `file`'s edited by `edit`.
   void EditSources(const char* file, const std::function<std::string(const std::string&)>& edit) const {
@@ -135,6 +139,8 @@ const std::string kStartFloor =
     "console fe_startstage\n"
     "wait state LOAD\n";
 const std::string kBackToMenu = kStartFloor + "wait state MENU\nquit\n";
+/// The load done, the tap that enters the floor, and the menu again.
+const std::string kEnterThenMenu = kStartFloor + "wait 130\ntap 200 150\nwait state MENU\nquit\n";
 const std::string kPlay = kStartFloor + "wait 130\ntap 200 150\nwait state GAME\nwait 10\nquit\n";
 
 using Damage = std::function<void(const SDataCopy&)>;
@@ -224,6 +230,20 @@ TEST(DamagedDataTest, AFloorThatCannotBePlayedIsNotEnteredAndTheLoadGoesBackToTh
        0,
        {"game: the slab file 'data/slabs/slab_entry' is damaged\n",
         "alert: The floor cannot be played: the slab file 'data/slabs/slab_entry' is damaged\n"}},
+      // A flipped bit in its name drops the node; the file still reads.
+      {"the entry slab's locators lost",
+       [](const SDataCopy& copy) { copy.EditFile("data.bar", "data/slabs/slab_entry", "locators", "locatorz"); },
+       &kBackToMenu,
+       0,
+       {"game: the slab file 'data/slabs/slab_entry' gives the player no start point\n",
+        "alert: The floor cannot be played: the slab file 'data/slabs/slab_entry' gives the player no start point\n"}},
+      // The puppet loads, but no kind makes the player of its definition.
+      {"the player of no kind",
+       Edited("player.hxx", "string type = \"game_char\"", "string type = \"no_kind\""),
+       &kEnterThenMenu,
+       0,
+       {"game: no player was made: the start point of the slab 'slab_entry' brought none\n",
+        "alert: The floor cannot be played: no player was made"}},
       {"a corridor slab's file cut",
        [](const SDataCopy& copy) { copy.CutFile("data.bar", "data/slabs/slab_split"); },
        &kBackToMenu,

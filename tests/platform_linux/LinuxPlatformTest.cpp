@@ -1,3 +1,4 @@
+#include "../files/FailingFileDevice.h"
 #include "../foundation/ExternalTool.h"
 #include "files/ContentManager.h"
 #include "files/FileSystem.h"
@@ -16,8 +17,10 @@
 #include <string>
 
 using namespace vost;
+using vost::test::CFailingFileDevice;
 using vost::test::ScopedEnv;
 using vost::test::ScratchDir;
+using vost::test::SFaults;
 
 namespace {
 
@@ -60,18 +63,86 @@ TEST(LinuxPlatform, TheDeviceIdentifierIsMadeOnceAndKept) {
   EXPECT_NE(elsewhere.GetDeviceUniqueId(), first);
 }
 
-TEST(LinuxPlatform, ADamagedIdentifierFileIsReplaced) {
-  const char* damaged[] = {"", "not a uuid", "0123456789ABCDEF0123456789ABCDEF0123",
-                           "01234567-89AB-CDEF-0123-456789ABCDEF-"};
-  for (const char* text : damaged) {
-    SCOPED_TRACE(text);
+TEST(LinuxPlatform, ADamagedIdentifierIsReplacedAndAFolderMovedAsideEachNamedInTheLog) {
+  // Both were replaced without a line, and a folder could not be replaced
+  // at all: every run had a new identifier, so no save verified again.
+  const std::string damaged =
+      "game: the device identifier in 'device_id' is damaged: a new one replaces it; saves signed with the old one no "
+      "longer verify\n";
+  const std::string folder =
+      "game: 'device_id' was a folder, not the device identifier: it is moved to 'device_id.folder', and a new "
+      "identifier is kept in its place; saves signed with an earlier one no longer verify\n";
+  struct Case {
+    const char* what;
+    const char* text;  // null: a folder holding a file
+    std::string said;
+  } cases[] = {
+      {"empty", "", damaged},
+      {"not a uuid", "not a uuid", damaged},
+      {"no dashes", "0123456789ABCDEF0123456789ABCDEF0123", damaged},
+      {"one character more", "01234567-89AB-CDEF-0123-456789ABCDEF-", damaged},
+      {"a folder", nullptr, folder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     ScratchDir dir;
-    const std::filesystem::path folder = dir.GetPath() / "user" / "vost";
-    std::filesystem::create_directories(folder);
-    std::ofstream(folder / kDeviceIdFileName) << text;
-    CLinuxPlatform platform(SettingsIn(dir));
-    EXPECT_TRUE(IsDeviceIdentifier(platform.GetDeviceUniqueId()));
-    EXPECT_EQ(ReadText(folder / kDeviceIdFileName), std::string(platform.GetDeviceUniqueId().GetCStr()) + "\n");
+    const std::filesystem::path user = dir.GetPath() / "user" / "vost";
+    std::filesystem::create_directories(user);
+    if (c.text) {
+      std::ofstream(user / kDeviceIdFileName) << c.text;
+    } else {
+      std::filesystem::create_directories(user / kDeviceIdFileName);
+      std::ofstream(user / kDeviceIdFileName / "theirs.txt") << "kept";
+    }
+    String made;
+    for (int run = 0; run < 2; ++run) {
+      testing::internal::CaptureStderr();
+      String identifier;
+      {
+        CLinuxPlatform platform(SettingsIn(dir));
+        identifier = platform.GetDeviceUniqueId();
+      }
+      const std::string log = testing::internal::GetCapturedStderr();
+      EXPECT_TRUE(IsDeviceIdentifier(identifier));
+      EXPECT_EQ(ReadText(user / kDeviceIdFileName), std::string(identifier.GetCStr()) + "\n");
+      if (run == 0) {
+        made = identifier;
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+      } else {
+        // Kept: the next run has the same and says nothing of it.
+        EXPECT_EQ(identifier, made);
+        EXPECT_EQ(log.find("device_id"), std::string::npos) << log;
+      }
+    }
+    if (!c.text) {
+      EXPECT_EQ(ReadText(user / kDeviceIdAsideName / "theirs.txt"), "kept");
+    }
+  }
+}
+
+TEST(LinuxPlatform, AnIdentifierThatCannotBeKeptIsSaid) {
+  struct Case {
+    const char* what;
+    bool folder;
+    SFaults faults;
+    const char* said;
+  } cases[] = {
+      {"nothing can be written", false, {.open = true}, "the device identifier cannot be kept in 'device_id'"},
+      {"a folder that stays",
+       true,
+       {.rename = true},
+       "the device identifier cannot be kept in 'device_id', a folder that cannot be moved aside"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    if (c.folder) std::filesystem::create_directories(dir.GetPath() / kDeviceIdFileName);
+    CFailingFileDevice device(dir.GetPath().string());
+    device.m_Faults = c.faults;
+    String report;
+    EXPECT_TRUE(IsDeviceIdentifier(LoadOrMakeDeviceIdentifier(device, &report)));
+    EXPECT_EQ(std::string(report.GetCStr()),
+              std::string(c.said) + ": this run's is new, and what it saves will not verify on the next run");
   }
 }
 

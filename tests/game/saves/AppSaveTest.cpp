@@ -293,16 +293,7 @@ TEST(AppSave, ParseFileNamesWhatIsWrongWithAPayload) {
   TSmartPtr<CAppSave> save = world.NewSave(*db);
 
   // The payload of a good file, taken out the way the loader does.
-  Bytes file = world.Read("gorran1.2.3.bin");
-  CStream signedFile(file.data(), u32(file.size()), false);
-  CMemoryStream compressed;
-  bool valid = false;
-  ASSERT_TRUE(CAppSave::ReadSignedFile(compressed, signedFile, save->GetIntegrityKey(), &valid));
-  ASSERT_TRUE(valid);
-  CZStream unzip(&compressed, false, 0, 0);
-  CMemoryStream payload;
-  ASSERT_TRUE(payload.ReadFrom(&unzip));
-  const Bytes good(payload.GetData(), payload.GetData() + payload.GetLength());
+  const Bytes good = world.Payload("gorran1.2.3.bin", *save);
 
   auto patched = [&](u32 offset, u32 word) {
     Bytes b = good;

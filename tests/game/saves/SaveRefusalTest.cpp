@@ -7,13 +7,18 @@
 #include "SaveTestSupport.h"
 #include "foundation/ChunkWriter.h"
 #include "foundation/ZStream.h"
+#include "saves/SaveRetry.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 using namespace vost;
 using vost::test::Bytes;
@@ -281,7 +286,9 @@ TEST(SaveRefusal, NoSaveWritesARevisionBelowOneItReadOrWrapsRound) {
     u64 bamRevision;
     u64 written;
   } cases[] = {
-      {"the top revision stays", "1.2.3", ~u64{0}, 3, ~u64{0}},
+      // Never wrapped round to 0: both slots are numbered again, the other
+      // slot 1 and this one 2.
+      {"at the top the slots are numbered again", "1.2.3", ~u64{0}, 3, 2},
       {"a newer client's higher revision is passed", "1.2.4", 10, 3, 11},
   };
   for (const Case& c : cases) {
@@ -297,4 +304,162 @@ TEST(SaveRefusal, NoSaveWritesARevisionBelowOneItReadOrWrapsRound) {
     EXPECT_EQ(RevisionOf(*db), c.written);
     EXPECT_EQ(save->GetRevision(), c.written);
   }
+}
+
+TEST(SaveRefusal, AtTheTopRevisionTheLastSaveOfTheRunIsTheOneTheNextStartUpTakes) {
+  // A slot at the top revision kept it for every later save, so the two
+  // slots tied and ".bin" won: a run that saved an even number of times
+  // lost its last save.
+  constexpr u64 kTop = ~u64{0};
+  struct Case {
+    const char* what;
+    u64 bin;
+    u64 bam;
+    const char* binDevice;  // null: this device
+    const char* bamDevice;
+  } cases[] = {
+      {"bin at the top", kTop, 3, nullptr, nullptr},
+      {"bam at the top", 3, kTop, nullptr, nullptr},
+      {"bin one below the top", kTop - 1, 3, nullptr, nullptr},
+      // Saves go to the applied slot only; the kept one is never written.
+      {"another device's bam at the top beside a kept bin", 5, kTop, nullptr, kOtherDevice},
+      {"another device's bin at the top beside a kept bam at the top", kTop, kTop, kOtherDevice, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (int saves = 1; saves <= 4; ++saves) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(saves) + " saves");
+      SaveWorld world;
+      world.WriteSlot("gorran1.2.3.bin", "1.2.3", c.bin, "bin", 5, c.binDevice);
+      world.WriteSlot("gorran1.2.3.bam", "1.2.3", c.bam, "bam", 5, c.bamDevice);
+      {
+        TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+        TSmartPtr<CAppSave> save = world.NewSave(*db);
+        save->LoadLocal();
+        save->Resolve();
+        for (int i = 1; i <= saves; ++i) {
+          SaveWorld::SaveNode(*db)->SetString("marker", ("save " + std::to_string(i)).c_str());
+          ASSERT_EQ(save->Save(0), 0u);
+        }
+      }
+      TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+      TSmartPtr<CAppSave> save = world.NewSave(*db);
+      ASSERT_EQ(save->LoadLocal(), 0u);
+      save->Resolve();
+      EXPECT_EQ(SaveWorld::SaveNode(*db)->GetString("marker", String()), ("save " + std::to_string(saves)).c_str());
+    }
+  }
+}
+
+TEST(SaveRefusal, ACompressedPayloadCutShortOrShortOfItsClaimIsRefused) {
+  // zlib's own stream of a good payload behind the compressed stream's
+  // header: the node ends before the stream's checksum does, so a stream cut
+  // there, or one that inflates short of the header's size, read as whole.
+  SaveWorld world;
+  world.WriteSlot("gorran1.2.3.bin", "1.2.3", 3, "whole");
+  TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+  TSmartPtr<CAppSave> save = world.NewSave(*db);
+  const Bytes payload = world.Payload("gorran1.2.3.bin", *save);
+  const u32 size = u32(payload.size());
+
+  Bytes zlibStream(compressBound(size));
+  uLongf zlibSize = zlibStream.size();
+  ASSERT_EQ(compress2(zlibStream.data(), &zlibSize, payload.data(), size, 9), Z_OK);
+  zlibStream.resize(zlibSize);
+  struct Case {
+    const char* what;
+    u32 cut;    // bytes taken off the end of zlib's stream
+    u32 extra;  // added to the size the header claims
+    bool loads;
+  } cases[] = {
+      {"whole", 0, 0, true},
+      {"its checksum cut off", 4, 0, false},
+      {"its last byte cut off", 1, 0, false},
+      {"a claim one byte above what it inflates to", 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CMemoryStream data;
+    const u32 n = u32(zlibStream.size()) - c.cut;
+    const u32 header[3] = {FourCC("QvZP"), size + c.extra, n};
+    ASSERT_TRUE(data.WriteAll(header, sizeof header) && data.WriteAll(zlibStream.data(), n));
+    CMemoryStream slot;
+    ASSERT_TRUE(CAppSave::WriteSignedFile(slot, data, save->GetIntegrityKey()));
+    slot.Seek(0, CStream::kSeekStart);
+    CSaveDocument document("slot");
+    EXPECT_EQ(save->ParseFile(slot, true, true, document),
+              c.loads ? CSaveManagerBase::kResultOk : CSaveManagerBase::kResultBadData);
+    EXPECT_EQ(document.m_bLoaded, c.loads);
+    EXPECT_EQ(document.m_spNode.IsValid(), c.loads);
+    if (!c.loads) {
+      EXPECT_STREQ(document.m_pszRefusal, "refused: its compressed data is cut short or damaged");
+    }
+  }
+}
+
+TEST(SaveRefusal, TheTemporarySlotsOfRunsThatEndedWhileSavingAreRemovedAtStartUp) {
+  // A run killed in the middle of a save left its temporary slot file, and
+  // they piled up for good.
+  SaveWorld world;
+  world.WriteSlot("gorran1.2.3.bin", "1.2.3", 3, "bin");
+  // No process ever has the system's largest identifier.
+  std::ifstream limit("/proc/sys/kernel/pid_max");
+  long ended = 0;
+  ASSERT_TRUE(limit >> ended);
+  const std::string own = "gorran1.2.3.bin." + std::to_string(getpid()) + ".7.tmp";
+  for (const std::string& name : {"gorran1.2.3.bin." + std::to_string(ended) + ".2.tmp",
+                                  "gorran1.1.9.bam." + std::to_string(ended) + ".5.tmp", own}) {
+    vost::test::WriteFile(world.UserFolder(), name, Bytes{1, 2, 3});
+  }
+  world.platform->m_Log.clear();
+  TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+  TSmartPtr<CAppSave> save = world.NewSave(*db);
+  ASSERT_EQ(save->LoadLocal(), 0u);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(world.UserFolder())) {
+    if (entry.path().extension() == ".tmp") left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{own});
+  EXPECT_EQ(CountOf(world.platform->m_Log,
+                    "game: 2 temporary save files left by a run that ended while saving were removed\n"),
+            1u)
+      << world.platform->m_Log;
+}
+
+TEST(SaveRefusal, ASaveThatCannotBeWrittenIsToldOnceOnScreenAndTriedAgainUntilItIs) {
+  // On a full disk every save failed with a line in the log alone, and
+  // nothing tried again.
+  SaveWorld world;
+  TSmartPtr<CDBManager> db = SaveWorld::MakeDatabase("fresh");
+  TSmartPtr<CAppSave> save = world.NewSave(*db);
+  save->Resolve();
+  CSaveRetry retry;
+  const auto run = [&](float seconds) {
+    for (float t = 0.0f; t < seconds; t += 0.25f) retry.Update(*save, world.platform.get(), 0.25f);
+  };
+  const std::string alert = std::string(CSaveRetry::kTitle) + ": " + CSaveRetry::kMessage + "\n";
+
+  world.platform->m_Device.m_Faults.write = true;  // writes come up short, as on a full disk
+  run(1.0f);
+  EXPECT_FALSE(save->IsSavePending());
+  EXPECT_EQ(world.platform->m_Alerts, "");
+  EXPECT_EQ(save->Save(0), CSaveManagerBase::kResultWriteFailed);
+  EXPECT_TRUE(save->IsSavePending());
+  run(25.0f);  // told once; tried again twice, every ten seconds
+  EXPECT_EQ(world.platform->m_Alerts, alert);
+  EXPECT_EQ(CountOf(world.platform->m_Log, "' cannot be written: writing it failed"), 3u) << world.platform->m_Log;
+  EXPECT_FALSE(world.Exists("gorran1.2.3.bin") || world.Exists("gorran1.2.3.bam"));
+
+  world.platform->m_Device.m_Faults.write = false;  // room made
+  world.platform->m_Log.clear();
+  run(10.0f);
+  EXPECT_FALSE(save->IsSavePending());
+  EXPECT_EQ(world.platform->m_Log, "game: the game is saved again\n");
+  EXPECT_TRUE(world.Exists("gorran1.2.3.bin") || world.Exists("gorran1.2.3.bam"));
+  EXPECT_EQ(world.platform->m_Alerts, alert);
+
+  // A later failure is told again.
+  world.platform->m_Device.m_Faults.write = true;
+  EXPECT_NE(save->Save(0), 0u);
+  run(1.0f);
+  EXPECT_EQ(world.platform->m_Alerts, alert + alert);
 }

@@ -12,12 +12,15 @@
 #include "database/DBNode.h"
 #include "foundation/Base64.h"
 #include "foundation/ChunkWriter.h"
+#include "foundation/ZStream.h"
 #include "platform/linux/DeviceIdentifier.h"
 #include "platform/linux/LinuxPlatform.h"
 #include "saves/AppSave.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -31,9 +34,20 @@ class CTestLinuxPlatform : public CLinuxPlatform {
   CFileSystem* GetSaveFileDevice() override { return &m_Device; }
   /// Kept, one line each, for the tests to read.
   void Log(const char* text) override { m_Log += std::string(text) + "\n"; }
+  /// Kept as "title: message" lines.
+  i32 ShowMessage(const char* title, const char* format, ...) override __attribute__((format(printf, 3, 4))) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    m_Alerts += std::string(title) + ": " + text + "\n";
+    return 0;
+  }
 
   CFailingFileDevice m_Device;
   std::string m_Log;
+  std::string m_Alerts;
 };
 
 inline std::string Quote(const std::string& text) { return "'" + text + "'"; }
@@ -104,6 +118,20 @@ struct SaveWorld {
   std::filesystem::path Path(const std::string& name) const { return UserFolder() / name; }
   bool Exists(const std::string& name) const { return std::filesystem::exists(Path(name)); }
   Bytes Read(const std::string& name) const { return ReadFile(Path(name)); }
+  /// The payload of the slot file `name`, taken out as the loader does with
+  /// `save`'s key, which must verify it.
+  Bytes Payload(const std::string& name, const CAppSave& save) const {
+    Bytes file = Read(name);
+    CStream signedFile(file.data(), u32(file.size()), false);
+    CMemoryStream compressed;
+    bool valid = false;
+    EXPECT_TRUE(CAppSave::ReadSignedFile(compressed, signedFile, save.GetIntegrityKey(), &valid));
+    EXPECT_TRUE(valid);
+    CZStream unzip(&compressed, false, 0, 0);
+    CMemoryStream payload;
+    EXPECT_TRUE(payload.ReadFrom(&unzip));
+    return Bytes(payload.GetData(), payload.GetData() + payload.GetLength());
+  }
   bool HasTempFile() const {
     for (const auto& entry : std::filesystem::directory_iterator(UserFolder())) {
       if (entry.path().extension() == ".tmp") return true;
