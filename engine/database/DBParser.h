@@ -85,13 +85,16 @@ class CDBParser : public ITokenSink, public ILog {
   /// strings and comments may span lines. A failure ends the pass.
   void OnConsoleLine(const String& line, CContext* context = nullptr);
   /// Current and last node become the database's root, then ImportFile.
-  void ImportList(const String& name, u8 echo);
+  bool ImportList(const String& name, u8 echo);
   /// Current and last node become `node`, then ImportFile.
-  void ImportInto(const String& name, const CDBNodePtr& node, u8 echo);
+  bool ImportInto(const String& name, const CDBNodePtr& node, u8 echo);
   /// A name ending exactly in ".qvc" or ".qvb" is a compiled file, loaded by
   /// the database (into the node named before a "|", if any). Anything else is
-  /// a text file, parsed when import tracking lets it and it opens.
-  void ImportFile(const String& name, u8 echo);
+  /// a text file, parsed when import tracking lets it and it opens. False when
+  /// the file could not be opened or loaded (or its node was not found); a
+  /// text file read, whatever errors it held, or passed over as imported
+  /// before, answers true.
+  bool ImportFile(const String& name, u8 echo);
   /// Parses a text stream line by line. `name` names it in messages. A line
   /// that cannot be tokenized, or is too long for a string (String::kMaxLength
   /// characters and more), ends the reading; the statement begun before the
