@@ -100,7 +100,7 @@ void Run(const u8* data, size_t size) {
   Check(catalogue.Read(kBefore, sizeof kBefore - 1, "before", error));
   if (!catalogue.Read(reinterpret_cast<const char*>(data), size, "input", error)) {
     unsigned line = 0;
-    Check(std::sscanf(error.GetCStr(), "input:%u: ", &line) == 1);
+    Check(std::sscanf(error.GetCStr(), "'input':%u: ", &line) == 1);
     Check(line >= 1 && line <= CStoreCatalogue::kMaxLines + 1);
     Check(catalogue.GetProducts().size() == 1 && catalogue.GetProducts()[0].m_sId == "before");
     return;

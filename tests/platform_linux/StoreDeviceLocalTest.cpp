@@ -123,14 +123,15 @@ TEST(StoreCatalogue, ABadFileNamesItsLineAndChangesNothing) {
     const std::string path = DataPath((std::string("bad/") + c.file).c_str());
     String error;
     EXPECT_FALSE(catalogue.Load(path.c_str(), error)) << c.file;
-    const std::string expected = path + ":" + std::to_string(c.line) + ": " + c.what;
+    const std::string expected = "'" + path + "':" + std::to_string(c.line) + ": " + c.what;
     EXPECT_EQ(std::string(error.GetCStr()).rfind(expected, 0), 0u) << error.GetCStr();
     EXPECT_EQ(catalogue.GetProducts().size(), 3u) << c.file;
   }
   CStoreCatalogue catalogue;
   String error;
   EXPECT_FALSE(catalogue.Load(DataPath("missing.txt").c_str(), error));
-  EXPECT_EQ(std::string(error.GetCStr()), DataPath("missing.txt") + ": cannot be opened: No such file or directory");
+  EXPECT_EQ(std::string(error.GetCStr()),
+            "'" + DataPath("missing.txt") + "': cannot be opened: No such file or directory");
 }
 
 TEST(StoreCatalogue, AFIFOIsNotWaitedOnAndControlBytesAreQuotedEscaped) {
@@ -140,10 +141,13 @@ TEST(StoreCatalogue, AFIFOIsNotWaitedOnAndControlBytesAreQuotedEscaped) {
   CStoreCatalogue catalogue;
   String error;
   EXPECT_FALSE(catalogue.Load(fifo.c_str(), error));
-  EXPECT_EQ(std::string(error.GetCStr()), fifo + ": is not a regular file");
+  EXPECT_EQ(std::string(error.GetCStr()), "'" + fifo + "': is not a regular file");
   const std::string text = "# a terminal's clear-screen sequence in a record's name\n\x1b[2J\tpack\n";
   EXPECT_FALSE(catalogue.Read(text.data(), text.size(), "escape.txt", error));
-  EXPECT_EQ(std::string(error.GetCStr()), "escape.txt:2: unknown record '\\x1B[2J'");
+  EXPECT_EQ(std::string(error.GetCStr()), "'escape.txt':2: unknown record '\\x1B[2J'");
+  // The file's name is outside text too: a command line gives it.
+  EXPECT_FALSE(catalogue.Read(text.data(), text.size(), "\x1b]0;title\x07.txt", error));
+  EXPECT_EQ(std::string(error.GetCStr()), "'\\x1B]0;title\\x07.txt':2: unknown record '\\x1B[2J'");
 }
 
 TEST(StoreCatalogue, TheShippedCatalogueSellsTheThreePacks) {
