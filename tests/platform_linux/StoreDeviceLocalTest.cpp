@@ -218,8 +218,11 @@ TEST(StoreDeviceLocal, PaymentsEndAsTheCatalogueSays) {
   struct Case {
     const char* id;
     std::vector<u32> results;
-    bool busyAfter;
+    bool waitingAfter;
   };
+  // A deferred payment waits for good, but leaves the store free for the
+  // other offers: a busy store took no other purchase for the rest of the
+  // run.
   const Case cases[] = {
       {"paid", {kStorePurchaseCompleted}, false},
       {"cancelled", {kStorePurchaseCancelled}, false},
@@ -239,9 +242,28 @@ TEST(StoreDeviceLocal, PaymentsEndAsTheCatalogueSays) {
     if (!c.results.empty()) {
       EXPECT_EQ(seen.m_aOffers[0], c.id);
     }
-    EXPECT_EQ(fresh.device.IsBusy(), c.busyAfter) << c.id;
+    EXPECT_FALSE(fresh.device.IsBusy()) << c.id;
+    EXPECT_EQ(fresh.device.IsPaymentWaiting(String(c.id)), c.waitingAfter) << c.id;
     EXPECT_TRUE(fresh.log.empty()) << c.id;
   }
+}
+
+TEST(StoreDeviceLocal, AWaitingPaymentLeavesTheOtherOffersToSell) {
+  SStore store("outcomes.txt");
+  SResults results(store.device);
+  store.device.RequestOffers(Ids({"deferred", "paid"}));
+  store.device.Update();
+  ASSERT_TRUE(store.Offer("deferred")->Purchase());
+  store.device.Update();
+  ASSERT_TRUE(store.device.IsPaymentWaiting(String("deferred")));
+  ASSERT_TRUE(store.Offer("paid")->Purchase());
+  EXPECT_TRUE(store.device.IsBusy());
+  store.device.Update();
+  EXPECT_EQ(results.m_aResults, std::vector<u32>{kStorePurchaseCompleted});
+  EXPECT_EQ(results.m_aOffers, std::vector<std::string>{"paid"});
+  EXPECT_FALSE(store.device.IsPaymentWaiting(String("paid")));
+  EXPECT_TRUE(store.device.IsPaymentWaiting(String("deferred")));
+  EXPECT_FALSE(store.device.IsBusy());
 }
 
 TEST(StoreDeviceLocal, AnUnexpectedStateIsLoggedOnceAndEndsAsAnUnknownFailure) {
