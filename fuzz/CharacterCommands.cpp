@@ -35,10 +35,7 @@ using vost::fuzz::Check;
 
 namespace {
 
-fuzz::CGameKindsApp& App() {
-  static fuzz::CGameKindsApp* app = new fuzz::CGameKindsApp();
-  return *app;
-}
+fuzz::CGameKindsApp& App() { return fuzz::KeptApp<fuzz::CGameKindsApp>(); }
 
 u32 CodeOf(const std::string& word) {
   size_t i = word[0] == '-' || word[0] == '+' ? 1 : 0;

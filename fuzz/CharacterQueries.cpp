@@ -53,11 +53,7 @@ class CQueryApp : public fuzz::CGameKindsApp {
   CDBNodePtr m_Actor;
 };
 
-CQueryApp& App() {
-  // Made once: its kinds and root are not the input's allocations.
-  static CQueryApp* app = new CQueryApp();
-  return *app;
-}
+CQueryApp& App() { return fuzz::KeptApp<CQueryApp>(); }
 
 /// A character whose definition lives in the application's database, so
 /// its item queries resolve there, without the puppet a full set-up makes.

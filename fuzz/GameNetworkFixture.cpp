@@ -112,7 +112,7 @@ void Run(const u8* data, size_t size) {
   Check(fixture.Read(kBefore, sizeof kBefore - 1, "before", error));
   if (!fixture.Read(reinterpret_cast<const char*>(data), size, "input", error)) {
     unsigned line = 0;
-    Check(std::sscanf(error.GetCStr(), "input:%u: ", &line) == 1);
+    Check(std::sscanf(error.GetCStr(), "'input':%u: ", &line) == 1);
     Check(line >= 1 && line <= CGameNetworkFixture::kMaxLines + 1);
     Check(fixture.GetPlayers().size() == 1 && fixture.GetPlayers()[0].m_sID == "before");
     Check(fixture.GetFriends().size() == 1 && fixture.GetScores().empty());

@@ -9,7 +9,7 @@
 // - the device over an accepted file answers a request for every product in
 //   ascending price, one revision per offer; every offer's payment is
 //   answered by an Update (never inside the request) with a result from 0 to
-//   6, and the busy count ends with the payments left in a waiting state;
+//   6, the payments left in a waiting state wait and the store ends free;
 // - nothing allocated is kept once the device is gone.
 
 #include "platform/linux/StoreCatalogue.h"
@@ -91,7 +91,13 @@ void Play(const CStoreCatalogue& catalogue) {
   update();
   update();
   Check(watch.m_uiEvents + waiting == offers.GetCount());
-  Check(store.IsBusy() == (waiting > 0));
+  // A payment left waiting leaves the store free for the other offers.
+  Check(!store.IsBusy());
+  u32 waitingOffers = 0;
+  for (u32 i = 0; i < offers.GetCount(); ++i) {
+    if (store.IsPaymentWaiting(offers.GetAt(i)->GetProductId())) ++waitingOffers;
+  }
+  Check((waitingOffers > 0) == (waiting > 0));
 }
 
 void Run(const u8* data, size_t size) {
@@ -100,7 +106,7 @@ void Run(const u8* data, size_t size) {
   Check(catalogue.Read(kBefore, sizeof kBefore - 1, "before", error));
   if (!catalogue.Read(reinterpret_cast<const char*>(data), size, "input", error)) {
     unsigned line = 0;
-    Check(std::sscanf(error.GetCStr(), "input:%u: ", &line) == 1);
+    Check(std::sscanf(error.GetCStr(), "'input':%u: ", &line) == 1);
     Check(line >= 1 && line <= CStoreCatalogue::kMaxLines + 1);
     Check(catalogue.GetProducts().size() == 1 && catalogue.GetProducts()[0].m_sId == "before");
     return;

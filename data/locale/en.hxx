@@ -935,6 +935,11 @@ strings
 		string id = "ui_tap_to_purchase_GAMEPAD"
 		string data = "Press again to buy"
 	}
+	ui_store_payment_waiting
+	{
+		string id = "ui_store_payment_waiting"
+		string data = "Payment still pending"
+	}
 	// The social pages: rows, titles, buttons and their messages.
 	ui_floor
 	{

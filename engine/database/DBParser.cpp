@@ -5,6 +5,7 @@
 #include "database/DBManager.h"
 #include "database/DBURL.h"
 #include "foundation/MapPolicies.h"
+#include "foundation/MessageText.h"
 #include "foundation/Runtime.h"
 #include "foundation/TextReader.h"
 
@@ -85,43 +86,47 @@ void CDBParser::OnConsoleLine(const String& line, CContext*) {
   m_aStatement.Clear();
 }
 
-void CDBParser::ImportList(const String& name, u8 echo) {
+bool CDBParser::ImportList(const String& name, u8 echo) {
   m_CurrentNode = CDBNodePtr(m_pDatabase);
   m_LastNode = m_CurrentNode;
-  ImportFile(name, echo);
+  return ImportFile(name, echo);
 }
 
-void CDBParser::ImportInto(const String& name, const CDBNodePtr& node, u8 echo) {
+bool CDBParser::ImportInto(const String& name, const CDBNodePtr& node, u8 echo) {
   m_CurrentNode = node;
   m_LastNode = node;
-  ImportFile(name, echo);
+  return ImportFile(name, echo);
 }
 
-void CDBParser::ImportFile(const String& name, u8 echo) {
+bool CDBParser::ImportFile(const String& name, u8 echo) {
   BuildGrammar();
   // Compiled files are named in lower case only; "LEVEL.QVC" is text.
   if (EndsWith(name, ".qvc") || EndsWith(name, ".qvb")) {
-    if (!m_pDatabase) return;
+    if (!m_pDatabase) return false;
     const TArray<String> parts = SplitString(name, '|', false);
     if (parts.GetCount() < 2) {
-      if (!m_pDatabase->Load(name.GetCStr())) ImportFailed(name, IImportWatcher::EProblem::kCompiledNotLoaded);
-    } else {
-      // "node|file": the node is named from the root; later parts are ignored.
-      const CDBNodePtr target = CDBNodePtr(m_pDatabase).ResolveURL(CDBURL(parts[0]));
-      if (!target.IsValid()) {
-        ImportFailed(name, IImportWatcher::EProblem::kNoTargetNode);
-      } else if (!m_pDatabase->LoadFile(parts[1].GetCStr(), target)) {
-        ImportFailed(name, IImportWatcher::EProblem::kCompiledNotLoaded);
-      }
+      if (m_pDatabase->Load(name.GetCStr())) return true;
+      ImportFailed(name, IImportWatcher::EProblem::kCompiledNotLoaded);
+      return false;
     }
-    return;
+    // "node|file": the node is named from the root; later parts are ignored.
+    const CDBNodePtr target = CDBNodePtr(m_pDatabase).ResolveURL(CDBURL(parts[0]));
+    if (!target.IsValid()) {
+      ImportFailed(name, IImportWatcher::EProblem::kNoTargetNode);
+      return false;
+    }
+    if (m_pDatabase->LoadFile(parts[1].GetCStr(), target)) return true;
+    ImportFailed(name, IImportWatcher::EProblem::kCompiledNotLoaded);
+    return false;
   }
   IFileSystem* fileSystem = GetFileSystem();
-  if (!TrackImport(name) || !fileSystem) return;
+  // A file imported before is passed over, as it should be.
+  if (!TrackImport(name)) return true;
+  if (!fileSystem) return false;
   TSmartPtr<IFile> file = fileSystem->Open(name.GetCStr(), false);
   if (!file) {
     ImportFailed(name, IImportWatcher::EProblem::kTextNotOpened);
-    return;
+    return false;
   }
   // The statement is read again once the file is done: its errors name the
   // file they are in, and the watcher hears which statement brought it in.
@@ -129,9 +134,10 @@ void CDBParser::ImportFile(const String& name, u8 echo) {
   const u32 line = TokenCount() > 0 ? TokenLine(0) : 0;
   const String importer = m_sFileName;
   ParseStream(file->GetStream(), echo, name);
-  if (m_uErrorCount == errors) return;
+  if (m_uErrorCount == errors) return true;
   IImportWatcher* watcher = m_pDatabase ? m_pDatabase->GetImportWatcher() : nullptr;
   if (watcher) watcher->OnImportFailed(importer, line, name, IImportWatcher::EProblem::kTextHadErrors);
+  return true;
 }
 
 void CDBParser::ImportFailed(const String& name, IImportWatcher::EProblem problem) {
@@ -166,7 +172,12 @@ void CDBParser::ParseStream(IStream* stream, u8 echo, const String& name) {
       Error(tokenizer.GetLine(), limit);
       break;
     }
-    if (m_uEcho) Log("%s", line.GetCStr());
+    // The file's bytes are outside text: a binary file's control bytes are
+    // shown escaped, never written raw to the log.
+    if (m_uEcho) {
+      const size_t length = static_cast<size_t>(line.GetLength()) - 1;
+      Log("%s\n", MessageText(line.GetCStr(), length, String::kMaxLength).GetCStr());
+    }
     // The text before a zero byte runs; the byte ends the reading.
     if (!tokenizer.Run(line.GetCStr()) || HoldsZero(line)) {
       Error(tokenizer.GetLine(), String(kUnableToParse));
@@ -210,15 +221,18 @@ bool CDBParser::TrackImport(const String& name) {
 // --- Output ------------------------------------------------------------------------
 
 void CDBParser::PrintMessage(u32 line, const char* kind, const String& message) {
+  // The file name (a path under the data folder, which a command line names)
+  // and the token texts the messages quote are outside text: their control
+  // bytes are escaped.
   String text;
   if (!m_sFileName.IsEmpty()) {
-    text = m_sFileName;
+    text = MessageText(m_sFileName.GetCStr(), static_cast<size_t>(m_sFileName.GetLength()), kMessagePathBytes);
     text.AppendChar('(');
     text.AppendInt(line, false);
     text.Append(") :");
   }
   text.Append(kind);
-  text.Append(message);
+  text.Append(MessageText(message.GetCStr(), static_cast<size_t>(message.GetLength()), String::kMaxLength));
   text.Append("\r\n");
   Log("%s", text.GetCStr());
 }

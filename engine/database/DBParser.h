@@ -49,6 +49,7 @@ namespace vost {
 class CDBManager;
 class CDBURL;
 class CVariant;
+struct SIntegerRange;
 
 class CDBParser : public ITokenSink, public ILog {
  public:
@@ -84,13 +85,16 @@ class CDBParser : public ITokenSink, public ILog {
   /// strings and comments may span lines. A failure ends the pass.
   void OnConsoleLine(const String& line, CContext* context = nullptr);
   /// Current and last node become the database's root, then ImportFile.
-  void ImportList(const String& name, u8 echo);
+  bool ImportList(const String& name, u8 echo);
   /// Current and last node become `node`, then ImportFile.
-  void ImportInto(const String& name, const CDBNodePtr& node, u8 echo);
+  bool ImportInto(const String& name, const CDBNodePtr& node, u8 echo);
   /// A name ending exactly in ".qvc" or ".qvb" is a compiled file, loaded by
   /// the database (into the node named before a "|", if any). Anything else is
-  /// a text file, parsed when import tracking lets it and it opens.
-  void ImportFile(const String& name, u8 echo);
+  /// a text file, parsed when import tracking lets it and it opens. False when
+  /// the file could not be opened or loaded (or its node was not found); a
+  /// text file read, whatever errors it held, or passed over as imported
+  /// before, answers true.
+  bool ImportFile(const String& name, u8 echo);
   /// Parses a text stream line by line. `name` names it in messages. A line
   /// that cannot be tokenized, or is too long for a string (String::kMaxLength
   /// characters and more), ends the reading; the statement begun before the
@@ -205,11 +209,13 @@ class CDBParser : public ITokenSink, public ILog {
   /// Reads the value tokens at `position` into `variant` by its kind with the
   /// operator `op`; on success `position` moves past them. A missing or wrong
   /// token, a kind without a rule or an operator the kind lacks fails and
-  /// leaves the variant as it was.
+  /// leaves the variant as it was; so does a value (or a sum) out of the
+  /// kind's range, with an error.
   bool AssignValue(CVariant* variant, u32& position, u32 op);
 
   // The literal rules: each reads from the text's start and stops at the first
-  // character it cannot use. Integer arithmetic wraps at the target's width.
+  // character it cannot use. Integer arithmetic wraps at the target's width;
+  // the statements refuse a text whose value would wrap.
 
   /// Decimal with an optional sign, or hexadecimal after "0x"/"0X".
   static u32 ReadSigned32(const char* text);
@@ -272,6 +278,14 @@ class CDBParser : public ITokenSink, public ILog {
   /// Reads `count` value tokens with `read` and assigns, adds or subtracts.
   template <typename T, typename Read>
   bool Combine(T& present, u32& position, u32 op, u32 count, const STokenSet& set, Read read);
+  /// A 32-bit integer parameter's statement on `present`: the literal within
+  /// `range`, the value (or the sum) within `low`..`high`.
+  bool AssignInteger(i64& present, u32& position, u32 op, const SIntegerRange& range, i64 low, i64 high);
+  /// The typed declaration's values within their kind's range.
+  bool DeclaredValuesFit(u32 code);
+  /// False, with the error naming token `index`'s value (or the sum it
+  /// makes, with `sum`) as out of the range of `kind`.
+  bool RefuseValue(u32 index, const char* kind, bool sum);
   bool AssignListValue(TArray<u32, 0, 8>& list, u32& position, u32 op);
   bool AssignText(String& text, u32& position, u32 op);
 

@@ -3,7 +3,10 @@
 // rules that turn token texts into numbers. These rules are the text
 // language's own, not the variants' text forms: integers wrap at the target's
 // width (computed unsigned), reals accumulate digit by digit in single
-// precision.
+// precision. The statements take only what the parameter holds: a number
+// whose digits pass its kind's range, a real that overflows to infinity, or a
+// sum ("+=", "-=") past the range is refused with an error, and the parameter
+// keeps its value, so a console line never stores a wrapped number.
 
 #include "database/DBNode.h"
 #include "database/DBParser.h"
@@ -13,7 +16,19 @@
 #include "foundation/VariantArray.h"
 #include "foundation/VariantKinds.h"
 
+#include <cmath>
+#include <limits>
+
 namespace vost {
+
+/// What an integer parameter takes: the largest magnitude of a positive and
+/// of a negative decimal, and the largest hexadecimal bit pattern.
+struct SIntegerRange {
+  const char* m_pszKind;
+  u64 m_uPositive;
+  u64 m_uNegative;
+  u64 m_uHex;
+};
 
 namespace {
 
@@ -84,7 +99,89 @@ Color4 operator-(const Color4& x, const Color4& y) { return Color4{x.a - y.a, x.
 
 static_assert(sizeof(kDeclarations) / sizeof(kDeclarations[0]) == TOKEN_TYPE_BYTE_ARGB - TOKEN_TYPE_STRING + 1);
 
+/// An integer literal's digits as the signed rule reads them, without
+/// wrapping.
+struct SIntegerText {
+  u64 m_uMagnitude = 0;
+  bool m_bNegative = false;
+  bool m_bHex = false;
+  /// The digits pass 64 bits.
+  bool m_bPast64 = false;
+};
+
+SIntegerText ScanInteger(const char* text) {
+  SIntegerText scan;
+  if (!text || !text[0]) return scan;
+  u64 base = 10;
+  if (IsHexText(text)) {
+    base = 16;
+    scan.m_bHex = true;
+    text += 2;
+  } else if (*text == '-' || *text == '+') {
+    scan.m_bNegative = *text == '-';
+    ++text;
+  }
+  for (i32 digit; (digit = HexDigit(*text)) >= 0 && static_cast<u64>(digit) < base; ++text) {
+    if (scan.m_uMagnitude > (~u64(0) - static_cast<u64>(digit)) / base) {
+      scan.m_bPast64 = true;
+      break;
+    }
+    scan.m_uMagnitude = scan.m_uMagnitude * base + static_cast<u64>(digit);
+  }
+  return scan;
+}
+
+constexpr u64 kAll = ~u64(0);
+constexpr SIntegerRange kRangeInt{"int", 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+// The signed rule into an unsigned 32-bit value: "-1" is the two's
+// complement.
+constexpr SIntegerRange kRangeUInt{"uint", 0xFFFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+constexpr SIntegerRange kRangeBool{"bool", 0xFFFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+constexpr SIntegerRange kRangeByte{"byte", 0xFFFFFFFFu, 0x80000000u, 0xFFFFFFFFu};
+constexpr SIntegerRange kRangeInt64{"int64", 0x7FFFFFFFFFFFFFFFu, 0x8000000000000000u, kAll};
+// The unsigned rule reads any text that starts with a sign as 0.
+constexpr SIntegerRange kRangeUIntDeclared{"uint", 0xFFFFFFFFu, kAll, 0xFFFFFFFFu};
+constexpr SIntegerRange kRangeUInt64Declared{"uint64", kAll, kAll, kAll};
+
+bool Fits(const SIntegerText& scan, const SIntegerRange& range) {
+  if (scan.m_bNegative && range.m_uNegative == kAll) return true;
+  if (scan.m_bPast64) return false;
+  const u64 most = scan.m_bHex ? range.m_uHex : (scan.m_bNegative ? range.m_uNegative : range.m_uPositive);
+  return scan.m_uMagnitude <= most;
+}
+
+/// The literal as a signed 64-bit number: a hexadecimal text is the value of
+/// the bit pattern it sets, `pattern`.
+i64 SignedValue(const SIntegerText& scan, i64 pattern) {
+  if (scan.m_bHex) return pattern;
+  const i64 magnitude = static_cast<i64>(scan.m_uMagnitude);
+  return scan.m_bNegative ? -magnitude : magnitude;
+}
+
+/// `present` with `value` added, subtracted or (any other operator) put in
+/// its place.
+i64 Combined(i64 present, i64 value, u32 op) {
+  if (op == TOKEN_ADD_ASSIGN) return present + value;
+  if (op == TOKEN_SUB_ASSIGN) return present - value;
+  return value;
+}
+
+bool IsFinite(float x) { return std::isfinite(x); }
+bool IsFinite(const Vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const Color4& c) {
+  return std::isfinite(c.a) && std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b);
+}
+
 }  // namespace
+
+// --- Ranges -------------------------------------------------------------------------------
+
+bool CDBParser::RefuseValue(u32 index, const char* kind, bool sum) {
+  ErrorAt(index, Compose({"Value ", Token(index).text.GetCStr(), " refused! - ", sum ? "The sum is" : "It is",
+                          " out of the range of ", kind, "."}));
+  return false;
+}
 
 // --- Literal rules ---------------------------------------------------------------
 
@@ -184,7 +281,41 @@ void CDBParser::SetDefault(u32 code, const String& name) {
   }
 }
 
+bool CDBParser::DeclaredValuesFit(u32 code) {
+  const u32 count = kDeclarations[code - TOKEN_TYPE_STRING].m_uValues;
+  auto fits = [this](u32 at, const SIntegerRange& range) {
+    return Fits(ScanInteger(Token(at).text.GetCStr()), range) || RefuseValue(at, range.m_pszKind, false);
+  };
+  switch (code) {
+    case TOKEN_TYPE_STRING:
+    case TOKEN_TYPE_STRINGW:
+      return true;
+    case TOKEN_TYPE_INT:
+      return fits(3, kRangeInt);
+    case TOKEN_TYPE_UINT:
+      return fits(3, kRangeUIntDeclared);
+    case TOKEN_TYPE_INT64:
+      return fits(3, kRangeInt64);
+    case TOKEN_TYPE_UINT64:
+      return fits(3, kRangeUInt64Declared);
+    case TOKEN_TYPE_BOOL:
+      return fits(3, kRangeBool);
+    case TOKEN_TYPE_BYTE_RGB:
+    case TOKEN_TYPE_BYTE_ARGB:
+      for (u32 i = 0; i < count; ++i) {
+        if (!fits(3 + i, kRangeByte)) return false;
+      }
+      return true;
+    default:  // the kinds of reals
+      for (u32 i = 0; i < count; ++i) {
+        if (!IsFinite(ReadReal(Token(3 + i).text.GetCStr()))) return RefuseValue(3 + i, "real", false);
+      }
+      return true;
+  }
+}
+
 void CDBParser::SetDeclared(u32 code, const String& name) {
+  if (!DeclaredValuesFit(code)) return;
   const CDBNodePtr& node = m_CurrentNode;
   const String& first = Token(3).text;
   auto text = [this](u32 i) { return Token(3 + i).text.GetCStr(); };
@@ -281,15 +412,37 @@ template <typename T, typename Read>
 bool CDBParser::Combine(T& present, u32& position, u32 op, u32 count, const STokenSet& set, Read read) {
   // Every value token is checked before anything changes.
   if (!ExpectValues(position, count, set)) return false;
-  const T value = read(position);
-  if (op == TOKEN_ADD_ASSIGN) {
-    present = present + value;
-  } else if (op == TOKEN_SUB_ASSIGN) {
-    present = present - value;
-  } else {
-    present = value;
+  for (u32 i = 0; i < count; ++i) {
+    if (!IsFinite(ReadReal(Token(position + i).text.GetCStr()))) return RefuseValue(position + i, "real", false);
   }
+  const T value = read(position);
+  T result = value;
+  if (op == TOKEN_ADD_ASSIGN) {
+    result = present + value;
+  } else if (op == TOKEN_SUB_ASSIGN) {
+    result = present - value;
+  }
+  if (!IsFinite(result)) return RefuseValue(position, "real", true);
+  present = result;
   position += count;
+  return true;
+}
+
+bool CDBParser::AssignInteger(i64& present, u32& position, u32 op, const SIntegerRange& range, i64 low, i64 high) {
+  if (!ExpectValues(position, 1, SetOf(TOKEN_INT))) return false;
+  const char* text = Token(position).text.GetCStr();
+  const SIntegerText scan = ScanInteger(text);
+  if (!Fits(scan, range)) return RefuseValue(position, range.m_pszKind, false);
+  // "=" stores the pattern the signed rule gives ("-1" into a uint is its
+  // two's complement); a sum is reckoned on the numbers and must land in
+  // the range.
+  const u32 bits = ReadSigned32(text);
+  const i64 pattern = low < 0 ? static_cast<i64>(static_cast<i32>(bits)) : static_cast<i64>(bits);
+  const i64 result =
+      op == TOKEN_ADD_ASSIGN || op == TOKEN_SUB_ASSIGN ? Combined(present, SignedValue(scan, pattern), op) : pattern;
+  if (result < low || result > high) return RefuseValue(position, range.m_pszKind, true);
+  present = result;
+  ++position;
   return true;
 }
 
@@ -297,18 +450,23 @@ bool CDBParser::AssignValue(CVariant* variant, u32& position, u32 op) {
   if (!variant) return false;
   const STokenSet ints = SetOf(TOKEN_INT);
   auto real = [this](u32 at) { return ReadReal(Token(at).text.GetCStr()); };
-  auto integer = [this](u32 at) { return ReadSigned32(Token(at).text.GetCStr()); };
 
   if (auto* v = KindCast<CVArrayUI32>(variant)) return AssignListValue(*v->m_pValue, position, op);
   if (auto* v = KindCast<TVariant<i32>>(variant)) {
-    // Computed unsigned, so that the sum wraps instead of overflowing.
-    u32 bits = static_cast<u32>(*v->m_pValue);
-    if (!Combine(bits, position, op, 1, ints, integer)) return false;
-    *v->m_pValue = static_cast<i32>(bits);
+    i64 value = *v->m_pValue;
+    if (!AssignInteger(value, position, op, kRangeInt, std::numeric_limits<i32>::min(),
+                       std::numeric_limits<i32>::max())) {
+      return false;
+    }
+    *v->m_pValue = static_cast<i32>(value);
     return true;
   }
-  // "-1" gives the two's complement.
-  if (auto* v = KindCast<TVariant<u32>>(variant)) return Combine(*v->m_pValue, position, op, 1, ints, integer);
+  if (auto* v = KindCast<TVariant<u32>>(variant)) {
+    i64 value = *v->m_pValue;
+    if (!AssignInteger(value, position, op, kRangeUInt, 0, std::numeric_limits<u32>::max())) return false;
+    *v->m_pValue = static_cast<u32>(value);
+    return true;
+  }
   if (auto* v = KindCast<TVariant<Real32>>(variant)) {
     return Combine(*v->m_pValue, position, op, 1, TOKENSET_NUMBER, real);
   }
@@ -317,7 +475,8 @@ bool CDBParser::AssignValue(CVariant* variant, u32& position, u32 op) {
     // The token is checked even though "+=" and "-=" are refused; any other
     // operator assigns, as for every kind.
     if (!ExpectValues(position, 1, ints) || op == TOKEN_ADD_ASSIGN || op == TOKEN_SUB_ASSIGN) return false;
-    *v->m_pValue = integer(position++) != 0;
+    if (!Fits(ScanInteger(Token(position).text.GetCStr()), kRangeBool)) return RefuseValue(position, "bool", false);
+    *v->m_pValue = ReadSigned32(Token(position++).text.GetCStr()) != 0;
     return true;
   }
   if (auto* v = KindCast<TVariant<Vec3>>(variant)) {
@@ -337,6 +496,7 @@ bool CDBParser::AssignValue(CVariant* variant, u32& position, u32 op) {
 
 bool CDBParser::AssignListValue(TArray<u32, 0, 8>& list, u32& position, u32 op) {
   if (!ExpectValues(position, 1, SetOf(TOKEN_INT))) return false;
+  if (!Fits(ScanInteger(Token(position).text.GetCStr()), kRangeUInt)) return RefuseValue(position, "uint", false);
   const u32 value = ReadSigned32(Token(position).text.GetCStr());
   if (op == TOKEN_ADD_ASSIGN) {
     list.Append(value);

@@ -2,12 +2,17 @@
 // definitions. The order of the adjustments is part of the result: the
 // baseline and digit width are measured when the font joins the set, before
 // scaling; the limits of the wrap spacing and digit width apply before
-// scaling; a fixed width comes last and overrides the spacings.
+// scaling; a fixed width comes last and overrides the spacings. A scale
+// that is not a positive finite number (a "ScaleTo" past what a real holds,
+// a "Scaling" of 0) is refused with a line, and the font keeps its face's
+// size.
 
 #include "database/DBNode.h"
 #include "database/DBNodePtr.h"
 #include "draw2d/Draw2D.h"
 #include "draw2d/FontRegistry.h"
+#include "foundation/MessageText.h"
+#include "platform/Platform.h"
 
 #include <cmath>
 
@@ -58,6 +63,24 @@ struct SFontDef {
   }
 };
 
+/// A scale the font's metrics can take: a zero or negative one would fold
+/// the glyphs up or turn them over, and one that is not finite or makes the
+/// line height infinite gives infinite and NaN widths to every text.
+bool IsUsableScale(float scale, float lineHeight) {
+  return std::isfinite(scale) && scale > 0.0f && std::isfinite(scale * lineHeight);
+}
+
+/// The line that names a definition whose scale is refused; the font keeps
+/// its face's own size.
+void RefuseScale(const CDBNodePtr& node, float scale) {
+  CPlatform* platform = CPlatform::Get();
+  if (!platform) return;
+  String line;
+  line.Format("fonts: '%s': the scale %g is refused (not a positive finite number); the face's own size is kept",
+              MessageText(node.GetName().GetCStr()).GetCStr(), static_cast<double>(scale));
+  platform->Log(line.GetCStr());
+}
+
 /// Reads, builds, adjusts and adds one definition.
 void ReadOne(CFontRegistry& set, const CDBNodePtr& node, CTileMap* map) {
   SFontDef def;
@@ -90,6 +113,10 @@ void ReadOne(CFontRegistry& set, const CDBNodePtr& node, CTileMap* map) {
   }
   float scale = def.m_fScaling;
   if (def.m_fScaleTo > 0.0f && font->m_fLineHeight > 0.0001f) scale = def.m_fScaleTo / font->m_fLineHeight;
+  if (!IsUsableScale(scale, font->m_fLineHeight)) {
+    RefuseScale(node, scale);
+    scale = 1.0f;
+  }
   if (scale != 1.0f) font->Scale(scale);
   if (std::fabs(def.m_fSpacingChange) > 0.0001f) font->m_fSpacing += def.m_fSpacingChange * scale * ui;
   if (def.m_iFixedWidth >= 0) font->SetFixedWidth(def.m_iFixedWidth);

@@ -16,6 +16,8 @@ namespace vost {
 
 /// The input bytes a message quotes by default.
 inline constexpr size_t kMessageTextBytes = 80;
+/// The bytes of a path a message quotes: all of any path the system opens.
+inline constexpr size_t kMessagePathBytes = 4096;
 
 /// The first `length` bytes of `bytes` (null for none) as message text.
 String MessageText(const char* bytes, size_t length, size_t most = kMessageTextBytes);

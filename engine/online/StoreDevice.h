@@ -109,8 +109,17 @@ class CStoreDevice {
   virtual void RequestOffers(const TArray<String>& productIds);
   /// Whether the user may pay.
   virtual bool CanMakePayments() { return false; }
-  /// Whether a request or payment is outstanding.
+  /// Whether a request or payment is outstanding. A payment the platform's
+  /// store holds waiting (below) no longer counts.
   virtual bool IsBusy() { return false; }
+  /// Whether a payment for the product waits on something outside the game
+  /// (the platform store's own screens, an approval it asked for): its
+  /// result comes some later time, and the other offers may be bought
+  /// meanwhile.
+  virtual bool IsPaymentWaiting(const String& productId) {
+    (void)productId;
+    return false;
+  }
   /// The busy indicator's phase, in [0, 1).
   virtual float GetBusyPhase() { return 0.0f; }
 

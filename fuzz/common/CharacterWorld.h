@@ -2,8 +2,10 @@
 
 // What the character targets share: an application whose database holds the
 // engine's and the game's kinds (made once per process: its kinds and root
-// are not an input's allocations), and the end of one input's world, whose
-// order the characters' references to the world and the database need.
+// are not an input's allocations, and ended at the process's exit, so that
+// the leak report that ends a fuzzing run names only what inputs leaked),
+// and the end of one input's world, whose order the characters' references
+// to the world and the database need.
 
 #include "app/EngineGameApp.h"
 #include "characters/GameCharacter.h"
@@ -12,6 +14,8 @@
 #include "gameapp/GameKinds.h"
 #include "gameworld/GameWorld.h"
 #include "kinds/EngineDBKinds.h"
+
+#include <cstdlib>
 
 namespace vost::fuzz {
 
@@ -23,11 +27,28 @@ class CGameKindsApp : public CEngineGameApp {
     m_pDatabase = new CDBManager();
     RegisterGameKinds(*m_pDatabase);
   }
+  /// The database goes with the application.
+  ~CGameKindsApp() override { delete m_pDatabase; }
+  CGameKindsApp(const CGameKindsApp&) = delete;
+  CGameKindsApp& operator=(const CGameKindsApp&) = delete;
   CDBManager* GetDBManager() override { return m_pDatabase; }
 
  private:
   CDBManager* m_pDatabase = nullptr;
 };
+
+/// The process's one application of type App, made on first use and deleted
+/// at the process's exit, before the statics made until then go (its
+/// database's nodes live in their storage).
+template <typename App>
+App& KeptApp() {
+  static App* const app = [] {
+    App* made = new App();
+    std::atexit([] { delete app; });
+    return made;
+  }();
+  return *app;
+}
 
 /// Ends one input's world: the character the input drove (its AI first, and
 /// no longer the local player), the other character, the world, then the

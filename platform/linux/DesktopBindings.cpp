@@ -191,15 +191,15 @@ bool SDesktopBindings::Load(const char* path, String& error) {
   std::string text;
   std::string why;
   if (!ReadRegularFile(path, kLimit, text, why)) {
-    error.Format("%s %s", path ? path : "(no path)", why.c_str());
+    error.Format("%s %s", path ? QuotedPath(path).c_str() : "(no path)", why.c_str());
     return false;
   }
   if (text.size() > kLimit) {
-    error.Format("%s is longer than %u bytes", path, static_cast<u32>(kLimit));
+    error.Format("%s is longer than %u bytes", QuotedPath(path).c_str(), static_cast<u32>(kLimit));
     return false;
   }
   if (text.find('\0') != std::string::npos) {
-    error.Format("%s is not text", path);
+    error.Format("%s is not text", QuotedPath(path).c_str());
     return false;
   }
   return Parse(text.c_str(), error);

@@ -84,7 +84,7 @@ bool ReadFixtureLines(const char* text, size_t size, size_t maxBytes, u32 maxLin
       read(line, why);
     }
     if (!why.empty()) {
-      error = std::string(name ? name : "") + ":" + std::to_string(number) + ": " + why;
+      error = QuotedPath(name) + ":" + std::to_string(number) + ": " + why;
       return false;
     }
     start = next;
@@ -92,9 +92,18 @@ bool ReadFixtureLines(const char* text, size_t size, size_t maxBytes, u32 maxLin
   return true;
 }
 
-std::string Quoted(std::string_view field) {
-  return "'" + std::string(MessageText(field.data(), field.size()).GetCStr()) + "'";
+std::string Quoted(std::string_view field, size_t most) {
+  // Built by appending: GCC's -Wrestrict takes "'" + string for an overlap.
+  const String text = MessageText(field.data(), field.size(), most);
+  std::string quoted;
+  quoted.reserve(static_cast<size_t>(text.GetLength()) + 2);
+  quoted += '\'';
+  quoted.append(text.GetCStr(), static_cast<size_t>(text.GetLength()));
+  quoted += '\'';
+  return quoted;
 }
+
+std::string QuotedPath(const char* path) { return Quoted(path ? path : "", kMessagePathBytes); }
 
 bool ReadRegularFile(const char* path, size_t maxBytes, std::string& text, std::string& why) {
   text.clear();

@@ -7,6 +7,7 @@
 //
 // Plain functions; allocate only the field list. Any thread.
 
+#include "foundation/MessageText.h"
 #include "foundation/Types.h"
 
 #include <charconv>
@@ -50,9 +51,11 @@ bool ReadFixtureLines(const char* text, size_t size, size_t maxBytes, u32 maxLin
                       const std::function<void(std::string_view line, std::string& why)>& read, std::string& error);
 
 /// `field` in single quotes for a message, its bytes below 0x20 and above
-/// 0x7E escaped (MessageText), so a refused line cannot reach a terminal as
-/// control sequences.
-std::string Quoted(std::string_view field);
+/// 0x7E escaped (MessageText) and cut after `most` bytes, so a refused line
+/// cannot reach a terminal as control sequences.
+std::string Quoted(std::string_view field, size_t most = kMessageTextBytes);
+/// A path (a command line's, a setting's) quoted whole as Quoted quotes.
+std::string QuotedPath(const char* path);
 
 /// Reads the regular file at `path` whole when it holds at most `maxBytes`
 /// bytes, one byte more otherwise (enough to name the line past the limit).

@@ -6,6 +6,7 @@
 #include "gles/GLES.h"
 #include "platform/StartupPhase.h"
 #include "platform/linux/DeviceClass.h"
+#include "platform/linux/FixtureText.h"
 #include "platform/linux/LinuxGLContext.h"
 #include "platform/linux/PlatformDisplay.h"
 #include "platform/linux/PlatformServices.h"
@@ -134,9 +135,9 @@ void CGamePlatform::MakeGameNetwork() {
   if (!fixture.Load(path.GetCStr(), error)) {
     line.Format("game network: %s; no game network", error.GetCStr());
   } else if (!(m_Context.m_pLocalLeaderboards = new (std::nothrow) CLeaderboardsLocal(fixture))) {
-    line.Format("game network: %s: out of memory; no game network", path.GetCStr());
+    line.Format("game network: %s: out of memory; no game network", QuotedPath(path.GetCStr()).c_str());
   } else {
-    line.Format("game network: %s", path.GetCStr());
+    line.Format("game network: %s", QuotedPath(path.GetCStr()).c_str());
   }
   Log(line.GetCStr());
 }
@@ -154,9 +155,10 @@ void CGamePlatform::MakeStore() {
              !(m_Context.m_pLocalIAP = new (std::nothrow) CIAPDeviceLocal(catalogue, permission))) {
     // Both devices stand for the one platform store, so neither is made alone.
     m_Context.DeleteLocalStore();
-    line.Format("store: %s: out of memory; the default store", path.GetCStr());
+    line.Format("store: %s: out of memory; the default store", QuotedPath(path.GetCStr()).c_str());
   } else {
-    line.Format("store: %s, payments %s", path.GetCStr(), GetSettings().m_bStorePayments ? "on" : "off");
+    line.Format("store: %s, payments %s", QuotedPath(path.GetCStr()).c_str(),
+                GetSettings().m_bStorePayments ? "on" : "off");
   }
   Log(line.GetCStr());
 }

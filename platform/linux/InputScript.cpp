@@ -146,16 +146,17 @@ bool CInputScript::Load(const char* path, String& error) {
   std::string text;
   std::string why;
   if (!ReadRegularFile(path, kMaxBytes, text, why)) {
-    error.Format("%s: %s", path ? path : "(no path)", why == "is a folder" ? "is a folder, not a script" : why.c_str());
+    error.Format("%s: %s", path ? QuotedPath(path).c_str() : "(no path)",
+                 why == "is a folder" ? "is a folder, not a script" : why.c_str());
     return false;
   }
   if (text.size() > kMaxBytes) {
-    error.Format("%s: is longer than %u bytes, the most a script may hold", path, kMaxBytes);
+    error.Format("%s: is longer than %u bytes, the most a script may hold", QuotedPath(path).c_str(), kMaxBytes);
     return false;
   }
   if (!Parse(text.data(), text.size(), error)) {
     String located;
-    located.Format("%s: %s", path, error.GetCStr());
+    located.Format("%s: %s", QuotedPath(path).c_str(), error.GetCStr());
     error = located;
     return false;
   }

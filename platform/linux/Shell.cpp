@@ -3,6 +3,7 @@
 #include "online/SocialSharing.h"
 #include "platform/StartupPhase.h"
 #include "platform/linux/DesktopBindings.h"
+#include "platform/linux/FixtureText.h"
 #include "platform/linux/GameView.h"
 #include "platform/linux/InputDeviceSDL.h"
 #include "platform/linux/LinuxGLSurface.h"
@@ -58,7 +59,7 @@ SDesktopBindings LoadBindings(const SLinuxSettings& settings) {
   String error;
   if (!bindings.Load(path.GetCStr(), error)) {
     String line;
-    line.Format("shell: %s: %s; the default bindings hold", path.GetCStr(), error.GetCStr());
+    line.Format("shell: %s: %s; the default bindings hold", QuotedPath(path.GetCStr()).c_str(), error.GetCStr());
     Log(line.GetCStr());
   }
   return bindings;

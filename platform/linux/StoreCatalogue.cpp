@@ -111,7 +111,7 @@ bool CStoreCatalogue::Load(const char* path, String& error) {
   std::string text;
   std::string why;
   if (!ReadRegularFile(path, kMaxBytes, text, why)) {
-    error.Format("%s: %s", path ? path : "(no path)", why.c_str());
+    error.Format("%s: %s", path ? QuotedPath(path).c_str() : "(no path)", why.c_str());
     return false;
   }
   return Read(text.data(), text.size(), path, error);

@@ -71,6 +71,10 @@ bool CStoreDeviceLocal::CanMakePayments() {
   return m_bCanMakePayments;
 }
 
+bool CStoreDeviceLocal::IsPaymentWaiting(const String& productId) {
+  return std::find(m_aWaiting.begin(), m_aWaiting.end(), productId) != m_aWaiting.end();
+}
+
 float CStoreDeviceLocal::GetBusyPhase() {
   if (!m_pClock) return 0.0f;
   const double seconds = m_pClock->GetSeconds();
@@ -145,6 +149,9 @@ void CStoreDeviceLocal::HandleTransaction(const SStoreProduct& product) {
     case kStoreStatePurchasing:
     case kStoreStateRestored:
     case kStoreStateDeferred:
+      // The store holds it: the device is free for the other offers.
+      EndBusy();
+      m_aWaiting.push_back(product.m_sId);
       break;
     default: {
       // A state no queue reports would leave the payment, and the store

@@ -9,9 +9,11 @@
 // a second request appends its products again. A payment completes on the
 // Update after it was queued, as the catalogue says it ends: purchased or
 // failed raise Event_StorePurchaseCompleted and end the payment's busy count;
-// states 0, 3 and 4 (purchasing, restored, deferred) do nothing and keep it;
-// any other state is logged and keeps it too. A failed products request ends
-// its busy count.
+// states 0, 3 and 4 (purchasing, restored, deferred) end the busy count too
+// and leave the payment waiting (IsPaymentWaiting) for good, as a payment
+// the platform's store holds for an approval would; any other state is
+// logged and ends as a failure. A failed products request ends its busy
+// count.
 //
 // Payments are allowed when the permission source says so. The answer of
 // CanMakePayments is read at construction and again every 501st call, by a
@@ -80,6 +82,7 @@ class CStoreDeviceLocal : public CStoreDevice {
   void RequestOffers(const TArray<String>& productIds) override;
   bool CanMakePayments() override;
   bool IsBusy() override { return m_uiBusy > 0; }
+  bool IsPaymentWaiting(const String& productId) override;
   float GetBusyPhase() override;
 
   /// Raises the purchase result 0 for the offer of `productId`.
@@ -121,6 +124,8 @@ class CStoreDeviceLocal : public CStoreDevice {
   bool m_bCanMakePayments = false;
   u32 m_uiBusy = 0;
   std::vector<SPending> m_aQueue;
+  /// The products whose payments wait.
+  std::vector<String> m_aWaiting;
   LogFunction m_Log;
 };
 

@@ -73,6 +73,13 @@ bool StoreIsBusy() {
   return store && store->IsBusy();
 }
 
+/// The platform's store holds a payment for the offer: it is not bought
+/// again until that one ends.
+bool IsPaymentWaiting(IStoreOffer& offer) {
+  CStoreDevice* store = StoreDevice();
+  return store && store->IsPaymentWaiting(offer.GetProductId());
+}
+
 CAnalyticsReporter* Analytics() {
   IGameServices* services = IGameServices::Get();
   return services ? services->GetAnalytics() : nullptr;
@@ -254,7 +261,14 @@ void UIStore::ConfirmSelected(SUIInputContext& context) {
     PlayUISound(context, "MENU_action");
     return;
   }
-  if (IStoreOffer* offer = brick.m_Offer.Get()) Purchase(context, *offer);
+  IStoreOffer* offer = brick.m_Offer.Get();
+  if (!offer) return;
+  // Its brick says the payment waits; a second one is not started.
+  if (IsPaymentWaiting(*offer)) {
+    PlayUISound(context, "MENU_locked");
+    return;
+  }
+  Purchase(context, *offer);
 }
 
 void UIStore::Purchase(SUIInputContext& context, IStoreOffer& offer) {
@@ -418,16 +432,22 @@ void UIStore::DrawOffer(SUIDrawContext& context, const UIStoreBrick& brick) {
   text.Start(offer->GetPrice().GetCStr())
       .WriteFitted(R.x + R.width - U(30.0f), R.y + U(172.0f) + U(14.0f) * t, R.width / 2, 0);
 
-  if (brick.m_bArmed) {
-    // The prompt asks for the second tap, so only the armed brick shows it,
-    // fitted between the pack's well and the brick's right edge.
+  // The prompt asks for the second tap, so only the armed brick shows it,
+  // fitted between the pack's well and the brick's right edge. A pack whose
+  // payment waits says so there instead, armed or not: that is why the
+  // second tap buys nothing.
+  const bool waiting = IsPaymentWaiting(*offer);
+  if (waiting || brick.m_bArmed) {
     draw.SetFont(kFontPrompt);
     draw.m_iAlign = kAlignRightBottom;
     draw.m_uColor0 = PalettePacked(context, &UISetup::RGB_DEEPBLUE, a);
-    CLocString prompt = input ? input->GetPromptKey("ui_tap_to_purchase") : CLocString("ui_tap_to_purchase");
+    CLocString prompt = waiting ? CLocString("ui_store_payment_waiting")
+                        : input ? input->GetPromptKey("ui_tap_to_purchase")
+                                : CLocString("ui_tap_to_purchase");
     const float width = (1.0f - kTextAreaLeft) * R.width - U(22.0f);
     text.Start(prompt.c_str()).WriteFitted(R.x + R.width - U(22.0f), R.y + R.height - U(21.0f), width, 0);
-
+  }
+  if (brick.m_bArmed) {
     draw.m_iAlign = 0;
     UIDraw::DrawCursorFrame(draw, Rect{R.x + U(2.0f), R.y - U(6.0f), R.width, R.height - U(8.0f)}, true);
   }

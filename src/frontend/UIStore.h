@@ -7,7 +7,9 @@
 // arm the neighbouring brick and confirm arms or buys the selected one. A tap
 // above or below the bar, the back button, the back action and the owner's
 // back request close it. While the store is busy it swallows every input and
-// draws a busy veil.
+// draws a busy veil. A payment the platform's store holds waiting (for its
+// own screens or an approval) leaves the store free: that pack's brick says
+// its payment waits and is not bought again, and the other packs sell.
 //
 // What a brick shows comes from the offer (title, price) and from the child
 // of "/game.store" named by the offer's product identifier (icon, credits,

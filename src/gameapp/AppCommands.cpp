@@ -14,6 +14,7 @@
 #include "files/FactoryContext.h"
 #include "files/FileDevice.h"
 #include "files/TextureManagerBase.h"
+#include "foundation/MessageText.h"
 #include "gameapp/App.h"
 #include "items/Inventory.h"
 #include "online/Leaderboards.h"
@@ -280,7 +281,7 @@ CDBNodePtr ResolveArg(const CDBCommandCall& call) {
 void CApp::PrintNodeList(const CDBCommandCall& call) {
   const CDBNodePtr node = ResolveArg(call);
   if (!node) {
-    Print("Invalid path '%s'\r\n", Arg(call, 1).GetCStr());
+    Print("Invalid path '%s'\r\n", MessageText(Arg(call, 1).GetCStr()).GetCStr());
     return;
   }
   if (m_spDatabase) m_spDatabase->ExportText(node, m_pParser, Contains(Arg(call, 2), 'r'), false);
@@ -290,7 +291,7 @@ void CApp::PrintNodeList(const CDBCommandCall& call) {
 void CApp::MoveCursor(const CDBCommandCall& call) {
   const CDBNodePtr node = ResolveArg(call);
   if (!node) {
-    Print("Invalid path '%s'\r\n", Arg(call, 1).GetCStr());
+    Print("Invalid path '%s'\r\n", MessageText(Arg(call, 1).GetCStr()).GetCStr());
     return;
   }
   SetParserNode(m_pParser, node);
@@ -312,18 +313,28 @@ void CApp::ImportFile(const CDBCommandCall& call, bool asDatabase) {
     Print("%s : Too few arguments.", name);
     return;
   }
-  Print("%s : '%s'\r\n", name, Arg(call, 1).GetCStr());
+  const String file = MessageText(Arg(call, 1).GetCStr());
+  Print("%s : '%s'\r\n", name, file.GetCStr());
+  if (!m_pParser) return;
+  // A refusal is an error of the line, so that a script running it fails
+  // there.
+  const u32 line = CountOf(call) > 0 ? (*call.m_pTokens)[0].line : 0;
+  String why;
   if (!NamesADataFile(Arg(call, 1))) {
-    Print("%s : a file name outside the data folder is refused.\r\n", name);
+    why.Format("%s : a file name outside the data folder is refused.", name);
+    m_pParser->Error(line, why);
     return;
   }
-  if (m_pParser) {
-    // "load" reads database text whatever the mode, and leaves the mode as
-    // it found it.
-    const bool console = m_pParser->IsConsoleMode();
-    if (asDatabase) m_pParser->SetConsoleMode(false);
-    m_pParser->ImportList(Arg(call, 1), 1);
-    if (asDatabase) m_pParser->SetConsoleMode(console);
+  // "load" reads database text whatever the mode, and leaves the mode as it
+  // found it.
+  const bool console = m_pParser->IsConsoleMode();
+  if (asDatabase) m_pParser->SetConsoleMode(false);
+  const bool read = m_pParser->ImportList(Arg(call, 1), 1);
+  if (asDatabase) m_pParser->SetConsoleMode(console);
+  if (!read) {
+    why.Format("%s : '%s' cannot be opened.", name, file.GetCStr());
+    m_pParser->Error(line, why);
+    return;
   }
   Print("done.\r\n");
 }
@@ -339,18 +350,18 @@ void CApp::PrintSource(const CDBCommandCall& call) {
     Print("Who: %s\r\n", holder.DescribeParamSource(url.GetLeafName()).GetCStr());
     return;
   }
-  Print("Invalid path '%s'\r\n", text.GetCStr());
+  Print("Invalid path '%s'\r\n", MessageText(text.GetCStr()).GetCStr());
 }
 
 void CApp::PrintSceneGraph(const CDBCommandCall& call) {
   const CDBNodePtr node = ResolveArg(call);
   if (!node) {
-    Print("Invalid path '%s'\r\n", Arg(call, 1).GetCStr());
+    Print("Invalid path '%s'\r\n", MessageText(Arg(call, 1).GetCStr()).GetCStr());
     return;
   }
   CSGObject* scene = KindCast<CSGObject>(node.GetResource());
   if (!scene) {
-    Print("Not a scenegraph '%s'\r\n", Arg(call, 1).GetCStr());
+    Print("Not a scenegraph '%s'\r\n", MessageText(Arg(call, 1).GetCStr()).GetCStr());
     return;
   }
   const String& options = Arg(call, 2);
@@ -384,7 +395,8 @@ void CApp::BindKey(const CDBCommandCall& call) {
   const CDBNodePtr root = m_spDatabase ? m_spDatabase->GetRoot() : CDBNodePtr();
   const CDBNodePtr key = root.GetOrAddChild(kKeyBindings).GetOrAddChild(Arg(call, 1).GetCStr());
   if (key) key->SetString("command", Arg(call, 2).GetCStr());
-  Print("bind : %s = %s\r\n", Arg(call, 1).GetCStr(), Arg(call, 2).GetCStr());
+  Print("bind : %s = %s\r\n", MessageText(Arg(call, 1).GetCStr()).GetCStr(),
+        MessageText(Arg(call, 2).GetCStr()).GetCStr());
 }
 
 void CApp::UnbindKey(const CDBCommandCall& call) {
@@ -393,7 +405,7 @@ void CApp::UnbindKey(const CDBCommandCall& call) {
     return;
   }
   if (const CDBNodePtr bindings = GetDBNode(this, kKeyBindings)) bindings.DetachChild(Arg(call, 1).GetCStr());
-  Print("bind : %s removed.\r\n", Arg(call, 1).GetCStr());
+  Print("bind : %s removed.\r\n", MessageText(Arg(call, 1).GetCStr()).GetCStr());
 }
 
 void CApp::ReloadUI() {

@@ -7,6 +7,7 @@
 #include "gameapp/App.h"
 #include "gameapp/GameTranscript.h"
 #include "platform/linux/DeviceIdentifier.h"
+#include "platform/linux/FixtureText.h"
 #include "platform/linux/FrameStepClock.h"
 #include "platform/linux/GamePlatform.h"
 #include "platform/linux/InputScript.h"
@@ -181,7 +182,7 @@ bool WriteSnapshotFrame(const String& folder, u32 tick, String& why) {
   std::snprintf(name, sizeof(name), "tick_%05u.png", tick);
   const std::string path = (std::filesystem::path(folder.GetCStr()) / name).string();
   if (WriteFramePNG(path.c_str())) return true;
-  why.Format("the frame could not be written to %s", path.c_str());
+  why.Format("the frame could not be written to %s", QuotedPath(path.c_str()).c_str());
   return false;
 }
 
@@ -275,7 +276,7 @@ bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, 
     } else if (std::strcmp(option, "--store") == 0 || std::strcmp(option, "--store-catalogue") == 0) {
       text = &options.m_sStoreCatalogue;
     } else if (std::strcmp(option, "--frames") != 0) {
-      error.Format("unknown option '%s'", option);
+      error.Format("unknown option %s", Quoted(option).c_str());
       return false;
     }
     // An option where its value should be means the value was left out
@@ -288,7 +289,7 @@ bool ParseGameOptions(int argc, const char* const* argv, SGameOptions& options, 
     const bool good = *value && (text ? (*text = value, true)
                                       : Platform::ParseFrameCount(value, options.m_uiFrames) && options.m_uiFrames > 0);
     if (!good) {
-      error.Format("bad value '%s' for %s", value, option);
+      error.Format("bad value %s for %s", QuotedPath(value).c_str(), option);
       return false;
     }
   }
@@ -310,14 +311,15 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   // Named as such here, before the archives each report themselves missing.
   std::error_code noFolder;
   if (!std::filesystem::is_directory(settings.m_sDataFolder.GetCStr(), noFolder)) {
-    Report("game: %s: %s", settings.m_sDataFolder.GetCStr(),
+    Report("game: %s: %s", QuotedPath(settings.m_sDataFolder.GetCStr()).c_str(),
            std::filesystem::exists(settings.m_sDataFolder.GetCStr(), noFolder)
                ? "the data folder is not a folder"
                : "there is no data folder of that name");
     return kGameFailed;
   }
   if (!MakeUserFolder(settings.m_sUserFolder)) {
-    Report("game: %s: the user folder is not a folder and cannot be made one", settings.m_sUserFolder.GetCStr());
+    Report("game: %s: the user folder is not a folder and cannot be made one",
+           QuotedPath(settings.m_sUserFolder.GetCStr()).c_str());
     return kGameFailed;
   }
   // Held to the end of the run: a second game on the folder would save
@@ -325,7 +327,8 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   CUserFolderLock lock;
   String locked;
   if (!lock.Take(settings.m_sUserFolder, locked)) {
-    Report("game: %s: %s; this game does not start", settings.m_sUserFolder.GetCStr(), locked.GetCStr());
+    Report("game: %s: %s; this game does not start", QuotedPath(settings.m_sUserFolder.GetCStr()).c_str(),
+           locked.GetCStr());
     return kGameFailed;
   }
   const bool scripted = !options.m_sInputPath.IsEmpty();
@@ -338,7 +341,8 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     }
     // Opening the network seeds the shared random generator from the clock.
     if (const SInputStep* net = script.FindConsoleCommand("net")) {
-      Report("game: %s: line %u: a scripted run may not run \"net\"", options.m_sInputPath.GetCStr(), net->m_uiLine);
+      Report("game: %s: line %u: a scripted run may not run \"net\"",
+             QuotedPath(options.m_sInputPath.GetCStr()).c_str(), net->m_uiLine);
       return kGameFailed;
     }
     // Nothing from another run's cloud: the folder cloud reads nothing.
@@ -349,7 +353,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     // A folder of the run's own gets a fixed device identifier; the player's
     // own folder keeps the one it has or makes.
     if (!options.m_sUserFolder.IsEmpty() && !KeepFixedDeviceIdentifier(settings.m_sUserFolder)) {
-      Report("game: %s: the device identifier cannot be written", settings.m_sUserFolder.GetCStr());
+      Report("game: %s: the device identifier cannot be written", QuotedPath(settings.m_sUserFolder.GetCStr()).c_str());
       return kGameFailed;
     }
   }
@@ -392,7 +396,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   };
   hooks.m_Failed = [&](const SInputStep& step, const char* why) {
     failed = true;
-    Report("game: %s: line %u: %s", options.m_sInputPath.GetCStr(), step.m_uiLine, why);
+    Report("game: %s: line %u: %s", QuotedPath(options.m_sInputPath.GetCStr()).c_str(), step.m_uiLine, why);
     String line;
     line.Format("failed line %u: %s", step.m_uiLine, why);
     transcript.Note(line.GetCStr());
@@ -434,7 +438,9 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     const bool last = frame == options.m_uiFrames || platform.IsExitRequested();
     if (last && !options.m_sPngPath.IsEmpty()) {
       captured = WriteFramePNG(options.m_sPngPath.GetCStr());
-      if (!captured) Report("game: the last frame could not be written to %s", options.m_sPngPath.GetCStr());
+      if (!captured) {
+        Report("game: the last frame could not be written to %s", QuotedPath(options.m_sPngPath.GetCStr()).c_str());
+      }
     }
   };
   const CGamePlatform::AppFactory factory = [&](CPlatform* platform) -> CEngineGameApp* {
@@ -454,7 +460,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     quit = false;
     loggedState = String();
     if (transcribed && !transcript.Open(options.m_sTranscriptPath.GetCStr())) {
-      Report("game: the transcript %s cannot be written", options.m_sTranscriptPath.GetCStr());
+      Report("game: the transcript %s cannot be written", QuotedPath(options.m_sTranscriptPath.GetCStr()).c_str());
       return static_cast<i32>(kGameFailed);
     }
     if (scripted) player.reset(new (std::nothrow) CInputScriptPlayer(script, hooks));
@@ -468,7 +474,7 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
       if (const SInputStep* step = player->GetCurrentStep()) {
         failed = true;
         Report("game: %s: line %u: the run ended at frame %u (--frames) before the script did",
-               options.m_sInputPath.GetCStr(), step->m_uiLine, framesRun);
+               QuotedPath(options.m_sInputPath.GetCStr()).c_str(), step->m_uiLine, framesRun);
         String line;
         line.Format("failed line %u: the run ended at frame %u before the script did", step->m_uiLine, framesRun);
         transcript.Note(line.GetCStr());
@@ -482,8 +488,9 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
     return result;
   };
 
-  Report("game: %s, data folder %s%s%s", shell.m_bWindowed ? "windowed" : "headless", settings.m_sDataFolder.GetCStr(),
-         scripted ? ", input " : "", scripted ? options.m_sInputPath.GetCStr() : "");
+  Report("game: %s, data folder %s%s%s", shell.m_bWindowed ? "windowed" : "headless",
+         QuotedPath(settings.m_sDataFolder.GetCStr()).c_str(), scripted ? ", input " : "",
+         scripted ? QuotedPath(options.m_sInputPath.GetCStr()).c_str() : "");
   i32 result = run();
   if (result == Platform::kShellNoWindow) {
     Report("game: no window could be opened; running headless");
@@ -492,7 +499,10 @@ int RunGame(const SGameOptions& options, const std::function<void(CGamePlatform&
   }
   Platform::SetAnalyticsWatcher(nullptr);
   const bool written = transcript.Close();
-  if (!written) Report("game: the transcript %s could not be written whole", options.m_sTranscriptPath.GetCStr());
+  if (!written) {
+    Report("game: the transcript %s could not be written whole",
+           QuotedPath(options.m_sTranscriptPath.GetCStr()).c_str());
+  }
   if (result != 0) return result == Platform::kShellStartFailed ? kGameFailed : result;
   return failed || !captured || !written ? kGameFailed : 0;
 }

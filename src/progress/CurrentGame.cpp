@@ -4,9 +4,12 @@
 #include "analytics/SocialNodes.h"
 #include "database/DBNode.h"
 #include "database/DBURL.h"
+#include "progress/ContentRange.h"
 #include "progress/Profile.h"
 #include "progress/ProgressData.h"
 #include "services/GameServices.h"
+
+#include <algorithm>
 
 namespace vost {
 
@@ -124,7 +127,14 @@ bool SetSelectedChapter(const String& name) {
 
 i32 GetSelectedFloor() {
   const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(GetActiveProfile().Get());
-  return stats ? stats->m_iSelectedFloor : 0;
+  if (!stats) return 0;
+  // A console line or a script may have stored any number here: it is held
+  // to the selected chapter's floors as a loaded save's is, and named once.
+  const TSmartPtr<CDB_chapter_def> chapter = GetSelectedChapterDef();
+  const i32 last = std::max(chapter ? chapter->GetStageCount() - 1 : 0, 0);
+  bool reported = false;
+  stats->m_iSelectedFloor = ClampContentValue(*stats, "selected_floor", stats->m_iSelectedFloor, 0, last, reported);
+  return stats->m_iSelectedFloor;
 }
 
 i32 GetChapterTotalScore(const CDB_chapter_def* chapter) {

@@ -72,7 +72,9 @@ TSmartPtr<CDB_chapter_def> GetSelectedChapterDef();
 /// Stores GetChapterIndex of `name` (-1 for no chapter) as
 /// "selected_chapter" when it differs; whether it changed.
 bool SetSelectedChapter(const String& name);
-/// The profile statistics' "selected_floor".
+/// The profile statistics' "selected_floor", held to the selected chapter's
+/// floors (the held value is stored, and a value outside named in the log
+/// once).
 i32 GetSelectedFloor();
 /// The active profile's "total_score" of the chapter.
 i32 GetChapterTotalScore(const CDB_chapter_def* chapter);

@@ -17,6 +17,7 @@
 #include "effects/DamageMessage.h"
 #include "foundation/FastMath.h"
 #include "foundation/FileSystem.h"
+#include "foundation/MessageText.h"
 #include "foundation/Runtime.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameWorld.h"
@@ -71,6 +72,8 @@ const String& Word(const CDBCommandCall& call, u32 index) {
 }
 
 const char* Text(const CDBCommandCall& call, u32 index) { return Word(call, index).GetCStr(); }
+/// Word `index` as a message shows it: a console line's bytes, escaped.
+String Shown(const CDBCommandCall& call, u32 index) { return MessageText(Text(call, index)); }
 
 /// Every word, for the receivers of a script command.
 TArray<String> Words(const CDBCommandCall& call) {
@@ -296,7 +299,7 @@ void Signal(CGameWorld* world, const CDBCommandCall& call) {
   }
   const CDBGameLocator* point = FindSpawnPoint(world, receiver);
   if (!point) {
-    Print("signal : Object %s not found.\r\n", receiver.GetCStr());
+    Print("signal : Object %s not found.\r\n", MessageText(receiver.GetCStr()).GetCStr());
     return;
   }
   const TSmartPtr<CWorldObject> spawned(point->m_SpawnedObject.Get());
@@ -349,7 +352,8 @@ void RunEffectCommand(CGameWorld* world, const CDBCommandCall& call) {
   }
   const CDBNodePtr effect = NodeAt(Word(call, 1));
   if (!effect) {
-    Print(play ? "playfx: Effect '%s' is not valid.\r\n" : "stopfx: Effect '%s' is not valid.\r\n", Text(call, 1));
+    Print(play ? "playfx: Effect '%s' is not valid.\r\n" : "stopfx: Effect '%s' is not valid.\r\n",
+          Shown(call, 1).GetCStr());
     return;
   }
   CGameEffects* effects = world ? world->GetEffects() : nullptr;
@@ -358,7 +362,7 @@ void RunEffectCommand(CGameWorld* world, const CDBCommandCall& call) {
     CSGObject* node = world ? SG::FindByName(world->GetSceneRoot(), Text(call, 2)) : nullptr;
     if (!node) {
       Print(play ? "playfx: Locator '%s' not found in scene.\r\n" : "stopfx: Locator '%s' not found in scene.\r\n",
-            Text(call, 2));
+            Shown(call, 2).GetCStr());
       return;
     }
     // Effects follow world objects only; a plain scene node takes none.
@@ -372,7 +376,7 @@ void RunEffectCommand(CGameWorld* world, const CDBCommandCall& call) {
   } else {
     const CDBGameLocator* point = FindSpawnPoint(world, Word(call, 2));
     if (!point) {
-      Print(play ? "playfx : Point %s not found.\r\n" : "stopfx: Point '%s' not found.\r\n", Text(call, 2));
+      Print(play ? "playfx : Point %s not found.\r\n" : "stopfx: Point '%s' not found.\r\n", Shown(call, 2).GetCStr());
       return;
     }
     Vec3 position;
@@ -501,7 +505,7 @@ void RunSpawnCommand(CGameWorld* world, const CDBCommandCall& call) {
     Print(call.m_uId == kCmdSpawn     ? "spawn : Spawnpoint %s not found.\r\n"
           : call.m_uId == kCmdUnspawn ? "unspawn : Spawnpoint %s not found.\r\n"
                                       : "smite : Spawnpoint %s not found.\r\n",
-          Text(call, 1));
+          Shown(call, 1).GetCStr());
     return;
   }
   if (call.m_uId == kCmdSpawn) {
@@ -514,7 +518,7 @@ void RunSpawnCommand(CGameWorld* world, const CDBCommandCall& call) {
   }
   const TSmartPtr<CWorldObject> spawned(point->m_SpawnedObject.Get());
   if (!spawned) {
-    Print("smite : %s is not spawned.\r\n", Text(call, 1));
+    Print("smite : %s is not spawned.\r\n", Shown(call, 1).GetCStr());
     return;
   }
   WMsg_Damage message;

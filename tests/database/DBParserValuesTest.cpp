@@ -154,6 +154,62 @@ TEST(DBParserValuesTest, FailedDeclarationsSetNothing) {
   }
 }
 
+TEST(DBParserValuesTest, NumbersOutOfTheirKindsRangeAreRefused) {
+  const std::string forty(40, '9');
+  struct Case {
+    std::string source;
+    const char* param;  // "kind:text" of n afterwards; "none" when refused
+  } cases[] = {
+      {"int n = 2147483647", "int:2147483647"},
+      {"int n = -2147483648", "int:-2147483648"},
+      {"int n = 0xFFFFFFFF", "int:-1"},
+      {"int n = 2147483648", "none"},
+      {"int n = -2147483649", "none"},
+      {"int n = 0x100000000", "none"},
+      {"int n = 99999999999999999999.5", "none"},
+      {"uint n = 4294967295", "uint:4294967295"},
+      {"uint n = 4294967296", "none"},
+      {"int64 n = -9223372036854775808", "int64:-9223372036854775808"},
+      {"int64 n = 9223372036854775808", "none"},
+      {"uint64 n = 18446744073709551616", "none"},
+      {"bool n = 4294967296", "none"},  // it wrapped to 0: false
+      {"real n = 1000000", "real:1000000.00"},
+      {"real n = " + forty, "none"},
+      {"vec3 n = 1 2 " + forty, "none"},
+      {"byte_rgb n = 1 2 4294967296", "none"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    ParserFixture f;
+    const std::string printed = f.Line(c.source.c_str());
+    EXPECT_EQ(Param(f.db.GetRoot(), "n"), c.param);
+    EXPECT_EQ(printed.empty(), std::string(c.param) != "none") << printed;
+  }
+
+  // A console line changes nothing it cannot hold, and says so.
+  ParserFixture f;
+  f.Line("int credits = 5; real r = 1; uint u = 7");
+  const struct {
+    std::string line;
+    std::string output;
+  } lines[] = {
+      {"set credits = 99999999999999999999",
+       " error DBCONSOLE: Value 99999999999999999999 refused! - It is out of the range of int.\r\n"},
+      {"set credits += 2147483647",
+       " error DBCONSOLE: Value 2147483647 refused! - The sum is out of the range of int.\r\n"},
+      {"set r = " + forty, " error DBCONSOLE: Value " + forty + " refused! - It is out of the range of real.\r\n"},
+      {"set r += 300000000000000000000000000000000000000; set r += 300000000000000000000000000000000000000",
+       " error DBCONSOLE: Value 300000000000000000000000000000000000000 refused! - The sum is out of the range of "
+       "real.\r\n"},
+      {"set u = 18446744073709551616",
+       " error DBCONSOLE: Value 18446744073709551616 refused! - It is out of the range of uint.\r\n"},
+  };
+  for (const auto& l : lines) EXPECT_EQ(f.Line(l.line.c_str()), l.output) << l.line;
+  EXPECT_EQ(Param(f.db.GetRoot(), "credits"), "int:5");
+  EXPECT_EQ(Param(f.db.GetRoot(), "u"), "uint:7");
+  EXPECT_EQ(f.db.GetRoot()->GetReal("r", 0.0f), 1.0f + CDBParser::ReadReal("300000000000000000000000000000000000000"));
+}
+
 TEST(DBParserValuesTest, DeclarationsReplaceAParameterOfAnotherKind) {
   ParserFixture f;
   f.Line("int a = 1; real a = 2; int b = 3");
@@ -173,8 +229,13 @@ TEST(DBParserValuesTest, SetChangesExistingParametersOnly) {
     const char* value;
   } cases[] = {
       {"set u = -1", "", "u", "uint:4294967295"},
-      {"set u += 2", "", "u", "uint:1"},
-      {"set i -= 0x7FFFFFFF; set i -= 5", "", "i", "int:2147483646"},  // wraps, never traps
+      // A sum past the kind's range is refused: it neither wraps nor traps.
+      {"set u += 2", " error DBCONSOLE: Value 2 refused! - The sum is out of the range of uint.\r\n", "u",
+       "uint:4294967295"},
+      {"set u -= 4294967295; set u += -1",
+       " error DBCONSOLE: Value -1 refused! - The sum is out of the range of uint.\r\n", "u", "uint:0"},
+      {"set i -= 0x7FFFFFFF; set i -= 5",
+       " error DBCONSOLE: Value 5 refused! - The sum is out of the range of int.\r\n", "i", "int:-2147483645"},
       {"set b += 1", "", "b", "bool:true"},
       {"set b = 0", "", "b", "bool:false"},
       {"set b -= \"x\"", " error DBCONSOLE: syntax error : x found after -= but was expecting a int constant.\r\n", "b",

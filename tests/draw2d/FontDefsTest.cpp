@@ -7,13 +7,17 @@
 #include "draw2d/FontRegistry.h"
 #include "draw2d/TileMap.h"
 #include "files/FileDevice.h"
+#include "platform/Platform.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
+#include <vector>
 
 namespace vost {
 namespace {
@@ -99,6 +103,48 @@ TEST_F(FontDefsTest, AdjustmentsFollowTheDefinitions) {
   EXPECT_EQ(scaled->GetFallback(), set->FindFont("cjk"));
   EXPECT_EQ(set->FindFont("cjk")->GetFallback(), scaled);
   EXPECT_EQ(narrow->GetFallback(), nullptr);
+}
+
+/// Keeps the lines logged while it stands.
+class CLinePlatform : public CPlatform {
+ public:
+  CLinePlatform() { SetInstance(this); }
+  void Log(const char* text) override { m_Lines.push_back(text); }
+  std::vector<std::string> m_Lines;
+};
+
+// A compiled database holds any float: a scale that is not a positive finite
+// number gave NaN widths (infinity times an offset of 0) or glyphs folded up
+// or turned over.
+TEST_F(FontDefsTest, AScaleThatIsNoPositiveFiniteNumberIsRefusedWithALine) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char* key;
+    float value;
+    const char* shown;
+  } cases[] = {
+      {"ScaleTo", inf, "inf"},  {"Scaling", inf, "inf"},     {"Scaling", std::nanf(""), "nan"}, {"Scaling", 0.0f, "0"},
+      {"Scaling", -2.0f, "-2"}, {"Scaling", 1e38f, "1e+38"},  // finite, but the line height is not
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    CLinePlatform platform;
+    CDBManager database;
+    const CDBNodePtr fonts = database.GetRoot().GetOrAddChild("fonts");
+    const CDBNodePtr def = fonts.GetOrAddChild("title");
+    def->SetString("Fontdef", "aldrich_small");
+    def->SetReal(c.key, c.value);
+    TSmartPtr<CFontRegistry> set(new CFontRegistry());
+    CFontRegistry::ReadFontDefs(set.Get(), fonts, m_spTiles.Get());
+    ASSERT_EQ(set->GetFontCount(), 1u) << "the font stays, at its face's size";
+    const CGlyphFont* font = set->GetFont(0);
+    EXPECT_FLOAT_EQ(font->m_fLineHeight, 36.0f);
+    EXPECT_TRUE(std::isfinite(font->GetTextWidthA("Wave 12")));
+    EXPECT_GT(font->GetTextWidthA("Wave 12"), 0.0f);
+    EXPECT_EQ(platform.m_Lines, std::vector<std::string>{std::string("fonts: 'title': the scale ") + c.shown +
+                                                         " is refused (not a positive finite number); the face's "
+                                                         "own size is kept"});
+  }
 }
 
 TEST_F(FontDefsTest, MissingNodeLeavesTheSetEmpty) {

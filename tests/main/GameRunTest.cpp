@@ -26,6 +26,8 @@
 #include "platform/linux/LinuxSettings.h"
 #include "platform/linux/Shell.h"
 #include "progress/CurrentGame.h"
+#include "progress/Profile.h"
+#include "progress/ProfileNodes.h"
 #include "saves/AppSave.h"
 #include "states/AppStateGame.h"
 #include "states/AppStateMenu.h"
@@ -327,7 +329,7 @@ TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(waits.Run("user"), kGameFailed);
   std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("script.input: line 2: the state NOWHERE was not reached in 1800 frames"), std::string::npos)
+  EXPECT_NE(log.find("script.input': line 2: the state NOWHERE was not reached in 1800 frames"), std::string::npos)
       << log;
   EXPECT_NE(waits.Transcript().find(" failed line 2: the state NOWHERE was not reached in 1800 frames\n"),
             std::string::npos);
@@ -336,15 +338,37 @@ TEST(GameRunTest, AFailedStepOrANetLineFailsTheRunNamingItsLine) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(net.Run("user"), kGameFailed);
   log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("script.input: line 2: a scripted run may not run \"net\""), std::string::npos) << log;
+  EXPECT_NE(log.find("script.input': line 2: a scripted run may not run \"net\""), std::string::npos) << log;
 
   // A line the console refuses fails the run at it; the lines before it ran.
   SScriptedRun refused("wait 15\nconsole state_switch MENU\nconsole no_such_command 1\nwait 5\n", 40);
   testing::internal::CaptureStderr();
   EXPECT_EQ(refused.Run("user"), kGameFailed);
   log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("script.input: line 3: the console refused the line \"no_such_command 1\""), std::string::npos)
+  EXPECT_NE(log.find("script.input': line 3: the console refused the line \"no_such_command 1\""), std::string::npos)
       << log;
+
+  // So does an "exec" or "load" the console refuses (a missing file, a path
+  // out of the data folder) and a number its parameter cannot hold: each
+  // ended the run with 0.
+  const std::string kStats = "/savegame.current_profile.statistics";
+  for (const std::string& line :
+       {std::string("exec no_such_file.txt"), std::string("load \"../outside.hxx\""),
+        "set " + kStats + ".credits = 99999999999999999999", "set " + kStats + ".credits += 2147483647"}) {
+    SCOPED_TRACE(line);
+    SScriptedRun bad("wait state MENU\nconsole set " + kStats + ".credits = 5\nconsole " + line + "\nwait 2\n", 120);
+    i32 credits = -1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(bad.Run("user",
+                      [&](CGamePlatform&, u32) {
+                        if (const TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(GetActiveProfile().Get()))
+                          credits = stats->m_iCredits;
+                      }),
+              kGameFailed);
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("script.input': line 3: the console refused the line"), std::string::npos) << log;
+    EXPECT_EQ(credits, 5) << "the number is not stored";
+  }
 }
 
 TEST(GameRunTest, AScriptOrUserFolderThatCannotServeFailsTheRunNamingIt) {
@@ -360,12 +384,12 @@ TEST(GameRunTest, AScriptOrUserFolderThatCannotServeFailsTheRunNamingIt) {
     const char* message;
   } kCases[] = {
       {"a folder as the script", "", 10, ".", false, ": is a folder, not a script"},
-      {"an endless script", "", 10, "/dev/zero", false, "/dev/zero: is not a regular file"},
-      {"a zero byte", "wait 1\n\0quit\njump\n"s, 10, "", false, "script.input: line 2: a zero byte"},
+      {"an endless script", "", 10, "/dev/zero", false, "'/dev/zero': is not a regular file"},
+      {"a zero byte", "wait 1\n\0quit\njump\n"s, 10, "", false, "script.input': line 2: a zero byte"},
       {"a user folder that is a file", "quit\n", 10, "", true, ": the user folder is not a folder"},
       {"an unscripted run, the same", "", 10, nullptr, true, ": the user folder is not a folder"},
       {"frames that end the script early", "wait 1\nwait state NEVER\n", 30, "", false,
-       "script.input: line 2: the run ended at frame 30 (--frames) before the script did"},
+       "script.input': line 2: the run ended at frame 30 (--frames) before the script did"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -381,13 +405,15 @@ TEST(GameRunTest, AScriptOrUserFolderThatCannotServeFailsTheRunNamingIt) {
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_NE(log.find(c.message), std::string::npos) << log;
   }
-  // A data folder that is not there is named as such, once.
+  // A data folder that is not there is named as such, once, quoted: the
+  // terminal's clear-screen sequence in its name reaches the log escaped.
   SScriptedRun missing("quit\n", 10);
-  missing.options.m_sDataFolder = (missing.dir.GetPath() / "no_data").c_str();
+  missing.options.m_sDataFolder = (missing.dir.GetPath() / "no_\x1b[2J_data").c_str();
   testing::internal::CaptureStderr();
   EXPECT_EQ(missing.Run("user"), kGameFailed);
   const std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(log.find("no_data: there is no data folder of that name"), std::string::npos) << log;
+  EXPECT_NE(log.find("no_\\x1B[2J_data': there is no data folder of that name"), std::string::npos) << log;
+  EXPECT_EQ(log.find('\x1b'), std::string::npos) << "no control byte reaches the log";
   EXPECT_EQ(log.find(".bar"), std::string::npos) << "no archive reported missing: " << log;
 }
 
@@ -632,7 +658,7 @@ TEST(GameRunTest, ASecondGameOnAUserFolderInUseSaysSoAndEndsWith1) {
   }
   std::string second;
   EXPECT_EQ(RunCommand(command(2), second), kGameFailed);
-  EXPECT_EQ(second, "game: " + user + ": another game is running on this user folder; this game does not start\n");
+  EXPECT_EQ(second, "game: '" + user + "': another game is running on this user folder; this game does not start\n");
   for (size_t got; (got = std::fread(line, 1, sizeof(line), first)) > 0;) firstOutput.append(line, got);
   const int status = pclose(first);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << firstOutput;

@@ -266,9 +266,9 @@ TEST(TourTest, AMalformedFixtureIsNamedWithItsLineAndTheRunPlaysOffline) {
                               (folder / "store.txt").string() + "' --store-payments --user-folder '" +
                               (folder / "user").string() + "' 2>&1; echo exit $?";
   const std::string output = test::RunTool(command);
-  EXPECT_NE(output.find("network.txt:2: "), std::string::npos) << output;
+  EXPECT_NE(output.find("network.txt':2: "), std::string::npos) << output;
   EXPECT_NE(output.find("; no game network"), std::string::npos) << output;
-  EXPECT_NE(output.find("store.txt:1: "), std::string::npos) << output;
+  EXPECT_NE(output.find("store.txt':1: "), std::string::npos) << output;
   EXPECT_NE(output.find("; the default store"), std::string::npos) << output;
   EXPECT_NE(output.find("exit 0"), std::string::npos) << output;
 }

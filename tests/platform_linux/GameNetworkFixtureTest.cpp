@@ -88,7 +88,7 @@ TEST(GameNetworkFixture, ABadFileNamesItsLineAndChangesNothing) {
   for (const SBadFile& bad : kBadFiles) {
     const std::string path = DataPath(bad.m_pszFile);
     EXPECT_FALSE(fixture.Load(path.c_str(), error)) << bad.m_pszFile;
-    const std::string expected = path + ":" + std::to_string(bad.m_uiLine) + ": ";
+    const std::string expected = "'" + path + "':" + std::to_string(bad.m_uiLine) + ": ";
     EXPECT_EQ(std::string(error.GetCStr()).rfind(expected, 0), 0u) << error.GetCStr();
     EXPECT_NE(std::string(error.GetCStr()).find(bad.m_pszWhat), std::string::npos) << error.GetCStr();
     EXPECT_EQ(fixture.GetPlayers().size(), 2u) << "the earlier file stays whole";
@@ -100,7 +100,8 @@ TEST(GameNetworkFixture, ABadFileNamesItsLineAndChangesNothing) {
   const std::string fifo = (dir.GetPath() / "network.fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   EXPECT_FALSE(fixture.Load(fifo.c_str(), error));
-  EXPECT_EQ(std::string(error.GetCStr()), fifo + ": is not a regular file") << "refused without waiting on a writer";
+  EXPECT_EQ(std::string(error.GetCStr()), "'" + fifo + "': is not a regular file")
+      << "refused without waiting on a writer";
 }
 
 TEST(GameNetworkFixture, LinesFollowUtf8AndNumberRules) {
@@ -142,7 +143,7 @@ TEST(GameNetworkFixture, LinesFollowUtf8AndNumberRules) {
     const std::string error = ReadError("# first\n" + c.line + "\n");
     EXPECT_EQ(error.empty(), c.accepted) << c.line << ": " << error;
     if (!c.accepted) {
-      EXPECT_EQ(error.rfind("inline:2: ", 0), 0u) << error;
+      EXPECT_EQ(error.rfind("'inline':2: ", 0), 0u) << error;
     }
   }
 }

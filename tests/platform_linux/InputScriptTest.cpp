@@ -116,10 +116,12 @@ TEST(InputScriptTest, LoadRefusesFoldersDevicesFIFOsAndOverlongInputNamingThePat
     std::string path;
     std::string error;
   } cases[] = {
-      {folder, folder + ": is a folder, not a script"},
-      {"/dev/zero", "/dev/zero: is not a regular file"},
-      {fifo, fifo + ": is not a regular file"},
-      {over, over + ": is longer than 1048576 bytes, the most a script may hold"},
+      {folder, "'" + folder + "': is a folder, not a script"},
+      {"/dev/zero", "'/dev/zero': is not a regular file"},
+      {fifo, "'" + fifo + "': is not a regular file"},
+      {over, "'" + over + "': is longer than 1048576 bytes, the most a script may hold"},
+      // A path reaches the log quoted, its control bytes escaped.
+      {"/no/such/\x1b[2J.input", "'/no/such/\\x1B[2J.input': cannot be opened: No such file or directory"},
   };
   for (const auto& c : cases) {
     CInputScript script;
@@ -141,7 +143,7 @@ TEST(InputScriptTest, FindsConsoleCommandsCaseBlindAndNamesMissingFiles) {
   EXPECT_EQ(net->m_uiLine, 3u);
   EXPECT_EQ(script.FindConsoleCommand("quit"), nullptr);
   EXPECT_FALSE(script.Load("/nonexistent/script.input", error));
-  EXPECT_STREQ(error.GetCStr(), "/nonexistent/script.input: cannot be opened: No such file or directory");
+  EXPECT_STREQ(error.GetCStr(), "'/nonexistent/script.input': cannot be opened: No such file or directory");
 }
 
 TEST(InputScriptTest, TheCommittedScriptsParse) {

@@ -284,7 +284,7 @@ TEST(DesktopBindings, ABadLineKeepsTheBindingsAndSaysWhere) {
   EXPECT_EQ(bindings.m_aKeys.GetCount(), 1u);
   EXPECT_EQ(bindings.FindButton(SDL_CONTROLLER_BUTTON_A), 32u);
   EXPECT_FALSE(bindings.Load("/no/such/bindings.txt", error));
-  EXPECT_STREQ(error.GetCStr(), "/no/such/bindings.txt cannot be opened: No such file or directory");
+  EXPECT_STREQ(error.GetCStr(), "'/no/such/bindings.txt' cannot be opened: No such file or directory");
 }
 
 TEST(DesktopBindings, OnlyARegularFileIsReadAndAFIFOIsNotWaitedOn) {
@@ -296,9 +296,9 @@ TEST(DesktopBindings, OnlyARegularFileIsReadAndAFIFOIsNotWaitedOn) {
   SDesktopBindings bindings;
   String error;
   EXPECT_FALSE(bindings.Load(folder.c_str(), error));
-  EXPECT_EQ(std::string(error.GetCStr()), folder + " is a folder");
+  EXPECT_EQ(std::string(error.GetCStr()), "'" + folder + "' is a folder");
   EXPECT_FALSE(bindings.Load(fifo.c_str(), error));
-  EXPECT_EQ(std::string(error.GetCStr()), fifo + " is not a regular file");
+  EXPECT_EQ(std::string(error.GetCStr()), "'" + fifo + "' is not a regular file");
 }
 
 namespace {

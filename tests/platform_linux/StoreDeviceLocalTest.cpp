@@ -123,14 +123,15 @@ TEST(StoreCatalogue, ABadFileNamesItsLineAndChangesNothing) {
     const std::string path = DataPath((std::string("bad/") + c.file).c_str());
     String error;
     EXPECT_FALSE(catalogue.Load(path.c_str(), error)) << c.file;
-    const std::string expected = path + ":" + std::to_string(c.line) + ": " + c.what;
+    const std::string expected = "'" + path + "':" + std::to_string(c.line) + ": " + c.what;
     EXPECT_EQ(std::string(error.GetCStr()).rfind(expected, 0), 0u) << error.GetCStr();
     EXPECT_EQ(catalogue.GetProducts().size(), 3u) << c.file;
   }
   CStoreCatalogue catalogue;
   String error;
   EXPECT_FALSE(catalogue.Load(DataPath("missing.txt").c_str(), error));
-  EXPECT_EQ(std::string(error.GetCStr()), DataPath("missing.txt") + ": cannot be opened: No such file or directory");
+  EXPECT_EQ(std::string(error.GetCStr()),
+            "'" + DataPath("missing.txt") + "': cannot be opened: No such file or directory");
 }
 
 TEST(StoreCatalogue, AFIFOIsNotWaitedOnAndControlBytesAreQuotedEscaped) {
@@ -140,10 +141,13 @@ TEST(StoreCatalogue, AFIFOIsNotWaitedOnAndControlBytesAreQuotedEscaped) {
   CStoreCatalogue catalogue;
   String error;
   EXPECT_FALSE(catalogue.Load(fifo.c_str(), error));
-  EXPECT_EQ(std::string(error.GetCStr()), fifo + ": is not a regular file");
+  EXPECT_EQ(std::string(error.GetCStr()), "'" + fifo + "': is not a regular file");
   const std::string text = "# a terminal's clear-screen sequence in a record's name\n\x1b[2J\tpack\n";
   EXPECT_FALSE(catalogue.Read(text.data(), text.size(), "escape.txt", error));
-  EXPECT_EQ(std::string(error.GetCStr()), "escape.txt:2: unknown record '\\x1B[2J'");
+  EXPECT_EQ(std::string(error.GetCStr()), "'escape.txt':2: unknown record '\\x1B[2J'");
+  // The file's name is outside text too: a command line gives it.
+  EXPECT_FALSE(catalogue.Read(text.data(), text.size(), "\x1b]0;title\x07.txt", error));
+  EXPECT_EQ(std::string(error.GetCStr()), "'\\x1B]0;title\\x07.txt':2: unknown record '\\x1B[2J'");
 }
 
 TEST(StoreCatalogue, TheShippedCatalogueSellsTheThreePacks) {
@@ -214,8 +218,11 @@ TEST(StoreDeviceLocal, PaymentsEndAsTheCatalogueSays) {
   struct Case {
     const char* id;
     std::vector<u32> results;
-    bool busyAfter;
+    bool waitingAfter;
   };
+  // A deferred payment waits for good, but leaves the store free for the
+  // other offers: a busy store took no other purchase for the rest of the
+  // run.
   const Case cases[] = {
       {"paid", {kStorePurchaseCompleted}, false},
       {"cancelled", {kStorePurchaseCancelled}, false},
@@ -235,9 +242,28 @@ TEST(StoreDeviceLocal, PaymentsEndAsTheCatalogueSays) {
     if (!c.results.empty()) {
       EXPECT_EQ(seen.m_aOffers[0], c.id);
     }
-    EXPECT_EQ(fresh.device.IsBusy(), c.busyAfter) << c.id;
+    EXPECT_FALSE(fresh.device.IsBusy()) << c.id;
+    EXPECT_EQ(fresh.device.IsPaymentWaiting(String(c.id)), c.waitingAfter) << c.id;
     EXPECT_TRUE(fresh.log.empty()) << c.id;
   }
+}
+
+TEST(StoreDeviceLocal, AWaitingPaymentLeavesTheOtherOffersToSell) {
+  SStore store("outcomes.txt");
+  SResults results(store.device);
+  store.device.RequestOffers(Ids({"deferred", "paid"}));
+  store.device.Update();
+  ASSERT_TRUE(store.Offer("deferred")->Purchase());
+  store.device.Update();
+  ASSERT_TRUE(store.device.IsPaymentWaiting(String("deferred")));
+  ASSERT_TRUE(store.Offer("paid")->Purchase());
+  EXPECT_TRUE(store.device.IsBusy());
+  store.device.Update();
+  EXPECT_EQ(results.m_aResults, std::vector<u32>{kStorePurchaseCompleted});
+  EXPECT_EQ(results.m_aOffers, std::vector<std::string>{"paid"});
+  EXPECT_FALSE(store.device.IsPaymentWaiting(String("paid")));
+  EXPECT_TRUE(store.device.IsPaymentWaiting(String("deferred")));
+  EXPECT_FALSE(store.device.IsBusy());
 }
 
 TEST(StoreDeviceLocal, AnUnexpectedStateIsLoggedOnceAndEndsAsAnUnknownFailure) {

@@ -361,7 +361,7 @@ TEST_F(UIFrontendPagesTest, TheCommandsShowTheirPages) {
 
 TEST_F(UIFrontendPagesTest, AStartedStageHidesTheLoadoutAndArmourPagesAtOnce) {
   SetActiveLoadout("rifle", "shotgun", "vest");
-  GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedFloor = 3;
+  GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedFloor = 2;  // the selected chapter's last floor
   // The challenge flag without a challenge: the selected floor.
   SetChallengeGame(true);
   Run("fe_startstage");
@@ -369,8 +369,8 @@ TEST_F(UIFrontendPagesTest, AStartedStageHidesTheLoadoutAndArmourPagesAtOnce) {
   EXPECT_TRUE(Lines({"loadout at once", "armour at once"}).empty()) << "not before the doors have closed";
   m_spFrontend->Update(1.0f / 60.0f);
   EXPECT_EQ(NameOf(world.app->GetStates().GetPending()), "LOAD");
-  EXPECT_EQ(world.app->GetFloorRequest().m_uSeed, 1003u);
-  EXPECT_EQ(world.app->GetFloorRequest().m_iFloor, 3);
+  EXPECT_EQ(world.app->GetFloorRequest().m_uSeed, 1002u);
+  EXPECT_EQ(world.app->GetFloorRequest().m_iFloor, 2);
   EXPECT_EQ(Lines({"loadout at once", "armour at once"}),
             (std::vector<std::string>{"armour at once 0", "loadout at once 0"}));
   EXPECT_TRUE(m_spFrontend->IsTransitionActive()) << "the closed doors stay drawn";
@@ -466,7 +466,7 @@ TEST_F(UIFrontendRoadTest, ThePlayButtonStartsTheSelectedFloor) {
   ASSERT_NE(dynamic_cast<UIOptions*>(frontend.GetOptionsPage()), nullptr);
   ASSERT_NE(frontend.GetSocialPage(), nullptr);
   SetActiveLoadout("rifle", "shotgun", "vest");
-  GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedFloor = 3;
+  GetProfileStatistics(GetActiveProfile().Get())->m_iSelectedFloor = 2;  // the selected chapter's last floor
   SetChallengeGame(true);
   SettleMenu();
 
@@ -485,9 +485,9 @@ TEST_F(UIFrontendRoadTest, ThePlayButtonStartsTheSelectedFloor) {
   EXPECT_EQ(NameOf(world.app->GetStates().GetPending()), "LOAD");
   EXPECT_TRUE(frontend.IsTransitionActive()) << "the closed doors stay drawn";
   const CDBNodePtr current = world.Node("/game.current");
-  EXPECT_EQ(world.app->GetFloorRequest().m_uSeed, 1003u);
-  EXPECT_EQ(world.app->GetFloorRequest().m_iFloor, 3);
-  EXPECT_EQ(current->GetInt("floor", -1), 3);
+  EXPECT_EQ(world.app->GetFloorRequest().m_uSeed, 1002u);
+  EXPECT_EQ(world.app->GetFloorRequest().m_iFloor, 2);
+  EXPECT_EQ(current->GetInt("floor", -1), 2);
 }
 
 TEST_F(UIFrontendRoadTest, ARefusedLoadoutShowsItsPopupAndStartsNothing) {

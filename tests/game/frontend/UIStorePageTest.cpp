@@ -42,6 +42,7 @@ constexpr u16 kKeyOther = 299;
 class CTestStore : public CStoreDevice {
  public:
   bool IsBusy() override { return m_bBusy; }
+  bool IsPaymentWaiting(const String& productId) override { return m_sWaiting == productId.GetCStr(); }
   float GetBusyPhase() override { return 0.25f; }
   CTestOffer* Add(const char* id) {
     auto* offer = new CTestOffer(id);
@@ -49,6 +50,7 @@ class CTestStore : public CStoreDevice {
     return offer;
   }
   bool m_bBusy = false;
+  std::string m_sWaiting;
 };
 
 /// A voice that keeps its sample, so the sources tell what they play.
@@ -277,6 +279,31 @@ TEST_F(UIStorePageTest, AFirstTapArmsASecondBuys) {
   EXPECT_TRUE(Tap(BrickCentre(2)));
   EXPECT_EQ(Armed(), (std::vector<bool>{false, false, true}));
   EXPECT_EQ(m_aOffers[2]->m_uiPurchases, 0u);
+}
+
+// A payment the store holds (for an approval, say) never ends inside the
+// game: its pack says so and is not bought again, and the others sell.
+TEST_F(UIStorePageTest, APackWhosePaymentWaitsSaysSoAndTheOthersSell) {
+  OpenWithThree();
+  Store().m_sWaiting = "credits_small";
+  const std::vector<SDrawnText> texts = m_Text.Texts(DrawPage());
+  const Rect first = Page().GetBricks()[0].m_Button.m_Rect;
+  u32 said = 0;
+  for (const SDrawnText& text : texts) {
+    if (text.m_sText != u"ui_store_payment_waiting") continue;
+    ++said;
+    EXPECT_TRUE(text.m_First.x >= first.x && text.Right() <= first.x + first.width) << "on its own brick";
+  }
+  EXPECT_EQ(said, 1u);
+
+  EXPECT_TRUE(Tap(BrickCentre(0)));
+  EXPECT_TRUE(Tap(BrickCentre(0)));
+  EXPECT_EQ(m_aOffers[0]->m_uiPurchases, 0u) << "no second payment";
+  EXPECT_TRUE(m_StorePlatform.m_aEvents.empty());
+  EXPECT_TRUE(Tap(BrickCentre(2)));
+  EXPECT_TRUE(Tap(BrickCentre(2)));
+  EXPECT_EQ(m_aOffers[2]->m_uiPurchases, 1u);
+  EXPECT_EQ(m_StorePlatform.m_aEvents, (std::vector<std::string>{"IAP_ITEM_PRESSED item=credits_large"}));
 }
 
 TEST_F(UIStorePageTest, ABusyStoreSwallowsEveryInputButBack) {

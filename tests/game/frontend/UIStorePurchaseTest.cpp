@@ -18,24 +18,25 @@ namespace vost::test {
 namespace {
 
 constexpr const char* kCatalogue = VOST_SOURCE_DIR "/tests/game/frontend/data/store_catalogue.txt";
+constexpr const char* kWaitingCatalogue = VOST_SOURCE_DIR "/tests/game/frontend/data/store_catalogue_waiting.txt";
 constexpr u16 kKeyConfirm = 201;
 constexpr u16 kKeyRight = 208;
 
-CStoreCatalogue Catalogue() {
+CStoreCatalogue Catalogue(const char* path) {
   CStoreCatalogue catalogue;
   String error;
-  EXPECT_TRUE(catalogue.Load(kCatalogue, error)) << error.GetCStr();
+  EXPECT_TRUE(catalogue.Load(path, error)) << error.GetCStr();
   return catalogue;
 }
 
 /// The application tests' platform whose store is the local one.
 class CLocalStorePlatform : public CAppTestPlatform {
  public:
-  CLocalStorePlatform(const SLinuxSettings& settings, bool payments)
+  CLocalStorePlatform(const SLinuxSettings& settings, bool payments, const char* catalogue)
       : CAppTestPlatform(settings),
         m_bPayments(payments),
         m_Local(
-            Catalogue(), [this] { return m_bPayments; }, &m_Clock) {}
+            Catalogue(catalogue), [this] { return m_bPayments; }, &m_Clock) {}
   CStoreDevice* GetStoreDevice() override { return &m_Local; }
   bool m_bPayments;
   CStoreDeviceLocal m_Local;
@@ -43,10 +44,10 @@ class CLocalStorePlatform : public CAppTestPlatform {
 
 class UIStorePurchaseTest : public ::testing::Test {
  protected:
-  void Start(bool payments) {
+  void Start(bool payments, const char* catalogue = kCatalogue) {
     SAppWorld::UseServices();
     UseRecordingStates();
-    m_World.platform = std::make_unique<CLocalStorePlatform>(m_World.settings, payments);
+    m_World.platform = std::make_unique<CLocalStorePlatform>(m_World.settings, payments, catalogue);
     m_World.Start();
     App().FinishStartup();
     App().GetSave()->Resolve();
@@ -110,6 +111,22 @@ TEST_F(UIStorePurchaseTest, WithPaymentsOffThePlayerIsToldAndNoCreditsMove) {
   EXPECT_EQ(Buy(), (std::vector<std::string>{"INIT popup error_purchase_payment_no_allowed 5"}));
   EXPECT_EQ(Credits(), before);
   EXPECT_FALSE(Store().IsBusy());
+}
+
+// The store once held the page busy for as long as such a payment waited:
+// for the rest of the run nothing else could be bought.
+TEST_F(UIStorePurchaseTest, APaymentLeftWaitingLeavesTheOtherPacksToSell) {
+  Start(true, kWaitingCatalogue);
+  const i32 before = Credits();
+  EXPECT_EQ(Buy(), std::vector<std::string>{}) << "the cheapest waits for an approval";
+  EXPECT_FALSE(Store().IsBusy());
+  EXPECT_TRUE(Store().IsPaymentWaiting(String("credits_small")));
+  EXPECT_EQ(Buy(), std::vector<std::string>{}) << "and is not paid twice";
+  Key(kKeyRight);
+  Key(kKeyRight);
+  EXPECT_EQ(Buy(),
+            (std::vector<std::string>{"INIT popup purchase_complete 0", "analytics IAP_BOUGHT item=credits_large"}));
+  EXPECT_EQ(Credits(), before + 1000);
 }
 
 }  // namespace

@@ -160,11 +160,39 @@ TEST_F(ConsoleTest, ExecAndLoadReadOnlyInsideTheDataFolder) {
   const std::string outside = (m_World.DataFolder().parent_path() / "outside.hxx").string();
   for (const std::string& line : {std::string("load ../outside.hxx"), std::string("exec \"db/../../outside.hxx\""),
                                   "load \"" + outside + "\"", std::string("load \"/game|../outside.qvc\"")}) {
+    const u32 errors = Parser().GetErrorCount();
     const std::string printed = Run(line.c_str());
     EXPECT_NE(printed.find(" : a file name outside the data folder is refused.\r\n"), std::string::npos)
         << line << ": " << printed;
+    // An error of the line, so that a script running it fails there.
+    EXPECT_EQ(Parser().GetErrorCount(), errors + 1) << line;
   }
   EXPECT_FALSE(Flag("/dev.outside"));
+}
+
+TEST_F(ConsoleTest, ExecAndLoadOfAFileThatIsNotThereAreRefused) {
+  for (const char* line : {"exec no_such_file.txt", "load no_such_file.hxx", "load \"/game|no_such_file.qvc\""}) {
+    const u32 errors = Parser().GetErrorCount();
+    const std::string printed = Run(line);
+    EXPECT_NE(printed.find(" error DBCONSOLE: "), std::string::npos) << line << ": " << printed;
+    EXPECT_NE(printed.find("' cannot be opened."), std::string::npos) << line << ": " << printed;
+    EXPECT_EQ(printed.find("done."), std::string::npos) << line << ": " << printed;
+    EXPECT_EQ(Parser().GetErrorCount(), errors + 1) << line;
+  }
+}
+
+TEST_F(ConsoleTest, TheBytesOfABinaryFileRunByExecReachTheOutputEscaped) {
+  // A terminal's clear-screen sequence and a bell, in a line that parses and
+  // in one that does not; the file's name holds one too.
+  std::ofstream(m_World.DataFolder() / "bin\x1b[2J.txt", std::ios::binary)
+      << "set \"\x1b[31mred\x07\" = 1\n\x1b[2J\x01\xff\n";
+  for (const char* line : {"exec \"bin\x1b[2J.txt\"", "load \"bin\x1b[2J.txt\""}) {
+    const std::string printed = Run(line);
+    EXPECT_EQ(printed.find_first_of("\x1b\x07\x01\xff"), std::string::npos) << printed;
+    EXPECT_EQ(printed.rfind(std::string(line, 4) + " : 'bin\\x1B[2J.txt'\r\n", 0), 0u) << printed;
+    EXPECT_NE(printed.find("\\x1B[31mred\\x07"), std::string::npos) << "the echoed line: " << printed;
+    EXPECT_NE(printed.find("\\x1B[2J\\x01\\xFF\n"), std::string::npos) << "the echoed line: " << printed;
+  }
 }
 
 TEST_F(ConsoleTest, StateSwitchTakesTheExactNameAtTheNextTick) {

@@ -97,6 +97,33 @@ TEST_F(CurrentGameTest, TheSelectedChapterChangesOnlyToAnotherIndex) {
   EXPECT_EQ(GetSelectedChapterDef()->GetName(), String("chapter_def"));
 }
 
+// The main menu shows "Floor <selected + 1> of <count>" and starts the
+// selected floor: a console line may store any number there.
+TEST_F(CurrentGameTest, TheSelectedFloorIsHeldToTheSelectedChaptersFloors) {
+  const std::string stats = CDBURL(CDBNodePtr(Stats().Get())).ToString().GetCStr();
+  const struct {
+    const char* value;
+    i32 held;
+  } cases[] = {{"2147483647", 2}, {"-2147483648", 0}, {"3", 2}, {"1", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    m_World.platform->m_Log.clear();
+    const std::string line = "set " + stats + ".selected_floor = " + c.value;
+    App().ExecuteCommandLine(String(line.c_str()));
+    ASSERT_TRUE(m_World.platform->m_Log.empty()) << m_World.platform->m_Log[0];
+    EXPECT_EQ(GetSelectedFloor(), c.held);
+    EXPECT_EQ(Stats()->m_iSelectedFloor, c.held) << "the held value is kept";
+    EXPECT_EQ(GetSelectedFloor(), c.held);
+    // Named once, as a save's value out of range is.
+    EXPECT_EQ(m_World.platform->m_Log.size(), std::string(c.value) == "1" ? 0u : 1u);
+  }
+  m_World.platform->m_Log.clear();
+  Stats()->m_iSelectedFloor = 2147483647;
+  GetSelectedFloor();
+  ASSERT_EQ(m_World.platform->m_Log.size(), 1u);
+  EXPECT_EQ(m_World.platform->m_Log[0], "game: " + stats + ": selected_floor 2147483647 is outside 0 to 2; 2 is used");
+}
+
 TEST_F(CurrentGameTest, AHomeStageIsRecordedWithTheProfilesVersion) {
   Profile::GetHomeList(ActiveProfile().Get()).FindOrCreateChild("node_greater", "B")->SetI32("version", 3);
   struct Case {
