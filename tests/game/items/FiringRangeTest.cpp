@@ -152,10 +152,15 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
     m_Shooters.push_back(shooter);
     return shooter;
   }
-  /// Aims `shooter` at `target`, pulls its trigger and fires when it may.
+  /// Aims `shooter` at `target`, pulls its trigger and fires when it may;
+  /// an empty magazine is reloaded instead, as a character does.
   void Fire(CRangeCharacter& shooter, const Vec3& target) {
     CGameWeapon* weapon = shooter.m_Gear.GetCurrentWeapon();
     if (!weapon || shooter.IsDead()) return;
+    if (weapon->GetWeaponDef()->m_iMagazine > 0 && weapon->GetMagazineAmmo() <= 0) {
+      if (weapon->GetReloadTime() <= 0.0f) weapon->Reload();
+      return;
+    }
     const Vec3 at = shooter.GetPosition();
     Vec3 aim = target - (at + Vec3{0, 1.2f, 0});
     aim = aim * (1.0f / aim.Length());
@@ -276,6 +281,30 @@ TEST_F(FiringRangeTest, EachWeaponDealsInPlayWhatItsCardSays) {
     for (const CRangeCharacter::SHit& hit : target->m_aHits) dealt += PlainDamage(hit, def);
     EXPECT_NEAR(dealt, card * static_cast<float>(shots), 0.001f * card * static_cast<float>(shots)) << path;
     EXPECT_NEAR(dealt / 2.0f, def.GetUIDamageRate(0.0f), card) << path;
+  }
+}
+
+TEST_F(FiringRangeTest, EveryMagazineEmptiesToZeroAndIsReloaded) {
+  for (const char* path : {"/game.weapon1h.pistol", "/game.weapon2h.shotgun", "/game.weapon2h.rifle",
+                           "/game.weapon2h.flamethrower"}) {
+    NewRange();
+    CRangeCharacter* player = Shooter("player", kFactionArtemis, kPlayerAt, {path});
+    m_World->m_LocalPlayer = player;
+    CRangeCharacter* target = Shooter("target", kFactionAlien, kPlayerAt + Vec3{-2, 0, 0}, {}, 1e9f);
+    CGameWeapon* weapon = player->m_Gear.GetCurrentWeapon();
+    const i32 magazine = weapon->GetWeaponDef()->m_iMagazine;
+    // Held fire through a magazine, its reload and into the next one.
+    i32 shots = 0;
+    i32 last = weapon->GetMagazineAmmo();
+    for (int tick = 0; tick < 1800 && shots <= magazine; ++tick) {
+      Fire(*player, target->GetPosition() + Vec3{0, 1, 0});
+      Tick();
+      const i32 now = weapon->GetMagazineAmmo();
+      ASSERT_GE(now, 0) << path << " at " << tick;
+      if (now < last) shots += last - now;
+      last = now;
+    }
+    EXPECT_GT(shots, magazine) << path;
   }
 }
 
