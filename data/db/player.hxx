@@ -2,7 +2,9 @@
 // loadout gives no outfit (or an empty one); the outfit of the same name is
 // the test outfit whose "def" names it. "light_armor" and "heavy_armor" are
 // the armoured players their outfits name: more health and a shield, less
-// speed. Each is the "boxman" puppet; its combo specials (data/db/combo.hxx)
+// speed. Each is the "boxman" puppet in the figure of its outfit, drawn
+// as the outfit's picture shows it (fatigues, then steel or gunmetal
+// plates: tools/sgbuild/Outfits.cpp); its combo specials (data/db/combo.hxx)
 // are the five slots the combo meter fills, in the order the meter unlocks
 // them. An outfit costs "cost" credits (the weapons' scale, weapons.hxx)
 // and shows its picture ("icon", tools/plates/ui_plate.py).
@@ -13,7 +15,7 @@ game
 		node no_armor
 		{
 			string type = "game_char"
-			res scene { string url = "/puppets.boxman_scene" }
+			res scene { string url = "/puppets.player_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
 			real walk_anim_vel = 1.5
@@ -37,7 +39,7 @@ game
 		node light_armor
 		{
 			string type = "game_char"
-			res scene { string url = "/puppets.boxman_scene" }
+			res scene { string url = "/puppets.player_light_armor_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
 			real walk_anim_vel = 1.5
@@ -71,7 +73,7 @@ game
 		node heavy_armor
 		{
 			string type = "game_char"
-			res scene { string url = "/puppets.boxman_scene" }
+			res scene { string url = "/puppets.player_heavy_armor_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
 			real walk_anim_vel = 1.5
