@@ -7,7 +7,10 @@
 // plates: tools/sgbuild/Outfits.cpp); its combo specials (data/db/combo.hxx)
 // are the five slots the combo meter fills, in the order the meter unlocks
 // them. An outfit costs "cost" credits (the weapons' scale, weapons.hxx)
-// and shows its picture ("icon", tools/plates/ui_plate.py).
+// and shows its picture ("icon", tools/plates/ui_plate.py). The figure
+// cannot twist at the waist: standing, the player turns the whole body to
+// its aim once that is 20 degrees off, so that the gun points where it
+// shoots.
 game
 {
 	player
@@ -21,6 +24,7 @@ game
 			real walk_anim_vel = 1.5
 			real run_anim_vel = 4
 			real crouch_anim_vel = 0.8
+			real aim_rot_lb_threshold = 20
 			real movement_speed = 1
 			real max_health = 100
 			// Without armour there is no shield (nor its visual to set up).
@@ -45,6 +49,7 @@ game
 			real walk_anim_vel = 1.5
 			real run_anim_vel = 4
 			real crouch_anim_vel = 0.8
+			real aim_rot_lb_threshold = 20
 			real movement_speed = 0.95
 			real max_health = 125
 			real max_shield = 50
@@ -79,6 +84,7 @@ game
 			real walk_anim_vel = 1.5
 			real run_anim_vel = 4
 			real crouch_anim_vel = 0.8
+			real aim_rot_lb_threshold = 20
 			real movement_speed = 0.8
 			real max_health = 200
 			real max_shield = 100

@@ -70,7 +70,7 @@ TEST_F(ItemContentTest, TheListsHoldEquipmentAndTheOutfitHasStats) {
 
 TEST_F(ItemContentTest, EachOutfitAndHatIsWornAsItsPictureShowsIt) {
   // The player's figure in each outfit wears the armour its picture shows,
-  // and has the head a hat goes on.
+  // has the head a hat goes on and faces its aim.
   const struct {
     const char* m_pOutfit;
     std::vector<std::string_view> m_aPieces;
@@ -94,6 +94,9 @@ TEST_F(ItemContentTest, EachOutfitAndHatIsWornAsItsPictureShowsIt) {
       EXPECT_EQ(SG::FindByName(figure, piece) != nullptr, worn) << piece;
     }
     EXPECT_NE(SG::FindByName(figure, "head"), nullptr);
+    // No waist to twist: standing, the figure turns to its aim at once, so
+    // its gun points where it shoots.
+    EXPECT_LE(puppet->m_fAimRotLBThreshold, 45.0f);
   }
   // Every hat is a mesh worn on the head.
   TArray<CDBGameEquipmentDef*> hats;
