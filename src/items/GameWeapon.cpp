@@ -237,9 +237,7 @@ i32 CGameWeapon::AddAmmo(bool full, float factor) {
   return gained;
 }
 
-bool CGameWeapon::IsMagazineEmpty() const {
-  return m_pWeaponDef && m_pWeaponDef->m_iMagazine > 0 && m_iMagazine <= 0;
-}
+bool CGameWeapon::IsMagazineEmpty() const { return m_pWeaponDef && m_pWeaponDef->m_iMagazine > 0 && m_iMagazine <= 0; }
 
 void CGameWeapon::Reload() {
   if (!m_pWeaponDef) return;

@@ -285,8 +285,8 @@ TEST_F(FiringRangeTest, EachWeaponDealsInPlayWhatItsCardSays) {
 }
 
 TEST_F(FiringRangeTest, EveryMagazineEmptiesToZeroAndIsReloaded) {
-  for (const char* path : {"/game.weapon1h.pistol", "/game.weapon2h.shotgun", "/game.weapon2h.rifle",
-                           "/game.weapon2h.flamethrower"}) {
+  for (const char* path :
+       {"/game.weapon1h.pistol", "/game.weapon2h.shotgun", "/game.weapon2h.rifle", "/game.weapon2h.flamethrower"}) {
     NewRange();
     CRangeCharacter* player = Shooter("player", kFactionArtemis, kPlayerAt, {path});
     m_World->m_LocalPlayer = player;

@@ -81,16 +81,14 @@ TEST_F(ItemContentTest, EachOutfitAndHatIsWornAsItsPictureShowsIt) {
   };
   for (const auto& outfit : kOutfits) {
     SCOPED_TRACE(outfit.m_pOutfit);
-    const CDBNodePtr player =
-        CDBNode::GetLinkByURL(CDBGameEquipmentDef::FindOutfit(m_App.GetDBManager(), String(outfit.m_pOutfit)),
-                              CDBURL("def"), CDBNodePtr());
+    const CDBNodePtr player = CDBNode::GetLinkByURL(
+        CDBGameEquipmentDef::FindOutfit(m_App.GetDBManager(), String(outfit.m_pOutfit)), CDBURL("def"), CDBNodePtr());
     ASSERT_TRUE(player.IsValid());
     TSmartPtr<CGamePuppet> puppet = Build(player);
     ASSERT_TRUE(puppet);
     CSGObject* figure = puppet->GetScene();
     for (const char* piece : {"helmet", "visor", "chest_plate", "cuirass", "pad_left", "pad_right", "shin_left"}) {
-      const bool worn =
-          std::find(outfit.m_aPieces.begin(), outfit.m_aPieces.end(), piece) != outfit.m_aPieces.end();
+      const bool worn = std::find(outfit.m_aPieces.begin(), outfit.m_aPieces.end(), piece) != outfit.m_aPieces.end();
       EXPECT_EQ(SG::FindByName(figure, piece) != nullptr, worn) << piece;
     }
     EXPECT_NE(SG::FindByName(figure, "head"), nullptr);
