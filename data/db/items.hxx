@@ -120,8 +120,10 @@ game
 	}
 	hats
 	{
+		// Worn on the head, as its icon shows it.
 		game_equip_def cap
 		{
+			res mesh { string url = "file:hat_cap.sg" }
 			string display = "hat.cap"
 			string description = "hat.cap.desc"
 			string slot = "hat"

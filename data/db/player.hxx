@@ -2,10 +2,15 @@
 // loadout gives no outfit (or an empty one); the outfit of the same name is
 // the test outfit whose "def" names it. "light_armor" and "heavy_armor" are
 // the armoured players their outfits name: more health and a shield, less
-// speed. Each is the "boxman" puppet; its combo specials (data/db/combo.hxx)
+// speed. Each is the "boxman" puppet in the figure of its outfit, drawn
+// as the outfit's picture shows it (fatigues, then steel or gunmetal
+// plates: tools/sgbuild/Outfits.cpp); its combo specials (data/db/combo.hxx)
 // are the five slots the combo meter fills, in the order the meter unlocks
 // them. An outfit costs "cost" credits (the weapons' scale, weapons.hxx)
-// and shows its picture ("icon", tools/plates/ui_plate.py).
+// and shows its picture ("icon", tools/plates/ui_plate.py). The figure
+// cannot twist at the waist: standing, the player turns the whole body to
+// its aim once that is 20 degrees off, so that the gun points where it
+// shoots.
 game
 {
 	player
@@ -13,12 +18,13 @@ game
 		node no_armor
 		{
 			string type = "game_char"
-			res scene { string url = "/puppets.boxman_scene" }
+			res scene { string url = "/puppets.player_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
 			real walk_anim_vel = 1.5
 			real run_anim_vel = 4
 			real crouch_anim_vel = 0.8
+			real aim_rot_lb_threshold = 20
 			real movement_speed = 1
 			real max_health = 100
 			// Without armour there is no shield (nor its visual to set up).
@@ -37,12 +43,13 @@ game
 		node light_armor
 		{
 			string type = "game_char"
-			res scene { string url = "/puppets.boxman_scene" }
+			res scene { string url = "/puppets.player_light_armor_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
 			real walk_anim_vel = 1.5
 			real run_anim_vel = 4
 			real crouch_anim_vel = 0.8
+			real aim_rot_lb_threshold = 20
 			real movement_speed = 0.95
 			real max_health = 125
 			real max_shield = 50
@@ -71,12 +78,13 @@ game
 		node heavy_armor
 		{
 			string type = "game_char"
-			res scene { string url = "/puppets.boxman_scene" }
+			res scene { string url = "/puppets.player_heavy_armor_scene" }
 			res anim_set { string url = "/puppets.boxman_anims" }
 			string blend_tree = "/puppets.boxman"
 			real walk_anim_vel = 1.5
 			real run_anim_vel = 4
 			real crouch_anim_vel = 0.8
+			real aim_rot_lb_threshold = 20
 			real movement_speed = 0.8
 			real max_health = 200
 			real max_shield = 100

@@ -6,6 +6,11 @@ puppets
 {
 	res boxman_scene { string url = "file:boxman.sg" }
 	res boxman_anims { string url = "file:boxman_anims.sg" }
+	// The player's figure in each outfit (player.hxx): boxman's objects and
+	// clips in fatigues and armour.
+	res player_scene { string url = "file:player.sg" }
+	res player_light_armor_scene { string url = "file:player_light_armor.sg" }
+	res player_heavy_armor_scene { string url = "file:player_heavy_armor.sg" }
 	// The energy shell of shielded characters.
 	res shield_sphere { string url = "file:shield_sphere.sg" }
 
@@ -31,11 +36,35 @@ puppets
 		// what they leave.
 		bt_blend ROOT
 		{
+			// The body falls the way the death sends it ("death_yaw": its
+			// back, left, front, right) and lies there.
 			bt_impulse die
 			{
-				string anim = "die"
-				string animloop = "pause"
 				bool sticky = true
+				bt_blend falls
+				{
+					string param = "death_yaw"
+					bt_play fall_back
+					{
+						string anim = "die_back"
+						string animloop = "pause"
+					}
+					bt_play fall_left
+					{
+						string anim = "die_left"
+						string animloop = "pause"
+					}
+					bt_play fall_front
+					{
+						string anim = "die_front"
+						string animloop = "pause"
+					}
+					bt_play fall_right
+					{
+						string anim = "die_right"
+						string animloop = "pause"
+					}
+				}
 			}
 			bt_impulse interact
 			{

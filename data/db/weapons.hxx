@@ -54,7 +54,7 @@ game
 	}
 	weapon2h
 	{
-		// Eight pellets a shot.
+		// Eight pellets a shot, which share its damage.
 		game_weapon_def shotgun
 		{
 			res mesh { string url = "file:weapon_shotgun.sg" }
@@ -73,7 +73,7 @@ game
 			real fire_rate = 1.2
 			real reload_dur = 2
 			real weight_factor = 0.2
-			real dmg_min = 12
+			real dmg_min = 96
 			real dmg_crit = 1.5
 			real ui_damage = 96
 			real eff_range = 7
@@ -116,7 +116,8 @@ game
 			int upgrade_type = 1
 			int cost = 2500
 		}
-		// Flames launched with the shooter's speed; overheats.
+		// Flames launched with the shooter's speed; overheats. An empty tank
+		// is swapped for a full one.
 		game_weapon_def flamethrower
 		{
 			res mesh { string url = "file:weapon_flamethrower.sg" }
@@ -135,6 +136,7 @@ game
 			real fire_rate = 12
 			bool automatic = true
 			bool show_laser_sight = false
+			real reload_dur = 2.5
 			real weight_factor = 0.35
 			real dmg_min = 6
 			real dmg_crit = 1

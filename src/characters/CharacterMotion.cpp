@@ -483,7 +483,11 @@ bool CCharacterMotion::TryFire(const SShotRequest& request) {
   // The trigger is pulled even when the shot is then refused, so that the
   // wind-up starts.
   weapon->PullTrigger();
-  if (!weapon->CanFire()) return false;
+  if (!weapon->CanFire()) {
+    // A dry trigger clicks.
+    if (weapon->IsOutOfRounds()) weapon->Reload();
+    return false;
+  }
   if (!FiresContinuously(weapon) && 1.0f - AimMisalignment(m_Owner.m_pPuppet->GetAimError()) < 0.98f) return false;
   m_Owner.m_pPuppet->SetFiring(CDBNode::GetBoolByURL(weapon->GetDef(), CDBURL("play_recoil_anim"), false));
   m_fAttackDelay = AttackDelay(weapon);

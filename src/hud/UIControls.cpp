@@ -336,8 +336,13 @@ void UIControls::UpdateAimStick(UIAimStick& stick, SUIUpdateContext& context, CG
       stick.m_uFireRequest = 0;
       player.m_Motion.StopAiming();
     } else if (player.m_pPuppet && player.m_pPuppet->m_fAimingTarget > 0.0f) {
-      // A refused attempt keeps the request for the next tick.
-      if (player.m_Motion.TryFireAndHold(SShotRequest{})) stick.OnFired(context);
+      // A refused attempt keeps the request for the next tick, unless the
+      // weapon has nothing left to fire: it clicked once.
+      if (player.m_Motion.TryFireAndHold(SShotRequest{})) {
+        stick.OnFired(context);
+      } else if (weapon->IsOutOfRounds()) {
+        stick.m_uFireRequest = 0;
+      }
     } else {
       stick.m_uFireRequest = 0;
     }

@@ -237,6 +237,8 @@ i32 CGameWeapon::AddAmmo(bool full, float factor) {
   return gained;
 }
 
+bool CGameWeapon::IsMagazineEmpty() const { return m_pWeaponDef && m_pWeaponDef->m_iMagazine > 0 && m_iMagazine <= 0; }
+
 void CGameWeapon::Reload() {
   if (!m_pWeaponDef) return;
   if (GetAmmo() > m_iMagazine) {
@@ -244,6 +246,10 @@ void CGameWeapon::Reload() {
     if (m_pWeaponDef->m_bGrenade) {
       m_iMagazine = std::min(m_pWeaponDef->m_iMagazine, GetAmmo());
       if (CSGObject* mesh = GetSceneNode()) mesh->SetHidden(false);
+    } else if (m_fReloadTime <= 0.0f) {
+      // No time to wait: a timer that never ran would never refill it.
+      m_fReloadTime = 0.0f;
+      CompleteReload();
     }
     return;
   }
@@ -262,8 +268,13 @@ void CGameWeapon::UpdateReload(float dt) {
     m_uSoundsTicked |= kSoundReload;
     return;
   }
-  if (m_pWeaponDef && !m_pWeaponDef->m_bGrenade) m_iMagazine = std::min(m_pWeaponDef->m_iMagazine, GetAmmo());
-  if (alive && m_pWeaponDef) PlayAtOwner(m_pWeaponDef->m_ReloadEndSound);
+  CompleteReload();
+}
+
+void CGameWeapon::CompleteReload() {
+  if (!m_pWeaponDef) return;
+  if (!m_pWeaponDef->m_bGrenade) m_iMagazine = std::min(m_pWeaponDef->m_iMagazine, GetAmmo());
+  if (IsOwnerAlive()) PlayAtOwner(m_pWeaponDef->m_ReloadEndSound);
 }
 
 void CGameWeapon::PlayAtOwner(const CDBNodePtr& sample) const {

@@ -116,14 +116,20 @@ class CGameWeapon : public CGameEquipment {
   /// kEndlessAmmo for everybody else's.
   i32 GetAmmo() const;
   i32 GetMagazineAmmo() const { return m_iMagazine; }
+  /// A weapon with a magazine that holds no round: it cannot fire until it
+  /// is reloaded. Melee weapons have no magazine.
+  bool IsMagazineEmpty() const;
+  /// An empty magazine and nothing left to load into it.
+  bool IsOutOfRounds() const { return IsMagazineEmpty() && GetAmmo() <= 0; }
   float GetReloadTime() const { return m_fReloadTime; }
   /// Refills: all of "ammo_max" when `full`, else "ammo_pu" times `factor`
   /// (at least 1), never beyond "ammo_max". The rounds gained (0 when the
   /// weapon was full); a full refill also fills the magazine.
   i32 AddAmmo(bool full, float factor);
   /// With more rounds than the magazine holds: the reload timer starts at
-  /// "reload_dur", and a grenade fills its hand at once and shows. Else an
-  /// empty click, at most once a second (silent with a dead owner).
+  /// "reload_dur", and a grenade fills its hand at once and shows, as does
+  /// a weapon whose reload takes no time. Else an empty click, at most once
+  /// a second (silent with a dead owner).
   void Reload();
   /// One upgrade pickup: the value grows by "upgrade_scale" / (value + 1);
   /// a new whole level may be announced. False, changing nothing, above
@@ -158,7 +164,8 @@ class CGameWeapon : public CGameEquipment {
   /// The owner holds the trigger this frame: held for 0.5 s, and a fresh
   /// press when it had been released.
   void PullTrigger();
-  /// An owner, no overheat and the fire cooldown run out.
+  /// An owner, no overheat, the fire cooldown run out and a round in the
+  /// magazine (for a weapon that has one).
   bool CanFire() const;
   /// One shot: false when it cannot fire or the windup holds it. Else the
   /// noise, shake, sounds, muzzle light and flash of a shot, and the
@@ -260,6 +267,9 @@ class CGameWeapon : public CGameEquipment {
   void UpdateHeat(float dt);
   void UpdateWindup(float dt);
   void UpdateReload(float dt);
+  /// The reload is done: a firearm's magazine is filled from what is left,
+  /// and "reload_end" plays at a living owner.
+  void CompleteReload();
   /// Each emitter takes the muzzle node's world transform, or the mesh's.
   void PlaceEmitters();
   /// Updates the handles in m_uSoundsTicked, all of them when time does not

@@ -60,7 +60,9 @@ void CGameWeapon::PullTrigger() {
   m_fTriggerHold = kTriggerHold;
 }
 
-bool CGameWeapon::CanFire() const { return GetOwner() && m_fOverheatTimer <= 0.0f && m_fFireCooldown <= 0.0f; }
+bool CGameWeapon::CanFire() const {
+  return GetOwner() && m_fOverheatTimer <= 0.0f && m_fFireCooldown <= 0.0f && !IsMagazineEmpty();
+}
 
 bool CGameWeapon::IsAutomatic() const { return m_pWeaponDef && m_pWeaponDef->m_bAutomatic; }
 

@@ -250,7 +250,7 @@ TEST(DamagedDataTest, AFloorThatCannotBePlayedIsNotEnteredAndTheLoadGoesBackToTh
        0,
        {"game: the slab file 'data/slabs/slab_split' is damaged\n"}},
       {"the player's puppet missing",
-       Edited("player.hxx", "/puppets.boxman_scene", "/puppets.no_scene"),
+       Edited("player.hxx", "/puppets.player_scene", "/puppets.no_scene"),
        &kBackToMenu,
        0,
        {"game: the player cannot be made: its scene '/puppets.no_scene' does not load\n",

@@ -2,13 +2,13 @@
 // folder on floor 1 of chapter 1, then on floor 0 of chapter 2: its
 // transcript is the committed golden one (tests/main/data/fight.txt,
 // written by a run of the Release build: this build, with the sanitizers,
-// agrees with it) and its five snapshots the golden frames
+// agrees with it) and its six snapshots the golden frames
 // (tests/main/data/fight/, within 2 levels a channel on 99.9% of the
 // pixels, read by Pillow); and the transcript tells the fight: creatures
 // that see or are shot turn to attack, their strikes take the player's
 // health (no console line does), the player's shots kill one, the player
-// dies, the game-over panel, the respawn; on chapter 2's floor a harder
-// strike and a creature shot dead.
+// dies and its body falls, the game-over panel, the respawn; on chapter
+// 2's floor a harder strike and a creature shot dead.
 
 #include "../foundation/ExternalTool.h"
 #include "GameRun.h"
@@ -94,8 +94,8 @@ TEST(FightTest, TheScriptedFightWritesTheGoldenTranscriptAndFrames) {
       << "the fight differs from its golden transcript; after a change of the game's behaviour, regenerate it as "
          "tools/play/README.md says and commit the difference";
   EXPECT_EQ(CompareFrames(kGoldenFrames, dir.GetPath() / "frames"), "");
-  EXPECT_EQ(test::FrameNames(kGoldenFrames).size(), 5u);
-  EXPECT_EQ(Events(t, "snapshot").size(), 5u);
+  EXPECT_EQ(test::FrameNames(kGoldenFrames).size(), 6u);
+  EXPECT_EQ(Events(t, "snapshot").size(), 6u);
   EXPECT_TRUE(Events(t, "fault").empty());
   EXPECT_FALSE(std::regex_search(t, std::regex("[0-9][.][0-9]"))) << "no real is printed as one";
 
@@ -120,8 +120,8 @@ TEST(FightTest, TheScriptedFightWritesTheGoldenTranscriptAndFrames) {
 
   // Chapter 1: two creatures strike, each in combat first, the first when it
   // saw the player, the second within a tenth of a second of the player's
-  // shot in its back; the player's shots kill the first (three of 25 from
-  // its 69); the last strike kills the player.
+  // shot in its back; the player's shots kill the first (two critical hits
+  // of 50 from point blank, from its 69); the last strike kills the player.
   long health = 0;
   const std::vector<std::string> attackers = Strikes(first, health);
   ASSERT_GE(attackers.size(), 2u);
@@ -131,8 +131,7 @@ TEST(FightTest, TheScriptedFightWritesTheGoldenTranscriptAndFrames) {
   EXPECT_EQ(health, 0);
   EXPECT_LT(TickOf(first, " ai gorran_A1 " + seen + " attack MeleeAttack"), TickOf(first, " hurt no_armor"));
   EXPECT_EQ(Events(first, "hurt gorran_A1 " + seen + " by no_armor [0-9]+"),
-            (std::vector<std::string>{"damage 25 health 44 shield 0", "damage 25 health 19 shield 0",
-                                      "damage 25 health 0 shield 0"}));
+            (std::vector<std::string>{"damage 50 health 19 shield 0", "damage 50 health 0 shield 0"}));
   const long hit = TickOf(first, " hurt gorran_A1 " + shot + " by no_armor");
   const long turned = TickOf(first, " ai gorran_A1 " + shot + " attack MeleeAttack");
   ASSERT_GT(hit, 0);

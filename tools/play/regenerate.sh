@@ -4,7 +4,7 @@
 # the tour's, tools/play/tour.input played with the fixtures
 # (tests/main/data/tour.txt), with the tour's eight snapshot frames
 # (tests/main/data/tour/tick_NNNNN.png), and the fight's,
-# tools/play/fight.input (tests/main/data/fight.txt), with its four
+# tools/play/fight.input (tests/main/data/fight.txt), with its six
 # snapshot frames (tests/main/data/fight/tick_NNNNN.png); the in-game
 # pages' sheet, tools/play/ingame.input (tests/main/data/ingame.txt), with
 # its frames (tests/main/data/ingame/tick_NNNNN.png); and the front end's

@@ -1,6 +1,7 @@
 // "boxman", built in code with the engine's own classes: the scene every
-// character of the game animates its own copy of, and the anim set whose
-// clips the puppet plays on it (README.md).
+// character of the game animates its own copy of (the creatures' figure;
+// the player's, Outfits.cpp, wears other colours and its armour), and the
+// anim set whose clips the puppet plays on it (README.md).
 //
 // Positions are local to the animation node, whose origin is the point on
 // the ground between the feet; the body faces +z and its left is +x. Clips
@@ -10,7 +11,7 @@
 //
 // The body's boxes are lit by the main pass ("aMAT", the matte shader) and
 // each part takes its own colour, so a character reads as a figure from the
-// chase camera above: a head, a torso, its sleeves and dark trousers.
+// chase camera above: a head, a torso, its sleeves and dark feet.
 
 #include "Boxman.h"
 
@@ -44,12 +45,10 @@ constexpr u32 kPuppetLayers = kBodyLayers | 0x1000000 | 0x2000000;
 constexpr float kRate = 10.0f;
 constexpr float kTurn = 6.2831853f;
 
-/// The body parts' colours (red in bits 0-7, green 8-15, blue 16-23, alpha
-/// 24-31): trousers darker than the torso, sleeves a shade off it, a head.
-constexpr u32 kTorsoColour = 0xFF3246D2u;
-constexpr u32 kSleeveColour = 0xFF232D96u;
-constexpr u32 kHeadColour = 0xFF96BEEBu;
-constexpr u32 kTrouserColour = 0xFF553C37u;
+/// The creatures' and the faction members' colours (red in bits 0-7, green
+/// 8-15, blue 16-23, alpha 24-31): a red torso, sleeves a shade off it, a
+/// head, feet darker than the torso.
+constexpr SFigureLook kBoxmanLook{0xFF3246D2u, 0xFF232D96u, 0xFF96BEEBu, 0xFF553C37u};
 
 /// The rest positions of the animated objects.
 constexpr Vec3 kBodyRest{0, 1.0f, 0};
@@ -59,6 +58,12 @@ constexpr Vec3 kLeftFootRest{0.15f, 0.05f, 0};
 constexpr Vec3 kRightFootRest{-0.15f, 0.05f, 0};
 /// A raised foot.
 constexpr float kFootLift = 0.3f;
+/// A fall: the body tips over its feet onto the ground in this long, and
+/// lies as thick as its half depth (falling forward or back) or half width
+/// (to a side).
+constexpr u32 kFallKeys = 8;
+constexpr float kBodyHalfDepth = 0.15f;
+constexpr float kBodyHalfWidth = 0.25f;
 
 /// The objects the clips move, in track-target order.
 enum EBone : u32 { kMotion, kBody, kHead, kArms, kLeftFoot, kRightFoot, kBoneCount };
@@ -91,12 +96,11 @@ TSmartPtr<CSGNode> LayeredMeshNode(const char* name, const Vec3& position, TSmar
   return node;
 }
 
-/// A body part: a lit box of `colour`, on the puppet's layers.
+}  // namespace
+
 TSmartPtr<CSGNode> PartNode(const char* name, const Vec3& position, const Vec3& half, u32 colour) {
   return LayeredMeshNode(name, position, LitBoxMesh(half, colour, FourCC("aMAT"), nullptr), kPuppetLayers);
 }
-
-}  // namespace
 
 TSmartPtr<CSGNode> MeshNode(const char* name, const Vec3& position, TSmartPtr<CPolyMesh> mesh) {
   return LayeredMeshNode(name, position, mesh, kBodyLayers);
@@ -168,28 +172,58 @@ Offset Gesture(u32 bone, const Vec3& offset) {
   return [=](u32 b, float phase) { return b == bone ? offset * std::sin(phase * kTurn * 0.5f) : Vec3{}; };
 }
 
+/// The body's pose `angle` radians into a fall toward `toward` (a unit
+/// ground direction in the figure's frame): turned about the ground axis
+/// across the fall, its centre swung over the feet and lifted by `lying`
+/// as it comes down.
+SPoseKey Fallen(const Vec3& toward, float angle, float lying) {
+  // Turning the up axis toward the fall: about up x toward.
+  const Vec3 axis{toward.z, 0, -toward.x};
+  const float s = std::sin(angle * 0.5f);
+  const float up = kBodyRest.y * std::cos(angle) + lying * std::sin(angle);
+  return {toward * (kBodyRest.y * std::sin(angle)) + Vec3{0, up, 0},
+          Quat{axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f)}};
+}
+
+/// A fall of the body toward `toward`, quicker as it goes; it lies still on
+/// its last key.
+void AddFall(CSGAnimation& owner, const char* name, const Vec3& toward, float lying) {
+  const char* const body[] = {kBoneNames[kBody]};
+  AddPoseClip(owner, name, body, kFallKeys, kRate, ANIMCLIP_ONCE, [&](u32, u32 k) {
+    const float p = static_cast<float>(k) / static_cast<float>(kFallKeys - 1);
+    return Fallen(toward, kTurn * 0.25f * p * p, lying);
+  });
+}
+
 }  // namespace
 
-TSmartPtr<CSGObject> BuildBoxman() {
-  TSmartPtr<CSGAnimation> boxman(new CSGAnimation());
-  boxman->SetNameFromCString("boxman");
-  boxman->AddChild(Named<CSGNode>("motion", Vec3{}).Get());
-  TSmartPtr<CSGNode> body = PartNode("body", kBodyRest, {0.25f, 0.35f, 0.15f}, kTorsoColour);
-  TSmartPtr<CSGNode> head = PartNode("head", kHeadRest, {0.15f, 0.15f, 0.15f}, kHeadColour);
+TSmartPtr<CSGObject> BuildFigure(const char* name, const SFigureLook& look, std::span<const SFigurePiece> pieces) {
+  TSmartPtr<CSGAnimation> figure(new CSGAnimation());
+  figure->SetNameFromCString(name);
+  figure->AddChild(Named<CSGNode>("motion", Vec3{}).Get());
+  TSmartPtr<CSGNode> body = PartNode("body", kBodyRest, {kBodyHalfWidth, 0.35f, kBodyHalfDepth}, look.m_uTorso);
+  TSmartPtr<CSGNode> head = PartNode("head", kHeadRest, {0.15f, 0.15f, 0.15f}, look.m_uHead);
   // What the head looks at: a point in front of the eyes.
   head->AddChild(Named<CSGNode>("LookAt", Vec3{0, 0, 1}).Get());
   // Where the player's lamp hangs: just above the head.
   head->AddChild(Named<CSGNode>("Lamp", Vec3{0, 0.3f, 0}).Get());
   body->AddChild(head.Get());
-  TSmartPtr<CSGNode> arms = PartNode("arms", kArmsRest, {0.3f, 0.07f, 0.2f}, kSleeveColour);
+  TSmartPtr<CSGNode> arms = PartNode("arms", kArmsRest, {0.3f, 0.07f, 0.2f}, look.m_uSleeves);
   // Where held equipment hangs: in front of the hands.
   arms->AddChild(Named<CSGNode>("weapon", Vec3{0.2f, 0, 0.25f}).Get());
   body->AddChild(arms.Get());
-  boxman->AddChild(body.Get());
-  boxman->AddChild(PartNode("L_foot", kLeftFootRest, {0.08f, 0.05f, 0.15f}, kTrouserColour).Get());
-  boxman->AddChild(PartNode("R_foot", kRightFootRest, {0.08f, 0.05f, 0.15f}, kTrouserColour).Get());
-  return TSmartPtr<CSGObject>(boxman.Get());
+  figure->AddChild(body.Get());
+  TSmartPtr<CSGNode> feet[] = {PartNode("L_foot", kLeftFootRest, {0.08f, 0.05f, 0.15f}, look.m_uFeet),
+                               PartNode("R_foot", kRightFootRest, {0.08f, 0.05f, 0.15f}, look.m_uFeet)};
+  for (const TSmartPtr<CSGNode>& foot : feet) figure->AddChild(foot.Get());
+  for (const SFigurePiece& piece : pieces) {
+    auto* on = static_cast<CSGNode*>(SG::FindByName(figure.Get(), piece.m_pOn));
+    if (on) on->AddChild(PartNode(piece.m_pName, piece.m_vAt, piece.m_vHalf, piece.m_uColour).Get());
+  }
+  return TSmartPtr<CSGObject>(figure.Get());
 }
+
+TSmartPtr<CSGObject> BuildBoxman() { return BuildFigure("boxman", kBoxmanLook, {}); }
 
 TSmartPtr<CSGObject> BuildSlimeCreature() {
   TSmartPtr<CSGObject> creature = BuildBoxman();
@@ -215,9 +249,12 @@ TSmartPtr<CSGObject> BuildBoxmanAnims() {
   AddClip(s, "fire", 4, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, 0.05f, -0.15f}));
   AddClip(s, "reload", 11, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, -0.3f, -0.1f}));
   AddClip(s, "interact", 11, ANIMCLIP_ONCE, Gesture(kArms, Vec3{0, 0.1f, 0.4f}));
-  AddClip(s, "die", 11, ANIMCLIP_ONCE, [](u32 bone, float phase) {
-    return bone == kBody ? Vec3{0, -0.7f * phase, -0.3f * phase} : Vec3{};
-  });
+  // The falls toward the body's back, left (+x), front and right, which
+  // the puppet blends by the direction of its death.
+  AddFall(s, "die_back", Vec3{0, 0, -1}, kBodyHalfDepth);
+  AddFall(s, "die_left", Vec3{1, 0, 0}, kBodyHalfWidth);
+  AddFall(s, "die_front", Vec3{0, 0, 1}, kBodyHalfDepth);
+  AddFall(s, "die_right", Vec3{-1, 0, 0}, kBodyHalfWidth);
   const struct {
     const char* name;
     Vec3 push;

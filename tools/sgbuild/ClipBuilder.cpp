@@ -6,23 +6,19 @@ namespace sgbuild {
 
 using namespace vost;
 
-CSGAnimClip* AddPositionClip(CSGAnimation& owner, const char* name, std::span<const char* const> nodes, u32 keys,
-                             float rate, u32 mode, const KeyAt& keyAt) {
-  TSmartPtr<CAnimationData> data(new CAnimationData());
-  data->m_fRate = rate;
-  data->m_uFrameCount = keys;
-  SAnimTrack& track = *data->m_aTracks.AppendNew();
-  track.m_strName = "POSITION";
-  track.m_uType = ANIMTRACK_VEC3;
-  track.m_uFlags = ANIMTRACK_LERP;
+namespace {
+
+/// A track `name` of `type` and `flags` over the nodes, without keys.
+SAnimTrack& AddTrack(CAnimationData& data, const char* name, u32 type, u32 flags, std::span<const char* const> nodes) {
+  SAnimTrack& track = *data.m_aTracks.AppendNew();
+  track.m_strName = name;
+  track.m_uType = type;
+  track.m_uFlags = flags;
   for (const char* node : nodes) track.m_aTargets.AppendNew()->m_strNode = node;
-  const u32 targets = static_cast<u32>(nodes.size());
-  for (u32 k = 0; k < keys; ++k) {
-    for (u32 target = 0; target < targets; ++target) {
-      const Vec3 key = keyAt(target, k);
-      for (float value : {key.x, key.y, key.z}) track.m_afValues.Append(value);
-    }
-  }
+  return track;
+}
+
+CSGAnimClip* AddClip(CSGAnimation& owner, const char* name, TSmartPtr<CAnimationData> data, u32 mode) {
   CSGAnimClip* clip = new CSGAnimClip();
   clip->m_strName = name;
   clip->m_spData = data;
@@ -31,6 +27,43 @@ CSGAnimClip* AddPositionClip(CSGAnimation& owner, const char* name, std::span<co
   clip->m_wpOwner = &owner;
   owner.m_apClips.Append(clip);
   return clip;
+}
+
+}  // namespace
+
+CSGAnimClip* AddPositionClip(CSGAnimation& owner, const char* name, std::span<const char* const> nodes, u32 keys,
+                             float rate, u32 mode, const KeyAt& keyAt) {
+  TSmartPtr<CAnimationData> data(new CAnimationData());
+  data->m_fRate = rate;
+  data->m_uFrameCount = keys;
+  SAnimTrack& track = AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, nodes);
+  const u32 targets = static_cast<u32>(nodes.size());
+  for (u32 k = 0; k < keys; ++k) {
+    for (u32 target = 0; target < targets; ++target) {
+      const Vec3 key = keyAt(target, k);
+      for (float value : {key.x, key.y, key.z}) track.m_afValues.Append(value);
+    }
+  }
+  return AddClip(owner, name, data, mode);
+}
+
+CSGAnimClip* AddPoseClip(CSGAnimation& owner, const char* name, std::span<const char* const> nodes, u32 keys,
+                         float rate, u32 mode, const PoseAt& poseAt) {
+  TSmartPtr<CAnimationData> data(new CAnimationData());
+  data->m_fRate = rate;
+  data->m_uFrameCount = keys;
+  SAnimTrack& position = AddTrack(*data, "POSITION", ANIMTRACK_VEC3, ANIMTRACK_LERP, nodes);
+  SAnimTrack& rotation = AddTrack(*data, "ROTATION", ANIMTRACK_QUAT, ANIMTRACK_QUATLERP, nodes);
+  const u32 targets = static_cast<u32>(nodes.size());
+  for (u32 k = 0; k < keys; ++k) {
+    for (u32 target = 0; target < targets; ++target) {
+      const SPoseKey key = poseAt(target, k);
+      for (float value : {key.m_vPosition.x, key.m_vPosition.y, key.m_vPosition.z}) position.m_afValues.Append(value);
+      const Quat& q = key.m_Rotation;
+      for (float value : {q.x, q.y, q.z, q.w}) rotation.m_afValues.Append(value);
+    }
+  }
+  return AddClip(owner, name, data, mode);
 }
 
 CSGAnimClip* AddSlideClip(CSGAnimation& owner, const char* name, std::span<const char* const> nodes, const Vec3& from,

@@ -14,7 +14,8 @@
 // data/db/puppets.hxx names, and "slime_creature.sg" (boxman with a
 // "slimeEmitter" point); the item meshes ("pu_heal.sg" ...,
 // Items.h) that data/db/items.hxx names; the object meshes ("crate.sg"
-// ..., Objects.h) that data/db/objects.hxx names; "shield_sphere.sg",
+// ..., Objects.h) that data/db/objects.hxx names; the player's figures
+// ("player.sg" ...) and the hats' meshes ("hat_cap.sg"), Outfits.h; "shield_sphere.sg",
 // the energy shell of shielded characters; "sky_dome.sg" (SkyDome.h), the
 // backdrop the missions' environments name; and "door_slab.sg" (Doors.h),
 // the test slab of doors, bridges and stations; for each slab folder
@@ -37,6 +38,7 @@
 #include "LevelEnd.h"
 #include "Missions.h"
 #include "Objects.h"
+#include "Outfits.h"
 #include "SampleLevel.h"
 #include "ShieldSphere.h"
 #include "SkyDome.h"
@@ -247,7 +249,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  for (auto list : {sgbuild::GetItemMeshes, sgbuild::GetWeaponMeshes, sgbuild::GetObjectMeshes}) {
+  for (auto list :
+       {sgbuild::GetItemMeshes, sgbuild::GetWeaponMeshes, sgbuild::GetObjectMeshes, sgbuild::GetOutfitMeshes}) {
     unsigned count = 0;
     const sgbuild::SItemMesh* meshes = list(count);
     for (unsigned i = 0; i < count; ++i) {

@@ -190,8 +190,9 @@ class CHeadlessFloor {
       CGameCharacter* guard = Spawned(name);
       if (!guard || guard->IsDead()) continue;
       const Vec3 target = guard->GetPosition() + Vec3{0, 1.0f, 0};
-      // Shots leave the muzzle, which stands off the body's centre.
-      player->m_Motion.AimAt(target - player->m_Motion.GetMuzzlePos());
+      // Shots fly along the aim's line through the body, out from the
+      // muzzle's reach: aimed from the body at the point, as the AI aims.
+      player->m_Motion.AimAtPoint(target);
       SShotRequest shot;
       shot.m_pAimTarget = guard;
       shot.m_vAimPoint = target;

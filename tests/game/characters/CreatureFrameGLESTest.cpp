@@ -4,7 +4,8 @@
 // with the world's masks and instance block, under the world's lighting,
 // and read back: inside its screen box the body covers pixels and not one
 // of them is pure black, out of combat, in combat and dead; half hidden by
-// a wall, its silhouette shows over the wall and is not black either.
+// a wall, its silhouette shows over the wall and is not black either. The
+// player's figure, drawn alike, reads apart from it by its colour.
 
 #include "../shaders/AppShaderTestSupport.h"
 #include "UpdateFixtures.h"
@@ -48,7 +49,7 @@ class CreatureFrameGLES : public AppShaderGL {
     if (HasFatalFailure()) return;
     // The puppet's scene and clips beside the shaders, where the factory
     // reads them through the platform's files.
-    for (const char* file : {"boxman.sg", "boxman_anims.sg"}) {
+    for (const char* file : {"boxman.sg", "boxman_anims.sg", "player.sg"}) {
       const std::filesystem::path to = DataFolder() / file;
       if (!std::filesystem::exists(to)) std::filesystem::copy_file(std::filesystem::path(SgbuildFolder()) / file, to);
     }
@@ -236,6 +237,32 @@ TEST_F(CreatureFrameGLES, AHostileCreatureIsNeverDrawnBlackAliveOrDead) {
     EXPECT_GE(body, 20u) << t.m_pWhat << ": the body covers its box";
     EXPECT_EQ(black, 0u) << t.m_pWhat << ": pure black pixels in the creature's box";
   }
+}
+
+TEST_F(CreatureFrameGLES, ThePlayerReadsApartFromACreature) {
+  // The mean colour of the figure drawn where the creature stands.
+  auto figure = [&](const Frame& frame) {
+    double sum[3] = {};
+    u32 count = 0;
+    ForBox(frame, frame, [&](const u8* p, const u8*) {
+      if (IsBackground(p)) return;
+      for (u32 c = 0; c < 3; ++c) sum[c] += p[c];
+      ++count;
+    });
+    EXPECT_GE(count, 20u);
+    return Vec3{float(sum[0] / std::max(count, 1u)), float(sum[1] / std::max(count, 1u)),
+                float(sum[2] / std::max(count, 1u))};
+  };
+  const Vec3 creature = figure(Draw(true, false));
+  m_spApp->Load(VOST_SOURCE_DIR "/data/db", "player.hxx");
+  m_spWorld->m_LocalPlayer.Reset();
+  m_pAI = nullptr;
+  m_spCreature = Make("/game.player.no_armor", Vec3{});
+  m_spWorld->m_LocalPlayer = m_spCreature.Get();
+  const Vec3 player = figure(Draw(true, false));
+  // A creature in red, the player in olive fatigues.
+  EXPECT_GT(creature.x, 1.3f * creature.y) << creature.x << " " << creature.y << " " << creature.z;
+  EXPECT_GT(player.y, player.x) << player.x << " " << player.y << " " << player.z;
 }
 
 TEST_F(CreatureFrameGLES, TheSilhouetteOfAHiddenCreatureShowsOverTheWallAndIsNotBlack) {

@@ -2,13 +2,14 @@
 // and turning the legs, the standing body's step turn and snap, idle
 // variations, the ground speed of the gaits, the diagonal factor and the
 // motion along the legs, the yaw targets' kept atan2 and the kept sine and
-// cosine; the control operations' edge cases.
+// cosine; the control operations' edge cases; a dead body's fall.
 
 #include "CharacterFixtures.h"
 #include "characters/DBFXPuppetInputs.h"
 #include "scenegraph/DBBlendTree.h"
 #include "scenegraph/SGAnimation.h"
 #include "scenegraph/SGSpatialBlock.h"
+#include "scenegraph/SGUtil.h"
 
 #include <bit>
 #include <cmath>
@@ -303,6 +304,26 @@ TEST_F(PuppetUpdateTest, DyingWritesTheFallAndRevivingWaitsForTheAction) {
   P().Revive();
   EXPECT_FALSE(P().IsDead());
   EXPECT_FALSE(P().IsDying());
+}
+
+TEST_F(PuppetUpdateTest, ADeadBodyLiesOnTheGroundTheWayItFell) {
+  // Each way a death sends the body (its back, left, front, right) and one
+  // between two of them.
+  for (float yaw : {-180.0f, -90.0f, 0.0f, 90.0f, 45.0f}) {
+    SCOPED_TRACE(yaw);
+    m_spPuppet = Build("boxman");
+    const Vec3 fall = Direction(yaw);
+    P().DieFalling(fall, false);
+    Run(90);
+    const CSGObject* body = SG::FindByName(P().GetScene(), "body");
+    ASSERT_NE(body, nullptr);
+    const Matrix43& lying = body->GetSpatial()->m_Local.m_Transform;
+    // Its up axis points the way it fell, its middle lies low and out there
+    // (between two falls a little nearer: they blend).
+    EXPECT_GT(Dot(lying[1] * (1.0f / lying[1].Length()), fall), 0.9f);
+    EXPECT_LT(lying.Translation().y, 0.3f);
+    EXPECT_GT(Dot(lying.Translation(), fall), 0.6f);
+  }
 }
 
 TEST_F(PuppetUpdateTest, EmergingOnlyFromUnderground) {

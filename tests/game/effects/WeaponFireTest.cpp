@@ -1,9 +1,10 @@
 // A character's shot (FireWeapon), a melee strike (SendWeaponHit) and the
 // weapon's part of SendDamage over the query tests' grid: pellets and their
 // spread draws, a bouncer's flat spread, an automatic weapon's barrel aim,
-// a shot from the body, the request's copies; once per swing, walls, a
-// struck object's own wall, the striker's relations; the surface effects,
-// the sticky effect, the slowdown and the upgrade factor of the effects.
+// a shot from the body, the aim's line a shot starts on, the request's
+// copies; once per swing, walls, a struck object's own wall, the striker's
+// relations; the surface effects, the sticky effect, the slowdown and the
+// upgrade factor of the effects.
 
 #include "../gameworld/QueryFixtures.h"
 #include "EffectTestSupport.h"
@@ -121,14 +122,15 @@ class WeaponFireTest : public ::testing::Test, public STileDatabase {
     for (u32 i = from; i < effects.GetCount(); ++i) names.push_back(effects.GetAt(i)->GetDef().GetName().GetCStr());
     return names;
   }
-  CArmedCreature* Creature(const Vec3& at, i32 faction = kFactionBandit) {
+  /// A creature whose body is a ball of 0.4 at `height` above its feet.
+  CArmedCreature* Creature(const Vec3& at, i32 faction = kFactionBandit, float height = 0.5f) {
     CArmedCreature* creature = m_World->Add(new CArmedCreature(faction), m_uNext++, at);
     m_Creatures.push_back(creature);
     m_Nodes.emplace_back(new CPhysicsSphere(0.4f));
     CPhysicsSphere* node = m_Nodes.back().get();
     node->m_pOwner = creature;
     node->m_uCollisionMask = 6;
-    node->SetTransform(Matrix43{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, at + Vec3{0, 0.5f, 0}}});
+    node->SetTransform(Matrix43{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, at + Vec3{0, height, 0}}});
     m_World->GetCollisionWorld()->AddNode(node, true);
     return creature;
   }
@@ -275,6 +277,40 @@ TEST_F(WeaponFireTest, AnAimPointNearerThanTheMuzzleStartsOnTheBody) {
   m_World->m_Projectiles.Clear();
   m_World->m_Projectiles.FireWeapon(weapon, request);
   EXPECT_EQ(m_World->m_Projectiles.GetCount(), 0u);
+}
+
+TEST_F(WeaponFireTest, AShotAimedAtANearCreatureHitsIt) {
+  // The shooter aims along +x before its body has turned to the aim: its
+  // muzzle stands off the aim's line, half a body or more beside a target
+  // straight ahead, or already past the near side of one close by.
+  CDBGameWeaponDef* def = Weapon("pistol");
+  const struct {
+    const char* m_pWhat;
+    float m_fAhead;
+    Vec3 m_vMuzzle;
+  } kCases[] = {
+      {"at 1.7, the muzzle to the left", 1.7f, {0.3f, 1.2f, 0.5f}},
+      {"at 1.7, the muzzle to the right", 1.7f, {0.3f, 1.2f, -0.5f}},
+      {"at 3, the muzzle to the left", 3.0f, {0.3f, 1.2f, 0.5f}},
+      {"at 0.9, the muzzle past its near side", 0.9f, {0.7f, 1.2f, 0.45f}},
+  };
+  float across = 0.0f;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.m_pWhat);
+    const Vec3 at = kOpen + Vec3{-2.0f, 0, across};
+    across += 2.5f;
+    CArmedCreature* shooter = Creature(at);
+    CArmedCreature* target = Creature(at + Vec3{c.m_fAhead, 0, 0}, kFactionGraywater, 1.2f);
+    Arm(*shooter, def, c.m_vMuzzle);
+    shooter->m_pPuppet->m_vAim = Vec3{1, 0, 0};
+    m_World->m_Projectiles.Clear();
+    m_World->m_Projectiles.FireWeapon(shooter, SShotRequest());
+    ASSERT_EQ(Fired().size(), 1u);
+    for (int tick = 0; tick < 60 && m_World->m_Projectiles.GetCount() > 0; ++tick) {
+      m_World->m_Projectiles.Update(1.0f / 60.0f);
+    }
+    EXPECT_EQ(target->m_aHits.size(), 1u);
+  }
 }
 
 TEST_F(WeaponFireTest, AStrikeHitsEachObjectOncePerSwing) {

@@ -51,6 +51,7 @@ class CRangeCharacter : public CGameCharacter {
     const WMsg_Damage* damage = KindCast<WMsg_Damage>(message);
     if (!damage || IsDead()) return;
     m_aTaken.push_back(damage->GetAmount());
+    m_aHits.push_back({damage->GetAmount(), damage->GetHitGrade(), damage->IsAmbush()});
     m_fHealthLeft -= damage->GetAmount();
     if (m_fHealthLeft > 0) return;
     // Dead, as a character dies: shots pass its body from now on.
@@ -60,6 +61,13 @@ class CRangeCharacter : public CGameCharacter {
   std::string m_sName;
   float m_fHealthLeft;
   std::vector<float> m_aTaken;
+  /// What each hit said of itself.
+  struct SHit {
+    float m_fAmount;
+    i32 m_iGrade;
+    bool m_bAmbush;
+  };
+  std::vector<SHit> m_aHits;
 };
 
 const Vec3 kPlayerAt{12.5f, 0, 4.5f};
@@ -124,6 +132,8 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
   CRangeCharacter* Shooter(const char* name, i32 faction, const Vec3& at, std::initializer_list<const char*> weapons,
                            float health = 100) {
     CRangeCharacter* shooter = m_World->Add(new CRangeCharacter(name, faction, health), m_uNext++, at);
+    // Standing: a flame takes its shooter's speed over the last frame.
+    shooter->m_Motion.m_vPrevPosition = at;
     // Its body: what shots and strikes meet, and what its own shots skip.
     m_Nodes.emplace_back(new CPhysicsSphere(0.5f));
     CPhysicsSphere* body = m_Nodes.back().get();
@@ -142,10 +152,15 @@ class FiringRangeTest : public ::testing::Test, public STileDatabase {
     m_Shooters.push_back(shooter);
     return shooter;
   }
-  /// Aims `shooter` at `target`, pulls its trigger and fires when it may.
+  /// Aims `shooter` at `target`, pulls its trigger and fires when it may;
+  /// an empty magazine is reloaded instead, as a character does.
   void Fire(CRangeCharacter& shooter, const Vec3& target) {
     CGameWeapon* weapon = shooter.m_Gear.GetCurrentWeapon();
     if (!weapon || shooter.IsDead()) return;
+    if (weapon->GetWeaponDef()->m_iMagazine > 0 && weapon->GetMagazineAmmo() <= 0) {
+      if (weapon->GetReloadTime() <= 0.0f) weapon->Reload();
+      return;
+    }
     const Vec3 at = shooter.GetPosition();
     Vec3 aim = target - (at + Vec3{0, 1.2f, 0});
     aim = aim * (1.0f / aim.Length());
@@ -213,6 +228,84 @@ TEST_F(FiringRangeTest, ThePlayersHandgunBreaksACrateAndItsHookRunsOnce) {
   EXPECT_FALSE(crate->IsStateOn());
   for (int tick = 0; tick < 30; ++tick) Tick();
   EXPECT_EQ(m_uCrateHookRuns, 1u);
+}
+
+/// The damage of a hit before its critical and ambush multipliers: what the
+/// weapon's card promises a hit in range.
+float PlainDamage(const CRangeCharacter::SHit& hit, const CDBGameWeaponDef& def) {
+  float amount = hit.m_fAmount;
+  if (hit.m_iGrade == WMsg_Damage::kGradeCritical) amount /= def.m_fDamageCrit;
+  if (hit.m_bAmbush) amount /= def.m_fDamageAmbush;
+  return amount;
+}
+
+TEST_F(FiringRangeTest, EachWeaponDealsInPlayWhatItsCardSays) {
+  // The cards rate a weapon by "ui_damage" a shot and that times
+  // "fire_rate" a second; a shot's projectiles share its damage. A target
+  // two units off stands well inside every weapon's range.
+  for (const char* path :
+       {"/game.weapon1h.pistol", "/game.weapon2h.shotgun", "/game.weapon2h.rifle", "/game.weapon2h.flamethrower"}) {
+    NewRange();
+    CRangeCharacter* player = Shooter("player", kFactionArtemis, kPlayerAt, {path});
+    m_World->m_LocalPlayer = player;
+    CRangeCharacter* target = Shooter("target", kFactionAlien, kPlayerAt + Vec3{-2, 0, 0}, {}, 1e9f);
+    CGameWeapon* weapon = player->m_Gear.GetCurrentWeapon();
+    const CDBGameWeaponDef& def = *weapon->GetWeaponDef();
+    const float card = def.m_fUIDamage;
+
+    // One shot: every projectile lands, together they deal the card's shot.
+    const i32 full = weapon->GetMagazineAmmo();
+    for (int tick = 0; tick < 60 && weapon->GetMagazineAmmo() == full; ++tick) {
+      Fire(*player, target->GetPosition() + Vec3{0, 1, 0});
+      Tick();
+    }
+    for (int tick = 0; tick < 60 && m_World->m_Projectiles.GetCount() > 0; ++tick) Tick();
+    ASSERT_EQ(target->m_aHits.size(), static_cast<size_t>(def.m_iFireCount)) << path;
+    float shot = 0.0f;
+    for (const CRangeCharacter::SHit& hit : target->m_aHits) shot += PlainDamage(hit, def);
+    EXPECT_NEAR(shot, card, 0.001f * card) << path;
+
+    // Two seconds of held fire from the next shot on deal the card's rate.
+    for (int tick = 0; tick < 90; ++tick) Tick();
+    target->m_aHits.clear();
+    const i32 before = weapon->GetMagazineAmmo();
+    int ticks = 0;
+    for (int tick = 0; tick < 150 && ticks < 60; ++tick) {
+      if (weapon->GetMagazineAmmo() < before) ++ticks;
+      Fire(*player, target->GetPosition() + Vec3{0, 1, 0});
+      Tick();
+    }
+    const i32 shots = before - weapon->GetMagazineAmmo();
+    for (int tick = 0; tick < 60 && m_World->m_Projectiles.GetCount() > 0; ++tick) Tick();
+    float dealt = 0.0f;
+    for (const CRangeCharacter::SHit& hit : target->m_aHits) dealt += PlainDamage(hit, def);
+    EXPECT_NEAR(dealt, card * static_cast<float>(shots), 0.001f * card * static_cast<float>(shots)) << path;
+    EXPECT_NEAR(dealt / 2.0f, def.GetUIDamageRate(0.0f), card) << path;
+  }
+}
+
+TEST_F(FiringRangeTest, EveryMagazineEmptiesToZeroAndIsReloaded) {
+  for (const char* path :
+       {"/game.weapon1h.pistol", "/game.weapon2h.shotgun", "/game.weapon2h.rifle", "/game.weapon2h.flamethrower"}) {
+    NewRange();
+    CRangeCharacter* player = Shooter("player", kFactionArtemis, kPlayerAt, {path});
+    m_World->m_LocalPlayer = player;
+    CRangeCharacter* target = Shooter("target", kFactionAlien, kPlayerAt + Vec3{-2, 0, 0}, {}, 1e9f);
+    CGameWeapon* weapon = player->m_Gear.GetCurrentWeapon();
+    const i32 magazine = weapon->GetWeaponDef()->m_iMagazine;
+    // Held fire through a magazine, its reload and into the next one.
+    i32 shots = 0;
+    i32 last = weapon->GetMagazineAmmo();
+    for (int tick = 0; tick < 1800 && shots <= magazine; ++tick) {
+      Fire(*player, target->GetPosition() + Vec3{0, 1, 0});
+      Tick();
+      const i32 now = weapon->GetMagazineAmmo();
+      ASSERT_GE(now, 0) << path << " at " << tick;
+      if (now < last) shots += last - now;
+      last = now;
+    }
+    EXPECT_GT(shots, magazine) << path;
+  }
 }
 
 std::string FiringRangeTest::Transcript() {

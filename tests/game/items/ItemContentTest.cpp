@@ -1,14 +1,22 @@
 // The game's item content as it ships: data/db/items.hxx, player.hxx and
 // weapons.hxx read beside the puppets, the item meshes sgbuild writes, and
-// items set up from those definitions.
+// items set up from those definitions; the player's figure in each outfit
+// and the hats.
 
 #include "../characters/CharacterFixtures.h"
+#include "characters/GamePuppet.h"
 #include "effects/DBGameFX.h"
 #include "gameworld/GameWorld.h"
 #include "items/DBGameEquipmentDef.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/GameEquipment.h"
 #include "items/GameItem.h"
+#include "scenegraph/SGUtil.h"
 #include "world/PhysicsNode.h"
+
+#include <algorithm>
+#include <string_view>
+#include <vector>
 
 namespace vost::test {
 namespace {
@@ -58,6 +66,46 @@ TEST_F(ItemContentTest, TheListsHoldEquipmentAndTheOutfitHasStats) {
   ASSERT_NE(outfit, nullptr);
   EXPECT_EQ(outfit->GetMaxHealth(), 100.0f);
   EXPECT_EQ(outfit->GetMovementSpeed(), 1.0f);
+}
+
+TEST_F(ItemContentTest, EachOutfitAndHatIsWornAsItsPictureShowsIt) {
+  // The player's figure in each outfit wears the armour its picture shows,
+  // has the head a hat goes on and faces its aim.
+  const struct {
+    const char* m_pOutfit;
+    std::vector<std::string_view> m_aPieces;
+  } kOutfits[] = {
+      {"no_armor", {}},
+      {"light_armor", {"helmet", "chest_plate", "pad_left", "pad_right"}},
+      {"heavy_armor", {"helmet", "visor", "cuirass", "pad_left", "pad_right", "shin_left", "shin_right"}},
+  };
+  for (const auto& outfit : kOutfits) {
+    SCOPED_TRACE(outfit.m_pOutfit);
+    const CDBNodePtr player = CDBNode::GetLinkByURL(
+        CDBGameEquipmentDef::FindOutfit(m_App.GetDBManager(), String(outfit.m_pOutfit)), CDBURL("def"), CDBNodePtr());
+    ASSERT_TRUE(player.IsValid());
+    TSmartPtr<CGamePuppet> puppet = Build(player);
+    ASSERT_TRUE(puppet);
+    CSGObject* figure = puppet->GetScene();
+    for (const char* piece : {"helmet", "visor", "chest_plate", "cuirass", "pad_left", "pad_right", "shin_left"}) {
+      const bool worn = std::find(outfit.m_aPieces.begin(), outfit.m_aPieces.end(), piece) != outfit.m_aPieces.end();
+      EXPECT_EQ(SG::FindByName(figure, piece) != nullptr, worn) << piece;
+    }
+    EXPECT_NE(SG::FindByName(figure, "head"), nullptr);
+    // No waist to twist: standing, the figure turns to its aim at once, so
+    // its gun points where it shoots.
+    EXPECT_LE(puppet->m_fAimRotLBThreshold, 45.0f);
+  }
+  // Every hat is a mesh worn on the head.
+  TArray<CDBGameEquipmentDef*> hats;
+  CDBGameEquipmentDef::CollectDefs(hats, m_App.Root().ResolveString("/game.hats"));
+  for (CDBGameEquipmentDef* hat : hats) {
+    SCOPED_TRACE(hat->GetName().GetCStr());
+    EXPECT_STREQ(hat->m_sMeshAttach.GetCStr(), "head");
+    TSmartPtr<CGameEquipment> worn(new CGameEquipment());
+    ASSERT_TRUE(worn->Setup(CDBNodePtr(hat), 3, m_World.Get()));
+    EXPECT_NE(worn->GetSceneNode(), nullptr);
+  }
 }
 
 TEST_F(ItemContentTest, TheLoadoutsWeaponsAndOutfitsHavePricesAndFigures) {

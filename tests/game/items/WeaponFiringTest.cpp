@@ -1,7 +1,8 @@
 // Firing a weapon on characters set up on the boxman puppet: the cadence of
 // a held trigger, fresh presses, the windup gate, heat per projectile and
 // the heat boost, a grenade's throw, the damage scale of non-players, the
-// shot's noise, endless rounds of creatures, and melee charges and poses.
+// shot's noise, the magazine that empties and a reload fills, and melee
+// charges and poses.
 
 #include "../characters/SetupFixtures.h"
 #include "characters/GamePuppet.h"
@@ -51,11 +52,13 @@ class WeaponFiringTest : public SetupTest {
   }
   CSetupCharacter& Player() { return Make(Copy("player"), true); }
   CSetupCharacter& Creature() { return Make(Copy("creature")); }
-  /// Shots of a trigger held every frame for `seconds` at `fps`.
+  /// Shots of a trigger held every frame for `seconds` at `fps`, from a
+  /// magazine that never runs dry.
   static u32 HeldShots(CGameWeapon& weapon, float fps, float seconds) {
     const u32 frames = static_cast<u32>(std::lround(fps * seconds));
     u32 shots = 0;
     for (u32 i = 0; i < frames; ++i) {
+      weapon.m_iMagazine = weapon.GetWeaponDef()->m_iMagazine;
       weapon.PullTrigger();
       if (weapon.CanFire() && weapon.Fire()) ++shots;
       weapon.TickHeld(1.0f / fps);
@@ -301,17 +304,40 @@ TEST_F(WeaponFiringTest, AnIdleSoundIsLeftUnreadUntilTheWeaponPlaysItAgain) {
   m_App.SetSoundManager(nullptr);
 }
 
-TEST_F(WeaponFiringTest, ACreaturesWeaponFiresOnBelowZeroRounds) {
-  TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", Creature());
-  pistol->m_iMagazine = 0;
-  pistol->m_iAmmo = 0;
-  for (i32 shot = 1; shot <= 2; ++shot) {
-    pistol->m_fFireCooldown = 0;
-    ASSERT_TRUE(pistol->Fire());
-    EXPECT_EQ(pistol->m_iMagazine, -shot);
-    EXPECT_EQ(pistol->m_iAmmo, -shot);
+TEST_F(WeaponFiringTest, NoMagazineFiresPastEmptyAndAReloadFillsIt) {
+  // A creature's rounds are endless, yet its magazine empties as the
+  // player's does; a reload that takes no time fills it at once.
+  const struct {
+    bool m_bPlayer;
+    float m_fReload;
+  } kCases[] = {{true, 1.0f}, {false, 1.0f}, {true, 0.0f}, {false, 0.0f}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(testing::Message() << (c.m_bPlayer ? "player" : "creature") << ", reload " << c.m_fReload);
+    Set("/game.weapon1h.pistol", "reload_dur", c.m_fReload);
+    Set("/game.weapon1h.pistol", "fire_rate", 10.0f);
+    TSmartPtr<CGameWeapon> pistol = Owned("/game.weapon1h.pistol", c.m_bPlayer ? Player() : Creature());
+    u32 shots = 0;
+    for (int frame = 0; frame < 300; ++frame) {
+      pistol->PullTrigger();
+      if (pistol->Fire()) ++shots;
+      ASSERT_GE(pistol->GetMagazineAmmo(), 0) << frame;
+      pistol->TickHeld(1.0f / 30.0f);
+    }
+    EXPECT_EQ(shots, 12u);
+    EXPECT_EQ(pistol->GetMagazineAmmo(), 0);
+    EXPECT_FALSE(pistol->CanFire());
+    pistol->Reload();
+    for (int frame = 0; frame < 40; ++frame) {
+      // Empty until the reload is done.
+      if (pistol->GetReloadTime() > 0.0f) {
+        EXPECT_FALSE(pistol->CanFire()) << frame;
+      }
+      pistol->TickHeld(1.0f / 30.0f);
+    }
+    EXPECT_EQ(pistol->GetMagazineAmmo(), 12);
+    EXPECT_TRUE(pistol->CanFire());
+    EXPECT_EQ(pistol->GetAmmo(), c.m_bPlayer ? 108 : CGameWeapon::kEndlessAmmo);
   }
-  EXPECT_EQ(pistol->GetAmmo(), CGameWeapon::kEndlessAmmo);
 }
 
 TEST_F(WeaponFiringTest, AMeleeStrikeCentresAheadOfTheOwner) {
