@@ -39,6 +39,7 @@ namespace {
 
 // Actions of the key bindings.
 constexpr u32 kActionActivate = 1;
+constexpr u32 kActionBack = 6;
 constexpr u32 kActionSideways = 7;
 constexpr u32 kActionPrevious = 19;
 constexpr u32 kActionNext = 20;
@@ -298,6 +299,15 @@ bool UIStageEnd::OnAction(const Event_Key& event, SUIInputContext& context) {
       m_bHighScoreOpen = false;
     } else {
       Activate(m_iSelected, context);
+    }
+    return true;
+  }
+  if (IsActionBound(context, kActionBack, event)) {
+    // Back puts away the popup in front; the page is left by its buttons.
+    if (m_bSalaryOpen) {
+      m_bSalaryOpen = false;
+    } else if (m_bHighScoreOpen) {
+      m_bHighScoreOpen = false;
     }
     return true;
   }
