@@ -254,7 +254,12 @@ void UIStore::ConfirmSelected(SUIInputContext& context) {
     PlayUISound(context, "MENU_action");
     return;
   }
-  if (IStoreOffer* offer = brick.m_Offer.Get()) Purchase(context, *offer);
+  IStoreOffer* offer = brick.m_Offer.Get();
+  if (!offer) return;
+  // Bought, the brick asks for a second tap no longer: buying it again
+  // takes two taps again.
+  brick.m_bArmed = false;
+  Purchase(context, *offer);
 }
 
 void UIStore::Purchase(SUIInputContext& context, IStoreOffer& offer) {
