@@ -182,9 +182,11 @@ void UIMinimap::DrawObjectives(SUIDrawContext& context, CGameWorld& world, const
   const CObjectiveList& list = world.GetObjectiveList();
   for (u32 i = 0; i < list.GetCount(); ++i) {
     const CObjective* objective = list.GetAt(i);
-    const CDBGameLocator* target = objective ? objective->m_Target.Get() : nullptr;
+    // A locator or a trigger (the area an "enter" objective asks for).
+    const IDBGameInstance* target = objective ? objective->GetTargetInstance() : nullptr;
     if (!target || objective->m_bHidden || objective->m_bCompleted || objective->m_bFailed) continue;
-    const CWorldObject* spawned = target->m_SpawnedObject.Get();
+    const CDBGameLocator* locator = objective->m_Target.Get();
+    const CWorldObject* spawned = locator ? locator->m_SpawnedObject.Get() : nullptr;
     const Vec3 position = spawned ? PositionOf(*spawned) : target->GetPosition();
     Vec2 o = GetOffset(position, centre);
     o.x = std::clamp(o.x, -hw, hw);
