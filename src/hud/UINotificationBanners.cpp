@@ -169,7 +169,9 @@ void UINotificationBanners::DrawBanner(SUIDrawContext& context, const SNotificat
   const StringW subtitle = GetSubtitle(banner.m_iKind, banner.m_Data);
   const float cx = plate.x + plate.width * 0.5f;
   const float cy = plate.y + plate.height * 0.5f;
-  const float fit = plate.width - U(20.0f);
+  // The plate's ends are points as deep as half its height: the texts keep
+  // to its flat middle.
+  const float fit = std::max(0.0f, plate.width - plate.height);
   draw.SetFont(kFontTitle);
   draw.m_uColor0 = PackColor(ColourOf(kind.m_pText, &setup), Clamp01(alpha));
   draw.m_fUniformScale = k;
