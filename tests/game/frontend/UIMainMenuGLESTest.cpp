@@ -10,9 +10,7 @@
 // the fonts, where nothing covers them.
 
 #include "UITextPlateGLES.h"
-#include "database/DBManager.h"
 #include "frontend/UIMainMenu.h"
-#include "gameapp/App.h"
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
 
@@ -29,13 +27,8 @@ class UIMainMenuGLES : public UITextPlateGLES {
   void SetUp() override {
     UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
-    m_pApp = new CApp(m_spPlatform.get());
-    m_pApp->SetPlateRegistry(m_spTiles.Get());
-    CDBManager& database = *m_pApp->GetDBManager();
-    ASSERT_NO_FATAL_FAILURE(LoadGameSources(database, {"config.hxx", "app.hxx", "weapons.hxx", "player.hxx",
-                                                       "progress.hxx", "ui_palette.hxx", "fonts.hxx"}));
-    const CDBNodePtr root = database.GetRoot();
+    ASSERT_NO_FATAL_FAILURE(UseGameTexts({"config.hxx", "weapons.hxx", "player.hxx", "progress.hxx"}, false));
+    const CDBNodePtr root = TextRoot();
     root.GetOrAddChild("savegame")->SetString("active_profile", "current_profile");
     const TSmartPtr<CDB_profile> profile = GetActiveProfile();
     ASSERT_TRUE(profile);
@@ -47,9 +40,7 @@ class UIMainMenuGLES : public UITextPlateGLES {
     ASSERT_TRUE(stats);
     stats->m_iSelectedFloor = 1;
     stats->m_iCredits = 12500;
-    UISetup_Load(m_Setup, root.ResolveString(String("/game.ui")));
     m_Setup.m_fAbsSine = 1.0f;
-    ASSERT_NO_FATAL_FAILURE(UseEnglish(m_Locale, root));
   }
   /// The menu after its fade in: twenty ticks of a sixtieth of a second.
   TSmartPtr<UIMainMenu> MenuAtRest() {
@@ -61,23 +52,13 @@ class UIMainMenuGLES : public UITextPlateGLES {
     for (u32 i = 0; i < 20; ++i) page->Update(tick);
     return page;
   }
-  void TearDown() override {
-    CLocaleManager::SetInstance(nullptr);
-    if (m_pApp) m_pApp->SetPlateRegistry(nullptr);
-    delete m_pApp;
-    m_pApp = nullptr;
-    UITextPlateGLES::TearDown();
-  }
-
-  CApp* m_pApp = nullptr;
-  CLocaleManager m_Locale;
 };
 
 TEST_F(UIMainMenuGLES, TheMenuAtRestMatchesItsGoldenPicture) {
   const TSmartPtr<UIMainMenu> page = MenuAtRest();
   ASSERT_TRUE(page);
   ASSERT_EQ(page->GetFade(), 1.0f);
-  UseGameFonts(m_pApp->GetDBManager()->GetRoot());
+  UseGameFonts(TextRoot());
 
   const std::vector<u8> rows = Render([&](CDrawBase&) { page->Draw(m_Context); });
   ExpectGolden(rows, kGolden, "ui_main_menu.png");

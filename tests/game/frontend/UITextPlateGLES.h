@@ -108,9 +108,10 @@ class UITextPlateGLES : public UIPlateGLES {
   /// A page drawn as the game draws it: an application of the fixture's own
   /// whose database holds the game's fonts, palette and lexicon and
   /// `sources` of data/db besides, the fonts' plates read into the tile
-  /// registry and the drawer writing in them, the palette in the set-up
-  /// record and the English strings installed.
-  void UseGameTexts(std::initializer_list<const char*> sources = {}) {
+  /// registry, the palette in the set-up record and the English strings
+  /// installed; the drawer writes in the fonts unless `fonts` is clear
+  /// (UseGameFonts on TextRoot later).
+  void UseGameTexts(std::initializer_list<const char*> sources = {}, bool fonts = true) {
     ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
     m_pTextApp = new CApp(m_spPlatform.get());
     m_pTextApp->SetPlateRegistry(m_spTiles.Get());
@@ -118,10 +119,12 @@ class UITextPlateGLES : public UIPlateGLES {
     ASSERT_NO_FATAL_FAILURE(LoadGameSources(database, {"fonts.hxx", "ui_palette.hxx", "app.hxx"}));
     ASSERT_NO_FATAL_FAILURE(LoadGameSources(database, sources));
     const CDBNodePtr root = database.GetRoot();
-    UseGameFonts(root);
+    if (fonts) UseGameFonts(root);
     UISetup_Load(m_Setup, root.ResolveString(String("/game.ui")));
     ASSERT_NO_FATAL_FAILURE(UseEnglish(m_TextLocale, root));
   }
+  /// The root of UseGameTexts's database.
+  CDBNodePtr TextRoot() const { return m_pTextApp ? m_pTextApp->GetDBManager()->GetRoot() : CDBNodePtr(); }
 
   /// Reads the particle plate the test copied to textures/.
   void ReadParticlePlate() {

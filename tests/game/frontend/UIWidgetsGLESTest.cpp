@@ -8,7 +8,6 @@
 #include "files/LocString.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIDraw.h"
-#include "gameapp/App.h"
 #include "ui/ValueSlider.h"
 
 namespace vost::test {
@@ -21,20 +20,7 @@ class UIWidgetsGLES : public UITextPlateGLES {
   void SetUp() override {
     UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
-    m_pApp = new CApp(m_spPlatform.get());
-    m_pApp->SetPlateRegistry(m_spTiles.Get());
-    ASSERT_NO_FATAL_FAILURE(LoadGameSources(*m_pApp->GetDBManager(), {"fonts.hxx", "ui_palette.hxx", "app.hxx"}));
-    const CDBNodePtr root = m_pApp->GetDBManager()->GetRoot();
-    UISetup_Load(m_Setup, root.ResolveString(String("/game.ui")));
-    ASSERT_NO_FATAL_FAILURE(UseEnglish(m_Locale, root));
-  }
-  void TearDown() override {
-    CLocaleManager::SetInstance(nullptr);
-    if (m_pApp) m_pApp->SetPlateRegistry(nullptr);
-    delete m_pApp;
-    m_pApp = nullptr;
-    UITextPlateGLES::TearDown();
+    ASSERT_NO_FATAL_FAILURE(UseGameTexts({}, false));
   }
 
   static StringW Caption(const char* key) { return CLocString(key).ToString(); }
@@ -85,12 +71,10 @@ class UIWidgetsGLES : public UITextPlateGLES {
   static constexpr Rect kStyleRects[4] = {
       {40, 100, 350, 55}, {40, 180, 350, 55}, {40, 260, 350, 55}, {40, 340, 350, 55}};
 
-  CApp* m_pApp = nullptr;
-  CLocaleManager m_Locale;
 };
 
 TEST_F(UIWidgetsGLES, TheSheetMatchesItsGoldenPicture) {
-  UseGameFonts(m_pApp->GetDBManager()->GetRoot());
+  UseGameFonts(TextRoot());
   ExpectGolden(Render([&](CDrawBase&) { DrawSheet(); }), kGolden, "ui_widgets.png");
 }
 

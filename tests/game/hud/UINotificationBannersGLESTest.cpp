@@ -7,7 +7,6 @@
 
 #include "../frontend/UITextPlateGLES.h"
 #include "frontend/UIDraw.h"
-#include "gameapp/App.h"
 #include "hud/UINotificationBanners.h"
 
 #include <algorithm>
@@ -26,21 +25,8 @@ class UINotificationBannersGLES : public UITextPlateGLES {
   void SetUp() override {
     UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
-    m_pApp = new CApp(m_spPlatform.get());
-    m_pApp->SetPlateRegistry(m_spTiles.Get());
-    ASSERT_NO_FATAL_FAILURE(LoadGameSources(*m_pApp->GetDBManager(), {"fonts.hxx", "ui_palette.hxx", "app.hxx"}));
-    const CDBNodePtr root = m_pApp->GetDBManager()->GetRoot();
-    UISetup_Load(m_Setup, root.ResolveString(String("/game.ui")));
+    ASSERT_NO_FATAL_FAILURE(UseGameTexts({}, false));
     m_Setup.m_fSpin = 0.8f;
-    ASSERT_NO_FATAL_FAILURE(UseEnglish(m_Locale, root));
-  }
-  void TearDown() override {
-    CLocaleManager::SetInstance(nullptr);
-    if (m_pApp) m_pApp->SetPlateRegistry(nullptr);
-    delete m_pApp;
-    m_pApp = nullptr;
-    UITextPlateGLES::TearDown();
   }
 
   /// A queue holding one banner of `kind`, at the middle of its hold.
@@ -63,8 +49,6 @@ class UINotificationBannersGLES : public UITextPlateGLES {
     });
   }
 
-  CApp* m_pApp = nullptr;
-  CLocaleManager m_Locale;
 };
 
 TEST_F(UINotificationBannersGLES, AKillStreakAtTheMiddleOfItsHoldMatchesItsGoldenPicture) {
@@ -72,7 +56,7 @@ TEST_F(UINotificationBannersGLES, AKillStreakAtTheMiddleOfItsHoldMatchesItsGolde
   data.m_iKills = 10;
   data.m_iBonus = 1500;
   const TSmartPtr<UINotificationBanners> banners = AtMidHold(UINotifications::kKillStreak, data);
-  UseGameFonts(m_pApp->GetDBManager()->GetRoot());
+  UseGameFonts(TextRoot());
   ExpectGolden(Drawn(*banners), kGolden, "ui_banner.png");
 }
 
@@ -85,7 +69,7 @@ TEST_F(UINotificationBannersGLES, EveryKindsTextsKeepToThePlatesFlatMiddle) {
   constexpr i32 kKinds = 9;
   std::vector<std::vector<u8>> bare;
   for (i32 kind = 0; kind < kKinds; ++kind) bare.push_back(Drawn(*AtMidHold(kind, data)));
-  UseGameFonts(m_pApp->GetDBManager()->GetRoot());
+  UseGameFonts(TextRoot());
   // The plate at the spring's rest (0.981 of its place, about its centre).
   const Rect place = UINotificationBanners::GetPlace(m_Context);
   const float k = 0.05f + 0.95f * 0.98f;
