@@ -14,6 +14,7 @@
 #include "frontend/UIMinimap.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameLocator.h"
+#include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"
 #include "items/GameItem.h"
@@ -187,7 +188,9 @@ void UIMinimap::DrawObjectives(SUIDrawContext& context, CGameWorld& world, const
     if (!target || objective->m_bHidden || objective->m_bCompleted || objective->m_bFailed) continue;
     const CDBGameLocator* locator = objective->m_Target.Get();
     const CWorldObject* spawned = locator ? locator->m_SpawnedObject.Get() : nullptr;
-    const Vec3 position = spawned ? PositionOf(*spawned) : target->GetPosition();
+    // An area to step onto is ringed in its middle.
+    const CDBGameTrigger* area = KindCast<CDBGameTrigger>(target);
+    const Vec3 position = spawned ? PositionOf(*spawned) : area ? area->GetAreaCentre() : target->GetPosition();
     Vec2 o = GetOffset(position, centre);
     o.x = std::clamp(o.x, -hw, hw);
     o.y = std::clamp(o.y, -hh, hh);
