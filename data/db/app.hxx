@@ -18,20 +18,25 @@ game
 	ui
 	{
 		// Placeholders of the localised texts: each names the value it
-		// shows ("url"), shown plain (no "format").
+		// shows ("url"). Amounts a player reads (prices, credits, counts)
+		// are grouped by thousands as every screen writes them
+		// ("CURRENCY_NOPREFIX": "1,500"); the rest are shown plain.
 		lexicon
 		{
 			cost
 			{
 				string url = "/game.ui.locvalues.cost"
+				string format = "CURRENCY_NOPREFIX"
 			}
 			credits
 			{
 				string url = "/game.ui.locvalues.credits"
+				string format = "CURRENCY_NOPREFIX"
 			}
 			credits_iap
 			{
 				string url = "/game.ui.locvalues.credits_iap"
+				string format = "CURRENCY_NOPREFIX"
 			}
 			item_name
 			{
@@ -40,14 +45,17 @@ game
 			stars
 			{
 				string url = "/game.ui.locvalues.stars"
+				string format = "CURRENCY_NOPREFIX"
 			}
 			kills
 			{
 				string url = "/game.ui.locvalues.kills"
+				string format = "CURRENCY_NOPREFIX"
 			}
 			bonus
 			{
 				string url = "/game.ui.locvalues.bonus"
+				string format = "CURRENCY_NOPREFIX"
 			}
 			floor
 			{

@@ -75,6 +75,11 @@ struct SFixtureReaders {
     return true;
   }
 
+  static bool Combine(const Fields& f, CGameNetworkFixture& into, std::string&) {
+    into.m_aCombines.push_back(SNetworkCombine{ToString(f[0]), ToString(f[1])});
+    return true;
+  }
+
   static bool Achievement(const Fields& f, CGameNetworkFixture& into, std::string& why) {
     SNetworkAchievement achievement;
     achievement.m_sName = ToString(f[0]);
@@ -137,6 +142,7 @@ constexpr SRecordKind kRecordKinds[] = {
     {"friend", 3, 3,
      [](const Fields& f, CGameNetworkFixture& i, std::string& w) { return SFixtureReaders::Player(f, i, w, true); }},
     {"score", 5, 5, SFixtureReaders::Score},
+    {"combine", 2, 2, SFixtureReaders::Combine},
     {"achievement", 2, 2, SFixtureReaders::Achievement},
     {"description", 3, 6, SFixtureReaders::Description},
     {"challenge", 6, 6, SFixtureReaders::Challenge},

@@ -13,6 +13,8 @@
 //   player       id, display name, alias[, underage 0/1]
 //   friend       id, display name, alias
 //   score        board, player id, value (i64), context (u64), age in days (u32)
+//   combine      board, member board: the board also keeps each score
+//                reported to the member (a network's board of several)
 //   achievement  name, percent (a finite real)
 //   description  name, points (u32), hidden 0/1[, title, achieved text, unachieved text]
 //   challenge    issuer id, board, value (i64), context (u64), state (i32), issue date
@@ -66,6 +68,12 @@ struct SNetworkScore {
   u32 m_uiAgeDays = 0;
 };
 
+/// A board that keeps the scores reported to another, its member.
+struct SNetworkCombine {
+  String m_sBoard;
+  String m_sMember;
+};
+
 struct SNetworkAchievement {
   String m_sName;
   double m_dPercent = 0.0;
@@ -114,6 +122,7 @@ class CGameNetworkFixture {
   const std::vector<SNetworkPlayer>& GetPlayers() const { return m_aPlayers; }
   const std::vector<SNetworkPlayer>& GetFriends() const { return m_aFriends; }
   const std::vector<SNetworkScore>& GetScores() const { return m_aScores; }
+  const std::vector<SNetworkCombine>& GetCombines() const { return m_aCombines; }
   const std::vector<SNetworkAchievement>& GetAchievements() const { return m_aAchievements; }
   const std::vector<SNetworkDescription>& GetDescriptions() const { return m_aDescriptions; }
   const std::vector<SNetworkChallenge>& GetChallenges() const { return m_aChallenges; }
@@ -125,6 +134,7 @@ class CGameNetworkFixture {
   std::vector<SNetworkPlayer> m_aPlayers;
   std::vector<SNetworkPlayer> m_aFriends;
   std::vector<SNetworkScore> m_aScores;
+  std::vector<SNetworkCombine> m_aCombines;
   std::vector<SNetworkAchievement> m_aAchievements;
   std::vector<SNetworkDescription> m_aDescriptions;
   std::vector<SNetworkChallenge> m_aChallenges;

@@ -232,7 +232,10 @@ bool CInputScript::ParseLine(const char* line, u32 number, String& error) {
   } else if (verb == "key") {
     form = "key down|up CODE";
     step.m_eKind = SInputStep::kKey;
-    good = count == 3 && ParseDownUp(words[1], step.m_uiPhase) && (step.m_uiValue = ParseKeyCode(words[2])) != 0;
+    // SDL's names may hold spaces ("Left Ctrl"): the name is the rest.
+    std::string name = count >= 3 ? words[2] : std::string();
+    for (size_t i = 3; i < count; ++i) name += " " + words[i];
+    good = count >= 3 && ParseDownUp(words[1], step.m_uiPhase) && (step.m_uiValue = ParseKeyCode(name)) != 0;
   } else if (verb == "pad") {
     form = "pad down|up CODE (1 to 2048)";
     step.m_eKind = SInputStep::kPad;

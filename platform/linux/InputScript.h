@@ -10,7 +10,7 @@
 //   tap X Y                    a touch that begins on one frame, ends on the next
 //   touch began|moved|ended X Y
 //   key down|up CODE           a keyboard key (SDL's key name, "a", "left",
-//                              "space", or its number)
+//                              "space", "left ctrl", or its number)
 //   pad down|up CODE           a controller button of player 0 (the engine's
 //                              key bits, 1 to 2048)
 //   axis N VALUE               stick axis N (0 left x, 1 left y, 2 right x,

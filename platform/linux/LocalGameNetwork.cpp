@@ -209,6 +209,17 @@ bool CLocalGameNetwork::reportAchievement(const String&, std::function<void(std:
 
 void CLocalGameNetwork::KeepReportedScore(const String& board, const String& playerID, i64 value, u64 context) {
   if (playerID.IsEmpty()) return;
+  KeepScore(board, playerID, value, context);
+  // A board of several keeps what is reported to each of them, as the
+  // friends list's board does for the chapters' boards.
+  for (const SNetworkCombine& combine : m_Fixture.GetCombines()) {
+    if (combine.m_sMember == board && !(combine.m_sBoard == board)) {
+      KeepScore(combine.m_sBoard, playerID, value, context);
+    }
+  }
+}
+
+void CLocalGameNetwork::KeepScore(const String& board, const String& playerID, i64 value, u64 context) {
   for (SNetworkScore& score : m_aScores) {
     if (score.m_uiAgeDays == 0 && score.m_sBoard == board && score.m_sPlayerID == playerID) {
       if (value > score.m_iValue) {

@@ -253,8 +253,11 @@ class CLocalGameNetwork {
                                     bool bestOnly) const;
   /// The player's name for SetPlayerName; null when the fixture has none.
   const char* DisplayNameOf(const String& playerID) const;
-  /// A completed score report: the player's best on the board, today.
+  /// A completed score report: the player's best on the board, today, and
+  /// on every board the fixture combines it into.
   void KeepReportedScore(const String& board, const String& playerID, i64 value, u64 context);
+  /// The player's best of today on `board`: `value` when higher.
+  void KeepScore(const String& board, const String& playerID, i64 value, u64 context);
   void DeliverPage(const String& board, i32 number, i32 scope, i32 filter, i32 first, i32 size);
   /// `players` null: none came back.
   void handleReceivedFriendPlayers(const std::vector<SNetworkPlayer>* players, const String& board);

@@ -266,7 +266,7 @@ void CUICameraChase::Follow() {
     // At the floor's exit the camera stays where it is.
     if (character->IsExitReached()) return;
     m_vFocus = point + Vec3{0, kCharacterLift, 0};
-    if (character->IsAiming()) {
+    if (character->IsAiming() || (m_bHoldBearing && m_fSwingTimer <= 0.0f)) {
       // The camera moves with the character and keeps its direction.
       m_vEye = m_vFocus - m_vView;
       return;

@@ -68,6 +68,11 @@ class CUICameraChase : public CCamera {
   /// The point ahead of the local character; the camera keeps it but
   /// steers by nothing of it.
   void SetLeadPoint(const Vec3& point);
+  /// While held, the follow moves the camera with a character target
+  /// without turning it, as while the character aims, unless a swing
+  /// behind it runs: the keys walk the player along the screen's axes, and
+  /// a camera that turned toward the walk would turn the walk with it.
+  void HoldBearing(bool hold) { m_bHoldBearing = hold; }
   bool IsGliding() const { return m_fGlideElapsed < m_fGlideDuration; }
 
   /// The target's position (a world object's scene node's local
@@ -122,6 +127,8 @@ class CUICameraChase : public CCamera {
   float m_fPanSpeed = 0;
   /// The last point handed to SetLeadPoint.
   Vec3 m_vLeadPoint;
+  /// HoldBearing's.
+  bool m_bHoldBearing = false;
 
  private:
   /// Places the eye and the view for the target (the follow of Apply).

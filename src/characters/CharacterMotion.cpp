@@ -6,7 +6,8 @@
 // creatures that can submerge; where the character is aimed at, hit and
 // sees from; the grid cell with its occupant, elevator exit and trigger
 // zones; and what the world's physics step tells it (touches, contacts and
-// the push they gather).
+// the push they gather), the local player's touches found by its own query
+// since a game world runs no physics step.
 
 #include "characters/CharacterMotion.h"
 
@@ -26,6 +27,7 @@
 #include "gameworld/GridQuery.h"
 #include "input/PlayerMove.h"
 #include "items/DBGameWeaponDef.h"
+#include "items/GameItem.h"
 #include "objects/GameDoor.h"
 #include "objects/GameObject.h"
 #include "platform/Platform.h"
@@ -353,6 +355,7 @@ void CCharacterMotion::UpdateBody(float dt) {
   for (CPhysicsNode* node : {m_Owner.m_pBodyNode, m_Owner.m_pHitNode}) {
     if (node) node->Reinsert(world);
   }
+  TouchWhatTheBodyMeets();
   if (m_Owner.m_pPuppet) {
     if (m_bAiming && !m_Owner.m_pPuppet->IsReloading()) {
       m_vFacing = *m_Owner.m_pPuppet->GetAimTarget();
@@ -789,6 +792,31 @@ void CCharacterMotion::OnTouch(CWorldObject* other) {
   const CGameObject* kept = KindCast<CGameObject>(m_Owner.m_Gear.m_pTouchObject.Get());
   if (kept && DistanceSq(*kept->GetCenter(), position) < DistanceSq(*object->GetCenter(), position)) return;
   m_Owner.m_Gear.m_pTouchObject = object;
+}
+
+void CCharacterMotion::TouchWhatTheBodyMeets() {
+  CPhysicsNode* body = m_Owner.m_pBodyNode;
+  CCollisionWorld* collision = body ? body->m_pWorld : nullptr;
+  if (!m_Owner.IsPlayer() || !collision || m_Owner.IsDead()) return;
+  if (!collision->VolumeQuery(body->GetPosition(), false, false, true, 0, false, false, body->m_fBoundingRadius))
+    return;
+  // The query's results are scratch that a hook's own query would reuse.
+  constexpr i32 kMostTouches = 8;
+  TSmartPtr<CWorldObject> touched[kMostTouches];
+  i32 count = 0;
+  for (i32 i = 0; i < collision->GetNodeResultCount() && count < kMostTouches; ++i) {
+    const CPhysicsNode* other = collision->GetNodeResult(i);
+    if (!other || !(other->m_uFlags & CPhysicsNode::kFlagOverlapOnly)) continue;
+    if ((other->m_uFlags & CPhysicsNode::kFlagDisabled) || !collision->TestNodeOverlap(*body, *other)) continue;
+    CWorldObject* object = KindCast<CWorldObject>(other->m_pOwner);
+    // A carried item is no pickup, the player's own weapons least of all.
+    const CGameItem* item = KindCast<CGameItem>(object);
+    if (object && !(item && item->GetOwner())) touched[count++] = object;
+  }
+  for (i32 i = 0; i < count; ++i) {
+    OnTouch(touched[i].Get());
+    touched[i]->OnTouch(&m_Owner);
+  }
 }
 
 void CCharacterMotion::OnContact(const SWorldContact& contact) {

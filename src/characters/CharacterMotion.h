@@ -82,6 +82,11 @@ class CCharacterMotion {
 
   /// Keeps the nearer pickable item and the nearer usable object touched.
   void OnTouch(CWorldObject* other);
+  /// The touches the world's physics step would report, which a game world
+  /// never runs: the local player's body against the overlap-only nodes
+  /// (the usable objects' reach, the items) it meets where it now stands;
+  /// each side hears of the other (OnTouch). Nothing for other characters.
+  void TouchWhatTheBodyMeets();
   /// Steps back from another character along this tick's motion, or
   /// gathers the push out of anything else; then the world actor's.
   void OnContact(const SWorldContact& contact);

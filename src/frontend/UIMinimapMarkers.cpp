@@ -14,6 +14,7 @@
 #include "frontend/UIMinimap.h"
 #include "frontend/UISetup.h"
 #include "gameworld/GameLocator.h"
+#include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"
 #include "items/GameItem.h"
@@ -182,10 +183,14 @@ void UIMinimap::DrawObjectives(SUIDrawContext& context, CGameWorld& world, const
   const CObjectiveList& list = world.GetObjectiveList();
   for (u32 i = 0; i < list.GetCount(); ++i) {
     const CObjective* objective = list.GetAt(i);
-    const CDBGameLocator* target = objective ? objective->m_Target.Get() : nullptr;
+    // A locator or a trigger (the area an "enter" objective asks for).
+    const IDBGameInstance* target = objective ? objective->GetTargetInstance() : nullptr;
     if (!target || objective->m_bHidden || objective->m_bCompleted || objective->m_bFailed) continue;
-    const CWorldObject* spawned = target->m_SpawnedObject.Get();
-    const Vec3 position = spawned ? PositionOf(*spawned) : target->GetPosition();
+    const CDBGameLocator* locator = objective->m_Target.Get();
+    const CWorldObject* spawned = locator ? locator->m_SpawnedObject.Get() : nullptr;
+    // An area to step onto is ringed in its middle.
+    const CDBGameTrigger* area = KindCast<CDBGameTrigger>(target);
+    const Vec3 position = spawned ? PositionOf(*spawned) : area ? area->GetAreaCentre() : target->GetPosition();
     Vec2 o = GetOffset(position, centre);
     o.x = std::clamp(o.x, -hw, hw);
     o.y = std::clamp(o.y, -hh, hh);

@@ -286,7 +286,7 @@ void UIPopupManager::DrawTextPopup(SUIDrawContext& context) {
     draw.m_iAlign = kAlignRight | kAlignCentreY;
     draw.GetTextBuilder()
         .Start("(")
-        .AppendInt(m_iArgument, false)
+        .AppendNumber(m_iArgument, 0, false)
         .Append(")")
         .Write(box.x + box.width - U(10.0f), box.y + box.height - U(20.0f), 0);
   }

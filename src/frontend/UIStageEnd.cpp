@@ -39,6 +39,7 @@ namespace {
 
 // Actions of the key bindings.
 constexpr u32 kActionActivate = 1;
+constexpr u32 kActionBack = 6;
 constexpr u32 kActionSideways = 7;
 constexpr u32 kActionPrevious = 19;
 constexpr u32 kActionNext = 20;
@@ -298,6 +299,15 @@ bool UIStageEnd::OnAction(const Event_Key& event, SUIInputContext& context) {
       m_bHighScoreOpen = false;
     } else {
       Activate(m_iSelected, context);
+    }
+    return true;
+  }
+  if (IsActionBound(context, kActionBack, event)) {
+    // Back puts away the popup in front; the page is left by its buttons.
+    if (m_bSalaryOpen) {
+      m_bSalaryOpen = false;
+    } else if (m_bHighScoreOpen) {
+      m_bHighScoreOpen = false;
     }
     return true;
   }
@@ -629,22 +639,28 @@ void UIStageEnd::DrawKillCard(SUIDrawContext& ctx, float a, const Rect& k, const
   const float x1 = k.x + 0.35f * k.width + U(6.0f);
   const float w1 = std::max(0.7f * k.width - U(12.0f), 0.0f);
   const float h1 = std::max(0.5f * k.height - U(12.0f), 0.0f);
-  const u32 kills = static_cast<u32>(std::max(entry.m_iKills, 0));
-  const u32 value = static_cast<u32>(std::max(entry.m_iScoreValue, 0));
+  const i32 kills = std::max(entry.m_iKills, 0);
+  const i32 value = std::max(entry.m_iScoreValue, 0);
   // What the kills scored, as the kills line counts it: kills of one kind
   // can be worth different points.
-  const u32 points = static_cast<u32>(std::max(entry.m_iPoints, 0));
+  const i32 points = std::max(entry.m_iPoints, 0);
 
   draw.m_uColor0 = PackWhite(a);
   draw.m_iAlign = kAlignCentreY;
   draw.SetFont(kFontCardKills);
-  draw.GetTextBuilder().Start().AppendUInt(kills).Append(" x ").AppendUInt(value).WriteFitted(
-      x1, k.y + U(6.0f) + 0.5f * h1, w1 - U(14.0f), 0);
+  draw.GetTextBuilder()
+      .Start()
+      .AppendNumber(kills, 0, false)
+      .Append(" x ")
+      .AppendNumber(value, 0, false)
+      .WriteFitted(x1, k.y + U(6.0f) + 0.5f * h1, w1 - U(14.0f), 0);
 
   draw.m_uColor0 = PalettePacked(ctx, &UISetup::RGB_LIGHTGREEN, a);
   draw.SetFont(kFontCardPoints);
-  draw.GetTextBuilder().Start().AppendUInt(points).WriteFitted(x1, k.y + 0.5f * k.height + U(6.0f) + 0.5f * h1,
-                                                               w1 - U(20.0f), 0);
+  draw.GetTextBuilder()
+      .Start()
+      .AppendNumber(points, 0, false)
+      .WriteFitted(x1, k.y + 0.5f * k.height + U(6.0f) + 0.5f * h1, w1 - U(20.0f), 0);
 
   draw.m_iAlign = kAlignCentre;
   draw.m_uColor0 = PackWhite(a);

@@ -268,6 +268,9 @@ void UIStore::ConfirmSelected(SUIInputContext& context) {
     PlayUISound(context, "MENU_locked");
     return;
   }
+  // Bought, the brick asks for a second tap no longer: buying it again
+  // takes two taps again.
+  brick.m_bArmed = false;
   Purchase(context, *offer);
 }
 

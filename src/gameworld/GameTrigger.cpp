@@ -74,6 +74,18 @@ void CDBGameTrigger::AttachToWorld(CGameWorld* world) {
   }
 }
 
+Vec3 CDBGameTrigger::GetAreaCentre() const {
+  Vec3 sum;
+  u32 cells = 0;
+  for (u32 i = 0; i < ChildCount(); ++i) {
+    u32 key = 0;
+    if (!AreaCell(CDBNodePtr(ChildAt(i)), key)) continue;
+    sum = sum + CellCentre(key);
+    ++cells;
+  }
+  return cells ? sum * (1.0f / static_cast<float>(cells)) : GetPosition();
+}
+
 void CDBGameTrigger::DetachFromGrid() {
   CGameWorld* world = GetWorld();
   if (!world) return;

@@ -35,6 +35,9 @@ class CDBGameTrigger : public IDBGameInstance {
 
   void SetPosition(const Vec3& point) override;
   Vec3 GetPosition() const override { return CellCentre(m_uPositionKey); }
+  /// The middle of the area's cells (the mean of their centres); the
+  /// reference cell's centre when the area has none.
+  Vec3 GetAreaCentre() const;
 
   /// Stores the world and lists the trigger in the grid cell of every area
   /// child (made when missing), once per cell.

@@ -7,6 +7,7 @@
 #include "foundation/Runtime.h"
 #include "gameworld/GameLocator.h"
 #include "gameworld/GameSlab.h"
+#include "gameworld/GameTriggers.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/ObjectiveTracker.h"
 #include "objects/GameObject.h"
@@ -55,7 +56,10 @@ bool CObjective::Read(CGameWorld* world, const CDBNodePtr& node) {
   const String waypoint = node->GetString("waypoint", String());
   if (!waypoint.IsEmpty()) {
     IDBGameInstance* found = world->m_spLocators ? world->m_spLocators->FindInstance(waypoint) : nullptr;
+    // An objective to step somewhere names the area: a trigger.
+    if (!found && world->m_spTriggers) found = world->m_spTriggers->FindInstance(waypoint);
     m_Target = KindCast<CDBGameLocator>(found);
+    if (!m_Target.Get()) m_TargetArea = found;
   }
   return true;
 }
@@ -128,6 +132,11 @@ const StringW& CObjective::GetText() {
 CGameObject* CObjective::GetTargetObject() const { return KindCast<CGameObject>(SpawnedObject(m_Target)); }
 
 CGameCharacter* CObjective::GetTargetCharacter() const { return KindCast<CGameCharacter>(SpawnedObject(m_Target)); }
+
+IDBGameInstance* CObjective::GetTargetInstance() const {
+  if (CDBGameLocator* locator = m_Target.Get()) return locator;
+  return m_TargetArea.Get();
+}
 
 const char* CObjective::GetVerbTextId() const {
   if (GetTargetCharacter()) return kVerbEliminate;

@@ -9,7 +9,7 @@
 // statistic and tells the world's tracker, except for "reach_exit", which
 // belongs to the exit elevator. An objective with a kill count completes
 // itself in the update after the floor's tier-class-1 kills reach it. Its
-// target is the locator named by "waypoint".
+// target is the instance named by "waypoint": a locator, or a trigger.
 //
 // CObjectiveList: the world's objectives, one per child of the "objectives"
 // node in child order, with the mission timer ("timed", the elapsed time,
@@ -33,6 +33,7 @@ namespace vost {
 
 class CDBGameLocator;
 class CGameCharacter;
+class IDBGameInstance;
 class CGameObject;
 class CGameWorld;
 
@@ -67,6 +68,9 @@ class CObjective : public CRefObject {
   /// class; else null.
   CGameObject* GetTargetObject() const;
   CGameCharacter* GetTargetCharacter() const;
+  /// The instance the waypoint names: the locator, else the area; null
+  /// when it names none (or it is gone).
+  IDBGameInstance* GetTargetInstance() const;
   /// What to do to the target: destroy, interact, eliminate or enter.
   const char* GetVerbTextId() const;
   /// The node's name; empty for the placeholder.
@@ -78,7 +82,11 @@ class CObjective : public CRefObject {
   /// "(n/count)" for an objective with a kill count, once it has updated.
   StringW m_sProgress;
   StringW m_sText;
+  /// The locator the waypoint names; null for any other instance.
   TWeakPtr<CDBGameLocator> m_Target;
+  /// The instance the waypoint names when it is no locator: a trigger, the
+  /// area an "enter" objective asks the player onto.
+  TWeakPtr<IDBGameInstance> m_TargetArea;
   /// Tier-class-1 kills needed; 0 or less: none.
   i32 m_iKillCount = 0;
   bool m_bHidden = true;

@@ -62,7 +62,7 @@ void CPlaySession::Tick(float step) {
   CGameWorld* world = m_spWorld.Get();
   CGameCharacter* player = world ? world->m_LocalPlayer.Get() : nullptr;
   SPlayerMove& move = m_Services.GetGameInput().GetPlayerMove();
-  if (player) ReadKeys(move);
+  const bool keysWalk = player && ReadKeys(move);
   const bool advance = m_pView ? m_pView->BeforeWorldUpdate(step) : true;
   // The controls that asked for the move found no player without one.
   const SPlayerMove asked = move.Take();
@@ -70,20 +70,22 @@ void CPlaySession::Tick(float step) {
   if (advance && !m_bFloorEnded && world) world->Update(step);
   if (CCamera* camera = GetCamera()) camera->Animate(step);
   UpdateSoundListener(step);
-  if (player) UpdateLeadPoint(*player);
+  if (player) UpdateLeadPoint(*player, keysWalk);
 }
 
-void CPlaySession::ReadKeys(SPlayerMove& move) {
-  if (m_Services.GetGameInput().IsGamepadMode()) return;
-  if (m_pView && m_pView->IsFreeCameraActive()) return;
+bool CPlaySession::ReadKeys(SPlayerMove& move) {
+  if (m_Services.GetGameInput().IsGamepadMode()) return false;
+  if (m_pView && m_pView->IsFreeCameraActive()) return false;
   if (m_pView && !m_pView->AllowsDirectMovement()) {
     move.Stop();
-    return;
+    return false;
   }
   CPlatform* platform = m_Services.GetPlatform();
-  if (!platform) return;
+  if (!platform) return false;
   CCamera* camera = GetCamera();
-  move.MoveByKeys(SKeyboardMove::Poll(*platform), camera ? &camera->GetSpatial()->m_World.m_Transform : nullptr);
+  const SKeyboardMove keys = SKeyboardMove::Poll(*platform);
+  move.MoveByKeys(keys, camera ? &camera->GetSpatial()->m_World.m_Transform : nullptr);
+  return keys.IsMoving();
 }
 
 void CPlaySession::ApplyMove(const SPlayerMove& move, CGameCharacter& player) {
@@ -108,12 +110,13 @@ void CPlaySession::UpdateSoundListener(float step) {
   sounds->SetListener(listener, step);
 }
 
-void CPlaySession::UpdateLeadPoint(const CGameCharacter& player) {
+void CPlaySession::UpdateLeadPoint(const CGameCharacter& player, bool keysWalk) {
   // Only the chase camera takes the point; the world's current camera is
   // asked, as the player moves whatever camera the view looks through.
   CUICameraChase* chase = m_spWorld ? m_spWorld->m_spChaseCamera.Get() : nullptr;
   if (!chase || m_spWorld->m_pCamera != chase) return;
   chase->SetLeadPoint(player.GetPosition() + player.m_Motion.GetMoveDir() * player.m_Motion.GetMoveAmount());
+  chase->HoldBearing(keysWalk);
 }
 
 // --- The frame --------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // it loads; it owns that world. Each tick runs in one order: the player's
 // keys, the screen's share before the world (its view, IPlayView), the
 // player's move written, the world's update, the view's camera, the sound
-// listener and the chase camera's lead point. The player's move of the
+// listener and the chase camera's lead point, with its bearing held while
+// the keys walk the player (they steer along the screen's axes). The player's move of the
 // tick (input/PlayerMove.h) gathers the keys, which the session reads
 // first, and the touch stick and the gamepad, which the screen's controls
 // read; the session writes it to the player once, after the screen's share
@@ -94,12 +95,12 @@ class CPlaySession : public CRefObject {
   void Restart();
   CCamera* GetCamera() const;
   /// The keys' move, or a stop, into the tick's move as the view allows;
-  /// nothing on a gamepad or through the free camera.
-  void ReadKeys(SPlayerMove& move);
+  /// nothing on a gamepad or through the free camera. Whether they walk.
+  bool ReadKeys(SPlayerMove& move);
   void UpdateSoundListener(float step);
   /// The player's position ahead by its move, to the chase camera while
-  /// it is the current one.
-  void UpdateLeadPoint(const CGameCharacter& player);
+  /// it is the current one, which holds its bearing while `keysWalk`.
+  void UpdateLeadPoint(const CGameCharacter& player, bool keysWalk);
   /// The floor's score, rating and reward into the profile and the
   /// counters, the challenge reported, the score posted and the game saved.
   void CompleteFloor();

@@ -55,7 +55,10 @@ void UIAimStick::OnFiring(SUIUpdateContext& context, float holdTime, float dt) {
 }
 
 void UIAimStick::OnTouch(CGameCharacter& character, const CTrackedTouch& touch) {
-  if (touch.m_bDown) return;
+  if (!touch.m_bDown) LetGo(character);
+}
+
+void UIAimStick::LetGo(CGameCharacter& character) {
   if (m_Stick.m_fDeflection < m_fFireThreshold) {
     character.m_Motion.StopAiming();
   } else {

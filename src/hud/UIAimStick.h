@@ -57,10 +57,12 @@ class UIAimStick {
   /// The stick is held with a weapon ready to fire for `holdTime` seconds;
   /// nothing here.
   virtual void OnFiring(SUIUpdateContext& context, float holdTime, float dt);
-  /// The release rule, once `touch` has lifted: below the threshold the
-  /// shot is cancelled and `character` stops aiming, else one shot is
-  /// requested; either way the stick goes idle.
-  virtual void OnTouch(CGameCharacter& character, const CTrackedTouch& touch);
+  /// The release rule, once `touch` has lifted (LetGo).
+  void OnTouch(CGameCharacter& character, const CTrackedTouch& touch);
+  /// The stick let go, by its touch or by the keyboard's fire key: below
+  /// the threshold the shot is cancelled and `character` stops aiming, else
+  /// one shot is requested; either way the stick goes idle.
+  virtual void LetGo(CGameCharacter& character);
   /// A key of the fire action requests a shot (true); any other key false.
   virtual bool OnPadFire(const Event_Key& event, SUIInputContext& context);
 

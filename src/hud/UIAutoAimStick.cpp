@@ -19,8 +19,7 @@ void UIAutoAimStick::OnFiring(SUIUpdateContext& context, float holdTime, float d
   m_uFireRequest = m_Stick.m_fDeflection >= m_fFireThreshold ? 1 : 0;
 }
 
-void UIAutoAimStick::OnTouch(CGameCharacter& character, const CTrackedTouch& touch) {
-  if (touch.m_bDown) return;
+void UIAutoAimStick::LetGo(CGameCharacter& character) {
   if (m_Stick.m_fDeflection < m_fFireThreshold) {
     if (!m_uFireRequest) character.m_Motion.StopAiming();
   } else {

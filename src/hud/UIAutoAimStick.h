@@ -18,9 +18,9 @@ class UIAutoAimStick : public UIAimStick {
   bool DrawHint(const Vec2& position, SUIDrawContext& context) override;
   /// Threshold 0 and the fire request on.
   void OnFiring(SUIUpdateContext& context, float holdTime, float dt) override;
-  /// Once `touch` has lifted: below the threshold `character` stops aiming
-  /// unless a shot is requested, else one is; the stick goes idle.
-  void OnTouch(CGameCharacter& character, const CTrackedTouch& touch) override;
+  /// Below the threshold `character` stops aiming unless a shot is
+  /// requested, else one is; the stick goes idle.
+  void LetGo(CGameCharacter& character) override;
 };
 
 }  // namespace vost

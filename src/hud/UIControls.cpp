@@ -285,6 +285,7 @@ void UIControls::Update(SUIUpdateContext& context) {
   UpdateWeaponKind(*player);
   SwitchAimKind(m_uAttackEnabled ? m_iWeaponKind : kKindNone);
   if (!m_uAttackEnabled) return;
+  if (!IsGamepadMode(context)) AimFromKeys(context, *player);
   if (m_iWeaponKind == kKindAutomatic) {
     UIAutoAimStick& stick = m_AutoStick;
     stick.m_uFireRequest = stick.m_Stick.m_fDeflection >= stick.m_fFireThreshold ? 1 : 0;
@@ -395,6 +396,35 @@ void UIControls::AimFromPad(const SUIContext& context, CGameCharacter& player) {
   }
   // The character aims where it walks.
   CopyStick(aim, m_MoveStick.m_Stick);
+}
+
+void UIControls::AimFromKeys(const SUIContext& context, CGameCharacter& player) {
+  UIAimStick* stick = AimStickOf(m_iAimKind);
+  if (!stick || stick->m_Touch.Get()) {
+    // A finger on the stick aims; the keys wait until it lets go.
+    m_uKeyAim = 0;
+    return;
+  }
+  CVirtualStick& record = stick->m_Stick;
+  if (!IsFireHeld(context)) {
+    if (m_uKeyAim && record.m_bActive) stick->LetGo(player);
+    m_uKeyAim = 0;
+    return;
+  }
+  // Held, the fire key aims the stick fully out where the player walks;
+  // standing, where it last aimed, or ahead when it starts.
+  const Vec3 ahead = m_uKeyAim ? record.m_vDirection : player.GetForward();
+  const SPlayerMove* move = TickMoveOf(context);
+  const Vec3 direction = move ? move->DirectionOr(ahead) : ahead;
+  if (!SPlayerMove::Moves(direction)) return;
+  record.m_vDirection = SPlayerMove::GroundDirection(direction);
+  record.m_fDeflection = 1.0f;
+  const Vec2 rest = context.m_pSetup ? context.m_pSetup->m_vRightStick : Vec2{};
+  record.m_vOrigin = rest;
+  record.m_vTouch = rest;
+  record.SetActive(true);
+  stick->m_Character = &player;
+  m_uKeyAim = 1;
 }
 
 // --- Touches --------------------------------------------------------------------------------
@@ -514,11 +544,13 @@ void UIControls::OnRelease(const STouchEvent* event) {
 }
 
 bool UIControls::PadAction(const Event_Key& event, SUIInputContext& context) {
-  if (!IsGamepadMode(context) || event.m_uiSource != Event_Key::kSourceGameController) return false;
+  // The camera key swings the camera from the keyboard too; the keyboard's
+  // fire key is read as it is held (AimFromKeys).
   if (IsActionBound(context, kActionCamera, event)) {
     SwingCamera(context);
     return true;
   }
+  if (!IsGamepadMode(context) || event.m_uiSource != Event_Key::kSourceGameController) return false;
   if (!m_uAttackEnabled) return false;
   if (m_iWeaponKind == kKindAutomatic) return m_AutoStick.OnPadFire(event, context);
   if (m_iWeaponKind == kKindOther && IsActionBound(context, UIAimStick::kActionFire, event)) {

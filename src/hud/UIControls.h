@@ -7,7 +7,9 @@
 // reset-camera button, a tap zone below the selector that asks the root
 // for a weapon switch, and the first-use prompts of the two sticks. In
 // game-controller mode it reads the pad's sticks and its fire and camera
-// keys instead. The move stick and the pad ask for the local player's move
+// keys instead. In touch play the desktop's keyboard fires too: its fire
+// key held aims the stick in use where the player walks, and letting it
+// go fires as a finger's release does. The move stick and the pad ask for the local player's move
 // of the tick (input/PlayerMove.h), which the play session writes to the
 // player.
 //
@@ -101,8 +103,9 @@ class UIControls : public UIGameSubClass {
   virtual bool IsActive(const SUIContext& context) const;
   /// The six control settings of "/savegame.settings" into the set-up.
   virtual void ReloadSettings(SUIContext& context);
-  /// A controller key no other page took: the camera key swings the chase
-  /// camera, the fire key fires the aim stick in use.
+  /// A key no other page took: the camera key (the controller's or the
+  /// keyboard's) swings the chase camera; in the controller's mode its
+  /// fire key fires the aim stick in use.
   virtual bool PadAction(const Event_Key& event, SUIInputContext& context);
 
   // --- State, for the root and the tests -------------------------------------------------
@@ -123,6 +126,8 @@ class UIControls : public UIGameSubClass {
   u8 m_uSneakEnabled = 1;
   /// The character this page made the world's focus object.
   TWeakPtr<CGameCharacter> m_Focused;
+  /// The aim stick in use is held by the keyboard's fire key.
+  u8 m_uKeyAim = 0;
 
  private:
   /// The aim stick of `kind` (1 or 2); null for any other.
@@ -141,6 +146,11 @@ class UIControls : public UIGameSubClass {
   /// The focus object goes when it is still the one this page set.
   void DropFocus(CGameWorld* world);
   void AimFromPad(const SUIContext& context, CGameCharacter& player);
+  /// Touch play's keyboard: while the fire key is held and no finger is on
+  /// the aim stick in use, the stick is held fully out where the player
+  /// walks (or last aimed); letting the key go lets the stick go, which
+  /// fires as a release of the stick does.
+  void AimFromKeys(const SUIContext& context, CGameCharacter& player);
   void DrawStick(SUIDrawContext& context, const CVirtualStick& stick, const Vec2& rest, CPlateTile* knob, float prompt);
   void DrawPrompt(SUIDrawContext& context, const Vec2& rest, float prompt);
   /// While `stick` is held short of its fire threshold, its hint that a

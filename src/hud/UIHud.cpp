@@ -332,7 +332,9 @@ void UIHud::Interact(CGameCharacter& player, SUIInputContext& context) {
 }
 
 bool UIHud::OnAction(const Event_Key& event, SUIInputContext& context) {
-  if (event.m_uiSource != Event_Key::kSourceGameController) return false;
+  // Keys come from a game controller or from the desktop's keyboard, whose
+  // events carry touch play's source so that its walk keys keep moving the
+  // player: both mean the same actions.
   if (m_MessageBox.m_uVisible) return UIMessageBox::OnAction(m_MessageBox, event, context);
   CGameCharacter* player = UIHudWidget::GetLocalPlayer(context.m_pWorld);
   if (!player) return true;

@@ -90,8 +90,9 @@ class UIHud : public UIGameSubClass {
   /// slot buttons and the interaction areas, the first that takes it ending
   /// the chain.
   bool OnTap(SUIInputContext& context) override;
-  /// Game-controller keys: the message box, the interaction key (action
-  /// 1), the weapon panel's switch keys and the pause key (action 14).
+  /// Keys, the controller's and the keyboard's alike: the message box, the
+  /// interaction key (action 1), the weapon panel's switch keys and the
+  /// pause key (action 14).
   bool OnAction(const Event_Key& event, SUIInputContext& context) override;
 
   // --- The HUD's own ----------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "draw2d/Draw3D.h"
 #include "frontend/UIContext.h"
 #include "frontend/UIGameSubClass.h"
+#include "frontend/UIInputHelpers.h"
 #include "frontend/UISequence.h"
 #include "hud/UICharacterOverlays.h"
 #include "hud/UIGameOver.h"
@@ -409,7 +410,10 @@ bool UIIngame::OnKey(const Event_Key& event) {
   SUIInputContext context;
   FillInput(context, none);
   if (m_Popups.OnAction(event, context)) return true;
-  ActionPlayPages(event, context);
+  if (ActionPlayPages(event, context)) return true;
+  // A back key that no page takes is the back request: it pauses play and
+  // resumes it, as the platform's own back does.
+  if (IsActionBound(context, kActionBack, event)) Back();
   return true;
 }
 

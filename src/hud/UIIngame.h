@@ -91,6 +91,8 @@ class UIIngame : public UIGame, public IPlayView {
 
   /// The spin phase turns once in five seconds.
   static constexpr float kSpinSpeed = 6.283f / 5.0f;
+  /// The back action of the game's bindings.
+  static constexpr u32 kActionBack = 6;
   static constexpr const char* kUIPath = "/game.ui";
   /// The command that re-reads the control settings, and its id in the
   /// screen's command set.
@@ -200,7 +202,8 @@ class UIIngame : public UIGame, public IPlayView {
   /// The listener the world's render tells of characters drawn.
   IWorldRenderListener& GetRenderListener() { return m_RenderListener; }
   /// A key or pad action: the popup sees it first, then the challenge
-  /// page, the stage-end page, the HUD and the added pages; handled.
+  /// page, the stage-end page, the HUD and the added pages; a back key
+  /// (action 6) none of them takes runs Back. Handled.
   bool OnKey(const Event_Key& event);
   /// "camera_set" <camera> [<adjust_for_aspect_ratio>] views through a
   /// scene camera (false when there is none by that name); "anim" attaches

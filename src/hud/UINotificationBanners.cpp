@@ -11,6 +11,7 @@
 #include "frontend/UIContext.h"
 #include "frontend/UIEffect.h"
 #include "frontend/UISetup.h"
+#include "hud/UIHudLayout.h"
 
 #include <algorithm>
 
@@ -97,15 +98,28 @@ u32 UINotificationBanners::GetTextColour(i32 kind, const SUIDrawContext& context
   return PackColor(ColourOf(KindOf(kind).m_pText, context.m_pSetup), 1.0f);
 }
 
+Rect UINotificationBanners::GetPlace(const SUIDrawContext& context) {
+  if (!context.m_pDraw) return {};
+  CDraw2D& draw = *context.m_pDraw;
+  // Centred, its top edge at 80 % of the screen's height...
+  const Rect& screen = draw.m_rcView;
+  const Vec2 size = draw.GetTileSize(Image(EUIImage::SPLASH_BACKGROUND));
+  Rect place{screen.x + screen.width * 0.5f - size.x * 0.5f, screen.y + 0.8f * screen.height, size.x, size.y};
+  // ...unless the plate, at the top of its spring, would reach the cards
+  // that rise from the HUD's weapon panel below it: then it stands clear
+  // of them.
+  const float cards = UIHudLayout::GetWeaponButtonRect(context).y;
+  const float reach = place.y + 0.5f * place.height * (1.0f + kMostSpring) + U(kClearance);
+  if (reach > cards) place.y -= reach - cards;
+  return place;
+}
+
 void UINotificationBanners::DrawBanner(SUIDrawContext& context, const SNotification& banner) {
   CDraw2D& draw = *context.m_pDraw;
   const UISetup& setup = *context.m_pSetup;
   const SBannerKind& kind = KindOf(banner.m_iKind);
 
-  // Centred, its top edge at 80 % of the screen's height.
-  const Rect& screen = draw.m_rcView;
-  const Vec2 size = draw.GetTileSize(Image(EUIImage::SPLASH_BACKGROUND));
-  const Rect place{screen.x + screen.width * 0.5f - size.x * 0.5f, screen.y + 0.8f * screen.height, size.x, size.y};
+  const Rect place = GetPlace(context);
   const float a = Clamp01(banner.m_fSlide);
   const float b = banner.m_fHoldDuration > 0.0f ? 1.0f - Clamp01(banner.m_fHoldLeft / banner.m_fHoldDuration) : 1.0f;
   const float alpha = context.m_fAlpha * a;
@@ -155,7 +169,9 @@ void UINotificationBanners::DrawBanner(SUIDrawContext& context, const SNotificat
   const StringW subtitle = GetSubtitle(banner.m_iKind, banner.m_Data);
   const float cx = plate.x + plate.width * 0.5f;
   const float cy = plate.y + plate.height * 0.5f;
-  const float fit = plate.width - U(20.0f);
+  // The plate's ends are points as deep as half its height: the texts keep
+  // to its flat middle.
+  const float fit = std::max(0.0f, plate.width - plate.height);
   draw.SetFont(kFontTitle);
   draw.m_uColor0 = PackColor(ColourOf(kind.m_pText, &setup), Clamp01(alpha));
   draw.m_fUniformScale = k;

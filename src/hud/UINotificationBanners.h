@@ -1,7 +1,8 @@
 #pragma once
 
 // UINotificationBanners: the notification queue as the screens show it.
-// The front banner springs in near the bottom of the screen, holds for two
+// The front banner springs in near the bottom of the screen, above the
+// HUD's weapon cards, holds for two
 // seconds under a ping ring and two turning sparkles, and slides away; its
 // plate, colours, image and texts come from its kind:
 //   0 high score, 1 weapon level up, 2 weapon at its top level, 3 power
@@ -14,6 +15,7 @@
 // The application makes the one queue as this class. Main thread only,
 // inside the roots' update and draw.
 
+#include "foundation/Rect.h"
 #include "foundation/String.h"
 #include "foundation/Types.h"
 #include "notices/UINotifications.h"
@@ -24,8 +26,12 @@ class UINotificationBanners : public UINotifications {
  public:
   UINotificationBanners() = default;
 
-  /// The front banner, if any, centred with its top edge at 80 % of the
-  /// drawer's screen height, at the context's opacity.
+  /// The largest the plate grows as it springs in (the spring's overshoot),
+  /// and the room it keeps from the HUD's weapon cards then (UI units).
+  static constexpr float kMostSpring = 1.14f;
+  static constexpr float kClearance = 12.0f;
+
+  /// The front banner, if any, at GetPlace, at the context's opacity.
   void Draw(SUIDrawContext& context) override;
   /// Advance by the context's step.
   void Update(SUIUpdateContext& context) override;
@@ -41,6 +47,11 @@ class UINotificationBanners : public UINotifications {
   /// context's palette, as the drawer's colour word.
   static u32 GetBackgroundColour(i32 kind, const SUIDrawContext& context);
   static u32 GetTextColour(i32 kind, const SUIDrawContext& context);
+  /// The plate's place at its full size: centred, its top edge at 80 % of
+  /// the drawer's screen height, raised as far as it takes for the plate at
+  /// its largest to end kClearance above the cards of the HUD's weapon
+  /// panel (hud/UIHudLayout.h). Empty without a drawer.
+  static Rect GetPlace(const SUIDrawContext& context);
 
  private:
   static void DrawBanner(SUIDrawContext& context, const SNotification& banner);

@@ -330,12 +330,10 @@ void CAppStateLoad::OnTouch(const STouchEvent& event, CContext*) {
 }
 
 void CAppStateLoad::OnKey(const Event_Key& event, CContext*) {
-  const bool gamepad = m_pGameApp && m_pGameApp->GetGameInput().IsGamepadMode();
+  // The controller's confirm key and the desktop keyboard's, whose events
+  // carry touch play's source, alike.
   const bool pressed = (event.m_uiFlags & Event_Key::kFlagDown) != 0;
-  if (gamepad && event.m_uiSource == Event_Key::kSourceGameController && m_bLoaded && pressed &&
-      event.m_uiCode == kConfirmKey) {
-    m_bTapped = true;
-  }
+  if (m_bLoaded && pressed && event.m_uiCode == kConfirmKey) m_bTapped = true;
 }
 
 }  // namespace vost

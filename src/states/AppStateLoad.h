@@ -67,8 +67,8 @@ class CAppStateLoad : public CAppState {
   void OnPlatformEvent(const Event_Platform& event, CContext* context) override;
   /// A tap once loaded when the touch ends.
   void OnTouch(const STouchEvent& event, CContext* context) override;
-  /// A tap once loaded for a press of kConfirmKey from a gamepad in gamepad
-  /// mode.
+  /// A tap once loaded for a press of kConfirmKey, from a gamepad or the
+  /// keyboard.
   void OnKey(const Event_Key& event, CContext* context) override;
 
   /// The chapter and floor lines, ending at x `right` from y `top`.

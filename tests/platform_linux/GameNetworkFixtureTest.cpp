@@ -72,6 +72,9 @@ TEST(GameNetworkFixture, TheSampleReadsAsTheGameNeedsIt) {
     if (score.m_sBoard == "chapter_123") friendsBoard.push_back(score.m_iValue);
   }
   EXPECT_EQ(friendsBoard, (std::vector<i64>{500, 900}));
+  ASSERT_EQ(fixture.GetCombines().size(), 2u);
+  EXPECT_EQ(fixture.GetCombines()[0].m_sBoard, "chapter_123");
+  EXPECT_EQ(fixture.GetCombines()[1].m_sMember, "chapter_2");
   ASSERT_EQ(fixture.GetAchievements().size(), 2u);
   EXPECT_EQ(fixture.GetAchievements()[0].m_dPercent, 100.0);
   EXPECT_EQ(fixture.GetAchievements()[1].m_dPercent, 40.0);
@@ -134,6 +137,8 @@ TEST(GameNetworkFixture, LinesFollowUtf8AndNumberRules) {
       {"fail\tscores\t-1", true},
       {"fail\tdownload\t3", false},
       {"photo\t", false},
+      {"combine\tchapter_123\tchapter_1", true},
+      {"combine\tchapter_123", false},
       {"challenge\t\tb\t1\t0\t1\tdate", false},
       {"friend\tf\t" + std::string(255, 'n') + "\tg", true},
       {"# comment \xFF", false},

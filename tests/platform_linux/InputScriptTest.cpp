@@ -27,7 +27,7 @@ TEST(InputScriptTest, ParsesEveryStep) {
                    "wait state GAME\r\n"
                    "tap 10 20.5\n"
                    "touch moved -1 2\n"
-                   "key down left\n"
+                   "key down left ctrl\n"
                    "key up 119\n"
                    "pad down 16\n"
                    "axis 1 -0.5\n"
@@ -49,7 +49,7 @@ TEST(InputScriptTest, ParsesEveryStep) {
   EXPECT_EQ(steps[3].m_eKind, SInputStep::kTouch);
   EXPECT_EQ(steps[3].m_uiPhase, SInputStep::kMoved);
   EXPECT_EQ(steps[3].m_fX, -1.0f);
-  EXPECT_EQ(steps[4].m_uiValue, static_cast<u32>(SDLK_LEFT));
+  EXPECT_EQ(steps[4].m_uiValue, static_cast<u32>(SDLK_LCTRL)) << "a name with a space";
   EXPECT_EQ(steps[4].m_uiPhase, 1u);
   EXPECT_EQ(steps[5].m_uiValue, 119u);
   EXPECT_EQ(steps[5].m_uiPhase, 0u);

@@ -442,6 +442,32 @@ TEST(LocalGameNetwork, FriendsComeSortedByScoreWithThePlayerApart) {
   EXPECT_EQ(net.service.GetNumFriends(), 3u);
 }
 
+TEST(LocalGameNetwork, AScorePostedToACombinedBoardsMemberReachesThePlayersFriendsRow) {
+  SNet net("friends.txt");
+  net.SignIn();
+  CLeaderboardUser user;
+  ASSERT_TRUE(net.service.UpdateLocalUser(user));
+  EXPECT_EQ(user.GetScoreValue(), 700);
+  SLeaderboardScore score;
+  score.m_iValue = 1200;
+  score.m_uiContext = 12;
+  ASSERT_TRUE(net.service.PostScore(Board("chapter_2"), score));
+  net.Update();
+  net.service.LoadFriends(Board("chapter_123"));
+  net.Update(2);
+  ASSERT_TRUE(net.service.UpdateLocalUser(user));
+  EXPECT_EQ(user.GetScoreValue(), 700) << "chapter 2's board is no member";
+
+  ASSERT_TRUE(net.service.PostScore(Board("chapter_1"), score));
+  net.Update();
+  net.service.LoadFriends(Board("chapter_123"));
+  net.Update(2);
+  ASSERT_TRUE(net.service.UpdateLocalUser(user));
+  EXPECT_EQ(user.GetScoreValue(), 1200) << "kept on the friends board too";
+  EXPECT_EQ(user.m_score.userData, 12u);
+  EXPECT_EQ(user.m_score.rank, 1u) << "above Nine Hundred";
+}
+
 TEST(LocalGameNetwork, FriendsOnABoardSplitByWhetherTheyHaveAScore) {
   SNet net("friends.txt");
   net.SignIn();

@@ -10,7 +10,8 @@
 # its frames (tests/main/data/ingame/tick_NNNNN.png); and the front end's
 # sheet, tools/play/screens.input played with the tour's fixtures
 # (tests/main/data/screens.txt), with its frames
-# (tests/main/data/screens/tick_NNNNN.png). Run it after a
+# (tests/main/data/screens/tick_NNNNN.png); and the keyboard's floor,
+# tools/play/keyboard.input (tests/main/data/keyboard.txt). Run it after a
 # change of the game's behaviour that moves them on purpose, read the
 # difference (look at every frame), and commit it with the change.
 #
@@ -141,6 +142,19 @@ for build in "$@"; do
     same "$scratch/screens-1.txt" "screens-$n" "$build" "$1"
   fi
 done
+# The keyboard's floor, tools/play/keyboard.input (tests/main/data/keyboard.txt):
+# its transcript alone, from a headless run (the test plays it in a window).
+keyboard_golden=$root/tests/main/data/keyboard.txt
+n=0
+for build in "$@"; do
+  n=$((n + 1))
+  play "$build" "keyboard-$n" --input "$here/keyboard.input"
+  if [ -n "$check" ]; then
+    same "$keyboard_golden" "keyboard-$n" "$build" "the golden keyboard floor"
+  else
+    same "$scratch/keyboard-1.txt" "keyboard-$n" "$build" "$1"
+  fi
+done
 if [ -n "$check" ]; then
   echo "the golden transcripts and the tour's and fight's frames hold for $*"
 else
@@ -160,6 +174,7 @@ fi
 if [ -n "$check" ]; then
   echo "the in-game sheet and its frames hold for $*"
   echo "the front end's sheet and its frames hold for $*"
+  echo "the keyboard's floor holds for $*"
 else
   cp "$scratch/ingame-1.txt" "$ingame_golden"
   rm -rf "$ingame_frames"
@@ -167,6 +182,8 @@ else
   cp "$scratch"/frames-ingame-1/tick_*.png "$ingame_frames"/
   echo "wrote $ingame_golden ($(wc -l <"$ingame_golden") lines) and $(ls "$ingame_frames" | wc -l) frames in" \
     "$ingame_frames"
+  cp "$scratch/keyboard-1.txt" "$keyboard_golden"
+  echo "wrote $keyboard_golden ($(wc -l <"$keyboard_golden") lines)"
   cp "$scratch/screens-1.txt" "$screens_golden"
   rm -rf "$screens_frames"
   mkdir -p "$screens_frames"

@@ -1,7 +1,7 @@
 // The chase camera on a game world: the follow of a character and of a
 // placed instance, the snap requests and their one consumer (the apply), the
-// glide and its easings, the scoped aim's look-ahead, the shake and the
-// swing behind a character.
+// glide and its easings, the scoped aim's look-ahead, the shake, the swing
+// behind a character and the bearing held while the keys walk.
 
 #include "CameraFixtures.h"
 #include "cameras/UICameraChase.h"
@@ -143,6 +143,33 @@ TEST_F(ChaseFollowTest, AimingTranslatesTheCameraAndTheExitFreezesIt) {
   Tick(3);
   EXPECT_EQ(Camera().m_vEye, frozen);
   EXPECT_EQ(m_Device.m_iViews, views + 3) << "the view is still handed over";
+}
+
+TEST_F(ChaseFollowTest, AHeldBearingTranslatesTheCameraButASwingStillTurnsIt) {
+  TSmartPtr<CGameCharacter> hero = Character();
+  Camera().SetTarget(hero.Get());
+  const Vec3 view = Camera().m_vView;
+  Camera().HoldBearing(true);
+  for (int i = 1; i <= 30; ++i) {
+    Place(*hero, Vec3{0.2f * float(i), 0, 0});
+    Tick();
+  }
+  EXPECT_EQ(Camera().m_vView, view) << "a side walk would have turned it";
+  EXPECT_NEAR(Camera().m_vEye.x, 6.0f, 1e-4f);
+
+  // Seen from its side, a swing behind it turns the camera all the same.
+  Camera().m_vView = Vec3{-5, -6.9f, 0};
+  const Vec3 side = Camera().m_vView;
+  Camera().SwingBehind(0.5f);
+  Tick();
+  EXPECT_GT(AngleBetween(Camera().m_vView, side), 1.0f);
+
+  Camera().HoldBearing(false);
+  Camera().m_fSwingTimer = 0.0f;
+  const Vec3 held = Camera().m_vView;
+  Place(*hero, Vec3{12, 0, 0});
+  Tick();
+  EXPECT_GT(AngleBetween(Camera().m_vView, held), 1.0f) << "let go, it turns toward the walk again";
 }
 
 TEST_F(ChaseFollowTest, ApproachesAPlacedInstanceAndSnapsToANewTargetAtTheNextApply) {

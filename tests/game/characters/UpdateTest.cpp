@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "UpdateFixtures.h"
+#include "objects/DBGameObjectDef.h"
+#include "objects/GameObject.h"
 #include "scenegraph/SGCuller.h"
 #include "shaders/ASInstanceEnv.h"
 #include "world/PhysicsNode.h"
@@ -482,6 +484,33 @@ TEST_F(UpdateTest, TheBodyStepLinksTheNodesWhereTheCharacterNowStands) {
   TArray<CWorldObject*> found;
   collision.CollectObjectsInRadius(Vec3{20.5f, 1.0f, 0.5f}, 2, found, 1.0f);
   EXPECT_NE(found.Find(&c), TArray<CWorldObject*>::kNotFound);
+}
+
+TEST_F(UpdateTest, ThePlayersBodyStepTouchesTheUsableObjectWithinItsReach) {
+  // A terminal within reach 1.5 of (3.5, 0, 0.5); a game world runs no
+  // physics step that would report the touch.
+  CDBGameObjectDef* def = KindCast<CDBGameObjectDef>(
+      m_App.GetDBManager()->GetRoot().GetOrAddChild("touch_tests").FindOrCreateChild("game_obj_def", "terminal").Get());
+  ASSERT_NE(def, nullptr);
+  def->m_fInteractRadius = 1.5f;
+  TSmartPtr<CGameObject> terminal(new CGameObject());
+  ASSERT_TRUE(terminal->Setup(CDBNodePtr(def), 77, m_World.Get()));
+  TSmartPtr<CWorldLocator> instance(new CWorldLocator());
+  instance->m_Transform[3] = Vec3{3.5f, 0.0f, 0.5f};
+  terminal->ApplyInstance(instance.Get());
+  ASSERT_TRUE(terminal->CanBeUsed());
+
+  CSetupCharacter& creature = MakeAt({3.5f, 0.0f, 1.5f});
+  CSetupCharacter& player = MakeAt({9.5f, 0.0f, 0.5f}, true);
+  player.m_Motion.UpdateBody(1.0f / 60.0f);
+  EXPECT_EQ(player.m_Gear.m_pTouchObject.Get(), nullptr) << "out of reach";
+  Place(player, {4.5f, 0.0f, 0.5f});
+  player.m_Motion.UpdateBody(1.0f / 60.0f);
+  EXPECT_EQ(player.m_Gear.m_pTouchObject.Get(), terminal.Get());
+  creature.m_Motion.UpdateBody(1.0f / 60.0f);
+  EXPECT_EQ(creature.m_Gear.m_pTouchObject.Get(), nullptr) << "only the player's touches are looked for";
+  TSmartPtr<CWorldObject> gone(terminal.Get());
+  m_World->Remove(gone);
 }
 
 TEST_F(UpdateTest, TheHitCylinderFollowsTheStanceTarget) {

@@ -3,8 +3,8 @@
 // The minimap tests' floor, made in memory: open ground from -16 to 27 on
 // both axes with a lone wall cell, an east-west wall of five cells, a 2 x 2
 // block, a T with one diagonal, crosses with and without their diagonals, a
-// tall door, an open cell half a unit down, two wall cells two units down
-// and a cell of kind "c" that nothing fills.
+// tall door, an open cell half a unit down, two wall cells two units down,
+// a cell of kind "c" that nothing fills and a pillar a unit tall.
 
 #include "gameworld/WorldGrid.h"
 #include "objects/GameDoor.h"
@@ -26,6 +26,11 @@ class CMinimapTestGrid {
   void Wall(i32 x, i32 z, i16 floor = 0) {
     Ground(x, z, floor);
     Cell(x, z).m_iOccupantHeight = static_cast<i16>(10 * 256);
+  }
+
+  void Obstacle(i32 x, i32 z, i16 height) {
+    Ground(x, z);
+    Cell(x, z).m_iOccupantHeight = height;
   }
 
   void Build() {
@@ -50,6 +55,7 @@ class CMinimapTestGrid {
     Wall(-1, 5, -512);
     Ground(2, 5);
     Cell(2, 5).m_uSurface = CWorldGrid::kNoTile;
+    Obstacle(-14, -14, 256);  // a pillar below a wall's height
   }
 
   CWorldGrid& m_Grid;

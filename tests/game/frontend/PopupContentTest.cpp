@@ -1,12 +1,17 @@
 // The popups the game shows, as data/db holds them: each a popup node with
 // its texts in the English table, a font of the game's font set and
-// buttons of which one is selected first.
+// buttons of which one is selected first; the amounts their texts embed
+// written as the screens write numbers.
 
 #include "database/DBKindRegistry.h"
 #include "database/DBManager.h"
+#include "database/DBNode.h"
+#include "database/DBURL.h"
 #include "draw2d/FontRegistry.h"
 #include "draw2d/TileMap.h"
 #include "files/FileDevice.h"
+#include "files/LocString.h"
+#include "files/LocaleManager.h"
 #include "gameapp/GameKinds.h"
 #include "kinds/EngineDBKinds.h"
 #include "ui/DBPopup.h"
@@ -63,6 +68,38 @@ TEST(PopupContentTest, EveryPopupHasItsTextsAndOneFirstButton) {
       for (const SPopupButtonDef& button : buttons)
         EXPECT_TRUE(hasText(button.m_sCaption)) << button.m_sCaption.GetCStr();
     }
+  }
+  CDBKindRegistry::Clear();
+}
+
+TEST(PopupContentTest, ThePopupsAmountsAreGroupedByThousandsAsTheScreensWriteThem) {
+  RegisterEngineDBKinds();
+  {
+    CDBManager database;
+    RegisterGameKinds(database);
+    CFileDevice device(VOST_SOURCE_DIR "/data/db", nullptr);
+    database.SetFileSystem(&device);
+    ASSERT_TRUE(database.LoadFile("app.hxx", database.GetRoot()));
+    database.SetFileSystem(nullptr);
+    CFileDevice texts(VOST_SOURCE_DIR "/data/locale", nullptr);
+    CLocaleManager locale;
+    locale.SetFileSystem(&texts);
+    const CDBNodePtr languages = database.GetRoot().FindOrCreateChild("node", "test_languages");
+    languages.FindOrCreateChild("node", "en")->SetString("file", "en.hxx");
+    ASSERT_TRUE(locale.Init(languages, database.GetRoot().ResolveString(String("/game.ui.lexicon"))));
+    CLocaleManager::SetInstance(&locale);
+    ASSERT_TRUE(locale.SetLanguage(String("en"), false));
+
+    const CDBNodePtr values = database.GetRoot().ResolveString(String("/game.ui.locvalues"));
+    ASSERT_TRUE(values.IsValid());
+    CDBNode::SetI32ByURL(values, CDBURL("cost"), 1500);
+    CDBNode::SetI32ByURL(values, CDBURL("credits_iap"), 3000);
+    CDBNode::SetI32ByURL(values, CDBURL("bonus"), 12500);
+    const auto text = [](const char* key) { return CLocString(key).ToString(); };
+    EXPECT_EQ(text("popup_purchase_complete_message"), StringW(u"3,000 credits have been added to your account."));
+    EXPECT_EQ(text("popup_confirm_purchase_message"), StringW(u"error costs 1,500 credits."));
+    EXPECT_EQ(text("ui_notif_slaughter_bonus"), StringW(u"Slaughter bonus +12,500"));
+    CLocaleManager::SetInstance(nullptr);
   }
   CDBKindRegistry::Clear();
 }

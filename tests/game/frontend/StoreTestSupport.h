@@ -14,7 +14,7 @@ class CTestOffer : public IStoreOffer {
   explicit CTestOffer(const char* id) : m_sId(id) {}
   StringW GetTitle() override { return StringW(m_sTitle.c_str()); }
   StringW GetDescription() override { return StringW(); }
-  StringW GetPrice() override { return StringW(u"$0.99"); }
+  StringW GetPrice() override { return StringW(m_sPrice.c_str()); }
   String GetProductId() override { return m_sId; }
   bool Purchase() override {
     ++m_uiPurchases;
@@ -22,6 +22,7 @@ class CTestOffer : public IStoreOffer {
   }
   String m_sId;
   std::u16string m_sTitle = u"Pack";
+  std::u16string m_sPrice = u"$0.99";
   u32 m_uiPurchases = 0;
 };
 

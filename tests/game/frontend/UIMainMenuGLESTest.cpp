@@ -1,15 +1,16 @@
 // The main menu at rest drawn on Mesa through the OpenGL ES drawer from the
-// front end's generated plate at 1024 x 768, compared with its golden
-// picture (VOST_UPDATE_CONTENT=1 rewrites it). A player with a pistol and
-// an outfit whose empty secondary slot glows at the sine's peak, without
-// friends (the application is not started, so has no social manager). The
-// drawer has no fonts here, so the picture holds no text.
+// front end's generated plate at 1024 x 768, the game's content (its
+// weapons, outfits, chapters and a new player's profile), fonts, palette
+// and English strings, compared with its golden picture
+// (VOST_UPDATE_CONTENT=1 rewrites it): a player on floor 2 of chapter 1
+// with 12,500 credits, a pistol upgraded two and a half levels and the
+// outfit the game starts with, whose empty secondary slot glows at the
+// sine's peak, without friends (the application is not started, so has no
+// social manager). The labels' contrast is measured on the faces without
+// the fonts, where nothing covers them.
 
-#include "UIPlateGLES.h"
-#include "database/DBManager.h"
-#include "files/FileDevice.h"
+#include "UITextPlateGLES.h"
 #include "frontend/UIMainMenu.h"
-#include "gameapp/App.h"
 #include "progress/Profile.h"
 #include "progress/ProfileNodes.h"
 
@@ -21,35 +22,24 @@ namespace {
 
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_main_menu.png";
 
-class UIMainMenuGLES : public UIPlateGLES {
+class UIMainMenuGLES : public UITextPlateGLES {
  protected:
   void SetUp() override {
-    UIPlateGLES::SetUp();
+    UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    m_pApp = new CApp(m_spPlatform.get());
-    CDBManager& database = *m_pApp->GetDBManager();
-    CFileDevice device(VOST_SOURCE_DIR "/tests/game/frontend/data", nullptr);
-    database.SetFileSystem(&device);
-    ASSERT_TRUE(database.LoadFile("main_menu_player.hxx", database.GetRoot()));
-    database.SetFileSystem(nullptr);
-    m_pApp->SetPlateRegistry(m_spTiles.Get());
+    ASSERT_NO_FATAL_FAILURE(UseGameTexts({"config.hxx", "weapons.hxx", "player.hxx", "progress.hxx"}, false));
+    const CDBNodePtr root = TextRoot();
+    root.GetOrAddChild("savegame")->SetString("active_profile", "current_profile");
     const TSmartPtr<CDB_profile> profile = GetActiveProfile();
     ASSERT_TRUE(profile);
     ASSERT_NE(profile->GetParent(), nullptr) << "made from the template, not the shared fallback";
+    // The pistol upgraded, the secondary slot emptied.
+    CDBNodePtr(profile.Get()).ResolveString(String("inventory.pistol"))->SetReal("upgrade", 2.5f);
+    CDBNodePtr(profile.Get()).ResolveString(String("loadouts.default"))->SetString("weapon1", "");
     TSmartPtr<CDB_profile_stats> stats = GetProfileStatistics(profile.Get());
     ASSERT_TRUE(stats);
-    stats->m_iSelectedFloor = 2;
+    stats->m_iSelectedFloor = 1;
     stats->m_iCredits = 12500;
-    // The palette entries the page reads, as the game's data gives them.
-    m_Setup.RGB_WHITE = {1, 1, 1, 1};
-    m_Setup.RGB_LIGHTGREEN = {1, 0.45f, 0.95f, 0.45f};
-    m_Setup.RGB_DARKBLUE = {1, 0.04f, 0.1f, 0.22f};
-    m_Setup.RGB_LBTINT = {1, 0.75f, 0.85f, 1};
-    m_Setup.RGB_COIN = {1, 1, 0.8f, 0.25f};
-    m_Setup.RGB_BRIGHTBLUE = {1, 0.3f, 0.65f, 1};
-    m_Setup.RGB_NEARBLACK = {1, 0.04f, 0.04f, 0.06f};
-    m_Setup.RGB_DARKERBLUE = {1, 0.02f, 0.05f, 0.13f};
-    m_Setup.RGB_SPLASHBLUE = {1, 0.15f, 0.5f, 0.95f};
     m_Setup.m_fAbsSine = 1.0f;
   }
   /// The menu after its fade in: twenty ticks of a sixtieth of a second.
@@ -62,20 +52,13 @@ class UIMainMenuGLES : public UIPlateGLES {
     for (u32 i = 0; i < 20; ++i) page->Update(tick);
     return page;
   }
-  void TearDown() override {
-    if (m_pApp) m_pApp->SetPlateRegistry(nullptr);
-    delete m_pApp;
-    m_pApp = nullptr;
-    UIPlateGLES::TearDown();
-  }
-
-  CApp* m_pApp = nullptr;
 };
 
 TEST_F(UIMainMenuGLES, TheMenuAtRestMatchesItsGoldenPicture) {
   const TSmartPtr<UIMainMenu> page = MenuAtRest();
   ASSERT_TRUE(page);
   ASSERT_EQ(page->GetFade(), 1.0f);
+  UseGameFonts(TextRoot());
 
   const std::vector<u8> rows = Render([&](CDrawBase&) { page->Draw(m_Context); });
   ExpectGolden(rows, kGolden, "ui_main_menu.png");

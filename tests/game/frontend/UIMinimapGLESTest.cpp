@@ -1,6 +1,7 @@
 // The minimap's picture on Mesa: a grid made in memory (a lone wall cell,
 // a wall of five cells, a 2 x 2 block, a T, crosses with and without their
-// diagonals, a tall door, cells below the floor, a cell no piece filled)
+// diagonals, a tall door, cells below the floor, a cell no piece filled, a
+// low pillar)
 // painted into the map's target and read back at zoom 1 and 2; the chunk
 // flag the painting sets; a slab of the game's kit, as slabbuild makes it,
 // painted with the game's map settings; the picture drawn turned on the
@@ -39,10 +40,12 @@ constexpr Color4 kBase{1, 0, 0, 1};
 constexpr Color4 kGround{1, 0, 1, 0};
 constexpr Color4 kWall{1, 1, 1, 1};
 constexpr Color4 kAbyss{1, 1, 0, 0};
+constexpr Color4 kBottom{1, 1, 1, 0};
 constexpr u32 kBaseRGB = 0xFF0000;
 constexpr u32 kGroundRGB = 0x00FF00;
 constexpr u32 kWallRGB = 0xFFFFFF;
 constexpr u32 kAbyssRGB = 0x0000FF;
+constexpr u32 kBottomRGB = 0x00FFFF;
 
 /// A character of the test's world.
 class CMapCharacter : public CGameCharacter {
@@ -72,6 +75,7 @@ class UIMinimapGLES : public UIPlateGLES {
     s.m_Ground = kGround;
     s.m_Wall = kWall;
     s.m_Abyss = kAbyss;
+    s.m_Bottom = kBottom;
   }
   void TearDown() override {
     m_spMap.Reset();
@@ -171,7 +175,10 @@ TEST_F(UIMinimapGLES, WallsPaintAsBandsThroughTheirCellsAtZoomOneAndTwo) {
     Paint();
     const i32 s = m_spMap->GetSettings()->m_aiCellSize[0];
     const float fa = float(a), fb = float(b), fs = float(s), band = float(b - a);
-    ExpectCell(-10, -10, kWallRGB, kGroundRGB, {});
+    // A lone wall cell (a tall pillar) is the square where its bands would
+    // cross; a pillar below a wall's height fills its cell.
+    ExpectCell(-10, -10, kWallRGB, kGroundRGB, {Rect{fa, fa, band, band}});
+    ExpectCell(-14, -14, kBottomRGB, kGroundRGB, {Rect{0, 0, fs, fs}});
     // The wall of five: one band through the cells' middles, the end cells'
     // whole width included.
     for (i32 x = -10; x <= -6; ++x) ExpectCell(x, -4, kWallRGB, kGroundRGB, {Rect{0, fa, fs, band}});

@@ -12,6 +12,7 @@
 #include "frontend/UIMinimap.h"
 #include "gameapp/AppContext.h"
 #include "gameworld/GameLocator.h"
+#include "gameworld/GameTrigger.h"
 #include "gameworld/Objective.h"
 #include "items/GameItem.h"
 #include "objects/GameAmmoCache.h"
@@ -574,6 +575,35 @@ TEST_F(UIMinimapTest, AnObjectiveOffTheMapStandsAtTheWindowsEdge) {
   EXPECT_EQ(marks[0][0].color >> 24, 127u) << "its own alpha, not the page's";
   objective->m_bCompleted = true;
   EXPECT_TRUE(Of(Drawn(), "MM_OBJECTIVE").empty());
+}
+
+TEST_F(UIMinimapTest, EveryObjectiveIsRingedTheAreaToStepOntoToo) {
+  TSmartPtr<CDBGameLocator> locator(new CDBGameLocator());
+  locator->SetPosition(Vec3{9.5f, 0, 8.5f});
+  // Two cells to step onto, (6, 10) and (6, 11); its reference cell is
+  // elsewhere.
+  TSmartPtr<CDBGameTrigger> area(new CDBGameTrigger());
+  area->SetPosition(Vec3{0.5f, 0, 0.5f});
+  for (const i32 z : {10, 11}) {
+    TSmartPtr<CDBNode> cell(new CDBNode());
+    cell->SetName(z == 10 ? "c0" : "c1");
+    cell->SetUI32("a", CWorldGrid::MakeKey(6, z));
+    area->AttachChild(CDBNodePtr(cell.Get()));
+  }
+  TSmartPtr<CObjective> spot(new CObjective());
+  spot->m_Target = locator.Get();
+  TSmartPtr<CObjective> step(new CObjective());
+  step->m_TargetArea = area.Get();
+  for (CObjective* objective : {spot.Get(), step.Get()}) {
+    objective->m_bHidden = false;
+    m_spWorld->m_ObjectiveList.m_aObjectives.Append(objective);
+  }
+  m_spMap->Show(true);
+  const std::vector<Quad> marks = Of(Drawn(), "MM_OBJECTIVE");
+  ASSERT_EQ(marks.size(), 2u);
+  const Vec2 o = m_spMap->GetOffset(Vec3{6.5f, 0, 11.0f}, Vec3{8, 0, 8});
+  EXPECT_NEAR(Middle(marks[1]).x, 512.0f + o.x, 0.01f);
+  EXPECT_NEAR(Middle(marks[1]).y, 444.0f + o.y, 0.01f);
 }
 
 TEST_F(UIMinimapTest, TheExitStandsCentredAtItsOwnSizeInItsOwnColour) {

@@ -5,6 +5,8 @@
 // phases a page sees in each root, and the base's answers.
 
 #include "../states/GameStateTestSupport.h"
+#include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
 #include "draw2d/UIAtlas.h"
 #include "frontend/FXAtlas.h"
 #include "frontend/TouchController.h"
@@ -96,8 +98,10 @@ class UIRootTest : public ::testing::Test {
     Journal().clear();
   }
   void TearDown() override {
+    if (m_spIngame && m_spIngame->GetWorld()) m_spIngame->GetWorld()->m_LocalPlayer.Reset();
     m_spIngame.Reset();
     m_spFrontend.Reset();
+    m_spPlayer.Reset();
     UIAtlas_Clear();
     FXAtlas_Clear();
   }
@@ -122,6 +126,13 @@ class UIRootTest : public ::testing::Test {
       root->OnEvent(Event_Draw{});
     }
   }
+  /// A living local player in the in-game root's world: without one the
+  /// HUD takes every key.
+  void AddPlayer() {
+    m_spPlayer = new CGameCharacter();
+    m_spPlayer->m_pPuppet = new CGamePuppet();
+    m_spIngame->GetWorld()->m_LocalPlayer = m_spPlayer.Get();
+  }
   UIPopupManager& Popups(UIGame* root) {
     return root == m_spFrontend.Get() ? m_spFrontend->GetPopups() : m_spIngame->GetPopups();
   }
@@ -130,6 +141,7 @@ class UIRootTest : public ::testing::Test {
   CRecordingElevator* m_pElevator = nullptr;
   TSmartPtr<UIFrontend> m_spFrontend;
   TSmartPtr<UIIngame> m_spIngame;
+  TSmartPtr<CGameCharacter> m_spPlayer;
   TSmartPtr<CRecordingPage> m_spFrontPage{new CRecordingPage()};
   TSmartPtr<CRecordingPage> m_spGamePage{new CRecordingPage()};
 };
@@ -184,6 +196,7 @@ TEST_F(UIRootTest, APressAndReleaseComesBackAsATapOnTheNextUpdate) {
 }
 
 TEST_F(UIRootTest, KeysAndBackReachThePagesWithTheRecordOfNoTouch) {
+  AddPlayer();
   for (UIGame* root : Roots()) {
     SCOPED_TRACE(root == m_spFrontend.Get() ? "front end" : "in-game");
     Journal().clear();
@@ -196,6 +209,7 @@ TEST_F(UIRootTest, KeysAndBackReachThePagesWithTheRecordOfNoTouch) {
 }
 
 TEST_F(UIRootTest, EachRootIsTheOperationsItsPagesAreGiven) {
+  AddPlayer();
   for (UIGame* root : Roots()) {
     CRecordingPage& page = root == m_spFrontend.Get() ? *m_spFrontPage : *m_spGamePage;
     root->OnKeyAction(Event_Key{});

@@ -1,10 +1,11 @@
 // The social rows drawn on Mesa through the OpenGL ES drawer from the front
 // end's generated plate at 1024 x 768, as the chapter board shows them: five
 // scores (the third the local player's, tinted) under the page's toolbar,
-// arrows and dots, with a friend and a challenge row below; compared with
-// the golden picture (VOST_UPDATE_CONTENT=1 rewrites it).
+// arrows and dots, with a friend and a challenge row below, in the game's
+// fonts, palette and English strings; compared with the golden picture
+// (VOST_UPDATE_CONTENT=1 rewrites it).
 
-#include "UIPlateGLES.h"
+#include "UITextPlateGLES.h"
 #include "analytics/SocialNodes.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIDraw.h"
@@ -16,14 +17,11 @@ namespace {
 
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/social_board.png";
 
-class UISocialGLES : public UIPlateGLES {
+class UISocialGLES : public UITextPlateGLES {
  protected:
   void SetUp() override {
-    UIPlateGLES::SetUp();
+    UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    m_Setup.RGB_WHITE = {1, 1, 1, 1};
-    m_Setup.RGB_LIGHTGREEN = {1, 0.45f, 0.95f, 0.45f};
-    m_Setup.RGB_LBTINT = {1, 0.55f, 0.8f, 1.0f};
   }
 
   void DrawRow(UIDraw::SocialRowDrawer drawer, CDBNode* node, const Rect& rect) {
@@ -42,6 +40,11 @@ class UISocialGLES : public UIPlateGLES {
       score->m_uRank = i + 1;
       score->m_iScore = 9000 - 1000 * i;
       score->m_bLocalPlayer = i == 2;
+      static constexpr const char16_t* kNames[5] = {u"Ada Vance", u"Bram Okoro", u"Player One", u"Cleo Marsh",
+                                                    u"Dov Lind"};
+      score->m_sDisplayName = StringW(kNames[i]);
+      // Scored on floor 3 - i of chapter 1.
+      score->m_uUserData = MakeScoreContext(1000 + 2 - i, 2 - (i % 3), String("chapter_1"));
       Rect r = cells[i];
       r.y += 70;
       DrawRow(&UIDraw::SocialScoreRow, score.Get(), r);
@@ -86,6 +89,7 @@ class UISocialGLES : public UIPlateGLES {
 };
 
 TEST_F(UISocialGLES, TheChapterBoardMatchesItsGoldenPicture) {
+  ASSERT_NO_FATAL_FAILURE(UseGameTexts());
   ExpectGolden(Render([&](CDrawBase&) { DrawSheet(); }), kGolden, "social_board.png");
 }
 

@@ -40,6 +40,7 @@ std::string Ascii(const char16_t* text) {
 constexpr u32 kKeyActivate = 101;
 constexpr u32 kKeyPrevious = 119;
 constexpr u32 kKeyNext = 120;
+constexpr u32 kKeyBack = 121;
 
 /// Logs the usage events as "NAME key=value".
 class CStageEndPlatform : public CComboPlatform {
@@ -101,6 +102,7 @@ class UIStageEndTest : public UIDrawFixture {
     m_Input.AddBinding(1, kKeyActivate, EUIImage::STORE_BAR);
     m_Input.AddBinding(19, kKeyPrevious, EUIImage::STORE_BAR);
     m_Input.AddBinding(20, kKeyNext, EUIImage::STORE_BAR);
+    m_Input.AddBinding(6, kKeyBack, EUIImage::STORE_BAR);
     m_Setup.m_pInput = &m_Input;
     m_Setup.RGB_DARKBLUE = Color4{0.8f, 0.0f, 0.1f, 0.4f};
     m_Setup.RGB_LIGHTGREEN = Color4{1.0f, 0.5f, 1.0f, 0.5f};
@@ -273,6 +275,20 @@ TEST_F(UIStageEndTest, ActivateClosesTheSalaryPopupFirstWithoutASound) {
   EXPECT_FALSE(m_spPage->IsSalaryOpen());
   EXPECT_TRUE(m_spPage->IsHighScoreOpen());
   EXPECT_TRUE(m_App.Played().empty());
+}
+
+TEST_F(UIStageEndTest, BackClosesTheOpenPopupsAndNothingElse) {
+  Tracker(true, true);
+  Finish();
+  EXPECT_TRUE(Key(kKeyBack));
+  EXPECT_FALSE(m_spPage->IsSalaryOpen());
+  EXPECT_TRUE(m_spPage->IsHighScoreOpen());
+  EXPECT_TRUE(Key(kKeyBack));
+  EXPECT_FALSE(m_spPage->IsHighScoreOpen());
+  const i32 selected = m_spPage->GetSelected();
+  EXPECT_TRUE(Key(kKeyBack)) << "taken";
+  EXPECT_TRUE(m_spPage->IsShown()) << "the page itself is left by its buttons";
+  EXPECT_EQ(m_spPage->GetSelected(), selected);
 }
 
 TEST_F(UIStageEndTest, VerbsIgnoreLetterCaseAndUnknownOnesDoNothing) {

@@ -2,7 +2,8 @@
 // end's generated plate at 1024 x 768: three credit packs, the second armed
 // and the first in its gloss sweep, compared with its golden picture
 // (VOST_UPDATE_CONTENT=1 rewrites it); the products come from the game's
-// data. The drawer has no fonts here, so the picture holds no text, and the
+// data and the desktop's store catalogue, the texts from the game's fonts,
+// palette and English strings. The
 // backdrop has no frame to blur.
 
 #include "../gameworld/DBPath.h"
@@ -15,6 +16,7 @@
 #include "input/GameInput.h"
 #include "online/StoreDevice.h"
 #include "platform/Platform.h"
+#include "platform/linux/StoreCatalogue.h"
 
 #include <png.h>
 
@@ -43,8 +45,23 @@ class UIStoreGLES : public UITextPlateGLES {
     database.SetFileSystem(&device);
     ASSERT_TRUE(database.LoadFile("app.hxx", database.GetRoot()));
     database.SetFileSystem(nullptr);
+    // Titled and priced as the desktop's store catalogue sells them.
+    CStoreCatalogue catalogue;
+    String error;
+    ASSERT_TRUE(catalogue.Load(VOST_SOURCE_DIR "/data/linux/store_catalogue.txt", error)) << error.GetCStr();
     CStoreDevice& store = *m_spPlatform->GetStoreDevice();
-    for (const char* id : kProducts) store.GetOffers().Append(new CTestOffer(id));
+    for (const char* id : kProducts) {
+      TSmartPtr<CTestOffer> offer(new CTestOffer(id));
+      for (const SStoreProduct& product : catalogue.GetProducts()) {
+        if (!(product.m_sId == id)) continue;
+        StringW text;
+        text.AssignWideFromUtf8(product.m_sTitle.GetCStr());
+        offer->m_sTitle = text.GetCStr();
+        text.AssignWideFromUtf8(product.m_sPriceText.GetCStr());
+        offer->m_sPrice = text.GetCStr();
+      }
+      store.GetOffers().Append(offer.Get());
+    }
     // The palette entries the page reads, as the game's data gives them.
     m_Setup.RGB_WHITE = {1, 1, 1, 1};
     m_Setup.RGB_BLACKBROWN = {1, 0.12f, 0.08f, 0.05f};
@@ -53,7 +70,21 @@ class UIStoreGLES : public UITextPlateGLES {
     m_Input.AddBinding(8, kKeyRight, EUIImage::BUTTON_BACK);
     m_Setup.m_pInput = &m_Input;
   }
+  /// The game's fonts, palette and English strings, the fonts' tiles going
+  /// to the application's plate registry.
+  void UseGameTexts() {
+    m_pApp->SetPlateRegistry(m_spTiles.Get());
+    ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
+    CDBManager& database = *m_pApp->GetDBManager();
+    ASSERT_NO_FATAL_FAILURE(LoadGameSources(database, {"fonts.hxx", "ui_palette.hxx"}));
+    UseGameFonts(database.GetRoot());
+    UISetup_Load(m_Setup, database.GetRoot().ResolveString(String("/game.ui")));
+    m_Setup.m_pInput = &m_Input;
+    ASSERT_NO_FATAL_FAILURE(UseEnglish(m_Locale, database.GetRoot()));
+  }
   void TearDown() override {
+    CLocaleManager::SetInstance(nullptr);
+    if (m_pApp) m_pApp->SetPlateRegistry(nullptr);
     delete m_pApp;
     m_pApp = nullptr;
     UITextPlateGLES::TearDown();
@@ -61,6 +92,7 @@ class UIStoreGLES : public UITextPlateGLES {
 
   CApp* m_pApp = nullptr;
   CGameInput m_Input;
+  CLocaleManager m_Locale;
 };
 
 TEST_F(UIStoreGLES, TheOpenStoreMatchesItsGoldenPicture) {
@@ -76,6 +108,7 @@ TEST_F(UIStoreGLES, TheOpenStoreMatchesItsGoldenPicture) {
   page->OnAction(Event_Key{kKeyRight, Event_Key::kFlagDown, 0}, input);
   for (u32 i = 1; i < 30; ++i) page->Update(tick);
   ASSERT_EQ(page->GetSelected(), 1);
+  ASSERT_NO_FATAL_FAILURE(UseGameTexts());
 
   const std::vector<u8> rows = Render([&](CDrawBase&) { page->Draw(m_Context); });
   ExpectGolden(rows, kGolden, "ui_store.png");

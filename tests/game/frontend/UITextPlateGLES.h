@@ -21,6 +21,8 @@
 #include "files/DBResource.h"
 #include "files/FileDevice.h"
 #include "files/LocaleManager.h"
+#include "frontend/UISetup.h"
+#include "gameapp/App.h"
 #include "gameapp/GameKinds.h"
 #include "kinds/EngineDBKinds.h"
 
@@ -30,6 +32,9 @@ class UITextPlateGLES : public UIPlateGLES {
  protected:
   void TearDown() override {
     CLocaleManager::SetInstance(nullptr);
+    if (m_pTextApp) m_pTextApp->SetPlateRegistry(nullptr);
+    delete m_pTextApp;
+    m_pTextApp = nullptr;
     if (m_pDatabase) {
       delete m_pDatabase;
       m_pDatabase = nullptr;
@@ -100,6 +105,27 @@ class UITextPlateGLES : public UIPlateGLES {
     ASSERT_TRUE(locale.SetLanguage(String("en"), false));
   }
 
+  /// A page drawn as the game draws it: an application of the fixture's own
+  /// whose database holds the game's fonts, palette and lexicon and
+  /// `sources` of data/db besides, the fonts' plates read into the tile
+  /// registry, the palette in the set-up record and the English strings
+  /// installed; the drawer writes in the fonts unless `fonts` is clear
+  /// (UseGameFonts on TextRoot later).
+  void UseGameTexts(std::initializer_list<const char*> sources = {}, bool fonts = true) {
+    ASSERT_NO_FATAL_FAILURE(ReadFontPlates());
+    m_pTextApp = new CApp(m_spPlatform.get());
+    m_pTextApp->SetPlateRegistry(m_spTiles.Get());
+    CDBManager& database = *m_pTextApp->GetDBManager();
+    ASSERT_NO_FATAL_FAILURE(LoadGameSources(database, {"fonts.hxx", "ui_palette.hxx", "app.hxx"}));
+    ASSERT_NO_FATAL_FAILURE(LoadGameSources(database, sources));
+    const CDBNodePtr root = database.GetRoot();
+    if (fonts) UseGameFonts(root);
+    UISetup_Load(m_Setup, root.ResolveString(String("/game.ui")));
+    ASSERT_NO_FATAL_FAILURE(UseEnglish(m_TextLocale, root));
+  }
+  /// The root of UseGameTexts's database.
+  CDBNodePtr TextRoot() const { return m_pTextApp ? m_pTextApp->GetDBManager()->GetRoot() : CDBNodePtr(); }
+
   /// Reads the particle plate the test copied to textures/.
   void ReadParticlePlate() {
     m_spParticlePlate = new CDrawPlate();
@@ -119,6 +145,8 @@ class UITextPlateGLES : public UIPlateGLES {
   TSmartPtr<CDrawPlate> m_spParticlePlate;
   CDBManager* m_pDatabase = nullptr;
   std::unique_ptr<CFileDevice> m_spTexts;
+  CApp* m_pTextApp = nullptr;
+  CLocaleManager m_TextLocale;
 };
 
 }  // namespace vost::test

@@ -1,9 +1,11 @@
 // The shared widgets drawn on Mesa through the OpenGL ES drawer from the
-// front end's generated plate at 1024 x 768: one sheet compared with its
-// golden picture (VOST_UPDATE_CONTENT=1 rewrites it), and a tinted face
-// read back channel by channel.
+// front end's generated plate at 1024 x 768: one sheet, its buttons
+// captioned in the game's fonts, palette and English strings, compared
+// with its golden picture (VOST_UPDATE_CONTENT=1 rewrites it), and a tinted
+// face read back channel by channel.
 
-#include "UIPlateGLES.h"
+#include "UITextPlateGLES.h"
+#include "files/LocString.h"
 #include "frontend/UIButton.h"
 #include "frontend/UIDraw.h"
 #include "ui/ValueSlider.h"
@@ -13,19 +15,15 @@ namespace {
 
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/frontend/data/ui_widgets.png";
 
-class UIWidgetsGLES : public UIPlateGLES {
+class UIWidgetsGLES : public UITextPlateGLES {
  protected:
   void SetUp() override {
-    UIPlateGLES::SetUp();
+    UITextPlateGLES::SetUp();
     if (HasFatalFailure()) return;
-    // The palette's entries the widgets read, as the game's data gives them.
-    m_Setup.RGB_WHITE = {1, 1, 1, 1};
-    m_Setup.RGB_BRIGHTBLUE = {1, 0.3f, 0.65f, 1};
-    m_Setup.RGB_POPUPBUTTON_DESATURATED = {1, 0.3f, 0.38f, 0.5f};
-    m_Setup.RGB_BLACKBROWN = {1, 0.12f, 0.08f, 0.05f};
-    m_Setup.RGB_LIGHTGREEN = {1, 0.45f, 0.95f, 0.45f};
-    m_Setup.RGB_BROWN = {1, 0.45f, 0.3f, 0.15f};
+    ASSERT_NO_FATAL_FAILURE(UseGameTexts({}, false));
   }
+
+  static StringW Caption(const char* key) { return CLocString(key).ToString(); }
 
   static UIButton At(const Rect& r, u32 style, float press, float selection, bool fixed) {
     UIButton b;
@@ -44,13 +42,14 @@ class UIWidgetsGLES : public UIPlateGLES {
     UIButton back;
     back.m_Rect = UIDraw::BackButtonRect(*m_spUI);
     UIDraw::BackButton(m_Context, back);
+    static constexpr const char* kCaptions[4] = {"ui_play", "ui_continue", "ui_respawn", "ui_quit_to_menu"};
     for (u32 style = 0; style < 4; ++style) {
-      UIDraw::Button(m_Context, At(kStyleRects[style], style, 0, 0, true), StringW());
+      UIDraw::Button(m_Context, At(kStyleRects[style], style, 0, 0, true), Caption(kCaptions[style]));
     }
-    UIDraw::Button(m_Context, At({40, 420, 350, 55}, 0, 1.0f, 0, false), StringW());
+    UIDraw::Button(m_Context, At({40, 420, 350, 55}, 0, 1.0f, 0, false), Caption("ui_options_sound"));
     UIButton selected = At({40, 500, 350, 55}, 0, 0, 1.0f, false);
     selected.m_bSelected = true;
-    UIDraw::Button(m_Context, selected, StringW());
+    UIDraw::Button(m_Context, selected, Caption("ui_options_controls"));
     m_spUI->m_iAlign = 0;
     UIDraw::DrawCursorFrame(*m_spUI, Rect{430, 420, 300, 80}, true);
     m_spUI->m_uColor0 = PackColor(m_Setup.RGB_BLACKBROWN, 1.0f);
@@ -71,9 +70,11 @@ class UIWidgetsGLES : public UIPlateGLES {
 
   static constexpr Rect kStyleRects[4] = {
       {40, 100, 350, 55}, {40, 180, 350, 55}, {40, 260, 350, 55}, {40, 340, 350, 55}};
+
 };
 
 TEST_F(UIWidgetsGLES, TheSheetMatchesItsGoldenPicture) {
+  UseGameFonts(TextRoot());
   ExpectGolden(Render([&](CDrawBase&) { DrawSheet(); }), kGolden, "ui_widgets.png");
 }
 

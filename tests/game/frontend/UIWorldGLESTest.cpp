@@ -112,11 +112,15 @@ class UIWorldGLES : public UITextPlateGLES {
     ASSERT_EQ(chapters->GetChildCount(), 2u);
     const CDB_chapter_def* first = KindCast<CDB_chapter_def>(chapters.GetChild(0).Get());
     ASSERT_TRUE(first);
-    GetChapterStats(profile.Get(), first)->m_iFloorsCompleted = 1;
-    const TSmartPtr<CDB_floor_stats> floor = GetFloorStats(profile.Get(), first, 0);
-    ASSERT_TRUE(floor);
-    floor->m_iBestRating = 2;
-    floor->m_iBestScore = 1250;
+    // Recorded as a floor's end records it, so the floor's row and the
+    // chapter's panel tell the same result.
+    SFloorResult result;
+    result.m_iScore = 1250;
+    result.m_iRating = 2;
+    Profile::RecordFloorResult(profile.Get(), first, 0, result);
+    ASSERT_TRUE(Profile::CompleteFloor(profile.Get(), first, 0));
+    ASSERT_EQ(Profile::GetChapterTotalScore(profile.Get(), first), 1250);
+    ASSERT_EQ(GetChapterStats(profile.Get(), first)->m_iRatingTotal, 2);
     GetProfileStatistics(profile.Get())->m_iSelectedChapter = 0;
     GetProfileStatistics(profile.Get())->m_iSelectedFloor = 1;
   }

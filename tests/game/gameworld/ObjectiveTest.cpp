@@ -8,6 +8,7 @@
 #include "database/NamedTable.h"
 #include "flow/ScriptManager.h"
 #include "gameworld/GameLocator.h"
+#include "gameworld/GameTrigger.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/Objective.h"
 #include "gameworld/ObjectiveTracker.h"
@@ -305,6 +306,29 @@ TEST_F(ObjectiveTest, TheVerbFollowsTheTarget) {
   // A target that is gone reads as none.
   crate.Reset();
   EXPECT_STREQ(List().GetAt(0)->GetVerbTextId(), "ui_objv_enter");
+}
+
+TEST_F(ObjectiveTest, AnAreaToStepOntoIsItsObjectivesTargetAsALocatorIs) {
+  Place("at_spot", nullptr);
+  // The area to step onto, among the world's triggers.
+  world->m_spTriggers->SetSourceNode(app.m_Database.GetRoot().GetOrAddChild("triggers"));
+  TSmartPtr<CDBGameTrigger> area(new CDBGameTrigger());
+  area->SetName("at_area");
+  area->SetPosition(Vec3{4.2f, 0, 6.7f});
+  ASSERT_TRUE(world->m_spTriggers->AddInstance(CDBNodePtr(area.Get())));
+  Add("step", {{"waypoint", "at_area"}});
+  Add("spot", {{"waypoint", "at_spot"}});
+  Read();
+  const CObjective* step = List().Find("step");
+  EXPECT_EQ(step->m_Target.Get(), nullptr) << "no locator";
+  EXPECT_EQ(step->GetTargetInstance(), area.Get());
+  EXPECT_EQ(step->GetTargetInstance()->GetPosition(), area->GetPosition());
+  const CObjective* spot = List().Find("spot");
+  ASSERT_NE(spot->m_Target.Get(), nullptr);
+  EXPECT_EQ(spot->GetTargetInstance(), spot->m_Target.Get());
+  ASSERT_TRUE(world->m_spTriggers->RemoveInstance(CDBNodePtr(area.Get())));
+  area.Reset();
+  EXPECT_EQ(step->GetTargetInstance(), nullptr) << "gone, it reads as none";
 }
 
 }  // namespace

@@ -4,16 +4,23 @@
 // run once a floor.
 
 #include "cameras/Camera.h"
+#include "cameras/UICameraChase.h"
 #include "characters/GameCharacter.h"
+#include "characters/GamePuppet.h"
 #include "gameworld/BareServices.h"
 #include "gameworld/GameWorld.h"
 #include "gameworld/PlaySession.h"
 #include "input/GameInput.h"
+#include "platform/InputDevice.h"
+#include "platform/Platform.h"
+#include "scenegraph/SGAnimation.h"
 #include "services/FloorRequest.h"
 #include "sound/SoundManager.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,10 +29,19 @@ namespace {
 
 using SessionLog = std::vector<std::string>;
 
-/// The application's services with a sound manager and the game's input;
-/// counts the saves.
+/// A platform whose keys the test holds down.
+class CKeysPlatform final : public CPlatform {
+ public:
+  bool IsKeyDown(u32 key) override { return m_Held.count(key) != 0; }
+  void Log(const char*) override {}
+  std::set<u32> m_Held;
+};
+
+/// The application's services with a sound manager, the game's input and
+/// a platform of held keys; counts the saves.
 class CSessionServices final : public CBareServices {
  public:
+  CPlatform* GetPlatform() const override { return &m_Platform; }
   CSoundManager* GetSoundManager() const override { return &m_Sounds; }
   bool SaveGame() override {
     ++m_uSaves;
@@ -33,6 +49,7 @@ class CSessionServices final : public CBareServices {
   }
 
   mutable CSoundManager m_Sounds;
+  mutable CKeysPlatform m_Platform;
   u32 m_uSaves = 0;
 };
 
@@ -72,7 +89,7 @@ class CSessionView final : public IPlayView {
   }
   bool AllowsDirectMovement() override {
     m_Log.push_back("view.keys");
-    return false;
+    return m_bKeys;
   }
   bool BeforeWorldUpdate(float) override {
     m_Log.push_back("view.before");
@@ -80,6 +97,7 @@ class CSessionView final : public IPlayView {
   }
   CCamera* m_pCamera = nullptr;
   bool m_bAdvance = true;
+  bool m_bKeys = false;
 
  private:
   SessionLog& m_Log;
@@ -131,6 +149,48 @@ TEST_F(PlaySessionTest, ATickRunsThePlayersInputTheViewTheWorldThenTheCamera) {
   }
   // The listener hears from above the world's focus point.
   EXPECT_EQ(m_Services.m_Sounds.GetListener().Translation(), (Vec3{1.0f, 2.0f + CPlaySession::kListenerLift, 3.0f}));
+}
+
+TEST_F(PlaySessionTest, AHeldSideKeyWalksTheSameWayOnTheScreenUntilItIsLetGo) {
+  // The player with a scene node, followed by the world's chase camera
+  // from behind.
+  m_spPlayer->m_pPuppet = new CGamePuppet();
+  m_spPlayer->m_pPuppet->m_pScene = new CSGAnimation();
+  m_spPlayer->SetSceneNode(m_spPlayer->m_pPuppet->m_pScene.Get());
+  CUICameraChase& chase = *m_spWorld->m_spChaseCamera;
+  m_spWorld->m_pCamera = &chase;
+  m_View.m_pCamera = &chase;
+  m_View.m_bKeys = true;
+  chase.SetTarget(m_spPlayer.Get());
+  const Vec3 bearing = chase.m_vView;
+
+  // Held right for two seconds, the player walking as the world would move
+  // it: along the screen's right each tick, which stays the world's way.
+  m_Services.m_Platform.m_Held = {kKeyRight};
+  Vec3 first;
+  Vec3 at;
+  for (int tick = 0; tick < 120; ++tick) {
+    m_spSession->Tick(1.0f / 60.0f);
+    const Vec3 walk = m_spPlayer->m_Motion.GetMoveDir();
+    const Vec3 right = -chase.GetSpatial()->m_World.m_Transform[0];
+    // Within the one-step root's error of the screen's right, every tick.
+    ASSERT_GT(Dot(walk, right), 0.995f) << "tick " << tick;
+    if (tick == 0) first = walk;
+    ASSERT_GT(Dot(walk, first), 0.995f) << "tick " << tick;
+    at = at + walk * 0.1f;
+    Matrix43 place = kMatrix43Identity;
+    place.Translation() = at;
+    m_spPlayer->SetTransform(place);
+    m_spPlayer->GetSceneNode()->UpdateTransform(nullptr, 0);
+    chase.Apply();
+  }
+  EXPECT_NEAR(chase.m_vView.x, bearing.x, 1e-4f) << "the camera kept its bearing";
+  EXPECT_NEAR(chase.m_vView.z, bearing.z, 1e-4f);
+
+  // Let go, the camera follows as it does for any other walk.
+  m_Services.m_Platform.m_Held.clear();
+  m_spSession->Tick(1.0f / 60.0f);
+  EXPECT_FALSE(chase.m_bHoldBearing);
 }
 
 TEST_F(PlaySessionTest, WithoutAViewTheWorldAdvancesThroughItsOwnCamera) {

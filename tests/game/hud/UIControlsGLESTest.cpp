@@ -3,10 +3,10 @@
 // sticks held with their first-use arrows, the reset-camera button, and the
 // combo selector half open over five specials (the first two ready, one
 // cooling down, one running, one locked) with the meter at 2.5, compared
-// with the golden picture (VOST_UPDATE_CONTENT=1 rewrites it). The drawer
-// has no fonts: the prompts' and the specials' texts are not in it.
+// with the golden picture (VOST_UPDATE_CONTENT=1 rewrites it), in the
+// game's fonts, palette and English strings.
 
-#include "../frontend/UIPlateGLES.h"
+#include "../frontend/UITextPlateGLES.h"
 #include "characters/GameCharacter.h"
 #include "characters/GamePuppet.h"
 #include "frontend/UIDraw.h"
@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/hud/data/ui_controls.png";
 
-class UIControlsGLES : public UIPlateGLES {};
+class UIControlsGLES : public UITextPlateGLES {};
 
 TEST_F(UIControlsGLES, HeldSticksPromptsResetButtonAndHalfOpenSelectorMatchTheirGoldenPicture) {
   TSmartPtr<CGameWorld> world(new CGameWorld());
@@ -40,15 +40,6 @@ TEST_F(UIControlsGLES, HeldSticksPromptsResetButtonAndHalfOpenSelectorMatchTheir
   CGameInput input;
   input.GetFadeState().m_uiMode = CGameInput::kModeTouch;
   m_Setup.m_pInput = &input;
-  m_Setup.RGB_LIGHT = {1, 0.85f, 0.92f, 1};
-  m_Setup.RGB_SATURATED = {1, 0.2f, 0.6f, 1};
-  m_Setup.RGB_DARKGRAY = {1, 0.22f, 0.24f, 0.28f};
-  m_Setup.RGB_RED = {1, 0.95f, 0.18f, 0.15f};
-  m_Setup.RGB_WHITE = {1, 1, 1, 1};
-  m_Setup.RGB_MEDIUMGRAY = {1, 0.38f, 0.4f, 0.44f};
-  m_Setup.RGB_COMBOREADY = {1, 0.4f, 1, 0.5f};
-  m_Setup.RGB_COMBOSELECTED = {1, 1, 0.9f, 0.3f};
-  m_Setup.RGB_COMBOCOOLDOWN = {0.7f, 0.35f, 0.4f, 0.5f};
   m_Setup.m_fPulse = 0.5f;
   m_Setup.m_vLeftStick = {150, 618};
   m_Setup.m_vRightStick = {874, 618};
@@ -68,6 +59,7 @@ TEST_F(UIControlsGLES, HeldSticksPromptsResetButtonAndHalfOpenSelectorMatchTheir
   selector.m_bHasDirection = true;
   selector.m_fAngle = 2.4f;
 
+  ASSERT_NO_FATAL_FAILURE(UseGameTexts());
   const std::vector<u8> rows = Render([&](CDrawBase&) {
     m_spUI->m_iAlign = 0;
     m_spUI->m_uColor0 = 0xFF808080u;

@@ -161,6 +161,13 @@ class UIControlsTest : public HudFixture {
     return Report(touch);
   }
 
+  /// Unit directions agree within the one-step root's error.
+  static void ExpectNear(const Vec3& got, const Vec3& want) {
+    EXPECT_NEAR(got.x, want.x, 3e-3f);
+    EXPECT_NEAR(got.y, want.y, 3e-3f);
+    EXPECT_NEAR(got.z, want.z, 3e-3f);
+  }
+
   static constexpr u16 kFireKey = 202;
   static constexpr u16 kCameraKey = 209;
 
@@ -673,6 +680,63 @@ TEST_F(UIControlsTest, TheControllersSticksMoveAndAimAndItsKeysSwingAndFire) {
   }
   m_Input.GetFadeState().m_uiMode = CGameInput::kModeTouch;
   EXPECT_FALSE(Controls().PadAction(Key(kFireKey), m_In)) << "outside the controller's mode";
+}
+
+TEST_F(UIControlsTest, InTouchPlayTheKeyboardsFireKeyAimsWhereThePlayerWalksAndFiresOnItsRelease) {
+  // Standing, the held key aims ahead.
+  m_Pad.m_Held.insert(kFireKey);
+  Tick();
+  UIAimStick& pistol = Controls().m_AimStick;
+  EXPECT_TRUE(pistol.m_Stick.m_bActive);
+  ExpectNear(pistol.m_Stick.m_vDirection, m_spPlayer->GetForward());
+  EXPECT_TRUE(m_spPlayer->IsAiming());
+  EXPECT_FALSE(Attacked()) << "a single shot waits for the release";
+  // Walking (the keys' move, asked before the overlay's tick), it aims
+  // along the walk.
+  m_Input.GetPlayerMove().Move(Vec3{1, 0, 0}, 1.0f);
+  Tick();
+  ExpectNear(pistol.m_Stick.m_vDirection, Vec3{1, 0, 0});
+  EXPECT_FLOAT_EQ(pistol.m_Stick.m_fDeflection, 1.0f);
+  m_Pad.m_Held.clear();
+  Tick();
+  EXPECT_FALSE(pistol.m_Stick.m_bActive);
+  EXPECT_TRUE(Attacked()) << "let go, the stick fires";
+  Tick();
+  EXPECT_FALSE(Attacked()) << "one shot a release";
+
+  // The rifle fires every tick the key is held, and stops when let go.
+  Hold(kRifle);
+  Tick();
+  m_Pad.m_Held.insert(kFireKey);
+  for (int i = 0; i < 3; ++i) {
+    Tick();
+    EXPECT_TRUE(Attacked()) << i;
+  }
+  m_Pad.m_Held.clear();
+  Tick();
+  Attacked();
+  Tick();
+  Tick();
+  EXPECT_FALSE(Attacked());
+  EXPECT_FALSE(m_spPlayer->IsAiming());
+
+  // A finger on the stick aims: the held key leaves it alone.
+  Hold(kPistol);
+  Tick();
+  CTrackedTouch& touch = Finger({700, 300}, {700, 300});
+  Report(touch);
+  EXPECT_TRUE(Move(touch, {700, 300 + 100.0f}));
+  m_Pad.m_Held.insert(kFireKey);
+  Tick();
+  ExpectNear(pistol.m_Stick.m_vDirection, Vec3{0, 0, 1});  // the finger's, screen down
+  m_Pad.m_Held.clear();
+
+  // The keyboard's camera key swings the camera in touch play too.
+  TSmartPtr<CUICameraChase> chase(new CUICameraChase());
+  chase->SetTarget(m_spPlayer.Get());
+  m_In.m_pCamera = chase.Get();
+  EXPECT_TRUE(Controls().PadAction(Event_Key{kCameraKey, Event_Key::kFlagDown, 2}, m_In));
+  EXPECT_FLOAT_EQ(chase->m_fSwingTimer, 0.5f);
 }
 
 }  // namespace

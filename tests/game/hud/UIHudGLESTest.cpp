@@ -2,10 +2,10 @@
 // Mesa through the OpenGL ES drawer from the front end's generated plate at
 // 1024 x 768 over a grey backdrop, the local player at 40 % health and the
 // heart at the top of a beat, compared with the golden picture
-// (VOST_UPDATE_CONTENT=1 rewrites it). The drawer has no fonts: the score
-// panel's texts are not in it.
+// (VOST_UPDATE_CONTENT=1 rewrites it), in the game's fonts, palette and
+// English strings.
 
-#include "../frontend/UIPlateGLES.h"
+#include "../frontend/UITextPlateGLES.h"
 #include "characters/GameCharacter.h"
 #include "frontend/UIDraw.h"
 #include "gameworld/GameWorld.h"
@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kGolden = VOST_SOURCE_DIR "/tests/game/hud/data/ui_hud.png";
 
-class UIHudGLES : public UIPlateGLES {};
+class UIHudGLES : public UITextPlateGLES {};
 
 TEST_F(UIHudGLES, ScoreHeartHealthBarAndPauseButtonMatchTheirGoldenPicture) {
   TSmartPtr<CGameWorld> world(new CGameWorld());
@@ -27,7 +27,6 @@ TEST_F(UIHudGLES, ScoreHeartHealthBarAndPauseButtonMatchTheirGoldenPicture) {
   player->m_Vitals.m_fHealth = 40.0f;
   world->m_LocalPlayer = player.Get();
   m_Context.m_pWorld = world.Get();
-  m_Setup.RGB_LIGHTGREEN = {1, 0.5f, 1.0f, 0.5f};
   m_Setup.m_fAbsSine = 0.5f;
 
   UIScorePanel score;
@@ -35,6 +34,7 @@ TEST_F(UIHudGLES, ScoreHeartHealthBarAndPauseButtonMatchTheirGoldenPicture) {
   heart.m_fPulse = 0.9f;
   UIPauseButton pause;
   pause.m_fHighlight = 0.5f;
+  ASSERT_NO_FATAL_FAILURE(UseGameTexts());
   const std::vector<u8> rows = Render([&](CDrawBase&) {
     m_spUI->m_iAlign = 0;
     m_spUI->m_uColor0 = 0xFF808080u;

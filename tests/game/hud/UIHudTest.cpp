@@ -265,7 +265,11 @@ TEST_F(UIHudTest, ThePauseButtonPausesWhenATapThatBeganOnItLifts) {
   EXPECT_TRUE(Hud().OnAction(Key(kKeyPause), m_In));
   EXPECT_EQ(commands.m_aRun, (std::vector<std::string>{"pause"}));
   EXPECT_FALSE(Hud().OnAction(Key(kKeyOther), m_In));
-  EXPECT_FALSE(Hud().OnAction(Event_Key{kKeyPause, Event_Key::kFlagDown, 0}, m_In)) << "controllers only";
+  // The desktop's keyboard plays with touch play's source: its keys are the
+  // same actions.
+  commands.m_aRun.clear();
+  EXPECT_TRUE(Hud().OnAction(Event_Key{kKeyPause, Event_Key::kFlagDown, 2}, m_In));
+  EXPECT_EQ(commands.m_aRun, (std::vector<std::string>{"pause"}));
 }
 
 TEST_F(UIHudTest, AnInteractionTapUsesTheTargetUnlessItDeclines) {

@@ -3,10 +3,10 @@
 // countdown, an objective's marker with its grown leader line, the task
 // schedule, the two weapon cards with their level cogs, a kill streak of 3
 // and a running special, compared with the golden picture
-// (VOST_UPDATE_CONTENT=1 rewrites it). The drawer has no fonts: the texts
-// are not in it.
+// (VOST_UPDATE_CONTENT=1 rewrites it), in the game's fonts, palette and
+// English strings.
 
-#include "../frontend/UIPlateGLES.h"
+#include "../frontend/UITextPlateGLES.h"
 #include "characters/GameCharacter.h"
 #include "database/DBResourceNode.h"
 #include "draw2d/PlateTile.h"
@@ -57,7 +57,7 @@ class CCardWeapon : public CGameWeapon {
   }
 };
 
-class UIHudWidgetsGLES : public UIPlateGLES {
+class UIHudWidgetsGLES : public UITextPlateGLES {
  protected:
   /// A definition of type T whose "icon" is `image`.
   template <typename T>
@@ -75,16 +75,6 @@ TEST_F(UIHudWidgetsGLES, FloorWidgetsMatchTheirGoldenPicture) {
   TSmartPtr<CGameCharacter> player(new CGameCharacter());
   world->m_LocalPlayer = player.Get();
   m_Context.m_pWorld = world.Get();
-  m_Setup.RGB_WHITE = {1, 1, 1, 1};
-  m_Setup.RGB_DARKGRAY = {1, 0.25f, 0.25f, 0.3f};
-  m_Setup.RGB_LIGHTGREEN = {1, 0.5f, 1.0f, 0.5f};
-  m_Setup.RGB_PLAYERBLUE = {1, 0.2f, 0.5f, 1.0f};
-  m_Setup.RGB_BOXBLUEDARK = {0.8f, 0.05f, 0.1f, 0.3f};
-  m_Setup.RGB_NORMAL = {1, 0.8f, 0.9f, 1.0f};
-  m_Setup.RGB_RED = {1, 1, 0.1f, 0.1f};
-  m_Setup.RGB_SPLASHBLUE = {1, 0.1f, 0.3f, 0.6f};
-  m_Setup.RGB_DARKERBLUE = {1, 0.05f, 0.1f, 0.3f};
-  m_Setup.RGB_BRIGHTBLUE = {1, 0.3f, 0.7f, 1.0f};
 
   TSmartPtr<CSGCamera> camera(new CSGCamera());
   camera->SetFov(70);
@@ -125,6 +115,7 @@ TEST_F(UIHudWidgetsGLES, FloorWidgetsMatchTheirGoldenPicture) {
   UIWeaponPanel panel;
   UIKillStreak streak;
   streak.m_fFade = 1.0f;
+  ASSERT_NO_FATAL_FAILURE(UseGameTexts());
   const std::vector<u8> rows = Render([&](CDrawBase&) {
     m_spUI->m_iAlign = 0;
     m_spUI->m_uColor0 = 0xFF808080u;

@@ -6,7 +6,7 @@
 // the banners and the deferred drawables; at the stage end the world stands
 // and every page hears it; taps and keys go to the challenge page, the
 // stage-end page and the HUD in that order; back reaches a stage-end page
-// that takes it before pausing; Reset reaches every page and clears the
+// that takes it before pausing, and a back key no page takes is back; Reset reaches every page and clears the
 // popup's buttons.
 
 #include "../states/GameStateTestSupport.h"
@@ -301,6 +301,18 @@ TEST_F(UIIngameOrderTest, BackGoesToAStageEndPageThatTakesItBeforePausing) {
   m_spStageEnd->m_bTakesBack = false;
   EXPECT_TRUE(m_spRoot->Back());
   EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPaused);
+}
+
+TEST_F(UIIngameOrderTest, ABackKeyNoPageTakesPausesAndThePausePageTakesTheNext) {
+  // The keyboard's Escape: the second back key, with touch play's source.
+  const Event_Key escape{64, Event_Key::kFlagDown, 2};
+  m_spRoot->OnKey(Event_Key{64, 0, 2});
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying) << "a key let go is no back";
+  m_spRoot->OnKey(escape);
+  EXPECT_EQ(Only({"challenge.back", "stage_end.back"}), (std::vector<std::string>{"challenge.back", "stage_end.back"}));
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPaused);
+  m_spRoot->OnKey(escape);
+  EXPECT_EQ(m_spRoot->GetPlayState(), UIIngame::kPlaying);
 }
 
 TEST_F(UIIngameOrderTest, ResetReachesEveryPageAndClearsThePopupsButtons) {

@@ -11,6 +11,7 @@
 #include "frontend/UISetup.h"
 #include "hud/UINotificationBanners.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vost::test {
@@ -22,6 +23,10 @@ constexpr int kIn = 20;
 constexpr int kHold = 121;
 // The spring curve at its end: 0.05 + 0.95 x 0.98.
 constexpr float kSettled = 0.981f;
+// The 300 x 80 plate's top: at 80 % of 768 (614.4) it would reach, at its
+// largest (1.14), the weapon cards at 768 - S(60 + 120 + 100) = 628; it
+// stands so that it ends S(12) above them: 628 - 6 - 40 x 2.14.
+constexpr float kTop = 536.4f;
 
 class UINotificationBannersTest : public UIDrawFixture {
  protected:
@@ -107,25 +112,41 @@ TEST_F(UINotificationBannersTest, BannersPushedTogetherShowOneAfterAnother) {
   EXPECT_EQ(m_spBanners->GetCount(), 0u);
 }
 
-TEST_F(UINotificationBannersTest, ThePlateRisesCentredAtFourFifthsOfTheScreen) {
+TEST_F(UINotificationBannersTest, ThePlateRisesCentredClearOfTheWeaponCards) {
   ASSERT_TRUE(m_spBanners->Push(0, SNotificationData::GetEmpty()));
   Step(kIn + 30);
   const std::vector<Quad> quads = DrawBanners();
   const std::vector<Quad> plate = Of(quads, EUIImage::SPLASH_BACKGROUND);
   ASSERT_EQ(plate.size(), 1u);
-  // The 300 x 80 plate at 80 % of 768, scaled about its centre.
+  // The 300 x 80 plate above the weapon cards, scaled about its centre.
   const Rect r = Bounds(plate[0]);
   EXPECT_NEAR(r.width, 300 * kSettled, 0.01f);
   EXPECT_NEAR(r.height, 80 * kSettled, 0.01f);
   EXPECT_NEAR(r.x + r.width * 0.5f, 512.0f, 0.01f);
-  EXPECT_NEAR(r.y + r.height * 0.5f, 614.4f + 40.0f, 0.01f);
+  EXPECT_NEAR(r.y + r.height * 0.5f, kTop + 40.0f, 0.01f);
   EXPECT_EQ(plate[0][0].color, 0xFF000000u);
   // The images stand 120 units (60 pixels) above the plate's top edge.
   const std::vector<Quad> image = Of(quads, EUIImage::SPLASH_HIGHSCORE);
   ASSERT_EQ(image.size(), 1u);
   EXPECT_NEAR(Centre(image[0]).x, 512.0f, 0.01f);
-  EXPECT_NEAR(Centre(image[0]).y, 614.4f - 60.0f, 0.01f);
+  EXPECT_NEAR(Centre(image[0]).y, kTop - 60.0f, 0.01f);
   EXPECT_NEAR(Bounds(image[0]).width, 90 * kSettled, 0.01f);
+}
+
+TEST_F(UINotificationBannersTest, AtTheTopOfItsSpringThePlateKeepsOffTheWeaponCards) {
+  ASSERT_TRUE(m_spBanners->Push(5, SNotificationData::GetEmpty()));
+  float lowest = 0.0f;
+  for (int i = 0; i < kIn; ++i) {
+    Step(1);
+    const std::vector<Quad> plate = Of(DrawBanners(), EUIImage::SPLASH_BACKGROUND);
+    ASSERT_EQ(plate.size(), 1u);
+    lowest = std::max(lowest, Bounds(plate[0]).y + Bounds(plate[0]).height);
+  }
+  EXPECT_GT(lowest, kTop + 80.0f) << "it overshoots";
+  EXPECT_LE(lowest, 628.0f - 6.0f + 0.01f);
+  // On a screen with room below, it keeps its place at 80 %.
+  Draw2D().SetScreenSize(Rect{0, 0, 1024, 1536}, false);
+  EXPECT_NEAR(UINotificationBanners::GetPlace(m_Draw).y, 0.8f * 1536.0f, 0.01f);
 }
 
 TEST_F(UINotificationBannersTest, ThePingRingFadesOutAfterItsFirstSecond) {
@@ -235,11 +256,11 @@ TEST_F(UINotificationBannersTest, TheDataIconIsDrawnAtTheImagePoint) {
   const std::vector<Quad> quads = DrawBanners();
   const std::vector<Quad> icon = Of(quads, m_pIcon);
   ASSERT_EQ(icon.size(), 1u);
-  EXPECT_NEAR(Centre(icon[0]).y, 614.4f - 60.0f, 0.01f);
+  EXPECT_NEAR(Centre(icon[0]).y, kTop - 60.0f, 0.01f);
   // The level badge 120 units (60 pixels) above it.
   const std::vector<Quad> badge = Of(quads, EUIImage::SPLASH_WEAPONLEVEL);
   ASSERT_EQ(badge.size(), 1u);
-  EXPECT_NEAR(Centre(badge[0]).y, 614.4f - 120.0f, 0.01f);
+  EXPECT_NEAR(Centre(badge[0]).y, kTop - 120.0f, 0.01f);
 }
 
 TEST_F(UINotificationBannersTest, ClearRemovesTheBannerAtOnce) {

@@ -241,8 +241,9 @@ TEST_F(AppStateLoadTest, OnlyTapsAfterLoadingCountAndGameFollowsTwoTicksLater) {
       {"touch ended", false, touch(kTouchEnded), true},
       {"A from a gamepad", true, key(16, Event_Key::kFlagDown, 3), true},
       {"A released", true, key(16, 0, 3), false},
-      {"A from source 2", true, key(16, Event_Key::kFlagDown, 2), false},
-      {"A in touch mode", false, key(16, Event_Key::kFlagDown, 3), false},
+      // The desktop's keyboard plays in touch mode with touch's source.
+      {"the keyboard's confirm key", false, key(16, Event_Key::kFlagDown, 2), true},
+      {"A in touch mode", false, key(16, Event_Key::kFlagDown, 3), true},
       {"another key", true, key(17, Event_Key::kFlagDown, 3), false},
   };
   for (const SInput& input : inputs) {
