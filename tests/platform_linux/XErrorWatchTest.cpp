@@ -8,8 +8,9 @@
 
 #include "platform/linux/XErrorWatch.h"
 
-#include <X11/Xlib.h>
 #include <gtest/gtest.h>
+// After gtest, whose names Xlib's macros (None) would take.
+#include <X11/Xlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
